@@ -1,0 +1,17 @@
+#include "foundation/kst_guard.h"
+
+#include "mapapi/errors.h"
+
+#include <atomic>
+
+namespace kst {
+namespace {
+std::atomic<int> gAccessError{0};
+}
+
+int AccessError() { return gAccessError.load(std::memory_order_relaxed); }
+void SetAccessError(int code) { gAccessError.store(code, std::memory_order_relaxed); }
+
+}  // namespace kst
+
+extern "C" KST_API int mapGetAccessError(void) { return kst::AccessError(); }

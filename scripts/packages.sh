@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the demonstration
+# program need, when any of them is missing.
+set -euo pipefail
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libfreetype-dev libfontconfig1-dev libpng-dev zlib1g-dev
+  libx11-dev libxft-dev fonts-dejavu-core
+)
+if [ "${1:-}" = "--tests" ]; then
+  PACKAGES+=(
+    libxml2-utils sqlite3 proj-bin libproj-dev proj-data
+    geographiclib-tools libgeographiclib-dev libgdal32 gdal-bin
+    xvfb xdotool imagemagick x11-utils
+  )
+fi
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the library and every test under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/packages.sh --tests
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKST_SANITIZE=ON
+cmake --build build-test --parallel "$(nproc)"
+cd build-test
+ctest --output-on-failure --parallel "$(nproc)" --timeout 1500

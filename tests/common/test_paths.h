@@ -1,0 +1,32 @@
+// Helpers shared by the test programs: scratch folders and file bytes.
+#ifndef KST_TESTS_COMMON_TEST_PATHS_H
+#define KST_TESTS_COMMON_TEST_PATHS_H
+
+#include <string>
+#include <vector>
+
+namespace kst::test {
+
+// A fresh empty folder under the build tree, removed with its contents when
+// the object is destroyed. Path ends without a separator.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& name = "scratch");
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::vector<unsigned char> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+void WriteText(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path);
+
+}  // namespace kst::test
+
+#endif
