@@ -5,5 +5,6 @@
 
 #include "kstdefs.h"
 #include "mapapi/errors.h"
+#include "mapapi/messages.h"
 
 #endif /* MAPAPI_H */

@@ -1,0 +1,53 @@
+// The two numbered message catalogues, each in English and Russian, and the
+// process-wide message language.
+#ifndef KST_FOUNDATION_CATALOGUE_H
+#define KST_FOUNDATION_CATALOGUE_H
+
+#include <cstddef>
+
+namespace kst {
+
+struct CatalogueEntry {
+  int number;
+  const char16_t* text;
+};
+
+// Sorted by number; both languages define exactly the same numbers.
+extern const CatalogueEntry kCatalogue1EN[];
+extern const size_t kCatalogue1ENCount;
+extern const CatalogueEntry kCatalogue1RU[];
+extern const size_t kCatalogue1RUCount;
+extern const CatalogueEntry kCatalogue2EN[];
+extern const size_t kCatalogue2ENCount;
+extern const CatalogueEntry kCatalogue2RU[];
+extern const size_t kCatalogue2RUCount;
+
+// The text of an undefined number in both languages.
+inline constexpr const char16_t* kUndefinedMessage = u" ??? ";
+
+// Looks a number up in a catalogue; " ??? " when it is not defined.
+const char16_t* FindMessage(const CatalogueEntry* table, size_t count, int number);
+
+// Catalogue-1 number of an error code (13, "Unknown error - ", when unlisted).
+int ErrorCodeMessageNumber(int code);
+
+// Process-wide language: 2 selects the Russian texts.
+int KestrumLanguageValue();
+void StoreKestrumLanguage(int language);
+
+}  // namespace kst
+
+// Catalogue access by the library's own names. Never null.
+const char16_t* _alltextEN(int number);
+const char16_t* _alltextRU(int number);
+const char16_t* _alltext(int number);
+int _alltext(int number, char* buffer, int size);
+int _alltext(int number, char16_t* buffer, int size);
+const char16_t* _alltext2EN(int number);
+const char16_t* _alltext2RU(int number);
+const char16_t* _alltext2(int number);
+const char16_t* _alltext2(int number, int language);
+int _alltext2(int number, char* buffer, int size);
+int _alltext2(int number, char16_t* buffer, int size);
+
+#endif

@@ -1,0 +1,178 @@
+// Message language, message boxes, the error-code table and error reports.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "foundation/kst_catalogue.h"
+#include "foundation/kst_guard.h"
+#include "mapapi/messages.h"
+#include "platform/kst_text.h"
+#include "platform/kst_window.h"
+
+namespace kst {
+namespace {
+
+int gLanguage = 1;
+int gMessageEnable = 1;
+MESSAGEBOXCALL gMessageBoxCall = nullptr;
+intptr_t gMessageBoxParameter = 0;
+HWND gNoticeWindow = 0;
+
+// Error code -> catalogue-1 number; every other code maps to 13.
+struct CodeMessage {
+  int code;
+  int number;
+};
+const CodeMessage kCodeMessages[] = {
+    {60001, 11}, {60002, 12},  {60003, 7},   {60004, 8},   {60005, 5},   {60006, 3},
+    {60007, 21}, {60008, 22},  {60011, 4},   {600011, 4},  {60012, 27},  {60014, 33},
+    {60015, 34}, {60016, 3},   {60020, 9},   {60021, 134}, {60030, 10},  {60031, 2},
+    {60032, 221}, {60040, 20}, {60050, 26},  {60060, 23},  {60061, 231}, {60070, 230},
+    {60104, 17}, {60107, 18},  {60108, 19},  {60114, 232}, {60301, 24},  {60302, 25},
+    {60998, 6},
+};
+
+constexpr int kUnknownErrorNumber = 13;
+constexpr int kErrorBoxStyle = 0x12010;
+constexpr size_t kReportNameLimit = 260;
+constexpr size_t kReportOutputBytes = 1024;
+
+}  // namespace
+
+const char16_t* FindMessage(const CatalogueEntry* table, size_t count, int number) {
+  const CatalogueEntry* end = table + count;
+  const CatalogueEntry* it = std::lower_bound(
+      table, end, number, [](const CatalogueEntry& e, int n) { return e.number < n; });
+  return (it != end && it->number == number) ? it->text : kUndefinedMessage;
+}
+
+int KestrumLanguageValue() { return gLanguage; }
+void StoreKestrumLanguage(int language) { gLanguage = language; }
+
+int ErrorCodeMessageNumber(int code) {
+  for (const auto& e : kCodeMessages)
+    if (e.code == code) return e.number;
+  return kUnknownErrorNumber;
+}
+
+}  // namespace kst
+
+using kst::FindMessage;
+
+const char16_t* _alltextEN(int number) { return FindMessage(kst::kCatalogue1EN, kst::kCatalogue1ENCount, number); }
+const char16_t* _alltextRU(int number) { return FindMessage(kst::kCatalogue1RU, kst::kCatalogue1RUCount, number); }
+const char16_t* _alltext(int number) { return kst::gLanguage == 2 ? _alltextRU(number) : _alltextEN(number); }
+
+const char16_t* _alltext2EN(int number) { return FindMessage(kst::kCatalogue2EN, kst::kCatalogue2ENCount, number); }
+const char16_t* _alltext2RU(int number) { return FindMessage(kst::kCatalogue2RU, kst::kCatalogue2RUCount, number); }
+const char16_t* _alltext2(int number) { return kst::gLanguage == 2 ? _alltext2RU(number) : _alltext2EN(number); }
+const char16_t* _alltext2(int number, int language) {
+  if (language <= 0) return _alltext2(number);
+  return language == 2 ? _alltext2RU(number) : _alltext2EN(number);
+}
+
+namespace {
+
+// Converts into an 8-bit buffer through the ANSI code page; terminator at
+// byte size - 1. Returns the bytes written with the terminator.
+int CopyAnsi(const char16_t* text, char* buffer, int size) {
+  if (!buffer || size < 1) return 0;
+  std::string ansi = kst::Utf16ToAnsi(text);
+  size_t n = std::min(ansi.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, ansi.data(), n);
+  buffer[n] = 0;
+  buffer[size - 1] = 0;
+  return static_cast<int>(n + 1);
+}
+
+int CopyWide(const char16_t* text, char16_t* buffer, int size) {
+  if (!buffer || size < 2) return 0;
+  kst::CopyToWideBuffer(buffer, static_cast<size_t>(size), text);
+  return 1;
+}
+
+}  // namespace
+
+int _alltext(int number, char* buffer, int size) { return CopyAnsi(_alltext(number), buffer, size); }
+int _alltext(int number, char16_t* buffer, int size) { return CopyWide(_alltext(number), buffer, size); }
+int _alltext2(int number, char* buffer, int size) { return CopyAnsi(_alltext2(number), buffer, size); }
+int _alltext2(int number, char16_t* buffer, int size) { return CopyWide(_alltext2(number), buffer, size); }
+
+extern "C" {
+
+KST_API void mapSetKestrumLanguage(int language) {
+  switch (language) {
+    case 1: case 2: case 6: case 7: kst::gLanguage = language; break;
+    case 5: kst::gLanguage = 2; break;
+    default: kst::gLanguage = 1; break;
+  }
+}
+
+KST_API int mapGetKestrumLanguage(void) { return kst::gLanguage; }
+
+KST_API int mapMessageEnable(int enable) {
+  int previous = kst::gMessageEnable;
+  kst::gMessageEnable = enable;
+  return previous;
+}
+
+KST_API int mapIsMessageEnable(void) { return kst::gMessageEnable; }
+
+KST_API void mapSetMessageBoxCall(MESSAGEBOXCALL call, intptr_t parameter) {
+  kst::gMessageBoxCall = call;
+  kst::gMessageBoxParameter = parameter;
+}
+
+KST_API int mapMessageBoxUn(HWND owner, const WCHAR* text, const WCHAR* caption, int style) {
+  if (!kst::gMessageEnable) return 0;
+  if (kst::gMessageBoxCall) return kst::gMessageBoxCall(kst::gMessageBoxParameter, owner, text, caption, style);
+  return kst::DefaultMessageBox(owner, text, caption, style);
+}
+
+KST_API int mapMessageBox(HWND owner, const char* text, const char* caption, int style) {
+  return KST_TRY(0, true, [&] {
+    std::u16string t = kst::AnsiToUtf16(text ? std::string_view(text).substr(0, 511) : std::string_view());
+    std::u16string c = kst::AnsiToUtf16(caption ? std::string_view(caption).substr(0, 255) : std::string_view());
+    return mapMessageBoxUn(owner, t.c_str(), c.c_str(), style);
+  }());
+}
+
+KST_API int mapErrorMessageExUn(HWND owner, int code, const WCHAR* name, WCHAR* text) {
+  return KST_TRY(0, true, [&] {
+    std::u16string work = _alltext(kst::ErrorCodeMessageNumber(code));
+    if (name) work.append(name, kst::WideLength(name, kst::kReportNameLimit));
+    if (text) {
+      size_t bytes = std::min(work.size() * 2 + 2, kst::kReportOutputBytes);
+      size_t chars = bytes / 2 - 1;
+      std::memcpy(text, work.data(), chars * 2);
+      text[chars] = 0;
+    }
+    if (!kst::gMessageEnable) return 0;
+    return mapMessageBoxUn(owner, work.c_str(), _alltext(1), kst::kErrorBoxStyle);
+  }());
+}
+
+KST_API int mapErrorMessageEx(HWND owner, int code, const char* name, char* text) {
+  return KST_TRY(0, true, [&] {
+    std::u16string wide = name ? kst::AnsiToUtf16(std::string_view(name).substr(0, 1023)) : u"???";
+    if (!text) return mapErrorMessageExUn(owner, code, wide.c_str(), nullptr);
+    char16_t buffer[1024];
+    mapErrorMessageExUn(owner, code, wide.c_str(), buffer);
+    return CopyAnsi(buffer, text, 260);
+  }());
+}
+
+KST_API int mapErrorMessageUn(int code, const WCHAR* name) { return mapErrorMessageExUn(0, code, name, nullptr); }
+
+KST_API int mapErrorMessage(int code, const char* name) { return mapErrorMessageEx(0, code, name, nullptr); }
+
+KST_API HWND mapSetHandleForMessage(HWND window) {
+  HWND previous = kst::gNoticeWindow;
+  kst::gNoticeWindow = window;
+  return previous;
+}
+
+KST_API HWND mapGetHandleForMessage(void) { return kst::gNoticeWindow; }
+
+}  // extern "C"
