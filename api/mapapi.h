@@ -1,10 +1,28 @@
 /* The exported C interface of the "map" family. Each subsystem keeps its
-   functions in a header of its own under mapapi/; this header gathers them. */
+   functions in headers of its own under mapapi/; this header gathers them. */
 #ifndef MAPAPI_H
 #define MAPAPI_H
 
 #include "kstdefs.h"
+
+/* Foundation: error codes and messages */
 #include "mapapi/errors.h"
 #include "mapapi/messages.h"
+
+/* Foundation: files, paths and prefix lists */
+
+/* Foundation: library loading, folders and versions */
+
+/* Foundation: code pages, text and lists */
+
+/* Foundation: utility functions */
+
+/* Foundation: XML and memory streams */
+
+/* Foundation: ini profiles, logs, pools and folders */
+
+/* Coordinate systems and geodesy */
+
+/* Plane measurement and angles */
 
 #endif /* MAPAPI_H */
