@@ -33,6 +33,14 @@ bool SameNames(const WCHAR* a, const WCHAR* b) {
 
 void Report(int code, const WCHAR* name) { mapErrorMessageUn(code, name); }
 
+// A copy whose source cannot be read must not create or truncate its target.
+bool SourceReadable(const WCHAR* source) {
+  kst::FileHandle probe(OpenTheFileUn(source, static_cast<int>(kst::kAccessRead),
+                                      static_cast<int>(kst::kShareReadWrite), static_cast<int>(kst::kOpenExisting)));
+  if (!probe) Report(kErrorOpen, source);
+  return static_cast<bool>(probe);
+}
+
 }  // namespace
 
 HANDLE OpenTheFileUn(const WCHAR* name, int access, int share, int disposition) {
@@ -154,6 +162,7 @@ int TCopyFile::Copy(const WCHAR* source, const WCHAR* target) {
   if (!source || !target) return 0;
   if (SameNames(source, target)) return 1;
   if (kst::CopyFile(source, target, false)) return 1;
+  if (!SourceReadable(source)) return 0;
   CloseTarget();
   target_ = OpenTheFileUn(target, static_cast<int>(kst::kAccessReadWrite), static_cast<int>(kst::kShareReadWrite),
                           static_cast<int>(kst::kCreateAlways));
@@ -173,6 +182,7 @@ int TCopyFile::Copy(const char* source, const char* target) {
   std::u16string from, to;
   if (!WideName(source, &from) || !WideName(target, &to)) return 0;
   if (SameNames(from.c_str(), to.c_str())) return 1;
+  if (!SourceReadable(from.c_str())) return 0;
   CloseTarget();
   target_ = OpenTheFileUn(to.c_str(), static_cast<int>(kst::kAccessReadWrite), static_cast<int>(kst::kShareReadWrite),
                           static_cast<int>(kst::kCreateAlways));
@@ -203,6 +213,7 @@ int TPrepareFileHeader::InsertAndRun(const char* source, const char* target, cha
   std::u16string from, to;
   if (!WideName(source, &from) || !WideName(target, &to)) return 0;
   bool same = source == target || SameNames(from.c_str(), to.c_str());
+  if (!SourceReadable(from.c_str())) return 0;
   std::u16string output = to;
   if (same) {
     // The same folder and name with the extension ".tmp"; a file that
