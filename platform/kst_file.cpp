@@ -974,7 +974,8 @@ bool FileRewrite::Begin(std::u16string_view name) {
   if (!Resolve(name, true, &r)) return false;
   std::string target = r.path;
   if (r.exists) {
-    if (!S_ISREG(r.st.st_mode)) return Fail(kSysAccessDenied);
+    // A read-only file is not replaced, as it could not be written over.
+    if (!S_ISREG(r.st.st_mode) || !(r.st.st_mode & S_IWUSR)) return Fail(kSysAccessDenied);
     char* real = realpath(r.path.c_str(), nullptr);
     if (real) {
       target = real;

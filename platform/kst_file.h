@@ -297,7 +297,8 @@ class FileRewrite {
   FileRewrite(const FileRewrite&) = delete;
   FileRewrite& operator=(const FileRewrite&) = delete;
 
-  // Creates the temporary file; false on failure (nothing is changed).
+  // Creates the temporary file; false on failure (nothing is changed),
+  // kSysAccessDenied for a read-only file or a folder.
   bool Begin(std::u16string_view name);
   // Handle of the temporary file (read and write); 0 before Begin.
   HANDLE Handle() const { return temp_.Get(); }
