@@ -554,82 +554,62 @@ bool IsFileHandle(HANDLE file) {
   return r.files.count(file) != 0;
 }
 
-bool ReadFile(HANDLE file, void* buffer, size_t size, size_t* done) {
+namespace {
+
+// Reads or writes size bytes at offset (-1: at the file position), going on
+// after short transfers; a read stops at the end of the file.
+bool Transfer(HANDLE file, bool writing, int64_t offset, char* bytes, size_t size, size_t* done) {
   if (done) *done = 0;
   auto f = Lookup(file);
   if (!f) return false;
-  if (!f->canRead) return Fail(kSysAccessDenied);
+  if (writing ? !f->canWrite : !f->canRead) return Fail(kSysAccessDenied);
+  if (offset >= 0 && size > static_cast<uint64_t>(INT64_MAX - offset)) return Fail(kSysInvalidParameter);
   size_t total = 0;
+  bool ok = true;
   while (total < size) {
     size_t want = std::min<size_t>(size - total, 0x40000000);
-    ssize_t got = read(f->fd, static_cast<char*>(buffer) + total, want);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return FailErrno();
-    if (got == 0) break;
-    total += static_cast<size_t>(got);
+    off_t at = static_cast<off_t>(offset + static_cast<int64_t>(total));
+    ssize_t n = writing ? (offset < 0 ? write(f->fd, bytes + total, want) : pwrite(f->fd, bytes + total, want, at))
+                        : (offset < 0 ? read(f->fd, bytes + total, want) : pread(f->fd, bytes + total, want, at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = FailErrno();
+      break;
+    }
+    if (n == 0) {
+      if (writing) ok = Fail(kSysWriteFault);
+      break;
+    }
+    total += static_cast<size_t>(n);
   }
   if (done) *done = total;
-  return true;
+  return ok;
+}
+
+}  // namespace
+
+bool ReadFile(HANDLE file, void* buffer, size_t size, size_t* done) {
+  return Transfer(file, false, -1, static_cast<char*>(buffer), size, done);
 }
 
 bool WriteFile(HANDLE file, const void* buffer, size_t size, size_t* done) {
-  if (done) *done = 0;
-  auto f = Lookup(file);
-  if (!f) return false;
-  if (!f->canWrite) return Fail(kSysAccessDenied);
-  size_t total = 0;
-  while (total < size) {
-    size_t want = std::min<size_t>(size - total, 0x40000000);
-    ssize_t put = write(f->fd, static_cast<const char*>(buffer) + total, want);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (done) *done = total;
-      return put < 0 ? FailErrno() : Fail(kSysWriteFault);
-    }
-    total += static_cast<size_t>(put);
-  }
-  if (done) *done = total;
-  return true;
+  return Transfer(file, true, -1, static_cast<char*>(const_cast<void*>(buffer)), size, done);
 }
 
 bool ReadFileAt(HANDLE file, uint64_t offset, void* buffer, size_t size, size_t* done) {
-  if (done) *done = 0;
-  auto f = Lookup(file);
-  if (!f) return false;
-  if (!f->canRead) return Fail(kSysAccessDenied);
-  if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(kSysInvalidParameter);
-  size_t total = 0;
-  while (total < size) {
-    size_t want = std::min<size_t>(size - total, 0x40000000);
-    ssize_t got = pread(f->fd, static_cast<char*>(buffer) + total, want, static_cast<off_t>(offset + total));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return FailErrno();
-    if (got == 0) break;
-    total += static_cast<size_t>(got);
+  if (offset > static_cast<uint64_t>(INT64_MAX)) {
+    if (done) *done = 0;
+    return Fail(kSysInvalidParameter);
   }
-  if (done) *done = total;
-  return true;
+  return Transfer(file, false, static_cast<int64_t>(offset), static_cast<char*>(buffer), size, done);
 }
 
 bool WriteFileAt(HANDLE file, uint64_t offset, const void* buffer, size_t size, size_t* done) {
-  if (done) *done = 0;
-  auto f = Lookup(file);
-  if (!f) return false;
-  if (!f->canWrite) return Fail(kSysAccessDenied);
-  if (offset > static_cast<uint64_t>(INT64_MAX) - size) return Fail(kSysInvalidParameter);
-  size_t total = 0;
-  while (total < size) {
-    size_t want = std::min<size_t>(size - total, 0x40000000);
-    ssize_t put = pwrite(f->fd, static_cast<const char*>(buffer) + total, want, static_cast<off_t>(offset + total));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (done) *done = total;
-      return put < 0 ? FailErrno() : Fail(kSysWriteFault);
-    }
-    total += static_cast<size_t>(put);
+  if (offset > static_cast<uint64_t>(INT64_MAX)) {
+    if (done) *done = 0;
+    return Fail(kSysInvalidParameter);
   }
-  if (done) *done = total;
-  return true;
+  return Transfer(file, true, static_cast<int64_t>(offset), static_cast<char*>(const_cast<void*>(buffer)), size, done);
 }
 
 bool SeekFile(HANDLE file, int64_t distance, int origin, int64_t* position) {
