@@ -75,11 +75,9 @@ char16_t FoldNameChar(char16_t c) {
 
 namespace {
 
-char16_t FoldChar(char16_t c) { return FoldNameChar(c); }
-
 std::u16string Fold(std::u16string_view s) {
   std::u16string out(s);
-  for (auto& c : out) c = FoldChar(c);
+  for (auto& c : out) c = FoldNameChar(c);
   return out;
 }
 
@@ -287,6 +285,7 @@ bool Resolve(std::u16string_view name, bool allowMissing, Resolved* out) {
   std::string native = NativePath(name);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   if (native.empty()) return Fail(kSysPathNotFound);
+  if (native.find('\0') != std::string::npos) return Fail(kSysInvalidName);  // would name another file
   if (stat(native.c_str(), &out->st) == 0) {
     out->path = native;
     out->exists = true;
@@ -457,7 +456,7 @@ std::u16string_view NameOf(std::u16string_view name) { return name.substr(Folder
 bool SameNameNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
+    if (FoldNameChar(a[i]) != FoldNameChar(b[i])) return false;
   return true;
 }
 
@@ -1047,7 +1046,7 @@ bool MatchesMask(std::u16string_view name, std::u16string_view mask) {
   // Iterative wildcard match with backtracking to the last '*'.
   size_t n = 0, m = 0, starM = std::u16string_view::npos, starN = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == u'?' || FoldChar(mask[m]) == FoldChar(name[n]))) {
+    if (m < mask.size() && (mask[m] == u'?' || FoldNameChar(mask[m]) == FoldNameChar(name[n]))) {
       ++n;
       ++m;
     } else if (m < mask.size() && mask[m] == u'*') {

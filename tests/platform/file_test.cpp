@@ -99,6 +99,10 @@ TEST(FileOpen, FoldersMissingPathsAndBadHandles) {
   EXPECT_EQ(OpenFile(U(dir.file("no/such.txt")), kAccessRead, 0, kOpenAlways), 0);
   EXPECT_EQ(FileLastError(), kSysPathNotFound);
   EXPECT_EQ(OpenFile(u"", kAccessRead, 0, kOpenAlways), 0);
+  // A name with a zero inside would reach only the file before the zero.
+  test::WriteText(dir.file("a"), "a");
+  EXPECT_EQ(OpenFile(U(dir.file("a")) + std::u16string(1, u'\0') + u"b", kAccessRead, 0, kOpenAlways), 0);
+  EXPECT_EQ(FileLastError(), kSysInvalidName);
   EXPECT_FALSE(CloseFile(0));
   EXPECT_FALSE(CloseFile(12345));
   EXPECT_EQ(FileLastError(), kSysInvalidHandle);
