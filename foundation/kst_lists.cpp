@@ -19,9 +19,7 @@ using SectionLock = kst::CriticalLock;
 THandleListKst::THandleListKst(int step) : step_(step < 1 ? 256 : step) {}
 
 THandleListKst::~THandleListKst() {
-  std::free(list_);
-  list_ = nullptr;
-  count_ = allocated_ = 0;
+  Clear();
   section_.Destroy();
 }
 
@@ -140,12 +138,7 @@ TSimpleListKst::TSimpleListKst(uint32_t recordSize, uint32_t step)
 }
 
 TSimpleListKst::~TSimpleListKst() {
-  {
-    SectionLock lock(section_);
-    std::free(buffer_);
-    buffer_ = nullptr;
-    count_ = allocated_ = 0;
-  }
+  Clear();
   section_.Destroy();
 }
 
