@@ -1,6 +1,7 @@
 // The fixture writer lays the file out as the format fixes it.
 #include <gtest/gtest.h>
 
+#include "classifier/rsc_format.h"
 #include "common/rsc_writer.h"
 
 namespace {
@@ -32,6 +33,15 @@ TEST(RscWriter, LittleEndianLayout) {
   EXPECT_EQ(ReadU32(f, seg), 60u);
   EXPECT_EQ(ReadU32(f, seg + 60), 60u);
   EXPECT_EQ(ReadU32(f, seg + 120), 64u);
+  // The records read back through the format's structures.
+  const auto* head = reinterpret_cast<const kst::RSCHEAD*>(f.data());
+  EXPECT_EQ(head->Obj.Count, 19u);
+  EXPECT_EQ(head->Encoding, kst::kRscEncodingAnsi);
+  const auto* kind = reinterpret_cast<const kst::TABOBJ*>(f.data() + head->Obj.Offset + 112 * 15);
+  EXPECT_EQ(kind->Incode, 16u);
+  EXPECT_EQ(kind->Code, 31410000u);
+  EXPECT_EQ(kind->Local, 2);
+  EXPECT_EQ(kind->Top, 0);  // upper bound 15 stored inverted
   // Value-list offset in SEM is absolute and points into CLS.
   uint32_t sem = ReadU32(f, 132), cls = ReadU32(f, 144);
   EXPECT_EQ(ReadU32(f, sem + 84 + 68), cls);
