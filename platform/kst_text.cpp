@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <charconv>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
