@@ -22,6 +22,7 @@
 /* Foundation: ini profiles, logs, pools and folders */
 
 /* Coordinate systems and geodesy */
+#include "mapapi/geodesy.h"
 
 /* Plane measurement and angles */
 
