@@ -24,5 +24,7 @@
 /* Coordinate systems and geodesy */
 
 /* Plane measurement and angles */
+#include "mapapi/measure.h"
+#include "mapapi/angles.h"
 
 #endif /* MAPAPI_H */
