@@ -25,5 +25,7 @@
 #include "mapapi/geodesy.h"
 
 /* Plane measurement and angles */
+#include "mapapi/measure.h"
+#include "mapapi/angles.h"
 
 #endif /* MAPAPI_H */
