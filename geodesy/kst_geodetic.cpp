@@ -9,6 +9,7 @@
 #include "geodesy/kst_geodoc.h"
 #include "geodesy/kst_translate.h"
 #include "mapapi/geodesy.h"
+#include "mapapi/measure.h"
 
 namespace kst {
 
@@ -22,12 +23,9 @@ GeoDocumentLookup g_lookup = nullptr;
 // Reverse azimuth before the series term.
 double Opposite(double A) { return A < kPi ? A + kPi : A - kPi; }
 
-// Direction angle of the tmsDirectionAngle rule (dy, dx from point 1).
 double PlaneDirection(double X1, double Y1, double X2, double Y2) {
-  if (Y1 == Y2) return X1 <= X2 ? 0 : kPi;
-  if (X1 == X2) return Y1 <= Y2 ? kPi / 2 : 3 * kPi / 2;
-  double angle = std::atan2(Y2 - Y1, X2 - X1);
-  return angle < 0 ? angle + kTwoPi : angle;
+  DOUBLEPOINT p1{X1, Y1}, p2{X2, Y2};
+  return tmsDirectionAngle(&p1, &p2);
 }
 }  // namespace
 
@@ -404,6 +402,30 @@ KST_API int mapDirectPositionComputation(HMAP hMap, double b, double l, double a
     }
     return 1;
   }());
+}
+
+KST_API double mapDistance(DOUBLEPOINT* point1, DOUBLEPOINT* point2) {
+  return KST_TRY(0.0, point1 && point2, tmsDistancePoint(point1, point2));
+}
+
+KST_API double mapRealDistance(HMAP hMap, DOUBLEPOINT* point1, DOUBLEPOINT* point2) {
+  return KST_TRY(0.0, point1 && point2, [&]() -> double {
+    GeoDocument* doc = FindGeoDocument(hMap);
+    if (doc && doc->IsGeoSupported()) return doc->RealDistance(*point1, *point2);
+    return tmsDistancePoint(point1, point2);
+  }());
+}
+
+KST_API double mapConventionalDistance(HMAP hMap, DOUBLEPOINT* point1, DOUBLEPOINT* point2) {
+  return KST_TRY(0.0, point1 && point2, [&]() -> double {
+    GeoDocument* doc = FindGeoDocument(hMap);
+    if (doc && doc->IsGeoSupported() && !doc->CalculationConventional()) return doc->RealDistance(*point1, *point2);
+    return tmsDistancePoint(point1, point2);
+  }());
+}
+
+KST_API double mapBisectorAngle(DOUBLEPOINT* point1, DOUBLEPOINT* vertex, DOUBLEPOINT* point2) {
+  return KST_TRY(0.0, true, tmsBisectorAngle(point1, vertex, point2));
 }
 
 KST_API int mapOrthodrome(DOUBLEPOINT* point1, DOUBLEPOINT* point2, DOUBLEPOINT* points, int count) {
