@@ -90,13 +90,13 @@ KST_API int trgGradNormalize(int* degrees, int* minutes, double* seconds) {
 KST_API double trgGradToRadian(double degrees) {
   double d = std::fmod(degrees, 360);
   if (d < 0) d += 360;
-  return d * kPi / 180;
+  return d * (kPi / 180);
 }
 
 KST_API double trgRadianToGrad(double radians) {
   double r = std::fmod(radians, kTwoPi);
   if (r < 0) r += kTwoPi;
-  return r * 180 / kPi;
+  return r * (180 / kPi);
 }
 
 KST_API double ttrArcLength(double b) {

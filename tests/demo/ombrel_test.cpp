@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -25,6 +28,7 @@ constexpr int kTimeoutMs = 30000;
 // A child process with its standard output on a pipe.
 class Child {
  public:
+  // env overrides variables of this process; an empty value removes one.
   Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
     int fds[2];
     if (pipe(fds) != 0) return;
