@@ -42,11 +42,13 @@ TForm1::TForm1() : forms::TForm("Form1") {
 }
 
 void TForm1::Loaded() {
-  // The value labels share the font of the captions beside them, so that
-  // both lines of text read at one size.
+  // One size for the whole line of labels: the smallest at which both
+  // captions fit their widths.
   double height = Label1.Font.Height < Label3.Font.Height ? Label1.Font.Height : Label3.Font.Height;
-  Label2.Font.Height = height;
-  Label4.Font.Height = height;
+  for (forms::TLabel* label : {&Label1, &Label2, &Label3, &Label4}) {
+    label->Font.Height = height;
+    label->SetCaption(label->Caption());  // auto-sized labels take the new width
+  }
 }
 
 void TForm1::Button1Click(forms::TControl* Sender) {
