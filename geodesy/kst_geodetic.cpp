@@ -303,7 +303,12 @@ int ldLoxoDrom(double B1, double L1, double B2, double L2, int count, double* po
   double B2s = B2 == B1 ? B2 + kSecond : B2;
   double T = (L2 - L1) / (IsometricQ(B2s) - IsometricQ(B1));
   double w = L1 == L2 ? kPi / 2 : std::atan(std::fabs(B1 - B2) / std::fabs(L1 - L2));
-  if (w <= 1.0471975511965976)
+  if (B2 == B1) {
+    // Along a parallel the course is due east or west: the samples keep the
+    // latitude (the shifted end latitude serves only the course tangent).
+    ldVshir(B1, L1, B2, L2, T, count, points);
+    for (int i = 0; i < count; ++i) points[2 * i] = B1;
+  } else if (w <= 1.0471975511965976)
     ldVshir(B1, L1, B2, L2, T, count, points);
   else
     ldVdolg(B1, L1, B2, T, count, points);
