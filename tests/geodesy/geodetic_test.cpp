@@ -200,8 +200,9 @@ TEST(Loxodrome, SamplesKeepOneCourse) {
   for (auto c : cases) {
     DOUBLEPOINT p1{c.b1 * kDeg, c.l1 * kDeg}, p2{c.b2 * kDeg, c.l2 * kDeg}, points[9];
     ASSERT_EQ(mapLoxodrome(&p1, &p2, points, 9), 1);
-    if (c.b1 == c.b2)
+    if (c.b1 == c.b2) {
       for (const auto& p : points) EXPECT_EQ(p.X, p1.X);  // a parallel stays on its latitude
+    }
     double s12, course;
     rhumb.Inverse(c.b1, c.l1, c.b2, c.l2, s12, course);
     double previous = 0;
