@@ -278,12 +278,19 @@ TEST(Translate, TranslationOnlyDatumIsExactAndAgreesWithTheDifferentialStep) {
   EXPECT_NEAR((L1 - L2) * 6378137 * std::cos(B1), 0, 0.005);
   EXPECT_NEAR(H1 - H2, 0, 0.005);
   // Longitudes keep their branch through the geocentric shift.
+  // The three-dimensional round trip is exact; the two-dimensional one drops
+  // the height of the intermediate point (a few millimetres).
   for (double lon : {-0.1, 4.0, -3.0, 6.2}) {
-    double B = 0.5, L = lon;
-    a.GeoToGeoWGS84(B, L);
+    double B = 0.5, L = lon, H = 100;
+    a.GeoToGeoWGS84(B, L, H);
     EXPECT_NEAR(L, lon, 1e-4);
-    a.GeoWGS84ToGeo(B, L);
+    a.GeoWGS84ToGeo(B, L, H);
     EXPECT_NEAR(L, lon, 1e-12);
+    EXPECT_NEAR(B, 0.5, 1e-12);
+    EXPECT_NEAR(H, 100, 1e-6);
+    a.GeoToGeoWGS84(B, L);
+    a.GeoWGS84ToGeo(B, L);
+    EXPECT_NEAR(L, lon, 1e-9);
   }
 }
 
