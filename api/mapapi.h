@@ -28,4 +28,7 @@
 #include "mapapi/measure.h"
 #include "mapapi/angles.h"
 
+/* View and rendering: fonts */
+#include "mapapi/fonts.h"
+
 #endif /* MAPAPI_H */
