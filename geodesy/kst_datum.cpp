@@ -182,6 +182,21 @@ int TTranslate::XYZ2BLWGS84(double X, double Y, double Z, double& B, double& L, 
   return XyzToBl(X, Y, Z, kWgsA, kWgsF, kWgsE2, kWgsE2 / (1 - kWgsE2), B, L, H);
 }
 
+int TTranslate::ShiftGeocentric(double& B, double& L, double& h, bool toWgs) const {
+  double X, Y, Z, b, l, hr, hh = h < -111000 ? 0 : h;
+  if (!(toWgs ? BL2XYZ(B, L, hh, X, Y, Z) : BL2XYZWGS84(B, L, hh, X, Y, Z))) return 0;
+  double sign = toWgs ? 1 : -1;
+  X += sign * datum_.DX;
+  Y += sign * datum_.DY;
+  Z += sign * datum_.DZ;
+  if (!(toWgs ? XYZ2BLWGS84(X, Y, Z, b, l, hr) : XYZ2BL(X, Y, Z, b, l, hr))) return 0;
+  B = b;
+  // The geocentric longitude lies in (-pi, pi]: keep the caller's branch.
+  L = l + kTwoPi * std::nearbyint((L - l) / kTwoPi);
+  if (h >= -111000) h = hr;
+  return 1;
+}
+
 int TTranslate::ToWGS84(double& B, double& L, double& H, bool withHeight) {
   double h = withHeight ? H : double(kNoHeight);
   Seven p{datum_.DX, datum_.DY, datum_.DZ, datum_.RX, datum_.RY, datum_.RZ, datum_.M};
@@ -191,14 +206,7 @@ int TTranslate::ToWGS84(double& B, double& L, double& H, bool withHeight) {
       return 1;
     case 7:
       if (translationOnly_) {
-        double X, Y, Z, hh = h < -111000 ? 0 : h;
-        if (!BL2XYZ(B, L, hh, X, Y, Z)) return 0;
-        double b, l, hr;
-        if (!XYZ2BLWGS84(X + p.DX, Y + p.DY, Z + p.DZ, b, l, hr)) return 0;
-        B = b;
-        L = (L < 0 && l > 0 && l - L > kPi) ? l - kTwoPi : l;
-        if (h >= -111000) h = hr;
-        result = 1;
+        result = ShiftGeocentric(B, L, h, true);
       } else {
         result = SevenStep(B, L, h, a_, e2_, kWgsA, kWgsE2, p);
       }
@@ -242,14 +250,7 @@ int TTranslate::FromWGS84(double& B, double& L, double& H, bool withHeight) {
       return 1;
     case 7:
       if (translationOnly_) {
-        double X, Y, Z, hh = h < -111000 ? 0 : h;
-        if (!BL2XYZWGS84(B, L, hh, X, Y, Z)) return 0;
-        double b, l, hr;
-        if (!XYZ2BL(X - p.DX, Y - p.DY, Z - p.DZ, b, l, hr)) return 0;
-        B = b;
-        L = (L < 0 && l > 0 && l - L > kPi) ? l - kTwoPi : l;
-        if (h >= -111000) h = hr;
-        result = 1;
+        result = ShiftGeocentric(B, L, h, false);
       } else {
         result = SevenStep(B, L, h, kWgsA, kWgsE2, a_, e2_, p.Negated());
       }

@@ -20,6 +20,13 @@ constexpr double kSecond = 4.84813681109536e-06;
 
 GeoDocumentLookup g_lookup = nullptr;
 
+// A sampled longitude less a turn above 2 pi, plus a turn below 0.
+double OneTurn(double L) {
+  if (L > kTwoPi) return L - kTwoPi;
+  if (L < 0) return L + kTwoPi;
+  return L;
+}
+
 // Reverse azimuth before the series term.
 double Opposite(double A) { return A < kPi ? A + kPi : A - kPi; }
 
@@ -28,6 +35,24 @@ double PlaneDirection(double X1, double Y1, double X2, double Y2) {
   return tmsDirectionAngle(&p1, &p2);
 }
 }  // namespace
+
+void OneBranch(double& L1, double& L2) {
+  if (L1 < 0) {
+    if (L2 < 0 || L2 - L1 < kPi) {
+      L1 += kTwoPi;
+      L2 += kTwoPi;
+    } else {
+      L1 += kTwoPi;
+    }
+  } else if (L2 < 0) {
+    if (L1 - L2 < kPi) {
+      L1 += kTwoPi;
+      L2 += kTwoPi;
+    } else {
+      L2 += kTwoPi;
+    }
+  }
+}
 
 GeoDocumentLookup SetGeoDocumentLookup(GeoDocumentLookup lookup) {
   GeoDocumentLookup previous = g_lookup;
@@ -46,21 +71,7 @@ double TTranslate::DirectionAngle(double X1, double Y1, double X2, double Y2) {
 }
 
 double TTranslate::Distance(double B1, double L1, double B2, double L2) {
-  if (L1 < 0) {
-    if (L2 < 0 || L2 - L1 < kPi) {
-      L1 += kTwoPi;
-      L2 += kTwoPi;
-    } else {
-      L1 += kTwoPi;
-    }
-  } else if (L2 < 0) {
-    if (L1 - L2 < kPi) {
-      L1 += kTwoPi;
-      L2 += kTwoPi;
-    } else {
-      L2 += kTwoPi;
-    }
-  }
+  OneBranch(L1, L2);
   double X1, Y1, X2, Y2;
   BL2XY(B1, L1, X1, Y1);
   BL2XY(B2, L2, X2, Y2);
@@ -193,11 +204,7 @@ int odDolg(double B1, double L1, double B2, int n, double A, double* points) {
     double o = std::asin(s);
     if (sameSign) o = kPi - o;
     double t = std::tan((o + A) / 2) * std::cos((kPi - phi - B1) / 2) / std::cos((B1 - phi) / 2);
-    double L = L1 + 2 * std::atan(1 / t);
-    if (L > kTwoPi)
-      L -= kTwoPi;
-    else if (L < 0)
-      L += kTwoPi;
+    double L = OneTurn(L1 + 2 * std::atan(1 / t));
     points[2 * i] = phi;
     points[2 * i + 1] = L;
   }
@@ -275,10 +282,7 @@ void ldVshir(double B1, double L1, double B2, double L2, double T, int count, do
     double lambda = L1 + i * (L2 - e) / (count + 1);
     double target = std::pow(10.0, (q1 + (lambda - L1) / T) / kQFactor);
     double B = ldResh(target, B1 + i * (B2 - B1) / (count + 1));
-    if (lambda > kTwoPi)
-      lambda -= kTwoPi;
-    else if (lambda < 0)
-      lambda += kTwoPi;
+    lambda = OneTurn(lambda);
     points[2 * (i - 1)] = B;
     points[2 * (i - 1) + 1] = lambda;
   }
@@ -288,11 +292,7 @@ void ldVdolg(double B1, double L1, double B2, double T, int count, double* point
   double q1 = IsometricQ(B1);
   for (int i = 1; i <= count; ++i) {
     double B = B1 + i * (B2 - B1) / (count + 1);
-    double L = L1 + T * (IsometricQ(B) - q1);
-    if (L > kTwoPi)
-      L -= kTwoPi;
-    else if (L < 0)
-      L += kTwoPi;
+    double L = OneTurn(L1 + T * (IsometricQ(B) - q1));
     points[2 * (i - 1)] = B;
     points[2 * (i - 1) + 1] = L;
   }
@@ -303,7 +303,12 @@ int ldLoxoDrom(double B1, double L1, double B2, double L2, int count, double* po
   double B2s = B2 == B1 ? B2 + kSecond : B2;
   double T = (L2 - L1) / (IsometricQ(B2s) - IsometricQ(B1));
   double w = L1 == L2 ? kPi / 2 : std::atan(std::fabs(B1 - B2) / std::fabs(L1 - L2));
-  if (w <= 1.0471975511965976)
+  if (B2 == B1) {
+    // Along a parallel the course is due east or west: the samples keep the
+    // latitude (the shifted end latitude serves only the course tangent).
+    ldVshir(B1, L1, B2, L2, T, count, points);
+    for (int i = 0; i < count; ++i) points[2 * i] = B1;
+  } else if (w <= 1.0471975511965976)
     ldVshir(B1, L1, B2, L2, T, count, points);
   else
     ldVdolg(B1, L1, B2, T, count, points);
@@ -346,21 +351,7 @@ double InverseWithoutDocument(double B1, double L1, double B2, double L2, double
   double distance = 0;
   for (int i = 0; i + 1 < n; ++i) {
     double b1 = points[2 * i], l1 = points[2 * i + 1], b2 = points[2 * i + 2], l2 = points[2 * i + 3];
-    if (l1 < 0) {
-      if (l2 < 0 || l2 - l1 < kPi) {
-        l1 += kTwoPi;
-        l2 += kTwoPi;
-      } else {
-        l1 += kTwoPi;
-      }
-    } else if (l2 < 0) {
-      if (l1 - l2 < kPi) {
-        l1 += kTwoPi;
-        l2 += kTwoPi;
-      } else {
-        l2 += kTwoPi;
-      }
-    }
+    OneBranch(l1, l2);
     topo.SetNumberZone((l1 + l2) / 2);
     distance += topo.Distance(b1, l1, b2, l2);
   }

@@ -23,6 +23,11 @@ double ldResh(double target, double B0);
 // U(B) - target.
 double ldFunk(double target, double B);
 
+// Brings two longitudes onto one branch for a plane measure: negative
+// longitudes gain a turn, both when the two lie less than pi apart. The
+// document's line measures use the same rule.
+void OneBranch(double& L1, double& L2);
+
 // Upper bound of the great-circle samples of the inverse problem.
 constexpr int kMaxOrthodromePoints = 450;
 

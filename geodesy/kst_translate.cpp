@@ -395,46 +395,19 @@ int TTranslate::SetLatLonTranslate(int ellipsoidNumber, ELLIPSOIDPARAM* ellipsoi
 
 // ---- Conversions ----
 
-bool TTranslate::ProjectForward(double B, double L, double& X, double& Y) {
-  if (mapType_ == 21 || coordinateSystem_ == 5) {
-    BL2XY_TransverseMercator(B, L, X, Y);
-    return true;
-  }
+TTranslate::Formulas TTranslate::FormulasOfKind() const {
+  if (mapType_ == 21 || coordinateSystem_ == 5) return Formulas::kTransverseMercator;
   switch (projection_) {
     case 1:
-      BL2XY_GK(B, L, &X, &Y);
-      return true;
+      return Formulas::kGaussKruger;
     case 17:
     case 32:
-      BL2XY_TransverseMercator(B, L, X, Y);
-      return true;
+      return Formulas::kTransverseMercator;
     case 33:
-      BL2XY_LatLon(B, L, X, Y);
-      return true;
+      return Formulas::kLatLon;
     // Kinds 2..9, 15, 16, 18..31 and 34..40 join here with their formulas.
     default:
-      return false;
-  }
-}
-
-bool TTranslate::ProjectInverse(double X, double Y, double& B, double& L) {
-  if (mapType_ == 21 || coordinateSystem_ == 5) {
-    XY2BL_TransverseMercator(X, Y, B, L);
-    return true;
-  }
-  switch (projection_) {
-    case 1:
-      XY2BL_GK(X, Y, &B, &L);
-      return true;
-    case 17:
-    case 32:
-      XY2BL_TransverseMercator(X, Y, B, L);
-      return true;
-    case 33:
-      XY2BL_LatLon(X, Y, B, L);
-      return true;
-    default:
-      return false;
+      return Formulas::kNone;
   }
 }
 
@@ -454,10 +427,20 @@ void TTranslate::BL2XY(double B, double L, double& X, double& Y) {
   else if (B < -kPi / 2)
     B = -kPi / 2;
   double x = 0, y = 0;
-  if (!ProjectForward(B, L, x, y)) {
-    error_ = kErrorUnknownProjection;
-    X = Y = 0;
-    return;
+  switch (FormulasOfKind()) {
+    case Formulas::kTransverseMercator:
+      BL2XY_TransverseMercator(B, L, x, y);
+      break;
+    case Formulas::kGaussKruger:
+      BL2XY_GK(B, L, &x, &y);
+      break;
+    case Formulas::kLatLon:
+      BL2XY_LatLon(B, L, x, y);
+      break;
+    case Formulas::kNone:
+      error_ = kErrorUnknownProjection;
+      X = Y = 0;
+      return;
   }
   if (localKind_ == 1 || localKind_ == 2) {
     double xl = affine_[1] * x + affine_[0] + affine_[2] * y;
@@ -476,10 +459,20 @@ void TTranslate::XY2BL(double X, double Y, double& B, double& L) {
     Y = inverse_[2] * x + inverse_[3] * y;
   }
   double b = 0, l = 0;
-  if (!ProjectInverse(X, Y, b, l)) {
-    error_ = kErrorUnknownProjection;
-    B = L = 0;
-    return;
+  switch (FormulasOfKind()) {
+    case Formulas::kTransverseMercator:
+      XY2BL_TransverseMercator(X, Y, b, l);
+      break;
+    case Formulas::kGaussKruger:
+      XY2BL_GK(X, Y, &b, &l);
+      break;
+    case Formulas::kLatLon:
+      XY2BL_LatLon(X, Y, b, l);
+      break;
+    case Formulas::kNone:
+      error_ = kErrorUnknownProjection;
+      B = L = 0;
+      return;
   }
   B = b;
   L = l;

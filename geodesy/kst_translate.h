@@ -163,12 +163,13 @@ class KST_EXPORT TTranslate {
   void SetDefaults();
   void SetTurn();
   void SetZoneScheme(double axisDegrees, double widthDegrees);
-  bool ProjectForward(double B, double L, double& X, double& Y);
-  bool ProjectInverse(double X, double Y, double& B, double& L);
+  enum class Formulas { kNone, kTransverseMercator, kGaussKruger, kLatLon };
+  Formulas FormulasOfKind() const;
   void BL2XY_LatLon(double B, double L, double& X, double& Y) const;
   void XY2BL_LatLon(double X, double Y, double& B, double& L) const;
   void ApplyDatumRules();
   void ApplyDefaultDatum();
+  int ShiftGeocentric(double& B, double& L, double& h, bool toWgs) const;
   int ToWGS84(double& B, double& L, double& H, bool withHeight);
   int FromWGS84(double& B, double& L, double& H, bool withHeight);
 

@@ -75,7 +75,10 @@ void TTranslate::BL2XY_TransverseMercator(double B, double L, double& X, double&
   double T = tanB * tanB, C = ep2_ * cosB * cosB, A = (L - axisMeridian_) * cosB;
   double radicand = 1 - e2_ * sinB * sinB;
   double N = radicand > 0 ? a_ / std::sqrt(radicand) : a_;
-  double M = a_ * (c[kA0] * B - c[kA2] * std::sin(2 * B) + c[kA4] * std::sin(4 * B) - c[kA6] * std::sin(6 * B));
+  // sin 2B, sin 4B and sin 6B by the multiple-angle identities.
+  double s2 = 2 * sinB * cosB, c2 = cosB * cosB - sinB * sinB;
+  double s4 = 2 * s2 * c2, c4 = c2 * c2 - s2 * s2, s6 = s4 * c2 + c4 * s2;
+  double M = a_ * (c[kA0] * B - c[kA2] * s2 + c[kA4] * s4 - c[kA6] * s6);
   double A2 = A * A, A3 = A2 * A, A4 = A2 * A2, A5 = A4 * A, A6 = A4 * A2;
   double y = scaleFactor_ * N *
              (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * ep2_) * A5 / 120);
@@ -100,8 +103,9 @@ void TTranslate::XY2BL_TransverseMercator(double X, double Y, double& B, double&
     y = Y * turnCos_ + X * turnSin_;
   }
   double mu = ((x - northingShift_) / scaleFactor_ + c[kM0]) / (c[kA0] * a_);
-  double phi = mu + c[kJ1] * std::sin(2 * mu) + c[kJ2] * std::sin(4 * mu) + c[kJ3] * std::sin(6 * mu) +
-               c[kJ4] * std::sin(8 * mu);
+  double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
+  double s4 = 2 * s2 * c2, c4 = c2 * c2 - s2 * s2, s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
+  double phi = mu + c[kJ1] * s2 + c[kJ2] * s4 + c[kJ3] * s6 + c[kJ4] * s8;
   double sinP = std::sin(phi), cosP = std::cos(phi);
   double v = 1 - e2_ * sinP * sinP;
   if (!(v > 0)) v = 0.000001;
@@ -152,19 +156,18 @@ void ttrBL2XY_GK(TTranslate* t, double B, double L, double* X, double* Y) {
   } else {
     L = AlignLongitude(L, t->axisMeridian_);
   }
-  double s = std::sin(B);
-  s *= s;
-  double s2 = s * s, s3 = s2 * s;
+  double sinB = std::sin(B), cosB = std::cos(B);
+  double s = sinB * sinB, s2 = s * s, s3 = s2 * s;
   double l = L - t->axisMeridian_, l2 = l * l;
   double x =
       6367558.4968 * B -
-      std::sin(2 * B) *
+      2 * sinB * cosB *
           (16002.8900 + 66.9607 * s + 0.3515 * s2 -
            l2 * (1594561.25 + 5336.535 * s + 26.790 * s2 + 0.149 * s3 +
                  l2 * (672483.4 - 811219.9 * s + 5420.0 * s2 - 10.6 * s3 +
                        l2 * (278194 - 830174 * s + 572434 * s2 - 16010 * s3 +
                              l2 * (109500 - 574700 * s + 863700 * s2 - 398600 * s3)))));
-  double y = l * std::cos(B) *
+  double y = l * cosB *
              (6378245 + 21346.1415 * s + 107.159 * s2 + 0.5977 * s3 +
               l2 * (1070204.16 - 2136826.66 * s + 17.98 * s2 - 11.99 * s3 +
                     l2 * (270806 - 1523417 * s + 1327645 * s2 - 21701 * s3 +

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "geodesy/kst_translate.h"
+#include "register_builder.h"
 
 namespace {
 
@@ -17,15 +18,7 @@ using kst::TTranslate;
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
 
-MAPREGISTEREX Register(int mapType, int kind, int ellipsoid) {
-  MAPREGISTEREX reg{};
-  reg.Length = sizeof reg;
-  reg.MapType = mapType;
-  reg.MaterialProjection = kind;
-  reg.EllipsoideKind = ellipsoid;
-  reg.ScaleFactor = 1;
-  return reg;
-}
+using kst::test::Register;
 
 // Largest forward error (metres) and largest round-trip error (metres)
 // against the exact projection, over latitudes -80..80 at a distance dl

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "geodesy/kst_translate.h"
+#include "register_builder.h"
 
 namespace {
 
@@ -14,16 +15,7 @@ using kst::TTranslate;
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
 
-MAPREGISTEREX Register(int mapType, int kind, int ellipsoid = 9) {
-  MAPREGISTEREX reg{};
-  reg.Length = sizeof reg;
-  reg.MapType = mapType;
-  reg.MaterialProjection = kind;
-  reg.EllipsoideKind = ellipsoid;
-  reg.ScaleFactor = 1;
-  reg.RealPlace = 1;
-  return reg;
-}
+using kst::test::Register;
 
 TEST(Translate, DefaultIsLatitudeLongitudeScaledByTheSemiMajorAxis) {
   TTranslate t;
@@ -285,10 +277,21 @@ TEST(Translate, TranslationOnlyDatumIsExactAndAgreesWithTheDifferentialStep) {
   EXPECT_NEAR((B1 - B2) * 6378137, 0, 0.005);
   EXPECT_NEAR((L1 - L2) * 6378137 * std::cos(B1), 0, 0.005);
   EXPECT_NEAR(H1 - H2, 0, 0.005);
-  // A negative longitude keeps its sign.
-  double B = 0.5, L = -0.1;
-  a.GeoToGeoWGS84(B, L);
-  EXPECT_NEAR(L, -0.1, 1e-4);
+  // Longitudes keep their branch through the geocentric shift.
+  // The three-dimensional round trip is exact; the two-dimensional one drops
+  // the height of the intermediate point (a few millimetres).
+  for (double lon : {-0.1, 4.0, -3.0, 6.2}) {
+    double B = 0.5, L = lon, H = 100;
+    a.GeoToGeoWGS84(B, L, H);
+    EXPECT_NEAR(L, lon, 1e-4);
+    a.GeoWGS84ToGeo(B, L, H);
+    EXPECT_NEAR(L, lon, 1e-12);
+    EXPECT_NEAR(B, 0.5, 1e-12);
+    EXPECT_NEAR(H, 100, 1e-6);
+    a.GeoToGeoWGS84(B, L);
+    a.GeoWGS84ToGeo(B, L);
+    EXPECT_NEAR(L, lon, 1e-9);
+  }
 }
 
 TEST(Translate, CompareDatumSeesEveryParameter) {
