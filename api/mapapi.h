@@ -12,6 +12,8 @@
 /* Foundation: files, paths and prefix lists */
 
 /* Foundation: library loading, folders and versions */
+#include "mapapi/library.h"
+#include "mapapi/folders.h"
 
 /* Foundation: code pages, text and lists */
 

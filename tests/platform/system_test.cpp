@@ -14,32 +14,12 @@
 #include "platform/kst_sync.h"
 #include "platform/kst_system.h"
 #include "platform/kst_time.h"
+#include "common/test_env.h"
 #include "common/test_paths.h"
 
 namespace {
 
-// Sets an environment variable for one scope and restores it afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
+using kst::test::ScopedEnv;
 
 TEST(PlatformFolders, AppDataFolderFollowsTheVariablesInOrder) {
   ScopedEnv a("KESTRUM_APPDATA", "/srv/appdata");

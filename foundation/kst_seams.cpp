@@ -1,0 +1,38 @@
+#include "foundation/kst_seams.h"
+
+#include <string_view>
+
+namespace kst {
+namespace {
+
+bool StartsWithNoCase(const char16_t* text, std::u16string_view prefix) {
+  for (char16_t p : prefix) {
+    char16_t c = *text++;
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    if (c != p) return false;
+  }
+  return true;
+}
+
+int DefaultIsAliasName(const char16_t* name) {
+  return name && (StartsWithNoCase(name, u"HOST#") || StartsWithNoCase(name, u"ALIAS#")) ? 1 : 0;
+}
+
+int NoWebClient(const char16_t*, char16_t*, int) { return 0; }
+
+DocumentIniNameAccess gDocument;
+ServerNameAccess gServer{DefaultIsAliasName, NoWebClient, NoWebClient};
+
+}  // namespace
+
+void InstallDocumentIniNameAccess(const DocumentIniNameAccess& access) { gDocument = access; }
+const DocumentIniNameAccess& DocumentIniNames() { return gDocument; }
+
+void InstallServerNameAccess(const ServerNameAccess& access) {
+  gServer.isAliasName = access.isAliasName ? access.isAliasName : DefaultIsAliasName;
+  gServer.realWfsName = access.realWfsName ? access.realWfsName : NoWebClient;
+  gServer.realWcsName = access.realWcsName ? access.realWcsName : NoWebClient;
+}
+const ServerNameAccess& ServerNames() { return gServer; }
+
+}  // namespace kst
