@@ -1,18 +1,14 @@
 #include "foundation/kst_folders.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 
 #include "mapapi/folders.h"
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_guard.h"
 #include "foundation/kst_seams.h"
+#include "platform/kst_file.h"
 #include "platform/kst_folders.h"
 #include "platform/kst_system.h"
 #include "platform/kst_text.h"
@@ -53,28 +49,22 @@ std::u16string WithSeparator(std::u16string folder) {
 
 std::u16string Wide(const std::string& utf8) { return Utf8ToUtf16(utf8); }
 
-bool IsExistingFile(std::u16string_view path) {
-  struct stat st{};
-  return stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
 // The folder a path names: a last component with an extension is a file name
 // and is dropped, as is the name of an existing file (programs here have no
 // extension); otherwise it is the last folder. A separator is added.
 std::u16string FolderFromPath(std::u16string_view path) {
   PathParts parts = SplitPath(path);
   std::u16string folder = parts.drive + parts.folder;
-  if (parts.extension.empty() && !(parts.name.size() && IsExistingFile(path))) folder += parts.name;
+  if (parts.extension.empty() && !(parts.name.size() && FileExists(path))) folder += parts.name;
   return WithSeparator(std::move(folder));
 }
 
 void ComputeIniPath() {
-  std::string folder = AppDataFolder();
+  std::u16string folder = Wide(AppDataFolder());
   if (folder.empty()) folder = TempFolder();
-  bool pathMissing = false;
-  std::string settings = folder + kSettingsFolderName + "/";
-  if (CreateFolder(settings, &pathMissing) || !pathMissing) folder = settings;
-  gIni.Store(Wide(folder + kSettingsFileName));
+  std::u16string settings = folder + Wide(kSettingsFolderName) + u"/";
+  if (CreateFolder(settings) || FileLastError() != kSysPathNotFound) folder = settings;
+  gIni.Store(folder + Wide(kSettingsFileName));
 }
 
 void ComputeShellFolder() { gShell.Store(Wide(HostProgramFolder())); }
@@ -128,15 +118,13 @@ std::u16string Cut(std::u16string text, size_t max) {
 
 // Opens the settings file for writing, creating it when missing; an empty
 // file (new or old) is removed again. False when the place is not writable.
-bool ProbeWritable(const std::string& path) {
-  struct stat st{};
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-    chmod(path.c_str(), st.st_mode | S_IWUSR);
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool empty = fstat(fd, &st) == 0 && st.st_size == 0;
-  close(fd);
-  if (empty) unlink(path.c_str());
+bool ProbeWritable(std::u16string_view path) {
+  if (FileExists(path)) SetFileAttributes(path, kAttrArchive);  // a read-only file becomes writable
+  HANDLE file = OpenFile(path, kAccessReadWrite, kShareReadWrite, kOpenAlways);
+  if (!file) return false;
+  bool empty = FileSize(file) == 0;
+  CloseFile(file);
+  if (empty) DeleteFile(path);
   return true;
 }
 
@@ -165,23 +153,19 @@ PathParts SplitPath(std::u16string_view path) {
   return parts;
 }
 
-std::string NativePath(std::u16string_view path) {
-  std::string native = Utf16ToUtf8(path);
-  std::replace(native.begin(), native.end(), '\\', '/');
-  return native;
-}
-
 int ResolveDataFolder() {
-  std::string app = AppDataFolder();
-  std::string folder;
+  // The application data folder always exists on the platform the library
+  // was made for; here it is made when missing.
+  std::u16string app = Wide(AppDataFolder());
+  std::u16string folder;
   int result = 0;
-  if (!app.empty() && CreateFolder(app)) {
-    folder = app + kDataFolderName + "/";
+  if (!app.empty() && (CreateFolder(app) || FolderExists(app))) {
+    folder = app + Wide(kDataFolderName) + u"/";
     result = 1;
   } else {
     folder = TempFolder();
   }
-  gData.Store(Wide(folder));
+  gData.Store(folder);
   CreateFolder(folder);  // a folder that cannot be made keeps its name all the same
   return result;
 }
@@ -222,15 +206,12 @@ std::u16string BuildIniName(std::u16string_view name, size_t capacity) {
     base = Cut(std::move(base), baseMax);
   }
   std::u16string built = base + std::u16string(kExtension);
-  if (ProbeWritable(NativePath(built))) return built;
+  if (ProbeWritable(built)) return built;
 
   // Not writable there: a copy in the temporary folder stands in for it.
-  std::u16string fallback = Wide(TempFolder()) + SplitPath(built).name + std::u16string(kExtension);
+  std::u16string fallback = TempFolder() + SplitPath(built).name + std::u16string(kExtension);
   fallback = Cut(std::move(fallback), std::min(capacity, kMaxChars));
-  std::error_code error;
-  std::filesystem::path from(NativePath(built)), to(NativePath(fallback));
-  if (!std::filesystem::exists(to, error) && std::filesystem::is_regular_file(from, error))
-    std::filesystem::copy_file(from, to, error);
+  if (!FileExists(fallback) && FileExists(built)) CopyFile(built, fallback, true);
   return fallback;
 }
 

@@ -51,9 +51,6 @@ std::u16string BuildIniName(std::u16string_view name, size_t capacity);
 // 1 with the name in buffer, 0 for null arguments or a smaller buffer.
 int BuildIniNameUn(const char16_t* name, char16_t* buffer, int size);
 
-// A UTF-16 path as a file-system name: UTF-8 with '\' turned into '/'.
-std::string NativePath(std::u16string_view path);
-
 }  // namespace kst
 
 #endif

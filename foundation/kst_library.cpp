@@ -1,8 +1,5 @@
 #include "foundation/kst_library.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,6 +9,7 @@
 #include "foundation/kst_guard.h"
 #include "mapapi/library.h"
 #include "mapapi/messages.h"
+#include "platform/kst_file.h"
 #include "platform/kst_library.h"
 #include "platform/kst_process.h"
 #include "platform/kst_text.h"
@@ -39,9 +37,9 @@ std::string FunctionName(const char16_t* function) {
 }
 
 bool IsReadableFile(const std::u16string& path) {
-  int fd = open(kst::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  close(fd);
+  HANDLE file = kst::OpenFile(path, kst::kAccessRead, kst::kShareReadWrite, kst::kOpenExisting);
+  if (!file) return false;
+  kst::CloseFile(file);
   return true;
 }
 

@@ -18,9 +18,6 @@ inline constexpr const char* kDataFolderName = "Velmoran.LOG";      // logs and 
 // database). Empty when none of them is known. The folder is not created.
 std::string AppDataFolder();
 
-// The temporary folder: $TMPDIR when set and not empty, else /tmp.
-std::string TempFolder();
-
 // Full file name of the program that started the process (/proc/self/exe),
 // and its folder. Empty when unknown.
 std::string HostProgramPath();
@@ -30,10 +27,6 @@ std::string HostProgramFolder();
 // the program it is linked into), and its folder. Empty when unknown.
 std::string LibraryPath();
 std::string LibraryFolder();
-
-// Creates one folder (its parent must exist). True when it exists afterwards;
-// pathMissing is set when the parent does not exist.
-bool CreateFolder(const std::string& path, bool* pathMissing = nullptr);
 
 // True for a path on a network file system: it begins with two separators
 // (a share name) or its nearest existing folder lies on NFS, SMB/CIFS, AFS,

@@ -32,15 +32,6 @@ TEST(PlatformFolders, AppDataFolderFollowsTheVariablesInOrder) {
   EXPECT_EQ(kst::AppDataFolder(), "/home/someone/.config/");
 }
 
-TEST(PlatformFolders, TempFolderEndsWithSeparator) {
-  {
-    ScopedEnv t("TMPDIR", "/var/tmp");
-    EXPECT_EQ(kst::TempFolder(), "/var/tmp/");
-  }
-  ScopedEnv t("TMPDIR", nullptr);
-  EXPECT_EQ(kst::TempFolder(), "/tmp/");
-}
-
 TEST(PlatformFolders, ProgramAndLibraryFolders) {
   std::string program = kst::HostProgramPath();
   ASSERT_FALSE(program.empty());
@@ -49,16 +40,6 @@ TEST(PlatformFolders, ProgramAndLibraryFolders) {
   EXPECT_EQ(access(program.c_str(), X_OK), 0);
   // The tests link the library statically, so its module is the program.
   EXPECT_EQ(kst::LibraryPath(), program);
-}
-
-TEST(PlatformFolders, CreateFolderReportsAMissingParent) {
-  kst::test::ScratchDir dir("folders");
-  bool missing = true;
-  EXPECT_TRUE(kst::CreateFolder(dir.file("a/"), &missing));
-  EXPECT_FALSE(missing);
-  EXPECT_TRUE(kst::CreateFolder(dir.file("a"), &missing));  // already there
-  EXPECT_FALSE(kst::CreateFolder(dir.file("no/such/b"), &missing));
-  EXPECT_TRUE(missing);
 }
 
 TEST(PlatformFolders, ShareNamesAreRemoteLocalFilesAreNot) {
