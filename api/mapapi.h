@@ -27,4 +27,7 @@
 
 /* Plane measurement and angles */
 
+/* View and rendering: fonts */
+#include "mapapi/fonts.h"
+
 #endif /* MAPAPI_H */
