@@ -91,16 +91,6 @@ void SetCommonRsc(const char16_t* path) {
   gCommonRsc.Store(WithSeparator(std::move(folder)));
 }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char16_t c = text[i];
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // A server or web-layer name as one file name in the data folder: the
 // characters that cannot stand in a file name, and every separator, become
 // '_', so the name can never reach outside the data folder.
@@ -129,6 +119,22 @@ bool ProbeWritable(std::u16string_view path) {
 }
 
 }  // namespace
+
+namespace {
+char16_t FoldLatin(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+bool SameNoCase(std::u16string_view a, std::u16string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char16_t x, char16_t y) { return FoldLatin(x) == FoldLatin(y); });
+}
+}  // namespace
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix) {
+  return text.size() >= suffix.size() && SameNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
 
 PathParts SplitPath(std::u16string_view path) {
   PathParts parts;

@@ -66,7 +66,9 @@ void* LoadMapLibraryEx(char16_t* name, int size, HINSTANCE& handle, const char16
       std::u16string candidate = shell + file;
       if (candidate.size() <= kMaxName) library = kst::OpenLibrary(kst::NativePath(candidate));
     }
-    // 3. The file name on the system's library search path.
+    // 3. The file name on the system's library search path. Trying the name
+    //    as passed once more would add nothing: a bare name has just been
+    //    searched, and a relative one is never taken from the working folder.
     if (!library) library = kst::OpenLibrary(kst::NativePath(file));
     elsewhere = library != nullptr;
   }
@@ -128,23 +130,13 @@ int xwFreeLibrary(HINSTANCE handle) { return kst::CloseLibrary(FromHandle(handle
 
 namespace {
 
-bool EndsWithNoCase(std::u16string_view text, std::u16string_view tail) {
-  if (text.size() < tail.size()) return false;
-  for (size_t i = 0; i < tail.size(); ++i) {
-    char16_t a = text[text.size() - tail.size() + i], b = tail[i];
-    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a - u'A' + u'a');
-    if (a != b) return false;
-  }
-  return true;
-}
-
 // The help file of the language: the base name gets the language's suffix
 // unless it already ends with it (limited to 259 characters), and ".chm".
 std::u16string LanguageHelpName(std::u16string_view name, int language) {
   kst::PathParts parts = kst::SplitPath(name);
   std::u16string_view suffix = language == 2 ? u"" : language == 3 ? u".fr" : language == 5 ? u".ua" : u".engl";
   std::u16string base = parts.name;
-  if (!suffix.empty() && (base.size() < suffix.size() + 1 || !EndsWithNoCase(base, suffix))) base += suffix;
+  if (!suffix.empty() && (base.size() < suffix.size() + 1 || !kst::EndsWithNoCase(base, suffix))) base += suffix;
   if (base.size() > 259) base.resize(259);
   return parts.drive + parts.folder + base + u".chm";
 }

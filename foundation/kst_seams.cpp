@@ -1,18 +1,9 @@
 #include "foundation/kst_seams.h"
 
-#include <string_view>
+#include "foundation/kst_folders.h"
 
 namespace kst {
 namespace {
-
-bool StartsWithNoCase(const char16_t* text, std::u16string_view prefix) {
-  for (char16_t p : prefix) {
-    char16_t c = *text++;
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-    if (c != p) return false;
-  }
-  return true;
-}
 
 int DefaultIsAliasName(const char16_t* name) {
   return name && (StartsWithNoCase(name, u"HOST#") || StartsWithNoCase(name, u"ALIAS#")) ? 1 : 0;
