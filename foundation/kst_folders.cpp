@@ -245,8 +245,7 @@ KST_API void mapSetIniPath(const char* name) {
 KST_API int mapSetIniPathUn(const WCHAR* name) {
   return KST_TRY(0, true, [&] {
     if (name) {
-      kst::CopyToWideBuffer(gIni.wide, 512 * sizeof(char16_t), std::u16string_view(name, kst::WideLength(name, 511)));
-      gIni.wide[511] = 0;
+      kst::CopyToWideBuffer(gIni.wide, sizeof gIni.wide, std::u16string_view(name, kst::WideLength(name, 511)));
     }
     return static_cast<int>(gIni.RefreshAnsi()) + 1;
   }());

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +89,18 @@ TEST(PlatformLibrary, SystemLibraryOpensCountsAndCloses) {
   EXPECT_TRUE(kst::CloseLibrary(second));
   EXPECT_FALSE(kst::IsLibraryHandle(first));
   EXPECT_FALSE(kst::CloseLibrary(first));
+}
+
+TEST(PlatformLibrary, GdalIsTriedByItsVersionedNameFirst) {
+  void* gdal = kst::OpenGdalLibrary();
+  void* direct = dlopen("libgdal.so.32", RTLD_NOW);
+  if (!direct) direct = dlopen("libgdal.so", RTLD_NOW);
+  EXPECT_EQ(gdal != nullptr, direct != nullptr);  // present exactly when the loader finds it
+  if (gdal) {
+    EXPECT_EQ(gdal, direct);
+    EXPECT_TRUE(kst::CloseLibrary(gdal));
+  }
+  if (direct) dlclose(direct);
 }
 
 TEST(PlatformSync, CriticalSectionIsRecursiveAndCreatedLazily) {
