@@ -61,7 +61,7 @@ std::u16string FolderFromPath(std::u16string_view path) {
 
 void ComputeIniPath() {
   std::u16string folder = Wide(AppDataFolder());
-  if (folder.empty()) folder = TempFolder();
+  if (folder.empty()) folder = TempFolderWide();
   std::u16string settings = folder + Wide(kSettingsFolderName) + u"/";
   if (CreateFolder(settings) || FileLastError() != kSysPathNotFound) folder = settings;
   gIni.Store(folder + Wide(kSettingsFileName));
@@ -169,7 +169,7 @@ int ResolveDataFolder() {
     folder = app + Wide(kDataFolderName) + u"/";
     result = 1;
   } else {
-    folder = TempFolder();
+    folder = TempFolderWide();
   }
   gData.Store(folder);
   CreateFolder(folder);  // a folder that cannot be made keeps its name all the same
@@ -215,7 +215,7 @@ std::u16string BuildIniName(std::u16string_view name, size_t capacity) {
   if (ProbeWritable(built)) return built;
 
   // Not writable there: a copy in the temporary folder stands in for it.
-  std::u16string fallback = TempFolder() + SplitPath(built).name + std::u16string(kExtension);
+  std::u16string fallback = TempFolderWide() + SplitPath(built).name + std::u16string(kExtension);
   fallback = Cut(std::move(fallback), std::min(capacity, kMaxChars));
   if (!FileExists(fallback) && FileExists(built)) CopyFile(built, fallback, true);
   return fallback;

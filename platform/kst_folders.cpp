@@ -50,6 +50,12 @@ std::string AppDataFolder() {
   return WithSeparator(folder);
 }
 
+std::string TempFolder() {
+  std::string folder = Environment("TMPDIR");
+  if (folder.empty()) folder = "/tmp";
+  return WithSeparator(folder);
+}
+
 std::string HostProgramPath() {
   std::vector<char> buffer(4096);
   ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());

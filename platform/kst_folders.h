@@ -18,6 +18,9 @@ inline constexpr const char* kDataFolderName = "Velmoran.LOG";      // logs and 
 // database). Empty when none of them is known. The folder is not created.
 std::string AppDataFolder();
 
+// The temporary folder: $TMPDIR when set and not empty, else /tmp.
+std::string TempFolder();
+
 // Full file name of the program that started the process (/proc/self/exe),
 // and its folder. Empty when unknown.
 std::string HostProgramPath();

@@ -33,6 +33,15 @@ TEST(PlatformFolders, AppDataFolderFollowsTheVariablesInOrder) {
   EXPECT_EQ(kst::AppDataFolder(), "/home/someone/.config/");
 }
 
+TEST(PlatformFolders, TempFolderEndsWithSeparator) {
+  {
+    ScopedEnv t("TMPDIR", "/var/tmp");
+    EXPECT_EQ(kst::TempFolder(), "/var/tmp/");
+  }
+  ScopedEnv t("TMPDIR", nullptr);
+  EXPECT_EQ(kst::TempFolder(), "/tmp/");
+}
+
 TEST(PlatformFolders, ProgramAndLibraryFolders) {
   std::string program = kst::HostProgramPath();
   ASSERT_FALSE(program.empty());
