@@ -63,7 +63,9 @@ bool Fail(uint32_t code) {
 }
 bool FailErrno() { return Fail(ErrnoToSys(errno)); }
 
-char16_t FoldChar(char16_t c) {
+}  // namespace
+
+char16_t FoldNameChar(char16_t c) {
   if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
   if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 32);
@@ -71,6 +73,10 @@ char16_t FoldChar(char16_t c) {
   if (c == u'\\') return u'/';
   return c;
 }
+
+namespace {
+
+char16_t FoldChar(char16_t c) { return FoldNameChar(c); }
 
 std::u16string Fold(std::u16string_view s) {
   std::u16string out(s);
