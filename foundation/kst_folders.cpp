@@ -7,6 +7,7 @@
 #include "mapapi/folders.h"
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_guard.h"
+#include "foundation/kst_prepare_file.h"
 #include "foundation/kst_seams.h"
 #include "platform/kst_file.h"
 #include "platform/kst_folders.h"
@@ -217,7 +218,7 @@ std::u16string BuildIniName(std::u16string_view name, size_t capacity) {
   // Not writable there: a copy in the temporary folder stands in for it.
   std::u16string fallback = TempFolderWide() + SplitPath(built).name + std::u16string(kExtension);
   fallback = Cut(std::move(fallback), std::min(capacity, kMaxChars));
-  if (!FileExists(fallback) && FileExists(built)) CopyFile(built, fallback, true);
+  if (!FileExists(fallback) && FileExists(built)) TCopyFile().Copy(built.c_str(), fallback.c_str());
   return fallback;
 }
 
