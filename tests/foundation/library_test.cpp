@@ -124,11 +124,11 @@ TEST_F(Loader, WorkingDirectoryIsNeverSearched) {
   ASSERT_EQ(chdir((kFakeDir + "/cwd").c_str()), 0);
   const char16_t* names[] = {u"FAKECWD64.DLL", u"libfakecwd64.so", u"./libfakecwd64.so", u"../cwd/libfakecwd64.so",
                              u".\\libfakecwd64.so"};
+  ASSERT_EQ(access("libfakecwd64.so", R_OK), 0);  // the library is right there
   for (const char16_t* name : names) {
     HINSTANCE handle = 77;
     EXPECT_EQ(LoadMapLibrary(name, handle, u"fakeOrigin", 1), nullptr) << kst::Utf16ToUtf8(name);
     EXPECT_EQ(handle, 0);
-    EXPECT_EQ(kst::test::ReadText("libfakecwd64.so").empty(), false);  // the file is right there
   }
   ASSERT_EQ(chdir(saved), 0);
   ASSERT_EQ(gReports.size(), std::size(names));
