@@ -10,8 +10,12 @@
 #include "mapapi/messages.h"
 
 /* Foundation: files, paths and prefix lists */
+#include "mapapi/files.h"
+#include "mapapi/paths.h"
 
 /* Foundation: library loading, folders and versions */
+#include "mapapi/library.h"
+#include "mapapi/folders.h"
 
 /* Foundation: code pages, text and lists */
 #include "mapapi/codepage.h"
