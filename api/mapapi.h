@@ -14,8 +14,11 @@
 #include "mapapi/paths.h"
 
 /* Foundation: library loading, folders and versions */
+#include "mapapi/library.h"
+#include "mapapi/folders.h"
 
 /* Foundation: code pages, text and lists */
+#include "mapapi/codepage.h"
 
 /* Foundation: utility functions */
 
@@ -24,7 +27,13 @@
 /* Foundation: ini profiles, logs, pools and folders */
 
 /* Coordinate systems and geodesy */
+#include "mapapi/geodesy.h"
 
 /* Plane measurement and angles */
+#include "mapapi/measure.h"
+#include "mapapi/angles.h"
+
+/* View and rendering: fonts */
+#include "mapapi/fonts.h"
 
 #endif /* MAPAPI_H */
