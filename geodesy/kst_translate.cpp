@@ -509,7 +509,7 @@ void TTranslate::SetNumberZone(double L) {
   if (keepAxis_) {
     axisMeridian_ = L;
   } else {
-    double axis = zone1AxisDeg_ + zoneWidthDeg_ * (n - 1);
+    double axis = zone1AxisDeg_ + zoneWidthDeg_ * (n - 1.0);
     if (axis > 360) axis -= 360;
     axisMeridian_ = axis * kRadPerDeg;
   }
@@ -553,7 +553,7 @@ double TTranslate::CalcAxisMeridianByL(double L) {
 }
 
 double TTranslate::CalcAxisMeridianByNumberZone(int number) {
-  double axis = ((number - 1) * zoneWidthDeg_ + zone1AxisDeg_) * kRadPerDeg;
+  double axis = ((number - 1.0) * zoneWidthDeg_ + zone1AxisDeg_) * kRadPerDeg;
   if (axis > kTwoPi) axis -= kTwoPi;
   return axis;
 }
