@@ -16,6 +16,7 @@
 /* Foundation: code pages, text and lists */
 
 /* Foundation: utility functions */
+#include "mapapi/utility.h"
 
 /* Foundation: XML and memory streams */
 

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "kstdefs.h"
+
 namespace kst {
 
 struct CatalogueEntry {
@@ -49,5 +51,17 @@ const char16_t* _alltext2(int number);
 const char16_t* _alltext2(int number, int language);
 int _alltext2(int number, char* buffer, int size);
 int _alltext2(int number, char16_t* buffer, int size);
+
+// The language without the mapping of mapSetKestrumLanguage: any value is
+// stored as given (the help-file naming reads 3 and 5).
+void SetKestrumLanguage(int language);
+int GetKestrumLanguage();
+
+// The message-box switch of mapMessageEnable.
+int IsMessageEnable();
+
+// Error reports without a result: mapErrorMessageEx with no output buffer.
+void ErrorMessageEx(HWND owner, int code, const char* name);
+void ErrorMessage(int code, const char* name);
 
 #endif
