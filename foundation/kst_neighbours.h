@@ -3,7 +3,9 @@
 // subsystem named beside it, under exactly this name and signature. They are
 // weak references: while the defining subsystem is not linked in, the
 // function's address is null and the exported function that needs it gives
-// its failure result (see Available()).
+// its failure result (see Available()). Define each function once, in the
+// source file of the class it reaches, so that a program linking that class
+// from the static library also gets the service.
 #ifndef KST_FOUNDATION_NEIGHBOURS_H
 #define KST_FOUNDATION_NEIGHBOURS_H
 
