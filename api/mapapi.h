@@ -14,6 +14,7 @@
 /* Foundation: library loading, folders and versions */
 
 /* Foundation: code pages, text and lists */
+#include "mapapi/codepage.h"
 
 /* Foundation: utility functions */
 #include "mapapi/utility.h"
@@ -25,5 +26,8 @@
 /* Coordinate systems and geodesy */
 
 /* Plane measurement and angles */
+
+/* View and rendering: fonts */
+#include "mapapi/fonts.h"
 
 #endif /* MAPAPI_H */
