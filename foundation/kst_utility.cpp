@@ -7,16 +7,18 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "foundation/kst_guard.h"
 #include "foundation/kst_neighbours.h"
 #include "mapapi/utility.h"
-#include "platform/kst_format.h"
+#include "foundation/kst_codepage.h"
 #include "platform/kst_screen.h"
 #include "platform/kst_text.h"
+#include "platform/kst_time.h"
 #include "sxfapi.h"
 
 namespace kst {
@@ -33,6 +35,30 @@ constexpr size_t kAngleTextLimit = 1024;
 constexpr size_t kKeyTextLimit = 32;
 
 int gObjectKeyFormat = 2;
+
+// printf of integers and texts only (no locale enters these conversions);
+// doubles go through FormatDouble.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  char text[128];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return n < 0 ? std::string() : std::string(text, std::min(static_cast<size_t>(n), sizeof text - 1));
+}
+
+SYSTEMTIME LocalTimeNow() {
+  SYSTEMTIME now{};
+  GetLocalTime(now);
+  return now;
+}
+
+double ParseNumber(const std::string& text) {
+  double value = 0;
+  ParseDouble(text, &value);
+  return value;
+}
 
 // Writes an ASCII or ANSI text into an 8-bit buffer when it fits whole; a
 // text that does not fit leaves the buffer empty and gives false.
@@ -127,9 +153,9 @@ std::u16string AngleText(double radians) {
     }
   }
   bool negative = p.sign < 0 && (p.degrees != 0 || p.minutes != 0 || seconds != 0);
-  std::u16string text = Widen(FormatC("%s%i", negative ? "-" : "", p.degrees));
+  std::u16string text = Widen(Format("%s%i", negative ? "-" : "", p.degrees));
   text.push_back(kDegreeSign);
-  text += Widen(FormatC("%02i'%05.2f\"", p.minutes, seconds));
+  text += Widen(Format("%02i'", p.minutes) + FormatDouble("%05.2f\"", seconds));
   return text;
 }
 
@@ -142,23 +168,26 @@ double ParseAngle(std::string text) {
   size_t apostrophe = mark == std::string::npos ? mark : text.find('\'', mark + 1);
   double result;
   if (apostrophe != std::string::npos) {
-    double degrees = std::fabs(ParseDoubleC(text.c_str()));
-    double minutes = ParseDoubleC(text.c_str() + mark + 1);
-    double seconds = ParseDoubleC(text.c_str() + apostrophe + 1);
+    double degrees = std::fabs(ParseNumber(text));
+    double minutes = ParseNumber(text.substr(mark + 1));
+    double seconds = ParseNumber(text.substr(apostrophe + 1));
     result = (degrees + minutes / 60.0 + seconds / 3600.0) / kDegreesPerRadian;
     if (text[0] == '-') result = -result;
   } else {
-    result = ParseDoubleC(text.c_str()) / kDegreesPerRadian;
+    result = ParseNumber(text) / kDegreesPerRadian;
   }
   return std::isfinite(result) ? result : 0;
 }
 
 // --- Packed dates and times
 
+// The integer at the start of text[from, to); 0 when there is none or it
+// lies beyond 32 bits.
 int ParseInt(const std::string& text, size_t from, size_t to) {
   std::string part = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
-  long long v = std::strtoll(part.c_str(), nullptr, 10);
-  return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+  long long v = 0;
+  if (!ParseInteger(part, &v) || v < INT32_MIN || v > INT32_MAX) return 0;
+  return static_cast<int>(v);
 }
 
 int PackThree(long long high, long long middle, long long low) {
@@ -188,7 +217,7 @@ int ParseDate(const std::string& text) {
 int ParseTime(const std::string& text) { return ParseTriple(text, ':', false); }
 
 std::string DateText(int date) {
-  return FormatC("%02i/%02i/%04i", date % 100, date / 100 % 100, date / 10000);
+  return Format("%02i/%02i/%04i", date % 100, date / 100 % 100, date / 10000);
 }
 
 std::string TimeText(int time) {
@@ -201,31 +230,45 @@ std::string TimeText(int time) {
     m -= 60;
     ++h;
   }
-  return FormatC("%02i:%02i:%02i", h, m, s);
+  return Format("%02i:%02i:%02i", h, m, s);
 }
 
 std::string TimeOfDayText(const SYSTEMTIME& t) {
-  return FormatC("%02u:%02u:%02u", unsigned(t.wHour), unsigned(t.wMinute), unsigned(t.wSecond));
+  return Format("%02u:%02u:%02u", unsigned(t.wHour), unsigned(t.wMinute), unsigned(t.wSecond));
 }
 
 // --- Numbers, scales and keys
 
-std::string DoubleText(double value, int decimals) {
-  return GroupThousands(FormatC("%.*f", std::clamp(decimals, 0, 16), value));
+// Formats and groups into an 8-bit buffer; false (buffer emptied) when the
+// text does not fit.
+bool PutDouble(double value, int decimals, char* buffer, int size) {
+  std::string format = Format("%%.%df", std::clamp(decimals, 0, 16));
+  return SpaceInsert(buffer, size, format.c_str(), value) > 0;
 }
 
-std::string IntegerText(long long value) { return GroupThousands(FormatC("%lld", value)); }
+bool PutDoubleUn(double value, int decimals, char16_t* buffer, int size) {
+  char text[kGroupingLimit];
+  return PutDouble(value, decimals, text, sizeof text) && PutTextUn(Widen(text), buffer, size);
+}
+
+std::string IntegerText(long long value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%lld", value);
+  InsertSeparatingBlanks(text, sizeof text);
+  return text;
+}
 
 std::string ScaleText(double scale) {
   scale = std::clamp(scale, 0.0001, 999999999.0);
-  if (scale > 1) return "1 : " + GroupThousands(FormatC("%.0f", std::round(scale)));
-  return GroupThousands(FormatC("%.0f", std::round(1.0 / scale))) + " : 1";
+  double denominator = std::round(scale > 1 ? scale : 1.0 / scale);
+  std::string grouped = IntegerText(static_cast<long long>(denominator));
+  return scale > 1 ? "1 : " + grouped : grouped + " : 1";
 }
 
 std::string KeyText(unsigned key, unsigned format) {
   if (format == 0) format = static_cast<unsigned>(gObjectKeyFormat);
-  if (format == 2) return FormatC("%u", key);
-  return FormatC("%u/%u", key >> 16, key & 0xFFFFu);
+  if (format == 2) return Format("%u", key);
+  return Format("%u/%u", key >> 16, key & 0xFFFFu);
 }
 
 // "N" or "H/L" (or "H\L") after leading blanks; false for anything else, a
@@ -291,41 +334,6 @@ bool AxisMeridianAllowed(HMAP document) {
 
 }  // namespace
 
-std::string GroupThousands(std::string_view formatted) {
-  size_t separator = formatted.find_last_of(".,");
-  std::string_view integer = separator == std::string_view::npos ? formatted : formatted.substr(0, separator);
-  size_t lead = 0;
-  while (lead < integer.size() && (integer[lead] < '0' || integer[lead] > '9')) ++lead;
-  std::string out(integer.substr(0, lead));
-  std::string_view digits = integer.substr(lead);
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(' ');
-    out.push_back(digits[i]);
-  }
-  if (separator != std::string_view::npos) {
-    out.push_back('.');
-    out.append(formatted.substr(separator + 1));
-  }
-  return out;
-}
-
-SYSTEMTIME LocalTimeNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  std::tm tm{};
-  localtime_r(&ts.tv_sec, &tm);
-  SYSTEMTIME t{};
-  t.wYear = static_cast<WORD>(tm.tm_year + 1900);
-  t.wMonth = static_cast<WORD>(tm.tm_mon + 1);
-  t.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
-  t.wDay = static_cast<WORD>(tm.tm_mday);
-  t.wHour = static_cast<WORD>(tm.tm_hour);
-  t.wMinute = static_cast<WORD>(tm.tm_min);
-  t.wSecond = static_cast<WORD>(tm.tm_sec);
-  t.wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
-  return t;
-}
-
 std::string ProgressTimeText(const SYSTEMTIME& start, const SYSTEMTIME& now, int total, double done) {
   auto secondsOfDay = [](const SYSTEMTIME& t) { return t.wHour * 3600L + t.wMinute * 60L + t.wSecond; };
   long elapsed = secondsOfDay(now) - secondsOfDay(start);
@@ -336,7 +344,7 @@ std::string ProgressTimeText(const SYSTEMTIME& start, const SYSTEMTIME& now, int
   double left = part > 0 ? (all - part) * static_cast<double>(elapsed) / part : 0.0;
   // Hours are written in full; keep the estimate within a 32-bit count.
   long leftSeconds = static_cast<long>(std::lround(std::min(left, 2147483647.0)));
-  return FormatC("%02ld:%02ld:%02ld / %02ld:%02ld:%02ld", elapsed / 3600, elapsed / 60 % 60, elapsed % 60,
+  return Format("%02ld:%02ld:%02ld / %02ld:%02ld:%02ld", elapsed / 3600, elapsed / 60 % 60, elapsed % 60,
                  leftSeconds / 3600, leftSeconds / 60 % 60, leftSeconds % 60);
 }
 
@@ -463,12 +471,11 @@ KST_API int mapSetTimeStringUn(const SYSTEMTIME* start, int total, double done, 
 // --- Numbers, scales and keys
 
 KST_API int mapDoubleToString(double value, char* buffer, int size, int decimals) {
-  return KST_TRY(0, buffer && size >= 16, kst::PutText(kst::DoubleText(value, decimals), buffer, size) ? 1 : 0);
+  return KST_TRY(0, buffer && size >= 16, kst::PutDouble(value, decimals, buffer, size) ? 1 : 0);
 }
 
 KST_API int mapDoubleToStringUn(double value, WCHAR* buffer, int size, int decimals) {
-  return KST_TRY(0, buffer && size >= 32,
-                 kst::PutTextUn(kst::Widen(kst::DoubleText(value, decimals)), buffer, size) ? 1 : 0);
+  return KST_TRY(0, buffer && size >= 32, kst::PutDoubleUn(value, decimals, buffer, size) ? 1 : 0);
 }
 
 KST_API int mapLongToStringUn(int value, WCHAR* buffer, int size) {

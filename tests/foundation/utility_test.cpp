@@ -11,6 +11,7 @@
 #include "foundation/kst_utility.h"
 #include "mapapi.h"
 #include "platform/kst_screen.h"
+#include "platform/kst_time.h"
 #include "sxfapi.h"
 
 namespace {
@@ -250,7 +251,8 @@ TEST(UtilityDates, ProgressTimeElapsedAndLeft) {
   for (const auto& c : cases)
     EXPECT_EQ(kst::ProgressTimeText(c.start, c.now, c.total, c.done), c.text) << c.text;
 
-  SYSTEMTIME start = kst::LocalTimeNow();
+  SYSTEMTIME start{};
+  kst::GetLocalTime(start);
   Buffer b;
   EXPECT_EQ(mapSetTimeString(&start, 10, 0, b.data, 64), 1);
   EXPECT_TRUE(ClockAt(b.data, 0) && std::string(b.data).substr(8) == " / 00:00:00") << b.data;
@@ -314,15 +316,6 @@ TEST(UtilityNumbers, GroupedNumberTexts) {
   EXPECT_EQ(std::u16string(w.data), u"9 223 372 036 854 775 807");
   EXPECT_EQ(mapInt64ToStringUn(1, w.data, 63), 0);
   EXPECT_EQ(mapInt64ToString(1, nullptr, 32), 0);
-}
-
-TEST(UtilityNumbers, GroupingKeepsSignAndFraction) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {{"1234", "1 234"},         {"123", "123"},         {"-123456", "-123 456"},
-               {"+12345,5", "+12 345.5"}, {"1234567.891", "1 234 567.891"}, {"", ""}};
-  for (const auto& c : cases) EXPECT_EQ(kst::GroupThousands(c.in), c.out) << c.in;
 }
 
 TEST(UtilityNumbers, RoundDoubleTruncates) {
