@@ -112,13 +112,6 @@ KST_API void mapSetKestrumLanguage(int language) {
 }
 
 KST_API int mapGetKestrumLanguage(void) { return kst::gLanguage; }
-}  // extern "C"
-
-void SetKestrumLanguage(int language) { kst::gLanguage = language; }
-int GetKestrumLanguage() { return kst::gLanguage; }
-int IsMessageEnable() { return kst::gMessageEnable; }
-
-extern "C" {
 
 KST_API int mapMessageEnable(int enable) {
   int previous = kst::gMessageEnable;
@@ -175,12 +168,6 @@ KST_API int mapErrorMessageEx(HWND owner, int code, const char* name, char* text
 KST_API int mapErrorMessageUn(int code, const WCHAR* name) { return mapErrorMessageExUn(0, code, name, nullptr); }
 
 KST_API int mapErrorMessage(int code, const char* name) { return mapErrorMessageEx(0, code, name, nullptr); }
-}  // extern "C"
-
-void ErrorMessageEx(HWND owner, int code, const char* name) { mapErrorMessageEx(owner, code, name, nullptr); }
-void ErrorMessage(int code, const char* name) { mapErrorMessageEx(0, code, name, nullptr); }
-
-extern "C" {
 
 KST_API HWND mapSetHandleForMessage(HWND window) {
   HWND previous = kst::gNoticeWindow;
@@ -203,3 +190,10 @@ KST_API HWND mapGetHandleForEvent(HMAP document) {
 }
 
 }  // extern "C"
+
+void SetKestrumLanguage(int language) { kst::gLanguage = language; }
+int GetKestrumLanguage() { return kst::gLanguage; }
+int IsMessageEnable() { return kst::gMessageEnable; }
+
+void ErrorMessageEx(HWND owner, int code, const char* name) { mapErrorMessageEx(owner, code, name, nullptr); }
+void ErrorMessage(int code, const char* name) { mapErrorMessageEx(0, code, name, nullptr); }

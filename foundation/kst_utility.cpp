@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/kst_codepage.h"
 #include "foundation/kst_guard.h"
 #include "foundation/kst_neighbours.h"
 #include "mapapi/utility.h"
-#include "foundation/kst_codepage.h"
 #include "platform/kst_screen.h"
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"
