@@ -24,8 +24,11 @@
 /* Foundation: ini profiles, logs, pools and folders */
 
 /* Coordinate systems and geodesy */
+#include "mapapi/geodesy.h"
 
 /* Plane measurement and angles */
+#include "mapapi/measure.h"
+#include "mapapi/angles.h"
 
 /* View and rendering: fonts */
 #include "mapapi/fonts.h"
