@@ -64,10 +64,9 @@ int SpaceInsertUn(WCHAR* buffer, const WCHAR* format, double value);
 
 // Groups a digit string in place: a blank between every three characters
 // counted from the right end, none in front or after a leading sign. The
-// text must fit in size bytes
-// grouped (size in bytes for the wide form too); a text that would not is
-// left unchanged and 0 is returned, else 1. The forms without a size assume
-// the text has room for its blanks within kGroupingLimit characters.
+// grouped text must fit in size bytes (bytes for the wide form too); a text
+// that would not is left unchanged and 0 is returned, else 1. The forms
+// without a size assume room for the blanks within kGroupingLimit characters.
 int InsertSeparatingBlanks(char* text, int size);
 int InsertSeparatingBlanks(char* text);
 int InsertSeparatingBlanksUn(WCHAR* text, int size);

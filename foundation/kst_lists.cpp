@@ -55,7 +55,6 @@ int THandleListKst::Append(void* item) {
 
 int THandleListKst::Insert(void* item, int n) {
   if (!item) return 0;
-  if (n > count_ || count_ == 0) return Append(item);
   SectionLock lock(section_);
   if (n > count_ || count_ == 0) return Append(item);
   if (!Reserve()) return 0;
@@ -102,9 +101,8 @@ int THandleListKst::Update(int n, void* item) {
 }
 
 void* THandleListKst::Item(int n) {
-  if (n < 1 || n > count_) return nullptr;
+  if (n < 1) return nullptr;
   SectionLock lock(section_);
-  // The count may have dropped while waiting for the lock.
   return n <= count_ ? list_[n - 1] : nullptr;
 }
 
@@ -133,9 +131,7 @@ int THandleListKst::SetMaxListElementCount(int maximum) {
 // ---- TSimpleListKst --------------------------------------------------------
 
 TSimpleListKst::TSimpleListKst(uint32_t recordSize, uint32_t step)
-    : recordSize_(recordSize == 0 ? 32 : recordSize), step_(step < 16 ? 256 : step) {
-  
-}
+    : recordSize_(recordSize == 0 ? 32 : recordSize), step_(step < 16 ? 256 : step) {}
 
 TSimpleListKst::~TSimpleListKst() {
   Clear();
@@ -183,10 +179,9 @@ int TSimpleListKst::Append(const void* record, uint32_t length) {
 }
 
 int TSimpleListKst::Insert(uint32_t n, const void* record, uint32_t length) {
-  if (n > count_) return Append(record, length);
-  if (!record && length) return 0;
   SectionLock lock(section_);
   if (n > count_) return Append(record, length);
+  if (!record && length) return 0;
   if (!AcceptLength(length, true) || !Reserve()) return 0;
   uint32_t index = std::max<uint32_t>(n, 1) - 1;
   if (index > count_) index = count_;
@@ -199,7 +194,7 @@ int TSimpleListKst::Insert(uint32_t n, const void* record, uint32_t length) {
 }
 
 void TSimpleListKst::Delete(uint32_t n) {
-  if (n == 0 || n > count_) return;
+  if (n == 0) return;
   SectionLock lock(section_);
   if (n > count_) return;
   char* slot = buffer_ + static_cast<size_t>(n - 1) * recordSize_;
@@ -208,7 +203,7 @@ void TSimpleListKst::Delete(uint32_t n) {
 }
 
 int TSimpleListKst::UpdateItem(uint32_t n, const void* record) {
-  if (n == 0 || n > count_ || !record) return 0;
+  if (n == 0 || !record) return 0;
   SectionLock lock(section_);
   if (n > count_) return 0;
   std::memmove(buffer_ + static_cast<size_t>(n - 1) * recordSize_, record, recordSize_);
@@ -320,17 +315,15 @@ char* TSimpleListOrder::FindItemByData(int32_t key) const {
 // ---- TKeyTreeList ----------------------------------------------------------
 
 TKeyTreeList::~TKeyTreeList() {
-  {
-    SectionLock lock(section_);
-    for (int i = 0; i < count_; ++i) delete static_cast<TKeyListOrder*>(list_[i]);
-    count_ = 0;
-  }
+  SectionLock lock(section_);
+  for (int i = 0; i < count_; ++i) delete static_cast<TKeyListOrder*>(list_[i]);
+  count_ = 0;
 }
 
 TKeyListOrder* TKeyTreeList::Item(int n) {
-  if (count_ == 0 && step_ > 0) {
-    SectionLock lock(section_);
-    for (int i = count_; i < step_; ++i)
+  SectionLock lock(section_);
+  if (count_ == 0) {
+    for (int i = 0; i < step_; ++i)
       if (!Append()) break;
   }
   return static_cast<TKeyListOrder*>(THandleListKst::Item(n));
@@ -404,7 +397,6 @@ TObjectKeyList::TObjectKeyList(uint32_t first, uint32_t last, uint32_t expected)
   low_ = (first >= 17 && first < last) ? first : 0;
   high_ = low_ < last ? last : 32;
   span_ = static_cast<uint32_t>((static_cast<uint64_t>(high_) - low_ + 255) / 255);
-  
   uint64_t dense = expected ? 2ull * expected : 2;
   if (high_ <= dense || high_ - low_ < 4096) {
     size_t slots = static_cast<size_t>(high_ - low_) + 1;
@@ -462,11 +454,9 @@ TIntList::TIntList(int blockSize)
       perBlock_(blockSize_ / 4) {}
 
 TIntList::~TIntList() {
-  {
-    SectionLock lock(section_);
-    for (int i = 0; i < count_; ++i) std::free(list_[i]);
-    count_ = 0;
-  }
+  SectionLock lock(section_);
+  for (int i = 0; i < count_; ++i) std::free(list_[i]);
+  count_ = 0;
 }
 
 int TIntList::AllocateBlock() {
@@ -498,13 +488,12 @@ int TIntList::Append(int32_t value) {
 }
 
 int32_t TIntList::Item(uint32_t n) {
-  if (n == 0 || n > valueCount_) return 0;
+  if (n == 0) return 0;
   SectionLock lock(section_);
   return n <= valueCount_ ? Slot(n) : 0;
 }
 
 int TIntList::Insert(uint32_t n, int32_t value) {
-  if (n > valueCount_) return Append(value);
   SectionLock lock(section_);
   if (n > valueCount_) return Append(value);
   // Make room at the end, then move the values from n on up by one.

@@ -121,8 +121,9 @@ class KST_EXPORT TSimpleListKst {
  protected:
   // Grows the buffer for one more record; false when it cannot.
   bool Reserve();
-  // Checks the length (raising the record size of an empty list to it when
-  // raise is set); false when the record cannot be stored.
+  // Checks a record length. On an empty list a longer length raises the
+  // record size (with setOnEmpty any positive length becomes it); on a
+  // non-empty list a longer length is refused. False when it cannot be stored.
   bool AcceptLength(uint32_t length, bool setOnEmpty);
 
   kst::CriticalSection section_;

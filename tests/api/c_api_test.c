@@ -28,6 +28,11 @@ int main(void) {
     CHECK(mapStringToObjectKey("1/2", &key) == 1 && key == 65538);
     CHECK(sxfMetricType(NULL) == 0);
   }
+  {
+    char text[] = "\xC0\xE0";
+    CHECK(mapWin2Dos(text, 2) == text && strcmp(text, "\x80\xA0") == 0);
+    CHECK(mapDos2Win(text, 2) == text && strcmp(text, "\xC0\xE0") == 0);
+  }
   if (failures == 0) printf("c_api: all checks passed\n");
   return failures ? 1 : 0;
 }
