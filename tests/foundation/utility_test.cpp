@@ -290,10 +290,10 @@ TEST(UtilityNumbers, GroupedNumberTexts) {
   Buffer small;
   EXPECT_EQ(mapDoubleToString(1.0, small.data, 15, 2), 0);
   EXPECT_TRUE(small.Untouched());
-  Buffer wide16;
-  EXPECT_EQ(mapDoubleToString(1e20, wide16.data, 16, 2), 0);  // does not fit: nothing but the terminator
-  EXPECT_EQ(wide16.data[0], 0);
-  EXPECT_TRUE(wide16.Untouched(1));
+  Buffer tooLong;
+  EXPECT_EQ(mapDoubleToString(1e20, tooLong.data, 16, 2), 0);  // does not fit: nothing but the terminator
+  EXPECT_EQ(tooLong.data[0], 0);
+  EXPECT_TRUE(tooLong.Untouched(1));
 
   WideBuffer w;
   EXPECT_EQ(mapDoubleToStringUn(1234567.891, w.data, 32, 2), 1);
