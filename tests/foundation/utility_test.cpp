@@ -11,6 +11,7 @@
 #include "foundation/kst_utility.h"
 #include "mapapi.h"
 #include "platform/kst_screen.h"
+#include "platform/kst_text.h"
 #include "platform/kst_time.h"
 #include "sxfapi.h"
 
@@ -477,6 +478,35 @@ TEST(UtilityMisc, RecordContextAccessors) {
   EXPECT_EQ(sxfMetricAddress(nullptr), nullptr);
   EXPECT_EQ(sxfSemanticBase(nullptr), nullptr);
   EXPECT_EQ(sxfSemanticAddress(nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Random and cut texts through every parser: no fault, and results within
+// what the texts can express.
+TEST(UtilityParsers, RandomTextsAreHandledWithinBounds) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  const char alphabet[] = "0123456789/.:\\'\" -+\xB0" "eE,x\t";
+  for (int round = 0; round < 20000; ++round) {
+    char text[48];
+    size_t length = next() % (sizeof text - 1);
+    for (size_t i = 0; i < length; ++i)
+      text[i] = (next() & 3) ? alphabet[next() % (sizeof alphabet - 1)] : static_cast<char>(next() % 255 + 1);
+    text[length] = 0;
+    double angle = mapAngleToRadian(text);
+    EXPECT_TRUE(std::isfinite(angle)) << text;
+    mapDateToLong(text);
+    mapTimeToLong(text);
+    int key = 0;
+    mapStringToObjectKey(text, &key);
+    std::u16string wide = kst::AnsiToUtf16(text);
+    EXPECT_EQ(mapAngleToRadianUn(wide.c_str()), mapAngleToRadian(text)) << text;
+    int wideKey = 0;
+    EXPECT_EQ(mapStringToObjectKeyUn(wide.c_str(), &wideKey), mapStringToObjectKey(text, &key)) << text;
+  }
 }
 
 }  // namespace
