@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "mapapi.h"
+#include "sxfapi.h"
 
 static int failures = 0;
 #define CHECK(cond)                                                   \
@@ -20,6 +21,13 @@ int main(void) {
   CHECK(sizeof(WCHAR) == 2);
   CHECK(sizeof(HMAP) == sizeof(void*));
   CHECK(mapGetAccessError() == 0);
+  {
+    char text[16];
+    int key = 0;
+    CHECK(mapLongToDate(20170305, text, sizeof text) == text && strcmp(text, "05/03/2017") == 0);
+    CHECK(mapStringToObjectKey("1/2", &key) == 1 && key == 65538);
+    CHECK(sxfMetricType(NULL) == 0);
+  }
   {
     char text[] = "\xC0\xE0";
     CHECK(mapWin2Dos(text, 2) == text && strcmp(text, "\x80\xA0") == 0);
