@@ -21,6 +21,7 @@
 #include "mapapi/codepage.h"
 
 /* Foundation: utility functions */
+#include "mapapi/utility.h"
 
 /* Foundation: XML and memory streams */
 

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "mapapi.h"
+#include "sxfapi.h"
 
 static int failures = 0;
 #define CHECK(cond)                                                   \
@@ -22,6 +23,13 @@ int main(void) {
   CHECK(mapGetAccessError() == 0);
   CHECK(mapIsNormalPath("wms#layer") == 0 && mapIsNormalPath("/data/a.sit") == 1);
   CHECK(strcmp(mapBuildShortName("/data/p.mpt", "/data/sub/a.sit"), "sub/a.sit") == 0);
+  {
+    char text[16];
+    int key = 0;
+    CHECK(mapLongToDate(20170305, text, sizeof text) == text && strcmp(text, "05/03/2017") == 0);
+    CHECK(mapStringToObjectKey("1/2", &key) == 1 && key == 65538);
+    CHECK(sxfMetricType(NULL) == 0);
+  }
   {
     char text[] = "\xC0\xE0";
     CHECK(mapWin2Dos(text, 2) == text && strcmp(text, "\x80\xA0") == 0);
