@@ -16,7 +16,6 @@
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 
-
 namespace {
 
 template <class C>

@@ -189,8 +189,8 @@ bool HeldUndeletableHere(const FileIdentity& id) {
 }
 
 // True when a handle of this or another process holds the regular file
-// open without allowing deletion (or, with deniesWrite, without allowing
-// others to write).
+// with the given mark: kMarkDenyDelete (held open without allowing deletion)
+// or kMarkDenyWrite (held open without allowing others to write).
 bool HeldOpen(const std::string& path, const struct stat& st, off_t mark) {
   if (!S_ISREG(st.st_mode)) return false;
   if (mark == kMarkDenyDelete && HeldUndeletableHere(IdentityOf(st))) return true;
