@@ -18,6 +18,7 @@
 /* Foundation: utility functions */
 
 /* Foundation: XML and memory streams */
+#include "mapapi/xml.h"
 
 /* Foundation: ini profiles, logs, pools and folders */
 
