@@ -55,7 +55,8 @@ std::string RawName(const XMLATTRNODEKst& view) {
 
 AttributeSpan LocateAttribute(const XMLATTRNODEKst& view, const char* name, int limitShift) {
   AttributeSpan span;
-  if (!view.IsPositioned() || !name || !*name) return span;
+  // A view without a name is a range of text, not an element.
+  if (!view.IsPositioned() || !view.Name || !name || !*name) return span;
   size_t nameLength = std::strlen(name);
   char* limit = view.End;
   if (limitShift > 0 && limit - limitShift >= view.Start) limit -= limitShift;
@@ -108,11 +109,11 @@ AttributeSpan LocateAttribute(const XMLATTRNODEKst& view, const char* name, int 
   return span;
 }
 
-void CopyUtf8AsAnsi(std::string_view text, char* buffer, int size) {
+void CopyUtf8(std::string_view text, char* buffer, int size) {
   CopyToBuffer(buffer, static_cast<size_t>(NameBufferLimit(size)), Utf16ToAnsi(Utf8ToUtf16(text)));
 }
 
-void CopyUtf8AsWide(std::string_view text, WCHAR* buffer, int size) {
+void CopyUtf8(std::string_view text, WCHAR* buffer, int size) {
   CopyToWideBuffer(buffer, static_cast<size_t>(size), Utf8ToUtf16(text));
 }
 
@@ -194,7 +195,7 @@ void MeasureChild(char* p, char* last, XMLNODEKst& out) {
   }
   char* name = p + 1;
   char* nameEnd = name;
-  while (nameEnd < tagEnd && !IsBlank(*nameEnd) && nameEnd - name < 128) ++nameEnd;
+  while (nameEnd < tagEnd && !IsBlank(*nameEnd)) ++nameEnd;
   size_t length = static_cast<size_t>(nameEnd - name);
   // Same-name start tags nest; the closing tag at depth 0 ends the element.
   int depth = 0;
@@ -240,6 +241,44 @@ std::string_view TextOf(const char* text, int length) {
   return text && length > 0 ? std::string_view(text, static_cast<size_t>(length)) : std::string_view();
 }
 
+// The smallest buffer that holds a character and the terminator.
+inline int MinimumSize(const char*) { return 1; }
+inline int MinimumSize(const WCHAR*) { return 2; }
+
+// An attribute's value converted into a caller's buffer: its UTF-8 length.
+template <class C>
+int CopyAttribute(const XMLATTRNODEKst& node, const char* name, C* buffer, int size) {
+  if (!buffer || size < MinimumSize(buffer)) return 0;
+  buffer[0] = 0;
+  int length = 0;
+  const char* value = node.FindAttribute(name, length);
+  if (!value || length <= 0) return 0;
+  CopyUtf8(TextOf(value, length), buffer, size);
+  return length;
+}
+
+// An element's text converted into a caller's buffer: its UTF-8 length.
+template <class C>
+int CopyText(const XMLNODEKst& node, C* buffer, int size) {
+  if (!buffer || size < MinimumSize(buffer)) return 0;
+  buffer[0] = 0;
+  char* text;
+  int length;
+  if (!node.GetNodeText(text, length)) return 0;
+  CopyUtf8(TextOf(text, length), buffer, size);
+  return length;
+}
+
+// Loads a non-empty attribute value into a value object, else frees it.
+template <class V, class F>
+int LoadAttribute(const XMLATTRNODEKst& node, const char* name, V& value, F load) {
+  int length = 0;
+  const char* text = node.FindAttribute(name, length);
+  if (text && length > 0 && load(text, length)) return 1;
+  value.Free();
+  return 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -256,28 +295,16 @@ const char* XMLATTRNODEKst::FindAttribute(const char* name, int& length) const {
 }
 
 int XMLATTRNODEKst::FindAttribute(const char* name, WCHAR* buffer, int size) const {
-  if (!buffer || size < 2) return 0;
-  buffer[0] = 0;
-  int length = 0;
-  const char* value = FindAttribute(name, length);
-  if (!value || length <= 0) return 0;
-  CopyUtf8AsWide(TextOf(value, length), buffer, size);
-  return length;
+  return CopyAttribute(*this, name, buffer, size);
 }
 
 int XMLATTRNODEKst::FindAttribute(const char* name, char* buffer, int size) const {
-  if (!buffer || size < 1) return 0;
-  buffer[0] = 0;
-  int length = 0;
-  const char* value = FindAttribute(name, length);
-  if (!value || length <= 0) return 0;
-  CopyUtf8AsAnsi(TextOf(value, length), buffer, size);
-  return length;
+  return CopyAttribute(*this, name, buffer, size);
 }
 
 int XMLATTRNODEKst::FindAttribute(XMLATTRVALUEKst& value, char* nameBuffer, int nameSize, int next) const {
   if (nameBuffer && nameSize > 0) nameBuffer[0] = 0;
-  if (!IsPositioned()) return 0;
+  if (!IsPositioned() || !Name) return 0;
   char* p = Start + 1;
   if (next && value.Position && value.Position > Start && value.Position <= End) {
     // Go on behind the closing quote of the value walked last.
@@ -331,24 +358,11 @@ int XMLATTRNODEKst::FindAttribute(XMLATTRVALUEKst& value, char* nameBuffer, int 
 }
 
 int XMLATTRNODEKst::FindNode(const char* name, XMLATTRVALUEKst& value) const {
-  int length = 0;
-  const char* text = FindAttribute(name, length);
-  if (!text || length <= 0) {
-    value.Free();
-    return 0;
-  }
-  value.Init(text, length);
-  return 1;
+  return LoadAttribute(*this, name, value, [&](const char* text, int length) { return value.Init(text, length) > 0; });
 }
 
 int XMLATTRNODEKst::FindNode(const char* name, XMLATTRVALUEUNKst& value) const {
-  int length = 0;
-  const char* text = FindAttribute(name, length);
-  if (!text || length <= 0) {
-    value.Free();
-    return 0;
-  }
-  return value.Load(text, length) ? 1 : 0;
+  return LoadAttribute(*this, name, value, [&](const char* text, int length) { return value.Load(text, length) > 0; });
 }
 
 // ---------------------------------------------------------------------------
@@ -486,7 +500,7 @@ int XMLNODEKst::GetRealNodeName(char* buffer, int size) const {
   if (!buffer || size < 1 || !IsPositioned()) return 0;
   std::string name = RawName(*this);
   if (name.size() > 511) name.resize(511);
-  CopyUtf8AsAnsi(name, buffer, size);
+  CopyUtf8(name, buffer, size);
   return 1;
 }
 
@@ -497,7 +511,7 @@ int XMLNODEKst::GetNodeNamePrefix(char* buffer, int size) const {
   for (const char* p = Name; p <= End && p - Name < 127; ++p) {
     if (IsBlank(*p) || *p == '>' || *p == '/') return 0;
     if (*p == ':') {
-      CopyUtf8AsAnsi(std::string_view(Name, p + 1), buffer, size);
+      CopyUtf8(std::string_view(Name, p + 1), buffer, size);
       return 1;
     }
   }
@@ -507,6 +521,7 @@ int XMLNODEKst::GetNodeNamePrefix(char* buffer, int size) const {
 int XMLNODEKst::GetNodeText(char*& text, int& length) const {
   text = nullptr;
   length = 0;
+  if (!Name) return 0;
   char* tagEnd = StartTagEnd(*this);
   if (!tagEnd || tagEnd[-1] == '/' || tagEnd >= End) return 0;
   char* content = tagEnd + 1;
@@ -533,25 +548,9 @@ int XMLNODEKst::GetNodeText(char*& text, int& length) const {
   return 1;
 }
 
-int XMLNODEKst::GetRealNodeText(WCHAR* buffer, int size) const {
-  if (!buffer || size < 2) return 0;
-  buffer[0] = 0;
-  char* text;
-  int length;
-  if (!GetNodeText(text, length)) return 0;
-  CopyUtf8AsWide(TextOf(text, length), buffer, size);
-  return length;
-}
+int XMLNODEKst::GetRealNodeText(WCHAR* buffer, int size) const { return CopyText(*this, buffer, size); }
 
-int XMLNODEKst::GetRealNodeText(char* buffer, int size) const {
-  if (!buffer || size < 1) return 0;
-  buffer[0] = 0;
-  char* text;
-  int length;
-  if (!GetNodeText(text, length)) return 0;
-  CopyUtf8AsAnsi(TextOf(text, length), buffer, size);
-  return length;
-}
+int XMLNODEKst::GetRealNodeText(char* buffer, int size) const { return CopyText(*this, buffer, size); }
 
 int XMLNODEKst::GetRealNodeTextAsInt(int& value, int defaultValue) const {
   char* text;
@@ -588,68 +587,68 @@ int XMLNODEKst::FindAttributeAsInt(const char* name, int& value) const {
 
 namespace {
 
+// One token of a list: its first character, the characters scanned for it
+// (up to the delimiter or the end), where it ends without trailing blanks,
+// and whether the scan stopped inside the count.
 template <class C>
-C* SplitToken(C* text, C delimiter, int& length, int count, C** cut) {
+struct Token {
+  C* first = nullptr;
+  int scanned = 0;
+  int end = 0;
+  bool stopped = false;
+};
+
+template <class C>
+Token<C> ScanToken(C* text, std::remove_const_t<C> delimiter, int& length, int count) {
+  Token<C> token;
   length = 0;
-  *cut = nullptr;
-  if (!text || count <= 0) return nullptr;
-  auto blank = [](C c) { return static_cast<std::make_unsigned_t<C>>(c) < '!'; };
+  if (!text || count <= 0) return token;
+  auto blank = [](std::remove_const_t<C> c) { return static_cast<std::make_unsigned_t<std::remove_const_t<C>>>(c) < '!'; };
   C* p = text;
   while (count > 0 && *p != 0 && blank(*p)) {
     ++p;
     --count;
   }
-  if (count <= 0 || *p == 0) return nullptr;
+  if (count <= 0 || *p == 0) return token;
   int i = 0;
   while (i < count && p[i] != 0 && p[i] != delimiter) ++i;
-  bool stopped = i < count;  // at the delimiter or the end of the text
-  length = stopped && p[i] == delimiter && delimiter != 0 ? i + 1 : i;
+  token.stopped = i < count;
+  length = token.stopped && p[i] == delimiter && delimiter != 0 ? i + 1 : i;
   int e = i;
   while (e > 0 && blank(p[e - 1])) --e;
+  token.first = p;
+  token.scanned = i;
+  token.end = e;
+  return token;
+}
+
+template <class C>
+C* SplitToken(C* text, C delimiter, int& length, int count) {
+  Token<C> token = ScanToken(text, delimiter, length, count);
   // The terminator goes where the token ends, never past the scanned range.
-  if (e < i || stopped) *cut = p + e;
-  return p;
+  if (token.first && (token.end < token.scanned || token.stopped)) token.first[token.end] = 0;
+  return token.first;
 }
 
 template <class C>
 const C* CopyToken(const C* text, C delimiter, int& length, int count, C* target, int targetSize) {
-  if (target && targetSize > 0) target[0] = 0;
-  length = 0;
-  if (!text || count <= 0) return nullptr;
-  auto blank = [](C c) { return static_cast<std::make_unsigned_t<C>>(c) < '!'; };
-  const C* p = text;
-  while (count > 0 && *p != 0 && blank(*p)) {
-    ++p;
-    --count;
-  }
-  if (count <= 0 || *p == 0) return nullptr;
-  int i = 0;
-  while (i < count && p[i] != 0 && p[i] != delimiter) ++i;
-  length = i < count && p[i] == delimiter && delimiter != 0 ? i + 1 : i;
-  int e = i;
-  while (e > 0 && blank(p[e - 1])) --e;
+  Token<const C> token = ScanToken(text, delimiter, length, count);
   if (target && targetSize > 0) {
-    int n = std::min(e, targetSize - 1);
-    std::copy(p, p + n, target);
+    int n = token.first ? std::min(token.end, targetSize - 1) : 0;
+    if (n) std::copy(token.first, token.first + n, target);
     target[n] = 0;
   }
-  return p;
+  return token.first;
 }
 
 }  // namespace
 
 char* XMLNODEKst::GetStringValue(char* text, char delimiter, int& length, int count) {
-  char* cut;
-  char* token = SplitToken(text, delimiter, length, count, &cut);
-  if (cut) *cut = 0;
-  return token;
+  return SplitToken(text, delimiter, length, count);
 }
 
 WCHAR* XMLNODEKst::GetStringValue(WCHAR* text, WCHAR delimiter, int& length, int count) {
-  WCHAR* cut;
-  WCHAR* token = SplitToken(text, delimiter, length, count, &cut);
-  if (cut) *cut = 0;
-  return token;
+  return SplitToken(text, delimiter, length, count);
 }
 
 const char* XMLNODEKst::GetStringValue(const char* text, char delimiter, int& length, int count,

@@ -58,10 +58,10 @@ AttributeSpan LocateAttribute(const XMLATTRNODEKst& view, const char* name, int 
 
 // The effective size of an 8-bit buffer for converted names and texts.
 inline int NameBufferLimit(int size) { return size <= 300 ? size : 299; }
-// Converts UTF-8 text to the ANSI code page into buffer (limit as above).
-void CopyUtf8AsAnsi(std::string_view text, char* buffer, int size);
-// Converts UTF-8 text to UTF-16 into a buffer of size bytes.
-void CopyUtf8AsWide(std::string_view text, WCHAR* buffer, int size);
+// Converts UTF-8 text to the ANSI code page into buffer (limit as above),
+// or to UTF-16 into a buffer of size bytes.
+void CopyUtf8(std::string_view text, char* buffer, int size);
+void CopyUtf8(std::string_view text, WCHAR* buffer, int size);
 
 // Locale-independent number reading of the leading part of a text: blanks
 // and a '+' are allowed first; text without a number gives 0.

@@ -33,7 +33,6 @@ std::string Escaped(const char* value) {
 }
 
 bool XmllintAccepts(const std::string& path) {
-  if (std::system("command -v xmllint > /dev/null 2>&1") != 0) return true;
   std::string command = "xmllint --noout '" + path + "'";
   int status = std::system(command.c_str());
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -134,21 +133,31 @@ TEST(XmlEdit, AppendNodeInNodeGoesBeforeTheClosingTag) {
   EXPECT_EQ(xml.AppendNodeInNode(&r, nullptr), 0);
 }
 
-TEST(XmlEdit, TextsAreReplacedInsertedAndRemoved) {
+// Edits of the first child's text (a value for "text") or of its attribute
+// id; neither marks the document changed.
+TEST(XmlEdit, TextsAndAttributeValuesAreReplacedInPlace) {
   struct Case {
+    bool text;  // else the attribute id
     const char* before;
-    const char* text;
+    const char* value;
     int result;
     const char* after;
   } cases[] = {
-      {"<r><a>old</a></r>", "n", 1, "<r><a>n</a></r>"},
-      {"<r><a>old</a></r>", "a much longer text", 1, "<r><a>a much longer text</a></r>"},
-      {"<r><a>old</a></r>", "", 1, "<r><a></a></r>"},
-      {"<r><a></a></r>", "", 0, "<r><a></a></r>"},
-      {"<r><a></a></r>", "t", 1, "<r><a>t</a></r>"},
-      {"<r><a k=\"1\"/></r>", "t", 1, "<r><a k=\"1\">t</a></r>"},
-      {"<r><a><![CDATA[x]]></a></r>", "y<z", 1, "<r><a><![CDATA[y<z]]></a></r>"},
-      {"<r><a><b/></a></r>", "t", 1, "<r><a>t<b/></a></r>"},
+      {true, "<r><a>old</a></r>", "n", 1, "<r><a>n</a></r>"},
+      {true, "<r><a>old</a></r>", "a much longer text", 1, "<r><a>a much longer text</a></r>"},
+      {true, "<r><a>old</a></r>", "", 1, "<r><a></a></r>"},
+      {true, "<r><a></a></r>", "", 0, "<r><a></a></r>"},
+      {true, "<r><a></a></r>", "t", 1, "<r><a>t</a></r>"},
+      {true, "<r><a k=\"1\"/></r>", "t", 1, "<r><a k=\"1\">t</a></r>"},
+      {true, "<r><a><![CDATA[x]]></a></r>", "y<z", 1, "<r><a><![CDATA[y<z]]></a></r>"},
+      {true, "<r><a><b/></a></r>", "t", 1, "<r><a>t<b/></a></r>"},
+      {false, "<r><p id=\"1\" n=\"x\"/></r>", "12345", 1, "<r><p id=\"12345\" n=\"x\"/></r>"},
+      {false, "<r><p id=\"12345\"/></r>", "9", 1, "<r><p id=\"9\"/></r>"},
+      {false, "<r><p id=\"\"/></r>", "3", 1, "<r><p id=\"3\"/></r>"},
+      {false, "<r><p id=\"\"/></r>", "", 0, "<r><p id=\"\"/></r>"},
+      // The name elsewhere in the document does not count.
+      {false, "<r><p n=\"1\"><q id=\"2\"/></p></r>", "5", 0, "<r><p n=\"1\"><q id=\"2\"/></p></r>"},
+      {false, "<r><p id=7/></r>", "5", 0, "<r><p id=7/></r>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
@@ -156,43 +165,19 @@ TEST(XmlEdit, TextsAreReplacedInsertedAndRemoved) {
     Load(xml, c.before);
     XMLNODEKst a;
     ASSERT_EQ(xml.Root.Get(0, a), 1);
-    EXPECT_EQ(xml.UpdateTextInNode(&a, c.text), c.result);
+    int result = c.text ? xml.UpdateTextInNode(&a, c.value) : xml.UpdateNodeAttribute(&a, "id", c.value);
+    EXPECT_EQ(result, c.result);
     EXPECT_EQ(TextOf(xml), c.after);
     EXPECT_EQ(*a.End, '>');
     EXPECT_EQ(xml.Changed, 0);
   }
   TXmlFileKst xml;
-  Load(xml, "<r><a>1</a></r>");
+  Load(xml, "<r><a id=\"1\">1</a></r>");
   XMLNODEKst a;
   xml.Root.Get(0, a);
   ASSERT_EQ(xml.UpdateTextInNodeUn(&a, u"Дом"), 1);
-  EXPECT_EQ(TextOf(xml), "<r><a>\xD0\x94\xD0\xBE\xD0\xBC</a></r>");
-}
-
-TEST(XmlEdit, AttributeValuesAreReplacedOnlyInTheStartTag) {
-  struct Case {
-    const char* before;
-    const char* value;
-    int result;
-    const char* after;
-  } cases[] = {
-      {"<r><p id=\"1\" n=\"x\"/></r>", "12345", 1, "<r><p id=\"12345\" n=\"x\"/></r>"},
-      {"<r><p id=\"12345\"/></r>", "9", 1, "<r><p id=\"9\"/></r>"},
-      {"<r><p id=\"\"/></r>", "3", 1, "<r><p id=\"3\"/></r>"},
-      {"<r><p id=\"\"/></r>", "", 0, "<r><p id=\"\"/></r>"},
-      {"<r><p n=\"1\"><q id=\"2\"/></p></r>", "5", 0, "<r><p n=\"1\"><q id=\"2\"/></p></r>"},
-      {"<r><p id=7/></r>", "5", 0, "<r><p id=7/></r>"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.before);
-    TXmlFileKst xml;
-    Load(xml, c.before);
-    XMLNODEKst p;
-    ASSERT_EQ(xml.Root.Get(0, p), 1);
-    EXPECT_EQ(xml.UpdateNodeAttribute(&p, "id", c.value), c.result);
-    EXPECT_EQ(TextOf(xml), c.after);
-    EXPECT_EQ(xml.Changed, 0);
-  }
+  ASSERT_EQ(xml.UpdateNodeAttributeUn(&a, "id", u"Д"), 1);
+  EXPECT_EQ(TextOf(xml), "<r><a id=\"\xD0\x94\">\xD0\x94\xD0\xBE\xD0\xBC</a></r>");
 }
 
 TEST(XmlEdit, AttributesAreAppendedAndDeleted) {

@@ -343,6 +343,30 @@ TEST(XmlRead, TokensNeverWritePastTheCount) {
   delete[] heap;
 }
 
+TEST(XmlRead, LongNamesValuesAndLines) {
+  std::string name(300, 'n');
+  std::string value(100000, 'v');
+  std::string text = "<r>\r\n<" + name + " a=\"" + value + "\"><" + name + ">" + value + "</" + name + "></" +
+                     name + ">\r\n<next/>\r\n</r>";
+  Doc d(text);
+  EXPECT_EQ(d.root().NodeCount(), 2);
+  XMLNODEKst big, inner;
+  ASSERT_EQ(d.root().Get(0, big), 1);
+  EXPECT_EQ(big.CheckName(name.c_str()), 1);
+  int length = 0;
+  ASSERT_NE(big.FindAttribute("a", length), nullptr);
+  EXPECT_EQ(length, 100000);
+  ASSERT_EQ(big.FindNextNode(inner, 0), 1);
+  char buffer[300];
+  EXPECT_EQ(inner.GetRealNodeText(buffer, sizeof buffer), 100000);
+  EXPECT_EQ(std::strlen(buffer), 299u);  // a buffer of 300 bytes is used whole
+  EXPECT_EQ(inner.GetRealNodeName(buffer, 1000), 1);
+  EXPECT_EQ(std::strlen(buffer), 298u);  // above 300 bytes only 299 are used
+  XMLNODEKst next;
+  ASSERT_EQ(d.root().Get(1, next), 1);
+  EXPECT_EQ(ViewText(next), "<next/>");
+}
+
 TEST(XmlRead, ViewsOverARangeOfText) {
   std::string text = "junk<a><b/></a>tail>";
   XMLNODEKst view;
