@@ -101,7 +101,7 @@ int XMLNODEKst::Create(const char* text, int selfClosing, const char* content) {
 int XMLNODEKst::AddNodeText(const char* content) {
   if (!Buffer || !content || !IsPositioned() || End - 1 <= Start || End[-1] != '/') return 0;
   std::string name = RawName(*this);
-  std::string insert = ">" + std::string(content) + "</" + name + ">";
+  std::string insert = Join({">", content, "</", name, ">"});
   return ReplaceBytes(End - 1 - Buffer, 2, insert, 16) ? 1 : 0;
 }
 
@@ -134,10 +134,10 @@ int XMLNODEKst::AppendNode(const XMLATTRNODEKst& child) {
   std::string name = RawName(*this);
   int margin = static_cast<int>(piece.size() + name.size() + 4);
   if (End - 1 > Start && End[-1] == '/') {
-    std::string insert = ">" + piece + "</" + name + ">";
+    std::string insert = Join({">", piece, "</", name, ">"});
     return ReplaceBytes(End - 1 - Buffer, 2, insert, margin) ? 1 : 0;
   }
-  std::string closing = "</" + name + ">";
+  std::string closing = Join({"</", name, ">"});
   std::ptrdiff_t at = End + 1 - Buffer - static_cast<std::ptrdiff_t>(closing.size());
   if (at <= 0 || std::memcmp(Buffer + at, closing.data(), closing.size()) != 0) return 0;
   return ReplaceBytes(at, 0, piece, margin) ? 1 : 0;

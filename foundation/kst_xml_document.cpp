@@ -303,7 +303,7 @@ int TXmlFileKst::AppendNodeInNode(XMLNODEKst* parent, const XMLATTRNODEKst* chil
   std::string name = RawName(*parent);
   if (parent->End - 1 > parent->Start && parent->End[-1] == '/') {
     // A self-closed parent is opened: "/>" becomes ">" and a line feed.
-    std::string insert = piece + "</" + name + ">\r\n";
+    std::string insert = Join({piece, "</", name, ">\r\n"});
     char* at = parent->End + 1;
     char* oldSlash = parent->End - 1;
     std::ptrdiff_t slash = oldSlash - Text;
@@ -315,7 +315,7 @@ int TXmlFileKst::AppendNodeInNode(XMLNODEKst* parent, const XMLATTRNODEKst* chil
     char* closing = parent->End - 1;
     while (closing > parent->Start && !(closing[0] == '<' && closing[1] == '/')) --closing;
     if (closing <= parent->Start) return 0;
-    if (!Splice(closing, 0, piece + "\r\n", 256, parent, nullptr)) return 0;
+    if (!Splice(closing, 0, Join({piece, "\r\n"}), 256, parent, nullptr)) return 0;
   }
   parent->Count = 0;
   Changed = 1;
@@ -383,7 +383,7 @@ int TXmlFileKst::UpdateTextInNode(XMLNODEKst* node, const char* text) {
     char* tagEnd = StartTagEnd(*node);
     if (!tagEnd) return 0;
     if (tagEnd[-1] == '/') {
-      std::string insert = ">" + std::string(value) + "</" + RawName(*node) + ">";
+      std::string insert = Join({">", value, "</", RawName(*node), ">"});
       done = Splice(tagEnd - 1, 2, insert, 32, node, nullptr);
     } else {
       done = Splice(tagEnd + 1, 0, value, 32, node, nullptr);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,13 @@ struct AttributeSpan {
 // Finds attribute `name` in the start tag of a view; limitShift shortens the
 // search range (the length argument of FindAttribute).
 AttributeSpan LocateAttribute(const XMLATTRNODEKst& view, const char* name, int limitShift);
+
+// The pieces joined into one text.
+inline std::string Join(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (std::string_view piece : pieces) out.append(piece);
+  return out;
+}
 
 // The effective size of an 8-bit buffer for converted names and texts.
 inline int NameBufferLimit(int size) { return size <= 300 ? size : 299; }
