@@ -10,10 +10,15 @@
 #include "mapapi/messages.h"
 
 /* Foundation: files, paths and prefix lists */
+#include "mapapi/files.h"
+#include "mapapi/paths.h"
 
 /* Foundation: library loading, folders and versions */
+#include "mapapi/library.h"
+#include "mapapi/folders.h"
 
 /* Foundation: code pages, text and lists */
+#include "mapapi/codepage.h"
 
 /* Foundation: utility functions */
 
@@ -23,7 +28,13 @@
 /* Foundation: ini profiles, logs, pools and folders */
 
 /* Coordinate systems and geodesy */
+#include "mapapi/geodesy.h"
 
 /* Plane measurement and angles */
+#include "mapapi/measure.h"
+#include "mapapi/angles.h"
+
+/* View and rendering: fonts */
+#include "mapapi/fonts.h"
 
 #endif /* MAPAPI_H */

@@ -1,4 +1,5 @@
 #include "platform/kst_file.h"
+#include "platform/kst_folders.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -62,7 +63,9 @@ bool Fail(uint32_t code) {
 }
 bool FailErrno() { return Fail(ErrnoToSys(errno)); }
 
-char16_t FoldChar(char16_t c) {
+}  // namespace
+
+char16_t FoldNameChar(char16_t c) {
   if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
   if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 32);
@@ -70,6 +73,10 @@ char16_t FoldChar(char16_t c) {
   if (c == u'\\') return u'/';
   return c;
 }
+
+namespace {
+
+char16_t FoldChar(char16_t c) { return FoldNameChar(c); }
 
 std::u16string Fold(std::u16string_view s) {
   std::u16string out(s);
@@ -455,12 +462,7 @@ bool SameNameNoCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-std::u16string TempFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = (tmp && *tmp) ? tmp : "/tmp";
-  if (folder.back() != '/') folder += '/';
-  return FromNativePath(folder);
-}
+std::u16string TempFolderWide() { return FromNativePath(TempFolder()); }
 
 // ---- Handles -------------------------------------------------------------------
 
@@ -916,7 +918,7 @@ bool RemoveFolder(std::u16string_view name) {
 
 HANDLE CreateTempFile(std::u16string_view folder, std::u16string_view prefix, std::u16string_view suffix,
                       std::u16string* name) {
-  std::u16string dir = folder.empty() ? TempFolder() : std::u16string(folder);
+  std::u16string dir = folder.empty() ? TempFolderWide() : std::u16string(folder);
   Resolved r;
   if (!Resolve(dir, false, &r)) return 0;
   if (!S_ISDIR(r.st.st_mode)) return Fail(kSysPathNotFound), 0;

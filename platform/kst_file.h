@@ -135,12 +135,16 @@ inline bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 std::u16string_view FolderOf(std::u16string_view name);
 // Last component of a name (after the last separator).
 std::u16string_view NameOf(std::u16string_view name);
+// A character of a name folded for comparisons without regard to case:
+// Latin, Latin-1 and Cyrillic capitals (with Ё) become small letters and
+// '\' becomes '/'.
+char16_t FoldNameChar(char16_t c);
 // Compares two names without regard to case (Latin and Cyrillic letters
 // fold); '\' and '/' are equal.
 bool SameNameNoCase(std::u16string_view a, std::u16string_view b);
 
-// The temporary folder ($TMPDIR, else "/tmp"), with a final separator.
-std::u16string TempFolder();
+// The temporary folder of kst::TempFolder (kst_folders.h) in UTF-16.
+std::u16string TempFolderWide();
 
 // ---- Handles ---------------------------------------------------------------
 
