@@ -1,13 +1,12 @@
 // The XML document: reading a file whole, creating one, writing it back,
 // and editing its text in place.
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "foundation/kst_folders.h"
 #include "foundation/kst_xml.h"
 #include "foundation/kst_xml_scan.h"
 #include "platform/kst_file.h"
@@ -27,17 +26,6 @@ enum : uint32_t {
 
 constexpr size_t kPathChars = 1023;
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-
-// The folder of the running program, with a final separator.
-std::u16string HostFolder() {
-  char buffer[4096];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return {};
-  std::string path(buffer, static_cast<size_t>(n));
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return kst::FromNativePath(path.substr(0, slash + 1));
-}
 
 std::u16string LimitedPath(const WCHAR* path) {
   return std::u16string(path, kst::WideLength(path, kPathChars));
@@ -120,7 +108,7 @@ int TXmlFileKst::Open(const WCHAR* path) {
   uint32_t code = ReadWhole(asked.c_str());
   bool fromHost = false;
   if (code == kErrorOpen) {
-    std::u16string host = HostFolder();
+    std::u16string host = kst::ShellFolderUn();
     if (!host.empty()) {
       std::u16string other = host + std::u16string(kst::NameOf(asked));
       if (!kst::SameNameNoCase(other, asked)) {

@@ -1,7 +1,6 @@
 // Reading the XML document: root location, children, names, texts,
 // attributes, tokens, angles, and opening files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include "common/test_paths.h"
 #include "foundation/kst_xml.h"
+#include "mapapi.h"
 #include "platform/kst_text.h"
 
 namespace {
@@ -421,24 +421,24 @@ TEST_F(XmlFiles, OpenFailuresSetTheirCodes) {
 }
 
 TEST_F(XmlFiles, MissingFileIsReadFromTheHostFolderButWrittenWhereAsked) {
-  std::filesystem::path host = std::filesystem::canonical("/proc/self/exe").parent_path();
-  std::string name = "xml-host-copy-" + std::to_string(getpid()) + ".xml";
-  std::filesystem::path copy = host / name;
+  kst::test::ScratchDir host("xmlhost");
+  std::u16string previous = mapGetPathShellUnicode();
+  mapSetPathShellUn(Wide(host.path() + "/").c_str());
   const std::string hostText = "<r><p/></r>\r\n";
-  kst::test::WriteText(copy.string(), hostText);
+  kst::test::WriteText(host.file("list.xml"), hostText);
   {
     TXmlFileKst xml;
-    ASSERT_EQ(xml.Open(Path(name).c_str()), 1);
+    ASSERT_EQ(xml.Open(Path("list.xml").c_str()), 1);
     EXPECT_TRUE(xml.IsReadFromHostFolder());
-    EXPECT_EQ(std::u16string(xml.Path), Path(name));
+    EXPECT_EQ(std::u16string(xml.Path), Path("list.xml"));
     XMLNODEKst p;
     ASSERT_EQ(xml.Root.Get(0, p), 1);
     ASSERT_EQ(xml.DeleteNodeInNode(&xml.Root, &p), 1);
     xml.Close();  // the edit is written to the path asked for
   }
-  EXPECT_EQ(kst::test::ReadText(copy.string()), hostText);
-  EXPECT_EQ(kst::test::ReadText(dir.file(name)), "<r></r>\r\n");
-  std::filesystem::remove(copy);
+  mapSetPathShellUn(previous.c_str());
+  EXPECT_EQ(kst::test::ReadText(host.file("list.xml")), hostText);
+  EXPECT_EQ(kst::test::ReadText(dir.file("list.xml")), "<r></r>\r\n");
 }
 
 TEST_F(XmlFiles, CreateWritesTheDeclarationAndAnEmptyRoot) {
