@@ -143,6 +143,7 @@ int TMapRsc::CloseMemory() {
   }
   further_.Clear();
   indexSpare_ = grsSpare_ = semSpare_ = classSpare_ = 0;
+  segSpare_ = 0;
   return had;
 }
 
