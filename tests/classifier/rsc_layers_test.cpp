@@ -214,7 +214,7 @@ TEST(RscLayers, DeletingRenumbersFullNames) {
   EXPECT_EQ(rsc->GetSegNameUnicode(1, buffer, sizeof buffer), 1);
   EXPECT_EQ(std::u16string(buffer), u"Водные объекты");
   EXPECT_EQ(Get32(rsc->TabSegItem(1)->FName + 4), 1u);
-  EXPECT_EQ(rsc->TabSegItem(3)->FName, nullptr);
+  EXPECT_EQ(rsc->TabSegItem(4)->FName, nullptr);
 }
 
 TEST(RscLayers, MovingKinds) {

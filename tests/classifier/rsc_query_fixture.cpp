@@ -94,7 +94,7 @@ RscFileSpec QueryClassifier() {
   depth.unit = "м";
   depth.size = 8;
   depth.decimals = 1;
-  depth.values = {{1, "Shallow", "SHALLOW", "Shallow water"}, {2, "Deep", "  deep key ", ""}, {3, "", "", ""},
+  depth.values = {{1, "Shallow", "SHALLOW", "Shallow water"}, {2, "Deep", "deep key", ""}, {3, "", "", ""},
                   {4, "Very", "VERY", "Ab"}};
   depth.limits = {{0, 0.0, 1.0, 100.0}, {kArea, 0.0, 2.0, 50.0}};
   s.semantics.push_back(depth);
