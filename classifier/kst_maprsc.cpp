@@ -16,6 +16,8 @@
 
 namespace kst {
 
+using namespace rsc;
+
 struct TMapRsc::ArenaBlock {
   ArenaBlock* prev;
   uint32_t size;
@@ -75,7 +77,9 @@ TMapRsc::~TMapRsc() {
   CloseRscFile();
 }
 
+// The table addresses point into the image or the arena; they go with it.
 void TMapRsc::ReleaseImage() {
+  ForgetTables();
   delete[] image_;
   image_ = nullptr;
   imageLength_ = 0;

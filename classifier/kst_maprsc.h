@@ -230,6 +230,13 @@ class KST_EXPORT TMapRsc {
   void LockLegend() { legend_.lock(); }
   void UnLockLegend() { legend_.unlock(); }
   RSCHDR* GetHdr() { return &hdr_; }
+  // Semantic record of a code (null when none), its name and short name
+  // (empty texts when none; the short name also sets 60105).
+  char* GetTabSem(uint32_t code);
+  const char* GetSemName(uint32_t code);
+  const char* GetSemShortName(uint32_t code);
+  // Creation record and palette 1 from the header (rscGetRscDescribe).
+  int GetRscDescribe(RSCCREATE* create, PALETTE256* palette);
 
   // ---- File layer -------------------------------------------------------
   // Opens and loads the file; 0, or an error code.

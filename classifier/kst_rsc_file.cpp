@@ -18,6 +18,8 @@
 
 namespace kst {
 
+using namespace rsc;
+
 namespace {
 
 RscServerAccess g_server;
@@ -469,6 +471,7 @@ struct RscLoader {
   int BindTab();
   int CheckTags();
   void Decode();
+  void TerminateTexts();
   int BuildClasses();
   void BindFullNames();
   void BindLayerExtension();
@@ -626,6 +629,39 @@ void RscLoader::Decode() {
     Koi82Win(rec + 48, 32);
     obj.Skip(Get32(rec));
   }
+}
+
+// Texts handed out by the queries end inside their fixed fields.
+void RscLoader::TerminateTexts() {
+  RSCHEAD& h = r.head_;
+  RSCHEAD* image = reinterpret_cast<RSCHEAD*>(r.image_);
+  for (RSCHEAD* x : {&h, image}) {
+    x->Type[31] = x->Name[31] = x->Code[7] = 0;
+  }
+  RecordWalk obj(r.obj_, h.Obj.Length);
+  for (uint32_t i = 0; i < h.Obj.Count; ++i) {
+    char* rec = obj.Peek(96);
+    if (!rec) break;
+    rec[16 + 31] = rec[48 + 31] = 0;
+    obj.Skip(Get32(rec));
+  }
+  RecordWalk seg(r.segTable_, h.Seg.Length);
+  for (uint32_t i = 0; i < h.Seg.Count; ++i) {
+    char* rec = seg.Peek(56);
+    if (!rec) break;
+    rec[4 + 31] = rec[36 + 15] = 0;
+    seg.Skip(Get32(rec));
+  }
+  for (uint32_t i = 0; i < h.Sem.Count; ++i) {
+    char* rec = r.sem_ + 84 * i;
+    rec[8 + 31] = rec[40 + 15] = rec[56 + 7] = 0;
+    if (RSCSEMADDR& e = r.semTable_[i]; e.Cls)
+      for (uint32_t k = 0; k < Get32(rec + 72); ++k) e.Cls[36 * k + 35] = 0;
+  }
+  for (uint32_t i = 0; i < h.Pal.Count; ++i) r.pal_[1056 * i + 1055] = 0;
+  for (uint32_t i = 0; i < h.Txt.Count; ++i) r.txt_[72 * i + 31] = r.txt_[72 * i + 63] = 0;
+  for (uint32_t i = 0; r.iml_ && i < h.Iml.Count; ++i) r.iml_[120 * i + 79] = r.iml_[120 * i + 111] = 0;
+  for (int i = 0; i < r.classCount_; ++i) r.classes_[i].Record[4 + 31] = 0;
 }
 
 int RscLoader::BuildClasses() {
@@ -793,6 +829,7 @@ int RscLoader::Load(const char16_t* path) {
   else
     r.hdr_ = RSCHDR{};
   if (int code = BuildSemantics()) return r.Exit(code);
+  TerminateTexts();
   h.Encoding = kRscEncodingAnsi;
   image->Encoding = kRscEncodingAnsi;
   image->SegExtension = h.SegExtension;

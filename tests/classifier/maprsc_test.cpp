@@ -22,6 +22,8 @@
 namespace kst::test {
 namespace {
 
+using rsc::Get32;
+
 std::u16string U(const std::string& s) { return Utf8ToUtf16(s); }
 std::string Ansi(const std::string& utf8) { return Utf16ToAnsi(Utf8ToUtf16(utf8)); }
 
@@ -395,12 +397,55 @@ TEST(RscArena, BlocksAndSideTables) {
   EXPECT_EQ(rsc.ReAllocateTabSem(), 1);
   EXPECT_EQ(rsc.TabSemAt(0)->Code, 4u);
 
+  // 3D library names take the places the TAB counts; a full table stores
+  // nothing more.
+  rsc.GetAddrTab()->L3d.Count = 2;
+  EXPECT_EQ(rsc.SetP3DName(5, u"hills.p3d"), 1);
+  EXPECT_EQ(rsc.SetP3DName(6, u"town.p3d"), 1);
+  EXPECT_EQ(rsc.SetP3DName(7, u"sea.p3d"), 1);
+  char16_t name3D[32];
+  EXPECT_EQ(rsc.GetP3DName(6, name3D, 32), 9);
+  EXPECT_EQ(std::u16string(name3D), u"town.p3d");
+  EXPECT_EQ(rsc.GetP3DName(6, name3D, 8), 0);
+  EXPECT_EQ(rsc.GetP3DName(7, name3D, 32), 0);
+  EXPECT_EQ(rsc.SetP3DNumber(5, 3), 3);
+  EXPECT_EQ(rsc.GetP3DNumber(5), 3);
+  EXPECT_EQ(rsc.SetP3DNumber(7, 3), 0);
+
   TSegmentListOrder order;
   order.Append(7, 3);
   order.Append(4, 1);
   EXPECT_EQ(order.Find(4), 1);
   EXPECT_EQ(order.Find(7), 2);
   EXPECT_EQ(order.Find(5), 0);
+}
+
+TEST(RscIndex, PossibleSemanticsGrowInTheArena) {
+  ScratchDir dir("rsc_pos");
+  std::string path = dir.file("p.rsc");
+  Write(path, SmallClassifier().Build());
+  TMapRsc readOnly;
+  ASSERT_EQ(readOnly.OpenRsc(U(path).c_str(), kRscReadOnly), 1);
+  EXPECT_EQ(rscAppendPosSemantic(&readOnly, 17, 4, 0), 0);
+  EXPECT_EQ(rscGetObjCanSem(&readOnly, 17, 4), 0);
+
+  TMapRsc rsc;
+  ASSERT_EQ(rsc.OpenRsc(U(path).c_str(), 0), 1);
+  // Kind 18 (area) has the possible 9 and 4 with a display order.
+  EXPECT_EQ(rscAppendPosSemantic(&rsc, 17, 4, 0), 1);
+  EXPECT_EQ(rscGetObjCanSem(&rsc, 17, 4), 1);
+  EXPECT_EQ(rscAppendPosSemantic(&rsc, 16, 4, 1), 1);  // already possible
+  EXPECT_EQ(rscGetObjCanSem(&rsc, 16, 4), 1);
+  EXPECT_EQ(rscAppendPosSemantic(&rsc, 18, 9, 1), 1);
+  EXPECT_EQ(rscAppendPosSemantic(&rsc, 17, 9, 1), 1);
+  EXPECT_EQ(rscGetObjCanSem(&rsc, 17, 9), 2);
+  EXPECT_EQ(rscGetObjCanSem(&rsc, 17, 4), 1);
+  EXPECT_EQ(rscAppendPosSemantic(&rsc, 17, 777, 0), 0);
+  EXPECT_EQ(rsc.Error(), 60105);
+  InstallRscRewrite(CountingRewrite);
+  EXPECT_EQ(rsc.IsModify(), 2);
+  rsc.CloseRsc();
+  InstallRscRewrite(nullptr);
 }
 
 TEST(RscIndex, FrameKindIsRepairedInMemory) {
@@ -445,10 +490,12 @@ TEST(RscFuzz, TruncatedAndCorruptedFilesAreRefusedOrLoadSafely) {
   spec.koi8 = true;
   seeds.push_back(spec.Build());
   std::mt19937 random(20261221);
+  int loaded = 0, refused = 0;
   auto tryOpen = [&](const std::vector<uint8_t>& bytes) {
     Write(path, bytes);
     TMapRsc rsc;
     if (rsc.OpenRsc(U(path).c_str(), kRscReadOnly)) {
+      ++loaded;
       // Whatever loaded answers its questions within its tables.
       for (int i = 0; i <= rscGetObjCount(&rsc) + 1; ++i) {
         rscGetObjName(&rsc, i);
@@ -458,6 +505,7 @@ TEST(RscFuzz, TruncatedAndCorruptedFilesAreRefusedOrLoadSafely) {
       rscGetElementbyName(&rsc, "Road", 6);
       rscGetElementbyName(&rsc, "HYDRO", 2);
     } else {
+      ++refused;
       int e = rsc.Error();
       EXPECT_TRUE(e == 60005 || e == 60003 || e == 60030 || e == 60001 || e == 60006) << e;
     }
@@ -490,6 +538,9 @@ TEST(RscFuzz, TruncatedAndCorruptedFilesAreRefusedOrLoadSafely) {
       tryOpen(b);
     }
   }
+  // Both outcomes occur, so the walks over loaded tables were exercised.
+  EXPECT_GT(loaded, 100);
+  EXPECT_GT(refused, 100);
 }
 
 TEST(RscAccess, QueriesFollowTheirConventions) {
