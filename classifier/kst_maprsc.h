@@ -377,6 +377,7 @@ class KST_EXPORT TMapRsc {
   int BuildGrsTable();
   int MakeTab();
   void StoreNames(const char16_t* path);
+  char* Find3DPlace(int library) const;
 
   // Index and side tables.
   RSCOBJINDEX* index_ = nullptr;

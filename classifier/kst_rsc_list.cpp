@@ -74,13 +74,20 @@ int TRscList::Open(const char16_t* name, int* error) {
     return n;
   }
   auto rsc = std::make_unique<TMapRsc>();
-  if (!rsc->OpenRsc(name, 0)) {
+  int opened = rsc->OpenRsc(name, 0);
+  return Keep(std::move(rsc), opened, error);
+}
+
+int TRscList::Keep(std::unique_ptr<TMapRsc> rsc, int opened, int* error) {
+  if (!opened) {
     if (error) *error = rsc->Error();
     return 0;
   }
   int n = Append(RSCITEM{1, 0, rsc.get()});
-  if (n) rsc.release();
-  else if (error) *error = kRscErrMemory;
+  if (n)
+    rsc.release();
+  else if (error)
+    *error = kRscErrMemory;
   return n;
 }
 
@@ -101,14 +108,8 @@ int TRscList::OpenAlias(const char16_t* key, HANDLE handle, HANDLE link, int edi
     return n;
   }
   auto rsc = std::make_unique<TMapRsc>();
-  if (!rsc->OpenAliasRsc(key, int(handle), link, editRights, cacheKey, cacheKeyLength)) {
-    if (error) *error = rsc->Error();
-    return 0;
-  }
-  int n = Append(RSCITEM{1, 0, rsc.get()});
-  if (n) rsc.release();
-  else if (error) *error = kRscErrMemory;
-  return n;
+  int opened = rsc->OpenAliasRsc(key, int(handle), link, editRights, cacheKey, cacheKeyLength);
+  return Keep(std::move(rsc), opened, error);
 }
 
 void TRscList::Close(int index) {
