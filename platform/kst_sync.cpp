@@ -1,0 +1,127 @@
+#include "platform/kst_sync.h"
+
+#include <errno.h>
+#include <time.h>
+
+#include <chrono>
+
+namespace kst {
+
+// ---- CriticalSection ----
+
+CriticalSection::CriticalSection(bool create) {
+  if (create) Create();
+}
+
+CriticalSection::~CriticalSection() { delete mutex_.exchange(nullptr); }
+
+bool CriticalSection::Create() { return Get() != nullptr; }
+
+void CriticalSection::Destroy() { delete mutex_.exchange(nullptr, std::memory_order_acq_rel); }
+
+std::recursive_mutex* CriticalSection::Get() {
+  std::recursive_mutex* current = mutex_.load(std::memory_order_acquire);
+  if (current) return current;
+  auto* made = new std::recursive_mutex;
+  if (mutex_.compare_exchange_strong(current, made, std::memory_order_acq_rel)) return made;
+  delete made;  // another thread created it first
+  return current;
+}
+
+void CriticalSection::Enter() { Get()->lock(); }
+
+bool CriticalSection::TryEnter() { return Get()->try_lock(); }
+
+void CriticalSection::Leave() {
+  if (std::recursive_mutex* m = mutex_.load(std::memory_order_acquire)) m->unlock();
+}
+
+// ---- RobustMutex ----
+
+RobustMutex::RobustMutex(bool initialOwner) {
+  pthread_mutexattr_t attributes;
+  if (pthread_mutexattr_init(&attributes) != 0) return;
+  bool ok = pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE) == 0 &&
+            pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST) == 0 &&
+            pthread_mutex_init(&mutex_, &attributes) == 0;
+  pthread_mutexattr_destroy(&attributes);
+  valid_ = ok;
+  if (valid_ && initialOwner) Wait(kInfinite);
+}
+
+RobustMutex::~RobustMutex() {
+  if (!valid_) return;
+  // A mutex still held by this thread is released first, as when its owner
+  // closes the last handle.
+  while (pthread_mutex_unlock(&mutex_) == 0) {
+  }
+  pthread_mutex_destroy(&mutex_);
+}
+
+WaitResult RobustMutex::Wait(uint32_t timeoutMs) {
+  if (!valid_) return WaitResult::kFailed;
+  int rc;
+  if (timeoutMs == kInfinite) {
+    rc = pthread_mutex_lock(&mutex_);
+  } else if (timeoutMs == 0) {
+    rc = pthread_mutex_trylock(&mutex_);
+    if (rc == EBUSY) return WaitResult::kTimeout;
+  } else {
+    timespec deadline{};
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    deadline.tv_sec += timeoutMs / 1000;
+    deadline.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+      ++deadline.tv_sec;
+      deadline.tv_nsec -= 1000000000L;
+    }
+    rc = pthread_mutex_timedlock(&mutex_, &deadline);
+  }
+  if (rc == 0) return WaitResult::kSignaled;
+  if (rc == ETIMEDOUT) return WaitResult::kTimeout;
+  if (rc == EOWNERDEAD) {
+    pthread_mutex_consistent(&mutex_);
+    return WaitResult::kAbandoned;
+  }
+  return WaitResult::kFailed;
+}
+
+bool RobustMutex::Release() { return valid_ && pthread_mutex_unlock(&mutex_) == 0; }
+
+// ---- Semaphore ----
+
+Semaphore::Semaphore(int32_t initial, int32_t maximum)
+    : count_(initial < 0 ? 0 : initial), maximum_(maximum < 1 ? 1 : maximum) {
+  if (count_ > maximum_) count_ = maximum_;
+}
+
+WaitResult Semaphore::Wait(uint32_t timeoutMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto available = [this] { return count_ > 0; };
+  if (timeoutMs == kInfinite) {
+    ready_.wait(lock, available);
+  } else if (!ready_.wait_for(lock, std::chrono::milliseconds(timeoutMs), available)) {
+    return WaitResult::kTimeout;
+  }
+  --count_;
+  return WaitResult::kSignaled;
+}
+
+bool Semaphore::Release(int32_t count, int32_t* previous) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (previous) *previous = count_;
+  if (count <= 0 || count > maximum_ - count_) return false;
+  count_ += count;
+  if (count == 1)
+    ready_.notify_one();
+  else
+    ready_.notify_all();
+  return true;
+}
+
+int32_t Semaphore::Count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return count_;
+}
+
+}  // namespace kst

@@ -1,0 +1,29 @@
+// Facts about the machine and the process: computer and user names,
+// processor count, unique identifiers.
+#ifndef KST_PLATFORM_SYSTEM_H
+#define KST_PLATFORM_SYSTEM_H
+
+#include <string>
+
+#include "kstdefs.h"
+
+namespace kst {
+
+// Longest computer name the library keeps.
+inline constexpr size_t kMaxComputerName = 15;
+
+// The host name (gethostname), cut to 15 characters; empty when unknown.
+std::string ComputerName();
+// The login name of the process's user (the user database, else $USER or
+// $LOGNAME); empty when unknown.
+std::string UserName();
+// Processors available to the process; at least 1.
+int ProcessorCount();
+
+// A random (version 4) GUID from /dev/urandom. False, and a zero GUID, when
+// no random bytes could be read.
+bool NewGuid(GUID& guid);
+
+}  // namespace kst
+
+#endif
