@@ -14,6 +14,7 @@
 /* Foundation: library loading, folders and versions */
 
 /* Foundation: code pages, text and lists */
+#include "mapapi/codepage.h"
 
 /* Foundation: utility functions */
 

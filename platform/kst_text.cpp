@@ -1,6 +1,12 @@
 #include "platform/kst_text.h"
 
+#include <locale.h>
+
 #include <atomic>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace kst {
@@ -259,6 +265,227 @@ size_t CopyToBuffer(char* buffer, size_t bufferSize, std::string_view text) {
   if (n) std::memcpy(buffer, text.data(), n);
   buffer[n] = 0;
   return n;
+}
+
+// ---- Case folding -----------------------------------------------------------
+
+char16_t ToUpper(char16_t c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
+  if (c == 0xFF) return 0x0178;
+  if (c >= 0x0430 && c <= 0x044F) return static_cast<char16_t>(c - 0x20);
+  if (c >= 0x0450 && c <= 0x045F) return static_cast<char16_t>(c - 0x50);
+  if (c == 0x0491) return 0x0490;
+  return c;
+}
+
+char16_t ToLower(char16_t c) {
+  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 0x20);
+  if (c == 0x0178) return 0xFF;
+  if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 0x20);
+  if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 0x50);
+  if (c == 0x0490) return 0x0491;
+  return c;
+}
+
+namespace {
+
+// Upper and lower case of every byte of one 8-bit code page.
+struct ByteCaseTable {
+  unsigned char upper[256];
+  unsigned char lower[256];
+  explicit ByteCaseTable(int codePage) {
+    for (int b = 0; b < 256; ++b) {
+      upper[b] = lower[b] = static_cast<unsigned char>(b);
+      char16_t ch = ByteToChar16(static_cast<unsigned char>(b), codePage);
+      if (b >= 0x80 && ch == u'?') continue;
+      char16_t up = ToUpper(ch), low = ToLower(ch);
+      if (up != ch && (up < 0x80 || Char16ToByte(up, codePage) != '?')) upper[b] = Char16ToByte(up, codePage);
+      if (low != ch && (low < 0x80 || Char16ToByte(low, codePage) != '?')) lower[b] = Char16ToByte(low, codePage);
+    }
+  }
+};
+
+int ResolveCodePage(int codePage) { return codePage == 0 ? AnsiCodePage() : codePage; }
+
+const ByteCaseTable& CaseTable(int codePage) {
+  static const ByteCaseTable t1251(kCodePage1251), t866(kCodePage866), tKoi(kCodePageKoi8r),
+      tAscii(0);
+  switch (codePage) {
+    case kCodePage1251: return t1251;
+    case kCodePage866: return t866;
+    case kCodePageKoi8r: return tKoi;
+    default: return tAscii;
+  }
+}
+
+template <class Fold>
+std::u16string FoldWide(std::u16string_view text, Fold fold) {
+  std::u16string out(text);
+  for (auto& ch : out) ch = fold(ch);
+  return out;
+}
+
+std::string FoldBytes(std::string_view text, int codePage, bool upper) {
+  codePage = ResolveCodePage(codePage);
+  if (codePage == kCodePageUtf8) {
+    std::u16string wide = Utf8ToUtf16(text);
+    return Utf16ToUtf8(upper ? ToUpper(wide) : ToLower(wide));
+  }
+  const ByteCaseTable& table = CaseTable(codePage);
+  std::string out(text);
+  for (auto& ch : out) {
+    auto b = static_cast<unsigned char>(ch);
+    ch = static_cast<char>(upper ? table.upper[b] : table.lower[b]);
+  }
+  return out;
+}
+
+}  // namespace
+
+unsigned char ToUpperByte(unsigned char byte, int codePage) {
+  return CaseTable(ResolveCodePage(codePage)).upper[byte];
+}
+
+unsigned char ToLowerByte(unsigned char byte, int codePage) {
+  return CaseTable(ResolveCodePage(codePage)).lower[byte];
+}
+
+std::u16string ToUpper(std::u16string_view text) {
+  return FoldWide(text, [](char16_t c) { return ToUpper(c); });
+}
+std::u16string ToLower(std::u16string_view text) {
+  return FoldWide(text, [](char16_t c) { return ToLower(c); });
+}
+std::string ToUpper(std::string_view text, int codePage) { return FoldBytes(text, codePage, true); }
+std::string ToLower(std::string_view text, int codePage) { return FoldBytes(text, codePage, false); }
+
+int CompareNoCase(std::u16string_view a, std::u16string_view b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    int d = static_cast<int>(ToLower(a[i])) - static_cast<int>(ToLower(b[i]));
+    if (d) return d;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+int CompareNoCase(std::string_view a, std::string_view b, int codePage) {
+  codePage = ResolveCodePage(codePage);
+  if (codePage == kCodePageUtf8) return CompareNoCase(Utf8ToUtf16(a), Utf8ToUtf16(b));
+  const ByteCaseTable& table = CaseTable(codePage);
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    int d = table.lower[static_cast<unsigned char>(a[i])] - table.lower[static_cast<unsigned char>(b[i])];
+    if (d) return d;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// ---- Numbers ----------------------------------------------------------------
+
+namespace {
+
+locale_t ClassicLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return c;
+}
+
+// True when the format holds exactly one conversion of a double.
+bool IsDoubleFormat(const char* format) {
+  int conversions = 0;
+  for (const char* p = format; *p; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == '%') continue;
+    while (*p && std::strchr("-+ #0", *p)) ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p == '.') {
+      ++p;
+      while (*p >= '0' && *p <= '9') ++p;
+    }
+    if (*p == 'l') ++p;
+    if (!*p || !std::strchr("fFeEgGaA", *p)) return false;
+    ++conversions;
+  }
+  return conversions == 1;
+}
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Length of a decimal number [sign] digits [. digits] [e [sign] digits] at
+// the start of text; 0 when there is none.
+size_t DecimalSpan(std::string_view text) {
+  size_t i = 0, n = text.size();
+  auto digits = [&] {
+    size_t start = i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t mantissa = digits();
+  if (i < n && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return 0;
+  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+    size_t mark = i++;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) i = mark;
+  }
+  return i;
+}
+
+}  // namespace
+
+int FormatDouble(char* buffer, size_t size, const char* format, double value) {
+  if (buffer && size) buffer[0] = 0;
+  if (!format || !IsDoubleFormat(format)) return -1;
+  locale_t previous = uselocale(ClassicLocale());
+  int n = std::snprintf(buffer, buffer ? size : 0, format, value);
+  uselocale(previous);
+  return n;
+}
+
+std::string FormatDouble(const char* format, double value) {
+  char small[128];
+  int n = FormatDouble(small, sizeof small, format, value);
+  if (n < 0) return {};
+  if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  FormatDouble(out.data(), out.size(), format, value);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+size_t ParseDouble(std::string_view text, double* value) {
+  size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  size_t span = DecimalSpan(text.substr(start));
+  if (span == 0) return 0;
+  std::string number(text.substr(start, span));
+  double v = strtod_l(number.c_str(), nullptr, ClassicLocale());
+  if (value) *value = v;
+  return start + span;
+}
+
+size_t ParseInteger(std::string_view text, long long* value) {
+  size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  size_t i = start;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  size_t digits = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == digits) return 0;
+  unsigned long long magnitude = 0;
+  auto r = std::from_chars(text.data() + digits, text.data() + i, magnitude);
+  if (r.ec != std::errc()) return 0;
+  const unsigned long long limit = negative ? 9223372036854775808ull : 9223372036854775807ull;
+  if (magnitude > limit) return 0;
+  if (value) *value = negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
+  return i;
 }
 
 }  // namespace kst

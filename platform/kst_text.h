@@ -53,6 +53,40 @@ size_t CopyToWideBuffer(char16_t* buffer, size_t bufferBytes, std::u16string_vie
 // Same for an 8-bit buffer of bufferSize bytes: at most bufferSize - 1 bytes.
 size_t CopyToBuffer(char* buffer, size_t bufferSize, std::string_view text);
 
+// Case folding of Latin (ASCII and Latin-1) and Cyrillic letters, Ё/ё and the
+// other letters of U+0400..U+045F and Ґ/ґ included; other units are unchanged.
+char16_t ToUpper(char16_t ch);
+char16_t ToLower(char16_t ch);
+// The same for a byte of an 8-bit code page; a letter whose other case the
+// code page lacks stays as it is. Code page 0 means the ANSI code page.
+unsigned char ToUpperByte(unsigned char byte, int codePage = 0);
+unsigned char ToLowerByte(unsigned char byte, int codePage = 0);
+std::u16string ToUpper(std::u16string_view text);
+std::u16string ToLower(std::u16string_view text);
+std::string ToUpper(std::string_view text, int codePage = 0);
+std::string ToLower(std::string_view text, int codePage = 0);
+// Case-insensitive comparison after folding both texts to lower case:
+// negative, 0 or positive as the first text sorts before, with or after the
+// second (by folded units, or by folded bytes of the 8-bit code page).
+int CompareNoCase(std::u16string_view a, std::u16string_view b);
+int CompareNoCase(std::string_view a, std::string_view b, int codePage = 0);
+
+// Numbers as text, whatever locale the host has set: the point is always the
+// decimal separator and no digits are grouped.
+//
+// Formats one double with a printf-style format that holds exactly one
+// conversion of a floating type (f F e E g G a A, with flags, width and
+// precision; "%%" allowed). Writes at most size - 1 bytes and a terminator;
+// returns the length the whole text needs, or -1 (buffer emptied) for a
+// format of any other shape.
+int FormatDouble(char* buffer, size_t size, const char* format, double value);
+std::string FormatDouble(const char* format, double value);
+// Reads a decimal or scientific number from the start of the text (leading
+// blanks skipped). Returns the bytes consumed, 0 when no number starts there.
+size_t ParseDouble(std::string_view text, double* value);
+// Reads a signed decimal integer the same way; 0 consumed on overflow too.
+size_t ParseInteger(std::string_view text, long long* value);
+
 }  // namespace kst
 
 #endif

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+
+#include "common/test_paths.h"
+
 namespace {
 
 TEST(Text, Utf8RoundTripsThroughUtf16) {
@@ -38,6 +43,156 @@ TEST(Text, BufferCopiesNeverPassTheGivenSize) {
   EXPECT_EQ(kst::CopyToBuffer(narrow, 2, "xyz"), 1u);
   EXPECT_EQ(narrow[1], 0);
   EXPECT_EQ(narrow[2], 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextCase, WideLettersFoldBothWays) {
+  struct Case { char16_t lower, upper; } letters[] = {
+    {u'a', u'A'}, {u'z', u'Z'}, {u'\u00E9', u'\u00C9'}, {u'\u00FF', u'\u0178'},
+    {u'\u0430', u'\u0410'}, {u'\u044F', u'\u042F'}, {u'\u0451', u'\u0401'},
+    {u'\u0452', u'\u0402'}, {u'\u045F', u'\u040F'}, {u'\u0491', u'\u0490'},
+  };
+  for (const auto& c : letters) {
+    EXPECT_EQ(kst::ToUpper(c.lower), c.upper) << int(c.lower);
+    EXPECT_EQ(kst::ToLower(c.upper), c.lower) << int(c.upper);
+  }
+  const char16_t unchanged[] = {u'1', u'_', u'\u00DF', u'\u00B5', u'\u00F7', u'\u00D7', u'\u2116', u'\u0460'};
+  for (char16_t ch : unchanged) {
+    EXPECT_EQ(kst::ToUpper(ch), ch) << int(ch);
+    EXPECT_EQ(kst::ToLower(ch), ch) << int(ch);
+  }
+  EXPECT_EQ(kst::ToUpper(std::u16string_view(u"\u0451\u043B\u043A\u0430 Tree")), u"\u0401\u041B\u041A\u0410 TREE");
+}
+
+TEST(TextCase, BytesFoldLikeTheirCharacters) {
+  struct Case { int codePage; unsigned char lower, upper; } cases[] = {
+    {kst::kCodePage1251, 0xB8, 0xA8}, {kst::kCodePage1251, 0xE0, 0xC0}, {kst::kCodePage1251, 0xFF, 0xDF},
+    {kst::kCodePage1251, 0x9A, 0x8A}, {kst::kCodePage1251, 0xB4, 0xA5}, {kst::kCodePage1251, 0xBC, 0xA3},
+    {kst::kCodePage1251, 0xB3, 0xB2}, {kst::kCodePage1251, 'q', 'Q'},
+    {kst::kCodePage866, 0xF1, 0xF0}, {kst::kCodePage866, 0xA0, 0x80}, {kst::kCodePage866, 0xE0, 0x90},
+    {kst::kCodePageKoi8r, 0xA3, 0xB3}, {kst::kCodePageKoi8r, 0xC1, 0xE1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kst::ToUpperByte(c.lower, c.codePage), c.upper) << c.codePage << " " << int(c.lower);
+    EXPECT_EQ(kst::ToLowerByte(c.upper, c.codePage), c.lower) << c.codePage << " " << int(c.upper);
+  }
+  // Every byte folds to the byte of its character's other case when the code
+  // page has that character, and stays as it is otherwise.
+  for (int cp : {kst::kCodePage1251, kst::kCodePage866, kst::kCodePageKoi8r}) {
+    for (int b = 0; b < 256; ++b) {
+      auto byte = static_cast<unsigned char>(b);
+      char16_t ch = kst::ByteToChar16(byte, cp);
+      auto expected = [&](char16_t other) {
+        if (b >= 0x80 && ch == u'?') return byte;
+        unsigned char mapped = kst::Char16ToByte(other, cp);
+        return (other < 0x80 || mapped != '?') ? mapped : byte;
+      };
+      EXPECT_EQ(kst::ToUpperByte(byte, cp), expected(kst::ToUpper(ch))) << cp << " " << b;
+      EXPECT_EQ(kst::ToLowerByte(byte, cp), expected(kst::ToLower(ch))) << cp << " " << b;
+    }
+  }
+  EXPECT_EQ(kst::ToUpperByte(0xB5, kst::kCodePage1251), 0xB5);  // micro sign: no capital in 1251
+  EXPECT_EQ(kst::ToUpper("\xB8\xEB\xEA\xE0 tree", kst::kCodePage1251), "\xA8\xCB\xCA\xC0 TREE");
+  EXPECT_EQ(kst::ToUpper("\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0", kst::kCodePageUtf8),
+            "\xD0\x81\xD0\x9B\xD0\x9A\xD0\x90");
+  EXPECT_EQ(kst::ToLower("\xD0\x81\xD0\x9B", kst::kCodePageUtf8), "\xD1\x91\xD0\xBB");
+}
+
+TEST(TextCase, CompareIgnoresCaseOfLatinAndCyrillic) {
+  struct Case { std::u16string a, b; int sign; } wide[] = {
+    {u"\u0401\u043B\u043A\u0430", u"\u0451\u041B\u041A\u0410", 0},
+    {u"Map", u"mAP", 0},
+    {u"abc", u"ABD", -1},
+    {u"ab", u"AbC", -1},
+    {u"_", u"a", -1},  // folded to lower case: '_' sorts before letters
+    {u"\u044F", u"\u0410", 1},
+    {u"", u"", 0},
+  };
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const auto& c : wide) {
+    EXPECT_EQ(sign(kst::CompareNoCase(c.a, c.b)), c.sign) << kst::Utf16ToUtf8(c.a) << " / " << kst::Utf16ToUtf8(c.b);
+    EXPECT_EQ(sign(kst::CompareNoCase(c.b, c.a)), -c.sign);
+    std::string a = kst::Utf16ToCodePage(c.a, kst::kCodePage1251), b = kst::Utf16ToCodePage(c.b, kst::kCodePage1251);
+    EXPECT_EQ(sign(kst::CompareNoCase(a, b, kst::kCodePage1251)), c.sign) << kst::Utf16ToUtf8(c.a);
+    EXPECT_EQ(sign(kst::CompareNoCase(kst::Utf16ToUtf8(c.a), kst::Utf16ToUtf8(c.b), kst::kCodePageUtf8)), c.sign);
+  }
+  // Code page 0 is the ANSI code page.
+  EXPECT_EQ(kst::CompareNoCase("\xA8\xC6", "\xB8\xE6"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextNumbers, FormatAcceptsOneFloatingConversionOnly) {
+  struct Case { const char* format; double value; const char* text; } ok[] = {
+    {"%.2f", 1234567.891, "1234567.89"},
+    {"%.0f", -0.4, "-0"},
+    {"%e", 1500.0, "1.500000e+03"},
+    {"%+08.3lf m", 2.5, "+002.500 m"},
+    {"%%%g%%", 0.25, "%0.25%"},
+  };
+  for (const auto& c : ok) EXPECT_EQ(kst::FormatDouble(c.format, c.value), c.text) << c.format;
+  for (const char* bad : {"%s", "%d", "%f %f", "%*f", "%.*f", "plain", "%", "%Lf", "%n"}) {
+    char buffer[16] = "x";
+    EXPECT_EQ(kst::FormatDouble(buffer, sizeof buffer, bad, 1.0), -1) << bad;
+    EXPECT_EQ(buffer[0], 0) << bad;
+  }
+  char small[5];
+  EXPECT_EQ(kst::FormatDouble(small, sizeof small, "%.3f", 12.5), 6);  // needs 6, cut to 4
+  EXPECT_STREQ(small, "12.5");
+}
+
+TEST(TextNumbers, ParseReadsDecimalPrefixes) {
+  struct Case { const char* text; size_t used; double value; } doubles[] = {
+    {" 12.5e3x", 7, 12500.0}, {"-.5", 3, -0.5}, {"+7.", 3, 7.0}, {"1e", 1, 1.0},
+    {"2E-2", 4, 0.02}, {"1,5", 1, 1.0}, {".", 0, 0}, {"abc", 0, 0}, {"0x10", 1, 0.0}, {"", 0, 0},
+  };
+  for (const auto& c : doubles) {
+    double v = -99;
+    EXPECT_EQ(kst::ParseDouble(c.text, &v), c.used) << c.text;
+    if (c.used) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+  }
+  struct ICase { const char* text; size_t used; long long value; } ints[] = {
+    {"+42", 3, 42}, {" 7z", 2, 7}, {"-9223372036854775808", 20, INT64_MIN},
+    {"9223372036854775807", 19, INT64_MAX}, {"9223372036854775808", 0, 0}, {"-", 0, 0}, {"x1", 0, 0},
+  };
+  for (const auto& c : ints) {
+    long long v = -99;
+    EXPECT_EQ(kst::ParseInteger(c.text, &v), c.used) << c.text;
+    if (c.used) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
+// A host that switches to a locale with a decimal comma changes nothing.
+TEST(TextNumbers, IndependentOfTheHostLocale) {
+  kst::test::ScratchDir dir("locale");
+  std::string command = "localedef -i de_DE -f UTF-8 '" + dir.path() + "/de_DE.UTF-8' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE";
+  const char* oldPath = std::getenv("LOCPATH");
+  std::string saved = oldPath ? oldPath : "";
+  setenv("LOCPATH", dir.path().c_str(), 1);
+  const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");
+  if (!set) {
+    oldPath ? setenv("LOCPATH", saved.c_str(), 1) : unsetenv("LOCPATH");
+    GTEST_SKIP() << "locale de_DE.UTF-8 not usable";
+  }
+  char probe[32];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  EXPECT_STREQ(probe, "1,5");  // the host's formatting does change
+  EXPECT_EQ(kst::FormatDouble("%.3f", 1234.5), "1234.500");
+  double v = 0;
+  EXPECT_EQ(kst::ParseDouble("3.25", &v), 4u);
+  EXPECT_EQ(v, 3.25);
+  std::setlocale(LC_ALL, "C");
+  oldPath ? setenv("LOCPATH", saved.c_str(), 1) : unsetenv("LOCPATH");
 }
 
 }  // namespace
