@@ -1,9 +1,5 @@
 #include "foundation/kst_ini.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -11,7 +7,7 @@
 
 #include "foundation/kst_textcase.h"
 #include "mapapi/messages.h"
-#include "platform/kst_file_rewrite.h"
+#include "platform/kst_file.h"
 #include "platform/kst_text.h"
 
 namespace {
@@ -28,16 +24,23 @@ std::u16string CutWide(std::u16string text, size_t max) {
   return text;
 }
 
-// One raw line of the file with its line end, or false at the end.
-bool ReadLine(FILE* file, std::string& line) {
-  line.clear();
-  int ch;
-  while ((ch = std::getc(file)) != EOF) {
-    line.push_back(static_cast<char>(ch));
-    if (ch == '\n') return true;
+// The raw lines of a file's text, each with its line end.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) {}
+  bool Next(std::string_view& line) {
+    if (at_ >= text_.size()) return false;
+    size_t end = text_.find('\n', at_);
+    end = end == std::string_view::npos ? text_.size() : end + 1;
+    line = text_.substr(at_, end - at_);
+    at_ = end;
+    return true;
   }
-  return !line.empty();
-}
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+};
 
 // A line without its LF or CR LF end.
 std::string_view Content(std::string_view line) {
@@ -105,20 +108,29 @@ TIniProfile::~TIniProfile() { Close(); }
 
 bool TIniProfile::OpenStream(bool writable) {
   CloseStream();
-  std::string native = kst::NativePath(path_);
-  if (native.empty()) return false;
-  // "a+": read from anywhere, created when missing; the profile itself never
-  // writes through this stream.
-  file_ = std::fopen(native.c_str(), writable ? "a+e" : "re");
+  if (path_.empty()) return false;
+  // Writable: opened or created; the profile itself never writes through it.
+  file_.Reset(writable ? kst::OpenFile(path_, kst::kAccessReadWrite, kst::kShareReadWrite, kst::kOpenAlways)
+                       : kst::OpenFile(path_, kst::kAccessRead, kst::kShareReadWrite, kst::kOpenExisting));
   if (!file_) return false;
   writable_ = writable ? 1 : 0;
   return true;
 }
 
 void TIniProfile::CloseStream() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  file_.Close();
   writable_ = 0;
+}
+
+bool TIniProfile::ReadText(std::string& text) const {
+  text.clear();
+  int64_t size = kst::FileSize(file_.Get());
+  if (size < 0) return false;
+  text.resize(static_cast<size_t>(size));
+  size_t done = 0;
+  if (!kst::ReadFileAt(file_.Get(), 0, text.data(), text.size(), &done)) return false;
+  text.resize(done);
+  return true;
 }
 
 int TIniProfile::Open(const char16_t* path, int mode) {
@@ -160,11 +172,12 @@ int TIniProfile::Init(const char* section) {
 }
 
 int TIniProfile::LoadSection() {
-  std::rewind(file_);
-  std::string line;
-  std::string_view name;
+  std::string text;
+  ReadText(text);  // a file that cannot be read has an empty section
+  Lines lines(text);
+  std::string_view line, name;
   bool found = false;
-  while (ReadLine(file_, line)) {
+  while (lines.Next(line)) {
     if (HeaderName(line, name) && kst::EqualNoCase(name, section_)) {
       found = true;
       break;
@@ -172,10 +185,10 @@ int TIniProfile::LoadSection() {
   }
   if (!found || !keyed_) return 1;
   std::string_view key, value;
-  while (ReadLine(file_, line) && line[0] != '[') {
+  while (lines.Next(line) && line[0] != '[') {
     if (!SplitEntry(line, key, value)) continue;
     if (index_.size() >= static_cast<size_t>(kMaxEntries)) {
-      extra_.push_back(line);
+      extra_.emplace_back(line);
       continue;
     }
     int32_t keyOffset = AddText(key.data(), key.size());
@@ -215,7 +228,6 @@ int TIniProfile::FindKey(const char* key) const {
 
 int TIniProfile::Update(int reopen) {
   if (!writable_ || !file_) return 0;
-  std::string native = kst::NativePath(path_);
   if (section_[0]) {
     std::string out;
     std::string header = std::string("[") + section_ + "]\r\n";
@@ -234,11 +246,12 @@ int TIniProfile::Update(int reopen) {
         if (line.back() != '\n') out += "\r\n";
       }
     };
-    std::rewind(file_);
-    std::string line;
-    std::string_view name;
+    std::string text;
+    if (!ReadText(text)) return 0;  // a file that cannot be read is not replaced
+    Lines lines(text);
+    std::string_view line, name;
     bool seen = false, dropping = false, lineEnded = true;
-    while (ReadLine(file_, line)) {
+    while (lines.Next(line)) {
       if (HeaderName(line, name)) {
         dropping = false;
         if (!seen && kst::EqualNoCase(name, section_)) {
@@ -254,22 +267,22 @@ int TIniProfile::Update(int reopen) {
       out += line;
       lineEnded = line.back() == '\n';
     }
-    if (std::ferror(file_)) return 0;  // a file that cannot be read is not replaced
     if (!seen || !keyed_) {
       if (!lineEnded) out += "\r\n";
       out += header;
       if (keyed_) appendEntries();
       else if (pool_.getLength()) out.append(pool_.getBuffer(), pool_.getLength());
     }
-    struct stat info;
-    int mode = fstat(fileno(file_), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : 0644;
+    // The file is closed while the temporary file takes its place.
     CloseStream();
-    std::string tempName;
-    int result = kst::ReplaceFileContents(native, out, "INI", mode, &tempName);
-    if (result == kst::kReplaceNoTempFile) {
-      mapErrorMessageUn(kErrorCreateFile, kst::Utf8ToUtf16(tempName).c_str());
+    kst::FileRewrite rewrite;
+    if (!rewrite.Begin(path_)) {
+      mapErrorMessageUn(kErrorCreateFile, (path_ + u"tmp").c_str());
+      OpenStream(true) || OpenStream(false);
+      return 0;
     }
-    if (result != kst::kReplaceDone) {
+    if (!rewrite.Write(out.data(), out.size()) || !rewrite.Commit()) {
+      rewrite.Abort();
       OpenStream(true) || OpenStream(false);
       return 0;
     }
@@ -492,5 +505,5 @@ int TIniProfile::WriteString(const char16_t* key, const char16_t* value) {
 
 KST_EXPORT int CopyFileW(const char16_t* from, const char16_t* to) {
   if (!from || !to) return 0;
-  return kst::CopyWholeFile(kst::NativePath(from), kst::NativePath(to)) ? 1 : 0;
+  return kst::CopyFile(from, to, false) ? 1 : 0;
 }

@@ -18,11 +18,11 @@
 #define KST_FOUNDATION_INI_H
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "foundation/kst_pools.h"
+#include "platform/kst_file.h"
 #include "kstdefs.h"
 
 class KST_EXPORT TIniProfile {
@@ -55,7 +55,7 @@ class KST_EXPORT TIniProfile {
   int Update(int reopen);
   // Writes back when changed, closes the file and frees the index.
   void Close();
-  int IsOpen() const { return file_ != nullptr; }
+  int IsOpen() const { return file_ ? 1 : 0; }
   int IsWritable() const { return writable_; }
 
   // Value of the first entry with the key (case-insensitive); null when the
@@ -111,6 +111,7 @@ class KST_EXPORT TIniProfile {
   int32_t AddText(const char* text, size_t length);
   bool OpenStream(bool writable);
   void CloseStream();
+  bool ReadText(std::string& text) const;
   int LoadSection();
 
   std::u16string path_;
@@ -118,7 +119,7 @@ class KST_EXPORT TIniProfile {
   bool keyed_ = true;
   std::vector<Entry> index_;
   std::vector<std::string> extra_;  // entry lines beyond the index, kept verbatim
-  FILE* file_ = nullptr;
+  kst::FileHandle file_;
   TLongStringKst pool_;
   int writable_ = 0;
   int changed_ = 0;

@@ -1,26 +1,16 @@
 #include "foundation/kst_linefile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdint>
 
-#include <cerrno>
-#include <cstring>
-
-#include "platform/kst_file_rewrite.h"
+#include "platform/kst_file.h"
 
 LFILEKst::~LFILEKst() { flclose(); }
 
 int LFILEKst::flopen(const char16_t* path, int) {
   flclose();
   if (!path || !*path) return 0;
-  fd_ = ::open(kst::NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return 0;
-  struct stat info;
-  if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
-    flclose();
-    return 0;
-  }
+  file_ = kst::OpenFile(path, kst::kAccessRead, kst::kShareReadWrite, kst::kOpenExisting);
+  if (!file_) return 0;
   low_ = 0;
   high_ = 0;
   eof_ = 0;
@@ -29,34 +19,27 @@ int LFILEKst::flopen(const char16_t* path, int) {
 }
 
 void LFILEKst::flclose() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (file_) kst::CloseFile(file_);
+  file_ = 0;
 }
 
 namespace {
-ssize_t ReadAt(int fd, char* buffer, size_t size, uint64_t position) {
+// Bytes read at the position; 0 at the end of the file or on an error.
+size_t ReadAt(HANDLE file, char* buffer, size_t size, uint64_t position) {
   size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::pread(fd, buffer + done, size - done, static_cast<off_t>(position + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return done ? static_cast<ssize_t>(done) : -1;
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
+  return kst::ReadFileAt(file, position, buffer, size, &done) ? done : 0;
 }
 }  // namespace
 
 int LFILEKst::flgets(char* buffer, int size) {
-  if (fd_ < 0 || !buffer || size < 1) return 0;
+  if (!file_ || !buffer || size < 1) return 0;
   uint64_t position = (uint64_t(uint32_t(high_)) << 32) | low_;
-  ssize_t read = ReadAt(fd_, buffer, static_cast<size_t>(size), position);
-  if (read <= 0) {  // a failed read counts as the end of the file
+  size_t count = ReadAt(file_, buffer, static_cast<size_t>(size), position);
+  if (count == 0) {  // a failed read counts as the end of the file
     eof_ = 1;
     buffer[0] = 0;
     return 0;
   }
-  size_t count = static_cast<size_t>(read);
   size_t consumed;
   size_t end = 0;
   while (end < count && buffer[end] != '\r' && buffer[end] != '\n') ++end;
@@ -70,7 +53,7 @@ int LFILEKst::flgets(char* buffer, int size) {
     } else {
       // the line end is the last byte read: its pair may follow in the file
       char next;
-      if (ReadAt(fd_, &next, 1, position + count) == 1 && next == pair) ++consumed;
+      if (ReadAt(file_, &next, 1, position + count) == 1 && next == pair) ++consumed;
     }
   } else if (count < static_cast<size_t>(size)) {
     buffer[count] = 0;  // the last line, without a line end
@@ -91,13 +74,12 @@ int LFILEKst::flgets(char* buffer, int size) {
 }
 
 double LFILEKst::fllength() const {
-  struct stat info;
-  if (fd_ < 0 || ::fstat(fd_, &info) != 0) return 0;
-  return static_cast<double>(info.st_size);
+  int64_t size = file_ ? kst::FileSize(file_) : -1;
+  return size > 0 ? static_cast<double>(size) : 0;
 }
 
 int LFILEKst::SetPosition(uint64_t position) {
-  if (fd_ < 0 || position > static_cast<uint64_t>(INT64_MAX)) return 0;
+  if (!file_ || position > static_cast<uint64_t>(INT64_MAX)) return 0;
   low_ = static_cast<uint32_t>(position);
   high_ = static_cast<int32_t>(position >> 32);
   eof_ = 0;  // reading resumes at the new position
@@ -110,7 +92,7 @@ int LFILEKst::flseek(double offset, int) {
 }
 
 uint32_t LFILEKst::flgetpos(int32_t* high) const {
-  if (fd_ < 0 || !high) return 0;
+  if (!file_ || !high) return 0;
   *high = high_;
   return low_;
 }

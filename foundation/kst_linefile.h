@@ -26,7 +26,7 @@ class KST_EXPORT LFILEKst {
   int flgets(char* buffer, int size);
   int fleof() const { return eof_; }
   // Position after the last line read; 0 while no file is open.
-  double fltell() const { return fd_ >= 0 ? lastLine_ : 0; }
+  double fltell() const { return file_ ? lastLine_ : 0; }
   // Size of the file in bytes; 0 when none is open or it cannot be read.
   double fllength() const;
   // Moves to offset bytes (above 0) from the start. 1, or 0 keeping the old
@@ -40,7 +40,7 @@ class KST_EXPORT LFILEKst {
 
  private:
   int SetPosition(uint64_t position);
-  int fd_ = -1;
+  HANDLE file_ = 0;
   double lastLine_ = 0;
   uint32_t low_ = 0;
   int32_t high_ = 0;

@@ -479,14 +479,11 @@ constexpr uint32_t kChainHeader = sizeof(DATACHAINKst);
 char* ChainFree(DATACHAINKst* chain) { return reinterpret_cast<char*>(chain) + chain->Size - chain->Free; }
 }  // namespace
 
-TDataArrayKst::TDataArrayKst(int recordSize, int step)
-    : recordSize_(recordSize), step_(step < 1 ? 256 : step) {
-  items_.reserve(static_cast<size_t>(step_));
-}
+TDataArrayKst::TDataArrayKst(int recordSize, int step) : THandleListKst(step), recordSize_(recordSize) {}
 
 TDataArrayKst::~TDataArrayKst() { Clear(); }
 
-DATACHAINKst* TDataArrayKst::GetLastChain() const {
+DATACHAINKst* TDataArrayKst::GetLastChain() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   DATACHAINKst* chain = first_;
   while (chain && chain->Next) chain = chain->Next;
@@ -503,19 +500,17 @@ int TDataArrayKst::Allocate(int recordSize, int count, int reserve) {
   if (!chain) return 0;
   chain->Size = static_cast<uint32_t>(bytes);
   chain->Free = static_cast<uint32_t>(uint64_t(recordSize) * reserve);
-  size_t firstNew;
-  try {
-    if (!first_) items_.clear();
-    firstNew = items_.size();
-    char* record = reinterpret_cast<char*>(chain) + kChainHeader;
-    for (int i = 0; i < count; ++i, record += recordSize) items_.push_back(record);
-  } catch (const std::bad_alloc&) {
-    if (!first_) items_.clear();
-    std::free(chain);
-    return 0;
+  if (!first_) THandleListKst::Clear();
+  int before = THandleListKst::Count();
+  char* record = reinterpret_cast<char*>(chain) + kChainHeader;
+  for (int i = 0; i < count; ++i, record += recordSize) {
+    if (!THandleListKst::Append(record)) {  // the list is full: nothing of the block stays
+      while (THandleListKst::Count() > before) Delete(THandleListKst::Count());
+      std::free(chain);
+      return 0;
+    }
   }
-  DATACHAINKst* last = first_;
-  while (last && last->Next) last = last->Next;
+  DATACHAINKst* last = GetLastChain();
   if (last) {
     last->Next = chain;
     chain->Prev = last;
@@ -525,7 +520,7 @@ int TDataArrayKst::Allocate(int recordSize, int count, int reserve) {
     recordCount_ = count;
   }
   ++chainCount_;
-  return static_cast<int>(firstNew + 1);
+  return before + 1;
 }
 
 int TDataArrayKst::Append(const void* record, int size, int reserve) {
@@ -534,18 +529,15 @@ int TDataArrayKst::Append(const void* record, int size, int reserve) {
   DATACHAINKst* last = GetLastChain();
   if (last && last->Free >= static_cast<uint32_t>(size)) {
     char* place = ChainFree(last);
-    try {
-      items_.push_back(place);
-    } catch (const std::bad_alloc&) {
-      return 0;
-    }
+    int n = THandleListKst::Append(place);
+    if (!n) return 0;
     std::memcpy(place, record, size);
     last->Free -= size;
     ++recordCount_;
-    return static_cast<int>(items_.size());
+    return n;
   }
   int n = Allocate(size, 1, reserve < 0 ? 0 : reserve);
-  if (n) std::memcpy(items_[n - 1], record, size);
+  if (n) std::memcpy(Item(n), record, size);
   return n;
 }
 
@@ -570,7 +562,7 @@ void* TDataArrayKst::GetFreeItem(int size) {
 
 void TDataArrayKst::Clear() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
-  items_.clear();
+  THandleListKst::Clear();
   for (DATACHAINKst* chain = first_; chain;) {
     DATACHAINKst* next = chain->Next;
     std::free(chain);
@@ -579,14 +571,4 @@ void TDataArrayKst::Clear() {
   first_ = nullptr;
   chainCount_ = 0;
   recordCount_ = 0;
-}
-
-void* TDataArrayKst::Item(int n) const {
-  std::lock_guard<std::recursive_mutex> hold(lock_);
-  return n >= 1 && static_cast<size_t>(n) <= items_.size() ? items_[n - 1] : nullptr;
-}
-
-int TDataArrayKst::Count() const {
-  std::lock_guard<std::recursive_mutex> hold(lock_);
-  return static_cast<int>(items_.size());
 }

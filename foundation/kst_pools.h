@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/kst_lists.h"
 #include "kstdefs.h"
 
 class KST_EXPORT TLongStringKst {
@@ -174,7 +175,8 @@ struct DATACHAINKst {
   uint32_t Free;       // unused bytes at the block's end
 };
 
-class KST_EXPORT TDataArrayKst {
+// The pointer list (with its own lock) numbers the records.
+class KST_EXPORT TDataArrayKst : public THandleListKst {
  public:
   TDataArrayKst(int recordSize, int step = 256);
   // Frees every block: the records live no longer than the array.
@@ -197,24 +199,19 @@ class KST_EXPORT TDataArrayKst {
   // size bytes from the front of the last block's free space, not listed;
   // null when there is too little.
   void* GetFreeItem(int size);
-  DATACHAINKst* GetLastChain() const;
+  DATACHAINKst* GetLastChain();
   // Empties the list and frees every block.
   void Clear();
 
-  // Record n (from 1), or null.
-  void* Item(int n) const;
-  int Count() const;
   int ChainCount() const { return chainCount_; }
   int RecordSize() const { return recordSize_; }
 
  private:
-  mutable std::recursive_mutex lock_;
-  std::vector<void*> items_;
+  std::recursive_mutex lock_;
   DATACHAINKst* first_ = nullptr;
   int32_t chainCount_ = 0;
   int32_t recordCount_ = 0;
   int32_t recordSize_ = 0;
-  int32_t step_ = 256;
 };
 
 #endif

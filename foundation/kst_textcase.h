@@ -1,20 +1,25 @@
-// Case-insensitive comparison of 8-bit (ANSI code page 1251) and UTF-16
-// texts, folding Latin and Cyrillic letters.
+// Case-insensitive equality and prefix tests over the platform's case
+// folding (Latin and Cyrillic; 8-bit texts in the ANSI code page).
 #ifndef KST_FOUNDATION_TEXTCASE_H
 #define KST_FOUNDATION_TEXTCASE_H
 
 #include <string_view>
 
+#include "platform/kst_text.h"
+
 namespace kst {
 
-char FoldCase(char ch);
-char16_t FoldCase(char16_t ch);
-
 // Equal ignoring case, same length.
-bool EqualNoCase(std::string_view a, std::string_view b);
+inline bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
 // text begins with prefix, ignoring case.
-bool PrefixEqualNoCase(std::string_view text, std::string_view prefix);
-bool PrefixEqualNoCase(std::u16string_view text, std::u16string_view prefix);
+inline bool PrefixEqualNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+inline bool PrefixEqualNoCase(std::u16string_view text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
 
 }  // namespace kst
 

@@ -1,4 +1,5 @@
 #include "platform/kst_file.h"
+#include "platform/kst_folders.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -455,12 +456,7 @@ bool SameNameNoCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-std::u16string TempFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = (tmp && *tmp) ? tmp : "/tmp";
-  if (folder.back() != '/') folder += '/';
-  return FromNativePath(folder);
-}
+std::u16string TempFolderWide() { return FromNativePath(TempFolder()); }
 
 // ---- Handles -------------------------------------------------------------------
 
@@ -916,7 +912,7 @@ bool RemoveFolder(std::u16string_view name) {
 
 HANDLE CreateTempFile(std::u16string_view folder, std::u16string_view prefix, std::u16string_view suffix,
                       std::u16string* name) {
-  std::u16string dir = folder.empty() ? TempFolder() : std::u16string(folder);
+  std::u16string dir = folder.empty() ? TempFolderWide() : std::u16string(folder);
   Resolved r;
   if (!Resolve(dir, false, &r)) return 0;
   if (!S_ISDIR(r.st.st_mode)) return Fail(kSysPathNotFound), 0;

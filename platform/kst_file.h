@@ -139,8 +139,8 @@ std::u16string_view NameOf(std::u16string_view name);
 // fold); '\' and '/' are equal.
 bool SameNameNoCase(std::u16string_view a, std::u16string_view b);
 
-// The temporary folder ($TMPDIR, else "/tmp"), with a final separator.
-std::u16string TempFolder();
+// The temporary folder of kst::TempFolder (kst_folders.h) in UTF-16.
+std::u16string TempFolderWide();
 
 // ---- Handles ---------------------------------------------------------------
 

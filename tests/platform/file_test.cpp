@@ -316,7 +316,7 @@ TEST(FileNames, NativeFormsAndParts) {
   EXPECT_EQ(FolderOf(u"a\\b/c.txt"), u"a\\b/");
   EXPECT_EQ(NameOf(u"a\\b/c.txt"), u"c.txt");
   EXPECT_EQ(FolderOf(u"c.txt"), u"");
-  std::u16string tmp = TempFolder();
+  std::u16string tmp = TempFolderWide();
   ASSERT_FALSE(tmp.empty());
   EXPECT_EQ(tmp.back(), u'/');
 }
@@ -458,7 +458,7 @@ TEST(FileTemp, UniqueNamesInTheFolderAsked) {
   EXPECT_TRUE(WriteFile(a.Get(), "t", 1, nullptr));
   std::u16string n3 = CreateTempFileName(u"", u"x", u"");
   EXPECT_TRUE(FileExists(n3));
-  EXPECT_EQ(FolderOf(n3), TempFolder());
+  EXPECT_EQ(FolderOf(n3), TempFolderWide());
   EXPECT_TRUE(DeleteFile(n3));
   EXPECT_EQ(CreateTempFile(U(dir.file("missing")), u"k", u"", nullptr), 0);
 }
