@@ -21,6 +21,8 @@
 /* Foundation: XML and memory streams */
 
 /* Foundation: ini profiles, logs, pools and folders */
+#include "mapapi/parms.h"
+#include "mapapi/filemapping.h"
 
 /* Coordinate systems and geodesy */
 
