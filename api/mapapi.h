@@ -10,6 +10,8 @@
 #include "mapapi/messages.h"
 
 /* Foundation: files, paths and prefix lists */
+#include "mapapi/files.h"
+#include "mapapi/paths.h"
 
 /* Foundation: library loading, folders and versions */
 

@@ -135,6 +135,10 @@ inline bool IsPathSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 std::u16string_view FolderOf(std::u16string_view name);
 // Last component of a name (after the last separator).
 std::u16string_view NameOf(std::u16string_view name);
+// A character of a name folded for comparisons without regard to case:
+// Latin, Latin-1 and Cyrillic capitals (with Ё) become small letters and
+// '\' becomes '/'.
+char16_t FoldNameChar(char16_t c);
 // Compares two names without regard to case (Latin and Cyrillic letters
 // fold); '\' and '/' are equal.
 bool SameNameNoCase(std::u16string_view a, std::u16string_view b);
@@ -293,7 +297,8 @@ class FileRewrite {
   FileRewrite(const FileRewrite&) = delete;
   FileRewrite& operator=(const FileRewrite&) = delete;
 
-  // Creates the temporary file; false on failure (nothing is changed).
+  // Creates the temporary file; false on failure (nothing is changed),
+  // kSysAccessDenied for a read-only file or a folder.
   bool Begin(std::u16string_view name);
   // Handle of the temporary file (read and write); 0 before Begin.
   HANDLE Handle() const { return temp_.Get(); }

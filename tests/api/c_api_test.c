@@ -20,6 +20,8 @@ int main(void) {
   CHECK(sizeof(WCHAR) == 2);
   CHECK(sizeof(HMAP) == sizeof(void*));
   CHECK(mapGetAccessError() == 0);
+  CHECK(mapIsNormalPath("wms#layer") == 0 && mapIsNormalPath("/data/a.sit") == 1);
+  CHECK(strcmp(mapBuildShortName("/data/p.mpt", "/data/sub/a.sit"), "sub/a.sit") == 0);
   if (failures == 0) printf("c_api: all checks passed\n");
   return failures ? 1 : 0;
 }
