@@ -74,7 +74,23 @@ typedef struct GUID {
   uint32_t Data1; uint16_t Data2; uint16_t Data3; uint8_t Data4[8];
 } GUID;
 
+/* A font request with the platform's layout (face name 8-bit or UTF-16). */
+typedef struct LOGFONTA {
+  LONG lfHeight; LONG lfWidth; LONG lfEscapement; LONG lfOrientation; LONG lfWeight;
+  BYTE lfItalic; BYTE lfUnderline; BYTE lfStrikeOut; BYTE lfCharSet;
+  BYTE lfOutPrecision; BYTE lfClipPrecision; BYTE lfQuality; BYTE lfPitchAndFamily;
+  char lfFaceName[32];
+} LOGFONTA;
+typedef struct LOGFONTW {
+  LONG lfHeight; LONG lfWidth; LONG lfEscapement; LONG lfOrientation; LONG lfWeight;
+  BYTE lfItalic; BYTE lfUnderline; BYTE lfStrikeOut; BYTE lfCharSet;
+  BYTE lfOutPrecision; BYTE lfClipPrecision; BYTE lfQuality; BYTE lfPitchAndFamily;
+  WCHAR lfFaceName[32];
+} LOGFONTW;
+
 #ifdef __cplusplus
+static_assert(sizeof(LOGFONTA) == 60, "LOGFONTA");
+static_assert(sizeof(LOGFONTW) == 92, "LOGFONTW");
 static_assert(sizeof(DOUBLEPOINT) == 16, "DOUBLEPOINT");
 static_assert(sizeof(DFRAME) == 32, "DFRAME");
 static_assert(sizeof(FRAME) == 16, "FRAME");

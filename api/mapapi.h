@@ -27,7 +27,13 @@
 #include "mapapi/filemapping.h"
 
 /* Coordinate systems and geodesy */
+#include "mapapi/geodesy.h"
 
 /* Plane measurement and angles */
+#include "mapapi/measure.h"
+#include "mapapi/angles.h"
+
+/* View and rendering: fonts */
+#include "mapapi/fonts.h"
 
 #endif /* MAPAPI_H */

@@ -114,11 +114,16 @@ int IsDecimalInteger(const Char* text) {
   return 1;
 }
 
-// A blank before every three characters counted leftwards from the end.
+// A blank before every three characters counted leftwards from the end; a
+// leading sign stays attached to the first group.
 template <class Char>
 std::basic_string<Char> GroupByThree(std::basic_string_view<Char> text) {
   std::basic_string<Char> out;
   out.reserve(text.size() + text.size() / 3);
+  if (!text.empty() && (text[0] == Char('-') || text[0] == Char('+'))) {
+    out.push_back(text[0]);
+    text.remove_prefix(1);
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     if (i > 0 && (text.size() - i) % 3 == 0) out.push_back(Char(' '));
     out.push_back(text[i]);

@@ -52,8 +52,8 @@ constexpr int kGroupingLimit = 260;
 // Formats one double with a printf-style format (see kst::FormatDouble) into
 // the buffer of size bytes (the forms without a size assume kGroupingLimit
 // bytes, or characters) and groups the integer part: a blank before every
-// three characters counted leftwards from the last point or comma (the sign
-// counts as a character), which becomes a point; the fraction follows
+// three characters counted leftwards from the last point or comma (a leading
+// sign stays attached), which becomes a point; the fraction follows
 // unchanged. Returns the length written, or 0 with the buffer emptied for an
 // unusable format or a text that the buffer cannot hold.
 int SpaceInsert(char* buffer, int size, const char* format, double value);
@@ -63,10 +63,10 @@ int SpaceInsertUn(WCHAR* buffer, int size, const WCHAR* format, double value);
 int SpaceInsertUn(WCHAR* buffer, const WCHAR* format, double value);
 
 // Groups a digit string in place: a blank between every three characters
-// counted from the right end, none in front. The text must fit in size bytes
-// grouped (size in bytes for the wide form too); a text that would not is
-// left unchanged and 0 is returned, else 1. The forms without a size assume
-// the text has room for its blanks within kGroupingLimit characters.
+// counted from the right end, none in front or after a leading sign. The
+// grouped text must fit in size bytes (bytes for the wide form too); a text
+// that would not is left unchanged and 0 is returned, else 1. The forms
+// without a size assume room for the blanks within kGroupingLimit characters.
 int InsertSeparatingBlanks(char* text, int size);
 int InsertSeparatingBlanks(char* text);
 int InsertSeparatingBlanksUn(WCHAR* text, int size);

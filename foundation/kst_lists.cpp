@@ -5,74 +5,28 @@
 #include <cstring>
 #include <new>
 
-namespace kst {
 namespace {
-
-// Serialises the on-demand creation of list sections.
-std::mutex& CreationMutex() {
-  static std::mutex m;
-  return m;
-}
 
 // Every list buffer is allocated this much larger than its recorded size.
 constexpr size_t kSlack = 64;
 
-// Guards a list's section for the scope of one operation.
-class SectionLock {
- public:
-  explicit SectionLock(ListSection& s) : s_(s) { s_.Enter(); }
-  ~SectionLock() { s_.Leave(); }
-  SectionLock(const SectionLock&) = delete;
-  SectionLock& operator=(const SectionLock&) = delete;
-
- private:
-  ListSection& s_;
-};
+using SectionLock = kst::CriticalLock;
 
 }  // namespace
 
-void ListSection::Create() {
-  std::lock_guard<std::mutex> g(CreationMutex());
-  if (created_.load(std::memory_order_relaxed)) return;
-  new (storage_) std::recursive_mutex;
-  created_.store(1, std::memory_order_release);
-}
-
-void ListSection::Delete() {
-  std::lock_guard<std::mutex> g(CreationMutex());
-  if (!created_.load(std::memory_order_relaxed)) return;
-  Mutex().~recursive_mutex();
-  created_.store(0, std::memory_order_release);
-}
-
-void ListSection::Enter() {
-  if (!Exists()) Create();
-  Mutex().lock();
-}
-
-void ListSection::Leave() {
-  if (Exists()) Mutex().unlock();
-}
-
-}  // namespace kst
-
-using kst::SectionLock;
-
 // ---- THandleListKst --------------------------------------------------------
 
-THandleListKst::THandleListKst(int step) : step_(step < 1 ? 256 : step) { section_.Create(); }
+THandleListKst::THandleListKst(int step) : step_(step < 1 ? 256 : step) {}
 
 THandleListKst::~THandleListKst() {
-  std::free(list_);
-  list_ = nullptr;
-  count_ = allocated_ = 0;
-  section_.Delete();
+  Clear();
+  section_.Destroy();
 }
 
 int THandleListKst::Allocate(int size) {
   if (size < 0) return 0;
   if (list_ && allocated_ >= size) return 1;
-  auto* fresh = static_cast<char*>(std::malloc(static_cast<size_t>(size) + kst::kSlack));
+  auto* fresh = static_cast<char*>(std::malloc(static_cast<size_t>(size) + kSlack));
   if (!fresh) return 0;
   std::memset(fresh, 0, static_cast<size_t>(size));
   if (list_) std::memcpy(fresh, list_, static_cast<size_t>(allocated_));
@@ -101,7 +55,6 @@ int THandleListKst::Append(void* item) {
 
 int THandleListKst::Insert(void* item, int n) {
   if (!item) return 0;
-  if (n > count_ || count_ == 0) return Append(item);
   SectionLock lock(section_);
   if (n > count_ || count_ == 0) return Append(item);
   if (!Reserve()) return 0;
@@ -119,7 +72,7 @@ void THandleListKst::Delete(int n) {
 }
 
 int THandleListKst::DeleteByItem(void* item) {
-  if (!item || !section_.Exists()) return 0;
+  if (!item || !section_.IsCreated()) return 0;
   SectionLock lock(section_);
   for (int i = 0; i < count_; ++i) {
     if (list_[i] == item) {
@@ -132,7 +85,7 @@ int THandleListKst::DeleteByItem(void* item) {
 }
 
 int THandleListKst::Check(void* item) {
-  if (!item || !section_.Exists()) return 0;
+  if (!item || !section_.IsCreated()) return 0;
   SectionLock lock(section_);
   for (int i = 0; i < count_; ++i)
     if (list_[i] == item) return i + 1;
@@ -140,7 +93,7 @@ int THandleListKst::Check(void* item) {
 }
 
 int THandleListKst::Update(int n, void* item) {
-  if (!item || !section_.Exists()) return 0;
+  if (!item || !section_.IsCreated()) return 0;
   SectionLock lock(section_);
   if (n < 1 || n > count_) return 0;
   list_[n - 1] = item;
@@ -148,9 +101,8 @@ int THandleListKst::Update(int n, void* item) {
 }
 
 void* THandleListKst::Item(int n) {
-  if (n < 1 || n > count_) return nullptr;
+  if (n < 1) return nullptr;
   SectionLock lock(section_);
-  // The count may have dropped while waiting for the lock.
   return n <= count_ ? list_[n - 1] : nullptr;
 }
 
@@ -160,6 +112,9 @@ void THandleListKst::Clear() {
   list_ = nullptr;
   count_ = allocated_ = 0;
 }
+
+void THandleListKst::Lock() { section_.Enter(); }
+void THandleListKst::UnLock() { section_.Leave(); }
 
 int THandleListKst::SetReserve(int step) {
   step_ = step < 1 ? 256 : step;
@@ -176,26 +131,19 @@ int THandleListKst::SetMaxListElementCount(int maximum) {
 // ---- TSimpleListKst --------------------------------------------------------
 
 TSimpleListKst::TSimpleListKst(uint32_t recordSize, uint32_t step)
-    : recordSize_(recordSize == 0 ? 32 : recordSize), step_(step < 16 ? 256 : step) {
-  section_.Create();
-}
+    : recordSize_(recordSize == 0 ? 32 : recordSize), step_(step < 16 ? 256 : step) {}
 
 TSimpleListKst::~TSimpleListKst() {
-  {
-    SectionLock lock(section_);
-    std::free(buffer_);
-    buffer_ = nullptr;
-    count_ = allocated_ = 0;
-  }
-  section_.Delete();
+  Clear();
+  section_.Destroy();
 }
 
 int TSimpleListKst::Allocate(uint32_t size) {
   if (size < allocated_) return 0;
-  auto* fresh = static_cast<char*>(std::malloc(static_cast<size_t>(size) + kst::kSlack));
+  auto* fresh = static_cast<char*>(std::malloc(static_cast<size_t>(size) + kSlack));
   if (!fresh) return 0;
   // The new part is zeroed so that no record ever shows stale bytes.
-  std::memset(fresh + allocated_, 0, static_cast<size_t>(size - allocated_) + kst::kSlack);
+  std::memset(fresh + allocated_, 0, static_cast<size_t>(size - allocated_) + kSlack);
   if (buffer_) std::memcpy(fresh, buffer_, allocated_);
   std::free(buffer_);
   buffer_ = fresh;
@@ -231,10 +179,9 @@ int TSimpleListKst::Append(const void* record, uint32_t length) {
 }
 
 int TSimpleListKst::Insert(uint32_t n, const void* record, uint32_t length) {
-  if (n > count_) return Append(record, length);
-  if (!record && length) return 0;
   SectionLock lock(section_);
   if (n > count_) return Append(record, length);
+  if (!record && length) return 0;
   if (!AcceptLength(length, true) || !Reserve()) return 0;
   uint32_t index = std::max<uint32_t>(n, 1) - 1;
   if (index > count_) index = count_;
@@ -247,7 +194,7 @@ int TSimpleListKst::Insert(uint32_t n, const void* record, uint32_t length) {
 }
 
 void TSimpleListKst::Delete(uint32_t n) {
-  if (n == 0 || n > count_) return;
+  if (n == 0) return;
   SectionLock lock(section_);
   if (n > count_) return;
   char* slot = buffer_ + static_cast<size_t>(n - 1) * recordSize_;
@@ -256,7 +203,7 @@ void TSimpleListKst::Delete(uint32_t n) {
 }
 
 int TSimpleListKst::UpdateItem(uint32_t n, const void* record) {
-  if (n == 0 || n > count_ || !record) return 0;
+  if (n == 0 || !record) return 0;
   SectionLock lock(section_);
   if (n > count_) return 0;
   std::memmove(buffer_ + static_cast<size_t>(n - 1) * recordSize_, record, recordSize_);
@@ -274,6 +221,9 @@ void TSimpleListKst::Clear() {
   buffer_ = nullptr;
   count_ = allocated_ = 0;
 }
+
+void TSimpleListKst::Lock() { section_.Enter(); }
+void TSimpleListKst::UnLock() { section_.Leave(); }
 
 uint32_t TSimpleListKst::SetReserve(uint32_t step) {
   step_ = step == 0 ? 256 : step;
@@ -365,17 +315,15 @@ char* TSimpleListOrder::FindItemByData(int32_t key) const {
 // ---- TKeyTreeList ----------------------------------------------------------
 
 TKeyTreeList::~TKeyTreeList() {
-  {
-    SectionLock lock(section_);
-    for (int i = 0; i < count_; ++i) delete static_cast<TKeyListOrder*>(list_[i]);
-    count_ = 0;
-  }
+  SectionLock lock(section_);
+  for (int i = 0; i < count_; ++i) delete static_cast<TKeyListOrder*>(list_[i]);
+  count_ = 0;
 }
 
 TKeyListOrder* TKeyTreeList::Item(int n) {
-  if (count_ == 0 && step_ > 0) {
-    SectionLock lock(section_);
-    for (int i = count_; i < step_; ++i)
+  SectionLock lock(section_);
+  if (count_ == 0) {
+    for (int i = 0; i < step_; ++i)
       if (!Append()) break;
   }
   return static_cast<TKeyListOrder*>(THandleListKst::Item(n));
@@ -449,7 +397,6 @@ TObjectKeyList::TObjectKeyList(uint32_t first, uint32_t last, uint32_t expected)
   low_ = (first >= 17 && first < last) ? first : 0;
   high_ = low_ < last ? last : 32;
   span_ = static_cast<uint32_t>((static_cast<uint64_t>(high_) - low_ + 255) / 255);
-  section_.Create();
   uint64_t dense = expected ? 2ull * expected : 2;
   if (high_ <= dense || high_ - low_ < 4096) {
     size_t slots = static_cast<size_t>(high_ - low_) + 1;
@@ -469,8 +416,11 @@ TObjectKeyList::TObjectKeyList(uint32_t first, uint32_t last, uint32_t expected)
 TObjectKeyList::~TObjectKeyList() {
   std::free(direct_);
   direct_ = nullptr;
-  section_.Delete();
+  section_.Destroy();
 }
+
+void TObjectKeyList::Lock() { section_.Enter(); }
+void TObjectKeyList::UnLock() { section_.Leave(); }
 
 TKeyListOrder& TObjectKeyList::RangeList(uint32_t key) {
   if (key > high_) return lists_[255];
@@ -504,11 +454,9 @@ TIntList::TIntList(int blockSize)
       perBlock_(blockSize_ / 4) {}
 
 TIntList::~TIntList() {
-  {
-    SectionLock lock(section_);
-    for (int i = 0; i < count_; ++i) std::free(list_[i]);
-    count_ = 0;
-  }
+  SectionLock lock(section_);
+  for (int i = 0; i < count_; ++i) std::free(list_[i]);
+  count_ = 0;
 }
 
 int TIntList::AllocateBlock() {
@@ -540,13 +488,12 @@ int TIntList::Append(int32_t value) {
 }
 
 int32_t TIntList::Item(uint32_t n) {
-  if (n == 0 || n > valueCount_) return 0;
+  if (n == 0) return 0;
   SectionLock lock(section_);
   return n <= valueCount_ ? Slot(n) : 0;
 }
 
 int TIntList::Insert(uint32_t n, int32_t value) {
-  if (n > valueCount_) return Append(value);
   SectionLock lock(section_);
   if (n > valueCount_) return Append(value);
   // Make room at the end, then move the values from n on up by one.

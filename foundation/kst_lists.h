@@ -14,38 +14,11 @@
 #ifndef KST_FOUNDATION_LISTS_H
 #define KST_FOUNDATION_LISTS_H
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 #include "kstdefs.h"
-
-namespace kst {
-
-// A recursive critical section that exists from Create() to Delete() and is
-// created on demand by Enter(). Its storage lives inside the owning object.
-class KST_EXPORT ListSection {
- public:
-  ListSection() = default;
-  ListSection(const ListSection&) = delete;
-  ListSection& operator=(const ListSection&) = delete;
-
-  void Create();
-  void Delete();
-  bool Exists() const { return created_.load(std::memory_order_acquire) != 0; }
-  // Creates the section when missing, then enters it.
-  void Enter();
-  // Leaves the section; nothing when it does not exist.
-  void Leave();
-
- private:
-  std::recursive_mutex& Mutex() { return *reinterpret_cast<std::recursive_mutex*>(storage_); }
-  alignas(std::recursive_mutex) unsigned char storage_[sizeof(std::recursive_mutex)];
-  std::atomic<int32_t> created_{0};
-};
-
-}  // namespace kst
+#include "platform/kst_sync.h"
 
 // A list of untyped pointers that it does not own. A null pointer is never
 // stored. Elements are read and changed under the list's lock.
@@ -83,8 +56,8 @@ class KST_EXPORT THandleListKst {
   void** List() const { return list_; }
   // Frees the array and empties the list.
   void Clear();
-  void Lock() { section_.Enter(); }
-  void UnLock() { section_.Leave(); }
+  void Lock();
+  void UnLock();
   // Sets the growth step (256 when below 1) and returns it.
   int SetReserve(int step);
   int GetReserve() const { return step_; }
@@ -104,7 +77,7 @@ class KST_EXPORT THandleListKst {
   int32_t allocated_ = 0;  // bytes
   int32_t step_ = 256;     // elements
   int32_t maximum_ = 0;
-  kst::ListSection section_;
+  kst::CriticalSection section_;
 };
 
 // A list of fixed-size records lying back to back in one buffer; record n
@@ -137,8 +110,8 @@ class KST_EXPORT TSimpleListKst {
   uint32_t Count() const { return count_; }
   // Frees the buffer and empties the list.
   void Clear();
-  void Lock() { section_.Enter(); }
-  void UnLock() { section_.Leave(); }
+  void Lock();
+  void UnLock();
   // Sets the growth step (256 for 0) and returns it.
   uint32_t SetReserve(uint32_t step);
   // Reallocates the buffer to size bytes, keeping its contents. 0 when the
@@ -148,11 +121,12 @@ class KST_EXPORT TSimpleListKst {
  protected:
   // Grows the buffer for one more record; false when it cannot.
   bool Reserve();
-  // Checks the length (raising the record size of an empty list to it when
-  // raise is set); false when the record cannot be stored.
+  // Checks a record length. On an empty list a longer length raises the
+  // record size (with setOnEmpty any positive length becomes it); on a
+  // non-empty list a longer length is refused. False when it cannot be stored.
   bool AcceptLength(uint32_t length, bool setOnEmpty);
 
-  kst::ListSection section_;
+  kst::CriticalSection section_;
   char* buffer_ = nullptr;
   uint32_t count_ = 0;
   uint32_t recordSize_ = 32;
@@ -245,8 +219,8 @@ class KST_EXPORT TObjectKeyList {
   int Append(uint32_t value, uint32_t key);
   // The value stored under the key, or 0. Not locked.
   uint32_t Find(uint32_t key);
-  void Lock() { section_.Enter(); }
-  void UnLock() { section_.Leave(); }
+  void Lock();
+  void UnLock();
 
  private:
   TKeyListOrder& RangeList(uint32_t key);
@@ -258,7 +232,7 @@ class KST_EXPORT TObjectKeyList {
   uint32_t maxKey_ = 0;
   uint32_t low_ = 0;
   uint32_t high_ = 0;
-  kst::ListSection section_;
+  kst::CriticalSection section_;
 };
 
 // A list of 32-bit integers kept in owned blocks.

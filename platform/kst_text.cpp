@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <charconv>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -445,7 +444,8 @@ int FormatDouble(char* buffer, size_t size, const char* format, double value) {
   locale_t previous = uselocale(ClassicLocale());
   int n = std::snprintf(buffer, buffer ? size : 0, format, value);
   uselocale(previous);
-  return n;
+  if (n < 0 && buffer && size) buffer[0] = 0;
+  return n < 0 ? -1 : n;
 }
 
 std::string FormatDouble(const char* format, double value) {

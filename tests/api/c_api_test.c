@@ -22,6 +22,11 @@ int main(void) {
   CHECK(mapGetAccessError() == 0);
   CHECK(mapIsNormalPath("wms#layer") == 0 && mapIsNormalPath("/data/a.sit") == 1);
   CHECK(strcmp(mapBuildShortName("/data/p.mpt", "/data/sub/a.sit"), "sub/a.sit") == 0);
+  {
+    char text[] = "\xC0\xE0";
+    CHECK(mapWin2Dos(text, 2) == text && strcmp(text, "\x80\xA0") == 0);
+    CHECK(mapDos2Win(text, 2) == text && strcmp(text, "\xC0\xE0") == 0);
+  }
   if (failures == 0) printf("c_api: all checks passed\n");
   return failures ? 1 : 0;
 }

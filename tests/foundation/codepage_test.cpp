@@ -206,7 +206,8 @@ TEST(CodePageGrouping, SpaceInsert) {
       {"%.2f", 1234567.891, "1 234 567.89"},
       {"%.0f", 1234567, "1 234 567"},
       {"%.1f", -1234.5, "-1 234.5"},
-      {"%.1f", -123456.5, "- 123 456.5"},  // the sign counts as a character
+      {"%.1f", -123456.5, "-123 456.5"},  // the sign stays with its digits
+      {"%+.0f", 123, "+123"},
       {"%.3f", 123, "123.000"},
       {"%.0f", 5, "5"},
       {"%.2f", 0.5, "0.50"},
@@ -242,7 +243,7 @@ TEST(CodePageGrouping, SpaceInsertCommaSeparator) {
 TEST(CodePageGrouping, InsertSeparatingBlanks) {
   struct Case { const char* in; const char* out; } cases[] = {
       {"1234", "1 234"}, {"123", "123"}, {"", ""}, {"1234567", "1 234 567"},
-      {"-1234567", "-1 234 567"}, {"12", "12"},
+      {"-1234567", "-1 234 567"}, {"12", "12"}, {"-123456", "-123 456"}, {"-12", "-12"},
   };
   for (const auto& c : cases) {
     char text[32];

@@ -15,15 +15,15 @@ namespace {
 struct OpenHandleList : THandleListKst {
   using THandleListKst::THandleListKst;
   int Allocated() const { return allocated_; }
-  void DropSection() { section_.Delete(); }
-  bool HasSection() const { return section_.Exists(); }
+  void DropSection() { section_.Destroy(); }
+  bool HasSection() const { return section_.IsCreated(); }
 };
 
 struct OpenSimpleList : TSimpleListKst {
   using TSimpleListKst::TSimpleListKst;
   uint32_t Allocated() const { return allocated_; }
   uint32_t RecordSize() const { return recordSize_; }
-  void DropSection() { section_.Delete(); }
+  void DropSection() { section_.Destroy(); }
 };
 
 int gSlots[16];

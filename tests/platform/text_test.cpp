@@ -4,6 +4,9 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "common/test_paths.h"
 
@@ -193,6 +196,46 @@ TEST(TextNumbers, IndependentOfTheHostLocale) {
   EXPECT_EQ(v, 3.25);
   std::setlocale(LC_ALL, "C");
   oldPath ? setenv("LOCPATH", saved.c_str(), 1) : unsetenv("LOCPATH");
+}
+
+}  // namespace
+
+namespace {
+
+// Random formats and number texts: a format is either refused or formats
+// safely (the sanitizers catch a conversion that reads a wrong argument),
+// and parsing never reads past its text.
+TEST(TextNumbers, RandomFormatsAndTextsAreHandledSafely) {
+  std::mt19937 rng(5);
+  const char formatChars[] = "%%%-+ #0123456789.lLhqjztfFeEgGaAdisxXopnc*$' ";
+  int accepted = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string format;
+    size_t length = rng() % 10;
+    for (size_t k = 0; k < length; ++k) format.push_back(formatChars[rng() % (sizeof formatChars - 1)]);
+    char buffer[64];
+    int n = kst::FormatDouble(buffer, sizeof buffer, format.c_str(), -12.75);
+    if (n >= 0) {
+      ++accepted;
+      EXPECT_LT(std::strlen(buffer), sizeof buffer) << format;
+    } else {
+      EXPECT_EQ(buffer[0], 0) << format;
+    }
+  }
+  EXPECT_GT(accepted, 0);
+  const char numberChars[] = "0123456789+-.eE ,x";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    size_t length = rng() % 12;
+    for (size_t k = 0; k < length; ++k) text.push_back(numberChars[rng() % (sizeof numberChars - 1)]);
+    // A view without a terminator: parsing must stay within it.
+    std::vector<char> exact(text.begin(), text.end());
+    std::string_view view(exact.data(), exact.size());
+    double d;
+    long long ll;
+    EXPECT_LE(kst::ParseDouble(view, &d), view.size());
+    EXPECT_LE(kst::ParseInteger(view, &ll), view.size());
+  }
 }
 
 }  // namespace

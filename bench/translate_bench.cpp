@@ -1,0 +1,156 @@
+// Points per second of the zone projections (Gauss-Krüger zone 7, UTM zone
+// 37) against PROJ on the same points, and calls per second of the inverse
+// geodetic problem against GeographicLib.
+#include <benchmark/benchmark.h>
+#include <proj.h>
+
+#include <GeographicLib/Geodesic.hpp>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "geodesy/kst_translate.h"
+#include "mapapi/geodesy.h"
+
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180;
+constexpr int kPoints = 10000;
+
+struct Points {
+  std::vector<double> lat, lon, x, y;
+};
+
+// A grid of points within 3 degrees of the axis, latitudes 40..70.
+Points MakePoints(double axisDeg) {
+  Points p;
+  for (int i = 0; i < kPoints; ++i) {
+    p.lat.push_back((40 + 30.0 * (i % 100) / 100) * kDeg);
+    p.lon.push_back((axisDeg - 3 + 6.0 * (i / 100) / 100) * kDeg);
+  }
+  p.x.resize(kPoints);
+  p.y.resize(kPoints);
+  return p;
+}
+
+MAPREGISTEREX Register(int mapType, int kind, int ellipsoid, double axisDeg) {
+  MAPREGISTEREX reg{};
+  reg.Length = sizeof reg;
+  reg.MapType = mapType;
+  reg.MaterialProjection = kind;
+  reg.EllipsoideKind = ellipsoid;
+  reg.AxisMeridian = axisDeg * kDeg;
+  reg.FalseEasting = 500000;
+  reg.ScaleFactor = 1;
+  return reg;
+}
+
+void Forward(benchmark::State& state, int mapType, int kind, int ellipsoid) {
+  kst::TTranslate t;
+  MAPREGISTEREX reg = Register(mapType, kind, ellipsoid, 39);
+  t.SetProjection(&reg);
+  Points p = MakePoints(39);
+  for (auto _ : state) {
+    for (int i = 0; i < kPoints; ++i) t.BL2XY(p.lat[i], p.lon[i], p.x[i], p.y[i]);
+    benchmark::DoNotOptimize(p.x.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+void Inverse(benchmark::State& state, int mapType, int kind, int ellipsoid) {
+  kst::TTranslate t;
+  MAPREGISTEREX reg = Register(mapType, kind, ellipsoid, 39);
+  t.SetProjection(&reg);
+  Points p = MakePoints(39);
+  for (int i = 0; i < kPoints; ++i) t.BL2XY(p.lat[i], p.lon[i], p.x[i], p.y[i]);
+  std::vector<double> b(kPoints), l(kPoints);
+  for (auto _ : state) {
+    for (int i = 0; i < kPoints; ++i) t.XY2BL(p.x[i], p.y[i], b[i], l[i]);
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+void ProjGeneric(benchmark::State& state, const char* definition, PJ_DIRECTION direction) {
+  PJ_CONTEXT* ctx = proj_context_create();
+  PJ* pj = proj_create(ctx, definition);
+  Points p = MakePoints(39);
+  std::vector<double> a(kPoints), b(kPoints);
+  if (direction == PJ_INV) {
+    a = p.lon;
+    b = p.lat;
+    proj_trans_generic(pj, PJ_FWD, a.data(), sizeof(double), kPoints, b.data(), sizeof(double), kPoints, nullptr,
+                       0, 0, nullptr, 0, 0);
+    p.lon = a;
+    p.lat = b;
+  }
+  for (auto _ : state) {
+    a = p.lon;
+    b = p.lat;
+    proj_trans_generic(pj, direction, a.data(), sizeof(double), kPoints, b.data(), sizeof(double), kPoints,
+                       nullptr, 0, 0, nullptr, 0, 0);
+    benchmark::DoNotOptimize(a.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+  proj_destroy(pj);
+  proj_context_destroy(ctx);
+}
+
+constexpr const char* kProjGaussKruger = "+proj=tmerc +lon_0=39 +k=1 +x_0=7500000 +ellps=krass";
+constexpr const char* kProjUtm = "+proj=utm +zone=37 +ellps=WGS84";
+
+void BM_BL2XY_GaussKruger(benchmark::State& s) { Forward(s, 1, 1, 1); }
+void BM_XY2BL_GaussKruger(benchmark::State& s) { Inverse(s, 1, 1, 1); }
+void BM_BL2XY_Utm(benchmark::State& s) { Forward(s, 11, 17, 9); }
+void BM_XY2BL_Utm(benchmark::State& s) { Inverse(s, 11, 17, 9); }
+void BM_Proj_Forward_GaussKruger(benchmark::State& s) { ProjGeneric(s, kProjGaussKruger, PJ_FWD); }
+void BM_Proj_Inverse_GaussKruger(benchmark::State& s) { ProjGeneric(s, kProjGaussKruger, PJ_INV); }
+void BM_Proj_Forward_Utm(benchmark::State& s) { ProjGeneric(s, kProjUtm, PJ_FWD); }
+void BM_Proj_Inverse_Utm(benchmark::State& s) { ProjGeneric(s, kProjUtm, PJ_INV); }
+
+// The demonstration pair (226 samples of the great circle) and a short pair
+// (one chord).
+struct Pair { double b1, l1, b2, l2; };
+constexpr Pair kLong{52, -60, 50, 30};
+constexpr Pair kShort{55, 37, 55.3, 37.4};
+
+void InverseProblem(benchmark::State& state, Pair p) {
+  double azimuth = 0;
+  for (auto _ : state) {
+    double d = mapInversePositionComputation(0, p.b1 * kDeg, p.l1 * kDeg, p.b2 * kDeg, p.l2 * kDeg, &azimuth);
+    benchmark::DoNotOptimize(d);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void GeodesicInverse(benchmark::State& state, Pair p) {
+  const auto& g = GeographicLib::Geodesic::WGS84();
+  for (auto _ : state) {
+    double s12, a1, a2;
+    g.Inverse(p.b1, p.l1, p.b2, p.l2, s12, a1, a2);
+    benchmark::DoNotOptimize(s12);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Inverse_Long(benchmark::State& s) { InverseProblem(s, kLong); }
+void BM_Inverse_Short(benchmark::State& s) { InverseProblem(s, kShort); }
+void BM_Geodesic_Inverse_Long(benchmark::State& s) { GeodesicInverse(s, kLong); }
+void BM_Geodesic_Inverse_Short(benchmark::State& s) { GeodesicInverse(s, kShort); }
+
+BENCHMARK(BM_BL2XY_GaussKruger);
+BENCHMARK(BM_Proj_Forward_GaussKruger);
+BENCHMARK(BM_XY2BL_GaussKruger);
+BENCHMARK(BM_Proj_Inverse_GaussKruger);
+BENCHMARK(BM_BL2XY_Utm);
+BENCHMARK(BM_Proj_Forward_Utm);
+BENCHMARK(BM_XY2BL_Utm);
+BENCHMARK(BM_Proj_Inverse_Utm);
+BENCHMARK(BM_Inverse_Long);
+BENCHMARK(BM_Geodesic_Inverse_Long);
+BENCHMARK(BM_Inverse_Short);
+BENCHMARK(BM_Geodesic_Inverse_Short);
+
+}  // namespace
+
+BENCHMARK_MAIN();

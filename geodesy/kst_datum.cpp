@@ -1,0 +1,331 @@
+// Datum steps between a transformer's datum and WGS 84: the differential
+// seven-parameter step (with an exact geocentric shift when only
+// translations are given), Molodensky, and the route through SGS 1985 of the
+// Krassowsky-based systems.
+#include <cmath>
+
+#include "geodesy/kst_translate.h"
+
+namespace kst {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;
+constexpr double kRho = 206264.806247;            // arc seconds per radian
+constexpr double kSecond = 4.84813681109536e-06;  // radians per arc second
+constexpr double kWgsA = 6378137;
+constexpr double kWgsE2 = 0.0066943799901413165;
+constexpr double kWgsF = 0.0033528106647474805;
+constexpr double kSgsA = 6378136;
+constexpr double kSgsE2 = 0.0066943661998891315;
+
+struct Seven {
+  double DX, DY, DZ, RX, RY, RZ, M;
+  Seven Negated() const { return {-DX, -DY, -DZ, -RX, -RY, -RZ, -M}; }
+};
+
+// Differential seven-parameter step from ellipsoid (a1, e1sq) to (a2, e2sq).
+int SevenStep(double& B, double& L, double& H, double a1, double e1sq, double a2, double e2sq, const Seven& p) {
+  bool shifted = L < 0;
+  double lon = shifted ? L + kTwoPi : L;
+  bool noHeight = H < -111000;
+  double h = noHeight ? 0 : H;
+  double am = (a1 + a2) / 2, em = (e1sq + e2sq) / 2, da = a2 - a1, de = e2sq - e1sq;
+  double sB = std::sin(B), cB = std::cos(B), sL = std::sin(lon), cL = std::cos(lon);
+  double w = 1 - em * sB * sB;
+  if (!(w > 0)) return 0;
+  double N = am / std::sqrt(w);
+  if (N == 0) return 0;
+  double Mr = am * (1 - em) / (w * std::sqrt(w));
+  double dB = kRho *
+                  ((N * N / (am * am) + 1) * N * de * sB * cB / 2 + N * da * em * sB * cB / am - p.DX * sB * cL -
+                   p.DY * sB * sL + p.DZ * cB) /
+                  (Mr + h) -
+              kRho * p.M * em * sB * cB - (1 + em * std::cos(2 * B)) * (p.RX * sL - p.RY * cL);
+  double dL = std::fabs(cB) > 0.0001 ? std::tan(B) * (1 - em) * (p.RX * cL + p.RY * sL) +
+                                           kRho * (p.DY * cL - p.DX * sL) / ((N + h) * cB) - p.RZ
+                                     : -p.RZ;
+  double dH = (am * am / N + h) * p.M + de * N * sB * sB / 2 - da * am / N + (p.DX * cL + p.DY * sL) * cB +
+              p.DZ * sB - em * N * sB * cB * (p.RX * sL - p.RY * cL) / kRho;
+  B += dB * kSecond;
+  lon += dL * kSecond;
+  L = shifted ? lon - kTwoPi : lon;
+  if (!noHeight) H = h + dH;
+  return 1;
+}
+
+int XyzToBl(double X, double Y, double Z, double a, double f, double e2, double ep2, double& B, double& L,
+            double& H) {
+  if (X == 0 || X * X + Y * Y < 0.000001) return 0;
+  double p = std::sqrt(X * X + Y * Y);
+  double theta = std::atan(Z / (p * (1 - f)));
+  double st = std::sin(theta), ct = std::cos(theta);
+  double b = std::atan((Z + ep2 * (1 - f) * a * st * st * st) / (p - e2 * a * ct * ct * ct));
+  double w = 1 - e2 * std::sin(b) * std::sin(b);
+  if (w < 0.000001) return 0;
+  B = b;
+  L = std::atan2(Y, X);
+  H = p / std::cos(b) - a / std::sqrt(w);
+  return 1;
+}
+
+int BlToXyz(double B, double L, double H, double a, double e2, double& X, double& Y, double& Z) {
+  double w = 1 - e2 * std::sin(B) * std::sin(B);
+  if (w < 0.000001) return 0;
+  double N = a / std::sqrt(w);
+  X = (N + H) * std::cos(B) * std::cos(L);
+  Y = (N + H) * std::cos(B) * std::sin(L);
+  Z = ((1 - e2) * N + H) * std::sin(B);
+  return 1;
+}
+}  // namespace
+
+void GetDefaultDatumParam(int ellipsoidNumber, int coordinateSystem, DATUMPARAM* datum) {
+  if (!datum) return;
+  *datum = DATUMPARAM{};
+  switch (ellipsoidNumber) {
+    case 1:
+      if (coordinateSystem == 9)
+        *datum = {24.83, -130.97, -81.74, 0, 0, -0.13, -0.00000022, 14, 0};
+      else
+        *datum = {23.93, -141.03, -79.98, 0, -0.35, -0.79, -0.00000022, 14, 0};
+      break;
+    case 10:
+      *datum = {-0.36, 0.08, 0.18, 0, 0, 0, 0, 7, 0};
+      break;
+    case 46:
+      *datum = {0.01, -0.12, -0.03, 0.001738, -0.003559, 0.004263, 0.0000000074, 7, 0};
+      break;
+    case 47:
+      *datum = {0.013, -0.106, -0.022, 0.0023, -0.00354, 0.00421, 0.000000008, 7, 0};
+      break;
+    default:
+      break;
+  }
+}
+
+void TTranslate::SetDatum(const DATUMPARAM& datum) {
+  int kind = datum.Count;
+  if (kind != 0 && kind != 3 && kind != 7 && kind != 14) return;
+  int reserve = datum_.Reserve;
+  datum_ = datum;
+  datum_.Reserve = reserve;
+  translationOnly_ = 0;
+  ApplyDatumRules();
+}
+
+void TTranslate::SetDatum(double DX, double DY, double DZ) {
+  datum_ = DATUMPARAM{DX, DY, DZ, 0, 0, 0, 0, 3, 0};
+  translationOnly_ = 0;
+  if (DX == 0 && DY == 0 && DZ == 0) datum_.Count = 0;
+  ApplyDatumRules();
+}
+
+void TTranslate::ApplyDatumRules() {
+  if (datum_.Count == 7 && datum_.RX == 0 && datum_.RY == 0 && datum_.RZ == 0 && datum_.M == 0) {
+    translationOnly_ = 1;
+    if (datum_.DX == 0 && datum_.DY == 0 && datum_.DZ == 0) datum_.Count = 0;
+  }
+  if (datum_.Count == 3) {
+    molodenskyDA_ = kWgsA - a_;
+    molodenskyDF_ = kWgsF - f_;
+  }
+}
+
+int TTranslate::CompareDatum(const DATUMPARAM& other) const {
+  // Shifts (metres) and rotations (arc seconds) agree within 0.000001; the
+  // scale difference, a few 1e-7 in practice, within 1e-12 (6 micrometres
+  // on the Earth's radius).
+  auto same = [](double d) { return d >= -0.000001 && d <= 0.000001; };
+  auto sameScale = [](double d) { return d >= -1e-12 && d <= 1e-12; };
+  const DATUMPARAM& d = datum_;
+  if (d.Count == other.Count) {
+    if (d.Count < 3) return 0;
+    return same(d.DX - other.DX) && same(d.DY - other.DY) && same(d.DZ - other.DZ) && same(d.RX - other.RX) &&
+                   same(d.RY - other.RY) && same(d.RZ - other.RZ) && sameScale(d.M - other.M)
+               ? 0
+               : 1;
+  }
+  // A seven-parameter datum equals the route through SGS 1985 when it adds
+  // the fixed second stage (-0.36, +0.08, +0.18) to the first one.
+  const DATUMPARAM* seven = nullptr;
+  const DATUMPARAM* sgs = nullptr;
+  if (d.Count == 7 && other.Count == 14) {
+    seven = &d;
+    sgs = &other;
+  } else if (d.Count == 14 && other.Count == 7) {
+    seven = &other;
+    sgs = &d;
+  } else {
+    return 1;
+  }
+  return same(seven->DX - sgs->DX + 0.36) && same(seven->DY - sgs->DY - 0.08) &&
+                 same(seven->DZ - sgs->DZ - 0.18) && same(seven->RX - sgs->RX) && same(seven->RY - sgs->RY) &&
+                 same(seven->RZ - sgs->RZ) && sameScale(seven->M - sgs->M)
+             ? 0
+             : 1;
+}
+
+int TTranslate::BL2XYZ(double B, double L, double H, double& X, double& Y, double& Z) const {
+  return BlToXyz(B, L, H, a_, e2_, X, Y, Z);
+}
+
+int TTranslate::XYZ2BL(double X, double Y, double Z, double& B, double& L, double& H) const {
+  return XyzToBl(X, Y, Z, a_, f_, e2_, ep2_, B, L, H);
+}
+
+int TTranslate::BL2XYZWGS84(double B, double L, double H, double& X, double& Y, double& Z) {
+  return BlToXyz(B, L, H, kWgsA, kWgsE2, X, Y, Z);
+}
+
+int TTranslate::XYZ2BLWGS84(double X, double Y, double Z, double& B, double& L, double& H) {
+  return XyzToBl(X, Y, Z, kWgsA, kWgsF, kWgsE2, kWgsE2 / (1 - kWgsE2), B, L, H);
+}
+
+int TTranslate::ShiftGeocentric(double& B, double& L, double& h, bool toWgs) const {
+  double X, Y, Z, b, l, hr, hh = h < -111000 ? 0 : h;
+  if (!(toWgs ? BL2XYZ(B, L, hh, X, Y, Z) : BL2XYZWGS84(B, L, hh, X, Y, Z))) return 0;
+  double sign = toWgs ? 1 : -1;
+  X += sign * datum_.DX;
+  Y += sign * datum_.DY;
+  Z += sign * datum_.DZ;
+  if (!(toWgs ? XYZ2BLWGS84(X, Y, Z, b, l, hr) : XYZ2BL(X, Y, Z, b, l, hr))) return 0;
+  B = b;
+  // The geocentric longitude lies in (-pi, pi]: keep the caller's branch.
+  L = l + kTwoPi * std::nearbyint((L - l) / kTwoPi);
+  if (h >= -111000) h = hr;
+  return 1;
+}
+
+int TTranslate::ToWGS84(double& B, double& L, double& H, bool withHeight) {
+  double h = withHeight ? H : double(kNoHeight);
+  Seven p{datum_.DX, datum_.DY, datum_.DZ, datum_.RX, datum_.RY, datum_.RZ, datum_.M};
+  int result = 0;
+  switch (datum_.Count) {
+    case 0:
+      return 1;
+    case 7:
+      if (translationOnly_) {
+        result = ShiftGeocentric(B, L, h, true);
+      } else {
+        result = SevenStep(B, L, h, a_, e2_, kWgsA, kWgsE2, p);
+      }
+      break;
+    case 3: {
+      double sB = std::sin(B), cB = std::cos(B), sL = std::sin(L), cL = std::cos(L);
+      double w = 1 - e2_ * sB * sB;
+      if (w < 0.000001) return 0;
+      double N = a_ / std::sqrt(w), Mr = a_ * (1 - e2_) / (w * std::sqrt(w));
+      double hh = h < -111000 ? 0 : h;
+      double dB = (-p.DX * sB * cL - p.DY * sB * sL + p.DZ * cB + molodenskyDA_ * N * e2_ * sB * cB / a_ +
+                   molodenskyDF_ * (Mr / (1 - f_) + N * (1 - f_)) * sB * cB) /
+                  (Mr + hh);
+      double dL = std::fabs(cB) > 0.01 ? (p.DY * cL - p.DX * sL) / ((N + hh) * cB) : 0;
+      double dH = p.DX * cB * cL + p.DY * cB * sL + p.DZ * sB - molodenskyDA_ * a_ / N +
+                  molodenskyDF_ * (1 - f_) * N * sB * sB;
+      B += dB;
+      L += dL;
+      if (h >= -111000) h += dH;
+      result = 1;
+      break;
+    }
+    case 14:
+      if (ellipsoidNumber_ != 1) return 0;
+      if (!SevenStep(B, L, h, a_, e2_, kSgsA, kSgsE2, p)) return 0;
+      result = SevenStep(B, L, h, kSgsA, kSgsE2, kWgsA, kWgsE2, Seven{-0.36, 0.08, 0.18, 0, 0, 0, 0});
+      break;
+    default:
+      return 0;
+  }
+  if (withHeight) H = h;
+  return result;
+}
+
+int TTranslate::FromWGS84(double& B, double& L, double& H, bool withHeight) {
+  double h = withHeight ? H : double(kNoHeight);
+  Seven p{datum_.DX, datum_.DY, datum_.DZ, datum_.RX, datum_.RY, datum_.RZ, datum_.M};
+  int result = 0;
+  switch (datum_.Count) {
+    case 0:
+      return 1;
+    case 7:
+      if (translationOnly_) {
+        result = ShiftGeocentric(B, L, h, false);
+      } else {
+        result = SevenStep(B, L, h, kWgsA, kWgsE2, a_, e2_, p.Negated());
+      }
+      break;
+    case 3: {
+      constexpr double kBa = 0.9966471893352525;
+      double sB = std::sin(B), cB = std::cos(B), sL = std::sin(L), cL = std::cos(L);
+      double w = 1 - kWgsE2 * sB * sB;
+      if (w < 0.000001) return 0;
+      double N = kWgsA / std::sqrt(w), Mr = 6335439.3272928195 / (w * std::sqrt(w));
+      double hh = h < -111000 ? 0 : h;
+      double dB = (p.DX * sB * cL + p.DY * sB * sL - p.DZ * cB - molodenskyDA_ * N * e2_ * sB * cB / kWgsA -
+                   molodenskyDF_ * (N * kBa + Mr / kBa) * sB * cB) /
+                  (Mr + hh);
+      double dL = std::fabs(cB) > 0.01 ? (p.DX * sL - p.DY * cL) / ((N + hh) * cB) : 0;
+      double dH = -p.DX * cB * cL - p.DY * cB * sL - p.DZ * sB + molodenskyDA_ * kWgsA / N -
+                  molodenskyDF_ * kBa * N * sB * sB;
+      B += dB;
+      L += dL;
+      if (h >= -111000) h += dH;
+      result = 1;
+      break;
+    }
+    case 14:
+      if (ellipsoidNumber_ != 1) return 0;
+      if (!SevenStep(B, L, h, kWgsA, kWgsE2, kSgsA, kSgsE2, Seven{0.36, -0.08, -0.18, 0, 0, 0, 0})) return 0;
+      result = SevenStep(B, L, h, kSgsA, kSgsE2, a_, e2_, p.Negated());
+      break;
+    default:
+      return 0;
+  }
+  if (withHeight) H = h;
+  return result;
+}
+
+int TTranslate::GeoToGeoWGS84(double& B, double& L) {
+  double H = kNoHeight;
+  return ToWGS84(B, L, H, false);
+}
+int TTranslate::GeoToGeoWGS84(double& B, double& L, double& H) { return ToWGS84(B, L, H, true); }
+int TTranslate::GeoWGS84ToGeo(double& B, double& L) {
+  double H = kNoHeight;
+  return FromWGS84(B, L, H, false);
+}
+int TTranslate::GeoWGS84ToGeo(double& B, double& L, double& H) { return FromWGS84(B, L, H, true); }
+
+int TTranslate::BL2BL(double& B, double& L, TTranslate& target) {
+  double H = kNoHeight;
+  return BL2BL(B, L, H, target);
+}
+
+int TTranslate::BL2BL(double& B, double& L, double& H, TTranslate& target) {
+  const DATUMPARAM& mine = datum_;
+  const DATUMPARAM& theirs = target.datum_;
+  if (mine.Count == 0 && theirs.Count == 0) return 1;
+  double shift = 0;
+  bool computeShift = true;
+  if (ellipsoidNumber_ == target.ellipsoidNumber_ && mine.Count == theirs.Count) {
+    // Shifts that differ by less than a metre count as the same datum.
+    if (std::trunc(mine.DX - theirs.DX) != 0 || std::trunc(mine.DY - theirs.DY) != 0)
+      computeShift = false;
+    else if (std::trunc(mine.DZ - theirs.DZ) == 0)
+      return 1;
+  }
+  if (computeShift) {
+    if (target.axisMeridian_ - axisMeridian_ > kPi)
+      shift = kTwoPi;
+    else if (axisMeridian_ - target.axisMeridian_ > kPi)
+      shift = -kTwoPi;
+  }
+  bool withHeight = H >= -111000;
+  ToWGS84(B, L, H, withHeight);
+  L += shift;
+  target.FromWGS84(B, L, H, withHeight);
+  return 1;
+}
+
+}  // namespace kst

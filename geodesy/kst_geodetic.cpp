@@ -1,0 +1,433 @@
+// Geodetic problems: plane distance and azimuth in a transformer's
+// projection, the direct problem, the great-circle and rhumb-line series, and
+// the exported functions over them.
+#include "geodesy/kst_geodetic.h"
+
+#include <cmath>
+
+#include "foundation/kst_guard.h"
+#include "geodesy/kst_geodoc.h"
+#include "geodesy/kst_translate.h"
+#include "mapapi/geodesy.h"
+#include "mapapi/measure.h"
+
+namespace kst {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;
+constexpr double kSecond = 4.84813681109536e-06;
+
+GeoDocumentLookup g_lookup = nullptr;
+
+// A sampled longitude less a turn above 2 pi, plus a turn below 0.
+double OneTurn(double L) {
+  if (L > kTwoPi) return L - kTwoPi;
+  if (L < 0) return L + kTwoPi;
+  return L;
+}
+
+// Reverse azimuth before the series term.
+double Opposite(double A) { return A < kPi ? A + kPi : A - kPi; }
+
+double PlaneDirection(double X1, double Y1, double X2, double Y2) {
+  DOUBLEPOINT p1{X1, Y1}, p2{X2, Y2};
+  return tmsDirectionAngle(&p1, &p2);
+}
+}  // namespace
+
+void OneBranch(double& L1, double& L2) {
+  if (L1 < 0) {
+    if (L2 < 0 || L2 - L1 < kPi) {
+      L1 += kTwoPi;
+      L2 += kTwoPi;
+    } else {
+      L1 += kTwoPi;
+    }
+  } else if (L2 < 0) {
+    if (L1 - L2 < kPi) {
+      L1 += kTwoPi;
+      L2 += kTwoPi;
+    } else {
+      L2 += kTwoPi;
+    }
+  }
+}
+
+GeoDocumentLookup SetGeoDocumentLookup(GeoDocumentLookup lookup) {
+  GeoDocumentLookup previous = g_lookup;
+  g_lookup = lookup;
+  return previous;
+}
+
+GeoDocument* FindGeoDocument(HMAP document) {
+  return (document && g_lookup) ? g_lookup(document) : nullptr;
+}
+
+// ---- Plane measures in a transformer's projection ----
+
+double TTranslate::DirectionAngle(double X1, double Y1, double X2, double Y2) {
+  return PlaneDirection(X1, Y1, X2, Y2);
+}
+
+double TTranslate::Distance(double B1, double L1, double B2, double L2) {
+  OneBranch(L1, L2);
+  double X1, Y1, X2, Y2;
+  BL2XY(B1, L1, X1, Y1);
+  BL2XY(B2, L2, X2, Y2);
+  double dx = X2 - X1, dy = Y2 - Y1, d2 = dx * dx + dy * dy;
+  return d2 < 0.000001 ? 0 : std::sqrt(d2);
+}
+
+double TTranslate::Azimuth(double B1, double L1, double B2, double L2) {
+  double X1, Y1, Xn, Yn, X2, Y2;
+  BL2XY(B1, L1, X1, Y1);
+  BL2XY(B1 + 0.01, L1, Xn, Yn);
+  BL2XY(B2, L2, X2, Y2);
+  double alpha = PlaneDirection(X1, Y1, X2, Y2);
+  // Meridian convergence in (-pi, pi].
+  double gamma;
+  if (Yn == Y1) {
+    gamma = X1 <= Xn ? 0 : kPi;
+  } else {
+    gamma = PlaneDirection(X1, Y1, Xn, Yn);
+    if (gamma > kPi) gamma -= kTwoPi;
+  }
+  return alpha - gamma;
+}
+
+// ---- Direct problem ----
+
+void TTranslate::DirectGeodetic(double B, double L, double A, double S, double& B2, double& L2, double* A2) {
+  if (!(S > 0)) {
+    B2 = B;
+    L2 = L;
+    if (A2) *A2 = Opposite(A);
+    return;
+  }
+  if (S < 30000)
+    DirectGeodetic50(B, L, A, S, B2, L2, A2);
+  else
+    DirectGeodetic250(B, L, A, S, B2, L2, A2);
+}
+
+void TTranslate::DirectGeodetic50(double B, double L, double A, double S, double& B2, double& L2, double* A2) {
+  double sinB = std::sin(B), cosB = std::cos(B);
+  double N = a_ / std::sqrt(1 - e2_ * sinB * sinB);
+  double sigma = S / N;
+  double u = sigma * std::sin(A), v = sigma * std::cos(A);
+  double r = (u * u / 3 + 1) * v;
+  double o = u * (1 - v * v / 6);
+  double w = std::tan(B + r) * o;
+  double c = std::cos(B + r);
+  double lambda = c != 0 ? o / c : 1000000000.0 * o;
+  double V2 = ep2_ * cosB * cosB + 1;
+  double beta = r - o * w * 0.5 * (1 - lambda * lambda / 12 - w * w / 6);
+  B2 = B + beta * V2 * (1 - 0.75 * ep2_ * std::sin(2 * B) * beta - 0.5 * ep2_ * std::cos(2 * B) * beta * beta);
+  L2 = L + lambda * (1 - w * w / 3);
+  if (A2) *A2 = Opposite(A) + w * (1 - lambda * lambda / 6 - w * w / 6) - 0.5 * r * o / V2;
+}
+
+void TTranslate::DirectGeodetic250(double B, double L, double A, double S, double& B2, double& L2, double* A2) {
+  double cosB = std::cos(B);
+  double V = std::sqrt(ep2_ * cosB * cosB + 1);
+  double sigma = S * (1 - f_) / a_;
+  double dB = V * V * V * sigma * std::cos(A);
+  double dL = V * sigma * std::sin(A) / cosB;
+  double dA = std::tan(B) * V * sigma * std::sin(A);
+  double prevBm = B, prevLm = L;
+  for (int round = 0; round < 30; ++round) {
+    double Bm = B + dB / 2, Lm = L + dL / 2;
+    if (std::fabs(Bm - prevBm) < 1e-9 && std::fabs(Lm - prevLm) < 1e-9) break;
+    prevBm = Bm;
+    prevLm = Lm;
+    double Am = A + dA / 2;
+    double cBm = std::cos(Bm);
+    double Vm2 = ep2_ * cBm * cBm + 1, Vm = std::sqrt(Vm2);
+    double eta2 = Vm2 - 1, t = std::tan(Bm), t2 = t * t;
+    double U = sigma * sigma * Vm2 / 24;
+    double sA = std::sin(Am), cA = std::cos(Am), sA2 = sA * sA, cA2 = cA * cA;
+    dL = (U * (t2 * sA2 - cA2 * (eta2 + 1 - 9 * eta2 * t2)) + 1) * Vm * sigma * sA / cBm;
+    dB = Vm2 * Vm * sigma * cA *
+         (U * (sA2 * (2 * eta2 + 3 * t2 + 2) + 3 * eta2 * cA2 * (t2 - 1 - eta2 - 4 * eta2 * t2)) + 1);
+    dA = (U * ((t2 + 2 + 2 * eta2) * sA2 + (7 * eta2 + 2 + 9 * eta2 * t2 + 5 * eta2 * eta2) * cA2) + 1) * Vm *
+         sigma * sA * t;
+  }
+  B2 = B + dB;
+  L2 = L + dL;
+  if (A2) *A2 = Opposite(A) + dA;
+}
+
+// ---- Great circle ----
+
+void odShir(double B1, double L1, double L2, int n, double A, double* points) {
+  points[0] = B1;
+  points[1] = L1;
+  double e = L1;
+  if (std::fabs(L2 - L1) > kPi) {
+    if (L1 > L2)
+      L2 += kTwoPi;
+    else
+      e = L1 + kTwoPi;
+  }
+  double step = (L2 - e) / (n - 1);
+  double th = std::tan((kPi / 2 - B1) / 2);
+  double lambda = L1 + step, previous = B1;
+  for (int i = 1; i < n; ++i) {
+    double d = lambda - L1;
+    double x = th * std::cos((A - d) / 2) / std::cos((A + d) / 2);
+    double y = th * std::sin((A - d) / 2) / std::sin((A + d) / 2);
+    double B = kPi / 2 - (std::atan(x) + std::atan(y));
+    if (std::fabs(B - previous) > kPi / 2) B -= kPi;
+    if (lambda > kTwoPi)
+      lambda -= kTwoPi;
+    else if (lambda < -kTwoPi)
+      lambda += kTwoPi;
+    points[2 * i] = B;
+    points[2 * i + 1] = lambda;
+    previous = B;
+    lambda += step;
+  }
+}
+
+int odDolg(double B1, double L1, double B2, int n, double A, double* points) {
+  points[0] = B1;
+  points[1] = L1;
+  double step = (B2 - B1) / (n - 1);
+  if ((B1 > 0 && B2 < 0 && std::fabs(B2) > std::fabs(B1)) || (B1 < 0 && B2 > 0 && std::fabs(B2) > std::fabs(B1)))
+    A += kPi;
+  bool sameSign = (step >= 0) == (B1 >= 0);
+  for (int i = 1; i < n; ++i) {
+    double phi = B1 + i * step;
+    double s = std::sin(A) * std::cos(B1) / std::cos(phi);
+    if (!(s >= -1 && s <= 1)) return 0;
+    double o = std::asin(s);
+    if (sameSign) o = kPi - o;
+    double t = std::tan((o + A) / 2) * std::cos((kPi - phi - B1) / 2) / std::cos((B1 - phi) / 2);
+    double L = OneTurn(L1 + 2 * std::atan(1 / t));
+    points[2 * i] = phi;
+    points[2 * i + 1] = L;
+  }
+  return 1;
+}
+
+int odOrtoDrom(double B1, double L1, double B2, double L2, int count, double* points) {
+  if (!points) return 0;
+  if (count < 2) count = 2;
+  if (std::fabs(L2 - L1) < 0.000001) {
+    for (int i = 0; i < count; ++i) {
+      points[2 * i] = B1 + i * (B2 - B1) / (count - 1);
+      points[2 * i + 1] = L1 + i * (L2 - L1) / (count - 1);
+    }
+    return 1;
+  }
+  double B2s = std::fabs(B1 + B2) < 0.000001 ? B2 + kSecond : B2;
+  double c = 1 / std::tan((L2 - L1) / 2);
+  double P = std::atan(c * std::cos((B2s - B1) / 2) / std::sin((B2s + B1) / 2));
+  double Q = std::atan(c * std::sin((B2s - B1) / 2) / std::cos((B2s + B1) / 2));
+  double A = P - Q;
+  double w = std::atan(std::fabs(B1 - B2) / std::fabs(L1 - L2));
+  if (w <= 1.0471975511965976) {
+    odShir(B1, L1, L2, count, A, points);
+  } else if (!odDolg(B1, L1, B2, count, A, points)) {
+    return 0;
+  }
+  if (L1 < 0 || L2 < 0)
+    for (int i = 0; i < count; ++i)
+      if (points[2 * i + 1] > kPi) points[2 * i + 1] -= kTwoPi;
+  return 1;
+}
+
+// ---- Rhumb line on the Krassowsky ellipsoid ----
+
+namespace {
+constexpr double kKrassE = 0.08181333632116465;
+constexpr double kQFactor = 14686451.853192093;  // a / log10(e), a = 6378245
+
+double IsometricU(double phi) {
+  if (phi == kPi / 2) phi += kSecond;
+  double psi = std::asin(kKrassE * std::sin(phi));
+  return std::tan(kPi / 4 + phi / 2) / std::pow(std::tan(kPi / 4 + psi / 2), kKrassE);
+}
+
+double IsometricQ(double phi) { return kQFactor * std::log10(IsometricU(phi)); }
+}  // namespace
+
+double ldFunk(double target, double B) { return IsometricU(B) - target; }
+
+double ldResh(double target, double B0) {
+  constexpr double kStep = 1e-7;
+  double phi = B0;
+  for (int round = 0; round < 100; ++round) {
+    double slope = IsometricU(phi + kStep) - IsometricU(phi - kStep);
+    if (!(slope != 0) || !std::isfinite(slope)) break;
+    double change = (IsometricU(phi) - target) * 2 * kStep / slope;
+    if (!std::isfinite(change)) break;
+    phi -= change;
+    if (std::fabs(change) <= 0.000001) break;
+  }
+  return phi;
+}
+
+void ldVshir(double B1, double L1, double B2, double L2, double T, int count, double* points) {
+  double e = L1;
+  if (std::fabs(L2 - L1) > kPi) {
+    if (L1 > L2)
+      L2 += kTwoPi;
+    else
+      e = L1 + kTwoPi;
+  }
+  double q1 = IsometricQ(B1);
+  for (int i = 1; i <= count; ++i) {
+    double lambda = L1 + i * (L2 - e) / (count + 1);
+    double target = std::pow(10.0, (q1 + (lambda - L1) / T) / kQFactor);
+    double B = ldResh(target, B1 + i * (B2 - B1) / (count + 1));
+    lambda = OneTurn(lambda);
+    points[2 * (i - 1)] = B;
+    points[2 * (i - 1) + 1] = lambda;
+  }
+}
+
+void ldVdolg(double B1, double L1, double B2, double T, int count, double* points) {
+  double q1 = IsometricQ(B1);
+  for (int i = 1; i <= count; ++i) {
+    double B = B1 + i * (B2 - B1) / (count + 1);
+    double L = OneTurn(L1 + T * (IsometricQ(B) - q1));
+    points[2 * (i - 1)] = B;
+    points[2 * (i - 1) + 1] = L;
+  }
+}
+
+int ldLoxoDrom(double B1, double L1, double B2, double L2, int count, double* points) {
+  if (!points || count < 1) return 0;
+  double B2s = B2 == B1 ? B2 + kSecond : B2;
+  double T = (L2 - L1) / (IsometricQ(B2s) - IsometricQ(B1));
+  double w = L1 == L2 ? kPi / 2 : std::atan(std::fabs(B1 - B2) / std::fabs(L1 - L2));
+  if (B2 == B1) {
+    // Along a parallel the course is due east or west: the samples keep the
+    // latitude (the shifted end latitude serves only the course tangent).
+    ldVshir(B1, L1, B2, L2, T, count, points);
+    for (int i = 0; i < count; ++i) points[2 * i] = B1;
+  } else if (w <= 1.0471975511965976)
+    ldVshir(B1, L1, B2, L2, T, count, points);
+  else
+    ldVdolg(B1, L1, B2, T, count, points);
+  if (L1 < 0 || L2 < 0)
+    for (int i = 0; i < count; ++i)
+      if (points[2 * i + 1] > kPi) points[2 * i + 1] -= kTwoPi;
+  return 1;
+}
+
+// ---- The inverse problem without a document ----
+
+namespace {
+double InverseWithoutDocument(double B1, double L1, double B2, double L2, double* azimuth) {
+  // Nothing can be sampled through a coordinate that is not a number.
+  if (!std::isfinite(B1) || !std::isfinite(L1) || !std::isfinite(B2) || !std::isfinite(L2)) return 0;
+  if (std::fabs(L2 - L1) > kPi) {
+    if (L1 < -kPi) L1 += kTwoPi;
+    if (L1 > kTwoPi) L1 -= kTwoPi;
+    if (L2 < -kPi) L2 += kTwoPi;
+    if (L2 > kTwoPi) L2 -= kTwoPi;
+    if (std::fabs(L2 - L1) > kPi) L2 += L2 > 0 ? -kTwoPi : kTwoPi;
+  }
+  double dL = std::fabs(L2 - L1);
+  double step = dL <= 0.017453292519943295 ? 0.002617993877991494 : 0.006981317007977318;
+  double samples = dL / step + 1;
+  int n = samples >= kMaxOrthodromePoints ? kMaxOrthodromePoints : static_cast<int>(samples);
+  double points[2 * kMaxOrthodromePoints];
+  if (n < 3) {
+    n = 2;
+    points[0] = B1;
+    points[1] = L1;
+    points[2] = B2;
+    points[3] = L2;
+  } else if (!odOrtoDrom(B1, L1, B2, L2, n, points)) {
+    return 0;
+  }
+  TTranslate topo;
+  topo.SetTopoTranslate(L1, 0, nullptr);
+  if (azimuth) *azimuth = topo.Azimuth(points[0], points[1], points[2], points[3]);
+  double distance = 0;
+  for (int i = 0; i + 1 < n; ++i) {
+    double b1 = points[2 * i], l1 = points[2 * i + 1], b2 = points[2 * i + 2], l2 = points[2 * i + 3];
+    OneBranch(l1, l2);
+    topo.SetNumberZone((l1 + l2) / 2);
+    distance += topo.Distance(b1, l1, b2, l2);
+  }
+  return distance;
+}
+}  // namespace
+
+}  // namespace kst
+
+using kst::FindGeoDocument;
+using kst::GeoDocument;
+
+extern "C" {
+
+KST_API double mapInversePositionComputation(HMAP hMap, double b1, double l1, double b2, double l2,
+                                             double* azimuth) {
+  return KST_TRY(0.0, true, [&]() -> double {
+    GeoDocument* doc = FindGeoDocument(hMap);
+    if (doc && doc->IsGeoSupported()) {
+      double az = 0, length = 0;
+      if (!doc->MeasureOrthodrome(DOUBLEPOINT{b1, l1}, DOUBLEPOINT{b2, l2}, az, length)) return 0;
+      if (azimuth) *azimuth = az;
+      return length;
+    }
+    return kst::InverseWithoutDocument(b1, l1, b2, l2, azimuth);
+  }());
+}
+
+KST_API int mapDirectPositionComputation(HMAP hMap, double b, double l, double azimuth, double distance,
+                                         double* b2, double* l2, double* reverseAzimuth) {
+  return KST_TRY(0, b2 && l2, [&]() -> int {
+    GeoDocument* doc = FindGeoDocument(hMap);
+    if (doc && doc->IsGeoSupported()) {
+      doc->Translate().DirectGeodetic(b, l, azimuth, distance, *b2, *l2, reverseAzimuth);
+    } else {
+      kst::TTranslate topo;
+      topo.SetTopoTranslate(l, 0, nullptr);
+      topo.DirectGeodetic(b, l, azimuth, distance, *b2, *l2, reverseAzimuth);
+    }
+    return 1;
+  }());
+}
+
+KST_API double mapDistance(DOUBLEPOINT* point1, DOUBLEPOINT* point2) {
+  return KST_TRY(0.0, point1 && point2, tmsDistancePoint(point1, point2));
+}
+
+KST_API double mapRealDistance(HMAP hMap, DOUBLEPOINT* point1, DOUBLEPOINT* point2) {
+  return KST_TRY(0.0, point1 && point2, [&]() -> double {
+    GeoDocument* doc = FindGeoDocument(hMap);
+    if (doc && doc->IsGeoSupported()) return doc->RealDistance(*point1, *point2);
+    return tmsDistancePoint(point1, point2);
+  }());
+}
+
+KST_API double mapConventionalDistance(HMAP hMap, DOUBLEPOINT* point1, DOUBLEPOINT* point2) {
+  return KST_TRY(0.0, point1 && point2, [&]() -> double {
+    GeoDocument* doc = FindGeoDocument(hMap);
+    if (doc && doc->IsGeoSupported() && !doc->CalculationConventional()) return doc->RealDistance(*point1, *point2);
+    return tmsDistancePoint(point1, point2);
+  }());
+}
+
+KST_API double mapBisectorAngle(DOUBLEPOINT* point1, DOUBLEPOINT* vertex, DOUBLEPOINT* point2) {
+  return KST_TRY(0.0, true, tmsBisectorAngle(point1, vertex, point2));
+}
+
+KST_API int mapOrthodrome(DOUBLEPOINT* point1, DOUBLEPOINT* point2, DOUBLEPOINT* points, int count) {
+  // The series writes at least two points, so a shorter array is refused.
+  return KST_TRY(0, point1 && point2 && points && count >= 2,
+                 kst::odOrtoDrom(point1->X, point1->Y, point2->X, point2->Y, count, &points[0].X));
+}
+
+KST_API int mapLoxodrome(DOUBLEPOINT* point1, DOUBLEPOINT* point2, DOUBLEPOINT* points, int count) {
+  return KST_TRY(0, point1 && point2 && points && count > 0,
+                 kst::ldLoxoDrom(point1->X, point1->Y, point2->X, point2->Y, count, &points[0].X));
+}
+
+}  // extern "C"

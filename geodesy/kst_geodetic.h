@@ -1,0 +1,36 @@
+// Great-circle and rhumb-line series of the geodetic problems. Points are
+// written as pairs (B, L) in radians.
+#ifndef KST_GEODESY_GEODETIC_H
+#define KST_GEODESY_GEODETIC_H
+
+namespace kst {
+
+// Samples count (at least 2) points of the great circle on the sphere, the
+// two end points included. 1, or 0 when the great circle cannot be sampled.
+int odOrtoDrom(double B1, double L1, double B2, double L2, int count, double* points);
+// The two sampling branches: by longitude and by latitude (0 on failure).
+void odShir(double B1, double L1, double L2, int count, double A, double* points);
+int odDolg(double B1, double L1, double B2, int count, double A, double* points);
+
+// Samples count points of the rhumb line on the Krassowsky ellipsoid strictly
+// between the two end points. Returns 1.
+int ldLoxoDrom(double B1, double L1, double B2, double L2, int count, double* points);
+void ldVshir(double B1, double L1, double B2, double L2, double T, int count, double* points);
+void ldVdolg(double B1, double L1, double B2, double T, int count, double* points);
+// Latitude at which the isometric function U reaches target, by Newton's
+// iteration from B0 (at most 100 rounds; the last estimate when they run out).
+double ldResh(double target, double B0);
+// U(B) - target.
+double ldFunk(double target, double B);
+
+// Brings two longitudes onto one branch for a plane measure: negative
+// longitudes gain a turn, both when the two lie less than pi apart. The
+// document's line measures use the same rule.
+void OneBranch(double& L1, double& L2);
+
+// Upper bound of the great-circle samples of the inverse problem.
+constexpr int kMaxOrthodromePoints = 450;
+
+}  // namespace kst
+
+#endif

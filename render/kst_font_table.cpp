@@ -1,0 +1,379 @@
+#include "render/kst_font_table.h"
+
+#include <cstring>
+#include <string>
+
+#include "foundation/kst_catalogue.h"
+#include "foundation/kst_guard.h"
+#include "platform/kst_font.h"
+#include "platform/kst_text.h"
+
+namespace kst {
+
+double HorPixelInMeter = 3000.0;
+double VerPixelInMeter = 3000.0;
+
+namespace {
+
+constexpr int kMeasureHeight = 128;
+
+// Upper case of one Windows-1251 byte: a..z and 0xE0..0xFF lose 0x20, and
+// the four Cyrillic letters outside that range map to their capitals.
+unsigned char Upper1251(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || c >= 0xE0) return static_cast<unsigned char>(c - 0x20);
+  switch (c) {
+    case 0xB3: return 0xB2;
+    case 0xB8: return 0xA8;
+    case 0xBA: return 0xAA;
+    case 0xBF: return 0xAF;
+    default: return c;
+  }
+}
+
+char16_t UpperWide(char16_t c) {
+  if ((c >= 0x61 && c <= 0x7A) || (c >= 0xE0 && c <= 0xFE) || (c >= 0x430 && c <= 0x44F)) return c - 0x20;
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+  if ((c >= 0x560 && c <= 0x586) || (c >= 0x10D0 && c <= 0x10F5)) return c - 0x30;
+  if (c >= 0x48B && c <= 0x4BF && (c & 1)) return c - 1;
+  return c;
+}
+
+bool SameNameIgnoringCase(const char* a, const char* b, bool sameLength) {
+  size_t la = strnlen(a, 31), lb = strnlen(b, 1024);
+  if (sameLength && la != lb) return false;
+  if (!sameLength) lb = std::min<size_t>(lb, 31);
+  if (la != lb) return false;
+  for (size_t i = 0; i < la; ++i)
+    if (Upper1251(static_cast<unsigned char>(a[i])) != Upper1251(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+int WidthFactor(double value, int kind) {
+  if (kind == 1) value /= 1.2;
+  else if (kind != 0) value *= 1.2;
+  return static_cast<int>(value + 0.5);
+}
+
+}  // namespace
+
+TFontTable::TFontTable() {
+  std::memset(entries_, 0, sizeof entries_);
+  for (auto& e : entries_) SetDefaults(e);
+}
+
+void TFontTable::SetDefaults(FONTENTRY& e) {
+  e.CharHeight = 89;
+  e.AverageWidth = 256;
+  e.Ascent = 103;
+  e.Descent = 25;
+  e.Interval = 132;
+  e.InternalLeading = 14;
+  e.LeadingSum = 22;
+}
+
+void TFontTable::SetFontDescription(FONTENTRY& e) {
+  SetDefaults(e);
+  std::memset(e.Widths, 0, sizeof e.Widths);
+  std::memset(e.ItalicWidths, 0, sizeof e.ItalicWidths);
+  std::string face = Utf16ToUtf8(AnsiToUtf16(std::string_view(e.Name, strnlen(e.Name, 31))));
+  char16_t measuring = static_cast<char16_t>(e.MeasureChar & 0xFFFF);
+  FontMeasure m;
+  // The measuring character is drawn at row 16 of a 256 x 160 picture.
+  if (!MeasureFont(face, e.CharSet & 0xFF, kMeasureHeight, measuring ? measuring : u'B', 16, 160, &m)) return;
+  if (m.height > 0) {
+    if (m.ascent - m.internalLeading > 0) e.CharHeight = m.ascent - m.internalLeading;
+    if (m.averageWidth > 0) e.AverageWidth = m.averageWidth;
+    if (m.ascent > 0) e.Ascent = m.ascent;
+    if (m.descent > 0) e.Descent = m.descent;
+    if (m.internalLeading + 2 * m.externalLeading > 0) {
+      e.Interval = m.height + m.externalLeading;
+      e.LeadingSum = m.internalLeading + 2 * m.externalLeading;
+    }
+    if (m.internalLeading > 0) e.InternalLeading = m.internalLeading;
+    std::memcpy(e.Widths, m.widths, sizeof e.Widths);
+    std::memcpy(e.ItalicWidths, m.italicWidths, sizeof e.ItalicWidths);
+  }
+  if (m.inkHeight > 0) e.CharHeight = m.inkHeight;
+}
+
+int TFontTable::AllocateFont(const char* name, int charset, int measuringChar) {
+  if (!name) return 0;
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  int freeIndex = 0;
+  for (int i = 1; i < kSize; ++i) {
+    FONTENTRY& e = entries_[i];
+    if (e.RefCount > 0) {
+      if (e.CharSet == charset && SameNameIgnoringCase(e.Name, name, true)) {
+        ++e.RefCount;
+        return i;
+      }
+    } else if (!freeIndex) {
+      freeIndex = i;
+    }
+  }
+  if (!freeIndex) return 0;
+  FONTENTRY& e = entries_[freeIndex];
+  std::memset(e.Name, 0, sizeof e.Name);
+  std::strncpy(e.Name, name, 31);
+  e.CharSet = charset;
+  e.MeasureChar = measuringChar;
+  SetFontDescription(e);
+  e.RefCount = 1;
+  return freeIndex;
+}
+
+int TFontTable::FreeFont(int index) {
+  if (index > 511) return 0;
+  if (index < 1) return index;
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  FONTENTRY& e = entries_[index];
+  if (e.RefCount < 2) {
+    e.RefCount = 0;
+    std::memset(e.Name, 0, sizeof e.Name);
+  } else {
+    --e.RefCount;
+  }
+  return index;
+}
+
+int TFontTable::FindFontIndex(const char* name) {
+  if (!name || !*name) return -1;
+  for (int i = 1; i < kSize; ++i)
+    if (entries_[i].Name[0] && SameNameIgnoringCase(entries_[i].Name, name, false)) return i;
+  return -1;
+}
+
+int TFontTable::GetFontIndex(const char* name) {
+  if (!name || !*name) return 0;
+  int found = FindFontIndex(name);
+  if (found > 0) return found;
+  return AllocateFont(name, kRussianCharset, 'O');
+}
+
+FONTENTRY* TFontTable::MapFont(int index) {
+  if (index < 1 || index >= kSize) index = 1;
+  return &entries_[index];
+}
+
+TFontTable& FontTable() {
+  static TFontTable table;
+  return table;
+}
+
+int AllocateFont(const char* name, int charset, int measuringChar) {
+  return FontTable().AllocateFont(name, charset, measuringChar);
+}
+int FreeFont(int index) { return FontTable().FreeFont(index); }
+int GetFontIndex(const char* name) { return FontTable().GetFontIndex(name); }
+FONTENTRY* MapFont(int index) { return FontTable().MapFont(index); }
+int MapFontCharSet(int index) { return MapFont(index)->CharSet; }
+
+int GetFontHeight(int index, int h) {
+  if (h == 0) return 0;
+  const FONTENTRY* e = MapFont(index);
+  if (e->CharHeight < 1) return 128;
+  return static_cast<int>(double(h) * 128.0 / e->CharHeight + 0.5);
+}
+
+int GetFontWidth(int index, int kind, int h) {
+  if (h == 0) return 0;
+  const FONTENTRY* e = MapFont(index);
+  if (e->AverageWidth / 128.0 < 0.001) return 0;
+  return WidthFactor(double(h) * e->AverageWidth / 128.0, kind);
+}
+
+double GetCharHeight(int index, int h) {
+  if (h == 0) return 0;
+  return double(h) * MapFont(index)->CharHeight / 128.0;
+}
+
+int GetFontAscent(int index, int h) {
+  return h == 0 ? 0 : static_cast<int>(double(h) * MapFont(index)->Ascent / 128.0 + 0.5);
+}
+int GetFontDescent(int index, int h) {
+  return h == 0 ? 0 : static_cast<int>(double(h) * MapFont(index)->Descent / 128.0 + 0.5);
+}
+int GetFontInterval(int index, int h) {
+  return h == 0 ? 0 : static_cast<int>(double(h) * MapFont(index)->Interval / 128.0 + 0.5);
+}
+
+int GetLogFont(const IMGTEXT* text, double scale, LOGFONTA* lf) {
+  if (!text || !lf || scale == 0) return 0;
+  const FONTENTRY* e = MapFont(text->FontIndex);
+  int c = static_cast<int>(double(text->Height) * scale * HorPixelInMeter / 1000.0);
+  int d = 0;
+  if (c != 0) d = e->CharHeight < 1 ? 128 : static_cast<int>(double(c) * 128.0 / e->CharHeight + 0.5);
+  int height = static_cast<int>(d / 1000.0 + 0.5);
+  if (height < 5) height = 5;
+  lf->lfHeight = height;
+  lf->lfWidth = e->AverageWidth / 128.0 < 0.001 ? 0 : WidthFactor(double(height) * e->AverageWidth / 128.0, text->Wide);
+  std::memset(lf->lfFaceName, 0, sizeof lf->lfFaceName);
+  std::strncpy(lf->lfFaceName, e->Name, 31);
+  lf->lfWeight = text->Weight;
+  lf->lfItalic = text->Italic;
+  lf->lfUnderline = text->Underline;
+  lf->lfStrikeOut = text->StrikeOut;
+  lf->lfCharSet = text->CharSet;
+  lf->lfOutPrecision = 2;
+  lf->lfClipPrecision = 1;
+  lf->lfQuality = 0;
+  lf->lfPitchAndFamily = 16;
+  return 1;
+}
+
+int GetTextAlignCode(int flags) {
+  int c = flags & 0x101E;
+  int column = (flags & 6) == 0 ? 0 : (flags & 6) == 2 ? 1 : 2;
+  int row = c < 8 ? 2 : c < 24 ? 3 : c < 4120 ? 0 : 1;  // rows: baseline, middle, top, bottom
+  return 20 + row * 3 + column;
+}
+
+int GetTextLength(int index, int italic, int kind, int h, int length, const char* text) {
+  if (h < 1) return 0;
+  if (!text) {
+    text = "2";
+    length = 1;
+  }
+  const FONTENTRY* e = MapFont(index);
+  const int32_t* widths = italic ? e->ItalicWidths : e->Widths;
+  long long line = 0, longest = 0;
+  for (int i = 0; i < length && text[i]; ++i) {
+    unsigned char ch = static_cast<unsigned char>(text[i]);
+    if (ch == '\r' || ch == '\n') {
+      line = 0;
+      continue;
+    }
+    line += widths[ch];
+    if (line > longest) longest = line;
+  }
+  if (longest == 0) return 0;
+  return WidthFactor(double(h) * double(longest) / 128.0, kind);
+}
+
+double GetTextHeight(const IMGTEXT& record, double length, int count, const char* text) {
+  if (length <= 0 || count < 1 || !text) return 0;
+  const FONTENTRY* e = MapFont(record.FontIndex);
+  const int32_t* widths = record.Italic ? e->ItalicWidths : e->Widths;
+  char formatted[1024];
+  if (record.Flags & 0x18) {
+    StrCopyFormat(formatted, sizeof formatted, text, static_cast<int>(strnlen(text, 1023)), record.Flags & 0x08,
+                  record.Flags & 0x10);
+    text = formatted;
+  }
+  double s = count;
+  for (int i = 0; i < count && text[i]; ++i) s += widths[static_cast<unsigned char>(text[i])];
+  if (s == 0) return 0;
+  double h = length / s * 128.0;
+  if (record.Wide == 1) h *= 1.2;
+  else if (record.Wide != 0) h /= 1.2;
+  return h;
+}
+
+namespace {
+
+template <class Ch, class Upper>
+int CopyFormat(Ch* dest, int destSize, const Ch* src, int srcLength, int spaced, int upper, Upper up) {
+  if (!dest || destSize < 1) return 0;
+  if (!src || srcLength < 0) srcLength = 0;
+  int n = 0;
+  while (n < srcLength && src[n]) ++n;
+  int out = 0;
+  if (spaced && n >= 2) {
+    // Letters with one blank between them; take fewer letters when
+    // 2n - 1 places exceed the room.
+    if (2 * n - 1 > destSize - 1) n = destSize - n > 0 ? std::min(n, destSize - n) : 0;
+    while (n > 0 && 2 * n - 1 > destSize - 1) --n;
+    for (int i = 0; i < n; ++i) {
+      if (i) dest[out++] = Ch(' ');
+      dest[out++] = upper ? up(src[i]) : src[i];
+    }
+  } else {
+    int m = std::min(n, destSize - 1);
+    for (int i = 0; i < m; ++i) dest[out++] = upper ? up(src[i]) : src[i];
+  }
+  dest[out] = 0;
+  return out;
+}
+
+}  // namespace
+
+int StrCopyFormat(char* dest, int destSize, const char* src, int srcLength, int spaced, int upper) {
+  return CopyFormat(dest, destSize, src, srcLength, spaced, upper,
+                    [](char c) { return static_cast<char>(Upper1251(static_cast<unsigned char>(c))); });
+}
+
+int StrCopyFormatUn(char16_t* dest, int destSize, const char16_t* src, int srcBytes, int spaced, int upper) {
+  return CopyFormat(dest, destSize, src, srcBytes / 2, spaced, upper, UpperWide);
+}
+
+}  // namespace kst
+
+// ---------------------------------------------------------------------------
+// Exported interface.
+
+namespace {
+
+struct DialogFont {
+  char name[32];
+  int size;
+  int charset;
+};
+DialogFont gDialogFonts[2] = {{"MS Sans Serif", 8, 1}, {"Courier New", 8, 1}};
+
+const char* SetDialogName(int slot, const char* name) {
+  if (name) {
+    std::memset(gDialogFonts[slot].name, 0, sizeof gDialogFonts[slot].name);
+    std::strncpy(gDialogFonts[slot].name, name, 31);
+  }
+  return gDialogFonts[slot].name;
+}
+
+}  // namespace
+
+extern "C" {
+
+const int32_t TableAlignH[12] = {0, 2, 6, 0, 2, 6, 0, 2, 6, 0, 2, 6};
+const int32_t TableAlignV[12] = {0x18, 0x18, 0x18, 0x1018, 0x1018, 0x1018, 0, 0, 0, 8, 8, 8};
+
+KST_API FONTENTRY* GetMapFont(int index) { return kst::MapFont(index); }
+KST_API FONTENTRY* mapGetMapFont(HMAP, int index) { return kst::MapFont(index); }
+
+KST_API int mapGetMapFontName(HMAP, int index, char* name, int size) {
+  if (!name) return 0;
+  if (size > 0) std::strncpy(name, kst::MapFont(index)->Name, static_cast<size_t>(size));
+  return 1;
+}
+
+KST_API int mapGetMapFontCharSet(HMAP, int index) { return kst::MapFontCharSet(index); }
+KST_API int GetMapFontIndex(const char* name) { return kst::FontTable().FindFontIndex(name); }
+KST_API int mapGetMapFontIndex(HMAP, const char* name) { return kst::FontTable().FindFontIndex(name); }
+KST_API int SetMapFont(int, const FONTENTRY*) { return 0; }
+KST_API int mapSetMapFont(HMAP, int, const FONTENTRY*) { return 0; }
+KST_API int mapSetMapFontName(HMAP, int, const char*) { return 0; }
+KST_API int mapSetMapFontCharSet(HMAP, int, int) { return 0; }
+
+KST_API const char* DialogStringFont(void) { return gDialogFonts[0].name; }
+KST_API const char* GetDialogStringFont(void) { return gDialogFonts[0].name; }
+KST_API const char* mapGetDialogStringFont(void) { return gDialogFonts[0].name; }
+KST_API const char* DialogTableFont(void) { return gDialogFonts[1].name; }
+KST_API const char* GetDialogTableFont(void) { return gDialogFonts[1].name; }
+KST_API const char* mapGetDialogTableFont(void) { return gDialogFonts[1].name; }
+KST_API const char* SetDialogStringFont(const char* name) { return SetDialogName(0, name); }
+KST_API const char* mapSetDialogStringFont(const char* name) { return SetDialogName(0, name); }
+KST_API const char* SetDialogTableFont(const char* name) { return SetDialogName(1, name); }
+KST_API const char* mapSetDialogTableFont(const char* name) { return SetDialogName(1, name); }
+KST_API int mapGetDialogStringFontSize(void) { return gDialogFonts[0].size; }
+KST_API int mapGetDialogTableFontSize(void) { return gDialogFonts[1].size; }
+KST_API int mapSetDialogStringFontSize(int size) { return gDialogFonts[0].size = size; }
+KST_API int mapSetDialogTableFontSize(int size) { return gDialogFonts[1].size = size; }
+KST_API int mapGetDialogStringFontCharSet(void) { return gDialogFonts[0].charset; }
+KST_API int mapGetDialogTableFontCharSet(void) { return gDialogFonts[1].charset; }
+KST_API int mapSetDialogStringFontCharSet(int charset) { return gDialogFonts[0].charset = charset; }
+KST_API int mapSetDialogTableFontCharSet(int charset) { return gDialogFonts[1].charset = charset; }
+
+KST_API int mapGetWinCharSet(void) {
+  int language = kst::KestrumLanguageValue();
+  return (language == 2 || language == 5) ? 204 : 1;
+}
+
+}  // extern "C"
