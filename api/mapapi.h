@@ -14,6 +14,8 @@
 #include "mapapi/paths.h"
 
 /* Foundation: library loading, folders and versions */
+#include "mapapi/library.h"
+#include "mapapi/folders.h"
 
 /* Foundation: code pages, text and lists */
 #include "mapapi/codepage.h"

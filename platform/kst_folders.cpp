@@ -1,9 +1,7 @@
 #include "platform/kst_folders.h"
 
 #include <dlfcn.h>
-#include <errno.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -79,19 +77,6 @@ std::string LibraryPath() {
 }
 
 std::string LibraryFolder() { return FolderOf(LibraryPath()); }
-
-bool CreateFolder(const std::string& path, bool* pathMissing) {
-  if (pathMissing) *pathMissing = false;
-  if (path.empty()) return false;
-  std::string folder = path;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (mkdir(folder.c_str(), 0777) == 0) return true;
-  int error = errno;
-  struct stat st{};
-  if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-  if (pathMissing && error == ENOENT) *pathMissing = true;
-  return false;
-}
 
 bool IsRemotePath(const std::string& path) {
   if (path.size() >= 2 && (path[0] == '/' || path[0] == '\\') && (path[1] == '/' || path[1] == '\\'))

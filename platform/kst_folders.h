@@ -31,10 +31,6 @@ std::string HostProgramFolder();
 std::string LibraryPath();
 std::string LibraryFolder();
 
-// Creates one folder (its parent must exist). True when it exists afterwards;
-// pathMissing is set when the parent does not exist.
-bool CreateFolder(const std::string& path, bool* pathMissing = nullptr);
-
 // True for a path on a network file system: it begins with two separators
 // (a share name) or its nearest existing folder lies on NFS, SMB/CIFS, AFS,
 // Coda, 9P or Ceph.

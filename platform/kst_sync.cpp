@@ -68,14 +68,14 @@ WaitResult RobustMutex::Wait(uint32_t timeoutMs) {
     if (rc == EBUSY) return WaitResult::kTimeout;
   } else {
     timespec deadline{};
-    clock_gettime(CLOCK_REALTIME, &deadline);
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
     deadline.tv_sec += timeoutMs / 1000;
     deadline.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
     if (deadline.tv_nsec >= 1000000000L) {
       ++deadline.tv_sec;
       deadline.tv_nsec -= 1000000000L;
     }
-    rc = pthread_mutex_timedlock(&mutex_, &deadline);
+    rc = pthread_mutex_clocklock(&mutex_, CLOCK_MONOTONIC, &deadline);
   }
   if (rc == 0) return WaitResult::kSignaled;
   if (rc == ETIMEDOUT) return WaitResult::kTimeout;

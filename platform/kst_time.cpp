@@ -30,6 +30,17 @@ void FillTime(const tm& parts, long nanoseconds, SYSTEMTIME& time) {
   time.wMilliseconds = static_cast<WORD>(nanoseconds / 1000000L);
 }
 
+void CalendarNow(bool local, SYSTEMTIME& time) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm parts{};
+  if (local)
+    localtime_r(&now.tv_sec, &parts);
+  else
+    gmtime_r(&now.tv_sec, &parts);
+  FillTime(parts, now.tv_nsec, time);
+}
+
 }  // namespace
 
 uint32_t GetTickCount() {
@@ -39,21 +50,8 @@ uint32_t GetTickCount() {
 
 TickSource SetTickSource(TickSource source) { return gTickSource.exchange(source); }
 
-void GetLocalTime(SYSTEMTIME& time) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm parts{};
-  localtime_r(&now.tv_sec, &parts);
-  FillTime(parts, now.tv_nsec, time);
-}
-
-void GetSystemTime(SYSTEMTIME& time) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm parts{};
-  gmtime_r(&now.tv_sec, &parts);
-  FillTime(parts, now.tv_nsec, time);
-}
+void GetLocalTime(SYSTEMTIME& time) { CalendarNow(true, time); }
+void GetSystemTime(SYSTEMTIME& time) { CalendarNow(false, time); }
 
 void Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

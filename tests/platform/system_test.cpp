@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,32 +15,12 @@
 #include "platform/kst_sync.h"
 #include "platform/kst_system.h"
 #include "platform/kst_time.h"
+#include "common/test_env.h"
 #include "common/test_paths.h"
 
 namespace {
 
-// Sets an environment variable for one scope and restores it afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
+using kst::test::ScopedEnv;
 
 TEST(PlatformFolders, AppDataFolderFollowsTheVariablesInOrder) {
   ScopedEnv a("KESTRUM_APPDATA", "/srv/appdata");
@@ -69,16 +50,6 @@ TEST(PlatformFolders, ProgramAndLibraryFolders) {
   EXPECT_EQ(access(program.c_str(), X_OK), 0);
   // The tests link the library statically, so its module is the program.
   EXPECT_EQ(kst::LibraryPath(), program);
-}
-
-TEST(PlatformFolders, CreateFolderReportsAMissingParent) {
-  kst::test::ScratchDir dir("folders");
-  bool missing = true;
-  EXPECT_TRUE(kst::CreateFolder(dir.file("a/"), &missing));
-  EXPECT_FALSE(missing);
-  EXPECT_TRUE(kst::CreateFolder(dir.file("a"), &missing));  // already there
-  EXPECT_FALSE(kst::CreateFolder(dir.file("no/such/b"), &missing));
-  EXPECT_TRUE(missing);
 }
 
 TEST(PlatformFolders, ShareNamesAreRemoteLocalFilesAreNot) {
@@ -127,6 +98,18 @@ TEST(PlatformLibrary, SystemLibraryOpensCountsAndCloses) {
   EXPECT_TRUE(kst::CloseLibrary(second));
   EXPECT_FALSE(kst::IsLibraryHandle(first));
   EXPECT_FALSE(kst::CloseLibrary(first));
+}
+
+TEST(PlatformLibrary, GdalIsTriedByItsVersionedNameFirst) {
+  void* gdal = kst::OpenGdalLibrary();
+  void* direct = dlopen("libgdal.so.32", RTLD_NOW);
+  if (!direct) direct = dlopen("libgdal.so", RTLD_NOW);
+  EXPECT_EQ(gdal != nullptr, direct != nullptr);  // present exactly when the loader finds it
+  if (gdal) {
+    EXPECT_EQ(gdal, direct);
+    EXPECT_TRUE(kst::CloseLibrary(gdal));
+  }
+  if (direct) dlclose(direct);
 }
 
 TEST(PlatformSync, CriticalSectionIsRecursiveAndCreatedLazily) {

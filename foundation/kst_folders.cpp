@@ -1,0 +1,360 @@
+#include "foundation/kst_folders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "mapapi/folders.h"
+#include "foundation/kst_catalogue.h"
+#include "foundation/kst_guard.h"
+#include "foundation/kst_prepare_file.h"
+#include "foundation/kst_seams.h"
+#include "platform/kst_file.h"
+#include "platform/kst_folders.h"
+#include "platform/kst_system.h"
+#include "platform/kst_text.h"
+
+namespace kst {
+namespace {
+
+constexpr size_t kMaxChars = kFolderBufferSize - 1;
+
+// One folder or name in both forms.
+struct FolderValue {
+  char16_t wide[kFolderBufferSize];
+  char ansi[kFolderBufferSize];
+
+  void Store(std::u16string_view text) {
+    CopyToWideBuffer(wide, sizeof wide, text);
+    RefreshAnsi();
+  }
+  size_t RefreshAnsi() {
+    return CopyToBuffer(ansi, sizeof ansi, Utf16ToAnsi(wide));
+  }
+  void Clear() { wide[0] = 0, ansi[0] = 0; }
+  bool Empty() const { return wide[0] == 0; }
+};
+
+FolderValue gData, gIni, gShell, gCommonRsc;
+char16_t gHostData[kFolderBufferSize];
+// Guards the computations on first use; the values themselves are set by
+// the host before it works with documents and read without a lock.
+std::mutex gFirstUse;
+
+bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+
+std::u16string WithSeparator(std::u16string folder) {
+  if (!folder.empty() && !IsSeparator(folder.back())) folder.push_back(u'/');
+  return folder;
+}
+
+std::u16string Wide(const std::string& utf8) { return Utf8ToUtf16(utf8); }
+
+// The folder a path names: a last component with an extension is a file name
+// and is dropped, as is the name of an existing file (programs here have no
+// extension); otherwise it is the last folder. A separator is added.
+std::u16string FolderFromPath(std::u16string_view path) {
+  PathParts parts = SplitPath(path);
+  std::u16string folder = parts.drive + parts.folder;
+  if (parts.extension.empty() && !(parts.name.size() && FileExists(path))) folder += parts.name;
+  return WithSeparator(std::move(folder));
+}
+
+void ComputeIniPath() {
+  std::u16string folder = Wide(AppDataFolder());
+  if (folder.empty()) folder = TempFolderWide();
+  std::u16string settings = folder + Wide(kSettingsFolderName) + u"/";
+  if (CreateFolder(settings) || FileLastError() != kSysPathNotFound) folder = settings;
+  gIni.Store(folder + Wide(kSettingsFileName));
+}
+
+void ComputeShellFolder() { gShell.Store(Wide(HostProgramFolder())); }
+
+const FolderValue& Ini() {
+  std::lock_guard<std::mutex> lock(gFirstUse);
+  if (gIni.Empty()) ComputeIniPath();
+  return gIni;
+}
+
+const FolderValue& Shell() {
+  std::lock_guard<std::mutex> lock(gFirstUse);
+  if (gShell.Empty()) ComputeShellFolder();
+  return gShell;
+}
+
+void SetCommonRsc(const char16_t* path) {
+  size_t length = WideLength(path, kFolderBufferSize);
+  if (length < 2) {
+    gCommonRsc.Clear();
+    return;
+  }
+  std::u16string folder(path, std::min(length, kMaxChars - 1));
+  gCommonRsc.Store(WithSeparator(std::move(folder)));
+}
+
+// A server or web-layer name as one file name in the data folder: the
+// characters that cannot stand in a file name, and every separator, become
+// '_', so the name can never reach outside the data folder.
+std::u16string DataFolderFileName(std::u16string_view name, std::u16string_view replaced) {
+  std::u16string file(name);
+  for (char16_t& c : file)
+    if (IsSeparator(c) || replaced.find(c) != std::u16string_view::npos) c = u'_';
+  return file;
+}
+
+std::u16string Cut(std::u16string text, size_t max) {
+  if (text.size() > max) text.resize(max);
+  return text;
+}
+
+// Opens the settings file for writing, creating it when missing; an empty
+// file (new or old) is removed again. False when the place is not writable.
+bool ProbeWritable(std::u16string_view path) {
+  if (FileExists(path)) SetFileAttributes(path, kAttrArchive);  // a read-only file becomes writable
+  HANDLE file = OpenFile(path, kAccessReadWrite, kShareReadWrite, kOpenAlways);
+  if (!file) return false;
+  bool empty = FileSize(file) == 0;
+  CloseFile(file);
+  if (empty) DeleteFile(path);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+char16_t FoldLatin(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+bool SameNoCase(std::u16string_view a, std::u16string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char16_t x, char16_t y) { return FoldLatin(x) == FoldLatin(y); });
+}
+}  // namespace
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix) {
+  return text.size() >= suffix.size() && SameNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+PathParts SplitPath(std::u16string_view path) {
+  PathParts parts;
+  if (path.size() >= 2 && path[1] == u':' &&
+      ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'))) {
+    parts.drive = path.substr(0, 2);
+    path.remove_prefix(2);
+  }
+  size_t separator = path.find_last_of(u"/\\");
+  std::u16string_view file = path;
+  if (separator != std::u16string_view::npos) {
+    parts.folder = path.substr(0, separator + 1);
+    file = path.substr(separator + 1);
+  }
+  size_t point = file.rfind(u'.');
+  if (point != std::u16string_view::npos) {
+    parts.name = file.substr(0, point);
+    parts.extension = file.substr(point);
+  } else {
+    parts.name = file;
+  }
+  return parts;
+}
+
+int ResolveDataFolder() {
+  // The application data folder always exists on the platform the library
+  // was made for; here it is made when missing.
+  std::u16string app = Wide(AppDataFolder());
+  std::u16string folder;
+  int result = 0;
+  if (!app.empty() && (CreateFolder(app) || FolderExists(app))) {
+    folder = app + Wide(kDataFolderName) + u"/";
+    result = 1;
+  } else {
+    folder = TempFolderWide();
+  }
+  gData.Store(folder);
+  CreateFolder(folder);  // a folder that cannot be made keeps its name all the same
+  return result;
+}
+
+namespace {
+// The data folder is resolved when the library is loaded.
+[[maybe_unused]] const int gDataFolderAtLoad = ResolveDataFolder();
+}  // namespace
+
+const char16_t* DataFolderUn() { return gData.wide; }
+const char* DataFolder() { return gData.ansi; }
+const char16_t* ShellFolderUn() { return Shell().wide; }
+const char* ShellFolder() { return Shell().ansi; }
+const char16_t* CommonRscFolderUn() { return gCommonRsc.wide; }
+const char* CommonRscFolder() { return gCommonRsc.ansi; }
+const char16_t* HostDataFolderUn() { return gHostData; }
+
+std::u16string BuildIniName(std::u16string_view name, size_t capacity) {
+  constexpr std::u16string_view kExtension = u".ini";
+  const size_t baseMax = capacity > kExtension.size() ? capacity - kExtension.size() : 0;
+  std::u16string nameText(name);
+  std::u16string base;
+  if (ServerNames().isAliasName(nameText.c_str())) {
+    base = Cut(DataFolderUn() + DataFolderFileName(name, u""), baseMax);
+  } else if (StartsWithNoCase(name, u"WMS#") || StartsWithNoCase(name, u"WMTS#")) {
+    base = Cut(DataFolderUn() + DataFolderFileName(name.substr(0, 127), u"\"/:=?|"), baseMax);
+  } else if (StartsWithNoCase(name, u"WFS#") || StartsWithNoCase(name, u"WCS#")) {
+    char16_t local[kFolderBufferSize] = {};
+    const ServerNameAccess& server = ServerNames();
+    auto realName = StartsWithNoCase(name, u"WFS#") ? server.realWfsName : server.realWcsName;
+    if (realName(nameText.c_str(), local, static_cast<int>(sizeof local)) && local[0])
+      base = Cut(std::u16string(local, WideLength(local, kMaxChars)), baseMax);
+    else  // no client to name the local file: keep the settings in the data folder
+      base = Cut(DataFolderUn() + DataFolderFileName(name.substr(0, 127), u"\"/:=?|"), baseMax);
+  } else {
+    base = nameText;
+    if (IsRemotePath(NativePath(name))) base += u"." + Wide(ComputerName());
+    base = Cut(std::move(base), baseMax);
+  }
+  std::u16string built = base + std::u16string(kExtension);
+  if (ProbeWritable(built)) return built;
+
+  // Not writable there: a copy in the temporary folder stands in for it.
+  std::u16string fallback = TempFolderWide() + SplitPath(built).name + std::u16string(kExtension);
+  fallback = Cut(std::move(fallback), std::min(capacity, kMaxChars));
+  if (!FileExists(fallback) && FileExists(built)) TCopyFile().Copy(built.c_str(), fallback.c_str());
+  return fallback;
+}
+
+int BuildIniNameUn(const char16_t* name, char16_t* buffer, int size) {
+  if (!name || !buffer || size < 520) return 0;
+  std::u16string built = BuildIniName(name, static_cast<size_t>(size) / 2 - 1);
+  CopyToWideBuffer(buffer, static_cast<size_t>(size), built);
+  return 1;
+}
+
+}  // namespace kst
+
+using kst::gCommonRsc;
+using kst::gHostData;
+using kst::gIni;
+using kst::gShell;
+
+KST_API const char* mapGetIniPath(void) { return KST_TRY(static_cast<const char*>(""), true, kst::Ini().ansi); }
+KST_API const WCHAR* mapGetIniPathUn(void) { return KST_TRY(static_cast<const WCHAR*>(u""), true, kst::Ini().wide); }
+
+KST_API void mapSetIniPath(const char* name) {
+  KST_TRY_VOID(name, gIni.Store(kst::AnsiToUtf16(std::string_view(name, strnlen(name, kst::kMaxChars)))));
+}
+
+KST_API int mapSetIniPathUn(const WCHAR* name) {
+  return KST_TRY(0, true, [&] {
+    if (name) {
+      kst::CopyToWideBuffer(gIni.wide, sizeof gIni.wide, std::u16string_view(name, kst::WideLength(name, 511)));
+    }
+    return static_cast<int>(gIni.RefreshAnsi()) + 1;
+  }());
+}
+
+KST_API const WCHAR* mapGetPathShellUnicode(void) { return KST_TRY(static_cast<const WCHAR*>(u""), true, kst::ShellFolderUn()); }
+KST_API const char* mapGetPathShell(void) { return KST_TRY(static_cast<const char*>(""), true, kst::ShellFolder()); }
+
+KST_API void mapGetPathShellEx(char* buffer, int size) {
+  KST_TRY_VOID(buffer && size > 0, kst::CopyToBuffer(buffer, static_cast<size_t>(size), kst::ShellFolder()));
+}
+
+KST_API const WCHAR* mapGetPathShellUn(WCHAR* buffer, int size) {
+  return KST_TRY(static_cast<const WCHAR*>(u""), true, [&]() -> const WCHAR* {
+    if (!buffer || size < 2) return kst::ShellFolderUn();
+    kst::CopyToWideBuffer(buffer, static_cast<size_t>(size), kst::ShellFolderUn());
+    return buffer;
+  }());
+}
+
+KST_API void mapSetPathShellUn(const WCHAR* path) {
+  KST_TRY_VOID(path, gShell.Store(kst::FolderFromPath(std::u16string_view(path, kst::WideLength(path, kst::kMaxChars)))));
+}
+
+KST_API void mapSetPathShell(const char* path) {
+  KST_TRY_VOID(path, gShell.Store(kst::FolderFromPath(kst::AnsiToUtf16(std::string_view(path, strnlen(path, kst::kMaxChars))))));
+}
+
+KST_API void mapSetDataPathUn(const WCHAR* path) {
+  KST_TRY_VOID(true, [&] {
+    if (!path || !*path) {
+      gHostData[0] = 0;
+      return;
+    }
+    kst::CopyToWideBuffer(gHostData, sizeof gHostData,
+                          kst::FolderFromPath(std::u16string_view(path, kst::WideLength(path, kst::kMaxChars))));
+  }());
+}
+
+KST_API void mapGetDataPathUn(WCHAR* buffer, int size) {
+  KST_TRY_VOID(buffer && size > 0, [&] {
+    size_t length = kst::WideLength(gHostData);
+    if (length < static_cast<size_t>(size))
+      std::copy(gHostData, gHostData + length + 1, buffer);
+    else
+      buffer[0] = 0;
+  }());
+}
+
+KST_API const char* mapSetCommonRscPath(const char* path) {
+  return KST_TRY(static_cast<const char*>(""), true, [&]() -> const char* {
+    if (!path) {
+      gCommonRsc.Clear();
+      return gCommonRsc.ansi;
+    }
+    std::u16string wide = kst::AnsiToUtf16(std::string_view(path, strnlen(path, kst::kMaxChars)));
+    kst::SetCommonRsc(wide.c_str());
+    return gCommonRsc.Empty() ? gCommonRsc.ansi : path;
+  }());
+}
+
+KST_API int mapSetCommonRscPathUn(const WCHAR* path) { return KST_TRY(0, true, (kst::SetCommonRsc(path), 1)); }
+KST_API const char* mapGetCommonRscPath(void) { return gCommonRsc.ansi; }
+KST_API const WCHAR* mapGetCommonRscPathUn(void) { return gCommonRsc.wide; }
+
+KST_API int mapBuildIniName(const char* name, char* buffer, int size) {
+  return KST_TRY(0, name && buffer && size >= 260, [&] {
+    std::u16string built = kst::BuildIniName(kst::AnsiToUtf16(name), static_cast<size_t>(size) - 1);
+    kst::CopyToBuffer(buffer, static_cast<size_t>(size), kst::Utf16ToAnsi(built));
+    return 1;
+  }());
+}
+
+// ---- a document's settings file, through the document subsystem ----
+
+KST_API const WCHAR* mapSetMapIniNameUn(HMAP document, const WCHAR* name) {
+  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
+  return KST_TRY(static_cast<const WCHAR*>(nullptr), document && name && access.setName && access.getNameUn,
+                 access.setName(document, name) ? access.getNameUn(document) : nullptr);
+}
+
+KST_API const char* mapSetMapIniName(HMAP document, const char* name) {
+  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
+  return KST_TRY(static_cast<const char*>(nullptr), document && name && access.setName && access.getName, [&] {
+    std::u16string wide = kst::AnsiToUtf16(std::string_view(name, strnlen(name, kst::kMaxChars)));
+    return access.setName(document, wide.c_str()) ? access.getName(document) : nullptr;
+  }());
+}
+
+KST_API const char* mapGetMapIniName(HMAP document) {
+  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
+  const char* name = KST_TRY(static_cast<const char*>(nullptr), document && access.getName, access.getName(document));
+  return name ? name : "";
+}
+
+KST_API const WCHAR* mapGetMapIniNameEx(HMAP document) {
+  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
+  const WCHAR* name =
+      KST_TRY(static_cast<const WCHAR*>(nullptr), document && access.getNameUn, access.getNameUn(document));
+  return name ? name : u"";
+}
+
+KST_API int mapGetMapIniNameUn(HMAP document, WCHAR* buffer, int size) {
+  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
+  return KST_TRY(0, document && buffer && size > 1 && access.getNameUn, [&] {
+    const char16_t* name = access.getNameUn(document);
+    if (!name || !*name) return 0;
+    kst::CopyToWideBuffer(buffer, static_cast<size_t>(size), name);
+    return 1;
+  }());
+}

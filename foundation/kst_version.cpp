@@ -1,0 +1,35 @@
+// Version and type numbers of the library.
+#include <string>
+
+#include "mapapi/folders.h"
+#include "foundation/kst_catalogue.h"
+#include "foundation/kst_version.h"
+#include "platform/kst_text.h"
+
+int GetKestrumVersion() { return 20170305; }
+int GetGroupObjectsAccess() { return 0; }
+int SetGroupObjectsAccess() { return 0; }
+
+KST_API int mapGetKestrumVersion(void) { return GetKestrumVersion(); }
+KST_API int mapGetMapApiVersion(void) { return 1180675; }
+KST_API int mapGetKestrumType(void) { return 1180675; }
+KST_API int mapGetMapApiType(void) { return 1180675; }
+KST_API int mapGetMapScreenDepth(void) { return 32; }
+KST_API void mapZelmondStart(void) {}
+KST_API int mapZelmondType(void) { return 1; }
+
+namespace {
+char16_t gVersionText[24];
+char gVersionAnsi[24];
+}  // namespace
+
+KST_API const WCHAR* mapGetApplicationVersionUn(void) {
+  std::u16string text = std::u16string(_alltext(220)) + u"12.4.5" + u" x64";
+  kst::CopyToWideBuffer(gVersionText, sizeof gVersionText, text);
+  return gVersionText;
+}
+
+KST_API const char* mapGetApplicationVersion(void) {
+  kst::CopyToBuffer(gVersionAnsi, sizeof gVersionAnsi, kst::Utf16ToAnsi(mapGetApplicationVersionUn()));
+  return gVersionAnsi;
+}
