@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/kst_guard.h"
+#include "foundation/kst_prepare_file.h"
 #include "mapapi/filemapping.h"
 #include "mapapi/messages.h"
 #include "platform/kst_disk.h"
@@ -47,27 +48,12 @@ bool IsRealFolder(std::u16string_view folder, const kst::FindEntry& entry) {
   return IsFolder(entry) && !kst::IsSymbolicLink(WithSeparator(folder) + entry.name);
 }
 
-bool SameContents(const std::u16string& a, const std::u16string& b) {
-  kst::FileHandle fa(kst::OpenFile(a, kst::kAccessRead, kst::kShareReadWrite, kst::kOpenExisting));
-  kst::FileHandle fb(kst::OpenFile(b, kst::kAccessRead, kst::kShareReadWrite, kst::kOpenExisting));
-  if (!fa || !fb || kst::FileSize(fa.Get()) != kst::FileSize(fb.Get())) return false;
-  std::vector<char> ba(1 << 16), bb(1 << 16);
-  for (uint64_t at = 0;; at += ba.size()) {
-    size_t na = 0, nb = 0;
-    if (!kst::ReadFileAt(fa.Get(), at, ba.data(), ba.size(), &na) ||
-        !kst::ReadFileAt(fb.Get(), at, bb.data(), bb.size(), &nb) || na != nb)
-      return false;
-    if (na == 0) return true;
-    if (std::memcmp(ba.data(), bb.data(), na) != 0) return false;
-  }
-}
-
 bool FindCopy(const std::u16string& file, std::u16string_view name, std::u16string_view folder, char16_t* path,
               int size) {
   for (const kst::FindEntry& entry : List(folder, false)) {
     if (!kst::SameNameNoCase(entry.name, name)) continue;
     std::u16string candidate = WithSeparator(folder) + entry.name;
-    if (SameContents(file, candidate)) {
+    if (TCompareFile().Compare(file.c_str(), candidate.c_str())) {
       if (path && size >= 2) kst::CopyToWideBuffer(path, static_cast<size_t>(size), candidate);
       return true;
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/kst_prepare_file.h"
 #include "foundation/kst_textcase.h"
 #include "mapapi/messages.h"
 #include "platform/kst_file.h"
@@ -505,5 +506,5 @@ int TIniProfile::WriteString(const char16_t* key, const char16_t* value) {
 
 KST_EXPORT int CopyFileW(const char16_t* from, const char16_t* to) {
   if (!from || !to) return 0;
-  return kst::CopyFile(from, to, false) ? 1 : 0;
+  return TCopyFile().Copy(from, to) ? 1 : 0;
 }

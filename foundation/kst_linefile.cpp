@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/kst_prepare_file.h"
 #include "platform/kst_file.h"
 
 LFILEKst::~LFILEKst() { flclose(); }
@@ -9,7 +10,8 @@ LFILEKst::~LFILEKst() { flclose(); }
 int LFILEKst::flopen(const char16_t* path, int) {
   flclose();
   if (!path || !*path) return 0;
-  file_ = kst::OpenFile(path, kst::kAccessRead, kst::kShareReadWrite, kst::kOpenExisting);
+  file_ = OpenTheFileUn(path, static_cast<int>(kst::kAccessRead), static_cast<int>(kst::kShareReadWrite),
+                        static_cast<int>(kst::kOpenExisting));
   if (!file_) return 0;
   low_ = 0;
   high_ = 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/kst_catalogue.h"
+#include "foundation/kst_prepare_file.h"
 #include "mapapi/messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -57,8 +58,9 @@ int TMapError::Open(const char16_t* path, int mode) {
   mode &= 3;
   if (mode == 0) mode = 3;
   mode_ = mode;
-  HANDLE file = kst::OpenFile(path, kst::kAccessReadWrite, mode == 1 ? kst::kShareRead : kst::kShareReadWrite,
-                              kst::kOpenAlways);
+  HANDLE file = OpenTheFileUn(path, static_cast<int>(kst::kAccessReadWrite),
+                              static_cast<int>(mode == 1 ? kst::kShareRead : kst::kShareReadWrite),
+                              static_cast<int>(kst::kOpenAlways));
   if (!file) return 0;
   if (!writer_.Open(kst::HandlePath(file), mode != 1)) {
     kst::CloseFile(file);
