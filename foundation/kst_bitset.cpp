@@ -9,28 +9,31 @@ void TBitSetFixed<Bytes>::Set() { std::memset(bytes_, 0xFF, Bytes); }
 template <unsigned Bytes>
 void TBitSetFixed<Bytes>::Clear() { std::memset(bytes_, 0, Bytes); }
 
+namespace {
+
+// Combines a block with another of the same size word by word.
+template <class Op>
+void Combine(uint8_t* bytes, const void* other, unsigned size, Op op) {
+  if (!other) return;
+  for (unsigned i = 0; i < size; i += 4) {
+    uint32_t a, b;
+    std::memcpy(&a, bytes + i, 4);
+    std::memcpy(&b, static_cast<const uint8_t*>(other) + i, 4);
+    a = op(a, b);
+    std::memcpy(bytes + i, &a, 4);
+  }
+}
+
+}  // namespace
+
 template <unsigned Bytes>
 void TBitSetFixed<Bytes>::And(const void* other) {
-  if (!other) return;
-  for (unsigned i = 0; i < Bytes; i += 4) {
-    uint32_t a, b;
-    std::memcpy(&a, bytes_ + i, 4);
-    std::memcpy(&b, static_cast<const uint8_t*>(other) + i, 4);
-    a &= b;
-    std::memcpy(bytes_ + i, &a, 4);
-  }
+  Combine(bytes_, other, Bytes, [](uint32_t a, uint32_t b) { return a & b; });
 }
 
 template <unsigned Bytes>
 void TBitSetFixed<Bytes>::Or(const void* other) {
-  if (!other) return;
-  for (unsigned i = 0; i < Bytes; i += 4) {
-    uint32_t a, b;
-    std::memcpy(&a, bytes_ + i, 4);
-    std::memcpy(&b, static_cast<const uint8_t*>(other) + i, 4);
-    a |= b;
-    std::memcpy(bytes_ + i, &a, 4);
-  }
+  Combine(bytes_, other, Bytes, [](uint32_t a, uint32_t b) { return a | b; });
 }
 
 template class TBitSetFixed<128>;

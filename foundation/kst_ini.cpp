@@ -481,22 +481,22 @@ int TIniProfile::WriteString8(const char* key, const char* value, int utf8) {
   return 1;
 }
 
+// The twin key receives '%' and the UTF-8 form when it has bytes of 128 and
+// above, and is cleared otherwise; the key receives the ANSI text.
+int TIniProfile::WriteTwins(const char* key, const std::string& utf8, const char* ansi) {
+  std::string twin = Cut(key, 259) + "%";
+  WriteString8(twin.c_str(), HasHighByte(utf8) ? utf8.c_str() : nullptr, 1);
+  return WriteString8(key, ansi, 0);
+}
+
 int TIniProfile::WriteString(const char* key, const char* value) {
   if (!key || !value) return 0;
-  std::string utf8 = kst::Utf16ToUtf8(kst::AnsiToUtf16(value));
-  std::string twin = Cut(key, 259) + "%";
-  if (HasHighByte(utf8)) WriteString8(twin.c_str(), utf8.c_str(), 1);
-  else WriteString8(twin.c_str(), nullptr, 0);
-  return WriteString8(key, value, 0);
+  return WriteTwins(key, kst::Utf16ToUtf8(kst::AnsiToUtf16(value)), value);
 }
 
 int TIniProfile::WriteString(const char* key, const char16_t* value) {
   if (!key || !value) return 0;
-  std::string utf8 = kst::Utf16ToUtf8(value);
-  std::string twin = Cut(key, 259) + "%";
-  if (HasHighByte(utf8)) WriteString8(twin.c_str(), utf8.c_str(), 1);
-  else WriteString8(twin.c_str(), nullptr, 0);
-  return WriteString8(key, kst::Utf16ToAnsi(value).c_str(), 0);
+  return WriteTwins(key, kst::Utf16ToUtf8(value), kst::Utf16ToAnsi(value).c_str());
 }
 
 int TIniProfile::WriteString(const char16_t* key, const char16_t* value) {

@@ -113,6 +113,7 @@ class KST_EXPORT TIniProfile {
   void CloseStream();
   bool ReadText(std::string& text) const;
   int LoadSection();
+  int WriteTwins(const char* key, const std::string& utf8, const char* ansi);
 
   std::u16string path_;
   char section_[64] = {};

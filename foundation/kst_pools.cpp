@@ -236,8 +236,7 @@ int TLongStringUnKst::cutLength(uint32_t n) {
 }
 
 // ---------------------------------------------------------------------------
-// TLongStringArrayKst: offsets into the pool; offset 0 never names a string,
-// so the pool starts with 8 blanks.
+// String arrays
 
 namespace {
 
@@ -261,53 +260,94 @@ void SplitPieces(const Char* text, const Char* separator, Sink&& sink) {
   if (from < all.size()) sink(all.substr(from));
 }
 
+// The 8-byte preamble that keeps offset 0 free.
+bool AddPreamble(TLongStringKst& pool) { return pool.addValue("        ", 8) != nullptr; }
+bool AddPreamble(TLongStringUnKst& pool) { return pool.getPlace(8) != nullptr; }
+void Empty(TLongStringKst& pool) { pool.cutString(pool.getBuffer()); }
+void Empty(TLongStringUnKst& pool) { pool.cutLength(0); }
+
 }  // namespace
 
-TLongStringArrayKst::TLongStringArrayKst() : pool_(4096) {}
-
-int64_t TLongStringArrayKst::Store(const char* text, size_t length) {
-  if (length == 0) return 0;
-  if (pool_.getLength() == 0 && !pool_.addValue("        ", 8)) return -1;
-  int64_t offset = pool_.getLength();
-  if (!pool_.addValue(text, static_cast<int>(length))) return -1;
-  // the terminator counts as used, which keeps the strings apart
-  char zero = 0;
-  if (!pool_.putString(&zero, static_cast<int>(pool_.getLength()), 1)) return -1;
+template <class Char, class Pool>
+int64_t TLongStringArrayCore<Char, Pool>::Store(const Char* text, size_t units) {
+  if (units == 0) return 0;
+  if (units >= 0x7FFFFF00u / sizeof(Char)) return -1;
+  if (pool_.getLength() == 0 && !AddPreamble(pool_)) return -1;
+  int64_t offset = pool_.getLength() / sizeof(Char);
+  if (!pool_.addValue(text, static_cast<int>(units * sizeof(Char)))) return -1;
+  if (!pool_.getPlace(sizeof(Char))) return -1;  // a zero character that counts as used
   return offset;
 }
 
-int TLongStringArrayKst::AddPoint(const char* text, int length) {
-  size_t count = !text ? 0 : length < 1 ? std::strlen(text) : static_cast<size_t>(length);
-  int64_t offset = Store(text, count);
-  if (offset < 0) return 0;
-  offsets_.push_back(offset);
-  return 1;
+template <class Char, class Pool>
+bool TLongStringArrayCore<Char, Pool>::Put(int n, const Char* text, size_t units) {
+  if (n < 0 || n > Count()) return false;
+  int64_t offset = Store(text, units);
+  if (offset < 0) return false;
+  if (n == 0) offsets_.push_back(offset);
+  else offsets_[n - 1] = offset;
+  return true;
 }
 
-int TLongStringArrayKst::Add(const char* text, const char* separator) {
+template <class Char, class Pool>
+const Char* TLongStringArrayCore<Char, Pool>::Text(int n) const {
+  if (n < 1 || n > Count()) return nullptr;
+  int64_t offset = offsets_[n - 1];
+  if (offset <= 0 || offset * int64_t(sizeof(Char)) >= pool_.getLength()) return nullptr;
+  return reinterpret_cast<const Char*>(pool_.getBuffer()) + offset;
+}
+
+template <class Char, class Pool>
+int TLongStringArrayCore<Char, Pool>::Add(const Char* text, const Char* separator) {
   if (!text || !*text) return 0;
   int ok = 1;
-  SplitPieces(text, separator, [&](std::string_view piece) {
-    int64_t offset = Store(piece.data(), piece.size());
-    if (offset < 0) ok = 0;
-    else offsets_.push_back(offset);
+  SplitPieces(text, separator, [&](std::basic_string_view<Char> piece) {
+    if (!Put(0, piece.data(), piece.size())) ok = 0;
   });
   return ok;
 }
 
-// Empty pieces are not added: an empty entry would end every later Seek and
-// let duplicates in behind it.
-int TLongStringArrayKst::AddUnique(const char* text, const char* separator) {
+template <class Char, class Pool>
+int TLongStringArrayCore<Char, Pool>::AddUnique(const Char* text, const Char* separator) {
   if (!text || !*text) return 0;
   int added = 0;
-  SplitPieces(text, separator, [&](std::string_view piece) {
+  SplitPieces(text, separator, [&](std::basic_string_view<Char> piece) {
     if (piece.empty() || Seek(piece.data(), static_cast<int>(piece.size())) != 0) return;
-    int64_t offset = Store(piece.data(), piece.size());
-    if (offset < 0) return;
-    offsets_.push_back(offset);
-    added = 1;
+    if (Put(0, piece.data(), piece.size())) added = 1;
   });
   return added;
+}
+
+template <class Char, class Pool>
+int TLongStringArrayCore<Char, Pool>::Seek(const Char* text, int length) const {
+  if (!text || !*text) return 0;
+  std::basic_string_view<Char> sought(text);
+  if (length >= 1 && static_cast<size_t>(length) < sought.size()) sought = sought.substr(0, length);
+  for (int n = 1; n <= Count(); ++n) {
+    const Char* entry = Text(n);
+    if (!entry) break;
+    if (kst::PrefixEqualNoCase(std::basic_string_view<Char>(entry), sought)) return n;
+  }
+  return 0;
+}
+
+template <class Char, class Pool>
+void TLongStringArrayCore<Char, Pool>::Delete(int n) {
+  if (n >= 1 && n <= Count()) offsets_.erase(offsets_.begin() + (n - 1));
+}
+
+template <class Char, class Pool>
+void TLongStringArrayCore<Char, Pool>::ClearArray() {
+  Empty(pool_);
+  offsets_.clear();
+}
+
+template class TLongStringArrayCore<char, TLongStringKst>;
+template class TLongStringArrayCore<char16_t, TLongStringUnKst>;
+
+int TLongStringArrayKst::AddPoint(const char* text, int length) {
+  size_t count = !text ? 0 : length < 1 ? std::strlen(text) : static_cast<size_t>(length);
+  return Put(0, text, count) ? 1 : 0;
 }
 
 int TLongStringArrayKst::AddUnique(const char16_t* text, const char* separator) {
@@ -316,45 +356,18 @@ int TLongStringArrayKst::AddUnique(const char16_t* text, const char* separator) 
   return AddUnique(utf8.c_str(), separator);
 }
 
-int TLongStringArrayKst::Seek(const char* text, int length) const {
-  if (!text || !*text) return 0;
-  size_t count = length < 1 ? std::strlen(text) : static_cast<size_t>(length);
-  for (size_t i = 0; i < offsets_.size(); ++i) {
-    const char* entry = GetValue(static_cast<int>(i + 1));
-    if (!entry) break;
-    if (kst::PrefixEqualNoCase(entry, std::string_view(text, count))) return static_cast<int>(i + 1);
-  }
-  return 0;
-}
-
-const char* TLongStringArrayKst::GetValue(int n) const {
-  if (n < 1 || n > Count()) return nullptr;
-  int64_t offset = offsets_[n - 1];
-  if (offset <= 0 || offset >= pool_.getLength()) return nullptr;
-  return pool_.getBuffer() + offset;
-}
-
 int TLongStringArrayKst::GetValueUn(int n, char16_t* buffer, int size) const {
   if (!buffer || size < 2) return 0;
   const char* value = GetValue(n);
-  if (!value) {
-    buffer[0] = 0;
-    return 0;
-  }
-  kst::CopyToWideBuffer(buffer, static_cast<size_t>(size), kst::Utf8ToUtf16(value));
-  return 1;
+  kst::CopyToWideBuffer(buffer, static_cast<size_t>(size), value ? kst::Utf8ToUtf16(value) : std::u16string());
+  return value ? 1 : 0;
 }
 
 int TLongStringArrayKst::UpdatePoint(int n, const char* text, int length) {
-  if (n < 1 || n > Count()) return 0;
+  if (n < 1) return 0;
   size_t count = !text ? 0 : length < 1 ? std::strlen(text) : static_cast<size_t>(length);
-  int64_t offset = Store(text, count);
-  if (offset < 0) return 0;
-  offsets_[n - 1] = offset;
-  return 1;
+  return Put(n, text, count) ? 1 : 0;
 }
-
-int TLongStringArrayKst::Update(int n, const char* text) { return UpdatePoint(n, text, 0); }
 
 int TLongStringArrayKst::Update(int n, const char16_t* text) {
   if (!text) return UpdatePoint(n, nullptr, 0);
@@ -362,78 +375,9 @@ int TLongStringArrayKst::Update(int n, const char16_t* text) {
   return UpdatePoint(n, utf8.c_str(), static_cast<int>(utf8.size()));
 }
 
-void TLongStringArrayKst::Delete(int n) {
-  if (n >= 1 && n <= Count()) offsets_.erase(offsets_.begin() + (n - 1));
-}
-
-void TLongStringArrayKst::ClearArray() {
-  pool_.cutString(pool_.getBuffer());
-  offsets_.clear();
-}
-
-// ---------------------------------------------------------------------------
-// TLongStringArrayUnKst: the pool starts with 8 zero bytes; each string is
-// followed by a zero character that counts as used.
-
-int64_t TLongStringArrayUnKst::Store(const char16_t* text, size_t units) {
-  static const char16_t kPreamble[4] = {0, 0, 0, 0};
-  if (units == 0) return 0;
-  if (units >= 0x7FFFFFF0u / 2) return -1;
-  if (pool_.getLength() == 0 && !pool_.addValue(kPreamble, 8)) return -1;
-  int64_t offset = pool_.getLength() / 2;
-  if (!pool_.addValue(text, static_cast<int>(units * 2))) return -1;
-  if (!pool_.getPlace(2)) return -1;  // a zero character that counts as used
-  return offset;
-}
-
 int TLongStringArrayUnKst::AddPoint(const char16_t* text, int byteCount) {
   size_t units = !text ? 0 : byteCount < 1 ? kst::WideLength(text) : static_cast<size_t>(byteCount) / 2;
-  int64_t offset = Store(text, units);
-  if (offset < 0) return 0;
-  offsets_.push_back(offset);
-  return Count();
-}
-
-int TLongStringArrayUnKst::Add(const char16_t* text, const char16_t* separator) {
-  if (!text || !*text) return 0;
-  int ok = 1;
-  SplitPieces(text, separator, [&](std::u16string_view piece) {
-    int64_t offset = Store(piece.data(), piece.size());
-    if (offset < 0) ok = 0;
-    else offsets_.push_back(offset);
-  });
-  return ok;
-}
-
-int TLongStringArrayUnKst::AddUnique(const char16_t* text, const char16_t* separator) {
-  if (!text || !*text) return 0;
-  int added = 0;
-  SplitPieces(text, separator, [&](std::u16string_view piece) {
-    if (piece.empty() || Seek(piece.data(), static_cast<int>(piece.size())) != 0) return;
-    int64_t offset = Store(piece.data(), piece.size());
-    if (offset < 0) return;
-    offsets_.push_back(offset);
-    added = 1;
-  });
-  return added;
-}
-
-int TLongStringArrayUnKst::Seek(const char16_t* text, int length) const {
-  if (!text || !*text) return 0;
-  size_t count = length < 1 ? kst::WideLength(text) : static_cast<size_t>(length);
-  for (size_t i = 0; i < offsets_.size(); ++i) {
-    const char16_t* entry = GetValueUn(static_cast<int>(i + 1));
-    if (!entry) break;
-    if (kst::PrefixEqualNoCase(entry, std::u16string_view(text, count))) return static_cast<int>(i + 1);
-  }
-  return 0;
-}
-
-const char16_t* TLongStringArrayUnKst::GetValueUn(int n) const {
-  if (n < 1 || n > Count()) return nullptr;
-  int64_t offset = offsets_[n - 1];
-  if (offset <= 0 || offset * 2 >= pool_.getLength()) return nullptr;
-  return pool_.getBuffer() + offset;
+  return Put(0, text, units) ? Count() : 0;
 }
 
 int TLongStringArrayUnKst::GetValueUn(int n, char16_t* buffer, int size) const {
@@ -452,23 +396,9 @@ int TLongStringArrayUnKst::GetValue(int n, char* buffer, int size) const {
 }
 
 int TLongStringArrayUnKst::UpdatePoint(int n, const char16_t* text, int byteCount) {
-  if (n < 1 || n > Count()) return 0;
+  if (n < 1) return 0;
   size_t units = !text ? 0 : byteCount < 1 ? kst::WideLength(text) : static_cast<size_t>(byteCount) / 2;
-  int64_t offset = Store(text, units);
-  if (offset < 0) return 0;
-  offsets_[n - 1] = offset;
-  return 1;
-}
-
-int TLongStringArrayUnKst::Update(int n, const char16_t* text) { return UpdatePoint(n, text, 0); }
-
-void TLongStringArrayUnKst::Delete(int n) {
-  if (n >= 1 && n <= Count()) offsets_.erase(offsets_.begin() + (n - 1));
-}
-
-void TLongStringArrayUnKst::ClearArray() {
-  pool_.cutLength(0);
-  offsets_.clear();
+  return Put(n, text, units) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------

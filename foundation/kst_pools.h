@@ -103,68 +103,80 @@ class KST_EXPORT TLongStringUnKst {
   uint32_t free_ = 0;
 };
 
-// Numbered 8-bit strings in one pool. Entries whose text is empty hold no
-// string and read back as null.
-class KST_EXPORT TLongStringArrayKst {
+// Numbered strings (from 1) in one pool, addressed by their offsets so that
+// the pool may move. Offset 0 names no string: the pool begins with 8 bytes
+// of preamble. Each string is followed by a zero character counted as used.
+// Entries whose text is empty hold no string and read back as null.
+template <class Char, class Pool>
+class KST_EXPORT TLongStringArrayCore {
  public:
-  TLongStringArrayKst();
-
-  // Appends the text (the string length when below 1) as a new entry. 1, or
-  // 0 when memory runs out.
-  int AddPoint(const char* text, int length = 0);
-  // Splits text at every occurrence of separator (null: no split); an empty
-  // piece between two separators gives an empty entry, an empty rest none.
-  // 1, or 0 for null or empty text.
-  int Add(const char* text, const char* separator);
-  // As Add, but only pieces that Seek does not find. 1 when something was
-  // added, else 0. The wide form converts the text to UTF-8 (at most 4095 bytes).
-  int AddUnique(const char* text, const char* separator);
-  int AddUnique(const char16_t* text, const char* separator);
-  // First entry beginning with the first length characters of text (the
-  // string length when 0), case-insensitive; stops at the first empty entry.
-  int Seek(const char* text, int length = 0) const;
-  const char* GetValue(int n) const;
-  // Entry n converted from UTF-8 to UTF-16 (size in bytes). 1, or 0.
-  int GetValueUn(int n, char16_t* buffer, int size) const;
-  // New text for entry n (the wide form converted to at most 1023 UTF-8
-  // bytes); the old text stays unused in the pool. 1, or 0 out of range.
-  int Update(int n, const char* text);
-  int Update(int n, const char16_t* text);
-  int UpdatePoint(int n, const char* text, int length = 0);
+  // Splits text at every occurrence of separator (null: no split) and adds
+  // each piece; an empty piece between two separators gives an empty entry,
+  // an empty rest none. 1, or 0 for null or empty text.
+  int Add(const Char* text, const Char* separator);
+  // As Add, but only the pieces Seek does not find; empty pieces are not
+  // added, since an empty entry ends every later Seek. 1 when something was
+  // added, else 0.
+  int AddUnique(const Char* text, const Char* separator);
+  // The first entry beginning with the first length characters of text (the
+  // string length when below 1), case-insensitive; the search stops at the
+  // first empty entry. 0 when none matches.
+  int Seek(const Char* text, int length = 0) const;
+  // Removes entry n; its text stays in the pool.
   void Delete(int n);
+  // Empties the pool (keeping its buffer) and the list.
   void ClearArray();
   int Count() const { return static_cast<int>(offsets_.size()); }
 
+ protected:
+  // Entry n's text, or null.
+  const Char* Text(int n) const;
+  // Stores units characters as entry n (0: a new entry at the end). False
+  // when memory runs out or n is out of range.
+  bool Put(int n, const Char* text, size_t units);
+
+  Pool pool_;
+  std::vector<int64_t> offsets_;  // in characters
+
  private:
-  int64_t Store(const char* text, size_t length);
-  TLongStringKst pool_;
-  std::vector<int64_t> offsets_;
+  int64_t Store(const Char* text, size_t units);
 };
 
-// Numbered UTF-16 strings in one pool.
-class KST_EXPORT TLongStringArrayUnKst {
+extern template class TLongStringArrayCore<char, TLongStringKst>;
+extern template class TLongStringArrayCore<char16_t, TLongStringUnKst>;
+
+// 8-bit strings; the pool starts with 8 blanks.
+class KST_EXPORT TLongStringArrayKst : public TLongStringArrayCore<char, TLongStringKst> {
  public:
-  // Appends the text (byteCount bytes, twice the string length when below 1).
-  // The new entry count, or 0 when memory runs out.
+  // Appends the text (length bytes, the string length when below 1) as a
+  // new entry. 1, or 0 when memory runs out.
+  int AddPoint(const char* text, int length = 0);
+  using TLongStringArrayCore::AddUnique;
+  // UTF-16 text converted to UTF-8 (at most 4095 bytes) first.
+  int AddUnique(const char16_t* text, const char* separator);
+  const char* GetValue(int n) const { return Text(n); }
+  // Entry n converted from UTF-8 to UTF-16 (size in bytes). 1, or 0.
+  int GetValueUn(int n, char16_t* buffer, int size) const;
+  // A new text for entry n (a UTF-16 text converted to at most 1023 UTF-8
+  // bytes); the old text stays unused in the pool. 1, or 0 out of range.
+  int Update(int n, const char* text) { return UpdatePoint(n, text, 0); }
+  int Update(int n, const char16_t* text);
+  int UpdatePoint(int n, const char* text, int length = 0);
+};
+
+// UTF-16 strings; the pool starts with 8 zero bytes.
+class KST_EXPORT TLongStringArrayUnKst : public TLongStringArrayCore<char16_t, TLongStringUnKst> {
+ public:
+  // Appends the text (byteCount bytes, twice the string length when below
+  // 1). The new entry count, or 0 when memory runs out.
   int AddPoint(const char16_t* text, int byteCount = 0);
-  int Add(const char16_t* text, const char16_t* separator);
-  int AddUnique(const char16_t* text, const char16_t* separator);
-  int Seek(const char16_t* text, int length = 0) const;
-  const char16_t* GetValueUn(int n) const;
+  const char16_t* GetValueUn(int n) const { return Text(n); }
   // At most size / 2 - 1 characters, terminated. 1, or 0.
   int GetValueUn(int n, char16_t* buffer, int size) const;
   // Entry n converted to UTF-8, at most size - 1 bytes. 1, or 0.
   int GetValue(int n, char* buffer, int size) const;
-  int Update(int n, const char16_t* text);
+  int Update(int n, const char16_t* text) { return UpdatePoint(n, text, 0); }
   int UpdatePoint(int n, const char16_t* text, int byteCount = 0);
-  void Delete(int n);
-  void ClearArray();
-  int Count() const { return static_cast<int>(offsets_.size()); }
-
- private:
-  int64_t Store(const char16_t* text, size_t units);
-  TLongStringUnKst pool_;
-  std::vector<int64_t> offsets_;
 };
 
 // Block header of a record array; records follow it.
