@@ -369,14 +369,8 @@ int ValueToWide(const char* value, int utf8, char16_t* buffer, int size) {
 }  // namespace
 
 int TIniProfile::GetString(const char* key, char16_t* buffer, int size, const char* defaultValue) const {
-  if (!buffer || size < 2) return 0;
-  int utf8 = 0;
-  const char* value = GetString8(key, utf8);
-  if (value) return ValueToWide(value, utf8, buffer, size);
-  buffer[0] = 0;
-  if (!defaultValue) return 0;
-  kst::CopyToWideBuffer(buffer, static_cast<size_t>(size), kst::AnsiToUtf16(defaultValue));
-  return 1;
+  std::u16string wide = defaultValue ? kst::AnsiToUtf16(defaultValue) : std::u16string();
+  return GetString(key, buffer, size, defaultValue ? wide.c_str() : nullptr);
 }
 
 int TIniProfile::GetString(const char* key, char16_t* buffer, int size, const char16_t* defaultValue) const {

@@ -16,18 +16,6 @@ namespace {
 constexpr uint32_t kPage = 4096;
 constexpr uint32_t kSpare = 16;  // bytes kept behind the usable size
 
-// A new buffer for a pool of usable size `size` holding `used` bytes; the
-// terminator bytes behind the text are copied too. Null when memory runs out
-// or the size passes 32 bits.
-char* Regrow(char* old, uint32_t size, uint64_t allocation, uint32_t copy) {
-  if (allocation > 0xFFFFFFFFull || allocation <= kSpare) return nullptr;
-  char* fresh = static_cast<char*>(std::calloc(static_cast<size_t>(allocation), 1));
-  if (!fresh) return nullptr;
-  if (old) std::memcpy(fresh, old, std::min<uint64_t>(copy, allocation));
-  (void)size;
-  return fresh;
-}
-
 uint64_t RoundDown(uint64_t n) { return n & ~static_cast<uint64_t>(kPage - 1); }
 
 // A UTF-8 text cut at a character boundary to at most max bytes.
@@ -42,34 +30,50 @@ std::string CutUtf8(std::string text, size_t max) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// TLongStringKst
+// TPoolBufferKst
 
-TLongStringKst::TLongStringKst(int step) : step_(step < 4096 ? 4096u : static_cast<uint32_t>(step)) {}
-
-TLongStringKst::~TLongStringKst() { freeMemory(); }
-
-void TLongStringKst::freeMemory() {
+void TPoolBufferKst::Release() {
   std::free(buffer_);
   buffer_ = nullptr;
   size_ = 0;
   free_ = 0;
 }
 
-// Without a buffer the allocation is n + 8191 rounded down to whole pages;
-// otherwise n + s + max(s / 4, step) + 4095, rounded down. The usable size is
-// the allocation less 16 bytes.
-int TLongStringKst::allocateMemory(uint32_t n) {
-  uint64_t allocation = buffer_ ? RoundDown(uint64_t{n} + size_ + std::max(size_ / 4, step_) + kPage - 1)
+bool TPoolBufferKst::Grow(uint32_t n, uint32_t middle, uint32_t terminator) {
+  uint64_t allocation = buffer_ ? RoundDown(uint64_t{n} + size_ + middle + kPage - 1)
                                 : RoundDown(uint64_t{n} + 2 * kPage - 1);
-  char* fresh = Regrow(buffer_, size_, allocation, buffer_ ? size_ + 1 : 0);
-  if (!fresh) return 0;
+  if (allocation > 0xFFFFFFFFull || allocation <= kSpare) return false;
+  char* fresh = static_cast<char*>(std::calloc(static_cast<size_t>(allocation), 1));
+  if (!fresh) return false;
+  if (buffer_) std::memcpy(fresh, buffer_, size_ + terminator);
   std::free(buffer_);
   buffer_ = fresh;
   uint32_t usable = static_cast<uint32_t>(allocation - kSpare);
   free_ += usable - size_;
   size_ = usable;
-  return 1;
+  return true;
 }
+
+// In place when the free space exceeds n by more than 64 bytes; otherwise
+// the pool grows by at least 64 bytes first.
+char* TPoolBufferKst::Place(uint32_t n, uint32_t middle, uint32_t terminator) {
+  if (n >= 0xFFFFFF00u) return nullptr;
+  if (!(buffer_ && free_ > n + 64) && !Grow(n + 64, middle, terminator)) return nullptr;
+  char* place = buffer_ + getLength();
+  std::memset(place, 0, n + terminator);
+  free_ -= n;
+  return place;
+}
+
+// ---------------------------------------------------------------------------
+// TLongStringKst
+
+TLongStringKst::TLongStringKst(int step) : step_(step < 4096 ? 4096u : static_cast<uint32_t>(step)) {}
+
+void TLongStringKst::freeMemory() { Release(); }
+
+// The middle term of the growth is the larger of s / 4 and the step.
+int TLongStringKst::allocateMemory(uint32_t n) { return Grow(n, std::max(size_ / 4, step_), 1) ? 1 : 0; }
 
 char* TLongStringKst::addValue(const char* text, int length) {
   if (!text) return nullptr;
@@ -113,15 +117,7 @@ int TLongStringKst::addValue(int value) {
   return addValue(text, static_cast<int>(result.ptr - text)) ? 1 : 0;
 }
 
-char* TLongStringKst::getPlace(uint32_t n) {
-  if (n >= 0xFFFFFF00u) return nullptr;
-  if (!(buffer_ && free_ > n + 64) && !allocateMemory(n + 64)) return nullptr;
-  char* place = buffer_ + getLength();
-  std::memset(place, 0, n);
-  free_ -= n;
-  buffer_[getLength()] = 0;
-  return place;
-}
+char* TLongStringKst::getPlace(uint32_t n) { return Place(n, std::max(size_ / 4, step_), 1); }
 
 char* TLongStringKst::getCurrentPoint() { return buffer_ ? buffer_ + getLength() : nullptr; }
 
@@ -172,30 +168,10 @@ int TLongStringKst::deleteString(const char* from, const char* to) {
 // ---------------------------------------------------------------------------
 // TLongStringUnKst
 
-TLongStringUnKst::~TLongStringUnKst() { freeMemory(); }
+void TLongStringUnKst::freeMemory() { Release(); }
 
-void TLongStringUnKst::freeMemory() {
-  std::free(buffer_);
-  buffer_ = nullptr;
-  size_ = 0;
-  free_ = 0;
-}
-
-// As the 8-bit pool, with s / 4 above 16383 bytes and 4096 below as the
-// middle term.
-int TLongStringUnKst::allocateMemory(uint32_t n) {
-  uint32_t middle = size_ > 16383 ? size_ / 4 : kPage;
-  uint64_t allocation = buffer_ ? RoundDown(uint64_t{n} + size_ + middle + kPage - 1)
-                                : RoundDown(uint64_t{n} + 2 * kPage - 1);
-  char* fresh = Regrow(buffer_, size_, allocation, buffer_ ? size_ + 2 : 0);
-  if (!fresh) return 0;
-  std::free(buffer_);
-  buffer_ = fresh;
-  uint32_t usable = static_cast<uint32_t>(allocation - kSpare);
-  free_ += usable - size_;
-  size_ = usable;
-  return 1;
-}
+// The middle term of the growth is s / 4 above 16383 bytes, else 4096.
+int TLongStringUnKst::allocateMemory(uint32_t n) { return Grow(n, Middle(), 2) ? 1 : 0; }
 
 char16_t* TLongStringUnKst::addValue(const char16_t* text, int byteCount) {
   if (!text) return nullptr;
@@ -212,15 +188,7 @@ char16_t* TLongStringUnKst::addValue(const char16_t* text, int byteCount) {
 }
 
 char16_t* TLongStringUnKst::getPlace(uint32_t n) {
-  n = (n + 1) & ~1u;
-  if (n >= 0xFFFFFF00u) return nullptr;
-  if (!(buffer_ && free_ > n + 64) && !allocateMemory(n + 64)) return nullptr;
-  char* place = buffer_ + getLength();
-  std::memset(place, 0, n);
-  free_ -= n;
-  buffer_[getLength()] = 0;
-  buffer_[getLength() + 1] = 0;
-  return reinterpret_cast<char16_t*>(place);
+  return reinterpret_cast<char16_t*>(Place((n + 1) & ~1u, Middle(), 2));
 }
 
 char16_t* TLongStringUnKst::getCurrentPoint() {

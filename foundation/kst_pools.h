@@ -19,13 +19,38 @@
 #include "foundation/kst_lists.h"
 #include "kstdefs.h"
 
-class KST_EXPORT TLongStringKst {
+// The buffer of a text pool: its usable size and the free bytes at its end.
+// Behind the usable size lie 16 spare bytes for the terminator.
+class KST_EXPORT TPoolBufferKst {
+ public:
+  TPoolBufferKst() = default;
+  ~TPoolBufferKst() { Release(); }
+  TPoolBufferKst(const TPoolBufferKst&) = delete;
+  TPoolBufferKst& operator=(const TPoolBufferKst&) = delete;
+
+  uint32_t getSize() const { return size_; }
+  uint32_t getFree() const { return free_; }
+  uint32_t getLength() const { return size_ - free_; }
+
+ protected:
+  void Release();
+  // Grows by n bytes: without a buffer to n + 8191, with one to n + s +
+  // middle + 4095, both rounded down to whole pages, less the spare bytes.
+  // terminator bytes behind the text are kept. False when memory runs out.
+  bool Grow(uint32_t n, uint32_t middle, uint32_t terminator);
+  // n bytes at the end, zeroed and counted as used, followed by terminator
+  // zero bytes; null when memory runs out.
+  char* Place(uint32_t n, uint32_t middle, uint32_t terminator);
+
+  char* buffer_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t free_ = 0;
+};
+
+class KST_EXPORT TLongStringKst : public TPoolBufferKst {
  public:
   // An empty pool without a buffer; the growth step is raised to at least 4096.
   explicit TLongStringKst(int step = 4096);
-  ~TLongStringKst();
-  TLongStringKst(const TLongStringKst&) = delete;
-  TLongStringKst& operator=(const TLongStringKst&) = delete;
 
   // Frees the buffer and zeroes size and free bytes.
   void freeMemory();
@@ -62,25 +87,14 @@ class KST_EXPORT TLongStringKst {
   int deleteString(const char* from, const char* to);
 
   char* getBuffer() const { return buffer_; }
-  uint32_t getSize() const { return size_; }
-  uint32_t getFree() const { return free_; }
-  uint32_t getLength() const { return size_ - free_; }
   uint32_t getStep() const { return step_; }
 
  private:
-  char* buffer_ = nullptr;
-  uint32_t size_ = 0;
-  uint32_t free_ = 0;
   uint32_t step_ = 4096;
 };
 
-class KST_EXPORT TLongStringUnKst {
+class KST_EXPORT TLongStringUnKst : public TPoolBufferKst {
  public:
-  TLongStringUnKst() = default;
-  ~TLongStringUnKst();
-  TLongStringUnKst(const TLongStringUnKst&) = delete;
-  TLongStringUnKst& operator=(const TLongStringUnKst&) = delete;
-
   void freeMemory();
   int allocateMemory(uint32_t n);
   // Appends byteCount bytes of text (twice the string length when below 1;
@@ -93,14 +107,9 @@ class KST_EXPORT TLongStringUnKst {
   int cutLength(uint32_t n);
 
   char16_t* getBuffer() const { return reinterpret_cast<char16_t*>(buffer_); }
-  uint32_t getSize() const { return size_; }
-  uint32_t getFree() const { return free_; }
-  uint32_t getLength() const { return size_ - free_; }
 
  private:
-  char* buffer_ = nullptr;
-  uint32_t size_ = 0;
-  uint32_t free_ = 0;
+  uint32_t Middle() const { return size_ > 16383 ? size_ / 4 : 4096; }
 };
 
 // Numbered strings (from 1) in one pool, addressed by their offsets so that
