@@ -21,8 +21,10 @@
 #include "mapapi/codepage.h"
 
 /* Foundation: utility functions */
+#include "mapapi/utility.h"
 
 /* Foundation: XML and memory streams */
+#include "mapapi/xml.h"
 
 /* Foundation: ini profiles, logs, pools and folders */
 #include "mapapi/parms.h"

@@ -65,14 +65,7 @@ bool FailErrno() { return Fail(ErrnoToSys(errno)); }
 
 }  // namespace
 
-char16_t FoldNameChar(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
-  if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 32);
-  if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 80);
-  if (c == u'\\') return u'/';
-  return c;
-}
+char16_t FoldNameChar(char16_t c) { return c == u'\\' ? u'/' : ToLower(c); }
 
 namespace {
 
@@ -196,8 +189,8 @@ bool HeldUndeletableHere(const FileIdentity& id) {
 }
 
 // True when a handle of this or another process holds the regular file
-// open without allowing deletion (or, with deniesWrite, without allowing
-// others to write).
+// with the given mark: kMarkDenyDelete (held open without allowing deletion)
+// or kMarkDenyWrite (held open without allowing others to write).
 bool HeldOpen(const std::string& path, const struct stat& st, off_t mark) {
   if (!S_ISREG(st.st_mode)) return false;
   if (mark == kMarkDenyDelete && HeldUndeletableHere(IdentityOf(st))) return true;

@@ -103,9 +103,17 @@ TEST(Paths, ShortAndFullNamesAgainstATemplate) {
   }
   EXPECT_EQ(mapBuildShortName(nullptr, "x"), nullptr);
   EXPECT_EQ(mapBuildShortNameUn(u"x", nullptr), nullptr);
-  // The host folder is unknown here: the name stays whole.
-  const WCHAR* name = u"/opt/host/maps/a.sit";
-  EXPECT_EQ(mapBuildShellShortNameUnicode(name), name);
+}
+
+TEST(Paths, ShortNamesAgainstTheHostFolder) {
+  std::u16string saved = mapGetPathShellUnicode();
+  mapSetPathShellUn(u"/opt/Host/ombrel");
+  const WCHAR* inside = u"/opt/host/OMBREL/maps/a.sit";
+  const WCHAR* outside = u"/opt/other/a.sit";
+  EXPECT_EQ(std::u16string(mapBuildShellShortNameUnicode(inside)), u"maps/a.sit");
+  EXPECT_EQ(mapBuildShellShortNameUnicode(outside), outside);
+  EXPECT_EQ(mapBuildShellShortNameUnicode(nullptr), nullptr);
+  mapSetPathShellUn(saved.c_str());
 }
 
 TEST(Paths, FullPathRules) {
