@@ -1,9 +1,9 @@
 #include "foundation/kst_ini.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "foundation/kst_prepare_file.h"
 #include "foundation/kst_textcase.h"
@@ -127,7 +127,11 @@ bool TIniProfile::ReadText(std::string& text) const {
   text.clear();
   int64_t size = kst::FileSize(file_.Get());
   if (size < 0) return false;
-  text.resize(static_cast<size_t>(size));
+  try {
+    text.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return false;  // a file too large for memory is treated as unreadable
+  }
   size_t done = 0;
   if (!kst::ReadFileAt(file_.Get(), 0, text.data(), text.size(), &done)) return false;
   text.resize(done);
