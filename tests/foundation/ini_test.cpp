@@ -343,3 +343,24 @@ TEST(IniProfile, CorruptedTextsNeverCrash) {
     ini.WriteString8("A", "b", round % 2);
   }
 }
+
+TEST(IniProfile, EveryConstructorAndOpenFormSelectsTheSection) {
+  ScratchDir dir("ini_forms");
+  std::string path = dir.file("Forms.ini");
+  std::u16string wide = Wide(path);
+  std::string ansiSection = kst::Utf16ToAnsi(u"Карта");
+  WriteText(path, "[" + ansiSection + "]\r\nk=1\r\n[Plain]\r\nk=2\r\n");
+
+  TIniProfile fromWide(u"карта", wide.c_str(), 0);  // Cyrillic folds too
+  EXPECT_EQ(fromWide.GetInt("k", 0), 1);
+  TIniProfile fromAnsiPath("Plain", path.c_str(), 0);
+  EXPECT_EQ(fromAnsiPath.GetInt("k", 0), 2);
+  TIniProfile caseless("PLAIN", Wide(dir.file("forms.INI")).c_str(), 0);  // the file's name ignores case
+  EXPECT_EQ(caseless.GetInt("k", 0), 2);
+  TIniProfile later;
+  EXPECT_EQ(later.Open(u"Plain", wide.c_str()), 1);
+  EXPECT_EQ(later.GetInt("k", 0), 2);
+  EXPECT_EQ(later.Open(nullptr, wide.c_str()), 0);
+  TIniProfile empty("Plain", u"", 0);
+  EXPECT_FALSE(empty.IsOpen());
+}
