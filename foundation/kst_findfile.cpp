@@ -128,6 +128,7 @@ int TFindData::DeleteFolder(TFindControl& control, const char16_t* folder, int f
 
 int TFindData::DeleteFolder(const char16_t* folder, int force) {
   if (!folder || !*folder) return 0;
+  if (kst::IsSymbolicLink(folder)) return kst::DeleteFile(folder) ? 1 : 0;  // the link, not its target
   bool ok = true;
   for (const kst::FindEntry& entry : List(folder, true)) {
     if (!IsRealFolder(folder, entry)) continue;  // links go with the files

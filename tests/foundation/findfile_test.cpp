@@ -94,6 +94,10 @@ TEST(FolderSearch, RecursiveDeleteNeverFollowsLinks) {
   EXPECT_EQ(find.DeleteFolder(Wide(root).c_str(), 1), 1);
   EXPECT_FALSE(Exists(root));
   EXPECT_EQ(ReadText(outside + "/precious"), "keep");
+  ASSERT_EQ(symlink(outside.c_str(), (dir.path() + "/toplink").c_str()), 0);
+  EXPECT_EQ(find.DeleteFolder(Wide(dir.path() + "/toplink").c_str(), 1), 1);
+  EXPECT_FALSE(Exists(dir.path() + "/toplink"));
+  EXPECT_EQ(ReadText(outside + "/precious"), "keep");
 
   // A file whose name begins with a point is left, and so is its folder.
   mkdir(root.c_str(), 0755);
