@@ -22,7 +22,7 @@ class KST_EXPORT LFILEKst {
   // CR, LF, CR LF and LF CR end a line. Returns the bytes consumed (line and
   // line end; the last line without an end counts one more), or 0 at the end
   // of the file. A line longer than the buffer arrives in pieces of size - 1
-  // bytes.
+  // bytes; a buffer of one byte holds none, so a line with text gives 0.
   int flgets(char* buffer, int size);
   int fleof() const { return eof_; }
   // Position after the last line read; 0 while no file is open.

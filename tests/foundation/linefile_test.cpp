@@ -130,3 +130,32 @@ TEST(LineReader, PositionsBeyondFourGigabytes) {
   EXPECT_EQ(file.flgets(buffer, sizeof(buffer)), 4);
   EXPECT_STREQ(buffer, "far");
 }
+
+// Random texts of letters and line ends read through buffers of every small
+// size: each byte is consumed once, the text always ends inside the buffer.
+TEST(LineReader, RandomTextsAndBufferSizes) {
+  ScratchDir dir("lines_random");
+  std::string path = dir.file("r.txt");
+  uint32_t seed = 12345;
+  auto next = [&]() { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 60; ++round) {
+    std::string text;
+    int length = static_cast<int>(next() % 200);
+    for (int i = 0; i < length; ++i) text += "ab\r\n"[next() % 4];
+    WriteText(path, text);
+    for (int size = 2; size <= 9; ++size) {
+      LFILEKst file;
+      ASSERT_EQ(file.flopen(kst::Utf8ToUtf16(path).c_str()), 1);
+      std::vector<char> buffer(size);
+      uint64_t total = 0;
+      for (int calls = 0; calls < 1000 && !file.fleof(); ++calls) {
+        int n = file.flgets(buffer.data(), size);
+        if (n == 0) break;
+        EXPECT_LT(std::char_traits<char>::length(buffer.data()), static_cast<size_t>(size));
+        total += n;
+        EXPECT_EQ(file.fltell(), static_cast<double>(total));
+      }
+      EXPECT_TRUE(total == text.size() || total == text.size() + 1) << round << " size " << size;
+    }
+  }
+}
