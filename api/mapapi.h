@@ -21,10 +21,14 @@
 #include "mapapi/codepage.h"
 
 /* Foundation: utility functions */
+#include "mapapi/utility.h"
 
 /* Foundation: XML and memory streams */
+#include "mapapi/xml.h"
 
 /* Foundation: ini profiles, logs, pools and folders */
+#include "mapapi/parms.h"
+#include "mapapi/filemapping.h"
 
 /* Coordinate systems and geodesy */
 #include "mapapi/geodesy.h"

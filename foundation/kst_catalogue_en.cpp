@@ -139,7 +139,7 @@ const CatalogueEntry kCatalogue1EN[] = {
     {178, u"Creating sheet frame"}, // Mapframe6EN
     {179, u"Line object has points count less 2"}, // MapInfo1EN
     {180, u"Square object has points count less 4"}, // MapInfo2EN
-    {181, u"Оbject : "}, // MapInfo3EN
+    {181, u"Object : "}, // MapInfo3EN
     {182, u" subobject : "}, // MapInfo4EN
     {183, u"POLYGON"}, // MapInfo5EN
     {184, u"MARK"}, // MapInfo6EN

@@ -7,399 +7,399 @@ namespace kst {
 const CatalogueEntry kCatalogue1RU[] = {
     {1, u"Обработчик ошибок"}, // DataErrorRU
     {2, u"Ошибочная версия модуля  - "}, // ErrorVersionRU
-    {3, u"Open fault, file - " /* TRANSLATE */}, // OpenFileErrorRU
-    {4, u"Create error, file - " /* TRANSLATE */}, // CreateFileErrorRU
-    {5, u"Invalid data, file - " /* TRANSLATE */}, // DataFileErrorRU
-    {6, u"Too many sheets in map - " /* TRANSLATE */}, // BigFileErrorRU
-    {7, u"Read fault, file - " /* TRANSLATE */}, // ReadFileErrorRU
-    {8, u"Write fault , file - " /* TRANSLATE */}, // WriteFileErrorRU
-    {9, u"Too many open files - " /* TRANSLATE */}, // ManyFileErrorRU
-    {10, u"Old version of structure - " /* TRANSLATE */}, // OldVersionErrorRU
-    {11, u"Memory error for file - " /* TRANSLATE */}, // MemoryErrorRU
-    {12, u"Disk is full - " /* TRANSLATE */}, // DiskSpaceErrorRU
+    {3, u"Ошибка открытия файла - "}, // OpenFileErrorRU
+    {4, u"Ошибка создания файла - "}, // CreateFileErrorRU
+    {5, u"Ошибочные данные в файле - "}, // DataFileErrorRU
+    {6, u"Слишком много листов в карте - "}, // BigFileErrorRU
+    {7, u"Ошибка чтения файла - "}, // ReadFileErrorRU
+    {8, u"Ошибка записи в файл - "}, // WriteFileErrorRU
+    {9, u"Слишком много открытых файлов - "}, // ManyFileErrorRU
+    {10, u"Устаревшая версия структуры - "}, // OldVersionErrorRU
+    {11, u"Недостаточно памяти для файла - "}, // MemoryErrorRU
+    {12, u"Нет места на диске - "}, // DiskSpaceErrorRU
     {13, u"Неизвестная ошибка - "}, // UnknownErrorRU
-    {17, u"Warning! Classificator is changed - " /* TRANSLATE */}, // RscStyleRU
+    {17, u"Внимание! Классификатор изменен - "}, // RscStyleRU
     {18, u"Библиотека не найдена - "}, // LoadLibErrorRU
-    {19, u"Library is bad - " /* TRANSLATE */}, // EntryLibErrorRU
+    {19, u"Библиотека некорректна - "}, // EntryLibErrorRU
     {20, u"Ошибка входных данных - "}, // InputDataErrorRU
-    {21, u"File not found - " /* TRANSLATE */}, // FileNotFoundRU
-    {22, u"Path not found - " /* TRANSLATE */}, // PathNotFoundRU
-    {23, u"Maps which are opened on Quillon, \ncannot be kept in other formats or maps by the user -\n\n" /* TRANSLATE */},
-    {24, u"Error of data transmission on a server - " /* TRANSLATE */}, // SendErrorRU
-    {25, u"Error of data transmission from a server - " /* TRANSLATE */}, // RecvErrorRU
-    {26, u"Data access denied - " /* TRANSLATE */}, // DataAccessErrorRU
-    {27, u"The file is occupied too long - " /* TRANSLATE */}, // FileLockRU
-    {28, u"\nPermission denied" /* TRANSLATE */}, // NoAccessRU
-    {29, u"\nBad file descriptir" /* TRANSLATE */}, // BadFileDescrRU
-    {30, u"\nOperation not permitted" /* TRANSLATE */}, // OperationNotPermittedRU
-    {31, u"\nRead-only file system" /* TRANSLATE */}, // ReadOnlyFileSystemRU
-    {32, u"\nNo such file or directory" /* TRANSLATE */}, // NoFileOrDirectoryRU
-    {33, u"Create dialog failure - " /* TRANSLATE */}, // CreateDialogRU
-    {34, u"Error in the calculation - " /* TRANSLATE */}, // DoErrorRU
-    {35, u"Contour contains errors. Number of errors: " /* TRANSLATE */}, // CrossError35RU
-    {36, u"Processing error. Contour contain errors" /* TRANSLATE */}, // CrossError36RU
+    {21, u"Файл не найден - "}, // FileNotFoundRU
+    {22, u"Путь не найден - "}, // PathNotFoundRU
+    {23, u"Карты, открытые на Quillon, \nне могут быть сохранены пользователем в других форматах или картах -\n\n"},
+    {24, u"Ошибка передачи данных на сервер - "}, // SendErrorRU
+    {25, u"Ошибка приема данных с сервера - "}, // RecvErrorRU
+    {26, u"Доступ к данным запрещен - "}, // DataAccessErrorRU
+    {27, u"Файл слишком долго занят - "}, // FileLockRU
+    {28, u"\nОтказано в доступе"}, // NoAccessRU
+    {29, u"\nНеверный дескриптор файла"}, // BadFileDescrRU
+    {30, u"\nОперация не разрешена"}, // OperationNotPermittedRU
+    {31, u"\nФайловая система только для чтения"}, // ReadOnlyFileSystemRU
+    {32, u"\nНет такого файла или каталога"}, // NoFileOrDirectoryRU
+    {33, u"Ошибка создания диалога - "}, // CreateDialogRU
+    {34, u"Ошибка в вычислениях - "}, // DoErrorRU
+    {35, u"Контур содержит ошибки. Число ошибок: "}, // CrossError35RU
+    {36, u"Ошибка обработки. Контур содержит ошибки"}, // CrossError36RU
     {37, u"Ошибок нет"},
-    {38, u"Unknown error" /* TRANSLATE */},
-    {39, u"Error input parameters" /* TRANSLATE */},
-    {40, u"Error object type" /* TRANSLATE */},
-    {41, u"Error object structure" /* TRANSLATE */},
-    {42, u"Contour points count is less than minimal" /* TRANSLATE */},
-    {43, u"Contour mismatched points count is less than minimal" /* TRANSLATE */},
-    {44, u"Total points count of object is more than maximum" /* TRANSLATE */},
-    {45, u"Square object contour is not circuitous" /* TRANSLATE */},
-    {46, u"Object contour is not circuitous. Error given type of processing" /* TRANSLATE */},
-    {47, u"Error allocating memory" /* TRANSLATE */},
-    {48, u"Crossing point count is more than maximum (buffer is small)" /* TRANSLATE */},
-    {49, u"Error adding subobject" /* TRANSLATE */},
-    {50, u"Error adding points" /* TRANSLATE */},
-    {51, u"Error deleting points" /* TRANSLATE */},
-    {52, u"Self-crossing object contour was found" /* TRANSLATE */},
-    {53, u"Crossing of object contours was found" /* TRANSLATE */},
-    {54, u"No crossing. Object is inside template" /* TRANSLATE */},
-    {55, u"No crossing. Object is outside template" /* TRANSLATE */},
-    {56, u"Object contour belong to template contour" /* TRANSLATE */},
-    {57, u"Error processing. No crossing" /* TRANSLATE */},
-    {58, u"Input parameters contain invalid current number of subobject (template)" /* TRANSLATE */},
-    {59, u"Square method processing. Template contour points count is less than 4" /* TRANSLATE */},
-    {60, u"Square method processing. Template contour is not circuitous" /* TRANSLATE */},
-    {61, u"Square method processing. Object or subobject contour is not circuitous" /* TRANSLATE */},
-    {62, u"Search is inside area. Template contour mismatched points count is less than 4" /* TRANSLATE */},
-    {63, u"Search is inside area. Template contour is not circuitous" /* TRANSLATE */},
-    {64, u"Search is outside area. Template contour mismatched points count is less than 4 " /* TRANSLATE */},
-    {65, u"Search is outside area. Template contour is not circuitous" /* TRANSLATE */},
-    {66, u"Determining location. Template contour mismatched points count is less than 4" /* TRANSLATE */},
-    {67, u"Determining location. Template contour is not circuitous" /* TRANSLATE */},
-    {68, u"Request template contour. Invalid current number of subobject" /* TRANSLATE */},
-    {69, u"Template is not specified. Invalid order call functions" /* TRANSLATE */},
-    {70, u"Template is not specified. When template checking was detected error" /* TRANSLATE */},
-    {71, u"Object is not specified. Invalid order call functions" /* TRANSLATE */},
-    {72, u"Object is not specified. When object checking was detected error" /* TRANSLATE */},
-    {73, u"Error processing. Checking self-crossing is disabled" /* TRANSLATE */},
-    {74, u"Error processing. Template points number exceeded maximum" /* TRANSLATE */},
-    {75, u"Error processing. Object points number exceeded maximum" /* TRANSLATE */},
-    {76, u"Error processing. Points number of formed object exceeded maximum" /* TRANSLATE */},
-    {77, u"Number of errors exceeds the maximum" /* TRANSLATE */},
-    {78, u"Overlay lines of contour was found" /* TRANSLATE */},
-    {79, u"Overlay lines of contours were found" /* TRANSLATE */},
-    {80, u"Adjacent lines of contour was found" /* TRANSLATE */},
-    {81, u"Adjacent lines of contours were found" /* TRANSLATE */},
-    {82, u"Points of contour are very near" /* TRANSLATE */},
-    {83, u"Points of contours are very near" /* TRANSLATE */},
-    {84, u"Peak at the point of contour" /* TRANSLATE */},
-    {85, u"Double points were found" /* TRANSLATE */},
-    {86, u"Double points in tolerance were found" /* TRANSLATE */},
-    {87, u"Areal object inside subobject" /* TRANSLATE */},
-    {88, u"Subobject of areal object inside subobject" /* TRANSLATE */},
-    {89, u"Subobject outside areal object" /* TRANSLATE */},
-    {133, u"Subobject: " /* TRANSLATE */}, // CrossError133RU
-    {134, u"Socket error" /* TRANSLATE */}, // SocketError134RU
-    {135, u"Areal object inside subobject: " /* TRANSLATE */}, // CrossError135RU
-    {136, u"Subobject inside subobject: " /* TRANSLATE */}, // CrossError136RU
-    {137, u"Subobject outside areal object. Subobject: " /* TRANSLATE */}, // CrossError137RU
-    {138, u"Number of errors exceeds the maximum: " /* TRANSLATE */}, // CrossError138RU
-    {139, u"Crossing of lines. Numbers of points: " /* TRANSLATE */}, // CrossError139RU
-    {140, u"" /* TRANSLATE */},
-    {141, u"Crossing of object and subobject. Subobject: " /* TRANSLATE */}, // CrossError141RU
-    {142, u"Crossing of subobjects: " /* TRANSLATE */}, // CrossError142RU
-    {143, u"Overlay of lines. Numbers of points: " /* TRANSLATE */}, // CrossError143RU
-    {144, u"" /* TRANSLATE */},
-    {145, u"Overlapping or adjacency subobjects: " /* TRANSLATE */}, // CrossError145RU
-    {146, u"Adjacency of lines. Numbers of points: " /* TRANSLATE */}, // CrossError146RU
-    {147, u"" /* TRANSLATE */},
-    {148, u"Adjacency of subobject and object. Subobject: " /* TRANSLATE */}, // CrossError148RU
-    {149, u"Adjacency of subobjects: " /* TRANSLATE */}, // CrossError149RU
-    {150, u"Convergence of points: " /* TRANSLATE */}, // CrossError150RU
-    {151, u"" /* TRANSLATE */},
-    {152, u"Convergence of subobjects: " /* TRANSLATE */}, // CrossError152RU
-    {153, u"Peak at the point: " /* TRANSLATE */}, // CrossError153RU
-    {154, u"" /* TRANSLATE */},
-    {155, u"Double points in tolerance: " /* TRANSLATE */}, // CrossError155RU
-    {156, u"" /* TRANSLATE */},
-    {157, u"Double points: " /* TRANSLATE */}, // CrossError157RU
-    {158, u"" /* TRANSLATE */},
-    {159, u"Processing error. Contour contain errors. Error code: " /* TRANSLATE */}, // CrossError159RU
-    {160, u"File already exist, overwrite?\n\n" /* TRANSLATE */}, // Mapdef1RU
-    {161, u"Coping RSC file" /* TRANSLATE */}, // Mapdef2RU
-    {162, u"Undo action ..." /* TRANSLATE */}, // Mapdef3RU
-    {163, u"Redo action ..." /* TRANSLATE */}, // Mapdef4RU
-    {164, u"The map is placed on a server !\n The removed data processing cannot be executed !" /* TRANSLATE */}, // Mapdef5RU
-    {165, u"Updating of map CRS" /* TRANSLATE */}, // Mapdef6RU
-    {166, u"Projection parameters was updated" /* TRANSLATE */}, // Mapdef7RU
-    {167, u"The map will be removed" /* TRANSLATE */}, // Mapdef8RU
-    {168, u"Copy map - " /* TRANSLATE */}, // Mapdef9RU
-    {169, u"APPEND SHEET : %i" /* TRANSLATE */}, // Mapdef10RU
-    {170, u"CREATING SHEET : " /* TRANSLATE */}, // Mapdef11RU
-    {171, u"DELETING SHEET : %i" /* TRANSLATE */}, // Mapdef12RU
-    {172, u"Relink map with classificator" /* TRANSLATE */}, // MapexcodRU
-    {173, u"Data structure error \n\n Do you want to continue data processing ?" /* TRANSLATE */}, // Mapframe1RU
-    {174, u"Data structure error \n\n Do you want to continue data processing ?" /* TRANSLATE */}, // Mapframe2RU
-    {175, u"Topographic map scale error \n\n Do you want to continue data processing ?" /* TRANSLATE */}, // Mapframe3RU
-    {176, u"Creating sheet frame failure \n\n Do you want to continue data processing ?" /* TRANSLATE */}, // Mapframe4RU
-    {177, u"Map sheet coordinates not to agree with sheet nomenclature\n\n Do you want to continue data processing ?" /* TRANSLATE */}, // Mapframe5RU
-    {178, u"Creating sheet frame" /* TRANSLATE */}, // Mapframe6RU
-    {179, u"Line object has points count less 2" /* TRANSLATE */}, // MapInfo1RU
-    {180, u"Square object has points count less 4" /* TRANSLATE */}, // MapInfo2RU
-    {181, u"Оbject : " /* TRANSLATE */}, // MapInfo3RU
-    {182, u" subobject : " /* TRANSLATE */}, // MapInfo4RU
-    {183, u"POLYGON" /* TRANSLATE */}, // MapInfo5RU
-    {184, u"MARK" /* TRANSLATE */}, // MapInfo6RU
-    {185, u"VECTOR" /* TRANSLATE */}, // MapInfo7RU
-    {186, u"TITLE" /* TRANSLATE */}, // MapInfo8RU
-    {187, u"MIXED MARK" /* TRANSLATE */}, // MapInfo9RU
-    {188, u"LINE" /* TRANSLATE */}, // MapInfo10RU
-    {189, u"Invalid input data, IP address - " /* TRANSLATE */}, // MapLink1RU
-    {190, u"Opening of connection with the Quillon" /* TRANSLATE */}, // MapLink2RU
-    {191, u"Host not found - " /* TRANSLATE */}, // MapLink3RU
-    {192, u"Server not found, host - " /* TRANSLATE */}, // MapLink4RU
-    {193, u" Connect socket fault. Probably the Server is not active\n or has other parameters of connection (the address and port) !\n\n" /* TRANSLATE */}, // MapLink5RU
-    {194, u" Host - " /* TRANSLATE */}, // MapLink6RU
-    {195, u", port - " /* TRANSLATE */}, // MapLink7RU
-    {196, u"\n\n Try again?" /* TRANSLATE */}, // MapLink8RU
-    {197, u"Network is unreachable - " /* TRANSLATE */}, // MapLink9RU
-    {198, u"Connect socket fault, error code - " /* TRANSLATE */}, // MapLink10RU
-    {199, u"Quillon not reply. Repeat ?" /* TRANSLATE */}, // MapLink11RU
-    {200, u"Read from Quillon" /* TRANSLATE */}, // MapLink12RU
-    {201, u"User registration for Quillon - " /* TRANSLATE */}, // MapLink13RU
-    {202, u"For registration of the new user it is necessary for you to close all data on the Server !" /* TRANSLATE */}, // MapLink14RU
-    {203, u" The user is already registered on the Server - " /* TRANSLATE */}, // MapLink15RU
-    {204, u"\n Repeated registration is forbidden !" /* TRANSLATE */}, // MapLink16RU
-    {205, u"Registration of the user is forbidden - " /* TRANSLATE */}, // MapLink17RU
-    {206, u"The version of the Quillon has become outdated. Updating is necessary !" /* TRANSLATE */}, // MapLink18RU
-    {207, u"Quillon can't access to Active Directory !" /* TRANSLATE */}, // MapLink19RU
-    {208, u"Service process handles data at the server    " /* TRANSLATE */}, // MapLink20RU
-    {209, u" The operation will be repeated automatically \n until the completion of the procedure or cancel" /* TRANSLATE */}, // MapLink21RU
-    {210, u" Processed %d %%, remaining %d seconds\n\n Repeat the operation ?" /* TRANSLATE */}, // MapLink22RU
-    {211, u"Quillon" /* TRANSLATE */}, // MapLink23RU
-    {212, u"Open matrix - " /* TRANSLATE */}, // Mapmtlap1RU
-    {213, u"Map and matrix have different coordinate systems. Continue ?" /* TRANSLATE */}, // Mapmtlap2RU
-    {214, u"Matrix is out of region. Continue ?" /* TRANSLATE */}, // Mapmtlap3RU
-    {215, u"Union of objects" /* TRANSLATE */}, // Mappoint1RU
-    {216, u"Loading of Database " /* TRANSLATE */}, // MapLink24RU
-    {220, u"version " /* TRANSLATE */}, // Mapapi220RU
-    {221, u"Old version of the Quillon don't support the command - " /* TRANSLATE */}, // Maperror221RU
-    {222, u"Path finding..." /* TRANSLATE */}, // graphex222RU
-    {223, u"Building graph of remoteness..." /* TRANSLATE */}, // graphex223RU
-    {224, u"Tour finding..." /* TRANSLATE */}, // graphex224RU
-    {225, u"Determining size of arrays..." /* TRANSLATE */}, // graphex225RU
-    {226, u"Load graph objects..." /* TRANSLATE */}, // graphex226RU
-    {227, u"Replace turn bans key to index..." /* TRANSLATE */}, // graphex227RU
-    {228, u"Replace edges key to index..." /* TRANSLATE */}, // graphex228RU
-    {229, u"Replacement key of edges, coming from nodes, to the index..." /* TRANSLATE */}, // graphex229RU
-    {230, u"Error starting program - " /* TRANSLATE */}, // Maperror230RU
-    {231, u"To print the data is not allowed - " /* TRANSLATE */}, // Maperror231RU
-    {232, u"This type of information is not supported  - " /* TRANSLATE */}, // ParseData232RU
+    {38, u"Неизвестная ошибка"},
+    {39, u"Ошибка входных параметров"},
+    {40, u"Ошибка локализации объекта"},
+    {41, u"Ошибка структуры объекта"},
+    {42, u"Число точек контура объекта меньше допустимого"},
+    {43, u"Число несовпадающих точек контура объекта меньше допустимого"},
+    {44, u"Общее число точек объекта больше допустимого"},
+    {45, u"Контур площадного объекта незамкнут"},
+    {46, u"Контур объекта незамкнут. Ошибка заданного типа обработки"},
+    {47, u"Ошибка при выделении памяти"},
+    {48, u"Число пересечений больше допустимого (буфер мал)"},
+    {49, u"Ошибка добавления подобъекта"},
+    {50, u"Ошибка добавления точки"},
+    {51, u"Ошибка удаления точки"},
+    {52, u"Обнаружено самопересечение контура объекта"},
+    {53, u"Обнаружено пересечение контуров объекта"},
+    {54, u"Пересечений нет. Объект находится внутри шаблона"},
+    {55, u"Пересечений нет. Объект находится вне шаблона"},
+    {56, u"Контур объекта принадлежит контуру шаблона"},
+    {57, u"Ошибка обработки. Пересечений нет"},
+    {58, u"Входные параметры содержат ошибочный номер подобъекта шаблона"},
+    {59, u"Площадной метод обработки. Число неравных точек контура шаблона менее 4"},
+    {60, u"Площадной метод обработки. Контур шаблона незамкнут"},
+    {61, u"Площадной метод обработки. Контур объекта или подобъекта незамкнут"},
+    {62, u"Поиск внутри области. Число неравных точек контура шаблона менее 4"},
+    {63, u"Поиск внутри области. Контур шаблона незамкнут"},
+    {64, u"Поиск вне области. Число неравных точек контура шаблона менее 4 "},
+    {65, u"Поиск вне области. Контур шаблона незамкнут"},
+    {66, u"Определение положения. Число неравных точек контура шаблона менее 4"},
+    {67, u"Определение положения. Контур шаблона незамкнут"},
+    {68, u"Запрос контура шаблона. Задан ошибочный номер подобъекта"},
+    {69, u"Шаблон не установлен. Неправильный порядок вызова функций"},
+    {70, u"Шаблон не установлен. При проверке шаблона обнаружена ошибка"},
+    {71, u"Обрабатываемый объект не установлен. Неправильный порядок вызова функций"},
+    {72, u"Обрабатываемый объект не установлен. При проверке объекта обнаружена ошибка"},
+    {73, u"Ошибка обработки. Отключена проверка на самопересечение"},
+    {74, u"Ошибка обработки. Превышено максимальное число точек шаблона"},
+    {75, u"Ошибка обработки. Превышено максимальное число точек объекта"},
+    {76, u"Ошибка обработки. Превышено максимальное число точек формируемого объекта"},
+    {77, u"Число ошибок превышает максимальное"},
+    {78, u"Обнаружены совпадающие отрезки контура объекта"},
+    {79, u"Обнаружены совпадающие отрезки контуров объекта"},
+    {80, u"Обнаружены примыкающие отрезки контура объекта"},
+    {81, u"Обнаружены примыкающие отрезки контуров объекта"},
+    {82, u"Точки контура слишком близки"},
+    {83, u"Точки контуров слишком близки"},
+    {84, u"Выброс в точке контура"},
+    {85, u"Обнаружены двойные точки"},
+    {86, u"Обнаружены двойные точки в допуске"},
+    {87, u"Площадной объект внутри подобъекта"},
+    {88, u"Подобъект площадного объекта внутри подобъекта"},
+    {89, u"Подобъект вне площадного объекта"},
+    {133, u"Подобъект: "}, // CrossError133RU
+    {134, u"Ошибка сокета"}, // SocketError134RU
+    {135, u"Площадной объект внутри подобъекта: "}, // CrossError135RU
+    {136, u"Подобъект внутри подобъекта: "}, // CrossError136RU
+    {137, u"Подобъект вне площадного объекта. Подобъект: "}, // CrossError137RU
+    {138, u"Число ошибок превышает максимально допустимое: "}, // CrossError138RU
+    {139, u"Пересечение отрезков. Номера точек: "}, // CrossError139RU
+    {140, u""},
+    {141, u"Пересечение объекта с подобъектом. Подобъект: "}, // CrossError141RU
+    {142, u"Пересечение подобъектов: "}, // CrossError142RU
+    {143, u"Совпадение отрезков. Номера точек: "}, // CrossError143RU
+    {144, u""},
+    {145, u"Перекрытие или примыкание подобъектов: "}, // CrossError145RU
+    {146, u"Примыкание отрезков. Номера точек: "}, // CrossError146RU
+    {147, u""},
+    {148, u"Примыкание подобъекта к объекту. Подобъект: "}, // CrossError148RU
+    {149, u"Примыкание подобъектов: "}, // CrossError149RU
+    {150, u"Сближение точек: "}, // CrossError150RU
+    {151, u""},
+    {152, u"Сближение подобъектов: "}, // CrossError152RU
+    {153, u"Выброс в точке: "}, // CrossError153RU
+    {154, u""},
+    {155, u"Двойные точки в допуске: "}, // CrossError155RU
+    {156, u""},
+    {157, u"Двойные точки: "}, // CrossError157RU
+    {158, u""},
+    {159, u"Ошибка обработки. Контур содержит ошибки. Код ошибки: "}, // CrossError159RU
+    {160, u"Файл уже существует, перезаписать?\n\n"}, // Mapdef1RU
+    {161, u"Копирование файла RSC"}, // Mapdef2RU
+    {162, u"Отмена операции"}, // Mapdef3RU
+    {163, u"Восстановление операции"}, // Mapdef4RU
+    {164, u"Карта размещена на сервере !\n Обработка удаленных данных не может быть выполнена !"}, // Mapdef5RU
+    {165, u"Обновление системы координат карты"}, // Mapdef6RU
+    {166, u"Параметры проекции обновлены"}, // Mapdef7RU
+    {167, u"Карта будет удалена"}, // Mapdef8RU
+    {168, u"Копирование карты - "}, // Mapdef9RU
+    {169, u"ДОБАВЛЕНИЕ ЛИСТА КАРТЫ: %i"}, // Mapdef10RU
+    {170, u"СОЗДАНИЕ ЛИСТА : "}, // Mapdef11RU
+    {171, u"УДАЛЕНИЕ ЛИСТА : %i"}, // Mapdef12RU
+    {172, u"Перепривязка карты к классификатору"}, // MapexcodRU
+    {173, u"Ошибка входных данных \n\n Продолжить обработку ?"}, // Mapframe1RU
+    {174, u"Код рамки не найден в классификаторе \n\n Продолжить обработку ?"}, // Mapframe2RU
+    {175, u"Ошибка в масштабе для топографических карт \n\n Продолжить обработку ?"}, // Mapframe3RU
+    {176, u"Ошибка создания рамки листа \n\n Продолжить обработку ?"}, // Mapframe4RU
+    {177, u"Географические координаты рамки не соответствуют номенклатуре листа\n\n Продолжить обработку ?"}, // Mapframe5RU
+    {178, u"Формирование рамки листа"}, // Mapframe6RU
+    {179, u"Линейный объект содержит менее 2 точек"}, // MapInfo1RU
+    {180, u"Площадной объект содержит менее 4 точек"}, // MapInfo2RU
+    {181, u"Объект : "}, // MapInfo3RU
+    {182, u" подобъект : "}, // MapInfo4RU
+    {183, u"ПЛОЩАДНОЙ"}, // MapInfo5RU
+    {184, u"ТОЧЕЧНЫЙ"}, // MapInfo6RU
+    {185, u"ВЕКТОРНЫЙ"}, // MapInfo7RU
+    {186, u"ПОДПИСЬ"}, // MapInfo8RU
+    {187, u"ШАБЛОН"}, // MapInfo9RU
+    {188, u"ЛИНЕЙНЫЙ"}, // MapInfo10RU
+    {189, u"Ошибка входных данных, IP-адрес - "}, // MapLink1RU
+    {190, u"Открытие соединения с Quillon"}, // MapLink2RU
+    {191, u"Хост не найден - "}, // MapLink3RU
+    {192, u"Сервер не найден, хост - "}, // MapLink4RU
+    {193, u" Ошибка соединения сокета. Возможно, сервер не запущен\n или имеет другие параметры соединения (адрес и порт) !\n\n"}, // MapLink5RU
+    {194, u" Хост - "}, // MapLink6RU
+    {195, u", порт - "}, // MapLink7RU
+    {196, u"\n\n Повторить попытку?"}, // MapLink8RU
+    {197, u"Сеть недоступна - "}, // MapLink9RU
+    {198, u"Ошибка соединения сокета, код ошибки - "}, // MapLink10RU
+    {199, u"Quillon не отвечает. Повторить ?"}, // MapLink11RU
+    {200, u"Чтение с Quillon"}, // MapLink12RU
+    {201, u"Регистрация пользователя на Quillon - "}, // MapLink13RU
+    {202, u"Для регистрации нового пользователя необходимо закрыть все данные на сервере !"}, // MapLink14RU
+    {203, u" Пользователь уже зарегистрирован на сервере - "}, // MapLink15RU
+    {204, u"\n Повторная регистрация запрещена !"}, // MapLink16RU
+    {205, u"Регистрация пользователя запрещена - "}, // MapLink17RU
+    {206, u"Версия Quillon устарела. Необходимо обновление !"}, // MapLink18RU
+    {207, u"Quillon не имеет доступа к Active Directory !"}, // MapLink19RU
+    {208, u"Служебный процесс обрабатывает данные на сервере    "}, // MapLink20RU
+    {209, u" Операция будет повторяться автоматически \n до завершения процедуры или отмены"}, // MapLink21RU
+    {210, u" Обработано %d %%, осталось %d секунд\n\n Повторить операцию ?"}, // MapLink22RU
+    {211, u"Quillon"}, // MapLink23RU
+    {212, u"Открытие матрицы - "}, // Mapmtlap1RU
+    {213, u"Карта и матрица имеют разные координатные системы. Продолжить ?"}, // Mapmtlap2RU
+    {214, u"Матрица - вне района. Продолжить ?"}, // Mapmtlap3RU
+    {215, u"Объединение объектов"}, // Mappoint1RU
+    {216, u"Загрузка базы данных "}, // MapLink24RU
+    {220, u"версия "}, // Mapapi220RU
+    {221, u"Устаревшая версия Quillon не поддерживает команду - "}, // Maperror221RU
+    {222, u"Поиск маршрута..."}, // graphex222RU
+    {223, u"Построение графа удаленности..."}, // graphex223RU
+    {224, u"Поиск тура..."}, // graphex224RU
+    {225, u"Определение размеров массивов..."}, // graphex225RU
+    {226, u"Загрузка объектов карты графа..."}, // graphex226RU
+    {227, u"Замена в запрете поворота ключа на индекс..."}, // graphex227RU
+    {228, u"Замена в дугах ключей узлов на индекс..."}, // graphex228RU
+    {229, u"Замена ключей выходящих из узлов дуг на индексы..."}, // graphex229RU
+    {230, u"Ошибка запуска программы - "}, // Maperror230RU
+    {231, u"Печать данных запрещена - "}, // Maperror231RU
+    {232, u"Этот тип информации не поддерживается  - "}, // ParseData232RU
 };
 const size_t kCatalogue1RUCount = sizeof(kCatalogue1RU) / sizeof(kCatalogue1RU[0]);
 
 const CatalogueEntry kCatalogue2RU[] = {
-    {1, u"Open USB port" /* TRANSLATE */}, // Mapport1RU
-    {2, u"Unable to open the port - " /* TRANSLATE */}, // Mapport2RU
-    {3, u"Unable to configure the serial port - " /* TRANSLATE */}, // Mapport3RU
-    {4, u"Unable to set the time-out parameters - " /* TRANSLATE */}, // Mapport4RU
-    {5, u"Opening raster list" /* TRANSLATE */}, // Mapproj5RU
-    {6, u"Opening - %s, (%u from %u)" /* TRANSLATE */}, // Mapproj6RU
-    {7, u"Opening matrix list" /* TRANSLATE */}, // Mapproj7RU
-    {8, u"Opening map list" /* TRANSLATE */}, // Mapproj8RU
-    {9, u"Opening WMS list" /* TRANSLATE */}, // Mapproj9RU
+    {1, u"Открытие USB порта"}, // Mapport1RU
+    {2, u"Ошибка открытия порта - "}, // Mapport2RU
+    {3, u"Ошибка конфигурирования порта - "}, // Mapport3RU
+    {4, u"Ошибка установки параметров таймаута - "}, // Mapport4RU
+    {5, u"Открытие списка растров"}, // Mapproj5RU
+    {6, u"Открывается - %s, (%u из %u)"}, // Mapproj6RU
+    {7, u"Открытие списка матриц"}, // Mapproj7RU
+    {8, u"Открытие списка карт"}, // Mapproj8RU
+    {9, u"Открытие списка WMS"}, // Mapproj9RU
     {10, u"Не установлено"},
-    {11, u"Pulkovo 42" /* TRANSLATE */},
-    {12, u"User defined" /* TRANSLATE */},
-    {13, u"Space navigation" /* TRANSLATE */},
-    {14, u"Pulkovo 42 city plan" /* TRANSLATE */},
-    {15, u"Large scale plan (Nonearth)" /* TRANSLATE */},
-    {16, u"Aeronautic map" /* TRANSLATE */},
-    {17, u"Mercator projection" /* TRANSLATE */},
-    {18, u"Aviation" /* TRANSLATE */},
-    {19, u"Scheme" /* TRANSLATE */},
-    {20, u"UTM NAD 27" /* TRANSLATE */},
-    {21, u"UTM WGS84" /* TRANSLATE */},
-    {22, u"Transverse Mercator" /* TRANSLATE */},
-    {23, u"Pulkovo 63" /* TRANSLATE */},
-    {24, u"Pulkovo 95" /* TRANSLATE */},
-    {25, u"Transverse Mercator" /* TRANSLATE */},
-    {26, u"Latitude/Longitude" /* TRANSLATE */},
-    {27, u"World Map (Miller Cylindrical)" /* TRANSLATE */},
-    {28, u"Pulkovo 42 local system" /* TRANSLATE */},
-    {29, u"World Mercator (EPSG:3395, EPSG:3857)" /* TRANSLATE */},
-    {30, u"Mercator (2SP)" /* TRANSLATE */},
-    {31, u"Pulkovo 2011" /* TRANSLATE */},
-    {32, u"VN-2000 (EPSG:3405, EPSG:3406)" /* TRANSLATE */},
-    {33, u"VN-2000/TM-3 (EPSG:6956 - EPSG:6959)" /* TRANSLATE */},
-    {51, u"Undefined" /* TRANSLATE */},
+    {11, u"Топографическая СК-42"},
+    {12, u"Пользовательская"},
+    {13, u"Космонавигационная"},
+    {14, u"Городской план СК-42"},
+    {15, u"Крупномасштабный план (местная система)"},
+    {16, u"Аэронавигационная карта"},
+    {17, u"Проекция Меркатора"},
+    {18, u"Авиационная"},
+    {19, u"Схема"},
+    {20, u"UTM NAD 27"},
+    {21, u"UTM WGS84"},
+    {22, u"Поперечная Меркатора"},
+    {23, u"Топографическая СК-63"},
+    {24, u"Топографическая СК-95"},
+    {25, u"Поперечная Меркатора"},
+    {26, u"Широта/Долгота"},
+    {27, u"Карта мира (цилиндрическая Миллера)"},
+    {28, u"Местная система на основе СК-42"},
+    {29, u"Мировая Меркатора (EPSG:3395, EPSG:3857)"},
+    {30, u"Меркатора (2SP)"},
+    {31, u"Топографическая ГСК-2011"},
+    {32, u"VN-2000 (EPSG:3405, EPSG:3406)"},
+    {33, u"VN-2000/TM-3 (EPSG:6956 - EPSG:6959)"},
+    {51, u"Не установлена"},
     {52, u"Гаусса-Крюгера равноугольная"},
-    {53, u"Conformal conic" /* TRANSLATE */},
-    {54, u"Cylindrical special for space navigation" /* TRANSLATE */},
-    {55, u"Lambert azimuthal equal area" /* TRANSLATE */},
-    {56, u"Stereographic" /* TRANSLATE */},
-    {57, u"Postel Azimuthal equidistant" /* TRANSLATE */},
-    {58, u"Lambert azimuthal equal area" /* TRANSLATE */},
-    {59, u"Mercator projection" /* TRANSLATE */},
-    {60, u"Urmaev Sinusoidal Pseudocilindrical" /* TRANSLATE */},
-    {61, u"Polyconic projection CNIIGAIK" /* TRANSLATE */},
-    {62, u"Policonic modified" /* TRANSLATE */},
-    {63, u"Pseudoconic arbitrary projection" /* TRANSLATE */},
-    {64, u"Polar Stereographic" /* TRANSLATE */},
-    {65, u"Chebyshev conformal projection" /* TRANSLATE */},
-    {66, u"Gnomonic" /* TRANSLATE */},
-    {67, u"Cylindrical special (scheme)" /* TRANSLATE */},
-    {68, u"Transverse Mercator" /* TRANSLATE */},
-    {69, u"Kavrajsky pseudocylindrical sinusoidal equal-area" /* TRANSLATE */},
-    {70, u"Mollweide pseudocylindrical elliptical equal-area " /* TRANSLATE */},
-    {71, u"Conical equidistant (straight)" /* TRANSLATE */},
-    {72, u"Authalic conical (straight)" /* TRANSLATE */},
-    {73, u"Lambert conic conformal" /* TRANSLATE */},
-    {74, u"Azimuthal orthomorphic polar (stereographic)" /* TRANSLATE */},
-    {75, u"Lambert azimuthal equal area" /* TRANSLATE */},
-    {76, u"Urmaev Sinusoidal Pseudocilindrical" /* TRANSLATE */},
-    {77, u"Aitoff azimuthal equal area" /* TRANSLATE */},
-    {78, u"Cylindrical equidistant" /* TRANSLATE */},
-    {79, u"Lambert Cylindrical equal area" /* TRANSLATE */},
-    {80, u"Policonic modified (international)" /* TRANSLATE */},
-    {81, u"Lambert azimuthal equal area" /* TRANSLATE */},
-    {82, u"Transverse cylindrical" /* TRANSLATE */},
-    {83, u"Gauss-Kruger 63 year" /* TRANSLATE */},
-    {84, u"Latitude/Longitude" /* TRANSLATE */},
-    {85, u"Miller Cylindrical on sphere EPSG:54003" /* TRANSLATE */},
-    {86, u"World Mercator (EPSG:3395,EPSG:3857)" /* TRANSLATE */},
-    {87, u"Mercator (2SP) projection" /* TRANSLATE */},
-    {88, u"Modified azimuthal equidistant" /* TRANSLATE */},
-    {89, u"Guam Projection (azimuthal equidistant)" /* TRANSLATE */},
-    {90, u"Double Stereographic" /* TRANSLATE */},
-    {91, u"Pseudoconic equal area Bonne" /* TRANSLATE */},
-    {101, u"Open matrix" /* TRANSLATE */}, // Maprmfap101RU
-    {102, u" Map and matrix have different projection parameters.\n Matrix file is Read only.\n " /* TRANSLATE */}, // Maprmfap102RU
-    {103, u"\n\n Open matrix without transformation of the projection ?" /* TRANSLATE */}, // Maprmfap103RU
-    {104, u"Map and matrix have different coordinate systems.\n " /* TRANSLATE */}, // Maprmfap104RU
-    {105, u" \n\n Do you want to transform the matrix ?" /* TRANSLATE */}, // Maprmfap105RU
-    {106, u"Open matrix with transformation" /* TRANSLATE */}, // Maprmfap106RU
-    {107, u"Transformation of matrix to coordinate system of map is not executed -\n\n" /* TRANSLATE */}, // Maprmfap107RU
-    {108, u"Open raster" /* TRANSLATE */}, // Maprmfap108RU
-    {109, u"Map and raster have different coordinate systems.\n " /* TRANSLATE */}, // Maprmfap109RU
-    {110, u" \n\n Do you want to transform the raster ?" /* TRANSLATE */}, // Maprmfap110RU
-    {111, u"Transformation of raster to coordinate system of a map is not executed - \n\n" /* TRANSLATE */}, // Maprmfap111RU
-    {112, u" Type of added matrix does not correspond to types of opened matrixes.\n Incorrect display and obtaining of altitudes is possible.\n Continue ?" /* TRANSLATE */}, // Maprmfap112RU
+    {53, u"Коническая равноугольная"},
+    {54, u"Цилиндрическая специальная для космонавигации"},
+    {55, u"Азимутальная равновеликая Ламберта"},
+    {56, u"Стереографическая"},
+    {57, u"Азимутальная равнопромежуточная Постеля"},
+    {58, u"Азимутальная равновеликая Ламберта"},
+    {59, u"Проекция Меркатора"},
+    {60, u"Псевдоцилиндрическая синусоидальная Урмаева"},
+    {61, u"Поликоническая проекция ЦНИИГАиК"},
+    {62, u"Видоизмененная поликоническая"},
+    {63, u"Псевдоконическая произвольная проекция"},
+    {64, u"Полярная стереографическая"},
+    {65, u"Равноугольная проекция Чебышева"},
+    {66, u"Гномоническая"},
+    {67, u"Цилиндрическая специальная (схема)"},
+    {68, u"Поперечная Меркатора"},
+    {69, u"Псевдоцилиндрическая синусоидальная равновеликая Каврайского"},
+    {70, u"Псевдоцилиндрическая эллиптическая равновеликая Мольвейде "},
+    {71, u"Коническая равнопромежуточная (прямая)"},
+    {72, u"Коническая равновеликая (прямая)"},
+    {73, u"Коническая равноугольная Ламберта"},
+    {74, u"Азимутальная равноугольная полярная (стереографическая)"},
+    {75, u"Азимутальная равновеликая Ламберта"},
+    {76, u"Псевдоцилиндрическая синусоидальная Урмаева"},
+    {77, u"Равновеликая азимутальная Аитова"},
+    {78, u"Цилиндрическая равнопромежуточная"},
+    {79, u"Цилиндрическая равновеликая Ламберта"},
+    {80, u"Видоизмененная поликоническая (международная)"},
+    {81, u"Азимутальная равновеликая Ламберта"},
+    {82, u"Поперечно-цилиндрическая"},
+    {83, u"Гаусса-Крюгера 1963 года"},
+    {84, u"Широта/Долгота"},
+    {85, u"Цилиндрическая Миллера на шаре EPSG:54003"},
+    {86, u"Мировая Меркатора (EPSG:3395,EPSG:3857)"},
+    {87, u"Проекция Меркатора (2SP)"},
+    {88, u"Видоизмененная азимутальная равнопромежуточная"},
+    {89, u"Проекция Гуам (азимутальная равнопромежуточная)"},
+    {90, u"Двойная стереографическая"},
+    {91, u"Псевдоконическая равновеликая Бонна"},
+    {101, u"Открытие матрицы"}, // Maprmfap101RU
+    {102, u" Карта и матрица имеют разные параметры проекции.\n Файл матрицы открыт только для чтения.\n "}, // Maprmfap102RU
+    {103, u"\n\n Открыть матрицу без преобразования проекции ?"}, // Maprmfap103RU
+    {104, u"Карта и матрица имеют разные системы координат.\n "}, // Maprmfap104RU
+    {105, u" \n\n Преобразовать матрицу ?"}, // Maprmfap105RU
+    {106, u"Открытие матрицы с преобразованием"}, // Maprmfap106RU
+    {107, u"Преобразование матрицы в систему координат карты не выполнено -\n\n"}, // Maprmfap107RU
+    {108, u"Открытие растра"}, // Maprmfap108RU
+    {109, u"Карта и растр имеют разные системы координат.\n "}, // Maprmfap109RU
+    {110, u" \n\n Преобразовать растр ?"}, // Maprmfap110RU
+    {111, u"Преобразование растра в систему координат карты не выполнено - \n\n"}, // Maprmfap111RU
+    {112, u" Тип добавляемой матрицы не соответствует типам открытых матриц.\n Возможны неверное отображение и определение высот.\n Продолжить ?"}, // Maprmfap112RU
     {113, u"Стандартная"}, // MapRsc113RU
-    {114, u"SHEET FRAME" /* TRANSLATE */}, // MapRsc114RU
-    {115, u"SERVICE LINE" /* TRANSLATE */}, // MapRsc115RU
-    {116, u"SERVICE POLYGON" /* TRANSLATE */}, // MapRsc116RU
-    {117, u"SERVICE MARK" /* TRANSLATE */}, // MapRsc117RU
-    {118, u"SERVICE TITLE" /* TRANSLATE */}, // MapRsc118RU
-    {119, u"SERVICE VECTOR" /* TRANSLATE */}, // MapRsc119RU
-    {120, u"SERVICE MIXED MARK" /* TRANSLATE */}, // MapRsc120RU
-    {121, u"SERVICE OBJECT" /* TRANSLATE */}, // MapRsc121RU
-    {122, u"SYSTEM" /* TRANSLATE */}, // MapRsc122RU
-    {123, u"LINE" /* TRANSLATE */}, // MapRsc123RU
-    {124, u"POLYGON" /* TRANSLATE */}, // MapRsc124RU
-    {125, u"POINT" /* TRANSLATE */}, // MapRsc125RU
-    {126, u"TITLE" /* TRANSLATE */}, // MapRsc126RU
-    {127, u"VECTOR" /* TRANSLATE */}, // MapRsc127RU
-    {128, u"MIXED" /* TRANSLATE */}, // MapRsc128RU
-    {129, u"Tree of templates" /* TRANSLATE */}, // MapRsc3d129RU
-    {130, u"Tree of textures" /* TRANSLATE */}, // MapRsc3d130RU
-    {131, u"SYSTEM" /* TRANSLATE */},
-    {132, u"CODE OF OBJECT" /* TRANSLATE */},
-    {133, u"GROPE LEADER" /* TRANSLATE */},
-    {134, u"GROPE SLAVE" /* TRANSLATE */},
-    {135, u"GROPE PARTNER" /* TRANSLATE */},
-    {136, u"REFERENCE TO TITLE (LABEL)" /* TRANSLATE */},
-    {137, u"TITLE REFERENCE TO OBJECT" /* TRANSLATE */},
-    {138, u"LAYER SHORT NAME FOR OBJECT" /* TRANSLATE */},
-    {139, u"SHORT NAME OF OBJECT" /* TRANSLATE */},
-    {140, u"OBJECT IDENT" /* TRANSLATE */},
-    {141, u"DATE OF OBJECT CREATION" /* TRANSLATE */},
-    {142, u"TIME OF OBJECT CREATION" /* TRANSLATE */},
-    {143, u"AUTHOR NAME" /* TRANSLATE */},
-    {144, u"DATE OF OBJECT CORRECTION" /* TRANSLATE */},
-    {145, u"TIME OF OBJECT CORRECTION" /* TRANSLATE */},
-    {146, u"AUTHOR OF OBJECT CORRECTION" /* TRANSLATE */},
-    {147, u"NAME OF RSC FILE" /* TRANSLATE */},
-    {148, u"OBJECT VIEW SCALE(%)" /* TRANSLATE */},
-    {149, u"OBJECT COLOR RGB" /* TRANSLATE */},
-    {150, u"FONT HEIGHT" /* TRANSLATE */},
-    {151, u"FONT NAME" /* TRANSLATE */},
-    {152, u"THICKNESS OF LINE IN MM" /* TRANSLATE */},
-    {153, u"THICKNESS OF LINE END IN MM" /* TRANSLATE */},
-    {154, u"WEIGHT OF OBJECT COLOR (%)" /* TRANSLATE */},
-    {155, u"ABSOLUTE HEIGHT" /* TRANSLATE */},
-    {156, u"OBJECT NAME" /* TRANSLATE */},
-    {157, u"REFERENCE TO ANY DOCUMENT" /* TRANSLATE */},
-    {158, u"REFERENCE TO ANY MAP" /* TRANSLATE */},
-    {159, u"OBJECT IS DELETED" /* TRANSLATE */},
-    {160, u"Searching in area" /* TRANSLATE */}, // Mapselc160RU
-    {161, u"Searching by object type" /* TRANSLATE */}, // Mapselc161RU
-    {162, u"Searching of objects" /* TRANSLATE */}, // Mapselc162RU
-    {163, u"Inverted marking" /* TRANSLATE */}, // Mapselc163RU
-    {164, u"Open TIN-model" /* TRANSLATE */}, // Maptinap164RU
-    {165, u"TIN-model is out of region. Continue ?" /* TRANSLATE */}, // Maptinap165RU
-    {166, u"Structure control" /* TRANSLATE */}, // Mapupdt166RU
-    {167, u" Previous opening map fault - \n\n" /* TRANSLATE */}, // Mapupdt167RU
-    {168, u"\n\n Do you want to control data structure ?" /* TRANSLATE */}, // Mapupdt168RU
-    {169, u"Prepare sheet: " /* TRANSLATE */}, // Mapupdt169RU
-    {170, u"Object write error ! \n\nNo available space or data error !\n\n Continue ?" /* TRANSLATE */}, // Mapupdt170RU
-    {171, u"Prepare data" /* TRANSLATE */}, // Mapupdt171RU
-    {172, u"The map is placed on a server !\n The removed data processing cannot be executed !" /* TRANSLATE */}, // Mapupdt172RU
-    {173, u"Errors are found and corrected: " /* TRANSLATE */}, // Mapupdt173RU
-    {174, u"Visibility area building" /* TRANSLATE */}, // Mapviewz174RU
-    {175, u"The viewing angle is equal to null. Calculation failure." /* TRANSLATE */}, // Mapviewz175RU
-    {176, u"Distance is null. Calculation failure." /* TRANSLATE */}, // Mapviewz176RU
-    {177, u"Raster have not 16 colors. Calculation failure." /* TRANSLATE */}, // Mapviewz177RU
-    {178, u"Do you want to break calculation ?" /* TRANSLATE */}, // Mapviewz178RU
-    {179, u"Visibility of points by surface" /* TRANSLATE */}, // Mapviewz179RU
-    {180, u"First point is out of matrix." /* TRANSLATE */}, // Mapviewz180RU
-    {181, u"Second point is out of matrix." /* TRANSLATE */}, // Mapviewz181RU
-    {182, u"Points are out of matrix." /* TRANSLATE */}, // Mapviewz182RU
-    {183, u"Section is out of raster. Calculation failure." /* TRANSLATE */}, // Mapviewz183RU
-    {184, u" Probably the map is already opened - \n\n" /* TRANSLATE */}, // Mapwrite184RU
-    {185, u"\n\n Do you want to continue creation of a map ?" /* TRANSLATE */}, // Mapwrite185RU
-    {186, u"Create new map" /* TRANSLATE */}, // Mapwrite186RU
-    {187, u"Create a small copy of the matrix" /* TRANSLATE */}, // Mtrbase187RU
-    {188, u"Update of the matrix" /* TRANSLATE */}, // Mtrbase188RU
-    {189, u"Update of the raster" /* TRANSLATE */}, // Rstbase189RU
-    {190, u"Create a small copy of the raster" /* TRANSLATE */}, // Rstbase190RU
-    {191, u"Open map" /* TRANSLATE */}, // Sitacces191RU
-    {192, u" Coordinate system of new map and coordinate system another data are different. \n Do you want to transform map ? \n\n " /* TRANSLATE */}, // Sitacces192RU
-    {193, u"Transformation of the map" /* TRANSLATE */}, // Site193RU
-    {194, u"Prepare failure. Map is already open - \n\n" /* TRANSLATE */}, // Site194RU
-    {195, u"No mandatory semantics" /* TRANSLATE */}, // Gmlclass195RU
-    {196, u"Could not find a mandatory attribute of the object \"gml:id\"" /* TRANSLATE */}, // Gmlclass196RU
-    {197, u"Number of points metrics" /* TRANSLATE */}, // Gmlclass197RU
-    {198, u"does not match the type of object" /* TRANSLATE */}, // Gmlclass198RU
-    {199, u"Open COM port" /* TRANSLATE */}, // PortCOM199RU
-    {200, u"***** Writing in the protocol terminated due to exceeding the error limit" /* TRANSLATE */}, // Gmlclass200RU
-    {201, u"POLYGON COLOR RGB" /* TRANSLATE */}, // MapRsced201RU
-    {202, u"OBJECT ID GUID" /* TRANSLATE */}, // MapRsced202RU
-    {203, u"Default templet" /* TRANSLATE */}, // MapRsced203RU
-    {210, u"Undefined" /* TRANSLATE */},
-    {211, u"Baltic height system (based on Kronstadt graduated pole)" /* TRANSLATE */},
-    {212, u"Australian height system 1971 year" /* TRANSLATE */},
-    {213, u"Mean level of Adriatic Sea in Trieste (Austria)" /* TRANSLATE */},
-    {214, u"Mean level of North Sea in Ostend 'Zero-Normal'" /* TRANSLATE */},
-    {215, u"Mean low-water level of North Sea in Ostend (Belgium)" /* TRANSLATE */},
-    {216, u"Mean sea level in a English Channel(Great Britain)" /* TRANSLATE */},
-    {217, u"Mean level of Irish Sea in Belfast (Northern Ireland)" /* TRANSLATE */},
-    {218, u"Mean level of Atlantic Ocean in Malik-Xed (Ireland)" /* TRANSLATE */},
-    {219, u"Low water level in Dublin (Ireland)" /* TRANSLATE */},
-    {220, u"Mean level of Aegean Sea at port of Piraeus (Greece)" /* TRANSLATE */},
-    {221, u"Mean sea level near Danish coast (Denmark)" /* TRANSLATE */},
-    {222, u"Mean level of Faxafloi Bay in Reykjavik (Iceland)" /* TRANSLATE */},
-    {223, u"Mean level of Mediterranean Sea in Alicante (Spain)" /* TRANSLATE */},
-    {224, u"Mean level of Atlantic Ocean (Canary Islands)" /* TRANSLATE */},
-    {225, u"Mean level of Ligurian Sea in Genoa (Italy)" /* TRANSLATE */},
-    {226, u"Mean level of Northern Sea (Netherlands, Germany)" /* TRANSLATE */},
-    {227, u"Mean sea level in Oslo - 'Norwegian normal null '(South Norway)" /* TRANSLATE */},
-    {228, u"Mean sea level in harbour of Narvik (Norway)" /* TRANSLATE */},
-    {229, u"Mean level of Atlantic Ocean in Cascais (Portugal)" /* TRANSLATE */},
-    {230, u"Mean level of Baltic Sea in Helsinki (Finland)" /* TRANSLATE */},
-    {231, u"Mean water level in Swedish shores (Sweden)" /* TRANSLATE */},
-    {232, u"Mean level of the Mediterranean Sea in Topsail (Francium, Switzerland)" /* TRANSLATE */},
-    {233, u"Mean level of the seas surrounding Turkey (Turkey)" /* TRANSLATE */},
-    {234, u"Mean level of the seas and oceans around USA and Canada (USA, Canada)" /* TRANSLATE */},
-    {235, u"Baltic's system 1977 year" /* TRANSLATE */},
-    {236, u"Mean level of Okhotsk sea and Pacific Ocean" /* TRANSLATE */},
-    {237, u"Mean sea level (MSL)" /* TRANSLATE */},
-    {238, u"Geodetic height on spheroid WGS-84" /* TRANSLATE */},
-    {239, u"Geodetic height at a given spheroid" /* TRANSLATE */},
-    {250, u"Creating overview image..." /* TRANSLATE */}, // Rmftif250RU
+    {114, u"РАМКА ЛИСТА"}, // MapRsc114RU
+    {115, u"СЛУЖЕБНЫЙ ЛИНЕЙНЫЙ"}, // MapRsc115RU
+    {116, u"СЛУЖЕБНЫЙ ПЛОЩАДНОЙ"}, // MapRsc116RU
+    {117, u"СЛУЖЕБНЫЙ ТОЧЕЧНЫЙ"}, // MapRsc117RU
+    {118, u"СЛУЖЕБНАЯ ПОДПИСЬ"}, // MapRsc118RU
+    {119, u"СЛУЖЕБНЫЙ ВЕКТОРНЫЙ"}, // MapRsc119RU
+    {120, u"СЛУЖЕБНЫЙ ШАБЛОН"}, // MapRsc120RU
+    {121, u"СЛУЖЕБНЫЙ ОБЪЕКТ"}, // MapRsc121RU
+    {122, u"СИСТЕМНЫЙ"}, // MapRsc122RU
+    {123, u"ЛИНЕЙНЫЙ"}, // MapRsc123RU
+    {124, u"ПЛОЩАДНОЙ"}, // MapRsc124RU
+    {125, u"ТОЧЕЧНЫЙ"}, // MapRsc125RU
+    {126, u"ПОДПИСЬ"}, // MapRsc126RU
+    {127, u"ВЕКТОРНЫЙ"}, // MapRsc127RU
+    {128, u"ШАБЛОН"}, // MapRsc128RU
+    {129, u"Дерево шаблонов"}, // MapRsc3d129RU
+    {130, u"Дерево текстур"}, // MapRsc3d130RU
+    {131, u"СИСТЕМНАЯ"},
+    {132, u"КОД ОБЪЕКТА"},
+    {133, u"ГЛАВНЫЙ В ГРУППЕ"},
+    {134, u"ПОДЧИНЕННЫЙ В ГРУППЕ"},
+    {135, u"РАВНОПРАВНЫЙ В ГРУППЕ"},
+    {136, u"ССЫЛКА НА ПОДПИСЬ"},
+    {137, u"ССЫЛКА ПОДПИСИ НА ОБЪЕКТ"},
+    {138, u"КРАТКОЕ ИМЯ СЛОЯ ОБЪЕКТА"},
+    {139, u"КРАТКОЕ ИМЯ ОБЪЕКТА"},
+    {140, u"ИДЕНТИФИКАТОР ОБЪЕКТА"},
+    {141, u"ДАТА СОЗДАНИЯ ОБЪЕКТА"},
+    {142, u"ВРЕМЯ СОЗДАНИЯ ОБЪЕКТА"},
+    {143, u"ИМЯ АВТОРА"},
+    {144, u"ДАТА ИЗМЕНЕНИЯ ОБЪЕКТА"},
+    {145, u"ВРЕМЯ ИЗМЕНЕНИЯ ОБЪЕКТА"},
+    {146, u"АВТОР ИЗМЕНЕНИЯ ОБЪЕКТА"},
+    {147, u"ИМЯ ФАЙЛА RSC"},
+    {148, u"МАСШТАБ ОТОБРАЖЕНИЯ ОБЪЕКТА(%)"},
+    {149, u"ЦВЕТ ОБЪЕКТА RGB"},
+    {150, u"ВЫСОТА ШРИФТА"},
+    {151, u"ИМЯ ШРИФТА"},
+    {152, u"ТОЛЩИНА ЛИНИИ В ММ"},
+    {153, u"ТОЛЩИНА КОНЦА ЛИНИИ В ММ"},
+    {154, u"ВЕС ЦВЕТА ОБЪЕКТА (%)"},
+    {155, u"АБСОЛЮТНАЯ ВЫСОТА"},
+    {156, u"НАЗВАНИЕ ОБЪЕКТА"},
+    {157, u"ССЫЛКА НА ДОКУМЕНТ"},
+    {158, u"ССЫЛКА НА КАРТУ"},
+    {159, u"ОБЪЕКТ УДАЛЕН"},
+    {160, u"Поиск в области"}, // Mapselc160RU
+    {161, u"Поиск по виду объекта"}, // Mapselc161RU
+    {162, u"Поиск объектов"}, // Mapselc162RU
+    {163, u"Инвертирование выделения"}, // Mapselc163RU
+    {164, u"Открытие TIN-модели"}, // Maptinap164RU
+    {165, u"TIN-модель вне района. Продолжить ?"}, // Maptinap165RU
+    {166, u"Контроль структуры"}, // Mapupdt166RU
+    {167, u" Предыдущее открытие карты завершилось аварийно - \n\n"}, // Mapupdt167RU
+    {168, u"\n\n Выполнить контроль структуры данных ?"}, // Mapupdt168RU
+    {169, u"Обработка листа: "}, // Mapupdt169RU
+    {170, u"Ошибка записи объекта ! \n\nНет свободного места или ошибка данных !\n\n Продолжить ?"}, // Mapupdt170RU
+    {171, u"Обработка данных"}, // Mapupdt171RU
+    {172, u"Карта размещена на сервере !\n Обработка удаленных данных не может быть выполнена !"}, // Mapupdt172RU
+    {173, u"Найдено и исправлено ошибок: "}, // Mapupdt173RU
+    {174, u"Построение зоны видимости"}, // Mapviewz174RU
+    {175, u"Угол обзора равен нулю. Расчет невозможен."}, // Mapviewz175RU
+    {176, u"Расстояние равно нулю. Расчет невозможен."}, // Mapviewz176RU
+    {177, u"Растр не 16-цветный. Расчет невозможен."}, // Mapviewz177RU
+    {178, u"Прервать расчет ?"}, // Mapviewz178RU
+    {179, u"Видимость точек по поверхности"}, // Mapviewz179RU
+    {180, u"Первая точка вне матрицы."}, // Mapviewz180RU
+    {181, u"Вторая точка вне матрицы."}, // Mapviewz181RU
+    {182, u"Точки вне матрицы."}, // Mapviewz182RU
+    {183, u"Разрез вне растра. Расчет невозможен."}, // Mapviewz183RU
+    {184, u" Возможно, карта уже открыта - \n\n"}, // Mapwrite184RU
+    {185, u"\n\n Продолжить создание карты ?"}, // Mapwrite185RU
+    {186, u"Создание новой карты"}, // Mapwrite186RU
+    {187, u"Создание уменьшенной копии матрицы"}, // Mtrbase187RU
+    {188, u"Обновление матрицы"}, // Mtrbase188RU
+    {189, u"Обновление растра"}, // Rstbase189RU
+    {190, u"Создание уменьшенной копии растра"}, // Rstbase190RU
+    {191, u"Открытие карты"}, // Sitacces191RU
+    {192, u" Система координат новой карты и система координат других данных различаются. \n Преобразовать карту ? \n\n "}, // Sitacces192RU
+    {193, u"Преобразование карты"}, // Site193RU
+    {194, u"Ошибка подготовки. Карта уже открыта - \n\n"}, // Site194RU
+    {195, u"Нет обязательной семантики"}, // Gmlclass195RU
+    {196, u"Не найден обязательный атрибут объекта \"gml:id\""}, // Gmlclass196RU
+    {197, u"Число точек метрики"}, // Gmlclass197RU
+    {198, u"не соответствует типу объекта"}, // Gmlclass198RU
+    {199, u"Открытие COM порта"}, // PortCOM199RU
+    {200, u"***** Запись в протокол прекращена из-за превышения предела ошибок"}, // Gmlclass200RU
+    {201, u"ЦВЕТ ПОЛИГОНА RGB"}, // MapRsced201RU
+    {202, u"ИДЕНТИФИКАТОР GUID ОБЪЕКТА"}, // MapRsced202RU
+    {203, u"Шаблон по умолчанию"}, // MapRsced203RU
+    {210, u"Не установлена"},
+    {211, u"Балтийская система высот (от нуля Кронштадтского футштока)"},
+    {212, u"Австралийская система высот 1971 года"},
+    {213, u"Средний уровень Адриатического моря в Триесте (Австрия)"},
+    {214, u"Средний уровень Северного моря в Остенде 'Нуль-Нормаль'"},
+    {215, u"Средний уровень малой воды Северного моря в Остенде (Бельгия)"},
+    {216, u"Средний уровень моря в проливе Ла-Манш (Великобритания)"},
+    {217, u"Средний уровень Ирландского моря в Белфасте (Северная Ирландия)"},
+    {218, u"Средний уровень Атлантического океана в Малин-Хеде (Ирландия)"},
+    {219, u"Уровень малой воды в Дублине (Ирландия)"},
+    {220, u"Средний уровень Эгейского моря в порту Пирей (Греция)"},
+    {221, u"Средний уровень моря у побережья Дании (Дания)"},
+    {222, u"Средний уровень залива Факсафлоуи в Рейкьявике (Исландия)"},
+    {223, u"Средний уровень Средиземного моря в Аликанте (Испания)"},
+    {224, u"Средний уровень Атлантического океана (Канарские острова)"},
+    {225, u"Средний уровень Лигурийского моря в Генуе (Италия)"},
+    {226, u"Средний уровень Северного моря (Нидерланды, Германия)"},
+    {227, u"Средний уровень моря в Осло - 'Норвежский нормальный нуль '(Южная Норвегия)"},
+    {228, u"Средний уровень моря в гавани Нарвика (Норвегия)"},
+    {229, u"Средний уровень Атлантического океана в Кашкайше (Португалия)"},
+    {230, u"Средний уровень Балтийского моря в Хельсинки (Финляндия)"},
+    {231, u"Средний уровень воды у берегов Швеции (Швеция)"},
+    {232, u"Средний уровень Средиземного моря в Топсейле (Франция, Швейцария)"},
+    {233, u"Средний уровень морей, омывающих Турцию (Турция)"},
+    {234, u"Средний уровень морей и океанов у берегов США и Канады (США, Канада)"},
+    {235, u"Балтийская система 1977 года"},
+    {236, u"Средний уровень Охотского моря и Тихого океана"},
+    {237, u"Средний уровень моря (MSL)"},
+    {238, u"Геодезическая высота на эллипсоиде WGS-84"},
+    {239, u"Геодезическая высота на заданном эллипсоиде"},
+    {250, u"Создание обзорного изображения..."}, // Rmftif250RU
 };
 const size_t kCatalogue2RUCount = sizeof(kCatalogue2RU) / sizeof(kCatalogue2RU[0]);
 

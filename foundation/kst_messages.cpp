@@ -6,6 +6,7 @@
 
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_guard.h"
+#include "foundation/kst_neighbours.h"
 #include "mapapi/messages.h"
 #include "platform/kst_text.h"
 #include "platform/kst_window.h"
@@ -75,7 +76,8 @@ const char16_t* _alltext2(int number, int language) {
 namespace {
 
 // Converts into an 8-bit buffer through the ANSI code page; terminator at
-// byte size - 1. Returns the bytes written with the terminator.
+// byte size - 1. Returns the bytes written with the terminator, or 0 when the
+// text had to be cut to fit (the buffer then holds the cut text).
 int CopyAnsi(const char16_t* text, char* buffer, int size) {
   if (!buffer || size < 1) return 0;
   std::string ansi = kst::Utf16ToAnsi(text);
@@ -83,7 +85,7 @@ int CopyAnsi(const char16_t* text, char* buffer, int size) {
   std::memcpy(buffer, ansi.data(), n);
   buffer[n] = 0;
   buffer[size - 1] = 0;
-  return static_cast<int>(n + 1);
+  return n < ansi.size() ? 0 : static_cast<int>(n + 1);
 }
 
 int CopyWide(const char16_t* text, char16_t* buffer, int size) {
@@ -175,4 +177,23 @@ KST_API HWND mapSetHandleForMessage(HWND window) {
 
 KST_API HWND mapGetHandleForMessage(void) { return kst::gNoticeWindow; }
 
+KST_API int mapSetHandleForEvent(HMAP document, HWND window, int events) {
+  namespace nb = kst::neighbours;
+  return KST_TRY(0, document && nb::Available(&nb::SetDocumentEventWindow),
+                 nb::SetDocumentEventWindow(document, window, events));
+}
+
+KST_API HWND mapGetHandleForEvent(HMAP document) {
+  namespace nb = kst::neighbours;
+  return KST_TRY(HWND(0), document && nb::Available(&nb::GetDocumentEventWindow),
+                 nb::GetDocumentEventWindow(document));
+}
+
 }  // extern "C"
+
+void SetKestrumLanguage(int language) { kst::gLanguage = language; }
+int GetKestrumLanguage() { return kst::gLanguage; }
+int IsMessageEnable() { return kst::gMessageEnable; }
+
+void ErrorMessageEx(HWND owner, int code, const char* name) { mapErrorMessageEx(owner, code, name, nullptr); }
+void ErrorMessage(int code, const char* name) { mapErrorMessageEx(0, code, name, nullptr); }

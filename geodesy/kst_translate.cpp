@@ -115,7 +115,7 @@ void TTranslate::ApplyDefaultDatum() {
 int TTranslate::SetProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int localKind,
                               LOCALTRANSFORM* local) {
   if (!reg) return 0;
-  // 2. Zone identifier, keep-axis flag and local transformation.
+  // Zone identifier, keep-axis flag and local transformation.
   zoneIdent_ = reg->ZoneIdent;
   keepAxis_ = 0;
   localKind_ = 0;
@@ -128,7 +128,7 @@ int TTranslate::SetProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPA
     SetAffineTransformation(&af);
   }
 
-  // 3-4. Map type and the map types that keep the register's axis meridian.
+  // Map type and the map types that keep the register's axis meridian.
   mapType_ = reg->MapType;
   int mt = mapType_;
   if (mt == 15 || mt == 18 || mt == 215 || mt == 216 || mt == 218) {
@@ -146,7 +146,7 @@ int TTranslate::SetProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPA
     if (keepAxis_ && zoneIdent_ > 0) zoneNumber_ = reg->ZoneNumber;
   }
 
-  // 5. Parameters of the register.
+  // Parameters of the register.
   error_ = 0;
   turnFlag_ = 0;
   northingShift_ = eastingShift_ = 0;
@@ -168,17 +168,16 @@ int TTranslate::SetProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPA
   scaleFactor_ = validScale ? registerScale : 1;
   turnAngle_ = reg->TurnAngle;
 
-  // 6. Ellipsoid and datum.
+  // Ellipsoid and datum.
   InitEllipsoid(reg->EllipsoideKind, datum, ellipsoid);
 
-  // 7. Kinds forced to transverse Mercator; undefined kinds refused.
+  // Kinds forced to transverse Mercator; undefined kinds refused.
   if (mapType_ == 15 || (mapType_ == 2 && projection_ == 1))
     projection_ = 17;
   else if (projection_ == 0 || projection_ == -1)
     return 0;
 
-  // 8. Preparation by projection kind.
-  bool skipStep9 = false;
+  // Preparation by projection kind.
   if (mapType_ != -1) {
     switch (projection_) {
       case 1: {
@@ -216,10 +215,7 @@ int TTranslate::SetProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPA
         SetZoneScheme(183, 6);
         InitTransverseMercator();
         zoneNumber_ = 0;
-        if (mapType_ == 0) {
-          mapType_ = 12;
-          skipStep9 = true;
-        }
+        if (mapType_ == 0) mapType_ = 12;
         break;
       }
       case 32: {
@@ -268,8 +264,8 @@ int TTranslate::SetProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPA
     }
   }
 
-  // 9. Free transverse Mercator.
-  if (mapType_ == 15 && !skipStep9) {
+  // Free transverse Mercator.
+  if (mapType_ == 15) {
     zoneNumber_ = 0;
     northingShift_ = eastingShift_ = 0;
     SetTurn();
@@ -286,7 +282,7 @@ int TTranslate::SetProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPA
     return 1;
   }
 
-  // 10. Map types that keep the register's axis meridian.
+  // Map types that keep the register's axis meridian.
   if (!keepAxis_) return 1;
   SetTurn();
   if (coordinateSystem_ == 5 && zoneIdent_ > 0) {
@@ -509,7 +505,7 @@ void TTranslate::SetNumberZone(double L) {
   if (keepAxis_) {
     axisMeridian_ = L;
   } else {
-    double axis = zone1AxisDeg_ + zoneWidthDeg_ * (n - 1);
+    double axis = zone1AxisDeg_ + zoneWidthDeg_ * (n - 1.0);
     if (axis > 360) axis -= 360;
     axisMeridian_ = axis * kRadPerDeg;
   }
@@ -553,7 +549,7 @@ double TTranslate::CalcAxisMeridianByL(double L) {
 }
 
 double TTranslate::CalcAxisMeridianByNumberZone(int number) {
-  double axis = ((number - 1) * zoneWidthDeg_ + zone1AxisDeg_) * kRadPerDeg;
+  double axis = ((number - 1.0) * zoneWidthDeg_ + zone1AxisDeg_) * kRadPerDeg;
   if (axis > kTwoPi) axis -= kTwoPi;
   return axis;
 }

@@ -259,8 +259,8 @@ void TTranslate::InitCK63(int ellipsoidNumber) {
 }
 
 int TTranslate::InitMCK63ByZone(int ellipsoidNumber) {
-  int code = zoneIdent_;
-  int index = code <= 96 ? code - 64 : code - 96;
+  long long code = zoneIdent_;
+  long long index = code <= 96 ? code - 64 : code - 96;
   if (index < 1 || index > 26) index = 16;
   northingShift_ = -FalseX[index];
   eastingShift_ = FalseY[index];
@@ -268,7 +268,7 @@ int TTranslate::InitMCK63ByZone(int ellipsoidNumber) {
   SetZoneScheme(MinMsk[index] / 60.0 + GradMsk[index], WidthMsk[index]);
   axisMeridian_ = zone1Axis_;
   if (ellipsoidNumber != 0) InitEllipsoid(ellipsoidNumber);
-  if (zoneNumber_ > 1) axisMeridian_ += (zoneNumber_ - 1) * zoneWidth_;
+  if (zoneNumber_ > 1) axisMeridian_ += (zoneNumber_ - 1.0) * zoneWidth_;
   return zoneNumber_;
 }
 

@@ -38,6 +38,13 @@ KST_API int mapErrorMessage(int code, const char* name);
 KST_API HWND mapSetHandleForMessage(HWND window);
 KST_API HWND mapGetHandleForMessage(void);
 
+/* The document's event window: after each paint the document posts message
+   0x591 (wParam the document, lParam 1) to it when bit 1 of events is set.
+   The setter gives 0 for a null document, else 1; the getter gives 0 for a
+   null document. */
+KST_API int mapSetHandleForEvent(HMAP document, HWND window, int events);
+KST_API HWND mapGetHandleForEvent(HMAP document);
+
 KST_END_DECLS
 
 #endif

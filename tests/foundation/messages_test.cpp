@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "foundation/kst_catalogue.h"
@@ -9,14 +10,16 @@ namespace {
 
 struct BoxCall {
   intptr_t parameter = 0;
+  HWND owner = 0;
   std::u16string text, caption;
   int style = 0;
   int calls = 0;
 };
 BoxCall gBox;
 
-int RecordBox(intptr_t parameter, HWND, const WCHAR* text, const WCHAR* caption, int style) {
+int RecordBox(intptr_t parameter, HWND owner, const WCHAR* text, const WCHAR* caption, int style) {
   gBox.parameter = parameter;
+  gBox.owner = owner;
   gBox.text = text;
   gBox.caption = caption;
   gBox.style = style;
@@ -94,6 +97,113 @@ TEST_F(Messages, RussianLanguageSelectsRussianTexts) {
   mapErrorMessageUn(60107, u"libx.so");
   EXPECT_EQ(gBox.caption, u"Обработчик ошибок");
   EXPECT_EQ(gBox.text, u"Библиотека не найдена - libx.so");
+}
+
+TEST_F(Messages, OnlyLanguageTwoSelectsRussian) {
+  for (int language : {1, 6, 7}) {
+    mapSetKestrumLanguage(language);
+    EXPECT_EQ(std::u16string(_alltext(1)), u"Error Message") << language;
+    EXPECT_EQ(std::u16string(_alltext2(10)), u"Undefined") << language;
+  }
+  // The unmapped setter keeps any value; 3 still gives English texts.
+  SetKestrumLanguage(3);
+  EXPECT_EQ(GetKestrumLanguage(), 3);
+  EXPECT_EQ(mapGetKestrumLanguage(), 3);
+  EXPECT_EQ(std::u16string(_alltext(13)), u"Unknown error - ");
+  SetKestrumLanguage(2);
+  EXPECT_EQ(std::u16string(_alltext(13)), u"Неизвестная ошибка - ");
+  // An explicit language of catalogue 2: 2 Russian, other positive English,
+  // 0 or below the current one.
+  EXPECT_EQ(std::u16string(_alltext2(10, 1)), u"Undefined");
+  EXPECT_EQ(std::u16string(_alltext2(10, 6)), u"Undefined");
+  EXPECT_EQ(std::u16string(_alltext2(10, 0)), u"Не установлено");
+  mapSetKestrumLanguage(1);
+  EXPECT_EQ(std::u16string(_alltext2(10, 2)), u"Не установлено");
+  EXPECT_EQ(std::u16string(_alltext2(10, -1)), u"Undefined");
+}
+
+TEST_F(Messages, EightBitCopiesInTheAnsiCodePage) {
+  mapSetKestrumLanguage(2);
+  char buf[32];
+  std::memset(buf, '#', sizeof buf);
+  // "Ошибок нет" in code page 1251, with its terminator: 11 bytes.
+  EXPECT_EQ(_alltext(37, buf, 32), 11);
+  EXPECT_STREQ(buf, "\xCE\xF8\xE8\xE1\xEE\xEA \xED\xE5\xF2");
+  EXPECT_EQ(buf[12], '#');
+  // A text that does not fit is cut, terminated in the last byte, and gives 0.
+  std::memset(buf, '#', sizeof buf);
+  EXPECT_EQ(_alltext2(10, buf, 4), 0);
+  EXPECT_STREQ(buf, "\xCD\xE5 ");
+  EXPECT_EQ(buf[4], '#');
+  EXPECT_EQ(_alltext(1, static_cast<char*>(nullptr), 10), 0);
+  char16_t wide[4];
+  EXPECT_EQ(_alltext2(10, static_cast<char16_t*>(nullptr), 8), 0);
+  EXPECT_EQ(_alltext2(10, wide, 8), 1);
+  EXPECT_EQ(std::u16string(wide), u"Не ");
+}
+
+TEST_F(Messages, EightBitBoxAndReportConvertTheirTexts) {
+  // Code page 1251 text and caption; at most 511 and 255 characters reach the box.
+  std::string text(600, 'a'), caption(300, 'c');
+  EXPECT_EQ(mapMessageBox(5, text.c_str(), caption.c_str(), 4), 6);
+  EXPECT_EQ(gBox.owner, 5);
+  EXPECT_EQ(gBox.text, std::u16string(511, u'a'));
+  EXPECT_EQ(gBox.caption, std::u16string(255, u'c'));
+  EXPECT_EQ(gBox.style, 4);
+  mapMessageBox(0, "\xCA\xE0\xF0\xF2\xE0", nullptr, 0);
+  EXPECT_EQ(gBox.text, u"Карта");
+  EXPECT_EQ(gBox.caption, u"");
+
+  // A null 8-bit name reads "???"; the output holds at most 259 bytes.
+  char out[300];
+  std::memset(out, '#', sizeof out);
+  EXPECT_EQ(mapErrorMessageEx(9, 60003, nullptr, out), 23);
+  EXPECT_STREQ(out, "Read fault, file - ???");
+  EXPECT_EQ(gBox.owner, 9);
+  EXPECT_EQ(gBox.text, u"Read fault, file - ???");
+  std::string name(400, 'n');
+  std::memset(out, '#', sizeof out);
+  mapErrorMessageEx(0, 60003, name.c_str(), out);
+  EXPECT_EQ(std::strlen(out), 259u);
+  EXPECT_EQ(out[260], '#');
+  EXPECT_EQ(gBox.text.size(), 19u + 260u);
+}
+
+TEST_F(Messages, ReportsWithoutResultAndTheSwitch) {
+  EXPECT_EQ(IsMessageEnable(), 1);
+  ErrorMessageEx(3, 60050, "base.sit");
+  EXPECT_EQ(gBox.owner, 3);
+  EXPECT_EQ(gBox.text, u"Data access denied - base.sit");
+  ErrorMessage(60998, nullptr);
+  EXPECT_EQ(gBox.owner, 0);
+  EXPECT_EQ(gBox.text, u"Too many sheets in map - ???");
+  EXPECT_EQ(gBox.calls, 2);
+  mapMessageEnable(0);
+  EXPECT_EQ(IsMessageEnable(), 0);
+  EXPECT_EQ(mapIsMessageEnable(), 0);
+  ErrorMessage(60998, "x");
+  EXPECT_EQ(gBox.calls, 2);
+  mapMessageEnable(1);
+  // Without a callback the default box answers at once with its default button.
+  mapSetMessageBoxCall(nullptr, 0);
+  EXPECT_EQ(mapMessageBoxUn(0, u"question", u"caption", 0x104), 7);
+}
+
+TEST_F(Messages, NoticeWindowAndErrorCodes) {
+  EXPECT_EQ(mapSetHandleForMessage(11), 0);
+  EXPECT_EQ(mapSetHandleForMessage(12), 11);
+  EXPECT_EQ(mapGetHandleForMessage(), 12);
+  mapSetHandleForMessage(0);
+  struct Case {
+    int code;
+    const char16_t* text;
+  } cases[] = {{60001, u"Memory error for file - "}, {60016, u"Open fault, file - "},
+               {60021, u"Socket error"}, {60060, u"Maps which are opened on Quillon, \ncannot be kept in other formats or maps by the user -\n\n"},
+               {60114, u"This type of information is not supported  - "}, {0, u"Unknown error - "}};
+  for (const auto& c : cases) {
+    mapErrorMessageUn(c.code, u"");
+    EXPECT_EQ(gBox.text, c.text) << c.code;
+  }
 }
 
 }  // namespace
