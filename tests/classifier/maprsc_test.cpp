@@ -60,11 +60,11 @@ class RscForms : public ::testing::TestWithParam<Form> {};
 
 TEST_P(RscForms, LoadsAndAnswers) {
   ScratchDir dir("rsc_forms");
-  RscFileSpec spec = SmallClassifier();
-  spec.bigEndian = GetParam().bigEndian;
-  spec.koi8 = GetParam().koi8;
+  RscFileSpec desc = SmallClassifier();
+  desc.bigEndian = GetParam().bigEndian;
+  desc.koi8 = GetParam().koi8;
   std::string path = dir.file("small.rsc");
-  Write(path, spec.Build());
+  Write(path, desc.Build());
   TMapRsc rsc;
   ASSERT_EQ(rsc.OpenRsc(U(path).c_str(), 0), 1) << rsc.Error();
   EXPECT_EQ(rsc.Turned(), GetParam().bigEndian);
@@ -188,12 +188,12 @@ TEST(RscFile, OptionalTablesOutOfPlaceAreDropped) {
 
 TEST(RscIndex, MendsInMemoryWithoutCountingChanges) {
   ScratchDir dir("rsc_index");
-  RscFileSpec spec = SmallClassifier();
-  spec.withTab = false;
-  spec.kinds[16].function = 300;  // unknown sign function
-  spec.kinds[18].seriesNumber = 2;  // series member without a series record
-  spec.grs = {{1, 4, 7, {{0, 143, {1, 2}}, {0, 128, {3}}, {0, 129, {}}}}};
-  std::vector<uint8_t> bytes = spec.Build();
+  RscFileSpec desc = SmallClassifier();
+  desc.withTab = false;
+  desc.kinds[16].function = 300;  // unknown sign function
+  desc.kinds[18].seriesNumber = 2;  // series member without a series record
+  desc.grs = {{1, 4, 7, {{0, 143, {1, 2}}, {0, 128, {3}}, {0, 129, {}}}}};
+  std::vector<uint8_t> bytes = desc.Build();
   // The record of kind 18 names internal code 40.
   uint32_t at = ReadU32(bytes, kRscObj);
   for (int i = 0; i < 17; ++i) at += ReadU32(bytes, at);
@@ -282,9 +282,9 @@ TEST(RscIndex, SaveAsKeepsTheOwnFile) {
   EXPECT_EQ(std::u16string(rsc.GetRscPath()), U(path));
   EXPECT_TRUE(FileExists(U(other)));
   // Content of another file, kept under the own name.
-  RscFileSpec spec = SmallClassifier();
-  spec.scale = 5000;
-  Write(other, spec.Build());
+  RscFileSpec desc = SmallClassifier();
+  desc.scale = 5000;
+  Write(other, desc.Build());
   EXPECT_EQ(rsc.LoadRscFrom(U(other).c_str()), 1);
   EXPECT_EQ(rscGetScale(&rsc), 5000);
   EXPECT_EQ(std::u16string(rsc.GetRscPath()), U(path));
@@ -450,15 +450,15 @@ TEST(RscIndex, PossibleSemanticsGrowInTheArena) {
 
 TEST(RscIndex, FrameKindIsRepairedInMemory) {
   ScratchDir dir("rsc_frame");
-  RscFileSpec spec = SmallClassifier();
-  spec.kinds[14].code = 1000015;  // code 15 holds another kind
+  RscFileSpec desc = SmallClassifier();
+  desc.kinds[14].code = 1000015;  // code 15 holds another kind
   RscKindSpec frame;
   frame.code = 91000000;
   frame.key = "F";
   frame.name = "Old frame";
-  spec.kinds.push_back(frame);  // internal code 20
+  desc.kinds.push_back(frame);  // internal code 20
   std::string path = dir.file("frame.rsc");
-  std::vector<uint8_t> bytes = spec.Build();
+  std::vector<uint8_t> bytes = desc.Build();
   Write(path, bytes);
   Rewrites rewrites;
   {
@@ -477,18 +477,18 @@ TEST(RscFuzz, TruncatedAndCorruptedFilesAreRefusedOrLoadSafely) {
   ScratchDir dir("rsc_fuzz");
   std::string path = dir.file("fuzz.rsc");
   std::vector<std::vector<uint8_t>> seeds;
-  RscFileSpec spec = SmallClassifier();
-  spec.series = {{62131000, 0, 4, 0, {1, 2}, 0, 0, {}, {1, 2}}};
-  spec.kinds[16].seriesNumber = 1;
-  spec.grs = {{1, 4, 7, {{0, 143, {1, 2}}}}};
-  spec.classes = {{"CLASS", 300, 1, 1, "Class one"}};
-  seeds.push_back(spec.Build());
-  spec.bigEndian = true;
-  seeds.push_back(spec.Build());
-  spec.bigEndian = false;
-  spec.valueKeys = false;
-  spec.koi8 = true;
-  seeds.push_back(spec.Build());
+  RscFileSpec desc = SmallClassifier();
+  desc.series = {{62131000, 0, 4, 0, {1, 2}, 0, 0, {}, {1, 2}}};
+  desc.kinds[16].seriesNumber = 1;
+  desc.grs = {{1, 4, 7, {{0, 143, {1, 2}}}}};
+  desc.classes = {{"CLASS", 300, 1, 1, "Class one"}};
+  seeds.push_back(desc.Build());
+  desc.bigEndian = true;
+  seeds.push_back(desc.Build());
+  desc.bigEndian = false;
+  desc.valueKeys = false;
+  desc.koi8 = true;
+  seeds.push_back(desc.Build());
   std::mt19937 random(20261221);
   int loaded = 0, refused = 0;
   auto tryOpen = [&](const std::vector<uint8_t>& bytes) {
@@ -545,13 +545,13 @@ TEST(RscFuzz, TruncatedAndCorruptedFilesAreRefusedOrLoadSafely) {
 
 TEST(RscAccess, QueriesFollowTheirConventions) {
   ScratchDir dir("rsc_access");
-  RscFileSpec spec = SmallClassifier();
-  spec.kinds[16].name = "ROAD";
-  spec.kinds[17].name = "ROADS";
-  spec.semantics[1].limits = {{0, 0.1, 1, 5}, {18, 0.2, 2, 6}, {18, 0.3, 3, 7}, {0, 0.4, 4, 8}};
-  spec.semantics[0].key = "A B";
+  RscFileSpec desc = SmallClassifier();
+  desc.kinds[16].name = "ROAD";
+  desc.kinds[17].name = "ROADS";
+  desc.semantics[1].limits = {{0, 0.1, 1, 5}, {18, 0.2, 2, 6}, {18, 0.3, 3, 7}, {0, 0.4, 4, 8}};
+  desc.semantics[0].key = "A B";
   std::string path = dir.file("q.rsc");
-  Write(path, spec.Build());
+  Write(path, desc.Build());
   TMapRsc rsc;
   ASSERT_EQ(rsc.OpenRsc(U(path).c_str(), kRscReadOnly), 1);
 
