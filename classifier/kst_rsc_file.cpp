@@ -560,10 +560,20 @@ int RscLoader::BindTab() {
     r.fnm_ = At(tab.Fnm.Offset);
     if (r.turned_)  // the head is needed before the tables are turned
       for (uint32_t at = 0; at < 40; at += 4) Turn32(r.fnm_ + at);
-    for (int s = 0; s < 8; ++s) end += Get32(r.fnm_ + 8 * s);
+    for (int s = 0; s < 5; ++s) end += Get32(r.fnm_ + 8 * s);
     if (r.turned_)
       for (uint32_t at = 0; at < 40; at += 4) Turn32(r.fnm_ + at);
     if (end > length) return kRscErrBad;
+    // Sections 6..8 are not turned in a big-endian file; those that do not
+    // fit the file are dropped.
+    for (int s = 5; s < 8; ++s) {
+      end += Get32(r.fnm_ + 8 * s);
+      if (end > length)
+        for (int k = s; k < 8; ++k) {
+          Put32(r.fnm_ + 8 * k, 0);
+          Put32(r.fnm_ + 8 * k + 4, 0);
+        }
+    }
   } else if (tab.Fnm.Offset) {
     tab.Fnm.Offset = 0;
     tab.Fnm.Count = 0;

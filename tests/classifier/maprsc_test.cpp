@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
@@ -318,6 +319,26 @@ TEST(RscList, SharesOneClassifierAcrossSpellings) {
   EXPECT_EQ(ReadBytes(path), std::vector<unsigned char>(bytes.begin(), bytes.end()));
   EXPECT_EQ(RscList().Open(U(dir.file("missing.rsc")).c_str(), &error), 0);
   EXPECT_EQ(error, 60006);
+}
+
+TEST(RscList, ThreadsOpeningTogetherShareOneClassifier) {
+  ScratchDir dir("rsc_threads");
+  std::string path = dir.file("t.rsc");
+  Write(path, SmallClassifier().Build());
+  std::vector<int> index(8, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      int error = 0;
+      index[i] = RscList().Open(U(path).c_str(), &error);
+    });
+  for (auto& t : threads) t.join();
+  ASSERT_NE(index[0], 0);
+  for (int n : index) EXPECT_EQ(n, index[0]);
+  TMapRsc* rsc = RscList().Item(index[0]);
+  EXPECT_EQ(GetRefCountForRSC(rsc), 8);
+  for (int n : index) RscList().Close(n);
+  EXPECT_EQ(RscList().Item(index[0]), nullptr);
 }
 
 TEST(RscFile, CopyFromAnotherFolderIsOnlyRead) {
