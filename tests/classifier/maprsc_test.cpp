@@ -3,6 +3,7 @@
 // cycle of an open classifier.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -119,6 +120,36 @@ INSTANTIATE_TEST_SUITE_P(Forms, RscForms,
                          ::testing::Values(Form{"LittleEndian", false, false}, Form{"BigEndian", true, false},
                                            Form{"Koi8", false, true}, Form{"BigEndianKoi8", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Turns every 32-bit word of a block and remembers the functions seen.
+std::vector<int> g_turned;
+int TurnWords(int function, char* param, uint32_t length, bool) {
+  g_turned.push_back(function);
+  for (uint32_t at = 0; at + 4 <= length; at += 4) rsc::Turn32(param + at);
+  return int(length);
+}
+
+TEST(RscFile, SignBlocksOfABigEndianFileGoToTheTurnerWithinTheirRecords) {
+  ScratchDir dir("rsc_turner");
+  RscFileSpec desc = SmallClassifier();
+  desc.bigEndian = true;
+  desc.kinds[18].printFunction = 142;
+  desc.kinds[18].printParams = {7, 8};
+  std::string path = dir.file("big.rsc");
+  Write(path, desc.Build());
+  g_turned.clear();
+  InstallRscParamTurner(TurnWords);
+  TMapRsc rsc;
+  ASSERT_EQ(rsc.OpenRsc(U(path).c_str(), 0), 1) << rsc.Error();
+  InstallRscParamTurner(nullptr);
+  EXPECT_EQ(Get32(rsc.GetTabRsc(16)->Par + 8), 0x000000FFu);
+  EXPECT_EQ(Get32(rsc.GetTabRsc(16)->Par + 12), 1000u);
+  EXPECT_EQ(Get32(rsc.GetTabRsc(19)->Prn + 12), 8u);
+  EXPECT_EQ(rscGetObjFunction(&rsc, 19), 142);
+  // One block per screen sign with parameters and one per print sign.
+  EXPECT_EQ(std::count(g_turned.begin(), g_turned.end(), 143), 1);
+  EXPECT_EQ(std::count(g_turned.begin(), g_turned.end(), 142), 2);
+}
 
 TEST(RscFile, RefusalsGiveTheirCodes) {
   ScratchDir dir("rsc_refusals");
