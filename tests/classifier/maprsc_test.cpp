@@ -218,6 +218,21 @@ TEST(RscFile, OptionalTablesOutOfPlaceAreDropped) {
   EXPECT_EQ(rsc.FullName(), 0);
 }
 
+TEST(RscFile, FieldsEndInsideTheirRecords) {
+  ScratchDir dir("rsc_fields");
+  std::vector<uint8_t> b = SmallClassifier().Build();
+  uint32_t at = ReadU32(b, kRscObj);
+  for (int i = 0; i < 15; ++i) at += ReadU32(b, at);  // internal code 16
+  std::memset(&b[at + 48], 'X', 32);                  // a name without its NUL
+  b[at + 90] = 9;                                      // more relations than the record holds
+  std::string path = dir.file("fields.rsc");
+  Write(path, b);
+  TMapRsc rsc;
+  ASSERT_EQ(rsc.OpenRsc(U(path).c_str(), kRscReadOnly), 1);
+  EXPECT_EQ(std::string(rscGetObjName(&rsc, 16)), std::string(31, 'X'));
+  EXPECT_EQ(uint8_t(rsc.GetTabRsc(16)->Obj[90]), 1);
+}
+
 TEST(RscIndex, MendsInMemoryWithoutCountingChanges) {
   ScratchDir dir("rsc_index");
   RscFileSpec desc = SmallClassifier();
