@@ -419,6 +419,19 @@ TEST(RscFile, TemporaryAndFurtherFiles) {
   temp.DeleteRscTemp();
   EXPECT_FALSE(FileExists(name));
 
+  // A created file is empty; its header copy is a fresh header.
+  TMapRsc created;
+  std::string fresh = dir.file("fresh.rsc");
+  WriteText(fresh, "old contents");
+  EXPECT_EQ(created.CreateTRscBase(U(fresh).c_str()), 0);
+  EXPECT_EQ(FileSizeOf(U(fresh)), 0);
+  EXPECT_EQ(created.GetRscId()->Ident, kRscSignature);
+  EXPECT_EQ(created.GetRscId()->Length, 328u);
+  EXPECT_EQ(created.GetRscId()->Version, 0x0702u);
+  EXPECT_EQ(created.GetRscId()->Mark, 16718u);
+  EXPECT_EQ(std::u16string(created.GetRscName()), u"fresh.rsc");
+  EXPECT_EQ(created.CreateTRscBase(U(dir.file("no/such/folder.rsc")).c_str()), 60006);
+
   std::string path = dir.file("f.rsc");
   Write(path, SmallClassifier().Build());
   WriteText(dir.file("picture.bmp"), "BM-picture");
