@@ -371,6 +371,17 @@ typedef struct IMGLIBRARY {
   int32_t Code;     /* image within the library */
 } IMGLIBRARY;
 
+/* Drawn size of a sign at natural size, micrometres. */
+typedef struct IMAGESIZE {
+  int32_t Function;  /* image function measured */
+  int32_t Height;    /* the sign's total height (texts: the font height) */
+  int32_t OffsetA;   /* left edge of the extent to the base point */
+  int32_t OffsetB;   /* top of the extent to the base point (texts: base line) */
+  int32_t Length;    /* extent along the text line (texts: the widest line) */
+  int32_t Extent;    /* extent across it (texts: all lines) */
+  int32_t Flags;     /* bit 2: a text; alignment, width, font and italic bits */
+} IMAGESIZE;
+
 #pragma pack(pop)
 
 #ifdef __cplusplus
@@ -419,6 +430,7 @@ KST_SIGN_ASSERT(IMGDASHELEMENT, 12);
 KST_SIGN_ASSERT(IMGSHIFTLINE, 8);
 KST_SIGN_ASSERT(IMGGRAPHICMARK, 312);
 KST_SIGN_ASSERT(IMGLIBRARY, 16);
+KST_SIGN_ASSERT(IMAGESIZE, 28);
 #undef KST_SIGN_ASSERT
 
 /* Byte order of one parameter block of an image function: every 16- and
@@ -432,6 +444,14 @@ KST_SIGN_ASSERT(IMGLIBRARY, 16);
    for another function number; null for a null block. */
 KST_API char* rscTurnParam(int number, char* param);
 KST_API char* rscTurnParamBack(int number, char* param);
+
+/* Size of a text sign for an 8-bit string of at most length characters
+   (to its first NUL), measured with the font table: lines end at line
+   feeds (a final one adds no line); Length is the widest line, Height and
+   Extent the font height of the first line plus the font's line interval
+   for each further one, OffsetB the font height; flag bits from the record.
+   A null string counts as one empty line. 1, or 0 for a null record. */
+KST_API int rscGetTextSize(const IMGTEXT* text, IMAGESIZE* size, const char* string, int length);
 
 KST_END_DECLS
 
