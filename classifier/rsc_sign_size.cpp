@@ -50,6 +50,16 @@ int MultiMarkSize(const uint8_t* p, size_t length, IMAGESIZE* size) {
   return 1;
 }
 
+// Pictures (171) and graphic marks (165) hold height, width, and the base
+// point's distances from the left and top edges as four words in a row.
+int PictureSize(const uint8_t* box, IMAGESIZE* size) {
+  size->Extent = WordAt(box, 0);
+  size->Height = size->Length = WordAt(box, 4);
+  size->OffsetA = WordAt(box, 8);
+  size->OffsetB = WordAt(box, 12);
+  return 1;
+}
+
 }  // namespace
 
 TSignSizeServices& SignSizeServices() {
@@ -161,22 +171,8 @@ int SignSize(int function, const void* parameters, size_t length, const char* st
       size->Length = GetTextLength(0, text.Italic, text.Wide, size->Height, stringLength, string);
       return 1;
     }
-    case 165:
-      if (!fits(sizeof(IMGGRAPHICMARK))) return 0;
-      size->Height = WordAt(p, 272);
-      size->OffsetB = WordAt(p, 280);
-      size->OffsetA = WordAt(p, 276);
-      size->Extent = WordAt(p, 268);
-      size->Length = WordAt(p, 272);
-      return 1;
-    case 171:
-      if (!fits(20)) return 0;
-      size->Height = WordAt(p, 8);
-      size->OffsetB = WordAt(p, 16);
-      size->OffsetA = WordAt(p, 12);
-      size->Extent = WordAt(p, 4);
-      size->Length = WordAt(p, 8);
-      return 1;
+    case 165: return fits(sizeof(IMGGRAPHICMARK)) ? PictureSize(p + 268, size) : 0;
+    case 171: return fits(20) ? PictureSize(p + 4, size) : 0;
     case 250: {
       auto measure = SignSizeServices().LibrarySize;
       if (!measure || !fits(sizeof(IMGLIBRARY))) return 0;
