@@ -24,6 +24,7 @@
 #include "mapapi/utility.h"
 
 /* Foundation: XML and memory streams */
+#include "mapapi/xml.h"
 
 /* Foundation: ini profiles, logs, pools and folders */
 
