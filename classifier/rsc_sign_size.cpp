@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "classifier/kst_maprsc.h"
+#include "classifier/kst_rsc_bytes.h"
+#include "classifier/rsc_signs.h"
 #include "foundation/kst_guard.h"
 #include "render/kst_font_table.h"
 #include "render/kst_sign_layout.h"
@@ -180,6 +183,39 @@ int SignSize(int function, const void* parameters, size_t length, const char* st
     }
     default: return 0;
   }
+}
+
+int rscGetImageSize(TMapRsc* rsc, int incode, IMAGESIZE* size, int length, const char* string, int print) {
+  if (!size) return 0;
+  *size = {};
+  if (!rsc || !rsc->IsActive()) return 0;
+  rsc->Error(0);
+  RSCOBJINDEX* e = incode >= 1 && uint32_t(incode) <= rsc->GetRscId()->Obj.Count ? rsc->GetTabRsc(incode) : nullptr;
+  if (!e || !e->Obj) {
+    rsc->Error(kRscErrNotFound);
+    return 0;
+  }
+  const char* record = print ? e->Prn : nullptr;
+  if (!record) record = rscGetTabPar(rsc, incode);
+  // A kind without a sign is stored with function 0.
+  if (!record || rsc::Get16(record + 6) == 0) return 1;
+  int function = rsc::Get16(record + 6);
+  uint32_t recordLength = rsc::Get32(record);
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(record) + 8;
+  size_t n = recordLength > 8 ? recordLength - 8 : 0;
+  if (function == 147) {
+    DrawElement first;
+    if (TDrawList(p, n).Element(1, &first)) function = first.Number, p = first.Parameters, n = first.Length;
+  }
+  size->Function = function;
+  if (function == 250) return SignSize(250, p, n, string, length, size, rsc);
+  switch (e->Local) {
+    case 1: return 0;  // areas have no sign size
+    case 2: size->Flags &= ~4; break;
+    case 0: size->Flags = (size->Flags & ~4) | ((e->ExtLoc & 1) << 2); break;
+    default: size->Flags |= 4; break;
+  }
+  return SignSize(function, p, n, string, length, size, rsc);
 }
 
 }  // namespace kst

@@ -43,6 +43,12 @@ int TextSize(const IMGTEXT& text, IMAGESIZE* size, const char* string, int lengt
 int SignSize(int function, const void* parameters, size_t length, const char* string, int stringLength,
              IMAGESIZE* size, TMapRsc* rsc);
 
+// rscGetImageSize: the size of a kind's sign (print flag: its print record
+// when it has one) for a string; the record is zeroed first. 1 when a size
+// was filled or the kind has no sign; 0 for an area kind, a sign without a
+// size, a null or closed classifier, or (with 60105) a bad internal code.
+int rscGetImageSize(TMapRsc* rsc, int incode, IMAGESIZE* size, int length, const char* string, int print);
+
 }  // namespace kst
 
 #endif
