@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "classifier/kst_maprsc.h"
+#include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_bytes.h"
 #include "classifier/rsc_signs.h"
 #include "foundation/kst_guard.h"
@@ -190,8 +191,9 @@ int rscGetImageSize(TMapRsc* rsc, int incode, IMAGESIZE* size, int length, const
   *size = {};
   if (!rsc || !rsc->IsActive()) return 0;
   rsc->Error(0);
-  RSCOBJINDEX* e = incode >= 1 && uint32_t(incode) <= rsc->GetRscId()->Obj.Count ? rsc->GetTabRsc(incode) : nullptr;
-  if (!e || !e->Obj) {
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
+  if (!e) return 0;
+  if (!e->Obj) {
     rsc->Error(kRscErrNotFound);
     return 0;
   }

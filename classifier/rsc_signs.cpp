@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_bytes.h"
 #include "classifier/rsc_format.h"
 #include "foundation/kst_catalogue.h"
@@ -22,15 +23,6 @@ constexpr int kObjExtLocByte = 85;
 constexpr int kObjExtSemByte = 87;
 
 bool Open(const TMapRsc* rsc) { return rsc && rsc->IsActive(); }
-
-// Index entry of an internal code; 60105 when out of range.
-RSCOBJINDEX* Kind(TMapRsc* rsc, int incode) {
-  if (incode < 1 || uint32_t(incode) > rsc->GetRscId()->Obj.Count) {
-    rsc->Error(kRscErrNotFound);
-    return nullptr;
-  }
-  return rsc->GetTabRsc(incode);
-}
 
 char* EffectivePar(RSCOBJINDEX* e) { return e->Local == 3 && e->Prn ? e->Prn : e->Par; }
 
@@ -91,7 +83,7 @@ char* StoreRecord(TMapRsc* rsc, char* old, int incode, int length, int function,
 RSCOBJINDEX* SetterKind(TMapRsc* rsc, int incode, int length, const char* parameters) {
   if (!Open(rsc)) return nullptr;
   rsc->Error(0);
-  RSCOBJINDEX* e = Kind(rsc, incode);
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   if (!e) return nullptr;
   if (!parameters || length == -8 || length < 0) {
     rsc->Error(kRscErrNotFound);
@@ -117,12 +109,12 @@ TRscSignEditServices& RscSignEditServices() {
 // ---- Readers -------------------------------------------------------------------
 
 char* rscGetTabPar(TMapRsc* rsc, int incode) {
-  RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   return e ? EffectivePar(e) : nullptr;
 }
 
 char* rscGetTabPrn(TMapRsc* rsc, int incode) {
-  RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   return e ? e->Prn : nullptr;
 }
 
@@ -191,7 +183,7 @@ char* rscSetTabPrnHead(TMapRsc* rsc, int incode, const VIEPAR* head) {
 }
 
 int rscDeleteTabPrn(TMapRsc* rsc, int incode) {
-  RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   if (!e) return 0;
   e->Prn = nullptr;
   return 1;

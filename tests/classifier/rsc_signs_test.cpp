@@ -151,6 +151,27 @@ TEST_F(RscSigns, DrawListWithAVectorSignGivesTheVectorLocalization) {
   EXPECT_EQ(rscGetObjExtloc(rsc(), kLine), 0);
 }
 
+// With the editing service that knows the semantic dependence of signs
+// installed, the kind's flag follows its screen and print records.
+TEST_F(RscSigns, SemanticDependenceFollowsTheRecords) {
+  RscSignEditServices().CheckParamExtsem = [](TMapRsc*, int function, const char*) { return function == 149 ? 1 : 0; };
+  std::vector<char> vector(56, 0), line(8, 0);
+  RSCOBJINDEX* e = rsc()->GetTabRsc(kArea);
+  ASSERT_NE(rscSetTabPar(rsc(), kArea, 56, 149, vector.data()), nullptr);
+  EXPECT_EQ(e->Press, 1);
+  EXPECT_EQ(e->Obj[87], 1);
+  // A print record that depends keeps the flag when the screen record stops.
+  ASSERT_NE(rscSetTabPrn(rsc(), kArea, 56, 149, vector.data()), nullptr);
+  ASSERT_NE(rscSetTabPar(rsc(), kArea, 8, 128, line.data()), nullptr);
+  EXPECT_EQ(e->Press, 1);
+  ASSERT_NE(rscSetTabPrn(rsc(), kArea, 8, 128, line.data()), nullptr);
+  EXPECT_EQ(e->Press, 0);
+  EXPECT_EQ(e->Obj[87], 0);
+  EXPECT_EQ(rscSetObjExtsem(rsc(), kArea, 5), 1);
+  EXPECT_EQ(rscSetObjExtsem(rsc(), 0, 1), 0);
+  RscSignEditServices() = {};
+}
+
 TEST_F(RscSigns, PaletteColoursCountsAndDefaults) {
   ASSERT_EQ(rscGetPaletteCount(rsc()), 1);
   uint32_t fileColor = rscGetRscColor(rsc(), 5);
