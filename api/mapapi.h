@@ -40,4 +40,7 @@
 /* View and rendering: fonts */
 #include "mapapi/fonts.h"
 
+/* Sign drawing: records */
+#include "mapapi/signrecords.h"
+
 #endif /* MAPAPI_H */

@@ -168,6 +168,7 @@ int rscGetObjSegment(TMapRsc* rsc, int incode) {
   RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
   return e ? e->Segment : 0;
 }
+RSCOBJINDEX* rscKindEntry(TMapRsc* rsc, int incode) { return Open(rsc) ? Kind(rsc, incode) : nullptr; }
 int rscGetObjLocal(TMapRsc* rsc, int incode) {
   RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
   return e ? e->Local : 0;

@@ -10,6 +10,7 @@
 
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_bytes.h"
+#include "classifier/rsc_turn_param.h"
 #include "foundation/kst_codepage.h"
 #include "foundation/kst_folders.h"
 #include "mapapi/paths.h"
@@ -23,7 +24,6 @@ using namespace rsc;
 namespace {
 
 RscServerAccess g_server;
-RscParamTurner g_turner = nullptr;
 
 constexpr uint32_t kReadPiece = 131072;
 
@@ -43,7 +43,6 @@ void CopyName(char16_t (&to)[N], std::u16string_view from) {
 
 void InstallRscServerAccess(const RscServerAccess& access) { g_server = access; }
 const RscServerAccess& RscServer() { return g_server; }
-void InstallRscParamTurner(RscParamTurner turner) { g_turner = turner; }
 
 // ---- Byte order --------------------------------------------------------------
 
@@ -65,26 +64,14 @@ int rscTurnTableTab(TMapRsc* rsc, TABTAB* tab) {
   return 1;
 }
 
-char* rscTurnParam(int function, char* param) {
-  if (!param || !g_turner) return param;
-  int covered = g_turner(function, param, UINT32_MAX, false);
-  return covered > 0 ? param + covered : param;
-}
-
-char* rscTurnParamBack(int function, char* param) {
-  if (!param || !g_turner) return param;
-  int covered = g_turner(function, param, UINT32_MAX, true);
-  return covered > 0 ? param + covered : param;
-}
-
 namespace {
 
 // The parameter block of a sign record lies in the record after its 8-byte
-// head; the turner is held to the record's length.
+// head and is turned within the record's length.
 void TurnSignRecord(char* record, uint32_t length) {
   Turn16(record + 4);
   Turn16(record + 6);
-  if (g_turner && length > 8) g_turner(Get16(record + 6), record + 8, length - 8, false);
+  if (length > 8) TurnSignParam(Get16(record + 6), record + 8, length - 8, true);
 }
 
 }  // namespace
