@@ -16,6 +16,8 @@
 
 namespace kst {
 
+using namespace rsc;
+
 struct TMapRsc::ArenaBlock {
   ArenaBlock* prev;
   uint32_t size;
@@ -75,7 +77,9 @@ TMapRsc::~TMapRsc() {
   CloseRscFile();
 }
 
+// The table addresses point into the image or the arena; they go with it.
 void TMapRsc::ReleaseImage() {
+  ForgetTables();
   delete[] image_;
   image_ = nullptr;
   imageLength_ = 0;
@@ -142,7 +146,6 @@ int TMapRsc::CloseMemory() {
     arena_ = prev;
   }
   further_.Clear();
-  indexSpare_ = grsSpare_ = semSpare_ = classSpare_ = 0;
   segSpare_ = 0;
   return had;
 }
@@ -328,52 +331,40 @@ namespace {
 constexpr uint32_t k3DHead = 16;
 }
 
-int TMapRsc::GetP3DName(int library, char16_t* buffer, int size) const {
-  if (!IsActive() || library <= 0 || !names3D_ || !tab_ || !buffer) return 0;
-  uint32_t at = 0;
-  for (uint32_t i = 0; i < tab_->L3d.Count && at + k3DHead <= names3DCapacity_; ++i) {
-    const char* r = names3D_ + at;
-    uint32_t len = Get32(r);
-    if (Get32(r + 4) == 0 || len < 18 || len > names3DCapacity_ - at) break;
-    if (Get32(r + 4) == uint32_t(library)) {
-      int n = int((len - 18) / 2);
-      if (size < n + 1) return 0;
-      std::memcpy(buffer, r + k3DHead, size_t(n) * 2);
-      buffer[n] = 0;
-      return n + 1;
-    }
-    at += len;
-  }
-  return 0;
-}
-
-int TMapRsc::GetP3DNumber(int library) const {
-  if (!IsActive() || library <= 0 || !names3D_ || !tab_) return 0;
-  uint32_t at = 0;
-  for (uint32_t i = 0; i < tab_->L3d.Count && at + k3DHead <= names3DCapacity_; ++i) {
-    const char* r = names3D_ + at;
-    uint32_t len = Get32(r);
-    if (Get32(r + 4) == 0 || len < 18 || len > names3DCapacity_ - at) break;
-    if (Get32(r + 4) == uint32_t(library)) return int(Get32(r + 8));
-    at += len;
-  }
-  return 0;
-}
-
-int TMapRsc::SetP3DNumber(int library, int number) {
-  if (!IsActive() || library <= 0 || !names3D_ || !tab_) return 0;
+// The place of a library among the used places, or null.
+char* TMapRsc::Find3DPlace(int library) const {
+  if (!IsActive() || library <= 0 || !names3D_ || !tab_) return nullptr;
   uint32_t at = 0;
   for (uint32_t i = 0; i < tab_->L3d.Count && at + k3DHead <= names3DCapacity_; ++i) {
     char* r = names3D_ + at;
     uint32_t len = Get32(r);
     if (Get32(r + 4) == 0 || len < 18 || len > names3DCapacity_ - at) break;
-    if (Get32(r + 4) == uint32_t(library)) {
-      Put32(r + 8, uint32_t(number));
-      return number;
-    }
+    if (Get32(r + 4) == uint32_t(library)) return r;
     at += len;
   }
-  return 0;
+  return nullptr;
+}
+
+int TMapRsc::GetP3DName(int library, char16_t* buffer, int size) const {
+  const char* r = buffer ? Find3DPlace(library) : nullptr;
+  if (!r) return 0;
+  int n = int((Get32(r) - 18) / 2);
+  if (size < n + 1) return 0;
+  std::memcpy(buffer, r + k3DHead, size_t(n) * 2);
+  buffer[n] = 0;
+  return n + 1;
+}
+
+int TMapRsc::GetP3DNumber(int library) const {
+  const char* r = Find3DPlace(library);
+  return r ? int(Get32(r + 8)) : 0;
+}
+
+int TMapRsc::SetP3DNumber(int library, int number) {
+  char* r = Find3DPlace(library);
+  if (!r) return 0;
+  Put32(r + 8, uint32_t(number));
+  return number;
 }
 
 int TMapRsc::SetP3DName(int library, const char16_t* name) {

@@ -231,6 +231,13 @@ class KST_EXPORT TMapRsc {
   void LockLegend() { legend_.lock(); }
   void UnLockLegend() { legend_.unlock(); }
   RSCHDR* GetHdr() { return &hdr_; }
+  // Semantic record of a code (null when none), its name and short name
+  // (empty texts when none; the short name also sets 60105).
+  char* GetTabSem(uint32_t code);
+  const char* GetSemName(uint32_t code);
+  const char* GetSemShortName(uint32_t code);
+  // Creation record and palette 1 from the header (rscGetRscDescribe).
+  int GetRscDescribe(RSCCREATE* create, PALETTE256* palette);
 
   // ---- File layer -------------------------------------------------------
   // Opens and loads the file; 0, or an error code.
@@ -373,6 +380,7 @@ class KST_EXPORT TMapRsc {
   int BuildGrsTable();
   int MakeTab();
   void StoreNames(const char16_t* path);
+  char* Find3DPlace(int library) const;
 
   // Index and side tables.
   RSCOBJINDEX* index_ = nullptr;
@@ -439,18 +447,8 @@ char* rscDecodeString(TMapRsc* rsc, char* text, int length);
 int rscTurnHeader(TMapRsc* rsc, RSCHEAD* head);
 int rscTurnTableTab(TMapRsc* rsc, TABTAB* tab);
 int rscTurnTable(TMapRsc* rsc);
-// Turns one sign parameter block of the image function from the other byte
-// order into this one; the address just past it. Unknown functions: the
-// block's start, unchanged.
-char* rscTurnParam(int function, char* param);
-// The reverse of rscTurnParam.
-char* rscTurnParamBack(int function, char* param);
-
-// Turner of sign parameter blocks, installed by the sign subsystem: turns
-// the block of the image function (at most length bytes) and returns the
-// bytes it covered, or -1 for a function it does not know.
-using RscParamTurner = int (*)(int function, char* param, uint32_t length, bool back);
-void InstallRscParamTurner(RscParamTurner turner);
+// Sign parameter blocks are turned by TurnSignParam (rsc_turn_param.h);
+// rscTurnParam and rscTurnParamBack are exported in mapapi/signrecords.h.
 
 // ---- Services of classifier editing used by the open and close paths ------
 int rscAppendPosSemantic(TMapRsc* rsc, int incode, uint32_t code, int obligatory);

@@ -8,6 +8,8 @@
 
 namespace kst {
 
+using namespace rsc;
+
 namespace {
 
 const char kEmpty[] = "";
@@ -166,6 +168,7 @@ int rscGetObjSegment(TMapRsc* rsc, int incode) {
   RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
   return e ? e->Segment : 0;
 }
+RSCOBJINDEX* rscKindEntry(TMapRsc* rsc, int incode) { return Open(rsc) ? Kind(rsc, incode) : nullptr; }
 int rscGetObjLocal(TMapRsc* rsc, int incode) {
   RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
   return e ? e->Local : 0;
@@ -471,6 +474,11 @@ const char* rscGetSemOrderName(TMapRsc* rsc, int position) {
   if (position < 1 || uint32_t(position) > rsc->GetRscId()->Sem.Count) return rsc->Error(kRscErrNotFound), kEmpty;
   return rsc->GetAddrSem() + 84 * (position - 1) + 8;
 }
+
+char* TMapRsc::GetTabSem(uint32_t code) { return rscGetTabSem(this, code); }
+const char* TMapRsc::GetSemName(uint32_t code) { return rscGetSemName(this, code); }
+const char* TMapRsc::GetSemShortName(uint32_t code) { return rscGetSemShortName(this, code); }
+int TMapRsc::GetRscDescribe(RSCCREATE* create, PALETTE256* palette) { return rscGetRscDescribe(this, create, palette); }
 
 // ---- Defaults -------------------------------------------------------------------------
 

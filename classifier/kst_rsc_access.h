@@ -100,6 +100,9 @@ inline int rscGetLocalNameSize() { return 16; }
 inline int rscGetFrameCode() { return kRscFrameIncode; }
 
 // Object kinds by internal code.
+// The index entry of an internal code of an open classifier: null for a
+// null or closed classifier, and with 60105 for a code out of range.
+RSCOBJINDEX* rscKindEntry(TMapRsc* rsc, int incode);
 int rscGetObjExcode(TMapRsc* rsc, int incode);
 int rscGetObjSegment(TMapRsc* rsc, int incode);
 int rscGetObjLocal(TMapRsc* rsc, int incode);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace kst {
+namespace kst::rsc {
 
 inline uint32_t Get32(const char* p) {
   uint32_t v;
@@ -95,6 +95,6 @@ class FnmSections {
   char* head_;
 };
 
-}  // namespace kst
+}  // namespace kst::rsc
 
 #endif

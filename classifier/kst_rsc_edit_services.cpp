@@ -12,6 +12,7 @@
 
 namespace kst {
 
+using namespace rsc;
 using rscq::Open;
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_bytes.h"
+#include "classifier/rsc_turn_param.h"
 #include "foundation/kst_codepage.h"
 #include "foundation/kst_folders.h"
 #include "mapapi/paths.h"
@@ -18,10 +19,11 @@
 
 namespace kst {
 
+using namespace rsc;
+
 namespace {
 
 RscServerAccess g_server;
-RscParamTurner g_turner = nullptr;
 
 constexpr uint32_t kReadPiece = 131072;
 
@@ -41,7 +43,6 @@ void CopyName(char16_t (&to)[N], std::u16string_view from) {
 
 void InstallRscServerAccess(const RscServerAccess& access) { g_server = access; }
 const RscServerAccess& RscServer() { return g_server; }
-void InstallRscParamTurner(RscParamTurner turner) { g_turner = turner; }
 
 // ---- Byte order --------------------------------------------------------------
 
@@ -63,26 +64,14 @@ int rscTurnTableTab(TMapRsc* rsc, TABTAB* tab) {
   return 1;
 }
 
-char* rscTurnParam(int function, char* param) {
-  if (!param || !g_turner) return param;
-  int covered = g_turner(function, param, UINT32_MAX, false);
-  return covered > 0 ? param + covered : param;
-}
-
-char* rscTurnParamBack(int function, char* param) {
-  if (!param || !g_turner) return param;
-  int covered = g_turner(function, param, UINT32_MAX, true);
-  return covered > 0 ? param + covered : param;
-}
-
 namespace {
 
 // The parameter block of a sign record lies in the record after its 8-byte
-// head; the turner is held to the record's length.
+// head and is turned within the record's length.
 void TurnSignRecord(char* record, uint32_t length) {
   Turn16(record + 4);
   Turn16(record + 6);
-  if (g_turner && length > 8) g_turner(Get16(record + 6), record + 8, length - 8, false);
+  if (length > 8) TurnSignParam(Get16(record + 6), record + 8, length - 8, true);
 }
 
 }  // namespace
@@ -469,6 +458,7 @@ struct RscLoader {
   int BindTab();
   int CheckTags();
   void Decode();
+  void TerminateTexts();
   int BuildClasses();
   void BindFullNames();
   void BindLayerExtension();
@@ -557,10 +547,20 @@ int RscLoader::BindTab() {
     r.fnm_ = At(tab.Fnm.Offset);
     if (r.turned_)  // the head is needed before the tables are turned
       for (uint32_t at = 0; at < 40; at += 4) Turn32(r.fnm_ + at);
-    for (int s = 0; s < 8; ++s) end += Get32(r.fnm_ + 8 * s);
+    for (int s = 0; s < 5; ++s) end += Get32(r.fnm_ + 8 * s);
     if (r.turned_)
       for (uint32_t at = 0; at < 40; at += 4) Turn32(r.fnm_ + at);
     if (end > length) return kRscErrBad;
+    // Sections 6..8 are not turned in a big-endian file; those that do not
+    // fit the file are dropped.
+    for (int s = 5; s < 8; ++s) {
+      end += Get32(r.fnm_ + 8 * s);
+      if (end > length)
+        for (int k = s; k < 8; ++k) {
+          Put32(r.fnm_ + 8 * k, 0);
+          Put32(r.fnm_ + 8 * k + 4, 0);
+        }
+    }
   } else if (tab.Fnm.Offset) {
     tab.Fnm.Offset = 0;
     tab.Fnm.Count = 0;
@@ -626,6 +626,62 @@ void RscLoader::Decode() {
     Koi82Win(rec + 48, 32);
     obj.Skip(Get32(rec));
   }
+}
+
+// Texts handed out by the queries end inside their fixed fields.
+void RscLoader::TerminateTexts() {
+  RSCHEAD& h = r.head_;
+  RSCHEAD* image = reinterpret_cast<RSCHEAD*>(r.image_);
+  for (RSCHEAD* x : {&h, image}) {
+    x->Type[31] = x->Name[31] = x->Code[7] = 0;
+  }
+  RecordWalk obj(r.obj_, h.Obj.Length);
+  for (uint32_t i = 0; i < h.Obj.Count; ++i) {
+    char* rec = obj.Peek(96);
+    if (!rec) break;
+    uint32_t len = Get32(rec);
+    rec[16 + 31] = rec[48 + 31] = 0;
+    // No more relations than the record holds.
+    rec[90] = char(std::min<uint32_t>(uint8_t(rec[90]), (len - 96) / 16));
+    obj.Skip(len);
+  }
+  RecordWalk seg(r.segTable_, h.Seg.Length);
+  for (uint32_t i = 0; i < h.Seg.Count; ++i) {
+    char* rec = seg.Peek(56);
+    if (!rec) break;
+    rec[4 + 31] = rec[36 + 15] = 0;
+    seg.Skip(Get32(rec));
+  }
+  bool withKeys = uint64_t(h.Cls.Length) >= uint64_t(116) * h.Cls.Count;
+  for (uint32_t i = 0; i < h.Sem.Count; ++i) {
+    char* rec = r.sem_ + 84 * i;
+    rec[8 + 31] = rec[40 + 15] = rec[56 + 7] = 0;
+    RSCSEMADDR& e = r.semTable_[i];
+    if (!e.Cls) continue;
+    uint32_t n = Get32(rec + 72);
+    for (uint32_t k = 0; k < n; ++k) e.Cls[36 * k + 35] = 0;
+    if (!withKeys) continue;
+    // Value-key records: the key, and the wide full name after it.
+    RecordWalk keys(e.Cls + 36 * n, uint32_t(r.cls_ + h.Cls.Length - (e.Cls + 36 * n)));
+    for (uint32_t k = 0; k < n; ++k) {
+      char* key = keys.Peek(80);
+      if (!key) break;
+      uint32_t len = Get32(key);
+      key[79] = 0;
+      if (len >= 82) key[len - 1] = key[len - 2] = 0;
+      keys.Skip(len);
+    }
+  }
+  // Full-name records end with a wide NUL.
+  for (int s = 1; s <= 8; ++s)
+    FnmSections(r.fnm_).ForEach(s, [](char* rec) {
+      uint32_t len = Get32(rec);
+      rec[len - 1] = rec[len - 2] = 0;
+    });
+  for (uint32_t i = 0; i < h.Pal.Count; ++i) r.pal_[1056 * i + 1055] = 0;
+  for (uint32_t i = 0; i < h.Txt.Count; ++i) r.txt_[72 * i + 31] = r.txt_[72 * i + 63] = 0;
+  for (uint32_t i = 0; r.iml_ && i < h.Iml.Count; ++i) r.iml_[120 * i + 79] = r.iml_[120 * i + 111] = 0;
+  for (int i = 0; i < r.classCount_; ++i) r.classes_[i].Record[4 + 31] = 0;
 }
 
 int RscLoader::BuildClasses() {
@@ -793,6 +849,7 @@ int RscLoader::Load(const char16_t* path) {
   else
     r.hdr_ = RSCHDR{};
   if (int code = BuildSemantics()) return r.Exit(code);
+  TerminateTexts();
   h.Encoding = kRscEncodingAnsi;
   image->Encoding = kRscEncodingAnsi;
   image->SegExtension = h.SegExtension;

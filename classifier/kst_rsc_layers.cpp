@@ -12,7 +12,7 @@
 
 namespace kst {
 
-using rscq::Kind;
+using namespace rsc;
 using rscq::Open;
 
 namespace {
@@ -308,22 +308,22 @@ int rscGetSegmentObjNumber(TMapRsc* rsc, int layer, int local) {
 // ---- Semantics of object kinds -----------------------------------------------
 
 char* rscGetTabPos(TMapRsc* rsc, int incode) {
-  RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   return e ? e->Pos : nullptr;
 }
 
 char* rscGetTabLim(TMapRsc* rsc, int incode) {
-  RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   return e ? e->Lim : nullptr;
 }
 
 int rscGetObjMustSemCount(TMapRsc* rsc, int incode) {
-  RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   return e ? int(PosList(e).must) : 0;
 }
 
 int rscGetObjMustSem(TMapRsc* rsc, int incode, int n) {
-  RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   if (!e) return 0;
   PosList list(e);
   if (n < 1 || uint32_t(n) > list.must) return rsc->Error(kRscErrNotFound), 0;
@@ -331,12 +331,12 @@ int rscGetObjMustSem(TMapRsc* rsc, int incode, int n) {
 }
 
 int rscGetObjOnlyPosSemCount(TMapRsc* rsc, int incode) {
-  RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   return e ? int(PosList(e).may) : 0;
 }
 
 int rscGetObjOnlyPosSem(TMapRsc* rsc, int incode, int n) {
-  RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   if (!e) return 0;
   PosList list(e);
   if (n < 1 || uint32_t(n) > list.may) return rsc->Error(kRscErrNotFound), 0;
@@ -369,13 +369,13 @@ int rscGetObjPosSem(TMapRsc* rsc, int incode, int n) {
 }
 
 int rscGetObjLimSemCount(TMapRsc* rsc, int incode) {
-  RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   if (!e || !(e->Flags & kIndexSeries) || !e->Lim) return 0;
   return (Get32(e->Lim + 16) ? 1 : 0) + (Get32(e->Lim + 24) ? 1 : 0);
 }
 
 int rscGetObjLimSem(TMapRsc* rsc, int incode, int n) {
-  RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
+  RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   if (!e) return 0;
   if (n < 1 || n > 2) return rsc->Error(kRscErrNotFound), 0;
   if (!(e->Flags & kIndexSeries) || !e->Lim) return 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/kst_file.h"
+#include "render/kst_font_table.h"
 
 namespace kst {
 
@@ -74,13 +75,20 @@ int TRscList::Open(const char16_t* name, int* error) {
     return n;
   }
   auto rsc = std::make_unique<TMapRsc>();
-  if (!rsc->OpenRsc(name, 0)) {
+  int opened = rsc->OpenRsc(name, 0);
+  return Keep(std::move(rsc), opened, error);
+}
+
+int TRscList::Keep(std::unique_ptr<TMapRsc> rsc, int opened, int* error) {
+  if (!opened) {
     if (error) *error = rsc->Error();
     return 0;
   }
   int n = Append(RSCITEM{1, 0, rsc.get()});
-  if (n) rsc.release();
-  else if (error) *error = kRscErrMemory;
+  if (n)
+    rsc.release();
+  else if (error)
+    *error = kRscErrMemory;
   return n;
 }
 
@@ -101,14 +109,8 @@ int TRscList::OpenAlias(const char16_t* key, HANDLE handle, HANDLE link, int edi
     return n;
   }
   auto rsc = std::make_unique<TMapRsc>();
-  if (!rsc->OpenAliasRsc(key, int(handle), link, editRights, cacheKey, cacheKeyLength)) {
-    if (error) *error = rsc->Error();
-    return 0;
-  }
-  int n = Append(RSCITEM{1, 0, rsc.get()});
-  if (n) rsc.release();
-  else if (error) *error = kRscErrMemory;
-  return n;
+  int opened = rsc->OpenAliasRsc(key, int(handle), link, editRights, cacheKey, cacheKeyLength);
+  return Keep(std::move(rsc), opened, error);
 }
 
 void TRscList::Close(int index) {
@@ -132,6 +134,9 @@ int TRscList::GetRefCountForRSC(const TMapRsc* rsc) {
 }
 
 TRscList& RscList() {
+  // Classifiers still listed at the end of the process give their fonts
+  // back: the font table is made first so that it is destroyed last.
+  FontTable();
   static TRscList list;
   return list;
 }

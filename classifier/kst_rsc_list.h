@@ -3,6 +3,8 @@
 #ifndef KST_CLASSIFIER_RSC_LIST_H
 #define KST_CLASSIFIER_RSC_LIST_H
 
+#include <memory>
+
 #include "classifier/kst_maprsc.h"
 
 namespace kst {
@@ -44,6 +46,8 @@ class KST_EXPORT TRscList {
 
  private:
   RSCITEM* Entry(int index);
+  // Lists a classifier that opened; the index, or 0 with its error code.
+  int Keep(std::unique_ptr<TMapRsc> rsc, int opened, int* error);
   TSimpleListKst list_{sizeof(RSCITEM), 256};
 };
 

@@ -7,6 +7,7 @@
 
 #include "classifier/kst_rsc_query.h"
 #include "classifier/kst_rsc_query_util.h"
+#include "classifier/rsc_signs.h"
 #include "foundation/kst_catalogue.h"
 #include "platform/kst_system.h"
 #include "platform/kst_text.h"
@@ -14,7 +15,7 @@
 
 namespace kst {
 
-using rscq::Kind;
+using namespace rsc;
 using rscq::Open;
 
 namespace {
@@ -152,7 +153,7 @@ namespace {
 
 // One byte of a kind's object record; 60105 and 0 when there is none.
 int RecordByte(TMapRsc* rsc, int code, int at) {
-  RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, code) : nullptr;
+  RSCOBJINDEX* e = rscKindEntry(rsc, code);
   if (!e) return 0;
   if (!e->Obj) return rsc->Error(kRscErrNotFound), 0;
   return uint8_t(e->Obj[at]);
@@ -177,7 +178,7 @@ int TMapRsc::GetObjBot(int code) { return RecordByte(this, code, 83); }
 
 int TMapRsc::GetObjTop(int code) {
   if (!IsActive()) return 0;
-  RSCOBJINDEX* e = Kind(this, code);
+  RSCOBJINDEX* e = rscKindEntry(this, code);
   if (!e) return 15;
   if (!e->Obj) return Error(kRscErrNotFound), 15;
   return 15 - uint8_t(e->Obj[84]);
@@ -185,7 +186,7 @@ int TMapRsc::GetObjTop(int code) {
 
 int TMapRsc::GetObjBotValue(int code) {
   if (!IsActive()) return 0;
-  RSCOBJINDEX* e = Kind(this, code);
+  RSCOBJINDEX* e = rscKindEntry(this, code);
   if (!e) return 15;
   const uint32_t* row = ScaleRow(head_);
   if (!e->Obj) return Error(kRscErrNotFound), int(row[15]);
@@ -196,7 +197,7 @@ int TMapRsc::GetObjBotValue(int code) {
 
 int TMapRsc::GetObjTopValue(int code) {
   if (!IsActive()) return 0;
-  RSCOBJINDEX* e = Kind(this, code);
+  RSCOBJINDEX* e = rscKindEntry(this, code);
   if (!e) return 15;
   const uint32_t* row = ScaleRow(head_);
   if (!e->Obj) return Error(kRscErrNotFound), int(row[15]);
@@ -215,50 +216,23 @@ int TMapRsc::GetElementbyName(const char* name, int kind) { return rscGetElement
 
 // ---- Signs ---------------------------------------------------------------------------
 
-char* TMapRsc::GetTabPar(int code) {
-  RSCOBJINDEX* e = Open(this) ? Kind(this, code) : nullptr;
-  if (!e) return nullptr;
-  return e->Local == 3 && e->Prn ? e->Prn : e->Par;
-}
-
-char* TMapRsc::GetPar(int code) {
-  char* r = GetTabPar(code);
-  return r ? r + 8 : nullptr;
-}
-
-int TMapRsc::GetParLength(int code) {
-  char* r = GetTabPar(code);
-  return r && Get32(r) >= 8 ? int(Get32(r) - 8) : 0;
-}
-
+char* TMapRsc::GetTabPar(int code) { return rscGetTabPar(this, code); }
+char* TMapRsc::GetPar(int code) { return rscGetPar(this, code); }
+int TMapRsc::GetParLength(int code) { return rscGetParLength(this, code); }
 int TMapRsc::GetObjFunction(int code) { return rscGetObjFunction(this, code); }
-
-char* TMapRsc::GetTabPrn(int code) {
-  RSCOBJINDEX* e = Open(this) ? Kind(this, code) : nullptr;
-  return e ? e->Prn : nullptr;
+char* TMapRsc::GetTabPrn(int code) { return rscGetTabPrn(this, code); }
+char* TMapRsc::GetPrn(int code) { return rscGetPrn(this, code); }
+int TMapRsc::GetPrnLength(int code) { return rscGetPrnLength(this, code); }
+void TMapRsc::DeleteTabPrn(int code) { rscDeleteTabPrn(this, code); }
+int TMapRsc::GetTemplateTable(int code, TABLETEMPLATE* table) { return rscGetTemplateTable(this, code, table); }
+char* TMapRsc::SetTabPar(int code, int length, int function, const char* parameters) {
+  return rscSetTabPar(this, code, length, function, parameters);
 }
-
-char* TMapRsc::GetPrn(int code) {
-  char* r = GetTabPrn(code);
-  return r ? r + 8 : nullptr;
+char* TMapRsc::SetTabPar(int code, const VIEPAR* head) { return rscSetTabParHead(this, code, head); }
+char* TMapRsc::SetTabPrn(int code, int length, int function, const char* parameters) {
+  return rscSetTabPrn(this, code, length, function, parameters);
 }
-
-int TMapRsc::GetPrnLength(int code) {
-  char* r = GetTabPrn(code);
-  return r && Get32(r) >= 8 ? int(Get32(r) - 8) : 0;
-}
-
-void TMapRsc::DeleteTabPrn(int code) {
-  if (RSCOBJINDEX* e = Open(this) ? Kind(this, code) : nullptr) e->Prn = nullptr;
-}
-
-int TMapRsc::GetTemplateTable(int code, TABLETEMPLATE* table) {
-  if (!table || !IsActive() || code < 1 || uint32_t(code) > head_.Obj.Count) return 0;
-  const char* par = index_[code].Par;
-  if (!par || Get16(par + 6) != 150 || Get32(par) < 8 + 4 + sizeof(TABLETEMPLATE)) return 0;
-  std::memcpy(table, par + 12, sizeof(TABLETEMPLATE));
-  return 1;
-}
+char* TMapRsc::SetTabPrn(int code, const VIEPAR* head) { return rscSetTabPrnHead(this, code, head); }
 
 // ---- Layers --------------------------------------------------------------------------
 
@@ -322,13 +296,8 @@ int TMapRsc::GetSegmentByShortName(const char* text) {
 
 // ---- Palettes and colours ----------------------------------------------------------
 
-int TMapRsc::GetPaletteCount() { return IsActive() ? int(head_.Pal.Count) : 0; }
-
-char* TMapRsc::GetPalette(int n) {
-  if (!IsActive()) return nullptr;
-  if (!pal_ || n < 1 || uint32_t(n) > head_.Pal.Count) return Error(kRscErrNotFound), nullptr;
-  return pal_ + 1056 * size_t(n - 1);
-}
+int TMapRsc::GetPaletteCount() { return rscGetPaletteCount(this); }
+char* TMapRsc::GetPalette(int n) { return rscGetPalette(this, n); }
 
 const char* TMapRsc::GetPaletteName(int n) {
   char* p = GetPalette(n);
@@ -340,38 +309,15 @@ int TMapRsc::GetPaletteName(int n, char16_t* buffer, int size) {
   return rscq::CopyWide(buffer, size, AnsiToUtf16(rscq::Field(GetPaletteName(n), 32)));
 }
 
-uint32_t* TMapRsc::GetRscPalette(int i) {
-  if (!IsActive() || !pal_ || head_.Pal.Count == 0 || i < 0 || i > 255) return nullptr;
-  return reinterpret_cast<uint32_t*>(pal_ + 4 * i);
-}
-
-uint32_t TMapRsc::GetRscColor(int i) {
-  const uint32_t* c = GetRscPalette(i);
-  return c ? Get32(reinterpret_cast<const char*>(c)) : 0;
-}
-
-uint32_t TMapRsc::SetRscColor(uint32_t colour, int i) {
-  uint32_t* c = GetRscPalette(i);
-  if (!c) return 0;
-  Put32(reinterpret_cast<char*>(c), colour);
-  SetModify();
-  ++head_.ColorStyle;
-  return colour;
-}
-
-int TMapRsc::GetRscColorCount() const {
-  return head_.ColorCount >= 16 && head_.ColorCount <= 256 ? int(head_.ColorCount) : 16;
-}
-
-int TMapRsc::SetRscColorCount(int n) {
-  ++head_.ColorStyle;
-  head_.ColorCount = n >= 16 && n <= 256 ? uint32_t(n) : 16;
-  return int(head_.ColorCount);
-}
-
-uint32_t TMapRsc::GetDefaultColor(int i) const {
-  return IsActive() && i >= 0 && i < 16 ? RGB16[i] : 0;
-}
+uint32_t* TMapRsc::GetRscPalette(int i) { return rscGetRscPalette(this, i); }
+uint32_t TMapRsc::GetRscColor(int i) { return rscGetRscColor(this, i); }
+uint32_t TMapRsc::SetRscColor(uint32_t colour, int i) { return rscSetRscColor(this, colour, i); }
+int TMapRsc::GetRscColorCount() { return rscGetRscColorCount(this); }
+int TMapRsc::SetRscColorCount(int n) { return rscSetRscColorCount(this, n); }
+uint32_t TMapRsc::GetDefaultColor(int i) { return rscGetDefaultColor(this, i); }
+char* TMapRsc::SetDefaultPalette(int n) { return rscSetDefaultPalette(this, n); }
+int TMapRsc::SetRscPalette(const uint32_t* colours, int count) { return rscSetRscPalette(this, colours, count); }
+char* TMapRsc::ResetPalette(int n) { return rscResetPalette(this, n); }
 
 // ---- Localizations and scales --------------------------------------------------------
 

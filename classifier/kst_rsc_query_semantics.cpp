@@ -14,8 +14,8 @@
 
 namespace kst {
 
+using namespace rsc;
 using rscq::Field;
-using rscq::Kind;
 using rscq::Open;
 using rscq::SameNoCase;
 
@@ -48,8 +48,6 @@ const char* ListSemantic(TMapRsc* rsc, uint32_t code) {
 
 // ---- Semantic table --------------------------------------------------------------
 
-char* TMapRsc::GetTabSem(uint32_t code) { return rscGetTabSem(this, code); }
-
 char* TMapRsc::GetTabSemByOrder(int position) {
   if (!IsActive() || !sem_ || position < 1 || uint32_t(position) > head_.Sem.Count) return nullptr;
   return sem_ + 84 * size_t(position - 1);
@@ -63,8 +61,6 @@ int TMapRsc::GetSemOrder(uint32_t code) {
 
 int TMapRsc::GetSemOrderExcode(int position) { return rscGetSemOrderExcode(this, position); }
 const char* TMapRsc::GetSemOrderName(int position) { return rscGetSemOrderName(this, position); }
-const char* TMapRsc::GetSemName(uint32_t code) { return rscGetSemName(this, code); }
-const char* TMapRsc::GetSemShortName(uint32_t code) { return rscGetSemShortName(this, code); }
 
 int TMapRsc::GetSemType(uint32_t code) {
   if (!IsActive()) return -1;
@@ -256,7 +252,7 @@ std::vector<uint32_t> DisplayOrder(TMapRsc* rsc, const RSCOBJINDEX& e) {
 
 int TMapRsc::GetObjOrderSem(int kind, int n) {
   if (!IsActive()) return 0;
-  RSCOBJINDEX* e = Kind(this, kind);
+  RSCOBJINDEX* e = rscKindEntry(this, kind);
   if (!e) return 0;
   if (n < 1) return Error(kRscErrNotFound), 0;
   std::vector<uint32_t> codes = DisplayOrder(this, *e);
@@ -265,7 +261,7 @@ int TMapRsc::GetObjOrderSem(int kind, int n) {
 
 int TMapRsc::GetObjOrderSemList(int kind, uint32_t* codes, int n) {
   if (!codes || n < 1 || !IsActive()) return 0;
-  RSCOBJINDEX* e = Kind(this, kind);
+  RSCOBJINDEX* e = rscKindEntry(this, kind);
   if (!e) return 0;
   std::vector<uint32_t> order = DisplayOrder(this, *e);
   int count = int(std::min(order.size(), size_t(n)));

@@ -1,6 +1,6 @@
 // Records and views that the classifier queries exchange with their callers:
-// the layer records of applications, the template table of a template sign,
-// and what the classifier reads of an object's stored semantics.
+// the layer records of applications and what the classifier reads of an
+// object's stored semantics.
 #ifndef KST_CLASSIFIER_RSC_QUERY_TYPES_H
 #define KST_CLASSIFIER_RSC_QUERY_TYPES_H
 
@@ -12,6 +12,8 @@ struct RSCOBJECT;
 struct RSCSEMANTICEX;
 struct RSCDEF;
 struct APPLYSEMANTIC;
+struct TABLETEMPLATE;
+struct VIEPAR;
 
 #pragma pack(push, 1)
 // A layer as applications see it: its place in the drawing order and name.
@@ -33,13 +35,6 @@ struct RSCSEG {
   uint32_t Code;
 };
 static_assert(sizeof(RSCSEG) == 60);
-
-// The table of a template sign (image function 150): the 60 bytes at
-// parameter offset 4.
-struct TABLETEMPLATE {
-  uint8_t Bytes[60];
-};
-static_assert(sizeof(TABLETEMPLATE) == 60);
 #pragma pack(pop)
 
 // One stored semantic value of an object, as the classifier reads it.

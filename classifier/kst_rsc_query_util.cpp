@@ -8,14 +8,6 @@ namespace kst::rscq {
 
 const char kEmpty[] = "";
 
-RSCOBJINDEX* Kind(TMapRsc* rsc, int incode) {
-  if (incode < 1 || uint32_t(incode) > rsc->GetRscId()->Obj.Count) {
-    rsc->Error(kRscErrNotFound);
-    return nullptr;
-  }
-  return rsc->GetTabRsc(incode);
-}
-
 std::u16string WideAt(const char* text, size_t units) {
   std::u16string out;
   for (size_t n = 0; n < units; ++n) {

@@ -1,5 +1,5 @@
-// Helpers shared by the classifier queries: the open test, the index entry
-// of an internal code, the value list of a semantic and wide copies.
+// Helpers shared by the classifier queries: the open test, the value list
+// of a semantic, full-name texts and wide copies.
 #ifndef KST_CLASSIFIER_RSC_QUERY_UTIL_H
 #define KST_CLASSIFIER_RSC_QUERY_UTIL_H
 
@@ -12,14 +12,12 @@
 
 namespace kst::rscq {
 
+using namespace rsc;
+
 // The static empty text of the queries.
 extern const char kEmpty[];
 
 inline bool Open(const TMapRsc* rsc) { return rsc && rsc->IsActive(); }
-
-// Index entry of an internal code of an open classifier; 60105 and null
-// when the code is outside 1 .. object count.
-RSCOBJINDEX* Kind(TMapRsc* rsc, int incode);
 
 // A text of a fixed field: up to n bytes or its NUL.
 inline std::string_view Field(const char* p, size_t n) { return std::string_view(p, strnlen(p, n)); }

@@ -14,6 +14,7 @@
 
 namespace kst {
 
+using namespace rsc;
 using rscq::Open;
 
 namespace {

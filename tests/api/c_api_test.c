@@ -41,6 +41,16 @@ int main(void) {
     CHECK(ConvertStringToXmlString("<&>", escaped, sizeof escaped) == 1 && strcmp(escaped, "&lt;&amp;&gt;") == 0);
     CHECK(ConvertStringToJsonString(json, sizeof json) == 1 && strcmp(json, "a\\\"b") == 0);
   }
+  {
+    FILEMAPPING mapping;
+    memset(&mapping, 0, sizeof mapping);
+    GRIDPARM grid;
+    CHECK(sizeof grid == 32 && sizeof(COMMITOBJECTPARM) == 64);
+    CHECK(mapOpenTheFileMapping("/nonexistent/file", 10, 0, NULL) == 0);
+    CHECK(mapReadTheFileMapping(&mapping, 0, 1) == NULL);
+    mapCloseTheFileMapping(&mapping);
+    CHECK(mapGetFileLength(NULL) == 0.0);
+  }
   if (failures == 0) printf("c_api: all checks passed\n");
   return failures ? 1 : 0;
 }

@@ -12,6 +12,8 @@
 namespace kst::test {
 namespace {
 
+using namespace kst::rsc;
+
 RSCSEG Layer(const char* name, const char* key = "", int order = 9) {
   RSCSEG seg = {};
   std::strncpy(seg.Name, name, 31);

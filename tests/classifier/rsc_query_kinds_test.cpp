@@ -15,6 +15,8 @@
 namespace kst::test {
 namespace {
 
+using namespace kst::rsc;
+
 std::string Ansi(const std::string& utf8) { return Utf16ToAnsi(Utf8ToUtf16(utf8)); }
 
 TEST(RscQueryHeader, FieldsAndSetters) {
