@@ -83,8 +83,6 @@ TEST_P(RscForms, LoadsAndAnswers) {
   EXPECT_EQ(rscGetObjLocal(&rsc, 18), 1);
   EXPECT_EQ(rscGetObjSegment(&rsc, 18), 2);
   EXPECT_EQ(rscGetObjIdent(&rsc, 16), 1016);
-  // Sign parameters of a big-endian file are turned by the sign layouts.
-  if (!GetParam().bigEndian) EXPECT_EQ(Get32(rsc.GetTabRsc(16)->Par + 8), 0x000000FFu);
   EXPECT_EQ(rscGetServObjIncode(&rsc, 2), 3);
   // Semantics, value lists and defaults.
   EXPECT_STREQ(rscGetSemName(&rsc, 4), Ansi("Глубина").c_str());
@@ -121,34 +119,23 @@ INSTANTIATE_TEST_SUITE_P(Forms, RscForms,
                                            Form{"Koi8", false, true}, Form{"BigEndianKoi8", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Turns every 32-bit word of a block and remembers the functions seen.
-std::vector<int> g_turned;
-int TurnWords(int function, char* param, uint32_t length, bool) {
-  g_turned.push_back(function);
-  for (uint32_t at = 0; at + 4 <= length; at += 4) rsc::Turn32(param + at);
-  return int(length);
-}
-
-TEST(RscFile, SignBlocksOfABigEndianFileGoToTheTurnerWithinTheirRecords) {
+TEST(RscFile, SignBlocksOfABigEndianFileAreTurnedWithinTheirRecords) {
   ScratchDir dir("rsc_turner");
   RscFileSpec desc = SmallClassifier();
   desc.bigEndian = true;
-  desc.kinds[18].printFunction = 142;
-  desc.kinds[18].printParams = {7, 8};
+  desc.kinds[18].printFunction = 128;
+  desc.kinds[18].printParams = {0x00ABCDEF, 300};
   std::string path = dir.file("big.rsc");
   Write(path, desc.Build());
-  g_turned.clear();
-  InstallRscParamTurner(TurnWords);
   TMapRsc rsc;
   ASSERT_EQ(rsc.OpenRsc(U(path).c_str(), 0), 1) << rsc.Error();
-  InstallRscParamTurner(nullptr);
-  EXPECT_EQ(Get32(rsc.GetTabRsc(16)->Par + 8), 0x000000FFu);
-  EXPECT_EQ(Get32(rsc.GetTabRsc(16)->Par + 12), 1000u);
-  EXPECT_EQ(Get32(rsc.GetTabRsc(19)->Prn + 12), 8u);
-  EXPECT_EQ(rscGetObjFunction(&rsc, 19), 142);
-  // One block per screen sign with parameters and one per print sign.
-  EXPECT_EQ(std::count(g_turned.begin(), g_turned.end(), 143), 1);
-  EXPECT_EQ(std::count(g_turned.begin(), g_turned.end(), 142), 2);
+  // Line signs {colour, thickness} read as written, on screen and in print.
+  EXPECT_EQ(Get32(rsc.GetTabRsc(17)->Par + 8), 0x00808080u);
+  EXPECT_EQ(Get32(rsc.GetTabRsc(17)->Par + 12), 500u);
+  EXPECT_EQ(Get32(rsc.GetTabRsc(15)->Par + 8), 0xF0000000u);
+  EXPECT_EQ(Get32(rsc.GetTabRsc(19)->Prn + 8), 0x00ABCDEFu);
+  EXPECT_EQ(Get32(rsc.GetTabRsc(19)->Prn + 12), 300u);
+  EXPECT_EQ(rscGetObjFunction(&rsc, 19), 128);
 }
 
 TEST(RscFile, RefusalsGiveTheirCodes) {
