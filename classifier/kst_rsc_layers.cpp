@@ -188,10 +188,10 @@ int rscAppendSegment(TMapRsc* rsc, const RSCSEGMENT* segment) {
 }
 
 int rscDeleteSegment(TMapRsc* rsc, int layer) {
-  if (!Writable(rsc) || !rsc->GetAddrSeg() || layer == 0) return 0;
-  int position = LayerPosition(rsc, layer);
-  if (position < 0) return 0;
+  if (!Writable(rsc) || !rsc->GetAddrSeg()) return 0;
   rsc->Error(0);
+  int position = layer == 0 ? -1 : LayerPosition(rsc, layer);
+  if (position < 0) return 0;
 
   RSCHEAD& h = *rsc->GetRscId();
   char* seg = rsc->GetAddrSeg();

@@ -9,6 +9,7 @@
 #include "classifier/kst_rsc_bytes.h"
 #include "classifier/kst_rsc_query.h"
 #include "classifier/rsc_query_fixture.h"
+#include "classifier/rsc_signs.h"
 #include "foundation/kst_catalogue.h"
 #include "platform/kst_text.h"
 
@@ -220,7 +221,7 @@ TEST(RscQuerySigns, EffectiveSignsAndTemplates) {
   EXPECT_EQ(rsc->GetPrnLength(kLine), 0);
   TABLETEMPLATE table = {};
   EXPECT_EQ(rsc->GetTemplateTable(kTemplate, &table), 1);
-  EXPECT_EQ(Get32(reinterpret_cast<const char*>(table.Bytes)), 101u);
+  EXPECT_EQ(table.Words[0], 101);
   EXPECT_EQ(rsc->GetTemplateTable(kLine, &table), 0);
   rsc->DeleteTabPrn(kLabel);
   EXPECT_EQ(rsc->GetTabPrn(kLabel), nullptr);
