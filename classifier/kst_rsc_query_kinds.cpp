@@ -7,6 +7,7 @@
 
 #include "classifier/kst_rsc_query.h"
 #include "classifier/kst_rsc_query_util.h"
+#include "classifier/rsc_sign_size.h"
 #include "classifier/rsc_signs.h"
 #include "foundation/kst_catalogue.h"
 #include "platform/kst_system.h"
@@ -211,6 +212,9 @@ int TMapRsc::GetObjTopValue(int code) {
 
 int TMapRsc::GetDescribeObj(int code, RSCOBJECT* object) {
   return IsActive() ? rscGetDescribeObj(this, code, object) : 0;
+}
+int TMapRsc::GetImageSize(int code, IMAGESIZE* size, int print, const char* text) {
+  return rscGetImageSize(this, code, size, text ? int(std::strlen(text)) : 0, text, print);
 }
 int TMapRsc::GetElementbyName(const char* name, int kind) { return rscGetElementbyName(this, name, kind); }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct IMAGESIZE;
+
 namespace kst {
 
 struct RSCOBJECT;

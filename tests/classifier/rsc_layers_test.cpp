@@ -277,3 +277,35 @@ TEST(RscKindSemantics, ObligatoryPossibleAndLimiting) {
 
 }  // namespace
 }  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+using namespace kst::rsc;
+
+TEST(RscKindEdits, DeletingKindsDropsTheirDefaultsAndRelations) {
+  RscFileSpec spec = QueryClassifier();
+  spec.kinds[kPoint - 1].relations = {{1000 + kLabel, 9, 0, 0, 0}, {1000 + kArea, 4, 0, 0, 0}};
+  OpenedRsc rsc(spec);
+  ASSERT_TRUE(rsc.ok());
+  EXPECT_EQ(rscDeleteObject(rsc.get(), 5), 0);          // service kinds stay
+  EXPECT_EQ(rscDeleteObject(rsc.get(), kSeriesA1), 0);  // series go as a whole
+  EXPECT_FLOAT_EQ(rsc->GetDefDef(kArea, 4), 2.0f);
+  EXPECT_EQ(rscDeleteObject(rsc.get(), kArea), kArea);
+  EXPECT_FLOAT_EQ(rsc->GetDefDef(kArea, 4), 1.0f);  // the common record is left
+  EXPECT_EQ(rsc->GetObjExcode(kArea), 0);
+  EXPECT_EQ(rscDeleteObject(rsc.get(), kLabel), kLabel);
+  // The point's relation to the label is gone, the other one stays.
+  const char* point = rsc->GetTabRsc(kPoint)->Obj;
+  EXPECT_EQ(uint8_t(point[90]), 1);
+  EXPECT_EQ(Get32(point + 96), uint32_t(1000 + kArea));
+  EXPECT_EQ(rscDeleteSeria(rsc.get(), 500, 0), 1);
+  EXPECT_EQ(rsc->GetObjNumber(500, 0), 0);
+  EXPECT_EQ(rsc->GetTabRsc(kSeriesA3)->Pos, nullptr);
+  EXPECT_EQ(rscSetObjSegment(rsc.get(), kLine, 1), 1);  // unchanged
+  EXPECT_EQ(rscSetObjSegment(rsc.get(), kLine, 3), 3);
+  EXPECT_EQ(rsc->GetObjSegment(kLine), 3);
+}
+
+}  // namespace
+}  // namespace kst::test
