@@ -378,6 +378,8 @@ class KST_EXPORT TMapRsc {
   int MakeTab();
   void StoreNames(const char16_t* path);
   char* Find3DPlace(int library) const;
+  char* SemField(uint32_t code, char* RSCSEMADDR::*field, bool open) const;
+  int SetSemField(uint32_t code, char* RSCSEMADDR::*field, char* value, bool open);
 
   // Index and side tables.
   RSCOBJINDEX* index_ = nullptr;
