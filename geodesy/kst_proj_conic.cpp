@@ -125,12 +125,25 @@ void TTranslate::InitConicalEquidistant() {
     n = (r1 - r2) / (M2 - M1);
     G = (r1 * M2 - r2 * M1) / (r1 - r2);
   }
+  if (n == 0) {
+    // Parallels placed symmetrically about the equator open the cone into
+    // the cylinder of their radius: G holds that radius, rho0 the origin's arc.
+    constants_[kEqdN] = 0;
+    constants_[kEqdG] = r1;
+    constants_[kEqdRho0] = ArcLength(mainPointParallel_);
+    return;
+  }
   constants_[kEqdN] = n;
   constants_[kEqdG] = G;
   constants_[kEqdRho0] = G - ArcLength(mainPointParallel_);
 }
 
 void TTranslate::BL2XY_ConicalEquidistant(double B, double L, double& X, double& Y) {
+  if (constants_[kEqdN] == 0) {
+    X = ArcLength(B) - constants_[kEqdRho0] + falseNorthing_;
+    Y = constants_[kEqdG] * (L - axisMeridian_) + falseEasting_;
+    return;
+  }
   double theta = constants_[kEqdN] * (L - axisMeridian_);
   double rho = constants_[kEqdG] - ArcLength(B);
   X = constants_[kEqdRho0] - rho * std::cos(theta) + falseNorthing_;
@@ -139,12 +152,18 @@ void TTranslate::BL2XY_ConicalEquidistant(double B, double L, double& X, double&
 
 void TTranslate::XY2BL_ConicalEquidistant(double X, double Y, double& B, double& L) {
   double n = constants_[kEqdN], s = Sign(n);
+  auto arc = [this](double b) { return ArcLength(b); };
+  if (n == 0) {
+    L = (Y - falseEasting_) / constants_[kEqdG] + axisMeridian_;
+    B = BisectSignedLatitude(arc, X - falseNorthing_ + constants_[kEqdRho0], 30);
+    return;
+  }
   double d = constants_[kEqdRho0] - (X - falseNorthing_), y = Y - falseEasting_;
   double theta = std::atan2(s * y, s * d);
   double rho = s * std::sqrt(d * d + y * y);
   L = theta / n + axisMeridian_;
   // The arc is odd in B: southern points are found through their mirror.
-  B = BisectSignedLatitude([this](double b) { return ArcLength(b); }, constants_[kEqdG] - rho, 30);
+  B = BisectSignedLatitude(arc, constants_[kEqdG] - rho, 30);
 }
 
 // ---- Conical equal-area ----

@@ -323,7 +323,9 @@ void TTranslate::InitConicalOrthomorphic() {
   double K = r1 * std::pow(u1, n) / n;
   constants_[kCoN] = n;
   constants_[kCoK] = K;
-  constants_[kCoRho0] = K / std::pow(ConformalFactor(e_, mainPointParallel_), n);
+  // The origin latitude is mirrored with the parallels, so that it lies at
+  // the false origin in either hemisphere.
+  constants_[kCoRho0] = K / std::pow(ConformalFactor(e_, hemisphere_ * mainPointParallel_), n);
   constants_[kCoQuarter] = kHalfPi / n;
 }
 

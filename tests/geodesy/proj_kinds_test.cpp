@@ -85,6 +85,7 @@ const RoundTrip kRoundTrips[] = {
     {"Lambert conformal conic, tangent", {2, 9, 50, 50, 10, 50}, {0, 85, 170}},
     {"conical equidistant", {20, 9, 40, 60, 30, 45, 100000, 50000}, {-60, 85, 150}},
     {"conical equidistant, south", {20, 1, -20, -50, 30, -30}, {-85, 40, 150}},
+    {"conical equidistant, parallels about the equator", {20, 9, 30, -30, 30, 10}, {-85, 85, 179}},
     {"conical equal-area", {21, 9, 29.5, 45.5, -96, 23}, {-60, 85, 150}},
     {"conical equal-area, south", {21, 9, -20, -40, 25, -30, 1000000, 1000000}, {-85, 40, 150}},
     // The arc series (to e^6) and the footpoint series (to e1^4) of Bonne
