@@ -12,7 +12,7 @@ namespace kst {
 using namespace proj;
 
 namespace {
-enum { kStHalfE, kStChi0, kStSinChi0, kStCosChi0, kStW };
+enum { kStHalfE, kStChi0, kStSinChi0, kStCosChi0, kStW, kStWOverCos };
 enum { kDsHalfE, kDsN, kDsC, kDsSinChi0, kDsChi0, kDsCosChi0, kDsTwoRk0, kDsG, kDsH };
 enum { kPolarK };
 enum { kGnSin0, kGnCos0, kGnLimit, kGnLimit2 };
@@ -37,6 +37,12 @@ void TTranslate::InitStereographic() {
   c[kStSinChi0] = std::sin(chi0);
   c[kStCosChi0] = std::cos(chi0);
   c[kStW] = 2 * a_ * scaleFactor_ * ParallelCurvatureRadius(mainPointParallel_);
+  // W / cos(chi0) through tau = tan(pi/4 + phi0/2) and T = tan(pi/4 + chi0/2):
+  // both cosines vanish at a polar origin, their quotient does not.
+  double s0 = std::sin(mainPointParallel_), tau = std::tan(kQuarterPi + mainPointParallel_ / 2);
+  double ratio = std::pow((1 + e_ * s0) / (1 - e_ * s0), e_ / 2);  // tau / T
+  double T = tau / ratio;
+  c[kStWOverCos] = 2 * a_ * scaleFactor_ * ratio * (1 + T * T) / ((1 + tau * tau) * std::sqrt(1 - e2_ * s0 * s0));
 }
 
 void TTranslate::BL2XY_Stereographic(double B, double L, double& X, double& Y) {
@@ -44,7 +50,7 @@ void TTranslate::BL2XY_Stereographic(double B, double L, double& X, double& Y) {
   double dl = L - axisMeridian_;
   double chi = ConformalLatitude(e_, B);
   double s0 = c[kStSinChi0], c0 = c[kStCosChi0];
-  double A = c[kStW] / (c0 * (1 + s0 * std::sin(chi) + c0 * std::cos(chi) * std::cos(dl)));
+  double A = c[kStWOverCos] / (1 + s0 * std::sin(chi) + c0 * std::cos(chi) * std::cos(dl));
   X = A * (c0 * std::sin(chi) - s0 * std::cos(chi) * std::cos(dl)) + falseNorthing_;
   Y = A * std::cos(chi) * std::sin(dl) + falseEasting_;
 }
@@ -59,7 +65,7 @@ void TTranslate::XY2BL_Stereographic(double X, double Y, double& B, double& L) {
     return;
   }
   double s0 = c[kStSinChi0], c0 = c[kStCosChi0];
-  double ce = 2 * std::atan2(rho * c0, c[kStW]), sce = std::sin(ce), cce = std::cos(ce);
+  double ce = 2 * std::atan2(rho, c[kStWOverCos]), sce = std::sin(ce), cce = std::cos(ce);
   double chi = std::asin(cce * s0 + x * sce * c0 / rho);
   L = ToHalfTurn(axisMeridian_ + std::atan2(y * sce, rho * c0 * cce - x * s0 * sce));
   double t = std::tan(kQuarterPi + chi / 2), halfE = c[kStHalfE];

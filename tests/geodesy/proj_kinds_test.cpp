@@ -110,6 +110,8 @@ const RoundTrip kRoundTrips[] = {
     {"Lambert azimuthal equal-area, sphere, pole", {4, 45, 0, 0, 0, 90}, {-40, 89, 180}},
     {"stereographic", {5, 7, 0, 0, 5.38763888888889, 52.15616055555555, 155000, 463000, 0.9999079},
      {-20, 85, 120}},
+    {"stereographic, north pole", {5, 9, 0, 0, 0, 90, 2000000, 2000000, 0.994}, {0, 89, 180}},
+    {"stereographic, south pole", {5, 9, 0, 0, 20, -90, 2000000, 2000000, 0.994}, {-89, 0, 180}},
     {"double stereographic", {39, 7, 0, 0, 5.38763888888889, 52.15616055555555, 155000, 463000, 0.9999079},
      {30, 75, 40}},
     {"polar stereographic", {23, 9, 71, 0, -45, 0, 2000000, 2000000}, {0, 89, 180}},
@@ -146,12 +148,12 @@ TEST(ProjectionKinds, RoundTripOverTheirAreas) {
 }
 
 // The transverse cylindrical plane maps (B, L) and (-B, L) alike; it comes
-// back on the northern half for longitudes east of the axis.
+// back on the northern half, longitudes in [0, 2pi).
 TEST(ProjectionKinds, TransverseCylindricalRoundTripOnTheNorthernHalf) {
   TTranslate t = Make({31, 9});
   double worst = 0;
   for (double lat = 5; lat <= 85; lat += 5) {
-    for (double lon = 5; lon <= 175; lon += 10) {
+    for (double lon = -175; lon <= 175; lon += 10) {
       double X, Y, B, L;
       t.BL2XY(lat * kDeg, lon * kDeg, X, Y);
       t.XY2BL(X, Y, B, L);
@@ -234,6 +236,10 @@ TEST(ProjectionKinds, AgreeWithProj) {
        "+proj=stere +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 +y_0=463000 "
        "+ellps=bessel",
        {-20, 85, 120}},
+      {"stere north pole", {5, 9, 0, 0, 0, 90, 2000000, 2000000, 0.994},
+       "+proj=stere +lat_0=90 +k=0.994 +x_0=2000000 +y_0=2000000 +ellps=WGS84", {0, 89, 180}},
+      {"stere south pole", {5, 9, 0, 0, 20, -90, 2000000, 2000000, 0.994},
+       "+proj=stere +lat_0=-90 +lon_0=20 +k=0.994 +x_0=2000000 +y_0=2000000 +ellps=WGS84", {-89, 0, 180}},
       {"sterea", {39, 7, 0, 0, 5.38763888888889, 52.15616055555555, 155000, 463000, 0.9999079},
        "+proj=sterea +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 +y_0=463000 "
        "+ellps=bessel",
