@@ -10,7 +10,7 @@
 
 #include "geodesy/kst_translate.h"
 #include "proj_reference.h"
-#include "register_builder.h"
+#include "projection_system.h"
 
 namespace {
 
@@ -20,24 +20,8 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
 
 // Parameters of a system in degrees and metres.
-struct System {
-  int kind, ellipsoid;
-  double phi1 = 0, phi2 = 0, lam0 = 0, phi0 = 0, fe = 0, fn = 0, k0 = 1;
-};
-
-TTranslate Make(const System& s) {
-  MAPREGISTEREX reg = kst::test::Register(0, s.kind, s.ellipsoid);
-  reg.FirstMainParallel = s.phi1 * kDeg;
-  reg.SecondMainParallel = s.phi2 * kDeg;
-  reg.AxisMeridian = s.lam0 * kDeg;
-  reg.MainPointParallel = s.phi0 * kDeg;
-  reg.FalseEasting = s.fe;
-  reg.FalseNorthing = s.fn;
-  reg.ScaleFactor = s.k0;
-  TTranslate t;
-  EXPECT_EQ(t.SetProjection(&reg), 1) << "kind " << s.kind;
-  return t;
-}
+using kst::test::Make;
+using kst::test::System;
 
 // A grid of latitudes and longitude differences (degrees), optionally
 // limited to a circle about the origin.

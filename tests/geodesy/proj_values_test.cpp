@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "geodesy/kst_translate.h"
-#include "register_builder.h"
+#include "projection_system.h"
 
 namespace {
 
@@ -15,24 +15,8 @@ using kst::TTranslate;
 constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
 
-struct System {
-  int kind, ellipsoid;
-  double phi1 = 0, phi2 = 0, lam0 = 0, phi0 = 0, fe = 0, fn = 0, k0 = 1;
-};
-
-TTranslate Make(const System& s, ELLIPSOIDPARAM* ellipsoid = nullptr) {
-  MAPREGISTEREX reg = kst::test::Register(0, s.kind, s.ellipsoid);
-  reg.FirstMainParallel = s.phi1 * kDeg;
-  reg.SecondMainParallel = s.phi2 * kDeg;
-  reg.AxisMeridian = s.lam0 * kDeg;
-  reg.MainPointParallel = s.phi0 * kDeg;
-  reg.FalseEasting = s.fe;
-  reg.FalseNorthing = s.fn;
-  reg.ScaleFactor = s.k0;
-  TTranslate t;
-  t.SetProjection(&reg, nullptr, ellipsoid);
-  return t;
-}
+using kst::test::Make;
+using kst::test::System;
 
 MAPREGISTEREX Parameters(TTranslate& t) {
   MAPREGISTEREX reg{};
@@ -491,7 +475,8 @@ TEST(ProjectionKinds, BadInputGivesNumbersOrNaNsAndReturns) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   const double values[] = {kNaN, kInf, -kInf, 1e300, -1e300, 10, -10, 0};
   for (int kind = 1; kind <= 40; ++kind) {
-    if (kind >= 10 && kind <= 14) continue;
+    // 10..14 have no formulas; 32 is refused without its zone shifts.
+    if ((kind >= 10 && kind <= 14) || kind == 32) continue;
     for (System s : {System{kind, 9, 40, 60, 30, 45, 1000, 2000}, System{kind, 45, 0, 0, 0, 0},
                      System{kind, 9, -90, 90, 0, 90}}) {
       TTranslate t = Make(s);
