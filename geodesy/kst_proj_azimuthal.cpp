@@ -14,11 +14,10 @@ namespace {
 constexpr double kPoleLimit = 1.5707953267948966;  // pi/2 - 1e-6
 // Slots of the projection constants.
 enum { kMaeN1, kMaeP, kMaeE2Cos2, kMaeSin0, kMaeCos0, kMaeG, kMaeH };
-enum { kGuamSin0 = 10, kGuamCos0 = 11 };  // after the meridian series
+enum { kGuamSin0 = kBonneA + 1, kGuamCos0 };  // after the meridian series
 enum { kPostelMp, kPostelK };
 enum { kLaeaSin0, kLaeaCos0, kLaeaB2, kLaeaB4, kLaeaB6, kLaeaQp, kLaeaRq, kLaeaSinB1, kLaeaCosB1, kLaeaD,
        kLaeaA2Qp };
-constexpr int kM0 = 9, kC0 = 0;  // slots of the meridian series (conic file)
 }  // namespace
 
 void TTranslate::SetPolarAspect() {

@@ -14,8 +14,6 @@ namespace {
 enum { kConeN, kConeAF, kConeRho0 };           // Lambert conformal conic
 enum { kEqdN = 0, kEqdG = 1, kEqdRho0 = 2 };   // conical equidistant
 enum { kAeaN = 0, kAeaC = 1, kAeaRho0 = 2 };   // conical equal-area (rho0 in units of a)
-// Meridian series of Bonne and Guam: c0..c6, e1, k2..k8, M0, then Bonne's A.
-enum { kC0, kC2, kC4, kC6, kE1, kK2, kK4, kK6, kK8, kM0, kBonneA };
 }  // namespace
 
 // ---- Shared formulas ----

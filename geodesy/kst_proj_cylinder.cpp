@@ -268,17 +268,19 @@ void ttrInitTransverseCylindrical(TTranslate* t) {
 
 void ttrBL2XY_TransverseCylindrical(TTranslate* t, double B, double L, double* X, double* Y) {
   if (!t || !X || !Y) return;
+  double R = t->constants_[0];
   double arc = std::acos(Clamp1(std::cos(L) * std::cos(B)));
   double alpha = std::asin(Clamp1(std::cos(B) * std::sin(L) / std::sin(arc)));
-  *X = -kR31 * alpha;
-  *Y = kR31 * std::log(std::tan(arc / 2));
+  *X = -R * alpha;
+  *Y = R * std::log(std::tan(arc / 2));
 }
 
 void ttrXY2BL_TransverseCylindrical(TTranslate* t, double X, double Y, double* B, double* L) {
   if (!t || !B || !L) return;
-  double psi = std::atan(std::exp(Y / kR31));
-  double b = std::asin(Clamp1(std::sin(2 * psi) * std::cos(X / kR31)));
-  double g = std::tan(b) * std::tan(X / kR31);
+  double R = t->constants_[0];
+  double psi = std::atan(std::exp(Y / R));
+  double b = std::asin(Clamp1(std::sin(2 * psi) * std::cos(X / R)));
+  double g = std::tan(b) * std::tan(X / R);
   double l;
   if (g > 1) {
     l = kPi;

@@ -12,7 +12,7 @@ namespace kst {
 using namespace proj;
 
 namespace {
-enum { kStHalfE, kStChi0, kStSinChi0, kStCosChi0, kStW, kStWOverCos };
+enum { kStHalfE, kStSinChi0, kStCosChi0, kStWOverCos };
 enum { kDsHalfE, kDsN, kDsC, kDsSinChi0, kDsChi0, kDsCosChi0, kDsTwoRk0, kDsG, kDsH };
 enum { kPolarK };
 enum { kGnSin0, kGnCos0, kGnLimit, kGnLimit2 };
@@ -33,12 +33,11 @@ void TTranslate::InitStereographic() {
   double* c = constants_;
   double chi0 = ConformalLatitude(e_, mainPointParallel_);
   c[kStHalfE] = e_ / 2;
-  c[kStChi0] = chi0;
   c[kStSinChi0] = std::sin(chi0);
   c[kStCosChi0] = std::cos(chi0);
-  c[kStW] = 2 * a_ * scaleFactor_ * ParallelCurvatureRadius(mainPointParallel_);
-  // W / cos(chi0) through tau = tan(pi/4 + phi0/2) and T = tan(pi/4 + chi0/2):
-  // both cosines vanish at a polar origin, their quotient does not.
+  // W = 2 a k0 m(phi0) over cos(chi0), through tau = tan(pi/4 + phi0/2) and
+  // T = tan(pi/4 + chi0/2): both cosines vanish at a polar origin, their
+  // quotient does not.
   double s0 = std::sin(mainPointParallel_), tau = std::tan(kQuarterPi + mainPointParallel_ / 2);
   double ratio = std::pow((1 + e_ * s0) / (1 - e_ * s0), e_ / 2);  // tau / T
   double T = tau / ratio;

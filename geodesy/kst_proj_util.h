@@ -14,6 +14,10 @@ constexpr double kTwoPi = 2 * kPi;
 constexpr double kNearPole = 1.5697963267948967;
 constexpr double k89Degrees = 1.5533430342749535;
 
+// Slots of the meridian-arc and footpoint series shared by the Bonne and
+// Guam kinds (c0..c6, e1, k2..k8, the arc M0 of the origin), then Bonne's A.
+enum MeridianSeriesSlot { kC0, kC2, kC4, kC6, kE1, kK2, kK4, kK6, kK8, kM0, kBonneA };
+
 inline double Clamp1(double v) { return v > 1 ? 1 : (v < -1 ? -1 : v); }
 inline double Sign(double v) { return v < 0 ? -1 : 1; }
 

@@ -11,7 +11,7 @@ using namespace proj;
 
 namespace {
 enum { kMwX, kMwY };                       // sqrt(2) R; 2 sqrt(2) R / pi
-enum { kKvK, kKvKR, kKvK23R, kKvRoot3 };   // k; k R; 2/3 k R; sqrt(3)/2
+enum { kKvKR, kKvK23R, kKvRoot3 };   // k R; 2/3 k R; sqrt(3)/2 (k the fourth root of 3)
 enum { kUrX, kUrC, kUrY };                 // 1.42469 R; 0.138175; 0.877383 R
 enum { kCeaK };
 enum { kEqcK };
@@ -73,7 +73,6 @@ void TTranslate::XY2BL_Mollweide(double X, double Y, double& B, double& L) {
 
 void TTranslate::InitKavrajsky() {
   double k = 1.3160740129524924;
-  constants_[kKvK] = k;
   constants_[kKvKR] = k * meanRadius_;
   constants_[kKvK23R] = 2.0 / 3.0 * k * meanRadius_;
   constants_[kKvRoot3] = 0.8660254037844386;
