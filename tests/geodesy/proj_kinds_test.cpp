@@ -171,6 +171,14 @@ const double kWgsF = 1 / 298.257223563;
 
 TEST(ProjectionKinds, AgreeWithProj) {
   const std::string wgsR = MeanRadius(6378137, kWgsF);
+  // The polar stereographic kind is the sphere of the Krassowsky mean
+  // radius of curvature at its parallel, whatever the ellipsoid.
+  auto krassowskyRadius = [](double phiDeg) {
+    double s = std::sin(phiDeg * kDeg), w = std::sqrt(1 - 0.006693422 * s * s);
+    char text[64];
+    std::snprintf(text, sizeof text, " +R=%.10f", std::sqrt(6378245.0 / w * 6335552.71459561 / (w * w * w)));
+    return std::string(text);
+  };
   const std::vector<Reference> cases = {
       {"lcc", {22, 9, 33, 45, -96, 23, 500000, 200000},
        "+proj=lcc +lat_1=33 +lat_2=45 +lat_0=23 +lon_0=-96 +x_0=500000 +y_0=200000 +ellps=WGS84", {-10, 80, 150}},
@@ -228,6 +236,11 @@ TEST(ProjectionKinds, AgreeWithProj) {
        "+proj=sterea +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 +y_0=463000 "
        "+ellps=bessel",
        {30, 75, 40}},
+      {"polar stere", {23, 9, 71, 0, -45, 0, 2000000, 2000000},
+       "+proj=stere +lat_0=90 +lat_ts=71 +lon_0=-45 +x_0=2000000 +y_0=2000000" + krassowskyRadius(71), {0, 89, 180}},
+      {"polar stere south", {23, 1, -71, 0, 100, 0, 2000000, 2000000},
+       "+proj=stere +lat_0=-90 +lat_ts=-71 +lon_0=100 +x_0=2000000 +y_0=2000000" + krassowskyRadius(71),
+       {-89, 0, 180}},
       {"gnom", {15, 9, 0, 0, 20, 40}, "+proj=gnom +lat_0=40 +lon_0=20 +R=6378137", {-20, 85, 60, 5, 55}},
       {"merc", {35, 9, 0, 0, 30, 0, 1000, 2000, 0.9996},
        "+proj=merc +lon_0=30 +k=0.9996 +x_0=1000 +y_0=2000 +ellps=WGS84", {-85, 85, 179}},
@@ -253,6 +266,29 @@ TEST(ProjectionKinds, AgreeWithProj) {
     EXPECT_LE(worst, c.tolerance) << c.name;
     std::printf("%-18s against PROJ %.3g m\n", c.name, worst);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Postel's projection with the pole kept true is the north-polar azimuthal
+// equidistant projection with the axis meridian along -Y: X = -E, Y = N of
+// PROJ's. Its two-term meridian arc differs from PROJ's full arc by 540 m at
+// most from 80 S to the pole.
+TEST(ProjectionKinds, PostelIsThePolarEquidistantProjectionOnTheTwoTermArc) {
+  Proj proj("+proj=aeqd +lat_0=90 +lon_0=40 +ellps=WGS84");
+  ASSERT_TRUE(proj.valid());
+  TTranslate t = Make({6, 9, 90, 0, 40});
+  double worst = 0;
+  ForEachPoint({6, 9, 90, 0, 40}, {-80, 89, 180}, [&](double B, double L) {
+    double X, Y, north, east;
+    t.BL2XY(B, L, X, Y);
+    ASSERT_TRUE(proj.Forward(B, L, north, east));
+    worst = std::fmax(worst, std::hypot(X + east, Y - north));
+  });
+  std::printf("Postel against PROJ's polar aeqd %.3g m\n", worst);
+  EXPECT_LE(worst, 600);
 }
 
 }  // namespace
