@@ -268,9 +268,6 @@ TEST(ProjectionKinds, AgreeWithProj) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // Postel's projection with the pole kept true is the north-polar azimuthal
 // equidistant projection with the axis meridian along -Y: X = -E, Y = N of
