@@ -268,7 +268,6 @@ TEST(ProjectionKinds, AgreeWithProj) {
   }
 }
 
-
 // Postel's projection with the pole kept true is the north-polar azimuthal
 // equidistant projection with the axis meridian along -Y: X = -E, Y = N of
 // PROJ's. Its two-term meridian arc differs from PROJ's full arc by 540 m at
