@@ -24,8 +24,11 @@
 #include "mapapi/utility.h"
 
 /* Foundation: XML and memory streams */
+#include "mapapi/xml.h"
 
 /* Foundation: ini profiles, logs, pools and folders */
+#include "mapapi/parms.h"
+#include "mapapi/filemapping.h"
 
 /* Coordinate systems and geodesy */
 #include "mapapi/geodesy.h"

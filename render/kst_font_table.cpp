@@ -38,14 +38,11 @@ char16_t UpperWide(char16_t c) {
   return c;
 }
 
+// Face names are 8-bit texts of the ANSI code page, at most 31 characters.
 bool SameNameIgnoringCase(const char* a, const char* b, bool sameLength) {
-  size_t la = strnlen(a, 31), lb = strnlen(b, 1024);
-  if (sameLength && la != lb) return false;
-  if (!sameLength) lb = std::min<size_t>(lb, 31);
-  if (la != lb) return false;
-  for (size_t i = 0; i < la; ++i)
-    if (Upper1251(static_cast<unsigned char>(a[i])) != Upper1251(static_cast<unsigned char>(b[i]))) return false;
-  return true;
+  std::string_view stored(a, strnlen(a, 31));
+  std::string_view given(b, strnlen(b, sameLength ? 1024 : 31));
+  return stored.size() == given.size() && CompareNoCase(stored, given) == 0;
 }
 
 int WidthFactor(double value, int kind) {

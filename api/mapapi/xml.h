@@ -1,0 +1,36 @@
+/* Escaping of texts for XML and JSON. */
+#ifndef MAPAPI_XML_H
+#define MAPAPI_XML_H
+
+#include "../kstdefs.h"
+
+KST_BEGIN_DECLS
+
+/* Copies source into target (size in bytes) escaped for XML: the double
+   quote, '&', the apostrophe, '<' and '>' become entities (an "&amp;" already
+   in the source, in any letter case, is written once as "&amp;"); CR LF, a CR
+   alone and an LF alone become one blank. Returns 1; 0 for a null pointer or
+   a size below 1, and 0 when the target is too small: it then holds the
+   escaped text as far as it fitted (never a part of a character). */
+KST_API int ConvertStringToXmlString(const char* source, char* target, int size);
+
+/* Copies source into target replacing "&amp;", "&quot;", "&gt;", "&lt;" and
+   "&apos;" (any letter case) by their characters; other '&' stay. Copies at
+   most size - 1 characters and always terminates. Returns 1; 0 for a size
+   below 1, a null target or a null or empty source (the target is then
+   empty). The 8-bit form's size is in bytes, the UTF-16 form's in
+   characters. */
+KST_API int ConvertFromXmlToString(const char* source, char* target, int size);
+KST_API int ConvertFromXmlToStringUn(const WCHAR* source, WCHAR* target, int size);
+
+/* Escapes a text in place for use inside a JSON string: the double quote and
+   the backslash get a backslash before them, control characters become \b,
+   \f, \n, \r, \t or \u00XX. size is the buffer's size (bytes for both forms).
+   Returns 1; 0 for a null text, a text not terminated within size, or when
+   the escaped text does not fit (the text is then left unchanged). */
+KST_API int ConvertStringToJsonString(char* text, int size);
+KST_API int ConvertStringToJsonStringUn(WCHAR* text, int size);
+
+KST_END_DECLS
+
+#endif /* MAPAPI_XML_H */

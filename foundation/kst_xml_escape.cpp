@@ -1,0 +1,172 @@
+// Escaping and unescaping of texts for XML, and escaping for JSON strings.
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "foundation/kst_guard.h"
+#include "foundation/kst_xml_scan.h"
+#include "mapapi/xml.h"
+#include "platform/kst_text.h"
+
+
+namespace {
+
+struct Entity {
+  std::string_view text;
+  char character;
+};
+constexpr Entity kEntities[] = {
+    {"&amp;", '&'}, {"&quot;", '"'}, {"&gt;", '>'}, {"&lt;", '<'}, {"&apos;", '\''}};
+
+template <class C>
+bool StartsWithNoCase(const C* text, std::string_view pattern) {
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (text[i] == 0) return false;
+    C c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<C>(c + 32);
+    if (c != static_cast<C>(pattern[i])) return false;
+  }
+  return true;
+}
+
+// Length of text without an incomplete UTF-8 sequence at its end.
+size_t WholeUtf8(const char* text, size_t length) {
+  size_t lead = length;
+  while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return length;
+  unsigned char c = static_cast<unsigned char>(text[lead - 1]);
+  size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  return length - (lead - 1) >= need ? length : lead - 1;
+}
+
+int EscapeXml(const char* source, char* target, int size) {
+  int used = 0;
+  bool complete = true;
+  for (const char* p = source; *p;) {
+    std::string_view item;
+    char single[1] = {*p};
+    int consumed = 1;
+    int need;
+    switch (*p) {
+      case '"': item = "&quot;"; break;
+      case '\'': item = "&apos;"; break;
+      case '<': item = "&lt;"; break;
+      case '>': item = "&gt;"; break;
+      case '&':
+        item = "&amp;";
+        if (StartsWithNoCase(p, "&amp;")) consumed = 5;
+        break;
+      case '\r':
+      case '\n':
+        item = " ";
+        if (p[0] == '\r' && p[1] == '\n') consumed = 2;
+        break;
+      default: item = std::string_view(single, 1); break;
+    }
+    if (item.size() > 1) need = static_cast<int>(item.size()) + 2;
+    else need = (*p == '\r' || *p == '\n') ? 4 : 2;
+    if (size - used < need) {
+      complete = false;
+      break;
+    }
+    std::memcpy(target + used, item.data(), item.size());
+    used += static_cast<int>(item.size());
+    p += consumed;
+  }
+  if (!complete) used = static_cast<int>(WholeUtf8(target, static_cast<size_t>(used)));
+  target[used] = 0;
+  return complete ? 1 : 0;
+}
+
+template <class C>
+int UnescapeXml(const C* source, C* target, int size) {
+  int out = 0;
+  const C* p = source;
+  while (*p && out < size - 1) {
+    C c = *p;
+    size_t consumed = 1;
+    if (c == '&') {
+      for (const Entity& e : kEntities)
+        if (StartsWithNoCase(p, e.text)) {
+          c = static_cast<C>(e.character);
+          consumed = e.text.size();
+          break;
+        }
+    }
+    target[out++] = c;
+    p += consumed;
+  }
+  target[out] = 0;
+  return 1;
+}
+
+// The JSON form of one character, appended to out.
+template <class S, class C>
+void AppendJson(S& out, C c) {
+  static const char kHex[] = "0123456789abcdef";
+  auto put = [&](std::string_view s) {
+    for (char ch : s) out.push_back(static_cast<C>(ch));
+  };
+  switch (c) {
+    case '"': put("\\\""); return;
+    case '\\': put("\\\\"); return;
+    case '\b': put("\\b"); return;
+    case '\f': put("\\f"); return;
+    case '\n': put("\\n"); return;
+    case '\r': put("\\r"); return;
+    case '\t': put("\\t"); return;
+    default: break;
+  }
+  if (static_cast<std::make_unsigned_t<C>>(c) < 0x20) {
+    unsigned v = static_cast<unsigned>(c);
+    char code[7] = {'\\', 'u', '0', '0', kHex[(v >> 4) & 15], kHex[v & 15], 0};
+    put(code);
+    return;
+  }
+  out.push_back(c);
+}
+
+// Escapes text in place within capacity characters (terminator included).
+template <class C>
+int EscapeJson(C* text, size_t capacity) {
+  size_t length = 0;
+  while (length < capacity && text[length]) ++length;
+  if (length == capacity) return 0;
+  std::basic_string<C> escaped;
+  escaped.reserve(length + 8);
+  for (size_t i = 0; i < length; ++i) AppendJson(escaped, text[i]);
+  if (escaped.size() + 1 > capacity) return 0;
+  std::memcpy(text, escaped.c_str(), (escaped.size() + 1) * sizeof(C));
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+KST_API int ConvertStringToXmlString(const char* source, char* target, int size) {
+  return KST_TRY(0, source && target && size >= 1, EscapeXml(source, target, size));
+}
+
+KST_API int ConvertFromXmlToString(const char* source, char* target, int size) {
+  if (size < 1 || !target) return 0;
+  target[0] = 0;
+  return KST_TRY(0, source && *source, UnescapeXml(source, target, size));
+}
+
+KST_API int ConvertFromXmlToStringUn(const WCHAR* source, WCHAR* target, int size) {
+  if (size < 1 || !target) return 0;
+  target[0] = 0;
+  return KST_TRY(0, source && *source, UnescapeXml(source, target, size));
+}
+
+KST_API int ConvertStringToJsonString(char* text, int size) {
+  return KST_TRY(0, text && size >= 1, EscapeJson(text, static_cast<size_t>(size)));
+}
+
+KST_API int ConvertStringToJsonStringUn(WCHAR* text, int size) {
+  return KST_TRY(0, text && size >= 2, EscapeJson(text, static_cast<size_t>(size) / sizeof(WCHAR)));
+}
+
+}  // extern "C"
