@@ -43,11 +43,10 @@ void UtmZone(TTranslate& t, int zone) {
 
 int ZoneOfLongitude(double L) {
   if (!std::isfinite(L)) return 1;
-  double l = L - kTwoPi * std::trunc(L / kTwoPi);
+  double l = std::fmod(L, kTwoPi);
   if (l < 0) l += kTwoPi;
-  int i = static_cast<int>(l * 30 / kPi);
-  if (i > 59) i = 59;
-  return i + 1;
+  double i = std::floor(l * 30 / kPi);
+  return i >= 59 ? 60 : static_cast<int>(i) + 1;
 }
 
 int Geo42ToPlaneByOwnZone(double* b, double* l) {

@@ -426,3 +426,50 @@ TEST(DefaultDatum, ByEllipsoidAndCoordinateSystem) {
   }
   EXPECT_EQ(mapGetDefaultDatumParam(1, 9, nullptr), 0);
 }
+
+TEST(DatumFuzz, ArbitraryNumbersNeverMisbehave) {
+  // Under the sanitizers: every step, rule and fixed transformation on
+  // values of any kind ends without undefined behaviour.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0, 1.5707963267948966, -1.5707963267948966, 3.3, -7, 20, 1e300, -1e300, nan, inf, -inf};
+  DATUMPARAM sgs;
+  kst::GetDefaultDatumParam(1, 1, &sgs);
+  const DATUMPARAM datums[] = {kSk42, sgs, {23.57, -140.95, -79.8, 0, 0, 0, 0, 3, 0}, {1e300, nan, inf, 0, 0, 0, 0, 7, 0},
+                               {nan, nan, nan, nan, nan, nan, nan, 3, 0}};
+  TTranslate wgs;
+  int mode0 = -3;
+  for (const DATUMPARAM& datum : datums) {
+    TTranslate t = Geographic(1, datum);
+    TTranslateRule rule;
+    t.SetTranslateRule(rule, wgs);
+    for (double b : values) {
+      for (double l : values) {
+        for (double h : {0.0, nan, 1e300, double(kst::kNoHeight)}) {
+          double B = b, L = l, H = h;
+          t.GeoToGeoWGS84(B, L, H);
+          t.GeoWGS84ToGeo(B, L, H);
+          t.GeoToGeoWGS84(B, L);
+          t.BL2BL(B, L, H, wgs);
+          rule.BL2BL(B, L, H);
+          rule.BL2BL(B, L);
+          double X, Y, Z, B2, L2, H2;
+          t.BL2XYZ(b, l, h, X, Y, Z);
+          t.XYZ2BL(X, Y, Z, B2, L2, H2);
+          for (int mode = 0; mode <= 9; ++mode) kst::ttrBL2BL7(b, l, h, &B2, &L2, &H2, mode);
+          kst::ttrBL422BLNAHRWAN(b, l, h, &B2, &L2, &H2);
+          kst::ttrBL422XYNAHRWAN(b, l, h, &X, &Y);
+          kst::ttrBLUTMNAD27CLARKE662BL42(b, l, &B2, &L2);
+          double pb = b, pl = l;
+          mapGeoWGS84ToPlane42(0, &pb, &pl);
+          pb = b, pl = l;
+          mapGeo42ToPlaneByOwnZone(&pb, &pl);
+          pb = b * 1e6, pl = l * 1e6;
+          mapPlaneToGeo42ByZone(0, &pb, &pl);
+          mapPlaneUTMToPlaneUTMByZone(mode0++ % 100, 61, &pb, &pl);
+          mapGetZoneByMeridian(l);
+        }
+      }
+    }
+  }
+  SUCCEED();
+}
