@@ -59,6 +59,22 @@ int Geo42ToPlaneByOwnZone(double* b, double* l) {
   return 1;
 }
 
+// Plane coordinates of one system to geodetic (x receives B, y L), and on
+// into the plane of another.
+int PlaneToGeo(TTranslate& t, double* x, double* y) {
+  double B = 0, L = 0;
+  t.XY2BL(*x, *y, B, L);
+  *x = B;
+  *y = L;
+  return 1;
+}
+
+int PlaneToPlane(TTranslate& from, TTranslate& to, double* x, double* y) {
+  PlaneToGeo(from, x, y);
+  to.BL2XY(*x, *y, *x, *y);
+  return 1;
+}
+
 int Geo42ToPlaneUtmNahrwan(double* b, double* l, double h) {
   double X = 0, Y = 0;
   if (!ttrBL422XYNAHRWAN(*b, *l, h, &X, &Y)) return 0;
@@ -123,10 +139,7 @@ KST_API int mapPlaneToPlaneByZone(int zoneFrom, int zoneTo, double* x, double* y
     kst::TTranslate from, to;
     kst::GaussKrugerZone(from, zoneFrom);
     kst::GaussKrugerZone(to, zoneTo);
-    double B = 0, L = 0;
-    from.XY2BL(*x, *y, B, L);
-    to.BL2XY(B, L, *x, *y);
-    return 1;
+    return kst::PlaneToPlane(from, to, x, y);
   }());
 }
 
@@ -139,11 +152,7 @@ KST_API int mapPlaneToGeo42ByZone(int zone, double* x, double* y) {
     if (zone > 60) zone = 60;
     kst::TTranslate t;
     kst::GaussKrugerZone(t, zone);
-    double B = 0, L = 0;
-    t.XY2BL(*x, *y, B, L);
-    *x = B;
-    *y = L;
-    return 1;
+    return kst::PlaneToGeo(t, x, y);
   }());
 }
 
@@ -157,11 +166,7 @@ KST_API int mapPlaneUTMToGeoWGS84ByZone(int zone, double* x, double* y) {
   return KST_TRY(0, x && y, [&] {
     kst::TTranslate t;
     kst::UtmZone(t, zone);
-    double B = 0, L = 0;
-    t.XY2BL(*x, *y, B, L);
-    *x = B;
-    *y = L;
-    return 1;
+    return kst::PlaneToGeo(t, x, y);
   }());
 }
 
@@ -170,9 +175,6 @@ KST_API int mapPlaneUTMToPlaneUTMByZone(int zoneFrom, int zoneTo, double* x, dou
     kst::TTranslate from, to;
     kst::UtmZone(from, zoneFrom);
     kst::UtmZone(to, zoneTo);
-    double B = 0, L = 0;
-    from.XY2BL(*x, *y, B, L);
-    to.BL2XY(B, L, *x, *y);
-    return 1;
+    return kst::PlaneToPlane(from, to, x, y);
   }());
 }
