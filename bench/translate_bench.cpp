@@ -1,7 +1,6 @@
 // Points per second of the zone projections (Gauss-Krüger zone 7, UTM zone
-// 37) and of the datum steps (seven parameters, Molodensky) against PROJ on
-// the same points, and calls per second of the inverse geodetic problem
-// against GeographicLib.
+// 37) against PROJ on the same points, and calls per second of the inverse
+// geodetic problem against GeographicLib.
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
