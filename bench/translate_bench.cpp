@@ -109,6 +109,36 @@ void BM_Proj_Inverse_GaussKruger(benchmark::State& s) { ProjGeneric(s, kProjGaus
 void BM_Proj_Forward_Utm(benchmark::State& s) { ProjGeneric(s, kProjUtm, PJ_FWD); }
 void BM_Proj_Inverse_Utm(benchmark::State& s) { ProjGeneric(s, kProjUtm, PJ_INV); }
 
+// The demonstration pair (226 samples of the great circle) and a short pair
+// (one chord).
+struct Pair { double b1, l1, b2, l2; };
+constexpr Pair kLong{52, -60, 50, 30};
+constexpr Pair kShort{55, 37, 55.3, 37.4};
+
+void InverseProblem(benchmark::State& state, Pair p) {
+  double azimuth = 0;
+  for (auto _ : state) {
+    double d = mapInversePositionComputation(0, p.b1 * kDeg, p.l1 * kDeg, p.b2 * kDeg, p.l2 * kDeg, &azimuth);
+    benchmark::DoNotOptimize(d);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void GeodesicInverse(benchmark::State& state, Pair p) {
+  const auto& g = GeographicLib::Geodesic::WGS84();
+  for (auto _ : state) {
+    double s12, a1, a2;
+    g.Inverse(p.b1, p.l1, p.b2, p.l2, s12, a1, a2);
+    benchmark::DoNotOptimize(s12);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Inverse_Long(benchmark::State& s) { InverseProblem(s, kLong); }
+void BM_Inverse_Short(benchmark::State& s) { InverseProblem(s, kShort); }
+void BM_Geodesic_Inverse_Long(benchmark::State& s) { GeodesicInverse(s, kLong); }
+void BM_Geodesic_Inverse_Short(benchmark::State& s) { GeodesicInverse(s, kShort); }
+
 // SK-42 to WGS 84 with heights: the differential seven-parameter step
 // against PROJ's geocentric Helmert pipeline, the Molodensky step against
 // PROJ's molodensky.
@@ -159,36 +189,6 @@ void BM_Proj_Datum_Helmert(benchmark::State& s) { ProjDatum(s, kProjHelmert); }
 void BM_Datum_Molodensky(benchmark::State& s) { DatumStep(s, kMolodenskySk42); }
 void BM_Proj_Datum_Molodensky(benchmark::State& s) { ProjDatum(s, kProjMolodensky); }
 
-// The demonstration pair (226 samples of the great circle) and a short pair
-// (one chord).
-struct Pair { double b1, l1, b2, l2; };
-constexpr Pair kLong{52, -60, 50, 30};
-constexpr Pair kShort{55, 37, 55.3, 37.4};
-
-void InverseProblem(benchmark::State& state, Pair p) {
-  double azimuth = 0;
-  for (auto _ : state) {
-    double d = mapInversePositionComputation(0, p.b1 * kDeg, p.l1 * kDeg, p.b2 * kDeg, p.l2 * kDeg, &azimuth);
-    benchmark::DoNotOptimize(d);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-void GeodesicInverse(benchmark::State& state, Pair p) {
-  const auto& g = GeographicLib::Geodesic::WGS84();
-  for (auto _ : state) {
-    double s12, a1, a2;
-    g.Inverse(p.b1, p.l1, p.b2, p.l2, s12, a1, a2);
-    benchmark::DoNotOptimize(s12);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-void BM_Inverse_Long(benchmark::State& s) { InverseProblem(s, kLong); }
-void BM_Inverse_Short(benchmark::State& s) { InverseProblem(s, kShort); }
-void BM_Geodesic_Inverse_Long(benchmark::State& s) { GeodesicInverse(s, kLong); }
-void BM_Geodesic_Inverse_Short(benchmark::State& s) { GeodesicInverse(s, kShort); }
-
 BENCHMARK(BM_BL2XY_GaussKruger);
 BENCHMARK(BM_Proj_Forward_GaussKruger);
 BENCHMARK(BM_XY2BL_GaussKruger);
@@ -197,14 +197,14 @@ BENCHMARK(BM_BL2XY_Utm);
 BENCHMARK(BM_Proj_Forward_Utm);
 BENCHMARK(BM_XY2BL_Utm);
 BENCHMARK(BM_Proj_Inverse_Utm);
-BENCHMARK(BM_Datum_SevenParameters);
-BENCHMARK(BM_Proj_Datum_Helmert);
-BENCHMARK(BM_Datum_Molodensky);
-BENCHMARK(BM_Proj_Datum_Molodensky);
 BENCHMARK(BM_Inverse_Long);
 BENCHMARK(BM_Geodesic_Inverse_Long);
 BENCHMARK(BM_Inverse_Short);
 BENCHMARK(BM_Geodesic_Inverse_Short);
+BENCHMARK(BM_Datum_SevenParameters);
+BENCHMARK(BM_Proj_Datum_Helmert);
+BENCHMARK(BM_Datum_Molodensky);
+BENCHMARK(BM_Proj_Datum_Molodensky);
 
 }  // namespace
 
