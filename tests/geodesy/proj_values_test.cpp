@@ -369,7 +369,9 @@ TEST(WorldProjections, ValuesAtThePolesAndTheAxis) {
   for (auto c : cases) {
     TTranslate t = Make(c.s);
     Plane p = Forward(t, c.lat, c.lon);
-    if (!std::isnan(c.X)) EXPECT_NEAR(p.X, c.X, 1e-6) << c.name;
+    if (!std::isnan(c.X)) {
+      EXPECT_NEAR(p.X, c.X, 1e-6) << c.name;
+    }
     EXPECT_NEAR(p.Y, c.Y, 1e-6) << c.name;
   }
 }
