@@ -12,6 +12,7 @@
 
 #include "geodesy/kst_datum.h"
 #include "mapapi/datum.h"
+#include "proj_reference.h"
 #include "register_builder.h"
 
 using kst::TTranslate;
@@ -23,28 +24,7 @@ constexpr double kDeg = 0.017453292519943295;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kEarth = 6378137;
 
-class Proj {
- public:
-  explicit Proj(const std::string& definition) : ctx_(proj_context_create()) {
-    pj_ = proj_create(ctx_, definition.c_str());
-  }
-  ~Proj() {
-    if (pj_) proj_destroy(pj_);
-    proj_context_destroy(ctx_);
-  }
-  bool valid() const { return pj_ != nullptr; }
-  // Geodetic radians and height through the operation, forward or inverse.
-  void Trans(double& B, double& L, double& H, PJ_DIRECTION direction = PJ_FWD) {
-    PJ_COORD c = proj_trans(pj_, direction, proj_coord(L, B, H, 0));
-    L = c.lpz.lam;
-    B = c.lpz.phi;
-    H = c.lpz.z;
-  }
-
- private:
-  PJ_CONTEXT* ctx_;
-  PJ* pj_ = nullptr;
-};
+using kst::test::Proj;
 
 // Largest difference in metres (north, east, up) between two points.
 double Metres(double B1, double L1, double H1, double B2, double L2, double H2) {

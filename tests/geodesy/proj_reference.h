@@ -1,5 +1,6 @@
-// PROJ as the judge of the projection tests: one operation from a PROJ
-// definition, forward from radians to northing and easting in metres.
+// PROJ as the judge of the coordinate tests: one operation from a PROJ
+// definition, forward from radians to northing and easting in metres, or
+// through geodetic coordinates and heights.
 #ifndef KST_TESTS_GEODESY_PROJ_REFERENCE_H
 #define KST_TESTS_GEODESY_PROJ_REFERENCE_H
 
@@ -28,6 +29,13 @@ class Proj {
     return std::isfinite(X);
   }
   bool valid() const { return pj_ != nullptr; }
+  // Geodetic radians and height through the operation, forward or inverse.
+  void Trans(double& B, double& L, double& H, PJ_DIRECTION direction = PJ_FWD) {
+    PJ_COORD c = proj_trans(pj_, direction, proj_coord(L, B, H, 0));
+    L = c.lpz.lam;
+    B = c.lpz.phi;
+    H = c.lpz.z;
+  }
 
  private:
   PJ_CONTEXT* ctx_;
