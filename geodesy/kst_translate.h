@@ -218,9 +218,9 @@ class KST_EXPORT TTranslate {
   void XY2BL_MILLER(double X, double Y, double& B, double& L);
   void BL2XY_LATLON(double B, double L, double& X, double& Y) { BL2XY_LatLon(B, L, X, Y); }  // kind 33
   void XY2BL_LATLON(double X, double Y, double& B, double& L) { XY2BL_LatLon(X, Y, B, L); }
-  void BL2XY_BLANK(double B, double L, double& X, double& Y);  // kind 16
+  void BL2XY_BLANK(double B, double L, double& X, double& Y);  // kind 16, a fixed plane
   void XY2BL_BLANK(double X, double Y, double& B, double& L);
-  void BL2XY_GLOBE(double B, double L, double& X, double& Y);  // kind 3
+  void BL2XY_GLOBE(double B, double L, double& X, double& Y);  // kind 3, a fixed plane
   void XY2BL_GLOBE(double X, double Y, double& B, double& L);
   // Conical orthomorphic projection on two parallels (no projection kind).
   void InitConicalOrthomorphic();
