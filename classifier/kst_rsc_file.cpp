@@ -547,10 +547,20 @@ int RscLoader::BindTab() {
     r.fnm_ = At(tab.Fnm.Offset);
     if (r.turned_)  // the head is needed before the tables are turned
       for (uint32_t at = 0; at < 40; at += 4) Turn32(r.fnm_ + at);
-    for (int s = 0; s < 8; ++s) end += Get32(r.fnm_ + 8 * s);
+    for (int s = 0; s < 5; ++s) end += Get32(r.fnm_ + 8 * s);
     if (r.turned_)
       for (uint32_t at = 0; at < 40; at += 4) Turn32(r.fnm_ + at);
     if (end > length) return kRscErrBad;
+    // Sections 6..8 are not turned in a big-endian file; those that do not
+    // fit the file are dropped.
+    for (int s = 5; s < 8; ++s) {
+      end += Get32(r.fnm_ + 8 * s);
+      if (end > length)
+        for (int k = s; k < 8; ++k) {
+          Put32(r.fnm_ + 8 * k, 0);
+          Put32(r.fnm_ + 8 * k + 4, 0);
+        }
+    }
   } else if (tab.Fnm.Offset) {
     tab.Fnm.Offset = 0;
     tab.Fnm.Count = 0;
@@ -629,8 +639,11 @@ void RscLoader::TerminateTexts() {
   for (uint32_t i = 0; i < h.Obj.Count; ++i) {
     char* rec = obj.Peek(96);
     if (!rec) break;
+    uint32_t len = Get32(rec);
     rec[16 + 31] = rec[48 + 31] = 0;
-    obj.Skip(Get32(rec));
+    // No more relations than the record holds.
+    rec[90] = char(std::min<uint32_t>(uint8_t(rec[90]), (len - 96) / 16));
+    obj.Skip(len);
   }
   RecordWalk seg(r.segTable_, h.Seg.Length);
   for (uint32_t i = 0; i < h.Seg.Count; ++i) {
@@ -639,12 +652,32 @@ void RscLoader::TerminateTexts() {
     rec[4 + 31] = rec[36 + 15] = 0;
     seg.Skip(Get32(rec));
   }
+  bool withKeys = uint64_t(h.Cls.Length) >= uint64_t(116) * h.Cls.Count;
   for (uint32_t i = 0; i < h.Sem.Count; ++i) {
     char* rec = r.sem_ + 84 * i;
     rec[8 + 31] = rec[40 + 15] = rec[56 + 7] = 0;
-    if (RSCSEMADDR& e = r.semTable_[i]; e.Cls)
-      for (uint32_t k = 0; k < Get32(rec + 72); ++k) e.Cls[36 * k + 35] = 0;
+    RSCSEMADDR& e = r.semTable_[i];
+    if (!e.Cls) continue;
+    uint32_t n = Get32(rec + 72);
+    for (uint32_t k = 0; k < n; ++k) e.Cls[36 * k + 35] = 0;
+    if (!withKeys) continue;
+    // Value-key records: the key, and the wide full name after it.
+    RecordWalk keys(e.Cls + 36 * n, uint32_t(r.cls_ + h.Cls.Length - (e.Cls + 36 * n)));
+    for (uint32_t k = 0; k < n; ++k) {
+      char* key = keys.Peek(80);
+      if (!key) break;
+      uint32_t len = Get32(key);
+      key[79] = 0;
+      if (len >= 82) key[len - 1] = key[len - 2] = 0;
+      keys.Skip(len);
+    }
   }
+  // Full-name records end with a wide NUL.
+  for (int s = 1; s <= 8; ++s)
+    FnmSections(r.fnm_).ForEach(s, [](char* rec) {
+      uint32_t len = Get32(rec);
+      rec[len - 1] = rec[len - 2] = 0;
+    });
   for (uint32_t i = 0; i < h.Pal.Count; ++i) r.pal_[1056 * i + 1055] = 0;
   for (uint32_t i = 0; i < h.Txt.Count; ++i) r.txt_[72 * i + 31] = r.txt_[72 * i + 63] = 0;
   for (uint32_t i = 0; r.iml_ && i < h.Iml.Count; ++i) r.iml_[120 * i + 79] = r.iml_[120 * i + 111] = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/kst_file.h"
+#include "render/kst_font_table.h"
 
 namespace kst {
 
@@ -133,6 +134,9 @@ int TRscList::GetRefCountForRSC(const TMapRsc* rsc) {
 }
 
 TRscList& RscList() {
+  // Classifiers still listed at the end of the process give their fonts
+  // back: the font table is made first so that it is destroyed last.
+  FontTable();
   static TRscList list;
   return list;
 }

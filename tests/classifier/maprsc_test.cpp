@@ -3,10 +3,12 @@
 // cycle of an open classifier.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
@@ -60,11 +62,11 @@ class RscForms : public ::testing::TestWithParam<Form> {};
 
 TEST_P(RscForms, LoadsAndAnswers) {
   ScratchDir dir("rsc_forms");
-  RscFileSpec spec = SmallClassifier();
-  spec.bigEndian = GetParam().bigEndian;
-  spec.koi8 = GetParam().koi8;
+  RscFileSpec desc = SmallClassifier();
+  desc.bigEndian = GetParam().bigEndian;
+  desc.koi8 = GetParam().koi8;
   std::string path = dir.file("small.rsc");
-  Write(path, spec.Build());
+  Write(path, desc.Build());
   TMapRsc rsc;
   ASSERT_EQ(rsc.OpenRsc(U(path).c_str(), 0), 1) << rsc.Error();
   EXPECT_EQ(rsc.Turned(), GetParam().bigEndian);
@@ -81,8 +83,6 @@ TEST_P(RscForms, LoadsAndAnswers) {
   EXPECT_EQ(rscGetObjLocal(&rsc, 18), 1);
   EXPECT_EQ(rscGetObjSegment(&rsc, 18), 2);
   EXPECT_EQ(rscGetObjIdent(&rsc, 16), 1016);
-  // Sign parameters of a big-endian file are turned by the sign layouts.
-  if (!GetParam().bigEndian) EXPECT_EQ(Get32(rsc.GetTabRsc(16)->Par + 8), 0x000000FFu);
   EXPECT_EQ(rscGetServObjIncode(&rsc, 2), 3);
   // Semantics, value lists and defaults.
   EXPECT_STREQ(rscGetSemName(&rsc, 4), Ansi("Глубина").c_str());
@@ -118,6 +118,25 @@ INSTANTIATE_TEST_SUITE_P(Forms, RscForms,
                          ::testing::Values(Form{"LittleEndian", false, false}, Form{"BigEndian", true, false},
                                            Form{"Koi8", false, true}, Form{"BigEndianKoi8", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RscFile, SignBlocksOfABigEndianFileAreTurnedWithinTheirRecords) {
+  ScratchDir dir("rsc_turner");
+  RscFileSpec desc = SmallClassifier();
+  desc.bigEndian = true;
+  desc.kinds[18].printFunction = 128;
+  desc.kinds[18].printParams = {0x00ABCDEF, 300};
+  std::string path = dir.file("big.rsc");
+  Write(path, desc.Build());
+  TMapRsc rsc;
+  ASSERT_EQ(rsc.OpenRsc(U(path).c_str(), 0), 1) << rsc.Error();
+  // Line signs {colour, thickness} read as written, on screen and in print.
+  EXPECT_EQ(Get32(rsc.GetTabRsc(17)->Par + 8), 0x00808080u);
+  EXPECT_EQ(Get32(rsc.GetTabRsc(17)->Par + 12), 500u);
+  EXPECT_EQ(Get32(rsc.GetTabRsc(15)->Par + 8), 0xF0000000u);
+  EXPECT_EQ(Get32(rsc.GetTabRsc(19)->Prn + 8), 0x00ABCDEFu);
+  EXPECT_EQ(Get32(rsc.GetTabRsc(19)->Prn + 12), 300u);
+  EXPECT_EQ(rscGetObjFunction(&rsc, 19), 128);
+}
 
 TEST(RscFile, RefusalsGiveTheirCodes) {
   ScratchDir dir("rsc_refusals");
@@ -186,14 +205,29 @@ TEST(RscFile, OptionalTablesOutOfPlaceAreDropped) {
   EXPECT_EQ(rsc.FullName(), 0);
 }
 
+TEST(RscFile, FieldsEndInsideTheirRecords) {
+  ScratchDir dir("rsc_fields");
+  std::vector<uint8_t> b = SmallClassifier().Build();
+  uint32_t at = ReadU32(b, kRscObj);
+  for (int i = 0; i < 15; ++i) at += ReadU32(b, at);  // internal code 16
+  std::memset(&b[at + 48], 'X', 32);                  // a name without its NUL
+  b[at + 90] = 9;                                      // more relations than the record holds
+  std::string path = dir.file("fields.rsc");
+  Write(path, b);
+  TMapRsc rsc;
+  ASSERT_EQ(rsc.OpenRsc(U(path).c_str(), kRscReadOnly), 1);
+  EXPECT_EQ(std::string(rscGetObjName(&rsc, 16)), std::string(31, 'X'));
+  EXPECT_EQ(uint8_t(rsc.GetTabRsc(16)->Obj[90]), 1);
+}
+
 TEST(RscIndex, MendsInMemoryWithoutCountingChanges) {
   ScratchDir dir("rsc_index");
-  RscFileSpec spec = SmallClassifier();
-  spec.withTab = false;
-  spec.kinds[16].function = 300;  // unknown sign function
-  spec.kinds[18].seriesNumber = 2;  // series member without a series record
-  spec.grs = {{1, 4, 7, {{0, 143, {1, 2}}, {0, 128, {3}}, {0, 129, {}}}}};
-  std::vector<uint8_t> bytes = spec.Build();
+  RscFileSpec desc = SmallClassifier();
+  desc.withTab = false;
+  desc.kinds[16].function = 300;  // unknown sign function
+  desc.kinds[18].seriesNumber = 2;  // series member without a series record
+  desc.grs = {{1, 4, 7, {{0, 143, {1, 2}}, {0, 128, {3}}, {0, 129, {}}}}};
+  std::vector<uint8_t> bytes = desc.Build();
   // The record of kind 18 names internal code 40.
   uint32_t at = ReadU32(bytes, kRscObj);
   for (int i = 0; i < 17; ++i) at += ReadU32(bytes, at);
@@ -282,9 +316,9 @@ TEST(RscIndex, SaveAsKeepsTheOwnFile) {
   EXPECT_EQ(std::u16string(rsc.GetRscPath()), U(path));
   EXPECT_TRUE(FileExists(U(other)));
   // Content of another file, kept under the own name.
-  RscFileSpec spec = SmallClassifier();
-  spec.scale = 5000;
-  Write(other, spec.Build());
+  RscFileSpec desc = SmallClassifier();
+  desc.scale = 5000;
+  Write(other, desc.Build());
   EXPECT_EQ(rsc.LoadRscFrom(U(other).c_str()), 1);
   EXPECT_EQ(rscGetScale(&rsc), 5000);
   EXPECT_EQ(std::u16string(rsc.GetRscPath()), U(path));
@@ -320,6 +354,26 @@ TEST(RscList, SharesOneClassifierAcrossSpellings) {
   EXPECT_EQ(error, 60006);
 }
 
+TEST(RscList, ThreadsOpeningTogetherShareOneClassifier) {
+  ScratchDir dir("rsc_threads");
+  std::string path = dir.file("t.rsc");
+  Write(path, SmallClassifier().Build());
+  std::vector<int> index(8, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&, i] {
+      int error = 0;
+      index[i] = RscList().Open(U(path).c_str(), &error);
+    });
+  for (auto& t : threads) t.join();
+  ASSERT_NE(index[0], 0);
+  for (int n : index) EXPECT_EQ(n, index[0]);
+  TMapRsc* rsc = RscList().Item(index[0]);
+  EXPECT_EQ(GetRefCountForRSC(rsc), 8);
+  for (int n : index) RscList().Close(n);
+  EXPECT_EQ(RscList().Item(index[0]), nullptr);
+}
+
 TEST(RscFile, CopyFromAnotherFolderIsOnlyRead) {
   ScratchDir dir("rsc_fallback");
   std::string common = dir.file("common");
@@ -351,6 +405,19 @@ TEST(RscFile, TemporaryAndFurtherFiles) {
   EXPECT_EQ(temp.LengthRscFile(), 6u);
   temp.DeleteRscTemp();
   EXPECT_FALSE(FileExists(name));
+
+  // A created file is empty; its header copy is a fresh header.
+  TMapRsc created;
+  std::string fresh = dir.file("fresh.rsc");
+  WriteText(fresh, "old contents");
+  EXPECT_EQ(created.CreateTRscBase(U(fresh).c_str()), 0);
+  EXPECT_EQ(FileSizeOf(U(fresh)), 0);
+  EXPECT_EQ(created.GetRscId()->Ident, kRscSignature);
+  EXPECT_EQ(created.GetRscId()->Length, 328u);
+  EXPECT_EQ(created.GetRscId()->Version, 0x0702u);
+  EXPECT_EQ(created.GetRscId()->Mark, 16718u);
+  EXPECT_EQ(std::u16string(created.GetRscName()), u"fresh.rsc");
+  EXPECT_EQ(created.CreateTRscBase(U(dir.file("no/such/folder.rsc")).c_str()), 60006);
 
   std::string path = dir.file("f.rsc");
   Write(path, SmallClassifier().Build());
@@ -450,15 +517,15 @@ TEST(RscIndex, PossibleSemanticsGrowInTheArena) {
 
 TEST(RscIndex, FrameKindIsRepairedInMemory) {
   ScratchDir dir("rsc_frame");
-  RscFileSpec spec = SmallClassifier();
-  spec.kinds[14].code = 1000015;  // code 15 holds another kind
+  RscFileSpec desc = SmallClassifier();
+  desc.kinds[14].code = 1000015;  // code 15 holds another kind
   RscKindSpec frame;
   frame.code = 91000000;
   frame.key = "F";
   frame.name = "Old frame";
-  spec.kinds.push_back(frame);  // internal code 20
+  desc.kinds.push_back(frame);  // internal code 20
   std::string path = dir.file("frame.rsc");
-  std::vector<uint8_t> bytes = spec.Build();
+  std::vector<uint8_t> bytes = desc.Build();
   Write(path, bytes);
   Rewrites rewrites;
   {
@@ -477,18 +544,18 @@ TEST(RscFuzz, TruncatedAndCorruptedFilesAreRefusedOrLoadSafely) {
   ScratchDir dir("rsc_fuzz");
   std::string path = dir.file("fuzz.rsc");
   std::vector<std::vector<uint8_t>> seeds;
-  RscFileSpec spec = SmallClassifier();
-  spec.series = {{62131000, 0, 4, 0, {1, 2}, 0, 0, {}, {1, 2}}};
-  spec.kinds[16].seriesNumber = 1;
-  spec.grs = {{1, 4, 7, {{0, 143, {1, 2}}}}};
-  spec.classes = {{"CLASS", 300, 1, 1, "Class one"}};
-  seeds.push_back(spec.Build());
-  spec.bigEndian = true;
-  seeds.push_back(spec.Build());
-  spec.bigEndian = false;
-  spec.valueKeys = false;
-  spec.koi8 = true;
-  seeds.push_back(spec.Build());
+  RscFileSpec desc = SmallClassifier();
+  desc.series = {{62131000, 0, 4, 0, {1, 2}, 0, 0, {}, {1, 2}}};
+  desc.kinds[16].seriesNumber = 1;
+  desc.grs = {{1, 4, 7, {{0, 143, {1, 2}}}}};
+  desc.classes = {{"CLASS", 300, 1, 1, "Class one"}};
+  seeds.push_back(desc.Build());
+  desc.bigEndian = true;
+  seeds.push_back(desc.Build());
+  desc.bigEndian = false;
+  desc.valueKeys = false;
+  desc.koi8 = true;
+  seeds.push_back(desc.Build());
   std::mt19937 random(20261221);
   int loaded = 0, refused = 0;
   auto tryOpen = [&](const std::vector<uint8_t>& bytes) {
@@ -545,13 +612,13 @@ TEST(RscFuzz, TruncatedAndCorruptedFilesAreRefusedOrLoadSafely) {
 
 TEST(RscAccess, QueriesFollowTheirConventions) {
   ScratchDir dir("rsc_access");
-  RscFileSpec spec = SmallClassifier();
-  spec.kinds[16].name = "ROAD";
-  spec.kinds[17].name = "ROADS";
-  spec.semantics[1].limits = {{0, 0.1, 1, 5}, {18, 0.2, 2, 6}, {18, 0.3, 3, 7}, {0, 0.4, 4, 8}};
-  spec.semantics[0].key = "A B";
+  RscFileSpec desc = SmallClassifier();
+  desc.kinds[16].name = "ROAD";
+  desc.kinds[17].name = "ROADS";
+  desc.semantics[1].limits = {{0, 0.1, 1, 5}, {18, 0.2, 2, 6}, {18, 0.3, 3, 7}, {0, 0.4, 4, 8}};
+  desc.semantics[0].key = "A B";
   std::string path = dir.file("q.rsc");
-  Write(path, spec.Build());
+  Write(path, desc.Build());
   TMapRsc rsc;
   ASSERT_EQ(rsc.OpenRsc(U(path).c_str(), kRscReadOnly), 1);
 
