@@ -43,4 +43,7 @@
 /* View and rendering: fonts */
 #include "mapapi/fonts.h"
 
+/* Sign drawing: records */
+#include "mapapi/signrecords.h"
+
 #endif /* MAPAPI_H */
