@@ -30,6 +30,8 @@
 
 /* Coordinate systems and geodesy */
 #include "mapapi/geodesy.h"
+#include "mapapi/epsg.h"
+#include "mapapi/crslist.h"
 
 /* Plane measurement and angles */
 #include "mapapi/measure.h"
