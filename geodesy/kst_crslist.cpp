@@ -355,7 +355,8 @@ int TProjectList::GetProject(int number) {
 int TProjectList::GetProjectEPSG(int number) {
   if (!GetProject(number)) return 0;
   std::string value;
-  if (!Attribute(current_, "EPSG", value)) return -1;
+  // An emptied code counts as none.
+  if (!Attribute(current_, "EPSG", value) || value.empty()) return -1;
   return AttributeInt(current_, "EPSG", -1);
 }
 
@@ -464,6 +465,8 @@ int TProjectList::GetProjectParameters(int number, MAPREGISTEREX* reg, DATUMPARA
       default:
         ReadKindParameters(projection, built);
         if (built.MapType == 15) AttributeAngle(projection, "Angle", built.TurnAngle);
+        // The Pulkovo 1942 and 1995 projects carry their zone number too.
+        if (built.MapType == 1 || built.MapType == 14) built.ZoneNumber = AttributeInt(projection, "ZoneNumber", 0);
         break;
     }
   }
