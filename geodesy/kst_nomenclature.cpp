@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "geodesy/kst_register.h"
 #include "geodesy/kst_translate.h"
 
 namespace kst {
@@ -493,6 +494,7 @@ int TopoSheet(MAPREGISTEREX& reg, SheetFrame& frame, char* name, long scale, boo
   if (std::fabs(reg.AxisMeridian) <= 0.001) reg.AxisMeridian = CalcAxisMeridian(name);
   if (utm) reg.AxisMeridian = Reduced(reg.AxisMeridian);
   GeodeticsCoordinateGaussEx(name, index, frame.B, frame.L, utm ? 1 : 0);
+  frame.HasCorners = 1;
   double axis = CalcAxisMeridian(name);
   return ProjectFrame(reg, frame, utm ? Reduced(axis) : axis);
 }
@@ -516,7 +518,46 @@ int TopographicChartSheetVN2000(MAPREGISTEREX& reg, SheetFrame& frame, char* nam
   if (!CheckNomenclatureVN2000(name, index)) return 0;
   if (std::fabs(reg.AxisMeridian) <= 0.001) reg.AxisMeridian = Reduced(CalcAxisMeridianEx(name, 22));
   GeodeticsCoordinateVN2000(name, index, frame.B, frame.L, 1);
+  frame.HasCorners = 1;
   return ProjectFrame(reg, frame, reg.AxisMeridian);
+}
+
+// ---- The sheet register of a map register ------------------------------------
+
+namespace {
+
+using SheetBuilder = int (*)(MAPREGISTEREX&, SheetFrame&, char*, long);
+
+int BuildSheet(TMapRegister& reg, SheetBuilder build, char* name, long scale) {
+  SheetFrame frame{};
+  int result = build(reg, frame, name, scale);
+  if (!frame.HasCorners) return 0;
+  TListRegister& list = reg.List;
+  double* b[4][2] = {{&list.B1, &list.L1}, {&list.B2, &list.L2}, {&list.B3, &list.L3}, {&list.B4, &list.L4}};
+  double* x[4][2] = {{&list.X1, &list.Y1}, {&list.X2, &list.Y2}, {&list.X3, &list.Y3}, {&list.X4, &list.Y4}};
+  for (int i = 0; i < 4; ++i) {
+    *b[i][0] = frame.B[i];
+    *b[i][1] = frame.L[i];
+    if (!result) continue;
+    *x[i][0] = frame.X[i];
+    *x[i][1] = frame.Y[i];
+  }
+  if (result) list.GridConvergence = frame.Convergence;
+  return result;
+}
+
+}  // namespace
+
+int TMapRegister::TopographicChartSheet(char* name, long scale) {
+  return BuildSheet(*this, &kst::TopographicChartSheet, name, scale);
+}
+
+int TMapRegister::TopographicChartSheetUTM(char* name, long scale) {
+  return BuildSheet(*this, &kst::TopographicChartSheetUTM, name, scale);
+}
+
+int TMapRegister::TopographicChartSheetVN2000(char* name, long scale) {
+  return BuildSheet(*this, &kst::TopographicChartSheetVN2000, name, scale);
 }
 
 }  // namespace kst

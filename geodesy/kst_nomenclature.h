@@ -46,6 +46,7 @@ struct SheetFrame {
   double B[4], L[4];  // geodetic corners, radians
   double X[4], Y[4];  // plane corners, metres
   double Convergence;  // grid convergence at the sheet centre, radians
+  int HasCorners;      // 1 once the geodetic corners are set
 };
 // Builds the frame of a sheet of the Gauss-Krüger scheme, of the UTM
 // scheme or of the VN-2000 scheme; may store the name's axis meridian in

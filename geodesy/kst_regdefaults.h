@@ -1,6 +1,6 @@
-// The map-type defaults and the completion of a register that the EPSG
-// tables, the EPSG parameter lookup and the coordinate-system list build
-// their registers with.
+// The map register's defaults and completion applied to a bare register
+// record, as the EPSG tables, the EPSG parameter lookup and the
+// coordinate-system list build their registers.
 #ifndef KST_GEODESY_REGDEFAULTS_H
 #define KST_GEODESY_REGDEFAULTS_H
 

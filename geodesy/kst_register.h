@@ -82,6 +82,14 @@ class KST_EXPORT TMapRegister : public MAPREGISTEREX {
   int SetAxisMeridian(COORDINATES* L);
   static double MinuteToRadian(double minutes);
   static double SecondToRadian(double seconds);
+  // The sheet register of a sheet name at a scale: its corners through the
+  // register's projection and its grid convergence, in the Gauss-Krüger, the
+  // UTM or the VN-2000 naming scheme (the name is upper-cased). 1, or 0 for a
+  // scale or name that does not fit or a projection that cannot be set up
+  // (the geodetic corners are then stored all the same).
+  int TopographicChartSheet(char* name, long scale);
+  int TopographicChartSheetUTM(char* name, long scale);
+  int TopographicChartSheetVN2000(char* name, long scale);
 
   void* Owner = nullptr;
   TListRegister List;

@@ -302,6 +302,28 @@ TEST_F(EpsgTables, ParametersOfBuiltInCodes) {
   for (int code : {4328, 28461, 70000}) EXPECT_EQ(mapGetParametersForEPSG(code, &reg, nullptr, nullptr), 0);
 }
 
+TEST_F(EpsgTables, PseudoMercatorIsSphericalEverywhere) {
+  // y = R ln tan(pi/4 + B/2), x = R L on the sphere of the WGS 84 semi-major axis.
+  const double R = 6378137, B = 55 * kDeg, L = 37 * kDeg;
+  const double north = R * std::log(std::tan(std::numbers::pi / 4 + B / 2)), east = R * L;
+  HANDLE byCode = mapCreateUserSystemParametersByEpsg(3857);
+  ASSERT_NE(byCode, 0);
+  double x = B, y = L;
+  ASSERT_EQ(mapUserGeoToPlane(byCode, &x, &y), 1);
+  EXPECT_NEAR(x, north, 1e-6);
+  EXPECT_NEAR(y, east, 1e-6);
+  mapDeleteUserSystemParameters(byCode);
+
+  MAPREGISTEREX reg{};
+  ASSERT_EQ(mapGetEPSGProjectedSystem(3857, &reg, nullptr), 1);
+  HANDLE fromTable = mapCreateUserSystemParameters(&reg, nullptr, nullptr);
+  x = B, y = L;
+  ASSERT_EQ(mapUserGeoToPlane(fromTable, &x, &y), 1);
+  EXPECT_NEAR(x, north, 1e-6);
+  EXPECT_NEAR(y, east, 1e-6);
+  mapDeleteUserSystemParameters(fromTable);
+}
+
 TEST_F(EpsgTables, UserSystemsConvertByTheirRecords) {
   HANDLE geographic = mapCreateUserSystemParametersByEpsg(4480);
   ASSERT_NE(geographic, 0);

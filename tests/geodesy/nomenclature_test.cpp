@@ -8,6 +8,7 @@
 
 #include "geodesy/kst_nomenclature.h"
 #include "geodesy/kst_regdefaults.h"
+#include "geodesy/kst_register.h"
 
 namespace {
 
@@ -163,6 +164,29 @@ TEST(Nomenclature, TopographicSheetRegisters) {
   EXPECT_NEAR(frame.B[0], 19 * kDeg, 1e-12);
   char wrong[] = "62x7";
   EXPECT_EQ(TopographicChartSheetVN2000(vn, frame, wrong, 100000), 0);
+}
+
+TEST(Nomenclature, MapRegisterRebuildsItsSheetFromTheName) {
+  TMapRegister reg(1);
+  reg.Scale = 100000;
+  std::strcpy(reg.List.Nomenclature, "N-37-144");
+  ASSERT_EQ(reg.PrepareRegister(0), 1);
+  EXPECT_NEAR(reg.AxisMeridian, 39 * kDeg, 1e-15);
+  EXPECT_NEAR(reg.List.B1, 52 * kDeg, 1e-12);
+  EXPECT_NEAR(reg.List.L3, 42 * kDeg, 1e-12);
+  EXPECT_EQ(reg.List.CheckRightAngle(), 1);
+  EXPECT_GT(reg.List.GridConvergence, 0);
+  std::strcpy(reg.List.Nomenclature, "N-37-145");
+  EXPECT_EQ(reg.PrepareRegister(0), 0);
+
+  // A projection that cannot be set up keeps the geodetic corners only.
+  TMapRegister local(14);
+  local.MaterialProjection = 0;
+  char name[] = "N-37";
+  local.AxisMeridian = 39 * kDeg;
+  EXPECT_EQ(local.TopographicChartSheet(name, 1000000), 0);
+  EXPECT_NEAR(local.List.B2, 56 * kDeg, 1e-12);
+  EXPECT_EQ(local.List.X2, 0);
 }
 
 }  // namespace
