@@ -11,7 +11,7 @@
 
 namespace kst {
 
-class KST_EXPORT TProjectList : public TXmlFileKst {
+class TProjectList : public TXmlFileKst {
  public:
   TProjectList() = default;
 

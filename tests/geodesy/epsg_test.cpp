@@ -19,19 +19,8 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
 
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
 std::string Query(const std::string& sql) {
-  return Run("sqlite3 -separator ' ' /usr/share/proj/proj.db \"" + sql + "\"");
+  return kst::test::CommandOutput("sqlite3 -separator ' ' /usr/share/proj/proj.db \"" + sql + "\"");
 }
 
 // Projected transverse Mercator systems: one record of two lines each.
