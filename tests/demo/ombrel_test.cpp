@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 #include "common/test_paths.h"
+
+extern char** environ;
 
 namespace {
 
