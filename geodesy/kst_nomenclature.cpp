@@ -236,8 +236,11 @@ int CheckNomenclatureAero(char* name, int index) {
     int m = FixedNumberAt(s, 7, 2);
     return m >= 1 && m <= 20;
   }
-  // Sheets of the other two series carry a number of their own form.
-  return 1;
+  // The other two series number their sheets with one or two digits, 1 to 20.
+  int digits = IsDigit(At(s, 7)) ? (IsDigit(At(s, 8)) ? 2 : 1) : 0;
+  int m = digits ? NumberAt(s, 7, digits) : 0;
+  char after = At(s, 7 + digits);
+  return m >= 1 && m <= 20 && (after == 0 || after == ' ');
 }
 
 int CheckNomenclatureVN2000(char* name, int index) {

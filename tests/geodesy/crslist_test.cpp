@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <string>
 
@@ -207,6 +208,43 @@ TEST_F(CrsList, ListElementCursorAndEdits) {
   EXPECT_EQ(mapMapRegisterListCount(list), 5);
   mapCloseMapRegisterList(list);
   EXPECT_EQ(mapMapRegisterListCount(0), 0);
+}
+
+TEST_F(CrsList, TruncatedAndCorruptedListsAreReadSafely) {
+  std::u16string path = W(Path("full.xml"));
+  HANDLE list = mapCreateMapRegisterListUn(path.c_str());
+  MAPREGISTEREX gk = Register(1, 1);
+  gk.AxisMeridian = 39 * kDeg;
+  mapAppendMapRegisterListParameters(list, "GK", "c", 1, &gk, nullptr, nullptr);
+  MAPREGISTEREX user = Register(2, 22);
+  user.EllipsoideKind = 1000;
+  ELLIPSOIDPARAM own{6378000, 0.003};
+  DATUMPARAM datum{1, 2, 3, 4, 5, 6, 7e-6, 7, 0};
+  mapAppendMapRegisterListParameters(list, "LCC", nullptr, 70002, &user, &datum, &own);
+  mapCloseMapRegisterList(list);
+  std::string text = kst::test::ReadText(Path("full.xml"));
+  for (size_t cut = 0; cut < text.size(); cut += 5) {
+    std::string damaged = text.substr(0, cut);
+    if (cut % 2) damaged[cut / 2] = static_cast<char>(cut * 37);
+    kst::test::WriteText(Path("cut.xml"), damaged);
+    HANDLE h = mapOpenMapRegisterList(Path("cut.xml").c_str());
+    if (!h) continue;
+    for (int n = 0; n <= 3; ++n) {
+      MAPREGISTEREX reg{};
+      DATUMPARAM d{};
+      ELLIPSOIDPARAM e{};
+      int kind = 0;
+      LOCALTRANSFORM local{};
+      int r = mapMapRegisterListParametersPro(h, n, &reg, &d, &e, &kind, &local);
+      EXPECT_TRUE(r == 0 || r == 1);
+      char name[8];
+      mapMapRegisterListName(h, n, name, sizeof name);
+      EXPECT_LT(std::strlen(name), sizeof name);
+    }
+    mapSeekMapRegisterListByEPSG(h, 70002);
+    mapUndoMapRegisterList(h);
+    mapCloseMapRegisterList(h);
+  }
 }
 
 }  // namespace
