@@ -498,7 +498,7 @@ int TopoSheet(MAPREGISTEREX& reg, SheetFrame& frame, char* name, long scale, boo
   if (utm) reg.AxisMeridian = Reduced(reg.AxisMeridian);
   GeodeticsCoordinateGaussEx(name, index, frame.B, frame.L, utm ? 1 : 0);
   frame.HasCorners = 1;
-  double axis = CalcAxisMeridian(name);
+  double axis = kst::CalcAxisMeridian(static_cast<const char*>(name));
   return ProjectFrame(reg, frame, utm ? Reduced(axis) : axis);
 }
 
@@ -550,6 +550,19 @@ int BuildSheet(TMapRegister& reg, SheetBuilder build, char* name, long scale) {
 }
 
 }  // namespace
+
+int TMapRegister::SetAxisMeridian(char* name) {
+  if (!name) return 0;
+  double axis = kst::CalcAxisMeridian(static_cast<const char*>(name));
+  auto rounded = [](double v) { return std::trunc(v * 1e8 + 0.5); };
+  if (AxisMeridian != 0 && rounded(AxisMeridian) != rounded(axis)) return 0;
+  AxisMeridian = axis;
+  return 1;
+}
+
+int TListRegister::CheckNomenclature(const char* name, int mapType, long scale) {
+  return kst::CheckNomenclature(name, mapType, scale);
+}
 
 int TMapRegister::TopographicChartSheet(char* name, long scale) {
   return BuildSheet(*this, &kst::TopographicChartSheet, name, scale);

@@ -178,6 +178,15 @@ TEST(Nomenclature, MapRegisterRebuildsItsSheetFromTheName) {
   EXPECT_GT(reg.List.GridConvergence, 0);
   std::strcpy(reg.List.Nomenclature, "N-37-145");
   EXPECT_EQ(reg.PrepareRegister(0), 0);
+  EXPECT_EQ(TListRegister::CheckNomenclature("N-37-144", 1, 100000), 1);
+
+  char same[] = "N-37-001", other[] = "N-38";
+  EXPECT_EQ(reg.SetAxisMeridian(same), 1);
+  EXPECT_EQ(reg.SetAxisMeridian(other), 0);  // 45 degrees against the 39 kept
+  EXPECT_NEAR(reg.AxisMeridian, 39 * kDeg, 1e-15);
+  reg.AxisMeridian = 0;
+  EXPECT_EQ(reg.SetAxisMeridian(other), 1);
+  EXPECT_NEAR(reg.AxisMeridian, 45 * kDeg, 1e-15);
 
   // A projection that cannot be set up keeps the geodetic corners only.
   TMapRegister local(14);
