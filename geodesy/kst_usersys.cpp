@@ -167,7 +167,10 @@ int SetWork(HMAP hMap, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* el
   GeoWorkSystem* work = doc ? doc->WorkSystem() : nullptr;
   if (!work) return 0;
   work->Register = *reg;
-  if (!work->Translate.SetProjection(&work->Register, datum, ellipsoid)) return 0;
+  // A register that cannot be set up leaves the working transformer as it was.
+  TTranslate translate;
+  if (!translate.SetProjection(&work->Register, datum, ellipsoid)) return 0;
+  work->Translate = translate;
   work->IsSet = 1;
   return 1;
 }

@@ -416,6 +416,11 @@ TEST(WorkSystem, ConvertsBetweenTheDocumentAndTheWorkSystem) {
   bad.MapType = 2;
   EXPECT_EQ(mapSetWorkSystemParameters(77, &bad), 0);
   EXPECT_EQ(mapIsWorkSystemParameters(77), 1);
+  EXPECT_EQ(doc.work.Register.MapType, 2);  // the register stays copied
+  doc.geo = true;
+  double gb = 55 * kDeg, gl = 37 * kDeg;
+  ASSERT_EQ(mapGeoToWorkSystemPlane(77, &gb, &gl, nullptr), 1);
+  EXPECT_NEAR(gl, 7372000, 1000);  // the previous system still converts
   EXPECT_EQ(mapSetWorkSystemParameters(78, &reg), 0);
   kst::SetGeoDocumentLookup(previous);
   gDocument = nullptr;
