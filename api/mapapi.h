@@ -35,6 +35,8 @@
 #include "mapapi/register.h"
 #include "mapapi/datum.h"
 #include "mapapi/reftables.h"
+#include "mapapi/epsg.h"
+#include "mapapi/crslist.h"
 
 /* Plane measurement and angles */
 #include "mapapi/measure.h"

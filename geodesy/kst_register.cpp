@@ -367,9 +367,11 @@ int TMapRegister::PrepareRegister(int usePlaneCorners) {
     return DefinePlaneByGeodesic();
   }
   if (MapType == 15) return 1;
-  // Rebuilding the register from the sheet's nomenclature needs the sheet
-  // naming rules, which this register does not hold: refused, unchanged.
-  return 0;
+  // Rebuilt from the sheet's nomenclature and the map's scale.
+  RegisterFromMapType(MapType);
+  char name[sizeof List.Nomenclature + 1] = {};
+  std::memcpy(name, List.Nomenclature, sizeof List.Nomenclature);
+  return TopographicChartSheet(name, Scale);
 }
 
 int TMapRegister::DefinePlaneByGeodesic() {

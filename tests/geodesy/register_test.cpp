@@ -282,7 +282,7 @@ TEST(MapRegister, ZonesAndAxisMeridians) {
   TMapRegister utm(11);
   EXPECT_EQ(utm.SetAxisMeridian(&L), 1);
   EXPECT_EQ(utm.AxisMeridian, 0);
-  EXPECT_EQ(gk.SetAxisMeridian(nullptr), 0);
+  EXPECT_EQ(gk.SetAxisMeridian(static_cast<COORDINATES*>(nullptr)), 0);
 
   COORDINATES B{{50 * kDeg, 52 * kDeg, 52 * kDeg, 50 * kDeg}};
   EXPECT_NEAR(TMapRegister::GridConvergence(&B, &L, 38 * kDeg), std::sin(51 * kDeg) * kDeg, 1e-15);
