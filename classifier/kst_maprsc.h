@@ -271,6 +271,8 @@ class KST_EXPORT TMapRsc {
   int TurnHeader(RSCHEAD*) { return 0; }
   int TurnTable() { return 0; }
   int TurnTableTab(TABTAB*) { return 0; }
+  // The flag that the kind's sign depends on semantic values (rscSetObjExtsem).
+  int SetObjExtsem(int incode, int flag);
   // True when the loaded file was big-endian.
   bool Turned() const { return turned_; }
   const char* Image() const { return image_; }
