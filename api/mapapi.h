@@ -32,6 +32,11 @@
 
 /* Coordinate systems and geodesy */
 #include "mapapi/geodesy.h"
+#include "mapapi/register.h"
+#include "mapapi/datum.h"
+#include "mapapi/reftables.h"
+#include "mapapi/epsg.h"
+#include "mapapi/crslist.h"
 
 /* Plane measurement and angles */
 #include "mapapi/measure.h"

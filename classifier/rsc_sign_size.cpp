@@ -23,7 +23,13 @@ int32_t WordAt(const uint8_t* p, size_t off) {
   return v;
 }
 
-int TextHeight(const IMGTEXT& text) { return (text.Flags & 1) ? 500 : static_cast<int>(text.Height); }
+// Character heights beyond any real sign (8 m on the printed map) are
+// measured as 8 m, so that the font arithmetic stays within int.
+constexpr uint32_t kMaxTextHeight = 8000000;
+
+int Bounded(uint32_t height) { return static_cast<int>(std::min(height, kMaxTextHeight)); }
+
+int TextHeight(const IMGTEXT& text) { return (text.Flags & 1) ? 500 : Bounded(text.Height); }
 
 // Bitmap marks (143): the box of the set bits over all layers.
 int MultiMarkSize(const uint8_t* p, size_t length, IMAGESIZE* size) {
@@ -114,8 +120,8 @@ int TextSize(const IMGTEXT& text, IMAGESIZE* size, const char* string, int lengt
     measure(i);
   }
   // Lines stand one under another at the font's interval, as they are drawn.
-  int height = f + (lines - 1) * GetFontInterval(font, f);
-  size->Height = size->Extent = height;
+  int64_t height = f + int64_t(lines - 1) * GetFontInterval(font, f);
+  size->Height = size->Extent = static_cast<int32_t>(std::min<int64_t>(height, INT32_MAX));
   size->OffsetB = f;
   size->OffsetA = 0;
   size->Flags = static_cast<int32_t>((static_cast<uint32_t>(size->Flags) & ~0x20000u) | ((text.Italic & 1u) << 17));
@@ -151,7 +157,7 @@ int SignSize(int function, const void* parameters, size_t length, const char* st
       IMGTEXT text;
       std::memcpy(&text, p + 72, sizeof text);
       SetTextSizeFlags(text, size);
-      size->Extent = (text.Flags & 1) ? 0 : static_cast<int32_t>(text.Height);
+      size->Extent = (text.Flags & 1) ? 0 : Bounded(text.Height);
       size->Height = GetFontHeight(text.FontIndex, size->Extent);
       size->Length = GetTextLength(text.FontIndex, text.Italic, text.Wide, size->Height, stringLength, string);
       return 1;
@@ -170,7 +176,7 @@ int SignSize(int function, const void* parameters, size_t length, const char* st
       std::memcpy(&text, p, sizeof text);
       SetTextSizeFlags(text, size);
       size->Flags &= ~0x1FF80;
-      size->Extent = static_cast<int32_t>(text.Height);
+      size->Extent = Bounded(text.Height);
       size->Height = GetFontHeight(0, size->Extent);
       size->Length = GetTextLength(0, text.Italic, text.Wide, size->Height, stringLength, string);
       return 1;

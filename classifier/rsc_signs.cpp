@@ -9,7 +9,6 @@
 #include "classifier/kst_rsc_bytes.h"
 #include "classifier/rsc_format.h"
 #include "foundation/kst_catalogue.h"
-#include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "render/kst_sign_layout.h"
 
@@ -47,8 +46,9 @@ void SetExtsemFlag(TMapRsc* rsc, RSCOBJINDEX* e, int flag) {
   rsc->SetModify();
 }
 
-// Step 3 of both setters: the semantic dependence of the new parameters,
-// and of the other record when the new ones do not depend.
+// The kind's flag of semantic dependence after new parameters: set when
+// they depend; cleared when they do not and the kind's other record does
+// not either.
 void UpdateExtsem(TMapRsc* rsc, RSCOBJINDEX* e, int function, const char* parameters, char* other) {
   auto check = RscSignEditServices().CheckParamExtsem;
   if (!check) return;
@@ -195,6 +195,8 @@ int rscSetObjExtsem(TMapRsc* rsc, int incode, int flag) {
   SetExtsemFlag(rsc, e, flag ? 1 : 0);
   return e->Press;
 }
+
+int TMapRsc::SetObjExtsem(int incode, int flag) { return rscSetObjExtsem(this, incode, flag); }
 
 int rscSetObjExtloc(TMapRsc* rsc, int incode, int value) {
   if (!Open(rsc) || !rsc->IsWrite() || incode < 1 || uint32_t(incode) > Head(rsc).Obj.Count) return 0;

@@ -30,10 +30,9 @@ static_assert(sizeof(TABLETEMPLATE) == 60);
 
 inline constexpr uint32_t kPaletteRecordSize = 1056;  // 256 colours, 32-byte name
 
-// What sign records need of classifier editing. A service that is not
-// installed is done here in its plain form: the extended localization is
-// stored, a palette appended from the arena; the semantic dependence of
-// new parameters is then not known and the kind's flag stays as it is.
+// What sign records need of classifier editing that only that subsystem
+// knows. Without an installed check the semantic dependence of new
+// parameters is not known, and the kind's flag stays as it is.
 struct TRscSignEditServices {
   // 1 when the parameters take part of their description from semantics.
   int (*CheckParamExtsem)(TMapRsc* rsc, int function, const char* parameters) = nullptr;

@@ -168,7 +168,7 @@ TEST_F(RscSigns, SemanticDependenceFollowsTheRecords) {
   EXPECT_EQ(e->Press, 0);
   EXPECT_EQ(e->Obj[87], 0);
   EXPECT_EQ(rscSetObjExtsem(rsc(), kArea, 5), 1);
-  EXPECT_EQ(rscSetObjExtsem(rsc(), 0, 1), 0);
+  EXPECT_EQ(rsc()->SetObjExtsem(0, 1), 0);
   RscSignEditServices() = {};
 }
 

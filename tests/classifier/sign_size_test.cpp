@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,26 @@ TEST(SignSize, VectorAndLibrarySignsAskTheirOwners) {
   EXPECT_EQ(z.Extent, 77);
   EXPECT_EQ(kst::SignSize(149, &v, sizeof v - 1, nullptr, 0, &z, nullptr), 0);
   kst::SignSizeServices() = saved;
+}
+
+// Parameters of any content and length are measured within their bytes
+// (each buffer is exactly as long as the length given).
+TEST(SignSize, RandomParametersStayInsideTheirBytes) {
+  std::mt19937 random(7);
+  for (int f : {142, 143, 147, 149, 150, 151, 152, 165, 171, 250}) {
+    for (size_t n = 0; n <= 400; n += 1 + n / 16) {
+      for (int round = 0; round < 8; ++round) {
+        Bytes p(n);
+        for (auto& b : p) b = uint8_t(random());
+        if (f == 147 && n >= 12) {
+          uint32_t head[2] = {0x7FFF7FFE, uint32_t(random() % (n + 1))};
+          std::memcpy(p.data(), head, 8);
+        }
+        IMAGESIZE z{};
+        kst::SignSize(f, p.data(), p.size(), "Map\nMapping", 11, &z, nullptr);
+      }
+    }
+  }
 }
 
 }  // namespace
