@@ -30,6 +30,9 @@
 
 /* Coordinate systems and geodesy */
 #include "mapapi/geodesy.h"
+#include "mapapi/register.h"
+#include "mapapi/datum.h"
+#include "mapapi/reftables.h"
 
 /* Plane measurement and angles */
 #include "mapapi/measure.h"

@@ -18,6 +18,9 @@
 
 namespace kst {
 
+class TTranslateRule;
+class TMapRegister;
+
 enum : int {
   kErrorUnknownProjection = 60100,  // conversion in a projection kind without formulas
   kNoHeight = -111111,              // height passed by the two-dimensional conversions
@@ -39,6 +42,9 @@ class KST_EXPORT TTranslate {
   // to transverse Mercator, or a 1963 Gauss-Krüger system without axis or
   // shifts.
   int SetProjection(MAPREGISTEREX* reg, DATUMPARAM* datum = nullptr, ELLIPSOIDPARAM* ellipsoid = nullptr,
+                    int localKind = 0, LOCALTRANSFORM* local = nullptr);
+  // The same with the register record of a map register.
+  int SetProjection(TMapRegister& reg, DATUMPARAM* datum = nullptr, ELLIPSOIDPARAM* ellipsoid = nullptr,
                     int localKind = 0, LOCALTRANSFORM* local = nullptr);
   // Ellipsoid number 1..47, or 1000 with a valid record (any other number is
   // WGS 84), and the datum when a record of kind 0, 3, 7 or 14 is given.
@@ -142,6 +148,47 @@ class KST_EXPORT TTranslate {
   int XYZ2BL(double X, double Y, double Z, double& B, double& L, double& H) const;
   static int BL2XYZWGS84(double B, double L, double H, double& X, double& Y, double& Z);
   static int XYZ2BLWGS84(double X, double Y, double Z, double& B, double& L, double& H);
+  int Geo2GeoWGS84(double& B, double& L) { return GeoToGeoWGS84(B, L); }
+
+  // The datum steps by themselves, whatever the datum kind: seven parameters
+  // (kind 7), Molodensky (kind 3) and the route through SGS 1985 (kind 14,
+  // Krassowsky only: 0 on another ellipsoid). The 2D forms keep no height.
+  // 1, or 0 when the step fails numerically.
+  int TransformationsToWGS84(double& B, double& L, double& H);
+  int TransformationsFromWGS84(double& B, double& L, double& H);
+  int TransformationsToWGS842D(double& B, double& L);
+  int TransformationsFromWGS842D(double& B, double& L);
+  int MolodenskyTransformationsToWGS84(double& B, double& L, double& H);
+  int MolodenskyTransformationsFromWGS84(double& B, double& L, double& H);
+  int MolodenskyTransformationsToWGS842D(double& B, double& L);
+  int MolodenskyTransformationsFromWGS842D(double& B, double& L);
+  int TransformationsSGS85ToWGS84(double& B, double& L, double& H);
+  int TransformationsSGS85FromWGS84(double& B, double& L, double& H);
+  int TransformationsSGS85ToWGS842D(double& B, double& L);
+  int TransformationsSGS85FromWGS842D(double& B, double& L);
+
+  // Prepares the datum change from this system to the target; 0 when none
+  // is needed (the rule then holds no steps), else 1.
+  int SetTranslateRule(TTranslateRule& rule, TTranslate& target);
+  // 1 when a datum change to the target is needed, with the longitude shift
+  // (0 or +-2 pi) to add between the two steps; else 0.
+  int CheckDatumTranslate(TTranslate& target, double& shift);
+
+  // Fixed transformations between named datums (see kst_datum.h); a failed
+  // step also records error 60040.
+  int BL2BL7(double B, double L, double H, double* B2, double* L2, double* H2, int mode);
+  int BL422BLEC90(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BL952BLEC90(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BLEC902BL42(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BLEC902BL95(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BL422BLWGS84(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BLWGS842BL42(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BL422BLNAHRWAN(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BLNAHRWAN2BL42(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BL422XYNAHRWAN(double B, double L, double H, double* X, double* Y);
+  int BL2XYNAHRWAN(double B, double L, double* X, double* Y);
+  int BLUTMNAD27CLARKE662BL42(double B, double L, double* B2, double* L2);
+  int BL422BLUTMNAD27CLARKE66(double B, double L, double* B2, double* L2);
 
   // Plane distance of two geodetic points in this projection, metres; 0 below 0.001 m.
   double Distance(double B1, double L1, double B2, double L2);
@@ -172,6 +219,16 @@ class KST_EXPORT TTranslate {
   int ShiftGeocentric(double& B, double& L, double& h, bool toWgs) const;
   int ToWGS84(double& B, double& L, double& H, bool withHeight);
   int FromWGS84(double& B, double& L, double& H, bool withHeight);
+  int SevenTo(double& B, double& L, double& h);
+  int SevenFrom(double& B, double& L, double& h);
+  int MolodenskyTo(double& B, double& L, double& h);
+  int MolodenskyFrom(double& B, double& L, double& h);
+  int SgsTo(double& B, double& L, double& h);
+  int SgsFrom(double& B, double& L, double& h);
+  int FixedResult(int result) {
+    if (!result) error_ = 60040;
+    return result;
+  }
 
   // Projection parameters of the register.
   double firstMainParallel_ = 0, secondMainParallel_ = 0, axisMeridian_ = 0, mainPointParallel_ = 0;
