@@ -33,7 +33,8 @@
 #include "mapapi/register.h"
 #include "mapapi/datum.h"
 #include "mapapi/reftables.h"
-#include "mapapi/epsgrecords.h"
+#include "mapapi/epsg.h"
+#include "mapapi/crslist.h"
 #include "mapapi/geotiff.h"
 
 /* Plane measurement and angles */

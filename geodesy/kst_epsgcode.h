@@ -6,7 +6,7 @@
 #define KST_GEODESY_EPSGCODE_H
 
 #include "mapapi/geodesy.h"
-#include "mapapi/geotiff.h"
+#include "mapapi/epsg.h"
 
 namespace kst {
 

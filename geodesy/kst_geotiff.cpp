@@ -17,15 +17,6 @@
 #include "platform/kst_transform.h"
 #include "raster/kst_gdal.h"
 
-// The EPSG tables answer these lookups; until they are part of the build the
-// references stay unresolved and every lookup fails.
-extern "C" {
-int mapGetEPSGProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) __attribute__((weak));
-int mapGetEPSGGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, EPSGGEODSYS* system)
-    __attribute__((weak));
-int mapGetEPSGUnit(int code, EPSGUNIT* unit) __attribute__((weak));
-}
-
 namespace kst {
 namespace {
 
@@ -45,12 +36,12 @@ void Copy(char (&target)[N], const std::string& text) {
 }
 
 int EpsgProjected(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
-  return mapGetEPSGProjectedSystem && code >= 1 ? mapGetEPSGProjectedSystem(code, reg, system) : 0;
+  return code >= 1 ? mapGetEPSGProjectedSystem(code, reg, system) : 0;
 }
 int EpsgGeodetic(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, EPSGGEODSYS* system) {
-  return mapGetEPSGGeodeticSystem && code >= 1 ? mapGetEPSGGeodeticSystem(code, ellipsoid, datum, system) : 0;
+  return code >= 1 ? mapGetEPSGGeodeticSystem(code, ellipsoid, datum, system) : 0;
 }
-int EpsgUnit(int code, EPSGUNIT* unit) { return mapGetEPSGUnit && code >= 1 ? mapGetEPSGUnit(code, unit) : 0; }
+int EpsgUnit(int code, EPSGUNIT* unit) { return code >= 1 ? mapGetEPSGUnit(code, unit) : 0; }
 
 std::string Number(double value) { return FormatDouble("%lf", value); }
 
@@ -310,8 +301,8 @@ void UndefinedProjection(const GEOTIFFPARAM* p, const Outputs& o) {
   o.Clear();
   o.reg->MaterialProjection = -1;
   TMapRegister::FillMapRegister(o.reg, 0);
-  o.rect->FirstAxis = 4;
-  o.rect->SecondAxis = 1;
+  o.rect->FirstAxisCode = 4;
+  o.rect->SecondAxisCode = 1;
   Copy(o.rect->Name, "Undefined");
   Copy(o.geod->Name, "Undefined");
   Copy(o.geod->EllipsoidName, "Undefined");

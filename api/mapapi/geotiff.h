@@ -8,7 +8,7 @@
 #define MAPAPI_GEOTIFF_H
 
 #include "../kstdefs.h"
-#include "epsgrecords.h"
+#include "epsg.h"
 #include "geodesy.h"
 
 #pragma pack(push, 8)
