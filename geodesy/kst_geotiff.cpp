@@ -156,17 +156,19 @@ int SetRectSysFromGeoTIF(const GEOTIFFPARAM* p, MAPREGISTEREX* reg, EPSGRECTSYS*
       break;
     case 8:
     case 9802:  // Lambert conformal conic, two parallels
+      // A WKT text names the origin as the natural one: taken when the
+      // false origin is not given.
       reg->MaterialProjection = 22;
-      take(p->ProjFalseOriginLongGeoKey, reg->AxisMeridian);
-      take(p->ProjFalseOriginLatGeoKey, reg->MainPointParallel);
+      takeEither(p->ProjFalseOriginLongGeoKey, p->ProjNatOriginLongGeoKey, reg->AxisMeridian);
+      takeEither(p->ProjFalseOriginLatGeoKey, p->ProjNatOriginLatGeoKey, reg->MainPointParallel);
       take(p->ProjStdParallel1GeoKey, reg->FirstMainParallel);
       take(p->ProjStdParallel2GeoKey, reg->SecondMainParallel);
       break;
     case 10:
-    case 9820:  // Lambert azimuthal equal area
+    case 9820:  // Lambert azimuthal equal area; a WKT text gives its centre
       reg->MaterialProjection = 24;
-      take(p->ProjNatOriginLongGeoKey, reg->AxisMeridian);
-      take(p->ProjNatOriginLatGeoKey, reg->MainPointParallel);
+      takeEither(p->ProjNatOriginLongGeoKey, p->ProjCenterLongGeoKey, reg->AxisMeridian);
+      takeEither(p->ProjNatOriginLatGeoKey, p->ProjCenterLatGeoKey, reg->MainPointParallel);
       break;
     case 15:
     case 9810:  // polar stereographic
@@ -193,10 +195,10 @@ int SetRectSysFromGeoTIF(const GEOTIFFPARAM* p, MAPREGISTEREX* reg, EPSGRECTSYS*
       take(p->ProjStdParallel1GeoKey, reg->FirstMainParallel);
       take(p->ProjNatOriginLongGeoKey, reg->AxisMeridian);
       break;
-    case 9827:  // Bonne
+    case 9827:  // Bonne; a WKT text gives its parallel as the standard one
       reg->MaterialProjection = 40;
       take(p->ProjNatOriginLongGeoKey, reg->AxisMeridian);
-      take(p->ProjNatOriginLatGeoKey, reg->MainPointParallel);
+      takeEither(p->ProjNatOriginLatGeoKey, p->ProjStdParallel1GeoKey, reg->MainPointParallel);
       break;
     default:
       return 0;
