@@ -351,10 +351,10 @@ int GeoTifLocation(const GEOTIFFPARAM* p, const MAPREGISTEREX* reg, const EPSGUN
   }
   const int kind = reg->MaterialProjection;
   if ((kind == 1 || kind == 17 || kind == 32) && std::fabs(reg->ScaleFactor - 1) <= 1e-12) {
-    int zone = static_cast<int>(std::trunc(reg->FalseEasting / 1e6));
+    double zone = std::trunc(reg->FalseEasting / 1e6);
     if (zone == 0) zone = reg->ZoneNumber;
     const double prefix = std::trunc(c.Y0 / 1e6);
-    if (std::isfinite(prefix) && prefix != zone) {
+    if (std::isfinite(prefix) && std::isfinite(zone) && prefix != zone) {
       c.Y0 -= prefix * 1e6;
       if (zone != 0) c.Y0 += zone * 1e6;
     }

@@ -290,3 +290,43 @@ TEST(GeoTiffKeys, NullRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records of random bytes, with the key flags and counts in any state, are
+// read without a fault: a system, an undefined one, or a refusal.
+TEST(GeoTiffKeys, RandomRecordsAreReadSafely) {
+  unsigned state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  const int enabled = mapMessageEnable(0);  // missing tables are reported
+  const int codes[] = {0, 1, 7, 8, 9807, 9802, 9820, 9827, 9810, 28407, 32637, 3857, 4326, 4284, 9001, 9122};
+  for (int round = 0; round < 3000; ++round) {
+    GEOTIFFPARAM p;
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&p);
+    for (size_t i = 0; i < sizeof p; ++i) bytes[i] = static_cast<unsigned char>(next());
+    p.Length = GEOTIFFPARAM_LENGTH;
+    // Plausible codes in the code keys so the table rules are reached too.
+    for (GEOTIFFSHORTKEY* key : {&p.ProjectedCSTypeGeoKey, &p.GeographicTypeGeoKey, &p.ProjCoordTransGeoKey,
+                                 &p.ProjLinearUnitsGeoKey, &p.GeogAngularUnitsGeoKey})
+      if (next() % 2) key->Value = static_cast<WORD>(codes[next() % (sizeof codes / sizeof *codes)]);
+    if (next() % 2) p.ModelTransformationIsSet = 0;
+    MAPREGISTEREX reg;
+    ELLIPSOIDPARAM ellipsoid;
+    DATUMPARAM datum;
+    EPSGRECTSYS rect;
+    EPSGGEODSYS geod;
+    EPSGUNIT unit;
+    AFFINCOEF location;
+    const int result = GetGeoTifCoordSys(&p, &reg, &ellipsoid, &datum, &rect, &geod, &unit, &location);
+    ASSERT_TRUE(result == 0 || result == 1);
+    ASSERT_EQ(reg.Length, 208);
+    ASSERT_LT(std::strlen(geod.EllipsoidName), sizeof geod.EllipsoidName);
+    kst::GetVelCSEPSGCode(&reg, &ellipsoid, &datum);
+  }
+  mapMessageEnable(enabled);
+}
+
+}  // namespace

@@ -306,6 +306,17 @@ TEST_F(GdalWkt, RejectedTextsLeaveTheRecord) {
     EXPECT_EQ(WKTStrToGEOTIFFPARAM(text, &p), 0);
     EXPECT_EQ(p.Length, 1234);
   }
+  // A long name is GDAL's to keep and the keys are read as usual; a text
+  // too large for GDAL is refused like any other.
+  for (size_t length : {5000, 200000}) {
+    std::string named = WktOfCode(32637);
+    named.replace(named.find("WGS 84 / UTM zone 37N"), 21, std::string(length, 'n'));
+    GEOTIFFPARAM longName{};
+    const int result = WKTStrToGEOTIFFPARAM(named.c_str(), &longName);
+    EXPECT_EQ(result, length < 100000 ? 1 : 0);
+    EXPECT_EQ(longName.ProjectedCSTypeGeoKey.Value, result ? 32637 : 0);
+  }
+
   // Cut forms of a real text are refused or read, never more.
   const std::string wkt = WktOfCode(32637);
   for (size_t cut = 0; cut < wkt.size(); cut += 7) {
