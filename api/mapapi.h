@@ -27,6 +27,8 @@
 #include "mapapi/xml.h"
 
 /* Foundation: ini profiles, logs, pools and folders */
+#include "mapapi/parms.h"
+#include "mapapi/filemapping.h"
 
 /* Coordinate systems and geodesy */
 #include "mapapi/geodesy.h"

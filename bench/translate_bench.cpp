@@ -5,6 +5,7 @@
 #include <proj.h>
 
 #include <GeographicLib/Geodesic.hpp>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -138,6 +139,56 @@ void BM_Inverse_Short(benchmark::State& s) { InverseProblem(s, kShort); }
 void BM_Geodesic_Inverse_Long(benchmark::State& s) { GeodesicInverse(s, kLong); }
 void BM_Geodesic_Inverse_Short(benchmark::State& s) { GeodesicInverse(s, kShort); }
 
+// SK-42 to WGS 84 with heights: the differential seven-parameter step
+// against PROJ's geocentric Helmert pipeline, the Molodensky step against
+// PROJ's molodensky.
+void DatumStep(benchmark::State& state, DATUMPARAM datum) {
+  kst::TTranslate t;
+  MAPREGISTEREX reg = Register(16, 33, 1, 0);
+  t.SetProjection(&reg, &datum);
+  Points p = MakePoints(39);
+  std::vector<double> b(kPoints), l(kPoints), h(kPoints);
+  for (auto _ : state) {
+    for (int i = 0; i < kPoints; ++i) {
+      b[i] = p.lat[i], l[i] = p.lon[i], h[i] = 100;
+      t.GeoToGeoWGS84(b[i], l[i], h[i]);
+    }
+    benchmark::DoNotOptimize(b.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
+void ProjDatum(benchmark::State& state, const char* definition) {
+  PJ_CONTEXT* ctx = proj_context_create();
+  PJ* pj = proj_create(ctx, definition);
+  Points p = MakePoints(39);
+  std::vector<double> a(kPoints), b(kPoints), h(kPoints);
+  for (auto _ : state) {
+    a = p.lon;
+    b = p.lat;
+    std::fill(h.begin(), h.end(), 100.0);
+    proj_trans_generic(pj, PJ_FWD, a.data(), sizeof(double), kPoints, b.data(), sizeof(double), kPoints, h.data(),
+                       sizeof(double), kPoints, nullptr, 0, 0);
+    benchmark::DoNotOptimize(a.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPoints);
+  proj_destroy(pj);
+  proj_context_destroy(ctx);
+}
+
+constexpr DATUMPARAM kSevenSk42{23.57, -140.95, -79.8, 0, -0.35, -0.79, -0.00000022, 7, 0};
+constexpr DATUMPARAM kMolodenskySk42{23.57, -140.95, -79.8, 0, 0, 0, 0, 3, 0};
+constexpr const char* kProjHelmert =
+    "+proj=pipeline +step +proj=cart +ellps=krass +step +proj=helmert +x=23.57 +y=-140.95 +z=-79.8 +rx=0 "
+    "+ry=-0.35 +rz=-0.79 +s=-0.22 +convention=coordinate_frame +step +inv +proj=cart +ellps=WGS84";
+constexpr const char* kProjMolodensky =
+    "+proj=molodensky +ellps=krass +dx=23.57 +dy=-140.95 +dz=-79.8 +da=-108 +df=4.8079548835e-07";
+
+void BM_Datum_SevenParameters(benchmark::State& s) { DatumStep(s, kSevenSk42); }
+void BM_Proj_Datum_Helmert(benchmark::State& s) { ProjDatum(s, kProjHelmert); }
+void BM_Datum_Molodensky(benchmark::State& s) { DatumStep(s, kMolodenskySk42); }
+void BM_Proj_Datum_Molodensky(benchmark::State& s) { ProjDatum(s, kProjMolodensky); }
+
 BENCHMARK(BM_BL2XY_GaussKruger);
 BENCHMARK(BM_Proj_Forward_GaussKruger);
 BENCHMARK(BM_XY2BL_GaussKruger);
@@ -150,6 +201,10 @@ BENCHMARK(BM_Inverse_Long);
 BENCHMARK(BM_Geodesic_Inverse_Long);
 BENCHMARK(BM_Inverse_Short);
 BENCHMARK(BM_Geodesic_Inverse_Short);
+BENCHMARK(BM_Datum_SevenParameters);
+BENCHMARK(BM_Proj_Datum_Helmert);
+BENCHMARK(BM_Datum_Molodensky);
+BENCHMARK(BM_Proj_Datum_Molodensky);
 
 }  // namespace
 

@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "api/mapapi/paths.h"
+#include "foundation/kst_folders.h"
 #include "foundation/kst_guard.h"
+#include "foundation/kst_seams.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
-
-// The host program's folder, kept with the library's other folders; absent
-// from a build without them, in which case it counts as not set.
-extern "C" KST_API const WCHAR* mapGetPathShellUnicode(void) __attribute__((weak));
 
 namespace {
 
@@ -33,7 +31,7 @@ bool IsSep(C c) {
 }
 
 char16_t Fold(char c) {
-  return kst::FoldNameChar(kst::ByteToChar16(static_cast<unsigned char>(c), kst::AnsiCodePage()));
+  return c == '\\' ? u'/' : kst::ToLowerByte(static_cast<unsigned char>(c));
 }
 char16_t Fold(char16_t c) { return kst::FoldNameChar(c); }
 
@@ -61,10 +59,8 @@ size_t FindNoCase(View<C> text, std::string_view what, size_t from) {
   return View<C>::npos;
 }
 
-template <class C>
-bool IsServerName(View<C> name) {
-  return StartsNoCase(name, "HOST#") || StartsNoCase(name, "ALIAS#");
-}
+bool IsServerName(View<char16_t> name) { return kst::ServerNames().isAliasName(Str<char16_t>(name).c_str()) != 0; }
+bool IsServerName(View<char> name) { return IsServerName(kst::AnsiToUtf16(name)); }
 
 template <class C>
 bool IsWebLayerName(View<C> name) {
@@ -284,7 +280,7 @@ KST_API const WCHAR* mapBuildShortNameUn(const WCHAR* templateName, const WCHAR*
 }
 
 KST_API const WCHAR* mapBuildShellShortNameUnicode(const WCHAR* name) {
-  const WCHAR* shell = mapGetPathShellUnicode ? mapGetPathShellUnicode() : nullptr;
+  const WCHAR* shell = kst::ShellFolderUn();
   if (!name || !shell || !*shell) return name;
   return mapBuildShortNameUn(shell, name);
 }

@@ -1,7 +1,8 @@
 // Datum steps between a transformer's datum and WGS 84: the differential
 // seven-parameter step (with an exact geocentric shift when only
 // translations are given), Molodensky, and the route through SGS 1985 of the
-// Krassowsky-based systems.
+// Krassowsky-based systems; the datum change between two transformers and
+// the rules prepared for it.
 #include <cmath>
 
 #include "geodesy/kst_datum.h"

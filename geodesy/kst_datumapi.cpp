@@ -43,11 +43,10 @@ void UtmZone(TTranslate& t, int zone) {
 
 int ZoneOfLongitude(double L) {
   if (!std::isfinite(L)) return 1;
-  double l = L - kTwoPi * std::trunc(L / kTwoPi);
+  double l = std::fmod(L, kTwoPi);
   if (l < 0) l += kTwoPi;
-  int i = static_cast<int>(l * 30 / kPi);
-  if (i > 59) i = 59;
-  return i + 1;
+  double i = std::floor(l * 30 / kPi);
+  return i >= 59 ? 60 : static_cast<int>(i) + 1;
 }
 
 int Geo42ToPlaneByOwnZone(double* b, double* l) {
@@ -57,6 +56,22 @@ int Geo42ToPlaneByOwnZone(double* b, double* l) {
   t.BL2XY_GK(*b, *l, &X, &Y);
   *b = X;
   *l = Y;
+  return 1;
+}
+
+// Plane coordinates of one system to geodetic (x receives B, y L), and on
+// into the plane of another.
+int PlaneToGeo(TTranslate& t, double* x, double* y) {
+  double B = 0, L = 0;
+  t.XY2BL(*x, *y, B, L);
+  *x = B;
+  *y = L;
+  return 1;
+}
+
+int PlaneToPlane(TTranslate& from, TTranslate& to, double* x, double* y) {
+  PlaneToGeo(from, x, y);
+  to.BL2XY(*x, *y, *x, *y);
   return 1;
 }
 
@@ -124,10 +139,7 @@ KST_API int mapPlaneToPlaneByZone(int zoneFrom, int zoneTo, double* x, double* y
     kst::TTranslate from, to;
     kst::GaussKrugerZone(from, zoneFrom);
     kst::GaussKrugerZone(to, zoneTo);
-    double B = 0, L = 0;
-    from.XY2BL(*x, *y, B, L);
-    to.BL2XY(B, L, *x, *y);
-    return 1;
+    return kst::PlaneToPlane(from, to, x, y);
   }());
 }
 
@@ -140,11 +152,7 @@ KST_API int mapPlaneToGeo42ByZone(int zone, double* x, double* y) {
     if (zone > 60) zone = 60;
     kst::TTranslate t;
     kst::GaussKrugerZone(t, zone);
-    double B = 0, L = 0;
-    t.XY2BL(*x, *y, B, L);
-    *x = B;
-    *y = L;
-    return 1;
+    return kst::PlaneToGeo(t, x, y);
   }());
 }
 
@@ -158,11 +166,7 @@ KST_API int mapPlaneUTMToGeoWGS84ByZone(int zone, double* x, double* y) {
   return KST_TRY(0, x && y, [&] {
     kst::TTranslate t;
     kst::UtmZone(t, zone);
-    double B = 0, L = 0;
-    t.XY2BL(*x, *y, B, L);
-    *x = B;
-    *y = L;
-    return 1;
+    return kst::PlaneToGeo(t, x, y);
   }());
 }
 
@@ -171,9 +175,6 @@ KST_API int mapPlaneUTMToPlaneUTMByZone(int zoneFrom, int zoneTo, double* x, dou
     kst::TTranslate from, to;
     kst::UtmZone(from, zoneFrom);
     kst::UtmZone(to, zoneTo);
-    double B = 0, L = 0;
-    from.XY2BL(*x, *y, B, L);
-    to.BL2XY(B, L, *x, *y);
-    return 1;
+    return kst::PlaneToPlane(from, to, x, y);
   }());
 }

@@ -350,6 +350,11 @@ int TMapRegister::SetUpTranslate(TTranslate& translate) {
   return translate.SetProjection(&copy);
 }
 
+TTranslate* TMapRegister::OrOwnTranslate(TTranslate* given, TTranslate& own) {
+  if (given) return given;
+  return SetUpTranslate(own) ? &own : nullptr;
+}
+
 int TMapRegister::PrepareRegister(int usePlaneCorners) {
   if (Length != static_cast<int>(sizeof(MAPREGISTEREX))) return 0;
   if (MapType != 1 && MapType != 14 && MapType != 15) return 1;
@@ -391,10 +396,7 @@ int TMapRegister::GeodeticToRightAngle(COORDINATES* B, COORDINATES* L, COORDINAT
                                        TTranslate* translate) {
   if (!B || !L || !X || !Y) return 0;
   TTranslate own;
-  if (!translate) {
-    if (!SetUpTranslate(own)) return 0;
-    translate = &own;
-  }
+  if (!(translate = OrOwnTranslate(translate, own))) return 0;
   const COORDINATES b = *B, l = *L;
   for (int i = 0; i < 4; i++) translate->BL2XY(b.Value[i], l.Value[i], X->Value[i], Y->Value[i]);
   return 1;
@@ -404,10 +406,7 @@ int TMapRegister::RightAngleToGeodetic(COORDINATES* X, COORDINATES* Y, COORDINAT
                                        TTranslate* translate) {
   if (!B || !L || !X || !Y) return 0;
   TTranslate own;
-  if (!translate) {
-    if (!SetUpTranslate(own)) return 0;
-    translate = &own;
-  }
+  if (!(translate = OrOwnTranslate(translate, own))) return 0;
   const COORDINATES x = *X, y = *Y;
   for (int i = 0; i < 4; i++) translate->XY2BL(x.Value[i], y.Value[i], B->Value[i], L->Value[i]);
   return 1;

@@ -91,6 +91,8 @@ class KST_EXPORT TMapRegister : public MAPREGISTEREX {
  private:
   void Reset();
   int SetUpTranslate(TTranslate& translate);
+  // The given transformer, or own set up from the register (null when it cannot be).
+  TTranslate* OrOwnTranslate(TTranslate* given, TTranslate& own);
 };
 
 }  // namespace kst

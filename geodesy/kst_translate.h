@@ -150,10 +150,10 @@ class KST_EXPORT TTranslate {
   static int XYZ2BLWGS84(double X, double Y, double Z, double& B, double& L, double& H);
   int Geo2GeoWGS84(double& B, double& L) { return GeoToGeoWGS84(B, L); }
 
-  // The datum steps by themselves, whatever the datum kind: seven parameters
-  // (kind 7), Molodensky (kind 3) and the route through SGS 1985 (kind 14,
-  // Krassowsky only: 0 on another ellipsoid). The 2D forms keep no height.
-  // 1, or 0 when the step fails numerically.
+  // The datum steps by themselves on this datum's parameters, as the rules
+  // call them: seven parameters (kind 7), Molodensky (kind 3) and the route
+  // through SGS 1985 (kind 14, Krassowsky only: 0 on another ellipsoid). The
+  // 2D forms keep no height. 1, or 0 when the step fails numerically.
   int TransformationsToWGS84(double& B, double& L, double& H);
   int TransformationsFromWGS84(double& B, double& L, double& H);
   int TransformationsToWGS842D(double& B, double& L);

@@ -65,22 +65,13 @@ bool FailErrno() { return Fail(ErrnoToSys(errno)); }
 
 }  // namespace
 
-char16_t FoldNameChar(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
-  if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 32);
-  if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 80);
-  if (c == u'\\') return u'/';
-  return c;
-}
+char16_t FoldNameChar(char16_t c) { return c == u'\\' ? u'/' : ToLower(c); }
 
 namespace {
 
-char16_t FoldChar(char16_t c) { return FoldNameChar(c); }
-
 std::u16string Fold(std::u16string_view s) {
   std::u16string out(s);
-  for (auto& c : out) c = FoldChar(c);
+  for (auto& c : out) c = FoldNameChar(c);
   return out;
 }
 
@@ -198,8 +189,8 @@ bool HeldUndeletableHere(const FileIdentity& id) {
 }
 
 // True when a handle of this or another process holds the regular file
-// open without allowing deletion (or, with deniesWrite, without allowing
-// others to write).
+// with the given mark: kMarkDenyDelete (held open without allowing deletion)
+// or kMarkDenyWrite (held open without allowing others to write).
 bool HeldOpen(const std::string& path, const struct stat& st, off_t mark) {
   if (!S_ISREG(st.st_mode)) return false;
   if (mark == kMarkDenyDelete && HeldUndeletableHere(IdentityOf(st))) return true;
@@ -288,6 +279,7 @@ bool Resolve(std::u16string_view name, bool allowMissing, Resolved* out) {
   std::string native = NativePath(name);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   if (native.empty()) return Fail(kSysPathNotFound);
+  if (native.find('\0') != std::string::npos) return Fail(kSysInvalidName);  // would name another file
   if (stat(native.c_str(), &out->st) == 0) {
     out->path = native;
     out->exists = true;
@@ -458,7 +450,7 @@ std::u16string_view NameOf(std::u16string_view name) { return name.substr(Folder
 bool SameNameNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
+    if (FoldNameChar(a[i]) != FoldNameChar(b[i])) return false;
   return true;
 }
 
@@ -550,82 +542,62 @@ bool IsFileHandle(HANDLE file) {
   return r.files.count(file) != 0;
 }
 
-bool ReadFile(HANDLE file, void* buffer, size_t size, size_t* done) {
+namespace {
+
+// Reads or writes size bytes at offset (-1: at the file position), going on
+// after short transfers; a read stops at the end of the file.
+bool Transfer(HANDLE file, bool writing, int64_t offset, char* bytes, size_t size, size_t* done) {
   if (done) *done = 0;
   auto f = Lookup(file);
   if (!f) return false;
-  if (!f->canRead) return Fail(kSysAccessDenied);
+  if (writing ? !f->canWrite : !f->canRead) return Fail(kSysAccessDenied);
+  if (offset >= 0 && size > static_cast<uint64_t>(INT64_MAX - offset)) return Fail(kSysInvalidParameter);
   size_t total = 0;
+  bool ok = true;
   while (total < size) {
     size_t want = std::min<size_t>(size - total, 0x40000000);
-    ssize_t got = read(f->fd, static_cast<char*>(buffer) + total, want);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return FailErrno();
-    if (got == 0) break;
-    total += static_cast<size_t>(got);
+    off_t at = static_cast<off_t>(offset + static_cast<int64_t>(total));
+    ssize_t n = writing ? (offset < 0 ? write(f->fd, bytes + total, want) : pwrite(f->fd, bytes + total, want, at))
+                        : (offset < 0 ? read(f->fd, bytes + total, want) : pread(f->fd, bytes + total, want, at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = FailErrno();
+      break;
+    }
+    if (n == 0) {
+      if (writing) ok = Fail(kSysWriteFault);
+      break;
+    }
+    total += static_cast<size_t>(n);
   }
   if (done) *done = total;
-  return true;
+  return ok;
+}
+
+}  // namespace
+
+bool ReadFile(HANDLE file, void* buffer, size_t size, size_t* done) {
+  return Transfer(file, false, -1, static_cast<char*>(buffer), size, done);
 }
 
 bool WriteFile(HANDLE file, const void* buffer, size_t size, size_t* done) {
-  if (done) *done = 0;
-  auto f = Lookup(file);
-  if (!f) return false;
-  if (!f->canWrite) return Fail(kSysAccessDenied);
-  size_t total = 0;
-  while (total < size) {
-    size_t want = std::min<size_t>(size - total, 0x40000000);
-    ssize_t put = write(f->fd, static_cast<const char*>(buffer) + total, want);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (done) *done = total;
-      return put < 0 ? FailErrno() : Fail(kSysWriteFault);
-    }
-    total += static_cast<size_t>(put);
-  }
-  if (done) *done = total;
-  return true;
+  return Transfer(file, true, -1, static_cast<char*>(const_cast<void*>(buffer)), size, done);
 }
 
 bool ReadFileAt(HANDLE file, uint64_t offset, void* buffer, size_t size, size_t* done) {
-  if (done) *done = 0;
-  auto f = Lookup(file);
-  if (!f) return false;
-  if (!f->canRead) return Fail(kSysAccessDenied);
-  if (offset > static_cast<uint64_t>(INT64_MAX)) return Fail(kSysInvalidParameter);
-  size_t total = 0;
-  while (total < size) {
-    size_t want = std::min<size_t>(size - total, 0x40000000);
-    ssize_t got = pread(f->fd, static_cast<char*>(buffer) + total, want, static_cast<off_t>(offset + total));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return FailErrno();
-    if (got == 0) break;
-    total += static_cast<size_t>(got);
+  if (offset > static_cast<uint64_t>(INT64_MAX)) {
+    if (done) *done = 0;
+    return Fail(kSysInvalidParameter);
   }
-  if (done) *done = total;
-  return true;
+  return Transfer(file, false, static_cast<int64_t>(offset), static_cast<char*>(buffer), size, done);
 }
 
 bool WriteFileAt(HANDLE file, uint64_t offset, const void* buffer, size_t size, size_t* done) {
-  if (done) *done = 0;
-  auto f = Lookup(file);
-  if (!f) return false;
-  if (!f->canWrite) return Fail(kSysAccessDenied);
-  if (offset > static_cast<uint64_t>(INT64_MAX) - size) return Fail(kSysInvalidParameter);
-  size_t total = 0;
-  while (total < size) {
-    size_t want = std::min<size_t>(size - total, 0x40000000);
-    ssize_t put = pwrite(f->fd, static_cast<const char*>(buffer) + total, want, static_cast<off_t>(offset + total));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (done) *done = total;
-      return put < 0 ? FailErrno() : Fail(kSysWriteFault);
-    }
-    total += static_cast<size_t>(put);
+  if (offset > static_cast<uint64_t>(INT64_MAX)) {
+    if (done) *done = 0;
+    return Fail(kSysInvalidParameter);
   }
-  if (done) *done = total;
-  return true;
+  return Transfer(file, true, static_cast<int64_t>(offset), static_cast<char*>(const_cast<void*>(buffer)), size, done);
 }
 
 bool SeekFile(HANDLE file, int64_t distance, int origin, int64_t* position) {
@@ -970,7 +942,8 @@ bool FileRewrite::Begin(std::u16string_view name) {
   if (!Resolve(name, true, &r)) return false;
   std::string target = r.path;
   if (r.exists) {
-    if (!S_ISREG(r.st.st_mode)) return Fail(kSysAccessDenied);
+    // A read-only file is not replaced, as it could not be written over.
+    if (!S_ISREG(r.st.st_mode) || !(r.st.st_mode & S_IWUSR)) return Fail(kSysAccessDenied);
     char* real = realpath(r.path.c_str(), nullptr);
     if (real) {
       target = real;
@@ -1062,7 +1035,7 @@ bool MatchesMask(std::u16string_view name, std::u16string_view mask) {
   // Iterative wildcard match with backtracking to the last '*'.
   size_t n = 0, m = 0, starM = std::u16string_view::npos, starN = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == u'?' || FoldChar(mask[m]) == FoldChar(name[n]))) {
+    if (m < mask.size() && (mask[m] == u'?' || FoldNameChar(mask[m]) == FoldNameChar(name[n]))) {
       ++n;
       ++m;
     } else if (m < mask.size() && mask[m] == u'*') {

@@ -136,8 +136,7 @@ std::u16string_view FolderOf(std::u16string_view name);
 // Last component of a name (after the last separator).
 std::u16string_view NameOf(std::u16string_view name);
 // A character of a name folded for comparisons without regard to case:
-// Latin, Latin-1 and Cyrillic capitals (with Ё) become small letters and
-// '\' becomes '/'.
+// small letters as kst::ToLower gives them, and '\' becomes '/'.
 char16_t FoldNameChar(char16_t c);
 // Compares two names without regard to case (Latin and Cyrillic letters
 // fold); '\' and '/' are equal.
@@ -150,7 +149,8 @@ std::u16string TempFolderWide();
 
 // Opens or creates a file. Returns 0 on failure (kSysFileNotFound,
 // kSysPathNotFound, kSysAccessDenied, kSysSharingViolation, kSysFileExists,
-// kSysInvalidParameter). A name that is a folder gives kSysAccessDenied.
+// kSysInvalidParameter). A name that is a folder gives kSysAccessDenied, one
+// with a zero character inside kSysInvalidName.
 // Opening an existing file with kCreateAlways or kOpenAlways succeeds and
 // stores kSysAlreadyExists. A file is never truncated before the share check
 // has passed.
@@ -196,7 +196,9 @@ std::string HandlePath(HANDLE file);
 // succeeds. Ranges end before the last 256 bytes of the 63-bit offset space,
 // which the share-mode emulation keeps for itself (an offset there gives
 // kSysInvalidParameter; a range reaching into it is cut). Locks are
-// advisory: reads and writes are not checked against them.
+// advisory: reads and writes are not checked against them. A file that the
+// system lets us open only for reading holds shared locks in place of
+// exclusive ones.
 bool LockFile(HANDLE file, uint64_t offset, uint64_t length);
 bool LockFileEx(HANDLE file, uint64_t offset, uint64_t length, uint32_t flags);
 bool UnlockFile(HANDLE file, uint64_t offset, uint64_t length);
@@ -297,7 +299,8 @@ class FileRewrite {
   FileRewrite(const FileRewrite&) = delete;
   FileRewrite& operator=(const FileRewrite&) = delete;
 
-  // Creates the temporary file; false on failure (nothing is changed).
+  // Creates the temporary file; false on failure (nothing is changed),
+  // kSysAccessDenied for a read-only file or a folder.
   bool Begin(std::u16string_view name);
   // Handle of the temporary file (read and write); 0 before Begin.
   HANDLE Handle() const { return temp_.Get(); }

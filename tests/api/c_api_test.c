@@ -21,6 +21,8 @@ int main(void) {
   CHECK(sizeof(WCHAR) == 2);
   CHECK(sizeof(HMAP) == sizeof(void*));
   CHECK(mapGetAccessError() == 0);
+  CHECK(mapIsNormalPath("wms#layer") == 0 && mapIsNormalPath("/data/a.sit") == 1);
+  CHECK(strcmp(mapBuildShortName("/data/p.mpt", "/data/sub/a.sit"), "sub/a.sit") == 0);
   {
     char text[16];
     int key = 0;
@@ -38,6 +40,16 @@ int main(void) {
     char json[16] = "a\"b";
     CHECK(ConvertStringToXmlString("<&>", escaped, sizeof escaped) == 1 && strcmp(escaped, "&lt;&amp;&gt;") == 0);
     CHECK(ConvertStringToJsonString(json, sizeof json) == 1 && strcmp(json, "a\\\"b") == 0);
+  }
+  {
+    FILEMAPPING mapping;
+    memset(&mapping, 0, sizeof mapping);
+    GRIDPARM grid;
+    CHECK(sizeof grid == 32 && sizeof(COMMITOBJECTPARM) == 64);
+    CHECK(mapOpenTheFileMapping("/nonexistent/file", 10, 0, NULL) == 0);
+    CHECK(mapReadTheFileMapping(&mapping, 0, 1) == NULL);
+    mapCloseTheFileMapping(&mapping);
+    CHECK(mapGetFileLength(NULL) == 0.0);
   }
   if (failures == 0) printf("c_api: all checks passed\n");
   return failures ? 1 : 0;

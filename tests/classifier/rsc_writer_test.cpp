@@ -11,8 +11,8 @@ using kst::test::ReadU32;
 uint32_t Tag(const char* t) { return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16; }
 
 TEST(RscWriter, LittleEndianLayout) {
-  auto spec = kst::test::SmallClassifier();
-  auto f = spec.Build();
+  auto fixture = kst::test::SmallClassifier();
+  auto f = fixture.Build();
   EXPECT_EQ(ReadU32(f, 0), 0x00435352u);
   EXPECT_EQ(ReadU32(f, 4), f.size());
   EXPECT_EQ(ReadU32(f, 8), 0x0702u);
@@ -50,10 +50,10 @@ TEST(RscWriter, LittleEndianLayout) {
 }
 
 TEST(RscWriter, BigEndianTurnsHeaderWordsAndTags) {
-  auto spec = kst::test::SmallClassifier();
-  spec.bigEndian = true;
-  spec.withHdr = false;
-  auto f = spec.Build();
+  auto fixture = kst::test::SmallClassifier();
+  fixture.bigEndian = true;
+  fixture.withHdr = false;
+  auto f = fixture.Build();
   EXPECT_EQ(__builtin_bswap32(ReadU32(f, 12)), 19256u);
   EXPECT_EQ(__builtin_bswap32(ReadU32(f, 4)), f.size());
   uint32_t obj = __builtin_bswap32(ReadU32(f, 120));
@@ -62,9 +62,9 @@ TEST(RscWriter, BigEndianTurnsHeaderWordsAndTags) {
 }
 
 TEST(RscWriter, SeriesRecordsArePaddedToEightBytes) {
-  kst::test::RscFileSpec spec;
-  spec.series.push_back({100, 2, 4, 0, {1, 2, 3}, 0, 0, {}, {1, 2, 3}});
-  auto f = spec.Build();
+  kst::test::RscFileSpec fixture;
+  fixture.series.push_back({100, 2, 4, 0, {1, 2, 3}, 0, 0, {}, {1, 2, 3}});
+  auto f = fixture.Build();
   uint32_t lim = ReadU32(f, 192);
   EXPECT_EQ(ReadU32(f, lim), 64u);  // 32 + 24 + 3, padded to 64
 }

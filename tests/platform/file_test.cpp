@@ -99,6 +99,10 @@ TEST(FileOpen, FoldersMissingPathsAndBadHandles) {
   EXPECT_EQ(OpenFile(U(dir.file("no/such.txt")), kAccessRead, 0, kOpenAlways), 0);
   EXPECT_EQ(FileLastError(), kSysPathNotFound);
   EXPECT_EQ(OpenFile(u"", kAccessRead, 0, kOpenAlways), 0);
+  // A name with a zero inside would reach only the file before the zero.
+  test::WriteText(dir.file("a"), "a");
+  EXPECT_EQ(OpenFile(U(dir.file("a")) + std::u16string(1, u'\0') + u"b", kAccessRead, 0, kOpenAlways), 0);
+  EXPECT_EQ(FileLastError(), kSysInvalidName);
   EXPECT_FALSE(CloseFile(0));
   EXPECT_FALSE(CloseFile(12345));
   EXPECT_EQ(FileLastError(), kSysInvalidHandle);
@@ -369,6 +373,32 @@ TEST(FileNames, DeleteAndMoveAreRefusedWhileHeldOpen) {
   EXPECT_EQ(FileLastError(), kSysFileNotFound);
 }
 
+TEST(FileNames, MoveAcrossFileSystemsCopiesAndFlushes) {
+  test::ScratchDir dir("cross");
+  struct stat here, shm;
+  if (stat(dir.path().c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
+      access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no second file system to move to";
+  std::string from = dir.file("m.bin");
+  std::string to = "/dev/shm/kst-move-" + std::to_string(getpid()) + ".bin";
+  test::WriteText(from, "moved bytes");
+  chmod(from.c_str(), 0604);
+  EXPECT_FALSE(MoveFile(U(from), U(to), 0));
+  EXPECT_EQ(FileLastError(), kSysNotSameDevice);
+  ASSERT_TRUE(MoveFile(U(from), U(to), kMoveCopyAllowed));
+  EXPECT_EQ(test::ReadText(to), "moved bytes");
+  EXPECT_FALSE(std::filesystem::exists(from));
+  struct stat st;
+  ASSERT_EQ(stat(to.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0604u);
+  test::WriteText(from, "again");
+  EXPECT_FALSE(MoveFile(U(from), U(to), kMoveCopyAllowed));  // the target exists
+  EXPECT_EQ(FileLastError(), kSysAlreadyExists);
+  EXPECT_TRUE(MoveFile(U(from), U(to), kMoveCopyAllowed | kMoveReplaceExisting));
+  EXPECT_EQ(test::ReadText(to), "again");
+  unlink(to.c_str());
+}
+
 TEST(FileCopy, CopiesBytesKeepsHolesAndRefusesItself) {
   test::ScratchDir dir("copy");
   std::string a = dir.file("a.bin"), b = dir.file("b.bin");
@@ -436,6 +466,13 @@ TEST(FileRewriteTest, ReplacesWholeOrLeavesTheOldFile) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(leftovers(), 0);
+
+  // A read-only file is not replaced.
+  chmod(path.c_str(), 0440);
+  EXPECT_FALSE(RewriteFile(U(path), "x", 1));
+  EXPECT_EQ(FileLastError(), kSysAccessDenied);
+  EXPECT_EQ(test::ReadText(path), "new contents");
+  chmod(path.c_str(), 0640);
 
   // A new file inside a missing folder cannot be written.
   EXPECT_FALSE(RewriteFile(U(dir.file("none/x.ini")), "x", 1));
