@@ -1,5 +1,6 @@
 // Points per second of the zone projections (Gauss-Krüger zone 7, UTM zone
-// 37) against PROJ on the same points, and calls per second of the inverse
+// 37), of the Lambert conformal conic, stereographic and Mercator kinds
+// against PROJ on the same points, and calls per second of the inverse
 // geodetic problem against GeographicLib.
 #include <benchmark/benchmark.h>
 #include <proj.h>
@@ -34,6 +35,12 @@ Points MakePoints(double axisDeg) {
   return p;
 }
 
+// Parameters of the conic, stereographic and Mercator systems (degrees).
+struct Parallels {
+  double first = 0, second = 0, origin = 0;
+};
+Parallels g_parallels;
+
 MAPREGISTEREX Register(int mapType, int kind, int ellipsoid, double axisDeg) {
   MAPREGISTEREX reg{};
   reg.Length = sizeof reg;
@@ -43,10 +50,14 @@ MAPREGISTEREX Register(int mapType, int kind, int ellipsoid, double axisDeg) {
   reg.AxisMeridian = axisDeg * kDeg;
   reg.FalseEasting = 500000;
   reg.ScaleFactor = 1;
+  reg.FirstMainParallel = g_parallels.first * kDeg;
+  reg.SecondMainParallel = g_parallels.second * kDeg;
+  reg.MainPointParallel = g_parallels.origin * kDeg;
   return reg;
 }
 
-void Forward(benchmark::State& state, int mapType, int kind, int ellipsoid) {
+void Forward(benchmark::State& state, int mapType, int kind, int ellipsoid, Parallels parallels = {}) {
+  g_parallels = parallels;
   kst::TTranslate t;
   MAPREGISTEREX reg = Register(mapType, kind, ellipsoid, 39);
   t.SetProjection(&reg);
@@ -58,7 +69,8 @@ void Forward(benchmark::State& state, int mapType, int kind, int ellipsoid) {
   state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
-void Inverse(benchmark::State& state, int mapType, int kind, int ellipsoid) {
+void Inverse(benchmark::State& state, int mapType, int kind, int ellipsoid, Parallels parallels = {}) {
+  g_parallels = parallels;
   kst::TTranslate t;
   MAPREGISTEREX reg = Register(mapType, kind, ellipsoid, 39);
   t.SetProjection(&reg);
@@ -108,6 +120,28 @@ void BM_Proj_Forward_GaussKruger(benchmark::State& s) { ProjGeneric(s, kProjGaus
 void BM_Proj_Inverse_GaussKruger(benchmark::State& s) { ProjGeneric(s, kProjGaussKruger, PJ_INV); }
 void BM_Proj_Forward_Utm(benchmark::State& s) { ProjGeneric(s, kProjUtm, PJ_FWD); }
 void BM_Proj_Inverse_Utm(benchmark::State& s) { ProjGeneric(s, kProjUtm, PJ_INV); }
+
+// Lambert conformal conic on 40 and 65 degrees, oblique stereographic about
+// 55 degrees, World Mercator; all about the axis 39 degrees with a false
+// easting of 500000.
+constexpr Parallels kLccParallels{40, 65, 30}, kStereOrigin{0, 0, 55};
+constexpr const char* kProjLcc =
+    "+proj=lcc +lat_1=40 +lat_2=65 +lat_0=30 +lon_0=39 +x_0=500000 +ellps=WGS84";
+constexpr const char* kProjStere = "+proj=stere +lat_0=55 +lon_0=39 +k=1 +x_0=500000 +ellps=WGS84";
+constexpr const char* kProjMerc = "+proj=merc +lon_0=39 +k=1 +x_0=500000 +ellps=WGS84";
+
+void BM_BL2XY_Lcc(benchmark::State& s) { Forward(s, 0, 22, 9, kLccParallels); }
+void BM_XY2BL_Lcc(benchmark::State& s) { Inverse(s, 0, 22, 9, kLccParallels); }
+void BM_BL2XY_Stereographic(benchmark::State& s) { Forward(s, 0, 5, 9, kStereOrigin); }
+void BM_XY2BL_Stereographic(benchmark::State& s) { Inverse(s, 0, 5, 9, kStereOrigin); }
+void BM_BL2XY_Mercator(benchmark::State& s) { Forward(s, 0, 35, 9); }
+void BM_XY2BL_Mercator(benchmark::State& s) { Inverse(s, 0, 35, 9); }
+void BM_Proj_Forward_Lcc(benchmark::State& s) { ProjGeneric(s, kProjLcc, PJ_FWD); }
+void BM_Proj_Inverse_Lcc(benchmark::State& s) { ProjGeneric(s, kProjLcc, PJ_INV); }
+void BM_Proj_Forward_Stereographic(benchmark::State& s) { ProjGeneric(s, kProjStere, PJ_FWD); }
+void BM_Proj_Inverse_Stereographic(benchmark::State& s) { ProjGeneric(s, kProjStere, PJ_INV); }
+void BM_Proj_Forward_Mercator(benchmark::State& s) { ProjGeneric(s, kProjMerc, PJ_FWD); }
+void BM_Proj_Inverse_Mercator(benchmark::State& s) { ProjGeneric(s, kProjMerc, PJ_INV); }
 
 // The demonstration pair (226 samples of the great circle) and a short pair
 // (one chord).
@@ -197,6 +231,18 @@ BENCHMARK(BM_BL2XY_Utm);
 BENCHMARK(BM_Proj_Forward_Utm);
 BENCHMARK(BM_XY2BL_Utm);
 BENCHMARK(BM_Proj_Inverse_Utm);
+BENCHMARK(BM_BL2XY_Lcc);
+BENCHMARK(BM_Proj_Forward_Lcc);
+BENCHMARK(BM_XY2BL_Lcc);
+BENCHMARK(BM_Proj_Inverse_Lcc);
+BENCHMARK(BM_BL2XY_Stereographic);
+BENCHMARK(BM_Proj_Forward_Stereographic);
+BENCHMARK(BM_XY2BL_Stereographic);
+BENCHMARK(BM_Proj_Inverse_Stereographic);
+BENCHMARK(BM_BL2XY_Mercator);
+BENCHMARK(BM_Proj_Forward_Mercator);
+BENCHMARK(BM_XY2BL_Mercator);
+BENCHMARK(BM_Proj_Inverse_Mercator);
 BENCHMARK(BM_Inverse_Long);
 BENCHMARK(BM_Geodesic_Inverse_Long);
 BENCHMARK(BM_Inverse_Short);
