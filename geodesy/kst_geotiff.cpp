@@ -74,7 +74,6 @@ struct Outputs {
   EPSGUNIT ownUnit{};
 };
 
-}  // namespace
 
 // ---- units ----
 
@@ -378,8 +377,6 @@ int GeoTifLocation(const GEOTIFFPARAM* p, const MAPREGISTEREX* reg, const EPSGUN
 
 // ---- WKT ----
 
-namespace {
-
 // A spatial reference of GDAL, destroyed with the scope.
 class SpatialReference {
  public:
@@ -398,11 +395,10 @@ class SpatialReference {
 
 double Degrees(double radians) { return radians * 180 / kPi; }
 
-}  // namespace
 
 int SetGEOTIFFPARAMTagInt(GEOTIFFSHORTKEY& key, int value) {
   // A key holds 16 bits: a code beyond them is left out rather than cut.
-  if (value == 0 || value < 0 || value > 0xFFFF) return 0;
+  if (value <= 0 || value > 0xFFFF) return 0;
   key.Value = static_cast<WORD>(value);
   key.IsSet = 1;
   return 1;
@@ -641,6 +637,7 @@ int SetWktString(MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datu
   return result;
 }
 
+}  // namespace
 }  // namespace kst
 
 using kst::Outputs;

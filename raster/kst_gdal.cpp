@@ -50,6 +50,7 @@ void TGdalAccess::Unbind() {
   bound_.store(false, std::memory_order_release);
   if (module_) xwFreeLibrary(module_);
   module_ = 0;
+  static_cast<GDALENTRIES&>(*this) = GDALENTRIES{};
 }
 
 bool TGdalAccess::Bind() {

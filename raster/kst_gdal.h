@@ -19,27 +19,9 @@ struct GDALCOLORENTRY {
   short c1, c2, c3, c4;
 };
 
-class TGdalAccess {
- public:
-  TGdalAccess() = default;
-  // Frees the GDAL library when it was bound.
-  ~TGdalAccess();
-  TGdalAccess(const TGdalAccess&) = delete;
-  TGdalAccess& operator=(const TGdalAccess&) = delete;
-
-  // Binds GDAL on the first call; true at once on later calls while bound.
-  // A missing library is reported as 60107 with its name; a missing
-  // "GDALAllRegister", "CPLGetConfigOption" or "CPLSetConfigOption" as 60108
-  // with "name : entry"; any other missing required entry fails without a
-  // message. A failed binding frees what was loaded; the next call tries
-  // again from the start. A missing map-server file handler is reported as
-  // 60108 ("name:VSIInstallQuillonHandler") and the binding succeeds.
-  bool Init();
-  bool IsBound() const { return bound_.load(std::memory_order_acquire); }
-  // The loader handle of the bound library (0 while unbound).
-  HINSTANCE Module() const { return module_; }
-
-  // GDAL's C functions, in the order the binding looks them up.
+// GDAL's C functions, in the order the binding looks them up; null while
+// unbound.
+struct GDALENTRIES {
   const char* (*CPLGetLastErrorMsg)() = nullptr;
   const char* (*CPLGetConfigOption)(const char* key, const char* fallback) = nullptr;
   void (*CPLSetConfigOption)(const char* key, const char* value) = nullptr;
@@ -124,6 +106,29 @@ class TGdalAccess {
                       double semiMajor, double inverseFlattening, const char* primeMeridianName,
                       double primeMeridianOffset, const char* unitName, double unitToRadians) = nullptr;
   const char* (*OSRGetAttrValue)(void* srs, const char* path, int child) = nullptr;
+};
+
+class TGdalAccess : public GDALENTRIES {
+ public:
+  TGdalAccess() = default;
+  // Frees the GDAL library when it was bound.
+  ~TGdalAccess();
+  TGdalAccess(const TGdalAccess&) = delete;
+  TGdalAccess& operator=(const TGdalAccess&) = delete;
+
+  // Binds GDAL on the first call; true at once on later calls while bound.
+  // A missing library is reported as 60107 with its name; a missing
+  // "GDALAllRegister", "CPLGetConfigOption" or "CPLSetConfigOption" as 60108
+  // with "name : entry"; any other missing required entry fails without a
+  // message. A failed binding frees what was loaded; the next call tries
+  // again from the start. A missing map-server file handler is reported as
+  // 60108 ("name:VSIInstallQuillonHandler") and the binding succeeds.
+  // Threads that bind at the same time wait for one another, so GDAL is
+  // loaded once.
+  bool Init();
+  bool IsBound() const { return bound_.load(std::memory_order_acquire); }
+  // The loader handle of the bound library (0 while unbound).
+  HINSTANCE Module() const { return module_; }
 
  private:
   bool Bind();

@@ -161,7 +161,9 @@ TEST_F(GdalWkt, RegistersOfEpsgCodesAgreeWithProj) {
     System s;
     ASSERT_TRUE(FromWkt(WktOfCode(c.code), s));
     EXPECT_EQ(s.reg.MaterialProjection, c.kind);
-    if (c.kind != 35) EXPECT_EQ(s.reg.MapType, c.mapType);
+    if (c.kind != 35) {  // the pseudo-Mercator's map type is the EPSG table's
+      EXPECT_EQ(s.reg.MapType, c.mapType);
+    }
     auto proj = ProjParameters(c.code);
     SpellOutUtm(proj);
     ASSERT_FALSE(proj.empty()) << "projinfo gave nothing";

@@ -115,6 +115,7 @@ TEST_F(GdalBinding, MissingEntriesFailTheBinding) {
     EXPECT_FALSE(gdal.Init());
     EXPECT_FALSE(gdal.IsBound());
     EXPECT_EQ(gdal.Module(), 0);
+    EXPECT_EQ(gdal.CPLGetConfigOption, nullptr);  // nothing left pointing into the freed library
     if (c.reported) {
       ASSERT_EQ(gReports.size(), 1u);
       EXPECT_EQ(gReports[0], ReportText(60108, name + " : " + c.reported));
