@@ -202,6 +202,12 @@ int SetRectSysFromGeoTIF(const GEOTIFFPARAM* p, MAPREGISTEREX* reg, EPSGRECTSYS*
     default:
       return 0;
   }
+  // Methods of a false origin or a centre give their false easting and
+  // northing under the keys of that point.
+  if (!Has(p->ProjFalseEastingGeoKey))
+    takeEither(p->ProjFalseOriginEastingGeoKey, p->ProjCenterEastingGeoKey, reg->FalseEasting);
+  if (!Has(p->ProjFalseNorthingGeoKey))
+    takeEither(p->ProjFalseOriginNorthingGeoKey, p->ProjCenterNorthingGeoKey, reg->FalseNorthing);
   take(p->ProjFalseEastingGeoKey, reg->FalseEasting);
   take(p->ProjFalseNorthingGeoKey, reg->FalseNorthing);
   *rect = EPSGRECTSYS{Value(p->ProjectedCSTypeGeoKey), Value(p->GeographicTypeGeoKey),
