@@ -2,7 +2,6 @@
 // texts through GDAL's spatial-reference functions.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
