@@ -37,6 +37,7 @@
 #include "mapapi/reftables.h"
 #include "mapapi/epsg.h"
 #include "mapapi/crslist.h"
+#include "mapapi/geotiff.h"
 
 /* Plane measurement and angles */
 #include "mapapi/measure.h"
