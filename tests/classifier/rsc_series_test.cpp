@@ -118,7 +118,9 @@ TEST(RscSeries, TextsReadAsListKeys) {
   for (const Case& c : cases) {
     uint32_t value = 77;
     EXPECT_EQ(rscGetKeyLim(rsc.get(), 4, c.text, &value), c.result) << c.text;
-    if (c.result) EXPECT_EQ(value, c.value) << c.text;
+    if (c.result) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
   // A long number is a key when the list has it.
   RscFileSpec spec = QueryClassifier();
