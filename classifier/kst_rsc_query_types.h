@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "classifier/rsc_format.h"
+
 struct IMAGESIZE;
 
 namespace kst {
@@ -25,15 +27,10 @@ struct RSCSEGMENT {
 };
 static_assert(sizeof(RSCSEGMENT) == 36);
 
-// A layer record in its in-memory form (60 bytes); rscAppendSeg reads the
-// name, the short name and the order.
-struct RSCSEG {
-  uint32_t Length;
-  char Name[32];
-  char Short[16];
-  uint8_t Number;
-  uint8_t Order;
-  uint16_t Count;
+// A layer record in its in-memory form (60 bytes): the SEG record head and
+// its first code word; rscAppendSeg reads the name, the short name and the
+// order.
+struct RSCSEG : TABSEG {
   uint32_t Code;
 };
 static_assert(sizeof(RSCSEG) == 60);

@@ -191,29 +191,22 @@ SemanticRecord& SemanticRecord::Text(uint16_t code, const std::string& ansi) {
   return *this;
 }
 
+template <class T>
+SemanticRecord& SemanticRecord::Number(uint16_t code, uint8_t type, T value, int8_t scale) {
+  Append(blocks_, &code, 2);
+  blocks_.push_back(char(type));
+  blocks_.push_back(char(scale));
+  Append(blocks_, &value, sizeof value);
+  return *this;
+}
+
 SemanticRecord& SemanticRecord::Int32(uint16_t code, int32_t value, int8_t scale) {
-  Append(blocks_, &code, 2);
-  blocks_.push_back(char(4));
-  blocks_.push_back(char(scale));
-  Append(blocks_, &value, 4);
-  return *this;
+  return Number(code, 4, value, scale);
 }
-
 SemanticRecord& SemanticRecord::Int16(uint16_t code, int16_t value, int8_t scale) {
-  Append(blocks_, &code, 2);
-  blocks_.push_back(char(2));
-  blocks_.push_back(char(scale));
-  Append(blocks_, &value, 2);
-  return *this;
+  return Number(code, 2, value, scale);
 }
-
-SemanticRecord& SemanticRecord::Double(uint16_t code, double value) {
-  Append(blocks_, &code, 2);
-  blocks_.push_back(char(8));
-  blocks_.push_back(char(0));
-  Append(blocks_, &value, 8);
-  return *this;
-}
+SemanticRecord& SemanticRecord::Double(uint16_t code, double value) { return Number(code, 8, value, 0); }
 
 std::vector<char> SemanticRecord::Bytes() const {
   std::vector<char> r;

@@ -54,6 +54,8 @@ class SemanticRecord {
   std::vector<char> Bytes() const;
 
  private:
+  template <class T>
+  SemanticRecord& Number(uint16_t code, uint8_t type, T value, int8_t scale);
   std::vector<char> blocks_;
 };
 
