@@ -49,11 +49,6 @@ int OtherLayerWith(TMapRsc* rsc, const char* text, int kind) {
   return found;
 }
 
-void CopyText(char* field, size_t size, const char* text) {
-  std::memset(field, 0, size);
-  std::memcpy(field, text, strnlen(text, size - 1));
-}
-
 // The possible codes of the kind's POS record, or none.
 struct PosList {
   const char* codes = nullptr;
@@ -109,7 +104,7 @@ int rscSetSegName(TMapRsc* rsc, int layer, const char* name) {
   if (found != 0) return rsc->Error(kRscErrLayerName), 0;
   char* r = LayerRecord(rsc, layer);
   if (!r) return 0;
-  CopyText(r + 4, 32, name);
+  rscq::StoreText(r + 4, 32, name);
   rsc->SetModify();
   return 1;
 }
@@ -169,8 +164,8 @@ int rscAppendSeg(TMapRsc* rsc, const RSCSEG* segment) {
   char* r = rsc->GetAddrSeg() + size_t(count) * kSegRecord;
   std::memset(r, 0, kSegRecord);
   Put32(r, kSegRecord);
-  CopyText(r + 4, 32, name);
-  CopyText(r + 36, 16, key);
+  rscq::StoreText(r + 4, 32, name);
+  rscq::StoreText(r + 36, 16, key);
   r[52] = char(uint8_t(count));
   r[53] = char(segment->Order);
   if (RSCSEGADDR* side = rsc->TabSegItem(int(count))) *side = RSCSEGADDR{};

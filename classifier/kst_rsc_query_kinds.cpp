@@ -1,6 +1,7 @@
 // Queries of a classifier about its header fields, object kinds, their
 // signs, layers, palettes, localizations and scale rows. They read the
 // header copy, the object index and the loaded tables in place.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@ namespace kst {
 
 using namespace rsc;
 using rscq::Open;
+using rscq::StoreText;
 
 namespace {
 
@@ -26,11 +28,6 @@ void StoreWide(char16_t* field, size_t units, const char16_t* text) {
   size_t n = std::min(WideLength(text), units - 1);
   std::memcpy(field, text, 2 * n);
   std::fill(field + n, field + units, u'\0');
-}
-
-void StoreText(char* field, size_t size, const char* text) {
-  std::memset(field, 0, size);
-  std::memcpy(field, text, strnlen(text, size - 1));
 }
 
 }  // namespace

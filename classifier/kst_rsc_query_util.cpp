@@ -25,6 +25,11 @@ std::u16string FullNameText(const char* record) {
   return length < 8 ? std::u16string() : WideAt(record + 8, (length - 8) / 2);
 }
 
+void StoreText(char* field, size_t size, const char* text) {
+  std::memset(field, 0, size);
+  std::memcpy(field, text, strnlen(text, size - 1));
+}
+
 int CopyWide(char16_t* buffer, int size, std::u16string_view text) {
   if (!buffer || size < 2) return 0;
   return int(CopyToWideBuffer(buffer, size_t(size), text));

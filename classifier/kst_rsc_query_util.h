@@ -27,6 +27,10 @@ std::u16string WideAt(const char* text, size_t units);
 // The wide text of a full-name record {length, key, text}, within the record.
 std::u16string FullNameText(const char* record);
 
+// An 8-bit text into a fixed field of size bytes: at most size - 1 bytes,
+// the rest zeroed.
+void StoreText(char* field, size_t size, const char* text);
+
 // Copies text into a wide buffer of size bytes; the characters copied.
 int CopyWide(char16_t* buffer, int size, std::u16string_view text);
 
