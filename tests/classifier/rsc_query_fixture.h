@@ -28,7 +28,8 @@ enum QueryKind : int {
 
 RscFileSpec QueryClassifier();
 
-// Writes the spec into a scratch file and opens it (mode 0: read and write).
+// Writes the file description into a scratch file and opens it (mode 0:
+// read and write).
 class OpenedRsc {
  public:
   explicit OpenedRsc(const RscFileSpec& spec, uint32_t mode = 0, const char* name = "query");
