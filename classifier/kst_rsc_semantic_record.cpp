@@ -1,5 +1,6 @@
 #include "classifier/kst_rsc_semantic_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -128,14 +129,16 @@ int RscStoredValue::StringValue(char* buffer, int size) const {
   return int(CopyToBuffer(buffer, size_t(size), text));
 }
 
-RscSemanticRecord::RscSemanticRecord(const char* record) {
-  if (!record || Read<uint16_t>(record) != 0x7FFF) return;
+RscSemanticRecord::RscSemanticRecord(const char* record, uint32_t available) {
+  if (!record || available < 4 || Read<uint16_t>(record) != 0x7FFF) return;
   uint32_t length = Read<uint16_t>(record + 2);
   uint32_t head = 4;
   if (length == 0xFFFF) {
+    if (available < 8) return;
     length = Read<uint32_t>(record + 4);
     head = 8;
   }
+  length = std::min(length, available);
   if (length <= head + 4) return;  // a data part of 4 bytes or less holds no blocks
   first_ = record + head;
   end_ = record + length;

@@ -33,9 +33,9 @@ class RscStoredValue : public RscSemanticValue {
 
 class RscSemanticRecord : public RscObjectSemantics {
  public:
-  // record: the stored record, read by its own length; null or a record
-  // without the signature has no values.
-  explicit RscSemanticRecord(const char* record);
+  // record: the stored record, read by its own length but never beyond
+  // `available` bytes; null or a record without the signature has no values.
+  explicit RscSemanticRecord(const char* record, uint32_t available = UINT32_MAX);
   const RscSemanticValue* FindCode(uint32_t code) const override;
 
  private:

@@ -3,7 +3,9 @@
 // default value a member stands for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,38 @@ TEST(RscSeries, BrokenSeriesRecordsAreReadSafely) {
   char buffer[16];
   EXPECT_EQ(rscGetDefValueSemantic(&rsc, kSeriesA2, 7, buffer, sizeof buffer), 1);
   EXPECT_STREQ(buffer, "   7.5");
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// Random and cut semantics records: every value found lies inside the
+// record, and series selection over them never reads outside it.
+TEST(RscSemanticRecords, RandomAndCutRecordsAreReadWithinTheirBytes) {
+  OpenedRsc rsc(QueryClassifier());
+  ASSERT_TRUE(rsc.ok());
+  std::vector<char> good = SemanticRecord().Text(9, "Volga").Double(7, 15).Int32(8, 2).Int16(4, 1).Bytes();
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<char> bytes = good;
+    int flips = int(random() % 6);
+    for (int f = 0; f < flips; ++f) bytes[random() % bytes.size()] = char(random());
+    if (round % 3 == 0) bytes[2] = char(0xFF), bytes[3] = char(0xFF);  // the long form
+    size_t cut = random() % (bytes.size() + 1);
+    std::vector<char> exact(bytes.begin(), bytes.begin() + long(cut));  // no slack for the sanitizer
+    RscSemanticRecord record(exact.data(), uint32_t(exact.size()));
+    for (uint32_t code : {4u, 7u, 8u, 9u, 32811u}) {
+      if (const RscSemanticValue* v = record.FindCode(code)) {
+        char text[300];
+        v->StringValue(text, sizeof text);
+        EXPECT_FALSE(std::isnan(v->DoubleValue()) && v->Kind() != 8);
+      }
+    }
+    rscGetObjIncodeSem(rsc.get(), 600, 2, &record);
+  }
 }
 
 }  // namespace
