@@ -295,3 +295,91 @@ TEST(RscQueryClosed, QueriesOfAClosedClassifierFailQuietly) {
 
 }  // namespace
 }  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+using namespace kst::rsc;
+
+uint32_t Decor(uint32_t length, uint32_t function) { return length | function << 16; }
+
+// A vector sign of one line subject of two points with the colour.
+std::vector<uint32_t> VectorSign(uint32_t colour) {
+  std::vector<uint32_t> v(14, 0);
+  v[0] = 88;
+  v[13] = 1;  // subjects
+  std::vector<uint32_t> subject = {1u | 128u << 8 | 8u << 16, colour, 500, 2, 0, 0, 4500, 0};
+  v.insert(v.end(), subject.begin(), subject.end());
+  return v;
+}
+
+TEST(RscQuerySigns, MainColourBySignFunction) {
+  RscFileSpec spec = QueryClassifier();
+  auto add = [&](uint16_t function, std::vector<uint32_t> params) {
+    RscKindSpec k;
+    k.code = 80000000 + uint32_t(spec.kinds.size());
+    k.key = "C" + std::to_string(spec.kinds.size());
+    k.name = "Colour";
+    k.local = 2;
+    k.function = function;
+    k.params = std::move(params);
+    spec.kinds.push_back(k);
+    return int(spec.kinds.size());
+  };
+  int dot = add(135, {0x11, 5});
+  std::vector<uint32_t> mark(5 + 2 * 33, 0);
+  mark[0] = uint32_t(4 * mark.size());
+  mark[1] = 2;
+  mark[5] = 0xA1;
+  mark[38] = 0xA2;
+  int multi = add(143, mark);
+  int emptyMark = add(144, {0, 0, 0, 0, 0, 0});
+  int draw = add(147, {0x7FFF7FFE, 44, 2, Decor(12, 128), 0xC1, 500, Decor(20, 142), 0xC2, 0, 0, 0});
+  int vector = add(149, VectorSign(0xD1));
+  std::vector<uint32_t> decorated = {0, 0, 0, 0, 0, 0, 0, 0, Decor(4, 128), Decor(92, 149)};
+  for (uint32_t w : VectorSign(0xD2)) decorated.push_back(w);
+  decorated[0] = uint32_t(4 * decorated.size());
+  int decor = add(157, decorated);
+  int library = add(250, {16, 0, 0, 0});
+  OpenedRsc rsc(spec);
+  ASSERT_TRUE(rsc.ok());
+
+  struct Case {
+    int kind;
+    uint32_t result;  // the previous colour, or what the function answers
+    size_t word;      // parameter word that takes the new colour, or SIZE_MAX
+  } cases[] = {
+      {dot, 0x11, 0},
+      {multi, 0xA2, 38},
+      {emptyMark, 0x77, SIZE_MAX},
+      {draw, 0xC1, 4},        // the line element, not the later text
+      {vector, 0xD1, 15},
+      {decor, 0xD2, 25},      // the vector sign in the second part
+      {kTemplate, 118, 18},   // the word at parameter byte 72
+      {library, 0, SIZE_MAX},
+      {kLine, 0x77, SIZE_MAX},  // a line keeps its colour
+      {1, 0, SIZE_MAX},         // a kind without a sign
+  };
+  for (const Case& c : cases) {
+    char* params = rsc->GetTabRsc(c.kind)->Par + 8;
+    std::vector<char> before(params, params + Get32(params - 8) - 8);
+    EXPECT_EQ(rsc->SetObjColorIndex(c.kind, 0x77), c.result) << c.kind;
+    std::vector<char> after(params, params + before.size());
+    if (c.word != SIZE_MAX) {
+      EXPECT_EQ(Get32(after.data() + 4 * c.word), 0x77u) << c.kind;
+      Put32(after.data() + 4 * c.word, Get32(before.data() + 4 * c.word));
+    }
+    EXPECT_EQ(after, before) << c.kind << ": nothing else changes";
+  }
+  EXPECT_EQ(rsc->SetObjColor(dot, 0x12), 0x77u);
+  EXPECT_EQ(rsc->IsModify(), 0);
+  rsc->Error(0);
+  EXPECT_EQ(rsc->SetObjColorIndex(0, 1), 0u);
+  EXPECT_EQ(rsc->Error(), 60105);
+  TMapRsc closed;
+  EXPECT_EQ(closed.SetObjColorIndex(dot, 1), 0u);
+  EXPECT_EQ(closed.Error(), 60005);
+}
+
+}  // namespace
+}  // namespace kst::test
