@@ -121,22 +121,6 @@ bool ProbeWritable(std::u16string_view path) {
 
 }  // namespace
 
-namespace {
-char16_t FoldLatin(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-bool SameNoCase(std::u16string_view a, std::u16string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char16_t x, char16_t y) { return FoldLatin(x) == FoldLatin(y); });
-}
-}  // namespace
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix) {
-  return text.size() >= suffix.size() && SameNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
 PathParts SplitPath(std::u16string_view path) {
   PathParts parts;
   if (path.size() >= 2 && path[1] == u':' &&
@@ -323,36 +307,36 @@ KST_API int mapBuildIniName(const char* name, char* buffer, int size) {
 // ---- a document's settings file, through the document subsystem ----
 
 KST_API const WCHAR* mapSetMapIniNameUn(HMAP document, const WCHAR* name) {
-  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
-  return KST_TRY(static_cast<const WCHAR*>(nullptr), document && name && access.setName && access.getNameUn,
-                 access.setName(document, name) ? access.getNameUn(document) : nullptr);
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(static_cast<const WCHAR*>(nullptr), document && name && access.setIniName && access.getIniNameUn,
+                 access.setIniName(document, name) ? access.getIniNameUn(document) : nullptr);
 }
 
 KST_API const char* mapSetMapIniName(HMAP document, const char* name) {
-  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
-  return KST_TRY(static_cast<const char*>(nullptr), document && name && access.setName && access.getName, [&] {
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(static_cast<const char*>(nullptr), document && name && access.setIniName && access.getIniName, [&] {
     std::u16string wide = kst::AnsiToUtf16(std::string_view(name, strnlen(name, kst::kMaxChars)));
-    return access.setName(document, wide.c_str()) ? access.getName(document) : nullptr;
+    return access.setIniName(document, wide.c_str()) ? access.getIniName(document) : nullptr;
   }());
 }
 
 KST_API const char* mapGetMapIniName(HMAP document) {
-  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
-  const char* name = KST_TRY(static_cast<const char*>(nullptr), document && access.getName, access.getName(document));
+  const kst::DocumentAccess& access = kst::Documents();
+  const char* name = KST_TRY(static_cast<const char*>(nullptr), document && access.getIniName, access.getIniName(document));
   return name ? name : "";
 }
 
 KST_API const WCHAR* mapGetMapIniNameEx(HMAP document) {
-  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
+  const kst::DocumentAccess& access = kst::Documents();
   const WCHAR* name =
-      KST_TRY(static_cast<const WCHAR*>(nullptr), document && access.getNameUn, access.getNameUn(document));
+      KST_TRY(static_cast<const WCHAR*>(nullptr), document && access.getIniNameUn, access.getIniNameUn(document));
   return name ? name : u"";
 }
 
 KST_API int mapGetMapIniNameUn(HMAP document, WCHAR* buffer, int size) {
-  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
-  return KST_TRY(0, document && buffer && size > 1 && access.getNameUn, [&] {
-    const char16_t* name = access.getNameUn(document);
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(0, document && buffer && size > 1 && access.getIniNameUn, [&] {
+    const char16_t* name = access.getIniNameUn(document);
     if (!name || !*name) return 0;
     kst::CopyToWideBuffer(buffer, static_cast<size_t>(size), name);
     return 1;

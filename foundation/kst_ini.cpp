@@ -6,7 +6,6 @@
 #include <new>
 
 #include "foundation/kst_prepare_file.h"
-#include "foundation/kst_textcase.h"
 #include "mapapi/messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -397,7 +396,7 @@ const char* TIniProfile::GetNumberByKey(const char* prefix, int& number) const {
   if (!prefix || number < 0 || number >= kMaxEntries || !keyed_) return nullptr;
   for (size_t i = static_cast<size_t>(number); i < index_.size(); ++i) {
     const char* key = PoolText(index_[i].key);
-    if (key && kst::PrefixEqualNoCase(key, prefix)) {
+    if (key && kst::StartsWithNoCase(key, prefix)) {
       number = static_cast<int>(i + 1);
       return key;
     }

@@ -30,26 +30,11 @@ bool IsSep(C c) {
   return c == C('\\') || c == C('/');
 }
 
-char16_t Fold(char c) {
-  return c == '\\' ? u'/' : kst::ToLowerByte(static_cast<unsigned char>(c));
-}
-char16_t Fold(char16_t c) { return kst::FoldNameChar(c); }
-
-template <class C>
-bool EqualNoCase(View<C> a, View<C> b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
-}
-
 // True when text begins with the ASCII prefix, without regard to case.
 template <class C>
 bool StartsNoCase(View<C> text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (Fold(text[i]) != Fold(static_cast<char16_t>(prefix[i]))) return false;
-  return true;
+  return text.size() >= prefix.size() &&
+         kst::SameNameNoCase(text.substr(0, prefix.size()), Str<C>(prefix.begin(), prefix.end()));
 }
 
 template <class C>
@@ -108,7 +93,7 @@ template <class C>
 size_t ShortOffset(View<C> templ, View<C> name) {
   size_t t = FolderLength(templ);
   size_t n = FolderLength(name);
-  if (n >= t && EqualNoCase(name.substr(0, t), templ.substr(0, t))) return t;
+  if (n >= t && kst::SameNameNoCase(name.substr(0, t), templ.substr(0, t))) return t;
   return 0;
 }
 

@@ -8,7 +8,6 @@
 #include <new>
 #include <string>
 
-#include "foundation/kst_textcase.h"
 #include "platform/kst_text.h"
 
 namespace {
@@ -294,7 +293,7 @@ int TLongStringArrayCore<Char, Pool>::Seek(const Char* text, int length) const {
   for (int n = 1; n <= Count(); ++n) {
     const Char* entry = Text(n);
     if (!entry) break;
-    if (kst::PrefixEqualNoCase(std::basic_string_view<Char>(entry), sought)) return n;
+    if (kst::StartsWithNoCase(std::basic_string_view<Char>(entry), sought)) return n;
   }
   return 0;
 }

@@ -14,7 +14,7 @@
 
 #include "foundation/kst_codepage.h"
 #include "foundation/kst_guard.h"
-#include "foundation/kst_neighbours.h"
+#include "foundation/kst_seams.h"
 #include "mapapi/utility.h"
 #include "platform/kst_screen.h"
 #include "platform/kst_text.h"
@@ -319,16 +319,14 @@ double TruncateToDecimals(double value, int decimals) {
 // --- Document settings
 
 int SetAxisMeridianForZone(HMAP document, double zone) {
-  namespace nb = neighbours;
   double axis = (zone >= 1 && zone <= 60) ? (6 * zone - 3) / kDegreesPerRadian : 0.0;
-  return nb::SetMainMapAxisMeridian(document, axis);
+  return Documents().setMainMapAxisMeridian(document, axis);
 }
 
 bool AxisMeridianAllowed(HMAP document) {
-  namespace nb = neighbours;
-  if (!document || !nb::Available(&nb::MainMapTypeWithPassport) || !nb::Available(&nb::SetMainMapAxisMeridian))
-    return false;
-  int type = nb::MainMapTypeWithPassport(document);
+  const DocumentAccess& access = Documents();
+  if (!document || !access.mainMapTypeWithPassport || !access.setMainMapAxisMeridian) return false;
+  int type = access.mainMapTypeWithPassport(document);
   return type == 1 || type == 14;
 }
 
@@ -349,8 +347,6 @@ std::string ProgressTimeText(const SYSTEMTIME& start, const SYSTEMTIME& now, int
 }
 
 }  // namespace kst
-
-namespace nb = kst::neighbours;
 
 extern "C" {
 
@@ -543,25 +539,27 @@ KST_API int mapSetObjectKeyFormat(int format) {
 // --- Compression, memory and miscellany
 
 KST_API int mapCompressLZW(const char* source, int length, char* target, int size) {
-  return KST_TRY(0, source && target && nb::Available(&nb::CompressBlockLzw),
-                 nb::CompressBlockLzw(source, length, target, size));
+  const kst::BlockCoderAccess& coders = kst::BlockCoders();
+  return KST_TRY(0, source && target && coders.compressLzw, coders.compressLzw(source, length, target, size));
 }
 
 KST_API int mapDecompressLZW(const char* source, int length, char* target, int size) {
-  return KST_TRY(0, source && target && nb::Available(&nb::DecompressBlockLzw),
-                 nb::DecompressBlockLzw(source, length, target, size));
+  const kst::BlockCoderAccess& coders = kst::BlockCoders();
+  return KST_TRY(0, source && target && coders.decompressLzw, coders.decompressLzw(source, length, target, size));
 }
 
 KST_API int mapCompressJPEG(const char* source, int width, int height, int bits, int quality, char* target,
                             int size) {
-  return KST_TRY(0, source && target && nb::Available(&nb::CompressBlockJpeg),
-                 nb::CompressBlockJpeg(source, width, height, bits, quality, target, size));
+  const kst::BlockCoderAccess& coders = kst::BlockCoders();
+  return KST_TRY(0, source && target && coders.compressJpeg,
+                 coders.compressJpeg(source, width, height, bits, quality, target, size));
 }
 
 KST_API int mapDecompressJPEG(const char* source, int width, int height, int bits, int quality, char* target,
                               int size) {
-  return KST_TRY(0, source && target && nb::Available(&nb::DecompressBlockJpeg),
-                 nb::DecompressBlockJpeg(source, width, height, bits, quality, target, size));
+  const kst::BlockCoderAccess& coders = kst::BlockCoders();
+  return KST_TRY(0, source && target && coders.decompressJpeg,
+                 coders.decompressJpeg(source, width, height, bits, quality, target, size));
 }
 
 KST_API void* mapAllocate(unsigned size) { return std::malloc(size ? size : 1); }
@@ -569,14 +567,15 @@ KST_API void* mapAllocate(unsigned size) { return std::malloc(size ? size : 1); 
 KST_API void mapFree(void* buffer) { std::free(buffer); }
 
 KST_API int mapCompareString(const char* text, const char* pattern) {
-  return KST_TRY(0, text && pattern && nb::Available(&nb::CompareTemplateString),
-                 nb::CompareTemplateString(text, pattern));
+  const kst::ObjectAccess& objects = kst::Objects();
+  return KST_TRY(0, text && pattern && objects.compareTemplateString, objects.compareTemplateString(text, pattern));
 }
 
 KST_API int mapMarkVectorization(void) { return 0; }
 
 KST_API int mapFlushData(HMAP document, HSITE map) {
-  return KST_TRY(0, document && nb::Available(&nb::SaveDocumentMap), nb::SaveDocumentMap(document, map) ? 1 : 0);
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(0, document && access.saveMap, access.saveMap(document, map) ? 1 : 0);
 }
 
 KST_API int mapSetAxisMeridianByMeridian(HMAP document, double longitude) {
@@ -596,13 +595,15 @@ KST_API int mapSetAxisMeridianByPlaneY(HMAP document, double y) {
 }
 
 KST_API int mapGetNodeView(HMAP document) {
-  return KST_TRY(0, document && nb::Available(&nb::GetDocumentNodeView), nb::GetDocumentNodeView(document));
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(0, document && access.getNodeView, access.getNodeView(document));
 }
 
 KST_API int mapSetNodeView(HMAP document, int mode) {
-  return KST_TRY(0, document && nb::Available(&nb::SetDocumentNodeView) && nb::Available(&nb::GetDocumentNodeView), [&] {
-    nb::SetDocumentNodeView(document, mode);
-    return nb::GetDocumentNodeView(document);
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(0, document && access.setNodeView && access.getNodeView, [&] {
+    access.setNodeView(document, mode);
+    return access.getNodeView(document);
   }());
 }
 

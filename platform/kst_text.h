@@ -70,6 +70,25 @@ std::string ToLower(std::string_view text, int codePage = 0);
 // second (by folded units, or by folded bytes of the 8-bit code page).
 int CompareNoCase(std::u16string_view a, std::u16string_view b);
 int CompareNoCase(std::string_view a, std::string_view b, int codePage = 0);
+// Equality (same length), prefix and suffix tests over the same folding.
+inline bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+inline bool EqualNoCase(std::string_view a, std::string_view b, int codePage = 0) {
+  return a.size() == b.size() && CompareNoCase(a, b, codePage) == 0;
+}
+inline bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+inline bool StartsWithNoCase(std::string_view text, std::string_view prefix, int codePage = 0) {
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix, codePage);
+}
+inline bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix) {
+  return text.size() >= suffix.size() && EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+inline bool EndsWithNoCase(std::string_view text, std::string_view suffix, int codePage = 0) {
+  return text.size() >= suffix.size() && EqualNoCase(text.substr(text.size() - suffix.size()), suffix, codePage);
+}
 
 // Numbers as text, whatever locale the host has set: the point is always the
 // decimal separator and no digits are grouped.
