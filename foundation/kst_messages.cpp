@@ -127,9 +127,9 @@ KST_API void mapSetMessageBoxCall(MESSAGEBOXCALL call, intptr_t parameter) {
 }
 
 KST_API int mapMessageBoxUn(HWND owner, const WCHAR* text, const WCHAR* caption, int style) {
-  if (!kst::gMessageEnable) return 0;
-  if (kst::gMessageBoxCall) return kst::gMessageBoxCall(kst::gMessageBoxParameter, owner, text, caption, style);
-  return kst::DefaultMessageBox(owner, text, caption, style);
+  return KST_TRY(0, kst::gMessageEnable,
+                 kst::gMessageBoxCall ? kst::gMessageBoxCall(kst::gMessageBoxParameter, owner, text, caption, style)
+                                      : kst::DefaultMessageBox(owner, text, caption, style));
 }
 
 KST_API int mapMessageBox(HWND owner, const char* text, const char* caption, int style) {

@@ -330,20 +330,22 @@ KST_API HANDLE mapOpenPreFiles(const char* file1, const char* file2, const char*
 }
 
 KST_API void mapClosePrefFile(HANDLE handle) {
-  auto* lists = reinterpret_cast<PrefixLists*>(handle);
-  {
-    std::lock_guard<std::mutex> lock(gPrefixMutex);
-    if (!gPrefixHandles.erase(lists)) return;
-  }
-  delete lists;
+  KST_TRY_VOID(handle, {
+    auto* lists = reinterpret_cast<PrefixLists*>(handle);
+    {
+      std::lock_guard<std::mutex> lock(gPrefixMutex);
+      if (!gPrefixHandles.erase(lists)) return;
+    }
+    delete lists;
+  });
 }
 
 KST_API int mapDeletePrefFromString(HANDLE handle, char* text, int list) {
-  if (!text || !*text || list < 1 || list > 4) return 0;
-  auto* lists = reinterpret_cast<PrefixLists*>(handle);
-  std::lock_guard<std::mutex> lock(gPrefixMutex);
-  if (!gPrefixHandles.count(lists)) return 0;
-  return DeletePrefix(*lists, text, list);
+  return KST_TRY(0, text && *text && list >= 1 && list <= 4, [&] {
+    auto* lists = reinterpret_cast<PrefixLists*>(handle);
+    std::lock_guard<std::mutex> lock(gPrefixMutex);
+    return gPrefixHandles.count(lists) ? DeletePrefix(*lists, text, list) : 0;
+  }());
 }
 
 }  // extern "C"

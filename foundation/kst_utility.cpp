@@ -301,6 +301,15 @@ bool ParseKey(const Char* text, uint32_t& key) {
   return true;
 }
 
+// Parses text as ParseKey does into *key: 1, or 0 leaving *key unchanged.
+template <class Char>
+int StoreObjectKey(const Char* text, int* key) {
+  uint32_t value = 0;
+  if (!ParseKey(text, value)) return 0;
+  *key = static_cast<int>(value);
+  return 1;
+}
+
 // decimals 1..9: truncation towards zero; a product that lies within a few
 // units of the last place of an integer is that integer, so that 0.29 keeps
 // its two decimals instead of losing one to binary representation.
@@ -516,17 +525,11 @@ KST_API int mapObjectKeyToStringUn(unsigned key, WCHAR* buffer, int size, unsign
 }
 
 KST_API int mapStringToObjectKey(const char* text, int* key) {
-  uint32_t value = 0;
-  if (!text || !key || !kst::ParseKey(text, value)) return 0;
-  *key = static_cast<int>(value);
-  return 1;
+  return KST_TRY(0, text && key, kst::StoreObjectKey(text, key));
 }
 
 KST_API int mapStringToObjectKeyUn(const WCHAR* text, int* key) {
-  uint32_t value = 0;
-  if (!text || !key || !kst::ParseKey(text, value)) return 0;
-  *key = static_cast<int>(value);
-  return 1;
+  return KST_TRY(0, text && key, kst::StoreObjectKey(text, key));
 }
 
 KST_API int mapGetObjectKeyFormat(void) { return kst::gObjectKeyFormat; }
@@ -638,17 +641,22 @@ KST_API int sxfMetricType(const SXFCONTEXT* context) {
   }());
 }
 
-KST_API int sxfIsTextMetric(const SXFCONTEXT* context) { return context ? context->TextMetric : 0; }
+KST_API int sxfIsTextMetric(const SXFCONTEXT* context) { return KST_TRY(0, context, context->TextMetric); }
 
-KST_API char* sxfMetricAddress(const SXFCONTEXT* context) { return context ? context->Metric : nullptr; }
+KST_API char* sxfMetricAddress(const SXFCONTEXT* context) {
+  return KST_TRY(static_cast<char*>(nullptr), context, context->Metric);
+}
 
-KST_API char* sxfSemanticBase(const SXFCONTEXT* context) { return context ? context->Semantic : nullptr; }
+KST_API char* sxfSemanticBase(const SXFCONTEXT* context) {
+  return KST_TRY(static_cast<char*>(nullptr), context, context->Semantic);
+}
 
 KST_API char* sxfSemanticAddress(SXFCONTEXT* context) {
-  if (!context) return nullptr;
-  context->SemanticCursor = context->Semantic;
-  context->CursorStarted = 1;
-  return context->SemanticCursor;
+  return KST_TRY(static_cast<char*>(nullptr), context, [&] {
+    context->SemanticCursor = context->Semantic;
+    context->CursorStarted = 1;
+    return context->SemanticCursor;
+  }());
 }
 
 }  // extern "C"
