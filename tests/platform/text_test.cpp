@@ -126,6 +126,28 @@ TEST(TextCase, CompareIgnoresCaseOfLatinAndCyrillic) {
   EXPECT_EQ(kst::CompareNoCase("\xA8\xC6", "\xB8\xE6"), 0);
 }
 
+TEST(TextCase, EqualityPrefixAndSuffixIgnoreCase) {
+  struct Case { std::u16string text, part; bool equal, starts, ends; } cases[] = {
+    {u"HOST#srv", u"host#", false, true, false},
+    {u"Ёж.DLL", u"ёЖ.dll", true, true, true},
+    {u"name.Engl", u".ENGL", false, false, true},
+    {u"ab", u"abc", false, false, false},  // a part longer than the text
+    {u"abc", u"", false, true, true},
+    {u"a/b", u"A\\B", false, false, false},  // separators are not letters
+  };
+  for (const auto& c : cases) {
+    std::string label = kst::Utf16ToUtf8(c.text) + " / " + kst::Utf16ToUtf8(c.part);
+    EXPECT_EQ(kst::EqualNoCase(c.text, c.part), c.equal) << label;
+    EXPECT_EQ(kst::StartsWithNoCase(c.text, c.part), c.starts) << label;
+    EXPECT_EQ(kst::EndsWithNoCase(c.text, c.part), c.ends) << label;
+    std::string text = kst::Utf16ToCodePage(c.text, kst::kCodePage1251);
+    std::string part = kst::Utf16ToCodePage(c.part, kst::kCodePage1251);
+    EXPECT_EQ(kst::EqualNoCase(text, part, kst::kCodePage1251), c.equal) << label;
+    EXPECT_EQ(kst::StartsWithNoCase(text, part, kst::kCodePage1251), c.starts) << label;
+    EXPECT_EQ(kst::EndsWithNoCase(text, part, kst::kCodePage1251), c.ends) << label;
+  }
+}
+
 }  // namespace
 
 namespace {
