@@ -137,19 +137,13 @@ Str<C> PathToShort(View<C> path, size_t room) {
 }
 
 // Copies text into an 8-bit buffer of size bytes; false when it does not fit.
-bool Put(const std::string& text, char* buffer, int size) {
-  if (!buffer || size <= 0 || text.size() > static_cast<size_t>(size) - 1) return false;
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  return true;
+bool Put(std::string_view text, char* buffer, int size) {
+  return size > 0 && kst::CopyWholeToBuffer(buffer, static_cast<size_t>(size), text);
 }
 
 // Copies text into a wide buffer of size bytes (size/2 - 1 characters).
-bool PutWide(const std::u16string& text, WCHAR* buffer, int size) {
-  if (!buffer || size < 2 || text.size() > static_cast<size_t>(size) / 2 - 1) return false;
-  std::memcpy(buffer, text.data(), text.size() * sizeof(WCHAR));
-  buffer[text.size()] = u'\0';
-  return true;
+bool PutWide(std::u16string_view text, WCHAR* buffer, int size) {
+  return size > 0 && kst::CopyWholeToWideBuffer(buffer, static_cast<size_t>(size), text);
 }
 
 // ---- Prefix lists ------------------------------------------------------------

@@ -64,23 +64,17 @@ double ParseNumber(const std::string& text) {
 // text that does not fit leaves the buffer empty and gives false.
 bool PutText(std::string_view text, char* buffer, int size) {
   if (!buffer || size < 1) return false;
-  if (text.size() + 1 > static_cast<size_t>(size)) {
-    buffer[0] = 0;
-    return false;
-  }
-  CopyToBuffer(buffer, static_cast<size_t>(size), text);
-  return true;
+  if (CopyWholeToBuffer(buffer, static_cast<size_t>(size), text)) return true;
+  buffer[0] = 0;
+  return false;
 }
 
 // The same for a UTF-16 buffer of size bytes.
 bool PutTextUn(std::u16string_view text, char16_t* buffer, int size) {
   if (!buffer || size < 2) return false;
-  if (text.size() + 1 > static_cast<size_t>(size) / 2) {
-    buffer[0] = 0;
-    return false;
-  }
-  CopyToWideBuffer(buffer, static_cast<size_t>(size), text);
-  return true;
+  if (CopyWholeToWideBuffer(buffer, static_cast<size_t>(size), text)) return true;
+  buffer[0] = 0;
+  return false;
 }
 
 std::u16string Widen(std::string_view ascii) { return AnsiToUtf16(ascii); }

@@ -266,6 +266,18 @@ size_t CopyToBuffer(char* buffer, size_t bufferSize, std::string_view text) {
   return n;
 }
 
+bool CopyWholeToWideBuffer(char16_t* buffer, size_t bufferBytes, std::u16string_view text) {
+  if (!buffer || bufferBytes / 2 < text.size() + 1) return false;
+  CopyToWideBuffer(buffer, bufferBytes, text);
+  return true;
+}
+
+bool CopyWholeToBuffer(char* buffer, size_t bufferSize, std::string_view text) {
+  if (!buffer || bufferSize < text.size() + 1) return false;
+  CopyToBuffer(buffer, bufferSize, text);
+  return true;
+}
+
 // ---- Case folding -----------------------------------------------------------
 
 char16_t ToUpper(char16_t c) {

@@ -52,6 +52,11 @@ size_t WideLength(const char16_t* text, size_t max);
 size_t CopyToWideBuffer(char16_t* buffer, size_t bufferBytes, std::u16string_view text);
 // Same for an 8-bit buffer of bufferSize bytes: at most bufferSize - 1 bytes.
 size_t CopyToBuffer(char* buffer, size_t bufferSize, std::string_view text);
+// Copies the whole text with its terminator into a buffer of bufferBytes
+// (UTF-16) or bufferSize (8-bit) bytes; false, the buffer untouched, when
+// the text does not fit whole or the buffer is null.
+bool CopyWholeToWideBuffer(char16_t* buffer, size_t bufferBytes, std::u16string_view text);
+bool CopyWholeToBuffer(char* buffer, size_t bufferSize, std::string_view text);
 
 // Case folding of Latin (ASCII and Latin-1) and Cyrillic letters, Ё/ё and the
 // other letters of U+0400..U+045F and Ґ/ґ included; other units are unchanged.

@@ -48,6 +48,21 @@ TEST(Text, BufferCopiesNeverPassTheGivenSize) {
   EXPECT_EQ(narrow[2], 1);
 }
 
+TEST(Text, WholeCopiesFitOrLeaveTheBufferAlone) {
+  char16_t wide[4] = {1, 1, 1, 1};
+  EXPECT_FALSE(kst::CopyWholeToWideBuffer(wide, 6, u"abc"));  // room for two characters only
+  EXPECT_EQ(wide[0], 1);
+  EXPECT_TRUE(kst::CopyWholeToWideBuffer(wide, 8, u"abc"));
+  EXPECT_EQ(std::u16string(wide), u"abc");
+  EXPECT_FALSE(kst::CopyWholeToWideBuffer(nullptr, 8, u"a"));
+  char narrow[3] = {1, 1, 1};
+  EXPECT_FALSE(kst::CopyWholeToBuffer(narrow, 3, "xyz"));
+  EXPECT_EQ(narrow[0], 1);
+  EXPECT_TRUE(kst::CopyWholeToBuffer(narrow, 3, "xy"));
+  EXPECT_STREQ(narrow, "xy");
+  EXPECT_FALSE(kst::CopyWholeToBuffer(narrow, 0, ""));
+}
+
 }  // namespace
 
 namespace {
