@@ -102,11 +102,6 @@ std::u16string DataFolderFileName(std::u16string_view name, std::u16string_view 
   return file;
 }
 
-std::u16string Cut(std::u16string text, size_t max) {
-  if (text.size() > max) text.resize(max);
-  return text;
-}
-
 // Opens the settings file for writing, creating it when missing; an empty
 // file (new or old) is removed again. False when the place is not writable.
 bool ProbeWritable(std::u16string_view path) {
@@ -180,28 +175,28 @@ std::u16string BuildIniName(std::u16string_view name, size_t capacity) {
   std::u16string nameText(name);
   std::u16string base;
   if (ServerNames().isAliasName(nameText.c_str())) {
-    base = Cut(DataFolderUn() + DataFolderFileName(name, u""), baseMax);
+    base = CutText(DataFolderUn() + DataFolderFileName(name, u""), baseMax);
   } else if (StartsWithNoCase(name, u"WMS#") || StartsWithNoCase(name, u"WMTS#")) {
-    base = Cut(DataFolderUn() + DataFolderFileName(name.substr(0, 127), u"\"/:=?|"), baseMax);
+    base = CutText(DataFolderUn() + DataFolderFileName(name.substr(0, 127), u"\"/:=?|"), baseMax);
   } else if (StartsWithNoCase(name, u"WFS#") || StartsWithNoCase(name, u"WCS#")) {
     char16_t local[kFolderBufferSize] = {};
     const ServerNameAccess& server = ServerNames();
     auto realName = StartsWithNoCase(name, u"WFS#") ? server.realWfsName : server.realWcsName;
     if (realName(nameText.c_str(), local, static_cast<int>(sizeof local)) && local[0])
-      base = Cut(std::u16string(local, WideLength(local, kMaxChars)), baseMax);
+      base = CutText(std::u16string(local, WideLength(local, kMaxChars)), baseMax);
     else  // no client to name the local file: keep the settings in the data folder
-      base = Cut(DataFolderUn() + DataFolderFileName(name.substr(0, 127), u"\"/:=?|"), baseMax);
+      base = CutText(DataFolderUn() + DataFolderFileName(name.substr(0, 127), u"\"/:=?|"), baseMax);
   } else {
     base = nameText;
     if (IsRemotePath(NativePath(name))) base += u"." + Wide(ComputerName());
-    base = Cut(std::move(base), baseMax);
+    base = CutText(std::move(base), baseMax);
   }
   std::u16string built = base + std::u16string(kExtension);
   if (ProbeWritable(built)) return built;
 
   // Not writable there: a copy in the temporary folder stands in for it.
   std::u16string fallback = TempFolderWide() + SplitPath(built).name + std::u16string(kExtension);
-  fallback = Cut(std::move(fallback), std::min(capacity, kMaxChars));
+  fallback = CutText(std::move(fallback), std::min(capacity, kMaxChars));
   if (!FileExists(fallback) && FileExists(built)) TCopyFile().Copy(built.c_str(), fallback.c_str());
   return fallback;
 }

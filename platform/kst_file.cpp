@@ -389,13 +389,6 @@ int MakeTemp(std::string* templ, int suffixLength) {
   return fd;
 }
 
-std::string CutUtf8(const std::string& s, size_t max) {
-  if (s.size() <= max) return s;
-  size_t n = max;
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  return s.substr(0, n);
-}
-
 HANDLE AdoptDescriptor(int fd, const std::string& path, bool canRead, bool canWrite, bool fdWritable,
                        uint32_t share) {
   struct stat st;

@@ -278,6 +278,13 @@ bool CopyWholeToBuffer(char* buffer, size_t bufferSize, std::string_view text) {
   return true;
 }
 
+std::string CutUtf8(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  size_t n = max;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return std::string(text.substr(0, n));
+}
+
 // ---- Case folding -----------------------------------------------------------
 
 char16_t ToUpper(char16_t c) {

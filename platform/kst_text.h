@@ -58,6 +58,18 @@ size_t CopyToBuffer(char* buffer, size_t bufferSize, std::string_view text);
 bool CopyWholeToWideBuffer(char16_t* buffer, size_t bufferBytes, std::u16string_view text);
 bool CopyWholeToBuffer(char* buffer, size_t bufferSize, std::string_view text);
 
+// The text cut to at most max units (bytes or UTF-16 units).
+inline std::string CutText(std::string text, size_t max) {
+  if (text.size() > max) text.resize(max);
+  return text;
+}
+inline std::u16string CutText(std::u16string text, size_t max) {
+  if (text.size() > max) text.resize(max);
+  return text;
+}
+// A UTF-8 text cut at a character boundary to at most max bytes.
+std::string CutUtf8(std::string_view text, size_t max);
+
 // Case folding of Latin (ASCII and Latin-1) and Cyrillic letters, Ё/ё and the
 // other letters of U+0400..U+045F and Ґ/ґ included; other units are unchanged.
 char16_t ToUpper(char16_t ch);
