@@ -63,6 +63,18 @@ TEST(Text, WholeCopiesFitOrLeaveTheBufferAlone) {
   EXPECT_FALSE(kst::CopyWholeToBuffer(narrow, 0, ""));
 }
 
+TEST(Text, Utf8CutsKeepWholeCharacters) {
+  struct { const char* text; size_t max; const char* out; } cases[] = {
+    {"a\xD0\x9A" "b", 2, "a"},          // the two bytes of one letter stay together
+    {"a\xD0\x9A" "b", 3, "a\xD0\x9A"},
+    {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+    {"abc", 10, "abc"},
+    {"abc", 0, ""},
+  };
+  for (auto c : cases) EXPECT_EQ(kst::CutUtf8(c.text, c.max), c.out) << c.text << " " << c.max;
+  EXPECT_EQ(kst::CutText(std::u16string(u"abcd"), 2), u"ab");
+}
+
 }  // namespace
 
 namespace {
