@@ -32,6 +32,12 @@
 
 /* Coordinate systems and geodesy */
 #include "mapapi/geodesy.h"
+#include "mapapi/register.h"
+#include "mapapi/datum.h"
+#include "mapapi/reftables.h"
+#include "mapapi/epsg.h"
+#include "mapapi/crslist.h"
+#include "mapapi/geotiff.h"
 
 /* Plane measurement and angles */
 #include "mapapi/measure.h"
@@ -39,5 +45,8 @@
 
 /* View and rendering: fonts */
 #include "mapapi/fonts.h"
+
+/* Sign drawing: records */
+#include "mapapi/signrecords.h"
 
 #endif /* MAPAPI_H */

@@ -1,10 +1,13 @@
 // Datum steps between a transformer's datum and WGS 84: the differential
 // seven-parameter step (with an exact geocentric shift when only
 // translations are given), Molodensky, and the route through SGS 1985 of the
-// Krassowsky-based systems.
+// Krassowsky-based systems; the datum change between two transformers and
+// the rules prepared for it.
 #include <cmath>
 
-#include "geodesy/kst_translate.h"
+#include "geodesy/kst_datum.h"
+#include "foundation/kst_guard.h"
+#include "mapapi/datum.h"
 
 namespace kst {
 
@@ -19,13 +22,36 @@ constexpr double kWgsF = 0.0033528106647474805;
 constexpr double kSgsA = 6378136;
 constexpr double kSgsE2 = 0.0066943661998891315;
 
-struct Seven {
-  double DX, DY, DZ, RX, RY, RZ, M;
-  Seven Negated() const { return {-DX, -DY, -DZ, -RX, -RY, -RZ, -M}; }
-};
+int XyzToBl(double X, double Y, double Z, double a, double f, double e2, double ep2, double& B, double& L,
+            double& H) {
+  // Points on the polar axis have no longitude; every other X, the 90th
+  // meridians included, is sound.
+  if (!(X * X + Y * Y >= 0.000001)) return 0;
+  double p = std::sqrt(X * X + Y * Y);
+  double theta = std::atan(Z / (p * (1 - f)));
+  double st = std::sin(theta), ct = std::cos(theta);
+  double b = std::atan((Z + ep2 * (1 - f) * a * st * st * st) / (p - e2 * a * ct * ct * ct));
+  double w = 1 - e2 * std::sin(b) * std::sin(b);
+  if (w < 0.000001) return 0;
+  B = b;
+  L = std::atan2(Y, X);
+  H = p / std::cos(b) - a / std::sqrt(w);
+  return 1;
+}
 
-// Differential seven-parameter step from ellipsoid (a1, e1sq) to (a2, e2sq).
-int SevenStep(double& B, double& L, double& H, double a1, double e1sq, double a2, double e2sq, const Seven& p) {
+int BlToXyz(double B, double L, double H, double a, double e2, double& X, double& Y, double& Z) {
+  double w = 1 - e2 * std::sin(B) * std::sin(B);
+  if (w < 0.000001) return 0;
+  double N = a / std::sqrt(w);
+  X = (N + H) * std::cos(B) * std::cos(L);
+  Y = (N + H) * std::cos(B) * std::sin(L);
+  Z = ((1 - e2) * N + H) * std::sin(B);
+  return 1;
+}
+}  // namespace
+
+int DifferentialSevenStep(double& B, double& L, double& H, double a1, double e1sq, double a2, double e2sq,
+                          const SevenParameters& p) {
   bool shifted = L < 0;
   double lon = shifted ? L + kTwoPi : L;
   bool noHeight = H < -111000;
@@ -53,32 +79,6 @@ int SevenStep(double& B, double& L, double& H, double a1, double e1sq, double a2
   if (!noHeight) H = h + dH;
   return 1;
 }
-
-int XyzToBl(double X, double Y, double Z, double a, double f, double e2, double ep2, double& B, double& L,
-            double& H) {
-  if (X == 0 || X * X + Y * Y < 0.000001) return 0;
-  double p = std::sqrt(X * X + Y * Y);
-  double theta = std::atan(Z / (p * (1 - f)));
-  double st = std::sin(theta), ct = std::cos(theta);
-  double b = std::atan((Z + ep2 * (1 - f) * a * st * st * st) / (p - e2 * a * ct * ct * ct));
-  double w = 1 - e2 * std::sin(b) * std::sin(b);
-  if (w < 0.000001) return 0;
-  B = b;
-  L = std::atan2(Y, X);
-  H = p / std::cos(b) - a / std::sqrt(w);
-  return 1;
-}
-
-int BlToXyz(double B, double L, double H, double a, double e2, double& X, double& Y, double& Z) {
-  double w = 1 - e2 * std::sin(B) * std::sin(B);
-  if (w < 0.000001) return 0;
-  double N = a / std::sqrt(w);
-  X = (N + H) * std::cos(B) * std::cos(L);
-  Y = (N + H) * std::cos(B) * std::sin(L);
-  Z = ((1 - e2) * N + H) * std::sin(B);
-  return 1;
-}
-}  // namespace
 
 void GetDefaultDatumParam(int ellipsoidNumber, int coordinateSystem, DATUMPARAM* datum) {
   if (!datum) return;
@@ -197,42 +197,122 @@ int TTranslate::ShiftGeocentric(double& B, double& L, double& h, bool toWgs) con
   return 1;
 }
 
+static SevenParameters DatumSeven(const DATUMPARAM& d) { return {d.DX, d.DY, d.DZ, d.RX, d.RY, d.RZ, d.M}; }
+
+// Kind 7: the exact geocentric shift when only translations are given, else
+// the differential step between this ellipsoid and WGS 84.
+int TTranslate::SevenTo(double& B, double& L, double& h) {
+  if (translationOnly_) return ShiftGeocentric(B, L, h, true);
+  return DifferentialSevenStep(B, L, h, a_, e2_, kWgsA, kWgsE2, DatumSeven(datum_));
+}
+
+int TTranslate::SevenFrom(double& B, double& L, double& h) {
+  if (translationOnly_) return ShiftGeocentric(B, L, h, false);
+  return DifferentialSevenStep(B, L, h, kWgsA, kWgsE2, a_, e2_, DatumSeven(datum_).Negated());
+}
+
+// Kind 3: the standard Molodensky formulas; a height below -111000 is
+// computed as 0 and left as given.
+int TTranslate::MolodenskyTo(double& B, double& L, double& h) {
+  const DATUMPARAM& p = datum_;
+  double sB = std::sin(B), cB = std::cos(B), sL = std::sin(L), cL = std::cos(L);
+  double w = 1 - e2_ * sB * sB;
+  if (!(w >= 0.000001)) return 0;
+  double N = a_ / std::sqrt(w), Mr = a_ * (1 - e2_) / (w * std::sqrt(w));
+  double hh = h < -111000 ? 0 : h;
+  double dB = (-p.DX * sB * cL - p.DY * sB * sL + p.DZ * cB + molodenskyDA_ * N * e2_ * sB * cB / a_ +
+               molodenskyDF_ * (Mr / (1 - f_) + N * (1 - f_)) * sB * cB) /
+              (Mr + hh);
+  double dL = std::fabs(cB) > 0.01 ? (p.DY * cL - p.DX * sL) / ((N + hh) * cB) : 0;
+  double dH = p.DX * cB * cL + p.DY * cB * sL + p.DZ * sB - molodenskyDA_ * a_ / N +
+              molodenskyDF_ * (1 - f_) * N * sB * sB;
+  B += dB;
+  L += dL;
+  if (h >= -111000) h += dH;
+  return 1;
+}
+
+int TTranslate::MolodenskyFrom(double& B, double& L, double& h) {
+  constexpr double kBa = 0.9966471893352525;  // b/a of WGS 84
+  const DATUMPARAM& p = datum_;
+  double sB = std::sin(B), cB = std::cos(B), sL = std::sin(L), cL = std::cos(L);
+  double w = 1 - kWgsE2 * sB * sB;
+  if (!(w >= 0.000001)) return 0;
+  double N = kWgsA / std::sqrt(w), Mr = 6335439.3272928195 / (w * std::sqrt(w));
+  double hh = h < -111000 ? 0 : h;
+  double dB = (p.DX * sB * cL + p.DY * sB * sL - p.DZ * cB - molodenskyDA_ * N * e2_ * sB * cB / kWgsA -
+               molodenskyDF_ * (N * kBa + Mr / kBa) * sB * cB) /
+              (Mr + hh);
+  double dL = std::fabs(cB) > 0.01 ? (p.DX * sL - p.DY * cL) / ((N + hh) * cB) : 0;
+  double dH = -p.DX * cB * cL - p.DY * cB * sL - p.DZ * sB + molodenskyDA_ * kWgsA / N -
+              molodenskyDF_ * kBa * N * sB * sB;
+  B += dB;
+  L += dL;
+  if (h >= -111000) h += dH;
+  return 1;
+}
+
+// Kind 14: the datum's step to SGS 1985, then the fixed SGS 1985 to WGS 84
+// shift; Krassowsky only.
+int TTranslate::SgsTo(double& B, double& L, double& h) {
+  if (ellipsoidNumber_ != 1) return 0;
+  if (!DifferentialSevenStep(B, L, h, a_, e2_, kSgsA, kSgsE2, DatumSeven(datum_))) return 0;
+  return DifferentialSevenStep(B, L, h, kSgsA, kSgsE2, kWgsA, kWgsE2, {-0.36, 0.08, 0.18, 0, 0, 0, 0});
+}
+
+int TTranslate::SgsFrom(double& B, double& L, double& h) {
+  if (ellipsoidNumber_ != 1) return 0;
+  if (!DifferentialSevenStep(B, L, h, kWgsA, kWgsE2, kSgsA, kSgsE2, {0.36, -0.08, -0.18, 0, 0, 0, 0})) return 0;
+  return DifferentialSevenStep(B, L, h, kSgsA, kSgsE2, a_, e2_, DatumSeven(datum_).Negated());
+}
+
+int TTranslate::TransformationsToWGS84(double& B, double& L, double& H) { return SevenTo(B, L, H); }
+int TTranslate::TransformationsFromWGS84(double& B, double& L, double& H) { return SevenFrom(B, L, H); }
+int TTranslate::TransformationsToWGS842D(double& B, double& L) {
+  double h = kNoHeight;
+  return SevenTo(B, L, h);
+}
+int TTranslate::TransformationsFromWGS842D(double& B, double& L) {
+  double h = kNoHeight;
+  return SevenFrom(B, L, h);
+}
+int TTranslate::MolodenskyTransformationsToWGS84(double& B, double& L, double& H) { return MolodenskyTo(B, L, H); }
+int TTranslate::MolodenskyTransformationsFromWGS84(double& B, double& L, double& H) {
+  return MolodenskyFrom(B, L, H);
+}
+int TTranslate::MolodenskyTransformationsToWGS842D(double& B, double& L) {
+  double h = kNoHeight;
+  return MolodenskyTo(B, L, h);
+}
+int TTranslate::MolodenskyTransformationsFromWGS842D(double& B, double& L) {
+  double h = kNoHeight;
+  return MolodenskyFrom(B, L, h);
+}
+int TTranslate::TransformationsSGS85ToWGS84(double& B, double& L, double& H) { return SgsTo(B, L, H); }
+int TTranslate::TransformationsSGS85FromWGS84(double& B, double& L, double& H) { return SgsFrom(B, L, H); }
+int TTranslate::TransformationsSGS85ToWGS842D(double& B, double& L) {
+  double h = kNoHeight;
+  return SgsTo(B, L, h);
+}
+int TTranslate::TransformationsSGS85FromWGS842D(double& B, double& L) {
+  double h = kNoHeight;
+  return SgsFrom(B, L, h);
+}
+
 int TTranslate::ToWGS84(double& B, double& L, double& H, bool withHeight) {
   double h = withHeight ? H : double(kNoHeight);
-  Seven p{datum_.DX, datum_.DY, datum_.DZ, datum_.RX, datum_.RY, datum_.RZ, datum_.M};
-  int result = 0;
+  int result;
   switch (datum_.Count) {
     case 0:
       return 1;
     case 7:
-      if (translationOnly_) {
-        result = ShiftGeocentric(B, L, h, true);
-      } else {
-        result = SevenStep(B, L, h, a_, e2_, kWgsA, kWgsE2, p);
-      }
+      result = SevenTo(B, L, h);
       break;
-    case 3: {
-      double sB = std::sin(B), cB = std::cos(B), sL = std::sin(L), cL = std::cos(L);
-      double w = 1 - e2_ * sB * sB;
-      if (w < 0.000001) return 0;
-      double N = a_ / std::sqrt(w), Mr = a_ * (1 - e2_) / (w * std::sqrt(w));
-      double hh = h < -111000 ? 0 : h;
-      double dB = (-p.DX * sB * cL - p.DY * sB * sL + p.DZ * cB + molodenskyDA_ * N * e2_ * sB * cB / a_ +
-                   molodenskyDF_ * (Mr / (1 - f_) + N * (1 - f_)) * sB * cB) /
-                  (Mr + hh);
-      double dL = std::fabs(cB) > 0.01 ? (p.DY * cL - p.DX * sL) / ((N + hh) * cB) : 0;
-      double dH = p.DX * cB * cL + p.DY * cB * sL + p.DZ * sB - molodenskyDA_ * a_ / N +
-                  molodenskyDF_ * (1 - f_) * N * sB * sB;
-      B += dB;
-      L += dL;
-      if (h >= -111000) h += dH;
-      result = 1;
+    case 3:
+      result = MolodenskyTo(B, L, h);
       break;
-    }
     case 14:
-      if (ellipsoidNumber_ != 1) return 0;
-      if (!SevenStep(B, L, h, a_, e2_, kSgsA, kSgsE2, p)) return 0;
-      result = SevenStep(B, L, h, kSgsA, kSgsE2, kWgsA, kWgsE2, Seven{-0.36, 0.08, 0.18, 0, 0, 0, 0});
+      result = SgsTo(B, L, h);
       break;
     default:
       return 0;
@@ -243,41 +323,18 @@ int TTranslate::ToWGS84(double& B, double& L, double& H, bool withHeight) {
 
 int TTranslate::FromWGS84(double& B, double& L, double& H, bool withHeight) {
   double h = withHeight ? H : double(kNoHeight);
-  Seven p{datum_.DX, datum_.DY, datum_.DZ, datum_.RX, datum_.RY, datum_.RZ, datum_.M};
-  int result = 0;
+  int result;
   switch (datum_.Count) {
     case 0:
       return 1;
     case 7:
-      if (translationOnly_) {
-        result = ShiftGeocentric(B, L, h, false);
-      } else {
-        result = SevenStep(B, L, h, kWgsA, kWgsE2, a_, e2_, p.Negated());
-      }
+      result = SevenFrom(B, L, h);
       break;
-    case 3: {
-      constexpr double kBa = 0.9966471893352525;
-      double sB = std::sin(B), cB = std::cos(B), sL = std::sin(L), cL = std::cos(L);
-      double w = 1 - kWgsE2 * sB * sB;
-      if (w < 0.000001) return 0;
-      double N = kWgsA / std::sqrt(w), Mr = 6335439.3272928195 / (w * std::sqrt(w));
-      double hh = h < -111000 ? 0 : h;
-      double dB = (p.DX * sB * cL + p.DY * sB * sL - p.DZ * cB - molodenskyDA_ * N * e2_ * sB * cB / kWgsA -
-                   molodenskyDF_ * (N * kBa + Mr / kBa) * sB * cB) /
-                  (Mr + hh);
-      double dL = std::fabs(cB) > 0.01 ? (p.DX * sL - p.DY * cL) / ((N + hh) * cB) : 0;
-      double dH = -p.DX * cB * cL - p.DY * cB * sL - p.DZ * sB + molodenskyDA_ * kWgsA / N -
-                  molodenskyDF_ * kBa * N * sB * sB;
-      B += dB;
-      L += dL;
-      if (h >= -111000) h += dH;
-      result = 1;
+    case 3:
+      result = MolodenskyFrom(B, L, h);
       break;
-    }
     case 14:
-      if (ellipsoidNumber_ != 1) return 0;
-      if (!SevenStep(B, L, h, kWgsA, kWgsE2, kSgsA, kSgsE2, Seven{0.36, -0.08, -0.18, 0, 0, 0, 0})) return 0;
-      result = SevenStep(B, L, h, kSgsA, kSgsE2, a_, e2_, p.Negated());
+      result = SgsFrom(B, L, h);
       break;
     default:
       return 0;
@@ -297,30 +354,91 @@ int TTranslate::GeoWGS84ToGeo(double& B, double& L) {
 }
 int TTranslate::GeoWGS84ToGeo(double& B, double& L, double& H) { return FromWGS84(B, L, H, true); }
 
+// Two systems need a datum change unless both have none or both have the same
+// ellipsoid, kind and parameters. Every parameter is compared (CompareDatum):
+// shifts within a metre of each other or different rotations are different
+// datums, and skipping the change would misplace points by that much. The
+// longitude shift brings the point onto the target's branch when the two axis
+// meridians lie more than pi apart.
+int TTranslate::CheckDatumTranslate(TTranslate& target, double& shift) {
+  if (datum_.Count == 0 && target.datum_.Count == 0) return 0;
+  if (ellipsoidNumber_ == target.ellipsoidNumber_ && datum_.Count == target.datum_.Count &&
+      !CompareDatum(target.datum_))
+    return 0;
+  shift = 0;
+  if (target.axisMeridian_ - axisMeridian_ > kPi)
+    shift = kTwoPi;
+  else if (axisMeridian_ - target.axisMeridian_ > kPi)
+    shift = -kTwoPi;
+  return 1;
+}
+
+int TTranslate::SetTranslateRule(TTranslateRule& rule, TTranslate& target) {
+  rule = TTranslateRule{};
+  rule.Source = this;
+  rule.Target = &target;
+  double shift = 0;
+  if (!CheckDatumTranslate(target, shift)) return 0;
+  rule.Shift = shift;
+  switch (datum_.Count) {
+    case 7:
+      rule.ToWGS84 = &TTranslate::TransformationsToWGS84;
+      rule.ToWGS842D = &TTranslate::TransformationsToWGS842D;
+      break;
+    case 3:
+      rule.ToWGS84 = &TTranslate::MolodenskyTransformationsToWGS84;
+      rule.ToWGS842D = &TTranslate::MolodenskyTransformationsToWGS842D;
+      break;
+    case 14:
+      if (ellipsoidNumber_ == 1) {
+        rule.ToWGS84 = &TTranslate::TransformationsSGS85ToWGS84;
+        rule.ToWGS842D = &TTranslate::TransformationsSGS85ToWGS842D;
+      }
+      break;
+    default:
+      break;
+  }
+  switch (target.datum_.Count) {
+    case 7:
+      rule.FromWGS84 = &TTranslate::TransformationsFromWGS84;
+      rule.FromWGS842D = &TTranslate::TransformationsFromWGS842D;
+      break;
+    case 3:
+      rule.FromWGS84 = &TTranslate::MolodenskyTransformationsFromWGS84;
+      rule.FromWGS842D = &TTranslate::MolodenskyTransformationsFromWGS842D;
+      break;
+    case 14:
+      if (target.ellipsoidNumber_ == 1) {
+        rule.FromWGS84 = &TTranslate::TransformationsSGS85FromWGS84;
+        rule.FromWGS842D = &TTranslate::TransformationsSGS85FromWGS842D;
+      }
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+int TTranslateRule::BL2BL(double& B, double& L, double& H) {
+  if (Source && ToWGS84) (Source->*ToWGS84)(B, L, H);
+  if (!Target || !FromWGS84) return 0;
+  return (Target->*FromWGS84)(B, L, H);
+}
+
+int TTranslateRule::BL2BL(double& B, double& L) {
+  if (Source && ToWGS842D) (Source->*ToWGS842D)(B, L);
+  if (!Target || !FromWGS842D) return 0;
+  return (Target->*FromWGS842D)(B, L);
+}
+
 int TTranslate::BL2BL(double& B, double& L, TTranslate& target) {
   double H = kNoHeight;
   return BL2BL(B, L, H, target);
 }
 
 int TTranslate::BL2BL(double& B, double& L, double& H, TTranslate& target) {
-  const DATUMPARAM& mine = datum_;
-  const DATUMPARAM& theirs = target.datum_;
-  if (mine.Count == 0 && theirs.Count == 0) return 1;
   double shift = 0;
-  bool computeShift = true;
-  if (ellipsoidNumber_ == target.ellipsoidNumber_ && mine.Count == theirs.Count) {
-    // Shifts that differ by less than a metre count as the same datum.
-    if (std::trunc(mine.DX - theirs.DX) != 0 || std::trunc(mine.DY - theirs.DY) != 0)
-      computeShift = false;
-    else if (std::trunc(mine.DZ - theirs.DZ) == 0)
-      return 1;
-  }
-  if (computeShift) {
-    if (target.axisMeridian_ - axisMeridian_ > kPi)
-      shift = kTwoPi;
-    else if (axisMeridian_ - target.axisMeridian_ > kPi)
-      shift = -kTwoPi;
-  }
+  if (!CheckDatumTranslate(target, shift)) return 1;
   bool withHeight = H >= -111000;
   ToWGS84(B, L, H, withHeight);
   L += shift;
@@ -329,3 +447,8 @@ int TTranslate::BL2BL(double& B, double& L, double& H, TTranslate& target) {
 }
 
 }  // namespace kst
+
+KST_API int mapGetDefaultDatumParam(int ellipsoidNumber, int coordinateSystem, DATUMPARAM* datum) {
+  return KST_TRY(0, datum != nullptr,
+                 (kst::GetDefaultDatumParam(ellipsoidNumber, coordinateSystem, datum), ellipsoidNumber));
+}

@@ -5,11 +5,19 @@
 #ifndef KST_GEODESY_GEODOC_H
 #define KST_GEODESY_GEODOC_H
 
+#include "geodesy/kst_translate.h"
 #include "kstdefs.h"
 
 namespace kst {
 
-class TTranslate;
+// The second coordinate system of a document, in which a host shows and
+// enters coordinates beside the document's own: the register it was set
+// from, the transformer set from it and whether it has been set.
+struct GeoWorkSystem {
+  MAPREGISTEREX Register{};
+  TTranslate Translate;
+  int IsSet = 0;
+};
 
 class GeoDocument {
  public:
@@ -27,6 +35,10 @@ class GeoDocument {
   // real length; false when the object cannot be built. The document is not
   // changed.
   virtual bool MeasureOrthodrome(DOUBLEPOINT point1, DOUBLEPOINT point2, double& azimuth, double& length) = 0;
+  // The document's work coordinate system; null for a document without one.
+  virtual GeoWorkSystem* WorkSystem() { return nullptr; }
+  // Plane coordinates of the document to geodetic ones by its view geometry.
+  virtual void PlaneToGeo(double& x, double& y) { Translate().XY2BL(x, y); }
 };
 
 using GeoDocumentLookup = GeoDocument* (*)(HMAP document);

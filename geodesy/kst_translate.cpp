@@ -230,7 +230,7 @@ int TTranslate::SetProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPA
         break;
       }
       case 8:
-        constants_[0] = a_ * std::cos(firstMainParallel_);
+        InitMercatorMap();
         if (mapType_ == 0) mapType_ = 7;
         return 1;
       case 33:
@@ -239,8 +239,7 @@ int TTranslate::SetProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPA
       case 36: {
         static const int kTypes[] = {16, 17, 2, 2};
         if (mapType_ == 0) mapType_ = kTypes[projection_ - 33];
-        // The World Mercator and two-parallel Mercator constants come with
-        // the formulas of those kinds.
+        InitProjectionConstants();
         return 1;
       }
       case 2:
@@ -248,18 +247,21 @@ int TTranslate::SetProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPA
           falseEasting_ = 8000000;
           reg->FalseEasting = 8000000;
         }
+        InitProjectionConstants();
         if (mapType_ == 0) mapType_ = 2;
         return 1;
       case 27:
+        InitProjectionConstants();
         if (mapType_ == 0) mapType_ = 2;
         return 1;
       case 15:
       case 40:
+        InitProjectionConstants();
         return 1;
       default:
         // The conic, azimuthal, stereographic, world and cylindrical kinds
-        // prepare their constants with their formulas; until then their
-        // conversions record error 60100.
+        // prepare their constants and go on to the zone step.
+        InitProjectionConstants();
         break;
     }
   }
@@ -401,7 +403,7 @@ TTranslate::Formulas TTranslate::FormulasOfKind() const {
       return Formulas::kTransverseMercator;
     case 33:
       return Formulas::kLatLon;
-    // Kinds 2..9, 15, 16, 18..31 and 34..40 join here with their formulas.
+    // The other kinds with formulas go through ProjectionForward/Inverse.
     default:
       return Formulas::kNone;
   }
@@ -434,6 +436,7 @@ void TTranslate::BL2XY(double B, double L, double& X, double& Y) {
       BL2XY_LatLon(B, L, x, y);
       break;
     case Formulas::kNone:
+      if (ProjectionForward(B, L, x, y)) break;
       error_ = kErrorUnknownProjection;
       X = Y = 0;
       return;
@@ -466,6 +469,7 @@ void TTranslate::XY2BL(double X, double Y, double& B, double& L) {
       XY2BL_LatLon(X, Y, b, l);
       break;
     case Formulas::kNone:
+      if (ProjectionInverse(X, Y, b, l)) break;
       error_ = kErrorUnknownProjection;
       B = L = 0;
       return;

@@ -18,6 +18,9 @@
 
 namespace kst {
 
+class TTranslateRule;
+class TMapRegister;
+
 enum : int {
   kErrorUnknownProjection = 60100,  // conversion in a projection kind without formulas
   kNoHeight = -111111,              // height passed by the two-dimensional conversions
@@ -39,6 +42,9 @@ class KST_EXPORT TTranslate {
   // to transverse Mercator, or a 1963 Gauss-Krüger system without axis or
   // shifts.
   int SetProjection(MAPREGISTEREX* reg, DATUMPARAM* datum = nullptr, ELLIPSOIDPARAM* ellipsoid = nullptr,
+                    int localKind = 0, LOCALTRANSFORM* local = nullptr);
+  // The same with the register record of a map register.
+  int SetProjection(TMapRegister& reg, DATUMPARAM* datum = nullptr, ELLIPSOIDPARAM* ellipsoid = nullptr,
                     int localKind = 0, LOCALTRANSFORM* local = nullptr);
   // Ellipsoid number 1..47, or 1000 with a valid record (any other number is
   // WGS 84), and the datum when a record of kind 0, 3, 7 or 14 is given.
@@ -124,6 +130,109 @@ class KST_EXPORT TTranslate {
   void BL2XY_GK(double B, double L, double* X, double* Y);
   void XY2BL_GK(double X, double Y, double* B, double* L);
 
+  // Ellipsoid formulas of the projections, latitude B in radians on this
+  // transformer's ellipsoid.
+  // tan(pi/4 - B/2) / ((1 - e sin B)/(1 + e sin B))^(e/2).
+  double IsometricLatitude(double B) const;
+  // cos B / sqrt(1 - e^2 sin^2 B); 1 when the radicand is not positive.
+  double ParallelCurvatureRadius(double B) const;
+  // Two-term meridian arc from the equator, metres (negative south).
+  double ArcLength(double B) const;
+  // B^2/2 * (sin B/(1 - e^2 sin^2 B) + ln((1 + e sin B)/(1 - e sin B))/(2e));
+  // the bracket is sin B on a sphere.
+  double TrapeziumAreaOne(double B) const;
+  // a * TrapeziumAreaOne(B).
+  double TrapeziumArea(double B) const;
+  // Authalic function q(B) = (1 - e^2)(sin B/(1 - e^2 sin^2 B) -
+  // ln((1 - e sin B)/(1 + e sin B))/(2e)); 2 sin B on a sphere.
+  double LambertObliqueAzimuthal_Q(double B) const;
+
+  // Projection kinds with their own formulas. An initialiser fills the
+  // constants of its kind from the parameters (and may write back replaced
+  // parallels); forward takes B, L in radians and gives X north, Y east in
+  // metres with the false origin; inverse does the reverse. None applies the
+  // zone shifts or the local transformation (the dispatch does).
+  void InitLambertConformalConic();  // kinds 2, 22
+  void BL2XY_LambertConformalConic(double B, double L, double& X, double& Y);
+  void XY2BL_LambertConformalConic(double X, double Y, double& B, double& L);
+  void InitConicalEquidistant();  // kind 20
+  void BL2XY_ConicalEquidistant(double B, double L, double& X, double& Y);
+  void XY2BL_ConicalEquidistant(double X, double Y, double& B, double& L);
+  void InitConicalEqualArea();  // kind 21
+  void BL2XY_ConicalEqualArea(double B, double L, double& X, double& Y);
+  void XY2BL_ConicalEqualArea(double X, double Y, double& B, double& L);
+  void InitBonne();  // kind 40
+  void BL2XY_Bonne(double B, double L, double& X, double& Y);
+  void XY2BL_Bonne(double X, double Y, double& B, double& L);
+  void InitModifiedAzimutalEquidistant();  // kind 37
+  void BL2XY_ModifiedAzimutalEquidistant(double B, double L, double& X, double& Y);
+  void XY2BL_ModifiedAzimutalEquidistant(double X, double Y, double& B, double& L);
+  void InitAzimutalEquidistantGuam();  // kind 38
+  void BL2XY_AzimutalEquidistantGuam(double B, double L, double& X, double& Y);
+  void XY2BL_AzimutalEquidistantGuam(double X, double Y, double& B, double& L);
+  void InitPostel();  // kind 6
+  void BL2XY_Postel(double B, double L, double& X, double& Y);
+  void XY2BL_Postel(double X, double Y, double& B, double& L);
+  void InitLambertObliqueAzimuthal();  // kinds 4, 7, 24, 30
+  void BL2XY_LambertObliqueAzimuthal(double B, double L, double& X, double& Y);
+  void XY2BL_LambertObliqueAzimuthal(double X, double Y, double& B, double& L);
+  void InitStereographic();  // kind 5
+  void BL2XY_Stereographic(double B, double L, double& X, double& Y);
+  void XY2BL_Stereographic(double X, double Y, double& B, double& L);
+  void InitDoubleStereographic();  // kind 39
+  void BL2XY_DoubleStereographic(double B, double L, double& X, double& Y);
+  void XY2BL_DoubleStereographic(double X, double Y, double& B, double& L);
+  void InitAzimuthalOrthomorphicPolar();  // kind 23
+  void BL2XY_AzimuthalOrthomorphicPolar(double B, double L, double& X, double& Y);
+  void XY2BL_AzimuthalOrthomorphicPolar(double X, double Y, double& B, double& L);
+  void InitGnomonic();  // kind 15
+  void BL2XY_Gnomonic(double B, double L, double& X, double& Y);
+  void XY2BL_Gnomonic(double X, double Y, double& B, double& L);
+  void BL2XY_Aitoff(double B, double L, double& X, double& Y);  // kind 26
+  void XY2BL_Aitoff(double X, double Y, double& B, double& L);
+  void InitMollweide();  // kind 19
+  void BL2XY_Mollweide(double B, double L, double& X, double& Y);
+  void XY2BL_Mollweide(double X, double Y, double& B, double& L);
+  void InitKavrajsky();  // kind 18
+  void BL2XY_Kavrajsky(double B, double L, double& X, double& Y);
+  void XY2BL_Kavrajsky(double X, double Y, double& B, double& L);
+  void InitUrmaevSinusoidal();  // kinds 9, 25
+  void BL2XY_UrmaevSinusoidal(double B, double L, double& X, double& Y);
+  void XY2BL_UrmaevSinusoidal(double X, double Y, double& B, double& L);
+  void InitLambertCylindricalEqualArea();  // kind 28
+  void BL2XY_LambertCylindricalEqualArea(double B, double L, double& X, double& Y);
+  void XY2BL_LambertCylindricalEqualArea(double X, double Y, double& B, double& L);
+  void InitCylindricalEqualSpaced();  // kind 27
+  void BL2XY_CylindricalEqualSpaced(double B, double L, double& X, double& Y);
+  void XY2BL_CylindricalEqualSpaced(double X, double Y, double& B, double& L);
+  void InitMercatorProjection();  // kind 35
+  void BL2XY_MercatorProjection(double B, double L, double& X, double& Y);
+  void XY2BL_MercatorProjection(double X, double Y, double& B, double& L);
+  void InitMercator_2SP();  // kind 36
+  void BL2XY_Mercator_2SP(double B, double L, double& X, double& Y);
+  void XY2BL_Mercator_2SP(double X, double Y, double& B, double& L);
+  void InitMercatorMap();  // kind 8
+  void BL2XY_MercatorMap(double B, double L, double& X, double& Y);
+  void XY2BL_MercatorMap(double X, double Y, double& B, double& L);
+  void BL2XY_MILLER(double B, double L, double& X, double& Y);  // kind 34
+  void XY2BL_MILLER(double X, double Y, double& B, double& L);
+  void BL2XY_LATLON(double B, double L, double& X, double& Y) { BL2XY_LatLon(B, L, X, Y); }  // kind 33
+  void XY2BL_LATLON(double X, double Y, double& B, double& L) { XY2BL_LatLon(X, Y, B, L); }
+  void BL2XY_BLANK(double B, double L, double& X, double& Y);  // kind 16, a fixed plane
+  void XY2BL_BLANK(double X, double Y, double& B, double& L);
+  void BL2XY_GLOBE(double B, double L, double& X, double& Y);  // kind 3, a fixed plane
+  void XY2BL_GLOBE(double X, double Y, double& B, double& L);
+  // Conical orthomorphic projection on two parallels (no projection kind).
+  void InitConicalOrthomorphic();
+  void BL2XY_ConicalOrthomorphic(double B, double L, double* X, double* Y);
+  void XY2BL_ConicalOrthomorphic(double X, double Y, double* B, double* L);
+  friend void ttrInitModifiedPolyconical(TTranslate* t);
+  friend void ttrBL2XY_ModifiedPolyconical(TTranslate* t, double B, double L, double* X, double* Y);
+  friend void ttrXY2BL_ModifiedPolyconical(TTranslate* t, double X, double Y, double* B, double* L);
+  friend void ttrInitTransverseCylindrical(TTranslate* t);
+  friend void ttrBL2XY_TransverseCylindrical(TTranslate* t, double B, double L, double* X, double* Y);
+  friend void ttrXY2BL_TransverseCylindrical(TTranslate* t, double X, double Y, double* B, double* L);
+
   // Datum steps to and from WGS 84 by the datum kind; 1, or 0 when the kind
   // has no step here (unknown kind, kind 14 off the Krassowsky ellipsoid) or
   // the step fails numerically.
@@ -142,6 +251,47 @@ class KST_EXPORT TTranslate {
   int XYZ2BL(double X, double Y, double Z, double& B, double& L, double& H) const;
   static int BL2XYZWGS84(double B, double L, double H, double& X, double& Y, double& Z);
   static int XYZ2BLWGS84(double X, double Y, double Z, double& B, double& L, double& H);
+  int Geo2GeoWGS84(double& B, double& L) { return GeoToGeoWGS84(B, L); }
+
+  // The datum steps by themselves on this datum's parameters, as the rules
+  // call them: seven parameters (kind 7), Molodensky (kind 3) and the route
+  // through SGS 1985 (kind 14, Krassowsky only: 0 on another ellipsoid). The
+  // 2D forms keep no height. 1, or 0 when the step fails numerically.
+  int TransformationsToWGS84(double& B, double& L, double& H);
+  int TransformationsFromWGS84(double& B, double& L, double& H);
+  int TransformationsToWGS842D(double& B, double& L);
+  int TransformationsFromWGS842D(double& B, double& L);
+  int MolodenskyTransformationsToWGS84(double& B, double& L, double& H);
+  int MolodenskyTransformationsFromWGS84(double& B, double& L, double& H);
+  int MolodenskyTransformationsToWGS842D(double& B, double& L);
+  int MolodenskyTransformationsFromWGS842D(double& B, double& L);
+  int TransformationsSGS85ToWGS84(double& B, double& L, double& H);
+  int TransformationsSGS85FromWGS84(double& B, double& L, double& H);
+  int TransformationsSGS85ToWGS842D(double& B, double& L);
+  int TransformationsSGS85FromWGS842D(double& B, double& L);
+
+  // Prepares the datum change from this system to the target; 0 when none
+  // is needed (the rule then holds no steps), else 1.
+  int SetTranslateRule(TTranslateRule& rule, TTranslate& target);
+  // 1 when a datum change to the target is needed, with the longitude shift
+  // (0 or +-2 pi) to add between the two steps; else 0.
+  int CheckDatumTranslate(TTranslate& target, double& shift);
+
+  // Fixed transformations between named datums (see kst_datum.h); a failed
+  // step also records error 60040.
+  int BL2BL7(double B, double L, double H, double* B2, double* L2, double* H2, int mode);
+  int BL422BLEC90(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BL952BLEC90(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BLEC902BL42(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BLEC902BL95(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BL422BLWGS84(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BLWGS842BL42(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BL422BLNAHRWAN(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BLNAHRWAN2BL42(double B, double L, double H, double* B2, double* L2, double* H2);
+  int BL422XYNAHRWAN(double B, double L, double H, double* X, double* Y);
+  int BL2XYNAHRWAN(double B, double L, double* X, double* Y);
+  int BLUTMNAD27CLARKE662BL42(double B, double L, double* B2, double* L2);
+  int BL422BLUTMNAD27CLARKE66(double B, double L, double* B2, double* L2);
 
   // Plane distance of two geodetic points in this projection, metres; 0 below 0.001 m.
   double Distance(double B1, double L1, double B2, double L2);
@@ -167,11 +317,35 @@ class KST_EXPORT TTranslate {
   Formulas FormulasOfKind() const;
   void BL2XY_LatLon(double B, double L, double& X, double& Y) const;
   void XY2BL_LatLon(double X, double Y, double& B, double& L) const;
+  // Initialiser of the projection kinds that have one, and the forward and
+  // inverse of the kinds with formulas of their own; false for a kind
+  // without formulas.
+  void InitProjectionConstants();
+  bool ProjectionForward(double B, double L, double& X, double& Y);
+  bool ProjectionInverse(double X, double Y, double& B, double& L);
+  // Polar-aspect flag of the azimuthal kinds from the main-point latitude.
+  void SetPolarAspect();
+  // Pulls a point of the equatorial aspect onto the circle of 90 degrees.
+  void LimitEquatorialRadius(double& B, double& dL) const;
+  // Meridian-arc and footpoint series shared by the Bonne and Guam kinds.
+  void InitMeridianSeries();
+  double SeriesArc(double B) const;
+  double SeriesFootpoint(double mu) const;
   void ApplyDatumRules();
   void ApplyDefaultDatum();
   int ShiftGeocentric(double& B, double& L, double& h, bool toWgs) const;
   int ToWGS84(double& B, double& L, double& H, bool withHeight);
   int FromWGS84(double& B, double& L, double& H, bool withHeight);
+  int SevenTo(double& B, double& L, double& h);
+  int SevenFrom(double& B, double& L, double& h);
+  int MolodenskyTo(double& B, double& L, double& h);
+  int MolodenskyFrom(double& B, double& L, double& h);
+  int SgsTo(double& B, double& L, double& h);
+  int SgsFrom(double& B, double& L, double& h);
+  int FixedResult(int result) {
+    if (!result) error_ = 60040;
+    return result;
+  }
 
   // Projection parameters of the register.
   double firstMainParallel_ = 0, secondMainParallel_ = 0, axisMeridian_ = 0, mainPointParallel_ = 0;
@@ -201,6 +375,18 @@ class KST_EXPORT TTranslate {
 
 void ttrBL2XY_GK(TTranslate* t, double B, double L, double* X, double* Y);
 void ttrXY2BL_GK(TTranslate* t, double X, double Y, double* B, double* L);
+// Modified polyconic of the international map series (kind 29) and the
+// transverse cylindrical projection on a fixed sphere (kind 31); each does
+// nothing for a null transformer. The polyconic result has no false origin.
+void ttrInitModifiedPolyconical(TTranslate* t);
+void ttrBL2XY_ModifiedPolyconical(TTranslate* t, double B, double L, double* X, double* Y);
+void ttrXY2BL_ModifiedPolyconical(TTranslate* t, double X, double Y, double* B, double* L);
+void ttrInitTransverseCylindrical(TTranslate* t);
+void ttrBL2XY_TransverseCylindrical(TTranslate* t, double B, double L, double* X, double* Y);
+void ttrXY2BL_TransverseCylindrical(TTranslate* t, double X, double Y, double* B, double* L);
+// The fixed plane of the space-navigation cylinder (kind 3).
+void ttrBL2XY_GLOBE(double B, double L, double* X, double* Y);
+void ttrXY2BL_GLOBE(double X, double Y, double* B, double* L);
 
 // Default datum of ellipsoid number n and coordinate-system kind k.
 void GetDefaultDatumParam(int ellipsoidNumber, int coordinateSystem, DATUMPARAM* datum);

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
@@ -94,9 +95,15 @@ std::string LoadedLibraryPath(void* handle) {
   return map->l_name;
 }
 
+std::vector<std::string> GdalLibraryNames() {
+  if (const char* chosen = std::getenv("KESTRUM_GDAL_LIBRARY")) return {chosen};
+  return {"libgdal.so.32", "libgdal.so"};
+}
+
 void* OpenGdalLibrary() {
-  if (void* handle = OpenLibrary("libgdal.so.32")) return handle;
-  return OpenLibrary("libgdal.so");
+  for (const std::string& name : GdalLibraryNames())
+    if (void* handle = OpenLibrary(name)) return handle;
+  return nullptr;
 }
 
 std::string LastLibraryError() { return tLastError; }

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kst {
 
@@ -35,7 +36,13 @@ bool IsLibraryHandle(void* handle);
 // Full path of the file a handle was loaded from; empty when unknown.
 std::string LoadedLibraryPath(void* handle);
 
-// GDAL, tried as "libgdal.so.32", then as "libgdal.so". Null when missing.
+// The file names GDAL is tried under, in order: "libgdal.so.32", then
+// "libgdal.so". The environment variable KESTRUM_GDAL_LIBRARY, when set,
+// replaces both by the one name it holds (a path or a bare name), so that
+// a test run can bind another build or none at all.
+std::vector<std::string> GdalLibraryNames();
+
+// GDAL under the first of GdalLibraryNames() that loads. Null when missing.
 void* OpenGdalLibrary();
 
 // The loader's text for the last failure of this thread (may be empty).

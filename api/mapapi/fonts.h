@@ -1,35 +1,15 @@
 /* The process-wide font table: fonts named by face and character set, held
    at indexes 1..511 with metrics measured at a height of 128 pixels; the
-   text sign record; the fonts of host dialogs. */
+   fonts of host dialogs. The text sign record is in signrecords.h. */
 #ifndef MAPAPI_FONTS_H
 #define MAPAPI_FONTS_H
 
 #include "../kstdefs.h"
+#include "signrecords.h"
 
 KST_BEGIN_DECLS
 
 #pragma pack(push, 1)
-/* Parameters of the text sign (image function 142), 32 bytes. */
-typedef struct IMGTEXT {
-  uint32_t Color;       /* text colour */
-  uint32_t BkgndColor;  /* box colour behind the text, 0xFFFFFFFF none */
-  uint32_t ShadeColor;  /* shadow or outline colour, 0xFFFFFFFF none */
-  uint32_t Height;      /* character height in micrometres */
-  uint16_t Weight;      /* 400 normal, 700 bold */
-  uint8_t Outline;
-  uint8_t Reserve1;
-  uint16_t Align;       /* 0x1018 vertical bits, 0x06 horizontal bits */
-  uint16_t FontIndex;   /* index into the font table */
-  uint8_t Wide;         /* 0 normal, 1 narrow, other wide */
-  uint8_t Horizontal;
-  uint8_t Italic;
-  uint8_t Underline;
-  uint8_t StrikeOut;
-  uint8_t Reserve2;     /* classifier font code */
-  uint8_t CharSet;
-  uint8_t Flags;        /* bit 0 fit to line, bit 3 spaced letters, bit 4 upper case */
-} IMGTEXT;
-
 /* One entry of the font table; metrics at a height of 128 pixels. */
 typedef struct FONTENTRY {
   char Name[32];          /* face name, ANSI code page */

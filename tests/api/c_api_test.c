@@ -51,6 +51,23 @@ int main(void) {
     mapCloseTheFileMapping(&mapping);
     CHECK(mapGetFileLength(NULL) == 0.0);
   }
+  {
+    /* A GeoTIFF record laid out by a C compiler: one tie point and its
+       pixel scale give the location of an undefined system. */
+    static GEOTIFFPARAM keys;
+    MAPREGISTEREX reg;
+    AFFINCOEF location;
+    memset(&keys, 0, sizeof keys);
+    keys.Length = GEOTIFFPARAM_LENGTH;
+    keys.ModelPixelScale[0] = keys.ModelPixelScale[1] = 10;
+    keys.ModelPixelScaleIsSet = 1;
+    keys.ModelTiepoint[3] = 500000;
+    keys.ModelTiepoint[4] = 6000000;
+    keys.ModelTiepointCount = 6;
+    CHECK(sizeof keys == 8976);
+    CHECK(GetGeoTifCoordSys(&keys, &reg, NULL, NULL, NULL, NULL, NULL, &location) == 1);
+    CHECK(reg.MapType == 5 && location.X0 == 6000000 && location.Y0 == 500000 && location.B1 == -10);
+  }
   if (failures == 0) printf("c_api: all checks passed\n");
   return failures ? 1 : 0;
 }

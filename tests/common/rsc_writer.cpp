@@ -585,16 +585,21 @@ std::vector<uint8_t> RscFileSpec::Build() const {
 
 RscFileSpec SmallClassifier() {
   RscFileSpec s;
-  // Fifteen service kinds come first (internal codes 1..15).
+  // Fifteen service kinds come first (internal codes 1..15); 15 is the
+  // sheet frame.
   for (int i = 1; i <= 15; ++i) {
     RscKindSpec k;
     k.code = 1000000 + i;
     k.key = "S" + std::to_string(i);
     k.name = "Service " + std::to_string(i);
-    k.local = 0;
+    k.local = i <= 6 ? uint8_t(i - 1) : 0;
     k.layer = 0;
     s.kinds.push_back(k);
   }
+  s.kinds[14].code = 91000000;
+  s.kinds[14].name = "Frame";
+  s.kinds[14].function = 128;
+  s.kinds[14].params = {0xF0000000u, 250};
   RscKindSpec point;
   point.code = 31410000;
   point.key = "P1";

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "common/test_paths.h"
+
 extern char** environ;
 
 namespace {
@@ -102,17 +104,7 @@ class Child {
   std::string buffer_;
 };
 
-// Output of a shell command.
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* f = popen(command.c_str(), "r")) {
-    char chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
-    pclose(f);
-  }
-  return out;
-}
+std::string Shell(const std::string& command) { return kst::test::CommandOutput(command); }
 
 // One set of "Name=Caption" lines up to a blank line.
 std::map<std::string, std::string> ReadCaptions(Child& program) {

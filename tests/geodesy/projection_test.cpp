@@ -10,6 +10,7 @@
 #include <string>
 
 #include "geodesy/kst_translate.h"
+#include "proj_reference.h"
 #include "register_builder.h"
 
 namespace {
@@ -98,27 +99,7 @@ TEST(GaussKruger, AgreesWithTheExactProjectionOnKrassowsky) {
   }
 }
 
-class Proj {
- public:
-  explicit Proj(const std::string& definition) : ctx_(proj_context_create()) {
-    pj_ = proj_create(ctx_, definition.c_str());
-  }
-  ~Proj() {
-    if (pj_) proj_destroy(pj_);
-    proj_context_destroy(ctx_);
-  }
-  bool Forward(double B, double L, double& X, double& Y) {
-    PJ_COORD c = proj_trans(pj_, PJ_FWD, proj_coord(L, B, 0, 0));
-    X = c.enu.n;
-    Y = c.enu.e;
-    return std::isfinite(X);
-  }
-  bool valid() const { return pj_ != nullptr; }
-
- private:
-  PJ_CONTEXT* ctx_;
-  PJ* pj_ = nullptr;
-};
+using kst::test::Proj;
 
 TEST(Utm, AgreesWithProj) {
   struct Case { int mapType, ellipsoid; const char* definition; double axisDeg, falseNorthing; } cases[] = {

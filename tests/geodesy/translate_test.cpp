@@ -107,9 +107,8 @@ TEST(Translate, TopographicSystemKeepsItsAxisExactly) {
 }
 
 TEST(Translate, KindsWithoutFormulasRecordError60100) {
-  // 10..14 have no formulas; the conic, azimuthal, stereographic, world and
-  // cylindrical kinds come later.
-  for (int kind : {10, 11, 12, 13, 14, 4, 5, 22, 35}) {
+  // 10..14 and kinds beyond the table have no formulas.
+  for (int kind : {10, 11, 12, 13, 14, 41, 99}) {
     TTranslate t;
     MAPREGISTEREX reg = Register(2, kind);
     t.SetProjection(&reg);

@@ -1,0 +1,471 @@
+// An open classifier: the loaded image of a ".rsc" file, the object index
+// over it, side tables for semantics, layers and classes, a private memory
+// arena for what is built or edited after loading, and the state that ties
+// it to its file (or to the map server).
+#ifndef KST_CLASSIFIER_MAPRSC_H
+#define KST_CLASSIFIER_MAPRSC_H
+
+#include <cstdint>
+#include <mutex>
+
+#include "classifier/rsc_format.h"
+#include "foundation/kst_lists.h"
+#include "kstdefs.h"
+
+namespace kst {
+
+// Access modes.
+inline constexpr uint32_t kRscReadWrite = 0xC0000000u;
+inline constexpr uint32_t kRscReadOnly = 0x80000000u;
+inline constexpr uint32_t kRscWriteBit = 0x40000000u;
+// File handle value of an open classifier of the map server.
+inline constexpr HANDLE kRscServerMarker = 730;
+// Internal code of the sheet-frame kind and its external code.
+inline constexpr int kRscFrameIncode = 15;
+inline constexpr uint32_t kRscFrameExcode = 91000000;
+
+// Error codes of the classifier.
+enum : int {
+  kRscErrMemory = 60001,
+  kRscErrRead = 60003,
+  kRscErrWrite = 60004,
+  kRscErrBad = 60005,
+  kRscErrOpen = 60006,
+  kRscErrOldVersion = 60030,
+  kRscErrNotFound = 60105,
+};
+
+#pragma pack(push, 1)
+// The 8-bit creation record of a classifier.
+struct RSCCREATE {
+  char Name[32];
+  char Type[32];
+  char Code[8];
+  int32_t Scale;
+  int32_t Language;
+};
+static_assert(sizeof(RSCCREATE) == 80);
+
+// A 256-colour palette record.
+struct PALETTE256 {
+  uint16_t Version;  // 0x300
+  uint16_t Count;
+  uint32_t Colors[256];
+};
+static_assert(sizeof(PALETTE256) == 1028);
+#pragma pack(pop)
+
+// One object kind of the index (internal codes 1..object count).
+struct RSCOBJINDEX {
+  char* Obj;          // OBJ record
+  char* Pos;          // POS record of the kind's code and localization
+  char* Lim;          // LIM record of the kind's series
+  char* Par;          // screen sign
+  char* Prn;          // print sign
+  char* View3D[3];    // 3D view references, levels 0..2
+  char* FullName;     // FNM section 1 record
+  uint32_t Code;      // external code
+  uint16_t Function;  // image function number of the screen sign
+  uint16_t Flags;     // kIndex... flags
+  uint16_t Segment;
+  uint8_t Local;
+  uint8_t ExtLoc;
+  uint16_t Number;    // number within the series
+  uint8_t Press;      // the sign depends on semantic values
+  char* Further;      // FNM section 8 record
+  uint32_t ClassIdent;
+};
+
+enum : uint16_t {
+  kIndexDeletedInFile = 0x02,
+  kIndexDeleted = 0x04,
+  kIndexSeries = 0x08,
+  kIndexSeriesWritten = 0x10,
+};
+
+// Semantic side table entry, in SEM order.
+struct RSCSEMADDR {
+  char* Cls;    // first 36-byte value entry
+  char* Def;    // first DEF record
+  char* FName;  // FNM section 2 record
+  char* Key;    // FNM section 6 record
+  uint32_t Code;
+};
+
+// Layer side table entry, one per position of the SEG table.
+struct RSCSEGADDR {
+  uint32_t* Codes;  // the layer's semantic codes (arena)
+  char* FName;      // FNM section 3 record
+  char* Ext;        // 48-byte layer-extension item
+};
+
+// Class side table entry.
+struct RSCCLASSADDR {
+  char* Record;  // 48-byte DSJ class record
+  char* FName;   // FNM section 5 record
+  uint32_t Ident;
+};
+
+// Table of value-dependent signs: one entry per GRS item.
+struct RSCGRSITEM {
+  uint32_t Semantic;
+  uint16_t Group;  // 0 ends the used entries
+  uint16_t Flag;
+  uint32_t Value;
+  uint32_t Key;    // group key
+  char* Item;      // IMAGEVALUE record, or null
+};
+static_assert(sizeof(RSCGRSITEM) == 24);
+
+// A further file loaded into the arena (pictures and the like).
+struct RSCFURTHERFILE {
+  uint32_t NameLength;  // bytes of the wide name
+  uint32_t DataLength;
+  char16_t* Name;
+  char* Data;
+};
+static_assert(sizeof(RSCFURTHERFILE) == 24);
+
+// Layer numbers kept in the layers' drawing order.
+class KST_EXPORT TSegmentListOrder : public TSimpleListOrder {
+ public:
+  TSegmentListOrder() : TSimpleListOrder(4, 256) {}
+  int Append(int layer, int order);
+  // 1-based position of the first item equal to the layer, 0 when none.
+  int Find(int layer) const;
+  // The layer at the 1-based position (0 when out of range).
+  int Item(int position) const;
+};
+
+struct TABIDENT {
+  uint8_t Bytes[24];
+};
+
+class KST_EXPORT TTabIdentList : public TSimpleListKst {
+ public:
+  TTabIdentList() : TSimpleListKst(sizeof(TABIDENT), 256) {}
+  int Append(const TABIDENT& record) { return TSimpleListKst::Append(&record, sizeof record); }
+  TABIDENT* Item(int n) const { return reinterpret_cast<TABIDENT*>(TSimpleListKst::Item(uint32_t(n))); }
+};
+
+class TMapRsc;
+
+// Services of the map server for a classifier kept there; installed by the
+// server client. Without them a server classifier cannot be read.
+struct RscServerAccess {
+  // Reads count bytes of the server's file at offset; the count read.
+  int (*read)(TMapRsc* rsc, uint32_t offset, void* buffer, uint32_t count) = nullptr;
+  // Writes a range; the offset where it went (server's answer), or -1.
+  int64_t (*write)(TMapRsc* rsc, int64_t offset, const void* buffer, uint32_t count) = nullptr;
+  // Reads a further file of the server classifier whole.
+  bool (*readFile)(TMapRsc* rsc, const char16_t* name, char** data, uint32_t* length) = nullptr;
+};
+void InstallRscServerAccess(const RscServerAccess& access);
+const RscServerAccess& RscServer();
+
+// The whole-file rewrite of a classifier: into its own file (file 0) or
+// into the given target file. 1 on success; 0 with the classifier's error
+// code set on failure. Installed by the writer; without one every rewrite
+// fails with 60004.
+using RscRewriteFunction = int (*)(TMapRsc* rsc, const char16_t* name, HANDLE file);
+void InstallRscRewrite(RscRewriteFunction function);
+
+class KST_EXPORT TMapRsc {
+ public:
+  TMapRsc();
+  ~TMapRsc();
+  TMapRsc(const TMapRsc&) = delete;
+  TMapRsc& operator=(const TMapRsc&) = delete;
+
+  // ---- Life cycle -------------------------------------------------------
+  // Closes, loads the file with the access mode (below 0x40000000 means read
+  // and write) and builds the index. 1, or 0 with the error code stored.
+  int OpenRsc(const char16_t* path, uint32_t mode);
+  // Builds the object index over the loaded image. 1, or 0.
+  int OpenRsc();
+  // Opens a classifier of the map server (through RscServer()); every
+  // failure stores 60006 and gives 0.
+  int OpenAliasRsc(const char16_t* name, int alias, HANDLE server, int editPermission, const char* access,
+                   int size);
+  // Closes; a writable classifier with changes is rewritten first.
+  void CloseRsc();
+  // Rewrites the file when open, writable and (force or changed).
+  int Save(int force);
+  int Commit() { return Save(0); }
+  // Drops unsaved changes by loading the file again; the open's result.
+  int Revert();
+  // Replaces the content by that of another classifier file, keeping this
+  // classifier's own file and identity. 1 or 0.
+  int LoadRscFrom(const char16_t* path);
+  // Writes the whole classifier into a new file; the rewrite's result.
+  int SaveAs(const char16_t* path);
+
+  int IsActive() const { return index_ != nullptr; }
+  int IsWrite() const { return IsActive() && (accessMode_ & kRscWriteBit) ? 1 : 0; }
+  int IsModify() const { return int(modify_); }
+  int SetModify();
+  int SetModifyFlag() { return SetModify(); }
+  int SetStyle();
+  int Error() const { return error_; }
+  int Error(int code) { return error_ = code; }
+  uint32_t AccessMode() const { return accessMode_; }
+  uint32_t AccessMode(uint32_t mode);
+  int AccessShare() const { return accessShare_; }
+  int AccessShare(int share) { return accessShare_ = share; }
+  int UpdateRscEditFlag(int permission);
+  int ApiOpenFlag() const { return IsActive() ? apiOpen_ : 0; }
+  int ApiOpenFlag(int flag);
+  int GetAliasHandle() const { return alias_; }
+  int IsLocalPlace() const { return alias_ == 0; }
+  int UpdateAliasHandle(int alias);
+  HANDLE GetServerHandle() const { return server_; }
+  RSCHEAD* GetRscId() { return &head_; }
+  const char16_t* GetRscName() const { return fileName_; }
+  int GetRscName(char16_t* buffer, int size) const;
+  const char* GetRscNameAnsi() const { return fileNameAnsi_; }
+  const char16_t* GetRscFullName() const { return path_; }
+  const char16_t* GetRscPath() const { return path_; }
+  HANDLE GetFileRSC() const { return IsActive() ? file_ : 0; }
+  RSCOBJINDEX* GetTabRsc(int n) const { return index_ ? index_ + n : nullptr; }
+  void LockLegend() { legend_.lock(); }
+  void UnLockLegend() { legend_.unlock(); }
+  RSCHDR* GetHdr() { return &hdr_; }
+  // Semantic record of a code (null when none), its name and short name
+  // (empty texts when none; the short name also sets 60105).
+  char* GetTabSem(uint32_t code);
+  const char* GetSemName(uint32_t code);
+  const char* GetSemShortName(uint32_t code);
+  // Creation record and palette 1 from the header (rscGetRscDescribe).
+  int GetRscDescribe(RSCCREATE* create, PALETTE256* palette);
+
+  // ---- File layer -------------------------------------------------------
+  // Opens and loads the file; 0, or an error code.
+  int OpenTRscBase(const char16_t* path);
+  int OpenTRscBase(const char16_t* path, uint32_t mode);
+  // Creates an empty file with a fresh header copy; 0, or 60006.
+  int CreateTRscBase(const char16_t* path);
+  int CloseRscBase();
+  int Exit(int code);
+  int IsOldVersion() const;
+  char* DecodeString(char* text, int length) const;
+  uint32_t ReadRscFile(uint32_t offset, void* buffer, uint32_t count);
+  uint32_t WriteRscFile(int64_t* offset, const void* buffer, uint32_t count, HANDLE file);
+  uint32_t LengthRscFile() const;
+  void EndRscFile(uint32_t length);
+  int CreateRscFile(const char16_t* path);
+  // 1 read and write, -1 read-only, 0 not found.
+  int OpenRscFile(const char16_t* path);
+  void CloseRscFile();
+  // A new temporary file (unique name: in the temporary folder beginning
+  // "Rsc", or beside and after the base name) becomes the classifier's file.
+  int CreateRscTemp(const char* base);
+  void DeleteRscTemp();
+  // Empties the local cache of a server classifier; no cache is kept
+  // without the server client.
+  void ClearCache() {}
+  // Item number (from 1) of a further file loaded into the arena, loading
+  // it on first use; 0 when it cannot be read.
+  int LoadFileToMemory(const char* name);
+  const RSCFURTHERFILE* FurtherFile(int n) const;
+  // The members do nothing; rscTurnHeader and its twins do the work.
+  int TurnHeader(RSCHEAD*) { return 0; }
+  int TurnTable() { return 0; }
+  int TurnTableTab(TABTAB*) { return 0; }
+  // The flag that the kind's sign depends on semantic values (rscSetObjExtsem).
+  int SetObjExtsem(int incode, int flag);
+  // True when the loaded file was big-endian.
+  bool Turned() const { return turned_; }
+  const char* Image() const { return image_; }
+  uint32_t ImageLength() const { return imageLength_; }
+
+  // ---- Arena ------------------------------------------------------------
+  // size bytes (rounded up to 8) of arena memory, not cleared. Closed: 60005
+  // and null; no memory: null.
+  char* GetMemoryBlock(uint32_t size);
+  int OpenMemory(uint32_t size) { return GetMemoryBlock(size) ? 1 : 0; }
+  int CloseMemory();
+
+  // ---- Side tables ------------------------------------------------------
+  int ReAllocateTabSem();
+  int AppendTabSemItem(uint32_t code);
+  int DeleteTabSemItem(uint32_t code);
+  RSCSEMADDR* TabSemItem(uint32_t code) const;
+  RSCSEMADDR* TabSemAt(int position) const;  // 0-based position in SEM order
+  char* GetAddrSemCls(uint32_t code) const;
+  int SetAddrSemCls(uint32_t code, char* address);
+  char* GetAddrSemDef(uint32_t code) const;
+  int SetAddrSemDef(uint32_t code, char* address);
+  char* GetAddrSemFName(uint32_t code) const;
+  int SetAddrSemFName(uint32_t code, char* record);
+  char* GetAddrSemKey(uint32_t code) const;
+  int SetAddrSemKey(uint32_t code, char* record);
+  int ReAllocateTabSegAddr();
+  char* GetAddrAddSegment(uint32_t ident) const;
+  int SetAddrAddSegment(uint32_t ident, char* record);
+  char* GetAddrSegFName(uint32_t ident) const;
+  int SetAddrSegFName(uint32_t ident, char* record);
+  int ReAllocateTabPalAddr();
+  int FullName() const;
+  RSCSEGADDR* TabSegItem(int position) { return position >= 0 && position < 256 ? &seg_[position] : nullptr; }
+  int ClassCount() const { return classCount_; }
+  RSCCLASSADDR* ClassItem(int n) const { return n >= 0 && n < classCount_ ? &classes_[n] : nullptr; }
+  uint32_t NextClassIdent() const { return nextClass_; }
+
+  // Table addresses.
+#define KST_RSC_TABLE(Name, member) \
+  char* GetAddr##Name() const { return member; } \
+  void SetAddr##Name(char* address) { member = address; }
+  KST_RSC_TABLE(Obj, obj_)
+  KST_RSC_TABLE(Sem, sem_)
+  KST_RSC_TABLE(Cls, cls_)
+  KST_RSC_TABLE(Def, def_)
+  KST_RSC_TABLE(Pos, pos_)
+  KST_RSC_TABLE(Seg, segTable_)
+  KST_RSC_TABLE(Lim, lim_)
+  KST_RSC_TABLE(Par, par_)
+  KST_RSC_TABLE(Prn, prn_)
+  KST_RSC_TABLE(Pal, pal_)
+  KST_RSC_TABLE(Txt, txt_)
+  KST_RSC_TABLE(Iml, iml_)
+  KST_RSC_TABLE(Grs, grs_)
+  KST_RSC_TABLE(Cmyk, cmy_)
+  KST_RSC_TABLE(L3d, l3d_)
+  KST_RSC_TABLE(P3d, p3d_)
+  KST_RSC_TABLE(Frm, frm_)
+  KST_RSC_TABLE(Fnm, fnm_)
+  KST_RSC_TABLE(AddObj, dsj_)
+#undef KST_RSC_TABLE
+  TABTAB* GetAddrTab() const { return tab_; }
+  void SetAddrTab(TABTAB* tab) { tab_ = tab; }
+  char* GetOffSem() const { return sem_; }
+
+  // Value-dependent signs.
+  RSCGRSITEM* GetTabGrsItem(int n) const { return IsActive() && grsTable_ ? grsTable_ + n : nullptr; }
+  int GetTabGrsCount() const { return IsActive() ? int(grsCapacity_) : 0; }
+
+  // 3D library names.
+  int GetP3DName(int library, char16_t* buffer, int size) const;
+  int GetP3DNumber(int library) const;
+  int SetP3DNumber(int library, int number);
+  int SetP3DName(int library, const char16_t* name);
+
+  // Layer order.
+  int GetSegmentOrderIndex(int layer) const { return order_.Find(layer); }
+  int GetSegmentByOrderIndex(int position) const { return order_.Item(position); }
+
+  // Font numbers of the shared font table by font code 0..256.
+  int FontNumber(int code) const { return code >= 0 && code <= 256 ? fontNumbers_[code] : 0; }
+  void SetFontNumber(int code, int number) {
+    if (code >= 0 && code <= 256) fontNumbers_[code] = uint16_t(number);
+  }
+  int Is3DFlag() const { return flag3D_; }
+
+  // ---- Services of classifier editing, formulas and 3D signs -------------
+  // Appends the system semantics (from 32800) the classifier lacks.
+  int AppendSystemSemantic();
+  // Links the user sign libraries named by IML; BreakUserObjectRefer
+  // releases them.
+  int SetUserObjectRefer();
+  void BreakUserObjectRefer();
+  int OpenFormulaLibraries();
+  void CloseFormulaLibraries();
+  // Opens the 3D libraries of L3D; 1 when any opened.
+  int Init3D();
+  void Free3D();
+
+ private:
+  friend struct RscLoader;
+  struct ArenaBlock;
+
+  void ForgetTables();
+  void ReleaseImage();
+  void ReleaseSideTables();
+  int BuildIndex();
+  int BuildLayers();
+  int BuildOldValueLists();
+  int BuildGrsTable();
+  int MakeTab();
+  void StoreNames(const char16_t* path);
+  char* Find3DPlace(int library) const;
+  char* SemField(uint32_t code, char* RSCSEMADDR::*field, bool open) const;
+  int SetSemField(uint32_t code, char* RSCSEMADDR::*field, char* value, bool open);
+
+  // Index and side tables.
+  RSCOBJINDEX* index_ = nullptr;
+  uint32_t indexCapacity_ = 0, indexSpare_ = 0;
+  RSCGRSITEM* grsTable_ = nullptr;
+  uint32_t grsCapacity_ = 0, grsSpare_ = 0;
+  RSCSEMADDR* semTable_ = nullptr;
+  uint32_t semCapacity_ = 0, semSpare_ = 0;  // capacity in bytes
+  char* names3D_ = nullptr;
+  uint32_t names3DCapacity_ = 0;
+  int flag3D_ = 0;
+  RSCCLASSADDR* classes_ = nullptr;
+  int classCount_ = 0;
+  uint32_t classCapacity_ = 0, classSpare_ = 0;
+  uint32_t nextClass_ = 256;
+  uint8_t* palTable_ = nullptr;
+  uint32_t palCapacity_ = 0;
+  RSCSEGADDR seg_[256] = {};
+  TSegmentListOrder order_;
+
+  // Image, arena and further files.
+  char* image_ = nullptr;
+  uint32_t imageLength_ = 0;
+  bool turned_ = false;
+  ArenaBlock* arena_ = nullptr;
+  TSimpleListKst further_{sizeof(RSCFURTHERFILE), 256};
+
+  // Table addresses.
+  char *obj_ = nullptr, *sem_ = nullptr, *cls_ = nullptr, *def_ = nullptr, *pos_ = nullptr,
+       *segTable_ = nullptr, *lim_ = nullptr, *par_ = nullptr, *prn_ = nullptr, *pal_ = nullptr,
+       *txt_ = nullptr, *iml_ = nullptr, *grs_ = nullptr, *cmy_ = nullptr, *l3d_ = nullptr,
+       *p3d_ = nullptr, *frm_ = nullptr, *fnm_ = nullptr, *dsj_ = nullptr;
+  TABTAB* tab_ = nullptr;
+
+  // File state.
+  HANDLE file_ = 0;
+  HANDLE server_ = 0;
+  RSCHEAD head_ = {};
+  RSCHDR hdr_ = {};
+
+  uint32_t modify_ = 0;
+  int error_ = 0;
+  int apiOpen_ = 0;
+  uint32_t accessMode_ = kRscReadWrite;
+  int accessShare_ = 3;
+  int editPermission_ = 0;
+  int alias_ = 0;
+
+  char16_t path_[1024] = {};
+  char16_t fileName_[260] = {};
+  char fileNameAnsi_[256] = {};
+
+  uint16_t fontNumbers_[257] = {};
+  std::recursive_mutex legend_;
+};
+
+// ---- Free functions of the file layer -------------------------------------
+int rscOpenTRscBase(TMapRsc* rsc, const char16_t* path);
+int rscCreateTRscBase(TMapRsc* rsc, const char16_t* path);
+int rscCloseRscBase(TMapRsc* rsc);
+int rscExit(TMapRsc* rsc, int code);
+int rscIsOldVersion(TMapRsc* rsc);
+char* rscDecodeString(TMapRsc* rsc, char* text, int length);
+int rscTurnHeader(TMapRsc* rsc, RSCHEAD* head);
+int rscTurnTableTab(TMapRsc* rsc, TABTAB* tab);
+int rscTurnTable(TMapRsc* rsc);
+// Sign parameter blocks are turned by TurnSignParam (rsc_turn_param.h);
+// rscTurnParam and rscTurnParamBack are exported in mapapi/signrecords.h.
+
+// ---- Services of classifier editing used by the open and close paths ------
+int rscAppendPosSemantic(TMapRsc* rsc, int incode, uint32_t code, int obligatory);
+int rscFillFontTable(TMapRsc* rsc);
+void rscFreeFontTable(TMapRsc* rsc);
+void rscSetTextRefer(TMapRsc* rsc, int oldCode, int newCode);
+int rscCheckFrameCode(TMapRsc* rsc);
+int rscGethRsc(TMapRsc* rsc, const char16_t* name, HANDLE file);
+
+}  // namespace kst
+
+#endif

@@ -1,0 +1,257 @@
+// Services of classifier editing, formulas, fonts and 3D signs that opening
+// and closing a classifier call: the font number table over the shared font
+// table, the repair of the sheet-frame kind, and the hooks through which the
+// sign, formula and 3D subsystems attach themselves.
+#include <algorithm>
+#include <cstring>
+
+#include "classifier/kst_maprsc.h"
+#include "classifier/kst_rsc_bytes.h"
+#include "foundation/kst_catalogue.h"
+#include "mapapi/signrecords.h"
+#include "render/kst_font_table.h"
+#include "render/kst_sign_layout.h"
+
+namespace kst {
+
+using namespace rsc;
+
+// ---- Fonts -----------------------------------------------------------------------
+
+int rscFillFontTable(TMapRsc* rsc) {
+  if (!rsc || !rsc->IsActive()) return 0;
+  RSCHEAD& h = *rsc->GetRscId();
+  char* txt = rsc->GetAddrTxt();
+  if (!txt || h.Txt.Count == 0) return 0;
+  for (uint32_t i = 0; i < h.Txt.Count; ++i) {
+    char* r = txt + 72 * i;
+    uint32_t code = Get32(r + 64);
+    if (code == 0 || code > 256) {
+      code = i;
+      Put32(r + 64, code);
+    }
+    char face[33] = {};
+    std::memcpy(face, r, 32);
+    int number = AllocateFont(face, uint8_t(r[69]), uint8_t(r[68]));
+    // A second record with the same code gives its font back first.
+    if (int old = rsc->FontNumber(int(code))) FreeFont(old);
+    rsc->SetFontNumber(int(code), number);
+  }
+  return 1;
+}
+
+void rscFreeFontTable(TMapRsc* rsc) {
+  if (!rsc) return;
+  for (int code = 0; code <= 256; ++code)
+    if (int number = rsc->FontNumber(code)) {
+      FreeFont(number);
+      rsc->SetFontNumber(code, 0);
+    }
+}
+
+// ---- Font references of text signs -------------------------------------------------
+
+namespace {
+
+// A text in a classifier font (142): its font code (IMGTEXT::Reserve2) is
+// replaced when it is the old one, and its font number is taken anew from
+// the classifier's font number table.
+void ReferText(TMapRsc* rsc, uint8_t* block, size_t size, int oldCode, int newCode) {
+  if (size < sizeof(IMGTEXT)) return;
+  IMGTEXT text;
+  std::memcpy(&text, block, sizeof text);
+  if (oldCode && text.Reserve2 == oldCode) text.Reserve2 = uint8_t(newCode);
+  if (int number = rsc->FontNumber(text.Reserve2)) text.FontIndex = uint16_t(number);
+  std::memcpy(block, &text, sizeof text);
+}
+
+void ReferDrawList(TMapRsc* rsc, uint8_t* list, size_t size, int oldCode, int newCode) {
+  TDrawList draw(list, size);
+  if (!draw.IsCorrect()) return;
+  draw.ForEach([&](const DrawElement& e) {
+    if (e.Number == 142) ReferText(rsc, const_cast<uint8_t*>(e.Parameters), e.Length, oldCode, newCode);
+    return true;
+  });
+}
+
+void ReferSign(TMapRsc* rsc, char* record, int oldCode, int newCode) {
+  if (!record) return;
+  uint32_t length = Get32(record);
+  if (length <= 8) return;
+  auto* block = reinterpret_cast<uint8_t*>(record + 8);
+  size_t size = length - 8;
+  switch (Get16(record + 6)) {
+    case 142: ReferText(rsc, block, size, oldCode, newCode); break;
+    case 147: ReferDrawList(rsc, block, size, oldCode, newCode); break;
+    case 221:
+    case 250:  // a plug-in sign: its own draw list follows the head
+      if (size > sizeof(IMGLIBRARY))
+        ReferDrawList(rsc, block + sizeof(IMGLIBRARY), size - sizeof(IMGLIBRARY), oldCode, newCode);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void rscSetTextRefer(TMapRsc* rsc, int oldCode, int newCode) {
+  if (!rsc || !rsc->IsActive()) return;
+  for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) {
+    RSCOBJINDEX* e = rsc->GetTabRsc(int(i));
+    ReferSign(rsc, e->Par, oldCode, newCode);
+    ReferSign(rsc, e->Prn, oldCode, newCode);
+  }
+}
+
+// ---- Hooks of the formula and 3D subsystems -----------------------------------------
+// Until those subsystems are present, the references they keep are not
+// made: user sign libraries and formula libraries are not loaded, no 3D
+// library is opened, and no service semantic is appended. Each hook
+// reports that nothing was done.
+
+
+int TMapRsc::AppendSystemSemantic() { return 0; }
+int TMapRsc::SetUserObjectRefer() { return 0; }
+void TMapRsc::BreakUserObjectRefer() {}
+int TMapRsc::OpenFormulaLibraries() { return 0; }
+void TMapRsc::CloseFormulaLibraries() {}
+int TMapRsc::Init3D() { return 0; }
+void TMapRsc::Free3D() {}
+
+// ---- Possible semantics of a kind -------------------------------------------------
+
+// Adds the semantic to the kind's POS list (obligatory ones first, then the
+// possible ones); the grown list lives in the arena and every kind that
+// shared the old list gets the new one. 1 also when the code is listed.
+int rscAppendPosSemantic(TMapRsc* rsc, int incode, uint32_t code, int obligatory) {
+  if (!rsc || !rsc->IsWrite()) return 0;
+  RSCHEAD& h = *rsc->GetRscId();
+  if (incode < 1 || uint32_t(incode) > h.Obj.Count || !rsc->GetTabRsc(incode)->Obj) {
+    rsc->Error(kRscErrNotFound);
+    return 0;
+  }
+  bool known = false;
+  for (uint32_t i = 0; i < h.Sem.Count && !known; ++i) known = Get32(rsc->GetAddrSem() + 84 * i) == code;
+  if (!known) {
+    rsc->Error(kRscErrNotFound);
+    return 0;
+  }
+  RSCOBJINDEX& kind = *rsc->GetTabRsc(incode);
+  char* old = kind.Pos;
+  uint32_t must = old ? Get16(old + 12) : 0, may = old ? Get16(old + 14) : 0;
+  for (uint32_t i = 0; i < must + may; ++i)
+    if (Get32(old + 16 + 4 * i) == code) return 1;
+  if (must + may >= 0xFFFF) return 0;
+  uint32_t n = must + may;
+  bool ordered = old && n > 1 && Get32(old) >= 16 + 8 * n;
+  uint32_t length = 16 + 4 * (n + 1) + (ordered ? 4 * (n + 1) : 0);
+  char* pos = rsc->GetMemoryBlock(length);
+  if (!pos) {
+    rsc->Error(kRscErrMemory);
+    return 0;
+  }
+  std::memset(pos, 0, length);
+  Put32(pos, length);
+  Put32(pos + 4, kind.Code);
+  pos[8] = char(kind.Local);
+  uint32_t at = obligatory ? must : n;  // place of the new code
+  Put16(pos + 12, uint16_t(must + (obligatory ? 1 : 0)));
+  Put16(pos + 14, uint16_t(may + (obligatory ? 0 : 1)));
+  uint32_t largest = 0;
+  for (uint32_t i = 0, k = 0; i <= n; ++i) {
+    if (i == at) {
+      Put32(pos + 16 + 4 * i, code);
+      continue;
+    }
+    Put32(pos + 16 + 4 * i, Get32(old + 16 + 4 * k));
+    if (ordered) {
+      uint32_t sort = Get32(old + 16 + 4 * n + 4 * k);
+      Put32(pos + 16 + 4 * (n + 1) + 4 * i, sort);
+      largest = std::max(largest, sort);
+    }
+    ++k;
+  }
+  if (ordered) Put32(pos + 16 + 4 * (n + 1) + 4 * at, largest + 1);
+  for (uint32_t i = 1; i <= h.Obj.Count; ++i) {
+    RSCOBJINDEX& e = *rsc->GetTabRsc(int(i));
+    if (int(i) == incode || (old && e.Pos == old)) e.Pos = pos;
+  }
+  rsc->SetModify();
+  return 1;
+}
+
+// ---- Sheet-frame kind ----------------------------------------------------------------
+
+namespace {
+
+bool IsFrameKind(const RSCOBJINDEX& e) {
+  return e.Obj && e.Code == kRscFrameExcode && e.Local == 0 && !(e.Flags & kIndexSeries);
+}
+
+// Marks a kind deleted in memory: no external code, a blank key.
+void DeleteKind(TMapRsc* rsc, int incode) {
+  RSCOBJINDEX* e = rsc->GetTabRsc(incode);
+  e->Flags |= kIndexDeleted;
+  e->Code = 0;
+  Put32(e->Obj + 4, 0);
+  std::memset(e->Obj + 16, 0, 32);
+  e->Obj[16] = ' ';
+  e->Pos = nullptr;
+  e->Lim = nullptr;
+}
+
+}  // namespace
+
+// Internal code 15 must hold the sheet-frame kind (external code 91000000,
+// a line, no series member). Otherwise a frame kind found elsewhere is
+// deleted (its whole series when it is a series member) and code 15 gets a
+// new frame kind with the frame sign.
+int rscCheckFrameCode(TMapRsc* rsc) {
+  if (!rsc || !rsc->IsActive()) return 0;
+  RSCHEAD& h = *rsc->GetRscId();
+  int count = int(h.Obj.Count);
+  if (count < kRscFrameIncode) return 0;
+  RSCOBJINDEX& frame = *rsc->GetTabRsc(kRscFrameIncode);
+  if (IsFrameKind(frame)) return 1;
+  for (int i = 1; i <= count; ++i) {
+    RSCOBJINDEX& e = *rsc->GetTabRsc(i);
+    if (!e.Obj || e.Code != kRscFrameExcode || e.Local != 0) continue;
+    if (e.Flags & kIndexSeries) {
+      for (int k = 16; k <= count; ++k) {
+        RSCOBJINDEX& m = *rsc->GetTabRsc(k);
+        if (m.Obj && m.Code == kRscFrameExcode && m.Local == 0) DeleteKind(rsc, k);
+      }
+    } else if (i >= 16) {
+      DeleteKind(rsc, i);
+    }
+    break;
+  }
+  char* obj = rsc->GetMemoryBlock(112);
+  char* par = rsc->GetMemoryBlock(16);
+  if (!obj || !par) {
+    rsc->Error(kRscErrMemory);
+    return 0;
+  }
+  std::memset(obj, 0, 112);
+  Put32(obj, 112);
+  Put32(obj + 4, kRscFrameExcode);
+  Put32(obj + 8, kRscFrameIncode);
+  Put32(obj + 12, ++h.MaxKey);
+  std::memcpy(obj + 16, "L91000000", 9);
+  _alltext2(114, obj + 48, 32);
+  Put32(par, 16);
+  Put16(par + 4, kRscFrameIncode);
+  Put16(par + 6, 128);
+  Put32(par + 8, 0xF0000000u);
+  Put32(par + 12, 250);
+  frame = RSCOBJINDEX{};
+  frame.Obj = obj;
+  frame.Par = par;
+  frame.Code = kRscFrameExcode;
+  frame.Function = 128;
+  rsc->SetModify();
+  rsc->SetStyle();
+  return 1;
+}
+
+}  // namespace kst

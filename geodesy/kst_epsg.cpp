@@ -1,0 +1,458 @@
+// The EPSG text tables, the built-in EPSG systems and their C interface.
+#include "geodesy/kst_epsg.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "foundation/kst_folders.h"
+#include "foundation/kst_guard.h"
+#include "geodesy/kst_regdefaults.h"
+#include "geodesy/kst_tables.h"
+#include "mapapi/messages.h"
+#include "platform/kst_file.h"
+#include "platform/kst_text.h"
+
+namespace kst {
+namespace {
+
+constexpr int kErrorOpen = 60006;
+constexpr size_t kPathLimit = 1023;
+constexpr double kDegree = std::numbers::pi / 180;
+
+// Reads the blank-separated numbers of a line in order.
+class NumberReader {
+ public:
+  explicit NumberReader(const char* line) : text_(line) {}
+
+  template <class T>
+  bool Next(T& value) {
+    while (*text_ == ' ' || *text_ == '\t') ++text_;
+    const char* end = text_;
+    while (*end && *end != ' ' && *end != '\t') ++end;
+    if (end == text_) return false;
+    auto [ptr, ec] = std::from_chars(text_, end, value);
+    if (ec != std::errc() || ptr != end) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+      if (!std::isfinite(value)) return false;
+    }
+    text_ = end;
+    return true;
+  }
+
+ private:
+  const char* text_;
+};
+
+void CopyName(char* target, size_t size, const char* text) { CopyToBuffer(target, size, text); }
+
+}  // namespace
+
+// ---- TEpsgTable -------------------------------------------------------------
+
+void TEpsgTable::DeleteLastReturnChar(char* text) {
+  if (!text) return;
+  size_t length = std::strlen(text);
+  while (length && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[--length] = 0;
+}
+
+int TEpsgTable::ReadLine(char* buffer, int size) {
+  buffer[0] = 0;
+  if (!file_ || !std::fgets(buffer, size, file_)) return 0;
+  size_t length = std::strlen(buffer);
+  if (length && buffer[length - 1] != '\n') {
+    // Only the first size - 1 characters of a line are kept.
+    int c;
+    while ((c = std::fgetc(file_)) != EOF && c != '\n') {
+    }
+  }
+  DeleteLastReturnChar(buffer);
+  return 1;
+}
+
+int TEpsgTable::ReadRec() { return ReadLine(line1_, kLineSize) && ReadLine(line2_, kLineSize); }
+
+int TEpsgTable::FirstCode() const {
+  int code = 0;
+  NumberReader(line1_).Next(code);
+  return code;
+}
+
+bool TEpsgTable::Seek(long position) { return file_ && std::fseek(file_, position, SEEK_SET) == 0; }
+
+int TEpsgTable::Open() {
+  Close();
+  std::u16string path = ShellFolderUn();
+  path += GetNameStr();
+  if (path.size() > kPathLimit) return 0;
+  std::string native = FindExistingPath(path);
+  if (native.empty() || !FileExists(FromNativePath(native)) ||
+      !(file_ = std::fopen(native.c_str(), "rb"))) {
+    mapErrorMessageUn(kErrorOpen, path.c_str());
+    return 0;
+  }
+  char header[kHeaderSize];
+  const char* ident = GetIdentStr();
+  if (!ReadLine(header, sizeof header) || !*ident || std::strncmp(header, ident, std::strlen(ident)) != 0) {
+    Close();
+    return 0;
+  }
+  first_ = std::ftell(file_);
+  if (first_ < 0) {
+    Close();
+    return 0;
+  }
+  place_ = 0;
+  count_ = 0;
+  return 1;
+}
+
+void TEpsgTable::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  place_ = count_ = 0;
+}
+
+int TEpsgTable::Read() {
+  if (!file_) return 0;
+  long position = std::ftell(file_);
+  if (ReadRec() && Decode()) {
+    ++place_;
+    return 1;
+  }
+  Seek(position);
+  return 0;
+}
+
+int TEpsgTable::ReadByNum(int index) {
+  if (!file_ || index < 0) return 0;
+  long position = std::ftell(file_);
+  int place = place_;
+  if (index < place_) {
+    if (!Seek(first_)) return 0;
+    place_ = 0;
+  }
+  while (place_ < index) {
+    if (!ReadRec()) break;
+    ++place_;
+  }
+  if (place_ == index && ReadRec() && Decode()) {
+    place_ = index + 1;
+    return 1;
+  }
+  Seek(position);
+  place_ = place;
+  return 0;
+}
+
+int TEpsgTable::ReadByCode(int code) {
+  if (!file_) return 0;
+  long position = std::ftell(file_);
+  if (!Seek(first_)) return 0;
+  for (int place = 1; ReadRec(); ++place) {
+    if (FirstCode() != code) continue;
+    if (!Decode()) break;
+    place_ = place;
+    return 1;
+  }
+  Seek(position);
+  return 0;
+}
+
+int TEpsgTable::ReadByName(const char* name) {
+  if (!file_ || !name) return 0;
+  long position = std::ftell(file_);
+  if (!Seek(first_)) return 0;
+  for (int place = 1; ReadRec(); ++place) {
+    if (std::strcmp(line2_, name) != 0) continue;
+    if (!Decode()) break;
+    place_ = place;
+    return 1;
+  }
+  Seek(position);
+  return 0;
+}
+
+int TEpsgTable::GetRecCount() {
+  if (!file_) return 0;
+  if (count_) return count_;
+  long position = std::ftell(file_);
+  if (!Seek(first_)) return 0;
+  int count = 0;
+  while (ReadRec()) ++count;
+  Seek(position);
+  return count_ = count;
+}
+
+// ---- The three tables -------------------------------------------------------
+
+int TRectTable::Decode() {
+  MAPREGISTEREX reg{};
+  EPSGRECTSYS system{};
+  NumberReader numbers(line1_);
+  if (!(numbers.Next(system.Code) && numbers.Next(system.GeodeticCode) && numbers.Next(system.UnitCode) &&
+        numbers.Next(system.MethodCode) && numbers.Next(system.FirstAxisCode) &&
+        numbers.Next(system.SecondAxisCode) && numbers.Next(reg.MaterialProjection) &&
+        numbers.Next(reg.FirstMainParallel) && numbers.Next(reg.SecondMainParallel) &&
+        numbers.Next(reg.AxisMeridian) && numbers.Next(reg.MainPointParallel) &&
+        numbers.Next(reg.FalseEasting) && numbers.Next(reg.FalseNorthing) && numbers.Next(reg.ScaleFactor)))
+    return 0;
+  CopyName(system.Name, sizeof system.Name, line2_);
+  FillMapRegister(reg, system.Code);
+  Register = reg;
+  System = system;
+  return 1;
+}
+
+int TGeodTable::ReadRec() {
+  return ReadLine(line1_, kLineSize) && ReadLine(line2_, kLineSize) && ReadLine(line3_, kLineSize) &&
+         ReadLine(line4_, kLineSize);
+}
+
+int TGeodTable::Decode() {
+  EPSGGEODSYS system{};
+  DATUMPARAM datum{};
+  ELLIPSOIDPARAM ellipsoid{};
+  double inverseFlattening = 0;
+  NumberReader numbers(line1_);
+  if (!(numbers.Next(system.Code) && numbers.Next(system.UnitCode) && numbers.Next(system.EllipsoidCode) &&
+        numbers.Next(system.TransformationCode) && numbers.Next(datum.Count) && numbers.Next(datum.DX) &&
+        numbers.Next(datum.DY) && numbers.Next(datum.DZ) && numbers.Next(datum.RX) && numbers.Next(datum.RY) &&
+        numbers.Next(datum.RZ) && numbers.Next(datum.M) && numbers.Next(ellipsoid.SemiMajorAxis) &&
+        numbers.Next(inverseFlattening)))
+    return 0;
+  // A sphere is written with an inverse flattening of 0.
+  ellipsoid.InverseFlattening = inverseFlattening != 0 ? 1 / inverseFlattening : 0;
+  CopyName(system.Name, sizeof system.Name, line2_);
+  CopyName(system.EllipsoidName, sizeof system.EllipsoidName, line3_);
+  CopyName(system.TransformationName, sizeof system.TransformationName, line4_);
+  System = system;
+  Datum = datum;
+  Ellipsoid = ellipsoid;
+  return 1;
+}
+
+int TUnitTable::Decode() {
+  EPSGUNIT unit{};
+  NumberReader numbers(line1_);
+  if (!(numbers.Next(unit.Code) && numbers.Next(unit.Kind) && numbers.Next(unit.Factor))) return 0;
+  CopyName(unit.Name, sizeof unit.Name, line2_);
+  Unit = unit;
+  return 1;
+}
+
+// ---- Built-in systems -------------------------------------------------------
+
+namespace {
+
+void SetRectSystem(EPSGRECTSYS* system, int code, int geodetic, int method, int axis1, int axis2,
+                   const char* name) {
+  if (!system) return;
+  *system = EPSGRECTSYS{code, geodetic, 9001, method, axis1, axis2, {}};
+  CopyName(system->Name, sizeof system->Name, name);
+}
+
+// 1 when the code is a built-in projected system (outputs filled).
+int BuiltInProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
+  if (code == 3395 || code == 3857) {
+    if (reg) {
+      std::memset(reg, 0, sizeof *reg);
+      reg->MaterialProjection = code == 3395 ? 8 : 35;
+      // The pseudo-Mercator projects WGS 84 coordinates on the sphere of the
+      // WGS 84 semi-major axis.
+      if (code == 3857) reg->EllipsoideKind = 45;
+      FillMapRegister(*reg, code);
+    }
+    SetRectSystem(system, code, 4326, code == 3395 ? 9804 : 1024, 4, 1,
+                  code == 3395 ? "WGS 84 / World Mercator" : "WGS 84 / Pseudo-Mercator");
+    return 1;
+  }
+  if (code >= 28401 && code <= 28460) {
+    int zone = code - 28400;
+    if (reg) {
+      DefaultRegister(*reg);
+      RegisterFromMapType(*reg, 1);
+      reg->AxisMeridian = ((code - 28401) * 6 + 3) * kDegree;
+      reg->ZoneNumber = zone;
+      reg->EllipsoideKind = 1;
+      reg->EPSGCode = code;
+    }
+    std::string name = "Pulkovo 1942 / Gauss-Kruger zone " + std::to_string(zone);
+    SetRectSystem(system, code, 4284, 9807, 1, 4, name.c_str());
+    return 1;
+  }
+  if (code == 54003) {
+    if (reg) {
+      std::memset(reg, 0, sizeof *reg);
+      reg->Length = sizeof *reg;
+      RegisterFromMapType(*reg, 17);
+    }
+    SetRectSystem(system, 54003, 4326, 0, 4, 1, "WGS 84 / World Miller Cylindrical");
+    return 1;
+  }
+  return 0;
+}
+
+void SetGeodSystem(EPSGGEODSYS* system, int code, int ellipsoidCode, int transformation, const char* name,
+                   const char* ellipsoidName, const char* transformationName) {
+  if (!system) return;
+  *system = EPSGGEODSYS{code, 9122, ellipsoidCode, transformation, {}, {}, {}};
+  CopyName(system->Name, sizeof system->Name, name);
+  CopyName(system->EllipsoidName, sizeof system->EllipsoidName, ellipsoidName);
+  CopyName(system->TransformationName, sizeof system->TransformationName, transformationName);
+}
+
+// 1 when the code is a built-in geodetic system (outputs filled).
+int BuiltInGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, EPSGGEODSYS* system) {
+  if (code == 4284) {
+    if (ellipsoid) GetEllipsoidParam(1, *ellipsoid);
+    if (datum) *datum = DATUMPARAM{23.57, -140.95, -79.8, 0, -0.35, -0.79, -2.2e-7, 7, 0};
+    SetGeodSystem(system, 4284, 7024, 5044, "Pulkovo 1942", "Krassowsky 1940", "Pulkovo 1942 to WGS 84 (20)");
+    return 1;
+  }
+  if (code == 4326) {
+    if (ellipsoid) GetEllipsoidParam(9, *ellipsoid);
+    if (datum) *datum = DATUMPARAM{0, 0, 0, 0, 0, 0, 0, 7, 0};
+    SetGeodSystem(system, 4326, 7030, 0, "WGS 84", "WGS 84", "WGS 84");
+    return 1;
+  }
+  return 0;
+}
+
+bool IsBuiltInUnit(int code) { return code == 9122 || code == 9102 || code == 9001; }
+
+void BuiltInUnit(int code, EPSGUNIT& unit) {
+  unit = EPSGUNIT{code, code == 9001 ? 0 : 1, code == 9001 ? 1 : 0.0174532925199433, {}};
+  CopyName(unit.Name, sizeof unit.Name,
+           code == 9122 ? "degree (supplier to define representation)" : code == 9102 ? "degree" : "meter");
+}
+
+void CopyGeodetic(const TGeodTable& table, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, EPSGGEODSYS* system) {
+  if (ellipsoid) *ellipsoid = table.Ellipsoid;
+  if (datum) *datum = table.Datum;
+  if (system) *system = table.System;
+}
+
+TEpsg* Database(HANDLE handle) { return reinterpret_cast<TEpsg*>(handle); }
+
+// Copies the projected record just read with the geodetic system and unit
+// that are asked for; 0 when one of those cannot be found.
+int CopyProjected(TEpsg& db, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                  EPSGRECTSYS* rect, EPSGGEODSYS* geod, EPSGUNIT* unit) {
+  if ((ellipsoid || datum || geod) && !db.Geod.ReadByCode(db.Rect.System.GeodeticCode)) return 0;
+  if (unit && !db.Unit.ReadByCode(db.Rect.System.UnitCode)) return 0;
+  if (reg) *reg = db.Rect.Register;
+  if (rect) *rect = db.Rect.System;
+  CopyGeodetic(db.Geod, ellipsoid, datum, geod);
+  if (unit) *unit = db.Unit.Unit;
+  return 1;
+}
+
+}  // namespace
+
+int GetEPSGProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
+  if (code < 1) return 0;
+  if (BuiltInProjectedSystem(code, reg, system)) return 1;
+  TRectTable table;
+  if (!table.Open() || !table.ReadByCode(code)) return 0;
+  if (reg) *reg = table.Register;
+  if (system) *system = table.System;
+  return 1;
+}
+
+int GetEPSGGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, EPSGGEODSYS* system) {
+  if (code < 1) return 0;
+  if (BuiltInGeodeticSystem(code, ellipsoid, datum, system)) return 1;
+  TGeodTable table;
+  if (!table.Open() || !table.ReadByCode(code)) return 0;
+  CopyGeodetic(table, ellipsoid, datum, system);
+  return 1;
+}
+
+}  // namespace kst
+
+using kst::Database;
+
+KST_API int mapGetEPSGProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
+  return KST_TRY(0, true, kst::GetEPSGProjectedSystem(code, reg, system));
+}
+
+KST_API int mapGetEPSGGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                                     EPSGGEODSYS* system) {
+  return KST_TRY(0, true, kst::GetEPSGGeodeticSystem(code, ellipsoid, datum, system));
+}
+
+KST_API int mapGetEPSGGeodeticSystemByName(const char* name, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                                           EPSGGEODSYS* system) {
+  return KST_TRY(0, name, [&]() -> int {
+    kst::TGeodTable table;
+    if (!table.Open() || !table.ReadByName(name)) return 0;
+    kst::CopyGeodetic(table, ellipsoid, datum, system);
+    return 1;
+  }());
+}
+
+KST_API int mapGetEPSGUnit(int code, EPSGUNIT* unit) {
+  return KST_TRY(0, code >= 1, [&]() -> int {
+    if (kst::IsBuiltInUnit(code)) {
+      if (!unit) return 0;
+      kst::BuiltInUnit(code, *unit);
+      return 1;
+    }
+    kst::TUnitTable table;
+    if (!table.Open() || !table.ReadByCode(code)) return 0;
+    if (unit) *unit = table.Unit;
+    return 1;
+  }());
+}
+
+KST_API HANDLE mapOpenEPSGDatabase(void) {
+  return KST_TRY(HANDLE(0), true, [&]() -> HANDLE {
+    auto* db = new kst::TEpsg;
+    if (db->Rect.Open() && db->Geod.Open() && db->Unit.Open()) return reinterpret_cast<HANDLE>(db);
+    delete db;
+    return 0;
+  }());
+}
+
+KST_API void mapCloseEPSGDatabase(HANDLE database) { KST_TRY_VOID(database, delete Database(database)); }
+
+KST_API int mapGetEPSGProjectedSystemCount(HANDLE database) {
+  return KST_TRY(0, database, Database(database)->Rect.GetRecCount());
+}
+
+KST_API int mapGetEPSGGeodeticSystemCount(HANDLE database) {
+  return KST_TRY(0, database, Database(database)->Geod.GetRecCount());
+}
+
+KST_API int mapReadEPSGProjectedSystem(HANDLE database, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
+                                       DATUMPARAM* datum, EPSGRECTSYS* rect, EPSGGEODSYS* geod,
+                                       EPSGUNIT* unit) {
+  return KST_TRY(0, database, [&]() -> int {
+    kst::TEpsg& db = *Database(database);
+    return db.Rect.Read() && kst::CopyProjected(db, reg, ellipsoid, datum, rect, geod, unit);
+  }());
+}
+
+KST_API int mapReadEPSGProjectedSystemByNumber(HANDLE database, int number, MAPREGISTEREX* reg,
+                                               ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                                               EPSGRECTSYS* rect, EPSGGEODSYS* geod, EPSGUNIT* unit) {
+  return KST_TRY(0, database && number >= 1, [&]() -> int {
+    kst::TEpsg& db = *Database(database);
+    return db.Rect.ReadByNum(number - 1) && kst::CopyProjected(db, reg, ellipsoid, datum, rect, geod, unit);
+  }());
+}
+
+KST_API int mapReadEPSGGeodeticSystemByNumber(HANDLE database, int number, ELLIPSOIDPARAM* ellipsoid,
+                                              DATUMPARAM* datum, EPSGGEODSYS* geod) {
+  return KST_TRY(0, database && number >= 1, [&]() -> int {
+    kst::TEpsg& db = *Database(database);
+    if (!db.Geod.ReadByNum(number - 1)) return 0;
+    kst::CopyGeodetic(db.Geod, ellipsoid, datum, geod);
+    return 1;
+  }());
+}

@@ -1,0 +1,407 @@
+// WKT and GeoTIFF coordinate systems through GDAL. GDAL and PROJ's
+// projinfo are the judges of what an EPSG code means; the program also runs
+// with GDAL made unavailable, where the WKT functions must fail alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "common/test_paths.h"
+#include "geodesy/kst_epsgcode.h"
+#include "geodesy/register_builder.h"
+#include "mapapi.h"
+#include "raster/kst_gdal.h"
+
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180;
+
+bool GdalWanted() { return std::getenv("KESTRUM_GDAL_LIBRARY") == nullptr; }
+
+std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  return out;
+}
+
+// The parameters of a PROJ string, "+name=value" (value empty for flags).
+std::map<std::string, std::string> ProjParameters(int code) {
+  std::map<std::string, std::string> parms;
+  std::istringstream words(Run("projinfo -q -o PROJ EPSG:" + std::to_string(code)));
+  std::string word;
+  while (words >> word) {
+    if (word.empty() || word[0] != '+') continue;
+    const size_t eq = word.find('=');
+    parms[word.substr(1, eq == std::string::npos ? std::string::npos : eq - 1)] =
+        eq == std::string::npos ? "" : word.substr(eq + 1);
+  }
+  return parms;
+}
+
+double Number(const std::map<std::string, std::string>& parms, const char* name) {
+  auto found = parms.find(name);
+  return found == parms.end() ? 0 : std::strtod(found->second.c_str(), nullptr);
+}
+
+// A UTM zone spelled out as the transverse Mercator it is.
+void SpellOutUtm(std::map<std::string, std::string>& parms) {
+  if (parms["proj"] != "utm") return;
+  const int zone = static_cast<int>(Number(parms, "zone"));
+  parms["lon_0"] = std::to_string(zone * 6 - 183);
+  parms["k"] = "0.9996";
+  parms["x_0"] = "500000";
+  parms["y_0"] = parms.count("south") ? "10000000" : "0";
+}
+
+// The transformer reads a scale factor outside (0.5, 1.5) as 1.
+double Scale(double k) { return k > 0.5 && k < 1.5 ? k : 1; }
+
+// The WKT GDAL gives for an EPSG code.
+std::string WktOfCode(int code) {
+  kst::TGdalAccess& gdal = kst::GdalAccess;
+  void* srs = gdal.OSRNewSpatialReference(nullptr);
+  std::string wkt;
+  char* text = nullptr;
+  if (gdal.OSRImportFromEPSG(srs, code) == 0 && gdal.OSRExportToWkt(srs, &text) == 0 && text) wkt = text;
+  if (text) gdal.VSIFree(text);
+  gdal.OSRDestroySpatialReference(srs);
+  return wkt;
+}
+
+struct System {
+  MAPREGISTEREX reg{};
+  ELLIPSOIDPARAM ellipsoid{};
+  DATUMPARAM datum{};
+  EPSGRECTSYS rect{};
+  EPSGGEODSYS geod{};
+  EPSGUNIT unit{};
+};
+
+// A WKT text read into the library's records.
+bool FromWkt(const std::string& wkt, System& s) {
+  GEOTIFFPARAM keys{};
+  return WKTStrToGEOTIFFPARAM(wkt.c_str(), &keys) == 1 &&
+         GetGeoTifProjection(&keys, &s.reg, &s.ellipsoid, &s.datum, &s.rect, &s.geod, &s.unit) == 1;
+}
+
+std::string ToWkt(System& s) {
+  static char text[16384];
+  return mapSetWKTString(&s.reg, &s.ellipsoid, &s.datum, text, sizeof text) ? text : "";
+}
+
+void ExpectSameSystem(const System& a, const System& b) {
+  EXPECT_EQ(a.reg.MaterialProjection, b.reg.MaterialProjection);
+  EXPECT_EQ(a.reg.MapType, b.reg.MapType);
+  EXPECT_EQ(a.reg.EllipsoideKind, b.reg.EllipsoideKind);
+  EXPECT_EQ(a.reg.ZoneNumber, b.reg.ZoneNumber);
+  EXPECT_NEAR(a.reg.AxisMeridian, b.reg.AxisMeridian, 1e-12);
+  EXPECT_NEAR(a.reg.MainPointParallel, b.reg.MainPointParallel, 1e-12);
+  EXPECT_NEAR(a.reg.FirstMainParallel, b.reg.FirstMainParallel, 1e-12);
+  EXPECT_NEAR(a.reg.SecondMainParallel, b.reg.SecondMainParallel, 1e-12);
+  EXPECT_NEAR(a.reg.FalseEasting, b.reg.FalseEasting, 1e-6);
+  EXPECT_NEAR(a.reg.FalseNorthing, b.reg.FalseNorthing, 1e-6);
+  EXPECT_NEAR(Scale(a.reg.ScaleFactor), Scale(b.reg.ScaleFactor), 1e-12);
+  EXPECT_NEAR(a.ellipsoid.SemiMajorAxis, b.ellipsoid.SemiMajorAxis, 1e-6);
+  EXPECT_NEAR(a.ellipsoid.InverseFlattening, b.ellipsoid.InverseFlattening, 1e-15);
+  EXPECT_NEAR(a.datum.DX, b.datum.DX, 1e-9);
+  EXPECT_NEAR(a.datum.RZ, b.datum.RZ, 1e-9);
+  EXPECT_NEAR(a.datum.M, b.datum.M, 1e-15);
+}
+
+class GdalWkt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!GdalWanted()) GTEST_SKIP() << "GDAL is made unavailable in this run";
+    ASSERT_TRUE(kst::GdalAccess.Init());
+  }
+};
+
+TEST_F(GdalWkt, KeysOfAnEpsgSystem) {
+  GEOTIFFPARAM p{};
+  ASSERT_EQ(WKTStrToGEOTIFFPARAM(WktOfCode(28407).c_str(), &p), 1);
+  EXPECT_EQ(p.Length, 8976);
+  struct Key {
+    const GEOTIFFSHORTKEY& key;
+    int value;
+  } keys[] = {{p.GTModelTypeGeoKey, 1},      {p.GTRasterTypeGeoKey, 1},    {p.ProjectedCSTypeGeoKey, 28407},
+              {p.GeographicTypeGeoKey, 4284}, {p.GeogGeodeticDatumGeoKey, 6284}, {p.GeogEllipsoidGeoKey, 7024},
+              {p.GeogAngularUnitsGeoKey, 9122}, {p.ProjLinearUnitsGeoKey, 9001}, {p.ProjCoordTransGeoKey, 9807},
+              {p.GeogPrimeMeridianGeoKey, 8901}};
+  for (const Key& k : keys) {
+    EXPECT_EQ(k.key.IsSet, 1);
+    EXPECT_EQ(k.key.Value, k.value);
+  }
+  EXPECT_EQ(p.ProjNatOriginLongGeoKey.Value, 39);
+  EXPECT_EQ(p.ProjScaleAtNatOriginGeoKey.Value, 1);
+  EXPECT_EQ(p.ProjFalseEastingGeoKey.Value, 7500000);
+  EXPECT_EQ(p.ProjFalseNorthingGeoKey.IsSet, 0);  // 0 is left out
+  EXPECT_EQ(p.GeogSemiMajorAxisGeoKey.Value, 6378245);
+  EXPECT_NEAR(p.GeogInvFlatteningGeoKey.Value, 298.3, 1e-9);
+  EXPECT_NEAR(p.GeogAngularUnitSizeGeoKey.Value, 0.0174532925199433, 1e-16);
+  EXPECT_EQ(p.ProjLinearUnitSizeGeoKey.Value, 1);
+}
+
+// Registers from EPSG codes agree with PROJ's description of the code, and
+// the WKT written for them names the same code and reads back unchanged.
+TEST_F(GdalWkt, RegistersOfEpsgCodesAgreeWithProj) {
+  struct Case {
+    int code, kind, mapType;
+  } cases[] = {{4326, 33, 16}, {4284, 33, 16}, {28407, 1, 1}, {32637, 17, 11}, {3857, 35, 19}, {32737, 17, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    System s;
+    ASSERT_TRUE(FromWkt(WktOfCode(c.code), s));
+    EXPECT_EQ(s.reg.MaterialProjection, c.kind);
+    if (c.kind != 35) {  // the pseudo-Mercator's map type is the EPSG table's
+      EXPECT_EQ(s.reg.MapType, c.mapType);
+    }
+    auto proj = ProjParameters(c.code);
+    SpellOutUtm(proj);
+    ASSERT_FALSE(proj.empty()) << "projinfo gave nothing";
+    EXPECT_NEAR(s.reg.AxisMeridian / kDeg, Number(proj, "lon_0"), 1e-9);
+    if (c.kind != 33) {
+      EXPECT_NEAR(Scale(s.reg.ScaleFactor), Number(proj, "k"), 1e-12);
+      EXPECT_NEAR(s.reg.FalseNorthing, Number(proj, "y_0"), 1e-6);
+      const double easting = c.kind == 1 ? s.reg.ZoneNumber * 1e6 + s.reg.FalseEasting : s.reg.FalseEasting;
+      EXPECT_NEAR(easting, Number(proj, "x_0"), 1e-6);
+    }
+    const std::string ellps = proj.count("ellps") ? proj.at("ellps") : "";
+    if (ellps == "krass") {
+      EXPECT_TRUE(kst::IsEllipsoidKrassowsky(&s.ellipsoid));
+      EXPECT_EQ(s.reg.EllipsoideKind, 1);
+    } else if (ellps == "WGS84" || proj.count("datum")) {
+      EXPECT_TRUE(kst::IsEllipsoidWGS84(&s.ellipsoid));
+      EXPECT_EQ(s.reg.EllipsoideKind, 9);
+    } else {  // the pseudo-Mercator's sphere
+      EXPECT_EQ(s.ellipsoid.SemiMajorAxis, Number(proj, "a"));
+      EXPECT_EQ(Number(proj, "a"), Number(proj, "b"));
+      EXPECT_EQ(s.ellipsoid.InverseFlattening, 0);
+    }
+    EXPECT_EQ(kst::GetVelCSEPSGCode(&s.reg, &s.ellipsoid, &s.datum), c.code);
+    const std::string wkt = ToWkt(s);
+    EXPECT_NE(wkt.find("AUTHORITY[\"EPSG\",\"" + std::to_string(c.code) + "\"]]"), std::string::npos) << wkt;
+    System back;
+    ASSERT_TRUE(FromWkt(wkt, back));
+    ExpectSameSystem(back, s);
+  }
+}
+
+// Systems without a code are written from their parameters and read back
+// as the same register.
+TEST_F(GdalWkt, RegistersWithoutCodeRoundTrip) {
+  const ELLIPSOIDPARAM wgs{6378137, 0.0033528106647474805};
+  const ELLIPSOIDPARAM krassowsky{6378245, 0.003352329869259135};
+  const DATUMPARAM wgsDatum{0, 0, 0, 0, 0, 0, 0, 7, 0};
+  const DATUMPARAM sk42{23.57, -140.95, -79.8, 0, -0.35, -0.79, -2.2e-7, 7, 0};
+  auto reg = [](int kind, double axis, double origin, double k, double fe, double fn) {
+    MAPREGISTEREX r = kst::test::Register(kind == 17 ? 15 : 2, kind);
+    r.AxisMeridian = axis * kDeg;
+    r.MainPointParallel = origin * kDeg;
+    r.ScaleFactor = k;
+    r.FalseEasting = fe;
+    r.FalseNorthing = fn;
+    return r;
+  };
+  MAPREGISTEREX lambert = reg(22, 45, 40, 1, 0, -100);
+  lambert.FirstMainParallel = 44 * kDeg;
+  lambert.SecondMainParallel = 68 * kDeg;
+  struct Case {
+    const char* name;
+    MAPREGISTEREX reg;
+    ELLIPSOIDPARAM ellipsoid;
+    DATUMPARAM datum;
+  } cases[] = {
+      {"transverse Mercator", reg(17, 37.5, 0, 0.9999, 300000, -100), wgs, wgsDatum},
+      {"Lambert conformal conic", lambert, krassowsky, sk42},
+      {"Mercator", reg(8, 30, 0, 0.99, 1000, 2000), wgs, wgsDatum},
+      {"Lambert azimuthal equal area", reg(24, 20, 50, 1, 100, 200), krassowsky, sk42},
+      {"Bonne", reg(40, 20, 50, 1, 100, 200), wgs, wgsDatum},
+      {"polar stereographic", reg(13, 20, 90, 1, 100, 200), wgs, wgsDatum},
+      {"polyconic", reg(10, 60, 10, 1, 500, 0), wgs, wgsDatum},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    System s;
+    s.reg = c.reg;
+    s.ellipsoid = c.ellipsoid;
+    s.datum = c.datum;
+    EXPECT_EQ(kst::GetVelCSEPSGCode(&s.reg, &s.ellipsoid, &s.datum), 0);
+    const std::string wkt = ToWkt(s);
+    ASSERT_FALSE(wkt.empty());
+    System back;
+    ASSERT_TRUE(FromWkt(wkt, back)) << wkt;
+    EXPECT_EQ(back.reg.MapType, c.reg.MapType);
+    s.reg.EllipsoideKind = kst::IsEllipsoidKrassowsky(&c.ellipsoid) ? 1 : 9;
+    ExpectSameSystem(back, s);
+    EXPECT_EQ(back.datum.Count, 7);
+  }
+}
+
+TEST_F(GdalWkt, SphereAndKind14DatumsAreWrittenSoundly) {
+  // The WGS 84 sphere off the pseudo-Mercator's parameters has no code: its
+  // inverse flattening is written as 0, never as infinity.
+  System s;
+  s.reg = kst::test::Register(19, 35, 45);
+  s.reg.AxisMeridian = 10 * kDeg;
+  s.ellipsoid = ELLIPSOIDPARAM{6378137, 0};
+  EXPECT_EQ(kst::GetVelCSEPSGCode(&s.reg, &s.ellipsoid, &s.datum), 3857);
+  s.reg.MaterialProjection = 8;
+  const std::string wkt = ToWkt(s);
+  EXPECT_EQ(wkt.find("inf"), std::string::npos) << wkt;
+  EXPECT_NE(wkt.find("6378137,0"), std::string::npos) << wkt;
+
+  // SK-42 through SGS 1985 is written with its direct shift to WGS 84.
+  System g;
+  g.reg = kst::test::Register(16, 33, 1);
+  g.ellipsoid = ELLIPSOIDPARAM{6378245, 0.003352329869259135};
+  g.datum = DATUMPARAM{23.93, -141.03, -79.98, 0, -0.35, -0.79, -2.2e-7, 14, 0};
+  g.reg.MaterialProjection = 17;  // no code for a general transverse Mercator on it
+  g.reg.ScaleFactor = 0.5;
+  const std::string gk = ToWkt(g);
+  EXPECT_NE(gk.find("TOWGS84[23.57,-140.95,-79.8,0,-0.35,-0.79,-0.22]"), std::string::npos) << gk;
+  EXPECT_NE(gk.find("Pulkovo 1942"), std::string::npos);
+}
+
+TEST_F(GdalWkt, BufferSizeAndRefusedSystems) {
+  System s;
+  s.reg = kst::test::Register(1, 1, 1);
+  s.reg.AxisMeridian = 39 * kDeg;
+  s.reg.ZoneNumber = 7;
+  s.reg.FalseEasting = 500000;
+  s.ellipsoid = ELLIPSOIDPARAM{6378245, 0.003352329869259135};
+  s.datum = DATUMPARAM{23.57, -140.95, -79.8, 0, -0.35, -0.79, -2.2e-7, 7, 0};
+  const std::string wkt = ToWkt(s);
+  ASSERT_FALSE(wkt.empty());
+  std::string buffer(wkt.size() + 8, '#');
+  EXPECT_EQ(mapSetWKTString(&s.reg, &s.ellipsoid, &s.datum, buffer.data(), static_cast<int>(wkt.size())), 0);
+  EXPECT_EQ(buffer, std::string(wkt.size() + 8, '#'));
+  EXPECT_EQ(mapSetWKTString(&s.reg, &s.ellipsoid, &s.datum, buffer.data(), static_cast<int>(wkt.size() + 1)), 1);
+  EXPECT_EQ(std::string(buffer.c_str()), wkt);
+
+  // A local system of map type 18 without a code, and a kind with no rule.
+  System local = s;
+  local.reg.MapType = 18;
+  local.datum = DATUMPARAM{};
+  EXPECT_EQ(ToWkt(local), "");
+  System other = s;
+  other.reg.MaterialProjection = 26;
+  EXPECT_EQ(ToWkt(other), "");
+}
+
+TEST_F(GdalWkt, RejectedTextsLeaveTheRecord) {
+  const char* texts[] = {"", "PROJCS[", "GEOGCS[\"x\",DATUM[\"y\",SPHEROID[", "not a coordinate system",
+                         "PROJCS[\"a\",GEOGCS[\"b\",DATUM[\"c\",SPHEROID[\"d\",1,2]],PRIMEM[\"e\",0],"
+                         "UNIT[\"f\",1]],PROJECTION[\"g\"]"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    GEOTIFFPARAM p{};
+    p.Length = 1234;
+    EXPECT_EQ(WKTStrToGEOTIFFPARAM(text, &p), 0);
+    EXPECT_EQ(p.Length, 1234);
+  }
+  // A long name is GDAL's to keep and the keys are read as usual; a text
+  // too large for GDAL is refused like any other.
+  for (size_t length : {5000, 200000}) {
+    std::string named = WktOfCode(32637);
+    named.replace(named.find("WGS 84 / UTM zone 37N"), 21, std::string(length, 'n'));
+    GEOTIFFPARAM longName{};
+    const int result = WKTStrToGEOTIFFPARAM(named.c_str(), &longName);
+    EXPECT_EQ(result, length < 100000 ? 1 : 0);
+    EXPECT_EQ(longName.ProjectedCSTypeGeoKey.Value, result ? 32637 : 0);
+  }
+
+  // Cut forms of a real text are refused or read, never more.
+  const std::string wkt = WktOfCode(32637);
+  for (size_t cut = 0; cut < wkt.size(); cut += 7) {
+    GEOTIFFPARAM p{};
+    const std::string part = wkt.substr(0, cut);
+    const int result = WKTStrToGEOTIFFPARAM(part.c_str(), &p);
+    EXPECT_TRUE(result == 0 || p.Length == 8976);
+  }
+}
+
+// A GeoTIFF that GDAL writes for a code gives the register of the code
+// itself, with its location.
+TEST_F(GdalWkt, GeoTiffWrittenByGdalReadsAsItsCode) {
+  kst::test::ScratchDir dir("geotiff_gdal");
+  for (int code : {28407, 32637, 4284, 3857}) {
+    SCOPED_TRACE(code);
+    const std::string file = dir.path() + "/epsg" + std::to_string(code) + ".tif";
+    const bool geographic = code == 4284;
+    const std::string corners = geographic ? "39 56 39.04 55.98" : "7500000 6200000 7500040 6199960";
+    const std::string command = "gdal_create -q -of GTiff -outsize 4 4 -bands 1 -a_srs EPSG:" +
+                                std::to_string(code) + " -a_ullr " + corners + " " + file;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    kst::TGdalAccess& gdal = kst::GdalAccess;
+    void* dataset = gdal.GDALOpen(file.c_str(), 0);
+    ASSERT_NE(dataset, nullptr);
+    GEOTIFFPARAM keys{};
+    ASSERT_EQ(WKTStrToGEOTIFFPARAM(gdal.GDALGetProjectionRef(dataset), &keys), 1);
+    double t[6] = {};
+    ASSERT_EQ(gdal.GDALGetGeoTransform(dataset, t), 0);
+    gdal.GDALClose(dataset);
+    // GDAL's geotransform as the model transformation (row by row).
+    const double matrix[16] = {t[1], t[2], 0, t[0], t[4], t[5], 0, t[3], 0, 0, 0, 0, 0, 0, 0, 1};
+    std::memcpy(keys.ModelTransformation, matrix, sizeof matrix);
+    keys.ModelTransformationIsSet = 2;
+
+    System tif, byCode;
+    AFFINCOEF location{};
+    ASSERT_EQ(GetGeoTifCoordSys(&keys, &tif.reg, &tif.ellipsoid, &tif.datum, &tif.rect, &tif.geod, &tif.unit,
+                                &location),
+              1);
+    ASSERT_TRUE(FromWkt(WktOfCode(code), byCode));
+    ExpectSameSystem(tif, byCode);
+    if (geographic) {
+      const double k = 0.0174532925199433 * 6378245;
+      EXPECT_NEAR(location.X0, 56 * k, 1e-6);
+      EXPECT_NEAR(location.Y0, 39 * k, 1e-6);
+      EXPECT_NEAR(location.B1, -0.005 * k, 1e-6);
+    } else {
+      EXPECT_NEAR(location.X0, 6200000, 1e-6);
+      EXPECT_NEAR(location.A2, 10, 1e-9);
+      EXPECT_NEAR(location.B1, -10, 1e-9);
+      // The Gauss-Krüger zone keeps its prefix; other systems their eastings.
+      EXPECT_NEAR(location.Y0, 7500000, 1e-6);
+    }
+  }
+}
+
+TEST(WithoutGdal, WktFunctionsFailEverythingElseWorks) {
+  if (GdalWanted()) GTEST_SKIP() << "GDAL is available in this run";
+  const int enabled = mapMessageEnable(0);
+  EXPECT_FALSE(kst::GdalAccess.Init());
+  GEOTIFFPARAM p{};
+  p.Length = 77;
+  EXPECT_EQ(WKTStrToGEOTIFFPARAM("GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+                                 "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]",
+                                 &p),
+            0);
+  EXPECT_EQ(p.Length, 77);
+  MAPREGISTEREX reg = kst::test::Register(16, 33);
+  ELLIPSOIDPARAM wgs{6378137, 0.0033528106647474805};
+  DATUMPARAM datum{};
+  char text[64] = "unchanged";
+  EXPECT_EQ(mapSetWKTString(&reg, &wgs, &datum, text, sizeof text), 0);
+  EXPECT_STREQ(text, "unchanged");
+  // The code of the system and the keys of a GeoTIFF need no GDAL.
+  EXPECT_EQ(kst::GetVelCSEPSGCode(&reg, &wgs, &datum), 4326);
+  GEOTIFFPARAM keys{};
+  keys.ProjectedCSTypeGeoKey = GEOTIFFSHORTKEY{28407, 1, {}};
+  MAPREGISTEREX out{};
+  EXPECT_EQ(GetGeoTifProjection(&keys, &out, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(out.ZoneNumber, 7);
+  mapMessageEnable(enabled);
+}
+
+}  // namespace
