@@ -31,10 +31,10 @@ long ResidentKb() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-test::RscFileSpec Generated() {
-  test::RscFileSpec s;
+test::RscFileLayout Generated() {
+  test::RscFileLayout s;
   for (int i = 1; i <= kKinds; ++i) {
-    test::RscKindSpec k;
+    test::RscKindLayout k;
     k.code = i == 15 ? 91000000u : uint32_t(10000000 + i / 2);  // two localizations per code
     k.local = uint8_t(i == 15 ? 0 : i % 2);
     k.key = "K" + std::to_string(i);
@@ -45,7 +45,7 @@ test::RscFileSpec Generated() {
     s.kinds.push_back(k);
   }
   for (int n = 0; n < kSemantics; ++n) {
-    test::RscSemanticSpec m;
+    test::RscSemanticLayout m;
     m.code = uint32_t(1 + n);
     m.type = 1;
     m.name = "Semantic " + std::to_string(n);
@@ -54,7 +54,7 @@ test::RscFileSpec Generated() {
     s.semantics.push_back(m);
   }
   for (int l = 0; l < 20; ++l) s.layers.push_back({"Layer " + std::to_string(l), "L" + std::to_string(l), uint8_t(l), uint8_t(l), {}, "", {}});
-  test::RscPaletteSpec p;
+  test::RscPaletteLayout p;
   p.name = "Main";
   p.colors.assign(16, 0);
   s.palettes.push_back(p);

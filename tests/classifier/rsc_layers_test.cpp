@@ -100,7 +100,7 @@ TEST(RscLayers, EditsNeedAWritableClassifier) {
 }
 
 TEST(RscLayers, AppendingMakesShortNamesUnique) {
-  RscFileSpec spec = QueryClassifier();
+  RscFileLayout spec = QueryClassifier();
   spec.layers.resize(3);  // System, Roads, Hydrography
   OpenedRsc rsc(spec);
   ASSERT_TRUE(rsc.ok());
@@ -127,7 +127,7 @@ TEST(RscLayers, AppendingMakesShortNamesUnique) {
 }
 
 TEST(RscLayers, ShortNameCompletionEndsWhenEveryFormIsTaken) {
-  RscFileSpec spec = QueryClassifier();
+  RscFileLayout spec = QueryClassifier();
   spec.layers.resize(3);
   spec.layers.push_back({"Long", "ABCDEFGHIJKLMN", 3, 3, {}, "", {}});
   spec.layers.push_back({"Long one", "1BCDEFGHIJKLMN", 4, 4, {}, "", {}});
@@ -147,7 +147,7 @@ TEST(RscLayers, ShortNameCompletionEndsWhenEveryFormIsTaken) {
 }
 
 TEST(RscLayers, AtMost255Layers) {
-  RscFileSpec spec = QueryClassifier();
+  RscFileLayout spec = QueryClassifier();
   spec.layers.resize(1);
   OpenedRsc rsc(spec);
   ASSERT_TRUE(rsc.ok());
@@ -163,7 +163,7 @@ TEST(RscLayers, AtMost255Layers) {
 }
 
 TEST(RscLayers, DeletingALayer) {
-  RscFileSpec spec = QueryClassifier();
+  RscFileLayout spec = QueryClassifier();
   spec.classes = {{"C1", 256, 1, 3, ""}, {"C2", 257, 2, 256, ""}, {"C3", 258, 1, 4, ""}, {"C4", 259, 1, 1, ""}};
   OpenedRsc rsc(spec);
   ASSERT_TRUE(rsc.ok());
@@ -204,7 +204,7 @@ TEST(RscLayers, DeletingALayer) {
 }
 
 TEST(RscLayers, DeletingRenumbersFullNames) {
-  RscFileSpec spec = QueryClassifier();
+  RscFileLayout spec = QueryClassifier();
   spec.layers[2].fullName = "Водные объекты";
   OpenedRsc rsc(spec);
   ASSERT_TRUE(rsc.ok());
@@ -284,7 +284,7 @@ namespace {
 using namespace kst::rsc;
 
 TEST(RscKindEdits, DeletingKindsDropsTheirDefaultsAndRelations) {
-  RscFileSpec spec = QueryClassifier();
+  RscFileLayout spec = QueryClassifier();
   spec.kinds[kPoint - 1].relations = {{1000 + kLabel, 9, 0, 0, 0}, {1000 + kArea, 4, 0, 0, 0}};
   OpenedRsc rsc(spec);
   ASSERT_TRUE(rsc.ok());

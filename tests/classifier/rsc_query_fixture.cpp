@@ -7,8 +7,8 @@
 namespace kst::test {
 namespace {
 
-RscKindSpec MakeKind(uint32_t code, const std::string& key, const std::string& name, uint8_t local, uint8_t layer) {
-  RscKindSpec k;
+RscKindLayout MakeKind(uint32_t code, const std::string& key, const std::string& name, uint8_t local, uint8_t layer) {
+  RscKindLayout k;
   k.code = code;
   k.key = key;
   k.name = name;
@@ -17,8 +17,8 @@ RscKindSpec MakeKind(uint32_t code, const std::string& key, const std::string& n
   return k;
 }
 
-RscSemanticSpec MakeSemantic(uint32_t code, uint16_t type, const std::string& name, const std::string& key) {
-  RscSemanticSpec s;
+RscSemanticLayout MakeSemantic(uint32_t code, uint16_t type, const std::string& name, const std::string& key) {
+  RscSemanticLayout s;
   s.code = code;
   s.type = type;
   s.name = name;
@@ -29,23 +29,23 @@ RscSemanticSpec MakeSemantic(uint32_t code, uint16_t type, const std::string& na
 
 }  // namespace
 
-RscFileSpec QueryClassifier() {
-  RscFileSpec s;
+RscFileLayout QueryClassifier() {
+  RscFileLayout s;
   s.exampleScale = 0;
   for (int i = 1; i <= 15; ++i) {
-    RscKindSpec k = MakeKind(1000000 + i, "S" + std::to_string(i), "Service " + std::to_string(i),
+    RscKindLayout k = MakeKind(1000000 + i, "S" + std::to_string(i), "Service " + std::to_string(i),
                              uint8_t(i <= 6 ? i - 1 : 0), 0);
     if (i == 15) k.code = 91000000;
     s.kinds.push_back(k);
   }
-  RscKindSpec point = MakeKind(31410000, "P1", "Колодец", 2, 1);
+  RscKindLayout point = MakeKind(31410000, "P1", "Колодец", 2, 1);
   point.function = 143;
   point.params = {1, 0x000000FF, 1000};
   point.fullName = "Колодец питьевой";
   point.lowBound = 1;
   point.highBound = 12;
   s.kinds.push_back(point);
-  RscKindSpec line = MakeKind(62131000, "L1", "Road", 0, 1);
+  RscKindLayout line = MakeKind(62131000, "L1", "Road", 0, 1);
   line.function = 128;
   line.params = {0x00808080, 500};
   line.lowBound = 3;
@@ -56,7 +56,7 @@ RscFileSpec QueryClassifier() {
   line.pressLimit = 30;
   line.direction = 2;
   s.kinds.push_back(line);
-  RscKindSpec area = MakeKind(71111110, "A1", "Lake", 1, 2);
+  RscKindLayout area = MakeKind(71111110, "A1", "Lake", 1, 2);
   area.function = 129;
   area.params = {0x00FF0000};
   area.lowBound = 2;
@@ -64,33 +64,33 @@ RscFileSpec QueryClassifier() {
   area.boundInclusion = 4;
   area.semanticDepend = 1;
   s.kinds.push_back(area);
-  RscKindSpec label = MakeKind(91000001, "T1", "Label", 3, 2);
+  RscKindLayout label = MakeKind(91000001, "T1", "Label", 3, 2);
   label.function = 142;
   label.params = {0, 0, 3000, 1};
   label.printFunction = 142;
   label.printParams = {0, 0, 3000, 1, 7, 8};
   s.kinds.push_back(label);
-  RscKindSpec templ = MakeKind(70000000, "M1", "Template", 5, 3);
+  RscKindLayout templ = MakeKind(70000000, "M1", "Template", 5, 3);
   templ.function = 150;
   for (uint32_t w = 0; w < 20; ++w) templ.params.push_back(100 + w);
   s.kinds.push_back(templ);
   for (uint16_t n = 1; n <= 3; ++n) {
-    RscKindSpec k = MakeKind(500, "SA" + std::to_string(n), "Series A " + std::to_string(n), 0, 3);
+    RscKindLayout k = MakeKind(500, "SA" + std::to_string(n), "Series A " + std::to_string(n), 0, 3);
     k.seriesNumber = n;
     s.kinds.push_back(k);
   }
   for (uint16_t n : {1, 2, 3, 200}) {
-    RscKindSpec k = MakeKind(600, "SB" + std::to_string(n), "Series B " + std::to_string(n), 2, 4);
+    RscKindLayout k = MakeKind(600, "SB" + std::to_string(n), "Series B " + std::to_string(n), 2, 4);
     k.seriesNumber = n;
     s.kinds.push_back(k);
   }
   s.kinds.push_back(MakeKind(0, "", "", 0, 4));
 
-  RscSemanticSpec name = MakeSemantic(9, 0, "Name", "NAME");
+  RscSemanticLayout name = MakeSemantic(9, 0, "Name", "NAME");
   name.size = 64;
   name.fullName = "Собственное название";
   s.semantics.push_back(name);
-  RscSemanticSpec depth = MakeSemantic(4, 1, "Глубина", "DEPTH");
+  RscSemanticLayout depth = MakeSemantic(4, 1, "Глубина", "DEPTH");
   depth.unit = "м";
   depth.size = 8;
   depth.decimals = 1;
@@ -98,26 +98,26 @@ RscFileSpec QueryClassifier() {
                   {4, "Very", "VERY", "Ab"}};
   depth.limits = {{0, 0.0, 1.0, 100.0}, {kArea, 0.0, 2.0, 50.0}};
   s.semantics.push_back(depth);
-  RscSemanticSpec width = MakeSemantic(7, 1, "Width", "WIDTH");
+  RscSemanticLayout width = MakeSemantic(7, 1, "Width", "WIDTH");
   width.size = 6;
   width.decimals = 1;
   width.limits = {{0, 0.0, 7.5, 100.0}};
   s.semantics.push_back(width);
-  RscSemanticSpec lanes = MakeSemantic(8, 1, "Lanes", "LANES");
+  RscSemanticLayout lanes = MakeSemantic(8, 1, "Lanes", "LANES");
   s.semantics.push_back(lanes);
   s.semantics.push_back(MakeSemantic(12, 12, "Reference", "REF"));
   s.semantics.push_back(MakeSemantic(17, 17, "Date", "DATE"));
   s.semantics.push_back(MakeSemantic(18, 18, "Angle", "ANGLE"));
   s.semantics.push_back(MakeSemantic(19, 19, "Time", "TIME"));
-  RscSemanticSpec service = MakeSemantic(5, 0, "Service", "SERV");
+  RscSemanticLayout service = MakeSemantic(5, 0, "Service", "SERV");
   service.service = 1;
   service.wideKey = "Служебная";
   service.flags = 0x10;
   s.semantics.push_back(service);
-  RscSemanticSpec view = MakeSemantic(31005, 1, "Line thickness", "LineThickness");
+  RscSemanticLayout view = MakeSemantic(31005, 1, "Line thickness", "LineThickness");
   view.service = 1;
   s.semantics.push_back(view);
-  RscSemanticSpec count = MakeSemantic(20, 1, "Count", "COUNT");
+  RscSemanticLayout count = MakeSemantic(20, 1, "Count", "COUNT");
   count.size = 0;
   count.decimals = 2;
   count.limits = {{0, 0.0, 5.0, 10.0}};
@@ -133,14 +133,14 @@ RscFileSpec QueryClassifier() {
               {"Hydrography", "HYDRO", 2, 1, {9, 4}, "", {}},
               {"Relief", "RELIEF", 3, 2, {}, "", {}},
               {"Other", "OTHER", 4, 4, {}, "", {}}};
-  RscSeriesSpec a;
+  RscSeriesLayout a;
   a.code = 500;
   a.local = 0;
   a.semantic1 = 7;
   a.default1 = 1;
   a.gates1 = {10, 20, 30};
   a.table = {1, 2, 3};
-  RscSeriesSpec b;
+  RscSeriesLayout b;
   b.code = 600;
   b.local = 2;
   b.semantic1 = 7;
@@ -151,7 +151,7 @@ RscFileSpec QueryClassifier() {
   b.gates2 = {1, 2};
   b.table = {1, 2, 3, 200};
   s.series = {a, b};
-  RscPaletteSpec main, night;
+  RscPaletteLayout main, night;
   main.name = "Main";
   night.name = "Night";
   for (uint32_t c = 0; c < 16; ++c) {
@@ -163,7 +163,7 @@ RscFileSpec QueryClassifier() {
   return s;
 }
 
-OpenedRsc::OpenedRsc(const RscFileSpec& spec, uint32_t mode, const char* name) : dir_(name) {
+OpenedRsc::OpenedRsc(const RscFileLayout& spec, uint32_t mode, const char* name) : dir_(name) {
   std::string path = dir_.file(std::string(name) + ".rsc");
   std::vector<uint8_t> bytes = spec.Build();
   WriteBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));

@@ -26,13 +26,13 @@ enum QueryKind : int {
   kKindCount = kDeleted,
 };
 
-RscFileSpec QueryClassifier();
+RscFileLayout QueryClassifier();
 
 // Writes the file description into a scratch file and opens it (mode 0:
 // read and write).
 class OpenedRsc {
  public:
-  explicit OpenedRsc(const RscFileSpec& spec, uint32_t mode = 0, const char* name = "query");
+  explicit OpenedRsc(const RscFileLayout& spec, uint32_t mode = 0, const char* name = "query");
   TMapRsc& operator*() { return *rsc_; }
   TMapRsc* operator->() { return rsc_.get(); }
   TMapRsc* get() { return rsc_.get(); }

@@ -77,7 +77,7 @@ TEST(RscQueryHeader, FieldsAndSetters) {
 }
 
 TEST(RscQueryHeader, ColourCountOutsideItsRangeReadsSixteen) {
-  RscFileSpec spec = QueryClassifier();
+  RscFileLayout spec = QueryClassifier();
   spec.colourCount = 300;
   OpenedRsc rsc(spec);
   ASSERT_TRUE(rsc.ok());
@@ -167,7 +167,7 @@ TEST(RscQueryKinds, CodesOutOfRangeGiveFailureAnd60105) {
 
 TEST(RscQueryKinds, VisibilityBoundsAsScales) {
   for (uint32_t table : {0u, 1u}) {
-    RscFileSpec spec = QueryClassifier();
+    RscFileLayout spec = QueryClassifier();
     spec.scaleTable = table;
     OpenedRsc rsc(spec, 0, table ? "bounds1" : "bounds0");
     ASSERT_TRUE(rsc.ok());
@@ -314,9 +314,9 @@ std::vector<uint32_t> VectorSign(uint32_t colour) {
 }
 
 TEST(RscQuerySigns, MainColourBySignFunction) {
-  RscFileSpec spec = QueryClassifier();
+  RscFileLayout spec = QueryClassifier();
   auto add = [&](uint16_t function, std::vector<uint32_t> params) {
-    RscKindSpec k;
+    RscKindLayout k;
     k.code = 80000000 + uint32_t(spec.kinds.size());
     k.key = "C" + std::to_string(spec.kinds.size());
     k.name = "Colour";

@@ -184,7 +184,7 @@ TEST(RscValueLists, EntriesNamesAndKeys) {
 }
 
 TEST(RscValueLists, OlderListsGetDecimalKeys) {
-  RscFileSpec spec = QueryClassifier();
+  RscFileLayout spec = QueryClassifier();
   spec.valueKeys = false;
   OpenedRsc rsc(spec);
   ASSERT_TRUE(rsc.ok());

@@ -72,7 +72,7 @@ TEST(RscSeries, TwoLimitingSemantics) {
 }
 
 TEST(RscSeries, ValueListKeysChooseGates) {
-  RscFileSpec spec = QueryClassifier();
+  RscFileLayout spec = QueryClassifier();
   spec.series[0].semantic1 = 4;  // series A limited by the value-list semantic
   spec.series[0].gates1 = {1, 2, 3};
   spec.pos[2].possible = {4};
@@ -89,7 +89,7 @@ TEST(RscSeries, ValueListKeysChooseGates) {
 }
 
 TEST(RscSeries, KindsNamedByKey) {
-  RscFileSpec spec = QueryClassifier();
+  RscFileLayout spec = QueryClassifier();
   spec.objectCodeType = 1;
   OpenedRsc rsc(spec);
   ASSERT_TRUE(rsc.ok());
@@ -125,7 +125,7 @@ TEST(RscSeries, TextsReadAsListKeys) {
     }
   }
   // A long number is a key when the list has it.
-  RscFileSpec spec = QueryClassifier();
+  RscFileLayout spec = QueryClassifier();
   spec.semantics[1].values.push_back({5, "Huge", "99999999999", ""});
   OpenedRsc withKey(spec, 0, "query2");
   ASSERT_TRUE(withKey.ok());
