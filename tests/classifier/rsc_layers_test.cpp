@@ -100,9 +100,9 @@ TEST(RscLayers, EditsNeedAWritableClassifier) {
 }
 
 TEST(RscLayers, AppendingMakesShortNamesUnique) {
-  RscFileLayout spec = QueryClassifier();
-  spec.layers.resize(3);  // System, Roads, Hydrography
-  OpenedRsc rsc(spec);
+  RscFileLayout layout = QueryClassifier();
+  layout.layers.resize(3);  // System, Roads, Hydrography
+  OpenedRsc rsc(layout);
   ASSERT_TRUE(rsc.ok());
   RSCSEG a = Layer("Alpha", "", 5);
   EXPECT_EQ(rscAppendSeg(rsc.get(), &a), 3);
@@ -127,11 +127,11 @@ TEST(RscLayers, AppendingMakesShortNamesUnique) {
 }
 
 TEST(RscLayers, ShortNameCompletionEndsWhenEveryFormIsTaken) {
-  RscFileLayout spec = QueryClassifier();
-  spec.layers.resize(3);
-  spec.layers.push_back({"Long", "ABCDEFGHIJKLMN", 3, 3, {}, "", {}});
-  spec.layers.push_back({"Long one", "1BCDEFGHIJKLMN", 4, 4, {}, "", {}});
-  OpenedRsc rsc(spec);
+  RscFileLayout layout = QueryClassifier();
+  layout.layers.resize(3);
+  layout.layers.push_back({"Long", "ABCDEFGHIJKLMN", 3, 3, {}, "", {}});
+  layout.layers.push_back({"Long one", "1BCDEFGHIJKLMN", 4, 4, {}, "", {}});
+  OpenedRsc rsc(layout);
   ASSERT_TRUE(rsc.ok());
   RSCSEG seg = Layer("Another", "ABCDEFGHIJKLMN");
   EXPECT_EQ(rscAppendSeg(rsc.get(), &seg), 0);
@@ -139,17 +139,17 @@ TEST(RscLayers, ShortNameCompletionEndsWhenEveryFormIsTaken) {
   EXPECT_EQ(rsc->GetSegCount(), 5);
   // A 14-character name that is free in its "1" form is taken that way.
   RSCSEG other = Layer("Other", "ZBCDEFGHIJKLMN");
-  spec.layers.back().key = "ZBCDEFGHIJKLMN";
-  OpenedRsc second(spec, 0, "query2");
+  layout.layers.back().key = "ZBCDEFGHIJKLMN";
+  OpenedRsc second(layout, 0, "query2");
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(rscAppendSeg(second.get(), &other), 5);
   EXPECT_STREQ(second->GetSegShortName(5), "1BCDEFGHIJKLMN");
 }
 
 TEST(RscLayers, AtMost255Layers) {
-  RscFileLayout spec = QueryClassifier();
-  spec.layers.resize(1);
-  OpenedRsc rsc(spec);
+  RscFileLayout layout = QueryClassifier();
+  layout.layers.resize(1);
+  OpenedRsc rsc(layout);
   ASSERT_TRUE(rsc.ok());
   for (int i = 1; i < 255; ++i) {
     RSCSEG seg = Layer(("L" + std::to_string(i)).c_str(), ("K" + std::to_string(i)).c_str());
@@ -163,9 +163,9 @@ TEST(RscLayers, AtMost255Layers) {
 }
 
 TEST(RscLayers, DeletingALayer) {
-  RscFileLayout spec = QueryClassifier();
-  spec.classes = {{"C1", 256, 1, 3, ""}, {"C2", 257, 2, 256, ""}, {"C3", 258, 1, 4, ""}, {"C4", 259, 1, 1, ""}};
-  OpenedRsc rsc(spec);
+  RscFileLayout layout = QueryClassifier();
+  layout.classes = {{"C1", 256, 1, 3, ""}, {"C2", 257, 2, 256, ""}, {"C3", 258, 1, 4, ""}, {"C4", 259, 1, 1, ""}};
+  OpenedRsc rsc(layout);
   ASSERT_TRUE(rsc.ok());
   int style = rsc->Style();
   EXPECT_EQ(rscDeleteSegment(rsc.get(), 0), 0);
@@ -204,9 +204,9 @@ TEST(RscLayers, DeletingALayer) {
 }
 
 TEST(RscLayers, DeletingRenumbersFullNames) {
-  RscFileLayout spec = QueryClassifier();
-  spec.layers[2].fullName = "Водные объекты";
-  OpenedRsc rsc(spec);
+  RscFileLayout layout = QueryClassifier();
+  layout.layers[2].fullName = "Водные объекты";
+  OpenedRsc rsc(layout);
   ASSERT_TRUE(rsc.ok());
   ASSERT_EQ(rscDeleteSegment(rsc.get(), 1), 1);
   EXPECT_STREQ(rsc->GetSegName(1), "Hydrography");
@@ -284,9 +284,9 @@ namespace {
 using namespace kst::rsc;
 
 TEST(RscKindEdits, DeletingKindsDropsTheirDefaultsAndRelations) {
-  RscFileLayout spec = QueryClassifier();
-  spec.kinds[kPoint - 1].relations = {{1000 + kLabel, 9, 0, 0, 0}, {1000 + kArea, 4, 0, 0, 0}};
-  OpenedRsc rsc(spec);
+  RscFileLayout layout = QueryClassifier();
+  layout.kinds[kPoint - 1].relations = {{1000 + kLabel, 9, 0, 0, 0}, {1000 + kArea, 4, 0, 0, 0}};
+  OpenedRsc rsc(layout);
   ASSERT_TRUE(rsc.ok());
   EXPECT_EQ(rscDeleteObject(rsc.get(), 5), 0);          // service kinds stay
   EXPECT_EQ(rscDeleteObject(rsc.get(), kSeriesA1), 0);  // series go as a whole

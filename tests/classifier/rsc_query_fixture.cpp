@@ -163,9 +163,9 @@ RscFileLayout QueryClassifier() {
   return s;
 }
 
-OpenedRsc::OpenedRsc(const RscFileLayout& spec, uint32_t mode, const char* name) : dir_(name) {
+OpenedRsc::OpenedRsc(const RscFileLayout& layout, uint32_t mode, const char* name) : dir_(name) {
   std::string path = dir_.file(std::string(name) + ".rsc");
-  std::vector<uint8_t> bytes = spec.Build();
+  std::vector<uint8_t> bytes = layout.Build();
   WriteBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
   rsc_ = std::make_unique<TMapRsc>();
   ok_ = rsc_->OpenRsc(Utf8ToUtf16(path).c_str(), mode) == 1;

@@ -32,7 +32,7 @@ RscFileLayout QueryClassifier();
 // read and write).
 class OpenedRsc {
  public:
-  explicit OpenedRsc(const RscFileLayout& spec, uint32_t mode = 0, const char* name = "query");
+  explicit OpenedRsc(const RscFileLayout& layout, uint32_t mode = 0, const char* name = "query");
   TMapRsc& operator*() { return *rsc_; }
   TMapRsc* operator->() { return rsc_.get(); }
   TMapRsc* get() { return rsc_.get(); }

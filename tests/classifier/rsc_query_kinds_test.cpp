@@ -77,9 +77,9 @@ TEST(RscQueryHeader, FieldsAndSetters) {
 }
 
 TEST(RscQueryHeader, ColourCountOutsideItsRangeReadsSixteen) {
-  RscFileLayout spec = QueryClassifier();
-  spec.colourCount = 300;
-  OpenedRsc rsc(spec);
+  RscFileLayout layout = QueryClassifier();
+  layout.colourCount = 300;
+  OpenedRsc rsc(layout);
   ASSERT_TRUE(rsc.ok());
   EXPECT_EQ(rsc->GetRscColorCount(), 16);
   EXPECT_EQ(rsc->SetRscColorCount(300), 16);
@@ -167,9 +167,9 @@ TEST(RscQueryKinds, CodesOutOfRangeGiveFailureAnd60105) {
 
 TEST(RscQueryKinds, VisibilityBoundsAsScales) {
   for (uint32_t table : {0u, 1u}) {
-    RscFileLayout spec = QueryClassifier();
-    spec.scaleTable = table;
-    OpenedRsc rsc(spec, 0, table ? "bounds1" : "bounds0");
+    RscFileLayout layout = QueryClassifier();
+    layout.scaleTable = table;
+    OpenedRsc rsc(layout, 0, table ? "bounds1" : "bounds0");
     ASSERT_TRUE(rsc.ok());
     const uint32_t* row = RscTableScale[table];
     // A stored upper byte of 0 stands for every scale, whatever the row.
@@ -314,17 +314,17 @@ std::vector<uint32_t> VectorSign(uint32_t colour) {
 }
 
 TEST(RscQuerySigns, MainColourBySignFunction) {
-  RscFileLayout spec = QueryClassifier();
+  RscFileLayout layout = QueryClassifier();
   auto add = [&](uint16_t function, std::vector<uint32_t> params) {
     RscKindLayout k;
-    k.code = 80000000 + uint32_t(spec.kinds.size());
-    k.key = "C" + std::to_string(spec.kinds.size());
+    k.code = 80000000 + uint32_t(layout.kinds.size());
+    k.key = "C" + std::to_string(layout.kinds.size());
     k.name = "Colour";
     k.local = 2;
     k.function = function;
     k.params = std::move(params);
-    spec.kinds.push_back(k);
-    return int(spec.kinds.size());
+    layout.kinds.push_back(k);
+    return int(layout.kinds.size());
   };
   int dot = add(135, {0x11, 5});
   std::vector<uint32_t> mark(5 + 2 * 33, 0);
@@ -341,7 +341,7 @@ TEST(RscQuerySigns, MainColourBySignFunction) {
   decorated[0] = uint32_t(4 * decorated.size());
   int decor = add(157, decorated);
   int library = add(250, {16, 0, 0, 0});
-  OpenedRsc rsc(spec);
+  OpenedRsc rsc(layout);
   ASSERT_TRUE(rsc.ok());
 
   struct Case {

@@ -184,9 +184,9 @@ TEST(RscValueLists, EntriesNamesAndKeys) {
 }
 
 TEST(RscValueLists, OlderListsGetDecimalKeys) {
-  RscFileLayout spec = QueryClassifier();
-  spec.valueKeys = false;
-  OpenedRsc rsc(spec);
+  RscFileLayout layout = QueryClassifier();
+  layout.valueKeys = false;
+  OpenedRsc rsc(layout);
   ASSERT_TRUE(rsc.ok());
   EXPECT_EQ(rsc->GetClassificatorCount(4), 4);
   EXPECT_EQ(rsc->GetClsKeyValue(4, "3"), 3u);

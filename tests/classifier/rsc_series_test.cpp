@@ -72,11 +72,11 @@ TEST(RscSeries, TwoLimitingSemantics) {
 }
 
 TEST(RscSeries, ValueListKeysChooseGates) {
-  RscFileLayout spec = QueryClassifier();
-  spec.series[0].semantic1 = 4;  // series A limited by the value-list semantic
-  spec.series[0].gates1 = {1, 2, 3};
-  spec.pos[2].possible = {4};
-  OpenedRsc rsc(spec);
+  RscFileLayout layout = QueryClassifier();
+  layout.series[0].semantic1 = 4;  // series A limited by the value-list semantic
+  layout.series[0].gates1 = {1, 2, 3};
+  layout.pos[2].possible = {4};
+  OpenedRsc rsc(layout);
   ASSERT_TRUE(rsc.ok());
   struct Case {
     const char* text;
@@ -89,9 +89,9 @@ TEST(RscSeries, ValueListKeysChooseGates) {
 }
 
 TEST(RscSeries, KindsNamedByKey) {
-  RscFileLayout spec = QueryClassifier();
-  spec.objectCodeType = 1;
-  OpenedRsc rsc(spec);
+  RscFileLayout layout = QueryClassifier();
+  layout.objectCodeType = 1;
+  OpenedRsc rsc(layout);
   ASSERT_TRUE(rsc.ok());
   std::vector<char> byKey = SemanticRecord().Text(32811, "a1").Double(7, 15).Bytes();
   // The key wins even over another external code.
@@ -125,9 +125,9 @@ TEST(RscSeries, TextsReadAsListKeys) {
     }
   }
   // A long number is a key when the list has it.
-  RscFileLayout spec = QueryClassifier();
-  spec.semantics[1].values.push_back({5, "Huge", "99999999999", ""});
-  OpenedRsc withKey(spec, 0, "query2");
+  RscFileLayout layout = QueryClassifier();
+  layout.semantics[1].values.push_back({5, "Huge", "99999999999", ""});
+  OpenedRsc withKey(layout, 0, "query2");
   ASSERT_TRUE(withKey.ok());
   uint32_t value = 0;
   EXPECT_EQ(rscGetKeyLim(withKey.get(), 4, "99999999999", &value), 1);

@@ -49,10 +49,10 @@ class RscSigns : public ::testing::Test {
     rsc_.reset();
     InstallRscRewrite(nullptr);
   }
-  void Open(const RscFileLayout& spec) {
+  void Open(const RscFileLayout& layout) {
     rsc_ = std::make_unique<TMapRsc>();
     path_ = dir_.file("signs.rsc");
-    std::vector<uint8_t> bytes = spec.Build();
+    std::vector<uint8_t> bytes = layout.Build();
     WriteBytes(path_, std::vector<unsigned char>(bytes.begin(), bytes.end()));
     ASSERT_EQ(rsc_->OpenRsc(Utf8ToUtf16(path_).c_str(), 0), 1) << rsc_->Error();
   }
@@ -264,10 +264,10 @@ TEST(RscSignsByteOrder, BigEndianSignRecordsLoadAsLittleEndian) {
   ScratchDir dir("rsc_signs_order");
   TMapRsc forms[2];
   for (int big = 0; big < 2; ++big) {
-    RscFileLayout spec = Layout();
-    spec.bigEndian = big == 1;
+    RscFileLayout layout = Layout();
+    layout.bigEndian = big == 1;
     std::string path = dir.file(big ? "big.rsc" : "little.rsc");
-    std::vector<uint8_t> bytes = spec.Build();
+    std::vector<uint8_t> bytes = layout.Build();
     WriteBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
     ASSERT_EQ(forms[big].OpenRsc(Utf8ToUtf16(path).c_str(), 0), 1) << forms[big].Error();
   }
