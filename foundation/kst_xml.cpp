@@ -31,9 +31,8 @@ char* StartTagEnd(const XMLATTRNODEKst& view) {
   for (char* p = view.Start + 1; p <= view.End; ++p) {
     if (*p == '>') return p;
     if (IsQuote(*p)) {
-      char* q = p + 1;
-      while (q <= view.End && !IsQuote(*q)) ++q;
-      if (q > view.End) return nullptr;
+      char* q = ClosingQuote(p, view.End);
+      if (!q) return nullptr;
       p = q;
     }
   }
@@ -64,9 +63,8 @@ AttributeSpan LocateAttribute(const XMLATTRNODEKst& view, const char* name, int 
   for (char* p = view.Start + 1; p <= limit; ++p) {
     char c = *p;
     if (IsQuote(c)) {
-      char* q = p + 1;
-      while (q <= limit && !IsQuote(*q)) ++q;
-      if (q > limit) return span;
+      char* q = ClosingQuote(p, limit);
+      if (!q) return span;
       p = q;
       blanks = nullptr;
       continue;
@@ -92,9 +90,8 @@ AttributeSpan LocateAttribute(const XMLATTRNODEKst& view, const char* name, int 
     if (q <= limit && IsQuote(*q)) {
       span.quoted = true;
       span.value = q + 1;
-      char* e = span.value;
-      while (e <= view.End && !IsQuote(*e)) ++e;
-      span.closed = e <= view.End;
+      char* e = ClosingQuote(q, view.End);
+      span.closed = e != nullptr;
       if (!span.closed) e = view.End;
       span.length = static_cast<int>(e - span.value);
       span.after = span.closed ? e + 1 : e;

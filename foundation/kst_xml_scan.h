@@ -33,6 +33,10 @@ inline char* FindChar(char* from, const char* last, char c) {
   if (!from || from > last) return nullptr;
   return static_cast<char*>(std::memchr(from, c, static_cast<size_t>(last - from) + 1));
 }
+// The quote that closes a value opened by the quote at open: the next quote
+// of the same kind in (open, last], or null. An apostrophe inside a
+// double-quoted value (or the reverse) is part of the value.
+inline char* ClosingQuote(char* open, const char* last) { return FindChar(open + 1, last, *open); }
 // First occurrence of pattern starting in [from, last] and ending at or
 // before last, or null.
 char* FindText(char* from, const char* last, std::string_view pattern);

@@ -158,6 +158,9 @@ TEST(XmlEdit, TextsAndAttributeValuesAreReplacedInPlace) {
       // The name elsewhere in the document does not count.
       {false, "<r><p n=\"1\"><q id=\"2\"/></p></r>", "5", 0, "<r><p n=\"1\"><q id=\"2\"/></p></r>"},
       {false, "<r><p id=7/></r>", "5", 0, "<r><p id=7/></r>"},
+      // An apostrophe inside a double-quoted value neither ends it nor the tag.
+      {false, "<r><p n=\"O'Brien\" id=\"1\"/></r>", "2", 1, "<r><p n=\"O'Brien\" id=\"2\"/></r>"},
+      {true, "<r><p n=\"O'Brien\">old</p></r>", "new", 1, "<r><p n=\"O'Brien\">new</p></r>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);

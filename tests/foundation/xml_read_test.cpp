@@ -213,7 +213,11 @@ TEST(XmlRead, AttributesOfTheStartTag) {
       {"<e  id = \"7\"/>", "7"},
       {"<e id=7/>", ""},
       {"<e id=\"\"/>", "<null>"},
-      {"<e id=\"a'b\"/>", "a"},
+      // a value closes at a quote of the kind that opened it
+      {"<e id=\"a'b\"/>", "a'b"},
+      {"<e id='say \"hi\"'/>", "say \"hi\""},
+      {"<e n=\"O'Brien\" id=\"6\"/>", "6"},
+      {"<e n='it\"s' id='8'>", "8"},
       {"<e ID='q'>", "q"},
       {"<e xid=\"1\" id=\"2\"/>", "2"},
       {"<e id2=\"1\"/>", "<null>"},
