@@ -189,7 +189,8 @@ std::u16string BuildIniName(std::u16string_view name, size_t capacity) {
   } else {
     base = nameText;
     if (IsRemotePath(NativePath(name))) base += u"." + Wide(ComputerName());
-    base = CutText(std::move(base), baseMax);
+    // A cut document name would name another file: no name at all instead.
+    if (base.size() > baseMax) return {};
   }
   std::u16string built = base + std::u16string(kExtension);
   if (ProbeWritable(built)) return built;
@@ -204,6 +205,7 @@ std::u16string BuildIniName(std::u16string_view name, size_t capacity) {
 int BuildIniNameUn(const char16_t* name, char16_t* buffer, int size) {
   if (!name || !buffer || size < 520) return 0;
   std::u16string built = BuildIniName(name, static_cast<size_t>(size) / 2 - 1);
+  if (built.empty()) return 0;
   CopyToWideBuffer(buffer, static_cast<size_t>(size), built);
   return 1;
 }
@@ -293,8 +295,9 @@ KST_API const WCHAR* mapGetCommonRscPathUn(void) { return gCommonRsc.wide; }
 
 KST_API int mapBuildIniName(const char* name, char* buffer, int size) {
   return KST_TRY(0, name && buffer && size >= 260, [&] {
-    std::u16string built = kst::BuildIniName(kst::AnsiToUtf16(name), static_cast<size_t>(size) - 1);
-    kst::CopyToBuffer(buffer, static_cast<size_t>(size), kst::Utf16ToAnsi(built));
+    std::string built = kst::Utf16ToAnsi(kst::BuildIniName(kst::AnsiToUtf16(name), static_cast<size_t>(size) - 1));
+    if (built.empty() || built.size() >= static_cast<size_t>(size)) return 0;
+    kst::CopyToBuffer(buffer, static_cast<size_t>(size), built);
     return 1;
   }());
 }

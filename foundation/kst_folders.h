@@ -44,8 +44,10 @@ const char* CommonRscFolder();
 const char16_t* HostDataFolderUn();
 
 // The settings-file name of a document opened from name. Result is at most
-// capacity characters. Never fails: when neither the place beside the data
-// nor the temporary folder can be written, the temporary name is given.
+// capacity characters; empty when a document's own name with its ending does
+// not fit (server and web-layer names are cut instead). When neither the
+// place beside the data nor the temporary folder can be written, the
+// temporary name is given.
 std::u16string BuildIniName(std::u16string_view name, size_t capacity);
 // The wide form for callers with a buffer of size bytes (at least 520):
 // 1 with the name in buffer, 0 for null arguments or a smaller buffer.

@@ -50,7 +50,7 @@ KST_API const WCHAR* mapGetCommonRscPathUn(void);
    bytes: name + ".ini" (with "." and the computer name for a file on a
    network share), in the data folder for server names and web layers, or in
    the temporary folder when the place is not writable. 1, or 0 for a null
-   argument or size < 260. */
+   argument, size < 260 or a name that does not fit with its ending. */
 KST_API int mapBuildIniName(const char* name, char* buffer, int size);
 
 /* A document's settings-file name. Setters return the name stored, or null.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -186,6 +187,14 @@ TEST_F(Folders, SettingsFileOfALocalDocumentLiesBesideIt) {
 
   EXPECT_EQ(BuildIni(map, 259), "<0>");
   EXPECT_EQ(BuildIni(map, 260), map + ".ini");
+  // A document name that does not fit with its ending gives no name, not
+  // the name of a cut-off file.
+  std::string folder = root_.file(std::string(100, 'a') + "/" + std::string(100, 'b'));
+  std::filesystem::create_directories(folder);
+  std::string deep = folder + "/" + std::string(100, 'c') + ".sit";
+  EXPECT_EQ(BuildIni(deep, 260), "<0>");
+  EXPECT_EQ(BuildIni(deep, static_cast<int>(deep.size()) + 4), "<0>");
+  EXPECT_EQ(BuildIni(deep, static_cast<int>(deep.size()) + 5), deep + ".ini");
   char buffer[300];
   EXPECT_EQ(mapBuildIniName(nullptr, buffer, 300), 0);
   EXPECT_EQ(mapBuildIniName("x", nullptr, 300), 0);
