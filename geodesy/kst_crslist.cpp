@@ -9,7 +9,7 @@
 
 #include "foundation/kst_folders.h"
 #include "foundation/kst_guard.h"
-#include "geodesy/kst_regdefaults.h"
+#include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "mapapi/crslist.h"
 #include "mapapi/xml.h"
@@ -413,7 +413,7 @@ int TProjectList::GetProjectParameters(int number, MAPREGISTEREX* reg, DATUMPARA
   }
 
   MAPREGISTEREX built;
-  DefaultRegister(built);
+  built = TMapRegister();
   int result = 1;
   std::string type;
   const PROJECTIONNAME* row = nullptr;
@@ -424,11 +424,11 @@ int TProjectList::GetProjectParameters(int number, MAPREGISTEREX* reg, DATUMPARA
         break;
       }
   if (row) {
-    RegisterFromMapType(built, row->MapType);
+    TMapRegister::RegisterFromMapType(built, row->MapType);
     built.MaterialProjection = row->Projection;
   } else {
     built = *reg;
-    RegisterFromMapType(built, 16);
+    TMapRegister::RegisterFromMapType(built, 16);
     result = 0;
   }
 

@@ -299,42 +299,23 @@ int TTranslate::TransformationsSGS85FromWGS842D(double& B, double& L) {
   return SgsFrom(B, L, h);
 }
 
-int TTranslate::ToWGS84(double& B, double& L, double& H, bool withHeight) {
+// The step of the datum kind towards WGS 84 (toWgs) or from it; 1 with no
+// datum, 0 for an unknown kind. Without withHeight the height is neither
+// used nor changed.
+int TTranslate::ChangeDatum(double& B, double& L, double& H, bool withHeight, bool toWgs) {
   double h = withHeight ? H : double(kNoHeight);
   int result;
   switch (datum_.Count) {
     case 0:
       return 1;
     case 7:
-      result = SevenTo(B, L, h);
+      result = toWgs ? SevenTo(B, L, h) : SevenFrom(B, L, h);
       break;
     case 3:
-      result = MolodenskyTo(B, L, h);
+      result = toWgs ? MolodenskyTo(B, L, h) : MolodenskyFrom(B, L, h);
       break;
     case 14:
-      result = SgsTo(B, L, h);
-      break;
-    default:
-      return 0;
-  }
-  if (withHeight) H = h;
-  return result;
-}
-
-int TTranslate::FromWGS84(double& B, double& L, double& H, bool withHeight) {
-  double h = withHeight ? H : double(kNoHeight);
-  int result;
-  switch (datum_.Count) {
-    case 0:
-      return 1;
-    case 7:
-      result = SevenFrom(B, L, h);
-      break;
-    case 3:
-      result = MolodenskyFrom(B, L, h);
-      break;
-    case 14:
-      result = SgsFrom(B, L, h);
+      result = toWgs ? SgsTo(B, L, h) : SgsFrom(B, L, h);
       break;
     default:
       return 0;
@@ -345,14 +326,14 @@ int TTranslate::FromWGS84(double& B, double& L, double& H, bool withHeight) {
 
 int TTranslate::GeoToGeoWGS84(double& B, double& L) {
   double H = kNoHeight;
-  return ToWGS84(B, L, H, false);
+  return ChangeDatum(B, L, H, false, true);
 }
-int TTranslate::GeoToGeoWGS84(double& B, double& L, double& H) { return ToWGS84(B, L, H, true); }
+int TTranslate::GeoToGeoWGS84(double& B, double& L, double& H) { return ChangeDatum(B, L, H, true, true); }
 int TTranslate::GeoWGS84ToGeo(double& B, double& L) {
   double H = kNoHeight;
-  return FromWGS84(B, L, H, false);
+  return ChangeDatum(B, L, H, false, false);
 }
-int TTranslate::GeoWGS84ToGeo(double& B, double& L, double& H) { return FromWGS84(B, L, H, true); }
+int TTranslate::GeoWGS84ToGeo(double& B, double& L, double& H) { return ChangeDatum(B, L, H, true, false); }
 
 // Two systems need a datum change unless both have none or both have the same
 // ellipsoid, kind and parameters. Every parameter is compared (CompareDatum):
@@ -440,9 +421,9 @@ int TTranslate::BL2BL(double& B, double& L, double& H, TTranslate& target) {
   double shift = 0;
   if (!CheckDatumTranslate(target, shift)) return 1;
   bool withHeight = H >= -111000;
-  ToWGS84(B, L, H, withHeight);
+  ChangeDatum(B, L, H, withHeight, true);
   L += shift;
-  target.FromWGS84(B, L, H, withHeight);
+  target.ChangeDatum(B, L, H, withHeight, false);
   return 1;
 }
 

@@ -11,7 +11,7 @@
 
 #include "foundation/kst_folders.h"
 #include "foundation/kst_guard.h"
-#include "geodesy/kst_regdefaults.h"
+#include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "mapapi/messages.h"
 #include "platform/kst_file.h"
@@ -202,7 +202,7 @@ int TRectTable::Decode() {
         numbers.Next(reg.FalseEasting) && numbers.Next(reg.FalseNorthing) && numbers.Next(reg.ScaleFactor)))
     return 0;
   CopyName(system.Name, sizeof system.Name, line2_);
-  FillMapRegister(reg, system.Code);
+  TMapRegister::FillMapRegister(&reg, system.Code);
   Register = reg;
   System = system;
   return 1;
@@ -265,7 +265,7 @@ int BuiltInProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
       // The pseudo-Mercator projects WGS 84 coordinates on the sphere of the
       // WGS 84 semi-major axis.
       if (code == 3857) reg->EllipsoideKind = 45;
-      FillMapRegister(*reg, code);
+      TMapRegister::FillMapRegister(reg, code);
     }
     SetRectSystem(system, code, 4326, code == 3395 ? 9804 : 1024, 4, 1,
                   code == 3395 ? "WGS 84 / World Mercator" : "WGS 84 / Pseudo-Mercator");
@@ -274,8 +274,8 @@ int BuiltInProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
   if (code >= 28401 && code <= 28460) {
     int zone = code - 28400;
     if (reg) {
-      DefaultRegister(*reg);
-      RegisterFromMapType(*reg, 1);
+      *reg = TMapRegister();
+      TMapRegister::RegisterFromMapType(*reg, 1);
       reg->AxisMeridian = ((code - 28401) * 6 + 3) * kDegree;
       reg->ZoneNumber = zone;
       reg->EllipsoideKind = 1;
@@ -289,7 +289,7 @@ int BuiltInProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
     if (reg) {
       std::memset(reg, 0, sizeof *reg);
       reg->Length = sizeof *reg;
-      RegisterFromMapType(*reg, 17);
+      TMapRegister::RegisterFromMapType(*reg, 17);
     }
     SetRectSystem(system, 54003, 4326, 0, 4, 1, "WGS 84 / World Miller Cylindrical");
     return 1;

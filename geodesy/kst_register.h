@@ -43,7 +43,8 @@ class KST_EXPORT TMapRegister : public MAPREGISTEREX {
   void Clear(int mapType);
   // Sets the projection fields of a map type; the pole, turn, zone ident,
   // EPSG code, units and device capability are not touched.
-  void RegisterFromMapType(int mapType);
+  void RegisterFromMapType(int mapType) { RegisterFromMapType(*this, mapType); }
+  static void RegisterFromMapType(MAPREGISTEREX& reg, int mapType);
   // Resets to the defaults and copies each given record; a name becomes the
   // map's name (and the first two sheet names of a plan without given names).
   // Nothing when reg is this object's own record.

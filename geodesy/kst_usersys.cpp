@@ -8,7 +8,7 @@
 #include "geodesy/kst_crslist.h"
 #include "geodesy/kst_epsg.h"
 #include "geodesy/kst_geodoc.h"
-#include "geodesy/kst_regdefaults.h"
+#include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "geodesy/kst_translate.h"
 
@@ -20,7 +20,7 @@ constexpr int kFirstUserCode = 65537;
 
 void SetRegister(MAPREGISTEREX* reg, int mapType, int code) {
   if (!reg) return;
-  RegisterOfMapType(*reg, mapType);
+  *reg = TMapRegister(mapType);
   reg->EPSGCode = code;
 }
 
@@ -88,7 +88,7 @@ int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPS
   if (GetEPSGProjectedSystem(code, &projected, &system)) {
     geodetic = system.GeodeticCode;
   } else {
-    RegisterOfMapType(projected, 16);
+    projected = TMapRegister(16);
     result = 2;
   }
   EPSGGEODSYS geod{};
@@ -125,7 +125,7 @@ HANDLE NewUserSystem(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* elli
 
 HANDLE UserSystemByEpsg(int code) {
   MAPREGISTEREX reg;
-  kst::RegisterOfMapType(reg, 16);
+  reg = kst::TMapRegister(16);
   DATUMPARAM datum{};
   ELLIPSOIDPARAM ellipsoid{};
   int type = 2;
