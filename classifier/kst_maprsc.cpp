@@ -208,46 +208,30 @@ RSCSEMADDR* TMapRsc::TabSemAt(int position) const {
   return uint32_t(position) < count ? &semTable_[position] : nullptr;
 }
 
-char* TMapRsc::GetAddrSemCls(uint32_t code) const {
-  RSCSEMADDR* e = TabSemItem(code);
-  return e ? e->Cls : nullptr;
+// One field of a semantic's side entry; the value list and the limits are
+// reached only while the classifier is open.
+char* TMapRsc::SemField(uint32_t code, char* RSCSEMADDR::*field, bool open) const {
+  RSCSEMADDR* e = !open || IsActive() ? TabSemItem(code) : nullptr;
+  return e ? e->*field : nullptr;
 }
-int TMapRsc::SetAddrSemCls(uint32_t code, char* address) {
-  RSCSEMADDR* e = IsActive() ? TabSemItem(code) : nullptr;
+
+int TMapRsc::SetSemField(uint32_t code, char* RSCSEMADDR::*field, char* value, bool open) {
+  RSCSEMADDR* e = !open || IsActive() ? TabSemItem(code) : nullptr;
   if (!e) return 0;
-  e->Cls = address;
+  e->*field = value;
   return 1;
 }
-char* TMapRsc::GetAddrSemDef(uint32_t code) const {
-  RSCSEMADDR* e = IsActive() ? TabSemItem(code) : nullptr;
-  return e ? e->Def : nullptr;
-}
-int TMapRsc::SetAddrSemDef(uint32_t code, char* address) {
-  RSCSEMADDR* e = IsActive() ? TabSemItem(code) : nullptr;
-  if (!e) return 0;
-  e->Def = address;
-  return 1;
-}
-char* TMapRsc::GetAddrSemFName(uint32_t code) const {
-  RSCSEMADDR* e = TabSemItem(code);
-  return e ? e->FName : nullptr;
-}
+
+char* TMapRsc::GetAddrSemCls(uint32_t code) const { return SemField(code, &RSCSEMADDR::Cls, false); }
+int TMapRsc::SetAddrSemCls(uint32_t code, char* address) { return SetSemField(code, &RSCSEMADDR::Cls, address, true); }
+char* TMapRsc::GetAddrSemDef(uint32_t code) const { return SemField(code, &RSCSEMADDR::Def, true); }
+int TMapRsc::SetAddrSemDef(uint32_t code, char* address) { return SetSemField(code, &RSCSEMADDR::Def, address, true); }
+char* TMapRsc::GetAddrSemFName(uint32_t code) const { return SemField(code, &RSCSEMADDR::FName, false); }
 int TMapRsc::SetAddrSemFName(uint32_t code, char* record) {
-  RSCSEMADDR* e = TabSemItem(code);
-  if (!e) return 0;
-  e->FName = record;
-  return 1;
+  return SetSemField(code, &RSCSEMADDR::FName, record, false);
 }
-char* TMapRsc::GetAddrSemKey(uint32_t code) const {
-  RSCSEMADDR* e = TabSemItem(code);
-  return e ? e->Key : nullptr;
-}
-int TMapRsc::SetAddrSemKey(uint32_t code, char* record) {
-  RSCSEMADDR* e = TabSemItem(code);
-  if (!e) return 0;
-  e->Key = record;
-  return 1;
-}
+char* TMapRsc::GetAddrSemKey(uint32_t code) const { return SemField(code, &RSCSEMADDR::Key, false); }
+int TMapRsc::SetAddrSemKey(uint32_t code, char* record) { return SetSemField(code, &RSCSEMADDR::Key, record, false); }
 
 int TMapRsc::ReAllocateTabSegAddr() {
   uint32_t room = uint32_t(classCount_) + 20;

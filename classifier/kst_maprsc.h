@@ -256,11 +256,18 @@ class KST_EXPORT TMapRsc {
   // 1 read and write, -1 read-only, 0 not found.
   int OpenRscFile(const char16_t* path);
   void CloseRscFile();
+  // A new temporary file (unique name: in the temporary folder beginning
+  // "Rsc", or beside and after the base name) becomes the classifier's file.
   int CreateRscTemp(const char* base);
   void DeleteRscTemp();
+  // Empties the local cache of a server classifier; no cache is kept
+  // without the server client.
   void ClearCache() {}
+  // Item number (from 1) of a further file loaded into the arena, loading
+  // it on first use; 0 when it cannot be read.
   int LoadFileToMemory(const char* name);
   const RSCFURTHERFILE* FurtherFile(int n) const;
+  // The members do nothing; rscTurnHeader and its twins do the work.
   int TurnHeader(RSCHEAD*) { return 0; }
   int TurnTable() { return 0; }
   int TurnTableTab(TABTAB*) { return 0; }
@@ -380,6 +387,8 @@ class KST_EXPORT TMapRsc {
   int MakeTab();
   void StoreNames(const char16_t* path);
   char* Find3DPlace(int library) const;
+  char* SemField(uint32_t code, char* RSCSEMADDR::*field, bool open) const;
+  int SetSemField(uint32_t code, char* RSCSEMADDR::*field, char* value, bool open);
 
   // Index and side tables.
   RSCOBJINDEX* index_ = nullptr;

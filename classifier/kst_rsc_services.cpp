@@ -8,7 +8,9 @@
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_bytes.h"
 #include "foundation/kst_catalogue.h"
+#include "mapapi/signrecords.h"
 #include "render/kst_font_table.h"
+#include "render/kst_sign_layout.h"
 
 namespace kst {
 
@@ -47,13 +49,65 @@ void rscFreeFontTable(TMapRsc* rsc) {
     }
 }
 
-// ---- Hooks of the sign, formula and 3D subsystems ----------------------------------
-// Until those subsystems are present, the references they keep are not
-// made: text signs keep their stored font numbers, user sign libraries and
-// formula libraries are not loaded, no 3D library is opened, and no service
-// semantic is appended. Each hook reports that nothing was done.
+// ---- Font references of text signs -------------------------------------------------
 
-void rscSetTextRefer(TMapRsc*, int, int) {}
+namespace {
+
+// A text in a classifier font (142): its font code (IMGTEXT::Reserve2) is
+// replaced when it is the old one, and its font number is taken anew from
+// the classifier's font number table.
+void ReferText(TMapRsc* rsc, uint8_t* block, size_t size, int oldCode, int newCode) {
+  if (size < sizeof(IMGTEXT)) return;
+  IMGTEXT text;
+  std::memcpy(&text, block, sizeof text);
+  if (oldCode && text.Reserve2 == oldCode) text.Reserve2 = uint8_t(newCode);
+  if (int number = rsc->FontNumber(text.Reserve2)) text.FontIndex = uint16_t(number);
+  std::memcpy(block, &text, sizeof text);
+}
+
+void ReferDrawList(TMapRsc* rsc, uint8_t* list, size_t size, int oldCode, int newCode) {
+  TDrawList draw(list, size);
+  if (!draw.IsCorrect()) return;
+  draw.ForEach([&](const DrawElement& e) {
+    if (e.Number == 142) ReferText(rsc, const_cast<uint8_t*>(e.Parameters), e.Length, oldCode, newCode);
+    return true;
+  });
+}
+
+void ReferSign(TMapRsc* rsc, char* record, int oldCode, int newCode) {
+  if (!record) return;
+  uint32_t length = Get32(record);
+  if (length <= 8) return;
+  auto* block = reinterpret_cast<uint8_t*>(record + 8);
+  size_t size = length - 8;
+  switch (Get16(record + 6)) {
+    case 142: ReferText(rsc, block, size, oldCode, newCode); break;
+    case 147: ReferDrawList(rsc, block, size, oldCode, newCode); break;
+    case 221:
+    case 250:  // a plug-in sign: its own draw list follows the head
+      if (size > sizeof(IMGLIBRARY))
+        ReferDrawList(rsc, block + sizeof(IMGLIBRARY), size - sizeof(IMGLIBRARY), oldCode, newCode);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void rscSetTextRefer(TMapRsc* rsc, int oldCode, int newCode) {
+  if (!rsc || !rsc->IsActive()) return;
+  for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) {
+    RSCOBJINDEX* e = rsc->GetTabRsc(int(i));
+    ReferSign(rsc, e->Par, oldCode, newCode);
+    ReferSign(rsc, e->Prn, oldCode, newCode);
+  }
+}
+
+// ---- Hooks of the formula and 3D subsystems -----------------------------------------
+// Until those subsystems are present, the references they keep are not
+// made: user sign libraries and formula libraries are not loaded, no 3D
+// library is opened, and no service semantic is appended. Each hook
+// reports that nothing was done.
 
 
 int TMapRsc::AppendSystemSemantic() { return 0; }

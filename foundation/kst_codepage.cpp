@@ -220,9 +220,7 @@ int SpaceInsert(char* buffer, int size, const char* format, double value) {
   buffer[0] = 0;
   if (n < 0 || n >= kGroupingLimit) return 0;
   std::string grouped = GroupFormatted(std::string_view(work, static_cast<size_t>(n)));
-  if (grouped.size() + 1 > static_cast<size_t>(size)) return 0;
-  std::memcpy(buffer, grouped.c_str(), grouped.size() + 1);
-  return static_cast<int>(grouped.size());
+  return kst::CopyWholeToBuffer(buffer, static_cast<size_t>(size), grouped) ? static_cast<int>(grouped.size()) : 0;
 }
 
 int SpaceInsert(char* buffer, const char* format, double value) {
@@ -238,9 +236,8 @@ int SpaceInsertUn(WCHAR* buffer, int size, const WCHAR* format, double value) {
   int n = kst::FormatDouble(work, sizeof work, narrow.c_str(), value);
   if (n < 0 || n >= kGroupingLimit) return 0;
   std::u16string grouped = GroupFormatted<char16_t>(kst::Utf8ToUtf16(std::string_view(work, static_cast<size_t>(n))));
-  if (grouped.size() + 1 > static_cast<size_t>(size) / sizeof(WCHAR)) return 0;
-  std::memcpy(buffer, grouped.c_str(), (grouped.size() + 1) * sizeof(WCHAR));
-  return static_cast<int>(grouped.size());
+  return kst::CopyWholeToWideBuffer(buffer, static_cast<size_t>(size), grouped) ? static_cast<int>(grouped.size())
+                                                                                : 0;
 }
 
 int SpaceInsertUn(WCHAR* buffer, const WCHAR* format, double value) {

@@ -233,18 +233,19 @@ KST_API uint32_t mapOpenTheFileMapping(const char* name, int32_t size, int32_t o
 }
 
 KST_API const char* mapReadTheFileMapping(FILEMAPPING* record, uint32_t offset, uint32_t length) {
-  if (!record || !record->View) return nullptr;
-  if (uint64_t{record->StartInView} + offset + length > record->ViewSize) return nullptr;
-  return static_cast<const char*>(record->View) + record->StartInView + offset;
+  return KST_TRY(static_cast<const char*>(nullptr),
+                 record && record->View && uint64_t{record->StartInView} + offset + length <= record->ViewSize,
+                 static_cast<const char*>(record->View) + record->StartInView + offset);
 }
 
 KST_API void mapCloseTheFileMapping(FILEMAPPING* record) {
-  if (!record) return;
-  if (record->Mapping) kst::UnmapFileView(record->Mapping);
-  if (record->File) kst::CloseFile(record->File);
-  record->File = 0;
-  record->Mapping = 0;
-  record->View = nullptr;
+  KST_TRY_VOID(record, {
+    if (record->Mapping) kst::UnmapFileView(record->Mapping);
+    if (record->File) kst::CloseFile(record->File);
+    record->File = 0;
+    record->Mapping = 0;
+    record->View = nullptr;
+  });
 }
 
 KST_API double mapGetFileLengthUn(const WCHAR* name) {

@@ -102,11 +102,6 @@ std::u16string DataFolderFileName(std::u16string_view name, std::u16string_view 
   return file;
 }
 
-std::u16string Cut(std::u16string text, size_t max) {
-  if (text.size() > max) text.resize(max);
-  return text;
-}
-
 // Opens the settings file for writing, creating it when missing; an empty
 // file (new or old) is removed again. False when the place is not writable.
 bool ProbeWritable(std::u16string_view path) {
@@ -120,22 +115,6 @@ bool ProbeWritable(std::u16string_view path) {
 }
 
 }  // namespace
-
-namespace {
-char16_t FoldLatin(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-bool SameNoCase(std::u16string_view a, std::u16string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char16_t x, char16_t y) { return FoldLatin(x) == FoldLatin(y); });
-}
-}  // namespace
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix) {
-  return text.size() >= suffix.size() && SameNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
 
 PathParts SplitPath(std::u16string_view path) {
   PathParts parts;
@@ -196,28 +175,28 @@ std::u16string BuildIniName(std::u16string_view name, size_t capacity) {
   std::u16string nameText(name);
   std::u16string base;
   if (ServerNames().isAliasName(nameText.c_str())) {
-    base = Cut(DataFolderUn() + DataFolderFileName(name, u""), baseMax);
+    base = CutText(DataFolderUn() + DataFolderFileName(name, u""), baseMax);
   } else if (StartsWithNoCase(name, u"WMS#") || StartsWithNoCase(name, u"WMTS#")) {
-    base = Cut(DataFolderUn() + DataFolderFileName(name.substr(0, 127), u"\"/:=?|"), baseMax);
+    base = CutText(DataFolderUn() + DataFolderFileName(name.substr(0, 127), u"\"/:=?|"), baseMax);
   } else if (StartsWithNoCase(name, u"WFS#") || StartsWithNoCase(name, u"WCS#")) {
     char16_t local[kFolderBufferSize] = {};
     const ServerNameAccess& server = ServerNames();
     auto realName = StartsWithNoCase(name, u"WFS#") ? server.realWfsName : server.realWcsName;
     if (realName(nameText.c_str(), local, static_cast<int>(sizeof local)) && local[0])
-      base = Cut(std::u16string(local, WideLength(local, kMaxChars)), baseMax);
+      base = CutText(std::u16string(local, WideLength(local, kMaxChars)), baseMax);
     else  // no client to name the local file: keep the settings in the data folder
-      base = Cut(DataFolderUn() + DataFolderFileName(name.substr(0, 127), u"\"/:=?|"), baseMax);
+      base = CutText(DataFolderUn() + DataFolderFileName(name.substr(0, 127), u"\"/:=?|"), baseMax);
   } else {
     base = nameText;
     if (IsRemotePath(NativePath(name))) base += u"." + Wide(ComputerName());
-    base = Cut(std::move(base), baseMax);
+    base = CutText(std::move(base), baseMax);
   }
   std::u16string built = base + std::u16string(kExtension);
   if (ProbeWritable(built)) return built;
 
   // Not writable there: a copy in the temporary folder stands in for it.
   std::u16string fallback = TempFolderWide() + SplitPath(built).name + std::u16string(kExtension);
-  fallback = Cut(std::move(fallback), std::min(capacity, kMaxChars));
+  fallback = CutText(std::move(fallback), std::min(capacity, kMaxChars));
   if (!FileExists(fallback) && FileExists(built)) TCopyFile().Copy(built.c_str(), fallback.c_str());
   return fallback;
 }
@@ -323,36 +302,36 @@ KST_API int mapBuildIniName(const char* name, char* buffer, int size) {
 // ---- a document's settings file, through the document subsystem ----
 
 KST_API const WCHAR* mapSetMapIniNameUn(HMAP document, const WCHAR* name) {
-  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
-  return KST_TRY(static_cast<const WCHAR*>(nullptr), document && name && access.setName && access.getNameUn,
-                 access.setName(document, name) ? access.getNameUn(document) : nullptr);
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(static_cast<const WCHAR*>(nullptr), document && name && access.setIniName && access.getIniNameUn,
+                 access.setIniName(document, name) ? access.getIniNameUn(document) : nullptr);
 }
 
 KST_API const char* mapSetMapIniName(HMAP document, const char* name) {
-  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
-  return KST_TRY(static_cast<const char*>(nullptr), document && name && access.setName && access.getName, [&] {
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(static_cast<const char*>(nullptr), document && name && access.setIniName && access.getIniName, [&] {
     std::u16string wide = kst::AnsiToUtf16(std::string_view(name, strnlen(name, kst::kMaxChars)));
-    return access.setName(document, wide.c_str()) ? access.getName(document) : nullptr;
+    return access.setIniName(document, wide.c_str()) ? access.getIniName(document) : nullptr;
   }());
 }
 
 KST_API const char* mapGetMapIniName(HMAP document) {
-  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
-  const char* name = KST_TRY(static_cast<const char*>(nullptr), document && access.getName, access.getName(document));
+  const kst::DocumentAccess& access = kst::Documents();
+  const char* name = KST_TRY(static_cast<const char*>(nullptr), document && access.getIniName, access.getIniName(document));
   return name ? name : "";
 }
 
 KST_API const WCHAR* mapGetMapIniNameEx(HMAP document) {
-  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
+  const kst::DocumentAccess& access = kst::Documents();
   const WCHAR* name =
-      KST_TRY(static_cast<const WCHAR*>(nullptr), document && access.getNameUn, access.getNameUn(document));
+      KST_TRY(static_cast<const WCHAR*>(nullptr), document && access.getIniNameUn, access.getIniNameUn(document));
   return name ? name : u"";
 }
 
 KST_API int mapGetMapIniNameUn(HMAP document, WCHAR* buffer, int size) {
-  const kst::DocumentIniNameAccess& access = kst::DocumentIniNames();
-  return KST_TRY(0, document && buffer && size > 1 && access.getNameUn, [&] {
-    const char16_t* name = access.getNameUn(document);
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(0, document && buffer && size > 1 && access.getIniNameUn, [&] {
+    const char16_t* name = access.getIniNameUn(document);
     if (!name || !*name) return 0;
     kst::CopyToWideBuffer(buffer, static_cast<size_t>(size), name);
     return 1;

@@ -22,11 +22,6 @@ struct PathParts {
 };
 PathParts SplitPath(std::u16string_view path);
 
-// Prefix and suffix tests without regard to the case of Latin letters (the
-// prefixes and suffixes of names the library recognises are Latin).
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix);
-bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix);
-
 // The data folder (logs of server maps, settings of server documents):
 // "Velmoran.LOG/" in the application data folder, created when missing, or
 // the temporary folder when no application data folder is known. Resolved

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "foundation/kst_prepare_file.h"
-#include "foundation/kst_textcase.h"
 #include "mapapi/messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -14,16 +13,6 @@
 namespace {
 
 constexpr int kErrorCreateFile = 60011;
-
-std::string Cut(std::string text, size_t max) {
-  if (text.size() > max) text.resize(max);
-  return text;
-}
-
-std::u16string CutWide(std::u16string text, size_t max) {
-  if (text.size() > max) text.resize(max);
-  return text;
-}
 
 // The raw lines of a file's text, each with its line end.
 class Lines {
@@ -92,7 +81,7 @@ TIniProfile::TIniProfile() : pool_(4096) {}
 
 TIniProfile::TIniProfile(const char16_t* section, const char16_t* path, int mode) : pool_(4096) {
   if (path && *path && Open(path, mode) && section)
-    Init(Cut(kst::Utf16ToAnsi(section), 63).c_str());
+    Init(kst::CutText(kst::Utf16ToAnsi(section), 63).c_str());
 }
 
 TIniProfile::TIniProfile(const char* section, const char16_t* path, int mode) : pool_(4096) {
@@ -101,7 +90,7 @@ TIniProfile::TIniProfile(const char* section, const char16_t* path, int mode) : 
 
 TIniProfile::TIniProfile(const char* section, const char* path, int mode) : pool_(4096) {
   if (!path || !*path) return;
-  std::u16string wide = CutWide(kst::AnsiToUtf16(path), 1023);
+  std::u16string wide = kst::CutText(kst::AnsiToUtf16(path), 1023);
   if (Open(wide.c_str(), mode)) Init(section);
 }
 
@@ -141,7 +130,7 @@ bool TIniProfile::ReadText(std::string& text) const {
 int TIniProfile::Open(const char16_t* path, int mode) {
   if (file_) Close();
   if (!path) return 0;
-  path_ = CutWide(path, 1023);
+  path_ = kst::CutText(path, 1023);
   keyed_ = mode == 0;
   section_[0] = 0;
   index_.clear();
@@ -155,7 +144,7 @@ int TIniProfile::Open(const char16_t* path, int mode) {
 int TIniProfile::Open(const char16_t* section, const char16_t* path) {
   if (path && !Open(path, 0)) return 0;
   if (!section) return 0;
-  return Init(Cut(kst::Utf16ToAnsi(section), 63).c_str());
+  return Init(kst::CutText(kst::Utf16ToAnsi(section), 63).c_str());
 }
 
 int TIniProfile::Init(const char* section) {
@@ -171,7 +160,7 @@ int TIniProfile::Init(const char* section) {
   index_.clear();
   extra_.clear();
   pool_.cutString(pool_.getBuffer());
-  std::string name = Cut(section, 63);
+  std::string name = kst::CutText(section, 63);
   std::memcpy(section_, name.c_str(), name.size() + 1);
   return LoadSection();
 }
@@ -325,7 +314,7 @@ int TIniProfile::GetInt(const char* key, int defaultValue) const {
 const char* TIniProfile::GetString8(const char* key, int& utf8) const {
   utf8 = 0;
   if (!key) return nullptr;
-  std::string twin = Cut(key, 259) + "%";
+  std::string twin = kst::CutText(key, 259) + "%";
   const char* value = GetValueByKey(twin.c_str());
   if (!value || !*value) value = GetValueByKey(key);
   if (value && *value == '%') {
@@ -390,14 +379,14 @@ int TIniProfile::GetString(const char* key, char16_t* buffer, int size, const ch
 
 int TIniProfile::GetString(const char16_t* key, char16_t* buffer, int size, const char16_t* defaultValue) const {
   if (!key || !buffer || size <= 1) return 0;
-  return GetString(Cut(kst::Utf16ToAnsi(key), 63).c_str(), buffer, size, defaultValue);
+  return GetString(kst::CutText(kst::Utf16ToAnsi(key), 63).c_str(), buffer, size, defaultValue);
 }
 
 const char* TIniProfile::GetNumberByKey(const char* prefix, int& number) const {
   if (!prefix || number < 0 || number >= kMaxEntries || !keyed_) return nullptr;
   for (size_t i = static_cast<size_t>(number); i < index_.size(); ++i) {
     const char* key = PoolText(index_[i].key);
-    if (key && kst::PrefixEqualNoCase(key, prefix)) {
+    if (key && kst::StartsWithNoCase(key, prefix)) {
       number = static_cast<int>(i + 1);
       return key;
     }
@@ -482,7 +471,7 @@ int TIniProfile::WriteString8(const char* key, const char* value, int utf8) {
 // The twin key receives '%' and the UTF-8 form when it has bytes of 128 and
 // above, and is cleared otherwise; the key receives the ANSI text.
 int TIniProfile::WriteTwins(const char* key, const std::string& utf8, const char* ansi) {
-  std::string twin = Cut(key, 259) + "%";
+  std::string twin = kst::CutText(key, 259) + "%";
   WriteString8(twin.c_str(), HasHighByte(utf8) ? utf8.c_str() : nullptr, 1);
   return WriteString8(key, ansi, 0);
 }
@@ -499,7 +488,7 @@ int TIniProfile::WriteString(const char* key, const char16_t* value) {
 
 int TIniProfile::WriteString(const char16_t* key, const char16_t* value) {
   if (!key) return 0;
-  return WriteString(Cut(kst::Utf16ToAnsi(key), 63).c_str(), value);
+  return WriteString(kst::CutText(kst::Utf16ToAnsi(key), 63).c_str(), value);
 }
 
 KST_EXPORT int CopyFileW(const char16_t* from, const char16_t* to) {

@@ -34,11 +34,6 @@ std::string MarkLine(bool opening) {
   return kst::Utf16ToAnsi(words) + DateText();
 }
 
-std::string Cut(std::string text, size_t max) {
-  if (text.size() > max) text.resize(max);
-  return text;
-}
-
 }  // namespace
 
 TMapError::~TMapError() { CloseFile(); }
@@ -108,7 +103,7 @@ int TMapError::WriteToLog(const char* text, int type) {
 
 int TMapError::WriteToLog(const char16_t* text, int type) {
   if (!text) return 0;
-  return WriteToLog(Cut(kst::Utf16ToAnsi(text), 1023).c_str(), type);
+  return WriteToLog(kst::CutText(kst::Utf16ToAnsi(text), 1023).c_str(), type);
 }
 
 void TMapError::ReportText(int code, const char16_t* name, size_t logLimit) {
@@ -117,7 +112,7 @@ void TMapError::ReportText(int code, const char16_t* name, size_t logLimit) {
   char16_t text[1024] = {};
   mapErrorMessageExUn(0, code, name, text);
   SendMessageW(code, 0);
-  WriteToLog(Cut(kst::Utf16ToAnsi(text), logLimit).c_str(), kEntryError);
+  WriteToLog(kst::CutText(kst::Utf16ToAnsi(text), logLimit).c_str(), kEntryError);
 }
 
 void TMapError::ErrorMessage(int code, const char16_t* name) { ReportText(code, name, 1023); }

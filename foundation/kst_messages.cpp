@@ -6,7 +6,7 @@
 
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_guard.h"
-#include "foundation/kst_neighbours.h"
+#include "foundation/kst_seams.h"
 #include "mapapi/messages.h"
 #include "platform/kst_text.h"
 #include "platform/kst_window.h"
@@ -127,9 +127,9 @@ KST_API void mapSetMessageBoxCall(MESSAGEBOXCALL call, intptr_t parameter) {
 }
 
 KST_API int mapMessageBoxUn(HWND owner, const WCHAR* text, const WCHAR* caption, int style) {
-  if (!kst::gMessageEnable) return 0;
-  if (kst::gMessageBoxCall) return kst::gMessageBoxCall(kst::gMessageBoxParameter, owner, text, caption, style);
-  return kst::DefaultMessageBox(owner, text, caption, style);
+  return KST_TRY(0, kst::gMessageEnable,
+                 kst::gMessageBoxCall ? kst::gMessageBoxCall(kst::gMessageBoxParameter, owner, text, caption, style)
+                                      : kst::DefaultMessageBox(owner, text, caption, style));
 }
 
 KST_API int mapMessageBox(HWND owner, const char* text, const char* caption, int style) {
@@ -178,15 +178,13 @@ KST_API HWND mapSetHandleForMessage(HWND window) {
 KST_API HWND mapGetHandleForMessage(void) { return kst::gNoticeWindow; }
 
 KST_API int mapSetHandleForEvent(HMAP document, HWND window, int events) {
-  namespace nb = kst::neighbours;
-  return KST_TRY(0, document && nb::Available(&nb::SetDocumentEventWindow),
-                 nb::SetDocumentEventWindow(document, window, events));
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(0, document && access.setEventWindow, access.setEventWindow(document, window, events));
 }
 
 KST_API HWND mapGetHandleForEvent(HMAP document) {
-  namespace nb = kst::neighbours;
-  return KST_TRY(HWND(0), document && nb::Available(&nb::GetDocumentEventWindow),
-                 nb::GetDocumentEventWindow(document));
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(HWND(0), document && access.getEventWindow, access.getEventWindow(document));
 }
 
 }  // extern "C"

@@ -30,26 +30,11 @@ bool IsSep(C c) {
   return c == C('\\') || c == C('/');
 }
 
-char16_t Fold(char c) {
-  return c == '\\' ? u'/' : kst::ToLowerByte(static_cast<unsigned char>(c));
-}
-char16_t Fold(char16_t c) { return kst::FoldNameChar(c); }
-
-template <class C>
-bool EqualNoCase(View<C> a, View<C> b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
-}
-
 // True when text begins with the ASCII prefix, without regard to case.
 template <class C>
 bool StartsNoCase(View<C> text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (Fold(text[i]) != Fold(static_cast<char16_t>(prefix[i]))) return false;
-  return true;
+  return text.size() >= prefix.size() &&
+         kst::SameNameNoCase(text.substr(0, prefix.size()), Str<C>(prefix.begin(), prefix.end()));
 }
 
 template <class C>
@@ -108,7 +93,7 @@ template <class C>
 size_t ShortOffset(View<C> templ, View<C> name) {
   size_t t = FolderLength(templ);
   size_t n = FolderLength(name);
-  if (n >= t && EqualNoCase(name.substr(0, t), templ.substr(0, t))) return t;
+  if (n >= t && kst::SameNameNoCase(name.substr(0, t), templ.substr(0, t))) return t;
   return 0;
 }
 
@@ -152,19 +137,13 @@ Str<C> PathToShort(View<C> path, size_t room) {
 }
 
 // Copies text into an 8-bit buffer of size bytes; false when it does not fit.
-bool Put(const std::string& text, char* buffer, int size) {
-  if (!buffer || size <= 0 || text.size() > static_cast<size_t>(size) - 1) return false;
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  return true;
+bool Put(std::string_view text, char* buffer, int size) {
+  return size > 0 && kst::CopyWholeToBuffer(buffer, static_cast<size_t>(size), text);
 }
 
 // Copies text into a wide buffer of size bytes (size/2 - 1 characters).
-bool PutWide(const std::u16string& text, WCHAR* buffer, int size) {
-  if (!buffer || size < 2 || text.size() > static_cast<size_t>(size) / 2 - 1) return false;
-  std::memcpy(buffer, text.data(), text.size() * sizeof(WCHAR));
-  buffer[text.size()] = u'\0';
-  return true;
+bool PutWide(std::u16string_view text, WCHAR* buffer, int size) {
+  return size > 0 && kst::CopyWholeToWideBuffer(buffer, static_cast<size_t>(size), text);
 }
 
 // ---- Prefix lists ------------------------------------------------------------
@@ -345,20 +324,22 @@ KST_API HANDLE mapOpenPreFiles(const char* file1, const char* file2, const char*
 }
 
 KST_API void mapClosePrefFile(HANDLE handle) {
-  auto* lists = reinterpret_cast<PrefixLists*>(handle);
-  {
-    std::lock_guard<std::mutex> lock(gPrefixMutex);
-    if (!gPrefixHandles.erase(lists)) return;
-  }
-  delete lists;
+  KST_TRY_VOID(handle, {
+    auto* lists = reinterpret_cast<PrefixLists*>(handle);
+    {
+      std::lock_guard<std::mutex> lock(gPrefixMutex);
+      if (!gPrefixHandles.erase(lists)) return;
+    }
+    delete lists;
+  });
 }
 
 KST_API int mapDeletePrefFromString(HANDLE handle, char* text, int list) {
-  if (!text || !*text || list < 1 || list > 4) return 0;
-  auto* lists = reinterpret_cast<PrefixLists*>(handle);
-  std::lock_guard<std::mutex> lock(gPrefixMutex);
-  if (!gPrefixHandles.count(lists)) return 0;
-  return DeletePrefix(*lists, text, list);
+  return KST_TRY(0, text && *text && list >= 1 && list <= 4, [&] {
+    auto* lists = reinterpret_cast<PrefixLists*>(handle);
+    std::lock_guard<std::mutex> lock(gPrefixMutex);
+    return gPrefixHandles.count(lists) ? DeletePrefix(*lists, text, list) : 0;
+  }());
 }
 
 }  // extern "C"

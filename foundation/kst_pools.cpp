@@ -8,7 +8,6 @@
 #include <new>
 #include <string>
 
-#include "foundation/kst_textcase.h"
 #include "platform/kst_text.h"
 
 namespace {
@@ -17,15 +16,6 @@ constexpr uint32_t kPage = 4096;
 constexpr uint32_t kSpare = 16;  // bytes kept behind the usable size
 
 uint64_t RoundDown(uint64_t n) { return n & ~static_cast<uint64_t>(kPage - 1); }
-
-// A UTF-8 text cut at a character boundary to at most max bytes.
-std::string CutUtf8(std::string text, size_t max) {
-  if (text.size() <= max) return text;
-  size_t n = max;
-  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  text.resize(n);
-  return text;
-}
 
 }  // namespace
 
@@ -294,7 +284,7 @@ int TLongStringArrayCore<Char, Pool>::Seek(const Char* text, int length) const {
   for (int n = 1; n <= Count(); ++n) {
     const Char* entry = Text(n);
     if (!entry) break;
-    if (kst::PrefixEqualNoCase(std::basic_string_view<Char>(entry), sought)) return n;
+    if (kst::StartsWithNoCase(std::basic_string_view<Char>(entry), sought)) return n;
   }
   return 0;
 }
@@ -320,7 +310,7 @@ int TLongStringArrayKst::AddPoint(const char* text, int length) {
 
 int TLongStringArrayKst::AddUnique(const char16_t* text, const char* separator) {
   if (!text || !*text) return 0;
-  std::string utf8 = CutUtf8(kst::Utf16ToUtf8(text), 4095);
+  std::string utf8 = kst::CutUtf8(kst::Utf16ToUtf8(text), 4095);
   return AddUnique(utf8.c_str(), separator);
 }
 
@@ -339,7 +329,7 @@ int TLongStringArrayKst::UpdatePoint(int n, const char* text, int length) {
 
 int TLongStringArrayKst::Update(int n, const char16_t* text) {
   if (!text) return UpdatePoint(n, nullptr, 0);
-  std::string utf8 = CutUtf8(kst::Utf16ToUtf8(text), 1023);
+  std::string utf8 = kst::CutUtf8(kst::Utf16ToUtf8(text), 1023);
   return UpdatePoint(n, utf8.c_str(), static_cast<int>(utf8.size()));
 }
 
@@ -358,7 +348,7 @@ int TLongStringArrayUnKst::GetValueUn(int n, char16_t* buffer, int size) const {
 int TLongStringArrayUnKst::GetValue(int n, char* buffer, int size) const {
   if (!buffer || size < 1) return 0;
   const char16_t* value = GetValueUn(n);
-  std::string utf8 = value ? CutUtf8(kst::Utf16ToUtf8(value), static_cast<size_t>(size) - 1) : std::string();
+  std::string utf8 = value ? kst::CutUtf8(kst::Utf16ToUtf8(value), static_cast<size_t>(size) - 1) : std::string();
   kst::CopyToBuffer(buffer, static_cast<size_t>(size), utf8);
   return value ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 #include "foundation/kst_seams.h"
 
-#include "foundation/kst_folders.h"
+#include "platform/kst_text.h"
 
 namespace kst {
 namespace {
@@ -11,13 +11,21 @@ int DefaultIsAliasName(const char16_t* name) {
 
 int NoWebClient(const char16_t*, char16_t*, int) { return 0; }
 
-DocumentIniNameAccess gDocument;
+DocumentAccess gDocument;
+ObjectAccess gObjects;
+BlockCoderAccess gBlockCoders;
 ServerNameAccess gServer{DefaultIsAliasName, NoWebClient, NoWebClient};
 
 }  // namespace
 
-void InstallDocumentIniNameAccess(const DocumentIniNameAccess& access) { gDocument = access; }
-const DocumentIniNameAccess& DocumentIniNames() { return gDocument; }
+void InstallDocumentAccess(const DocumentAccess& access) { gDocument = access; }
+const DocumentAccess& Documents() { return gDocument; }
+
+void InstallObjectAccess(const ObjectAccess& access) { gObjects = access; }
+const ObjectAccess& Objects() { return gObjects; }
+
+void InstallBlockCoderAccess(const BlockCoderAccess& access) { gBlockCoders = access; }
+const BlockCoderAccess& BlockCoders() { return gBlockCoders; }
 
 void InstallServerNameAccess(const ServerNameAccess& access) {
   gServer.isAliasName = access.isAliasName ? access.isAliasName : DefaultIsAliasName;

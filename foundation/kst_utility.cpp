@@ -14,7 +14,7 @@
 
 #include "foundation/kst_codepage.h"
 #include "foundation/kst_guard.h"
-#include "foundation/kst_neighbours.h"
+#include "foundation/kst_seams.h"
 #include "mapapi/utility.h"
 #include "platform/kst_screen.h"
 #include "platform/kst_text.h"
@@ -64,23 +64,17 @@ double ParseNumber(const std::string& text) {
 // text that does not fit leaves the buffer empty and gives false.
 bool PutText(std::string_view text, char* buffer, int size) {
   if (!buffer || size < 1) return false;
-  if (text.size() + 1 > static_cast<size_t>(size)) {
-    buffer[0] = 0;
-    return false;
-  }
-  CopyToBuffer(buffer, static_cast<size_t>(size), text);
-  return true;
+  if (CopyWholeToBuffer(buffer, static_cast<size_t>(size), text)) return true;
+  buffer[0] = 0;
+  return false;
 }
 
 // The same for a UTF-16 buffer of size bytes.
 bool PutTextUn(std::u16string_view text, char16_t* buffer, int size) {
   if (!buffer || size < 2) return false;
-  if (text.size() + 1 > static_cast<size_t>(size) / 2) {
-    buffer[0] = 0;
-    return false;
-  }
-  CopyToWideBuffer(buffer, static_cast<size_t>(size), text);
-  return true;
+  if (CopyWholeToWideBuffer(buffer, static_cast<size_t>(size), text)) return true;
+  buffer[0] = 0;
+  return false;
 }
 
 std::u16string Widen(std::string_view ascii) { return AnsiToUtf16(ascii); }
@@ -301,6 +295,15 @@ bool ParseKey(const Char* text, uint32_t& key) {
   return true;
 }
 
+// Parses text as ParseKey does into *key: 1, or 0 leaving *key unchanged.
+template <class Char>
+int StoreObjectKey(const Char* text, int* key) {
+  uint32_t value = 0;
+  if (!ParseKey(text, value)) return 0;
+  *key = static_cast<int>(value);
+  return 1;
+}
+
 // decimals 1..9: truncation towards zero; a product that lies within a few
 // units of the last place of an integer is that integer, so that 0.29 keeps
 // its two decimals instead of losing one to binary representation.
@@ -319,16 +322,14 @@ double TruncateToDecimals(double value, int decimals) {
 // --- Document settings
 
 int SetAxisMeridianForZone(HMAP document, double zone) {
-  namespace nb = neighbours;
   double axis = (zone >= 1 && zone <= 60) ? (6 * zone - 3) / kDegreesPerRadian : 0.0;
-  return nb::SetMainMapAxisMeridian(document, axis);
+  return Documents().setMainMapAxisMeridian(document, axis);
 }
 
 bool AxisMeridianAllowed(HMAP document) {
-  namespace nb = neighbours;
-  if (!document || !nb::Available(&nb::MainMapTypeWithPassport) || !nb::Available(&nb::SetMainMapAxisMeridian))
-    return false;
-  int type = nb::MainMapTypeWithPassport(document);
+  const DocumentAccess& access = Documents();
+  if (!document || !access.mainMapTypeWithPassport || !access.setMainMapAxisMeridian) return false;
+  int type = access.mainMapTypeWithPassport(document);
   return type == 1 || type == 14;
 }
 
@@ -349,8 +350,6 @@ std::string ProgressTimeText(const SYSTEMTIME& start, const SYSTEMTIME& now, int
 }
 
 }  // namespace kst
-
-namespace nb = kst::neighbours;
 
 extern "C" {
 
@@ -520,17 +519,11 @@ KST_API int mapObjectKeyToStringUn(unsigned key, WCHAR* buffer, int size, unsign
 }
 
 KST_API int mapStringToObjectKey(const char* text, int* key) {
-  uint32_t value = 0;
-  if (!text || !key || !kst::ParseKey(text, value)) return 0;
-  *key = static_cast<int>(value);
-  return 1;
+  return KST_TRY(0, text && key, kst::StoreObjectKey(text, key));
 }
 
 KST_API int mapStringToObjectKeyUn(const WCHAR* text, int* key) {
-  uint32_t value = 0;
-  if (!text || !key || !kst::ParseKey(text, value)) return 0;
-  *key = static_cast<int>(value);
-  return 1;
+  return KST_TRY(0, text && key, kst::StoreObjectKey(text, key));
 }
 
 KST_API int mapGetObjectKeyFormat(void) { return kst::gObjectKeyFormat; }
@@ -543,25 +536,27 @@ KST_API int mapSetObjectKeyFormat(int format) {
 // --- Compression, memory and miscellany
 
 KST_API int mapCompressLZW(const char* source, int length, char* target, int size) {
-  return KST_TRY(0, source && target && nb::Available(&nb::CompressBlockLzw),
-                 nb::CompressBlockLzw(source, length, target, size));
+  const kst::BlockCoderAccess& coders = kst::BlockCoders();
+  return KST_TRY(0, source && target && coders.compressLzw, coders.compressLzw(source, length, target, size));
 }
 
 KST_API int mapDecompressLZW(const char* source, int length, char* target, int size) {
-  return KST_TRY(0, source && target && nb::Available(&nb::DecompressBlockLzw),
-                 nb::DecompressBlockLzw(source, length, target, size));
+  const kst::BlockCoderAccess& coders = kst::BlockCoders();
+  return KST_TRY(0, source && target && coders.decompressLzw, coders.decompressLzw(source, length, target, size));
 }
 
 KST_API int mapCompressJPEG(const char* source, int width, int height, int bits, int quality, char* target,
                             int size) {
-  return KST_TRY(0, source && target && nb::Available(&nb::CompressBlockJpeg),
-                 nb::CompressBlockJpeg(source, width, height, bits, quality, target, size));
+  const kst::BlockCoderAccess& coders = kst::BlockCoders();
+  return KST_TRY(0, source && target && coders.compressJpeg,
+                 coders.compressJpeg(source, width, height, bits, quality, target, size));
 }
 
 KST_API int mapDecompressJPEG(const char* source, int width, int height, int bits, int quality, char* target,
                               int size) {
-  return KST_TRY(0, source && target && nb::Available(&nb::DecompressBlockJpeg),
-                 nb::DecompressBlockJpeg(source, width, height, bits, quality, target, size));
+  const kst::BlockCoderAccess& coders = kst::BlockCoders();
+  return KST_TRY(0, source && target && coders.decompressJpeg,
+                 coders.decompressJpeg(source, width, height, bits, quality, target, size));
 }
 
 KST_API void* mapAllocate(unsigned size) { return std::malloc(size ? size : 1); }
@@ -569,14 +564,15 @@ KST_API void* mapAllocate(unsigned size) { return std::malloc(size ? size : 1); 
 KST_API void mapFree(void* buffer) { std::free(buffer); }
 
 KST_API int mapCompareString(const char* text, const char* pattern) {
-  return KST_TRY(0, text && pattern && nb::Available(&nb::CompareTemplateString),
-                 nb::CompareTemplateString(text, pattern));
+  const kst::ObjectAccess& objects = kst::Objects();
+  return KST_TRY(0, text && pattern && objects.compareTemplateString, objects.compareTemplateString(text, pattern));
 }
 
 KST_API int mapMarkVectorization(void) { return 0; }
 
 KST_API int mapFlushData(HMAP document, HSITE map) {
-  return KST_TRY(0, document && nb::Available(&nb::SaveDocumentMap), nb::SaveDocumentMap(document, map) ? 1 : 0);
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(0, document && access.saveMap, access.saveMap(document, map) ? 1 : 0);
 }
 
 KST_API int mapSetAxisMeridianByMeridian(HMAP document, double longitude) {
@@ -596,13 +592,15 @@ KST_API int mapSetAxisMeridianByPlaneY(HMAP document, double y) {
 }
 
 KST_API int mapGetNodeView(HMAP document) {
-  return KST_TRY(0, document && nb::Available(&nb::GetDocumentNodeView), nb::GetDocumentNodeView(document));
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(0, document && access.getNodeView, access.getNodeView(document));
 }
 
 KST_API int mapSetNodeView(HMAP document, int mode) {
-  return KST_TRY(0, document && nb::Available(&nb::SetDocumentNodeView) && nb::Available(&nb::GetDocumentNodeView), [&] {
-    nb::SetDocumentNodeView(document, mode);
-    return nb::GetDocumentNodeView(document);
+  const kst::DocumentAccess& access = kst::Documents();
+  return KST_TRY(0, document && access.setNodeView && access.getNodeView, [&] {
+    access.setNodeView(document, mode);
+    return access.getNodeView(document);
   }());
 }
 
@@ -637,17 +635,22 @@ KST_API int sxfMetricType(const SXFCONTEXT* context) {
   }());
 }
 
-KST_API int sxfIsTextMetric(const SXFCONTEXT* context) { return context ? context->TextMetric : 0; }
+KST_API int sxfIsTextMetric(const SXFCONTEXT* context) { return KST_TRY(0, context, context->TextMetric); }
 
-KST_API char* sxfMetricAddress(const SXFCONTEXT* context) { return context ? context->Metric : nullptr; }
+KST_API char* sxfMetricAddress(const SXFCONTEXT* context) {
+  return KST_TRY(static_cast<char*>(nullptr), context, context->Metric);
+}
 
-KST_API char* sxfSemanticBase(const SXFCONTEXT* context) { return context ? context->Semantic : nullptr; }
+KST_API char* sxfSemanticBase(const SXFCONTEXT* context) {
+  return KST_TRY(static_cast<char*>(nullptr), context, context->Semantic);
+}
 
 KST_API char* sxfSemanticAddress(SXFCONTEXT* context) {
-  if (!context) return nullptr;
-  context->SemanticCursor = context->Semantic;
-  context->CursorStarted = 1;
-  return context->SemanticCursor;
+  return KST_TRY(static_cast<char*>(nullptr), context, [&] {
+    context->SemanticCursor = context->Semantic;
+    context->CursorStarted = 1;
+    return context->SemanticCursor;
+  }());
 }
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 
 #include "mapapi/folders.h"
 #include "foundation/kst_catalogue.h"
+#include "foundation/kst_guard.h"
 #include "foundation/kst_version.h"
 #include "platform/kst_text.h"
 
@@ -24,12 +25,13 @@ char gVersionAnsi[24];
 }  // namespace
 
 KST_API const WCHAR* mapGetApplicationVersionUn(void) {
-  std::u16string text = std::u16string(_alltext(220)) + u"12.4.5" + u" x64";
-  kst::CopyToWideBuffer(gVersionText, sizeof gVersionText, text);
+  KST_TRY_VOID(true, kst::CopyToWideBuffer(gVersionText, sizeof gVersionText,
+                                           std::u16string(_alltext(220)) + u"12.4.5" + u" x64"));
   return gVersionText;
 }
 
 KST_API const char* mapGetApplicationVersion(void) {
-  kst::CopyToBuffer(gVersionAnsi, sizeof gVersionAnsi, kst::Utf16ToAnsi(mapGetApplicationVersionUn()));
+  KST_TRY_VOID(true, kst::CopyToBuffer(gVersionAnsi, sizeof gVersionAnsi,
+                                       kst::Utf16ToAnsi(mapGetApplicationVersionUn())));
   return gVersionAnsi;
 }

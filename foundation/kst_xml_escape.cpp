@@ -19,13 +19,14 @@ struct Entity {
 constexpr Entity kEntities[] = {
     {"&amp;", '&'}, {"&quot;", '"'}, {"&gt;", '>'}, {"&lt;", '<'}, {"&apos;", '\''}};
 
+// text (UTF-8 or UTF-16, terminated) begins with the small ASCII pattern,
+// without regard to case.
 template <class C>
 bool StartsWithNoCase(const C* text, std::string_view pattern) {
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (text[i] == 0) return false;
-    C c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<C>(c + 32);
-    if (c != static_cast<C>(pattern[i])) return false;
+    auto unit = static_cast<char16_t>(static_cast<std::make_unsigned_t<C>>(text[i]));
+    if (kst::ToLower(unit) != static_cast<char16_t>(pattern[i])) return false;
   }
   return true;
 }

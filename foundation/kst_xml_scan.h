@@ -10,17 +10,21 @@
 #include <string_view>
 
 #include "foundation/kst_xml.h"
+#include "platform/kst_text.h"
 
 namespace kst::xml {
 
 // Characters below '!' separate words (bytes of UTF-8 sequences do not).
 inline bool IsBlank(char c) { return static_cast<unsigned char>(c) < '!'; }
 inline bool IsQuote(char c) { return c == '"' || c == '\''; }
-inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
+// n bytes of UTF-8 equal with ASCII letters folded (the bytes of other
+// characters compare as they stand).
 inline bool EqualNoCase(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    if (ToLowerByte(static_cast<unsigned char>(a[i]), kCodePageUtf8) !=
+        ToLowerByte(static_cast<unsigned char>(b[i]), kCodePageUtf8))
+      return false;
   return true;
 }
 

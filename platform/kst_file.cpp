@@ -66,6 +66,9 @@ bool FailErrno() { return Fail(ErrnoToSys(errno)); }
 }  // namespace
 
 char16_t FoldNameChar(char16_t c) { return c == u'\\' ? u'/' : ToLower(c); }
+unsigned char FoldNameChar(char c) {
+  return c == '\\' ? '/' : ToLowerByte(static_cast<unsigned char>(c));
+}
 
 namespace {
 
@@ -386,13 +389,6 @@ int MakeTemp(std::string* templ, int suffixLength) {
   return fd;
 }
 
-std::string CutUtf8(const std::string& s, size_t max) {
-  if (s.size() <= max) return s;
-  size_t n = max;
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  return s.substr(0, n);
-}
-
 HANDLE AdoptDescriptor(int fd, const std::string& path, bool canRead, bool canWrite, bool fdWritable,
                        uint32_t share) {
   struct stat st;
@@ -447,12 +443,18 @@ std::u16string_view FolderOf(std::u16string_view name) {
 
 std::u16string_view NameOf(std::u16string_view name) { return name.substr(FolderOf(name).size()); }
 
-bool SameNameNoCase(std::u16string_view a, std::u16string_view b) {
+namespace {
+template <class C>
+bool SameFoldedName(std::basic_string_view<C> a, std::basic_string_view<C> b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (FoldNameChar(a[i]) != FoldNameChar(b[i])) return false;
   return true;
 }
+}  // namespace
+
+bool SameNameNoCase(std::u16string_view a, std::u16string_view b) { return SameFoldedName(a, b); }
+bool SameNameNoCase(std::string_view a, std::string_view b) { return SameFoldedName(a, b); }
 
 std::u16string TempFolderWide() { return FromNativePath(TempFolder()); }
 

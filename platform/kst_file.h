@@ -138,9 +138,12 @@ std::u16string_view NameOf(std::u16string_view name);
 // A character of a name folded for comparisons without regard to case:
 // small letters as kst::ToLower gives them, and '\' becomes '/'.
 char16_t FoldNameChar(char16_t c);
+// The same for a byte of a name in the ANSI code page.
+unsigned char FoldNameChar(char c);
 // Compares two names without regard to case (Latin and Cyrillic letters
-// fold); '\' and '/' are equal.
+// fold); '\' and '/' are equal. 8-bit names are in the ANSI code page.
 bool SameNameNoCase(std::u16string_view a, std::u16string_view b);
+bool SameNameNoCase(std::string_view a, std::string_view b);
 
 // The temporary folder of kst::TempFolder (kst_folders.h) in UTF-16.
 std::u16string TempFolderWide();

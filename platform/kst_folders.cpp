@@ -1,12 +1,13 @@
 #include "platform/kst_folders.h"
 
 #include <dlfcn.h>
-#include <pwd.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
+
+#include "platform/kst_system.h"
 
 namespace kst {
 namespace {
@@ -23,14 +24,7 @@ std::string Environment(const char* name) {
 
 std::string HomeFolder() {
   std::string home = Environment("HOME");
-  if (!home.empty()) return home;
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_dir)
-    return found->pw_dir;
-  return {};
+  return home.empty() ? CurrentUserAccount().home : home;
 }
 
 std::string FolderOf(const std::string& path) {

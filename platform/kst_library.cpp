@@ -7,6 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/kst_text.h"
+
 namespace kst {
 namespace {
 
@@ -22,27 +24,18 @@ Registry& Handles() {
 
 thread_local std::string tLastError;
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-  if (text.size() < tail.size()) return false;
-  for (size_t i = 0; i < tail.size(); ++i) {
-    char a = text[text.size() - tail.size() + i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (a != tail[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string LibraryFileName(std::string_view name) {
   size_t cut = name.find_last_of("/\\");
   size_t start = cut == std::string_view::npos ? 0 : cut + 1;
   std::string_view file = name.substr(start);
-  if (!EndsWithNoCase(file, ".dll") || file.size() <= 4) return std::string(name);
+  if (!EndsWithNoCase(file, ".dll", kCodePageUtf8) || file.size() <= 4) return std::string(name);
   std::string result(name.substr(0, start));
   result += "lib";
+  // Only ASCII letters fold: the bytes of a UTF-8 name stay as they are.
   for (char c : file.substr(0, file.size() - 4))
-    result.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    result.push_back(static_cast<char>(ToLowerByte(static_cast<unsigned char>(c), kCodePageUtf8)));
   result += ".so";
   return result;
 }

@@ -19,13 +19,21 @@ std::string ComputerName() {
   return name;
 }
 
-std::string UserName() {
+UserAccount CurrentUserAccount() {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-      found->pw_name && *found->pw_name)
-    return found->pw_name;
+  UserAccount account;
+  if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+    if (found->pw_name) account.name = found->pw_name;
+    if (found->pw_dir) account.home = found->pw_dir;
+  }
+  return account;
+}
+
+std::string UserName() {
+  std::string name = CurrentUserAccount().name;
+  if (!name.empty()) return name;
   for (const char* variable : {"USER", "LOGNAME"})
     if (const char* value = std::getenv(variable); value && *value) return value;
   return {};

@@ -17,6 +17,12 @@ std::string ComputerName();
 // The login name of the process's user (the user database, else $USER or
 // $LOGNAME); empty when unknown.
 std::string UserName();
+// The process's user as the user database records it (empty fields when
+// the user is not found).
+struct UserAccount {
+  std::string name, home;
+};
+UserAccount CurrentUserAccount();
 // Processors available to the process; at least 1.
 int ProcessorCount();
 

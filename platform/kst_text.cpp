@@ -266,6 +266,25 @@ size_t CopyToBuffer(char* buffer, size_t bufferSize, std::string_view text) {
   return n;
 }
 
+bool CopyWholeToWideBuffer(char16_t* buffer, size_t bufferBytes, std::u16string_view text) {
+  if (!buffer || bufferBytes / 2 < text.size() + 1) return false;
+  CopyToWideBuffer(buffer, bufferBytes, text);
+  return true;
+}
+
+bool CopyWholeToBuffer(char* buffer, size_t bufferSize, std::string_view text) {
+  if (!buffer || bufferSize < text.size() + 1) return false;
+  CopyToBuffer(buffer, bufferSize, text);
+  return true;
+}
+
+std::string CutUtf8(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  size_t n = max;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return std::string(text.substr(0, n));
+}
+
 // ---- Case folding -----------------------------------------------------------
 
 char16_t ToUpper(char16_t c) {

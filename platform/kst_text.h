@@ -52,6 +52,23 @@ size_t WideLength(const char16_t* text, size_t max);
 size_t CopyToWideBuffer(char16_t* buffer, size_t bufferBytes, std::u16string_view text);
 // Same for an 8-bit buffer of bufferSize bytes: at most bufferSize - 1 bytes.
 size_t CopyToBuffer(char* buffer, size_t bufferSize, std::string_view text);
+// Copies the whole text with its terminator into a buffer of bufferBytes
+// (UTF-16) or bufferSize (8-bit) bytes; false, the buffer untouched, when
+// the text does not fit whole or the buffer is null.
+bool CopyWholeToWideBuffer(char16_t* buffer, size_t bufferBytes, std::u16string_view text);
+bool CopyWholeToBuffer(char* buffer, size_t bufferSize, std::string_view text);
+
+// The text cut to at most max units (bytes or UTF-16 units).
+inline std::string CutText(std::string text, size_t max) {
+  if (text.size() > max) text.resize(max);
+  return text;
+}
+inline std::u16string CutText(std::u16string text, size_t max) {
+  if (text.size() > max) text.resize(max);
+  return text;
+}
+// A UTF-8 text cut at a character boundary to at most max bytes.
+std::string CutUtf8(std::string_view text, size_t max);
 
 // Case folding of Latin (ASCII and Latin-1) and Cyrillic letters, Ё/ё and the
 // other letters of U+0400..U+045F and Ґ/ґ included; other units are unchanged.
@@ -70,6 +87,25 @@ std::string ToLower(std::string_view text, int codePage = 0);
 // second (by folded units, or by folded bytes of the 8-bit code page).
 int CompareNoCase(std::u16string_view a, std::u16string_view b);
 int CompareNoCase(std::string_view a, std::string_view b, int codePage = 0);
+// Equality (same length), prefix and suffix tests over the same folding.
+inline bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+inline bool EqualNoCase(std::string_view a, std::string_view b, int codePage = 0) {
+  return a.size() == b.size() && CompareNoCase(a, b, codePage) == 0;
+}
+inline bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+inline bool StartsWithNoCase(std::string_view text, std::string_view prefix, int codePage = 0) {
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix, codePage);
+}
+inline bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix) {
+  return text.size() >= suffix.size() && EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+inline bool EndsWithNoCase(std::string_view text, std::string_view suffix, int codePage = 0) {
+  return text.size() >= suffix.size() && EqualNoCase(text.substr(text.size() - suffix.size()), suffix, codePage);
+}
 
 // Numbers as text, whatever locale the host has set: the point is always the
 // decimal separator and no digits are grouped.

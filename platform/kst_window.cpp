@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "foundation/kst_guard.h"
 #include "kstplatform.h"
 #include "platform/kst_text.h"
 
@@ -63,13 +64,14 @@ int DefaultMessageBox(HWND, const char16_t* text, const char16_t* caption, int s
 }  // namespace kst
 
 extern "C" KST_API int kstRegisterWindow(HWND window, KSTWINDOWPROC procedure) {
-  if (!window) return 0;
-  std::lock_guard<std::mutex> lock(kst::WindowsLock());
-  if (procedure)
-    kst::Windows()[window] = procedure;
-  else
-    kst::Windows().erase(window);
-  return 1;
+  return KST_TRY(0, window, [&] {
+    std::lock_guard<std::mutex> lock(kst::WindowsLock());
+    if (procedure)
+      kst::Windows()[window] = procedure;
+    else
+      kst::Windows().erase(window);
+    return 1;
+  }());
 }
 
 extern "C" KST_API int kstUnregisterWindow(HWND window) { return kstRegisterWindow(window, nullptr); }

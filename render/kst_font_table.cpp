@@ -336,9 +336,10 @@ KST_API FONTENTRY* GetMapFont(int index) { return kst::MapFont(index); }
 KST_API FONTENTRY* mapGetMapFont(HMAP, int index) { return kst::MapFont(index); }
 
 KST_API int mapGetMapFontName(HMAP, int index, char* name, int size) {
-  if (!name) return 0;
-  if (size > 0) std::strncpy(name, kst::MapFont(index)->Name, static_cast<size_t>(size));
-  return 1;
+  return KST_TRY(0, name, [&] {
+    if (size > 0) std::strncpy(name, kst::MapFont(index)->Name, static_cast<size_t>(size));
+    return 1;
+  }());
 }
 
 KST_API int mapGetMapFontCharSet(HMAP, int index) { return kst::MapFontCharSet(index); }

@@ -515,6 +515,25 @@ TEST(RscIndex, PossibleSemanticsGrowInTheArena) {
   InstallRscRewrite(nullptr);
 }
 
+TEST(RscIndex, TextSignsTakeTheFontNumbersOfTheirCodes) {
+  ScratchDir dir("rsc_text");
+  RscFileSpec desc = SmallClassifier();
+  desc.fonts.push_back({"Courier New", "Second font", 7, 0, 204});
+  // IMGTEXT: colours, height, weight, align and font number, then the
+  // font code in the byte at 29.
+  desc.kinds[18].params = {0, 0xFFFFFFFF, 0xFFFFFFFF, 3000, 400, 0, 0, 7u << 8};
+  std::string path = dir.file("text.rsc");
+  Write(path, desc.Build());
+  TMapRsc rsc;
+  ASSERT_EQ(rsc.OpenRsc(U(path).c_str(), kRscReadOnly), 1);
+  ASSERT_NE(rsc.FontNumber(7), 0);
+  EXPECT_NE(rsc.FontNumber(7), rsc.FontNumber(1));
+  EXPECT_EQ(rsc::Get16(rsc.GetTabRsc(19)->Par + 8 + 22), rsc.FontNumber(7));
+  rscSetTextRefer(&rsc, 7, 1);
+  EXPECT_EQ(uint8_t(rsc.GetTabRsc(19)->Par[8 + 29]), 1);
+  EXPECT_EQ(rsc::Get16(rsc.GetTabRsc(19)->Par + 8 + 22), rsc.FontNumber(1));
+}
+
 TEST(RscIndex, FrameKindIsRepairedInMemory) {
   ScratchDir dir("rsc_frame");
   RscFileSpec desc = SmallClassifier();

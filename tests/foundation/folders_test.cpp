@@ -319,7 +319,11 @@ TEST_F(Folders, DocumentSettingsFileNameGoesThroughTheDocument) {
   EXPECT_EQ(mapGetMapIniNameEx(kDocument)[0], 0);
   EXPECT_EQ(mapGetMapIniNameUn(kDocument, buffer, sizeof buffer), 0);
 
-  kst::InstallDocumentIniNameAccess({GetName, GetNameUn, SetName});
+  kst::DocumentAccess access;
+  access.getIniName = GetName;
+  access.getIniNameUn = GetNameUn;
+  access.setIniName = SetName;
+  kst::InstallDocumentAccess(access);
   EXPECT_EQ(std::u16string(mapSetMapIniNameUn(kDocument, u"/m/Мир.ini")), u"/m/Мир.ini");
   EXPECT_STREQ(mapGetMapIniName(kDocument), "/m/\xcc\xe8\xf0.ini");
   EXPECT_STREQ(mapSetMapIniName(kDocument, "/m/\xcf.ini"), "/m/\xcf.ini");
@@ -333,7 +337,7 @@ TEST_F(Folders, DocumentSettingsFileNameGoesThroughTheDocument) {
   EXPECT_EQ(mapSetMapIniNameUn(0, u"x"), nullptr);
   EXPECT_EQ(mapSetMapIniName(kDocument, nullptr), nullptr);
   EXPECT_EQ(mapSetMapIniNameUn(kDocument + 8, u"x"), nullptr);  // not a document
-  kst::InstallDocumentIniNameAccess({});
+  kst::InstallDocumentAccess({});
 }
 
 // ---- versions ----

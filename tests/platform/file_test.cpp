@@ -311,6 +311,8 @@ TEST(FileNames, CaseInsensitiveLookupOfExistingNames) {
   EXPECT_TRUE(SameFile(U(dir.file("X.hdr")), U(dir.file("x.HDR"))));
   EXPECT_FALSE(SameFile(U(dir.file("x.hdr")), U(dir.file("Sub/Deep/Data.BIN"))));
   EXPECT_TRUE(SameNameNoCase(u"C:\\Data\\\u0401\u0436.rsc", u"c:/data/\u0451\u0416.RSC"));
+  EXPECT_TRUE(SameNameNoCase("C:\\Data\\\xA8\xE6.rsc", "c:/data/\xB8\xC6.RSC"));  // ANSI names
+  EXPECT_FALSE(SameNameNoCase("c:/data/a.rsc", "c:/data/b.rsc"));
 }
 
 TEST(FileNames, NativeFormsAndParts) {

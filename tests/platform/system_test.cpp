@@ -70,6 +70,7 @@ TEST(PlatformLibrary, SiblingNamesMapToSharedObjectFiles) {
       {"libgdal.so.32", "libgdal.so.32"},
       {"plain", "plain"},
       {".dll", ".dll"},
+      {"\xD0\x9A\xD0\xB0RTA64.DLL", "lib\xD0\x9A\xD0\xB0rta64.so"},  // UTF-8 bytes stay as they are
   };
   for (auto c : cases) EXPECT_EQ(kst::LibraryFileName(c.in), c.out) << c.in;
 }

@@ -48,6 +48,33 @@ TEST(Text, BufferCopiesNeverPassTheGivenSize) {
   EXPECT_EQ(narrow[2], 1);
 }
 
+TEST(Text, WholeCopiesFitOrLeaveTheBufferAlone) {
+  char16_t wide[4] = {1, 1, 1, 1};
+  EXPECT_FALSE(kst::CopyWholeToWideBuffer(wide, 6, u"abc"));  // room for two characters only
+  EXPECT_EQ(wide[0], 1);
+  EXPECT_TRUE(kst::CopyWholeToWideBuffer(wide, 8, u"abc"));
+  EXPECT_EQ(std::u16string(wide), u"abc");
+  EXPECT_FALSE(kst::CopyWholeToWideBuffer(nullptr, 8, u"a"));
+  char narrow[3] = {1, 1, 1};
+  EXPECT_FALSE(kst::CopyWholeToBuffer(narrow, 3, "xyz"));
+  EXPECT_EQ(narrow[0], 1);
+  EXPECT_TRUE(kst::CopyWholeToBuffer(narrow, 3, "xy"));
+  EXPECT_STREQ(narrow, "xy");
+  EXPECT_FALSE(kst::CopyWholeToBuffer(narrow, 0, ""));
+}
+
+TEST(Text, Utf8CutsKeepWholeCharacters) {
+  struct { const char* text; size_t max; const char* out; } cases[] = {
+    {"a\xD0\x9A" "b", 2, "a"},          // the two bytes of one letter stay together
+    {"a\xD0\x9A" "b", 3, "a\xD0\x9A"},
+    {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+    {"abc", 10, "abc"},
+    {"abc", 0, ""},
+  };
+  for (auto c : cases) EXPECT_EQ(kst::CutUtf8(c.text, c.max), c.out) << c.text << " " << c.max;
+  EXPECT_EQ(kst::CutText(std::u16string(u"abcd"), 2), u"ab");
+}
+
 }  // namespace
 
 namespace {
@@ -124,6 +151,28 @@ TEST(TextCase, CompareIgnoresCaseOfLatinAndCyrillic) {
   }
   // Code page 0 is the ANSI code page.
   EXPECT_EQ(kst::CompareNoCase("\xA8\xC6", "\xB8\xE6"), 0);
+}
+
+TEST(TextCase, EqualityPrefixAndSuffixIgnoreCase) {
+  struct Case { std::u16string text, part; bool equal, starts, ends; } cases[] = {
+    {u"HOST#srv", u"host#", false, true, false},
+    {u"Ёж.DLL", u"ёЖ.dll", true, true, true},
+    {u"name.Engl", u".ENGL", false, false, true},
+    {u"ab", u"abc", false, false, false},  // a part longer than the text
+    {u"abc", u"", false, true, true},
+    {u"a/b", u"A\\B", false, false, false},  // separators are not letters
+  };
+  for (const auto& c : cases) {
+    std::string label = kst::Utf16ToUtf8(c.text) + " / " + kst::Utf16ToUtf8(c.part);
+    EXPECT_EQ(kst::EqualNoCase(c.text, c.part), c.equal) << label;
+    EXPECT_EQ(kst::StartsWithNoCase(c.text, c.part), c.starts) << label;
+    EXPECT_EQ(kst::EndsWithNoCase(c.text, c.part), c.ends) << label;
+    std::string text = kst::Utf16ToCodePage(c.text, kst::kCodePage1251);
+    std::string part = kst::Utf16ToCodePage(c.part, kst::kCodePage1251);
+    EXPECT_EQ(kst::EqualNoCase(text, part, kst::kCodePage1251), c.equal) << label;
+    EXPECT_EQ(kst::StartsWithNoCase(text, part, kst::kCodePage1251), c.starts) << label;
+    EXPECT_EQ(kst::EndsWithNoCase(text, part, kst::kCodePage1251), c.ends) << label;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The functions that reach a document, its maps, the template comparison or
-// the block compressor through the neighbour services. This program defines
+// the block compressor through the installed services. The tests install
 // those services over a small fake document, as the owning subsystems do.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "foundation/kst_neighbours.h"
+#include "foundation/kst_seams.h"
 #include "mapapi.h"
 
 namespace {
@@ -31,9 +31,6 @@ struct FakeDocument {
 FakeDocument* Doc(HMAP h) { return reinterpret_cast<FakeDocument*>(h); }
 HMAP Handle(FakeDocument& d) { return reinterpret_cast<HMAP>(&d); }
 
-}  // namespace
-
-namespace kst::neighbours {
 
 int SetDocumentEventWindow(HMAP document, HWND window, int events) {
   Doc(document)->window = window;
@@ -62,7 +59,7 @@ void SetDocumentNodeView(HMAP document, int mode) { Doc(document)->nodeView = mo
 int CompareTemplateString(const char* text, const char* pattern) { return std::strcmp(text, pattern) == 0 ? 2 : 5; }
 
 // A reversible stand-in for the coders: copies the block reversed.
-static int Reverse(const char* source, int length, char* target, int size) {
+int Reverse(const char* source, int length, char* target, int size) {
   if (length < 1 || size < length) return 0;
   for (int i = 0; i < length; ++i) target[i] = source[length - 1 - i];
   return length;
@@ -76,11 +73,33 @@ int DecompressBlockJpeg(const char* s, int w, int h, int bits, int quality, char
   return Reverse(s, w * h * bits / 8, t, size);
 }
 
-}  // namespace kst::neighbours
+// Installs the fake services for one test and removes them after it.
+class Seams : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kst::DocumentAccess document;
+    document.setEventWindow = SetDocumentEventWindow;
+    document.getEventWindow = GetDocumentEventWindow;
+    document.saveMap = SaveDocumentMap;
+    document.mainMapTypeWithPassport = MainMapTypeWithPassport;
+    document.setMainMapAxisMeridian = SetMainMapAxisMeridian;
+    document.getNodeView = GetDocumentNodeView;
+    document.setNodeView = SetDocumentNodeView;
+    kst::InstallDocumentAccess(document);
+    kst::InstallObjectAccess({CompareTemplateString});
+    kst::InstallBlockCoderAccess({CompressBlockLzw, DecompressBlockLzw, CompressBlockJpeg, DecompressBlockJpeg});
+  }
+  void TearDown() override { UninstallAll(); }
 
-namespace {
+ public:
+  static void UninstallAll() {
+    kst::InstallDocumentAccess({});
+    kst::InstallObjectAccess({});
+    kst::InstallBlockCoderAccess({});
+  }
+};
 
-TEST(Neighbours, DocumentEventWindow) {
+TEST_F(Seams, DocumentEventWindow) {
   FakeDocument d;
   EXPECT_EQ(mapSetHandleForEvent(0, 42, 1), 0);
   EXPECT_EQ(mapSetHandleForEvent(Handle(d), 42, 1), 1);
@@ -90,7 +109,7 @@ TEST(Neighbours, DocumentEventWindow) {
   EXPECT_EQ(mapGetHandleForEvent(0), 0);
 }
 
-TEST(Neighbours, FlushSavesTheNamedMap) {
+TEST_F(Seams, FlushSavesTheNamedMap) {
   FakeDocument d;
   d.sites.insert(777);
   EXPECT_EQ(mapFlushData(0, 0), 0);
@@ -101,7 +120,7 @@ TEST(Neighbours, FlushSavesTheNamedMap) {
   EXPECT_EQ(d.savedMaps, 3);
 }
 
-TEST(Neighbours, AxisMeridianByZone) {
+TEST_F(Seams, AxisMeridianByZone) {
   struct Case {
     int mapType;
     bool passport;
@@ -138,7 +157,7 @@ TEST(Neighbours, AxisMeridianByZone) {
   EXPECT_EQ(d.axisSaves, 0);
 }
 
-TEST(Neighbours, NodeView) {
+TEST_F(Seams, NodeView) {
   FakeDocument d;
   EXPECT_EQ(mapSetNodeView(Handle(d), 2), 2);
   EXPECT_EQ(mapGetNodeView(Handle(d)), 2);
@@ -147,7 +166,7 @@ TEST(Neighbours, NodeView) {
   EXPECT_EQ(mapGetNodeView(0), 0);
 }
 
-TEST(Neighbours, ComparisonAndCompressionPassThrough) {
+TEST_F(Seams, ComparisonAndCompressionPassThrough) {
   EXPECT_EQ(mapCompareString("Moscow", "Moscow"), 2);
   EXPECT_EQ(mapCompareString("Moscow", "Kiev"), 5);
   EXPECT_EQ(mapCompareString(nullptr, "x"), 0);
@@ -166,6 +185,28 @@ TEST(Neighbours, ComparisonAndCompressionPassThrough) {
   EXPECT_EQ(mapCompressJPEG(block, 2, 3, 8, 50, packed, 6), 0);
   EXPECT_EQ(mapDecompressJPEG(packed, 1, 2, 24, 75, unpacked, 6), 6);
   EXPECT_EQ(mapDecompressJPEG(nullptr, 1, 2, 24, 75, unpacked, 6), 0);
+}
+
+// Without the subsystems every service fails and nothing is reached.
+TEST(SeamsMissing, FunctionsFailWithoutTheirSubsystems) {
+  Seams::UninstallAll();
+  FakeDocument d;
+  const char block[6] = {1, 2, 3, 4, 5, 6};
+  char out[6] = {};
+  EXPECT_EQ(mapSetHandleForEvent(Handle(d), 42, 1), 0);
+  EXPECT_EQ(mapGetHandleForEvent(Handle(d)), 0);
+  EXPECT_EQ(mapFlushData(Handle(d), 0), 0);
+  EXPECT_EQ(mapSetAxisMeridianByMeridian(Handle(d), Rad(37.6)), 0);
+  EXPECT_EQ(mapSetAxisMeridianByPlaneY(Handle(d), 7500000), 0);
+  EXPECT_EQ(mapSetNodeView(Handle(d), 2), 0);
+  EXPECT_EQ(mapGetNodeView(Handle(d)), 0);
+  EXPECT_EQ(mapCompareString("Moscow", "Moscow"), 0);
+  EXPECT_EQ(mapCompressLZW(block, 6, out, 6), 0);
+  EXPECT_EQ(mapDecompressLZW(block, 6, out, 6), 0);
+  EXPECT_EQ(mapCompressJPEG(block, 2, 3, 8, 75, out, 6), 0);
+  EXPECT_EQ(mapDecompressJPEG(block, 2, 3, 8, 75, out, 6), 0);
+  EXPECT_EQ(d.window, 0);
+  EXPECT_EQ(d.savedMaps + d.axisSaves + d.nodeView, 0);
 }
 
 }  // namespace
