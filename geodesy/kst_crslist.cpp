@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <string_view>
 
@@ -628,9 +629,8 @@ struct AnsiText {
 };
 
 HANDLE OpenList(const WCHAR* path, bool create) {
-  auto* list = new TProjectList;
-  if (path && (create ? list->Create(path) : list->Open(path))) return reinterpret_cast<HANDLE>(list);
-  delete list;
+  auto list = std::make_unique<TProjectList>();
+  if (path && (create ? list->Create(path) : list->Open(path))) return reinterpret_cast<HANDLE>(list.release());
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -412,9 +413,8 @@ KST_API int mapGetEPSGUnit(int code, EPSGUNIT* unit) {
 
 KST_API HANDLE mapOpenEPSGDatabase(void) {
   return KST_TRY(HANDLE(0), true, [&]() -> HANDLE {
-    auto* db = new kst::TEpsg;
-    if (db->Rect.Open() && db->Geod.Open() && db->Unit.Open()) return reinterpret_cast<HANDLE>(db);
-    delete db;
+    auto db = std::make_unique<kst::TEpsg>();
+    if (db->Rect.Open() && db->Geod.Open() && db->Unit.Open()) return reinterpret_cast<HANDLE>(db.release());
     return 0;
   }());
 }

@@ -2,6 +2,7 @@
 // system of a document, the comparison of two descriptions and the built-in
 // ellipsoids of the coordinate C interface.
 #include <cstring>
+#include <memory>
 #include <numbers>
 
 #include "foundation/kst_guard.h"
@@ -118,9 +119,9 @@ TTranslate* User(HANDLE system) { return reinterpret_cast<TTranslate*>(system); 
 
 HANDLE NewUserSystem(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int localKind,
                      LOCALTRANSFORM* local) {
-  auto* system = new TTranslate;
+  auto system = std::make_unique<TTranslate>();
   if (reg) system->SetProjection(reg, datum, ellipsoid, localKind, local);
-  return reinterpret_cast<HANDLE>(system);
+  return reinterpret_cast<HANDLE>(system.release());
 }
 
 HANDLE UserSystemByEpsg(int code) {
@@ -136,10 +137,10 @@ HANDLE UserSystemByEpsg(int code) {
     if (!type) return 0;
   }
   reg.EPSGCode = code;
-  auto* system = new TTranslate;
+  auto system = std::make_unique<TTranslate>();
   system->SetProjection(&reg, &datum, &ellipsoid);
   system->SetCrsType(type);
-  return reinterpret_cast<HANDLE>(system);
+  return reinterpret_cast<HANDLE>(system.release());
 }
 
 // H given or the two-dimensional change.
