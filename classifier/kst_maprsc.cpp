@@ -146,6 +146,7 @@ int TMapRsc::CloseMemory() {
     arena_ = prev;
   }
   further_.Clear();
+  segSpare_ = 0;
   return had;
 }
 

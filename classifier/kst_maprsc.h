@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "classifier/kst_rsc_query_types.h"
 #include "classifier/rsc_format.h"
 #include "foundation/kst_lists.h"
 #include "kstdefs.h"
@@ -372,6 +373,8 @@ class KST_EXPORT TMapRsc {
   // Opens the 3D libraries of L3D; 1 when any opened.
   int Init3D();
   void Free3D();
+
+#include "classifier/kst_maprsc_queries.inc"
 
  private:
   friend struct RscLoader;

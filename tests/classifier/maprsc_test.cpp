@@ -62,7 +62,7 @@ class RscForms : public ::testing::TestWithParam<Form> {};
 
 TEST_P(RscForms, LoadsAndAnswers) {
   ScratchDir dir("rsc_forms");
-  RscFileSpec desc = SmallClassifier();
+  RscFileLayout desc = SmallClassifier();
   desc.bigEndian = GetParam().bigEndian;
   desc.koi8 = GetParam().koi8;
   std::string path = dir.file("small.rsc");
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, RscForms,
 
 TEST(RscFile, SignBlocksOfABigEndianFileAreTurnedWithinTheirRecords) {
   ScratchDir dir("rsc_turner");
-  RscFileSpec desc = SmallClassifier();
+  RscFileLayout desc = SmallClassifier();
   desc.bigEndian = true;
   desc.kinds[18].printFunction = 128;
   desc.kinds[18].printParams = {0x00ABCDEF, 300};
@@ -222,7 +222,7 @@ TEST(RscFile, FieldsEndInsideTheirRecords) {
 
 TEST(RscIndex, MendsInMemoryWithoutCountingChanges) {
   ScratchDir dir("rsc_index");
-  RscFileSpec desc = SmallClassifier();
+  RscFileLayout desc = SmallClassifier();
   desc.withTab = false;
   desc.kinds[16].function = 300;  // unknown sign function
   desc.kinds[18].seriesNumber = 2;  // series member without a series record
@@ -316,7 +316,7 @@ TEST(RscIndex, SaveAsKeepsTheOwnFile) {
   EXPECT_EQ(std::u16string(rsc.GetRscPath()), U(path));
   EXPECT_TRUE(FileExists(U(other)));
   // Content of another file, kept under the own name.
-  RscFileSpec desc = SmallClassifier();
+  RscFileLayout desc = SmallClassifier();
   desc.scale = 5000;
   Write(other, desc.Build());
   EXPECT_EQ(rsc.LoadRscFrom(U(other).c_str()), 1);
@@ -517,7 +517,7 @@ TEST(RscIndex, PossibleSemanticsGrowInTheArena) {
 
 TEST(RscIndex, TextSignsTakeTheFontNumbersOfTheirCodes) {
   ScratchDir dir("rsc_text");
-  RscFileSpec desc = SmallClassifier();
+  RscFileLayout desc = SmallClassifier();
   desc.fonts.push_back({"Courier New", "Second font", 7, 0, 204});
   // IMGTEXT: colours, height, weight, align and font number, then the
   // font code in the byte at 29.
@@ -536,9 +536,9 @@ TEST(RscIndex, TextSignsTakeTheFontNumbersOfTheirCodes) {
 
 TEST(RscIndex, FrameKindIsRepairedInMemory) {
   ScratchDir dir("rsc_frame");
-  RscFileSpec desc = SmallClassifier();
+  RscFileLayout desc = SmallClassifier();
   desc.kinds[14].code = 1000015;  // code 15 holds another kind
-  RscKindSpec frame;
+  RscKindLayout frame;
   frame.code = 91000000;
   frame.key = "F";
   frame.name = "Old frame";
@@ -563,7 +563,7 @@ TEST(RscFuzz, TruncatedAndCorruptedFilesAreRefusedOrLoadSafely) {
   ScratchDir dir("rsc_fuzz");
   std::string path = dir.file("fuzz.rsc");
   std::vector<std::vector<uint8_t>> seeds;
-  RscFileSpec desc = SmallClassifier();
+  RscFileLayout desc = SmallClassifier();
   desc.series = {{62131000, 0, 4, 0, {1, 2}, 0, 0, {}, {1, 2}}};
   desc.kinds[16].seriesNumber = 1;
   desc.grs = {{1, 4, 7, {{0, 143, {1, 2}}}}};
@@ -631,7 +631,7 @@ TEST(RscFuzz, TruncatedAndCorruptedFilesAreRefusedOrLoadSafely) {
 
 TEST(RscAccess, QueriesFollowTheirConventions) {
   ScratchDir dir("rsc_access");
-  RscFileSpec desc = SmallClassifier();
+  RscFileLayout desc = SmallClassifier();
   desc.kinds[16].name = "ROAD";
   desc.kinds[17].name = "ROADS";
   desc.semantics[1].limits = {{0, 0.1, 1, 5}, {18, 0.2, 2, 6}, {18, 0.3, 3, 7}, {0, 0.4, 4, 8}};

@@ -28,8 +28,8 @@ constexpr int kPoint = 16, kLine = 17, kArea = 18, kLabel = 19;
 
 // The small classifier with a print sign for the label kind and a dash
 // line (nested records of 32-bit fields only) for the line kind.
-RscFileSpec Spec() {
-  RscFileSpec s = SmallClassifier();
+RscFileLayout Layout() {
+  RscFileLayout s = SmallClassifier();
   s.kinds[kLabel - 1].printFunction = 142;
   // The fixture writer turns parameters as 32-bit words: the 16-bit fields stay 0.
   s.kinds[kLabel - 1].printParams = {0x000000FF, 0xFFFFFFFF, 0xFFFFFFFF, 5000, 0, 0, 0, 0};
@@ -43,16 +43,16 @@ class RscSigns : public ::testing::Test {
   // Changes are not written back when the classifier closes.
   void SetUp() override {
     InstallRscRewrite([](TMapRsc*, const char16_t*, HANDLE) { return 1; });
-    Open(Spec());
+    Open(Layout());
   }
   void TearDown() override {
     rsc_.reset();
     InstallRscRewrite(nullptr);
   }
-  void Open(const RscFileSpec& spec) {
+  void Open(const RscFileLayout& layout) {
     rsc_ = std::make_unique<TMapRsc>();
     path_ = dir_.file("signs.rsc");
-    std::vector<uint8_t> bytes = spec.Build();
+    std::vector<uint8_t> bytes = layout.Build();
     WriteBytes(path_, std::vector<unsigned char>(bytes.begin(), bytes.end()));
     ASSERT_EQ(rsc_->OpenRsc(Utf8ToUtf16(path_).c_str(), 0), 1) << rsc_->Error();
   }
@@ -264,10 +264,10 @@ TEST(RscSignsByteOrder, BigEndianSignRecordsLoadAsLittleEndian) {
   ScratchDir dir("rsc_signs_order");
   TMapRsc forms[2];
   for (int big = 0; big < 2; ++big) {
-    RscFileSpec spec = Spec();
-    spec.bigEndian = big == 1;
+    RscFileLayout layout = Layout();
+    layout.bigEndian = big == 1;
     std::string path = dir.file(big ? "big.rsc" : "little.rsc");
-    std::vector<uint8_t> bytes = spec.Build();
+    std::vector<uint8_t> bytes = layout.Build();
     WriteBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
     ASSERT_EQ(forms[big].OpenRsc(Utf8ToUtf16(path).c_str(), 0), 1) << forms[big].Error();
   }

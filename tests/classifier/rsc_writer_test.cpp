@@ -62,7 +62,7 @@ TEST(RscWriter, BigEndianTurnsHeaderWordsAndTags) {
 }
 
 TEST(RscWriter, SeriesRecordsArePaddedToEightBytes) {
-  kst::test::RscFileSpec fixture;
+  kst::test::RscFileLayout fixture;
   fixture.series.push_back({100, 2, 4, 0, {1, 2, 3}, 0, 0, {}, {1, 2, 3}});
   auto f = fixture.Build();
   uint32_t lim = ReadU32(f, 192);

@@ -88,7 +88,7 @@ struct Entry {
   uint32_t offset = 0, length = 0, count = 0;
 };
 
-size_t ValueKeyLength(const RscValueSpec& v) {
+size_t ValueKeyLength(const RscValueLayout& v) {
   if (v.fullName.empty()) return 80;
   size_t bytes = (Utf8ToUtf16(v.fullName).size() + 1) * 2;
   return 80 + (bytes + 3) / 4 * 4;
@@ -107,7 +107,7 @@ void WriteU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[offset + i] = uint8_t(value >> (8 * i));
 }
 
-std::vector<uint8_t> RscFileSpec::Build() const {
+std::vector<uint8_t> RscFileLayout::Build() const {
   Image f(bigEndian);
   const int ansi = kCodePage1251;
   const int conv = koi8 ? kCodePageKoi8r : kCodePage1251;  // fields a reader converts
@@ -139,7 +139,7 @@ std::vector<uint8_t> RscFileSpec::Build() const {
   {
     size_t at = obj.offset;
     for (size_t i = 0; i < kinds.size(); ++i) {
-      const RscKindSpec& k = kinds[i];
+      const RscKindLayout& k = kinds[i];
       bool deleted = k.code == 0 && i >= 15;
       size_t nrel = deleted ? 0 : k.relations.size();
       uint32_t len = uint32_t(96 + 16 * std::max<size_t>(nrel, 1));
@@ -583,12 +583,12 @@ std::vector<uint8_t> RscFileSpec::Build() const {
   return f.bytes;
 }
 
-RscFileSpec SmallClassifier() {
-  RscFileSpec s;
+RscFileLayout SmallClassifier() {
+  RscFileLayout s;
   // Fifteen service kinds come first (internal codes 1..15); 15 is the
   // sheet frame.
   for (int i = 1; i <= 15; ++i) {
-    RscKindSpec k;
+    RscKindLayout k;
     k.code = 1000000 + i;
     k.key = "S" + std::to_string(i);
     k.name = "Service " + std::to_string(i);
@@ -600,7 +600,7 @@ RscFileSpec SmallClassifier() {
   s.kinds[14].name = "Frame";
   s.kinds[14].function = 128;
   s.kinds[14].params = {0xF0000000u, 250};
-  RscKindSpec point;
+  RscKindLayout point;
   point.code = 31410000;
   point.key = "P1";
   point.name = "Колодец";
@@ -610,7 +610,7 @@ RscFileSpec SmallClassifier() {
   point.params = {0x000000FF, 1000};
   point.fullName = "Колодец питьевой";
   s.kinds.push_back(point);
-  RscKindSpec line;
+  RscKindLayout line;
   line.code = 62131000;
   line.key = "L1";
   line.name = "Road";
@@ -619,7 +619,7 @@ RscFileSpec SmallClassifier() {
   line.function = 128;
   line.params = {0x00808080, 500};
   s.kinds.push_back(line);
-  RscKindSpec area;
+  RscKindLayout area;
   area.code = 71111110;
   area.key = "A1";
   area.name = "Lake";
@@ -628,7 +628,7 @@ RscFileSpec SmallClassifier() {
   area.function = 129;
   area.params = {0x00FF0000};
   s.kinds.push_back(area);
-  RscKindSpec label;
+  RscKindLayout label;
   label.code = 91000000;
   label.key = "T1";
   label.name = "Label";
@@ -638,14 +638,14 @@ RscFileSpec SmallClassifier() {
   label.params = {0x00000000, 0, 3000, 1};
   s.kinds.push_back(label);
 
-  RscSemanticSpec name;
+  RscSemanticLayout name;
   name.code = 9;
   name.type = 0;
   name.name = "Name";
   name.key = "NAME";
   name.size = 64;
   s.semantics.push_back(name);
-  RscSemanticSpec depth;
+  RscSemanticLayout depth;
   depth.code = 4;
   depth.type = 1;
   depth.name = "Глубина";
@@ -661,7 +661,7 @@ RscFileSpec SmallClassifier() {
   s.layers = {{"System", "SYS", 0, 0, {}, "System layer", {}},
               {"Roads", "ROADS", 1, 1, {9}, "Roads and wells", {9}},
               {"Hydrography", "HYDRO", 2, 2, {9, 4}, "", {}}};
-  RscPaletteSpec palette;
+  RscPaletteLayout palette;
   palette.name = "Main";
   for (uint32_t c = 0; c < 16; ++c) palette.colors.push_back(c * 0x00101010u);
   s.palettes.push_back(palette);

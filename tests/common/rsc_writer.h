@@ -22,7 +22,7 @@ struct RscRelation {
   uint8_t limit = 0;
 };
 
-struct RscKindSpec {
+struct RscKindLayout {
   uint32_t code = 0;           // external code; 0 writes a deleted kind
   uint32_t ident = 0;          // 0: internal code + 1000
   std::string key, name;
@@ -43,39 +43,39 @@ struct RscKindSpec {
   uint32_t classIdent = 0;               // DSJ per-kind entry
 };
 
-struct RscValueSpec {
+struct RscValueLayout {
   uint32_t code = 0;
   std::string name;
   std::string key;        // value-key text; empty: the code in decimal
   std::string fullName;   // wide full name in the value-key record
 };
 
-struct RscLimitSpec {
+struct RscLimitLayout {
   uint32_t kind = 0;  // internal code, 0: every kind
   double minimum = 0, byDefault = 0, maximum = 0;
 };
 
-struct RscSemanticSpec {
+struct RscSemanticLayout {
   uint32_t code = 0;
   uint16_t type = 0;  // 0 string, 1 numeric, ...
   uint8_t repeat = 0, service = 0;
   std::string name, key, unit;
   uint16_t size = 0;
   uint8_t decimals = 0, flags = 0;
-  std::vector<RscValueSpec> values;
-  std::vector<RscLimitSpec> limits;
+  std::vector<RscValueLayout> values;
+  std::vector<RscLimitLayout> limits;
   std::string fullName;  // FNM section 2
   std::string wideKey;   // FNM section 6
 };
 
-struct RscPosSpec {
+struct RscPosLayout {
   uint32_t code = 0;
   uint8_t local = 0;
   std::vector<uint32_t> obligatory, possible;
   std::vector<uint32_t> order;  // display order, one per code, or empty
 };
 
-struct RscLayerSpec {
+struct RscLayerLayout {
   std::string name, key;
   uint8_t number = 0, order = 0;
   std::vector<uint32_t> semantics;
@@ -83,7 +83,7 @@ struct RscLayerSpec {
   std::vector<uint32_t> seekSemantics;  // up to four, layer-extension block
 };
 
-struct RscSeriesSpec {
+struct RscSeriesLayout {
   uint32_t code = 0;
   uint8_t local = 0;
   uint32_t semantic1 = 0;
@@ -95,18 +95,18 @@ struct RscSeriesSpec {
   std::vector<uint8_t> table;  // A x B (A when B is 0) member numbers
 };
 
-struct RscPaletteSpec {
+struct RscPaletteLayout {
   std::vector<uint32_t> colors;  // 0x00BBGGRR, up to 256
   std::string name;
 };
 
-struct RscFontSpec {
+struct RscFontLayout {
   std::string face, name;
   uint32_t code = 0;
   uint8_t attribute = 0, charset = 0;
 };
 
-struct RscLibrarySpec {
+struct RscLibraryLayout {
   std::string file, name;
   uint32_t code = 0;
 };
@@ -117,25 +117,25 @@ struct RscGrsItem {
   std::vector<uint32_t> params;
 };
 
-struct RscGrsSpec {
+struct RscGrsLayout {
   uint32_t group = 1;
   uint32_t semantic = 0;
   uint32_t keyValue = 0;
   std::vector<RscGrsItem> items;
 };
 
-struct RscClassSpec {
+struct RscClassLayout {
   std::string key;
   uint32_t ident = 256, level = 1, parent = 0;
   std::string fullName;  // FNM section 5
 };
 
-struct RscFormulaSpec {
+struct RscFormulaLayout {
   uint32_t code = 0;
   std::vector<uint8_t> body;
 };
 
-struct RscFileSpec {
+struct RscFileLayout {
   // Header.
   uint32_t style = 0, mode = 0, language = 1, maxKey = 0;
   std::string date = "20261221";
@@ -155,17 +155,17 @@ struct RscFileSpec {
   bool withCmy = true;
   bool withFnm = true;
 
-  std::vector<RscKindSpec> kinds;  // internal codes 1, 2, ... in order
-  std::vector<RscSemanticSpec> semantics;
-  std::vector<RscPosSpec> pos;
-  std::vector<RscLayerSpec> layers;
-  std::vector<RscSeriesSpec> series;
-  std::vector<RscPaletteSpec> palettes;
-  std::vector<RscFontSpec> fonts;
-  std::vector<RscLibrarySpec> libraries;
-  std::vector<RscGrsSpec> grs;
-  std::vector<RscClassSpec> classes;
-  std::vector<RscFormulaSpec> formulas;
+  std::vector<RscKindLayout> kinds;  // internal codes 1, 2, ... in order
+  std::vector<RscSemanticLayout> semantics;
+  std::vector<RscPosLayout> pos;
+  std::vector<RscLayerLayout> layers;
+  std::vector<RscSeriesLayout> series;
+  std::vector<RscPaletteLayout> palettes;
+  std::vector<RscFontLayout> fonts;
+  std::vector<RscLibraryLayout> libraries;
+  std::vector<RscGrsLayout> grs;
+  std::vector<RscClassLayout> classes;
+  std::vector<RscFormulaLayout> formulas;
 
   bool koi8 = false;        // encoding word 125 and KOI8 texts
   bool bigEndian = false;   // mark 19256 and turned fields
@@ -184,7 +184,7 @@ enum RscDirectory : uint32_t {
 // A small classifier with a point, a line, an area and a text kind, two
 // semantics (one with a value list and limits), two layers, a palette and
 // a font.
-RscFileSpec SmallClassifier();
+RscFileLayout SmallClassifier();
 
 uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t offset);
 void WriteU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value);

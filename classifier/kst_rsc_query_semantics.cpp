@@ -1,0 +1,408 @@
+// Queries of a classifier about semantics: their types, names, short
+// names, units and flags, the semantics of object kinds in display order,
+// limits and defaults, value lists, and the display text of stored values.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "classifier/kst_rsc_query.h"
+#include "classifier/kst_rsc_query_util.h"
+#include "mapapi/utility.h"
+#include "platform/kst_text.h"
+
+namespace kst {
+
+using namespace rsc;
+using rscq::Field;
+using rscq::Open;
+using rscq::SameNoCase;
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+std::u16string_view TrimBlanks(std::u16string_view t) {
+  while (!t.empty() && t.front() == u' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == u' ') t.remove_suffix(1);
+  return t;
+}
+
+std::u16string Wide(std::string_view ansi) { return AnsiToUtf16(ansi); }
+
+// The semantic record of a code with a value list of type 1 or 16; 60105
+// and null otherwise.
+const char* ListSemantic(TMapRsc* rsc, uint32_t code) {
+  char* sem = rscGetTabSem(rsc, code);
+  uint16_t type = sem ? Get16(sem + 4) : 0;
+  if (!sem || (type != 1 && type != 16)) return rsc->Error(kRscErrNotFound), nullptr;
+  return sem;
+}
+
+}  // namespace
+
+// ---- Semantic table --------------------------------------------------------------
+
+char* TMapRsc::GetTabSemByOrder(int position) {
+  if (!IsActive() || !sem_ || position < 1 || uint32_t(position) > head_.Sem.Count) return nullptr;
+  return sem_ + 84 * size_t(position - 1);
+}
+
+int TMapRsc::GetSemOrder(uint32_t code) {
+  for (uint32_t i = 0; IsActive() && sem_ && i < head_.Sem.Count; ++i)
+    if (Get32(sem_ + 84 * size_t(i)) == code) return int(i + 1);
+  return 0;
+}
+
+int TMapRsc::GetSemOrderExcode(int position) { return rscGetSemOrderExcode(this, position); }
+const char* TMapRsc::GetSemOrderName(int position) { return rscGetSemOrderName(this, position); }
+
+int TMapRsc::GetSemType(uint32_t code) {
+  if (!IsActive()) return -1;
+  char* sem = rscGetTabSem(this, code);
+  if (!sem) return Error(kRscErrNotFound), -1;
+  int type = Get16(sem + 4);
+  if (type == 1 && Get32(sem + 72) > 0 && GetAddrSemCls(code)) return 16;
+  return type;
+}
+
+const char* TMapRsc::GetSemUnit(uint32_t code) { return rscGetSemUnit(this, code); }
+int TMapRsc::GetSemValuePoleSize(uint32_t code) { return rscGetSemValuePoleSize(this, code); }
+int TMapRsc::GetSemValuePoleDecimal(uint32_t code) { return rscGetSemValuePoleDecimal(this, code); }
+int TMapRsc::GetSemReply(int code) { return rscGetSemReply(this, code); }
+int TMapRsc::GetSemService(uint32_t code) { return rscGetSemService(this, code); }
+
+namespace {
+
+int SemFlag(TMapRsc* rsc, uint32_t code, uint8_t bit) {
+  char* sem = rscGetTabSem(rsc, code);
+  return sem && (uint8_t(sem[67]) & bit) ? 1 : 0;
+}
+
+int SetSemFlag(TMapRsc* rsc, uint32_t code, uint8_t bit, bool on) {
+  char* sem = rscGetTabSem(rsc, code);
+  if (!sem) return 0;
+  sem[67] = char(on ? uint8_t(sem[67]) | bit : uint8_t(sem[67]) & ~bit);
+  return 1;
+}
+
+}  // namespace
+
+int TMapRsc::GetSemantic3DListFlag(uint32_t code) { return SemFlag(this, code, 0x08); }
+int TMapRsc::SetSemantic3DListFlag(uint32_t code) { return SetSemFlag(this, code, 0x08, true); }
+int TMapRsc::GetSemanticNotEditFlag(uint32_t code) { return SemFlag(this, code, 0x10); }
+int TMapRsc::SetSemanticNotEditFlag(uint32_t code, int flag) { return SetSemFlag(this, code, 0x10, flag == 1); }
+
+int TMapRsc::SemanticDescribeEx(RSCSEMANTICEX* semantic, uint32_t code, int kind) {
+  return rscSemanticDescribeEx(this, semantic, code, kind);
+}
+int TMapRsc::GetSemInfo(uint32_t code, APPLYSEMANTIC* apply) { return rscGetSemInfo(this, code, apply); }
+
+// ---- Names and short names -------------------------------------------------------
+
+int TMapRsc::GetSemNameUnicode(uint32_t code, char16_t* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  if (GetSemanticFullNameUn(code, buffer, size)) return int(WideLength(buffer));
+  return rscq::CopyWide(buffer, size, Wide(Field(GetSemName(code), 32)));
+}
+
+int TMapRsc::GetSemNameUnicodeByNumber(int position, char16_t* buffer, int size) {
+  if (!IsActive()) return 0;
+  char* sem = GetTabSemByOrder(position);
+  if (!sem) return Error(kRscErrNotFound), 0;
+  uint32_t code = Get32(sem);
+  return code ? GetSemNameUnicode(code, buffer, size) : 0;
+}
+
+int TMapRsc::GetSemCodeByName(const char16_t* text) {
+  if (!text || !IsActive()) return 0;
+  std::u16string_view wanted(text, WideLength(text));
+  for (uint32_t i = 0; sem_ && i < head_.Sem.Count; ++i) {
+    const char* sem = sem_ + 84 * size_t(i);
+    uint32_t code = Get32(sem);
+    std::u16string name = rscq::FullNameText(GetAddrSemFName(code));
+    if (name.empty()) name = Wide(Field(sem + 8, 32));
+    if (SameNoCase(name, wanted)) return int(code);
+  }
+  return 0;
+}
+
+int TMapRsc::GetSemShortNameUn(uint32_t code, char16_t* buffer, int size) {
+  if (!buffer || !IsActive()) return 0;
+  std::u16string wide = rscq::FullNameText(GetAddrSemKey(code));
+  if (!wide.empty()) {
+    if (size < 2) return 0;
+    rscq::CopyWide(buffer, size, wide);
+    return 1;
+  }
+  char* sem = rscGetTabSem(this, code);
+  if (!sem) return 0;
+  return rscq::CopyWide(buffer, size, Wide(Field(sem + 40, 16)));
+}
+
+namespace {
+
+// Position (1-based) of the semantic whose 8-bit or wide short name equals
+// the text ignoring case, 0 when none.
+int PositionByShort(TMapRsc* rsc, std::string_view text) {
+  char* sem = rsc->GetAddrSem();
+  for (uint32_t i = 0; sem && i < rsc->GetRscId()->Sem.Count; ++i)
+    if (SameNoCase(Field(sem + 84 * size_t(i) + 40, 16), text)) return int(i + 1);
+  return 0;
+}
+
+int PositionByWideShort(TMapRsc* rsc, std::u16string_view text) {
+  char* sem = rsc->GetAddrSem();
+  for (uint32_t i = 0; sem && i < rsc->GetRscId()->Sem.Count; ++i) {
+    std::u16string key = rscq::FullNameText(rsc->GetAddrSemKey(Get32(sem + 84 * size_t(i))));
+    if (!key.empty() && SameNoCase(key, text)) return int(i + 1);
+  }
+  return 0;
+}
+
+int CodeAt(TMapRsc* rsc, int position) {
+  return position ? int(Get32(rsc->GetAddrSem() + 84 * size_t(position - 1))) : 0;
+}
+
+std::string AnsiShort(const char16_t* text) {
+  std::string t = Utf16ToAnsi(std::u16string_view(text, WideLength(text)));
+  if (t.size() > 31) t.resize(31);
+  return t;
+}
+
+}  // namespace
+
+int TMapRsc::GetSemCodeByShortName(const char* text, int flag) {
+  if (!text || !*text || !IsActive()) return 0;
+  if (int code = CodeAt(this, PositionByShort(this, text))) return code;
+  return flag ? CodeAt(this, PositionByWideShort(this, Wide(text))) : 0;
+}
+
+int TMapRsc::GetSemCodeByShortNameUn(const char16_t* text, int flag) {
+  if (!text || !*text || !IsActive()) return 0;
+  if (int code = CodeAt(this, PositionByWideShort(this, std::u16string_view(text, WideLength(text))))) return code;
+  return flag ? CodeAt(this, PositionByShort(this, AnsiShort(text))) : 0;
+}
+
+int TMapRsc::GetSemByShortName(const char* text, int flag) {
+  if (!text || !*text || !IsActive()) return 0;
+  if (int position = PositionByShort(this, text)) return position;
+  return flag ? PositionByWideShort(this, Wide(text)) : 0;
+}
+
+int TMapRsc::GetSemByShortNameUn(const char16_t* text, int flag) {
+  if (!text || !*text || !IsActive()) return 0;
+  if (int position = PositionByWideShort(this, std::u16string_view(text, WideLength(text)))) return position;
+  return flag ? PositionByShort(this, AnsiShort(text)) : 0;
+}
+
+int TMapRsc::ClearofBlank(char* text, int length) { return rscClearofBlank(text, length); }
+
+// ---- Semantics of object kinds -----------------------------------------------------
+
+int TMapRsc::GetObjPosSemCount(int kind) { return rscGetObjPosSemCount(this, kind); }
+int TMapRsc::GetObjMustSemCount(int kind) { return rscGetObjMustSemCount(this, kind); }
+int TMapRsc::GetObjPosSem(int kind, int n) { return rscGetObjPosSem(this, kind, n); }
+int TMapRsc::GetObjOnlyPosSemCount(int kind) { return rscGetObjOnlyPosSemCount(this, kind); }
+int TMapRsc::GetObjOnlyPosSem(int kind, int n) { return rscGetObjOnlyPosSem(this, kind, n); }
+int TMapRsc::GetObjMustSem(int kind, int n) { return rscGetObjMustSem(this, kind, n); }
+int TMapRsc::GetObjLimSemCount(int kind) { return rscGetObjLimSemCount(this, kind); }
+int TMapRsc::GetObjLimSem(int kind, int n) { return rscGetObjLimSem(this, kind, n); }
+int TMapRsc::GetObjCanSem(int kind, uint32_t code) { return rscGetObjCanSem(this, kind, code); }
+int TMapRsc::GetOnlyObjCanSem(int kind, uint32_t code) { return rscGetOnlyObjCanSem(this, kind, code); }
+char* TMapRsc::GetTabPos(int kind) { return rscGetTabPos(this, kind); }
+char* TMapRsc::GetTabLim(int kind) { return rscGetTabLim(this, kind); }
+
+namespace {
+
+// The kind's semantics in display order: its own codes (sorted by the POS
+// record's display-order list when it has one), then the service
+// semantics it does not list, codes 31001..33000 left out.
+std::vector<uint32_t> DisplayOrder(TMapRsc* rsc, const RSCOBJINDEX& e) {
+  std::vector<uint32_t> codes;
+  if (const char* pos = e.Pos) {
+    uint32_t n = uint32_t(Get16(pos + 12)) + Get16(pos + 14);
+    for (uint32_t i = 0; i < n; ++i) codes.push_back(Get32(pos + 16 + 4 * size_t(i)));
+    if (n > 1 && Get32(pos) >= 16 + 8 * n) {
+      std::vector<std::pair<uint32_t, uint32_t>> sorted;
+      for (uint32_t i = 0; i < n; ++i) sorted.push_back({Get32(pos + 16 + 4 * size_t(n + i)), codes[i]});
+      std::stable_sort(sorted.begin(), sorted.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (uint32_t i = 0; i < n; ++i) codes[i] = sorted[i].second;
+    }
+  }
+  size_t own = codes.size();
+  char* sem = rsc->GetAddrSem();
+  for (uint32_t i = 1; sem && i < rsc->GetRscId()->Sem.Count; ++i) {
+    const char* r = sem + 84 * size_t(i);
+    uint32_t code = Get32(r);
+    if (uint8_t(r[7]) != 1 || (code >= 31001 && code <= 33000)) continue;
+    if (std::find(codes.begin(), codes.begin() + long(own), code) != codes.begin() + long(own)) continue;
+    codes.push_back(code);
+  }
+  return codes;
+}
+
+}  // namespace
+
+int TMapRsc::GetObjOrderSem(int kind, int n) {
+  if (!IsActive()) return 0;
+  RSCOBJINDEX* e = rscKindEntry(this, kind);
+  if (!e) return 0;
+  if (n < 1) return Error(kRscErrNotFound), 0;
+  std::vector<uint32_t> codes = DisplayOrder(this, *e);
+  return size_t(n) <= codes.size() ? int(codes[size_t(n - 1)]) : 0;
+}
+
+int TMapRsc::GetObjOrderSemList(int kind, uint32_t* codes, int n) {
+  if (!codes || n < 1 || !IsActive()) return 0;
+  RSCOBJINDEX* e = rscKindEntry(this, kind);
+  if (!e) return 0;
+  std::vector<uint32_t> order = DisplayOrder(this, *e);
+  int count = int(std::min(order.size(), size_t(n)));
+  std::copy_n(order.begin(), count, codes);
+  return count;
+}
+
+// ---- Limits and defaults -------------------------------------------------------------
+
+char* TMapRsc::GetTabDef(int kind, uint32_t code) { return rscGetTabDef(this, kind, code); }
+char* TMapRsc::CheckTabDef(int kind, uint32_t code) { return rscCheckTabDef(this, kind, code); }
+float TMapRsc::GetDefMin(int kind, uint32_t code) { return rscGetDefMin(this, kind, code); }
+float TMapRsc::GetDefDef(int kind, uint32_t code) { return rscGetDefDef(this, kind, code); }
+float TMapRsc::GetDefMax(int kind, uint32_t code) { return rscGetDefMax(this, kind, code); }
+int TMapRsc::GetDefValue(int kind, uint32_t code, RSCDEF* value) { return rscGetDefValue(this, kind, code, value); }
+int TMapRsc::GetDefValueSemantic(int kind, uint32_t code, char* buffer, int size) {
+  return rscGetDefValueSemantic(this, kind, code, buffer, size);
+}
+
+// ---- Value lists -----------------------------------------------------------------------
+
+int TMapRsc::GetClassificatorCount(uint32_t code) {
+  if (!IsActive()) return 0;
+  const char* sem = ListSemantic(this, code);
+  return sem ? int(rscq::ValueList(this, sem).Count()) : 0;
+}
+
+char* TMapRsc::GetTabCls(uint32_t code, int n) {
+  if (!IsActive()) return nullptr;
+  rscq::ValueList list(this, ListSemantic(this, code));
+  if (n < 1 || uint32_t(n) > list.Count()) return Error(kRscErrNotFound), nullptr;
+  return const_cast<char*>(list.Entry(uint32_t(n - 1)));
+}
+
+int TMapRsc::GetClassificatorValue(uint32_t code, int n) {
+  char* entry = GetTabCls(code, n);
+  return entry ? int(Get32(entry)) : 0;
+}
+
+int TMapRsc::GetClassificatorValueNumber(uint32_t code, uint32_t value) {
+  if (!IsActive()) return 0;
+  int i = rscq::ValueList(this, ListSemantic(this, code)).Find(value);
+  if (i < 0) return Error(kRscErrNotFound), 0;
+  return i + 1;
+}
+
+const char* TMapRsc::GetClassificatorName(uint32_t code, int n) {
+  char* entry = GetTabCls(code, n);
+  return entry ? entry + 4 : rscq::kEmpty;
+}
+
+int TMapRsc::GetClassificatorNameUnicode(uint32_t code, int n, char16_t* buffer, int size) {
+  return rscq::CopyWide(buffer, size, Wide(Field(GetClassificatorName(code, n), 32)));
+}
+
+const char* TMapRsc::GetSemValueName(uint32_t code, uint32_t value) {
+  if (!IsActive()) return nullptr;
+  rscq::ValueList list(this, rscGetTabSem(this, code));
+  if (!list.Count()) return Error(kRscErrNotFound), nullptr;
+  int i = list.Find(value);
+  if (i < 0) return Error(kRscErrNotFound), rscq::kEmpty;
+  return list.Entry(uint32_t(i)) + 4;
+}
+
+int TMapRsc::GetClassificatorCodeByName(uint32_t code, const char16_t* text) {
+  if (!text || !IsActive()) return 0;
+  rscq::ValueList list(this, rscGetTabSem(this, code));
+  std::u16string_view wanted = TrimBlanks(std::u16string_view(text, WideLength(text)));
+  for (uint32_t i = 0; i < list.Count(); ++i) {
+    std::u16string name = list.FullName(i);
+    if (name.empty()) name = Wide(list.Name(i));
+    if (SameNoCase(TrimBlanks(std::u16string_view(name)), wanted)) return int(list.Value(i));
+  }
+  std::string ansi = Utf16ToAnsi(wanted);
+  for (uint32_t i = 0; i < list.Count(); ++i)
+    if (SameNoCase(TrimBlanks(list.Name(i)), TrimBlanks(std::string_view(ansi)))) return int(list.Value(i));
+  return 0;
+}
+
+int TMapRsc::GetClassificatorCodeByName(uint32_t code, const char* text) {
+  if (!text || !IsActive()) return 0;
+  rscq::ValueList list(this, rscGetTabSem(this, code));
+  std::string_view raw(text);
+  std::string_view wanted = TrimBlanks(raw);
+  for (uint32_t i = 0; i < list.Count(); ++i)
+    if (SameNoCase(TrimBlanks(list.Name(i)), wanted)) return int(list.Value(i));
+  std::string_view fromFirst = raw;
+  while (!fromFirst.empty() && fromFirst.front() == ' ') fromFirst.remove_prefix(1);
+  std::u16string wide = Wide(raw);
+  for (uint32_t i = 0; i < list.Count(); ++i) {
+    if (SameNoCase(list.Key(i), fromFirst)) return int(list.Value(i));
+    std::u16string full = list.FullName(i);
+    if (!full.empty() && SameNoCase(full, wide)) return int(list.Value(i));
+  }
+  return 0;
+}
+
+// ---- Display text of a stored value ------------------------------------------------
+
+int TMapRsc::SemanticValueToString(uint32_t code, const RscSemanticValue* value, char* buffer, int size) {
+  if (!value || !buffer || size < 1) return 0;
+  char* sem = IsActive() ? rscGetTabSem(this, code) : nullptr;
+  if (!sem) {
+    Error(kRscErrNotFound);
+    return value->StringValue(buffer, size);
+  }
+  int type = GetSemType(code);
+  auto put = [&](const std::string& text) {
+    CopyToBuffer(buffer, size_t(size), text);
+    return size;
+  };
+  switch (type) {
+    case 16: {
+      rscq::ValueList list(this, sem);
+      int32_t v = value->LongValue();
+      int i = list.Find(uint32_t(v));
+      std::string text;
+      if (i >= 0) {
+        std::u16string full = list.FullName(uint32_t(i));
+        text = full.size() >= 3 ? Utf16ToAnsi(full) : std::string(list.Name(uint32_t(i)));
+      }
+      return put(text.empty() ? std::to_string(v) : text);
+    }
+    case 1: {
+      double v = value->DoubleValue();
+      int kind = value->Kind();
+      if (v > -2000000000.0 && v < 4000000000.0 && (v != 0 || (kind >= 1 && kind <= 8))) {
+        char format[16];
+        std::snprintf(format, sizeof format, "%%.%if", int(uint8_t(sem[66])));
+        return put(FormatDouble(format, v));
+      }
+      return value->StringValue(buffer, size);
+    }
+    case 12: return mapObjectKeyToString(unsigned(value->LongValue()), buffer, size, 0) ? 1 : 0;
+    case 17: return mapLongToDate(value->LongValue(), buffer, size) ? 1 : 0;
+    case 18:
+      if (value->DoubleValue() == 0 && value->Kind() == 0) return value->StringValue(buffer, size);
+      return mapRadianToAngle(value->DoubleValue(), buffer, size) ? 1 : 0;
+    case 19: return mapLongToTime(value->LongValue(), buffer, size) ? 1 : 0;
+    default: return value->StringValue(buffer, size);
+  }
+}
+
+}  // namespace kst
