@@ -85,13 +85,10 @@ void GetDefaultDatumParam(int ellipsoidNumber, int coordinateSystem, DATUMPARAM*
   *datum = DATUMPARAM{};
   switch (ellipsoidNumber) {
     case 1:
-      if (coordinateSystem == 9)
-        *datum = {24.83, -130.97, -81.74, 0, 0, -0.13, -0.00000022, 14, 0};
-      else
-        *datum = {23.93, -141.03, -79.98, 0, -0.35, -0.79, -0.00000022, 14, 0};
+      *datum = coordinateSystem == 9 ? kDatumSk95Sgs : kDatumSk42Sgs;
       break;
     case 10:
-      *datum = {-0.36, 0.08, 0.18, 0, 0, 0, 0, 7, 0};
+      *datum = kDatumPz90;
       break;
     case 46:
       *datum = {0.01, -0.12, -0.03, 0.001738, -0.003559, 0.004263, 0.0000000074, 7, 0};
@@ -257,12 +254,12 @@ int TTranslate::MolodenskyFrom(double& B, double& L, double& h) {
 int TTranslate::SgsTo(double& B, double& L, double& h) {
   if (ellipsoidNumber_ != 1) return 0;
   if (!DifferentialSevenStep(B, L, h, a_, e2_, kSgsA, kSgsE2, DatumSeven(datum_))) return 0;
-  return DifferentialSevenStep(B, L, h, kSgsA, kSgsE2, kWgsA, kWgsE2, {-0.36, 0.08, 0.18, 0, 0, 0, 0});
+  return DifferentialSevenStep(B, L, h, kSgsA, kSgsE2, kWgsA, kWgsE2, DatumSeven(kDatumPz90));
 }
 
 int TTranslate::SgsFrom(double& B, double& L, double& h) {
   if (ellipsoidNumber_ != 1) return 0;
-  if (!DifferentialSevenStep(B, L, h, kWgsA, kWgsE2, kSgsA, kSgsE2, {0.36, -0.08, -0.18, 0, 0, 0, 0})) return 0;
+  if (!DifferentialSevenStep(B, L, h, kWgsA, kWgsE2, kSgsA, kSgsE2, DatumSeven(kDatumPz90).Negated())) return 0;
   return DifferentialSevenStep(B, L, h, kSgsA, kSgsE2, a_, e2_, DatumSeven(datum_).Negated());
 }
 

@@ -12,6 +12,7 @@
 
 #include "foundation/kst_folders.h"
 #include "foundation/kst_guard.h"
+#include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "mapapi/messages.h"
@@ -311,7 +312,7 @@ void SetGeodSystem(EPSGGEODSYS* system, int code, int ellipsoidCode, int transfo
 int BuiltInGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, EPSGGEODSYS* system) {
   if (code == 4284) {
     if (ellipsoid) GetEllipsoidParam(1, *ellipsoid);
-    if (datum) *datum = DATUMPARAM{23.57, -140.95, -79.8, 0, -0.35, -0.79, -2.2e-7, 7, 0};
+    if (datum) *datum = kDatumSk42;
     SetGeodSystem(system, 4284, 7024, 5044, "Pulkovo 1942", "Krassowsky 1940", "Pulkovo 1942 to WGS 84 (20)");
     return 1;
   }

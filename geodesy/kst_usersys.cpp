@@ -7,6 +7,7 @@
 
 #include "foundation/kst_guard.h"
 #include "geodesy/kst_crslist.h"
+#include "geodesy/kst_datum.h"
 #include "geodesy/kst_epsg.h"
 #include "geodesy/kst_geodoc.h"
 #include "geodesy/kst_register.h"
@@ -54,7 +55,7 @@ int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPS
   if (code == 4740 || code == 4923) {
     SetRegister(reg, 16, code);
     if (reg) reg->EllipsoideKind = 10;
-    if (datum) *datum = DATUMPARAM{-0.36, 0.08, 0.18, 0, 0, 0, 0, 7, 0};
+    if (datum) *datum = kDatumPz90;
     SetEllipsoid(ellipsoid, 10);
     return 2;
   }
@@ -65,7 +66,7 @@ int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPS
       reg->EllipsoideKind = 1;
     }
     SetEllipsoid(ellipsoid, 1);
-    if (datum) *datum = DATUMPARAM{23.57, -140.95, -79.8, 0, -0.35, -0.79, -2.2e-7, 7, 0};
+    if (datum) *datum = kDatumSk42;
     return code == 4284 ? 2 : 1;
   }
   if (code == 54003) {
@@ -76,7 +77,7 @@ int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPS
   if (code == 4200) {
     SetRegister(reg, 16, code);
     if (reg) reg->EllipsoideKind = 1;
-    if (datum) *datum = DATUMPARAM{24.47, -130.89, -81.56, 0, 0, -0.13, -2.2e-7, 7, 0};
+    if (datum) *datum = kDatumSk95;
     SetEllipsoid(ellipsoid, 1);
     return 2;
   }
