@@ -413,8 +413,7 @@ int TProjectList::GetProjectParameters(int number, MAPREGISTEREX* reg, DATUMPARA
     reg->Length = sizeof *reg;
   }
 
-  MAPREGISTEREX built;
-  built = TMapRegister();
+  MAPREGISTEREX built = TMapRegister();
   int result = 1;
   std::string type;
   const PROJECTIONNAME* row = nullptr;

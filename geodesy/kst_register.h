@@ -41,8 +41,9 @@ class KST_EXPORT TMapRegister : public MAPREGISTEREX {
   TMapRegister& operator=(const MAPREGISTEREX& reg);
 
   void Clear(int mapType);
-  // Sets the projection fields of a map type; the pole, turn, zone ident,
-  // EPSG code, units and device capability are not touched.
+  // Sets the projection fields of a map type, here or in a bare record; the
+  // pole, turn, zone ident, EPSG code, units and device capability are not
+  // touched.
   void RegisterFromMapType(int mapType) { RegisterFromMapType(*this, mapType); }
   static void RegisterFromMapType(MAPREGISTEREX& reg, int mapType);
   // Resets to the defaults and copies each given record; a name becomes the

@@ -126,8 +126,7 @@ HANDLE NewUserSystem(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* elli
 }
 
 HANDLE UserSystemByEpsg(int code) {
-  MAPREGISTEREX reg;
-  reg = kst::TMapRegister(16);
+  MAPREGISTEREX reg = kst::TMapRegister(16);
   DATUMPARAM datum{};
   ELLIPSOIDPARAM ellipsoid{};
   int type = 2;
