@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "common/test_paths.h"
 #include "foundation/kst_guard.h"
@@ -76,4 +77,18 @@ TEST(HandlesUnderMemoryFailure, CoordinateSystemListAndUserSystems) {
   EveryAllocationFails([] { return mapCreateUserSystemParametersByEpsg(28407); }, mapDeleteUserSystemParameters);
   EveryAllocationFails([&] { return mapCreateUserSystemParameters(&reg, nullptr, nullptr); },
                        mapDeleteUserSystemParameters);
+}
+
+// Creating a list looks the new file up in its folder first; a failure in the
+// middle of that listing must not leave the folder open.
+TEST(HandlesUnderMemoryFailure, CreatingAListInAFolderWithEntries) {
+  kst::test::ScratchDir dir("create_failure");
+  for (int i = 0; i < 8; ++i) kst::test::WriteText(dir.file("entry" + std::to_string(i) + ".txt"), "x");
+  // Names are made before the failing allocations start; each round creates
+  // a new file.
+  std::vector<std::string> paths;
+  for (int i = 0; i < 2000; ++i) paths.push_back(dir.file("new" + std::to_string(i) + ".xml"));
+  size_t round = 0;
+  EveryAllocationFails(
+      [&] { return mapCreateMapRegisterList(paths[round++ % paths.size()].c_str()); }, mapCloseMapRegisterList);
 }
