@@ -87,6 +87,7 @@ void TMapRsc::ReleaseImage() {
 }
 
 void TMapRsc::ReleaseSideTables() {
+  codes_.Changed();
   delete[] index_;
   index_ = nullptr;
   indexCapacity_ = indexSpare_ = 0;
@@ -387,6 +388,7 @@ int TMapRsc::SetP3DName(int library, const char16_t* name) {
 // ---- Small members -------------------------------------------------------------
 
 int TMapRsc::SetModify() {
+  codes_.Changed();
   if (IsWrite()) ++modify_;
   return int(modify_);
 }
@@ -448,6 +450,7 @@ int TMapRsc::OpenRsc() {
   if (!index_) return error_ = kRscErrMemory, 0;
   indexCapacity_ = count + 101;
   indexSpare_ = 100;
+  codes_.Changed();
   if (!BuildIndex()) return 0;
   // What opening mends in memory (empty signs, a missing TAB, old value
   // lists, service semantics, the frame kind) is made again at every open;
