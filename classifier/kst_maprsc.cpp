@@ -248,20 +248,24 @@ int TMapRsc::ReAllocateTabSegAddr() {
   return 1;
 }
 
-char* TMapRsc::GetAddrAddSegment(uint32_t ident) const {
+RSCCLASSADDR* TMapRsc::ClassOf(uint32_t ident) const {
   if (!IsActive()) return nullptr;
   for (int i = 0; i < classCount_; ++i)
-    if (classes_[i].Ident == ident) return classes_[i].Record;
+    if (classes_[i].Ident == ident) return &classes_[i];
   return nullptr;
+}
+
+char* TMapRsc::GetAddrAddSegment(uint32_t ident) const {
+  RSCCLASSADDR* c = ClassOf(ident);
+  return c ? c->Record : nullptr;
 }
 
 int TMapRsc::SetAddrAddSegment(uint32_t ident, char* record) {
   if (!IsActive() || !classes_) return 0;
-  for (int i = 0; i < classCount_; ++i)
-    if (classes_[i].Ident == ident) {
-      classes_[i].Record = record;
-      return 1;
-    }
+  if (RSCCLASSADDR* c = ClassOf(ident)) {
+    c->Record = record;
+    return 1;
+  }
   // A new class takes a spare entry.
   if (classSpare_ == 0 || uint32_t(classCount_ + 1) > classCapacity_ / sizeof(RSCCLASSADDR)) return 0;
   classes_[classCount_] = RSCCLASSADDR{record, nullptr, ident};
@@ -272,20 +276,15 @@ int TMapRsc::SetAddrAddSegment(uint32_t ident, char* record) {
 }
 
 char* TMapRsc::GetAddrSegFName(uint32_t ident) const {
-  if (!IsActive()) return nullptr;
-  for (int i = 0; i < classCount_; ++i)
-    if (classes_[i].Ident == ident) return classes_[i].FName;
-  return nullptr;
+  RSCCLASSADDR* c = ClassOf(ident);
+  return c ? c->FName : nullptr;
 }
 
 int TMapRsc::SetAddrSegFName(uint32_t ident, char* record) {
-  if (!IsActive()) return 0;
-  for (int i = 0; i < classCount_; ++i)
-    if (classes_[i].Ident == ident) {
-      classes_[i].FName = record;
-      return 1;
-    }
-  return 0;
+  RSCCLASSADDR* c = ClassOf(ident);
+  if (!c) return 0;
+  c->FName = record;
+  return 1;
 }
 
 int TMapRsc::ReAllocateTabPalAddr() {

@@ -396,6 +396,8 @@ class KST_EXPORT TMapRsc {
   int MakeTab();
   void StoreNames(const char16_t* path);
   char* Find3DPlace(int library) const;
+  // The class side entry of a class identifier (open classifier), or null.
+  RSCCLASSADDR* ClassOf(uint32_t ident) const;
   char* SemField(uint32_t code, char* RSCSEMADDR::*field, bool open) const;
   int SetSemField(uint32_t code, char* RSCSEMADDR::*field, char* value, bool open);
 
