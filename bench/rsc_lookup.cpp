@@ -35,12 +35,9 @@ long ResidentKb() {
 test::RscFileLayout Generated() {
   test::RscFileLayout s;
   for (int i = 1; i <= kKinds; ++i) {
-    test::RscKindLayout k;
-    k.code = i == 15 ? 91000000u : uint32_t(10000000 + i / 2);  // two localizations per code
-    k.local = uint8_t(i == 15 ? 0 : i % 2);
-    k.key = "K" + std::to_string(i);
-    k.name = "Kind " + std::to_string(i);
-    k.layer = uint8_t(i % 20);
+    // Two localizations per code.
+    test::RscKindLayout k = test::KindLayout(i == 15 ? 91000000u : uint32_t(10000000 + i / 2), "K" + std::to_string(i),
+                                             "Kind " + std::to_string(i), uint8_t(i == 15 ? 0 : i % 2), uint8_t(i % 20));
     k.function = 128;
     k.params = {uint32_t(i), 250};
     s.kinds.push_back(k);

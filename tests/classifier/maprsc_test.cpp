@@ -538,11 +538,7 @@ TEST(RscIndex, FrameKindIsRepairedInMemory) {
   ScratchDir dir("rsc_frame");
   RscFileLayout desc = SmallClassifier();
   desc.kinds[14].code = 1000015;  // code 15 holds another kind
-  RscKindLayout frame;
-  frame.code = 91000000;
-  frame.key = "F";
-  frame.name = "Old frame";
-  desc.kinds.push_back(frame);  // internal code 20
+  desc.kinds.push_back(KindLayout(91000000, "F", "Old frame", 0, 0));  // internal code 20
   std::string path = dir.file("frame.rsc");
   std::vector<uint8_t> bytes = desc.Build();
   Write(path, bytes);
