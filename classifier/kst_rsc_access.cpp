@@ -272,9 +272,11 @@ int rscGetObjIncode(TMapRsc* rsc, uint32_t excode, int local) {
   return 0;
 }
 
+// Kinds of one code and localization from the first of them on.
 int rscGetObjExtendIncode(TMapRsc* rsc, uint32_t excode, int local, int number) {
   if (!Open(rsc)) return 0;
-  for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) {
+  int first = rsc->Codes().Kind(rsc, excode, uint8_t(local));
+  for (uint32_t i = uint32_t(first); first && i <= rsc->GetRscId()->Obj.Count; ++i) {
     RSCOBJINDEX* e = rsc->GetTabRsc(int(i));
     if (e->Obj && e->Code == excode && e->Local == uint8_t(local) && e->Number == number) return int(i);
   }
@@ -294,8 +296,8 @@ int rscGetNextObjIncode(TMapRsc* rsc, uint32_t excode, int incode) {
 
 int rscGetObjNumber(TMapRsc* rsc, uint32_t excode, int local) {
   if (!Open(rsc)) return 0;
-  int n = 0;
-  for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) {
+  int n = 0, first = rsc->Codes().Kind(rsc, excode, uint8_t(local));
+  for (uint32_t i = uint32_t(first); first && i <= rsc->GetRscId()->Obj.Count; ++i) {
     RSCOBJINDEX* e = rsc->GetTabRsc(int(i));
     if (e->Obj && e->Code == excode && e->Local == uint8_t(local)) ++n;
   }

@@ -40,7 +40,20 @@ void ExpectLookupsMatchWalks(TMapRsc* rsc, const std::string& step) {
   std::vector<uint32_t> kinds(std::begin(kKindCodes), std::end(kKindCodes));
   for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) kinds.push_back(rsc->GetTabRsc(int(i))->Code);
   for (uint32_t code : kinds)
-    for (int local = 0; local <= 5; ++local) ASSERT_EQ(rscGetObjIncode(rsc, code, local), rscScanObjIncode(rsc, code, local)) << code << "/" << local;
+    for (int local = 0; local <= 5; ++local) {
+      SCOPED_TRACE(std::to_string(code) + "/" + std::to_string(local));
+      ASSERT_EQ(rscGetObjIncode(rsc, code, local), rscScanObjIncode(rsc, code, local));
+      // Series members and the count of kinds, walked from the first kind.
+      int count = 0, member[4] = {};
+      for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) {
+        const RSCOBJINDEX* e = rsc->GetTabRsc(int(i));
+        if (!e->Obj || e->Code != code || e->Local != local) continue;
+        ++count;
+        if (e->Number < 4 && !member[e->Number]) member[e->Number] = int(i);
+      }
+      ASSERT_EQ(rscGetObjNumber(rsc, code, local), count);
+      for (int number = 0; number < 4; ++number) ASSERT_EQ(rscGetObjExtendIncode(rsc, code, local, number), member[number]);
+    }
   std::vector<uint32_t> semantics(std::begin(kFreshSemantics), std::end(kFreshSemantics));
   for (uint32_t s = 0; s < 12; ++s) semantics.push_back(s);
   for (uint32_t code : semantics) ASSERT_EQ(rscGetTabSem(rsc, code), rscScanSemRecord(rsc, code)) << code;
