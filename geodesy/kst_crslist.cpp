@@ -4,12 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <string_view>
 
 #include "foundation/kst_folders.h"
 #include "foundation/kst_guard.h"
-#include "geodesy/kst_regdefaults.h"
+#include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "mapapi/crslist.h"
 #include "mapapi/xml.h"
@@ -412,8 +413,7 @@ int TProjectList::GetProjectParameters(int number, MAPREGISTEREX* reg, DATUMPARA
     reg->Length = sizeof *reg;
   }
 
-  MAPREGISTEREX built;
-  DefaultRegister(built);
+  MAPREGISTEREX built = TMapRegister();
   int result = 1;
   std::string type;
   const PROJECTIONNAME* row = nullptr;
@@ -424,11 +424,11 @@ int TProjectList::GetProjectParameters(int number, MAPREGISTEREX* reg, DATUMPARA
         break;
       }
   if (row) {
-    RegisterFromMapType(built, row->MapType);
+    TMapRegister::RegisterFromMapType(built, row->MapType);
     built.MaterialProjection = row->Projection;
   } else {
     built = *reg;
-    RegisterFromMapType(built, 16);
+    TMapRegister::RegisterFromMapType(built, 16);
     result = 0;
   }
 
@@ -628,9 +628,8 @@ struct AnsiText {
 };
 
 HANDLE OpenList(const WCHAR* path, bool create) {
-  auto* list = new TProjectList;
-  if (path && (create ? list->Create(path) : list->Open(path))) return reinterpret_cast<HANDLE>(list);
-  delete list;
+  auto list = std::make_unique<TProjectList>();
+  if (path && (create ? list->Create(path) : list->Open(path))) return reinterpret_cast<HANDLE>(list.release());
   return 0;
 }
 

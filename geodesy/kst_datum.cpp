@@ -85,13 +85,10 @@ void GetDefaultDatumParam(int ellipsoidNumber, int coordinateSystem, DATUMPARAM*
   *datum = DATUMPARAM{};
   switch (ellipsoidNumber) {
     case 1:
-      if (coordinateSystem == 9)
-        *datum = {24.83, -130.97, -81.74, 0, 0, -0.13, -0.00000022, 14, 0};
-      else
-        *datum = {23.93, -141.03, -79.98, 0, -0.35, -0.79, -0.00000022, 14, 0};
+      *datum = coordinateSystem == 9 ? kDatumSk95Sgs : kDatumSk42Sgs;
       break;
     case 10:
-      *datum = {-0.36, 0.08, 0.18, 0, 0, 0, 0, 7, 0};
+      *datum = kDatumPz90;
       break;
     case 46:
       *datum = {0.01, -0.12, -0.03, 0.001738, -0.003559, 0.004263, 0.0000000074, 7, 0};
@@ -257,12 +254,12 @@ int TTranslate::MolodenskyFrom(double& B, double& L, double& h) {
 int TTranslate::SgsTo(double& B, double& L, double& h) {
   if (ellipsoidNumber_ != 1) return 0;
   if (!DifferentialSevenStep(B, L, h, a_, e2_, kSgsA, kSgsE2, DatumSeven(datum_))) return 0;
-  return DifferentialSevenStep(B, L, h, kSgsA, kSgsE2, kWgsA, kWgsE2, {-0.36, 0.08, 0.18, 0, 0, 0, 0});
+  return DifferentialSevenStep(B, L, h, kSgsA, kSgsE2, kWgsA, kWgsE2, DatumSeven(kDatumPz90));
 }
 
 int TTranslate::SgsFrom(double& B, double& L, double& h) {
   if (ellipsoidNumber_ != 1) return 0;
-  if (!DifferentialSevenStep(B, L, h, kWgsA, kWgsE2, kSgsA, kSgsE2, {0.36, -0.08, -0.18, 0, 0, 0, 0})) return 0;
+  if (!DifferentialSevenStep(B, L, h, kWgsA, kWgsE2, kSgsA, kSgsE2, DatumSeven(kDatumPz90).Negated())) return 0;
   return DifferentialSevenStep(B, L, h, kSgsA, kSgsE2, a_, e2_, DatumSeven(datum_).Negated());
 }
 
@@ -299,42 +296,23 @@ int TTranslate::TransformationsSGS85FromWGS842D(double& B, double& L) {
   return SgsFrom(B, L, h);
 }
 
-int TTranslate::ToWGS84(double& B, double& L, double& H, bool withHeight) {
+// The step of the datum kind towards WGS 84 (toWgs) or from it; 1 with no
+// datum, 0 for an unknown kind. Without withHeight the height is neither
+// used nor changed.
+int TTranslate::ChangeDatum(double& B, double& L, double& H, bool withHeight, bool toWgs) {
   double h = withHeight ? H : double(kNoHeight);
   int result;
   switch (datum_.Count) {
     case 0:
       return 1;
     case 7:
-      result = SevenTo(B, L, h);
+      result = toWgs ? SevenTo(B, L, h) : SevenFrom(B, L, h);
       break;
     case 3:
-      result = MolodenskyTo(B, L, h);
+      result = toWgs ? MolodenskyTo(B, L, h) : MolodenskyFrom(B, L, h);
       break;
     case 14:
-      result = SgsTo(B, L, h);
-      break;
-    default:
-      return 0;
-  }
-  if (withHeight) H = h;
-  return result;
-}
-
-int TTranslate::FromWGS84(double& B, double& L, double& H, bool withHeight) {
-  double h = withHeight ? H : double(kNoHeight);
-  int result;
-  switch (datum_.Count) {
-    case 0:
-      return 1;
-    case 7:
-      result = SevenFrom(B, L, h);
-      break;
-    case 3:
-      result = MolodenskyFrom(B, L, h);
-      break;
-    case 14:
-      result = SgsFrom(B, L, h);
+      result = toWgs ? SgsTo(B, L, h) : SgsFrom(B, L, h);
       break;
     default:
       return 0;
@@ -345,14 +323,14 @@ int TTranslate::FromWGS84(double& B, double& L, double& H, bool withHeight) {
 
 int TTranslate::GeoToGeoWGS84(double& B, double& L) {
   double H = kNoHeight;
-  return ToWGS84(B, L, H, false);
+  return ChangeDatum(B, L, H, false, true);
 }
-int TTranslate::GeoToGeoWGS84(double& B, double& L, double& H) { return ToWGS84(B, L, H, true); }
+int TTranslate::GeoToGeoWGS84(double& B, double& L, double& H) { return ChangeDatum(B, L, H, true, true); }
 int TTranslate::GeoWGS84ToGeo(double& B, double& L) {
   double H = kNoHeight;
-  return FromWGS84(B, L, H, false);
+  return ChangeDatum(B, L, H, false, false);
 }
-int TTranslate::GeoWGS84ToGeo(double& B, double& L, double& H) { return FromWGS84(B, L, H, true); }
+int TTranslate::GeoWGS84ToGeo(double& B, double& L, double& H) { return ChangeDatum(B, L, H, true, false); }
 
 // Two systems need a datum change unless both have none or both have the same
 // ellipsoid, kind and parameters. Every parameter is compared (CompareDatum):
@@ -440,9 +418,9 @@ int TTranslate::BL2BL(double& B, double& L, double& H, TTranslate& target) {
   double shift = 0;
   if (!CheckDatumTranslate(target, shift)) return 1;
   bool withHeight = H >= -111000;
-  ToWGS84(B, L, H, withHeight);
+  ChangeDatum(B, L, H, withHeight, true);
   L += shift;
-  target.FromWGS84(B, L, H, withHeight);
+  target.ChangeDatum(B, L, H, withHeight, false);
   return 1;
 }
 

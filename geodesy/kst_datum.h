@@ -12,6 +12,15 @@
 
 namespace kst {
 
+// The built-in shifts to WGS 84 of the named datums: those of the EPSG
+// tables (kind 7) and the defaults of the Krassowsky ellipsoid, through
+// SGS 1985 (kind 14).
+inline constexpr DATUMPARAM kDatumSk42{23.57, -140.95, -79.8, 0, -0.35, -0.79, -2.2e-7, 7, 0};
+inline constexpr DATUMPARAM kDatumSk95{24.47, -130.89, -81.56, 0, 0, -0.13, -2.2e-7, 7, 0};
+inline constexpr DATUMPARAM kDatumSk42Sgs{23.93, -141.03, -79.98, 0, -0.35, -0.79, -2.2e-7, 14, 0};
+inline constexpr DATUMPARAM kDatumSk95Sgs{24.83, -130.97, -81.74, 0, 0, -0.13, -2.2e-7, 14, 0};
+inline constexpr DATUMPARAM kDatumPz90{-0.36, 0.08, 0.18, 0, 0, 0, 0, 7, 0};
+
 // A prepared datum change from a source transformer to a target one: the
 // source's step to WGS 84 and the target's step from WGS 84, each in a 3D
 // and a 2D form (any of them may be absent), and the longitude shift

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -11,7 +12,8 @@
 
 #include "foundation/kst_folders.h"
 #include "foundation/kst_guard.h"
-#include "geodesy/kst_regdefaults.h"
+#include "geodesy/kst_datum.h"
+#include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "mapapi/messages.h"
 #include "platform/kst_file.h"
@@ -202,7 +204,7 @@ int TRectTable::Decode() {
         numbers.Next(reg.FalseEasting) && numbers.Next(reg.FalseNorthing) && numbers.Next(reg.ScaleFactor)))
     return 0;
   CopyName(system.Name, sizeof system.Name, line2_);
-  FillMapRegister(reg, system.Code);
+  TMapRegister::FillMapRegister(&reg, system.Code);
   Register = reg;
   System = system;
   return 1;
@@ -265,7 +267,7 @@ int BuiltInProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
       // The pseudo-Mercator projects WGS 84 coordinates on the sphere of the
       // WGS 84 semi-major axis.
       if (code == 3857) reg->EllipsoideKind = 45;
-      FillMapRegister(*reg, code);
+      TMapRegister::FillMapRegister(reg, code);
     }
     SetRectSystem(system, code, 4326, code == 3395 ? 9804 : 1024, 4, 1,
                   code == 3395 ? "WGS 84 / World Mercator" : "WGS 84 / Pseudo-Mercator");
@@ -274,8 +276,8 @@ int BuiltInProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
   if (code >= 28401 && code <= 28460) {
     int zone = code - 28400;
     if (reg) {
-      DefaultRegister(*reg);
-      RegisterFromMapType(*reg, 1);
+      *reg = TMapRegister();
+      TMapRegister::RegisterFromMapType(*reg, 1);
       reg->AxisMeridian = ((code - 28401) * 6 + 3) * kDegree;
       reg->ZoneNumber = zone;
       reg->EllipsoideKind = 1;
@@ -289,7 +291,7 @@ int BuiltInProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
     if (reg) {
       std::memset(reg, 0, sizeof *reg);
       reg->Length = sizeof *reg;
-      RegisterFromMapType(*reg, 17);
+      TMapRegister::RegisterFromMapType(*reg, 17);
     }
     SetRectSystem(system, 54003, 4326, 0, 4, 1, "WGS 84 / World Miller Cylindrical");
     return 1;
@@ -310,7 +312,7 @@ void SetGeodSystem(EPSGGEODSYS* system, int code, int ellipsoidCode, int transfo
 int BuiltInGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, EPSGGEODSYS* system) {
   if (code == 4284) {
     if (ellipsoid) GetEllipsoidParam(1, *ellipsoid);
-    if (datum) *datum = DATUMPARAM{23.57, -140.95, -79.8, 0, -0.35, -0.79, -2.2e-7, 7, 0};
+    if (datum) *datum = kDatumSk42;
     SetGeodSystem(system, 4284, 7024, 5044, "Pulkovo 1942", "Krassowsky 1940", "Pulkovo 1942 to WGS 84 (20)");
     return 1;
   }
@@ -412,9 +414,8 @@ KST_API int mapGetEPSGUnit(int code, EPSGUNIT* unit) {
 
 KST_API HANDLE mapOpenEPSGDatabase(void) {
   return KST_TRY(HANDLE(0), true, [&]() -> HANDLE {
-    auto* db = new kst::TEpsg;
-    if (db->Rect.Open() && db->Geod.Open() && db->Unit.Open()) return reinterpret_cast<HANDLE>(db);
-    delete db;
+    auto db = std::make_unique<kst::TEpsg>();
+    if (db->Rect.Open() && db->Geod.Open() && db->Unit.Open()) return reinterpret_cast<HANDLE>(db.release());
     return 0;
   }());
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/kst_catalogue.h"
+#include "geodesy/kst_datum.h"
 #include "geodesy/kst_tables.h"
 
 namespace kst {
@@ -16,19 +17,11 @@ constexpr int kKrassowsky = 1, kWgs84 = 9;
 
 bool Near(double a, double b, double tolerance = kTolerance) { return std::fabs(a - b) <= tolerance; }
 
-struct Shift {
-  double dx, dy, dz, rx, ry, rz, m;
-};
-
-bool DatumIs(const DATUMPARAM* d, int count, const Shift& s) {
-  return d && d->Count == count && Near(d->DX, s.dx) && Near(d->DY, s.dy) && Near(d->DZ, s.dz) &&
-         Near(d->RX, s.rx) && Near(d->RY, s.ry) && Near(d->RZ, s.rz) && Near(d->M, s.m);
+// The same kind and the same seven values.
+bool DatumIs(const DATUMPARAM* d, const DATUMPARAM& s) {
+  return d && d->Count == s.Count && Near(d->DX, s.DX) && Near(d->DY, s.DY) && Near(d->DZ, s.DZ) &&
+         Near(d->RX, s.RX) && Near(d->RY, s.RY) && Near(d->RZ, s.RZ) && Near(d->M, s.M);
 }
-
-constexpr Shift kSk42Sgs{23.93, -141.03, -79.98, 0, -0.35, -0.79, -2.2e-7};
-constexpr Shift kSk42{23.57, -140.95, -79.8, 0, -0.35, -0.79, -2.2e-7};
-constexpr Shift kSk95Sgs{24.83, -130.97, -81.74, 0, 0, -0.13, -2.2e-7};
-constexpr Shift kSk95{24.47, -130.89, -81.56, 0, 0, -0.13, -2.2e-7};
 
 // The whole degree d of a meridian, or false when L is no whole degree.
 bool WholeDegree(double L, double& d) {
@@ -67,9 +60,9 @@ bool IsDatumWGS84(const DATUMPARAM* d) {
          d->RY == 0 && d->RZ == 0 && d->M == 0;
 }
 
-bool IsDatumSK42(const DATUMPARAM* d) { return DatumIs(d, 14, kSk42Sgs) || DatumIs(d, 7, kSk42); }
+bool IsDatumSK42(const DATUMPARAM* d) { return DatumIs(d, kDatumSk42Sgs) || DatumIs(d, kDatumSk42); }
 
-bool IsDatumSK95(const DATUMPARAM* d) { return DatumIs(d, 14, kSk95Sgs) || DatumIs(d, 7, kSk95); }
+bool IsDatumSK95(const DATUMPARAM* d) { return DatumIs(d, kDatumSk95Sgs) || DatumIs(d, kDatumSk95); }
 
 int GetZoneNumFromGreenwich(double L) {
   double d = 0;

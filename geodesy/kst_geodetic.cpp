@@ -27,6 +27,18 @@ double OneTurn(double L) {
   return L;
 }
 
+// Sampling a path from L1 to L2 the short way round across the 180th
+// meridian: L2 raised by a turn, or the start of the steps a turn above L1.
+// Returns the start the step (L2 - start) / count is measured from.
+double SamplingStart(double L1, double& L2) {
+  if (!(std::fabs(L2 - L1) > kPi)) return L1;
+  if (L1 > L2) {
+    L2 += kTwoPi;
+    return L1;
+  }
+  return L1 + kTwoPi;
+}
+
 // Reverse azimuth before the series term.
 double Opposite(double A) { return A < kPi ? A + kPi : A - kPi; }
 
@@ -163,13 +175,7 @@ void TTranslate::DirectGeodetic250(double B, double L, double A, double S, doubl
 void odShir(double B1, double L1, double L2, int n, double A, double* points) {
   points[0] = B1;
   points[1] = L1;
-  double e = L1;
-  if (std::fabs(L2 - L1) > kPi) {
-    if (L1 > L2)
-      L2 += kTwoPi;
-    else
-      e = L1 + kTwoPi;
-  }
+  double e = SamplingStart(L1, L2);
   double step = (L2 - e) / (n - 1);
   double th = std::tan((kPi / 2 - B1) / 2);
   double lambda = L1 + step, previous = B1;
@@ -270,13 +276,7 @@ double ldResh(double target, double B0) {
 }
 
 void ldVshir(double B1, double L1, double B2, double L2, double T, int count, double* points) {
-  double e = L1;
-  if (std::fabs(L2 - L1) > kPi) {
-    if (L1 > L2)
-      L2 += kTwoPi;
-    else
-      e = L1 + kTwoPi;
-  }
+  double e = SamplingStart(L1, L2);
   double q1 = IsometricQ(B1);
   for (int i = 1; i <= count; ++i) {
     double lambda = L1 + i * (L2 - e) / (count + 1);

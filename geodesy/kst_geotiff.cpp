@@ -9,6 +9,7 @@
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_guard.h"
 #include "geodesy/kst_epsgcode.h"
+#include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "mapapi/geotiff.h"
@@ -601,14 +602,12 @@ int SetOsrEllipsoidDatum(void* srs, const ELLIPSOIDPARAM* ellipsoid, const DATUM
     datumName = "World Geodetic System 1984";
     spheroid = "WGS 84";
   }
-  double s[7] = {datum->DX, datum->DY, datum->DZ, datum->RX, datum->RY, datum->RZ, datum->M};
-  if (datum->Count == 14 && IsDatumSK42(datum)) {
-    const double sk42[7] = {23.57, -140.95, -79.8, 0, -0.35, -0.79, -2.2e-7};
-    std::copy(sk42, sk42 + 7, s);
-  } else if (datum->Count == 14 && IsDatumSK95(datum)) {
-    const double sk95[7] = {24.47, -130.89, -81.56, 0, 0, -0.13, -2.2e-7};
-    std::copy(sk95, sk95 + 7, s);
-  }
+  const DATUMPARAM* d = datum;
+  if (datum->Count == 14 && IsDatumSK42(datum))
+    d = &kDatumSk42;
+  else if (datum->Count == 14 && IsDatumSK95(datum))
+    d = &kDatumSk95;
+  const double s[7] = {d->DX, d->DY, d->DZ, d->RX, d->RY, d->RZ, d->M};
   // A sphere (flattening 0) has the inverse flattening 0 in GDAL's terms.
   const double f = ellipsoid->InverseFlattening;
   const double inverse = f != 0 ? 1 / f : 0;

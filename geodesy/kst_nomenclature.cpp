@@ -18,38 +18,38 @@ constexpr double kMinute = kPi / 10800;
 constexpr double kSecond = kPi / 648000;
 constexpr size_t kNameLimit = 255;
 
-const long kTopoScales[] = {1000000, 500000, 200000, 100000, 50000, 25000, 10000, 5000, 2000, 1000, 500};
+const int32_t kTopoScales[] = {1000000, 500000, 200000, 100000, 50000, 25000, 10000, 5000, 2000, 1000, 500};
 const char* const kTopoPictures[] = {
     "9.Z-99           ", "9.Z-99-9         ", "9.Z-99-99        ", "9.Z-99-999       ",
     "9.Z-99-999-9     ", "9.Z-99-999-9-9 ",  "9.Z-99-999-9-9-9 ", "9.Z-99-999-999   ",
     "9.Z-99-999-999-9 ", "", ""};
-const long kSurveyScales[] = {10000000, 5000000, 2500000, 1000000, 500000};
+const int32_t kSurveyScales[] = {10000000, 5000000, 2500000, 1000000, 500000};
 const char* const kSurveyPictures[] = {
     "91-99-99         (10 000 000 )", "92-99-99         (5 000 000 )", "93-99-99         (2 500 000 )",
     "94-99-99         (1 000 000 )", "95-99-99-99      (500 000 )"};
-const long kCityScales[] = {25000, 10000, 5000};
+const int32_t kCityScales[] = {25000, 10000, 5000};
 const char* const kCityPictures[] = {"9.Z-99-999-B     (25 000 )", "9.Z-99-999-A     (10 000 )",
                                      "9.Z-99-999-A     (5 000 )"};
-const long kPlanScales[] = {50000, 25000, 10000, 5000, 2000, 1000, 500};
-const long kAeroScales[] = {4000000, 2000000};
+const int32_t kPlanScales[] = {50000, 25000, 10000, 5000, 2000, 1000, 500};
+const int32_t kAeroScales[] = {4000000, 2000000};
 const char* const kAeroPictures[] = {"9-2-99-99        (4 000 000 )", "9-1-99-99        (2 000 000 )"};
-const long kLocalScales[] = {100000, 50000, 25000, 10000, 5000, 2000, 1000, 500};
-const long kVnScales[] = {1000000, 500000, 250000, 100000, 50000, 25000, 10000};
+const int32_t kLocalScales[] = {100000, 50000, 25000, 10000, 5000, 2000, 1000, 500};
+const int32_t kVnScales[] = {1000000, 500000, 250000, 100000, 50000, 25000, 10000};
 const char* const kVnPictures[] = {"NZ-99                 ", "NZ-99-Z               ", "NZ-99-99              ",
                                    "9999                  ", "9999-9                ", "9999-9-TB (DB,TN,DN)   ",
                                    "9999-9-TB (DB,TN,DN)-9 "};
-const long kAllScales[] = {10000000, 5000000, 4000000, 2500000, 2000000, 1000000, 500000, 200000,
+const int32_t kAllScales[] = {10000000, 5000000, 4000000, 2500000, 2000000, 1000000, 500000, 200000,
                            100000,   50000,   25000,   10000,   5000,    2000,    1000,    500};
 const char* const kEmptyPicture[] = {""};
 
 struct ScaleList {
-  const long* scales;
+  const int32_t* scales;
   int count;
   const char* const* pictures;
 };
 
 template <size_t N>
-constexpr ScaleList List(const long (&scales)[N], const char* const* pictures) {
+constexpr ScaleList List(const int32_t (&scales)[N], const char* const* pictures) {
   return {scales, static_cast<int>(N), pictures};
 }
 
@@ -137,7 +137,7 @@ double Reduced(double a) { return a > kPi ? a - 2 * kPi : a; }
 
 }  // namespace
 
-int FactorScaleGeodetic(long scale, int mapType) {
+int FactorScaleGeodetic(int32_t scale, int mapType) {
   if (!HasScaleList(mapType) || mapType == 15) return 1;
   ScaleList list = ListOf(mapType);
   for (int i = 0; i < list.count; ++i)
@@ -145,7 +145,7 @@ int FactorScaleGeodetic(long scale, int mapType) {
   return 0;
 }
 
-const long* GetAddrScale(int mapType) { return ListOf(mapType).scales; }
+const int32_t* GetAddrScale(int mapType) { return ListOf(mapType).scales; }
 int GetCountScale(int mapType) { return ListOf(mapType).count; }
 const char* const* GetAddrPicture(int mapType) { return ListOf(mapType).pictures; }
 
@@ -280,7 +280,7 @@ int CheckNomenclatureCityPlan(char* name, int index) {
          column <= 60 && At(s, 6) == '-';
 }
 
-int CheckNomenclature(const char* name, int mapType, long scale) {
+int CheckNomenclature(const char* name, int mapType, int32_t scale) {
   if (!name || scale <= 0) return 0;
   int index = FactorScaleGeodetic(scale, mapType);
   if (!index) return 0;
@@ -335,7 +335,7 @@ double CalcAxisMeridianEx(const char* name, int mapType) {
   return CalcAxisMeridian(name);
 }
 
-long CalcTopoScaleByNomenclature(const char* name) {
+int32_t CalcTopoScaleByNomenclature(const char* name) {
   if (!name) return 0;
   std::string s(name, strnlen(name, kNameLimit));
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -490,7 +490,7 @@ int ProjectFrame(MAPREGISTEREX& reg, SheetFrame& frame, double axis) {
   return 1;
 }
 
-int TopoSheet(MAPREGISTEREX& reg, SheetFrame& frame, char* name, long scale, bool utm) {
+int TopoSheet(MAPREGISTEREX& reg, SheetFrame& frame, char* name, int32_t scale, bool utm) {
   if (!name) return 0;
   int index = FactorScaleGeodetic(scale, 1);
   if (index < 1 || index > 11 || !CheckNomenclatureTopo(name, index)) return 0;
@@ -504,15 +504,15 @@ int TopoSheet(MAPREGISTEREX& reg, SheetFrame& frame, char* name, long scale, boo
 
 }  // namespace
 
-int TopographicChartSheet(MAPREGISTEREX& reg, SheetFrame& frame, char* name, long scale) {
+int TopographicChartSheet(MAPREGISTEREX& reg, SheetFrame& frame, char* name, int32_t scale) {
   return TopoSheet(reg, frame, name, scale, false);
 }
 
-int TopographicChartSheetUTM(MAPREGISTEREX& reg, SheetFrame& frame, char* name, long scale) {
+int TopographicChartSheetUTM(MAPREGISTEREX& reg, SheetFrame& frame, char* name, int32_t scale) {
   return TopoSheet(reg, frame, name, scale, true);
 }
 
-int TopographicChartSheetVN2000(MAPREGISTEREX& reg, SheetFrame& frame, char* name, long scale) {
+int TopographicChartSheetVN2000(MAPREGISTEREX& reg, SheetFrame& frame, char* name, int32_t scale) {
   if (!name) return 0;
   int index = FactorScaleGeodetic(scale, 22);
   if (index < 1 || index > 7) return 0;
@@ -529,9 +529,9 @@ int TopographicChartSheetVN2000(MAPREGISTEREX& reg, SheetFrame& frame, char* nam
 
 namespace {
 
-using SheetBuilder = int (*)(MAPREGISTEREX&, SheetFrame&, char*, long);
+using SheetBuilder = int (*)(MAPREGISTEREX&, SheetFrame&, char*, int32_t);
 
-int BuildSheet(TMapRegister& reg, SheetBuilder build, char* name, long scale) {
+int BuildSheet(TMapRegister& reg, SheetBuilder build, char* name, int32_t scale) {
   SheetFrame frame{};
   int result = build(reg, frame, name, scale);
   if (!frame.HasCorners) return 0;
@@ -560,19 +560,19 @@ int TMapRegister::SetAxisMeridian(char* name) {
   return 1;
 }
 
-int TListRegister::CheckNomenclature(const char* name, int mapType, long scale) {
+int TListRegister::CheckNomenclature(const char* name, int mapType, int32_t scale) {
   return kst::CheckNomenclature(name, mapType, scale);
 }
 
-int TMapRegister::TopographicChartSheet(char* name, long scale) {
+int TMapRegister::TopographicChartSheet(char* name, int32_t scale) {
   return BuildSheet(*this, &kst::TopographicChartSheet, name, scale);
 }
 
-int TMapRegister::TopographicChartSheetUTM(char* name, long scale) {
+int TMapRegister::TopographicChartSheetUTM(char* name, int32_t scale) {
   return BuildSheet(*this, &kst::TopographicChartSheetUTM, name, scale);
 }
 
-int TMapRegister::TopographicChartSheetVN2000(char* name, long scale) {
+int TMapRegister::TopographicChartSheetVN2000(char* name, int32_t scale) {
   return BuildSheet(*this, &kst::TopographicChartSheetVN2000, name, scale);
 }
 

@@ -11,13 +11,13 @@ namespace kst {
 
 // The 1-based place of a scale in the list of a map type, 0 when it is not
 // there, 1 for map types without a list.
-int FactorScaleGeodetic(long scale, int mapType);
-const long* GetAddrScale(int mapType);
+int FactorScaleGeodetic(int32_t scale, int mapType);
+const int32_t* GetAddrScale(int mapType);
 int GetCountScale(int mapType);
 const char* const* GetAddrPicture(int mapType);
 
 // 1 when name is a valid sheet name of the map type at the scale.
-int CheckNomenclature(const char* name, int mapType, long scale);
+int CheckNomenclature(const char* name, int mapType, int32_t scale);
 // The rules of one naming scheme at a scale index. The Gauss-Krüger check
 // upper-cases the caller's text.
 int CheckNomenclatureTopo(char* name, int index);
@@ -34,7 +34,7 @@ double CalcAxisMeridianMinuteVN2000(const char* name);
 double CalcAxisMeridian(const char* name);
 double CalcAxisMeridianEx(const char* name, int mapType);
 // The scale that the shape of a Gauss-Krüger name implies.
-long CalcTopoScaleByNomenclature(const char* name);
+int32_t CalcTopoScaleByNomenclature(const char* name);
 
 // Sheet frames of a Gauss-Krüger or VN-2000 name at a scale index; with
 // westNegative longitudes west of 180 degrees are negative.
@@ -52,9 +52,9 @@ struct SheetFrame {
 // scheme or of the VN-2000 scheme; may store the name's axis meridian in
 // the register. 1, or 0 for a scale or name that does not fit or a register
 // whose projection cannot be set up (the geodetic corners are then set).
-int TopographicChartSheet(MAPREGISTEREX& reg, SheetFrame& frame, char* name, long scale);
-int TopographicChartSheetUTM(MAPREGISTEREX& reg, SheetFrame& frame, char* name, long scale);
-int TopographicChartSheetVN2000(MAPREGISTEREX& reg, SheetFrame& frame, char* name, long scale);
+int TopographicChartSheet(MAPREGISTEREX& reg, SheetFrame& frame, char* name, int32_t scale);
+int TopographicChartSheetUTM(MAPREGISTEREX& reg, SheetFrame& frame, char* name, int32_t scale);
+int TopographicChartSheetVN2000(MAPREGISTEREX& reg, SheetFrame& frame, char* name, int32_t scale);
 
 }  // namespace kst
 

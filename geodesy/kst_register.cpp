@@ -158,39 +158,39 @@ void TMapRegister::Clear(int mapType) {
   MapName[0] = 0;
 }
 
-void TMapRegister::RegisterFromMapType(int mapType) {
-  FirstMainParallel = SecondMainParallel = AxisMeridian = MainPointParallel = 0;
-  FalseEasting = FalseNorthing = 0;
-  ScaleFactor = 1;
-  MapType = mapType;
+void TMapRegister::RegisterFromMapType(MAPREGISTEREX& reg, int mapType) {
+  reg.FirstMainParallel = reg.SecondMainParallel = reg.AxisMeridian = reg.MainPointParallel = 0;
+  reg.FalseEasting = reg.FalseNorthing = 0;
+  reg.ScaleFactor = 1;
+  reg.MapType = mapType;
   TypeDefaults d{};
   if (!DefaultsOfType(mapType, d)) {
     d = {-1, -1, -1, 4, 3, 1, 0, 0};
-    if (mapType == 0) MapType = -1;
+    if (mapType == 0) reg.MapType = -1;
   }
-  EllipsoideKind = d.ellipsoid;
-  HeightSystem = d.height;
-  MaterialProjection = d.projection;
-  CoordinateSystem = d.coordinateSystem;
-  FrameKind = d.frame;
-  ScaleFactor = d.scaleFactor;
-  FalseEasting = d.falseEasting;
-  if (d.dataProjection >= 0) DataProjection = d.dataProjection;
+  reg.EllipsoideKind = d.ellipsoid;
+  reg.HeightSystem = d.height;
+  reg.MaterialProjection = d.projection;
+  reg.CoordinateSystem = d.coordinateSystem;
+  reg.FrameKind = d.frame;
+  reg.ScaleFactor = d.scaleFactor;
+  reg.FalseEasting = d.falseEasting;
+  if (d.dataProjection >= 0) reg.DataProjection = d.dataProjection;
   switch (mapType) {
     case 7:
     case 20:
-      FirstMainParallel = 0.4562290664713178;  // 26.14 degrees
+      reg.FirstMainParallel = 0.4562290664713178;  // 26.14 degrees
       break;
     case 13:
     case 18:
-      ZoneNumber = 1;
-      SecondMainParallel = 0.05235987755982988;  // zone width 3 degrees
+      reg.ZoneNumber = 1;
+      reg.SecondMainParallel = 0.05235987755982988;  // zone width 3 degrees
       break;
     case 22:
-      AxisMeridian = 1.8325957145940461;  // 105 degrees
+      reg.AxisMeridian = 1.8325957145940461;  // 105 degrees
       break;
     case 23:
-      AxisMeridian = 1.780235837034216;  // 102 degrees
+      reg.AxisMeridian = 1.780235837034216;  // 102 degrees
       break;
     default:
       break;

@@ -26,7 +26,7 @@ class KST_EXPORT TListRegister : public LISTREGISTER {
   // returned; an empty text (the buffer untouched) for null or a size under 10.
   static const char* SystDate(char* buffer, int size);
   // 1 when the sheet name is valid for the map type at the scale.
-  static int CheckNomenclature(const char* name, int mapType, long scale);
+  static int CheckNomenclature(const char* name, int mapType, int32_t scale);
 
   int64_t Extra = 0;
 };
@@ -41,9 +41,11 @@ class KST_EXPORT TMapRegister : public MAPREGISTEREX {
   TMapRegister& operator=(const MAPREGISTEREX& reg);
 
   void Clear(int mapType);
-  // Sets the projection fields of a map type; the pole, turn, zone ident,
-  // EPSG code, units and device capability are not touched.
-  void RegisterFromMapType(int mapType);
+  // Sets the projection fields of a map type, here or in a bare record; the
+  // pole, turn, zone ident, EPSG code, units and device capability are not
+  // touched.
+  void RegisterFromMapType(int mapType) { RegisterFromMapType(*this, mapType); }
+  static void RegisterFromMapType(MAPREGISTEREX& reg, int mapType);
   // Resets to the defaults and copies each given record; a name becomes the
   // map's name (and the first two sheet names of a plan without given names).
   // Nothing when reg is this object's own record.
@@ -89,12 +91,12 @@ class KST_EXPORT TMapRegister : public MAPREGISTEREX {
   // UTM or the VN-2000 naming scheme (the name is upper-cased). 1, or 0 for a
   // scale or name that does not fit or a projection that cannot be set up
   // (the geodetic corners are then stored all the same).
-  int TopographicChartSheet(char* name, long scale);
+  int TopographicChartSheet(char* name, int32_t scale);
   // Takes the Gauss-Krüger axis meridian of a sheet name; 0 (nothing stored)
   // for a null name or when the register already has another one.
   int SetAxisMeridian(char* name);
-  int TopographicChartSheetUTM(char* name, long scale);
-  int TopographicChartSheetVN2000(char* name, long scale);
+  int TopographicChartSheetUTM(char* name, int32_t scale);
+  int TopographicChartSheetVN2000(char* name, int32_t scale);
 
   void* Owner = nullptr;
   TListRegister List;

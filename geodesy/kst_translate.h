@@ -334,8 +334,7 @@ class KST_EXPORT TTranslate {
   void ApplyDatumRules();
   void ApplyDefaultDatum();
   int ShiftGeocentric(double& B, double& L, double& h, bool toWgs) const;
-  int ToWGS84(double& B, double& L, double& H, bool withHeight);
-  int FromWGS84(double& B, double& L, double& H, bool withHeight);
+  int ChangeDatum(double& B, double& L, double& H, bool withHeight, bool toWgs);
   int SevenTo(double& B, double& L, double& h);
   int SevenFrom(double& B, double& L, double& h);
   int MolodenskyTo(double& B, double& L, double& h);

@@ -2,13 +2,15 @@
 // system of a document, the comparison of two descriptions and the built-in
 // ellipsoids of the coordinate C interface.
 #include <cstring>
+#include <memory>
 #include <numbers>
 
 #include "foundation/kst_guard.h"
 #include "geodesy/kst_crslist.h"
+#include "geodesy/kst_datum.h"
 #include "geodesy/kst_epsg.h"
 #include "geodesy/kst_geodoc.h"
-#include "geodesy/kst_regdefaults.h"
+#include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "geodesy/kst_translate.h"
 
@@ -20,7 +22,7 @@ constexpr int kFirstUserCode = 65537;
 
 void SetRegister(MAPREGISTEREX* reg, int mapType, int code) {
   if (!reg) return;
-  RegisterOfMapType(*reg, mapType);
+  *reg = TMapRegister(mapType);
   reg->EPSGCode = code;
 }
 
@@ -53,7 +55,7 @@ int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPS
   if (code == 4740 || code == 4923) {
     SetRegister(reg, 16, code);
     if (reg) reg->EllipsoideKind = 10;
-    if (datum) *datum = DATUMPARAM{-0.36, 0.08, 0.18, 0, 0, 0, 0, 7, 0};
+    if (datum) *datum = kDatumPz90;
     SetEllipsoid(ellipsoid, 10);
     return 2;
   }
@@ -64,7 +66,7 @@ int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPS
       reg->EllipsoideKind = 1;
     }
     SetEllipsoid(ellipsoid, 1);
-    if (datum) *datum = DATUMPARAM{23.57, -140.95, -79.8, 0, -0.35, -0.79, -2.2e-7, 7, 0};
+    if (datum) *datum = kDatumSk42;
     return code == 4284 ? 2 : 1;
   }
   if (code == 54003) {
@@ -75,7 +77,7 @@ int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPS
   if (code == 4200) {
     SetRegister(reg, 16, code);
     if (reg) reg->EllipsoideKind = 1;
-    if (datum) *datum = DATUMPARAM{24.47, -130.89, -81.56, 0, 0, -0.13, -2.2e-7, 7, 0};
+    if (datum) *datum = kDatumSk95;
     SetEllipsoid(ellipsoid, 1);
     return 2;
   }
@@ -88,7 +90,7 @@ int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPS
   if (GetEPSGProjectedSystem(code, &projected, &system)) {
     geodetic = system.GeodeticCode;
   } else {
-    RegisterOfMapType(projected, 16);
+    projected = TMapRegister(16);
     result = 2;
   }
   EPSGGEODSYS geod{};
@@ -118,14 +120,13 @@ TTranslate* User(HANDLE system) { return reinterpret_cast<TTranslate*>(system); 
 
 HANDLE NewUserSystem(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int localKind,
                      LOCALTRANSFORM* local) {
-  auto* system = new TTranslate;
+  auto system = std::make_unique<TTranslate>();
   if (reg) system->SetProjection(reg, datum, ellipsoid, localKind, local);
-  return reinterpret_cast<HANDLE>(system);
+  return reinterpret_cast<HANDLE>(system.release());
 }
 
 HANDLE UserSystemByEpsg(int code) {
-  MAPREGISTEREX reg;
-  kst::RegisterOfMapType(reg, 16);
+  MAPREGISTEREX reg = kst::TMapRegister(16);
   DATUMPARAM datum{};
   ELLIPSOIDPARAM ellipsoid{};
   int type = 2;
@@ -136,10 +137,10 @@ HANDLE UserSystemByEpsg(int code) {
     if (!type) return 0;
   }
   reg.EPSGCode = code;
-  auto* system = new TTranslate;
+  auto system = std::make_unique<TTranslate>();
   system->SetProjection(&reg, &datum, &ellipsoid);
   system->SetCrsType(type);
-  return reinterpret_cast<HANDLE>(system);
+  return reinterpret_cast<HANDLE>(system.release());
 }
 
 // H given or the two-dimensional change.

@@ -212,15 +212,22 @@ std::string JoinNative(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
+// Owns an open directory stream, so an exception inside a listing loop
+// cannot leak it.
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+using DirStream = std::unique_ptr<DIR, DirCloser>;
+
 // Finds an entry of the folder equal to name without regard to case; the
 // smallest such name in byte order, so the choice does not depend on the
 // order of the folder.
 bool FindNoCase(const std::string& folder, const std::string& name, std::string* found) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  DirStream dir(opendir(folder.empty() ? "." : folder.c_str()));
   if (!dir) return false;
   std::u16string want = Fold(Utf8ToUtf16(name));
   bool any = false;
-  while (struct dirent* e = readdir(dir)) {
+  while (struct dirent* e = readdir(dir.get())) {
     std::string entry = e->d_name;
     if (entry == "." || entry == "..") continue;
     if (entry.size() < want.size() / 3 || entry.size() > want.size() * 3 + 3) continue;
@@ -228,7 +235,6 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string*
     if (!any || entry < *found) *found = entry;
     any = true;
   }
-  closedir(dir);
   return any;
 }
 
@@ -1068,10 +1074,10 @@ HANDLE FindFirstFile(std::u16string_view pattern, FindEntry* entry) {
     if (!S_ISDIR(r.st.st_mode)) return Fail(kSysPathNotFound), 0;
     dirPath = r.path;
   }
-  DIR* dir = opendir(dirPath.c_str());
+  DirStream dir(opendir(dirPath.c_str()));
   if (!dir) return FailErrno(), 0;
   auto search = std::make_shared<SearchObject>();
-  while (struct dirent* e = readdir(dir)) {
+  while (struct dirent* e = readdir(dir.get())) {
     FindEntry item;
     item.name = FromNativePath(e->d_name);
     if (!MatchesMask(item.name, mask)) continue;
@@ -1083,7 +1089,7 @@ HANDLE FindFirstFile(std::u16string_view pattern, FindEntry* entry) {
     item.writeTimeNs = TimeNs(st.st_mtim);
     search->entries.push_back(std::move(item));
   }
-  closedir(dir);
+  dir.reset();
   auto rank = [](const std::u16string& n) { return n == u"." ? 0 : n == u".." ? 1 : 2; };
   std::sort(search->entries.begin(), search->entries.end(), [&](const FindEntry& a, const FindEntry& b) {
     if (rank(a.name) != rank(b.name)) return rank(a.name) < rank(b.name);

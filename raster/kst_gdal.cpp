@@ -1,6 +1,7 @@
 #include "raster/kst_gdal.h"
 
 #include <string>
+#include <vector>
 
 #include "foundation/kst_folders.h"
 #include "foundation/kst_library.h"

@@ -18,6 +18,7 @@ namespace kst {
 struct GDALCOLORENTRY {
   short c1, c2, c3, c4;
 };
+static_assert(sizeof(GDALCOLORENTRY) == 8, "GDALCOLORENTRY");
 
 // GDAL's C functions, in the order the binding looks them up; null while
 // unbound.

@@ -45,10 +45,19 @@ bool SameNameIgnoringCase(const char* a, const char* b, bool sameLength) {
   return stored.size() == given.size() && CompareNoCase(stored, given) == 0;
 }
 
+// Truncates toward zero like a cast, saturating at the int range (and giving
+// 0 for NaN), so absurd heights or scales never overflow the conversion.
+int ToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
 int WidthFactor(double value, int kind) {
   if (kind == 1) value /= 1.2;
   else if (kind != 0) value *= 1.2;
-  return static_cast<int>(value + 0.5);
+  return ToInt(value + 0.5);
 }
 
 }  // namespace
@@ -169,7 +178,7 @@ int GetFontHeight(int index, int h) {
   if (h == 0) return 0;
   const FONTENTRY* e = MapFont(index);
   if (e->CharHeight < 1) return 128;
-  return static_cast<int>(double(h) * 128.0 / e->CharHeight + 0.5);
+  return ToInt(double(h) * 128.0 / e->CharHeight + 0.5);
 }
 
 int GetFontWidth(int index, int kind, int h) {
@@ -185,22 +194,22 @@ double GetCharHeight(int index, int h) {
 }
 
 int GetFontAscent(int index, int h) {
-  return h == 0 ? 0 : static_cast<int>(double(h) * MapFont(index)->Ascent / 128.0 + 0.5);
+  return h == 0 ? 0 : ToInt(double(h) * MapFont(index)->Ascent / 128.0 + 0.5);
 }
 int GetFontDescent(int index, int h) {
-  return h == 0 ? 0 : static_cast<int>(double(h) * MapFont(index)->Descent / 128.0 + 0.5);
+  return h == 0 ? 0 : ToInt(double(h) * MapFont(index)->Descent / 128.0 + 0.5);
 }
 int GetFontInterval(int index, int h) {
-  return h == 0 ? 0 : static_cast<int>(double(h) * MapFont(index)->Interval / 128.0 + 0.5);
+  return h == 0 ? 0 : ToInt(double(h) * MapFont(index)->Interval / 128.0 + 0.5);
 }
 
 int GetLogFont(const IMGTEXT* text, double scale, LOGFONTA* lf) {
   if (!text || !lf || scale == 0) return 0;
   const FONTENTRY* e = MapFont(text->FontIndex);
-  int c = static_cast<int>(double(text->Height) * scale * HorPixelInMeter / 1000.0);
+  int c = ToInt(double(text->Height) * scale * HorPixelInMeter / 1000.0);
   int d = 0;
-  if (c != 0) d = e->CharHeight < 1 ? 128 : static_cast<int>(double(c) * 128.0 / e->CharHeight + 0.5);
-  int height = static_cast<int>(d / 1000.0 + 0.5);
+  if (c != 0) d = e->CharHeight < 1 ? 128 : ToInt(double(c) * 128.0 / e->CharHeight + 0.5);
+  int height = ToInt(d / 1000.0 + 0.5);
   if (height < 5) height = 5;
   lf->lfHeight = height;
   lf->lfWidth = e->AverageWidth / 128.0 < 0.001 ? 0 : WidthFactor(double(height) * e->AverageWidth / 128.0, text->Wide);

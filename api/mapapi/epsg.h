@@ -88,7 +88,9 @@ KST_API int mapReadEPSGGeodeticSystemByNumber(HANDLE database, int number, ELLIP
 KST_API int mapGetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum,
                                     ELLIPSOIDPARAM* ellipsoid);
 
-/* User coordinate systems. */
+/* User coordinate systems: a transformer of its own set from the records
+   (radians, metres). A null register leaves the new system geographic on
+   WGS 84. Null only when memory runs out (access error 60001). */
 KST_API HANDLE mapCreateUserSystemParameters(MAPREGISTEREX* reg, DATUMPARAM* datum,
                                              ELLIPSOIDPARAM* ellipsoid);
 KST_API HANDLE mapCreateUserSystemParametersPro(MAPREGISTEREX* reg, DATUMPARAM* datum,
@@ -96,11 +98,17 @@ KST_API HANDLE mapCreateUserSystemParametersPro(MAPREGISTEREX* reg, DATUMPARAM* 
                                                 LOCALTRANSFORM* local);
 /* Null when the code is unknown. */
 KST_API HANDLE mapCreateUserSystemParametersByEpsg(int code);
+/* Frees the system; null is ignored. */
 KST_API void mapDeleteUserSystemParameters(HANDLE system);
-/* Type: 1 projected, 2 geographic, 0 unset. */
+/* Type: 1 projected, 2 geographic, 0 unset (any value is kept); 0 for a
+   null handle. */
 KST_API int mapSetUserSystemType(HANDLE system, int type);
 KST_API int mapGetUserSystemType(HANDLE system);
 
+/* Conversions in place by a user system: B, L in radians, X, Y and H in
+   metres; a null H gives the two-dimensional datum change. Plane and
+   geodetic steps give 1; a datum step gives its own result (0 when the
+   datum cannot be changed). 0 for a null handle or coordinate pointer. */
 KST_API int mapUserGeoToPlane(HANDLE system, double* b, double* l);
 KST_API int mapUserGeoToUserPlane(HANDLE system, double* b, double* l);
 KST_API int mapUserPlaneToGeo(HANDLE system, double* x, double* y);
@@ -113,20 +121,30 @@ KST_API int mapGeoWGS84ToUserGeo(HANDLE system, double* b, double* l);
 KST_API int mapGeoWGS84ToUserGeo3D(HANDLE system, double* b, double* l, double* h);
 KST_API int mapGeoWGS84ToUserPlane(HANDLE system, double* b, double* l);
 KST_API int mapGeoWGS84ToUserPlane3D(HANDLE system, double* b, double* l, double* h);
-/* Between the datum of a document and that of a user system. */
+/* Between the datum of a document and that of a user system (radians,
+   metres; a null H gives the 2D change); 0 for an unknown document. */
 KST_API int mapGeoToUserGeo(HMAP hMap, HANDLE system, double* b, double* l);
 KST_API int mapGeoToUserGeo3D(HMAP hMap, HANDLE system, double* b, double* l, double* h);
 KST_API int mapUserGeoToGeo(HMAP hMap, HANDLE system, double* b, double* l);
 KST_API int mapUserGeoToGeo3D(HMAP hMap, HANDLE system, double* b, double* l, double* h);
 
-/* The work coordinate system of a document. */
+/* The work coordinate system of a document. Set copies the register and
+   sets the work transformer from it: 1, or 0 when it cannot be set up (the
+   register stays copied, the set flag keeps its value). Get copies it out:
+   1, or 0 for an unknown document. */
 KST_API int mapSetWorkSystemParameters(HMAP hMap, MAPREGISTEREX* reg);
 KST_API int mapSetWorkSystemParametersEx(HMAP hMap, MAPREGISTEREX* reg, DATUMPARAM* datum,
                                          ELLIPSOIDPARAM* ellipsoid);
 KST_API int mapGetWorkSystemParameters(HMAP hMap, MAPREGISTEREX* reg);
 KST_API int mapGetWorkSystemParametersEx(HMAP hMap, MAPREGISTEREX* reg, DATUMPARAM* datum,
                                          ELLIPSOIDPARAM* ellipsoid);
+/* 1 when the document's work system has been set. */
 KST_API int mapIsWorkSystemParameters(HMAP hMap);
+/* Between the document's plane or geodetic coordinates and the work
+   system's, in place (radians, metres; H may be null); the datum is changed
+   when the document supports geodetic coordinates. 1, or 0 when the work
+   system is not set (and, for the functions from document plane
+   coordinates, when the document has no geodetic support). */
 KST_API int mapGeoToWorkSystemPlane(HMAP hMap, double* b, double* l, double* h);
 KST_API int mapPlaneToWorkSystemGeo(HMAP hMap, double* x, double* y, double* h);
 KST_API int mapPlaneToWorkSystemPlane(HMAP hMap, double* x, double* y, double* h);

@@ -28,6 +28,12 @@ typedef struct FONTENTRY {
 } FONTENTRY;
 #pragma pack(pop)
 
+#ifdef __cplusplus
+static_assert(sizeof(FONTENTRY) == 2120, "FONTENTRY");
+#else
+_Static_assert(sizeof(FONTENTRY) == 2120, "FONTENTRY");
+#endif
+
 /* Alignment flags of label alignment codes 20..31, indexed by code - 20. */
 KST_API extern const int32_t TableAlignH[12];
 KST_API extern const int32_t TableAlignV[12];

@@ -148,11 +148,12 @@ KST_API double mapBisectorAngle(DOUBLEPOINT* point1, DOUBLEPOINT* vertex, DOUBLE
 
 /* Samples count points (X = B, Y = L, radians) of the great circle from
    point1 to point2, both end points included. Returns 1, 0 for a null
-   pointer, a count of 0 or a great circle that cannot be sampled. */
+   pointer, a count below 2 or a great circle that cannot be sampled. */
 KST_API int mapOrthodrome(DOUBLEPOINT* point1, DOUBLEPOINT* point2, DOUBLEPOINT* points, int count);
 
 /* Samples count points of the rhumb line strictly between point1 and point2
-   on the Krassowsky ellipsoid. Returns 1, 0 for a null pointer or count 0. */
+   on the Krassowsky ellipsoid. Returns 1, 0 for a null pointer or a count
+   below 1. */
 KST_API int mapLoxodrome(DOUBLEPOINT* point1, DOUBLEPOINT* point2, DOUBLEPOINT* points, int count);
 
 /* EPSG code of ellipsoid number (1..47); 0 outside that range. */

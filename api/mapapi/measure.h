@@ -20,6 +20,12 @@ typedef struct TMEASUREDATA {
   int32_t side;
 } TMEASUREDATA;
 
+#ifdef __cplusplus
+static_assert(sizeof(TMEASUREDATA) == 32, "TMEASUREDATA");
+#else
+_Static_assert(sizeof(TMEASUREDATA) == 32, "TMEASUREDATA");
+#endif
+
 /* Position codes of the point-position functions. */
 enum {
   TMS_DEGENERATE = 0, /* segment ends coincide, or a null argument */

@@ -1,6 +1,4 @@
 // Datum conversions by name and the zone functions of the C interface.
-#include <proj.h>
-
 #include <cmath>
 #include <string>
 
@@ -8,6 +6,7 @@
 
 #include "geodesy/kst_datum.h"
 #include "mapapi.h"
+#include "proj_reference.h"
 
 namespace {
 constexpr double kDeg = 0.017453292519943295;
@@ -15,14 +14,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Plane coordinates (X north, Y east) of a PROJ projection.
 void Project(const std::string& definition, double B, double L, double& X, double& Y) {
-  PJ_CONTEXT* ctx = proj_context_create();
-  PJ* pj = proj_create(ctx, definition.c_str());
-  ASSERT_NE(pj, nullptr);
-  PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(L, B, 0, 0));
-  Y = c.enu.e;
-  X = c.enu.n;
-  proj_destroy(pj);
-  proj_context_destroy(ctx);
+  kst::test::Proj proj(definition);
+  ASSERT_TRUE(proj.valid());
+  proj.Forward(B, L, X, Y);
 }
 }  // namespace
 

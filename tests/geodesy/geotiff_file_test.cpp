@@ -14,6 +14,7 @@
 
 #include "common/test_paths.h"
 #include "geodesy/kst_epsgcode.h"
+#include "geodesy/system_records.h"
 #include "mapapi.h"
 
 namespace {
@@ -123,13 +124,7 @@ class GeoTiffReader {
   std::vector<unsigned char> b_;
 };
 
-struct Read {
-  MAPREGISTEREX reg{};
-  ELLIPSOIDPARAM ellipsoid{};
-  DATUMPARAM datum{};
-  EPSGRECTSYS rect{};
-  EPSGGEODSYS geod{};
-  EPSGUNIT unit{};
+struct Read : kst::test::SystemRecords {
   AFFINCOEF location{};
   int result = 0;
 };

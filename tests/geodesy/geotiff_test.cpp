@@ -6,6 +6,7 @@
 
 #include "geodesy/kst_epsgcode.h"
 #include "geodesy/register_builder.h"
+#include "geodesy/system_records.h"
 #include "mapapi.h"
 
 namespace {
@@ -43,13 +44,7 @@ void PixelScale(GEOTIFFPARAM& p, double sx, double sy) {
 }
 
 // The outputs of one reading.
-struct Reading {
-  MAPREGISTEREX reg{};
-  ELLIPSOIDPARAM ellipsoid{};
-  DATUMPARAM datum{};
-  EPSGRECTSYS rect{};
-  EPSGGEODSYS geod{};
-  EPSGUNIT unit{};
+struct Reading : kst::test::SystemRecords {
   AFFINCOEF location{};
   int Projection(GEOTIFFPARAM& p) { return GetGeoTifProjection(&p, &reg, &ellipsoid, &datum, &rect, &geod, &unit); }
   int CoordSys(GEOTIFFPARAM& p) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "geodesy/kst_nomenclature.h"
-#include "geodesy/kst_regdefaults.h"
 #include "geodesy/kst_register.h"
 
 namespace {
@@ -136,8 +135,7 @@ TEST(Nomenclature, SheetFrames) {
 }
 
 TEST(Nomenclature, TopographicSheetRegisters) {
-  MAPREGISTEREX reg;
-  RegisterOfMapType(reg, 1);
+  MAPREGISTEREX reg = kst::TMapRegister(1);
   SheetFrame frame{};
   char name[] = "n-37-144";
   ASSERT_EQ(TopographicChartSheet(reg, frame, name, 100000), 1);
@@ -149,16 +147,14 @@ TEST(Nomenclature, TopographicSheetRegisters) {
   EXPECT_EQ(TopographicChartSheet(reg, frame, bad, 100000), 0);
   EXPECT_EQ(TopographicChartSheet(reg, frame, name, 30000), 0);
 
-  MAPREGISTEREX utm;
-  RegisterOfMapType(utm, 11);
+  MAPREGISTEREX utm = kst::TMapRegister(11);
   char column10[] = "N-10";
   ASSERT_EQ(TopographicChartSheetUTM(utm, frame, column10, 1000000), 1);
   EXPECT_NEAR(utm.AxisMeridian, -123 * kDeg, 1e-12);
   EXPECT_NEAR(frame.L[0], -126 * kDeg, 1e-12);
   EXPECT_NEAR(frame.Convergence, 0, 1e-12);
 
-  MAPREGISTEREX vn;
-  RegisterOfMapType(vn, 22);
+  MAPREGISTEREX vn = kst::TMapRegister(22);
   char sheet[] = "6247";
   ASSERT_EQ(TopographicChartSheetVN2000(vn, frame, sheet, 100000), 1);
   EXPECT_NEAR(frame.B[0], 19 * kDeg, 1e-12);

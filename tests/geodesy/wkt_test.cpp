@@ -14,6 +14,7 @@
 #include "common/test_paths.h"
 #include "geodesy/kst_epsgcode.h"
 #include "geodesy/register_builder.h"
+#include "geodesy/system_records.h"
 #include "mapapi.h"
 #include "raster/kst_gdal.h"
 
@@ -77,14 +78,7 @@ std::string WktOfCode(int code) {
   return wkt;
 }
 
-struct System {
-  MAPREGISTEREX reg{};
-  ELLIPSOIDPARAM ellipsoid{};
-  DATUMPARAM datum{};
-  EPSGRECTSYS rect{};
-  EPSGGEODSYS geod{};
-  EPSGUNIT unit{};
-};
+using System = kst::test::SystemRecords;
 
 // A WKT text read into the library's records.
 bool FromWkt(const std::string& wkt, System& s) {

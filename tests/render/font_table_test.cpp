@@ -160,3 +160,20 @@ TEST(FontTable, ExportedLookups) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontTable, AbsurdHeightsAndScalesSaturate) {
+  IMGTEXT text{};
+  text.Height = 0xFFFFFFFFu;
+  text.FontIndex = 511;
+  LOGFONTA lf{};
+  ASSERT_EQ(kst::GetLogFont(&text, 1e300, &lf), 1);
+  EXPECT_GT(lf.lfHeight, 0);
+  ASSERT_EQ(kst::GetLogFont(&text, -1e300, &lf), 1);
+  EXPECT_EQ(lf.lfHeight, 5);
+  EXPECT_EQ(kst::GetFontHeight(511, 2147483647), 2147483647);
+  EXPECT_GT(kst::GetFontWidth(511, 2, 2147483647), 0);
+}
+
+}  // namespace

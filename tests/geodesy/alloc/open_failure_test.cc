@@ -1,0 +1,94 @@
+// Objects handed out as handles are not lost when memory runs out while they
+// are set up: every allocation in turn is made to fail, and the leak checker
+// of the sanitizer build sees anything left behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/test_paths.h"
+#include "foundation/kst_guard.h"
+#include "mapapi.h"
+
+namespace {
+// Allocations still allowed before the next one fails; negative: no failure.
+long g_allowed = -1;
+bool g_failed = false;
+
+// Runs f with the n-th allocation failing (counting from 0).
+template <class F>
+auto WithFailingAllocation(long n, F f) {
+  g_failed = false;
+  g_allowed = n;
+  auto result = f();
+  g_allowed = -1;
+  return result;
+}
+}  // namespace
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  if (g_allowed == 0) {
+    g_failed = true;
+    g_allowed = -1;
+    throw std::bad_alloc();
+  }
+  if (g_allowed > 0) --g_allowed;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+// Calls open with each allocation failing in turn until one call needs no
+// failed allocation; a failed call gives a null handle and the memory error.
+template <class Open, class Close>
+void EveryAllocationFails(Open open, Close close) {
+  for (long n = 0; n < 100000; ++n) {
+    kst::SetAccessError(0);
+    HANDLE h = WithFailingAllocation(n, open);
+    if (!g_failed) {
+      ASSERT_NE(h, 0);
+      close(h);
+      return;
+    }
+    if (h) {
+      close(h);
+    } else {
+      EXPECT_EQ(mapGetAccessError(), 60001) << "allocation " << n;
+    }
+  }
+  FAIL() << "the call never completed";
+}
+
+TEST(HandlesUnderMemoryFailure, CoordinateSystemListAndUserSystems) {
+  kst::test::ScratchDir dir("open_failure");
+  const std::string path = dir.file("crslist.xml");
+  HANDLE created = mapCreateMapRegisterList(path.c_str());
+  ASSERT_NE(created, 0);
+  MAPREGISTEREX reg{};
+  ASSERT_EQ(mapGetParametersForEPSG(28407, &reg, nullptr, nullptr), 1);
+  ASSERT_EQ(mapAppendMapRegisterListParameters(created, "Zone 7", "", 28407, &reg, nullptr, nullptr), 1);
+  mapCloseMapRegisterList(created);
+  EveryAllocationFails([&] { return mapOpenMapRegisterList(path.c_str()); }, mapCloseMapRegisterList);
+  EveryAllocationFails([] { return mapCreateUserSystemParametersByEpsg(28407); }, mapDeleteUserSystemParameters);
+  EveryAllocationFails([&] { return mapCreateUserSystemParameters(&reg, nullptr, nullptr); },
+                       mapDeleteUserSystemParameters);
+}
+
+// Creating a list looks the new file up in its folder first; a failure in the
+// middle of that listing must not leave the folder open.
+TEST(HandlesUnderMemoryFailure, CreatingAListInAFolderWithEntries) {
+  kst::test::ScratchDir dir("create_failure");
+  for (int i = 0; i < 8; ++i) kst::test::WriteText(dir.file("entry" + std::to_string(i) + ".txt"), "x");
+  // Names are made before the failing allocations start; each round creates
+  // a new file.
+  std::vector<std::string> paths;
+  for (int i = 0; i < 2000; ++i) paths.push_back(dir.file("new" + std::to_string(i) + ".xml"));
+  size_t round = 0;
+  EveryAllocationFails(
+      [&] { return mapCreateMapRegisterList(paths[round++ % paths.size()].c_str()); }, mapCloseMapRegisterList);
+}
