@@ -378,10 +378,10 @@ int TMapRsc::SetP3DName(int library, const char16_t* name) {
       return 1;
     }
     uint32_t len = Get32(names3D_ + at);
-    if (len < 18) return 1;
+    if (len < 18) return 0;  // a broken place ends the table
     at += len;
   }
-  return 1;  // every place is taken
+  return 0;  // every place is taken: nothing stored
 }
 
 // ---- Small members -------------------------------------------------------------

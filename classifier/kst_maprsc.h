@@ -354,6 +354,7 @@ class KST_EXPORT TMapRsc {
   int GetP3DName(int library, char16_t* buffer, int size) const;
   int GetP3DNumber(int library) const;
   int SetP3DNumber(int library, int number);
+  // Stores the name in the first free place: 1, or 0 when none is free.
   int SetP3DName(int library, const char16_t* name);
 
   // Layer order.
