@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "classifier/kst_rsc_bytes.h"
 #include "mapapi/messages.h"
@@ -500,8 +502,18 @@ int TMapRsc::BuildIndex() {
       break;
     }
   }
-  // Possible semantics, by external code and localization.
+  // Possible semantics, by external code and localization: the kinds in
+  // order of (code, localization), so each record finds its kinds at once.
   {
+    std::vector<std::pair<uint64_t, uint32_t>> kinds;
+    try {
+      kinds.reserve(pos_ ? count : 0);
+    } catch (const std::bad_alloc&) {
+      return error_ = kRscErrMemory, 0;
+    }
+    for (uint32_t i = 1; pos_ && i <= count; ++i)
+      if (index_[i].Obj) kinds.emplace_back(uint64_t(index_[i].Code) << 8 | index_[i].Local, i);
+    std::sort(kinds.begin(), kinds.end());
     RecordWalk walk(pos_, head_.Pos.Length);
     for (uint32_t n = 0; n < head_.Pos.Count; ++n) {
       char* r = walk.Peek(16);
@@ -509,10 +521,9 @@ int TMapRsc::BuildIndex() {
       uint32_t len = Get32(r);
       uint32_t codes = uint32_t(Get16(r + 12)) + Get16(r + 14);
       if (16 + 4ull * codes <= len) {
-        uint32_t code = Get32(r + 4);
-        uint8_t local = uint8_t(r[8]);
-        for (uint32_t i = 1; i <= count; ++i)
-          if (index_[i].Obj && index_[i].Code == code && index_[i].Local == local) index_[i].Pos = r;
+        uint64_t key = uint64_t(Get32(r + 4)) << 8 | uint8_t(r[8]);
+        auto at = std::lower_bound(kinds.begin(), kinds.end(), std::make_pair(key, 0u));
+        for (; at != kinds.end() && at->first == key; ++at) index_[at->second].Pos = r;
       }
       walk.Skip(len);
     }

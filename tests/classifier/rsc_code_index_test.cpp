@@ -184,5 +184,24 @@ TEST(RscCodeIndex, ClosedAndMissing) {
   EXPECT_EQ(rscGetTabSem(rsc.get(), 7), nullptr);
 }
 
+// Opening links a possible-semantics record to every kind of its code and
+// localization: series members and repeats share it.
+TEST(RscCodeIndex, PossibleSemanticsReachEveryKindOfTheirCode) {
+  OpenedRsc rsc(WithRepeats());
+  ASSERT_TRUE(rsc.ok());
+  const char* point = rsc->GetTabRsc(kPoint)->Pos;
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(Get32(point + 4), 31410000u);
+  for (int i = kKindCount + 1; i <= rscGetObjCount(rsc.get()); ++i) {
+    const RSCOBJINDEX* e = rsc->GetTabRsc(i);
+    EXPECT_EQ(e->Pos, rsc->GetTabRsc(kPoint + (i - kKindCount - 1) % 3)->Pos) << i;
+  }
+  for (int i : {kSeriesB1, kSeriesB2, kSeriesB3, kSeriesB200}) EXPECT_EQ(rsc->GetTabRsc(i)->Pos, rsc->GetTabRsc(kSeriesB1)->Pos);
+  ASSERT_NE(rsc->GetTabRsc(kSeriesB1)->Pos, nullptr);
+  EXPECT_NE(rsc->GetTabRsc(kSeriesA1)->Pos, rsc->GetTabRsc(kSeriesB1)->Pos);
+  EXPECT_EQ(rsc->GetTabRsc(kArea)->Pos, nullptr);
+  EXPECT_EQ(rsc->GetTabRsc(kDeleted)->Pos, nullptr);
+}
+
 }  // namespace
 }  // namespace kst::test
