@@ -502,18 +502,26 @@ int TMapRsc::BuildIndex() {
       break;
     }
   }
-  // Possible semantics, by external code and localization: the kinds in
-  // order of (code, localization), so each record finds its kinds at once.
+  // The kinds in order of (code, localization), so that each POS and LIM
+  // record finds the kinds of its code at once.
+  std::vector<std::pair<uint64_t, uint32_t>> kinds;
+  try {
+    kinds.reserve(pos_ || lim_ ? count : 0);
+  } catch (const std::bad_alloc&) {
+    return error_ = kRscErrMemory, 0;
+  }
+  for (uint32_t i = 1; (pos_ || lim_) && i <= count; ++i)
+    if (index_[i].Obj) kinds.emplace_back(uint64_t(index_[i].Code) << 8 | index_[i].Local, i);
+  std::sort(kinds.begin(), kinds.end());
+  auto kindsOf = [&](const char* r) {
+    uint64_t key = uint64_t(Get32(r + 4)) << 8 | uint8_t(r[8]);
+    auto from = std::lower_bound(kinds.begin(), kinds.end(), std::make_pair(key, 0u));
+    auto to = from;
+    while (to != kinds.end() && to->first == key) ++to;
+    return std::make_pair(from, to);
+  };
+  // Possible semantics, by external code and localization.
   {
-    std::vector<std::pair<uint64_t, uint32_t>> kinds;
-    try {
-      kinds.reserve(pos_ ? count : 0);
-    } catch (const std::bad_alloc&) {
-      return error_ = kRscErrMemory, 0;
-    }
-    for (uint32_t i = 1; pos_ && i <= count; ++i)
-      if (index_[i].Obj) kinds.emplace_back(uint64_t(index_[i].Code) << 8 | index_[i].Local, i);
-    std::sort(kinds.begin(), kinds.end());
     RecordWalk walk(pos_, head_.Pos.Length);
     for (uint32_t n = 0; n < head_.Pos.Count; ++n) {
       char* r = walk.Peek(16);
@@ -521,9 +529,8 @@ int TMapRsc::BuildIndex() {
       uint32_t len = Get32(r);
       uint32_t codes = uint32_t(Get16(r + 12)) + Get16(r + 14);
       if (16 + 4ull * codes <= len) {
-        uint64_t key = uint64_t(Get32(r + 4)) << 8 | uint8_t(r[8]);
-        auto at = std::lower_bound(kinds.begin(), kinds.end(), std::make_pair(key, 0u));
-        for (; at != kinds.end() && at->first == key; ++at) index_[at->second].Pos = r;
+        auto [from, to] = kindsOf(r);
+        for (auto at = from; at != to; ++at) index_[at->second].Pos = r;
       }
       walk.Skip(len);
     }
@@ -558,22 +565,27 @@ int TMapRsc::BuildIndex() {
       walk.Skip(Get32(r));
     }
   }
-  // Series records.
-  for (uint32_t i = 1; i <= count; ++i) {
-    RSCOBJINDEX& e = index_[i];
-    if (!(e.Flags & kIndexSeries)) continue;
+  // Series records: the first whole record of a code and localization
+  // serves its series members.
+  {
     RecordWalk walk(lim_, head_.Lim.Length);
-    for (uint32_t n = 0; n < head_.Lim.Count && !e.Lim; ++n) {
+    for (uint32_t n = 0; n < head_.Lim.Count; ++n) {
       char* r = walk.Peek(32);
       if (!r) break;
       uint32_t len = Get32(r);
       uint64_t a = Get16(r + 20), b = Get16(r + 28);
-      bool whole = 32 + 8 * (a + b) + (b ? a * b : a) <= len;
-      if (whole && Get32(r + 4) == e.Code && uint8_t(r[8]) == e.Local) e.Lim = r;
+      if (32 + 8 * (a + b) + (b ? a * b : a) <= len) {
+        auto [from, to] = kindsOf(r);
+        for (auto at = from; at != to; ++at) {
+          RSCOBJINDEX& e = index_[at->second];
+          if ((e.Flags & kIndexSeries) && !e.Lim) e.Lim = r;
+        }
+      }
       walk.Skip(len);
     }
-    if (!e.Lim) e.Flags &= uint16_t(~kIndexSeries);
   }
+  for (uint32_t i = 1; i <= count; ++i)
+    if (!index_[i].Lim) index_[i].Flags &= uint16_t(~kIndexSeries);
   // Full names of the kinds.
   FnmSections(fnm_).ForEach(1, [&](char* r) {
     uint32_t key = Get32(r + 4);
