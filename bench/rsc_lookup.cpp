@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_query.h"
 #include "common/rsc_writer.h"
 #include "platform/kst_text.h"
@@ -34,12 +35,9 @@ long ResidentKb() {
 test::RscFileLayout Generated() {
   test::RscFileLayout s;
   for (int i = 1; i <= kKinds; ++i) {
-    test::RscKindLayout k;
-    k.code = i == 15 ? 91000000u : uint32_t(10000000 + i / 2);  // two localizations per code
-    k.local = uint8_t(i == 15 ? 0 : i % 2);
-    k.key = "K" + std::to_string(i);
-    k.name = "Kind " + std::to_string(i);
-    k.layer = uint8_t(i % 20);
+    // Two localizations per code.
+    test::RscKindLayout k = test::KindLayout(i == 15 ? 91000000u : uint32_t(10000000 + i / 2), "K" + std::to_string(i),
+                                             "Kind " + std::to_string(i), uint8_t(i == 15 ? 0 : i % 2), uint8_t(i % 20));
     k.function = 128;
     k.params = {uint32_t(i), 250};
     s.kinds.push_back(k);
@@ -90,6 +88,8 @@ void Counters(benchmark::State& state) {
   state.counters["opened_rss_kb"] = double(Shared().addedKb);
 }
 
+// Through the code index, and by the walk of the index it stands for.
+template <int (*Lookup)(TMapRsc*, uint32_t, int)>
 void BM_KindByCodeAndLocalization(benchmark::State& state) {
   TMapRsc* rsc = Shared().rsc.get();
   std::mt19937 random(1);
@@ -99,12 +99,13 @@ void BM_KindByCodeAndLocalization(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     int k = kinds[i++ & 4095];
-    int found = rscGetObjIncode(rsc, uint32_t(10000000 + k / 2), k % 2);
+    int found = Lookup(rsc, uint32_t(10000000 + k / 2), k % 2);
     benchmark::DoNotOptimize(found);
   }
   Counters(state);
 }
-BENCHMARK(BM_KindByCodeAndLocalization);
+BENCHMARK(BM_KindByCodeAndLocalization<rscGetObjIncode>)->Name("BM_KindByCodeAndLocalization");
+BENCHMARK(BM_KindByCodeAndLocalization<rscScanObjIncode>)->Name("BM_KindByCodeAndLocalizationWalk");
 
 // What a painter reads of a kind once it has its internal code.
 void BM_SignAndLayerOfKind(benchmark::State& state) {
@@ -119,6 +120,7 @@ void BM_SignAndLayerOfKind(benchmark::State& state) {
 }
 BENCHMARK(BM_SignAndLayerOfKind);
 
+template <char* (*Lookup)(TMapRsc*, uint32_t)>
 void BM_SemanticByCode(benchmark::State& state) {
   TMapRsc* rsc = Shared().rsc.get();
   std::mt19937 random(2);
@@ -126,10 +128,11 @@ void BM_SemanticByCode(benchmark::State& state) {
   std::vector<uint32_t> codes(4096);
   for (uint32_t& c : codes) c = uint32_t(pick(random));
   size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(rscGetTabSem(rsc, codes[i++ & 4095]));
+  for (auto _ : state) benchmark::DoNotOptimize(Lookup(rsc, codes[i++ & 4095]));
   Counters(state);
 }
-BENCHMARK(BM_SemanticByCode);
+BENCHMARK(BM_SemanticByCode<rscGetTabSem>)->Name("BM_SemanticByCode");
+BENCHMARK(BM_SemanticByCode<rscScanSemRecord>)->Name("BM_SemanticByCodeWalk");
 
 void BM_ListValueName(benchmark::State& state) {
   TMapRsc* rsc = Shared().rsc.get();

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "classifier/kst_rsc_bytes.h"
 #include "mapapi/messages.h"
@@ -87,6 +89,7 @@ void TMapRsc::ReleaseImage() {
 }
 
 void TMapRsc::ReleaseSideTables() {
+  codes_.Changed();
   delete[] index_;
   index_ = nullptr;
   indexCapacity_ = indexSpare_ = 0;
@@ -247,20 +250,24 @@ int TMapRsc::ReAllocateTabSegAddr() {
   return 1;
 }
 
-char* TMapRsc::GetAddrAddSegment(uint32_t ident) const {
+RSCCLASSADDR* TMapRsc::ClassOf(uint32_t ident) const {
   if (!IsActive()) return nullptr;
   for (int i = 0; i < classCount_; ++i)
-    if (classes_[i].Ident == ident) return classes_[i].Record;
+    if (classes_[i].Ident == ident) return &classes_[i];
   return nullptr;
+}
+
+char* TMapRsc::GetAddrAddSegment(uint32_t ident) const {
+  RSCCLASSADDR* c = ClassOf(ident);
+  return c ? c->Record : nullptr;
 }
 
 int TMapRsc::SetAddrAddSegment(uint32_t ident, char* record) {
   if (!IsActive() || !classes_) return 0;
-  for (int i = 0; i < classCount_; ++i)
-    if (classes_[i].Ident == ident) {
-      classes_[i].Record = record;
-      return 1;
-    }
+  if (RSCCLASSADDR* c = ClassOf(ident)) {
+    c->Record = record;
+    return 1;
+  }
   // A new class takes a spare entry.
   if (classSpare_ == 0 || uint32_t(classCount_ + 1) > classCapacity_ / sizeof(RSCCLASSADDR)) return 0;
   classes_[classCount_] = RSCCLASSADDR{record, nullptr, ident};
@@ -271,20 +278,15 @@ int TMapRsc::SetAddrAddSegment(uint32_t ident, char* record) {
 }
 
 char* TMapRsc::GetAddrSegFName(uint32_t ident) const {
-  if (!IsActive()) return nullptr;
-  for (int i = 0; i < classCount_; ++i)
-    if (classes_[i].Ident == ident) return classes_[i].FName;
-  return nullptr;
+  RSCCLASSADDR* c = ClassOf(ident);
+  return c ? c->FName : nullptr;
 }
 
 int TMapRsc::SetAddrSegFName(uint32_t ident, char* record) {
-  if (!IsActive()) return 0;
-  for (int i = 0; i < classCount_; ++i)
-    if (classes_[i].Ident == ident) {
-      classes_[i].FName = record;
-      return 1;
-    }
-  return 0;
+  RSCCLASSADDR* c = ClassOf(ident);
+  if (!c) return 0;
+  c->FName = record;
+  return 1;
 }
 
 int TMapRsc::ReAllocateTabPalAddr() {
@@ -378,15 +380,16 @@ int TMapRsc::SetP3DName(int library, const char16_t* name) {
       return 1;
     }
     uint32_t len = Get32(names3D_ + at);
-    if (len < 18) return 1;
+    if (len < 18) return 0;  // a broken place ends the table
     at += len;
   }
-  return 1;  // every place is taken
+  return 0;  // every place is taken: nothing stored
 }
 
 // ---- Small members -------------------------------------------------------------
 
 int TMapRsc::SetModify() {
+  codes_.Changed();
   if (IsWrite()) ++modify_;
   return int(modify_);
 }
@@ -448,6 +451,7 @@ int TMapRsc::OpenRsc() {
   if (!index_) return error_ = kRscErrMemory, 0;
   indexCapacity_ = count + 101;
   indexSpare_ = 100;
+  codes_.Changed();
   if (!BuildIndex()) return 0;
   // What opening mends in memory (empty signs, a missing TAB, old value
   // lists, service semantics, the frame kind) is made again at every open;
@@ -498,6 +502,24 @@ int TMapRsc::BuildIndex() {
       break;
     }
   }
+  // The kinds in order of (code, localization), so that each POS and LIM
+  // record finds the kinds of its code at once.
+  std::vector<std::pair<uint64_t, uint32_t>> kinds;
+  try {
+    kinds.reserve(pos_ || lim_ ? count : 0);
+  } catch (const std::bad_alloc&) {
+    return error_ = kRscErrMemory, 0;
+  }
+  for (uint32_t i = 1; (pos_ || lim_) && i <= count; ++i)
+    if (index_[i].Obj) kinds.emplace_back(uint64_t(index_[i].Code) << 8 | index_[i].Local, i);
+  std::sort(kinds.begin(), kinds.end());
+  auto kindsOf = [&](const char* r) {
+    uint64_t key = uint64_t(Get32(r + 4)) << 8 | uint8_t(r[8]);
+    auto from = std::lower_bound(kinds.begin(), kinds.end(), std::make_pair(key, 0u));
+    auto to = from;
+    while (to != kinds.end() && to->first == key) ++to;
+    return std::make_pair(from, to);
+  };
   // Possible semantics, by external code and localization.
   {
     RecordWalk walk(pos_, head_.Pos.Length);
@@ -507,10 +529,8 @@ int TMapRsc::BuildIndex() {
       uint32_t len = Get32(r);
       uint32_t codes = uint32_t(Get16(r + 12)) + Get16(r + 14);
       if (16 + 4ull * codes <= len) {
-        uint32_t code = Get32(r + 4);
-        uint8_t local = uint8_t(r[8]);
-        for (uint32_t i = 1; i <= count; ++i)
-          if (index_[i].Obj && index_[i].Code == code && index_[i].Local == local) index_[i].Pos = r;
+        auto [from, to] = kindsOf(r);
+        for (auto at = from; at != to; ++at) index_[at->second].Pos = r;
       }
       walk.Skip(len);
     }
@@ -545,22 +565,27 @@ int TMapRsc::BuildIndex() {
       walk.Skip(Get32(r));
     }
   }
-  // Series records.
-  for (uint32_t i = 1; i <= count; ++i) {
-    RSCOBJINDEX& e = index_[i];
-    if (!(e.Flags & kIndexSeries)) continue;
+  // Series records: the first whole record of a code and localization
+  // serves its series members.
+  {
     RecordWalk walk(lim_, head_.Lim.Length);
-    for (uint32_t n = 0; n < head_.Lim.Count && !e.Lim; ++n) {
+    for (uint32_t n = 0; n < head_.Lim.Count; ++n) {
       char* r = walk.Peek(32);
       if (!r) break;
       uint32_t len = Get32(r);
       uint64_t a = Get16(r + 20), b = Get16(r + 28);
-      bool whole = 32 + 8 * (a + b) + (b ? a * b : a) <= len;
-      if (whole && Get32(r + 4) == e.Code && uint8_t(r[8]) == e.Local) e.Lim = r;
+      if (32 + 8 * (a + b) + (b ? a * b : a) <= len) {
+        auto [from, to] = kindsOf(r);
+        for (auto at = from; at != to; ++at) {
+          RSCOBJINDEX& e = index_[at->second];
+          if ((e.Flags & kIndexSeries) && !e.Lim) e.Lim = r;
+        }
+      }
       walk.Skip(len);
     }
-    if (!e.Lim) e.Flags &= uint16_t(~kIndexSeries);
   }
+  for (uint32_t i = 1; i <= count; ++i)
+    if (!index_[i].Lim) index_[i].Flags &= uint16_t(~kIndexSeries);
   // Full names of the kinds.
   FnmSections(fnm_).ForEach(1, [&](char* r) {
     uint32_t key = Get32(r + 4);

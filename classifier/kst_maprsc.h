@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "classifier/kst_rsc_code_index.h"
 #include "classifier/kst_rsc_query_types.h"
 #include "classifier/rsc_format.h"
 #include "foundation/kst_lists.h"
@@ -204,6 +205,9 @@ class KST_EXPORT TMapRsc {
   int IsActive() const { return index_ != nullptr; }
   int IsWrite() const { return IsActive() && (accessMode_ & kRscWriteBit) ? 1 : 0; }
   int IsModify() const { return int(modify_); }
+  // Marks the classifier changed. Whoever changes a kind's code,
+  // localization or object record in the index, or a SEM record's code,
+  // calls it so that the code lookups see the change.
   int SetModify();
   int SetModifyFlag() { return SetModify(); }
   int SetStyle();
@@ -228,6 +232,8 @@ class KST_EXPORT TMapRsc {
   const char16_t* GetRscPath() const { return path_; }
   HANDLE GetFileRSC() const { return IsActive() ? file_ : 0; }
   RSCOBJINDEX* GetTabRsc(int n) const { return index_ ? index_ + n : nullptr; }
+  // Hash lookups of kinds and semantics by code (rscGetObjIncode, rscGetTabSem).
+  RscCodeIndex& Codes() { return codes_; }
   void LockLegend() { legend_.lock(); }
   void UnLockLegend() { legend_.unlock(); }
   RSCHDR* GetHdr() { return &hdr_; }
@@ -348,6 +354,7 @@ class KST_EXPORT TMapRsc {
   int GetP3DName(int library, char16_t* buffer, int size) const;
   int GetP3DNumber(int library) const;
   int SetP3DNumber(int library, int number);
+  // Stores the name in the first free place: 1, or 0 when none is free.
   int SetP3DName(int library, const char16_t* name);
 
   // Layer order.
@@ -390,6 +397,8 @@ class KST_EXPORT TMapRsc {
   int MakeTab();
   void StoreNames(const char16_t* path);
   char* Find3DPlace(int library) const;
+  // The class side entry of a class identifier (open classifier), or null.
+  RSCCLASSADDR* ClassOf(uint32_t ident) const;
   char* SemField(uint32_t code, char* RSCSEMADDR::*field, bool open) const;
   int SetSemField(uint32_t code, char* RSCSEMADDR::*field, char* value, bool open);
 
@@ -411,6 +420,7 @@ class KST_EXPORT TMapRsc {
   uint32_t palCapacity_ = 0;
   RSCSEGADDR seg_[256] = {};
   TSegmentListOrder order_;
+  RscCodeIndex codes_;
 
   // Image, arena and further files.
   char* image_ = nullptr;

@@ -32,13 +32,7 @@ char* KindRecord(TMapRsc* rsc, int incode) {
   return e ? e->Obj : nullptr;
 }
 
-char* SemRecord(TMapRsc* rsc, uint32_t code) {
-  char* sem = rsc->GetAddrSem();
-  uint32_t count = rsc->GetRscId()->Sem.Count;
-  for (uint32_t i = 0; sem && i < count; ++i)
-    if (Get32(sem + 84 * i) == code) return sem + 84 * i;
-  return nullptr;
-}
+char* SemRecord(TMapRsc* rsc, uint32_t code) { return rsc->Codes().Semantic(rsc, code); }
 
 // A semantic record of an open classifier, 60105 when there is none.
 char* FoundSem(TMapRsc* rsc, uint32_t code) {
@@ -255,19 +249,34 @@ int rscGetDescribeObj(TMapRsc* rsc, int incode, RSCOBJECT* object) {
 
 // ---- Object kinds by external code ---------------------------------------------------
 
-int rscGetObjIncode(TMapRsc* rsc, uint32_t excode, int local) {
-  if (!Open(rsc)) return 0;
-  for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) {
+int rscScanObjIncode(TMapRsc* rsc, uint32_t excode, int local) {
+  for (uint32_t i = 1; rsc->GetTabRsc(0) && i <= rsc->GetRscId()->Obj.Count; ++i) {
     RSCOBJINDEX* e = rsc->GetTabRsc(int(i));
     if (e->Obj && e->Code == excode && e->Local == uint8_t(local)) return int(i);
   }
+  return 0;
+}
+
+char* rscScanSemRecord(TMapRsc* rsc, uint32_t code) {
+  char* sem = rsc->GetAddrSem();
+  uint32_t count = rsc->GetRscId()->Sem.Count;
+  for (uint32_t i = 0; sem && i < count; ++i)
+    if (Get32(sem + 84 * size_t(i)) == code) return sem + 84 * size_t(i);
+  return nullptr;
+}
+
+int rscGetObjIncode(TMapRsc* rsc, uint32_t excode, int local) {
+  if (!Open(rsc)) return 0;
+  if (int incode = rsc->Codes().Kind(rsc, excode, uint8_t(local))) return incode;
   rsc->Error(kRscErrNotFound);
   return 0;
 }
 
+// Kinds of one code and localization from the first of them on.
 int rscGetObjExtendIncode(TMapRsc* rsc, uint32_t excode, int local, int number) {
   if (!Open(rsc)) return 0;
-  for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) {
+  int first = rsc->Codes().Kind(rsc, excode, uint8_t(local));
+  for (uint32_t i = uint32_t(first); first && i <= rsc->GetRscId()->Obj.Count; ++i) {
     RSCOBJINDEX* e = rsc->GetTabRsc(int(i));
     if (e->Obj && e->Code == excode && e->Local == uint8_t(local) && e->Number == number) return int(i);
   }
@@ -287,8 +296,8 @@ int rscGetNextObjIncode(TMapRsc* rsc, uint32_t excode, int incode) {
 
 int rscGetObjNumber(TMapRsc* rsc, uint32_t excode, int local) {
   if (!Open(rsc)) return 0;
-  int n = 0;
-  for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) {
+  int n = 0, first = rsc->Codes().Kind(rsc, excode, uint8_t(local));
+  for (uint32_t i = uint32_t(first); first && i <= rsc->GetRscId()->Obj.Count; ++i) {
     RSCOBJINDEX* e = rsc->GetTabRsc(int(i));
     if (e->Obj && e->Code == excode && e->Local == uint8_t(local)) ++n;
   }

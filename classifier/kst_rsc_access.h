@@ -118,7 +118,13 @@ int rscGetDescribeObj(TMapRsc* rsc, int incode, RSCOBJECT* object);  // rsc open
 int rscGetObjectScaleBorder(TMapRsc* rsc, int incode, int* bottom, int* top);
 
 // Object kinds by external code.
+// The first kind in index order with the code and localization (0 when
+// none, with 60105), found through the classifier's code index.
 int rscGetObjIncode(TMapRsc* rsc, uint32_t excode, int local);
+// The same by a walk of the index, and the first SEM record of a semantic
+// code by a walk of SEM: what the code index must give.
+int rscScanObjIncode(TMapRsc* rsc, uint32_t excode, int local);
+char* rscScanSemRecord(TMapRsc* rsc, uint32_t code);
 int rscGetObjExtendIncode(TMapRsc* rsc, uint32_t excode, int local, int number);
 int rscGetNextObjIncode(TMapRsc* rsc, uint32_t excode, int incode);
 int rscGetObjNumber(TMapRsc* rsc, uint32_t excode, int local);

@@ -54,9 +54,8 @@ char* TMapRsc::GetTabSemByOrder(int position) {
 }
 
 int TMapRsc::GetSemOrder(uint32_t code) {
-  for (uint32_t i = 0; IsActive() && sem_ && i < head_.Sem.Count; ++i)
-    if (Get32(sem_ + 84 * size_t(i)) == code) return int(i + 1);
-  return 0;
+  char* sem = rscGetTabSem(this, code);
+  return sem ? int((sem - sem_) / 84 + 1) : 0;
 }
 
 int TMapRsc::GetSemOrderExcode(int position) { return rscGetSemOrderExcode(this, position); }

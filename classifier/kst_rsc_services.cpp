@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "classifier/kst_maprsc.h"
+#include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_bytes.h"
 #include "foundation/kst_catalogue.h"
 #include "mapapi/signrecords.h"
@@ -130,9 +131,7 @@ int rscAppendPosSemantic(TMapRsc* rsc, int incode, uint32_t code, int obligatory
     rsc->Error(kRscErrNotFound);
     return 0;
   }
-  bool known = false;
-  for (uint32_t i = 0; i < h.Sem.Count && !known; ++i) known = Get32(rsc->GetAddrSem() + 84 * i) == code;
-  if (!known) {
+  if (!rscGetTabSem(rsc, code)) {
     rsc->Error(kRscErrNotFound);
     return 0;
   }

@@ -465,11 +465,11 @@ TEST(RscArena, BlocksAndSideTables) {
   EXPECT_EQ(rsc.TabSemAt(0)->Code, 4u);
 
   // 3D library names take the places the TAB counts; a full table stores
-  // nothing more.
+  // nothing more and says so.
   rsc.GetAddrTab()->L3d.Count = 2;
   EXPECT_EQ(rsc.SetP3DName(5, u"hills.p3d"), 1);
   EXPECT_EQ(rsc.SetP3DName(6, u"town.p3d"), 1);
-  EXPECT_EQ(rsc.SetP3DName(7, u"sea.p3d"), 1);
+  EXPECT_EQ(rsc.SetP3DName(7, u"sea.p3d"), 0);
   char16_t name3D[32];
   EXPECT_EQ(rsc.GetP3DName(6, name3D, 32), 9);
   EXPECT_EQ(std::u16string(name3D), u"town.p3d");
@@ -538,11 +538,7 @@ TEST(RscIndex, FrameKindIsRepairedInMemory) {
   ScratchDir dir("rsc_frame");
   RscFileLayout desc = SmallClassifier();
   desc.kinds[14].code = 1000015;  // code 15 holds another kind
-  RscKindLayout frame;
-  frame.code = 91000000;
-  frame.key = "F";
-  frame.name = "Old frame";
-  desc.kinds.push_back(frame);  // internal code 20
+  desc.kinds.push_back(KindLayout(91000000, "F", "Old frame", 0, 0));  // internal code 20
   std::string path = dir.file("frame.rsc");
   std::vector<uint8_t> bytes = desc.Build();
   Write(path, bytes);

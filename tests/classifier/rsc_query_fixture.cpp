@@ -5,47 +5,24 @@
 #include "platform/kst_text.h"
 
 namespace kst::test {
-namespace {
-
-RscKindLayout MakeKind(uint32_t code, const std::string& key, const std::string& name, uint8_t local, uint8_t layer) {
-  RscKindLayout k;
-  k.code = code;
-  k.key = key;
-  k.name = name;
-  k.local = local;
-  k.layer = layer;
-  return k;
-}
-
-RscSemanticLayout MakeSemantic(uint32_t code, uint16_t type, const std::string& name, const std::string& key) {
-  RscSemanticLayout s;
-  s.code = code;
-  s.type = type;
-  s.name = name;
-  s.key = key;
-  s.size = 10;
-  return s;
-}
-
-}  // namespace
 
 RscFileLayout QueryClassifier() {
   RscFileLayout s;
   s.exampleScale = 0;
   for (int i = 1; i <= 15; ++i) {
-    RscKindLayout k = MakeKind(1000000 + i, "S" + std::to_string(i), "Service " + std::to_string(i),
-                             uint8_t(i <= 6 ? i - 1 : 0), 0);
+    RscKindLayout k = KindLayout(1000000 + i, "S" + std::to_string(i), "Service " + std::to_string(i),
+                                 uint8_t(i <= 6 ? i - 1 : 0), 0);
     if (i == 15) k.code = 91000000;
     s.kinds.push_back(k);
   }
-  RscKindLayout point = MakeKind(31410000, "P1", "Колодец", 2, 1);
+  RscKindLayout point = KindLayout(31410000, "P1", "Колодец", 2, 1);
   point.function = 143;
   point.params = {1, 0x000000FF, 1000};
   point.fullName = "Колодец питьевой";
   point.lowBound = 1;
   point.highBound = 12;
   s.kinds.push_back(point);
-  RscKindLayout line = MakeKind(62131000, "L1", "Road", 0, 1);
+  RscKindLayout line = KindLayout(62131000, "L1", "Road", 0, 1);
   line.function = 128;
   line.params = {0x00808080, 500};
   line.lowBound = 3;
@@ -56,7 +33,7 @@ RscFileLayout QueryClassifier() {
   line.pressLimit = 30;
   line.direction = 2;
   s.kinds.push_back(line);
-  RscKindLayout area = MakeKind(71111110, "A1", "Lake", 1, 2);
+  RscKindLayout area = KindLayout(71111110, "A1", "Lake", 1, 2);
   area.function = 129;
   area.params = {0x00FF0000};
   area.lowBound = 2;
@@ -64,33 +41,33 @@ RscFileLayout QueryClassifier() {
   area.boundInclusion = 4;
   area.semanticDepend = 1;
   s.kinds.push_back(area);
-  RscKindLayout label = MakeKind(91000001, "T1", "Label", 3, 2);
+  RscKindLayout label = KindLayout(91000001, "T1", "Label", 3, 2);
   label.function = 142;
   label.params = {0, 0, 3000, 1};
   label.printFunction = 142;
   label.printParams = {0, 0, 3000, 1, 7, 8};
   s.kinds.push_back(label);
-  RscKindLayout templ = MakeKind(70000000, "M1", "Template", 5, 3);
+  RscKindLayout templ = KindLayout(70000000, "M1", "Template", 5, 3);
   templ.function = 150;
   for (uint32_t w = 0; w < 20; ++w) templ.params.push_back(100 + w);
   s.kinds.push_back(templ);
   for (uint16_t n = 1; n <= 3; ++n) {
-    RscKindLayout k = MakeKind(500, "SA" + std::to_string(n), "Series A " + std::to_string(n), 0, 3);
+    RscKindLayout k = KindLayout(500, "SA" + std::to_string(n), "Series A " + std::to_string(n), 0, 3);
     k.seriesNumber = n;
     s.kinds.push_back(k);
   }
   for (uint16_t n : {1, 2, 3, 200}) {
-    RscKindLayout k = MakeKind(600, "SB" + std::to_string(n), "Series B " + std::to_string(n), 2, 4);
+    RscKindLayout k = KindLayout(600, "SB" + std::to_string(n), "Series B " + std::to_string(n), 2, 4);
     k.seriesNumber = n;
     s.kinds.push_back(k);
   }
-  s.kinds.push_back(MakeKind(0, "", "", 0, 4));
+  s.kinds.push_back(KindLayout(0, "", "", 0, 4));
 
-  RscSemanticLayout name = MakeSemantic(9, 0, "Name", "NAME");
+  RscSemanticLayout name = SemanticLayout(9, 0, "Name", "NAME", 10);
   name.size = 64;
   name.fullName = "Собственное название";
   s.semantics.push_back(name);
-  RscSemanticLayout depth = MakeSemantic(4, 1, "Глубина", "DEPTH");
+  RscSemanticLayout depth = SemanticLayout(4, 1, "Глубина", "DEPTH", 10);
   depth.unit = "м";
   depth.size = 8;
   depth.decimals = 1;
@@ -98,26 +75,26 @@ RscFileLayout QueryClassifier() {
                   {4, "Very", "VERY", "Ab"}};
   depth.limits = {{0, 0.0, 1.0, 100.0}, {kArea, 0.0, 2.0, 50.0}};
   s.semantics.push_back(depth);
-  RscSemanticLayout width = MakeSemantic(7, 1, "Width", "WIDTH");
+  RscSemanticLayout width = SemanticLayout(7, 1, "Width", "WIDTH", 10);
   width.size = 6;
   width.decimals = 1;
   width.limits = {{0, 0.0, 7.5, 100.0}};
   s.semantics.push_back(width);
-  RscSemanticLayout lanes = MakeSemantic(8, 1, "Lanes", "LANES");
+  RscSemanticLayout lanes = SemanticLayout(8, 1, "Lanes", "LANES", 10);
   s.semantics.push_back(lanes);
-  s.semantics.push_back(MakeSemantic(12, 12, "Reference", "REF"));
-  s.semantics.push_back(MakeSemantic(17, 17, "Date", "DATE"));
-  s.semantics.push_back(MakeSemantic(18, 18, "Angle", "ANGLE"));
-  s.semantics.push_back(MakeSemantic(19, 19, "Time", "TIME"));
-  RscSemanticLayout service = MakeSemantic(5, 0, "Service", "SERV");
+  s.semantics.push_back(SemanticLayout(12, 12, "Reference", "REF", 10));
+  s.semantics.push_back(SemanticLayout(17, 17, "Date", "DATE", 10));
+  s.semantics.push_back(SemanticLayout(18, 18, "Angle", "ANGLE", 10));
+  s.semantics.push_back(SemanticLayout(19, 19, "Time", "TIME", 10));
+  RscSemanticLayout service = SemanticLayout(5, 0, "Service", "SERV", 10);
   service.service = 1;
   service.wideKey = "Служебная";
   service.flags = 0x10;
   s.semantics.push_back(service);
-  RscSemanticLayout view = MakeSemantic(31005, 1, "Line thickness", "LineThickness");
+  RscSemanticLayout view = SemanticLayout(31005, 1, "Line thickness", "LineThickness", 10);
   view.service = 1;
   s.semantics.push_back(view);
-  RscSemanticLayout count = MakeSemantic(20, 1, "Count", "COUNT");
+  RscSemanticLayout count = SemanticLayout(20, 1, "Count", "COUNT", 10);
   count.size = 0;
   count.decimals = 2;
   count.limits = {{0, 0.0, 5.0, 10.0}};

@@ -316,11 +316,8 @@ std::vector<uint32_t> VectorSign(uint32_t colour) {
 TEST(RscQuerySigns, MainColourBySignFunction) {
   RscFileLayout layout = QueryClassifier();
   auto add = [&](uint16_t function, std::vector<uint32_t> params) {
-    RscKindLayout k;
-    k.code = 80000000 + uint32_t(layout.kinds.size());
-    k.key = "C" + std::to_string(layout.kinds.size());
-    k.name = "Colour";
-    k.local = 2;
+    RscKindLayout k = KindLayout(80000000 + uint32_t(layout.kinds.size()), "C" + std::to_string(layout.kinds.size()),
+                                 "Colour", 2, 0);
     k.function = function;
     k.params = std::move(params);
     layout.kinds.push_back(k);

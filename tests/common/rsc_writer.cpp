@@ -583,75 +583,59 @@ std::vector<uint8_t> RscFileLayout::Build() const {
   return f.bytes;
 }
 
+RscKindLayout KindLayout(uint32_t code, const std::string& key, const std::string& name, uint8_t local, uint8_t layer) {
+  RscKindLayout k;
+  k.code = code;
+  k.key = key;
+  k.name = name;
+  k.local = local;
+  k.layer = layer;
+  return k;
+}
+
+RscSemanticLayout SemanticLayout(uint32_t code, uint16_t type, const std::string& name, const std::string& key,
+                                 uint16_t size) {
+  RscSemanticLayout s;
+  s.code = code;
+  s.type = type;
+  s.name = name;
+  s.key = key;
+  s.size = size;
+  return s;
+}
+
 RscFileLayout SmallClassifier() {
   RscFileLayout s;
   // Fifteen service kinds come first (internal codes 1..15); 15 is the
   // sheet frame.
-  for (int i = 1; i <= 15; ++i) {
-    RscKindLayout k;
-    k.code = 1000000 + i;
-    k.key = "S" + std::to_string(i);
-    k.name = "Service " + std::to_string(i);
-    k.local = i <= 6 ? uint8_t(i - 1) : 0;
-    k.layer = 0;
-    s.kinds.push_back(k);
-  }
+  for (int i = 1; i <= 15; ++i)
+    s.kinds.push_back(KindLayout(1000000 + i, "S" + std::to_string(i), "Service " + std::to_string(i),
+                                 i <= 6 ? uint8_t(i - 1) : 0, 0));
   s.kinds[14].code = 91000000;
   s.kinds[14].name = "Frame";
   s.kinds[14].function = 128;
   s.kinds[14].params = {0xF0000000u, 250};
-  RscKindLayout point;
-  point.code = 31410000;
-  point.key = "P1";
-  point.name = "Колодец";
-  point.local = 2;
-  point.layer = 1;
+  RscKindLayout point = KindLayout(31410000, "P1", "Колодец", 2, 1);
   point.function = 143;
   point.params = {0x000000FF, 1000};
   point.fullName = "Колодец питьевой";
   s.kinds.push_back(point);
-  RscKindLayout line;
-  line.code = 62131000;
-  line.key = "L1";
-  line.name = "Road";
-  line.local = 0;
-  line.layer = 1;
+  RscKindLayout line = KindLayout(62131000, "L1", "Road", 0, 1);
   line.function = 128;
   line.params = {0x00808080, 500};
   s.kinds.push_back(line);
-  RscKindLayout area;
-  area.code = 71111110;
-  area.key = "A1";
-  area.name = "Lake";
-  area.local = 1;
-  area.layer = 2;
+  RscKindLayout area = KindLayout(71111110, "A1", "Lake", 1, 2);
   area.function = 129;
   area.params = {0x00FF0000};
   s.kinds.push_back(area);
-  RscKindLayout label;
-  label.code = 91000000;
-  label.key = "T1";
-  label.name = "Label";
-  label.local = 3;
-  label.layer = 2;
+  RscKindLayout label = KindLayout(91000000, "T1", "Label", 3, 2);
   label.function = 142;
   label.params = {0x00000000, 0, 3000, 1};
   s.kinds.push_back(label);
 
-  RscSemanticLayout name;
-  name.code = 9;
-  name.type = 0;
-  name.name = "Name";
-  name.key = "NAME";
-  name.size = 64;
-  s.semantics.push_back(name);
-  RscSemanticLayout depth;
-  depth.code = 4;
-  depth.type = 1;
-  depth.name = "Глубина";
-  depth.key = "DEPTH";
+  s.semantics.push_back(SemanticLayout(9, 0, "Name", "NAME", 64));
+  RscSemanticLayout depth = SemanticLayout(4, 1, "Глубина", "DEPTH", 8);
   depth.unit = "м";
-  depth.size = 8;
   depth.decimals = 1;
   depth.values = {{1, "Shallow", "SHALLOW", "Shallow water"}, {2, "Deep", "", ""}};
   depth.limits = {{0, 0.0, 1.0, 100.0}, {18, 0.0, 2.0, 50.0}};

@@ -184,6 +184,11 @@ enum RscDirectory : uint32_t {
 // A small classifier with a point, a line, an area and a text kind, two
 // semantics (one with a value list and limits), two layers, a palette and
 // a font.
+// A kind or a semantic with the fields every fixture sets, the rest default.
+RscKindLayout KindLayout(uint32_t code, const std::string& key, const std::string& name, uint8_t local, uint8_t layer);
+RscSemanticLayout SemanticLayout(uint32_t code, uint16_t type, const std::string& name, const std::string& key,
+                                 uint16_t size);
+
 RscFileLayout SmallClassifier();
 
 uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t offset);
