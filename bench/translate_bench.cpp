@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "geodesy/kst_translate.h"
-#include "mapapi/geodesy.h"
+#include "kstmap/geodesy.h"
 
 namespace {
 

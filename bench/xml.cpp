@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/kst_xml.h"
-#include "mapapi.h"
+#include "kstmap.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "classifier/kst_rsc_bytes.h"
-#include "mapapi/messages.h"
+#include "kstmap/messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 

@@ -469,7 +469,7 @@ int rscTurnHeader(TMapRsc* rsc, RSCHEAD* head);
 int rscTurnTableTab(TMapRsc* rsc, TABTAB* tab);
 int rscTurnTable(TMapRsc* rsc);
 // Sign parameter blocks are turned by TurnSignParam (rsc_turn_param.h);
-// rscTurnParam and rscTurnParamBack are exported in mapapi/signrecords.h.
+// rscTurnParam and rscTurnParamBack are exported in kstmap/signrecords.h.
 
 // ---- Services of classifier editing used by the open and close paths ------
 int rscAppendPosSemantic(TMapRsc* rsc, int incode, uint32_t code, int obligatory);

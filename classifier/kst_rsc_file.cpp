@@ -13,7 +13,7 @@
 #include "classifier/rsc_turn_param.h"
 #include "foundation/kst_codepage.h"
 #include "foundation/kst_folders.h"
-#include "mapapi/paths.h"
+#include "kstmap/paths.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 

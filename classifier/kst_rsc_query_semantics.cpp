@@ -9,7 +9,7 @@
 
 #include "classifier/kst_rsc_query.h"
 #include "classifier/kst_rsc_query_util.h"
-#include "mapapi/utility.h"
+#include "kstmap/utility.h"
 #include "platform/kst_text.h"
 
 namespace kst {

@@ -9,7 +9,7 @@
 #include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_bytes.h"
 #include "foundation/kst_catalogue.h"
-#include "mapapi/signrecords.h"
+#include "kstmap/signrecords.h"
 #include "render/kst_font_table.h"
 #include "render/kst_sign_layout.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "mapapi/signrecords.h"
+#include "kstmap/signrecords.h"
 
 namespace kst {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/kst_guard.h"
-#include "mapapi/signrecords.h"
+#include "kstmap/signrecords.h"
 #include "render/kst_sign_layout.h"
 
 namespace kst {

@@ -1,7 +1,7 @@
 #include "Unit1.h"
 
 #include "kst_format.h"
-#include "mapapi.h"
+#include "kstmap.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "foundation/kst_guard.h"
-#include "mapapi/codepage.h"
+#include "kstmap/codepage.h"
 #include "platform/kst_text.h"
 
 namespace {

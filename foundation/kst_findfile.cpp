@@ -6,8 +6,8 @@
 
 #include "foundation/kst_guard.h"
 #include "foundation/kst_prepare_file.h"
-#include "mapapi/filemapping.h"
-#include "mapapi/messages.h"
+#include "kstmap/filemapping.h"
+#include "kstmap/messages.h"
 #include "platform/kst_disk.h"
 #include "platform/kst_text.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "mapapi/folders.h"
+#include "kstmap/folders.h"
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_guard.h"
 #include "foundation/kst_prepare_file.h"

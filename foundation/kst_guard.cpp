@@ -1,6 +1,6 @@
 #include "foundation/kst_guard.h"
 
-#include "mapapi/errors.h"
+#include "kstmap/errors.h"
 
 #include <atomic>
 

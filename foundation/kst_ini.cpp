@@ -6,7 +6,7 @@
 #include <new>
 
 #include "foundation/kst_prepare_file.h"
-#include "mapapi/messages.h"
+#include "kstmap/messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 

@@ -5,7 +5,7 @@
 
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_prepare_file.h"
-#include "mapapi/messages.h"
+#include "kstmap/messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"

@@ -7,7 +7,7 @@
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_guard.h"
 #include "foundation/kst_seams.h"
-#include "mapapi/messages.h"
+#include "kstmap/messages.h"
 #include "platform/kst_text.h"
 #include "platform/kst_window.h"
 

@@ -2,7 +2,7 @@
 #ifndef KST_FOUNDATION_PARMS_H
 #define KST_FOUNDATION_PARMS_H
 
-#include "mapapi/parms.h"
+#include "kstmap/parms.h"
 
 namespace kst {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/mapapi/paths.h"
+#include "api/kstmap/paths.h"
 #include "foundation/kst_folders.h"
 #include "foundation/kst_guard.h"
 #include "foundation/kst_seams.h"

@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "api/mapapi/files.h"
-#include "api/mapapi/messages.h"
+#include "api/kstmap/files.h"
+#include "api/kstmap/messages.h"
 #include "foundation/kst_guard.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"

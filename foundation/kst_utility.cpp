@@ -15,11 +15,11 @@
 #include "foundation/kst_codepage.h"
 #include "foundation/kst_guard.h"
 #include "foundation/kst_seams.h"
-#include "mapapi/utility.h"
+#include "kstmap/utility.h"
 #include "platform/kst_screen.h"
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"
-#include "sxfapi.h"
+#include "kstsxf.h"
 
 namespace kst {
 namespace {

@@ -1,7 +1,7 @@
 // Version and type numbers of the library.
 #include <string>
 
-#include "mapapi/folders.h"
+#include "kstmap/folders.h"
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_guard.h"
 #include "foundation/kst_version.h"

@@ -6,7 +6,7 @@
 
 #include "foundation/kst_guard.h"
 #include "foundation/kst_xml_scan.h"
-#include "mapapi/xml.h"
+#include "kstmap/xml.h"
 #include "platform/kst_text.h"
 
 

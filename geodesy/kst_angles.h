@@ -1,9 +1,9 @@
-// TRadianGrad: the angle conversions of api/mapapi/angles.h as methods of a
+// TRadianGrad: the angle conversions of api/kstmap/angles.h as methods of a
 // class without members.
 #ifndef KST_GEODESY_ANGLES_H
 #define KST_GEODESY_ANGLES_H
 
-#include "mapapi/angles.h"
+#include "kstmap/angles.h"
 
 class TRadianGrad {
  public:

@@ -12,8 +12,8 @@
 #include "foundation/kst_guard.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
-#include "mapapi/crslist.h"
-#include "mapapi/xml.h"
+#include "kstmap/crslist.h"
+#include "kstmap/xml.h"
 #include "platform/kst_text.h"
 
 namespace kst {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/kst_xml.h"
-#include "mapapi/geodesy.h"
+#include "kstmap/geodesy.h"
 
 namespace kst {
 

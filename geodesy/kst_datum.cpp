@@ -7,7 +7,7 @@
 
 #include "geodesy/kst_datum.h"
 #include "foundation/kst_guard.h"
-#include "mapapi/datum.h"
+#include "kstmap/datum.h"
 
 namespace kst {
 

@@ -6,7 +6,7 @@
 #include "foundation/kst_guard.h"
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
-#include "mapapi/datum.h"
+#include "kstmap/datum.h"
 
 namespace kst {
 namespace {

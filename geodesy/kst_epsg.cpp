@@ -15,7 +15,7 @@
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
-#include "mapapi/messages.h"
+#include "kstmap/messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 

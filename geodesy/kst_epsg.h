@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "mapapi/epsg.h"
+#include "kstmap/epsg.h"
 
 namespace kst {
 

@@ -5,8 +5,8 @@
 #ifndef KST_GEODESY_EPSGCODE_H
 #define KST_GEODESY_EPSGCODE_H
 
-#include "mapapi/geodesy.h"
-#include "mapapi/epsg.h"
+#include "kstmap/geodesy.h"
+#include "kstmap/epsg.h"
 
 namespace kst {
 

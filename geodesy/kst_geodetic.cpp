@@ -8,8 +8,8 @@
 #include "foundation/kst_guard.h"
 #include "geodesy/kst_geodoc.h"
 #include "geodesy/kst_translate.h"
-#include "mapapi/geodesy.h"
-#include "mapapi/measure.h"
+#include "kstmap/geodesy.h"
+#include "kstmap/measure.h"
 
 namespace kst {
 

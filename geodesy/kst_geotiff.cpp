@@ -12,7 +12,7 @@
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
-#include "mapapi/geotiff.h"
+#include "kstmap/geotiff.h"
 #include "platform/kst_text.h"
 #include "platform/kst_transform.h"
 #include "raster/kst_gdal.h"

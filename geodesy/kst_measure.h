@@ -1,10 +1,10 @@
 // TMeasure: the plane measuring record with its geometry methods. Each method
-// does what the tms function of the same name does (api/mapapi/measure.h),
+// does what the tms function of the same name does (api/kstmap/measure.h),
 // with the object itself as the measuring record.
 #ifndef KST_GEODESY_MEASURE_H
 #define KST_GEODESY_MEASURE_H
 
-#include "mapapi/measure.h"
+#include "kstmap/measure.h"
 
 class TMeasure : public TMEASUREDATA {
  public:

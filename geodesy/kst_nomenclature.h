@@ -5,7 +5,7 @@
 #ifndef KST_GEODESY_NOMENCLATURE_H
 #define KST_GEODESY_NOMENCLATURE_H
 
-#include "mapapi/geodesy.h"
+#include "kstmap/geodesy.h"
 
 namespace kst {
 

@@ -4,7 +4,7 @@
 
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_guard.h"
-#include "mapapi/reftables.h"
+#include "kstmap/reftables.h"
 #include "geodesy/kst_tables.h"
 #include "platform/kst_text.h"
 

@@ -4,7 +4,7 @@
 #ifndef KST_GEODESY_REGISTER_H
 #define KST_GEODESY_REGISTER_H
 
-#include "mapapi/register.h"
+#include "kstmap/register.h"
 
 namespace kst {
 

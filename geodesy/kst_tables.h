@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "mapapi/geodesy.h"
+#include "kstmap/geodesy.h"
 
 namespace kst {
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "mapapi/geodesy.h"
+#include "kstmap/geodesy.h"
 
 namespace kst {
 

@@ -5,7 +5,7 @@
 
 #include "foundation/kst_folders.h"
 #include "foundation/kst_library.h"
-#include "mapapi/messages.h"
+#include "kstmap/messages.h"
 #include "platform/kst_library.h"
 #include "platform/kst_text.h"
 

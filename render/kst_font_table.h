@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "mapapi/fonts.h"
+#include "kstmap/fonts.h"
 
 namespace kst {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mapapi/signrecords.h"
+#include "kstmap/signrecords.h"
 
 namespace kst {
 

@@ -3,8 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "mapapi.h"
-#include "sxfapi.h"
+#include "kstmap.h"
+#include "kstsxf.h"
 
 static int failures = 0;
 #define CHECK(cond)                                                   \

@@ -17,7 +17,7 @@
 #include "classifier/kst_rsc_list.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
-#include "mapapi/folders.h"
+#include "kstmap/folders.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 

@@ -9,7 +9,7 @@
 #include "classifier/kst_rsc_query.h"
 #include "classifier/kst_rsc_semantic_record.h"
 #include "classifier/rsc_query_fixture.h"
-#include "mapapi/utility.h"
+#include "kstmap/utility.h"
 #include "platform/kst_text.h"
 
 namespace kst::test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mapapi.h"
+#include "kstmap.h"
 #include "render/kst_font_table.h"
 
 namespace {

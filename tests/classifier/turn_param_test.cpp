@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "mapapi.h"
+#include "kstmap.h"
 
 namespace {
 

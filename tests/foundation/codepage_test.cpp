@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "mapapi.h"
+#include "kstmap.h"
 #include "platform/kst_text.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "common/test_paths.h"
 #include "foundation/kst_findfile.h"
-#include "mapapi.h"
+#include "kstmap.h"
 #include "platform/kst_text.h"
 
 using kst::test::ReadText;

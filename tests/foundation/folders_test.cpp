@@ -14,7 +14,7 @@
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_folders.h"
 #include "foundation/kst_seams.h"
-#include "mapapi.h"
+#include "kstmap.h"
 #include "platform/kst_folders.h"
 #include "platform/kst_system.h"
 #include "platform/kst_text.h"

@@ -10,7 +10,7 @@
 #include "common/test_paths.h"
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_library.h"
-#include "mapapi.h"
+#include "kstmap.h"
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"
 

@@ -9,7 +9,7 @@
 #include "common/test_paths.h"
 #include "foundation/kst_maperror.h"
 #include "kstplatform.h"
-#include "mapapi/messages.h"
+#include "kstmap/messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/kst_catalogue.h"
-#include "mapapi.h"
+#include "kstmap.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/test_paths.h"
-#include "mapapi.h"
+#include "kstmap.h"
 #include "platform/kst_text.h"
 
 namespace {

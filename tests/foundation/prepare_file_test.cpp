@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/test_paths.h"
-#include "mapapi.h"
+#include "kstmap.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 

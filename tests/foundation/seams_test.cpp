@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/kst_seams.h"
-#include "mapapi.h"
+#include "kstmap.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "foundation/kst_utility.h"
-#include "mapapi.h"
+#include "kstmap.h"
 #include "platform/kst_screen.h"
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"
-#include "sxfapi.h"
+#include "kstsxf.h"
 
 namespace {
 

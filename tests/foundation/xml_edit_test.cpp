@@ -10,7 +10,7 @@
 
 #include "common/test_paths.h"
 #include "foundation/kst_xml.h"
-#include "mapapi.h"
+#include "kstmap.h"
 #include "platform/kst_text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/test_paths.h"
-#include "mapapi.h"
+#include "kstmap.h"
 #include "platform/kst_text.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "geodesy/kst_datum.h"
-#include "mapapi/datum.h"
+#include "kstmap/datum.h"
 #include "proj_reference.h"
 #include "register_builder.h"
 

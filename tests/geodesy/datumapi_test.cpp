@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "geodesy/kst_datum.h"
-#include "mapapi.h"
+#include "kstmap.h"
 #include "proj_reference.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "common/test_paths.h"
 #include "geodesy/kst_geodoc.h"
-#include "mapapi.h"
+#include "kstmap.h"
 #include "platform/kst_text.h"
 
 namespace {

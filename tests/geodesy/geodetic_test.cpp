@@ -13,7 +13,7 @@
 #include "geodesy/kst_geodetic.h"
 #include "geodesy/kst_geodoc.h"
 #include "geodesy/kst_translate.h"
-#include "mapapi/geodesy.h"
+#include "kstmap/geodesy.h"
 
 namespace {
 

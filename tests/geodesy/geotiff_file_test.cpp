@@ -15,7 +15,7 @@
 #include "common/test_paths.h"
 #include "geodesy/kst_epsgcode.h"
 #include "geodesy/system_records.h"
-#include "mapapi.h"
+#include "kstmap.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "geodesy/kst_epsgcode.h"
 #include "geodesy/register_builder.h"
 #include "geodesy/system_records.h"
-#include "mapapi.h"
+#include "kstmap.h"
 
 namespace {
 

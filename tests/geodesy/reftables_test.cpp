@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mapapi.h"
+#include "kstmap.h"
 #include "platform/kst_text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #ifndef KST_TESTS_GEODESY_REGISTER_BUILDER_H
 #define KST_TESTS_GEODESY_REGISTER_BUILDER_H
 
-#include "mapapi/geodesy.h"
+#include "kstmap/geodesy.h"
 
 namespace kst::test {
 

@@ -3,7 +3,7 @@
 #ifndef KST_TESTS_GEODESY_SYSTEM_RECORDS_H
 #define KST_TESTS_GEODESY_SYSTEM_RECORDS_H
 
-#include "mapapi/epsg.h"
+#include "kstmap/epsg.h"
 
 namespace kst::test {
 

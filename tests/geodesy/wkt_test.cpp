@@ -15,7 +15,7 @@
 #include "geodesy/kst_epsgcode.h"
 #include "geodesy/register_builder.h"
 #include "geodesy/system_records.h"
-#include "mapapi.h"
+#include "kstmap.h"
 #include "raster/kst_gdal.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "common/test_env.h"
 #include "foundation/kst_library.h"
-#include "mapapi.h"
+#include "kstmap.h"
 #include "platform/kst_text.h"
 #include "raster/kst_gdal.h"
 

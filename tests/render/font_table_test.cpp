@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "mapapi.h"
+#include "kstmap.h"
 
 namespace {
 

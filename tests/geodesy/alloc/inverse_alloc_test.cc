@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "mapapi/geodesy.h"
+#include "kstmap/geodesy.h"
 
 namespace {
 std::atomic<long> g_allocations{0};

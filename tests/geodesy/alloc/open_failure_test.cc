@@ -10,7 +10,7 @@
 
 #include "common/test_paths.h"
 #include "foundation/kst_guard.h"
-#include "mapapi.h"
+#include "kstmap.h"
 
 namespace {
 // Allocations still allowed before the next one fails; negative: no failure.

@@ -5,8 +5,8 @@
    buffers whose size is given in bytes; they copy at most size/2 - 1
    characters and always terminate. Numbers are written and read with a point
    as decimal separator whatever the locale. */
-#ifndef MAPAPI_UTILITY_H
-#define MAPAPI_UTILITY_H
+#ifndef KSTMAP_UTILITY_H
+#define KSTMAP_UTILITY_H
 
 #include "../kstdefs.h"
 

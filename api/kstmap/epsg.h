@@ -7,8 +7,8 @@
    Functions return 0 (or null) on failure; coordinates are changed in
    place. A user system is a handle made by one of the create functions and
    freed by mapDeleteUserSystemParameters. */
-#ifndef MAPAPI_EPSG_H
-#define MAPAPI_EPSG_H
+#ifndef KSTMAP_EPSG_H
+#define KSTMAP_EPSG_H
 
 #include "geodesy.h"
 
@@ -171,4 +171,4 @@ KST_API int mapGetEllipsoidByEPSGCode(int code);
 
 KST_END_DECLS
 
-#endif /* MAPAPI_EPSG_H */
+#endif /* KSTMAP_EPSG_H */

@@ -1,7 +1,7 @@
 /* Copying and comparing files. Names are UTF-16 (Un) or 8-bit text in the
    ANSI code page; '\' and '/' both separate folders. */
-#ifndef MAPAPI_FILES_H
-#define MAPAPI_FILES_H
+#ifndef KSTMAP_FILES_H
+#define KSTMAP_FILES_H
 
 #include "../kstdefs.h"
 

@@ -2,8 +2,8 @@
    version numbers. Folders end with the separator '/' unless empty. Returned
    texts live in the library's static buffers (1024 characters) and stay valid
    until the value is set again. */
-#ifndef MAPAPI_FOLDERS_H
-#define MAPAPI_FOLDERS_H
+#ifndef KSTMAP_FOLDERS_H
+#define KSTMAP_FOLDERS_H
 
 #include "../kstdefs.h"
 

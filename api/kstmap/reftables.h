@@ -5,8 +5,8 @@
    8-bit texts are in the ANSI code page; every buffer size is in bytes, so
    a wide buffer of size n holds n/2 characters with the terminator. A
    position counts from 1. */
-#ifndef MAPAPI_REFTABLES_H
-#define MAPAPI_REFTABLES_H
+#ifndef KSTMAP_REFTABLES_H
+#define KSTMAP_REFTABLES_H
 
 #include "../kstdefs.h"
 

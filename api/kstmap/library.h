@@ -3,8 +3,8 @@
    (mapGetPathShellUnicode), then on the system's library search path; never
    in the current working directory. A sibling library "NAME64.DLL" is the
    file "libname64.so". */
-#ifndef MAPAPI_LIBRARY_H
-#define MAPAPI_LIBRARY_H
+#ifndef KSTMAP_LIBRARY_H
+#define KSTMAP_LIBRARY_H
 
 #include "../kstdefs.h"
 

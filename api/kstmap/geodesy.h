@@ -5,8 +5,8 @@
    north and Y to the east; heights are metres, a height below -111000 means
    that no height is given. Records are little-endian with the sizes asserted
    below, since host programs fill them byte for byte. */
-#ifndef MAPAPI_GEODESY_H
-#define MAPAPI_GEODESY_H
+#ifndef KSTMAP_GEODESY_H
+#define KSTMAP_GEODESY_H
 
 #include "../kstdefs.h"
 

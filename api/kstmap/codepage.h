@@ -1,6 +1,6 @@
 /* Recoding of 8-bit Cyrillic texts between the Windows and DOS code pages. */
-#ifndef MAPAPI_CODEPAGE_H
-#define MAPAPI_CODEPAGE_H
+#ifndef KSTMAP_CODEPAGE_H
+#define KSTMAP_CODEPAGE_H
 
 #include "../kstdefs.h"
 

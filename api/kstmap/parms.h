@@ -1,7 +1,7 @@
 /* Parameter records of the grid drawn over a document and of committing an
    edited object to a map. In C++ their constructors set the defaults. */
-#ifndef MAPAPI_PARMS_H
-#define MAPAPI_PARMS_H
+#ifndef KSTMAP_PARMS_H
+#define KSTMAP_PARMS_H
 
 #include "../kstdefs.h"
 
@@ -34,4 +34,4 @@ static_assert(sizeof(GRIDPARM) == 32, "GRIDPARM");
 static_assert(sizeof(COMMITOBJECTPARM) == 64, "COMMITOBJECTPARM");
 #endif
 
-#endif /* MAPAPI_PARMS_H */
+#endif /* KSTMAP_PARMS_H */

@@ -1,6 +1,6 @@
 /* Escaping of texts for XML and JSON. */
-#ifndef MAPAPI_XML_H
-#define MAPAPI_XML_H
+#ifndef KSTMAP_XML_H
+#define KSTMAP_XML_H
 
 #include "../kstdefs.h"
 
@@ -33,4 +33,4 @@ KST_API int ConvertStringToJsonStringUn(WCHAR* text, int size);
 
 KST_END_DECLS
 
-#endif /* MAPAPI_XML_H */
+#endif /* KSTMAP_XML_H */

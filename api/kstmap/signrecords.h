@@ -4,8 +4,8 @@
    when it lies in 0xF0000000..0xF0FFFFFF (low byte) and an RGB COLORREF
    otherwise, 0xFFFFFFFF meaning none where a record allows it. Records that
    end in a variable part give their head here; the part follows the head. */
-#ifndef MAPAPI_SIGNRECORDS_H
-#define MAPAPI_SIGNRECORDS_H
+#ifndef KSTMAP_SIGNRECORDS_H
+#define KSTMAP_SIGNRECORDS_H
 
 #include "../kstdefs.h"
 

@@ -3,8 +3,8 @@
    circles through three points and points along a normal.
    Points are in plane metres with X to the north and Y to the east; direction
    angles run from the X axis towards the Y axis, in radians. */
-#ifndef MAPAPI_MEASURE_H
-#define MAPAPI_MEASURE_H
+#ifndef KSTMAP_MEASURE_H
+#define KSTMAP_MEASURE_H
 
 #include "../kstdefs.h"
 
@@ -144,4 +144,4 @@ KST_API double tmsSqrt(double value);
 
 KST_END_DECLS
 
-#endif /* MAPAPI_MEASURE_H */
+#endif /* KSTMAP_MEASURE_H */

@@ -4,8 +4,8 @@
 
    GeoTIFF angles are in the file's angular unit and lengths in its linear
    unit; the library's records take radians and metres. */
-#ifndef MAPAPI_GEOTIFF_H
-#define MAPAPI_GEOTIFF_H
+#ifndef KSTMAP_GEOTIFF_H
+#define KSTMAP_GEOTIFF_H
 
 #include "../kstdefs.h"
 #include "epsg.h"

@@ -8,8 +8,8 @@
    it back. Points whose latitude lies outside [-pi, pi] or longitude outside
    [-4 pi, 4 pi] come back limited (latitude to +-pi/2, longitude to +-2 pi)
    without a datum step. The document argument is not used. */
-#ifndef MAPAPI_DATUM_H
-#define MAPAPI_DATUM_H
+#ifndef KSTMAP_DATUM_H
+#define KSTMAP_DATUM_H
 
 #include "geodesy.h"
 

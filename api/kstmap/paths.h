@@ -5,8 +5,8 @@
    8-bit texts are in the ANSI code page; '\' and '/' both separate folders.
    A server name begins "HOST#" or "ALIAS#", a web layer name "WMS#",
    "WMTS#", "WFS#" or "WCS#" (any letter case). */
-#ifndef MAPAPI_PATHS_H
-#define MAPAPI_PATHS_H
+#ifndef KSTMAP_PATHS_H
+#define KSTMAP_PATHS_H
 
 #include "../kstdefs.h"
 

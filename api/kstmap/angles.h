@@ -2,8 +2,8 @@
    on the Krassowsky ellipsoid (a = 6378245 m, e^2 = 0.006693422).
    Latitudes and longitudes are in radians, lengths in metres, areas in
    square metres. */
-#ifndef MAPAPI_ANGLES_H
-#define MAPAPI_ANGLES_H
+#ifndef KSTMAP_ANGLES_H
+#define KSTMAP_ANGLES_H
 
 #include "../kstdefs.h"
 
@@ -57,4 +57,4 @@ KST_API void ttrOblique1(double b, double l, double b0, double l0, double* obliq
 
 KST_END_DECLS
 
-#endif /* MAPAPI_ANGLES_H */
+#endif /* KSTMAP_ANGLES_H */

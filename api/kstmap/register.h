@@ -3,8 +3,8 @@
    Corners are given in the order south-west, north-west, north-east,
    south-east; plane X grows northwards and Y eastwards (metres), geodetic B
    and L are radians. */
-#ifndef MAPAPI_REGISTER_H
-#define MAPAPI_REGISTER_H
+#ifndef KSTMAP_REGISTER_H
+#define KSTMAP_REGISTER_H
 
 #include "geodesy.h"
 

@@ -1,8 +1,8 @@
 /* The process-wide font table: fonts named by face and character set, held
    at indexes 1..511 with metrics measured at a height of 128 pixels; the
    fonts of host dialogs. The text sign record is in signrecords.h. */
-#ifndef MAPAPI_FONTS_H
-#define MAPAPI_FONTS_H
+#ifndef KSTMAP_FONTS_H
+#define KSTMAP_FONTS_H
 
 #include "../kstdefs.h"
 #include "signrecords.h"

@@ -1,6 +1,6 @@
 /* Read-only file mapping with 64 KB-aligned views, and file lengths. */
-#ifndef MAPAPI_FILEMAPPING_H
-#define MAPAPI_FILEMAPPING_H
+#ifndef KSTMAP_FILEMAPPING_H
+#define KSTMAP_FILEMAPPING_H
 
 #include "../kstdefs.h"
 
@@ -34,4 +34,4 @@ KST_API double mapGetFileLength(const char* name);
 
 KST_END_DECLS
 
-#endif /* MAPAPI_FILEMAPPING_H */
+#endif /* KSTMAP_FILEMAPPING_H */

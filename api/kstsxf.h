@@ -1,7 +1,7 @@
 /* Accessors of an object-record context: the metric and semantics blocks of
    one object record, with a cursor over its semantics. */
-#ifndef SXFAPI_H
-#define SXFAPI_H
+#ifndef KSTSXF_H
+#define KSTSXF_H
 
 #include "kstdefs.h"
 

@@ -1,6 +1,6 @@
 /* Error codes and the process-wide access error. */
-#ifndef MAPAPI_ERRORS_H
-#define MAPAPI_ERRORS_H
+#ifndef KSTMAP_ERRORS_H
+#define KSTMAP_ERRORS_H
 
 #include "../kstdefs.h"
 

@@ -1,6 +1,6 @@
 /* Message language, message boxes and error reports. */
-#ifndef MAPAPI_MESSAGES_H
-#define MAPAPI_MESSAGES_H
+#ifndef KSTMAP_MESSAGES_H
+#define KSTMAP_MESSAGES_H
 
 #include "../kstdefs.h"
 

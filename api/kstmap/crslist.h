@@ -3,8 +3,8 @@
    optional EPSG code and text identifier. Projects are numbered from 1.
    8-bit texts are in the ANSI code page; wide buffers are sized in bytes.
    Edits stay in memory until mapCommitMapRegisterList or the close. */
-#ifndef MAPAPI_CRSLIST_H
-#define MAPAPI_CRSLIST_H
+#ifndef KSTMAP_CRSLIST_H
+#define KSTMAP_CRSLIST_H
 
 #include "geodesy.h"
 
@@ -76,4 +76,4 @@ KST_API int mapUndoMapRegisterList(HANDLE list);
 
 KST_END_DECLS
 
-#endif /* MAPAPI_CRSLIST_H */
+#endif /* KSTMAP_CRSLIST_H */

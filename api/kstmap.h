@@ -1,0 +1,52 @@
+/* The exported C interface of the "map" family. Each subsystem keeps its
+   functions in headers of its own under kstmap/; this header gathers them. */
+#ifndef KSTMAP_H
+#define KSTMAP_H
+
+#include "kstdefs.h"
+
+/* Foundation: error codes and messages */
+#include "kstmap/errors.h"
+#include "kstmap/messages.h"
+
+/* Foundation: files, paths and prefix lists */
+#include "kstmap/files.h"
+#include "kstmap/paths.h"
+
+/* Foundation: library loading, folders and versions */
+#include "kstmap/library.h"
+#include "kstmap/folders.h"
+
+/* Foundation: code pages, text and lists */
+#include "kstmap/codepage.h"
+
+/* Foundation: utility functions */
+#include "kstmap/utility.h"
+
+/* Foundation: XML and memory streams */
+#include "kstmap/xml.h"
+
+/* Foundation: ini profiles, logs, pools and folders */
+#include "kstmap/parms.h"
+#include "kstmap/filemapping.h"
+
+/* Coordinate systems and geodesy */
+#include "kstmap/geodesy.h"
+#include "kstmap/register.h"
+#include "kstmap/datum.h"
+#include "kstmap/reftables.h"
+#include "kstmap/epsg.h"
+#include "kstmap/crslist.h"
+#include "kstmap/geotiff.h"
+
+/* Plane measurement and angles */
+#include "kstmap/measure.h"
+#include "kstmap/angles.h"
+
+/* View and rendering: fonts */
+#include "kstmap/fonts.h"
+
+/* Sign drawing: records */
+#include "kstmap/signrecords.h"
+
+#endif /* KSTMAP_H */
