@@ -10,7 +10,7 @@
 
 #include "classifier/kst_rsc_code_index.h"
 #include "classifier/kst_rsc_query_types.h"
-#include "classifier/rsc_format.h"
+#include "classifier/kst_rsc_format.h"
 #include "foundation/kst_lists.h"
 #include "kstdefs.h"
 
@@ -468,7 +468,7 @@ char* rscDecodeString(TMapRsc* rsc, char* text, int length);
 int rscTurnHeader(TMapRsc* rsc, RSCHEAD* head);
 int rscTurnTableTab(TMapRsc* rsc, TABTAB* tab);
 int rscTurnTable(TMapRsc* rsc);
-// Sign parameter blocks are turned by TurnSignParam (rsc_turn_param.h);
+// Sign parameter blocks are turned by TurnSignParam (kst_rsc_turn_param.h);
 // rscTurnParam and rscTurnParamBack are exported in kstmap/signrecords.h.
 
 // ---- Services of classifier editing used by the open and close paths ------

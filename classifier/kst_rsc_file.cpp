@@ -10,7 +10,7 @@
 
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_bytes.h"
-#include "classifier/rsc_turn_param.h"
+#include "classifier/kst_rsc_turn_param.h"
 #include "foundation/kst_codepage.h"
 #include "foundation/kst_folders.h"
 #include "kstmap/paths.h"

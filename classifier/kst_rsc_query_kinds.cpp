@@ -8,8 +8,8 @@
 
 #include "classifier/kst_rsc_query.h"
 #include "classifier/kst_rsc_query_util.h"
-#include "classifier/rsc_sign_size.h"
-#include "classifier/rsc_signs.h"
+#include "classifier/kst_rsc_sign_size.h"
+#include "classifier/kst_rsc_signs.h"
 #include "foundation/kst_catalogue.h"
 #include "platform/kst_system.h"
 #include "platform/kst_text.h"

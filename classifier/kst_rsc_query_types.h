@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "classifier/rsc_format.h"
+#include "classifier/kst_rsc_format.h"
 
 struct IMAGESIZE;
 

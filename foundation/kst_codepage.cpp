@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "kstmap/codepage.h"
 #include "platform/kst_text.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "foundation/kst_prepare_file.h"
 #include "kstmap/filemapping.h"
 #include "kstmap/messages.h"

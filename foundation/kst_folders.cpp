@@ -6,7 +6,7 @@
 
 #include "kstmap/folders.h"
 #include "foundation/kst_catalogue.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "foundation/kst_prepare_file.h"
 #include "foundation/kst_seams.h"
 #include "platform/kst_file.h"

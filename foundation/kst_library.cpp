@@ -6,7 +6,7 @@
 
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_folders.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "kstmap/library.h"
 #include "kstmap/messages.h"
 #include "platform/kst_file.h"

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "foundation/kst_catalogue.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "foundation/kst_seams.h"
+#include "kstmap/errors.h"
 #include "kstmap/messages.h"
 #include "platform/kst_text.h"
 #include "platform/kst_window.h"
@@ -195,3 +196,5 @@ int IsMessageEnable() { return kst::gMessageEnable; }
 
 void ErrorMessageEx(HWND owner, int code, const char* name) { mapErrorMessageEx(owner, code, name, nullptr); }
 void ErrorMessage(int code, const char* name) { mapErrorMessageEx(0, code, name, nullptr); }
+
+extern "C" KST_API int mapGetAccessError(void) { return kst::AccessError(); }

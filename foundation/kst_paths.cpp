@@ -11,7 +11,7 @@
 
 #include "api/kstmap/paths.h"
 #include "foundation/kst_folders.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "foundation/kst_seams.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"

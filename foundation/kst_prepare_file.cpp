@@ -9,7 +9,7 @@
 
 #include "api/kstmap/files.h"
 #include "api/kstmap/messages.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 

@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "foundation/kst_codepage.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "foundation/kst_seams.h"
 #include "kstmap/utility.h"
 #include "platform/kst_screen.h"

@@ -3,7 +3,7 @@
 
 #include "kstmap/folders.h"
 #include "foundation/kst_catalogue.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "foundation/kst_version.h"
 #include "platform/kst_text.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "foundation/kst_xml_scan.h"
 #include "kstmap/xml.h"
 #include "platform/kst_text.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "foundation/kst_folders.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "kstmap/crslist.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "geodesy/kst_datum.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "kstmap/datum.h"
 
 namespace kst {

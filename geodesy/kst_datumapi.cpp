@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
 #include "kstmap/datum.h"

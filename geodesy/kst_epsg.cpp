@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "foundation/kst_folders.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "geodesy/kst_geodoc.h"
 #include "geodesy/kst_translate.h"
 #include "kstmap/geodesy.h"

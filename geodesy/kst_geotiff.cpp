@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/kst_catalogue.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "geodesy/kst_epsgcode.h"
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/kst_catalogue.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "kstmap/reftables.h"
 #include "geodesy/kst_tables.h"
 #include "platform/kst_text.h"

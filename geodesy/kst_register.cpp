@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "geodesy/kst_translate.h"
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"

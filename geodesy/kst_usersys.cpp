@@ -5,7 +5,7 @@
 #include <memory>
 #include <numbers>
 
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "geodesy/kst_crslist.h"
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_epsg.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "kstplatform.h"
 #include "platform/kst_text.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/kst_catalogue.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "platform/kst_font.h"
 #include "platform/kst_text.h"
 

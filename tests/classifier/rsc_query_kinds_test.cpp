@@ -9,7 +9,7 @@
 #include "classifier/kst_rsc_bytes.h"
 #include "classifier/kst_rsc_query.h"
 #include "classifier/rsc_query_fixture.h"
-#include "classifier/rsc_signs.h"
+#include "classifier/kst_rsc_signs.h"
 #include "foundation/kst_catalogue.h"
 #include "platform/kst_text.h"
 

@@ -1,6 +1,6 @@
 // Sign records of object kinds, palettes and sign sizes of an open
 // classifier, and the sign records of a big-endian file after loading.
-#include "classifier/rsc_signs.h"
+#include "classifier/kst_rsc_signs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_bytes.h"
-#include "classifier/rsc_format.h"
-#include "classifier/rsc_sign_size.h"
+#include "classifier/kst_rsc_format.h"
+#include "classifier/kst_rsc_sign_size.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_catalogue.h"

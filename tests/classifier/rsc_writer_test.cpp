@@ -1,7 +1,7 @@
 // The fixture writer lays the file out as the format fixes it.
 #include <gtest/gtest.h>
 
-#include "classifier/rsc_format.h"
+#include "classifier/kst_rsc_format.h"
 #include "common/rsc_writer.h"
 
 namespace {

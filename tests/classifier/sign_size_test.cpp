@@ -1,4 +1,4 @@
-#include "classifier/rsc_sign_size.h"
+#include "classifier/kst_rsc_sign_size.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "classifier/rsc_turn_param.h"
+#include "classifier/kst_rsc_turn_param.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/test_paths.h"
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "kstmap.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "classifier/rsc_format.h"
+#include "classifier/kst_rsc_format.h"
 
 namespace kst {
 

@@ -5,8 +5,8 @@
 //   { return KST_TRY(0, hMap && name, Doc(hMap)->Foo(name, size)); }
 //
 //   KST_API void mapBar(HMAP hMap) { KST_TRY_VOID(hMap, Doc(hMap)->Bar()); }
-#ifndef KST_FOUNDATION_GUARD_H
-#define KST_FOUNDATION_GUARD_H
+#ifndef KST_PLATFORM_GUARD_H
+#define KST_PLATFORM_GUARD_H
 
 #include <new>
 #include <utility>

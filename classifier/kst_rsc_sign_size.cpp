@@ -1,4 +1,4 @@
-#include "classifier/rsc_sign_size.h"
+#include "classifier/kst_rsc_sign_size.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_bytes.h"
-#include "classifier/rsc_signs.h"
-#include "foundation/kst_guard.h"
+#include "classifier/kst_rsc_signs.h"
+#include "platform/kst_guard.h"
 #include "render/kst_font_table.h"
 #include "render/kst_sign_layout.h"
 

@@ -1,9 +1,9 @@
-#include "classifier/rsc_turn_param.h"
+#include "classifier/kst_rsc_turn_param.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/kst_guard.h"
+#include "platform/kst_guard.h"
 #include "kstmap/signrecords.h"
 #include "render/kst_sign_layout.h"
 

@@ -1,4 +1,4 @@
-#include "classifier/rsc_signs.h"
+#include "classifier/kst_rsc_signs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_bytes.h"
-#include "classifier/rsc_format.h"
+#include "classifier/kst_rsc_format.h"
 #include "foundation/kst_catalogue.h"
 #include "platform/kst_text.h"
 #include "render/kst_sign_layout.h"

@@ -1,6 +1,4 @@
-#include "foundation/kst_guard.h"
-
-#include "kstmap/errors.h"
+#include "platform/kst_guard.h"
 
 #include <atomic>
 
@@ -13,5 +11,3 @@ int AccessError() { return gAccessError.load(std::memory_order_relaxed); }
 void SetAccessError(int code) { gAccessError.store(code, std::memory_order_relaxed); }
 
 }  // namespace kst
-
-extern "C" KST_API int mapGetAccessError(void) { return kst::AccessError(); }
