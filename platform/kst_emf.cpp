@@ -57,7 +57,7 @@ void EmfWriter::SelectPen(const PenObject* pen, HGDIOBJ) {
     Put32(b, 0);
     Put32(b, 0);
     Put32(b, 0);
-    Put32(b, pen->style | (pen->Geometric() ? kPsGeometric : 0));
+    Put32(b, pen->style | (pen->Geometric() ? uint32_t{kPsGeometric} : 0u));
     Put32(b, static_cast<uint32_t>(pen->width));
     Put32(b, 0);  // solid brush
     Put32(b, pen->color);

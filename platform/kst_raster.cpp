@@ -302,18 +302,31 @@ void StrokePolyline(const PointD* points, int count, bool closed, const StrokeSt
     StrokeSolid(points, count, closed, style, outPoints, outCounts);
     return;
   }
-  // Walk the dashes along the line; each drawn piece is an open stroke.
+  std::vector<std::vector<PointD>> pieces;
+  SplitDashes(points, count, closed, style.dashes, pieces);
+  for (const auto& piece : pieces)
+    StrokeSolid(piece.data(), static_cast<int>(piece.size()), false, style, outPoints, outCounts);
+}
+
+// Dashes far too fine for the line's length stop here rather than exhaust memory.
+constexpr size_t kMaxDashPieces = 1000000;
+
+void SplitDashes(const PointD* points, int count, bool closed, const std::vector<double>& dashes,
+                 std::vector<std::vector<PointD>>& pieces) {
+  double cycle = 0;
+  for (double d : dashes) cycle += std::max(d, 0.0);
+  if (count <= 0 || dashes.empty() || !(cycle > 0)) return;
   std::vector<PointD> piece;
   size_t dash = 0;
-  double left = style.dashes[0];
+  double left = std::max(dashes[0], 0.0);
   bool on = true;
   const int segs = closed ? count : count - 1;
   auto flush = [&] {
-    if (!piece.empty()) StrokeSolid(piece.data(), static_cast<int>(piece.size()), false, style, outPoints, outCounts);
+    if (!piece.empty()) pieces.push_back(piece);
     piece.clear();
   };
   if (segs <= 0) {
-    StrokeSolid(points, 1, false, style, outPoints, outCounts);
+    pieces.push_back({points[0]});
     return;
   }
   for (int i = 0; i < segs; ++i) {
@@ -327,12 +340,12 @@ void StrokePolyline(const PointD* points, int count, bool closed, const StrokeSt
         piece.push_back(c);
         flush();
       } else {
-        piece.push_back(c);
+        piece.assign(1, c);
       }
       on = !on;
-      dash = (dash + 1) % style.dashes.size();
-      left = std::max(style.dashes[dash], 0.0);
-      if (!on) piece.clear();
+      dash = (dash + 1) % dashes.size();
+      left = std::max(dashes[dash], 0.0);
+      if (pieces.size() >= kMaxDashPieces) return;
     }
     left -= len - pos;
     if (on) piece.push_back(b);

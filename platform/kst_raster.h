@@ -105,6 +105,11 @@ struct StrokeStyle {
 void StrokePolyline(const PointD* points, int count, bool closed, const StrokeStyle& style,
                     std::vector<PointD>& outPoints, std::vector<int>& outCounts);
 
+// Splits a polyline into its drawn dash pieces (on, off, ... lengths in
+// pixels, cycling); each piece is an open polyline.
+void SplitDashes(const PointD* points, int count, bool closed, const std::vector<double>& dashes,
+                 std::vector<std::vector<PointD>>& pieces);
+
 // Points of an ellipse outline in the box (left, top, right, bottom),
 // counter-clockwise on the screen from parametric angle a0 over sweep
 // (radians, positive counter-clockwise with y growing downwards).
