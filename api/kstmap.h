@@ -48,5 +48,6 @@
 
 /* Sign drawing: records */
 #include "kstmap/signrecords.h"
+#include "kstmap/polydata.h"
 
 #endif /* KSTMAP_H */
