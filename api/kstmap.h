@@ -45,9 +45,11 @@
 
 /* View and rendering: fonts */
 #include "kstmap/fonts.h"
+#include "kstmap/screen.h"
 
 /* Sign drawing: records */
 #include "kstmap/signrecords.h"
 #include "kstmap/polydata.h"
+#include "kstmap/script.h"
 
 #endif /* KSTMAP_H */
