@@ -6,6 +6,7 @@
 
 #include "platform/kst_font.h"
 #include "platform/kst_gdi_internal.h"
+#include "platform/kst_screen.h"
 
 namespace kst {
 
@@ -153,12 +154,17 @@ bool DcObject::MakePainter(COLORREF color, Painter* p) const {
 // --- Stock objects ----------------------------------------------------------
 
 HGDIOBJ GetStockObject(int which) {
-  static HGDIOBJ stock[9] = {};
+  static HGDIOBJ stock[14] = {};
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
-  if (which < 0 || which > 8) return 0;
+  if (which < 0 || which > kSystemFont || (which > kNullPen && which < kSystemFont)) return 0;
   if (!stock[which]) {
     GdiObject* o = nullptr;
-    if (which <= kNullBrush) {
+    if (which == kSystemFont) {
+      auto* f = new FontObject;
+      f->log.lfHeight = 16;
+      f->log.lfWeight = 400;
+      o = f;
+    } else if (which <= kNullBrush) {
       auto* b = new BrushObject;
       b->style = which == kNullBrush ? kBsNull : kBsSolid;
       b->color = which == kWhiteBrush ? 0xFFFFFF : which == kBlackBrush ? 0 : which == 1 ? 0xC0C0C0 : which == 2 ? 0x808080 : 0x404040;
@@ -183,8 +189,10 @@ DcObject* NewDc() {
   auto* dc = new DcObject;
   dc->st.pen = GetStockObject(kBlackPen);
   dc->st.brush = GetStockObject(kWhiteBrush);
+  dc->st.font = GetStockObject(kSystemFont);
   Hold(dc->st.pen, 1);
   Hold(dc->st.brush, 1);
+  Hold(dc->st.font, 1);
   return dc;
 }
 
@@ -272,8 +280,10 @@ int GetDeviceCaps(HDC h, int index) {
   Surface s = dc->Surf();
   int w = s.top ? s.width : 1024, hgt = s.top ? s.height : 768;
   if (dc->info) {
-    w = 1024;
-    hgt = 768;
+    // The display: the screen the host described (platform/kst_screen.h).
+    ScreenLayout screen = CurrentScreenLayout();
+    w = screen.width > 0 ? screen.width : 1024;
+    hgt = screen.height > 0 ? screen.height : 768;
   }
   switch (index) {
     case kTechnology: return dc->technology;

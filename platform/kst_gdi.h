@@ -100,7 +100,9 @@ enum : uint32_t {
 };
 enum : uint32_t { kBsSolid = 0, kBsNull = 1 };
 // Stock objects.
-enum : int { kWhiteBrush = 0, kBlackBrush = 4, kNullBrush = 5, kWhitePen = 6, kBlackPen = 7, kNullPen = 8 };
+enum : int {
+  kWhiteBrush = 0, kBlackBrush = 4, kNullBrush = 5, kWhitePen = 6, kBlackPen = 7, kNullPen = 8, kSystemFont = 13,
+};
 // Text alignment bits.
 enum : uint32_t {
   kTaLeft = 0, kTaRight = 2, kTaCenter = 6, kTaTop = 0, kTaBottom = 8, kTaBaseline = 24,

@@ -187,18 +187,7 @@ bool DrawTextRun(DcObject& dc, int x, int y, uint32_t options, const RECT* rect,
   }
   FontObject* font = dc.Font();
   std::lock_guard<std::recursive_mutex> lock(FontLock());
-  FontFace* f = nullptr;
-  if (font) {
-    f = Face(*font);
-  } else {
-    static FontObject* system = [] {
-      auto* s = new FontObject;
-      s->log.lfHeight = 16;
-      s->log.lfWeight = 400;
-      return s;
-    }();
-    f = Face(*system);
-  }
+  FontFace* f = font ? Face(*font) : nullptr;
   if (!f || count == 0) return f != nullptr;
   Layout l;
   LayoutRun(dc, *f, x, y, text, count, advances, &l);
