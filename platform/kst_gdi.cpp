@@ -726,6 +726,15 @@ double TransformScale(const DcObject& dc) {
   return std::sqrt(std::fabs(w.eM11 * w.eM22 - w.eM12 * w.eM21));
 }
 
+// Operations for which drawing a pixel twice equals drawing it once.
+bool IdempotentRop(int rop) {
+  switch (rop) {
+    case kR2Black: case kR2MaskNotPen: case kR2NotCopyPen: case kR2MaskPen: case kR2Nop:
+    case kR2MergeNotPen: case kR2CopyPen: case kR2MergePen: case kR2White: return true;
+    default: return false;
+  }
+}
+
 // Draws a figure in device coordinates with the selected pen.
 void StrokeFigure(DcObject& dc, const PointD* p, int n, bool closed) {
   PenObject* pen = dc.Pen();
@@ -762,7 +771,19 @@ void StrokeFigure(DcObject& dc, const PointD* p, int n, bool closed) {
   pts.clear();
   counts.clear();
   StrokePolyline(p, n, closed, PenStroke(*pen, scale), pts, counts);
-  if (!counts.empty()) FillPolygons(painter, pts.data(), counts.data(), static_cast<int>(counts.size()), kWinding);
+  if (counts.empty()) return;
+  if (!IdempotentRop(painter.rop)) {
+    // Each pixel of the stroke is written once: all pieces in one winding fill.
+    FillPolygons(painter, pts.data(), counts.data(), static_cast<int>(counts.size()), kWinding);
+    return;
+  }
+  // Writing a pixel twice changes nothing: fill the small convex pieces one
+  // by one, which keeps few edges active on each row.
+  size_t at = 0;
+  for (int c : counts) {
+    FillPolygons(painter, pts.data() + at, &c, 1, kWinding);
+    at += static_cast<size_t>(c);
+  }
 }
 
 void FillFigures(DcObject& dc, const PointD* p, const int* counts, int parts, int mode) {

@@ -53,18 +53,23 @@ struct Crossing {
 
 // First pixel whose centre lies at or right of x, as a clamped integer.
 int CeilCentre(double x, int lo, int hi) {
-  double v = std::ceil(x - 0.5);
-  if (v < lo) return lo;
+  double v = x - 0.5;
+  if (!(v > lo)) return lo;  // NaN too
   if (v > hi) return hi;
-  return static_cast<int>(v);
+  int i = static_cast<int>(v);  // v is positive here: truncation is the floor
+  return i + (static_cast<double>(i) < v ? 1 : 0);
 }
 
 }  // namespace
 
 void FillPolygons(const Painter& painter, const PointD* points, const int* counts, int parts, int mode) {
   if (!painter.Valid() || !points || !counts || parts <= 0) return;
-  thread_local std::vector<Edge> edges;
-  thread_local std::vector<Crossing> cross;
+  // Scratch kept per thread; taken by reference once (thread-local access
+  // is not free in a shared library).
+  thread_local std::vector<Edge> edgeStore;
+  thread_local std::vector<Crossing> crossStore;
+  std::vector<Edge>& edges = edgeStore;
+  std::vector<Crossing>& cross = crossStore;
   edges.clear();
   const double top = painter.clipTop, bottom = painter.clipBottom;
   size_t base = 0;
@@ -99,22 +104,41 @@ void FillPolygons(const Painter& painter, const PointD* points, const int* count
   int yEnd = y;
   for (const Edge& e : edges) yEnd = std::max(yEnd, e.last);
   size_t next = 0;
-  thread_local std::vector<const Edge*> active;
+  // Active edges with their crossing on the current row, stepped row by row.
+  struct Active {
+    double x, slope;
+    int last, dir;
+  };
+  thread_local std::vector<Active> activeStore;
+  std::vector<Active>& active = activeStore;
   active.clear();
+  int firstEnd = INT32_MAX;  // the earliest last row among the active edges
   const int lo = painter.clipLeft, hi = painter.clipRight;
   for (; y <= yEnd; ++y) {
-    while (next < edges.size() && edges[next].first <= y) active.push_back(&edges[next++]);
-    size_t k = 0;
-    for (const Edge* e : active)
-      if (e->last >= y) active[k++] = e;
-    active.resize(k);
+    if (y > firstEnd) {
+      size_t k = 0;
+      firstEnd = INT32_MAX;
+      for (const Active& a : active)
+        if (a.last >= y) {
+          active[k++] = a;
+          firstEnd = std::min(firstEnd, a.last);
+        }
+      active.resize(k);
+    }
+    while (next < edges.size() && edges[next].first <= y) {
+      const Edge& e = edges[next++];
+      active.push_back({e.x0 + (y + 0.5 - e.y0) * e.slope, e.slope, e.last, e.dir});
+      firstEnd = std::min(firstEnd, e.last);
+    }
     if (active.empty()) {
       if (next < edges.size()) y = edges[next].first - 1;
       continue;
     }
     cross.clear();
-    double yc = y + 0.5;
-    for (const Edge* e : active) cross.push_back({e->x0 + (yc - e->y0) * e->slope, e->dir});
+    for (Active& a : active) {
+      cross.push_back({a.x, a.dir});
+      a.x += a.slope;
+    }
     for (size_t i = 1; i < cross.size(); ++i) {
       Crossing c = cross[i];
       size_t j = i;
