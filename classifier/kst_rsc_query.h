@@ -56,7 +56,9 @@ int rscGetObjLimSem(TMapRsc* rsc, int incode, int n);
 // (semantics may be null); 0 when there is none.
 int rscGetObjIncodeSem(TMapRsc* rsc, uint32_t excode, int local, const RscObjectSemantics* semantics);
 // The same over a stored semantics record (null: the first kind with the
-// code and localization).
+// code and localization). The record is read through the object
+// subsystem's reader (SemanticRecordAccess); until that is installed a
+// non-null record answers 0.
 int rscGetObjIncodeSemantic(TMapRsc* rsc, uint32_t excode, int local, const char* record);
 // 1 and the list value when the text is a key of the semantic's value list.
 int rscGetKeyLim(TMapRsc* rsc, uint32_t code, const char* text, uint32_t* value);

@@ -5,6 +5,7 @@
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_query.h"
+#include "objects/kst_semantic_reader.h"
 
 namespace kst {
 
@@ -102,7 +103,13 @@ int odRegisterDescRsc(FVSPR* desc, int code, TMapRsc* rsc) {
 
 int odRegisterDesc(FVSPR* desc, uint32_t excode, int local, TMapRsc* rsc, const char* semantics) {
   if (!desc) return 0;
-  int code = rscGetObjIncodeSemantic(rsc, excode, local, semantics);
+  int code = 0;
+  if (semantics) {
+    ObjectSemanticsReader reader(semantics);
+    code = rscGetObjIncodeSem(rsc, excode, local, &reader);
+  } else {
+    code = rscGetObjIncode(rsc, excode, local);
+  }
   if (code) return odRegisterDescRsc(desc, code, rsc);
   int service = rscGetServObjIncode(rsc, local);
   if (service) odRegisterDescRsc(desc, service, rsc);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "objects/kst_objdesc.h"
+#include "objects/kst_semantic.h"
 #include "objects/objects_fixture.h"
 
 namespace kst {
@@ -146,6 +147,20 @@ TEST(ObjectHeader, RegisteredByExternalCode) {
   EXPECT_EQ(odRegisterDesc(&h, 12345, kLocalPoint, rsc.get(), nullptr), 0);
   EXPECT_EQ(h.Code, 3);
   EXPECT_EQ(TObjectDesc(&h).Local(), kLocalPoint);
+
+  // Kinds of one code told apart by the object's semantic values.
+  struct Case {
+    double width;
+    int kind;
+  } cases[] = {{5, test::kObjSeries1}, {15, test::kObjSeries2}, {25, test::kObjSeries1}};
+  for (const Case& c : cases) {
+    TSemnEdit semantics;
+    semantics.Create();
+    semantics.Append(9, "name", 0, kSemAnsi);
+    semantics.Append(7, c.width);
+    EXPECT_EQ(odRegisterDesc(&h, 500, kLocalPoint, rsc.get(), reinterpret_cast<char*>(semantics.Address())), 1);
+    EXPECT_EQ(h.Code, c.kind) << c.width;
+  }
 }
 
 }  // namespace
