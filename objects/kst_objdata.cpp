@@ -1,4 +1,5 @@
 #include "objects/kst_objdata.h"
+#include "objects/kst_bytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,17 +10,8 @@
 namespace kst {
 namespace {
 
-template <class T>
-T Get(const char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <class T>
-void Put(char* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
+using objbytes::Get;
+using objbytes::Put;
 
 // A stored coordinate as a 32-bit integer, truncated toward zero and kept in
 // range.

@@ -1,4 +1,5 @@
 #include "objects/kst_objdraw.h"
+#include "objects/kst_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,17 +11,8 @@
 namespace kst {
 namespace {
 
-template <class T>
-T Get(const char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <class T>
-void Put(char* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
+using objbytes::Get;
+using objbytes::Put;
 
 constexpr int kOwnStart = 4096;
 constexpr int kLargestElement = 0xFFFF;

@@ -1,4 +1,5 @@
 #include "objects/kst_semantic.h"
+#include "objects/kst_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,17 +12,8 @@
 namespace kst {
 namespace {
 
-template <class T>
-T Get(const char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <class T>
-void Put(char* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
+using objbytes::Get;
+using objbytes::Put;
 
 // What a block in memory holds of a long UTF-16 text.
 constexpr int32_t kBlockTextBytes = 256;
@@ -464,21 +456,16 @@ int32_t TWorkSemantic::Load(TWorkSemantic* other) {
   return used_;
 }
 
-void TWorkSemantic::StringsInDos() {
+void TWorkSemantic::Recode(char* (TSemBase::*recode)()) {
   char* keep = current_;
   int number = number_;
-  for (char* p = GoFirst(); p; p = GoNext()) Value(p)->StringInDos();
+  for (char* p = GoFirst(); p; p = GoNext()) (Value(p)->*recode)();
   current_ = keep && keep <= end_ ? keep : begin_;
   number_ = number;
 }
 
-void TWorkSemantic::StringsInAnsi() {
-  char* keep = current_;
-  int number = number_;
-  for (char* p = GoFirst(); p; p = GoNext()) Value(p)->StringInAnsi();
-  current_ = keep && keep <= end_ ? keep : begin_;
-  number_ = number;
-}
+void TWorkSemantic::StringsInDos() { Recode(&TSemBase::StringInDos); }
+void TWorkSemantic::StringsInAnsi() { Recode(&TSemBase::StringInAnsi); }
 
 // ---- Editor ----
 

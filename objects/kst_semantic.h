@@ -183,6 +183,8 @@ class TWorkSemantic {
   void First();
   void WalkKeeping();
   void Trim(char* at);
+  // Recodes every 8-bit text block in place, keeping the cursor.
+  void Recode(char* (TSemBase::*recode)());
   // Inserts raw block bytes at the cursor.
   int InsertBytes(const char* bytes, int32_t length);
   char* current_ = nullptr;

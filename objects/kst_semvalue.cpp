@@ -1,4 +1,5 @@
 #include "objects/kst_semvalue.h"
+#include "objects/kst_bytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,12 +14,7 @@
 namespace kst {
 namespace {
 
-template <class T>
-T Get(const char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
+using objbytes::Get;
 
 // The C library's atof and atol, in the C locale.
 double AtoF(std::string_view text) {

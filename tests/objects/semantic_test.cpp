@@ -259,6 +259,25 @@ TEST(SemanticRecord, Searches) {
   EXPECT_EQ(readOnly.Load(&w), 0);
 }
 
+TEST(SemanticRecord, TextsRecodedInPlace) {
+  TSemnEdit e;
+  e.Create();
+  e.Append(1, "\xc4\xee\xec", 0, kSemAnsi);  // "Дом" in 1251
+  e.Append(2, int32_t(3));
+  e.GoNumber(2);
+  e.Walker().StringsInDos();
+  EXPECT_EQ(e.CurrentNumber(), 2);
+  char* b = e.GoNumber(1);
+  EXPECT_EQ(uint8_t(b[2]), kSemDos);
+  EXPECT_STREQ(b + 4, "\x84\xae\xac");
+  char text[8];
+  EXPECT_EQ(e.StringValue(1, text, sizeof text), int(sizeof text));
+  EXPECT_STREQ(text, "\xc4\xee\xec");
+  e.Walker().StringsInAnsi();
+  EXPECT_EQ(uint8_t(b[2]), kSemAnsi);
+  EXPECT_STREQ(b + 4, "\xc4\xee\xec");
+}
+
 TEST(SemanticRecord, GrowingOwnBuffers) {
   TSemnEdit e;
   EXPECT_EQ(e.ReAllocate(100), 4100);
