@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kstmap/semantics.h"
+#include "kstmap/utility.h"
 #include "objects/kst_semvalue.h"
 
 namespace kst {
@@ -213,6 +214,9 @@ TEST(SemanticTemplates, EightBitTexts) {
   for (const Case& c : cases) {
     EXPECT_EQ(mapCompareTemplateString(c.text, c.pattern), c.result) << c.text << " / " << c.pattern;
   }
+  // The foundation's mapCompareString answers through the same matcher.
+  EXPECT_EQ(mapCompareString("Moscow", "mos%%"), 2);
+  EXPECT_EQ(mapCompareString("Moscow", "Mosz"), 1);
   EXPECT_EQ(mapCompareTemplateString(nullptr, "a"), 0);
   EXPECT_EQ(mapCompareTemplateString("a", nullptr), 0);
 }
