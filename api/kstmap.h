@@ -43,8 +43,9 @@
 #include "kstmap/measure.h"
 #include "kstmap/angles.h"
 
-/* View and rendering: fonts */
+/* View and rendering: fonts and standard scales */
 #include "kstmap/fonts.h"
+#include "kstmap/viewscale.h"
 
 /* Sign drawing: records */
 #include "kstmap/signrecords.h"
