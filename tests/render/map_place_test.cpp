@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "render/kst_render_seams.h"
 
@@ -350,6 +351,59 @@ TEST(MapPlace, ReprojectedSheetUsesTheMapsPlane) {
   const FRAME* border = place.GetListDrawBorder();
   EXPECT_EQ(border->X1, int(expected.X1 - 1));
   EXPECT_EQ(border->Y2, int(expected.Y2 + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The metric editor's readers as the frame copy uses them.
+class FakeMetric {
+ public:
+  std::vector<std::vector<DRAWPOINT>> parts;
+  int PointLimit() const {
+    int n = 0;
+    for (auto& p : parts) n += int(p.size());
+    return n;
+  }
+  int PolyCount() const { return int(parts.size()); }
+  int SubjectPointCount(int n) const { return n < PolyCount() ? int(parts[n].size()) : 0; }
+  int GoPointSubject(int k, int n) {
+    if (n >= PolyCount() || k < 1 || k > int(parts[n].size())) return 0;
+    current_ = parts[n][k - 1];
+    return 1;
+  }
+  int X() const { return current_.x; }
+  int Y() const { return current_.y; }
+
+ private:
+  DRAWPOINT current_{};
+};
+
+TEST(MapPlace, RasterFrameMetricIsCopiedShifted) {
+  TMapPlace place;
+  FakeMetric metric;
+  metric.parts = {{{10, 20}, {30, 40}, {50, 60}}, {}, {{-5, 7}}};
+  TMapMetricMemory buffer;
+  ASSERT_EQ(place.BuildRmfMetric(metric, 4, -2, buffer), 1);
+  POLYDATAEX* data = buffer.GetPolyDataPoint();
+  ASSERT_EQ(data->Count, 3);
+  EXPECT_EQ(data->PolyCounts[0], 3);
+  EXPECT_EQ(data->PolyCounts[1], 0);
+  EXPECT_EQ(data->PolyCounts[2], 1);
+  EXPECT_EQ(data->Points[0].x, 6);
+  EXPECT_EQ(data->Points[0].y, 22);
+  EXPECT_EQ(data->Points[2].x, 46);
+  EXPECT_EQ(data->Points[3].x, -9);
+  EXPECT_EQ(data->Points[3].y, 9);
+  // Extreme shifts stay within the picture limits.
+  metric.parts = {{{INT32_MAX, INT32_MIN}}};
+  ASSERT_EQ(place.BuildRmfMetric(metric, -10, 10, buffer), 1);
+  EXPECT_EQ(data->Points[0].x, 2147483392);
+  EXPECT_EQ(data->Points[0].y, -2147483392);
+  metric.parts.clear();
+  ASSERT_EQ(place.BuildRmfMetric(metric, 0, 0, buffer), 1);
+  EXPECT_EQ(data->Count, 0);
 }
 
 }  // namespace
