@@ -8,3 +8,7 @@ if(TARGET kst_bench_rsc_lookup)
   target_sources(kst_bench_rsc_lookup PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
   target_include_directories(kst_bench_rsc_lookup PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# PROJ's bounds transformation is the reference of the frame translation.
+if(TARGET kst_bench_view_bench)
+  target_link_libraries(kst_bench_view_bench PRIVATE proj)
+endif()
