@@ -21,24 +21,16 @@ class TestView : public TMapMetric {
   using TMapMetric::SetGeoSupported;
 };
 
-DFRAME BruteTurnFrame(const TMapMetric& view, const DFRAME& f) {
+// The bounding box of the four corners after Turn, or after Inverse.
+DFRAME BruteFrame(const TMapMetric& view, const DFRAME& f, bool inverse) {
   DOUBLEPOINT corners[4] = {{f.X1, f.Y1}, {f.X2, f.Y1}, {f.X2, f.Y2}, {f.X1, f.Y2}};
   DFRAME box{1e300, 1e300, -1e300, -1e300};
   for (auto& c : corners) {
     DOUBLEPOINT t;
-    view.Turn(c, t);
-    box.X1 = std::min(box.X1, t.X), box.Y1 = std::min(box.Y1, t.Y);
-    box.X2 = std::max(box.X2, t.X), box.Y2 = std::max(box.Y2, t.Y);
-  }
-  return box;
-}
-
-DFRAME BruteInverseFrame(const TMapMetric& view, const DFRAME& f) {
-  DOUBLEPOINT corners[4] = {{f.X1, f.Y1}, {f.X2, f.Y1}, {f.X2, f.Y2}, {f.X1, f.Y2}};
-  DFRAME box{1e300, 1e300, -1e300, -1e300};
-  for (auto& c : corners) {
-    DOUBLEPOINT t;
-    view.Inverse(c, t);
+    if (inverse)
+      view.Inverse(c, t);
+    else
+      view.Turn(c, t);
     box.X1 = std::min(box.X1, t.X), box.Y1 = std::min(box.Y1, t.Y);
     box.X2 = std::max(box.X2, t.X), box.Y2 = std::max(box.Y2, t.Y);
   }
@@ -188,9 +180,9 @@ TEST(MapMetric, TurnFrameMatchesTheBoxOfTurnedCorners) {
     for (const DFRAME& f : frames) {
       DFRAME out;
       view.TurnFrame(f, out);
-      ExpectFrameNear(out, BruteTurnFrame(view, f), 1e-9);
+      ExpectFrameNear(out, BruteFrame(view, f, false), 1e-9);
       view.InverseFrame(f, out);
-      ExpectFrameNear(out, BruteInverseFrame(view, f), 1e-9);
+      ExpectFrameNear(out, BruteFrame(view, f, true), 1e-9);
     }
   }
   // With stale sine and cosine after switching off, the frames still match Turn.
@@ -198,7 +190,7 @@ TEST(MapMetric, TurnFrameMatchesTheBoxOfTurnedCorners) {
   view.SetTurnAngle(0, 0);
   DFRAME out;
   view.TurnFrame(frames[1], out);
-  ExpectFrameNear(out, BruteTurnFrame(view, frames[1]), 1e-9);
+  ExpectFrameNear(out, BruteFrame(view, frames[1], false), 1e-9);
 }
 
 TEST(MapMetric, QuarterTurnRegion) {
