@@ -263,8 +263,8 @@ void TMapMetric::Plane2Picture(double& x, double& y) const {
 void TMapMetric::Plane2Picture(const DOUBLEPOINT& plane, DRAWPOINT& out) const {
   double x = plane.X, y = plane.Y;
   Plane2Picture(x, y);
-  out.x = RoundPicture(x);
-  out.y = RoundPicture(y);
+  out.X = RoundPicture(x);
+  out.Y = RoundPicture(y);
 }
 
 void TMapMetric::Plane2Picture(const DOUBLEPOINT& plane, POINT& out) const {

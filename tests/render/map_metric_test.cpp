@@ -220,14 +220,14 @@ TEST(MapMetric, PlaneToPictureRounding) {
     POINT w;
     view.Plane2Picture(p, d);
     view.Plane2Picture(p, w);
-    EXPECT_EQ(d.x, c.x) << c.Y;
+    EXPECT_EQ(d.X, c.x) << c.Y;
     EXPECT_EQ(w.x, c.x) << c.Y;
-    EXPECT_EQ(d.y, 0);
+    EXPECT_EQ(d.Y, 0);
   }
   DOUBLEPOINT nanPoint{std::nan(""), 1};
   DRAWPOINT d;
   view.Plane2Picture(nanPoint, d);
-  EXPECT_EQ(d.y, 0);
+  EXPECT_EQ(d.Y, 0);
 }
 
 TEST(MapMetric, PictureToPlaneInvertsPlaneToPicture) {
@@ -239,8 +239,8 @@ TEST(MapMetric, PictureToPlaneInvertsPlaneToPicture) {
   DOUBLEPOINT nw{frame.X2, frame.Y1};
   DRAWPOINT d;
   view.Plane2Picture(nw, d);
-  EXPECT_EQ(d.x, 0);
-  EXPECT_EQ(d.y, 0);
+  EXPECT_EQ(d.X, 0);
+  EXPECT_EQ(d.Y, 0);
   double x = 0, y = 0;
   view.Picture2Plane(x, y);
   EXPECT_NEAR(x, frame.X2, 1e-9);
