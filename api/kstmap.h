@@ -46,8 +46,9 @@
 /* Map objects: semantic values */
 #include "kstmap/semantics.h"
 
-/* View and rendering: fonts */
+/* View and rendering: fonts, standard scales and screen settings */
 #include "kstmap/fonts.h"
+#include "kstmap/viewscale.h"
 #include "kstmap/screen.h"
 
 /* Sign drawing: records */

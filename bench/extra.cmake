@@ -16,3 +16,7 @@ if(TARGET kst_bench_draw)
     target_compile_definitions(kst_bench_draw PRIVATE KST_BENCH_CAIRO=1)
   endif()
 endif()
+# PROJ's bounds transformation is the reference of the frame translation.
+if(TARGET kst_bench_view_bench)
+  target_link_libraries(kst_bench_view_bench PRIVATE proj)
+endif()

@@ -44,7 +44,7 @@ uint32_t SignColour(const POLYDATAEX* d, uint32_t colour, std::initializer_list<
 
 void FilledDot(gdiplus::Graphics& g, GraphicsHolder& h, gdiplus::ARGB argb, const DRAWPOINT& p, double width) {
   int d = std::max(1, static_cast<int>(std::ceil(width)));
-  h.Note(g.FillEllipse(argb, p.x - d / 2, p.y - d / 2, d, d));
+  h.Note(g.FillEllipse(argb, p.X - d / 2, p.Y - d / 2, d, d));
 }
 
 // Transparent lines and fills on devices: laid over white and drawn so
@@ -190,7 +190,7 @@ void DeviceLinePS(TPaintMetric* m, const POLYDATAEX* d, const IMGLINE* line, dou
   }
   if (!Usable(d) || d->PolyCounts[0] <= 0) return;
   const int n0 = d->PolyCounts[0];
-  const bool closed = d->Points[0].x == d->Points[n0 - 1].x && d->Points[0].y == d->Points[n0 - 1].y;
+  const bool closed = d->Points[0].X == d->Points[n0 - 1].X && d->Points[0].Y == d->Points[n0 - 1].Y;
   HDC dc = m->GetCurrentDC();
   GraphicsHolder* holder = nullptr;
   if (xwGetROPMode(dc) != kR2Not && m->GetDevicePathFlag()) holder = m->GetGraphics();
@@ -217,7 +217,7 @@ void DeviceLinePS(TPaintMetric* m, const POLYDATAEX* d, const IMGLINE* line, dou
           FilledDot(g, *holder, argb, p[0], width);
         } else {
           pts.resize(static_cast<size_t>(n));
-          for (int k = 0; k < n; ++k) pts[k] = {double(p[k].x), double(p[k].y)};
+          for (int k = 0; k < n; ++k) pts[k] = {double(p[k].X), double(p[k].Y)};
           holder->Note(g.DrawLines(pen, pts.data(), n));
         }
         p += n;

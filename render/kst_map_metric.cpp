@@ -112,10 +112,14 @@ void TMapMetric::UpdatePlace() {
   verMetInPix_ = scale / (verticalPixel_ * verticalDrawScale_);
   verPixInMet_ = 1.0 / verMetInPix_;
 
-  unturnedRegionPix_.X1 = region_.X1 * verPixInMet_;
-  unturnedRegionPix_.Y1 = region_.Y1 * horPixInMet_;
-  unturnedRegionPix_.X2 = region_.X2 * verPixInMet_;
-  unturnedRegionPix_.Y2 = region_.Y2 * horPixInMet_;
+  UpdateRegionPix(0);
+}
+
+void TMapMetric::UpdateRegionPix(double margin) {
+  unturnedRegionPix_.X1 = (region_.X1 - margin) * verPixInMet_;
+  unturnedRegionPix_.Y1 = (region_.Y1 - margin) * horPixInMet_;
+  unturnedRegionPix_.X2 = (region_.X2 + margin) * verPixInMet_;
+  unturnedRegionPix_.Y2 = (region_.Y2 + margin) * horPixInMet_;
   if (turnActive_)
     TurnFrame(unturnedRegionPix_, regionPix_);
   else
@@ -161,19 +165,11 @@ void TMapMetric::UpdateRegion(const DFRAME* frame) {
 
 void TMapMetric::EnlargeRegion(const double* margin) {
   if (!margin || !std::isfinite(*margin)) return;
-  const double m = *margin;
-  unturnedRegionPix_.X1 = (region_.X1 - m) * verPixInMet_;
-  unturnedRegionPix_.X2 = (region_.X2 + m) * verPixInMet_;
-  unturnedRegionPix_.Y1 = (region_.Y1 - m) * horPixInMet_;
-  unturnedRegionPix_.Y2 = (region_.Y2 + m) * horPixInMet_;
+  UpdateRegionPix(*margin);
   region_.X1 = unturnedRegionPix_.X1 * verMetInPix_;
   region_.X2 = unturnedRegionPix_.X2 * verMetInPix_;
   region_.Y1 = unturnedRegionPix_.Y1 * horMetInPix_;
   region_.Y2 = unturnedRegionPix_.Y2 * horMetInPix_;
-  if (turnActive_)
-    TurnFrame(unturnedRegionPix_, regionPix_);
-  else
-    regionPix_ = unturnedRegionPix_;
 }
 
 double TMapMetric::SetTurnAngle(double angle, double tolerance) {
@@ -267,8 +263,8 @@ void TMapMetric::Plane2Picture(double& x, double& y) const {
 void TMapMetric::Plane2Picture(const DOUBLEPOINT& plane, DRAWPOINT& out) const {
   double x = plane.X, y = plane.Y;
   Plane2Picture(x, y);
-  out.x = RoundPicture(x);
-  out.y = RoundPicture(y);
+  out.X = RoundPicture(x);
+  out.Y = RoundPicture(y);
 }
 
 void TMapMetric::Plane2Picture(const DOUBLEPOINT& plane, POINT& out) const {

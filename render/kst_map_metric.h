@@ -187,6 +187,8 @@ class KST_EXPORT TMapMetric {
   void SetGeoSupported(int flag) { geoSupported_ = flag ? 1 : 0; }
   void SetTurnActive(int flag) { turnActive_ = flag; }
   void CopySettings(const TMapMetric& other);
+  // Both pixel regions from the region widened by the margin (metres).
+  void UpdateRegionPix(double margin);
   void AllocateWorkBuffer();
 
   double horMetInPix_ = 0;

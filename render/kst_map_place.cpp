@@ -22,7 +22,7 @@ void TMapMetricMemory::FreeBuffPoint() {
 void TMapMetricMemory::SetPointers() {
   polyData_.Points = pointArea_;
   polyData_.PolyCounts = polyArea_;
-  polyData_.Text = textArea_;
+  polyData_.Texts = textArea_;
 }
 
 int TMapMetricMemory::AllocBuffPoint(int points, int parts) {
@@ -88,13 +88,13 @@ POLYDATAEX* TMapMetricMemory::GetPolyData(int points, int parts) {
 POLYDATAEX* TMapMetricMemory::GetPolyDataAndClear() {
   if (!block_) AllocBuffPoint(0, 0);
   SetPointers();
-  polyData_.Ident = 0;
+  polyData_.IsMetric = 0;
   polyData_.Flags = 0;
   polyData_.Reserve = 0;
   polyData_.MapRsc = nullptr;
   polyData_.Height = 0;
-  polyData_.DirectX = 0;
-  polyData_.DirectY = 0;
+  polyData_.DX = 0;
+  polyData_.DY = 0;
   return &polyData_;
 }
 

@@ -125,6 +125,15 @@ class KST_EXPORT TMapPlace : public TMapMetric {
   // The point buffer, allocated with the default sizes when it has no block.
   TMapMetricMemory* GetBuffer();
 
+  // Copies the frame metric of a raster or matrix into the buffer: one part
+  // per subobject, each point (stored X as integer - dx, stored Y as integer
+  // - dy), with no turn, scale or clipping. The metric is the metric editor
+  // (TDataEdit): PointLimit(), PolyCount(), SubjectPointCount(n),
+  // GoPointSubject(k, n), X(), Y(). Points and parts beyond the buffer's
+  // limits are left out. 1, or 0 when the buffer has no point area.
+  template <class Metric>
+  int BuildRmfMetric(Metric& metric, int dx, int dy, TMapMetricMemory& buffer);
+
   FRAME* GetListDrawBorder() { return &listDrawBorder_; }
   // Width and height of the draw rectangle in pixels.
   int32_t* GetDrawSize() { return drawSize_; }
@@ -192,6 +201,32 @@ class KST_EXPORT TMapPlace : public TMapMetric {
   double listHorOffset_ = 0;
   int32_t reprojection_ = 0;
 };
+
+template <class Metric>
+int TMapPlace::BuildRmfMetric(Metric& metric, int dx, int dy, TMapMetricMemory& buffer) {
+  const int parts = metric.PolyCount();
+  POLYDATAEX* data = buffer.GetPolyData(metric.PointLimit(), parts);
+  if (!buffer.GetGlobalPointArea()) return 0;
+  const int partLimit = parts < buffer.GetGlobalPolyLimit() ? parts : buffer.GetGlobalPolyLimit();
+  const int pointLimit = buffer.GetGlobalPointLimit();
+  DRAWPOINT* points = data->Points;
+  int used = 0, count = 0;
+  for (; count < partLimit; ++count) {
+    int n = metric.SubjectPointCount(count);
+    if (n < 0) n = 0;
+    if (n > pointLimit - used) n = pointLimit - used;
+    data->PolyCounts[count] = n;
+    for (int k = 1; k <= n; ++k) {
+      if (!metric.GoPointSubject(k, count)) {
+        data->PolyCounts[count] = k - 1;
+        break;
+      }
+      points[used++] = DRAWPOINT{TruncatePicture(double(metric.X()) - dx), TruncatePicture(double(metric.Y()) - dy)};
+    }
+  }
+  data->Count = count;
+  return 1;
+}
 
 }  // namespace kst
 

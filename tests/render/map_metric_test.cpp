@@ -21,24 +21,16 @@ class TestView : public TMapMetric {
   using TMapMetric::SetGeoSupported;
 };
 
-DFRAME BruteTurnFrame(const TMapMetric& view, const DFRAME& f) {
+// The bounding box of the four corners after Turn, or after Inverse.
+DFRAME BruteFrame(const TMapMetric& view, const DFRAME& f, bool inverse) {
   DOUBLEPOINT corners[4] = {{f.X1, f.Y1}, {f.X2, f.Y1}, {f.X2, f.Y2}, {f.X1, f.Y2}};
   DFRAME box{1e300, 1e300, -1e300, -1e300};
   for (auto& c : corners) {
     DOUBLEPOINT t;
-    view.Turn(c, t);
-    box.X1 = std::min(box.X1, t.X), box.Y1 = std::min(box.Y1, t.Y);
-    box.X2 = std::max(box.X2, t.X), box.Y2 = std::max(box.Y2, t.Y);
-  }
-  return box;
-}
-
-DFRAME BruteInverseFrame(const TMapMetric& view, const DFRAME& f) {
-  DOUBLEPOINT corners[4] = {{f.X1, f.Y1}, {f.X2, f.Y1}, {f.X2, f.Y2}, {f.X1, f.Y2}};
-  DFRAME box{1e300, 1e300, -1e300, -1e300};
-  for (auto& c : corners) {
-    DOUBLEPOINT t;
-    view.Inverse(c, t);
+    if (inverse)
+      view.Inverse(c, t);
+    else
+      view.Turn(c, t);
     box.X1 = std::min(box.X1, t.X), box.Y1 = std::min(box.Y1, t.Y);
     box.X2 = std::max(box.X2, t.X), box.Y2 = std::max(box.Y2, t.Y);
   }
@@ -188,9 +180,9 @@ TEST(MapMetric, TurnFrameMatchesTheBoxOfTurnedCorners) {
     for (const DFRAME& f : frames) {
       DFRAME out;
       view.TurnFrame(f, out);
-      ExpectFrameNear(out, BruteTurnFrame(view, f), 1e-9);
+      ExpectFrameNear(out, BruteFrame(view, f, false), 1e-9);
       view.InverseFrame(f, out);
-      ExpectFrameNear(out, BruteInverseFrame(view, f), 1e-9);
+      ExpectFrameNear(out, BruteFrame(view, f, true), 1e-9);
     }
   }
   // With stale sine and cosine after switching off, the frames still match Turn.
@@ -198,7 +190,7 @@ TEST(MapMetric, TurnFrameMatchesTheBoxOfTurnedCorners) {
   view.SetTurnAngle(0, 0);
   DFRAME out;
   view.TurnFrame(frames[1], out);
-  ExpectFrameNear(out, BruteTurnFrame(view, frames[1]), 1e-9);
+  ExpectFrameNear(out, BruteFrame(view, frames[1], false), 1e-9);
 }
 
 TEST(MapMetric, QuarterTurnRegion) {
@@ -228,14 +220,14 @@ TEST(MapMetric, PlaneToPictureRounding) {
     POINT w;
     view.Plane2Picture(p, d);
     view.Plane2Picture(p, w);
-    EXPECT_EQ(d.x, c.x) << c.Y;
+    EXPECT_EQ(d.X, c.x) << c.Y;
     EXPECT_EQ(w.x, c.x) << c.Y;
-    EXPECT_EQ(d.y, 0);
+    EXPECT_EQ(d.Y, 0);
   }
   DOUBLEPOINT nanPoint{std::nan(""), 1};
   DRAWPOINT d;
   view.Plane2Picture(nanPoint, d);
-  EXPECT_EQ(d.y, 0);
+  EXPECT_EQ(d.Y, 0);
 }
 
 TEST(MapMetric, PictureToPlaneInvertsPlaneToPicture) {
@@ -247,8 +239,8 @@ TEST(MapMetric, PictureToPlaneInvertsPlaneToPicture) {
   DOUBLEPOINT nw{frame.X2, frame.Y1};
   DRAWPOINT d;
   view.Plane2Picture(nw, d);
-  EXPECT_EQ(d.x, 0);
-  EXPECT_EQ(d.y, 0);
+  EXPECT_EQ(d.X, 0);
+  EXPECT_EQ(d.Y, 0);
   double x = 0, y = 0;
   view.Picture2Plane(x, y);
   EXPECT_NEAR(x, frame.X2, 1e-9);

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 #include "render/kst_render_seams.h"
 
@@ -183,7 +184,7 @@ TEST(MapMetricMemory, AllocationSizesAndLimits) {
   EXPECT_EQ(buffer->GetGlobalPointLimit(), 1048576);
   EXPECT_EQ(data->Points, buffer->GetGlobalPointArea());
   EXPECT_EQ(data->PolyCounts, buffer->GetGlobalPolyArea());
-  EXPECT_EQ(data->Text, buffer->GetGlobalTextArea());
+  EXPECT_EQ(data->Texts, buffer->GetGlobalTextArea());
 
   data = buffer->GetPolyData(5000000, 10);
   EXPECT_EQ(buffer->GetGlobalPointLimit(), 4194304);
@@ -216,23 +217,23 @@ TEST(MapMetricMemory, ClearAndCopies) {
   TMapMetricMemory buffer;
   EXPECT_EQ(buffer.GetGlobalPointArea(), nullptr);  // nothing until first use
   POLYDATAEX* data = buffer.GetPolyDataPoint();
-  data->Ident = 1;
+  data->IsMetric = 1;
   data->Flags = 0x44;
   data->Reserve = 9;
   data->MapRsc = data;
   data->Height = 5;
-  data->DirectX = 1;
-  data->DirectY = 2;
+  data->DX = 1;
+  data->DY = 2;
   data->Count = 3;
   data->ShowScale = 250;
   EXPECT_EQ(buffer.GetPolyDataAndClear(), data);
   EXPECT_NE(data->Points, nullptr);
-  EXPECT_EQ(data->Ident, 0);
+  EXPECT_EQ(data->IsMetric, 0);
   EXPECT_EQ(data->Flags, 0);
   EXPECT_EQ(data->Reserve, 0);
   EXPECT_EQ(data->MapRsc, nullptr);
   EXPECT_EQ(data->Height, 0);
-  EXPECT_EQ(data->DirectY, 0);
+  EXPECT_EQ(data->DY, 0);
   EXPECT_EQ(data->Count, 3);  // left for the converter
   EXPECT_EQ(data->ShowScale, 250);
 
@@ -350,6 +351,59 @@ TEST(MapPlace, ReprojectedSheetUsesTheMapsPlane) {
   const FRAME* border = place.GetListDrawBorder();
   EXPECT_EQ(border->X1, int(expected.X1 - 1));
   EXPECT_EQ(border->Y2, int(expected.Y2 + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The metric editor's readers as the frame copy uses them.
+class FakeMetric {
+ public:
+  std::vector<std::vector<DRAWPOINT>> parts;
+  int PointLimit() const {
+    int n = 0;
+    for (auto& p : parts) n += int(p.size());
+    return n;
+  }
+  int PolyCount() const { return int(parts.size()); }
+  int SubjectPointCount(int n) const { return n < PolyCount() ? int(parts[n].size()) : 0; }
+  int GoPointSubject(int k, int n) {
+    if (n >= PolyCount() || k < 1 || k > int(parts[n].size())) return 0;
+    current_ = parts[n][k - 1];
+    return 1;
+  }
+  int X() const { return current_.X; }
+  int Y() const { return current_.Y; }
+
+ private:
+  DRAWPOINT current_{};
+};
+
+TEST(MapPlace, RasterFrameMetricIsCopiedShifted) {
+  TMapPlace place;
+  FakeMetric metric;
+  metric.parts = {{{10, 20}, {30, 40}, {50, 60}}, {}, {{-5, 7}}};
+  TMapMetricMemory buffer;
+  ASSERT_EQ(place.BuildRmfMetric(metric, 4, -2, buffer), 1);
+  POLYDATAEX* data = buffer.GetPolyDataPoint();
+  ASSERT_EQ(data->Count, 3);
+  EXPECT_EQ(data->PolyCounts[0], 3);
+  EXPECT_EQ(data->PolyCounts[1], 0);
+  EXPECT_EQ(data->PolyCounts[2], 1);
+  EXPECT_EQ(data->Points[0].X, 6);
+  EXPECT_EQ(data->Points[0].Y, 22);
+  EXPECT_EQ(data->Points[2].X, 46);
+  EXPECT_EQ(data->Points[3].X, -9);
+  EXPECT_EQ(data->Points[3].Y, 9);
+  // Extreme shifts stay within the picture limits.
+  metric.parts = {{{INT32_MAX, INT32_MIN}}};
+  ASSERT_EQ(place.BuildRmfMetric(metric, -10, 10, buffer), 1);
+  EXPECT_EQ(data->Points[0].X, 2147483392);
+  EXPECT_EQ(data->Points[0].Y, -2147483392);
+  metric.parts.clear();
+  ASSERT_EQ(place.BuildRmfMetric(metric, 0, 0, buffer), 1);
+  EXPECT_EQ(data->Count, 0);
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 // GeographicLib's geodesic.
 #include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
-#include <proj.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "geodesy/kst_datum.h"
+#include "geodesy/proj_reference.h"
 #include "geodesy/kst_register.h"
 #include "render/kst_map_place.h"
 
@@ -38,28 +38,9 @@ std::string UtmDefinition(double axisDeg) {
   return "+proj=tmerc +lat_0=0 +lon_0=" + std::to_string(axisDeg) + " +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84";
 }
 
-// One PROJ operation, plane (northing, easting) or radians in and out.
-class ProjOperation {
- public:
-  explicit ProjOperation(const std::string& definition) : ctx_(proj_context_create()) {
-    pj_ = proj_create(ctx_, definition.c_str());
-  }
-  ~ProjOperation() {
-    if (pj_) proj_destroy(pj_);
-    proj_context_destroy(ctx_);
-  }
-  bool valid() const { return pj_ != nullptr; }
-  // Plane X north, Y east to the output (X north, Y east, or B, L radians).
-  void Trans(double& x, double& y) {
-    PJ_COORD c = proj_trans(pj_, PJ_FWD, proj_coord(y, x, 0, 0));
-    x = c.v[1];
-    y = c.v[0];
-  }
-
- private:
-  PJ_CONTEXT* ctx_;
-  PJ* pj_ = nullptr;
-};
+// A PROJ operation on plane points (north, east) or on radians (B, L):
+// its first coordinate goes in and comes out as the first.
+using ProjOperation = kst::test::Proj;
 
 struct Box {
   double X1 = 1e300, Y1 = 1e300, X2 = -1e300, Y2 = -1e300;
@@ -68,14 +49,21 @@ struct Box {
   }
 };
 
+void ExpectFrameNear(const DFRAME& f, const Box& b, double tolerance) {
+  EXPECT_NEAR(f.X1, b.X1, tolerance);
+  EXPECT_NEAR(f.Y1, b.Y1, tolerance);
+  EXPECT_NEAR(f.X2, b.X2, tolerance);
+  EXPECT_NEAR(f.Y2, b.Y2, tolerance);
+}
+
 // PROJ's results on the corners alone and on the corners with the edge midpoints.
 void JudgeFrame(ProjOperation& op, const DFRAME& f, Box& corners, Box& all) {
   const double mx = (f.X1 + f.X2) / 2, my = (f.Y1 + f.Y2) / 2;
   const DOUBLEPOINT points[8] = {{f.X1, f.Y1}, {f.X2, f.Y1}, {f.X2, f.Y2}, {f.X1, f.Y2},
                                  {mx, f.Y1},   {f.X2, my},   {mx, f.Y2},   {f.X1, my}};
   for (int i = 0; i < 8; ++i) {
-    double x = points[i].X, y = points[i].Y;
-    op.Trans(x, y);
+    double x = points[i].X, y = points[i].Y, h = 0;
+    op.Trans(x, y, h);
     if (i < 4) corners.Add(x, y);
     all.Add(x, y);
   }
@@ -107,10 +95,7 @@ TEST_F(FrameTranslation, ToMapCoversCornersAndAgreesWithProj) {
   DFRAME out = frame;
   place.TranslateFrameToMap(out, other);
   // Up to 6 degrees from the other axis the transformer's series holds 2 cm.
-  EXPECT_NEAR(out.X1, all.X1, 0.02);
-  EXPECT_NEAR(out.Y1, all.Y1, 0.02);
-  EXPECT_NEAR(out.X2, all.X2, 0.02);
-  EXPECT_NEAR(out.Y2, all.Y2, 0.02);
+  ExpectFrameNear(out, all, 0.02);
   EXPECT_LE(out.X1, corners.X1 + 0.02);
   EXPECT_LE(out.Y1, corners.Y1 + 0.02);
   EXPECT_GE(out.X2, corners.X2 - 0.02);
@@ -140,10 +125,7 @@ TEST_F(FrameTranslation, GeodeticFramesAgreeWithProj) {
   JudgeFrame(op, frame, corners, all);
   DFRAME geo = frame;
   place.TranslateFrameToMapGeo(geo, other);
-  EXPECT_NEAR(geo.X1, all.X1, 1e-9);
-  EXPECT_NEAR(geo.Y1, all.Y1, 1e-9);
-  EXPECT_NEAR(geo.X2, all.X2, 1e-9);
-  EXPECT_NEAR(geo.Y2, all.Y2, 1e-9);
+  ExpectFrameNear(geo, all, 1e-9);
   // The bowed north edge widens the frame beyond the corners' box.
   EXPECT_GT((geo.X2 - corners.X2) * 6.4e6, 1000);
   EXPECT_LE(geo.X1, corners.X1);
@@ -156,10 +138,7 @@ TEST_F(FrameTranslation, GeodeticFramesAgreeWithProj) {
   JudgeFrame(fwd, geoFrame, gc, ga);
   DFRAME plane = geoFrame;
   place.TranslateFrameFromMapGeo(plane, other);
-  EXPECT_NEAR(plane.X1, ga.X1, 0.01);
-  EXPECT_NEAR(plane.Y1, ga.Y1, 0.01);
-  EXPECT_NEAR(plane.X2, ga.X2, 0.01);
-  EXPECT_NEAR(plane.Y2, ga.Y2, 0.01);
+  ExpectFrameNear(plane, ga, 0.01);
 }
 
 TEST_F(FrameTranslation, WithoutGeodeticSupportFramesStay) {
