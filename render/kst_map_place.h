@@ -15,6 +15,8 @@
 namespace kst {
 
 class TMap;
+struct FVSPR;
+struct LONGMETRIC;
 
 // The point buffer: one block holding the picture points, the label text
 // pointers and the part counts (with room for a multipolygon block after
@@ -124,6 +126,15 @@ class KST_EXPORT TMapPlace : public TMapMetric {
 
   // The point buffer, allocated with the default sizes when it has no block.
   TMapMetricMemory* GetBuffer();
+
+  // Stored metric to picture points (kst_map_build.cpp): the buffer's
+  // polygon record gets the object's picture polygon. 1 done, -2 done with
+  // parts left out for lack of room, 0 failure.
+  int BuildMetric(TMap& map, int sheet, FVSPR* header, LONGMETRIC& metric, TMapMetricMemory& buffer, int textFlag);
+  int BuildMetricForSeek(TMap& map, int sheet, FVSPR& header, LONGMETRIC& metric, TMapMetricMemory& buffer);
+  // Clips the buffer's picture polygon to +-32600 pixels on systems of major
+  // version 4 or lower; does nothing on later ones (kst_map_cut.cpp).
+  void CutMetric(TMapMetricMemory& buffer);
 
   // Copies the frame metric of a raster or matrix into the buffer: one part
   // per subobject, each point (stored X as integer - dx, stored Y as integer

@@ -10,6 +10,16 @@ PaintSignAccess& Table() {
 }  // namespace
 
 void InstallPaintSignAccess(const PaintSignAccess& access) { Table() = access; }
+
+namespace {
+MapMetricAccess& MetricTable() {
+  static MapMetricAccess table;
+  return table;
+}
+}  // namespace
+
+void InstallMapMetricAccess(const MapMetricAccess& access) { MetricTable() = access; }
+const MapMetricAccess& MapMetrics() { return MetricTable(); }
 const PaintSignAccess& PaintSigns() { return Table(); }
 
 COLORREF BuildColor(COLORREF colour, int bright, int contrast) {

@@ -30,6 +30,26 @@ struct PaintSignAccess {
   int (*semanticColour)(const POLYDATAEX* data, int code, uint32_t* colour) = nullptr;
 };
 void InstallPaintSignAccess(const PaintSignAccess& access);
+
+class TMap;
+struct FVSPR;
+struct LONGMETRIC;
+
+// The vector map and the smoothing of lines as the metric conversion reads
+// them.
+struct MapMetricAccess {
+  // Non-zero when the map stores geodetic coordinates (TMap::IsRealGeo).
+  // Until installed: 0.
+  int (*isRealGeo)(TMap& map) = nullptr;
+  // The metric smoothed for display in mode 2 (smoothing spline) or 4
+  // (rounding spline), owned by the view's spline object, loaded into plane
+  // coordinates first for geodetic maps (then *plane is set); null when it
+  // cannot be had. Until installed: null (the stored metric is drawn).
+  const LONGMETRIC* (*buildSpline)(TMap& map, int sheet, const FVSPR& header, const LONGMETRIC& metric, int mode,
+                                   bool realGeo, bool* plane) = nullptr;
+};
+void InstallMapMetricAccess(const MapMetricAccess& access);
+const MapMetricAccess& MapMetrics();
 const PaintSignAccess& PaintSigns();
 
 COLORREF BuildColor(COLORREF colour, int bright, int contrast);
