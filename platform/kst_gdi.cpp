@@ -100,6 +100,7 @@ DcObject::~DcObject() {
   Hold(st.brush, -1);
   Hold(st.font, -1);
   Hold(bitmap, -1);
+  if (ownsBitmap) DeleteObject(bitmap);
   for (DcState& s : saved) {
     Hold(s.pen, -1);
     Hold(s.brush, -1);
@@ -214,6 +215,21 @@ void MakePage(DcObject* dc, int width, int height) {
 }  // namespace
 
 HDC CreateCompatibleDC(HDC) { return Register(NewDc()); }
+
+HDC CreateDibDC(int width, int height, void** bits) {
+  if (bits) *bits = nullptr;
+  BITMAPINFO bi{};
+  bi.bmiHeader = {40, width, height, 1, 32, 0, 0, 0, 0, 0, 0};
+  void* p = nullptr;
+  HBITMAP bmp = CreateDIBSection(0, &bi, &p);
+  if (!bmp) return 0;
+  DcObject* dc = NewDc();
+  dc->bitmap = bmp;
+  dc->ownsBitmap = true;
+  Hold(bmp, 1);
+  if (bits) *bits = p;
+  return Register(dc);
+}
 
 HDC CreateDisplayIC() {
   DcObject* dc = NewDc();
@@ -410,7 +426,7 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ object) {
     case GdiKind::Font: slot = &dc->st.font; break;
     case GdiKind::Palette: slot = &dc->palette; break;
     case GdiKind::Bitmap:
-      if (dc->technology != kDtRasDisplay || dc->own.top) return 0;
+      if (dc->technology != kDtRasDisplay || dc->own.top || dc->ownsBitmap) return 0;
       if (o->selected > 0 && dc->bitmap != object) return 0;  // one context per bitmap
       slot = &dc->bitmap;
       break;

@@ -129,6 +129,9 @@ HDC CreatePrinterDC(int width, int height, int dpi);
 // of width x height pixels at dpi; the file is complete after
 // CloseMetafileDC. Drawing is also rasterised into an internal page.
 HDC CreateMetafileDC(const std::string& path, int width, int height, int dpi);
+// A memory context holding its own new 32-bit bottom-up DIB section, which
+// it deletes with itself; *bits (optional) receives the DIB's first byte.
+HDC CreateDibDC(int width, int height, void** bits);
 // An information context for the display ("DISPLAY").
 HDC CreateDisplayIC();
 bool CloseMetafileDC(HDC dc);  // writes the file; the context is deleted

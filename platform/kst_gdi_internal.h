@@ -86,6 +86,7 @@ struct DcObject : GdiObject {
   int dpiX = 96, dpiY = 96;
   bool info = false;               // information context: measures, draws nothing
   HBITMAP bitmap = 0;              // memory context's selected DIB
+  bool ownsBitmap = false;         // the DIB goes with the context
   Surface own;                     // host buffer or own page
   std::vector<uint32_t> page;      // printer or metafile page
   int pageWidth = 0, pageHeight = 0;

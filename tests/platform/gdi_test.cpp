@@ -498,3 +498,36 @@ TEST(GdiObjects, SelectedObjectsAreNotDeletedAndContextsReleaseThem) {
 
 }  // namespace
 }  // namespace kst
+
+extern "C" {
+#include "kstplatform.h"
+}
+
+namespace kst {
+namespace {
+
+TEST(GdiHost, HostsDrawIntoTheirBuffersAndDibs) {
+  std::vector<uint32_t> px(16 * 8, 0x00FFFFFF);
+  HDC dc = kstCreateBufferDC(px.data(), 16, 8, 16 * 4, 0);
+  ASSERT_NE(dc, 0);
+  POINT pts[2] = {{0, 2}, {8, 2}};
+  Polyline(dc, pts, 2);
+  EXPECT_EQ(px[2 * 16 + 3] & 0xFFFFFF, 0u);
+  EXPECT_EQ(kstDeleteDC(dc), 1);
+  EXPECT_EQ(kstDeleteDC(dc), 0);
+  EXPECT_EQ(kstCreateBufferDC(px.data(), 16, 8, 8, 0), 0);  // stride too small
+  EXPECT_EQ(kstCreateBufferDC(nullptr, 16, 8, 64, 0), 0);
+  int before = LiveGdiObjects();
+  void* bits = nullptr;
+  HDC dib = kstCreateDibDC(10, 4, &bits);
+  ASSERT_NE(dib, 0);
+  ASSERT_NE(bits, nullptr);
+  SetPixel(dib, 0, 0, 0x0000FF);
+  EXPECT_EQ(static_cast<uint32_t*>(bits)[3 * 10] & 0xFFFFFF, 0xFF0000u);  // top row is the last in memory
+  EXPECT_EQ(kstDeleteDC(dib), 1);
+  EXPECT_EQ(LiveGdiObjects(), before);  // the DIB went with its context
+  EXPECT_EQ(kstCreateDibDC(0, 4, &bits), 0);
+}
+
+}  // namespace
+}  // namespace kst
