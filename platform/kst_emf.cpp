@@ -91,15 +91,20 @@ void EmfWriter::SelectFont(const FontObject* font) {
   font_ = ih;
 }
 
-void EmfWriter::Points(uint32_t type, const POINT* pts, int count) {
-  std::vector<uint8_t> b;
+// Bounds of the points, noted in the header's bounds and written to b.
+void EmfWriter::PutBounds(std::vector<uint8_t>& b, const POINT* pts, size_t count) {
   int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, bo = INT32_MIN;
-  for (int i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count; ++i) {
     l = std::min(l, pts[i].x), t = std::min(t, pts[i].y), r = std::max(r, pts[i].x), bo = std::max(bo, pts[i].y);
   }
   Bound(l, t);
   Bound(r, bo);
   for (int32_t v : {l, t, r, bo}) Put32(b, static_cast<uint32_t>(v));
+}
+
+void EmfWriter::Points(uint32_t type, const POINT* pts, int count) {
+  std::vector<uint8_t> b;
+  PutBounds(b, pts, static_cast<size_t>(count));
   Put32(b, static_cast<uint32_t>(count));
   for (int i = 0; i < count; ++i) {
     Put32(b, static_cast<uint32_t>(pts[i].x));
@@ -112,13 +117,7 @@ void EmfWriter::PolyPolygon(const POINT* pts, const int* counts, int parts) {
   std::vector<uint8_t> b;
   size_t total = 0;
   for (int i = 0; i < parts; ++i) total += static_cast<size_t>(counts[i]);
-  int32_t l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, bo = INT32_MIN;
-  for (size_t i = 0; i < total; ++i) {
-    l = std::min(l, pts[i].x), t = std::min(t, pts[i].y), r = std::max(r, pts[i].x), bo = std::max(bo, pts[i].y);
-  }
-  Bound(l, t);
-  Bound(r, bo);
-  for (int32_t v : {l, t, r, bo}) Put32(b, static_cast<uint32_t>(v));
+  PutBounds(b, pts, total);
   Put32(b, static_cast<uint32_t>(parts));
   Put32(b, static_cast<uint32_t>(total));
   for (int i = 0; i < parts; ++i) Put32(b, static_cast<uint32_t>(counts[i]));

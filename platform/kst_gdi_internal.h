@@ -152,6 +152,7 @@ class EmfWriter {
   bool Finish(const std::string& path);
 
  private:
+  void PutBounds(std::vector<uint8_t>& b, const POINT* pts, size_t count);
   std::vector<uint8_t> bytes_;
   uint32_t records_ = 0;
   uint32_t nextHandle_ = 1;

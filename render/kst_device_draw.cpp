@@ -72,34 +72,42 @@ COLORREF ColorOverWhite(COLORREF colour, int transparency) {
   return out;
 }
 
+namespace {
+// Device width and colour of a solid line sign, laid over white and drawn
+// masking the picture while the map is transparent.
+struct LineSign {
+  int width = 0;
+  uint32_t colour = kNone;
+  bool transparent = false;
+};
+LineSign PrepareLine(TPaintMetric& m, const POLYDATAEX* d, const IMGLINE& line, float scale) {
+  LineSign s;
+  float thick = static_cast<float>(line.Thick) * scale;
+  double w = std::floor(std::fabs(thick) < 2e9f ? std::trunc(thick) : 0) * m.GetDeviceFactorX() + 0.5;
+  s.width = static_cast<int>(std::clamp(w, 0.0, 1e6));
+  uint32_t colour = SignColour(d, line.Color, {31002});
+  s.colour = (d && (d->Flags & 0x80)) ? m.GetColorFill(colour) : m.GetPrintColor(colour);
+  s.transparent = m.GetTransparent() <= 99;
+  if (s.transparent && s.colour != kNone) s.colour = ColorOverWhite(s.colour, m.GetTransparent());
+  return s;
+}
+}  // namespace
+
 int pmetLine(TPaintMetric* m, const POLYDATAEX* d, const IMGLINE* line, float scale) {
   if (!m || !line) return 0;
-  float thick = static_cast<float>(line->Thick) * scale;
-  double w = std::floor(std::fabs(thick) < 2e9f ? std::trunc(thick) : 0) * m->GetDeviceFactorX() + 0.5;
-  int width = static_cast<int>(std::clamp(w, 0.0, 1e6));
-  uint32_t colour = SignColour(d, line->Color, {31002});
-  colour = (d && (d->Flags & 0x80)) ? m->GetColorFill(colour) : m->GetPrintColor(colour);
-  bool transparent = m->GetTransparent() <= 99;
-  if (transparent && colour != kNone) colour = ColorOverWhite(colour, m->GetTransparent());
-  MaskPen mask(*m, transparent);
-  IMGLINE device{colour, static_cast<uint32_t>(width)};
-  DeviceLine(m, d, &device, width, 100);
+  LineSign s = PrepareLine(*m, d, *line, scale);
+  MaskPen mask(*m, s.transparent);
+  IMGLINE device{s.colour, static_cast<uint32_t>(s.width)};
+  DeviceLine(m, d, &device, s.width, 100);
   return 1;
 }
 
 int pmetLinePS(TPaintMetric* m, const POLYDATAEX* d, const IMGLINE* line, float scale) {
   if (!m || !line) return 0;
-  float thick = static_cast<float>(line->Thick) * scale;
-  double w = std::floor(std::fabs(thick) < 2e9f ? std::trunc(thick) : 0) * m->GetDeviceFactorX() + 0.5;
-  int width = static_cast<int>(std::clamp(w, 0.0, 1e6));
-  uint32_t colour = SignColour(d, line->Color, {31002});
-  colour = (d && (d->Flags & 0x80)) ? m->GetColorFill(colour) : m->GetPrintColor(colour);
-  int t = m->GetTransparent();
-  bool transparent = t <= 99;
-  if (transparent && colour != kNone) colour = ColorOverWhite(colour, t);
-  MaskPen mask(*m, transparent);
-  IMGLINE device{colour, static_cast<uint32_t>(width)};
-  DeviceLinePS(m, d, &device, width, transparent ? t : 100, 0);
+  LineSign s = PrepareLine(*m, d, *line, scale);
+  MaskPen mask(*m, s.transparent);
+  IMGLINE device{s.colour, static_cast<uint32_t>(s.width)};
+  DeviceLinePS(m, d, &device, s.width, s.transparent ? m->GetTransparent() : 100, 0);
   return 1;
 }
 

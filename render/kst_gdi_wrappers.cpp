@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kst_font.h"
 #include "platform/kst_gdiplus.h"
 #include "platform/kst_text.h"
 #include "render/kst_dib_memory.h"
@@ -131,19 +132,12 @@ void xwExtTextOutW(HDC dc, double x, double y, uint32_t options, const RECT* rec
 void xwExtTextOutA(HDC dc, double x, double y, uint32_t options, const RECT* rect, const char* text, int count,
                    const int* advances, int outlineWidth, COLORREF outlineColour) {
   if (!dc || !text || count <= 0) return;
-  int ix = Truncate(x), iy = Truncate(y);
-  if (outlineWidth != 0) {
-    LOGBRUSH lb{kBsSolid, outlineColour, 0};
-    HPEN pen = ExtCreatePen(kPsGeometric | kPsSolid, static_cast<uint32_t>(std::abs(outlineWidth)), &lb, 0, nullptr);
-    HGDIOBJ old = SelectObject(dc, pen);
-    BeginPath(dc);
-    ExtTextOutA(dc, ix, iy, options, rect, text, count, advances);
-    EndPath(dc);
-    StrokePath(dc);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-  }
-  ExtTextOutA(dc, ix, iy, options, rect, text, count, advances);
+  // The selected font's character set gives the characters of the bytes.
+  TEXTMETRICW tm{};
+  int charset = GetTextMetricsW(dc, &tm) ? tm.tmCharSet : 1;
+  std::u16string w(static_cast<size_t>(count), u'\0');
+  for (int i = 0; i < count; ++i) w[i] = CharsetByteToChar16(static_cast<unsigned char>(text[i]), charset);
+  xwExtTextOutW(dc, x, y, options, rect, w.data(), count, advances, outlineWidth, outlineColour);
 }
 
 int xwCopyDibToImage(TDibMemory* dib, XIMAGEDESC* image, int x, int y, int width, int height) {
