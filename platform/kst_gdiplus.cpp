@@ -204,6 +204,20 @@ std::unique_ptr<Bitmap> Bitmap::FromPng(const uint8_t* data, size_t size) {
   return b;
 }
 
+std::unique_ptr<Bitmap> Bitmap::FromStream(IStream* stream) {
+  if (!stream) return nullptr;
+  std::vector<uint8_t> data;
+  uint8_t chunk[65536];
+  for (;;) {
+    ULONG done = 0;
+    HRESULT hr = stream->Read(chunk, sizeof chunk, &done);
+    data.insert(data.end(), chunk, chunk + done);
+    if (done == 0 || hr != 0 || data.size() > (size_t{1} << 28)) break;
+  }
+  if (data.size() > (size_t{1} << 28)) return nullptr;
+  return FromPng(data.data(), data.size());
+}
+
 bool Bitmap::SavePng(const std::string& path) const {
   if (pixels_.empty()) return false;
   return kst::SavePng(path, reinterpret_cast<const uint8_t*>(pixels_.data()), width_, height_,

@@ -14,6 +14,7 @@
 #include "kstdefs.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_raster.h"
+#include "platform/kst_stream.h"
 
 namespace kst::gdiplus {
 
@@ -98,6 +99,8 @@ class Bitmap {
   Bitmap(int width, int height);  // transparent black
   // Decodes a PNG stream; null on malformed data.
   static std::unique_ptr<Bitmap> FromPng(const uint8_t* data, size_t size);
+  // Reads a PNG stream from its current position to its end (at most 256 MB).
+  static std::unique_ptr<Bitmap> FromStream(IStream* stream);
   int Width() const { return width_; }
   int Height() const { return height_; }
   uint32_t* Bits() { return pixels_.data(); }  // BGRA rows, top first

@@ -12,7 +12,7 @@ if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=(
     libxml2-utils sqlite3 proj-bin libproj-dev proj-data
     geographiclib-tools libgeographiclib-dev libgdal32 gdal-bin
-    xvfb xdotool imagemagick x11-utils locales pngcheck
+    xvfb xdotool imagemagick x11-utils locales pngcheck libreoffice-draw-nogui
   )
 fi
 missing=()
