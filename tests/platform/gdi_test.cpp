@@ -473,13 +473,32 @@ TEST(GdiFiles, MetafileHoldsItsRecordsAndAnOutsideReaderMatchesTheDib) {
   std::vector<uint32_t> px;
   int w = 0, h = 0;
   ASSERT_TRUE(DecodePng(png.data(), png.size(), &px, &w, &h));
-  int differ = 0;
-  for (int y = 0; y < 80; ++y)
-    for (int x = 0; x < 120; ++x) {
-      uint32_t ref = px[static_cast<size_t>(y * h / 80) * w + x * w / 120] & 0xFFFFFF;
-      differ += (ref == 0xFFFFFF) != (c.At(x, y) == 0xFFFFFF);
+  // The reader lays the picture on a page: compare the drawn extents, the
+  // reader's scaled onto ours.
+  auto box = [](auto lit, int w, int h, int* x0, int* y0, int* x1, int* y1) {
+    *x0 = w, *y0 = h, *x1 = -1, *y1 = -1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (lit(x, y)) *x0 = std::min(*x0, x), *y0 = std::min(*y0, y), *x1 = std::max(*x1, x), *y1 = std::max(*y1, y);
+  };
+  auto refLit = [&](int x, int y) { return (px[static_cast<size_t>(y) * w + x] & 0xFFFFFF) != 0xFFFFFF; };
+  auto ourLit = [&](int x, int y) { return c.At(x, y) != 0xFFFFFF; };
+  int rx0, ry0, rx1, ry1, ox0, oy0, ox1, oy1;
+  box(refLit, w, h, &rx0, &ry0, &rx1, &ry1);
+  box(ourLit, 120, 80, &ox0, &oy0, &ox1, &oy1);
+  ASSERT_GE(rx1, rx0);
+  ASSERT_GE(ox1, ox0);
+  EXPECT_NEAR(rx1 - rx0, ox1 - ox0, 3);  // the same size at the same resolution
+  EXPECT_NEAR(ry1 - ry0, oy1 - oy0, 3);
+  int differ = 0, area = 0;
+  for (int y = oy0; y <= oy1; ++y)
+    for (int x = ox0; x <= ox1; ++x) {
+      int sx = rx0 + (x - ox0) * (rx1 - rx0) / std::max(1, ox1 - ox0);
+      int sy = ry0 + (y - oy0) * (ry1 - ry0) / std::max(1, oy1 - oy0);
+      differ += refLit(sx, sy) != ourLit(x, y);
+      ++area;
     }
-  EXPECT_LT(differ, 120 * 80 / 20);
+  EXPECT_LT(differ, area / 20);
 }
 
 TEST(GdiObjects, SelectedObjectsAreNotDeletedAndContextsReleaseThem) {
