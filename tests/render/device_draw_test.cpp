@@ -458,3 +458,60 @@ TEST(DeviceCurves, ScriptArcsSendTheirPenAsAPen) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST(DrawWrappers, AntialiasedTextIsStretchedAndShadowed) {
+  LOGFONTW lf{};
+  lf.lfHeight = -24;
+  auto inkColumns = [](TPaintMetric& m, HDC dc) {
+    int last = -1;
+    for (int x = 0; x < 300; ++x)
+      for (int y = 0; y < 60; ++y)
+        if (GetPixel(dc, x, y) != 0xFFFFFF) last = x;
+    (void)m;
+    return last;
+  };
+  HDC a = CreatePrinterDC(300, 60, 96), b = CreatePrinterDC(300, 60, 96);
+  TPaintMetric ma, mb;
+  ma.SetHDCMap(a, 0, 0);
+  mb.SetHDCMap(b, 0, 0);
+  GraphicsHolder ha, hb;
+  ha.graphics = gdiplus::Graphics::FromHdc(a);
+  hb.graphics = gdiplus::Graphics::FromHdc(b);
+  ma.SetGraphics(&ha);
+  mb.SetGraphics(&hb);
+  ma.SetOutTextWithAlpha(1);
+  mb.SetOutTextWithAlpha(1);
+  xwDrawTextUn(&ma, 10, 10, u"Map", 3, 0, &lf, 0, 0, 0, nullptr);
+  xwDrawTextUn(&mb, 10, 10, u"Map", 3, 200, &lf, 0, 0, 0, nullptr);
+  int natural = inkColumns(ma, a), stretched = inkColumns(mb, b);
+  ASSERT_GT(natural, 10);
+  EXPECT_GT(stretched, natural + 100);  // spread to the width asked for
+  EXPECT_LE(stretched, 10 + 200 + 4);
+  EXPECT_EQ(ha.status, 0);
+  // With a background colour and the outline flag, a shadow in the shade
+  // colour lies up and to the left of the text.
+  HDC s = CreatePrinterDC(300, 60, 96);
+  TPaintMetric ms;
+  ms.SetHDCMap(s, 0, 0);
+  GraphicsHolder hs;
+  hs.graphics = gdiplus::Graphics::FromHdc(s);
+  ms.SetGraphics(&hs);
+  ms.SetSmoothing(1);
+  IMGTEXT parm{};
+  parm.Outline = 1;
+  parm.BkgndColor = 0x00FFFF;
+  parm.ShadeColor = 0x00FF00;
+  lf.lfHeight = 64;
+  xwDrawTextUn(&ms, 20, 0, u"I", 1, 0, &lf, 0, 0x0000FF, 2, &parm);
+  int green = 0;
+  for (int x = 0; x < 300; ++x)
+    for (int y = 0; y < 60; ++y) green += GetPixel(s, x, y) == 0x00FF00;
+  EXPECT_GT(green, 5);
+  for (HDC dc : {a, b, s}) DeleteDC(dc);
+}
+
+}  // namespace
+}  // namespace kst
