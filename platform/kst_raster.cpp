@@ -134,19 +134,21 @@ void FillPolygons(const Painter& painter, const PointD* points, const int* count
       if (next < edges.size()) y = edges[next].first - 1;
       continue;
     }
+    // The active list stays ordered by its crossings: from one row to the
+    // next the order barely changes, so the insertion sort is nearly linear.
+    for (size_t i = 1; i < active.size(); ++i) {
+      Active a = active[i];
+      size_t j = i;
+      while (j > 0 && active[j - 1].x > a.x) {
+        active[j] = active[j - 1];
+        --j;
+      }
+      active[j] = a;
+    }
     cross.clear();
     for (Active& a : active) {
       cross.push_back({a.x, a.dir});
       a.x += a.slope;
-    }
-    for (size_t i = 1; i < cross.size(); ++i) {
-      Crossing c = cross[i];
-      size_t j = i;
-      while (j > 0 && cross[j - 1].x > c.x) {
-        cross[j] = cross[j - 1];
-        --j;
-      }
-      cross[j] = c;
     }
     if (mode == kWinding) {
       int w = 0;
