@@ -16,12 +16,22 @@
 /* Foundation: library loading, folders and versions */
 #include "kstmap/library.h"
 #include "kstmap/folders.h"
+#include "kstmap/version.h"
 
 /* Foundation: code pages, text and lists */
 #include "kstmap/codepage.h"
 
-/* Foundation: utility functions */
-#include "kstmap/utility.h"
+/* Foundation: angles, dates, times and numbers as texts */
+#include "kstmap/degrees.h"
+#include "kstmap/datetime.h"
+#include "kstmap/numbers.h"
+
+/* Foundation: block compression, exchanged memory, document settings and
+   window positions */
+#include "kstmap/compression.h"
+#include "kstmap/memory.h"
+#include "kstmap/docsettings.h"
+#include "kstmap/screen.h"
 
 /* Foundation: XML and memory streams */
 #include "kstmap/xml.h"

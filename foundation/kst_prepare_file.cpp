@@ -7,7 +7,6 @@
 #include <new>
 #include <string>
 
-#include "api/kstmap/files.h"
 #include "api/kstmap/messages.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_file.h"
@@ -313,21 +312,3 @@ int CompareFiles(const WCHAR* first, const WCHAR* second) {
   if (!kst::ReadFileAt(a.Get(), 0, ba, want, &na) || !kst::ReadFileAt(b.Get(), 0, bb, want, &nb)) return 0;
   return na == nb && std::memcmp(ba, bb, na) == 0 ? 1 : 0;
 }
-
-// ---- Exported functions ----------------------------------------------------------------
-
-extern "C" {
-
-KST_API int mapCompareFiles(const WCHAR* first, const WCHAR* second) {
-  return KST_TRY(0, first && second, TCompareFile().Compare(first, second));
-}
-
-KST_API int mapCopyFileUn(const WCHAR* source, const WCHAR* target) {
-  return KST_TRY(0, source && target, TCopyFile().Copy(source, target));
-}
-
-KST_API int mapCopyFile(const char* source, const char* target) {
-  return KST_TRY(0, source && target, TCopyFile().Copy(source, target));
-}
-
-}  // extern "C"

@@ -425,8 +425,3 @@ int TTranslate::BL2BL(double& B, double& L, double& H, TTranslate& target) {
 }
 
 }  // namespace kst
-
-KST_API int mapGetDefaultDatumParam(int ellipsoidNumber, int coordinateSystem, DATUMPARAM* datum) {
-  return KST_TRY(0, datum != nullptr,
-                 (kst::GetDefaultDatumParam(ellipsoidNumber, coordinateSystem, datum), ellipsoidNumber));
-}

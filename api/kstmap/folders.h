@@ -1,7 +1,7 @@
-/* The library's folders and file names, a document's settings file, and the
-   version numbers. Folders end with the separator '/' unless empty. Returned
-   texts live in the library's static buffers (1024 characters) and stay valid
-   until the value is set again. */
+/* The library's folders and file names and a document's settings file.
+   Folders end with the separator '/' unless empty. Returned texts live in
+   the library's static buffers (1024 characters) and stay valid until the
+   value is set again. */
 #ifndef KSTMAP_FOLDERS_H
 #define KSTMAP_FOLDERS_H
 
@@ -62,18 +62,6 @@ KST_API const char* mapSetMapIniName(HMAP document, const char* name);
 KST_API const char* mapGetMapIniName(HMAP document);
 KST_API const WCHAR* mapGetMapIniNameEx(HMAP document);
 KST_API int mapGetMapIniNameUn(HMAP document, WCHAR* buffer, int size);
-
-/* Version and type numbers. */
-KST_API int mapGetKestrumVersion(void);     /* 20170305 */
-KST_API int mapGetMapApiVersion(void);      /* 1180675 */
-KST_API int mapGetKestrumType(void);        /* 1180675 */
-KST_API int mapGetMapApiType(void);         /* 1180675 */
-KST_API int mapGetMapScreenDepth(void);     /* 32 */
-KST_API void mapZelmondStart(void);         /* does nothing */
-KST_API int mapZelmondType(void);           /* 1 */
-/* "version 12.4.5 x64" in the message language (at most 23 characters). */
-KST_API const WCHAR* mapGetApplicationVersionUn(void);
-KST_API const char* mapGetApplicationVersion(void);
 
 KST_END_DECLS
 
