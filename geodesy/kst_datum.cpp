@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "geodesy/kst_datum.h"
-#include "platform/kst_guard.h"
 #include "kstmap/datum.h"
 
 namespace kst {

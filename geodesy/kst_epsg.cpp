@@ -11,7 +11,6 @@
 #include <type_traits>
 
 #include "foundation/kst_folders.h"
-#include "platform/kst_guard.h"
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
@@ -375,85 +374,51 @@ int GetEPSGGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum
   return 1;
 }
 
+int GetEPSGGeodeticSystemByName(const char* name, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                                EPSGGEODSYS* system) {
+  TGeodTable table;
+  if (!table.Open() || !table.ReadByName(name)) return 0;
+  CopyGeodetic(table, ellipsoid, datum, system);
+  return 1;
+}
+
+int GetEPSGUnit(int code, EPSGUNIT* unit) {
+  if (IsBuiltInUnit(code)) {
+    if (!unit) return 0;
+    BuiltInUnit(code, *unit);
+    return 1;
+  }
+  TUnitTable table;
+  if (!table.Open() || !table.ReadByCode(code)) return 0;
+  if (unit) *unit = table.Unit;
+  return 1;
+}
+
+HANDLE OpenEpsgDatabase() {
+  auto db = std::make_unique<TEpsg>();
+  if (db->Rect.Open() && db->Geod.Open() && db->Unit.Open()) return reinterpret_cast<HANDLE>(db.release());
+  return 0;
+}
+
+TEpsg& EpsgDatabase(HANDLE database) { return *Database(database); }
+
+void CloseEpsgDatabase(HANDLE database) { delete Database(database); }
+
+int ReadProjectedSystem(TEpsg& db, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                        EPSGRECTSYS* rect, EPSGGEODSYS* geod, EPSGUNIT* unit) {
+  return db.Rect.Read() && CopyProjected(db, reg, ellipsoid, datum, rect, geod, unit);
+}
+
+int ReadProjectedSystemByNumber(TEpsg& db, int number, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
+                                DATUMPARAM* datum, EPSGRECTSYS* rect, EPSGGEODSYS* geod, EPSGUNIT* unit) {
+  return db.Rect.ReadByNum(number - 1) && CopyProjected(db, reg, ellipsoid, datum, rect, geod, unit);
+}
+
+int ReadGeodeticSystemByNumber(TEpsg& db, int number, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                               EPSGGEODSYS* geod) {
+  if (!db.Geod.ReadByNum(number - 1)) return 0;
+  CopyGeodetic(db.Geod, ellipsoid, datum, geod);
+  return 1;
+}
+
 }  // namespace kst
-
-using kst::Database;
-
-KST_API int mapGetEPSGProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
-  return KST_TRY(0, true, kst::GetEPSGProjectedSystem(code, reg, system));
-}
-
-KST_API int mapGetEPSGGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
-                                     EPSGGEODSYS* system) {
-  return KST_TRY(0, true, kst::GetEPSGGeodeticSystem(code, ellipsoid, datum, system));
-}
-
-KST_API int mapGetEPSGGeodeticSystemByName(const char* name, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
-                                           EPSGGEODSYS* system) {
-  return KST_TRY(0, name, [&]() -> int {
-    kst::TGeodTable table;
-    if (!table.Open() || !table.ReadByName(name)) return 0;
-    kst::CopyGeodetic(table, ellipsoid, datum, system);
-    return 1;
-  }());
-}
-
-KST_API int mapGetEPSGUnit(int code, EPSGUNIT* unit) {
-  return KST_TRY(0, code >= 1, [&]() -> int {
-    if (kst::IsBuiltInUnit(code)) {
-      if (!unit) return 0;
-      kst::BuiltInUnit(code, *unit);
-      return 1;
-    }
-    kst::TUnitTable table;
-    if (!table.Open() || !table.ReadByCode(code)) return 0;
-    if (unit) *unit = table.Unit;
-    return 1;
-  }());
-}
-
-KST_API HANDLE mapOpenEPSGDatabase(void) {
-  return KST_TRY(HANDLE(0), true, [&]() -> HANDLE {
-    auto db = std::make_unique<kst::TEpsg>();
-    if (db->Rect.Open() && db->Geod.Open() && db->Unit.Open()) return reinterpret_cast<HANDLE>(db.release());
-    return 0;
-  }());
-}
-
-KST_API void mapCloseEPSGDatabase(HANDLE database) { KST_TRY_VOID(database, delete Database(database)); }
-
-KST_API int mapGetEPSGProjectedSystemCount(HANDLE database) {
-  return KST_TRY(0, database, Database(database)->Rect.GetRecCount());
-}
-
-KST_API int mapGetEPSGGeodeticSystemCount(HANDLE database) {
-  return KST_TRY(0, database, Database(database)->Geod.GetRecCount());
-}
-
-KST_API int mapReadEPSGProjectedSystem(HANDLE database, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
-                                       DATUMPARAM* datum, EPSGRECTSYS* rect, EPSGGEODSYS* geod,
-                                       EPSGUNIT* unit) {
-  return KST_TRY(0, database, [&]() -> int {
-    kst::TEpsg& db = *Database(database);
-    return db.Rect.Read() && kst::CopyProjected(db, reg, ellipsoid, datum, rect, geod, unit);
-  }());
-}
-
-KST_API int mapReadEPSGProjectedSystemByNumber(HANDLE database, int number, MAPREGISTEREX* reg,
-                                               ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
-                                               EPSGRECTSYS* rect, EPSGGEODSYS* geod, EPSGUNIT* unit) {
-  return KST_TRY(0, database && number >= 1, [&]() -> int {
-    kst::TEpsg& db = *Database(database);
-    return db.Rect.ReadByNum(number - 1) && kst::CopyProjected(db, reg, ellipsoid, datum, rect, geod, unit);
-  }());
-}
-
-KST_API int mapReadEPSGGeodeticSystemByNumber(HANDLE database, int number, ELLIPSOIDPARAM* ellipsoid,
-                                              DATUMPARAM* datum, EPSGGEODSYS* geod) {
-  return KST_TRY(0, database && number >= 1, [&]() -> int {
-    kst::TEpsg& db = *Database(database);
-    if (!db.Geod.ReadByNum(number - 1)) return 0;
-    kst::CopyGeodetic(db.Geod, ellipsoid, datum, geod);
-    return 1;
-  }());
-}

@@ -115,6 +115,26 @@ struct TEpsg {
 int GetEPSGProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system);
 int GetEPSGGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, EPSGGEODSYS* system);
 
+// The geodetic system of that name in the table: 1, or 0.
+int GetEPSGGeodeticSystemByName(const char* name, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                                EPSGGEODSYS* system);
+// A built-in unit (which needs a record), else the table's: 1, or 0.
+int GetEPSGUnit(int code, EPSGUNIT* unit);
+
+// The database behind the handles of the exported functions: a TEpsg with
+// its three tables open, or 0.
+HANDLE OpenEpsgDatabase();
+TEpsg& EpsgDatabase(HANDLE database);
+void CloseEpsgDatabase(HANDLE database);
+// The next projected system, or the one of that number (from 1), with its
+// geodetic system and unit; 1, or 0.
+int ReadProjectedSystem(TEpsg& db, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                        EPSGRECTSYS* rect, EPSGGEODSYS* geod, EPSGUNIT* unit);
+int ReadProjectedSystemByNumber(TEpsg& db, int number, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
+                                DATUMPARAM* datum, EPSGRECTSYS* rect, EPSGGEODSYS* geod, EPSGUNIT* unit);
+int ReadGeodeticSystemByNumber(TEpsg& db, int number, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                               EPSGGEODSYS* geod);
+
 // The description of an EPSG code: 1 projected, 2 geographic, 0 unknown.
 int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid);
 

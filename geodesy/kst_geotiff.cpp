@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/kst_geotiff.h"
+
 #include "foundation/kst_catalogue.h"
-#include "platform/kst_guard.h"
 #include "geodesy/kst_epsgcode.h"
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
@@ -642,47 +643,36 @@ int SetWktString(MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datu
 }
 
 }  // namespace
+
+int GeoTiffProjection(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                      EPSGRECTSYS* rectSys, EPSGGEODSYS* geodSys, EPSGUNIT* unit) {
+  return GeoTifProjection(parm, Outputs(reg, ellipsoid, datum, rectSys, geodSys, unit));
+}
+
+int GeoTiffLocation(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, EPSGUNIT* unit, ELLIPSOIDPARAM* ellipsoid,
+                    AFFINCOEF* location) {
+  return GeoTifLocation(parm, reg, unit, ellipsoid, location);
+}
+
+int SetUndefinedGeoTiffProjection(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
+                                  DATUMPARAM* datum, EPSGRECTSYS* rectSys, EPSGGEODSYS* geodSys, EPSGUNIT* unit) {
+  UndefinedProjection(parm, Outputs(reg, ellipsoid, datum, rectSys, geodSys, unit));
+  return 1;
+}
+
+int GeoTiffCoordSys(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                    EPSGRECTSYS* rectSys, EPSGGEODSYS* geodSys, EPSGUNIT* unit, AFFINCOEF* location) {
+  const Outputs out(reg, ellipsoid, datum, rectSys, geodSys, unit);
+  if (!GeoTifProjection(parm, out)) UndefinedProjection(parm, out);
+  if (GeoTifLocation(parm, out.reg, out.unit, out.ellipsoid, location)) return 1;
+  UndefinedProjection(parm, out);
+  return 0;
+}
+
+int WktToGeoTiff(const char* wkt, GEOTIFFPARAM* parm) { return WktToGeoTiffParam(wkt, parm); }
+
+int WktOfSystem(MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, char* buffer, int size) {
+  return SetWktString(reg, ellipsoid, datum, buffer, size);
+}
+
 }  // namespace kst
-
-using kst::Outputs;
-
-extern "C" KST_API int GetGeoTifProjection(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
-                                           DATUMPARAM* datum, EPSGRECTSYS* rectSys, EPSGGEODSYS* geodSys,
-                                           EPSGUNIT* unit) {
-  return KST_TRY(0, parm && reg,
-                 kst::GeoTifProjection(parm, Outputs(reg, ellipsoid, datum, rectSys, geodSys, unit)));
-}
-
-extern "C" KST_API int GetGeoTifLocation(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, EPSGUNIT* unit,
-                                         ELLIPSOIDPARAM* ellipsoid, AFFINCOEF* location) {
-  return KST_TRY(0, parm && reg && location, kst::GeoTifLocation(parm, reg, unit, ellipsoid, location));
-}
-
-extern "C" KST_API int SetUndefinedProjection(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
-                                              DATUMPARAM* datum, EPSGRECTSYS* rectSys, EPSGGEODSYS* geodSys,
-                                              EPSGUNIT* unit) {
-  return KST_TRY(0, parm && reg,
-                 (kst::UndefinedProjection(parm, Outputs(reg, ellipsoid, datum, rectSys, geodSys, unit)), 1));
-}
-
-extern "C" KST_API int GetGeoTifCoordSys(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
-                                         DATUMPARAM* datum, EPSGRECTSYS* rectSys, EPSGGEODSYS* geodSys,
-                                         EPSGUNIT* unit, AFFINCOEF* location) {
-  return KST_TRY(0, parm && reg && location, [&] {
-    const Outputs out(reg, ellipsoid, datum, rectSys, geodSys, unit);
-    if (!kst::GeoTifProjection(parm, out)) kst::UndefinedProjection(parm, out);
-    if (kst::GeoTifLocation(parm, out.reg, out.unit, out.ellipsoid, location)) return 1;
-    kst::UndefinedProjection(parm, out);
-    return 0;
-  }());
-}
-
-extern "C" KST_API int WKTStrToGEOTIFFPARAM(const char* wkt, GEOTIFFPARAM* parm) {
-  return KST_TRY(0, wkt && parm, kst::WktToGeoTiffParam(wkt, parm));
-}
-
-extern "C" KST_API int mapSetWKTString(MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
-                                       char* buffer, int size) {
-  return KST_TRY(0, reg && ellipsoid && datum && buffer && size > 0,
-                 kst::SetWktString(reg, ellipsoid, datum, buffer, size));
-}

@@ -211,5 +211,3 @@ int FindSpheroid(const char* name, ELLIPSOIDPARAM* ellipsoid) {
 }
 
 }  // namespace kst
-
-extern "C" KST_API int mapGetEllipsoidEPSGCode(int number) { return kst::GetEllipsoidEPSGCode(number); }
