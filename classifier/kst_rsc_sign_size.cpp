@@ -227,7 +227,3 @@ int rscGetImageSize(TMapRsc* rsc, int incode, IMAGESIZE* size, int length, const
 }
 
 }  // namespace kst
-
-extern "C" KST_API int rscGetTextSize(const IMGTEXT* text, IMAGESIZE* size, const char* string, int length) {
-  return KST_TRY(0, text && size, kst::TextSize(*text, size, string, length));
-}

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/kst_catalogue.h"
-#include "platform/kst_guard.h"
 #include "platform/kst_font.h"
 #include "platform/kst_text.h"
 
@@ -313,74 +311,3 @@ int StrCopyFormatUn(char16_t* dest, int destSize, const char16_t* src, int srcBy
 }
 
 }  // namespace kst
-
-// ---------------------------------------------------------------------------
-// Exported interface.
-
-namespace {
-
-struct DialogFont {
-  char name[32];
-  int size;
-  int charset;
-};
-DialogFont gDialogFonts[2] = {{"MS Sans Serif", 8, 1}, {"Courier New", 8, 1}};
-
-const char* SetDialogName(int slot, const char* name) {
-  if (name) {
-    std::memset(gDialogFonts[slot].name, 0, sizeof gDialogFonts[slot].name);
-    std::strncpy(gDialogFonts[slot].name, name, 31);
-  }
-  return gDialogFonts[slot].name;
-}
-
-}  // namespace
-
-extern "C" {
-
-const int32_t TableAlignH[12] = {0, 2, 6, 0, 2, 6, 0, 2, 6, 0, 2, 6};
-const int32_t TableAlignV[12] = {0x18, 0x18, 0x18, 0x1018, 0x1018, 0x1018, 0, 0, 0, 8, 8, 8};
-
-KST_API FONTENTRY* GetMapFont(int index) { return kst::MapFont(index); }
-KST_API FONTENTRY* mapGetMapFont(HMAP, int index) { return kst::MapFont(index); }
-
-KST_API int mapGetMapFontName(HMAP, int index, char* name, int size) {
-  return KST_TRY(0, name, [&] {
-    if (size > 0) std::strncpy(name, kst::MapFont(index)->Name, static_cast<size_t>(size));
-    return 1;
-  }());
-}
-
-KST_API int mapGetMapFontCharSet(HMAP, int index) { return kst::MapFontCharSet(index); }
-KST_API int GetMapFontIndex(const char* name) { return kst::FontTable().FindFontIndex(name); }
-KST_API int mapGetMapFontIndex(HMAP, const char* name) { return kst::FontTable().FindFontIndex(name); }
-KST_API int SetMapFont(int, const FONTENTRY*) { return 0; }
-KST_API int mapSetMapFont(HMAP, int, const FONTENTRY*) { return 0; }
-KST_API int mapSetMapFontName(HMAP, int, const char*) { return 0; }
-KST_API int mapSetMapFontCharSet(HMAP, int, int) { return 0; }
-
-KST_API const char* DialogStringFont(void) { return gDialogFonts[0].name; }
-KST_API const char* GetDialogStringFont(void) { return gDialogFonts[0].name; }
-KST_API const char* mapGetDialogStringFont(void) { return gDialogFonts[0].name; }
-KST_API const char* DialogTableFont(void) { return gDialogFonts[1].name; }
-KST_API const char* GetDialogTableFont(void) { return gDialogFonts[1].name; }
-KST_API const char* mapGetDialogTableFont(void) { return gDialogFonts[1].name; }
-KST_API const char* SetDialogStringFont(const char* name) { return SetDialogName(0, name); }
-KST_API const char* mapSetDialogStringFont(const char* name) { return SetDialogName(0, name); }
-KST_API const char* SetDialogTableFont(const char* name) { return SetDialogName(1, name); }
-KST_API const char* mapSetDialogTableFont(const char* name) { return SetDialogName(1, name); }
-KST_API int mapGetDialogStringFontSize(void) { return gDialogFonts[0].size; }
-KST_API int mapGetDialogTableFontSize(void) { return gDialogFonts[1].size; }
-KST_API int mapSetDialogStringFontSize(int size) { return gDialogFonts[0].size = size; }
-KST_API int mapSetDialogTableFontSize(int size) { return gDialogFonts[1].size = size; }
-KST_API int mapGetDialogStringFontCharSet(void) { return gDialogFonts[0].charset; }
-KST_API int mapGetDialogTableFontCharSet(void) { return gDialogFonts[1].charset; }
-KST_API int mapSetDialogStringFontCharSet(int charset) { return gDialogFonts[0].charset = charset; }
-KST_API int mapSetDialogTableFontCharSet(int charset) { return gDialogFonts[1].charset = charset; }
-
-KST_API int mapGetWinCharSet(void) {
-  int language = kst::KestrumLanguageValue();
-  return (language == 2 || language == 5) ? 204 : 1;
-}
-
-}  // extern "C"
