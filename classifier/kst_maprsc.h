@@ -369,6 +369,8 @@ class KST_EXPORT TMapRsc {
   int Is3DFlag() const { return flag3D_; }
 
   // ---- Services of classifier editing, formulas and 3D signs -------------
+  // Until those subsystems are built each answers 0 and does nothing (the
+  // list of seams is in foundation/kst_seams.h).
   // Appends the system semantics (from 32800) the classifier lacks.
   int AppendSystemSemantic();
   // Links the user sign libraries named by IML; BreakUserObjectRefer

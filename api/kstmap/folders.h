@@ -50,13 +50,20 @@ KST_API const WCHAR* mapGetCommonRscPathUn(void);
    bytes: name + ".ini" (with "." and the computer name for a file on a
    network share), in the data folder for server names and web layers, or in
    the temporary folder when the place is not writable. 1, or 0 for a null
-   argument, size < 260 or a name that does not fit with its ending. */
+   argument, size < 260 or a name that does not fit with its ending. Server
+   names are told by the server client's rule and web layers named by it
+   (ServerNameAccess in foundation/kst_seams.h); until it is installed the
+   "HOST#"/"ALIAS#" prefix rule applies and web layers keep their settings
+   in the data folder. */
 KST_API int mapBuildIniName(const char* name, char* buffer, int size);
 
 /* A document's settings-file name. Setters return the name stored, or null.
    Getters give an empty string for a null document; the Un getter copies at
    most size/2 - 1 characters (size in bytes) and returns 1, or 0 for null
-   arguments, no name or size <= 1. */
+   arguments, no name or size <= 1. The name is kept by the document
+   subsystem: until it installs its services (DocumentAccess in
+   foundation/kst_seams.h) the setters answer null, the getters an empty
+   string and the Un getter 0. */
 KST_API const WCHAR* mapSetMapIniNameUn(HMAP document, const WCHAR* name);
 KST_API const char* mapSetMapIniName(HMAP document, const char* name);
 KST_API const char* mapGetMapIniName(HMAP document);

@@ -46,7 +46,9 @@ KST_API int mapGetObjectKeyFormat(void);
 KST_API int mapSetObjectKeyFormat(int format);
 
 /* Template comparison of 8-bit texts ('%' or '*' at either end, trailing
-   blanks ignored): 2 match; 1, 4 or 5 mismatch; 0 for a null argument. */
+   blanks ignored): 2 match; 1, 4 or 5 mismatch; 0 for a null argument.
+   The comparison is the object subsystem's: until it installs it
+   (ObjectAccess in foundation/kst_seams.h) the result is 0. */
 KST_API int mapCompareString(const char* text, const char* pattern);
 
 KST_END_DECLS
