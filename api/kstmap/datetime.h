@@ -1,9 +1,6 @@
 /* Packed dates (YYYYMMDD) and times (HHMMSS) as texts, the time of day and
    the progress time.
-   8-bit texts are in the ANSI code page. Functions ending in Un take UTF-16
-   buffers whose size is given in bytes; they copy at most size/2 - 1
-   characters and always terminate. Numbers are written and read with a point
-   as decimal separator whatever the locale. */
+   Texts, buffers and numbers as in degrees.h. */
 #ifndef KSTMAP_DATETIME_H
 #define KSTMAP_DATETIME_H
 

@@ -1,9 +1,6 @@
 /* Numbers, scales and object keys as texts, and the template comparison of
    texts.
-   8-bit texts are in the ANSI code page. Functions ending in Un take UTF-16
-   buffers whose size is given in bytes; they copy at most size/2 - 1
-   characters and always terminate. Numbers are written and read with a point
-   as decimal separator whatever the locale. */
+   Texts, buffers and numbers as in degrees.h. */
 #ifndef KSTMAP_NUMBERS_H
 #define KSTMAP_NUMBERS_H
 
