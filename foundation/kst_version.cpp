@@ -16,6 +16,9 @@ char16_t gVersionText[24];
 char gVersionAnsi[24];
 }  // namespace
 
+const char16_t* StoredApplicationVersionUn() { return gVersionText; }
+const char* StoredApplicationVersion() { return gVersionAnsi; }
+
 const char16_t* ApplicationVersionUn() {
   CopyToWideBuffer(gVersionText, sizeof gVersionText, std::u16string(_alltext(220)) + u"12.4.5" + u" x64");
   return gVersionText;

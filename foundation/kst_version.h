@@ -15,6 +15,9 @@ inline constexpr int kScreenDepth = 32;
 // characters (bytes for the 8-bit form).
 const char16_t* ApplicationVersionUn();
 const char* ApplicationVersion();
+// The buffers as they stand (the answer when building the text failed).
+const char16_t* StoredApplicationVersionUn();
+const char* StoredApplicationVersion();
 
 }  // namespace kst
 

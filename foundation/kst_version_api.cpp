@@ -14,8 +14,10 @@ KST_API void mapZelmondStart(void) { KST_TRY_VOID(true, (void)0); }
 KST_API int mapZelmondType(void) { return KST_TRY(0, true, 1); }
 
 KST_API const WCHAR* mapGetApplicationVersionUn(void) {
-  return KST_TRY_PTR(true, kst::ApplicationVersionUn());
+  return KST_TRY(kst::StoredApplicationVersionUn(), true, kst::ApplicationVersionUn());
 }
-KST_API const char* mapGetApplicationVersion(void) { return KST_TRY_PTR(true, kst::ApplicationVersion()); }
+KST_API const char* mapGetApplicationVersion(void) {
+  return KST_TRY(kst::StoredApplicationVersion(), true, kst::ApplicationVersion());
+}
 
 }  // extern "C"
