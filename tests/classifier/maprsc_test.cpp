@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -432,6 +433,17 @@ TEST(RscFile, TemporaryAndFurtherFiles) {
   EXPECT_EQ(std::string(item->Data, item->DataLength), "BM-picture");
   EXPECT_EQ((item->Data - reinterpret_cast<char*>(item->Name)) % 16, 0);
   EXPECT_EQ(rsc.LoadFileToMemory("absent.bmp"), 0);
+  // A picture past 64 MB is refused, and nothing is added to the list; at
+  // the cap it loads. Sparse files cost no disk.
+  const uintmax_t cap = uintmax_t{64} << 20;
+  WriteText(dir.file("huge.bmp"), "BM");
+  std::filesystem::resize_file(dir.file("huge.bmp"), cap + 1);
+  EXPECT_EQ(rsc.LoadFileToMemory("huge.bmp"), 0);
+  EXPECT_EQ(rsc.FurtherFile(2), nullptr);
+  std::filesystem::resize_file(dir.file("huge.bmp"), cap);
+  n = rsc.LoadFileToMemory("huge.bmp");
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(rsc.FurtherFile(n)->DataLength, cap);
 }
 
 TEST(RscArena, BlocksAndSideTables) {
