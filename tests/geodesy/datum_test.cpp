@@ -441,7 +441,9 @@ TEST(DatumFuzz, ArbitraryNumbersNeverMisbehave) {
           for (int mode = 0; mode <= 9; ++mode) {
             int r = kst::ttrBL2BL7(b, l, h, &B2, &L2, &H2, mode);
             ASSERT_TRUE(r == 0 || r == 1) << mode;
-            if (mode < 1 || mode > 8) ASSERT_EQ(r, 0) << mode;
+            if (mode < 1 || mode > 8) {
+              ASSERT_EQ(r, 0) << mode;
+            }
           }
           int r = kst::ttrBL422BLNAHRWAN(b, l, h, &B2, &L2, &H2);
           ASSERT_TRUE(r == 0 || r == 1);

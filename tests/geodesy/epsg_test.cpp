@@ -191,16 +191,24 @@ TEST_F(EpsgTables, TruncatedAndCorruptedTablesNeverBreakLookups) {
     };
     const int projected = mapGetEPSGProjectedSystem(2180, &reg, &rect);
     EXPECT_TRUE(projected == 0 || projected == 1) << round;
-    if (projected) EXPECT_EQ(rect.Code, 2180) << round;
+    if (projected) {
+      EXPECT_EQ(rect.Code, 2180) << round;
+    }
     const int geodetic = mapGetEPSGGeodeticSystem(4230, &e, &d, &g);
     EXPECT_TRUE(geodetic == 0 || geodetic == 1) << round;
-    if (geodetic) EXPECT_EQ(g.Code, 4230) << round;
+    if (geodetic) {
+      EXPECT_EQ(g.Code, 4230) << round;
+    }
     const int unit = mapGetEPSGUnit(9003, &u);
     EXPECT_TRUE(unit == 0 || unit == 1) << round;
-    if (unit) EXPECT_EQ(u.Code, 9003) << round;
+    if (unit) {
+      EXPECT_EQ(u.Code, 9003) << round;
+    }
     const int parameters = mapGetParametersForEPSG(25832, &reg, &d, &e);
     EXPECT_TRUE(parameters >= 0 && parameters <= 2) << round;
-    if (parameters) EXPECT_EQ(reg.EPSGCode, 25832) << round;
+    if (parameters) {
+      EXPECT_EQ(reg.EPSGCode, 25832) << round;
+    }
     contained("lookups");
     if (HANDLE db = mapOpenEPSGDatabase()) {
       // A damaged table holds no more systems than the intact one.

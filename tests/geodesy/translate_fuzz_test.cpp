@@ -86,9 +86,10 @@ TEST(TranslateFuzz, ArbitraryRecordsNeverMisbehave) {
     ASSERT_TRUE(got == 0 || got == 1) << round;
     // The ellipsoid a system ends with is one of the numbered ones, or its
     // own record.
-    if (got)
+    if (got) {
       ASSERT_TRUE((out.EllipsoideKind >= 1 && out.EllipsoideKind <= 47) || out.EllipsoideKind == 1000)
           << round << ": " << out.EllipsoideKind;
+    }
     other = t;
   }
 }
