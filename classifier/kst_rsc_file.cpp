@@ -887,6 +887,16 @@ char* rscDecodeString(TMapRsc* rsc, char* text, int length) {
 
 // ---- Further files -----------------------------------------------------------
 
+namespace {
+
+// The largest further file a classifier loads into its arena. These are the
+// pictures of graphic marks, drawn at sign size: an uncompressed 32-bit
+// bitmap of 4096 x 4096 pixels (64 MB) is far beyond any real one. A larger
+// file is refused like one that cannot be read.
+constexpr uint32_t kMaxFurtherFileSize = uint32_t{64} << 20;
+
+}  // namespace
+
 int TMapRsc::LoadFileToMemory(const char* name) {
   if (!name || !*name) return 0;
   std::u16string wide = AnsiToUtf16(name);
@@ -905,9 +915,9 @@ int TMapRsc::LoadFileToMemory(const char* name) {
     char* bytes = nullptr;
     uint32_t count = 0;
     if (!g_server.readFile || !g_server.readFile(this, wide.c_str(), &bytes, &count) || !bytes) return 0;
-    data.assign(bytes, count);
+    if (count <= kMaxFurtherFileSize) data.assign(bytes, count);
     delete[] bytes;
-  } else if (!ReadWholeFile(wide, &data, UINT32_MAX / 2)) {
+  } else if (!ReadWholeFile(wide, &data, kMaxFurtherFileSize)) {
     return 0;
   }
   if (data.empty()) return 0;

@@ -142,6 +142,8 @@ int TFontTable::FreeFont(int index) {
 
 int TFontTable::FindFontIndex(const char* name) {
   if (!name || !*name) return -1;
+  // AllocateFont and FreeFont rewrite names under the lock.
+  std::lock_guard<std::recursive_mutex> guard(lock_);
   for (int i = 1; i < kSize; ++i)
     if (entries_[i].Name[0] && SameNameIgnoringCase(entries_[i].Name, name, false)) return i;
   return -1;
@@ -149,6 +151,9 @@ int TFontTable::FindFontIndex(const char* name) {
 
 int TFontTable::GetFontIndex(const char* name) {
   if (!name || !*name) return 0;
+  // One lock over the search and the allocation: two threads asking for one
+  // new face get one entry.
+  std::lock_guard<std::recursive_mutex> guard(lock_);
   int found = FindFontIndex(name);
   if (found > 0) return found;
   return AllocateFont(name, kRussianCharset, 'O');

@@ -66,7 +66,10 @@ TEST_F(CrsList, WritesAndReadsBackTheSystems) {
   EXPECT_NE(text.find("Type=\"Transverse Mercator\""), std::string::npos);
   EXPECT_NE(text.find("Parm=\"6378000.500, 300.25000000\""), std::string::npos);
   EXPECT_EQ(text.find("RX=\"0.000000\"\x20M"), std::string::npos);
-  EXPECT_EQ(std::system(("xmllint --noout " + Path("list.xml")).c_str()), 0);
+  const bool linted = kst::test::HasProgram("xmllint");
+  if (linted) {
+    EXPECT_EQ(std::system(("xmllint --noout " + Path("list.xml")).c_str()), 0);
+  }
 
   list = mapOpenMapRegisterList(Path("list.xml").c_str());
   ASSERT_NE(list, 0);
@@ -113,6 +116,7 @@ TEST_F(CrsList, WritesAndReadsBackTheSystems) {
   EXPECT_EQ(mapGetParametersForEPSG(70001, &reg, &datum, &e), 1);
   EXPECT_EQ(reg.EPSGCode, 70001);
   EXPECT_EQ(reg.EllipsoideKind, 1000);
+  if (!linted) GTEST_SKIP() << "xmllint is not installed: the written list was not validated";
 }
 
 TEST_F(CrsList, RoundTripsByteForByte) {

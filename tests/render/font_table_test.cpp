@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "kstmap.h"
 
@@ -32,6 +34,32 @@ TEST(FontTable, FaceNamesShareEntriesByNameAndCharset) {
   EXPECT_EQ(FreeFont(600), 0);
   EXPECT_EQ(GetFontIndex(nullptr), 0);
   EXPECT_EQ(GetFontIndex(""), 0);
+}
+
+TEST(FontTable, LookupsWhileOtherThreadsAllocateAndFree) {
+  // Readers search while writers take and free entries: a found index is a
+  // real entry, a held face is always found, and every reference comes back.
+  int held = AllocateFont("DejaVu Sans Mono", 204, 0);
+  ASSERT_GT(held, 0);
+  std::vector<std::thread> threads;
+  std::vector<int> bad(4, 0);
+  for (int w = 0; w < 2; ++w)
+    threads.emplace_back([w] {
+      const char* face = w ? "DejaVu Serif" : "DejaVu Sans";
+      for (int i = 0; i < 200; ++i) FreeFont(AllocateFont(face, 100 + w, 0));
+    });
+  for (int r = 0; r < 2; ++r)
+    threads.emplace_back([r, held, &bad] {
+      for (int i = 0; i < 2000; ++i) {
+        int churn = FontTable().FindFontIndex(r ? "DejaVu Serif" : "DejaVu Sans");
+        if (churn != -1 && (churn < 1 || churn > 511)) ++bad[r];
+        if (FontTable().FindFontIndex("dejavu sans mono") != held) ++bad[2 + r];
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (int count : bad) EXPECT_EQ(count, 0);
+  EXPECT_EQ(MapFont(held)->RefCount, 1);
+  FreeFont(held);
 }
 
 TEST(FontTable, MetricsAreMeasuredFromTheFont) {
