@@ -158,7 +158,7 @@ uint32_t TMapRsc::GetClsKeyValue(uint32_t code, const char* key) {
   };
   std::string_view wanted = trimmed(key);
   for (uint32_t i = 0; i < list.Count(); ++i)
-    if (rscq::SameNoCase(trimmed(list.Key(i)), wanted)) return list.Value(i);
+    if (EqualNoCase(trimmed(list.Key(i)), wanted)) return list.Value(i);
   Error(kRscErrNotFound);
   return 0;
 }

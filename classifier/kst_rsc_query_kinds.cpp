@@ -289,7 +289,7 @@ int TMapRsc::GetSegmentByShortName(const char* text) {
   std::string_view wanted(text);
   for (uint32_t p = 0; segTable_ && p < head_.Seg.Count; ++p) {
     const char* r = segTable_ + 60 * size_t(p);
-    if (rscq::SameNoCase(rscq::Field(r + 36, 16), wanted)) return uint8_t(r[52]);
+    if (EqualNoCase(rscq::Field(r + 36, 16), wanted)) return uint8_t(r[52]);
   }
   Error(kRscErrNotFound);
   return 0;

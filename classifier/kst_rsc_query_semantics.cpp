@@ -17,7 +17,6 @@ namespace kst {
 using namespace rsc;
 using rscq::Field;
 using rscq::Open;
-using rscq::SameNoCase;
 
 namespace {
 
@@ -126,7 +125,7 @@ int TMapRsc::GetSemCodeByName(const char16_t* text) {
     uint32_t code = Get32(sem);
     std::u16string name = rscq::FullNameText(GetAddrSemFName(code));
     if (name.empty()) name = Wide(Field(sem + 8, 32));
-    if (SameNoCase(name, wanted)) return int(code);
+    if (EqualNoCase(name, wanted)) return int(code);
   }
   return 0;
 }
@@ -151,7 +150,7 @@ namespace {
 int PositionByShort(TMapRsc* rsc, std::string_view text) {
   char* sem = rsc->GetAddrSem();
   for (uint32_t i = 0; sem && i < rsc->GetRscId()->Sem.Count; ++i)
-    if (SameNoCase(Field(sem + 84 * size_t(i) + 40, 16), text)) return int(i + 1);
+    if (EqualNoCase(Field(sem + 84 * size_t(i) + 40, 16), text)) return int(i + 1);
   return 0;
 }
 
@@ -159,7 +158,7 @@ int PositionByWideShort(TMapRsc* rsc, std::u16string_view text) {
   char* sem = rsc->GetAddrSem();
   for (uint32_t i = 0; sem && i < rsc->GetRscId()->Sem.Count; ++i) {
     std::u16string key = rscq::FullNameText(rsc->GetAddrSemKey(Get32(sem + 84 * size_t(i))));
-    if (!key.empty() && SameNoCase(key, text)) return int(i + 1);
+    if (!key.empty() && EqualNoCase(key, text)) return int(i + 1);
   }
   return 0;
 }
@@ -332,11 +331,11 @@ int TMapRsc::GetClassificatorCodeByName(uint32_t code, const char16_t* text) {
   for (uint32_t i = 0; i < list.Count(); ++i) {
     std::u16string name = list.FullName(i);
     if (name.empty()) name = Wide(list.Name(i));
-    if (SameNoCase(TrimBlanks(std::u16string_view(name)), wanted)) return int(list.Value(i));
+    if (EqualNoCase(TrimBlanks(std::u16string_view(name)), wanted)) return int(list.Value(i));
   }
   std::string ansi = Utf16ToAnsi(wanted);
   for (uint32_t i = 0; i < list.Count(); ++i)
-    if (SameNoCase(TrimBlanks(list.Name(i)), TrimBlanks(std::string_view(ansi)))) return int(list.Value(i));
+    if (EqualNoCase(TrimBlanks(list.Name(i)), TrimBlanks(std::string_view(ansi)))) return int(list.Value(i));
   return 0;
 }
 
@@ -346,14 +345,14 @@ int TMapRsc::GetClassificatorCodeByName(uint32_t code, const char* text) {
   std::string_view raw(text);
   std::string_view wanted = TrimBlanks(raw);
   for (uint32_t i = 0; i < list.Count(); ++i)
-    if (SameNoCase(TrimBlanks(list.Name(i)), wanted)) return int(list.Value(i));
+    if (EqualNoCase(TrimBlanks(list.Name(i)), wanted)) return int(list.Value(i));
   std::string_view fromFirst = raw;
   while (!fromFirst.empty() && fromFirst.front() == ' ') fromFirst.remove_prefix(1);
   std::u16string wide = Wide(raw);
   for (uint32_t i = 0; i < list.Count(); ++i) {
-    if (SameNoCase(list.Key(i), fromFirst)) return int(list.Value(i));
+    if (EqualNoCase(list.Key(i), fromFirst)) return int(list.Value(i));
     std::u16string full = list.FullName(i);
-    if (!full.empty() && SameNoCase(full, wide)) return int(list.Value(i));
+    if (!full.empty() && EqualNoCase(full, wide)) return int(list.Value(i));
   }
   return 0;
 }

@@ -35,14 +35,6 @@ int CopyWide(char16_t* buffer, int size, std::u16string_view text) {
   return int(CopyToWideBuffer(buffer, size_t(size), text));
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
-
-bool SameNoCase(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && CompareNoCase(std::u16string(a), std::u16string(b)) == 0;
-}
-
 ValueList::ValueList(TMapRsc* rsc, const char* sem) {
   if (!rsc || !sem) return;
   uint32_t code = Get32(sem);

@@ -34,10 +34,6 @@ void StoreText(char* field, size_t size, const char* text);
 // Copies text into a wide buffer of size bytes; the characters copied.
 int CopyWide(char16_t* buffer, int size, std::u16string_view text);
 
-// Fold-free comparison of two texts of equal length, ignoring case.
-bool SameNoCase(std::string_view a, std::string_view b);
-bool SameNoCase(std::u16string_view a, std::u16string_view b);
-
 // The value list of a semantic: n 36-byte entries {code, name[32]}, then n
 // value-key records {length, code, key[72], wide full name}.
 class ValueList {

@@ -44,24 +44,16 @@ std::string Trimmed(double value) {
 
 std::string Degrees(double radians) { return Trimmed(radians * kRadToDeg); }
 
-// The leading decimal number of a text; 0 when there is none.
+// The leading decimal number of a text; 0 when there is none or it is not
+// finite.
 double ParseNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i < text.size() && text[i] == '+') ++i;
   double value = 0;
-  auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
-  if (ec != std::errc() || !std::isfinite(value)) return 0;
+  if (ParseDouble(text, &value) == 0 || !std::isfinite(value)) return 0;
   return value;
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+// Names in the list are UTF-8.
+bool SameNoCase(std::string_view a, std::string_view b) { return EqualNoCase(a, b, kCodePageUtf8); }
 
 // ---- Attribute reading and writing ------------------------------------------
 

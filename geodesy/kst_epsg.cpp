@@ -1,9 +1,9 @@
 // The EPSG text tables, the built-in EPSG systems and their C interface.
 #include "geodesy/kst_epsg.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -37,10 +37,17 @@ class NumberReader {
     const char* end = text_;
     while (*end && *end != ' ' && *end != '\t') ++end;
     if (end == text_) return false;
-    auto [ptr, ec] = std::from_chars(text_, end, value);
-    if (ec != std::errc() || ptr != end) return false;
+    std::string_view token(text_, static_cast<size_t>(end - text_));
     if constexpr (std::is_floating_point_v<T>) {
-      if (!std::isfinite(value)) return false;
+      double number = 0;
+      if (ParseDouble(token, &number) != token.size() || !std::isfinite(number)) return false;
+      value = static_cast<T>(number);
+    } else {
+      long long number = 0;
+      if (ParseInteger(token, &number) != token.size() || number < std::numeric_limits<T>::min() ||
+          number > std::numeric_limits<T>::max())
+        return false;
+      value = static_cast<T>(number);
     }
     text_ = end;
     return true;

@@ -84,6 +84,8 @@ TEST(TextCase, WideLettersFoldBothWays) {
     {u'a', u'A'}, {u'z', u'Z'}, {u'\u00E9', u'\u00C9'}, {u'\u00FF', u'\u0178'},
     {u'\u0430', u'\u0410'}, {u'\u044F', u'\u042F'}, {u'\u0451', u'\u0401'},
     {u'\u0452', u'\u0402'}, {u'\u045F', u'\u040F'}, {u'\u0491', u'\u0490'},
+    {u'\u048B', u'\u048A'}, {u'\u04BF', u'\u04BE'}, {u'\u0561', u'\u0531'},
+    {u'\u0586', u'\u0556'}, {u'\u10D0', u'\u10A0'}, {u'\u10F5', u'\u10C5'},
   };
   for (const auto& c : letters) {
     EXPECT_EQ(kst::ToUpper(c.lower), c.upper) << int(c.lower);
