@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "common/test_locale.h"
 #include "common/test_paths.h"
 #include "kstmap.h"
 #include "platform/kst_text.h"
@@ -208,6 +209,45 @@ TEST_F(CrsList, ListElementCursorAndEdits) {
   EXPECT_EQ(mapMapRegisterListCount(list), 5);
   mapCloseMapRegisterList(list);
   EXPECT_EQ(mapMapRegisterListCount(0), 0);
+}
+
+// A host that sets a Turkish locale (decimal comma, I folding to dotless i)
+// reads the same list: names match without regard to case, numbers keep
+// their points.
+TEST_F(CrsList, ReadsTheSameUnderAForeignHostLocale) {
+  std::u16string path = W(Path("host.xml"));
+  HANDLE list = mapCreateMapRegisterListUn(path.c_str());
+  ASSERT_NE(list, 0);
+  MAPREGISTEREX user = Register(16, 33);
+  user.EllipsoideKind = 1000;
+  ELLIPSOIDPARAM own{6378000.5, 1 / 300.25};
+  LOCALTRANSFORM affine{{10, 1, 0.5, 20, -0.5, 1}};
+  ASSERT_EQ(mapAppendMapRegisterListParametersPro(list, u"Own", nullptr, 70001, nullptr, &user, nullptr, &own, 2,
+                                                  &affine), 1);
+  ASSERT_EQ(mapCommitMapRegisterList(list), 1);
+  mapCloseMapRegisterList(list);
+  std::string text = kst::test::ReadText(Path("host.xml"));
+  size_t at = text.find("Type=\"Affine\"");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 13, "Type=\"AFFINE\"");
+  kst::test::WriteText(Path("host.xml"), text);
+
+  kst::test::ScopedHostLocale host("tr_TR", "UTF-8");
+  if (!host.active()) GTEST_SKIP() << host.why();
+  list = mapOpenMapRegisterList(Path("host.xml").c_str());
+  ASSERT_NE(list, 0);
+  MAPREGISTEREX reg{};
+  DATUMPARAM datum{};
+  ELLIPSOIDPARAM e{};
+  int kind = 0;
+  LOCALTRANSFORM local{};
+  EXPECT_EQ(mapMapRegisterListParametersPro(list, 1, &reg, &datum, &e, &kind, &local), 1);
+  EXPECT_EQ(kind, 2);
+  EXPECT_EQ(local.Value[2], 0.5);
+  EXPECT_EQ(local.Value[4], -0.5);
+  EXPECT_EQ(e.SemiMajorAxis, 6378000.5);
+  EXPECT_DOUBLE_EQ(e.InverseFlattening, 1 / 300.25);
+  mapCloseMapRegisterList(list);
 }
 
 TEST_F(CrsList, TruncatedAndCorruptedListsAreReadSafely) {
