@@ -1,7 +1,5 @@
 #include "foundation/kst_prepare_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -12,12 +10,14 @@
 #include "platform/kst_guard.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
+#include "platform/kst_time.h"
 
 namespace {
 
 enum : int { kErrorWrite = 60004, kErrorOpen = 60006 };
 
 constexpr size_t kMaxName = 1023;
+constexpr size_t kLongNamePrefix = 4;
 
 // An 8-bit name in the ANSI code page as UTF-16; false when it does not fit
 // the 1023 characters a name may have (a cut name would be another file).
@@ -45,13 +45,12 @@ bool SourceReadable(const WCHAR* source) {
 
 HANDLE OpenTheFileUn(const WCHAR* name, int access, int share, int disposition) {
   if (!name) return 0;
-  std::u16string full(name);
-  if (full.size() >= 256) {
-    full.insert(0, u"\\\\?\\");
-    if (full.size() > kMaxName) {
-      kst::SetFileLastError(kst::kSysFilenameTooLong);
-      return 0;
-    }
+  // A name of 256 characters or more keeps room for the 4-character
+  // long-name prefix ("\\?\") within the 1023 characters a name may have.
+  std::u16string_view full(name);
+  if (full.size() >= 256 && full.size() + kLongNamePrefix > kMaxName) {
+    kst::SetFileLastError(kst::kSysFilenameTooLong);
+    return 0;
   }
   uint32_t a = access == 0 ? kst::kAccessReadWrite : static_cast<uint32_t>(access);
   uint32_t d = disposition == 0 ? kst::kOpenAlways : static_cast<uint32_t>(disposition);
@@ -199,7 +198,7 @@ int TCopyFile::Copy(const char* source, const char* target) {
   bool locked = false;
   for (int attempt = 0; attempt < 5000 && !locked; ++attempt) {
     locked = kst::LockFile(target_, 0, kLockedBytes);
-    if (!locked) sleep(1);
+    if (!locked) kst::Sleep(1000);
   }
   int ok = CopyInto(from.c_str());
   if (locked) kst::UnlockFile(target_, 0, kLockedBytes);

@@ -69,14 +69,33 @@ void TEpsgTable::DeleteLastReturnChar(char* text) {
   while (length && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[--length] = 0;
 }
 
+int TEpsgTable::NextByte() {
+  if (bufferNext_ == bufferLength_) {
+    bufferStart_ += static_cast<int64_t>(bufferLength_);
+    bufferLength_ = bufferNext_ = 0;
+    size_t done = 0;
+    if (!ReadFileAt(file_, static_cast<uint64_t>(bufferStart_), buffer_, sizeof buffer_, &done) || done == 0) return -1;
+    bufferLength_ = done;
+  }
+  return static_cast<unsigned char>(buffer_[bufferNext_++]);
+}
+
 int TEpsgTable::ReadLine(char* buffer, int size) {
   buffer[0] = 0;
-  if (!file_ || !std::fgets(buffer, size, file_)) return 0;
-  size_t length = std::strlen(buffer);
-  if (length && buffer[length - 1] != '\n') {
+  if (!file_) return 0;
+  // Up to size - 1 bytes, through the first line feed.
+  int length = 0;
+  int c = 0;
+  while (length < size - 1 && (c = NextByte()) >= 0) {
+    buffer[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buffer[length] = 0;
+  if (length == 0) return 0;
+  size_t text = std::strlen(buffer);
+  if (text && buffer[text - 1] != '\n') {
     // Only the first size - 1 characters of a line are kept.
-    int c;
-    while ((c = std::fgetc(file_)) != EOF && c != '\n') {
+    while ((c = NextByte()) >= 0 && c != '\n') {
     }
   }
   DeleteLastReturnChar(buffer);
@@ -91,16 +110,19 @@ int TEpsgTable::FirstCode() const {
   return code;
 }
 
-bool TEpsgTable::Seek(long position) { return file_ && std::fseek(file_, position, SEEK_SET) == 0; }
+bool TEpsgTable::Seek(int64_t position) {
+  if (!file_ || position < 0) return false;
+  bufferStart_ = position;
+  bufferLength_ = bufferNext_ = 0;
+  return true;
+}
 
 int TEpsgTable::Open() {
   Close();
   std::u16string path = ShellFolderUn();
   path += GetNameStr();
   if (path.size() > kPathLimit) return 0;
-  std::string native = FindExistingPath(path);
-  if (native.empty() || !FileExists(FromNativePath(native)) ||
-      !(file_ = std::fopen(native.c_str(), "rb"))) {
+  if (!FileExists(path) || !(file_ = OpenFile(path, kAccessRead, kShareReadWrite, kOpenExisting))) {
     mapErrorMessageUn(kErrorOpen, path.c_str());
     return 0;
   }
@@ -110,25 +132,23 @@ int TEpsgTable::Open() {
     Close();
     return 0;
   }
-  first_ = std::ftell(file_);
-  if (first_ < 0) {
-    Close();
-    return 0;
-  }
+  first_ = Tell();
   place_ = 0;
   count_ = 0;
   return 1;
 }
 
 void TEpsgTable::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  if (file_) CloseFile(file_);
+  file_ = 0;
+  bufferStart_ = 0;
+  bufferLength_ = bufferNext_ = 0;
   place_ = count_ = 0;
 }
 
 int TEpsgTable::Read() {
   if (!file_) return 0;
-  long position = std::ftell(file_);
+  int64_t position = Tell();
   if (ReadRec() && Decode()) {
     ++place_;
     return 1;
@@ -139,7 +159,7 @@ int TEpsgTable::Read() {
 
 int TEpsgTable::ReadByNum(int index) {
   if (!file_ || index < 0) return 0;
-  long position = std::ftell(file_);
+  int64_t position = Tell();
   int place = place_;
   if (index < place_) {
     if (!Seek(first_)) return 0;
@@ -160,7 +180,7 @@ int TEpsgTable::ReadByNum(int index) {
 
 int TEpsgTable::ReadByCode(int code) {
   if (!file_) return 0;
-  long position = std::ftell(file_);
+  int64_t position = Tell();
   if (!Seek(first_)) return 0;
   for (int place = 1; ReadRec(); ++place) {
     if (FirstCode() != code) continue;
@@ -174,7 +194,7 @@ int TEpsgTable::ReadByCode(int code) {
 
 int TEpsgTable::ReadByName(const char* name) {
   if (!file_ || !name) return 0;
-  long position = std::ftell(file_);
+  int64_t position = Tell();
   if (!Seek(first_)) return 0;
   for (int place = 1; ReadRec(); ++place) {
     if (std::strcmp(line2_, name) != 0) continue;
@@ -189,7 +209,7 @@ int TEpsgTable::ReadByName(const char* name) {
 int TEpsgTable::GetRecCount() {
   if (!file_) return 0;
   if (count_) return count_;
-  long position = std::ftell(file_);
+  int64_t position = Tell();
   if (!Seek(first_)) return 0;
   int count = 0;
   while (ReadRec()) ++count;
