@@ -484,11 +484,6 @@ const char* rscGetSemOrderName(TMapRsc* rsc, int position) {
   return rsc->GetAddrSem() + 84 * (position - 1) + 8;
 }
 
-char* TMapRsc::GetTabSem(uint32_t code) { return rscGetTabSem(this, code); }
-const char* TMapRsc::GetSemName(uint32_t code) { return rscGetSemName(this, code); }
-const char* TMapRsc::GetSemShortName(uint32_t code) { return rscGetSemShortName(this, code); }
-int TMapRsc::GetRscDescribe(RSCCREATE* create, PALETTE256* palette) { return rscGetRscDescribe(this, create, palette); }
-
 // ---- Defaults -------------------------------------------------------------------------
 
 char* rscGetTabDef(TMapRsc* rsc, int incode, uint32_t code) {

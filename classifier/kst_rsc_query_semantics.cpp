@@ -57,9 +57,6 @@ int TMapRsc::GetSemOrder(uint32_t code) {
   return sem ? int((sem - sem_) / 84 + 1) : 0;
 }
 
-int TMapRsc::GetSemOrderExcode(int position) { return rscGetSemOrderExcode(this, position); }
-const char* TMapRsc::GetSemOrderName(int position) { return rscGetSemOrderName(this, position); }
-
 int TMapRsc::GetSemType(uint32_t code) {
   if (!IsActive()) return -1;
   char* sem = rscGetTabSem(this, code);
@@ -68,12 +65,6 @@ int TMapRsc::GetSemType(uint32_t code) {
   if (type == 1 && Get32(sem + 72) > 0 && GetAddrSemCls(code)) return 16;
   return type;
 }
-
-const char* TMapRsc::GetSemUnit(uint32_t code) { return rscGetSemUnit(this, code); }
-int TMapRsc::GetSemValuePoleSize(uint32_t code) { return rscGetSemValuePoleSize(this, code); }
-int TMapRsc::GetSemValuePoleDecimal(uint32_t code) { return rscGetSemValuePoleDecimal(this, code); }
-int TMapRsc::GetSemReply(int code) { return rscGetSemReply(this, code); }
-int TMapRsc::GetSemService(uint32_t code) { return rscGetSemService(this, code); }
 
 namespace {
 
@@ -95,11 +86,6 @@ int TMapRsc::GetSemantic3DListFlag(uint32_t code) { return SemFlag(this, code, 0
 int TMapRsc::SetSemantic3DListFlag(uint32_t code) { return SetSemFlag(this, code, 0x08, true); }
 int TMapRsc::GetSemanticNotEditFlag(uint32_t code) { return SemFlag(this, code, 0x10); }
 int TMapRsc::SetSemanticNotEditFlag(uint32_t code, int flag) { return SetSemFlag(this, code, 0x10, flag == 1); }
-
-int TMapRsc::SemanticDescribeEx(RSCSEMANTICEX* semantic, uint32_t code, int kind) {
-  return rscSemanticDescribeEx(this, semantic, code, kind);
-}
-int TMapRsc::GetSemInfo(uint32_t code, APPLYSEMANTIC* apply) { return rscGetSemInfo(this, code, apply); }
 
 // ---- Names and short names -------------------------------------------------------
 
@@ -203,19 +189,6 @@ int TMapRsc::ClearofBlank(char* text, int length) { return rscClearofBlank(text,
 
 // ---- Semantics of object kinds -----------------------------------------------------
 
-int TMapRsc::GetObjPosSemCount(int kind) { return rscGetObjPosSemCount(this, kind); }
-int TMapRsc::GetObjMustSemCount(int kind) { return rscGetObjMustSemCount(this, kind); }
-int TMapRsc::GetObjPosSem(int kind, int n) { return rscGetObjPosSem(this, kind, n); }
-int TMapRsc::GetObjOnlyPosSemCount(int kind) { return rscGetObjOnlyPosSemCount(this, kind); }
-int TMapRsc::GetObjOnlyPosSem(int kind, int n) { return rscGetObjOnlyPosSem(this, kind, n); }
-int TMapRsc::GetObjMustSem(int kind, int n) { return rscGetObjMustSem(this, kind, n); }
-int TMapRsc::GetObjLimSemCount(int kind) { return rscGetObjLimSemCount(this, kind); }
-int TMapRsc::GetObjLimSem(int kind, int n) { return rscGetObjLimSem(this, kind, n); }
-int TMapRsc::GetObjCanSem(int kind, uint32_t code) { return rscGetObjCanSem(this, kind, code); }
-int TMapRsc::GetOnlyObjCanSem(int kind, uint32_t code) { return rscGetOnlyObjCanSem(this, kind, code); }
-char* TMapRsc::GetTabPos(int kind) { return rscGetTabPos(this, kind); }
-char* TMapRsc::GetTabLim(int kind) { return rscGetTabLim(this, kind); }
-
 namespace {
 
 // The kind's semantics in display order: its own codes (sorted by the POS
@@ -268,16 +241,6 @@ int TMapRsc::GetObjOrderSemList(int kind, uint32_t* codes, int n) {
 }
 
 // ---- Limits and defaults -------------------------------------------------------------
-
-char* TMapRsc::GetTabDef(int kind, uint32_t code) { return rscGetTabDef(this, kind, code); }
-char* TMapRsc::CheckTabDef(int kind, uint32_t code) { return rscCheckTabDef(this, kind, code); }
-float TMapRsc::GetDefMin(int kind, uint32_t code) { return rscGetDefMin(this, kind, code); }
-float TMapRsc::GetDefDef(int kind, uint32_t code) { return rscGetDefDef(this, kind, code); }
-float TMapRsc::GetDefMax(int kind, uint32_t code) { return rscGetDefMax(this, kind, code); }
-int TMapRsc::GetDefValue(int kind, uint32_t code, RSCDEF* value) { return rscGetDefValue(this, kind, code, value); }
-int TMapRsc::GetDefValueSemantic(int kind, uint32_t code, char* buffer, int size) {
-  return rscGetDefValueSemantic(this, kind, code, buffer, size);
-}
 
 // ---- Value lists -----------------------------------------------------------------------
 

@@ -196,8 +196,6 @@ int rscSetObjExtsem(TMapRsc* rsc, int incode, int flag) {
   return e->Press;
 }
 
-int TMapRsc::SetObjExtsem(int incode, int flag) { return rscSetObjExtsem(this, incode, flag); }
-
 int rscSetObjExtloc(TMapRsc* rsc, int incode, int value) {
   if (!Open(rsc) || !rsc->IsWrite() || incode < 1 || uint32_t(incode) > Head(rsc).Obj.Count) return 0;
   RSCOBJINDEX* e = rsc->GetTabRsc(incode);
