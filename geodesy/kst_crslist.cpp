@@ -10,6 +10,7 @@
 
 #include "foundation/kst_folders.h"
 #include "platform/kst_guard.h"
+#include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "kstmap/crslist.h"
@@ -186,14 +187,16 @@ std::string ProjectionElement(const MAPREGISTEREX& reg) {
   return tag + "/>";
 }
 
-// The fixed Krassowsky ellipsoid and SGS 1985 datum of the Pulkovo systems.
+// The fixed Krassowsky ellipsoid and SGS 1985 datum of the Pulkovo systems,
+// each value in the fewest digits that give it back.
 std::string PulkovoElements(bool pulkovo95) {
   std::string text = "<Spheroid Type=\"Krassowsky 1940\" Parm=\"6378245.0, 298.3\"/>\r\n<Datum Target=\"SGS 1985\"";
-  const char* values[7][2] = {{"DX", "23.93"}, {"DY", "-141.03"}, {"DZ", "-79.98"}, {"RX", "0"},
-                              {"RY", "-0.35"}, {"RZ", "-0.79"},   {"M", "-0.00000022"}};
-  const char* values95[7][2] = {{"DX", "24.83"}, {"DY", "-130.97"}, {"DZ", "-81.74"}, {"RX", "0"},
-                                {"RY", "0"},     {"RZ", "-0.13"},   {"M", "-0.00000022"}};
-  for (auto& v : pulkovo95 ? values95 : values) text.append("\r\n").append(v[0]).append("=\"").append(v[1]).append("\"");
+  const DATUMPARAM& datum = pulkovo95 ? kDatumSk95Sgs : kDatumSk42Sgs;
+  for (const DatumField& field : kDatumFields) {
+    char value[64];
+    auto [end, ec] = std::to_chars(value, value + sizeof value, datum.*field.value, std::chars_format::fixed);
+    text.append("\r\n").append(field.name).append("=\"").append(value, ec == std::errc() ? end : value).append("\"");
+  }
   return text + "/>";
 }
 
@@ -215,15 +218,10 @@ std::string SpheroidElement(const MAPREGISTEREX& reg, const ELLIPSOIDPARAM& elli
 std::string DatumElement(const DATUMPARAM& datum) {
   std::string tag = "<Datum";
   if (datum.Count == 14) Add(tag, "Target", "SGS 1985");
-  Add(tag, "DX", Fixed(datum.DX, 6));
-  Add(tag, "DY", Fixed(datum.DY, 6));
-  Add(tag, "DZ", Fixed(datum.DZ, 6));
-  if (datum.Count != 3) {
-    Add(tag, "RX", Fixed(datum.RX, 6));
-    Add(tag, "RY", Fixed(datum.RY, 6));
-    Add(tag, "RZ", Fixed(datum.RZ, 6));
+  for (int i = 0; i < 7; ++i) {
+    if (datum.Count == 3 && IsDatumRotation(i)) continue;
+    Add(tag, kDatumFields[i].name, Fixed(datum.*kDatumFields[i].value, i == kDatumScaleField ? 12 : 6));
   }
-  Add(tag, "M", Fixed(datum.M, 12));
   return tag + "/>";
 }
 
@@ -488,13 +486,7 @@ int TProjectList::GetProjectParameters(int number, MAPREGISTEREX* reg, DATUMPARA
       if (Attribute(node, "Target", target) && SameNoCase(target, "SGS 1985")) datum->Count = 14;
       else if (Attribute(node, "Type", kind) && SameNoCase(kind, "Molodensky")) datum->Count = 3;
       else datum->Count = 7;
-      AttributeNumber(node, "DX", datum->DX);
-      AttributeNumber(node, "DY", datum->DY);
-      AttributeNumber(node, "DZ", datum->DZ);
-      AttributeNumber(node, "RX", datum->RX);
-      AttributeNumber(node, "RY", datum->RY);
-      AttributeNumber(node, "RZ", datum->RZ);
-      AttributeNumber(node, "M", datum->M);
+      for (const DatumField& field : kDatumFields) AttributeNumber(node, field.name, datum->*field.value);
     }
   }
 

@@ -64,6 +64,9 @@ TEST_F(CrsList, WritesAndReadsBackTheSystems) {
   std::string text = kst::test::ReadText(Path("list.xml"));
   EXPECT_NE(text.find("CentralMeridian=\"39.000000000000\""), std::string::npos);
   EXPECT_NE(text.find("<Spheroid Type=\"Krassowsky 1940\" Parm=\"6378245.0, 298.3\"/>"), std::string::npos);
+  EXPECT_NE(text.find("<Datum Target=\"SGS 1985\"\r\nDX=\"23.93\"\r\nDY=\"-141.03\"\r\nDZ=\"-79.98\"\r\nRX=\"0\"\r\n"
+                      "RY=\"-0.35\"\r\nRZ=\"-0.79\"\r\nM=\"-0.00000022\"/>"),
+            std::string::npos);
   EXPECT_NE(text.find("Type=\"Transverse Mercator\""), std::string::npos);
   EXPECT_NE(text.find("Parm=\"6378000.500, 300.25000000\""), std::string::npos);
   EXPECT_EQ(text.find("RX=\"0.000000\"\x20M"), std::string::npos);
