@@ -48,19 +48,23 @@ const RscServerAccess& RscServer() { return g_server; }
 
 int rscTurnHeader(TMapRsc*, RSCHEAD* head) {
   if (!head) return 1;
-  char* h = reinterpret_cast<char*>(head);
-  for (uint32_t at = 0; at <= 28; at += 4) Turn32(h + at);
-  Turn32(h + 112);
-  Turn32(h + 116);
-  for (uint32_t at = 120; at < 288; at += 4) Turn32(h + at);
-  for (uint32_t at : {292u, 296u, 300u, 320u, 324u}) Turn32(h + at);
+  RSCHEAD& r = *head;
+  for (uint32_t RSCHEAD::*f : {&RSCHEAD::Ident, &RSCHEAD::Length, &RSCHEAD::Version, &RSCHEAD::Mark, &RSCHEAD::Style,
+                               &RSCHEAD::Mode, &RSCHEAD::Language, &RSCHEAD::MaxKey, &RSCHEAD::Scale,
+                               &RSCHEAD::ScaleTable, &RSCHEAD::Reserve2, &RSCHEAD::Reserve3, &RSCHEAD::ExampleScale,
+                               &RSCHEAD::Encoding, &RSCHEAD::ColorCount})
+    r.*f = __builtin_bswap32(r.*f);
+  for (RSCTABLE RSCHEAD::*t : {&RSCHEAD::Obj, &RSCHEAD::Sem, &RSCHEAD::Cls, &RSCHEAD::Def, &RSCHEAD::Pos,
+                               &RSCHEAD::Seg, &RSCHEAD::Lim, &RSCHEAD::Par, &RSCHEAD::Prn, &RSCHEAD::Pal,
+                               &RSCHEAD::Txt, &RSCHEAD::Iml, &RSCHEAD::Grs, &RSCHEAD::Tab})
+    RscTurnTable(r.*t);
   return 1;
 }
 
 int rscTurnTableTab(TMapRsc* rsc, TABTAB* tab) {
   if (!rsc || !tab) return 0;
-  char* t = reinterpret_cast<char*>(tab);
-  for (uint32_t at = 0; at < 72; at += 4) Turn32(t + at);
+  for (RSCTABLE TABTAB::*t : {&TABTAB::Cmy, &TABTAB::L3d, &TABTAB::P3d, &TABTAB::Frm, &TABTAB::Fnm, &TABTAB::Dsj})
+    RscTurnTable(tab->*t);
   return 1;
 }
 
@@ -69,9 +73,10 @@ namespace {
 // The parameter block of a sign record lies in the record after its 8-byte
 // head and is turned within the record's length.
 void TurnSignRecord(char* record, uint32_t length) {
-  Turn16(record + 4);
-  Turn16(record + 6);
-  if (length > 8) TurnSignParam(Get16(record + 6), record + 8, length - 8, true);
+  KST_RSC_TURN(record, TABPAR, Incode);
+  KST_RSC_TURN(record, TABPAR, Number);
+  constexpr uint32_t head = sizeof(TABPAR);
+  if (length > head) TurnSignParam(KST_RSC_GET(record, TABPAR, Number), record + head, length - head, true);
 }
 
 }  // namespace
@@ -93,15 +98,18 @@ int rscTurnTable(TMapRsc* rsc) {
   if (char* p = rsc->GetAddrObj()) {
     RecordWalk walk(p, h.Obj.Length);
     for (uint32_t i = 0; i < h.Obj.Count; ++i) {
-      char* r = walk.PeekTurned(96);
+      char* r = walk.PeekTurned(sizeof(TABOBJ));
       if (!r) break;
       uint32_t len = Get32(r);
-      for (uint32_t at : {4u, 8u, 12u}) Turn32(r + at);
-      Turn16(r + 88);
-      uint32_t rel = uint8_t(r[90]);
-      for (uint32_t k = 0; k < rel && 96 + 16 * (k + 1) <= len; ++k) {
-        Turn32(r + 96 + 16 * k);
-        Turn32(r + 100 + 16 * k);
+      KST_RSC_TURN(r, TABOBJ, Code);
+      KST_RSC_TURN(r, TABOBJ, Incode);
+      KST_RSC_TURN(r, TABOBJ, Ident);
+      KST_RSC_TURN(r, TABOBJ, Number);
+      uint32_t rel = KST_RSC_GET(r, TABOBJ, RelationCount);
+      for (uint32_t k = 0; k < rel && sizeof(TABOBJ) + sizeof(TABRELATE) * (k + 1) <= len; ++k) {
+        char* relation = r + sizeof(TABOBJ) + sizeof(TABRELATE) * k;
+        KST_RSC_TURN(relation, TABRELATE, Ident);
+        KST_RSC_TURN(relation, TABRELATE, Semantic);
       }
       walk.Skip(len);
     }
@@ -111,38 +119,41 @@ int rscTurnTable(TMapRsc* rsc) {
     char* cls = rsc->GetAddrCls();
     char* def = rsc->GetAddrDef();
     for (uint32_t i = 0; i < h.Sem.Count; ++i) {
-      char* r = s + 84 * i;
-      Turn32(r);
-      Turn16(r + 4);
-      Turn16(r + 64);
-      for (uint32_t at = 68; at < 84; at += 4) Turn32(r + at);
-      uint32_t co = Get32(r + 68), cn = Get32(r + 72);
+      char* r = s + sizeof(TABSEM) * i;
+      KST_RSC_TURN(r, TABSEM, Code);
+      KST_RSC_TURN(r, TABSEM, Type);
+      KST_RSC_TURN(r, TABSEM, Size);
+      KST_RSC_TURN(r, TABSEM, ClsOffset);
+      KST_RSC_TURN(r, TABSEM, ClsCount);
+      KST_RSC_TURN(r, TABSEM, DefOffset);
+      KST_RSC_TURN(r, TABSEM, DefCount);
+      uint32_t co = KST_RSC_GET(r, TABSEM, ClsOffset), cn = KST_RSC_GET(r, TABSEM, ClsCount);
       if (cls && co >= h.Cls.Offset && co < h.Cls.Offset + h.Cls.Length) {
         char* end = cls + h.Cls.Length;
         char* e = const_cast<char*>(rsc->Image()) + co;
         uint32_t n = 0;
-        for (; n < cn && e + 36 <= end; ++n, e += 36) Turn32(e);
+        for (; n < cn && e + sizeof(TABCLS) <= end; ++n, e += sizeof(TABCLS)) KST_RSC_TURN(e, TABCLS, Code);
         // Value-key records follow the entries of a list written with them.
         if (uint64_t(h.Cls.Length) >= uint64_t(116) * h.Cls.Count) {
           for (uint32_t k = 0; k < n && e + 8 <= end; ++k) {
-            Turn32(e);
-            Turn32(e + 4);
-            uint32_t len = Get32(e);
+            KST_RSC_TURN(e, TABCLSKEY, Length);
+            KST_RSC_TURN(e, TABCLSKEY, Code);
+            uint32_t len = KST_RSC_GET(e, TABCLSKEY, Length);
             if (len < 8 || len > uint32_t(end - e)) break;
             e += len;
           }
         }
       }
-      uint32_t dofs = Get32(r + 76), dn = Get32(r + 80);
+      uint32_t dofs = KST_RSC_GET(r, TABSEM, DefOffset), dn = KST_RSC_GET(r, TABSEM, DefCount);
       if (def && dofs >= h.Def.Offset && dofs < h.Def.Offset + h.Def.Length) {
         char* end = def + h.Def.Length;
         char* d = const_cast<char*>(rsc->Image()) + dofs;
-        for (uint32_t k = 0; k < dn && d + 32 <= end; ++k, d += 32) {
-          Turn32(d);
-          Turn32(d + 4);
-          Turn64(d + 8);
-          Turn64(d + 16);
-          Turn64(d + 24);
+        for (uint32_t k = 0; k < dn && d + sizeof(TABDEF) <= end; ++k, d += sizeof(TABDEF)) {
+          KST_RSC_TURN(d, TABDEF, Object);
+          KST_RSC_TURN(d, TABDEF, Code);
+          KST_RSC_TURN(d, TABDEF, Minimum);
+          KST_RSC_TURN(d, TABDEF, Default);
+          KST_RSC_TURN(d, TABDEF, Maximum);
         }
       }
     }
@@ -151,14 +162,15 @@ int rscTurnTable(TMapRsc* rsc) {
   if (char* p = rsc->GetAddrPos()) {
     RecordWalk walk(p, h.Pos.Length);
     for (uint32_t i = 0; i < h.Pos.Count; ++i) {
-      char* r = walk.PeekTurned(16);
+      char* r = walk.PeekTurned(sizeof(TABPOS));
       if (!r) break;
       uint32_t len = Get32(r);
-      Turn32(r + 4);
-      Turn16(r + 12);
-      Turn16(r + 14);
-      uint32_t n = uint32_t(Get16(r + 12)) + Get16(r + 14);
-      for (uint32_t k = 0; k < n && 16 + 4 * (k + 1) <= len; ++k) Turn32(r + 16 + 4 * k);
+      KST_RSC_TURN(r, TABPOS, Code);
+      KST_RSC_TURN(r, TABPOS, Must);
+      KST_RSC_TURN(r, TABPOS, Possible);
+      // The semantic codes follow the head.
+      uint32_t n = uint32_t(KST_RSC_GET(r, TABPOS, Must)) + KST_RSC_GET(r, TABPOS, Possible);
+      for (uint32_t k = 0; k < n && sizeof(TABPOS) + 4 * (k + 1) <= len; ++k) Turn32(r + sizeof(TABPOS) + 4 * k);
       walk.Skip(len);
     }
   }
@@ -166,12 +178,13 @@ int rscTurnTable(TMapRsc* rsc) {
   if (char* p = rsc->GetAddrSeg()) {
     RecordWalk walk(p, h.Seg.Length);
     for (uint32_t i = 0; i < h.Seg.Count; ++i) {
-      char* r = walk.PeekTurned(56);
+      char* r = walk.PeekTurned(sizeof(TABSEG));
       if (!r) break;
       uint32_t len = Get32(r);
-      Turn16(r + 54);
-      uint32_t k = Get16(r + 54);
-      for (uint32_t c = 0; c < k && 56 + 4 * (c + 1) <= len; ++c) Turn32(r + 56 + 4 * c);
+      KST_RSC_TURN(r, TABSEG, Count);
+      // The layer's semantic codes follow the head.
+      uint32_t k = KST_RSC_GET(r, TABSEG, Count);
+      for (uint32_t c = 0; c < k && sizeof(TABSEG) + 4 * (c + 1) <= len; ++c) Turn32(r + sizeof(TABSEG) + 4 * c);
       walk.Skip(len);
     }
   }
@@ -179,13 +192,19 @@ int rscTurnTable(TMapRsc* rsc) {
   if (char* p = rsc->GetAddrLim()) {
     RecordWalk walk(p, h.Lim.Length);
     for (uint32_t i = 0; i < h.Lim.Count; ++i) {
-      char* r = walk.PeekTurned(32);
+      char* r = walk.PeekTurned(sizeof(TABLIM));
       if (!r) break;
       uint32_t len = Get32(r);
-      for (uint32_t at : {4u, 16u, 24u}) Turn32(r + at);
-      for (uint32_t at : {20u, 22u, 28u, 30u}) Turn16(r + at);
-      uint32_t n = uint32_t(Get16(r + 20)) + Get16(r + 28);
-      for (uint32_t g = 0; g < n && 32 + 8 * (g + 1) <= len; ++g) Turn64(r + 32 + 8 * g);
+      KST_RSC_TURN(r, TABLIM, Code);
+      KST_RSC_TURN(r, TABLIM, Semantic1);
+      KST_RSC_TURN(r, TABLIM, Count1);
+      KST_RSC_TURN(r, TABLIM, Default1);
+      KST_RSC_TURN(r, TABLIM, Semantic2);
+      KST_RSC_TURN(r, TABLIM, Count2);
+      KST_RSC_TURN(r, TABLIM, Default2);
+      // The bounds of both semantics follow the head.
+      uint32_t n = uint32_t(KST_RSC_GET(r, TABLIM, Count1)) + KST_RSC_GET(r, TABLIM, Count2);
+      for (uint32_t g = 0; g < n && sizeof(TABLIM) + 8 * (g + 1) <= len; ++g) Turn64(r + sizeof(TABLIM) + 8 * g);
       walk.Skip(len);
     }
   }
@@ -194,7 +213,7 @@ int rscTurnTable(TMapRsc* rsc) {
     if (!p) continue;
     RecordWalk walk(p, e->Length);
     for (uint32_t i = 0; i < e->Count; ++i) {
-      char* r = walk.PeekTurned(8);
+      char* r = walk.PeekTurned(sizeof(TABPAR));
       if (!r) break;
       uint32_t len = Get32(r);
       TurnSignRecord(r, len);
@@ -203,28 +222,33 @@ int rscTurnTable(TMapRsc* rsc) {
   }
   // TXT, IML
   if (char* t = rsc->GetAddrTxt())
-    for (uint32_t i = 0; i < h.Txt.Count; ++i) Turn32(t + 72 * i + 64);
+    for (uint32_t i = 0; i < h.Txt.Count; ++i) KST_RSC_TURN(t + sizeof(TABTXT) * i, TABTXT, Code);
   if (char* t = rsc->GetAddrIml())
     for (uint32_t i = 0; i < h.Iml.Count; ++i) {
-      Turn32(t + 120 * i + 112);
-      Turn32(t + 120 * i + 116);
+      KST_RSC_TURN(t + sizeof(TABIML) * i, TABIML, Code);
+      KST_RSC_TURN(t + sizeof(TABIML) * i, TABIML, Load);
     }
   // GRS
   if (char* p = rsc->GetAddrGrs()) {
     RecordWalk walk(p, h.Grs.Length);
     for (uint32_t i = 0; i < h.Grs.Count; ++i) {
-      char* r = walk.PeekTurned(20);
+      char* r = walk.PeekTurned(sizeof(TABGRS));
       if (!r) break;
       uint32_t len = Get32(r);
-      for (uint32_t at = 4; at < 20; at += 4) Turn32(r + at);
-      uint32_t n = Get32(r + 12);
-      uint32_t at = 20;
-      for (uint32_t k = 0; k < n && at + 12 <= len; ++k) {
-        Turn32(r + at);
-        Turn32(r + at + 4);
-        Turn32(r + at + 8);
-        uint32_t il = Get32(r + at);
-        if (il < 12 || il > len - at) break;
+      KST_RSC_TURN(r, TABGRS, Group);
+      KST_RSC_TURN(r, TABGRS, Semantic);
+      KST_RSC_TURN(r, TABGRS, Count);
+      KST_RSC_TURN(r, TABGRS, Key);
+      // The group's value records follow the head.
+      uint32_t n = KST_RSC_GET(r, TABGRS, Count);
+      uint32_t at = sizeof(TABGRS);
+      for (uint32_t k = 0; k < n && at + sizeof(IMAGEVALUE) <= len; ++k) {
+        char* item = r + at;
+        KST_RSC_TURN(item, IMAGEVALUE, Length);
+        KST_RSC_TURN(item, IMAGEVALUE, Value);
+        KST_RSC_TURN(item, IMAGEVALUE, Number);
+        uint32_t il = KST_RSC_GET(item, IMAGEVALUE, Length);
+        if (il < sizeof(IMAGEVALUE) || il > len - at) break;
         at += il;
       }
       walk.Skip(len);
@@ -235,10 +259,10 @@ int rscTurnTable(TMapRsc* rsc) {
   if (char* p = rsc->GetAddrFrm(); p && tab) {
     RecordWalk walk(p, tab->Frm.Length);
     for (uint32_t i = 0; i < tab->Frm.Count; ++i) {
-      char* r = walk.PeekTurned(8);
+      char* r = walk.PeekTurned(sizeof(TABFRM));
       if (!r) break;
       uint32_t len = Get32(r);
-      Turn32(r + 4);
+      KST_RSC_TURN(r, TABFRM, Code);
       if (len >= 12) Turn32(r + 8);
       if (len >= 276) {
         Turn16(r + 272);
@@ -250,7 +274,11 @@ int rscTurnTable(TMapRsc* rsc) {
   }
   // FNM: the head's first ten words, then the records of sections 1..5.
   if (char* f = rsc->GetAddrFnm(); f && tab) {
-    for (uint32_t at = 0; at < 40; at += 4) Turn32(f + at);
+    for (int s = 0; s < 5; ++s) {
+      char* section = f + sizeof(TABFNMHEAD::Section[0]) * s;
+      Turn32(section);
+      Turn32(section + 4);
+    }
     uint64_t limit = uint64_t(rsc->ImageLength()) - (f - rsc->Image());
     uint64_t at = 64;
     for (int s = 0; s < 5; ++s) {
@@ -258,9 +286,9 @@ int rscTurnTable(TMapRsc* rsc) {
       uint64_t end = std::min<uint64_t>(at + slen, limit);
       uint64_t r = at;
       for (uint32_t k = 0; k < scount && r + 8 <= end; ++k) {
-        Turn32(f + r);
-        Turn32(f + r + 4);
-        uint32_t len = Get32(f + r);
+        KST_RSC_TURN(f + r, TABFNM, Length);
+        KST_RSC_TURN(f + r, TABFNM, Key);
+        uint32_t len = KST_RSC_GET(f + r, TABFNM, Length);
         if (len < 8 || len > end - r) break;
         r += len;
       }
@@ -272,9 +300,14 @@ int rscTurnTable(TMapRsc* rsc) {
   if (char* d = rsc->GetAddrAddObj(); d && tab) {
     uint64_t limit = uint64_t(rsc->ImageLength()) - (d - rsc->Image());
     uint64_t at = 0;
-    for (uint32_t i = 0; i < h.Obj.Count && at + 16 <= limit; ++i, at += 16) Turn32(d + at);
-    for (uint32_t i = 0; i < tab->Dsj.Count && at + 48 <= limit; ++i, at += 48)
-      for (uint32_t w : {0u, 36u, 40u, 44u}) Turn32(d + at + w);
+    for (uint32_t i = 0; i < h.Obj.Count && at + sizeof(TABDSJKIND) <= limit; ++i, at += sizeof(TABDSJKIND))
+      KST_RSC_TURN(d + at, TABDSJKIND, Ident);
+    for (uint32_t i = 0; i < tab->Dsj.Count && at + sizeof(TABDSJ) <= limit; ++i, at += sizeof(TABDSJ)) {
+      KST_RSC_TURN(d + at, TABDSJ, Length);
+      KST_RSC_TURN(d + at, TABDSJ, Ident);
+      KST_RSC_TURN(d + at, TABDSJ, Level);
+      KST_RSC_TURN(d + at, TABDSJ, Parent);
+    }
   }
   return 1;
 }
