@@ -40,9 +40,9 @@ class ValueList {
  public:
   ValueList(TMapRsc* rsc, const char* sem);
   uint32_t Count() const { return count_; }
-  const char* Entry(uint32_t i) const { return entries_ + 36 * size_t(i); }  // 0-based
-  uint32_t Value(uint32_t i) const { return Get32(Entry(i)); }
-  std::string_view Name(uint32_t i) const { return Field(Entry(i) + 4, 32); }
+  const char* Entry(uint32_t i) const { return entries_ + sizeof(TABCLS) * size_t(i); }  // 0-based
+  uint32_t Value(uint32_t i) const { return KST_RSC_GET(Entry(i), TABCLS, Code); }
+  std::string_view Name(uint32_t i) const { return Field(Entry(i) + offsetof(TABCLS, Name), sizeof(TABCLS::Name)); }
   // The value-key record of entry i, or null when it lies outside the list.
   const char* KeyRecord(uint32_t i) const;
   std::string_view Key(uint32_t i) const;
