@@ -141,7 +141,7 @@ int TMapRsc::GetObjDirect(int code) { return RecordByte(this, code, 86); }
 
 int TMapRsc::GetBoundInclude(int code) {
   if (!IsActive() || code < 1 || uint32_t(code) > head_.Obj.Count || !index_[code].Obj) return 0;
-  return uint8_t(index_[code].Obj[94]);
+  return KST_RSC_GET(index_[code].Obj, TABOBJ, BoundInclusion);
 }
 
 int TMapRsc::GetObjBot(int code) { return RecordByte(this, code, 83); }
@@ -151,7 +151,7 @@ int TMapRsc::GetObjTop(int code) {
   RSCOBJINDEX* e = rscKindEntry(this, code);
   if (!e) return 15;
   if (!e->Obj) return Error(kRscErrNotFound), 15;
-  return 15 - uint8_t(e->Obj[84]);
+  return 15 - KST_RSC_GET(e->Obj, TABOBJ, Top);
 }
 
 int TMapRsc::GetObjBotValue(int code) {
@@ -160,7 +160,7 @@ int TMapRsc::GetObjBotValue(int code) {
   if (!e) return 15;
   const uint32_t* row = ScaleRow(head_);
   if (!e->Obj) return Error(kRscErrNotFound), int(row[15]);
-  int index = uint8_t(e->Obj[83]), include = uint8_t(e->Obj[94]);
+  int index = KST_RSC_GET(e->Obj, TABOBJ, Bot), include = KST_RSC_GET(e->Obj, TABOBJ, BoundInclusion);
   int value = int(row[index > 15 ? 0 : index]);
   return include == 2 || include == 4 ? value + 1 : value;
 }
@@ -171,7 +171,7 @@ int TMapRsc::GetObjTopValue(int code) {
   if (!e) return 15;
   const uint32_t* row = ScaleRow(head_);
   if (!e->Obj) return Error(kRscErrNotFound), int(row[15]);
-  int stored = uint8_t(e->Obj[84]), include = uint8_t(e->Obj[94]);
+  int stored = KST_RSC_GET(e->Obj, TABOBJ, Top), include = KST_RSC_GET(e->Obj, TABOBJ, BoundInclusion);
   if (stored > 15) stored = 0;
   int value = int(row[15 - stored]);
   if (include == 1 || include == 4) return value - 1;
@@ -216,9 +216,9 @@ int TMapRsc::SetSegNameUnicode(int layer, const char16_t* text) {
   if (!text) return 0;
   int result = SetSegmentFullNameUn(layer, text);
   char* r = result ? rscGetTabSeg(this, layer) : nullptr;
-  if (r && r[4] == 0) {
+  if (r && r[offsetof(TABSEG, Name)] == 0) {
     std::string name = Utf16ToAnsi(std::u16string_view(text, WideLength(text)));
-    StoreText(r + 4, 32, name.c_str());
+    StoreText(r + offsetof(TABSEG, Name), sizeof(TABSEG::Name), name.c_str());
   }
   return result;
 }
@@ -229,7 +229,8 @@ int TMapRsc::GetSegmentByShortName(const char* text) {
   std::string_view wanted(text);
   for (uint32_t p = 0; segTable_ && p < head_.Seg.Count; ++p) {
     const char* r = segTable_ + 60 * size_t(p);
-    if (EqualNoCase(rscq::Field(r + 36, 16), wanted)) return uint8_t(r[52]);
+    if (EqualNoCase(rscq::Field(r + offsetof(TABSEG, Short), sizeof(TABSEG::Short)), wanted))
+      return KST_RSC_GET(r, TABSEG, Number);
   }
   Error(kRscErrNotFound);
   return 0;
