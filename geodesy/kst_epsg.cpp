@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -13,6 +12,7 @@
 #include "foundation/kst_folders.h"
 #include "platform/kst_guard.h"
 #include "geodesy/kst_datum.h"
+#include "geodesy/kst_epsg_builtin.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "kstmap/messages.h"
@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kErrorOpen = 60006;
 constexpr size_t kPathLimit = 1023;
-constexpr double kDegree = std::numbers::pi / 180;
 
 // Reads the blank-separated numbers of a line in order.
 class NumberReader {
@@ -277,80 +276,6 @@ int TUnitTable::Decode() {
 // ---- Built-in systems -------------------------------------------------------
 
 namespace {
-
-void SetRectSystem(EPSGRECTSYS* system, int code, int geodetic, int method, int axis1, int axis2,
-                   const char* name) {
-  if (!system) return;
-  *system = EPSGRECTSYS{code, geodetic, 9001, method, axis1, axis2, {}};
-  CopyName(system->Name, sizeof system->Name, name);
-}
-
-// 1 when the code is a built-in projected system (outputs filled).
-int BuiltInProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
-  if (code == 3395 || code == 3857) {
-    if (reg) {
-      std::memset(reg, 0, sizeof *reg);
-      reg->MaterialProjection = code == 3395 ? 8 : 35;
-      // The pseudo-Mercator projects WGS 84 coordinates on the sphere of the
-      // WGS 84 semi-major axis.
-      if (code == 3857) reg->EllipsoideKind = 45;
-      TMapRegister::FillMapRegister(reg, code);
-    }
-    SetRectSystem(system, code, 4326, code == 3395 ? 9804 : 1024, 4, 1,
-                  code == 3395 ? "WGS 84 / World Mercator" : "WGS 84 / Pseudo-Mercator");
-    return 1;
-  }
-  if (code >= 28401 && code <= 28460) {
-    int zone = code - 28400;
-    if (reg) {
-      *reg = TMapRegister();
-      TMapRegister::RegisterFromMapType(*reg, 1);
-      reg->AxisMeridian = ((code - 28401) * 6 + 3) * kDegree;
-      reg->ZoneNumber = zone;
-      reg->EllipsoideKind = 1;
-      reg->EPSGCode = code;
-    }
-    std::string name = "Pulkovo 1942 / Gauss-Kruger zone " + std::to_string(zone);
-    SetRectSystem(system, code, 4284, 9807, 1, 4, name.c_str());
-    return 1;
-  }
-  if (code == 54003) {
-    if (reg) {
-      std::memset(reg, 0, sizeof *reg);
-      reg->Length = sizeof *reg;
-      TMapRegister::RegisterFromMapType(*reg, 17);
-    }
-    SetRectSystem(system, 54003, 4326, 0, 4, 1, "WGS 84 / World Miller Cylindrical");
-    return 1;
-  }
-  return 0;
-}
-
-void SetGeodSystem(EPSGGEODSYS* system, int code, int ellipsoidCode, int transformation, const char* name,
-                   const char* ellipsoidName, const char* transformationName) {
-  if (!system) return;
-  *system = EPSGGEODSYS{code, 9122, ellipsoidCode, transformation, {}, {}, {}};
-  CopyName(system->Name, sizeof system->Name, name);
-  CopyName(system->EllipsoidName, sizeof system->EllipsoidName, ellipsoidName);
-  CopyName(system->TransformationName, sizeof system->TransformationName, transformationName);
-}
-
-// 1 when the code is a built-in geodetic system (outputs filled).
-int BuiltInGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, EPSGGEODSYS* system) {
-  if (code == 4284) {
-    if (ellipsoid) GetEllipsoidParam(1, *ellipsoid);
-    if (datum) *datum = kDatumSk42;
-    SetGeodSystem(system, 4284, 7024, 5044, "Pulkovo 1942", "Krassowsky 1940", "Pulkovo 1942 to WGS 84 (20)");
-    return 1;
-  }
-  if (code == 4326) {
-    if (ellipsoid) GetEllipsoidParam(9, *ellipsoid);
-    if (datum) *datum = DATUMPARAM{0, 0, 0, 0, 0, 0, 0, 7, 0};
-    SetGeodSystem(system, 4326, 7030, 0, "WGS 84", "WGS 84", "WGS 84");
-    return 1;
-  }
-  return 0;
-}
 
 bool IsBuiltInUnit(int code) { return code == 9122 || code == 9102 || code == 9001; }
 
