@@ -26,6 +26,16 @@ MAPREGISTEREX Register(int mapType, int projection) {
   return reg;
 }
 
+// A geographic system of code 70001 on its own ellipsoid with an affine
+// local transformation.
+int AppendOwnSystem(HANDLE list, const char16_t* name) {
+  MAPREGISTEREX user = Register(16, 33);
+  user.EllipsoideKind = 1000;
+  ELLIPSOIDPARAM own{6378000.5, 1 / 300.25};
+  LOCALTRANSFORM affine{{10, 1, 0.5, 20, -0.5, 1}};
+  return mapAppendMapRegisterListParametersPro(list, name, nullptr, 70001, nullptr, &user, nullptr, &own, 2, &affine);
+}
+
 class CrsList : public ::testing::Test {
  protected:
   std::string Path(const char* name) { return dir_.file(name); }
@@ -51,12 +61,7 @@ TEST_F(CrsList, WritesAndReadsBackTheSystems) {
   DATUMPARAM molodensky{-87, -98, -121, 0, 0, 0, 0, 3, 0};
   ASSERT_EQ(mapAppendMapRegisterListParametersEx(list, "UTM 37", "a \"quoted\" <comment>", 32637, "EPSG:32637",
                                                  &utm, &molodensky, &wgs), 1);
-  MAPREGISTEREX user = Register(16, 33);
-  user.EllipsoideKind = 1000;
-  ELLIPSOIDPARAM own{6378000.5, 1 / 300.25};
-  LOCALTRANSFORM affine{{10, 1, 0.5, 20, -0.5, 1}};
-  ASSERT_EQ(mapAppendMapRegisterListParametersPro(list, u"Своя", nullptr, 70001, nullptr, &user, nullptr, &own, 2,
-                                                  &affine), 1);
+  ASSERT_EQ(AppendOwnSystem(list, u"Своя"), 1);
   EXPECT_EQ(mapMapRegisterListCount(list), 3);
   ASSERT_EQ(mapCommitMapRegisterList(list), 1);
   mapCloseMapRegisterList(list);
@@ -221,12 +226,7 @@ TEST_F(CrsList, ReadsTheSameUnderAForeignHostLocale) {
   std::u16string path = W(Path("host.xml"));
   HANDLE list = mapCreateMapRegisterListUn(path.c_str());
   ASSERT_NE(list, 0);
-  MAPREGISTEREX user = Register(16, 33);
-  user.EllipsoideKind = 1000;
-  ELLIPSOIDPARAM own{6378000.5, 1 / 300.25};
-  LOCALTRANSFORM affine{{10, 1, 0.5, 20, -0.5, 1}};
-  ASSERT_EQ(mapAppendMapRegisterListParametersPro(list, u"Own", nullptr, 70001, nullptr, &user, nullptr, &own, 2,
-                                                  &affine), 1);
+  ASSERT_EQ(AppendOwnSystem(list, u"Own"), 1);
   ASSERT_EQ(mapCommitMapRegisterList(list), 1);
   mapCloseMapRegisterList(list);
   std::string text = kst::test::ReadText(Path("host.xml"));
