@@ -687,34 +687,43 @@ void RscLoader::TerminateTexts() {
   }
   bool withKeys = uint64_t(h.Cls.Length) >= uint64_t(116) * h.Cls.Count;
   for (uint32_t i = 0; i < h.Sem.Count; ++i) {
-    char* rec = r.sem_ + 84 * i;
-    rec[8 + 31] = rec[40 + 15] = rec[56 + 7] = 0;
+    char* rec = r.sem_ + sizeof(TABSEM) * i;
+    KST_RSC_TERMINATE(rec, TABSEM, Name);
+    KST_RSC_TERMINATE(rec, TABSEM, Short);
+    KST_RSC_TERMINATE(rec, TABSEM, Unit);
     RSCSEMADDR& e = r.semTable_[i];
     if (!e.Cls) continue;
-    uint32_t n = Get32(rec + 72);
-    for (uint32_t k = 0; k < n; ++k) e.Cls[36 * k + 35] = 0;
+    uint32_t n = KST_RSC_GET(rec, TABSEM, ClsCount);
+    for (uint32_t k = 0; k < n; ++k) KST_RSC_TERMINATE(e.Cls + sizeof(TABCLS) * k, TABCLS, Name);
     if (!withKeys) continue;
     // Value-key records: the key, and the wide full name after it.
-    RecordWalk keys(e.Cls + 36 * n, uint32_t(r.cls_ + h.Cls.Length - (e.Cls + 36 * n)));
+    char* first = e.Cls + sizeof(TABCLS) * n;
+    RecordWalk keys(first, uint32_t(r.cls_ + h.Cls.Length - first));
     for (uint32_t k = 0; k < n; ++k) {
-      char* key = keys.Peek(80);
+      char* key = keys.Peek(sizeof(TABCLSKEY));
       if (!key) break;
-      uint32_t len = Get32(key);
-      key[79] = 0;
-      if (len >= 82) key[len - 1] = key[len - 2] = 0;
+      uint32_t len = KST_RSC_GET(key, TABCLSKEY, Length);
+      KST_RSC_TERMINATE(key, TABCLSKEY, Key);
+      if (len >= sizeof(TABCLSKEY) + 2) key[len - 1] = key[len - 2] = 0;
       keys.Skip(len);
     }
   }
   // Full-name records end with a wide NUL.
   for (int s = 1; s <= 8; ++s)
     FnmSections(r.fnm_).ForEach(s, [](char* rec) {
-      uint32_t len = Get32(rec);
+      uint32_t len = KST_RSC_GET(rec, TABFNM, Length);
       rec[len - 1] = rec[len - 2] = 0;
     });
-  for (uint32_t i = 0; i < h.Pal.Count; ++i) r.pal_[1056 * i + 1055] = 0;
-  for (uint32_t i = 0; i < h.Txt.Count; ++i) r.txt_[72 * i + 31] = r.txt_[72 * i + 63] = 0;
-  for (uint32_t i = 0; r.iml_ && i < h.Iml.Count; ++i) r.iml_[120 * i + 79] = r.iml_[120 * i + 111] = 0;
-  for (int i = 0; i < r.classCount_; ++i) r.classes_[i].Record[4 + 31] = 0;
+  for (uint32_t i = 0; i < h.Pal.Count; ++i) KST_RSC_TERMINATE(r.pal_ + sizeof(TABPAL) * i, TABPAL, Name);
+  for (uint32_t i = 0; i < h.Txt.Count; ++i) {
+    KST_RSC_TERMINATE(r.txt_ + sizeof(TABTXT) * i, TABTXT, Font);
+    KST_RSC_TERMINATE(r.txt_ + sizeof(TABTXT) * i, TABTXT, Name);
+  }
+  for (uint32_t i = 0; r.iml_ && i < h.Iml.Count; ++i) {
+    KST_RSC_TERMINATE(r.iml_ + sizeof(TABIML) * i, TABIML, File);
+    KST_RSC_TERMINATE(r.iml_ + sizeof(TABIML) * i, TABIML, Name);
+  }
+  for (int i = 0; i < r.classCount_; ++i) KST_RSC_TERMINATE(r.classes_[i].Record, TABDSJ, Key);
 }
 
 int RscLoader::BuildClasses() {
@@ -729,11 +738,11 @@ int RscLoader::BuildClasses() {
     return 0;
   }
   // Class records follow the per-kind entries; BindTab checked their extent.
-  char* rec = r.dsj_ + 16ull * r.head_.Obj.Count;
+  char* rec = r.dsj_ + uint64_t(sizeof(TABDSJKIND)) * r.head_.Obj.Count;
   uint32_t largest = 0;
-  for (int i = 0; i < r.classCount_; ++i, rec += 48) {
+  for (int i = 0; i < r.classCount_; ++i, rec += sizeof(TABDSJ)) {
     r.classes_[i].Record = rec;
-    r.classes_[i].Ident = Get32(rec + 36);
+    r.classes_[i].Ident = KST_RSC_GET(rec, TABDSJ, Ident);
     largest = std::max(largest, r.classes_[i].Ident);
   }
   r.nextClass_ = std::max<uint32_t>(256, largest) + 1;
@@ -745,11 +754,11 @@ void RscLoader::BindFullNames() {
   if (!r.fnm_) return;
   FnmSections fnm(r.fnm_);
   fnm.ForEach(3, [&](char* rec) {
-    uint32_t key = Get32(rec + 4);
+    uint32_t key = KST_RSC_GET(rec, TABFNM, Key);
     if (key <= 255) r.seg_[key].FName = rec;
   });
   fnm.ForEach(5, [&](char* rec) {
-    uint32_t key = Get32(rec + 4);
+    uint32_t key = KST_RSC_GET(rec, TABFNM, Key);
     for (int i = 0; i < r.classCount_; ++i)
       if (r.classes_[i].Ident == key) r.classes_[i].FName = rec;
   });
@@ -795,31 +804,32 @@ int RscLoader::BuildSemantics() {
   // Value-key records follow a list's entries unless the file predates them.
   bool withKeys = uint64_t(h.Cls.Length) >= uint64_t(116) * h.Cls.Count;
   for (uint32_t i = 0; i < h.Sem.Count; ++i) {
-    char* rec = r.sem_ + 84 * i;
+    char* rec = r.sem_ + sizeof(TABSEM) * i;
     RSCSEMADDR& e = r.semTable_[i];
-    e.Code = Get32(rec);
+    e.Code = KST_RSC_GET(rec, TABSEM, Code);
     if (koi8) {
-      Koi82Win(rec + 8, 32);
-      Koi82Win(rec + 56, 8);
+      Koi82Win(rec + offsetof(TABSEM, Name), sizeof(TABSEM::Name));
+      Koi82Win(rec + offsetof(TABSEM, Unit), sizeof(TABSEM::Unit));
     }
-    uint32_t co = Get32(rec + 68), cn = Get32(rec + 72);
-    uint64_t listBytes = 36ull * cn + (withKeys ? 80ull * cn : 0);
+    uint32_t co = KST_RSC_GET(rec, TABSEM, ClsOffset), cn = KST_RSC_GET(rec, TABSEM, ClsCount);
+    uint64_t listBytes = uint64_t(sizeof(TABCLS)) * cn + (withKeys ? uint64_t(sizeof(TABCLSKEY)) * cn : 0);
     if (co >= h.Cls.Offset && co < uint64_t(h.Cls.Offset) + h.Cls.Length &&
         co + listBytes <= uint64_t(h.Cls.Offset) + h.Cls.Length) {
       e.Cls = At(co);
       if (koi8)
-        for (uint32_t k = 0; k < cn; ++k) Koi82Win(e.Cls + 36 * k + 4, 32);
+        for (uint32_t k = 0; k < cn; ++k)
+          Koi82Win(e.Cls + sizeof(TABCLS) * k + offsetof(TABCLS, Name), sizeof(TABCLS::Name));
     } else {
-      Put32(rec + 68, 0);
-      Put32(rec + 72, 0);
+      KST_RSC_PUT(rec, TABSEM, ClsOffset, 0u);
+      KST_RSC_PUT(rec, TABSEM, ClsCount, 0u);
     }
-    uint32_t dofs = Get32(rec + 76), dn = Get32(rec + 80);
+    uint32_t dofs = KST_RSC_GET(rec, TABSEM, DefOffset), dn = KST_RSC_GET(rec, TABSEM, DefCount);
     if (dofs >= h.Def.Offset && dofs < uint64_t(h.Def.Offset) + h.Def.Length &&
-        dofs + 32ull * dn <= uint64_t(h.Def.Offset) + h.Def.Length) {
+        dofs + uint64_t(sizeof(TABDEF)) * dn <= uint64_t(h.Def.Offset) + h.Def.Length) {
       e.Def = At(dofs);
     } else {
-      Put32(rec + 76, 0);
-      Put32(rec + 80, 0);
+      KST_RSC_PUT(rec, TABSEM, DefOffset, 0u);
+      KST_RSC_PUT(rec, TABSEM, DefCount, 0u);
     }
     e.FName = fnm.Find(2, e.Code);
     e.Key = fnm.Find(6, e.Code);

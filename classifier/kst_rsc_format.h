@@ -332,6 +332,8 @@ inline void RscTurnTable(RSCTABLE& t) {
 #define KST_RSC_PUT(p, Type, Field, value) \
   ::kst::RscPutAt<decltype(Type::Field)>((p) + offsetof(Type, Field), (value))
 #define KST_RSC_TURN(p, Type, Field) ::kst::RscTurnAt<sizeof(Type::Field)>((p) + offsetof(Type, Field))
+// Ends a text field of a packed record at its last byte.
+#define KST_RSC_TERMINATE(p, Type, Field) ((p)[offsetof(Type, Field) + sizeof(Type::Field) - 1] = 0)
 
 }  // namespace kst
 
