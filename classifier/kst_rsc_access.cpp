@@ -356,7 +356,7 @@ int rscGetElementbyName(TMapRsc* rsc, const char* text, int kind) {
       char* seg = rscGetTabSeg(rsc, n);
       if (seg) candidate = kind == 1 ? seg + 4 : seg + 36, size = kind == 1 ? 32 : 16;
     } else if (kind <= 4) {
-      char* sem = n >= 1 ? rsc->GetAddrSem() + 84 * (n - 1) : nullptr;
+      char* sem = n >= 1 ? rsc->GetAddrSem() + sizeof(TABSEM) * (n - 1) : nullptr;
       if (sem) candidate = kind == 3 ? sem + 8 : sem + 40, size = kind == 3 ? 32 : 16;
     } else if (n >= 1) {
       char* obj = rsc->GetTabRsc(n)->Obj;

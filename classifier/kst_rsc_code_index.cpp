@@ -82,7 +82,7 @@ int RscCodeIndex::Kind(TMapRsc* rsc, uint32_t excode, uint8_t local) {
 char* RscCodeIndex::Semantic(TMapRsc* rsc, uint32_t code) {
   if (!Ready(rsc)) return rscScanSemRecord(rsc, code);
   uint32_t n = semantics_.Find(code);
-  return n ? rsc->GetAddrSem() + 84 * size_t(n - 1) : nullptr;
+  return n ? rsc->GetAddrSem() + sizeof(TABSEM) * size_t(n - 1) : nullptr;
 }
 
 }  // namespace kst

@@ -835,9 +835,12 @@ int RscLoader::BuildSemantics() {
     e.Key = fnm.Find(6, e.Code);
   }
   if (koi8) {
-    for (uint32_t i = 0; r.iml_ && i < h.Iml.Count; ++i) Koi82Win(r.iml_ + 120 * i + 80, 32);
-    for (uint32_t i = 0; i < h.Pal.Count; ++i) Koi82Win(r.pal_ + 1056 * i + 1024, 32);
-    for (uint32_t i = 0; i < h.Txt.Count; ++i) Koi82Win(r.txt_ + 72 * i + 32, 32);
+    for (uint32_t i = 0; r.iml_ && i < h.Iml.Count; ++i)
+      Koi82Win(r.iml_ + sizeof(TABIML) * i + offsetof(TABIML, Name), sizeof(TABIML::Name));
+    for (uint32_t i = 0; i < h.Pal.Count; ++i)
+      Koi82Win(r.pal_ + sizeof(TABPAL) * i + offsetof(TABPAL, Name), sizeof(TABPAL::Name));
+    for (uint32_t i = 0; i < h.Txt.Count; ++i)
+      Koi82Win(r.txt_ + sizeof(TABTXT) * i + offsetof(TABTXT, Name), sizeof(TABTXT::Name));
   }
   return 0;
 }

@@ -69,7 +69,7 @@ void ForEachCommonSemantic(TMapRsc* rsc, int incode, F&& f) {
   char* sem = rsc->GetAddrSem();
   uint32_t count = rsc->GetRscId()->Sem.Count;
   for (uint32_t i = 1; sem && i < count; ++i) {
-    const char* r = sem + 84 * i;
+    const char* r = sem + sizeof(TABSEM) * i;
     uint32_t code = KST_RSC_GET(r, TABSEM, Code);
     if (KST_RSC_GET(r, TABSEM, Service) != 1 || (code >= 31001 && code <= 33000)) continue;
     if (incode > 0 && (rscGetOnlyObjCanSem(rsc, incode, code) != 0 || rscGetObjCanSem(rsc, incode, code) != 1))
