@@ -85,6 +85,14 @@ std::u16string ToUpper(std::u16string_view text);
 std::u16string ToLower(std::u16string_view text);
 std::string ToUpper(std::string_view text, int codePage = 0);
 std::string ToLower(std::string_view text, int codePage = 0);
+// Latin letters A..Z and a..z alone, for texts whose other letters keep
+// their case (sheet names, where a Cyrillic letter's case tells parts
+// apart).
+inline bool IsLatinLetter(char c) {
+  char low = static_cast<char>(c | 0x20);
+  return low >= 'a' && low <= 'z';
+}
+inline char ToUpperLatin(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
 // Case-insensitive comparison after folding both texts to lower case:
 // negative, 0 or positive as the first text sorts before, with or after the
 // second (by folded units, or by folded bytes of the 8-bit code page).

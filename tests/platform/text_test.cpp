@@ -248,6 +248,10 @@ TEST(TextCase, IndependentOfTheHostLocale) {
   EXPECT_TRUE(kst::EqualNoCase(std::string_view("AFFINE"), std::string_view("affine"), kst::kCodePageUtf8));
   EXPECT_EQ(kst::ToUpper(std::string_view("ini"), kst::kCodePage1251), "INI");
   EXPECT_EQ(kst::ToLower(u'I'), u'i');
+  EXPECT_EQ(kst::ToUpperLatin('i'), 'I');
+  EXPECT_EQ(kst::ToUpperLatin('\xE0'), '\xE0');  // a Cyrillic letter of a sheet name keeps its case
+  EXPECT_TRUE(kst::IsLatinLetter('i') && kst::IsLatinLetter('Z'));
+  EXPECT_FALSE(kst::IsLatinLetter('\xC0') || kst::IsLatinLetter('@') || kst::IsLatinLetter('['));
 }
 
 }  // namespace
