@@ -16,6 +16,7 @@ namespace {
 enum : int { kErrorWrite = 60004, kErrorOpen = 60006 };
 
 constexpr size_t kMaxName = 1023;
+constexpr size_t kLongNamePrefix = 4;
 
 // An 8-bit name in the ANSI code page as UTF-16; false when it does not fit
 // the 1023 characters a name may have (a cut name would be another file).
@@ -43,13 +44,12 @@ bool SourceReadable(const WCHAR* source) {
 
 HANDLE OpenTheFileUn(const WCHAR* name, int access, int share, int disposition) {
   if (!name) return 0;
-  std::u16string full(name);
-  if (full.size() >= 256) {
-    full.insert(0, u"\\\\?\\");
-    if (full.size() > kMaxName) {
-      kst::SetFileLastError(kst::kSysFilenameTooLong);
-      return 0;
-    }
+  // A name of 256 characters or more keeps room for the 4-character
+  // long-name prefix ("\\?\") within the 1023 characters a name may have.
+  std::u16string_view full(name);
+  if (full.size() >= 256 && full.size() + kLongNamePrefix > kMaxName) {
+    kst::SetFileLastError(kst::kSysFilenameTooLong);
+    return 0;
   }
   uint32_t a = access == 0 ? kst::kAccessReadWrite : static_cast<uint32_t>(access);
   uint32_t d = disposition == 0 ? kst::kOpenAlways : static_cast<uint32_t>(disposition);

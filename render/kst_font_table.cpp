@@ -15,27 +15,6 @@ namespace {
 
 constexpr int kMeasureHeight = 128;
 
-// Upper case of one Windows-1251 byte: a..z and 0xE0..0xFF lose 0x20, and
-// the four Cyrillic letters outside that range map to their capitals.
-unsigned char Upper1251(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || c >= 0xE0) return static_cast<unsigned char>(c - 0x20);
-  switch (c) {
-    case 0xB3: return 0xB2;
-    case 0xB8: return 0xA8;
-    case 0xBA: return 0xAA;
-    case 0xBF: return 0xAF;
-    default: return c;
-  }
-}
-
-char16_t UpperWide(char16_t c) {
-  if ((c >= 0x61 && c <= 0x7A) || (c >= 0xE0 && c <= 0xFE) || (c >= 0x430 && c <= 0x44F)) return c - 0x20;
-  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-  if ((c >= 0x560 && c <= 0x586) || (c >= 0x10D0 && c <= 0x10F5)) return c - 0x30;
-  if (c >= 0x48B && c <= 0x4BF && (c & 1)) return c - 1;
-  return c;
-}
-
 // Face names are 8-bit texts of the ANSI code page, at most 31 characters.
 bool SameNameIgnoringCase(const char* a, const char* b, bool sameLength) {
   std::string_view stored(a, strnlen(a, 31));
@@ -308,11 +287,11 @@ int CopyFormat(Ch* dest, int destSize, const Ch* src, int srcLength, int spaced,
 
 int StrCopyFormat(char* dest, int destSize, const char* src, int srcLength, int spaced, int upper) {
   return CopyFormat(dest, destSize, src, srcLength, spaced, upper,
-                    [](char c) { return static_cast<char>(Upper1251(static_cast<unsigned char>(c))); });
+                    [](char c) { return static_cast<char>(ToUpperByte(static_cast<unsigned char>(c), kCodePage1251)); });
 }
 
 int StrCopyFormatUn(char16_t* dest, int destSize, const char16_t* src, int srcBytes, int spaced, int upper) {
-  return CopyFormat(dest, destSize, src, srcBytes / 2, spaced, upper, UpperWide);
+  return CopyFormat(dest, destSize, src, srcBytes / 2, spaced, upper, [](char16_t c) { return ToUpper(c); });
 }
 
 }  // namespace kst

@@ -165,6 +165,12 @@ TEST(FontTable, FormattedCopies) {
   char16_t w[8];
   StrCopyFormatUn(w, 8, u"\u0430\u0451q", 6, 0, 1);
   EXPECT_EQ(std::u16string(w), u"\u0410\u0401Q");
+  // The library's one folding: Cyrillic outside the alphabet's block,
+  // Armenian and Georgian letters too; a division sign is no letter.
+  StrCopyFormat(out, sizeof out, "\xBA\xBF\x9A\xF7", 4, 0, 1);
+  EXPECT_STREQ(out, "\xAA\xAF\x8A\xD7");
+  StrCopyFormatUn(w, 8, u"\u0561\u10D0\u048B\u00F7", 8, 0, 1);
+  EXPECT_EQ(std::u16string(w), u"\u0531\u10A0\u048A\u00F7");
 }
 
 TEST(FontTable, ExportedLookups) {
