@@ -5,7 +5,7 @@
 
 #include "platform/kst_guard.h"
 #include "kstmap/signrecords.h"
-#include "render/kst_sign_layout.h"
+#include "classifier/kst_rsc_sign_layout.h"
 
 namespace kst {
 
