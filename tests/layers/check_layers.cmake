@@ -1,7 +1,8 @@
 # Proves that the include roots of the folders follow the layer order: from
 # each folder's root every header of itself and of the folders below it is
 # visible and no header of a folder above it; and that an include against the
-# order fails to compile. Run by ctest:
+# order fails to compile; and that no include climbs out of its folder with
+# "../". Run by ctest:
 #   cmake -DCOMPILER=... -DSOURCE_DIR=... -DVIEWS=... -DLAYERS=a,b,... -DWORK_DIR=... -P check_layers.cmake
 string(REPLACE "," ";" LAYERS "${LAYERS}")
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -56,6 +57,19 @@ if(count GREATER 1)
     math(EXPR failures "${failures} + 1")
   endif()
 endif()
+
+# A path that climbs out of its folder would pass by the include roots.
+foreach(dir ${LAYERS})
+  file(GLOB_RECURSE files ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp ${SOURCE_DIR}/${dir}/*.c
+       ${SOURCE_DIR}/${dir}/*.inc)
+  foreach(f ${files})
+    file(STRINGS ${f} climbing REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*\\.\\./")
+    if(climbing)
+      message("${f}: ${climbing}")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endforeach()
+endforeach()
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} layer checks failed")
