@@ -10,8 +10,8 @@
 #include "classifier/kst_rsc_bytes.h"
 #include "classifier/kst_rsc_signs.h"
 #include "platform/kst_guard.h"
-#include "render/kst_font_table.h"
-#include "render/kst_sign_layout.h"
+#include "foundation/kst_font_table.h"
+#include "classifier/kst_rsc_sign_layout.h"
 
 namespace kst {
 

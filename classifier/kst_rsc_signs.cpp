@@ -10,7 +10,7 @@
 #include "classifier/kst_rsc_format.h"
 #include "foundation/kst_catalogue.h"
 #include "platform/kst_text.h"
-#include "render/kst_sign_layout.h"
+#include "classifier/kst_rsc_sign_layout.h"
 
 namespace kst {
 

@@ -54,7 +54,7 @@
 //   AppendSystemSemantic, SetUserObjectRefer, OpenFormulaLibraries, Init3D  0
 //   (nothing appended, linked or opened); BreakUserObjectRefer,
 //   CloseFormulaLibraries, Free3D do nothing.
-// Not a seam: GDAL (raster/kst_gdal.h) is bound at run time; while it cannot
+// Not a seam: GDAL (foundation/kst_gdal.h) is bound at run time; while it cannot
 //   be loaded its functions (the WKT texts of geodesy/kst_geotiff.h, the
 //   raster reading) fail with their error codes.
 #ifndef KST_FOUNDATION_SEAMS_H

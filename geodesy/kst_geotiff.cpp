@@ -16,7 +16,7 @@
 #include "kstmap/geotiff.h"
 #include "platform/kst_text.h"
 #include "platform/kst_transform.h"
-#include "raster/kst_gdal.h"
+#include "foundation/kst_gdal.h"
 
 namespace kst {
 namespace {

@@ -16,7 +16,7 @@
 #include "geodesy/register_builder.h"
 #include "geodesy/system_records.h"
 #include "kstmap.h"
-#include "raster/kst_gdal.h"
+#include "foundation/kst_gdal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "raster/kst_gdal.h"
+#include "foundation/kst_gdal.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // Exported font functions: the process-wide font table and the fonts of host
 // dialogs.
 #include "platform/kst_guard.h"
-#include "render/kst_dialog_fonts.h"
-#include "render/kst_font_table.h"
+#include "foundation/kst_dialog_fonts.h"
+#include "foundation/kst_font_table.h"
 
 using kst::kDialogStringFont;
 using kst::kDialogTableFont;

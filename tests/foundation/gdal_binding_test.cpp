@@ -7,7 +7,7 @@
 #include "foundation/kst_library.h"
 #include "kstmap.h"
 #include "platform/kst_text.h"
-#include "raster/kst_gdal.h"
+#include "foundation/kst_gdal.h"
 
 namespace {
 

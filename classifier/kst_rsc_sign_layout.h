@@ -3,8 +3,8 @@
 // lists, vector signs, decorated and shifted lines, templates, dash lines,
 // hatching, plug-in signs), and how long a block is. One walker serves
 // every reader that must follow the layouts (the byte-order turn, lengths).
-#ifndef KST_RENDER_SIGN_LAYOUT_H
-#define KST_RENDER_SIGN_LAYOUT_H
+#ifndef KST_CLASSIFIER_RSC_SIGN_LAYOUT_H
+#define KST_CLASSIFIER_RSC_SIGN_LAYOUT_H
 
 #include <cstddef>
 #include <cstdint>

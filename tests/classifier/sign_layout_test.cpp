@@ -1,4 +1,4 @@
-#include "render/kst_sign_layout.h"
+#include "classifier/kst_rsc_sign_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/kst_font_table.h"
+#include "foundation/kst_font_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The fonts of host dialogs (slot 0: strings, slot 1: tables) and the
 // character set of the message language, behind the exported font functions.
-#ifndef KST_RENDER_DIALOG_FONTS_H
-#define KST_RENDER_DIALOG_FONTS_H
+#ifndef KST_FOUNDATION_DIALOG_FONTS_H
+#define KST_FOUNDATION_DIALOG_FONTS_H
 
 #include "kstmap/fonts.h"
 

@@ -3,8 +3,8 @@
 // function the library calls by name. While it is unbound, or when GDAL is
 // missing or lacks an entry, Init answers false and the callers fail their own
 // operation; everything that does not need GDAL works regardless.
-#ifndef KST_RASTER_GDAL_H
-#define KST_RASTER_GDAL_H
+#ifndef KST_FOUNDATION_GDAL_H
+#define KST_FOUNDATION_GDAL_H
 
 #include <atomic>
 #include <cstdio>

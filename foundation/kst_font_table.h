@@ -1,8 +1,8 @@
 // The process-wide font table: 512 entries, index 0 never given out. Each
 // font is measured once at a height of 128 pixels, so text sizes are computed
 // from stored metrics without a device context.
-#ifndef KST_RENDER_FONT_TABLE_H
-#define KST_RENDER_FONT_TABLE_H
+#ifndef KST_FOUNDATION_FONT_TABLE_H
+#define KST_FOUNDATION_FONT_TABLE_H
 
 #include <mutex>
 

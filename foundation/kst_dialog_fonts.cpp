@@ -1,9 +1,9 @@
-#include "render/kst_dialog_fonts.h"
+#include "foundation/kst_dialog_fonts.h"
 
 #include <cstring>
 
 #include "foundation/kst_catalogue.h"
-#include "render/kst_font_table.h"
+#include "foundation/kst_font_table.h"
 
 namespace kst {
 namespace {
