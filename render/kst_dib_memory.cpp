@@ -9,7 +9,7 @@
 #include "foundation/kst_catalogue.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_system.h"
-#include "render/kst_font_table.h"
+#include "foundation/kst_font_table.h"
 
 namespace kst {
 

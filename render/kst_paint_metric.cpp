@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/kst_time.h"
-#include "render/kst_font_table.h"
+#include "foundation/kst_font_table.h"
 #include "render/kst_gdi_wrappers.h"
 #include "render/kst_paint_seams.h"
 

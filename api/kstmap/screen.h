@@ -1,13 +1,19 @@
-/* Screen settings that every new view uses (picture size, screen diagonal,
-   scale percentage and the pixel density that follows from them), the
-   drawing quality flags and the worker-thread switch. The settings are
-   process-wide and unlocked: hosts set them before painting. */
+/* The screen: window positions on it, and the settings that every new view
+   uses (picture size, screen diagonal, scale percentage and the pixel
+   density that follows from them), the drawing quality flags and the
+   worker-thread switch. The settings are process-wide and unlocked: hosts
+   set them before painting. */
 #ifndef KSTMAP_SCREEN_H
 #define KSTMAP_SCREEN_H
 
 #include "../kstdefs.h"
 
 KST_BEGIN_DECLS
+
+/* Keeps a window position on the virtual screen, clear of a taskbar: 1 when
+   x or y was changed, 0 when neither was or an argument is null. */
+KST_API int mapAdjustFormBounds(int* x, int* y, int* width, int* height);
+
 
 /* Screen precision in pixels per metre, limited to 39..1000000; 0 only
    recomputes it from the picture size, diagonal and scale. Returns the

@@ -110,8 +110,9 @@ TEST(GdiPlus, BitmapsSaveAndLoadPng) {
   auto pg = Graphics::FromHdc(p.dc);
   ASSERT_EQ(pg->DrawImage(*back, 0, 0, 32, 16), Ok);
   EXPECT_EQ(p.At(20, 8), 0x00FF00u);
-  if (std::system("command -v pngcheck > /dev/null 2>&1") == 0)
+  if (std::system("command -v pngcheck > /dev/null 2>&1") == 0) {
     EXPECT_EQ(std::system(("pngcheck -q " + path + " > /dev/null").c_str()), 0);
+  }
 }
 
 TEST(GdiPlus, AbsurdCoordinatesAreClippedNotOverflowed) {

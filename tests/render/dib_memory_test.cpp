@@ -5,7 +5,7 @@
 
 #include "kstmap/screen.h"
 #include "render/kst_dib_memory.h"
-#include "render/kst_font_table.h"
+#include "foundation/kst_font_table.h"
 
 namespace kst {
 namespace {

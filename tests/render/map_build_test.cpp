@@ -106,7 +106,9 @@ TEST(BuildMetric, DirectConversionOfEveryKind) {
     EXPECT_EQ(d->Border.Y1, -1);
     EXPECT_EQ(d->Border.X2, 11);
     EXPECT_EQ(d->Border.Y2, 11);
-    if (c.kind == 0x7FF87FF8 || c.kind == 0x7FF97FF9) EXPECT_EQ(d->Height, 12.5f);
+    if (c.kind == 0x7FF87FF8 || c.kind == 0x7FF97FF9) {
+      EXPECT_EQ(d->Height, 12.5f);
+    }
   }
 }
 
@@ -198,7 +200,9 @@ TEST(BuildMetric, MalformedRecordsAreRefusedOrCut) {
   r.Put(1.0), r.Put(1.0), r.Put(2.0), r.Put(2.0);
   int result = place.BuildMetric(NoMap(), 1, &h, r.Done(), buffer, 0);
   EXPECT_NE(result, -1);
-  if (result) EXPECT_LE(buffer.GetPolyDataPoint()->PolyCounts[0], 2);
+  if (result) {
+    EXPECT_LE(buffer.GetPolyDataPoint()->PolyCounts[0], 2);
+  }
   Record tiny(0x7FFC7FFC, 0, 0);
   tiny.b.resize(12);
   uint32_t len = 12;

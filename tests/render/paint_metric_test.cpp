@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/kst_time.h"
-#include "render/kst_font_table.h"
+#include "foundation/kst_font_table.h"
 #include "render/kst_paint_metric.h"
 
 namespace kst {
