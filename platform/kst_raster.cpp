@@ -237,7 +237,7 @@ void Emit(std::vector<PointD>& pts, std::vector<int>& counts, const PointD* p, i
 }
 
 void EmitDisc(std::vector<PointD>& pts, std::vector<int>& counts, PointD c, double r) {
-  int n = std::clamp(static_cast<int>(std::ceil(r * 2.5)), 8, 256);
+  int n = static_cast<int>(std::clamp(std::ceil(r * 2.5), 8.0, 256.0));
   PointD buf[256];
   for (int i = 0; i < n; ++i) {
     double a = 2 * M_PI * i / n;
@@ -384,7 +384,7 @@ void EllipsePoints(double left, double top, double right, double bottom, double 
   double cx = (left + right) / 2, cy = (top + bottom) / 2, rx = std::fabs(right - left) / 2, ry = std::fabs(bottom - top) / 2;
   if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(rx) || !std::isfinite(ry)) return;
   double perimeter = M_PI * (rx + ry) * std::fabs(sweep) / (2 * M_PI);
-  int n = std::clamp(static_cast<int>(std::ceil(perimeter / 1.5)), 8, 4096);
+  int n = static_cast<int>(std::clamp(std::ceil(perimeter / 1.5), 8.0, 4096.0));
   for (int i = 0; i <= n; ++i) {
     double a = a0 + sweep * i / n;
     out.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});

@@ -43,7 +43,7 @@ uint32_t SignColour(const POLYDATAEX* d, uint32_t colour, std::initializer_list<
 }
 
 void FilledDot(gdiplus::Graphics& g, GraphicsHolder& h, gdiplus::ARGB argb, const DRAWPOINT& p, double width) {
-  int d = std::max(1, static_cast<int>(std::ceil(width)));
+  int d = static_cast<int>(std::clamp(std::ceil(width), 1.0, 1e6));
   h.Note(g.FillEllipse(argb, p.X - d / 2, p.Y - d / 2, d, d));
 }
 
@@ -429,13 +429,14 @@ void DrawCurve(TPaintMetric* m, Curve curve, int kind, double rx, double ry, con
   if (m->GetScriptMode() && curve != Curve::Pie) {
     const SCRIPTTABLEPRO& st = m->GetScriptTable();
     void* data = m->GetScriptData();
-    int wi = static_cast<int>(w);
+    auto I = [](double v) { return static_cast<int>(std::clamp(v, -2e9, 2e9)); };
+    int wi = I(w);
     auto dash = [&] {
       if (kind != 129 || !st.Dash) return;
       double dd = dot->Dash / w, bb = dot->Blank / w;
-      st.Dash(dot->Color, t, wi, dd < 0.1 ? 0 : static_cast<int>(dd), bb < 0.1 ? 0 : static_cast<int>(bb), data);
+      st.Dash(dot->Color, t, wi, dd < 0.1 ? 0 : I(dd), bb < 0.1 ? 0 : I(bb), data);
     };
-    int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    int ix = I(x), iy = I(y);
     if (curve == Curve::Ellipse) {
       if (st.PenBrush) {
         if (kind == 135)
@@ -445,15 +446,14 @@ void DrawCurve(TPaintMetric* m, Curve curve, int kind, double rx, double ry, con
       }
       dash();
       if (st.Rotate) st.Rotate(angle, ix, iy, data);
-      if (st.Ellipse) st.Ellipse(ix, iy, static_cast<int>(rx), static_cast<int>(ry), data);
+      if (st.Ellipse) st.Ellipse(ix, iy, I(rx), I(ry), data);
       if (st.Rotate) st.Rotate(0, 0, 0, data);
     } else {
       // The arc's pen goes to the pen side of the pen-and-brush callback.
       if (st.PenBrush) st.PenBrush(kNone, t, dot->Color, wi, data);
       dash();
       if (st.Arc)
-        st.Arc(ix, iy, static_cast<int>(s->X), static_cast<int>(s->Y), static_cast<int>(e->X), static_cast<int>(e->Y),
-               static_cast<int>(rx), static_cast<int>(ry), angle, data);
+        st.Arc(ix, iy, I(s->X), I(s->Y), I(e->X), I(e->Y), I(rx), I(ry), angle, data);
     }
     return;
   }

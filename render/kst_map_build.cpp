@@ -25,6 +25,12 @@ constexpr uint32_t kRecordLimit = 0x2000000;  // largest metric record, exclusiv
 constexpr uint32_t kMultiMark = 0x70707070;
 const char kUnknownText[] = "?";
 
+// A double as a float, limited to the float range.
+float ToFloat(double v) {
+  if (!(v == v)) return 0.0f;
+  return static_cast<float>(std::clamp(v, -3.4e38, 3.4e38));
+}
+
 double R(double v) {
   if (!(v == v)) return 0;
   return std::trunc(v > 0 ? v + 0.5 : v - 0.5);
@@ -215,7 +221,7 @@ struct Converter {
         if (part == 0 && i == 0 && form.height) {
           if (form.kind == Kind::Double) {
             double h = Read<double>(p + 16);
-            data.Height = turn || (h >= -1e30 && h <= 1e30) ? static_cast<float>(h) : -111111.0f;
+            data.Height = turn || (h >= -1e30 && h <= 1e30) ? ToFloat(h) : -111111.0f;
           } else if (form.kind == Kind::Float) {
             data.Height = Read<float>(p + 8);
           }
@@ -226,8 +232,8 @@ struct Converter {
           if (i == 0) {
             firstX = sx, firstY = sy;
           } else {
-            data.DY = static_cast<float>((firstX - sx) * place.GetVerPixInUnit());
-            data.DX = static_cast<float>((sy - firstY) * place.GetHorPixInUnit());
+            data.DY = ToFloat((firstX - sx) * place.GetVerPixInUnit());
+            data.DX = ToFloat((sy - firstY) * place.GetHorPixInUnit());
           }
         }
         ++n;
