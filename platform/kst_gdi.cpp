@@ -595,6 +595,7 @@ bool ModifyWorldTransform(HDC h, const XFORM* xf, int mode) {
   } else {
     if (!xf || !FiniteXform(*xf)) return false;
     r = mode == kMwtLeftMultiply ? Multiply(*xf, dc->st.world) : Multiply(dc->st.world, *xf);
+    if (!FiniteXform(r)) return false;
   }
   dc->st.world = r;
   if (dc->emf) dc->emf->Record(kEmrSetWorldTransform, &r, sizeof(XFORM));
@@ -688,6 +689,7 @@ bool FinitePoints(const PointD* p, int n) {
 }
 
 int64_t ToDevice(double v) {
+  if (!(v == v)) return 0;
   v = std::clamp(v, -kCoordLimit, kCoordLimit);
   return static_cast<int64_t>(std::floor(v + 0.5));
 }
