@@ -466,7 +466,9 @@ TEST(GdiFiles, MetafileHoldsItsRecordsAndAnOutsideReaderMatchesTheDib) {
   EXPECT_EQ(records, u32(52));
   if (std::system("command -v soffice > /dev/null 2>&1") != 0) GTEST_SKIP() << "no EMF reader (LibreOffice) installed";
   std::string dir = testing::TempDir();
-  std::string cmd = "cd " + dir + " && soffice --headless --convert-to png gdi_test.emf > /dev/null 2>&1";
+  // A profile of its own, so that no other office process stands in the way.
+  std::string cmd = "cd " + dir + " && timeout 120 soffice -env:UserInstallation=file://" + dir +
+                    "/office-profile --headless --convert-to png gdi_test.emf > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream pin(dir + "/gdi_test.png", std::ios::binary);
   std::vector<uint8_t> png((std::istreambuf_iterator<char>(pin)), std::istreambuf_iterator<char>());
