@@ -282,6 +282,22 @@ TEST_F(CutMetricTest, LinesAndAreasAreClippedAlongTheSquare) {
   ASSERT_EQ(beyond.d->Count, 1);  // the triangle is dropped, the one-point part stays
   EXPECT_EQ(beyond.Part(0), (std::vector<DRAWPOINT>{{-50000, -50000}}));
 
+  // The corner rule between regions outside the square, as open lines.
+  struct Case {
+    DRAWPOINT p, c;
+    std::vector<DRAWPOINT> expect;
+  } corners[] = {
+      {{-50000, -50000}, {-30000, 50000}, {{-32600, 32600}}},                  // lower left to above: LT
+      {{-50000, -50000}, {50000, -40000}, {{32600, -32600}}},                  // lower left to lower right: RB
+      {{-50000, -50000}, {-40000, 0}, {}},                                     // beside the left side: none
+      {{-100000, -33000}, {33000, 100000}, {{-32600, 32600}, {32600, 32600}}},  // opposite corners, passing above
+  };
+  for (size_t i = 0; i < std::size(corners); ++i) {
+    Cut k({{corners[i].p, corners[i].c}});
+    place.CutMetric(k.buffer);
+    EXPECT_EQ(k.Part(0), corners[i].expect) << "case " << i;
+  }
+
   Cut through({{{-50000, 100}, {50000, 100}}});
   place.CutMetric(through.buffer);
   EXPECT_EQ(through.Part(0), (std::vector<DRAWPOINT>{{-32600, 100}, {32600, 100}}));
