@@ -552,3 +552,32 @@ TEST(GdiHost, HostsDrawIntoTheirBuffersAndDibs) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST(GdiText, AbsurdAdvancesAndHeightsAreSafe) {
+  Canvas c(40, 40);
+  LOGFONTW lf{};
+  lf.lfHeight = INT32_MIN;
+  HFONT f = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(c.dc, f);
+  int adv[3] = {INT32_MAX, INT32_MIN, INT32_MAX};
+  SetTextAlign(c.dc, kTaCenter);
+  EXPECT_TRUE(ExtTextOutW(c.dc, 5, 5, 0, nullptr, u"abc", 3, adv));
+  SelectObject(c.dc, old);
+  DeleteObject(f);
+  lf.lfHeight = 20;
+  lf.lfEscapement = 2147483647;
+  lf.lfWidth = 2147483647;
+  f = CreateFontIndirectW(&lf);
+  old = SelectObject(c.dc, f);
+  EXPECT_TRUE(TextOutW(c.dc, -2147483647, 2147483647, u"xyz", 3));
+  SIZE sz{};
+  EXPECT_TRUE(GetTextExtentPoint32W(c.dc, u"xyz", 3, &sz));
+  SelectObject(c.dc, old);
+  DeleteObject(f);
+}
+
+}  // namespace
+}  // namespace kst
