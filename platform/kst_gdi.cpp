@@ -955,12 +955,12 @@ bool Rectangle(HDC h, int l, int t, int r, int b) {
   bool nullPen = !pen || pen->Null();
   if (nullPen) {
     // Without a pen the area is one pixel smaller on the right and at the bottom.
-    std::vector<PointD> in = {{double(l), double(t)}, {double(r - 1), double(t)}, {double(r - 1), double(b - 1)}, {double(l), double(b - 1)}};
+    std::vector<PointD> in = {{double(l), double(t)}, {double(r) - 1, double(t)}, {double(r) - 1, double(b) - 1}, {double(l), double(b) - 1}};
     MapPointsD(*dc, in, dev);
   }
   FillFigures(*dc, dev.data(), &four, 1, kAlternate);
   if (!nullPen) {
-    std::vector<PointD> edge = {{double(l), double(t)}, {double(r - 1), double(t)}, {double(r - 1), double(b - 1)}, {double(l), double(b - 1)}};
+    std::vector<PointD> edge = {{double(l), double(t)}, {double(r) - 1, double(t)}, {double(r) - 1, double(b) - 1}, {double(l), double(b) - 1}};
     MapPointsD(*dc, edge, dev);
     StrokeFigure(*dc, dev.data(), 4, true);
   }
@@ -982,7 +982,7 @@ bool DrawCurve(HDC h, Curve kind, int l, int t, int r, int b, int xs, int ys, in
     else
       dc->emf->ArcRecord(kind == Curve::Arc ? kEmrArc : kEmrPie, l, t, r, b, xs, ys, xe, ye);
   }
-  if (r - l < 1 || b - t < 1) return true;
+  if (int64_t{r} - l < 1 || int64_t{b} - t < 1) return true;
   // Area on the whole box; outline on the pixels inside it.
   double a0 = 0, sweep = 2 * M_PI;
   if (kind != Curve::Ellipse) {
@@ -994,7 +994,7 @@ bool DrawCurve(HDC h, Curve kind, int l, int t, int r, int b, int xs, int ys, in
   std::vector<PointD> logical, dev;
   if (kind != Curve::Arc) {
     EllipsePoints(l, t, r, b, a0, sweep, logical);
-    if (kind == Curve::Pie) logical.push_back({(l + r) / 2.0, (t + b) / 2.0});
+    if (kind == Curve::Pie) logical.push_back({(double(l) + r) / 2.0, (double(t) + b) / 2.0});
     MapPointsD(*dc, logical, dev);
     if (dc->pathOpen) {
       AddPath(*dc, dev.data(), static_cast<int>(dev.size()), true);
@@ -1004,10 +1004,10 @@ bool DrawCurve(HDC h, Curve kind, int l, int t, int r, int b, int xs, int ys, in
     FillFigures(*dc, dev.data(), &n, 1, kAlternate);
   }
   logical.clear();
-  EllipsePoints(l, t, r - 1, b - 1, a0, sweep, logical);
+  EllipsePoints(l, t, double(r) - 1, double(b) - 1, a0, sweep, logical);
   bool closed = kind == Curve::Ellipse;
   if (kind == Curve::Pie) {
-    logical.push_back({(l + r - 1) / 2.0, (t + b - 1) / 2.0});
+    logical.push_back({(double(l) + r - 1) / 2.0, (double(t) + b - 1) / 2.0});
     closed = true;
   }
   MapPointsD(*dc, logical, dev);

@@ -581,3 +581,23 @@ TEST(GdiText, AbsurdAdvancesAndHeightsAreSafe) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST(GdiBadInput, CurvesAndRectanglesAtTheIntegerLimits) {
+  Canvas c(30, 30);
+  const int lo = INT32_MIN, hi = INT32_MAX;
+  EXPECT_TRUE(Rectangle(c.dc, lo, lo, hi, hi));
+  EXPECT_TRUE(Ellipse(c.dc, lo, lo, hi, hi));
+  EXPECT_TRUE(Arc(c.dc, lo, lo, hi, hi, hi, 0, 0, lo));
+  EXPECT_TRUE(Pie(c.dc, lo, lo, hi, hi, lo, lo, hi, hi));
+  EXPECT_TRUE(Rectangle(c.dc, lo, lo, lo, lo));
+  SetViewportOrgEx(c.dc, hi, hi, nullptr);
+  POINT p[2] = {{hi, hi}, {lo, lo}};
+  EXPECT_TRUE(Polyline(c.dc, p, 2));
+  EXPECT_TRUE(LineTo(c.dc, lo, hi));
+}
+
+}  // namespace
+}  // namespace kst
