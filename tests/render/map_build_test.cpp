@@ -305,3 +305,39 @@ TEST_F(CutMetricTest, LinesAndAreasAreClippedAlongTheSquare) {
 
 }  // namespace
 }  // namespace kst
+
+#include <random>
+
+namespace kst {
+namespace {
+
+TEST(BuildMetric, CorruptedRecordsNeverReadOutside) {
+  Place place;
+  place.Set(0.5, 0.5, 10, 10);
+  TMapMetricMemory buffer;
+  std::mt19937 rng(7);
+  const uint32_t kinds[] = {0x7FF87FF8, 0x7FFC7FFC, 0x7FF97FF9, 0x7FFD7FFD, 0x7FFB7FFB, 0x7FFF7FFF, 0x7FFA7FFA, 0x7FFE7FFE};
+  for (int iter = 0; iter < 3000; ++iter) {
+    size_t n = 16 + rng() % 200;
+    // The record lives in a buffer of exactly its length, so ASan sees any
+    // read beyond it.
+    std::vector<uint8_t> bytes(n);
+    for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+    uint32_t kind = kinds[rng() % 8], len = static_cast<uint32_t>(n);
+    std::memcpy(&bytes[0], &kind, 4);
+    std::memcpy(&bytes[4], &len, 4);
+    if (rng() % 2) {
+      uint16_t sub = static_cast<uint16_t>(rng() % 4);
+      std::memcpy(&bytes[8], &sub, 2);
+    }
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[n]);
+    std::memcpy(exact.get(), bytes.data(), n);
+    FVSPR h = Header(static_cast<int>(rng() % 6), -5, -5, 5, 5);
+    int r = place.BuildMetric(NoMap(), 1, &h, *reinterpret_cast<LONGMETRIC*>(exact.get()), buffer,
+                              static_cast<int>(rng() % 2));
+    ASSERT_TRUE(r == 0 || r == 1 || r == -2) << r;
+  }
+}
+
+}  // namespace
+}  // namespace kst
