@@ -799,7 +799,7 @@ void StrokeFigure(DcObject& dc, const PointD* p, int n, bool closed) {
   // by one, which keeps few edges active on each row.
   size_t at = 0;
   for (int c : counts) {
-    FillPolygons(painter, pts.data() + at, &c, 1, kWinding);
+    FillConvex(painter, pts.data() + at, c);
     at += static_cast<size_t>(c);
   }
 }

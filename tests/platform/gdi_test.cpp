@@ -601,3 +601,36 @@ TEST(GdiBadInput, CurvesAndRectanglesAtTheIntegerLimits) {
 
 }  // namespace
 }  // namespace kst
+
+#include <random>
+
+namespace kst {
+namespace {
+
+TEST(GdiFill, ConvexPiecesFillExactlyAsTheGeneralFill) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<uint32_t> a(64 * 64), b(64 * 64);
+  auto painter = [](std::vector<uint32_t>& px) {
+    Painter p;
+    p.surface = {reinterpret_cast<uint8_t*>(px.data()), 64, 64, 64 * 4};
+    p.pixel = 1;
+    p.clipRight = 64;
+    p.clipBottom = 64;
+    return p;
+  };
+  for (int iter = 0; iter < 300; ++iter) {
+    int n = 3 + static_cast<int>(u(rng) * 20);
+    double cx = u(rng) * 64, cy = u(rng) * 64, r = 0.5 + u(rng) * 30, a0 = u(rng) * 6;
+    std::vector<PointD> pts;
+    for (int k = 0; k < n; ++k) pts.push_back({cx + r * std::cos(a0 + 2 * M_PI * k / n), cy + r * std::sin(a0 + 2 * M_PI * k / n)});
+    std::fill(a.begin(), a.end(), 0);
+    std::fill(b.begin(), b.end(), 0);
+    FillConvex(painter(a), pts.data(), n);
+    FillPolygons(painter(b), pts.data(), &n, 1, kWinding);
+    ASSERT_EQ(a, b) << "polygon " << iter;
+  }
+}
+
+}  // namespace
+}  // namespace kst
