@@ -11,7 +11,9 @@ using namespace proj;
 
 namespace {
 // Slots of the projection constants.
-enum { kConeN, kConeAF, kConeRho0 };           // Lambert conformal conic
+// Lambert conformal conic; the last three serve the inverse: 1 / n, the
+// eccentricity the first step was made for and the factor of that step.
+enum { kConeN, kConeAF, kConeRho0, kConeInvN, kConeFirstE, kConeFirstFactor };
 enum { kEqdN = 0, kEqdG = 1, kEqdRho0 = 2 };   // conical equidistant
 enum { kAeaN = 0, kAeaC = 1, kAeaRho0 = 2 };   // conical equal-area (rho0 in units of a)
 }  // namespace
@@ -50,6 +52,13 @@ double TTranslate::LambertObliqueAzimuthal_Q(double B) const {
 
 // ---- Lambert conformal conic ----
 
+namespace {
+// ((1 - e sin B) / (1 + e sin B))^(e/2), the step of the latitude iteration.
+inline double ConformalFactor(double sinB, double e) {
+  return std::pow((1 - e * sinB) / (1 + e * sinB), e / 2);
+}
+}  // namespace
+
 void TTranslate::InitLambertConformalConic() {
   LimitParallel(firstMainParallel_);
   LimitParallel(secondMainParallel_);
@@ -73,6 +82,9 @@ void TTranslate::InitLambertConformalConic() {
   constants_[kConeN] = n;
   constants_[kConeAF] = aF;
   constants_[kConeRho0] = aF * std::pow(t0, n);
+  constants_[kConeInvN] = 1 / n;
+  constants_[kConeFirstE] = e_;
+  constants_[kConeFirstFactor] = ConformalFactor(std::sin(kQuarterPi), e_);
 }
 
 void TTranslate::BL2XY_LambertConformalConic(double B, double L, double& X, double& Y) {
@@ -88,23 +100,30 @@ void TTranslate::BL2XY_LambertConformalConic(double B, double L, double& X, doub
 }
 
 void TTranslate::XY2BL_LambertConformalConic(double X, double Y, double& B, double& L) {
-  double n = constants_[kConeN], s = Sign(n);
-  double x = X - falseNorthing_, y = Y - falseEasting_;
-  double dx = constants_[kConeRho0] - x;
-  // The angle from the cone's apex over the whole turn (the quotient alone
-  // loses the points more than a quarter turn from the axis meridian).
-  L = std::atan2(s * y, s * dx) / n + axisMeridian_;
-  double rho = s * std::sqrt(dx * dx + y * y);
-  double t = std::pow(rho / constants_[kConeAF], 1 / n);
+  const double n = constants_[kConeN], s = Sign(n);
+  const double x = X - falseNorthing_, y = Y - falseEasting_;
+  const double dx = constants_[kConeRho0] - x;
+  const double e = e_;
+  const double rho = s * std::sqrt(dx * dx + y * y);
+  const double t = std::pow(rho / constants_[kConeAF], constants_[kConeInvN]);
+  // The iteration starts at a quarter turn, whose factor depends on the
+  // ellipsoid alone: it was made at set-up for this eccentricity.
+  const bool made = constants_[kConeFirstFactor] > 0 && constants_[kConeFirstE] == e;
+  const double first = made ? constants_[kConeFirstFactor] : ConformalFactor(std::sin(kQuarterPi), e);
   double b = kQuarterPi;
+  double factor = first;
   for (int i = 0; i < 40; ++i) {
-    double sn = std::sin(b);
-    double next = kHalfPi - 2 * std::atan(t * std::pow((1 - e_ * sn) / (1 + e_ * sn), e_ / 2));
+    double next = kHalfPi - 2 * std::atan(t * factor);
     bool done = std::fabs(next - b) < 1e-9;
     b = next;
     if (done) break;
+    factor = ConformalFactor(std::sin(b), e);
   }
   B = b;
+  // The angle from the cone's apex over the whole turn (the quotient alone
+  // loses the points more than a quarter turn from the axis meridian). It is
+  // taken last, off the latitude's chain of dependent steps.
+  L = std::atan2(s * y, s * dx) / n + axisMeridian_;
 }
 
 // ---- Conical equidistant ----

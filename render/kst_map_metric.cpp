@@ -5,7 +5,7 @@
 #include <new>
 
 #include "foundation/kst_catalogue.h"
-#include "render/kst_font_table.h"
+#include "foundation/kst_font_table.h"
 
 namespace kst {
 
