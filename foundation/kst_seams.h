@@ -49,6 +49,9 @@
 // classifier/kst_rsc_signs.h, TRscSignEditServices (installed by the
 //   classifier editor): rscSetTabPar, rscSetTabPrn leave the kind's
 //   semantic-dependence flag as it is.
+// classifier/kst_rsc_seams.h, SemanticRecordAccess (installed by objects/,
+//   the reader of stored semantics records): rscGetObjIncodeSemantic with a
+//   non-null record                            0
 // Hooks of TMapRsc (classifier/kst_rsc_services.cpp) that stand for the
 //   formula, user-sign and 3D subsystems until those are built:
 //   AppendSystemSemantic, SetUserObjectRefer, OpenFormulaLibraries, Init3D  0

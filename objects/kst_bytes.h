@@ -1,21 +1,20 @@
-// Little-endian reads and writes of record fields at any byte address.
+// Little-endian reads and writes of record fields at any byte address: the
+// same unaligned field access as the classifier's records.
 #ifndef KST_OBJECTS_BYTES_H
 #define KST_OBJECTS_BYTES_H
 
-#include <cstring>
+#include "classifier/kst_rsc_format.h"
 
 namespace kst::objbytes {
 
 template <class T>
 inline T Get(const char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+  return RscGetAt<T>(p);
 }
 
 template <class T>
 inline void Put(char* p, T v) {
-  std::memcpy(p, &v, sizeof v);
+  RscPutAt<T>(p, v);
 }
 
 }  // namespace kst::objbytes
