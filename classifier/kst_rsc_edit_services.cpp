@@ -1,11 +1,11 @@
 // Editing services of the classifier that its queries and layer functions
-// rely on: moving and deleting object kinds, full names of kinds,
-// semantics and layers, and value keys. The classifier editor builds on
-// these; they change only what their callers here need.
+// rely on: deleting a series, full names of kinds, semantics and layers, and
+// value keys.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "classifier/kst_rsc_edit.h"
 #include "classifier/kst_rsc_query.h"
 #include "classifier/kst_rsc_query_util.h"
 #include "platform/kst_text.h"
@@ -17,82 +17,15 @@ using rscq::Open;
 
 namespace {
 
-bool ValidKind(TMapRsc* rsc, int incode) {
-  return incode >= 1 && uint32_t(incode) <= rsc->GetRscId()->Obj.Count && rsc->GetTabRsc(incode)->Obj;
-}
-
-// Removes the limit records of one kind from every semantic's list.
-void DropKindDefaults(TMapRsc* rsc, int incode) {
-  char* sem = rsc->GetAddrSem();
-  for (uint32_t i = 0; sem && i < rsc->GetRscId()->Sem.Count; ++i) {
-    char* r = sem + 84 * i;
-    char* list = rsc->GetAddrSemDef(Get32(r));
-    uint32_t count = Get32(r + 80), kept = 0;
-    if (!list) continue;
-    for (uint32_t k = 0; k < count; ++k) {
-      char* d = list + 32 * size_t(k);
-      if (Get32(d) == uint32_t(incode)) continue;
-      if (kept != k) std::memmove(list + 32 * size_t(kept), d, 32);
-      ++kept;
-    }
-    Put32(r + 80, kept);
-  }
-}
-
-// Removes the relations of other kinds that point at a label kind.
-void DropRelationsTo(TMapRsc* rsc, uint32_t ident) {
-  for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) {
-    char* r = rsc->GetTabRsc(int(i))->Obj;
-    if (!r) continue;
-    uint32_t count = uint8_t(r[90]), kept = 0;
-    uint32_t room = Get32(r) >= 96 ? (Get32(r) - 96) / 16 : 0;
-    count = std::min(count, room);
-    for (uint32_t k = 0; k < count; ++k) {
-      char* rel = r + 96 + 16 * k;
-      if (Get32(rel) == ident) continue;
-      if (kept != k) std::memmove(r + 96 + 16 * kept, rel, 16);
-      ++kept;
-    }
-    if (kept != count) {
-      std::memset(r + 96 + 16 * kept, 0, 16 * size_t(count - kept));
-      r[90] = char(kept);
-    }
-  }
-}
-
 void MarkDeleted(TMapRsc* rsc, int incode) {
   RSCOBJINDEX* e = rsc->GetTabRsc(incode);
   e->Flags = kIndexDeleted;
   e->Code = 0;
   Put32(e->Obj + 4, 0);
-  DropKindDefaults(rsc, incode);
+  rscDeleteDefObject(rsc, incode);
 }
 
 }  // namespace
-
-int rscSetObjSegment(TMapRsc* rsc, int incode, int layer) {
-  if (!rsc || !rsc->IsWrite() || !ValidKind(rsc, incode)) return 0;
-  RSCOBJINDEX* e = rsc->GetTabRsc(incode);
-  if (e->Segment == layer && uint8_t(e->Obj[81]) == uint8_t(layer)) return 1;
-  e->Obj[81] = char(uint8_t(layer));
-  e->Segment = uint8_t(layer);
-  rsc->SetModify();
-  rsc->SetStyle();
-  return layer;
-}
-
-int rscDeleteObject(TMapRsc* rsc, int incode) {
-  if (!rsc || !rsc->IsWrite() || incode < 16 || !ValidKind(rsc, incode)) return 0;
-  RSCOBJINDEX* e = rsc->GetTabRsc(incode);
-  if (e->Flags & kIndexSeries) return 0;
-  MarkDeleted(rsc, incode);
-  std::memset(e->Obj + 16, 0, 32);
-  e->Obj[16] = ' ';
-  if (e->Local == 3 || e->Local == 5) DropRelationsTo(rsc, Get32(e->Obj + 12));
-  rsc->SetModify();
-  rsc->SetStyle();
-  return incode;
-}
 
 int rscDeleteSeria(TMapRsc* rsc, uint32_t excode, int local) {
   if (!rsc || !rsc->IsWrite()) return 0;
