@@ -219,12 +219,9 @@ char* ValueRoom(TMapRsc* rsc, char* sem, const Values& v, uint32_t need, uint32_
   return block + kGrowthHead;
 }
 
-// Moves the bytes of a value list behind an offset by delta.
-void MoveTail(char* entries, uint32_t used, uint32_t at, int64_t delta) {
-  if (delta > 0)
-    std::memmove(entries + at + delta, entries + at, used - at);
-  else if (delta < 0)
-    std::memmove(entries + at, entries + at - delta, used - at + delta);
+// Moves the bytes of a value list from an offset to its end by delta.
+void MoveTail(char* entries, uint32_t used, uint32_t from, int64_t delta) {
+  if (delta) std::memmove(entries + from + delta, entries + from, used - from);
 }
 
 std::string_view Trimmed(std::string_view t) {
@@ -610,11 +607,14 @@ int TMapRsc::SetClsFullNameUn(uint32_t code, uint32_t value, const char16_t* tex
   Values v(this, sem);
   int k = v.sound ? v.Find(value) : -1;
   if (k < 0) return 0;
+  // The text keeps its terminator in the record: opening a classifier
+  // ends every stored full name with one.
   uint32_t length = uint32_t(2 * WideLength(text, 1024));
+  uint32_t stored = length + 2;
   uint32_t old = Get32(v.Key(uint32_t(k))) - kKeySize;
-  int64_t delta = int64_t(length) - old;
+  int64_t delta = int64_t(stored) - old;
   if (delta > 0) {
-    char* entries = ValueRoom(this, sem, v, uint32_t(delta) - 1, length);
+    char* entries = ValueRoom(this, sem, v, uint32_t(delta) - 1, stored);
     if (!entries) return 0;
     v.entries = entries;
   }
@@ -622,7 +622,8 @@ int TMapRsc::SetClsFullNameUn(uint32_t code, uint32_t value, const char16_t* tex
   uint32_t after = uint32_t(key - v.entries) + Get32(key);
   MoveTail(v.entries, v.used, after, delta);
   std::memcpy(key + kKeySize, text, length);
-  Put32(key, kKeySize + length);
+  Put16(key + kKeySize + length, 0);
+  Put32(key, kKeySize + stored);
   if (char* head = GrowthHead(this, v.entries)) Put32(head + 12, uint32_t(int64_t(Get32(head + 12)) - delta));
   return int(length);
 }
