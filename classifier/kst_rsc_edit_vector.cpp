@@ -39,6 +39,23 @@ double AxisScale(const char* base, uint32_t at) {
   return double(size) / double(int64_t(end) - start);
 }
 
+// The box around points taken one by one; all 0 until the first.
+struct Box {
+  bool any = false;
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  void Take(double x, double y) {
+    if (!any) {
+      minX = maxX = x;
+      minY = maxY = y;
+      any = true;
+    }
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+};
+
 }  // namespace
 
 // ---- Record shape -------------------------------------------------------------
@@ -590,19 +607,8 @@ int TVectorImageEdit::Border() {
   if (sy == 0) sy = sx ? sx : 1;
   if (sx == 0) sx = sy;
   int32_t cx = int32_t(Get32(Base + 8)), cy = int32_t(Get32(Base + 4));
-  bool any = false;
-  double minX = 0, maxX = 0, minY = 0, maxY = 0;
-  auto take = [&](double x, double y) {
-    if (!any) {
-      minX = maxX = x;
-      minY = maxY = y;
-      any = true;
-    }
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
-  };
+  Box box;
+  auto take = [&](double x, double y) { box.Take(x, y); };
   ForEachSubject([&](uint32_t at, int) {
     int kind = uint8_t(Base[at]);
     const char* p = Base + at + 8 + Get16(Base + at + 2);
@@ -617,7 +623,8 @@ int TVectorImageEdit::Border() {
     }
     for (uint32_t k = 0; k < points; ++k) take(int32_t(Get32(p + 8 * k)), int32_t(Get32(p + 8 * k + 4)));
   });
-  double border = std::max({std::fabs(maxY) * sy, std::fabs(minY) * sy, std::fabs(minX) * sx, std::fabs(maxX) * sx});
+  double border = std::max({std::fabs(box.maxY) * sy, std::fabs(box.minY) * sy, std::fabs(box.minX) * sx,
+                            std::fabs(box.maxX) * sx});
   Put32(Base + 48, PolyCount() ? uint32_t(int32_t(border)) : 0);
   return 1;
 }
@@ -627,19 +634,8 @@ int TVectorImageEdit::GetImageSize(IMAGESIZE* size) {
   double sy = AxisScale(Base, 16), sx = AxisScale(Base, 28);
   if (sy == 0) sy = 1;
   if (sx == 0) sx = 1;
-  bool any = false;
-  int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
-  auto take = [&](int64_t x, int64_t y) {
-    if (!any) {
-      minX = maxX = x;
-      minY = maxY = y;
-      any = true;
-    }
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
-  };
+  Box box;
+  auto take = [&](double x, double y) { box.Take(x, y); };
   if (uint32_t at = SubjectAt(1); at && Points(at)) {
     const char* p = Base + at + 8 + Get16(Base + at + 2);
     take(int32_t(Get32(p)), int32_t(Get32(p + 4)));
@@ -653,10 +649,10 @@ int TVectorImageEdit::GetImageSize(IMAGESIZE* size) {
   });
   size->Function = 0;
   size->Height = int32_t(Get32(Base + 12));
-  size->OffsetA = int32_t(double(-minX) * sx);
-  size->OffsetB = int32_t(double(-minY) * sy);
-  size->Length = int32_t(double(maxX - minX) * sx);
-  size->Extent = int32_t(double(maxY - minY) * sy);
+  size->OffsetA = int32_t(-box.minX * sx);
+  size->OffsetB = int32_t(-box.minY * sy);
+  size->Length = int32_t((box.maxX - box.minX) * sx);
+  size->Extent = int32_t((box.maxY - box.minY) * sy);
   size->Flags = (size->Flags & ~1) | (Base[40] & 1) | 4;
   return 1;
 }
