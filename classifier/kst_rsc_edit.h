@@ -174,6 +174,8 @@ char* SemRecord(TMapRsc* rsc, uint32_t code);
 const uint32_t* ScaleRow(TMapRsc* rsc);
 // Copies up to n characters of a text into a field of n + 1 bytes, cleared.
 void CopyField(char* field, size_t size, const char* text, size_t n);
+// The number of codes (obligatory and possible) of a POS record; 0 for none.
+uint32_t PosCodeCount(const char* pos);
 // Removes entry k (0-based) of a semantic's defaults list; counts a change.
 void DeleteDefAt(TMapRsc* rsc, uint32_t code, uint32_t k);
 }  // namespace rscedit

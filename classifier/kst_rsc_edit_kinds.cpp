@@ -163,7 +163,7 @@ char* CopySign(TMapRsc* rsc, const char* record, int incode) {
 
 // A copy of a POS record that lists any semantic, under another code.
 char* CopyPos(TMapRsc* rsc, const char* pos, uint32_t code) {
-  if (!pos || uint32_t(Get16(pos + 12)) + Get16(pos + 14) == 0) return nullptr;
+  if (PosCodeCount(pos) == 0) return nullptr;
   uint32_t length = Get32(pos);
   char* copy = rsc->GetMemoryBlock(length);
   if (!copy) return rsc->Error(kRscErrMemory), nullptr;
@@ -461,7 +461,7 @@ int rscUpdateObjExcode(TMapRsc* rsc, int incode, uint32_t code) {
   if (!EditKind(rsc, incode)) return 0;
   rscSetObjExcode(rsc, incode, code);
   OwnPos(rsc, incode);
-  if (char* pos = rsc->GetTabRsc(incode)->Pos) Put32(pos + 4, code);
+  if (char* pos = rsc->GetTabRsc(incode)->Pos) Put32(pos + offsetof(TABPOS, Code), code);
   rsc->SetModify();
   rsc->SetStyle();
   return incode;
@@ -708,7 +708,8 @@ int rscDeleteObjectRelationText(TMapRsc* rsc, uint32_t ident) {
 int rscDeleteObjectRelate(TMapRsc* rsc, int incode, uint32_t code) {
   RSCOBJINDEX* e = EditKind(rsc, incode);
   if (!e) return 0;
-  int removed = DropRelations(e->Obj, [&](const char* rel) { return Get32(rel + 4) == code; });
+  int removed =
+      DropRelations(e->Obj, [&](const char* rel) { return Get32(rel + offsetof(TABRELATE, Semantic)) == code; });
   if (removed) rsc->SetModify();
   return removed;
 }

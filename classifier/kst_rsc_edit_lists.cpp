@@ -21,8 +21,22 @@ using namespace rscedit;
 
 namespace {
 
+#pragma pack(push, 1)
+// The head of a grown defaults or value list in the arena; the list follows.
+struct LISTGROWTH {
+  uint16_t Mark;   // 0x7FFF
+  uint16_t Spare;  // spare entries
+  uint16_t Room;   // entries plus spare ones at creation
+  uint16_t Zero;
+  uint32_t Size;   // block bytes, this head included (value lists)
+  uint32_t Free;   // free bytes (value lists)
+};
+static_assert(sizeof(LISTGROWTH) == 16);
+#pragma pack(pop)
+
 constexpr uint16_t kGrowthMark = 0x7FFF;
-constexpr uint32_t kGrowthHead = 16;
+constexpr uint32_t kGrowthHead = sizeof(LISTGROWTH);
+constexpr size_t kSpare = offsetof(LISTGROWTH, Spare), kFree = offsetof(LISTGROWTH, Free);
 constexpr uint32_t kDefSize = sizeof(TABDEF);
 constexpr uint32_t kDefGrowth = 20;
 constexpr uint32_t kValueSize = sizeof(TABCLS);
@@ -45,7 +59,7 @@ struct PosList {
   explicit PosList(const char* pos) {
     if (!pos) return;
     uint32_t length = Get32(pos);
-    uint32_t m = Get16(pos + 12), n = m + Get16(pos + 14);
+    uint32_t m = RscRead<TABPOS>(pos).Must, n = PosCodeCount(pos);
     n = std::min(n, length >= 16 ? (length - 16) / 4 : 0);
     must = std::min(m, n);
     for (uint32_t k = 0; k < n; ++k) codes.push_back(Get32(pos + 16 + 4 * k));
@@ -85,10 +99,10 @@ char* StorePos(TMapRsc* rsc, int incode, PosList& list) {
     if (!pos) return rsc->Error(kRscErrMemory), nullptr;
     std::memset(pos, 0, length);
     if (old) {
-      std::memcpy(pos + 4, old + 4, 8);
+      std::memcpy(pos + offsetof(TABPOS, Code), old + offsetof(TABPOS, Code), offsetof(TABPOS, Must) - 4);
     } else {
-      Put32(pos + 4, e.Code);
-      pos[8] = char(e.Local);
+      Put32(pos + offsetof(TABPOS, Code), e.Code);
+      pos[offsetof(TABPOS, Local)] = char(e.Local);
     }
     for (int i = 1; i <= rsc->GetObjCount(); ++i) {
       RSCOBJINDEX& other = *rsc->GetTabRsc(i);
@@ -97,8 +111,8 @@ char* StorePos(TMapRsc* rsc, int incode, PosList& list) {
   }
   uint32_t n = list.Count();
   Put32(pos, length);
-  Put16(pos + 12, uint16_t(list.must));
-  Put16(pos + 14, uint16_t(n - list.must));
+  Put16(pos + offsetof(TABPOS, Must), uint16_t(list.must));
+  Put16(pos + offsetof(TABPOS, Possible), uint16_t(n - list.must));
   std::memset(pos + 16, 0, length - 16);
   for (uint32_t k = 0; k < n; ++k) Put32(pos + 16 + 4 * k, list.codes[k]);
   for (uint32_t k = 0; k < list.order.size(); ++k) Put32(pos + 16 + 4 * n + 4 * k, list.order[k]);
@@ -134,11 +148,8 @@ char* NewGrowthBlock(TMapRsc* rsc, uint32_t size, uint16_t spare, uint16_t room,
   char* block = rsc->GetMemoryBlock(size);
   if (!block) return rsc->Error(kRscErrMemory), nullptr;
   std::memset(block, 0, size);
-  Put16(block, kGrowthMark);
-  Put16(block + 2, spare);
-  Put16(block + 4, room);
-  Put32(block + 8, size);
-  Put32(block + 12, freeBytes);
+  LISTGROWTH head = {kGrowthMark, spare, room, 0, size, freeBytes};
+  std::memcpy(block, &head, sizeof head);
   return block;
 }
 
@@ -209,7 +220,7 @@ struct Values {
 // entries address, or null.
 char* ValueRoom(TMapRsc* rsc, char* sem, const Values& v, uint32_t need, uint32_t extra) {
   char* head = GrowthHead(rsc, v.entries);
-  if (head && Get32(head + 12) > need) return v.entries;
+  if (head && Get32(head + kFree) > need) return v.entries;
   uint32_t size = v.used + extra + kValueRoom;
   char* block = NewGrowthBlock(rsc, size, 20, uint16_t(std::min<uint32_t>(v.count + 20, 0xFFFF)),
                                size - kGrowthHead - v.used);
@@ -267,7 +278,7 @@ void rscedit::DeleteDefAt(TMapRsc* rsc, uint32_t code, uint32_t k) {
   std::memmove(list + kDefSize * k, list + kDefSize * (k + 1), kDefSize * size_t(count - k - 1));
   std::memset(list + kDefSize * size_t(count - 1), 0, kDefSize);
   Put32(sem + kSemDefCount, count - 1);
-  if (char* head = GrowthHead(rsc, list)) Put16(head + 2, uint16_t(Get16(head + 2) + 1));
+  if (char* head = GrowthHead(rsc, list)) Put16(head + kSpare, uint16_t(Get16(head + kSpare) + 1));
 }
 
 // ---- POS records: the functions ---------------------------------------------------
@@ -437,13 +448,13 @@ char* rscAppendDef(TMapRsc* rsc, int kind, uint32_t code, float minimum, float v
   char* list = rsc->GetAddrSemDef(code);
   uint32_t count = Get32(sem + kSemDefCount);
   char* head = GrowthHead(rsc, list);
-  if (head && Get16(head + 2) > 0) {
-    Put16(head + 2, uint16_t(Get16(head + 2) - 1));
+  if (head && Get16(head + kSpare) > 0) {
+    Put16(head + kSpare, uint16_t(Get16(head + kSpare) - 1));
   } else {
     uint32_t room = count + kDefGrowth;
     head = NewGrowthBlock(rsc, kGrowthHead + kDefSize * room, kDefGrowth - 1, uint16_t(std::min<uint32_t>(room, 0xFFFF)), 0);
     if (!head) return nullptr;
-    Put32(head + 8, 0);
+    Put32(head + offsetof(LISTGROWTH, Size), 0);  // a defaults block keeps entries only
     if (list && count) std::memcpy(head + kGrowthHead, list, kDefSize * size_t(count));
     list = head + kGrowthHead;
     rsc->SetAddrSemDef(code, list);
@@ -505,7 +516,7 @@ char* TMapRsc::AppendCls(uint32_t code, uint32_t value, const char* name) {
   char* entries = ValueRoom(this, sem, v, kValueSize + kKeySize, 0);
   if (!entries) return nullptr;
   char* head = entries - kGrowthHead;
-  if (Get32(head + 12) < kValueSize + kKeySize) return nullptr;
+  if (Get32(head + kFree) < kValueSize + kKeySize) return nullptr;
   v.entries = entries;
   // The key records move up to make room for the new entry.
   uint32_t keys = kValueSize * v.count;
@@ -528,8 +539,8 @@ char* TMapRsc::AppendCls(uint32_t code, uint32_t value, const char* name) {
     if (taken) text += "_1";
   }
   CopyField(key + 8, 64, text.c_str(), 63);
-  Put16(head + 2, uint16_t(std::max<int>(Get16(head + 2) - 1, 0)));
-  Put32(head + 12, Get32(head + 12) - (kValueSize + kKeySize));
+  Put16(head + kSpare, uint16_t(std::max<int>(Get16(head + kSpare) - 1, 0)));
+  Put32(head + kFree, Get32(head + kFree) - (kValueSize + kKeySize));
   Put32(sem + kSemClsCount, v.count + 1);
   Put16(sem + kSemType, 1);
   // The common defaults take in the new value.
@@ -624,7 +635,7 @@ int TMapRsc::SetClsFullNameUn(uint32_t code, uint32_t value, const char16_t* tex
   std::memcpy(key + kKeySize, text, length);
   Put16(key + kKeySize + length, 0);
   Put32(key, kKeySize + stored);
-  if (char* head = GrowthHead(this, v.entries)) Put32(head + 12, uint32_t(int64_t(Get32(head + 12)) - delta));
+  if (char* head = GrowthHead(this, v.entries)) Put32(head + kFree, uint32_t(int64_t(Get32(head + kFree)) - delta));
   return int(length);
 }
 
@@ -666,7 +677,7 @@ void TMapRsc::DeleteClsFullNameUn(uint32_t code, uint32_t value) {
   if (!length) return;
   MoveTail(v.entries, v.used, uint32_t(key - v.entries) + kKeySize + length, -int64_t(length));
   Put32(key, kKeySize);
-  if (char* head = GrowthHead(this, v.entries)) Put32(head + 12, Get32(head + 12) + length);
+  if (char* head = GrowthHead(this, v.entries)) Put32(head + kFree, Get32(head + kFree) + length);
 }
 
 // ---- Semantic lists of layers ---------------------------------------------------------------
@@ -693,7 +704,7 @@ int rscDeleteSegSemCode(TMapRsc* rsc, int layer, uint32_t code) {
   std::memmove(s.side->Codes + k, s.side->Codes + k + 1, 4 * size_t(s.count - uint32_t(k) - 1));
   s.SetCount(s.count - 1);
   if (s.count == 1) {
-    Put32(s.record + 56, 0);
+    Put32(s.record + sizeof(TABSEG), 0);  // the record's first code slot
     s.side->Codes = nullptr;
   }
   rsc->SetModify();

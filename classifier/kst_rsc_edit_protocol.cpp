@@ -45,6 +45,12 @@ char* SemRecord(TMapRsc* rsc, uint32_t code) {
   return nullptr;
 }
 
+uint32_t PosCodeCount(const char* pos) {
+  if (!pos) return 0;
+  TABPOS head = RscRead<TABPOS>(pos);
+  return uint32_t(head.Must) + head.Possible;
+}
+
 const uint32_t* ScaleRow(TMapRsc* rsc) { return RscTableScale[rsc->GetRscId()->ScaleTable == 1 ? 1 : 0]; }
 
 void CopyField(char* field, size_t size, const char* text, size_t n) {
@@ -174,16 +180,16 @@ int TMapRsc::Press() {
     e.Flags &= uint16_t(kIndexSeries | kIndexSeriesWritten);
     if (!e.Pos) continue;
     // Codes whose semantic is gone leave the kind's list.
-    for (uint32_t k = 0; e.Pos && k < uint32_t(Get16(e.Pos + 12)) + Get16(e.Pos + 14);) {
+    for (uint32_t k = 0; k < rscedit::PosCodeCount(e.Pos);) {
       uint32_t code = Get32(e.Pos + 16 + 4 * k);
       if (rscedit::SemRecord(this, code)) {
         ++k;
         continue;
       }
       char* before = e.Pos;
-      uint32_t total = uint32_t(Get16(before + 12)) + Get16(before + 14);
+      uint32_t total = rscedit::PosCodeCount(before);
       rscDeletePosSemantic(this, i, code, 0);
-      if (e.Pos == before && uint32_t(Get16(e.Pos + 12)) + Get16(e.Pos + 14) == total) ++k;  // refused
+      if (e.Pos == before && rscedit::PosCodeCount(e.Pos) == total) ++k;  // refused
     }
   }
   return 1;

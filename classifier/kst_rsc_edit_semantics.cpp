@@ -87,9 +87,12 @@ void RenameInLayersAndRelations(TMapRsc* rsc, uint32_t from, uint32_t to) {
   for (int i = 1; i <= rsc->GetObjCount(); ++i) {
     char* r = rsc->GetTabRsc(i)->Obj;
     if (!r) continue;
-    uint32_t count = std::min<uint32_t>(uint8_t(r[offsetof(TABOBJ, RelationCount)]), (Get32(r) - 96) / 16);
-    for (uint32_t k = 0; k < count; ++k)
-      if (Get32(r + 96 + 16 * k + 4) == from) Put32(r + 96 + 16 * k + 4, to);
+    uint32_t count = std::min<uint32_t>(uint8_t(r[offsetof(TABOBJ, RelationCount)]),
+                                        (Get32(r) - sizeof(TABOBJ)) / sizeof(TABRELATE));
+    for (uint32_t k = 0; k < count; ++k) {
+      char* semantic = r + sizeof(TABOBJ) + sizeof(TABRELATE) * k + offsetof(TABRELATE, Semantic);
+      if (Get32(semantic) == from) Put32(semantic, to);
+    }
   }
 }
 
@@ -204,7 +207,7 @@ int rscUpdateSemantic(TMapRsc* rsc, uint32_t code, RSCSEMANTICEX* semantic, int 
     for (int i = 1; i <= rsc->GetObjCount(); ++i) {
       char* pos = rsc->GetTabRsc(i)->Pos;
       if (!pos) continue;
-      uint32_t n = uint32_t(Get16(pos + 12)) + Get16(pos + 14);
+      uint32_t n = PosCodeCount(pos);
       for (uint32_t k = 0; k < n && 16 + 4 * (k + 1) <= Get32(pos); ++k)
         if (Get32(pos + 16 + 4 * k) == code) {
           Put32(pos + 16 + 4 * k, to);

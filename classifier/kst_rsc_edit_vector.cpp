@@ -2,6 +2,7 @@
 #include "classifier/kst_rsc_edit_vector.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -22,6 +23,12 @@ constexpr uint32_t kGrowth = 0x4000;       // growth of the own buffer
 constexpr uint32_t kLargest = 0x10000;     // largest own buffer and sign
 constexpr uint32_t kLoadSlack = 8192;      // a buffer this much larger is used as it is
 constexpr uint32_t kPaletteBase = 0xF0000000u;
+// Fields of the record head.
+constexpr uint32_t kCentreY = offsetof(IMGVECTOREX, PosV), kCentreX = offsetof(IMGVECTOREX, PosH),
+                   kNominal = offsetof(IMGVECTOREX, Extent), kRangeY = offsetof(IMGVECTOREX, VMin),
+                   kRangeX = offsetof(IMGVECTOREX, HMin), kFlags = offsetof(IMGVECTOREX, Static),
+                   kBorder = offsetof(IMGVECTOREX, Border), kCount = offsetof(IMGVECTOREX, Count);
+static_assert(sizeof(IMGVECTOREX) == kHead);
 
 constexpr int kBlockOpen = 101, kBlockClose = 103;
 
@@ -70,11 +77,11 @@ uint32_t TVectorImageEdit::Limit() const {
 }
 
 void TVectorImageEdit::SetTotal(uint32_t length) { Put32(Base, length); }
-void TVectorImageEdit::SetCount(uint32_t count) { Put32(Base + 52, count); }
+void TVectorImageEdit::SetCount(uint32_t count) { Put32(Base + kCount, count); }
 
 int TVectorImageEdit::Length() const { return int(Total()); }
 
-int TVectorImageEdit::PolyCount() const { return Limit() ? int(Get32(Base + 52)) : 0; }
+int TVectorImageEdit::PolyCount() const { return Limit() ? int(Get32(Base + kCount)) : 0; }
 
 uint32_t TVectorImageEdit::SubjectSize(uint32_t at) const {
   uint64_t end = Limit();
@@ -163,13 +170,13 @@ void TVectorImageEdit::SetBuffer(IMGVECTOREX* record, int size) {
 void TVectorImageEdit::MakeEmpty() {
   std::memset(Base, 0, std::min<uint32_t>(kEmptyClear, Size ? Size : kEmptyClear));
   SetTotal(kHead);
-  Put32(Base + 4, 4000);
-  Put32(Base + 8, 4000);
-  Put32(Base + 12, 500);
-  Put32(Base + 20, 10000);
-  Put32(Base + 24, 10000);
-  Put32(Base + 32, 10000);
-  Put32(Base + 36, 10000);
+  Put32(Base + kCentreY, 4000);
+  Put32(Base + kCentreX, 4000);
+  Put32(Base + kNominal, 500);
+  Put32(Base + kRangeY + 4, 10000);
+  Put32(Base + kRangeY + 8, 10000);
+  Put32(Base + kRangeX + 4, 10000);
+  Put32(Base + kRangeX + 8, 10000);
   PointPos = SubjectPos = nullptr;
   PointNo = 0;
   SubjectNo = 1;
@@ -523,8 +530,8 @@ int TVectorImageEdit::RelocateObject(const LONGPOINT* offset, int flag) {
 
 int TVectorImageEdit::GetCenter(LONGPOINT* point) const {
   if (!point || !Limit()) return 0;
-  point->X = int32_t(Get32(Base + 8));
-  point->Y = int32_t(Get32(Base + 4));
+  point->X = int32_t(Get32(Base + kCentreX));
+  point->Y = int32_t(Get32(Base + kCentreY));
   return 1;
 }
 
@@ -532,8 +539,8 @@ int TVectorImageEdit::SetCenter(const LONGPOINT* point) {
   LONGPOINT old;
   if (!point || !GetCenter(&old)) return 0;
   RelocateObject(&old, 1);
-  Put32(Base + 8, uint32_t(point->X));
-  Put32(Base + 4, uint32_t(point->Y));
+  Put32(Base + kCentreX, uint32_t(point->X));
+  Put32(Base + kCentreY, uint32_t(point->Y));
   LONGPOINT back{-point->X, -point->Y};
   RelocateObject(&back, 1);
   return 1;
@@ -551,8 +558,8 @@ int TVectorImageEdit::CorrectVector() {
     SetCount(uint32_t(subjects.size()));
     result = -1;
   }
-  if (subjects.empty()) Put32(Base + 48, 0);
-  int32_t cx = int32_t(Get32(Base + 8)), cy = int32_t(Get32(Base + 4));
+  if (subjects.empty()) Put32(Base + kBorder, 0);
+  int32_t cx = int32_t(Get32(Base + kCentreX)), cy = int32_t(Get32(Base + kCentreY));
   for (size_t i = subjects.size(); i-- > 0;) {
     uint32_t at = subjects[i];
     int n = int(i + 1);
@@ -603,10 +610,10 @@ int TVectorImageEdit::CorrectVector() {
 
 int TVectorImageEdit::Border() {
   if (!Limit()) return 0;
-  double sy = AxisScale(Base, 16), sx = AxisScale(Base, 28);
+  double sy = AxisScale(Base, kRangeY), sx = AxisScale(Base, kRangeX);
   if (sy == 0) sy = sx ? sx : 1;
   if (sx == 0) sx = sy;
-  int32_t cx = int32_t(Get32(Base + 8)), cy = int32_t(Get32(Base + 4));
+  int32_t cx = int32_t(Get32(Base + kCentreX)), cy = int32_t(Get32(Base + kCentreY));
   Box box;
   auto take = [&](double x, double y) { box.Take(x, y); };
   ForEachSubject([&](uint32_t at, int) {
@@ -625,13 +632,13 @@ int TVectorImageEdit::Border() {
   });
   double border = std::max({std::fabs(box.maxY) * sy, std::fabs(box.minY) * sy, std::fabs(box.minX) * sx,
                             std::fabs(box.maxX) * sx});
-  Put32(Base + 48, PolyCount() ? uint32_t(int32_t(border)) : 0);
+  Put32(Base + kBorder, PolyCount() ? uint32_t(int32_t(border)) : 0);
   return 1;
 }
 
 int TVectorImageEdit::GetImageSize(IMAGESIZE* size) {
   if (!size || !Limit()) return 0;
-  double sy = AxisScale(Base, 16), sx = AxisScale(Base, 28);
+  double sy = AxisScale(Base, kRangeY), sx = AxisScale(Base, kRangeX);
   if (sy == 0) sy = 1;
   if (sx == 0) sx = 1;
   Box box;
@@ -648,12 +655,12 @@ int TVectorImageEdit::GetImageSize(IMAGESIZE* size) {
       take(int32_t(Get32(p + 8 * k)), int32_t(Get32(p + 8 * k + 4)));
   });
   size->Function = 0;
-  size->Height = int32_t(Get32(Base + 12));
+  size->Height = int32_t(Get32(Base + kNominal));
   size->OffsetA = int32_t(-box.minX * sx);
   size->OffsetB = int32_t(-box.minY * sy);
   size->Length = int32_t((box.maxX - box.minX) * sx);
   size->Extent = int32_t((box.maxY - box.minY) * sy);
-  size->Flags = (size->Flags & ~1) | (Base[40] & 1) | 4;
+  size->Flags = (size->Flags & ~1) | (Base[kFlags] & 1) | 4;
   return 1;
 }
 
