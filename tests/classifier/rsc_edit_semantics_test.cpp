@@ -86,6 +86,13 @@ TEST(RscEditSemantics, AppendedSemanticsGetCodesWidthsAndNames) {
   EXPECT_EQ(rscSetSemComposite(r, 601, 1), 1);
   EXPECT_EQ(r->GetSemReply(601), 1);
   EXPECT_EQ(rscSetSemComposite(r, 7, 1), 0);
+  // Reloading drops the edits; the table grows anew from the file's.
+  ASSERT_NE(r->Revert(), 0);
+  EXPECT_EQ(r->GetSemCount(), count);
+  RSCSEMANTICEX again = Ex(1000, 0);
+  EXPECT_EQ(r->AppendSemantic(&again), 1000);
+  EXPECT_EQ(r->GetSemCount(), count + 1);
+  EXPECT_STREQ(r->GetSemName(9), "Name");
 }
 
 TEST(RscEditSemantics, UpdatesGuardSeriesGatesAndRanges) {
