@@ -236,7 +236,7 @@ int TVectorImageEdit::Unload2PRN(char* buffer, int size, int count, const uint32
   return SCR2PRN(count, table) ? Unload(buffer, size) : 0;
 }
 
-bool TVectorImageEdit::Grow() {
+bool TVectorImageEdit::Realloc() {
   if (!Owned || Base != Owned || Size + kGrowth > kLargest) return false;
   char* buffer = new (std::nothrow) char[Size + kGrowth];
   if (!buffer) return false;
@@ -250,7 +250,7 @@ bool TVectorImageEdit::Grow() {
 
 bool TVectorImageEdit::Ensure(uint64_t need) {
   while (Size < need)
-    if (!Grow()) return false;
+    if (!Realloc()) return false;
   return true;
 }
 

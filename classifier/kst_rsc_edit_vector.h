@@ -53,6 +53,9 @@ class KST_EXPORT TVectorImageEdit {
   // length, or 0.
   int Unload(char* buffer, int size);
   int Unload2PRN(char* buffer, int size, int count, const uint32_t* table);
+  // Grows the own buffer by 16,384 bytes up to 65,536 and positions on the
+  // current point again; false for a caller's buffer or at the limit.
+  bool Realloc();
 
   char* Address() const { return Base; }
   int Length() const;
@@ -137,7 +140,6 @@ class KST_EXPORT TVectorImageEdit {
   char* Position(int n, int k);
   void Reposition() { Position(SubjectNo, PointNo); }
   void MakeEmpty();
-  bool Grow();
   bool Ensure(uint64_t need);
   // Inserts or removes bytes at an offset of the record (negative: removes).
   void Shift(uint32_t at, int64_t delta);
