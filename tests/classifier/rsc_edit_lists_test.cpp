@@ -2,6 +2,7 @@
 // the semantic lists of layers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "classifier/kst_rsc_edit.h"
 #include "classifier/kst_rsc_query.h"
 #include "classifier/rsc_query_fixture.h"
+#include "platform/kst_text.h"
 
 namespace kst::test {
 namespace {
@@ -204,6 +206,35 @@ TEST(RscEditLists, SemanticListsOfLayers) {
   EXPECT_EQ(r->SetSegShortName(1, fresh), 1);
   EXPECT_STREQ(r->GetSegShortName(1), "WAYS");
   EXPECT_EQ(r->SetSegShortName(9, fresh), 0);
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// A value-key record whose length runs past the value list: the list is not
+// walked beyond its end and edits that need it are refused.
+TEST(RscEditLists, BrokenValueListsAreRefusedNotWalked) {
+  std::vector<uint8_t> bytes = QueryClassifier().Build();
+  const std::string key = "deep key";
+  auto at = std::search(bytes.begin(), bytes.end(), key.begin(), key.end());
+  ASSERT_NE(at, bytes.end());
+  WriteU32(bytes, size_t(at - bytes.begin()) - 8, 0x7FFFFFF0u);
+  ScratchDir dir("broken_values");
+  std::string path = dir.file("b.rsc");
+  WriteBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  TMapRsc rsc;
+  ASSERT_EQ(rsc.OpenRsc(Utf8ToUtf16(path).c_str(), 0), 1);
+  EXPECT_EQ(rsc.AppendCls(4, 9, "Nine"), nullptr);
+  EXPECT_EQ(rsc.SetClsFullNameUn(4, 2, u"Deep"), 0);
+  EXPECT_EQ(rsc.SetAddrKeyCls(4, 2, "other"), 0u);
+  EXPECT_EQ(rsc.GetAddrKeyCls(4, 4), nullptr);
+  char16_t buffer[16];
+  EXPECT_EQ(rsc.GetClsFullNameUn(4, 3, buffer, sizeof buffer), 0);
+  rsc.DeleteClsFullNameUn(4, 1);
+  EXPECT_EQ(rsc.GetClassificatorCount(4), 4);
 }
 
 }  // namespace
