@@ -444,7 +444,7 @@ int TVectorImageEdit::DeleteEqualPoint() {
       const char* p = Base + at + 8 + Get16(Base + at + 2) + 8 * size_t(k - 1);
       if (std::memcmp(p, p - 8, 8) == 0) {
         Position(n, k);
-        DeletePoint();
+        if (!DeletePoint()) break;
       } else {
         ++k;
       }
