@@ -599,7 +599,8 @@ int TVectorImageEdit::CorrectVector() {
       } else if (int32_t(Get32(p + 8)) < 250) {
         drop(0);
       } else if (points > 2) {
-        while (Position(n, 3)) DeletePoint();
+        while (Position(n, 3) && DeletePoint()) {
+        }
         result = 0;
       }
     }
