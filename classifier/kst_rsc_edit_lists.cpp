@@ -173,7 +173,7 @@ void PutDef(char* entry, uint32_t kind, uint32_t code, float minimum, float valu
 // The checks and the adjustment shared by the defaults setters: the SEM
 // record, or null.
 char* DefTarget(TMapRsc* rsc, int kind, uint32_t code, float& minimum, float& value, float maximum, bool list) {
-  if (!rsc || !rsc->IsWrite() || kind < 0 || kind > rsc->GetObjCount()) return nullptr;
+  if (!rscEditGate(rsc) || kind < 0 || kind > rsc->GetObjCount()) return nullptr;
   minimum = std::min(minimum, maximum);
   if (value > maximum || value < minimum) value = minimum;
   char* sem = SemRecord(rsc, code);
