@@ -535,7 +535,7 @@ char* TMapRsc::AppendCls(uint32_t code, uint32_t value, const char* name) {
     taken = false;
     char* k = entries + kValueSize * size_t(v.count + 1);
     for (uint32_t i = 0; i < v.count; ++i, k += Get32(k))
-      if (rscq::SameNoCase(rscq::Field(k + 8, 64), text)) taken = true;
+      if (EqualNoCase(rscq::Field(k + 8, 64), text)) taken = true;
     if (taken) text += "_1";
   }
   CopyField(key + 8, 64, text.c_str(), 63);
@@ -602,7 +602,7 @@ uint32_t TMapRsc::SetAddrKeyCls(uint32_t code, uint32_t value, const char* key) 
     uint32_t other = Get32(v.entries + kValueSize * i);
     if (other == value) {
       mine = k;
-    } else if (rscq::SameNoCase(rscq::Field(k + 8, 64), text)) {
+    } else if (EqualNoCase(rscq::Field(k + 8, 64), text)) {
       return other;
     }
   }
@@ -754,7 +754,7 @@ int rscSetSegShortName(TMapRsc* rsc, int layer, char* name) {
     if (!r) return 0;
     if (other == layer)
       target = r;
-    else if (rscq::SameNoCase(rscq::Field(r + offsetof(TABSEG, Short), 16), wanted))
+    else if (EqualNoCase(rscq::Field(r + offsetof(TABSEG, Short), 16), wanted))
       return 0;
   }
   rsc->Error(0);
