@@ -101,7 +101,7 @@ char* StorePos(TMapRsc* rsc, int incode, PosList& list) {
     if (old) {
       std::memcpy(pos + offsetof(TABPOS, Code), old + offsetof(TABPOS, Code), offsetof(TABPOS, Must) - 4);
     } else {
-      Put32(pos + offsetof(TABPOS, Code), e.Code);
+      KST_RSC_PUT(pos, TABPOS, Code, e.Code);
       pos[offsetof(TABPOS, Local)] = char(e.Local);
     }
     for (int i = 1; i <= rsc->GetObjCount(); ++i) {
@@ -111,8 +111,8 @@ char* StorePos(TMapRsc* rsc, int incode, PosList& list) {
   }
   uint32_t n = list.Count();
   Put32(pos, length);
-  Put16(pos + offsetof(TABPOS, Must), uint16_t(list.must));
-  Put16(pos + offsetof(TABPOS, Possible), uint16_t(n - list.must));
+  KST_RSC_PUT(pos, TABPOS, Must, uint16_t(list.must));
+  KST_RSC_PUT(pos, TABPOS, Possible, uint16_t(n - list.must));
   std::memset(pos + 16, 0, length - 16);
   for (uint32_t k = 0; k < n; ++k) Put32(pos + 16 + 4 * k, list.codes[k]);
   for (uint32_t k = 0; k < list.order.size(); ++k) Put32(pos + 16 + 4 * n + 4 * k, list.order[k]);
@@ -252,7 +252,7 @@ struct Layer {
     record = rscGetTabSeg(rsc, layer);
     if (!record) return;
     side = rsc->TabSegItem(int((record - rsc->GetAddrSeg()) / kSegRecord));
-    count = side && side->Codes ? Get16(record + offsetof(TABSEG, Count)) : 0;
+    count = side && side->Codes ? KST_RSC_GET(record, TABSEG, Count) : 0;
   }
   explicit operator bool() const { return record && side; }
   uint32_t Code(uint32_t k) const { return side->Codes[k]; }
@@ -262,7 +262,7 @@ struct Layer {
     return -1;
   }
   void SetCount(uint32_t n) {
-    Put16(record + offsetof(TABSEG, Count), uint16_t(n));
+    KST_RSC_PUT(record, TABSEG, Count, uint16_t(n));
     Put32(record, std::max<uint32_t>(kSegRecord, 56 + 4 * n));
   }
 };
@@ -454,7 +454,7 @@ char* rscAppendDef(TMapRsc* rsc, int kind, uint32_t code, float minimum, float v
     uint32_t room = count + kDefGrowth;
     head = NewGrowthBlock(rsc, kGrowthHead + kDefSize * room, kDefGrowth - 1, uint16_t(std::min<uint32_t>(room, 0xFFFF)), 0);
     if (!head) return nullptr;
-    Put32(head + offsetof(LISTGROWTH, Size), 0);  // a defaults block keeps entries only
+    KST_RSC_PUT(head, LISTGROWTH, Size, 0);  // a defaults block keeps entries only
     if (list && count) std::memcpy(head + kGrowthHead, list, kDefSize * size_t(count));
     list = head + kGrowthHead;
     rsc->SetAddrSemDef(code, list);
@@ -733,7 +733,7 @@ char* rscBuildSegmentSemantic(TMapRsc* rsc, int layer, int obligatory) {
   } else {
     s.side->Codes = nullptr;
   }
-  Put16(s.record + offsetof(TABSEG, Count), uint16_t(found.size()));
+  KST_RSC_PUT(s.record, TABSEG, Count, uint16_t(found.size()));
   rsc->SetModify();
   return s.record;
 }
