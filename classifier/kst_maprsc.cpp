@@ -150,6 +150,8 @@ int TMapRsc::CloseMemory() {
   }
   further_.Clear();
   segSpare_ = 0;
+  semBlock_ = nullptr;  // a grown SEM table lived in the arena
+  semBlockRoom_ = 0;
   return had;
 }
 

@@ -701,6 +701,111 @@ class KST_EXPORT TMapRsc {
 
   uint16_t fontNumbers_[257] = {};
   std::recursive_mutex legend_;
+
+  // ======== Classifier editing (kst_rsc_edit.h; kst_rsc_edit_*.cpp) ========
+  // Each method forwards to the rsc... function of the same name with the
+  // same arguments and result, unless it exists only as a method.
+ public:
+  // Protocol.
+  int AdjustData();
+  int Press();
+  // Makes room in the object index for one more kind (the index grows to
+  // the number of kinds + 101 entries when full); 1, or 0 with 60001.
+  int ReserveObjIndex();
+  // Object kinds.
+  int AppendObject(const struct RSCOBJ* object, int check);
+  int AppendObjectDefaultView(const RSCOBJECT* object);
+  int CreateDefaultView(int code);
+  int CopyObject(int code);
+  int CopyObject(int target, int source);
+  int UpdateObject(int code, RSCOBJECT* object);
+  int DeleteObject(int code);
+  uint32_t SetObjExcode(int code, uint32_t excode);
+  int UpdateObjExcode(int code, uint32_t excode);
+  int SetObjLocal(int code, int local);
+  int UpdateObjLocal(int code, int local);
+  int SetObjExtloc(int code, int value);
+  int SetObjSegment(int code, int layer);
+  int SetObjDirect(int code, int direct);
+  int SetObjScale(int code, int value);
+  int SetObjPress(int code, int value);
+  int SetObjPressLimit(int code, int value);
+  int SetObjScaleLimit(int code, int value);
+  int SetObjTop(int code, int index);
+  int SetObjBot(int code, int index);
+  int SetObjBotTopInclude(int code, int first, int second);
+  int SetObjectView(uint32_t scale);
+  const char* SetObjKey(int code, const char* key);
+  const char* SetObjName(int code, const char* name);
+  int SetObjNameUnicode(int code, const char16_t* name);
+  int SetObjectFullNameUn(int code, const char16_t* text);
+  int GetObjectFullNameSizeUn(int code);
+  void DeleteObjectFullNameUn(int code);
+  static int GetImageSuitable(int local, int function);
+  // Semantics.
+  char* AppendSemantic(const struct RSCSEM* semantic);
+  int AppendSemantic(const RSCSEMANTICEX* semantic);
+  int UpdateSemantic(uint32_t code, RSCSEMANTICEX* semantic, int clear);
+  int DeleteSemantic(int code);
+  int CheckSemanticCode(uint32_t code);
+  int SetSemDecimal(uint32_t code, int size, int decimal);
+  // Short name (unique, 15 characters); with the wide flag a long text is
+  // kept as the wide key too. 1, or 0 (60105 when the code is unknown).
+  int SetSemShortName(uint32_t code, const char* text, int wide);
+  // Wide key of a semantic; the byte length with terminator, or 0.
+  int SetSemShortNameUn(uint32_t code, const char16_t* text, int ansi);
+  int SetSemNameUnicode(uint32_t code, const char16_t* name);
+  int SetSemanticFullNameUn(uint32_t code, const char16_t* text);
+  int GetSemanticFullNameSizeUn(uint32_t code);
+  int DeleteSemanticFullNameUn(uint32_t code);
+  int AppendStandardSemantic();
+  // Possible and obligatory semantics of kinds.
+  char* AppendPos(int code, int series);
+  int DeletePos(int code, int series);
+  int AppendPosSemantic(int code, uint32_t semantic, int series);
+  int AppendObjectSemantic(int code, uint32_t semantic, int use, int series);
+  int DeletePosSemantic(int code, uint32_t semantic, int series);
+  int SetTypeMustSemantic(int code, uint32_t semantic, int series);
+  int SetTypePosSemantic(int code, uint32_t semantic, int series);
+  int SetObjSemanticOrder(int code, int count, const uint32_t* codes);
+  int GetObjSemOrderNumber(int code, uint32_t semantic);
+  int IsObjSemOrdered(int code);
+  int SortObjSemantic(int code, int count, const uint32_t* codes, int32_t* out);
+  // Defaults (kind 0: common to every kind).
+  char* AppendDef(int kind, uint32_t code, float minimum, float value, float maximum);
+  char* UpdateDef(int kind, uint32_t code, float minimum, float value, float maximum);
+  char* DeleteDef(int kind, uint32_t code);
+  int DeleteDefObject(int kind);
+  // Value lists.
+  char* AppendCls(uint32_t code, uint32_t value, const char* name);
+  int CheckClassificatorCode(uint32_t code, uint32_t value);
+  int UpdateClassificatorName(uint32_t code, int position, const char* name);
+  char* GetAddrKeyCls(uint32_t code, uint32_t value);
+  uint32_t SetAddrKeyCls(uint32_t code, uint32_t value, const char* key);
+  int SetClsFullNameUn(uint32_t code, uint32_t value, const char16_t* text);
+  int GetClsFullNameUn(uint32_t code, uint32_t value, char16_t* buffer, int size);
+  int GetClsFullNameSizeUn(uint32_t code, uint32_t value);
+  void DeleteClsFullNameUn(uint32_t code, uint32_t value);
+  // Semantic lists of layers.
+  int AppendSegSemCode(int layer, uint32_t code);
+  int DeleteSegSemCode(int layer, uint32_t code);
+  char* BuildSegmentSemantic(int layer, int obligatory);
+  int GetSegSemCount(int layer);
+  uint32_t GetSegSemCode(int layer, int position);
+  int IsSemanticInSegment(int layer, uint32_t code);
+  int SetSegShortName(int layer, char* name);
+
+ private:
+  // The editing steps that also run while a classifier is being opened,
+  // whatever its access: appending a SEM record and setting a short name.
+  char* AppendSemanticRecord(const struct RSCSEM* semantic);
+  int StoreSemShortName(uint32_t code, const char* text, int wide);
+  int AppendSystemRow(uint32_t code, int type, int text, const char* shortName);
+  // The grown SEM table in the arena and its room in records.
+  char* semBlock_ = nullptr;
+  uint32_t semBlockRoom_ = 0;
+  // Tick count of the last full check by AdjustData.
+  uint32_t lastAdjust_ = 0;
 };
 
 // ---- Free functions of the file layer -------------------------------------
@@ -717,7 +822,7 @@ int rscTurnTable(TMapRsc* rsc);
 // rscTurnParam and rscTurnParamBack are exported in kstmap/signrecords.h.
 
 // ---- Services of classifier editing used by the open and close paths ------
-int rscAppendPosSemantic(TMapRsc* rsc, int incode, uint32_t code, int obligatory);
+int rscAppendPosSemantic(TMapRsc* rsc, int incode, uint32_t code, int series);
 int rscFillFontTable(TMapRsc* rsc);
 void rscFreeFontTable(TMapRsc* rsc);
 void rscSetTextRefer(TMapRsc* rsc, int oldCode, int newCode);

@@ -106,83 +106,16 @@ void rscSetTextRefer(TMapRsc* rsc, int oldCode, int newCode) {
 
 // ---- Hooks of the formula and 3D subsystems -----------------------------------------
 // Until those subsystems are present, the references they keep are not
-// made: user sign libraries and formula libraries are not loaded, no 3D
-// library is opened, and no service semantic is appended. Each hook
-// reports that nothing was done.
+// made: user sign libraries and formula libraries are not loaded and no 3D
+// library is opened. Each hook reports that nothing was done.
 
 
-int TMapRsc::AppendSystemSemantic() { return 0; }
 int TMapRsc::SetUserObjectRefer() { return 0; }
 void TMapRsc::BreakUserObjectRefer() {}
 int TMapRsc::OpenFormulaLibraries() { return 0; }
 void TMapRsc::CloseFormulaLibraries() {}
 int TMapRsc::Init3D() { return 0; }
 void TMapRsc::Free3D() {}
-
-// ---- Possible semantics of a kind -------------------------------------------------
-
-// Adds the semantic to the kind's POS list (obligatory ones first, then the
-// possible ones); the grown list lives in the arena and every kind that
-// shared the old list gets the new one. 1 also when the code is listed.
-int rscAppendPosSemantic(TMapRsc* rsc, int incode, uint32_t code, int obligatory) {
-  if (!rsc || !rsc->IsWrite()) return 0;
-  RSCHEAD& h = *rsc->GetRscId();
-  if (incode < 1 || uint32_t(incode) > h.Obj.Count || !rsc->GetTabRsc(incode)->Obj) {
-    rsc->Error(kRscErrNotFound);
-    return 0;
-  }
-  if (!rscGetTabSem(rsc, code)) {
-    rsc->Error(kRscErrNotFound);
-    return 0;
-  }
-  RSCOBJINDEX& kind = *rsc->GetTabRsc(incode);
-  char* old = kind.Pos;
-  // A POS record: the head, the codes (obligatory first), then, when the
-  // record holds them, the codes' display places.
-  constexpr uint32_t head = sizeof(TABPOS);
-  uint32_t must = old ? KST_RSC_GET(old, TABPOS, Must) : 0, may = old ? KST_RSC_GET(old, TABPOS, Possible) : 0;
-  for (uint32_t i = 0; i < must + may; ++i)
-    if (Get32(old + head + 4 * i) == code) return 1;
-  if (must + may >= 0xFFFF) return 0;
-  uint32_t n = must + may;
-  bool ordered = old && n > 1 && KST_RSC_GET(old, TABPOS, Length) >= head + 8 * n;
-  uint32_t length = head + 4 * (n + 1) + (ordered ? 4 * (n + 1) : 0);
-  char* pos = rsc->GetMemoryBlock(length);
-  if (!pos) {
-    rsc->Error(kRscErrMemory);
-    return 0;
-  }
-  std::memset(pos, 0, length);
-  TABPOS record{};
-  record.Length = length;
-  record.Code = kind.Code;
-  record.Local = kind.Local;
-  uint32_t at = obligatory ? must : n;  // place of the new code
-  record.Must = uint16_t(must + (obligatory ? 1 : 0));
-  record.Possible = uint16_t(may + (obligatory ? 0 : 1));
-  std::memcpy(pos, &record, sizeof record);
-  uint32_t largest = 0;
-  for (uint32_t i = 0, k = 0; i <= n; ++i) {
-    if (i == at) {
-      Put32(pos + head + 4 * i, code);
-      continue;
-    }
-    Put32(pos + head + 4 * i, Get32(old + head + 4 * k));
-    if (ordered) {
-      uint32_t sort = Get32(old + head + 4 * n + 4 * k);
-      Put32(pos + head + 4 * (n + 1) + 4 * i, sort);
-      largest = std::max(largest, sort);
-    }
-    ++k;
-  }
-  if (ordered) Put32(pos + head + 4 * (n + 1) + 4 * at, largest + 1);
-  for (uint32_t i = 1; i <= h.Obj.Count; ++i) {
-    RSCOBJINDEX& e = *rsc->GetTabRsc(int(i));
-    if (int(i) == incode || (old && e.Pos == old)) e.Pos = pos;
-  }
-  rsc->SetModify();
-  return 1;
-}
 
 // ---- Sheet-frame kind ----------------------------------------------------------------
 

@@ -52,11 +52,13 @@
 // classifier/kst_rsc_seams.h, SemanticRecordAccess (installed by objects/,
 //   the reader of stored semantics records): rscGetObjIncodeSemantic with a
 //   non-null record                            0
+// classifier/kst_rsc_edit.h, InstallRscServerCheck (installed by server/):
+//   TMapRsc::AdjustData of a server classifier                 0
+//   (the server's copy is never seen to change).
 // Hooks of TMapRsc (classifier/kst_rsc_services.cpp) that stand for the
 //   formula, user-sign and 3D subsystems until those are built:
-//   AppendSystemSemantic, SetUserObjectRefer, OpenFormulaLibraries, Init3D  0
-//   (nothing appended, linked or opened); BreakUserObjectRefer,
-//   CloseFormulaLibraries, Free3D do nothing.
+//   SetUserObjectRefer, OpenFormulaLibraries, Init3D  0 (nothing linked or
+//   opened); BreakUserObjectRefer, CloseFormulaLibraries, Free3D do nothing.
 // render/kst_render_seams.h, MapViewAccess (installed by vectormap/):
 //   TMapPlace::SetPosition, SetListPosition, SetListPositionForSeek place
 //   the sheet as empty (zero factors, an empty list draw border).

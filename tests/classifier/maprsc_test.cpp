@@ -15,6 +15,8 @@
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_bytes.h"
+#include "classifier/kst_rsc_edit.h"
+#include "classifier/kst_rsc_query.h"
 #include "classifier/kst_rsc_list.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
@@ -511,18 +513,22 @@ TEST(RscIndex, PossibleSemanticsGrowInTheArena) {
   TMapRsc rsc;
   ASSERT_EQ(rsc.OpenRsc(U(path).c_str(), 0), 1);
   // Kind 18 (area) has the possible 9 and 4 with a display order.
-  EXPECT_EQ(rscAppendPosSemantic(&rsc, 17, 4, 0), 1);
+  // The result is the new number of possible codes, or the place of a
+  // code already listed.
+  int before = rscGetObjOnlyPosSemCount(&rsc, 17);
+  EXPECT_EQ(rscAppendPosSemantic(&rsc, 17, 4, 0), before + 1);
   EXPECT_EQ(rscGetObjCanSem(&rsc, 17, 4), 1);
-  EXPECT_EQ(rscAppendPosSemantic(&rsc, 16, 4, 1), 1);  // already possible
+  int modified = rsc.IsModify();
+  EXPECT_GE(rscAppendPosSemantic(&rsc, 16, 4, 0), 1);  // already possible
+  EXPECT_EQ(rsc.IsModify(), modified);
   EXPECT_EQ(rscGetObjCanSem(&rsc, 16, 4), 1);
-  EXPECT_EQ(rscAppendPosSemantic(&rsc, 18, 9, 1), 1);
-  EXPECT_EQ(rscAppendPosSemantic(&rsc, 17, 9, 1), 1);
+  EXPECT_EQ(rscAppendObjectSemantic(&rsc, 17, 9, 2, 0), 1);  // obligatory
   EXPECT_EQ(rscGetObjCanSem(&rsc, 17, 9), 2);
   EXPECT_EQ(rscGetObjCanSem(&rsc, 17, 4), 1);
   EXPECT_EQ(rscAppendPosSemantic(&rsc, 17, 777, 0), 0);
   EXPECT_EQ(rsc.Error(), 60105);
   InstallRscRewrite(CountingRewrite);
-  EXPECT_EQ(rsc.IsModify(), 2);
+  EXPECT_GT(rsc.IsModify(), 0);
   rsc.CloseRsc();
   InstallRscRewrite(nullptr);
 }

@@ -22,11 +22,12 @@ std::string Ansi(const std::string& utf8) { return Utf16ToAnsi(Utf8ToUtf16(utf8)
 TEST(RscSemantics, TableAndTypes) {
   OpenedRsc rsc(QueryClassifier());
   ASSERT_TRUE(rsc.ok());
-  EXPECT_EQ(rsc->GetSemCount(), 11);
+  // Eleven of the file, then the service semantics opening appends.
+  EXPECT_EQ(rsc->GetSemCount(), 36);
   EXPECT_EQ(rsc->GetSemOrder(7), 3);
   EXPECT_EQ(rsc->GetSemOrder(77), 0);
   EXPECT_EQ(rsc->GetTabSemByOrder(3), rsc->GetTabSemEx(7));
-  EXPECT_EQ(rsc->GetTabSemByOrder(12), nullptr);
+  EXPECT_EQ(rsc->GetTabSemByOrder(37), nullptr);
   EXPECT_EQ(rsc->GetSemOrderExcode(2), 4);
   EXPECT_STREQ(rsc->GetSemOrderName(1), "Name");
   struct Case {
@@ -66,7 +67,7 @@ TEST(RscSemantics, NamesAndShortNames) {
   EXPECT_EQ(rsc->GetSemNameUnicodeByNumber(2, buffer, 8), 3);
   EXPECT_EQ(std::u16string(buffer), u"Глу");
   rsc->Error(0);
-  EXPECT_EQ(rsc->GetSemNameUnicodeByNumber(12, buffer, sizeof buffer), 0);
+  EXPECT_EQ(rsc->GetSemNameUnicodeByNumber(37, buffer, sizeof buffer), 0);
   EXPECT_EQ(rsc->Error(), 60105);
   EXPECT_EQ(rsc->GetSemCodeByName(u"собственное НАЗВАНИЕ"), 9);
   EXPECT_EQ(rsc->GetSemCodeByName(u"width"), 7);
