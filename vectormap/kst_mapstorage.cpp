@@ -34,16 +34,6 @@ std::u16string_view NamePart(std::u16string_view path) {
 void SetExclusiveAccess(int on) { gExclusive.store(on ? 1 : 0); }
 int GetExclusiveAccess() { return gExclusive.load(); }
 
-TMapRegister::TMapRegister() {
-  Map.Length = 208;
-  Map.MapType = 16;
-  Map.Scale = 2000;
-  Map.RealPlace = 1;
-  Map.DataProjection = 1;
-  Map.DeviceCapability = -3;
-  Sheet.Length = 544;
-}
-
 TMapStorage::TMapStorage() {
   head_.Register.Length = 208;
   head_.Register.RealPlace = 1;
@@ -260,15 +250,15 @@ void TMapStorage::FillNewHead(const TMapRegister& reg, const char* rscName, int 
   head_.SheetOffset = kHeadSize;
   head_.Version = kPassportVersion;
   head_.Mark = kPassportMark;
-  head_.Register = reg.Map;
+  head_.Register = static_cast<const MAPREGISTEREX&>(reg);
   head_.Register.Length = 208;
-  head_.EPSGCode = reg.Map.EPSGCode;
+  head_.EPSGCode = reg.EPSGCode;
   if (rscName) CopyToBuffer(head_.RscName, sizeof head_.RscName, rscName);
   head_.RscState = rscState;
   head_.ScaleTable = static_cast<uint8_t>(scaleTable);
-  const int device = reg.Map.DeviceCapability;
-  const int place = reg.Map.RealPlace;
-  if (device < 1 || (place == 0 && reg.Map.Scale <= 5000)) {
+  const int device = reg.DeviceCapability;
+  const int place = reg.RealPlace;
+  if (device < 1 || (place == 0 && reg.Scale <= 5000)) {
     int version = kPassportVersion;
     if (device == -2) {
       head_.Precision = 2, head_.PrecisionType = 2, version = kPassportVersionPlane;
@@ -279,7 +269,7 @@ void TMapStorage::FillNewHead(const TMapRegister& reg, const char* rscName, int 
     } else if (device < 1) {
       head_.Precision = 2, head_.PrecisionType = 1, version = kPassportVersionPlane;
     } else {
-      head_.Precision = place == 0 && reg.Map.Scale <= 5000 ? 1 : 0;
+      head_.Precision = place == 0 && reg.Scale <= 5000 ? 1 : 0;
     }
     if (place == 0) head_.Version = version;
   }
@@ -290,13 +280,13 @@ void TMapStorage::FillNewHead(const TMapRegister& reg, const char* rscName, int 
   front->Length = SheetNamesLength(1);
   std::u16string rsc = AnsiToUtf16(head_.RscName);
   std::memcpy(front->RscName, rsc.data(), std::min<size_t>(rsc.size(), 255) * 2);
-  std::u16string map = reg.Names.Name1[0]   ? std::u16string(reg.Names.Name1, WideLength(reg.Names.Name1, 255))
+  std::u16string map = reg.MapName[0]        ? std::u16string(reg.MapName, WideLength(reg.MapName, 255))
                        : reg.Names.Name2[0] ? std::u16string(reg.Names.Name2, WideLength(reg.Names.Name2, 255))
                                             : AnsiToUtf16(std::string_view(head_.Register.Name, strnlen(head_.Register.Name, 32)));
   std::memcpy(front->MapName, map.data(), std::min<size_t>(map.size(), 255) * 2);
   auto* item = reinterpret_cast<SHEETNAMEITEM*>(names_.data() + kSheetNamesFront);
-  std::memcpy(item->SheetName, reg.Names.Name2, 231 * 2);
-  std::memcpy(item->Nomenclature, reg.Names.Name3, 231 * 2);
+  std::memcpy(item, &reg.Names, sizeof *item);
+  item->Nomenclature[231] = item->SheetName[231] = item->FileName[231] = 0;
 }
 
 int TMapStorage::CreatePasp(const char16_t* name, const TMapRegister* reg, const char* rscName, int rscState,
@@ -322,7 +312,7 @@ int TMapStorage::CreatePasp(const char16_t* name, const TMapRegister* reg, const
   rights_ = 7;
   shareMode_ = 1;
   TMapRegister r = *reg;
-  bool sitx = r.Map.RealPlace == 2 || r.Map.RealPlace == -2 ||
+  bool sitx = r.RealPlace == 2 || r.RealPlace == -2 ||
               (file.size() >= 6 && SameNameNoCase(std::u16string_view(file).substr(file.size() - 4), u"sitx"));
   FillNewHead(r, rscName, rscState, scaleTable);
   if (datum) head_.Datum = *datum;
@@ -334,7 +324,7 @@ int TMapStorage::CreatePasp(const char16_t* name, const TMapRegister* reg, const
       lastError_ = error ? error : 60011;
       return 0;
     }
-    head_.Register.RealPlace = r.Map.RealPlace > 0 ? 2 : -2;
+    head_.Register.RealPlace = r.RealPlace > 0 ? 2 : -2;
     passport_ = kRoutedPassport;
     sitxActive_ = 1;
   }
@@ -342,7 +332,7 @@ int TMapStorage::CreatePasp(const char16_t* name, const TMapRegister* reg, const
   if (head_.Register.RealPlace != 0 && !sitx) {
     separateNames_ = 0;
     std::string own = Utf16ToAnsi(NameOf(file));
-    CopyToBuffer(r.Sheet.FileName, sizeof r.Sheet.FileName, own);
+    CopyToBuffer(r.List.FileName, sizeof r.List.FileName, own);
   }
   if (!sitx) {
     HANDLE h = OpenFile(file, kAccessReadWrite, 0, kCreateNew);
@@ -366,7 +356,7 @@ int TMapStorage::CreatePasp(const char16_t* name, const TMapRegister* reg, const
     return 0;
   }
   head_.Count = 1;
-  ListRegister(1, &r.Sheet, nullptr);
+  ListRegister(1, &r.List, nullptr);
   if (OpenLog(name_.c_str(), 0) >= 0 && log_.IsLogActive()) {
     std::string line = (GetKestrumLanguage() == 2 ? "\xD1\xCE\xC7\xC4\xC0\xCD\xC8\xC5 \xCA\xC0\xD0\xD2\xDB : "
                                                   : "CREATE MAP : ") +

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/kst_maperror.h"
+#include "geodesy/kst_register.h"
 #include "kstdefs.h"
 #include "platform/kst_sync.h"
 #include "vectormap/kst_passport_format.h"
@@ -44,16 +45,6 @@ inline constexpr HANDLE kRoutedPassport = 701;
 // Access modes.
 inline constexpr uint32_t kStorageReadWrite = 0xC0000000u;
 inline constexpr uint32_t kStorageRead = 0x80000000u;
-
-// The creation register of a new map: the coordinate-system register, the
-// first sheet's register and the UTF-16 names (Name1 the map name, Name2 the
-// sheet name, Name3 the nomenclature of the first sheet).
-struct TMapRegister {
-  MAPREGISTEREX Map{};
-  LISTREGISTER Sheet{};
-  SHEETNAMES Names{};
-  TMapRegister();
-};
 
 // The process-wide exclusive-access switch: local passports opened for
 // writing deny other writers while it is on.

@@ -347,8 +347,9 @@ int TMapStorage::ListRegister(int sheet, const LISTREGISTER* reg, const SHEETNAM
       file.remove_suffix(ext.size());
       break;
     }
-  CopyToBuffer(d->Register.FileName, sizeof d->Register.FileName, file);
-  std::string base(Field(d->Register.FileName));
+  std::string base(file);
+  std::memset(d->Register.FileName, 0, sizeof d->Register.FileName);
+  CopyToBuffer(d->Register.FileName, sizeof d->Register.FileName, base);
   char* files[4] = {d->HeadFile, d->MetricFile, d->SemanticsFile, d->GraphicsFile};
   static const char* const kSheetExt[4] = {".hdr", ".dat", ".sem", ".gra"};
   static const char* const kPlaceExt[4] = {".shd", ".sda", ".sse", ".sgr"};

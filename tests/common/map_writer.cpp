@@ -61,6 +61,12 @@ std::vector<unsigned char> BuildPassport(const PassportLayout& l) {
   PutText(b, 84, l.mapName);
   Put32(b, 116, static_cast<uint32_t>(l.scale));
   Put32(b, 120, static_cast<uint32_t>(l.epsg));
+  Put32(b, 124, static_cast<uint32_t>(l.ellipsoid));
+  Put32(b, 128, static_cast<uint32_t>(l.heightSystem));
+  Put32(b, 132, static_cast<uint32_t>(l.projection));
+  Put32(b, 136, static_cast<uint32_t>(l.coordinateSystem));
+  Put32(b, 148, static_cast<uint32_t>(l.frameKind));
+  PutDouble(b, 240, l.scaleFactor);
   Put32(b, 152, static_cast<uint32_t>(l.mapType));
   Put32(b, 156, static_cast<uint32_t>(l.deviceCapability));
   Put32(b, 160, static_cast<uint32_t>(l.dataProjection));
@@ -80,6 +86,10 @@ std::vector<unsigned char> BuildPassport(const PassportLayout& l) {
     PutText(b, r + 132, s.name);
     PutText(b, r + 164, s.registerFile);
     for (int k = 0; k < 8; ++k) PutDouble(b, r + 424 + 8 * k, s.corners[k]);
+    Put32(b, r + 96 + 456, static_cast<uint32_t>(s.registerFlag1));
+    Put32(b, r + 96 + 460, static_cast<uint32_t>(s.registerFlag2));
+    PutText(b, r + 96 + 468, s.registerDate1);
+    PutText(b, r + 96 + 504, s.registerDate2);
     PutText(b, r + 640, s.date);
     PutText(b, r + 656, s.headFile);
     PutText(b, r + 920, s.metricFile);

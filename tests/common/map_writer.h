@@ -21,6 +21,9 @@ struct PassportSheetLayout {
   double frame[4] = {0, 0, 0, 0};
   double corners[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // plane corners X1 Y1 .. X4 Y4
   uint8_t fileFlags = 0;
+  // Register fields kept for the storage: flags (456, 460) and dates (468, 504).
+  int32_t registerFlag1 = 0, registerFlag2 = 0;
+  std::string registerDate1, registerDate2;
   // Names of the sheet in the names record (UTF-8 in, UTF-16 out).
   std::string wideNomenclature, wideName, wideFile;
 };
@@ -35,6 +38,8 @@ struct PassportLayout {
   double zeroX = 0, zeroY = 0;
   std::string mapName, rscName;
   int32_t scale = 0, mapType = 0, placeKind = 0, deviceCapability = 0, epsg = 0, dataProjection = 0;
+  int32_t ellipsoid = 0, heightSystem = 0, projection = 0, coordinateSystem = 0, frameKind = 0;
+  double scaleFactor = 0;
   int32_t rscState = 0;
   std::vector<PassportSheetLayout> sheets;
   bool namesRecord = true;         // write the sheet-names record
