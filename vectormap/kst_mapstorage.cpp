@@ -76,10 +76,7 @@ int TMapStorage::OpenPasp(const char16_t* name, uint32_t mode, int* closedBadly,
       commonBufferSize_ = bufferSize;
       commonBufferState_ = bufferState;
     }
-    if (!ReadPasp(1)) {
-      ClosePasp();
-      return 0;
-    }
+    if (!ReadPasp(1)) return CloseAfterFailure();
     DecideSeparateNames();
     return 1;
   }
@@ -102,10 +99,7 @@ int TMapStorage::OpenPasp(const char16_t* name, uint32_t mode, int* closedBadly,
     if (opened == 2) {
       // A link working from its cache only: the passport comes from the
       // local cache, which this storage cannot reach yet.
-      if (!ReadPasp(1)) {
-        ClosePasp();
-        return 0;
-      }
+      if (!ReadPasp(1)) return CloseAfterFailure();
       return 1;
     }
   } else {
@@ -125,8 +119,7 @@ int TMapStorage::OpenPasp(const char16_t* name, uint32_t mode, int* closedBadly,
     char four[4] = {};
     if (Read(passport_, 0, four, 4) != 4) {
       ErrorMessage(60003, name_.c_str());
-      ClosePasp();
-      return 0;
+      return CloseAfterFailure();
     }
     if (std::memcmp(four, "SITX", 4) == 0) {
       CloseFile(passport_);
@@ -134,10 +127,8 @@ int TMapStorage::OpenPasp(const char16_t* name, uint32_t mode, int* closedBadly,
       uint32_t sitxMode = (accessMode_ & 0x40000000u) ? 0u : static_cast<uint32_t>(kAccessRead);
       int result = sitx_.Open(name_.c_str(), sitxMode, password, passwordLength, document);
       if (result != 1) {
-        int code = result == 0 ? (sitx_.Error() ? sitx_.Error() : 60006) : result;
-        ClosePasp();
-        lastError_ = code;
-        return 0;
+        lastError_ = result == 0 ? (sitx_.Error() ? sitx_.Error() : 60006) : result;
+        return CloseAfterFailure();
       }
       if (!sitx_.IsWrite()) {
         accessMode_ = kStorageRead;
@@ -151,12 +142,7 @@ int TMapStorage::OpenPasp(const char16_t* name, uint32_t mode, int* closedBadly,
     logOpened_ = 1;
     if (OpenLog(name_.c_str(), 0) < 0 && closedBadly) *closedBadly = 1;
   }
-  if (!ReadPasp(readMode)) {
-    int code = lastError_;
-    ClosePasp();
-    lastError_ = code;
-    return 0;
-  }
+  if (!ReadPasp(readMode)) return CloseAfterFailure();
   commonBuffer_ = buffer;
   commonBufferSize_ = bufferSize;
   commonBufferState_ = bufferState;
@@ -320,9 +306,8 @@ int TMapStorage::CreatePasp(const char16_t* name, const TMapRegister* reg, const
   if (sitx) {
     int error = 0;
     if (!sitx_.Create(file.c_str(), password, passwordLength, &error, source)) {
-      ClosePasp();
       lastError_ = error ? error : 60011;
-      return 0;
+      return CloseAfterFailure();
     }
     head_.Register.RealPlace = r.RealPlace > 0 ? 2 : -2;
     passport_ = kRoutedPassport;
@@ -351,10 +336,10 @@ int TMapStorage::CreatePasp(const char16_t* name, const TMapRegister* reg, const
   }
   name_ = file;
   folder_ = std::u16string(FolderOf(file));
-  if (!AllocateLists(1)) {
-    ClosePasp();
-    return 0;
-  }
+  creating_ = true;
+  int allocated = AllocateLists(1);
+  creating_ = false;
+  if (!allocated) return CloseAfterFailure();
   head_.Count = 1;
   ListRegister(1, &r.List, nullptr);
   if (OpenLog(name_.c_str(), 0) >= 0 && log_.IsLogActive()) {
@@ -374,7 +359,7 @@ int TMapStorage::AllocateLists(int n) {
   if (n > kMaxPassportSheets) n = 1, head_.Count = 1;
   // The records must lie in the passport before memory is taken for them.
   const int64_t need = static_cast<int64_t>(head_.SheetOffset) + static_cast<int64_t>(n) * kSheetRecordSize;
-  const bool creating = head_.SheetOffset == kHeadSize && LocalPassport() && FileSize(passport_) == 0;
+  const bool creating = creating_;
   if (!creating) {
     int64_t size = LocalPassport() ? FileSize(passport_) : sitxActive_ ? sitx_.Head().PaspLength : INT64_MAX;
     if (head_.SheetOffset < kHeadSize || need > size) {
@@ -495,6 +480,13 @@ int TMapStorage::DeleteServiceFiles(const char16_t* name) {
   if (!logPath_.empty()) RemoveFolder(logPath_);
   DeleteFile(file + u".ini");
   return 1;
+}
+
+int TMapStorage::CloseAfterFailure() {
+  int code = lastError_;
+  ClosePasp();
+  lastError_ = code;
+  return 0;
 }
 
 // ---- Close -----------------------------------------------------------------------

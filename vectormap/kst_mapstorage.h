@@ -184,6 +184,8 @@ class KST_EXPORT TMapStorage {
   int PlaceNamesRecord(std::vector<uint8_t>* image);
   void DecideSeparateNames();
   void ClearHead();
+  // Closes what a failed open or creation opened; keeps its error code. 0.
+  int CloseAfterFailure();
   bool LocalPassport() const { return passport_ != 0 && passport_ != kRoutedPassport; }
 
   std::vector<SHEETDESC> sheets_;
@@ -219,6 +221,7 @@ class KST_EXPORT TMapStorage {
   int sitxActive_ = 0;
   int separateNames_ = 1;
   int64_t memoryTotal_ = 0;
+  bool creating_ = false;  // the sheet arrays of a new passport are not read
 };
 
 // The base-key material of server-map cache keys (a setting; 32 bytes).

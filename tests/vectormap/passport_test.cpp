@@ -442,3 +442,47 @@ TEST_F(PassportTest, StorageListSharesOneStoragePerFile) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST_F(PassportTest, TruncatedAndCorruptedPassportsAreContained) {
+  auto layout = TwoSheets();
+  layout.codeTable.assign(64, 0x33);
+  const auto good = BuildPassport(layout);
+  auto check = [&](const std::vector<unsigned char>& bytes, const std::string& what) {
+    auto name = Write("fuzz.sit", bytes);
+    TMapStorage s;
+    if (!s.OpenPasp(name.c_str(), kStorageRead)) {
+      int e = s.GetLastError();
+      EXPECT_TRUE(e == 60003 || e == 60005 || e == 60030 || e == 60001) << what << " " << e;
+      EXPECT_EQ(s.IsActive(), 0);
+      return;
+    }
+    ASSERT_GE(s.Count(), 1) << what;
+    for (int i = 1; i <= s.Count(); ++i) {
+      ASSERT_NE(s.GetListDesc(i), nullptr) << what;
+      EXPECT_LT(strnlen(s.GetListDesc(i)->HeadFile, 264), 264u);
+      if (const SHEETNAMEITEM* item = s.GetSheetNames(i)) {
+        EXPECT_LT(WideLength(item->SheetName, 256), 256u) << what;
+      }
+    }
+    EXPECT_EQ(test::ReadBytes(dir_.file("fuzz.sit")), bytes) << what;
+  };
+  for (size_t cut = 0; cut < good.size(); cut += 97) {
+    std::vector<unsigned char> bytes(good.begin(), good.begin() + cut);
+    check(bytes, "cut " + std::to_string(cut));
+  }
+  const size_t namesAt = 848 + 2 * 1728;
+  const size_t fields[] = {4, 16, 80, 816, 820, 824, 828, namesAt, namesAt + 4, 848, 848 + 8};
+  for (size_t at : fields) {
+    for (uint32_t value : {0u, 1u, 848u, 0x7FFFFFFFu, 0xFFFFFFFFu, static_cast<uint32_t>(namesAt)}) {
+      auto bytes = good;
+      test::Put32(bytes, at, value);
+      check(bytes, "field " + std::to_string(at) + " = " + std::to_string(value));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kst
