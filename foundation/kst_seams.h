@@ -54,6 +54,12 @@
 //   AppendSystemSemantic, SetUserObjectRefer, OpenFormulaLibraries, Init3D  0
 //   (nothing appended, linked or opened); BreakUserObjectRefer,
 //   CloseFormulaLibraries, Free3D do nothing.
+// vectormap/kst_server_seam.h, ServerLinkAccess (installed by server/):
+//   TMapStorage::OpenPasp on a "HOST#" or "WFS#" name   0 (not opened);
+//   ReadServer, WriteServer, ReadRsc, GetListMode      0; BuildCacheKey 0;
+//   CheckServerState of a server map                    0 (the map sleeps).
+//   The local cache of server sheets (TMapCache) is not reached yet: a link
+//   working from its cache only opens no passport.
 // Not a seam: GDAL (raster/kst_gdal.h) is bound at run time; while it cannot
 //   be loaded its functions (the WKT texts of geodesy/kst_geotiff.h, the
 //   raster reading) fail with their error codes.
