@@ -242,7 +242,7 @@ int TWorkSemantic::GetCode(int n) {
 }
 
 char* TWorkSemantic::ReplyCode(int code) {
-  if (!current_ || current_ == end_ || !BlockAt(current_)) return nullptr;
+  if (!sized_ || !current_ || current_ == end_ || !BlockAt(current_)) return nullptr;
   Put<uint16_t>(current_, uint16_t(code));
   changed_ = 1;
   return current_;
@@ -388,7 +388,8 @@ int TWorkSemantic::Insert(int code, const char16_t* text, int count) {
 }
 
 int TWorkSemantic::Delete() {
-  if (used_ < 5 || !current_) return 0;
+  // A read-only view (attached without a capacity) is never changed.
+  if (used_ < 5 || !current_ || !sized_) return 0;
   if (current_ >= end_) {
     First();
     return 0;

@@ -116,7 +116,8 @@ class TWorkSemantic {
   TWorkSemantic(char* buffer, int32_t length, int32_t capacity) { Access(buffer, length, capacity); }
 
   // Attaches the block area of `length` bytes that may grow to `capacity`
-  // (0: a read-only view); the end of the used area.
+  // (0: a read-only view, which no insertion, deletion or code change
+  // alters); the end of the used area.
   char* Access(char* buffer, int32_t length, int32_t capacity);
   int32_t BufferLength() const { return capacity_; }
   int IsDirty() const { return changed_; }

@@ -78,6 +78,35 @@ TEST(ObjectHeader, ZeroedHeaderAndFieldPlaces) {
   EXPECT_EQ(c.Top(), 15);
 }
 
+// A header set through the view has every field at its place in the table.
+TEST(ObjectHeader, FieldsAtTheirOffsets) {
+  FVSPR h;
+  TObjectDesc d(&h);
+  d.Next(0x01020304);
+  d.Back(-2);
+  d.Local(kLocalMixed);
+  d.Segment(9);
+  d.Code(0xABCD);
+  d.X1(-10), d.Y1(-20), d.X2(30), d.Y2(40);
+  d.Key(KEY(3, 4));
+  d.Flags(0x8006);
+  d.Cancel(1);
+  d.Bot(5);
+  d.Top(2);
+  h.Semantic = 0x11111111, h.Metric = 0x22222222, h.Graphic = 0x33333333;
+  test::Bytes want;
+  want.Put(int32_t(0x01020304)).Put(int32_t(-2)).Put(uint8_t(5)).Put(uint8_t(9)).Put(uint16_t(0xABCD));
+  want.Put(int32_t(-10)).Put(int32_t(-20)).Put(int32_t(30)).Put(int32_t(40)).Put(uint32_t(0x00030004));
+  want.Put(uint16_t(0x8006)).Put(uint16_t(0x0001 | 5 << 8 | 13 << 12));
+  want.Put(uint32_t(0x11111111)).Put(uint32_t(0x22222222)).Put(uint32_t(0x33333333));
+  ASSERT_EQ(want.size(), sizeof h);
+  EXPECT_EQ(std::memcmp(want.data(), &h, sizeof h), 0);
+  FVSPR back;
+  std::memcpy(&back, want.data(), sizeof back);
+  EXPECT_EQ(TObjectDesc(&back).Top(), 2);
+  EXPECT_EQ(TObjectDesc(&back).Key(), 0x00030004u);
+}
+
 TEST(ObjectHeader, EmptyViewAnswersZero) {
   TObjectDesc d;
   EXPECT_EQ(d.Top(), 0);

@@ -75,6 +75,11 @@ TEST(SemanticRecord, StrayTailIsCutAndTheHeadRewritten) {
   std::vector<char> ro = Record(blocks);
   TSemnEdit v(reinterpret_cast<SEMANTIC*>(ro.data()));
   EXPECT_EQ(v.Count(), 1);
+  v.GoFirst();
+  EXPECT_EQ(v.Delete(), 0);
+  EXPECT_EQ(v.ReplyCode(3), nullptr);
+  EXPECT_EQ(v.CheckLength(0), 9);
+  EXPECT_EQ(Word(ro.data() + 2), 12);
   // Appending to it moves the whole blocks into an own buffer.
   EXPECT_EQ(v.Append(8, int32_t(1)), 4 + 5 + 8);
   EXPECT_EQ(v.Count(), 2);
