@@ -42,6 +42,30 @@ bool HasExtension(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && SameNameNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
+// Holds the byte-range lock of a local passport's first four bytes while a
+// save rewrites it, tried as the sheet files' locks are: 700 times, 10 ms
+// apart. The save goes on without the lock when it cannot be had.
+class PassportLock {
+ public:
+  explicit PassportLock(HANDLE file) {
+    for (int i = 0; file && i < 700; ++i) {
+      if (LockFileEx(file, 0, 4, kLockExclusive | kLockFailImmediately)) {
+        file_ = file;
+        return;
+      }
+      Sleep(10);
+    }
+  }
+  ~PassportLock() {
+    if (file_) UnlockFile(file_, 0, 4);
+  }
+  PassportLock(const PassportLock&) = delete;
+  PassportLock& operator=(const PassportLock&) = delete;
+
+ private:
+  HANDLE file_ = 0;
+};
+
 }  // namespace
 
 // ---- Reading ------------------------------------------------------------------
@@ -222,7 +246,17 @@ int TMapStorage::Save(int raise) {
   if (!IsActive() || !IsEdit()) return 0;
   CriticalLock hold(lock_);
   PASSPORTHEAD before = head_;
-  if (raise) ++head_.MapState;
+  // Other processes that share the passport save it too: the head is
+  // rewritten under a lock on its first four bytes, and the map state
+  // counter is raised from the larger of the stored and the held value.
+  PassportLock guard(LocalPassport() ? passport_ : 0);
+  if (raise) {
+    int32_t stored = 0;
+    size_t got = 0;
+    if (LocalPassport() && ReadFileAt(passport_, 20, &stored, 4, &got) && got == 4 && stored > head_.MapState)
+      head_.MapState = stored;
+    ++head_.MapState;
+  }
   const uint32_t n = static_cast<uint32_t>(head_.Count);
   // The whole passport is laid out in memory and written in one transfer:
   // a head never counts sheets whose records were not written with it.

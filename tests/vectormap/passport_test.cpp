@@ -486,3 +486,56 @@ TEST_F(PassportTest, TruncatedAndCorruptedPassportsAreContained) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+int gAnswer = 7;
+int gAsked = 0;
+int Answer(intptr_t, HWND, const WCHAR*, const WCHAR* caption, int style) {
+  ++gAsked;
+  EXPECT_EQ(std::u16string(caption), u"Create new map");
+  EXPECT_EQ(style, 0x2024);
+  return gAnswer;
+}
+
+TEST_F(PassportTest, CreatingOverAHeldPassportAsksOrStops) {
+  auto bytes = BuildPassport(TwoSheets());
+  auto name = Write("held.sit", bytes);
+  HANDLE held = OpenFile(name, kAccessRead, kShareReadWrite, kOpenExisting);
+  ASSERT_NE(held, 0);
+  TMapRegister reg;
+  TMapStorage s;
+  // Messages off: the passport is never cut without asking.
+  EXPECT_EQ(s.CreatePasp(name.c_str(), &reg, "x.rsc", 0, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(test::ReadBytes(dir_.file("held.sit")), bytes);
+  SetMessageEnable(1);
+  SetMessageBoxCall(Answer, 0);
+  gAsked = 0;
+  gAnswer = 7;
+  EXPECT_EQ(s.CreatePasp(name.c_str(), &reg, "x.rsc", 0, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(gAsked, 1);
+  EXPECT_EQ(test::ReadBytes(dir_.file("held.sit")), bytes);
+  gAnswer = 6;
+  EXPECT_EQ(s.CreatePasp(name.c_str(), &reg, "x.rsc", 0, 0, nullptr, nullptr), 1);
+  EXPECT_EQ(gAsked, 2);
+  EXPECT_EQ(test::ReadBytes(dir_.file("held.sit")).size(), 0u);
+  s.ClosePasp();
+  SetMessageBoxCall(nullptr, 0);
+  SetMessageEnable(0);
+  CloseFile(held);
+}
+
+TEST_F(PassportTest, MapStateRisesAcrossStoragesSharingAPassport) {
+  auto name = Write("state.sit", BuildPassport(TwoSheets()));
+  TMapStorage a, b;
+  ASSERT_EQ(a.OpenPasp(name.c_str(), 0), 1);
+  ASSERT_EQ(b.OpenPasp(name.c_str(), 0), 1);
+  ASSERT_EQ(a.Save(1), 1);
+  ASSERT_EQ(b.Save(1), 1);
+  EXPECT_EQ(b.Head().MapState, 2);
+  EXPECT_EQ(Get32(test::ReadBytes(dir_.file("state.sit")), 20), 2u);
+}
+
+}  // namespace
+}  // namespace kst
