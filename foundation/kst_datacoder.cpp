@@ -93,82 +93,69 @@ inline void MixRight(uint32_t* w, uint32_t r) {
   w[3] = l[0];
 }
 
-int RunCode(const uint8_t* key, int mode, uint8_t* bytes, int length) {
+// The key schedule of one block: the key half used by each round, with the
+// run's counters advanced past the block. Coding and decoding share it.
+struct BlockKeys {
+  uint32_t half[8][4];
+  uint32_t rotation;  // mixing rotation R of the block
+};
+
+void ScheduleBlock(const uint8_t* key, const uint32_t* kw, int mode, int rounds, Schedule& s, BlockKeys& out) {
+  uint32_t wk[8];
+  std::memcpy(wk, kw, sizeof wk);
+  out.rotation = key[s.p] & 31u;
+  if (out.rotation == 0) out.rotation = kDefaultRotation;
+  for (int i = 0; i < rounds; ++i) {
+    std::memcpy(out.half[i], (i & 1) ? wk + 4 : wk, 16);
+    if (i & 1) {
+      if (i != rounds - 1) {
+        RotateRight128(wk, s.a);
+        RotateRight128(wk + 4, s.a);
+      }
+      if (mode == 1) s.StepCounters();
+    }
+  }
+  s.p = (s.p + 1) & 31u;
+}
+
+// Codes (or decodes) the whole blocks of one run in place.
+int Run(const uint8_t* key, int mode, uint8_t* bytes, int length, bool decode) {
   if (!bytes || length < 16) return 0;
   const int rounds = mode == 1 ? 4 : 8;
   uint32_t kw[8];
   for (int i = 0; i < 8; ++i) kw[i] = Load32(key + 4 * i);
   Schedule s;
+  BlockKeys keys;
   const int blocks = length / 16;
   for (int b = 0; b < blocks; ++b) {
     uint8_t* block = bytes + 16 * b;
+    ScheduleBlock(key, kw, mode, rounds, s, keys);
     uint32_t w[4] = {Load32(block), Load32(block + 4), Load32(block + 8), Load32(block + 12)};
-    uint32_t wk[8];
-    std::memcpy(wk, kw, sizeof wk);
-    uint32_t r = key[s.p] & 31u;
-    if (r == 0) r = kDefaultRotation;
-    for (int i = 0; i < rounds; ++i) {
-      const uint32_t* c = (i & 1) ? wk + 4 : wk;
-      uint32_t x[4] = {w[0] ^ w[1] ^ c[0], w[1] ^ c[1], w[2] ^ w[3] ^ c[2], w[3] ^ c[3]};
-      if (i & 1) {
-        if (i != rounds - 1) {
-          RotateRight128(wk, s.a);
-          RotateRight128(wk + 4, s.a);
-        }
-        if (mode == 1) s.StepCounters();
+    if (!decode) {
+      for (int i = 0; i < rounds; ++i) {
+        const uint32_t* c = keys.half[i];
+        uint32_t x[4] = {w[0] ^ w[1] ^ c[0], w[1] ^ c[1], w[2] ^ w[3] ^ c[2], w[3] ^ c[3]};
+        MixLeft(x, keys.rotation);
+        std::memcpy(w, x, sizeof w);
       }
-      MixLeft(x, r);
-      std::memcpy(w, x, sizeof w);
+    } else {
+      for (int i = rounds - 1; i >= 0; --i) {
+        const uint32_t* c = keys.half[i];
+        MixRight(w, keys.rotation);
+        uint32_t w1 = w[1] ^ c[1], w3 = w[3] ^ c[3];
+        w[0] = w[0] ^ w1 ^ c[0];
+        w[2] = w[2] ^ w3 ^ c[2];
+        w[1] = w1;
+        w[3] = w3;
+      }
     }
     for (int j = 0; j < 4; ++j) Store32(block + 4 * j, w[j]);
-    s.p = (s.p + 1) & 31u;
   }
   return blocks * 16;
 }
 
-int RunDeCode(const uint8_t* key, int mode, uint8_t* bytes, int length) {
-  if (!bytes || length < 16) return 0;
-  const int rounds = mode == 1 ? 4 : 8;
-  uint32_t kw[8];
-  for (int i = 0; i < 8; ++i) kw[i] = Load32(key + 4 * i);
-  Schedule s;
-  const int blocks = length / 16;
-  for (int b = 0; b < blocks; ++b) {
-    uint8_t* block = bytes + 16 * b;
-    // The key half of every round, found by running the schedule forward.
-    uint32_t halves[8][4];
-    uint32_t wk[8];
-    std::memcpy(wk, kw, sizeof wk);
-    for (int i = 0; i < rounds; ++i) {
-      std::memcpy(halves[i], (i & 1) ? wk + 4 : wk, 16);
-      if (i & 1) {
-        if (i != rounds - 1) {
-          RotateRight128(wk, s.a);
-          RotateRight128(wk + 4, s.a);
-        }
-        if (mode == 1) s.StepCounters();
-      }
-    }
-    uint32_t r = key[s.p] & 31u;
-    if (r == 0) r = kDefaultRotation;
-    uint32_t w[4] = {Load32(block), Load32(block + 4), Load32(block + 8), Load32(block + 12)};
-    for (int i = rounds - 1; i >= 0; --i) {
-      const uint32_t* c = halves[i];
-      MixRight(w, r);
-      uint32_t w1 = w[1] ^ c[1];
-      uint32_t w3 = w[3] ^ c[3];
-      uint32_t w0 = w[0] ^ w1 ^ c[0];
-      uint32_t w2 = w[2] ^ w3 ^ c[2];
-      w[0] = w0;
-      w[1] = w1;
-      w[2] = w2;
-      w[3] = w3;
-    }
-    for (int j = 0; j < 4; ++j) Store32(block + 4 * j, w[j]);
-    s.p = (s.p + 1) & 31u;
-  }
-  return blocks * 16;
-}
+int RunCode(const uint8_t* key, int mode, uint8_t* bytes, int length) { return Run(key, mode, bytes, length, false); }
+int RunDeCode(const uint8_t* key, int mode, uint8_t* bytes, int length) { return Run(key, mode, bytes, length, true); }
 
 template <typename Run>
 int RunPieces(uint8_t* bytes, int length, Run run) {

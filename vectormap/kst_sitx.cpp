@@ -71,18 +71,12 @@ void TSitXKst::DefaultHead() {
   head_.Version = kSitxVersion;
   head_.FirstBlock = kSitxFirstBlock;
   head_.FileLength = kSitxFirstBlock;
-  head_.ClassCount0 = kDefaultCount[0];
-  head_.ClassSize0 = kDefaultSize[0];
-  head_.ClassCount1 = kDefaultCount[1];
-  head_.ClassSize1 = kDefaultSize[1];
-  head_.ClassCount2 = kDefaultCount[2];
-  head_.ClassSize2 = kDefaultSize[2];
-  head_.ClassCount3 = kDefaultCount[3];
-  head_.ClassSize3 = kDefaultSize[3];
-  head_.HeadCapacity = kDefaultCapacity[0];
-  head_.DataCapacity = kDefaultCapacity[1];
-  head_.SemnCapacity = kDefaultCapacity[2];
-  head_.DrawCapacity = kDefaultCapacity[3];
+  uint32_t* table = &head_.ClassCount0;  // count and size of each class in turn
+  for (int i = 0; i < 4; ++i) {
+    table[2 * i] = kDefaultCount[i];
+    table[2 * i + 1] = kDefaultSize[i];
+    *Fields(head_, i).capacity = kDefaultCapacity[i];
+  }
 }
 
 void TSitXKst::ApplyDefaultSizes() {

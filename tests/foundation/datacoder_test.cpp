@@ -2,19 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "common/test_paths.h"
 #include "foundation/kst_datacoder.h"
 
 namespace {
 
-std::vector<uint8_t> Random(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::vector<uint8_t> v(n);
-  for (auto& b : v) b = static_cast<uint8_t>(gen());
-  return v;
-}
+std::vector<uint8_t> Random(size_t n, unsigned seed) { return kst::test::RandomBytes(n, seed); }
 
 TEST(DataCoder, RoundTripInEveryModeAndLength) {
   const uint8_t key[32] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 11, 12, 13, 14, 15, 16,

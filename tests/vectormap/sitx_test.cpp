@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+
 #include "common/map_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -26,12 +27,7 @@ class SitxTest : public ::testing::Test {
   int oldMessages_ = 0;
 };
 
-std::vector<uint8_t> Pattern(size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::vector<uint8_t> v(n);
-  for (auto& b : v) b = static_cast<uint8_t>(gen());
-  return v;
-}
+std::vector<uint8_t> Pattern(size_t n, unsigned seed) { return test::RandomBytes(n, seed); }
 
 TEST_F(SitxTest, NewFileHoldsHeadAndDescriptorBlock) {
   auto name = Name("new.sitx");
