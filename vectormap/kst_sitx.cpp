@@ -634,6 +634,22 @@ int TSitXKst::Create(const char16_t* name, const char16_t* password, int passwor
   return 1;
 }
 
+int TSitXKst::LoadData(const char16_t* existing, const char16_t* newName, int move) {
+  if (readOnly_ || !existing || !*existing || !newName || !*newName) return 0;
+  Close();
+  if (move) {
+    HANDLE probe = OpenFile(existing, kAccessRead, kShareReadWrite, kOpenExisting);
+    if (probe) {
+      CloseFile(probe);
+      DeleteFile(newName);
+    }
+    if (MoveFile(existing, newName, kMoveReplaceExisting | kMoveCopyAllowed | kMoveWriteThrough))
+      return Open(newName, 0);
+  }
+  bool copied = CopyFile(existing, newName, false);
+  return Open(newName, 0) ? (copied ? 1 : 0) : 0;
+}
+
 int TSitXKst::ClearList(int* error) {
   if (readOnly_ || !IsActive()) {
     if (error) *error = 60004;

@@ -95,6 +95,9 @@ class KST_EXPORT TSitXKst {
   int Open(const char16_t* name, uint32_t mode, const char16_t* password, int passwordLength, HMAP document);
   // Creates a new empty file in memory mode: 1, or 0 with *error 60011.
   int Create(const char16_t* name, const char16_t* password, int passwordLength, int* error, TMapStorage* source);
+  // Moves (move set) or copies an existing single-file map to a new name
+  // and opens it there; only for an object open for writing. 1 or 0.
+  int LoadData(const char16_t* existing, const char16_t* newName, int move);
   // Resets the file to an empty map (coding kept): 1 or 0.
   int ClearList(int* error);
   void Close();

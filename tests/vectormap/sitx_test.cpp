@@ -317,3 +317,44 @@ TEST_F(SitxTest, StorageReadsAndWritesASingleFileMap) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST_F(SitxTest, CodedMapThroughTheStorageAndCopies) {
+  auto name = Name("coded_map.sitx");
+  TMapRegister reg;
+  std::strcpy(reg.Name, "Vault");
+  {
+    TMapStorage s;
+    ASSERT_EQ(s.CreatePasp(name.c_str(), &reg, "map.rsc", 0, 0, nullptr, nullptr, u"pass", 8), 1);
+    EXPECT_EQ(s.IsDataCoded(), 1);
+    ASSERT_EQ(s.Save(0), 1);
+  }
+  {
+    TMapStorage s;
+    EXPECT_EQ(s.OpenPasp(name.c_str(), 0), 0);
+    EXPECT_EQ(s.GetLastError(), 60050);
+    EXPECT_EQ(s.OpenPasp(name.c_str(), 0, nullptr, nullptr, 0, nullptr, u"nope", 8), 0);
+    EXPECT_EQ(s.GetLastError(), 60050);
+    ASSERT_EQ(s.OpenPasp(name.c_str(), 0, nullptr, nullptr, 0, nullptr, u"pass", 8), 1);
+    EXPECT_STREQ(s.Head().Register.Name, "Vault");
+  }
+  // The password's text is nowhere in the file.
+  auto bytes = test::ReadBytes(dir_.file("coded_map.sitx"));
+  const unsigned char wide[8] = {'p', 0, 'a', 0, 's', 0, 's', 0};
+  EXPECT_EQ(std::search(bytes.begin(), bytes.end(), wide, wide + 8), bytes.end());
+  // Copying and moving a single-file map.
+  TSitXKst x;
+  ASSERT_EQ(x.Create(Name("scratch.sitx").c_str(), nullptr, 0, nullptr, nullptr), 1);
+  auto copy = Name("copied.sitx"), moved = Name("moved.sitx");
+  EXPECT_EQ(x.LoadData(name.c_str(), copy.c_str(), 0), 1);
+  EXPECT_EQ(x.IsDataCoded(), 1);
+  EXPECT_TRUE(FileExists(name));
+  EXPECT_EQ(x.LoadData(copy.c_str(), moved.c_str(), 1), 1);
+  EXPECT_FALSE(FileExists(copy));
+  EXPECT_TRUE(FileExists(moved));
+}
+
+}  // namespace
+}  // namespace kst
