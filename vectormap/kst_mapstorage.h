@@ -118,6 +118,10 @@ class KST_EXPORT TMapStorage {
   int IsSleep() const { return serverMap_ == -1; }
   int CheckServerState();
   int GetListMode(int* modes, int count, int sheet);
+  // Uploads the map's files (sheet files, the extra file, then the
+  // passport) to the server of the link number; reports its progress to the
+  // notice window. 1, or 0.
+  int SaveMapOnServer(int link, const char16_t* serverName, const char16_t* extraFile);
   const uint8_t* CacheKey(int which) const { return which ? rscKey_ : cacheKey_; }
 
   // ---- Accessors ----

@@ -37,6 +37,11 @@ struct ServerLinkAccess {
   // The user's 16-byte identity; 0 when there is none.
   int (*getUserIdent)(HANDLE link, void* buffer, int size) = nullptr;
   int (*getListMode)(HANDLE link, intptr_t serverMap, int* modes, int count, int sheet) = nullptr;
+  // The link of a number in the process-wide list of links, 0 for none.
+  HANDLE (*linkByNumber)(int number) = nullptr;
+  // Uploads one local file under the server map name; 0 on failure.
+  int (*saveFile)(HANDLE link, const char16_t* serverName, const char16_t* localFile, int progress,
+                  int step) = nullptr;
   // WFS: the local passport name of a "WFS#" name (at most size
   // characters with the terminator); a handle or 0. closeWfs frees it.
   HANDLE (*openWfs)(const char16_t* name, char16_t* realName, int size) = nullptr;

@@ -1,9 +1,13 @@
 // Routing of passport and sheet-file transfers of a storage to the local
 // file, the single-file user map or the map server.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
+#include "foundation/kst_messages.h"
 #include "platform/kst_file.h"
+#include "platform/kst_text.h"
+#include "platform/kst_window.h"
 #include "vectormap/kst_mapstorage.h"
 #include "vectormap/kst_server_seam.h"
 
@@ -148,6 +152,55 @@ int TMapStorage::GetListMode(int* modes, int count, int sheet) {
   const ServerLinkAccess& server = GetServerLinkAccess();
   if (!link_ || !server.getListMode) return 0;
   return server.getListMode(link_, serverMap_, modes, count, sheet);
+}
+
+int TMapStorage::SaveMapOnServer(int link, const char16_t* serverName, const char16_t* extraFile) {
+  if (!serverName || !*serverName) return 0;
+  const ServerLinkAccess& server = GetServerLinkAccess();
+  if (serverMap_ != 0 && !(link_ && server.linkState && server.linkState(link_) != 0)) {
+    ErrorMessage(60003, name_.c_str());
+    return 0;
+  }
+  HANDLE target = server.linkByNumber ? server.linkByNumber(link) : 0;
+  if (!target || !server.saveFile) return 0;
+  const HWND window = NoticeWindow();
+  std::u16string stage = u"Copy map - " + name_.substr(0, 1023);
+  if (window) SendMessageTo(window, 0x593, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(stage.c_str()));
+  const bool extra = extraFile && *extraFile && FileExists(extraFile);
+  const int planned = (sitxActive_ ? 1 : 4 * head_.Count + 1) + (extraFile && *extraFile ? 1 : 0);
+  const double step = std::min(99.0, 100.0 / planned);
+  double progress = 0;
+  auto advance = [&]() {
+    progress += step;
+    if (window) SendMessageTo(window, 0x590, static_cast<WPARAM>(static_cast<int>(progress)), 0);
+  };
+  auto upload = [&](const std::u16string& file) {
+    return server.saveFile(target, serverName, file.c_str(), static_cast<int>(progress), static_cast<int>(step)) != 0;
+  };
+  if (!sitxActive_) {
+    for (int i = 1; i <= head_.Count; ++i) {
+      const SHEETDESC* d = GetListDesc(i);
+      if (!d) {
+        ErrorMessage(60003, name_.c_str());
+        return 0;
+      }
+      for (const char* file : {d->HeadFile, d->MetricFile, d->SemanticsFile, d->GraphicsFile}) {
+        std::u16string path = folder_ + AnsiToUtf16(std::string_view(file, strnlen(file, 264)));
+        if (FileExists(path) && !upload(path)) return 0;
+        advance();
+      }
+    }
+  }
+  if (extra) {
+    upload(extraFile);
+    advance();
+  }
+  const int result = upload(name_) ? 1 : 0;
+  if (window) {
+    SendMessageTo(window, 0x590, 100, 0);
+    SendMessageTo(window, 0x590, static_cast<WPARAM>(-2), 0);
+  }
+  return result;
 }
 
 }  // namespace kst

@@ -539,3 +539,29 @@ TEST_F(PassportTest, MapStateRisesAcrossStoragesSharingAPassport) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST_F(PassportTest, LargeMapsGetAnOpenSheetLimitAndSheetsCanBeRemoved) {
+  auto l = TwoSheets();
+  l.sheets.resize(600, Sheet("z", "Many"));
+  auto name = Write("many.sit", BuildPassport(l));
+  TMapStorage s;
+  ASSERT_EQ(s.OpenPasp(name.c_str(), 0), 1);
+  EXPECT_EQ(s.Count(), 600);
+  EXPECT_EQ(s.IsListCountLimit(), 64);
+  ASSERT_EQ(s.DeleteList(1), 1);
+  EXPECT_EQ(s.Count(), 599);
+  EXPECT_EQ(s.GetListDesc(1)->Number, 1);
+  EXPECT_EQ(s.GetListDesc(599)->Number, 599);
+  EXPECT_EQ(s.SheetNames().size(), 1032u + 599 * 1536);
+  EXPECT_EQ(s.DeleteList(600), 0);
+  ASSERT_EQ(s.Save(0), 1);
+  s.ClosePasp();
+  ASSERT_EQ(s.OpenPasp(name.c_str(), kStorageRead), 1);
+  EXPECT_EQ(s.Count(), 599);
+}
+
+}  // namespace
+}  // namespace kst

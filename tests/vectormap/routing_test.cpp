@@ -10,6 +10,7 @@
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_mapstorage.h"
+#include "platform/kst_window.h"
 #include "vectormap/kst_server_seam.h"
 
 namespace kst {
@@ -199,6 +200,62 @@ TEST_F(RoutingTest, LocalReadsAndWfsNames) {
   EXPECT_EQ(s.Read(h, 0, &c, 1), 1);
   EXPECT_EQ(s.GetLastError(), 0);
   CloseFile(h);
+}
+
+}  // namespace
+}  // namespace kst
+
+namespace kst {
+namespace {
+
+std::vector<std::pair<UINT, intptr_t>> gMessages;
+std::vector<std::u16string> gUploads;
+LRESULT Record(HWND, UINT message, WPARAM wparam, LPARAM) {
+  gMessages.push_back({message, static_cast<intptr_t>(wparam)});
+  return 0;
+}
+
+TEST_F(RoutingTest, UploadingAMapPlansItsFilesAndReportsProgress) {
+  test::PassportLayout l;
+  for (const char* base : {"a1", "a2", "a3"}) {
+    test::PassportSheetLayout s;
+    s.headFile = std::string(base) + ".hdr";
+    s.metricFile = std::string(base) + ".dat";
+    s.semanticsFile = std::string(base) + ".sem";
+    s.graphicsFile = std::string(base) + ".gra";
+    l.sheets.push_back(s);
+    for (const char* ext : {".hdr", ".dat", ".gra"}) test::WriteText(dir_.file(std::string(base) + ext), "x");
+  }
+  test::WriteBytes(dir_.file("up.sit"), test::BuildPassport(l));
+  ServerLinkAccess a = FakeAccess();
+  a.linkByNumber = [](int number) -> HANDLE { return number == 3 ? kLink : 0; };
+  a.saveFile = [](HANDLE, const char16_t*, const char16_t* file, int, int) {
+    gUploads.push_back(file);
+    return 1;
+  };
+  InstallServerLinkAccess(a);
+  const HWND window = 0x7711;
+  RegisterWindow(window, Record);
+  HWND old = SetNoticeWindow(window);
+  gMessages.clear();
+  gUploads.clear();
+  TMapStorage s;
+  auto name = Utf8ToUtf16(dir_.file("up.sit"));
+  ASSERT_EQ(s.OpenPasp(name.c_str(), 0), 1);
+  EXPECT_EQ(s.SaveMapOnServer(4, u"srv", nullptr), 0);
+  gMessages.clear();
+  ASSERT_EQ(s.SaveMapOnServer(3, u"srv", nullptr), 1);
+  SetNoticeWindow(old);
+  RegisterWindow(window, nullptr);
+  ASSERT_EQ(gUploads.size(), 10u);
+  EXPECT_EQ(gUploads.back(), name);
+  ASSERT_EQ(gMessages.size(), 1u + 12 + 2);
+  EXPECT_EQ(gMessages[0].first, 0x593u);
+  EXPECT_EQ(gMessages[0].second, -1);
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(gMessages[i].second, static_cast<int>(i * (100.0 / 13))) << i;
+  EXPECT_EQ(gMessages[12].second, 92);
+  EXPECT_EQ(gMessages[13].second, 100);
+  EXPECT_EQ(gMessages[14].second, -2);
 }
 
 }  // namespace
