@@ -565,3 +565,54 @@ TEST_F(PassportTest, LargeMapsGetAnOpenSheetLimitAndSheetsCanBeRemoved) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST_F(PassportTest, RefreshInPlaceIdentsAndUserMapNames) {
+  auto bytes = BuildPassport(TwoSheets());
+  auto name = Write("refresh.sit", bytes);
+  TMapStorage s;
+  ASSERT_EQ(s.OpenPasp(name.c_str(), kStorageRead), 1);
+  // Another writer renames sheet 2; a refresh rereads each record in place.
+  test::PutText(bytes, 848 + 1728 + 132, "Renamed");
+  test::WriteBytes(dir_.file("refresh.sit"), bytes);
+  EXPECT_EQ(s.ReadPasp(-1), 1);
+  EXPECT_STREQ(s.GetListDesc(1)->Register.ListName, "First");
+  EXPECT_STREQ(s.GetListDesc(2)->Register.ListName, "Renamed");
+  EXPECT_EQ(s.GetListDesc(2)->Number, 2);
+  // A changed count builds the arrays anew.
+  test::Put32(bytes, 16, 1);
+  test::WriteBytes(dir_.file("refresh.sit"), bytes);
+  EXPECT_EQ(s.ReadPasp(-1), -1);
+  EXPECT_EQ(s.Count(), 1);
+
+  char ident[33];
+  EXPECT_EQ(s.GetDataIdent(0, ident, 32), 0);
+  EXPECT_EQ(s.SetDataIdent(0, "0123456789abcdef0123456789abcdefXYZ"), 1);
+  ASSERT_EQ(s.GetDataIdent(0, ident, 33), 1);
+  EXPECT_STREQ(ident, "0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(s.SetDataIdent(1, "sheet-one"), 1);
+  ASSERT_EQ(s.GetDataIdent(1, ident, 33), 1);
+  EXPECT_STREQ(ident, "sheet-one");
+  EXPECT_EQ(s.GetDataIdent(2, ident, 33), 0);
+
+  // A user map's single sheet takes the map's name.
+  auto l = TwoSheets();
+  l.sheets.resize(1);
+  l.placeKind = 1;
+  l.sheets[0].name = "";
+  l.sheets[0].nomenclature = "";
+  l.sheets[0].wideName = "";
+  l.sheets[0].wideNomenclature = "";
+  auto user = Write("user.sit", BuildPassport(l));
+  TMapStorage u;
+  ASSERT_EQ(u.OpenPasp(user.c_str(), kStorageRead), 1);
+  u.CheckSiteNames();
+  EXPECT_STREQ(u.GetListDesc(1)->Register.ListName, "Valley");
+  EXPECT_STREQ(u.GetListDesc(1)->Register.Nomenclature, "Valley");
+  EXPECT_EQ(Narrow(u.GetSheetNames(1)->SheetName), "Valley");
+}
+
+}  // namespace
+}  // namespace kst
