@@ -80,7 +80,9 @@ int TMapStorage::WritePaspBytes(int64_t position, const void* data, int length) 
 }
 
 int TMapStorage::ReadServer(int sheet, int code, int64_t position, void* buffer, int length) {
-  if (serverMap_ == 0 || !buffer || length <= 0) return 0;
+  // A sleeping map (-1) reads from its local cache only, which is not
+  // reached through the link.
+  if (serverMap_ <= 0 || !buffer || length <= 0) return 0;
   if (code >= kRequestHead && code <= kRequestVector && sheet < 1) return 0;
   const ServerLinkAccess& server = GetServerLinkAccess();
   if (!link_ || !server.read) return 0;

@@ -147,6 +147,12 @@ TEST_F(RoutingTest, UnknownLinksAndMissingSeamsFail) {
   EXPECT_EQ(s.OpenPasp(u"HOST#nobody#ALIAS#map", 0), 0);
   EXPECT_EQ(s.IsActive(), 0);
   EXPECT_EQ(s.Count(), 0);
+  // A link that works from its local cache only gives no passport here.
+  fake_.state = 2;
+  EXPECT_EQ(s.OpenPasp(u"HOST#known#ALIAS#map", 0), 0);
+  EXPECT_EQ(s.GetLastError(), 60003);
+  EXPECT_EQ(s.IsActive(), 0);
+  fake_.state = 1;
   InstallServerLinkAccess(ServerLinkAccess{});
   EXPECT_EQ(s.OpenPasp(u"HOST#known#ALIAS#map", 0), 0);
   EXPECT_EQ(s.OpenPasp(u"wfs#layer", 0), 0);
