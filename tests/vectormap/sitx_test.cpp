@@ -358,3 +358,28 @@ TEST_F(SitxTest, CodedMapThroughTheStorageAndCopies) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST_F(SitxTest, ZeroBlockSizesReadAsTheDefaults) {
+  auto name = Name("zero.sitx");
+  {
+    TSitXKst x;
+    ASSERT_EQ(x.Create(name.c_str(), nullptr, 0, nullptr, nullptr), 1);
+  }
+  auto bytes = test::ReadBytes(dir_.file("zero.sitx"));
+  for (size_t at : {32u, 40u, 48u, 56u}) test::Put32(bytes, at, 0);
+  test::WriteBytes(dir_.file("zero.sitx"), bytes);
+  TSitXKst y;
+  ASSERT_EQ(y.Open(name.c_str(), 0), 1);
+  EXPECT_EQ(y.Head().ClassSize0, 0x4000u);
+  EXPECT_EQ(y.Head().ClassSize1, 0x20000u);
+  EXPECT_EQ(y.Head().ClassSize2, 0x40000u);
+  EXPECT_EQ(y.Head().ClassSize3, 0x100000u);
+  EXPECT_EQ(y.BlockPosition(17), 1024 + 16 * 0x4000);
+  EXPECT_EQ(y.BlockPosition(4113), 1024 + 16 * 0x4000 + int64_t(4096) * 0x20000);
+}
+
+}  // namespace
+}  // namespace kst
