@@ -1,9 +1,11 @@
 #include "vectormap/kst_sitx.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "foundation/kst_catalogue.h"
+#include "foundation/kst_library.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_mapstorage.h"
@@ -38,6 +40,22 @@ StreamFields Fields(SITXHEAD& h, int s) {
 }
 
 void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Asks for the password of a coded map through the dialog library, loaded
+// for the question; its absence is reported the first time only. 1 when
+// the user gave a password (UTF-16 into buffer of size bytes).
+int AskPassword(const char16_t* name, char16_t* buffer, int size) {
+  static std::atomic<int> reported{0};
+  using Ask = int (*)(const char16_t*, char16_t*, int);
+  HINSTANCE library = 0;
+  auto ask = reinterpret_cast<Ask>(
+      LoadMapLibrary(u"DORVEX64.DLL", library, u"scnGetMapPassword", reported.exchange(1) == 0 ? 1 : 0));
+  if (!ask) return 0;
+  int given = ask(name, buffer, size) != 0 ? 1 : 0;
+  buffer[size / 2 - 1] = 0;
+  xwFreeLibrary(library);
+  return given;
+}
 
 }  // namespace
 
@@ -836,9 +854,16 @@ int TSitXKst::SetAccess(const char16_t* name, const char16_t* password, int leng
       std::memset(key, 0, sizeof key);
       if (result) return result;
     }
-    // No password dialog is available here: without a key the coded data
-    // stays closed.
-    return 0;
+    // Ask the user through the dialog library while messages are enabled.
+    char16_t typed[80] = {};
+    int result = 0;
+    if (::IsMessageEnable() && AskPassword(name ? name : name_.c_str(), typed, sizeof typed)) {
+      SitxPasswordKey(typed, static_cast<int>(WideLength(typed, 79) * 2), key);
+      result = SetBinAccess(key);
+    }
+    std::memset(typed, 0, sizeof typed);
+    std::memset(key, 0, sizeof key);
+    return result;
   }
   return 1;
 }

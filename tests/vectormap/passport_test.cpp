@@ -370,22 +370,26 @@ TEST_F(PassportTest, ASaveThatFailsAtAnyWriteLeavesOldOrNewContent) {
   }
 }
 
-TEST_F(PassportTest, ReadOnlyFileOpensWithReadRights) {
+TEST_F(PassportTest, APassportThatCannotBeWrittenOpensWithReadRights) {
   auto name = Write("ro.sit", BuildPassport(TwoSheets()));
+  auto expectReadOnly = [&](const char* why) {
+    TMapStorage s;
+    ASSERT_EQ(s.OpenPasp(name.c_str(), kStorageReadWrite), 1) << why;
+    EXPECT_EQ(s.AccessMode(), kStorageRead) << why;
+    EXPECT_EQ(s.Rights(), 5) << why;
+    EXPECT_EQ(s.IsEdit(), 0) << why;
+    EXPECT_EQ(s.Save(1), 0) << why;
+  };
+  // Another writer that lets others only read.
+  HANDLE writer = OpenFile(name, kAccessReadWrite, kShareRead, kOpenExisting);
+  ASSERT_NE(writer, 0);
+  expectReadOnly("held by a writer");
+  CloseFile(writer);
+  // A read-only file, where the user's rights make it one.
   ASSERT_TRUE(SetFileAttributes(name, kAttrReadOnly));
   HANDLE probe = OpenFile(name, kAccessReadWrite, kShareReadWrite, kOpenExisting);
-  if (probe) {
-    CloseFile(probe);
-    SetFileAttributes(name, kAttrNormal);
-    GTEST_SKIP() << "read-only files are writable for this user";
-  }
-  TMapStorage s;
-  ASSERT_EQ(s.OpenPasp(name.c_str(), kStorageReadWrite), 1);
-  EXPECT_EQ(s.AccessMode(), kStorageRead);
-  EXPECT_EQ(s.Rights(), 5);
-  EXPECT_EQ(s.IsEdit(), 0);
-  EXPECT_EQ(s.Save(1), 0);
-  s.ClosePasp();
+  if (!probe) expectReadOnly("read-only file");
+  CloseFile(probe);
   SetFileAttributes(name, kAttrNormal);
 }
 

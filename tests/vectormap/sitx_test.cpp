@@ -383,3 +383,27 @@ TEST_F(SitxTest, ZeroBlockSizesReadAsTheDefaults) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST_F(SitxTest, ThePasswordIsAskedWhileMessagesAreOn) {
+  const char* path = std::getenv("LD_LIBRARY_PATH");
+  if (!path || !std::strstr(path, "fakedialogs")) GTEST_SKIP() << "run through ctest: the dialog library is not on the search path";
+  auto name = Name("asked.sitx");
+  {
+    TSitXKst x;
+    ASSERT_EQ(x.Create(name.c_str(), u"right", 10, nullptr, nullptr), 1);
+    auto head = Pattern(100, 10);
+    x.WriteHead(0, head.data(), 100);
+  }
+  TSitXKst y;
+  EXPECT_EQ(y.Open(name.c_str(), 0, nullptr, 0, 0), 60050);  // messages off: nobody is asked
+  SetMessageEnable(1);
+  EXPECT_EQ(y.Open(name.c_str(), 0, nullptr, 0, 0), 1);
+  SetMessageEnable(0);
+  EXPECT_EQ(y.IsDataCoded(), 1);
+}
+
+}  // namespace
+}  // namespace kst
