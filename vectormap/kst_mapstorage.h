@@ -169,6 +169,30 @@ class KST_EXPORT TMapStorage {
   SHEETDESC* GetListDesc(int sheet);
   const std::vector<uint8_t>& SheetNames() const { return names_; }
   SHEETNAMEITEM* GetSheetNames(int sheet);
+  int WorkMode() const { return workMode_; }
+  int IsLoadState() const { return sitxActive_ && sitx_.LoadState() != 0; }
+  int GetMapStateFlag() const { return serverMap_ > 0 ? mapStateFlag_ : 0; }
+  int IsDocumentStorage() const { return !IsMapLocal() && IsEdit() && (rights_ & 0x200) != 0; }
+  std::string GetLogPathA() const;
+  // The head's register, datum and ellipsoid, also when the passport is
+  // hidden.
+  const MAPREGISTEREX& GetRealMapRegister() const { return head_.Register; }
+  const DATUMPARAM& GetRealMapDatum() const { return head_.Datum; }
+  const ELLIPSOIDPARAM& GetRealEllipsoidParameters() const { return head_.Ellipsoid; }
+  // Refused (0) while the passport is hidden; else stored, changed, 1.
+  int SetMapDatum(const DATUMPARAM& datum);
+  int SetEllipsoidParameters(const ELLIPSOIDPARAM& ellipsoid);
+  int GetLocalTransformationType() const { return head_.LocalTransformation; }
+  int SetLocalTransformationType(int type) { return SetLocalTransformationParm(type, nullptr); }
+  const LOCALTRANSFORM& GetLocalTransformationParm() const { return head_.Local; }
+  int SetLocalTransformationParm(int type, const LOCALTRANSFORM* parm);
+  int GetAutoObjectGUID() const { return head_.AutoGuid; }
+  int SetAutoObjectGUID(int on) { dirty_ = 1; return head_.AutoGuid = on ? 1 : 0; }
+  double TurnAngle() const { return head_.Register.TurnAngle; }
+  double ScaleFactor() const { return head_.Register.ScaleFactor; }
+  int MaterialProjection(int kind) { dirty_ = 1; return head_.Register.MaterialProjection = kind; }
+  int SetUpdateBorder(int on) { return updateBorder_ = on; }
+  int IsUpdateBorder() const { return updateBorder_; }
   int EPSGCode() const { return head_.EPSGCode; }
   int EPSGCode(int code);
   int SeparateNames() const { return separateNames_; }
@@ -225,7 +249,8 @@ class KST_EXPORT TMapStorage {
   int sitxActive_ = 0;
   int separateNames_ = 1;
   int64_t memoryTotal_ = 0;
-  bool creating_ = false;  // the sheet arrays of a new passport are not read
+  bool creating_ = false;
+  int updateBorder_ = 0;  // the sheet arrays of a new passport are not read
 };
 
 // The base-key material of server-map cache keys (a setting; 32 bytes).

@@ -434,6 +434,30 @@ int TMapStorage::RscState(int state) {
   return state;
 }
 
+int TMapStorage::SetMapDatum(const DATUMPARAM& datum) {
+  if (IsHidePassport()) return 0;
+  head_.Datum = datum;
+  dirty_ = 1;
+  return 1;
+}
+
+int TMapStorage::SetEllipsoidParameters(const ELLIPSOIDPARAM& ellipsoid) {
+  if (IsHidePassport()) return 0;
+  head_.Ellipsoid = ellipsoid;
+  dirty_ = 1;
+  return 1;
+}
+
+int TMapStorage::SetLocalTransformationParm(int type, const LOCALTRANSFORM* parm) {
+  if (IsHidePassport()) return 0;
+  head_.LocalTransformation = static_cast<uint8_t>(type);
+  if (parm) head_.Local = *parm;
+  dirty_ = 1;
+  return 1;
+}
+
+std::string TMapStorage::GetLogPathA() const { return Utf16ToAnsi(logPath_); }
+
 int TMapStorage::EPSGCode(int code) {
   head_.EPSGCode = code;
   head_.Register.EPSGCode = code;

@@ -266,3 +266,25 @@ TEST_F(RoutingTest, UploadingAMapPlansItsFilesAndReportsProgress) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST_F(RoutingTest, AHiddenPassportKeepsItsCoordinateSystem) {
+  fake_.rights = 0x89;
+  TMapStorage s;
+  ASSERT_EQ(s.OpenPasp(u"HOST#known#ALIAS#map", 0), 1);
+  EXPECT_EQ(s.IsHidePassport(), 1);
+  EXPECT_EQ(s.IsEdit(), 0);  // no editing right
+  DATUMPARAM datum{};
+  ELLIPSOIDPARAM ellipsoid{};
+  EXPECT_EQ(s.SetMapDatum(datum), 0);
+  EXPECT_EQ(s.SetEllipsoidParameters(ellipsoid), 0);
+  EXPECT_EQ(s.SetLocalTransformationType(1), 0);
+  EXPECT_EQ(s.GetLocalTransformationType(), 0);
+  EXPECT_EQ(s.IsDirty(), 0);
+  EXPECT_EQ(s.GetMapStateFlag(), 1);
+}
+
+}  // namespace
+}  // namespace kst
