@@ -1,5 +1,7 @@
 /* The exported C interface of the "map" family. Each subsystem keeps its
-   functions in headers of its own under kstmap/; this header gathers them. */
+   functions in headers of its own under kstmap/; this header gathers them,
+   and the headers of the other families, so that including it declares the
+   whole interface (the symbol test checks that it reaches every header). */
 #ifndef KSTMAP_H
 #define KSTMAP_H
 
@@ -61,5 +63,9 @@
 
 /* Sign drawing: records */
 #include "kstmap/signrecords.h"
+
+/* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
+#include "kstsxf.h"
+#include "kstplatform.h"
 
 #endif /* KSTMAP_H */

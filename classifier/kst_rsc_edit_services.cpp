@@ -25,17 +25,17 @@ bool ValidKind(TMapRsc* rsc, int incode) {
 void DropKindDefaults(TMapRsc* rsc, int incode) {
   char* sem = rsc->GetAddrSem();
   for (uint32_t i = 0; sem && i < rsc->GetRscId()->Sem.Count; ++i) {
-    char* r = sem + 84 * i;
-    char* list = rsc->GetAddrSemDef(Get32(r));
-    uint32_t count = Get32(r + 80), kept = 0;
+    char* r = sem + sizeof(TABSEM) * i;
+    char* list = rsc->GetAddrSemDef(KST_RSC_GET(r, TABSEM, Code));
+    uint32_t count = KST_RSC_GET(r, TABSEM, DefCount), kept = 0;
     if (!list) continue;
     for (uint32_t k = 0; k < count; ++k) {
-      char* d = list + 32 * size_t(k);
-      if (Get32(d) == uint32_t(incode)) continue;
-      if (kept != k) std::memmove(list + 32 * size_t(kept), d, 32);
+      char* d = list + sizeof(TABDEF) * size_t(k);
+      if (KST_RSC_GET(d, TABDEF, Object) == uint32_t(incode)) continue;
+      if (kept != k) std::memmove(list + sizeof(TABDEF) * size_t(kept), d, sizeof(TABDEF));
       ++kept;
     }
-    Put32(r + 80, kept);
+    KST_RSC_PUT(r, TABSEM, DefCount, kept);
   }
 }
 
@@ -44,18 +44,21 @@ void DropRelationsTo(TMapRsc* rsc, uint32_t ident) {
   for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) {
     char* r = rsc->GetTabRsc(int(i))->Obj;
     if (!r) continue;
-    uint32_t count = uint8_t(r[90]), kept = 0;
-    uint32_t room = Get32(r) >= 96 ? (Get32(r) - 96) / 16 : 0;
+    // The relations follow the record head.
+    constexpr uint32_t head = sizeof(TABOBJ), each = sizeof(TABRELATE);
+    uint32_t count = KST_RSC_GET(r, TABOBJ, RelationCount), kept = 0;
+    uint32_t length = KST_RSC_GET(r, TABOBJ, Length);
+    uint32_t room = length >= head ? (length - head) / each : 0;
     count = std::min(count, room);
     for (uint32_t k = 0; k < count; ++k) {
-      char* rel = r + 96 + 16 * k;
-      if (Get32(rel) == ident) continue;
-      if (kept != k) std::memmove(r + 96 + 16 * kept, rel, 16);
+      char* rel = r + head + each * k;
+      if (KST_RSC_GET(rel, TABRELATE, Ident) == ident) continue;
+      if (kept != k) std::memmove(r + head + each * kept, rel, each);
       ++kept;
     }
     if (kept != count) {
-      std::memset(r + 96 + 16 * kept, 0, 16 * size_t(count - kept));
-      r[90] = char(kept);
+      std::memset(r + head + each * kept, 0, each * size_t(count - kept));
+      KST_RSC_PUT(r, TABOBJ, RelationCount, uint8_t(kept));
     }
   }
 }
@@ -64,7 +67,7 @@ void MarkDeleted(TMapRsc* rsc, int incode) {
   RSCOBJINDEX* e = rsc->GetTabRsc(incode);
   e->Flags = kIndexDeleted;
   e->Code = 0;
-  Put32(e->Obj + 4, 0);
+  KST_RSC_PUT(e->Obj, TABOBJ, Code, 0u);
   DropKindDefaults(rsc, incode);
 }
 
@@ -73,8 +76,8 @@ void MarkDeleted(TMapRsc* rsc, int incode) {
 int rscSetObjSegment(TMapRsc* rsc, int incode, int layer) {
   if (!rsc || !rsc->IsWrite() || !ValidKind(rsc, incode)) return 0;
   RSCOBJINDEX* e = rsc->GetTabRsc(incode);
-  if (e->Segment == layer && uint8_t(e->Obj[81]) == uint8_t(layer)) return 1;
-  e->Obj[81] = char(uint8_t(layer));
+  if (e->Segment == layer && KST_RSC_GET(e->Obj, TABOBJ, Segment) == uint8_t(layer)) return 1;
+  KST_RSC_PUT(e->Obj, TABOBJ, Segment, uint8_t(layer));
   e->Segment = uint8_t(layer);
   rsc->SetModify();
   rsc->SetStyle();
@@ -86,9 +89,9 @@ int rscDeleteObject(TMapRsc* rsc, int incode) {
   RSCOBJINDEX* e = rsc->GetTabRsc(incode);
   if (e->Flags & kIndexSeries) return 0;
   MarkDeleted(rsc, incode);
-  std::memset(e->Obj + 16, 0, 32);
-  e->Obj[16] = ' ';
-  if (e->Local == 3 || e->Local == 5) DropRelationsTo(rsc, Get32(e->Obj + 12));
+  std::memset(e->Obj + offsetof(TABOBJ, Key), 0, sizeof(TABOBJ::Key));
+  e->Obj[offsetof(TABOBJ, Key)] = ' ';
+  if (e->Local == 3 || e->Local == 5) DropRelationsTo(rsc, KST_RSC_GET(e->Obj, TABOBJ, Ident));
   rsc->SetModify();
   rsc->SetStyle();
   return incode;
@@ -131,17 +134,17 @@ int TMapRsc::GetSemanticFullNameUn(uint32_t code, char16_t* buffer, int size) {
 int TMapRsc::SetSegmentFullNameUn(int position, const char16_t* text) {
   if (!text || !Open(this) || position < 0 || uint32_t(position) >= head_.Seg.Count) return 0;
   size_t units = WideLength(text);
-  uint32_t length = uint32_t(8 + 2 * (units + 1));
+  uint32_t length = uint32_t(sizeof(TABFNM) + 2 * (units + 1));
   RSCSEGADDR* side = TabSegItem(position);
   char* record = side->FName;
-  if (!record || Get32(record) < length) {
+  if (!record || KST_RSC_GET(record, TABFNM, Length) < length) {
     record = GetMemoryBlock(length);
     if (!record) return Error(kRscErrMemory), 0;
   }
-  Put32(record, length);
-  Put32(record + 4, uint32_t(position));
-  std::memcpy(record + 8, text, 2 * units);
-  Put16(record + 8 + 2 * units, 0);
+  const TABFNM head{length, uint32_t(position)};
+  std::memcpy(record, &head, sizeof head);
+  std::memcpy(record + sizeof(TABFNM), text, 2 * units);
+  Put16(record + sizeof(TABFNM) + 2 * units, 0);
   side->FName = record;
   SetModify();
   return int(2 * units + 2);
@@ -158,7 +161,7 @@ uint32_t TMapRsc::GetClsKeyValue(uint32_t code, const char* key) {
   };
   std::string_view wanted = trimmed(key);
   for (uint32_t i = 0; i < list.Count(); ++i)
-    if (rscq::SameNoCase(trimmed(list.Key(i)), wanted)) return list.Value(i);
+    if (EqualNoCase(trimmed(list.Key(i)), wanted)) return list.Value(i);
   Error(kRscErrNotFound);
   return 0;
 }

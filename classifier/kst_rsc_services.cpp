@@ -10,8 +10,8 @@
 #include "classifier/kst_rsc_bytes.h"
 #include "foundation/kst_catalogue.h"
 #include "kstmap/signrecords.h"
-#include "render/kst_font_table.h"
-#include "render/kst_sign_layout.h"
+#include "foundation/kst_font_table.h"
+#include "classifier/kst_rsc_sign_layout.h"
 
 namespace kst {
 
@@ -25,15 +25,15 @@ int rscFillFontTable(TMapRsc* rsc) {
   char* txt = rsc->GetAddrTxt();
   if (!txt || h.Txt.Count == 0) return 0;
   for (uint32_t i = 0; i < h.Txt.Count; ++i) {
-    char* r = txt + 72 * i;
-    uint32_t code = Get32(r + 64);
+    char* r = txt + sizeof(TABTXT) * i;
+    uint32_t code = KST_RSC_GET(r, TABTXT, Code);
     if (code == 0 || code > 256) {
       code = i;
-      Put32(r + 64, code);
+      KST_RSC_PUT(r, TABTXT, Code, code);
     }
     char face[33] = {};
-    std::memcpy(face, r, 32);
-    int number = AllocateFont(face, uint8_t(r[69]), uint8_t(r[68]));
+    std::memcpy(face, r + offsetof(TABTXT, Font), sizeof(TABTXT::Font));
+    int number = AllocateFont(face, KST_RSC_GET(r, TABTXT, CharSet), KST_RSC_GET(r, TABTXT, Attribute));
     // A second record with the same code gives its font back first.
     if (int old = rsc->FontNumber(int(code))) FreeFont(old);
     rsc->SetFontNumber(int(code), number);
@@ -77,11 +77,11 @@ void ReferDrawList(TMapRsc* rsc, uint8_t* list, size_t size, int oldCode, int ne
 
 void ReferSign(TMapRsc* rsc, char* record, int oldCode, int newCode) {
   if (!record) return;
-  uint32_t length = Get32(record);
-  if (length <= 8) return;
-  auto* block = reinterpret_cast<uint8_t*>(record + 8);
-  size_t size = length - 8;
-  switch (Get16(record + 6)) {
+  uint32_t length = KST_RSC_GET(record, TABPAR, Length);
+  if (length <= sizeof(TABPAR)) return;
+  auto* block = reinterpret_cast<uint8_t*>(record + sizeof(TABPAR));
+  size_t size = length - sizeof(TABPAR);
+  switch (KST_RSC_GET(record, TABPAR, Number)) {
     case 142: ReferText(rsc, block, size, oldCode, newCode); break;
     case 147: ReferDrawList(rsc, block, size, oldCode, newCode); break;
     case 221:
@@ -137,40 +137,45 @@ int rscAppendPosSemantic(TMapRsc* rsc, int incode, uint32_t code, int obligatory
   }
   RSCOBJINDEX& kind = *rsc->GetTabRsc(incode);
   char* old = kind.Pos;
-  uint32_t must = old ? Get16(old + 12) : 0, may = old ? Get16(old + 14) : 0;
+  // A POS record: the head, the codes (obligatory first), then, when the
+  // record holds them, the codes' display places.
+  constexpr uint32_t head = sizeof(TABPOS);
+  uint32_t must = old ? KST_RSC_GET(old, TABPOS, Must) : 0, may = old ? KST_RSC_GET(old, TABPOS, Possible) : 0;
   for (uint32_t i = 0; i < must + may; ++i)
-    if (Get32(old + 16 + 4 * i) == code) return 1;
+    if (Get32(old + head + 4 * i) == code) return 1;
   if (must + may >= 0xFFFF) return 0;
   uint32_t n = must + may;
-  bool ordered = old && n > 1 && Get32(old) >= 16 + 8 * n;
-  uint32_t length = 16 + 4 * (n + 1) + (ordered ? 4 * (n + 1) : 0);
+  bool ordered = old && n > 1 && KST_RSC_GET(old, TABPOS, Length) >= head + 8 * n;
+  uint32_t length = head + 4 * (n + 1) + (ordered ? 4 * (n + 1) : 0);
   char* pos = rsc->GetMemoryBlock(length);
   if (!pos) {
     rsc->Error(kRscErrMemory);
     return 0;
   }
   std::memset(pos, 0, length);
-  Put32(pos, length);
-  Put32(pos + 4, kind.Code);
-  pos[8] = char(kind.Local);
+  TABPOS record{};
+  record.Length = length;
+  record.Code = kind.Code;
+  record.Local = kind.Local;
   uint32_t at = obligatory ? must : n;  // place of the new code
-  Put16(pos + 12, uint16_t(must + (obligatory ? 1 : 0)));
-  Put16(pos + 14, uint16_t(may + (obligatory ? 0 : 1)));
+  record.Must = uint16_t(must + (obligatory ? 1 : 0));
+  record.Possible = uint16_t(may + (obligatory ? 0 : 1));
+  std::memcpy(pos, &record, sizeof record);
   uint32_t largest = 0;
   for (uint32_t i = 0, k = 0; i <= n; ++i) {
     if (i == at) {
-      Put32(pos + 16 + 4 * i, code);
+      Put32(pos + head + 4 * i, code);
       continue;
     }
-    Put32(pos + 16 + 4 * i, Get32(old + 16 + 4 * k));
+    Put32(pos + head + 4 * i, Get32(old + head + 4 * k));
     if (ordered) {
-      uint32_t sort = Get32(old + 16 + 4 * n + 4 * k);
-      Put32(pos + 16 + 4 * (n + 1) + 4 * i, sort);
+      uint32_t sort = Get32(old + head + 4 * n + 4 * k);
+      Put32(pos + head + 4 * (n + 1) + 4 * i, sort);
       largest = std::max(largest, sort);
     }
     ++k;
   }
-  if (ordered) Put32(pos + 16 + 4 * (n + 1) + 4 * at, largest + 1);
+  if (ordered) Put32(pos + head + 4 * (n + 1) + 4 * at, largest + 1);
   for (uint32_t i = 1; i <= h.Obj.Count; ++i) {
     RSCOBJINDEX& e = *rsc->GetTabRsc(int(i));
     if (int(i) == incode || (old && e.Pos == old)) e.Pos = pos;
@@ -192,9 +197,9 @@ void DeleteKind(TMapRsc* rsc, int incode) {
   RSCOBJINDEX* e = rsc->GetTabRsc(incode);
   e->Flags |= kIndexDeleted;
   e->Code = 0;
-  Put32(e->Obj + 4, 0);
-  std::memset(e->Obj + 16, 0, 32);
-  e->Obj[16] = ' ';
+  KST_RSC_PUT(e->Obj, TABOBJ, Code, 0u);
+  std::memset(e->Obj + offsetof(TABOBJ, Key), 0, sizeof(TABOBJ::Key));
+  e->Obj[offsetof(TABOBJ, Key)] = ' ';
   e->Pos = nullptr;
   e->Lim = nullptr;
 }
@@ -232,17 +237,19 @@ int rscCheckFrameCode(TMapRsc* rsc) {
     return 0;
   }
   std::memset(obj, 0, 112);
-  Put32(obj, 112);
-  Put32(obj + 4, kRscFrameExcode);
-  Put32(obj + 8, kRscFrameIncode);
-  Put32(obj + 12, ++h.MaxKey);
-  std::memcpy(obj + 16, "L91000000", 9);
-  _alltext2(114, obj + 48, 32);
-  Put32(par, 16);
-  Put16(par + 4, kRscFrameIncode);
-  Put16(par + 6, 128);
-  Put32(par + 8, 0xF0000000u);
-  Put32(par + 12, 250);
+  TABOBJ kind{};
+  kind.Length = 112;
+  kind.Code = kRscFrameExcode;
+  kind.Incode = kRscFrameIncode;
+  kind.Ident = ++h.MaxKey;
+  std::memcpy(kind.Key, "L91000000", 9);
+  _alltext2(114, kind.Name, sizeof kind.Name);
+  std::memcpy(obj, &kind, sizeof kind);
+  // A line sign of function 128: colour and thickness follow the head.
+  const TABPAR sign{16, kRscFrameIncode, 128};
+  std::memcpy(par, &sign, sizeof sign);
+  Put32(par + sizeof(TABPAR), 0xF0000000u);
+  Put32(par + sizeof(TABPAR) + 4, 250);
   frame = RSCOBJINDEX{};
   frame.Obj = obj;
   frame.Par = par;

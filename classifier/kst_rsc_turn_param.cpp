@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/kst_sign_layout.h"
+#include "classifier/kst_rsc_sign_layout.h"
 
 namespace kst {
 

@@ -10,6 +10,7 @@
 #include "platform/kst_file.h"
 #include "platform/kst_library.h"
 #include "platform/kst_process.h"
+#include "platform/kst_system.h"
 #include "platform/kst_text.h"
 
 namespace {
@@ -140,8 +141,8 @@ std::u16string LanguageHelpName(std::u16string_view name, int language) {
 }
 
 std::string HelpViewer() {
-  const char* viewer = std::getenv("KESTRUM_HELP_VIEWER");
-  return viewer && *viewer ? viewer : "hh.exe";
+  std::string viewer = kst::EnvironmentValue("KESTRUM_HELP_VIEWER");
+  return viewer.empty() ? "hh.exe" : viewer;
 }
 
 }  // namespace

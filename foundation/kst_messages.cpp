@@ -41,11 +41,12 @@ constexpr size_t kReportOutputBytes = 1024;
 
 }  // namespace
 
-const char16_t* FindMessage(const CatalogueEntry* table, size_t count, int number) {
-  const CatalogueEntry* end = table + count;
-  const CatalogueEntry* it = std::lower_bound(
-      table, end, number, [](const CatalogueEntry& e, int n) { return e.number < n; });
-  return (it != end && it->number == number) ? it->text : kUndefinedMessage;
+const char16_t* FindMessage(const CatalogueRow* table, size_t count, int number, bool russian) {
+  const CatalogueRow* end = table + count;
+  const CatalogueRow* it = std::lower_bound(
+      table, end, number, [](const CatalogueRow& e, int n) { return e.number < n; });
+  if (it == end || it->number != number) return kUndefinedMessage;
+  return russian ? it->ru : it->en;
 }
 
 int KestrumLanguageValue() { return gLanguage; }
@@ -61,12 +62,12 @@ int ErrorCodeMessageNumber(int code) {
 
 using kst::FindMessage;
 
-const char16_t* _alltextEN(int number) { return FindMessage(kst::kCatalogue1EN, kst::kCatalogue1ENCount, number); }
-const char16_t* _alltextRU(int number) { return FindMessage(kst::kCatalogue1RU, kst::kCatalogue1RUCount, number); }
+const char16_t* _alltextEN(int number) { return FindMessage(kst::kCatalogue1, kst::kCatalogue1Count, number, false); }
+const char16_t* _alltextRU(int number) { return FindMessage(kst::kCatalogue1, kst::kCatalogue1Count, number, true); }
 const char16_t* _alltext(int number) { return kst::gLanguage == 2 ? _alltextRU(number) : _alltextEN(number); }
 
-const char16_t* _alltext2EN(int number) { return FindMessage(kst::kCatalogue2EN, kst::kCatalogue2ENCount, number); }
-const char16_t* _alltext2RU(int number) { return FindMessage(kst::kCatalogue2RU, kst::kCatalogue2RUCount, number); }
+const char16_t* _alltext2EN(int number) { return FindMessage(kst::kCatalogue2, kst::kCatalogue2Count, number, false); }
+const char16_t* _alltext2RU(int number) { return FindMessage(kst::kCatalogue2, kst::kCatalogue2Count, number, true); }
 const char16_t* _alltext2(int number) { return kst::gLanguage == 2 ? _alltext2RU(number) : _alltext2EN(number); }
 const char16_t* _alltext2(int number, int language) {
   if (language <= 0) return _alltext2(number);

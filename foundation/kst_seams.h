@@ -60,7 +60,7 @@
 //   CheckServerState of a server map                    0 (the map sleeps).
 //   The local cache of server sheets (TMapCache) is not reached yet: a link
 //   working from its cache only opens no passport.
-// Not a seam: GDAL (raster/kst_gdal.h) is bound at run time; while it cannot
+// Not a seam: GDAL (foundation/kst_gdal.h) is bound at run time; while it cannot
 //   be loaded its functions (the WKT texts of geodesy/kst_geotiff.h, the
 //   raster reading) fail with their error codes.
 #ifndef KST_FOUNDATION_SEAMS_H

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundation/kst_folders.h"
+#include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "kstmap/crslist.h"
@@ -43,24 +44,16 @@ std::string Trimmed(double value) {
 
 std::string Degrees(double radians) { return Trimmed(radians * kRadToDeg); }
 
-// The leading decimal number of a text; 0 when there is none.
+// The leading decimal number of a text; 0 when there is none or it is not
+// finite.
 double ParseNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i < text.size() && text[i] == '+') ++i;
   double value = 0;
-  auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
-  if (ec != std::errc() || !std::isfinite(value)) return 0;
+  if (ParseDouble(text, &value) == 0 || !std::isfinite(value)) return 0;
   return value;
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+// Names in the list are UTF-8.
+bool SameNoCase(std::string_view a, std::string_view b) { return EqualNoCase(a, b, kCodePageUtf8); }
 
 // ---- Attribute reading and writing ------------------------------------------
 
@@ -193,14 +186,16 @@ std::string ProjectionElement(const MAPREGISTEREX& reg) {
   return tag + "/>";
 }
 
-// The fixed Krassowsky ellipsoid and SGS 1985 datum of the Pulkovo systems.
+// The fixed Krassowsky ellipsoid and SGS 1985 datum of the Pulkovo systems,
+// each value in the fewest digits that give it back.
 std::string PulkovoElements(bool pulkovo95) {
   std::string text = "<Spheroid Type=\"Krassowsky 1940\" Parm=\"6378245.0, 298.3\"/>\r\n<Datum Target=\"SGS 1985\"";
-  const char* values[7][2] = {{"DX", "23.93"}, {"DY", "-141.03"}, {"DZ", "-79.98"}, {"RX", "0"},
-                              {"RY", "-0.35"}, {"RZ", "-0.79"},   {"M", "-0.00000022"}};
-  const char* values95[7][2] = {{"DX", "24.83"}, {"DY", "-130.97"}, {"DZ", "-81.74"}, {"RX", "0"},
-                                {"RY", "0"},     {"RZ", "-0.13"},   {"M", "-0.00000022"}};
-  for (auto& v : pulkovo95 ? values95 : values) text.append("\r\n").append(v[0]).append("=\"").append(v[1]).append("\"");
+  const DATUMPARAM& datum = pulkovo95 ? kDatumSk95Sgs : kDatumSk42Sgs;
+  for (const DatumField& field : kDatumFields) {
+    char value[64];
+    auto [end, ec] = std::to_chars(value, value + sizeof value, datum.*field.value, std::chars_format::fixed);
+    text.append("\r\n").append(field.name).append("=\"").append(value, ec == std::errc() ? end : value).append("\"");
+  }
   return text + "/>";
 }
 
@@ -222,15 +217,10 @@ std::string SpheroidElement(const MAPREGISTEREX& reg, const ELLIPSOIDPARAM& elli
 std::string DatumElement(const DATUMPARAM& datum) {
   std::string tag = "<Datum";
   if (datum.Count == 14) Add(tag, "Target", "SGS 1985");
-  Add(tag, "DX", Fixed(datum.DX, 6));
-  Add(tag, "DY", Fixed(datum.DY, 6));
-  Add(tag, "DZ", Fixed(datum.DZ, 6));
-  if (datum.Count != 3) {
-    Add(tag, "RX", Fixed(datum.RX, 6));
-    Add(tag, "RY", Fixed(datum.RY, 6));
-    Add(tag, "RZ", Fixed(datum.RZ, 6));
+  for (int i = 0; i < 7; ++i) {
+    if (datum.Count == 3 && IsDatumRotation(i)) continue;
+    Add(tag, kDatumFields[i].name, Fixed(datum.*kDatumFields[i].value, i == kDatumScaleField ? 12 : 6));
   }
-  Add(tag, "M", Fixed(datum.M, 12));
   return tag + "/>";
 }
 
@@ -495,13 +485,7 @@ int TProjectList::GetProjectParameters(int number, MAPREGISTEREX* reg, DATUMPARA
       if (Attribute(node, "Target", target) && SameNoCase(target, "SGS 1985")) datum->Count = 14;
       else if (Attribute(node, "Type", kind) && SameNoCase(kind, "Molodensky")) datum->Count = 3;
       else datum->Count = 7;
-      AttributeNumber(node, "DX", datum->DX);
-      AttributeNumber(node, "DY", datum->DY);
-      AttributeNumber(node, "DZ", datum->DZ);
-      AttributeNumber(node, "RX", datum->RX);
-      AttributeNumber(node, "RY", datum->RY);
-      AttributeNumber(node, "RZ", datum->RZ);
-      AttributeNumber(node, "M", datum->M);
+      for (const DatumField& field : kDatumFields) AttributeNumber(node, field.name, datum->*field.value);
     }
   }
 

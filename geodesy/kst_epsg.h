@@ -5,7 +5,7 @@
 #ifndef KST_GEODESY_EPSG_H
 #define KST_GEODESY_EPSG_H
 
-#include <cstdio>
+#include <cstdint>
 
 #include "kstmap/epsg.h"
 
@@ -32,7 +32,7 @@ class TEpsgTable {
   // a file that cannot be opened is reported with 60006 and its path.
   int Open();
   void Close();
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_ != 0; }
   // The record at the current position; the current place grows by 1.
   int Read();
   // The record at the 0-based place index.
@@ -59,9 +59,18 @@ class TEpsgTable {
   char line2_[kLineSize] = {};
 
  private:
-  bool Seek(long position);
-  std::FILE* file_ = nullptr;
-  long first_ = 0;
+  enum : int { kBufferSize = 4096 };
+  // The next byte of the file, or -1 at its end.
+  int NextByte();
+  int64_t Tell() const { return bufferStart_ + static_cast<int64_t>(bufferNext_); }
+  bool Seek(int64_t position);
+  HANDLE file_ = 0;
+  // Bytes read ahead from bufferStart_; bufferNext_ is the read position in them.
+  char buffer_[kBufferSize] = {};
+  int64_t bufferStart_ = 0;
+  size_t bufferLength_ = 0;
+  size_t bufferNext_ = 0;
+  int64_t first_ = 0;
   int count_ = 0;
   int place_ = 0;
 };

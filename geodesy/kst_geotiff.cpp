@@ -16,7 +16,7 @@
 #include "kstmap/geotiff.h"
 #include "platform/kst_text.h"
 #include "platform/kst_transform.h"
-#include "raster/kst_gdal.h"
+#include "foundation/kst_gdal.h"
 
 namespace kst {
 namespace {
@@ -222,15 +222,9 @@ void ReadDatumFromGeoTif(const GEOTIFFPARAM* p, DATUMPARAM* datum) {
   *datum = DATUMPARAM{};
   const int count = p->TOWGS84Count;
   if (count != 3 && count != 7) return;
-  datum->DX = p->TOWGS84[0];
-  datum->DY = p->TOWGS84[1];
-  datum->DZ = p->TOWGS84[2];
-  if (count == 7) {
-    datum->RX = p->TOWGS84[3];
-    datum->RY = p->TOWGS84[4];
-    datum->RZ = p->TOWGS84[5];
-    datum->M = p->TOWGS84[6] * 1e-6;
-  }
+  // Three shifts, or the seven parameters with the scale in parts per million.
+  for (int i = 0; i < count; ++i)
+    datum->*kDatumFields[i].value = i == kDatumScaleField ? p->TOWGS84[i] * 1e-6 : p->TOWGS84[i];
   datum->Count = count;
 }
 
@@ -608,7 +602,8 @@ int SetOsrEllipsoidDatum(void* srs, const ELLIPSOIDPARAM* ellipsoid, const DATUM
     d = &kDatumSk42;
   else if (datum->Count == 14 && IsDatumSK95(datum))
     d = &kDatumSk95;
-  const double s[7] = {d->DX, d->DY, d->DZ, d->RX, d->RY, d->RZ, d->M};
+  double s[7];
+  for (int i = 0; i < 7; ++i) s[i] = d->*kDatumFields[i].value;
   // A sphere (flattening 0) has the inverse flattening 0 in GDAL's terms.
   const double f = ellipsoid->InverseFlattening;
   const double inverse = f != 0 ? 1 / f : 0;

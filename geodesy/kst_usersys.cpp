@@ -3,13 +3,13 @@
 // ellipsoids of the coordinate C interface.
 #include <cstring>
 #include <memory>
-#include <numbers>
 
 #include "geodesy/kst_usersys.h"
 
 #include "geodesy/kst_crslist.h"
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_epsg.h"
+#include "geodesy/kst_epsg_builtin.h"
 #include "geodesy/kst_geodoc.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
@@ -18,70 +18,13 @@
 namespace kst {
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180;
 constexpr int kFirstUserCode = 65537;
-
-void SetRegister(MAPREGISTEREX* reg, int mapType, int code) {
-  if (!reg) return;
-  *reg = TMapRegister(mapType);
-  reg->EPSGCode = code;
-}
-
-void SetEllipsoid(ELLIPSOIDPARAM* ellipsoid, int number) {
-  if (ellipsoid) GetEllipsoidParam(number, *ellipsoid);
-}
 
 }  // namespace
 
 int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid) {
   if (datum) *datum = DATUMPARAM{};
-  if (code < 1 || code == 4326 || code == 4327 || code == 4329) {
-    SetRegister(reg, 16, code);
-    SetEllipsoid(ellipsoid, 9);
-    return 2;
-  }
-  if (code == 3857 || code == 41001 || code == 102113 || code == 900913) {
-    // The pseudo-Mercator: WGS 84 coordinates on the sphere of radius a.
-    SetRegister(reg, 19, code);
-    SetEllipsoid(ellipsoid, 45);
-    if (ellipsoid) ellipsoid->InverseFlattening = 0;
-    return 1;
-  }
-  if (code == 3395) {
-    SetRegister(reg, 19, code);
-    if (reg) reg->EllipsoideKind = 9;
-    SetEllipsoid(ellipsoid, 9);
-    return 1;
-  }
-  if (code == 4740 || code == 4923) {
-    SetRegister(reg, 16, code);
-    if (reg) reg->EllipsoideKind = 10;
-    if (datum) *datum = kDatumPz90;
-    SetEllipsoid(ellipsoid, 10);
-    return 2;
-  }
-  if (code == 4284 || (code >= 28401 && code <= 28460)) {
-    SetRegister(reg, code == 4284 ? 16 : 1, code);
-    if (reg) {
-      if (code != 4284) reg->AxisMeridian = ((code - 28401) * 6 + 3) * kDegree;
-      reg->EllipsoideKind = 1;
-    }
-    SetEllipsoid(ellipsoid, 1);
-    if (datum) *datum = kDatumSk42;
-    return code == 4284 ? 2 : 1;
-  }
-  if (code == 54003) {
-    SetRegister(reg, 17, code);
-    SetEllipsoid(ellipsoid, 9);
-    return 1;
-  }
-  if (code == 4200) {
-    SetRegister(reg, 16, code);
-    if (reg) reg->EllipsoideKind = 1;
-    if (datum) *datum = kDatumSk95;
-    SetEllipsoid(ellipsoid, 1);
-    return 2;
-  }
+  if (int answer = BuiltInParameters(code, reg, datum, ellipsoid)) return answer;
   if (code >= kFirstUserCode && FindInCrsList(code, reg, datum, ellipsoid)) return 1;
 
   MAPREGISTEREX projected{};

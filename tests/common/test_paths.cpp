@@ -64,4 +64,8 @@ std::vector<unsigned char> RandomBytes(size_t n, unsigned seed) {
   return v;
 }
 
+bool HasProgram(const std::string& name) {
+  return !CommandOutput("command -v '" + name + "' 2>/dev/null").empty();
+}
+
 }  // namespace kst::test

@@ -30,6 +30,10 @@ std::string ReadText(const std::string& path);
 std::vector<unsigned char> RandomBytes(size_t n, unsigned seed);
 // The standard output of a shell command (empty when it cannot be run).
 std::string CommandOutput(const std::string& command);
+// True when a program of that name is on the search path. A test that
+// needs a missing one skips itself (scripts/packages.sh --tests installs
+// them all).
+bool HasProgram(const std::string& name);
 
 }  // namespace kst::test
 
