@@ -335,7 +335,9 @@ TEST_F(PassportTest, NewHeadPrecisionRules) {
     EXPECT_EQ(s.Head().Precision, c.precision) << c.device << " " << c.place;
     EXPECT_EQ(s.Head().PrecisionType, c.type) << c.device;
     EXPECT_EQ(s.Version(), c.version) << c.device << " " << c.place;
-    if (c.device == -7) EXPECT_EQ(s.Head().Register.PlaneUnit, 64);
+    if (c.device == -7) {
+      EXPECT_EQ(s.Head().Register.PlaneUnit, 64);
+    }
   }
 }
 

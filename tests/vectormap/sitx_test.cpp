@@ -136,7 +136,9 @@ TEST_F(SitxTest, CodedWritesRewriteWholeUnits) {
   auto after = test::ReadBytes(dir_.file("coded.sitx"));
   for (size_t i = 0; i < before.size(); ++i) {
     bool inUnit = static_cast<int64_t>(i) >= at + 1024 && static_cast<int64_t>(i) < at + 2048;
-    if (!inUnit && i >= 256) ASSERT_EQ(before[i], after[i]) << i;
+    if (!inUnit && i >= 256) {
+      ASSERT_EQ(before[i], after[i]) << i;
+    }
   }
   EXPECT_FALSE(std::equal(before.begin() + at + 1024, before.begin() + at + 2048, after.begin() + at + 1024));
   std::vector<uint8_t> back(2048);
@@ -175,7 +177,9 @@ TEST_F(SitxTest, PasswordsGrantOrDenyAccess) {
     TSitXKst y;
     EXPECT_EQ(y.Open(name.c_str(), 0, c.password, c.length, 0), c.result);
     EXPECT_EQ(y.IsActive(), c.result == 1 ? 1 : 0);
-    if (c.result == 60050) EXPECT_EQ(y.Error(), 60050);
+    if (c.result == 60050) {
+      EXPECT_EQ(y.Error(), 60050);
+    }
   }
   // An empty plain file takes a key on first access; an empty coded one
   // keeps its key.
