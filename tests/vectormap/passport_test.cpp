@@ -67,6 +67,15 @@ PassportLayout TwoSheets() {
 
 std::string Narrow(const char16_t* text) { return Utf16ToUtf8(text); }
 
+// Appends a sheet whose register names the file and the sheet.
+bool AddSheet(TMapStorage& s, const char* file, const char* name) {
+  if (!s.AllocateOneList()) return false;
+  LISTREGISTER reg{};
+  std::strcpy(reg.FileName, file);
+  std::strcpy(reg.ListName, name);
+  return s.ListRegister(s.Count(), &reg, nullptr) == 1;
+}
+
 TEST_F(PassportTest, OpensSheetsAndNamesAndLeavesTheFileAsItWas) {
   auto bytes = BuildPassport(TwoSheets());
   auto name = Write("two.sit", bytes);
@@ -200,11 +209,7 @@ TEST_F(PassportTest, AddingASheetMovesTheCodeTableOnSave) {
   auto name = Write("table.sit", bytes);
   TMapStorage s;
   ASSERT_EQ(s.OpenPasp(name.c_str(), 0), 1);
-  ASSERT_EQ(s.AllocateOneList(), 1);
-  LISTREGISTER reg{};
-  std::strcpy(reg.FileName, "b2.sit");
-  std::strcpy(reg.ListName, "Added");
-  ASSERT_EQ(s.ListRegister(2, &reg, nullptr), 1);
+  ASSERT_TRUE(AddSheet(s, "b2.sit", "Added"));
   ASSERT_EQ(s.Save(1), 1);
   EXPECT_EQ(s.GetExcodeOffset(), 2u * 3264 + 1880);
   s.ClosePasp();
@@ -349,11 +354,7 @@ TEST_F(PassportTest, ASaveThatFailsAtAnyWriteLeavesOldOrNewContent) {
       {
         TMapStorage s;
         ASSERT_EQ(s.OpenPasp(name.c_str(), 0), 1);
-        ASSERT_EQ(s.AllocateOneList(), 1);
-        LISTREGISTER reg{};
-        std::strcpy(reg.FileName, "c3");
-        std::strcpy(reg.ListName, "Third");
-        s.ListRegister(3, &reg, nullptr);
+        ASSERT_TRUE(AddSheet(s, "c3", "Third"));
         SetWriteFault(kind, nth, 700);
         s.Save(1);
         ClearWriteFault();
