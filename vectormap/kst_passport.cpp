@@ -260,9 +260,16 @@ int TMapStorage::Save(int raise) {
   const uint32_t n = static_cast<uint32_t>(head_.Count);
   // The whole passport is laid out in memory and written in one transfer:
   // a head never counts sheets whose records were not written with it.
+  // The old bytes are kept as far as the parts reach (records, names and
+  // code table at their new or present places), not past them.
   std::vector<uint8_t> old;
+  const int64_t originalSize = LocalPassport() ? FileSize(passport_) : 0;
   if (LocalPassport()) {
-    int64_t size = FileSize(passport_);
+    uint64_t reach = static_cast<uint64_t>(SheetNamesOffset(n)) + names_.size();
+    reach = std::max<uint64_t>(reach, static_cast<uint64_t>(CodeTableOffset(n)) + head_.ExcodeLength);
+    if (head_.ExcodeOffset) reach = std::max<uint64_t>(reach, uint64_t(head_.ExcodeOffset) + head_.ExcodeLength);
+    if (head_.NamesOffset) reach = std::max<uint64_t>(reach, uint64_t(head_.NamesOffset) + head_.NamesLength);
+    int64_t size = std::min<int64_t>(originalSize, static_cast<int64_t>(reach));
     if (size > 0) {
       old.resize(static_cast<size_t>(size));
       size_t done = 0;
@@ -284,7 +291,7 @@ int TMapStorage::Save(int raise) {
       // Put back what the file held, so that it opens with its old content.
       size_t put = 0;
       if (!old.empty()) WriteFileAt(passport_, 0, old.data(), old.size(), &put);
-      SetFileSize(passport_, old.size());
+      if (originalSize >= 0) SetFileSize(passport_, static_cast<uint64_t>(originalSize));
     }
   } else {
     ok = WritePaspBytes(0, image.data(), static_cast<int>(image.size())) == static_cast<int>(image.size());

@@ -348,6 +348,7 @@ TEST_F(PassportTest, NewHeadPrecisionRules) {
 
 TEST_F(PassportTest, ASaveThatFailsAtAnyWriteLeavesOldOrNewContent) {
   auto bytes = BuildPassport(TwoSheets());
+  bytes.resize(bytes.size() + 10000, 0xAB);  // bytes of no part, kept by every save
   for (WriteFault kind : {WriteFault::kFail, WriteFault::kShort, WriteFault::kDiskFull}) {
     for (int nth = 1; nth <= 4; ++nth) {
       auto name = Write("fault.sit", bytes);
@@ -365,6 +366,9 @@ TEST_F(PassportTest, ASaveThatFailsAtAnyWriteLeavesOldOrNewContent) {
         EXPECT_EQ(test::ReadBytes(dir_.file("fault.sit")), bytes);
       } else {
         ASSERT_EQ(check.Count(), 3);
+        auto after = test::ReadBytes(dir_.file("fault.sit"));
+        ASSERT_EQ(after.size(), bytes.size());
+        EXPECT_EQ(after.back(), 0xAB);
         EXPECT_STREQ(check.GetListDesc(3)->Register.ListName, "Third");
         EXPECT_EQ(Narrow(check.GetSheetNames(3)->SheetName), "Third");
         EXPECT_EQ(check.Head().MapState, 1);
