@@ -60,6 +60,12 @@
 //   CheckServerState of a server map                    0 (the map sleeps).
 //   The local cache of server sheets (TMapCache) is not reached yet: a link
 //   working from its cache only opens no passport.
+// render/kst_render_seams.h, MapViewAccess (installed by vectormap/):
+//   TMapPlace::SetPosition, SetListPosition, SetListPositionForSeek place
+//   the sheet as empty (zero factors, an empty list draw border).
+// render/kst_render_seams.h, WebScaleAccess (installed by document/):
+//   mapScaleToRoundScaleEx, mapScaleToRoundScaleReal round every document's
+//   scale to the standard scales, as for a document without web layers.
 // Not a seam: GDAL (foundation/kst_gdal.h) is bound at run time; while it cannot
 //   be loaded its functions (the WKT texts of geodesy/kst_geotiff.h, the
 //   raster reading) fail with their error codes.

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "kstmap/numbers.h"
 #include "kstmap/semantics.h"
+#include "kstmap/numbers.h"
 #include "objects/kst_semvalue.h"
 
 namespace kst {
