@@ -59,6 +59,12 @@
 //   formula, user-sign and 3D subsystems until those are built:
 //   SetUserObjectRefer, OpenFormulaLibraries, Init3D  0 (nothing linked or
 //   opened); BreakUserObjectRefer, CloseFormulaLibraries, Free3D do nothing.
+// vectormap/kst_server_seam.h, ServerLinkAccess (installed by server/):
+//   TMapStorage::OpenPasp on a "HOST#" or "WFS#" name   0 (not opened);
+//   ReadServer, WriteServer, ReadRsc, GetListMode      0; BuildCacheKey 0;
+//   CheckServerState of a server map                    0 (the map sleeps).
+//   The local cache of server sheets (TMapCache) is not reached yet: a link
+//   working from its cache only opens no passport.
 // render/kst_render_seams.h, MapViewAccess (installed by vectormap/):
 //   TMapPlace::SetPosition, SetListPosition, SetListPositionForSeek place
 //   the sheet as empty (zero factors, an empty list draw border).

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -554,12 +555,41 @@ namespace {
 
 // Reads or writes size bytes at offset (-1: at the file position), going on
 // after short transfers; a read stops at the end of the file.
+// The write-fault switch: counts writes and fails the chosen one.
+std::atomic<int> gFaultKind{0};
+std::atomic<int64_t> gFaultCountdown{0};
+std::atomic<int64_t> gFaultShortBy{0};
+
+// Whether this write is the one to fail: 0 no, else the fault kind. A full
+// disk fails this write and every later one.
+int TakeWriteFault() {
+  int kind = gFaultKind.load();
+  if (kind == 0) return 0;
+  if (kind == static_cast<int>(WriteFault::kDiskFull) && gFaultCountdown.load() <= 0) return kind;
+  if (gFaultCountdown.fetch_sub(1) != 1) return 0;
+  if (kind != static_cast<int>(WriteFault::kDiskFull)) gFaultKind.store(0);
+  return kind;
+}
+
 bool Transfer(HANDLE file, bool writing, int64_t offset, char* bytes, size_t size, size_t* done) {
   if (done) *done = 0;
   auto f = Lookup(file);
   if (!f) return false;
   if (writing ? !f->canWrite : !f->canRead) return Fail(kSysAccessDenied);
   if (offset >= 0 && size > static_cast<uint64_t>(INT64_MAX - offset)) return Fail(kSysInvalidParameter);
+  if (writing && size > 0) {
+    int fault = TakeWriteFault();
+    if (fault == static_cast<int>(WriteFault::kFail)) return Fail(kSysWriteFault);
+    if (fault == static_cast<int>(WriteFault::kDiskFull)) return Fail(kSysDiskFull);
+    if (fault == static_cast<int>(WriteFault::kShort)) {
+      // Writes a part and reports the disk full, as a short write does.
+      size_t part = size > static_cast<size_t>(gFaultShortBy.load()) ? size - static_cast<size_t>(gFaultShortBy.load()) : 0;
+      size_t wrote = 0;
+      if (part) Transfer(file, true, offset, bytes, part, &wrote);
+      if (done) *done = wrote;
+      return Fail(kSysDiskFull);
+    }
+  }
   size_t total = 0;
   bool ok = true;
   while (total < size) {
@@ -583,6 +613,15 @@ bool Transfer(HANDLE file, bool writing, int64_t offset, char* bytes, size_t siz
 }
 
 }  // namespace
+
+void SetWriteFault(WriteFault kind, int64_t nth, int64_t shortBy) {
+  gFaultKind.store(0);
+  gFaultCountdown.store(nth);
+  gFaultShortBy.store(shortBy < 1 ? 1 : shortBy);
+  gFaultKind.store(nth > 0 ? static_cast<int>(kind) : 0);
+}
+
+void ClearWriteFault() { gFaultKind.store(0); }
 
 bool ReadFile(HANDLE file, void* buffer, size_t size, size_t* done) {
   return Transfer(file, false, -1, static_cast<char*>(buffer), size, done);

@@ -171,6 +171,14 @@ bool ReadFile(HANDLE file, void* buffer, size_t size, size_t* done);
 // count, which is size unless the call fails (kSysDiskFull, ...).
 bool WriteFile(HANDLE file, const void* buffer, size_t size, size_t* done);
 // Positioned forms: the file position does not move; safe from many threads.
+// Fault switch for tests of the writers above this layer: the nth write
+// from now (1 is the next) of any handle fails (kFail, kSysWriteFault),
+// writes all but shortBy bytes and reports kSysDiskFull (kShort), or fails
+// with kSysDiskFull together with every later write (kDiskFull). The switch
+// clears itself after a kFail or kShort fault; nth 0 clears it.
+enum class WriteFault { kFail = 1, kShort = 2, kDiskFull = 3 };
+void SetWriteFault(WriteFault kind, int64_t nth, int64_t shortBy = 1);
+void ClearWriteFault();
 bool ReadFileAt(HANDLE file, uint64_t offset, void* buffer, size_t size, size_t* done);
 bool WriteFileAt(HANDLE file, uint64_t offset, const void* buffer, size_t size, size_t* done);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace kst::test {
@@ -54,6 +55,13 @@ std::string CommandOutput(const std::string& command) {
     pclose(f);
   }
   return out;
+}
+
+std::vector<unsigned char> RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::vector<unsigned char> v(n);
+  for (auto& b : v) b = static_cast<unsigned char>(gen());
+  return v;
 }
 
 bool HasProgram(const std::string& name) {

@@ -26,6 +26,8 @@ std::vector<unsigned char> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
+// n bytes of a fixed pseudo-random sequence of the seed.
+std::vector<unsigned char> RandomBytes(size_t n, unsigned seed);
 // The standard output of a shell command (empty when it cannot be run).
 std::string CommandOutput(const std::string& command);
 // True when a program of that name is on the search path. A test that

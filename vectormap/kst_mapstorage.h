@@ -1,0 +1,261 @@
+// The storage of one open vector map (TMapStorage): the passport, the sheet
+// records and names, the access state, the per-map log, and the routing of
+// every passport and sheet-file transfer to the local file, the
+// single-file user map or the map server.
+//
+// Variants, fixed at open: a local passport file; a single-file user map
+// (the file begins with "SITX"); a map on the map server ("HOST#" name,
+// through the server seam of kst_server_seam.h); a WFS map ("WFS#" name,
+// whose local passport the WFS client names).
+#ifndef KST_VECTORMAP_MAPSTORAGE_H
+#define KST_VECTORMAP_MAPSTORAGE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/kst_maperror.h"
+#include "geodesy/kst_register.h"
+#include "kstdefs.h"
+#include "platform/kst_sync.h"
+#include "vectormap/kst_passport_format.h"
+#include "vectormap/kst_sitx.h"
+
+namespace kst {
+
+// Request codes of the files of a server map.
+enum : int {
+  kRequestPassport = 701,
+  kRequestSitx = 702,
+  kRequestHead = 710,
+  kRequestMetric = 711,
+  kRequestSemantics = 712,
+  kRequestGraphics = 713,
+  kRequestVector = 714,
+  kRequestBackFirst = 720,
+  kRequestBackLast = 723,
+  kRequestRsc = 730,
+};
+
+// The value held in place of the passport handle by server and single-file
+// maps.
+inline constexpr HANDLE kRoutedPassport = 701;
+
+// Access modes.
+inline constexpr uint32_t kStorageReadWrite = 0xC0000000u;
+inline constexpr uint32_t kStorageRead = 0x80000000u;
+
+// The process-wide exclusive-access switch: local passports opened for
+// writing deny other writers while it is on.
+void SetExclusiveAccess(int on);
+int GetExclusiveAccess();
+
+// Per-sheet state of an open storage (grows with the sheet-file layer).
+struct LISTSTACK {
+  CriticalSection section;
+};
+
+class KST_EXPORT TMapStorage {
+ public:
+  TMapStorage();
+  ~TMapStorage();
+  TMapStorage(const TMapStorage&) = delete;
+  TMapStorage& operator=(const TMapStorage&) = delete;
+
+  // ---- Lifecycle ----
+  // Opens an existing map (mode: the requested access, 0 is read and
+  // write); closedBadly (may be null) receives 1 when the logs show a map
+  // not closed properly. A null name rereads the open storage's passport.
+  // 1, or 0 with the last error set.
+  int OpenPasp(const char16_t* name, uint32_t mode, int* closedBadly = nullptr, char* buffer = nullptr,
+               int bufferSize = 0, char* bufferState = nullptr, const char16_t* password = nullptr,
+               int passwordLength = 0, HMAP document = 0);
+  // Prepares a new passport: the head in memory and an empty file (nothing
+  // is written until Save). 1, or 0 with the last error set.
+  int CreatePasp(const char16_t* name, const TMapRegister* reg, const char* rscName, int rscState,
+                 int scaleTable, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid,
+                 const char16_t* password = nullptr, int passwordLength = 0, TMapStorage* source = nullptr);
+  void ClosePasp();
+  int AllocateLists(int n);
+  int AllocateOneList();
+  int DeleteList(int sheet);
+  int OpenLog(const char16_t* name, int share);
+  void CloseLog();
+  int DeleteServiceFiles(const char16_t* name);
+
+  // ---- Passport ----
+  int ReadPasp(int mode, int reserved = 0);
+  int ReadSheetsPasp(int reread);
+  int Save(int raise);
+  int SavePaspNames();
+  int SaveExcodeTable(const void* header, const void* data, int length);
+  uint32_t GetExcodeOffset() const { return head_.ExcodeOffset; }
+  int ListRegister(int sheet, const LISTREGISTER* reg, const SHEETNAMEITEM* names);
+  void CheckSiteNames();
+  int GetPrecision() const;
+  int IsRealPlace() const { return head_.Register.RealPlace; }
+  int RscState() const { return head_.RscState; }
+  int RscState(int state);
+  int GetDataIdent(int sheet, char* buffer, int size) const;
+  int SetDataIdent(int sheet, const char* text);
+
+  // ---- Routing ----
+  // Bytes read from a local file at the position, or 0 (last error 60003).
+  int Read(HANDLE file, int64_t position, void* buffer, int length);
+  // Bytes written to a local file, or 0 (last error 60004).
+  int Write(HANDLE file, int64_t position, const void* data, int length);
+  // Passport transfers, routed to the server, the single-file map or the
+  // local file; under the storage lock.
+  int ReadPaspBytes(int64_t position, void* buffer, int length);
+  int WritePaspBytes(int64_t position, const void* data, int length);
+  int ReadServer(int sheet, int code, int64_t position, void* buffer, int length);
+  int WriteServer(int sheet, int code, int64_t* position, const void* data, int length);
+  void EndFile(HANDLE file, int64_t position);
+  int ReadSitx(int64_t position, void* buffer, int length);
+  int ReadRsc(int64_t position, void* buffer, int length);
+  int BuildCacheKey();
+  int IsSleep() const { return serverMap_ == -1; }
+  int CheckServerState();
+  int GetListMode(int* modes, int count, int sheet);
+  // Uploads the map's files (sheet files, the extra file, then the
+  // passport) to the server of the link number; reports its progress to the
+  // notice window. 1, or 0.
+  int SaveMapOnServer(int link, const char16_t* serverName, const char16_t* extraFile);
+  const uint8_t* CacheKey(int which) const { return which ? rscKey_ : cacheKey_; }
+
+  // ---- Accessors ----
+  uint32_t AccessMode(uint32_t mode);
+  uint32_t AccessMode() const { return accessMode_; }
+  int ShareMode(int mode) { return shareMode_ = mode; }
+  int ShareMode() const { return shareMode_; }
+  int IsExclusiveAccess() const { return shareMode_ == 1; }
+  int Rights() const { return rights_; }
+  int IsActive() const { return passport_ != 0; }
+  int IsEdit() const;
+  int IsMapLocal() const { return serverMap_ == 0; }
+  int IsHidePassport() const { return (rights_ & 0x80) != 0; }
+  int IsRscEdit() const { return (rights_ & 0x100) != 0; }
+  int IsDBMap() const { return (rights_ & 0x4000) != 0; }
+  int IsDirty() const { return dirty_; }
+  int IsDirty(int dirty) { return dirty_ = dirty; }
+  int IsTempMap() const { return tempMap_; }
+  void SetTempMap() { tempMap_ = 1; }
+  void ClearTempMap() { tempMap_ = 0; }
+  int IsRealMetric() const { int p = GetPrecision(); return p == 2 || p == 4; }
+  int IsRealGeo() const { return GetPrecision() == 4; }
+  int IsSitXActive() const { return sitxActive_; }
+  TSitXKst* GetSitX() { return &sitx_; }
+  int IsDataCoded() const { return sitxActive_ && sitx_.IsDataCoded(); }
+  intptr_t GetAliasHandle() const { return serverMap_; }
+  HANDLE GetServerHandle() const { return link_; }
+  HANDLE GetHWFS() const { return wfs_; }
+  int GetRscIdent() const { return rscIdent_; }
+  void SetRscIdent(int ident) { rscIdent_ = ident; }
+  const char16_t* GetFileName() const { return name_.c_str(); }
+  const char16_t* GetLogPath() const { return logPath_.c_str(); }
+  void SaveMode(int state) { head_.MapState = state; dirty_ = 1; }
+  int SetOpenListLimit(int limit) { return openListLimit_ = limit; }
+  int IsListCountLimit() const { return openListLimit_; }
+  int Error(int code) { return lastError_ = code; }
+  int GetLastError() const { return lastError_; }
+  void ErrorMessage(int code, const char16_t* text);
+  int WriteToLog(const char* text, int type) { return log_.WriteToLog(text, type); }
+  int Count() const { return head_.Count; }
+  int Version() const { return head_.Version; }
+  const char* GetRscName() const { return head_.RscName; }
+  const PASSPORTHEAD& Head() const { return head_; }
+  PASSPORTHEAD& HeadForEdit() { dirty_ = 1; return head_; }
+  SHEETDESC* GetListDesc(int sheet);
+  const std::vector<uint8_t>& SheetNames() const { return names_; }
+  SHEETNAMEITEM* GetSheetNames(int sheet);
+  int WorkMode() const { return workMode_; }
+  int IsLoadState() const { return sitxActive_ && sitx_.LoadState() != 0; }
+  int GetMapStateFlag() const { return serverMap_ > 0 ? mapStateFlag_ : 0; }
+  int IsDocumentStorage() const { return !IsMapLocal() && IsEdit() && (rights_ & 0x200) != 0; }
+  std::string GetLogPathA() const;
+  // The head's register, datum and ellipsoid, also when the passport is
+  // hidden.
+  const MAPREGISTEREX& GetRealMapRegister() const { return head_.Register; }
+  const DATUMPARAM& GetRealMapDatum() const { return head_.Datum; }
+  const ELLIPSOIDPARAM& GetRealEllipsoidParameters() const { return head_.Ellipsoid; }
+  // Refused (0) while the passport is hidden; else stored, changed, 1.
+  int SetMapDatum(const DATUMPARAM& datum);
+  int SetEllipsoidParameters(const ELLIPSOIDPARAM& ellipsoid);
+  int GetLocalTransformationType() const { return head_.LocalTransformation; }
+  int SetLocalTransformationType(int type) { return SetLocalTransformationParm(type, nullptr); }
+  const LOCALTRANSFORM& GetLocalTransformationParm() const { return head_.Local; }
+  int SetLocalTransformationParm(int type, const LOCALTRANSFORM* parm);
+  int GetAutoObjectGUID() const { return head_.AutoGuid; }
+  int SetAutoObjectGUID(int on) { dirty_ = 1; return head_.AutoGuid = on ? 1 : 0; }
+  double TurnAngle() const { return head_.Register.TurnAngle; }
+  double ScaleFactor() const { return head_.Register.ScaleFactor; }
+  int MaterialProjection(int kind) { dirty_ = 1; return head_.Register.MaterialProjection = kind; }
+  int SetUpdateBorder(int on) { return updateBorder_ = on; }
+  int IsUpdateBorder() const { return updateBorder_; }
+  int EPSGCode() const { return head_.EPSGCode; }
+  int EPSGCode(int code);
+  int SeparateNames() const { return separateNames_; }
+  void Lock() { lock_.Enter(); }
+  void UnLock() { lock_.Leave(); }
+  const char* GetCommonBuffer() const { return commonBuffer_; }
+  int GetCommonBufferSize() const { return commonBufferSize_; }
+  int64_t MemoryTotal() const { return memoryTotal_; }
+
+ private:
+  int OpenServer(const char16_t* name);
+  int OpenLocal(uint32_t mode);
+  void FillNewHead(const TMapRegister& reg, const char* rscName, int rscState, int scaleTable);
+  void FillSheetNamesGaps(int sheet, bool* filled);
+  bool BuildNamesRecord(uint32_t n);
+  int SaveImage(bool raise);
+  int PlaceNamesRecord(std::vector<uint8_t>* image);
+  void DecideSeparateNames();
+  void ClearHead();
+  // Closes what a failed open or creation opened; keeps its error code. 0.
+  int CloseAfterFailure();
+  bool LocalPassport() const { return passport_ != 0 && passport_ != kRoutedPassport; }
+
+  std::vector<SHEETDESC> sheets_;
+  std::vector<std::unique_ptr<LISTSTACK>> states_;
+  HANDLE passport_ = 0;
+  HANDLE link_ = 0;
+  HANDLE wfs_ = 0;
+  CriticalSection lock_;
+  PASSPORTHEAD head_{};
+  intptr_t serverMap_ = 0;
+  uint32_t accessMode_ = kStorageReadWrite;
+  int rights_ = 7;
+  int shareMode_ = 3;
+  std::u16string name_;
+  std::u16string folder_;
+  std::u16string logPath_;
+  int tempMap_ = 0;
+  int workMode_ = 0;
+  int dirty_ = 0;
+  TMapError log_;
+  int lastError_ = 0;
+  std::vector<uint8_t> names_;  // the sheet-names record
+  int openListLimit_ = 0;
+  int rscIdent_ = 0;
+  int logOpened_ = 0;
+  int mapStateFlag_ = 0;
+  uint8_t cacheKey_[32] = {};
+  uint8_t rscKey_[32] = {};
+  char* commonBuffer_ = nullptr;
+  int commonBufferSize_ = 0;
+  char* commonBufferState_ = nullptr;
+  TSitXKst sitx_;
+  int sitxActive_ = 0;
+  int separateNames_ = 1;
+  int64_t memoryTotal_ = 0;
+  bool creating_ = false;
+  int updateBorder_ = 0;  // the sheet arrays of a new passport are not read
+};
+
+// The base-key material of server-map cache keys (a setting; 32 bytes).
+void SetCacheKeyBase(const uint8_t* base);
+
+}  // namespace kst
+
+#endif

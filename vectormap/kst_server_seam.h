@@ -1,0 +1,58 @@
+// What the map storage needs of the map server client and of the WFS
+// client, which lie above it: one table of functions that the server
+// subsystem installs once. Until it is installed (or for a member left
+// null), server maps ("HOST#" names) and WFS maps ("WFS#" names) cannot be
+// opened: OpenPasp answers 0, and server reads and writes answer 0.
+#ifndef KST_VECTORMAP_SERVER_SEAM_H
+#define KST_VECTORMAP_SERVER_SEAM_H
+
+#include <cstdint>
+
+#include "kstdefs.h"
+
+namespace kst {
+
+struct PASSPORTHEAD;
+
+struct ServerLinkAccess {
+  // The link of a "HOST#" map name, 0 when there is none.
+  HANDLE (*linkByAlias)(const char16_t* name) = nullptr;
+  // The link's state: 0 gone or down, 1 connected, 2 working from its
+  // local cache only.
+  int (*linkState)(HANDLE link) = nullptr;
+  // The link's user name (UTF-16, may be null).
+  const char16_t* (*userName)(HANDLE link) = nullptr;
+  // Opens a data set: fills the 848-byte head, the rights word and the
+  // map-state flag; the server map handle, or 0.
+  intptr_t (*openData)(HANDLE link, const char16_t* name, PASSPORTHEAD* head, int* rights, int* stateFlag) = nullptr;
+  void (*closeData)(HANDLE link, intptr_t serverMap) = nullptr;
+  // Bytes transferred, -1 when the connection failed. A write's position
+  // -1 appends and receives the position used.
+  int (*read)(HANDLE link, intptr_t serverMap, int sheet, int code, int64_t position, void* buffer, int length) = nullptr;
+  int (*write)(HANDLE link, intptr_t serverMap, int sheet, int code, int64_t* position, const void* data, int length,
+               int flag) = nullptr;
+  // Checks the map on the server, reconnecting when needed (the handle may
+  // change); non-zero when the map changed; mode as the server link gives.
+  int (*checkMode)(HANDLE link, intptr_t* serverMap, int mapState, const char16_t* name, int* mode) = nullptr;
+  // The user's 16-byte identity; 0 when there is none.
+  int (*getUserIdent)(HANDLE link, void* buffer, int size) = nullptr;
+  int (*getListMode)(HANDLE link, intptr_t serverMap, int* modes, int count, int sheet) = nullptr;
+  // The link of a number in the process-wide list of links, 0 for none.
+  HANDLE (*linkByNumber)(int number) = nullptr;
+  // Uploads one local file under the server map name; 0 on failure.
+  int (*saveFile)(HANDLE link, const char16_t* serverName, const char16_t* localFile, int progress,
+                  int step) = nullptr;
+  // WFS: the local passport name of a "WFS#" name (at most size
+  // characters with the terminator); a handle or 0. closeWfs frees it.
+  HANDLE (*openWfs)(const char16_t* name, char16_t* realName, int size) = nullptr;
+  void (*closeWfs)(HANDLE wfs) = nullptr;
+};
+
+// Installs the table (a copy is kept); an empty table restores the
+// defaults.
+void InstallServerLinkAccess(const ServerLinkAccess& access);
+const ServerLinkAccess& GetServerLinkAccess();
+
+}  // namespace kst
+
+#endif

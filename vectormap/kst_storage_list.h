@@ -1,0 +1,82 @@
+// The process-wide list of open map storages: one TMapStorage per passport
+// file, shared by every map that shows it and reference counted, with the
+// optional common read buffer of the storages' metric caches.
+#ifndef KST_VECTORMAP_STORAGE_LIST_H
+#define KST_VECTORMAP_STORAGE_LIST_H
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/kst_sync.h"
+#include "vectormap/kst_mapstorage.h"
+
+namespace kst {
+
+struct MAPITEM {
+  int32_t Count;  // references
+  int32_t Reserve;
+  TMapStorage* Storage;
+};
+static_assert(sizeof(MAPITEM) == 16);
+
+inline constexpr int kCommonBufferSize = 0x900000;
+inline constexpr int kCommonBufferAlloc = 0x901000;
+
+class KST_EXPORT TStorageList {
+ public:
+  TStorageList();
+  ~TStorageList();
+  TStorageList(const TStorageList&) = delete;
+  TStorageList& operator=(const TStorageList&) = delete;
+
+  // The open storage of that passport (names compared without regard to
+  // case) with its count raised, or a newly opened one. Null with the
+  // storage's error code in *error (may be null) when it cannot be opened.
+  TMapStorage* Open(const char16_t* name, uint32_t mode, int* closedBadly, const char16_t* password,
+                    int passwordLength, int* error, HMAP document);
+  // Lowers the count; the last close closes and destroys the storage.
+  void Close(int index);
+  void Close(TMapStorage* storage);
+  int ItemByName(const char16_t* name);
+  int ItemByStorage(const TMapStorage* storage);
+  int Append(const MAPITEM& item);
+  int GetReferCount(const TMapStorage* storage);
+  // The server map handle of the first other storage using the classifier
+  // index whose handle differs from handle; 0 when none.
+  intptr_t GetAliasForRsc(int rscIndex, intptr_t handle);
+  void InitCommonBuffer();
+  int IsCommonBuffer() const { return buffer_ != nullptr; }
+  int CommonBufferSize() const { return bufferSize_; }
+  // Entries, free ones included.
+  int Total() const;
+  // 1 when an open storage uses the server link.
+  int MapOnServer(HANDLE link);
+  CriticalSection& CommonReadLock() { return readLock_; }
+  CriticalSection& TempMapLock() { return tempLock_; }
+  uint32_t StartTicks() const { return ticks_; }
+
+ private:
+  MAPITEM* Entry(int index);
+  void CloseEntry(int index);
+
+  std::vector<MAPITEM> items_;
+  char* buffer_ = nullptr;
+  int bufferUsers_ = 0;
+  int bufferSize_ = 0;
+  char bufferState_[256] = {};
+  mutable CriticalSection lock_;
+  CriticalSection readLock_;
+  CriticalSection tempLock_;
+  uint32_t ticks_ = 0;
+};
+
+TStorageList& StorageList();
+int GetTotalMapCount();
+int GetMapOnServer(HANDLE link);
+int IsCommonDataBuffer();
+void InitCommonDataBuffer();
+int GetCommonDataBufferSize();
+
+}  // namespace kst
+
+#endif
