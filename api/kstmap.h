@@ -55,6 +55,9 @@
 #include "kstmap/measure.h"
 #include "kstmap/angles.h"
 
+/* Map objects: semantic values */
+#include "kstmap/semantics.h"
+
 /* View and rendering: fonts */
 #include "kstmap/fonts.h"
 

@@ -51,12 +51,22 @@ int rscGetObjPosSem(TMapRsc* rsc, int incode, int n);
 int rscGetObjLimSemCount(TMapRsc* rsc, int incode);
 int rscGetObjLimSem(TMapRsc* rsc, int incode, int n);
 
+// ---- Sign colours --------------------------------------------------------------
+// The colour of the topmost coloured element of a graphic description (the
+// parameters of function 147) of `length` bytes: the last line or area
+// element, else the colour word of the last element by its function, a
+// vector sign's last multi-point subject included. True with the old word
+// when a colour was replaced.
+bool rscSetDrawTopColour(char* description, size_t length, uint32_t colour, uint32_t* old);
+
 // ---- Series selection -----------------------------------------------------------
 // The internal code of an object's kind chosen by its semantic values
 // (semantics may be null); 0 when there is none.
 int rscGetObjIncodeSem(TMapRsc* rsc, uint32_t excode, int local, const RscObjectSemantics* semantics);
 // The same over a stored semantics record (null: the first kind with the
-// code and localization).
+// code and localization). The record is read through the object
+// subsystem's reader (SemanticRecordAccess); until that is installed a
+// non-null record answers 0.
 int rscGetObjIncodeSemantic(TMapRsc* rsc, uint32_t excode, int local, const char* record);
 // 1 and the list value when the text is a key of the semantic's value list.
 int rscGetKeyLim(TMapRsc* rsc, uint32_t code, const char* text, uint32_t* value);

@@ -9,7 +9,7 @@
 
 #include "classifier/kst_rsc_query.h"
 #include "classifier/kst_rsc_query_util.h"
-#include "classifier/kst_rsc_semantic_record.h"
+#include "classifier/kst_rsc_seams.h"
 #include "platform/kst_text.h"
 
 namespace kst {
@@ -156,10 +156,31 @@ int rscGetObjIncodeSem(TMapRsc* rsc, uint32_t excode, int local, const RscObject
   return rscGetObjExtendIncode(rsc, excode, local, int(s.Cell(cell)));
 }
 
+namespace {
+
+SemanticRecordAccess gSemanticRecords;
+
+struct IncodeQuery {
+  TMapRsc* rsc;
+  uint32_t excode;
+  int local;
+};
+
+int IncodeBySemantics(const RscObjectSemantics* semantics, void* context) {
+  auto* q = static_cast<IncodeQuery*>(context);
+  return rscGetObjIncodeSem(q->rsc, q->excode, q->local, semantics);
+}
+
+}  // namespace
+
+void InstallSemanticRecordAccess(const SemanticRecordAccess& access) { gSemanticRecords = access; }
+const SemanticRecordAccess& SemanticRecords() { return gSemanticRecords; }
+
 int rscGetObjIncodeSemantic(TMapRsc* rsc, uint32_t excode, int local, const char* record) {
   if (!record) return rscGetObjIncode(rsc, excode, local);
-  RscSemanticRecord semantics(record);
-  return rscGetObjIncodeSem(rsc, excode, local, &semantics);
+  if (!gSemanticRecords.withRecord) return 0;
+  IncodeQuery q{rsc, excode, local};
+  return gSemanticRecords.withRecord(record, UINT32_MAX, IncodeBySemantics, &q);
 }
 
 int rscGetDefValueSemantic(TMapRsc* rsc, int incode, uint32_t code, char* buffer, int size) {

@@ -155,4 +155,8 @@ uint32_t TMapRsc::SetObjColorIndex(int code, uint32_t colour) {
 
 uint32_t TMapRsc::SetObjColor(int code, uint32_t colour) { return SetObjColorIndex(code, colour); }
 
+bool rscSetDrawTopColour(char* description, size_t length, uint32_t colour, uint32_t* old) {
+  return old && DrawColour({description, length}, colour, old);
+}
+
 }  // namespace kst

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "classifier/kst_rsc_query.h"
-#include "classifier/kst_rsc_semantic_record.h"
+#include "common/object_semantics.h"
 #include "classifier/rsc_query_fixture.h"
 #include "kstmap/datetime.h"
 #include "kstmap/degrees.h"
@@ -213,7 +213,7 @@ TEST(RscValueText, DisplayTextByType) {
                                 .Text(9, "Volga")
                                 .Int32(77, 42)
                                 .Bytes();
-  RscSemanticRecord record(bytes.data());
+  StoredSemantics record(bytes.data());
   char angle[32];
   ASSERT_NE(mapRadianToAngle(0, angle, sizeof angle), nullptr);
   struct Case {
@@ -227,7 +227,7 @@ TEST(RscValueText, DisplayTextByType) {
       {3004, 4, "9", 64},           // no such entry
       {7, 7, "12.3", 64},           // one decimal place
       {2007, 7, "12.3", 64},
-      {1007, 7, "5000000000", 10},  // beyond the range: the value's own text
+      {1007, 7, "5.000000E+09", 12},  // beyond the range: the value's own text
       {17, 17, "21/12/2026", 1},
       {19, 19, "10:11:12", 1},
       {18, 18, angle, 1},

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "classifier/kst_rsc_query.h"
-#include "classifier/kst_rsc_semantic_record.h"
+#include "common/object_semantics.h"
 #include "classifier/rsc_query_fixture.h"
 #include "platform/kst_text.h"
 
@@ -33,7 +33,7 @@ TEST(RscSeries, OneLimitingSemantic) {
     std::vector<char> bytes = r.Bytes();
     EXPECT_EQ(rscGetObjIncodeSemantic(rsc.get(), 500, 0, bytes.data()), c.kind) << c.width.value_or(-1);
     EXPECT_EQ(rsc->Error(), 0);
-    RscSemanticRecord view(bytes.data());
+    StoredSemantics view(bytes.data());
     EXPECT_EQ(rsc->GetObjIncode(500, 0, &view), c.kind);
   }
   // Without semantics a series gives no member, and without a record the
@@ -208,7 +208,7 @@ TEST(RscSemanticRecords, RandomAndCutRecordsAreReadWithinTheirBytes) {
     if (round % 3 == 0) bytes[2] = char(0xFF), bytes[3] = char(0xFF);  // the long form
     size_t cut = random() % (bytes.size() + 1);
     std::vector<char> exact(bytes.begin(), bytes.begin() + long(cut));  // no slack for the sanitizer
-    RscSemanticRecord record(exact.data(), uint32_t(exact.size()));
+    StoredSemantics record(exact.data(), uint32_t(exact.size()));
     for (uint32_t code : {4u, 7u, 8u, 9u, 32811u}) {
       if (const RscSemanticValue* v = record.FindCode(code)) {
         char text[300];
