@@ -1,0 +1,300 @@
+// The multipolygon block of a metric: switching it on and off, keeping its
+// entries with the subobjects, and computing the marks from the geometry on
+// bounded worker threads.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "objects/kst_bytes.h"
+#include "objects/kst_dataedit.h"
+#include "objects/kst_multimark.h"
+#include "platform/kst_system.h"
+
+namespace kst {
+namespace {
+
+using objbytes::Get;
+using objbytes::Put;
+
+std::atomic<int> gInsideThreadFlag{0};
+
+}  // namespace
+
+void SetInsideThreadFlag(int on) { gInsideThreadFlag.store(on ? 1 : 0); }
+
+int GetProcessorNumber() {
+  if (!gInsideThreadFlag.load()) return 1;
+  static const int count = [] {
+    int n = ProcessorCount();
+    return n > 0 ? n : 4;
+  }();
+  return count;
+}
+
+uint32_t TDataEdit::MultiOffset() const {
+  if (!Base() || bufsize_ < 16 || !(Flags() & kMetricMulti)) return 0;
+  MULTIDESCDATA* m = TObjectData(Base(), uint32_t(bufsize_)).GetMultiDesc();
+  return m ? uint32_t(reinterpret_cast<char*>(m) - Base()) : 0;
+}
+
+int TDataEdit::MultiEntry(int i) const {
+  uint32_t block = MultiOffset();
+  if (!block || i < 0) return 0;
+  int32_t c = Get<int32_t>(Base() + block + 4);
+  if (i >= c / 4) return 0;
+  return Get<int32_t>(Base() + block + 8 + 4 * i);
+}
+
+void TDataEdit::SetMultiEntry(uint32_t block, int i, int32_t value) {
+  int32_t c = Get<int32_t>(Base() + block + 4);
+  if (i < 0 || i >= c / 4) return;
+  Put<int32_t>(Base() + block + 8 + 4 * i, value);
+}
+
+int TDataEdit::GrowMultiBlock() {
+  for (;;) {
+    uint32_t block = MultiOffset();
+    if (!block) return 0;
+    int32_t c = Get<int32_t>(Base() + block + 4);
+    int n = SubjectCount();
+    if (int64_t(c) >= 4 * int64_t(n + 1) || c >= 0x3FFF8) return 1;
+    if (!GrowFor(8)) return 0;
+    char* b = Base() + block;
+    std::memmove(b + c + 16, b + c + 8, 16);
+    std::memset(b + c + 8, 0, 8);
+    c += 8;
+    Put<int32_t>(b + 4, c);
+    Put<int32_t>(b + c + 12, c + 24);
+    SetLength(Length() + 8);
+  }
+}
+
+void TDataEdit::MarkFirstPoint(int n, double x, double y) {
+  uint32_t block = MultiOffset();
+  if (!block) return;
+  char* keep = point_;
+  int number = number_, subject = subject_;
+  char* desc = desc_;
+  if (Inside(x, y, 0) == 2) {
+    SetMultiEntry(block, n, -1);
+    int count = SubjectCount();
+    for (int i = 0; i <= count; ++i) {
+      if (i == n || MultiEntry(i) != -1) continue;
+      int r = Inside(x, y, i);
+      if (r == 1 || r == 3 || r == 4) SetMultiEntry(block, n, i);
+      if (r == 1) break;
+    }
+  }
+  desc_ = desc;
+  point_ = keep;
+  number_ = number;
+  subject_ = subject;
+}
+
+int TDataEdit::SetMultiPolygon(int on, int build) {
+  if (!Base()) return 0;
+  dirty_ = 1;
+  if (!on) {
+    if (!(Flags() & kMetricMulti)) return 1;
+    uint32_t block = MultiOffset();
+    if (block) SetLength(block);
+    SetFlags(uint16_t(Flags() & ~kMetricMulti));
+    desc_ = nullptr;
+    FirstPointSubject(0);
+    return 1;
+  }
+  if (Flags() & kMetricMulti) return 1;
+  int n = SubjectCount();
+  // Past 65,533 subobjects the entry area no longer covers every subobject.
+  if (n > 65533) return 0;
+  int32_t c = MultiDescStateLength(n);
+  uint32_t size = uint32_t(c) + 24;
+  if (int64_t(Length()) + size >= bufsize_ && !GrowFor(int64_t(size) + 1)) return 0;
+  uint32_t at = Length();
+  char* b = Base() + at;
+  std::memset(b, 0, size);
+  Put<uint32_t>(b, kMultiMarker);
+  Put<int32_t>(b + 4, c);
+  Put<int32_t>(b + 8, -1);
+  Put<uint32_t>(b + c + 8, kMultiMarker);
+  Put<int32_t>(b + c + 12, c + 24);
+  SetLength(at + size);
+  SetFlags(uint16_t(Flags() | kMetricMulti));
+  if (!build) return 1;
+  return BuildMultiMarks(GetProcessorNumber());
+}
+
+int TDataEdit::LoadMultiDesc(const MULTIDESCDATA* block, unsigned size) {
+  if (!Base() || !own_ || Base() != own_) return 0;
+  int n = SubjectCount();
+  if (!block || size == 0 || size < 24 || block->Length < 0 || block->Length / 4 < n + 1 ||
+      uint64_t(block->Length) + 24 != size)
+    return SetMultiPolygon(1, 1);
+  if (Flags() & kMetricMulti) return 0;
+  if (int64_t(bufsize_) - Length() < int64_t(size) && !GrowFor(size)) return 0;
+  std::memcpy(Base() + Length(), block, size);
+  SetLength(Length() + size);
+  SetFlags(uint16_t(Flags() | kMetricMulti));
+  dirty_ = 1;
+  return 1;
+}
+
+// One worker's share of the marking. Each worker reads the shared record
+// through editors of its own and writes entries as aligned 32-bit values.
+struct MultiWorker {
+  char* record = nullptr;
+  int32_t length = 0;
+  uint32_t block = 0;
+  int first = 0, last = 0;
+  int count = 0;
+
+  std::atomic_ref<int32_t> Entry(int i) const {
+    return std::atomic_ref<int32_t>(*reinterpret_cast<int32_t*>(record + block + 8 + 4 * i));
+  }
+
+  void Outer() {
+    TDataEdit points, contour;
+    points.SetBuffer(record, length, 0);
+    contour.SetBuffer(record, length, 0);
+    for (int i = first; i <= last; ++i) {
+      if (!points.FirstPointSubject(i) || points.PointCount() <= 0) continue;
+      if (contour.Inside(points.XDouble(), points.YDouble(), 0) != 1) {
+        Entry(i).store(-1, std::memory_order_relaxed);
+        ++count;
+      }
+    }
+  }
+
+  // For the outer candidates at positions first, first + step, ... of
+  // `outers`: every earlier outer candidate whose contour holds them.
+  void Holes(const std::vector<int>& outers, const std::vector<DFRAME>& frames, int step,
+             std::vector<std::vector<int>>& holders) {
+    TDataEdit points, contour;
+    points.SetBuffer(record, length, 0);
+    contour.SetBuffer(record, length, 0);
+    for (size_t a = size_t(first); a < outers.size(); a += size_t(step)) {
+      int i = outers[a];
+      if (!points.FirstPointSubject(i) || points.PointCount() <= 0) continue;
+      double x = points.XDouble(), y = points.YDouble();
+      for (size_t b = 0; b < a; ++b) {
+        int j = outers[b];
+        const DFRAME& f = frames[b];
+        // A first point beyond the candidate's frame cannot be inside it.
+        if (x < f.X1 - 0.001 || x > f.X2 + 0.001 || y < f.Y1 - 0.001 || y > f.Y2 + 0.001) continue;
+        int r = contour.Inside(x, y, j);
+        if (r == 3 || r == 4) {
+          // On the candidate's boundary: the second point decides.
+          if (!points.GoPoint(2)) continue;
+          r = contour.Inside(points.XDouble(), points.YDouble(), j);
+          points.GoPoint(1);
+        }
+        if (r == 1) holders[a].push_back(j);
+      }
+    }
+  }
+};
+
+namespace {
+
+// Runs the workers' shares on threads, the caller taking the last share;
+// a thread that cannot start passes its share and all after it to the
+// caller. Waits for every started thread.
+template <class Body>
+void RunShares(std::vector<MultiWorker>& shares, Body body) {
+  std::vector<std::thread> threads;
+  size_t started = 0;
+  for (; started + 1 < shares.size(); ++started) {
+    try {
+      threads.emplace_back(body, &shares[started]);
+    } catch (...) {
+      break;
+    }
+  }
+  if (started + 1 < shares.size()) {
+    // The caller takes over from the first share without a thread.
+    shares[started].last = shares.back().last;
+    shares.resize(started + 1);
+  }
+  body(&shares[started]);
+  for (auto& t : threads) t.join();
+}
+
+}  // namespace
+
+int TDataEdit::BuildMultiMarks(int threads) {
+  uint32_t block = MultiOffset();
+  if (!block) return 0;
+  int n = SubjectCount();
+  if (n < 1) return 1;
+  int32_t c = Get<int32_t>(Base() + block + 4);
+  if (c / 4 < n + 1) return 0;
+  for (int i = 1; i <= n; ++i) SetMultiEntry(block, i, 0);
+  SetMultiEntry(block, 0, -1);
+  MultiWorker base;
+  base.record = Base();
+  base.length = int32_t(Length());
+  base.block = block;
+
+  // Phase 1: contours whose first point is not inside the main contour.
+  std::vector<MultiWorker> shares;
+  if (n + 1 <= 128) {
+    shares.push_back(base);
+    shares.back().first = 1;
+    shares.back().last = n;
+  } else {
+    int step = (n + 1) / 5;
+    for (int k = 0; k < 4; ++k) {
+      shares.push_back(base);
+      shares.back().first = 1 + k * step;
+      shares.back().last = k * step + step;
+    }
+    shares.push_back(base);
+    shares.back().first = 1 + 4 * step;
+    shares.back().last = n;
+  }
+  RunShares(shares, [](MultiWorker* w) { w->Outer(); });
+  int outer = 0;
+  for (auto& w : shares) outer += w.count;
+  if (!outer) return 1;
+
+  // Phase 2: holes of the outer contours that precede them. The workers
+  // only find which earlier candidates hold each contour; the marks are
+  // then given in record order, so that they do not depend on the number
+  // of threads: a contour becomes the hole of the first earlier candidate
+  // that holds it and is still outer itself.
+  std::vector<int> outers;
+  for (int i = 1; i <= n; ++i)
+    if (MultiEntry(i) == -1) outers.push_back(i);
+  std::vector<DFRAME> frames(outers.size());
+  for (size_t a = 0; a < outers.size(); ++a)
+    if (!SubjectFrame(frames[a], outers[a])) frames[a] = DFRAME{1, 1, -1, -1};
+  std::vector<std::vector<int>> holders(outers.size());
+  int t = std::clamp(threads, 1, 7);
+  bool parallel = outer > 64 || (outer >= 21 && (n + 1 > 512 || Length() > 65536));
+  int shareCount = parallel ? t + 1 : 1;
+  shares.assign(size_t(shareCount), base);
+  for (int k = 0; k < shareCount; ++k) shares[size_t(k)].first = shares[size_t(k)].last = k;
+  RunShares(shares, [&](MultiWorker* w) {
+    // A caller that took over other shares runs them one after another.
+    for (int k = w->first; k <= w->last; ++k) {
+      MultiWorker one = *w;
+      one.first = k;
+      one.Holes(outers, frames, shareCount, holders);
+    }
+  });
+  for (size_t a = 0; a < outers.size(); ++a) {
+    for (int j : holders[a]) {
+      if (MultiEntry(j) == -1) {
+        SetMultiEntry(block, outers[a], j);
+        break;
+      }
+    }
+  }
+  desc_ = nullptr;
+  FirstPointSubject(0);
+  return 1;
+}
+
+}  // namespace kst

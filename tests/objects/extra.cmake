@@ -1,0 +1,7 @@
+# GEOS and GeographicLib judge the plane and ellipsoidal measures of metrics.
+find_library(KST_GEOS_C geos_c)
+if(KST_GEOS_C)
+  target_link_libraries(kst_test_objects PRIVATE ${KST_GEOS_C})
+  target_compile_definitions(kst_test_objects PRIVATE KST_HAVE_GEOS=1)
+endif()
+target_link_libraries(kst_test_objects PRIVATE GeographicLib)
