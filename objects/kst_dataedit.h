@@ -156,6 +156,21 @@ class TDataEdit {
   // 1 when the first and last points of subobject n are equal byte for byte.
   int IsClosedSubject(int n);
 
+  // Cleanup.
+  int GetExclusiveSubject(int n);
+  int SetExclusiveSubject(int n, int mode);
+  int Abridge(int n, int mode) { return SetExclusiveSubject(n, mode); }
+  int AbridgeObject(int mode);
+  int ChangeDirection(int n);
+  int ChangeDirection();
+  int SetFirstPointOfLockedContour(int k, int n);
+  int DeleteEqualPoint(double tol, int heights);
+  // The number of points kept, or -1, -2, -3 when the main contour is left
+  // with too few points to be thinned, -10 when a point cannot be read.
+  int Filtration(double tol);
+  int DeleteLoop(double tol);
+  int RoundObject();
+
   // Multipolygon block.
   int SetMultiPolygon(int on, int build);
   int LoadMultiDesc(const MULTIDESCDATA* block, unsigned size);
@@ -221,6 +236,8 @@ class TDataEdit {
   void ReadXY(const char* p, double* x, double* y) const;
   int InsideContour(double x, double y, int n);
   int Realign(int align, int n, bool vertical);
+  // Replaces the points of subobject n by `count` stored points.
+  int ReplaceSubjectPoints(int n, const char* raw, int count);
   // Appends the other metric's multipolygon block, when it has one.
   int CopyMultiBlockFrom(const TDataEdit& other);
 
