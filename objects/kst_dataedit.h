@@ -21,6 +21,17 @@ constexpr int32_t kEditGrowStep = 65536;
 // True for a kind signature of the metric family (0x7FF?7FF?).
 inline bool IsMetricSignature(uint32_t kind) { return (kind & 0xFFF0FFF0u) == 0x7FF07FF0u; }
 
+// A point tied to a contour position: its point number (0 none), its kind
+// (1 on a side or the crossing, -1 and -2 the first and second end of a
+// cut) and a second point number.
+struct NUMBERPOINT {
+  double X;
+  double Y;
+  int32_t Number;
+  int32_t Kind;
+  int32_t Second;
+};
+
 class TDataEdit {
  public:
   TDataEdit() = default;
@@ -171,6 +182,26 @@ class TDataEdit {
   int DeleteLoop(double tol);
   int RoundObject();
 
+  // Geometry. Points change in the record's storage kind; subobjects are
+  // processed from the last to the main contour.
+  int RelocateObject(const DOUBLEPOINT& d);
+  int RelocateSubject(int n, const DOUBLEPOINT& d);
+  int RotateObject(const DOUBLEPOINT* c, double a);
+  int RotateSubject(const DOUBLEPOINT* c, double a, int n);
+  int ScopeObject(const DOUBLEPOINT* k, const DOUBLEPOINT* c);
+  int ScopeSubject(const DOUBLEPOINT* k, const DOUBLEPOINT* c, int n);
+  int ScopeAndRelocateObject(const DOUBLEPOINT* k, const DOUBLEPOINT* c, const DOUBLEPOINT* d);
+  int ScopeAndRelocateSublect(const DOUBLEPOINT* k, const DOUBLEPOINT* c, const DOUBLEPOINT* d, int n);
+  // Where the cut p1-p2 meets the sides of subobject `sub` (numbered from
+  // a, up to n): 1 a crossing, -1 or -2 an end of the cut on the contour or
+  // a contour point on the cut, 0 none.
+  int CrossCutData(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int a, int n, NUMBERPOINT* first,
+                   NUMBERPOINT* second, int sub, double tol);
+  int SeekVirtualPointByDistance(int k, double d, DOUBLEPOINT* out, int n);
+  int BuildCircular(const DOUBLEPOINT* p1, const DOUBLEPOINT* c, const DOUBLEPOINT* p3, double r);
+  int SeekPointNormalLine(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, DOUBLEPOINT* out1, DOUBLEPOINT* out2,
+                          double d, const DOUBLEPOINT* base);
+
   // Multipolygon block.
   int SetMultiPolygon(int on, int build);
   int LoadMultiDesc(const MULTIDESCDATA* block, unsigned size);
@@ -236,6 +267,12 @@ class TDataEdit {
   void ReadXY(const char* p, double* x, double* y) const;
   int InsideContour(double x, double y, int n);
   int Realign(int align, int n, bool vertical);
+  // Applies fn(x, y) to every point of subobject n and stores the result:
+  // 1, -1 for a subobject without points, 0 when it cannot be reached.
+  template <class Fn>
+  int ForEachPoint(int n, Fn fn);
+  template <class Fn>
+  int ForEachSubject(Fn fn);
   // Replaces the points of subobject n by `count` stored points.
   int ReplaceSubjectPoints(int n, const char* raw, int count);
   // Appends the other metric's multipolygon block, when it has one.
@@ -266,6 +303,8 @@ double dePolySubjectPerimeter(TDataEdit* edit, unsigned n);
 // cursor on point k; 0 when no such point exists.
 int GetPriorNonVerticalSegmentDir(TDataEdit* edit, int n, int k, double y, int count, int* up);
 TEXTDATA* deGetTextData(TDataEdit* edit);
+int deSeekVirtualPointByDistance(TDataEdit* edit, int k, double d, DOUBLEPOINT* out, int n);
+int deBuildCircular(TDataEdit* edit, const DOUBLEPOINT* p1, const DOUBLEPOINT* c, const DOUBLEPOINT* p3, double r);
 char* deGetText(TDataEdit* edit, char* buffer, int size);
 int deGetTextHorizontalAlign(TDataEdit* edit);
 int deGetTextVerticalAlign(TDataEdit* edit);
