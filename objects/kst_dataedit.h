@@ -7,11 +7,16 @@
 #define KST_OBJECTS_DATAEDIT_H
 
 #include <cstdint>
+#include <vector>
 
 #include "geodesy/kst_measure.h"
 #include "objects/kst_objdata.h"
 
 namespace kst {
+
+class TTranslate;
+class TMap;
+struct MetricMapPlane;
 
 // Largest own buffer the editor grows to.
 constexpr int32_t kEditBufferLimit = 0x2000000;
@@ -202,6 +207,22 @@ class TDataEdit {
   int SeekPointNormalLine(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, DOUBLEPOINT* out1, DOUBLEPOINT* out2,
                           double d, const DOUBLEPOINT* base);
 
+  // Areas on the ellipsoid, in square metres. The forms that take a map ask
+  // the vector map for its facts (kst_mapplane.h) and give 0 until it is
+  // installed.
+  int SetTranslate(TMap* map, int sheet, const FVSPR* head, TTranslate* local);
+  int SetTranslate(const MetricMapPlane& map, const FVSPR* head, TTranslate* local);
+  double SquareReal(TMap* map, int sheet, const FVSPR* head, int n);
+  double SquareReal(const MetricMapPlane& map, const FVSPR* head, int n);
+  // Area of subobject n, given in the plane of `source`, in a transverse
+  // projection with axis meridian L0; either running direction counts.
+  double SquareSubjectReal(int n, double L0, TTranslate& source);
+  int LoadSubjectTranslate2D(TDataEdit& other, int n, const MetricMapPlane& map, TTranslate& target);
+  double SquareRealByZone(TMap* map, int sheet, const FVSPR* head);
+  double SquareRealByZone(const MetricMapPlane& map, const FVSPR* head);
+  double SquareSubjectRealByZone(TMap* map, int sheet, int n, double width, TTranslate* local);
+  double SquareSubjectRealByZone(const MetricMapPlane& map, int n, double width, TTranslate* local);
+
   // Multipolygon block.
   int SetMultiPolygon(int on, int build);
   int LoadMultiDesc(const MULTIDESCDATA* block, unsigned size);
@@ -273,6 +294,11 @@ class TDataEdit {
   int ForEachPoint(int n, Fn fn);
   template <class Fn>
   int ForEachSubject(Fn fn);
+  // The points of subobject n as doubles; 0 when it cannot be reached.
+  int SubjectPoints(int n, std::vector<DOUBLEPOINT>& out);
+  // Whether subobject i adds to an area (the first measured contour always
+  // does) by the multipolygon marks or, without a block, its first point.
+  bool IsOuterContour(int i, bool first);
   // Replaces the points of subobject n by `count` stored points.
   int ReplaceSubjectPoints(int n, const char* raw, int count);
   // Appends the other metric's multipolygon block, when it has one.

@@ -156,28 +156,15 @@ double TDataEdit::SquareSubject(int n) { return std::fabs(SignedSquareSubject(n)
 double TDataEdit::Square() {
   if (!Base() || text_ || !psize_) return 0;
   int count = SubjectCount();
-  bool multi = Flags() & kMetricMulti;
-  bool block = MultiOffset() != 0;
   bool first = true;
   double sum = 0;
   for (int i = 0; i <= count; ++i) {
     if (!DescPointSubject(i)) return 0;
     int points = CountAt(desc_);
     if (points <= 0) continue;
-    double x, y;
-    ReadXY(desc_ + 4, &x, &y);
     double area = std::fabs(RunSignedArea(PointRun{desc_ + 4, psize_, Kind(), Flags()}, points));
-    if (first) {
-      sum += area;
-      first = false;
-      continue;
-    }
-    bool outer = false;
-    if (multi && block)
-      outer = MultiEntry(i) == -1;
-    else if (multi)
-      outer = Inside(x, y, 0) != 1;
-    sum += outer ? area : -area;
+    sum += IsOuterContour(i, first) ? area : -area;
+    first = false;
   }
   return sum;
 }
