@@ -8,3 +8,8 @@ if(TARGET kst_bench_rsc_lookup)
   target_sources(kst_bench_rsc_lookup PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
   target_include_directories(kst_bench_rsc_lookup PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# GEOS is the reference of the metric measures.
+if(TARGET kst_bench_metric_measure)
+  find_library(KST_BENCH_GEOS_C geos_c REQUIRED)
+  target_link_libraries(kst_bench_metric_measure PRIVATE ${KST_BENCH_GEOS_C})
+endif()

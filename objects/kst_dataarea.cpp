@@ -302,6 +302,25 @@ double TDataEdit::SquareSubjectRealByZone(const MetricMapPlane& m, int n, double
   return total;
 }
 
+int TDataEdit::LoadDataPlane(const LONGMETRIC* record, int text, const MetricMapPlane* m) {
+  if (!Load(record, text)) return 0;
+  if (!m || !m->Translate || (m->IsRealMetric && !m->IsRealGeo)) return 1;
+  int r = ForEachSubject([&](double& x, double& y) {
+    if (m->IsRealGeo) {
+      metricgeo::BL2XY(m->Translate, x + m->OriginX, y + m->OriginY, x, y);
+    } else {
+      x = (x + m->OriginX) * m->Unit + m->ZeroX;
+      y = (y + m->OriginY) * m->Unit + m->ZeroY;
+    }
+  });
+  return r ? 1 : 0;
+}
+
+int TDataEdit::LoadDataPlane(const LONGMETRIC* record, int text, TMap* map, int sheet) {
+  MetricMapPlane m;
+  return LoadDataPlane(record, text, GetMetricMapPlane(map, sheet, &m) ? &m : nullptr);
+}
+
 double TDataEdit::SquareReal(TMap* map, int sheet, const FVSPR* head, int n) {
   MetricMapPlane m;
   return GetMetricMapPlane(map, sheet, &m) ? SquareReal(m, head, n) : 0;

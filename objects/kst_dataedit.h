@@ -202,6 +202,11 @@ class TDataEdit {
   // a contour point on the cut, 0 none.
   int CrossCutData(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int a, int n, NUMBERPOINT* first,
                    NUMBERPOINT* second, int sub, double tol);
+  // Loads a stored record and converts its points to plane metres of the
+  // map (the document's own system is not applied: no document exists
+  // below the vector map yet). 0 when the load fails.
+  int LoadDataPlane(const LONGMETRIC* record, int text, TMap* map, int sheet);
+  int LoadDataPlane(const LONGMETRIC* record, int text, const MetricMapPlane* map);
   int SeekVirtualPointByDistance(int k, double d, DOUBLEPOINT* out, int n);
   int BuildCircular(const DOUBLEPOINT* p1, const DOUBLEPOINT* c, const DOUBLEPOINT* p3, double r);
   int SeekPointNormalLine(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, DOUBLEPOINT* out1, DOUBLEPOINT* out2,
@@ -317,6 +322,31 @@ class TDataEdit {
   int32_t hash_ = 0;
   TMeasure measure_;
 };
+
+template <class Fn>
+inline int TDataEdit::ForEachPoint(int n, Fn fn) {
+  if (!DescPointSubject(n)) return 0;
+  int c = CountAt(desc_);
+  for (int k = 0; k < c; ++k) {
+    char* p = desc_ + 4 + int64_t(k) * psize_;
+    double x, y;
+    ReadXY(p, &x, &y);
+    fn(x, y);
+    WriteAt(p, 0, x);
+    WriteAt(p, 1, y);
+  }
+  if (c) dirty_ = 1;
+  return c ? 1 : -1;
+}
+
+template <class Fn>
+inline int TDataEdit::ForEachSubject(Fn fn) {
+  if (!Base() || !IsMetricSignature(Kind()) || !psize_) return 0;
+  for (int i = SubjectCount(); i >= 0; --i)
+    if (!ForEachPoint(i, fn)) return 0;
+  FirstPointSubject(0);
+  return 1;
+}
 
 // Plain-function forms of editor operations.
 char* deGoPointSubject(TDataEdit* edit, int k, int n);

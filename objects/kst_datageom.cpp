@@ -8,31 +8,6 @@
 
 namespace kst {
 
-template <class Fn>
-int TDataEdit::ForEachPoint(int n, Fn fn) {
-  if (!DescPointSubject(n)) return 0;
-  int c = CountAt(desc_);
-  for (int k = 0; k < c; ++k) {
-    char* p = desc_ + 4 + int64_t(k) * psize_;
-    double x, y;
-    ReadXY(p, &x, &y);
-    fn(x, y);
-    WriteAt(p, 0, x);
-    WriteAt(p, 1, y);
-  }
-  if (c) dirty_ = 1;
-  return c ? 1 : -1;
-}
-
-template <class Fn>
-int TDataEdit::ForEachSubject(Fn fn) {
-  if (!Base() || !IsMetricSignature(Kind()) || !psize_) return 0;
-  for (int i = SubjectCount(); i >= 0; --i)
-    if (!ForEachPoint(i, fn)) return 0;
-  FirstPointSubject(0);
-  return 1;
-}
-
 int TDataEdit::RelocateObject(const DOUBLEPOINT& d) {
   return ForEachSubject([&](double& x, double& y) {
     x += d.X;

@@ -16,6 +16,7 @@ struct MetricMapPlane {
   double ZeroX = 0, ZeroY = 0;      // zero point, metres
   int IsGeo = 0;                    // the map converts to geodetic coordinates
   int IsRealGeo = 0;                // stored values + origin are B, L in radians
+  int IsRealMetric = 0;             // stored values are plane metres already
   int MapType = 0;                  // the storage's map type
   int MaterialProjection = 0;       // the storage's material projection
   double AxisMeridian = 0;          // of the map's projection, radians

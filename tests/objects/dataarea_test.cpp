@@ -110,5 +110,39 @@ TEST(DataArea, HolesTextsAndMissingMaps) {
   EXPECT_DOUBLE_EQ(two.SquareRealByZone(g.m, nullptr), two.SquareReal(g.m, nullptr, -1));
 }
 
+TEST(DataArea, LoadDataPlane) {
+  TDataEdit src;
+  src.Create(kIdLong2, 0);
+  src.AppendPoint(10, 20);
+  Geographic g;
+  MetricMapPlane m;
+  m.Translate = g.t;
+  m.OriginX = 5;
+  m.OriginY = 6;
+  m.Unit = 0.5;
+  m.ZeroX = 1000;
+  m.ZeroY = 2000;
+  TDataEdit e;
+  ASSERT_EQ(e.LoadDataPlane(src.Metric(), 0, &m), 1);
+  EXPECT_EQ(e.Kind(), kIdLong2);
+  EXPECT_EQ(e.XNDouble(1), 1008.0);  // 1007.5 stored as an integer
+  EXPECT_EQ(e.YNDouble(1), 2013.0);
+  m.IsRealMetric = 1;
+  ASSERT_EQ(e.LoadDataPlane(src.Metric(), 0, &m), 1);
+  EXPECT_EQ(e.XNDouble(1), 10.0);
+  // Geodetic records are projected with the map's transformation.
+  TDataEdit geo;
+  geo.Create(kIdDouble2, 0);
+  geo.AppendPoint(0.9, 0.2);
+  m.IsRealGeo = 1;
+  m.OriginX = m.OriginY = 0;
+  ASSERT_EQ(e.LoadDataPlane(geo.Metric(), 0, &m), 1);
+  double x, y;
+  metricgeo::BL2XY(g.t, 0.9, 0.2, x, y);
+  EXPECT_EQ(e.XNDouble(1), x);
+  EXPECT_EQ(e.YNDouble(1), y);
+  EXPECT_EQ(e.LoadDataPlane(nullptr, 0, &m), 0);
+}
+
 }  // namespace
 }  // namespace kst
