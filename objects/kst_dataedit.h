@@ -207,6 +207,10 @@ class TDataEdit {
   // below the vector map yet). 0 when the load fails.
   int LoadDataPlane(const LONGMETRIC* record, int text, TMap* map, int sheet);
   int LoadDataPlane(const LONGMETRIC* record, int text, const MetricMapPlane* map);
+  // The same search from point a, each result a pair of records: the ends
+  // of the cut on the contour (onSide) and contour points on the cut (onCut).
+  int CrossCutDataEx(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int a, int n, NUMBERPOINT* onSide,
+                     NUMBERPOINT* onCut, int sub, double tol);
   int SeekVirtualPointByDistance(int k, double d, DOUBLEPOINT* out, int n);
   int BuildCircular(const DOUBLEPOINT* p1, const DOUBLEPOINT* c, const DOUBLEPOINT* p3, double r);
   int SeekPointNormalLine(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, DOUBLEPOINT* out1, DOUBLEPOINT* out2,
@@ -359,6 +363,8 @@ double dePolySubjectPerimeter(TDataEdit* edit, unsigned n);
 // cursor on point k; 0 when no such point exists.
 int GetPriorNonVerticalSegmentDir(TDataEdit* edit, int n, int k, double y, int count, int* up);
 TEXTDATA* deGetTextData(TDataEdit* edit);
+int deCrossCutDataEx(TDataEdit* edit, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int a, int n,
+                     NUMBERPOINT* onSide, NUMBERPOINT* onCut, int sub, double tol);
 int deSeekVirtualPointByDistance(TDataEdit* edit, int k, double d, DOUBLEPOINT* out, int n);
 int deBuildCircular(TDataEdit* edit, const DOUBLEPOINT* p1, const DOUBLEPOINT* c, const DOUBLEPOINT* p3, double r);
 char* deGetText(TDataEdit* edit, char* buffer, int size);

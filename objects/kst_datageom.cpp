@@ -268,4 +268,68 @@ int TDataEdit::CrossCutData(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int a,
   return 0;
 }
 
+int deCrossCutDataEx(TDataEdit* edit, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int a, int n,
+                     NUMBERPOINT* onSide, NUMBERPOINT* onCut, int sub, double tol) {
+  return edit ? edit->CrossCutDataEx(p1, p2, a, n, onSide, onCut, sub, tol) : 0;
+}
+
+int TDataEdit::CrossCutDataEx(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int a, int n, NUMBERPOINT* onSide,
+                              NUMBERPOINT* onCut, int sub, double tol) {
+  if (!p1 || !p2 || !onSide || !onCut || a < 1) return 0;
+  if (!DescPointSubject(sub)) return 0;
+  int c = CountAt(desc_);
+  if (c < n || a > c) return 0;
+  for (int i = 0; i < 2; ++i) onSide[i] = onCut[i] = NUMBERPOINT{0, 0, 0, 0, 0};
+  measure_.CalcFactor(p1, p2);
+  TMeasure line = measure_;
+  auto at = [&](int k) {
+    DOUBLEPOINT p;
+    ReadXY(desc_ + 4 + int64_t(k - 1) * psize_, &p.X, &p.Y);
+    return p;
+  };
+  // Here a distance equal to the tolerance still counts.
+  auto near = [&](const DOUBLEPOINT& p, const DOUBLEPOINT& q) { return measure_.Distance(&p, &q) <= tol; };
+  auto onSegment = [&](const DOUBLEPOINT& t, const DOUBLEPOINT& s1, const DOUBLEPOINT& s2) {
+    return measure_.InsidePointCut(&s1, &s2, &t, tol) && line.Distance(&t, &s1, &s2) <= tol;
+  };
+  DOUBLEPOINT p = at(a);
+  for (int k = a; k < c; ++k) {
+    DOUBLEPOINT q = at(k + 1);
+    auto cutEnd = [&](const DOUBLEPOINT& t, NUMBERPOINT* r, int number) {
+      if (near(t, *p1))
+        Fill(r, *p1, number, -1, 0);
+      else if (near(t, *p2))
+        Fill(r, *p2, number, -2, 0);
+      else
+        Fill(r, t, number, 1, 0);
+    };
+    auto sideEnd = [&](const DOUBLEPOINT& t, NUMBERPOINT* r) {
+      if (near(t, p))
+        Fill(r, t, k, -1, 0);
+      else if (near(t, q))
+        Fill(r, t, k + 1, -2, 0);
+      else
+        Fill(r, t, k, 1, 0);
+    };
+    if (onSegment(p, *p1, *p2)) cutEnd(p, &onCut[0], k);
+    if (onSegment(q, *p1, *p2)) cutEnd(q, &onCut[1], k + 1);
+    if (onSegment(*p1, p, q)) sideEnd(*p1, &onSide[0]);
+    if (onSegment(*p2, p, q)) sideEnd(*p2, &onSide[1]);
+    if (onCut[0].Number || onCut[1].Number || onSide[0].Number || onSide[1].Number) return -1;
+    double sp = measure_.InsidePointLine(&p), sq = measure_.InsidePointLine(&q);
+    if (((sp < 0 && sq > 0) || (sp > 0 && sq < 0)) && line.Distance(&p, p1, p2) >= tol &&
+        line.Distance(&q, p1, p2) >= tol) {
+      DOUBLEPOINT x;
+      if (measure_.CrossCutLine(&p, &q, &x) && measure_.InsidePointCut(p1, p2, &x, tol) &&
+          measure_.InsidePointCut(&p, &q, &x, tol)) {
+        Fill(&onSide[0], x, k, 1, 0);
+        onSide[1].Number = onCut[0].Number = onCut[1].Number = 0;
+        return 1;
+      }
+    }
+    p = q;
+  }
+  return 0;
+}
+
 }  // namespace kst

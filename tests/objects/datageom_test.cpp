@@ -105,6 +105,17 @@ TEST(DataGeom, CutAgainstContour) {
   EXPECT_EQ(e.CrossCutData(&on, &out, 1, 5, &first, &second, 0, 0.001), -1);
   EXPECT_EQ(first.Number, 1);
   EXPECT_EQ(e.CrossCutData(&on, &out, 1, 5, &first, &second, 3, 0.001), 0);
+  // From a given point, with pairs of results.
+  NUMBERPOINT side[2], cut[2];
+  EXPECT_EQ(deCrossCutDataEx(&e, &a, &b, 1, 5, side, cut, 0, 0.001), 1);
+  EXPECT_EQ(side[0].Number, 2);
+  EXPECT_NEAR(side[0].Y, 5, 1e-9);
+  EXPECT_EQ(deCrossCutDataEx(&e, &a, &b, 3, 5, side, cut, 0, 0.001), 0);
+  DOUBLEPOINT corner{10, 10}, beyond{20, 20};
+  EXPECT_EQ(deCrossCutDataEx(&e, &corner, &beyond, 1, 5, side, cut, 0, 0.001), -1);
+  EXPECT_EQ(side[0].Number, 3);
+  EXPECT_EQ(side[0].Kind, -2);
+  EXPECT_EQ(cut[1].Number, 3);
 }
 
 }  // namespace
