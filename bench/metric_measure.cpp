@@ -60,6 +60,10 @@ struct Geos {
       for (unsigned i = 0; i < r.size(); ++i) GEOSCoordSeq_setXY_r(h, s, i, r[i].Y, r[i].X);
       polygons.push_back(GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, s), nullptr, 0));
       prepared.push_back(GEOSPrepare_r(h, polygons.back()));
+      // The index of a prepared geometry is built at its first question.
+      GEOSGeometry* p = GEOSGeom_createPointFromXY_r(h, 0, 0);
+      GEOSPreparedContains_r(h, prepared.back(), p);
+      GEOSGeom_destroy_r(h, p);
     }
   }
 };
@@ -117,7 +121,8 @@ TDataEdit& Multi() {
     int n = 1;
     for (int i = 0; n < kContours; ++i) {
       double cx = 100.0 * (i % 100), cy = 100.0 * (i / 100);
-      for (auto& p : Star(rng, cx, cy, 35, 45, 40)) m.AppendPointSubject(m.CreateSubject(), p.X, p.Y);
+      int island = m.CreateSubject();
+      for (auto& p : Star(rng, cx, cy, 35, 45, 40)) m.AppendPointSubject(island, p.X, p.Y);
       ++n;
       if (n < kContours) {
         int s = m.CreateSubject();
@@ -153,6 +158,9 @@ void BM_MultiMarks_GeosPrepared(benchmark::State& state) {
     }
     polys.push_back(GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, s), nullptr, 0));
     prepared.push_back(GEOSPrepare_r(h, polys.back()));
+    GEOSGeometry* warm = GEOSGeom_createPointFromXY_r(h, 0, 0);
+    GEOSPreparedContains_r(h, prepared.back(), warm);
+    GEOSGeom_destroy_r(h, warm);
     DFRAME f;
     e.SubjectFrame(f, i);
     frames.push_back(f);

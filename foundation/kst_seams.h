@@ -54,6 +54,10 @@
 //   AppendSystemSemantic, SetUserObjectRefer, OpenFormulaLibraries, Init3D  0
 //   (nothing appended, linked or opened); BreakUserObjectRefer,
 //   CloseFormulaLibraries, Free3D do nothing.
+// objects/kst_mapplane.h, MetricMapAccess (installed by vectormap/):
+//   TDataEdit::SetTranslate, SquareReal, SquareRealByZone,
+//   SquareSubjectRealByZone and LoadDataPlane given a TMap*   0 (LoadDataPlane:
+//   the loaded points stay as stored)
 // Not a seam: GDAL (foundation/kst_gdal.h) is bound at run time; while it cannot
 //   be loaded its functions (the WKT texts of geodesy/kst_geotiff.h, the
 //   raster reading) fail with their error codes.

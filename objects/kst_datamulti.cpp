@@ -3,6 +3,7 @@
 // bounded worker threads.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -143,15 +144,74 @@ int TDataEdit::LoadMultiDesc(const MULTIDESCDATA* block, unsigned size) {
 
 // One worker's share of the marking. Each worker reads the shared record
 // through editors of its own and writes entries as aligned 32-bit values.
+// Outer candidates bucketed by their frames on a uniform grid, so that a
+// point meets only the candidates whose frames can hold it.
+struct FrameGrid {
+  double x0 = 0, y0 = 0, cx = 1, cy = 1;
+  int size = 1;
+  std::vector<std::vector<uint32_t>> cells;
+
+  int Cell(double v, double origin, double step) const {
+    double c = std::floor((v - origin) / step);
+    if (!(c >= 0)) return 0;
+    return c >= size ? size - 1 : int(c);
+  }
+
+  void Build(const std::vector<DFRAME>& frames) {
+    if (frames.empty()) return;
+    double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
+    for (auto& f : frames) {
+      if (f.X1 > f.X2) continue;
+      x1 = std::min(x1, f.X1), y1 = std::min(y1, f.Y1);
+      x2 = std::max(x2, f.X2), y2 = std::max(y2, f.Y2);
+    }
+    size = std::clamp(int(std::sqrt(double(frames.size()))), 1, 1024);
+    if (!(x1 <= x2)) x1 = x2 = y1 = y2 = 0;
+    x0 = x1;
+    y0 = y1;
+    cx = (x2 - x1) / size;
+    cy = (y2 - y1) / size;
+    if (!(cx > 0) || !std::isfinite(cx)) cx = 1;
+    if (!(cy > 0) || !std::isfinite(cy)) cy = 1;
+    cells.assign(size_t(size) * size_t(size), {});
+    for (size_t b = 0; b < frames.size(); ++b) {
+      const DFRAME& f = frames[b];
+      if (f.X1 > f.X2) continue;
+      int i1 = Cell(f.X1 - 0.001, x0, cx), i2 = Cell(f.X2 + 0.001, x0, cx);
+      int j1 = Cell(f.Y1 - 0.001, y0, cy), j2 = Cell(f.Y2 + 0.001, y0, cy);
+      for (int i = i1; i <= i2; ++i)
+        for (int j = j1; j <= j2; ++j) cells[size_t(i) * size_t(size) + size_t(j)].push_back(uint32_t(b));
+    }
+  }
+
+  const std::vector<uint32_t>& At(double x, double y) const {
+    return cells[size_t(Cell(x, x0, cx)) * size_t(size) + size_t(Cell(y, y0, cy))];
+  }
+};
+
+// One worker's share of the marking. Each worker reads the shared record
+// through editors of its own and writes entries as aligned 32-bit values.
 struct MultiWorker {
   char* record = nullptr;
   int32_t length = 0;
   uint32_t block = 0;
   int first = 0, last = 0;
   int count = 0;
+  const std::vector<uint32_t>* descs = nullptr;  // descriptor offsets, by subobject
 
   std::atomic_ref<int32_t> Entry(int i) const {
     return std::atomic_ref<int32_t>(*reinterpret_cast<int32_t*>(record + block + 8 + 4 * i));
+  }
+
+  // Puts an editor on the first point of subobject n without walking the
+  // record; false when it has no points.
+  bool Seat(TDataEdit& e, int n) const {
+    if (n < 0 || size_t(n) >= descs->size()) return false;
+    e.subject_ = n;
+    e.desc_ = e.Base() + (*descs)[size_t(n)];
+    e.point_ = e.desc_ + 4;
+    e.number_ = e.CountAt(e.desc_) > 0 ? 1 : 0;
+    return e.number_ == 1;
   }
 
   void Outer() {
@@ -159,7 +219,8 @@ struct MultiWorker {
     points.SetBuffer(record, length, 0);
     contour.SetBuffer(record, length, 0);
     for (int i = first; i <= last; ++i) {
-      if (!points.FirstPointSubject(i) || points.PointCount() <= 0) continue;
+      if (!Seat(points, i)) continue;
+      Seat(contour, 0);
       if (contour.Inside(points.XDouble(), points.YDouble(), 0) != 1) {
         Entry(i).store(-1, std::memory_order_relaxed);
         ++count;
@@ -169,20 +230,22 @@ struct MultiWorker {
 
   // For the outer candidates at positions first, first + step, ... of
   // `outers`: every earlier outer candidate whose contour holds them.
-  void Holes(const std::vector<int>& outers, const std::vector<DFRAME>& frames, int step,
+  void Holes(const std::vector<int>& outers, const std::vector<DFRAME>& frames, const FrameGrid& grid, int step,
              std::vector<std::vector<int>>& holders) {
     TDataEdit points, contour;
     points.SetBuffer(record, length, 0);
     contour.SetBuffer(record, length, 0);
     for (size_t a = size_t(first); a < outers.size(); a += size_t(step)) {
       int i = outers[a];
-      if (!points.FirstPointSubject(i) || points.PointCount() <= 0) continue;
+      if (!Seat(points, i)) continue;
       double x = points.XDouble(), y = points.YDouble();
-      for (size_t b = 0; b < a; ++b) {
+      for (uint32_t b : grid.At(x, y)) {
+        if (b >= a) break;
         int j = outers[b];
         const DFRAME& f = frames[b];
         // A first point beyond the candidate's frame cannot be inside it.
         if (x < f.X1 - 0.001 || x > f.X2 + 0.001 || y < f.Y1 - 0.001 || y > f.Y2 + 0.001) continue;
+        Seat(contour, j);
         int r = contour.Inside(x, y, j);
         if (r == 3 || r == 4) {
           // On the candidate's boundary: the second point decides.
@@ -232,7 +295,18 @@ int TDataEdit::BuildMultiMarks(int threads) {
   if (c / 4 < n + 1) return 0;
   for (int i = 1; i <= n; ++i) SetMultiEntry(block, i, 0);
   SetMultiEntry(block, 0, -1);
+  // Descriptor offsets, found in one walk.
+  std::vector<uint32_t> descs;
+  descs.reserve(size_t(n) + 1);
+  for (uint32_t at = 12; descs.size() <= size_t(n);) {
+    descs.push_back(at);
+    if (descs.size() > size_t(n)) break;
+    at = SubjectEnd(at);
+    if (!at || at + 4 > Length()) break;
+  }
+  n = int(descs.size()) - 1;
   MultiWorker base;
+  base.descs = &descs;
   base.record = Base();
   base.length = int32_t(Length());
   base.block = block;
@@ -268,8 +342,12 @@ int TDataEdit::BuildMultiMarks(int threads) {
   for (int i = 1; i <= n; ++i)
     if (MultiEntry(i) == -1) outers.push_back(i);
   std::vector<DFRAME> frames(outers.size());
+  TDataEdit framer;
+  framer.SetBuffer(Base(), int(Length()), 0);
   for (size_t a = 0; a < outers.size(); ++a)
-    if (!SubjectFrame(frames[a], outers[a])) frames[a] = DFRAME{1, 1, -1, -1};
+    if (!base.Seat(framer, outers[a]) || !framer.SubjectFrame(frames[a], outers[a])) frames[a] = DFRAME{1, 1, -1, -1};
+  FrameGrid grid;
+  grid.Build(frames);
   std::vector<std::vector<int>> holders(outers.size());
   int t = std::clamp(threads, 1, 7);
   bool parallel = outer > 64 || (outer >= 21 && (n + 1 > 512 || Length() > 65536));
@@ -281,7 +359,7 @@ int TDataEdit::BuildMultiMarks(int threads) {
     for (int k = w->first; k <= w->last; ++k) {
       MultiWorker one = *w;
       one.first = k;
-      one.Holes(outers, frames, shareCount, holders);
+      one.Holes(outers, frames, grid, shareCount, holders);
     }
   });
   for (size_t a = 0; a < outers.size(); ++a) {
