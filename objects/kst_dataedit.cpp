@@ -538,6 +538,16 @@ int TDataEdit::SwitchCounters() {
   return 1;
 }
 
+void TDataEdit::OpenPointAt(double x, double y) {
+  uint32_t length = Length();
+  uint32_t at = uint32_t(point_ - Base());
+  if (at < length) std::memmove(point_ + psize_, point_, length - at);
+  SetLength(length + uint32_t(psize_));
+  WriteAt(point_, 0, x);
+  WriteAt(point_, 1, y);
+  WriteHeightAt(point_, kNoHeight);
+}
+
 int TDataEdit::AppendPointSubject(int n, double x, double y) {
   if (n < 0 || !Base()) return 0;
   dirty_ = 1;
@@ -550,13 +560,7 @@ int TDataEdit::AppendPointSubject(int n, double x, double y) {
   PutCountAt(desc_, count);
   number_ = count;
   point_ = desc_ + 4 + int64_t(count - 1) * psize_;
-  uint32_t length = Length();
-  uint32_t at = uint32_t(point_ - Base());
-  if (at < length) std::memmove(point_ + psize_, point_, length - at);
-  SetLength(length + uint32_t(psize_));
-  WriteAt(point_, 0, x);
-  WriteAt(point_, 1, y);
-  WriteHeightAt(point_, kNoHeight);
+  OpenPointAt(x, y);
   if (count == 1 && n > 0 && (Flags() & kMetricMulti)) MarkFirstPoint(n, x, y);
   return count;
 }
@@ -590,13 +594,7 @@ int TDataEdit::InsertPoint(double x, double y) {
     point_ = desc_ + 4 + int64_t(number_) * psize_;
     ++number_;
   }
-  uint32_t length = Length();
-  uint32_t at = uint32_t(point_ - Base());
-  if (at < length) std::memmove(point_ + psize_, point_, length - at);
-  SetLength(length + uint32_t(psize_));
-  WriteAt(point_, 0, x);
-  WriteAt(point_, 1, y);
-  WriteHeightAt(point_, kNoHeight);
+  OpenPointAt(x, y);
   return 1;
 }
 
@@ -867,6 +865,32 @@ char* TDataEdit::TextAddress(int n) {
 
 // ---- Whole metric ----
 
+int TDataEdit::CopyPointsInto(TDataEdit& temp, bool heights, bool texts) {
+  bool source3 = IsMetric3D(Kind());
+  int count = SubjectCount();
+  for (int i = 0; i <= count; ++i) {
+    if (i > 0 && temp.CreateSubject() != i) return 0;
+    int points = SubjectPointCount(i);
+    if (!DescPointSubject(i)) return 0;
+    for (int k = 1; k <= points; ++k) {
+      const char* p = GoPoint(k);
+      if (!p) return 0;
+      double x, y, h;
+      ReadAt(p, &x, &y, &h);
+      if (!temp.AppendPointSubject(i, x, y)) return 0;
+      if (heights) temp.WriteHeightAt(temp.point_, source3 ? h : kNoHeight);
+    }
+    if (texts) {
+      DescPointSubject(i);
+      TEXTDATA* from = GetTextData();
+      if (from && (!temp.CheckPlace(from->Length + 2) || !temp.DescPointSubject(i) ||
+                   !temp.PutTextData(from, IsUnicodeText())))
+        return 0;
+    }
+  }
+  return 1;
+}
+
 int TDataEdit::CopyMultiBlockFrom(const TDataEdit& other) {
   uint32_t block = other.MultiOffset();
   if (!block) return 1;
@@ -900,28 +924,7 @@ int TDataEdit::ChangeKind(int kind) {
   uint16_t flags = Flags() & ~(kMetricLarge | kMetricMulti);
   if (target == kIdLong2 || target == kIdLong3) flags |= kMetricHundredths;
   temp.SetFlags(flags);
-  bool three = IsMetric3D(target), source3 = IsMetric3D(Kind());
-  int count = SubjectCount();
-  for (int i = 0; i <= count; ++i) {
-    if (i > 0 && temp.CreateSubject() != i) return 0;
-    int points = SubjectPointCount(i);
-    if (!DescPointSubject(i)) return 0;
-    for (int k = 1; k <= points; ++k) {
-      const char* p = GoPoint(k);
-      if (!p) return 0;
-      double x, y, h;
-      ReadAt(p, &x, &y, &h);
-      if (!temp.AppendPointSubject(i, x, y)) return 0;
-      if (three) temp.WriteHeightAt(temp.point_, source3 ? h : kNoHeight);
-    }
-    if (text_) {
-      DescPointSubject(i);
-      TEXTDATA* from = GetTextData();
-      if (from && (!temp.CheckPlace(from->Length + 2) || !temp.DescPointSubject(i) ||
-                   !temp.PutTextData(from, IsUnicodeText())))
-        return 0;
-    }
-  }
+  if (!CopyPointsInto(temp, IsMetric3D(target), text_ != 0)) return 0;
   if (!temp.CopyMultiBlockFrom(*this)) return 0;
   int dirty = dirty_, hash = hash_;
   if (!Load(temp.Metric(), temp.text_)) return 0;

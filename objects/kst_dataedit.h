@@ -286,6 +286,9 @@ class TDataEdit {
   int GrowMultiBlock();
   void MarkFirstPoint(int n, double x, double y);
   int SwitchCounters();
+  // Makes room for one point at the cursor's address (moving the rest of the
+  // record up) and writes it, with a missing height for 3D kinds.
+  void OpenPointAt(double x, double y);
   int GrowFor(int64_t bytes);
   bool PointReadable(const char* p) const;
   double Read(int axis) const;
@@ -310,6 +313,9 @@ class TDataEdit {
   bool IsOuterContour(int i, bool first);
   // Replaces the points of subobject n by `count` stored points.
   int ReplaceSubjectPoints(int n, const char* raw, int count);
+  // Copies every subobject's points (with heights, a missing one for a 2D
+  // source, and texts when asked) into the empty metric of `temp`.
+  int CopyPointsInto(TDataEdit& temp, bool heights, bool texts);
   // Appends the other metric's multipolygon block, when it has one.
   int CopyMultiBlockFrom(const TDataEdit& other);
 

@@ -239,19 +239,7 @@ int TDataEdit::ChangeTextFormat(int text) {
   // The counter form follows the points as they arrive; the block travels
   // with them.
   temp.SetFlags(uint16_t(Flags() & ~(kMetricLarge | kMetricMulti)));
-  int count = SubjectCount();
-  for (int i = 0; i <= count; ++i) {
-    if (i > 0 && temp.CreateSubject() != i) return 0;
-    int points = SubjectPointCount(i);
-    if (!DescPointSubject(i)) return 0;
-    for (int k = 1; k <= points; ++k) {
-      const char* p = GoPoint(k);
-      if (!p) return 0;
-      double x, y;
-      ReadXY(p, &x, &y);
-      if (!temp.AppendPointSubject(i, x, y)) return 0;
-    }
-  }
+  if (!CopyPointsInto(temp, false, false)) return 0;
   if (!temp.CopyMultiBlockFrom(*this)) return 0;
   if (!Load(temp.Metric(), text)) return 0;
   dirty_ = 1;
