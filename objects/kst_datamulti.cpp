@@ -199,9 +199,10 @@ struct MultiWorker {
   int count = 0;
   const std::vector<uint32_t>* descs = nullptr;  // descriptor offsets, by subobject
 
-  std::atomic_ref<int32_t> Entry(int i) const {
-    return std::atomic_ref<int32_t>(*reinterpret_cast<int32_t*>(record + block + 8 + 4 * i));
-  }
+  // Phase 1 workers write only the entries of their own ranges and phase 2
+  // workers write none (the caller gives the marks), so no entry is ever
+  // shared between threads.
+  void SetEntry(int i, int32_t value) const { Put<int32_t>(record + block + 8 + 4 * i, value); }
 
   // Puts an editor on the first point of subobject n without walking the
   // record; false when it has no points.
@@ -222,7 +223,7 @@ struct MultiWorker {
       if (!Seat(points, i)) continue;
       Seat(contour, 0);
       if (contour.Inside(points.XDouble(), points.YDouble(), 0) != 1) {
-        Entry(i).store(-1, std::memory_order_relaxed);
+        SetEntry(i, -1);
         ++count;
       }
     }

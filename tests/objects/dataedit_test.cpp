@@ -352,6 +352,44 @@ TEST(DataEditRepair, CorruptedRecordsStayContained) {
     g.DeleteSubject(1);
     g.ChangeKind(kIdFloat2);
     EXPECT_LE(int64_t(g.Length()), int64_t(g.BufferSize()));
+    // Cleanup and geometry end and stay inside the record.
+    TDataEdit h;
+    h.Load(&e);
+    h.DeleteEqualPoint(0.01, 1);
+    h.DeleteLoop(0.001);
+    h.Filtration(0.5);
+    DOUBLEPOINT c{1, 1};
+    h.RotateObject(&c, 1.0);
+    h.SetMultiPolygon(0, 0);
+    h.SetMultiPolygon(1, 1);
+    h.ChangeTextFormat(0);
+    h.AbridgeObject(0);
+    h.StructControl();
+    EXPECT_LE(int64_t(h.Length()), int64_t(h.BufferSize()));
+  }
+}
+
+TEST(DataEditRepair, DegenerateMetricsEndWithTheirResults) {
+  // Empty, one-point, self-crossing and NaN metrics through every cleanup.
+  std::vector<std::vector<DOUBLEPOINT>> shapes = {
+      {},
+      {{1, 1}},
+      {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}},
+      {{0, 0}, {NAN, 1}, {2, NAN}, {0, 0}},
+      {{0, 0}, {0, 0}, {0, 0}, {0, 0}},
+  };
+  for (auto& shape : shapes) {
+    TDataEdit e;
+    e.Create(kIdDouble2, 0);
+    for (auto& p : shape) e.AppendPoint(p.X, p.Y);
+    e.DeleteLoop(0.001);
+    e.DeleteEqualPoint(0.001, 0);
+    int r = e.Filtration(0.001);
+    EXPECT_TRUE(r == -1 || r == -2 || r == -3 || r >= 2) << r;
+    e.Square();
+    DOUBLEPOINT out;
+    e.SeekVirtualPointByDistance(1, 5, &out, 0);
+    EXPECT_LE(int64_t(e.Length()), int64_t(e.BufferSize()));
   }
 }
 
