@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kstmap/semantics.h"
-#include "kstmap/utility.h"
+#include "kstmap/numbers.h"
 #include "objects/kst_semvalue.h"
 
 namespace kst {
