@@ -185,6 +185,30 @@ TEST(DataMultiPolygon, BlockLayoutAndMarks) {
   EXPECT_EQ(m.MultiEntry(4), 1);
 }
 
+TEST(DataMultiPolygon, BlockFollowsInsertionsAndConversions) {
+  TDataEdit e;
+  e.Create(kIdDouble2, 0);
+  Put(e, 0, Box(0, 0, 10));
+  e.CreateSubject();
+  Put(e, 1, Box(20, 0, 10));
+  e.CreateSubject();
+  Put(e, 2, Box(22, 2, 2));
+  ASSERT_EQ(e.SetMultiPolygon(1, 1), 1);
+  ASSERT_EQ(e.MultiEntry(2), 1);
+  // A contour put in front of the outer square moves its hole's mark on.
+  ASSERT_EQ(e.InsertSubject(1), 1);
+  EXPECT_EQ(e.MultiEntry(1), 0);
+  EXPECT_EQ(e.MultiEntry(2), -1);
+  EXPECT_EQ(e.MultiEntry(3), 2);
+  EXPECT_EQ(e.SubjectPointCount(3), 5);
+  // Kind and text-form conversions keep the block and its marks.
+  ASSERT_EQ(e.ChangeKind(int(kIdFloat2)), int(kIdFloat2));
+  EXPECT_EQ(e.MultiEntry(3), 2);
+  ASSERT_EQ(e.ChangeTextFormat(1), int(kIdFloat2));
+  EXPECT_EQ(e.MultiEntry(3), 2);
+  EXPECT_EQ(e.Data().GetMultiDescStateLength(), 16);
+}
+
 TEST(DataMultiPolygon, SwitchingOffWithoutValidBlockKeepsLength) {
   TDataEdit e;
   e.Create(kIdDouble2, 0);
