@@ -110,6 +110,21 @@ TEST(DataArea, HolesTextsAndMissingMaps) {
   EXPECT_DOUBLE_EQ(two.SquareRealByZone(g.m, nullptr), two.SquareReal(g.m, nullptr, -1));
 }
 
+TEST(DataArea, OwnPlaneNearTheAxisMeridian) {
+  Geographic g;
+  g.m.MapType = 1;
+  g.m.AxisMeridian = 10 * kDeg;
+  TTranslate* local = metricgeo::New();
+  TDataEdit near = Radians({Quad(50, 10.5, 51, 11.5, false)});
+  EXPECT_EQ(near.SetTranslate(g.m, nullptr, local), 0);
+  TDataEdit far = Radians({Quad(50, 12.5, 51, 13.5, false)});
+  EXPECT_EQ(far.SetTranslate(g.m, nullptr, local), 1);
+  EXPECT_NEAR(metricgeo::AxisMeridian(local), 13 * kDeg, 1e-12);
+  g.m.IsGeo = 0;
+  EXPECT_EQ(far.SetTranslate(g.m, nullptr, local), 0);
+  metricgeo::Delete(local);
+}
+
 TEST(DataArea, LoadDataPlane) {
   TDataEdit src;
   src.Create(kIdLong2, 0);
