@@ -163,6 +163,8 @@ TEST(DataCleanGeos, DeleteLoopLeavesSimpleContours) {
   }
   GEOS_finish_r(h);
 }
+#else
+TEST(DataCleanGeos, NeedsGeos) { GTEST_SKIP() << "GEOS (libgeos-dev) is not installed"; }
 #endif
 
 }  // namespace

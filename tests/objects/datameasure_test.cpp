@@ -370,6 +370,9 @@ TEST(DataMultiPolygonGeos, MarksFollowRingContainmentWithAnyThreadCount) {
     EXPECT_EQ(one[i], expect) << i;
   }
 }
+#else
+TEST(DataMeasureGeos, NeedsGeos) { GTEST_SKIP() << "GEOS (libgeos-dev) is not installed"; }
+TEST(DataMultiPolygonGeos, NeedsGeos) { GTEST_SKIP() << "GEOS (libgeos-dev) is not installed"; }
 #endif
 
 }  // namespace
