@@ -58,11 +58,15 @@
 /* Map objects: semantic values */
 #include "kstmap/semantics.h"
 
-/* View and rendering: fonts */
+/* View and rendering: fonts, standard scales and screen settings */
 #include "kstmap/fonts.h"
+#include "kstmap/viewscale.h"
+#include "kstmap/screen.h"
 
 /* Sign drawing: records */
 #include "kstmap/signrecords.h"
+#include "kstmap/polydata.h"
+#include "kstmap/script.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"

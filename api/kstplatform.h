@@ -17,6 +17,20 @@ typedef LRESULT (*KSTWINDOWPROC)(HWND window, UINT message, WPARAM wparam, LPARA
 KST_API int kstRegisterWindow(HWND window, KSTWINDOWPROC procedure);
 KST_API int kstUnregisterWindow(HWND window);
 
+/* A device context over the host's own 32-bit pixel buffer (bytes blue,
+   green, red and a fourth byte per pixel), in place of a window's device
+   context: stride in bytes from one row to the next, bottomUp 1 when the
+   first row in memory is the picture's bottom row (a DIB's order). The
+   buffer must outlive the context. 0 for a null buffer, sizes of 0 or above
+   65536, more than 2^28 pixels, or a stride below width x 4. */
+KST_API HDC kstCreateBufferDC(void* bits, int32_t width, int32_t height, int32_t stride, int32_t bottomUp);
+/* A memory device context holding a new 32-bit bottom-up DIB of the size
+   (rows padded to 4 bytes); *bits receives its first byte. 0 on failure. */
+KST_API HDC kstCreateDibDC(int32_t width, int32_t height, void** bits);
+/* Deletes a context made by these functions (and its DIB); 1, or 0 for a
+   handle that is not a live context. */
+KST_API int kstDeleteDC(HDC dc);
+
 KST_END_DECLS
 
 #endif

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/kst_font_face.h"
 #include "platform/kst_text.h"
 
 namespace kst {
@@ -21,6 +22,8 @@ const char16_t k1252Controls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
+}  // namespace
+
 // FreeType and fontconfig calls are serialised; measuring holds the lock
 // across several of them.
 std::recursive_mutex& FontLock() {
@@ -28,7 +31,7 @@ std::recursive_mutex& FontLock() {
   return m;
 }
 
-FT_Library Library() {
+FT_Library FontLibrary() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;
     if (FT_Init_FreeType(&l) != 0) l = nullptr;
@@ -37,7 +40,11 @@ FT_Library Library() {
   return lib;
 }
 
+namespace {
+
 int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+}  // namespace
 
 // Sizes the face so that its cell (the platform's ascent + descent) is
 // cellHeight pixels; returns the scale from font units to pixels.
@@ -60,6 +67,8 @@ double SizeFace(FT_Face face, int cellHeight, double* winAscent, double* winDesc
   return scale;
 }
 
+namespace {
+
 void ReadWidths(FT_Face face, int charset, int* widths) {
   for (int b = 0; b < 256; ++b) {
     char16_t ch = CharsetByteToChar16(static_cast<unsigned char>(b), charset);
@@ -70,16 +79,16 @@ void ReadWidths(FT_Face face, int charset, int* widths) {
   }
 }
 
+}  // namespace
+
 FT_Face OpenFace(const std::string& faceUtf8, bool italic) {
   int index = 0;
   std::string file = FindFontFile(faceUtf8, italic, &index);
-  if (file.empty() || !Library()) return nullptr;
+  if (file.empty() || !FontLibrary()) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Face(Library(), file.c_str(), index, &face) != 0) return nullptr;
+  if (FT_New_Face(FontLibrary(), file.c_str(), index, &face) != 0) return nullptr;
   return face;
 }
-
-}  // namespace
 
 int CharsetCodePage(int charset) {
   switch (charset & 0xFF) {

@@ -6,13 +6,13 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig1-dev libpng-dev zlib1g-dev
-  libx11-dev libxft-dev fonts-dejavu-core
+  libx11-dev libxft-dev fonts-dejavu-core libcairo2-dev
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=(
     libxml2-utils proj-bin libproj-dev proj-data
     geographiclib-tools libgeographiclib-dev libgdal32 gdal-bin libgeos-dev
-    xvfb xdotool imagemagick x11-utils locales
+    xvfb xdotool imagemagick x11-utils locales pngcheck libreoffice-draw-nogui
   )
 fi
 missing=()

@@ -1,0 +1,646 @@
+#include "platform/kst_gdiplus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/kst_font_face.h"
+#include "platform/kst_gdi_internal.h"
+#include "platform/kst_text.h"
+
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+#include FT_TRUETYPE_TABLES_H
+
+namespace kst {
+bool FlattenOutline(FT_Outline* outline, double ox, double oy, std::vector<PointD>& pts, std::vector<int>& counts);
+}
+
+namespace kst::gdiplus {
+
+// --- Matrix -----------------------------------------------------------------
+
+void Matrix::Multiply(const Matrix& m, bool append) {
+  const Matrix& a = append ? *this : m;
+  const Matrix& b = append ? m : *this;
+  Matrix r;
+  r.m11 = a.m11 * b.m11 + a.m12 * b.m21;
+  r.m12 = a.m11 * b.m12 + a.m12 * b.m22;
+  r.m21 = a.m21 * b.m11 + a.m22 * b.m21;
+  r.m22 = a.m21 * b.m12 + a.m22 * b.m22;
+  r.dx = a.dx * b.m11 + a.dy * b.m21 + b.dx;
+  r.dy = a.dx * b.m12 + a.dy * b.m22 + b.dy;
+  *this = r;
+}
+void Matrix::Translate(double x, double y, bool append) { Multiply({1, 0, 0, 1, x, y}, append); }
+void Matrix::Scale(double sx, double sy, bool append) { Multiply({sx, 0, 0, sy, 0, 0}, append); }
+void Matrix::Rotate(double degrees, bool append) {
+  double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+  Multiply({c, s, -s, c, 0, 0}, append);
+}
+
+// --- Path -------------------------------------------------------------------
+
+Path::Figure& Path::Current() {
+  if (!open_ || figures_.empty()) {
+    figures_.emplace_back();
+    open_ = true;
+  }
+  return figures_.back();
+}
+
+void Path::StartFigure() { open_ = false; }
+
+void Path::CloseFigure() {
+  if (open_ && !figures_.empty()) figures_.back().closed = true;
+  open_ = false;
+}
+
+void Path::AddLine(double x1, double y1, double x2, double y2) {
+  Figure& f = Current();
+  if (f.points.empty() || f.points.back().x != x1 || f.points.back().y != y1) f.points.push_back({x1, y1});
+  f.points.push_back({x2, y2});
+}
+
+void Path::AddLines(const PointD* pts, int count) {
+  if (!pts || count <= 0) return;
+  Figure& f = Current();
+  f.points.insert(f.points.end(), pts, pts + count);
+}
+
+void Path::AddLinesI(const POINT* pts, int count) {
+  if (!pts || count <= 0) return;
+  Figure& f = Current();
+  for (int i = 0; i < count; ++i) f.points.push_back({double(pts[i].x), double(pts[i].y)});
+}
+
+void Path::AddPolygon(const PointD* pts, int count) {
+  if (!pts || count < 2) return;
+  StartFigure();
+  AddLines(pts, count);
+  CloseFigure();
+}
+
+namespace {
+// Screen-clockwise degrees to points of the ellipse in the box.
+void ArcPoints(double x, double y, double w, double h, double start, double sweep, std::vector<PointD>& out) {
+  // EllipsePoints runs counter-clockwise with y downwards: negate the angles.
+  EllipsePoints(x, y, x + w, y + h, -start * M_PI / 180, -sweep * M_PI / 180, out);
+}
+}  // namespace
+
+void Path::AddEllipse(double x, double y, double w, double h) {
+  StartFigure();
+  Figure& f = Current();
+  ArcPoints(x, y, w, h, 0, 360, f.points);
+  CloseFigure();
+}
+
+void Path::AddArc(double x, double y, double w, double h, double start, double sweep) {
+  Figure& f = Current();
+  ArcPoints(x, y, w, h, start, sweep, f.points);
+}
+
+void Path::AddPie(double x, double y, double w, double h, double start, double sweep) {
+  StartFigure();
+  Figure& f = Current();
+  f.points.push_back({x + w / 2, y + h / 2});
+  ArcPoints(x, y, w, h, start, sweep, f.points);
+  CloseFigure();
+}
+
+void Path::Transform(const Matrix& m) {
+  for (Figure& f : figures_)
+    for (PointD& p : f.points) p = m.Apply(p);
+}
+
+namespace {
+
+struct Face {
+  FT_Face face = nullptr;
+  double ascent = 0;  // pixels at the em size
+  ~Face() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+bool OpenSized(const Font& font, Face* out) {
+  if (!(font.size > 0) || font.size > 4096) return false;
+  out->face = OpenFace(Utf16ToUtf8(font.family), (font.style & FontStyleItalic) != 0);
+  if (!out->face) return false;
+  FT_Set_Char_Size(out->face, 0, static_cast<FT_F26Dot6>(std::lround(font.size * 64)), 72, 72);
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(out->face, FT_SFNT_OS2));
+  double asc = os2 && os2->version != 0xFFFF ? os2->usWinAscent : out->face->ascender;
+  out->ascent = asc * font.size / out->face->units_per_EM;
+  return true;
+}
+
+// Synthetic bold widens each glyph by a thirty-second of the em.
+double BoldExtra(FT_Face face, bool bold) { return bold ? face->size->metrics.x_ppem / 32.0 : 0; }
+
+double RunAdvance(FT_Face face, const char16_t* text, int length, bool bold) {
+  double w = 0;
+  const double boldExtra = BoldExtra(face, bold);
+  for (int i = 0; i < length; ++i) {
+    if (FT_Load_Char(face, text[i], FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
+      w += face->glyph->linearHoriAdvance / 65536.0 + (bold ? boldExtra : 0);
+  }
+  return w;
+}
+
+}  // namespace
+
+Status Path::AddString(const char16_t* text, int length, const Font& font, PointD origin, const StringFormat& format) {
+  if (!text || length < 0) return InvalidParameter;
+  std::lock_guard<std::recursive_mutex> lock(FontLock());
+  Face f;
+  if (!OpenSized(font, &f)) return GenericError;
+  bool bold = (font.style & FontStyleBold) != 0;
+  double pad = font.size / 6, width = RunAdvance(f.face, text, length, bold);
+  double x = origin.x + pad;
+  if (format.align == StringAlignmentCenter) x = origin.x - width / 2;
+  if (format.align == StringAlignmentFar) x = origin.x - pad - width;
+  double baseline = origin.y + f.ascent;
+  std::vector<PointD> pts;
+  std::vector<int> counts;
+  const double boldExtra = BoldExtra(f.face, bold);
+  for (int i = 0; i < length; ++i) {
+    if (FT_Load_Char(f.face, text[i], FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) continue;
+    if (f.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+      if (bold) FT_Outline_EmboldenXY(&f.face->glyph->outline, static_cast<FT_Pos>(font.size * 2), 0);
+      FlattenOutline(&f.face->glyph->outline, x, baseline, pts, counts);
+    }
+    x += f.face->glyph->linearHoriAdvance / 65536.0 + (bold ? boldExtra : 0);
+  }
+  size_t at = 0;
+  for (int c : counts) {
+    StartFigure();
+    AddLines(pts.data() + at, c);
+    CloseFigure();
+    at += static_cast<size_t>(c);
+  }
+  if (mode_ != FillModeWinding) mode_ = FillModeWinding;  // glyph contours use the non-zero rule
+  return Ok;
+}
+
+// --- Bitmap -----------------------------------------------------------------
+
+Bitmap::Bitmap(int width, int height) {
+  if (width > 0 && height > 0 && width <= 16384 && height <= 16384) {
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<size_t>(width) * height, 0);
+  }
+}
+
+std::unique_ptr<Bitmap> Bitmap::FromPng(const uint8_t* data, size_t size) {
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  if (!DecodePng(data, size, &px, &w, &h)) return nullptr;
+  auto b = std::make_unique<Bitmap>(0, 0);
+  b->width_ = w;
+  b->height_ = h;
+  b->pixels_ = std::move(px);
+  return b;
+}
+
+std::unique_ptr<Bitmap> Bitmap::FromStream(IStream* stream) {
+  if (!stream) return nullptr;
+  std::vector<uint8_t> data;
+  uint8_t chunk[65536];
+  for (;;) {
+    ULONG done = 0;
+    HRESULT hr = stream->Read(chunk, sizeof chunk, &done);
+    data.insert(data.end(), chunk, chunk + done);
+    if (done == 0 || hr != 0 || data.size() > (size_t{1} << 28)) break;
+  }
+  if (data.size() > (size_t{1} << 28)) return nullptr;
+  return FromPng(data.data(), data.size());
+}
+
+bool Bitmap::SavePng(const std::string& path) const {
+  if (pixels_.empty()) return false;
+  return kst::SavePng(path, reinterpret_cast<const uint8_t*>(pixels_.data()), width_, height_,
+                      static_cast<ptrdiff_t>(width_) * 4, true);
+}
+
+// --- Graphics ---------------------------------------------------------------
+
+std::unique_ptr<Graphics> Graphics::FromHdc(HDC dc) {
+  SurfaceInfo s;
+  if (!GetSurface(dc, &s)) return nullptr;
+  std::unique_ptr<Graphics> g(new Graphics);
+  g->surface_ = {s.top, s.width, s.height, s.step};
+  g->dc_ = dc;
+  return g;
+}
+
+std::unique_ptr<Graphics> Graphics::FromBitmap(Bitmap& bitmap) {
+  if (!bitmap.Bits() || bitmap.Width() <= 0) return nullptr;
+  std::unique_ptr<Graphics> g(new Graphics);
+  g->surface_ = {reinterpret_cast<uint8_t*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
+                 static_cast<ptrdiff_t>(bitmap.Width()) * 4};
+  return g;
+}
+
+namespace {
+
+constexpr int kMaxOutlinePoints = 32000;
+
+// Sutherland-Hodgman clip of a closed figure to a box, one side at a time.
+void ClipToBox(std::vector<PointD>& p, double x0, double y0, double x1, double y1) {
+  auto side = [&p](auto inside, auto cross) {
+    std::vector<PointD> out;
+    size_t n = p.size();
+    for (size_t i = 0; i < n; ++i) {
+      PointD a = p[i], b = p[(i + 1) % n];
+      bool ia = inside(a), ib = inside(b);
+      if (ia) out.push_back(a);
+      if (ia != ib) out.push_back(cross(a, b));
+    }
+    p.swap(out);
+  };
+  auto atX = [](PointD a, PointD b, double x) { return PointD{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+  auto atY = [](PointD a, PointD b, double y) { return PointD{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+  side([&](PointD q) { return q.x >= x0; }, [&](PointD a, PointD b) { return atX(a, b, x0); });
+  side([&](PointD q) { return q.x <= x1; }, [&](PointD a, PointD b) { return atX(a, b, x1); });
+  side([&](PointD q) { return q.y >= y0; }, [&](PointD a, PointD b) { return atY(a, b, y0); });
+  side([&](PointD q) { return q.y <= y1; }, [&](PointD a, PointD b) { return atY(a, b, y1); });
+}
+
+// Liang-Barsky: pieces of an open polyline inside a box.
+void ClipPolyline(const std::vector<PointD>& p, bool closed, double x0, double y0, double x1, double y1,
+                  std::vector<std::vector<PointD>>& pieces) {
+  bool all = true;
+  for (const PointD& q : p) all &= q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
+  if (all) {
+    pieces.push_back(p);
+    if (closed && p.size() > 1) pieces.back().push_back(p.front());
+    return;
+  }
+  std::vector<PointD> cur;
+  size_t segs = closed ? p.size() : p.size() - 1;
+  for (size_t i = 0; i < segs; ++i) {
+    PointD a = p[i], b = p[(i + 1) % p.size()];
+    double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
+    bool keep = true;
+    auto test = [&](double q, double r) {
+      if (q == 0) return r >= 0;
+      double t = r / q;
+      if (q < 0) {
+        if (t > t1) return false;
+        t0 = std::max(t0, t);
+      } else {
+        if (t < t0) return false;
+        t1 = std::min(t1, t);
+      }
+      return true;
+    };
+    keep = test(-dx, a.x - x0) && test(dx, x1 - a.x) && test(-dy, a.y - y0) && test(dy, y1 - a.y);
+    if (!keep) {
+      if (!cur.empty()) pieces.push_back(std::move(cur));
+      cur.clear();
+      continue;
+    }
+    PointD s{a.x + dx * t0, a.y + dy * t0}, e{a.x + dx * t1, a.y + dy * t1};
+    if (cur.empty() || t0 > 0) {
+      if (!cur.empty()) pieces.push_back(std::move(cur));
+      cur.assign(1, s);
+    }
+    cur.push_back(e);
+    if (t1 < 1) {
+      pieces.push_back(std::move(cur));
+      cur.clear();
+    }
+  }
+  if (!cur.empty()) pieces.push_back(std::move(cur));
+}
+
+struct SpanTarget {
+  Surface surface;
+  uint32_t colour;  // BGR
+  int alpha;        // 0..255
+  const uint8_t* clip;
+};
+
+void BlendSpans(int y, int count, const FT_Span* spans, void* user) {
+  auto* t = static_cast<SpanTarget*>(user);
+  if (y < 0 || y >= t->surface.height) return;
+  uint32_t* row = t->surface.Row(y);
+  const uint8_t* clip = t->clip ? t->clip + static_cast<ptrdiff_t>(y) * t->surface.width : nullptr;
+  for (int i = 0; i < count; ++i) {
+    int x0 = std::max(0, static_cast<int>(spans[i].x)), x1 = std::min(t->surface.width, spans[i].x + spans[i].len);
+    for (int x = x0; x < x1; ++x) {
+      int a = spans[i].coverage * t->alpha / 255;
+      if (clip) a = a * clip[x] / 255;
+      if (a <= 0) continue;
+      uint32_t d = row[x], out = d & 0xFF000000u;
+      for (int sh = 0; sh < 24; sh += 8) {
+        int dc = (d >> sh) & 0xFF, sc = (t->colour >> sh) & 0xFF;
+        out |= static_cast<uint32_t>(dc + (sc - dc) * a / 255) << sh;
+      }
+      row[x] = out;
+    }
+  }
+}
+
+}  // namespace
+
+Status Graphics::Render(const std::vector<Path::Figure>& figures, bool evenOdd, ARGB colour) {
+  const double m = 64;
+  const double bx0 = -m, by0 = -m, bx1 = surface_.width + m, by1 = surface_.height + m;
+  std::vector<std::vector<PointD>> contours;
+  size_t total = 0;
+  for (const Path::Figure& f : figures) {
+    if (f.points.size() < 3) continue;
+    bool finite = true;
+    for (const PointD& p : f.points) finite &= std::isfinite(p.x) && std::isfinite(p.y);
+    if (!finite) continue;
+    std::vector<PointD> c = f.points;
+    ClipToBox(c, bx0, by0, bx1, by1);
+    if (c.size() < 3) continue;
+    total += c.size();
+    contours.push_back(std::move(c));
+  }
+  if (contours.empty()) return Ok;
+  int alpha = static_cast<int>(colour >> 24);
+  if (alpha == 0) return Ok;
+  if (!aa_ || total > kMaxOutlinePoints) {
+    // Aliased fill (or too many points for one outline): pixel-centre rule, blended.
+    std::vector<PointD> pts;
+    std::vector<int> counts;
+    for (auto& c : contours) {
+      pts.insert(pts.end(), c.begin(), c.end());
+      counts.push_back(static_cast<int>(c.size()));
+    }
+    std::vector<uint8_t> cover(static_cast<size_t>(surface_.width) * surface_.height, 0);
+    Painter p;
+    std::vector<uint32_t> area(cover.size(), 0);
+    p.surface = {reinterpret_cast<uint8_t*>(area.data()), surface_.width, surface_.height,
+                 static_cast<ptrdiff_t>(surface_.width) * 4};
+    p.pixel = 255;
+    p.clipRight = surface_.width;
+    p.clipBottom = surface_.height;
+    FillPolygons(p, pts.data(), counts.data(), static_cast<int>(counts.size()), evenOdd ? kAlternate : kWinding);
+    SpanTarget t{surface_, colour & 0xFFFFFF, alpha, clip_.empty() ? nullptr : clip_.data()};
+    for (int y = 0; y < surface_.height; ++y) {
+      FT_Span span;
+      for (int x = 0; x < surface_.width; ++x)
+        if (area[static_cast<size_t>(y) * surface_.width + x]) {
+          span = {static_cast<short>(std::min(x, 32767)), 1, 255};
+          if (x <= 32767) BlendSpans(y, 1, &span, &t);
+        }
+    }
+    return Ok;
+  }
+  std::vector<FT_Vector> points;
+  std::vector<char> tags;
+  std::vector<short> ends;
+  for (auto& c : contours) {
+    for (const PointD& p : c) {
+      points.push_back({static_cast<FT_Pos>(std::lround(p.x * 64)), static_cast<FT_Pos>(std::lround(p.y * 64))});
+      tags.push_back(FT_CURVE_TAG_ON);
+    }
+    ends.push_back(static_cast<short>(points.size() - 1));
+  }
+  FT_Outline outline{};
+  outline.n_points = static_cast<short>(points.size());
+  outline.n_contours = static_cast<short>(ends.size());
+  outline.points = points.data();
+  outline.tags = tags.data();
+  outline.contours = ends.data();
+  outline.flags = evenOdd ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
+  SpanTarget t{surface_, colour & 0xFFFFFF, alpha, clip_.empty() ? nullptr : clip_.data()};
+  FT_Raster_Params params{};
+  params.source = &outline;
+  params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+  params.gray_spans = BlendSpans;
+  params.user = &t;
+  params.clip_box = {0, 0, surface_.width, surface_.height};
+  std::lock_guard<std::recursive_mutex> lock(FontLock());
+  return FT_Outline_Render(FontLibrary(), &outline, &params) == 0 ? Ok : GenericError;
+}
+
+void Graphics::SetClip(const Path* path) {
+  clip_.clear();
+  if (!path) return;
+  Path p = *path;
+  p.Transform(world_);
+  std::vector<uint32_t> area(static_cast<size_t>(surface_.width) * surface_.height, 0);
+  Surface saved = surface_;
+  surface_ = {reinterpret_cast<uint8_t*>(area.data()), saved.width, saved.height, static_cast<ptrdiff_t>(saved.width) * 4};
+  Render(p.Figures(), p.Mode() == FillModeAlternate, 0xFFFFFFFF);
+  surface_ = saved;
+  clip_.resize(area.size());
+  for (size_t i = 0; i < area.size(); ++i) clip_[i] = static_cast<uint8_t>(area[i] & 0xFF);
+  if (clip_.empty()) clip_.push_back(0);
+}
+
+Status Graphics::FillPath(ARGB colour, const Path& path) {
+  Path p = path;
+  p.Transform(world_);
+  return Render(p.Figures(), p.Mode() == FillModeAlternate, colour);
+}
+
+Status Graphics::DrawPath(const Pen& pen, const Path& path) {
+  if (!(pen.width >= 0) || !std::isfinite(pen.width)) return InvalidParameter;
+  Path p = path;
+  p.Transform(world_);
+  double scale = std::sqrt(std::fabs(world_.m11 * world_.m22 - world_.m12 * world_.m21));
+  double width = std::max(pen.width * scale, 1.0);  // a zero-width pen draws one pixel wide
+  double margin = 64 + width * 2;
+  std::vector<std::vector<PointD>> pieces;
+  for (const Path::Figure& f : p.Figures()) {
+    if (f.points.empty()) continue;
+    bool finite = true;
+    for (const PointD& q : f.points) finite &= std::isfinite(q.x) && std::isfinite(q.y);
+    if (!finite) continue;
+    std::vector<std::vector<PointD>> raw;
+    if (!pen.dashes.empty()) {
+      std::vector<double> d;
+      for (double v : pen.dashes) d.push_back(std::max(v, 0.0) * width);
+      SplitDashes(f.points.data(), static_cast<int>(f.points.size()), f.closed, d, raw);
+    } else {
+      raw.push_back(f.points);
+      if (f.closed && f.points.size() > 1) raw.back().push_back(f.points.front());
+    }
+    for (auto& r : raw)
+      ClipPolyline(r, false, -margin, -margin, surface_.width + margin, surface_.height + margin, pieces);
+  }
+  if (pieces.empty()) return Ok;
+  std::lock_guard<std::recursive_mutex> lock(FontLock());
+  FT_Stroker stroker = nullptr;
+  if (FT_Stroker_New(FontLibrary(), &stroker) != 0) return OutOfMemory;
+  FT_Stroker_LineCap cap = pen.startCap == LineCapRound || pen.endCap == LineCapRound ? FT_STROKER_LINECAP_ROUND
+                           : pen.startCap == LineCapSquare                            ? FT_STROKER_LINECAP_SQUARE
+                                                                                      : FT_STROKER_LINECAP_BUTT;
+  FT_Stroker_LineJoin join = pen.join == LineJoinRound   ? FT_STROKER_LINEJOIN_ROUND
+                             : pen.join == LineJoinBevel ? FT_STROKER_LINEJOIN_BEVEL
+                                                         : FT_STROKER_LINEJOIN_MITER;
+  FT_Stroker_Set(stroker, static_cast<FT_Fixed>(std::lround(width * 32)), cap, join, 10 << 16);
+  std::vector<Path::Figure> out;
+  Status status = Ok;
+  for (const auto& piece : pieces) {
+    bool closed = piece.size() > 2 && piece.front().x == piece.back().x && piece.front().y == piece.back().y;
+    FT_Vector v{static_cast<FT_Pos>(std::lround(piece[0].x * 64)), static_cast<FT_Pos>(std::lround(piece[0].y * 64))};
+    FT_Stroker_BeginSubPath(stroker, &v, closed ? 0 : 1);
+    size_t n = closed ? piece.size() - 1 : piece.size();
+    bool moved = false;
+    for (size_t i = 1; i < n; ++i) {
+      FT_Vector w{static_cast<FT_Pos>(std::lround(piece[i].x * 64)), static_cast<FT_Pos>(std::lround(piece[i].y * 64))};
+      if (w.x == v.x && w.y == v.y) continue;
+      FT_Stroker_LineTo(stroker, &w);
+      v = w;
+      moved = true;
+    }
+    if (!moved) {
+      // A piece that never leaves its point: a dot for round caps.
+      FT_Stroker_EndSubPath(stroker);
+      FT_Stroker_Rewind(stroker);
+      if (cap == FT_STROKER_LINECAP_ROUND) {
+        Path::Figure dot;
+        EllipsePoints(piece[0].x - width / 2, piece[0].y - width / 2, piece[0].x + width / 2, piece[0].y + width / 2, 0,
+                      2 * M_PI, dot.points);
+        dot.closed = true;
+        out.push_back(std::move(dot));
+      }
+      continue;
+    }
+    FT_Stroker_EndSubPath(stroker);
+    FT_UInt np = 0, nc = 0;
+    if (FT_Stroker_GetCounts(stroker, &np, &nc) == 0 && np > 0 && np < kMaxOutlinePoints) {
+      std::vector<FT_Vector> pts(np);
+      std::vector<char> tags(np);
+      std::vector<short> ends(nc);
+      FT_Outline o{};
+      o.points = pts.data();
+      o.tags = tags.data();
+      o.contours = ends.data();
+      FT_Stroker_Export(stroker, &o);
+      std::vector<PointD> flat;
+      std::vector<int> counts;
+      FlattenOutline(&o, 0, 0, flat, counts);
+      size_t at = 0;
+      for (int c : counts) {
+        Path::Figure fig;
+        // FlattenOutline turns y over for glyphs; turn it back.
+        for (int k = 0; k < c; ++k) fig.points.push_back({flat[at + k].x, -flat[at + k].y});
+        at += static_cast<size_t>(c);
+        fig.closed = true;
+        out.push_back(std::move(fig));
+      }
+    }
+    FT_Stroker_Rewind(stroker);
+  }
+  FT_Stroker_Done(stroker);
+  // Every stroke piece is filled by the non-zero rule, all in one coverage pass.
+  size_t total = 0;
+  for (auto& f : out) total += f.points.size();
+  if (total <= kMaxOutlinePoints) return Render(out, false, pen.colour);
+  std::vector<Path::Figure> chunk;
+  size_t inChunk = 0;
+  for (auto& f : out) {
+    if (inChunk + f.points.size() > kMaxOutlinePoints && !chunk.empty()) {
+      if (Render(chunk, false, pen.colour) != Ok) status = GenericError;
+      chunk.clear();
+      inChunk = 0;
+    }
+    inChunk += f.points.size();
+    chunk.push_back(std::move(f));
+  }
+  if (!chunk.empty() && Render(chunk, false, pen.colour) != Ok) status = GenericError;
+  return status;
+}
+
+Status Graphics::DrawLines(const Pen& pen, const PointD* pts, int count) {
+  if (!pts || count < 2) return InvalidParameter;
+  Path p;
+  p.AddLines(pts, count);
+  return DrawPath(pen, p);
+}
+
+Status Graphics::FillEllipse(ARGB colour, double x, double y, double w, double h) {
+  Path p;
+  p.AddEllipse(x, y, w, h);
+  return FillPath(colour, p);
+}
+
+Status Graphics::DrawEllipse(const Pen& pen, double x, double y, double w, double h) {
+  Path p;
+  p.AddEllipse(x, y, w, h);
+  return DrawPath(pen, p);
+}
+
+Status Graphics::DrawArc(const Pen& pen, double x, double y, double w, double h, double start, double sweep) {
+  Path p;
+  p.AddArc(x, y, w, h, start, sweep);
+  return DrawPath(pen, p);
+}
+
+Status Graphics::FillPie(ARGB colour, double x, double y, double w, double h, double start, double sweep) {
+  Path p;
+  p.AddPie(x, y, w, h, start, sweep);
+  return FillPath(colour, p);
+}
+
+Status Graphics::MeasureString(const char16_t* text, int length, const Font& font, double* width, double* height) {
+  if (!text || length < 0 || !width || !height) return InvalidParameter;
+  std::lock_guard<std::recursive_mutex> lock(FontLock());
+  Face f;
+  if (!OpenSized(font, &f)) return GenericError;
+  *width = RunAdvance(f.face, text, length, (font.style & FontStyleBold) != 0) + font.size / 3;
+  *height = f.face->size->metrics.height / 64.0;
+  return Ok;
+}
+
+Status Graphics::DrawString(const char16_t* text, int length, const Font& font, PointD origin,
+                            const StringFormat& format, ARGB colour) {
+  Path p;
+  Status s = p.AddString(text, length, font, origin, format);
+  if (s != Ok) return s;
+  return FillPath(colour, p);
+}
+
+Status Graphics::DrawImage(const Bitmap& image, double x, double y, double w, double h) {
+  if (!image.Bits() || image.Width() <= 0 || !(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y)) return InvalidParameter;
+  // Inverse mapping of each covered device pixel into the image, bilinear.
+  Matrix m = world_;
+  double det = m.m11 * m.m22 - m.m12 * m.m21;
+  if (std::fabs(det) < 1e-12) return InvalidParameter;
+  PointD c[4] = {m.Apply({x, y}), m.Apply({x + w, y}), m.Apply({x + w, y + h}), m.Apply({x, y + h})};
+  double minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+  for (auto& q : c) minX = std::min(minX, q.x), maxX = std::max(maxX, q.x), minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+  int x0 = static_cast<int>(std::max(0.0, std::floor(minX))), x1 = static_cast<int>(std::min<double>(surface_.width, std::ceil(maxX)));
+  int y0 = static_cast<int>(std::max(0.0, std::floor(minY))), y1 = static_cast<int>(std::min<double>(surface_.height, std::ceil(maxY)));
+  const int iw = image.Width(), ih = image.Height();
+  for (int py = y0; py < y1; ++py) {
+    uint32_t* row = surface_.Row(py);
+    for (int px = x0; px < x1; ++px) {
+      double dx = px + 0.5 - m.dx, dy = py + 0.5 - m.dy;
+      double lx = (dx * m.m22 - dy * m.m21) / det, ly = (dy * m.m11 - dx * m.m12) / det;
+      double u = (lx - x) / w * iw - 0.5, v = (ly - y) / h * ih - 0.5;
+      if (u < -0.5 || v < -0.5 || u > iw - 0.5 || v > ih - 0.5) continue;
+      int ui = static_cast<int>(std::floor(u)), vi = static_cast<int>(std::floor(v));
+      double fu = u - ui, fv = v - vi;
+      double acc[4] = {0, 0, 0, 0};
+      for (int k = 0; k < 4; ++k) {
+        int sx = std::clamp(ui + (k & 1), 0, iw - 1), sy = std::clamp(vi + (k >> 1), 0, ih - 1);
+        double wgt = ((k & 1) ? fu : 1 - fu) * ((k >> 1) ? fv : 1 - fv);
+        uint32_t s = image.Bits()[static_cast<size_t>(sy) * iw + sx];
+        for (int ch = 0; ch < 4; ++ch) acc[ch] += wgt * ((s >> (8 * ch)) & 0xFF);
+      }
+      int a = static_cast<int>(acc[3] + 0.5);
+      if (!clip_.empty()) a = a * clip_[static_cast<size_t>(py) * surface_.width + px] / 255;
+      if (a <= 0) continue;
+      uint32_t d = row[px], out = d & 0xFF000000u;
+      for (int ch = 0; ch < 3; ++ch) {
+        int dc = (d >> (8 * ch)) & 0xFF, sc = static_cast<int>(acc[ch] + 0.5);
+        out |= static_cast<uint32_t>(dc + (sc - dc) * a / 255) << (8 * ch);
+      }
+      row[px] = out;
+    }
+  }
+  return Ok;
+}
+
+}  // namespace kst::gdiplus

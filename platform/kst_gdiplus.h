@@ -1,0 +1,152 @@
+// Antialiased drawing over the pictures of our device contexts, in place of
+// the platform's GDI+: float paths, ARGB brushes and pens with caps, joins
+// and dashes, world transforms, clip paths, text paths with alpha, bitmaps
+// from PNG streams and PNG saving. Coverage comes from FreeType's outline
+// rasteriser; strokes from FreeType's stroker.
+#ifndef KST_PLATFORM_GDIPLUS_H
+#define KST_PLATFORM_GDIPLUS_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kstdefs.h"
+#include "platform/kst_gdi.h"
+#include "platform/kst_raster.h"
+#include "platform/kst_stream.h"
+
+namespace kst::gdiplus {
+
+typedef uint32_t ARGB;
+inline ARGB MakeArgb(int a, COLORREF c) {
+  return (static_cast<uint32_t>(a & 0xFF) << 24) | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+enum Status : int { Ok = 0, GenericError = 1, InvalidParameter = 2, OutOfMemory = 3, NotImplemented = 6 };
+enum FillMode : int { FillModeAlternate = 0, FillModeWinding = 1 };
+enum LineCap : int { LineCapFlat = 0, LineCapSquare = 1, LineCapRound = 2 };
+enum LineJoin : int { LineJoinMiter = 0, LineJoinBevel = 1, LineJoinRound = 2 };
+enum StringAlignment : int { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
+enum SmoothingMode : int { SmoothingModeNone = 3, SmoothingModeAntiAlias = 4 };
+enum FontStyle : int { FontStyleRegular = 0, FontStyleBold = 1, FontStyleItalic = 2 };
+
+// Affine matrix: x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy.
+struct Matrix {
+  double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+  PointD Apply(PointD p) const { return {p.x * m11 + p.y * m21 + dx, p.x * m12 + p.y * m22 + dy}; }
+  // Appends (applies after) or prepends an operation.
+  void Multiply(const Matrix& m, bool append);
+  void Translate(double x, double y, bool append);
+  void Scale(double sx, double sy, bool append);
+  void Rotate(double degrees, bool append);
+};
+
+struct Pen {
+  ARGB colour = 0xFF000000;
+  double width = 1;
+  LineCap startCap = LineCapFlat, endCap = LineCapFlat;
+  LineJoin join = LineJoinMiter;
+  std::vector<double> dashes;  // in multiples of the width; empty for solid
+};
+
+struct Font {
+  std::u16string family;
+  double size = 12;  // em size in pixels
+  int style = FontStyleRegular;
+};
+
+struct StringFormat {
+  StringAlignment align = StringAlignmentNear;
+  StringAlignment lineAlign = StringAlignmentNear;
+};
+
+class Path {
+ public:
+  explicit Path(FillMode mode = FillModeAlternate) : mode_(mode) {}
+  void StartFigure();
+  void CloseFigure();
+  void AddLine(double x1, double y1, double x2, double y2);
+  void AddLines(const PointD* pts, int count);
+  void AddLinesI(const POINT* pts, int count);
+  void AddEllipse(double x, double y, double w, double h);
+  // Angles in degrees, clockwise on the screen from the positive x axis.
+  void AddArc(double x, double y, double w, double h, double start, double sweep);
+  void AddPie(double x, double y, double w, double h, double start, double sweep);
+  void AddPolygon(const PointD* pts, int count);
+  // The outlines of a text with the font, its layout box starting at the origin.
+  Status AddString(const char16_t* text, int length, const Font& font, PointD origin, const StringFormat& format);
+  void Transform(const Matrix& m);
+  FillMode Mode() const { return mode_; }
+  void SetMode(FillMode m) { mode_ = m; }
+  bool Empty() const { return figures_.empty(); }
+
+  struct Figure {
+    std::vector<PointD> points;
+    bool closed = false;
+  };
+  const std::vector<Figure>& Figures() const { return figures_; }
+
+ private:
+  Figure& Current();
+  FillMode mode_;
+  std::vector<Figure> figures_;
+  bool open_ = false;
+};
+
+class Bitmap {
+ public:
+  Bitmap(int width, int height);  // transparent black
+  // Decodes a PNG stream; null on malformed data.
+  static std::unique_ptr<Bitmap> FromPng(const uint8_t* data, size_t size);
+  // Reads a PNG stream from its current position to its end (at most 256 MB).
+  static std::unique_ptr<Bitmap> FromStream(IStream* stream);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  uint32_t* Bits() { return pixels_.data(); }  // BGRA rows, top first
+  const uint32_t* Bits() const { return pixels_.data(); }
+  bool SavePng(const std::string& path) const;
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<uint32_t> pixels_;
+};
+
+// Drawing over a device context's picture, or over a bitmap.
+class Graphics {
+ public:
+  static std::unique_ptr<Graphics> FromHdc(HDC dc);
+  static std::unique_ptr<Graphics> FromBitmap(Bitmap& bitmap);
+  HDC Hdc() const { return dc_; }
+  void SetSmoothing(SmoothingMode m) { aa_ = m != SmoothingModeNone; }
+  Matrix& Transform() { return world_; }
+  void ResetTransform() { world_ = Matrix(); }
+  void SetClip(const Path* path);  // null removes the clip
+  Status FillPath(ARGB colour, const Path& path);
+  Status DrawPath(const Pen& pen, const Path& path);
+  Status DrawLines(const Pen& pen, const PointD* pts, int count);
+  Status FillEllipse(ARGB colour, double x, double y, double w, double h);
+  Status DrawEllipse(const Pen& pen, double x, double y, double w, double h);
+  Status DrawArc(const Pen& pen, double x, double y, double w, double h, double start, double sweep);
+  Status FillPie(ARGB colour, double x, double y, double w, double h, double start, double sweep);
+  // Width and height of the text's layout box (with the padding of a sixth
+  // of the em size on either side).
+  Status MeasureString(const char16_t* text, int length, const Font& font, double* width, double* height);
+  Status DrawString(const char16_t* text, int length, const Font& font, PointD origin, const StringFormat& format,
+                    ARGB colour);
+  Status DrawImage(const Bitmap& image, double x, double y, double w, double h);
+
+ private:
+  Graphics() = default;
+  // Renders figures (device coordinates) with a colour and fill rule.
+  Status Render(const std::vector<Path::Figure>& figures, bool evenOdd, ARGB colour);
+  Surface surface_;
+  HDC dc_ = 0;
+  Matrix world_;
+  bool aa_ = true;
+  std::vector<uint8_t> clip_;  // coverage per pixel; empty: no clip
+};
+
+}  // namespace kst::gdiplus
+
+#endif

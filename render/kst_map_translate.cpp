@@ -1,0 +1,118 @@
+// Frames and points of the draw place between the view's projection and
+// another coordinate system, and ground distances on the view.
+#include <cmath>
+
+#include "geodesy/kst_datum.h"
+#include "render/kst_map_place.h"
+
+namespace kst {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+void TMapPlace::TranslateFrame(DFRAME& frame, TTranslate& source, FrameForm in, TTranslate& target,
+                               FrameForm out) {
+  if (!geoSupported_) return;
+  TTranslateRule rule;
+  const int needed = source.SetTranslateRule(rule, target);
+
+  const double mx = (frame.X1 + frame.X2) * 0.5, my = (frame.Y1 + frame.Y2) * 0.5;
+  DOUBLEPOINT points[8] = {{frame.X1, frame.Y1}, {frame.X2, frame.Y1}, {frame.X2, frame.Y2}, {frame.X1, frame.Y2},
+                           {mx, frame.Y1},       {frame.X2, my},       {mx, frame.Y2},       {frame.X1, my}};
+  DFRAME box{0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    double a = points[i].X, b = points[i].Y;
+    if (in == FrameForm::kPlane) source.XY2BL(a, b, a, b);
+    if (needed) rule.BL2BL(a, b);
+    b += rule.Shift;
+    if (out == FrameForm::kPlane) target.BL2XY(a, b, a, b);
+    if (i == 0) {
+      box = {a, b, a, b};
+    } else {
+      box.X1 = std::fmin(box.X1, a);
+      box.Y1 = std::fmin(box.Y1, b);
+      box.X2 = std::fmax(box.X2, a);
+      box.Y2 = std::fmax(box.Y2, b);
+    }
+  }
+  frame = box;
+}
+
+void TMapPlace::TranslateFrameToMap(DFRAME& frame, TTranslate& other) {
+  TranslateFrame(frame, translate_, FrameForm::kPlane, other, FrameForm::kPlane);
+}
+
+void TMapPlace::TranslateFrameFromMap(DFRAME& frame, TTranslate& other) {
+  TranslateFrame(frame, other, FrameForm::kPlane, translate_, FrameForm::kPlane);
+}
+
+void TMapPlace::TranslateFrameToMapGeo(DFRAME& frame, TTranslate& other) {
+  TranslateFrame(frame, translate_, FrameForm::kPlane, other, FrameForm::kGeo);
+}
+
+void TMapPlace::TranslateFrameFromMapGeo(DFRAME& frame, TTranslate& other) {
+  TranslateFrame(frame, other, FrameForm::kGeo, translate_, FrameForm::kPlane);
+}
+
+void TMapPlace::TranslatePointToMap(double& x, double& y, TTranslate& other) {
+  translate_.XY2BL(x, y, x, y, other);
+  other.BL2XY(x, y, x, y);
+}
+
+void TMapPlace::TranslatePointFromMap(double& x, double& y, TTranslate& other) {
+  other.XY2BL(x, y, x, y, translate_);
+  translate_.BL2XY(x, y, x, y);
+}
+
+void TMapPlace::TranslatePointToMapGeo(double& x, double& y, TTranslate& other) {
+  translate_.XY2BL(x, y, x, y, other);
+}
+
+void TMapPlace::TranslatePointFromMapGeo(double& b, double& l, TTranslate& other) {
+  other.BL2BL(b, l, translate_);
+  translate_.BL2XY(b, l, b, l);
+}
+
+void TMapPlace::BL2XY(double& b, double& l, TTranslate& source) { translate_.BL2XY(b, l, b, l, source); }
+
+double TMapPlace::RealDistance(const DOUBLEPOINT& a, const DOUBLEPOINT& b) {
+  double dx = b.X - a.X, dy = b.Y - a.Y;
+  if (geoSupported_) {
+    double b1, l1, b2, l2;
+    translate_.XY2BL(a.X, a.Y, b1, l1);
+    translate_.XY2BL(b.X, b.Y, b2, l2);
+    // Both longitudes on one branch, so that two points across the 180th
+    // meridian are measured the short way.
+    if (l1 < 0) {
+      if (l2 < 0 || l2 - l1 < kPi) {
+        l1 += 2 * kPi;
+        l2 += 2 * kPi;
+      } else {
+        l1 += 2 * kPi;
+      }
+    } else if (l2 < 0) {
+      if (l1 - l2 < kPi) {
+        l1 += 2 * kPi;
+        l2 += 2 * kPi;
+      } else {
+        l2 += 2 * kPi;
+      }
+    }
+    // A local plane through the middle meridian, on the view's ellipsoid.
+    TTranslate local;
+    ELLIPSOIDPARAM ellipsoid;
+    translate_.GetEllipsoidParam(ellipsoid);
+    local.SetTopoTranslate((l1 + l2) * 0.5, translate_.GetEllipsoid(), &ellipsoid);
+    double x1, y1, x2, y2;
+    local.BL2XY(b1, l1, x1, y1);
+    local.BL2XY(b2, l2, x2, y2);
+    dx = x2 - x1;
+    dy = y2 - y1;
+  }
+  const double squared = dx * dx + dy * dy;
+  if (!(squared >= 1e-6)) return 0;
+  return std::sqrt(squared);
+}
+
+}  // namespace kst

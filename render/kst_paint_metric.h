@@ -1,0 +1,194 @@
+// The device paint context between the draw place and the paint control:
+// the current device context and its resolution, micrometres to device
+// pixels, the colour tables built from the map palette for the screen,
+// printing and filling, the object colour of function 255, the hand-over
+// between aliased and antialiased drawing, the script table of user
+// drawing, the refresh and break polling, and the picture memory.
+#ifndef KST_RENDER_PAINT_METRIC_H
+#define KST_RENDER_PAINT_METRIC_H
+
+#include <cstdint>
+#include <memory>
+
+#include "kstmap/script.h"
+#include "platform/kst_gdiplus.h"
+#include "render/kst_dib_memory.h"
+#include "render/kst_map_place.h"
+
+namespace kst {
+
+// An antialiased drawing attached to the current device context and the
+// status of its last failed call (0 while all went well).
+struct GraphicsHolder {
+  std::unique_ptr<gdiplus::Graphics> graphics;
+  int32_t status = 0;
+  void Note(gdiplus::Status s) {
+    if (s != gdiplus::Ok) status = s;
+  }
+};
+
+using BreakCall = int32_t (*)(void* parm);
+using BreakCallEx = int32_t (*)(void* parm, int32_t refresh);
+
+class KST_EXPORT TPaintMetric : public TMapPlace {
+ public:
+  TPaintMetric();
+  ~TPaintMetric() = default;
+  // A copy takes every setting; its picture memory starts empty (see
+  // TDibMemory) and the attached antialiased drawing stays the caller's.
+  TPaintMetric(const TPaintMetric&) = default;
+  TPaintMetric& operator=(const TPaintMetric&) = default;
+
+  // Devices.
+  double SetHDCMap(HDC dc, double resolutionX, double resolutionY);
+  void InitHDC(HDC dc) { dev_.dc = dc; }
+  int RestoreHDCMap();
+  HDC GetCurrentDC() const { return dev_.dc; }
+  void SetWindowDC(HDC dc) { windowDC_ = dc; }
+  HDC GetWindowDC() const { return windowDC_; }
+  int GetTechnology() const { return dev_.technology; }
+  void SetTechnology(int t) { dev_.technology = t; }
+  int Screen2Device(float pixels) const;
+  int Metric2Device(int micrometres) const;
+  double GetDeviceFactorX() const { return dev_.deviceFactorX; }
+  double GetDeviceFactorY() const { return dev_.deviceFactorY; }
+  double GetScreenToDevice() const { return dev_.screenToDevice; }
+  double GetDeviceResolutionX() const { return dev_.resolutionX; }
+  double GetHorPixDeviceInMetr() const { return dev_.deviceFactorX * 1000000.0; }
+  double GetVerPixDeviceInMetr() const { return dev_.deviceFactorY * 1000000.0; }
+
+  // Colours.
+  int SetColorModel(int model);
+  int GetColorModel() const { return colorModel_; }
+  COLORREF GetBackColor() const { return backColor_; }
+  void SetPaletteMap(int count, const COLORREF* colours, int intensity);
+  void SetPaletteCMYK(int count, const uint32_t* cmyk, int parm, int intensity);
+  void SetPaletteDib(const COLORREF* colours, int count);
+  uint32_t GetColor24(uint32_t colour) const;
+  uint32_t GetScreenColor(uint32_t colour) const;
+  uint32_t GetColorText(uint32_t colour) const;
+  uint32_t GetColorMap(uint8_t index) const;
+  uint32_t GetColorMapFill(uint8_t index) const;
+  uint32_t GetPrintColor(uint32_t colour) const;
+  uint32_t GetColorFill(uint32_t colour) const;
+  uint32_t IndexPaletteShare(int i) const { return paletteShare_[static_cast<uint8_t>(i)]; }
+  void SetBrightContrast(int bright, int contrast) { bright_ = bright, contrast_ = contrast; }
+  int GetFillIntensity() const { return fillIntensity_; }
+  int SetFillIntensity(int v);
+  double GetMixFactor() const { return mixFactor_; }
+  uint32_t GetObjectColor() const { return objectColor_; }
+  void SetObjectColor(uint32_t c) { objectColor_ = c; }
+  uint32_t PrintColorAt(int i) const { return printColors_[static_cast<uint8_t>(i)]; }
+  uint32_t FillColorAt(int i) const { return fillColors_[static_cast<uint8_t>(i)]; }
+  uint32_t ScreenColorAt(int i) const { return screenColors_[static_cast<uint8_t>(i)]; }
+
+  void FillRectByColor(const RECT* rect, COLORREF colour);
+
+  // Antialiased drawing.
+  GraphicsHolder* GetGraphics();
+  void GdiGraphics();
+  void SetGraphics(GraphicsHolder* holder);
+
+  // Picture copies.
+  int PaintDIB2WIN(HDC dc, int x, int y);
+  int PaintWIN2DIB(HDC dc, int x, int y);
+  TDibMemory& Dib() { return dib_; }
+  void ClearDibRect(COLORREF colour) { dib_.ClearDibRect(GetDrawSize(), colour); }
+  void ClearDibRMFRect(COLORREF colour) { dib_.ClearDibRMFRect(GetDrawSize(), colour); }
+
+  // Settings.
+  int SetTransparent(int v);
+  int GetTransparent() const { return transparent_; }
+  bool IsTransparent() const { return transparent_ < 100; }
+  int GetTransparentSquare() const { return transparentSquare_; }
+  int SetTransparentSquare(int v) { return transparentSquare_ = v; }
+  int GetBackLightText() const { return backLightText_; }
+  int SetBackLightText(int v) { return backLightText_ = v; }
+  int GetVisualType() const { return visualType_; }
+  void SetVisualType(int t);
+  int GetDevicePathFlag() const { return devicePathFlag_; }
+  void SetDevicePathFlag(int f) { devicePathFlag_ = f; }
+  int GetSelectThick() const { return selectThick_; }
+  void SetSelectThick(int v) { selectThick_ = v; }
+  int SetPaintStep(int step);
+  int GetPaintStep() const { return paintStep_; }
+  uint32_t InitPaintCount();
+  int CheckPaintStep();
+  int CheckBreakStep();
+  void SetBreakCallAndParm(BreakCall fn, void* data);
+  void SetBreakCallAndParmEx(BreakCallEx fn, void* data);
+  int SetHideBreakPaint(int v);
+  int SetOutTextWithAlpha(int flag) { return outTextWithAlpha_ = flag ? 255 : 0; }
+  int GetOutTextWithAlpha() const { return outTextWithAlpha_; }
+  int GetSmoothing() const { return smoothing_; }
+  void SetSmoothing(int v) { smoothing_ = v; }
+  // 0 to go on painting, -1 to stop.
+  int CheckPaintAndBreak();
+
+  // User drawing.
+  int SetScriptTable(const SCRIPTTABLEPRO* table, int flag, void* data);
+  void ClearScriptTable();
+  int GetScriptMode() const { return scriptMode_; }
+  const SCRIPTTABLEPRO& GetScriptTable() const { return scriptTable_; }
+  void* GetScriptData() const { return scriptData_; }
+
+  int32_t* GetSeekDrawSize() { return seekSize_; }
+  int32_t* GetSeekDrawSizeSquare() { return seekSizeSquare_; }
+
+ private:
+  uint32_t PrintReference(int entry) const;
+  void CmykExtremes(int* white, int* black) const;
+  uint32_t Lighten(uint32_t colour) const;
+
+  // The current device and what SetHDCMap saved of the one before.
+  struct DeviceState {
+    HDC dc = 0;
+    int32_t technology = 0;
+    double resolutionX = 1, resolutionY = 1;
+    double deviceFactorX = 0, deviceFactorY = 0, deviceFactorY100 = 0, deviceFactorYCopy = 0;
+    double screenToDevice = 1;
+  };
+  HDC windowDC_ = 0;
+  DeviceState dev_;
+  DeviceState savedDev_{0, 0, 1, 1, 1, 1, 1, 1, 1};
+  TDibMemory dib_;
+  double mixFactor_ = 0.5;
+  SCRIPTTABLEPRO scriptTable_{};
+  void* scriptData_ = nullptr;
+  int32_t scriptMode_ = 0;
+  uint32_t sourcePalette_[256] = {};
+  uint32_t screenColors_[256] = {};
+  int32_t bright_ = 0, contrast_ = 0;
+  uint32_t printColors_[256] = {};
+  uint32_t fillColors_[256] = {};
+  uint32_t cmykPalette_[256] = {};
+  uint32_t paletteShare_[256] = {};
+  int32_t colorModel_ = 0;
+  uint32_t backColor_ = 0xFFFFFF;
+  int32_t cmykCount_ = 0, cmykParm_ = 0;
+  int32_t fillIntensity_ = 100, savedFillIntensity_ = 100;
+  int32_t visualType_ = 1;
+  uint32_t objectColor_ = 0xFFFFFFFF;
+  int32_t selectThick_ = 500;
+  int32_t transparent_ = 100;
+  int32_t transparentSquare_ = 0, backLightText_ = 0;
+  int32_t devicePathFlag_ = 1;
+  BreakCallEx breakCallEx_ = nullptr;
+  BreakCall breakCall_ = nullptr;
+  void* breakParm_ = nullptr;
+  GraphicsHolder* graphics_ = nullptr;
+  uint32_t lastRefreshTick_ = 0, lastBreakTick_ = 0;
+  int32_t paintStep_ = 330;
+  int32_t outTextWithAlpha_ = 0;
+  int32_t hideBreakPaint_ = 0;
+  int32_t smoothing_ = 0;
+  int32_t seekSize_[2] = {0, 0};
+  int32_t seekSizeSquare_[2] = {0, 0};
+};
+
+// A palette reference: 0xF0000000..0xF0FFFFFF, the index in the low byte.
+inline bool IsPaletteIndex(uint32_t c) { return (c & 0xFF000000u) == 0xF0000000u; }
+
+}  // namespace kst
+
+#endif

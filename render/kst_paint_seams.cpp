@@ -1,0 +1,35 @@
+#include "render/kst_paint_seams.h"
+
+namespace kst {
+
+namespace {
+PaintSignAccess& Table() {
+  static PaintSignAccess table;
+  return table;
+}
+}  // namespace
+
+void InstallPaintSignAccess(const PaintSignAccess& access) { Table() = access; }
+
+namespace {
+MapMetricAccess& MetricTable() {
+  static MapMetricAccess table;
+  return table;
+}
+}  // namespace
+
+void InstallMapMetricAccess(const MapMetricAccess& access) { MetricTable() = access; }
+const MapMetricAccess& MapMetrics() { return MetricTable(); }
+const PaintSignAccess& PaintSigns() { return Table(); }
+
+COLORREF BuildColor(COLORREF colour, int bright, int contrast) {
+  if ((bright == 0 && contrast == 0) || !Table().buildColor) return colour;
+  return Table().buildColor(colour, bright, contrast);
+}
+
+int SemanticColour(const POLYDATAEX* data, int code, uint32_t* colour) {
+  if (!data || !data->Semantic || !colour || !Table().semanticColour) return 0;
+  return Table().semanticColour(data, code, colour);
+}
+
+}  // namespace kst

@@ -1,0 +1,5 @@
+# PROJ judges the frames translated between projections, GeographicLib the
+# ground distances.
+if(TARGET kst_test_render)
+  target_link_libraries(kst_test_render PRIVATE GeographicLib proj)
+endif()
