@@ -240,7 +240,7 @@ class TDataEdit {
   int MultiEntry(int i) const;
   // Computes the marks of an existing block, phase 2 on at most `threads`
   // worker threads beside the caller (capped at 7); SetMultiPolygon passes
-  // GetProcessorNumber(). The marks do not depend on the thread count.
+  // MarkingProcessorNumber(). The marks do not depend on the thread count.
   int BuildMultiMarks(int threads);
 
   // Label texts (one text record after the points of each subobject).

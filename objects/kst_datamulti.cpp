@@ -19,13 +19,13 @@ namespace {
 using objbytes::Get;
 using objbytes::Put;
 
-std::atomic<int> gInsideThreadFlag{0};
+std::atomic<int> gInsideThreadFlag{1};
 
 }  // namespace
 
-void SetInsideThreadFlag(int on) { gInsideThreadFlag.store(on ? 1 : 0); }
+void SetMarkingThreadFlag(int on) { gInsideThreadFlag.store(on ? 1 : 0); }
 
-int GetProcessorNumber() {
+int MarkingProcessorNumber() {
   if (!gInsideThreadFlag.load()) return 1;
   static const int count = [] {
     int n = ProcessorCount();
@@ -124,7 +124,7 @@ int TDataEdit::SetMultiPolygon(int on, int build) {
   SetLength(at + size);
   SetFlags(uint16_t(Flags() | kMetricMulti));
   if (!build) return 1;
-  return BuildMultiMarks(GetProcessorNumber());
+  return BuildMultiMarks(MarkingProcessorNumber());
 }
 
 int TDataEdit::LoadMultiDesc(const MULTIDESCDATA* block, unsigned size) {

@@ -347,10 +347,10 @@ TEST(DataMultiPolygonGeos, MarksFollowRingContainmentWithAnyThreadCount) {
   for (size_t i = 0; i < rings.size(); ++i) one.push_back(e.MultiEntry(int(i)));
   ASSERT_EQ(e.BuildMultiMarks(8), 1);
   for (size_t i = 0; i < rings.size(); ++i) EXPECT_EQ(e.MultiEntry(int(i)), one[i]) << i;
-  SetInsideThreadFlag(1);
+  SetMarkingThreadFlag(0);
   e.SetMultiPolygon(0, 0);
   e.SetMultiPolygon(1, 1);
-  SetInsideThreadFlag(0);
+  SetMarkingThreadFlag(1);
   for (size_t i = 0; i < rings.size(); ++i) EXPECT_EQ(e.MultiEntry(int(i)), one[i]) << i;
   // Each mark is the first earlier outer ring that holds the ring.
   for (size_t i = 1; i < rings.size(); ++i) {
