@@ -65,6 +65,10 @@
 //   CheckServerState of a server map                    0 (the map sleeps).
 //   The local cache of server sheets (TMapCache) is not reached yet: a link
 //   working from its cache only opens no passport.
+// objects/kst_mapplane.h, MetricMapAccess (installed by vectormap/):
+//   TDataEdit::SetTranslate, SquareReal, SquareRealByZone,
+//   SquareSubjectRealByZone and LoadDataPlane given a TMap*   0 (LoadDataPlane:
+//   the loaded points stay as stored)
 // render/kst_render_seams.h, MapViewAccess (installed by vectormap/):
 //   TMapPlace::SetPosition, SetListPosition, SetListPositionForSeek place
 //   the sheet as empty (zero factors, an empty list draw border).

@@ -1,0 +1,387 @@
+// TDataEdit: the editor of one metric record (LONGMETRIC). It edits in place,
+// in a buffer of its own that it grows in steps of 64 KiB or in an outside
+// buffer attached without copying, keeps a cursor (current subobject and
+// point), reads and writes coordinates in every storage kind as doubles, and
+// keeps the counter form, the length and the multipolygon block consistent.
+#ifndef KST_OBJECTS_DATAEDIT_H
+#define KST_OBJECTS_DATAEDIT_H
+
+#include <cstdint>
+#include <vector>
+
+#include "geodesy/kst_measure.h"
+#include "objects/kst_objdata.h"
+
+namespace kst {
+
+class TTranslate;
+class TMap;
+struct MetricMapPlane;
+
+// Largest own buffer the editor grows to.
+constexpr int32_t kEditBufferLimit = 0x2000000;
+// One growth step of the own buffer.
+constexpr int32_t kEditGrowStep = 65536;
+
+// True for a kind signature of the metric family (0x7FF?7FF?).
+inline bool IsMetricSignature(uint32_t kind) { return (kind & 0xFFF0FFF0u) == 0x7FF07FF0u; }
+
+// A point tied to a contour position: its point number (0 none), its kind
+// (1 on a side or the crossing, -1 and -2 the first and second end of a
+// cut) and a second point number.
+struct NUMBERPOINT {
+  double X;
+  double Y;
+  int32_t Number;
+  int32_t Kind;
+  int32_t Second;
+};
+
+class TDataEdit {
+ public:
+  TDataEdit() = default;
+  explicit TDataEdit(TDataEdit* other);
+  // A copy of an editor that owns its record owns a copy of that record; a
+  // copy of an attached editor shares the outside record.
+  TDataEdit(const TDataEdit& other);
+  TDataEdit& operator=(const TDataEdit& other);
+  ~TDataEdit() { Free(); }
+
+  // Buffers.
+  void Free() { SetBuffer(static_cast<char*>(nullptr), 0, 0); }
+  void SetBuffer(char* record, int size, int text);
+  void SetBuffer(LONGMETRIC* record, int text);
+  TDataEdit& operator=(LONGMETRIC* record) {
+    SetBuffer(record, 0);
+    return *this;
+  }
+  void SetObject(TObjectData data, int text);
+  TDataEdit& operator=(char* record) {
+    data_ = TObjectData(record);
+    return *this;
+  }
+  bool operator==(const char* record) const { return Base() == record; }
+  bool operator!=(const char* record) const { return Base() != record; }
+  int Load(const LONGMETRIC* record, int text);
+  int Load(TObjectData data, int text) { return Load(data.Address(), text); }
+  int Load(TDataEdit* other);
+  int Load(TDataEdit& other) { return Load(&other); }
+  int Create(int kind, int text);
+  int Clear(int kind, int text);
+  int Allocate(int kind, int text, int size);
+  int Realloc(unsigned = 0);
+  int CheckPlace(int n);
+  int IsDirty() const { return dirty_; }
+  int IsDirty(int value) { return dirty_ = value != 0; }
+  int IsTextMetric() const { return text_ ? 1 : 0; }
+  int IsHashText() const { return hash_; }
+  int SetHeightType(int relative);
+  int PolyKey() const { return 0; }
+  int PolyKey(int value) const { return value; }
+
+  TObjectData Data() const { return data_; }
+  LONGMETRIC* Metric() const { return data_.Address(); }
+  int BufferSize() const { return bufsize_; }
+  int OwnsBuffer() const { return own_ && own_ == Base() ? 1 : 0; }
+  uint32_t Kind() const;
+  uint32_t Length() const;
+  int SubjectCount() const;
+  uint16_t Flags() const;
+  int PointSize() const { return psize_; }
+
+  // Cursor.
+  char* DescPointSubject(int n);
+  char* FirstPointSubject(int n);
+  char* FirstPoint() { return FirstPointSubject(0); }
+  char* LastPointSubject(int n);
+  char* LastPoint() { return LastPointSubject(0); }
+  char* GoPoint(int k);
+  char* GoPointSubject(int k, int n);
+  char* NextPoint();
+  char* PrevPoint();
+  char* CurrentPoint() const { return point_; }
+  int PointNumber() const { return number_; }
+  int SubjectNumber() const { return subject_; }
+  int PointCount() const;
+  int SubjectPointCount(int n);
+  int TotalPointCount();
+
+  // Coordinates of the current point.
+  double XDouble() const { return Read(0); }
+  double YDouble() const { return Read(1); }
+  double HDouble() const;
+  double XNDouble(int k);
+  double YNDouble(int k);
+  double HNDouble(int k);
+  int32_t X() const { return ReadLong(0); }
+  int32_t Y() const { return ReadLong(1); }
+  int32_t XLong() const { return ReadLong(0); }
+  int32_t YLong() const { return ReadLong(1); }
+  double XDouble(double v) { return Write(0, v); }
+  double YDouble(double v) { return Write(1, v); }
+  double HDouble(double v);
+  double X(double v) { return Write(0, v); }
+  double Y(double v) { return Write(1, v); }
+  double H(double v) { return HDouble(v); }
+  double UpdatePoint(double x, double y);
+  double UpdatePoint(double x, double y, double h);
+  double UpdatePoint(const DOUBLEPOINT* point);
+
+  // Points.
+  int AppendPointSubject(int n, double x, double y);
+  int AppendPointSubject(int n, double x, double y, double h);
+  int AppendPointSubject(int n, const DOUBLEPOINT* p) { return p ? AppendPointSubject(n, p->X, p->Y) : 0; }
+  int AppendPoint(double x, double y) { return AppendPointSubject(0, x, y); }
+  int AppendPoint(double x, double y, double h) { return AppendPointSubject(0, x, y, h); }
+  int AppendPoint(const DOUBLEPOINT* p) { return AppendPointSubject(0, p); }
+  int AppendPointWithoutDoubling(int n, double x, double y);
+  int InsertPoint(double x, double y);
+  int InsertPoint(double x, double y, double h);
+  int InsertPoint(const DOUBLEPOINT* p) { return p ? InsertPoint(p->X, p->Y) : 0; }
+  int DeletePoint();
+  int DeletePart(int a, int b, int n);
+  int SetSubjectPointCount(int n, int count);
+  int SetObjectPointCount(int count) { return SetSubjectPointCount(0, count); }
+  int ReplacePointCount();
+
+  // Subobjects.
+  int CreateSubject();
+  int InsertSubject(int n);
+  int DeleteSubject(int n);
+  int AppendSubject(TDataEdit* other, int n);
+  int LoadSubject(TDataEdit* other, int n);
+
+  // Whole metric.
+  int ChangeKind(int kind);
+  int StructControl();
+
+  // Measures in the plane of the metric's own coordinates.
+  int SubjectFrame(DFRAME& frame, int n);
+  int ObjectFrame(DFRAME& frame);
+  double PolyPerimeter();
+  double PolySubjectPerimeter(int n);
+  double SignedSquareSubject(int n);
+  double SquareSubject(int n);
+  double Square();
+  int GetDirection(int n);
+  int Inside(double x, double y, int n);
+  int Inside(const DOUBLEPOINT* p, int n) { return p ? Inside(p->X, p->Y, n) : 0; }
+  double Distance(const DOUBLEPOINT* a, const DOUBLEPOINT* b) { return measure_.Distance(a, b); }
+  double Distance(const DOUBLEPOINT* p, const DOUBLEPOINT* a, const DOUBLEPOINT* b);
+  double DirectionAngle(const DOUBLEPOINT* a, const DOUBLEPOINT* b) { return measure_.DirectionAngle(a, b); }
+  // 1 when the first and last points of subobject n are equal byte for byte.
+  int IsClosedSubject(int n);
+
+  // Cleanup.
+  int GetExclusiveSubject(int n);
+  int SetExclusiveSubject(int n, int mode);
+  int Abridge(int n, int mode) { return SetExclusiveSubject(n, mode); }
+  int AbridgeObject(int mode);
+  int ChangeDirection(int n);
+  int ChangeDirection();
+  int SetFirstPointOfLockedContour(int k, int n);
+  int DeleteEqualPoint(double tol, int heights);
+  // The number of points kept, or -1, -2, -3 when the main contour is left
+  // with too few points to be thinned, -10 when a point cannot be read.
+  int Filtration(double tol);
+  int DeleteLoop(double tol);
+  int RoundObject();
+
+  // Geometry. Points change in the record's storage kind; subobjects are
+  // processed from the last to the main contour.
+  int RelocateObject(const DOUBLEPOINT& d);
+  int RelocateSubject(int n, const DOUBLEPOINT& d);
+  int RotateObject(const DOUBLEPOINT* c, double a);
+  int RotateSubject(const DOUBLEPOINT* c, double a, int n);
+  int ScopeObject(const DOUBLEPOINT* k, const DOUBLEPOINT* c);
+  int ScopeSubject(const DOUBLEPOINT* k, const DOUBLEPOINT* c, int n);
+  int ScopeAndRelocateObject(const DOUBLEPOINT* k, const DOUBLEPOINT* c, const DOUBLEPOINT* d);
+  int ScopeAndRelocateSublect(const DOUBLEPOINT* k, const DOUBLEPOINT* c, const DOUBLEPOINT* d, int n);
+  // Where the cut p1-p2 meets the sides of subobject `sub` (numbered from
+  // a, up to n): 1 a crossing, -1 or -2 an end of the cut on the contour or
+  // a contour point on the cut, 0 none.
+  int CrossCutData(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int a, int n, NUMBERPOINT* first,
+                   NUMBERPOINT* second, int sub, double tol);
+  // Loads a stored record and converts its points to plane metres of the
+  // map (the document's own system is not applied: no document exists
+  // below the vector map yet). 0 when the load fails.
+  int LoadDataPlane(const LONGMETRIC* record, int text, TMap* map, int sheet);
+  int LoadDataPlane(const LONGMETRIC* record, int text, const MetricMapPlane* map);
+  // The same search from point a, each result a pair of records: the ends
+  // of the cut on the contour (onSide) and contour points on the cut (onCut).
+  int CrossCutDataEx(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int a, int n, NUMBERPOINT* onSide,
+                     NUMBERPOINT* onCut, int sub, double tol);
+  int SeekVirtualPointByDistance(int k, double d, DOUBLEPOINT* out, int n);
+  int BuildCircular(const DOUBLEPOINT* p1, const DOUBLEPOINT* c, const DOUBLEPOINT* p3, double r);
+  int SeekPointNormalLine(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, DOUBLEPOINT* out1, DOUBLEPOINT* out2,
+                          double d, const DOUBLEPOINT* base);
+
+  // Areas on the ellipsoid, in square metres. The forms that take a map ask
+  // the vector map for its facts (kst_mapplane.h) and give 0 until it is
+  // installed.
+  int SetTranslate(TMap* map, int sheet, const FVSPR* head, TTranslate* local);
+  int SetTranslate(const MetricMapPlane& map, const FVSPR* head, TTranslate* local);
+  double SquareReal(TMap* map, int sheet, const FVSPR* head, int n);
+  double SquareReal(const MetricMapPlane& map, const FVSPR* head, int n);
+  // Area of subobject n, given in the plane of `source`, in a transverse
+  // projection with axis meridian L0; either running direction counts.
+  double SquareSubjectReal(int n, double L0, TTranslate& source);
+  int LoadSubjectTranslate2D(TDataEdit& other, int n, const MetricMapPlane& map, TTranslate& target);
+  double SquareRealByZone(TMap* map, int sheet, const FVSPR* head);
+  double SquareRealByZone(const MetricMapPlane& map, const FVSPR* head);
+  double SquareSubjectRealByZone(TMap* map, int sheet, int n, double width, TTranslate* local);
+  double SquareSubjectRealByZone(const MetricMapPlane& map, int n, double width, TTranslate* local);
+
+  // Multipolygon block.
+  int SetMultiPolygon(int on, int build);
+  int LoadMultiDesc(const MULTIDESCDATA* block, unsigned size);
+  // Entry of subobject i in the block (-1 outer, 0.. the outer contour of a
+  // hole); 0 without a block.
+  int MultiEntry(int i) const;
+  // Computes the marks of an existing block, phase 2 on at most `threads`
+  // worker threads beside the caller (capped at 7); SetMultiPolygon passes
+  // MarkingProcessorNumber(). The marks do not depend on the thread count.
+  int BuildMultiMarks(int threads);
+
+  // Label texts (one text record after the points of each subobject).
+  char* TextAddress(int n);
+  TEXTDATA* GetTextData();
+  int TextLength();
+  char* GetObjectText();
+  char* GetText(char* buffer, int size);
+  int GetText(WCHAR* buffer, int size);
+  int IsUnicodeText() const;
+  char* PutText(const char* text, int align, int unicode);
+  char* PutText(const char* text) { return PutText(text, -1, 0); }
+  char* PutTextData(const TEXTDATA* record, int unicode);
+  int GetTextHorizontalAlign();
+  int GetTextVerticalAlign();
+  int PutTextHorizontalAlign(int align, int n);
+  int PutTextVerticalAlign(int align, int n);
+  int ChangeTextFormat(int text);
+
+ private:
+  friend double dePolyPerimeter(TDataEdit* edit);
+  friend double dePolySubjectPerimeter(TDataEdit* edit, unsigned n);
+  friend int GetPriorNonVerticalSegmentDir(TDataEdit* edit, int n, int k, double y, int count, int* up);
+  friend struct MultiWorker;
+
+  char* Base() const { return reinterpret_cast<char*>(data_.Address()); }
+  void ClearCursor();
+  void SetLength(uint32_t n);
+  void SetSubjectCount(int n);
+  void SetFlags(uint16_t f);
+  bool Large() const { return Flags() & kMetricLarge; }
+  int CountAt(const char* desc) const;
+  void PutCountAt(char* desc, int count);
+  // Bytes of the text record that follows `count` points after `desc`; 0
+  // for metrics without texts.
+  uint32_t TextSizeAt(const char* desc, int count) const;
+  // Byte offset just past subobject n (its points and text), from its
+  // descriptor's offset; 0 when it leaves the record.
+  uint32_t SubjectEnd(uint32_t desc) const;
+  // Offset of the multipolygon block, 0 when there is none.
+  uint32_t MultiOffset() const;
+  void SetMultiEntry(uint32_t block, int i, int32_t value);
+  int GrowMultiBlock();
+  void MarkFirstPoint(int n, double x, double y);
+  int SwitchCounters();
+  // Makes room for one point at the cursor's address (moving the rest of the
+  // record up) and writes it, with a missing height for 3D kinds.
+  void OpenPointAt(double x, double y);
+  int GrowFor(int64_t bytes);
+  bool PointReadable(const char* p) const;
+  double Read(int axis) const;
+  int32_t ReadLong(int axis) const;
+  double Write(int axis, double v);
+  void WriteAt(char* p, int axis, double v);
+  void WriteHeightAt(char* p, double h);
+  void ReadAt(const char* p, double* x, double* y, double* h) const;
+  void ReadXY(const char* p, double* x, double* y) const;
+  int InsideContour(double x, double y, int n);
+  int Realign(int align, int n, bool vertical);
+  // Applies fn(x, y) to every point of subobject n and stores the result:
+  // 1, -1 for a subobject without points, 0 when it cannot be reached.
+  template <class Fn>
+  int ForEachPoint(int n, Fn fn);
+  template <class Fn>
+  int ForEachSubject(Fn fn);
+  // The points of subobject n as doubles; 0 when it cannot be reached.
+  int SubjectPoints(int n, std::vector<DOUBLEPOINT>& out);
+  // Whether subobject i adds to an area (the first measured contour always
+  // does) by the multipolygon marks or, without a block, its first point.
+  bool IsOuterContour(int i, bool first);
+  // Replaces the points of subobject n by `count` stored points.
+  int ReplaceSubjectPoints(int n, const char* raw, int count);
+  // Copies every subobject's points (with heights, a missing one for a 2D
+  // source, and texts when asked) into the empty metric of `temp`.
+  int CopyPointsInto(TDataEdit& temp, bool heights, bool texts);
+  // Appends the other metric's multipolygon block, when it has one.
+  int CopyMultiBlockFrom(const TDataEdit& other);
+
+  TObjectData data_;
+  char* desc_ = nullptr;
+  char* own_ = nullptr;
+  char* point_ = nullptr;
+  int32_t bufsize_ = 0;
+  int32_t psize_ = 0;
+  int32_t number_ = 0;
+  int32_t subject_ = 0;
+  int32_t text_ = 0;
+  int32_t dirty_ = 0;
+  int32_t hash_ = 0;
+  TMeasure measure_;
+};
+
+template <class Fn>
+inline int TDataEdit::ForEachPoint(int n, Fn fn) {
+  if (!DescPointSubject(n)) return 0;
+  int c = CountAt(desc_);
+  for (int k = 0; k < c; ++k) {
+    char* p = desc_ + 4 + int64_t(k) * psize_;
+    double x, y;
+    ReadXY(p, &x, &y);
+    fn(x, y);
+    WriteAt(p, 0, x);
+    WriteAt(p, 1, y);
+  }
+  if (c) dirty_ = 1;
+  return c ? 1 : -1;
+}
+
+template <class Fn>
+inline int TDataEdit::ForEachSubject(Fn fn) {
+  if (!Base() || !IsMetricSignature(Kind()) || !psize_) return 0;
+  for (int i = SubjectCount(); i >= 0; --i)
+    if (!ForEachPoint(i, fn)) return 0;
+  FirstPointSubject(0);
+  return 1;
+}
+
+// Plain-function forms of editor operations.
+char* deGoPointSubject(TDataEdit* edit, int k, int n);
+char* dePrevPoint(TDataEdit* edit);
+double dePolyPerimeter(TDataEdit* edit);
+double dePolySubjectPerimeter(TDataEdit* edit, unsigned n);
+// For the vertex at point k - 1 of subobject n: whether the contour arrived
+// there with growing Y (`up` 1) or falling Y (0), searching back round the
+// closed contour for the nearest point whose Y differs from y. Leaves the
+// cursor on point k; 0 when no such point exists.
+int GetPriorNonVerticalSegmentDir(TDataEdit* edit, int n, int k, double y, int count, int* up);
+TEXTDATA* deGetTextData(TDataEdit* edit);
+int deCrossCutDataEx(TDataEdit* edit, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int a, int n,
+                     NUMBERPOINT* onSide, NUMBERPOINT* onCut, int sub, double tol);
+int deSeekVirtualPointByDistance(TDataEdit* edit, int k, double d, DOUBLEPOINT* out, int n);
+int deBuildCircular(TDataEdit* edit, const DOUBLEPOINT* p1, const DOUBLEPOINT* c, const DOUBLEPOINT* p3, double r);
+char* deGetText(TDataEdit* edit, char* buffer, int size);
+int deGetTextHorizontalAlign(TDataEdit* edit);
+int deGetTextVerticalAlign(TDataEdit* edit);
+int dePutTextHorizontalAlign(TDataEdit* edit, int align, int n);
+int dePutTextVerticalAlign(TDataEdit* edit, int align, int n);
+// Byte length of a UTF-16 string, counting 2-byte units up to `limit`
+// bytes; 0 for null.
+int strlenun(const char* text, int limit);
+
+}  // namespace kst
+
+#endif

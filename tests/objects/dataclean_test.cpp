@@ -1,0 +1,171 @@
+// Metric cleanup: closing, direction, start point, repeated points,
+// thinning, loops and rounding.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "objects/kst_dataedit.h"
+
+#ifdef KST_HAVE_GEOS
+#include <geos_c.h>
+#endif
+
+namespace kst {
+namespace {
+
+using Ring = std::vector<DOUBLEPOINT>;
+
+TDataEdit Make(const std::vector<Ring>& rings, uint32_t kind = kIdDouble2) {
+  TDataEdit e;
+  e.Create(int(kind), 0);
+  for (size_t i = 0; i < rings.size(); ++i) {
+    if (i) e.CreateSubject();
+    for (const auto& p : rings[i]) e.AppendPointSubject(int(i), p.X, p.Y);
+  }
+  return e;
+}
+
+Ring Points(TDataEdit& e, int n) {
+  Ring r;
+  int c = e.SubjectPointCount(n);
+  for (int k = 1; k <= c; ++k) {
+    e.GoPointSubject(k, n);
+    r.push_back({e.XDouble(), e.YDouble()});
+  }
+  return r;
+}
+
+bool Same(const Ring& a, const Ring& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::fabs(a[i].X - b[i].X) > 1e-9 || std::fabs(a[i].Y - b[i].Y) > 1e-9) return false;
+  return true;
+}
+
+std::string Show(const Ring& r) {
+  std::string s;
+  for (auto& p : r) s += "(" + std::to_string(p.X) + "," + std::to_string(p.Y) + ")";
+  return s;
+}
+
+TEST(DataClean, ClosingModes) {
+  Ring p4{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  struct {
+    Ring in;
+    int mode;
+    Ring out;
+  } cases[] = {
+      {p4, 0, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},
+      {p4, 1, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}},
+      {p4, 2, {{0, 10}, {10, 0}, {10, 10}, {0, 10}}},
+      {p4, 3, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},
+      {p4, 4, {{0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+      // The last side crosses the first: the last point moves onto the first.
+      {{{0, 0}, {10, 0}, {10, 10}, {5, -5}}, 0, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}},
+      {{{0, 0}, {1, 1}}, 2, {{0, 0}, {1, 1}, {0, 0}}},
+  };
+  for (auto& c : cases) {
+    TDataEdit e = Make({c.in});
+    EXPECT_EQ(e.SetExclusiveSubject(0, c.mode), 1);
+    EXPECT_TRUE(Same(Points(e, 0), c.out)) << c.mode << " " << Show(Points(e, 0));
+  }
+  TDataEdit e = Make({p4});
+  EXPECT_EQ(e.SetExclusiveSubject(0, 5), 0);
+  EXPECT_EQ(e.AbridgeObject(0), 1);
+  EXPECT_EQ(e.GetExclusiveSubject(0), 1);
+  // Closed already: mode 0 changes nothing.
+  EXPECT_EQ(e.SetExclusiveSubject(0, 0), 1);
+  EXPECT_EQ(e.SubjectPointCount(0), 5);
+}
+
+TEST(DataClean, DirectionAndStartPoint) {
+  TDataEdit e = Make({{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}});
+  EXPECT_EQ(e.ChangeDirection(), 4);
+  EXPECT_TRUE(Same(Points(e, 0), {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}));
+  // A, B, C, D, A from point 3 gives C, D, A, B, C.
+  TDataEdit s = Make({{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {1, 1}}});
+  EXPECT_EQ(s.SetFirstPointOfLockedContour(3, 0), 1);
+  EXPECT_TRUE(Same(Points(s, 0), {{3, 3}, {4, 4}, {1, 1}, {2, 2}, {3, 3}}));
+  TDataEdit o = Make({{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}});
+  EXPECT_EQ(o.SetFirstPointOfLockedContour(3, 0), 0);
+}
+
+TEST(DataClean, RepeatedPoints) {
+  TDataEdit e = Make({{{0, 0}, {0.005, 0}, {1, 0}}, {{0, 0}, {5, 0}, {5, 5}, {0, 5}, {0.004, 0.001}, {0, 0}}});
+  EXPECT_EQ(e.DeleteEqualPoint(0.01, 0), 1);
+  EXPECT_TRUE(Same(Points(e, 0), {{0, 0}, {1, 0}}));
+  Ring r = Points(e, 1);
+  EXPECT_EQ(r.size(), 5u) << Show(r);
+  EXPECT_EQ(e.GetExclusiveSubject(1), 1);
+}
+
+TEST(DataClean, Thinning) {
+  Ring line;
+  for (int i = 0; i < 100; ++i) line.push_back({double(i), 2.0 * i});
+  TDataEdit e = Make({line});
+  EXPECT_EQ(e.Filtration(0), 2);
+  EXPECT_TRUE(Same(Points(e, 0), {{0, 0}, {99, 198}}));
+  // A square with side midpoints keeps its corners.
+  TDataEdit s = Make({{{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}, {5, 10}, {0, 10}, {0, 5}, {0, 0}}});
+  EXPECT_EQ(s.Filtration(0.01), 5);
+  EXPECT_TRUE(Same(Points(s, 0), {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}})) << Show(Points(s, 0));
+  // Starting in the middle of a side: the start moves to the corner before the last.
+  TDataEdit m = Make({{{5, 0}, {10, 0}, {10, 5}, {10, 10}, {5, 10}, {0, 10}, {0, 5}, {0, 0}, {5, 0}}});
+  EXPECT_EQ(m.Filtration(0.01), 5);
+  EXPECT_TRUE(Same(Points(m, 0), {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}})) << Show(Points(m, 0));
+  // Too few points: the main contour stays with a code, subobjects go.
+  TDataEdit one = Make({{{1, 1}}, {{2, 2}}, {{0, 0}, {3, 0}, {3, 3}}});
+  EXPECT_EQ(one.Filtration(0.01), -1);
+  EXPECT_EQ(one.SubjectCount(), 1);
+  EXPECT_EQ(one.Length(), 12u + 4 * 2 + 16 * 4);
+  // A multipolygon keeps its block, marked anew.
+  TDataEdit mp = Make({{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+                       {{20, 0}, {30, 0}, {30, 5}, {30, 10}, {20, 10}, {20, 0}},
+                       {{22, 2}, {24, 2}, {24, 4}, {22, 4}, {22, 2}}});
+  mp.SetMultiPolygon(1, 1);
+  EXPECT_EQ(mp.Filtration(0.01), 15);
+  EXPECT_EQ(mp.MultiEntry(1), -1);
+  EXPECT_EQ(mp.MultiEntry(2), 1);
+  EXPECT_EQ(mp.Square(), 100.0 + 100.0 - 4.0);
+}
+
+TEST(DataClean, LoopsAndRounding) {
+  // A figure eight: the small loop goes and the crossing point comes in.
+  TDataEdit e = Make({{{0, 0}, {10, 0}, {10, 10}, {12, 8}, {8, 8}, {10, 12}, {10, 20}}});
+  EXPECT_EQ(e.DeleteLoop(0.001), 1);
+  EXPECT_TRUE(Same(Points(e, 0), {{0, 0}, {10, 0}, {10, 8}, {8, 8}, {10, 12}, {10, 20}})) << Show(Points(e, 0));
+  TDataEdit r = Make({{{12.3456789, -12.3456786}}});
+  EXPECT_EQ(r.RoundObject(), 1);
+  EXPECT_DOUBLE_EQ(r.XNDouble(1), 12.345679);
+  EXPECT_DOUBLE_EQ(r.YNDouble(1), -12.345679);
+}
+
+#ifdef KST_HAVE_GEOS
+TEST(DataCleanGeos, DeleteLoopLeavesSimpleContours) {
+  GEOSContextHandle_t h = GEOS_init_r();
+  uint32_t seed = 3;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / double(1 << 24);
+  };
+  for (int round = 0; round < 60; ++round) {
+    Ring r;
+    for (int i = 0; i < 12; ++i) r.push_back({100 * next(), 100 * next()});
+    TDataEdit e = Make({r});
+    ASSERT_EQ(e.DeleteLoop(0.001), 1);
+    Ring out = Points(e, 0);
+    GEOSCoordSequence* s = GEOSCoordSeq_create_r(h, unsigned(out.size()), 2);
+    for (unsigned i = 0; i < out.size(); ++i) GEOSCoordSeq_setXY_r(h, s, i, out[i].Y, out[i].X);
+    GEOSGeometry* g = GEOSGeom_createLineString_r(h, s);
+    EXPECT_EQ(GEOSisSimple_r(h, g), 1) << Show(out);
+    GEOSGeom_destroy_r(h, g);
+  }
+  GEOS_finish_r(h);
+}
+#else
+TEST(DataCleanGeos, NeedsGeos) { GTEST_SKIP() << "GEOS (libgeos-dev) is not installed"; }
+#endif
+
+}  // namespace
+}  // namespace kst

@@ -1,0 +1,397 @@
+// The metric editor: buffers, cursor, coordinates in every storage kind,
+// points, subobjects, kind conversion and repair of damaged metrics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "objects/kst_bytes.h"
+#include "objects/kst_dataedit.h"
+
+namespace kst {
+namespace {
+
+using objbytes::Get;
+
+const char* B(TDataEdit& e) { return reinterpret_cast<const char*>(e.Metric()); }
+
+// A square of side 10 from (0, 0), closed.
+void Square(TDataEdit& e, int n, double x0 = 0, double y0 = 0, double side = 10) {
+  double pts[5][2] = {{0, 0}, {side, 0}, {side, side}, {0, side}, {0, 0}};
+  for (auto& p : pts) e.AppendPointSubject(n, x0 + p[0], y0 + p[1]);
+}
+
+TEST(DataEditBuffer, ClearGivesEmptyRecordOfTheKind) {
+  TDataEdit e;
+  ASSERT_EQ(e.Clear(0x7FF87FF8, 1), 1);
+  EXPECT_EQ(e.Length(), 20u);
+  EXPECT_EQ(e.Kind(), 0x7FF87FF8u);
+  EXPECT_EQ(e.PointSize(), 24);
+  const char* b = B(e);
+  EXPECT_EQ(b[16], 2);
+  EXPECT_EQ(b[17] | b[18] | b[19], 0);
+  // An unknown kind leaves the default one.
+  e.Clear(0x12345678, 0);
+  EXPECT_EQ(e.Kind(), 0x7FFC7FFCu);
+  EXPECT_EQ(e.Length(), 16u);
+}
+
+TEST(DataEditBuffer, LoadLimitsAndGrowth) {
+  // A record of exactly the limit loads, one byte more does not.
+  std::vector<char> big(0x2000001, 0);
+  LONGMETRIC* m = reinterpret_cast<LONGMETRIC*>(big.data());
+  m->Kind = kIdDouble2;
+  m->Length = 0x2000000;
+  TDataEdit e;
+  EXPECT_EQ(e.Load(m, 0), 0x2000000);
+  m->Length = 0x2000001;
+  TDataEdit f;
+  EXPECT_EQ(f.Load(m, 0), 0);
+
+  // Growing a buffer of 33,488,896 bytes gives exactly the limit; one byte
+  // more and it cannot grow, and the record is untouched.
+  TDataEdit g;
+  ASSERT_EQ(g.Allocate(kIdDouble2, 0, 33488896), 1);
+  g.AppendPoint(1, 2);
+  EXPECT_EQ(g.Realloc(), 0x2000000);
+  TDataEdit h;
+  ASSERT_EQ(h.Allocate(kIdDouble2, 0, 33488897), 1);
+  h.AppendPoint(1, 2);
+  EXPECT_EQ(h.Realloc(), 0);
+  EXPECT_EQ(h.BufferSize(), 33488897);
+  EXPECT_EQ(h.Length(), 32u);
+  EXPECT_EQ(h.XNDouble(1), 1.0);
+}
+
+TEST(DataEditBuffer, AttachedRecordMovesToOwnBufferOnGrowth) {
+  TDataEdit src;
+  src.Create(kIdDouble2, 0);
+  Square(src, 0);
+  std::vector<char> outside(B(src), B(src) + src.Length());
+  TDataEdit e;
+  e.SetBuffer(outside.data(), int(outside.size()), 0);
+  EXPECT_EQ(e.OwnsBuffer(), 0);
+  EXPECT_EQ(e.PointCount(), 5);
+  // In-place change without growth writes into the outside record.
+  e.GoPoint(2);
+  e.XDouble(7.0);
+  EXPECT_EQ(Get<double>(outside.data() + 16 + 16), 7.0);
+  // Growth copies the record; the outside buffer no longer changes.
+  ASSERT_EQ(e.AppendPoint(1, 1), 6);
+  EXPECT_EQ(e.OwnsBuffer(), 1);
+  EXPECT_EQ(Get<uint32_t>(outside.data() + 4), 96u);
+  EXPECT_EQ(e.Length(), 112u);
+}
+
+TEST(DataEditBuffer, CopiesOfOwningEditorsOwnTheirRecords) {
+  TDataEdit a;
+  a.Create(kIdDouble2, 0);
+  Square(a, 0);
+  TDataEdit b(a);
+  EXPECT_NE(b.Metric(), a.Metric());
+  EXPECT_EQ(b.Length(), a.Length());
+  b.GoPoint(1);
+  b.XDouble(99);
+  EXPECT_EQ(a.XNDouble(1), 0.0);
+  TDataEdit c;
+  c = a;
+  a.Free();
+  EXPECT_EQ(c.XNDouble(2), 10.0);  // under ASan: no shared freed buffer
+}
+
+struct KindCase {
+  uint32_t kind;
+  uint16_t flags;
+  double write, stored, read;
+};
+
+TEST(DataEditCoordinates, StorageKindsRoundAndClamp) {
+  const KindCase cases[] = {
+      {kIdShort2, 0, 70000.0, 65520, 65520},
+      {kIdShort2, 0, -3.0, 0, 0},
+      {kIdShort2, 0, 1.5, 2, 2},
+      {kIdLong2, kMetricHundredths, 12.345, 1235, 12.35},
+      {kIdLong2, kMetricHundredths, -12.345, -1235, -12.35},
+      {kIdLong2, 0, -2.5, -3, -3},
+      {kIdFloat2, 0, 0.1, double(0.1f), double(0.1f)},
+      {kIdDouble3, 0, 0.1, 0.1, 0.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.write);
+    TDataEdit e;
+    e.Create(int(c.kind), 0);
+    objbytes::Put<uint16_t>(reinterpret_cast<char*>(e.Metric()) + 10, c.flags);
+    ASSERT_EQ(e.AppendPoint(0, 0), 1);
+    double back = e.XDouble(c.write);
+    EXPECT_DOUBLE_EQ(back, c.read);
+    const char* p = B(e) + 16;
+    switch (c.kind) {
+      case kIdShort2: EXPECT_EQ(Get<uint16_t>(p), c.stored); break;
+      case kIdLong2: EXPECT_EQ(Get<int32_t>(p), c.stored); break;
+      case kIdFloat2: EXPECT_EQ(Get<float>(p), float(c.stored)); break;
+      default: EXPECT_EQ(Get<double>(p), c.stored); break;
+    }
+  }
+  TDataEdit e;
+  e.Create(kIdLong2, 0);
+  objbytes::Put<uint16_t>(reinterpret_cast<char*>(e.Metric()) + 10, kMetricHundredths);
+  e.AppendPoint(12.345, 0);
+  EXPECT_EQ(e.X(), 12);
+  EXPECT_EQ(e.HDouble(), kNoHeight);
+  // Heights: 3D kinds get the missing height, 2D kinds ignore writes.
+  TDataEdit f;
+  f.Create(kIdFloat3, 0);
+  f.AppendPoint(1, 2);
+  EXPECT_EQ(f.HDouble(), kNoHeight);
+  EXPECT_EQ(f.HDouble(5.5), 5.5);
+  // Absurd values never overflow a conversion.
+  f.UpdatePoint(1e300, NAN);
+  EXPECT_TRUE(std::isfinite(f.XDouble()));
+  TDataEdit g;
+  g.Create(kIdLong2, 0);
+  g.AppendPoint(1e300, NAN);
+  EXPECT_EQ(g.XDouble(), 2147483647.0);
+  EXPECT_EQ(g.YDouble(), 0.0);
+}
+
+TEST(DataEditPoints, CursorAndPointOperations) {
+  TDataEdit e;
+  e.Create(kIdDouble2, 0);
+  // Insert on an empty subobject makes point 1.
+  ASSERT_EQ(e.InsertPoint(1, 1), 1);
+  EXPECT_EQ(e.PointNumber(), 1);
+  e.AppendPoint(2, 2);
+  e.AppendPoint(3, 3);
+  e.AppendPoint(5, 5);
+  ASSERT_TRUE(e.GoPoint(3));
+  ASSERT_EQ(e.InsertPoint(4, 4), 1);
+  EXPECT_EQ(e.PointNumber(), 4);
+  for (int k = 1; k <= 5; ++k) EXPECT_EQ(e.XNDouble(k), double(k));
+  EXPECT_EQ(e.GoPoint(6), nullptr);
+  EXPECT_EQ(e.PointNumber(), 0);
+  // Deleting the last point leaves the cursor on the new last point.
+  ASSERT_TRUE(e.LastPoint());
+  EXPECT_EQ(e.DeletePoint(), 1);
+  EXPECT_EQ(e.PointNumber(), 4);
+  EXPECT_EQ(e.XDouble(), 4.0);
+  // Stepping.
+  e.FirstPoint();
+  EXPECT_EQ(e.PrevPoint(), nullptr);
+  EXPECT_EQ(e.PointNumber(), 1);
+  EXPECT_TRUE(e.NextPoint());
+  EXPECT_EQ(e.XDouble(), 2.0);
+  // A stretch.
+  ASSERT_EQ(e.DeletePart(3, 2, 0), 1);
+  EXPECT_EQ(e.PointCount(), 2);
+  EXPECT_EQ(e.XNDouble(2), 4.0);
+  EXPECT_EQ(e.Length(), 16u + 2 * 16);
+  // Doubling.
+  EXPECT_EQ(e.AppendPointWithoutDoubling(0, 4, 4), 1);
+  EXPECT_EQ(e.SubjectPointCount(0), 2);
+  TDataEdit d3;
+  d3.Create(kIdDouble3, 0);
+  d3.AppendPoint(4, 4);
+  EXPECT_EQ(d3.AppendPointWithoutDoubling(0, 4, 4), 2);
+}
+
+TEST(DataEditPoints, LargeCountSwitchesCounterForm) {
+  TDataEdit e;
+  e.Create(kIdFloat2, 0);
+  e.CreateSubject();
+  e.AppendPointSubject(1, 7, 7);
+  e.AppendPointSubject(1, 8, 8);
+  for (int i = 0; i < 65000; ++i) ASSERT_EQ(e.AppendPointSubject(0, i, i), i + 1);
+  EXPECT_EQ(e.Flags() & kMetricLarge, 0);
+  ASSERT_EQ(e.AppendPointSubject(0, 1, 1), 65001);
+  EXPECT_EQ(e.Flags() & kMetricLarge, kMetricLarge);
+  EXPECT_EQ(e.SubjectPointCount(0), 65001);
+  EXPECT_EQ(e.SubjectPointCount(1), 2);
+  EXPECT_EQ(e.GoPointSubject(2, 1) != nullptr, true);
+  EXPECT_EQ(e.XDouble(), 8.0);
+  EXPECT_EQ(e.TotalPointCount(), 65003);
+}
+
+TEST(DataEditSubjects, CreateInsertDeleteKeepTexts) {
+  TDataEdit e;
+  e.Create(kIdDouble2, 1);
+  for (int n = 0; n <= 3; ++n) {
+    if (n) {
+      ASSERT_EQ(e.CreateSubject(), n);
+    }
+    e.AppendPointSubject(n, n, n);
+    e.AppendPointSubject(n, n + 0.5, n);
+    char* t = e.TextAddress(n);
+    ASSERT_NE(t, nullptr);
+    t[1] = char('a' + n);  // the text record's first byte of text
+  }
+  ASSERT_EQ(e.InsertSubject(1), 1);
+  EXPECT_EQ(e.SubjectCount(), 4);
+  EXPECT_EQ(e.SubjectPointCount(1), 0);
+  for (int n = 2; n <= 4; ++n) {
+    EXPECT_EQ(e.SubjectPointCount(n), 2);
+    e.GoPointSubject(1, n);
+    EXPECT_EQ(e.XDouble(), double(n - 1));
+    EXPECT_EQ(e.TextAddress(n)[1], char('a' + n - 1));
+  }
+  ASSERT_EQ(e.DeleteSubject(2), 1);
+  EXPECT_EQ(e.SubjectCount(), 3);
+  e.GoPointSubject(1, 2);
+  EXPECT_EQ(e.XDouble(), 2.0);
+  // Clearing keeps the kind and the text form.
+  ASSERT_EQ(e.DeleteSubject(-1), 1);
+  EXPECT_EQ(e.Length(), 20u);
+  EXPECT_EQ(e.IsTextMetric(), 1);
+  // Subobject count cut.
+  TDataEdit f;
+  f.Create(kIdDouble2, 0);
+  for (int n = 0; n <= 3; ++n) {
+    if (n) f.CreateSubject();
+    Square(f, n);
+  }
+  EXPECT_EQ(f.SetSubjectPointCount(1, 5), 5);
+  EXPECT_EQ(f.SubjectCount(), 1);
+  EXPECT_EQ(f.SubjectPointCount(1), 5);
+  EXPECT_EQ(f.SetSubjectPointCount(4, 1), 0);
+}
+
+TEST(DataEditSubjects, AppendAndLoadSubject) {
+  TDataEdit src;
+  src.Create(kIdDouble3, 0);
+  Square(src, 0);
+  src.CreateSubject();
+  src.AppendPointSubject(1, 1, 2, 3);
+  src.AppendPointSubject(1, 4, 5, 6);
+  TDataEdit dst;
+  ASSERT_EQ(dst.LoadSubject(&src, 1), 1);
+  EXPECT_EQ(dst.Kind(), kIdDouble3);
+  EXPECT_EQ(dst.SubjectCount(), 0);
+  EXPECT_EQ(dst.PointCount(), 2);
+  EXPECT_EQ(dst.HNDouble(2), 6.0);
+  ASSERT_EQ(dst.AppendSubject(&src, 0), 1);
+  EXPECT_EQ(dst.SubjectCount(), 1);
+  EXPECT_EQ(dst.SubjectPointCount(1), 5);
+  EXPECT_EQ(dst.AppendSubject(&src, 5), 0);
+}
+
+TEST(DataEditKind, ChangeKindConvertsAndRefuses) {
+  TDataEdit e;
+  e.Create(kIdDouble2, 1);
+  Square(e, 0, 0.25, 0.5);
+  e.IsDirty(0);
+  EXPECT_EQ(e.ChangeKind(0x7FF87FF8), 0x7FFC7FFC);  // text metrics stay 2D
+  EXPECT_EQ(e.ChangeKind(0x7FFB7FFB), 0);
+  EXPECT_EQ(e.ChangeKind(0x7FFE7FFE), 0x7FFE7FFE);
+  EXPECT_EQ(e.Flags() & kMetricHundredths, kMetricHundredths);
+  EXPECT_EQ(e.XNDouble(1), 0.25);
+  EXPECT_EQ(e.YNDouble(1), 0.5);
+  EXPECT_EQ(e.IsDirty(), 0);
+  EXPECT_EQ(e.IsTextMetric(), 1);
+  TDataEdit f;
+  f.Create(kIdFloat2, 0);
+  f.AppendPoint(3, 4);
+  EXPECT_EQ(f.ChangeKind(0x7FF87FF8), 0x7FF87FF8);
+  EXPECT_EQ(f.HNDouble(1), kNoHeight);
+}
+
+TEST(DataEditRepair, StructControlRepairsCoordinatesAndEmptySubjects) {
+  TDataEdit e;
+  e.Create(kIdDouble2, 0);
+  Square(e, 0);
+  e.CreateSubject();
+  e.CreateSubject();
+  e.CreateSubject();
+  Square(e, 3, 1, 1, 2);
+  e.GoPointSubject(2, 0);
+  e.YDouble(NAN);
+  e.GoPointSubject(3, 0);
+  e.XDouble(5e9);
+  EXPECT_EQ(e.StructControl(), -1);
+  EXPECT_EQ(e.SubjectCount(), 1);
+  EXPECT_EQ(e.YNDouble(2), 0.0);
+  EXPECT_EQ(e.XNDouble(2), 10.0);
+  e.GoPoint(3);
+  EXPECT_EQ(e.XDouble(), 0.0);
+  EXPECT_EQ(e.YDouble(), 0.0);
+  EXPECT_EQ(e.SubjectPointCount(1), 5);
+  EXPECT_EQ(e.StructControl(), 1);
+}
+
+TEST(DataEditRepair, CorruptedRecordsStayContained) {
+  TDataEdit base;
+  base.Create(kIdDouble2, 1);
+  Square(base, 0);
+  base.CreateSubject();
+  Square(base, 1, 2, 2, 3);
+  base.SetMultiPolygon(1, 1);
+  std::vector<char> good(B(base), B(base) + base.Length());
+  std::mt19937 rng(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<char> bad = good;
+    int flips = 1 + int(rng() % 6);
+    for (int i = 0; i < flips; ++i) bad[rng() % bad.size()] = char(rng());
+    std::vector<char> copy = bad;
+    TDataEdit e;
+    e.SetBuffer(bad.data(), int(bad.size()), 1);
+    // Reading stays inside the record and changes nothing.
+    DFRAME f;
+    e.ObjectFrame(f);
+    e.PolyPerimeter();
+    e.Square();
+    e.Inside(5, 5, 0);
+    e.TotalPointCount();
+    for (int n = 0; n < 3; ++n) e.SignedSquareSubject(n);
+    ASSERT_EQ(bad, copy);
+    // Editing a copy never writes outside its buffer.
+    TDataEdit g;
+    g.Load(&e);
+    g.StructControl();
+    g.AppendPointSubject(1, 1, 1);
+    g.InsertSubject(1);
+    g.DeleteSubject(1);
+    g.ChangeKind(kIdFloat2);
+    EXPECT_LE(int64_t(g.Length()), int64_t(g.BufferSize()));
+    // Cleanup and geometry end and stay inside the record.
+    TDataEdit h;
+    h.Load(&e);
+    h.DeleteEqualPoint(0.01, 1);
+    h.DeleteLoop(0.001);
+    h.Filtration(0.5);
+    DOUBLEPOINT c{1, 1};
+    h.RotateObject(&c, 1.0);
+    h.SetMultiPolygon(0, 0);
+    h.SetMultiPolygon(1, 1);
+    h.ChangeTextFormat(0);
+    h.AbridgeObject(0);
+    h.StructControl();
+    EXPECT_LE(int64_t(h.Length()), int64_t(h.BufferSize()));
+  }
+}
+
+TEST(DataEditRepair, DegenerateMetricsEndWithTheirResults) {
+  // Empty, one-point, self-crossing and NaN metrics through every cleanup.
+  std::vector<std::vector<DOUBLEPOINT>> shapes = {
+      {},
+      {{1, 1}},
+      {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}},
+      {{0, 0}, {NAN, 1}, {2, NAN}, {0, 0}},
+      {{0, 0}, {0, 0}, {0, 0}, {0, 0}},
+  };
+  for (auto& shape : shapes) {
+    TDataEdit e;
+    e.Create(kIdDouble2, 0);
+    for (auto& p : shape) e.AppendPoint(p.X, p.Y);
+    e.DeleteLoop(0.001);
+    e.DeleteEqualPoint(0.001, 0);
+    int r = e.Filtration(0.001);
+    EXPECT_TRUE(r == -1 || r == -2 || r == -3 || r >= 2) << r;
+    e.Square();
+    DOUBLEPOINT out;
+    e.SeekVirtualPointByDistance(1, 5, &out, 0);
+    EXPECT_LE(int64_t(e.Length()), int64_t(e.BufferSize()));
+  }
+}
+
+}  // namespace
+}  // namespace kst
