@@ -23,8 +23,11 @@ class TMapRegister;
 
 enum : int {
   kErrorUnknownProjection = 60100,  // conversion in a projection kind without formulas
-  kNoHeight = -111111,              // height passed by the two-dimensional conversions
 };
+
+// The height that means "no height": passed by the two-dimensional
+// conversions and stored for the points of two-dimensional metrics.
+inline constexpr double kNoHeight = -111111.0;
 
 class KST_EXPORT TTranslate {
  public:

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "kstdefs.h"
+#include "geodesy/kst_translate.h"
 #include "objects/kst_objdesc.h"
 
 namespace kst {
@@ -16,7 +17,6 @@ namespace kst {
 // Largest metric record: 32 MiB, exclusive.
 constexpr uint32_t kMetricLimit = 0x2000000;
 constexpr uint32_t kMultiMarker = 0x70707070;
-constexpr double kNoHeight = -111111.0;
 
 // Flag bits of the word at byte 10.
 enum : uint16_t {
