@@ -69,6 +69,13 @@
 //   TDataEdit::SetTranslate, SquareReal, SquareRealByZone,
 //   SquareSubjectRealByZone and LoadDataPlane given a TMap*   0 (LoadDataPlane:
 //   the loaded points stay as stored)
+// render/kst_paint_seams.h, PaintSignAccess (installed by sign drawing and
+//   the palettes): buildColor leaves the colour unchanged; deviceThickLine,
+//   deviceThickenLine, deviceMiddleThickenLine draw nothing (device lines
+//   wider than 1.5 pixels stay empty); semanticColour              0.
+// render/kst_paint_seams.h, MapMetricAccess (installed by vectormap/ and the
+//   line smoothing of geometry/): isRealGeo 0; buildSpline null (the stored
+//   metric is drawn unsmoothed).
 // render/kst_render_seams.h, MapViewAccess (installed by vectormap/):
 //   TMapPlace::SetPosition, SetListPosition, SetListPositionForSeek place
 //   the sheet as empty (zero factors, an empty list draw border).
