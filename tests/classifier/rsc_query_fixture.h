@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
+#include "common/opened_rsc.h"
 #include "common/rsc_writer.h"
-#include "common/test_paths.h"
 
 namespace kst::test {
 
@@ -27,22 +27,6 @@ enum QueryKind : int {
 };
 
 RscFileLayout QueryClassifier();
-
-// Writes the file description into a scratch file and opens it (mode 0:
-// read and write).
-class OpenedRsc {
- public:
-  explicit OpenedRsc(const RscFileLayout& layout, uint32_t mode = 0, const char* name = "query");
-  TMapRsc& operator*() { return *rsc_; }
-  TMapRsc* operator->() { return rsc_.get(); }
-  TMapRsc* get() { return rsc_.get(); }
-  bool ok() const { return ok_; }
-
- private:
-  ScratchDir dir_;
-  std::unique_ptr<TMapRsc> rsc_;
-  bool ok_ = false;
-};
 
 // A stored semantics record built block by block.
 class SemanticRecord {

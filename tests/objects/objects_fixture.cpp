@@ -1,10 +1,8 @@
 #include "objects/objects_fixture.h"
 
-#include "platform/kst_text.h"
-
 namespace kst::test {
 
-ObjectsRsc::ObjectsRsc() : dir_("objects_rsc") {
+RscFileLayout ObjectsClassifier() {
   RscFileLayout s;
   s.exampleScale = 0;
   for (int i = 1; i <= 15; ++i) {
@@ -49,11 +47,7 @@ ObjectsRsc::ObjectsRsc() : dir_("objects_rsc") {
   for (uint32_t c = 0; c < 16; ++c) palette.colors.push_back(c * 0x00101010u);
   s.palettes = {palette};
   s.fonts = {{"Arial", "Main font", 1, 0, 204}};
-  std::string path = dir_.file("objects.rsc");
-  std::vector<uint8_t> bytes = s.Build();
-  WriteBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
-  rsc_ = std::make_unique<TMapRsc>();
-  ok_ = rsc_->OpenRsc(Utf8ToUtf16(path).c_str(), 0) == 1;
+  return s;
 }
 
 }  // namespace kst::test

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
+#include "common/opened_rsc.h"
 #include "common/rsc_writer.h"
-#include "common/test_paths.h"
 
 namespace kst::test {
 
@@ -21,16 +21,11 @@ namespace kst::test {
 // 500 told apart by semantic 7 (up to 10, and above 10 up to 20).
 enum ObjectsKind : int { kObjPoint = 16, kObjLine = 17, kObjSeries1 = 18, kObjSeries2 = 19 };
 
-class ObjectsRsc {
- public:
-  ObjectsRsc();
-  TMapRsc* get() { return rsc_.get(); }
-  bool ok() const { return ok_; }
+RscFileLayout ObjectsClassifier();
 
- private:
-  ScratchDir dir_;
-  std::unique_ptr<TMapRsc> rsc_;
-  bool ok_ = false;
+class ObjectsRsc : public OpenedRsc {
+ public:
+  ObjectsRsc() : OpenedRsc(ObjectsClassifier(), 0, "objects") {}
 };
 
 // Little-endian byte builder.
