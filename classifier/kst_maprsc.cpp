@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "classifier/kst_rsc_bytes.h"
+#include "classifier/kst_rsc_rewrite.h"
 #include "kstmap/messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -29,7 +30,7 @@ struct TMapRsc::ArenaBlock {
 
 namespace {
 
-RscRewriteFunction g_rewrite = nullptr;
+RscRewriteFunction g_rewrite = RscRewrite;
 
 // A table of n zeroed records, or null when memory runs out.
 template <class T>
