@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "classifier/kst_rsc_bytes.h"
+#include "classifier/kst_rsc_image.h"
 #include "classifier/kst_rsc_query_util.h"
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_ini.h"
@@ -25,50 +26,17 @@ namespace {
 
 enum : int { kErrTempCreate = 60011, kErrTempWrite = 60002 };
 constexpr uint32_t kWritePiece = 32768;
-constexpr uint32_t kMaxImage = 0xFFFFFFF0u;
 constexpr uint32_t kObjPlaceholder = 112;
 constexpr uint32_t kSisLimit = 32720;
 constexpr uint32_t kTabAt = 1360;
 
 std::atomic<int> g_fault{0};
 
-// The new file image: tables are placed at (length + 20) rounded down to a
-// multiple of 16 with their tag in the four bytes before.
-class Image {
- public:
-  explicit Image(std::string& bytes) : b_(bytes) {}
-  uint32_t Size() const { return uint32_t(b_.size()); }
-  uint32_t Begin(uint32_t tag) {
-    uint32_t at = (Size() + 20) / 16 * 16;
-    b_.resize(at, '\0');
-    Put32(&b_[at - 4], tag);
-    return at;
-  }
-  void Append(const void* data, size_t n) {
-    if (n) b_.append(static_cast<const char*>(data), n);
-  }
-  void Zeros(size_t n) { b_.append(n, '\0'); }
-  void Word(uint32_t v) { Append(&v, 4); }
-  // A record with its length word set to the padded length, padded with zeros.
-  void Padded(const char* record, uint32_t length, uint32_t unit) {
-    uint32_t padded = (length + unit - 1) / unit * unit;
-    uint32_t at = Size();
-    Append(record, length);
-    Zeros(padded - length);
-    Put32(&b_[at], padded);
-  }
-  char* At(uint32_t offset) { return &b_[offset]; }
-  bool TooLarge() const { return b_.size() > kMaxImage; }
-
- private:
-  std::string& b_;
-};
-
 bool Deleted(const RSCOBJINDEX& e) { return (e.Flags & (kIndexDeletedInFile | kIndexDeleted)) != 0; }
 
 RSCTABLE Entry(uint32_t offset, uint32_t length, uint32_t count) { return RSCTABLE{offset, length, count}; }
 
-void WriteObj(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
+void WriteObj(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d) {
   const uint32_t count = rsc->GetRscId()->Obj.Count;
   uint32_t at = out.Begin(RscTag("OBJ"));
   char placeholderName[32] = {};
@@ -115,7 +83,7 @@ void WriteObj(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
 }
 
 // CLS: per semantic the value list block (entries, then value-key records).
-void WriteCls(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
+void WriteCls(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d) {
   const uint32_t n = d.Head.Sem.Count;
   uint32_t at = out.Begin(RscTag("CLS")), total = 0;
   for (uint32_t s = 0; s < n; ++s) {
@@ -144,7 +112,7 @@ void WriteCls(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
 }
 
 // DEF: per semantic its default records; then SEM from the working copy.
-void WriteDefSem(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
+void WriteDefSem(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d) {
   const uint32_t n = d.Head.Sem.Count;
   const RSCHEAD& h = *rsc->GetRscId();
   const char* table = rsc->GetAddrDef();
@@ -169,7 +137,7 @@ void WriteDefSem(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
 }
 
 // POS and LIM: a list shared by the members of a series is written once.
-void WritePosLim(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d, bool lim) {
+void WritePosLim(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d, bool lim) {
   const uint32_t count = rsc->GetRscId()->Obj.Count;
   uint32_t at = out.Begin(lim ? RscTag("LIM") : RscTag("POS")), written = 0;
   std::unordered_set<const char*> done;
@@ -190,7 +158,7 @@ void WritePosLim(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d, bool lim) {
 }
 
 // SEG: each layer with its codes, then the layer-extension block.
-void WriteSeg(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
+void WriteSeg(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d) {
   const uint32_t layers = std::min<uint32_t>(rsc->GetRscId()->Seg.Count, 256);
   const char* table = rsc->GetAddrSeg();
   uint32_t at = out.Begin(RscTag("SEG"));
@@ -233,7 +201,7 @@ void WriteSeg(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
 
 // PAR and PRN: screen signs of every kind (an empty sign where there is
 // none), print signs of the kinds that have one.
-void WriteSigns(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d, bool print) {
+void WriteSigns(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d, bool print) {
   const uint32_t count = rsc->GetRscId()->Obj.Count;
   uint32_t at = out.Begin(print ? RscTag("PRN") : RscTag("PAR")), written = 0;
   for (uint32_t i = 1; i <= count; ++i) {
@@ -256,7 +224,7 @@ void WriteSigns(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d, bool print) {
 }
 
 // A table of fixed records copied whole.
-RSCTABLE WriteFixed(Image& out, uint32_t tag, const char* table, uint32_t count, uint32_t size) {
+RSCTABLE WriteFixed(RscImage& out, uint32_t tag, const char* table, uint32_t count, uint32_t size) {
   uint32_t at = out.Begin(tag);
   if (table)
     out.Append(table, size_t(count) * size);
@@ -266,7 +234,7 @@ RSCTABLE WriteFixed(Image& out, uint32_t tag, const char* table, uint32_t count,
 }
 
 // GRS: the used entries of the value-dependent sign table, group by group.
-void WriteGrs(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
+void WriteGrs(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d) {
   uint32_t at = out.Begin(RscTag("GRS")), groups = 0;
   const int capacity = rsc->GetTabGrsCount();
   int i = 0;
@@ -295,7 +263,7 @@ void WriteGrs(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
   d.Head.Grs = Entry(at, out.Size() - at, groups);
 }
 
-void WriteFrm(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
+void WriteFrm(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d) {
   const TABTAB* tab = rsc->GetAddrTab();
   const char* frm = rsc->GetAddrFrm();
   if (!tab || !tab->Frm.Count || !frm) {
@@ -319,7 +287,7 @@ void WriteFrm(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
 // FNM: the 64-byte head, then sections 1 (kinds), 2 (semantics), 3 (layers),
 // 5 (classes), 6 (wide short names of semantics), 7 (palette texts, none)
 // and 8 (further texts of kinds).
-void WriteFnm(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
+void WriteFnm(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d) {
   uint32_t at = out.Begin(RscTag("FNM"));
   out.Zeros(sizeof(TABFNMHEAD));
   TABFNMHEAD head = {};
@@ -358,7 +326,7 @@ void WriteFnm(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
 }
 
 // DSJ: one entry per kind with its class, then the classes of their own.
-void WriteDsj(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
+void WriteDsj(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d) {
   if (!rsc->GetAddrTab() || rsc->ClassCount() == 0) {
     d.Tab.Dsj = {};
     return;
@@ -383,7 +351,7 @@ void WriteDsj(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
   d.Tab.Dsj = Entry(at, out.Size() - at, written);
 }
 
-void Write3D(TMapRsc* rsc, Image& out, TRSCSAVEDATA& d) {
+void Write3D(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d) {
   const TABTAB* tab = rsc->GetAddrTab();
   if (!tab || (!tab->L3d.Count && !tab->P3d.Count)) {
     d.Tab.L3d = d.Tab.P3d = {};
@@ -471,7 +439,7 @@ int rscBuildRscImage(TMapRsc* rsc, TRSCSAVEDATA* data) {
   if (const TABTAB* tab = rsc->GetAddrTab()) d.Tab = *tab;
   d.Image.clear();
   d.Image.reserve(size_t(h.Length) + 65536);
-  Image out(d.Image);
+  RscImage out(d.Image);
   out.Zeros(kRscHeadSize);
   out.Word(RscTag("HDR"));
   out.Append(rsc->GetHdr(), kRscHdrSize);

@@ -1,0 +1,47 @@
+// A classifier file image being laid out in memory, as the writer and the
+// creation of a new classifier build it.
+#ifndef KST_CLASSIFIER_RSC_IMAGE_H
+#define KST_CLASSIFIER_RSC_IMAGE_H
+
+#include <cstdint>
+#include <string>
+
+#include "classifier/kst_rsc_bytes.h"
+
+namespace kst {
+
+// The new file image: tables are placed at (length + 20) rounded down to a
+// multiple of 16 with their tag in the four bytes before.
+class RscImage {
+ public:
+  explicit RscImage(std::string& bytes) : b_(bytes) {}
+  uint32_t Size() const { return uint32_t(b_.size()); }
+  uint32_t Begin(uint32_t tag) {
+    uint32_t at = (Size() + 20) / 16 * 16;
+    b_.resize(at, '\0');
+    rsc::Put32(&b_[at - 4], tag);
+    return at;
+  }
+  void Append(const void* data, size_t n) {
+    if (n) b_.append(static_cast<const char*>(data), n);
+  }
+  void Zeros(size_t n) { b_.append(n, '\0'); }
+  void Word(uint32_t v) { Append(&v, 4); }
+  // A record with its length word set to the padded length, padded with zeros.
+  void Padded(const char* record, uint32_t length, uint32_t unit) {
+    uint32_t padded = (length + unit - 1) / unit * unit;
+    uint32_t at = Size();
+    Append(record, length);
+    Zeros(padded - length);
+    rsc::Put32(&b_[at], padded);
+  }
+  char* At(uint32_t offset) { return &b_[offset]; }
+  bool TooLarge() const { return b_.size() > 0xFFFFFFF0u; }
+
+ private:
+  std::string& b_;
+};
+
+}  // namespace kst
+
+#endif
