@@ -49,4 +49,7 @@
 /* Sign drawing: records */
 #include "kstmap/signrecords.h"
 
+/* Classifiers */
+#include "kstmap/rsc.h"
+
 #endif /* KSTMAP_H */

@@ -1,0 +1,48 @@
+// The steps behind the exported classifier functions that are more than one
+// call of the classifier: opening and creating classifiers of their own,
+// committing, closing, and the text copies into caller buffers.
+#ifndef KST_CLASSIFIER_RSC_INTERFACE_H
+#define KST_CLASSIFIER_RSC_INTERFACE_H
+
+#include <cstdint>
+
+#include "classifier/kst_maprsc.h"
+#include "kstdefs.h"
+
+namespace kst {
+
+// The classifier of a document's map (user map 0: the main map); installed
+// by the document. Until then mapGetRscIdent gives null.
+struct RscDocumentAccess {
+  TMapRsc* (*classifierOf)(HMAP document, HSITE site) = nullptr;
+};
+void InstallRscDocumentAccess(const RscDocumentAccess& access);
+TMapRsc* RscOfDocument(HMAP document, HSITE site);
+
+// A new classifier object opened read and write, flagged as opened through
+// the interface; on failure the error message with the path, and null.
+TMapRsc* RscApiOpen(const char16_t* path);
+// A new classifier created with the standard semantics and committed; with
+// key 1 its objects name their kind by key. Null on failure.
+TMapRsc* RscApiCreate(const char16_t* path, const RSCCREATE* create, const PALETTE256* palette, int key);
+// The wide creation record turned into the 8-bit one.
+RSCCREATE RscCreateFromWide(const char16_t* name, const char16_t* type, const char16_t* code, int32_t scale,
+                            int32_t language);
+// Writes pending changes; a changed classifier of the map server goes
+// through a temporary file that it is reloaded from.
+int RscApiCommit(TMapRsc* rsc);
+// Destroys a classifier opened through the interface; 0 for any other.
+int RscApiClose(TMapRsc* rsc);
+
+// Copies of texts into caller buffers: 8-bit ones of size characters, wide
+// ones of size bytes; the last position is always 0. 1, or 0 for a missing
+// buffer or size (wide: below 2) or, with nonEmpty, an empty text.
+int RscCopyText(char* buffer, int size, const char* text, bool nonEmpty = false);
+int RscCopyWide(char16_t* buffer, int size, const char16_t* text, bool nonEmpty = false);
+// The full path as 8-bit text.
+int RscFileNameAnsi(TMapRsc* rsc, char* buffer, int size);
+int RscSetScaleTableNumber(TMapRsc* rsc, int number);
+
+}  // namespace kst
+
+#endif
