@@ -51,5 +51,6 @@
 
 /* Classifiers */
 #include "kstmap/rsc.h"
+#include "kstmap/rsclayers.h"
 
 #endif /* KSTMAP_H */

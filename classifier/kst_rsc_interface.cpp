@@ -1,12 +1,18 @@
 #include "classifier/kst_rsc_interface.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "classifier/kst_rsc_access.h"
+#include "classifier/kst_rsc_bytes.h"
 #include "classifier/kst_rsc_create.h"
+#include "classifier/kst_rsc_edit.h"
+#include "classifier/kst_rsc_query.h"
 #include "classifier/kst_rsc_rewrite.h"
 #include "kstmap/messages.h"
 #include "platform/kst_file.h"
@@ -108,6 +114,112 @@ int RscFileNameAnsi(TMapRsc* rsc, char* buffer, int size) {
 
 int RscSetScaleTableNumber(TMapRsc* rsc, int number) {
   return rsc->IsActive() ? rsc->ScaleTableNumber(number - 1 ? 1 : 0) : 0;
+}
+
+// ---- Layers --------------------------------------------------------------------
+
+int RscSetSegCheckedName(TMapRsc* rsc, int layer, char* name, int size) {
+  if (!name || !rsc->IsActive() || layer < 0 || layer >= rsc->GetSegCount()) return 0;
+  std::string base(name, strnlen(name, 31));
+  std::string wanted = base;
+  int result = 1;
+  for (int n = 0; n <= 100; ++n) {
+    int other = rscGetElementbyName(rsc, wanted.c_str(), 1);
+    bool taken = other != layer && (other != 0 || rsc->Error() == 0);
+    if (!taken) break;
+    if (n == 100) return 0;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "~%02d", n);
+    wanted = base.substr(0, 31 - 3) + suffix;
+    result = 2;
+  }
+  rsc->Error(0);
+  if (!rsc->SetSegName(layer, wanted.c_str())) return 0;
+  if (size > 0) RscCopyText(name, size, wanted.c_str());
+  return result;
+}
+
+int RscSetSegShortName(TMapRsc* rsc, int layer, const char* key) {
+  char copy[260] = {};
+  RscCopyText(copy, sizeof copy, key);
+  return rscSetSegShortName(rsc, layer, copy);
+}
+
+int RscSegShortNameUn(TMapRsc* rsc, int layer, char16_t* buffer, int size) {
+  const char* text = rsc->GetSegShortName(layer);
+  if (!buffer || size < 2 || !text || !*text) return 0;
+  std::u16string wide = AnsiToUtf16(std::string_view(text, strnlen(text, 16)));
+  size_t n = std::min(wide.size(), size_t(size / 2 - 1));
+  std::copy_n(wide.data(), n, buffer);
+  buffer[n] = 0;
+  return int(n);
+}
+
+int RscSegmentByNameUn(TMapRsc* rsc, const char16_t* name) {
+  std::string text = name ? Utf16ToAnsi(std::u16string_view(name, WideLength(name, 1023))) : std::string();
+  return rsc->GetSegmentByName(text.substr(0, 1023).c_str());
+}
+
+int RscSegmentByShortNameUn(TMapRsc* rsc, const char16_t* name) {
+  if (!name) return rsc->Error(kRscErrBad), 0;
+  std::string text = Utf16ToAnsi(std::u16string_view(name, WideLength(name, 259)));
+  return rsc->GetSegmentByShortName(text.substr(0, 259).c_str());
+}
+
+namespace {
+
+// The seek codes of a layer's extension item, or null.
+char* SeekCodes(TMapRsc* rsc, int layer) {
+  if (!rsc->IsActive() || layer < 0 || layer >= rsc->GetSegCount()) return nullptr;
+  RSCSEGADDR* e = rsc->TabSegItem(layer);
+  return e && e->Ext ? e->Ext + offsetof(TABSEGEXT, Seek) : nullptr;
+}
+
+}  // namespace
+
+int RscSegSeekCount(TMapRsc* rsc, int layer) {
+  const char* codes = SeekCodes(rsc, layer);
+  int n = 0;
+  for (int i = 0; codes && i < 4; ++i) n += rsc::Get32(codes + 4 * i) != 0;
+  return n;
+}
+
+int RscSegSeekCode(TMapRsc* rsc, int layer, int number) {
+  const char* codes = SeekCodes(rsc, layer);
+  for (int i = 0, n = 0; codes && i < 4; ++i)
+    if (uint32_t code = rsc::Get32(codes + 4 * i); code && ++n == number) return int(code);
+  return 0;
+}
+
+int RscSegSeekFlag(TMapRsc* rsc, int layer, uint32_t code) {
+  const char* codes = SeekCodes(rsc, layer);
+  for (int i = 0; codes && code && i < 4; ++i)
+    if (rsc::Get32(codes + 4 * i) == code) return 1;
+  return 0;
+}
+
+int RscSetSegSeekFlag(TMapRsc* rsc, int layer, uint32_t code, int flag) {
+  // Layer 0 keeps no extension item (the loader binds none to it).
+  if (!code || !rsc->IsActive() || layer <= 0 || layer >= rsc->GetSegCount()) return 0;
+  if (RscSegSeekFlag(rsc, layer, code) == (flag ? 1 : 0)) return 1;
+  RSCSEGADDR* e = rsc->TabSegItem(layer);
+  if (!e->Ext) {
+    if (!flag) return 0;
+    char* item = rsc->GetMemoryBlock(sizeof(TABSEGEXT));
+    if (!item) return rsc->Error(kRscErrMemory), 0;
+    std::memset(item, 0, sizeof(TABSEGEXT));
+    e->Ext = item;
+  }
+  char* codes = e->Ext + offsetof(TABSEGEXT, Seek);
+  for (int i = 0; i < 4; ++i) {
+    uint32_t stored = rsc::Get32(codes + 4 * i);
+    if (flag ? stored == 0 : stored == code) {
+      rsc::Put32(codes + 4 * i, flag ? code : 0);
+      rsc->SetModify();
+      return 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace kst

@@ -43,6 +43,27 @@ int RscCopyWide(char16_t* buffer, int size, const char16_t* text, bool nonEmpty 
 int RscFileNameAnsi(TMapRsc* rsc, char* buffer, int size);
 int RscSetScaleTableNumber(TMapRsc* rsc, int number);
 
+// ---- Layers --------------------------------------------------------------------
+// The layer's name set, made unique among layer names with "~00".."~99"
+// when another layer has it, and copied back into name when size > 0. 1
+// when set as given, 2 with a suffix, 0 on failure.
+int RscSetSegCheckedName(TMapRsc* rsc, int layer, char* name, int size);
+// The short name set from a copy of the text (259 characters at most).
+int RscSetSegShortName(TMapRsc* rsc, int layer, const char* key);
+// The 8-bit short name in a wide buffer of size bytes: the characters
+// written, 0 when the layer has none.
+int RscSegShortNameUn(TMapRsc* rsc, int layer, char16_t* buffer, int size);
+// Layer by wide name or short name; 0 when none (a null short name: 60005).
+int RscSegmentByNameUn(TMapRsc* rsc, const char16_t* name);
+int RscSegmentByShortNameUn(TMapRsc* rsc, const char16_t* name);
+// The layer's seek semantics (up to four codes of its extension item).
+int RscSegSeekCount(TMapRsc* rsc, int layer);
+int RscSegSeekCode(TMapRsc* rsc, int layer, int number);
+int RscSegSeekFlag(TMapRsc* rsc, int layer, uint32_t code);
+// Adds (flag non-zero) or removes a seek semantic: 1, or 0 when the layer
+// is unknown, layer 0, four are listed already or the code is not there.
+int RscSetSegSeekFlag(TMapRsc* rsc, int layer, uint32_t code, int flag);
+
 }  // namespace kst
 
 #endif

@@ -103,6 +103,21 @@ int main(int argc, char** argv) {
   CHECK(mapGetRscTabRecord(rsc) == NULL && mapGetRscTabRecordCount(rsc) == 0);
   CHECK(mapGetRscError(rsc) == 0);
 
+  /* Layers: the new classifier's system layer, and one appended. */
+  {
+    RSCSEGMENT segment;
+    memset(&segment, 0, sizeof segment);
+    CHECK(mapGetRscSegmentCount(rsc) == 1 && strcmp(mapGetRscSegmentKey(rsc, 0), "SYSTEM") == 0);
+    CHECK(mapGetRscSegmentOrder(rsc, 0) == 255 && mapGetRscSegmentByShortName(rsc, "SYSTEM") == 0);
+    strcpy(segment.Name, "Roads");
+    segment.Order = 3;
+    CHECK(mapAppendRscSegment(rsc, &segment) == 1 && mapGetRscSegmentCount(rsc) == 2);
+    CHECK(mapSetRscSegmentShortName(rsc, 1, "ROADS") == 1 && mapGetRscSegmentByKey(rsc, "ROADS") == 1);
+    CHECK(mapGetRscSegment(rsc, NULL, 1) == 0 && mapGetRscSegmentName(0, 1) == NULL);
+    CHECK(mapGetRscSegmentNameUn(rsc, 1, wide, sizeof wide) >= 1 && wide[0] == (WCHAR)82);
+    CHECK(mapCommitRsc(rsc) == 1);
+  }
+
   /* Save under another name; the own file stays; revert drops edits. */
   Widen(wide, other);
   CHECK(mapSaveRscAs(rsc, NULL) == 0);
@@ -110,7 +125,7 @@ int main(int argc, char** argv) {
   CHECK(mapSetRscScale(rsc, 777) == 777 && mapRevertRsc(rsc) == 1 && mapGetRscScale(rsc) == 10000);
   CHECK(mapCloseRsc(rsc) == 1);
   rsc = mapOpenRscUn(wide);
-  CHECK(rsc != 0 && mapGetRscScale(rsc) == 10000);
+  CHECK(rsc != 0 && mapGetRscScale(rsc) == 10000 && mapGetSegmentByName(rsc, "Roads") == 1);
   CHECK(mapCloseRsc(rsc) == 1);
 
   /* Wide creation, with and without a record; key classifiers. */
