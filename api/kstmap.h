@@ -52,5 +52,6 @@
 /* Classifiers */
 #include "kstmap/rsc.h"
 #include "kstmap/rsclayers.h"
+#include "kstmap/rscobjects.h"
 
 #endif /* KSTMAP_H */

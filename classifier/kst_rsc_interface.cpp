@@ -222,4 +222,93 @@ int RscSetSegSeekFlag(TMapRsc* rsc, int layer, uint32_t code, int flag) {
   return 0;
 }
 
+// ---- Object kinds ----------------------------------------------------------------
+
+namespace {
+const char kNoText[] = "";
+}  // namespace
+
+int RscKindsInLayer(TMapRsc* rsc, int layer) {
+  int n = 0;
+  for (int i = 1; rsc && rsc->IsActive() && i <= rsc->GetObjCount(); ++i)
+    n += rsc->GetTabRsc(i)->Obj && rsc->GetObjSegment(i) == layer;
+  return n;
+}
+
+int RscKindInLayer(TMapRsc* rsc, int layer, int number) {
+  if (!rsc || !rsc->IsActive() || number < 1) return 0;
+  for (int i = 1, n = 0; i <= rsc->GetObjCount(); ++i)
+    if (rsc->GetTabRsc(i)->Obj && rsc->GetObjSegment(i) == layer && ++n == number) return i;
+  return 0;
+}
+
+TMapRsc* RscOfMainMap(HMAP document) { return RscOfDocument(document, 0); }
+
+const char* RscKindNameInLayer(TMapRsc* rsc, int layer, int number) {
+  int incode = RscKindInLayer(rsc, layer, number);
+  const char* name = incode ? rsc->GetObjName(incode) : nullptr;
+  return name ? name : kNoText;
+}
+
+int RscKindNameInLayerUn(TMapRsc* rsc, int layer, int number, char16_t* buffer, int size) {
+  int incode = buffer && size > 1 ? RscKindInLayer(rsc, layer, number) : 0;
+  return incode ? rsc->GetObjNameUnicode(incode, buffer, size) : 0;
+}
+
+int RscKindNameInLayerAnsi(TMapRsc* rsc, int layer, int number, char* buffer, int size) {
+  char16_t wide[1024] = {};
+  if (!buffer || size < 1 || !RscKindNameInLayerUn(rsc, layer, number, wide, sizeof wide)) return 0;
+  std::string text = Utf16ToAnsi(std::u16string_view(wide, WideLength(wide, 1024)));
+  RscCopyText(buffer, size, text.c_str());
+  return int(strnlen(buffer, size_t(size)));
+}
+
+int RscKindNameInLayerEx(TMapRsc* rsc, int layer, int number, char* buffer, int size) {
+  if (size < 2) return 0;
+  int incode = RscKindInLayer(rsc, layer, number);
+  return incode ? RscCopyText(buffer, size, rsc->GetObjName(incode), true) : 0;
+}
+
+int RscKindByNumber(TMapRsc* rsc, uint32_t code, int local, int number) {
+  if (!rsc->IsActive()) return 0;
+  int members = rscGetObjNumber(rsc, code, local);
+  if (members > 1) return number >= 1 && number <= members ? rscGetObjExtendIncode(rsc, code, local, number) : 0;
+  return number == 1 ? rscGetObjIncode(rsc, code, local) : 0;
+}
+
+int RscKindByKeyUn(TMapRsc* rsc, const char16_t* key) {
+  std::string text = Utf16ToAnsi(std::u16string_view(key, WideLength(key, 259)));
+  return rsc->GetObjKeyIncode(text.substr(0, 259).c_str());
+}
+
+int RscKindKeyUn(TMapRsc* rsc, int incode, char16_t* buffer, int size) {
+  const char* key = rscGetObjKey(rsc, incode);
+  if (!key || !*key) return 0;
+  if (buffer && size >= 2) {
+    std::u16string wide = AnsiToUtf16(std::string_view(key, strnlen(key, 32)));
+    CopyToWideBuffer(buffer, size_t(size), wide);
+    buffer[size / 2 - 1] = 0;
+  }
+  return 1;
+}
+
+const char* RscSetKindKey(TMapRsc* rsc, int incode, const char* key) {
+  if (!rsc->IsActive() || !key) return kNoText;
+  int owner = rscGetElementbyName(rsc, key, 5);
+  if (owner == incode && owner) return key;
+  if (owner) return kNoText;
+  rsc->Error(0);
+  return rscSetObjKey(rsc, incode, key);
+}
+
+int RscBottomIncluded(TMapRsc* rsc, int incode) {
+  int code = rsc->GetBoundInclude(incode);
+  return code != 2 && code != 4 ? 1 : 0;
+}
+
+int RscTopIncluded(TMapRsc* rsc, int incode) {
+  int code = rsc->GetBoundInclude(incode);
+  return code != 1 && code != 4 ? 1 : 0;
+}
+
 }  // namespace kst

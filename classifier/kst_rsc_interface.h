@@ -64,6 +64,31 @@ int RscSegSeekFlag(TMapRsc* rsc, int layer, uint32_t code);
 // is unknown, layer 0, four are listed already or the code is not there.
 int RscSetSegSeekFlag(TMapRsc* rsc, int layer, uint32_t code, int flag);
 
+// ---- Object kinds ----------------------------------------------------------------
+// Kinds of a layer in internal-code order: their number, and the internal
+// code of the number-th (from 1), 0 when none.
+int RscKindsInLayer(TMapRsc* rsc, int layer);
+int RscKindInLayer(TMapRsc* rsc, int layer, int number);
+// The same through a document's main map (0 until the document is built).
+TMapRsc* RscOfMainMap(HMAP document);
+// The 8-bit name of the layer's number-th kind, the static empty text when none.
+const char* RscKindNameInLayer(TMapRsc* rsc, int layer, int number);
+int RscKindNameInLayerUn(TMapRsc* rsc, int layer, int number, char16_t* buffer, int size);
+// The wide name converted into an 8-bit buffer: the bytes written.
+int RscKindNameInLayerAnsi(TMapRsc* rsc, int layer, int number, char* buffer, int size);
+// The 8-bit name copied: 1, or 0 (size below 2, no kind, empty name).
+int RscKindNameInLayerEx(TMapRsc* rsc, int layer, int number, char* buffer, int size);
+// The member of a series by its number (1 for a kind outside a series).
+int RscKindByNumber(TMapRsc* rsc, uint32_t code, int local, int number);
+int RscKindByKeyUn(TMapRsc* rsc, const char16_t* key);
+// The key in a wide buffer when one is given; 1 when the kind has a key.
+int RscKindKeyUn(TMapRsc* rsc, int incode, char16_t* buffer, int size);
+// Sets a key no other kind has; the key, or the static empty text.
+const char* RscSetKindKey(TMapRsc* rsc, int incode, const char* key);
+// Whether the bottom (top) display-scale border belongs to the visible range.
+int RscBottomIncluded(TMapRsc* rsc, int incode);
+int RscTopIncluded(TMapRsc* rsc, int incode);
+
 }  // namespace kst
 
 #endif

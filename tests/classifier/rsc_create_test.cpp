@@ -87,7 +87,7 @@ TEST_F(RscCreate, ANewClassifierHasItsServiceKindsLayerPaletteAndFont) {
   // Today's date, year x 10000 + month x 100 + day.
   SYSTEMTIME now = {};
   GetSystemTime(now);
-  char today[9];
+  char today[32];
   std::snprintf(today, sizeof today, "%04u%02u%02u", unsigned(now.wYear), unsigned(now.wMonth), unsigned(now.wDay));
   EXPECT_EQ(std::string(rsc.GetRscId()->Date, 8), today);
 }

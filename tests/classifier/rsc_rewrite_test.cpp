@@ -206,7 +206,9 @@ TEST_F(RscSave, DeletedKindsLayersAndSeriesAreWrittenCompactly) {
   for (int l = 0; l < f.rsc->GetSegCount(); ++l) {
     uint32_t k = uint32_t(b[at + 54] | b[at + 55] << 8);
     EXPECT_EQ(U32(b, at), 56 + 4 * std::max(k, 1u));
-    if (k == 0) EXPECT_EQ(U32(b, at + 56), 0u);
+    if (k == 0) {
+      EXPECT_EQ(U32(b, at + 56), 0u);
+    }
     at += U32(b, at);
   }
   // Two series: one LIM record each, the members share it.
