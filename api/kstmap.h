@@ -53,5 +53,6 @@
 #include "kstmap/rsc.h"
 #include "kstmap/rsclayers.h"
 #include "kstmap/rscobjects.h"
+#include "kstmap/rscsemantics.h"
 
 #endif /* KSTMAP_H */

@@ -311,4 +311,159 @@ int RscTopIncluded(TMapRsc* rsc, int incode) {
   return code != 1 && code != 4 ? 1 : 0;
 }
 
+// ---- Semantics ----------------------------------------------------------------------
+
+namespace {
+
+// Byte positions of the interface records.
+constexpr size_t kShortName = 20, kShortReserve = 60, kShortDoubles = 64, kShortSize = 88;
+
+void PutShort(char* out, const RSCSEMANTICEX& s, bool use) {
+  std::memcpy(out, &s.Code, 12);  // code, type, reply
+  if (use) std::memcpy(out + 12, &s.Enable, 4);
+  std::memcpy(out + 16, &s.Service, 4);
+  std::memcpy(out + kShortName, s.Name, 40);  // name and unit
+  std::memcpy(out + kShortDoubles, &s.Minimum, 24);
+}
+
+RSCSEMANTICEX FromShort(const char* in) {
+  RSCSEMANTICEX s = {};
+  std::memcpy(&s.Code, in, 12);
+  std::memcpy(&s.Service, in + 16, 4);
+  std::memcpy(s.Name, in + kShortName, 40);
+  std::memcpy(&s.Minimum, in + kShortDoubles, 24);
+  return s;
+}
+
+}  // namespace
+
+int RscDescribeShort(TMapRsc* rsc, char* record, uint32_t code) {
+  RSCSEMANTICEX s = {};
+  int result = rscSemanticDescribeEx(rsc, &s, code, 0);
+  if (result) PutShort(record, s, false);
+  return result;
+}
+
+int RscDescribeInterface(TMapRsc* rsc, char* record, uint32_t code) {
+  RSCSEMANTICEX s = {};
+  int result = rscSemanticDescribeEx(rsc, &s, code, 0);
+  if (!result) return 0;
+  PutShort(record, s, true);
+  std::memcpy(record + kShortSize, &s.Size, 24);  // width, decimals, short name
+  static_assert(kShortReserve + 4 == kShortDoubles);
+  return result;
+}
+
+int RscAppendShortSemantic(TMapRsc* rsc, const char* record) {
+  RSCSEMANTICEX s = FromShort(record);
+  return rscAppendRscSemantic(rsc, &s);
+}
+
+int RscUpdateShortSemantic(TMapRsc* rsc, uint32_t code, const char* record, int flag) {
+  RSCSEMANTICEX s = FromShort(record);
+  return rscUpdateSemantic(rsc, code, &s, flag);
+}
+
+int RscApplySemantic(TMapRsc* rsc, uint32_t code, int32_t* possible, int32_t* obligatory, int32_t* series) {
+  APPLYSEMANTIC apply = {};
+  int result = rscGetSemInfo(rsc, code, &apply);
+  if (possible) *possible = int32_t(apply.Possible);
+  if (obligatory) *obligatory = int32_t(apply.Obligatory);
+  if (series) *series = int32_t(apply.Series);
+  return result;
+}
+
+const char* RscDocumentSemanticName(HMAP document, uint32_t code) {
+  TMapRsc* rsc = RscOfMainMap(document);
+  return rsc ? rsc->GetSemName(code) : nullptr;
+}
+
+int RscKindSemanticCount(TMapRsc* rsc, int incode, int type) {
+  switch (type) {
+    case 1: return rscGetObjPosSemCount(rsc, incode);
+    case 2: return rscGetObjMustSemCount(rsc, incode);
+    case 3: return rscGetObjLimSemCount(rsc, incode);
+    case 4: return rscGetObjPosSemCount(rsc, incode) + rscGetObjMustSemCount(rsc, incode);
+    default: return 0;
+  }
+}
+
+int RscKindSemanticCode(TMapRsc* rsc, int incode, int number, int type) {
+  switch (type) {
+    case 1: return rscGetObjPosSem(rsc, incode, number);
+    case 2: return rscGetObjMustSem(rsc, incode, number);
+    case 3: return rscGetObjLimSem(rsc, incode, number);
+    case 4: return rsc->GetObjOrderSem(incode, number);
+    default: return 0;
+  }
+}
+
+int RscUpdateKindSemantic(TMapRsc* rsc, int incode, uint32_t code, int type) {
+  switch (rscGetObjCanSem(rsc, incode, code)) {
+    case 0: return rscAppendObjectSemantic(rsc, incode, code, type, 0);
+    case 1:
+    case 2:
+      return type == 2 ? rscSetTypeMustSemantic(rsc, incode, code, 0)
+             : type == 1 ? rscSetTypePosSemantic(rsc, incode, code, 0)
+                         : 0;
+    default: return 0;
+  }
+}
+
+int RscDeleteKindSemantic(TMapRsc* rsc, int incode, uint32_t code) {
+  int use = rscGetObjCanSem(rsc, incode, code);
+  return use == 1 || use == 2 ? rscDeletePosSemantic(rsc, incode, code, 0) : 0;
+}
+
+const char* RscValueShortName(TMapRsc* rsc, uint32_t code, uint32_t value) {
+  int entry = rsc->GetClassificatorValueNumber(code, value);
+  return entry > 0 ? rsc->GetClassificatorName(code, entry) : nullptr;
+}
+
+int RscAppendValue(TMapRsc* rsc, uint32_t code, uint32_t value, const char* name) {
+  return rsc->AppendCls(code, value, name) ? rsc->GetClassificatorCount(code) : 0;
+}
+
+int RscAppendValueUn(TMapRsc* rsc, uint32_t code, uint32_t value, const char16_t* name) {
+  char text[260] = {};
+  RscCopyText(text, sizeof text, Utf16ToAnsi(std::u16string_view(name, WideLength(name, 259))).c_str());
+  return RscAppendValue(rsc, code, value, text);
+}
+
+int RscRenameValueUn(TMapRsc* rsc, uint32_t code, int entry, const char16_t* name) {
+  char text[260] = {};
+  RscCopyText(text, sizeof text, Utf16ToAnsi(std::u16string_view(name, WideLength(name, 259))).c_str());
+  return rscUpdateClassificatorName(rsc, code, entry, text);
+}
+
+namespace {
+// The value of a list entry; entries without a value give none.
+bool EntryValue(TMapRsc* rsc, uint32_t code, int entry, uint32_t* value) {
+  if (entry < 1 || entry > rsc->GetClassificatorCount(code)) return false;
+  *value = uint32_t(rsc->GetClassificatorValue(code, entry));
+  return true;
+}
+}  // namespace
+
+const char* RscValueKey(TMapRsc* rsc, uint32_t code, int entry) {
+  uint32_t value = 0;
+  const char* key = EntryValue(rsc, code, entry, &value) ? rsc->GetAddrKeyCls(code, value) : nullptr;
+  return key ? key : kNoText;
+}
+
+int RscSetValueKey(TMapRsc* rsc, uint32_t code, int entry, const char* key) {
+  uint32_t value = 0;
+  return EntryValue(rsc, code, entry, &value) ? int(rsc->SetAddrKeyCls(code, value, key)) : 0;
+}
+
+int RscValueFullName(TMapRsc* rsc, uint32_t code, int entry, char16_t* buffer, int size) {
+  uint32_t value = 0;
+  return EntryValue(rsc, code, entry, &value) ? rsc->GetClsFullNameUn(code, value, buffer, size) : 0;
+}
+
+int RscSetValueFullName(TMapRsc* rsc, uint32_t code, int entry, const char16_t* name) {
+  uint32_t value = 0;
+  return EntryValue(rsc, code, entry, &value) ? rsc->SetClsFullNameUn(code, value, name) : 0;
+}
+
 }  // namespace kst

@@ -89,6 +89,35 @@ const char* RscSetKindKey(TMapRsc* rsc, int incode, const char* key);
 int RscBottomIncluded(TMapRsc* rsc, int incode);
 int RscTopIncluded(TMapRsc* rsc, int incode);
 
+// ---- Semantics ----------------------------------------------------------------------
+// The short (88-byte) and interface (112-byte) records of a semantic are
+// filled from its description; the short record's use field and the
+// interface record's reserved field are left as they were. The describe
+// call's result.
+int RscDescribeShort(TMapRsc* rsc, char* record, uint32_t code);
+int RscDescribeInterface(TMapRsc* rsc, char* record, uint32_t code);
+// A description made from a short record (use, width, decimals and short
+// name 0), appended or updated.
+int RscAppendShortSemantic(TMapRsc* rsc, const char* record);
+int RscUpdateShortSemantic(TMapRsc* rsc, uint32_t code, const char* record, int flag);
+int RscApplySemantic(TMapRsc* rsc, uint32_t code, int32_t* possible, int32_t* obligatory, int32_t* series);
+// The name of a semantic through a document: null when its classifier is not open.
+const char* RscDocumentSemanticName(HMAP document, uint32_t code);
+// Lists of semantics of an object kind by list type.
+int RscKindSemanticCount(TMapRsc* rsc, int incode, int type);
+int RscKindSemanticCode(TMapRsc* rsc, int incode, int number, int type);
+int RscUpdateKindSemantic(TMapRsc* rsc, int incode, uint32_t code, int type);
+int RscDeleteKindSemantic(TMapRsc* rsc, int incode, uint32_t code);
+// Value lists by 1-based entry.
+const char* RscValueShortName(TMapRsc* rsc, uint32_t code, uint32_t value);
+int RscAppendValue(TMapRsc* rsc, uint32_t code, uint32_t value, const char* name);
+int RscAppendValueUn(TMapRsc* rsc, uint32_t code, uint32_t value, const char16_t* name);
+int RscRenameValueUn(TMapRsc* rsc, uint32_t code, int entry, const char16_t* name);
+const char* RscValueKey(TMapRsc* rsc, uint32_t code, int entry);
+int RscSetValueKey(TMapRsc* rsc, uint32_t code, int entry, const char* key);
+int RscValueFullName(TMapRsc* rsc, uint32_t code, int entry, char16_t* buffer, int size);
+int RscSetValueFullName(TMapRsc* rsc, uint32_t code, int entry, const char16_t* name);
+
 }  // namespace kst
 
 #endif
