@@ -54,5 +54,6 @@
 #include "kstmap/rsclayers.h"
 #include "kstmap/rscobjects.h"
 #include "kstmap/rscsemantics.h"
+#include "kstmap/rscsigns.h"
 
 #endif /* KSTMAP_H */

@@ -13,6 +13,7 @@
 #include "classifier/kst_rsc_create.h"
 #include "classifier/kst_rsc_edit.h"
 #include "classifier/kst_rsc_query.h"
+#include "classifier/kst_rsc_signs.h"
 #include "classifier/kst_rsc_rewrite.h"
 #include "kstmap/messages.h"
 #include "platform/kst_file.h"
@@ -464,6 +465,85 @@ int RscValueFullName(TMapRsc* rsc, uint32_t code, int entry, char16_t* buffer, i
 int RscSetValueFullName(TMapRsc* rsc, uint32_t code, int entry, const char16_t* name) {
   uint32_t value = 0;
   return EntryValue(rsc, code, entry, &value) ? rsc->SetClsFullNameUn(code, value, name) : 0;
+}
+
+// ---- Signs ----------------------------------------------------------------------------
+
+const char* RscSignRecord(TMapRsc* rsc, int incode, int print) {
+  const char* prn = print ? rscGetTabPrn(rsc, incode) : nullptr;
+  return prn ? prn : rscGetTabPar(rsc, incode);
+}
+
+int RscPrintFunction(TMapRsc* rsc, int incode) {
+  const char* prn = rscGetTabPrn(rsc, incode);
+  return prn ? rsc::Get16(prn + offsetof(TABPAR, Number)) : 0;
+}
+
+namespace {
+
+constexpr uint16_t kDrawList = 147;
+constexpr size_t kDrawHead = 12;  // IMGDRAW: ident, length, count, flags
+
+// The element of a draw-list record (1-based), within the record, or null.
+const char* DrawElement(const char* record, int number) {
+  uint32_t length = rsc::Get32(record);
+  if (length < sizeof(TABPAR) + kDrawHead || number < 1) return nullptr;
+  const char* draw = record + sizeof(TABPAR);
+  uint32_t drawLength = std::min<uint32_t>(rsc::Get32(draw + 4), length - uint32_t(sizeof(TABPAR)));
+  int count = rsc::Get16(draw + 8);
+  if (number > count) return nullptr;
+  size_t at = kDrawHead;
+  for (int n = 1;; ++n) {
+    if (at + 4 > drawLength) return nullptr;
+    uint16_t elementLength = rsc::Get16(draw + at);
+    if (elementLength < 4 || at + elementLength > drawLength) return nullptr;
+    if (n == number) return draw + at;
+    at += elementLength;
+  }
+}
+
+bool IsDrawList(const char* record) { return rsc::Get16(record + offsetof(TABPAR, Number)) == kDrawList; }
+
+}  // namespace
+
+int RscPrimitiveCount(TMapRsc* rsc, int incode, int print) {
+  const char* r = RscSignRecord(rsc, incode, print);
+  if (!r) return 0;
+  if (!IsDrawList(r)) return 1;
+  return rsc::Get32(r) >= sizeof(TABPAR) + kDrawHead ? rsc::Get16(r + sizeof(TABPAR) + 8) : 0;
+}
+
+int RscPrimitiveFunction(TMapRsc* rsc, int incode, int number, int print) {
+  const char* r = RscSignRecord(rsc, incode, print);
+  if (!r) return 0;
+  if (!IsDrawList(r)) return rsc::Get16(r + offsetof(TABPAR, Number));
+  const char* e = DrawElement(r, number);
+  return e ? rsc::Get16(e + 2) : 0;
+}
+
+const char* RscPrimitiveParameters(TMapRsc* rsc, int incode, int number, int print) {
+  const char* r = RscSignRecord(rsc, incode, print);
+  if (!r) return nullptr;
+  if (!IsDrawList(r)) return r + sizeof(TABPAR);
+  const char* e = DrawElement(r, number);
+  return e ? e + 4 : nullptr;
+}
+
+int RscPrimitiveLength(TMapRsc* rsc, int incode, int number, int print) {
+  const char* r = RscSignRecord(rsc, incode, print);
+  if (!r) return 0;
+  if (!IsDrawList(r)) return int(rsc::Get32(r));
+  const char* e = DrawElement(r, number);
+  return e ? rsc::Get16(e) : 0;
+}
+
+int RscImageSuitable(TMapRsc* rsc, int local, int incode) {
+  return rscGetImageSuitable(local, rscGetObjFunction(rsc, incode));
+}
+
+int RscDeletePrintSign(TMapRsc* rsc, int incode) {
+  rsc->DeleteTabPrn(incode);
+  return 1;
 }
 
 }  // namespace kst

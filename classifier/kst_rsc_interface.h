@@ -118,6 +118,20 @@ int RscSetValueKey(TMapRsc* rsc, uint32_t code, int entry, const char* key);
 int RscValueFullName(TMapRsc* rsc, uint32_t code, int entry, char16_t* buffer, int size);
 int RscSetValueFullName(TMapRsc* rsc, uint32_t code, int entry, const char16_t* name);
 
+// ---- Signs ----------------------------------------------------------------------------
+// The print sign record with the print flag when the kind has one, else the
+// effective screen record; null when none.
+const char* RscSignRecord(TMapRsc* rsc, int incode, int print);
+int RscPrintFunction(TMapRsc* rsc, int incode);
+// Primitives of a sign: one for a simple sign, the elements of a draw list
+// (147); numbers count from 1.
+int RscPrimitiveCount(TMapRsc* rsc, int incode, int print);
+int RscPrimitiveFunction(TMapRsc* rsc, int incode, int number, int print);
+const char* RscPrimitiveParameters(TMapRsc* rsc, int incode, int number, int print);
+int RscPrimitiveLength(TMapRsc* rsc, int incode, int number, int print);
+int RscImageSuitable(TMapRsc* rsc, int local, int incode);
+int RscDeletePrintSign(TMapRsc* rsc, int incode);
+
 }  // namespace kst
 
 #endif
