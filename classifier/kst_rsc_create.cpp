@@ -53,19 +53,6 @@ int MakeServiceSigns(TMapRsc* rsc) {
              : 0;
 }
 
-// CMYK of a colour 0x00BBGGRR: bytes cyan, magenta, yellow, black.
-void FillCmyk(char* cmy, const uint32_t* colours, uint32_t count) {
-  for (uint32_t i = 0; i < count && i < 256; ++i) {
-    uint32_t c = colours[i];
-    int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-    int k = 255 - std::max({r, g, b});
-    cmy[4 * i] = char(255 - r - k);
-    cmy[4 * i + 1] = char(255 - g - k);
-    cmy[4 * i + 2] = char(255 - b - k);
-    cmy[4 * i + 3] = char(k);
-  }
-}
-
 std::string Today() {
   SYSTEMTIME now = {};
   GetSystemTime(now);
@@ -178,7 +165,7 @@ std::string NewFile(const RSCCREATE* create, const PALETTE256* palette) {
 
   at = out.Begin(RscTag("CMY"));
   out.Zeros(1024);
-  FillCmyk(out.At(at), pal.Colors, colours);
+  RscFillCmyk(out.At(at), reinterpret_cast<const char*>(pal.Colors), colours);
   tab.Cmy = RSCTABLE{at, 1024, 1};
   at = out.Begin(RscTag("FNM"));
   out.Zeros(sizeof(TABFNMHEAD));

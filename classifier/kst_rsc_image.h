@@ -3,6 +3,7 @@
 #ifndef KST_CLASSIFIER_RSC_IMAGE_H
 #define KST_CLASSIFIER_RSC_IMAGE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,20 @@ class RscImage {
  private:
   std::string& b_;
 };
+
+// The CMYK table of the first count colours (0x00BBGGRR) of a palette:
+// per colour the bytes cyan, magenta, yellow, black.
+inline void RscFillCmyk(char* cmy, const char* palette, uint32_t count) {
+  for (uint32_t i = 0; i < count && i < 256; ++i) {
+    uint32_t c = rsc::Get32(palette + 4 * i);
+    int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    int k = 255 - std::max({r, g, b});
+    cmy[4 * i] = char(255 - r - k);
+    cmy[4 * i + 1] = char(255 - g - k);
+    cmy[4 * i + 2] = char(255 - b - k);
+    cmy[4 * i + 3] = char(k);
+  }
+}
 
 }  // namespace kst
 

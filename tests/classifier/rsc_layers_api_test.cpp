@@ -8,21 +8,12 @@
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_rewrite.h"
 #include "kstmap/rsclayers.h"
-#include "rsc_query_fixture.h"
+#include "rsc_api_fixture.h"
 
 namespace kst::test {
 namespace {
 
-class RscLayersApi : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InstallRscRewrite(kst::RscRewrite);
-    ASSERT_TRUE(rsc_.ok());
-    h_ = reinterpret_cast<HRSC>(rsc_.get());
-  }
-  OpenedRsc rsc_{QueryClassifier(), 0, "layers_api"};
-  HRSC h_ = 0;
-};
+using RscLayersApi = RscApiTest;
 
 TEST_F(RscLayersApi, NullAndClosedHandlesGiveTheFailureResults) {
   TMapRsc closed;

@@ -10,24 +10,14 @@
 #include "classifier/kst_rsc_interface.h"
 #include "classifier/kst_rsc_rewrite.h"
 #include "kstmap/rscobjects.h"
-#include "rsc_query_fixture.h"
+#include "rsc_api_fixture.h"
 
 namespace kst::test {
 namespace {
 
 TMapRsc* g_documentRsc = nullptr;
 
-class RscObjectsApi : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InstallRscRewrite(kst::RscRewrite);
-    ASSERT_TRUE(rsc_.ok());
-    h_ = reinterpret_cast<HRSC>(rsc_.get());
-  }
-  void TearDown() override { InstallRscDocumentAccess({}); }
-  OpenedRsc rsc_{QueryClassifier(), 0, "objects_api"};
-  HRSC h_ = 0;
-};
+using RscObjectsApi = RscApiTest;
 
 TEST_F(RscObjectsApi, KindsOfALayerInInternalCodeOrder) {
   // Layer 2: the area and the label.

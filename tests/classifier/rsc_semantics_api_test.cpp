@@ -9,24 +9,14 @@
 #include "classifier/kst_rsc_interface.h"
 #include "classifier/kst_rsc_rewrite.h"
 #include "kstmap/rscsemantics.h"
-#include "rsc_query_fixture.h"
+#include "rsc_api_fixture.h"
 
 namespace kst::test {
 namespace {
 
 TMapRsc* g_semanticsRsc = nullptr;
 
-class RscSemanticsApi : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InstallRscRewrite(kst::RscRewrite);
-    ASSERT_TRUE(rsc_.ok());
-    h_ = reinterpret_cast<HRSC>(rsc_.get());
-  }
-  void TearDown() override { InstallRscDocumentAccess({}); }
-  OpenedRsc rsc_{QueryClassifier(), 0, "semantics_api"};
-  HRSC h_ = 0;
-};
+using RscSemanticsApi = RscApiTest;
 
 TEST_F(RscSemanticsApi, TheTwoRecordLayoutsOfADescription) {
   ::RSCSEMANTICEX ex;

@@ -9,21 +9,12 @@
 #include "classifier/kst_rsc_rewrite.h"
 #include "classifier/kst_rsc_signs.h"
 #include "kstmap/rscsigns.h"
-#include "rsc_query_fixture.h"
+#include "rsc_api_fixture.h"
 
 namespace kst::test {
 namespace {
 
-class RscSignsApi : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InstallRscRewrite(kst::RscRewrite);
-    ASSERT_TRUE(rsc_.ok());
-    h_ = reinterpret_cast<HRSC>(rsc_.get());
-  }
-  OpenedRsc rsc_{QueryClassifier(), 0, "signs_api"};
-  HRSC h_ = 0;
-};
+using RscSignsApi = RscApiTest;
 
 // A draw list of a line (128) and an area fill (129), or of no element.
 std::vector<char> DrawList(bool empty) {
