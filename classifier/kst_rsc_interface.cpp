@@ -302,6 +302,58 @@ const char* RscSetKindKey(TMapRsc* rsc, int incode, const char* key) {
   return rscSetObjKey(rsc, incode, key);
 }
 
+namespace {
+
+// The stored relations of a kind: their first byte and count.
+const char* Relations(TMapRsc* rsc, int incode, int* count) {
+  *count = 0;
+  if (!rsc || !rsc->IsActive() || incode <= kRscFrameIncode || incode > rsc->GetObjCount()) return nullptr;
+  const char* obj = rsc->GetTabRsc(incode)->Obj;
+  if (!obj) return nullptr;
+  uint32_t length = rsc::Get32(obj);
+  int n = uint8_t(obj[offsetof(TABOBJ, RelationCount)]);
+  *count = std::min<int>(n, length > sizeof(TABOBJ) ? int((length - sizeof(TABOBJ)) / sizeof(TABRELATE)) : 0);
+  return obj + sizeof(TABOBJ);
+}
+
+uint32_t CopyRelation(TMapRsc* rsc, const char* stored, char* relation) {
+  uint32_t ident = rsc::Get32(stored);
+  if (relation) {
+    std::memcpy(relation, stored, sizeof(TABRELATE));
+    rsc::Put32(relation, uint32_t(rscGetObjIdentIncode(rsc, ident)));
+  }
+  return ident;
+}
+
+}  // namespace
+
+int rscGetObjectRelateCount(TMapRsc* rsc, int incode) {
+  int count = 0;
+  Relations(rsc, incode, &count);
+  return count;
+}
+
+int rscGetObjectRelate(TMapRsc* rsc, int incode, uint32_t code, char* relation) {
+  int count = 0;
+  const char* r = Relations(rsc, incode, &count);
+  for (int i = 0; i < count; ++i, r += sizeof(TABRELATE))
+    if (rsc::Get32(r + offsetof(TABRELATE, Semantic)) == code) return int(CopyRelation(rsc, r, relation));
+  return 0;
+}
+
+int rscGetObjectRelateOrder(TMapRsc* rsc, int incode, int position, char* relation) {
+  int count = 0;
+  const char* r = Relations(rsc, incode, &count);
+  if (position < 1 || position > count) return 0;
+  CopyRelation(rsc, r + sizeof(TABRELATE) * size_t(position - 1), relation);
+  return 1;
+}
+
+int RscRelatedKind(TMapRsc* rsc, int incode, uint32_t code) {
+  int ident = rscGetObjectRelate(rsc, incode, code, nullptr);
+  return ident ? rscGetObjIdentIncode(rsc, uint32_t(ident)) : 0;
+}
+
 int RscBottomIncluded(TMapRsc* rsc, int incode) {
   int code = rsc->GetBoundInclude(incode);
   return code != 2 && code != 4 ? 1 : 0;

@@ -83,6 +83,16 @@ int RscKindByNumber(TMapRsc* rsc, uint32_t code, int local, int number);
 int RscKindByKeyUn(TMapRsc* rsc, const char16_t* key);
 // The key in a wide buffer when one is given; 1 when the kind has a key.
 int RscKindKeyUn(TMapRsc* rsc, int incode, char16_t* buffer, int size);
+// Relations of a kind (16-byte records after its object record, kinds
+// above 15 only): their number; the relation for a semantic code or at a
+// 1-based position copied with its first word turned from the related
+// kind's identifier into its internal code. The identifier of the related
+// kind (rscGetObjectRelate), non-zero for a position found, or 0.
+int rscGetObjectRelateCount(TMapRsc* rsc, int incode);
+int rscGetObjectRelate(TMapRsc* rsc, int incode, uint32_t code, char* relation);
+int rscGetObjectRelateOrder(TMapRsc* rsc, int incode, int position, char* relation);
+// The internal code of the kind related through a semantic code, or 0.
+int RscRelatedKind(TMapRsc* rsc, int incode, uint32_t code);
 // Sets a key no other kind has; the key, or the static empty text.
 const char* RscSetKindKey(TMapRsc* rsc, int incode, const char* key);
 // Whether the bottom (top) display-scale border belongs to the visible range.

@@ -16,7 +16,7 @@ bool Open(HRSC h) { return h && R(h)->IsActive(); }
 TMapRsc* M(HMAP h) { return kst::RscOfMainMap(h); }
 kst::RSCOBJECT* O(RSCOBJECT* o) { return reinterpret_cast<kst::RSCOBJECT*>(o); }
 const kst::RSCOBJECT* O(const RSCOBJECT* o) { return reinterpret_cast<const kst::RSCOBJECT*>(o); }
-static_assert(sizeof(RSCOBJECT) == sizeof(kst::RSCOBJECT));
+static_assert(sizeof(RSCOBJECT) == sizeof(kst::RSCOBJECT) && sizeof(RSCRELATION) == sizeof(kst::TABRELATE));
 const char kEmptyText[] = "";
 const char* const kEmpty = kEmptyText;
 
@@ -117,6 +117,16 @@ KST_API int mapGetRscObjectCodeByKeyUn(HRSC hRsc, const WCHAR* key) {
 }
 KST_API int mapGetRscObjectCodeByName(HRSC hRsc, const char* name) {
   return KST_TRY(0, Open(hRsc), kst::rscGetElementbyName(R(hRsc), name, 6));
+}
+KST_API int mapGetRscObjectRelate(HRSC hRsc, int incode, int code) {
+  return KST_TRY(0, Open(hRsc), kst::RscRelatedKind(R(hRsc), incode, uint32_t(code)));
+}
+KST_API int mapGetRscObjectRelateCount(HRSC hRsc, int incode) {
+  return KST_TRY(0, Open(hRsc), kst::rscGetObjectRelateCount(R(hRsc), incode));
+}
+KST_API int mapGetRscObjectRelateOrder(HRSC hRsc, int incode, int position, RSCRELATION* relation) {
+  return KST_TRY(0, Open(hRsc) && relation,
+                 kst::rscGetObjectRelateOrder(R(hRsc), incode, position, reinterpret_cast<char*>(relation)));
 }
 
 KST_API int mapGetRscObject(HRSC hRsc, int incode, RSCOBJECT* object) {

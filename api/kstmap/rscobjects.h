@@ -25,6 +25,17 @@ typedef struct RSCOBJECT {
   uint32_t Top;
   char Name[32];
 } RSCOBJECT;
+
+/* A relation of an object kind: the internal code of the related (label)
+   kind, the semantic code it shows, then the stored words. */
+typedef struct RSCRELATION {
+  uint32_t Incode;
+  uint32_t Semantic;
+  uint32_t Word;
+  uint16_t Half;
+  uint8_t Reserve;
+  uint8_t Limit;
+} RSCRELATION;
 #pragma pack(pop)
 
 /* Counting and listing by layer; numbers count from 1. */
@@ -59,6 +70,10 @@ KST_API int mapGetRscObjectCodeByKey(HRSC hRsc, const char* key);
 KST_API int mapGetRscObjectKeyIncode(HRSC hRsc, const char* key);
 KST_API int mapGetRscObjectCodeByKeyUn(HRSC hRsc, const WCHAR* key);
 KST_API int mapGetRscObjectCodeByName(HRSC hRsc, const char* name);
+/* The kind related through a semantic code; relations by position from 1. */
+KST_API int mapGetRscObjectRelate(HRSC hRsc, int incode, int code);
+KST_API int mapGetRscObjectRelateCount(HRSC hRsc, int incode);
+KST_API int mapGetRscObjectRelateOrder(HRSC hRsc, int incode, int position, RSCRELATION* relation);
 
 /* Descriptions, names and keys. */
 KST_API int mapGetRscObject(HRSC hRsc, int incode, RSCOBJECT* object);

@@ -114,3 +114,32 @@ TEST_F(RscObjectsApi, FailureResults) {
 
 }  // namespace
 }  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+TEST(RscObjectsApiRelations, RelatedKindsByCodeAndPosition) {
+  RscFileLayout layout = QueryClassifier();
+  layout.kinds[kPoint - 1].relations = {{uint32_t(1000 + kLabel), 9, 7, 3, 1}, {uint32_t(1000 + kArea), 4, 0, 0, 0}};
+  layout.kinds[3].relations = {{uint32_t(1000 + kLabel), 9, 0, 0, 0}};  // a service kind's are not read
+  OpenedRsc rsc(layout, 0, "relations_api");
+  ASSERT_TRUE(rsc.ok());
+  HRSC h = reinterpret_cast<HRSC>(rsc.get());
+  EXPECT_EQ(mapGetRscObjectRelateCount(h, kPoint), 2);
+  EXPECT_EQ(mapGetRscObjectRelate(h, kPoint, 9), kLabel);
+  EXPECT_EQ(mapGetRscObjectRelate(h, kPoint, 4), kArea);
+  EXPECT_EQ(mapGetRscObjectRelate(h, kPoint, 8), 0);
+  EXPECT_EQ(mapGetRscObjectRelateCount(h, 4), 0);
+  ::RSCRELATION relation = {};
+  EXPECT_EQ(mapGetRscObjectRelateOrder(h, kPoint, 1, &relation), 1);
+  EXPECT_EQ(relation.Incode, uint32_t(kLabel));
+  EXPECT_EQ(relation.Semantic, 9u);
+  EXPECT_EQ(relation.Word, 7u);
+  EXPECT_EQ(relation.Limit, 1);
+  EXPECT_EQ(mapGetRscObjectRelateOrder(h, kPoint, 3, &relation), 0);
+  EXPECT_EQ(mapGetRscObjectRelateOrder(h, kPoint, 1, nullptr), 0);
+  EXPECT_EQ(mapGetRscObjectRelate(0, kPoint, 9), 0);
+}
+
+}  // namespace
+}  // namespace kst::test
