@@ -16,6 +16,7 @@
 #include "classifier/kst_rsc_signs.h"
 #include "classifier/kst_rsc_rewrite.h"
 #include "kstmap/messages.h"
+#include "kstmap/utility.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 
@@ -352,6 +353,27 @@ int rscGetObjectRelateOrder(TMapRsc* rsc, int incode, int position, char* relati
 int RscRelatedKind(TMapRsc* rsc, int incode, uint32_t code) {
   int ident = rscGetObjectRelate(rsc, incode, code, nullptr);
   return ident ? rscGetObjIdentIncode(rsc, uint32_t(ident)) : 0;
+}
+
+int RscSeekKind(TMapRsc* rsc, int start, int kind, const char* pattern) {
+  if (!rsc->IsActive() || !pattern || start < 0 || start > rsc->GetObjCount()) return 0;
+  std::string wanted(pattern, strnlen(pattern, 255));
+  if (kind != 1 || wanted.size() <= 9) wanted += '*';
+  for (int i = start + 1; i <= rsc->GetObjCount(); ++i) {
+    if (kind != 1 && kind != 2 && kind != 4) return i;
+    std::string text;
+    if (kind == 1) text = std::to_string(uint32_t(rsc->GetObjExcode(i)));
+    const char* stored = kind == 2 ? rscGetObjKey(rsc, i) : kind == 4 ? rsc->GetObjName(i) : nullptr;
+    if (stored) text.assign(stored, strnlen(stored, 32));
+    if (mapCompareString(text.c_str(), wanted.c_str()) == 2) return i;
+    if (kind == 4) {
+      char16_t wide[1024] = {};
+      rsc->GetObjNameUnicode(i, wide, sizeof wide);
+      std::string name = Utf16ToAnsi(std::u16string_view(wide, WideLength(wide, 1024))).substr(0, 1023);
+      if (mapCompareString(name.c_str(), wanted.c_str()) == 2) return i;
+    }
+  }
+  return 0;
 }
 
 int RscBottomIncluded(TMapRsc* rsc, int incode) {

@@ -93,6 +93,10 @@ int rscGetObjectRelate(TMapRsc* rsc, int incode, uint32_t code, char* relation);
 int rscGetObjectRelateOrder(TMapRsc* rsc, int incode, int position, char* relation);
 // The internal code of the kind related through a semantic code, or 0.
 int RscRelatedKind(TMapRsc* rsc, int incode, uint32_t code);
+// The first kind above start whose text matches the pattern (kind 1 the
+// external code, 2 the key, 4 the name; any other kind gives the first code
+// above start), compared by mapCompareString; 0 when none.
+int RscSeekKind(TMapRsc* rsc, int start, int kind, const char* pattern);
 // Sets a key no other kind has; the key, or the static empty text.
 const char* RscSetKindKey(TMapRsc* rsc, int incode, const char* key);
 // Whether the bottom (top) display-scale border belongs to the visible range.

@@ -118,6 +118,9 @@ KST_API int mapGetRscObjectCodeByKeyUn(HRSC hRsc, const WCHAR* key) {
 KST_API int mapGetRscObjectCodeByName(HRSC hRsc, const char* name) {
   return KST_TRY(0, Open(hRsc), kst::rscGetElementbyName(R(hRsc), name, 6));
 }
+KST_API int mapGetRscSeekObjectCode(HRSC hRsc, int start, int kind, const char* pattern) {
+  return KST_TRY(0, Open(hRsc), kst::RscSeekKind(R(hRsc), start, kind, pattern));
+}
 KST_API int mapGetRscObjectRelate(HRSC hRsc, int incode, int code) {
   return KST_TRY(0, Open(hRsc), kst::RscRelatedKind(R(hRsc), incode, uint32_t(code)));
 }

@@ -70,6 +70,12 @@ KST_API int mapGetRscObjectCodeByKey(HRSC hRsc, const char* key);
 KST_API int mapGetRscObjectKeyIncode(HRSC hRsc, const char* key);
 KST_API int mapGetRscObjectCodeByKeyUn(HRSC hRsc, const WCHAR* key);
 KST_API int mapGetRscObjectCodeByName(HRSC hRsc, const char* name);
+/* The first kind above start (0..count) whose external code (kind 1), key
+   (2) or name (4) matches the pattern ("*" appended; an external code of
+   ten digits or more is matched whole); a caller goes on from the last
+   answer. Needs the object subsystem's text comparison: 0 until it is
+   installed. */
+KST_API int mapGetRscSeekObjectCode(HRSC hRsc, int start, int kind, const char* pattern);
 /* The kind related through a semantic code; relations by position from 1. */
 KST_API int mapGetRscObjectRelate(HRSC hRsc, int incode, int code);
 KST_API int mapGetRscObjectRelateCount(HRSC hRsc, int incode);

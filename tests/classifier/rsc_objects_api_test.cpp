@@ -143,3 +143,37 @@ TEST(RscObjectsApiRelations, RelatedKindsByCodeAndPosition) {
 
 }  // namespace
 }  // namespace kst::test
+
+#include "foundation/kst_seams.h"
+
+namespace kst::test {
+namespace {
+
+// A comparison that knows a trailing "*" only, standing for the object
+// subsystem's.
+int PrefixMatch(const char* text, const char* pattern) {
+  std::string p(pattern);
+  bool star = !p.empty() && p.back() == '*';
+  if (star) p.pop_back();
+  std::string t(text);
+  return (star ? t.compare(0, p.size(), p) == 0 : t == p) ? 2 : 1;
+}
+
+TEST_F(RscObjectsApi, SeekByCodeKeyAndName) {
+  EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, "6213"), 0);  // no comparison installed yet
+  InstallObjectAccess({PrefixMatch});
+  EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, "6213"), kLine);
+  EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, "6213100000"), 0);  // ten digits: the whole code
+  EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, "100000"), 1);
+  EXPECT_EQ(mapGetRscSeekObjectCode(h_, 1, 1, "100000"), 2);
+  EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 2, "SA"), kSeriesA1);
+  EXPECT_EQ(mapGetRscSeekObjectCode(h_, kSeriesA1, 2, "SA"), kSeriesA2);
+  EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 4, "Lak"), kArea);
+  EXPECT_EQ(mapGetRscSeekObjectCode(h_, 7, 3, "anything"), 8);
+  EXPECT_EQ(mapGetRscSeekObjectCode(h_, -1, 1, "6"), 0);
+  EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, nullptr), 0);
+  InstallObjectAccess({});
+}
+
+}  // namespace
+}  // namespace kst::test
