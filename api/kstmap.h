@@ -1,5 +1,7 @@
 /* The exported C interface of the "map" family. Each subsystem keeps its
-   functions in headers of its own under kstmap/; this header gathers them. */
+   functions in headers of its own under kstmap/; this header gathers them,
+   and the headers of the other families, so that including it declares the
+   whole interface (the symbol test checks that it reaches every header). */
 #ifndef KSTMAP_H
 #define KSTMAP_H
 
@@ -16,12 +18,22 @@
 /* Foundation: library loading, folders and versions */
 #include "kstmap/library.h"
 #include "kstmap/folders.h"
+#include "kstmap/version.h"
 
 /* Foundation: code pages, text and lists */
 #include "kstmap/codepage.h"
 
-/* Foundation: utility functions */
-#include "kstmap/utility.h"
+/* Foundation: angles, dates, times and numbers as texts */
+#include "kstmap/degrees.h"
+#include "kstmap/datetime.h"
+#include "kstmap/numbers.h"
+
+/* Foundation: block compression, exchanged memory, document settings and
+   window positions */
+#include "kstmap/compression.h"
+#include "kstmap/memory.h"
+#include "kstmap/docsettings.h"
+#include "kstmap/screen.h"
 
 /* Foundation: XML and memory streams */
 #include "kstmap/xml.h"
@@ -55,5 +67,9 @@
 #include "kstmap/rscobjects.h"
 #include "kstmap/rscsemantics.h"
 #include "kstmap/rscsigns.h"
+
+/* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
+#include "kstsxf.h"
+#include "kstplatform.h"
 
 #endif /* KSTMAP_H */

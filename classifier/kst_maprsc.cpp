@@ -471,19 +471,20 @@ int TMapRsc::BuildIndex() {
   {
     char* p = obj_;
     uint32_t rest = head_.Obj.Length;
-    for (uint32_t n = 0; n < count && rest >= 96; ++n) {
-      uint32_t len = Get32(p), code = Get32(p + 8);
-      bool fits = len >= 96 && len <= rest;
+    for (uint32_t n = 0; n < count && rest >= sizeof(TABOBJ); ++n) {
+      const TABOBJ obj = RscRead<TABOBJ>(p);
+      uint32_t len = obj.Length, code = obj.Incode;
+      bool fits = len >= sizeof(TABOBJ) && len <= rest;
       if (fits && code >= 1 && code <= count) {
         RSCOBJINDEX& e = index_[code];
         e.Obj = p;
-        e.Local = uint8_t(p[80]);
-        e.Segment = uint8_t(p[81]);
-        e.ExtLoc = uint8_t(p[85]);
-        e.Press = uint8_t(p[87]);
-        e.Number = Get16(p + 88);
-        e.Code = Get32(p + 4);
-        e.ClassIdent = dsj_ ? Get32(dsj_ + 16 * size_t(code - 1)) : 0;
+        e.Local = obj.Local;
+        e.Segment = obj.Segment;
+        e.ExtLoc = obj.ExtLoc;
+        e.Press = obj.Press;
+        e.Number = obj.Number;
+        e.Code = obj.Code;
+        e.ClassIdent = dsj_ ? KST_RSC_GET(dsj_ + sizeof(TABDSJKIND) * size_t(code - 1), TABDSJKIND, Ident) : 0;
         e.Flags = 0;
         if (e.Code == 0 && code >= 16) e.Flags |= kIndexDeletedInFile;
         if (e.Number) e.Flags |= kIndexSeries;
@@ -494,10 +495,10 @@ int TMapRsc::BuildIndex() {
         continue;
       }
       // A broken length: go on at the record 112 bytes further when it is one.
-      if (rest >= 112 + 96) {
+      if (rest >= 112 + sizeof(TABOBJ)) {
         char* q = p + 112;
-        uint32_t ql = Get32(q), qc = Get32(q + 8);
-        if (qc >= 1 && qc <= count && ql >= 96 && ql <= rest - 112) {
+        uint32_t ql = KST_RSC_GET(q, TABOBJ, Length), qc = KST_RSC_GET(q, TABOBJ, Incode);
+        if (qc >= 1 && qc <= count && ql >= sizeof(TABOBJ) && ql <= rest - 112) {
           p = q;
           rest -= 112;
           continue;
@@ -517,8 +518,8 @@ int TMapRsc::BuildIndex() {
   for (uint32_t i = 1; (pos_ || lim_) && i <= count; ++i)
     if (index_[i].Obj) kinds.emplace_back(uint64_t(index_[i].Code) << 8 | index_[i].Local, i);
   std::sort(kinds.begin(), kinds.end());
-  auto kindsOf = [&](const char* r) {
-    uint64_t key = uint64_t(Get32(r + 4)) << 8 | uint8_t(r[8]);
+  auto kindsOf = [&](uint32_t code, uint8_t local) {
+    uint64_t key = uint64_t(code) << 8 | local;
     auto from = std::lower_bound(kinds.begin(), kinds.end(), std::make_pair(key, 0u));
     auto to = from;
     while (to != kinds.end() && to->first == key) ++to;
@@ -528,32 +529,32 @@ int TMapRsc::BuildIndex() {
   {
     RecordWalk walk(pos_, head_.Pos.Length);
     for (uint32_t n = 0; n < head_.Pos.Count; ++n) {
-      char* r = walk.Peek(16);
+      char* r = walk.Peek(sizeof(TABPOS));
       if (!r) break;
-      uint32_t len = Get32(r);
-      uint32_t codes = uint32_t(Get16(r + 12)) + Get16(r + 14);
-      if (16 + 4ull * codes <= len) {
-        auto [from, to] = kindsOf(r);
+      const TABPOS pos = RscRead<TABPOS>(r);
+      uint32_t codes = uint32_t(pos.Must) + pos.Possible;
+      if (sizeof(TABPOS) + 4ull * codes <= pos.Length) {
+        auto [from, to] = kindsOf(pos.Code, pos.Local);
         for (auto at = from; at != to; ++at) index_[at->second].Pos = r;
       }
-      walk.Skip(len);
+      walk.Skip(pos.Length);
     }
   }
   // Screen signs; a function number the painter does not know reads as no sign.
   {
     RecordWalk walk(par_, head_.Par.Length);
     for (uint32_t n = 0; n < head_.Par.Count; ++n) {
-      char* r = walk.Peek(8);
+      char* r = walk.Peek(sizeof(TABPAR));
       if (!r) break;
-      uint32_t len = Get32(r);
-      if (Get16(r + 6) >= 255) {
-        Put32(r, 8);
-        Put16(r + 6, 0);
+      uint32_t len = KST_RSC_GET(r, TABPAR, Length);
+      if (KST_RSC_GET(r, TABPAR, Number) >= 255) {
+        KST_RSC_PUT(r, TABPAR, Length, uint32_t(sizeof(TABPAR)));
+        KST_RSC_PUT(r, TABPAR, Number, uint16_t(0));
       }
-      uint32_t code = Get16(r + 4);
+      uint32_t code = KST_RSC_GET(r, TABPAR, Incode);
       if (code >= 1 && code <= count) {
         index_[code].Par = r;
-        index_[code].Function = Get16(r + 6);
+        index_[code].Function = KST_RSC_GET(r, TABPAR, Number);
       }
       walk.Skip(len);
     }
@@ -562,11 +563,11 @@ int TMapRsc::BuildIndex() {
   {
     RecordWalk walk(prn_, head_.Prn.Length);
     for (uint32_t n = 0; prn_ && n < head_.Prn.Count; ++n) {
-      char* r = walk.Peek(8);
+      char* r = walk.Peek(sizeof(TABPAR));
       if (!r) break;
-      uint32_t code = Get16(r + 4);
+      uint32_t code = KST_RSC_GET(r, TABPAR, Incode);
       if (code >= 1 && code <= count) index_[code].Prn = r;
-      walk.Skip(Get32(r));
+      walk.Skip(KST_RSC_GET(r, TABPAR, Length));
     }
   }
   // Series records: the first whole record of a code and localization
@@ -574,12 +575,13 @@ int TMapRsc::BuildIndex() {
   {
     RecordWalk walk(lim_, head_.Lim.Length);
     for (uint32_t n = 0; n < head_.Lim.Count; ++n) {
-      char* r = walk.Peek(32);
+      char* r = walk.Peek(sizeof(TABLIM));
       if (!r) break;
-      uint32_t len = Get32(r);
-      uint64_t a = Get16(r + 20), b = Get16(r + 28);
-      if (32 + 8 * (a + b) + (b ? a * b : a) <= len) {
-        auto [from, to] = kindsOf(r);
+      const TABLIM lim = RscRead<TABLIM>(r);
+      uint32_t len = lim.Length;
+      uint64_t a = lim.Count1, b = lim.Count2;
+      if (sizeof(TABLIM) + 8 * (a + b) + (b ? a * b : a) <= len) {
+        auto [from, to] = kindsOf(lim.Code, lim.Local);
         for (auto at = from; at != to; ++at) {
           RSCOBJINDEX& e = index_[at->second];
           if ((e.Flags & kIndexSeries) && !e.Lim) e.Lim = r;
@@ -592,7 +594,7 @@ int TMapRsc::BuildIndex() {
     if (!index_[i].Lim) index_[i].Flags &= uint16_t(~kIndexSeries);
   // Full names of the kinds.
   FnmSections(fnm_).ForEach(1, [&](char* r) {
-    uint32_t key = Get32(r + 4);
+    uint32_t key = KST_RSC_GET(r, TABFNM, Key);
     if (key >= 1 && key <= count) index_[key].FullName = r;
   });
   if (!OpenMemory(32768)) return error_ = kRscErrMemory, 0;
@@ -666,17 +668,17 @@ int TMapRsc::BuildLayers() {
   uint32_t rest = head_.Seg.Length;
   uint32_t packed = 0;
   for (; packed < head_.Seg.Count && packed < 256 && rest >= 60; ++packed) {
-    uint32_t len = Get32(p);
-    uint32_t k = Get16(p + 54);
-    if (len < 60 || len > rest || 56 + 4ull * k > len || (k >= 2 && len > 60 + 4 * k)) break;
+    uint32_t len = KST_RSC_GET(p, TABSEG, Length);
+    uint32_t k = KST_RSC_GET(p, TABSEG, Count);
+    if (len < 60 || len > rest || sizeof(TABSEG) + 4ull * k > len || (k >= 2 && len > 60 + 4 * k)) break;
     if (k) {
       auto* codes = reinterpret_cast<uint32_t*>(GetMemoryBlock(4 * k));
       if (!codes) return error_ = kRscErrMemory, 0;
-      std::memcpy(codes, p + 56, 4 * size_t(k));
+      std::memcpy(codes, p + sizeof(TABSEG), 4 * size_t(k));
       seg_[packed].Codes = codes;
     }
     std::memmove(segTable_ + 60 * packed, p, 60);
-    Put32(segTable_ + 60 * packed, 60);
+    KST_RSC_PUT(segTable_ + 60 * packed, TABSEG, Length, 60u);
     p += len;
     rest -= len;
   }
@@ -689,8 +691,8 @@ int TMapRsc::BuildLayers() {
 int TMapRsc::BuildOldValueLists() {
   if (uint64_t(head_.Cls.Length) >= 116ull * head_.Cls.Count) return 1;
   for (uint32_t i = 0; i < head_.Sem.Count; ++i) {
-    char* rec = sem_ + 84 * i;
-    uint32_t n = Get32(rec + 72);
+    char* rec = sem_ + sizeof(TABSEM) * i;
+    uint32_t n = KST_RSC_GET(rec, TABSEM, ClsCount);
     RSCSEMADDR& e = semTable_[i];
     if (!e.Cls || n == 0) continue;
     uint64_t size = 180ull * n + 3616;
@@ -704,14 +706,14 @@ int TMapRsc::BuildOldValueLists() {
     Put32(block + 8, uint32_t(size));
     Put32(block + 12, uint32_t(size - 16 - 116ull * n));
     char* entries = block + 16;
-    std::memcpy(entries, e.Cls, 36 * size_t(n));
-    char* key = entries + 36 * size_t(n);
-    for (uint32_t k = 0; k < n; ++k, key += 80) {
-      std::memset(key, 0, 80);
-      Put32(key, 80);
-      uint32_t code = Get32(entries + 36 * k);
-      Put32(key + 4, code);
-      std::snprintf(key + 8, 72, "%d", int(code));
+    std::memcpy(entries, e.Cls, sizeof(TABCLS) * size_t(n));
+    char* key = entries + sizeof(TABCLS) * size_t(n);
+    for (uint32_t k = 0; k < n; ++k, key += sizeof(TABCLSKEY)) {
+      TABCLSKEY record{};
+      record.Length = sizeof(TABCLSKEY);
+      record.Code = KST_RSC_GET(entries + sizeof(TABCLS) * k, TABCLS, Code);
+      std::snprintf(record.Key, sizeof record.Key, "%d", int(record.Code));
+      std::memcpy(key, &record, sizeof record);
     }
     e.Cls = entries;
   }
@@ -723,12 +725,12 @@ int TMapRsc::BuildGrsTable() {
   {
     RecordWalk walk(grs_, head_.Grs.Length);
     for (uint32_t n = 0; n < head_.Grs.Count; ++n) {
-      char* r = walk.Peek(20);
+      char* r = walk.Peek(sizeof(TABGRS));
       if (!r) break;
-      uint32_t len = Get32(r), items = Get32(r + 12), found = 0;
-      for (uint32_t at = 20; found < items && at + 12 <= len; ++found) {
-        uint32_t il = Get32(r + at);
-        if (il < 12 || il > len - at) break;
+      uint32_t len = KST_RSC_GET(r, TABGRS, Length), items = KST_RSC_GET(r, TABGRS, Count), found = 0;
+      for (uint32_t at = sizeof(TABGRS); found < items && at + sizeof(IMAGEVALUE) <= len; ++found) {
+        uint32_t il = KST_RSC_GET(r + at, IMAGEVALUE, Length);
+        if (il < sizeof(IMAGEVALUE) || il > len - at) break;
         at += il;
       }
       entries += found ? found : 1;
@@ -742,16 +744,18 @@ int TMapRsc::BuildGrsTable() {
   RSCGRSITEM* e = grsTable_;
   RecordWalk walk(grs_, head_.Grs.Length);
   for (uint32_t n = 0; n < head_.Grs.Count; ++n) {
-    char* r = walk.Peek(20);
+    char* r = walk.Peek(sizeof(TABGRS));
     if (!r) break;
-    uint32_t len = Get32(r), items = Get32(r + 12), found = 0;
-    RSCGRSITEM head{Get32(r + 8), uint16_t(Get32(r + 4)), 0, Get32(r + 16), 0, nullptr};
-    for (uint32_t at = 20; found < items && at + 12 <= len; ++found) {
-      uint32_t il = Get32(r + at);
-      if (il < 12 || il > len - at) break;
+    const TABGRS grs = RscRead<TABGRS>(r);
+    uint32_t len = grs.Length, items = grs.Count, found = 0;
+    RSCGRSITEM head{grs.Semantic, uint16_t(grs.Group), 0, grs.Key, 0, nullptr};
+    for (uint32_t at = sizeof(TABGRS); found < items && at + sizeof(IMAGEVALUE) <= len; ++found) {
+      const IMAGEVALUE item = RscRead<IMAGEVALUE>(r + at);
+      uint32_t il = item.Length;
+      if (il < sizeof(IMAGEVALUE) || il > len - at) break;
       *e = head;
       e->Item = r + at;
-      e->Key = Get32(r + at + 8);
+      e->Key = item.Number;
       ++e;
       at += il;
     }

@@ -370,6 +370,8 @@ class KST_EXPORT TMapRsc {
   int Is3DFlag() const { return flag3D_; }
 
   // ---- Services of classifier editing, formulas and 3D signs -------------
+  // Until those subsystems are built each answers 0 and does nothing (the
+  // list of seams is in foundation/kst_seams.h).
   // Appends the system semantics (from 32800) the classifier lacks.
   int AppendSystemSemantic();
   // Links the user sign libraries named by IML; BreakUserObjectRefer
@@ -382,7 +384,249 @@ class KST_EXPORT TMapRsc {
   int Init3D();
   void Free3D();
 
-#include "classifier/kst_maprsc_queries.inc"
+  // ==== Queries ==========================================================
+  // Header fields, object kinds, signs, layers, palettes, localizations,
+  // semantics and value lists. Object kinds are addressed by internal code
+  // 1 .. object count, a code outside it stores 60105 and gives the failure
+  // result; texts not found are the static empty text; wide copies take the
+  // buffer size in bytes (at most size/2 - 1 characters and a terminator).
+  // Queries never count as changes.
+
+  // ---- Header fields -----------------------------------------------------
+  const char* Name() const { return head_.Name; }
+  int SetName(const char* text);
+  const char* Type() const { return head_.Type; }
+  int SetType(const char* text);
+  const char16_t* TypeUn() const { return hdr_.Type; }
+  int SetTypeUn(const char16_t* text);
+  const char16_t* DescriptionUn() const { return hdr_.Description; }
+  int SetDescriptionUn(const char16_t* text);
+  const char* Date() const { return head_.Date; }  // eight digits, not terminated
+  const char* GetCorrectDate() const { return hdr_.SaveDate; }
+  int SetCorrectDate();
+  const char16_t* GetComputerNameUn() const { return hdr_.Computer; }
+  int SetComputerNameUn();
+  int Scale() const { return int(head_.Scale); }
+  int Scale(int denominator);
+  int GetExampleScale() const { return head_.ExampleScale ? int(head_.ExampleScale) : 100; }
+  int SetExampleScale(int scale);
+  int GetRscObjectCodeType() const { return head_.ObjectCodeType; }
+  int SetRscObjectCodeType(int type);
+  const char* ClassificatorCode();
+  int ClassificatorCode(const char* code);
+  int GetClassificatorLanguage();
+  int SetClassificatorLanguage(int language);
+  int ScaleTableNumber();
+  int ScaleTableNumber(int flag);
+  int Style() const { return int(head_.Style); }
+  int Mode() const { return int(head_.Mode); }
+  int SetMode() { return int(head_.Mode++); }
+  int MaxKey();
+  int SetMaxKey();
+  int ColorStyle() const { return head_.ColorStyle; }
+  int ColorStyle(int) { return head_.ColorStyle++; }
+  static int GetLastFunction() { return 255; }
+
+  // ---- Object kinds ------------------------------------------------------
+  int GetObjCount() const { return int(head_.Obj.Count); }
+  int GetObjIncode(uint32_t excode, int local);
+  int GetObjIncode(uint32_t excode, int local, int number);
+  int GetObjIncode(uint32_t excode, int local, const RscObjectSemantics* semantics);
+  int GetNextObjIncode(uint32_t excode, int after);
+  int CheckObjectCode(uint32_t excode, int local);
+  int GetObjNumber(uint32_t excode, int local);
+  int GetServObjIncode(int local);
+  int GetServObjExcode(int local);
+  static int GetFrameCode() { return kRscFrameIncode; }
+  int GetFrameCodeEx();
+  int CheckFrameCode();
+  int GetObjExcode(int code);
+  int GetObjSegment(int code);
+  int GetObjLocal(int code);
+  int GetObjExtloc(int code);
+  int GetObjExtend(int code);
+  int GetObjExtsem(int code);
+  const char* GetObjName(int code);
+  int GetObjNameUnicode(int code, char16_t* buffer, int size);
+  const char* GetObjKey(int code);
+  int GetObjKeyUnicode(int code, char16_t* buffer, int size);
+  int GetObjKeyIncode(const char* key);
+  int GetObjIdent(int code);
+  int GetObjIdentIncode(uint32_t ident);
+  static int GetObjNameSize() { return 32; }
+  int GetObjScale(int code);
+  int GetObjPress(int code);
+  int GetObjScaleLimit(int code);
+  int GetObjPressLimit(int code);
+  int GetObjDirect(int code);
+  int GetBoundInclude(int code);
+  int GetObjBot(int code);
+  int GetObjTop(int code);
+  int GetObjBotValue(int code);
+  int GetObjTopValue(int code);
+  int GetDescribeObj(int code, RSCOBJECT* object);
+  // The drawn size of the kind's sign (print flag: its print sign) for a
+  // text (rscGetImageSize).
+  int GetImageSize(int code, IMAGESIZE* size, int print, const char* text);
+  int GetElementbyName(const char* name, int kind);
+  // Full names of kinds and semantics: the byte count copied, -1 when the
+  // copy was cut, 0 when there is none or the buffer is below 3 bytes.
+  int GetObjectFullNameUn(int code, char16_t* buffer, int size);
+  int GetSemanticFullNameUn(uint32_t code, char16_t* buffer, int size);
+
+  // ---- Signs -------------------------------------------------------------
+  // The effective screen sign: a label kind's print sign when it has one.
+  char* GetTabPar(int code);
+  char* GetPar(int code);
+  int GetParLength(int code);
+  int GetObjFunction(int code);
+  char* GetTabPrn(int code);
+  char* GetPrn(int code);
+  int GetPrnLength(int code);
+  void DeleteTabPrn(int code);
+  int GetTemplateTable(int code, TABLETEMPLATE* table);
+  // Replace the main colour of the kind's screen sign (which word holds it
+  // follows the sign's image function); the previous colour, the given one
+  // when the sign holds none, 0 for a library sign (250) or a kind without
+  // a sign. No change is counted. Closed: 60005; bad code: 60105.
+  uint32_t SetObjColor(int code, uint32_t colour);
+  uint32_t SetObjColorIndex(int code, uint32_t colour);
+  // Replace the screen or print sign (rscSetTabPar, rscSetTabPrn): from a
+  // function number and parameters, or from a record head followed by them.
+  char* SetTabPar(int code, int length, int function, const char* parameters);
+  char* SetTabPar(int code, const VIEPAR* head);
+  char* SetTabPrn(int code, int length, int function, const char* parameters);
+  char* SetTabPrn(int code, const VIEPAR* head);
+
+  // ---- Layers ------------------------------------------------------------
+  int GetSegCount() const { return int(head_.Seg.Count); }
+  int GetSegOrder(int layer);
+  int SetSegOrder(int layer, int order);
+  const char* GetSegName(int layer);
+  int SetSegName(int layer, const char* name);
+  const char* GetSegShortName(int layer);
+  char* GetTabSeg(int layer);
+  int GetSegment(int layer, RSCSEGMENT* segment);
+  int GetSegmentObjectCount(int layer);
+  int GetSegmentObjectRealCount(int layer);
+  int GetSegmentObjNumber(int layer, int local);
+  int DeleteSegment(int layer);
+  int MoveSegmentObjects(int from, int to);
+  int GetSegmentByName(const char* name);
+  int AppendSeg(const RSCSEG* segment);
+  int AppendSegment(const RSCSEGMENT* segment);
+  static int GetSegNameSize() { return 31; }
+  int GetSegNameUnicode(int layer, char16_t* buffer, int size);
+  int SetSegNameUnicode(int layer, const char16_t* text);
+  int GetSegmentByShortName(const char* text);
+  // The layer's full name: the byte count copied, 0 when there is none or
+  // the buffer is too small.
+  int GetSegmentFullNameUn(int layer, char16_t* buffer, int size);
+  int GetSegmentFullNameUnicode(int layer, char16_t* buffer, int size) {
+    return GetSegmentFullNameUn(layer, buffer, size);
+  }
+  // Stores a layer's wide full name; the text's byte count + 2, or 0.
+  int SetSegmentFullNameUn(int position, const char16_t* text);
+
+  // ---- Palettes and colours ----------------------------------------------
+  int GetPaletteCount();
+  char* GetPalette(int n);
+  char* GetTabPal(int n) { return GetPalette(n); }
+  const char* GetPaletteName(int n);
+  int GetPaletteName(int n, char16_t* buffer, int size);
+  uint32_t GetRscColor(int i);
+  uint32_t* GetRscPalette(int i);
+  uint32_t SetRscColor(uint32_t colour, int i);
+  int GetRscColorCount();
+  int SetRscColorCount(int n);
+  uint32_t GetDefaultColor(int i);
+  char* SetDefaultPalette(int n);
+  int SetRscPalette(const uint32_t* colours, int count);
+  char* ResetPalette(int n);
+
+  // ---- Localizations and scales ------------------------------------------
+  static int GetLocalCount() { return 6; }
+  static int GetLocalNameSize() { return 16; }
+  static const char16_t* GetLocalNameUn(int local, int language);
+  static const char* GetLocalName(int local, int language);
+  int GetScaleItem(int i);
+  int GetTableScaleItem(int row, int i);
+
+  // ---- Semantics ---------------------------------------------------------
+  int GetSemCount() const { return int(head_.Sem.Count); }
+  char* GetTabSemEx(uint32_t code) { return GetTabSem(code); }
+  char* GetTabSemByOrder(int position);
+  int GetSemOrder(uint32_t code);
+  int GetSemOrderExcode(int position);
+  const char* GetSemOrderName(int position);
+  int GetSemType(uint32_t code);
+  const char* GetSemUnit(uint32_t code);
+  static int GetSemUnitSize() { return 8; }
+  static int GetSemNameSize() { return 32; }
+  static int GetSemValueSize() { return 32; }
+  int GetSemValuePoleSize(uint32_t code);
+  int GetSemValuePoleDecimal(uint32_t code);
+  int GetSemReply(int code);
+  int GetSemService(uint32_t code);
+  int GetSemantic3DListFlag(uint32_t code);
+  int SetSemantic3DListFlag(uint32_t code);
+  int GetSemanticNotEditFlag(uint32_t code);
+  int SetSemanticNotEditFlag(uint32_t code, int flag);
+  int SemanticDescribeEx(RSCSEMANTICEX* semantic, uint32_t code, int kind);
+  int GetSemInfo(uint32_t code, APPLYSEMANTIC* apply);
+  int GetSemNameUnicode(uint32_t code, char16_t* buffer, int size);
+  int GetSemNameUnicodeByNumber(int position, char16_t* buffer, int size);
+  int GetSemCodeByName(const char16_t* text);
+  int GetSemShortNameUn(uint32_t code, char16_t* buffer, int size);
+  int GetSemCodeByShortName(const char* text, int flag);
+  int GetSemCodeByShortNameUn(const char16_t* text, int flag);
+  int GetSemByShortName(const char* text, int flag);
+  int GetSemByShortNameUn(const char16_t* text, int flag);
+  static int ClearofBlank(char* text, int length);
+
+  // Semantics of object kinds.
+  int GetObjPosSemCount(int kind);
+  int GetObjMustSemCount(int kind);
+  int GetObjPosSem(int kind, int n);
+  int GetObjOnlyPosSemCount(int kind);
+  int GetObjOnlyPosSem(int kind, int n);
+  int GetObjMustSem(int kind, int n);
+  int GetObjLimSemCount(int kind);
+  int GetObjLimSem(int kind, int n);
+  int GetObjCanSem(int kind, uint32_t code);
+  int GetOnlyObjCanSem(int kind, uint32_t code);
+  char* GetTabPos(int kind);
+  char* GetTabLim(int kind);
+  int GetObjOrderSem(int kind, int n);
+  int GetObjOrderSemList(int kind, uint32_t* codes, int n);
+
+  // Limits and defaults (kind 0: the record common to all kinds).
+  char* GetTabDef(int kind, uint32_t code);
+  char* CheckTabDef(int kind, uint32_t code);
+  float GetDefMin(int kind, uint32_t code);
+  float GetDefDef(int kind, uint32_t code);
+  float GetDefMax(int kind, uint32_t code);
+  int GetDefValue(int kind, uint32_t code, RSCDEF* value);
+  int GetDefValueSemantic(int kind, uint32_t code, char* buffer, int size);
+
+  // Value lists (semantics of type 1 or 16; entries from 1).
+  int GetClassificatorCount(uint32_t code);
+  char* GetTabCls(uint32_t code, int n);
+  int GetClassificatorValue(uint32_t code, int n);
+  int GetClassificatorValueNumber(uint32_t code, uint32_t value);
+  const char* GetClassificatorName(uint32_t code, int n);
+  int GetClassificatorNameUnicode(uint32_t code, int n, char16_t* buffer, int size);
+  const char* GetSemValueName(uint32_t code, uint32_t value);
+  int GetClassificatorCodeByName(uint32_t code, const char16_t* text);
+  int GetClassificatorCodeByName(uint32_t code, const char* text);
+  // The value of the list entry whose key equals the text (trimmed, case
+  // ignored); 0, with 60105 when no key matches.
+  uint32_t GetClsKeyValue(uint32_t code, const char* key);
+  int SemanticValueToString(uint32_t code, const RscSemanticValue* value, char* buffer, int size);
+
+  // Free layer records behind the used ones in the layer table.
+  uint32_t SegFreeRecords() const { return segSpare_; }
+  void SegFreeRecords(uint32_t n) { segSpare_ = n; }
 
  private:
   friend struct RscLoader;
@@ -420,6 +664,7 @@ class KST_EXPORT TMapRsc {
   uint8_t* palTable_ = nullptr;
   uint32_t palCapacity_ = 0;
   RSCSEGADDR seg_[256] = {};
+  uint32_t segSpare_ = 0;  // free layer records behind the used ones
   TSegmentListOrder order_;
   RscCodeIndex codes_;
 

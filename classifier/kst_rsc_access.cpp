@@ -178,32 +178,32 @@ int rscGetObjExtend(TMapRsc* rsc, int incode) {
 int rscGetObjFunction(TMapRsc* rsc, int incode) {
   RSCOBJINDEX* e = Open(rsc) ? Kind(rsc, incode) : nullptr;
   if (!e) return 0;
-  if (e->Local == 3 && e->Prn) return Get16(e->Prn + 6);
+  if (e->Local == 3 && e->Prn) return KST_RSC_GET(e->Prn, TABPAR, Number);
   return e->Function;
 }
 const char* rscGetObjName(TMapRsc* rsc, int incode) {
   char* r = Open(rsc) ? KindRecord(rsc, incode) : nullptr;
-  return r ? r + 48 : kEmpty;
+  return r ? r + offsetof(TABOBJ, Name) : kEmpty;
 }
 const char* rscGetObjKey(TMapRsc* rsc, int incode) {
   if (!Open(rsc)) return nullptr;
   char* r = KindRecord(rsc, incode);
-  return r ? r + 16 : kEmpty;
+  return r ? r + offsetof(TABOBJ, Key) : kEmpty;
 }
 int rscGetObjIdent(TMapRsc* rsc, int incode) {
   char* r = Open(rsc) ? KindRecord(rsc, incode) : nullptr;
-  return r ? int(Get32(r + 12)) : 0;
+  return r ? int(KST_RSC_GET(r, TABOBJ, Ident)) : 0;
 }
 int rscGetObjDirect(TMapRsc* rsc, int incode) {
   char* r = Open(rsc) ? KindRecord(rsc, incode) : nullptr;
-  return r ? uint8_t(r[86]) : 0;
+  return r ? KST_RSC_GET(r, TABOBJ, Direct) : 0;
 }
 int rscGetBoundInclude(TMapRsc* rsc, int incode) {
   if (!Open(rsc)) return 0;
   RSCOBJINDEX* e = Kind(rsc, incode);
   if (!e) return 15;
   char* r = KindRecord(rsc, incode);
-  return r ? uint8_t(r[94]) : 0;
+  return r ? KST_RSC_GET(r, TABOBJ, BoundInclusion) : 0;
 }
 
 int rscGetObjectScaleBorder(TMapRsc* rsc, int incode, int* bottom, int* top) {
@@ -216,7 +216,8 @@ int rscGetObjectScaleBorder(TMapRsc* rsc, int incode, int* bottom, int* top) {
   }
   uint32_t table = rsc->GetRscId()->ScaleTable;
   const uint32_t* row = RscTableScale[table == 1 ? 1 : 0];
-  int low = uint8_t(r[83]), high = uint8_t(r[84]), include = uint8_t(r[94]);
+  const TABOBJ obj = RscRead<TABOBJ>(r);
+  int low = obj.Bot, high = obj.Top, include = obj.BoundInclusion;
   int b = int(row[low > 15 ? 0 : low]);
   int t = int(row[high > 15 ? 15 : 15 - high]);
   if (include == 2 || include == 4) ++b;
@@ -234,16 +235,17 @@ int rscGetDescribeObj(TMapRsc* rsc, int incode, RSCOBJECT* object) {
   object->Length = sizeof(RSCOBJECT);
   char* r = e->Obj;
   if (!r) return 0;
-  object->Code = Get32(r + 4);
-  object->Local = uint8_t(r[80]);
-  object->Segment = uint8_t(r[81]);
-  object->Scale = uint8_t(r[82]);
-  object->Direct = uint8_t(r[86]) < 7 ? uint8_t(r[86]) : 0;
+  const TABOBJ obj = RscRead<TABOBJ>(r);
+  object->Code = obj.Code;
+  object->Local = obj.Local;
+  object->Segment = obj.Segment;
+  object->Scale = obj.Scale;
+  object->Direct = obj.Direct < 7 ? obj.Direct : 0;
   int bottom = 0, top = 0;
   rscGetObjectScaleBorder(rsc, incode, &bottom, &top);
   object->Bot = uint32_t(bottom);
   object->Top = uint32_t(top);
-  std::memcpy(object->Name, r + 48, 31);
+  std::memcpy(object->Name, obj.Name, 31);
   return incode;
 }
 
@@ -261,7 +263,7 @@ char* rscScanSemRecord(TMapRsc* rsc, uint32_t code) {
   char* sem = rsc->GetAddrSem();
   uint32_t count = rsc->GetRscId()->Sem.Count;
   for (uint32_t i = 0; sem && i < count; ++i)
-    if (Get32(sem + 84 * size_t(i)) == code) return sem + 84 * size_t(i);
+    if (KST_RSC_GET(sem + sizeof(TABSEM) * i, TABSEM, Code) == code) return sem + sizeof(TABSEM) * i;
   return nullptr;
 }
 
@@ -314,7 +316,7 @@ int rscGetObjIdentIncode(TMapRsc* rsc, uint32_t ident) {
   for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) {
     char* r = rsc->GetTabRsc(int(i))->Obj;
     if (!r) break;
-    if (Get32(r + 12) == ident) return int(i);
+    if (KST_RSC_GET(r, TABOBJ, Ident) == ident) return int(i);
   }
   rsc->Error(kRscErrNotFound);
   return 0;
@@ -354,7 +356,7 @@ int rscGetElementbyName(TMapRsc* rsc, const char* text, int kind) {
       char* seg = rscGetTabSeg(rsc, n);
       if (seg) candidate = kind == 1 ? seg + 4 : seg + 36, size = kind == 1 ? 32 : 16;
     } else if (kind <= 4) {
-      char* sem = n >= 1 ? rsc->GetAddrSem() + 84 * (n - 1) : nullptr;
+      char* sem = n >= 1 ? rsc->GetAddrSem() + sizeof(TABSEM) * (n - 1) : nullptr;
       if (sem) candidate = kind == 3 ? sem + 8 : sem + 40, size = kind == 3 ? 32 : 16;
     } else if (n >= 1) {
       char* obj = rsc->GetTabRsc(n)->Obj;
@@ -389,20 +391,20 @@ const char* rscGetSegName(TMapRsc* rsc, int layer) {
   if (!Open(rsc)) return kEmpty;
   if (layer < 0 || uint32_t(layer) >= rsc->GetRscId()->Seg.Count) return rsc->Error(kRscErrNotFound), kEmpty;
   char* r = rscGetTabSeg(rsc, layer);
-  return r ? r + 4 : kEmpty;
+  return r ? r + offsetof(TABSEG, Name) : kEmpty;
 }
 
 const char* rscGetSegShortName(TMapRsc* rsc, int layer) {
   if (!Open(rsc)) return kEmpty;
   char* r = rscGetTabSeg(rsc, layer);
-  return r ? r + 36 : kEmpty;
+  return r ? r + offsetof(TABSEG, Short) : kEmpty;
 }
 
 int rscGetSegOrder(TMapRsc* rsc, int layer) {
   if (!Open(rsc)) return 0;
   if (layer < 0 || uint32_t(layer) >= rsc->GetRscId()->Seg.Count) return rsc->Error(kRscErrNotFound), 0;
   char* r = rscGetTabSeg(rsc, layer);
-  return r ? uint8_t(r[53]) : 0;
+  return r ? KST_RSC_GET(r, TABSEG, Order) : 0;
 }
 
 int rscGetOnlyObjCanSem(TMapRsc* rsc, int incode, uint32_t code) {
@@ -410,11 +412,11 @@ int rscGetOnlyObjCanSem(TMapRsc* rsc, int incode, uint32_t code) {
   rsc->Error(0);
   RSCOBJINDEX* e = Kind(rsc, incode);
   if (!e) return 0;
-  if ((e->Flags & kIndexSeries) && e->Lim && (Get32(e->Lim + 16) == code || Get32(e->Lim + 24) == code)) return 3;
+  if ((e->Flags & kIndexSeries) && e->Lim && (KST_RSC_GET(e->Lim, TABLIM, Semantic1) == code || KST_RSC_GET(e->Lim, TABLIM, Semantic2) == code)) return 3;
   if (e->Pos) {
-    uint32_t must = Get16(e->Pos + 12), may = Get16(e->Pos + 14);
+    uint32_t must = KST_RSC_GET(e->Pos, TABPOS, Must), may = KST_RSC_GET(e->Pos, TABPOS, Possible);
     for (uint32_t i = 0; i < must + may; ++i)
-      if (Get32(e->Pos + 16 + 4 * i) == code) return i < must ? 2 : 1;
+      if (Get32(e->Pos + sizeof(TABPOS) + 4 * i) == code) return i < must ? 2 : 1;
   }
   return 0;
 }
@@ -423,7 +425,7 @@ int rscGetObjCanSem(TMapRsc* rsc, int incode, uint32_t code) {
   int use = rscGetOnlyObjCanSem(rsc, incode, code);
   if (use || !Open(rsc) || rsc->Error()) return use;
   char* sem = SemRecord(rsc, code);
-  return sem && sem[7] ? 1 : 0;
+  return sem && KST_RSC_GET(sem, TABSEM, Service) ? 1 : 0;
 }
 
 // ---- Semantics ------------------------------------------------------------------------
@@ -432,62 +434,57 @@ char* rscGetTabSem(TMapRsc* rsc, uint32_t code) { return Open(rsc) ? SemRecord(r
 
 const char* rscGetSemName(TMapRsc* rsc, uint32_t code) {
   char* r = rscGetTabSem(rsc, code);
-  return r ? r + 8 : kEmpty;
+  return r ? r + offsetof(TABSEM, Name) : kEmpty;
 }
 
 const char* rscGetSemShortName(TMapRsc* rsc, uint32_t code) {
   char* r = Open(rsc) ? FoundSem(rsc, code) : nullptr;
-  return r ? r + 40 : kEmpty;
+  return r ? r + offsetof(TABSEM, Short) : kEmpty;
 }
 
 int rscGetSemValuePoleSize(TMapRsc* rsc, uint32_t code) {
   char* r = Open(rsc) ? FoundSem(rsc, code) : nullptr;
-  return r ? Get16(r + 64) : 0;
+  return r ? KST_RSC_GET(r, TABSEM, Size) : 0;
 }
 
 int rscGetSemValuePoleDecimal(TMapRsc* rsc, uint32_t code) {
   char* r = Open(rsc) ? FoundSem(rsc, code) : nullptr;
-  return r ? uint8_t(r[66]) : 0;
+  return r ? KST_RSC_GET(r, TABSEM, Decimal) : 0;
 }
 
 int rscGetSemService(TMapRsc* rsc, uint32_t code) {
   char* r = Open(rsc) ? FoundSem(rsc, code) : nullptr;
-  return r ? uint8_t(r[7]) : 0;
+  return r ? KST_RSC_GET(r, TABSEM, Service) : 0;
 }
 
 int rscGetSemReply(TMapRsc* rsc, int code) {
   if (!Open(rsc) || code < 0) return 0;
   char* r = FoundSem(rsc, uint32_t(code));
-  return r ? uint8_t(r[6]) : 0;
+  return r ? KST_RSC_GET(r, TABSEM, Repeat) : 0;
 }
 
 int rscGetSemComposite(TMapRsc* rsc, int code) {
   if (!Open(rsc) || code < 0) return 0;
   char* r = FoundSem(rsc, uint32_t(code));
-  return r && Get16(r + 4) == 0 && (r[67] & 0x02) ? 1 : 0;
+  return r && KST_RSC_GET(r, TABSEM, Type) == 0 && (KST_RSC_GET(r, TABSEM, Flags) & 0x02) ? 1 : 0;
 }
 
 const char* rscGetSemUnit(TMapRsc* rsc, uint32_t code) {
   char* r = SemRecord(rsc, code);
-  return r ? r + 56 : kEmpty;
+  return r ? r + offsetof(TABSEM, Unit) : kEmpty;
 }
 
 int rscGetSemOrderExcode(TMapRsc* rsc, int position) {
   if (!Open(rsc)) return 0;
   if (position < 1 || uint32_t(position) > rsc->GetRscId()->Sem.Count) return rsc->Error(kRscErrNotFound), 0;
-  return int(Get32(rsc->GetAddrSem() + 84 * (position - 1)));
+  return int(KST_RSC_GET(rsc->GetAddrSem() + sizeof(TABSEM) * (position - 1), TABSEM, Code));
 }
 
 const char* rscGetSemOrderName(TMapRsc* rsc, int position) {
   if (!Open(rsc)) return kEmpty;
   if (position < 1 || uint32_t(position) > rsc->GetRscId()->Sem.Count) return rsc->Error(kRscErrNotFound), kEmpty;
-  return rsc->GetAddrSem() + 84 * (position - 1) + 8;
+  return rsc->GetAddrSem() + sizeof(TABSEM) * (position - 1) + offsetof(TABSEM, Name);
 }
-
-char* TMapRsc::GetTabSem(uint32_t code) { return rscGetTabSem(this, code); }
-const char* TMapRsc::GetSemName(uint32_t code) { return rscGetSemName(this, code); }
-const char* TMapRsc::GetSemShortName(uint32_t code) { return rscGetSemShortName(this, code); }
-int TMapRsc::GetRscDescribe(RSCCREATE* create, PALETTE256* palette) { return rscGetRscDescribe(this, create, palette); }
 
 // ---- Defaults -------------------------------------------------------------------------
 
@@ -496,11 +493,11 @@ char* rscGetTabDef(TMapRsc* rsc, int incode, uint32_t code) {
   char* sem = SemRecord(rsc, code);
   char* list = sem ? rsc->GetAddrSemDef(code) : nullptr;
   if (!list) return rsc->Error(kRscErrNotFound), nullptr;
-  uint32_t n = Get32(sem + 80);
+  uint32_t n = KST_RSC_GET(sem, TABSEM, DefCount);
   char *own = nullptr, *common = nullptr;
   for (uint32_t i = 0; i < n; ++i) {
-    char* d = list + 32 * i;
-    uint32_t kind = Get32(d);
+    char* d = list + sizeof(TABDEF) * i;
+    uint32_t kind = KST_RSC_GET(d, TABDEF, Object);
     if (incode != 0 && kind == uint32_t(incode)) own = d;
     if (kind == 0) common = d;
   }
@@ -510,27 +507,27 @@ char* rscGetTabDef(TMapRsc* rsc, int incode, uint32_t code) {
 }
 
 namespace {
-float DefField(TMapRsc* rsc, int incode, uint32_t code, int at) {
+float DefField(TMapRsc* rsc, int incode, uint32_t code, double TABDEF::*field) {
   char* d = rscGetTabDef(rsc, incode, code);
-  return d ? float(GetDouble(d + at)) : 0.0f;
+  return d ? float(RscRead<TABDEF>(d).*field) : 0.0f;
 }
 }  // namespace
 
-float rscGetDefMin(TMapRsc* rsc, int incode, uint32_t code) { return DefField(rsc, incode, code, 8); }
-float rscGetDefDef(TMapRsc* rsc, int incode, uint32_t code) { return DefField(rsc, incode, code, 16); }
-float rscGetDefMax(TMapRsc* rsc, int incode, uint32_t code) { return DefField(rsc, incode, code, 24); }
+float rscGetDefMin(TMapRsc* rsc, int incode, uint32_t code) { return DefField(rsc, incode, code, &TABDEF::Minimum); }
+float rscGetDefDef(TMapRsc* rsc, int incode, uint32_t code) { return DefField(rsc, incode, code, &TABDEF::Default); }
+float rscGetDefMax(TMapRsc* rsc, int incode, uint32_t code) { return DefField(rsc, incode, code, &TABDEF::Maximum); }
 
 char* rscCheckTabDef(TMapRsc* rsc, int incode, uint32_t code) {
   if (!Open(rsc)) return nullptr;
   char* sem = SemRecord(rsc, code);
-  if (!sem || Get16(sem + 4) != 1) return nullptr;
+  if (!sem || KST_RSC_GET(sem, TABSEM, Type) != 1) return nullptr;
   char* list = rsc->GetAddrSemDef(code);
   if (!list) return nullptr;
-  uint32_t n = Get32(sem + 80);
+  uint32_t n = KST_RSC_GET(sem, TABSEM, DefCount);
   char *own = nullptr, *common = nullptr;
   for (uint32_t i = 0; i < n; ++i) {
-    char* d = list + 32 * i;
-    uint32_t kind = Get32(d);
+    char* d = list + sizeof(TABDEF) * i;
+    uint32_t kind = KST_RSC_GET(d, TABDEF, Object);
     if (!own && incode != 0 && kind == uint32_t(incode)) own = d;
     if (!common && kind == 0) common = d;
   }
@@ -546,9 +543,10 @@ int rscGetDefValue(TMapRsc* rsc, int incode, uint32_t code, RSCDEF* value) {
     if (rsc) rsc->Error(kRscErrNotFound);
     return 0;
   }
-  value->Minimum = GetDouble(d + 8);
-  value->Default = GetDouble(d + 16);
-  value->Maximum = GetDouble(d + 24);
+  const TABDEF def = RscRead<TABDEF>(d);
+  value->Minimum = def.Minimum;
+  value->Default = def.Default;
+  value->Maximum = def.Maximum;
   return 1;
 }
 
@@ -561,25 +559,27 @@ int rscSemanticDescribeEx(TMapRsc* rsc, RSCSEMANTICEX* semantic, uint32_t code, 
   semantic->Code = code;
   char* r = SemRecord(rsc, code);
   if (!r) return 0;
-  uint16_t type = Get16(r + 4);
-  semantic->Type = type == 1 && Get32(r + 72) ? 16 : type;
-  semantic->Reply = uint8_t(r[6]);
+  const TABSEM sem = RscRead<TABSEM>(r);
+  uint16_t type = sem.Type;
+  semantic->Type = type == 1 && sem.ClsCount ? 16 : type;
+  semantic->Reply = sem.Repeat;
   semantic->Enable = uint32_t(incode ? rscGetObjCanSem(rsc, incode, code) : 0);
-  semantic->Service = uint8_t(r[7]);
-  std::memcpy(semantic->Name, r + 8, 31);
-  std::memcpy(semantic->Unit, r + 56, 7);
+  semantic->Service = sem.Service;
+  std::memcpy(semantic->Name, sem.Name, 31);
+  std::memcpy(semantic->Unit, sem.Unit, 7);
   rsc->Error(0);
   if (char* d = rscGetTabDef(rsc, incode, code)) {
-    semantic->Minimum = float(GetDouble(d + 8));
-    semantic->Default = float(GetDouble(d + 16));
-    semantic->Maximum = float(GetDouble(d + 24));
+    const TABDEF def = RscRead<TABDEF>(d);
+    semantic->Minimum = float(def.Minimum);
+    semantic->Default = float(def.Default);
+    semantic->Maximum = float(def.Maximum);
   }
-  semantic->Size = Get16(r + 64);
-  semantic->Decimal = uint8_t(r[66]);
+  semantic->Size = sem.Size;
+  semantic->Decimal = sem.Decimal;
   // A short name is one word: blanks and control characters before its end
   // read as underscores. The stored record is left as it is; a query is no
   // edit.
-  std::memcpy(semantic->ShortName, r + 40, 15);
+  std::memcpy(semantic->ShortName, sem.Short, 15);
   for (int i = 0; i < 15 && semantic->ShortName[i]; ++i)
     if (uint8_t(semantic->ShortName[i]) <= 32) semantic->ShortName[i] = '_';
   return 1;
@@ -591,13 +591,13 @@ int rscGetSemInfo(TMapRsc* rsc, uint32_t code, APPLYSEMANTIC* apply) {
   for (uint32_t i = 1; i <= rsc->GetRscId()->Obj.Count; ++i) {
     RSCOBJINDEX* e = rsc->GetTabRsc(int(i));
     if (!e->Obj || e->Code == 0 || !e->Pos) continue;
-    uint32_t must = Get16(e->Pos + 12), may = Get16(e->Pos + 14);
+    uint32_t must = KST_RSC_GET(e->Pos, TABPOS, Must), may = KST_RSC_GET(e->Pos, TABPOS, Possible);
     for (uint32_t k = 0; k < must + may; ++k)
-      if (Get32(e->Pos + 16 + 4 * k) == code) {
+      if (Get32(e->Pos + sizeof(TABPOS) + 4 * k) == code) {
         ++(k < must ? apply->Obligatory : apply->Possible);
         break;
       }
-    if ((e->Flags & kIndexSeries) && e->Lim && (Get32(e->Lim + 16) == code || Get32(e->Lim + 24) == code))
+    if ((e->Flags & kIndexSeries) && e->Lim && (KST_RSC_GET(e->Lim, TABLIM, Semantic1) == code || KST_RSC_GET(e->Lim, TABLIM, Semantic2) == code))
       ++apply->Series;
   }
   return 1;

@@ -71,7 +71,7 @@ void RscCodeIndex::Build(TMapRsc* rsc, const Shape& shape) {
   }
   semantics_.Reset(shape.sem ? shape.semantics : 0);
   for (uint32_t i = 0; shape.sem && i < shape.semantics; ++i)
-    semantics_.AddFirst(rsc::Get32(shape.sem + 84 * size_t(i)), i + 1);
+    semantics_.AddFirst(KST_RSC_GET(shape.sem + sizeof(TABSEM) * size_t(i), TABSEM, Code), i + 1);
 }
 
 int RscCodeIndex::Kind(TMapRsc* rsc, uint32_t excode, uint8_t local) {
@@ -82,7 +82,7 @@ int RscCodeIndex::Kind(TMapRsc* rsc, uint32_t excode, uint8_t local) {
 char* RscCodeIndex::Semantic(TMapRsc* rsc, uint32_t code) {
   if (!Ready(rsc)) return rscScanSemRecord(rsc, code);
   uint32_t n = semantics_.Find(code);
-  return n ? rsc->GetAddrSem() + 84 * size_t(n - 1) : nullptr;
+  return n ? rsc->GetAddrSem() + sizeof(TABSEM) * size_t(n - 1) : nullptr;
 }
 
 }  // namespace kst

@@ -461,7 +461,7 @@ int rscUpdateObjExcode(TMapRsc* rsc, int incode, uint32_t code) {
   if (!EditKind(rsc, incode)) return 0;
   rscSetObjExcode(rsc, incode, code);
   OwnPos(rsc, incode);
-  if (char* pos = rsc->GetTabRsc(incode)->Pos) Put32(pos + offsetof(TABPOS, Code), code);
+  if (char* pos = rsc->GetTabRsc(incode)->Pos) KST_RSC_PUT(pos, TABPOS, Code, code);
   rsc->SetModify();
   rsc->SetStyle();
   return incode;
@@ -709,7 +709,7 @@ int rscDeleteObjectRelate(TMapRsc* rsc, int incode, uint32_t code) {
   RSCOBJINDEX* e = EditKind(rsc, incode);
   if (!e) return 0;
   int removed =
-      DropRelations(e->Obj, [&](const char* rel) { return Get32(rel + offsetof(TABRELATE, Semantic)) == code; });
+      DropRelations(e->Obj, [&](const char* rel) { return KST_RSC_GET(rel, TABRELATE, Semantic) == code; });
   if (removed) rsc->SetModify();
   return removed;
 }

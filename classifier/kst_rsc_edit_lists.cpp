@@ -101,7 +101,7 @@ char* StorePos(TMapRsc* rsc, int incode, PosList& list) {
     if (old) {
       std::memcpy(pos + offsetof(TABPOS, Code), old + offsetof(TABPOS, Code), offsetof(TABPOS, Must) - 4);
     } else {
-      Put32(pos + offsetof(TABPOS, Code), e.Code);
+      KST_RSC_PUT(pos, TABPOS, Code, e.Code);
       pos[offsetof(TABPOS, Local)] = char(e.Local);
     }
     for (int i = 1; i <= rsc->GetObjCount(); ++i) {
@@ -111,8 +111,8 @@ char* StorePos(TMapRsc* rsc, int incode, PosList& list) {
   }
   uint32_t n = list.Count();
   Put32(pos, length);
-  Put16(pos + offsetof(TABPOS, Must), uint16_t(list.must));
-  Put16(pos + offsetof(TABPOS, Possible), uint16_t(n - list.must));
+  KST_RSC_PUT(pos, TABPOS, Must, uint16_t(list.must));
+  KST_RSC_PUT(pos, TABPOS, Possible, uint16_t(n - list.must));
   std::memset(pos + 16, 0, length - 16);
   for (uint32_t k = 0; k < n; ++k) Put32(pos + 16 + 4 * k, list.codes[k]);
   for (uint32_t k = 0; k < list.order.size(); ++k) Put32(pos + 16 + 4 * n + 4 * k, list.order[k]);
@@ -252,7 +252,7 @@ struct Layer {
     record = rscGetTabSeg(rsc, layer);
     if (!record) return;
     side = rsc->TabSegItem(int((record - rsc->GetAddrSeg()) / kSegRecord));
-    count = side && side->Codes ? Get16(record + offsetof(TABSEG, Count)) : 0;
+    count = side && side->Codes ? KST_RSC_GET(record, TABSEG, Count) : 0;
   }
   explicit operator bool() const { return record && side; }
   uint32_t Code(uint32_t k) const { return side->Codes[k]; }
@@ -262,7 +262,7 @@ struct Layer {
     return -1;
   }
   void SetCount(uint32_t n) {
-    Put16(record + offsetof(TABSEG, Count), uint16_t(n));
+    KST_RSC_PUT(record, TABSEG, Count, uint16_t(n));
     Put32(record, std::max<uint32_t>(kSegRecord, 56 + 4 * n));
   }
 };
@@ -454,7 +454,7 @@ char* rscAppendDef(TMapRsc* rsc, int kind, uint32_t code, float minimum, float v
     uint32_t room = count + kDefGrowth;
     head = NewGrowthBlock(rsc, kGrowthHead + kDefSize * room, kDefGrowth - 1, uint16_t(std::min<uint32_t>(room, 0xFFFF)), 0);
     if (!head) return nullptr;
-    Put32(head + offsetof(LISTGROWTH, Size), 0);  // a defaults block keeps entries only
+    KST_RSC_PUT(head, LISTGROWTH, Size, 0);  // a defaults block keeps entries only
     if (list && count) std::memcpy(head + kGrowthHead, list, kDefSize * size_t(count));
     list = head + kGrowthHead;
     rsc->SetAddrSemDef(code, list);
@@ -535,7 +535,7 @@ char* TMapRsc::AppendCls(uint32_t code, uint32_t value, const char* name) {
     taken = false;
     char* k = entries + kValueSize * size_t(v.count + 1);
     for (uint32_t i = 0; i < v.count; ++i, k += Get32(k))
-      if (rscq::SameNoCase(rscq::Field(k + 8, 64), text)) taken = true;
+      if (EqualNoCase(rscq::Field(k + 8, 64), text)) taken = true;
     if (taken) text += "_1";
   }
   CopyField(key + 8, 64, text.c_str(), 63);
@@ -602,7 +602,7 @@ uint32_t TMapRsc::SetAddrKeyCls(uint32_t code, uint32_t value, const char* key) 
     uint32_t other = Get32(v.entries + kValueSize * i);
     if (other == value) {
       mine = k;
-    } else if (rscq::SameNoCase(rscq::Field(k + 8, 64), text)) {
+    } else if (EqualNoCase(rscq::Field(k + 8, 64), text)) {
       return other;
     }
   }
@@ -733,7 +733,7 @@ char* rscBuildSegmentSemantic(TMapRsc* rsc, int layer, int obligatory) {
   } else {
     s.side->Codes = nullptr;
   }
-  Put16(s.record + offsetof(TABSEG, Count), uint16_t(found.size()));
+  KST_RSC_PUT(s.record, TABSEG, Count, uint16_t(found.size()));
   rsc->SetModify();
   return s.record;
 }
@@ -754,7 +754,7 @@ int rscSetSegShortName(TMapRsc* rsc, int layer, char* name) {
     if (!r) return 0;
     if (other == layer)
       target = r;
-    else if (rscq::SameNoCase(rscq::Field(r + offsetof(TABSEG, Short), 16), wanted))
+    else if (EqualNoCase(rscq::Field(r + offsetof(TABSEG, Short), 16), wanted))
       return 0;
   }
   rsc->Error(0);

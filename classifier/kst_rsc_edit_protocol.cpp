@@ -133,7 +133,7 @@ int TMapRsc::Press() {
     if (i != w) {
       index_[w] = e;
       RSCOBJINDEX& m = index_[w];
-      Put32(m.Obj + offsetof(TABOBJ, Incode), uint32_t(w));
+      KST_RSC_PUT(m.Obj, TABOBJ, Incode, uint32_t(w));
       for (char* record : {m.Par, m.Prn, m.View3D[0], m.View3D[1], m.View3D[2]})
         if (record) Put16(record + 4, uint16_t(w));
       if (m.FullName) Put32(m.FullName + 4, uint32_t(w));
@@ -157,7 +157,7 @@ int TMapRsc::Press() {
   for (uint32_t s = 0; s < head_.Sem.Count; ++s) {
     uint32_t code = Get32(sem_ + sizeof(TABSEM) * s);
     char* list = GetAddrSemDef(code);
-    for (uint32_t k = 0; list && k < Get32(sem_ + sizeof(TABSEM) * s + offsetof(TABSEM, DefCount));) {
+    for (uint32_t k = 0; list && k < KST_RSC_GET(sem_ + sizeof(TABSEM) * s, TABSEM, DefCount);) {
       char* entry = list + sizeof(TABDEF) * k;
       uint32_t kind = Get32(entry);
       if (kind == 0) {

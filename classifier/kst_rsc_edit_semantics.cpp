@@ -319,7 +319,7 @@ int TMapRsc::StoreSemShortName(uint32_t code, const char* text, int wide) {
       target = r;
       continue;
     }
-    if (rscq::SameNoCase(rscq::Field(r + kSemShort, 16), wanted)) return 0;
+    if (EqualNoCase(rscq::Field(r + kSemShort, 16), wanted)) return 0;
   }
   if (!target) return Error(kRscErrNotFound), 0;
   CopyField(target + kSemShort, 16, name, 15);
@@ -451,7 +451,7 @@ int TMapRsc::AppendSystemSemantic() {
     }
     if (row.code == 32856)
       if (char* ident = rscedit::SemRecord(this, 32812);
-          ident && rscq::SameNoCase(rscq::Field(ident + kSemShort, 16), "ObjectIdent")) {
+          ident && EqualNoCase(rscq::Field(ident + kSemShort, 16), "ObjectIdent")) {
         if (!rscedit::SemRecord(this, 32856)) {
           Put32(ident, 32856);
           if (RSCSEMADDR* side = TabSemItem(32812)) side->Code = 32856;

@@ -21,7 +21,7 @@ void MarkDeleted(TMapRsc* rsc, int incode) {
   RSCOBJINDEX* e = rsc->GetTabRsc(incode);
   e->Flags = kIndexDeleted;
   e->Code = 0;
-  Put32(e->Obj + 4, 0);
+  KST_RSC_PUT(e->Obj, TABOBJ, Code, 0u);
   rscDeleteDefObject(rsc, incode);
 }
 
@@ -64,17 +64,17 @@ int TMapRsc::GetSemanticFullNameUn(uint32_t code, char16_t* buffer, int size) {
 int TMapRsc::SetSegmentFullNameUn(int position, const char16_t* text) {
   if (!text || !Open(this) || position < 0 || uint32_t(position) >= head_.Seg.Count) return 0;
   size_t units = WideLength(text);
-  uint32_t length = uint32_t(8 + 2 * (units + 1));
+  uint32_t length = uint32_t(sizeof(TABFNM) + 2 * (units + 1));
   RSCSEGADDR* side = TabSegItem(position);
   char* record = side->FName;
-  if (!record || Get32(record) < length) {
+  if (!record || KST_RSC_GET(record, TABFNM, Length) < length) {
     record = GetMemoryBlock(length);
     if (!record) return Error(kRscErrMemory), 0;
   }
-  Put32(record, length);
-  Put32(record + 4, uint32_t(position));
-  std::memcpy(record + 8, text, 2 * units);
-  Put16(record + 8 + 2 * units, 0);
+  const TABFNM head{length, uint32_t(position)};
+  std::memcpy(record, &head, sizeof head);
+  std::memcpy(record + sizeof(TABFNM), text, 2 * units);
+  Put16(record + sizeof(TABFNM) + 2 * units, 0);
   side->FName = record;
   SetModify();
   return int(2 * units + 2);
@@ -91,7 +91,7 @@ uint32_t TMapRsc::GetClsKeyValue(uint32_t code, const char* key) {
   };
   std::string_view wanted = trimmed(key);
   for (uint32_t i = 0; i < list.Count(); ++i)
-    if (rscq::SameNoCase(trimmed(list.Key(i)), wanted)) return list.Value(i);
+    if (EqualNoCase(trimmed(list.Key(i)), wanted)) return list.Value(i);
   Error(kRscErrNotFound);
   return 0;
 }

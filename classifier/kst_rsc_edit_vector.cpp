@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -44,6 +45,13 @@ double AxisScale(const char* base, uint32_t at) {
           size = int32_t(Get32(base + at + 8));
   if (size == 0 || int64_t(end) - start <= 0) return 0;
   return double(size) / double(int64_t(end) - start);
+}
+
+// A scaled value truncated to an integer, held within the 32-bit range.
+int32_t Truncate(double v) {
+  if (!(v > -2147483648.0)) return INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return int32_t(v);
 }
 
 // The box around points taken one by one; all 0 until the first.
@@ -633,7 +641,7 @@ int TVectorImageEdit::Border() {
   });
   double border = std::max({std::fabs(box.maxY) * sy, std::fabs(box.minY) * sy, std::fabs(box.minX) * sx,
                             std::fabs(box.maxX) * sx});
-  Put32(Base + kBorder, PolyCount() ? uint32_t(int32_t(border)) : 0);
+  Put32(Base + kBorder, PolyCount() ? uint32_t(Truncate(border)) : 0);
   return 1;
 }
 
@@ -657,10 +665,10 @@ int TVectorImageEdit::GetImageSize(IMAGESIZE* size) {
   });
   size->Function = 0;
   size->Height = int32_t(Get32(Base + kNominal));
-  size->OffsetA = int32_t(-box.minX * sx);
-  size->OffsetB = int32_t(-box.minY * sy);
-  size->Length = int32_t((box.maxX - box.minX) * sx);
-  size->Extent = int32_t((box.maxY - box.minY) * sy);
+  size->OffsetA = Truncate(-box.minX * sx);
+  size->OffsetB = Truncate(-box.minY * sy);
+  size->Length = Truncate((box.maxX - box.minX) * sx);
+  size->Extent = Truncate((box.maxY - box.minY) * sy);
   size->Flags = (size->Flags & ~1) | (Base[kFlags] & 1) | 4;
   return 1;
 }

@@ -48,19 +48,23 @@ const RscServerAccess& RscServer() { return g_server; }
 
 int rscTurnHeader(TMapRsc*, RSCHEAD* head) {
   if (!head) return 1;
-  char* h = reinterpret_cast<char*>(head);
-  for (uint32_t at = 0; at <= 28; at += 4) Turn32(h + at);
-  Turn32(h + 112);
-  Turn32(h + 116);
-  for (uint32_t at = 120; at < 288; at += 4) Turn32(h + at);
-  for (uint32_t at : {292u, 296u, 300u, 320u, 324u}) Turn32(h + at);
+  RSCHEAD& r = *head;
+  for (uint32_t RSCHEAD::*f : {&RSCHEAD::Ident, &RSCHEAD::Length, &RSCHEAD::Version, &RSCHEAD::Mark, &RSCHEAD::Style,
+                               &RSCHEAD::Mode, &RSCHEAD::Language, &RSCHEAD::MaxKey, &RSCHEAD::Scale,
+                               &RSCHEAD::ScaleTable, &RSCHEAD::Reserve2, &RSCHEAD::Reserve3, &RSCHEAD::ExampleScale,
+                               &RSCHEAD::Encoding, &RSCHEAD::ColorCount})
+    r.*f = __builtin_bswap32(r.*f);
+  for (RSCTABLE RSCHEAD::*t : {&RSCHEAD::Obj, &RSCHEAD::Sem, &RSCHEAD::Cls, &RSCHEAD::Def, &RSCHEAD::Pos,
+                               &RSCHEAD::Seg, &RSCHEAD::Lim, &RSCHEAD::Par, &RSCHEAD::Prn, &RSCHEAD::Pal,
+                               &RSCHEAD::Txt, &RSCHEAD::Iml, &RSCHEAD::Grs, &RSCHEAD::Tab})
+    RscTurnTable(r.*t);
   return 1;
 }
 
 int rscTurnTableTab(TMapRsc* rsc, TABTAB* tab) {
   if (!rsc || !tab) return 0;
-  char* t = reinterpret_cast<char*>(tab);
-  for (uint32_t at = 0; at < 72; at += 4) Turn32(t + at);
+  for (RSCTABLE TABTAB::*t : {&TABTAB::Cmy, &TABTAB::L3d, &TABTAB::P3d, &TABTAB::Frm, &TABTAB::Fnm, &TABTAB::Dsj})
+    RscTurnTable(tab->*t);
   return 1;
 }
 
@@ -69,9 +73,10 @@ namespace {
 // The parameter block of a sign record lies in the record after its 8-byte
 // head and is turned within the record's length.
 void TurnSignRecord(char* record, uint32_t length) {
-  Turn16(record + 4);
-  Turn16(record + 6);
-  if (length > 8) TurnSignParam(Get16(record + 6), record + 8, length - 8, true);
+  KST_RSC_TURN(record, TABPAR, Incode);
+  KST_RSC_TURN(record, TABPAR, Number);
+  constexpr uint32_t head = sizeof(TABPAR);
+  if (length > head) TurnSignParam(KST_RSC_GET(record, TABPAR, Number), record + head, length - head, true);
 }
 
 }  // namespace
@@ -93,15 +98,18 @@ int rscTurnTable(TMapRsc* rsc) {
   if (char* p = rsc->GetAddrObj()) {
     RecordWalk walk(p, h.Obj.Length);
     for (uint32_t i = 0; i < h.Obj.Count; ++i) {
-      char* r = walk.PeekTurned(96);
+      char* r = walk.PeekTurned(sizeof(TABOBJ));
       if (!r) break;
       uint32_t len = Get32(r);
-      for (uint32_t at : {4u, 8u, 12u}) Turn32(r + at);
-      Turn16(r + 88);
-      uint32_t rel = uint8_t(r[90]);
-      for (uint32_t k = 0; k < rel && 96 + 16 * (k + 1) <= len; ++k) {
-        Turn32(r + 96 + 16 * k);
-        Turn32(r + 100 + 16 * k);
+      KST_RSC_TURN(r, TABOBJ, Code);
+      KST_RSC_TURN(r, TABOBJ, Incode);
+      KST_RSC_TURN(r, TABOBJ, Ident);
+      KST_RSC_TURN(r, TABOBJ, Number);
+      uint32_t rel = KST_RSC_GET(r, TABOBJ, RelationCount);
+      for (uint32_t k = 0; k < rel && sizeof(TABOBJ) + sizeof(TABRELATE) * (k + 1) <= len; ++k) {
+        char* relation = r + sizeof(TABOBJ) + sizeof(TABRELATE) * k;
+        KST_RSC_TURN(relation, TABRELATE, Ident);
+        KST_RSC_TURN(relation, TABRELATE, Semantic);
       }
       walk.Skip(len);
     }
@@ -111,38 +119,41 @@ int rscTurnTable(TMapRsc* rsc) {
     char* cls = rsc->GetAddrCls();
     char* def = rsc->GetAddrDef();
     for (uint32_t i = 0; i < h.Sem.Count; ++i) {
-      char* r = s + 84 * i;
-      Turn32(r);
-      Turn16(r + 4);
-      Turn16(r + 64);
-      for (uint32_t at = 68; at < 84; at += 4) Turn32(r + at);
-      uint32_t co = Get32(r + 68), cn = Get32(r + 72);
+      char* r = s + sizeof(TABSEM) * i;
+      KST_RSC_TURN(r, TABSEM, Code);
+      KST_RSC_TURN(r, TABSEM, Type);
+      KST_RSC_TURN(r, TABSEM, Size);
+      KST_RSC_TURN(r, TABSEM, ClsOffset);
+      KST_RSC_TURN(r, TABSEM, ClsCount);
+      KST_RSC_TURN(r, TABSEM, DefOffset);
+      KST_RSC_TURN(r, TABSEM, DefCount);
+      uint32_t co = KST_RSC_GET(r, TABSEM, ClsOffset), cn = KST_RSC_GET(r, TABSEM, ClsCount);
       if (cls && co >= h.Cls.Offset && co < h.Cls.Offset + h.Cls.Length) {
         char* end = cls + h.Cls.Length;
         char* e = const_cast<char*>(rsc->Image()) + co;
         uint32_t n = 0;
-        for (; n < cn && e + 36 <= end; ++n, e += 36) Turn32(e);
+        for (; n < cn && e + sizeof(TABCLS) <= end; ++n, e += sizeof(TABCLS)) KST_RSC_TURN(e, TABCLS, Code);
         // Value-key records follow the entries of a list written with them.
         if (uint64_t(h.Cls.Length) >= uint64_t(116) * h.Cls.Count) {
           for (uint32_t k = 0; k < n && e + 8 <= end; ++k) {
-            Turn32(e);
-            Turn32(e + 4);
-            uint32_t len = Get32(e);
+            KST_RSC_TURN(e, TABCLSKEY, Length);
+            KST_RSC_TURN(e, TABCLSKEY, Code);
+            uint32_t len = KST_RSC_GET(e, TABCLSKEY, Length);
             if (len < 8 || len > uint32_t(end - e)) break;
             e += len;
           }
         }
       }
-      uint32_t dofs = Get32(r + 76), dn = Get32(r + 80);
+      uint32_t dofs = KST_RSC_GET(r, TABSEM, DefOffset), dn = KST_RSC_GET(r, TABSEM, DefCount);
       if (def && dofs >= h.Def.Offset && dofs < h.Def.Offset + h.Def.Length) {
         char* end = def + h.Def.Length;
         char* d = const_cast<char*>(rsc->Image()) + dofs;
-        for (uint32_t k = 0; k < dn && d + 32 <= end; ++k, d += 32) {
-          Turn32(d);
-          Turn32(d + 4);
-          Turn64(d + 8);
-          Turn64(d + 16);
-          Turn64(d + 24);
+        for (uint32_t k = 0; k < dn && d + sizeof(TABDEF) <= end; ++k, d += sizeof(TABDEF)) {
+          KST_RSC_TURN(d, TABDEF, Object);
+          KST_RSC_TURN(d, TABDEF, Code);
+          KST_RSC_TURN(d, TABDEF, Minimum);
+          KST_RSC_TURN(d, TABDEF, Default);
+          KST_RSC_TURN(d, TABDEF, Maximum);
         }
       }
     }
@@ -151,14 +162,15 @@ int rscTurnTable(TMapRsc* rsc) {
   if (char* p = rsc->GetAddrPos()) {
     RecordWalk walk(p, h.Pos.Length);
     for (uint32_t i = 0; i < h.Pos.Count; ++i) {
-      char* r = walk.PeekTurned(16);
+      char* r = walk.PeekTurned(sizeof(TABPOS));
       if (!r) break;
       uint32_t len = Get32(r);
-      Turn32(r + 4);
-      Turn16(r + 12);
-      Turn16(r + 14);
-      uint32_t n = uint32_t(Get16(r + 12)) + Get16(r + 14);
-      for (uint32_t k = 0; k < n && 16 + 4 * (k + 1) <= len; ++k) Turn32(r + 16 + 4 * k);
+      KST_RSC_TURN(r, TABPOS, Code);
+      KST_RSC_TURN(r, TABPOS, Must);
+      KST_RSC_TURN(r, TABPOS, Possible);
+      // The semantic codes follow the head.
+      uint32_t n = uint32_t(KST_RSC_GET(r, TABPOS, Must)) + KST_RSC_GET(r, TABPOS, Possible);
+      for (uint32_t k = 0; k < n && sizeof(TABPOS) + 4 * (k + 1) <= len; ++k) Turn32(r + sizeof(TABPOS) + 4 * k);
       walk.Skip(len);
     }
   }
@@ -166,12 +178,13 @@ int rscTurnTable(TMapRsc* rsc) {
   if (char* p = rsc->GetAddrSeg()) {
     RecordWalk walk(p, h.Seg.Length);
     for (uint32_t i = 0; i < h.Seg.Count; ++i) {
-      char* r = walk.PeekTurned(56);
+      char* r = walk.PeekTurned(sizeof(TABSEG));
       if (!r) break;
       uint32_t len = Get32(r);
-      Turn16(r + 54);
-      uint32_t k = Get16(r + 54);
-      for (uint32_t c = 0; c < k && 56 + 4 * (c + 1) <= len; ++c) Turn32(r + 56 + 4 * c);
+      KST_RSC_TURN(r, TABSEG, Count);
+      // The layer's semantic codes follow the head.
+      uint32_t k = KST_RSC_GET(r, TABSEG, Count);
+      for (uint32_t c = 0; c < k && sizeof(TABSEG) + 4 * (c + 1) <= len; ++c) Turn32(r + sizeof(TABSEG) + 4 * c);
       walk.Skip(len);
     }
   }
@@ -179,13 +192,19 @@ int rscTurnTable(TMapRsc* rsc) {
   if (char* p = rsc->GetAddrLim()) {
     RecordWalk walk(p, h.Lim.Length);
     for (uint32_t i = 0; i < h.Lim.Count; ++i) {
-      char* r = walk.PeekTurned(32);
+      char* r = walk.PeekTurned(sizeof(TABLIM));
       if (!r) break;
       uint32_t len = Get32(r);
-      for (uint32_t at : {4u, 16u, 24u}) Turn32(r + at);
-      for (uint32_t at : {20u, 22u, 28u, 30u}) Turn16(r + at);
-      uint32_t n = uint32_t(Get16(r + 20)) + Get16(r + 28);
-      for (uint32_t g = 0; g < n && 32 + 8 * (g + 1) <= len; ++g) Turn64(r + 32 + 8 * g);
+      KST_RSC_TURN(r, TABLIM, Code);
+      KST_RSC_TURN(r, TABLIM, Semantic1);
+      KST_RSC_TURN(r, TABLIM, Count1);
+      KST_RSC_TURN(r, TABLIM, Default1);
+      KST_RSC_TURN(r, TABLIM, Semantic2);
+      KST_RSC_TURN(r, TABLIM, Count2);
+      KST_RSC_TURN(r, TABLIM, Default2);
+      // The bounds of both semantics follow the head.
+      uint32_t n = uint32_t(KST_RSC_GET(r, TABLIM, Count1)) + KST_RSC_GET(r, TABLIM, Count2);
+      for (uint32_t g = 0; g < n && sizeof(TABLIM) + 8 * (g + 1) <= len; ++g) Turn64(r + sizeof(TABLIM) + 8 * g);
       walk.Skip(len);
     }
   }
@@ -194,7 +213,7 @@ int rscTurnTable(TMapRsc* rsc) {
     if (!p) continue;
     RecordWalk walk(p, e->Length);
     for (uint32_t i = 0; i < e->Count; ++i) {
-      char* r = walk.PeekTurned(8);
+      char* r = walk.PeekTurned(sizeof(TABPAR));
       if (!r) break;
       uint32_t len = Get32(r);
       TurnSignRecord(r, len);
@@ -203,28 +222,33 @@ int rscTurnTable(TMapRsc* rsc) {
   }
   // TXT, IML
   if (char* t = rsc->GetAddrTxt())
-    for (uint32_t i = 0; i < h.Txt.Count; ++i) Turn32(t + 72 * i + 64);
+    for (uint32_t i = 0; i < h.Txt.Count; ++i) KST_RSC_TURN(t + sizeof(TABTXT) * i, TABTXT, Code);
   if (char* t = rsc->GetAddrIml())
     for (uint32_t i = 0; i < h.Iml.Count; ++i) {
-      Turn32(t + 120 * i + 112);
-      Turn32(t + 120 * i + 116);
+      KST_RSC_TURN(t + sizeof(TABIML) * i, TABIML, Code);
+      KST_RSC_TURN(t + sizeof(TABIML) * i, TABIML, Load);
     }
   // GRS
   if (char* p = rsc->GetAddrGrs()) {
     RecordWalk walk(p, h.Grs.Length);
     for (uint32_t i = 0; i < h.Grs.Count; ++i) {
-      char* r = walk.PeekTurned(20);
+      char* r = walk.PeekTurned(sizeof(TABGRS));
       if (!r) break;
       uint32_t len = Get32(r);
-      for (uint32_t at = 4; at < 20; at += 4) Turn32(r + at);
-      uint32_t n = Get32(r + 12);
-      uint32_t at = 20;
-      for (uint32_t k = 0; k < n && at + 12 <= len; ++k) {
-        Turn32(r + at);
-        Turn32(r + at + 4);
-        Turn32(r + at + 8);
-        uint32_t il = Get32(r + at);
-        if (il < 12 || il > len - at) break;
+      KST_RSC_TURN(r, TABGRS, Group);
+      KST_RSC_TURN(r, TABGRS, Semantic);
+      KST_RSC_TURN(r, TABGRS, Count);
+      KST_RSC_TURN(r, TABGRS, Key);
+      // The group's value records follow the head.
+      uint32_t n = KST_RSC_GET(r, TABGRS, Count);
+      uint32_t at = sizeof(TABGRS);
+      for (uint32_t k = 0; k < n && at + sizeof(IMAGEVALUE) <= len; ++k) {
+        char* item = r + at;
+        KST_RSC_TURN(item, IMAGEVALUE, Length);
+        KST_RSC_TURN(item, IMAGEVALUE, Value);
+        KST_RSC_TURN(item, IMAGEVALUE, Number);
+        uint32_t il = KST_RSC_GET(item, IMAGEVALUE, Length);
+        if (il < sizeof(IMAGEVALUE) || il > len - at) break;
         at += il;
       }
       walk.Skip(len);
@@ -235,10 +259,10 @@ int rscTurnTable(TMapRsc* rsc) {
   if (char* p = rsc->GetAddrFrm(); p && tab) {
     RecordWalk walk(p, tab->Frm.Length);
     for (uint32_t i = 0; i < tab->Frm.Count; ++i) {
-      char* r = walk.PeekTurned(8);
+      char* r = walk.PeekTurned(sizeof(TABFRM));
       if (!r) break;
       uint32_t len = Get32(r);
-      Turn32(r + 4);
+      KST_RSC_TURN(r, TABFRM, Code);
       if (len >= 12) Turn32(r + 8);
       if (len >= 276) {
         Turn16(r + 272);
@@ -250,7 +274,11 @@ int rscTurnTable(TMapRsc* rsc) {
   }
   // FNM: the head's first ten words, then the records of sections 1..5.
   if (char* f = rsc->GetAddrFnm(); f && tab) {
-    for (uint32_t at = 0; at < 40; at += 4) Turn32(f + at);
+    for (int s = 0; s < 5; ++s) {
+      char* section = f + sizeof(TABFNMHEAD::Section[0]) * s;
+      Turn32(section);
+      Turn32(section + 4);
+    }
     uint64_t limit = uint64_t(rsc->ImageLength()) - (f - rsc->Image());
     uint64_t at = 64;
     for (int s = 0; s < 5; ++s) {
@@ -258,9 +286,9 @@ int rscTurnTable(TMapRsc* rsc) {
       uint64_t end = std::min<uint64_t>(at + slen, limit);
       uint64_t r = at;
       for (uint32_t k = 0; k < scount && r + 8 <= end; ++k) {
-        Turn32(f + r);
-        Turn32(f + r + 4);
-        uint32_t len = Get32(f + r);
+        KST_RSC_TURN(f + r, TABFNM, Length);
+        KST_RSC_TURN(f + r, TABFNM, Key);
+        uint32_t len = KST_RSC_GET(f + r, TABFNM, Length);
         if (len < 8 || len > end - r) break;
         r += len;
       }
@@ -272,9 +300,14 @@ int rscTurnTable(TMapRsc* rsc) {
   if (char* d = rsc->GetAddrAddObj(); d && tab) {
     uint64_t limit = uint64_t(rsc->ImageLength()) - (d - rsc->Image());
     uint64_t at = 0;
-    for (uint32_t i = 0; i < h.Obj.Count && at + 16 <= limit; ++i, at += 16) Turn32(d + at);
-    for (uint32_t i = 0; i < tab->Dsj.Count && at + 48 <= limit; ++i, at += 48)
-      for (uint32_t w : {0u, 36u, 40u, 44u}) Turn32(d + at + w);
+    for (uint32_t i = 0; i < h.Obj.Count && at + sizeof(TABDSJKIND) <= limit; ++i, at += sizeof(TABDSJKIND))
+      KST_RSC_TURN(d + at, TABDSJKIND, Ident);
+    for (uint32_t i = 0; i < tab->Dsj.Count && at + sizeof(TABDSJ) <= limit; ++i, at += sizeof(TABDSJ)) {
+      KST_RSC_TURN(d + at, TABDSJ, Length);
+      KST_RSC_TURN(d + at, TABDSJ, Ident);
+      KST_RSC_TURN(d + at, TABDSJ, Level);
+      KST_RSC_TURN(d + at, TABDSJ, Parent);
+    }
   }
   return 1;
 }
@@ -654,34 +687,43 @@ void RscLoader::TerminateTexts() {
   }
   bool withKeys = uint64_t(h.Cls.Length) >= uint64_t(116) * h.Cls.Count;
   for (uint32_t i = 0; i < h.Sem.Count; ++i) {
-    char* rec = r.sem_ + 84 * i;
-    rec[8 + 31] = rec[40 + 15] = rec[56 + 7] = 0;
+    char* rec = r.sem_ + sizeof(TABSEM) * i;
+    KST_RSC_TERMINATE(rec, TABSEM, Name);
+    KST_RSC_TERMINATE(rec, TABSEM, Short);
+    KST_RSC_TERMINATE(rec, TABSEM, Unit);
     RSCSEMADDR& e = r.semTable_[i];
     if (!e.Cls) continue;
-    uint32_t n = Get32(rec + 72);
-    for (uint32_t k = 0; k < n; ++k) e.Cls[36 * k + 35] = 0;
+    uint32_t n = KST_RSC_GET(rec, TABSEM, ClsCount);
+    for (uint32_t k = 0; k < n; ++k) KST_RSC_TERMINATE(e.Cls + sizeof(TABCLS) * k, TABCLS, Name);
     if (!withKeys) continue;
     // Value-key records: the key, and the wide full name after it.
-    RecordWalk keys(e.Cls + 36 * n, uint32_t(r.cls_ + h.Cls.Length - (e.Cls + 36 * n)));
+    char* first = e.Cls + sizeof(TABCLS) * n;
+    RecordWalk keys(first, uint32_t(r.cls_ + h.Cls.Length - first));
     for (uint32_t k = 0; k < n; ++k) {
-      char* key = keys.Peek(80);
+      char* key = keys.Peek(sizeof(TABCLSKEY));
       if (!key) break;
-      uint32_t len = Get32(key);
-      key[79] = 0;
-      if (len >= 82) key[len - 1] = key[len - 2] = 0;
+      uint32_t len = KST_RSC_GET(key, TABCLSKEY, Length);
+      KST_RSC_TERMINATE(key, TABCLSKEY, Key);
+      if (len >= sizeof(TABCLSKEY) + 2) key[len - 1] = key[len - 2] = 0;
       keys.Skip(len);
     }
   }
   // Full-name records end with a wide NUL.
   for (int s = 1; s <= 8; ++s)
     FnmSections(r.fnm_).ForEach(s, [](char* rec) {
-      uint32_t len = Get32(rec);
+      uint32_t len = KST_RSC_GET(rec, TABFNM, Length);
       rec[len - 1] = rec[len - 2] = 0;
     });
-  for (uint32_t i = 0; i < h.Pal.Count; ++i) r.pal_[1056 * i + 1055] = 0;
-  for (uint32_t i = 0; i < h.Txt.Count; ++i) r.txt_[72 * i + 31] = r.txt_[72 * i + 63] = 0;
-  for (uint32_t i = 0; r.iml_ && i < h.Iml.Count; ++i) r.iml_[120 * i + 79] = r.iml_[120 * i + 111] = 0;
-  for (int i = 0; i < r.classCount_; ++i) r.classes_[i].Record[4 + 31] = 0;
+  for (uint32_t i = 0; i < h.Pal.Count; ++i) KST_RSC_TERMINATE(r.pal_ + sizeof(TABPAL) * i, TABPAL, Name);
+  for (uint32_t i = 0; i < h.Txt.Count; ++i) {
+    KST_RSC_TERMINATE(r.txt_ + sizeof(TABTXT) * i, TABTXT, Font);
+    KST_RSC_TERMINATE(r.txt_ + sizeof(TABTXT) * i, TABTXT, Name);
+  }
+  for (uint32_t i = 0; r.iml_ && i < h.Iml.Count; ++i) {
+    KST_RSC_TERMINATE(r.iml_ + sizeof(TABIML) * i, TABIML, File);
+    KST_RSC_TERMINATE(r.iml_ + sizeof(TABIML) * i, TABIML, Name);
+  }
+  for (int i = 0; i < r.classCount_; ++i) KST_RSC_TERMINATE(r.classes_[i].Record, TABDSJ, Key);
 }
 
 int RscLoader::BuildClasses() {
@@ -696,11 +738,11 @@ int RscLoader::BuildClasses() {
     return 0;
   }
   // Class records follow the per-kind entries; BindTab checked their extent.
-  char* rec = r.dsj_ + 16ull * r.head_.Obj.Count;
+  char* rec = r.dsj_ + uint64_t(sizeof(TABDSJKIND)) * r.head_.Obj.Count;
   uint32_t largest = 0;
-  for (int i = 0; i < r.classCount_; ++i, rec += 48) {
+  for (int i = 0; i < r.classCount_; ++i, rec += sizeof(TABDSJ)) {
     r.classes_[i].Record = rec;
-    r.classes_[i].Ident = Get32(rec + 36);
+    r.classes_[i].Ident = KST_RSC_GET(rec, TABDSJ, Ident);
     largest = std::max(largest, r.classes_[i].Ident);
   }
   r.nextClass_ = std::max<uint32_t>(256, largest) + 1;
@@ -712,11 +754,11 @@ void RscLoader::BindFullNames() {
   if (!r.fnm_) return;
   FnmSections fnm(r.fnm_);
   fnm.ForEach(3, [&](char* rec) {
-    uint32_t key = Get32(rec + 4);
+    uint32_t key = KST_RSC_GET(rec, TABFNM, Key);
     if (key <= 255) r.seg_[key].FName = rec;
   });
   fnm.ForEach(5, [&](char* rec) {
-    uint32_t key = Get32(rec + 4);
+    uint32_t key = KST_RSC_GET(rec, TABFNM, Key);
     for (int i = 0; i < r.classCount_; ++i)
       if (r.classes_[i].Ident == key) r.classes_[i].FName = rec;
   });
@@ -762,39 +804,43 @@ int RscLoader::BuildSemantics() {
   // Value-key records follow a list's entries unless the file predates them.
   bool withKeys = uint64_t(h.Cls.Length) >= uint64_t(116) * h.Cls.Count;
   for (uint32_t i = 0; i < h.Sem.Count; ++i) {
-    char* rec = r.sem_ + 84 * i;
+    char* rec = r.sem_ + sizeof(TABSEM) * i;
     RSCSEMADDR& e = r.semTable_[i];
-    e.Code = Get32(rec);
+    e.Code = KST_RSC_GET(rec, TABSEM, Code);
     if (koi8) {
-      Koi82Win(rec + 8, 32);
-      Koi82Win(rec + 56, 8);
+      Koi82Win(rec + offsetof(TABSEM, Name), sizeof(TABSEM::Name));
+      Koi82Win(rec + offsetof(TABSEM, Unit), sizeof(TABSEM::Unit));
     }
-    uint32_t co = Get32(rec + 68), cn = Get32(rec + 72);
-    uint64_t listBytes = 36ull * cn + (withKeys ? 80ull * cn : 0);
+    uint32_t co = KST_RSC_GET(rec, TABSEM, ClsOffset), cn = KST_RSC_GET(rec, TABSEM, ClsCount);
+    uint64_t listBytes = uint64_t(sizeof(TABCLS)) * cn + (withKeys ? uint64_t(sizeof(TABCLSKEY)) * cn : 0);
     if (co >= h.Cls.Offset && co < uint64_t(h.Cls.Offset) + h.Cls.Length &&
         co + listBytes <= uint64_t(h.Cls.Offset) + h.Cls.Length) {
       e.Cls = At(co);
       if (koi8)
-        for (uint32_t k = 0; k < cn; ++k) Koi82Win(e.Cls + 36 * k + 4, 32);
+        for (uint32_t k = 0; k < cn; ++k)
+          Koi82Win(e.Cls + sizeof(TABCLS) * k + offsetof(TABCLS, Name), sizeof(TABCLS::Name));
     } else {
-      Put32(rec + 68, 0);
-      Put32(rec + 72, 0);
+      KST_RSC_PUT(rec, TABSEM, ClsOffset, 0u);
+      KST_RSC_PUT(rec, TABSEM, ClsCount, 0u);
     }
-    uint32_t dofs = Get32(rec + 76), dn = Get32(rec + 80);
+    uint32_t dofs = KST_RSC_GET(rec, TABSEM, DefOffset), dn = KST_RSC_GET(rec, TABSEM, DefCount);
     if (dofs >= h.Def.Offset && dofs < uint64_t(h.Def.Offset) + h.Def.Length &&
-        dofs + 32ull * dn <= uint64_t(h.Def.Offset) + h.Def.Length) {
+        dofs + uint64_t(sizeof(TABDEF)) * dn <= uint64_t(h.Def.Offset) + h.Def.Length) {
       e.Def = At(dofs);
     } else {
-      Put32(rec + 76, 0);
-      Put32(rec + 80, 0);
+      KST_RSC_PUT(rec, TABSEM, DefOffset, 0u);
+      KST_RSC_PUT(rec, TABSEM, DefCount, 0u);
     }
     e.FName = fnm.Find(2, e.Code);
     e.Key = fnm.Find(6, e.Code);
   }
   if (koi8) {
-    for (uint32_t i = 0; r.iml_ && i < h.Iml.Count; ++i) Koi82Win(r.iml_ + 120 * i + 80, 32);
-    for (uint32_t i = 0; i < h.Pal.Count; ++i) Koi82Win(r.pal_ + 1056 * i + 1024, 32);
-    for (uint32_t i = 0; i < h.Txt.Count; ++i) Koi82Win(r.txt_ + 72 * i + 32, 32);
+    for (uint32_t i = 0; r.iml_ && i < h.Iml.Count; ++i)
+      Koi82Win(r.iml_ + sizeof(TABIML) * i + offsetof(TABIML, Name), sizeof(TABIML::Name));
+    for (uint32_t i = 0; i < h.Pal.Count; ++i)
+      Koi82Win(r.pal_ + sizeof(TABPAL) * i + offsetof(TABPAL, Name), sizeof(TABPAL::Name));
+    for (uint32_t i = 0; i < h.Txt.Count; ++i)
+      Koi82Win(r.txt_ + sizeof(TABTXT) * i + offsetof(TABTXT, Name), sizeof(TABTXT::Name));
   }
   return 0;
 }
@@ -887,6 +933,16 @@ char* rscDecodeString(TMapRsc* rsc, char* text, int length) {
 
 // ---- Further files -----------------------------------------------------------
 
+namespace {
+
+// The largest further file a classifier loads into its arena. These are the
+// pictures of graphic marks, drawn at sign size: an uncompressed 32-bit
+// bitmap of 4096 x 4096 pixels (64 MB) is far beyond any real one. A larger
+// file is refused like one that cannot be read.
+constexpr uint32_t kMaxFurtherFileSize = uint32_t{64} << 20;
+
+}  // namespace
+
 int TMapRsc::LoadFileToMemory(const char* name) {
   if (!name || !*name) return 0;
   std::u16string wide = AnsiToUtf16(name);
@@ -905,9 +961,9 @@ int TMapRsc::LoadFileToMemory(const char* name) {
     char* bytes = nullptr;
     uint32_t count = 0;
     if (!g_server.readFile || !g_server.readFile(this, wide.c_str(), &bytes, &count) || !bytes) return 0;
-    data.assign(bytes, count);
+    if (count <= kMaxFurtherFileSize) data.assign(bytes, count);
     delete[] bytes;
-  } else if (!ReadWholeFile(wide, &data, UINT32_MAX / 2)) {
+  } else if (!ReadWholeFile(wide, &data, kMaxFurtherFileSize)) {
     return 0;
   }
   if (data.empty()) return 0;

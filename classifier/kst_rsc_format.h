@@ -296,6 +296,45 @@ inline T RscRead(const void* p) {
   return v;
 }
 
+// One field of a packed record at p, found by the record's type and the
+// field's name, so that its offset and width come from the declaration
+// above rather than from numbers written out at each use:
+//   uint32_t count = KST_RSC_GET(sem, TABSEM, ClsCount);
+//   KST_RSC_PUT(sem, TABSEM, ClsCount, count + 1);
+//   KST_RSC_TURN(record, TABOBJ, Number);  // byte order, in place
+template <class F>
+inline F RscGetAt(const char* p) {
+  F v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class F>
+inline void RscPutAt(char* p, F v) {
+  std::memcpy(p, &v, sizeof v);
+}
+template <size_t N>
+inline void RscTurnAt(char* p) {
+  static_assert(N == 2 || N == 4 || N == 8, "only numbers are turned");
+  for (char *a = p, *b = p + N - 1; a < b; ++a, --b) {
+    char t = *a;
+    *a = *b;
+    *b = t;
+  }
+}
+// The byte order of a whole directory entry.
+inline void RscTurnTable(RSCTABLE& t) {
+  t.Offset = __builtin_bswap32(t.Offset);
+  t.Length = __builtin_bswap32(t.Length);
+  t.Count = __builtin_bswap32(t.Count);
+}
+
+#define KST_RSC_GET(p, Type, Field) ::kst::RscGetAt<decltype(Type::Field)>((p) + offsetof(Type, Field))
+#define KST_RSC_PUT(p, Type, Field, value) \
+  ::kst::RscPutAt<decltype(Type::Field)>((p) + offsetof(Type, Field), (value))
+#define KST_RSC_TURN(p, Type, Field) ::kst::RscTurnAt<sizeof(Type::Field)>((p) + offsetof(Type, Field))
+// Ends a text field of a packed record at its last byte.
+#define KST_RSC_TERMINATE(p, Type, Field) ((p)[offsetof(Type, Field) + sizeof(Type::Field) - 1] = 0)
+
 }  // namespace kst
 
 #endif

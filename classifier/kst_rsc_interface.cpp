@@ -16,7 +16,7 @@
 #include "classifier/kst_rsc_signs.h"
 #include "classifier/kst_rsc_rewrite.h"
 #include "kstmap/messages.h"
-#include "kstmap/utility.h"
+#include "kstmap/numbers.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 

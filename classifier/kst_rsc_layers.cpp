@@ -55,8 +55,8 @@ struct PosList {
   uint32_t must = 0, may = 0;
   explicit PosList(const RSCOBJINDEX* e) {
     if (!e || !e->Pos) return;
-    must = Get16(e->Pos + 12);
-    may = Get16(e->Pos + 14);
+    must = KST_RSC_GET(e->Pos, TABPOS, Must);
+    may = KST_RSC_GET(e->Pos, TABPOS, Possible);
     codes = e->Pos + 16;
   }
   uint32_t Code(uint32_t i) const { return Get32(codes + 4 * size_t(i)); }
@@ -69,9 +69,9 @@ void ForEachCommonSemantic(TMapRsc* rsc, int incode, F&& f) {
   char* sem = rsc->GetAddrSem();
   uint32_t count = rsc->GetRscId()->Sem.Count;
   for (uint32_t i = 1; sem && i < count; ++i) {
-    const char* r = sem + 84 * i;
-    uint32_t code = Get32(r);
-    if (uint8_t(r[7]) != 1 || (code >= 31001 && code <= 33000)) continue;
+    const char* r = sem + sizeof(TABSEM) * i;
+    uint32_t code = KST_RSC_GET(r, TABSEM, Code);
+    if (KST_RSC_GET(r, TABSEM, Service) != 1 || (code >= 31001 && code <= 33000)) continue;
     if (incode > 0 && (rscGetOnlyObjCanSem(rsc, incode, code) != 0 || rscGetObjCanSem(rsc, incode, code) != 1))
       continue;
     if (!f(code)) return;
@@ -87,8 +87,8 @@ int rscGetSegment(TMapRsc* rsc, int layer, RSCSEGMENT* segment) {
   char* r = LayerRecord(rsc, layer);
   if (!r) return 0;
   *segment = RSCSEGMENT{};
-  segment->Order = uint8_t(r[53]);
-  std::memcpy(segment->Name, r + 4, 31);
+  segment->Order = KST_RSC_GET(r, TABSEG, Order);
+  std::memcpy(segment->Name, r + offsetof(TABSEG, Name), 31);
   return layer;
 }
 
@@ -104,7 +104,7 @@ int rscSetSegName(TMapRsc* rsc, int layer, const char* name) {
   if (found != 0) return rsc->Error(kRscErrLayerName), 0;
   char* r = LayerRecord(rsc, layer);
   if (!r) return 0;
-  rscq::StoreText(r + 4, 32, name);
+  rscq::StoreText(r + offsetof(TABSEG, Name), sizeof(TABSEG::Name), name);
   rsc->SetModify();
   return 1;
 }
@@ -114,8 +114,8 @@ int rscSetSegOrder(TMapRsc* rsc, int layer, int order) {
   rsc->Error(0);
   char* r = LayerRecord(rsc, layer);
   if (!r) return 0;
-  if (uint8_t(r[53]) != uint8_t(order)) {
-    r[53] = char(uint8_t(order));
+  if (KST_RSC_GET(r, TABSEG, Order) != uint8_t(order)) {
+    KST_RSC_PUT(r, TABSEG, Order, uint8_t(order));
     rsc->SetModify();
   }
   return 1;
@@ -163,11 +163,11 @@ int rscAppendSeg(TMapRsc* rsc, const RSCSEG* segment) {
 
   char* r = rsc->GetAddrSeg() + size_t(count) * kSegRecord;
   std::memset(r, 0, kSegRecord);
-  Put32(r, kSegRecord);
-  rscq::StoreText(r + 4, 32, name);
-  rscq::StoreText(r + 36, 16, key);
-  r[52] = char(uint8_t(count));
-  r[53] = char(segment->Order);
+  KST_RSC_PUT(r, TABSEG, Length, uint32_t(kSegRecord));
+  rscq::StoreText(r + offsetof(TABSEG, Name), sizeof(TABSEG::Name), name);
+  rscq::StoreText(r + offsetof(TABSEG, Short), sizeof(TABSEG::Short), key);
+  KST_RSC_PUT(r, TABSEG, Number, uint8_t(count));
+  KST_RSC_PUT(r, TABSEG, Order, uint8_t(segment->Order));
   if (RSCSEGADDR* side = rsc->TabSegItem(int(count))) *side = RSCSEGADDR{};
   rsc->SetModify();
   return int(count);
@@ -199,10 +199,10 @@ int rscDeleteSegment(TMapRsc* rsc, int layer) {
   *rsc->TabSegItem(int(count - 1)) = RSCSEGADDR{};
   for (uint32_t p = 0; p + 1 < count; ++p) {
     char* r = seg + size_t(p) * kSegRecord;
-    int number = uint8_t(r[52]);
+    int number = KST_RSC_GET(r, TABSEG, Number);
     if (number <= layer) continue;
-    r[52] = char(uint8_t(number - 1));
-    if (char* full = rsc->TabSegItem(int(p))->FName) Put32(full + 4, uint32_t(number - 1));
+    KST_RSC_PUT(r, TABSEG, Number, uint8_t(number - 1));
+    if (char* full = rsc->TabSegItem(int(p))->FName) KST_RSC_PUT(full, TABFNM, Key, uint32_t(number - 1));
   }
   rsc->SegFreeRecords(rsc->SegFreeRecords() + 1);
   h.Seg.Count = count - 1;
@@ -236,12 +236,12 @@ int rscDeleteSegment(TMapRsc* rsc, int layer) {
   std::vector<bool> gone(size_t(rsc->ClassCount()), false);
   for (int c = 0; c < rsc->ClassCount(); ++c) {
     RSCCLASSADDR* a = rsc->ClassItem(c);
-    if (!a->Record || Get32(a->Record) == 0) continue;
-    uint32_t parent = Get32(a->Record + 44), level = Get32(a->Record + 40);
+    if (!a->Record || KST_RSC_GET(a->Record, TABDSJ, Length) == 0) continue;
+    uint32_t parent = KST_RSC_GET(a->Record, TABDSJ, Parent), level = KST_RSC_GET(a->Record, TABDSJ, Level);
     for (uint32_t step = 0; parent > 254 && step < level; ++step) {
       const char* up = parentOf(parent);
       if (!up) break;
-      parent = Get32(up + 44);
+      parent = KST_RSC_GET(up, TABDSJ, Parent);
     }
     if (parent <= 254 && parent == uint32_t(layer)) gone[size_t(c)] = true;
   }
@@ -249,12 +249,12 @@ int rscDeleteSegment(TMapRsc* rsc, int layer) {
     RSCCLASSADDR* a = rsc->ClassItem(c);
     if (!a->Record) continue;
     if (gone[size_t(c)]) {
-      Put32(a->Record, 0);
+      KST_RSC_PUT(a->Record, TABDSJ, Length, 0u);
       *a = RSCCLASSADDR{};
       continue;
     }
-    uint32_t parent = Get32(a->Record + 44);
-    if (parent <= 254 && parent > uint32_t(layer)) Put32(a->Record + 44, parent - 1);
+    uint32_t parent = KST_RSC_GET(a->Record, TABDSJ, Parent);
+    if (parent <= 254 && parent > uint32_t(layer)) KST_RSC_PUT(a->Record, TABDSJ, Parent, parent - 1);
   }
   rsc->SetStyle();
   return 1;
@@ -366,7 +366,7 @@ int rscGetObjPosSem(TMapRsc* rsc, int incode, int n) {
 int rscGetObjLimSemCount(TMapRsc* rsc, int incode) {
   RSCOBJINDEX* e = rscKindEntry(rsc, incode);
   if (!e || !(e->Flags & kIndexSeries) || !e->Lim) return 0;
-  return (Get32(e->Lim + 16) ? 1 : 0) + (Get32(e->Lim + 24) ? 1 : 0);
+  return (KST_RSC_GET(e->Lim, TABLIM, Semantic1) ? 1 : 0) + (KST_RSC_GET(e->Lim, TABLIM, Semantic2) ? 1 : 0);
 }
 
 int rscGetObjLimSem(TMapRsc* rsc, int incode, int n) {
@@ -374,7 +374,7 @@ int rscGetObjLimSem(TMapRsc* rsc, int incode, int n) {
   if (!e) return 0;
   if (n < 1 || n > 2) return rsc->Error(kRscErrNotFound), 0;
   if (!(e->Flags & kIndexSeries) || !e->Lim) return 0;
-  return int(Get32(e->Lim + (n == 1 ? 16 : 24)));
+  return int(n == 1 ? KST_RSC_GET(e->Lim, TABLIM, Semantic1) : KST_RSC_GET(e->Lim, TABLIM, Semantic2));
 }
 
 }  // namespace kst

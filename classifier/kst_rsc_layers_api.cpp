@@ -16,7 +16,6 @@ bool Open(HRSC h) { return h && R(h)->IsActive(); }
 kst::RSCSEGMENT* S(RSCSEGMENT* s) { return reinterpret_cast<kst::RSCSEGMENT*>(s); }
 const kst::RSCSEGMENT* S(const RSCSEGMENT* s) { return reinterpret_cast<const kst::RSCSEGMENT*>(s); }
 static_assert(sizeof(RSCSEGMENT) == sizeof(kst::RSCSEGMENT));
-const char* const kNull = nullptr;
 
 }  // namespace
 
@@ -24,7 +23,7 @@ extern "C" {
 
 KST_API int mapGetRscSegmentCount(HRSC hRsc) { return KST_TRY(0, Open(hRsc), kst::rscGetSegCount(R(hRsc))); }
 KST_API const char* mapGetRscSegmentName(HRSC hRsc, int layer) {
-  return KST_TRY(kNull, hRsc, kst::rscGetSegName(R(hRsc), layer));
+  return KST_TRY_PTR(hRsc, kst::rscGetSegName(R(hRsc), layer));
 }
 KST_API int mapGetRscSegmentNameUn(HRSC hRsc, int layer, WCHAR* name, int size) {
   return KST_TRY(0, hRsc, R(hRsc)->GetSegNameUnicode(layer, name, size));
@@ -82,10 +81,10 @@ KST_API int mapGetRscSegment(HRSC hRsc, RSCSEGMENT* segment, int layer) {
   return KST_TRY(0, hRsc && segment, kst::rscGetSegment(R(hRsc), layer, S(segment)));
 }
 KST_API const char* mapGetRscSegmentShortName(HRSC hRsc, int layer) {
-  return KST_TRY(kNull, hRsc, kst::rscGetSegShortName(R(hRsc), layer));
+  return KST_TRY_PTR(hRsc, kst::rscGetSegShortName(R(hRsc), layer));
 }
 KST_API const char* mapGetRscSegmentKey(HRSC hRsc, int layer) {
-  return KST_TRY(kNull, hRsc, kst::rscGetSegShortName(R(hRsc), layer));
+  return KST_TRY_PTR(hRsc, kst::rscGetSegShortName(R(hRsc), layer));
 }
 KST_API int mapGetRscSegmentShortNameUn(HRSC hRsc, int layer, WCHAR* key, int size) {
   return KST_TRY(0, hRsc && key, kst::RscSegShortNameUn(R(hRsc), layer, key, size));

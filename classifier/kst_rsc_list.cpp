@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/kst_file.h"
-#include "render/kst_font_table.h"
+#include "foundation/kst_font_table.h"
 
 namespace kst {
 

@@ -91,44 +91,21 @@ int TMapRsc::SetExampleScale(int scale) {
   return 1;
 }
 
-int TMapRsc::SetRscObjectCodeType(int type) { return rscSetRscObjectCodeType(this, type); }
-const char* TMapRsc::ClassificatorCode() { return rscClassificatorCode(this); }
 int TMapRsc::ClassificatorCode(const char* code) { return rscSetClassificatorCode(this, code); }
-int TMapRsc::GetClassificatorLanguage() { return rscGetClassificatorLanguage(this); }
-int TMapRsc::SetClassificatorLanguage(int language) { return rscSetClassificatorLanguage(this, language); }
-int TMapRsc::ScaleTableNumber() { return rscScaleTableNumber(this); }
 int TMapRsc::ScaleTableNumber(int flag) { return rscSetScaleTableNumber(this, flag); }
-int TMapRsc::MaxKey() { return rscMaxKey(this); }
-int TMapRsc::SetMaxKey() { return rscSetMaxKey(this); }
-
 // ---- Object kinds ------------------------------------------------------------------
 
-int TMapRsc::GetObjIncode(uint32_t excode, int local) { return rscGetObjIncode(this, excode, local); }
 int TMapRsc::GetObjIncode(uint32_t excode, int local, int number) {
   return rscGetObjExtendIncode(this, excode, local, number);
 }
 int TMapRsc::GetObjIncode(uint32_t excode, int local, const RscObjectSemantics* semantics) {
   return semantics ? rscGetObjIncodeSem(this, excode, local, semantics) : rscGetObjIncode(this, excode, local);
 }
-int TMapRsc::GetNextObjIncode(uint32_t excode, int after) { return rscGetNextObjIncode(this, excode, after); }
-int TMapRsc::CheckObjectCode(uint32_t excode, int local) { return rscCheckObjectCode(this, excode, local); }
-int TMapRsc::GetObjNumber(uint32_t excode, int local) { return rscGetObjNumber(this, excode, local); }
-int TMapRsc::GetServObjIncode(int local) { return rscGetServObjIncode(this, local); }
-int TMapRsc::GetServObjExcode(int local) { return rscGetServObjExcode(this, local); }
 int TMapRsc::GetFrameCodeEx() { return rscGetObjExcode(this, kRscFrameIncode); }
-int TMapRsc::CheckFrameCode() { return rscCheckFrameCode(this); }
-int TMapRsc::GetObjExcode(int code) { return rscGetObjExcode(this, code); }
-int TMapRsc::GetObjSegment(int code) { return rscGetObjSegment(this, code); }
-int TMapRsc::GetObjLocal(int code) { return rscGetObjLocal(this, code); }
-int TMapRsc::GetObjExtloc(int code) { return rscGetObjExtloc(this, code); }
-int TMapRsc::GetObjExtend(int code) { return rscGetObjExtend(this, code); }
-
 int TMapRsc::GetObjExtsem(int code) {
   if (!IsActive() || code < 1 || uint32_t(code) > head_.Obj.Count) return 0;
   return index_[code].Press;
 }
-
-const char* TMapRsc::GetObjName(int code) { return rscGetObjName(this, code); }
 
 int TMapRsc::GetObjNameUnicode(int code, char16_t* buffer, int size) {
   if (!buffer || size < 1) return 0;
@@ -136,17 +113,12 @@ int TMapRsc::GetObjNameUnicode(int code, char16_t* buffer, int size) {
   return rscq::CopyWide(buffer, size, AnsiToUtf16(GetObjName(code)));
 }
 
-const char* TMapRsc::GetObjKey(int code) { return rscGetObjKey(this, code); }
-
 int TMapRsc::GetObjKeyUnicode(int code, char16_t* buffer, int size) {
   const char* key = GetObjKey(code);
   return rscq::CopyWide(buffer, size, AnsiToUtf16(key ? key : rscq::kEmpty));
 }
 
 int TMapRsc::GetObjKeyIncode(const char* key) { return rscGetElementbyName(this, key, 5); }
-int TMapRsc::GetObjIdent(int code) { return rscGetObjIdent(this, code); }
-int TMapRsc::GetObjIdentIncode(uint32_t ident) { return rscGetObjIdentIncode(this, ident); }
-
 namespace {
 
 // One byte of a kind's object record; 60105 and 0 when there is none.
@@ -169,7 +141,7 @@ int TMapRsc::GetObjDirect(int code) { return RecordByte(this, code, 86); }
 
 int TMapRsc::GetBoundInclude(int code) {
   if (!IsActive() || code < 1 || uint32_t(code) > head_.Obj.Count || !index_[code].Obj) return 0;
-  return uint8_t(index_[code].Obj[94]);
+  return KST_RSC_GET(index_[code].Obj, TABOBJ, BoundInclusion);
 }
 
 int TMapRsc::GetObjBot(int code) { return RecordByte(this, code, 83); }
@@ -179,7 +151,7 @@ int TMapRsc::GetObjTop(int code) {
   RSCOBJINDEX* e = rscKindEntry(this, code);
   if (!e) return 15;
   if (!e->Obj) return Error(kRscErrNotFound), 15;
-  return 15 - uint8_t(e->Obj[84]);
+  return 15 - KST_RSC_GET(e->Obj, TABOBJ, Top);
 }
 
 int TMapRsc::GetObjBotValue(int code) {
@@ -188,7 +160,7 @@ int TMapRsc::GetObjBotValue(int code) {
   if (!e) return 15;
   const uint32_t* row = ScaleRow(head_);
   if (!e->Obj) return Error(kRscErrNotFound), int(row[15]);
-  int index = uint8_t(e->Obj[83]), include = uint8_t(e->Obj[94]);
+  int index = KST_RSC_GET(e->Obj, TABOBJ, Bot), include = KST_RSC_GET(e->Obj, TABOBJ, BoundInclusion);
   int value = int(row[index > 15 ? 0 : index]);
   return include == 2 || include == 4 ? value + 1 : value;
 }
@@ -199,7 +171,7 @@ int TMapRsc::GetObjTopValue(int code) {
   if (!e) return 15;
   const uint32_t* row = ScaleRow(head_);
   if (!e->Obj) return Error(kRscErrNotFound), int(row[15]);
-  int stored = uint8_t(e->Obj[84]), include = uint8_t(e->Obj[94]);
+  int stored = KST_RSC_GET(e->Obj, TABOBJ, Top), include = KST_RSC_GET(e->Obj, TABOBJ, BoundInclusion);
   if (stored > 15) stored = 0;
   int value = int(row[15 - stored]);
   if (include == 1 || include == 4) return value - 1;
@@ -213,45 +185,13 @@ int TMapRsc::GetDescribeObj(int code, RSCOBJECT* object) {
 int TMapRsc::GetImageSize(int code, IMAGESIZE* size, int print, const char* text) {
   return rscGetImageSize(this, code, size, text ? int(std::strlen(text)) : 0, text, print);
 }
-int TMapRsc::GetElementbyName(const char* name, int kind) { return rscGetElementbyName(this, name, kind); }
-
 // ---- Signs ---------------------------------------------------------------------------
 
-char* TMapRsc::GetTabPar(int code) { return rscGetTabPar(this, code); }
-char* TMapRsc::GetPar(int code) { return rscGetPar(this, code); }
-int TMapRsc::GetParLength(int code) { return rscGetParLength(this, code); }
-int TMapRsc::GetObjFunction(int code) { return rscGetObjFunction(this, code); }
-char* TMapRsc::GetTabPrn(int code) { return rscGetTabPrn(this, code); }
-char* TMapRsc::GetPrn(int code) { return rscGetPrn(this, code); }
-int TMapRsc::GetPrnLength(int code) { return rscGetPrnLength(this, code); }
 void TMapRsc::DeleteTabPrn(int code) { rscDeleteTabPrn(this, code); }
-int TMapRsc::GetTemplateTable(int code, TABLETEMPLATE* table) { return rscGetTemplateTable(this, code, table); }
-char* TMapRsc::SetTabPar(int code, int length, int function, const char* parameters) {
-  return rscSetTabPar(this, code, length, function, parameters);
-}
 char* TMapRsc::SetTabPar(int code, const VIEPAR* head) { return rscSetTabParHead(this, code, head); }
-char* TMapRsc::SetTabPrn(int code, int length, int function, const char* parameters) {
-  return rscSetTabPrn(this, code, length, function, parameters);
-}
 char* TMapRsc::SetTabPrn(int code, const VIEPAR* head) { return rscSetTabPrnHead(this, code, head); }
 
 // ---- Layers --------------------------------------------------------------------------
-
-int TMapRsc::GetSegOrder(int layer) { return rscGetSegOrder(this, layer); }
-int TMapRsc::SetSegOrder(int layer, int order) { return rscSetSegOrder(this, layer, order); }
-const char* TMapRsc::GetSegName(int layer) { return rscGetSegName(this, layer); }
-int TMapRsc::SetSegName(int layer, const char* name) { return rscSetSegName(this, layer, name); }
-const char* TMapRsc::GetSegShortName(int layer) { return rscGetSegShortName(this, layer); }
-char* TMapRsc::GetTabSeg(int layer) { return rscGetTabSeg(this, layer); }
-int TMapRsc::GetSegment(int layer, RSCSEGMENT* segment) { return rscGetSegment(this, layer, segment); }
-int TMapRsc::GetSegmentObjectCount(int layer) { return rscGetSegmentObjectCount(this, layer); }
-int TMapRsc::GetSegmentObjectRealCount(int layer) { return rscGetSegmentObjectRealCount(this, layer); }
-int TMapRsc::GetSegmentObjNumber(int layer, int local) { return rscGetSegmentObjNumber(this, layer, local); }
-int TMapRsc::DeleteSegment(int layer) { return rscDeleteSegment(this, layer); }
-int TMapRsc::MoveSegmentObjects(int from, int to) { return rscMoveSegmentObjects(this, from, to); }
-int TMapRsc::GetSegmentByName(const char* name) { return rscGetSegmentByName(this, name); }
-int TMapRsc::AppendSeg(const RSCSEG* segment) { return rscAppendSeg(this, segment); }
-int TMapRsc::AppendSegment(const RSCSEGMENT* segment) { return rscAppendSegment(this, segment); }
 
 int TMapRsc::GetSegmentFullNameUn(int layer, char16_t* buffer, int size) {
   if (!buffer || !IsActive() || layer < 0 || uint32_t(layer) >= head_.Seg.Count) return 0;
@@ -276,9 +216,9 @@ int TMapRsc::SetSegNameUnicode(int layer, const char16_t* text) {
   if (!text) return 0;
   int result = SetSegmentFullNameUn(layer, text);
   char* r = result ? rscGetTabSeg(this, layer) : nullptr;
-  if (r && r[4] == 0) {
+  if (r && r[offsetof(TABSEG, Name)] == 0) {
     std::string name = Utf16ToAnsi(std::u16string_view(text, WideLength(text)));
-    StoreText(r + 4, 32, name.c_str());
+    StoreText(r + offsetof(TABSEG, Name), sizeof(TABSEG::Name), name.c_str());
   }
   return result;
 }
@@ -289,16 +229,14 @@ int TMapRsc::GetSegmentByShortName(const char* text) {
   std::string_view wanted(text);
   for (uint32_t p = 0; segTable_ && p < head_.Seg.Count; ++p) {
     const char* r = segTable_ + 60 * size_t(p);
-    if (rscq::SameNoCase(rscq::Field(r + 36, 16), wanted)) return uint8_t(r[52]);
+    if (EqualNoCase(rscq::Field(r + offsetof(TABSEG, Short), sizeof(TABSEG::Short)), wanted))
+      return KST_RSC_GET(r, TABSEG, Number);
   }
   Error(kRscErrNotFound);
   return 0;
 }
 
 // ---- Palettes and colours ----------------------------------------------------------
-
-int TMapRsc::GetPaletteCount() { return rscGetPaletteCount(this); }
-char* TMapRsc::GetPalette(int n) { return rscGetPalette(this, n); }
 
 const char* TMapRsc::GetPaletteName(int n) {
   char* p = GetPalette(n);
@@ -309,16 +247,6 @@ int TMapRsc::GetPaletteName(int n, char16_t* buffer, int size) {
   if (!buffer || size <= 2) return 0;
   return rscq::CopyWide(buffer, size, AnsiToUtf16(rscq::Field(GetPaletteName(n), 32)));
 }
-
-uint32_t* TMapRsc::GetRscPalette(int i) { return rscGetRscPalette(this, i); }
-uint32_t TMapRsc::GetRscColor(int i) { return rscGetRscColor(this, i); }
-uint32_t TMapRsc::SetRscColor(uint32_t colour, int i) { return rscSetRscColor(this, colour, i); }
-int TMapRsc::GetRscColorCount() { return rscGetRscColorCount(this); }
-int TMapRsc::SetRscColorCount(int n) { return rscSetRscColorCount(this, n); }
-uint32_t TMapRsc::GetDefaultColor(int i) { return rscGetDefaultColor(this, i); }
-char* TMapRsc::SetDefaultPalette(int n) { return rscSetDefaultPalette(this, n); }
-int TMapRsc::SetRscPalette(const uint32_t* colours, int count) { return rscSetRscPalette(this, colours, count); }
-char* TMapRsc::ResetPalette(int n) { return rscResetPalette(this, n); }
 
 // ---- Localizations and scales --------------------------------------------------------
 
@@ -333,8 +261,5 @@ const char* TMapRsc::GetLocalName(int local, int language) {
   CopyToBuffer(name, sizeof name, Utf16ToAnsi(std::u16string_view(text, WideLength(text))));
   return name;
 }
-
-int TMapRsc::GetScaleItem(int i) { return rscGetScaleItem(this, i); }
-int TMapRsc::GetTableScaleItem(int row, int i) { return rscGetTableScaleItem(this, row, i); }
 
 }  // namespace kst

@@ -9,7 +9,9 @@
 
 #include "classifier/kst_rsc_query.h"
 #include "classifier/kst_rsc_query_util.h"
-#include "kstmap/utility.h"
+#include "kstmap/datetime.h"
+#include "kstmap/degrees.h"
+#include "kstmap/numbers.h"
 #include "platform/kst_text.h"
 
 namespace kst {
@@ -17,7 +19,6 @@ namespace kst {
 using namespace rsc;
 using rscq::Field;
 using rscq::Open;
-using rscq::SameNoCase;
 
 namespace {
 
@@ -39,7 +40,7 @@ std::u16string Wide(std::string_view ansi) { return AnsiToUtf16(ansi); }
 // and null otherwise.
 const char* ListSemantic(TMapRsc* rsc, uint32_t code) {
   char* sem = rscGetTabSem(rsc, code);
-  uint16_t type = sem ? Get16(sem + 4) : 0;
+  uint16_t type = sem ? KST_RSC_GET(sem, TABSEM, Type) : 0;
   if (!sem || (type != 1 && type != 16)) return rsc->Error(kRscErrNotFound), nullptr;
   return sem;
 }
@@ -50,7 +51,7 @@ const char* ListSemantic(TMapRsc* rsc, uint32_t code) {
 
 char* TMapRsc::GetTabSemByOrder(int position) {
   if (!IsActive() || !sem_ || position < 1 || uint32_t(position) > head_.Sem.Count) return nullptr;
-  return sem_ + 84 * size_t(position - 1);
+  return sem_ + sizeof(TABSEM) * size_t(position - 1);
 }
 
 int TMapRsc::GetSemOrder(uint32_t code) {
@@ -58,35 +59,27 @@ int TMapRsc::GetSemOrder(uint32_t code) {
   return sem ? int((sem - sem_) / 84 + 1) : 0;
 }
 
-int TMapRsc::GetSemOrderExcode(int position) { return rscGetSemOrderExcode(this, position); }
-const char* TMapRsc::GetSemOrderName(int position) { return rscGetSemOrderName(this, position); }
-
 int TMapRsc::GetSemType(uint32_t code) {
   if (!IsActive()) return -1;
   char* sem = rscGetTabSem(this, code);
   if (!sem) return Error(kRscErrNotFound), -1;
-  int type = Get16(sem + 4);
-  if (type == 1 && Get32(sem + 72) > 0 && GetAddrSemCls(code)) return 16;
+  int type = KST_RSC_GET(sem, TABSEM, Type);
+  if (type == 1 && KST_RSC_GET(sem, TABSEM, ClsCount) > 0 && GetAddrSemCls(code)) return 16;
   return type;
 }
-
-const char* TMapRsc::GetSemUnit(uint32_t code) { return rscGetSemUnit(this, code); }
-int TMapRsc::GetSemValuePoleSize(uint32_t code) { return rscGetSemValuePoleSize(this, code); }
-int TMapRsc::GetSemValuePoleDecimal(uint32_t code) { return rscGetSemValuePoleDecimal(this, code); }
-int TMapRsc::GetSemReply(int code) { return rscGetSemReply(this, code); }
-int TMapRsc::GetSemService(uint32_t code) { return rscGetSemService(this, code); }
 
 namespace {
 
 int SemFlag(TMapRsc* rsc, uint32_t code, uint8_t bit) {
   char* sem = rscGetTabSem(rsc, code);
-  return sem && (uint8_t(sem[67]) & bit) ? 1 : 0;
+  return sem && (KST_RSC_GET(sem, TABSEM, Flags) & bit) ? 1 : 0;
 }
 
 int SetSemFlag(TMapRsc* rsc, uint32_t code, uint8_t bit, bool on) {
   char* sem = rscGetTabSem(rsc, code);
   if (!sem) return 0;
-  sem[67] = char(on ? uint8_t(sem[67]) | bit : uint8_t(sem[67]) & ~bit);
+  uint8_t flags = KST_RSC_GET(sem, TABSEM, Flags);
+  KST_RSC_PUT(sem, TABSEM, Flags, uint8_t(on ? flags | bit : flags & ~bit));
   return 1;
 }
 
@@ -96,11 +89,6 @@ int TMapRsc::GetSemantic3DListFlag(uint32_t code) { return SemFlag(this, code, 0
 int TMapRsc::SetSemantic3DListFlag(uint32_t code) { return SetSemFlag(this, code, 0x08, true); }
 int TMapRsc::GetSemanticNotEditFlag(uint32_t code) { return SemFlag(this, code, 0x10); }
 int TMapRsc::SetSemanticNotEditFlag(uint32_t code, int flag) { return SetSemFlag(this, code, 0x10, flag == 1); }
-
-int TMapRsc::SemanticDescribeEx(RSCSEMANTICEX* semantic, uint32_t code, int kind) {
-  return rscSemanticDescribeEx(this, semantic, code, kind);
-}
-int TMapRsc::GetSemInfo(uint32_t code, APPLYSEMANTIC* apply) { return rscGetSemInfo(this, code, apply); }
 
 // ---- Names and short names -------------------------------------------------------
 
@@ -114,7 +102,7 @@ int TMapRsc::GetSemNameUnicodeByNumber(int position, char16_t* buffer, int size)
   if (!IsActive()) return 0;
   char* sem = GetTabSemByOrder(position);
   if (!sem) return Error(kRscErrNotFound), 0;
-  uint32_t code = Get32(sem);
+  uint32_t code = KST_RSC_GET(sem, TABSEM, Code);
   return code ? GetSemNameUnicode(code, buffer, size) : 0;
 }
 
@@ -122,11 +110,11 @@ int TMapRsc::GetSemCodeByName(const char16_t* text) {
   if (!text || !IsActive()) return 0;
   std::u16string_view wanted(text, WideLength(text));
   for (uint32_t i = 0; sem_ && i < head_.Sem.Count; ++i) {
-    const char* sem = sem_ + 84 * size_t(i);
-    uint32_t code = Get32(sem);
+    const char* sem = sem_ + sizeof(TABSEM) * size_t(i);
+    uint32_t code = KST_RSC_GET(sem, TABSEM, Code);
     std::u16string name = rscq::FullNameText(GetAddrSemFName(code));
-    if (name.empty()) name = Wide(Field(sem + 8, 32));
-    if (SameNoCase(name, wanted)) return int(code);
+    if (name.empty()) name = Wide(Field(sem + offsetof(TABSEM, Name), sizeof(TABSEM::Name)));
+    if (EqualNoCase(name, wanted)) return int(code);
   }
   return 0;
 }
@@ -141,7 +129,7 @@ int TMapRsc::GetSemShortNameUn(uint32_t code, char16_t* buffer, int size) {
   }
   char* sem = rscGetTabSem(this, code);
   if (!sem) return 0;
-  return rscq::CopyWide(buffer, size, Wide(Field(sem + 40, 16)));
+  return rscq::CopyWide(buffer, size, Wide(Field(sem + offsetof(TABSEM, Short), sizeof(TABSEM::Short))));
 }
 
 namespace {
@@ -151,21 +139,22 @@ namespace {
 int PositionByShort(TMapRsc* rsc, std::string_view text) {
   char* sem = rsc->GetAddrSem();
   for (uint32_t i = 0; sem && i < rsc->GetRscId()->Sem.Count; ++i)
-    if (SameNoCase(Field(sem + 84 * size_t(i) + 40, 16), text)) return int(i + 1);
+    if (EqualNoCase(Field(sem + sizeof(TABSEM) * size_t(i) + offsetof(TABSEM, Short), sizeof(TABSEM::Short)), text))
+      return int(i + 1);
   return 0;
 }
 
 int PositionByWideShort(TMapRsc* rsc, std::u16string_view text) {
   char* sem = rsc->GetAddrSem();
   for (uint32_t i = 0; sem && i < rsc->GetRscId()->Sem.Count; ++i) {
-    std::u16string key = rscq::FullNameText(rsc->GetAddrSemKey(Get32(sem + 84 * size_t(i))));
-    if (!key.empty() && SameNoCase(key, text)) return int(i + 1);
+    std::u16string key = rscq::FullNameText(rsc->GetAddrSemKey(KST_RSC_GET(sem + sizeof(TABSEM) * size_t(i), TABSEM, Code)));
+    if (!key.empty() && EqualNoCase(key, text)) return int(i + 1);
   }
   return 0;
 }
 
 int CodeAt(TMapRsc* rsc, int position) {
-  return position ? int(Get32(rsc->GetAddrSem() + 84 * size_t(position - 1))) : 0;
+  return position ? int(KST_RSC_GET(rsc->GetAddrSem() + sizeof(TABSEM) * size_t(position - 1), TABSEM, Code)) : 0;
 }
 
 std::string AnsiShort(const char16_t* text) {
@@ -204,19 +193,6 @@ int TMapRsc::ClearofBlank(char* text, int length) { return rscClearofBlank(text,
 
 // ---- Semantics of object kinds -----------------------------------------------------
 
-int TMapRsc::GetObjPosSemCount(int kind) { return rscGetObjPosSemCount(this, kind); }
-int TMapRsc::GetObjMustSemCount(int kind) { return rscGetObjMustSemCount(this, kind); }
-int TMapRsc::GetObjPosSem(int kind, int n) { return rscGetObjPosSem(this, kind, n); }
-int TMapRsc::GetObjOnlyPosSemCount(int kind) { return rscGetObjOnlyPosSemCount(this, kind); }
-int TMapRsc::GetObjOnlyPosSem(int kind, int n) { return rscGetObjOnlyPosSem(this, kind, n); }
-int TMapRsc::GetObjMustSem(int kind, int n) { return rscGetObjMustSem(this, kind, n); }
-int TMapRsc::GetObjLimSemCount(int kind) { return rscGetObjLimSemCount(this, kind); }
-int TMapRsc::GetObjLimSem(int kind, int n) { return rscGetObjLimSem(this, kind, n); }
-int TMapRsc::GetObjCanSem(int kind, uint32_t code) { return rscGetObjCanSem(this, kind, code); }
-int TMapRsc::GetOnlyObjCanSem(int kind, uint32_t code) { return rscGetOnlyObjCanSem(this, kind, code); }
-char* TMapRsc::GetTabPos(int kind) { return rscGetTabPos(this, kind); }
-char* TMapRsc::GetTabLim(int kind) { return rscGetTabLim(this, kind); }
-
 namespace {
 
 // The kind's semantics in display order: its own codes (sorted by the POS
@@ -225,11 +201,15 @@ namespace {
 std::vector<uint32_t> DisplayOrder(TMapRsc* rsc, const RSCOBJINDEX& e) {
   std::vector<uint32_t> codes;
   if (const char* pos = e.Pos) {
-    uint32_t n = uint32_t(Get16(pos + 12)) + Get16(pos + 14);
-    for (uint32_t i = 0; i < n; ++i) codes.push_back(Get32(pos + 16 + 4 * size_t(i)));
-    if (n > 1 && Get32(pos) >= 16 + 8 * n) {
+    // The codes follow the head, then (when the record holds them) their
+    // display places.
+    const TABPOS head = RscRead<TABPOS>(pos);
+    const char* listed = pos + sizeof(TABPOS);
+    uint32_t n = uint32_t(head.Must) + head.Possible;
+    for (uint32_t i = 0; i < n; ++i) codes.push_back(Get32(listed + 4 * size_t(i)));
+    if (n > 1 && head.Length >= sizeof(TABPOS) + 8 * n) {
       std::vector<std::pair<uint32_t, uint32_t>> sorted;
-      for (uint32_t i = 0; i < n; ++i) sorted.push_back({Get32(pos + 16 + 4 * size_t(n + i)), codes[i]});
+      for (uint32_t i = 0; i < n; ++i) sorted.push_back({Get32(listed + 4 * size_t(n + i)), codes[i]});
       std::stable_sort(sorted.begin(), sorted.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
       for (uint32_t i = 0; i < n; ++i) codes[i] = sorted[i].second;
@@ -238,9 +218,9 @@ std::vector<uint32_t> DisplayOrder(TMapRsc* rsc, const RSCOBJINDEX& e) {
   size_t own = codes.size();
   char* sem = rsc->GetAddrSem();
   for (uint32_t i = 1; sem && i < rsc->GetRscId()->Sem.Count; ++i) {
-    const char* r = sem + 84 * size_t(i);
-    uint32_t code = Get32(r);
-    if (uint8_t(r[7]) != 1 || (code >= 31001 && code <= 33000)) continue;
+    const char* r = sem + sizeof(TABSEM) * size_t(i);
+    uint32_t code = KST_RSC_GET(r, TABSEM, Code);
+    if (KST_RSC_GET(r, TABSEM, Service) != 1 || (code >= 31001 && code <= 33000)) continue;
     if (std::find(codes.begin(), codes.begin() + long(own), code) != codes.begin() + long(own)) continue;
     codes.push_back(code);
   }
@@ -270,16 +250,6 @@ int TMapRsc::GetObjOrderSemList(int kind, uint32_t* codes, int n) {
 
 // ---- Limits and defaults -------------------------------------------------------------
 
-char* TMapRsc::GetTabDef(int kind, uint32_t code) { return rscGetTabDef(this, kind, code); }
-char* TMapRsc::CheckTabDef(int kind, uint32_t code) { return rscCheckTabDef(this, kind, code); }
-float TMapRsc::GetDefMin(int kind, uint32_t code) { return rscGetDefMin(this, kind, code); }
-float TMapRsc::GetDefDef(int kind, uint32_t code) { return rscGetDefDef(this, kind, code); }
-float TMapRsc::GetDefMax(int kind, uint32_t code) { return rscGetDefMax(this, kind, code); }
-int TMapRsc::GetDefValue(int kind, uint32_t code, RSCDEF* value) { return rscGetDefValue(this, kind, code, value); }
-int TMapRsc::GetDefValueSemantic(int kind, uint32_t code, char* buffer, int size) {
-  return rscGetDefValueSemantic(this, kind, code, buffer, size);
-}
-
 // ---- Value lists -----------------------------------------------------------------------
 
 int TMapRsc::GetClassificatorCount(uint32_t code) {
@@ -297,7 +267,7 @@ char* TMapRsc::GetTabCls(uint32_t code, int n) {
 
 int TMapRsc::GetClassificatorValue(uint32_t code, int n) {
   char* entry = GetTabCls(code, n);
-  return entry ? int(Get32(entry)) : 0;
+  return entry ? int(KST_RSC_GET(entry, TABCLS, Code)) : 0;
 }
 
 int TMapRsc::GetClassificatorValueNumber(uint32_t code, uint32_t value) {
@@ -332,11 +302,11 @@ int TMapRsc::GetClassificatorCodeByName(uint32_t code, const char16_t* text) {
   for (uint32_t i = 0; i < list.Count(); ++i) {
     std::u16string name = list.FullName(i);
     if (name.empty()) name = Wide(list.Name(i));
-    if (SameNoCase(TrimBlanks(std::u16string_view(name)), wanted)) return int(list.Value(i));
+    if (EqualNoCase(TrimBlanks(std::u16string_view(name)), wanted)) return int(list.Value(i));
   }
   std::string ansi = Utf16ToAnsi(wanted);
   for (uint32_t i = 0; i < list.Count(); ++i)
-    if (SameNoCase(TrimBlanks(list.Name(i)), TrimBlanks(std::string_view(ansi)))) return int(list.Value(i));
+    if (EqualNoCase(TrimBlanks(list.Name(i)), TrimBlanks(std::string_view(ansi)))) return int(list.Value(i));
   return 0;
 }
 
@@ -346,14 +316,14 @@ int TMapRsc::GetClassificatorCodeByName(uint32_t code, const char* text) {
   std::string_view raw(text);
   std::string_view wanted = TrimBlanks(raw);
   for (uint32_t i = 0; i < list.Count(); ++i)
-    if (SameNoCase(TrimBlanks(list.Name(i)), wanted)) return int(list.Value(i));
+    if (EqualNoCase(TrimBlanks(list.Name(i)), wanted)) return int(list.Value(i));
   std::string_view fromFirst = raw;
   while (!fromFirst.empty() && fromFirst.front() == ' ') fromFirst.remove_prefix(1);
   std::u16string wide = Wide(raw);
   for (uint32_t i = 0; i < list.Count(); ++i) {
-    if (SameNoCase(list.Key(i), fromFirst)) return int(list.Value(i));
+    if (EqualNoCase(list.Key(i), fromFirst)) return int(list.Value(i));
     std::u16string full = list.FullName(i);
-    if (!full.empty() && SameNoCase(full, wide)) return int(list.Value(i));
+    if (!full.empty() && EqualNoCase(full, wide)) return int(list.Value(i));
   }
   return 0;
 }
@@ -389,7 +359,7 @@ int TMapRsc::SemanticValueToString(uint32_t code, const RscSemanticValue* value,
       int kind = value->Kind();
       if (v > -2000000000.0 && v < 4000000000.0 && (v != 0 || (kind >= 1 && kind <= 8))) {
         char format[16];
-        std::snprintf(format, sizeof format, "%%.%if", int(uint8_t(sem[66])));
+        std::snprintf(format, sizeof format, "%%.%if", int(KST_RSC_GET(sem, TABSEM, Decimal)));
         return put(FormatDouble(format, v));
       }
       return value->StringValue(buffer, size);

@@ -35,19 +35,11 @@ int CopyWide(char16_t* buffer, int size, std::u16string_view text) {
   return int(CopyToWideBuffer(buffer, size_t(size), text));
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
-
-bool SameNoCase(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && CompareNoCase(std::u16string(a), std::u16string(b)) == 0;
-}
-
 ValueList::ValueList(TMapRsc* rsc, const char* sem) {
   if (!rsc || !sem) return;
-  uint32_t code = Get32(sem);
+  uint32_t code = KST_RSC_GET(sem, TABSEM, Code);
   const char* entries = rsc->GetAddrSemCls(code);
-  uint32_t count = Get32(sem + 72);
+  uint32_t count = KST_RSC_GET(sem, TABSEM, ClsCount);
   if (!entries || !count) return;
   const RSCHEAD& h = *rsc->GetRscId();
   const char* cls = rsc->GetAddrCls();
@@ -60,18 +52,18 @@ ValueList::ValueList(TMapRsc* rsc, const char* sem) {
   } else {
     return;
   }
-  if (uint64_t(end_ - entries) < 36ull * count) return;
+  if (uint64_t(end_ - entries) < uint64_t(sizeof(TABCLS)) * count) return;
   entries_ = entries;
   count_ = count;
 }
 
 const char* ValueList::KeyRecord(uint32_t i) const {
   if (i >= count_) return nullptr;
-  const char* p = entries_ + 36 * size_t(count_);
+  const char* p = entries_ + sizeof(TABCLS) * size_t(count_);
   for (uint32_t k = 0;; ++k) {
-    if (end_ - p < 80) return nullptr;
-    uint32_t length = Get32(p);
-    if (length < 80 || length > uint64_t(end_ - p)) return nullptr;
+    if (end_ - p < ptrdiff_t(sizeof(TABCLSKEY))) return nullptr;
+    uint32_t length = KST_RSC_GET(p, TABCLSKEY, Length);
+    if (length < sizeof(TABCLSKEY) || length > uint64_t(end_ - p)) return nullptr;
     if (k == i) return p;
     p += length;
   }
@@ -79,12 +71,12 @@ const char* ValueList::KeyRecord(uint32_t i) const {
 
 std::string_view ValueList::Key(uint32_t i) const {
   const char* r = KeyRecord(i);
-  return r ? Field(r + 8, 72) : std::string_view();
+  return r ? Field(r + offsetof(TABCLSKEY, Key), sizeof(TABCLSKEY::Key)) : std::string_view();
 }
 
 std::u16string ValueList::FullName(uint32_t i) const {
   const char* r = KeyRecord(i);
-  return r ? WideAt(r + 80, (Get32(r) - 80) / 2) : std::u16string();
+  return r ? WideAt(r + sizeof(TABCLSKEY), (KST_RSC_GET(r, TABCLSKEY, Length) - sizeof(TABCLSKEY)) / 2) : std::u16string();
 }
 
 int ValueList::Find(uint32_t value) const {

@@ -34,19 +34,15 @@ void StoreText(char* field, size_t size, const char* text);
 // Copies text into a wide buffer of size bytes; the characters copied.
 int CopyWide(char16_t* buffer, int size, std::u16string_view text);
 
-// Fold-free comparison of two texts of equal length, ignoring case.
-bool SameNoCase(std::string_view a, std::string_view b);
-bool SameNoCase(std::u16string_view a, std::u16string_view b);
-
 // The value list of a semantic: n 36-byte entries {code, name[32]}, then n
 // value-key records {length, code, key[72], wide full name}.
 class ValueList {
  public:
   ValueList(TMapRsc* rsc, const char* sem);
   uint32_t Count() const { return count_; }
-  const char* Entry(uint32_t i) const { return entries_ + 36 * size_t(i); }  // 0-based
-  uint32_t Value(uint32_t i) const { return Get32(Entry(i)); }
-  std::string_view Name(uint32_t i) const { return Field(Entry(i) + 4, 32); }
+  const char* Entry(uint32_t i) const { return entries_ + sizeof(TABCLS) * size_t(i); }  // 0-based
+  uint32_t Value(uint32_t i) const { return KST_RSC_GET(Entry(i), TABCLS, Code); }
+  std::string_view Name(uint32_t i) const { return Field(Entry(i) + offsetof(TABCLS, Name), sizeof(TABCLS::Name)); }
   // The value-key record of entry i, or null when it lies outside the list.
   const char* KeyRecord(uint32_t i) const;
   std::string_view Key(uint32_t i) const;

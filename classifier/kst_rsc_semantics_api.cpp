@@ -23,7 +23,6 @@ const uint32_t* U(const int32_t* p) { return reinterpret_cast<const uint32_t*>(p
 static_assert(sizeof(RSCSEMANTIC) == 88 && sizeof(RSCSEMANTICEX) == 112);
 const char kEmptyText[] = "";
 const char* const kEmpty = kEmptyText;
-const char* const kNull = nullptr;
 
 }  // namespace
 
@@ -93,10 +92,10 @@ KST_API int mapGetRscSemanticByKeyUn(HRSC hRsc, const WCHAR* key) {
   return KST_TRY(0, hRsc, R(hRsc)->GetSemByShortNameUn(key, 1));
 }
 KST_API const char* mapGetRscSemanticShortName(HRSC hRsc, int code) {
-  return KST_TRY(kNull, hRsc, R(hRsc)->GetSemShortName(uint32_t(code)));
+  return KST_TRY_PTR(hRsc, R(hRsc)->GetSemShortName(uint32_t(code)));
 }
 KST_API const char* mapGetRscSemanticKey(HRSC hRsc, int code) {
-  return KST_TRY(kNull, hRsc, R(hRsc)->GetSemShortName(uint32_t(code)));
+  return KST_TRY_PTR(hRsc, R(hRsc)->GetSemShortName(uint32_t(code)));
 }
 KST_API int mapGetRscSemanticShortNameUn(HRSC hRsc, int code, WCHAR* key, int size) {
   return KST_TRY(0, hRsc, R(hRsc)->GetSemShortNameUn(uint32_t(code), key, size));

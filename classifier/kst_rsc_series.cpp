@@ -28,12 +28,13 @@ class Series {
   explicit Series(const char* lim) {
     if (!lim) return;
     uint32_t length = Get32(lim);
-    c1_ = Get32(lim + 16);
-    n1_ = Get16(lim + 20);
-    d1_ = Get16(lim + 22);
-    c2_ = Get32(lim + 24);
-    n2_ = Get16(lim + 28);
-    d2_ = Get16(lim + 30);
+    const TABLIM head = RscRead<TABLIM>(lim);
+    c1_ = head.Semantic1;
+    n1_ = head.Count1;
+    d1_ = head.Default1;
+    c2_ = head.Semantic2;
+    n2_ = head.Count2;
+    d2_ = head.Default2;
     uint64_t need = 32 + 8ull * (n1_ + n2_) + Cells();
     if (length < 32 || need > length) return;
     lim_ = lim;
@@ -46,8 +47,8 @@ class Series {
   // Default gates, 1-based; a gate of 0 is read as gate 1.
   uint32_t D1() const { return d1_ ? d1_ : 1; }
   uint32_t D2() const { return d2_ ? d2_ : 1; }
-  double Gate1(uint32_t i) const { return GetDouble(lim_ + 32 + 8 * size_t(i)); }
-  double Gate2(uint32_t i) const { return GetDouble(lim_ + 32 + 8 * size_t(n1_ + i)); }
+  double Gate1(uint32_t i) const { return GetDouble(lim_ + sizeof(TABLIM) + 8 * size_t(i)); }
+  double Gate2(uint32_t i) const { return GetDouble(lim_ + sizeof(TABLIM) + 8 * size_t(n1_ + i)); }
   uint64_t Cells() const { return c2_ ? uint64_t(n1_) * n2_ : n1_; }
   // Member number at a cell; 0 outside the table.
   uint32_t Cell(uint64_t at) const {
@@ -198,14 +199,14 @@ int rscGetDefValueSemantic(TMapRsc* rsc, int incode, uint32_t code, char* buffer
   if (!limiting) {
     const char* def = rscCheckTabDef(rsc, incode, code);
     if (!def) return rsc->Error(kRscErrNotFound), 0;
-    value = GetDouble(def + 16);
+    value = KST_RSC_GET(def, TABDEF, Default);
   }
 
   rsc->Error(0);
   int width = 0, decimals = 0;
   if (char* sem = rscGetTabSem(rsc, code)) {
-    width = Get16(sem + 64);
-    decimals = uint8_t(sem[66]);
+    width = KST_RSC_GET(sem, TABSEM, Size);
+    decimals = KST_RSC_GET(sem, TABSEM, Decimal);
   } else {
     rsc->Error(kRscErrNotFound);
   }

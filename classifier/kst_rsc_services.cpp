@@ -10,8 +10,8 @@
 #include "classifier/kst_rsc_bytes.h"
 #include "foundation/kst_catalogue.h"
 #include "kstmap/signrecords.h"
-#include "render/kst_font_table.h"
-#include "render/kst_sign_layout.h"
+#include "foundation/kst_font_table.h"
+#include "classifier/kst_rsc_sign_layout.h"
 
 namespace kst {
 
@@ -25,15 +25,15 @@ int rscFillFontTable(TMapRsc* rsc) {
   char* txt = rsc->GetAddrTxt();
   if (!txt || h.Txt.Count == 0) return 0;
   for (uint32_t i = 0; i < h.Txt.Count; ++i) {
-    char* r = txt + 72 * i;
-    uint32_t code = Get32(r + 64);
+    char* r = txt + sizeof(TABTXT) * i;
+    uint32_t code = KST_RSC_GET(r, TABTXT, Code);
     if (code == 0 || code > 256) {
       code = i;
-      Put32(r + 64, code);
+      KST_RSC_PUT(r, TABTXT, Code, code);
     }
     char face[33] = {};
-    std::memcpy(face, r, 32);
-    int number = AllocateFont(face, uint8_t(r[69]), uint8_t(r[68]));
+    std::memcpy(face, r + offsetof(TABTXT, Font), sizeof(TABTXT::Font));
+    int number = AllocateFont(face, KST_RSC_GET(r, TABTXT, CharSet), KST_RSC_GET(r, TABTXT, Attribute));
     // A second record with the same code gives its font back first.
     if (int old = rsc->FontNumber(int(code))) FreeFont(old);
     rsc->SetFontNumber(int(code), number);
@@ -77,11 +77,11 @@ void ReferDrawList(TMapRsc* rsc, uint8_t* list, size_t size, int oldCode, int ne
 
 void ReferSign(TMapRsc* rsc, char* record, int oldCode, int newCode) {
   if (!record) return;
-  uint32_t length = Get32(record);
-  if (length <= 8) return;
-  auto* block = reinterpret_cast<uint8_t*>(record + 8);
-  size_t size = length - 8;
-  switch (Get16(record + 6)) {
+  uint32_t length = KST_RSC_GET(record, TABPAR, Length);
+  if (length <= sizeof(TABPAR)) return;
+  auto* block = reinterpret_cast<uint8_t*>(record + sizeof(TABPAR));
+  size_t size = length - sizeof(TABPAR);
+  switch (KST_RSC_GET(record, TABPAR, Number)) {
     case 142: ReferText(rsc, block, size, oldCode, newCode); break;
     case 147: ReferDrawList(rsc, block, size, oldCode, newCode); break;
     case 221:
@@ -130,9 +130,9 @@ void DeleteKind(TMapRsc* rsc, int incode) {
   RSCOBJINDEX* e = rsc->GetTabRsc(incode);
   e->Flags |= kIndexDeleted;
   e->Code = 0;
-  Put32(e->Obj + 4, 0);
-  std::memset(e->Obj + 16, 0, 32);
-  e->Obj[16] = ' ';
+  KST_RSC_PUT(e->Obj, TABOBJ, Code, 0u);
+  std::memset(e->Obj + offsetof(TABOBJ, Key), 0, sizeof(TABOBJ::Key));
+  e->Obj[offsetof(TABOBJ, Key)] = ' ';
   e->Pos = nullptr;
   e->Lim = nullptr;
 }
@@ -170,17 +170,19 @@ int rscCheckFrameCode(TMapRsc* rsc) {
     return 0;
   }
   std::memset(obj, 0, 112);
-  Put32(obj, 112);
-  Put32(obj + 4, kRscFrameExcode);
-  Put32(obj + 8, kRscFrameIncode);
-  Put32(obj + 12, ++h.MaxKey);
-  std::memcpy(obj + 16, "L91000000", 9);
-  _alltext2(114, obj + 48, 32);
-  Put32(par, 16);
-  Put16(par + 4, kRscFrameIncode);
-  Put16(par + 6, 128);
-  Put32(par + 8, 0xF0000000u);
-  Put32(par + 12, 250);
+  TABOBJ kind{};
+  kind.Length = 112;
+  kind.Code = kRscFrameExcode;
+  kind.Incode = kRscFrameIncode;
+  kind.Ident = ++h.MaxKey;
+  std::memcpy(kind.Key, "L91000000", 9);
+  _alltext2(114, kind.Name, sizeof kind.Name);
+  std::memcpy(obj, &kind, sizeof kind);
+  // A line sign of function 128: colour and thickness follow the head.
+  const TABPAR sign{16, kRscFrameIncode, 128};
+  std::memcpy(par, &sign, sizeof sign);
+  Put32(par + sizeof(TABPAR), 0xF0000000u);
+  Put32(par + sizeof(TABPAR) + 4, 250);
   frame = RSCOBJINDEX{};
   frame.Obj = obj;
   frame.Par = par;

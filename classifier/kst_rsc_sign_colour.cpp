@@ -138,9 +138,9 @@ uint32_t TMapRsc::SetObjColorIndex(int code, uint32_t colour) {
   RSCOBJINDEX* e = rscKindEntry(this, code);
   if (!e) return 0;
   char* par = e->Par;
-  int function = par && Get32(par) >= 8 ? Get16(par + 6) : 0;
+  int function = par && KST_RSC_GET(par, TABPAR, Length) >= sizeof(TABPAR) ? KST_RSC_GET(par, TABPAR, Number) : 0;
   if (function == 0) return 0;
-  Block params{par + 8, Get32(par) - 8};
+  Block params{par + sizeof(TABPAR), KST_RSC_GET(par, TABPAR, Length) - uint32_t(sizeof(TABPAR))};
   uint32_t old = colour;
   switch (function) {
     case 147: DrawColour(params, colour, &old); return old;

@@ -10,8 +10,8 @@
 #include "classifier/kst_rsc_bytes.h"
 #include "classifier/kst_rsc_signs.h"
 #include "platform/kst_guard.h"
-#include "render/kst_font_table.h"
-#include "render/kst_sign_layout.h"
+#include "foundation/kst_font_table.h"
+#include "classifier/kst_rsc_sign_layout.h"
 
 namespace kst {
 
@@ -206,11 +206,11 @@ int rscGetImageSize(TMapRsc* rsc, int incode, IMAGESIZE* size, int length, const
   const char* record = print ? e->Prn : nullptr;
   if (!record) record = rscGetTabPar(rsc, incode);
   // A kind without a sign is stored with function 0.
-  if (!record || rsc::Get16(record + 6) == 0) return 1;
-  int function = rsc::Get16(record + 6);
-  uint32_t recordLength = rsc::Get32(record);
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(record) + 8;
-  size_t n = recordLength > 8 ? recordLength - 8 : 0;
+  if (!record || KST_RSC_GET(record, TABPAR, Number) == 0) return 1;
+  int function = KST_RSC_GET(record, TABPAR, Number);
+  uint32_t recordLength = KST_RSC_GET(record, TABPAR, Length);
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(record) + sizeof(TABPAR);
+  size_t n = recordLength > sizeof(TABPAR) ? recordLength - sizeof(TABPAR) : 0;
   if (function == 147) {
     DrawElement first;
     if (TDrawList(p, n).Element(1, &first)) function = first.Number, p = first.Parameters, n = first.Length;
@@ -227,7 +227,3 @@ int rscGetImageSize(TMapRsc* rsc, int incode, IMAGESIZE* size, int length, const
 }
 
 }  // namespace kst
-
-extern "C" KST_API int rscGetTextSize(const IMGTEXT* text, IMAGESIZE* size, const char* string, int length) {
-  return KST_TRY(0, text && size, kst::TextSize(*text, size, string, length));
-}

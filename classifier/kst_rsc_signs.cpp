@@ -10,7 +10,7 @@
 #include "classifier/kst_rsc_format.h"
 #include "foundation/kst_catalogue.h"
 #include "platform/kst_text.h"
-#include "render/kst_sign_layout.h"
+#include "classifier/kst_rsc_sign_layout.h"
 
 namespace kst {
 
@@ -25,7 +25,9 @@ bool Open(const TMapRsc* rsc) { return rsc && rsc->IsActive(); }
 
 char* EffectivePar(RSCOBJINDEX* e) { return e->Local == 3 && e->Prn ? e->Prn : e->Par; }
 
-int ParamLength(const char* record) { return record ? int(Get32(record)) - 8 : 0; }
+int ParamLength(const char* record) {
+  return record ? int(KST_RSC_GET(record, TABPAR, Length)) - int(sizeof(TABPAR)) : 0;
+}
 
 // True when a sign is a vector sign or a draw list holding one.
 bool HasVector(int function, const char* parameters, int length) {
@@ -56,26 +58,25 @@ void UpdateExtsem(TMapRsc* rsc, RSCOBJINDEX* e, int function, const char* parame
   if (!e->Press && depends) {
     SetExtsemFlag(rsc, e, 1);
   } else if (e->Press && !depends) {
-    if (!other || !check(rsc, Get16(other + 6), other + 8)) SetExtsemFlag(rsc, e, 0);
+    if (!other || !check(rsc, KST_RSC_GET(other, TABPAR, Number), other + sizeof(TABPAR))) SetExtsemFlag(rsc, e, 0);
   }
 }
 
 // Writes a sign record in place when the old one is long enough, else in a
 // new arena block. Null with 60001 when the arena has none.
 char* StoreRecord(TMapRsc* rsc, char* old, int incode, int length, int function, const char* parameters) {
-  uint32_t need = uint32_t(length) + 8;
+  uint32_t need = uint32_t(length) + sizeof(TABPAR);
   char* record = old;
-  if (!record || Get32(record) < need) {
+  if (!record || KST_RSC_GET(record, TABPAR, Length) < need) {
     record = rsc->GetMemoryBlock(need);
     if (!record) {
       rsc->Error(kRscErrMemory);
       return nullptr;
     }
   }
-  if (length > 0) std::memmove(record + 8, parameters, size_t(length));
-  Put32(record, need);
-  Put16(record + 4, uint16_t(incode));
-  Put16(record + 6, uint16_t(function));
+  if (length > 0) std::memmove(record + sizeof(TABPAR), parameters, size_t(length));
+  const TABPAR head{need, uint16_t(incode), uint16_t(function)};
+  std::memcpy(record, &head, sizeof head);
   return record;
 }
 
@@ -134,8 +135,11 @@ char* rscGetPrn(TMapRsc* rsc, int incode) {
 int rscGetTemplateTable(TMapRsc* rsc, int incode, TABLETEMPLATE* table) {
   if (!Open(rsc) || !table || incode < 1 || uint32_t(incode) > Head(rsc).Obj.Count) return 0;
   const char* r = rsc->GetTabRsc(incode)->Par;
-  if (!r || Get16(r + 6) != 150 || Get32(r) < 8 + 4 + sizeof(TABLETEMPLATE)) return 0;
-  std::memcpy(table, r + 12, sizeof *table);
+  // Function 150: a 4-byte word after the head, then the template table.
+  if (!r || KST_RSC_GET(r, TABPAR, Number) != 150 ||
+      KST_RSC_GET(r, TABPAR, Length) < sizeof(TABPAR) + 4 + sizeof(TABLETEMPLATE))
+    return 0;
+  std::memcpy(table, r + sizeof(TABPAR) + 4, sizeof *table);
   return 1;
 }
 
@@ -195,8 +199,6 @@ int rscSetObjExtsem(TMapRsc* rsc, int incode, int flag) {
   SetExtsemFlag(rsc, e, flag ? 1 : 0);
   return e->Press;
 }
-
-int TMapRsc::SetObjExtsem(int incode, int flag) { return rscSetObjExtsem(this, incode, flag); }
 
 int rscSetObjExtloc(TMapRsc* rsc, int incode, int value) {
   if (!Open(rsc) || !rsc->IsWrite() || incode < 1 || uint32_t(incode) > Head(rsc).Obj.Count) return 0;

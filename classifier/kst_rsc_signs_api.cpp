@@ -15,7 +15,6 @@ TMapRsc* R(HRSC h) { return reinterpret_cast<TMapRsc*>(h); }
 bool Open(HRSC h) { return h && R(h)->IsActive(); }
 const char kEmptyText[] = "";
 const char* const kEmpty = kEmptyText;
-const char* const kNull = nullptr;
 
 // A parameter address, or the static empty text when there is none.
 const char* OrEmpty(const char* p) { return p ? p : kEmpty; }
@@ -49,7 +48,7 @@ KST_API int mapGetRscPrimitiveFunction(HRSC hRsc, int incode, int number, int pr
   return KST_TRY(0, Open(hRsc), kst::RscPrimitiveFunction(R(hRsc), incode, number, print));
 }
 KST_API const char* mapGetRscPrimitiveParameters(HRSC hRsc, int incode, int number, int print) {
-  return KST_TRY(kNull, Open(hRsc), kst::RscPrimitiveParameters(R(hRsc), incode, number, print));
+  return KST_TRY_PTR(Open(hRsc), kst::RscPrimitiveParameters(R(hRsc), incode, number, print));
 }
 KST_API int mapGetRscPrimitiveLength(HRSC hRsc, int incode, int number, int print) {
   return KST_TRY(0, Open(hRsc), kst::RscPrimitiveLength(R(hRsc), incode, number, print));

@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/kst_guard.h"
-#include "kstmap/signrecords.h"
-#include "render/kst_sign_layout.h"
+#include "classifier/kst_rsc_sign_layout.h"
 
 namespace kst {
 
@@ -36,12 +34,12 @@ class TTurner final : public TSignFieldVisitor {
   bool toNative_;
 };
 
+}  // namespace
+
 // An exported call has no size: the block's own length bounds the walk.
 char* TurnExported(int number, char* param, bool toNative) {
   return param + TurnSignParam(number, param, SIZE_MAX, toNative);
 }
-
-}  // namespace
 
 bool IsTurnedSignFunction(int function) {
   return function == 128 || function == 129 || function == 135 || function == 140 ||
@@ -55,15 +53,3 @@ size_t TurnSignParam(int function, void* block, size_t size, bool toNative) {
 }
 
 }  // namespace kst
-
-extern "C" {
-
-KST_API char* rscTurnParam(int number, char* param) {
-  return KST_TRY(static_cast<char*>(nullptr), param, kst::TurnExported(number, param, true));
-}
-
-KST_API char* rscTurnParamBack(int number, char* param) {
-  return KST_TRY(static_cast<char*>(nullptr), param, kst::TurnExported(number, param, false));
-}
-
-}  // extern "C"

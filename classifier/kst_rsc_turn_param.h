@@ -19,6 +19,9 @@ bool IsTurnedSignFunction(int function);
 // before. Returns the block's length cut to size, 0 for a function that is
 // not turned (the block stays as it is).
 size_t TurnSignParam(int function, void* block, size_t size, bool toNative);
+// The same without a size (the block's own length bounds the walk): the
+// address just after the block.
+char* TurnExported(int number, char* param, bool toNative);
 
 }  // namespace kst
 

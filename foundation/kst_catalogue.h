@@ -9,26 +9,25 @@
 
 namespace kst {
 
-struct CatalogueEntry {
+// One numbered message in both languages.
+struct CatalogueRow {
   int number;
-  const char16_t* text;
+  const char16_t* en;
+  const char16_t* ru;
 };
 
-// Sorted by number; both languages define exactly the same numbers.
-extern const CatalogueEntry kCatalogue1EN[];
-extern const size_t kCatalogue1ENCount;
-extern const CatalogueEntry kCatalogue1RU[];
-extern const size_t kCatalogue1RUCount;
-extern const CatalogueEntry kCatalogue2EN[];
-extern const size_t kCatalogue2ENCount;
-extern const CatalogueEntry kCatalogue2RU[];
-extern const size_t kCatalogue2RUCount;
+// Sorted by number, each number once.
+extern const CatalogueRow kCatalogue1[];
+extern const size_t kCatalogue1Count;
+extern const CatalogueRow kCatalogue2[];
+extern const size_t kCatalogue2Count;
 
 // The text of an undefined number in both languages.
 inline constexpr const char16_t* kUndefinedMessage = u" ??? ";
 
-// Looks a number up in a catalogue; " ??? " when it is not defined.
-const char16_t* FindMessage(const CatalogueEntry* table, size_t count, int number);
+// Looks a number up in a catalogue and gives its Russian or English text;
+// " ??? " when it is not defined.
+const char16_t* FindMessage(const CatalogueRow* table, size_t count, int number, bool russian);
 
 // Catalogue-1 number of an error code (13, "Unknown error - ", when unlisted).
 int ErrorCodeMessageNumber(int code);

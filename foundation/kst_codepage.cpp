@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kst_guard.h"
-#include "kstmap/codepage.h"
 #include "platform/kst_text.h"
 
 namespace {
@@ -252,11 +250,3 @@ int InsertSeparatingBlanksUn(WCHAR* text, int size) {
   return size > 0 ? GroupInPlace(text, static_cast<size_t>(size) / sizeof(WCHAR)) : 0;
 }
 int InsertSeparatingBlanksUn(WCHAR* text) { return GroupInPlace(text, kGroupingLimit); }
-
-extern "C" KST_API char* mapDos2Win(char* text, int length) {
-  return KST_TRY(static_cast<char*>(nullptr), true, Text2Win(text, length));
-}
-
-extern "C" KST_API char* mapWin2Dos(char* text, int length) {
-  return KST_TRY(static_cast<char*>(nullptr), true, Win2Dos(text, length));
-}

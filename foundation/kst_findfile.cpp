@@ -4,18 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/kst_guard.h"
 #include "foundation/kst_prepare_file.h"
-#include "kstmap/filemapping.h"
-#include "kstmap/messages.h"
 #include "platform/kst_disk.h"
 #include "platform/kst_text.h"
 
 namespace {
-
-constexpr int kErrorMemory = 60001;
-constexpr int kErrorOpenFile = 60006;
-constexpr uint32_t kViewAlign = 65536;
 
 std::u16string WithSeparator(std::u16string_view folder) {
   std::u16string result(folder);
@@ -184,77 +177,3 @@ KST_EXPORT int CheckDiskFreeSpaceEx(const char* path, double bytes) {
   return CheckDiskFreeSpaceExUn(kst::AnsiToUtf16(path).c_str(), bytes);
 }
 
-// ---------------------------------------------------------------------------
-// File mapping
-
-namespace {
-
-uint32_t OpenMapping(const char16_t* name, uint64_t size, int64_t offset, FILEMAPPING* record) {
-  if (!record || !name) return 0;
-  std::memset(record, 0, sizeof(*record));
-  HANDLE file = kst::OpenFile(name, kst::kAccessRead, kst::kShareRead, kst::kOpenExisting);
-  if (!file) {
-    mapErrorMessageUn(kErrorOpenFile, name);
-    return 0;
-  }
-  uint64_t start = offset < 0 ? 0 : static_cast<uint64_t>(offset) % kViewAlign;
-  uint64_t viewOffset = offset < 0 ? 0 : static_cast<uint64_t>(offset) - start;
-  int64_t length = kst::FileSize(file);
-  // A view of 0 bytes covers the rest of the file from the view offset.
-  uint64_t viewSize = size == 0 ? (length > 0 && uint64_t(length) > viewOffset ? uint64_t(length) - viewOffset : 0)
-                                : (size + start + kViewAlign - 1) / kViewAlign * kViewAlign;
-  const void* view = nullptr;
-  HANDLE mapping = 0;
-  if (offset >= 0 && viewSize > 0 && viewSize <= UINT32_MAX && viewOffset <= UINT32_MAX)
-    mapping = kst::MapFileView(file, viewOffset, viewSize, &view);
-  if (!mapping) {
-    kst::CloseFile(file);
-    mapErrorMessageUn(kErrorMemory, name);
-    return 0;
-  }
-  record->File = file;
-  record->Mapping = mapping;
-  record->View = view;
-  record->ViewOffset = static_cast<uint32_t>(viewOffset);
-  record->ViewSize = static_cast<uint32_t>(viewSize);
-  record->StartInView = static_cast<uint32_t>(start);
-  return record->ViewSize ? record->ViewSize : 1;
-}
-
-}  // namespace
-
-KST_API uint32_t mapOpenTheFileMappingUn(const WCHAR* name, uint32_t size, int32_t offset, FILEMAPPING* record) {
-  return KST_TRY(0u, name && record, OpenMapping(name, size, offset, record));
-}
-
-KST_API uint32_t mapOpenTheFileMapping(const char* name, int32_t size, int32_t offset, FILEMAPPING* record) {
-  return KST_TRY(0u, name && record && size >= 0,
-                 OpenMapping(kst::AnsiToUtf16(name).c_str(), static_cast<uint32_t>(size), offset, record));
-}
-
-KST_API const char* mapReadTheFileMapping(FILEMAPPING* record, uint32_t offset, uint32_t length) {
-  return KST_TRY(static_cast<const char*>(nullptr),
-                 record && record->View && uint64_t{record->StartInView} + offset + length <= record->ViewSize,
-                 static_cast<const char*>(record->View) + record->StartInView + offset);
-}
-
-KST_API void mapCloseTheFileMapping(FILEMAPPING* record) {
-  KST_TRY_VOID(record, {
-    if (record->Mapping) kst::UnmapFileView(record->Mapping);
-    if (record->File) kst::CloseFile(record->File);
-    record->File = 0;
-    record->Mapping = 0;
-    record->View = nullptr;
-  });
-}
-
-KST_API double mapGetFileLengthUn(const WCHAR* name) {
-  return KST_TRY(0.0, name, [&] {
-    int64_t size = kst::FileSizeOf(name);
-    return size > 0 ? static_cast<double>(size) : 0.0;
-  }());
-}
-
-KST_API double mapGetFileLength(const char* name) {
-  return KST_TRY(0.0, name, mapGetFileLengthUn(kst::AnsiToUtf16(name).c_str()));
-}

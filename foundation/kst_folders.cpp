@@ -4,9 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "kstmap/folders.h"
 #include "foundation/kst_catalogue.h"
-#include "platform/kst_guard.h"
 #include "foundation/kst_prepare_file.h"
 #include "foundation/kst_seams.h"
 #include "platform/kst_file.h"
@@ -210,133 +208,106 @@ int BuildIniNameUn(const char16_t* name, char16_t* buffer, int size) {
   return 1;
 }
 
-}  // namespace kst
+// ---- the values as the exported functions set and give them ----
 
-using kst::gCommonRsc;
-using kst::gHostData;
-using kst::gIni;
-using kst::gShell;
+const char* IniPath() { return Ini().ansi; }
+const char16_t* IniPathUn() { return Ini().wide; }
 
-KST_API const char* mapGetIniPath(void) { return KST_TRY(static_cast<const char*>(""), true, kst::Ini().ansi); }
-KST_API const WCHAR* mapGetIniPathUn(void) { return KST_TRY(static_cast<const WCHAR*>(u""), true, kst::Ini().wide); }
+void SetIniPath(const char* name) { gIni.Store(AnsiToUtf16(std::string_view(name, strnlen(name, kMaxChars)))); }
 
-KST_API void mapSetIniPath(const char* name) {
-  KST_TRY_VOID(name, gIni.Store(kst::AnsiToUtf16(std::string_view(name, strnlen(name, kst::kMaxChars)))));
+int SetIniPathUn(const char16_t* name) {
+  if (name) CopyToWideBuffer(gIni.wide, sizeof gIni.wide, std::u16string_view(name, WideLength(name, 511)));
+  return static_cast<int>(gIni.RefreshAnsi()) + 1;
 }
 
-KST_API int mapSetIniPathUn(const WCHAR* name) {
-  return KST_TRY(0, true, [&] {
-    if (name) {
-      kst::CopyToWideBuffer(gIni.wide, sizeof gIni.wide, std::u16string_view(name, kst::WideLength(name, 511)));
-    }
-    return static_cast<int>(gIni.RefreshAnsi()) + 1;
-  }());
+void CopyShellFolder(char* buffer, int size) { CopyToBuffer(buffer, static_cast<size_t>(size), ShellFolder()); }
+
+const char16_t* CopyShellFolderUn(char16_t* buffer, int size) {
+  if (!buffer || size < 2) return ShellFolderUn();
+  CopyToWideBuffer(buffer, static_cast<size_t>(size), ShellFolderUn());
+  return buffer;
 }
 
-KST_API const WCHAR* mapGetPathShellUnicode(void) { return KST_TRY(static_cast<const WCHAR*>(u""), true, kst::ShellFolderUn()); }
-KST_API const char* mapGetPathShell(void) { return KST_TRY(static_cast<const char*>(""), true, kst::ShellFolder()); }
-
-KST_API void mapGetPathShellEx(char* buffer, int size) {
-  KST_TRY_VOID(buffer && size > 0, kst::CopyToBuffer(buffer, static_cast<size_t>(size), kst::ShellFolder()));
+void SetShellFolderUn(const char16_t* path) {
+  gShell.Store(FolderFromPath(std::u16string_view(path, WideLength(path, kMaxChars))));
 }
 
-KST_API const WCHAR* mapGetPathShellUn(WCHAR* buffer, int size) {
-  return KST_TRY(static_cast<const WCHAR*>(u""), true, [&]() -> const WCHAR* {
-    if (!buffer || size < 2) return kst::ShellFolderUn();
-    kst::CopyToWideBuffer(buffer, static_cast<size_t>(size), kst::ShellFolderUn());
-    return buffer;
-  }());
+void SetShellFolder(const char* path) {
+  gShell.Store(FolderFromPath(AnsiToUtf16(std::string_view(path, strnlen(path, kMaxChars)))));
 }
 
-KST_API void mapSetPathShellUn(const WCHAR* path) {
-  KST_TRY_VOID(path, gShell.Store(kst::FolderFromPath(std::u16string_view(path, kst::WideLength(path, kst::kMaxChars)))));
+void SetHostDataFolder(const char16_t* path) {
+  if (!path || !*path) {
+    gHostData[0] = 0;
+    return;
+  }
+  CopyToWideBuffer(gHostData, sizeof gHostData, FolderFromPath(std::u16string_view(path, WideLength(path, kMaxChars))));
 }
 
-KST_API void mapSetPathShell(const char* path) {
-  KST_TRY_VOID(path, gShell.Store(kst::FolderFromPath(kst::AnsiToUtf16(std::string_view(path, strnlen(path, kst::kMaxChars))))));
+void CopyHostDataFolder(char16_t* buffer, int size) {
+  size_t length = WideLength(gHostData);
+  if (length < static_cast<size_t>(size))
+    std::copy(gHostData, gHostData + length + 1, buffer);
+  else
+    buffer[0] = 0;
 }
 
-KST_API void mapSetDataPathUn(const WCHAR* path) {
-  KST_TRY_VOID(true, [&] {
-    if (!path || !*path) {
-      gHostData[0] = 0;
-      return;
-    }
-    kst::CopyToWideBuffer(gHostData, sizeof gHostData,
-                          kst::FolderFromPath(std::u16string_view(path, kst::WideLength(path, kst::kMaxChars))));
-  }());
+const char* SetCommonRscFolder(const char* path) {
+  if (!path) {
+    gCommonRsc.Clear();
+    return gCommonRsc.ansi;
+  }
+  std::u16string wide = AnsiToUtf16(std::string_view(path, strnlen(path, kMaxChars)));
+  SetCommonRsc(wide.c_str());
+  return gCommonRsc.Empty() ? gCommonRsc.ansi : path;
 }
 
-KST_API void mapGetDataPathUn(WCHAR* buffer, int size) {
-  KST_TRY_VOID(buffer && size > 0, [&] {
-    size_t length = kst::WideLength(gHostData);
-    if (length < static_cast<size_t>(size))
-      std::copy(gHostData, gHostData + length + 1, buffer);
-    else
-      buffer[0] = 0;
-  }());
+int SetCommonRscFolderUn(const char16_t* path) {
+  SetCommonRsc(path);
+  return 1;
 }
 
-KST_API const char* mapSetCommonRscPath(const char* path) {
-  return KST_TRY(static_cast<const char*>(""), true, [&]() -> const char* {
-    if (!path) {
-      gCommonRsc.Clear();
-      return gCommonRsc.ansi;
-    }
-    std::u16string wide = kst::AnsiToUtf16(std::string_view(path, strnlen(path, kst::kMaxChars)));
-    kst::SetCommonRsc(wide.c_str());
-    return gCommonRsc.Empty() ? gCommonRsc.ansi : path;
-  }());
-}
-
-KST_API int mapSetCommonRscPathUn(const WCHAR* path) { return KST_TRY(0, true, (kst::SetCommonRsc(path), 1)); }
-KST_API const char* mapGetCommonRscPath(void) { return gCommonRsc.ansi; }
-KST_API const WCHAR* mapGetCommonRscPathUn(void) { return gCommonRsc.wide; }
-
-KST_API int mapBuildIniName(const char* name, char* buffer, int size) {
-  return KST_TRY(0, name && buffer && size >= 260, [&] {
-    std::string built = kst::Utf16ToAnsi(kst::BuildIniName(kst::AnsiToUtf16(name), static_cast<size_t>(size) - 1));
-    if (built.empty() || built.size() >= static_cast<size_t>(size)) return 0;
-    kst::CopyToBuffer(buffer, static_cast<size_t>(size), built);
-    return 1;
-  }());
+int BuildIniNameAnsi(const char* name, char* buffer, int size) {
+  std::string built = Utf16ToAnsi(BuildIniName(AnsiToUtf16(name), static_cast<size_t>(size) - 1));
+  if (built.empty() || built.size() >= static_cast<size_t>(size)) return 0;
+  CopyToBuffer(buffer, static_cast<size_t>(size), built);
+  return 1;
 }
 
 // ---- a document's settings file, through the document subsystem ----
 
-KST_API const WCHAR* mapSetMapIniNameUn(HMAP document, const WCHAR* name) {
-  const kst::DocumentAccess& access = kst::Documents();
-  return KST_TRY(static_cast<const WCHAR*>(nullptr), document && name && access.setIniName && access.getIniNameUn,
-                 access.setIniName(document, name) ? access.getIniNameUn(document) : nullptr);
+const char16_t* SetDocumentIniNameUn(HMAP document, const char16_t* name) {
+  const DocumentAccess& access = Documents();
+  if (!access.setIniName || !access.getIniNameUn) return nullptr;
+  return access.setIniName(document, name) ? access.getIniNameUn(document) : nullptr;
 }
 
-KST_API const char* mapSetMapIniName(HMAP document, const char* name) {
-  const kst::DocumentAccess& access = kst::Documents();
-  return KST_TRY(static_cast<const char*>(nullptr), document && name && access.setIniName && access.getIniName, [&] {
-    std::u16string wide = kst::AnsiToUtf16(std::string_view(name, strnlen(name, kst::kMaxChars)));
-    return access.setIniName(document, wide.c_str()) ? access.getIniName(document) : nullptr;
-  }());
+const char* SetDocumentIniName(HMAP document, const char* name) {
+  const DocumentAccess& access = Documents();
+  if (!access.setIniName || !access.getIniName) return nullptr;
+  std::u16string wide = AnsiToUtf16(std::string_view(name, strnlen(name, kMaxChars)));
+  return access.setIniName(document, wide.c_str()) ? access.getIniName(document) : nullptr;
 }
 
-KST_API const char* mapGetMapIniName(HMAP document) {
-  const kst::DocumentAccess& access = kst::Documents();
-  const char* name = KST_TRY(static_cast<const char*>(nullptr), document && access.getIniName, access.getIniName(document));
+const char* DocumentIniName(HMAP document) {
+  const DocumentAccess& access = Documents();
+  const char* name = document && access.getIniName ? access.getIniName(document) : nullptr;
   return name ? name : "";
 }
 
-KST_API const WCHAR* mapGetMapIniNameEx(HMAP document) {
-  const kst::DocumentAccess& access = kst::Documents();
-  const WCHAR* name =
-      KST_TRY(static_cast<const WCHAR*>(nullptr), document && access.getIniNameUn, access.getIniNameUn(document));
+const char16_t* DocumentIniNameUn(HMAP document) {
+  const DocumentAccess& access = Documents();
+  const char16_t* name = document && access.getIniNameUn ? access.getIniNameUn(document) : nullptr;
   return name ? name : u"";
 }
 
-KST_API int mapGetMapIniNameUn(HMAP document, WCHAR* buffer, int size) {
-  const kst::DocumentAccess& access = kst::Documents();
-  return KST_TRY(0, document && buffer && size > 1 && access.getIniNameUn, [&] {
-    const char16_t* name = access.getIniNameUn(document);
-    if (!name || !*name) return 0;
-    kst::CopyToWideBuffer(buffer, static_cast<size_t>(size), name);
-    return 1;
-  }());
+int CopyDocumentIniName(HMAP document, char16_t* buffer, int size) {
+  const DocumentAccess& access = Documents();
+  if (!access.getIniNameUn) return 0;
+  const char16_t* name = access.getIniNameUn(document);
+  if (!name || !*name) return 0;
+  CopyToWideBuffer(buffer, static_cast<size_t>(size), name);
+  return 1;
 }
+
+}  // namespace kst

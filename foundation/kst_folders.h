@@ -53,6 +53,35 @@ std::u16string BuildIniName(std::u16string_view name, size_t capacity);
 // 1 with the name in buffer, 0 for null arguments or a smaller buffer.
 int BuildIniNameUn(const char16_t* name, char16_t* buffer, int size);
 
+// The values behind the exported folder functions (arguments checked by
+// the caller unless said otherwise).
+const char* IniPath();
+const char16_t* IniPathUn();
+void SetIniPath(const char* name);
+// null only refreshes the 8-bit form; the bytes of that form with its end.
+int SetIniPathUn(const char16_t* name);
+void CopyShellFolder(char* buffer, int size);
+// buffer, or the library's own string without a buffer or with size < 2.
+const char16_t* CopyShellFolderUn(char16_t* buffer, int size);
+void SetShellFolder(const char* path);
+void SetShellFolderUn(const char16_t* path);
+// null or empty clears.
+void SetHostDataFolder(const char16_t* path);
+void CopyHostDataFolder(char16_t* buffer, int size);
+// null clears; the path passed, or the empty stored folder when cleared.
+const char* SetCommonRscFolder(const char* path);
+int SetCommonRscFolderUn(const char16_t* path);
+int BuildIniNameAnsi(const char* name, char* buffer, int size);
+
+// A document's settings-file name through the document seam; null (or 0)
+// until the document subsystem installs it. The getters give an empty
+// string for a null document.
+const char16_t* SetDocumentIniNameUn(HMAP document, const char16_t* name);
+const char* SetDocumentIniName(HMAP document, const char* name);
+const char* DocumentIniName(HMAP document);
+const char16_t* DocumentIniNameUn(HMAP document);
+int CopyDocumentIniName(HMAP document, char16_t* buffer, int size);
+
 }  // namespace kst
 
 #endif

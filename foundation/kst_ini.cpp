@@ -14,6 +14,13 @@ namespace {
 
 constexpr int kErrorCreateFile = 60011;
 
+// The largest ini file a profile reads. Settings and document files hold a
+// few thousand short entries; a section loads at most 98304 of them, and at
+// a few hundred bytes each that is well under 64 MB. A larger file is not an
+// ini file of this library: it is refused like one that cannot be opened, so
+// it is neither read into memory nor rewritten.
+constexpr int64_t kMaxIniFileSize = int64_t{64} << 20;
+
 // The raw lines of a file's text, each with its line end.
 class Lines {
  public:
@@ -115,7 +122,7 @@ void TIniProfile::CloseStream() {
 bool TIniProfile::ReadText(std::string& text) const {
   text.clear();
   int64_t size = kst::FileSize(file_.Get());
-  if (size < 0) return false;
+  if (size < 0 || size > kMaxIniFileSize) return false;
   try {
     text.resize(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {
@@ -138,6 +145,10 @@ int TIniProfile::Open(const char16_t* path, int mode) {
   pool_.cutString(pool_.getBuffer());
   changed_ = 0;
   if (!OpenStream(true) && !OpenStream(false)) return 0;
+  if (kst::FileSize(file_.Get()) > kMaxIniFileSize) {
+    CloseStream();
+    return 0;
+  }
   return 1;
 }
 

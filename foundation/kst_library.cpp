@@ -6,12 +6,11 @@
 
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_folders.h"
-#include "platform/kst_guard.h"
-#include "kstmap/library.h"
 #include "kstmap/messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_library.h"
 #include "platform/kst_process.h"
+#include "platform/kst_system.h"
 #include "platform/kst_text.h"
 
 namespace {
@@ -142,8 +141,8 @@ std::u16string LanguageHelpName(std::u16string_view name, int language) {
 }
 
 std::string HelpViewer() {
-  const char* viewer = std::getenv("KESTRUM_HELP_VIEWER");
-  return viewer && *viewer ? viewer : "hh.exe";
+  std::string viewer = kst::EnvironmentValue("KESTRUM_HELP_VIEWER");
+  return viewer.empty() ? "hh.exe" : viewer;
 }
 
 }  // namespace
@@ -204,23 +203,6 @@ void HelpExecLang(const char* file, const char* topic) {
   HelpExecA(name, topic);
 }
 
-// ---- exported functions ----
-
-KST_API void* mapLoadLibraryUn(const WCHAR* name, HINSTANCE* handle, const WCHAR* function) {
-  return KST_TRY(static_cast<void*>(nullptr), handle, LoadMapLibrary(name, *handle, function, 1));
+void* ProcAddress(HINSTANCE handle, const char16_t* function) {
+  return xwGetProcAddress(handle, FunctionName(function).c_str());
 }
-
-KST_API void* mapLoadLibrary(const char* name, HINSTANCE* handle, const char* function) {
-  return KST_TRY(static_cast<void*>(nullptr), handle, LoadMapLibrary(name, *handle, function, 1));
-}
-
-KST_API void* mapGetProcAddress(HINSTANCE handle, const char* function) {
-  return KST_TRY(static_cast<void*>(nullptr), handle && function, xwGetProcAddress(handle, function));
-}
-
-KST_API void* mapGetProcAddressUn(HINSTANCE handle, const WCHAR* function) {
-  return KST_TRY(static_cast<void*>(nullptr), handle && function,
-                 xwGetProcAddress(handle, FunctionName(function).c_str()));
-}
-
-KST_API int mapFreeLibrary(HINSTANCE handle) { return KST_TRY(0, handle, xwFreeLibrary(handle)); }

@@ -27,6 +27,8 @@ void* LoadMapLibrary(const char* name, HINSTANCE& handle, const char* function, 
 HINSTANCE xwLoadLibrary(const char16_t* name);
 HINSTANCE xwLoadLibrary(const char* name);
 void* xwGetProcAddress(HINSTANCE handle, const char* function);
+// The same for a wide function name (at most 255 characters, converted).
+void* ProcAddress(HINSTANCE handle, const char16_t* function);
 // Non-zero when one load was released.
 int xwFreeLibrary(HINSTANCE handle);
 

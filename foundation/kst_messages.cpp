@@ -7,8 +7,7 @@
 #include "foundation/kst_catalogue.h"
 #include "platform/kst_guard.h"
 #include "foundation/kst_seams.h"
-#include "kstmap/errors.h"
-#include "kstmap/messages.h"
+#include "foundation/kst_messages.h"
 #include "platform/kst_text.h"
 #include "platform/kst_window.h"
 
@@ -42,11 +41,12 @@ constexpr size_t kReportOutputBytes = 1024;
 
 }  // namespace
 
-const char16_t* FindMessage(const CatalogueEntry* table, size_t count, int number) {
-  const CatalogueEntry* end = table + count;
-  const CatalogueEntry* it = std::lower_bound(
-      table, end, number, [](const CatalogueEntry& e, int n) { return e.number < n; });
-  return (it != end && it->number == number) ? it->text : kUndefinedMessage;
+const char16_t* FindMessage(const CatalogueRow* table, size_t count, int number, bool russian) {
+  const CatalogueRow* end = table + count;
+  const CatalogueRow* it = std::lower_bound(
+      table, end, number, [](const CatalogueRow& e, int n) { return e.number < n; });
+  if (it == end || it->number != number) return kUndefinedMessage;
+  return russian ? it->ru : it->en;
 }
 
 int KestrumLanguageValue() { return gLanguage; }
@@ -62,12 +62,12 @@ int ErrorCodeMessageNumber(int code) {
 
 using kst::FindMessage;
 
-const char16_t* _alltextEN(int number) { return FindMessage(kst::kCatalogue1EN, kst::kCatalogue1ENCount, number); }
-const char16_t* _alltextRU(int number) { return FindMessage(kst::kCatalogue1RU, kst::kCatalogue1RUCount, number); }
+const char16_t* _alltextEN(int number) { return FindMessage(kst::kCatalogue1, kst::kCatalogue1Count, number, false); }
+const char16_t* _alltextRU(int number) { return FindMessage(kst::kCatalogue1, kst::kCatalogue1Count, number, true); }
 const char16_t* _alltext(int number) { return kst::gLanguage == 2 ? _alltextRU(number) : _alltextEN(number); }
 
-const char16_t* _alltext2EN(int number) { return FindMessage(kst::kCatalogue2EN, kst::kCatalogue2ENCount, number); }
-const char16_t* _alltext2RU(int number) { return FindMessage(kst::kCatalogue2RU, kst::kCatalogue2RUCount, number); }
+const char16_t* _alltext2EN(int number) { return FindMessage(kst::kCatalogue2, kst::kCatalogue2Count, number, false); }
+const char16_t* _alltext2RU(int number) { return FindMessage(kst::kCatalogue2, kst::kCatalogue2Count, number, true); }
 const char16_t* _alltext2(int number) { return kst::gLanguage == 2 ? _alltext2RU(number) : _alltext2EN(number); }
 const char16_t* _alltext2(int number, int language) {
   if (language <= 0) return _alltext2(number);
@@ -102,99 +102,76 @@ int _alltext(int number, char16_t* buffer, int size) { return CopyWide(_alltext(
 int _alltext2(int number, char* buffer, int size) { return CopyAnsi(_alltext2(number), buffer, size); }
 int _alltext2(int number, char16_t* buffer, int size) { return CopyWide(_alltext2(number), buffer, size); }
 
-extern "C" {
+namespace kst {
 
-KST_API void mapSetKestrumLanguage(int language) {
+void SetLanguageCode(int language) {
   switch (language) {
-    case 1: case 2: case 6: case 7: kst::gLanguage = language; break;
-    case 5: kst::gLanguage = 2; break;
-    default: kst::gLanguage = 1; break;
+    case 1: case 2: case 6: case 7: gLanguage = language; break;
+    case 5: gLanguage = 2; break;
+    default: gLanguage = 1; break;
   }
 }
 
-KST_API int mapGetKestrumLanguage(void) { return kst::gLanguage; }
-
-KST_API int mapMessageEnable(int enable) {
-  int previous = kst::gMessageEnable;
-  kst::gMessageEnable = enable;
+int SetMessageEnable(int enable) {
+  int previous = gMessageEnable;
+  gMessageEnable = enable;
   return previous;
 }
 
-KST_API int mapIsMessageEnable(void) { return kst::gMessageEnable; }
-
-KST_API void mapSetMessageBoxCall(MESSAGEBOXCALL call, intptr_t parameter) {
-  kst::gMessageBoxCall = call;
-  kst::gMessageBoxParameter = parameter;
+void SetMessageBoxCall(MESSAGEBOXCALL call, intptr_t parameter) {
+  gMessageBoxCall = call;
+  gMessageBoxParameter = parameter;
 }
 
-KST_API int mapMessageBoxUn(HWND owner, const WCHAR* text, const WCHAR* caption, int style) {
-  return KST_TRY(0, kst::gMessageEnable,
-                 kst::gMessageBoxCall ? kst::gMessageBoxCall(kst::gMessageBoxParameter, owner, text, caption, style)
-                                      : kst::DefaultMessageBox(owner, text, caption, style));
+int ShowMessageBox(HWND owner, const char16_t* text, const char16_t* caption, int style) {
+  if (!gMessageEnable) return 0;
+  return gMessageBoxCall ? gMessageBoxCall(gMessageBoxParameter, owner, text, caption, style)
+                         : DefaultMessageBox(owner, text, caption, style);
 }
 
-KST_API int mapMessageBox(HWND owner, const char* text, const char* caption, int style) {
-  return KST_TRY(0, true, [&] {
-    std::u16string t = kst::AnsiToUtf16(text ? std::string_view(text).substr(0, 511) : std::string_view());
-    std::u16string c = kst::AnsiToUtf16(caption ? std::string_view(caption).substr(0, 255) : std::string_view());
-    return mapMessageBoxUn(owner, t.c_str(), c.c_str(), style);
-  }());
+int ShowMessageBoxAnsi(HWND owner, const char* text, const char* caption, int style) {
+  std::u16string t = AnsiToUtf16(text ? std::string_view(text).substr(0, 511) : std::string_view());
+  std::u16string c = AnsiToUtf16(caption ? std::string_view(caption).substr(0, 255) : std::string_view());
+  return ShowMessageBox(owner, t.c_str(), c.c_str(), style);
 }
 
-KST_API int mapErrorMessageExUn(HWND owner, int code, const WCHAR* name, WCHAR* text) {
-  return KST_TRY(0, true, [&] {
-    std::u16string work = _alltext(kst::ErrorCodeMessageNumber(code));
-    if (name) work.append(name, kst::WideLength(name, kst::kReportNameLimit));
-    if (text) {
-      size_t bytes = std::min(work.size() * 2 + 2, kst::kReportOutputBytes);
-      size_t chars = bytes / 2 - 1;
-      std::memcpy(text, work.data(), chars * 2);
-      text[chars] = 0;
-    }
-    if (!kst::gMessageEnable) return 0;
-    return mapMessageBoxUn(owner, work.c_str(), _alltext(1), kst::kErrorBoxStyle);
-  }());
+int ReportError(HWND owner, int code, const char16_t* name, char16_t* text) {
+  std::u16string work = _alltext(ErrorCodeMessageNumber(code));
+  if (name) work.append(name, WideLength(name, kReportNameLimit));
+  if (text) {
+    size_t bytes = std::min(work.size() * 2 + 2, kReportOutputBytes);
+    size_t chars = bytes / 2 - 1;
+    std::memcpy(text, work.data(), chars * 2);
+    text[chars] = 0;
+  }
+  if (!gMessageEnable) return 0;
+  return ShowMessageBox(owner, work.c_str(), _alltext(1), kErrorBoxStyle);
 }
 
-KST_API int mapErrorMessageEx(HWND owner, int code, const char* name, char* text) {
-  return KST_TRY(0, true, [&] {
-    std::u16string wide = name ? kst::AnsiToUtf16(std::string_view(name).substr(0, 1023)) : u"???";
-    if (!text) return mapErrorMessageExUn(owner, code, wide.c_str(), nullptr);
-    char16_t buffer[1024];
-    mapErrorMessageExUn(owner, code, wide.c_str(), buffer);
-    return CopyAnsi(buffer, text, 260);
-  }());
+int ReportErrorAnsi(HWND owner, int code, const char* name, char* text) {
+  std::u16string wide = name ? AnsiToUtf16(std::string_view(name).substr(0, 1023)) : u"???";
+  if (!text) return ReportError(owner, code, wide.c_str(), nullptr);
+  char16_t buffer[1024];
+  ReportError(owner, code, wide.c_str(), buffer);
+  return CopyAnsi(buffer, text, 260);
 }
 
-KST_API int mapErrorMessageUn(int code, const WCHAR* name) { return mapErrorMessageExUn(0, code, name, nullptr); }
-
-KST_API int mapErrorMessage(int code, const char* name) { return mapErrorMessageEx(0, code, name, nullptr); }
-
-KST_API HWND mapSetHandleForMessage(HWND window) {
-  HWND previous = kst::gNoticeWindow;
-  kst::gNoticeWindow = window;
+HWND SetNoticeWindow(HWND window) {
+  HWND previous = gNoticeWindow;
+  gNoticeWindow = window;
   return previous;
 }
 
-KST_API HWND mapGetHandleForMessage(void) { return kst::gNoticeWindow; }
+HWND NoticeWindow() { return gNoticeWindow; }
+int MessageEnableValue() { return gMessageEnable; }
 
-KST_API int mapSetHandleForEvent(HMAP document, HWND window, int events) {
-  const kst::DocumentAccess& access = kst::Documents();
-  return KST_TRY(0, document && access.setEventWindow, access.setEventWindow(document, window, events));
-}
-
-KST_API HWND mapGetHandleForEvent(HMAP document) {
-  const kst::DocumentAccess& access = kst::Documents();
-  return KST_TRY(HWND(0), document && access.getEventWindow, access.getEventWindow(document));
-}
-
-}  // extern "C"
+}  // namespace kst
 
 void SetKestrumLanguage(int language) { kst::gLanguage = language; }
 int GetKestrumLanguage() { return kst::gLanguage; }
 int IsMessageEnable() { return kst::gMessageEnable; }
 
-void ErrorMessageEx(HWND owner, int code, const char* name) { mapErrorMessageEx(owner, code, name, nullptr); }
-void ErrorMessage(int code, const char* name) { mapErrorMessageEx(0, code, name, nullptr); }
-
-extern "C" KST_API int mapGetAccessError(void) { return kst::AccessError(); }
+void ErrorMessageEx(HWND owner, int code, const char* name) {
+  KST_TRY_VOID(true, kst::ReportErrorAnsi(owner, code, name, nullptr));
+}
+void ErrorMessage(int code, const char* name) { ErrorMessageEx(0, code, name); }

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "api/kstmap/paths.h"
+#include "foundation/kst_paths.h"
+
 #include "foundation/kst_folders.h"
-#include "platform/kst_guard.h"
 #include "foundation/kst_seams.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -230,116 +230,85 @@ int DeletePrefix(const PrefixLists& lists, char* text, int list) {
 
 }  // namespace
 
-extern "C" {
+namespace kst {
 
-KST_API int mapIsNormalPath(const char* name) {
-  return KST_TRY(0, name, IsNormalPath(View<char>(name)) ? 1 : 0);
+int IsNormalName(const char* name) { return IsNormalPath(View<char>(name)) ? 1 : 0; }
+int IsNormalName(const char16_t* name) { return IsNormalPath(View<char16_t>(name)) ? 1 : 0; }
+
+int AliasToNormalName(const char* name, char* buffer, int size) {
+  return Put(AliasToNormal(View<char>(name)), buffer, size) ? 1 : 0;
+}
+int AliasToNormalName(const char16_t* name, char16_t* buffer, int size) {
+  return PutWide(AliasToNormal(View<char16_t>(name)), buffer, size) ? 1 : 0;
 }
 
-KST_API int mapIsNormalPathUn(const WCHAR* name) {
-  return KST_TRY(0, name, IsNormalPath(View<char16_t>(name)) ? 1 : 0);
+const char* ShortName(const char* templateName, const char* name) {
+  return name + ShortOffset(View<char>(templateName), View<char>(name));
+}
+const char16_t* ShortName(const char16_t* templateName, const char16_t* name) {
+  return name + ShortOffset(View<char16_t>(templateName), View<char16_t>(name));
 }
 
-KST_API int mapAliasToNormalName(const char* name, char* buffer, int size) {
-  return KST_TRY(0, name && *name, Put(AliasToNormal(View<char>(name)), buffer, size) ? 1 : 0);
-}
-
-KST_API int mapAliasToNormalNameUn(const WCHAR* name, WCHAR* buffer, int size) {
-  return KST_TRY(0, name && *name, PutWide(AliasToNormal(View<char16_t>(name)), buffer, size) ? 1 : 0);
-}
-
-KST_API const char* mapBuildShortName(const char* templateName, const char* name) {
-  return KST_TRY(static_cast<const char*>(nullptr), templateName && name,
-                 name + ShortOffset(View<char>(templateName), View<char>(name)));
-}
-
-KST_API const WCHAR* mapBuildShortNameUn(const WCHAR* templateName, const WCHAR* name) {
-  return KST_TRY(static_cast<const WCHAR*>(nullptr), templateName && name,
-                 name + ShortOffset(View<char16_t>(templateName), View<char16_t>(name)));
-}
-
-KST_API const WCHAR* mapBuildShellShortNameUnicode(const WCHAR* name) {
-  const WCHAR* shell = kst::ShellFolderUn();
+const char16_t* ShellShortName(const char16_t* name) {
+  const char16_t* shell = ShellFolderUn();
   if (!name || !shell || !*shell) return name;
-  return mapBuildShortNameUn(shell, name);
+  return ShortName(shell, name);
 }
 
-KST_API char* mapCutPath(const char* templateName, const char* name, char* buffer, int size) {
-  return KST_TRY(static_cast<char*>(nullptr), templateName && name && buffer,
-                 Put(CutPath(View<char>(templateName), View<char>(name)), buffer, size) ? buffer : nullptr);
+char* CutPathName(const char* templateName, const char* name, char* buffer, int size) {
+  return Put(CutPath(View<char>(templateName), View<char>(name)), buffer, size) ? buffer : nullptr;
+}
+char16_t* CutPathName(const char16_t* templateName, const char16_t* name, char16_t* buffer, int size) {
+  return PutWide(CutPath(View<char16_t>(templateName), View<char16_t>(name)), buffer, size) ? buffer : nullptr;
 }
 
-KST_API WCHAR* mapCutPathUn(const WCHAR* templateName, const WCHAR* name, WCHAR* buffer, int size) {
-  return KST_TRY(static_cast<WCHAR*>(nullptr), templateName && name && buffer,
-                 PutWide(CutPath(View<char16_t>(templateName), View<char16_t>(name)), buffer, size) ? buffer
-                                                                                                     : nullptr);
-}
-
-KST_API const char* mapUnionPath(const char* templateName, const char* name, char* buffer, int size) {
+const char* UnionPathName(const char* templateName, const char* name, char* buffer, int size) {
   if (!name) return nullptr;
   if (!templateName || !buffer || buffer == name) return name;
-  return KST_TRY(name, true, [&]() -> const char* {
-    std::string full = UnionPath(View<char>(templateName), View<char>(name));
-    return full.size() <= kMaxPath && Put(full, buffer, size) ? buffer : name;
-  }());
+  std::string full = UnionPath(View<char>(templateName), View<char>(name));
+  return full.size() <= kMaxPath && Put(full, buffer, size) ? buffer : name;
 }
 
-KST_API WCHAR* mapUnionPathUn(const WCHAR* templateName, const WCHAR* name, WCHAR* buffer, int size) {
-  return KST_TRY(static_cast<WCHAR*>(nullptr), templateName && name && buffer, [&]() -> WCHAR* {
-    std::u16string full = UnionPath(View<char16_t>(templateName), View<char16_t>(name));
-    return full.size() <= kMaxPath && PutWide(full, buffer, size) ? buffer : nullptr;
-  }());
+char16_t* UnionPathName(const char16_t* templateName, const char16_t* name, char16_t* buffer, int size) {
+  std::u16string full = UnionPath(View<char16_t>(templateName), View<char16_t>(name));
+  return full.size() <= kMaxPath && PutWide(full, buffer, size) ? buffer : nullptr;
 }
 
-KST_API const char* mapBuildLongName(const char* templateName, const char* name, char* buffer) {
-  return mapUnionPath(templateName, name, buffer, 260);
+int LongName(const char16_t* templateName, const char16_t* name, char16_t* buffer) {
+  return PutWide(UnionPath(View<char16_t>(templateName), View<char16_t>(name)), buffer, 260 * 2) ? 1 : 0;
 }
 
-KST_API int mapBuildLongNameUn(const WCHAR* templateName, const WCHAR* name, WCHAR* buffer) {
-  return KST_TRY(0, templateName && name && buffer && buffer != name,
-                 PutWide(UnionPath(View<char16_t>(templateName), View<char16_t>(name)), buffer, 260 * 2) ? 1 : 0);
+int ShortPath(const char* path, char* buffer, int size) {
+  return Put(PathToShort(View<char>(path), static_cast<size_t>(size) - 1), buffer, size) ? 1 : 0;
+}
+int ShortPath(const char16_t* path, char16_t* buffer, int size) {
+  return PutWide(PathToShort(View<char16_t>(path), static_cast<size_t>(size) - 1), buffer, size * 2) ? 1 : 0;
 }
 
-KST_API int mapPathToShort(const char* path, char* buffer, int size) {
-  return KST_TRY(0, path && buffer && size >= 4,
-                 Put(PathToShort(View<char>(path), static_cast<size_t>(size) - 1), buffer, size) ? 1 : 0);
+HANDLE OpenPrefixFiles(const char* file1, const char* file2, const char* file3, const char* file4) {
+  auto lists = std::make_unique<PrefixLists>();
+  const char* files[4] = {file1, file2, file3, file4};
+  bool any = false;
+  for (int i = 0; i < 4; ++i) any = ReadPrefixFile(files[i], &lists->lists[i]) || any;
+  if (!any) return 0;
+  std::lock_guard<std::mutex> lock(gPrefixMutex);
+  gPrefixHandles.insert(lists.get());
+  return reinterpret_cast<HANDLE>(lists.release());
 }
 
-KST_API int mapPathToShortUn(const WCHAR* path, WCHAR* buffer, int size) {
-  return KST_TRY(0, path && buffer && size >= 4,
-                 PutWide(PathToShort(View<char16_t>(path), static_cast<size_t>(size) - 1), buffer, size * 2) ? 1 : 0);
-}
-
-KST_API HANDLE mapOpenPreFiles(const char* file1, const char* file2, const char* file3, const char* file4) {
-  return KST_TRY(HANDLE{0}, true, [&]() -> HANDLE {
-    auto lists = std::make_unique<PrefixLists>();
-    const char* files[4] = {file1, file2, file3, file4};
-    bool any = false;
-    for (int i = 0; i < 4; ++i) any = ReadPrefixFile(files[i], &lists->lists[i]) || any;
-    if (!any) return 0;
+void ClosePrefixFiles(HANDLE handle) {
+  auto* lists = reinterpret_cast<PrefixLists*>(handle);
+  {
     std::lock_guard<std::mutex> lock(gPrefixMutex);
-    gPrefixHandles.insert(lists.get());
-    return reinterpret_cast<HANDLE>(lists.release());
-  }());
+    if (!gPrefixHandles.erase(lists)) return;
+  }
+  delete lists;
 }
 
-KST_API void mapClosePrefFile(HANDLE handle) {
-  KST_TRY_VOID(handle, {
-    auto* lists = reinterpret_cast<PrefixLists*>(handle);
-    {
-      std::lock_guard<std::mutex> lock(gPrefixMutex);
-      if (!gPrefixHandles.erase(lists)) return;
-    }
-    delete lists;
-  });
+int DeletePrefixFromText(HANDLE handle, char* text, int list) {
+  auto* lists = reinterpret_cast<PrefixLists*>(handle);
+  std::lock_guard<std::mutex> lock(gPrefixMutex);
+  return gPrefixHandles.count(lists) ? DeletePrefix(*lists, text, list) : 0;
 }
 
-KST_API int mapDeletePrefFromString(HANDLE handle, char* text, int list) {
-  return KST_TRY(0, text && *text && list >= 1 && list <= 4, [&] {
-    auto* lists = reinterpret_cast<PrefixLists*>(handle);
-    std::lock_guard<std::mutex> lock(gPrefixMutex);
-    return gPrefixHandles.count(lists) ? DeletePrefix(*lists, text, list) : 0;
-  }());
-}
-
-}  // extern "C"
+}  // namespace kst

@@ -1,23 +1,22 @@
 #include "foundation/kst_prepare_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "api/kstmap/files.h"
 #include "api/kstmap/messages.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
+#include "platform/kst_time.h"
 
 namespace {
 
 enum : int { kErrorWrite = 60004, kErrorOpen = 60006 };
 
 constexpr size_t kMaxName = 1023;
+constexpr size_t kLongNamePrefix = 4;
 
 // An 8-bit name in the ANSI code page as UTF-16; false when it does not fit
 // the 1023 characters a name may have (a cut name would be another file).
@@ -45,13 +44,12 @@ bool SourceReadable(const WCHAR* source) {
 
 HANDLE OpenTheFileUn(const WCHAR* name, int access, int share, int disposition) {
   if (!name) return 0;
-  std::u16string full(name);
-  if (full.size() >= 256) {
-    full.insert(0, u"\\\\?\\");
-    if (full.size() > kMaxName) {
-      kst::SetFileLastError(kst::kSysFilenameTooLong);
-      return 0;
-    }
+  // A name of 256 characters or more keeps room for the 4-character
+  // long-name prefix ("\\?\") within the 1023 characters a name may have.
+  std::u16string_view full(name);
+  if (full.size() >= 256 && full.size() + kLongNamePrefix > kMaxName) {
+    kst::SetFileLastError(kst::kSysFilenameTooLong);
+    return 0;
   }
   uint32_t a = access == 0 ? kst::kAccessReadWrite : static_cast<uint32_t>(access);
   uint32_t d = disposition == 0 ? kst::kOpenAlways : static_cast<uint32_t>(disposition);
@@ -184,27 +182,38 @@ int TCopyFile::Copy(const char* source, const char* target) {
   if (SameNames(from.c_str(), to.c_str())) return 1;
   if (!SourceReadable(from.c_str())) return 0;
   CloseTarget();
+  // Opened without truncating: the target is cut only once its lock is held,
+  // so a copy that never gets the lock leaves another writer's file whole.
   target_ = OpenTheFileUn(to.c_str(), static_cast<int>(kst::kAccessReadWrite), static_cast<int>(kst::kShareReadWrite),
-                          static_cast<int>(kst::kCreateAlways));
-  if (!target_)
-    target_ = OpenTheFileUn(to.c_str(), static_cast<int>(kst::kAccessReadWrite),
-                            static_cast<int>(kst::kShareReadWrite), static_cast<int>(kst::kOpenAlways));
+                          static_cast<int>(kst::kOpenAlways));
   if (!target_) {
     Report(kErrorOpen, to.c_str());
     return 0;
   }
-  kst::SetFileSize(target_, 0);
-  // Another process copying onto the same target waits for this lock.
+  // Another process copying onto the same target holds this lock while it
+  // writes; the wait for it is bounded by lockWaitMs_.
   constexpr uint64_t kLockedBytes = 65536;
-  bool locked = false;
-  for (int attempt = 0; attempt < 5000 && !locked; ++attempt) {
-    locked = kst::LockFile(target_, 0, kLockedBytes);
-    if (!locked) sleep(1);
+  if (!LockTarget(kLockedBytes)) {
+    CloseTarget();
+    Report(kErrorOpen, to.c_str());
+    return 0;
   }
-  int ok = CopyInto(from.c_str());
-  if (locked) kst::UnlockFile(target_, 0, kLockedBytes);
+  int ok = 0;
+  if (kst::SetFileSize(target_, 0)) ok = CopyInto(from.c_str());
+  kst::UnlockFile(target_, 0, kLockedBytes);
   CloseTarget();
   return ok;
+}
+
+bool TCopyFile::LockTarget(uint64_t bytes) {
+  constexpr uint32_t kPollMs = 50;
+  const uint32_t start = kst::GetTickCount();
+  for (;;) {
+    if (kst::LockFile(target_, 0, bytes)) return true;
+    if (kst::FileLastError() != kst::kSysLockViolation) return false;
+    if (kst::GetTickCount() - start >= lockWaitMs_) return false;
+    kst::Sleep(kPollMs);
+  }
 }
 
 // ---- TPrepareFileHeader ------------------------------------------------------------
@@ -313,21 +322,3 @@ int CompareFiles(const WCHAR* first, const WCHAR* second) {
   if (!kst::ReadFileAt(a.Get(), 0, ba, want, &na) || !kst::ReadFileAt(b.Get(), 0, bb, want, &nb)) return 0;
   return na == nb && std::memcmp(ba, bb, na) == 0 ? 1 : 0;
 }
-
-// ---- Exported functions ----------------------------------------------------------------
-
-extern "C" {
-
-KST_API int mapCompareFiles(const WCHAR* first, const WCHAR* second) {
-  return KST_TRY(0, first && second, TCompareFile().Compare(first, second));
-}
-
-KST_API int mapCopyFileUn(const WCHAR* source, const WCHAR* target) {
-  return KST_TRY(0, source && target, TCopyFile().Copy(source, target));
-}
-
-KST_API int mapCopyFile(const char* source, const char* target) {
-  return KST_TRY(0, source && target, TCopyFile().Copy(source, target));
-}
-
-}  // extern "C"

@@ -68,7 +68,9 @@ class KST_EXPORT TCopyFile : public TPrepareFile {
   // 0 on failure. Lets the system copy the file first.
   int Copy(const WCHAR* source, const WCHAR* target);
   // The 8-bit form: copies block by block under a lock on the target's
-  // first 64 KB (taken with retries; the copy goes on without it).
+  // first 64 KB. The target is cut and written only while the lock is held;
+  // when another holder keeps it past lockWaitMs_, the copy reports 60006
+  // and gives 0, leaving the target as it was.
   int Copy(const char* source, const char* target);
 
   int Prepare(char* block, int length) override;
@@ -76,8 +78,15 @@ class KST_EXPORT TCopyFile : public TPrepareFile {
  protected:
   const WCHAR* targetName_ = nullptr;  // for reports only; borrowed
   HANDLE target_ = 0;
+  // How long the 8-bit copy waits for the target's lock: long enough for
+  // another copy of a settings file to finish, short enough that a stuck
+  // holder does not hang the caller.
+  uint32_t lockWaitMs_ = 30000;
 
   void CloseTarget();
+  // Locks the target's first bytes, retrying while another handle holds
+  // them, for at most lockWaitMs_; false when the lock was not taken.
+  bool LockTarget(uint64_t bytes);
   // Reads the source into the open target; the result of the run.
   int CopyInto(const WCHAR* source);
 };

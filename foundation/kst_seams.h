@@ -8,6 +8,69 @@
 // the service gives its failure result, or, for server names, the name
 // rules alone apply. Installing again replaces the whole table; installing
 // an empty table restores the defaults.
+//
+// ---- Every seam of the library ---------------------------------------------
+// A lower layer reaches a higher one only through these. Until the installer
+// is built, each function behind a seam answers the result named here, and
+// its declaration says so.
+//
+// foundation/kst_seams.h, DocumentAccess (installed by document/):
+//   mapSetMapIniName, mapSetMapIniNameUn       null
+//   mapGetMapIniName, mapGetMapIniNameEx       empty string
+//   mapGetMapIniNameUn                         0
+//   mapSetHandleForEvent, mapGetHandleForEvent 0
+//   mapFlushData, mapSetAxisMeridianByMeridian, mapSetAxisMeridianByPlaneY,
+//   mapGetNodeView, mapSetNodeView             0
+// foundation/kst_seams.h, ObjectAccess (installed by objects/):
+//   mapCompareString                           0
+// foundation/kst_seams.h, BlockCoderAccess (installed by raster/):
+//   mapCompressLZW, mapDecompressLZW, mapCompressJPEG, mapDecompressJPEG  0
+// foundation/kst_seams.h, ServerNameAccess (installed by server/):
+//   mapBuildIniName, mapIsNormalPath(Un), mapAliasToNormalName(Un): the
+//   "HOST#"/"ALIAS#" prefix rule tells server names; web layers ("WFS#",
+//   "WCS#") keep their settings in the data folder.
+// geodesy/kst_geodoc.h, SetGeoDocumentLookup (installed by document/):
+//   mapInversePositionComputation, mapDirectPositionComputation,
+//   mapRealDistance, mapConventionalDistance   the results without a document
+//   mapGeoToUserGeo(3D), mapUserGeoToGeo(3D), mapSetWorkSystemParameters(Ex),
+//   mapGetWorkSystemParameters(Ex), mapIsWorkSystemParameters,
+//   mapGeoToWorkSystemPlane, mapPlaneToWorkSystemGeo,
+//   mapPlaneToWorkSystemPlane, mapWorkSystemPlaneToGeo   0
+// classifier/kst_maprsc.h, InstallRscServerAccess (installed by server/):
+//   TMapRsc on a server classifier ("HOST#"/"ALIAS#" name): reads 0 bytes,
+//   writes nothing, reads no further file, so opening it fails.
+// classifier/kst_maprsc.h, InstallRscRewrite: the classifier's own writer
+//   (classifier/kst_rsc_rewrite.h) is installed from the start; installing
+//   null leaves none, and TMapRsc::Save, TMapRsc::SaveAs and CloseRsc's
+//   save of a changed classifier then fail with 60004 (reported).
+// classifier/kst_rsc_interface.h, InstallRscDocumentAccess (installed by
+//   document/): mapGetRscIdent                null
+//   mapRscObjectCount, mapRscObjectCountInLayer, mapRscObjectCodeInLayer,
+//   mapRscObjectExcodeInLayer, mapRscObjectLocalInLayer,
+//   mapRscObjectNameInLayerUn, mapRscObjectNameInLayerEx, mapRscObjectCode,
+//   mapRscSemanticCount, mapRscSemanticCode, mapRscSemanticNameUn,
+//   mapRscSemanticCodeByKey, mapRscSemanticCodeByKeyUn   0
+//   mapRscObjectNameInLayer                   empty string
+//   mapRscSemanticName                        null
+// foundation/kst_seams.h, ObjectAccess also serves mapGetRscSeekObjectCode
+//   (classifier/kst_rsc_objects_api.cpp)      0
+// classifier/kst_rsc_sign_size.h, TSignSizeServices (installed by render/
+//   for vector signs, by the image-library plug-in host for library signs):
+//   rscGetImageSize (and the kind queries over it) for signs of functions
+//   149 and 250                                0
+// classifier/kst_rsc_signs.h, TRscSignEditServices (installed by the
+//   classifier editor): rscSetTabPar, rscSetTabPrn leave the kind's
+//   semantic-dependence flag as it is.
+// classifier/kst_rsc_edit.h, InstallRscServerCheck (installed by server/):
+//   TMapRsc::AdjustData of a server classifier                 0
+//   (the server's copy is never seen to change).
+// Hooks of TMapRsc (classifier/kst_rsc_services.cpp) that stand for the
+//   formula, user-sign and 3D subsystems until those are built:
+//   SetUserObjectRefer, OpenFormulaLibraries, Init3D  0 (nothing linked or
+//   opened); BreakUserObjectRefer, CloseFormulaLibraries, Free3D do nothing.
+// Not a seam: GDAL (foundation/kst_gdal.h) is bound at run time; while it cannot
+//   be loaded its functions (the WKT texts of geodesy/kst_geotiff.h, the
+//   raster reading) fail with their error codes.
 #ifndef KST_FOUNDATION_SEAMS_H
 #define KST_FOUNDATION_SEAMS_H
 

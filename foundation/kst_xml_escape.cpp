@@ -4,9 +4,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/kst_guard.h"
+#include "foundation/kst_xml_escape.h"
 #include "foundation/kst_xml_scan.h"
-#include "kstmap/xml.h"
 #include "platform/kst_text.h"
 
 
@@ -144,30 +143,23 @@ int EscapeJson(C* text, size_t capacity) {
 
 }  // namespace
 
-extern "C" {
+namespace kst {
 
-KST_API int ConvertStringToXmlString(const char* source, char* target, int size) {
-  return KST_TRY(0, source && target && size >= 1, EscapeXml(source, target, size));
-}
+int EscapeXmlText(const char* source, char* target, int size) { return EscapeXml(source, target, size); }
 
-KST_API int ConvertFromXmlToString(const char* source, char* target, int size) {
+int UnescapeXmlText(const char* source, char* target, int size) {
   if (size < 1 || !target) return 0;
   target[0] = 0;
-  return KST_TRY(0, source && *source, UnescapeXml(source, target, size));
+  return source && *source ? UnescapeXml(source, target, size) : 0;
 }
 
-KST_API int ConvertFromXmlToStringUn(const WCHAR* source, WCHAR* target, int size) {
+int UnescapeXmlText(const char16_t* source, char16_t* target, int size) {
   if (size < 1 || !target) return 0;
   target[0] = 0;
-  return KST_TRY(0, source && *source, UnescapeXml(source, target, size));
+  return source && *source ? UnescapeXml(source, target, size) : 0;
 }
 
-KST_API int ConvertStringToJsonString(char* text, int size) {
-  return KST_TRY(0, text && size >= 1, EscapeJson(text, static_cast<size_t>(size)));
-}
+int EscapeJsonText(char* text, int size) { return EscapeJson(text, static_cast<size_t>(size)); }
+int EscapeJsonText(char16_t* text, int size) { return EscapeJson(text, static_cast<size_t>(size) / sizeof(char16_t)); }
 
-KST_API int ConvertStringToJsonStringUn(WCHAR* text, int size) {
-  return KST_TRY(0, text && size >= 2, EscapeJson(text, static_cast<size_t>(size) / sizeof(WCHAR)));
-}
-
-}  // extern "C"
+}  // namespace kst

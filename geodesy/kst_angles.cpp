@@ -55,7 +55,9 @@ double KrW2(double b) {
 
 }  // namespace
 
-KST_API int trgRadianToGradMinSec(double radians, int* degrees, int* minutes, double* seconds) {
+namespace kst::angles {
+
+int RadianToGradMinSec(double radians, int* degrees, int* minutes, double* seconds) {
   if (!degrees || !minutes || !seconds) return 0;
   int negative = radians < 0 ? 1 : 0;
   double d = std::fabs(radians) * 648000 / kPi / 3600;
@@ -69,7 +71,7 @@ KST_API int trgRadianToGradMinSec(double radians, int* degrees, int* minutes, do
   return negative;
 }
 
-KST_API double trgGradMinSecToRadian(int degrees, int minutes, double seconds, int negative) {
+double GradMinSecToRadian(int degrees, int minutes, double seconds, int negative) {
   double d = degrees, m = minutes, s = seconds;
   CarryOver(d, m, s);
   d = ReduceDegrees(d);
@@ -77,7 +79,7 @@ KST_API double trgGradMinSecToRadian(int degrees, int minutes, double seconds, i
   return negative ? -radians : radians;
 }
 
-KST_API int trgGradNormalize(int* degrees, int* minutes, double* seconds) {
+int GradNormalize(int* degrees, int* minutes, double* seconds) {
   if (!degrees || !minutes || !seconds || !std::isfinite(*seconds)) return 0;
   double d = *degrees, m = *minutes, s = *seconds;
   CarryOver(d, m, s);
@@ -87,44 +89,44 @@ KST_API int trgGradNormalize(int* degrees, int* minutes, double* seconds) {
   return 1;
 }
 
-KST_API double trgGradToRadian(double degrees) {
+double GradToRadian(double degrees) {
   double d = std::fmod(degrees, 360);
   if (d < 0) d += 360;
   return d * (kPi / 180);
 }
 
-KST_API double trgRadianToGrad(double radians) {
+double RadianToGrad(double radians) {
   double r = std::fmod(radians, kTwoPi);
   if (r < 0) r += kTwoPi;
   return r * (180 / kPi);
 }
 
-KST_API double ttrArcLength(double b) {
+double ArcLength(double b) {
   return 6367558.5 * b - 16036.5 * std::sin(2 * b) + 16.8 * std::sin(4 * b);
 }
 
-KST_API double ttrTrapeziumArea(double b) {
+double TrapeziumArea(double b) {
   double s = std::sin(b);
   return 123481418243774.0 * std::log((1 + kKrE * s) / (1 - kKrE * s)) +
          20204853600384.5 * s / KrW2(b);
 }
 
-KST_API double ttrIsometricLatitude(double b) {
+double IsometricLatitude(double b) {
   double es = kKrE * std::sin(b);
   return std::tan(kPi / 4 + b / 2) * std::pow((1 - es) / (1 + es), 0.040906668);
 }
 
-KST_API double ttrParallelCurvatureRadius(double b) {
+double ParallelCurvatureRadius(double b) {
   return kKrA * std::cos(b) / std::sqrt(KrW2(b));
 }
 
-KST_API double ttrFirstVerticalCurvatureRadius(double b) { return kKrA / std::sqrt(KrW2(b)); }
+double FirstVerticalCurvatureRadius(double b) { return kKrA / std::sqrt(KrW2(b)); }
 
-KST_API double ttrMeridianCurvatureRadius(double b) {
+double MeridianCurvatureRadius(double b) {
   return kKrMeridianFactor / std::pow(KrW2(b), 1.5);
 }
 
-KST_API void ttrOblique(double b1, double l1, double b2, double l2, double* arc, double* angle) {
+void Oblique(double b1, double l1, double b2, double l2, double* arc, double* angle) {
   double dl = std::fabs(l1 - l2);
   // Clamped: rounding can push the cosine of a zero arc just above 1.
   double c = std::acos(
@@ -134,8 +136,7 @@ KST_API void ttrOblique(double b1, double l1, double b2, double l2, double* arc,
   if (angle) *angle = sc == 0 ? 0 : std::asin(Clamp1(std::cos(b2) * std::sin(dl) / sc));
 }
 
-KST_API void ttrOblique1(double b, double l, double b0, double l0, double* obliqueB,
-                         double* obliqueL) {
+void Oblique1(double b, double l, double b0, double l0, double* obliqueB, double* obliqueL) {
   double dl = l - l0;
   double sb = std::sin(b), cb = std::cos(b), sb0 = std::sin(b0), cb0 = std::cos(b0);
   if (obliqueB) *obliqueB = std::asin(Clamp1(sb0 * sb + cb0 * cb * std::cos(dl)));
@@ -159,3 +160,5 @@ KST_API void ttrOblique1(double b, double l, double b0, double l0, double* obliq
   for (int i = 0; i < 2 && result >= kTwoPi; ++i) result -= kTwoPi;
   *obliqueL = result;
 }
+
+}  // namespace kst::angles

@@ -1,4 +1,4 @@
-// The coordinate-system list file and its C interface.
+// The coordinate-system list file.
 #include "geodesy/kst_crslist.h"
 
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "foundation/kst_folders.h"
-#include "platform/kst_guard.h"
+#include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "kstmap/crslist.h"
@@ -44,24 +44,16 @@ std::string Trimmed(double value) {
 
 std::string Degrees(double radians) { return Trimmed(radians * kRadToDeg); }
 
-// The leading decimal number of a text; 0 when there is none.
+// The leading decimal number of a text; 0 when there is none or it is not
+// finite.
 double ParseNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i < text.size() && text[i] == '+') ++i;
   double value = 0;
-  auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value);
-  if (ec != std::errc() || !std::isfinite(value)) return 0;
+  if (ParseDouble(text, &value) == 0 || !std::isfinite(value)) return 0;
   return value;
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+// Names in the list are UTF-8.
+bool SameNoCase(std::string_view a, std::string_view b) { return EqualNoCase(a, b, kCodePageUtf8); }
 
 // ---- Attribute reading and writing ------------------------------------------
 
@@ -194,14 +186,16 @@ std::string ProjectionElement(const MAPREGISTEREX& reg) {
   return tag + "/>";
 }
 
-// The fixed Krassowsky ellipsoid and SGS 1985 datum of the Pulkovo systems.
+// The fixed Krassowsky ellipsoid and SGS 1985 datum of the Pulkovo systems,
+// each value in the fewest digits that give it back.
 std::string PulkovoElements(bool pulkovo95) {
   std::string text = "<Spheroid Type=\"Krassowsky 1940\" Parm=\"6378245.0, 298.3\"/>\r\n<Datum Target=\"SGS 1985\"";
-  const char* values[7][2] = {{"DX", "23.93"}, {"DY", "-141.03"}, {"DZ", "-79.98"}, {"RX", "0"},
-                              {"RY", "-0.35"}, {"RZ", "-0.79"},   {"M", "-0.00000022"}};
-  const char* values95[7][2] = {{"DX", "24.83"}, {"DY", "-130.97"}, {"DZ", "-81.74"}, {"RX", "0"},
-                                {"RY", "0"},     {"RZ", "-0.13"},   {"M", "-0.00000022"}};
-  for (auto& v : pulkovo95 ? values95 : values) text.append("\r\n").append(v[0]).append("=\"").append(v[1]).append("\"");
+  const DATUMPARAM& datum = pulkovo95 ? kDatumSk95Sgs : kDatumSk42Sgs;
+  for (const DatumField& field : kDatumFields) {
+    char value[64];
+    auto [end, ec] = std::to_chars(value, value + sizeof value, datum.*field.value, std::chars_format::fixed);
+    text.append("\r\n").append(field.name).append("=\"").append(value, ec == std::errc() ? end : value).append("\"");
+  }
   return text + "/>";
 }
 
@@ -223,15 +217,10 @@ std::string SpheroidElement(const MAPREGISTEREX& reg, const ELLIPSOIDPARAM& elli
 std::string DatumElement(const DATUMPARAM& datum) {
   std::string tag = "<Datum";
   if (datum.Count == 14) Add(tag, "Target", "SGS 1985");
-  Add(tag, "DX", Fixed(datum.DX, 6));
-  Add(tag, "DY", Fixed(datum.DY, 6));
-  Add(tag, "DZ", Fixed(datum.DZ, 6));
-  if (datum.Count != 3) {
-    Add(tag, "RX", Fixed(datum.RX, 6));
-    Add(tag, "RY", Fixed(datum.RY, 6));
-    Add(tag, "RZ", Fixed(datum.RZ, 6));
+  for (int i = 0; i < 7; ++i) {
+    if (datum.Count == 3 && IsDatumRotation(i)) continue;
+    Add(tag, kDatumFields[i].name, Fixed(datum.*kDatumFields[i].value, i == kDatumScaleField ? 12 : 6));
   }
-  Add(tag, "M", Fixed(datum.M, 12));
   return tag + "/>";
 }
 
@@ -496,13 +485,7 @@ int TProjectList::GetProjectParameters(int number, MAPREGISTEREX* reg, DATUMPARA
       if (Attribute(node, "Target", target) && SameNoCase(target, "SGS 1985")) datum->Count = 14;
       else if (Attribute(node, "Type", kind) && SameNoCase(kind, "Molodensky")) datum->Count = 3;
       else datum->Count = 7;
-      AttributeNumber(node, "DX", datum->DX);
-      AttributeNumber(node, "DY", datum->DY);
-      AttributeNumber(node, "DZ", datum->DZ);
-      AttributeNumber(node, "RX", datum->RX);
-      AttributeNumber(node, "RY", datum->RY);
-      AttributeNumber(node, "RZ", datum->RZ);
-      AttributeNumber(node, "M", datum->M);
+      for (const DatumField& field : kDatumFields) AttributeNumber(node, field.name, datum->*field.value);
     }
   }
 
@@ -605,172 +588,3 @@ int FindInCrsList(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARA
 }
 
 }  // namespace kst
-
-// ---- C interface ----------------------------------------------------------------
-
-using kst::TProjectList;
-
-namespace {
-
-TProjectList* List(HANDLE handle) { return reinterpret_cast<TProjectList*>(handle); }
-
-std::u16string WideOf(const char* text) { return kst::AnsiToUtf16(text ? text : ""); }
-
-// A wide text in the ANSI code page, at most 1023 bytes; null stays null.
-struct AnsiText {
-  explicit AnsiText(const WCHAR* text) : given(text != nullptr) {
-    if (!text) return;
-    value = kst::Utf16ToAnsi(std::u16string_view(text, kst::WideLength(text, 1023)));
-  }
-  const char* get() const { return given ? value.c_str() : nullptr; }
-  bool given;
-  std::string value;
-};
-
-HANDLE OpenList(const WCHAR* path, bool create) {
-  auto list = std::make_unique<TProjectList>();
-  if (path && (create ? list->Create(path) : list->Open(path))) return reinterpret_cast<HANDLE>(list.release());
-  return 0;
-}
-
-int TextOf(HANDLE handle, int number, const char* attribute, char* buffer, int size) {
-  if (!buffer || size < 1) return 0;
-  buffer[0] = 0;
-  std::string utf8;
-  if (!List(handle)->GetProjectText(number, attribute, utf8)) return 0;
-  std::u16string wide = kst::Utf8ToUtf16(utf8);
-  if (wide.size() > 1023) wide.resize(1023);
-  return static_cast<int>(kst::CopyToBuffer(buffer, static_cast<size_t>(size), kst::Utf16ToAnsi(wide)));
-}
-
-int TextOfUn(HANDLE handle, int number, const char* attribute, WCHAR* buffer, int size) {
-  if (!buffer || size < 2) return 0;
-  buffer[0] = 0;
-  std::string utf8;
-  if (!List(handle)->GetProjectText(number, attribute, utf8)) return 0;
-  return static_cast<int>(kst::CopyToWideBuffer(buffer, static_cast<size_t>(size), kst::Utf8ToUtf16(utf8)));
-}
-
-}  // namespace
-
-KST_API HANDLE mapOpenMapRegisterListUn(const WCHAR* path) { return KST_TRY(HANDLE(0), path, OpenList(path, false)); }
-
-KST_API HANDLE mapOpenMapRegisterList(const char* path) {
-  return KST_TRY(HANDLE(0), path, OpenList(WideOf(path).substr(0, 1023).c_str(), false));
-}
-
-KST_API HANDLE mapCreateMapRegisterListUn(const WCHAR* path) { return KST_TRY(HANDLE(0), path, OpenList(path, true)); }
-
-KST_API HANDLE mapCreateMapRegisterList(const char* path) {
-  return KST_TRY(HANDLE(0), path, OpenList(WideOf(path).substr(0, 1023).c_str(), true));
-}
-
-KST_API void mapCloseMapRegisterList(HANDLE list) {
-  KST_TRY_VOID(list && List(list)->Marker == TXmlFileKst::kTypeMarker, delete List(list));
-}
-
-KST_API int mapMapRegisterListCount(HANDLE list) { return KST_TRY(0, list, List(list)->Count()); }
-
-KST_API int mapMapRegisterListName(HANDLE list, int number, char* name, int size) {
-  return KST_TRY(0, list, TextOf(list, number, "Name", name, size));
-}
-KST_API int mapMapRegisterListComment(HANDLE list, int number, char* comment, int size) {
-  return KST_TRY(0, list, TextOf(list, number, "Comment", comment, size));
-}
-KST_API int mapMapRegisterListCrsIdent(HANDLE list, int number, char* ident, int size) {
-  return KST_TRY(0, list, TextOf(list, number, "CrsIdent", ident, size));
-}
-KST_API int mapMapRegisterListNameUn(HANDLE list, int number, WCHAR* name, int size) {
-  return KST_TRY(0, list, TextOfUn(list, number, "Name", name, size));
-}
-KST_API int mapMapRegisterListCommentUn(HANDLE list, int number, WCHAR* comment, int size) {
-  return KST_TRY(0, list, TextOfUn(list, number, "Comment", comment, size));
-}
-KST_API int mapMapRegisterListCrsIdentUn(HANDLE list, int number, WCHAR* ident, int size) {
-  return KST_TRY(0, list, TextOfUn(list, number, "CrsIdent", ident, size));
-}
-
-KST_API int mapMapRegisterListEPSG(HANDLE list, int number) {
-  return KST_TRY(0, list && number >= 1, List(list)->GetProjectEPSG(number));
-}
-
-KST_API int mapSeekMapRegisterListByEPSG(HANDLE list, int code) {
-  return KST_TRY(0, list, List(list)->GetProjectNumberByEPSG(code));
-}
-
-KST_API int mapMapRegisterListParametersPro(HANDLE list, int number, MAPREGISTEREX* reg, DATUMPARAM* datum,
-                                            ELLIPSOIDPARAM* ellipsoid, int* kind, LOCALTRANSFORM* local) {
-  return KST_TRY(0, list, List(list)->GetProjectParameters(number, reg, datum, ellipsoid, kind, local));
-}
-
-KST_API int mapMapRegisterListParameters(HANDLE list, int number, MAPREGISTEREX* reg, DATUMPARAM* datum,
-                                         ELLIPSOIDPARAM* ellipsoid) {
-  return KST_TRY(0, list, List(list)->GetProjectParameters(number, reg, datum, ellipsoid, nullptr, nullptr));
-}
-
-KST_API int mapAppendMapRegisterListParametersPro(HANDLE list, const WCHAR* name, const WCHAR* comment, int epsg,
-                                                  const WCHAR* crsIdent, MAPREGISTEREX* reg, DATUMPARAM* datum,
-                                                  ELLIPSOIDPARAM* ellipsoid, int kind, LOCALTRANSFORM* local) {
-  return KST_TRY(0, list && name, [&]() -> int {
-    AnsiText n(name), c(comment), i(crsIdent);
-    return List(list)->AppendProjectParameters(n.get(), c.get(), epsg, i.get(), reg, datum, ellipsoid, kind, local);
-  }());
-}
-
-KST_API int mapAppendMapRegisterListParametersUn(HANDLE list, const WCHAR* name, const WCHAR* comment, int epsg,
-                                                 const WCHAR* crsIdent, MAPREGISTEREX* reg, DATUMPARAM* datum,
-                                                 ELLIPSOIDPARAM* ellipsoid) {
-  return mapAppendMapRegisterListParametersPro(list, name, comment, epsg, crsIdent, reg, datum, ellipsoid, 0,
-                                               nullptr);
-}
-
-KST_API int mapAppendMapRegisterListParametersEx(HANDLE list, const char* name, const char* comment, int epsg,
-                                                 const char* crsIdent, MAPREGISTEREX* reg, DATUMPARAM* datum,
-                                                 ELLIPSOIDPARAM* ellipsoid) {
-  return KST_TRY(0, list && name, [&]() -> int {
-    std::u16string n = WideOf(name).substr(0, 1023), c = WideOf(comment).substr(0, 1023),
-                   i = WideOf(crsIdent).substr(0, 1023);
-    return mapAppendMapRegisterListParametersPro(list, n.c_str(), comment ? c.c_str() : nullptr, epsg,
-                                                 crsIdent ? i.c_str() : nullptr, reg, datum, ellipsoid, 0, nullptr);
-  }());
-}
-
-KST_API int mapAppendMapRegisterListParameters(HANDLE list, const char* name, const char* comment, int epsg,
-                                               MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid) {
-  return mapAppendMapRegisterListParametersEx(list, name, comment, epsg, nullptr, reg, datum, ellipsoid);
-}
-
-KST_API int mapUpdateMapRegisterListNameUn(HANDLE list, int number, const WCHAR* name, const WCHAR* comment,
-                                           int epsg, const WCHAR* crsIdent) {
-  return KST_TRY(0, list, [&]() -> int {
-    AnsiText n(name), c(comment), i(crsIdent);
-    return List(list)->UpdateProjectName(number, n.get(), c.get(), epsg, i.get());
-  }());
-}
-
-KST_API int mapUpdateMapRegisterListNameEx(HANDLE list, int number, const char* name, const char* comment, int epsg,
-                                           const char* crsIdent) {
-  return KST_TRY(0, list, [&]() -> int {
-    std::u16string n = WideOf(name), c = WideOf(comment), i = WideOf(crsIdent);
-    return mapUpdateMapRegisterListNameUn(list, number, name ? n.c_str() : nullptr, comment ? c.c_str() : nullptr,
-                                          epsg, crsIdent ? i.c_str() : nullptr);
-  }());
-}
-
-KST_API int mapUpdateMapRegisterListName(HANDLE list, int number, const char* name, const char* comment, int epsg) {
-  return mapUpdateMapRegisterListNameEx(list, number, name, comment, epsg, nullptr);
-}
-
-KST_API int mapDeleteMapRegisterListParameters(HANDLE list, int number) {
-  return KST_TRY(0, list, List(list)->Delete(number));
-}
-
-KST_API int mapCommitMapRegisterList(HANDLE list) { return KST_TRY(0, list, List(list)->Commit()); }
-
-KST_API int mapUndoMapRegisterList(HANDLE list) {
-  return KST_TRY(0, list, [&]() -> int {
-    TProjectList& l = *List(list);
-    l.Changed = 0;  // the edits are dropped, not written
-    return l.Open(std::u16string(l.Path).c_str());
-  }());
-}

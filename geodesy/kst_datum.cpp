@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "geodesy/kst_datum.h"
-#include "platform/kst_guard.h"
 #include "kstmap/datum.h"
 
 namespace kst {
@@ -425,8 +424,3 @@ int TTranslate::BL2BL(double& B, double& L, double& H, TTranslate& target) {
 }
 
 }  // namespace kst
-
-KST_API int mapGetDefaultDatumParam(int ellipsoidNumber, int coordinateSystem, DATUMPARAM* datum) {
-  return KST_TRY(0, datum != nullptr,
-                 (kst::GetDefaultDatumParam(ellipsoidNumber, coordinateSystem, datum), ellipsoidNumber));
-}

@@ -21,6 +21,20 @@ inline constexpr DATUMPARAM kDatumSk42Sgs{23.93, -141.03, -79.98, 0, -0.35, -0.7
 inline constexpr DATUMPARAM kDatumSk95Sgs{24.83, -130.97, -81.74, 0, 0, -0.13, -2.2e-7, 14, 0};
 inline constexpr DATUMPARAM kDatumPz90{-0.36, 0.08, 0.18, 0, 0, 0, 0, 7, 0};
 
+// The seven parameters of a datum in their stored order: the shifts, the
+// rotations and the scale, under the names the coordinate-system list gives
+// them. Index 3..5 are the rotations, which a three-parameter datum lacks.
+struct DatumField {
+  const char* name;
+  double DATUMPARAM::*value;
+};
+inline constexpr DatumField kDatumFields[7] = {
+    {"DX", &DATUMPARAM::DX}, {"DY", &DATUMPARAM::DY}, {"DZ", &DATUMPARAM::DZ}, {"RX", &DATUMPARAM::RX},
+    {"RY", &DATUMPARAM::RY}, {"RZ", &DATUMPARAM::RZ}, {"M", &DATUMPARAM::M},
+};
+inline constexpr int kDatumScaleField = 6;
+inline bool IsDatumRotation(int field) { return field >= 3 && field <= 5; }
+
 // A prepared datum change from a source transformer to a target one: the
 // source's step to WGS 84 and the target's step from WGS 84, each in a 3D
 // and a 2D form (any of them may be absent), and the longitude shift

@@ -1,18 +1,17 @@
 // The EPSG text tables, the built-in EPSG systems and their C interface.
 #include "geodesy/kst_epsg.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "foundation/kst_folders.h"
-#include "platform/kst_guard.h"
 #include "geodesy/kst_datum.h"
+#include "geodesy/kst_epsg_builtin.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
 #include "kstmap/messages.h"
@@ -24,7 +23,6 @@ namespace {
 
 constexpr int kErrorOpen = 60006;
 constexpr size_t kPathLimit = 1023;
-constexpr double kDegree = std::numbers::pi / 180;
 
 // Reads the blank-separated numbers of a line in order.
 class NumberReader {
@@ -37,10 +35,17 @@ class NumberReader {
     const char* end = text_;
     while (*end && *end != ' ' && *end != '\t') ++end;
     if (end == text_) return false;
-    auto [ptr, ec] = std::from_chars(text_, end, value);
-    if (ec != std::errc() || ptr != end) return false;
+    std::string_view token(text_, static_cast<size_t>(end - text_));
     if constexpr (std::is_floating_point_v<T>) {
-      if (!std::isfinite(value)) return false;
+      double number = 0;
+      if (ParseDouble(token, &number) != token.size() || !std::isfinite(number)) return false;
+      value = static_cast<T>(number);
+    } else {
+      long long number = 0;
+      if (ParseInteger(token, &number) != token.size() || number < std::numeric_limits<T>::min() ||
+          number > std::numeric_limits<T>::max())
+        return false;
+      value = static_cast<T>(number);
     }
     text_ = end;
     return true;
@@ -62,14 +67,33 @@ void TEpsgTable::DeleteLastReturnChar(char* text) {
   while (length && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[--length] = 0;
 }
 
+int TEpsgTable::NextByte() {
+  if (bufferNext_ == bufferLength_) {
+    bufferStart_ += static_cast<int64_t>(bufferLength_);
+    bufferLength_ = bufferNext_ = 0;
+    size_t done = 0;
+    if (!ReadFileAt(file_, static_cast<uint64_t>(bufferStart_), buffer_, sizeof buffer_, &done) || done == 0) return -1;
+    bufferLength_ = done;
+  }
+  return static_cast<unsigned char>(buffer_[bufferNext_++]);
+}
+
 int TEpsgTable::ReadLine(char* buffer, int size) {
   buffer[0] = 0;
-  if (!file_ || !std::fgets(buffer, size, file_)) return 0;
-  size_t length = std::strlen(buffer);
-  if (length && buffer[length - 1] != '\n') {
+  if (!file_) return 0;
+  // Up to size - 1 bytes, through the first line feed.
+  int length = 0;
+  int c = 0;
+  while (length < size - 1 && (c = NextByte()) >= 0) {
+    buffer[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buffer[length] = 0;
+  if (length == 0) return 0;
+  size_t text = std::strlen(buffer);
+  if (text && buffer[text - 1] != '\n') {
     // Only the first size - 1 characters of a line are kept.
-    int c;
-    while ((c = std::fgetc(file_)) != EOF && c != '\n') {
+    while ((c = NextByte()) >= 0 && c != '\n') {
     }
   }
   DeleteLastReturnChar(buffer);
@@ -84,16 +108,19 @@ int TEpsgTable::FirstCode() const {
   return code;
 }
 
-bool TEpsgTable::Seek(long position) { return file_ && std::fseek(file_, position, SEEK_SET) == 0; }
+bool TEpsgTable::Seek(int64_t position) {
+  if (!file_ || position < 0) return false;
+  bufferStart_ = position;
+  bufferLength_ = bufferNext_ = 0;
+  return true;
+}
 
 int TEpsgTable::Open() {
   Close();
   std::u16string path = ShellFolderUn();
   path += GetNameStr();
   if (path.size() > kPathLimit) return 0;
-  std::string native = FindExistingPath(path);
-  if (native.empty() || !FileExists(FromNativePath(native)) ||
-      !(file_ = std::fopen(native.c_str(), "rb"))) {
+  if (!FileExists(path) || !(file_ = OpenFile(path, kAccessRead, kShareReadWrite, kOpenExisting))) {
     mapErrorMessageUn(kErrorOpen, path.c_str());
     return 0;
   }
@@ -103,25 +130,23 @@ int TEpsgTable::Open() {
     Close();
     return 0;
   }
-  first_ = std::ftell(file_);
-  if (first_ < 0) {
-    Close();
-    return 0;
-  }
+  first_ = Tell();
   place_ = 0;
   count_ = 0;
   return 1;
 }
 
 void TEpsgTable::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  if (file_) CloseFile(file_);
+  file_ = 0;
+  bufferStart_ = 0;
+  bufferLength_ = bufferNext_ = 0;
   place_ = count_ = 0;
 }
 
 int TEpsgTable::Read() {
   if (!file_) return 0;
-  long position = std::ftell(file_);
+  int64_t position = Tell();
   if (ReadRec() && Decode()) {
     ++place_;
     return 1;
@@ -132,7 +157,7 @@ int TEpsgTable::Read() {
 
 int TEpsgTable::ReadByNum(int index) {
   if (!file_ || index < 0) return 0;
-  long position = std::ftell(file_);
+  int64_t position = Tell();
   int place = place_;
   if (index < place_) {
     if (!Seek(first_)) return 0;
@@ -153,7 +178,7 @@ int TEpsgTable::ReadByNum(int index) {
 
 int TEpsgTable::ReadByCode(int code) {
   if (!file_) return 0;
-  long position = std::ftell(file_);
+  int64_t position = Tell();
   if (!Seek(first_)) return 0;
   for (int place = 1; ReadRec(); ++place) {
     if (FirstCode() != code) continue;
@@ -167,7 +192,7 @@ int TEpsgTable::ReadByCode(int code) {
 
 int TEpsgTable::ReadByName(const char* name) {
   if (!file_ || !name) return 0;
-  long position = std::ftell(file_);
+  int64_t position = Tell();
   if (!Seek(first_)) return 0;
   for (int place = 1; ReadRec(); ++place) {
     if (std::strcmp(line2_, name) != 0) continue;
@@ -182,7 +207,7 @@ int TEpsgTable::ReadByName(const char* name) {
 int TEpsgTable::GetRecCount() {
   if (!file_) return 0;
   if (count_) return count_;
-  long position = std::ftell(file_);
+  int64_t position = Tell();
   if (!Seek(first_)) return 0;
   int count = 0;
   while (ReadRec()) ++count;
@@ -251,80 +276,6 @@ int TUnitTable::Decode() {
 
 namespace {
 
-void SetRectSystem(EPSGRECTSYS* system, int code, int geodetic, int method, int axis1, int axis2,
-                   const char* name) {
-  if (!system) return;
-  *system = EPSGRECTSYS{code, geodetic, 9001, method, axis1, axis2, {}};
-  CopyName(system->Name, sizeof system->Name, name);
-}
-
-// 1 when the code is a built-in projected system (outputs filled).
-int BuiltInProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
-  if (code == 3395 || code == 3857) {
-    if (reg) {
-      std::memset(reg, 0, sizeof *reg);
-      reg->MaterialProjection = code == 3395 ? 8 : 35;
-      // The pseudo-Mercator projects WGS 84 coordinates on the sphere of the
-      // WGS 84 semi-major axis.
-      if (code == 3857) reg->EllipsoideKind = 45;
-      TMapRegister::FillMapRegister(reg, code);
-    }
-    SetRectSystem(system, code, 4326, code == 3395 ? 9804 : 1024, 4, 1,
-                  code == 3395 ? "WGS 84 / World Mercator" : "WGS 84 / Pseudo-Mercator");
-    return 1;
-  }
-  if (code >= 28401 && code <= 28460) {
-    int zone = code - 28400;
-    if (reg) {
-      *reg = TMapRegister();
-      TMapRegister::RegisterFromMapType(*reg, 1);
-      reg->AxisMeridian = ((code - 28401) * 6 + 3) * kDegree;
-      reg->ZoneNumber = zone;
-      reg->EllipsoideKind = 1;
-      reg->EPSGCode = code;
-    }
-    std::string name = "Pulkovo 1942 / Gauss-Kruger zone " + std::to_string(zone);
-    SetRectSystem(system, code, 4284, 9807, 1, 4, name.c_str());
-    return 1;
-  }
-  if (code == 54003) {
-    if (reg) {
-      std::memset(reg, 0, sizeof *reg);
-      reg->Length = sizeof *reg;
-      TMapRegister::RegisterFromMapType(*reg, 17);
-    }
-    SetRectSystem(system, 54003, 4326, 0, 4, 1, "WGS 84 / World Miller Cylindrical");
-    return 1;
-  }
-  return 0;
-}
-
-void SetGeodSystem(EPSGGEODSYS* system, int code, int ellipsoidCode, int transformation, const char* name,
-                   const char* ellipsoidName, const char* transformationName) {
-  if (!system) return;
-  *system = EPSGGEODSYS{code, 9122, ellipsoidCode, transformation, {}, {}, {}};
-  CopyName(system->Name, sizeof system->Name, name);
-  CopyName(system->EllipsoidName, sizeof system->EllipsoidName, ellipsoidName);
-  CopyName(system->TransformationName, sizeof system->TransformationName, transformationName);
-}
-
-// 1 when the code is a built-in geodetic system (outputs filled).
-int BuiltInGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, EPSGGEODSYS* system) {
-  if (code == 4284) {
-    if (ellipsoid) GetEllipsoidParam(1, *ellipsoid);
-    if (datum) *datum = kDatumSk42;
-    SetGeodSystem(system, 4284, 7024, 5044, "Pulkovo 1942", "Krassowsky 1940", "Pulkovo 1942 to WGS 84 (20)");
-    return 1;
-  }
-  if (code == 4326) {
-    if (ellipsoid) GetEllipsoidParam(9, *ellipsoid);
-    if (datum) *datum = DATUMPARAM{0, 0, 0, 0, 0, 0, 0, 7, 0};
-    SetGeodSystem(system, 4326, 7030, 0, "WGS 84", "WGS 84", "WGS 84");
-    return 1;
-  }
-  return 0;
-}
-
 bool IsBuiltInUnit(int code) { return code == 9122 || code == 9102 || code == 9001; }
 
 void BuiltInUnit(int code, EPSGUNIT& unit) {
@@ -375,85 +326,51 @@ int GetEPSGGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum
   return 1;
 }
 
+int GetEPSGGeodeticSystemByName(const char* name, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                                EPSGGEODSYS* system) {
+  TGeodTable table;
+  if (!table.Open() || !table.ReadByName(name)) return 0;
+  CopyGeodetic(table, ellipsoid, datum, system);
+  return 1;
+}
+
+int GetEPSGUnit(int code, EPSGUNIT* unit) {
+  if (IsBuiltInUnit(code)) {
+    if (!unit) return 0;
+    BuiltInUnit(code, *unit);
+    return 1;
+  }
+  TUnitTable table;
+  if (!table.Open() || !table.ReadByCode(code)) return 0;
+  if (unit) *unit = table.Unit;
+  return 1;
+}
+
+HANDLE OpenEpsgDatabase() {
+  auto db = std::make_unique<TEpsg>();
+  if (db->Rect.Open() && db->Geod.Open() && db->Unit.Open()) return reinterpret_cast<HANDLE>(db.release());
+  return 0;
+}
+
+TEpsg& EpsgDatabase(HANDLE database) { return *Database(database); }
+
+void CloseEpsgDatabase(HANDLE database) { delete Database(database); }
+
+int ReadProjectedSystem(TEpsg& db, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                        EPSGRECTSYS* rect, EPSGGEODSYS* geod, EPSGUNIT* unit) {
+  return db.Rect.Read() && CopyProjected(db, reg, ellipsoid, datum, rect, geod, unit);
+}
+
+int ReadProjectedSystemByNumber(TEpsg& db, int number, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
+                                DATUMPARAM* datum, EPSGRECTSYS* rect, EPSGGEODSYS* geod, EPSGUNIT* unit) {
+  return db.Rect.ReadByNum(number - 1) && CopyProjected(db, reg, ellipsoid, datum, rect, geod, unit);
+}
+
+int ReadGeodeticSystemByNumber(TEpsg& db, int number, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                               EPSGGEODSYS* geod) {
+  if (!db.Geod.ReadByNum(number - 1)) return 0;
+  CopyGeodetic(db.Geod, ellipsoid, datum, geod);
+  return 1;
+}
+
 }  // namespace kst
-
-using kst::Database;
-
-KST_API int mapGetEPSGProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system) {
-  return KST_TRY(0, true, kst::GetEPSGProjectedSystem(code, reg, system));
-}
-
-KST_API int mapGetEPSGGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
-                                     EPSGGEODSYS* system) {
-  return KST_TRY(0, true, kst::GetEPSGGeodeticSystem(code, ellipsoid, datum, system));
-}
-
-KST_API int mapGetEPSGGeodeticSystemByName(const char* name, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
-                                           EPSGGEODSYS* system) {
-  return KST_TRY(0, name, [&]() -> int {
-    kst::TGeodTable table;
-    if (!table.Open() || !table.ReadByName(name)) return 0;
-    kst::CopyGeodetic(table, ellipsoid, datum, system);
-    return 1;
-  }());
-}
-
-KST_API int mapGetEPSGUnit(int code, EPSGUNIT* unit) {
-  return KST_TRY(0, code >= 1, [&]() -> int {
-    if (kst::IsBuiltInUnit(code)) {
-      if (!unit) return 0;
-      kst::BuiltInUnit(code, *unit);
-      return 1;
-    }
-    kst::TUnitTable table;
-    if (!table.Open() || !table.ReadByCode(code)) return 0;
-    if (unit) *unit = table.Unit;
-    return 1;
-  }());
-}
-
-KST_API HANDLE mapOpenEPSGDatabase(void) {
-  return KST_TRY(HANDLE(0), true, [&]() -> HANDLE {
-    auto db = std::make_unique<kst::TEpsg>();
-    if (db->Rect.Open() && db->Geod.Open() && db->Unit.Open()) return reinterpret_cast<HANDLE>(db.release());
-    return 0;
-  }());
-}
-
-KST_API void mapCloseEPSGDatabase(HANDLE database) { KST_TRY_VOID(database, delete Database(database)); }
-
-KST_API int mapGetEPSGProjectedSystemCount(HANDLE database) {
-  return KST_TRY(0, database, Database(database)->Rect.GetRecCount());
-}
-
-KST_API int mapGetEPSGGeodeticSystemCount(HANDLE database) {
-  return KST_TRY(0, database, Database(database)->Geod.GetRecCount());
-}
-
-KST_API int mapReadEPSGProjectedSystem(HANDLE database, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
-                                       DATUMPARAM* datum, EPSGRECTSYS* rect, EPSGGEODSYS* geod,
-                                       EPSGUNIT* unit) {
-  return KST_TRY(0, database, [&]() -> int {
-    kst::TEpsg& db = *Database(database);
-    return db.Rect.Read() && kst::CopyProjected(db, reg, ellipsoid, datum, rect, geod, unit);
-  }());
-}
-
-KST_API int mapReadEPSGProjectedSystemByNumber(HANDLE database, int number, MAPREGISTEREX* reg,
-                                               ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
-                                               EPSGRECTSYS* rect, EPSGGEODSYS* geod, EPSGUNIT* unit) {
-  return KST_TRY(0, database && number >= 1, [&]() -> int {
-    kst::TEpsg& db = *Database(database);
-    return db.Rect.ReadByNum(number - 1) && kst::CopyProjected(db, reg, ellipsoid, datum, rect, geod, unit);
-  }());
-}
-
-KST_API int mapReadEPSGGeodeticSystemByNumber(HANDLE database, int number, ELLIPSOIDPARAM* ellipsoid,
-                                              DATUMPARAM* datum, EPSGGEODSYS* geod) {
-  return KST_TRY(0, database && number >= 1, [&]() -> int {
-    kst::TEpsg& db = *Database(database);
-    if (!db.Geod.ReadByNum(number - 1)) return 0;
-    kst::CopyGeodetic(db.Geod, ellipsoid, datum, geod);
-    return 1;
-  }());
-}

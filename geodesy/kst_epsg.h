@@ -5,7 +5,7 @@
 #ifndef KST_GEODESY_EPSG_H
 #define KST_GEODESY_EPSG_H
 
-#include <cstdio>
+#include <cstdint>
 
 #include "kstmap/epsg.h"
 
@@ -32,7 +32,7 @@ class TEpsgTable {
   // a file that cannot be opened is reported with 60006 and its path.
   int Open();
   void Close();
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_ != 0; }
   // The record at the current position; the current place grows by 1.
   int Read();
   // The record at the 0-based place index.
@@ -59,9 +59,18 @@ class TEpsgTable {
   char line2_[kLineSize] = {};
 
  private:
-  bool Seek(long position);
-  std::FILE* file_ = nullptr;
-  long first_ = 0;
+  enum : int { kBufferSize = 4096 };
+  // The next byte of the file, or -1 at its end.
+  int NextByte();
+  int64_t Tell() const { return bufferStart_ + static_cast<int64_t>(bufferNext_); }
+  bool Seek(int64_t position);
+  HANDLE file_ = 0;
+  // Bytes read ahead from bufferStart_; bufferNext_ is the read position in them.
+  char buffer_[kBufferSize] = {};
+  int64_t bufferStart_ = 0;
+  size_t bufferLength_ = 0;
+  size_t bufferNext_ = 0;
+  int64_t first_ = 0;
   int count_ = 0;
   int place_ = 0;
 };
@@ -114,6 +123,26 @@ struct TEpsg {
 // mapGetEPSGGeodeticSystem: the built-in systems, else the table's record.
 int GetEPSGProjectedSystem(int code, MAPREGISTEREX* reg, EPSGRECTSYS* system);
 int GetEPSGGeodeticSystem(int code, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, EPSGGEODSYS* system);
+
+// The geodetic system of that name in the table: 1, or 0.
+int GetEPSGGeodeticSystemByName(const char* name, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                                EPSGGEODSYS* system);
+// A built-in unit (which needs a record), else the table's: 1, or 0.
+int GetEPSGUnit(int code, EPSGUNIT* unit);
+
+// The database behind the handles of the exported functions: a TEpsg with
+// its three tables open, or 0.
+HANDLE OpenEpsgDatabase();
+TEpsg& EpsgDatabase(HANDLE database);
+void CloseEpsgDatabase(HANDLE database);
+// The next projected system, or the one of that number (from 1), with its
+// geodetic system and unit; 1, or 0.
+int ReadProjectedSystem(TEpsg& db, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                        EPSGRECTSYS* rect, EPSGGEODSYS* geod, EPSGUNIT* unit);
+int ReadProjectedSystemByNumber(TEpsg& db, int number, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
+                                DATUMPARAM* datum, EPSGRECTSYS* rect, EPSGGEODSYS* geod, EPSGUNIT* unit);
+int ReadGeodeticSystemByNumber(TEpsg& db, int number, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                               EPSGGEODSYS* geod);
 
 // The description of an EPSG code: 1 projected, 2 geographic, 0 unknown.
 int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid);

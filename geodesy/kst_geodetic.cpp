@@ -1,15 +1,13 @@
 // Geodetic problems: plane distance and azimuth in a transformer's
 // projection, the direct problem, the great-circle and rhumb-line series, and
-// the exported functions over them.
+// the problems with or without a document.
 #include "geodesy/kst_geodetic.h"
 
 #include <cmath>
 
-#include "platform/kst_guard.h"
 #include "geodesy/kst_geodoc.h"
+#include "geodesy/kst_measure.h"
 #include "geodesy/kst_translate.h"
-#include "kstmap/geodesy.h"
-#include "kstmap/measure.h"
 
 namespace kst {
 
@@ -359,75 +357,42 @@ double InverseWithoutDocument(double B1, double L1, double B2, double L2, double
 }
 }  // namespace
 
+// ---- The problems with or without a document ----
+
+double InversePosition(HMAP hMap, double b1, double l1, double b2, double l2, double* azimuth) {
+  GeoDocument* doc = FindGeoDocument(hMap);
+  if (doc && doc->IsGeoSupported()) {
+    double az = 0, length = 0;
+    if (!doc->MeasureOrthodrome(DOUBLEPOINT{b1, l1}, DOUBLEPOINT{b2, l2}, az, length)) return 0;
+    if (azimuth) *azimuth = az;
+    return length;
+  }
+  return InverseWithoutDocument(b1, l1, b2, l2, azimuth);
+}
+
+int DirectPosition(HMAP hMap, double b, double l, double azimuth, double distance, double* b2, double* l2,
+                   double* reverseAzimuth) {
+  GeoDocument* doc = FindGeoDocument(hMap);
+  if (doc && doc->IsGeoSupported()) {
+    doc->Translate().DirectGeodetic(b, l, azimuth, distance, *b2, *l2, reverseAzimuth);
+  } else {
+    TTranslate topo;
+    topo.SetTopoTranslate(l, 0, nullptr);
+    topo.DirectGeodetic(b, l, azimuth, distance, *b2, *l2, reverseAzimuth);
+  }
+  return 1;
+}
+
+double RealDistance(HMAP hMap, const DOUBLEPOINT& point1, const DOUBLEPOINT& point2) {
+  GeoDocument* doc = FindGeoDocument(hMap);
+  if (doc && doc->IsGeoSupported()) return doc->RealDistance(point1, point2);
+  return tms::DistancePoint(&point1, &point2);
+}
+
+double ConventionalDistance(HMAP hMap, const DOUBLEPOINT& point1, const DOUBLEPOINT& point2) {
+  GeoDocument* doc = FindGeoDocument(hMap);
+  if (doc && doc->IsGeoSupported() && !doc->CalculationConventional()) return doc->RealDistance(point1, point2);
+  return tms::DistancePoint(&point1, &point2);
+}
+
 }  // namespace kst
-
-using kst::FindGeoDocument;
-using kst::GeoDocument;
-
-extern "C" {
-
-KST_API double mapInversePositionComputation(HMAP hMap, double b1, double l1, double b2, double l2,
-                                             double* azimuth) {
-  return KST_TRY(0.0, true, [&]() -> double {
-    GeoDocument* doc = FindGeoDocument(hMap);
-    if (doc && doc->IsGeoSupported()) {
-      double az = 0, length = 0;
-      if (!doc->MeasureOrthodrome(DOUBLEPOINT{b1, l1}, DOUBLEPOINT{b2, l2}, az, length)) return 0;
-      if (azimuth) *azimuth = az;
-      return length;
-    }
-    return kst::InverseWithoutDocument(b1, l1, b2, l2, azimuth);
-  }());
-}
-
-KST_API int mapDirectPositionComputation(HMAP hMap, double b, double l, double azimuth, double distance,
-                                         double* b2, double* l2, double* reverseAzimuth) {
-  return KST_TRY(0, b2 && l2, [&]() -> int {
-    GeoDocument* doc = FindGeoDocument(hMap);
-    if (doc && doc->IsGeoSupported()) {
-      doc->Translate().DirectGeodetic(b, l, azimuth, distance, *b2, *l2, reverseAzimuth);
-    } else {
-      kst::TTranslate topo;
-      topo.SetTopoTranslate(l, 0, nullptr);
-      topo.DirectGeodetic(b, l, azimuth, distance, *b2, *l2, reverseAzimuth);
-    }
-    return 1;
-  }());
-}
-
-KST_API double mapDistance(DOUBLEPOINT* point1, DOUBLEPOINT* point2) {
-  return KST_TRY(0.0, point1 && point2, tmsDistancePoint(point1, point2));
-}
-
-KST_API double mapRealDistance(HMAP hMap, DOUBLEPOINT* point1, DOUBLEPOINT* point2) {
-  return KST_TRY(0.0, point1 && point2, [&]() -> double {
-    GeoDocument* doc = FindGeoDocument(hMap);
-    if (doc && doc->IsGeoSupported()) return doc->RealDistance(*point1, *point2);
-    return tmsDistancePoint(point1, point2);
-  }());
-}
-
-KST_API double mapConventionalDistance(HMAP hMap, DOUBLEPOINT* point1, DOUBLEPOINT* point2) {
-  return KST_TRY(0.0, point1 && point2, [&]() -> double {
-    GeoDocument* doc = FindGeoDocument(hMap);
-    if (doc && doc->IsGeoSupported() && !doc->CalculationConventional()) return doc->RealDistance(*point1, *point2);
-    return tmsDistancePoint(point1, point2);
-  }());
-}
-
-KST_API double mapBisectorAngle(DOUBLEPOINT* point1, DOUBLEPOINT* vertex, DOUBLEPOINT* point2) {
-  return KST_TRY(0.0, true, tmsBisectorAngle(point1, vertex, point2));
-}
-
-KST_API int mapOrthodrome(DOUBLEPOINT* point1, DOUBLEPOINT* point2, DOUBLEPOINT* points, int count) {
-  // The series writes at least two points, so a shorter array is refused.
-  return KST_TRY(0, point1 && point2 && points && count >= 2,
-                 kst::odOrtoDrom(point1->X, point1->Y, point2->X, point2->Y, count, &points[0].X));
-}
-
-KST_API int mapLoxodrome(DOUBLEPOINT* point1, DOUBLEPOINT* point2, DOUBLEPOINT* points, int count) {
-  return KST_TRY(0, point1 && point2 && points && count > 0,
-                 kst::ldLoxoDrom(point1->X, point1->Y, point2->X, point2->Y, count, &points[0].X));
-}
-
-}  // extern "C"

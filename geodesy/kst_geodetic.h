@@ -3,6 +3,8 @@
 #ifndef KST_GEODESY_GEODETIC_H
 #define KST_GEODESY_GEODETIC_H
 
+#include "kstdefs.h"
+
 namespace kst {
 
 // Samples count (at least 2) points of the great circle on the sphere, the
@@ -30,6 +32,20 @@ void OneBranch(double& L1, double& L2);
 
 // Upper bound of the great-circle samples of the inverse problem.
 constexpr int kMaxOrthodromePoints = 450;
+
+// The problems of the exported geodesy functions: in the document's
+// ellipsoid and projection when it supports geodetic coordinates (a seam the
+// document subsystem installs, geodesy/kst_geodoc.h), else on the
+// Krassowsky ellipsoid and in the plane.
+// Length of the geodesic line (metres) and its azimuth; 0 when it cannot be
+// measured.
+double InversePosition(HMAP hMap, double b1, double l1, double b2, double l2, double* azimuth);
+// The end point and reverse azimuth of a line from (b, l). Always 1.
+int DirectPosition(HMAP hMap, double b, double l, double azimuth, double distance, double* b2, double* l2,
+                   double* reverseAzimuth);
+double RealDistance(HMAP hMap, const DOUBLEPOINT& point1, const DOUBLEPOINT& point2);
+// The plane distance when the document computes conventionally.
+double ConventionalDistance(HMAP hMap, const DOUBLEPOINT& point1, const DOUBLEPOINT& point2);
 
 }  // namespace kst
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/kst_geotiff.h"
+
 #include "foundation/kst_catalogue.h"
-#include "platform/kst_guard.h"
 #include "geodesy/kst_epsgcode.h"
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
@@ -15,7 +16,7 @@
 #include "kstmap/geotiff.h"
 #include "platform/kst_text.h"
 #include "platform/kst_transform.h"
-#include "raster/kst_gdal.h"
+#include "foundation/kst_gdal.h"
 
 namespace kst {
 namespace {
@@ -221,15 +222,9 @@ void ReadDatumFromGeoTif(const GEOTIFFPARAM* p, DATUMPARAM* datum) {
   *datum = DATUMPARAM{};
   const int count = p->TOWGS84Count;
   if (count != 3 && count != 7) return;
-  datum->DX = p->TOWGS84[0];
-  datum->DY = p->TOWGS84[1];
-  datum->DZ = p->TOWGS84[2];
-  if (count == 7) {
-    datum->RX = p->TOWGS84[3];
-    datum->RY = p->TOWGS84[4];
-    datum->RZ = p->TOWGS84[5];
-    datum->M = p->TOWGS84[6] * 1e-6;
-  }
+  // Three shifts, or the seven parameters with the scale in parts per million.
+  for (int i = 0; i < count; ++i)
+    datum->*kDatumFields[i].value = i == kDatumScaleField ? p->TOWGS84[i] * 1e-6 : p->TOWGS84[i];
   datum->Count = count;
 }
 
@@ -607,7 +602,8 @@ int SetOsrEllipsoidDatum(void* srs, const ELLIPSOIDPARAM* ellipsoid, const DATUM
     d = &kDatumSk42;
   else if (datum->Count == 14 && IsDatumSK95(datum))
     d = &kDatumSk95;
-  const double s[7] = {d->DX, d->DY, d->DZ, d->RX, d->RY, d->RZ, d->M};
+  double s[7];
+  for (int i = 0; i < 7; ++i) s[i] = d->*kDatumFields[i].value;
   // A sphere (flattening 0) has the inverse flattening 0 in GDAL's terms.
   const double f = ellipsoid->InverseFlattening;
   const double inverse = f != 0 ? 1 / f : 0;
@@ -642,47 +638,36 @@ int SetWktString(MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datu
 }
 
 }  // namespace
+
+int GeoTiffProjection(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                      EPSGRECTSYS* rectSys, EPSGGEODSYS* geodSys, EPSGUNIT* unit) {
+  return GeoTifProjection(parm, Outputs(reg, ellipsoid, datum, rectSys, geodSys, unit));
+}
+
+int GeoTiffLocation(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, EPSGUNIT* unit, ELLIPSOIDPARAM* ellipsoid,
+                    AFFINCOEF* location) {
+  return GeoTifLocation(parm, reg, unit, ellipsoid, location);
+}
+
+int SetUndefinedGeoTiffProjection(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
+                                  DATUMPARAM* datum, EPSGRECTSYS* rectSys, EPSGGEODSYS* geodSys, EPSGUNIT* unit) {
+  UndefinedProjection(parm, Outputs(reg, ellipsoid, datum, rectSys, geodSys, unit));
+  return 1;
+}
+
+int GeoTiffCoordSys(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
+                    EPSGRECTSYS* rectSys, EPSGGEODSYS* geodSys, EPSGUNIT* unit, AFFINCOEF* location) {
+  const Outputs out(reg, ellipsoid, datum, rectSys, geodSys, unit);
+  if (!GeoTifProjection(parm, out)) UndefinedProjection(parm, out);
+  if (GeoTifLocation(parm, out.reg, out.unit, out.ellipsoid, location)) return 1;
+  UndefinedProjection(parm, out);
+  return 0;
+}
+
+int WktToGeoTiff(const char* wkt, GEOTIFFPARAM* parm) { return WktToGeoTiffParam(wkt, parm); }
+
+int WktOfSystem(MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, char* buffer, int size) {
+  return SetWktString(reg, ellipsoid, datum, buffer, size);
+}
+
 }  // namespace kst
-
-using kst::Outputs;
-
-extern "C" KST_API int GetGeoTifProjection(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
-                                           DATUMPARAM* datum, EPSGRECTSYS* rectSys, EPSGGEODSYS* geodSys,
-                                           EPSGUNIT* unit) {
-  return KST_TRY(0, parm && reg,
-                 kst::GeoTifProjection(parm, Outputs(reg, ellipsoid, datum, rectSys, geodSys, unit)));
-}
-
-extern "C" KST_API int GetGeoTifLocation(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, EPSGUNIT* unit,
-                                         ELLIPSOIDPARAM* ellipsoid, AFFINCOEF* location) {
-  return KST_TRY(0, parm && reg && location, kst::GeoTifLocation(parm, reg, unit, ellipsoid, location));
-}
-
-extern "C" KST_API int SetUndefinedProjection(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
-                                              DATUMPARAM* datum, EPSGRECTSYS* rectSys, EPSGGEODSYS* geodSys,
-                                              EPSGUNIT* unit) {
-  return KST_TRY(0, parm && reg,
-                 (kst::UndefinedProjection(parm, Outputs(reg, ellipsoid, datum, rectSys, geodSys, unit)), 1));
-}
-
-extern "C" KST_API int GetGeoTifCoordSys(GEOTIFFPARAM* parm, MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid,
-                                         DATUMPARAM* datum, EPSGRECTSYS* rectSys, EPSGGEODSYS* geodSys,
-                                         EPSGUNIT* unit, AFFINCOEF* location) {
-  return KST_TRY(0, parm && reg && location, [&] {
-    const Outputs out(reg, ellipsoid, datum, rectSys, geodSys, unit);
-    if (!kst::GeoTifProjection(parm, out)) kst::UndefinedProjection(parm, out);
-    if (kst::GeoTifLocation(parm, out.reg, out.unit, out.ellipsoid, location)) return 1;
-    kst::UndefinedProjection(parm, out);
-    return 0;
-  }());
-}
-
-extern "C" KST_API int WKTStrToGEOTIFFPARAM(const char* wkt, GEOTIFFPARAM* parm) {
-  return KST_TRY(0, wkt && parm, kst::WktToGeoTiffParam(wkt, parm));
-}
-
-extern "C" KST_API int mapSetWKTString(MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum,
-                                       char* buffer, int size) {
-  return KST_TRY(0, reg && ellipsoid && datum && buffer && size > 0,
-                 kst::SetWktString(reg, ellipsoid, datum, buffer, size));
-}

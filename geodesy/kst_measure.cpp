@@ -114,21 +114,22 @@ bool LineSlope(const DOUBLEPOINT& p1, const DOUBLEPOINT& p2, double* slope) {
 
 }  // namespace
 
-KST_API void tmsInit(TMEASUREDATA* data) {
+namespace kst::tms {
+
+void Init(TMEASUREDATA* data) {
   if (!data) return;
   data->A = data->B = data->C = 0;
   data->side = 1;
 }
 
-KST_API double tmsDistancePoint(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2) {
+double DistancePoint(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2) {
   if (!p1 || !p2) return 0;
   double dx = p2->X - p1->X, dy = p2->Y - p1->Y;
   double square = dx * dx + dy * dy;
   return square < 1e-8 ? 0 : std::sqrt(square);
 }
 
-KST_API double tmsDistance(TMEASUREDATA* data, const DOUBLEPOINT* point,
-                           const DOUBLEPOINT* line1, const DOUBLEPOINT* line2) {
+double Distance(TMEASUREDATA* data, const DOUBLEPOINT* point, const DOUBLEPOINT* line1, const DOUBLEPOINT* line2) {
   if (!data) return 0;
   data->side = 1;
   if (!point || !line1 || !line2) return 0;
@@ -153,7 +154,7 @@ KST_API double tmsDistance(TMEASUREDATA* data, const DOUBLEPOINT* point,
   return std::fabs(v) / std::sqrt(k * k + 1);
 }
 
-KST_API double tmsDirectionAngle(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2) {
+double DirectionAngle(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2) {
   if (!p1 || !p2) return 0;
   if (p2->Y == p1->Y) return p2->X >= p1->X ? 0 : kPi;
   if (p2->X == p1->X) return p2->Y >= p1->Y ? kHalfPi : 4.71238898038469;
@@ -161,8 +162,7 @@ KST_API double tmsDirectionAngle(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2) {
   return a < 0 ? a + kTwoPi : a;
 }
 
-KST_API double tmsAngleBetweenLines(const DOUBLEPOINT* a1, const DOUBLEPOINT* a2,
-                                    const DOUBLEPOINT* b1, const DOUBLEPOINT* b2) {
+double AngleBetweenLines(const DOUBLEPOINT* a1, const DOUBLEPOINT* a2, const DOUBLEPOINT* b1, const DOUBLEPOINT* b2) {
   if (!a1 || !a2 || !b1 || !b2) return -1;
   double s1, s2;
   if (!LineSlope(*a1, *a2, &s1) || !LineSlope(*b1, *b2, &s2)) return -1;
@@ -170,8 +170,7 @@ KST_API double tmsAngleBetweenLines(const DOUBLEPOINT* a1, const DOUBLEPOINT* a2
   return a > kHalfPi ? kPi - a : a;
 }
 
-KST_API double tmsBisectorAngle(const DOUBLEPOINT* p1, const DOUBLEPOINT* vertex,
-                                const DOUBLEPOINT* p2) {
+double BisectorAngle(const DOUBLEPOINT* p1, const DOUBLEPOINT* vertex, const DOUBLEPOINT* p2) {
   if (!p1 || !vertex || !p2) return 0;
   double a1, a2;
   if (!RayAngle(*vertex, *p1, &a1) || !RayAngle(*vertex, *p2, &a2)) return 0;
@@ -180,8 +179,7 @@ KST_API double tmsBisectorAngle(const DOUBLEPOINT* p1, const DOUBLEPOINT* vertex
   return b;
 }
 
-KST_API double tmsCircleCenter(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2,
-                               const DOUBLEPOINT* p3, DOUBLEPOINT* center) {
+double CircleCenter(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, const DOUBLEPOINT* p3, DOUBLEPOINT* center) {
   if (!p1 || !p2 || !p3 || !center) return 0;
   const DOUBLEPOINT &a = *p1, &b = *p2, &c = *p3;
   bool ab = Near(a, b, kNear), bc = Near(b, c, kNear), ca = Near(c, a, kNear);
@@ -209,26 +207,24 @@ KST_API double tmsCircleCenter(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2,
   return square < 1e-8 ? 0 : std::sqrt(square);
 }
 
-KST_API int tmsInsidePointCut(const DOUBLEPOINT* s1, const DOUBLEPOINT* s2,
-                              const DOUBLEPOINT* point, double tolerance) {
+int InsidePointCut(const DOUBLEPOINT* s1, const DOUBLEPOINT* s2, const DOUBLEPOINT* point, double tolerance) {
   if (!s1 || !s2 || !point) return 0;
   return InsideBox(*s1, *s2, *point, tolerance) ? 1 : 0;
 }
 
-KST_API void tmsCalcFactor(TMEASUREDATA* data, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2) {
+void CalcFactor(TMEASUREDATA* data, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2) {
   if (!data || !p1 || !p2) return;
   data->A = p2->Y - p1->Y;
   data->B = p1->X - p2->X;
   data->C = p1->Y * p2->X - p1->X * p2->Y;
 }
 
-KST_API double tmsInsidePointLine(const TMEASUREDATA* data, const DOUBLEPOINT* point) {
+double InsidePointLine(const TMEASUREDATA* data, const DOUBLEPOINT* point) {
   if (!data || !point) return 0;
   return data->A * point->X + data->B * point->Y + data->C;
 }
 
-KST_API int tmsCrossCutLine(const TMEASUREDATA* data, const DOUBLEPOINT* q1,
-                            const DOUBLEPOINT* q2, DOUBLEPOINT* cross) {
+int CrossCutLine(const TMEASUREDATA* data, const DOUBLEPOINT* q1, const DOUBLEPOINT* q2, DOUBLEPOINT* cross) {
   if (!data || !q1 || !q2 || !cross) return 0;
   double a2 = q2->Y - q1->Y, b2 = q1->X - q2->X, c2 = q1->Y * q2->X - q1->X * q2->Y;
   double det = a2 * data->B - data->A * b2;
@@ -238,12 +234,10 @@ KST_API int tmsCrossCutLine(const TMEASUREDATA* data, const DOUBLEPOINT* q1,
   return 1;
 }
 
-KST_API int tmsCrossCutData(TMEASUREDATA* data, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2,
-                            const DOUBLEPOINT* q1, const DOUBLEPOINT* q2,
-                            DOUBLEPOINT* cross1, DOUBLEPOINT* cross2, double tolerance) {
+int CrossCutData(TMEASUREDATA* data, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, const DOUBLEPOINT* q1, const DOUBLEPOINT* q2, DOUBLEPOINT* cross1, DOUBLEPOINT* cross2, double tolerance) {
   if (!data || !p1 || !p2 || !q1 || !q2 || !cross1 || !cross2) return 0;
-  tmsCalcFactor(data, p1, p2);
-  double d1 = tmsInsidePointLine(data, q1), d2 = tmsInsidePointLine(data, q2);
+  CalcFactor(data, p1, p2);
+  double d1 = InsidePointLine(data, q1), d2 = InsidePointLine(data, q2);
   bool onLine1 = std::fabs(d1) < tolerance, onLine2 = std::fabs(d2) < tolerance;
   bool found = false;
   // Records one crossing; true when it is a second, distinct one. A point
@@ -268,12 +262,11 @@ KST_API int tmsCrossCutData(TMEASUREDATA* data, const DOUBLEPOINT* p1, const DOU
   }
   if (found) return 1;
   if (Sign(d1) * Sign(d2) >= 0) return 0;
-  tmsCrossCutLine(data, q1, q2, cross1);
+  CrossCutLine(data, q1, q2, cross1);
   return InsideBox(*p1, *p2, *cross1, tolerance) && InsideBox(*q1, *q2, *cross1, tolerance) ? 1 : 0;
 }
 
-KST_API int tmsPointPositionNearCut(const DOUBLEPOINT* point, const DOUBLEPOINT* s1,
-                                    const DOUBLEPOINT* s2, double tolerance) {
+int PointPositionNearCut(const DOUBLEPOINT* point, const DOUBLEPOINT* s1, const DOUBLEPOINT* s2, double tolerance) {
   if (!point || !s1 || !s2) return TMS_DEGENERATE;
   const DOUBLEPOINT &p = *point, &a = *s1, &b = *s2;
   if (Near(a, b, tolerance)) return TMS_DEGENERATE;
@@ -286,8 +279,7 @@ KST_API int tmsPointPositionNearCut(const DOUBLEPOINT* point, const DOUBLEPOINT*
   return InsideBox(a, b, p, tolerance) ? TMS_ON : TMS_BEYOND;
 }
 
-KST_API int tmsPointPositionNearLine(const DOUBLEPOINT* point, const DOUBLEPOINT* s1,
-                                     const DOUBLEPOINT* s2) {
+int PointPositionNearLine(const DOUBLEPOINT* point, const DOUBLEPOINT* s1, const DOUBLEPOINT* s2) {
   if (!point || !s1 || !s2) return TMS_DEGENERATE;
   if (Near(*s1, *s2, kNear)) return TMS_DEGENERATE;
   if (Near(*point, *s1, kNear)) return TMS_FIRST;
@@ -295,21 +287,18 @@ KST_API int tmsPointPositionNearLine(const DOUBLEPOINT* point, const DOUBLEPOINT
   return Cross(*point, *s1, *s2) > 0 ? TMS_RIGHT : TMS_LEFT;
 }
 
-KST_API int tmsPointSideNearLine(const DOUBLEPOINT* point, const DOUBLEPOINT* s1,
-                                 const DOUBLEPOINT* s2) {
+int PointSideNearLine(const DOUBLEPOINT* point, const DOUBLEPOINT* s1, const DOUBLEPOINT* s2) {
   if (!point || !s1 || !s2) return TMS_DEGENERATE;
   return Cross(*point, *s1, *s2) > 0 ? TMS_RIGHT : TMS_LEFT;
 }
 
-KST_API int tmsPointRealSideNearLine(const DOUBLEPOINT* point, const DOUBLEPOINT* s1,
-                                     const DOUBLEPOINT* s2) {
+int PointRealSideNearLine(const DOUBLEPOINT* point, const DOUBLEPOINT* s1, const DOUBLEPOINT* s2) {
   if (!point || !s1 || !s2) return TMS_DEGENERATE;
-  if (s2->X > s1->X) return tmsPointSideNearLine(point, s1, s2);
+  if (s2->X > s1->X) return PointSideNearLine(point, s1, s2);
   return Cross(*point, *s2, *s1) > 0 ? TMS_LEFT : TMS_RIGHT;
 }
 
-KST_API int tmsPointPositionOnCut(DOUBLEPOINT* point, const DOUBLEPOINT* s1,
-                                  const DOUBLEPOINT* s2, double d1, double d2) {
+int PointPositionOnCut(DOUBLEPOINT* point, const DOUBLEPOINT* s1, const DOUBLEPOINT* s2, double d1, double d2) {
   if (!point || !s1 || !s2) return 0;
   double sum = d1 + d2;
   if (!(sum >= 0.001)) {
@@ -321,14 +310,12 @@ KST_API int tmsPointPositionOnCut(DOUBLEPOINT* point, const DOUBLEPOINT* s1,
   return 1;
 }
 
-KST_API double tmsRcosDouble(double r, double k) { return r * std::cos(std::atan(k)); }
-KST_API double tmsRsinDouble(double r, double k) { return r * std::sin(std::atan(k)); }
-KST_API double tmsRcosInt(int r, double k) { return tmsRcosDouble(r, k); }
-KST_API double tmsRsinInt(int r, double k) { return tmsRsinDouble(r, k); }
+double RcosDouble(double r, double k) { return r * std::cos(std::atan(k)); }
+double RsinDouble(double r, double k) { return r * std::sin(std::atan(k)); }
+double RcosInt(int r, double k) { return RcosDouble(r, k); }
+double RsinInt(int r, double k) { return RsinDouble(r, k); }
 
-KST_API int tmsSeekPointNormalLine(const DOUBLEPOINT* line1, const DOUBLEPOINT* line2,
-                                   DOUBLEPOINT* point1, DOUBLEPOINT* point2, double distance,
-                                   const DOUBLEPOINT* base) {
+int SeekPointNormalLine(const DOUBLEPOINT* line1, const DOUBLEPOINT* line2, DOUBLEPOINT* point1, DOUBLEPOINT* point2, double distance, const DOUBLEPOINT* base) {
   if (!line1 || !line2 || !point1 || !point2) return 0;
   const DOUBLEPOINT from = base ? *base : *line1;
   double ox, oy;
@@ -340,15 +327,15 @@ KST_API int tmsSeekPointNormalLine(const DOUBLEPOINT* line1, const DOUBLEPOINT* 
     oy = 0;
   } else {
     double k = -1 / ((line1->Y - line2->Y) / (line1->X - line2->X));
-    ox = tmsRcosDouble(distance, k);
-    oy = tmsRsinDouble(distance, k);
+    ox = RcosDouble(distance, k);
+    oy = RsinDouble(distance, k);
   }
   *point1 = {from.X + ox, from.Y + oy};
   *point2 = {from.X - ox, from.Y - oy};
   return 1;
 }
 
-KST_API double tmsAtan2(double y, double x) {
+double Atan2(double y, double x) {
   if (std::fabs(x) < 1e-6) {
     if (std::fabs(y) < 1e-6) return 0;
     return y > 0 ? kHalfPi : -kHalfPi;
@@ -357,4 +344,6 @@ KST_API double tmsAtan2(double y, double x) {
   return std::atan2(y, x);
 }
 
-KST_API double tmsSqrt(double value) { return value > 0 ? std::sqrt(value) : 0; }
+double Sqrt(double value) { return value > 0 ? std::sqrt(value) : 0; }
+
+}  // namespace kst::tms

@@ -1,7 +1,6 @@
 // Sheet nomenclature checks, sheet file names and sheet frames.
 #include "geodesy/kst_nomenclature.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -9,6 +8,7 @@
 
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_translate.h"
+#include "platform/kst_text.h"
 
 namespace kst {
 namespace {
@@ -101,14 +101,14 @@ char At(const std::string& s, size_t i) { return i < s.size() ? s[i] : 0; }
 
 std::string Upper(const char* name) {
   std::string s(name, strnlen(name, kNameLimit));
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : s) c = ToUpperLatin(c);
   return s;
 }
 
 // The name as h.rest (see the header of the Gauss-Krüger rules).
 std::string NormalForm(const std::string& name) {
   if (At(name, 1) == '.') return name;
-  if (std::isalpha(static_cast<unsigned char>(At(name, 1)))) return std::string(1, name[0]) + "." + name.substr(1);
+  if (IsLatinLetter(At(name, 1))) return std::string(1, name[0]) + "." + name.substr(1);
   return "N." + name;
 }
 
@@ -151,7 +151,7 @@ const char* const* GetAddrPicture(int mapType) { return ListOf(mapType).pictures
 
 int CheckNomenclatureTopo(char* name, int index) {
   if (!name || index <= 0) return 0;
-  for (char* p = name; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  for (char* p = name; *p; ++p) *p = ToUpperLatin(*p);
   if (index > 11) return 1;
   std::string s = NormalForm(std::string(name, strnlen(name, kNameLimit)));
   char h = s[0];
@@ -355,9 +355,9 @@ int32_t CalcTopoScaleByNomenclature(const char* name) {
 int GeodeticsCoordinateGaussEx(const char* name, int index, double* B, double* L, int westNegative) {
   if (!name || !B || !L || index <= 0) return 0;
   std::string raw(name, strnlen(name, kNameLimit));
-  if (raw.size() > 1 && raw[1] != '.' && std::isalpha(static_cast<unsigned char>(raw[1]))) {
+  if (raw.size() > 1 && raw[1] != '.' && IsLatinLetter(raw[1])) {
     // A leading hemisphere letter: S is the south, N the north.
-    char h = static_cast<char>(std::toupper(static_cast<unsigned char>(raw[0])));
+    char h = ToUpperLatin(raw[0]);
     raw = std::string(1, h == 'S' ? '1' : '0') + "." + raw.substr(1);
   }
   std::string s = NormalForm(Upper(raw.c_str()));
@@ -431,7 +431,7 @@ int GeodeticsCoordinateGaussEx(const char* name, int index, double* B, double* L
 
 int GeodeticsCoordinateVN2000(char* name, int index, double* B, double* L, int westNegative) {
   if (!name || !B || !L || index <= 0) return 0;
-  for (char* p = name; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  for (char* p = name; *p; ++p) *p = ToUpperLatin(*p);
   std::string s(name, strnlen(name, kNameLimit));
   int r = At(s, 1) >= 'A' && At(s, 1) <= 'Z' ? At(s, 1) - 'A' + 1 : 1;
   double north = At(s, 0) == 'S' ? 240 - 240.0 * r : 240.0 * r, south = north - 240;

@@ -11,7 +11,9 @@ using namespace proj;
 
 namespace {
 // Slots of the projection constants.
-enum { kConeN, kConeAF, kConeRho0 };           // Lambert conformal conic
+// Lambert conformal conic; the last three serve the inverse: 1 / n, the
+// eccentricity the first step was made for and the factor of that step.
+enum { kConeN, kConeAF, kConeRho0, kConeInvN, kConeFirstE, kConeFirstFactor };
 enum { kEqdN = 0, kEqdG = 1, kEqdRho0 = 2 };   // conical equidistant
 enum { kAeaN = 0, kAeaC = 1, kAeaRho0 = 2 };   // conical equal-area (rho0 in units of a)
 }  // namespace
@@ -50,6 +52,52 @@ double TTranslate::LambertObliqueAzimuthal_Q(double B) const {
 
 // ---- Lambert conformal conic ----
 
+namespace {
+// ((1 - e sin B) / (1 + e sin B))^(e/2), the step of the latitude iteration.
+inline double ConformalFactor(double sinB, double e) {
+  return std::pow((1 - e * sinB) / (1 + e * sinB), e / 2);
+}
+}  // namespace
+
+namespace proj {
+
+// The iteration is b' = pi/2 - 2 atan(t F(sin b)), from b = pi/4, until two
+// latitudes differ by less than 1e-9, at most 40 rounds. It is carried on
+// u = t F instead of the angle: with b = pi/2 - 2 atan u, sin b is
+// (1 - u^2) / (1 + u^2), so that F needs no sine,
+//   (1 - e sin b) / (1 + e sin b) = ((1 - e) + (1 + e) u^2) / ((1 + e) + (1 - e) u^2),
+// and two latitudes differ by 2 atan((u0 - u1) / (1 + u0 u1)), less than
+// 1e-9 exactly when |u0 - u1| < 5e-10 (1 + u0 u1) (tan 5e-10 is 5e-10 in
+// double). One atan at the end gives the latitude. A term too large to
+// square (the apex of a southern cone, infinity, NaN) takes the angles.
+double ConformalConeLatitude(double t, double e, double firstFactor, int& rounds) {
+  // tan(pi/8): the start pi/4 is pi/2 - 2 atan of it.
+  constexpr double kStartU = 0.41421356237309503;
+  double u = t * firstFactor;
+  rounds = 1;
+  if (u < 1e150) {
+    const double half = e / 2, lo = 1 - e, hi = 1 + e;
+    bool done = std::fabs(u - kStartU) < 5e-10 * (1 + u * kStartU);
+    for (; !done && rounds < 40; ++rounds) {
+      const double u2 = u * u;
+      const double next = t * std::exp(half * std::log((lo + hi * u2) / (hi + lo * u2)));
+      done = std::fabs(next - u) < 5e-10 * (1 + next * u);
+      u = next;
+    }
+    return kHalfPi - 2 * std::atan(u);
+  }
+  double b = kHalfPi - 2 * std::atan(u);
+  bool done = std::fabs(b - kQuarterPi) < 1e-9;
+  for (; !done && rounds < 40; ++rounds) {
+    const double next = kHalfPi - 2 * std::atan(t * ConformalFactor(std::sin(b), e));
+    done = std::fabs(next - b) < 1e-9;
+    b = next;
+  }
+  return b;
+}
+
+}  // namespace proj
+
 void TTranslate::InitLambertConformalConic() {
   LimitParallel(firstMainParallel_);
   LimitParallel(secondMainParallel_);
@@ -73,6 +121,9 @@ void TTranslate::InitLambertConformalConic() {
   constants_[kConeN] = n;
   constants_[kConeAF] = aF;
   constants_[kConeRho0] = aF * std::pow(t0, n);
+  constants_[kConeInvN] = 1 / n;
+  constants_[kConeFirstE] = e_;
+  constants_[kConeFirstFactor] = ConformalFactor(std::sin(kQuarterPi), e_);
 }
 
 void TTranslate::BL2XY_LambertConformalConic(double B, double L, double& X, double& Y) {
@@ -88,23 +139,22 @@ void TTranslate::BL2XY_LambertConformalConic(double B, double L, double& X, doub
 }
 
 void TTranslate::XY2BL_LambertConformalConic(double X, double Y, double& B, double& L) {
-  double n = constants_[kConeN], s = Sign(n);
-  double x = X - falseNorthing_, y = Y - falseEasting_;
-  double dx = constants_[kConeRho0] - x;
+  const double n = constants_[kConeN], s = Sign(n);
+  const double x = X - falseNorthing_, y = Y - falseEasting_;
+  const double dx = constants_[kConeRho0] - x;
+  const double e = e_;
+  const double rho = s * std::sqrt(dx * dx + y * y);
+  const double t = std::pow(rho / constants_[kConeAF], constants_[kConeInvN]);
+  // The iteration starts at a quarter turn, whose factor depends on the
+  // ellipsoid alone: it was made at set-up for this eccentricity.
+  const bool made = constants_[kConeFirstFactor] > 0 && constants_[kConeFirstE] == e;
+  const double first = made ? constants_[kConeFirstFactor] : ConformalFactor(std::sin(kQuarterPi), e);
+  int rounds = 0;
+  B = ConformalConeLatitude(t, e, first, rounds);
   // The angle from the cone's apex over the whole turn (the quotient alone
-  // loses the points more than a quarter turn from the axis meridian).
+  // loses the points more than a quarter turn from the axis meridian). It is
+  // taken last, off the latitude's chain of dependent steps.
   L = std::atan2(s * y, s * dx) / n + axisMeridian_;
-  double rho = s * std::sqrt(dx * dx + y * y);
-  double t = std::pow(rho / constants_[kConeAF], 1 / n);
-  double b = kQuarterPi;
-  for (int i = 0; i < 40; ++i) {
-    double sn = std::sin(b);
-    double next = kHalfPi - 2 * std::atan(t * std::pow((1 - e_ * sn) / (1 + e_ * sn), e_ / 2));
-    bool done = std::fabs(next - b) < 1e-9;
-    b = next;
-    if (done) break;
-  }
-  B = b;
 }
 
 // ---- Conical equidistant ----

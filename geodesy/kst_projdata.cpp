@@ -3,7 +3,6 @@
 #include <string>
 
 #include "foundation/kst_catalogue.h"
-#include "platform/kst_guard.h"
 #include "kstmap/reftables.h"
 #include "geodesy/kst_tables.h"
 #include "platform/kst_text.h"
@@ -150,91 +149,39 @@ int CopyOutNarrow(int result, const WCHAR* answer, char* name, int size) {
 }
 }  // namespace
 
+int EllipsoidByNumber(int number, LONG* code, char* name, int size) {
+  char answer[1024];
+  return CopyOut(TProjectionData().GetEllipsoidByNumber(number, *code, answer, sizeof answer), answer, name, size);
+}
+
+int EllipsoidByNumber(int number, LONG* code, WCHAR* name, int size) {
+  char answer[1024];
+  return CopyOutWide(TProjectionData().GetEllipsoidByNumber(number, *code, answer, sizeof answer), answer, name,
+                     size);
+}
+
+int MapTypeByNumber(int number, LONG* code, char* name, int size) {
+  char answer[1024];
+  return CopyOut(TProjectionData().GetMapTypeByNumber(number, *code, answer, sizeof answer), answer, name, size);
+}
+
+int MapTypeByNumber(int number, LONG* code, WCHAR* name, int size) {
+  char answer[1024];
+  return CopyOutWide(TProjectionData().GetMapTypeByNumber(number, *code, answer, sizeof answer), answer, name, size);
+}
+
+int ProjectionByNumber(int number, LONG* code, char* name, int size) {
+  WCHAR answer[1024];
+  return CopyOutNarrow(TProjectionData().GetProjectionByNumberUn(number, code, answer, sizeof answer), answer, name,
+                       size);
+}
+
+int HeightSystemByNumber(int number, LONG* code, char* name, int size) {
+  WCHAR answer[1024];
+  return CopyOutNarrow(TProjectionData().GetHeightSystemByNumberUn(number, code, answer, sizeof answer), answer,
+                       name, size);
+}
+
+int ProjectionParameters(int kind) { return kind >= 1 && kind <= 40 ? ProjectionParametersFlags[kind] : 0; }
+
 }  // namespace kst
-
-using kst::TProjectionData;
-
-KST_API int mapGetEllipsoidCount(void) { return TProjectionData().EllipsoidCount(); }
-KST_API int mapGetMapTypeCount(void) { return TProjectionData().MapTypeCount(); }
-KST_API int mapGetProjectionCount(void) { return TProjectionData().ProjectionCount(); }
-KST_API int mapGetHeightSystemCount(void) { return TProjectionData().HeightSystemCount(); }
-
-KST_API int mapGetEllipsoidNameByCode(int code, char* name, int size) {
-  return KST_TRY(0, name && size >= 1, TProjectionData().EllipsoidNameByCode(code, name, size));
-}
-KST_API int mapGetEllipsoidNameByCodeUn(int code, WCHAR* name, int size) {
-  return KST_TRY(0, name && size >= 1, TProjectionData().EllipsoidNameByCodeUn(code, name, size));
-}
-KST_API int mapGetMapTypeByCode(int code, char* name, int size) {
-  return KST_TRY(0, name && size >= 1, TProjectionData().MapTypeByCode(code, name, size));
-}
-KST_API int mapGetMapTypeByCodeUn(int code, WCHAR* name, int size) {
-  return KST_TRY(0, name && size >= 1, TProjectionData().MapTypeByCodeUn(code, name, size));
-}
-KST_API int mapGetProjectionNameByCode(int code, char* name, int size) {
-  return KST_TRY(0, name && size >= 1, TProjectionData().ProjectionNameByCode(code, name, size));
-}
-KST_API int mapGetProjectionNameByCodeUn(int code, WCHAR* name, int size) {
-  return KST_TRY(0, name && size >= 1, TProjectionData().ProjectionNameByCodeUn(code, name, size));
-}
-KST_API int mapGetHeightSystemNameByCode(int code, char* name, int size) {
-  return KST_TRY(0, name && size >= 1, TProjectionData().HeightSystemNameByCode(code, name, size));
-}
-KST_API int mapGetHeightSystemNameByCodeUn(int code, WCHAR* name, int size) {
-  return KST_TRY(0, name && size >= 1, TProjectionData().HeightSystemNameByCodeUn(code, name, size));
-}
-
-KST_API int mapGetEllipsoidByNumber(int number, LONG* code, char* name, int size) {
-  return KST_TRY(0, number >= 1 && code && name && size >= 1, [&] {
-    char answer[1024];
-    return kst::CopyOut(TProjectionData().GetEllipsoidByNumber(number, *code, answer, sizeof answer), answer, name,
-                        size);
-  }());
-}
-KST_API int mapGetEllipsoidByNumberUn(int number, LONG* code, WCHAR* name, int size) {
-  return KST_TRY(0, number >= 1 && code && name && size >= 2, [&] {
-    char answer[1024];
-    return kst::CopyOutWide(TProjectionData().GetEllipsoidByNumber(number, *code, answer, sizeof answer), answer,
-                            name, size);
-  }());
-}
-KST_API int mapGetMapTypeByNumber(int number, LONG* code, char* name, int size) {
-  return KST_TRY(0, number != 0 && code && name && size >= 1, [&] {
-    char answer[1024];
-    return kst::CopyOut(TProjectionData().GetMapTypeByNumber(number, *code, answer, sizeof answer), answer, name,
-                        size);
-  }());
-}
-KST_API int mapGetMapTypeByNumberUn(int number, LONG* code, WCHAR* name, int size) {
-  return KST_TRY(0, number != 0 && code && name && size >= 2, [&] {
-    char answer[1024];
-    return kst::CopyOutWide(TProjectionData().GetMapTypeByNumber(number, *code, answer, sizeof answer), answer,
-                            name, size);
-  }());
-}
-KST_API int mapGetProjectionByNumber(int number, LONG* code, char* name, int size) {
-  return KST_TRY(0, number >= 1 && code && name && size >= 1, [&] {
-    WCHAR answer[1024];
-    return kst::CopyOutNarrow(TProjectionData().GetProjectionByNumberUn(number, code, answer, sizeof answer),
-                              answer, name, size);
-  }());
-}
-KST_API int mapGetProjectionByNumberUn(int number, LONG* code, WCHAR* name, int size) {
-  return KST_TRY(0, number >= 1 && code && name && size >= 1,
-                 TProjectionData().GetProjectionByNumberUn(number, code, name, size));
-}
-KST_API int mapGetHeightSystemByNumber(int number, LONG* code, char* name, int size) {
-  return KST_TRY(0, number >= 1 && code && name && size >= 1, [&] {
-    WCHAR answer[1024];
-    return kst::CopyOutNarrow(TProjectionData().GetHeightSystemByNumberUn(number, code, answer, sizeof answer),
-                              answer, name, size);
-  }());
-}
-KST_API int mapGetHeightSystemByNumberUn(int number, LONG* code, WCHAR* name, int size) {
-  return KST_TRY(0, number >= 1 && code && name && size >= 1,
-                 TProjectionData().GetHeightSystemByNumberUn(number, code, name, size));
-}
-
-KST_API int mapGetProjectionParameters(int kind) {
-  return kind >= 1 && kind <= 40 ? kst::ProjectionParametersFlags[kind] : 0;
-}

@@ -51,6 +51,18 @@ class KST_EXPORT TProjectionData {
   int GetHeightSystemByNumberUn(int number, LONG* code, WCHAR* name, int size) const;
 };
 
+// The entries of the tables by number (from 1; map types also by their
+// negative numbers), name into a buffer of size bytes (wide: size bytes of
+// UTF-16): 1 with the code, or 0.
+int EllipsoidByNumber(int number, LONG* code, char* name, int size);
+int EllipsoidByNumber(int number, LONG* code, WCHAR* name, int size);
+int MapTypeByNumber(int number, LONG* code, char* name, int size);
+int MapTypeByNumber(int number, LONG* code, WCHAR* name, int size);
+int ProjectionByNumber(int number, LONG* code, char* name, int size);
+int HeightSystemByNumber(int number, LONG* code, char* name, int size);
+// The parameter flags of a projection kind (1..40); 0 for any other.
+int ProjectionParameters(int kind);
+
 }  // namespace kst
 
 #endif

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/kst_guard.h"
 #include "geodesy/kst_translate.h"
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"
@@ -463,7 +462,3 @@ int TTranslate::SetProjection(TMapRegister& reg, DATUMPARAM* datum, ELLIPSOIDPAR
 }
 
 }  // namespace kst
-
-KST_API int mapFillMapRegister(MAPREGISTEREX* reg) {
-  return KST_TRY(0, reg != nullptr, (kst::TMapRegister::FillMapRegister(reg, 0), 1));
-}

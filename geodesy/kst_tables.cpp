@@ -149,16 +149,6 @@ const int ProjectionParametersFlags[ProjectionKindCount] = {
 namespace {
 constexpr int kWgs84Row = 9;
 bool IsRow(int number) { return number >= 1 && number < SpheroidsCount; }
-
-bool EqualNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-    if (x >= 'a' && x <= 'z') x -= 32;
-    if (y >= 'a' && y <= 'z') y -= 32;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
 }  // namespace
 
 int GetEllipsoidParam(int number, ELLIPSOIDPARAM& ellipsoid) {
@@ -211,5 +201,3 @@ int FindSpheroid(const char* name, ELLIPSOIDPARAM* ellipsoid) {
 }
 
 }  // namespace kst
-
-extern "C" KST_API int mapGetEllipsoidEPSGCode(int number) { return kst::GetEllipsoidEPSGCode(number); }

@@ -3,12 +3,13 @@
 // ellipsoids of the coordinate C interface.
 #include <cstring>
 #include <memory>
-#include <numbers>
 
-#include "platform/kst_guard.h"
+#include "geodesy/kst_usersys.h"
+
 #include "geodesy/kst_crslist.h"
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_epsg.h"
+#include "geodesy/kst_epsg_builtin.h"
 #include "geodesy/kst_geodoc.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_tables.h"
@@ -17,70 +18,13 @@
 namespace kst {
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180;
 constexpr int kFirstUserCode = 65537;
-
-void SetRegister(MAPREGISTEREX* reg, int mapType, int code) {
-  if (!reg) return;
-  *reg = TMapRegister(mapType);
-  reg->EPSGCode = code;
-}
-
-void SetEllipsoid(ELLIPSOIDPARAM* ellipsoid, int number) {
-  if (ellipsoid) GetEllipsoidParam(number, *ellipsoid);
-}
 
 }  // namespace
 
 int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid) {
   if (datum) *datum = DATUMPARAM{};
-  if (code < 1 || code == 4326 || code == 4327 || code == 4329) {
-    SetRegister(reg, 16, code);
-    SetEllipsoid(ellipsoid, 9);
-    return 2;
-  }
-  if (code == 3857 || code == 41001 || code == 102113 || code == 900913) {
-    // The pseudo-Mercator: WGS 84 coordinates on the sphere of radius a.
-    SetRegister(reg, 19, code);
-    SetEllipsoid(ellipsoid, 45);
-    if (ellipsoid) ellipsoid->InverseFlattening = 0;
-    return 1;
-  }
-  if (code == 3395) {
-    SetRegister(reg, 19, code);
-    if (reg) reg->EllipsoideKind = 9;
-    SetEllipsoid(ellipsoid, 9);
-    return 1;
-  }
-  if (code == 4740 || code == 4923) {
-    SetRegister(reg, 16, code);
-    if (reg) reg->EllipsoideKind = 10;
-    if (datum) *datum = kDatumPz90;
-    SetEllipsoid(ellipsoid, 10);
-    return 2;
-  }
-  if (code == 4284 || (code >= 28401 && code <= 28460)) {
-    SetRegister(reg, code == 4284 ? 16 : 1, code);
-    if (reg) {
-      if (code != 4284) reg->AxisMeridian = ((code - 28401) * 6 + 3) * kDegree;
-      reg->EllipsoideKind = 1;
-    }
-    SetEllipsoid(ellipsoid, 1);
-    if (datum) *datum = kDatumSk42;
-    return code == 4284 ? 2 : 1;
-  }
-  if (code == 54003) {
-    SetRegister(reg, 17, code);
-    SetEllipsoid(ellipsoid, 9);
-    return 1;
-  }
-  if (code == 4200) {
-    SetRegister(reg, 16, code);
-    if (reg) reg->EllipsoideKind = 1;
-    if (datum) *datum = kDatumSk95;
-    SetEllipsoid(ellipsoid, 1);
-    return 2;
-  }
+  if (int answer = BuiltInParameters(code, reg, datum, ellipsoid)) return answer;
   if (code >= kFirstUserCode && FindInCrsList(code, reg, datum, ellipsoid)) return 1;
 
   MAPREGISTEREX projected{};
@@ -107,16 +51,9 @@ int GetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPS
   return result;
 }
 
-}  // namespace kst
+// ---- user systems, behind the handles of the exported functions ----
 
-using kst::FindGeoDocument;
-using kst::GeoDocument;
-using kst::GeoWorkSystem;
-using kst::TTranslate;
-
-namespace {
-
-TTranslate* User(HANDLE system) { return reinterpret_cast<TTranslate*>(system); }
+TTranslate& UserSystem(HANDLE system) { return *reinterpret_cast<TTranslate*>(system); }
 
 HANDLE NewUserSystem(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int localKind,
                      LOCALTRANSFORM* local) {
@@ -126,14 +63,14 @@ HANDLE NewUserSystem(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* elli
 }
 
 HANDLE UserSystemByEpsg(int code) {
-  MAPREGISTEREX reg = kst::TMapRegister(16);
+  MAPREGISTEREX reg = TMapRegister(16);
   DATUMPARAM datum{};
   ELLIPSOIDPARAM ellipsoid{};
   int type = 2;
   if (code == 4258 || code == 4326 || code == 4480 || code == 4490) {
     reg.EllipsoideKind = 9;
   } else {
-    type = kst::GetParametersForEPSG(code, &reg, &datum, &ellipsoid);
+    type = GetParametersForEPSG(code, &reg, &datum, &ellipsoid);
     if (!type) return 0;
   }
   reg.EPSGCode = code;
@@ -143,17 +80,13 @@ HANDLE UserSystemByEpsg(int code) {
   return reinterpret_cast<HANDLE>(system.release());
 }
 
+void DeleteUserSystem(HANDLE system) { delete &UserSystem(system); }
+
+namespace {
+
 // H given or the two-dimensional change.
 int DatumChange(TTranslate& from, double& b, double& l, double* h, TTranslate& to) {
   return h ? from.BL2BL(b, l, *h, to) : from.BL2BL(b, l, to);
-}
-
-int ToWgs(TTranslate& t, double& b, double& l, double* h) {
-  return h ? t.GeoToGeoWGS84(b, l, *h) : t.GeoToGeoWGS84(b, l);
-}
-
-int FromWgs(TTranslate& t, double& b, double& l, double* h) {
-  return h ? t.GeoWGS84ToGeo(b, l, *h) : t.GeoWGS84ToGeo(b, l);
 }
 
 // The work system of a document, or null when it has none or it is not set.
@@ -163,11 +96,52 @@ GeoWorkSystem* Work(HMAP hMap, GeoDocument*& doc) {
   return work && work->IsSet ? work : nullptr;
 }
 
-int SetWork(HMAP hMap, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid) {
+}  // namespace
+
+int UserGeoToPlane(TTranslate& t, double& b, double& l) {
+  t.BL2XY(b, l);
+  return 1;
+}
+
+int UserPlaneToGeo(TTranslate& t, double& x, double& y) {
+  t.XY2BL(x, y);
+  return 1;
+}
+
+int UserGeoToWgs84(TTranslate& t, double& b, double& l, double* h) {
+  return h ? t.GeoToGeoWGS84(b, l, *h) : t.GeoToGeoWGS84(b, l);
+}
+
+int Wgs84ToUserGeo(TTranslate& t, double& b, double& l, double* h) {
+  return h ? t.GeoWGS84ToGeo(b, l, *h) : t.GeoWGS84ToGeo(b, l);
+}
+
+int UserPlaneToWgs84(TTranslate& t, double& x, double& y, double* h) {
+  t.XY2BL(x, y);
+  return UserGeoToWgs84(t, x, y, h);
+}
+
+int Wgs84ToUserPlane(TTranslate& t, double& b, double& l, double* h) {
+  if (!Wgs84ToUserGeo(t, b, l, h)) return 0;
+  t.BL2XY(b, l);
+  return 1;
+}
+
+int DocumentGeoToUserGeo(HMAP hMap, TTranslate& t, double& b, double& l, double* h) {
+  GeoDocument* doc = FindGeoDocument(hMap);
+  return doc ? DatumChange(doc->Translate(), b, l, h, t) : 0;
+}
+
+int UserGeoToDocumentGeo(HMAP hMap, TTranslate& t, double& b, double& l, double* h) {
+  GeoDocument* doc = FindGeoDocument(hMap);
+  return doc ? DatumChange(t, b, l, h, doc->Translate()) : 0;
+}
+
+int SetWorkSystem(HMAP hMap, const MAPREGISTEREX& reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid) {
   GeoDocument* doc = FindGeoDocument(hMap);
   GeoWorkSystem* work = doc ? doc->WorkSystem() : nullptr;
   if (!work) return 0;
-  work->Register = *reg;
+  work->Register = reg;
   // A register that cannot be set up leaves the working transformer as it was.
   TTranslate translate;
   if (!translate.SetProjection(&work->Register, datum, ellipsoid)) return 0;
@@ -176,211 +150,65 @@ int SetWork(HMAP hMap, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* el
   return 1;
 }
 
-int GetWork(HMAP hMap, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid) {
+int GetWorkSystem(HMAP hMap, MAPREGISTEREX& reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid) {
   GeoDocument* doc = FindGeoDocument(hMap);
   GeoWorkSystem* work = doc ? doc->WorkSystem() : nullptr;
   if (!work) return 0;
-  *reg = work->Register;
+  reg = work->Register;
   if (datum) work->Translate.GetDatum(*datum);
   if (ellipsoid) work->Translate.GetEllipsoidParam(*ellipsoid);
   return 1;
 }
 
-int Compare(MAPREGISTEREX* reg1, DATUMPARAM* datum1, ELLIPSOIDPARAM* ellipsoid1, int kind1, LOCALTRANSFORM* local1,
-            MAPREGISTEREX* reg2, DATUMPARAM* datum2, ELLIPSOIDPARAM* ellipsoid2, int kind2, LOCALTRANSFORM* local2) {
+int HasWorkSystem(HMAP hMap) {
+  GeoDocument* doc = nullptr;
+  return Work(hMap, doc) ? 1 : 0;
+}
+
+int GeoToWorkSystemPlane(HMAP hMap, double& b, double& l, double* h) {
+  GeoDocument* doc = nullptr;
+  GeoWorkSystem* work = Work(hMap, doc);
+  if (!work) return 0;
+  if (doc->IsGeoSupported()) DatumChange(doc->Translate(), b, l, h, work->Translate);
+  work->Translate.BL2XY(b, l);
+  return 1;
+}
+
+int PlaneToWorkSystemGeo(HMAP hMap, double& x, double& y, double* h) {
+  GeoDocument* doc = nullptr;
+  GeoWorkSystem* work = Work(hMap, doc);
+  if (!work || !doc->IsGeoSupported()) return 0;
+  doc->PlaneToGeo(x, y);
+  return DatumChange(doc->Translate(), x, y, h, work->Translate);
+}
+
+int PlaneToWorkSystemPlane(HMAP hMap, double& x, double& y, double* h) {
+  GeoDocument* doc = nullptr;
+  GeoWorkSystem* work = Work(hMap, doc);
+  if (!work || !doc->IsGeoSupported()) return 0;
+  doc->PlaneToGeo(x, y);
+  DatumChange(doc->Translate(), x, y, h, work->Translate);
+  work->Translate.BL2XY(x, y);
+  return 1;
+}
+
+int WorkSystemPlaneToGeo(HMAP hMap, double& x, double& y, double* h) {
+  GeoDocument* doc = nullptr;
+  GeoWorkSystem* work = Work(hMap, doc);
+  if (!work) return 0;
+  work->Translate.XY2BL(x, y);
+  if (doc->IsGeoSupported()) DatumChange(work->Translate, x, y, h, doc->Translate());
+  return 1;
+}
+
+int CompareSystems(const MAPREGISTEREX& reg1, DATUMPARAM* datum1, ELLIPSOIDPARAM* ellipsoid1, int kind1,
+                   LOCALTRANSFORM* local1, const MAPREGISTEREX& reg2, DATUMPARAM* datum2, ELLIPSOIDPARAM* ellipsoid2,
+                   int kind2, LOCALTRANSFORM* local2) {
   // The transformers may write into the registers: they work on copies.
-  MAPREGISTEREX copy1 = *reg1, copy2 = *reg2;
+  MAPREGISTEREX copy1 = reg1, copy2 = reg2;
   TTranslate first(&copy1, datum1, ellipsoid1, kind1, local1);
   TTranslate second(&copy2, datum2, ellipsoid2, kind2, local2);
   return first.CompareProjection(second);
 }
 
-}  // namespace
-
-KST_API int mapGetParametersForEPSG(int code, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid) {
-  return KST_TRY(0, true, kst::GetParametersForEPSG(code, reg, datum, ellipsoid));
-}
-
-KST_API HANDLE mapCreateUserSystemParameters(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid) {
-  return KST_TRY(HANDLE(0), true, NewUserSystem(reg, datum, ellipsoid, 0, nullptr));
-}
-
-KST_API HANDLE mapCreateUserSystemParametersPro(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid,
-                                                int localKind, LOCALTRANSFORM* local) {
-  return KST_TRY(HANDLE(0), true, NewUserSystem(reg, datum, ellipsoid, localKind, local));
-}
-
-KST_API HANDLE mapCreateUserSystemParametersByEpsg(int code) {
-  return KST_TRY(HANDLE(0), true, UserSystemByEpsg(code));
-}
-
-KST_API void mapDeleteUserSystemParameters(HANDLE system) { KST_TRY_VOID(system, delete User(system)); }
-
-KST_API int mapSetUserSystemType(HANDLE system, int type) { return KST_TRY(0, system, User(system)->SetCrsType(type)); }
-
-KST_API int mapGetUserSystemType(HANDLE system) { return KST_TRY(0, system, User(system)->GetCrsType()); }
-
-KST_API int mapUserGeoToPlane(HANDLE system, double* b, double* l) {
-  return KST_TRY(0, system && b && l, (User(system)->BL2XY(*b, *l), 1));
-}
-
-KST_API int mapUserGeoToUserPlane(HANDLE system, double* b, double* l) { return mapUserGeoToPlane(system, b, l); }
-
-KST_API int mapUserPlaneToGeo(HANDLE system, double* x, double* y) {
-  return KST_TRY(0, system && x && y, (User(system)->XY2BL(*x, *y), 1));
-}
-
-KST_API int mapUserPlaneToUserGeo(HANDLE system, double* x, double* y) { return mapUserPlaneToGeo(system, x, y); }
-
-KST_API int mapUserGeoToGeoWGS84(HANDLE system, double* b, double* l) {
-  return KST_TRY(0, system && b && l, ToWgs(*User(system), *b, *l, nullptr));
-}
-
-KST_API int mapUserGeoToGeoWGS843D(HANDLE system, double* b, double* l, double* h) {
-  return KST_TRY(0, system && b && l, ToWgs(*User(system), *b, *l, h));
-}
-
-KST_API int mapUserPlaneToGeoWGS84(HANDLE system, double* x, double* y) {
-  return mapUserPlaneToGeoWGS843D(system, x, y, nullptr);
-}
-
-KST_API int mapUserPlaneToGeoWGS843D(HANDLE system, double* x, double* y, double* h) {
-  return KST_TRY(0, system && x && y, [&]() -> int {
-    User(system)->XY2BL(*x, *y);
-    return ToWgs(*User(system), *x, *y, h);
-  }());
-}
-
-KST_API int mapGeoWGS84ToUserGeo(HANDLE system, double* b, double* l) {
-  return KST_TRY(0, system && b && l, FromWgs(*User(system), *b, *l, nullptr));
-}
-
-KST_API int mapGeoWGS84ToUserGeo3D(HANDLE system, double* b, double* l, double* h) {
-  return KST_TRY(0, system && b && l, FromWgs(*User(system), *b, *l, h));
-}
-
-KST_API int mapGeoWGS84ToUserPlane(HANDLE system, double* b, double* l) {
-  return mapGeoWGS84ToUserPlane3D(system, b, l, nullptr);
-}
-
-KST_API int mapGeoWGS84ToUserPlane3D(HANDLE system, double* b, double* l, double* h) {
-  return KST_TRY(0, system && b && l, [&]() -> int {
-    if (!FromWgs(*User(system), *b, *l, h)) return 0;
-    User(system)->BL2XY(*b, *l);
-    return 1;
-  }());
-}
-
-KST_API int mapGeoToUserGeo3D(HMAP hMap, HANDLE system, double* b, double* l, double* h) {
-  return KST_TRY(0, hMap && system && b && l, [&]() -> int {
-    GeoDocument* doc = FindGeoDocument(hMap);
-    return doc ? DatumChange(doc->Translate(), *b, *l, h, *User(system)) : 0;
-  }());
-}
-
-KST_API int mapGeoToUserGeo(HMAP hMap, HANDLE system, double* b, double* l) {
-  return mapGeoToUserGeo3D(hMap, system, b, l, nullptr);
-}
-
-KST_API int mapUserGeoToGeo3D(HMAP hMap, HANDLE system, double* b, double* l, double* h) {
-  return KST_TRY(0, hMap && system && b && l, [&]() -> int {
-    GeoDocument* doc = FindGeoDocument(hMap);
-    return doc ? DatumChange(*User(system), *b, *l, h, doc->Translate()) : 0;
-  }());
-}
-
-KST_API int mapUserGeoToGeo(HMAP hMap, HANDLE system, double* b, double* l) {
-  return mapUserGeoToGeo3D(hMap, system, b, l, nullptr);
-}
-
-KST_API int mapSetWorkSystemParameters(HMAP hMap, MAPREGISTEREX* reg) {
-  return KST_TRY(0, hMap && reg, SetWork(hMap, reg, nullptr, nullptr));
-}
-
-KST_API int mapSetWorkSystemParametersEx(HMAP hMap, MAPREGISTEREX* reg, DATUMPARAM* datum,
-                                         ELLIPSOIDPARAM* ellipsoid) {
-  return KST_TRY(0, hMap && reg, SetWork(hMap, reg, datum, ellipsoid));
-}
-
-KST_API int mapGetWorkSystemParameters(HMAP hMap, MAPREGISTEREX* reg) {
-  return KST_TRY(0, hMap && reg, GetWork(hMap, reg, nullptr, nullptr));
-}
-
-KST_API int mapGetWorkSystemParametersEx(HMAP hMap, MAPREGISTEREX* reg, DATUMPARAM* datum,
-                                         ELLIPSOIDPARAM* ellipsoid) {
-  return KST_TRY(0, hMap && reg, GetWork(hMap, reg, datum, ellipsoid));
-}
-
-KST_API int mapIsWorkSystemParameters(HMAP hMap) {
-  return KST_TRY(0, hMap, [&]() -> int {
-    GeoDocument* doc = nullptr;
-    return Work(hMap, doc) ? 1 : 0;
-  }());
-}
-
-KST_API int mapGeoToWorkSystemPlane(HMAP hMap, double* b, double* l, double* h) {
-  return KST_TRY(0, hMap && b && l, [&]() -> int {
-    GeoDocument* doc = nullptr;
-    GeoWorkSystem* work = Work(hMap, doc);
-    if (!work) return 0;
-    if (doc->IsGeoSupported()) DatumChange(doc->Translate(), *b, *l, h, work->Translate);
-    work->Translate.BL2XY(*b, *l);
-    return 1;
-  }());
-}
-
-KST_API int mapPlaneToWorkSystemGeo(HMAP hMap, double* x, double* y, double* h) {
-  return KST_TRY(0, hMap && x && y, [&]() -> int {
-    GeoDocument* doc = nullptr;
-    GeoWorkSystem* work = Work(hMap, doc);
-    if (!work || !doc->IsGeoSupported()) return 0;
-    doc->PlaneToGeo(*x, *y);
-    return DatumChange(doc->Translate(), *x, *y, h, work->Translate);
-  }());
-}
-
-KST_API int mapPlaneToWorkSystemPlane(HMAP hMap, double* x, double* y, double* h) {
-  return KST_TRY(0, hMap && x && y, [&]() -> int {
-    GeoDocument* doc = nullptr;
-    GeoWorkSystem* work = Work(hMap, doc);
-    if (!work || !doc->IsGeoSupported()) return 0;
-    doc->PlaneToGeo(*x, *y);
-    DatumChange(doc->Translate(), *x, *y, h, work->Translate);
-    work->Translate.BL2XY(*x, *y);
-    return 1;
-  }());
-}
-
-KST_API int mapWorkSystemPlaneToGeo(HMAP hMap, double* x, double* y, double* h) {
-  return KST_TRY(0, hMap && x && y, [&]() -> int {
-    GeoDocument* doc = nullptr;
-    GeoWorkSystem* work = Work(hMap, doc);
-    if (!work) return 0;
-    work->Translate.XY2BL(*x, *y);
-    if (doc->IsGeoSupported()) DatumChange(work->Translate, *x, *y, h, doc->Translate());
-    return 1;
-  }());
-}
-
-KST_API int mapCompareSystemParameters(MAPREGISTEREX* reg1, DATUMPARAM* datum1, ELLIPSOIDPARAM* ellipsoid1,
-                                       MAPREGISTEREX* reg2, DATUMPARAM* datum2, ELLIPSOIDPARAM* ellipsoid2) {
-  return KST_TRY(0, reg1 && reg2, Compare(reg1, datum1, ellipsoid1, 0, nullptr, reg2, datum2, ellipsoid2, 0, nullptr));
-}
-
-KST_API int mapCompareSystemParametersPro(MAPREGISTEREX* reg1, DATUMPARAM* datum1, ELLIPSOIDPARAM* ellipsoid1,
-                                          int localKind1, LOCALTRANSFORM* local1, MAPREGISTEREX* reg2,
-                                          DATUMPARAM* datum2, ELLIPSOIDPARAM* ellipsoid2, int localKind2,
-                                          LOCALTRANSFORM* local2) {
-  return KST_TRY(0, reg1 && reg2,
-                 Compare(reg1, datum1, ellipsoid1, localKind1, local1, reg2, datum2, ellipsoid2, localKind2, local2));
-}
-
-KST_API int mapGetEllipsoidParam(int number, ELLIPSOIDPARAM* ellipsoid) {
-  return KST_TRY(0, ellipsoid, kst::GetEllipsoidParam(number, *ellipsoid));
-}
-
-KST_API int mapGetEllipsoidParameters(int number, ELLIPSOIDPARAM* ellipsoid) {
-  return KST_TRY(0, ellipsoid && number >= 1, kst::GetEllipsoidParam(number, *ellipsoid));
-}
-
-KST_API int mapGetEllipsoidByEPSGCode(int code) { return KST_TRY(0, true, kst::GetEllipsoidByEPSGCode(code)); }
+}  // namespace kst

@@ -17,13 +17,8 @@ std::string WithSeparator(std::string folder) {
   return folder;
 }
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
-}
-
 std::string HomeFolder() {
-  std::string home = Environment("HOME");
+  std::string home = EnvironmentValue("HOME");
   return home.empty() ? CurrentUserAccount().home : home;
 }
 
@@ -35,8 +30,8 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 std::string AppDataFolder() {
-  std::string folder = Environment("KESTRUM_APPDATA");
-  if (folder.empty()) folder = Environment("XDG_CONFIG_HOME");
+  std::string folder = EnvironmentValue("KESTRUM_APPDATA");
+  if (folder.empty()) folder = EnvironmentValue("XDG_CONFIG_HOME");
   if (folder.empty()) {
     std::string home = HomeFolder();
     if (!home.empty()) folder = WithSeparator(home) + ".config";
@@ -45,7 +40,7 @@ std::string AppDataFolder() {
 }
 
 std::string TempFolder() {
-  std::string folder = Environment("TMPDIR");
+  std::string folder = EnvironmentValue("TMPDIR");
   if (folder.empty()) folder = "/tmp";
   return WithSeparator(folder);
 }

@@ -5,6 +5,13 @@
 //   { return KST_TRY(0, hMap && name, Doc(hMap)->Foo(name, size)); }
 //
 //   KST_API void mapBar(HMAP hMap) { KST_TRY_VOID(hMap, Doc(hMap)->Bar()); }
+//
+//   KST_API char* mapName(HMAP hMap) { return KST_TRY_PTR(hMap, Doc(hMap)->Name()); }
+//
+// The call is one expression: the wrapper checks and converts, the logic
+// lives in the class or a named function of the topic. KST_TRY_PTR fails with
+// a null pointer of the call's type; a function without arguments to check
+// passes true.
 #ifndef KST_PLATFORM_GUARD_H
 #define KST_PLATFORM_GUARD_H
 
@@ -48,6 +55,8 @@ inline void GuardVoid(bool ok, F&& body) noexcept {
 
 #define KST_TRY(fail, ok, ...) \
   ::kst::Guard<decltype(fail)>((fail), static_cast<bool>(ok), [&]() { return (__VA_ARGS__); })
+#define KST_TRY_PTR(ok, ...) \
+  ::kst::Guard<decltype(__VA_ARGS__)>(nullptr, static_cast<bool>(ok), [&]() { return (__VA_ARGS__); })
 #define KST_TRY_VOID(ok, ...) \
   ::kst::GuardVoid(static_cast<bool>(ok), [&]() { __VA_ARGS__; })
 

@@ -26,4 +26,23 @@ void SetScreenLayout(const ScreenLayout& layout) {
   Layout() = layout;
 }
 
+bool AdjustFormBounds(int& x, int& y, int width, int height) {
+  ScreenLayout screen = CurrentScreenLayout();
+  long barWidth = static_cast<long>(screen.taskbar.right) - screen.taskbar.left;
+  long barHeight = static_cast<long>(screen.taskbar.bottom) - screen.taskbar.top;
+  bool vertical = barHeight > barWidth;
+  long maxX = static_cast<long>(screen.left) + screen.width - 40 - (vertical ? barWidth : 0);
+  long maxY = static_cast<long>(screen.top) + screen.height - 40 - (vertical ? 0 : barHeight);
+  bool changed = false;
+  if (x < screen.left || x > maxX) {
+    changed |= x != screen.left;
+    x = screen.left;
+  }
+  if (y < screen.top || y > maxY) {
+    changed |= y != screen.top;
+    y = screen.top;
+  }
+  return changed;
+}
+
 }  // namespace kst

@@ -17,6 +17,11 @@ struct ScreenLayout {
 ScreenLayout CurrentScreenLayout();
 void SetScreenLayout(const ScreenLayout& layout);
 
+// Keeps a window's position on the virtual screen, clear of the taskbar and
+// 40 pixels from the far edges: x or y outside is moved to the screen's
+// origin. True when either changed.
+bool AdjustFormBounds(int& x, int& y, int width, int height);
+
 }  // namespace kst
 
 #endif

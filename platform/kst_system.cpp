@@ -31,11 +31,16 @@ UserAccount CurrentUserAccount() {
   return account;
 }
 
+std::string EnvironmentValue(const char* name) {
+  const char* value = name ? std::getenv(name) : nullptr;
+  return value ? std::string(value) : std::string();
+}
+
 std::string UserName() {
   std::string name = CurrentUserAccount().name;
   if (!name.empty()) return name;
   for (const char* variable : {"USER", "LOGNAME"})
-    if (const char* value = std::getenv(variable); value && *value) return value;
+    if (std::string value = EnvironmentValue(variable); !value.empty()) return value;
   return {};
 }
 

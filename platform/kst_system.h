@@ -23,6 +23,11 @@ struct UserAccount {
   std::string name, home;
 };
 UserAccount CurrentUserAccount();
+// The value of an environment variable of the process; empty when it is
+// not set. Code outside the platform layer reads its environment only
+// through this.
+std::string EnvironmentValue(const char* name);
+
 // Processors available to the process; at least 1.
 int ProcessorCount();
 

@@ -293,7 +293,9 @@ char16_t ToUpper(char16_t c) {
   if (c == 0xFF) return 0x0178;
   if (c >= 0x0430 && c <= 0x044F) return static_cast<char16_t>(c - 0x20);
   if (c >= 0x0450 && c <= 0x045F) return static_cast<char16_t>(c - 0x50);
-  if (c == 0x0491) return 0x0490;
+  if (c >= 0x048B && c <= 0x04BF && (c & 1)) return static_cast<char16_t>(c - 1);
+  if (c >= 0x0561 && c <= 0x0586) return static_cast<char16_t>(c - 0x30);
+  if (c >= 0x10D0 && c <= 0x10F5) return static_cast<char16_t>(c - 0x30);
   return c;
 }
 
@@ -303,7 +305,9 @@ char16_t ToLower(char16_t c) {
   if (c == 0x0178) return 0xFF;
   if (c >= 0x0410 && c <= 0x042F) return static_cast<char16_t>(c + 0x20);
   if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 0x50);
-  if (c == 0x0490) return 0x0491;
+  if (c >= 0x048A && c <= 0x04BE && !(c & 1)) return static_cast<char16_t>(c + 1);
+  if (c >= 0x0531 && c <= 0x0556) return static_cast<char16_t>(c + 0x30);
+  if (c >= 0x10A0 && c <= 0x10C5) return static_cast<char16_t>(c + 0x30);
   return c;
 }
 

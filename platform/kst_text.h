@@ -70,8 +70,11 @@ inline std::u16string CutText(std::u16string text, size_t max) {
 // A UTF-8 text cut at a character boundary to at most max bytes.
 std::string CutUtf8(std::string_view text, size_t max);
 
-// Case folding of Latin (ASCII and Latin-1) and Cyrillic letters, Ё/ё and the
-// other letters of U+0400..U+045F and Ґ/ґ included; other units are unchanged.
+// Case folding of Latin (ASCII and Latin-1), Cyrillic (Ё/ё and the other
+// letters of U+0400..U+045F, the paired letters of U+048A..U+04BF, Ґ/ґ among
+// them), Armenian and Georgian (U+10D0..U+10F5 and the capitals U+10A0..
+// U+10C5) letters; other units are unchanged. The one folding of the library:
+// nothing depends on the host locale.
 char16_t ToUpper(char16_t ch);
 char16_t ToLower(char16_t ch);
 // The same for a byte of an 8-bit code page; a letter whose other case the
@@ -82,6 +85,14 @@ std::u16string ToUpper(std::u16string_view text);
 std::u16string ToLower(std::u16string_view text);
 std::string ToUpper(std::string_view text, int codePage = 0);
 std::string ToLower(std::string_view text, int codePage = 0);
+// Latin letters A..Z and a..z alone, for texts whose other letters keep
+// their case (sheet names, where a Cyrillic letter's case tells parts
+// apart).
+inline bool IsLatinLetter(char c) {
+  char low = static_cast<char>(c | 0x20);
+  return low >= 'a' && low <= 'z';
+}
+inline char ToUpperLatin(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; }
 // Case-insensitive comparison after folding both texts to lower case:
 // negative, 0 or positive as the first text sorts before, with or after the
 // second (by folded units, or by folded bytes of the 8-bit code page).

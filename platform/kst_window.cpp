@@ -5,8 +5,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/kst_guard.h"
-#include "kstplatform.h"
 #include "platform/kst_text.h"
 
 namespace kst {
@@ -31,6 +29,14 @@ KSTWINDOWPROC Find(HWND window) {
 }  // namespace
 
 bool IsWindowRegistered(HWND window) { return Find(window) != nullptr; }
+
+void RegisterWindow(HWND window, KSTWINDOWPROC procedure) {
+  std::lock_guard<std::mutex> lock(WindowsLock());
+  if (procedure)
+    Windows()[window] = procedure;
+  else
+    Windows().erase(window);
+}
 
 LRESULT SendMessageTo(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   KSTWINDOWPROC proc = Find(window);
@@ -62,16 +68,3 @@ int DefaultMessageBox(HWND, const char16_t* text, const char16_t* caption, int s
 }
 
 }  // namespace kst
-
-extern "C" KST_API int kstRegisterWindow(HWND window, KSTWINDOWPROC procedure) {
-  return KST_TRY(0, window, [&] {
-    std::lock_guard<std::mutex> lock(kst::WindowsLock());
-    if (procedure)
-      kst::Windows()[window] = procedure;
-    else
-      kst::Windows().erase(window);
-    return 1;
-  }());
-}
-
-extern "C" KST_API int kstUnregisterWindow(HWND window) { return kstRegisterWindow(window, nullptr); }

@@ -5,10 +5,13 @@
 #define KST_PLATFORM_WINDOW_H
 
 #include "kstdefs.h"
+#include "kstplatform.h"
 
 namespace kst {
 
 bool IsWindowRegistered(HWND window);
+// Registers the window's procedure; a null procedure unregisters it.
+void RegisterWindow(HWND window, KSTWINDOWPROC procedure);
 // 0 when the window is 0 or not registered.
 LRESULT SendMessageTo(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Returns true when the window received the message.

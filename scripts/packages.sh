@@ -10,7 +10,7 @@ PACKAGES=(
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=(
-    libxml2-utils sqlite3 proj-bin libproj-dev proj-data
+    libxml2-utils proj-bin libproj-dev proj-data
     geographiclib-tools libgeographiclib-dev libgdal32 gdal-bin
     xvfb xdotool imagemagick x11-utils locales
   )

@@ -122,7 +122,10 @@ KST_API int mapGeoWGS84ToUserGeo3D(HANDLE system, double* b, double* l, double* 
 KST_API int mapGeoWGS84ToUserPlane(HANDLE system, double* b, double* l);
 KST_API int mapGeoWGS84ToUserPlane3D(HANDLE system, double* b, double* l, double* h);
 /* Between the datum of a document and that of a user system (radians,
-   metres; a null H gives the 2D change); 0 for an unknown document. */
+   metres; a null H gives the 2D change); 0 for an unknown document.
+   Documents are known through the document subsystem's lookup
+   (geodesy/kst_geodoc.h): until it is installed, these and the work-system
+   functions below answer 0. */
 KST_API int mapGeoToUserGeo(HMAP hMap, HANDLE system, double* b, double* l);
 KST_API int mapGeoToUserGeo3D(HMAP hMap, HANDLE system, double* b, double* l, double* h);
 KST_API int mapUserGeoToGeo(HMAP hMap, HANDLE system, double* b, double* l);

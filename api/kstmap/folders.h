@@ -1,7 +1,7 @@
-/* The library's folders and file names, a document's settings file, and the
-   version numbers. Folders end with the separator '/' unless empty. Returned
-   texts live in the library's static buffers (1024 characters) and stay valid
-   until the value is set again. */
+/* The library's folders and file names and a document's settings file.
+   Folders end with the separator '/' unless empty. Returned texts live in
+   the library's static buffers (1024 characters) and stay valid until the
+   value is set again. */
 #ifndef KSTMAP_FOLDERS_H
 #define KSTMAP_FOLDERS_H
 
@@ -50,30 +50,25 @@ KST_API const WCHAR* mapGetCommonRscPathUn(void);
    bytes: name + ".ini" (with "." and the computer name for a file on a
    network share), in the data folder for server names and web layers, or in
    the temporary folder when the place is not writable. 1, or 0 for a null
-   argument, size < 260 or a name that does not fit with its ending. */
+   argument, size < 260 or a name that does not fit with its ending. Server
+   names are told by the server client's rule and web layers named by it
+   (ServerNameAccess in foundation/kst_seams.h); until it is installed the
+   "HOST#"/"ALIAS#" prefix rule applies and web layers keep their settings
+   in the data folder. */
 KST_API int mapBuildIniName(const char* name, char* buffer, int size);
 
 /* A document's settings-file name. Setters return the name stored, or null.
    Getters give an empty string for a null document; the Un getter copies at
    most size/2 - 1 characters (size in bytes) and returns 1, or 0 for null
-   arguments, no name or size <= 1. */
+   arguments, no name or size <= 1. The name is kept by the document
+   subsystem: until it installs its services (DocumentAccess in
+   foundation/kst_seams.h) the setters answer null, the getters an empty
+   string and the Un getter 0. */
 KST_API const WCHAR* mapSetMapIniNameUn(HMAP document, const WCHAR* name);
 KST_API const char* mapSetMapIniName(HMAP document, const char* name);
 KST_API const char* mapGetMapIniName(HMAP document);
 KST_API const WCHAR* mapGetMapIniNameEx(HMAP document);
 KST_API int mapGetMapIniNameUn(HMAP document, WCHAR* buffer, int size);
-
-/* Version and type numbers. */
-KST_API int mapGetKestrumVersion(void);     /* 20170305 */
-KST_API int mapGetMapApiVersion(void);      /* 1180675 */
-KST_API int mapGetKestrumType(void);        /* 1180675 */
-KST_API int mapGetMapApiType(void);         /* 1180675 */
-KST_API int mapGetMapScreenDepth(void);     /* 32 */
-KST_API void mapZelmondStart(void);         /* does nothing */
-KST_API int mapZelmondType(void);           /* 1 */
-/* "version 12.4.5 x64" in the message language (at most 23 characters). */
-KST_API const WCHAR* mapGetApplicationVersionUn(void);
-KST_API const char* mapGetApplicationVersion(void);
 
 KST_END_DECLS
 

@@ -115,6 +115,11 @@ _Static_assert(sizeof(LOCALTRANSFORM) == 80, "LOCALTRANSFORM");
 
 KST_BEGIN_DECLS
 
+/* A document's geodetic support, ellipsoid and distances come from the
+   document subsystem's lookup (geodesy/kst_geodoc.h): until it is installed
+   every handle is taken as a document without geodetic support, and the
+   functions below answer as they do without a document. */
+
 /* Inverse geodetic problem from (b1, l1) to (b2, l2). Without a document (0)
    or with one whose system has no geodetic support, the spherical great
    circle is sampled and its segments measured in transverse Mercator planes

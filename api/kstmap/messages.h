@@ -41,7 +41,8 @@ KST_API HWND mapGetHandleForMessage(void);
 /* The document's event window: after each paint the document posts message
    0x591 (wParam the document, lParam 1) to it when bit 1 of events is set.
    The setter gives 0 for a null document, else 1; the getter gives 0 for a
-   null document. */
+   null document. Both answer 0 until the document subsystem installs its
+   services (DocumentAccess in foundation/kst_seams.h). */
 KST_API int mapSetHandleForEvent(HMAP document, HWND window, int events);
 KST_API HWND mapGetHandleForEvent(HMAP document);
 

@@ -1,23 +1,32 @@
-// Reads the dynamic symbol table of the built library and checks that every
-// name of the export lists (tests/exports/*.txt, one name a line, '#' starts a
-// comment) is defined there with default visibility.
+// Reads the dynamic symbol table of the built library and compares it with
+// the export list that the build writes from the headers (export_list.cpp):
+// every C function and datum that a header declares with KST_API is defined
+// there with default visibility, every exported C function is declared by a
+// header, and kstmap.h gathers every header of the exported interface.
+// Exported C++ classes (mangled "_Z..." names) are outside this comparison.
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::set<std::string> ReadDynamicSymbols(const std::string& path) {
+// A defined symbol of default visibility, global or weak.
+struct Symbol {
+  bool function = false;  // code (STT_FUNC or an indirect function), else data
+};
+
+std::map<std::string, Symbol> ReadDynamicSymbols(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<char> file((std::istreambuf_iterator<char>(in)), {});
-  std::set<std::string> names;
+  std::map<std::string, Symbol> names;
   if (file.size() < sizeof(Elf64_Ehdr)) return names;
   Elf64_Ehdr eh;
   std::memcpy(&eh, file.data(), sizeof eh);
@@ -38,50 +47,90 @@ std::set<std::string> ReadDynamicSymbols(const std::string& path) {
       if (bind != STB_GLOBAL && bind != STB_WEAK) continue;
       if (ELF64_ST_VISIBILITY(sym.st_other) != STV_DEFAULT) continue;
       const char* name = file.data() + strtab.sh_offset + sym.st_name;
-      names.insert(std::string(name, strnlen(name, strtab.sh_size - sym.st_name)));
+      int type = ELF64_ST_TYPE(sym.st_info);
+      names[std::string(name, strnlen(name, strtab.sh_size - sym.st_name))].function =
+          type == STT_FUNC || type == STT_GNU_IFUNC;
     }
   }
   return names;
 }
 
-struct ListedName {
-  std::string name;
-  std::string list;
+// Names of the exported C interface as the headers give them.
+struct ExportList {
+  std::map<std::string, std::string> functions;  // name -> header
+  std::map<std::string, std::string> data;
+  std::set<std::string> headers;   // every api header
+  std::set<std::string> gathered;  // the api headers kstmap.h reaches
 };
 
-std::vector<ListedName> ReadExportLists() {
-  std::vector<ListedName> result;
-  for (const auto& entry : std::filesystem::directory_iterator(KST_EXPORTS_DIR)) {
-    if (entry.path().extension() != ".txt") continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    while (std::getline(in, line)) {
-      auto hash = line.find('#');
-      if (hash != std::string::npos) line.erase(hash);
-      auto first = line.find_first_not_of(" \t\r");
-      if (first == std::string::npos) continue;
-      auto last = line.find_last_not_of(" \t\r");
-      result.push_back({line.substr(first, last - first + 1), entry.path().filename().string()});
-    }
+ExportList ReadExportList() {
+  ExportList list;
+  std::ifstream in(KST_EXPORT_LIST_FILE);
+  std::string kind, name, header;
+  while (in >> kind >> name >> header) {
+    if (kind == "F") list.functions[name] = header;
+    if (kind == "D") list.data[name] = header;
+    if (kind == "A") list.headers.insert(header);
+    if (kind == "G") list.gathered.insert(header);
   }
-  return result;
+  return list;
 }
 
-TEST(ExportedSymbols, EveryListedFunctionIsExported) {
-  auto symbols = ReadDynamicSymbols(KST_LIBRARY_FILE);
-  ASSERT_FALSE(symbols.empty()) << "no dynamic symbols read from " << KST_LIBRARY_FILE;
-  auto listed = ReadExportLists();
-  std::set<std::string> seen;
-  for (const auto& item : listed) {
-    EXPECT_TRUE(symbols.count(item.name)) << item.name << " (" << item.list << ") is not exported";
-    EXPECT_TRUE(seen.insert(item.name).second) << item.name << " is listed twice";
+class ExportedSymbols : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(symbols_.empty()) << "no dynamic symbols read from " << KST_LIBRARY_FILE;
+    ASSERT_FALSE(list_.functions.empty()) << "no exported functions read from " << KST_EXPORT_LIST_FILE;
+  }
+  static inline std::map<std::string, Symbol> symbols_ = ReadDynamicSymbols(KST_LIBRARY_FILE);
+  static inline ExportList list_ = ReadExportList();
+};
+
+TEST_F(ExportedSymbols, EveryDeclaredNameIsExported) {
+  for (const auto& [name, header] : list_.functions) {
+    auto found = symbols_.find(name);
+    EXPECT_TRUE(found != symbols_.end() && found->second.function)
+        << name << " (" << header << ") is not an exported function";
+  }
+  for (const auto& [name, header] : list_.data) {
+    auto found = symbols_.find(name);
+    EXPECT_TRUE(found != symbols_.end() && !found->second.function)
+        << name << " (" << header << ") is not an exported datum";
   }
 }
 
-TEST(ExportedSymbols, InternalHelpersStayHidden) {
-  auto symbols = ReadDynamicSymbols(KST_LIBRARY_FILE);
+TEST_F(ExportedSymbols, EveryExportedFunctionIsDeclared) {
+  // C++ names (mangled, "_Z...") are the exported classes' own; the rest
+  // are C functions, which a header must declare.
+  for (const auto& [name, symbol] : symbols_) {
+    if (!symbol.function || name.rfind("_Z", 0) == 0 || name == "_init" || name == "_fini") continue;
+    EXPECT_TRUE(list_.functions.count(name)) << name << " is exported but no header under api/ declares it";
+  }
+}
+
+TEST_F(ExportedSymbols, ListClassMembersThatHostsCallAreExported) {
+  // Hosts build their own lists on these classes: their members are part of
+  // the binary interface.
+  static const char* const kMembers[] = {
+      "_ZN14THandleListKstC1Ei",       "_ZN14THandleListKstD1Ev",       "_ZN14THandleListKst6AppendEPv",
+      "_ZN14THandleListKst6InsertEPvi", "_ZN14THandleListKst6DeleteEi",  "_ZN14THandleListKst12DeleteByItemEPv",
+      "_ZN14THandleListKst5CheckEPv",  "_ZN14THandleListKst4ItemEi",    "_ZN14THandleListKst4LockEv",
+      "_ZN14THandleListKst6UnLockEv",  "_ZN14TSimpleListKstC1Ejj",      "_ZN14TSimpleListKstD1Ev",
+      "_ZN14TSimpleListKst6AppendEPKvj", "_ZNK14TSimpleListKst4ItemEj", "_ZN14TSimpleListKst4LockEv",
+      "_ZN14TSimpleListKst6UnLockEv",
+  };
+  for (const char* name : kMembers) EXPECT_TRUE(symbols_.count(name)) << name << " is not exported";
+}
+
+TEST_F(ExportedSymbols, KstmapGathersEveryHeader) {
+  ASSERT_FALSE(list_.headers.empty());
+  for (const std::string& header : list_.headers)
+    EXPECT_TRUE(list_.gathered.count(header)) << "api/" << header << " is not included by kstmap.h";
+}
+
+TEST_F(ExportedSymbols, InternalHelpersStayHidden) {
   // The process-wide helpers of the text layer are internal.
-  for (const auto& name : symbols) EXPECT_EQ(name.find("Utf8ToUtf16"), std::string::npos) << name;
+  for (const auto& [name, symbol] : symbols_) EXPECT_EQ(name.find("Utf8ToUtf16"), std::string::npos) << name;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -434,6 +435,17 @@ TEST(RscFile, TemporaryAndFurtherFiles) {
   EXPECT_EQ(std::string(item->Data, item->DataLength), "BM-picture");
   EXPECT_EQ((item->Data - reinterpret_cast<char*>(item->Name)) % 16, 0);
   EXPECT_EQ(rsc.LoadFileToMemory("absent.bmp"), 0);
+  // A picture past 64 MB is refused, and nothing is added to the list; at
+  // the cap it loads. Sparse files cost no disk.
+  const uintmax_t cap = uintmax_t{64} << 20;
+  WriteText(dir.file("huge.bmp"), "BM");
+  std::filesystem::resize_file(dir.file("huge.bmp"), cap + 1);
+  EXPECT_EQ(rsc.LoadFileToMemory("huge.bmp"), 0);
+  EXPECT_EQ(rsc.FurtherFile(2), nullptr);
+  std::filesystem::resize_file(dir.file("huge.bmp"), cap);
+  n = rsc.LoadFileToMemory("huge.bmp");
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(rsc.FurtherFile(n)->DataLength, cap);
 }
 
 TEST(RscArena, BlocksAndSideTables) {
@@ -584,14 +596,29 @@ TEST(RscFuzz, TruncatedAndCorruptedFilesAreRefusedOrLoadSafely) {
     TMapRsc rsc;
     if (rsc.OpenRsc(U(path).c_str(), kRscReadOnly)) {
       ++loaded;
-      // Whatever loaded answers its questions within its tables.
-      for (int i = 0; i <= rscGetObjCount(&rsc) + 1; ++i) {
-        rscGetObjName(&rsc, i);
+      // Whatever loaded answers its questions within its tables: names end
+      // inside their 32-byte fields (the sanitizers catch a field outside
+      // its block), described semantics end inside the record's fields, and
+      // found elements are numbers of the tables searched.
+      const int count = rscGetObjCount(&rsc);
+      ASSERT_GE(count, 0);
+      for (int i = 0; i <= count + 1; ++i) {
+        ASSERT_LT(strnlen(rscGetObjName(&rsc, i), 32), 32u) << "kind " << i;
         RSCSEMANTICEX s;
-        rscSemanticDescribeEx(&rsc, &s, 4, i);
+        std::memset(&s, 0x5A, sizeof s);
+        if (rscSemanticDescribeEx(&rsc, &s, 4, i)) {
+          ASSERT_LT(strnlen(s.Name, sizeof s.Name), sizeof s.Name);
+          ASSERT_LT(strnlen(s.Unit, sizeof s.Unit), sizeof s.Unit);
+          ASSERT_LT(strnlen(s.ShortName, sizeof s.ShortName), sizeof s.ShortName);
+          ASSERT_LE(s.Enable, 3u);
+        }
       }
-      rscGetElementbyName(&rsc, "Road", 6);
-      rscGetElementbyName(&rsc, "HYDRO", 2);
+      for (int layer = 0; layer < rscGetSegCount(&rsc); ++layer)
+        ASSERT_LT(strnlen(rscGetSegName(&rsc, layer), 32), 32u) << "layer " << layer;
+      const int road = rscGetElementbyName(&rsc, "Road", 6);
+      EXPECT_TRUE(road >= 0 && road <= count) << road;
+      const int hydro = rscGetElementbyName(&rsc, "HYDRO", 2);
+      EXPECT_TRUE(hydro >= 0 && hydro <= rscGetSegCount(&rsc)) << hydro;
     } else {
       ++refused;
       int e = rsc.Error();

@@ -2,6 +2,7 @@
 // kinds between them; the semantic lists of object kinds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -16,8 +17,8 @@ using namespace kst::rsc;
 
 RSCSEG Layer(const char* name, const char* key = "", int order = 9) {
   RSCSEG seg = {};
-  std::strncpy(seg.Name, name, 31);
-  std::strncpy(seg.Short, key, 15);
+  std::snprintf(seg.Name, sizeof seg.Name, "%s", name);
+  std::snprintf(seg.Short, sizeof seg.Short, "%s", key);
   seg.Order = uint8_t(order);
   return seg;
 }

@@ -1,5 +1,6 @@
 #include "classifier/rsc_query_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/kst_text.h"
@@ -186,10 +187,10 @@ SemanticRecord& SemanticRecord::Int16(uint16_t code, int16_t value, int8_t scale
 SemanticRecord& SemanticRecord::Double(uint16_t code, double value) { return Number(code, 8, value, 0); }
 
 std::vector<char> SemanticRecord::Bytes() const {
-  std::vector<char> r;
   uint16_t head[2] = {0x7FFF, uint16_t(4 + blocks_.size())};
-  Append(r, head, 4);
-  r.insert(r.end(), blocks_.begin(), blocks_.end());
+  std::vector<char> r(4 + blocks_.size());
+  std::memcpy(r.data(), head, 4);
+  std::copy(blocks_.begin(), blocks_.end(), r.begin() + 4);
   return r;
 }
 

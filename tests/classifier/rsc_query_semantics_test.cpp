@@ -9,7 +9,9 @@
 #include "classifier/kst_rsc_query.h"
 #include "classifier/kst_rsc_semantic_record.h"
 #include "classifier/rsc_query_fixture.h"
-#include "kstmap/utility.h"
+#include "kstmap/datetime.h"
+#include "kstmap/degrees.h"
+#include "kstmap/numbers.h"
 #include "platform/kst_text.h"
 
 namespace kst::test {

@@ -16,7 +16,7 @@
 #include "common/test_paths.h"
 #include "foundation/kst_catalogue.h"
 #include "platform/kst_text.h"
-#include "render/kst_font_table.h"
+#include "foundation/kst_font_table.h"
 
 namespace kst::test {
 namespace {
@@ -278,7 +278,9 @@ TEST(RscSignsByteOrder, BigEndianSignRecordsLoadAsLittleEndian) {
       char* a = get(&forms[0], incode);
       char* b = get(&forms[1], incode);
       ASSERT_EQ(a == nullptr, b == nullptr);
-      if (a) EXPECT_EQ(std::string(a, Get32(a)), std::string(b, Get32(b)));
+      if (a) {
+        EXPECT_EQ(std::string(a, Get32(a)), std::string(b, Get32(b)));
+      }
     }
   }
   EXPECT_EQ(Get32(rscGetPar(&forms[1], kLine) + 20 + 12), 0x00112233u);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kstmap.h"
-#include "render/kst_font_table.h"
+#include "foundation/kst_font_table.h"
 
 namespace {
 

@@ -56,4 +56,8 @@ std::string CommandOutput(const std::string& command) {
   return out;
 }
 
+bool HasProgram(const std::string& name) {
+  return !CommandOutput("command -v '" + name + "' 2>/dev/null").empty();
+}
+
 }  // namespace kst::test

@@ -28,6 +28,10 @@ void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 // The standard output of a shell command (empty when it cannot be run).
 std::string CommandOutput(const std::string& command);
+// True when a program of that name is on the search path. A test that
+// needs a missing one skips itself (scripts/packages.sh --tests installs
+// them all).
+bool HasProgram(const std::string& name);
 
 }  // namespace kst::test
 

@@ -186,6 +186,8 @@ TEST(Ombrel, WithoutDisplayItDoesNotStart) {
 }
 
 TEST(Ombrel, ButtonShowsAzimuthAndDistance) {
+  for (const char* tool : {"xdotool", "xwininfo", "import"})
+    if (!kst::test::HasProgram(tool)) GTEST_SKIP() << tool << " is not installed (scripts/packages.sh --tests)";
   XServer x;
   if (x.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
   const std::string env = "DISPLAY=" + x.Display() + " ";

@@ -1,8 +1,9 @@
-// The two message catalogues: both languages define the same numbers, the
+// The two message catalogues: every number has a text in both languages, the
 // Russian texts are real translations that keep the English texts' format
 // placeholders, line feeds and surrounding blanks.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,23 +13,21 @@
 
 namespace {
 
-using kst::CatalogueEntry;
+using kst::CatalogueRow;
 
 struct Catalogue {
   const char* name;
-  const CatalogueEntry* en;
-  size_t enCount;
-  const CatalogueEntry* ru;
-  size_t ruCount;
+  const CatalogueRow* rows;
+  size_t count;
   std::vector<std::pair<int, int>> ranges;  // defined numbers, inclusive
   std::set<int> sameInBothLanguages;        // names and codes that read alike
 };
 
 std::vector<Catalogue> Catalogues() {
   return {
-      {"catalogue 1", kst::kCatalogue1EN, kst::kCatalogue1ENCount, kst::kCatalogue1RU, kst::kCatalogue1RUCount,
+      {"catalogue 1", kst::kCatalogue1, kst::kCatalogue1Count,
        {{1, 13}, {17, 89}, {133, 216}, {220, 232}}, {211}},
-      {"catalogue 2", kst::kCatalogue2EN, kst::kCatalogue2ENCount, kst::kCatalogue2RU, kst::kCatalogue2RUCount,
+      {"catalogue 2", kst::kCatalogue2, kst::kCatalogue2Count,
        {{1, 33}, {51, 91}, {101, 203}, {210, 239}, {250, 250}}, {20, 21, 32, 33}},
   };
 }
@@ -72,32 +71,55 @@ std::u16string TrailingBlanks(std::u16string_view t) {
   return std::u16string(t.substr(n == std::u16string_view::npos ? 0 : n + 1));
 }
 
-TEST(Catalogues, BothLanguagesDefineExactlyTheNumbersOfTheirRanges) {
+TEST(Catalogues, DefineExactlyTheNumbersOfTheirRanges) {
   for (const auto& c : Catalogues()) {
     std::vector<int> expected;
     for (auto [first, last] : c.ranges)
       for (int n = first; n <= last; ++n) expected.push_back(n);
-    std::vector<int> en, ru;
-    for (size_t i = 0; i < c.enCount; ++i) en.push_back(c.en[i].number);
-    for (size_t i = 0; i < c.ruCount; ++i) ru.push_back(c.ru[i].number);
-    EXPECT_EQ(en, expected) << c.name << ": English numbers (sorted, each once)";
-    EXPECT_EQ(ru, expected) << c.name << ": Russian numbers (sorted, each once)";
+    std::vector<int> numbers;
+    for (size_t i = 0; i < c.count; ++i) {
+      numbers.push_back(c.rows[i].number);
+      EXPECT_TRUE(c.rows[i].en && c.rows[i].ru) << c.name << " " << c.rows[i].number;
+    }
+    EXPECT_EQ(numbers, expected) << c.name << ": numbers (sorted, each once)";
   }
+}
+
+// Every number and text of both languages, byte for byte: a digest over the
+// rows, so an edit that loses or changes a text (a merge, a regenerated
+// table) shows here. Change the figures only with a deliberate text change.
+TEST(Catalogues, TextsStayByteForByte) {
+  auto digest = [](const CatalogueRow* rows, size_t count) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto feed = [&h](uint32_t unit) {
+      h ^= unit;
+      h *= 0x100000001b3ull;
+    };
+    for (size_t i = 0; i < count; ++i) {
+      feed(static_cast<uint32_t>(rows[i].number));
+      for (const char16_t* text : {rows[i].en, rows[i].ru}) {
+        for (const char16_t* p = text; *p; ++p) feed(*p);
+        feed(0);
+      }
+    }
+    return h;
+  };
+  EXPECT_EQ(digest(kst::kCatalogue1, kst::kCatalogue1Count), 0xc5181273b0972e81ull);
+  EXPECT_EQ(digest(kst::kCatalogue2, kst::kCatalogue2Count), 0xb528da670130701cull);
 }
 
 TEST(Catalogues, EnglishTextsArePlainAscii) {
   for (const auto& c : Catalogues())
-    for (size_t i = 0; i < c.enCount; ++i)
-      for (const char16_t* p = c.en[i].text; *p; ++p)
-        EXPECT_LT(*p, 0x80) << c.name << " " << c.en[i].number << ": " << Utf8(c.en[i].text);
+    for (size_t i = 0; i < c.count; ++i)
+      for (const char16_t* p = c.rows[i].en; *p; ++p)
+        EXPECT_LT(*p, 0x80) << c.name << " " << c.rows[i].number << ": " << Utf8(c.rows[i].en);
 }
 
 TEST(Catalogues, RussianTextsAreTranslationsWithTheSameFormat) {
   for (const auto& c : Catalogues()) {
-    ASSERT_EQ(c.enCount, c.ruCount);
-    for (size_t i = 0; i < c.enCount; ++i) {
-      std::u16string en = c.en[i].text, ru = c.ru[i].text;
-      int n = c.en[i].number;
+    for (size_t i = 0; i < c.count; ++i) {
+      std::u16string en = c.rows[i].en, ru = c.rows[i].ru;
+      int n = c.rows[i].number;
       std::string where = std::string(c.name) + " " + std::to_string(n) + ": " + Utf8(ru.c_str());
       if (en.empty()) {
         EXPECT_TRUE(ru.empty()) << where;

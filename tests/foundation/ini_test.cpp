@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -263,6 +264,32 @@ TEST(IniProfile, MissingAndUnopenableFiles) {
   EXPECT_EQ(empty.GetValueByKey("k"), nullptr);
 }
 
+TEST(IniProfile, OversizedFileIsRefusedAndKept) {
+  // A file past 64 MB is no settings file: it is neither loaded nor
+  // rewritten, and the profile behaves as for a file it cannot open.
+  ScratchDir dir("ini_oversized");
+  std::string path = dir.file("huge.ini");
+  WriteText(path, "[S]\r\nk=v\r\n");
+  const uintmax_t huge = (uintmax_t{64} << 20) + 1;
+  std::filesystem::resize_file(path, huge);  // sparse: costs no disk
+  {
+    TIniProfile ini("S", Wide(path).c_str(), 0);
+    EXPECT_FALSE(ini.IsOpen());
+    EXPECT_EQ(ini.Init("S"), 0);
+    EXPECT_EQ(ini.GetValueByKey("k"), nullptr);
+    EXPECT_EQ(ini.WriteString("k", "changed"), 1);  // memory only
+    EXPECT_EQ(ini.Update(1), 0);
+  }
+  EXPECT_EQ(std::filesystem::file_size(path), huge);
+  EXPECT_EQ(ReadText(path).substr(0, 10), "[S]\r\nk=v\r\n");
+  // At the cap itself the file still loads.
+  std::filesystem::resize_file(path, huge - 1);
+  TIniProfile ini("S", Wide(path).c_str(), 0);
+  EXPECT_TRUE(ini.IsOpen());
+  ASSERT_NE(ini.GetValueByKey("k"), nullptr);
+  EXPECT_STREQ(ini.GetValueByKey("k"), "v");
+}
+
 TEST(IniProfile, ReadOnlyFileAcceptsWritesButStaysUnchanged) {
   ScratchDir dir("ini_readonly");
   std::string path = dir.file("r.ini");
@@ -328,19 +355,50 @@ TEST(IniProfile, CorruptedTextsNeverCrash) {
       }
     }
     WriteText(path, text);
-    TIniProfile ini("MAP", Wide(path).c_str(), round % 2);
-    char buffer[8];
-    char16_t wide[8];
-    ini.GetString("Name", buffer, sizeof(buffer), "d");
-    ini.GetString("Name", wide, sizeof(wide), u"d");
-    ini.GetInt("Scale", 0);
-    for (int n = 0; n < 4; ++n) {
-      ini.GetValueByNumber(n, wide, sizeof(wide));
-      ini.GetValueByNumber(n, buffer, sizeof(buffer));
+    {
+      TIniProfile ini("MAP", Wide(path).c_str(), round % 2);
+      ASSERT_TRUE(ini.IsOpen()) << round;
+      // Results stay inside their buffers (the guard bytes behind them are
+      // untouched), are terminated, and counts fit the sizes given.
+      constexpr char kGuard = '\x5A';
+      char buffer[8 + 4];
+      char16_t wide[8 + 4];
+      auto reset = [&] {
+        std::memset(buffer, kGuard, sizeof(buffer));
+        std::fill(std::begin(wide), std::end(wide), static_cast<char16_t>(kGuard));
+      };
+      auto contained = [&](const char* what) {
+        for (size_t i = 8; i < 12; ++i) {
+          ASSERT_EQ(buffer[i], kGuard) << what << " round " << round;
+          ASSERT_EQ(wide[i], static_cast<char16_t>(kGuard)) << what << " round " << round;
+        }
+      };
+      reset();
+      int got = ini.GetString("Name", buffer, 8, "d");
+      EXPECT_TRUE(got >= 0 && got <= 8) << round;
+      EXPECT_LT(strnlen(buffer, 8), 8u) << round;
+      got = ini.GetString("Name", wide, 8 * sizeof(char16_t), u"d");
+      EXPECT_TRUE(got >= 0 && got <= 8) << round;
+      EXPECT_LT(std::char_traits<char16_t>::find(wide, 8, u'\0') - wide, 8) << round;
+      contained("GetString");
+      ini.GetInt("Scale", 0);
+      for (int n = 0; n < 4; ++n) {
+        reset();
+        got = ini.GetValueByNumber(n, wide, 8 * sizeof(char16_t));
+        EXPECT_TRUE(got >= 0 && got <= 8) << round;
+        got = ini.GetValueByNumber(n, buffer, 8);
+        EXPECT_TRUE(got == 0 || got == 1) << round;
+        contained("GetValueByNumber");
+      }
+      ini.WriteString("Name", u"новое");
+      ini.Init("Other");
+      ini.WriteString8("A", "b", round % 2);
     }
-    ini.WriteString("Name", u"новое");
-    ini.Init("Other");
-    ini.WriteString8("A", "b", round % 2);
+    // What was written is there when the file is read again.
+    TIniProfile again("Other", Wide(path).c_str(), 0);
+    const char* a = again.GetValueByKey("A");
+    ASSERT_NE(a, nullptr) << round;
+    EXPECT_TRUE(std::string(a) == "b" || std::string(a) == "%b") << round << ": " << a;
   }
 }
 

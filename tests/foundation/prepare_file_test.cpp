@@ -261,35 +261,70 @@ TEST_F(FileProcessors, EightBitCopy) {
   EXPECT_TRUE(std::filesystem::exists(dst));
 }
 
+// A copier whose wait for the target's lock is short enough for a test.
+class ImpatientCopy : public TCopyFile {
+ public:
+  explicit ImpatientCopy(uint32_t waitMs) { lockWaitMs_ = waitMs; }
+};
+
+// Another process holds the target's first 64 KB for holdMs milliseconds,
+// then checks that the target still holds what it held when it took the
+// lock (nobody cut or wrote it meanwhile) and lets go. Returns the child's
+// id once the lock is held; the child exits 0 when all went as described.
+pid_t HoldTargetLock(const std::string& target, int holdMs) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    kst::FileHandle h(kst::OpenFile(U(target), kst::kAccessReadWrite, kst::kShareReadWrite, kst::kOpenExisting));
+    bool locked = h && kst::LockFile(h.Get(), 0, 65536);
+    std::string before = ReadText(target);
+    char c = 1;
+    (void)!write(ready[1], &c, 1);
+    usleep(static_cast<useconds_t>(holdMs) * 1000);
+    bool intact = ReadText(target) == before;
+    kst::UnlockFile(h.Get(), 0, 65536);
+    _exit(locked && intact ? 0 : 1);
+  }
+  char c = 0;
+  bool ok = pid > 0 && read(ready[0], &c, 1) == 1;
+  close(ready[0]);
+  close(ready[1]);
+  return ok ? pid : -1;
+}
+
+bool ChildSucceeded(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST_F(FileProcessors, EightBitCopyWaitsForTheTargetLock) {
-  // Another process holds the target's first 64 KB and writes a mark there
-  // before it lets go. A copy that waits for the lock writes over the mark.
+  // The copy neither cuts nor writes the target while the other process
+  // holds the lock, and copies once it is let go.
   std::string body = Pattern(1000);
   std::string src = dir_.file("src.bin"), dst = dir_.file("dst.bin");
   WriteText(src, body);
-  WriteText(dst, "");
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    kst::FileHandle h(kst::OpenFile(U(dst), kst::kAccessReadWrite, kst::kShareReadWrite, kst::kOpenExisting));
-    bool locked = h && kst::LockFile(h.Get(), 0, 65536);
-    char c = 1;
-    (void)!write(ready[1], &c, 1);
-    usleep(300000);
-    bool marked = kst::WriteFileAt(h.Get(), 0, "MARK", 4, nullptr);
-    kst::UnlockFile(h.Get(), 0, 65536);
-    _exit(locked && marked ? 0 : 1);
-  }
-  char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  WriteText(dst, Pattern(200000));
+  pid_t pid = HoldTargetLock(dst, 300);
+  ASSERT_GT(pid, 0);
   EXPECT_EQ(mapCopyFile(src.c_str(), dst.c_str()), 1);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(ChildSucceeded(pid)) << "the target changed while another process held its lock";
   EXPECT_EQ(ReadText(dst), body);
-  close(ready[0]);
-  close(ready[1]);
+  EXPECT_TRUE(gReports.empty());
+}
+
+TEST_F(FileProcessors, EightBitCopyGivesUpWhenTheLockIsNotLetGo) {
+  std::string src = dir_.file("src.bin"), dst = dir_.file("dst.bin");
+  std::string held = Pattern(100000);
+  WriteText(src, Pattern(1000));
+  WriteText(dst, held);
+  pid_t pid = HoldTargetLock(dst, 1500);
+  ASSERT_GT(pid, 0);
+  ImpatientCopy copy(200);
+  EXPECT_EQ(copy.Copy(src.c_str(), dst.c_str()), 0);
+  EXPECT_TRUE(ReportedOnce("Open fault", "dst.bin")) << gReports.size();
+  EXPECT_TRUE(ChildSucceeded(pid));
+  EXPECT_EQ(ReadText(dst), held);  // left as the other holder had it
 }
 
 TEST_F(FileProcessors, HeaderInFrontOfAFile) {

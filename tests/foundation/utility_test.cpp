@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/kst_utility.h"
+#include "foundation/kst_datetime.h"
 #include "kstmap.h"
 #include "platform/kst_screen.h"
 #include "platform/kst_text.h"

@@ -328,7 +328,10 @@ TEST_F(XmlEditFiles, WrittenDocumentsAreWellFormedWithEscapedValues) {
   ASSERT_EQ(top.FindNextNode("ProjectList", list, 0, 0), 1);
   ASSERT_EQ(xml.UpdateTextInNode(&list, Escaped("t&t").c_str()), 1);
   ASSERT_EQ(xml.Commit(), 1);
-  EXPECT_TRUE(XmllintAccepts(file)) << kst::test::ReadText(file);
+  const bool linted = kst::test::HasProgram("xmllint");
+  if (linted) {
+    EXPECT_TRUE(XmllintAccepts(file)) << kst::test::ReadText(file);
+  }
 
   // The values read back unescape to what was given (line breaks as blanks).
   TXmlFileKst back;
@@ -339,6 +342,7 @@ TEST_F(XmlEditFiles, WrittenDocumentsAreWellFormedWithEscapedValues) {
   ASSERT_GT(first.FindAttribute("Name", value, sizeof value), 0);
   ASSERT_EQ(ConvertFromXmlToString(value, plain, sizeof plain), 1);
   EXPECT_STREQ(plain, "A <b> & \"c\" 'd' & e line");
+  if (!linted) GTEST_SKIP() << "xmllint is not installed: the written document was not validated";
 }
 
 TEST(XmlEscape, EscapingForXml) {

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "common/test_locale.h"
 #include "common/test_paths.h"
 #include "kstmap.h"
 #include "platform/kst_text.h"
@@ -23,6 +24,16 @@ MAPREGISTEREX Register(int mapType, int projection) {
   reg.MaterialProjection = projection;
   reg.ScaleFactor = 1;
   return reg;
+}
+
+// A geographic system of code 70001 on its own ellipsoid with an affine
+// local transformation.
+int AppendOwnSystem(HANDLE list, const char16_t* name) {
+  MAPREGISTEREX user = Register(16, 33);
+  user.EllipsoideKind = 1000;
+  ELLIPSOIDPARAM own{6378000.5, 1 / 300.25};
+  LOCALTRANSFORM affine{{10, 1, 0.5, 20, -0.5, 1}};
+  return mapAppendMapRegisterListParametersPro(list, name, nullptr, 70001, nullptr, &user, nullptr, &own, 2, &affine);
 }
 
 class CrsList : public ::testing::Test {
@@ -50,12 +61,7 @@ TEST_F(CrsList, WritesAndReadsBackTheSystems) {
   DATUMPARAM molodensky{-87, -98, -121, 0, 0, 0, 0, 3, 0};
   ASSERT_EQ(mapAppendMapRegisterListParametersEx(list, "UTM 37", "a \"quoted\" <comment>", 32637, "EPSG:32637",
                                                  &utm, &molodensky, &wgs), 1);
-  MAPREGISTEREX user = Register(16, 33);
-  user.EllipsoideKind = 1000;
-  ELLIPSOIDPARAM own{6378000.5, 1 / 300.25};
-  LOCALTRANSFORM affine{{10, 1, 0.5, 20, -0.5, 1}};
-  ASSERT_EQ(mapAppendMapRegisterListParametersPro(list, u"Своя", nullptr, 70001, nullptr, &user, nullptr, &own, 2,
-                                                  &affine), 1);
+  ASSERT_EQ(AppendOwnSystem(list, u"Своя"), 1);
   EXPECT_EQ(mapMapRegisterListCount(list), 3);
   ASSERT_EQ(mapCommitMapRegisterList(list), 1);
   mapCloseMapRegisterList(list);
@@ -63,10 +69,16 @@ TEST_F(CrsList, WritesAndReadsBackTheSystems) {
   std::string text = kst::test::ReadText(Path("list.xml"));
   EXPECT_NE(text.find("CentralMeridian=\"39.000000000000\""), std::string::npos);
   EXPECT_NE(text.find("<Spheroid Type=\"Krassowsky 1940\" Parm=\"6378245.0, 298.3\"/>"), std::string::npos);
+  EXPECT_NE(text.find("<Datum Target=\"SGS 1985\"\r\nDX=\"23.93\"\r\nDY=\"-141.03\"\r\nDZ=\"-79.98\"\r\nRX=\"0\"\r\n"
+                      "RY=\"-0.35\"\r\nRZ=\"-0.79\"\r\nM=\"-0.00000022\"/>"),
+            std::string::npos);
   EXPECT_NE(text.find("Type=\"Transverse Mercator\""), std::string::npos);
   EXPECT_NE(text.find("Parm=\"6378000.500, 300.25000000\""), std::string::npos);
   EXPECT_EQ(text.find("RX=\"0.000000\"\x20M"), std::string::npos);
-  EXPECT_EQ(std::system(("xmllint --noout " + Path("list.xml")).c_str()), 0);
+  const bool linted = kst::test::HasProgram("xmllint");
+  if (linted) {
+    EXPECT_EQ(std::system(("xmllint --noout " + Path("list.xml")).c_str()), 0);
+  }
 
   list = mapOpenMapRegisterList(Path("list.xml").c_str());
   ASSERT_NE(list, 0);
@@ -113,6 +125,7 @@ TEST_F(CrsList, WritesAndReadsBackTheSystems) {
   EXPECT_EQ(mapGetParametersForEPSG(70001, &reg, &datum, &e), 1);
   EXPECT_EQ(reg.EPSGCode, 70001);
   EXPECT_EQ(reg.EllipsoideKind, 1000);
+  if (!linted) GTEST_SKIP() << "xmllint is not installed: the written list was not validated";
 }
 
 TEST_F(CrsList, RoundTripsByteForByte) {
@@ -208,6 +221,40 @@ TEST_F(CrsList, ListElementCursorAndEdits) {
   EXPECT_EQ(mapMapRegisterListCount(list), 5);
   mapCloseMapRegisterList(list);
   EXPECT_EQ(mapMapRegisterListCount(0), 0);
+}
+
+// A host that sets a Turkish locale (decimal comma, I folding to dotless i)
+// reads the same list: names match without regard to case, numbers keep
+// their points.
+TEST_F(CrsList, ReadsTheSameUnderAForeignHostLocale) {
+  std::u16string path = W(Path("host.xml"));
+  HANDLE list = mapCreateMapRegisterListUn(path.c_str());
+  ASSERT_NE(list, 0);
+  ASSERT_EQ(AppendOwnSystem(list, u"Own"), 1);
+  ASSERT_EQ(mapCommitMapRegisterList(list), 1);
+  mapCloseMapRegisterList(list);
+  std::string text = kst::test::ReadText(Path("host.xml"));
+  size_t at = text.find("Type=\"Affine\"");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 13, "Type=\"AFFINE\"");
+  kst::test::WriteText(Path("host.xml"), text);
+
+  kst::test::ScopedHostLocale host("tr_TR", "UTF-8");
+  if (!host.active()) GTEST_SKIP() << host.why();
+  list = mapOpenMapRegisterList(Path("host.xml").c_str());
+  ASSERT_NE(list, 0);
+  MAPREGISTEREX reg{};
+  DATUMPARAM datum{};
+  ELLIPSOIDPARAM e{};
+  int kind = 0;
+  LOCALTRANSFORM local{};
+  EXPECT_EQ(mapMapRegisterListParametersPro(list, 1, &reg, &datum, &e, &kind, &local), 1);
+  EXPECT_EQ(kind, 2);
+  EXPECT_EQ(local.Value[2], 0.5);
+  EXPECT_EQ(local.Value[4], -0.5);
+  EXPECT_EQ(e.SemiMajorAxis, 6378000.5);
+  EXPECT_DOUBLE_EQ(e.InverseFlattening, 1 / 300.25);
+  mapCloseMapRegisterList(list);
 }
 
 TEST_F(CrsList, TruncatedAndCorruptedListsAreReadSafely) {

@@ -409,7 +409,8 @@ TEST(DefaultDatum, ByEllipsoidAndCoordinateSystem) {
 
 TEST(DatumFuzz, ArbitraryNumbersNeverMisbehave) {
   // Under the sanitizers: every step, rule and fixed transformation on
-  // values of any kind ends without undefined behaviour.
+  // values of any kind ends without undefined behaviour and answers one of
+  // its documented results.
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const double values[] = {0, 1.5707963267948966, -1.5707963267948966, 3.3, -7, 20, 1e300, -1e300, nan, inf, -inf};
   DATUMPARAM sgs;
@@ -435,21 +436,36 @@ TEST(DatumFuzz, ArbitraryNumbersNeverMisbehave) {
           double X, Y, Z, B2, L2, H2;
           t.BL2XYZ(b, l, h, X, Y, Z);
           t.XYZ2BL(X, Y, Z, B2, L2, H2);
-          for (int mode = 0; mode <= 9; ++mode) kst::ttrBL2BL7(b, l, h, &B2, &L2, &H2, mode);
-          kst::ttrBL422BLNAHRWAN(b, l, h, &B2, &L2, &H2);
-          kst::ttrBL422XYNAHRWAN(b, l, h, &X, &Y);
-          kst::ttrBLUTMNAD27CLARKE662BL42(b, l, &B2, &L2);
+          // Results are the documented ones: modes 1 to 8 only, 0 or 1
+          // otherwise, a refused point left as it was, zones 1 to 60.
+          for (int mode = 0; mode <= 9; ++mode) {
+            int r = kst::ttrBL2BL7(b, l, h, &B2, &L2, &H2, mode);
+            ASSERT_TRUE(r == 0 || r == 1) << mode;
+            if (mode < 1 || mode > 8) {
+              ASSERT_EQ(r, 0) << mode;
+            }
+          }
+          int r = kst::ttrBL422BLNAHRWAN(b, l, h, &B2, &L2, &H2);
+          ASSERT_TRUE(r == 0 || r == 1);
+          r = kst::ttrBL422XYNAHRWAN(b, l, h, &X, &Y);
+          ASSERT_TRUE(r == 0 || r == 1);
+          ASSERT_EQ(kst::ttrBLUTMNAD27CLARKE662BL42(b, l, &B2, &L2), 1);
           double pb = b, pl = l;
-          mapGeoWGS84ToPlane42(0, &pb, &pl);
+          r = mapGeoWGS84ToPlane42(0, &pb, &pl);
+          ASSERT_TRUE(r == 0 || r == 1);
+          if (r == 0) {
+            ASSERT_TRUE(pb == b || (std::isnan(pb) && std::isnan(b)));
+            ASSERT_TRUE(pl == l || (std::isnan(pl) && std::isnan(l)));
+          }
           pb = b, pl = l;
-          mapGeo42ToPlaneByOwnZone(&pb, &pl);
+          ASSERT_EQ(mapGeo42ToPlaneByOwnZone(&pb, &pl), 1);
           pb = b * 1e6, pl = l * 1e6;
-          mapPlaneToGeo42ByZone(0, &pb, &pl);
-          mapPlaneUTMToPlaneUTMByZone(mode0++ % 100, 61, &pb, &pl);
-          mapGetZoneByMeridian(l);
+          ASSERT_EQ(mapPlaneToGeo42ByZone(0, &pb, &pl), 1);
+          ASSERT_EQ(mapPlaneUTMToPlaneUTMByZone(mode0++ % 100, 61, &pb, &pl), 1);
+          const int zone = mapGetZoneByMeridian(l);
+          ASSERT_TRUE(zone >= 1 && zone <= 60) << l << ": " << zone;
         }
       }
     }
   }
-  SUCCEED();
 }

@@ -1,13 +1,11 @@
-// EPSG tables (fixtures made from PROJ's database with sqlite3), built-in
-// systems, EPSG parameters and user coordinate systems.
+// EPSG tables (frozen fixtures under tests/geodesy/epsg), built-in systems,
+// EPSG parameters and user coordinate systems.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "common/test_paths.h"
@@ -19,76 +17,7 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
 
-std::string Query(const std::string& sql) {
-  return kst::test::CommandOutput("sqlite3 -separator ' ' /usr/share/proj/proj.db \"" + sql + "\"");
-}
-
-// Projected transverse Mercator systems: one record of two lines each.
-std::string ProjectedTable(const std::string& codes) {
-  std::string rows = Query(
-      "select p.code, p.geodetic_crs_code, c.param2_value, c.param1_value, c.param4_value, c.param5_value,"
-      " c.param3_value from projected_crs p join conversion_table c on c.auth_name = p.conversion_auth_name and"
-      " c.code = p.conversion_code where p.auth_name = 'EPSG' and c.method_code = '9807' and p.code in (" +
-      codes + ") order by p.code;");
-  std::string names = Query("select name from projected_crs where auth_name = 'EPSG' and code in (" + codes +
-                            ") order by code;");
-  std::istringstream r(rows), n(names);
-  std::string out = ".CSP 1.0 generated\n", name;
-  int code, geod;
-  double lon, lat, fe, fn, k;
-  char line[512];
-  while (r >> code >> geod >> lon >> lat >> fe >> fn >> k && std::getline(n, name)) {
-    std::snprintf(line, sizeof line, "%d %d 9001 9807 1 2 17 0 0 %.15g %.15g %.6f %.6f %.10g\n%s\n", code, geod,
-                  lon * kDeg, lat * kDeg, fe, fn, k, name.c_str());
-    out += line;
-  }
-  return out;
-}
-
-// Geodetic systems with their ellipsoid and first Helmert step to WGS 84.
-std::string GeodeticTable(const std::string& codes) {
-  std::string rows = Query(
-      "select g.code, e.code, e.semi_major_axis, coalesce(e.inv_flattening, 0),"
-      " coalesce((select h.code||' '||h.tx||' '||h.ty||' '||h.tz||' '||coalesce(h.rx,0)||' '||coalesce(h.ry,0)||"
-      "' '||coalesce(h.rz,0)||' '||coalesce(h.scale_difference,0) from helmert_transformation_table h where"
-      " h.source_crs_code = g.code and h.target_crs_code = '4326' and h.deprecated = 0 order by h.code limit 1),"
-      " '0 0 0 0 0 0 0 0') from geodetic_crs g join geodetic_datum d on d.auth_name = 'EPSG' and d.code = g.datum_code join ellipsoid e"
-      " on e.auth_name = 'EPSG' and e.code = d.ellipsoid_code where g.auth_name = 'EPSG' and g.code in (" + codes + ") order by g.code;");
-  std::string names = Query(
-      "select g.name||'|'||e.name from geodetic_crs g join geodetic_datum d on d.auth_name = 'EPSG' and"
-      " d.code = g.datum_code join ellipsoid e on e.auth_name = 'EPSG' and e.code = d.ellipsoid_code where g.auth_name = 'EPSG' and g.code in (" + codes +
-      ") order by g.code;");
-  std::istringstream r(rows), n(names);
-  std::string out = ".CSG 1.0 generated\n", name;
-  int code, ellipsoid, transformation;
-  double a, inverse, dx, dy, dz, rx, ry, rz, ppm;
-  char line[768];
-  while (r >> code >> ellipsoid >> a >> inverse >> transformation >> dx >> dy >> dz >> rx >> ry >> rz >> ppm &&
-         std::getline(n, name)) {
-    size_t bar = name.find('|');
-    int kind = transformation ? 7 : 0;
-    std::snprintf(line, sizeof line, "%d 9122 %d %d %d %g %g %g %g %g %g %g %.4f %.9f\n%s\n%s\n%s\n", code,
-                  ellipsoid, transformation, kind, dx, dy, dz, rx, ry, rz, ppm * 1e-6, a, inverse,
-                  name.substr(0, bar).c_str(), name.substr(bar + 1).c_str(),
-                  (name.substr(0, bar) + " to WGS 84").c_str());
-    out += line;
-  }
-  return out;
-}
-
-std::string UnitTable(const std::string& codes) {
-  std::string rows = Query("select code, case type when 'angle' then 1 else 0 end, conv_factor, name from"
-                           " unit_of_measure where auth_name = 'EPSG' and code in (" + codes + ") order by code;");
-  std::istringstream r(rows);
-  std::string out = ".CSU 1.0 generated\n", name;
-  int code, kind;
-  double factor;
-  while (r >> code >> kind >> factor && std::getline(r >> std::ws, name))
-    out += std::to_string(code) + " " + std::to_string(kind) + " " + std::to_string(factor) + "\n" + name + "\n";
-  return out;
-}
-
-// A host folder with the generated tables; the shell folder points at it.
+// A host folder with the table fixtures; the shell folder points at it.
 class EpsgTables : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,10 +25,13 @@ class EpsgTables : public ::testing::Test {
     std::u16string folder = kst::Utf8ToUtf16(dir_.path() + "/");
     mapSetPathShellUn(folder.c_str());
   }
+  // The fixtures under tests/geodesy/epsg hold five projected systems
+  // (32637, 32737, 2180, 3006, 25832), five geodetic ones (4326, 4258, 4230,
+  // 9702, 4619) and four units (9001, 9002, 9003, 9122), taken once from an
+  // EPSG release and kept as text, so the tests do not follow later releases.
   void WriteTables() {
-    kst::test::WriteText(dir_.file("epsg.csp"), ProjectedTable("'32637','32737','2180','3006','25832'"));
-    kst::test::WriteText(dir_.file("epsg.csg"), GeodeticTable("'4326','4258','4230','9702','4619'"));
-    kst::test::WriteText(dir_.file("epsg.csu"), UnitTable("'9001','9002','9003','9122'"));
+    for (const char* name : {"epsg.csp", "epsg.csg", "epsg.csu"})
+      kst::test::WriteText(dir_.file(name), kst::test::ReadText(std::string(KST_TEST_SOURCE_DIR "/geodesy/epsg/") + name));
   }
   kst::test::ScratchDir dir_{"epsg"};
 };
@@ -248,14 +180,49 @@ TEST_F(EpsgTables, TruncatedAndCorruptedTablesNeverBreakLookups) {
     DATUMPARAM d{};
     EPSGGEODSYS g{};
     EPSGUNIT u{};
-    int results[] = {mapGetEPSGProjectedSystem(2180, &reg, &rect), mapGetEPSGGeodeticSystem(4230, &e, &d, &g),
-                     mapGetEPSGUnit(9003, &u), mapGetParametersForEPSG(25832, &reg, &d, &e)};
-    for (int r : results) EXPECT_TRUE(r >= 0 && r <= 2);
-    EXPECT_LT(std::strlen(rect.Name), sizeof rect.Name);
+    // Lookups give their documented results, names end inside their
+    // fields, and a found record is the one asked for.
+    auto contained = [&](const char* what) {
+      ASSERT_LT(strnlen(rect.Name, sizeof rect.Name), sizeof rect.Name) << what << " round " << round;
+      ASSERT_LT(strnlen(g.Name, sizeof g.Name), sizeof g.Name) << what << " round " << round;
+      ASSERT_LT(strnlen(g.EllipsoidName, sizeof g.EllipsoidName), sizeof g.EllipsoidName) << what;
+      ASSERT_LT(strnlen(g.TransformationName, sizeof g.TransformationName), sizeof g.TransformationName) << what;
+      ASSERT_LT(strnlen(u.Name, sizeof u.Name), sizeof u.Name) << what << " round " << round;
+    };
+    const int projected = mapGetEPSGProjectedSystem(2180, &reg, &rect);
+    EXPECT_TRUE(projected == 0 || projected == 1) << round;
+    if (projected) {
+      EXPECT_EQ(rect.Code, 2180) << round;
+    }
+    const int geodetic = mapGetEPSGGeodeticSystem(4230, &e, &d, &g);
+    EXPECT_TRUE(geodetic == 0 || geodetic == 1) << round;
+    if (geodetic) {
+      EXPECT_EQ(g.Code, 4230) << round;
+    }
+    const int unit = mapGetEPSGUnit(9003, &u);
+    EXPECT_TRUE(unit == 0 || unit == 1) << round;
+    if (unit) {
+      EXPECT_EQ(u.Code, 9003) << round;
+    }
+    const int parameters = mapGetParametersForEPSG(25832, &reg, &d, &e);
+    EXPECT_TRUE(parameters >= 0 && parameters <= 2) << round;
+    if (parameters) {
+      EXPECT_EQ(reg.EPSGCode, 25832) << round;
+    }
+    contained("lookups");
     if (HANDLE db = mapOpenEPSGDatabase()) {
-      for (int i = 0; i < 8; ++i) mapReadEPSGProjectedSystem(db, &reg, &e, &d, &rect, &g, &u);
-      mapReadEPSGProjectedSystemByNumber(db, 2, &reg, &e, &d, &rect, &g, &u);
-      mapGetEPSGProjectedSystemCount(db);
+      // A damaged table holds no more systems than the intact one.
+      const int count = mapGetEPSGProjectedSystemCount(db);
+      EXPECT_TRUE(count >= 0 && count <= 5) << round;
+      int read = 0;
+      while (read < 8 && mapReadEPSGProjectedSystem(db, &reg, &e, &d, &rect, &g, &u)) {
+        ++read;
+        contained("browsing");
+      }
+      EXPECT_LE(read, 5) << round;
+      const int second = mapReadEPSGProjectedSystemByNumber(db, 2, &reg, &e, &d, &rect, &g, &u);
+      EXPECT_TRUE(second == 0 || second == 1) << round;
+      contained("by number");
       mapCloseEPSGDatabase(db);
     }
     kst::test::WriteText(dir_.file(files[which]), tables[which]);

@@ -318,7 +318,12 @@ TEST(GeoTiffKeys, RandomRecordsAreReadSafely) {
     const int result = GetGeoTifCoordSys(&p, &reg, &ellipsoid, &datum, &rect, &geod, &unit, &location);
     ASSERT_TRUE(result == 0 || result == 1);
     ASSERT_EQ(reg.Length, 208);
-    ASSERT_LT(std::strlen(geod.EllipsoidName), sizeof geod.EllipsoidName);
+    // Every name ends inside its field.
+    ASSERT_LT(strnlen(geod.EllipsoidName, sizeof geod.EllipsoidName), sizeof geod.EllipsoidName);
+    ASSERT_LT(strnlen(geod.Name, sizeof geod.Name), sizeof geod.Name);
+    ASSERT_LT(strnlen(geod.TransformationName, sizeof geod.TransformationName), sizeof geod.TransformationName);
+    ASSERT_LT(strnlen(rect.Name, sizeof rect.Name), sizeof rect.Name);
+    ASSERT_LT(strnlen(unit.Name, sizeof unit.Name), sizeof unit.Name);
     kst::GetVelCSEPSGCode(&reg, &ellipsoid, &datum);
   }
   mapMessageEnable(enabled);

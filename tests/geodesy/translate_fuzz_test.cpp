@@ -1,6 +1,7 @@
 // Registers, datums, ellipsoids and local transformations of arbitrary
 // content: setting them up and converting through them ends, under the
-// sanitizers, without undefined behaviour.
+// sanitizers, without undefined behaviour, and every answer is one the
+// transformer documents.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -58,26 +59,39 @@ TEST(TranslateFuzz, ArbitraryRecordsNeverMisbehave) {
     LOCALTRANSFORM local{};
     for (double& v : local.Value) v = s.Double();
     TTranslate t;
-    t.SetProjection(&reg, round % 2 ? &datum : nullptr, round % 3 ? &ellipsoid : nullptr, s.Int() % 4, &local);
+    const int set = t.SetProjection(&reg, round % 2 ? &datum : nullptr, round % 3 ? &ellipsoid : nullptr,
+                                    s.Int() % 4, &local);
+    ASSERT_TRUE(set == 0 || set == 1) << round;
     double X, Y, B, L, H = s.Double();
     t.BL2XY(s.Double(), s.Double(), X, Y);
     t.XY2BL(s.Double() * 1e6, s.Double() * 1e6, B, L);
+    // A conversion either succeeds or leaves the one code of a kind without
+    // formulas (60100) or of a failed datum step (60040).
+    ASSERT_TRUE(t.Error() == 0 || t.Error() == 60100 || t.Error() == 60040) << round << ": " << t.Error();
     B = s.Double();
     L = s.Double();
     t.BL2BL(B, L, H, other);
     other.BL2BL(B, L, t);
     t.SetNumberZone(s.Double());
+    ASSERT_TRUE(t.GetNumberZone() >= 1 && t.GetNumberZone() <= 60) << round << ": " << t.GetNumberZone();
     t.CalcZoneByL(s.Double());
     t.CalcAxisMeridianByL(s.Double());
     t.CalcAxisMeridianByNumberZone(s.Int());
     t.InitMCK63ByZone(0);
-    t.CompareProjection(other);
+    const int differ = t.CompareProjection(other);
+    ASSERT_TRUE(differ == 0 || differ == 1) << round;
     t.DirectGeodetic(s.Double(), s.Double(), s.Double(), s.Double() * 1e5, B, L, &H);
     MAPREGISTEREX out{};
-    t.GetProjection(&out, &datum, &ellipsoid);
+    const int got = t.GetProjection(&out, &datum, &ellipsoid);
+    ASSERT_TRUE(got == 0 || got == 1) << round;
+    // The ellipsoid a system ends with is one of the numbered ones, or its
+    // own record.
+    if (got) {
+      ASSERT_TRUE((out.EllipsoideKind >= 1 && out.EllipsoideKind <= 47) || out.EllipsoideKind == 1000)
+          << round << ": " << out.EllipsoideKind;
+    }
     other = t;
   }
-  SUCCEED();
 }
 
 }  // namespace

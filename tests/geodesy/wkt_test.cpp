@@ -16,7 +16,7 @@
 #include "geodesy/register_builder.h"
 #include "geodesy/system_records.h"
 #include "kstmap.h"
-#include "raster/kst_gdal.h"
+#include "foundation/kst_gdal.h"
 
 namespace {
 
@@ -147,6 +147,7 @@ TEST_F(GdalWkt, KeysOfAnEpsgSystem) {
 // Registers from EPSG codes agree with PROJ's description of the code, and
 // the WKT written for them names the same code and reads back unchanged.
 TEST_F(GdalWkt, RegistersOfEpsgCodesAgreeWithProj) {
+  if (!kst::test::HasProgram("projinfo")) GTEST_SKIP() << "projinfo is not installed (scripts/packages.sh --tests)";
   struct Case {
     int code, kind, mapType;
   } cases[] = {{4326, 33, 16}, {4284, 33, 16}, {28407, 1, 1}, {32637, 17, 11}, {3857, 35, 19}, {32737, 17, 11}};
@@ -325,6 +326,57 @@ TEST_F(GdalWkt, RejectedTextsLeaveTheRecord) {
 
 // A GeoTIFF that GDAL writes for a code gives the register of the code
 // itself, with its location.
+TEST_F(GdalWkt, ArbitrarySystemsWriteInsideTheBufferAndReadBack) {
+  // Registers of every kind with numbers of any size: the text fits the
+  // buffer given (the guard behind it untouched) or is refused leaving the
+  // buffer as it was, and whatever was written reads back as 0 or 1.
+  unsigned state = 20261226;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  const double numbers[] = {0, 1, -1, 0.5, 1e-9, 1e300, -1e300, 6378137, std::nan(""), HUGE_VAL};
+  auto number = [&] {
+    return next() % 3 ? (static_cast<double>(next() % 20000) - 10000) / 1000 : numbers[next() % std::size(numbers)];
+  };
+  constexpr char kGuard = '#';
+  int written = 0, read = 0;
+  for (int round = 0; round < 200; ++round) {
+    System s;
+    s.reg = kst::test::Register(static_cast<int>(next() % 25), static_cast<int>(next() % 45),
+                                static_cast<int>(next() % 50));
+    double* doubles = &s.reg.FirstMainParallel;
+    for (int i = 0; i < 10; ++i)
+      if (next() % 2) doubles[i] = number();
+    s.ellipsoid = ELLIPSOIDPARAM{number() * 1e6, number() / 100};
+    s.datum = DATUMPARAM{number(), number(), number(), number(), number(), number(), number() * 1e-6,
+                         static_cast<int>(next() % 16), 0};
+    const int size = 1 + static_cast<int>(next() % 1500);
+    std::string buffer(static_cast<size_t>(size) + 16, kGuard);
+    const int result = mapSetWKTString(&s.reg, &s.ellipsoid, &s.datum, buffer.data(), size);
+    ASSERT_TRUE(result == 0 || result == 1) << round;
+    ASSERT_EQ(buffer.substr(static_cast<size_t>(size)), std::string(16, kGuard)) << round;
+    if (!result) {
+      ASSERT_EQ(buffer, std::string(static_cast<size_t>(size) + 16, kGuard)) << round;
+      continue;
+    }
+    ++written;
+    const size_t length = strnlen(buffer.data(), static_cast<size_t>(size));
+    ASSERT_LT(length, static_cast<size_t>(size)) << round;
+    const std::string text = buffer.substr(0, length);
+    for (size_t cut : {length, length / 2, length / 3}) {
+      GEOTIFFPARAM p{};
+      const int got = WKTStrToGEOTIFFPARAM(text.substr(0, cut).c_str(), &p);
+      ASSERT_TRUE(got == 0 || got == 1) << round;
+      ASSERT_TRUE(got == 0 || p.Length == GEOTIFFPARAM_LENGTH) << round;
+      read += got;
+    }
+  }
+  // Both ways were exercised.
+  EXPECT_GT(written, 10);
+  EXPECT_GT(read, 5);
+}
+
 TEST_F(GdalWkt, GeoTiffWrittenByGdalReadsAsItsCode) {
   kst::test::ScratchDir dir("geotiff_gdal");
   for (int code : {28407, 32637, 4284, 3857}) {

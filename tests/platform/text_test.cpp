@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "common/test_locale.h"
 #include "common/test_paths.h"
 
 namespace {
@@ -84,6 +85,8 @@ TEST(TextCase, WideLettersFoldBothWays) {
     {u'a', u'A'}, {u'z', u'Z'}, {u'\u00E9', u'\u00C9'}, {u'\u00FF', u'\u0178'},
     {u'\u0430', u'\u0410'}, {u'\u044F', u'\u042F'}, {u'\u0451', u'\u0401'},
     {u'\u0452', u'\u0402'}, {u'\u045F', u'\u040F'}, {u'\u0491', u'\u0490'},
+    {u'\u048B', u'\u048A'}, {u'\u04BF', u'\u04BE'}, {u'\u0561', u'\u0531'},
+    {u'\u0586', u'\u0556'}, {u'\u10D0', u'\u10A0'}, {u'\u10F5', u'\u10C5'},
   };
   for (const auto& c : letters) {
     EXPECT_EQ(kst::ToUpper(c.lower), c.upper) << int(c.lower);
@@ -225,17 +228,8 @@ TEST(TextNumbers, ParseReadsDecimalPrefixes) {
 
 // A host that switches to a locale with a decimal comma changes nothing.
 TEST(TextNumbers, IndependentOfTheHostLocale) {
-  kst::test::ScratchDir dir("locale");
-  std::string command = "localedef -i de_DE -f UTF-8 '" + dir.path() + "/de_DE.UTF-8' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE";
-  const char* oldPath = std::getenv("LOCPATH");
-  std::string saved = oldPath ? oldPath : "";
-  setenv("LOCPATH", dir.path().c_str(), 1);
-  const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");
-  if (!set) {
-    oldPath ? setenv("LOCPATH", saved.c_str(), 1) : unsetenv("LOCPATH");
-    GTEST_SKIP() << "locale de_DE.UTF-8 not usable";
-  }
+  kst::test::ScopedHostLocale host("de_DE", "UTF-8");
+  if (!host.active()) GTEST_SKIP() << host.why();
   char probe[32];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   EXPECT_STREQ(probe, "1,5");  // the host's formatting does change
@@ -243,8 +237,21 @@ TEST(TextNumbers, IndependentOfTheHostLocale) {
   double v = 0;
   EXPECT_EQ(kst::ParseDouble("3.25", &v), 4u);
   EXPECT_EQ(v, 3.25);
-  std::setlocale(LC_ALL, "C");
-  oldPath ? setenv("LOCPATH", saved.c_str(), 1) : unsetenv("LOCPATH");
+}
+
+// A Turkish host folds I to dotless i in its own functions; ours fold Latin
+// letters the same everywhere.
+TEST(TextCase, IndependentOfTheHostLocale) {
+  kst::test::ScopedHostLocale host("tr_TR", "UTF-8");
+  if (!host.active()) GTEST_SKIP() << host.why();
+  EXPECT_TRUE(kst::EqualNoCase(std::string_view("SHIFTTURN"), std::string_view("ShiftTurn")));
+  EXPECT_TRUE(kst::EqualNoCase(std::string_view("AFFINE"), std::string_view("affine"), kst::kCodePageUtf8));
+  EXPECT_EQ(kst::ToUpper(std::string_view("ini"), kst::kCodePage1251), "INI");
+  EXPECT_EQ(kst::ToLower(u'I'), u'i');
+  EXPECT_EQ(kst::ToUpperLatin('i'), 'I');
+  EXPECT_EQ(kst::ToUpperLatin('\xE0'), '\xE0');  // a Cyrillic letter of a sheet name keeps its case
+  EXPECT_TRUE(kst::IsLatinLetter('i') && kst::IsLatinLetter('Z'));
+  EXPECT_FALSE(kst::IsLatinLetter('\xC0') || kst::IsLatinLetter('@') || kst::IsLatinLetter('['));
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// Exported conversions of texts for XML and JSON.
+#include "foundation/kst_xml_escape.h"
+#include "platform/kst_guard.h"
+
+extern "C" {
+
+KST_API int ConvertStringToXmlString(const char* source, char* target, int size) {
+  return KST_TRY(0, source && target && size >= 1, kst::EscapeXmlText(source, target, size));
+}
+
+KST_API int ConvertFromXmlToString(const char* source, char* target, int size) {
+  return KST_TRY(0, true, kst::UnescapeXmlText(source, target, size));
+}
+
+KST_API int ConvertFromXmlToStringUn(const WCHAR* source, WCHAR* target, int size) {
+  return KST_TRY(0, true, kst::UnescapeXmlText(source, target, size));
+}
+
+KST_API int ConvertStringToJsonString(char* text, int size) {
+  return KST_TRY(0, text && size >= 1, kst::EscapeJsonText(text, size));
+}
+
+KST_API int ConvertStringToJsonStringUn(WCHAR* text, int size) {
+  return KST_TRY(0, text && size >= 2, kst::EscapeJsonText(text, size));
+}
+
+}  // extern "C"
