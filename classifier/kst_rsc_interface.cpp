@@ -24,7 +24,10 @@ namespace kst {
 
 namespace {
 RscDocumentAccess g_document;
+const char kNoTextBuffer[] = "";
 }  // namespace
+
+const char* const kRscNoText = kNoTextBuffer;
 
 void InstallRscDocumentAccess(const RscDocumentAccess& access) { g_document = access; }
 
@@ -226,10 +229,6 @@ int RscSetSegSeekFlag(TMapRsc* rsc, int layer, uint32_t code, int flag) {
 
 // ---- Object kinds ----------------------------------------------------------------
 
-namespace {
-const char kNoText[] = "";
-}  // namespace
-
 int RscKindsInLayer(TMapRsc* rsc, int layer) {
   int n = 0;
   for (int i = 1; rsc && rsc->IsActive() && i <= rsc->GetObjCount(); ++i)
@@ -249,7 +248,7 @@ TMapRsc* RscOfMainMap(HMAP document) { return RscOfDocument(document, 0); }
 const char* RscKindNameInLayer(TMapRsc* rsc, int layer, int number) {
   int incode = RscKindInLayer(rsc, layer, number);
   const char* name = incode ? rsc->GetObjName(incode) : nullptr;
-  return name ? name : kNoText;
+  return name ? name : kRscNoText;
 }
 
 int RscKindNameInLayerUn(TMapRsc* rsc, int layer, int number, char16_t* buffer, int size) {
@@ -295,10 +294,10 @@ int RscKindKeyUn(TMapRsc* rsc, int incode, char16_t* buffer, int size) {
 }
 
 const char* RscSetKindKey(TMapRsc* rsc, int incode, const char* key) {
-  if (!rsc->IsActive() || !key) return kNoText;
+  if (!rsc->IsActive() || !key) return kRscNoText;
   int owner = rscGetElementbyName(rsc, key, 5);
   if (owner == incode && owner) return key;
-  if (owner) return kNoText;
+  if (owner) return kRscNoText;
   rsc->Error(0);
   return rscSetObjKey(rsc, incode, key);
 }
@@ -523,7 +522,7 @@ bool EntryValue(TMapRsc* rsc, uint32_t code, int entry, uint32_t* value) {
 const char* RscValueKey(TMapRsc* rsc, uint32_t code, int entry) {
   uint32_t value = 0;
   const char* key = EntryValue(rsc, code, entry, &value) ? rsc->GetAddrKeyCls(code, value) : nullptr;
-  return key ? key : kNoText;
+  return key ? key : kRscNoText;
 }
 
 int RscSetValueKey(TMapRsc* rsc, uint32_t code, int entry, const char* key) {

@@ -11,6 +11,12 @@
 
 namespace kst {
 
+// The classifier behind a handle of the interface; whether it is open; the
+// static empty text that text functions give on failure.
+inline TMapRsc* RscOfHandle(HRSC handle) { return reinterpret_cast<TMapRsc*>(handle); }
+inline bool RscHandleOpen(HRSC handle) { return handle && RscOfHandle(handle)->IsActive(); }
+extern const char* const kRscNoText;
+
 // The classifier of a document's map (user map 0: the main map); installed
 // by the document. Until then mapGetRscIdent gives null.
 struct RscDocumentAccess {

@@ -10,9 +10,9 @@
 namespace {
 
 using kst::TMapRsc;
+constexpr auto R = kst::RscOfHandle;
+constexpr auto Open = kst::RscHandleOpen;
 
-TMapRsc* R(HRSC h) { return reinterpret_cast<TMapRsc*>(h); }
-bool Open(HRSC h) { return h && R(h)->IsActive(); }
 kst::RSCSEGMENT* S(RSCSEGMENT* s) { return reinterpret_cast<kst::RSCSEGMENT*>(s); }
 const kst::RSCSEGMENT* S(const RSCSEGMENT* s) { return reinterpret_cast<const kst::RSCSEGMENT*>(s); }
 static_assert(sizeof(RSCSEGMENT) == sizeof(kst::RSCSEGMENT));

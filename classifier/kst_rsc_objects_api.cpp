@@ -10,15 +10,14 @@
 namespace {
 
 using kst::TMapRsc;
+constexpr auto R = kst::RscOfHandle;
+const char* const kEmpty = kst::kRscNoText;  // constant-initialized there
+constexpr auto Open = kst::RscHandleOpen;
 
-TMapRsc* R(HRSC h) { return reinterpret_cast<TMapRsc*>(h); }
-bool Open(HRSC h) { return h && R(h)->IsActive(); }
 TMapRsc* M(HMAP h) { return kst::RscOfMainMap(h); }
 kst::RSCOBJECT* O(RSCOBJECT* o) { return reinterpret_cast<kst::RSCOBJECT*>(o); }
 const kst::RSCOBJECT* O(const RSCOBJECT* o) { return reinterpret_cast<const kst::RSCOBJECT*>(o); }
 static_assert(sizeof(RSCOBJECT) == sizeof(kst::RSCOBJECT) && sizeof(RSCRELATION) == sizeof(kst::TABRELATE));
-const char kEmptyText[] = "";
-const char* const kEmpty = kEmptyText;
 
 // The external code and localization of a layer's number-th kind.
 int ExcodeInLayer(TMapRsc* rsc, int layer, int number) {

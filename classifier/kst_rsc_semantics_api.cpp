@@ -10,8 +10,10 @@
 namespace {
 
 using kst::TMapRsc;
+constexpr auto R = kst::RscOfHandle;
+const char* const kEmpty = kst::kRscNoText;  // constant-initialized there
+constexpr auto Open = kst::RscHandleOpen;
 
-TMapRsc* R(HRSC h) { return reinterpret_cast<TMapRsc*>(h); }
 TMapRsc* M(HMAP h) { return kst::RscOfMainMap(h); }
 bool MapOpen(HMAP h) { return h && M(h); }
 char* B(void* p) { return static_cast<char*>(p); }
@@ -21,8 +23,6 @@ const kst::RSCSEMANTICEX* L(const void* p) { return static_cast<const kst::RSCSE
 uint32_t* U(int32_t* p) { return reinterpret_cast<uint32_t*>(p); }
 const uint32_t* U(const int32_t* p) { return reinterpret_cast<const uint32_t*>(p); }
 static_assert(sizeof(RSCSEMANTIC) == 88 && sizeof(RSCSEMANTICEX) == 112);
-const char kEmptyText[] = "";
-const char* const kEmpty = kEmptyText;
 
 }  // namespace
 
@@ -145,7 +145,9 @@ KST_API int mapUpdateRscSemantic(HRSC hRsc, int code, const RSCSEMANTIC* semanti
 KST_API int mapUpdateRscSemanticEx(HRSC hRsc, int code, void* semantic, int flag) {
   return KST_TRY(0, hRsc, R(hRsc)->UpdateSemantic(uint32_t(code), L(semantic), flag));
 }
-KST_API int mapDeleteRscSemantic(HRSC hRsc, int code) { return KST_TRY(0, hRsc, kst::rscDeleteSemantic(R(hRsc), code)); }
+KST_API int mapDeleteRscSemantic(HRSC hRsc, int code) {
+  return KST_TRY(0, hRsc, kst::rscDeleteSemantic(R(hRsc), code));
+}
 KST_API int mapGetRscApplySemantic(HRSC hRsc, int code, int32_t* possible, int32_t* obligatory, int32_t* series) {
   return KST_TRY(0, hRsc, kst::RscApplySemantic(R(hRsc), uint32_t(code), possible, obligatory, series));
 }

@@ -10,11 +10,10 @@
 namespace {
 
 using kst::TMapRsc;
+constexpr auto R = kst::RscOfHandle;
+const char* const kEmpty = kst::kRscNoText;  // constant-initialized there
+constexpr auto Open = kst::RscHandleOpen;
 
-TMapRsc* R(HRSC h) { return reinterpret_cast<TMapRsc*>(h); }
-bool Open(HRSC h) { return h && R(h)->IsActive(); }
-const char kEmptyText[] = "";
-const char* const kEmpty = kEmptyText;
 
 // A parameter address, or the static empty text when there is none.
 const char* OrEmpty(const char* p) { return p ? p : kEmpty; }
