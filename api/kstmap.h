@@ -68,6 +68,13 @@
 #include "kstmap/polydata.h"
 #include "kstmap/script.h"
 
+/* Classifiers */
+#include "kstmap/rsc.h"
+#include "kstmap/rsclayers.h"
+#include "kstmap/rscobjects.h"
+#include "kstmap/rscsemantics.h"
+#include "kstmap/rscsigns.h"
+
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"
 #include "kstplatform.h"

@@ -145,6 +145,27 @@ void BM_ListValueName(benchmark::State& state) {
 }
 BENCHMARK(BM_ListValueName);
 
+// Saving the generated classifier whole (written anew and renamed over its
+// file) and opening the saved file again.
+void BM_SaveAndReopen(benchmark::State& state) {
+  std::vector<uint8_t> bytes = Generated().Build();
+  std::string dir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/rscsaveXXXXXX";
+  std::vector<char> name(dir.begin(), dir.end());
+  name.push_back(0);
+  std::string folder = mkdtemp(name.data());
+  std::string path = folder + "/big.rsc";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::u16string wide = Utf8ToUtf16(path);
+  for (auto _ : state) {
+    TMapRsc rsc;
+    if (!rsc.OpenRsc(wide.c_str(), 0) || !rsc.Save(1)) std::abort();
+  }
+  state.counters["file_kb"] = double(bytes.size()) / 1024;
+  std::remove(path.c_str());
+  std::remove(folder.c_str());
+}
+BENCHMARK(BM_SaveAndReopen)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "classifier/kst_rsc_bytes.h"
+#include "classifier/kst_rsc_image.h"
+#include "classifier/kst_rsc_rewrite.h"
 #include "kstmap/messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -29,7 +31,7 @@ struct TMapRsc::ArenaBlock {
 
 namespace {
 
-RscRewriteFunction g_rewrite = nullptr;
+RscRewriteFunction g_rewrite = RscRewrite;
 
 // A table of n zeroed records, or null when memory runs out.
 template <class T>
@@ -649,15 +651,7 @@ int TMapRsc::MakeTab() {
   std::memset(cmy, 0, 1024);
   std::memset(fnm, 0, 64);
   uint32_t colours = std::min<uint32_t>(head_.ColorCount, 256);
-  for (uint32_t i = 0; pal_ && head_.Pal.Count && i < colours; ++i) {
-    uint32_t c = Get32(pal_ + 4 * i);
-    int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-    int k = 255 - std::max({r, g, b});
-    cmy[4 * i] = char(255 - r - k);
-    cmy[4 * i + 1] = char(255 - g - k);
-    cmy[4 * i + 2] = char(255 - b - k);
-    cmy[4 * i + 3] = char(k);
-  }
+  if (pal_ && head_.Pal.Count) RscFillCmyk(cmy, pal_, colours);
   tab_ = reinterpret_cast<TABTAB*>(tab);
   tab_->Cmy = RSCTABLE{1, 1024, 1};
   tab_->Fnm = RSCTABLE{0, 64, 1};

@@ -167,8 +167,9 @@ const RscServerAccess& RscServer();
 
 // The whole-file rewrite of a classifier: into its own file (file 0) or
 // into the given target file. 1 on success; 0 with the classifier's error
-// code set on failure. Installed by the writer; without one every rewrite
-// fails with 60004.
+// code set on failure. The classifier's own writer (RscRewrite,
+// kst_rsc_rewrite.h) is installed from the start; after installing null
+// there is none, and every rewrite fails with 60004.
 using RscRewriteFunction = int (*)(TMapRsc* rsc, const char16_t* name, HANDLE file);
 void InstallRscRewrite(RscRewriteFunction function);
 

@@ -39,9 +39,21 @@
 // classifier/kst_maprsc.h, InstallRscServerAccess (installed by server/):
 //   TMapRsc on a server classifier ("HOST#"/"ALIAS#" name): reads 0 bytes,
 //   writes nothing, reads no further file, so opening it fails.
-// classifier/kst_maprsc.h, InstallRscRewrite (installed by the classifier
-//   writer): TMapRsc::Save, TMapRsc::SaveAs and CloseRsc's save of a
-//   changed classifier fail with 60004 (reported).
+// classifier/kst_maprsc.h, InstallRscRewrite: the classifier's own writer
+//   (classifier/kst_rsc_rewrite.h) is installed from the start; installing
+//   null leaves none, and TMapRsc::Save, TMapRsc::SaveAs and CloseRsc's
+//   save of a changed classifier then fail with 60004 (reported).
+// classifier/kst_rsc_interface.h, InstallRscDocumentAccess (installed by
+//   document/): mapGetRscIdent                null
+//   mapRscObjectCount, mapRscObjectCountInLayer, mapRscObjectCodeInLayer,
+//   mapRscObjectExcodeInLayer, mapRscObjectLocalInLayer,
+//   mapRscObjectNameInLayerUn, mapRscObjectNameInLayerEx, mapRscObjectCode,
+//   mapRscSemanticCount, mapRscSemanticCode, mapRscSemanticNameUn,
+//   mapRscSemanticCodeByKey, mapRscSemanticCodeByKeyUn   0
+//   mapRscObjectNameInLayer                   empty string
+//   mapRscSemanticName                        null
+// foundation/kst_seams.h, ObjectAccess also serves mapGetRscSeekObjectCode
+//   (classifier/kst_rsc_objects_api.cpp)      0
 // classifier/kst_rsc_sign_size.h, TSignSizeServices (installed by render/
 //   for vector signs, by the image-library plug-in host for library signs):
 //   rscGetImageSize (and the kind queries over it) for signs of functions

@@ -1,0 +1,68 @@
+// The exported functions over the signs of a classifier's object kinds.
+#include "classifier/kst_maprsc.h"
+#include "classifier/kst_rsc_access.h"
+#include "classifier/kst_rsc_interface.h"
+#include "classifier/kst_rsc_sign_size.h"
+#include "classifier/kst_rsc_signs.h"
+#include "kstmap/rscsigns.h"
+#include "platform/kst_guard.h"
+
+namespace {
+
+using kst::TMapRsc;
+constexpr auto R = kst::RscOfHandle;
+const char* const kEmpty = kst::kRscNoText;  // constant-initialized there
+constexpr auto Open = kst::RscHandleOpen;
+
+
+// A parameter address, or the static empty text when there is none.
+const char* OrEmpty(const char* p) { return p ? p : kEmpty; }
+
+}  // namespace
+
+extern "C" {
+
+KST_API int mapGetRscObjectFunction(HRSC hRsc, int incode) {
+  return KST_TRY(0, Open(hRsc), kst::rscGetObjFunction(R(hRsc), incode));
+}
+KST_API int mapGetRscObjectParametersSize(HRSC hRsc, int incode) {
+  return KST_TRY(0, Open(hRsc), kst::rscGetParLength(R(hRsc), incode));
+}
+KST_API const char* mapGetRscObjectParameters(HRSC hRsc, int incode) {
+  return KST_TRY(kEmpty, Open(hRsc), OrEmpty(kst::rscGetPar(R(hRsc), incode)));
+}
+KST_API int mapGetRscPrintObjectFunction(HRSC hRsc, int incode) {
+  return KST_TRY(0, Open(hRsc), kst::RscPrintFunction(R(hRsc), incode));
+}
+KST_API int mapGetRscPrintObjectParametersSize(HRSC hRsc, int incode) {
+  return KST_TRY(0, Open(hRsc), kst::rscGetPrnLength(R(hRsc), incode));
+}
+KST_API const char* mapGetRscPrintObjectParameters(HRSC hRsc, int incode) {
+  return KST_TRY(kEmpty, Open(hRsc), OrEmpty(kst::rscGetPrn(R(hRsc), incode)));
+}
+KST_API int mapGetRscPrimitiveCount(HRSC hRsc, int incode, int print) {
+  return KST_TRY(0, Open(hRsc), kst::RscPrimitiveCount(R(hRsc), incode, print));
+}
+KST_API int mapGetRscPrimitiveFunction(HRSC hRsc, int incode, int number, int print) {
+  return KST_TRY(0, Open(hRsc), kst::RscPrimitiveFunction(R(hRsc), incode, number, print));
+}
+KST_API const char* mapGetRscPrimitiveParameters(HRSC hRsc, int incode, int number, int print) {
+  return KST_TRY_PTR(Open(hRsc), kst::RscPrimitiveParameters(R(hRsc), incode, number, print));
+}
+KST_API int mapGetRscPrimitiveLength(HRSC hRsc, int incode, int number, int print) {
+  return KST_TRY(0, Open(hRsc), kst::RscPrimitiveLength(R(hRsc), incode, number, print));
+}
+KST_API int mapGetRscImageSuitable(HRSC hRsc, int local, int incode) {
+  return KST_TRY(0, Open(hRsc), kst::RscImageSuitable(R(hRsc), local, incode));
+}
+KST_API int mapDeleteRscPrintObjectParameters(HRSC hRsc, int incode) {
+  return KST_TRY(0, hRsc, kst::RscDeletePrintSign(R(hRsc), incode));
+}
+KST_API int mapGetRscImageSize(HRSC hRsc, int incode, IMAGESIZE* size, int length, const char* text) {
+  return KST_TRY(0, hRsc, kst::rscGetImageSize(R(hRsc), incode, size, length, text, 0));
+}
+KST_API int mapGetRscPrnImageSize(HRSC hRsc, int incode, IMAGESIZE* size, int length, const char* text) {
+  return KST_TRY(0, hRsc, kst::rscGetImageSize(R(hRsc), incode, size, length, text, 1));
+}
+
+}  // extern "C"
