@@ -160,7 +160,10 @@ int PrefixMatch(const char* text, const char* pattern) {
 }
 
 TEST_F(RscObjectsApi, SeekByCodeKeyAndName) {
-  EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, "6213"), 0);  // no comparison installed yet
+  // The search compares through the object subsystem's template matcher;
+  // here a stand-in that knows a trailing "*" only, the real one put back
+  // at the end.
+  const ObjectAccess installed = Objects();
   InstallObjectAccess({PrefixMatch});
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, "6213"), kLine);
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, "6213100000"), 0);  // ten digits: the whole code
@@ -172,7 +175,7 @@ TEST_F(RscObjectsApi, SeekByCodeKeyAndName) {
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, 7, 3, "anything"), 8);
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, -1, 1, "6"), 0);
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, nullptr), 0);
-  InstallObjectAccess({});
+  InstallObjectAccess(installed);
 }
 
 }  // namespace
