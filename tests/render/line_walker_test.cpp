@@ -28,10 +28,6 @@ PixelSet Column(int x, int y0, int y1) {
   for (int y = y0; y <= y1; ++y) s.insert({x, y});
   return s;
 }
-PixelSet Join(PixelSet a, const PixelSet& b) {
-  a.insert(b.begin(), b.end());
-  return a;
-}
 PixelSet ReferenceSegments(const Shape& shape, int w, int h) {
   PixelSet s;
   size_t at = 0;

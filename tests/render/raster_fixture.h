@@ -19,6 +19,11 @@ namespace kst::test {
 using Pixel = std::pair<int, int>;
 using PixelSet = std::set<Pixel>;
 
+inline PixelSet Join(PixelSet a, const PixelSet& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
 struct Canvas {
   TPaintMetric metric;
   int width, height;
