@@ -43,7 +43,8 @@ int MetPolygonGlass(TPaintMetric* metric, const POLYDATAEX* data, const IMGPOLYG
   }
   if (!metric->Dib().IsActive()) return 0;
   uint32_t colour = SignColour(data, glass->Color, true);
-  IMGPOLYGONGLASS g{metric->GetScreenColor(colour), std::clamp(glass->Bright, -100, 100),
+  // The screen colour of "none" is white: the glass then always has a colour.
+  IMGPOLYGONGLASS g{metric->GetScreenColor(colour) & 0xFFFFFFu, std::clamp(glass->Bright, -100, 100),
                     std::clamp(glass->Contrast, -100, 100), glass->Transparency};
   SQUAREVISUAL v;
   if (!ScreenSquareVisual(metric, &v)) return 0;

@@ -64,7 +64,7 @@ int MetThickLineGlass(TPaintMetric* metric, const POLYDATAEX* data, const IMGLIN
   uint32_t v = line->Color;
   uint32_t s = 0;
   if (data->Semantic && !(data->Flags & POLYDATA_FIXEDCOLOR) && SemanticColour(data, 31002, &s)) v = s;
-  IMGPOLYGONGLASS glass{metric->GetScreenColor(v), line->Bright, line->Contrast, line->Transparency};
+  IMGPOLYGONGLASS glass{metric->GetScreenColor(v) & 0xFFFFFFu, line->Bright, line->Contrast, line->Transparency};
   int t = ScreenThickness(line->Thick, scale);
   if (t < 2) {
     XVisualLineGlass(metric, glass).SingleLineImage(data);
