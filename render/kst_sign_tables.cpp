@@ -179,7 +179,7 @@ size_t SignRecordMinimum(int number) {
 
 int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX* data, const char* parameters,
              size_t length, float scale) {
-  if (number < 0 || number > 254 || !parameters) return 0;
+  if (number < 0 || number > LastFuncNumber || !parameters) return 0;
   if (length < SignRecordMinimum(number)) return 0;
   return table[number](context, data, parameters, scale);
 }

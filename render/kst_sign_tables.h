@@ -81,9 +81,10 @@ const SignTable* DeviceTableFor(int visualType, int technology);
 // the drawing primitives read it; 0 for functions without a fixed head.
 size_t SignRecordMinimum(int number);
 
-// Calls entry `number` of a table for a parameter record of `length`
-// bytes: nothing (0) for a number above 254, a null record or one shorter
-// than its function reads. The way the view and compound signs draw.
+// Calls entry `number` (0..255) of a table for a parameter record of
+// `length` bytes: nothing (0) for another number, a null record or one
+// shorter than its function reads. Walkers of classifier signs and element
+// lists skip numbers above 254 themselves.
 int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX* data, const char* parameters,
              size_t length, float scale);
 
