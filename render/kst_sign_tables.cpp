@@ -7,7 +7,9 @@
 #include "classifier/kst_rsc_signs.h"
 #include "render/kst_area_fill.h"
 #include "render/kst_device_draw.h"
+#include "classifier/kst_rsc_sign_size.h"
 #include "render/kst_glass.h"
+#include "render/kst_iml_library.h"
 #include "render/kst_line_signs.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_paint_seams.h"
@@ -74,7 +76,7 @@ constexpr SignTable kMain = Table(EmptyFunc, {
     {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, Later}, {161, Later}, {162, kMetThicken},
     {163, kMetMiddleThicken}, {164, kMetToneGlass}, {165, Later}, {166, Later}, {167, kMetPolygonGlass},
     {168, kMetLineGlass}, {169, Later}, {170, Later}, {171, Later}, {199, Later}, {200, Later}, {201, Later},
-    {221, Later}, {250, Later}, {255, ImgObject}});
+    {221, CallVisual}, {250, CallVisual}, {255, ImgObject}});
 
 constexpr SignTable kSkelet = Same(
     Table(SkeletEmptyFunc, {{137, Later}, {140, Later}, {142, Later}, {143, Later}, {147, Later}, {150, Later},
@@ -86,7 +88,7 @@ constexpr SignTable kSkelet = Same(
 
 // Hit tests are built with the object search; until then every test
 // answers "no hit".
-constexpr SignTable kTest = Table(Later, {});
+constexpr SignTable kTest = Table(Later, {{250, TestCallVisual}});
 
 // Device tables.
 constexpr SignTable kFill = Table(pmetEmptyFunc, {
@@ -96,7 +98,7 @@ constexpr SignTable kFill = Table(pmetEmptyFunc, {
     {154, kPmetSquareGlass}, {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, Later},
     {161, Later}, {162, kPmetThicken}, {163, kPmetMiddleThicken}, {164, kPmetToneGlass}, {165, Later},
     {166, Later}, {167, kPmetPolygonGlass}, {168, kPmetLineGlass}, {169, Later}, {171, Later}, {199, Later},
-    {200, Later}, {201, Later}, {221, Later}, {250, Later}, {255, pmetImgObject}});
+    {200, Later}, {201, Later}, {221, pmetCallPaint}, {250, pmetCallPaint}, {255, pmetImgObject}});
 
 constexpr SignTable kFillPS =
     With(kFill, {{128, kPmetLinePS}, {129, Later}, {130, pmetEmptyFunc}, {255, pmetImgObjectPS}});
@@ -172,6 +174,8 @@ size_t SignRecordMinimum(int number) {
     case 164: return sizeof(IMGTONEGLASS);
     case 167: return sizeof(IMGPOLYGONGLASS);
     case 168: return sizeof(IMGLINEGLASS);
+    case 221:
+    case 250: return sizeof(IMGLIBRARY);
     case 255: return sizeof(IMGOBJECT);
     default: return 0;
   }
@@ -181,6 +185,7 @@ int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX
              size_t length, float scale) {
   if (number < 0 || number > LastFuncNumber || !parameters) return 0;
   if (length < SignRecordMinimum(number)) return 0;
+  if ((number == 221 || number == 250) && !LibrarySignFits(parameters, length)) return 0;
   return table[number](context, data, parameters, scale);
 }
 
@@ -276,6 +281,9 @@ void InstallSignDrawing() {
     DeviceMiddleThickenLine(&m, d, colour, a, b);
   };
   InstallPaintSignAccess(access);
+  SignSizeServices().LibrarySize = [](const IMGLIBRARY* sign, size_t length, IMAGESIZE* size) {
+    return LibrarySignFits(reinterpret_cast<const char*>(sign), length) ? llGetImageSize(nullptr, sign, size) : 0;
+  };
 }
 
 namespace {

@@ -12,12 +12,14 @@
 //               151/152 texts and templates, 145/148/169 dots, 146/157
 //               decorated lines, 147/201 compound signs, 149/156/161/199/
 //               200 vector signs, 155 fills by vector signs, 158 dash lines,
-//               159 shifted lines, 165/171 pictures, 221/250 plug-ins.
+//               159 shifted lines, 165/171 pictures.
 //   SkeletFunc: 137/143/170 marks, 140 circles, 142/150/151/152 texts,
 //               147/201 compound skeletons, 161 nodes, 165/171 pictures.
-//   TestTable:  every entry (line, area, point, text and vector tests).
+//   TestTable:  every entry but 250 (line, area, point, text and vector
+//               tests).
 //   device tables: every entry but 0/127 (null), 128, 135, 154, 162-164,
-//               167, 168, 255 and the defaults, and FillFuncPS's 128.
+//               167, 168, 221, 250, 255 and the defaults, and FillFuncPS's
+//               128.
 //   BorderTable: every entry.
 // The default entries draw as their tables say: EmptyFunc the black 260-
 // micrometre line through MetLine, SkeletEmptyFunc a one-pixel black line,
@@ -89,7 +91,8 @@ int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX
              size_t length, float scale);
 
 // Installs the thick device lines of sign drawing into the device paint
-// context's seam (done once at load; callable again).
+// context's seam and the plug-in sign size into the classifier's (done
+// once at load; callable again).
 void InstallSignDrawing();
 
 }  // namespace kst

@@ -5,6 +5,7 @@
 #define KSTMAP_IMGLIBRARY_H
 
 #include "../kstdefs.h"
+#include "polydata.h"
 
 KST_BEGIN_DECLS
 
@@ -44,6 +45,21 @@ typedef struct VECTORMIX {
   int32_t KeepColor;     /* a colour that is not replaced; -1 none */
   int32_t Size;          /* size of vector signs, percent */
 } VECTORMIX;
+
+/* Entries a plug-in exports (C calling convention). `parameters` is the
+   image's own parameter list (an IMGDRAW) from the classifier's sign. */
+typedef int (*IML_OPEN)(const char* hostLibrary);
+typedef void* (*IML_IMAGELIST)(void);
+typedef const char* (*IML_IMAGENAME)(int32_t first, int32_t second);
+typedef int (*IML_BORDER)(int32_t code, const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context,
+                          FRAME* border);
+typedef int (*IML_PAINT)(int32_t code, const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context);
+typedef int (*IML_EXAMPLE)(int32_t code, const char* parameters, const IMGCONTEXT* context);
+typedef int (*IML_EXAMPLEEX)(int32_t code, const char* parameters, const IMGCONTEXT* context, HRSC rsc,
+                             void* semantics);
+typedef int (*IML_TEST)(int32_t code, const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context);
+typedef void (*IML_FREEDATA)(HRSC rsc);
+typedef void (*IML_CLOSE)(void);
 
 #ifdef __cplusplus
 static_assert(sizeof(IMGCONTEXT) == 88 && offsetof(IMGCONTEXT, HorFactor) == 40 &&
