@@ -6,6 +6,7 @@
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_signs.h"
 #include "render/kst_area_fill.h"
+#include "render/kst_compound.h"
 #include "render/kst_device_draw.h"
 #include "classifier/kst_rsc_sign_size.h"
 #include "render/kst_glass.h"
@@ -71,17 +72,17 @@ constexpr SignPrimitive kPmetLineGlass = Prim<IMGLINEGLASS, pmetLineGlass>;
 constexpr SignTable kMain = Table(EmptyFunc, {
     {0, NullFunc}, {127, NullFunc}, {128, kMetLine}, {129, Later}, {130, Later}, {131, Later}, {132, Later},
     {133, Later}, {134, Later}, {135, kMetSquare}, {136, Later}, {137, Later}, {138, Later}, {140, Later},
-    {142, Later}, {143, Later}, {144, Later}, {145, Later}, {146, Later}, {147, Later}, {148, Later},
+    {142, Later}, {143, Later}, {144, Later}, {145, Later}, {146, Later}, {147, ScreenDraw}, {148, Later},
     {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later}, {154, kMetSquareGlass},
     {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, Later}, {161, Later}, {162, kMetThicken},
     {163, kMetMiddleThicken}, {164, kMetToneGlass}, {165, Later}, {166, Later}, {167, kMetPolygonGlass},
-    {168, kMetLineGlass}, {169, Later}, {170, Later}, {171, Later}, {199, Later}, {200, Later}, {201, Later},
+    {168, kMetLineGlass}, {169, Later}, {170, Later}, {171, Later}, {199, Later}, {200, Later}, {201, ScreenDrawMixed},
     {221, CallVisual}, {250, CallVisual}, {255, ImgObject}});
 
 constexpr SignTable kSkelet = Same(
-    Table(SkeletEmptyFunc, {{137, Later}, {140, Later}, {142, Later}, {143, Later}, {147, Later}, {150, Later},
+    Table(SkeletEmptyFunc, {{137, Later}, {140, Later}, {142, Later}, {143, Later}, {147, SkeletDraw}, {150, Later},
                             {151, Later}, {152, Later}, {161, Later}, {165, Later}, {170, Later}, {171, Later},
-                            {201, Later}}),
+                            {201, SkeletDrawMixed}}),
     {128, 129, 130, 131, 132, 133, 134, 135, 136, 138, 144, 145, 148, 149, 153, 154, 155, 156, 157, 158, 159,
      162, 163, 164, 166, 167, 168, 169, 199, 200, 221, 250},
     kMetSingleLine);
@@ -93,12 +94,12 @@ constexpr SignTable kTest = Table(Later, {{250, TestCallVisual}});
 // Device tables.
 constexpr SignTable kFill = Table(pmetEmptyFunc, {
     {0, pmetNullFunc}, {127, pmetNullFunc}, {128, kPmetLine}, {129, Later}, {130, Later}, {135, kPmetSquare},
-    {136, Later}, {140, Later}, {142, Later}, {143, Later}, {144, Later}, {146, Later}, {147, Later},
+    {136, Later}, {140, Later}, {142, Later}, {143, Later}, {144, Later}, {146, Later}, {147, pmetDraw},
     {148, Later}, {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later},
     {154, kPmetSquareGlass}, {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, Later},
     {161, Later}, {162, kPmetThicken}, {163, kPmetMiddleThicken}, {164, kPmetToneGlass}, {165, Later},
     {166, Later}, {167, kPmetPolygonGlass}, {168, kPmetLineGlass}, {169, Later}, {171, Later}, {199, Later},
-    {200, Later}, {201, Later}, {221, pmetCallPaint}, {250, pmetCallPaint}, {255, pmetImgObject}});
+    {200, Later}, {201, pmetDrawMixed}, {221, pmetCallPaint}, {250, pmetCallPaint}, {255, pmetImgObject}});
 
 constexpr SignTable kFillPS =
     With(kFill, {{128, kPmetLinePS}, {129, Later}, {130, pmetEmptyFunc}, {255, pmetImgObjectPS}});
@@ -174,6 +175,9 @@ size_t SignRecordMinimum(int number) {
     case 164: return sizeof(IMGTONEGLASS);
     case 167: return sizeof(IMGPOLYGONGLASS);
     case 168: return sizeof(IMGLINEGLASS);
+    case 147: return sizeof(IMGDRAW);
+    case 200:
+    case 201: return sizeof(DRAWMIXED);
     case 221:
     case 250: return sizeof(IMGLIBRARY);
     case 255: return sizeof(IMGOBJECT);
@@ -186,7 +190,14 @@ int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX
   if (number < 0 || number > LastFuncNumber || !parameters) return 0;
   if (length < SignRecordMinimum(number)) return 0;
   if ((number == 221 || number == 250) && !LibrarySignFits(parameters, length)) return 0;
+  if (number == 147 && !DrawListFits(parameters, length)) return 0;
   return table[number](context, data, parameters, scale);
+}
+
+int CallStoredSign(const SignTable& table, int number, void* context, const POLYDATAEX* data, const char* parameters,
+                   size_t length, float scale) {
+  if (number == 200 || number == 201 || number > 254) return 0;
+  return CallSign(table, number, context, data, parameters, length, scale);
 }
 
 namespace {
@@ -213,7 +224,7 @@ int DrawOtherKind(void* context, const POLYDATAEX* data, const char* parameters,
   const bool recolour = honoursColour && object->Color != -1;
   if (recolour) metric->SetObjectColor(static_cast<uint32_t>(object->Color));
   ++objectDepth;
-  int result = CallSign(table, head->Number, context, data, record + sizeof(VIEPAR), head->Length - sizeof(VIEPAR),
+  int result = CallStoredSign(table, head->Number, context, data, record + sizeof(VIEPAR), head->Length - sizeof(VIEPAR),
                         scale);
   --objectDepth;
   if (recolour) metric->SetObjectColor(0xFFFFFFFFu);

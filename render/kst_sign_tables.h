@@ -10,16 +10,16 @@
 //   MainFunc:   129-134 dots and dashes, 136 and 153/166 hatching, 137/143/
 //               170 marks, 138/144 fills by marks, 140 circles, 142/150/
 //               151/152 texts and templates, 145/148/169 dots, 146/157
-//               decorated lines, 147/201 compound signs, 149/156/161/199/
+//               decorated lines, 149/156/161/199/
 //               200 vector signs, 155 fills by vector signs, 158 dash lines,
 //               159 shifted lines, 165/171 pictures.
 //   SkeletFunc: 137/143/170 marks, 140 circles, 142/150/151/152 texts,
-//               147/201 compound skeletons, 161 nodes, 165/171 pictures.
+//               161 nodes, 165/171 pictures.
 //   TestTable:  every entry but 250 (line, area, point, text and vector
 //               tests).
-//   device tables: every entry but 0/127 (null), 128, 135, 154, 162-164,
-//               167, 168, 221, 250, 255 and the defaults, and FillFuncPS's
-//               128.
+//   device tables: every entry but 0/127 (null), 128, 135, 147, 154,
+//               162-164, 167, 168, 201, 221, 250, 255 and the defaults, and
+//               FillFuncPS's 128.
 //   BorderTable: every entry.
 // The default entries draw as their tables say: EmptyFunc the black 260-
 // micrometre line through MetLine, SkeletEmptyFunc a one-pixel black line,
@@ -89,6 +89,11 @@ size_t SignRecordMinimum(int number);
 // lists skip numbers above 254 themselves.
 int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX* data, const char* parameters,
              size_t length, float scale);
+// The same for a record stored in a classifier or a graphic description:
+// also nothing for numbers above 254 and for 200 and 201, whose records
+// hold a pointer and are only ever built by callers in memory.
+int CallStoredSign(const SignTable& table, int number, void* context, const POLYDATAEX* data,
+                   const char* parameters, size_t length, float scale);
 
 // Installs the thick device lines of sign drawing into the device paint
 // context's seam and the plug-in sign size into the classifier's (done

@@ -58,8 +58,10 @@ TEST(SignTables, NotYetDrawnEntriesAreNamed) {
     for (SignPrimitive f : *t) later += f == NotYetDrawn;
   EXPECT_GT(later, 0);
   // Drawn primitives are never the placeholder.
-  for (int n : {0, 127, 128, 135, 154, 162, 163, 164, 167, 168, 255}) EXPECT_NE(MainFunc[n], NotYetDrawn) << n;
-  for (int n : {128, 135, 154, 162, 163, 164, 167, 168, 255}) EXPECT_NE(FillFunc[n], NotYetDrawn) << n;
+  for (int n : {0, 127, 128, 135, 147, 154, 162, 163, 164, 167, 168, 201, 221, 250, 255})
+    EXPECT_NE(MainFunc[n], NotYetDrawn) << n;
+  for (int n : {128, 135, 147, 154, 162, 163, 164, 167, 168, 201, 221, 250, 255})
+    EXPECT_NE(FillFunc[n], NotYetDrawn) << n;
   EXPECT_EQ(SquareFunc[142], pmetNullFunc);
   EXPECT_EQ(FillFunc[131], pmetEmptyFunc);
   EXPECT_EQ(SkeletFunc[255], SkeletEmptyFunc);
