@@ -192,39 +192,57 @@ int SquareImage(SQUAREVISUAL* v, const POLYDATAEX* data) {
 
 namespace {
 // Calls put(pixel) for every picture pixel whose mask bit is set.
-template <class Put>
-void ForEachSetPixel(TPaintMetric* metric, const SQUAREVISUAL* v, Put&& put) {
+// Calls run(first pixel, count) for every run of picture pixels whose
+// mask bits are set, runs carried across words of a row.
+template <class Run>
+void ForEachSetRun(TPaintMetric* metric, const SQUAREVISUAL* v, Run&& run) {
   PictureView pic;
   if (!v || !ScreenPicture(metric, &pic) || v->Words < 1 || v->Rows < 1 || !v->RowStart) return;
   for (int32_t r = 0; r < v->Rows; ++r) {
     const uint32_t* m = reinterpret_cast<const uint32_t*>(v->RowStart - static_cast<i64>(r) * v->RowStep);
     uint32_t* px = reinterpret_cast<uint32_t*>(pic.Top - static_cast<i64>(v->Top + r) * pic.Step) + v->Left;
-    for (int32_t w = 0; w < v->Words; ++w, px += 32) {
+    uint32_t* open = nullptr;  // start of a run that reaches the end of the last word
+    for (int32_t w = 0; w < v->Words; ++w) {
       uint32_t bits = m[w];
       if (w == v->Words - 1) bits &= v->LastMask;
-      if (!bits) continue;
-      if (bits == 0xFFFFFFFFu) {
-        for (int j = 0; j < 32; ++j) put(px + j);
-        continue;
+      uint32_t* base = px + 32 * w;
+      int j = 0;
+      while (j < 32) {
+        uint32_t rest = bits << j;  // bit 31: column j
+        if (!open) {
+          if (!rest) break;
+          j += __builtin_clz(rest);
+          open = base + j;
+        } else {
+          uint32_t gaps = ~rest;
+          if (!gaps) break;  // the run goes on into the next word
+          j += __builtin_clz(gaps);
+          run(open, static_cast<int>(base + j - open));
+          open = nullptr;
+        }
       }
-      while (bits) {
-        int j = __builtin_clz(bits);
-        put(px + j);
-        bits &= ~(0x80000000u >> j);
+      if (open && !(bits & 1u)) {  // a run ends with the word
+        run(open, static_cast<int>(base + 32 - open));
+        open = nullptr;
       }
     }
+    if (open) run(open, static_cast<int>(px + 32 * v->Words - open));
   }
 }
 }  // namespace
 
 void SquareVisual(TPaintMetric* metric, SQUAREVISUAL* v, uint32_t colour) {
-  ForEachSetPixel(metric, v, [colour](uint32_t* p) { *p = colour; });
+  ForEachSetRun(metric, v, [colour](uint32_t* p, int n) { std::fill_n(p, n, colour); });
 }
 
 void SquareGlassVisual(TPaintMetric* metric, SQUAREVISUAL* v, const IMGPOLYGONGLASS* glass, int alpha) {
   if (!glass) return;
-  const IMGPOLYGONGLASS g = *glass;
-  ForEachSetPixel(metric, v, [&g, alpha](uint32_t* p) { PrepareColor(p, &g, alpha); });
+  // The rule works on each byte alone: one table per byte for the fill.
+  if (glass->Transparency <= 0) return;
+  GlassTable table(*glass, alpha);
+  ForEachSetRun(metric, v, [&table](uint32_t* p, int n) {
+    for (int i = 0; i < n; ++i) p[i] = table.Apply(p[i]);
+  });
 }
 
 uint32_t SignColour(const POLYDATAEX* data, uint32_t colour, bool orTone) {

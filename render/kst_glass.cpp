@@ -35,6 +35,17 @@ void PrepareColor(uint32_t* pixel, const IMGPOLYGONGLASS* glass, int alpha) {
   *pixel = out;
 }
 
+GlassTable::GlassTable(const IMGPOLYGONGLASS& glass, int alpha) : alpha_(alpha == 1) {
+  for (uint32_t c = 0; c < 256; ++c) {
+    uint32_t p = c | c << 8 | c << 16;
+    PrepareColor(&p, &glass, 1);
+    b_[c] = p & 0xFF;
+    g_[c] = p & 0xFF00;
+    r_[c] = p & 0xFF0000;
+    alphaByte_ = p & 0xFF000000u;
+  }
+}
+
 int MetPolygonGlass(TPaintMetric* metric, const POLYDATAEX* data, const IMGPOLYGONGLASS* glass, float scale) {
   if (!metric || !data || !glass) return 0;
   if (xwGetROPMode(metric->GetCurrentDC()) == kR2Not) {

@@ -20,6 +20,21 @@ struct SQUAREVISUAL;
 // glass->Color in the same byte order, 0xFFFFFFFF for none (only brightness
 // and contrast change). alpha 1 also sets the alpha byte to T * 255 / 100.
 void PrepareColor(uint32_t* pixel, const IMGPOLYGONGLASS* glass, int alpha);
+// PrepareColor as three byte tables, for fills that apply one glass to
+// many pixels (Transparency above 0).
+class GlassTable {
+ public:
+  GlassTable(const IMGPOLYGONGLASS& glass, int alpha);
+  uint32_t Apply(uint32_t pixel) const {
+    return (alpha_ ? alphaByte_ : (pixel & 0xFF000000u)) | b_[pixel & 0xFF] | g_[(pixel >> 8) & 0xFF] |
+           r_[(pixel >> 16) & 0xFF];
+  }
+
+ private:
+  uint32_t b_[256], g_[256], r_[256];
+  uint32_t alphaByte_;
+  bool alpha_;
+};
 // PrepareColor on every picture pixel whose mask bit is set.
 void SquareGlassVisual(TPaintMetric* metric, SQUAREVISUAL* visual, const IMGPOLYGONGLASS* glass, int alpha);
 

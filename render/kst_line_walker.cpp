@@ -184,27 +184,52 @@ void MaskSegment(LINEVISUAL* v) {
 
 }  // namespace
 
-void ThickLineImage(LINEVISUAL* v, const POLYDATAEX* data, int32_t thick) {
-  if (!v || !v->Bits || thick <= 0) return;
-  v->Below = thick / 2;
-  v->Above = thick - v->Below;
-  const walk::Window w = MaskWindow(*v);
-  walk::MaskTarget t{v->Bits, v->RowStep, v->OriginX, v->OriginY};
-  auto set = [](walk::MaskTarget::Cursor& c) { *c.word |= c.bit; };
-  const i64 below = v->Below, above = v->Above;
+namespace {
+// Mask bands: thick lines per segment without a staircase, below / above
+// the segment; a part of one point draws nothing.
+template <class Point, class Act>
+void MaskBands(walk::MaskTarget& t, const walk::Window& w, const POLYDATAEX* data, int32_t thick, Point&& point,
+               Act&& act) {
+  const i64 below = thick / 2, above = thick - thick / 2;
   ForEachPart(data, [&](const DRAWPOINT* p, int32_t n) {
     for (int32_t i = 0; i + 1 < n; ++i) {
-      i64 x1 = p[i].X, y1 = p[i].Y, x2 = p[i + 1].X, y2 = p[i + 1].Y;
+      auto [x1, y1] = point(p[i]);
+      auto [x2, y2] = point(p[i + 1]);
       if ((x1 + above < w.X0 && x2 + above < w.X0) || (x1 - below >= w.X1 && x2 - below >= w.X1) ||
           (y1 + above < w.Y0 && y2 + above < w.Y0) || (y1 - below >= w.Y1 && y2 - below >= w.Y1))
         continue;
       i64 cx = (x2 > x1 ? x2 - x1 : x1 - x2) + 1, cy = (y2 > y1 ? y2 - y1 : y1 - y2) + 1;
       for (i64 k = 0; k < thick; ++k) {
-        if (cx > cy) walk::Segment(t, x1, y1 - below + k, x2, y2 - below + k, w, set);
-        else walk::Segment(t, x1 - below + k, y1, x2 - below + k, y2, w, set);
+        if (cx > cy) walk::Segment(t, x1, y1 - below + k, x2, y2 - below + k, w, act);
+        else walk::Segment(t, x1 - below + k, y1, x2 - below + k, y2, w, act);
       }
     }
   });
+}
+}  // namespace
+
+void ThickLineImage(LINEVISUAL* v, const POLYDATAEX* data, int32_t thick) {
+  if (!v || !v->Bits || thick <= 0) return;
+  v->Below = thick / 2;
+  v->Above = thick - v->Below;
+  walk::MaskTarget t{v->Bits, v->RowStep, v->OriginX, v->OriginY};
+  MaskBands(t, MaskWindow(*v), data, thick, [](const DRAWPOINT& p) { return std::pair<i64, i64>(p.X, p.Y); },
+            [](walk::MaskTarget::Cursor& c) { *c.word |= c.bit; });
+}
+
+void XScaledMaskLine::ScaleThickLineFlag(const POLYDATAEX* data, char set, char thick, float fx, float fy) {
+  if (!Bits || thick <= 0) return;
+  Below = thick / 2;
+  Above = thick - Below;
+  walk::MaskTarget t{Bits, RowStep, OriginX, OriginY};
+  const walk::Window w{std::max<i64>(OriginX, Left), std::max<i64>(OriginY, Top), Right, Bottom};
+  auto point = [fx, fy](const DRAWPOINT& p) {
+    float x = std::clamp(static_cast<float>(p.X) * fx, -2.0e9f, 2.0e9f);
+    float y = std::clamp(static_cast<float>(p.Y) * fy, -2.0e9f, 2.0e9f);
+    return std::pair<i64, i64>(static_cast<i64>(x), static_cast<i64>(y));
+  };
+  if (set) MaskBands(t, w, data, thick, point, [](walk::MaskTarget::Cursor& c) { *c.word |= c.bit; });
+  else MaskBands(t, w, data, thick, point, [](walk::MaskTarget::Cursor& c) { *c.word &= ~c.bit; });
 }
 
 void LineHorizontalImage(LINEVISUAL* v) { MaskSegment(v); }

@@ -101,6 +101,22 @@ void LineVerticalImage(LINEVISUAL* visual);
 void LineTransHorizontalImage(LINEVISUAL* visual);
 void LineTransVerticalImage(LINEVISUAL* visual);
 
+// Scaled-mask twin, carried by the fills by marks and vector signs: the
+// paint context's mask (row 0 and row step), a clip window in picture
+// pixels (x from Left to Right - 1, y from Top to Bottom - 1) and the
+// picture position of mask column 0 and row 0.
+struct XScaledMaskLine {
+  uint8_t* Bits = nullptr;
+  int32_t RowStep = 0;
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int32_t OriginX = 0, OriginY = 0;
+  int32_t Below = 0, Above = 0;
+  // Every part with each point (X, Y) taken as (trunc(X * fx), trunc(Y *
+  // fy)) in single precision, as a band of `thick` pixels: set flag non-zero
+  // sets the bits, zero clears them; a thickness of 0 or less draws nothing.
+  void ScaleThickLineFlag(const POLYDATAEX* data, char set, char thick, float fx, float fy);
+};
+
 // Parts of a polyline as the walkers read them: the parts in order up to
 // the first with a count of 0 or less; the point total never passes what
 // the data's counts promise (a count beyond int range ends the walk).

@@ -155,5 +155,32 @@ TEST(LineWalker, MaskBandsSetBitsInATopDownBuffer) {
   EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0u), static_cast<long>(buffer.size()));
 }
 
+TEST(LineWalker, ScaledMaskSetsAndClearsTheSameBits) {
+  constexpr int kW = 64, kH = 64;
+  std::vector<uint32_t> mask(kW / 32 * kH, 0);
+  XScaledMaskLine line;
+  line.Bits = reinterpret_cast<uint8_t*>(mask.data()) + (kH - 1) * (kW / 8);  // bottom-up, row 0 on top
+  line.RowStep = kW / 8;
+  line.Right = kW, line.Bottom = kH;
+  Shape shape{{{10, 10}, {100, 10}, {100, 90}}};
+  line.ScaleThickLineFlag(shape.Data(), 1, 1, 0.5f, 0.5f);
+  auto bit = [&](int x, int y) { return (mask[(kH - 1 - y) * 2 + x / 32] >> (31 - x % 32)) & 1; };
+  PixelSet got;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (bit(x, y)) got.insert({x, y});
+  EXPECT_EQ(got, Join(Span(5, 50, 5), Column(50, 5, 45)));  // half size
+  std::vector<uint32_t> full(mask.size(), 0xFFFFFFFFu);
+  std::swap(mask, full);
+  line.Bits = reinterpret_cast<uint8_t*>(mask.data()) + (kH - 1) * (kW / 8);
+  line.ScaleThickLineFlag(shape.Data(), 0, 1, 0.5f, 0.5f);
+  size_t cleared = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) cleared += !bit(x, y) && got.count({x, y});
+  EXPECT_EQ(cleared, got.size());
+  EXPECT_EQ(std::count(mask.begin(), mask.end(), 0xFFFFFFFFu) > 0, true);
+  line.ScaleThickLineFlag(shape.Data(), 1, 0, 1.0f, 1.0f);  // thickness 0 draws nothing
+}
+
 }  // namespace
 }  // namespace kst::test
