@@ -65,8 +65,8 @@ void ToggleEdge(SQUAREVISUAL* v, const DRAWPOINT& s, const DRAWPOINT& e) {
     if (kLo > kHi) return;
     // q = ceil(k * cx / cy), t = q * cy - k * cx in [0, cy).
     const i64 a = cx / cy, b = cx % cy;
-    i64 q = static_cast<i64>(walk::CeilDiv(static_cast<i128>(kLo) * cx, cy));
-    i64 t = static_cast<i64>(static_cast<i128>(q) * cy - static_cast<i128>(kLo) * cx);
+    i64 q = walk::MulDivCeil(kLo, cx, cy);
+    i64 t = kLo == 0 ? 0 : static_cast<i64>(static_cast<i128>(q) * cy - static_cast<i128>(kLo) * cx);
     for (i64 k = kLo;; ++k) {
       i64 row = l.Y + sy * k;
       if (row != skipRow) Toggle(v, l.X + q, row);
@@ -82,8 +82,8 @@ void ToggleEdge(SQUAREVISUAL* v, const DRAWPOINT& s, const DRAWPOINT& e) {
   i64 kLo = std::max<i64>(rLo - u.Y, 0), kHi = std::min<i64>(rHi - u.Y, cy - 1);
   if (kLo > kHi) return;
   // f = floor(k * cx / cy), r = k * cx - f * cy in [0, cy).
-  i64 f = static_cast<i64>(static_cast<i128>(kLo) * cx / cy);
-  i64 r = static_cast<i64>(static_cast<i128>(kLo) * cx - static_cast<i128>(f) * cy);
+  i64 f = walk::MulDivFloor(kLo, cx, cy);
+  i64 r = kLo == 0 ? 0 : static_cast<i64>(static_cast<i128>(kLo) * cx - static_cast<i128>(f) * cy);
   for (i64 k = kLo;; ++k) {
     i64 row = u.Y + k;
     if (row != skipRow) Toggle(v, u.X + sx * f, row);

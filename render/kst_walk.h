@@ -25,6 +25,19 @@ struct Window {
 inline i128 FloorDiv(i128 a, i128 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 inline i128 CeilDiv(i128 a, i128 b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
+// floor(k * m / d) and ceil(k * m / d) for k >= 0, m >= 0, d > 0: in 64
+// bits when the product fits, which is every case but huge coordinates.
+inline i64 MulDivFloor(i64 k, i64 m, i64 d) {
+  if (k == 0) return 0;
+  if (k < (i64(1) << 31) && m < (i64(1) << 31)) return k * m / d;
+  return static_cast<i64>(static_cast<i128>(k) * m / d);
+}
+inline i64 MulDivCeil(i64 k, i64 m, i64 d) {
+  if (k == 0) return 0;
+  if (k < (i64(1) << 31) && m < (i64(1) << 31)) return (k * m + d - 1) / d;
+  return static_cast<i64>(CeilDiv(static_cast<i128>(k) * m, d));
+}
+
 // The range of steps k (0..n-1) with lo <= floor(k * minor / major) * sign
 // + base <= hi, intersected with [*kLo, *kHi].
 inline void CutMinor(i64 base, int sign, i64 minor, i64 major, i64 lo, i64 hi, i64* kLo, i64* kHi) {
@@ -46,65 +59,62 @@ inline void CutMinor(i64 base, int sign, i64 minor, i64 major, i64 lo, i64 hi, i
   if (last < *kHi) *kHi = static_cast<i64>(last);
 }
 
+// The stepping of one walk from step kLo to kHi: the major step after
+// every pixel, the minor step when the error term runs out.
+template <class Cursor, class Act, class Major, class Minor>
+inline void Steps(Cursor c, i64 kLo, i64 kHi, i64 cMajor, i64 cMinor, i64 e, Major&& major, Minor&& minor, Act& act) {
+  for (i64 k = kLo;; ++k) {
+    act(c);
+    if (k == kHi) break;
+    e -= cMinor;
+    major(c);
+    if (e <= 0) {
+      e += cMajor;
+      minor(c);
+    }
+  }
+}
+
 // Visits the pixels of (x1, y1) -> (x2, y2) that lie in the window, in walk
 // order, calling act(cursor). Target: Cursor At(x, y), Right/Left/Up/Down.
 template <class Target, class Act>
 inline void Segment(Target& t, i64 x1, i64 y1, i64 x2, i64 y2, const Window& w, Act&& act) {
-  i64 dx = x2 - x1, dy = y2 - y1;
-  i64 cx = (dx < 0 ? -dx : dx) + 1, cy = (dy < 0 ? -dy : dy) + 1;
-  bool inside = w.Inside(x1, y1) && w.Inside(x2, y2);
-  if (cx > cy) {
-    i64 xs = x1, ys = y1;
-    int sy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
-    if (dx < 0) xs = x2, ys = y2, sy = -sy;
-    i64 kLo = 0, kHi = cx - 1;
-    if (!inside) {
-      kLo = std::max<i64>(0, w.X0 - xs);
-      kHi = std::min<i64>(kHi, w.X1 - 1 - xs);
-      if (kLo > kHi) return;
-      CutMinor(ys, sy, cy, cx, w.Y0, w.Y1 - 1, &kLo, &kHi);
-      if (kLo > kHi) return;
-    }
-    i64 r = static_cast<i64>(static_cast<i128>(kLo) * cy / cx);
-    i64 e = static_cast<i64>(cx - static_cast<i128>(kLo) * cy + static_cast<i128>(r) * cx);
-    auto c = t.At(xs + kLo, ys + sy * r);
-    for (i64 k = kLo;; ++k) {
-      act(c);
-      if (k == kHi) break;
-      e -= cy;
-      t.Right(c);
-      if (e <= 0) {
-        e += cx;
-        if (sy > 0) t.Down(c);
-        else t.Up(c);
-      }
-    }
+  const i64 dx = x2 - x1, dy = y2 - y1;
+  const i64 cx = (dx < 0 ? -dx : dx) + 1, cy = (dy < 0 ? -dy : dy) + 1;
+  const bool xMajor = cx > cy;
+  // From the left end (x-major) or the upper end (y-major).
+  const bool flip = xMajor ? dx < 0 : dy < 0;
+  const i64 xs = flip ? x2 : x1, ys = flip ? y2 : y1;
+  const i64 minorDelta = xMajor ? dy : dx;
+  const int sMinor = (minorDelta > 0 ? 1 : (minorDelta < 0 ? -1 : 0)) * (flip ? -1 : 1);
+  const i64 cMajor = xMajor ? cx : cy, cMinor = xMajor ? cy : cx;
+  const i64 major0 = xMajor ? xs : ys, minor0 = xMajor ? ys : xs;
+  i64 kLo = 0, kHi = cMajor - 1;
+  if (!(w.Inside(x1, y1) && w.Inside(x2, y2))) {
+    const i64 lo = xMajor ? w.X0 : w.Y0, hi = xMajor ? w.X1 : w.Y1;
+    kLo = std::max<i64>(0, lo - major0);
+    kHi = std::min<i64>(kHi, hi - 1 - major0);
+    if (kLo > kHi) return;
+    CutMinor(minor0, sMinor, cMinor, cMajor, xMajor ? w.Y0 : w.X0, (xMajor ? w.Y1 : w.X1) - 1, &kLo, &kHi);
+    if (kLo > kHi) return;
+  }
+  const i64 r = MulDivFloor(kLo, cMinor, cMajor);
+  const i64 e = kLo == 0 ? cMajor
+                         : static_cast<i64>(cMajor - static_cast<i128>(kLo) * cMinor + static_cast<i128>(r) * cMajor);
+  using Cursor = decltype(t.At(0, 0));
+  auto none = [](Cursor&) {};
+  if (xMajor) {
+    Cursor c = t.At(xs + kLo, ys + sMinor * r);
+    auto right = [&t](Cursor& c) { t.Right(c); };
+    if (sMinor > 0) Steps(c, kLo, kHi, cMajor, cMinor, e, right, [&t](Cursor& c) { t.Down(c); }, act);
+    else if (sMinor < 0) Steps(c, kLo, kHi, cMajor, cMinor, e, right, [&t](Cursor& c) { t.Up(c); }, act);
+    else Steps(c, kLo, kHi, cMajor, cMinor, e, right, none, act);
   } else {
-    i64 xs = x1, ys = y1;
-    int sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0);
-    if (dy < 0) xs = x2, ys = y2, sx = -sx;
-    i64 kLo = 0, kHi = cy - 1;
-    if (!inside) {
-      kLo = std::max<i64>(0, w.Y0 - ys);
-      kHi = std::min<i64>(kHi, w.Y1 - 1 - ys);
-      if (kLo > kHi) return;
-      CutMinor(xs, sx, cx, cy, w.X0, w.X1 - 1, &kLo, &kHi);
-      if (kLo > kHi) return;
-    }
-    i64 r = static_cast<i64>(static_cast<i128>(kLo) * cx / cy);
-    i64 e = static_cast<i64>(cy - static_cast<i128>(kLo) * cx + static_cast<i128>(r) * cy);
-    auto c = t.At(xs + sx * r, ys + kLo);
-    for (i64 k = kLo;; ++k) {
-      act(c);
-      if (k == kHi) break;
-      e -= cx;
-      t.Down(c);
-      if (e <= 0) {
-        e += cy;
-        if (sx > 0) t.Right(c);
-        else if (sx < 0) t.Left(c);
-      }
-    }
+    Cursor c = t.At(xs + sMinor * r, ys + kLo);
+    auto down = [&t](Cursor& c) { t.Down(c); };
+    if (sMinor > 0) Steps(c, kLo, kHi, cMajor, cMinor, e, down, [&t](Cursor& c) { t.Right(c); }, act);
+    else if (sMinor < 0) Steps(c, kLo, kHi, cMajor, cMinor, e, down, [&t](Cursor& c) { t.Left(c); }, act);
+    else Steps(c, kLo, kHi, cMajor, cMinor, e, down, none, act);
   }
 }
 
