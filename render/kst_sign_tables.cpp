@@ -181,7 +181,7 @@ size_t SignRecordMinimum(int number) {
     case 221:
     case 250: return sizeof(IMGLIBRARY);
     case 255: return sizeof(IMGOBJECT);
-    default: return 0;
+    default: return 4;  // every record opens with a colour or a length
   }
 }
 

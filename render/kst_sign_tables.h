@@ -80,7 +80,8 @@ const SignTable* ScreenTableFor(int visualType, const SignTable* current);
 const SignTable* DeviceTableFor(int visualType, int technology);
 
 // The least length in bytes of a function's parameter record, as far as
-// the drawing primitives read it; 0 for functions without a fixed head.
+// the drawing primitives read it (4 for the others: the skeleton line
+// reads the first colour of any record).
 size_t SignRecordMinimum(int number);
 
 // Calls entry `number` (0..255) of a table for a parameter record of
