@@ -21,17 +21,19 @@ void PrepareColor(uint32_t* pixel, const IMGPOLYGONGLASS* glass, int alpha) {
   if (t <= 0) return;
   uint32_t p = *pixel, out = p & 0xFF000000u;
   const bool none = glass->Color == kNoColour;
+  // Stored records may hold any value: beyond 100 % the change is full.
+  const int32_t bright = std::clamp(glass->Bright, -100, 100), contrast = std::clamp(glass->Contrast, -100, 100);
   for (int sh = 0; sh < 24; sh += 8) {
     int32_t c = (p >> sh) & 0xFF;
     if (!none) {
       int32_t g = (glass->Color >> sh) & 0xFF;
       c = t >= 100 ? g : (c * (100 - t) + g * t) / 100;
     }
-    c = c + (glass->Bright > 0 ? 255 - c : c) * glass->Bright / 100;
-    c = c - (128 - c) * glass->Contrast / 100;
+    c = c + (bright > 0 ? 255 - c : c) * bright / 100;
+    c = c - (128 - c) * contrast / 100;
     out |= static_cast<uint32_t>(std::clamp(c, 0, 255)) << sh;
   }
-  if (alpha == 1) out = (out & 0xFFFFFFu) | (static_cast<uint32_t>(t * 255 / 100) & 0xFF) << 24;
+  if (alpha == 1) out = (out & 0xFFFFFFu) | static_cast<uint32_t>(std::min(t, 100) * 255 / 100) << 24;
   *pixel = out;
 }
 
