@@ -7,6 +7,9 @@
 
 #include "raster_fixture.h"
 #include "render/kst_line_walker.h"
+#include "platform/kst_gdi.h"
+#include "render/kst_device_draw.h"
+#include "render/kst_sign_tables.h"
 #include "render/kst_thick_line.h"
 
 namespace kst::test {
@@ -104,6 +107,34 @@ TEST(ThickLine, HugeWidthsAndCoordinatesStayInside) {
   Shape line{{{-2000000000, 30}, {2000000000, 31}}};
   LineThickImage(&canvas.metric, line.Data(), &parm);
   EXPECT_EQ(canvas.Where(0x00FF00FF).size(), 64u * 64u);
+}
+
+// On a device the quadrilaterals are polygons with a pen and brush in the
+// line's colour; device lines wider than 1.5 pixels come here.
+TEST(ThickLine, DeviceLinesAreFilledPolygons) {
+  HDC dc = CreatePrinterDC(200, 120, 254);  // 10 device pixels per millimetre
+  TPaintMetric m;
+  m.SetHDCMap(dc, 0, 0);
+  COLORREF white = 0xFFFFFF;
+  m.SetPaletteMap(1, &white, 100);
+  Shape line{{{20, 50}, {150, 50}}};
+  IMGLINE sign{0x0000FF, 10};
+  DeviceThickLine(&m, line.Data(), &sign, 10.0);
+  int rows = 0;
+  for (int y = 0; y < 120; ++y) rows += GetPixel(dc, 80, y) == 0x0000FF;
+  EXPECT_GE(rows, 10);
+  EXPECT_LE(rows, 11);
+  EXPECT_EQ(GetPixel(dc, 80, 40), 0xFFFFFFu);
+  // A 128 sign of one millimetre through the device table: ten pixels.
+  Shape other{{{20, 90}, {150, 90}}};
+  const uint32_t record[2] = {0x00FF00, 1000};
+  FillFunc[128](&m, other.Data(), reinterpret_cast<const char*>(record), 1.0f);
+  rows = 0;
+  for (int y = 60; y < 120; ++y) rows += GetPixel(dc, 80, y) == 0x00FF00;
+  EXPECT_GE(rows, 10);
+  EXPECT_LE(rows, 11);
+  m.RestoreHDCMap();
+  DeleteDC(dc);
 }
 
 TEST(ThickLine, PolylineLength) {
