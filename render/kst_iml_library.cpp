@@ -136,20 +136,14 @@ int llLoadLibrary(const char16_t* name, LIBRARYLIST* slot) {
 int TLibraryList::OpenLibrary(const char16_t* name) {
   if (!name || !SafeName(name)) return 0;
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  const std::u16string wanted = PluginName(name);
-  auto find = [&](std::u16string_view file) {
-    for (int i = 0; i < kLibrarySlots; ++i)
-      if (slots_[i].Count > 0 && EqualNoCase(FileNamePart(slots_[i].Name), FileNamePart(file))) return i + 1;
-    return 0;
-  };
-  if (int n = find(wanted)) {
+  if (int n = Find(PluginName(name))) {
     ++slots_[n - 1].Count;
     return n;
   }
   if (count_ >= kLibrarySlots) return 0;
   LIBRARYLIST scratch;
   if (!llLoadLibrary(name, &scratch)) return 0;
-  if (int n = find(scratch.Name)) {
+  if (int n = Find(scratch.Name)) {
     ++slots_[n - 1].Count;
     xwFreeLibrary(scratch.Module);
     return n;
@@ -209,8 +203,15 @@ void TLibraryList::CloseLibrary(HRSC rsc, int number) {
 void TLibraryList::CloseLibrary(HRSC rsc, const char16_t* name) {
   if (!name) return;
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  if (int n = Find(PluginName(name))) CloseLibrary(rsc, n);
+}
+
+// The used slot whose loaded file has the name's file name, ignoring case
+// (names are bare or relative, so the file name is what tells them apart).
+int TLibraryList::Find(std::u16string_view name) const {
   for (int i = 0; i < kLibrarySlots; ++i)
-    if (slots_[i].Count > 0 && EqualNoCase(slots_[i].Name, name)) return CloseLibrary(rsc, i + 1);
+    if (slots_[i].Count > 0 && EqualNoCase(FileNamePart(slots_[i].Name), FileNamePart(name))) return i + 1;
+  return 0;
 }
 
 void TLibraryList::FreeLibrary(int number) {

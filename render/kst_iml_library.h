@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 
 #include "kstmap/imglibrary.h"
 #include "kstmap/signrecords.h"
@@ -65,6 +66,7 @@ class TLibraryList {
 
  private:
   void Unload(LIBRARYLIST& slot);
+  int Find(std::u16string_view name) const;
   int32_t count_ = 0;
   LIBRARYLIST slots_[kLibrarySlots];
   mutable std::recursive_mutex lock_;

@@ -61,7 +61,7 @@ TEST(ImageLibraries, NameRuleSharingAndReferences) {
   EXPECT_EQ(llIsLibraryActive(slot), 1);
   EXPECT_EQ(state[4], 2);  // the plug-in freed its data for each close
   EXPECT_EQ(state[3], 0);
-  Libraries().CloseLibrary(0, slot);
+  Libraries().CloseLibrary(0, u"ImlFull.iml");  // by name, ignoring case
   EXPECT_EQ(llIsLibraryActive(slot), 0);
   EXPECT_EQ(Libraries().LibraryCount(), before);
   opened.slots.clear();
