@@ -214,14 +214,14 @@ struct Reference {
     Fill(s, v);
     Line1(s, v);
   }
-  // Quadrilaterals (their corners judged by the thick-line tests) filled
-  // and, for the constant form, outlined.
-  void Quads(Shape& s, Widening mode, double a, double b, uint32_t v, bool outline) {
+  // Quadrilaterals (their corners judged by the thick-line tests), each
+  // filled and outlined: the constant form outlines by the walker, the
+  // widening forms by the area sign's outline.
+  void Quads(Shape& s, Widening mode, double a, double b, uint32_t v) {
     BuildQuadrilaterals(s.Data(), mode, a, b, w, h, [&](const POLYDATAEX& q) {
       Shape quad;
       quad.Add(std::vector<DRAWPOINT>(q.Points, q.Points + 6));
       Area(quad, v);
-      (void)outline;
     });
   }
 };
@@ -294,15 +294,15 @@ TEST(SignTables, SyntheticMapEqualsTheReferencePainter) {
   for (int i = 0; i < 3; ++i) {
     Shape wide = polyline(4);
     scene.Draw(canvas, kWide, 0, wide);
-    ref.Quads(wide, Widening::Constant, 10, 10, Pix(0x00FF0000), true);
+    ref.Quads(wide, Widening::Constant, 10, 10, Pix(0x00FF0000));
     ASSERT_TRUE(same("wide lines"));
     Shape grow = polyline(4);
     scene.Draw(canvas, kGrow, 0, grow);
-    ref.Quads(grow, Widening::Grow, 2, 12, Pix(0x0000FF00), false);
+    ref.Quads(grow, Widening::Grow, 2, 12, Pix(0x0000FF00));
     ASSERT_TRUE(same("widening lines"));
     Shape middle = polyline(5);
     scene.Draw(canvas, kMiddle, 0, middle);
-    ref.Quads(middle, Widening::Middle, 2, 10, Pix(0x00FF00FF), false);
+    ref.Quads(middle, Widening::Middle, 2, 10, Pix(0x00FF00FF));
   }
   same("middle-widening lines");
 }
