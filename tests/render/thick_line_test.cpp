@@ -112,6 +112,7 @@ TEST(ThickLine, HugeWidthsAndCoordinatesStayInside) {
 // On a device the quadrilaterals are polygons with a pen and brush in the
 // line's colour; device lines wider than 1.5 pixels come here.
 TEST(ThickLine, DeviceLinesAreFilledPolygons) {
+  InstallSignDrawing();  // other tests may have reset the device seam
   HDC dc = CreatePrinterDC(200, 120, 254);  // 10 device pixels per millimetre
   TPaintMetric m;
   m.SetHDCMap(dc, 0, 0);
