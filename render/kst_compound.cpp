@@ -140,6 +140,37 @@ int SkeletDraw(void* context, const POLYDATAEX* data, const char* parameters, fl
   return 1;
 }
 
+int TestScreenDraw(void* context, const POLYDATAEX* data, const char* parameters, float scale) {
+  if (!context || !data || !parameters) return 0;
+  TDrawList list(parameters, OwnLength(parameters));
+  int tested = 0, answer = -1;
+  if (list.IsCorrect())
+    list.ForEach([&](const DrawElement& e) {
+      if (e.Number < 1 || e.Number > 254) {
+        answer = 0;
+        return false;
+      }
+      ++tested;
+      if (CallStoredSign(TestTable, e.Number, context, data, Params(e), e.Length, scale)) {
+        answer = 1;
+        return false;
+      }
+      return true;
+    });
+  if (answer >= 0) return answer;
+  // Every element tested without a hit; an empty or broken list is tested
+  // as the object's line.
+  if (list.IsCorrect() && list.Count() > 0 && tested == list.Count()) return 0;
+  const uint32_t line[2] = {0, 0};
+  return TestTable[128](context, data, reinterpret_cast<const char*>(line), 1.0f);
+}
+
+int TestScreenDrawMixed(void* context, const POLYDATAEX* data, const char* parameters, float scale) {
+  DRAWMIXED mixed;
+  if (!Mixed(parameters, &mixed)) return 0;
+  return TestScreenDraw(context, data, mixed.Draw, scale);
+}
+
 int ScreenDrawMixed(void* context, const POLYDATAEX* data, const char* parameters, float scale) {
   DRAWMIXED mixed;
   if (!context || !data || !Mixed(parameters, &mixed)) return 0;

@@ -26,6 +26,11 @@ static_assert(sizeof(DRAWMIXED) == 32);
 
 int ScreenDraw(void* context, const POLYDATAEX* data, const char* parameters, float scale);
 int SkeletDraw(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+// Hit tests: 1 at the first element that covers the test frame, 0 when
+// none does or an element ends the list; an empty or broken list is tested
+// as the object's line.
+int TestScreenDraw(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int TestScreenDrawMixed(void* context, const POLYDATAEX* data, const char* parameters, float scale);
 int ScreenDrawMixed(void* context, const POLYDATAEX* data, const char* parameters, float scale);
 int SkeletDrawMixed(void* context, const POLYDATAEX* data, const char* parameters, float scale);
 int pmetDraw(void* context, const POLYDATAEX* data, const char* parameters, float scale);

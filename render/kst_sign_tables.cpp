@@ -89,7 +89,7 @@ constexpr SignTable kSkelet = Same(
 
 // Hit tests are built with the object search; until then every test
 // answers "no hit".
-constexpr SignTable kTest = Table(Later, {{250, TestCallVisual}});
+constexpr SignTable kTest = Table(Later, {{147, TestScreenDraw}, {201, TestScreenDrawMixed}, {250, TestCallVisual}});
 
 // Device tables.
 constexpr SignTable kFill = Table(pmetEmptyFunc, {

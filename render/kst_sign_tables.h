@@ -15,8 +15,8 @@
 //               159 shifted lines, 165/171 pictures.
 //   SkeletFunc: 137/143/170 marks, 140 circles, 142/150/151/152 texts,
 //               161 nodes, 165/171 pictures.
-//   TestTable:  every entry but 250 (line, area, point, text and vector
-//               tests).
+//   TestTable:  every entry but 147, 201 and 250 (line, area, point, text
+//               and vector tests).
 //   device tables: every entry but 0/127 (null), 128, 135, 147, 154,
 //               162-164, 167, 168, 201, 221, 250, 255 and the defaults, and
 //               FillFuncPS's 128.

@@ -155,5 +155,40 @@ TEST(ImageLibraries, SignEntriesCallThePlugin) {
   EXPECT_EQ(canvas.At(30, 30), 0u);
 }
 
+// Hit tests of compound signs, judged by the plug-in's answers (a hit for
+// image 11 only).
+TEST(ImageLibraries, CompoundHitTestsAskTheirElements) {
+  Opened opened;
+  int slot = opened.Open(u"imlfull.iml");
+  ASSERT_GT(slot, 0);
+  auto list = [&](std::vector<int> codes, uint16_t badNumber = 0) {
+    std::vector<uint8_t> bytes(12, 0);
+    uint16_t count = 0;
+    for (int code : codes) {
+      uint16_t length = 4 + sizeof(IMGLIBRARY), number = badNumber ? badNumber : 250;
+      IMGLIBRARY sign{sizeof(IMGLIBRARY), 0, slot, code};
+      size_t at = bytes.size();
+      bytes.resize(at + length);
+      std::memcpy(&bytes[at], &length, 2);
+      std::memcpy(&bytes[at + 2], &number, 2);
+      std::memcpy(&bytes[at + 4], &sign, sizeof(sign));
+      ++count;
+    }
+    IMGDRAW head{0x7FFF7FFE, static_cast<uint32_t>(bytes.size()), count, 0};
+    std::memcpy(bytes.data(), &head, sizeof(head));
+    return bytes;
+  };
+  Canvas canvas(64, 64);
+  Shape line{{{5, 30}, {60, 30}}};
+  struct {
+    std::vector<uint8_t> bytes;
+    int hit;
+  } cases[] = {{list({12, 11}), 1}, {list({12, 12}), 0}, {list({11}, 255), 0}, {list({}), 0}};
+  for (auto& c : cases)
+    EXPECT_EQ(CallSign(TestTable, 147, &canvas.metric, line.Data(), reinterpret_cast<const char*>(c.bytes.data()),
+                       c.bytes.size(), 1.0f),
+              c.hit);
+}
+
 }  // namespace
 }  // namespace kst::test
