@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "render/kst_glass.h"
 #include "render/kst_line_signs.h"
@@ -41,7 +42,8 @@ enum Direction { kNone, kDown, kUp };
 // The rows an edge toggles, each at the first pixel of its run; the row of
 // the start point is left out when the edge goes on in the direction of
 // the one before.
-void ToggleEdge(SQUAREVISUAL* v, const DRAWPOINT& s, const DRAWPOINT& e) {
+template <class T>
+void ToggleEdge(SQUAREVISUAL* v, const DRAWPOINT& s, const DRAWPOINT& e, T&& toggle) {
   i64 dx = static_cast<i64>(e.X) - s.X, dy = static_cast<i64>(e.Y) - s.Y;
   i64 cx = std::llabs(dx) + 1, cy = std::llabs(dy) + 1;
   v->X = s.X, v->Y = s.Y;
@@ -52,7 +54,7 @@ void ToggleEdge(SQUAREVISUAL* v, const DRAWPOINT& s, const DRAWPOINT& e) {
   // Visible rows: the used rows.
   const i64 rLo = v->Top, rHi = std::min<i64>(static_cast<i64>(v->Top) + v->Rows, v->Height) - 1;
   if (cx > cy && dy == 0) {
-    if (!same) Toggle(v, std::max(s.X, e.X), s.Y);
+    if (!same) toggle(std::max(s.X, e.X), s.Y);
     return;
   }
   if (cx > cy) {
@@ -69,7 +71,7 @@ void ToggleEdge(SQUAREVISUAL* v, const DRAWPOINT& s, const DRAWPOINT& e) {
     i64 t = kLo == 0 ? 0 : static_cast<i64>(static_cast<i128>(q) * cy - static_cast<i128>(kLo) * cx);
     for (i64 k = kLo;; ++k) {
       i64 row = l.Y + sy * k;
-      if (row != skipRow) Toggle(v, l.X + q, row);
+      if (row != skipRow) toggle(l.X + q, row);
       if (k == kHi) break;
       if (b > t) q += a + 1, t += cy - b;
       else q += a, t -= b;
@@ -86,7 +88,7 @@ void ToggleEdge(SQUAREVISUAL* v, const DRAWPOINT& s, const DRAWPOINT& e) {
   i64 r = kLo == 0 ? 0 : static_cast<i64>(static_cast<i128>(kLo) * cx - static_cast<i128>(f) * cy);
   for (i64 k = kLo;; ++k) {
     i64 row = u.Y + k;
-    if (row != skipRow) Toggle(v, u.X + sx * f, row);
+    if (row != skipRow) toggle(u.X + sx * f, row);
     if (k == kHi) break;
     r += cx;
     if (r >= cy) r -= cy, ++f;
@@ -94,7 +96,8 @@ void ToggleEdge(SQUAREVISUAL* v, const DRAWPOINT& s, const DRAWPOINT& e) {
 }
 
 // One contour; false when a skip ran to its end (no closing toggle).
-void SquarePart(SQUAREVISUAL* v, const DRAWPOINT* p, int32_t n) {
+template <class T>
+void SquarePart(SQUAREVISUAL* v, const DRAWPOINT* p, int32_t n, T&& toggle) {
   const i64 W = v->Width, H = v->Height;
   Direction d = kDown;
   int32_t i = 0;
@@ -119,11 +122,11 @@ void SquarePart(SQUAREVISUAL* v, const DRAWPOINT* p, int32_t n) {
     if (s.X == e.X && s.Y == e.Y) continue;
     Direction dir = e.Y >= s.Y ? kDown : kUp;
     v->SameDirection = dir == d ? 1 : 0;
-    ToggleEdge(v, s, e);
+    ToggleEdge(v, s, e, toggle);
     d = dir;
   }
   const DRAWPOINT& last = p[n - 1];
-  if (d != kDown && last.Y >= 0 && last.Y < H && last.X < W) EraseLine(v, last.X, last.Y);
+  if (d != kDown && last.Y >= 0 && last.Y < H && last.X < W) toggle(last.X, last.Y);
 }
 
 }  // namespace
@@ -141,7 +144,9 @@ bool ScreenSquareVisual(TPaintMetric* metric, SQUAREVISUAL* v) {
   return true;
 }
 
-int Determine(SQUAREVISUAL* v, const POLYDATAEX* data) {
+namespace {
+// The used range from the frame (Determine without the clearing).
+int UsedRange(SQUAREVISUAL* v, const POLYDATAEX* data) {
   if (!v || !v->Bits || !data || v->Width <= 0 || v->Height <= 0) return 1;
   const FRAME& b = data->Border;
   v->FrameLeft = b.X1;
@@ -168,6 +173,12 @@ int Determine(SQUAREVISUAL* v, const POLYDATAEX* data) {
   }
   v->Words = v->UsedBits / 32;
   v->RowStart = v->Bits + v->Left / 8 - static_cast<i64>(v->Top) * v->RowStep;
+  return 0;
+}
+}  // namespace
+
+int Determine(SQUAREVISUAL* v, const POLYDATAEX* data) {
+  if (UsedRange(v, data)) return 1;
   for (int32_t r = 0; r < v->Rows; ++r)
     std::fill_n(reinterpret_cast<uint32_t*>(v->RowStart - static_cast<i64>(r) * v->RowStep), v->Words, 0u);
   return 0;
@@ -184,7 +195,7 @@ int SquareImage(SQUAREVISUAL* v, const POLYDATAEX* data) {
   for (int32_t i = 0; i < data->Count; ++i) {
     int32_t n = data->PolyCounts[i];
     if (n <= 0) return 0;
-    if (n >= 4) SquarePart(v, p, n);
+    if (n >= 4) SquarePart(v, p, n, [v](i64 x, i64 y) { Toggle(v, x, y); });
     p += n;
   }
   return 1;
@@ -243,6 +254,40 @@ void SquareGlassVisual(TPaintMetric* metric, SQUAREVISUAL* v, const IMGPOLYGONGL
   ForEachSetRun(metric, v, [&table](uint32_t* p, int n) {
     for (int i = 0; i < n; ++i) p[i] = table.Apply(p[i]);
   });
+}
+
+int SquareSpans(TPaintMetric* metric, SQUAREVISUAL* v, const POLYDATAEX* data, uint32_t colour) {
+  PictureView pic;
+  if (!ScreenPicture(metric, &pic) || !data || !data->Points || !data->PolyCounts || data->Count != 1) return 0;
+  const int32_t n = data->PolyCounts[0];
+  if (n < 4 || n > kSpanPoints) return 0;
+  if (UsedRange(v, data)) return 1;
+  // At most one toggle per edge and row, and the closing one.
+  thread_local std::vector<int32_t> cols;
+  thread_local std::vector<uint8_t> counts;
+  const size_t rows = static_cast<size_t>(v->Rows);
+  if (counts.size() < rows) counts.resize(rows), cols.resize(rows * kSpanPoints);
+  std::fill_n(counts.begin(), rows, uint8_t(0));
+  SquarePart(v, data->Points, n, [&](i64 x, i64 y) {
+    if (y < v->Top || y >= static_cast<i64>(v->Top) + v->Rows || y >= v->Height || x >= v->Width) return;
+    size_t r = static_cast<size_t>(y - v->Top);
+    if (counts[r] < kSpanPoints) cols[r * kSpanPoints + counts[r]++] = static_cast<int32_t>(std::max<i64>(x, v->Left));
+  });
+  const i64 end = v->LastMask == 0xFFFFFFFFu ? static_cast<i64>(v->Left) + v->UsedBits : v->Width;
+  for (size_t r = 0; r < rows; ++r) {
+    int c = counts[r];
+    if (!c) continue;
+    int32_t* t = &cols[r * kSpanPoints];
+    for (int i = 1; i < c; ++i)
+      for (int k = i; k > 0 && t[k - 1] > t[k]; --k) std::swap(t[k - 1], t[k]);
+    uint32_t* row = reinterpret_cast<uint32_t*>(pic.Top - static_cast<i64>(v->Top + r) * pic.Step);
+    for (int i = 0; i < c; i += 2) {
+      i64 from = t[i], to = i + 1 < c ? t[i + 1] : end;
+      to = std::min(to, end);
+      if (to > from) std::fill(row + from, row + to, colour);
+    }
+  }
+  return 1;
 }
 
 uint32_t SignColour(const POLYDATAEX* data, uint32_t colour, bool orTone) {

@@ -54,8 +54,10 @@ void LineThickImage(TPaintMetric* metric, const POLYDATAEX* data, const THICKLIN
   const uint32_t colour = parm->Color;
   BuildQuadrilaterals(data, Widening::Constant, parm->Thick, parm->Thick, v.Width, v.Height,
                       [&](const POLYDATAEX& quad) {
-                        SquareImage(&v, &quad);
-                        SquareVisual(metric, &v, colour);
+                        if (!SquareSpans(metric, &v, &quad, colour)) {
+                          SquareImage(&v, &quad);
+                          SquareVisual(metric, &v, colour);
+                        }
                         outline.SingleLineImage(&quad, colour);
                       });
 }
