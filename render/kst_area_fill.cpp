@@ -256,38 +256,70 @@ void SquareGlassVisual(TPaintMetric* metric, SQUAREVISUAL* v, const IMGPOLYGONGL
   });
 }
 
-int SquareSpans(TPaintMetric* metric, SQUAREVISUAL* v, const POLYDATAEX* data, uint32_t colour) {
+namespace {
+// The fill as spans straight into the picture: the toggles of each row
+// collected (at most kSpanToggles a row), sorted and paired by the parity
+// rule. False, with nothing written, for a polygon with more toggles in a
+// row than that (the mask path then draws it).
+template <class Run>
+bool Spans(TPaintMetric* metric, SQUAREVISUAL* v, const POLYDATAEX* data, Run&& run) {
   PictureView pic;
-  if (!ScreenPicture(metric, &pic) || !data || !data->Points || !data->PolyCounts || data->Count != 1) return 0;
-  const int32_t n = data->PolyCounts[0];
-  if (n < 4 || n > kSpanPoints) return 0;
-  if (UsedRange(v, data)) return 1;
-  // At most one toggle per edge and row, and the closing one.
+  if (!ScreenPicture(metric, &pic) || !data || !data->Points || !data->PolyCounts) return false;
+  if (UsedRange(v, data)) return true;
   thread_local std::vector<int32_t> cols;
   thread_local std::vector<uint8_t> counts;
   const size_t rows = static_cast<size_t>(v->Rows);
-  if (counts.size() < rows) counts.resize(rows), cols.resize(rows * kSpanPoints);
+  if (counts.size() < rows) counts.resize(rows), cols.resize(rows * kSpanToggles);
   std::fill_n(counts.begin(), rows, uint8_t(0));
-  SquarePart(v, data->Points, n, [&](i64 x, i64 y) {
+  bool overflow = false;
+  auto toggle = [&](i64 x, i64 y) {
     if (y < v->Top || y >= static_cast<i64>(v->Top) + v->Rows || y >= v->Height || x >= v->Width) return;
     size_t r = static_cast<size_t>(y - v->Top);
-    if (counts[r] < kSpanPoints) cols[r * kSpanPoints + counts[r]++] = static_cast<int32_t>(std::max<i64>(x, v->Left));
-  });
+    if (counts[r] == kSpanToggles) {
+      overflow = true;
+      return;
+    }
+    cols[r * kSpanToggles + counts[r]++] = static_cast<int32_t>(std::max<i64>(x, v->Left));
+  };
+  const DRAWPOINT* p = data->Points;
+  for (int32_t i = 0; i < data->Count && !overflow; ++i) {
+    int32_t n = data->PolyCounts[i];
+    if (n <= 0) break;
+    if (n >= 4) SquarePart(v, p, n, toggle);
+    p += n;
+  }
+  if (overflow) return false;
   const i64 end = v->LastMask == 0xFFFFFFFFu ? static_cast<i64>(v->Left) + v->UsedBits : v->Width;
   for (size_t r = 0; r < rows; ++r) {
     int c = counts[r];
     if (!c) continue;
-    int32_t* t = &cols[r * kSpanPoints];
+    int32_t* t = &cols[r * kSpanToggles];
     for (int i = 1; i < c; ++i)
       for (int k = i; k > 0 && t[k - 1] > t[k]; --k) std::swap(t[k - 1], t[k]);
     uint32_t* row = reinterpret_cast<uint32_t*>(pic.Top - static_cast<i64>(v->Top + r) * pic.Step);
     for (int i = 0; i < c; i += 2) {
-      i64 from = t[i], to = i + 1 < c ? t[i + 1] : end;
-      to = std::min(to, end);
-      if (to > from) std::fill(row + from, row + to, colour);
+      i64 from = t[i], to = std::min<i64>(i + 1 < c ? t[i + 1] : end, end);
+      if (to > from) run(row + from, static_cast<int>(to - from));
     }
   }
-  return 1;
+  return true;
+}
+}  // namespace
+
+int SquareSpans(TPaintMetric* metric, SQUAREVISUAL* v, const POLYDATAEX* data, uint32_t colour) {
+  return Spans(metric, v, data, [colour](uint32_t* p, int n) { std::fill_n(p, n, colour); }) ? 1 : 0;
+}
+
+int SquareGlassSpans(TPaintMetric* metric, SQUAREVISUAL* v, const POLYDATAEX* data, const IMGPOLYGONGLASS* glass,
+                     int alpha) {
+  if (!glass) return 1;
+  if (glass->Transparency <= 0) return 1;
+  GlassTable table(*glass, alpha);
+  return Spans(metric, v, data, [&table](uint32_t* p, int n) {
+           for (int i = 0; i < n; ++i) p[i] = table.Apply(p[i]);
+         })
+             ? 1
+             : 0;
 }
 
 uint32_t SignColour(const POLYDATAEX* data, uint32_t colour, bool orTone) {
@@ -302,8 +334,10 @@ namespace {
 void FillAndOutline(TPaintMetric* metric, const POLYDATAEX* data, uint32_t pixel) {
   SQUAREVISUAL v;
   if (!ScreenSquareVisual(metric, &v)) return;
-  SquareImage(&v, data);
-  SquareVisual(metric, &v, pixel);
+  if (!SquareSpans(metric, &v, data, pixel)) {
+    SquareImage(&v, data);
+    SquareVisual(metric, &v, pixel);
+  }
   IMGLINE outline{pixel, 0};
   ImageThickLine(metric, data, &outline, 1.0f);
 }

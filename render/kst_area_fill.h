@@ -47,12 +47,14 @@ int Determine(SQUAREVISUAL* visual, const POLYDATAEX* data);
 int SquareImage(SQUAREVISUAL* visual, const POLYDATAEX* data);
 // Inverts the bits of row y from column x to the end of the used range.
 void EraseLine(SQUAREVISUAL* visual, int32_t x, int32_t y);
-// The fill of a one-part polygon of 4 to kSpanPoints points written as
-// spans straight into the picture, pixel for pixel what SquareImage and
-// SquareVisual give, without the mask: 1 when done, 0 when the polygon is
-// not of that kind (the mask path then draws it).
-inline constexpr int kSpanPoints = 8;
+// The fill written as spans straight into the picture, pixel for pixel
+// what SquareImage with SquareVisual (or SquareGlassVisual) give, without
+// the mask: 1 when done, 0 with nothing written when a row has more than
+// kSpanToggles edge crossings (the mask path then draws it).
+inline constexpr int kSpanToggles = 16;
 int SquareSpans(TPaintMetric* metric, SQUAREVISUAL* visual, const POLYDATAEX* data, uint32_t colour);
+int SquareGlassSpans(TPaintMetric* metric, SQUAREVISUAL* visual, const POLYDATAEX* data,
+                     const IMGPOLYGONGLASS* glass, int alpha);
 // The pixel value into every picture pixel whose bit is set.
 void SquareVisual(TPaintMetric* metric, SQUAREVISUAL* visual, uint32_t colour);
 

@@ -61,8 +61,10 @@ int MetPolygonGlass(TPaintMetric* metric, const POLYDATAEX* data, const IMGPOLYG
                     std::clamp(glass->Contrast, -100, 100), glass->Transparency};
   SQUAREVISUAL v;
   if (!ScreenSquareVisual(metric, &v)) return 0;
-  SquareImage(&v, data);
-  SquareGlassVisual(metric, &v, &g, 0);
+  if (!SquareGlassSpans(metric, &v, data, &g, 0)) {
+    SquareImage(&v, data);
+    SquareGlassVisual(metric, &v, &g, 0);
+  }
   return 1;
 }
 

@@ -88,6 +88,7 @@ TEST(AreaFill, OpenRowsRunToTheEndOfTheUsedRange) {
 TEST(AreaFill, RandomPolygonsEqualTheToggleReference) {
   std::mt19937 rng(135);
   std::uniform_int_distribution<int> coord(-60, 200);
+  int spansUsed = 0;
   for (int round = 0; round < 200; ++round) {
     Shape shape;
     for (int part = 0; part < 1 + round % 3; ++part) {
@@ -103,10 +104,21 @@ TEST(AreaFill, RandomPolygonsEqualTheToggleReference) {
     SquareImage(&v, shape.Data());
     SquareVisual(&canvas.metric, &v, kInk);
     std::vector<char> want = ReferenceArea(shape.data, 150, 120);
+    // The span fill writes the same pixels without the mask.
+    Canvas spans(150, 120);
+    SQUAREVISUAL s;
+    ASSERT_TRUE(ScreenSquareVisual(&spans.metric, &s));
+    bool bySpans = SquareSpans(&spans.metric, &s, shape.Data(), kInk) != 0;
+    spansUsed += bySpans;
     for (int y = 0; y < 120; ++y)
-      for (int x = 0; x < 150; ++x)
+      for (int x = 0; x < 150; ++x) {
         ASSERT_EQ(canvas.At(x, y) == kInk, want[y * 150 + x] != 0) << round << ": " << x << "," << y;
+        if (bySpans) {
+          ASSERT_EQ(spans.At(x, y) == kInk, want[y * 150 + x] != 0) << "spans " << round << ": " << x << "," << y;
+        }
+      }
   }
+  EXPECT_GT(spansUsed, 100);
 }
 
 // GEOS judges the inside: pixel centres away from every edge are set
