@@ -54,6 +54,12 @@
 //   AppendSystemSemantic, SetUserObjectRefer, OpenFormulaLibraries, Init3D  0
 //   (nothing appended, linked or opened); BreakUserObjectRefer,
 //   CloseFormulaLibraries, Free3D do nothing.
+// render/kst_render_seams.h, MapViewAccess (installed by vectormap/):
+//   TMapPlace::SetPosition, SetListPosition, SetListPositionForSeek place
+//   the sheet as empty (zero factors, an empty list draw border).
+// render/kst_render_seams.h, WebScaleAccess (installed by document/):
+//   mapScaleToRoundScaleEx, mapScaleToRoundScaleReal round every document's
+//   scale to the standard scales, as for a document without web layers.
 // Not a seam: GDAL (foundation/kst_gdal.h) is bound at run time; while it cannot
 //   be loaded its functions (the WKT texts of geodesy/kst_geotiff.h, the
 //   raster reading) fail with their error codes.

@@ -59,6 +59,45 @@ inline double ConformalFactor(double sinB, double e) {
 }
 }  // namespace
 
+namespace proj {
+
+// The iteration is b' = pi/2 - 2 atan(t F(sin b)), from b = pi/4, until two
+// latitudes differ by less than 1e-9, at most 40 rounds. It is carried on
+// u = t F instead of the angle: with b = pi/2 - 2 atan u, sin b is
+// (1 - u^2) / (1 + u^2), so that F needs no sine,
+//   (1 - e sin b) / (1 + e sin b) = ((1 - e) + (1 + e) u^2) / ((1 + e) + (1 - e) u^2),
+// and two latitudes differ by 2 atan((u0 - u1) / (1 + u0 u1)), less than
+// 1e-9 exactly when |u0 - u1| < 5e-10 (1 + u0 u1) (tan 5e-10 is 5e-10 in
+// double). One atan at the end gives the latitude. A term too large to
+// square (the apex of a southern cone, infinity, NaN) takes the angles.
+double ConformalConeLatitude(double t, double e, double firstFactor, int& rounds) {
+  // tan(pi/8): the start pi/4 is pi/2 - 2 atan of it.
+  constexpr double kStartU = 0.41421356237309503;
+  double u = t * firstFactor;
+  rounds = 1;
+  if (u < 1e150) {
+    const double half = e / 2, lo = 1 - e, hi = 1 + e;
+    bool done = std::fabs(u - kStartU) < 5e-10 * (1 + u * kStartU);
+    for (; !done && rounds < 40; ++rounds) {
+      const double u2 = u * u;
+      const double next = t * std::exp(half * std::log((lo + hi * u2) / (hi + lo * u2)));
+      done = std::fabs(next - u) < 5e-10 * (1 + next * u);
+      u = next;
+    }
+    return kHalfPi - 2 * std::atan(u);
+  }
+  double b = kHalfPi - 2 * std::atan(u);
+  bool done = std::fabs(b - kQuarterPi) < 1e-9;
+  for (; !done && rounds < 40; ++rounds) {
+    const double next = kHalfPi - 2 * std::atan(t * ConformalFactor(std::sin(b), e));
+    done = std::fabs(next - b) < 1e-9;
+    b = next;
+  }
+  return b;
+}
+
+}  // namespace proj
+
 void TTranslate::InitLambertConformalConic() {
   LimitParallel(firstMainParallel_);
   LimitParallel(secondMainParallel_);
@@ -110,16 +149,8 @@ void TTranslate::XY2BL_LambertConformalConic(double X, double Y, double& B, doub
   // ellipsoid alone: it was made at set-up for this eccentricity.
   const bool made = constants_[kConeFirstFactor] > 0 && constants_[kConeFirstE] == e;
   const double first = made ? constants_[kConeFirstFactor] : ConformalFactor(std::sin(kQuarterPi), e);
-  double b = kQuarterPi;
-  double factor = first;
-  for (int i = 0; i < 40; ++i) {
-    double next = kHalfPi - 2 * std::atan(t * factor);
-    bool done = std::fabs(next - b) < 1e-9;
-    b = next;
-    if (done) break;
-    factor = ConformalFactor(std::sin(b), e);
-  }
-  B = b;
+  int rounds = 0;
+  B = ConformalConeLatitude(t, e, first, rounds);
   // The angle from the cone's apex over the whole turn (the quotient alone
   // loses the points more than a quarter turn from the axis meridian). It is
   // taken last, off the latitude's chain of dependent steps.

@@ -49,6 +49,12 @@ double BisectSignedLatitude(F f, double target, int maxSteps) {
   return Sign(target) * BisectLatitude(f, std::fabs(target), maxSteps);
 }
 
+// Latitude of the Lambert conformal cone from its isometric term t on an
+// ellipsoid of eccentricity e: the fixed-point iteration from a quarter turn,
+// firstFactor being the conformal factor there. rounds receives the number
+// of rounds taken (at most 40).
+double ConformalConeLatitude(double t, double e, double firstFactor, int& rounds);
+
 }  // namespace kst::proj
 
 #endif

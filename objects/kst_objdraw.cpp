@@ -467,7 +467,7 @@ int TDrawEdit::Func2Elements(int function, const char* P) {
     case 133: return add(129, P) + add(129, P + 16);
     case 134:
     case 145:
-      Words(b, {w(2), w(3), w(4), w(5), function == 134 ? 0u : uint32_t(-int32_t(w(3)))});
+      Words(b, {w(2), w(3), w(4), w(5), function == 134 ? 0u : 0u - w(3)});
       return add(128, P) + add(148, b);
     case 136: {
       uint32_t angle = w(1) == 5 ? 135 : w(1) == 4 ? 45 : w(1) == 2 ? 90 : 0;

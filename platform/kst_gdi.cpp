@@ -595,6 +595,7 @@ bool ModifyWorldTransform(HDC h, const XFORM* xf, int mode) {
   } else {
     if (!xf || !FiniteXform(*xf)) return false;
     r = mode == kMwtLeftMultiply ? Multiply(*xf, dc->st.world) : Multiply(dc->st.world, *xf);
+    if (!FiniteXform(r)) return false;
   }
   dc->st.world = r;
   if (dc->emf) dc->emf->Record(kEmrSetWorldTransform, &r, sizeof(XFORM));
@@ -688,6 +689,7 @@ bool FinitePoints(const PointD* p, int n) {
 }
 
 int64_t ToDevice(double v) {
+  if (!(v == v)) return 0;
   v = std::clamp(v, -kCoordLimit, kCoordLimit);
   return static_cast<int64_t>(std::floor(v + 0.5));
 }
@@ -797,7 +799,7 @@ void StrokeFigure(DcObject& dc, const PointD* p, int n, bool closed) {
   // by one, which keeps few edges active on each row.
   size_t at = 0;
   for (int c : counts) {
-    FillPolygons(painter, pts.data() + at, &c, 1, kWinding);
+    FillConvex(painter, pts.data() + at, c);
     at += static_cast<size_t>(c);
   }
 }
@@ -953,12 +955,12 @@ bool Rectangle(HDC h, int l, int t, int r, int b) {
   bool nullPen = !pen || pen->Null();
   if (nullPen) {
     // Without a pen the area is one pixel smaller on the right and at the bottom.
-    std::vector<PointD> in = {{double(l), double(t)}, {double(r - 1), double(t)}, {double(r - 1), double(b - 1)}, {double(l), double(b - 1)}};
+    std::vector<PointD> in = {{double(l), double(t)}, {double(r) - 1, double(t)}, {double(r) - 1, double(b) - 1}, {double(l), double(b) - 1}};
     MapPointsD(*dc, in, dev);
   }
   FillFigures(*dc, dev.data(), &four, 1, kAlternate);
   if (!nullPen) {
-    std::vector<PointD> edge = {{double(l), double(t)}, {double(r - 1), double(t)}, {double(r - 1), double(b - 1)}, {double(l), double(b - 1)}};
+    std::vector<PointD> edge = {{double(l), double(t)}, {double(r) - 1, double(t)}, {double(r) - 1, double(b) - 1}, {double(l), double(b) - 1}};
     MapPointsD(*dc, edge, dev);
     StrokeFigure(*dc, dev.data(), 4, true);
   }
@@ -980,7 +982,7 @@ bool DrawCurve(HDC h, Curve kind, int l, int t, int r, int b, int xs, int ys, in
     else
       dc->emf->ArcRecord(kind == Curve::Arc ? kEmrArc : kEmrPie, l, t, r, b, xs, ys, xe, ye);
   }
-  if (r - l < 1 || b - t < 1) return true;
+  if (int64_t{r} - l < 1 || int64_t{b} - t < 1) return true;
   // Area on the whole box; outline on the pixels inside it.
   double a0 = 0, sweep = 2 * M_PI;
   if (kind != Curve::Ellipse) {
@@ -992,7 +994,7 @@ bool DrawCurve(HDC h, Curve kind, int l, int t, int r, int b, int xs, int ys, in
   std::vector<PointD> logical, dev;
   if (kind != Curve::Arc) {
     EllipsePoints(l, t, r, b, a0, sweep, logical);
-    if (kind == Curve::Pie) logical.push_back({(l + r) / 2.0, (t + b) / 2.0});
+    if (kind == Curve::Pie) logical.push_back({(double(l) + r) / 2.0, (double(t) + b) / 2.0});
     MapPointsD(*dc, logical, dev);
     if (dc->pathOpen) {
       AddPath(*dc, dev.data(), static_cast<int>(dev.size()), true);
@@ -1002,10 +1004,10 @@ bool DrawCurve(HDC h, Curve kind, int l, int t, int r, int b, int xs, int ys, in
     FillFigures(*dc, dev.data(), &n, 1, kAlternate);
   }
   logical.clear();
-  EllipsePoints(l, t, r - 1, b - 1, a0, sweep, logical);
+  EllipsePoints(l, t, double(r) - 1, double(b) - 1, a0, sweep, logical);
   bool closed = kind == Curve::Ellipse;
   if (kind == Curve::Pie) {
-    logical.push_back({(l + r - 1) / 2.0, (t + b - 1) / 2.0});
+    logical.push_back({(double(l) + r - 1) / 2.0, (double(t) + b - 1) / 2.0});
     closed = true;
   }
   MapPointsD(*dc, logical, dev);

@@ -92,7 +92,7 @@ struct Layout {
   double ox, oy;    // device point of the first glyph origin (on the baseline)
   double ux, uy;    // unit direction of the text in device coordinates
   std::vector<int> advances;
-  int extent = 0;
+  double extent = 0;  // sum of the advances (wide enough for any of them)
 };
 
 bool LayoutRun(DcObject& dc, FontFace& f, int x, int y, const char16_t* text, int count, const int* advances,
@@ -203,7 +203,7 @@ bool DrawTextRun(DcObject& dc, int x, int y, uint32_t options, const RECT* rect,
     double gx = l.ox + l.ux * pen, gy = l.oy + l.uy * pen;
     pen += l.advances[i];
     // Glyphs wholly outside the clip are not rendered.
-    double reach = cell * 2.0 + std::abs(l.advances[i]) + 4;
+    double reach = cell * 2.0 + std::fabs(static_cast<double>(l.advances[i])) + 4;
     if (gx + reach < p.clipLeft || gx - reach > p.clipRight || gy + reach < p.clipTop || gy - reach > p.clipBottom) continue;
     if (!std::isfinite(gx) || !std::isfinite(gy)) continue;
     SetGlyphTransform(*f, gx, gy);

@@ -163,6 +163,46 @@ void FillPolygons(const Painter& painter, const PointD* points, const int* count
   }
 }
 
+void FillConvex(const Painter& painter, const PointD* p, int n) {
+  if (!painter.Valid() || !p || n < 3) return;
+  if (n > 32) {
+    FillPolygons(painter, p, &n, 1, kWinding);
+    return;
+  }
+  double y0 = p[0].y, y1 = p[0].y;
+  for (int i = 0; i < n; ++i) {
+    if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return;
+    y0 = std::min(y0, p[i].y);
+    y1 = std::max(y1, p[i].y);
+  }
+  const double top = painter.clipTop, bottom = painter.clipBottom;
+  if (y1 <= top || y0 >= bottom) return;
+  struct E {
+    double lo, hi, x0, y0, slope;
+  } e[32];
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    PointD a = p[i], b = p[i + 1 == n ? 0 : i + 1];
+    if (a.y == b.y) continue;
+    if (a.y > b.y) std::swap(a, b);
+    e[m++] = {a.y, b.y, a.x, a.y, (b.x - a.x) / (b.y - a.y)};
+  }
+  int first = static_cast<int>(std::max(std::ceil(std::max(y0, top - 1) - 0.5), top));
+  int last = static_cast<int>(std::min(std::ceil(std::min(y1, bottom + 1) - 0.5) - 1, bottom - 1));
+  const int lo = painter.clipLeft, hi = painter.clipRight;
+  for (int y = first; y <= last; ++y) {
+    const double yc = y + 0.5;
+    double xl = HUGE_VAL, xr = -HUGE_VAL;
+    for (int k = 0; k < m; ++k)
+      if (yc >= e[k].lo && yc < e[k].hi) {
+        double x = e[k].x0 + (yc - e[k].y0) * e[k].slope;
+        xl = std::min(xl, x);
+        xr = std::max(xr, x);
+      }
+    if (xl < xr) painter.Span(y, CeilCentre(xl, lo, hi), CeilCentre(xr, lo, hi));
+  }
+}
+
 void CosmeticLine(const Painter& painter, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
                   uint32_t pattern, int patternLength, int* phase) {
   if (!painter.Valid()) return;

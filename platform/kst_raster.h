@@ -84,6 +84,10 @@ struct PointD { double x, y; };
 // drawn once. Non-finite points drop their part.
 void FillPolygons(const Painter& painter, const PointD* points, const int* counts, int parts, int mode);
 
+// The same rule for one convex polygon of at most 32 points (the pieces of
+// strokes), without the edge sorting of the general fill.
+void FillConvex(const Painter& painter, const PointD* points, int count);
+
 // A cosmetic one-pixel line from (x0, y0) to (x1, y1), the last pixel left
 // out; a pattern (mask bits over a 32-step cycle, all set for solid) lights
 // the steps whose bit is set. phase carries the pattern position across segments.

@@ -362,6 +362,9 @@ namespace {
 
 enum class Curve { Ellipse, Arc, Pie };
 
+// A device coordinate as an integer: truncated, limited, NaN as 0.
+int I(double v) { return v == v ? static_cast<int>(std::clamp(v, -2e9, 2e9)) : 0; }
+
 int CurveTransparency(const TPaintMetric& m) {
   int t = m.GetTransparent(), vt = m.GetVisualType();
   return t <= 99 && vt >= 6 && vt <= 14 ? t : 100;
@@ -375,7 +378,7 @@ bool Visible(TPaintMetric& m, double x, double y, double reach) {
 }
 
 double Degrees(const DOUBLEPOINT* p, const DOUBLEPOINT* c) {
-  int dy = static_cast<int>(std::clamp(p->Y - c->Y, -2e9, 2e9)), dx = static_cast<int>(std::clamp(p->X - c->X, -2e9, 2e9));
+  int dy = I(p->Y - c->Y), dx = I(p->X - c->X);
   if (dx == 0 && dy == 0) return 0;
   return std::atan2(dy, dx) * 180 / M_PI;
 }
@@ -429,7 +432,6 @@ void DrawCurve(TPaintMetric* m, Curve curve, int kind, double rx, double ry, con
   if (m->GetScriptMode() && curve != Curve::Pie) {
     const SCRIPTTABLEPRO& st = m->GetScriptTable();
     void* data = m->GetScriptData();
-    auto I = [](double v) { return static_cast<int>(std::clamp(v, -2e9, 2e9)); };
     int wi = I(w);
     auto dash = [&] {
       if (kind != 129 || !st.Dash) return;
@@ -468,7 +470,6 @@ void DrawCurve(TPaintMetric* m, Curve curve, int kind, double rx, double ry, con
   XHTOOL tool;
   tool.Kind = curve == Curve::Pie ? 135 : xwGetROPMode(dc) == kR2Not ? 128 : kind;
   xwSelectTool(dc, &tool, dot);
-  auto I = [](double v) { return static_cast<int>(std::clamp(v, -2e9, 2e9)); };
   if (curve == Curve::Ellipse) {
     double rxi = std::trunc(rx + 0.5), ryi = std::trunc(ry + 0.5);
     Ellipse(dc, I(x - rxi), I(y - ryi), I(x + rxi), I(y + ryi));

@@ -250,7 +250,8 @@ struct Converter {
         data.Count = written;
         return result;
       }
-      pos += static_cast<uint32_t>(m) * form.size;
+      const uint64_t next = uint64_t{pos} + uint64_t(m) * uint64_t(form.size);
+      pos = next > length ? length : static_cast<uint32_t>(next);
       if (texts) {
         if (pos >= length) {
           if (form.kind == Kind::Float && textArea && part < textLimit) textArea[part] = const_cast<char*>(kUnknownText);

@@ -27,71 +27,55 @@ TPaintMetric::TPaintMetric() { printColors_[255] = kNone; }
 // --- Devices ----------------------------------------------------------------
 
 double TPaintMetric::SetHDCMap(HDC dc, double rx, double ry) {
-  savedDC_ = currentDC_;
-  savedTechnology_ = technology_;
-  savedResolutionX_ = resolutionX_;
-  savedResolutionY_ = resolutionY_;
-  savedDeviceFactorX_ = deviceFactorX_;
-  savedDeviceFactorY_ = deviceFactorY_;
-  savedDeviceFactorY100_ = deviceFactorY100_;
-  savedDeviceFactorYCopy_ = deviceFactorYCopy_;
-  savedScreenToDevice_ = screenToDevice_;
-  if (!dc) return savedScreenToDevice_;
-  currentDC_ = dc;
-  technology_ = GetDeviceCaps(dc, kTechnology);
+  savedDev_ = dev_;
+  if (!dc) return savedDev_.screenToDevice;
+  dev_.dc = dc;
+  dev_.technology = GetDeviceCaps(dc, kTechnology);
   double logX = GetDeviceCaps(dc, kLogPixelsX), logY = GetDeviceCaps(dc, kLogPixelsY);
-  resolutionX_ = logX;
-  resolutionY_ = logY;
+  dev_.resolutionX = logX;
+  dev_.resolutionY = logY;
   bool given = rx > 0 && ry > 0 && std::isfinite(rx) && std::isfinite(ry);
   if (given) {
-    resolutionX_ = rx;
-    resolutionY_ = ry;
+    dev_.resolutionX = rx;
+    dev_.resolutionY = ry;
   }
-  if (technology_ != kDtRasDisplay && technology_ != kDtMetafile) {
-    deviceFactorX_ = resolutionX_ / 25400;
-    deviceFactorY_ = resolutionY_ / 25400;
-    screenToDevice_ = logY / 96;
+  if (dev_.technology != kDtRasDisplay && dev_.technology != kDtMetafile) {
+    dev_.deviceFactorX = dev_.resolutionX / 25400;
+    dev_.deviceFactorY = dev_.resolutionY / 25400;
+    dev_.screenToDevice = logY / 96;
   } else if (given) {
-    deviceFactorX_ = rx / 25400;
-    deviceFactorY_ = ry / 25400;
-    screenToDevice_ = deviceFactorX_ / (HorPixelInMeter / 1000000.0);
+    dev_.deviceFactorX = rx / 25400;
+    dev_.deviceFactorY = ry / 25400;
+    dev_.screenToDevice = dev_.deviceFactorX / (HorPixelInMeter / 1000000.0);
   } else {
-    deviceFactorX_ = HorPixelInMeter / 1000000.0;
-    deviceFactorY_ = VerPixelInMeter / 1000000.0;
-    screenToDevice_ = 1;
+    dev_.deviceFactorX = HorPixelInMeter / 1000000.0;
+    dev_.deviceFactorY = VerPixelInMeter / 1000000.0;
+    dev_.screenToDevice = 1;
   }
-  deviceFactorYCopy_ = deviceFactorY_;
-  deviceFactorY100_ = deviceFactorY_ * 100;
-  return deviceFactorY100_;
+  dev_.deviceFactorYCopy = dev_.deviceFactorY;
+  dev_.deviceFactorY100 = dev_.deviceFactorY * 100;
+  return dev_.deviceFactorY100;
 }
 
 int TPaintMetric::RestoreHDCMap() {
-  currentDC_ = savedDC_;
-  technology_ = savedTechnology_;
-  resolutionX_ = savedResolutionX_;
-  resolutionY_ = savedResolutionY_;
-  deviceFactorX_ = savedDeviceFactorX_;
-  deviceFactorY_ = savedDeviceFactorY_;
-  deviceFactorY100_ = savedDeviceFactorY100_;
-  deviceFactorYCopy_ = savedDeviceFactorYCopy_;
-  screenToDevice_ = savedScreenToDevice_;
-  return technology_;
+  dev_ = savedDev_;
+  return dev_.technology;
 }
 
 int TPaintMetric::Screen2Device(float pixels) const {
-  double v = technology_ == kDtRasDisplay ? pixels : pixels * screenToDevice_;
+  double v = dev_.technology == kDtRasDisplay ? pixels : pixels * dev_.screenToDevice;
   v = v >= 0 ? v + 0.5 : v - 0.5;
   return std::isfinite(v) ? static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0)) : 0;
 }
 
 int TPaintMetric::Metric2Device(int micrometres) const {
-  double v = micrometres * deviceFactorX_ + 0.5;
+  double v = micrometres * dev_.deviceFactorX + 0.5;
   return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0));
 }
 
 void TPaintMetric::SetVisualType(int t) {
   visualType_ = t;
-  devicePathFlag_ = (t == 3 || t == 6) && technology_ == kDtRasDisplay ? 1 : 0;
+  devicePathFlag_ = (t == 3 || t == 6) && dev_.technology == kDtRasDisplay ? 1 : 0;
 }
 
 // --- Colours ----------------------------------------------------------------
@@ -301,14 +285,14 @@ uint32_t TPaintMetric::GetColorFill(uint32_t c) const {
 }
 
 void TPaintMetric::FillRectByColor(const RECT* rect, COLORREF colour) {
-  if (!currentDC_) return;
+  if (!dev_.dc) return;
   xwFillRectByColor(this, rect, colour);
 }
 
 // --- Antialiased drawing ----------------------------------------------------
 
 GraphicsHolder* TPaintMetric::GetGraphics() {
-  if (graphics_ && currentDC_ && graphics_->graphics) graphics_->graphics->ResetTransform();
+  if (graphics_ && dev_.dc && graphics_->graphics) graphics_->graphics->ResetTransform();
   return PaintQualityFlag ? graphics_ : nullptr;
 }
 

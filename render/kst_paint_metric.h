@@ -41,21 +41,21 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
 
   // Devices.
   double SetHDCMap(HDC dc, double resolutionX, double resolutionY);
-  void InitHDC(HDC dc) { currentDC_ = dc; }
+  void InitHDC(HDC dc) { dev_.dc = dc; }
   int RestoreHDCMap();
-  HDC GetCurrentDC() const { return currentDC_; }
+  HDC GetCurrentDC() const { return dev_.dc; }
   void SetWindowDC(HDC dc) { windowDC_ = dc; }
   HDC GetWindowDC() const { return windowDC_; }
-  int GetTechnology() const { return technology_; }
-  void SetTechnology(int t) { technology_ = t; }
+  int GetTechnology() const { return dev_.technology; }
+  void SetTechnology(int t) { dev_.technology = t; }
   int Screen2Device(float pixels) const;
   int Metric2Device(int micrometres) const;
-  double GetDeviceFactorX() const { return deviceFactorX_; }
-  double GetDeviceFactorY() const { return deviceFactorY_; }
-  double GetScreenToDevice() const { return screenToDevice_; }
-  double GetDeviceResolutionX() const { return resolutionX_; }
-  double GetHorPixDeviceInMetr() const { return deviceFactorX_ * 1000000.0; }
-  double GetVerPixDeviceInMetr() const { return deviceFactorY_ * 1000000.0; }
+  double GetDeviceFactorX() const { return dev_.deviceFactorX; }
+  double GetDeviceFactorY() const { return dev_.deviceFactorY; }
+  double GetScreenToDevice() const { return dev_.screenToDevice; }
+  double GetDeviceResolutionX() const { return dev_.resolutionX; }
+  double GetHorPixDeviceInMetr() const { return dev_.deviceFactorX * 1000000.0; }
+  double GetVerPixDeviceInMetr() const { return dev_.deviceFactorY * 1000000.0; }
 
   // Colours.
   int SetColorModel(int model);
@@ -140,15 +140,19 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
   void CmykExtremes(int* white, int* black) const;
   uint32_t Lighten(uint32_t colour) const;
 
-  HDC windowDC_ = 0, currentDC_ = 0, savedDC_ = 0;
+  // The current device and what SetHDCMap saved of the one before.
+  struct DeviceState {
+    HDC dc = 0;
+    int32_t technology = 0;
+    double resolutionX = 1, resolutionY = 1;
+    double deviceFactorX = 0, deviceFactorY = 0, deviceFactorY100 = 0, deviceFactorYCopy = 0;
+    double screenToDevice = 1;
+  };
+  HDC windowDC_ = 0;
+  DeviceState dev_;
+  DeviceState savedDev_{0, 0, 1, 1, 1, 1, 1, 1, 1};
   TDibMemory dib_;
-  double resolutionX_ = 1, resolutionY_ = 1, savedResolutionX_ = 1, savedResolutionY_ = 1;
   double mixFactor_ = 0.5;
-  double screenToDevice_ = 1, deviceFactorY100_ = 0;
-  double savedScreenToDevice_ = 1, savedDeviceFactorY100_ = 1;
-  double deviceFactorX_ = 0, deviceFactorY_ = 0, deviceFactorYCopy_ = 0;
-  double savedDeviceFactorX_ = 1, savedDeviceFactorY_ = 1, savedDeviceFactorYCopy_ = 1;
-  int32_t savedTechnology_ = 0, technology_ = 0;
   SCRIPTTABLEPRO scriptTable_{};
   void* scriptData_ = nullptr;
   int32_t scriptMode_ = 0;

@@ -85,6 +85,9 @@ double GetRealShowScale(const TMapMetric& view);
 int RoundToScaleList(double scale);
 int GetNewShowScale(int scale);
 
+// mapScaleTableCount: 27.
+inline int ScaleTableCount() { return kScaleListCount; }
+
 // mapScaleTableItem: the entry of number 1..27, the first below 1 and the
 // last above 27.
 int ScaleTableItem(int number);

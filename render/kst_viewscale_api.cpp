@@ -5,7 +5,7 @@
 
 using namespace kst;
 
-KST_API int mapScaleTableCount(void) { return kScaleListCount; }
+KST_API int mapScaleTableCount(void) { return KST_TRY(kScaleListCount, true, ScaleTableCount()); }
 
 KST_API int mapScaleTableItem(int number) { return KST_TRY(1, true, ScaleTableItem(number)); }
 

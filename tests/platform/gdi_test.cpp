@@ -466,7 +466,9 @@ TEST(GdiFiles, MetafileHoldsItsRecordsAndAnOutsideReaderMatchesTheDib) {
   EXPECT_EQ(records, u32(52));
   if (std::system("command -v soffice > /dev/null 2>&1") != 0) GTEST_SKIP() << "no EMF reader (LibreOffice) installed";
   std::string dir = testing::TempDir();
-  std::string cmd = "cd " + dir + " && soffice --headless --convert-to png gdi_test.emf > /dev/null 2>&1";
+  // A profile of its own, so that no other office process stands in the way.
+  std::string cmd = "cd " + dir + " && timeout 120 soffice -env:UserInstallation=file://" + dir +
+                    "/office-profile --headless --convert-to png gdi_test.emf > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream pin(dir + "/gdi_test.png", std::ios::binary);
   std::vector<uint8_t> png((std::istreambuf_iterator<char>(pin)), std::istreambuf_iterator<char>());
@@ -546,6 +548,88 @@ TEST(GdiHost, HostsDrawIntoTheirBuffersAndDibs) {
   EXPECT_EQ(kstDeleteDC(dib), 1);
   EXPECT_EQ(LiveGdiObjects(), before);  // the DIB went with its context
   EXPECT_EQ(kstCreateDibDC(0, 4, &bits), 0);
+}
+
+}  // namespace
+}  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST(GdiText, AbsurdAdvancesAndHeightsAreSafe) {
+  Canvas c(40, 40);
+  LOGFONTW lf{};
+  lf.lfHeight = INT32_MIN;
+  HFONT f = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(c.dc, f);
+  int adv[3] = {INT32_MAX, INT32_MIN, INT32_MAX};
+  SetTextAlign(c.dc, kTaCenter);
+  EXPECT_TRUE(ExtTextOutW(c.dc, 5, 5, 0, nullptr, u"abc", 3, adv));
+  SelectObject(c.dc, old);
+  DeleteObject(f);
+  lf.lfHeight = 20;
+  lf.lfEscapement = 2147483647;
+  lf.lfWidth = 2147483647;
+  f = CreateFontIndirectW(&lf);
+  old = SelectObject(c.dc, f);
+  EXPECT_TRUE(TextOutW(c.dc, -2147483647, 2147483647, u"xyz", 3));
+  SIZE sz{};
+  EXPECT_TRUE(GetTextExtentPoint32W(c.dc, u"xyz", 3, &sz));
+  SelectObject(c.dc, old);
+  DeleteObject(f);
+}
+
+}  // namespace
+}  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST(GdiBadInput, CurvesAndRectanglesAtTheIntegerLimits) {
+  Canvas c(30, 30);
+  const int lo = INT32_MIN, hi = INT32_MAX;
+  EXPECT_TRUE(Rectangle(c.dc, lo, lo, hi, hi));
+  EXPECT_TRUE(Ellipse(c.dc, lo, lo, hi, hi));
+  EXPECT_TRUE(Arc(c.dc, lo, lo, hi, hi, hi, 0, 0, lo));
+  EXPECT_TRUE(Pie(c.dc, lo, lo, hi, hi, lo, lo, hi, hi));
+  EXPECT_TRUE(Rectangle(c.dc, lo, lo, lo, lo));
+  SetViewportOrgEx(c.dc, hi, hi, nullptr);
+  POINT p[2] = {{hi, hi}, {lo, lo}};
+  EXPECT_TRUE(Polyline(c.dc, p, 2));
+  EXPECT_TRUE(LineTo(c.dc, lo, hi));
+}
+
+}  // namespace
+}  // namespace kst
+
+#include <random>
+
+namespace kst {
+namespace {
+
+TEST(GdiFill, ConvexPiecesFillExactlyAsTheGeneralFill) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<uint32_t> a(64 * 64), b(64 * 64);
+  auto painter = [](std::vector<uint32_t>& px) {
+    Painter p;
+    p.surface = {reinterpret_cast<uint8_t*>(px.data()), 64, 64, 64 * 4};
+    p.pixel = 1;
+    p.clipRight = 64;
+    p.clipBottom = 64;
+    return p;
+  };
+  for (int iter = 0; iter < 300; ++iter) {
+    int n = 3 + static_cast<int>(u(rng) * 20);
+    double cx = u(rng) * 64, cy = u(rng) * 64, r = 0.5 + u(rng) * 30, a0 = u(rng) * 6;
+    std::vector<PointD> pts;
+    for (int k = 0; k < n; ++k) pts.push_back({cx + r * std::cos(a0 + 2 * M_PI * k / n), cy + r * std::sin(a0 + 2 * M_PI * k / n)});
+    std::fill(a.begin(), a.end(), 0);
+    std::fill(b.begin(), b.end(), 0);
+    FillConvex(painter(a), pts.data(), n);
+    FillPolygons(painter(b), pts.data(), &n, 1, kWinding);
+    ASSERT_EQ(a, b) << "polygon " << iter;
+  }
 }
 
 }  // namespace

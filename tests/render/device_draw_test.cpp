@@ -515,3 +515,44 @@ TEST(DrawWrappers, AntialiasedTextIsStretchedAndShadowed) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST(DeviceBadInput, AbsurdRecordsDrawNothingHarmful) {
+  Device d(50, 50, 96);
+  GraphicsHolder holder;
+  holder.graphics = gdiplus::Graphics::FromHdc(d.dc);
+  Poly far({{-2100000000, 5}, {2100000000, 5}, {0, 2100000000}}, {3});
+  IMGLINE huge{0, 0xFFFFFFFF};
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass) d.m.SetGraphics(&holder);
+    DeviceLinePS(&d.m, &far.data, &huge, 4e9, 100, 0);
+    IMGLINE thin{0, 1};
+    DeviceLinePS(&d.m, &far.data, &thin, 1, 100, 1);
+    IMGSQUARE sq{0};
+    d.m.SetVisualType(6);
+    DeviceSquare(&d.m, &far.data, &sq, 50, 0);
+    IMGDOT dot{0, 0xFFFFFFFF, 0xFFFFFFFF, 0};
+    DOUBLEPOINT nan{NAN, 5}, big{1e300, -1e300}, c{25, 25};
+    DeviceEllipsePS(&d.m, 129, 1e12, 5, &c, 0, 0, 0, &dot);
+    DeviceEllipsePS(&d.m, 128, 5, 5, &nan, 0, 0, NAN, &dot);
+    DeviceArcPS(&d.m, 128, 10, 10, &c, &big, &nan, 0, 0, 0, &dot);
+    DevicePiePS(&d.m, 10, 10, &c, &big, &big, 0, 0, 1e30, &dot);
+    SCRIPTTABLEPRO t = Script::Table();
+    d.m.SetScriptTable(&t, 0, nullptr);
+    Script::log.clear();
+    DeviceArcPS(&d.m, 129, 10, 10, &c, &big, &nan, 0, 0, 0, &dot);
+    d.m.ClearScriptTable();
+  }
+  Poly empty({}, {});
+  empty.data.Count = 0;
+  IMGLINE l{0, 1};
+  DeviceLine(&d.m, &empty.data, &l, 1, 100);
+  DeviceLine(&d.m, nullptr, &l, 1, 100);
+  pmetSquare(&d.m, nullptr, nullptr, 1);
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace kst

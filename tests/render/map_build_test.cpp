@@ -282,9 +282,61 @@ TEST_F(CutMetricTest, LinesAndAreasAreClippedAlongTheSquare) {
   ASSERT_EQ(beyond.d->Count, 1);  // the triangle is dropped, the one-point part stays
   EXPECT_EQ(beyond.Part(0), (std::vector<DRAWPOINT>{{-50000, -50000}}));
 
+  // The corner rule between regions outside the square, as open lines.
+  struct Case {
+    DRAWPOINT p, c;
+    std::vector<DRAWPOINT> expect;
+  } corners[] = {
+      {{-50000, -50000}, {-30000, 50000}, {{-32600, 32600}}},                  // lower left to above: LT
+      {{-50000, -50000}, {50000, -40000}, {{32600, -32600}}},                  // lower left to lower right: RB
+      {{-50000, -50000}, {-40000, 0}, {}},                                     // beside the left side: none
+      {{-100000, -33000}, {33000, 100000}, {{-32600, 32600}, {32600, 32600}}},  // opposite corners, passing above
+  };
+  for (size_t i = 0; i < std::size(corners); ++i) {
+    Cut k({{corners[i].p, corners[i].c}});
+    place.CutMetric(k.buffer);
+    EXPECT_EQ(k.Part(0), corners[i].expect) << "case " << i;
+  }
+
   Cut through({{{-50000, 100}, {50000, 100}}});
   place.CutMetric(through.buffer);
   EXPECT_EQ(through.Part(0), (std::vector<DRAWPOINT>{{-32600, 100}, {32600, 100}}));
+}
+
+}  // namespace
+}  // namespace kst
+
+#include <random>
+
+namespace kst {
+namespace {
+
+TEST(BuildMetric, CorruptedRecordsNeverReadOutside) {
+  Place place;
+  place.Set(0.5, 0.5, 10, 10);
+  TMapMetricMemory buffer;
+  std::mt19937 rng(7);
+  const uint32_t kinds[] = {0x7FF87FF8, 0x7FFC7FFC, 0x7FF97FF9, 0x7FFD7FFD, 0x7FFB7FFB, 0x7FFF7FFF, 0x7FFA7FFA, 0x7FFE7FFE};
+  for (int iter = 0; iter < 3000; ++iter) {
+    size_t n = 16 + rng() % 200;
+    // The record lives in a buffer of exactly its length, so ASan sees any
+    // read beyond it.
+    std::vector<uint8_t> bytes(n);
+    for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+    uint32_t kind = kinds[rng() % 8], len = static_cast<uint32_t>(n);
+    std::memcpy(&bytes[0], &kind, 4);
+    std::memcpy(&bytes[4], &len, 4);
+    if (rng() % 2) {
+      uint16_t sub = static_cast<uint16_t>(rng() % 4);
+      std::memcpy(&bytes[8], &sub, 2);
+    }
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[n]);
+    std::memcpy(exact.get(), bytes.data(), n);
+    FVSPR h = Header(static_cast<int>(rng() % 6), -5, -5, 5, 5);
+    int r = place.BuildMetric(NoMap(), 1, &h, *reinterpret_cast<LONGMETRIC*>(exact.get()), buffer,
+                              static_cast<int>(rng() % 2));
+    ASSERT_TRUE(r == 0 || r == 1 || r == -2) << r;
+  }
 }
 
 }  // namespace
