@@ -66,6 +66,7 @@
 /* Sign drawing: records */
 #include "kstmap/signrecords.h"
 #include "kstmap/polydata.h"
+#include "kstmap/imglibrary.h"
 #include "kstmap/script.h"
 
 /* Classifiers */

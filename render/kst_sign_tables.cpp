@@ -1,0 +1,304 @@
+#include "render/kst_sign_tables.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "classifier/kst_maprsc.h"
+#include "classifier/kst_rsc_signs.h"
+#include "render/kst_area_fill.h"
+#include "render/kst_compound.h"
+#include "render/kst_device_draw.h"
+#include "classifier/kst_rsc_sign_size.h"
+#include "render/kst_glass.h"
+#include "render/kst_iml_library.h"
+#include "render/kst_line_signs.h"
+#include "render/kst_paint_metric.h"
+#include "render/kst_paint_seams.h"
+#include "render/kst_thick_line.h"
+
+namespace kst {
+
+namespace {
+
+constexpr uint32_t kBlack = 0;
+constexpr uint32_t kDefaultThick = 260;
+
+// A typed primitive behind the common entry signature.
+template <class Rec, int (*F)(TPaintMetric*, const POLYDATAEX*, const Rec*, float)>
+int Prim(void* context, const POLYDATAEX* data, const char* parameters, float scale) {
+  return F(static_cast<TPaintMetric*>(context), data, reinterpret_cast<const Rec*>(parameters), scale);
+}
+
+using Entry = std::pair<int, SignPrimitive>;
+
+constexpr SignTable Table(SignPrimitive fallback, std::initializer_list<Entry> entries) {
+  SignTable t{};
+  for (auto& e : t) e = fallback;
+  for (const Entry& e : entries) t[e.first] = e.second;
+  return t;
+}
+constexpr SignTable With(SignTable t, std::initializer_list<Entry> entries) {
+  for (const Entry& e : entries) t[e.first] = e.second;
+  return t;
+}
+// Entries that change only the numbers named to one primitive.
+constexpr SignTable Same(SignTable t, std::initializer_list<int> numbers, SignPrimitive f) {
+  for (int n : numbers) t[n] = f;
+  return t;
+}
+
+constexpr SignPrimitive Later = NotYetDrawn;
+constexpr SignPrimitive kMetLine = Prim<IMGLINE, MetLine>;
+constexpr SignPrimitive kMetSingleLine = Prim<uint32_t, MetSingleLine>;
+constexpr SignPrimitive kMetSquare = Prim<IMGSQUARE, MetSquare>;
+constexpr SignPrimitive kMetSquareGlass = Prim<IMGSQUAREGLASS, MetSquareGlass>;
+constexpr SignPrimitive kMetToneGlass = Prim<IMGTONEGLASS, MetSquareToneGlass>;
+constexpr SignPrimitive kMetPolygonGlass = Prim<IMGPOLYGONGLASS, MetPolygonGlass>;
+constexpr SignPrimitive kMetLineGlass = Prim<IMGLINEGLASS, MetThickLineGlass>;
+constexpr SignPrimitive kMetThicken = Prim<IMGTHICKENLINE, MetThickenLine>;
+constexpr SignPrimitive kMetMiddleThicken = Prim<IMGTHICKENLINE, MetMiddleThickenLine>;
+constexpr SignPrimitive kPmetLine = Prim<IMGLINE, pmetLine>;
+constexpr SignPrimitive kPmetLinePS = Prim<IMGLINE, pmetLinePS>;
+constexpr SignPrimitive kPmetLineThin = Prim<IMGLINE, pmetLineThin>;
+constexpr SignPrimitive kPmetSquare = Prim<IMGSQUARE, pmetSquare>;
+constexpr SignPrimitive kPmetThicken = Prim<IMGTHICKENLINE, pmetThickenLine>;
+constexpr SignPrimitive kPmetMiddleThicken = Prim<IMGTHICKENLINE, pmetMiddleThickenLine>;
+constexpr SignPrimitive kPmetSquareGlass = Prim<IMGSQUAREGLASS, pmetSquareGlass>;
+constexpr SignPrimitive kPmetToneGlass = Prim<IMGTONEGLASS, pmetSquareToneGlass>;
+constexpr SignPrimitive kPmetPolygonGlass = Prim<IMGPOLYGONGLASS, pmetPolygonGlass>;
+constexpr SignPrimitive kPmetLineGlass = Prim<IMGLINEGLASS, pmetLineGlass>;
+
+// Screen tables.
+constexpr SignTable kMain = Table(EmptyFunc, {
+    {0, NullFunc}, {127, NullFunc}, {128, kMetLine}, {129, Later}, {130, Later}, {131, Later}, {132, Later},
+    {133, Later}, {134, Later}, {135, kMetSquare}, {136, Later}, {137, Later}, {138, Later}, {140, Later},
+    {142, Later}, {143, Later}, {144, Later}, {145, Later}, {146, Later}, {147, ScreenDraw}, {148, Later},
+    {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later}, {154, kMetSquareGlass},
+    {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, Later}, {161, Later}, {162, kMetThicken},
+    {163, kMetMiddleThicken}, {164, kMetToneGlass}, {165, Later}, {166, Later}, {167, kMetPolygonGlass},
+    {168, kMetLineGlass}, {169, Later}, {170, Later}, {171, Later}, {199, Later}, {200, Later}, {201, ScreenDrawMixed},
+    {221, CallVisual}, {250, CallVisual}, {255, ImgObject}});
+
+constexpr SignTable kSkelet = Same(
+    Table(SkeletEmptyFunc, {{137, Later}, {140, Later}, {142, Later}, {143, Later}, {147, SkeletDraw}, {150, Later},
+                            {151, Later}, {152, Later}, {161, Later}, {165, Later}, {170, Later}, {171, Later},
+                            {201, SkeletDrawMixed}}),
+    {128, 129, 130, 131, 132, 133, 134, 135, 136, 138, 144, 145, 148, 149, 153, 154, 155, 156, 157, 158, 159,
+     162, 163, 164, 166, 167, 168, 169, 199, 200, 221, 250},
+    kMetSingleLine);
+
+// Hit tests are built with the object search; until then every test
+// answers "no hit".
+constexpr SignTable kTest = Table(Later, {{147, TestScreenDraw}, {201, TestScreenDrawMixed}, {250, TestCallVisual}});
+
+// Device tables.
+constexpr SignTable kFill = Table(pmetEmptyFunc, {
+    {0, pmetNullFunc}, {127, pmetNullFunc}, {128, kPmetLine}, {129, Later}, {130, Later}, {135, kPmetSquare},
+    {136, Later}, {140, Later}, {142, Later}, {143, Later}, {144, Later}, {146, Later}, {147, pmetDraw},
+    {148, Later}, {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later},
+    {154, kPmetSquareGlass}, {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, Later},
+    {161, Later}, {162, kPmetThicken}, {163, kPmetMiddleThicken}, {164, kPmetToneGlass}, {165, Later},
+    {166, Later}, {167, kPmetPolygonGlass}, {168, kPmetLineGlass}, {169, Later}, {171, Later}, {199, Later},
+    {200, Later}, {201, pmetDrawMixed}, {221, pmetCallPaint}, {250, pmetCallPaint}, {255, pmetImgObject}});
+
+constexpr SignTable kFillPS =
+    With(kFill, {{128, kPmetLinePS}, {129, Later}, {130, pmetEmptyFunc}, {255, pmetImgObjectPS}});
+constexpr SignTable kGlass = With(kFill, {{135, kPmetLineThin}, {255, pmetImgObjectGlassFunc}});
+constexpr SignTable kContour = With(Same(With(kFill, {{127, pmetEmptyFunc}, {130, pmetEmptyFunc},
+                                                      {255, pmetImgObjectContourFunc}}),
+                                         {128, 129, 135, 136, 144, 146, 148, 153, 155, 157, 158, 162, 163, 166,
+                                          167, 168, 169},
+                                         kPmetLineThin),
+                                    {});
+
+// A table of pmetNullFunc with the listed numbers taken from FillFunc.
+constexpr SignTable Only(std::initializer_list<int> numbers, SignPrimitive object) {
+  SignTable t = Table(pmetNullFunc, {});
+  for (int n : numbers) t[n] = kFill[n];
+  t[255] = object;
+  return t;
+}
+constexpr SignTable kSquare = Only({128, 129, 135, 136, 140, 143, 144, 146, 147, 148, 149, 150, 151, 153, 154,
+                                    155, 156, 157, 158, 159, 161, 162, 163, 164, 167, 168, 199, 200, 201, 221,
+                                    250},
+                                   pmetImgObjectSquareFunc);
+constexpr SignTable kLine = Only({128, 129, 136, 140, 142, 143, 144, 146, 147, 148, 149, 151, 152, 153, 154,
+                                  155, 156, 157, 158, 159, 161, 162, 163, 166, 168, 199, 200, 201, 221, 250},
+                                 pmetImgObjectLineFunc);
+constexpr SignTable kText = Only({142, 147, 150, 152, 154, 201, 221}, pmetImgObjectTextFunc);
+
+constexpr BorderTableType Borders() {
+  BorderTableType t{};
+  for (auto& e : t) e = NotYetFramed;
+  return t;
+}
+
+}  // namespace
+
+const SignTable MainFunc = kMain;
+const SignTable SkeletFunc = kSkelet;
+const SignTable TestTable = kTest;
+const SignTable FillFunc = kFill;
+const SignTable FillFuncPS = kFillPS;
+const SignTable GlassFunc = kGlass;
+const SignTable ContourFunc = kContour;
+const SignTable SquareFunc = kSquare;
+const SignTable LineFunc = kLine;
+const SignTable TextFunc = kText;
+const BorderTableType BorderTable = Borders();
+
+int NotYetDrawn(void*, const POLYDATAEX*, const char*, float) { return 0; }
+int NotYetFramed(const POLYDATAEX*, const char*, const IMGCONTEXT*, FRAME*) { return 0; }
+int NullFunc(void*, const POLYDATAEX*, const char*, float) { return 0; }
+int pmetNullFunc(void*, const POLYDATAEX*, const char*, float) { return 0; }
+
+int EmptyFunc(void* context, const POLYDATAEX* data, const char*, float scale) {
+  IMGLINE line{kBlack, kDefaultThick};
+  return MetLine(static_cast<TPaintMetric*>(context), data, &line, scale);
+}
+int SkeletEmptyFunc(void* context, const POLYDATAEX* data, const char*, float) {
+  IMGLINE line{kBlack, 0};
+  return MetLine(static_cast<TPaintMetric*>(context), data, &line, 1.0f);
+}
+int pmetEmptyFunc(void* context, const POLYDATAEX* data, const char*, float) {
+  IMGLINE line{kBlack, kDefaultThick};
+  return pmetLine(static_cast<TPaintMetric*>(context), data, &line, 1.0f);
+}
+
+size_t SignRecordMinimum(int number) {
+  switch (number) {
+    case 128: return sizeof(IMGLINE);
+    case 135: return sizeof(IMGSQUARE);
+    case 154: return sizeof(IMGSQUAREGLASS);
+    case 162:
+    case 163: return sizeof(IMGTHICKENLINE);
+    case 164: return sizeof(IMGTONEGLASS);
+    case 167: return sizeof(IMGPOLYGONGLASS);
+    case 168: return sizeof(IMGLINEGLASS);
+    case 147: return sizeof(IMGDRAW);
+    case 200:
+    case 201: return sizeof(DRAWMIXED);
+    case 221:
+    case 250: return sizeof(IMGLIBRARY);
+    case 255: return sizeof(IMGOBJECT);
+    default: return 4;  // every record opens with a colour or a length
+  }
+}
+
+int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX* data, const char* parameters,
+             size_t length, float scale) {
+  if (number < 0 || number > LastFuncNumber || !parameters) return 0;
+  if (length < SignRecordMinimum(number)) return 0;
+  if ((number == 221 || number == 250) && !LibrarySignFits(parameters, length)) return 0;
+  if (number == 147 && !DrawListFits(parameters, length)) return 0;
+  return table[number](context, data, parameters, scale);
+}
+
+int CallStoredSign(const SignTable& table, int number, void* context, const POLYDATAEX* data, const char* parameters,
+                   size_t length, float scale) {
+  if (number == 200 || number == 201 || number > 254) return 0;
+  return CallSign(table, number, context, data, parameters, length, scale);
+}
+
+namespace {
+
+thread_local int objectDepth = 0;
+
+// The other kind's sign through `table`, its record looked up in the
+// order given; `colour` where the variant honours the record's colour.
+int DrawOtherKind(void* context, const POLYDATAEX* data, const char* parameters, float scale, const SignTable& table,
+                  bool screenFirst, bool honoursColour) {
+  auto* metric = static_cast<TPaintMetric*>(context);
+  if (!metric || !data || !data->MapRsc || !parameters) return 0;
+  if (objectDepth >= kMaxObjectDepth) return 0;
+  const auto* object = reinterpret_cast<const IMGOBJECT*>(parameters);
+  auto* rsc = static_cast<TMapRsc*>(data->MapRsc);
+  int incode = object->Incode;
+  if (incode == 0) incode = rsc->GetObjIncode(static_cast<uint32_t>(object->Code), object->Local);
+  if (incode <= 0) return 0;
+  const char* record = screenFirst ? rsc->GetTabPar(incode) : rsc->GetTabPrn(incode);
+  if (!record) record = screenFirst ? rsc->GetTabPrn(incode) : rsc->GetTabPar(incode);
+  if (!record) return 0;
+  const auto* head = reinterpret_cast<const VIEPAR*>(record);
+  if (head->Incode != incode || head->Number > 254 || head->Length < sizeof(VIEPAR)) return 0;
+  const bool recolour = honoursColour && object->Color != -1;
+  if (recolour) metric->SetObjectColor(static_cast<uint32_t>(object->Color));
+  ++objectDepth;
+  int result = CallStoredSign(table, head->Number, context, data, record + sizeof(VIEPAR), head->Length - sizeof(VIEPAR),
+                        scale);
+  --objectDepth;
+  if (recolour) metric->SetObjectColor(0xFFFFFFFFu);
+  return result;
+}
+
+}  // namespace
+
+int ImgObject(void* c, const POLYDATAEX* d, const char* p, float s) {
+  return DrawOtherKind(c, d, p, s, MainFunc, true, true);
+}
+int pmetImgObject(void* c, const POLYDATAEX* d, const char* p, float s) {
+  return DrawOtherKind(c, d, p, s, FillFunc, false, true);
+}
+int pmetImgObjectPS(void* c, const POLYDATAEX* d, const char* p, float s) {
+  return DrawOtherKind(c, d, p, s, FillFuncPS, false, true);
+}
+int pmetImgObjectGlassFunc(void* c, const POLYDATAEX* d, const char* p, float s) {
+  return DrawOtherKind(c, d, p, s, GlassFunc, false, false);
+}
+int pmetImgObjectContourFunc(void* c, const POLYDATAEX* d, const char* p, float s) {
+  return DrawOtherKind(c, d, p, s, ContourFunc, false, false);
+}
+int pmetImgObjectSquareFunc(void* c, const POLYDATAEX* d, const char* p, float s) {
+  return DrawOtherKind(c, d, p, s, SquareFunc, false, false);
+}
+int pmetImgObjectLineFunc(void* c, const POLYDATAEX* d, const char* p, float s) {
+  return DrawOtherKind(c, d, p, s, LineFunc, false, false);
+}
+int pmetImgObjectTextFunc(void* c, const POLYDATAEX* d, const char* p, float s) {
+  return DrawOtherKind(c, d, p, s, TextFunc, false, false);
+}
+
+const SignTable* ScreenTableFor(int visualType, const SignTable* current) {
+  if (visualType == 1) return &MainFunc;
+  if (visualType == 2) return &SkeletFunc;
+  return current ? current : &MainFunc;
+}
+
+const SignTable* DeviceTableFor(int visualType, int technology) {
+  switch (visualType) {
+    case 1: return &FillFunc;
+    case 3:
+    case 6: return technology == 1 ? &FillFuncPS : &FillFunc;
+    case 5:
+    case 8: return &ContourFunc;
+    case 9: return &SquareFunc;
+    case 10: return &LineFunc;
+    case 11: return &TextFunc;
+    case 15: return &FillFuncPS;
+    default: return &GlassFunc;  // 2, 7 and every other type
+  }
+}
+
+void InstallSignDrawing() {
+  PaintSignAccess access = PaintSigns();
+  access.deviceThickLine = [](TPaintMetric& m, const POLYDATAEX* d, COLORREF colour, double width) {
+    IMGLINE line{colour, 0};
+    DeviceThickLine(&m, d, &line, width);
+  };
+  access.deviceThickenLine = [](TPaintMetric& m, const POLYDATAEX* d, COLORREF colour, double a, double b) {
+    DeviceThickenLine(&m, d, colour, a, b);
+  };
+  access.deviceMiddleThickenLine = [](TPaintMetric& m, const POLYDATAEX* d, COLORREF colour, double a, double b) {
+    DeviceMiddleThickenLine(&m, d, colour, a, b);
+  };
+  InstallPaintSignAccess(access);
+  SignSizeServices().LibrarySize = [](const IMGLIBRARY* sign, size_t length, IMAGESIZE* size) {
+    return LibrarySignFits(reinterpret_cast<const char*>(sign), length) ? llGetImageSize(nullptr, sign, size) : 0;
+  };
+}
+
+namespace {
+const int installed = (InstallSignDrawing(), 1);
+}  // namespace
+
+}  // namespace kst

@@ -1,0 +1,106 @@
+// The sign primitive interface: every sign function number of a classifier
+// or of an object's own graphic description reaches its primitive through
+// one of eleven constant tables of 256 entries (screen, skeleton, hit test,
+// device, path-drawn device, glass, contour, areas only, lines only, texts
+// only, and borders). The paint control's visual type picks the current
+// screen and device tables.
+//
+// Entries of primitives that are not built yet point to NotYetDrawn (draws
+// nothing, answers 0; border entries to NotYetFramed). They are, by table:
+//   MainFunc:   129-134 dots and dashes, 136 and 153/166 hatching, 137/143/
+//               170 marks, 138/144 fills by marks, 140 circles, 142/150/
+//               151/152 texts and templates, 145/148/169 dots, 146/157
+//               decorated lines, 149/156/161/199/
+//               200 vector signs, 155 fills by vector signs, 158 dash lines,
+//               159 shifted lines, 165/171 pictures.
+//   SkeletFunc: 137/143/170 marks, 140 circles, 142/150/151/152 texts,
+//               161 nodes, 165/171 pictures.
+//   TestTable:  every entry but 147, 201 and 250 (line, area, point, text
+//               and vector tests).
+//   device tables: every entry but 0/127 (null), 128, 135, 147, 154,
+//               162-164, 167, 168, 201, 221, 250, 255 and the defaults, and
+//               FillFuncPS's 128.
+//   BorderTable: every entry.
+// The default entries draw as their tables say: EmptyFunc the black 260-
+// micrometre line through MetLine, SkeletEmptyFunc a one-pixel black line,
+// pmetEmptyFunc the black line through pmetLine at scale 1.0.
+#ifndef KST_RENDER_SIGN_TABLES_H
+#define KST_RENDER_SIGN_TABLES_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "kstmap/imglibrary.h"
+#include "kstmap/polydata.h"
+
+namespace kst {
+
+class TPaintMetric;
+
+// A primitive: paint context (the paint control, a TPaintMetric), the
+// object, the parameter record, the sign scale (1.0 natural size).
+using SignPrimitive = int (*)(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+// A border function: writes the picture frame the primitive covers.
+using SignBorder = int (*)(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* border);
+using SignTable = std::array<SignPrimitive, 256>;
+using BorderTableType = std::array<SignBorder, 256>;
+
+inline constexpr int LastFuncNumber = 255;
+
+extern const SignTable MainFunc, SkeletFunc, TestTable;
+extern const SignTable FillFunc, FillFuncPS, GlassFunc, ContourFunc, SquareFunc, LineFunc, TextFunc;
+extern const BorderTableType BorderTable;
+
+// The primitive that later parts of sign drawing replace: draws nothing.
+int NotYetDrawn(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int NotYetFramed(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* border);
+
+int NullFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int EmptyFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int SkeletEmptyFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int pmetNullFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int pmetEmptyFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+
+// Function 255: the sign of another object kind (IMGOBJECT), screen and
+// device variants. Chains of 255 signs stop at kMaxObjectDepth.
+inline constexpr int kMaxObjectDepth = 8;
+int ImgObject(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int pmetImgObject(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int pmetImgObjectPS(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int pmetImgObjectGlassFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int pmetImgObjectContourFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int pmetImgObjectSquareFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int pmetImgObjectLineFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+int pmetImgObjectTextFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+
+// Tables of a visual type: the screen table (`current` for the types that
+// keep it) and the device table (technology 1 is a raster display).
+const SignTable* ScreenTableFor(int visualType, const SignTable* current);
+const SignTable* DeviceTableFor(int visualType, int technology);
+
+// The least length in bytes of a function's parameter record, as far as
+// the drawing primitives read it (4 for the others: the skeleton line
+// reads the first colour of any record).
+size_t SignRecordMinimum(int number);
+
+// Calls entry `number` (0..255) of a table for a parameter record of
+// `length` bytes: nothing (0) for another number, a null record or one
+// shorter than its function reads. Walkers of classifier signs and element
+// lists skip numbers above 254 themselves.
+int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX* data, const char* parameters,
+             size_t length, float scale);
+// The same for a record stored in a classifier or a graphic description:
+// also nothing for numbers above 254 and for 200 and 201, whose records
+// hold a pointer and are only ever built by callers in memory.
+int CallStoredSign(const SignTable& table, int number, void* context, const POLYDATAEX* data,
+                   const char* parameters, size_t length, float scale);
+
+// Installs the thick device lines of sign drawing into the device paint
+// context's seam and the plug-in sign size into the classifier's (done
+// once at load; callable again).
+void InstallSignDrawing();
+
+}  // namespace kst
+
+#endif
