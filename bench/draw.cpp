@@ -11,7 +11,7 @@
 #include "platform/kst_gdi.h"
 
 #ifdef KST_BENCH_CAIRO
-#include <cairo.h>
+#include "cairo_reference.h"
 #endif
 
 namespace {
@@ -100,12 +100,8 @@ void CairoLines(benchmark::State& state) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   const auto& pts = Data().lines;
   for (auto _ : state)
-    for (int i = 0; i < 1000; ++i) {
-      const POINT* p = &pts[static_cast<size_t>(i) * 17];
-      cairo_move_to(cr, p[0].x + 0.5, p[0].y + 0.5);
-      for (int k = 1; k < 17; ++k) cairo_line_to(cr, p[k].x + 0.5, p[k].y + 0.5);
-      cairo_stroke(cr);
-    }
+    kst::bench::CairoStrokePolylines(
+        cr, pts.data(), 1000, 17, [](const POINT& q) { return double(q.x); }, [](const POINT& q) { return double(q.y); });
   state.SetItemsProcessed(state.iterations() * 1000);
   cairo_destroy(cr);
   cairo_surface_destroy(s);

@@ -13,7 +13,7 @@
 #include "render/kst_sign_tables.h"
 
 #ifdef KST_BENCH_CAIRO
-#include <cairo.h>
+#include "cairo_reference.h"
 #endif
 
 namespace {
@@ -116,12 +116,9 @@ void CairoLines(benchmark::State& state) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
   const auto& pts = Data().lines;
   for (auto _ : state)
-    for (int i = 0; i < kShapes; ++i) {
-      const DRAWPOINT* p = &pts[static_cast<size_t>(i) * 17];
-      cairo_move_to(cr, p[0].X + 0.5, p[0].Y + 0.5);
-      for (int k = 1; k < 17; ++k) cairo_line_to(cr, p[k].X + 0.5, p[k].Y + 0.5);
-      cairo_stroke(cr);
-    }
+    kst::bench::CairoStrokePolylines(
+        cr, pts.data(), kShapes, 17, [](const DRAWPOINT& q) { return double(q.X); },
+        [](const DRAWPOINT& q) { return double(q.Y); });
   state.SetItemsProcessed(state.iterations() * kShapes);
   cairo_destroy(cr);
   cairo_surface_destroy(s);
