@@ -52,6 +52,8 @@
 //   mapRscSemanticCodeByKey, mapRscSemanticCodeByKeyUn   0
 //   mapRscObjectNameInLayer                   empty string
 //   mapRscSemanticName                        null
+// classifier/kst_rsc_interface.h, InstallRscSchemaWriter (installed by
+//   formats/): mapRscSaveToXSD, mapRscSaveToXSDEx, mapRscSaveToXSDPro   0
 // foundation/kst_seams.h, ObjectAccess also serves mapGetRscSeekObjectCode
 //   (classifier/kst_rsc_objects_api.cpp)      0
 // classifier/kst_rsc_sign_size.h, TSignSizeServices (installed by render/

@@ -86,5 +86,70 @@ TEST_F(RscSignsApi, FailureResults) {
   EXPECT_EQ(mapGetRscImageSize(0, kLine, &size, 0, nullptr), 0);
 }
 
+TEST_F(RscSignsApi, ReplacingASignChecksItsFunction) {
+  const uint32_t params[2] = {0x000000FF, 300};
+  const char* p = reinterpret_cast<const char*>(params);
+  EXPECT_EQ(mapSetRscObjectImage(h_, kLine, 8, 200, p), 0);  // no such sign function
+  EXPECT_EQ(mapGetRscObjectFunction(h_, kLine), 128);
+  EXPECT_EQ(mapSetRscObjectImage(h_, kLine, 8, 129, p), kLine);
+  EXPECT_EQ(mapGetRscObjectFunction(h_, kLine), 129);
+  EXPECT_EQ(mapSetRscPrintObjectImage(h_, kLine, 8, 128, p), kLine);
+  EXPECT_EQ(mapGetRscPrintObjectFunction(h_, kLine), 128);
+  EXPECT_EQ(mapGetRscObjectFunction(h_, kLine), 129);
+  std::vector<char> library(16, 0);
+  EXPECT_EQ(mapSetRscObjectImage(h_, kLine, int(library.size()), 250, library.data()), kLine);
+  EXPECT_EQ(mapSetRscObjectImage(0, kLine, 8, 128, p), 0);
+  EXPECT_EQ(mapSetRscObjectImage(h_, 9999, 8, 128, p), 0);
+  EXPECT_EQ(mapSetRscObjectImage(h_, kLine, 8, 128, nullptr), 0);
+}
+
+TEST_F(RscSignsApi, AppendingPrimitives) {
+  const uint32_t line[4] = {0x000000FF, 300, 0, 0};  // room for any of the functions used
+  const char* p = reinterpret_cast<const char*>(line);
+  const std::vector<char> screen(mapGetRscObjectParameters(h_, kLine), mapGetRscObjectParameters(h_, kLine) + 8);
+  // A print flag on a kind without a print sign: the screen sign stays,
+  // the print sign is a draw list of the screen primitive and the new one.
+  EXPECT_EQ(mapAppendRscObjectPrimitive(h_, kLine, 0, 128, p, 1), 2);
+  EXPECT_EQ(mapGetRscObjectFunction(h_, kLine), 128);
+  EXPECT_EQ(std::memcmp(mapGetRscObjectParameters(h_, kLine), screen.data(), 8), 0);
+  EXPECT_EQ(mapGetRscPrintObjectFunction(h_, kLine), 147);
+  EXPECT_EQ(mapGetRscPrimitiveCount(h_, kLine, 1), 2);
+  EXPECT_EQ(std::memcmp(mapGetRscPrimitiveParameters(h_, kLine, 1, 1), screen.data(), 8), 0);
+  EXPECT_EQ(std::memcmp(mapGetRscPrimitiveParameters(h_, kLine, 2, 1), line, 8), 0);
+  // A draw list grows; a function the localization does not allow changes nothing.
+  EXPECT_EQ(mapAppendRscObjectPrimitive(h_, kLine, 0, 129, p, 1), 3);
+  EXPECT_EQ(mapAppendRscObjectPrimitive(h_, kLine, 0, 143, p, 0), 0);  // a mark on a line
+  EXPECT_EQ(mapAppendRscObjectPrimitive(h_, kLine, 0, 143, p, 1), 0);
+  EXPECT_EQ(mapGetRscPrimitiveCount(h_, kLine, 1), 3);
+  EXPECT_EQ(mapGetRscObjectFunction(h_, kLine), 128);
+  // An empty draw list takes its first element.
+  std::vector<char> empty = DrawList(true);
+  ASSERT_NE(rscSetTabPar(rsc_.get(), kArea, int(empty.size()), 147, empty.data()), nullptr);
+  EXPECT_EQ(mapAppendRscObjectPrimitive(h_, kArea, 0, 129, p, 0), 1);
+  EXPECT_EQ(mapGetRscPrimitiveFunction(h_, kArea, 1, 0), 129);
+
+  // A library sign keeps its head and takes the element into its
+  // description, without the localization check.
+  std::vector<char> library(16, 0x5A);
+  std::vector<char> draw = DrawList(false);
+  library.insert(library.end(), draw.begin(), draw.end());
+  ASSERT_NE(rscSetTabPar(rsc_.get(), kLine, int(library.size()), 250, library.data()), nullptr);
+  EXPECT_EQ(mapAppendRscObjectPrimitive(h_, kLine, 0, 135, p, 0), 3);
+  EXPECT_EQ(mapGetRscObjectFunction(h_, kLine), 250);
+  const char* sign = mapGetRscObjectParameters(h_, kLine);
+  uint32_t head, drawLength;
+  std::memcpy(&head, sign, 4);
+  std::memcpy(&drawLength, sign + 16 + 4, 4);
+  EXPECT_EQ(head, drawLength + 16);
+  EXPECT_EQ(mapGetRscObjectParametersSize(h_, kLine), int(drawLength + 16));
+  EXPECT_EQ(sign[4], 0x5A);
+
+  TMapRsc closed;
+  EXPECT_EQ(mapAppendRscObjectPrimitive(reinterpret_cast<HRSC>(&closed), kLine, 0, 128, p, 0), 0);
+  EXPECT_EQ(mapAppendRscObjectPrimitive(0, kLine, 0, 128, p, 0), 0);
+  EXPECT_EQ(mapAppendRscObjectPrimitive(h_, 9999, 0, 128, p, 0), 0);
+  EXPECT_EQ(mapAppendRscObjectPrimitive(h_, kLine, 0, 128, nullptr, 0), 0);
+}
+
 }  // namespace
 }  // namespace kst::test
