@@ -54,6 +54,9 @@
 //   mapRscSemanticName                        null
 // classifier/kst_rsc_interface.h, InstallRscSchemaWriter (installed by
 //   formats/): mapRscSaveToXSD, mapRscSaveToXSDEx, mapRscSaveToXSDPro   0
+// classifier/kst_rsc_files3d.h, InstallRsc3DLibraryAccess (installed by the
+//   3D sign libraries' shared table): rscGethFiles3D (the save of edited
+//   3D libraries)                              1, nothing written
 // foundation/kst_seams.h, ObjectAccess also serves mapGetRscSeekObjectCode
 //   (classifier/kst_rsc_objects_api.cpp)      0
 // classifier/kst_rsc_sign_size.h, TSignSizeServices (installed by render/
