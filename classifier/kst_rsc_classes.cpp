@@ -146,16 +146,8 @@ int TMapRsc::SetAddSegmentFullNameUn(int ident, const char16_t* name) {
   RSCCLASSADDR* e = ClassOf(uint32_t(ident));
   if (!LiveRecord(e)) return 0;
   size_t units = WideLength(name, 4095);
-  uint32_t length = uint32_t(sizeof(TABFNM) + 2 * (units + 1));
-  char* record = e->FName;
-  if (!record || KST_RSC_GET(record, TABFNM, Length) < length) {
-    record = GetMemoryBlock(length);
-    if (!record) return Error(kRscErrMemory), 0;
-  }
-  const TABFNM head{length, uint32_t(ident)};
-  std::memcpy(record, &head, sizeof head);
-  std::memcpy(record + sizeof(TABFNM), name, 2 * units);
-  Put16(record + sizeof(TABFNM) + 2 * units, 0);
+  char* record = rscStoreFullName(this, e->FName, uint32_t(ident), name, units);
+  if (!record) return 0;
   e->FName = record;
   SetModify();
   return int(2 * (units + 1));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -148,19 +149,9 @@ int RscLogFont(TMapRsc* rsc, int incode, double factor, LOGFONTA* font, int32_t*
 int RscTextFont(const IMGTEXT* text, LOGFONTW* font) {
   LOGFONTA a = {};
   if (!GetLogFont(text, 1.0, &a)) return 0;
-  font->lfHeight = a.lfHeight;
-  font->lfWidth = a.lfWidth;
-  font->lfEscapement = a.lfEscapement;
-  font->lfOrientation = a.lfOrientation;
-  font->lfWeight = a.lfWeight;
-  font->lfItalic = a.lfItalic;
-  font->lfUnderline = a.lfUnderline;
-  font->lfStrikeOut = a.lfStrikeOut;
-  font->lfCharSet = a.lfCharSet;
-  font->lfOutPrecision = a.lfOutPrecision;
-  font->lfClipPrecision = a.lfClipPrecision;
-  font->lfQuality = a.lfQuality;
-  font->lfPitchAndFamily = a.lfPitchAndFamily;
+  // The numeric fields lie alike in both records, before the face name.
+  static_assert(offsetof(LOGFONTA, lfFaceName) == offsetof(LOGFONTW, lfFaceName));
+  std::memcpy(font, &a, offsetof(LOGFONTA, lfFaceName));
   SetFaceName(font->lfFaceName, rscq::Field(a.lfFaceName, sizeof a.lfFaceName));
   return 1;
 }
