@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_rewrite.h"
 #include "classifier/kst_rsc_signs.h"
+#include "kstmap/rsc.h"
 #include "kstmap/rscsigns.h"
 #include "rsc_api_fixture.h"
 
@@ -149,6 +152,39 @@ TEST_F(RscSignsApi, AppendingPrimitives) {
   EXPECT_EQ(mapAppendRscObjectPrimitive(0, kLine, 0, 128, p, 0), 0);
   EXPECT_EQ(mapAppendRscObjectPrimitive(h_, 9999, 0, 128, p, 0), 0);
   EXPECT_EQ(mapAppendRscObjectPrimitive(h_, kLine, 0, 128, nullptr, 0), 0);
+}
+
+// Every sign, font and measure function with a null or closed handle and
+// with internal codes outside the classifier: 0, and no crash.
+TEST_F(RscSignsApi, BadHandlesAndCodesGiveZero) {
+  TMapRsc closed;
+  const HRSC c = reinterpret_cast<HRSC>(&closed);
+  const uint32_t words[8] = {0x000000FF, 300, 0, 0, 0, 0, 0, 0};
+  const char* p = reinterpret_cast<const char*>(words);
+  LOGFONTW wide = {};
+  LOGFONTA font = {};
+  int32_t interval = 0, codes[4] = {};
+  IMAGEFRAME frame;
+  const std::function<int(HRSC, int)> calls[] = {
+      [&](HRSC h, int k) { return mapGetRscObjectBaseColor(h, k, 0); },
+      [&](HRSC h, int k) { return mapGetRscObjectLabelSemantics(h, k, 2, 4, codes); },
+      [&](HRSC h, int k) { return mapGetRscObjectFont(h, k, &wide, 1); },
+      [&](HRSC h, int k) { return mapGetRscObjectSemanticFont(h, k, 9, &wide, 0); },
+      [&](HRSC h, int k) { return mapGetRscLogFont(h, k, 2.0, &font, &interval); },
+      [&](HRSC h, int k) { return mapAppendRscObjectPrimitive(h, k, 0, 128, p, 1); },
+      [&](HRSC h, int k) { return mapSetRscObjectImage(h, k, 8, 128, p); },
+      [&](HRSC h, int k) { return mapSetRscPrintObjectImage(h, k, 8, 128, p); },
+  };
+  for (size_t i = 0; i < std::size(calls); ++i) {
+    SCOPED_TRACE(testing::Message() << "function " << i);
+    EXPECT_EQ(calls[i](0, kLine), 0);
+    EXPECT_EQ(calls[i](c, kLine), 0);
+    for (int code : {-1, 0, 9999}) EXPECT_EQ(calls[i](h_, code), 0) << "code " << code;
+  }
+  EXPECT_EQ(mapGetRscMarkFrame(0, 128, p, 0, &frame), 0);
+  EXPECT_EQ(mapGetRscMarkFrame(c, 128, p, 0, &frame), 0);
+  EXPECT_EQ(mapRscSaveToXSD(h_, u"x.xsd", nullptr, nullptr), 0);  // no schema writer in this layer
+  EXPECT_EQ(mapRscSaveToXSDPro(c, u"x.xsd", nullptr, nullptr, 1, nullptr), 0);
 }
 
 }  // namespace
