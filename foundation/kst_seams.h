@@ -63,6 +63,8 @@
 //   for vector signs, by the image-library plug-in host for library signs):
 //   rscGetImageSize (and the kind queries over it) for signs of functions
 //   149 and 250                                0
+//   rscGetImageFrame (mapGetRscMarkFrame) for signs of functions 149 and
+//   250 (LibraryFrame, installed by render/)   0
 // classifier/kst_rsc_signs.h, TRscSignEditServices (installed by the
 //   classifier editor): rscSetTabPar, rscSetTabPrn leave the kind's
 //   semantic-dependence flag as it is.
