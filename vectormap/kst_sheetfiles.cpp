@@ -152,7 +152,7 @@ void TMapStorage::ForgetRecent(int sheet) {
 void TMapStorage::PlaceRecent(int sheet) {
   if (!openListLimit_) return;
   ForgetRecent(sheet);
-  std::memmove(recent_ + 1, recent_, 63 * sizeof(int));
+  if (recent_[0] != 0) std::memmove(recent_ + 1, recent_, 63 * sizeof(int));
   recent_[0] = sheet;
 }
 
@@ -606,6 +606,11 @@ int TMapStorage::CreateList(int sheet) {
   CriticalLock hold(s->section);
   ApplyOpenLimit(sheet);
   FVZER zero = NewZeroHead();
+  s->head.Free();
+  s->data.Free();
+  s->semn.Free();
+  s->draw.Free();
+  s->hot = 0;
   if (serverMap_ != 0) {
     const ServerLinkAccess& server = GetServerLinkAccess();
     if (!link_ || !server.createList || !server.createList(link_, serverMap_, sheet, d, &zero)) return 0;
