@@ -65,8 +65,11 @@ void TCacheMemory::Unhot() {
 
 void TCacheMemory::Retire(char* buffer) {
   if (!buffer) return;
-  if (owner_ && owner_->hot == 1) {
+  // Once a buffer was kept for lock-free readers, later ones are kept too:
+  // such a reader may still hold a pointer into the buffer that replaced it.
+  if (owner_ && (owner_->hot == 1 || owner_->keepReplaced)) {
     owner_->hot = 0;
+    owner_->keepReplaced = 1;
     retired_.push_back(buffer);
     return;
   }
@@ -574,7 +577,7 @@ int TDataBuffer::Update(int64_t position, const char* record, int /*sheet*/) {
   }
   RaiseLength(position + length);
   for (int i = 0; i < count_; ++i) {
-    if (Owns(i) && entries_[i].start <= position + length && position <= entries_[i].end) EmptyEntry(i);
+    if (Owns(i) && entries_[i].start <= position + length && position < entries_[i].start + block_) EmptyEntry(i);
   }
   return 0;
 }
@@ -861,7 +864,8 @@ int TRecordBuffer::Update(uint32_t position, const char* record, int /*sheet*/) 
   }
   for (int i = 0; i < count_; ++i) {
     Entry& e = entries_[i];
-    if (e.start != kEmpty && int64_t{e.start} <= int64_t{position} + length && position <= e.end) {
+    if (e.start != kEmpty && int64_t{e.start} <= int64_t{position} + length &&
+        int64_t{position} < int64_t{e.start} + block_) {
       e.start = kEmpty;
       e.end = 0;
     }

@@ -7,8 +7,9 @@
 //
 // Buffers replaced while their sheet is hot (wholly loaded, read without a
 // sheet lock) are not freed at once: the sheet leaves the hot state and the
-// old buffer is kept until the caches are freed, so that a reader that took
-// a pointer without the lock never reads freed memory.
+// old buffer, and any buffer of the sheet's caches replaced later, are kept
+// until the caches are freed (the sheet closed), so that a reader that took a pointer without
+// the lock never reads freed memory.
 #ifndef KST_VECTORMAP_SHEETCACHE_H
 #define KST_VECTORMAP_SHEETCACHE_H
 
@@ -272,6 +273,7 @@ struct LISTSTACK {
   int64_t memory = 0;    // known lengths of the four files counted into the storage's total
   int shortMemory = 0;   // the caches were sized down for lack of memory
   int errorBits = 0;     // failures already reported (graphics probe: 0x100)
+  int keepReplaced = 0;  // buffers replaced since the sheet was hot are kept until closed
   CriticalSection section;
 };
 

@@ -535,6 +535,7 @@ void TMapStorage::CloseStackItem(int sheet) {
     s->semn.Free();
     s->draw.Free();
     s->hot = 0;
+    s->keepReplaced = 0;
   }
   CriticalLock hold(lock_);
   if (openListLimit_) ForgetRecent(sheet);
