@@ -199,14 +199,16 @@ int TMap::ChangeRsc(const char16_t* name) {
   LISTSTACK* first = storage_->GetListStack(1);
   CriticalSection dummy;
   CriticalLock hold(first ? first->section : dummy);
-  std::u16string previous;
-  if (TMapRsc* rsc = RscList().Item(rscIdent_)) previous = rsc->GetRscName();
+  char16_t previous[1024] = {};
+  if (TMapRsc* rsc = RscList().Item(rscIdent_)) rsc->GetRscName(previous, sizeof previous);
   if (OpenRsc(name)) {
-    std::string file = Utf16ToAnsi(NameOf(GetResource()->GetRscName()));
+    char16_t now[1024] = {};
+    GetResource()->GetRscName(now, sizeof now);
+    std::string file = Utf16ToAnsi(NameOf(now));
     CopyToBuffer(storage_->HeadForEdit().RscName, sizeof storage_->Head().RscName, file);
     return 1;
   }
-  if (!previous.empty()) OpenRsc(previous.c_str());
+  if (previous[0]) OpenRsc(previous);
   return 0;
 }
 
@@ -333,7 +335,9 @@ int TMap::GetRscFileName(char16_t* buffer, int size) {
     const char* stored = storage_->GetRscName();
     name = AnsiToUtf16(std::string_view(stored, strnlen(stored, 260)));
   } else {
-    name = rsc->GetRscName();
+    char16_t full[1024] = {};
+    rsc->GetRscName(full, sizeof full);
+    name = full;
   }
   const size_t n = std::min<size_t>(name.size(), static_cast<size_t>(size / 2 - 1));
   std::memcpy(buffer, name.data(), n * 2);
