@@ -46,14 +46,15 @@ TMap::~TMap() { CloseData(); }
 
 // ---- Opening -------------------------------------------------------------------
 
-int TMap::OpenData(const char16_t* name, uint32_t mode, const char16_t* password, int passwordLength) {
+bool TMap::BeginOpen(const char16_t* name) {
   CloseData();
   closing_ = 0;
-  error_ = 0;
-  if (!name) {
-    error_ = 60040;
-    return 0;
-  }
+  error_ = name ? 0 : 60040;
+  return name != nullptr;
+}
+
+int TMap::OpenData(const char16_t* name, uint32_t mode, const char16_t* password, int passwordLength) {
+  if (!BeginOpen(name)) return 0;
   const uint32_t access = mode ? ((mode & 0xC0000000u) | 0x80000000u) : 0xC0000000u;
   if (!OpenMap(name, access, password, passwordLength, 0)) return 0;
   RestoreColors();
@@ -62,23 +63,13 @@ int TMap::OpenData(const char16_t* name, uint32_t mode, const char16_t* password
 }
 
 int TMap::OpenData(const char* name, uint32_t mode) {
-  if (!name) {
-    CloseData();
-    error_ = 60040;
-    return 0;
-  }
+  if (!name) return OpenData(static_cast<const char16_t*>(nullptr), mode);
   std::u16string wide = AnsiToUtf16(std::string_view(name, strnlen(name, 1023)));
   return OpenData(wide.c_str(), mode);
 }
 
 int TMap::OpenDataInfo(const char16_t* name) {
-  CloseData();
-  closing_ = 0;
-  error_ = 0;
-  if (!name) {
-    error_ = 60040;
-    return 0;
-  }
+  if (!BeginOpen(name)) return 0;
   return OpenMap(name, 0x80000000u, nullptr, 0, 1);
 }
 

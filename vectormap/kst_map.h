@@ -105,6 +105,8 @@ class KST_EXPORT TMap {
   int UpdateListCache(int sheet);
 
  private:
+  // Closes the present data before an open; false (60040) without a name.
+  bool BeginOpen(const char16_t* name);
   // Reports a sheet failure once per sheet, file and code.
   void ReportSheetError(int sheet, int code, uint32_t failedFile);
   std::u16string FindRsc(const char16_t* name) const;

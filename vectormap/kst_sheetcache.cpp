@@ -41,6 +41,44 @@ int64_t MetricLength(const char* p, bool extended) {
 
 bool ServerStorage(const TMapStorage* storage) { return storage && !storage->IsMapLocal(); }
 
+// Loads the file bytes behind entry i into the entries that follow it in
+// memory, each where the previous one ends, until the bytes up to need are
+// there; an entry that already holds exactly its block is kept (held(j)).
+// read(j, position, to, length) gives the bytes read; take(j) marks entry j
+// as this cache's. False when the buffer ends first or a read comes back
+// short of need.
+template <class Entry, class Held, class Read, class Take>
+bool LoadFollowing(Entry* entries, int count, int i, int64_t need, uint32_t block, Held held, Read read, Take take) {
+  using Position = decltype(Entry::end);
+  Entry& e = entries[i];
+  if (e.end < need && e.end - e.start < block) {
+    const int got = read(i, int64_t{e.end}, e.data + (e.end - e.start), static_cast<uint32_t>(block - (e.end - e.start)));
+    if (got <= 0) return false;
+    e.end += static_cast<Position>(got);
+    if (e.end >= need) return true;
+    if (e.end - e.start < block) return false;
+  }
+  int64_t at = e.end;
+  for (int j = i + 1; at < need; ++j) {
+    if (j >= count) return false;
+    Entry& next = entries[j];
+    if (held(j) && next.start == at && next.end - next.start == block) {
+      at = next.end;
+      continue;
+    }
+    next.start = static_cast<Position>(Entry::kNone);
+    next.end = static_cast<Position>(Entry::kNone);
+    const int got = read(j, at, next.data, block);
+    if (got <= 0) return false;
+    next.start = static_cast<Position>(at);
+    next.end = static_cast<Position>(at + got);
+    take(j);
+    at += got;
+    if (static_cast<uint32_t>(got) < block && at < need) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 FVZER NewZeroHead() {
@@ -81,9 +119,52 @@ void TCacheMemory::ReleaseRetired() {
   retired_.clear();
 }
 
+int TCacheMemory::Resize(uint64_t block, uint64_t count, uint64_t fallbackBlock, int* keep) {
+  *keep = 0;
+  if (buffer_ && (failed_ || allocated_ >= count * block)) return -1;
+  if (buffer_ && block != block_ && count_ >= 2) {
+    Retire(buffer_);
+    buffer_ = nullptr;
+    allocated_ = 0;
+    count_ = 0;
+  }
+  char* fresh = NewBuffer(count * block);
+  if (!fresh) {
+    failed_ = 1;
+    if (buffer_) return -1;
+    if (count < 2) return 0;
+    count /= 2;
+    block = fallbackBlock;
+    fresh = NewBuffer(count * block);
+    if (!fresh) return 0;
+  }
+  if (buffer_) {
+    // The loaded entries stay valid at the start of the new buffer.
+    std::memcpy(fresh, buffer_, std::min<uint64_t>(allocated_, count * block));
+    Retire(buffer_);
+    *keep = count_;
+  }
+  buffer_ = fresh;
+  count_ = static_cast<int>(count);
+  block_ = static_cast<uint32_t>(block);
+  allocated_ = count * block;
+  return 1;
+}
+
+void TCacheMemory::FreeBuffer() {
+  Unhot();
+  delete[] buffer_;
+  buffer_ = nullptr;
+  ReleaseRetired();
+  allocated_ = 0;
+  count_ = 0;
+  failed_ = 0;
+  length_ = 0;
+}
+
 // ---- Heads --------------------------------------------------------------------
 
-THeadBuffer::THeadBuffer() { EmptyAll(); }
+THeadBuffer::THeadBuffer() : TCacheMemory(0x24000) { EmptyAll(); }
 
 THeadBuffer::~THeadBuffer() { Free(); }
 
@@ -132,43 +213,15 @@ int THeadBuffer::Allocate(uint32_t size, TMapStorage* storage, int64_t length, c
       }
     }
   };
-  if (buffer_ && (failed_ || allocated_ >= count * block)) {
-    placeZero();
-    return -1;
+  int keep = 0;
+  const int made = Resize(block, count, 0x24000, &keep);
+  if (made == 1) {
+    for (int i = keep; i < kBlocks; ++i) entries_[i].first = kEmpty, entries_[i].last = 0;
+    if (keep == 0) lastReplaced_ = -1;
+    for (int i = 0; i < kBlocks; ++i) entries_[i].data = i < count_ ? buffer_ + static_cast<size_t>(i) * block_ : nullptr;
   }
-  if (buffer_ && block != block_ && count_ >= 2) {
-    Retire(buffer_);
-    buffer_ = nullptr;
-    allocated_ = 0;
-    count_ = 0;
-    EmptyAll();
-  }
-  char* fresh = NewBuffer(count * block);
-  if (!fresh) {
-    failed_ = 1;
-    if (buffer_) return -1;
-    if (count < 2) return 0;
-    count /= 2;
-    block = 0x24000;
-    fresh = NewBuffer(count * block);
-    if (!fresh) return 0;
-  }
-  if (buffer_) {
-    std::memcpy(fresh, buffer_, std::min<uint64_t>(allocated_, count * block));
-    Retire(buffer_);
-    buffer_ = fresh;
-    for (int i = count_; i < kBlocks; ++i) entries_[i].first = kEmpty, entries_[i].last = 0;
-  } else {
-    buffer_ = fresh;
-    count_ = static_cast<int>(count);
-    EmptyAll();
-  }
-  count_ = static_cast<int>(count);
-  block_ = static_cast<uint32_t>(block);
-  allocated_ = static_cast<uint32_t>(count * block);
-  for (int i = 0; i < kBlocks; ++i) entries_[i].data = i < count_ ? buffer_ + static_cast<size_t>(i) * block_ : nullptr;
   placeZero();
-  return 1;
+  return made;
 }
 
 int THeadBuffer::Reallocate(uint32_t size, int64_t length) {
@@ -281,20 +334,13 @@ int THeadBuffer::HotLoad(int sheet) {
 void THeadBuffer::Clear() { EmptyAll(); }
 
 void THeadBuffer::Free() {
-  Unhot();
-  delete[] buffer_;
-  buffer_ = nullptr;
-  ReleaseRetired();
-  allocated_ = 0;
-  count_ = 0;
-  failed_ = 0;
-  length_ = 0;
+  FreeBuffer();
   EmptyAll();
 }
 
 // ---- Metric -------------------------------------------------------------------
 
-TDataBuffer::TDataBuffer() { EmptyAll(); }
+TDataBuffer::TDataBuffer() : TCacheMemory(0x40000) { EmptyAll(); }
 
 TDataBuffer::~TDataBuffer() { Free(); }
 
@@ -364,42 +410,14 @@ int TDataBuffer::Allocate(uint64_t size, TMapStorage* storage, int64_t length, i
     block = CeilDiv(t / kBlocks, base) * base;
     count = CeilDiv(t, block);
   }
-  if (buffer_ && (failed_ || allocated_ >= count * block)) {
-    placeHead();
-    return -1;
+  int keep = 0;
+  const int made = Resize(block, count, block, &keep);
+  if (made == 1) {
+    for (int i = keep; i < kBlocks; ++i) EmptyEntry(i);
+    for (int i = 0; i < kBlocks; ++i) entries_[i].data = i < count_ ? buffer_ + static_cast<size_t>(i) * block_ : nullptr;
   }
-  if (buffer_ && block != block_ && count_ >= 2) {
-    Retire(buffer_);
-    buffer_ = nullptr;
-    allocated_ = 0;
-    count_ = 0;
-    EmptyAll();
-  }
-  char* fresh = NewBuffer(count * block);
-  if (!fresh) {
-    failed_ = 1;
-    if (buffer_) return -1;
-    if (count < 2) return 0;
-    count /= 2;
-    fresh = NewBuffer(count * block);
-    if (!fresh) return 0;
-  }
-  if (buffer_) {
-    std::memcpy(fresh, buffer_, std::min<uint64_t>(allocated_, count * block));
-    Retire(buffer_);
-    buffer_ = fresh;
-    for (int i = count_; i < kBlocks; ++i) EmptyEntry(i);
-  } else {
-    buffer_ = fresh;
-    count_ = static_cast<int>(count);
-    EmptyAll();
-  }
-  count_ = static_cast<int>(count);
-  block_ = static_cast<uint32_t>(block);
-  allocated_ = count * block;
-  for (int i = 0; i < kBlocks; ++i) entries_[i].data = i < count_ ? buffer_ + static_cast<size_t>(i) * block_ : nullptr;
   placeHead();
-  return 1;
+  return made;
 }
 
 int TDataBuffer::Reallocate(uint64_t size, int64_t length) {
@@ -417,35 +435,10 @@ int TDataBuffer::Read(int sheet, int64_t position, char* to, uint32_t length) {
 }
 
 bool TDataBuffer::LoadBehind(int i, int64_t position, uint32_t length, int sheet) {
-  const int64_t need = position + length;
-  Entry& e = entries_[i];
-  if (e.end < need && e.end - e.start < block_) {
-    if (sheet == 0) return false;
-    int got = Read(sheet, e.end, e.data + (e.end - e.start), static_cast<uint32_t>(block_ - (e.end - e.start)));
-    if (got <= 0) return false;
-    e.end += got;
-    if (e.end >= need) return true;
-    if (e.end - e.start < block_) return false;
-  }
-  int64_t at = e.end;
-  for (int j = i + 1; at < need; ++j) {
-    if (j >= count_) return false;
-    Entry& next = entries_[j];
-    if (Owns(j) && next.start == at && next.end - next.start == block_) {
-      at = next.end;
-      continue;
-    }
-    EmptyEntry(j);
-    if (sheet == 0) return false;
-    int got = Read(sheet, at, next.data, block_);
-    if (got <= 0) return false;
-    next.start = at;
-    next.end = at + got;
-    Own(j);
-    at += got;
-    if (static_cast<uint32_t>(got) < block_ && at < need) return false;
-  }
-  return true;
+  return LoadFollowing(
+      entries_, count_, i, position + length, block_, [this](int j) { return Owns(j); },
+      [this, sheet](int, int64_t at, char* to, uint32_t n) { return Read(sheet, at, to, n); },
+      [this](int j) { Own(j); });
 }
 
 char* TDataBuffer::GetData(int64_t position, int sheet) {
@@ -606,29 +599,25 @@ int TDataBuffer::HotLoad(int sheet) {
 void TDataBuffer::Clear() { EmptyAll(); }
 
 void TDataBuffer::Free() {
-  Unhot();
   if (owners_) {
     // The common buffer is only let go; blocks it held for this cache
     // lose their owner.
     for (int i = 0; i < count_; ++i) {
       if (Owns(i)) std::memset(owners_ + static_cast<size_t>(i) * sizeof(void*), 0, sizeof(void*));
     }
-  } else {
-    delete[] buffer_;
+    buffer_ = nullptr;
   }
-  buffer_ = nullptr;
   owners_ = nullptr;
-  ReleaseRetired();
-  allocated_ = 0;
-  count_ = 0;
-  failed_ = 0;
-  length_ = 0;
+  FreeBuffer();
   EmptyAll();
 }
 
 // ---- Semantics and graphics ----------------------------------------------------
 
-TRecordBuffer::TRecordBuffer(SheetStream stream, int blocks) : stream_(stream), maxBlocks_(blocks) { EmptyAll(); }
+TRecordBuffer::TRecordBuffer(SheetStream stream, int blocks)
+    : TCacheMemory(0x10000), stream_(stream), maxBlocks_(blocks) {
+  EmptyAll();
+}
 
 TRecordBuffer::~TRecordBuffer() { Free(); }
 
@@ -671,39 +660,14 @@ int TRecordBuffer::Allocate(uint32_t size, TMapStorage* storage, int64_t length)
   }
   if (block * count > 0xFFFFFF00ULL) return 0;
   length_ = length;
-  if (buffer_ && (failed_ || allocated_ >= count * block)) return -1;
-  if (buffer_ && block != block_ && count_ >= 2) {
-    Retire(buffer_);
-    buffer_ = nullptr;
-    allocated_ = 0;
-    count_ = 0;
-    EmptyAll();
+  int keep = 0;
+  const int made = Resize(block, count, block, &keep);
+  if (made == 1) {
+    for (int i = keep; i < 16; ++i) entries_[i].start = kEmpty, entries_[i].end = 0;
+    if (next_ >= count_) next_ = 0;
+    for (int i = 0; i < 16; ++i) entries_[i].data = i < count_ ? buffer_ + static_cast<size_t>(i) * block_ : nullptr;
   }
-  char* fresh = NewBuffer(count * block);
-  if (!fresh) {
-    failed_ = 1;
-    if (buffer_) return -1;
-    if (count < 2) return 0;
-    count /= 2;
-    fresh = NewBuffer(count * block);
-    if (!fresh) return 0;
-  }
-  if (buffer_) {
-    std::memcpy(fresh, buffer_, std::min<uint64_t>(allocated_, count * block));
-    Retire(buffer_);
-    buffer_ = fresh;
-    for (int i = count_; i < 16; ++i) entries_[i].start = kEmpty, entries_[i].end = 0;
-  } else {
-    buffer_ = fresh;
-    count_ = static_cast<int>(count);
-    EmptyAll();
-  }
-  count_ = static_cast<int>(count);
-  block_ = static_cast<uint32_t>(block);
-  allocated_ = static_cast<uint32_t>(count * block);
-  if (next_ >= count_) next_ = 0;
-  for (int i = 0; i < 16; ++i) entries_[i].data = i < count_ ? buffer_ + static_cast<size_t>(i) * block_ : nullptr;
-  return 1;
+  return made;
 }
 
 int TRecordBuffer::Reallocate(uint32_t size, int64_t length) {
@@ -767,31 +731,11 @@ char* TRecordBuffer::Complete(int i, uint32_t position, int sheet, bool* bad) {
   }
   if ((position - e.start) + length > static_cast<int64_t>(count_ - i) * block_) return nullptr;
   // Load the following blocks in place.
-  if (e.end < need && e.end - e.start < block_) {
-    int got = Read(sheet, e.end, e.data + (e.end - e.start), block_ - (e.end - e.start));
-    if (got <= 0) return nullptr;
-    e.end += static_cast<uint32_t>(got);
-    if (e.end >= need) return p;
-    if (e.end - e.start < block_) return nullptr;
-  }
-  int64_t at = e.end;
-  for (int j = i + 1; at < need; ++j) {
-    if (j >= count_) return nullptr;
-    Entry& next = entries_[j];
-    if (next.start == at && next.end - next.start == block_) {
-      at = next.end;
-      continue;
-    }
-    next.start = kEmpty;
-    next.end = 0;
-    int got = Read(sheet, static_cast<uint32_t>(at), next.data, block_);
-    if (got <= 0) return nullptr;
-    next.start = static_cast<uint32_t>(at);
-    next.end = static_cast<uint32_t>(at + got);
-    at += got;
-    if (static_cast<uint32_t>(got) < block_ && at < need) return nullptr;
-  }
-  return p;
+  const bool whole = LoadFollowing(
+      entries_, count_, i, need, block_, [](int) { return true; },
+      [this, sheet](int, int64_t at, char* to, uint32_t n) { return Read(sheet, static_cast<uint32_t>(at), to, n); },
+      [](int) {});
+  return whole ? p : nullptr;
 }
 
 char* TRecordBuffer::GetData(uint32_t position, int sheet) {
@@ -896,14 +840,7 @@ int TRecordBuffer::HotLoad(int sheet) {
 void TRecordBuffer::Clear() { EmptyAll(); }
 
 void TRecordBuffer::Free() {
-  Unhot();
-  delete[] buffer_;
-  buffer_ = nullptr;
-  ReleaseRetired();
-  allocated_ = 0;
-  count_ = 0;
-  failed_ = 0;
-  length_ = 0;
+  FreeBuffer();
   EmptyAll();
 }
 

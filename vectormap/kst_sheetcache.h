@@ -65,12 +65,32 @@ enum SheetStream : int { kStreamHead = 0, kStreamData = 1, kStreamSemn = 2, kStr
 // retirement of replaced buffers and the back pointers.
 class TCacheMemory {
  public:
-  TCacheMemory() = default;
+  explicit TCacheMemory(uint32_t block) : block_(block) {}
   TCacheMemory(const TCacheMemory&) = delete;
   TCacheMemory& operator=(const TCacheMemory&) = delete;
   void SetOwner(LISTSTACK* owner) { owner_ = owner; }
 
+  // A buffer is allocated.
+  int IsActive() const { return buffer_ != nullptr; }
+  // The known length of the cache's file.
+  int64_t GetLimit() const { return length_; }
+  // Bytes allocated.
+  uint64_t GetMemorySize() const { return allocated_; }
+  uint32_t BlockSize() const { return block_; }
+  int BlockCount() const { return count_; }
+
  protected:
+  // The sizing steps the caches share: nothing is done (-1) while the
+  // buffer is large enough or an enlargement failed before; a buffer of
+  // another block size with several blocks is let go; count x block bytes
+  // are allocated (half the blocks, of fallbackBlock bytes, when that
+  // fails) and the old contents copied to their start. 1 made (entries
+  // from *keep on must be emptied: 0 all), -1 nothing done, 0 no buffer.
+  int Resize(uint64_t block, uint64_t count, uint64_t fallbackBlock, int* keep);
+  void RaiseLength(int64_t end) { if (end > length_) length_ = end; }
+  // Frees the buffer, its retired predecessors and the geometry.
+  void FreeBuffer();
+
   // A new buffer of size bytes, or null.
   static char* NewBuffer(uint64_t size);
   // Lets the old buffer go: kept until ReleaseRetired when the sheet is hot
@@ -83,6 +103,12 @@ class TCacheMemory {
   TMapStorage* storage_ = nullptr;
   LISTSTACK* owner_ = nullptr;
   std::vector<char*> retired_;
+  char* buffer_ = nullptr;
+  uint64_t allocated_ = 0;
+  uint32_t block_;
+  int count_ = 0;
+  int failed_ = 0;
+  int64_t length_ = 0;
 };
 
 class KST_EXPORT THeadBuffer : public TCacheMemory {
@@ -107,11 +133,6 @@ class KST_EXPORT THeadBuffer : public TCacheMemory {
   void Clear();
   void Free();
 
-  int IsActive() const { return buffer_ != nullptr; }
-  int64_t GetLimit() const { return length_; }
-  uint32_t GetMemorySize() const { return allocated_; }
-  uint32_t BlockSize() const { return block_; }
-  int BlockCount() const { return count_; }
   // First record held by block i (kEmpty when empty).
   uint32_t BlockFirst(int i) const { return i >= 0 && i < kBlocks ? entries_[i].first : kEmpty; }
 
@@ -124,13 +145,7 @@ class KST_EXPORT THeadBuffer : public TCacheMemory {
   void EmptyAll();
   int Read(int sheet, uint32_t record, char* to, uint32_t records);
 
-  char* buffer_ = nullptr;
-  uint32_t allocated_ = 0;
-  uint32_t block_ = 0x24000;
-  int64_t length_ = 0;
-  int count_ = 0;
   int lastReplaced_ = -1;
-  int failed_ = 0;
   Entry entries_[kBlocks];
 };
 
@@ -155,15 +170,11 @@ class KST_EXPORT TDataBuffer : public TCacheMemory {
   void Clear();
   void Free();
 
-  int IsActive() const { return buffer_ != nullptr; }
   int IsShared() const { return owners_ != nullptr; }
-  int64_t GetLimit() const { return length_; }
-  uint64_t GetMemorySize() const { return allocated_; }
-  uint32_t BlockSize() const { return block_; }
-  int BlockCount() const { return count_; }
 
  private:
   struct Entry {
+    static constexpr int64_t kNone = kEmpty;
     int64_t start;
     int64_t end;
     char* data;
@@ -177,16 +188,9 @@ class KST_EXPORT TDataBuffer : public TCacheMemory {
   // length) is whole; false on a short read.
   bool LoadBehind(int i, int64_t position, uint32_t length, int sheet);
   char* Miss(int64_t position, int sheet, int depth);
-  void RaiseLength(int64_t end) { if (end > length_) length_ = end; }
 
   Entry entries_[kBlocks];
-  char* buffer_ = nullptr;
-  uint64_t allocated_ = 0;
-  uint32_t block_ = 0x40000;
-  int count_ = 0;
   char* owners_ = nullptr;  // shared mode: 32 owner pointers of the common buffer's blocks
-  int64_t length_ = 0;
-  int failed_ = 0;
 };
 
 // The semantics and graphics caches: blocks by position with round-robin
@@ -205,17 +209,13 @@ class KST_EXPORT TRecordBuffer : public TCacheMemory {
   void Clear();
   void Free();
 
-  int IsActive() const { return buffer_ != nullptr; }
-  int64_t GetLimit() const { return length_; }
-  uint32_t GetMemorySize() const { return allocated_; }
-  uint32_t BlockSize() const { return block_; }
-  int BlockCount() const { return count_; }
 
  protected:
   TRecordBuffer(SheetStream stream, int blocks);
 
  private:
   struct Entry {
+    static constexpr uint32_t kNone = kEmpty;
     uint32_t start;
     uint32_t end;
     char* data;
@@ -227,17 +227,10 @@ class KST_EXPORT TRecordBuffer : public TCacheMemory {
   int Read(int sheet, uint32_t position, char* to, uint32_t length);
   // The record of entry i at the position: whole, completed behind it, or null.
   char* Complete(int i, uint32_t position, int sheet, bool* bad);
-  void RaiseLength(int64_t end) { if (end > length_) length_ = end; }
 
   SheetStream stream_;
   int maxBlocks_;
-  char* buffer_ = nullptr;
-  uint32_t allocated_ = 0;
-  int count_ = 0;
   int next_ = 0;
-  uint32_t block_ = 0x10000;
-  int64_t length_ = 0;
-  int failed_ = 0;
   Entry entries_[16];
 };
 

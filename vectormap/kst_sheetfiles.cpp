@@ -685,6 +685,7 @@ int TMapStorage::CreateList(int sheet) {
 FVZER* TMapStorage::GetZeroHead(int sheet) {
   LISTSTACK* s = GetListStack(sheet);
   if (!s) {
+    lastError_ = 60040;
     emptyZero_ = FVZER{};
     return &emptyZero_;
   }

@@ -13,6 +13,7 @@
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"
+#include "geodesy/kst_register.h"
 #include "vectormap/kst_mapstorage.h"
 
 namespace kst {
@@ -323,6 +324,37 @@ TEST_F(SheetFilesTest, CreateListWritesEmptyFiles) {
   EXPECT_EQ(st.IsDataHotReady(1), 1);
   EXPECT_EQ(st.CreateList(2), 0);
   EXPECT_EQ(st.GetLastError(), 60040);
+}
+
+// The sheet of a newly created map, as local files and inside a
+// single-file map: created empty, closed, opened again and hot at once.
+TEST_F(SheetFilesTest, NewMapSheetCreatesAndOpens) {
+  for (const char* file : {"fresh.sit", "fresh.sitx"}) {
+    SCOPED_TRACE(file);
+    TMapRegister reg;
+    reg.Scale = 10000;
+    reg.MapType = 1;
+    reg.RealPlace = std::string(file).ends_with("x") ? 2 : 0;
+    reg.DeviceCapability = 1;
+    std::strcpy(reg.List.Nomenclature, "N-1");
+    std::strcpy(reg.List.FileName, "fresh");
+    auto name = Utf8ToUtf16(Path(file));
+    TMapStorage st;
+    ASSERT_EQ(st.CreatePasp(name.c_str(), &reg, "map.rsc", 0, 0, nullptr, nullptr), 1) << st.GetLastError();
+    st.GetListDesc(1)->Signature = kSheetSignature;
+    ASSERT_EQ(st.CreateList(1), 1) << st.GetLastError();
+    EXPECT_EQ(st.IsListOpen(1), 1);
+    EXPECT_EQ(st.GetZeroHead(1)->NextKey, 1);
+    st.CloseList(-1);
+    EXPECT_EQ(st.IsListOpen(1), 0);
+    ASSERT_EQ(st.OpenList(1), 1) << st.GetLastError();
+    EXPECT_EQ(st.GetZeroHead(1)->Count, 0);
+    EXPECT_EQ(st.GetHead(1, 1), nullptr);
+    EXPECT_EQ(st.IsDataHotReady(1), 1);
+    char buffer[8];
+    EXPECT_EQ(st.ReadData(1, 0, buffer, 8), 8);
+    EXPECT_EQ(std::memcmp(buffer, "DAT", 4), 0);
+  }
 }
 
 // A second process that holds the lock on the metric file's first four
