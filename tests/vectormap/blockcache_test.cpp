@@ -16,6 +16,7 @@
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_server_seam.h"
 
 namespace kst {
 namespace {
@@ -408,6 +409,89 @@ TEST_F(BlockCacheTest, DamagedSheetFilesAreReadSafely) {
     st.IsDataHotReady(1);
     EXPECT_GE(sum, 0u);
   }
+}
+
+// A map on the server: the sheet opens through the link, its files are
+// request codes, and the records come through the caches from the link.
+struct ServerSheet {
+  std::vector<unsigned char> passport;
+  SheetFilesImage files;
+  int reads = 0;
+};
+ServerSheet* gServer = nullptr;
+
+TEST_F(BlockCacheTest, ServerSheetReadsThroughTheLink) {
+  std::vector<SheetObjectLayout> objects(30);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    objects[i].points = {int(i), 7, 8, int(i)};
+    objects[i].semantics = test::SemanticsRecord(20);
+  }
+  ServerSheet server;
+  PassportLayout l;
+  l.mapName = "Remote";
+  l.rscName = "srv.rsc";
+  l.sheets.push_back(test::SheetFilesLayout("r1"));
+  l.sheets[0].recordCount = 30;
+  server.passport = test::BuildPassport(l);
+  server.files = test::BuildSheetFiles(objects);
+  gServer = &server;
+  ServerLinkAccess a;
+  a.linkByAlias = [](const char16_t*) -> HANDLE { return 0x5150; };
+  a.linkState = [](HANDLE) { return 1; };
+  a.openData = [](HANDLE, const char16_t*, PASSPORTHEAD* head, int* rights, int* flag) -> intptr_t {
+    std::memcpy(head, gServer->passport.data(), sizeof *head);
+    *rights = 0x107;
+    *flag = 0;
+    return 9;
+  };
+  a.read = [](HANDLE, intptr_t, int sheet, int code, int64_t position, void* buffer, int length) -> int {
+    const std::vector<unsigned char>* file = code == kRequestPassport ? &gServer->passport
+                                             : code == kRequestHead   ? &gServer->files.head
+                                             : code == kRequestMetric ? &gServer->files.metric
+                                             : code == kRequestSemantics ? &gServer->files.semantics
+                                                                          : nullptr;
+    if (!file || (code != kRequestPassport && sheet != 1) || position >= static_cast<int64_t>(file->size())) return 0;
+    ++gServer->reads;
+    const int n = static_cast<int>(std::min<int64_t>(length, static_cast<int64_t>(file->size()) - position));
+    std::memcpy(buffer, file->data() + position, static_cast<size_t>(n));
+    return n;
+  };
+  a.openList = [](HANDLE, intptr_t, int sheet, FVZER* zero, uint32_t* failed, int64_t lengths[4]) -> int {
+    if (sheet != 1) return 0;
+    std::memcpy(zero, gServer->files.head.data(), sizeof *zero);
+    *failed = 0;
+    lengths[0] = static_cast<int64_t>(gServer->files.head.size());
+    lengths[1] = static_cast<int64_t>(gServer->files.metric.size());
+    lengths[2] = static_cast<int64_t>(gServer->files.semantics.size());
+    lengths[3] = 0;
+    return 1;
+  };
+  InstallServerLinkAccess(a);
+  {
+    TMapStorage st;
+    ASSERT_EQ(st.OpenPasp(u"HOST#link#ALIAS#remote", 0), 1) << st.GetLastError();
+    ASSERT_EQ(st.OpenList(1), 1) << st.GetLastError();
+    LISTSTACK* s = st.GetListStack(1);
+    EXPECT_EQ(s->files[kSlotHead], kRequestHead);
+    EXPECT_EQ(s->files[kSlotVector], kRequestVector);
+    EXPECT_EQ(s->zero.Count, 30);
+    for (size_t i = 0; i < objects.size(); ++i) {
+      const char* h = st.GetHead(1, static_cast<int>(i + 1));
+      ASSERT_NE(h, nullptr);
+      EXPECT_EQ(std::memcmp(h, server.files.head.data() + 48 * (i + 1), 48), 0);
+      const char* m = st.GetLongMetric(1, static_cast<int64_t>(server.files.metricAt[i]));
+      ASSERT_NE(m, nullptr);
+      EXPECT_EQ(std::memcmp(m, server.files.metric.data() + server.files.metricAt[i], 32), 0);
+      EXPECT_NE(st.GetSemantic(1, static_cast<int64_t>(server.files.semanticsAt[i])), nullptr);
+    }
+    const int reads = server.reads;
+    EXPECT_NE(st.GetHead(1, 17), nullptr);
+    EXPECT_EQ(server.reads, reads) << "the second reading comes from the caches";
+    EXPECT_EQ(st.OpenList(1), -1);
+    EXPECT_EQ(st.OpenList(2), 0);
+  }
+  InstallServerLinkAccess(ServerLinkAccess{});
+  gServer = nullptr;
 }
 
 }  // namespace
