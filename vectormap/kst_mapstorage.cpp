@@ -386,6 +386,9 @@ int TMapStorage::AllocateLists(int n) {
       return 0;
     }
   }
+  // The sheets of the old arrays close before their states go.
+  for (int i = 1; i <= static_cast<int>(states_.size()); ++i) CloseStackItem(i);
+  std::fill(std::begin(recent_), std::end(recent_), 0);
   sheets_.swap(sheets);
   states_.swap(states);
   return 1;

@@ -326,6 +326,22 @@ TEST_F(SheetFilesTest, CreateListWritesEmptyFiles) {
   EXPECT_EQ(st.GetLastError(), 60040);
 }
 
+// Rereading a passport whose sheet count changed closes the open sheets
+// first, so that no file of the old sheet states stays open.
+TEST_F(SheetFilesTest, RereadPassportClosesOpenSheets) {
+  auto name = WriteMap(2, 3);
+  TMapStorage st;
+  ASSERT_EQ(st.OpenPasp(name.c_str(), 0), 1);
+  ASSERT_EQ(st.OpenList(1), 1);
+  ASSERT_EQ(st.OpenList(2), 1);
+  WriteMap(3, 4);
+  ASSERT_NE(st.ReadPasp(1), 0);
+  EXPECT_EQ(st.Count(), 3);
+  EXPECT_EQ(st.OpenListCount(), 0);
+  ASSERT_EQ(st.OpenList(3), 1);
+  EXPECT_EQ(st.GetZeroHead(3)->Count, 4);
+}
+
 // The sheet of a newly created map, as local files and inside a
 // single-file map: created empty, closed, opened again and hot at once.
 TEST_F(SheetFilesTest, NewMapSheetCreatesAndOpens) {
