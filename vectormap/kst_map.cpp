@@ -197,6 +197,7 @@ int TMap::ChangeRsc(const char16_t* name) {
     GetResource()->GetRscName(now, sizeof now);
     std::string file = Utf16ToAnsi(NameOf(now));
     CopyToBuffer(storage_->HeadForEdit().RscName, sizeof storage_->Head().RscName, file);
+    GetResource()->AdjustData();
     return 1;
   }
   if (previous[0]) OpenRsc(previous);
@@ -299,6 +300,8 @@ int TMap::OpenList(int sheet) {
   if (!firstSheet_ && !storage_->IsSleep()) {
     firstSheet_ = 1;
     storage_->IsDataHotReady(sheet);
+    // A server map's classifier catches up with the server's copy.
+    if (!storage_->IsMapLocal()) GetResource()->AdjustData();
   }
   return 1;
 }

@@ -338,7 +338,9 @@ int TMapStorage::OpenLockList(int sheet, uint32_t* failedFile) {
   if (zero.Count < 0) zero.Count = 0;
   s->zero = zero;
   const int64_t f = sitxActive_ ? sitx_.GetHeadSize() : FileSize(s->files[kSlotHead]);
-  if (f / kObjectHeadSize - 1 > s->zero.Count) s->zero.Count = static_cast<int32_t>(f / kObjectHeadSize - 1);
+  // The count follows the records in the file: records appended after the
+  // last zero-head update count, a count beyond the file does not.
+  s->zero.Count = static_cast<int32_t>(std::clamp<int64_t>(f / kObjectHeadSize - 1, 0, INT32_MAX));
   d->RecordCount = s->zero.Count;
   s->shortMemory = 0;
   if (!HeadCacheFor(sheet, s, failedFile)) return fail(kFailedHead, 60001);

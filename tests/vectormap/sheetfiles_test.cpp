@@ -251,6 +251,16 @@ TEST_F(SheetFilesTest, EmptyGraphicsFileIsDeletedAndHeadCountFollowsTheFile) {
   EXPECT_EQ(st.IsDirty(), 1);
   EXPECT_EQ(st.GetListStack(1)->zero.Count, 5);
   EXPECT_EQ(st.GetListDesc(1)->RecordCount, 5);
+
+  // A count far beyond the file sizes the head cache by the file.
+  st.ClosePasp();
+  head = test::ReadBytes(Path("s1.hdr"));
+  test::Put32(head, 4, 0x7FFFFFF0);
+  test::WriteBytes(Path("s1.hdr"), head);
+  ASSERT_EQ(st.OpenPasp(name.c_str(), 0), 1);
+  EXPECT_EQ(st.OpenList(1), 1);
+  EXPECT_EQ(st.GetListStack(1)->zero.Count, 5);
+  EXPECT_LT(st.GetListStack(1)->head.GetMemorySize(), 0x10000u);
 }
 
 TEST_F(SheetFilesTest, LimitKeepsTheMostRecentSheetsOpen) {
