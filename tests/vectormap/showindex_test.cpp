@@ -7,6 +7,7 @@
 
 #include "common/opened_rsc.h"
 #include "common/rsc_writer.h"
+#include "common/map_writer.h"
 #include "common/test_paths.h"
 #include "objects/kst_objdesc.h"
 #include "platform/kst_file.h"
@@ -16,12 +17,7 @@ namespace kst {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-uint32_t U32(const Bytes& b, size_t at) {
-  uint32_t v = 0;
-  if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
+using test::Get32;
 
 FVSPR Head(int local, int layer) {
   FVSPR h{};
@@ -56,14 +52,14 @@ TEST_F(ShowIndexTest, NewTableIsWrittenOnlyAfterAnObjectIsRecorded) {
   t.Close();
   Bytes b = test::ReadBytes(path_);
   ASSERT_EQ(b.size(), 4164u);
-  EXPECT_EQ(U32(b, 0), kShowIndexIdent);
-  EXPECT_EQ(U32(b, 4), 4164u);
-  EXPECT_EQ(U32(b, 8), kShowIndexVersion);
-  EXPECT_EQ(U32(b, 12), 1u);
-  EXPECT_EQ(U32(b, 16), 64u);
-  EXPECT_EQ(U32(b, 20), 12u);
-  EXPECT_EQ(U32(b, 68 + 4 * (256 * 1 + 7)), 12u);
-  for (size_t at = 24; at < 68; at += 4) EXPECT_EQ(U32(b, at), 0u);
+  EXPECT_EQ(Get32(b, 0), kShowIndexIdent);
+  EXPECT_EQ(Get32(b, 4), 4164u);
+  EXPECT_EQ(Get32(b, 8), kShowIndexVersion);
+  EXPECT_EQ(Get32(b, 12), 1u);
+  EXPECT_EQ(Get32(b, 16), 64u);
+  EXPECT_EQ(Get32(b, 20), 12u);
+  EXPECT_EQ(Get32(b, 68 + 4 * (256 * 1 + 7)), 12u);
+  for (size_t at = 24; at < 68; at += 4) EXPECT_EQ(Get32(b, at), 0u);
 
   ASSERT_EQ(t.Open(name_.c_str(), 12), 1);
   EXPECT_EQ(t.GetLastNumber(&area, nullptr), 12);
@@ -190,13 +186,13 @@ TEST_F(ShowIndexTest, AdjustWritesPendingChanges) {
   ASSERT_EQ(t.Open(name_.c_str(), 3), 1);
   FVSPR point = Head(kLocalPoint, 9);
   ASSERT_EQ(t.SetIndex(&point, 4), 1);
-  EXPECT_EQ(U32(test::ReadBytes(path_), 20), 3u);
+  EXPECT_EQ(Get32(test::ReadBytes(path_), 20), 3u);
   t.Adjust();
   EXPECT_EQ(t.Changes(), 0);
   Bytes b = test::ReadBytes(path_);
-  EXPECT_EQ(U32(b, 20), 4u);
-  EXPECT_EQ(U32(b, 12), 2u);
-  EXPECT_EQ(U32(b, 68 + 4 * (512 + 9)), 4u);
+  EXPECT_EQ(Get32(b, 20), 4u);
+  EXPECT_EQ(Get32(b, 12), 2u);
+  EXPECT_EQ(Get32(b, 68 + 4 * (512 + 9)), 4u);
   t.Close();
 }
 

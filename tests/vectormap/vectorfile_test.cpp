@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "common/map_writer.h"
 #include "common/test_paths.h"
 #include "platform/kst_file.h"
 #include "vectormap/kst_vectorfile.h"
@@ -16,12 +17,7 @@ namespace kst {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-uint32_t U32(const Bytes& b, size_t at) {
-  uint32_t v = 0;
-  if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
+using test::Get32;
 
 // The sheets' vector files as plain files "<sheet>.vec" of a folder.
 class FolderIo : public TVectorFileIo {
@@ -82,6 +78,16 @@ class VectorFileTest : public ::testing::Test {
 
   Bytes FileBytes(int sheet = 1) { return test::ReadBytes(io_.Path(sheet)); }
   int Read(TTableFile& t, int number, VECRECORD* r) { return t.GetRecord(1, number, r, sizeof *r); }
+  // The file of sheet 1 with the records of objects 1 to count.
+  Bytes WriteRecords(int count) {
+    TTableFile t(&io_);
+    for (int n = 1; n <= count; ++n) {
+      VECRECORD r = MakeRecord(n);
+      EXPECT_EQ(t.PutRecord(1, n, &r, sizeof r, 0), 1);
+    }
+    t.Close();
+    return FileBytes();
+  }
 };
 
 TEST_F(VectorFileTest, NewFileAndFirstRecordLieAtTheirOffsets) {
@@ -92,24 +98,24 @@ TEST_F(VectorFileTest, NewFileAndFirstRecordLieAtTheirOffsets) {
       ASSERT_EQ(t.Create(1, 0), 1);
       Bytes head = FileBytes();
       ASSERT_EQ(head.size(), 128u);
-      EXPECT_EQ(U32(head, 0), kTableIdent);
-      EXPECT_EQ(U32(head, 4), 128u);
-      EXPECT_EQ(U32(head, 8), kTableVersion);
-      EXPECT_EQ(U32(head, 16), 128u);
-      EXPECT_EQ(U32(head, 20), 0u);
-      EXPECT_EQ(U32(head, 32), 48u);
+      EXPECT_EQ(Get32(head, 0), kTableIdent);
+      EXPECT_EQ(Get32(head, 4), 128u);
+      EXPECT_EQ(Get32(head, 8), kTableVersion);
+      EXPECT_EQ(Get32(head, 16), 128u);
+      EXPECT_EQ(Get32(head, 20), 0u);
+      EXPECT_EQ(Get32(head, 32), 48u);
       VECRECORD r = MakeRecord(1);
       ASSERT_EQ(t.PutRecord(1, 1, &r, sizeof r, writeThrough), 1);
       if (!writeThrough) t.Close();
     }
     Bytes b = FileBytes();
     ASSERT_EQ(b.size(), 65664u + 48u);
-    EXPECT_EQ(U32(b, 4), 65712u);        // length
-    EXPECT_EQ(U32(b, 12), 2u);           // table made, record added
-    EXPECT_EQ(U32(b, 20), 16384u);       // one table block
-    EXPECT_EQ(U32(b, 24), 0u);           // records directly after the table
-    EXPECT_EQ(U32(b, 28), 1u);
-    EXPECT_EQ(U32(b, 128 + 4), 65664u);  // entry of object 1
+    EXPECT_EQ(Get32(b, 4), 65712u);        // length
+    EXPECT_EQ(Get32(b, 12), 2u);           // table made, record added
+    EXPECT_EQ(Get32(b, 20), 16384u);       // one table block
+    EXPECT_EQ(Get32(b, 24), 0u);           // records directly after the table
+    EXPECT_EQ(Get32(b, 28), 1u);
+    EXPECT_EQ(Get32(b, 128 + 4), 65664u);  // entry of object 1
     VECRECORD stored;
     std::memcpy(&stored, b.data() + 65664, sizeof stored);
     EXPECT_TRUE(SameRecord(stored, MakeRecord(1)));
@@ -133,12 +139,12 @@ TEST_F(VectorFileTest, TableGrowsAndMovesTheRecordsBehindIt) {
   t.Close();
 
   Bytes b = FileBytes();
-  EXPECT_EQ(U32(b, 128 + 4 * 1), 131232u);
-  EXPECT_EQ(U32(b, 128 + 4 * 5), 131232u + 48);
-  EXPECT_EQ(U32(b, 128 + 4 * 16383), 131232u + 96);
-  EXPECT_EQ(U32(b, 128 + 4 * 16384), 131232u + 144);
-  EXPECT_EQ(U32(b, 4), b.size());
-  for (uint32_t at = 128 + 4 * 16385; at < 131200; at += 4) ASSERT_EQ(U32(b, at), 0u) << at;
+  EXPECT_EQ(Get32(b, 128 + 4 * 1), 131232u);
+  EXPECT_EQ(Get32(b, 128 + 4 * 5), 131232u + 48);
+  EXPECT_EQ(Get32(b, 128 + 4 * 16383), 131232u + 96);
+  EXPECT_EQ(Get32(b, 128 + 4 * 16384), 131232u + 144);
+  EXPECT_EQ(Get32(b, 4), b.size());
+  for (uint32_t at = 128 + 4 * 16385; at < 131200; at += 4) ASSERT_EQ(Get32(b, at), 0u) << at;
 
   TTableFile again(&io_);
   ASSERT_EQ(again.Open(1), 1);
@@ -164,7 +170,7 @@ TEST_F(VectorFileTest, RemovedRecordGivesNothingAndIsStoredAnewAtTheEnd) {
   ASSERT_EQ(t.PutRecord(1, 3, &a2, sizeof a2, 1), 1);
   EXPECT_EQ(t.Head().RecordCount, 3u);
   Bytes f = FileBytes();
-  EXPECT_EQ(U32(f, 128 + 12), 65664u + 96);  // third allocated place
+  EXPECT_EQ(Get32(f, 128 + 12), 65664u + 96);  // third allocated place
   TTableFile again(&io_);
   ASSERT_EQ(Read(again, 3, &got), 1);
   EXPECT_TRUE(SameRecord(got, a2));
@@ -213,14 +219,14 @@ TEST_F(VectorFileTest, RandomEditsMatchAModelAcrossGrowthAndReopening) {
 
   // Every entry points to its own record inside the record area.
   Bytes b = FileBytes();
-  uint32_t capacity = U32(b, 20), first = U32(b, 24), count = U32(b, 28);
+  uint32_t capacity = Get32(b, 20), first = Get32(b, 24), count = Get32(b, 28);
   ASSERT_NE(first, 0u);
   uint64_t end = uint64_t(first) + uint64_t(count) * 48;
-  EXPECT_EQ(U32(b, 4), b.size());
+  EXPECT_EQ(Get32(b, 4), b.size());
   EXPECT_LE(end, b.size());
   EXPECT_GE(first, 128 + uint64_t(capacity) * 4);
   for (uint32_t n = 1; n < capacity; ++n) {
-    uint32_t at = U32(b, 128 + 4 * n);
+    uint32_t at = Get32(b, 128 + 4 * n);
     ASSERT_EQ(at != 0, model.count(int(n)) == 1) << n;
     if (!at) continue;
     ASSERT_TRUE(at >= first && at + 48 <= end) << n;
@@ -268,14 +274,7 @@ TEST_F(VectorFileTest, WriteFaultsAreReported) {
 // Damaged heads are refused with their code; a head of another kind is
 // kept as it is rather than replaced by a new file.
 TEST_F(VectorFileTest, DamagedHeadsAreRefusedWithTheirCode) {
-  {
-    TTableFile t(&io_);
-    for (int n = 1; n <= 3; ++n) {
-      VECRECORD r = MakeRecord(n);
-      ASSERT_EQ(t.PutRecord(1, n, &r, sizeof r, 0), 1);
-    }
-  }
-  const Bytes good = FileBytes();
+  const Bytes good = WriteRecords(3);
   struct Case {
     const char* name;
     size_t at;       // u32 to change, or the length to cut to when value is ~0
@@ -315,8 +314,8 @@ TEST_F(VectorFileTest, DamagedHeadsAreRefusedWithTheirCode) {
     }
     Bytes after = FileBytes();
     if (c.recreated) {
-      EXPECT_EQ(U32(after, 0), kTableIdent);
-      EXPECT_EQ(U32(after, 28), 1u);
+      EXPECT_EQ(Get32(after, 0), kTableIdent);
+      EXPECT_EQ(Get32(after, 28), 1u);
     } else {
       EXPECT_EQ(after, bad);
     }
@@ -326,14 +325,7 @@ TEST_F(VectorFileTest, DamagedHeadsAreRefusedWithTheirCode) {
 // Corrupted entries and record areas, and random damage anywhere: reads
 // stay inside the file's areas and answer 0 or 1 with codes from the set.
 TEST_F(VectorFileTest, CorruptedTablesAreReadSafely) {
-  {
-    TTableFile t(&io_);
-    for (int n = 1; n <= 3000; ++n) {
-      VECRECORD r = MakeRecord(n);
-      ASSERT_EQ(t.PutRecord(1, n, &r, sizeof r, 0), 1);
-    }
-  }
-  const Bytes good = FileBytes();
+  const Bytes good = WriteRecords(3000);
   {
     Bytes bad = good;
     uint32_t outside = uint32_t(good.size() + 4096), inside = 65664 + 10;
