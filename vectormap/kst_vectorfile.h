@@ -76,7 +76,9 @@ class TVectorFileIo {
 // The vector table of one map storage; one sheet's file open at a time.
 // Not thread-safe: the storage calls it under its own lock. Failures give 0
 // or null and leave their code in GetLastError(): 60003 read, 60004 write,
-// 60005 bad head or record length, 60006 open.
+// 60005 bad head or record length, 60006 open. The destructor saves
+// through the storage as well, so a storage calls Free before it closes the
+// sheets' files.
 class KST_EXPORT TTableFile {
  public:
   explicit TTableFile(TVectorFileIo* storage);
