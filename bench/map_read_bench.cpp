@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int kObjects = 1000000;
+// Part of the generated files' names: raised whenever Generate changes.
+constexpr int kGeneration = 1;
 
 // ---- Generated objects ------------------------------------------------------------
 
@@ -30,7 +32,7 @@ enum : int { kLine = 0, kArea = 1, kPoint = 2 };
 struct GeneratedObject {
   int local = 0;
   int code = 0;
-  std::vector<double> x, y;  // X north, Y east, in metres
+  std::vector<int32_t> points;  // X, Y pairs in decimetres (X north, Y east)
 };
 
 uint32_t Mix(uint32_t v) {
@@ -50,19 +52,18 @@ void Generate(int index, GeneratedObject* o) {
   int kind = int(h % 10);
   o->local = kind < 5 ? kLine : kind < 8 ? kArea : kPoint;
   o->code = 1000 + int(h % 7) + o->local * 100;
-  double baseX = 6000000.0 + double(index / 1000) * 100.0, baseY = 500000.0 + double(index % 1000) * 100.0;
+  int32_t baseX = 60000000 + (index / 1000) * 1000, baseY = 5000000 + (index % 1000) * 1000;
   int n = o->local == kLine ? 2 + int((h >> 8) % 32) : o->local == kArea ? 4 + int((h >> 8) % 21) : 1;
-  o->x.resize(size_t(n));
-  o->y.resize(size_t(n));
+  o->points.resize(size_t(n) * 2);
   uint32_t s = h;
   for (int i = 0; i < n; ++i) {
     s = Mix(s + uint32_t(i));
-    o->x[size_t(i)] = baseX + double(s % 10000) / 100.0;
-    o->y[size_t(i)] = baseY + double((s >> 14) % 10000) / 100.0;
+    o->points[size_t(i) * 2] = baseX + int32_t(s % 1000);
+    o->points[size_t(i) * 2 + 1] = baseY + int32_t((s >> 14) % 1000);
   }
   if (o->local == kArea) {  // closed contour
-    o->x.push_back(o->x[0]);
-    o->y.push_back(o->y[0]);
+    o->points.push_back(o->points[0]);
+    o->points.push_back(o->points[1]);
   }
 }
 
@@ -76,7 +77,7 @@ std::string DataFolder() {
 
 // ---- GeoPackage side -----------------------------------------------------------------
 
-std::string GpkgPath() { return DataFolder() + "/objects.gpkg"; }
+std::string GpkgPath() { return DataFolder() + "/objects-" + std::to_string(kGeneration) + ".gpkg"; }
 
 GDALDatasetH OpenGpkg() {
   return GDALOpenEx(GpkgPath().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
@@ -115,10 +116,10 @@ void WriteGpkg() {
     OGRGeometryH g;
     if (o.local == kPoint) {
       g = OGR_G_CreateGeometry(wkbPoint);
-      OGR_G_SetPoint_2D(g, 0, o.x[0], o.y[0]);
+      OGR_G_SetPoint_2D(g, 0, o.points[0], o.points[1]);
     } else {
       OGRGeometryH line = OGR_G_CreateGeometry(o.local == kArea ? wkbLinearRing : wkbLineString);
-      for (size_t k = 0; k < o.x.size(); ++k) OGR_G_AddPoint_2D(line, o.x[k], o.y[k]);
+      for (size_t k = 0; k + 1 < o.points.size(); k += 2) OGR_G_AddPoint_2D(line, o.points[k], o.points[k + 1]);
       if (o.local == kArea) {
         g = OGR_G_CreateGeometry(wkbPolygon);
         OGR_G_AddGeometryDirectly(g, line);
