@@ -150,61 +150,46 @@ TEST_F(SheetFilesTest, OpensASheetAndPreparesItsCaches) {
 // Each damage of a sheet's files gives its code and names its file; the
 // semantics and graphics damages leave the sheet open.
 TEST_F(SheetFilesTest, FailureTable) {
+  // A damage: the file removed (cut -1), cut to a length, or one byte set;
+  // the passport's sheet record may lose its signature or gain the
+  // graphics flag.
+  constexpr int kRemove = -1, kKeep = -2;
   struct Case {
     const char* what;
-    void (*damage)(SheetFilesTest&, std::vector<unsigned char>& passport);
+    const char* file;
+    int cut;
+    int at;
+    unsigned char value;
+    int recordByte;  // offset in the sheet record, -1 none
+    unsigned char recordValue;
     int result;
     int code;
     uint32_t failed;
   } cases[] = {
-      {"head file missing", [](SheetFilesTest& t, auto&) { std::remove(t.Path("s1.hdr").c_str()); }, 0, 60006,
-       kFailedHead},
-      {"zero head cut short",
-       [](SheetFilesTest& t, auto&) {
-         auto b = test::ReadBytes(t.Path("s1.hdr"));
-         b.resize(20);
-         test::WriteBytes(t.Path("s1.hdr"), b);
-       },
-       0, 60003, kFailedHead},
-      {"zero head without its mark",
-       [](SheetFilesTest& t, auto&) {
-         auto b = test::ReadBytes(t.Path("s1.hdr"));
-         b[46] = 0x11;
-         test::WriteBytes(t.Path("s1.hdr"), b);
-       },
-       0, 60005, kFailedHead},
-      {"metric file missing though recorded", [](SheetFilesTest& t, auto&) { std::remove(t.Path("s1.dat").c_str()); },
-       0, 60006, kFailedData},
-      {"metric file without its head",
-       [](SheetFilesTest& t, auto&) {
-         auto b = test::ReadBytes(t.Path("s1.dat"));
-         b[0] = 'X';
-         test::WriteBytes(t.Path("s1.dat"), b);
-       },
-       0, 60005, kFailedData},
-      {"semantics missing though recorded", [](SheetFilesTest& t, auto&) { std::remove(t.Path("s1.sem").c_str()); },
-       1, 60006, kFailedSemn},
-      {"semantics without its head",
-       [](SheetFilesTest& t, auto&) {
-         auto b = test::ReadBytes(t.Path("s1.sem"));
-         b[1] = 'X';
-         test::WriteBytes(t.Path("s1.sem"), b);
-       },
-       1, 60005, kFailedSemn},
-      {"graphics without its head",
-       [](SheetFilesTest& t, auto& passport) {
-         test::WriteBytes(t.Path("s1.gra"), {'G', 'R', 'A', 0, 1, 2, 3, 4, 5, 6});
-         passport[848 + 1713] |= 0x08;
-       },
-       1, 60005, kFailedDraw},
-      {"sheet record without its signature", [](SheetFilesTest&, auto& passport) { passport[848] = 0; }, 0, 60005,
-       0},
+      {"head file missing", "s1.hdr", kRemove, -1, 0, -1, 0, 0, 60006, kFailedHead},
+      {"zero head cut short", "s1.hdr", 20, -1, 0, -1, 0, 0, 60003, kFailedHead},
+      {"zero head without its mark", "s1.hdr", kKeep, 46, 0x11, -1, 0, 0, 60005, kFailedHead},
+      {"metric file missing though recorded", "s1.dat", kRemove, -1, 0, -1, 0, 0, 60006, kFailedData},
+      {"metric file without its head", "s1.dat", kKeep, 0, 'X', -1, 0, 0, 60005, kFailedData},
+      {"semantics missing though recorded", "s1.sem", kRemove, -1, 0, -1, 0, 1, 60006, kFailedSemn},
+      {"semantics without its head", "s1.sem", kKeep, 1, 'X', -1, 0, 1, 60005, kFailedSemn},
+      {"graphics without its head", "s1.gra", kKeep, 0, 'G', 1713, 0x0F, 1, 60005, kFailedDraw},
+      {"sheet record without its signature", nullptr, kKeep, -1, 0, 0, 0, 0, 60005, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto name = WriteMap(1, 4);
+    if (c.file && std::string(c.file) == "s1.gra") test::WriteBytes(Path(c.file), {'D', 'R', 'W', 0, 1, 2, 3, 4, 5});
+    if (c.file && c.cut == kRemove) {
+      std::remove(Path(c.file).c_str());
+    } else if (c.file) {
+      auto bytes = test::ReadBytes(Path(c.file));
+      if (c.cut >= 0) bytes.resize(static_cast<size_t>(c.cut));
+      if (c.at >= 0) bytes[static_cast<size_t>(c.at)] = c.value;
+      test::WriteBytes(Path(c.file), bytes);
+    }
     auto passport = test::ReadBytes(Path("map.sit"));
-    c.damage(*this, passport);
+    if (c.recordByte >= 0) passport[848 + static_cast<size_t>(c.recordByte)] = c.recordValue;
     test::WriteBytes(Path("map.sit"), passport);
     TMapStorage st;
     ASSERT_EQ(st.OpenPasp(name.c_str(), 0), 1);
