@@ -291,17 +291,22 @@ TEST_F(SheetFilesTest, MemoryBudgetKeepsTheOpenedSheetOpen) {
   EXPECT_EQ(st.IsListCountLimit(), 1);
 }
 
+// A head file that cannot be opened for writing (here another handle
+// denies writers, as a read-only file would) makes a one-sheet map read
+// only.
 TEST_F(SheetFilesTest, ReadOnlyHeadFileOfAOneSheetMapMakesTheStorageReadOnly) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
   auto name = WriteMap(1, 2);
-  ASSERT_TRUE(SetFileAttributes(Utf8ToUtf16(Path("s1.hdr")), kAttrReadOnly));
+  HANDLE holder = OpenFile(Utf8ToUtf16(Path("s1.hdr")), kAccessRead, kShareRead, kOpenExisting);
+  ASSERT_NE(holder, 0);
   TMapStorage st;
   ASSERT_EQ(st.OpenPasp(name.c_str(), 0), 1);
   ASSERT_EQ(st.IsEdit(), 1);
   EXPECT_EQ(st.OpenList(1), 1);
   EXPECT_EQ(st.AccessMode(), kStorageRead);
   EXPECT_EQ(st.IsEdit(), 0);
-  SetFileAttributes(Utf8ToUtf16(Path("s1.hdr")), kAttrNormal);
+  EXPECT_NE(st.GetHead(1, 2), nullptr);
+  st.ClosePasp();
+  CloseFile(holder);
 }
 
 TEST_F(SheetFilesTest, CreateListWritesEmptyFiles) {
