@@ -39,6 +39,8 @@ if(TARGET kst_bench_map_read_bench)
   find_path(KST_BENCH_GDAL_INCLUDE ogr_api.h PATH_SUFFIXES gdal)
   if(KST_BENCH_GDAL AND KST_BENCH_GDAL_INCLUDE)
     target_link_libraries(kst_bench_map_read_bench PRIVATE ${KST_BENCH_GDAL})
+    target_sources(kst_bench_map_read_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
     target_include_directories(kst_bench_map_read_bench PRIVATE ${KST_BENCH_GDAL_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
   else()
     message(STATUS "GDAL development files not installed: the map read benchmark is not built")

@@ -436,6 +436,13 @@ int TMap::ReadDraw(int sheet, int64_t position, void* buffer, int length) {
   return storage_ ? storage_->ReadDraw(sheet, position, buffer, length) : 0;
 }
 
+int TMap::ReadVector(int sheet, int number, void* record, int length) {
+  return storage_ ? storage_->ReadVector(sheet, number, record, length) : 0;
+}
+int TMap::WriteVector(int sheet, int number, const void* record, int length) {
+  return storage_ ? storage_->WriteVector(sheet, number, record, length) : 0;
+}
+
 FVZER* TMap::GetZeroHead(int sheet) { return storage_ ? storage_->GetZeroHead(sheet) : nullptr; }
 
 int TMap::GetFirstObjectNumber(int sheet) {

@@ -15,7 +15,7 @@
 
 namespace kst {
 
-class KST_EXPORT TMap {
+class KST_EXPORT TMap final : public TVectorRecordAccess {
  public:
   TMap();
   ~TMap();
@@ -96,6 +96,9 @@ class KST_EXPORT TMap {
   int ReadData(int sheet, int64_t position, void* buffer, int length);
   int ReadSemn(int sheet, int64_t position, void* buffer, int length);
   int ReadDraw(int sheet, int64_t position, void* buffer, int length);
+  // The object's vector record through the storage: bytes, 0 on failure.
+  int ReadVector(int sheet, int number, void* record, int length) override;
+  int WriteVector(int sheet, int number, const void* record, int length) override;
   FVZER* GetZeroHead(int sheet);
   int GetFirstObjectNumber(int sheet);
   int GetLastObjectNumber(int sheet);

@@ -506,6 +506,7 @@ void TMapStorage::ClosePasp() {
   if (wfs_ && server.closeWfs) server.closeWfs(wfs_);
   wfs_ = 0;
   if (serverMap_ > 0 && link_ && server.closeData) server.closeData(link_, serverMap_);
+  vectors_.Free();
   CloseList(-1);
   serverMap_ = 0;
   link_ = 0;

@@ -22,6 +22,7 @@
 #include "vectormap/kst_passport_format.h"
 #include "vectormap/kst_sheetcache.h"
 #include "vectormap/kst_sitx.h"
+#include "vectormap/kst_vectorfile.h"
 
 namespace kst {
 
@@ -75,7 +76,7 @@ enum : uint8_t { kSheetCreated = 0x01, kSheetMetric = 0x02, kSheetSemantics = 0x
 // Slots of a sheet's files in LISTSTACK::files.
 enum : int { kSlotHead = 0, kSlotData = 1, kSlotSemn = 2, kSlotDraw = 3, kSlotVector = 4 };
 
-class KST_EXPORT TMapStorage {
+class KST_EXPORT TMapStorage final : public TVectorFileIo {
  public:
   TMapStorage();
   ~TMapStorage();
@@ -148,9 +149,19 @@ class KST_EXPORT TMapStorage {
   // single-file maps.
   int LockHead(HANDLE file);
   void UnLockHead(HANDLE file);
-  int OpenVectFile(int sheet);
-  int64_t GetVectFileLength(int sheet);
-  int ReadVectBuffer(int sheet, int64_t position, void* buffer, int length);
+  // The sheet's vector file: opened (created when missing) on demand; its
+  // length; reads (the count, 0 past the end, -1 on a failed read) and
+  // writes (the count, 0 on failure).
+  int OpenVectFile(int sheet) override;
+  int64_t GetVectFileLength(int sheet) override;
+  int ReadVectBuffer(int sheet, int64_t position, void* buffer, int length) override;
+  int WriteVectBuffer(int sheet, int64_t position, const void* buffer, int length) override;
+  // The object's vector record (length bytes) from the sheet's vector file
+  // when the number is within the sheet's objects: length, or 0.
+  int ReadVector(int sheet, int number, void* buffer, int length);
+  // Stores (null: removes) the object's vector record: length, or 0.
+  int WriteVector(int sheet, int number, const void* record, int length);
+  TTableFile& VectorTable() { return vectors_; }
   LISTSTACK* GetListStack(int sheet);
   // 1 when the sheet's head file is open.
   int IsListOpen(int sheet);
@@ -351,6 +362,7 @@ class KST_EXPORT TMapStorage {
   bool creating_ = false;
   int updateBorder_ = 0;  // the sheet arrays of a new passport are not read
   int recent_[64] = {};
+  TTableFile vectors_{this};
   int openSheets_ = 0;
   int64_t freeMemoryKb_ = 0;
   FVZER emptyZero_{};

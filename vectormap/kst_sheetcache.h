@@ -19,11 +19,11 @@
 
 #include "kstdefs.h"
 #include "platform/kst_sync.h"
+#include "vectormap/kst_showindex.h"
 
 namespace kst {
 
 class TMapStorage;
-class TShowIndexTable;
 struct LISTSTACK;
 
 inline constexpr uint32_t kHeadFileSignature = 0x00524448;  // "HDR"
@@ -260,7 +260,7 @@ struct LISTSTACK {
   TDataBuffer data;
   TSemnBuffer semn;
   TDrawBuffer draw;
-  TShowIndexTable* showIndex = nullptr;
+  TShowIndexTable showIndex;
   uint32_t cacheStamp = 0;
   int32_t hot = 0;       // 0 not known, 1 all four files in the caches, -1 cannot be
   int64_t memory = 0;    // known lengths of the four files counted into the storage's total

@@ -519,6 +519,12 @@ void TMapStorage::CloseStackItem(int sheet) {
   LISTSTACK* s = GetListStack(sheet);
   if (!s) return;
   {
+    // The vector table writes what it holds of the sheet before the
+    // sheet's files close.
+    CriticalLock table(lock_);
+    if (vectors_.Sheet() == sheet) vectors_.Free();
+  }
+  {
     CriticalLock hold(s->section);
     if (serverMap_ != 0) {
       if (s->files[kSlotHead] && openSheets_ > 0) --openSheets_;
@@ -529,8 +535,7 @@ void TMapStorage::CloseStackItem(int sheet) {
         if (LocalHandle(h)) CloseFile(h);
         h = 0;
       }
-      // The show index table closes with its sheet (wired with the show
-      // index table).
+      s->showIndex.Close();
     }
     s->head.Free();
     s->data.Free();
@@ -677,8 +682,10 @@ int TMapStorage::CreateList(int sheet) {
   CreateDataFile(sheet);
   dirty_ = 1;
   PlaceRecent(sheet);
-  // The show index table of the sheet is created with it (wired with the
-  // show index table).
+  if (serverMap_ == 0 && !(sitxActive_ && sitx_.LoadState() < 0)) {
+    char16_t sin[1024];
+    if (GetSinName(sheet, sin, sizeof sin)) s->showIndex.Create(sin);
+  }
   return 1;
 }
 
@@ -748,8 +755,38 @@ int64_t TMapStorage::GetVectFileLength(int sheet) {
 
 int TMapStorage::ReadVectBuffer(int sheet, int64_t position, void* buffer, int length) {
   if (serverMap_ != 0) return ReadServer(sheet, kRequestVector, position, buffer, length);
+  if (!buffer || length <= 0 || position < 0) return -1;
+  if (!OpenVectFile(sheet)) return -1;
+  size_t done = 0;
+  if (!ReadFileAt(GetListStack(sheet)->files[kSlotVector], static_cast<uint64_t>(position), buffer,
+                  static_cast<size_t>(length), &done)) {
+    lastError_ = 60003;
+    return -1;
+  }
+  return static_cast<int>(done);
+}
+
+int TMapStorage::WriteVectBuffer(int sheet, int64_t position, const void* buffer, int length) {
+  if (serverMap_ != 0) {
+    int64_t at = position;
+    return WriteServer(sheet, kRequestVector, &at, buffer, length);
+  }
   if (!OpenVectFile(sheet)) return 0;
-  return Read(GetListStack(sheet)->files[kSlotVector], position, buffer, length);
+  return Write(GetListStack(sheet)->files[kSlotVector], position, buffer, length);
+}
+
+int TMapStorage::ReadVector(int sheet, int number, void* buffer, int length) {
+  LISTSTACK* s = GetListStack(sheet);
+  if (!s || number < 1 || number > s->zero.Count || !buffer || length <= 0) return 0;
+  CriticalLock hold(lock_);
+  return vectors_.GetRecord(sheet, number, buffer, length) ? length : 0;
+}
+
+int TMapStorage::WriteVector(int sheet, int number, const void* record, int length) {
+  if (!GetListStack(sheet) || number < 1) return 0;
+  CriticalLock hold(lock_);
+  // Written through, so that other users of the file see the record.
+  return vectors_.PutRecord(sheet, number, record, length, 1) ? (record ? length : 1) : 0;
 }
 
 }  // namespace kst

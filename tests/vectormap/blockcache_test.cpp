@@ -411,6 +411,49 @@ TEST_F(BlockCacheTest, DamagedSheetFilesAreReadSafely) {
   }
 }
 
+// Two storages whose metric caches share one common read buffer: the
+// blocks pass between them and each reads only what it owns.
+TEST_F(BlockCacheTest, CommonReadBufferIsSharedBetweenStorages) {
+  std::vector<SheetObjectLayout> a(150), b(150);
+  for (size_t i = 0; i < a.size(); ++i) {
+    a[i].points = {int(i), 1, 2, 3};
+    a[i].metricPad = static_cast<uint32_t>((i % 9) * 20000);
+    b[i].points = {int(i) * 5, 4, 5, 6};
+    b[i].metricPad = static_cast<uint32_t>((i % 5) * 30000);
+  }
+  PassportLayout la, lb;
+  la.rscName = lb.rscName = "map.rsc";
+  la.sheets.push_back(test::SheetFilesLayout("ca"));
+  lb.sheets.push_back(test::SheetFilesLayout("cb"));
+  const SheetFilesImage ia = test::BuildSheetFiles(a), ib = test::BuildSheetFiles(b);
+  auto na = Utf8ToUtf16(test::WriteSheetMap(dir_.path(), "a.sit", la, {a}));
+  auto nb = Utf8ToUtf16(test::WriteSheetMap(dir_.path(), "b.sit", lb, {b}));
+  std::vector<char> common(0x900000), state(256, 0);
+  TMapStorage sa, sb;
+  ASSERT_EQ(sa.OpenPasp(na.c_str(), 0, nullptr, common.data(), 0x900000, state.data()), 1);
+  ASSERT_EQ(sb.OpenPasp(nb.c_str(), 0, nullptr, common.data(), 0x900000, state.data()), 1);
+  ASSERT_EQ(sa.OpenList(1), 1);
+  ASSERT_EQ(sb.OpenList(1), 1);
+  EXPECT_TRUE(sa.GetListStack(1)->data.IsShared());
+  EXPECT_EQ(sa.GetListStack(1)->data.BlockCount(), 32);
+  EXPECT_EQ(sa.IsDataHotReady(1), 0) << "a shared cache is never hot";
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      const size_t k = round ? a.size() - 1 - i : i;
+      const char* ma = sa.GetLongMetric(1, static_cast<int64_t>(ia.metricAt[k]));
+      ASSERT_NE(ma, nullptr) << k;
+      ASSERT_EQ(std::memcmp(ma, ia.metric.data() + ia.metricAt[k], 24), 0) << k;
+      const char* mb = sb.GetLongMetric(1, static_cast<int64_t>(ib.metricAt[k]));
+      ASSERT_NE(mb, nullptr) << k;
+      ASSERT_EQ(std::memcmp(mb, ib.metric.data() + ib.metricAt[k], 24), 0) << k;
+    }
+  }
+  sa.ClosePasp();
+  const char* mb = sb.GetLongMetric(1, static_cast<int64_t>(ib.metricAt[77]));
+  ASSERT_NE(mb, nullptr);
+  EXPECT_EQ(std::memcmp(mb, ib.metric.data() + ib.metricAt[77], 24), 0);
+}
+
 // A map on the server: the sheet opens through the link, its files are
 // request codes, and the records come through the caches from the link.
 struct ServerSheet {

@@ -62,25 +62,35 @@ class SheetFilesTest : public ::testing::Test {
 
 std::string Narrow(const char16_t* text) { return Utf16ToUtf8(text); }
 
+// Name of file kind k of a sheet: head, metric, semantics, graphics, vector, show index.
+int SheetFileName(TMapStorage& st, int k, int sheet, char16_t* buffer, int size) {
+  switch (k) {
+    case 0: return st.GetHeadName(sheet, buffer, size);
+    case 1: return st.GetDataName(sheet, buffer, size);
+    case 2: return st.GetSemnName(sheet, buffer, size);
+    case 3: return st.GetDrawName(sheet, buffer, size);
+    case 4: return st.GetVectName(sheet, buffer, size);
+    default: return st.GetSinName(sheet, buffer, size);
+  }
+}
+
 TEST_F(SheetFilesTest, NamesFollowThePlaceKind) {
   auto name = WriteMap(2);
   TMapStorage st;
   ASSERT_EQ(st.OpenPasp(name.c_str(), 0), 1);
   char16_t buffer[512];
   struct Case {
-    int (TMapStorage::*get)(int, char16_t*, int);
+    int kind;
     int sheet;
     int result;
     const char* tail;
   } cases[] = {
-      {&TMapStorage::GetHeadName, 1, 1, "/s1.hdr"},  {&TMapStorage::GetDataName, 2, 1, "/s2.dat"},
-      {&TMapStorage::GetSemnName, 1, 1, "/s1.sem"},  {&TMapStorage::GetDrawName, 1, -1, "/s1.gra"},
-      {&TMapStorage::GetVectName, 2, 1, "/s2.vec"},  {&TMapStorage::GetSinName, 1, 1, "/s1.hdr.sin"},
-      {&TMapStorage::GetHeadName, 3, 0, nullptr},    {&TMapStorage::GetDataName, 0, 0, nullptr},
+      {0, 1, 1, "/s1.hdr"}, {1, 2, 1, "/s2.dat"},     {2, 1, 1, "/s1.sem"}, {3, 1, -1, "/s1.gra"},
+      {4, 2, 1, "/s2.vec"}, {5, 1, 1, "/s1.hdr.sin"}, {0, 3, 0, nullptr},   {1, 0, 0, nullptr},
   };
   for (const Case& c : cases) {
     buffer[0] = 0;
-    EXPECT_EQ((st.*c.get)(c.sheet, buffer, sizeof buffer), c.result) << c.sheet;
+    EXPECT_EQ(SheetFileName(st, c.kind, c.sheet, buffer, sizeof buffer), c.result) << c.sheet;
     if (c.tail) {
       std::string got = Narrow(buffer);
       EXPECT_TRUE(got.size() > std::strlen(c.tail) && got.ends_with(c.tail)) << got;
@@ -102,11 +112,8 @@ TEST_F(SheetFilesTest, NamesFollowThePlaceKind) {
   ASSERT_EQ(plan.OpenPasp(planName.c_str(), 0), 1);
   ASSERT_EQ(plan.SeparateNames(), 0);
   const char* tails[] = {"/plan.shd", "/plan.sda", "/plan.sse", "/plan.sgr", "/plan.sve"};
-  int (TMapStorage::*getters[])(int, char16_t*, int) = {&TMapStorage::GetHeadName, &TMapStorage::GetDataName,
-                                                       &TMapStorage::GetSemnName, &TMapStorage::GetDrawName,
-                                                       &TMapStorage::GetVectName};
   for (int i = 0; i < 5; ++i) {
-    ASSERT_NE((plan.*getters[i])(1, buffer, sizeof buffer), 0);
+    ASSERT_NE(SheetFileName(plan, i, 1, buffer, sizeof buffer), 0);
     EXPECT_TRUE(Narrow(buffer).ends_with(tails[i])) << Narrow(buffer);
   }
 }
@@ -143,61 +150,46 @@ TEST_F(SheetFilesTest, OpensASheetAndPreparesItsCaches) {
 // Each damage of a sheet's files gives its code and names its file; the
 // semantics and graphics damages leave the sheet open.
 TEST_F(SheetFilesTest, FailureTable) {
+  // A damage: the file removed (cut -1), cut to a length, or one byte set;
+  // the passport's sheet record may lose its signature or gain the
+  // graphics flag.
+  constexpr int kRemove = -1, kKeep = -2;
   struct Case {
     const char* what;
-    void (*damage)(SheetFilesTest&, std::vector<unsigned char>& passport);
+    const char* file;
+    int cut;
+    int at;
+    unsigned char value;
+    int recordByte;  // offset in the sheet record, -1 none
+    unsigned char recordValue;
     int result;
     int code;
     uint32_t failed;
   } cases[] = {
-      {"head file missing", [](SheetFilesTest& t, auto&) { std::remove(t.Path("s1.hdr").c_str()); }, 0, 60006,
-       kFailedHead},
-      {"zero head cut short",
-       [](SheetFilesTest& t, auto&) {
-         auto b = test::ReadBytes(t.Path("s1.hdr"));
-         b.resize(20);
-         test::WriteBytes(t.Path("s1.hdr"), b);
-       },
-       0, 60003, kFailedHead},
-      {"zero head without its mark",
-       [](SheetFilesTest& t, auto&) {
-         auto b = test::ReadBytes(t.Path("s1.hdr"));
-         b[46] = 0x11;
-         test::WriteBytes(t.Path("s1.hdr"), b);
-       },
-       0, 60005, kFailedHead},
-      {"metric file missing though recorded", [](SheetFilesTest& t, auto&) { std::remove(t.Path("s1.dat").c_str()); },
-       0, 60006, kFailedData},
-      {"metric file without its head",
-       [](SheetFilesTest& t, auto&) {
-         auto b = test::ReadBytes(t.Path("s1.dat"));
-         b[0] = 'X';
-         test::WriteBytes(t.Path("s1.dat"), b);
-       },
-       0, 60005, kFailedData},
-      {"semantics missing though recorded", [](SheetFilesTest& t, auto&) { std::remove(t.Path("s1.sem").c_str()); },
-       1, 60006, kFailedSemn},
-      {"semantics without its head",
-       [](SheetFilesTest& t, auto&) {
-         auto b = test::ReadBytes(t.Path("s1.sem"));
-         b[1] = 'X';
-         test::WriteBytes(t.Path("s1.sem"), b);
-       },
-       1, 60005, kFailedSemn},
-      {"graphics without its head",
-       [](SheetFilesTest& t, auto& passport) {
-         test::WriteBytes(t.Path("s1.gra"), {'G', 'R', 'A', 0, 1, 2, 3, 4, 5, 6});
-         passport[848 + 1713] |= 0x08;
-       },
-       1, 60005, kFailedDraw},
-      {"sheet record without its signature", [](SheetFilesTest&, auto& passport) { passport[848] = 0; }, 0, 60005,
-       0},
+      {"head file missing", "s1.hdr", kRemove, -1, 0, -1, 0, 0, 60006, kFailedHead},
+      {"zero head cut short", "s1.hdr", 20, -1, 0, -1, 0, 0, 60003, kFailedHead},
+      {"zero head without its mark", "s1.hdr", kKeep, 46, 0x11, -1, 0, 0, 60005, kFailedHead},
+      {"metric file missing though recorded", "s1.dat", kRemove, -1, 0, -1, 0, 0, 60006, kFailedData},
+      {"metric file without its head", "s1.dat", kKeep, 0, 'X', -1, 0, 0, 60005, kFailedData},
+      {"semantics missing though recorded", "s1.sem", kRemove, -1, 0, -1, 0, 1, 60006, kFailedSemn},
+      {"semantics without its head", "s1.sem", kKeep, 1, 'X', -1, 0, 1, 60005, kFailedSemn},
+      {"graphics without its head", "s1.gra", kKeep, 0, 'G', 1713, 0x0F, 1, 60005, kFailedDraw},
+      {"sheet record without its signature", nullptr, kKeep, -1, 0, 0, 0, 0, 60005, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto name = WriteMap(1, 4);
+    if (c.file && std::string(c.file) == "s1.gra") test::WriteBytes(Path(c.file), {'D', 'R', 'W', 0, 1, 2, 3, 4, 5});
+    if (c.file && c.cut == kRemove) {
+      std::remove(Path(c.file).c_str());
+    } else if (c.file) {
+      auto bytes = test::ReadBytes(Path(c.file));
+      if (c.cut >= 0) bytes.resize(static_cast<size_t>(c.cut));
+      if (c.at >= 0) bytes[static_cast<size_t>(c.at)] = c.value;
+      test::WriteBytes(Path(c.file), bytes);
+    }
     auto passport = test::ReadBytes(Path("map.sit"));
-    c.damage(*this, passport);
+    if (c.recordByte >= 0) passport[848 + static_cast<size_t>(c.recordByte)] = c.recordValue;
     test::WriteBytes(Path("map.sit"), passport);
     TMapStorage st;
     ASSERT_EQ(st.OpenPasp(name.c_str(), 0), 1);
@@ -299,17 +291,22 @@ TEST_F(SheetFilesTest, MemoryBudgetKeepsTheOpenedSheetOpen) {
   EXPECT_EQ(st.IsListCountLimit(), 1);
 }
 
+// A head file that cannot be opened for writing (here another handle
+// denies writers, as a read-only file would) makes a one-sheet map read
+// only.
 TEST_F(SheetFilesTest, ReadOnlyHeadFileOfAOneSheetMapMakesTheStorageReadOnly) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
   auto name = WriteMap(1, 2);
-  ASSERT_TRUE(SetFileAttributes(Utf8ToUtf16(Path("s1.hdr")), kAttrReadOnly));
+  HANDLE holder = OpenFile(Utf8ToUtf16(Path("s1.hdr")), kAccessRead, kShareRead, kOpenExisting);
+  ASSERT_NE(holder, 0);
   TMapStorage st;
   ASSERT_EQ(st.OpenPasp(name.c_str(), 0), 1);
   ASSERT_EQ(st.IsEdit(), 1);
   EXPECT_EQ(st.OpenList(1), 1);
   EXPECT_EQ(st.AccessMode(), kStorageRead);
   EXPECT_EQ(st.IsEdit(), 0);
-  SetFileAttributes(Utf8ToUtf16(Path("s1.hdr")), kAttrNormal);
+  EXPECT_NE(st.GetHead(1, 2), nullptr);
+  st.ClosePasp();
+  CloseFile(holder);
 }
 
 TEST_F(SheetFilesTest, CreateListWritesEmptyFiles) {
@@ -326,6 +323,7 @@ TEST_F(SheetFilesTest, CreateListWritesEmptyFiles) {
   EXPECT_EQ(test::Get32(head, 44), 0x414E0700u);
   EXPECT_EQ(test::ReadBytes(Path("s1.dat")), (std::vector<unsigned char>{'D', 'A', 'T', 0, 0, 0, 0, 0}));
   EXPECT_FALSE(FileExists(Utf8ToUtf16(Path("s1.sem"))));
+  EXPECT_TRUE(FileExists(Utf8ToUtf16(Path("s1.hdr.sin")))) << "the show index table is made with the sheet";
   const SHEETDESC* d = st.GetListDesc(1);
   EXPECT_EQ(d->FileFlags, kSheetCreated | kSheetMetric);
   EXPECT_EQ(d->RecordCount, 0);
@@ -381,6 +379,33 @@ TEST_F(SheetFilesTest, NewMapSheetCreatesAndOpens) {
     EXPECT_EQ(st.ReadData(1, 0, buffer, 8), 8);
     EXPECT_EQ(std::memcmp(buffer, "DAT", 4), 0);
   }
+}
+
+// Vector records of objects go to the sheet's vector file and come back,
+// also after the storage was closed; numbers beyond the sheet give none.
+TEST_F(SheetFilesTest, VectorRecordsThroughTheStorage) {
+  auto name = WriteMap(2, 4);
+  unsigned char record[40];
+  for (int i = 0; i < 40; ++i) record[i] = static_cast<unsigned char>(i * 3);
+  {
+    TMapStorage st;
+    ASSERT_EQ(st.OpenPasp(name.c_str(), 0), 1);
+    ASSERT_EQ(st.OpenList(2), 1);
+    EXPECT_EQ(st.WriteVector(2, 3, record, 40), 40);
+    unsigned char back[40] = {};
+    EXPECT_EQ(st.ReadVector(2, 3, back, 40), 40);
+    EXPECT_EQ(std::memcmp(back, record, 40), 0);
+    EXPECT_EQ(st.ReadVector(2, 2, back, 40), 0) << "no record";
+    EXPECT_EQ(st.ReadVector(2, 5, back, 40), 0) << "beyond the sheet's objects";
+    st.CloseList(2);
+  }
+  EXPECT_TRUE(FileExists(Utf8ToUtf16(Path("s2.vec"))));
+  TMapStorage st;
+  ASSERT_EQ(st.OpenPasp(name.c_str(), 0), 1);
+  ASSERT_EQ(st.OpenList(2), 1);
+  unsigned char back[40] = {};
+  EXPECT_EQ(st.ReadVector(2, 3, back, 40), 40);
+  EXPECT_EQ(std::memcmp(back, record, 40), 0);
 }
 
 // A second process that holds the lock on the metric file's first four
