@@ -75,6 +75,7 @@
 #include "kstmap/rscobjects.h"
 #include "kstmap/rscsemantics.h"
 #include "kstmap/rscsigns.h"
+#include "kstmap/rscpalette.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"

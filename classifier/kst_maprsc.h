@@ -703,6 +703,52 @@ class KST_EXPORT TMapRsc {
   uint16_t fontNumbers_[257] = {};
   std::recursive_mutex legend_;
 
+  // ======== Palettes, fonts and image libraries (kst_rsc_palette.h, kst_rsc_imagelib.h) ========
+  // Each method forwards to the rsc... function of the same name.
+ public:
+  char* AppendPalette(const uint32_t* colours, int count, const char* name);
+  char* ReplacePalette(int number, const uint32_t* colours, int count, const char* name);
+  int SetPaletteName(int number, const char* name);
+  int DeletePalette(int number);
+  static int CreateCMYK(int count, const uint32_t* colours, uint32_t* cmyk);
+  int SetCMYKPalette(int count, const uint32_t* cmyk);
+  uint32_t* GetCMYKPalette();
+  int AppendFont(const struct RSCFONT* font);
+  int DeleteFont(int code, int replacement);
+  int ReplaceFont(int number, const struct RSCFONT* font);
+  int GetFont(int number, struct RSCFONT* font);
+  int GetFontCount();
+  const char* GetFontName(int number);
+  int GetFontcode(int number);
+  int GetFontFixedChar(int number);
+  int SetFontFixedChar(int number, int value);
+  int FillFontTable();
+  int FreeFontTable();
+  int SetTextOrder(int code);
+  void SetTextRefer(int oldCode, int newCode);
+  char* AppendLibrary(const char* file, const char* name);
+  int CodeAppendLibrary(const char* file, const char* name);
+  int GetImlCount();
+  const char* GetImlName(int number);
+  const char* SetImlName(int number, const char* name);
+  const char* GetImlNameDLL(int number);
+  int GetImlCode(int number);
+  int GetImlIndex(int number);
+  int GetImlOrder(int code);
+  int DeleteLibrary(int code);
+  const char* GetImageName(int code, int first, int second);
+  void* GetImageList(int number);
+  int GetUserObjectSemanticFlag(int number, int image);
+  int CheckParamExtsem(int function, const char* parameters);
+  // A vector sign record of at most length bytes.
+  static int CheckVectorExtsem(const char* vector, uint32_t length);
+  // Free font records behind the used ones in the font table.
+  uint32_t TxtFreeRecords() const { return txtSpare_; }
+  void TxtFreeRecords(uint32_t n) { txtSpare_ = n; }
+
+ private:
+  uint32_t txtSpare_ = 0;
+
   // ======== Classifier editing (kst_rsc_edit.h; kst_rsc_edit_*.cpp) ========
   // Each method forwards to the rsc... function of the same name with the
   // same arguments and result, unless it exists only as a method.
