@@ -1,5 +1,6 @@
 // The font table of a classifier: appending, replacing and deleting fonts,
 // and the methods over the font records and the font number table.
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -15,8 +16,14 @@ namespace {
 
 RSCHEAD& Head(TMapRsc* rsc) { return *rsc->GetRscId(); }
 
+// Records present: the count, never more than the table holds.
+int TxtCount(TMapRsc* rsc) {
+  if (!rsc->IsActive() || !rsc->GetAddrTxt()) return 0;
+  return int(std::min<uint32_t>(Head(rsc).Txt.Count, Head(rsc).Txt.Length / sizeof(TABTXT)));
+}
+
 char* FontRecord(TMapRsc* rsc, int number) {
-  if (number < 1 || uint32_t(number) > Head(rsc).Txt.Count || !rsc->GetAddrTxt()) return nullptr;
+  if (number < 1 || number > TxtCount(rsc)) return nullptr;
   return rsc->GetAddrTxt() + sizeof(TABTXT) * size_t(number - 1);
 }
 
@@ -50,9 +57,10 @@ void StoreFont(char* record, const RSCFONT* font) {
 int rscAppendFont(TMapRsc* rsc, const RSCFONT* font) {
   if (!font || !rscEditGate(rsc) || !rsc->IsActive()) return 0;
   RSCHEAD& h = Head(rsc);
+  h.Txt.Count = uint32_t(TxtCount(rsc));
   const std::string_view face = Field(font->Font, 32), name = Field(font->Name, 32);
   bool used[256] = {};
-  for (int i = 1; i <= int(h.Txt.Count); ++i) {
+  for (int i = 1; i <= TxtCount(rsc); ++i) {
     const char* r = FontRecord(rsc, i);
     uint32_t code = KST_RSC_GET(r, TABTXT, Code);
     if (code < 256) used[code] = true;
@@ -87,8 +95,9 @@ int rscAppendFont(TMapRsc* rsc, const RSCFONT* font) {
 int rscDeleteFont(TMapRsc* rsc, int code, int replacement) {
   if (code < 2 || code > 255 || !rscEditGate(rsc) || !rsc->IsActive()) return 0;
   RSCHEAD& h = Head(rsc);
+  h.Txt.Count = uint32_t(TxtCount(rsc));
   int found = 0, target = 0;
-  for (int i = 1; i <= int(h.Txt.Count); ++i) {
+  for (int i = 1; i <= TxtCount(rsc); ++i) {
     uint32_t c = KST_RSC_GET(FontRecord(rsc, i), TABTXT, Code);
     if (c == uint32_t(code) && !found) found = i;
     if (c == uint32_t(replacement)) target = i;
@@ -135,7 +144,7 @@ int TMapRsc::GetFont(int number, RSCFONT* font) {
   return int(KST_RSC_GET(record, TABTXT, Code));
 }
 
-int TMapRsc::GetFontCount() { return Opened(this) ? int(head_.Txt.Count) : 0; }
+int TMapRsc::GetFontCount() { return Opened(this) ? TxtCount(this) : 0; }
 
 const char* TMapRsc::GetFontName(int number) {
   if (!Opened(this)) return "";

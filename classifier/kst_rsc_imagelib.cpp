@@ -29,8 +29,14 @@ RscImageLibraryAccess& Access() {
 
 RSCHEAD& Head(TMapRsc* rsc) { return *rsc->GetRscId(); }
 
+// Records present: the count, never more than the table holds.
+int ImlCount(TMapRsc* rsc) {
+  if (!rsc->IsActive() || !rsc->GetAddrIml()) return 0;
+  return int(std::min<uint32_t>(Head(rsc).Iml.Count, Head(rsc).Iml.Length / sizeof(TABIML)));
+}
+
 char* ImlRecord(TMapRsc* rsc, int number) {
-  if (!rsc->IsActive() || number < 1 || uint32_t(number) > Head(rsc).Iml.Count || !rsc->GetAddrIml()) return nullptr;
+  if (number < 1 || number > ImlCount(rsc)) return nullptr;
   return rsc->GetAddrIml() + sizeof(TABIML) * size_t(number - 1);
 }
 
@@ -55,7 +61,7 @@ int LoadLibrary(TMapRsc* rsc, char* record) {
 
 // The loaded number of the library with that code, -1 when none has it.
 int LoadedOf(TMapRsc* rsc, uint32_t code) {
-  for (int i = 1; i <= int(Head(rsc).Iml.Count); ++i)
+  for (int i = 1; i <= ImlCount(rsc); ++i)
     if (const char* r = ImlRecord(rsc, i); r && KST_RSC_GET(r, TABIML, Code) == code)
       return int(KST_RSC_GET(r, TABIML, Load));
   return -1;
@@ -180,7 +186,7 @@ bool RscSafeLibraryName(const char* name) {
   return true;
 }
 
-int rscGetImlCount(TMapRsc* rsc) { return rsc && rsc->IsActive() ? int(Head(rsc).Iml.Count) : 0; }
+int rscGetImlCount(TMapRsc* rsc) { return rsc ? ImlCount(rsc) : 0; }
 
 const char* rscGetImlName(TMapRsc* rsc, int number) {
   if (!rsc || !rsc->IsActive()) return "";
@@ -211,23 +217,24 @@ char* rscAppendLibrary(TMapRsc* rsc, const char* file, const char* name) {
   // classifier's folder.
   if (!RscSafeLibraryName(text.c_str())) return nullptr;
   RSCHEAD& h = Head(rsc);
-  uint32_t code = h.Iml.Count;
-  for (int i = 1; i <= int(h.Iml.Count); ++i) {
+  const uint32_t present = uint32_t(ImlCount(rsc));
+  uint32_t code = present;
+  for (int i = 1; i <= ImlCount(rsc); ++i) {
     char* r = ImlRecord(rsc, i);
     if (EqualNoCase(Field(r, 80), text)) return r;
     code = std::max(code, KST_RSC_GET(r, TABIML, Code));
   }
   ++code;
-  char* table = rsc->GetMemoryBlock((h.Iml.Count + 1) * sizeof(TABIML));
+  char* table = rsc->GetMemoryBlock((present + 1) * sizeof(TABIML));
   if (!table) return rsc->Error(kRscErrBad), nullptr;
-  if (h.Iml.Count && rsc->GetAddrIml()) std::memcpy(table, rsc->GetAddrIml(), h.Iml.Count * sizeof(TABIML));
-  char* record = table + h.Iml.Count * sizeof(TABIML);
+  if (present) std::memcpy(table, rsc->GetAddrIml(), present * sizeof(TABIML));
+  char* record = table + present * sizeof(TABIML);
   std::memset(record, 0, sizeof(TABIML));
   std::memcpy(record, text.data(), text.size());
   std::memcpy(record + offsetof(TABIML, Name), name, strnlen(name, 31));
   KST_RSC_PUT(record, TABIML, Code, code);
   rsc->SetAddrIml(table);
-  ++h.Iml.Count;
+  h.Iml.Count = present + 1;
   h.Iml.Length = h.Iml.Count * sizeof(TABIML);
   if (!h.Iml.Offset) h.Iml.Offset = 1;
   LoadLibrary(rsc, record);
@@ -242,7 +249,7 @@ int rscCodeAppendLibrary(TMapRsc* rsc, const char* file, const char* name) {
 
 void rscBreakUserObjectRefer(TMapRsc* rsc) {
   if (!rsc || !rsc->IsActive()) return;
-  for (int i = 1; i <= int(Head(rsc).Iml.Count); ++i) {
+  for (int i = 1; i <= ImlCount(rsc); ++i) {
     char* r = ImlRecord(rsc, i);
     if (int number = int(KST_RSC_GET(r, TABIML, Load)); number && Access().close) Access().close(rsc, number);
     KST_RSC_PUT(r, TABIML, Load, 0u);
@@ -290,7 +297,7 @@ int TMapRsc::GetImlCode(int number) {
 }
 
 int TMapRsc::GetImlOrder(int code) {
-  for (int i = 1; i <= GetImlCount(); ++i)
+  for (int i = 1; i <= ImlCount(this); ++i)
     if (KST_RSC_GET(ImlRecord(this, i), TABIML, Code) == uint32_t(code)) return i;
   return 0;
 }
@@ -301,8 +308,8 @@ int TMapRsc::DeleteLibrary(int code) {
   if (!order) return 0;
   char* r = ImlRecord(this, order);
   if (int number = int(KST_RSC_GET(r, TABIML, Load)); number && Access().close) Access().close(this, number);
-  std::memmove(r, r + sizeof(TABIML), sizeof(TABIML) * (head_.Iml.Count - uint32_t(order)));
-  --head_.Iml.Count;
+  std::memmove(r, r + sizeof(TABIML), sizeof(TABIML) * size_t(ImlCount(this) - order));
+  head_.Iml.Count = uint32_t(ImlCount(this) - 1);
   head_.Iml.Length = head_.Iml.Count * sizeof(TABIML);
   SetModify();
   VisitAllLibrarySigns(this, [code](int, int function, char* sign) {
@@ -328,8 +335,8 @@ int TMapRsc::GetUserObjectSemanticFlag(int number, int image) {
 }
 
 int TMapRsc::SetUserObjectRefer() {
-  if (!IsActive() || head_.Iml.Count == 0 || !GetAddrIml()) return 0;
-  for (int i = 1; i <= int(head_.Iml.Count); ++i) {
+  if (ImlCount(this) == 0) return 0;
+  for (int i = 1; i <= ImlCount(this); ++i) {
     char* r = ImlRecord(this, i);
     std::string lower = ToLower(Field(r, 80));
     std::memcpy(r, lower.data(), std::min<size_t>(lower.size(), 79));
