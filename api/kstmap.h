@@ -76,6 +76,7 @@
 #include "kstmap/rscsemantics.h"
 #include "kstmap/rscsigns.h"
 #include "kstmap/rscpalette.h"
+#include "kstmap/drawlist.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"
