@@ -77,6 +77,7 @@
 #include "kstmap/rscsigns.h"
 #include "kstmap/rscpalette.h"
 #include "kstmap/drawlist.h"
+#include "kstmap/rsctree.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"

@@ -58,6 +58,10 @@
 //   for vector signs, by the image-library plug-in host for library signs):
 //   rscGetImageSize (and the kind queries over it) for signs of functions
 //   149 and 250                                0
+// classifier/kst_rsc_tree.h, RscTreeSelectAccess (installed by select/):
+//   mapBuildRscTree and TRscTree with a non-null search context   0 nodes.
+// objects/kst_rsc_drawlist.h, ObjectDrawAccess (installed by the object
+//   editor of objects/): mapAppendVectorToDraw                      0
 // classifier/kst_rsc_imagelib.h, RscImageLibraryAccess (installed by render/,
 //   the plug-in table): TMapRsc::AppendLibrary and SetUserObjectRefer load
 //   nothing (loaded number 0); GetImageName, GetImageList null;
