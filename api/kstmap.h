@@ -78,6 +78,7 @@
 #include "kstmap/rscpalette.h"
 #include "kstmap/drawlist.h"
 #include "kstmap/rsctree.h"
+#include "kstmap/rscseries.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"

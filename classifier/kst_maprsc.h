@@ -742,6 +742,19 @@ class KST_EXPORT TMapRsc {
   int CheckParamExtsem(int function, const char* parameters);
   // A vector sign record of at most length bytes.
   static int CheckVectorExtsem(const char* vector, uint32_t length);
+  // Series records (kst_rsc_series_edit.cpp). A record is a LIM record:
+  // head, gate values of both semantics, cells. Refusals store 60202.
+  char* InitSeria(uint32_t code, int local);
+  char* UpdateGateSeria(char* record, int slot, int code, int count, int byDefault, const double* gates);
+  char* UpdateExtendSeria(char* record, int count, const uint8_t* cells);
+  char* DeleteLimit(char* record, int slot);
+  int UpdateSeriaObject(int code, int number, char* record, char* pos);
+  int UpdateCodeSeria(char* record, uint32_t code);
+  int UpdateLocalSeria(char* record, int local);
+  char* CopyTabLim(const char* record);
+  int GetGateCount(uint32_t code, int local, int semantic);
+  int DeleteSeriaObject(int code);
+  int DeleteSeria(uint32_t code, int local);
   // Free font records behind the used ones in the font table.
   uint32_t TxtFreeRecords() const { return txtSpare_; }
   void TxtFreeRecords(uint32_t n) { txtSpare_ = n; }

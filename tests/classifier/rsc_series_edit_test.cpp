@@ -1,0 +1,138 @@
+// Object series made and changed through the exported functions, kept
+// over save and reopen.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "classifier/kst_rsc_rewrite.h"
+#include "common/opened_rsc.h"
+#include "kstmap/rscseries.h"
+#include "rsc_query_fixture.h"
+
+namespace kst::test {
+namespace {
+
+::RSCSERIALIMIT Limit(int code, std::initializer_list<double> values) {
+  ::RSCSERIALIMIT l{};
+  l.Code = code;
+  for (double v : values) l.Values[l.Count++] = v;
+  return l;
+}
+
+::RSCOBJECT Kind(uint32_t code, uint32_t local, const char* name) {
+  ::RSCOBJECT k{};
+  k.Length = sizeof k;
+  k.Code = code;
+  k.Local = local;
+  k.Segment = 1;
+  std::strcpy(k.Name, name);
+  return k;
+}
+
+class SeriesEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallRscRewrite(kst::RscRewrite);
+    ASSERT_TRUE(rsc_.ok());
+    h_ = reinterpret_cast<HRSC>(rsc_.get());
+  }
+  int Get(HRSC h, int code, ::RSCSERIACELL cell) { return mapSeriaGetObject(h, code, 0, &cell); }
+  OpenedRsc rsc_{QueryClassifier(), 0, "series_edit"};
+  HRSC h_ = 0;
+};
+
+TEST_F(SeriesEditTest, CreateAppendAndDescribe) {
+  const ::RSCOBJECT kind = Kind(777, 0, "Street");
+  const ::RSCSERIALIMIT one = Limit(7, {10}), same = Limit(7, {10, 10.0000001}), width = Limit(7, {30, 10, 20});
+  EXPECT_EQ(mapSeriaCreate(h_, &one, nullptr, &kind), 0);
+  EXPECT_EQ(mapSeriaCreate(h_, &same, nullptr, &kind), 0);
+  const ::RSCSERIALIMIT unknown = Limit(999, {1, 2});
+  EXPECT_EQ(mapSeriaCreate(h_, &unknown, nullptr, &kind), 0);
+  const int first = mapSeriaCreate(h_, &width, nullptr, &kind);
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(mapSeriaCreate(h_, &width, nullptr, &kind), 0);  // already a series
+  ::RSCSERIADESC desc{};
+  ASSERT_EQ(mapSeriaDescribe(h_, 777, 0, &desc), 1);
+  EXPECT_EQ(desc.Count, 1);
+  EXPECT_EQ(desc.Code1, 7);
+  EXPECT_EQ(desc.Count1, 3);
+  EXPECT_EQ(desc.Code2, 0);
+  for (int g : {0, 1, 2, 3}) EXPECT_EQ(Get(h_, 777, {7, g, 0, 0}), first) << g;
+  EXPECT_FLOAT_EQ(rsc_->GetDefMin(first, 7), 10.0f);
+  EXPECT_FLOAT_EQ(rsc_->GetDefMax(first, 7), 30.0f);
+  EXPECT_EQ(rsc_->GetObjMustSem(first, 1), 7);
+
+  const ::RSCSERIACELL third{7, 3, 0, 0}, lowest{7, 1, 0, 0};
+  const int second = mapSeriaAppendObject(h_, &kind, &third);
+  ASSERT_GT(second, first);
+  EXPECT_EQ(Get(h_, 777, {7, 3, 0, 0}), second);
+  EXPECT_EQ(Get(h_, 777, {7, 2, 0, 0}), first);
+  const ::RSCSERIACELL wrong{8, 1, 0, 0};
+  EXPECT_EQ(mapSeriaAppendObject(h_, &kind, &wrong), 0);
+  ASSERT_EQ(mapSeriaSetObject(h_, second, &lowest), second);
+  EXPECT_EQ(Get(h_, 777, {7, 1, 0, 0}), second);
+  ASSERT_EQ(mapSeriaDescribe(h_, 777, 0, &desc), 1);
+  EXPECT_EQ(desc.Count, 2);
+
+  ::RSCSERIALIMIT read{};
+  read.Code = 7;
+  ASSERT_EQ(mapSeriaDescribeLimit(h_, second, &read), 1);
+  ASSERT_EQ(read.Count, 3);
+  EXPECT_DOUBLE_EQ(read.Values[0], 10);
+  EXPECT_DOUBLE_EQ(read.Values[2], 30);
+  read.Code = 8;
+  EXPECT_EQ(mapSeriaDescribeLimit(h_, second, &read), 0);
+
+  TMapRsc again;
+  ASSERT_EQ(rsc_->Save(1), 1);
+  ASSERT_EQ(again.OpenRsc(rsc_->GetRscPath(), 0), 1);
+  HRSC h2 = reinterpret_cast<HRSC>(&again);
+  ASSERT_EQ(mapSeriaDescribe(h2, 777, 0, &desc), 1);
+  EXPECT_EQ(desc.Count, 2);
+  EXPECT_EQ(desc.Count1, 3);
+  EXPECT_EQ(Get(h2, 777, {7, 1, 0, 0}), second);
+  EXPECT_EQ(Get(h2, 777, {7, 2, 0, 0}), first);
+
+  ASSERT_EQ(mapSeriaDelete(h2, 777, 0), 1);
+  EXPECT_LE(again.GetObjIncode(777, 0), 0);
+}
+
+TEST_F(SeriesEditTest, TwoSemanticsAddressCellsByBothGates) {
+  const ::RSCOBJECT kind = Kind(888, 0, "Lane road");
+  const ::RSCSERIALIMIT width = Limit(7, {10, 20}), lanes = Limit(8, {1, 2, 3});
+  const int first = mapSeriaCreate(h_, &width, &lanes, &kind);
+  ASSERT_GT(first, 0);
+  const char* record = rsc_->GetTabRsc(first)->Lim;
+  TABLIM head;
+  std::memcpy(&head, record, sizeof head);
+  EXPECT_EQ(head.Count1, 2);
+  EXPECT_EQ(head.Count2, 3);
+  EXPECT_EQ(head.Length, 32u + 8 * 5 + 6);
+
+  const ::RSCSERIACELL last{7, 2, 8, 3};
+  const int second = mapSeriaAppendObject(h_, &kind, &last);
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(uint8_t(record[head.Length - 1]), 2);  // cell 1 + 2 * 2 = 5
+  EXPECT_EQ(Get(h_, 888, last), second);
+  EXPECT_EQ(Get(h_, 888, {7, 1, 8, 3}), first);
+  const ::RSCSERIACELL beyond{7, 3, 8, 1};
+  EXPECT_EQ(mapSeriaAppendObject(h_, &kind, &beyond), 0);  // no gate 3
+
+  std::vector<uint8_t> cells(5, 1);
+  EXPECT_EQ(rsc_->UpdateExtendSeria(rsc_->GetTabRsc(first)->Lim, 5, cells.data()), nullptr);
+  EXPECT_EQ(Get(h_, 888, last), second);
+  EXPECT_EQ(rsc_->GetGateCount(888, 0, 8), 3);
+  EXPECT_EQ(rsc_->GetGateCount(888, 0, 9), 0);
+
+  // Dropping the first semantic makes the second the first.
+  char* dropped = rsc_->DeleteLimit(rsc_->CopyTabLim(record), 1);
+  ASSERT_NE(dropped, nullptr);
+  std::memcpy(&head, dropped, sizeof head);
+  EXPECT_EQ(head.Semantic1, 8u);
+  EXPECT_EQ(head.Count1, 3);
+  EXPECT_EQ(head.Semantic2, 0u);
+  EXPECT_EQ(head.Length, 32u + 9 * 3);
+}
+
+}  // namespace
+}  // namespace kst::test
