@@ -755,6 +755,8 @@ class KST_EXPORT TMapRsc {
   int GetGateCount(uint32_t code, int local, int semantic);
   int DeleteSeriaObject(int code);
   int DeleteSeria(uint32_t code, int local);
+  // Gives every member of the kind's series one POS record; the kind, or 0.
+  int UpdateSeriaSemantic(int code);
   // Free font records behind the used ones in the font table.
   uint32_t TxtFreeRecords() const { return txtSpare_; }
   void TxtFreeRecords(uint32_t n) { txtSpare_ = n; }

@@ -46,4 +46,12 @@ KST_API int mapSeriaDelete(HRSC hRsc, int code, int local) {
   return KST_TRY(0, hRsc, R(hRsc)->DeleteSeria(uint32_t(code), local));
 }
 
+KST_API int mapSeriaUpdate(HRSC hRsc, int code, int local, const RSCSERIALIMIT* first, const RSCSERIALIMIT* second) {
+  return KST_TRY(0, hRsc, kst::RscSeriaUpdate(R(hRsc), uint32_t(code), local, As<kst::RSCSERIALIMIT>(first),
+                                              As<kst::RSCSERIALIMIT>(second)));
+}
+KST_API int mapSeriaSetObjectSemantic(HRSC hRsc, int code, int local, int semantic, int use) {
+  return KST_TRY(0, hRsc, kst::RscSeriaSetObjectSemantic(R(hRsc), uint32_t(code), local, semantic, use));
+}
+
 }  // extern "C"

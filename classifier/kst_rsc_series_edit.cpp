@@ -87,9 +87,9 @@ std::vector<int> Members(TMapRsc* rsc, uint32_t code, int local) {
 // The gate values of a limit as the semantic allows them: numbers as given,
 // values of a value list moved onto its entries; repeats dropped. Empty
 // when fewer than two remain or the semantic is not a number or a list.
-std::vector<double> LimitValues(TMapRsc* rsc, const RSCSERIALIMIT& limit) {
+std::vector<double> LimitValues(TMapRsc* rsc, const RSCSERIALIMIT& limit, size_t least = 2) {
   std::vector<double> out;
-  if (limit.Code <= 0 || limit.Count < 2 || !rsc->GetTabSem(uint32_t(limit.Code))) return out;
+  if (limit.Code <= 0 || limit.Count < int(least) || !rsc->GetTabSem(uint32_t(limit.Code))) return out;
   const int type = rsc->GetSemType(uint32_t(limit.Code));
   if (type != 1 && type != 16) return out;
   const int count = std::min(limit.Count, 256);
@@ -113,7 +113,7 @@ std::vector<double> LimitValues(TMapRsc* rsc, const RSCSERIALIMIT& limit) {
     }
     if (std::none_of(out.begin(), out.end(), [&](double g) { return std::fabs(g - v) < 1e-6; })) out.push_back(v);
   }
-  if (out.size() < 2) out.clear();
+  if (out.size() < least) out.clear();
   return out;
 }
 
@@ -139,6 +139,25 @@ void StoreDefaults(TMapRsc* rsc, int incode, const TSeriaEdit& e) {
 }  // namespace
 
 // ---- Methods ------------------------------------------------------------------------
+
+int TMapRsc::UpdateSeriaSemantic(int code) {
+  if (!rscEditGate(this)) return 0;
+  if (code < 1 || code > GetObjCount() || !index_[code].Lim) return Error(kRscErrBadKind), 0;
+  const char* record = index_[code].Lim;
+  int other = 0;
+  for (int i = 1; i <= GetObjCount() && !other; ++i)
+    if (i != code && index_[i].Lim == record && !(index_[i].Flags & kIndexDeleted)) other = i;
+  if (!other) return 0;
+  const TABLIM h = Head(record);
+  bool gates = true;
+  for (uint32_t semantic : {h.Semantic1, h.Semantic2})
+    if (semantic && GetObjCanSem(code, semantic) < 3) gates = false;
+  char* pos = gates ? index_[code].Pos : index_[other].Pos;
+  for (int i = 1; i <= GetObjCount(); ++i)
+    if (index_[i].Lim == record) index_[i].Pos = pos;
+  SetModify();
+  return code;
+}
 
 char* TMapRsc::InitSeria(uint32_t code, int local) {
   if (!rscEditGate(this) || code == 0 || GetObjIncode(code, local) <= 0) return nullptr;
@@ -404,6 +423,57 @@ int RscSeriaSetObject(TMapRsc* rsc, int incode, const RSCSERIACELL* cell) {
   for (size_t n = 1; n < members.size(); ++n)
     rsc->UpdateSeriaObject(members[n], rsc->GetTabRsc(members[n])->Number ? rsc->GetTabRsc(members[n])->Number : int(n + 1),
                            record, k->Pos);
+  return incode;
+}
+
+}  // namespace kst
+
+namespace kst {
+
+int RscSeriaUpdate(TMapRsc* rsc, uint32_t code, int local, const RSCSERIALIMIT* first, const RSCSERIALIMIT* second) {
+  if (!rsc || !first || first->Code <= 0 || !rscEditGate(rsc)) return 0;
+  const int incode = rsc->GetObjIncode(code, local);
+  char* record = incode > 0 ? rsc->GetTabRsc(incode)->Lim : nullptr;
+  if (!Sound(record)) return 0;
+  TSeriaEdit e(reinterpret_cast<const RSCSERIA*>(record), Head(record).Length);
+  const int code1 = e.SemanticCode(0), code2 = e.SemanticCode(1), had = e.SemanticCount();
+  // Which editor semantic each limit names (-1: a new second semantic).
+  auto slotOf = [&](int semantic) { return semantic == code1 && code1 ? 0 : semantic == code2 && code2 ? 1 : -1; };
+  int s1 = slotOf(first->Code);
+  if (s1 < 0 && had != 1) return 0;
+  int s2 = -2;
+  if (second && second->Code) {
+    s2 = slotOf(second->Code);
+    if (second->Code == first->Code || (s2 >= 0 && s2 == s1) || (s2 < 0 && (s1 < 0 || had != 1))) return 0;
+  }
+  auto add = [&](const RSCSERIALIMIT& limit, int slot) {
+    const std::vector<double> values = LimitValues(rsc, limit, 1);
+    if (values.empty()) return -1;
+    if (slot < 0) {
+      rsc->AppendObjectSemantic(incode, uint32_t(limit.Code), 2, 1);
+      if (!e.AppendSemantic(limit.Code, values.front())) return -1;
+      slot = e.SemanticCode(0) == limit.Code ? 0 : 1;
+    }
+    for (double v : values) e.AppendGate(slot, v);
+    return slot;
+  };
+  if (add(*first, s1) < 0) return 0;
+  if (s2 != -2 && add(*second, s2) < 0) return 0;
+  e.FillNullExtend();
+  record = StoreEditor(rsc, record, e);
+  if (!record) return 0;
+  char* pos = rsc->GetTabRsc(incode)->Pos;
+  const std::vector<int> members = Members(rsc, code, local);
+  for (size_t n = 0; n < members.size(); ++n) rsc->UpdateSeriaObject(members[n], int(n + 1), record, pos);
+  return incode;
+}
+
+int RscSeriaSetObjectSemantic(TMapRsc* rsc, uint32_t code, int local, int semantic, int use) {
+  if (!rsc || !rscEditGate(rsc)) return 0;
+  const int incode = rsc->GetObjIncode(code, local);
+  if (incode <= 0 || !rsc->GetTabRsc(incode)->Lim) return 0;
+  if (!rsc->AppendObjectSemantic(incode, uint32_t(semantic), use, 1)) return 0;
+  rsc->UpdateSeriaSemantic(incode);
   return incode;
 }
 

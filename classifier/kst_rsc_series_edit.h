@@ -47,6 +47,10 @@ int RscSeriaSetObject(TMapRsc* rsc, int incode, const RSCSERIACELL* cell);
 int RscSeriaGetObject(TMapRsc* rsc, uint32_t code, int local, const RSCSERIACELL* cell);
 int RscSeriaDescribe(TMapRsc* rsc, uint32_t code, int local, RSCSERIADESC* desc);
 int RscSeriaDescribeLimit(TMapRsc* rsc, int incode, RSCSERIALIMIT* limit);
+// Adds gate values to a series (a new second semantic when it has one).
+int RscSeriaUpdate(TMapRsc* rsc, uint32_t code, int local, const RSCSERIALIMIT* first, const RSCSERIALIMIT* second);
+// A semantic for the first member, spread over the series.
+int RscSeriaSetObjectSemantic(TMapRsc* rsc, uint32_t code, int local, int semantic, int use);
 
 }  // namespace kst
 

@@ -50,6 +50,11 @@ KST_API int mapSeriaDescribe(HRSC hRsc, int code, int local, RSCSERIADESC* desc)
 /* The gate values of the limit's semantic: 1 or 2, which semantic it is. */
 KST_API int mapSeriaDescribeLimit(HRSC hRsc, int incode, RSCSERIALIMIT* limit);
 KST_API int mapSeriaDelete(HRSC hRsc, int code, int local);
+/* Adds gate values; a limit of a semantic new to a one-semantic series
+   makes it the second. The first member, or 0. */
+KST_API int mapSeriaUpdate(HRSC hRsc, int code, int local, const RSCSERIALIMIT* first, const RSCSERIALIMIT* second);
+/* A semantic (kind of use 1 possible, 2 obligatory) for every member. */
+KST_API int mapSeriaSetObjectSemantic(HRSC hRsc, int code, int local, int semantic, int use);
 
 KST_END_DECLS
 

@@ -134,5 +134,32 @@ TEST_F(SeriesEditTest, TwoSemanticsAddressCellsByBothGates) {
   EXPECT_EQ(head.Length, 32u + 9 * 3);
 }
 
+TEST_F(SeriesEditTest, UpdateAddsGatesAndASecondSemantic) {
+  const ::RSCOBJECT kind = Kind(999, 0, "Path");
+  const ::RSCSERIALIMIT width = Limit(7, {10, 20});
+  const int first = mapSeriaCreate(h_, &width, nullptr, &kind);
+  ASSERT_GT(first, 0);
+  const ::RSCSERIACELL upper{7, 2, 0, 0};
+  const int second = mapSeriaAppendObject(h_, &kind, &upper);
+  ASSERT_GT(second, 0);
+  const ::RSCSERIALIMIT more = Limit(7, {15}), lanes = Limit(8, {1, 2, 3}), other = Limit(20, {1, 2});
+  EXPECT_EQ(mapSeriaUpdate(h_, 999, 0, &other, &lanes), 0);  // 20 and 8 are both new
+  ASSERT_EQ(mapSeriaUpdate(h_, 999, 0, &more, &lanes), first);
+  ::RSCSERIADESC desc{};
+  ASSERT_EQ(mapSeriaDescribe(h_, 999, 0, &desc), 1);
+  EXPECT_EQ(desc.Count1, 3);
+  EXPECT_EQ(desc.Code2, 8);
+  EXPECT_EQ(desc.Count2, 3);
+  EXPECT_EQ(rsc_->GetTabRsc(first)->Lim, rsc_->GetTabRsc(second)->Lim);
+  // The new gate's cells were filled from the default cell; member 2 kept its gate.
+  EXPECT_EQ(Get(h_, 999, {7, 3, 8, 1}), second);
+  EXPECT_NE(Get(h_, 999, {7, 2, 8, 3}), 0);
+  EXPECT_EQ(mapSeriaUpdate(h_, 999, 0, &other, nullptr), 0);  // two semantics already
+
+  ASSERT_EQ(mapSeriaSetObjectSemantic(h_, 999, 0, 9, 1), first);
+  EXPECT_EQ(rsc_->GetTabRsc(first)->Pos, rsc_->GetTabRsc(second)->Pos);
+  EXPECT_GT(rsc_->GetObjCanSem(second, 9), 0);
+}
+
 }  // namespace
 }  // namespace kst::test
