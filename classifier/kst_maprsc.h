@@ -757,12 +757,23 @@ class KST_EXPORT TMapRsc {
   int DeleteSeria(uint32_t code, int local);
   // Gives every member of the kind's series one POS record; the kind, or 0.
   int UpdateSeriaSemantic(int code);
+  // Value-driven signs (kst_rsc_grs_edit.cpp): a sign number per semantic
+  // with a value list, and a sign per value of it. Entries keep the group
+  // key in Value and the item's function number in Key, as loaded.
+  int AppendGrs(uint32_t semantic, uint32_t extra);
+  int AppendGrsItem(int number, uint32_t value, const char* sign);
+  int GetGrsItemCount();
+  const char* GetGrsItem(int number, uint32_t semantic, uint32_t value);
+  const char* GetGrsItemParam(int number, uint32_t value);
+  int GetGrsItemFunction(int number, uint32_t value);
   // Free font records behind the used ones in the font table.
   uint32_t TxtFreeRecords() const { return txtSpare_; }
   void TxtFreeRecords(uint32_t n) { txtSpare_ = n; }
 
  private:
   uint32_t txtSpare_ = 0;
+  // Makes room for one more value-driven sign entry.
+  bool GrowGrs();
 
   // ======== Classifier editing (kst_rsc_edit.h; kst_rsc_edit_*.cpp) ========
   // Each method forwards to the rsc... function of the same name with the

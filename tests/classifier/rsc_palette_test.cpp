@@ -243,6 +243,44 @@ TEST_F(ResourcesTest, DeletingAFontRetargetsEveryText) {
   EXPECT_EQ(FontOf(again.GetTabRsc(kLabel)->Par), 1);
 }
 
+// A value-driven sign item: IMAGEVALUE head (length, value, function) and parameters.
+std::vector<char> GrsSign(uint32_t function, uint32_t colour) {
+  const uint32_t words[5] = {20, 0, function, colour, 100};
+  return std::vector<char>(reinterpret_cast<const char*>(words), reinterpret_cast<const char*>(words) + 20);
+}
+
+TEST_F(ResourcesTest, ValueDrivenSignsKeepTheirValuesInOrder) {
+  EXPECT_EQ(rsc_->AppendGrs(9, 0), 0);  // no value list
+  const int number = rsc_->AppendGrs(4, 7);
+  ASSERT_EQ(number, 1);
+  EXPECT_EQ(rsc_->AppendGrs(4, 8), 1);  // the semantic has one already
+  const std::vector<char> a = GrsSign(128, 0xFF), b = GrsSign(129, 0xFF00), c = GrsSign(135, 0xFF0000);
+  EXPECT_EQ(rsc_->AppendGrsItem(number, 5, a.data()), 0);  // 5 is not in the list
+  EXPECT_EQ(rsc_->Error(), 60105);
+  EXPECT_EQ(rsc_->AppendGrsItem(2, 1, a.data()), 0);
+  ASSERT_EQ(rsc_->AppendGrsItem(number, 3, a.data()), number);
+  ASSERT_EQ(rsc_->AppendGrsItem(number, 1, b.data()), number);
+  EXPECT_EQ(rsc_->GetGrsItemCount(), 3);
+  ASSERT_EQ(rsc_->AppendGrsItem(number, 3, c.data()), number);  // replaces the sign of 3
+  EXPECT_EQ(rsc_->GetGrsItemCount(), 3);
+  EXPECT_EQ(rsc_->GetTabGrsItem(1)->Item != nullptr && rsc_->GetGrsItemFunction(number, 1) == 129, true);
+  EXPECT_EQ(rsc_->GetGrsItemFunction(number, 3), 135);
+  EXPECT_EQ(rsc_->GetGrsItemFunction(number, 2), 0);
+  EXPECT_NE(rsc_->GetGrsItem(number, 4, 3), nullptr);
+  EXPECT_EQ(rsc_->GetGrsItem(number, 7, 3), nullptr);
+
+  TMapRsc again;
+  Reopen(again);
+  EXPECT_EQ(again.GetGrsItemFunction(number, 1), 129);
+  EXPECT_EQ(again.GetGrsItemFunction(number, 3), 135);
+  const char* p = again.GetGrsItemParam(number, 3);
+  ASSERT_NE(p, nullptr);
+  uint32_t colour;
+  std::memcpy(&colour, p, 4);
+  EXPECT_EQ(colour, 0xFF0000u);
+  EXPECT_EQ(again.AppendGrs(4, 7), number);
+}
+
 TEST(RscFontTable, CodesOutsideTheTableTakeTheirPlace) {
   RscFileLayout s = QueryClassifier();
   s.fonts = {{"Arial", "A", 1, 0, 204}, {"Arial", "B", 256, 0, 204}, {"Arial", "C", 0, 0, 204}};
