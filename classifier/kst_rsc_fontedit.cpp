@@ -16,10 +16,9 @@ namespace {
 
 RSCHEAD& Head(TMapRsc* rsc) { return *rsc->GetRscId(); }
 
-// Records present: the count, never more than the table holds.
 int TxtCount(TMapRsc* rsc) {
-  if (!rsc->IsActive() || !rsc->GetAddrTxt()) return 0;
-  return int(std::min<uint32_t>(Head(rsc).Txt.Count, Head(rsc).Txt.Length / sizeof(TABTXT)));
+  const RSCTABLE& t = Head(rsc).Txt;
+  return rsc->IsActive() ? int(rsc::FixedRecords(rsc->GetAddrTxt(), t.Count, t.Length, sizeof(TABTXT))) : 0;
 }
 
 char* FontRecord(TMapRsc* rsc, int number) {

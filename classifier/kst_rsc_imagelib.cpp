@@ -29,10 +29,9 @@ RscImageLibraryAccess& Access() {
 
 RSCHEAD& Head(TMapRsc* rsc) { return *rsc->GetRscId(); }
 
-// Records present: the count, never more than the table holds.
 int ImlCount(TMapRsc* rsc) {
-  if (!rsc->IsActive() || !rsc->GetAddrIml()) return 0;
-  return int(std::min<uint32_t>(Head(rsc).Iml.Count, Head(rsc).Iml.Length / sizeof(TABIML)));
+  const RSCTABLE& t = Head(rsc).Iml;
+  return rsc->IsActive() ? int(rsc::FixedRecords(rsc->GetAddrIml(), t.Count, t.Length, sizeof(TABIML))) : 0;
 }
 
 char* ImlRecord(TMapRsc* rsc, int number) {

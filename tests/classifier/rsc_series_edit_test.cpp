@@ -4,10 +4,9 @@
 
 #include <cstring>
 
-#include "classifier/kst_rsc_rewrite.h"
 #include "common/opened_rsc.h"
 #include "kstmap/rscseries.h"
-#include "rsc_query_fixture.h"
+#include "rsc_api_fixture.h"
 
 namespace kst::test {
 namespace {
@@ -29,16 +28,9 @@ namespace {
   return k;
 }
 
-class SeriesEditTest : public ::testing::Test {
+class SeriesEditTest : public RscApiTest {
  protected:
-  void SetUp() override {
-    InstallRscRewrite(kst::RscRewrite);
-    ASSERT_TRUE(rsc_.ok());
-    h_ = reinterpret_cast<HRSC>(rsc_.get());
-  }
   int Get(HRSC h, int code, ::RSCSERIACELL cell) { return mapSeriaGetObject(h, code, 0, &cell); }
-  OpenedRsc rsc_{QueryClassifier(), 0, "series_edit"};
-  HRSC h_ = 0;
 };
 
 TEST_F(SeriesEditTest, CreateAppendAndDescribe) {
