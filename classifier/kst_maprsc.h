@@ -766,6 +766,13 @@ class KST_EXPORT TMapRsc {
   const char* GetGrsItem(int number, uint32_t semantic, uint32_t value);
   const char* GetGrsItemParam(int number, uint32_t value);
   int GetGrsItemFunction(int number, uint32_t value);
+  // The bytes of a layer's full name with its terminator (0 when none), and
+  // dropping it (no change counted).
+  int GetSegmentFullNameSizeUn(int layer);
+  int DeleteSegmentFullNameUn(int layer);
+  // A copy of the whole series of member code (records and kinds); the
+  // first copy's internal code, or 0.
+  int CopySeria(int code);
   // Free font records behind the used ones in the font table.
   uint32_t TxtFreeRecords() const { return txtSpare_; }
   void TxtFreeRecords(uint32_t n) { txtSpare_ = n; }

@@ -111,3 +111,22 @@ int TMapRsc::GetGrsItemFunction(int number, uint32_t value) {
 }
 
 }  // namespace kst
+
+namespace kst {
+
+// ---- Full names of layers -------------------------------------------------------------
+
+int TMapRsc::GetSegmentFullNameSizeUn(int layer) {
+  if (!IsActive() || layer < 0 || uint32_t(layer) >= head_.Seg.Count) return 0;
+  const char* record = seg_[layer].FName;
+  if (!record || rsc::Get32(record) <= sizeof(TABFNM)) return 0;
+  return int(rsc::Get32(record) - sizeof(TABFNM));
+}
+
+int TMapRsc::DeleteSegmentFullNameUn(int layer) {
+  if (!IsActive() || layer < 0 || uint32_t(layer) >= head_.Seg.Count) return 0;
+  seg_[layer].FName = nullptr;
+  return 1;
+}
+
+}  // namespace kst

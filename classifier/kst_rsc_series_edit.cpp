@@ -478,3 +478,33 @@ int RscSeriaSetObjectSemantic(TMapRsc* rsc, uint32_t code, int local, int semant
 }
 
 }  // namespace kst
+
+namespace kst {
+
+int TMapRsc::CopySeria(int code) {
+  if (!rscEditGate(this)) return 0;
+  if (code < 1 || code > GetObjCount() || !Sound(index_[code].Lim)) return Error(kRscErrBadKind), 0;
+  const char* source = index_[code].Lim;
+  char* record = CopyTabLim(source);
+  if (!record) return 0;
+  std::vector<int> members;
+  for (int i = 1; i <= GetObjCount(); ++i)
+    if (index_[i].Lim == source && !(index_[i].Flags & kIndexDeleted)) members.push_back(i);
+  int first = 0;
+  for (int member : members) {
+    const int number = index_[member].Number;
+    const int copy = CopyObject(member);
+    if (copy <= 0) return first;
+    if (!first) first = copy;
+    RSCOBJINDEX& e = index_[copy];
+    KST_RSC_PUT(e.Obj, TABOBJ, Number, uint16_t(number));
+    e.Number = uint16_t(number);
+    e.Lim = record;
+    e.Flags |= kIndexSeries;
+    Put32(record + offsetof(TABLIM, Code), e.Code);
+  }
+  SetModify();
+  return first;
+}
+
+}  // namespace kst

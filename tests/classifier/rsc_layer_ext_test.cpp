@@ -56,5 +56,15 @@ TEST_F(LayerExtTest, SeekSemantics) {
   EXPECT_EQ(r.TabSegItem(layer)->Ext, nullptr);  // the empty record is dropped
 }
 
+TEST_F(LayerExtTest, FullNames) {
+  EXPECT_EQ(rsc_->GetSegmentFullNameSizeUn(1), int(2 * (std::u16string(u"Roads and wells").size() + 1)));
+  EXPECT_EQ(rsc_->GetSegmentFullNameSizeUn(2), 0);
+  EXPECT_EQ(rsc_->SetSegmentFullNameUn(2, u"Rivers"), 14);
+  EXPECT_EQ(rsc_->GetSegmentFullNameSizeUn(2), 14);
+  EXPECT_EQ(rsc_->DeleteSegmentFullNameUn(2), 1);
+  EXPECT_EQ(rsc_->GetSegmentFullNameSizeUn(2), 0);
+  EXPECT_EQ(rsc_->GetSegmentFullNameSizeUn(99), 0);
+}
+
 }  // namespace
 }  // namespace kst::test

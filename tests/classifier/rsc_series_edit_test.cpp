@@ -148,6 +148,13 @@ TEST_F(SeriesEditTest, UpdateAddsGatesAndASecondSemantic) {
   EXPECT_NE(Get(h_, 999, {7, 2, 8, 3}), 0);
   EXPECT_EQ(mapSeriaUpdate(h_, 999, 0, &other, nullptr), 0);  // two semantics already
 
+  const int copy = rsc_->CopySeria(second);
+  ASSERT_GT(copy, second);
+  EXPECT_NE(rsc_->GetTabRsc(copy)->Lim, rsc_->GetTabRsc(first)->Lim);
+  EXPECT_EQ(rsc_->GetTabRsc(copy)->Lim, rsc_->GetTabRsc(copy + 1)->Lim);
+  EXPECT_EQ(rsc_->GetTabRsc(copy + 1)->Number, 2);
+  EXPECT_EQ(rsc_->CopySeria(kPoint), 0);
+
   ASSERT_EQ(mapSeriaSetObjectSemantic(h_, 999, 0, 9, 1), first);
   EXPECT_EQ(rsc_->GetTabRsc(first)->Pos, rsc_->GetTabRsc(second)->Pos);
   EXPECT_GT(rsc_->GetObjCanSem(second, 9), 0);
