@@ -378,6 +378,24 @@ TEST_F(ImageLibraryTest, DeleteClearsTheSignsOfTheLibrary) {
   EXPECT_EQ(number, 0u);
 }
 
+TEST(RscImageLibraries, NamesFromTheFileThatLeaveTheFolderAreNotLoaded) {
+  FakeLibraries::opened.clear();
+  InstallRscImageLibraryAccess(FakeLibraries::Access());
+  RscFileLayout s = QueryClassifier();
+  s.libraries = {{"../evil.iml", "Evil", 1}, {"/tmp/abs.iml", "Absolute", 2}, {"good.iml", "Good", 3}};
+  {
+    OpenedRsc rsc(s, 0, "iml_names");
+    ASSERT_TRUE(rsc.ok());
+    EXPECT_EQ(rsc->GetImlCount(), 3);
+    EXPECT_EQ(rsc->GetImlIndex(1), 0);
+    EXPECT_EQ(rsc->GetImlIndex(2), 0);
+    EXPECT_EQ(rsc->GetImlIndex(3), 7);
+    ASSERT_EQ(FakeLibraries::opened.size(), 1u);
+    EXPECT_NE(FakeLibraries::opened[0].find(u"|good.iml"), std::u16string::npos);
+  }
+  InstallRscImageLibraryAccess({});
+}
+
 TEST(RscVectorExtsem, TextsFromSemanticsAndMarkedFixedTexts) {
   // Header, then one subject of the kind under test with 32 bytes of
   // parameters holding the text from subject offset 40, and no points.
