@@ -2,6 +2,7 @@
 // writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -194,6 +195,28 @@ TEST(SeriaEdit, BadRecordsAreRefused) {
   bare.AppendGate(0, 2.0);
   EXPECT_EQ(bare.GetGateNumber(0), 1);
   EXPECT_EQ(bare.Realloc(), 0);
+}
+
+TEST(SeriaEdit, CutAndChangedRecordsStayInsideTheirBytes) {
+  const std::vector<char> good = Record(5, {10, 20}, 6, {1, 2, 3}, {1, 2, 3, 4, 5, 6});
+  for (size_t n = 0; n <= good.size(); ++n) {
+    std::vector<char> cut(good.begin(), good.begin() + std::ptrdiff_t(n));
+    cut.resize(std::max<size_t>(n, 1));
+    TSeriaEdit e;
+    const int length = e.Load(Head(cut), uint32_t(n));
+    EXPECT_EQ(length != 0, n == good.size()) << n;
+  }
+  for (size_t at = 0; at < sizeof(RSCSERIA); ++at)
+    for (int v : {0x00, 0x01, 0x7F, 0xFF}) {
+      std::vector<char> b = good;
+      b[at] = char(v);
+      TSeriaEdit e;
+      if (int length = e.Load(Head(b), uint32_t(b.size()))) {
+        ASSERT_LE(size_t(length), b.size()) << at;
+        std::vector<char> out(static_cast<size_t>(length));
+        ASSERT_EQ(e.Unload(out.data(), length), length);
+      }
+    }
 }
 
 TEST(SeriaEdit, GatesStopAtWhatTheRecordCanCount) {
