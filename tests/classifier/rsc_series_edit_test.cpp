@@ -6,6 +6,8 @@
 
 #include "common/opened_rsc.h"
 #include "kstmap/rscseries.h"
+#include "classifier/kst_rsc_rewrite.h"
+#include "common/opened_rsc.h"
 #include "rsc_api_fixture.h"
 
 namespace kst::test {
@@ -158,6 +160,30 @@ TEST_F(SeriesEditTest, UpdateAddsGatesAndASecondSemantic) {
   ASSERT_EQ(mapSeriaSetObjectSemantic(h_, 999, 0, 9, 1), first);
   EXPECT_EQ(rsc_->GetTabRsc(first)->Pos, rsc_->GetTabRsc(second)->Pos);
   EXPECT_GT(rsc_->GetObjCanSem(second, 9), 0);
+}
+
+TEST(SeriesValueList, ValuesMoveOntoTheListEntries) {
+  InstallRscRewrite(kst::RscRewrite);
+  RscFileLayout layout = QueryClassifier();
+  RscSemanticLayout kindOf = SemanticLayout(40, 16, "Surface", "SURFACE", 10);
+  kindOf.values = {{10, "Sand", "", ""}, {20, "Gravel", "", ""}, {30, "Asphalt", "", ""}};
+  layout.semantics.push_back(kindOf);
+  OpenedRsc rsc(layout, 0, "series_list");
+  ASSERT_TRUE(rsc.ok());
+  HRSC h = reinterpret_cast<HRSC>(rsc.get());
+  const ::RSCOBJECT kind = Kind(444, 0, "Surfaced");
+  const ::RSCSERIALIMIT low = Limit(40, {1, 2, 5});  // all below the list: its first entry
+  EXPECT_EQ(mapSeriaCreate(h, &low, nullptr, &kind), 0);
+  const ::RSCSERIALIMIT mixed = Limit(40, {25, 15, 30});  // 20, 10, 30
+  const int first = mapSeriaCreate(h, &mixed, nullptr, &kind);
+  ASSERT_GT(first, 0);
+  ::RSCSERIALIMIT read{};
+  read.Code = 40;
+  ASSERT_EQ(mapSeriaDescribeLimit(h, first, &read), 1);
+  ASSERT_EQ(read.Count, 3);
+  EXPECT_DOUBLE_EQ(read.Values[0], 10);
+  EXPECT_DOUBLE_EQ(read.Values[1], 20);
+  EXPECT_DOUBLE_EQ(read.Values[2], 30);
 }
 
 }  // namespace
