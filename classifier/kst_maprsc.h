@@ -773,6 +773,10 @@ class KST_EXPORT TMapRsc {
   // A copy of the whole series of member code (records and kinds); the
   // first copy's internal code, or 0.
   int CopySeria(int code);
+  // 1 when the sign (or vector sign) uses the colour in one of its colour
+  // words (kst_rsc_colour_check.cpp).
+  static int CheckParamColor(uint32_t colour, int function, const char* parameters);
+  static int CheckImgVectorColor(uint32_t colour, const char* vector);
   // Free font records behind the used ones in the font table.
   uint32_t TxtFreeRecords() const { return txtSpare_; }
   void TxtFreeRecords(uint32_t n) { txtSpare_ = n; }

@@ -45,6 +45,9 @@ KST_API int mapRscAppendPalette(HRSC hRsc, const uint32_t* colors, int count, co
 KST_API int mapRscAppendPaletteUn(HRSC hRsc, const uint32_t* colors, int count, const WCHAR* name) {
   return KST_TRY(0, hRsc, kst::RscAppendRoundedPaletteUn(R(hRsc), colors, count, name));
 }
+KST_API int mapRscCheckParamColor(HRSC hRsc, uint32_t color, int function, const char* parameters) {
+  return KST_TRY(0, hRsc && parameters, kst::TMapRsc::CheckParamColor(color, function, parameters));
+}
 KST_API uint32_t mapGetRscCMYKColor(HRSC hRsc, int entry) {
   return KST_TRY(0u, hRsc, kst::RscCmykColor(R(hRsc), entry));
 }

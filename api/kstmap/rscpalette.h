@@ -25,6 +25,8 @@ KST_API int mapRscSetColorCount(HRSC hRsc, int count);
 /* Appends a palette of the rounded count of colours; 1, or 0. */
 KST_API int mapRscAppendPalette(HRSC hRsc, const uint32_t* colors, int count, const char* name);
 KST_API int mapRscAppendPaletteUn(HRSC hRsc, const uint32_t* colors, int count, const WCHAR* name);
+/* 1 when the sign of the function with these parameters uses the colour. */
+KST_API int mapRscCheckParamColor(HRSC hRsc, uint32_t color, int function, const char* parameters);
 /* 0 when the classifier has no CMYK table. */
 KST_API uint32_t mapGetRscCMYKColor(HRSC hRsc, int entry);
 KST_API int mapSetRscCMYKColor(HRSC hRsc, uint32_t cmyk, int entry);

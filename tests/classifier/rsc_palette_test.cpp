@@ -396,6 +396,45 @@ TEST(RscImageLibraries, NamesFromTheFileThatLeaveTheFolderAreNotLoaded) {
   InstallRscImageLibraryAccess({});
 }
 
+std::vector<char> Bytes(std::initializer_list<uint32_t> words) {
+  std::vector<char> b(4 * words.size());
+  size_t at = 0;
+  for (uint32_t w : words) std::memcpy(b.data() + 4 * at++, &w, 4);
+  return b;
+}
+
+TEST(RscParamColor, ColourWordsOfEachSign) {
+  const uint32_t c = 0x00123456;
+  // A template: line element of another colour, then a text element in c.
+  std::vector<char> templ(68, 0);
+  const uint32_t two = 2;
+  std::memcpy(templ.data() + 64, &two, 4);
+  std::vector<char> line = Bytes({12u | 128u << 16, 0x999999, 100});
+  std::vector<char> text = Bytes({40u | 142u << 16, 0x111111, 0x222222, c, 0, 0, 0, 0, 0, 0});
+  templ.insert(templ.end(), line.begin(), line.end());
+  templ.insert(templ.end(), text.begin(), text.end());
+  const uint32_t length = uint32_t(templ.size());
+  std::memcpy(templ.data(), &length, 4);
+  struct Case {
+    const char* what;
+    int function;
+    std::vector<char> params;
+    int uses;
+  } cases[] = {
+      {"line", 128, Bytes({c, 100}), 1},
+      {"line of another colour", 128, Bytes({c + 1, 100}), 0},
+      {"text shadow", 142, Bytes({0, 0, c, 100, 0, 0, 0, 0, 0}), 1},
+      {"picture", 171, Bytes({0, 0, 0, 0, 0, 0, 0, 0, c}), 1},
+      {"draw list", 147, Bytes({0x7FFF7FFE, 24, 1, 12u | 129u << 16, c, 0}), 1},
+      {"template", 150, templ, 1},
+      {"unknown", 200, Bytes({c}), 0},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(TMapRsc::CheckParamColor(c, k.function, k.params.data()), k.uses) << k.what;
+  EXPECT_EQ(TMapRsc::CheckParamColor(c, 128, nullptr), 0);
+  EXPECT_EQ(mapRscCheckParamColor(0, c, 128, cases[0].params.data()), 0);
+}
+
 TEST(RscVectorExtsem, TextsFromSemanticsAndMarkedFixedTexts) {
   // Header, then one subject of the kind under test with 32 bytes of
   // parameters holding the text from subject offset 40, and no points.
