@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "common/opened_rsc.h"
 #include "kstmap/rscseries.h"
@@ -28,6 +29,14 @@ namespace {
   k.Segment = 1;
   std::strcpy(k.Name, name);
   return k;
+}
+
+// The gate values of a series semantic as mapSeriaDescribeLimit gives them.
+std::vector<double> GatesOf(HRSC h, int incode, int code) {
+  ::RSCSERIALIMIT read{};
+  read.Code = code;
+  if (!mapSeriaDescribeLimit(h, incode, &read)) return {};
+  return std::vector<double>(read.Values, read.Values + read.Count);
 }
 
 class SeriesEditTest : public RscApiTest {
@@ -68,12 +77,8 @@ TEST_F(SeriesEditTest, CreateAppendAndDescribe) {
   ASSERT_EQ(mapSeriaDescribe(h_, 777, 0, &desc), 1);
   EXPECT_EQ(desc.Count, 2);
 
+  EXPECT_EQ(GatesOf(h_, second, 7), (std::vector<double>{10, 20, 30}));
   ::RSCSERIALIMIT read{};
-  read.Code = 7;
-  ASSERT_EQ(mapSeriaDescribeLimit(h_, second, &read), 1);
-  ASSERT_EQ(read.Count, 3);
-  EXPECT_DOUBLE_EQ(read.Values[0], 10);
-  EXPECT_DOUBLE_EQ(read.Values[2], 30);
   read.Code = 8;
   EXPECT_EQ(mapSeriaDescribeLimit(h_, second, &read), 0);
 
@@ -177,13 +182,7 @@ TEST(SeriesValueList, ValuesMoveOntoTheListEntries) {
   const ::RSCSERIALIMIT mixed = Limit(40, {25, 15, 30});  // 20, 10, 30
   const int first = mapSeriaCreate(h, &mixed, nullptr, &kind);
   ASSERT_GT(first, 0);
-  ::RSCSERIALIMIT read{};
-  read.Code = 40;
-  ASSERT_EQ(mapSeriaDescribeLimit(h, first, &read), 1);
-  ASSERT_EQ(read.Count, 3);
-  EXPECT_DOUBLE_EQ(read.Values[0], 10);
-  EXPECT_DOUBLE_EQ(read.Values[1], 20);
-  EXPECT_DOUBLE_EQ(read.Values[2], 30);
+  EXPECT_EQ(GatesOf(h, first, 40), (std::vector<double>{10, 20, 30}));
 }
 
 }  // namespace
