@@ -1,4 +1,5 @@
-// The process-wide plug-in table serves the image libraries of classifiers.
+// The process-wide plug-in table serves the image libraries of classifiers
+// (installed with the sign tables).
 #include "classifier/kst_rsc_imagelib.h"
 #include "render/kst_iml_library.h"
 
@@ -13,9 +14,5 @@ void InstallRscImageLibraries() {
   access.semanticFlag = [](int number, int64_t image) { return llGetSemanticFlag(number, image); };
   InstallRscImageLibraryAccess(access);
 }
-
-namespace {
-const int installed = (InstallRscImageLibraries(), 1);
-}  // namespace
 
 }  // namespace kst
