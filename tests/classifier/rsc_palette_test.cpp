@@ -38,6 +38,18 @@ std::vector<uint32_t> DrawWords(uint8_t code) {
   return w;
 }
 
+// A vector sign (149) of one text subject in font `code`, without points.
+std::vector<uint32_t> VectorWords(uint8_t code) {
+  std::vector<uint32_t> text = TextWords(code);
+  std::vector<uint32_t> w(14, 0);
+  w[0] = 56 + 4 + 4 * uint32_t(text.size()) + 4;
+  w[13] = 1;
+  w.push_back(0u | 142u << 8 | uint32_t(4 * text.size()) << 16);
+  w.insert(w.end(), text.begin(), text.end());
+  w.push_back(0);
+  return w;
+}
+
 // A library sign (250) of library code `code`, image 5.
 std::vector<uint32_t> LibraryWords(uint32_t code) { return {16, code, 0, 5}; }
 
@@ -48,6 +60,8 @@ RscFileLayout Resources() {
   s.kinds[kLabel - 1].params = TextWords(4);
   s.kinds[kLabel - 1].printFunction = 147;
   s.kinds[kLabel - 1].printParams = DrawWords(4);
+  s.kinds[kTemplate - 1].function = 149;
+  s.kinds[kTemplate - 1].params = VectorWords(4);
   s.kinds[kPoint - 1].function = 250;
   s.kinds[kPoint - 1].params = LibraryWords(1);
   s.libraries = {{"first.iml", "First", 1}};
@@ -232,6 +246,9 @@ TEST_F(ResourcesTest, DeletingAFontRetargetsEveryText) {
   // The print sign's text inside its draw list: head 8 + list head 12 + element head 4.
   IMGTEXT text;
   std::memcpy(&text, rsc_->GetTabRsc(kLabel)->Prn + 8 + 12 + 4, sizeof text);
+  EXPECT_EQ(text.Reserve2, 2);
+  // The text subject of a vector sign: head 8 + vector head 56 + subject head 4.
+  std::memcpy(&text, rsc_->GetTabRsc(kTemplate)->Par + 8 + 56 + 4, sizeof text);
   EXPECT_EQ(text.Reserve2, 2);
   // Replacement by itself, or by a font that does not exist, lands on font 1.
   ASSERT_EQ(rsc_->DeleteFont(2, 2), 1);
