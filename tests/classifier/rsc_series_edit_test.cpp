@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "common/object_semantics.h"
 #include "common/opened_rsc.h"
 #include "kstmap/rscseries.h"
 #include "classifier/kst_rsc_rewrite.h"
+#include "common/object_semantics.h"
 #include "common/opened_rsc.h"
 #include "rsc_api_fixture.h"
 
@@ -165,6 +167,28 @@ TEST_F(SeriesEditTest, UpdateAddsGatesAndASecondSemantic) {
   ASSERT_EQ(mapSeriaSetObjectSemantic(h_, 999, 0, 9, 1), first);
   EXPECT_EQ(rsc_->GetTabRsc(first)->Pos, rsc_->GetTabRsc(second)->Pos);
   EXPECT_GT(rsc_->GetObjCanSem(second, 9), 0);
+}
+
+TEST_F(SeriesEditTest, ObjectsFindTheirMemberThroughTheGates) {
+  UseObjectSemantics();
+  const ::RSCOBJECT kind = Kind(555, 0, "Gated");
+  const ::RSCSERIALIMIT width = Limit(7, {10, 20, 30});
+  const int first = mapSeriaCreate(h_, &width, nullptr, &kind);
+  ASSERT_GT(first, 0);
+  const ::RSCSERIACELL top{7, 3, 0, 0};
+  const int wide = mapSeriaAppendObject(h_, &kind, &top);
+  ASSERT_GT(wide, 0);
+  struct Case {
+    double value;
+    int kind;
+  } cases[] = {{25, wide}, {30, wide}, {15, first}, {35, first}};
+  for (const Case& c : cases) {
+    SemanticRecord r;
+    r.Double(7, c.value);
+    const std::vector<char> bytes = r.Bytes();
+    StoredSemantics view(bytes.data());
+    EXPECT_EQ(rsc_->GetObjIncode(555, 0, &view), c.kind) << c.value;
+  }
 }
 
 TEST(SeriesValueList, ValuesMoveOntoTheListEntries) {
