@@ -298,6 +298,45 @@ TEST_F(ResourcesTest, ValueDrivenSignsKeepTheirValuesInOrder) {
   EXPECT_EQ(again.AppendGrs(4, 7), number);
 }
 
+TEST(RscPaletteApi, NullHandlesGiveTheFailureResults) {
+  const uint32_t colours[16] = {};
+  char16_t wide[8];
+  EXPECT_EQ(mapGetRscPaletteCount(0), 0);
+  EXPECT_EQ(mapGetRscPaletteName(0, 1), nullptr);
+  EXPECT_EQ(mapGetRscPaletteNameUn(0, 1, wide, sizeof wide), 0);
+  EXPECT_EQ(mapRscGetPalette(0, 1), nullptr);
+  EXPECT_EQ(mapGetRscColorCount(0), 0);
+  EXPECT_EQ(mapSetRscColor(0, 1, 1, 1), 0);
+  EXPECT_EQ(mapRscSetColorCount(0, 64), 0);
+  EXPECT_EQ(mapRscAppendPalette(0, colours, 16, "x"), 0);
+  EXPECT_EQ(mapRscAppendPaletteUn(0, colours, 16, u"x"), 0);
+  EXPECT_EQ(mapGetRscCMYKColor(0, 1), 0u);
+  EXPECT_EQ(mapSetRscCMYKColor(0, 1, 1), 0);
+  EXPECT_EQ(mapGetRscImlCount(0), 0);
+  EXPECT_EQ(mapGetRscImlOrder(0, 1), 0);
+  EXPECT_EQ(mapGetRscImlIndex(0, 1), 0);
+  EXPECT_EQ(mapGetRscImlCode(0, 1), 0);
+  EXPECT_STREQ(mapGetRscImlName(0, 1), "");
+  EXPECT_EQ(mapGetRscImlNameUn(0, 1, wide, sizeof wide), 0);
+  EXPECT_EQ(mapAppendRscIml(0, "a.iml", "A"), 0);
+  EXPECT_EQ(mapAppendRscImlUn(0, u"a.iml", u"A"), 0);
+  EXPECT_EQ(mapGetRscImageName(0, 1, 1, 1), nullptr);
+  EXPECT_EQ(mapGetRscImageList(0, 1), nullptr);
+}
+
+TEST_F(ResourcesTest, NullArgumentsAndRangesOfTheColourFunctions) {
+  EXPECT_EQ(mapRscAppendPalette(h_, nullptr, 16, "x"), 0);
+  EXPECT_EQ(mapRscAppendPalette(h_, rsc_->GetRscPalette(0), 16, nullptr), 0);
+  EXPECT_EQ(mapRscAppendPaletteUn(h_, rsc_->GetRscPalette(0), 16, nullptr), 0);
+  EXPECT_EQ(mapGetRscPaletteCount(h_), 2);
+  EXPECT_EQ(mapAppendRscIml(h_, nullptr, "A"), 0);
+  EXPECT_EQ(mapAppendRscIml(h_, "a.iml", nullptr), 0);
+  EXPECT_EQ(mapSetRscCMYKColor(h_, 1, 0), 0);
+  EXPECT_EQ(mapSetRscCMYKColor(h_, 1, 17), 0);
+  EXPECT_EQ(mapGetRscColor(h_, 0, 1), 0u);
+  EXPECT_EQ(mapGetRscColor(h_, 1, 0), 0u);
+}
+
 TEST(RscFontTable, CodesOutsideTheTableTakeTheirPlace) {
   RscFileLayout s = QueryClassifier();
   s.fonts = {{"Arial", "A", 1, 0, 204}, {"Arial", "B", 256, 0, 204}, {"Arial", "C", 0, 0, 204}};
