@@ -75,6 +75,10 @@
 #include "kstmap/rscobjects.h"
 #include "kstmap/rscsemantics.h"
 #include "kstmap/rscsigns.h"
+#include "kstmap/rscpalette.h"
+#include "kstmap/drawlist.h"
+#include "kstmap/rsctree.h"
+#include "kstmap/rscseries.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"

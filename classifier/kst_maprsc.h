@@ -703,6 +703,89 @@ class KST_EXPORT TMapRsc {
   uint16_t fontNumbers_[257] = {};
   std::recursive_mutex legend_;
 
+  // ======== Palettes, fonts and image libraries (kst_rsc_palette.h, kst_rsc_imagelib.h) ========
+  // Each method forwards to the rsc... function of the same name.
+ public:
+  char* AppendPalette(const uint32_t* colours, int count, const char* name);
+  char* ReplacePalette(int number, const uint32_t* colours, int count, const char* name);
+  int SetPaletteName(int number, const char* name);
+  int DeletePalette(int number);
+  static int CreateCMYK(int count, const uint32_t* colours, uint32_t* cmyk);
+  int SetCMYKPalette(int count, const uint32_t* cmyk);
+  uint32_t* GetCMYKPalette();
+  int AppendFont(const struct RSCFONT* font);
+  int DeleteFont(int code, int replacement);
+  int ReplaceFont(int number, const struct RSCFONT* font);
+  int GetFont(int number, struct RSCFONT* font);
+  int GetFontCount();
+  const char* GetFontName(int number);
+  int GetFontcode(int number);
+  int GetFontFixedChar(int number);
+  int SetFontFixedChar(int number, int value);
+  int FillFontTable();
+  int FreeFontTable();
+  int SetTextOrder(int code);
+  void SetTextRefer(int oldCode, int newCode);
+  char* AppendLibrary(const char* file, const char* name);
+  int CodeAppendLibrary(const char* file, const char* name);
+  int GetImlCount();
+  const char* GetImlName(int number);
+  const char* SetImlName(int number, const char* name);
+  const char* GetImlNameDLL(int number);
+  int GetImlCode(int number);
+  int GetImlIndex(int number);
+  int GetImlOrder(int code);
+  int DeleteLibrary(int code);
+  const char* GetImageName(int code, int first, int second);
+  void* GetImageList(int number);
+  int GetUserObjectSemanticFlag(int number, int image);
+  int CheckParamExtsem(int function, const char* parameters);
+  // A vector sign record of at most length bytes.
+  static int CheckVectorExtsem(const char* vector, uint32_t length);
+  // Series records (kst_rsc_series_edit.cpp). A record is a LIM record:
+  // head, gate values of both semantics, cells. Refusals store 60202.
+  char* InitSeria(uint32_t code, int local);
+  char* UpdateGateSeria(char* record, int slot, int code, int count, int byDefault, const double* gates);
+  char* UpdateExtendSeria(char* record, int count, const uint8_t* cells);
+  char* DeleteLimit(char* record, int slot);
+  int UpdateSeriaObject(int code, int number, char* record, char* pos);
+  int UpdateCodeSeria(char* record, uint32_t code);
+  int UpdateLocalSeria(char* record, int local);
+  char* CopyTabLim(const char* record);
+  int GetGateCount(uint32_t code, int local, int semantic);
+  int DeleteSeriaObject(int code);
+  int DeleteSeria(uint32_t code, int local);
+  // Gives every member of the kind's series one POS record; the kind, or 0.
+  int UpdateSeriaSemantic(int code);
+  // Value-driven signs (kst_rsc_grs_edit.cpp): a sign number per semantic
+  // with a value list, and a sign per value of it. Entries keep the group
+  // key in Value and the item's function number in Key, as loaded.
+  int AppendGrs(uint32_t semantic, uint32_t extra);
+  int AppendGrsItem(int number, uint32_t value, const char* sign);
+  int GetGrsItemCount();
+  const char* GetGrsItem(int number, uint32_t semantic, uint32_t value);
+  const char* GetGrsItemParam(int number, uint32_t value);
+  int GetGrsItemFunction(int number, uint32_t value);
+  // The bytes of a layer's full name with its terminator (0 when none), and
+  // dropping it (no change counted).
+  int GetSegmentFullNameSizeUn(int layer);
+  int DeleteSegmentFullNameUn(int layer);
+  // A copy of the whole series of member code (records and kinds); the
+  // first copy's internal code, or 0.
+  int CopySeria(int code);
+  // 1 when the sign (or vector sign) uses the colour in one of its colour
+  // words (kst_rsc_colour_check.cpp).
+  static int CheckParamColor(uint32_t colour, int function, const char* parameters);
+  static int CheckImgVectorColor(uint32_t colour, const char* vector);
+  // Free font records behind the used ones in the font table.
+  uint32_t TxtFreeRecords() const { return txtSpare_; }
+  void TxtFreeRecords(uint32_t n) { txtSpare_ = n; }
+
+ private:
+  uint32_t txtSpare_ = 0;
+  // Makes room for one more value-driven sign entry.
+  bool GrowGrs();
+
   // ======== Classifier editing (kst_rsc_edit.h; kst_rsc_edit_*.cpp) ========
   // Each method forwards to the rsc... function of the same name with the
   // same arguments and result, unless it exists only as a method.

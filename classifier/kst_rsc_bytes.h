@@ -24,6 +24,12 @@ inline double GetDouble(const char* p) {
   return v;
 }
 inline void Put32(char* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Records of a fixed-size table that are present: its count, never more
+// than its length holds; 0 without the table.
+inline uint32_t FixedRecords(const char* table, uint32_t count, uint32_t length, uint32_t size) {
+  return table ? (count < length / size ? count : length / size) : 0;
+}
 inline void Put16(char* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
 inline void Turn32(char* p) { Put32(p, __builtin_bswap32(Get32(p))); }

@@ -136,6 +136,10 @@ int RscSetSegCheckedName(TMapRsc* rsc, int layer, char* name, int size) {
   if (!name || !rsc->IsActive() || layer < 0 || layer >= rsc->GetSegCount()) return 0;
   std::string base(name, strnlen(name, 31));
   std::string wanted = base;
+  // The stem a suffix goes behind: at most 28 characters, without an
+  // earlier suffix.
+  std::string stem = base.substr(0, base.size() > 27 ? 28 : base.size());
+  if (stem.size() >= 3 && stem[stem.size() - 3] == '~') stem.resize(stem.size() - 3);
   int result = 1;
   for (int n = 0; n <= 100; ++n) {
     int other = rscGetElementbyName(rsc, wanted.c_str(), 1);
@@ -144,7 +148,7 @@ int RscSetSegCheckedName(TMapRsc* rsc, int layer, char* name, int size) {
     if (n == 100) return 0;
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "~%02d", n);
-    wanted = base.substr(0, 31 - 3) + suffix;
+    wanted = stem + suffix;
     result = 2;
   }
   rsc->Error(0);
@@ -215,25 +219,36 @@ int RscSegSeekFlag(TMapRsc* rsc, int layer, uint32_t code) {
 int RscSetSegSeekFlag(TMapRsc* rsc, int layer, uint32_t code, int flag) {
   // Layer 0 keeps no extension item (the loader binds none to it).
   if (!code || !rsc->IsActive() || layer <= 0 || layer >= rsc->GetSegCount()) return 0;
-  if (RscSegSeekFlag(rsc, layer, code) == (flag ? 1 : 0)) return 1;
+  const bool on = flag != 0;
+  if (RscSegSeekFlag(rsc, layer, code) == (on ? 1 : 0)) return 1;
   RSCSEGADDR* e = rsc->TabSegItem(layer);
   if (!e->Ext) {
-    if (!flag) return 0;
+    if (!on) return 1;
     char* item = rsc->GetMemoryBlock(sizeof(TABSEGEXT));
     if (!item) return rsc->Error(kRscErrMemory), 0;
     std::memset(item, 0, sizeof(TABSEGEXT));
     e->Ext = item;
   }
   char* codes = e->Ext + offsetof(TABSEGEXT, Seek);
-  for (int i = 0; i < 4; ++i) {
-    uint32_t stored = rsc::Get32(codes + 4 * i);
-    if (flag ? stored == 0 : stored == code) {
-      rsc::Put32(codes + 4 * i, flag ? code : 0);
-      rsc->SetModify();
-      return 1;
-    }
+  if (on) {
+    for (int i = 0; i < 4; ++i)
+      if (rsc::Get32(codes + 4 * i) == 0) {
+        rsc::Put32(codes + 4 * i, code);
+        // A seek semantic is one of the layer's semantics too.
+        if (!rsc->IsSemanticInSegment(layer, code)) rsc->AppendSegSemCode(layer, code);
+        rsc->SetModify();
+        return 1;
+      }
+    return 0;
   }
-  return 0;
+  bool any = false;
+  for (int i = 0; i < 4; ++i) {
+    if (rsc::Get32(codes + 4 * i) == code) rsc::Put32(codes + 4 * i, 0);
+    any = any || rsc::Get32(codes + 4 * i) != 0;
+  }
+  if (!any) e->Ext = nullptr;
+  rsc->SetModify();
+  return 1;
 }
 
 // ---- Object kinds ----------------------------------------------------------------

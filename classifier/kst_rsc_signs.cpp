@@ -95,12 +95,12 @@ RSCOBJINDEX* SetterKind(TMapRsc* rsc, int incode, int length, const char* parame
 
 RSCHEAD& Head(TMapRsc* rsc) { return *rsc->GetRscId(); }
 
+}  // namespace
+
 void RaiseColorStyle(TMapRsc* rsc) {
   ++Head(rsc).ColorStyle;
   if (const char* image = rsc->Image()) reinterpret_cast<RSCHEAD*>(const_cast<char*>(image))->ColorStyle = Head(rsc).ColorStyle;
 }
-
-}  // namespace
 
 TRscSignEditServices& RscSignEditServices() {
   static TRscSignEditServices services;
@@ -285,7 +285,8 @@ char* rscAppendPalette(TMapRsc* rsc, const uint32_t* colors, int count, const ch
   if (old && rsc->GetAddrPal()) std::memcpy(table, rsc->GetAddrPal(), old * kPaletteRecordSize);
   char* added = table + old * kPaletteRecordSize;
   std::memset(added, 0, kPaletteRecordSize);
-  std::memcpy(added, colors, 4 * size_t(std::min(count, 256)));
+  const int copied = std::min(count, 256);
+  std::memcpy(added, colors, 4 * size_t(copied));
   // A name already taken gets the new palette's number behind it.
   char text[33] = {};
   if (name && *name) {
@@ -294,7 +295,7 @@ char* rscAppendPalette(TMapRsc* rsc, const uint32_t* colors, int count, const ch
       char other[33] = {};
       std::memcpy(other, table + i * kPaletteRecordSize + 1024, 32);
       if (CompareNoCase(std::string_view(other), std::string_view(text)) == 0) {
-        std::snprintf(text, sizeof text, "%-13.13s%u", name, old + 1);
+        std::snprintf(text, sizeof text, "%-13s%u", name, old + 1);
         break;
       }
     }
@@ -305,7 +306,9 @@ char* rscAppendPalette(TMapRsc* rsc, const uint32_t* colors, int count, const ch
   rsc->SetAddrPal(table);
   h.Pal.Count = old + 1;
   h.Pal.Length = (old + 1) * kPaletteRecordSize;
+  if (h.ColorCount < uint32_t(copied)) h.ColorCount = uint32_t(copied);
   rsc->SetModify();
+  RaiseColorStyle(rsc);
   return added;
 }
 

@@ -74,6 +74,8 @@ int rscGetRscColorCount(TMapRsc* rsc);
 int rscSetRscColorCount(TMapRsc* rsc, int count);
 uint32_t rscGetDefaultColor(TMapRsc* rsc, int index);
 char* rscAppendPalette(TMapRsc* rsc, const uint32_t* colors, int count, const char* name);
+// Raises the colour-style counter (in the header and its loaded copy).
+void RaiseColorStyle(TMapRsc* rsc);
 char* rscSetDefaultPalette(TMapRsc* rsc, int number);
 char* rscResetPalette(TMapRsc* rsc, int number);
 

@@ -65,9 +65,14 @@
 //   149 and 250                                0
 //   rscGetImageFrame (mapGetRscMarkFrame) for signs of functions 149 and
 //   250 (LibraryFrame, installed by render/)   0
-// classifier/kst_rsc_signs.h, TRscSignEditServices (installed by the
-//   classifier editor): rscSetTabPar, rscSetTabPrn leave the kind's
-//   semantic-dependence flag as it is.
+// classifier/kst_rsc_tree.h, RscTreeSelectAccess (installed by select/):
+//   mapBuildRscTree and TRscTree with a non-null search context   0 nodes.
+// objects/kst_rsc_drawlist.h, ObjectDrawAccess (installed by the object
+//   editor of objects/): mapAppendVectorToDraw                      0
+// classifier/kst_rsc_imagelib.h, RscImageLibraryAccess (installed by render/,
+//   the plug-in table): TMapRsc::AppendLibrary and SetUserObjectRefer load
+//   nothing (loaded number 0); GetImageName, GetImageList null;
+//   GetUserObjectSemanticFlag 0.
 // classifier/kst_rsc_seams.h, SemanticRecordAccess (installed by objects/,
 //   the reader of stored semantics records): rscGetObjIncodeSemantic with a
 //   non-null record                            0
@@ -75,9 +80,9 @@
 //   TMapRsc::AdjustData of a server classifier                 0
 //   (the server's copy is never seen to change).
 // Hooks of TMapRsc (classifier/kst_rsc_services.cpp) that stand for the
-//   formula, user-sign and 3D subsystems until those are built:
-//   SetUserObjectRefer, OpenFormulaLibraries, Init3D  0 (nothing linked or
-//   opened); BreakUserObjectRefer, CloseFormulaLibraries, Free3D do nothing.
+//   formula and 3D subsystems until those are built:
+//   OpenFormulaLibraries, Init3D  0 (nothing opened); CloseFormulaLibraries,
+//   Free3D do nothing.
 // vectormap/kst_server_seam.h, ServerLinkAccess (installed by server/):
 //   TMapStorage::OpenPasp on a "HOST#" or "WFS#" name   0 (not opened);
 //   ReadServer, WriteServer, ReadRsc, GetListMode      0; BuildCacheKey 0;

@@ -7,6 +7,7 @@
 #include "foundation/kst_folders.h"
 #include "foundation/kst_font_table.h"
 #include "foundation/kst_library.h"
+#include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "render/kst_line_walker.h"
 #include "render/kst_paint_metric.h"
@@ -133,8 +134,21 @@ int llLoadLibrary(const char16_t* name, LIBRARYLIST* slot) {
   return 1;
 }
 
-int TLibraryList::OpenLibrary(const char16_t* name) {
+int TLibraryList::OpenLibrary(const char16_t* name) { return name && SafeName(name) ? Open(name) : 0; }
+
+int TLibraryList::OpenLibraryIn(const char16_t* folder, const char16_t* name) {
   if (!name || !SafeName(name)) return 0;
+  if (folder && *folder) {
+    std::u16string path = folder;
+    if (path.back() != u'/' && path.back() != u'\\') path += u'/';
+    path += name;
+    if (FileExists(PluginName(path))) return Open(path.c_str());
+  }
+  return Open(name);
+}
+
+// Loads a checked name (or a path composed from one) into a slot.
+int TLibraryList::Open(const char16_t* name) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (int n = Find(PluginName(name))) {
     ++slots_[n - 1].Count;

@@ -52,6 +52,10 @@ class TLibraryList {
 
   // Slot 1..64, or 0 (see llOpenLibrary).
   int OpenLibrary(const char16_t* name);
+  // A library named by a classifier: the name (bare or relative, never
+  // absolute or with "..") is looked for in the classifier's folder first,
+  // then as OpenLibrary looks for it.
+  int OpenLibraryIn(const char16_t* folder, const char16_t* name);
   // Drops one reference; the last unloads the slot after its close entry.
   void CloseLibrary(HRSC rsc, int number);
   void CloseLibrary(HRSC rsc, const char16_t* name);
@@ -66,6 +70,7 @@ class TLibraryList {
 
  private:
   void Unload(LIBRARYLIST& slot);
+  int Open(const char16_t* name);
   int Find(std::u16string_view name) const;
   int32_t count_ = 0;
   LIBRARYLIST slots_[kLibrarySlots];
@@ -73,6 +78,9 @@ class TLibraryList {
 };
 
 TLibraryList& Libraries();
+// Makes the table serve the image libraries of classifiers (done once when
+// the library is loaded).
+void InstallRscImageLibraries();
 
 // The process-wide table's functions.
 int llOpenLibrary(const char16_t* name);

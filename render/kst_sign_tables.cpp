@@ -292,6 +292,7 @@ void InstallSignDrawing() {
     DeviceMiddleThickenLine(&m, d, colour, a, b);
   };
   InstallPaintSignAccess(access);
+  InstallRscImageLibraries();
   SignSizeServices().LibrarySize = [](const IMGLIBRARY* sign, size_t length, IMAGESIZE* size) {
     return LibrarySignFits(reinterpret_cast<const char*>(sign), length) ? llGetImageSize(nullptr, sign, size) : 0;
   };

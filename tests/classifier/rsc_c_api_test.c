@@ -176,6 +176,22 @@ int main(int argc, char** argv) {
   CHECK(mapRscSaveToXSD(0, wide, NULL, NULL) == 0 && mapRscSaveToXSDEx(rsc, NULL, NULL, NULL, 1) == 0);
   CHECK(mapRscSaveToXSDPro(0, wide, NULL, NULL, 1, NULL) == 0);
 
+  /* Palettes, image libraries, draw lists, the tree and series from C. */
+  {
+    uint32_t colours[16];
+    HDRAW draw = mapCreateDraw();
+    int i;
+    for (i = 0; i < 16; ++i) colours[i] = (uint32_t)i * 0x111111u;
+    CHECK(mapRscAppendPalette(rsc, colours, 16, "Extra") == 1);
+    CHECK(mapGetRscColor(rsc, 0xF0000002u, mapGetRscPaletteCount(rsc)) == 0x222222u);
+    CHECK(mapGetRscImlNameDLL(0, 1)[0] == 0 && mapAppendRscIml(rsc, "../up.iml", "Up") == 0);
+    CHECK(draw != 0 && mapRscClearDraw(draw) == 1 && mapAllDrawLength(draw) == 12 && mapFreeDraw(draw) == 1);
+    CHECK(mapCountRscTreeObject(rsc) > 0 && mapBuildRscTree(rsc, 0, 47, text) == 0);
+    CHECK(mapSeriaGetObject(0, 1, 0, NULL) == 0 && mapFreeVectorMark(0) == 1);
+    CHECK(sizeof(ELEMTREEE) == 48 && sizeof(RSCSERIACELL) == 16);
+    CHECK(mapCommitRsc(rsc) == 1);
+  }
+
   /* Save under another name; the own file stays; revert drops edits. */
   Widen(wide, other);
   CHECK(mapSaveRscAs(rsc, NULL) == 0);
