@@ -739,7 +739,9 @@ class KST_EXPORT TMapRsc {
   const char* GetImageName(int code, int first, int second);
   void* GetImageList(int number);
   int GetUserObjectSemanticFlag(int number, int image);
-  int CheckParamExtsem(int function, const char* parameters);
+  // 1 when the sign parameters (length bytes) take part of their description
+  // from semantics; the walk stays inside length.
+  int CheckParamExtsem(int function, const char* parameters, size_t length);
   // A vector sign record of at most length bytes.
   static int CheckVectorExtsem(const char* vector, uint32_t length);
   // Series records (kst_rsc_series_edit.cpp). A record is a LIM record:

@@ -162,8 +162,8 @@ bool SignExtsem(int function, const char* p, size_t size) {
 
 // The sign checker of sign records: the same dependence test.
 const int installed = [] {
-  RscSignEditServices().CheckParamExtsem = [](TMapRsc* rsc, int function, const char* parameters) {
-    return rsc ? rsc->CheckParamExtsem(function, parameters) : 0;
+  RscSignEditServices().CheckParamExtsem = [](TMapRsc* rsc, int function, const char* parameters, size_t length) {
+    return rsc ? rsc->CheckParamExtsem(function, parameters, length) : 0;
   };
   return 1;
 }();
@@ -363,9 +363,9 @@ int TMapRsc::SetUserObjectRefer() {
 
 void TMapRsc::BreakUserObjectRefer() { rscBreakUserObjectRefer(this); }
 
-int TMapRsc::CheckParamExtsem(int function, const char* parameters) {
+int TMapRsc::CheckParamExtsem(int function, const char* parameters, size_t length) {
   if (!parameters) return 0;
-  size_t size = SignParamLength(function, parameters, 65536);
+  size_t size = SignParamLength(function, parameters, length);
   return SignExtsem(function, parameters, size) ? 1 : 0;
 }
 

@@ -51,14 +51,16 @@ void SetExtsemFlag(TMapRsc* rsc, RSCOBJINDEX* e, int flag) {
 // The kind's flag of semantic dependence after new parameters: set when
 // they depend; cleared when they do not and the kind's other record does
 // not either.
-void UpdateExtsem(TMapRsc* rsc, RSCOBJINDEX* e, int function, const char* parameters, char* other) {
+void UpdateExtsem(TMapRsc* rsc, RSCOBJINDEX* e, int function, const char* parameters, int length, char* other) {
   auto check = RscSignEditServices().CheckParamExtsem;
   if (!check) return;
-  int depends = check(rsc, function, parameters) ? 1 : 0;
+  int depends = check(rsc, function, parameters, size_t(length)) ? 1 : 0;
   if (!e->Press && depends) {
     SetExtsemFlag(rsc, e, 1);
   } else if (e->Press && !depends) {
-    if (!other || !check(rsc, KST_RSC_GET(other, TABPAR, Number), other + sizeof(TABPAR))) SetExtsemFlag(rsc, e, 0);
+    uint32_t whole = other ? uint32_t(KST_RSC_GET(other, TABPAR, Length)) : 0;
+    size_t rest = whole > sizeof(TABPAR) ? whole - sizeof(TABPAR) : 0;
+    if (!other || !check(rsc, KST_RSC_GET(other, TABPAR, Number), other + sizeof(TABPAR), rest)) SetExtsemFlag(rsc, e, 0);
   }
 }
 
@@ -149,7 +151,7 @@ char* rscSetTabPar(TMapRsc* rsc, int incode, int length, int function, const cha
   RSCOBJINDEX* e = SetterKind(rsc, incode, length, parameters);
   if (!e) return nullptr;
   int vector = HasVector(function, parameters, length) ? 1 : 0;
-  UpdateExtsem(rsc, e, function, parameters, e->Prn);
+  UpdateExtsem(rsc, e, function, parameters, length, e->Prn);
   // A label kind's screen record serves its print as well.
   if (e->Local == 3) e->Prn = nullptr;
   char* record = StoreRecord(rsc, e->Par, incode, length, function, parameters);
@@ -169,7 +171,7 @@ char* rscSetTabParHead(TMapRsc* rsc, int incode, const VIEPAR* head) {
 char* rscSetTabPrn(TMapRsc* rsc, int incode, int length, int function, const char* parameters) {
   RSCOBJINDEX* e = SetterKind(rsc, incode, length, parameters);
   if (!e) return nullptr;
-  UpdateExtsem(rsc, e, function, parameters, EffectivePar(e));
+  UpdateExtsem(rsc, e, function, parameters, length, EffectivePar(e));
   if (e->Local == 3) {
     e->Prn = nullptr;
     return rscSetTabPar(rsc, incode, length, function, parameters);

@@ -34,8 +34,9 @@ inline constexpr uint32_t kPaletteRecordSize = 1056;  // 256 colours, 32-byte na
 // knows. Without an installed check the semantic dependence of new
 // parameters is not known, and the kind's flag stays as it is.
 struct TRscSignEditServices {
-  // 1 when the parameters take part of their description from semantics.
-  int (*CheckParamExtsem)(TMapRsc* rsc, int function, const char* parameters) = nullptr;
+  // 1 when the parameters (length bytes) take part of their description
+  // from semantics.
+  int (*CheckParamExtsem)(TMapRsc* rsc, int function, const char* parameters, size_t length) = nullptr;
 };
 TRscSignEditServices& RscSignEditServices();
 

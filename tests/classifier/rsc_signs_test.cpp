@@ -154,7 +154,7 @@ TEST_F(RscSigns, DrawListWithAVectorSignGivesTheVectorLocalization) {
 // With the editing service that knows the semantic dependence of signs
 // installed, the kind's flag follows its screen and print records.
 TEST_F(RscSigns, SemanticDependenceFollowsTheRecords) {
-  RscSignEditServices().CheckParamExtsem = [](TMapRsc*, int function, const char*) { return function == 149 ? 1 : 0; };
+  RscSignEditServices().CheckParamExtsem = [](TMapRsc*, int function, const char*, size_t) { return function == 149 ? 1 : 0; };
   std::vector<char> vector(56, 0), line(8, 0);
   RSCOBJINDEX* e = rsc()->GetTabRsc(kArea);
   ASSERT_NE(rscSetTabPar(rsc(), kArea, 56, 149, vector.data()), nullptr);
