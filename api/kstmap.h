@@ -76,6 +76,9 @@
 #include "kstmap/rscsemantics.h"
 #include "kstmap/rscsigns.h"
 
+/* Documents: list, names, kinds of data, opening and state */
+#include "kstmap/document.h"
+
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"
 #include "kstplatform.h"

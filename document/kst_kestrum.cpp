@@ -1,0 +1,295 @@
+#include "document/kst_kestrum.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "document/kst_doclist.h"
+#include "document/kst_filekind.h"
+#include "foundation/kst_folders.h"
+#include "foundation/kst_ini.h"
+#include "foundation/kst_messages.h"
+#include "platform/kst_file.h"
+#include "platform/kst_text.h"
+
+namespace kst {
+namespace {
+
+enum : int32_t { kErrorOpen = 60006, kErrorNotFound = 60007, kErrorParameters = 60040 };
+
+// Stores a wide text cut to the buffer with its ANSI form.
+template <size_t W, size_t A>
+void StoreName(char16_t (&wide)[W], char (&ansi)[A], std::u16string_view text) {
+  CopyToWideBuffer(wide, sizeof wide, text);
+  CopyToBuffer(ansi, sizeof ansi, Utf16ToAnsi(wide));
+}
+
+std::u16string_view Bounded(const char16_t* text, size_t max) { return {text, WideLength(text, max)}; }
+
+}  // namespace
+
+// ---- the geodetic view of the document ----
+
+bool TKestrumGeo::IsGeoSupported() { return document_.IsGeoSupported() != 0; }
+TTranslate& TKestrumGeo::Translate() { return *document_.GetTranslate(); }
+double TKestrumGeo::RealDistance(const DOUBLEPOINT& a, const DOUBLEPOINT& b) {
+  return document_.GetPaintControl().RealDistance(a, b);
+}
+bool TKestrumGeo::CalculationConventional() { return document_.GetCalculationConventional() != 0; }
+bool TKestrumGeo::MeasureOrthodrome(DOUBLEPOINT, DOUBLEPOINT, double&, double&) {
+  // The great circle is built as an object of the main map, which needs the
+  // object subsystem on the map.
+  return false;
+}
+GeoWorkSystem* TKestrumGeo::WorkSystem() { return &document_.WorkSystem(); }
+void TKestrumGeo::PlaneToGeo(double& x, double& y) { document_.XY2BL(x, y); }
+
+// ---- construction ----
+
+TKestrum::TKestrum() {
+  InstallDocumentSeams();
+  totalSeekViewRule = 0;
+  totalSeekMapRule = -1;
+  totalSelectFlag = 0;
+  // The work system starts as geodetic WGS 84 latitude and longitude.
+  work_.IsSet = 0;
+  std::memset(&work_.Register, 0, sizeof work_.Register);
+  work_.Register.Length = 208;
+  work_.Register.MapType = 16;
+  work_.Register.EllipsoideKind = 9;
+  work_.Register.MaterialProjection = 33;
+  work_.Register.AxisMeridian = 0.0;
+  work_.Translate.SetProjection(&work_.Register, nullptr, nullptr, 0, nullptr);
+  pointFormat_ = 1;
+  gridStep = 0;
+  gridActive = 0;
+}
+
+// ---- names ----
+
+int TKestrum::SetMapDocName(const char16_t* name) {
+  if (!name) return 0;
+  StoreName(docName_, docNameA_, Bounded(name, kDocNameSize - 1));
+  StoreName(projectName_, projectNameA_, Bounded(name, kNameSize - 1));
+  return 1;
+}
+
+int TKestrum::SetMapIniName(const char16_t* name) {
+  if (!name) return 0;
+  StoreName(iniName_, iniNameA_, Bounded(name, kNameSize - 1));
+  return 1;
+}
+
+int TKestrum::SetMapProjectName(const char16_t* name) {
+  if (!name) return 0;
+  StoreName(projectName_, projectNameA_, Bounded(name, kNameSize - 1));
+  return 1;
+}
+
+int TKestrum::SetMapProjectName(const char* name) {
+  if (!name) return 0;
+  CopyToBuffer(projectNameA_, sizeof projectNameA_, std::string_view(name, strnlen(name, kNameSize - 1)));
+  CopyToWideBuffer(projectName_, sizeof projectName_, AnsiToUtf16(projectNameA_));
+  return 1;
+}
+
+const char* TKestrum::GetMapIniName() {
+  if (!iniNameA_[0] && docName_[0]) GetMapIniNameUn();
+  return iniNameA_;
+}
+
+const char16_t* TKestrum::GetMapIniNameUn() {
+  if ((!iniName_[0] || !iniNameA_[0]) && docName_[0]) {
+    char16_t built[kNameSize];
+    if (BuildIniNameUn(docName_, built, sizeof built)) SetMapIniName(built);
+  }
+  return iniName_;
+}
+
+// ---- marker and point format ----
+
+int TKestrum::GetMarkerPosition(DOUBLEPOINT* point) const {
+  if (!point || !markerSet_) return 0;
+  *point = marker_;
+  return 1;
+}
+
+int TKestrum::SetMarkerPosition(const DOUBLEPOINT& point) {
+  marker_ = point;
+  markerSet_ = 1;
+  if (markerCall_) markerCall_(markerParm_);
+  return 1;
+}
+
+int TKestrum::SetCurrentPointFormat(int format) {
+  if (format < 1 || format > 18) return 0;
+  return pointFormat_ = format;
+}
+
+// ---- opening ----
+
+void TKestrum::NameIfEmpty(bool wasEmpty, const char16_t* name) {
+  if (wasEmpty) SetMapDocName(name);
+}
+
+int TKestrum::OpenMap(const char16_t* name, int mode, const char16_t* password, int passwordLength, bool keep) {
+  if (!TMapControl::OpenMap(name, mode, password, passwordLength, keep)) return 0;
+  SetMapDocName(name);
+  return 1;
+}
+
+int TKestrum::OpenMtr(const char16_t* name, int mode, int fitting) {
+  const bool empty = !IsActive();
+  int n = TMapControl::OpenMtr(name, mode, 0, fitting);
+  if (n) NameIfEmpty(empty, name);
+  return n;
+}
+
+int TKestrum::OpenMtq(const char16_t* name, int mode) {
+  const bool empty = !IsActive();
+  int n = TMapControl::OpenMtq(name, mode);
+  if (n) NameIfEmpty(empty, name);
+  return n;
+}
+
+int TKestrum::OpenMtl(const char16_t* name, int mode) {
+  const bool empty = !IsActive();
+  int n = TMapControl::OpenMtl(name, mode);
+  if (n) NameIfEmpty(empty, name);
+  return n;
+}
+
+int TKestrum::OpenMtd(const char16_t* name, int mode) {
+  const bool empty = !IsActive();
+  int n = TMapControl::OpenMtd(name, mode);
+  if (n) NameIfEmpty(empty, name);
+  return n;
+}
+
+int TKestrum::OpenTin(const char16_t* name, int mode) {
+  const bool empty = !IsActive();
+  int n = TMapControl::OpenTin(name, mode);
+  if (n) NameIfEmpty(empty, name);
+  return n;
+}
+
+RMFCHAIN* TKestrum::OpenRst(const char16_t* name, int mode, int fitting, int& number) {
+  const bool empty = !IsActive();
+  RMFCHAIN* chain = TMapControl::OpenRst(name, mode, fitting, number);
+  if (chain) NameIfEmpty(empty && !appendDataMode, name);
+  return chain;
+}
+
+int TKestrum::OpenWMS(const char16_t* name) {
+  const bool empty = !IsActive();
+  int n = TMapControl::OpenWMS(name);
+  if (n) NameIfEmpty(empty, name);
+  return n;
+}
+
+int TKestrum::OpenBir(const char16_t* name) {
+  const bool empty = !IsActive();
+  int n = TMapControl::OpenBir(name);
+  if (n) NameIfEmpty(empty, name);
+  return n;
+}
+
+// Projects are read and written by the project file of the document
+// subsystem; until it is built no project opens.
+int TKestrum::OpenMpt(const char16_t*, const char16_t*, int, int) { return 0; }
+int TKestrum::AppendMpt(const char16_t*, const char16_t*, int) { return 0; }
+int TKestrum::SaveMpt(const char16_t*) { return 0; }
+
+int TKestrum::OpenData(const char16_t* name, int mode, int32_t* error, const char16_t* password,
+                       int passwordLength) {
+  isProject = 0;
+  const uint32_t kind = CheckFileKind(name);
+  int result = 0;
+  int32_t code = kErrorOpen;
+  switch (kind) {
+    case kKindPassport:
+    case kKindSite:
+    case kKindDotSite:
+    case kKindSitx:
+    case kKindWfs:
+      result = OpenMap(name, mode, password, passwordLength);
+      // The map's own code tells why it failed; a warning left by a
+      // successful open is not an error of the open.
+      if (!result && mainMap.GetLastError()) code = mainMap.GetLastError();
+      break;
+    case kKindMtw:
+    case kKindWcs: result = OpenMtr(name, mode, -1); break;
+    case kKindMtq: result = OpenMtq(name, mode); break;
+    case kKindMtl: result = OpenMtl(name, mode); break;
+    case kKindMtd: result = OpenMtd(name, mode); break;
+    case kKindTin: result = OpenTin(name, mode); break;
+    case kKindBir: result = OpenBir(name); break;
+    case kKindWms: result = OpenWMS(name); break;
+    case kKindMpt:
+      if (name) result = OpenMpt(name, password, passwordLength, mode);
+      if (!result && mainMap.GetLastError()) code = mainMap.GetLastError();
+      break;
+    case kKindRsw:
+    case kKindRswt: {
+      int number = 0;
+      if (OpenRst(name, mode, -1, number)) result = number;
+      break;
+    }
+    default: {
+      FileHandle file(name ? OpenFile(Bounded(name, 4095), kAccessRead, kShareReadWrite, kOpenExisting) : 0);
+      code = file ? kErrorParameters : kErrorNotFound;
+      ReportError(0, code, name, nullptr);
+      if (error) *error = code;
+      return 0;
+    }
+  }
+  if (kind != kKindPassport && kind != kKindDotSite && kind != kKindSitx) mainMap.SetOwner(this, nullptr);
+  if (!result) {
+    if (error) *error = code;
+    return 0;
+  }
+  char16_t built[2 * kNameSize];
+  if (BuildIniNameUn(name, built, sizeof built)) {
+    SetMapIniName(built);
+    if (isProject) SaveLegendFromMpt(iniName_, name);
+  }
+  return result;
+}
+
+int TKestrum::SaveLegendFromMpt(const char16_t* iniName, const char16_t* projectName) {
+  if (!iniName || !projectName) return 0;
+  TIniProfile project(u"LEGEND", projectName, 0);
+  TIniProfile ini(u"LEGEND", iniName, 0);
+  if (!project.GetKeyByNumber(1) || ini.GetKeyByNumber(1)) return 0;
+  struct List {
+    const char* count;
+    const char* name;
+    const char* group;
+    int first;
+  };
+  static const List kLists[] = {
+      {"Count", "Name%i", "Group%i", 0},          {"RswCount", "RswName%i", "RswGroup%i", 1},
+      {"MtwCount", "MtwName%i", "MtwGroup%i", 1}, {"MtlCount", "MtlName%i", "MtlGroup%i", 1},
+      {"MtqCount", "Mtqname%i", "MtqGroup%i", 1}, {"WmsCount", "WmsName%i", "WmsGroup%i", 1},
+  };
+  for (const List& list : kLists) {
+    const int n = project.GetInt(list.count, 0);
+    if (n == 0) continue;
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", n);
+    ini.WriteString(list.count, number);
+    for (int i = list.first; i <= n; ++i) {
+      char key[32];
+      char16_t value[kNameSize];
+      std::snprintf(key, sizeof key, list.name, i);
+      project.GetString(key, value, sizeof value, "*");
+      if (value[0] == u'*') continue;
+      ini.WriteString(key, value);
+      std::snprintf(key, sizeof key, list.group, i);
+      project.GetString(key, value, sizeof value, "*");
+      if (value[0] != u'*') ini.WriteString(key, value);
+    }
+  }
+  return 1;
+}
+
+}  // namespace kst
