@@ -60,6 +60,11 @@ class KST_EXPORT TDocMap {
   // The map has a known projection (its transformation was set up and the
   // map type is not -1 or 5).
   int IsGeo() const { return geo_; }
+  // Map units: plane X = x * MetersInUnit() + OriginX(), likewise Y. The
+  // units are plane metres until the map's null point is read.
+  double MetersInUnit() const { return 1.0; }
+  double OriginX() const { return 0.0; }
+  double OriginY() const { return 0.0; }
   // The map's file name; empty while closed.
   const std::u16string& FileName() const { return name_; }
 
