@@ -24,7 +24,7 @@ inline constexpr size_t kPassportFrame = 48;       // X1m, Y1m, X2m, Y2m
 inline constexpr size_t kPassportAxis = 80 + 112;  // axis meridian
 inline constexpr size_t kPassportEasting = 80 + 144;
 
-// A map of sheets (none listed) in UTM zone 37 on WGS 84, or with
+// A map of one sheet (its files not written) in UTM zone 37 on WGS 84, or with
 // placeKind 1 a user map; frame in plane metres (all zero: an empty map).
 inline std::vector<unsigned char> UtmPassport(int scale, const double frame[4], int placeKind = 0) {
   PassportLayout l;
@@ -42,6 +42,16 @@ inline std::vector<unsigned char> UtmPassport(int scale, const double frame[4], 
   l.scaleFactor = 0.9996;
   l.dataProjection = 1;
   l.placeKind = placeKind;
+  PassportSheetLayout sheet;
+  sheet.nomenclature = sheet.wideNomenclature = "N-37";
+  sheet.name = sheet.wideName = "Valley";
+  sheet.registerFile = sheet.wideFile = "valley";
+  sheet.headFile = "valley.hdr";
+  sheet.metricFile = "valley.dat";
+  sheet.semanticsFile = "valley.sem";
+  sheet.graphicsFile = "valley.gra";
+  for (int k = 0; k < 4; ++k) sheet.frame[k] = frame[k];
+  l.sheets = {sheet};
   std::vector<unsigned char> b = BuildPassport(l);
   for (int k = 0; k < 4; ++k) PutDouble(b, kPassportFrame + 8 * k, frame[k]);
   PutDouble(b, kPassportAxis, kAxis39);
