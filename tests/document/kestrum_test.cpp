@@ -178,7 +178,7 @@ TEST_F(Kestrum, StateAndCallbacksOfTheInterface) {
   mapSetBreakCallAndParmEx(doc, [](void*, int32_t) -> int32_t { return ++twoCalls, 0; }, nullptr);
   mapSetBreakCallAndParm(doc, [](void*) -> int32_t { return ++oneCalls, 0; }, nullptr);
   TPaintControl& paint = Doc(doc)->GetPaintControl();
-  paint.SetPaintStep(1);
+  paint.SetPaintStep(2);
   paint.InitPaintCount();
   for (int i = 0; i < 400 && oneCalls == 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
