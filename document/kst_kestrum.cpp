@@ -1,13 +1,17 @@
 #include "document/kst_kestrum.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "document/kst_doclist.h"
 #include "document/kst_filekind.h"
 #include "foundation/kst_folders.h"
 #include "foundation/kst_ini.h"
 #include "foundation/kst_messages.h"
+#include "geodesy/kst_geodetic.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 
@@ -15,6 +19,8 @@ namespace kst {
 namespace {
 
 enum : int32_t { kErrorOpen = 60006, kErrorNotFound = 60007, kErrorParameters = 60040 };
+constexpr double kPiValue = 3.14159265358979323846;
+constexpr double kRadiansInDegree = kPiValue / 180.0;
 
 // Stores a wide text cut to the buffer with its ANSI form.
 template <size_t W, size_t A>
@@ -35,10 +41,33 @@ double TKestrumGeo::RealDistance(const DOUBLEPOINT& a, const DOUBLEPOINT& b) {
   return document_.GetPaintControl().RealDistance(a, b);
 }
 bool TKestrumGeo::CalculationConventional() { return document_.GetCalculationConventional() != 0; }
-bool TKestrumGeo::MeasureOrthodrome(DOUBLEPOINT, DOUBLEPOINT, double&, double&) {
-  // The great circle is built as an object of the main map, which needs the
-  // object subsystem on the map.
-  return false;
+bool TKestrumGeo::MeasureOrthodrome(DOUBLEPOINT p1, DOUBLEPOINT p2, double& azimuth, double& length) {
+  // The great circle in samples of at most 0.15 degrees of longitude, each
+  // side measured as a real distance on the document's plane.
+  if (!std::isfinite(p1.X) || !std::isfinite(p1.Y) || !std::isfinite(p2.X) || !std::isfinite(p2.Y)) return false;
+  OneBranch(p1.Y, p2.Y);
+  const double dL = std::fabs(p2.Y - p1.Y);
+  int n = static_cast<int>(dL / (0.15 * kRadiansInDegree) + 1);
+  n = std::clamp(n, 2, 450);
+  std::vector<double> points(2 * static_cast<size_t>(n));
+  if (n < 3) {
+    points = {p1.X, p1.Y, p2.X, p2.Y};
+  } else if (!odOrtoDrom(p1.X, p1.Y, p2.X, p2.Y, n, points.data())) {
+    return false;
+  }
+  const double b1 = points[0], l1 = points[1], b2 = points[2], l2 = points[3];
+  double a = std::atan2(std::sin(l2 - l1) * std::cos(b2),
+                        std::cos(b1) * std::sin(b2) - std::sin(b1) * std::cos(b2) * std::cos(l2 - l1));
+  azimuth = a < 0 ? a + 2 * kPiValue : a;
+  length = 0;
+  DOUBLEPOINT previous{};
+  for (int i = 0; i < n; ++i) {
+    DOUBLEPOINT plane{points[2 * i], points[2 * i + 1]};
+    document_.BL2XY(plane.X, plane.Y);
+    if (i > 0) length += RealDistance(previous, plane);
+    previous = plane;
+  }
+  return true;
 }
 GeoWorkSystem* TKestrumGeo::WorkSystem() { return &document_.WorkSystem(); }
 void TKestrumGeo::PlaneToGeo(double& x, double& y) { document_.XY2BL(x, y); }

@@ -140,6 +140,18 @@ TEST_F(Coords, NamedDatumsThroughTheDocument) {
   EXPECT_EQ(mapGeoToGeoWGS843D(doc_, nullptr, &l, nullptr), 0);
 }
 
+TEST_F(Coords, InverseProblemMeasuresTheGreatCircleOnTheDocument) {
+  // Between two points of the map's zone the document's measure agrees with
+  // the ellipsoidal distance to well within a thousandth.
+  const double b1 = 45.1 * kDeg, l1 = 37.5 * kDeg, b2 = 45.3 * kDeg, l2 = 38.2 * kDeg;
+  double withDoc = 0, without = 0, azDoc = -1, az = -1;
+  withDoc = mapInversePositionComputation(doc_, b1, l1, b2, l2, &azDoc);
+  without = mapInversePositionComputation(0, b1, l1, b2, l2, &az);
+  ASSERT_GT(without, 50000);
+  EXPECT_NEAR(withDoc, without, without * 1e-3);
+  EXPECT_NEAR(azDoc, az, 0.01);
+}
+
 // ---- point formats ----
 
 // The numbers a coordinate text shows, in order: a blank between two digits
