@@ -156,70 +156,48 @@ int TKestrum::SetCurrentPointFormat(int format) {
 
 // ---- opening ----
 
-void TKestrum::NameIfEmpty(bool wasEmpty, const char16_t* name) {
-  if (wasEmpty) SetMapDocName(name);
-}
-
 int TKestrum::OpenMap(const char16_t* name, int mode, const char16_t* password, int passwordLength, bool keep) {
   if (!TMapControl::OpenMap(name, mode, password, passwordLength, keep)) return 0;
   SetMapDocName(name);
   return 1;
 }
 
+namespace {
+// Opens one layer through the control and names the document after it when
+// the document held nothing before.
+template <class Open>
+auto OpenNaming(TKestrum& doc, const char16_t* name, bool mayName, Open open) {
+  const bool empty = !doc.IsActive();
+  auto result = open();
+  if (result && empty && mayName) doc.SetMapDocName(name);
+  return result;
+}
+}  // namespace
+
 int TKestrum::OpenMtr(const char16_t* name, int mode, int fitting) {
-  const bool empty = !IsActive();
-  int n = TMapControl::OpenMtr(name, mode, 0, fitting);
-  if (n) NameIfEmpty(empty, name);
-  return n;
+  return OpenNaming(*this, name, true, [&] { return TMapControl::OpenMtr(name, mode, 0, fitting); });
 }
-
 int TKestrum::OpenMtq(const char16_t* name, int mode) {
-  const bool empty = !IsActive();
-  int n = TMapControl::OpenMtq(name, mode);
-  if (n) NameIfEmpty(empty, name);
-  return n;
+  return OpenNaming(*this, name, true, [&] { return TMapControl::OpenMtq(name, mode); });
 }
-
 int TKestrum::OpenMtl(const char16_t* name, int mode) {
-  const bool empty = !IsActive();
-  int n = TMapControl::OpenMtl(name, mode);
-  if (n) NameIfEmpty(empty, name);
-  return n;
+  return OpenNaming(*this, name, true, [&] { return TMapControl::OpenMtl(name, mode); });
 }
-
 int TKestrum::OpenMtd(const char16_t* name, int mode) {
-  const bool empty = !IsActive();
-  int n = TMapControl::OpenMtd(name, mode);
-  if (n) NameIfEmpty(empty, name);
-  return n;
+  return OpenNaming(*this, name, true, [&] { return TMapControl::OpenMtd(name, mode); });
 }
-
 int TKestrum::OpenTin(const char16_t* name, int mode) {
-  const bool empty = !IsActive();
-  int n = TMapControl::OpenTin(name, mode);
-  if (n) NameIfEmpty(empty, name);
-  return n;
+  return OpenNaming(*this, name, true, [&] { return TMapControl::OpenTin(name, mode); });
 }
-
 RMFCHAIN* TKestrum::OpenRst(const char16_t* name, int mode, int fitting, int& number) {
-  const bool empty = !IsActive();
-  RMFCHAIN* chain = TMapControl::OpenRst(name, mode, fitting, number);
-  if (chain) NameIfEmpty(empty && !appendDataMode, name);
-  return chain;
+  return OpenNaming(*this, name, !appendDataMode,
+                    [&] { return TMapControl::OpenRst(name, mode, fitting, number); });
 }
-
 int TKestrum::OpenWMS(const char16_t* name) {
-  const bool empty = !IsActive();
-  int n = TMapControl::OpenWMS(name);
-  if (n) NameIfEmpty(empty, name);
-  return n;
+  return OpenNaming(*this, name, true, [&] { return TMapControl::OpenWMS(name); });
 }
-
 int TKestrum::OpenBir(const char16_t* name) {
-  const bool empty = !IsActive();
-  int n = TMapControl::OpenBir(name);
-  if (n) NameIfEmpty(empty, name);
-  return n;
+  return OpenNaming(*this, name, true, [&] { return TMapControl::OpenBir(name); });
 }
 
 // Projects are read and written by the project file of the document

@@ -115,9 +115,6 @@ class KST_EXPORT TKestrum : public TMapPaint {
   int32_t isProject = 0;
 
  private:
-  // Names the document when it held nothing before an open.
-  void NameIfEmpty(bool wasEmpty, const char16_t* name);
-
   int32_t pointFormat_ = 1;
   DOUBLEPOINT marker_{0, 0};
   MarkerCall markerCall_ = nullptr;
