@@ -2,68 +2,66 @@
 
 #include "geodesy/kst_register.h"
 #include "platform/kst_file.h"
-#include "vectormap/kst_storage_list.h"
 
 namespace kst {
 namespace {
-enum : int { kErrorOpen = 60006, kErrorParameters = 60040 };
-
 const MAPREGISTEREX& ClosedRegister() {
   static const TMapRegister geographic;
   return geographic;
 }
 }  // namespace
 
+TDocMap::TDocMap() : map_(std::make_unique<TMap>()) {}
+
+TDocMap::~TDocMap() = default;
+
+void TDocMap::SetOwner(void* document, void* site) {
+  document_ = document, site_ = site;
+  map_->SetParent(reinterpret_cast<HMAP>(document), reinterpret_cast<HSITE>(site));
+}
+
 int TDocMap::OpenData(const char16_t* name, int mode, const char16_t* password, int passwordLength, bool keep) {
-  if (!keep) CloseData();
-  if (!name) {
-    if (!keep) error_ = kErrorParameters;
-    return 0;
+  if (!keep) {
+    geo_ = 0;
+    return map_->OpenData(name, static_cast<uint32_t>(mode), password, passwordLength) ? (SetDataProjection(), 1) : 0;
   }
-  uint32_t access = mode == 0 ? kStorageReadWrite : (static_cast<uint32_t>(mode) & 0xC0000000u) | 0x80000000u;
-  int closedBadly = 0, error = 0;
-  TMapStorage* opened = StorageList().Open(name, access, &closedBadly, password, passwordLength, &error,
-                                           reinterpret_cast<HMAP>(document_));
-  if (!opened) {
-    if (!keep) error_ = error ? error : kErrorOpen;
-    return 0;
-  }
-  CloseData();
-  error_ = 0;
-  storage_ = opened;
-  name_ = name;
+  // The new map opens beside the present one, which is given up only then.
+  auto opened = std::make_unique<TMap>();
+  opened->SetParent(reinterpret_cast<HMAP>(document_), reinterpret_cast<HSITE>(site_));
+  if (!opened->OpenData(name, static_cast<uint32_t>(mode), password, passwordLength)) return 0;
+  map_.swap(opened);
+  opened.reset();
   SetDataProjection();
   return 1;
 }
 
 void TDocMap::CloseData() {
-  if (storage_) StorageList().Close(storage_);
-  storage_ = nullptr;
-  name_.clear();
+  map_->CloseData();
   geo_ = 0;
 }
 
 int TDocMap::AdjustData() {
-  if (!storage_) return 0;
-  return FileExists(name_) ? 0 : 2;
+  if (!GetStorage()) return 0;
+  return FileExists(map_->GetMapName()) ? 0 : 2;
 }
 
 const MAPREGISTEREX& TDocMap::Register() const {
-  return storage_ ? storage_->GetRealMapRegister() : ClosedRegister();
+  return GetStorage() ? GetStorage()->GetRealMapRegister() : ClosedRegister();
 }
 
 DFRAME TDocMap::MetreFrame() const {
-  if (!storage_) return DFRAME{0, 0, 0, 0};
-  const PASSPORTHEAD& head = storage_->Head();
+  if (!GetStorage()) return DFRAME{0, 0, 0, 0};
+  const PASSPORTHEAD& head = GetStorage()->Head();
   return DFRAME{head.X1m, head.Y1m, head.X2m, head.Y2m};
 }
 
 void TDocMap::SetDataProjection() {
+  TMapStorage* storage = GetStorage();
   MAPREGISTEREX reg = Register();
-  DATUMPARAM datum = storage_->GetRealMapDatum();
-  ELLIPSOIDPARAM ellipsoid = storage_->GetRealEllipsoidParameters();
-  LOCALTRANSFORM local = storage_->GetLocalTransformationParm();
-  int ok = translate_.SetProjection(&reg, &datum, &ellipsoid, storage_->GetLocalTransformationType(), &local);
+  DATUMPARAM datum = storage->GetRealMapDatum();
+  ELLIPSOIDPARAM ellipsoid = storage->GetRealEllipsoidParameters();
+  LOCALTRANSFORM local = storage->GetLocalTransformationParm();
+  int ok = translate_.SetProjection(&reg, &datum, &ellipsoid, storage->GetLocalTransformationType(), &local);
   geo_ = ok && reg.MapType != -1 && reg.MapType != 5 ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 // the first document is built.
 #include <mutex>
 
+#include "classifier/kst_rsc_interface.h"
 #include "document/kst_doclist.h"
 #include "foundation/kst_seams.h"
 #include "geodesy/kst_geodoc.h"
@@ -65,6 +66,12 @@ void SetNodeViewOf(HMAP handle, int mode) {
   if (TKestrum* document = Doc(handle)) document->SetNodeView(mode);
 }
 
+TMapRsc* ClassifierOf(HMAP handle, HSITE site) {
+  TKestrum* document = Doc(handle);
+  TDocMap* map = document ? MapOfDocument(*document, site) : nullptr;
+  return map && map->IsOpen() ? map->GetResource() : nullptr;
+}
+
 }  // namespace
 
 void InstallDocumentSeams() {
@@ -82,6 +89,9 @@ void InstallDocumentSeams() {
     access.getNodeView = NodeViewOf;
     access.setNodeView = SetNodeViewOf;
     InstallDocumentAccess(access);
+    RscDocumentAccess rsc;
+    rsc.classifierOf = ClassifierOf;
+    InstallRscDocumentAccess(rsc);
   });
 }
 

@@ -12,6 +12,7 @@
 
 #include "foundation/kst_messages.h"
 #include "common/map_writer.h"
+#include "common/rsc_writer.h"
 #include "platform/kst_text.h"
 #include "common/test_paths.h"
 
@@ -67,9 +68,14 @@ class DocumentTest : public ::testing::Test {
     WriteBytes(dir_.file(name), bytes);
     return dir_.file(name);
   }
+  // A map passport with its classifier beside it.
   std::string Map(const std::string& name = "valley.map", int scale = 100000) {
     const double frame[4] = {5000000, 400000, 5010000, 410000};
-    return Write(name, UtmPassport(scale, frame));
+    return MapOf(name, UtmPassport(scale, frame));
+  }
+  std::string MapOf(const std::string& name, const std::vector<unsigned char>& passport) {
+    WriteBytes(dir_.file("map.rsc"), SmallClassifier().Build());
+    return Write(name, passport);
   }
   static std::u16string U(const std::string& s) { return Utf8ToUtf16(s); }
   ScratchDir dir_{"document"};

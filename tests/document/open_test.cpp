@@ -100,6 +100,7 @@ TEST_F(Open, CutPassportsFailCleanlyAndWriteNothing) {
   const double frame[4] = {5000000, 400000, 5010000, 410000};
   std::vector<unsigned char> full = test::UtmPassport(100000, frame);
   test::ScratchDir cuts("cuts");
+  test::WriteBytes(cuts.file("map.rsc"), test::SmallClassifier().Build());
   const std::string path = cuts.file("cut.map");
   for (size_t n = 0; n < full.size(); n += (n < 900 ? 1 : 97)) {
     const std::vector<unsigned char> cut(full.begin(), full.begin() + static_cast<long>(n));

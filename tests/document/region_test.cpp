@@ -54,7 +54,7 @@ TEST_F(Region, AMapGivesItsFrameScaleAndProjection) {
 
 TEST_F(Region, AnEmptyMapLiesOnItsAxisMeridianFromTheEquator) {
   const double zero[4] = {0, 0, 0, 0};
-  auto doc = Open(Write("empty.map", test::UtmPassport(200000, zero)));
+  auto doc = Open(MapOf("empty.map", test::UtmPassport(200000, zero)));
   ASSERT_TRUE(doc);
   // The plane point of latitude 0 on the axis meridian 39 degrees in UTM
   // zone 37: X 0, Y the false easting.
