@@ -6,6 +6,7 @@
 #include <set>
 
 #include "document/doc_fixture.h"
+#include "document/kst_doclist.h"
 #include "kstmap.h"
 #include "platform/kst_guard.h"
 
@@ -53,6 +54,27 @@ TEST_F(Open, AMapBecomesAListedDocumentNamedAfterIt) {
   doc = mapOpenMapUn(U(map).c_str(), 0);
   ASSERT_NE(doc, 0);
   EXPECT_STREQ(mapGetMapIniName(doc), (map + ".ini").c_str());  // built on first use
+  mapCloseData(doc);
+}
+
+TEST_F(Open, ASheetMapOpensWithItsSheetsAndClassifier) {
+  test::PassportLayout layout;
+  layout.mapName = layout.wideMapName = "Sheets";
+  layout.rscName = layout.wideRscName = "map.rsc";
+  layout.scale = 25000;
+  layout.sheets = {test::SheetFilesLayout("s1")};
+  test::SheetObjectLayout object;
+  object.points = {100, 200, 300, 400};
+  test::WriteBytes(dir_.file("map.rsc"), test::SmallClassifier().Build());
+  const std::string map = test::WriteSheetMap(dir_.path(), "sheets.map", layout, {{object}});
+  EXPECT_EQ(uint32_t(mapCheckFileExUn(U(map).c_str())), 0x00505350u);
+  int32_t error = -1;
+  HMAP doc = mapOpenAnyData(U(map).c_str(), 0, &error);
+  ASSERT_NE(doc, 0) << error;
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(mapIsVectorMapActive(doc), 1);
+  EXPECT_EQ(Doc(doc)->ActiveMapNumber(), 0);
+  EXPECT_NE(mapGetRscIdent(doc, 0), 0);  // the classifier through the document
   mapCloseData(doc);
 }
 
