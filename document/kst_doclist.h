@@ -67,6 +67,9 @@ int GetMapStateFlag(TKestrum& document, HSITE site);
 // The map's re-read reported as 1; 0 unchanged, 2 gone; 0 without a map.
 int AdjustSiteData(TKestrum& document, HSITE site);
 void ClearSiteCache(TKestrum& document, HSITE site);
+// The load state of a single-file user map; 1 (also without a storage), 0
+// without the map.
+int SetLoadState(TKestrum& document, HSITE site, int state);
 void ClearDocCache(TKestrum& document);
 
 // ---- names into a caller's buffer (size in bytes) ----

@@ -60,8 +60,18 @@ int AdjustSiteData(TKestrum& document, HSITE site) {
 }
 
 void ClearSiteCache(TKestrum& document, HSITE site) {
-  // Block caches belong to the map's sheets; server caches to its link.
-  (void)MapOfDocument(document, site);
+  // The block caches of the map's sheets; the local copies of a server
+  // map's data are cleared by its server connection.
+  TDocMap* map = MapOfDocument(document, site);
+  if (map && map->GetStorage()) map->GetStorage()->ClearCache();
+}
+
+int SetLoadState(TKestrum& document, HSITE site, int state) {
+  TDocMap* map = MapOfDocument(document, site);
+  if (!map) return 0;
+  TMapStorage* storage = map->GetStorage();
+  if (storage && storage->IsSitXActive()) storage->GetSitX()->SetLoadState(state);
+  return 1;
 }
 
 void ClearDocCache(TKestrum& document) {

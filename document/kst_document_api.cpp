@@ -128,6 +128,9 @@ KST_API int mapGetMapStateFlag(HMAP hMap, HSITE hSite) {
 KST_API int mapAdjustSiteData(HMAP hMap, HSITE hSite) {
   return KST_TRY(0, Doc(hMap), kst::AdjustSiteData(*Doc(hMap), hSite));
 }
+KST_API int mapSetLoadState(HMAP hMap, HSITE hSite, int state) {
+  return KST_TRY(0, Doc(hMap), kst::SetLoadState(*Doc(hMap), hSite, state));
+}
 KST_API int mapGetLoadState(HMAP, HSITE) { return KST_TRY(0, true, 0); }
 KST_API void mapClearSiteCache(HMAP hMap, HSITE hSite) {
   KST_TRY_VOID(Doc(hMap), kst::ClearSiteCache(*Doc(hMap), hSite));

@@ -132,6 +132,8 @@ KST_API int mapIsSiteFromServer(HMAP hMap, HSITE hSite);
 KST_API int mapGetMapStateFlag(HMAP hMap, HSITE hSite);
 /* 1 when the map was re-read, 0 unchanged, 2 the map is gone. */
 KST_API int mapAdjustSiteData(HMAP hMap, HSITE hSite);
+KST_API int mapSetLoadState(HMAP hMap, HSITE hSite, int state);
+/* Always 0. */
 KST_API int mapGetLoadState(HMAP hMap, HSITE hSite);
 KST_API void mapClearSiteCache(HMAP hMap, HSITE hSite);
 KST_API void mapClearDocCache(HMAP hMap);

@@ -166,7 +166,11 @@ TEST_F(Kestrum, StateAndCallbacksOfTheInterface) {
   EXPECT_EQ(mapSetAppendDataMode(doc, 0), 1);
   EXPECT_EQ(mapSetObjectsDataAndUserFlag(doc, 7), 1);
   EXPECT_EQ(mapGetObjectsDataAndUserFlag(doc), 7);
-  EXPECT_EQ(mapGetLoadState(doc, 0), 0);
+  EXPECT_EQ(mapSetLoadState(doc, 0, 1), 1);
+  EXPECT_EQ(mapGetLoadState(doc, 0), 0);  // whatever was set
+  mapClearSiteCache(doc, 0);
+  mapClearDocCache(doc);
+  EXPECT_EQ(mapIsActive(doc), 1);
   EXPECT_EQ(mapIsMapFromServer(doc, 0), 0);
   EXPECT_EQ(mapIsMapFromServer(doc, 12345), 0);  // no such user map
   EXPECT_EQ(mapIsVectorMapActive(doc), 1);
