@@ -200,6 +200,23 @@ int TKestrum::OpenBir(const char16_t* name) {
   return OpenNaming(*this, name, true, [&] { return TMapControl::OpenBir(name); });
 }
 
+namespace {
+std::u16string WideName(const char* name) {
+  std::u16string wide = name ? AnsiToUtf16(std::string_view(name, strnlen(name, 2047))) : std::u16string();
+  if (wide.size() > 1023) wide.resize(1023);
+  return wide;
+}
+}  // namespace
+
+int TKestrum::OpenMtr(const char* name, int mode, int fitting) { return OpenMtr(WideName(name).c_str(), mode, fitting); }
+int TKestrum::OpenMtq(const char* name, int mode) { return OpenMtq(WideName(name).c_str(), mode); }
+int TKestrum::OpenMtl(const char* name, int mode) { return OpenMtl(WideName(name).c_str(), mode); }
+int TKestrum::OpenMtd(const char* name, int mode) { return OpenMtd(WideName(name).c_str(), mode); }
+int TKestrum::OpenTin(const char* name, int mode) { return OpenTin(WideName(name).c_str(), mode); }
+RMFCHAIN* TKestrum::OpenRst(const char* name, int mode, int fitting, int& number) {
+  return OpenRst(WideName(name).c_str(), mode, fitting, number);
+}
+
 // Projects are read and written by the project file of the document
 // subsystem; until it is built no project opens.
 int TKestrum::OpenMpt(const char16_t*, const char16_t*, int, int) { return 0; }

@@ -94,6 +94,13 @@ class KST_EXPORT TKestrum : public TMapPaint {
   RMFCHAIN* OpenRst(const char16_t* name, int mode, int fitting, int& number);
   int OpenWMS(const char16_t* name);
   int OpenBir(const char16_t* name);
+  // 8-bit names (ANSI code page, at most 1023 characters; null is empty).
+  int OpenMtr(const char* name, int mode, int fitting);
+  int OpenMtq(const char* name, int mode);
+  int OpenMtl(const char* name, int mode);
+  int OpenMtd(const char* name, int mode);
+  int OpenTin(const char* name, int mode);
+  RMFCHAIN* OpenRst(const char* name, int mode, int fitting, int& number);
   // Projects open, append and save through the project reader; 0 for a
   // null name and while it is not built.
   int OpenMpt(const char16_t* name, const char16_t* password, int passwordLength, int mode);
