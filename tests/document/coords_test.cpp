@@ -267,7 +267,26 @@ TEST_F(Coords, AnglesHeightsAndLabels) {
   EXPECT_EQ(mapLongToString(-1234567, text, 16), 1);
   EXPECT_STREQ(text, "-1 234 567");
   EXPECT_EQ(mapLongToString(1, text, 15), 0);
+  struct Geo {
+    int style, mapType, ellipsoid;
+    double height;
+    const char16_t* text;
+  } geo[] = {
+      {0, 1, 1, 0, u"Lat= 0.50000000    Lon= 0.75000000 (radians)  (Kr.42)"},
+      {0, 11, 9, 12.5, u"Lat= 0.50000000   Lon= 0.75000000  H=  12.50 m  (WGS84)"},
+      {1, 14, 1, 0, u"Lat= 28.64788976°    Lon= 42.97183463°  (Kr.42/95)"},
+      {2, 1, 10, 0, u"Lat= 28° 38' 52.40    Lon= 042° 58' 18.60\"  (SGS85)"},
+      {7, 2, 3, 0, u""},
+  };
+  for (const Geo& g : geo) {
+    double gb = 0.5, gl = 0.75, gh = g.height;
+    mapGeoToString(&gb, &gl, &gh, text, sizeof text, g.style, g.mapType, g.ellipsoid);
+    EXPECT_EQ(AnsiToUtf16(text), g.text) << g.style;
+  }
   mapSetKestrumLanguage(2);
+  double rb = 0.5, rl = 0.75;
+  mapGeoToString(&rb, &rl, nullptr, text, sizeof text, 0, 13, 1);
+  EXPECT_EQ(AnsiToUtf16(text), u"Широта= 0.50000000    Долгота= 0.75000000 (радиан)  (СК42)");
   mapPlaneToString(&y, &y, nullptr, text, sizeof text, 14);
   EXPECT_EQ(AnsiToUtf16(text), u"X= 1 234 567.89 m      Y= 1 234 567.89 m  (СК95)");
   mapSetKestrumLanguage(1);
