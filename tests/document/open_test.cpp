@@ -139,6 +139,20 @@ TEST_F(Open, CutPassportsFailCleanlyAndWriteNothing) {
     ASSERT_EQ(Listing(cuts.path()), before) << n;
     ASSERT_EQ(test::ReadBytes(path), cut) << n;
   }
+  // Corrupted heads: a document or a code of the set, and no crash.
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    std::vector<unsigned char> bytes = full;
+    std::vector<unsigned char> noise = test::RandomBytes(8, seed);
+    for (size_t k = 0; k + 1 < noise.size(); k += 2) bytes[(noise[k] * 7u + noise[k + 1] * 13u + seed) % 848] = noise[k + 1];
+    test::WriteBytes(path, bytes);
+    int32_t error = -1;
+    HMAP doc = mapOpenAnyData(U(path).c_str(), 0, &error);
+    if (doc) {
+      mapCloseData(doc);
+      continue;
+    }
+    ASSERT_TRUE(error >= 60001 && error <= 60999) << seed << ": " << error;
+  }
 }
 
 TEST_F(Open, AppendingChecksTheDocumentAndTheKind) {
