@@ -31,15 +31,6 @@
 //   (classifier/kst_rsc_rewrite.h) is installed from the start; installing
 //   null leaves none, and TMapRsc::Save, TMapRsc::SaveAs and CloseRsc's
 //   save of a changed classifier then fail with 60004 (reported).
-// classifier/kst_rsc_interface.h, InstallRscDocumentAccess (installed by
-//   document/ once its main map binds a classifier): mapGetRscIdent  null
-//   mapRscObjectCount, mapRscObjectCountInLayer, mapRscObjectCodeInLayer,
-//   mapRscObjectExcodeInLayer, mapRscObjectLocalInLayer,
-//   mapRscObjectNameInLayerUn, mapRscObjectNameInLayerEx, mapRscObjectCode,
-//   mapRscSemanticCount, mapRscSemanticCode, mapRscSemanticNameUn,
-//   mapRscSemanticCodeByKey, mapRscSemanticCodeByKeyUn   0
-//   mapRscObjectNameInLayer                   empty string
-//   mapRscSemanticName                        null
 // foundation/kst_seams.h, ObjectAccess also serves mapGetRscSeekObjectCode
 //   (classifier/kst_rsc_objects_api.cpp)      0
 // classifier/kst_rsc_sign_size.h, TSignSizeServices (installed by render/
