@@ -50,6 +50,7 @@
 #include "kstmap/epsg.h"
 #include "kstmap/crslist.h"
 #include "kstmap/geotiff.h"
+#include "kstmap/pointtext.h"
 
 /* Plane measurement and angles */
 #include "kstmap/measure.h"
@@ -79,6 +80,10 @@
 #include "kstmap/drawlist.h"
 #include "kstmap/rsctree.h"
 #include "kstmap/rscseries.h"
+
+/* Documents: list, names, kinds of data, opening and state */
+#include "kstmap/document.h"
+#include "kstmap/doccoords.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"

@@ -100,17 +100,9 @@ std::u16string DataFolderFileName(std::u16string_view name, std::u16string_view 
   return file;
 }
 
-// Opens the settings file for writing, creating it when missing; an empty
-// file (new or old) is removed again. False when the place is not writable.
-bool ProbeWritable(std::u16string_view path) {
-  if (FileExists(path)) SetFileAttributes(path, kAttrArchive);  // a read-only file becomes writable
-  HANDLE file = OpenFile(path, kAccessReadWrite, kShareReadWrite, kOpenAlways);
-  if (!file) return false;
-  bool empty = FileSize(file) == 0;
-  CloseFile(file);
-  if (empty) DeleteFile(path);
-  return true;
-}
+// Whether the settings file can be written where it is named: only asked,
+// so that building a name changes no file, attribute or folder.
+bool ProbeWritable(std::u16string_view path) { return IsWritablePlace(path); }
 
 }  // namespace
 

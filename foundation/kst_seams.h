@@ -14,13 +14,8 @@
 // is built, each function behind a seam answers the result named here, and
 // its declaration says so.
 //
-// foundation/kst_seams.h, DocumentAccess (installed by document/):
-//   mapSetMapIniName, mapSetMapIniNameUn       null
-//   mapGetMapIniName, mapGetMapIniNameEx       empty string
-//   mapGetMapIniNameUn                         0
-//   mapSetHandleForEvent, mapGetHandleForEvent 0
-//   mapFlushData, mapSetAxisMeridianByMeridian, mapSetAxisMeridianByPlaneY,
-//   mapGetNodeView, mapSetNodeView             0
+// foundation/kst_seams.h, DocumentAccess.saveMap (installed by document/
+//   once its maps save through the vector map): mapFlushData     0
 // foundation/kst_seams.h, ObjectAccess (installed by objects/):
 //   mapCompareString                           0
 // foundation/kst_seams.h, BlockCoderAccess (installed by raster/):
@@ -29,13 +24,6 @@
 //   mapBuildIniName, mapIsNormalPath(Un), mapAliasToNormalName(Un): the
 //   "HOST#"/"ALIAS#" prefix rule tells server names; web layers ("WFS#",
 //   "WCS#") keep their settings in the data folder.
-// geodesy/kst_geodoc.h, SetGeoDocumentLookup (installed by document/):
-//   mapInversePositionComputation, mapDirectPositionComputation,
-//   mapRealDistance, mapConventionalDistance   the results without a document
-//   mapGeoToUserGeo(3D), mapUserGeoToGeo(3D), mapSetWorkSystemParameters(Ex),
-//   mapGetWorkSystemParameters(Ex), mapIsWorkSystemParameters,
-//   mapGeoToWorkSystemPlane, mapPlaneToWorkSystemGeo,
-//   mapPlaneToWorkSystemPlane, mapWorkSystemPlaneToGeo   0
 // classifier/kst_maprsc.h, InstallRscServerAccess (installed by server/):
 //   TMapRsc on a server classifier ("HOST#"/"ALIAS#" name): reads 0 bytes,
 //   writes nothing, reads no further file, so opening it fails.
@@ -43,15 +31,6 @@
 //   (classifier/kst_rsc_rewrite.h) is installed from the start; installing
 //   null leaves none, and TMapRsc::Save, TMapRsc::SaveAs and CloseRsc's
 //   save of a changed classifier then fail with 60004 (reported).
-// classifier/kst_rsc_interface.h, InstallRscDocumentAccess (installed by
-//   document/): mapGetRscIdent                null
-//   mapRscObjectCount, mapRscObjectCountInLayer, mapRscObjectCodeInLayer,
-//   mapRscObjectExcodeInLayer, mapRscObjectLocalInLayer,
-//   mapRscObjectNameInLayerUn, mapRscObjectNameInLayerEx, mapRscObjectCode,
-//   mapRscSemanticCount, mapRscSemanticCode, mapRscSemanticNameUn,
-//   mapRscSemanticCodeByKey, mapRscSemanticCodeByKeyUn   0
-//   mapRscObjectNameInLayer                   empty string
-//   mapRscSemanticName                        null
 // classifier/kst_rsc_interface.h, InstallRscSchemaWriter (installed by
 //   formats/): mapRscSaveToXSD, mapRscSaveToXSDEx, mapRscSaveToXSDPro   0
 // classifier/kst_rsc_files3d.h, InstallRsc3DLibraryAccess (installed by the
@@ -108,7 +87,8 @@
 // render/kst_render_seams.h, MapViewAccess (installed by vectormap/):
 //   TMapPlace::SetPosition, SetListPosition, SetListPositionForSeek place
 //   the sheet as empty (zero factors, an empty list draw border).
-// render/kst_render_seams.h, WebScaleAccess (installed by document/):
+// render/kst_render_seams.h, WebScaleAccess (installed by document/ with
+//   its web layers):
 //   mapScaleToRoundScaleEx, mapScaleToRoundScaleReal round every document's
 //   scale to the standard scales, as for a document without web layers.
 // Not a seam: GDAL (foundation/kst_gdal.h) is bound at run time; while it cannot

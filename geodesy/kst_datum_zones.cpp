@@ -85,9 +85,13 @@ int Geo42ToPlaneUtmNahrwan(double* b, double* l, double h) {
   return 1;
 }
 
-int GeoWgs84ToPlane42(double* b, double* l) {
+bool InPlane42Range(double b, double l) {
   constexpr double kMaxB = 1.5717963267948964, kMinL = -3.9269908169872414, kMaxL = 7.0685834705770345;
-  if (!(*b >= -kMaxB && *b <= kMaxB && *l >= kMinL && *l <= kMaxL)) return 0;
+  return b >= -kMaxB && b <= kMaxB && l >= kMinL && l <= kMaxL;
+}
+
+int GeoWgs84ToPlane42(double* b, double* l) {
+  if (!InPlane42Range(*b, *l)) return 0;
   double h = 0;
   ApplyDatumModes(b, l, &h, {5, 4});
   return Geo42ToPlaneByOwnZone(b, l);

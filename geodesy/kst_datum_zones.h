@@ -22,6 +22,9 @@ double AxisMeridianOfZone(int zone);
 int Geo42ToPlaneByOwnZone(double* b, double* l);
 // Pulkovo 1942 to UTM on the Nahrwan datum: 1, or 0.
 int Geo42ToPlaneUtmNahrwan(double* b, double* l, double h);
+// The range of points that go to a Pulkovo 1942 plane: B within
+// pi/2 + 0.001, L from -5 pi / 4 to 9 pi / 4.
+bool InPlane42Range(double b, double l);
 // WGS 84 to the Pulkovo 1942 plane of the point's zone; 0 out of range.
 int GeoWgs84ToPlane42(double* b, double* l);
 // Plane of one Gauss-Krüger zone to another (1 at once for equal zones).

@@ -776,6 +776,25 @@ bool FolderExists(std::u16string_view name) {
   return Resolve(name, false, &r) && S_ISDIR(r.st.st_mode);
 }
 
+bool IsWritablePlace(std::u16string_view name) {
+  Resolved r;
+  if (Resolve(name, false, &r)) {
+    // Opening for writing without creating or truncating changes nothing,
+    // and fails for everything that would refuse the writer (rights, a
+    // read-only medium, a running program).
+    if (S_ISDIR(r.st.st_mode)) return false;
+    int fd = ::open(r.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }
+  // A missing file: its folder must exist and take new files.
+  std::u16string_view folder = FolderOf(name);
+  std::string place = folder.empty() ? std::string(".") : NativePath(folder);
+  struct stat st {};
+  return stat(place.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(place.c_str(), W_OK | X_OK) == 0;
+}
+
 int64_t FileSizeOf(std::u16string_view name) {
   Resolved r;
   if (!Resolve(name, false, &r) || S_ISDIR(r.st.st_mode)) return -1;

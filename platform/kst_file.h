@@ -253,6 +253,10 @@ bool FileExists(std::u16string_view name);    // an existing file, not a folder
 bool FolderExists(std::u16string_view name);  // an existing folder
 // Size of an existing file, or -1.
 int64_t FileSizeOf(std::u16string_view name);
+// True when the file could be written without changing anything first: an
+// existing file that the process may write, or a missing one whose folder
+// exists and takes new files. Nothing is created, changed or deleted.
+bool IsWritablePlace(std::u16string_view name);
 // True when both names denote one existing file (device and inode).
 bool SameFile(std::u16string_view a, std::u16string_view b);
 bool SameFile(HANDLE a, HANDLE b);

@@ -19,6 +19,24 @@ typedef struct GRIDPARM {
 #endif
 } GRIDPARM;
 
+/* The grid of a document's painter: GRIDPARM followed by the plane point
+   the grid lines are aligned to. */
+typedef struct GRIDPARMEX {
+  double Step;
+  int32_t Kind;
+  int32_t Color;
+  int32_t Thick;
+  int32_t Size;
+  int32_t Glass;    /* non-zero: translucent lines when the grid lies over the map */
+  int32_t Under;    /* non-zero: the grid is drawn before the map */
+  double OriginX;   /* plane metres */
+  double OriginY;
+#ifdef __cplusplus
+  GRIDPARMEX()
+      : Step(1000.0), Kind(1), Color(263172), Thick(250), Size(2500), Glass(0), Under(0), OriginX(0), OriginY(0) {}
+#endif
+} GRIDPARMEX;
+
 /* Parameters applied when an edited object is committed. */
 typedef struct COMMITOBJECTPARM {
   double Precision;  /* tolerance of cutting against existing objects (at least 1e-6 once set) */
@@ -31,6 +49,7 @@ typedef struct COMMITOBJECTPARM {
 
 #ifdef __cplusplus
 static_assert(sizeof(GRIDPARM) == 32, "GRIDPARM");
+static_assert(sizeof(GRIDPARMEX) == 48, "GRIDPARMEX");
 static_assert(sizeof(COMMITOBJECTPARM) == 64, "COMMITOBJECTPARM");
 #endif
 

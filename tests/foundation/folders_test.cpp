@@ -171,19 +171,26 @@ std::string BuildIni(const std::string& name, int size = 1024) {
 TEST_F(Folders, SettingsFileOfALocalDocumentLiesBesideIt) {
   std::string map = root_.file("town.sit");
   EXPECT_EQ(BuildIni(map), map + ".ini");
-  EXPECT_FALSE(Exists(map + ".ini"));  // the empty file of the test is removed again
+  EXPECT_FALSE(Exists(map + ".ini"));  // building the name creates no file
 
   kst::test::WriteText(map + ".ini", "");
   EXPECT_EQ(BuildIni(map), map + ".ini");
-  EXPECT_FALSE(Exists(map + ".ini"));  // an empty old one too
+  EXPECT_TRUE(Exists(map + ".ini"));  // nor deletes an old one
 
+  // A read-only settings file keeps its attributes: it is used where it is
+  // when the process may write it all the same, else copied to the
+  // temporary folder.
+  ScratchDir tmp("tmp");
+  ScopedEnv t("TMPDIR", tmp.path().c_str());
   kst::test::WriteText(map + ".ini", "[View]\nScale=1000\n");
   chmod((map + ".ini").c_str(), 0444);
-  EXPECT_EQ(BuildIni(map), map + ".ini");
+  const bool writable = access((map + ".ini").c_str(), W_OK) == 0;
+  EXPECT_EQ(BuildIni(map), writable ? map + ".ini" : tmp.file("town.sit.ini"));
   EXPECT_EQ(kst::test::ReadText(map + ".ini"), "[View]\nScale=1000\n");
   struct stat st{};
   stat((map + ".ini").c_str(), &st);
-  EXPECT_TRUE(st.st_mode & S_IWUSR);  // made writable
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  chmod((map + ".ini").c_str(), 0644);
 
   EXPECT_EQ(BuildIni(map, 259), "<0>");
   EXPECT_EQ(BuildIni(map, 260), map + ".ini");

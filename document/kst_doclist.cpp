@@ -1,0 +1,193 @@
+#include "document/kst_doclist.h"
+
+#include <new>
+
+#include "document/kst_filekind.h"
+#include "foundation/kst_folders.h"
+#include "foundation/kst_messages.h"
+#include "platform/kst_file.h"
+#include "platform/kst_guard.h"
+#include "platform/kst_text.h"
+#include "render/kst_dib_memory.h"
+
+namespace kst {
+namespace {
+
+enum : int32_t {
+  kErrorOpen = 60006,
+  kErrorNotFound = 60007,
+  kErrorTooMany = 60020,
+  kErrorParameters = 60040,
+};
+
+void SetError(int32_t* error, int32_t code) {
+  if (error) *error = code;
+}
+
+bool Readable(const char16_t* name) {
+  FileHandle file(OpenFile({name, WideLength(name, 4095)}, kAccessRead, kShareReadWrite, kOpenExisting));
+  return static_cast<bool>(file);
+}
+
+// Lists a new document; a refused one is destroyed again.
+TKestrum* ListOrDestroy(TKestrum* document, int32_t* error) {
+  if (DocumentList().Append(document, error)) return document;
+  delete document;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- the list ----
+
+int TDocumentList::Append(TKestrum* document, int32_t* error) {
+  if (!document) return 0;
+  list_.Lock();
+  const bool full = maximum_ > 0 && list_.Count() >= maximum_;
+  int n = full ? 0 : list_.Append(static_cast<void*>(document));
+  list_.UnLock();
+  if (!n) SetError(error, full ? int32_t(kErrorTooMany) : int32_t(kErrorMemory));
+  return n;
+}
+
+int TDocumentList::Check(HMAP document) { return document ? list_.Check(reinterpret_cast<void*>(document)) : 0; }
+
+int TDocumentList::Remove(HMAP document) {
+  return document ? list_.DeleteByItem(reinterpret_cast<void*>(document)) : 0;
+}
+
+TKestrum* TDocumentList::Item(int n) { return static_cast<TKestrum*>(list_.Item(n)); }
+
+int TDocumentList::SetMaxCount(int count) {
+  list_.Lock();
+  int result = 0;
+  if (count >= 1 && maximum_ == 0) {
+    maximum_ = count;
+    list_.SetMaxListElementCount(count);
+    result = 1;
+  }
+  list_.UnLock();
+  return result;
+}
+
+TDocumentList& DocumentList() {
+  static TDocumentList* list = new TDocumentList;  // documents left open at exit are not closed
+  return *list;
+}
+
+namespace {
+// The list is built when the library is loaded.
+[[maybe_unused]] TDocumentList& gListAtLoad = DocumentList();
+}  // namespace
+
+TKestrum* GetKestrum(int n) { return DocumentList().Item(n); }
+
+// ---- opening and closing ----
+
+TKestrum* OpenAnyData(const char16_t* name, int mode, int32_t* error, const char16_t* password, int size) {
+  if (!name) {
+    SetError(error, kErrorParameters);
+    return nullptr;
+  }
+  SetError(error, 0);
+  TKestrum* document = new (std::nothrow) TKestrum;
+  if (!document) {
+    SetError(error, kErrorMemory);
+    return nullptr;
+  }
+  if (!document->OpenData(name, mode, error, password, size)) {
+    delete document;
+    return nullptr;
+  }
+  return ListOrDestroy(document, error);
+}
+
+TKestrum* OpenMapDocument(const char16_t* name, int mode, const char16_t* password, int size) {
+  TKestrum* document = new (std::nothrow) TKestrum;
+  if (!document) {
+    SetAccessError(kErrorMemory);
+    return nullptr;
+  }
+  if (!document->OpenMap(name, mode, password, size)) {
+    delete document;
+    SetAccessError(kErrorOpen);
+    return nullptr;
+  }
+  SetAccessError(0);
+  int32_t error = 0;
+  TKestrum* listed = ListOrDestroy(document, &error);
+  if (!listed) SetAccessError(error);
+  return listed;
+}
+
+void CloseDocument(HMAP handle) {
+  if (DocumentList().Remove(handle)) delete reinterpret_cast<TKestrum*>(handle);
+}
+
+int AppendAnyData(HMAP handle, const char16_t* name, int mode, int fitting, const char16_t* password, int size) {
+  TKestrum* document = DocumentList().Find(handle);
+  if (!document || !name) {
+    SetAccessError(kErrorParameters);
+    return 0;
+  }
+  (void)password;
+  (void)size;
+  SetAccessError(0);
+  const uint32_t kind = CheckFileKind(name);
+  bool opened = false;
+  int number = 0;
+  switch (kind) {
+    case kKindPassport:
+    case kKindSite:
+    case kKindSitx:
+    case kKindWfs:
+      // User maps join a document through the user-map opener, which comes
+      // with the user maps of a document; until then none is added.
+      opened = false;
+      break;
+    case kKindMtw:
+    case kKindWcs: opened = document->OpenMtr(name, mode, fitting) != 0; break;
+    case kKindMtl: opened = document->OpenMtl(name, mode) != 0; break;
+    case kKindMtq: opened = document->OpenMtq(name, mode) != 0; break;
+    case kKindBir: opened = document->OpenBir(name) != 0; break;
+    case kKindWms: opened = document->OpenWMS(name) != 0; break;
+    case kKindMpt: opened = document->AppendMpt(name, password, size) != 0; break;
+    case kKindRsw:
+    case kKindRswt: opened = document->OpenRst(name, mode, fitting, number) != nullptr; break;
+    case kKindNone: {
+      const int code = Readable(name) ? kErrorParameters : kErrorNotFound;
+      ReportError(0, code, name, nullptr);
+      SetAccessError(code);
+      return 0;
+    }
+    default:
+      ReportError(0, kErrorParameters, name, nullptr);
+      SetAccessError(kErrorParameters);
+      return 0;
+  }
+  if (!opened) {
+    SetAccessError(kErrorOpen);
+    return 0;
+  }
+  return static_cast<int>(kind == kKindWcs ? uint32_t(kKindMtw) : kind);
+}
+
+int ReOpenMap(TKestrum& document, const char16_t* name, const char16_t* password, int size) {
+  // The present main map stays open until the new one has opened, so a
+  // failure leaves the document as it was, password-protected map and all.
+  if (!document.OpenMap(name, 0, password, size, true)) return 0;
+  char16_t built[2048 / sizeof(char16_t)];
+  if (BuildIniNameUn(name, built, sizeof built)) document.SetMapIniName(built);
+  document.SetRegion(document.GetPaintControl());
+  return 1;
+}
+
+int CloseKestrum() {
+  // The web-layer client and the map server connections are released by
+  // their subsystems. The drawing engine is shut down only when no document
+  // is open any more: open documents keep painting.
+  if (DocumentList().Count() == 0) CloseGDIPlus();
+  return 1;
+}
+
+}  // namespace kst

@@ -1,0 +1,68 @@
+#include "document/kst_docmap.h"
+
+#include "geodesy/kst_register.h"
+#include "platform/kst_file.h"
+
+namespace kst {
+namespace {
+const MAPREGISTEREX& ClosedRegister() {
+  static const TMapRegister geographic;
+  return geographic;
+}
+}  // namespace
+
+TDocMap::TDocMap() : map_(std::make_unique<TMap>()) {}
+
+TDocMap::~TDocMap() = default;
+
+void TDocMap::SetOwner(void* document, void* site) {
+  document_ = document, site_ = site;
+  map_->SetParent(reinterpret_cast<HMAP>(document), reinterpret_cast<HSITE>(site));
+}
+
+int TDocMap::OpenData(const char16_t* name, int mode, const char16_t* password, int passwordLength, bool keep) {
+  if (!keep) {
+    geo_ = 0;
+    return map_->OpenData(name, static_cast<uint32_t>(mode), password, passwordLength) ? (SetDataProjection(), 1) : 0;
+  }
+  // The new map opens beside the present one, which is given up only then.
+  auto opened = std::make_unique<TMap>();
+  opened->SetParent(reinterpret_cast<HMAP>(document_), reinterpret_cast<HSITE>(site_));
+  if (!opened->OpenData(name, static_cast<uint32_t>(mode), password, passwordLength)) return 0;
+  map_.swap(opened);
+  opened.reset();
+  SetDataProjection();
+  return 1;
+}
+
+void TDocMap::CloseData() {
+  map_->CloseData();
+  geo_ = 0;
+}
+
+int TDocMap::AdjustData() {
+  if (!GetStorage()) return 0;
+  return FileExists(map_->GetMapName()) ? 0 : 2;
+}
+
+const MAPREGISTEREX& TDocMap::Register() const {
+  return GetStorage() ? GetStorage()->GetRealMapRegister() : ClosedRegister();
+}
+
+DFRAME TDocMap::MetreFrame() const {
+  if (!GetStorage()) return DFRAME{0, 0, 0, 0};
+  const PASSPORTHEAD& head = GetStorage()->Head();
+  return DFRAME{head.X1m, head.Y1m, head.X2m, head.Y2m};
+}
+
+void TDocMap::SetDataProjection() {
+  TMapStorage* storage = GetStorage();
+  MAPREGISTEREX reg = Register();
+  DATUMPARAM datum = storage->GetRealMapDatum();
+  ELLIPSOIDPARAM ellipsoid = storage->GetRealEllipsoidParameters();
+  LOCALTRANSFORM local = storage->GetLocalTransformationParm();
+  int ok = translate_.SetProjection(&reg, &datum, &ellipsoid, storage->GetLocalTransformationType(), &local);
+  geo_ = ok && reg.MapType != -1 && reg.MapType != 5 ? 1 : 0;
+}
+
+}  // namespace kst

@@ -1,0 +1,98 @@
+// The services that lower subsystems take from the document, installed when
+// the first document is built.
+#include <mutex>
+
+#include "classifier/kst_rsc_interface.h"
+#include "document/kst_doclist.h"
+#include "foundation/kst_seams.h"
+#include "geodesy/kst_geodoc.h"
+
+namespace kst {
+namespace {
+
+GeoDocument* GeoOf(HMAP handle) {
+  TKestrum* document = Doc(handle);
+  return document ? &document->Geo() : nullptr;
+}
+
+const char* IniNameOf(HMAP handle) {
+  TKestrum* document = Doc(handle);
+  return document ? document->GetMapIniName() : nullptr;
+}
+
+const char16_t* IniNameUnOf(HMAP handle) {
+  TKestrum* document = Doc(handle);
+  return document ? document->GetMapIniNameUn() : nullptr;
+}
+
+int SetIniNameOf(HMAP handle, const char16_t* name) {
+  TKestrum* document = Doc(handle);
+  return document ? document->SetMapIniName(name) : 0;
+}
+
+int SetEventWindowOf(HMAP handle, HWND window, int events) {
+  TKestrum* document = Doc(handle);
+  if (!document) return 0;
+  document->eventWindow = window;
+  document->eventMask = events;
+  return 1;
+}
+
+HWND EventWindowOf(HMAP handle) {
+  TKestrum* document = Doc(handle);
+  return document ? document->eventWindow : 0;
+}
+
+int MainMapTypeWithPassport(HMAP handle) {
+  TKestrum* document = Doc(handle);
+  TMapStorage* storage = document ? document->mainMap.GetStorage() : nullptr;
+  return storage ? storage->GetRealMapRegister().MapType : 0;
+}
+
+int SetMainMapAxisMeridian(HMAP handle, double radians) {
+  TKestrum* document = Doc(handle);
+  TMapStorage* storage = document ? document->mainMap.GetStorage() : nullptr;
+  if (!storage) return 0;
+  storage->HeadForEdit().Register.AxisMeridian = radians;
+  return storage->Save(0) ? 1 : 0;
+}
+
+int NodeViewOf(HMAP handle) {
+  TKestrum* document = Doc(handle);
+  return document ? document->GetNodeView() : 0;
+}
+
+void SetNodeViewOf(HMAP handle, int mode) {
+  if (TKestrum* document = Doc(handle)) document->SetNodeView(mode);
+}
+
+TMapRsc* ClassifierOf(HMAP handle, HSITE site) {
+  TKestrum* document = Doc(handle);
+  TDocMap* map = document ? MapOfDocument(*document, site) : nullptr;
+  return map && map->IsOpen() ? map->GetResource() : nullptr;
+}
+
+}  // namespace
+
+void InstallDocumentSeams() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SetGeoDocumentLookup(GeoOf);
+    DocumentAccess access;
+    access.getIniName = IniNameOf;
+    access.getIniNameUn = IniNameUnOf;
+    access.setIniName = SetIniNameOf;
+    access.setEventWindow = SetEventWindowOf;
+    access.getEventWindow = EventWindowOf;
+    access.mainMapTypeWithPassport = MainMapTypeWithPassport;
+    access.setMainMapAxisMeridian = SetMainMapAxisMeridian;
+    access.getNodeView = NodeViewOf;
+    access.setNodeView = SetNodeViewOf;
+    InstallDocumentAccess(access);
+    RscDocumentAccess rsc;
+    rsc.classifierOf = ClassifierOf;
+    InstallRscDocumentAccess(rsc);
+  });
+}
+
+}  // namespace kst

@@ -1,0 +1,142 @@
+// The map document: the object behind every document handle. Over its
+// painter and control levels it keeps the names of the document, of its
+// settings file and of its project, its work coordinate system, the screen
+// marker and the current point format, and it opens data of any kind.
+#ifndef KST_DOCUMENT_KESTRUM_H
+#define KST_DOCUMENT_KESTRUM_H
+
+#include <cstdint>
+
+#include "document/kst_mappaint.h"
+#include "geodesy/kst_geodoc.h"
+
+namespace kst {
+
+class TKestrum;
+
+// The document as the geodetic functions see it.
+class TKestrumGeo final : public GeoDocument {
+ public:
+  explicit TKestrumGeo(TKestrum& document) : document_(document) {}
+  bool IsGeoSupported() override;
+  TTranslate& Translate() override;
+  double RealDistance(const DOUBLEPOINT& point1, const DOUBLEPOINT& point2) override;
+  bool CalculationConventional() override;
+  bool MeasureOrthodrome(DOUBLEPOINT point1, DOUBLEPOINT point2, double& azimuth, double& length) override;
+  GeoWorkSystem* WorkSystem() override;
+  void PlaneToGeo(double& x, double& y) override;
+
+ private:
+  TKestrum& document_;
+};
+
+using MarkerCall = int32_t (*)(void* parm);
+
+class KST_EXPORT TKestrum : public TMapPaint {
+ public:
+  enum : int {
+    kDocNameSize = 4096,  // characters with the terminator
+    kNameSize = 1024,
+  };
+
+  TKestrum();
+  ~TKestrum() = default;
+  TKestrum(const TKestrum&) = delete;
+  TKestrum& operator=(const TKestrum&) = delete;
+
+  static int GetKestrumVersion() { return 20170305; }
+
+  // ---- names ----
+  const char* GetMapDocName() const { return docNameA_; }
+  const char16_t* GetMapDocNameUn() const { return docName_; }
+  const char* GetMapProjectName() const { return projectNameA_; }
+  const char16_t* GetMapProjectNameUn() const { return projectName_; }
+  // The project name while the document was opened from a project, else
+  // the document name.
+  const char* GetMainName() const { return isProject ? projectNameA_ : docNameA_; }
+  const char16_t* GetMainNameUn() const { return isProject ? projectName_ : docName_; }
+  // The settings-file name, built from the document name on first use.
+  const char* GetMapIniName();
+  const char16_t* GetMapIniNameUn();
+  // Stores the document name (4095 characters) and the project name (1023)
+  // with their 8-bit forms: 1, or 0 for null.
+  int SetMapDocName(const char16_t* name);
+  int SetMapIniName(const char16_t* name);
+  int SetMapProjectName(const char16_t* name);
+  int SetMapProjectName(const char* name);
+
+  // ---- marker ----
+  // 0 for null or while no marker was set; else copies the position.
+  int GetMarkerPosition(DOUBLEPOINT* point) const;
+  void SetMarkerPositionCallAndParm(MarkerCall call, void* parm) {
+    markerCall_ = call;
+    markerParm_ = parm;
+  }
+  int SetMarkerPosition(const DOUBLEPOINT& point);
+
+  // ---- point format ----
+  int GetCurrentPointFormat() const { return pointFormat_; }
+  // Stores a format of 1 to 18 and returns it; 0 otherwise.
+  int SetCurrentPointFormat(int format);
+
+  // ---- opening (the document names itself after the first data) ----
+  // The kind of the name decides the opener: 1 for maps and projects, the
+  // chain number for rasters and matrices, the opener's result otherwise;
+  // 0 with the error in *error (may be null).
+  int OpenData(const char16_t* name, int mode, int32_t* error, const char16_t* password, int passwordLength);
+  // Opens a vector map as the main map; names the document on success.
+  int OpenMap(const char16_t* name, int mode, const char16_t* password, int passwordLength, bool keep = false);
+  int OpenMtr(const char16_t* name, int mode, int fitting);
+  int OpenMtq(const char16_t* name, int mode);
+  int OpenMtl(const char16_t* name, int mode);
+  int OpenMtd(const char16_t* name, int mode);
+  int OpenTin(const char16_t* name, int mode);
+  RMFCHAIN* OpenRst(const char16_t* name, int mode, int fitting, int& number);
+  int OpenWMS(const char16_t* name);
+  int OpenBir(const char16_t* name);
+  // 8-bit names (ANSI code page, at most 1023 characters; null is empty).
+  int OpenMtr(const char* name, int mode, int fitting);
+  int OpenMtq(const char* name, int mode);
+  int OpenMtl(const char* name, int mode);
+  int OpenMtd(const char* name, int mode);
+  int OpenTin(const char* name, int mode);
+  RMFCHAIN* OpenRst(const char* name, int mode, int fitting, int& number);
+  // Projects open, append and save through the project reader; 0 for a
+  // null name and while it is not built.
+  int OpenMpt(const char16_t* name, const char16_t* password, int passwordLength, int mode);
+  int AppendMpt(const char16_t* name, const char16_t* password, int passwordLength);
+  int SaveMpt(const char16_t* name);
+  // Copies a project's "LEGEND" section into the settings file once: 1 when
+  // copied, 0 for null names, an empty project section or an ini file that
+  // has one already.
+  int SaveLegendFromMpt(const char16_t* iniName, const char16_t* projectName);
+
+  // ---- forwards ----
+  void CloseData() { Close(); }
+  int AdjustData() { return TMapControl::AdjustData(); }
+
+  TKestrumGeo& Geo() { return geo_; }
+  GeoWorkSystem& WorkSystem() { return work_; }
+  explicit operator long long() const { return static_cast<long long>(reinterpret_cast<intptr_t>(this)); }
+
+  int32_t isProject = 0;
+
+ private:
+  int32_t pointFormat_ = 1;
+  DOUBLEPOINT marker_{0, 0};
+  MarkerCall markerCall_ = nullptr;
+  void* markerParm_ = nullptr;
+  int32_t markerSet_ = 0;
+  GeoWorkSystem work_;
+  char16_t docName_[kDocNameSize] = {};
+  char docNameA_[kDocNameSize] = {};
+  char16_t iniName_[kNameSize] = {};
+  char iniNameA_[kNameSize] = {};
+  char16_t projectName_[kNameSize] = {};
+  char projectNameA_[kNameSize] = {};
+  TKestrumGeo geo_{*this};
+};
+
+}  // namespace kst
+
+#endif

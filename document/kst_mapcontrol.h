@@ -1,0 +1,332 @@
+// The core of a map document: its main vector map, its selections, the
+// list of user maps, the heads of its raster, matrix, surface and web-layer
+// chains, its insets, its paint context and a mutex, with the document-wide
+// switches of the exported interface. Maps are addressed by number: 0 the
+// main map, 1..n the user maps in list order.
+//
+// A document is not copied: a copy would share files, buffers and locks
+// with the object it was made from, and both would release them.
+#ifndef KST_DOCUMENT_MAPCONTROL_H
+#define KST_DOCUMENT_MAPCONTROL_H
+
+#include <cstdint>
+
+#include "document/kst_docmap.h"
+#include "foundation/kst_lists.h"
+#include "kstmap/parms.h"
+#include "platform/kst_sync.h"
+#include "render/kst_paint_control.h"
+
+namespace kst {
+
+// Layer records of the chains; their layouts belong to the raster, matrix
+// and web-layer subsystems.
+struct RMFCHAIN;
+struct MTLCHAIN;
+struct TINCHAIN;
+struct WMSCHAIN;
+struct SITCHAIN;
+
+// The head of a chain of raster or matrix layers.
+struct CHAININFO {
+  RMFCHAIN* Chain = nullptr;
+  int32_t Count = 0;
+  int32_t Current = 0;
+};
+
+// The user maps of a document (SITCHAIN records), in painting order.
+class KST_EXPORT TSiteList : public THandleListKst {
+ public:
+  TSiteList() : THandleListKst(256) {}
+  // The handle when it is listed, else 0 (0 for null).
+  HSITE ItemByIdent(HSITE site) { return site && Check(reinterpret_cast<void*>(site)) ? site : 0; }
+  // The 1-based place of the handle, 0 when absent or null.
+  int ItemNumber(HSITE site) { return site ? Check(reinterpret_cast<void*>(site)) : 0; }
+  SITCHAIN* Chain(int n) { return static_cast<SITCHAIN*>(Item(n)); }
+};
+
+// Records of the document's insets, 2424 bytes each.
+class KST_EXPORT TInsetList : public TSimpleListKst {
+ public:
+  enum : uint32_t { kRecordSize = 2424 };
+  TInsetList() : TSimpleListKst(kRecordSize, 256) {}
+  int32_t nextIdent = 1;
+};
+
+using ChangeCall = int32_t (*)(void* parm, void* data);
+using BeforePaintCall = int32_t (*)(void* parm, HDC dc, RECT* rect);
+
+class KST_EXPORT TMapControl {
+ public:
+  enum : int { kAdjustNone = 0, kAdjustChanged = 1, kAdjustLost = 2 };
+
+  TMapControl();
+  ~TMapControl();
+  TMapControl(const TMapControl&) = delete;
+  TMapControl& operator=(const TMapControl&) = delete;
+
+  // ---- main map, maps by number ----
+  // Opens the name as the main map: 1, or 0 with the map's error code. A
+  // warning code left by a successful open stays the map's code. With
+  // keep, the present main map stays open when the new one cannot be.
+  int OpenMap(const char16_t* name, int mode, const char16_t* password, int passwordLength, bool keep = false);
+  // Closes the main map and recomputes the region.
+  void CloseMap();
+  // Closes everything: surfaces, layer matrices, point matrices, quality
+  // matrices, web layers, height matrices, rasters, user maps (last first),
+  // then the main map. The region is not recomputed meanwhile.
+  void Close();
+  // 1 when the document holds any data.
+  int IsActive();
+  // Map n: the main map for 0; null for any other number while user maps
+  // are not open.
+  TDocMap* GetMap(int number);
+  // 0 for the main map, -1 for a map not in the document.
+  int GetMapNumber(const TDocMap* map) const { return map == &mainMap ? 0 : -1; }
+  TDocMap* ActiveMap() { return GetMap(ActiveMapNumber()); }
+  // A usable active map number: the stored one when that map is open with
+  // a sheet; else 0 when the main map is; else 1 when there are user maps.
+  int ActiveMapNumber();
+  // Sets the active number when 0 <= n <= the user-map count: n; else 0.
+  int ActiveMapNumber(int n);
+  int GetSiteCount() const { return siteList.Count(); }
+  int SiteCount() const { return GetSiteCount(); }
+  int IsSiteActive() const { return GetSiteCount() > 0; }
+  HSITE GetSiteChainByIdent(HSITE site) { return siteList.ItemByIdent(site); }
+  int GetSiteChainNumber(HSITE site) { return siteList.ItemNumber(site); }
+  // Closes user map n (0: all, from the last); the count left, which also
+  // becomes the active number.
+  int CloseSite(int number);
+
+  // ---- adjusting to outside changes ----
+  // Stores the mode (non-zero: AdjustData does nothing); the previous one.
+  int SetAdjustMode(int mode);
+  // Brings the document in line with changes to its files by others: 0
+  // nothing changed, 1 something changed, 2 the main map can no longer be
+  // used. Gives up (0) after 10 ms when another adjustment runs.
+  int AdjustData();
+  // 1 while a user map held on the map server is flagged as changed.
+  int CheckMapStateFlag();
+  // Refreshes maps backed by a web feature service: 1 when one was.
+  int ClearSitCache();
+  int ClearMtrCache() { return 0; }
+  int ClearWmsCache() { return 0; }
+
+  // ---- region and painting ----
+  // Recomputes the display projection (unless the host fixed it) and the
+  // region of the given paint context, under its paint lock.
+  void SetRegion(TPaintControl& paint);
+  // Paints the layer pass below, the user maps below, the main map, the
+  // user maps above and the layer pass above: 1, or -1 when stopped.
+  int ShowData(TPaintControl& paint);
+  // Paints the user maps of one place (0 below, 1 above the main map): 1
+  // when one painted something, 0 when none did, -1 when stopped.
+  int ShowSituationPlace(int place, TPaintControl& paint);
+  // Recomputes the height range and the layer-matrix extremes.
+  void SetDiapasonRelief();
+  // The view scale (TMapControl::SetViewScale of the view scale module):
+  // corrects and sets both draw factors and recomputes the region.
+  int SetViewScale(double& horizontal, double& vertical, TPaintControl& paint);
+  // k below 1e-5 counts as 1: both draw factors become the current one x k.
+  int ChangeViewScale(double k, TPaintControl& paint);
+  int SetViewScale(double f, TPaintControl& paint);
+
+  // ---- layer openers of the other subsystems (0 until they are built) ----
+  int OpenMtr(const char16_t* name, int mode, int place, int fitting);
+  int OpenMtq(const char16_t* name, int mode);
+  int OpenMtl(const char16_t* name, int mode);
+  int OpenMtd(const char16_t* name, int mode);
+  int OpenTin(const char16_t* name, int mode);
+  RMFCHAIN* OpenRst(const char16_t* name, int mode, int fitting, int& number);
+  int OpenWMS(const char16_t* name);
+  int OpenBir(const char16_t* name);
+  // The layers of each kind close from the last (0: all); nothing while a
+  // chain is empty.
+  void CloseMtr(int number);
+  void CloseMtq(int number);
+  void CloseMtl(int number);
+  void CloseMtd(int number);
+  void CloseTin(int number);
+  void CloseRst(int number);
+  void CloseWMS(int number);
+
+  // ---- small settings and accessors ----
+  int SetCalculationConventional(int value) {
+    int previous = calculationConventional;
+    calculationConventional = value;
+    return previous;
+  }
+  int GetCalculationConventional() const { return calculationConventional; }
+  void GetCommitObjectParm(COMMITOBJECTPARM* parm) const {
+    if (parm) *parm = commitParm;
+  }
+  void SetCommitObjectParm(const COMMITOBJECTPARM* parm);
+  int IsChangeCall() const { return changeCall ? 1 : 0; }
+  int SetChangeCall(ChangeCall call, void* parm);
+  int GetMapScale() const { return paintControl.GetMapScale(); }
+  int SetObjectsDataAndUserFlag(int flag) { return objectsDataAndUserFlag = flag; }
+  int GetObjectsDataAndUserFlag() const { return objectsDataAndUserFlag; }
+  int SetLiteSelect(int flag) { return liteSelect = flag; }
+  int GetLiteSelect() const { return liteSelect; }
+  int SetAppendDataMode(int mode);
+  int GetAppendDataMode() const { return appendDataMode; }
+  void SetBeforePaintCallAndParm(BeforePaintCall call, void* parm) {
+    beforePaintCall = call;
+    beforePaintParm = parm;
+  }
+
+  int GetRstCount() const { return rstChain.Count; }
+  int RstCount() const { return rstChain.Count; }
+  int IsRstActive() const { return rstChain.Count > 0; }
+  int GetRstCurrentNumber() const { return rstChain.Current; }
+  int SetRstCurrentNumber(int n) { return rstChain.Current = n; }
+  int GetMtrCount() const { return mtrChain.Count; }
+  int MtrCount() const { return mtrChain.Count; }
+  int IsMtrActive() const { return mtrChain.Count > 0; }
+  int SetMtrCount(int n) { return mtrChain.Count = n; }
+  RMFCHAIN* GetMtrChainBegin() const { return mtrChain.Chain; }
+  RMFCHAIN* SetMtrChainBegin(RMFCHAIN* chain) { return mtrChain.Chain = chain; }
+  int GetMtrCurrentNumber() const { return mtrChain.Current; }
+  int SetMtrCurrentNumber(int n) { return mtrChain.Current = n; }
+  int GetMtqCount() const { return mtqChain.Count; }
+  int MtqCount() const { return mtqChain.Count; }
+  int GetMtlCount() const { return mtlCount; }
+  int MtlCount() const { return mtlCount; }
+  int IsMtlActive() const { return mtlCount > 0; }
+  int SetMtlCount(int n) { return mtlCount = n; }
+  MTLCHAIN* GetMtlChainBegin() const { return mtlChain; }
+  MTLCHAIN* SetMtlChainBegin(MTLCHAIN* chain) { return mtlChain = chain; }
+  int GetMtlCurrentNumber() const { return mtlCurrent; }
+  int SetMtlCurrentNumber(int n) { return mtlCurrent = n; }
+  int GetMtdCount() const { return mtdCount; }
+  int MtdCount() const { return mtdCount; }
+  int IsMtdActive() const { return mtdCount > 0; }
+  int SetMtdCount(int n) { return mtdCount = n; }
+  MTLCHAIN* GetMtdChainBegin() const { return mtdChain; }
+  MTLCHAIN* SetMtdChainBegin(MTLCHAIN* chain) { return mtdChain = chain; }
+  int GetMtdCurrentNumber() const { return mtdCurrent; }
+  int SetMtdCurrentNumber(int n) { return mtdCurrent = n; }
+  int GetTinCount() const { return tinCount; }
+  int TinCount() const { return tinCount; }
+  int IsTinActive() const { return tinCount > 0; }
+  int SetTinCount(int n) { return tinCount = n; }
+  TINCHAIN* GetTinChainBegin() const { return tinChain; }
+  TINCHAIN* SetTinChainBegin(TINCHAIN* chain) { return tinChain = chain; }
+  int GetTinCurrentNumber() const { return tinCurrent; }
+  int SetTinCurrentNumber(int n) { return tinCurrent = n; }
+  int GetWMSCount() const { return wmsCount; }
+  int WMSCount() const { return wmsCount; }
+  int IsWMSActive() const { return wmsCount > 0; }
+
+  double GetHeightMin() const { return heightMin; }
+  double GetHeightMax() const { return heightMax; }
+  int SetMtrChainUserDiapason(int flag) { return userDiapason = flag; }
+  int GetMtrChainUserDiapason() const { return userDiapason; }
+  int SetMtrChainViewOutUserDiapason(int flag) { return viewOutUserDiapason = flag; }
+  int GetMtrChainViewOutUserDiapason() const { return viewOutUserDiapason; }
+  double GetMinBotLevelHeight() const { return minBotLevelHeight; }
+  double GetMaxSummaryPower() const { return maxSummaryPower; }
+  int GetMaxLayerCount() const { return maxLayerCount; }
+
+  // Node view, forwarded to the paint context.
+  void SetNodeView(int mode) { paintControl.SetNodeView(mode); }
+  int GetNodeView() const { return paintControl.GetNodeView(); }
+  int InitNodeImage() { return paintControl.InitNodeImage(); }
+  int SetNodeFirstColor(COLORREF c) { return paintControl.SetNodeFirstColor(c); }
+  int SetNodeCenterColor(COLORREF c) { return paintControl.SetNodeCenterColor(c); }
+  int SetNodeBorderColor(COLORREF c) { return paintControl.SetNodeBorderColor(c); }
+  int SetNodeType(int type) { return paintControl.SetNodeType(type); }
+  COLORREF GetNodeFirstColor() const { return paintControl.GetNodeFirstColor(); }
+  COLORREF GetNodeCenterColor() const { return paintControl.GetNodeCenterColor(); }
+  COLORREF GetNodeBorderColor() const { return paintControl.GetNodeBorderColor(); }
+  int GetNodeType() const { return paintControl.GetNodeType(); }
+
+  // Coordinates through the view (in place).
+  int IsSetUserTranslate() const { return paintControl.IsSetUserTranslate(); }
+  int IsGeoSupported() const { return paintControl.IsGeoSupported(); }
+  TTranslate* GetTranslate() { return paintControl.GetTranslate(); }
+  void TranslateFrameFromMap(DFRAME& frame, TTranslate& other) { paintControl.TranslateFrameFromMap(frame, other); }
+  void TranslateFrameToMap(DFRAME& frame, TTranslate& other) { paintControl.TranslateFrameToMap(frame, other); }
+  void TranslatePointToMapGeo(double& x, double& y, TTranslate& other) {
+    paintControl.TranslatePointToMapGeo(x, y, other);
+  }
+  void TranslatePointToMap(double& x, double& y, TTranslate& other) { paintControl.TranslatePointToMap(x, y, other); }
+  void TranslatePointFromMap(double& x, double& y, TTranslate& other) {
+    paintControl.TranslatePointFromMap(x, y, other);
+  }
+  void TranslatePointFromMapGeo(double& b, double& l, TTranslate& other) {
+    paintControl.TranslatePointFromMapGeo(b, l, other);
+  }
+  void XY2BL(double& x, double& y) { paintControl.XY2BL(x, y); }
+  void BL2XY(double& b, double& l) { paintControl.BL2XY(b, l); }
+
+  TPaintControl& GetPaintControl() { return paintControl; }
+
+  // ---- members, in this order ----
+  int32_t calculationConventional = 0;
+  COMMITOBJECTPARM commitParm;
+  TDocMap mainMap;
+  // The view, seek and real selections of the main map join here with the
+  // selection class.
+  int32_t totalSeekViewRule = 0;
+  int32_t closing = 0;
+  int32_t printing = 0;
+  int32_t objectsDataAndUserFlag = 0;
+  TSiteList siteList;
+  int32_t activeMapNumber = 0;
+  int32_t liteSelect = 0;
+  WMSCHAIN* wmsChain = nullptr;
+  int32_t wmsCount = 0;
+  int32_t wmsPainting = 0;
+  CHAININFO rstChain;
+  CHAININFO mtqChain;
+  CHAININFO mtrChain;
+  double heightMin = 2e9;
+  double heightMax = 0;
+  double elementMin = 2e9;
+  double elementMax = 0;
+  int32_t userDiapason = 0;
+  int32_t viewOutUserDiapason = 0;
+  THandleListKst mtrChainList{256};
+  double maxSummaryPower = 0;
+  double minBotLevelHeight = 0;
+  int32_t maxLayerCount = 0;
+  int32_t mtlCount = 0;
+  MTLCHAIN* mtlChain = nullptr;
+  int32_t mtlCurrent = 0;
+  MTLCHAIN* mtdChain = nullptr;
+  int32_t mtdCount = 0;
+  int32_t mtdCurrent = 0;
+  TINCHAIN* tinChain = nullptr;
+  int32_t tinCount = 0;
+  int32_t tinCurrent = 0;
+  TInsetList insetList;
+  ChangeCall changeCall = nullptr;
+  void* changeParm = nullptr;
+  BeforePaintCall beforePaintCall = nullptr;
+  void* beforePaintParm = nullptr;
+  RobustMutex* mutex = nullptr;
+  int32_t adjustMode = 0;
+  int32_t structureCheckFlag = 0;
+  int32_t textPlace = 1;
+  int32_t appendDataMode = 0;
+  int32_t totalSeekMapRule = -2;
+  int32_t totalSelectFlag = 0;
+  TPaintControl paintControl{this};
+
+ private:
+  enum class Layer { kMtr, kTin, kMtl, kMtd, kWms, kRst, kMtq };
+  // Paints the layers of one kind at one place: 1 painted, 0 nothing, -1
+  // stopped. Each kind paints nothing while its chain is empty.
+  int ShowLayer(Layer kind, int place, TPaintControl& paint);
+  // Paints one vector map of the document with its view selection: 1, 0
+  // or -1 as ShowLayer.
+  int ShowMap(TDocMap& map, int number, TPaintControl& paint);
+  // The region's first source: its frame and scale; false for none.
+  bool RegionSource(TPaintControl& paint, DFRAME& frame, int& scale);
+  void WidenRegionByLayers(TPaintControl& paint);
+};
+
+}  // namespace kst
+
+#endif

@@ -1,0 +1,152 @@
+// The document's region and display projection, and the order in which it
+// paints its layers, user maps and main map.
+#include <algorithm>
+
+#include "document/kst_mapcontrol.h"
+#include "foundation/kst_font_table.h"
+
+namespace kst {
+namespace {
+
+// The lower bound of a scale range below 2 counts as 0.
+bool InScaleRange(uint32_t low, uint32_t high, int scale) {
+  const double s = scale;
+  return (low < 2 ? 0.0 : double(low)) <= s && s <= double(high);
+}
+
+// Holds the view's paint lock for a scope.
+class PaintLock {
+ public:
+  explicit PaintLock(TMapMetric& view) : view_(view) { view_.ClassLock(); }
+  ~PaintLock() { view_.ClassUnLock(); }
+  PaintLock(const PaintLock&) = delete;
+  PaintLock& operator=(const PaintLock&) = delete;
+
+ private:
+  TMapMetric& view_;
+};
+
+}  // namespace
+
+bool TMapControl::RegionSource(TPaintControl& paint, DFRAME& frame, int& scale) {
+  if (mainMap.IsOpen()) {
+    const MAPREGISTEREX& reg = mainMap.Register();
+    scale = mainMap.Scale();
+    frame = mainMap.MetreFrame();
+    if (frame.Y1 == 0 && frame.Y2 == 0 && mainMap.IsGeo() && reg.AxisMeridian != 0) {
+      // An empty map: a band on its axis meridian from the equator, sized by
+      // its scale.
+      double x = 0, y = reg.AxisMeridian;
+      mainMap.GetTranslate().BL2XY(x, y);
+      double d = std::min(600000.0, scale / 40.0);
+      if (!(d > 0)) d = 1;
+      frame = DFRAME{x, y - d, x + 2 * d, y + d};
+    }
+    if (!paint.IsSetUserTranslate()) {
+      MAPREGISTEREX r = reg;
+      DATUMPARAM datum = *mainMap.Datum();
+      ELLIPSOIDPARAM ellipsoid = *mainMap.Ellipsoid();
+      LOCALTRANSFORM local = mainMap.GetStorage()->GetLocalTransformationParm();
+      paint.InitDocProjection(&r, &datum, &ellipsoid, mainMap.GetStorage()->GetLocalTransformationType(), &local,
+                              mainMap.IsGeo());
+    } else if (&paint == &paintControl && mainMap.IsGeo() && paint.IsGeoSupported() &&
+               mainMap.GetTranslate().CompareProjection(*paint.GetTranslate())) {
+      paint.TranslateFrameFromMap(frame, mainMap.GetTranslate());
+    }
+    return true;
+  }
+  // Height, layer and point matrices, surfaces, rasters, user maps, quality
+  // matrices and web layers follow the main map as region sources; their
+  // chains are filled by their own subsystems.
+  return false;
+}
+
+void TMapControl::WidenRegionByLayers(TPaintControl&) {
+  // Every raster, matrix, surface, web layer and user map of the document
+  // widens the region; with their chains empty there is nothing to add.
+}
+
+void TMapControl::SetRegion(TPaintControl& paint) {
+  if (closing) return;
+  PaintLock lock(paint);
+  paint.InitRegion(nullptr, 1);
+  double h = HorPixelInMeter, v = VerPixelInMeter;
+  paint.SetPixel(h, v);
+  // Without an open main map the display projection comes from the first
+  // layer of the document (height matrix, raster, quality matrix, layer or
+  // point matrix, user map, web layer); none of them is open here.
+  DFRAME frame{0, 0, 0, 0};
+  int scale = 2000;
+  if (!RegionSource(paint, frame, scale)) {
+    frame = DFRAME{0, 0, 0, 0};
+    scale = 2000;
+  }
+  if (scale < 1) scale = 1;
+  paint.InitRegion(&frame, scale);
+  if (paint.GetShowScale() == 0) paint.SetShowScale(paint.GetMapScale());
+  WidenRegionByLayers(paint);
+  double margin = paint.GetMapScale() / 100.0;
+  paint.EnlargeRegion(&margin);
+}
+
+void TMapControl::SetDiapasonRelief() {
+  if (!userDiapason) {
+    heightMin = 999999999.0;
+    heightMax = -999999999.0;
+  }
+  // Height matrices, layer matrices, point matrices and surfaces widen the
+  // range from their chains.
+  minBotLevelHeight = 2147483647.0;
+  maxSummaryPower = 0;
+  maxLayerCount = 0;
+}
+
+int TMapControl::ShowLayer(Layer, int, TPaintControl&) {
+  // The painters of rasters, matrices, surfaces and web layers join here,
+  // each over its own chain; an empty chain paints nothing.
+  return 0;
+}
+
+int TMapControl::ShowMap(TDocMap&, int, TPaintControl& paint) {
+  // The vector map painter draws the map's objects here; until it is built
+  // only the host's stop request is honoured.
+  return paint.CheckPaintAndBreak() < 0 ? -1 : 0;
+}
+
+int TMapControl::ShowSituationPlace(int, TPaintControl& paint) {
+  paint.SetSitePaintMark(1);
+  int result = 0;
+  // User maps in list order, each within its scale range, place and view.
+  paint.SetCurrentSite(nullptr);
+  paint.SetSitePaintMark(-1);
+  return result;
+}
+
+int TMapControl::ShowData(TPaintControl& paint) {
+  paint.ClearScriptTable();
+  paint.SetFillIntensity(100);
+  const int visual = paint.GetVisualType();
+  const bool layers = visual < 3 || visual == 6;
+  const bool turned = paint.TurnIsActive() != 0;
+  auto pass = [&](int place, std::initializer_list<Layer> order) {
+    if (!layers) return 0;
+    for (Layer kind : order) {
+      if (turned && (kind == Layer::kTin || kind == Layer::kMtd)) continue;
+      if (ShowLayer(kind, place, paint) < 0) return -1;
+    }
+    return 0;
+  };
+  using L = Layer;
+  if (pass(0, {L::kMtr, L::kTin, L::kMtl, L::kMtd, L::kWms, L::kRst, L::kMtq}) < 0) return -1;
+  if (ShowSituationPlace(0, paint) < 0) return -1;
+  if (mainMap.visible && mainMap.IsOpen() &&
+      InScaleRange(mainMap.scaleLow, mainMap.scaleHigh, paint.GetShowScale())) {
+    paint.SetCurrentSite(nullptr);
+    if (ShowMap(mainMap, 0, paint) < 0) return -1;
+  }
+  if (ShowSituationPlace(1, paint) < 0) return -1;
+  if (pass(1, {L::kMtr, L::kTin, L::kMtl, L::kMtd, L::kRst, L::kMtq, L::kWms}) < 0) return -1;
+  return 1;
+}
+
+}  // namespace kst

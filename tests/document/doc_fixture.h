@@ -1,0 +1,87 @@
+// Fixtures of the document tests: map passports written from their layout,
+// with the register of a UTM zone 37 map on WGS 84 (axis meridian 39
+// degrees), and a scratch folder with the messages switched off.
+#ifndef KST_TESTS_DOCUMENT_DOC_FIXTURE_H
+#define KST_TESTS_DOCUMENT_DOC_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "foundation/kst_messages.h"
+#include "common/map_writer.h"
+#include "common/rsc_writer.h"
+#include "platform/kst_text.h"
+#include "common/test_paths.h"
+
+namespace kst::test {
+
+inline constexpr double kAxis39 = 39.0 * 3.14159265358979323846 / 180.0;
+
+// Passport offsets of register fields the layout does not name.
+inline constexpr size_t kPassportFrame = 48;       // X1m, Y1m, X2m, Y2m
+inline constexpr size_t kPassportAxis = 80 + 112;  // axis meridian
+inline constexpr size_t kPassportEasting = 80 + 144;
+
+// A map of one sheet (its files not written) in UTM zone 37 on WGS 84, or with
+// placeKind 1 a user map; frame in plane metres (all zero: an empty map).
+inline std::vector<unsigned char> UtmPassport(int scale, const double frame[4], int placeKind = 0) {
+  PassportLayout l;
+  l.mapName = "Valley";
+  l.rscName = "map.rsc";
+  l.wideRscName = "map.rsc";
+  l.wideMapName = "Valley";
+  l.scale = scale;
+  l.mapType = 11;
+  l.ellipsoid = 9;
+  l.heightSystem = 27;
+  l.projection = 17;
+  l.coordinateSystem = 2;
+  l.frameKind = 2;
+  l.scaleFactor = 0.9996;
+  l.dataProjection = 1;
+  l.placeKind = placeKind;
+  PassportSheetLayout sheet;
+  sheet.nomenclature = sheet.wideNomenclature = "N-37";
+  sheet.name = sheet.wideName = "Valley";
+  sheet.registerFile = sheet.wideFile = "valley";
+  sheet.headFile = "valley.hdr";
+  sheet.metricFile = "valley.dat";
+  sheet.semanticsFile = "valley.sem";
+  sheet.graphicsFile = "valley.gra";
+  for (int k = 0; k < 4; ++k) sheet.frame[k] = frame[k];
+  l.sheets = {sheet};
+  std::vector<unsigned char> b = BuildPassport(l);
+  for (int k = 0; k < 4; ++k) PutDouble(b, kPassportFrame + 8 * k, frame[k]);
+  PutDouble(b, kPassportAxis, kAxis39);
+  PutDouble(b, kPassportEasting, 500000.0);
+  return b;
+}
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { oldMessages_ = SetMessageEnable(0); }
+  void TearDown() override { SetMessageEnable(oldMessages_); }
+  std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) {
+    WriteBytes(dir_.file(name), bytes);
+    return dir_.file(name);
+  }
+  // A map passport with its classifier beside it.
+  std::string Map(const std::string& name = "valley.map", int scale = 100000) {
+    const double frame[4] = {5000000, 400000, 5010000, 410000};
+    return MapOf(name, UtmPassport(scale, frame));
+  }
+  std::string MapOf(const std::string& name, const std::vector<unsigned char>& passport) {
+    WriteBytes(dir_.file("map.rsc"), SmallClassifier().Build());
+    return Write(name, passport);
+  }
+  static std::u16string U(const std::string& s) { return Utf8ToUtf16(s); }
+  ScratchDir dir_{"document"};
+  int oldMessages_ = 0;
+};
+
+}  // namespace kst::test
+
+#endif

@@ -1,0 +1,251 @@
+// Opening, listing, appending and closing documents through the exported
+// functions, with bad names, cut passports and handles that are not listed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "document/doc_fixture.h"
+#include "document/kst_doclist.h"
+#include "kstmap.h"
+#include "platform/kst_guard.h"
+
+namespace kst {
+namespace {
+
+using test::DocumentTest;
+
+// The files of a folder, without the per-map logs ("LOG/") in which map
+// storages record the errors they report.
+std::set<std::string> Listing(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.path().string().find("/LOG") == std::string::npos) names.insert(e.path().string());
+  return names;
+}
+
+class Open : public DocumentTest {};
+
+TEST_F(Open, AMapBecomesAListedDocumentNamedAfterIt) {
+  const std::string map = Map();
+  int32_t err = 0;
+  HMAP doc = mapOpenAnyData(U(map).c_str(), 0, &err);
+  ASSERT_NE(doc, 0) << err;
+  EXPECT_GT(mapIsMapHandleCorrect(doc), 0);
+  EXPECT_EQ(mapIsActive(doc), 1);
+  EXPECT_STREQ(mapGetMainMapName(doc), map.c_str());
+  EXPECT_STREQ(mapGetMainName(doc), map.c_str());
+  EXPECT_STREQ(mapGetProjectName(doc), map.c_str());
+  char16_t ini[1024];
+  ASSERT_EQ(mapGetMapIniNameUn(doc, ini, sizeof ini), 1);
+  EXPECT_EQ(std::u16string(ini), U(map + ".ini"));
+  EXPECT_STREQ(mapGetMapIniName(doc), (map + ".ini").c_str());
+  EXPECT_FALSE(std::filesystem::exists(map + ".ini"));  // naming creates no file
+  mapCloseData(doc);
+  EXPECT_EQ(mapIsMapHandleCorrect(doc), 0);
+  EXPECT_EQ(mapIsActive(doc), 0);
+  mapCloseData(doc);  // a second close does nothing
+
+  // The 8-bit and map-only forms.
+  doc = mapOpenData(map.c_str(), 0);
+  ASSERT_NE(doc, 0);
+  EXPECT_EQ(mapGetAccessError(), 0);
+  mapCloseMap(doc);
+  doc = mapOpenMapUn(U(map).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  EXPECT_STREQ(mapGetMapIniName(doc), (map + ".ini").c_str());  // built on first use
+  mapCloseData(doc);
+}
+
+TEST_F(Open, ASheetMapOpensWithItsSheetsAndClassifier) {
+  test::PassportLayout layout;
+  layout.mapName = layout.wideMapName = "Sheets";
+  layout.rscName = layout.wideRscName = "map.rsc";
+  layout.scale = 25000;
+  layout.sheets = {test::SheetFilesLayout("s1")};
+  test::SheetObjectLayout object;
+  object.points = {100, 200, 300, 400};
+  test::WriteBytes(dir_.file("map.rsc"), test::SmallClassifier().Build());
+  const std::string map = test::WriteSheetMap(dir_.path(), "sheets.map", layout, {{object}});
+  EXPECT_EQ(uint32_t(mapCheckFileExUn(U(map).c_str())), 0x00505350u);
+  int32_t error = -1;
+  HMAP doc = mapOpenAnyData(U(map).c_str(), 0, &error);
+  ASSERT_NE(doc, 0) << error;
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(mapIsVectorMapActive(doc), 1);
+  EXPECT_EQ(Doc(doc)->ActiveMapNumber(), 0);
+  EXPECT_NE(mapGetRscIdent(doc, 0), 0);  // the classifier through the document
+  mapCloseData(doc);
+}
+
+TEST_F(Open, FailuresGiveTheirCodes) {
+  const std::string missing = dir_.file("none.map");
+  SetAccessError(777);
+  EXPECT_EQ(mapOpenDataUn(U(missing).c_str(), 0), 0);
+  EXPECT_EQ(mapGetAccessError(), 777);  // the Un form reports nowhere
+  EXPECT_EQ(mapOpenData(missing.c_str(), 0), 0);
+  EXPECT_EQ(mapGetAccessError(), 60007);
+  EXPECT_EQ(mapOpenData(nullptr, 0), 0);
+
+  struct Case {
+    std::string name;
+    int32_t code;
+  } cases[] = {
+      {missing, 60007},
+      {Write("plain.unknown", {1, 2, 3, 4, 5}), 60040},              // no kind that opens
+      {Write("sign.rsc", {'R', 'S', 'C', 0, 1, 1, 1, 1}), 60040},    // a classifier is no document
+      {Write("dem.mtw", {'M', 'T', 'W', 0, 1, 2, 3, 4}), 60006},     // the opener fails
+      {Write("image.rsw", {'R', 'S', 'W', 0, 1, 2, 3, 4}), 60006},
+      {Write("broken.map", {'P', 'S', 'P', 0, 9, 9}), 0},            // the map's code
+      {"", 60007},
+      {std::string(5000, 'n'), 60007},
+      {dir_.path(), 60007},  // a folder cannot be read as a file
+      {"\x01\x02:*?", 60007},
+  };
+  for (const Case& c : cases) {
+    int32_t error = -1;
+    EXPECT_EQ(mapOpenAnyData(U(c.name).c_str(), 0, &error), 0) << c.name.substr(0, 60);
+    if (c.code)
+      EXPECT_EQ(error, c.code) << c.name.substr(0, 60);
+    else
+      EXPECT_GE(error, 60001) << c.name.substr(0, 60);
+  }
+  int32_t error = 0;
+  EXPECT_EQ(mapOpenAnyData(nullptr, 0, &error), 0);
+  EXPECT_EQ(error, 60040);
+  EXPECT_EQ(mapOpenAnyDataPro(U(missing).c_str(), 0, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(mapOpenMapUn(U(missing).c_str(), 0), 0);
+  EXPECT_EQ(mapGetAccessError(), 60006);
+}
+
+TEST_F(Open, CutPassportsFailCleanlyAndWriteNothing) {
+  const double frame[4] = {5000000, 400000, 5010000, 410000};
+  std::vector<unsigned char> full = test::UtmPassport(100000, frame);
+  test::ScratchDir cuts("cuts");
+  test::WriteBytes(cuts.file("map.rsc"), test::SmallClassifier().Build());
+  const std::string path = cuts.file("cut.map");
+  for (size_t n = 0; n < full.size(); n += (n < 900 ? 1 : 97)) {
+    const std::vector<unsigned char> cut(full.begin(), full.begin() + static_cast<long>(n));
+    test::WriteBytes(path, cut);
+    const std::set<std::string> before = Listing(cuts.path());
+    int32_t error = -1;
+    HMAP doc = mapOpenAnyData(U(path).c_str(), 0, &error);
+    if (doc) {
+      EXPECT_EQ(error, 0);
+      mapCloseData(doc);
+      continue;
+    }
+    ASSERT_TRUE(error >= 60001 && error <= 60999) << n << ": " << error;
+    ASSERT_EQ(Listing(cuts.path()), before) << n;
+    ASSERT_EQ(test::ReadBytes(path), cut) << n;
+  }
+  // Corrupted heads: a document or a code of the set, and no crash.
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    std::vector<unsigned char> bytes = full;
+    std::vector<unsigned char> noise = test::RandomBytes(8, seed);
+    for (size_t k = 0; k + 1 < noise.size(); k += 2) bytes[(noise[k] * 7u + noise[k + 1] * 13u + seed) % 848] = noise[k + 1];
+    test::WriteBytes(path, bytes);
+    int32_t error = -1;
+    HMAP doc = mapOpenAnyData(U(path).c_str(), 0, &error);
+    if (doc) {
+      mapCloseData(doc);
+      continue;
+    }
+    ASSERT_TRUE(error >= 60001 && error <= 60999) << seed << ": " << error;
+  }
+}
+
+TEST_F(Open, AppendingChecksTheDocumentAndTheKind) {
+  HMAP doc = mapOpenDataUn(U(Map()).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  struct Case {
+    std::string name;
+    int32_t code;
+  } cases[] = {
+      {dir_.file("none.sit"), 60007},
+      {Write("plain.unknown", {1, 2, 3, 4}), 60040},
+      {Write("points.mtd", {'M', 'T', 'D', 0, 1, 2}), 60040},   // opens as a document, not appended
+      {Write("dot.sit", {'.', 'S', 'I', 'T', 1, 2}), 60040},
+      {Write("dem.mtw", {'M', 'T', 'W', 0, 1, 2}), 60006},      // the opener fails
+      {Map("user.map"), 60006},
+  };
+  for (const Case& c : cases) {
+    SetAccessError(0);
+    EXPECT_EQ(mapAppendAnyData(doc, U(c.name).c_str(), 0, -1), 0) << c.name;
+    EXPECT_EQ(mapGetAccessError(), c.code) << c.name;
+  }
+  SetAccessError(0);
+  EXPECT_EQ(mapAppendDataUn(doc, nullptr, 0), 0);
+  EXPECT_EQ(mapGetAccessError(), 60040);
+  EXPECT_EQ(mapAppendData(doc, nullptr, 0), 0);
+  EXPECT_STREQ(mapGetMainMapName(doc), dir_.file("valley.map").c_str());  // appends keep the name
+  mapCloseData(doc);
+  SetAccessError(0);
+  EXPECT_EQ(mapAppendAnyDataPro(doc, U(Map()).c_str(), 0, -1, nullptr, 0), 0);  // closed handle
+  EXPECT_EQ(mapGetAccessError(), 60040);
+}
+
+TEST_F(Open, ReopeningKeepsTheOldMapWhenTheNewOneFails) {
+  const std::string first = Map("first.map"), second = Map("second.map");
+  HMAP doc = mapOpenDataUn(U(first).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  EXPECT_EQ(mapReOpenMap(doc, dir_.file("none.map").c_str()), 0);
+  EXPECT_EQ(mapIsActive(doc), 1);
+  EXPECT_STREQ(mapGetMainMapName(doc), first.c_str());
+  EXPECT_EQ(mapReOpenMapPro(doc, U(second).c_str(), nullptr, 0), 1);
+  EXPECT_STREQ(mapGetMainMapName(doc), second.c_str());
+  EXPECT_STREQ(mapGetMapIniName(doc), (second + ".ini").c_str());
+  EXPECT_EQ(mapReOpenMap(0, first.c_str()), 0);
+  EXPECT_EQ(mapReOpenMap(doc, nullptr), 0);
+  mapCloseData(doc);
+}
+
+// A handle that is not listed is never read through: the sanitizers would
+// report a read of the freed document.
+TEST_F(Open, HandlesThatAreNotListedAreNeverRead) {
+  HMAP freed = mapOpenDataUn(U(Map()).c_str(), 0);
+  ASSERT_NE(freed, 0);
+  mapCloseData(freed);
+  std::vector<unsigned char> junk(4096, 0xA5);
+  const HMAP handles[] = {freed, 1, 0x1234, reinterpret_cast<HMAP>(junk.data()), HMAP(-1)};
+  for (HMAP h : handles) {
+    double x = 1, y = 2, z = 3;
+    DOUBLEPOINT p[2] = {{1, 2}, {3, 4}};
+    DFRAME f{};
+    char16_t wide[64];
+    char text[128];
+    EXPECT_EQ(mapIsMapHandleCorrect(h), 0);
+    EXPECT_EQ(mapIsActive(h), 0);
+    EXPECT_EQ(mapAdjustData(h), 0);
+    EXPECT_EQ(mapAppendDataUn(h, u"x", 0), 0);
+    EXPECT_EQ(mapIsVectorMapActive(h), 0);
+    EXPECT_EQ(mapSetAppendDataMode(h, 1), 0);
+    EXPECT_EQ(mapGetMainNameUn(h, wide, sizeof wide), 0);
+    EXPECT_STREQ(mapGetMainName(h), "");
+    EXPECT_EQ(mapGetMainNameEx(h), nullptr);
+    EXPECT_EQ(mapSetMainNameUn(h, u"x"), 0);
+    EXPECT_EQ(mapPlaneToGeo(h, &x, &y), 0);
+    EXPECT_EQ(mapGeoToXYZ(h, &x, &y, &z), 0);
+    EXPECT_EQ(mapSetCurrentPointFormat(h, 5), 0);
+    EXPECT_EQ(mapPlaneToPointFormatString(h, &x, &y, nullptr, text, sizeof text), 0);
+    EXPECT_EQ(mapGetTotalBorder(h, &f, 3), 0);
+    mapTransformPoints(h, p, 3, p, 2, 2);
+    mapSetBreakCallAndParm(h, nullptr, nullptr);
+    mapClearDocCache(h);
+    mapCloseData(h);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(p[1].X, 3);
+  }
+}
+
+TEST_F(Open, ClosingTheLibraryLeavesDocumentsOpen) {
+  HMAP doc = mapOpenDataUn(U(Map()).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  EXPECT_EQ(mapCloseKestrum(), 1);
+  EXPECT_EQ(mapIsActive(doc), 1);
+  mapCloseData(doc);
+  EXPECT_EQ(mapCloseKestrum(), 1);
+}
+
+}  // namespace
+}  // namespace kst
