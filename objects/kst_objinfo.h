@@ -318,6 +318,8 @@ class KST_EXPORT TObjectInfo {
   int AppendText(int code, const char* text, int size);
   int NumberFromText(int code, const char* text, double& value);
   TSemBlock* BlockOf(int n, TSemBlock& out);
+  // The number of the code's first semantic, 0 when absent.
+  int FindCodeNumber(int code);
 
   double originX_ = 0;
   double originY_ = 0;
