@@ -1,0 +1,268 @@
+#include "objects/fake_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "common/object_semantics.h"
+#include "objects/objects_fixture.h"
+
+namespace kst::test {
+namespace {
+
+FakeMap* Fake(TMap* map) { return reinterpret_cast<FakeMap*>(map); }
+
+FakeSheet* SheetOf(TMap* map, int sheet) {
+  FakeMap* f = Fake(map);
+  return sheet >= 1 && size_t(sheet) <= f->sheets.size() ? &f->sheets[size_t(sheet - 1)] : nullptr;
+}
+
+FakeObject* ObjectOf(TMap* map, int sheet, int number) {
+  FakeSheet* s = SheetOf(map, sheet);
+  return s && number >= 1 && size_t(number) <= s->objects.size() ? &s->objects[size_t(number - 1)] : nullptr;
+}
+
+// The stored object whose header is this address.
+FakeObject* OwnerOf(TMap* map, const FVSPR* head, int sheet) {
+  FakeSheet* s = SheetOf(map, sheet);
+  if (!s) return nullptr;
+  for (FakeObject& o : s->objects)
+    if (&o.head == head) return &o;
+  return nullptr;
+}
+
+StoredRecord Bytes(const std::vector<char>& v) {
+  return v.empty() ? StoredRecord{} : StoredRecord{v.data(), uint32_t(v.size())};
+}
+
+void FrameFromMetric(FVSPR& head, const LONGMETRIC* m) {
+  if (!m) return;
+  TDataEdit e;
+  e.SetBuffer(reinterpret_cast<char*>(const_cast<LONGMETRIC*>(m)), int(m->Length), 0);
+  DFRAME f{};
+  if (!e.ObjectFrame(f)) return;
+  head.X1 = int32_t(std::floor(f.X1));
+  head.Y1 = int32_t(std::floor(f.Y1));
+  head.X2 = int32_t(std::ceil(f.X2));
+  head.Y2 = int32_t(std::ceil(f.Y2));
+}
+
+int Commit(TObjectInfo* info, int) {
+  FakeMap* f = Fake(info->Map());
+  FakeSheet* s = f ? SheetOf(info->Map(), info->ListNumber()) : nullptr;
+  if (!s || !info->IsHead()) return 0;
+  FakeObject o;
+  o.head = *info->Head();
+  if (LONGMETRIC* m = info->Metric().Metric()) {
+    const char* b = reinterpret_cast<const char*>(m);
+    o.metric.assign(b, b + m->Length);
+    o.head.Metric = 1;
+    FrameFromMetric(o.head, m);
+  }
+  if (SEMANTIC* r = info->Semantic().Address()) {
+    const char* b = reinterpret_cast<const char*>(r);
+    o.semantics.assign(b, b + info->Semantic().Length());
+    o.head.Semantic = 1;
+  }
+  if (IMGDRAW* d = info->Draw().Address()) {
+    const char* b = reinterpret_cast<const char*>(d);
+    o.draw.assign(b, b + d->Length);
+    o.head.Graphic = 1;
+  }
+  int number = info->ObjectNumber();
+  if (number == 0 || size_t(number) > s->objects.size()) {
+    if (!o.head.Key) o.head.Key = f->nextKey++;
+    s->objects.push_back(o);
+    number = int(s->objects.size());
+  } else {
+    s->objects[size_t(number - 1)] = o;
+  }
+  info->Desc().Key(o.head.Key);
+  info->ObjectNumber(number);
+  *info->Head() = o.head;
+  info->Metric().IsDirty(0);
+  info->Semantic().Walker().IsDirty(0);
+  info->Draw().IsDirty(0);
+  info->HeadChanged(0);
+  return number;
+}
+
+int Delete(TMap* map, int number, int sheet) {
+  FakeObject* o = ObjectOf(map, sheet, number);
+  if (!o) return 0;
+  o->head.State |= kStateCancel;
+  Fake(map)->deleted.push_back({sheet, number});
+  return 1;
+}
+
+const FVSPR* FrameDesc(TMap* map, int sheet) {
+  FakeSheet* s = SheetOf(map, sheet);
+  if (!s || !s->frameObject) return nullptr;
+  return &s->objects[size_t(s->frameObject - 1)].head;
+}
+
+ObjectMapAccess MapTable() {
+  ObjectMapAccess a;
+  a.resource = [](TMap* m) { return Fake(m)->rsc; };
+  a.hasStorage = [](TMap*) { return 1; };
+  a.isActive = [](TMap*) { return 1; };
+  a.sheetCount = [](TMap* m) { return int(Fake(m)->sheets.size()); };
+  a.precision = [](TMap* m) { return Fake(m)->precision; };
+  a.precisionType = [](TMap* m) { return Fake(m)->precisionType; };
+  a.isRealPlace = [](TMap* m) { return Fake(m)->realPlace; };
+  a.serverHandle = [](TMap* m) { return Fake(m)->server; };
+  a.autoObjectGuid = [](TMap* m) { return Fake(m)->autoGuid; };
+  a.sheetOrigin = [](TMap* m, int sheet, double* x, double* y) {
+    FakeSheet* s = SheetOf(m, sheet);
+    if (!s || !s->descriptor) return 0;
+    *x = s->originX;
+    *y = s->originY;
+    return 1;
+  };
+  a.sheetFrame = [](TMap* m, int sheet, DFRAME* frame) {
+    FakeSheet* s = SheetOf(m, sheet);
+    if (!s) return 0;
+    *frame = s->frame;
+    return 1;
+  };
+  a.sheetName = [](TMap* m, int sheet, char16_t* buffer, int size) {
+    FakeSheet* s = SheetOf(m, sheet);
+    if (!s) return 0;
+    int n = 0;
+    for (char c : s->name)
+      if (n < size / 2 - 1) buffer[n++] = char16_t(c);
+    buffer[n] = 0;
+    return n;
+  };
+  a.nomenclature = [](TMap* m, int sheet) -> const char* {
+    FakeSheet* s = SheetOf(m, sheet);
+    return s ? s->name.c_str() : "";
+  };
+  a.translate = [](TMap* m) { return &Fake(m)->translate; };
+  a.docTranslate = [](TMap* m) { return Fake(m)->doc; };
+  a.parent = [](TMap* m) { return Fake(m)->parent; };
+  a.lockRead = [](TMap*, int) { return -1; };
+  a.isOpenList = [](TMap* m, int sheet) { return SheetOf(m, sheet) ? 1 : 0; };
+  a.objectCount = [](TMap* m, int sheet) {
+    FakeSheet* s = SheetOf(m, sheet);
+    return s ? int(s->objects.size()) : 0;
+  };
+  a.head = [](TMap* m, int sheet, int number) -> const FVSPR* {
+    FakeObject* o = ObjectOf(m, sheet, number);
+    return o ? &o->head : nullptr;
+  };
+  a.metric = [](TMap* m, const FVSPR* head, int sheet) {
+    FakeObject* o = OwnerOf(m, head, sheet);
+    return o ? Bytes(o->metric) : StoredRecord{};
+  };
+  a.semantics = [](TMap* m, const FVSPR* head, int sheet) {
+    FakeObject* o = OwnerOf(m, head, sheet);
+    return o ? Bytes(o->semantics) : StoredRecord{};
+  };
+  return a;
+}
+
+int Plane(TMap* m, int, MetricMapPlane* out) {
+  FakeMap* f = Fake(m);
+  *out = f->facts;
+  out->Translate = &f->translate;
+  return 1;
+}
+
+}  // namespace
+
+int FakeMap::Add(int sheet, const FVSPR& head, const std::vector<char>& metric, const std::vector<char>& semantics,
+                 const std::vector<char>& draw) {
+  FakeObject o;
+  o.head = head;
+  o.metric = metric;
+  o.semantics = semantics;
+  o.draw = draw;
+  o.head.Metric = metric.empty() ? 0 : 1;
+  o.head.Semantic = semantics.empty() ? 0 : 1;
+  o.head.Graphic = draw.empty() ? 0 : 1;
+  if (!o.head.Key) o.head.Key = nextKey++;
+  auto& list = sheets[size_t(sheet - 1)].objects;
+  list.push_back(o);
+  return int(list.size());
+}
+
+std::vector<char> MetricRecord(const std::vector<std::vector<DOUBLEPOINT>>& contours) {
+  TDataEdit e;
+  e.Create(int(kIdDouble2), 0);
+  for (size_t n = 0; n < contours.size(); ++n) {
+    if (n > 0) e.CreateSubject();
+    for (const DOUBLEPOINT& p : contours[n]) e.AppendPointSubject(int(n), p.X, p.Y);
+  }
+  const char* b = reinterpret_cast<const char*>(e.Metric());
+  return std::vector<char>(b, b + e.Length());
+}
+
+std::vector<char> SemanticRecord(const std::vector<TSemBlock>& blocks) {
+  TSemnEdit s;
+  s.Allocate(8192);
+  for (const TSemBlock& b : blocks) s.Append(b);
+  const char* p = reinterpret_cast<const char*>(s.Address());
+  return std::vector<char>(p, p + s.Length());
+}
+
+FVSPR HeadFor(int local, int code, const std::vector<char>& metric) {
+  FVSPR h{};
+  h.Local = uint16_t(local);
+  h.Code = uint16_t(code);
+  if (!metric.empty()) FrameFromMetric(h, reinterpret_cast<const LONGMETRIC*>(metric.data()));
+  return h;
+}
+
+RscFileLayout HandleClassifier() {
+  RscFileLayout s = ObjectsClassifier();
+  s.kinds.push_back(KindLayout(70000, "ROAD2", "Track", 0, 1));
+  s.kinds.push_back(KindLayout(71000, "LAKE", "Lake", 1, 2));
+  s.kinds.push_back(KindLayout(80001, "11101500040602", "Mark A", 2, 2));
+  s.kinds.push_back(KindLayout(80002, "1110150004061", "Mark B", 2, 2));
+  s.kinds.push_back(KindLayout(80003, "111015000406", "Mark C", 2, 2));
+  s.kinds.push_back(KindLayout(80004, "00999100200101", "Mark D", 2, 2));
+  RscSemanticLayout depth = SemanticLayout(20, 1, "Depth", "DEPTH", 10);
+  depth.decimals = 2;
+  depth.unit = "m";
+  RscSemanticLayout cover = SemanticLayout(21, 16, "Cover", "COVER", 4);
+  cover.unit = "ha";
+  cover.values = {{1, "Field", "", ""}, {3, "Forest", "", "Mixed forest"}};
+  RscSemanticLayout name = SemanticLayout(22, 0, "Title", "TITLE", 255);
+  RscSemanticLayout time = SemanticLayout(23, 19, "Time", "TIME", 6);
+  RscSemanticLayout note = SemanticLayout(24, 0, "Note", "NOTE", 255);
+  note.repeat = 1;
+  s.semantics.insert(s.semantics.end(), {depth, cover, name, time, note});
+  s.semantics.push_back(SemanticLayout(1100, 1, "Kind", "K1100", 4));
+  s.semantics.push_back(SemanticLayout(1300, 1, "Class", "K1300", 4));
+  s.semantics.push_back(SemanticLayout(5253, 1, "Flag", "K5253", 4));
+  s.semantics.push_back(SemanticLayout(32850, 1, "Created", "CDATE", 8));
+  s.semantics.push_back(SemanticLayout(32851, 1, "Created at", "CTIME", 6));
+  s.pos.push_back({70000, 0, {32850, 32851}, {20, 22}, {}});
+  return s;
+}
+
+FakeMapTest::FakeMapTest() : rsc_(HandleClassifier(), 0, "handle") {
+  UseObjectSemantics();
+  map_.rsc = rsc_.get();
+}
+
+FakeMapServices::FakeMapServices() {
+  previousMap_ = InstallObjectMapAccess(MapTable());
+  MetricMapAccess plane;
+  plane.plane = Plane;
+  InstallMetricMapAccess(plane);
+  ObjectWriteAccess w;
+  w.commit = Commit;
+  w.deleteObject = Delete;
+  w.frameDesc = FrameDesc;
+  previousWrite_ = InstallObjectWriteAccess(w);
+}
+
+FakeMapServices::~FakeMapServices() {
+  InstallObjectMapAccess(previousMap_);
+  InstallMetricMapAccess(MetricMapAccess());
+  InstallObjectWriteAccess(previousWrite_);
+}
+
+}  // namespace kst::test
