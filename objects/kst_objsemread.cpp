@@ -387,11 +387,19 @@ int TObjectInfo::SemanticDescribeEx(SEMANTICTYPEEX* type, int code) {
   RSCSEMANTICEX d{};
   int r = rsc->SemanticDescribeEx(&d, uint32_t(code), desc_.Code());
   if (!r) return 0;
-  static_assert(sizeof(RSCSEMANTICEX) == sizeof(SEMANTICTYPEEX));
-  std::memcpy(type, &d, sizeof d);
-  type->Name[31] = 0;
-  type->Unit[7] = 0;
-  type->ShortName[15] = 0;
+  type->Code = int32_t(d.Code);
+  type->Type = int32_t(d.Type);
+  type->Reply = int32_t(d.Reply);
+  type->Enable = int32_t(d.Enable);
+  type->Service = int32_t(d.Service);
+  CopyToBuffer(type->Name, sizeof type->Name, std::string(d.Name, strnlen(d.Name, sizeof d.Name)));
+  CopyToBuffer(type->Unit, sizeof type->Unit, std::string(d.Unit, strnlen(d.Unit, sizeof d.Unit)));
+  type->Minimum = d.Minimum;
+  type->Default = d.Default;
+  type->Maximum = d.Maximum;
+  type->Size = int32_t(d.Size);
+  type->Decimal = int32_t(d.Decimal);
+  CopyToBuffer(type->ShortName, sizeof type->ShortName, std::string(d.ShortName, strnlen(d.ShortName, sizeof d.ShortName)));
   return r;
 }
 
