@@ -114,10 +114,11 @@ std::vector<Ring> ClipLine(const Border& b, const Ring& line) {
     double t0 = 0, t1 = 1;
     bool visible = true;
     for (size_t i = 0; i < b.ring.size() && visible; ++i) {
-      double sp = b.Side(i, p) + b.eps, sq = b.Side(i, q) + b.eps;
-      if (sp < 0 && sq < 0) visible = false;
-      else if (sp < 0) t0 = std::max(t0, sp / (sp - sq));
-      else if (sq < 0) t1 = std::min(t1, sp / (sp - sq));
+      double sp = b.Side(i, p), sq = b.Side(i, q);
+      bool ip = sp >= -b.eps, iq = sq >= -b.eps;
+      if (!ip && !iq) visible = false;
+      else if (!ip) t0 = std::max(t0, sp / (sp - sq));
+      else if (!iq) t1 = std::min(t1, sp / (sp - sq));
     }
     if (!visible || t0 > t1) {
       flush();

@@ -22,14 +22,9 @@ FakeObject* ObjectOf(TMap* map, int sheet, int number) {
   return s && number >= 1 && size_t(number) <= s->objects.size() ? &s->objects[size_t(number - 1)] : nullptr;
 }
 
-// The stored object whose header is this address.
-FakeObject* OwnerOf(TMap* map, const FVSPR* head, int sheet) {
-  FakeSheet* s = SheetOf(map, sheet);
-  if (!s) return nullptr;
-  for (FakeObject& o : s->objects)
-    if (&o.head == head) return &o;
-  return nullptr;
-}
+// The stored parts are found by their positions, which the fake sets to
+// the object's number.
+FakeObject* OwnerOf(TMap* map, uint32_t position, int sheet) { return ObjectOf(map, sheet, int(position)); }
 
 StoredRecord Bytes(const std::vector<char>& v) {
   return v.empty() ? StoredRecord{} : StoredRecord{v.data(), uint32_t(v.size())};
@@ -72,11 +67,13 @@ int Commit(TObjectInfo* info, int) {
   int number = info->ObjectNumber();
   if (number == 0 || size_t(number) > s->objects.size()) {
     if (!o.head.Key) o.head.Key = f->nextKey++;
-    s->objects.push_back(o);
-    number = int(s->objects.size());
-  } else {
-    s->objects[size_t(number - 1)] = o;
+    number = int(s->objects.size()) + 1;
   }
+  if (o.head.Metric) o.head.Metric = uint32_t(number);
+  if (o.head.Semantic) o.head.Semantic = uint32_t(number);
+  if (o.head.Graphic) o.head.Graphic = uint32_t(number);
+  if (size_t(number) > s->objects.size()) s->objects.push_back(o);
+  else s->objects[size_t(number - 1)] = o;
   info->Desc().Key(o.head.Key);
   info->ObjectNumber(number);
   *info->Head() = o.head;
@@ -152,11 +149,11 @@ ObjectMapAccess MapTable() {
     return o ? &o->head : nullptr;
   };
   a.metric = [](TMap* m, const FVSPR* head, int sheet) {
-    FakeObject* o = OwnerOf(m, head, sheet);
+    FakeObject* o = OwnerOf(m, head->Metric, sheet);
     return o ? Bytes(o->metric) : StoredRecord{};
   };
   a.semantics = [](TMap* m, const FVSPR* head, int sheet) {
-    FakeObject* o = OwnerOf(m, head, sheet);
+    FakeObject* o = OwnerOf(m, head->Semantic, sheet);
     return o ? Bytes(o->semantics) : StoredRecord{};
   };
   return a;
@@ -178,11 +175,12 @@ int FakeMap::Add(int sheet, const FVSPR& head, const std::vector<char>& metric, 
   o.metric = metric;
   o.semantics = semantics;
   o.draw = draw;
-  o.head.Metric = metric.empty() ? 0 : 1;
-  o.head.Semantic = semantics.empty() ? 0 : 1;
-  o.head.Graphic = draw.empty() ? 0 : 1;
-  if (!o.head.Key) o.head.Key = nextKey++;
   auto& list = sheets[size_t(sheet - 1)].objects;
+  uint32_t number = uint32_t(list.size() + 1);
+  o.head.Metric = metric.empty() ? 0 : number;
+  o.head.Semantic = semantics.empty() ? 0 : number;
+  o.head.Graphic = draw.empty() ? 0 : number;
+  if (!o.head.Key) o.head.Key = nextKey++;
   list.push_back(o);
   return int(list.size());
 }
