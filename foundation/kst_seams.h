@@ -81,6 +81,22 @@
 //   TDataEdit::SetTranslate, SquareReal, SquareRealByZone,
 //   SquareSubjectRealByZone and LoadDataPlane given a TMap*   0 (LoadDataPlane:
 //   the loaded points stay as stored)
+// objects/kst_objmap.h, ObjectMapAccess (installed with the vector map's
+//   read path): a TObjectInfo on a map acts as on a map without data:
+//   Object(map, sheet, n) null, Revert, GetVector of a stored object and
+//   the registrations 0, classifier names empty, sheet numbers 1 and
+//   origins (0, 0).
+// objects/kst_objwrite.h, ObjectWriteAccess (installed by the object write
+//   path): TObjectInfo::Commit, CommitAsNew, Delete, Undelete,
+//   UpdateObjectUp/Down/Normal, RestoreBackObject, RestoreBackObjectByAction,
+//   ReadObjectCopy(ByNumber), DeleteObjectCopy(ToNumber)   0;
+//   CommitNewObject finds no sheet frame: -2 with 60102 (a one-sheet map
+//   commits, 0); placement into a document's other maps is not tried.
+// objects/kst_objwrite.h, ObjectCutAccess (installed by the overlay's cut):
+//   the library's own cut by a convex sheet border serves CommitNewObject.
+// objects/kst_objwrite.h, FormulaAccess (installed by the classifier
+//   formulas): GetSemanticValueByFormula 0, so formula semantics are
+//   appended with the value 0 and UpdateSemanticByFormula changes nothing.
 // render/kst_paint_seams.h, PaintSignAccess (installed by sign drawing and
 //   the palettes): buildColor leaves the colour unchanged; deviceThickLine,
 //   deviceThickenLine, deviceMiddleThickenLine draw nothing (device lines

@@ -294,6 +294,14 @@ class KST_EXPORT TObjectInfo {
   int UpdateObjectUp();
   int UpdateObjectDown();
   int UpdateObjectNormal();
+  // Back copies and the edit journal.
+  int RestoreBackObject(int32_t date, int32_t time);
+  int RestoreBackObjectByAction(int action);
+  int RestoreBackObject(int copy);
+  int ReadObjectCopyByNumber(int n);
+  int ReadObjectCopy(int n, FVSPR& head, int current);
+  int DeleteObjectCopy(int n);
+  int DeleteObjectCopyToNumber(int n);
 
  private:
   friend class TPointRegister;

@@ -19,6 +19,31 @@ class TMap;
 class TMapRsc;
 class TObjectInfo;
 
+#pragma pack(push, 1)
+// One action of the map's edit journal and one of its object records.
+struct ACTIONHEAD {
+  uint16_t Ident;  // 0x7FFF live, 0x7FFE undone
+  uint16_t Task;
+  uint16_t Count;  // records
+  uint16_t Type;
+  int32_t Date;    // yyyymmdd, UTC
+  int32_t Time;    // seconds of the day, UTC
+};
+struct ACTIONRECORD {
+  uint32_t Key;
+  int32_t Number;
+  int32_t Back;       // the back copy holding the previous state, 0 none
+  uint8_t Operation;  // 1 appended, 2 deleted, 4 rewritten, 8 restored
+  uint8_t Parts;
+  uint16_t Sheet;
+};
+#pragma pack(pop)
+static_assert(sizeof(ACTIONHEAD) == 16 && sizeof(ACTIONRECORD) == 16);
+
+// The stored parts of an object, for reads at a position of a sheet's file
+// or of its back-copy file.
+enum ObjectPart : int { kPartMetric = 0, kPartSemantic = 1, kPartDraw = 2 };
+
 struct ObjectWriteAccess {
   // TObjectInfo::Commit: writes the handle into its sheet; non-zero on
   // success. Missing: 0 (nothing is written).
@@ -49,6 +74,22 @@ struct ObjectWriteAccess {
   TMap* (*documentMap)(TMap* map, int number) = nullptr;
   // TMap::CheckMetFrame: 1 when the sheet's plane frame overlaps. Missing: 0.
   int (*checkMetFrame)(TMap* map, int sheet, const DFRAME* frame) = nullptr;
+
+  // The edit journal and the back copies (TMapStorage). Missing: 0.
+  int (*actionNumberByTime)(TMap* map, int32_t date, int32_t time) = nullptr;
+  int (*lastAction)(TMap* map) = nullptr;
+  int (*readAction)(TMap* map, int action, ACTIONHEAD* head) = nullptr;
+  int (*actionRecords)(TMap* map, int action, int count, ACTIONRECORD* records) = nullptr;
+  // The head of back copy `copy` of the sheet: the copy's number, negated
+  // when the copy's parts are the object's current stored data; 0 absent.
+  int (*readBackObject)(TMap* map, int sheet, int copy, FVSPR* head) = nullptr;
+  // The same for the n-th latest live copy of the key.
+  int (*readBackObjectByNumber)(TMap* map, int sheet, int n, FVSPR* head, uint32_t key) = nullptr;
+  // Reads `size` bytes of a part at a position of the sheet's file (back 0)
+  // or of its back-copy file (back 1): 1, or 0.
+  int (*readPart)(TMap* map, int sheet, int part, int back, uint32_t position, void* buffer, int size) = nullptr;
+  int (*deleteObjectCopy)(TMap* map, int sheet, int n, uint32_t key) = nullptr;
+  int (*deleteObjectCopyToNumber)(TMap* map, int sheet, int n, uint32_t key) = nullptr;
 };
 
 // One cut of an object's metric by a border (ovlCreateDataEdit and the rest).

@@ -98,6 +98,41 @@ const FVSPR* FrameDesc(TMap* map, int sheet) {
   return &s->objects[size_t(s->frameObject - 1)].head;
 }
 
+int ReadPart(TMap* map, int sheet, int part, int back, uint32_t position, void* buffer, int size) {
+  FakeMap* f = Fake(map);
+  FakeObject* o = back ? (position >= 1 && position <= f->backs.size() ? &f->backs[position - 1] : nullptr)
+                       : ObjectOf(map, sheet, int(position));
+  if (!o) return 0;
+  const std::vector<char>& v = part == kPartMetric ? o->metric : part == kPartSemantic ? o->semantics : o->draw;
+  if (size < 0 || size_t(size) > v.size()) return 0;
+  std::memcpy(buffer, v.data(), size_t(size));
+  return 1;
+}
+
+int ReadBack(TMap* map, int, int copy, FVSPR* head) {
+  FakeMap* f = Fake(map);
+  if (copy < 1 || size_t(copy) > f->backs.size()) return 0;
+  *head = f->backs[size_t(copy - 1)].head;
+  return copy;
+}
+
+int LastAction(TMap* map) { return int(Fake(map)->actions.size()); }
+
+int ReadAction(TMap* map, int action, ACTIONHEAD* head) {
+  FakeMap* f = Fake(map);
+  if (action < 1 || size_t(action) > f->actions.size()) return 0;
+  *head = f->actions[size_t(action - 1)].first;
+  return head->Count ? head->Count : 1;
+}
+
+int ActionRecords(TMap* map, int action, int count, ACTIONRECORD* records) {
+  FakeMap* f = Fake(map);
+  if (action < 1 || size_t(action) > f->actions.size()) return 0;
+  const auto& list = f->actions[size_t(action - 1)].second;
+  for (int i = 0; i < count && size_t(i) < list.size(); ++i) records[i] = list[size_t(i)];
+  return 1;
+}
+
 ObjectMapAccess MapTable() {
   ObjectMapAccess a;
   a.resource = [](TMap* m) { return Fake(m)->rsc; };
@@ -185,6 +220,16 @@ int FakeMap::Add(int sheet, const FVSPR& head, const std::vector<char>& metric, 
   return int(list.size());
 }
 
+int FakeMap::KeepBack(int sheet, int number) {
+  FakeObject copy = At(sheet, number);
+  uint32_t n = uint32_t(backs.size() + 1);
+  if (copy.head.Metric) copy.head.Metric = n;
+  if (copy.head.Semantic) copy.head.Semantic = n;
+  if (copy.head.Graphic) copy.head.Graphic = n;
+  backs.push_back(copy);
+  return int(n);
+}
+
 std::vector<char> MetricRecord(const std::vector<std::vector<DOUBLEPOINT>>& contours) {
   TDataEdit e;
   e.Create(int(kIdDouble2), 0);
@@ -254,6 +299,11 @@ FakeMapServices::FakeMapServices() {
   w.commit = Commit;
   w.deleteObject = Delete;
   w.frameDesc = FrameDesc;
+  w.readPart = ReadPart;
+  w.readBackObject = ReadBack;
+  w.lastAction = LastAction;
+  w.readAction = ReadAction;
+  w.actionRecords = ActionRecords;
   previousWrite_ = InstallObjectWriteAccess(w);
 }
 

@@ -47,6 +47,12 @@ struct FakeMap {
   HANDLE server = 0;
   uint32_t nextKey = 1;
   std::vector<std::pair<int, int>> deleted;  // (sheet, number)
+  // Back copies (numbered from 1; their part positions are their numbers)
+  // and the journal's actions (numbered from 1).
+  std::vector<FakeObject> backs;
+  std::vector<std::pair<ACTIONHEAD, std::vector<ACTIONRECORD>>> actions;
+  // Keeps a back copy of a stored object as it is now; the copy's number.
+  int KeepBack(int sheet, int number);
 
   TMap* map() { return reinterpret_cast<TMap*>(this); }
   // Appends a stored object; its number.

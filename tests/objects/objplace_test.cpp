@@ -153,3 +153,42 @@ TEST_F(Placement, DrawOrderState) {
 
 }  // namespace
 }  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+class BackCopies : public FakeMapTest {};
+
+TEST_F(BackCopies, EarlierStatesAreReadBackIntoTheHandle) {
+  auto m = MetricRecord({{{1, 1}, {2, 2}}});
+  int n = map_.Add(1, HeadFor(kLocalLine, kObjLine, m), m, SemanticRecord({TSemBlock(7, TSemBase(int32_t(1)))}));
+  int copy = map_.KeepBack(1, n);
+  map_.At(1, n).metric = MetricRecord({{{5, 5}, {6, 6}, {7, 7}}});
+  auto other = MetricRecord({{{9, 9}, {9, 8}}});
+  int stranger = map_.Add(1, HeadFor(kLocalLine, kObjLine, other), other);
+  int foreign = map_.KeepBack(1, stranger);
+
+  TObjectInfo info;
+  ASSERT_TRUE(info.Object(map_.map(), 1, n));
+  EXPECT_EQ(info.RestoreBackObject(foreign), 0);
+  EXPECT_EQ(info.Metric().SubjectPointCount(0), 3);
+  EXPECT_EQ(info.IsDirty(), 0);
+  EXPECT_EQ(info.RestoreBackObject(copy), copy);
+  EXPECT_EQ(info.Metric().SubjectPointCount(0), 2);
+  EXPECT_TRUE(info.IsDirty() & kDirtyMetric);
+
+  // The journal: an update that kept the copy, then a deletion.
+  ACTIONHEAD update{0x7FFF, 0, 1, 1, 20261226, 100};
+  ACTIONHEAD removal{0x7FFF, 0, 1, 2, 20261226, 200};
+  uint32_t key = map_.At(1, n).head.Key;
+  map_.actions.push_back({update, {ACTIONRECORD{key, n, copy, 4, 2, 1}}});
+  map_.actions.push_back({removal, {ACTIONRECORD{key, n, 0, 2, 1, 1}}});
+  ASSERT_TRUE(info.Object(map_.map(), 1, n));
+  info.Desc().Cancel(1);
+  EXPECT_EQ(info.RestoreBackObjectByAction(1), 2);
+  EXPECT_FALSE(info.Desc().Cancel());
+  EXPECT_EQ(info.Metric().SubjectPointCount(0), 2);
+}
+
+}  // namespace
+}  // namespace kst::test
