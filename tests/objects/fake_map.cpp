@@ -299,6 +299,17 @@ FakeMapServices::FakeMapServices() {
   w.commit = Commit;
   w.deleteObject = Delete;
   w.frameDesc = FrameDesc;
+  w.documentMapCount = [](TMap* m) { return int(Fake(m)->document.size()) - 1; };
+  w.documentMap = [](TMap* m, int n) -> TMap* {
+    FakeMap* f = Fake(m);
+    return n >= 0 && size_t(n) < f->document.size() ? f->document[size_t(n)]->map() : nullptr;
+  };
+  w.checkMetFrame = [](TMap* m, int sheet, const DFRAME* frame) {
+    FakeSheet* s = SheetOf(m, sheet);
+    if (!s) return 0;
+    const DFRAME& f = s->frame;
+    return f.X1 > frame->X2 || frame->X1 > f.X2 || f.Y1 > frame->Y2 || frame->Y1 > f.Y2 ? 0 : 1;
+  };
   w.readPart = ReadPart;
   w.readBackObject = ReadBack;
   w.lastAction = LastAction;

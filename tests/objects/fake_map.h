@@ -51,6 +51,8 @@ struct FakeMap {
   // and the journal's actions (numbered from 1).
   std::vector<FakeObject> backs;
   std::vector<std::pair<ACTIONHEAD, std::vector<ACTIONRECORD>>> actions;
+  // The maps of the document (0 the main map), when the map has a parent.
+  std::vector<FakeMap*> document;
   // Keeps a back copy of a stored object as it is now; the copy's number.
   int KeepBack(int sheet, int number);
 

@@ -80,6 +80,30 @@ TEST_F(Placement, AnObjectOutsideEverySheetIsRefused) {
   EXPECT_EQ(Last(1, n).Y, 60);
 }
 
+TEST_F(Placement, AnObjectOutsideItsMapMovesIntoAnOverlappingMapOfTheDocument) {
+  FakeMap site;
+  site.rsc = map_.rsc;
+  auto frame = MetricRecord({{{400, 400}, {700, 400}, {700, 700}, {400, 700}, {400, 400}}});
+  site.sheets[0].frameObject = site.Add(1, HeadFor(kLocalSquare, 15, frame), frame);
+  site.sheets[0].frame = {400, 400, 700, 700};
+  int document = 0;
+  map_.parent = site.parent = &document;
+  map_.document = site.document = {&map_, &site};
+
+  int n = AddLine(1, {{50, 50}, {50, 60}});
+  TObjectInfo info;
+  ASSERT_TRUE(info.Object(map_.map(), 1, n));
+  info.UpdatePointPlane(500, 500, 1, 0);
+  info.UpdatePointPlane(600, 600, 2, 0);
+  EXPECT_GT(info.CommitWithPlace(1, 0), 0);
+  EXPECT_EQ(info.Map(), site.map());
+  ASSERT_EQ(site.sheets[0].objects.size(), 2u);
+  EXPECT_EQ(Last(1, n).Y, 60);
+  // The object moved: it leaves its own map.
+  ASSERT_EQ(map_.deleted.size(), 1u);
+  EXPECT_EQ(map_.deleted[0], std::make_pair(1, n));
+}
+
 TEST_F(Placement, AFailedCutTakesItsPartsBackAndKeepsTheStoredObject) {
   ObjectCutAccess failing = ConvexBorderCut();
   failing.errorCode = [](void*) { return 1; };
