@@ -263,29 +263,25 @@ int ScaleIndex(TMapRsc* rsc, int scale) {
 
 }  // namespace
 
-int TObjectInfo::TopScale(int scale) {
+// Sets one of the object's own visibility scales (top or bottom), taking
+// the other from the kind when the object had no own scales yet.
+int TObjectInfo::SetOwnScale(int scale, bool top) {
   TMapRsc* rsc = Resource();
   if (!desc_.Ident() || !rsc) return 0;
   if (!desc_.IsBotTop()) {
-    desc_.Bot(desc_.Code() ? rsc->GetObjBot(desc_.Code()) : 0);
+    if (top) desc_.Bot(desc_.Code() ? rsc->GetObjBot(desc_.Code()) : 0);
+    else desc_.Top(desc_.Code() ? rsc->GetObjTop(desc_.Code()) : 15);
     desc_.IsBotTop(1);
   }
   int i = ScaleIndex(rsc, scale);
-  desc_.Top(i);
+  if (top) desc_.Top(i);
+  else desc_.Bot(i);
   return rsc->GetScaleItem(i);
 }
 
-int TObjectInfo::BotScale(int scale) {
-  TMapRsc* rsc = Resource();
-  if (!desc_.Ident() || !rsc) return 0;
-  if (!desc_.IsBotTop()) {
-    desc_.Top(desc_.Code() ? rsc->GetObjTop(desc_.Code()) : 15);
-    desc_.IsBotTop(1);
-  }
-  int i = ScaleIndex(rsc, scale);
-  desc_.Bot(i);
-  return rsc->GetScaleItem(i);
-}
+int TObjectInfo::TopScale(int scale) { return SetOwnScale(scale, true); }
+
+int TObjectInfo::BotScale(int scale) { return SetOwnScale(scale, false); }
 
 int TObjectInfo::ClearBotTop() {
   if (!desc_.Ident()) return 0;

@@ -15,6 +15,7 @@
 #include "objects/kst_objdesc.h"
 #include "objects/kst_objdraw.h"
 #include "objects/kst_objmap.h"
+#include "objects/kst_objwrite.h"
 #include "objects/kst_pointregister.h"
 #include "objects/kst_semantic.h"
 
@@ -324,6 +325,9 @@ class KST_EXPORT TObjectInfo {
   int SemanticReply(int code);
   int RemoveCode(int code);
   int AppendText(int code, const char* text, int size);
+  int AppendNumber(int code, const TSemBlock& value, bool longForm);
+  int SetOwnScale(int scale, bool top);
+  int MoveInDrawOrder(int (*ObjectWriteAccess::*move)(TMap*, int, int, FVSPR*));
   int NumberFromText(int code, const char* text, double& value);
   TSemBlock* BlockOf(int n, TSemBlock& out);
   // The number of the code's first semantic, 0 when absent.

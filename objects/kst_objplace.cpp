@@ -360,28 +360,20 @@ int TObjectInfo::ObjectUpDownState() const {
   return 1;
 }
 
-int TObjectInfo::UpdateObjectUp() {
+// Moves the object in its sheet's draw chain by one of the map's moves;
+// the object's number afterwards, or 0.
+int TObjectInfo::MoveInDrawOrder(int (*ObjectWriteAccess::*move)(TMap*, int, int, FVSPR*)) {
   if (!desc_.Ident() || number_ == 0 || !map_) return 0;
   ObjectWriteAccess write = CurrentObjectWriteAccess();
-  int r = write.updateUp ? write.updateUp(map_, number_, list_, &head_) : 0;
+  int r = write.*move ? (write.*move)(map_, number_, list_, &head_) : 0;
   if (r > 0) number_ = r;
   return r > 0 ? r : 0;
 }
 
-int TObjectInfo::UpdateObjectDown() {
-  if (!desc_.Ident() || number_ == 0 || !map_) return 0;
-  ObjectWriteAccess write = CurrentObjectWriteAccess();
-  int r = write.updateDown ? write.updateDown(map_, number_, list_, &head_) : 0;
-  if (r > 0) number_ = r;
-  return r > 0 ? r : 0;
-}
+int TObjectInfo::UpdateObjectUp() { return MoveInDrawOrder(&ObjectWriteAccess::updateUp); }
 
-int TObjectInfo::UpdateObjectNormal() {
-  if (!desc_.Ident() || number_ == 0 || !map_) return 0;
-  ObjectWriteAccess write = CurrentObjectWriteAccess();
-  int r = write.updateNormal ? write.updateNormal(map_, number_, list_, &head_) : 0;
-  if (r > 0) number_ = r;
-  return r > 0 ? 1 : 0;
-}
+int TObjectInfo::UpdateObjectDown() { return MoveInDrawOrder(&ObjectWriteAccess::updateDown); }
+
+int TObjectInfo::UpdateObjectNormal() { return MoveInDrawOrder(&ObjectWriteAccess::updateNormal) ? 1 : 0; }
 
 }  // namespace kst

@@ -175,28 +175,10 @@ int TObjectInfo::AppendSemantic(TSemBlock& block) {
   return SemanticAmount();
 }
 
-int TObjectInfo::AppendSemanticDouble(int code, double& value) {
-  if (!semn_.Address() && !semn_.Allocate(4096)) return 0;
-  if (map_) {
-    if (!SemanticReply(code) && semn_.FindCode(code)) semn_.Delete();
-    if (IsFormula(TypeOf(code))) {
-      head_.Flags |= 1;
-      TSemBlock block;
-      block.Code(code);
-      if (GetSemanticValueByFormula(Resource(), code, block, nullptr, 0)) {
-        if (!semn_.Append(block)) return 0;
-        semn_.Walker().IsDirty(1);
-        return SemanticAmount();
-      }
-    }
-  }
-  if (!semn_.Append(code, value)) return 0;
-  if (IsView(code)) head_.State |= kStateBySemantic;
-  semn_.Walker().IsDirty(1);
-  return SemanticAmount();
-}
-
-int TObjectInfo::AppendSemanticLong(int code, int32_t value) {
+// A number appended in place of a non-repeatable code's first value; a
+// formula semantic takes the computed value instead (the long form answers
+// the append's own result for it).
+int TObjectInfo::AppendNumber(int code, const TSemBlock& value, bool longForm) {
   if (!semn_.Address() && !semn_.Allocate(4096)) return 0;
   if (map_) {
     if (!SemanticReply(code) && semn_.FindCode(code)) semn_.Delete();
@@ -206,15 +188,31 @@ int TObjectInfo::AppendSemanticLong(int code, int32_t value) {
       block.Code(code);
       if (GetSemanticValueByFormula(Resource(), code, block, nullptr, 0)) {
         int r = semn_.Append(block);
+        if (!r && !longForm) return 0;
         semn_.Walker().IsDirty(1);
-        return r;
+        return longForm ? r : SemanticAmount();
       }
     }
   }
-  if (!semn_.Append(code, value)) return 0;
+  if (!semn_.Append(value)) return 0;
   if (IsView(code)) head_.State |= kStateBySemantic;
   semn_.Walker().IsDirty(1);
   return SemanticAmount();
+}
+
+int TObjectInfo::AppendSemanticDouble(int code, double& value) {
+  TSemBlock block;
+  block.Code(code);
+  block.Value(value);
+  return AppendNumber(code, block, false);
+}
+
+int TObjectInfo::AppendSemanticLong(int code, int32_t value) {
+  TSemBlock block;
+  block.Code(code);
+  block.GetData()->Scale(0);
+  block.Value(value);
+  return AppendNumber(code, block, true);
 }
 
 namespace {

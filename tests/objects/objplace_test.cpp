@@ -32,6 +32,12 @@ class Placement : public FakeMapTest {
     return {o.Metric().XDouble(), o.Metric().YDouble()};
   }
   size_t Count(int sheet) { return map_.sheets[size_t(sheet - 1)].objects.size(); }
+  // Reads line n of sheet 1 and gives its two points new places.
+  void Reshape(TObjectInfo& info, int n, DOUBLEPOINT a, DOUBLEPOINT b) {
+    ASSERT_TRUE(info.Object(map_.map(), 1, n));
+    info.UpdatePointPlane(a.X, a.Y, 1, 0);
+    info.UpdatePointPlane(b.X, b.Y, 2, 0);
+  }
 };
 
 TEST_F(Placement, ALineAcrossTwoSheetsGivesTwoPartsAndTheStartPartKeepsItsKey) {
@@ -70,9 +76,7 @@ TEST_F(Placement, WholeObjectsGoInPlaceOrMoveToTheirSheet) {
 TEST_F(Placement, AnObjectOutsideEverySheetIsRefused) {
   int n = AddLine(1, {{50, 50}, {50, 60}});
   TObjectInfo info;
-  ASSERT_TRUE(info.Object(map_.map(), 1, n));
-  info.UpdatePointPlane(500, 500, 1, 0);
-  info.UpdatePointPlane(600, 600, 2, 0);
+  Reshape(info, n, {500, 500}, {600, 600});
   int done = 0;
   EXPECT_EQ(info.CommitNewObject(0, done), -2);
   EXPECT_EQ(info.Error(), kObjErrNoSheet);
@@ -92,9 +96,7 @@ TEST_F(Placement, AnObjectOutsideItsMapMovesIntoAnOverlappingMapOfTheDocument) {
 
   int n = AddLine(1, {{50, 50}, {50, 60}});
   TObjectInfo info;
-  ASSERT_TRUE(info.Object(map_.map(), 1, n));
-  info.UpdatePointPlane(500, 500, 1, 0);
-  info.UpdatePointPlane(600, 600, 2, 0);
+  Reshape(info, n, {500, 500}, {600, 600});
   EXPECT_GT(info.CommitWithPlace(1, 0), 0);
   EXPECT_EQ(info.Map(), site.map());
   ASSERT_EQ(site.sheets[0].objects.size(), 2u);
@@ -110,9 +112,7 @@ TEST_F(Placement, AFailedCutTakesItsPartsBackAndKeepsTheStoredObject) {
   ObjectCutAccess previous = InstallObjectCutAccess(failing);
   int n = AddLine(1, {{50, 50}, {50, 60}});
   TObjectInfo info;
-  ASSERT_TRUE(info.Object(map_.map(), 1, n));
-  info.UpdatePointPlane(50, 150, 1, 0);
-  info.UpdatePointPlane(50, 250, 2, 0);
+  Reshape(info, n, {50, 150}, {50, 250});
   int done = 0;
   EXPECT_EQ(info.CommitNewObject(0, done), 0);
   InstallObjectCutAccess(previous);

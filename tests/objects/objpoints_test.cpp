@@ -169,15 +169,15 @@ class MovedPoints : public FakeMapTest {
     o.Metric().GoPointSubject(k, 0);
     return {o.Metric().XDouble(), o.Metric().YDouble()};
   }
+  // Moves point k of the main contour in the map, recording the move.
+  bool Move(TObjectInfo& info, double x, double y, int k) { return info.UpdatePointPlaneInMap(x, y, k, 0, 0.001, 1); }
 };
 
 TEST_F(MovedPoints, SeveralMovedVerticesAllReachTheNeighbourAndItStaysClosed) {
   TObjectInfo info;
   ASSERT_TRUE(info.Object(map_.map(), 1, 1));
-  double x = 0.5, y = 10.5;
-  ASSERT_TRUE(info.UpdatePointPlaneInMap(x, y, 2, 0, 0.001, 1));
-  x = 10.5, y = 10.5;
-  ASSERT_TRUE(info.UpdatePointPlaneInMap(x, y, 3, 0, 0.001, 1));
+  ASSERT_TRUE(Move(info, 0.5, 10.5, 2));
+  ASSERT_TRUE(Move(info, 10.5, 10.5, 3));
   EXPECT_EQ(info.Register().Count(), 2u);
   ASSERT_TRUE(info.Register().UpdatePoints());
   EXPECT_EQ(info.Register().Count(), 0u);
@@ -193,10 +193,8 @@ TEST_F(MovedPoints, SeveralMovedVerticesAllReachTheNeighbourAndItStaysClosed) {
 TEST_F(MovedPoints, AVertexMovedTwiceGoesToItsLastPlace) {
   TObjectInfo info;
   ASSERT_TRUE(info.Object(map_.map(), 1, 1));
-  double x = 3, y = 13;
-  ASSERT_TRUE(info.UpdatePointPlaneInMap(x, y, 2, 0, 0.001, 2));
-  x = 4, y = 14;
-  ASSERT_TRUE(info.UpdatePointPlaneInMap(x, y, 2, 0, 0.001, 2));
+  ASSERT_TRUE(Move(info, 3, 13, 2));
+  ASSERT_TRUE(Move(info, 4, 14, 2));
   EXPECT_EQ(info.Register().Count(), 1u);
   info.Register().UpdatePoints();
   EXPECT_EQ(Point(2, 2).X, 4);
@@ -208,8 +206,7 @@ TEST_F(MovedPoints, OnlyTheNearerOfTwoCloseVerticesMoves) {
   int n = map_.Add(1, HeadFor(kLocalLine, kObjLine, pair), pair);
   TObjectInfo info;
   ASSERT_TRUE(info.Object(map_.map(), 1, 1));
-  double x = -1, y = 10;
-  ASSERT_TRUE(info.UpdatePointPlaneInMap(x, y, 2, 0, 0.001, 1));
+  ASSERT_TRUE(Move(info, -1, 10, 2));
   info.Register().UpdatePoints();
   EXPECT_EQ(Point(n, 1).Y, 10.0004);
   EXPECT_EQ(Point(n, 2).X, -1);
