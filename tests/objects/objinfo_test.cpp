@@ -79,6 +79,31 @@ TEST_F(ObjectHandle, DamagedRecordsAreRefusedAndLeaveTheStoredObject) {
   }
 }
 
+TEST_F(ObjectHandle, TruncatedAndCorruptedRecordsStayContained) {
+  std::vector<char> semantics = SemanticRecord({TSemBlock(7, TSemBase(int32_t(5))), TSemBlock(22, kSemAnsi, "text", 0)});
+  uint32_t seed = 12345;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 400; ++round) {
+    std::vector<char> metric = line_, sem = semantics;
+    std::vector<char>& target = round % 2 ? sem : metric;
+    if (round < 100) {
+      target.resize(size_t(round / 2) % (target.size() + 1));
+    } else {
+      for (int flips = 0; flips < 3; ++flips) target[next() % target.size()] = char(next() >> 16);
+    }
+    int n = map_.Add(1, HeadFor(kLocalLine, kObjLine, line_), metric, sem);
+    TObjectInfo info;
+    if (!info.Object(map_.map(), 1, n)) continue;
+    // Whatever was read lies inside the stored bytes.
+    if (info.Metric().Metric()) {
+      EXPECT_LE(info.Metric().Length(), std::max<size_t>(metric.size(), 16u)) << round;
+    }
+    EXPECT_LE(info.SemanticAmount(), int(sem.size() / 4)) << round;
+    char text[300];
+    for (int k = 1; k <= info.SemanticAmount(); ++k) info.SemanticValue(k, text, sizeof text);
+  }
+}
+
 TEST_F(ObjectHandle, CopiesAnotherHandleWholeOrOneSubobject) {
   TObjectInfo source;
   ASSERT_TRUE(source.Object(map_.map(), 1, 1));
