@@ -339,6 +339,51 @@ int TObjectInfo::GetVector(VECDATA* record) {
   return 1;
 }
 
+namespace {
+
+// Whether a text (142, 152) or vector (149) element stretches its sign
+// along the metric: 1 or 0, -1 for elements that do not tell.
+int StretchOf(int function, const char* parm, int length) {
+  if (function == 142 || function == 152) {
+    if (length < 32) return -1;
+    int32_t height;
+    std::memcpy(&height, parm + 12, 4);
+    return height == 0 ? 1 : parm[31] & 1;
+  }
+  if (function == 149 && length >= 44) return int(static_cast<signed char>(parm[43]));
+  return -1;
+}
+
+}  // namespace
+
+int TObjectInfo::IsObjectStretch() {
+  if (!map_) return 0;
+  TObjectDraw list;
+  if (desc_.Code()) {
+    TMapRsc* rsc = Resource();
+    if (!Active(rsc)) return 0;
+    const char* par = rsc->GetTabPar(desc_.Code());
+    if (!par) return 0;
+    uint32_t length;
+    uint16_t function;
+    std::memcpy(&length, par, 4);
+    std::memcpy(&function, par + 6, 2);
+    if (length < 8) return 0;
+    if (function != 147) return std::max(0, StretchOf(function, par + 8, int(length - 8)));
+    list = TObjectDraw(const_cast<char*>(par + 8), length - 8);
+  } else {
+    if (!draw_.Address()) return 0;
+    list = TObjectDraw(draw_.Address(), draw_.Length());
+  }
+  for (int n = list.Count(); n >= 1; --n) {
+    char* element = list.ElementAddress(n);
+    if (!element) continue;
+    int r = StretchOf(TObjectDraw::ElementIdent(element), element + 4, TObjectDraw::ElementLength(element) - 4);
+    if (r >= 0) return r;
+  }
+  return 0;
+}
+
 int TObjectInfo::RegisterDrawObject(int layer, int local) {
   if (!desc_.Ident() || layer < 0 || local < 0) return 0;
   desc_.Local(local);

@@ -292,6 +292,8 @@ class KST_EXPORT TObjectInfo {
   int Delete();
   int Undelete();
   int ObjectUpDownState() const;
+  // Whether the object's text or vector sign is stretched along its metric.
+  int IsObjectStretch();
   int UpdateObjectUp();
   int UpdateObjectDown();
   int UpdateObjectNormal();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "classifier/kst_maprsc.h"
+#include "kstmap/signrecords.h"
 #include "objects/fake_map.h"
 
 namespace kst::test {
@@ -125,6 +126,25 @@ TEST_F(ObjectIdentity, ScalesFramesAndFormType) {
   EXPECT_EQ(info_.GetObjectFormType(), 2);
   EXPECT_EQ(info_.SetObjectFormType(5), 0);
   EXPECT_EQ(info_.GetObjectFormType(), 0);
+}
+
+TEST_F(ObjectIdentity, StretchedTextOfTheObjectsOwnDescription) {
+  info_.RegisterDrawObject(0, kLocalTitle);
+  info_.Draw().Create();
+  EXPECT_EQ(info_.IsObjectStretch(), 0);
+  IMGTEXT text{};
+  text.Height = 2000;
+  ASSERT_TRUE(info_.Draw().AppendElement(142, reinterpret_cast<const char*>(&text)));
+  EXPECT_EQ(info_.IsObjectStretch(), 0);
+  text.Flags = 1;
+  ASSERT_TRUE(info_.Draw().AppendElement(142, reinterpret_cast<const char*>(&text)));
+  EXPECT_EQ(info_.IsObjectStretch(), 1);
+  text.Flags = 0;
+  text.Height = 0;  // no height: fitted to the line
+  TObjectInfo other(map_.map(), 1, int(kIdDouble2), 0);
+  other.Draw().Create();
+  other.Draw().AppendElement(142, reinterpret_cast<const char*>(&text));
+  EXPECT_EQ(other.IsObjectStretch(), 1);
 }
 
 TEST_F(ObjectIdentity, GuidAndVectorRecord) {
