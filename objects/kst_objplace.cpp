@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
+#include "foundation/kst_catalogue.h"
 #include "foundation/kst_parms.h"
 #include "objects/kst_mapplane.h"
 #include "objects/kst_objinfo.h"
@@ -122,6 +123,8 @@ int TObjectInfo::CommitNewObject(int list, int& done) {
       cut = cutter.create ? cutter.create(&B, &object, desc_.Local(), parm.Precision, &status) : nullptr;
       if (!cut) {
         error_ = kObjErrMemory;
+        if (write.logError) write.logError(map_, kObjErrMemory, "CommitWithPlace");
+        else ErrorMessage(kObjErrMemory, "CommitWithPlace");
         continue;
       }
       if (status == 2) {
@@ -209,6 +212,8 @@ int TObjectInfo::CommitNewObject(int list, int& done) {
       }
     }
     if (cutter.errorCode && cutter.errorCode(cut)) {
+      const char* text = cutter.errorText ? cutter.errorText(cut) : nullptr;
+      if (write.logError) write.logError(map_, kObjErrCut, text ? text : "");
       cutter.release(cut);
       // The parts of a cut that failed are taken back while the stored
       // object still stands, so that it is not kept twice.

@@ -75,6 +75,10 @@ struct ObjectWriteAccess {
   // TMap::CheckMetFrame: 1 when the sheet's plane frame overlaps. Missing: 0.
   int (*checkMetFrame)(TMap* map, int sheet, const DFRAME* frame) = nullptr;
 
+  // Writes an error of the map with an item name or a text into the map's
+  // log. Missing: the library's error report (ErrorMessage) for the code.
+  void (*logError)(TMap* map, int code, const char* text) = nullptr;
+
   // The edit journal and the back copies (TMapStorage). Missing: 0.
   int (*actionNumberByTime)(TMap* map, int32_t date, int32_t time) = nullptr;
   int (*lastAction)(TMap* map) = nullptr;
