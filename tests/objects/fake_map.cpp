@@ -294,7 +294,7 @@ FakeMapServices::FakeMapServices() {
   previousMap_ = InstallObjectMapAccess(MapTable());
   MetricMapAccess plane;
   plane.plane = Plane;
-  InstallMetricMapAccess(plane);
+  previousPlane_ = InstallMetricMapAccess(plane);
   ObjectWriteAccess w;
   w.commit = Commit;
   w.deleteObject = Delete;
@@ -320,7 +320,7 @@ FakeMapServices::FakeMapServices() {
 
 FakeMapServices::~FakeMapServices() {
   InstallObjectMapAccess(previousMap_);
-  InstallMetricMapAccess(MetricMapAccess());
+  InstallMetricMapAccess(previousPlane_);
   InstallObjectWriteAccess(previousWrite_);
 }
 

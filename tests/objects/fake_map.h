@@ -88,6 +88,7 @@ class FakeMapServices {
 
  private:
   ObjectMapAccess previousMap_;
+  MetricMapAccess previousPlane_;
   ObjectWriteAccess previousWrite_;
 };
 
