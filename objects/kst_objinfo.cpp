@@ -91,6 +91,17 @@ TObjectInfo::TObjectInfo(MAPOBJDESC* address) : TObjectInfo() { Object(address);
 
 TObjectInfo::TObjectInfo(TObjectInfo* other) : TObjectInfo() { Object(other, -1); }
 
+TObjectInfo::TObjectInfo(const TObjectInfo& other) : TObjectInfo() { *this = other; }
+
+TObjectInfo& TObjectInfo::operator=(const TObjectInfo& other) {
+  if (this == &other) return *this;
+  Object(const_cast<TObjectInfo*>(&other), -1);
+  if (!other.desc_.Ident()) DeleteData();
+  headChanged_ = other.headChanged_;
+  error_ = other.error_;
+  return *this;
+}
+
 TObjectInfo::~TObjectInfo() {
   Empty();
   register_.Free();

@@ -89,8 +89,10 @@ class KST_EXPORT TObjectInfo {
   explicit TObjectInfo(MAPOBJDESC* address);
   explicit TObjectInfo(TObjectInfo* other);
   ~TObjectInfo();
-  TObjectInfo(const TObjectInfo&) = delete;
-  TObjectInfo& operator=(const TObjectInfo&) = delete;
+  // Copies hold records of their own (the whole object, its change flags,
+  // register, vector record, header-changed flag and error code).
+  TObjectInfo(const TObjectInfo& other);
+  TObjectInfo& operator=(const TObjectInfo& other);
 
   // ---- Handle, reading and copying ----------------------------------------
   void InitObject();

@@ -120,6 +120,14 @@ TEST_F(ObjectHandle, CopiesAnotherHandleWholeOrOneSubobject) {
   EXPECT_DOUBLE_EQ(part.Metric().XDouble(), 3);
   EXPECT_EQ(part.SemanticAmount(), 2);
   EXPECT_EQ(part.Object(&part, -1), &part);
+
+  // Copies own their records: both live and die on their own.
+  TObjectInfo copy = source;
+  copy.AppendSemanticLong(24, 10);
+  EXPECT_EQ(source.SemanticAmount(), 2);
+  EXPECT_EQ(copy.SemanticAmount(), 3);
+  part = copy;
+  EXPECT_EQ(part.Metric().SubjectCount(), 2);
 }
 
 TEST_F(ObjectHandle, NewMetricKindFollowsTheStoragePrecision) {
