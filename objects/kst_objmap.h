@@ -22,12 +22,10 @@ class TMap;
 class TMapRsc;
 class TTranslate;
 
-// The 40-byte vector record of an object: five doubles.
-#pragma pack(push, 1)
+// The 40-byte vector record of an object: five 8-byte words.
 struct VECDATA {
-  double Value[5];
+  uint64_t Word[5];
 };
-#pragma pack(pop)
 static_assert(sizeof(VECDATA) == 40);
 
 // A stored record handed out by the read path, with the bytes that may be

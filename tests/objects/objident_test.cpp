@@ -162,7 +162,7 @@ TEST_F(ObjectIdentity, GuidAndVectorRecord) {
   VECDATA set{{1, 2, 3, 4, 5}};
   info_.SetVector(&set);
   ASSERT_EQ(info_.GetVector(&v), 1);
-  EXPECT_EQ(v.Value[4], 5);
+  EXPECT_EQ(v.Word[4], 5);
 }
 
 }  // namespace
