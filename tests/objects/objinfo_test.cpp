@@ -104,6 +104,44 @@ TEST_F(ObjectHandle, TruncatedAndCorruptedRecordsStayContained) {
   }
 }
 
+TEST_F(ObjectHandle, AHandleWithoutObjectAnswersZero) {
+  TObjectInfo info;
+  ASSERT_TRUE(info.Object(map_.map(), 1, 1));
+  info.DeleteData();
+  TObjectInfo bare;
+  for (TObjectInfo* h : {&info, &bare}) {
+    DOUBLEPOINT p{};
+    DFRAME f{};
+    char text[64];
+    char16_t wide[64];
+    int codes[4];
+    double x = 1, y = 1;
+    EXPECT_EQ(h->GetKind(), 0u);
+    EXPECT_EQ(h->ObjectKey(), 0u);
+    EXPECT_EQ(h->ObjectExcode(), 0u);
+    EXPECT_EQ(h->SemanticAmount(), 0);
+    EXPECT_EQ(h->SemanticValue(1, text, sizeof text), nullptr);
+    EXPECT_EQ(h->SemanticStringUnicode(1, wide, sizeof wide), 0);
+    EXPECT_EQ(h->AppendPointPlane(1, 1, 0), 0);
+    EXPECT_EQ(h->UpdatePointPlaneInMap(x, y, 1, 0, 0.001, 1), 0);
+    EXPECT_EQ(h->GetPlanePoint(p, 1, 0), 0);
+    EXPECT_EQ(h->ObjectFramePlane(&f), 0);
+    EXPECT_EQ(h->SetFirstPoint(1, 0), 0);
+    EXPECT_EQ(h->DescribeObject(kObjLine, 1), 0);
+    EXPECT_EQ(h->RegisterObjectByKey("L1"), 0);
+    EXPECT_EQ(h->AvailableSemantic(codes, 4), 0);
+    EXPECT_EQ(h->Delete(), 0);
+    EXPECT_EQ(h->IsObjectStretch(), 0);
+    int done = 7;
+    EXPECT_EQ(h->CommitNewObject(0, done), 0);
+    EXPECT_EQ(h->Error(), kObjErrParm);
+  }
+  // A handle that still names a stored object reads it back.
+  EXPECT_EQ(bare.Revert(), 0);
+  EXPECT_EQ(info.Revert(), 1);
+  EXPECT_EQ(info.Metric().SubjectPointCount(0), 3);
+}
+
 TEST_F(ObjectHandle, CopiesAnotherHandleWholeOrOneSubobject) {
   TObjectInfo source;
   ASSERT_TRUE(source.Object(map_.map(), 1, 1));
