@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "objects/fake_map.h"
@@ -105,22 +102,8 @@ TEST_F(PointEditing, RepeatedPointsToleranceInStoredUnits) {
   EXPECT_EQ(info_.Metric().SubjectPointCount(0), 2);
 }
 
-// cs2cs from a plane system to WGS 84 degrees: latitude, longitude.
-bool Cs2cs(const std::string& system, double x, double y, double* lat, double* lon) {
-  char command[512];
-  std::snprintf(command, sizeof command, "echo '%.6f %.6f' | cs2cs -f %%.10f %s +to +proj=longlat +datum=WGS84 2>/dev/null",
-                y, x, system.c_str());
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command, "r"), pclose);
-  if (!pipe) return false;
-  double first = 0, second = 0;
-  if (std::fscanf(pipe.get(), "%lf %lf", &first, &second) != 2) return false;
-  *lon = first;
-  *lat = second;
-  return true;
-}
-
 TEST_F(PointEditing, GeodeticFormsAgreeWithCs2cs) {
-  if (std::system("command -v cs2cs >/dev/null 2>&1") != 0) GTEST_SKIP() << "cs2cs is not installed";
+  if (!HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
   struct Case {
     double axis;  // degrees
     double x, y;  // north, east
@@ -135,8 +118,7 @@ TEST_F(PointEditing, GeodeticFormsAgreeWithCs2cs) {
     TObjectInfo o(map.map(), 1, int(kIdDouble2), 0);
     ASSERT_EQ(o.AppendPointPlane(c.x, c.y, 0), 1);
     double lat = 0, lon = 0;
-    std::string system = "+proj=tmerc +lat_0=0 +k=1 +x_0=500000 +y_0=0 +datum=WGS84 +lon_0=" + std::to_string(c.axis);
-    ASSERT_TRUE(Cs2cs(system, c.x, c.y, &lat, &lon));
+    ASSERT_TRUE(Cs2cs(TmercSystem(c.axis), c.x, c.y, &lat, &lon));
     DOUBLEPOINT p{};
     ASSERT_TRUE(o.GetGeoPointWGS84(p, 1, 0));
     const double deg = 180.0 / M_PI;
