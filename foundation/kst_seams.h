@@ -82,15 +82,13 @@
 // vectormap/kst_mapstorage.h, InstallRmfCount (installed by raster/):
 //   GetTotalRmfCount                           0 (no container files count
 //   toward the open-data limit of metric caches).
-// objects/kst_mapplane.h, MetricMapAccess (installed by vectormap/):
-//   TDataEdit::SetTranslate, SquareReal, SquareRealByZone,
-//   SquareSubjectRealByZone and LoadDataPlane given a TMap*   0 (LoadDataPlane:
-//   the loaded points stay as stored)
-// objects/kst_objmap.h, ObjectMapAccess (installed with the vector map's
-//   read path): a TObjectInfo on a map acts as on a map without data:
-//   Object(map, sheet, n) null, Revert, GetVector of a stored object and
-//   the registrations 0, classifier names empty, sheet numbers 1 and
-//   origins (0, 0).
+// objects/kst_objmap.h, ObjectMapAccess: the vector map's part is installed
+//   (objects/kst_objmap_install.cpp, also the metric facts of
+//   objects/kst_mapplane.h); still missing, with these results:
+//   docTranslate and frameToView (installed by document/): document plane
+//   and document geodetic forms are those of the map; buildBorder (the sign
+//   border, by render/): header frames are not rebuilt from signs;
+//   vectorRecord (the vector file): GetVector of a stored object 0.
 // objects/kst_objwrite.h, ObjectWriteAccess (installed by the object write
 //   path): TObjectInfo::Commit, CommitAsNew, Delete, Undelete,
 //   UpdateObjectUp/Down/Normal, RestoreBackObject, RestoreBackObjectByAction,

@@ -15,6 +15,7 @@
 #include "objects/kst_objdesc.h"
 #include "objects/kst_objdraw.h"
 #include "objects/kst_semantic.h"
+#include "vectormap/kst_vectorfile.h"
 
 namespace kst {
 
@@ -22,11 +23,6 @@ class TMap;
 class TMapRsc;
 class TTranslate;
 
-// The 40-byte vector record of an object: five 8-byte words.
-struct VECDATA {
-  uint64_t Word[5];
-};
-static_assert(sizeof(VECDATA) == 40);
 
 // A stored record handed out by the read path, with the bytes that may be
 // read from its address (the record must lie within them).
@@ -81,6 +77,11 @@ struct ObjectMapAccess {
 // Installs the table (a copy); installing an empty table restores the
 // defaults. The previous table is returned so that a stand-in can be undone.
 ObjectMapAccess InstallObjectMapAccess(const ObjectMapAccess& access);
+
+// Installs the vector map's own services (TMap, its storage and sheet
+// descriptors) into this table and into the metric facts of
+// objects/kst_mapplane.h; done once when the library loads.
+void InstallVectorMapServices();
 
 // The calls, each with its failure result for a null map or while the table
 // (or the member) is missing.
