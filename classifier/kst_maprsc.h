@@ -796,6 +796,38 @@ class KST_EXPORT TMapRsc {
   int IsSemanticInSegment(int layer, uint32_t code);
   int SetSegShortName(int layer, char* name);
 
+  // ---- Classes (the user layer hierarchy below the layers) ----------------
+  // Classes are numbered 256 and up; a parent is a layer number (0..255) or
+  // another class. Table entries stay in place when a class is deleted
+  // (emptied), so positions from 1 keep their meaning. Edits need a
+  // writable classifier and count one change; refusals give 0.
+  int GetAdditionSegmentCount() const { return IsActive() ? classCount_ : 0; }
+  int GetAddSegmentIdent(int number) const;
+  int GetAddSegmentLevel(int ident) const;
+  int GetAddSegmentParent(int ident) const;
+  // The layer (0..254) the class descends from; 0 when the chain of
+  // parents does not end at one.
+  int GetAddSegmentGenericSegment(int ident) const;
+  int GetSegmentClassCount(int parent) const;
+  // New class below a layer or class: its identifier.
+  int AppendAdditionSegment(int parent, const char16_t* key, const char16_t* name);
+  // Deletes the class and every class below it; their kinds go to the
+  // deleted class's parent class (0 below a layer). 1, or 0.
+  int DeleteAdditionSegment(int ident);
+  // Full name: stored (2 * (characters + 1)), read (the bytes copied; 0
+  // when empty or the buffer is too small).
+  int SetAddSegmentFullNameUn(int ident, const char16_t* name);
+  int GetAddSegmentFullNameUn(int ident, char16_t* buffer, int size) const;
+  // Class key: read into a buffer of at least 8 bytes (8), stored when no
+  // other class has it (32), and looked up (case ignored).
+  int GetClassKeyUn(int ident, char16_t* buffer, int size) const;
+  int SetClassKeyUn(int ident, const char16_t* key);
+  int GetClassIdentbyKeyUn(const char16_t* key) const;
+  // Class of an object kind (0: none); assigning moves the kind to the
+  // class's layer. 1, or 0.
+  int GetAdditionSegment(int code) const;
+  int SetAdditionSegment(int code, int ident);
+
  private:
   // The editing steps that also run while a classifier is being opened,
   // whatever its access: appending a SEM record and setting a short name.

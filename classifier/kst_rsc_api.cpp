@@ -114,6 +114,16 @@ KST_API int mapGetP3DNameUn(HRSC hRsc, int library, WCHAR* name, int size) {
 }
 KST_API void* mapGetRscTabRecord(HRSC) { return nullptr; }
 KST_API int mapGetRscTabRecordCount(HRSC) { return 0; }
+KST_API int mapRscSaveToXSD(HRSC hRsc, const WCHAR* schema, const WCHAR* groups, const WCHAR* annotation) {
+  return KST_TRY(0, hRsc, kst::RscSaveToXsd(R(hRsc), schema, groups, annotation, 1, nullptr));
+}
+KST_API int mapRscSaveToXSDEx(HRSC hRsc, const WCHAR* schema, const WCHAR* groups, const WCHAR* annotation, int flag) {
+  return KST_TRY(0, hRsc, kst::RscSaveToXsd(R(hRsc), schema, groups, annotation, flag, nullptr));
+}
+KST_API int mapRscSaveToXSDPro(HRSC hRsc, const WCHAR* schema, const WCHAR* groups, const WCHAR* annotation, int flag,
+                               const WCHAR* prefix) {
+  return KST_TRY(0, hRsc, kst::RscSaveToXsd(R(hRsc), schema, groups, annotation, flag, prefix));
+}
 KST_API int mapGetRscLocalCount(HRSC hRsc) { return KST_TRY(0, hRsc, 6); }
 KST_API int mapGetRscLocalNameSize(void) { return TMapRsc::GetLocalNameSize(); }
 KST_API const char* mapGetRscLocalName(HRSC hRsc, int local, int language) {

@@ -61,6 +61,11 @@ struct RSCSEM {
 static_assert(sizeof(RSCSEM) == 46);
 #pragma pack(pop)
 
+// A full-name record {length, key, wide text} of `units` characters:
+// `record` reused when it is long enough, else a new one from the arena;
+// null with 60001 when there is no room.
+char* rscStoreFullName(TMapRsc* rsc, char* record, uint32_t key, const char16_t* text, size_t units);
+
 // True when the classifier is open for editing; the error code is then 0.
 inline bool rscEditGate(TMapRsc* rsc) {
   if (!rsc || !rsc->IsWrite()) return false;

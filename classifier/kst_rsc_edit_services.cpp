@@ -61,20 +61,25 @@ int TMapRsc::GetSemanticFullNameUn(uint32_t code, char16_t* buffer, int size) {
   return 1;
 }
 
-int TMapRsc::SetSegmentFullNameUn(int position, const char16_t* text) {
-  if (!text || !Open(this) || position < 0 || uint32_t(position) >= head_.Seg.Count) return 0;
-  size_t units = WideLength(text);
+char* rscStoreFullName(TMapRsc* rsc, char* record, uint32_t key, const char16_t* text, size_t units) {
   uint32_t length = uint32_t(sizeof(TABFNM) + 2 * (units + 1));
-  RSCSEGADDR* side = TabSegItem(position);
-  char* record = side->FName;
   if (!record || KST_RSC_GET(record, TABFNM, Length) < length) {
-    record = GetMemoryBlock(length);
-    if (!record) return Error(kRscErrMemory), 0;
+    record = rsc->GetMemoryBlock(length);
+    if (!record) return rsc->Error(kRscErrMemory), nullptr;
   }
-  const TABFNM head{length, uint32_t(position)};
+  const TABFNM head{length, key};
   std::memcpy(record, &head, sizeof head);
   std::memcpy(record + sizeof(TABFNM), text, 2 * units);
   Put16(record + sizeof(TABFNM) + 2 * units, 0);
+  return record;
+}
+
+int TMapRsc::SetSegmentFullNameUn(int position, const char16_t* text) {
+  if (!text || !Open(this) || position < 0 || uint32_t(position) >= head_.Seg.Count) return 0;
+  size_t units = WideLength(text);
+  RSCSEGADDR* side = TabSegItem(position);
+  char* record = rscStoreFullName(this, side->FName, uint32_t(position), text, units);
+  if (!record) return 0;
   side->FName = record;
   SetModify();
   return int(2 * units + 2);

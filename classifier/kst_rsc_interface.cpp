@@ -24,6 +24,7 @@ namespace kst {
 
 namespace {
 RscDocumentAccess g_document;
+RscSchemaWriter g_schema;
 const char kNoTextBuffer[] = "";
 }  // namespace
 
@@ -35,6 +36,14 @@ TMapRsc* RscOfDocument(HMAP document, HSITE site) {
   if (!document || !g_document.classifierOf) return nullptr;
   TMapRsc* rsc = g_document.classifierOf(document, site);
   return rsc && rsc->IsActive() ? rsc : nullptr;
+}
+
+void InstallRscSchemaWriter(const RscSchemaWriter& writer) { g_schema = writer; }
+
+int RscSaveToXsd(TMapRsc* rsc, const char16_t* schemaName, const char16_t* groupsName, const char16_t* annotation,
+                 int groupsOnly, const char16_t* prefix) {
+  if (!schemaName || !rsc->IsActive() || !g_schema.saveToXsd) return 0;
+  return g_schema.saveToXsd(rsc, schemaName, groupsName, annotation, groupsOnly, prefix);
 }
 
 TMapRsc* RscApiOpen(const char16_t* path) {
@@ -542,6 +551,24 @@ int RscSetValueFullName(TMapRsc* rsc, uint32_t code, int entry, const char16_t* 
 
 // ---- Signs ----------------------------------------------------------------------------
 
+const char* RscDrawElement(const char* draw, size_t available, int number) {
+  if (!draw || available < 12 || number < 1) return nullptr;
+  size_t drawLength = std::min<size_t>(rsc::Get32(draw + 4), available);
+  if (number > rsc::Get16(draw + 8)) return nullptr;
+  size_t at = 12;
+  for (int n = 1;; ++n) {
+    if (at + 4 > drawLength) return nullptr;
+    uint16_t elementLength = rsc::Get16(draw + at);
+    if (elementLength < 4 || at + elementLength > drawLength) return nullptr;
+    if (n == number) return draw + at;
+    at += elementLength;
+  }
+}
+
+int RscDrawCount(const char* draw, size_t available) {
+  return draw && available >= 12 ? rsc::Get16(draw + 8) : 0;
+}
+
 const char* RscSignRecord(TMapRsc* rsc, int incode, int print) {
   const char* prn = print ? rscGetTabPrn(rsc, incode) : nullptr;
   return prn ? prn : rscGetTabPar(rsc, incode);
@@ -560,19 +587,8 @@ constexpr size_t kDrawHead = 12;  // IMGDRAW: ident, length, count, flags
 // The element of a draw-list record (1-based), within the record, or null.
 const char* DrawElement(const char* record, int number) {
   uint32_t length = rsc::Get32(record);
-  if (length < sizeof(TABPAR) + kDrawHead || number < 1) return nullptr;
-  const char* draw = record + sizeof(TABPAR);
-  uint32_t drawLength = std::min<uint32_t>(rsc::Get32(draw + 4), length - uint32_t(sizeof(TABPAR)));
-  int count = rsc::Get16(draw + 8);
-  if (number > count) return nullptr;
-  size_t at = kDrawHead;
-  for (int n = 1;; ++n) {
-    if (at + 4 > drawLength) return nullptr;
-    uint16_t elementLength = rsc::Get16(draw + at);
-    if (elementLength < 4 || at + elementLength > drawLength) return nullptr;
-    if (n == number) return draw + at;
-    at += elementLength;
-  }
+  if (length < sizeof(TABPAR) + kDrawHead) return nullptr;
+  return RscDrawElement(record + sizeof(TABPAR), length - sizeof(TABPAR), number);
 }
 
 bool IsDrawList(const char* record) { return rsc::Get16(record + offsetof(TABPAR, Number)) == kDrawList; }

@@ -4,6 +4,7 @@
 #ifndef KST_CLASSIFIER_RSC_INTERFACE_H
 #define KST_CLASSIFIER_RSC_INTERFACE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "classifier/kst_maprsc.h"
@@ -24,6 +25,19 @@ struct RscDocumentAccess {
 };
 void InstallRscDocumentAccess(const RscDocumentAccess& access);
 TMapRsc* RscOfDocument(HMAP document, HSITE site);
+
+// The writer of a classifier as an XML schema of its feature types;
+// installed by the exchange formats. Until then mapRscSaveToXSD and its
+// twins give 0.
+struct RscSchemaWriter {
+  // Writes the schema file; groupsName names a file grouping layers into
+  // feature types (may be null), annotation and prefix may be null. 1, or 0.
+  int (*saveToXsd)(TMapRsc* rsc, const char16_t* schemaName, const char16_t* groupsName, const char16_t* annotation,
+                   int groupsOnly, const char16_t* prefix) = nullptr;
+};
+void InstallRscSchemaWriter(const RscSchemaWriter& writer);
+int RscSaveToXsd(TMapRsc* rsc, const char16_t* schemaName, const char16_t* groupsName, const char16_t* annotation,
+                 int groupsOnly, const char16_t* prefix);
 
 // A new classifier object opened read and write, flagged as opened through
 // the interface; on failure the error message with the path, and null.
@@ -139,6 +153,11 @@ int RscValueFullName(TMapRsc* rsc, uint32_t code, int entry, char16_t* buffer, i
 int RscSetValueFullName(TMapRsc* rsc, uint32_t code, int entry, const char16_t* name);
 
 // ---- Signs ----------------------------------------------------------------------------
+// Element `number` (from 1) of a graphic description of `available` bytes
+// (IMGDRAW head, then elements {u16 length, u16 function, parameters}): its
+// address, or null when it does not lie wholly inside; the element count.
+const char* RscDrawElement(const char* draw, size_t available, int number);
+int RscDrawCount(const char* draw, size_t available);
 // The print sign record with the print flag when the kind has one, else the
 // effective screen record; null when none.
 const char* RscSignRecord(TMapRsc* rsc, int incode, int print);

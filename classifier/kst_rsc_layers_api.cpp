@@ -123,4 +123,48 @@ KST_API int mapSetRscSegmentSeekIdentFlag(HRSC hRsc, int layer, int code, int fl
   return KST_TRY(0, hRsc, kst::RscSetSegSeekFlag(R(hRsc), layer, uint32_t(code), flag));
 }
 
+KST_API int mapGetRscClassCount(HRSC hRsc) { return KST_TRY(0, hRsc, R(hRsc)->GetAdditionSegmentCount()); }
+KST_API int mapGetRscClassIdent(HRSC hRsc, int number) {
+  return KST_TRY(0, hRsc, R(hRsc)->GetAddSegmentIdent(number));
+}
+KST_API int mapGetRscClassLevel(HRSC hRsc, int ident) {
+  return KST_TRY(0, hRsc, R(hRsc)->GetAddSegmentLevel(ident));
+}
+KST_API int mapGetRscClassParent(HRSC hRsc, int ident) {
+  return KST_TRY(0, hRsc, R(hRsc)->GetAddSegmentParent(ident));
+}
+KST_API int mapGetRscClassGenericSegment(HRSC hRsc, int ident) {
+  return KST_TRY(0, hRsc, R(hRsc)->GetAddSegmentGenericSegment(ident));
+}
+KST_API int mapGetRscClassNameUnicode(HRSC hRsc, int ident, WCHAR* name, int size) {
+  return KST_TRY(0, hRsc, R(hRsc)->GetAddSegmentFullNameUn(ident, name, size));
+}
+KST_API int mapSetRscClassNameUnicode(HRSC hRsc, int ident, const WCHAR* name) {
+  return KST_TRY(0, hRsc, R(hRsc)->SetAddSegmentFullNameUn(ident, name));
+}
+KST_API int mapGetRscClassKeyUnicode(HRSC hRsc, int ident, WCHAR* key, int size) {
+  return KST_TRY(0, hRsc, R(hRsc)->GetClassKeyUn(ident, key, size));
+}
+KST_API int mapSetRscClassKeyUnicode(HRSC hRsc, int ident, const WCHAR* key) {
+  return KST_TRY(0, hRsc, R(hRsc)->SetClassKeyUn(ident, key));
+}
+KST_API int mapGetRscClassIdentbyKeyUn(HRSC hRsc, const WCHAR* key) {
+  return KST_TRY(0, hRsc, R(hRsc)->GetClassIdentbyKeyUn(key));
+}
+KST_API int mapAppendRscClass(HRSC hRsc, int parent, const WCHAR* key, const WCHAR* name) {
+  return KST_TRY(0, hRsc, R(hRsc)->AppendAdditionSegment(parent, key, name));
+}
+KST_API int mapDeleteRscClass(HRSC hRsc, int ident) {
+  return KST_TRY(0, hRsc, R(hRsc)->DeleteAdditionSegment(ident));
+}
+KST_API int mapGetRscSegmentClassCount(HRSC hRsc, int parent) {
+  return KST_TRY(0, hRsc, R(hRsc)->GetSegmentClassCount(parent));
+}
+KST_API int mapGetRscObjectClass(HRSC hRsc, int incode) {
+  return KST_TRY(0, hRsc, R(hRsc)->GetAdditionSegment(incode));
+}
+KST_API int mapSetRscObjectClass(HRSC hRsc, int incode, int ident) {
+  return KST_TRY(0, hRsc, R(hRsc)->SetAdditionSegment(incode, ident));
+}
+
 }  // extern "C"

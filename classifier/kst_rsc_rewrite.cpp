@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "classifier/kst_rsc_bytes.h"
+#include "classifier/kst_rsc_files3d.h"
 #include "classifier/kst_rsc_image.h"
 #include "classifier/kst_rsc_query_util.h"
 #include "foundation/kst_catalogue.h"
@@ -480,6 +481,17 @@ int rscBuildRscImage(TMapRsc* rsc, TRSCSAVEDATA* data) {
   WriteFrm(rsc, out, d);
   WriteFnm(rsc, out, d);
   WriteDsj(rsc, out, d);
+  // Edited 3D libraries are written before the table that names them.
+  if (d.Flag3D && rsc->GetAddrTab() && rsc->GetAddrL3d()) {
+    const TABTAB* tab = rsc->GetAddrTab();
+    RecordWalk walk(rsc->GetAddrL3d(), tab->L3d.Length);
+    for (uint32_t n = 0; n < tab->L3d.Count; ++n) {
+      char* r = walk.Peek(300);
+      if (!r) break;
+      if (!rscGethFiles3D(rsc, r, &d)) return 0;
+      walk.Skip(Get32(r));
+    }
+  }
   Write3D(rsc, out, d);
   if (out.TooLarge()) {
     mapErrorMessageUn(kRscErrMemory, d.Name.c_str());

@@ -21,6 +21,9 @@ struct TSignSizeServices {
   int (*VectorSize)(const IMGVECTOREX* sign, size_t length, IMAGESIZE* size, TMapRsc* rsc) = nullptr;
   // Image-library sign (250): the plug-in's frame of its image at scale 1.
   int (*LibrarySize)(const IMGLIBRARY* sign, size_t length, IMAGESIZE* size) = nullptr;
+  // Image-library sign (250): the plug-in's frame of its image (left, top,
+  // right, bottom) in a picture of 1000 by 1000 at 3000 / 1000000.
+  int (*LibraryFrame)(const IMGLIBRARY* sign, size_t length, FRAME* frame) = nullptr;
 };
 
 // The installed services (process-wide; installed once at start-up by the

@@ -1,7 +1,9 @@
 // The exported functions over the signs of a classifier's object kinds.
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_access.h"
+#include "classifier/kst_rsc_fonts.h"
 #include "classifier/kst_rsc_interface.h"
+#include "classifier/kst_rsc_sign_measures.h"
 #include "classifier/kst_rsc_sign_size.h"
 #include "classifier/kst_rsc_signs.h"
 #include "kstmap/rscsigns.h"
@@ -63,6 +65,32 @@ KST_API int mapGetRscImageSize(HRSC hRsc, int incode, IMAGESIZE* size, int lengt
 }
 KST_API int mapGetRscPrnImageSize(HRSC hRsc, int incode, IMAGESIZE* size, int length, const char* text) {
   return KST_TRY(0, hRsc, kst::rscGetImageSize(R(hRsc), incode, size, length, text, 1));
+}
+
+KST_API int mapGetRscObjectBaseColor(HRSC hRsc, int incode, int print) {
+  return KST_TRY(0, Open(hRsc), int(kst::rscGetObjectBaseColor(R(hRsc), incode, print)));
+}
+KST_API int mapGetRscObjectLabelSemantics(HRSC hRsc, int incode, int selector, int capacity, int32_t* codes) {
+  return KST_TRY(0, Open(hRsc), kst::RscSemanticListFormingView(R(hRsc), incode, selector, 4 * capacity, codes));
+}
+KST_API int mapGetRscMarkFrame(HRSC hRsc, int function, const char* parameters, double angle, IMAGEFRAME* frame) {
+  return KST_TRY(0, hRsc, kst::rscGetImageFrame(R(hRsc), function, parameters, angle, frame));
+}
+KST_API int mapGetRscObjectFont(HRSC hRsc, int incode, LOGFONTW* font, int print) {
+  return KST_TRY(0, hRsc && font, kst::RscObjectFont(R(hRsc), incode, font, print));
+}
+KST_API int mapGetRscObjectSemanticFont(HRSC hRsc, int incode, int semantic, LOGFONTW* font, int print) {
+  return KST_TRY(0, Open(hRsc) && font, kst::RscObjectSemanticFont(R(hRsc), incode, uint32_t(semantic), font, print));
+}
+KST_API int mapGetRscLogFont(HRSC hRsc, int incode, double factor, LOGFONTA* font, int32_t* interval) {
+  return KST_TRY(0, incode && factor != 0 && font && interval && Open(hRsc),
+                 kst::RscLogFont(R(hRsc), incode, factor, font, interval));
+}
+KST_API int mapGetRscTextFont(HRSC, const IMGTEXT* text, LOGFONTW* font) {
+  return KST_TRY(0, text && font, kst::RscTextFont(text, font));
+}
+KST_API int mapGetTextSizeUn(LOGFONTW* font, double height, const WCHAR* text, double* total, double* width) {
+  return KST_TRY(0, font, kst::TextSizeUn(font, height, text, total, width));
 }
 
 }  // extern "C"

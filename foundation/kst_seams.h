@@ -52,12 +52,19 @@
 //   mapRscSemanticCodeByKey, mapRscSemanticCodeByKeyUn   0
 //   mapRscObjectNameInLayer                   empty string
 //   mapRscSemanticName                        null
+// classifier/kst_rsc_interface.h, InstallRscSchemaWriter (installed by
+//   formats/): mapRscSaveToXSD, mapRscSaveToXSDEx, mapRscSaveToXSDPro   0
+// classifier/kst_rsc_files3d.h, InstallRsc3DLibraryAccess (installed by the
+//   3D sign libraries' shared table): rscGethFiles3D (the save of edited
+//   3D libraries)                              1, nothing written
 // foundation/kst_seams.h, ObjectAccess also serves mapGetRscSeekObjectCode
 //   (classifier/kst_rsc_objects_api.cpp)      0
 // classifier/kst_rsc_sign_size.h, TSignSizeServices (installed by render/
 //   for vector signs, by the image-library plug-in host for library signs):
 //   rscGetImageSize (and the kind queries over it) for signs of functions
 //   149 and 250                                0
+//   rscGetImageFrame (mapGetRscMarkFrame) for signs of functions 149 and
+//   250 (LibraryFrame, installed by render/)   0
 // classifier/kst_rsc_signs.h, TRscSignEditServices (installed by the
 //   classifier editor): rscSetTabPar, rscSetTabPrn leave the kind's
 //   semantic-dependence flag as it is.

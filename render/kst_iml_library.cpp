@@ -364,10 +364,13 @@ int CallExample(TPaintMetric* metric, const IMGLIBRARY* sign, float scale, int d
   return llPaintExample(sign->Number, sign->Code, ImageParameters(sign), &c, rsc, semantics);
 }
 
-int llGetImageSize(TPaintMetric* metric, const IMGLIBRARY* sign, IMAGESIZE* size) {
-  if (!sign || !size) return 0;
+namespace {
+
+// The frame of an image at its base point in a picture of the given size
+// and pixels per micrometre; false when the plug-in cannot tell.
+bool ImageFrameAt(TPaintMetric* metric, const IMGLIBRARY* sign, int picture, double factor, FRAME* frame) {
   const LIBRARYLIST* s = Used(sign->Number);
-  if (!s || !s->GetImageBorder) return 0;
+  if (!s || !s->GetImageBorder) return false;
   DRAWPOINT point{0, 0};
   int32_t one = 1;
   POLYDATAEX data{};
@@ -379,14 +382,29 @@ int llGetImageSize(TPaintMetric* metric, const IMGLIBRARY* sign, IMAGESIZE* size
   c.Length = sizeof(IMGCONTEXT);
   c.Kind = 1;
   c.Control = metric;
-  c.PictureWidth = c.PictureHeight = 30000;
+  c.PictureWidth = c.PictureHeight = picture;
   c.Scale = 1.0f;
-  c.HorFactor = c.VerFactor = 1.0;
+  c.HorFactor = c.VerFactor = factor;
   c.TurnCos = 1.0;
   c.ViewScale = 1.0;
-  std::memset(size, 0, sizeof(*size));
+  *frame = FRAME{0, 0, 0, 0};
+  return s->GetImageBorder(sign->Code, &data, ImageParameters(sign), &c, frame) != 0;
+}
+
+}  // namespace
+
+int llGetImageFrame(const IMGLIBRARY* sign, FRAME* frame) {
+  return sign && frame && ImageFrameAt(nullptr, sign, 1000, 3000.0 / 1000000.0, frame) ? 1 : 0;
+}
+
+int llGetImageSize(TPaintMetric* metric, const IMGLIBRARY* sign, IMAGESIZE* size) {
+  if (!sign || !size) return 0;
+  const LIBRARYLIST* s = Used(sign->Number);
+  if (!s || !s->GetImageBorder) return 0;
   FRAME frame{0, 0, 0, 0};
-  if (!s->GetImageBorder(sign->Code, &data, ImageParameters(sign), &c, &frame)) return 0;
+  bool known = ImageFrameAt(metric, sign, 30000, 1.0, &frame);
+  std::memset(size, 0, sizeof(*size));
+  if (!known) return 0;
   auto* words = reinterpret_cast<uint8_t*>(size);
   const int32_t values[4] = {-frame.X1, -frame.Y1, frame.Y2 - frame.Y1, frame.X2 - frame.X1};
   std::memcpy(words + 8, values, sizeof(values));

@@ -90,6 +90,9 @@ int llTestVisible(int number, int code, const POLYDATAEX* data, const char* para
 int llGetImageBorder(int number, int code, const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context,
                      FRAME* border);
 int llGetImageSize(TPaintMetric* metric, const IMGLIBRARY* sign, IMAGESIZE* size);
+// The image's frame in a picture of 1000 by 1000 pixels at 3000 / 1000000
+// pixels per micrometre (the classifier's frame of a library sign).
+int llGetImageFrame(const IMGLIBRARY* sign, FRAME* frame);
 void* llGetImageList(int number);
 int llGetSemanticFlag(int number, int64_t code);
 

@@ -295,6 +295,9 @@ void InstallSignDrawing() {
   SignSizeServices().LibrarySize = [](const IMGLIBRARY* sign, size_t length, IMAGESIZE* size) {
     return LibrarySignFits(reinterpret_cast<const char*>(sign), length) ? llGetImageSize(nullptr, sign, size) : 0;
   };
+  SignSizeServices().LibraryFrame = [](const IMGLIBRARY* sign, size_t length, FRAME* frame) {
+    return LibrarySignFits(reinterpret_cast<const char*>(sign), length) ? llGetImageFrame(sign, frame) : 0;
+  };
 }
 
 namespace {

@@ -92,6 +92,15 @@ KST_API int mapGetP3DNameUn(HRSC hRsc, int library, WCHAR* name, int size);
 /* The record table, never filled: 0 and 0. */
 KST_API void* mapGetRscTabRecord(HRSC hRsc);
 KST_API int mapGetRscTabRecordCount(HRSC hRsc);
+/* Writes the classifier as an XML schema of feature types into the schema
+   file: groups names a file grouping layers into feature types (may be
+   null), the annotation becomes the schema's documentation (may be null);
+   mapRscSaveToXSD passes the flag 1 and no namespace prefix (the prefix then
+   comes from the classifier's file name). 1, or 0. */
+KST_API int mapRscSaveToXSD(HRSC hRsc, const WCHAR* schema, const WCHAR* groups, const WCHAR* annotation);
+KST_API int mapRscSaveToXSDEx(HRSC hRsc, const WCHAR* schema, const WCHAR* groups, const WCHAR* annotation, int flag);
+KST_API int mapRscSaveToXSDPro(HRSC hRsc, const WCHAR* schema, const WCHAR* groups, const WCHAR* annotation, int flag,
+                               const WCHAR* prefix);
 /* Localization names (0 line .. 5 template); language below 1: the
    library's current language. mapGetRscLocalName's buffer is shared. */
 KST_API int mapGetRscLocalCount(HRSC hRsc);

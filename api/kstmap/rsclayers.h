@@ -56,6 +56,31 @@ KST_API int mapGetRscSegmentSeekIdentCode(HRSC hRsc, int layer, int number);
 KST_API int mapGetRscSegmentSeekIdentFlag(HRSC hRsc, int layer, int code);
 KST_API int mapSetRscSegmentSeekIdentFlag(HRSC hRsc, int layer, int code, int flag);
 
+/* Classes: the user hierarchy below the layers, identified by numbers of
+   256 and up; a parent is a layer number or another class. A null handle
+   gives 0. */
+KST_API int mapGetRscClassCount(HRSC hRsc);
+/* Identifier of the number-th class (from 1); 0 for a deleted one. */
+KST_API int mapGetRscClassIdent(HRSC hRsc, int number);
+KST_API int mapGetRscClassLevel(HRSC hRsc, int ident);
+KST_API int mapGetRscClassParent(HRSC hRsc, int ident);
+KST_API int mapGetRscClassGenericSegment(HRSC hRsc, int ident);
+KST_API int mapGetRscClassNameUnicode(HRSC hRsc, int ident, WCHAR* name, int size);
+KST_API int mapSetRscClassNameUnicode(HRSC hRsc, int ident, const WCHAR* name);
+KST_API int mapGetRscClassKeyUnicode(HRSC hRsc, int ident, WCHAR* key, int size);
+/* Refused when another class has the key. */
+KST_API int mapSetRscClassKeyUnicode(HRSC hRsc, int ident, const WCHAR* key);
+KST_API int mapGetRscClassIdentbyKeyUn(HRSC hRsc, const WCHAR* key);
+/* The new class's identifier. */
+KST_API int mapAppendRscClass(HRSC hRsc, int parent, const WCHAR* key, const WCHAR* name);
+/* Deletes the class and the classes below it; their object kinds go back
+   to the parent class. */
+KST_API int mapDeleteRscClass(HRSC hRsc, int ident);
+KST_API int mapGetRscSegmentClassCount(HRSC hRsc, int parent);
+KST_API int mapGetRscObjectClass(HRSC hRsc, int incode);
+/* Moves the object kind into the class (and the class's layer). */
+KST_API int mapSetRscObjectClass(HRSC hRsc, int incode, int ident);
+
 KST_END_DECLS
 
 #endif

@@ -118,6 +118,64 @@ int main(int argc, char** argv) {
     CHECK(mapCommitRsc(rsc) == 1);
   }
 
+  /* Classes below the layer: append, key, name, a kind's class, delete. */
+  {
+    int top, child;
+    WCHAR key[16], name[16];
+    Widen(key, "MAIN");
+    Widen(name, "Main roads");
+    top = mapAppendRscClass(rsc, 1, key, name);
+    CHECK(top >= 256 && mapGetRscClassLevel(rsc, top) == 1 && mapGetRscClassGenericSegment(rsc, top) == 1);
+    Widen(key, "SIDE");
+    child = mapAppendRscClass(rsc, top, key, name);
+    CHECK(child == top + 1 && mapGetRscClassParent(rsc, child) == top && mapGetRscSegmentClassCount(rsc, top) == 1);
+    CHECK(mapAppendRscClass(rsc, 1, key, name) == 0);  /* the key is taken */
+    CHECK(mapGetRscClassIdentbyKeyUn(rsc, key) == child && mapGetRscClassCount(rsc) == 2);
+    CHECK(mapGetRscClassKeyUnicode(rsc, child, wide, 16) == 8 && wide[0] == 'S' && wide[4] == 0);
+    CHECK(mapGetRscClassNameUnicode(rsc, top, wide, sizeof wide) == 22);
+    CHECK(mapSetRscObjectClass(rsc, 1, child) == 1 && mapGetRscObjectClass(rsc, 1) == child);
+    CHECK(mapDeleteRscClass(rsc, top) == 1 && mapGetRscObjectClass(rsc, 1) == 0 && mapGetRscClassIdent(rsc, 2) == 0);
+    CHECK(mapGetRscClassCount(0) == 0 && mapAppendRscClass(0, 1, key, name) == 0);
+  }
+
+  /* Signs and fonts: a text kind's font, a primitive appended, and the
+     text measure's failure results. */
+  {
+    IMGTEXT textSign;
+    LOGFONTW font;
+    LOGFONTA fontA;
+    int32_t interval = 0;
+    double total = 5, width = 5;
+    int label = 0, i;
+    for (i = 1; i <= 15; ++i)
+      if (mapGetRscObjectFunction(rsc, i) == 142) label = i;
+    memset(&textSign, 0, sizeof textSign);
+    textSign.Height = 2500;
+    textSign.Weight = 400;
+    CHECK(label != 0);
+    CHECK(mapSetRscObjectImage(rsc, label, (int)sizeof textSign, 142, (const char*)&textSign) == label);
+    memset(&font, 0, sizeof font);
+    CHECK(mapGetRscObjectFont(rsc, label, &font, 0) == 1 && font.lfWeight == 400 && font.lfHeight > 0);
+    CHECK(mapGetRscObjectFont(rsc, label, NULL, 0) == 0 && mapGetRscObjectFont(0, label, &font, 0) == 0);
+    CHECK(mapGetRscLogFont(rsc, label, 1.0, &fontA, &interval) == 1 && interval > 0);
+    CHECK(mapGetRscLogFont(rsc, label, 0.0, &fontA, &interval) == 0);
+    CHECK(mapGetRscTextFont(0, &textSign, &font) == 1 && mapGetRscTextFont(0, NULL, &font) == 0);
+    CHECK(mapAppendRscObjectPrimitive(rsc, label, 0, 142, (const char*)&textSign, 0) == 2);
+    CHECK(mapGetRscObjectFunction(rsc, label) == 147 && mapGetRscPrimitiveCount(rsc, label, 0) == 2);
+    CHECK(mapAppendRscObjectPrimitive(0, label, 0, 142, (const char*)&textSign, 1) == 0);
+    CHECK(mapSetRscObjectImage(rsc, label, 8, 200, (const char*)&textSign) == 0);
+    Widen(wide, "W");
+    CHECK(mapGetTextSizeUn(&font, 0.0, wide, &total, &width) == 0 && total == 5 && width == 5);
+    CHECK(mapGetTextSizeUn(NULL, 10.0, wide, &total, &width) == 0);
+    CHECK(mapGetTextSizeUn(&font, 10.0, wide, &total, &width) == 1 && font.lfHeight == -160);
+    CHECK(mapRevertRsc(rsc) == 1);
+  }
+
+  /* The schema writer belongs to the exchange formats. */
+  Widen(wide, "schema.xsd");
+  CHECK(mapRscSaveToXSD(0, wide, NULL, NULL) == 0 && mapRscSaveToXSDEx(rsc, NULL, NULL, NULL, 1) == 0);
+  CHECK(mapRscSaveToXSDPro(0, wide, NULL, NULL, 1, NULL) == 0);
+
   /* Save under another name; the own file stays; revert drops edits. */
   Widen(wide, other);
   CHECK(mapSaveRscAs(rsc, NULL) == 0);

@@ -141,32 +141,11 @@ TEST(RscObjectsApiRelations, RelatedKindsByCodeAndPosition) {
   EXPECT_EQ(mapGetRscObjectRelate(0, kPoint, 9), 0);
 }
 
-}  // namespace
-}  // namespace kst::test
-
-#include "foundation/kst_seams.h"
-
-namespace kst::test {
-namespace {
-
-// A comparison that knows a trailing "*" only, standing for the object
-// subsystem's.
-int PrefixMatch(const char* text, const char* pattern) {
-  std::string p(pattern);
-  bool star = !p.empty() && p.back() == '*';
-  if (star) p.pop_back();
-  std::string t(text);
-  return (star ? t.compare(0, p.size(), p) == 0 : t == p) ? 2 : 1;
-}
-
 TEST_F(RscObjectsApi, SeekByCodeKeyAndName) {
-  // The search compares through the object subsystem's template matcher;
-  // here a stand-in that knows a trailing "*" only, the real one put back
-  // at the end.
-  const ObjectAccess installed = Objects();
-  InstallObjectAccess({PrefixMatch});
+  // The search compares through the object subsystem's template matcher.
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, "6213"), kLine);
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, "6213100000"), 0);  // ten digits: the whole code
+  EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, "62131000"), kLine);
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, "100000"), 1);
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, 1, 1, "100000"), 2);
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 2, "SA"), kSeriesA1);
@@ -175,7 +154,6 @@ TEST_F(RscObjectsApi, SeekByCodeKeyAndName) {
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, 7, 3, "anything"), 8);
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, -1, 1, "6"), 0);
   EXPECT_EQ(mapGetRscSeekObjectCode(h_, 0, 1, nullptr), 0);
-  InstallObjectAccess(installed);
 }
 
 }  // namespace
