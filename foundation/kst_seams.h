@@ -73,10 +73,24 @@
 // vectormap/kst_mapstorage.h, InstallRmfCount (installed by raster/):
 //   GetTotalRmfCount                           0 (no container files count
 //   toward the open-data limit of metric caches).
-// objects/kst_mapplane.h, MetricMapAccess (installed by vectormap/):
-//   TDataEdit::SetTranslate, SquareReal, SquareRealByZone,
-//   SquareSubjectRealByZone and LoadDataPlane given a TMap*   0 (LoadDataPlane:
-//   the loaded points stay as stored)
+// objects/kst_objmap.h, ObjectMapAccess: the vector map's part is installed
+//   (objects/kst_objmap_install.cpp, also the metric facts of
+//   objects/kst_mapplane.h); still missing, with these results:
+//   docTranslate and frameToView (installed by document/): document plane
+//   and document geodetic forms are those of the map; buildBorder (the sign
+//   border, by render/): header frames are not rebuilt from signs;
+//   vectorRecord (the vector file): GetVector of a stored object 0.
+// objects/kst_objwrite.h, ObjectWriteAccess (installed by the object write
+//   path): TObjectInfo::Commit, CommitAsNew, Delete, Undelete,
+//   UpdateObjectUp/Down/Normal, RestoreBackObject, RestoreBackObjectByAction,
+//   ReadObjectCopy(ByNumber), DeleteObjectCopy(ToNumber)   0;
+//   CommitNewObject finds no sheet frame: -2 with 60102 (a one-sheet map
+//   commits, 0); placement into a document's other maps is not tried.
+// objects/kst_objwrite.h, ObjectCutAccess (installed by the overlay's cut):
+//   the library's own cut by a convex sheet border serves CommitNewObject.
+// objects/kst_objwrite.h, FormulaAccess (installed by the classifier
+//   formulas): GetSemanticValueByFormula 0, so formula semantics are
+//   appended with the value 0 and UpdateSemanticByFormula changes nothing.
 // render/kst_paint_seams.h, PaintSignAccess (installed by sign drawing and
 //   the palettes): buildColor leaves the colour unchanged; deviceThickLine,
 //   deviceThickenLine, deviceMiddleThickenLine draw nothing (device lines

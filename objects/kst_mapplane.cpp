@@ -11,7 +11,11 @@ std::atomic<int (*)(TMap*, int, MetricMapPlane*)> gPlane{nullptr};
 
 }  // namespace
 
-void InstallMetricMapAccess(const MetricMapAccess& access) { gPlane.store(access.plane); }
+MetricMapAccess InstallMetricMapAccess(const MetricMapAccess& access) {
+  MetricMapAccess previous;
+  previous.plane = gPlane.exchange(access.plane);
+  return previous;
+}
 
 int GetMetricMapPlane(TMap* map, int sheet, MetricMapPlane* out) {
   auto fn = gPlane.load();

@@ -31,7 +31,8 @@ struct MetricMapAccess {
   // Fills the facts of a map for a sheet (values below 1 count as 1): 1, or 0.
   int (*plane)(TMap* map, int sheet, MetricMapPlane* out) = nullptr;
 };
-void InstallMetricMapAccess(const MetricMapAccess& access);
+// Returns the table installed before.
+MetricMapAccess InstallMetricMapAccess(const MetricMapAccess& access);
 int GetMetricMapPlane(TMap* map, int sheet, MetricMapPlane* out);
 
 namespace metricgeo {

@@ -69,6 +69,10 @@ std::vector<unsigned char> BuildPassport(const PassportLayout& l) {
   Put32(b, 136, static_cast<uint32_t>(l.coordinateSystem));
   Put32(b, 148, static_cast<uint32_t>(l.frameKind));
   PutDouble(b, 240, l.scaleFactor);
+  Put32(b, 172, static_cast<uint32_t>(l.zoneNumber));
+  PutDouble(b, 192, l.axisMeridian);
+  PutDouble(b, 224, l.falseEasting);
+  PutDouble(b, 232, l.falseNorthing);
   Put32(b, 152, static_cast<uint32_t>(l.mapType));
   Put32(b, 156, static_cast<uint32_t>(l.deviceCapability));
   Put32(b, 160, static_cast<uint32_t>(l.dataProjection));
@@ -221,7 +225,8 @@ SheetFilesImage BuildSheetFiles(const std::vector<SheetObjectLayout>& objects, b
     Put32(f.head, h + 24, static_cast<uint32_t>(y2));
     Put32(f.head, h + 28, key);
     uint64_t metricAt = o.metricAt ? std::max<uint64_t>(o.metricAt, f.metric.size()) : f.metric.size();
-    Append(f.metric, metricAt, MetricRecord(o));
+    if (o.noMetric) metricAt = 0;
+    else Append(f.metric, metricAt, MetricRecord(o));
     f.metricAt.push_back(metricAt);
     Put32(f.head, h + 40, static_cast<uint32_t>(metricAt));
     uint64_t semAt = 0, drawAt = 0;

@@ -40,6 +40,10 @@ struct PassportLayout {
   int32_t scale = 0, mapType = 0, placeKind = 0, deviceCapability = 0, epsg = 0, dataProjection = 0;
   int32_t ellipsoid = 0, heightSystem = 0, projection = 0, coordinateSystem = 0, frameKind = 0;
   double scaleFactor = 0;
+  // Projection parameters of the register: axis meridian (radians), false
+  // easting and northing (metres) and the zone number.
+  double axisMeridian = 0, falseEasting = 0, falseNorthing = 0;
+  int32_t zoneNumber = 0;
   int32_t rscState = 0;
   std::vector<PassportSheetLayout> sheets;
   bool namesRecord = true;         // write the sheet-names record
@@ -63,6 +67,7 @@ struct SheetObjectLayout {
   uint64_t metricAt = 0;             // 0: behind the previous record; else this position
   std::vector<unsigned char> semantics;  // a whole record, or none
   std::vector<unsigned char> graphics;   // a whole record, or none
+  bool noMetric = false;                 // the head names no metric record
 };
 
 // The four files of a sheet and where each object's records went.

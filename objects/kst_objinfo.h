@@ -1,0 +1,378 @@
+// The object handle (TObjectInfo): the caller's working copy of one object
+// of a vector map: its address (map, sheet, object number), a private copy
+// of its stored header, editors over private copies of its metric,
+// semantics and graphic description with their change flags, its vector
+// record, the register of shared vertices moved while editing, and the
+// handle's last error code. Every object operation of the library goes
+// through a handle.
+#ifndef KST_OBJECTS_OBJINFO_H
+#define KST_OBJECTS_OBJINFO_H
+
+#include <cstdint>
+
+#include "kstdefs.h"
+#include "objects/kst_dataedit.h"
+#include "objects/kst_objdesc.h"
+#include "objects/kst_objdraw.h"
+#include "objects/kst_objmap.h"
+#include "objects/kst_objwrite.h"
+#include "objects/kst_pointregister.h"
+#include "objects/kst_semantic.h"
+
+namespace kst {
+
+class TMap;
+class TMapRsc;
+class TTranslate;
+struct MetricMapPlane;
+
+// The address of a stored object.
+struct MAPOBJDESC {
+  TMap* Map;
+  int32_t List;
+  int32_t Object;
+};
+
+#pragma pack(push, 1)
+// A semantic's description for the object's kind, as a caller receives it.
+struct SEMANTICTYPE {
+  int32_t Code;
+  int32_t Type;
+  int32_t Reply;
+  int32_t Reserve;
+  int32_t Service;
+  char Name[32];
+  char Unit[8];
+  int32_t Reserve2;
+  double Minimum;
+  double Default;
+  double Maximum;
+};
+
+struct SEMANTICTYPEEX {
+  int32_t Code;
+  int32_t Type;
+  int32_t Reply;
+  int32_t Enable;   // 3 series-limiting, 2 obligatory, 1 possible or service, 0 not allowed
+  int32_t Service;
+  char Name[32];
+  char Unit[8];
+  int32_t Reserve;
+  double Minimum;
+  double Default;
+  double Maximum;
+  int32_t Size;
+  int32_t Decimal;
+  char ShortName[16];
+};
+#pragma pack(pop)
+static_assert(sizeof(SEMANTICTYPE) == 88);
+static_assert(sizeof(SEMANTICTYPEEX) == 112);
+
+// Change summary bits (IsDirty).
+enum : int {
+  kDirtyHead = 0x01, kDirtyMetric = 0x02, kDirtySemantic = 0x04, kDirtyDraw = 0x08, kDirtyVector = 0x10,
+};
+
+// Error codes the handle keeps.
+enum : int {
+  kObjErrMemory = 60001, kObjErrNoData = 60005, kObjErrParm = 60040, kObjErrNoSheet = 60102,
+  kObjErrNoName = 60105, kObjErrCut = 60113,
+};
+
+class KST_EXPORT TObjectInfo {
+ public:
+  TObjectInfo();
+  TObjectInfo(TMap* map, int list, int kind, int text);
+  TObjectInfo(TMap* map, TObjectDesc desc, TObjectData data, TObjectSemn semn, int list, int number,
+              TObjectDraw draw);
+  explicit TObjectInfo(MAPOBJDESC* address);
+  explicit TObjectInfo(TObjectInfo* other);
+  ~TObjectInfo();
+  // Copies hold records of their own (the whole object, its change flags,
+  // register, vector record, header-changed flag and error code).
+  TObjectInfo(const TObjectInfo& other);
+  TObjectInfo& operator=(const TObjectInfo& other);
+
+  // ---- Handle, reading and copying ----------------------------------------
+  void InitObject();
+  TObjectInfo* Object(TMap* map, int list, int number);
+  TObjectInfo* Object(MAPOBJDESC* address);
+  TObjectInfo* Object(TObjectInfo* other, int subject = -1);
+  TObjectInfo* Object(TMap* map, TObjectDesc desc, TObjectData data, TObjectSemn semn, int list, int number,
+                      TObjectDraw draw);
+  int CopyData(TObjectDesc desc, TObjectData data, TObjectSemn semn, TObjectDraw draw, int subject);
+  void DeleteData();
+  int CreateDesc();
+  int CreateSemn();
+  int CreateDraw();
+  int CreateData(int kind, int text);
+  // A new, empty object on the map (sheet forced into range).
+  int CreateObject(TMap* map, int list, int kind, int text);
+  int ListNumber(int list);
+  int ChangeMap(TMap* target, int list);
+  uint32_t GetKind() const;
+  int IsDirty() const;
+  int Revert();
+  int IsObjectSet();
+
+  // Inline accessors.
+  TMap* Map() const { return map_; }
+  int ListNumber() const { return list_; }
+  int ObjectNumber() const { return number_; }
+  int ObjectNumber(int n) { return number_ = n < 0 ? 0 : n; }
+  int Code() const { return desc_.Code(); }
+  int Local() const { return desc_.Local(); }
+  int Error() const { return error_; }
+  int Error(int code) { return error_ = code; }
+  int Is3D() const { return IsMetric3D(GetKind()) ? 1 : 0; }
+  int IsMultiPolygon() const { return metric_.Metric() ? metric_.Flags() & kMetricMulti ? 1 : 0 : 0; }
+  int IsHead() const { return desc_.Ident() ? 1 : 0; }
+  FVSPR* Head() { return desc_.Ident(); }
+  TObjectDesc& Desc() { return desc_; }
+  TDataEdit& Metric() { return metric_; }
+  TSemnEdit& Semantic() { return semn_; }
+  TDrawEdit& Draw() { return draw_; }
+  TPointRegister& Register() { return register_; }
+  double OriginX() const { return originX_; }
+  double OriginY() const { return originY_; }
+  int HeadChanged() const { return headChanged_; }
+  int HeadChanged(int f) { return headChanged_ = f ? 1 : 0; }
+  // Stores (record given) or clears the vector record and the header's bit.
+  int SetVector(const VECDATA* record);
+  TMapRsc* Resource() const;
+
+  // ---- Frames and coordinate forms ---------------------------------------
+  int ObjectFrame(DFRAME& frame, int rebuild);
+  int ObjectFramePlane(DFRAME* frame);
+  int ViewObjectFramePlane(DFRAME* frame, int rebuild);
+  int GeoToPlane(TDataEdit& edit);
+  int PlaneToGeo(TDataEdit& edit);
+  int GetObjectPlanePoint(DOUBLEPOINT& point, int k, int n);
+  double HPlane(int k, int n);
+  int SplineFlag();
+  int SplineFlag(int kind);
+  int StructControl();
+
+  // ---- Identity and classification ---------------------------------------
+  uint32_t ObjectKey() const { return desc_.Key(); }
+  uint32_t ObjectExcode();
+  uint32_t GetObjectExcodeAndDelete();
+  const char* ObjectName();
+  int ObjectNameUn(char16_t* buffer, int size);
+  int ObjectNameSize() const { return 31; }
+  int ObjectComment(char16_t* buffer, int size);
+  int SegmentNumber() const { return desc_.Segment(); }
+  const char* SegmentName();
+  int SegmentName(char16_t* buffer, int size);
+  int SegmentNameSize() const { return 31; }
+  const char* LocalName(int local, int language);
+  int LocalNameUn(int local, int language, char16_t* buffer, int size);
+  int LocalNameSize() const { return 16; }
+  int ListName(char16_t* buffer, int size);
+  const char* ListName();
+  int ObjectGUID(char* buffer, int size);
+  int CheckOjectGUID();
+  int ObjectScale(int flag);
+  int ObjectPress(int flag);
+  int TopScale();
+  int BotScale();
+  int TopScale(int scale);
+  int BotScale(int scale);
+  int ClearBotTop();
+  static int InsideObjectList(const DFRAME& object, const DFRAME& sheet);
+  int GetObjectFormType();
+  int SetObjectFormType(int type);
+  int ShowObjectBySemantic();
+  int GetVector(VECDATA* record);
+  int RegisterDrawObject(int layer, int local);
+  int RegisterObject(int excode, int local);
+  int DescribeObject(int incode, int adapt);
+  int RegisterObjectByKey(const char* key);
+  int SetObjBySpecialKey(const char* key);
+  int SetObjBySpecialKeyEx(const char* key);
+  int RedefineObject();
+
+  // ---- Reading semantics -------------------------------------------------
+  int SemanticAmount();
+  int SemanticCode(int n);
+  int IsSemanticUnicode(int n);
+  char* SemanticValue(int n, char* buffer, int size);
+  int SemanticValueUnicode(int n, char16_t* buffer, int size);
+  char* SemanticBlockValue(TSemBlock* block, char* buffer, int size);
+  int SemanticBlockValueUn(TSemBlock* block, char16_t* buffer, int size);
+  double SemanticDoubleValue(int n);
+  double SemanticLongValue(int n);
+  int SemanticCodeValue(int code, char* buffer, int size, int k);
+  int SemanticCodeValueUn(int code, char16_t* buffer, int size, int k);
+  double SemanticCodeDoubleValue(int code, int k);
+  int SemanticValueName(int n, char* buffer, int size);
+  int SemanticValueNameUnicode(int n, char16_t* buffer, int size);
+  int SemanticCodeValueName(int code, char* buffer, int size, int k);
+  int SemanticCodeValueNameUn(int code, char16_t* buffer, int size, int k);
+  int SemanticValueFullName(int n, char* buffer, int size);
+  int SemanticValueFullNameUnicode(int n, char16_t* buffer, int size);
+  int SemanticString(int n, char* buffer, int size);
+  int SemanticStringUnicode(int n, char16_t* buffer, int size);
+  int SemanticStringLength(int n);
+  const char* SemanticName(int n);
+  int SemanticFullName(int n, char16_t* buffer, int size);
+  int SemanticClassificatorCount(int code);
+  const char* SemanticClassificatorName(int code, int i);
+  int SemanticClassificatorCode(int code, int i);
+  int SemanticDescribe(SEMANTICTYPE* type, int code);
+  int SemanticDescribeEx(SEMANTICTYPEEX* type, int code);
+  int CurrentSemanticNumber() const { return semn_.CurrentNumber(); }
+
+  // ---- Changing semantics ------------------------------------------------
+  int AppendSemantic(int code, const char* text, int size);
+  int AppendSemantic(TSemBlock& block);
+  int AppendSemanticDouble(int code, double& value);
+  int AppendSemanticLong(int code, int32_t value);
+  int SetSemanticValue(int n, const char* text, int size);
+  int SetSemanticValueUnicode(int n, const char16_t* text, int size);
+  int SetSemanticCode(int n, int code);
+  int DeleteSemantic(int n);
+  int AlignSemantic();
+  int GetSemanticValueByFormula(TMapRsc* rsc, int code, TSemBlock& block, char16_t* text, int size);
+  int UpdateSemanticByFormula(int all);
+  int AppendDefaultSemantic();
+  int AppendMustSemantic();
+  int IsAvailableSemantic();
+  int AvailableSemantic(int* codes, int max);
+  int AvailableSemanticCount();
+  int AvailableSemanticCode(int i);
+  int AvailableMustSemantic(int32_t* codes, int max);
+
+  // ---- Point editing -----------------------------------------------------
+  int GetPlanePoint(DOUBLEPOINT& point, int k, int n);
+  int GetGeoPoint(DOUBLEPOINT& point, int k, int n);
+  int GetGeoPoint(DOUBLEPOINT& point, double& h, int k, int n);
+  int GetObjectGeoPoint(DOUBLEPOINT& point, int k, int n);
+  int GetGeoPointWGS84(DOUBLEPOINT& point, int k, int n);
+  int GetGeoPointWGS84(DOUBLEPOINT& point, double& h, int k, int n);
+  int AppendPointPlane(double x, double y, int n);
+  int AppendPointPlane3D(double x, double y, double h, int n);
+  int AppendObjectPointPlane(double x, double y, int n);
+  int AppendPointGeo(double b, double l, int n);
+  int AppendPointObjectGeo(double b, double l, int n);
+  int AppendPointGeoWGS84(double b, double l, int n);
+  int AppendPointGeoWGS843D(double b, double l, double h, int n);
+  int InsertPointPlane(double x, double y, int k, int n);
+  int InsertPointGeo(double b, double l, int k, int n);
+  int UpdatePointPlane(double x, double y, int k, int n);
+  int UpdatePointPlane(double x, double y, double h, int k, int n);
+  int UpdatePointGeo(double b, double l, int k, int n);
+  int UpdatePointGeo(double b, double l, double h, int k, int n);
+  int UpdatePointPlaneInMap(double& x, double& y, int k, int n, double tolerance, int kind);
+  int UpdatePointPlane3DInMap(double& x, double& y, double& h, int k, int n, double tolerance, int kind);
+  int XPlane(double x, int k, int n);
+  int YPlane(double y, int k, int n);
+  int HPlane(double h, int k, int n);
+  int RoundPoint(double& x, double& y);
+  int RoundObject();
+  int LinearFilter(double tolerance);
+  int DeleteEqualPoint(double tolerance, int heights);
+  int DeletePart(int first, int last, int n);
+  int Abridge(int n, int mode);
+  int CreateSubject();
+  int InsertSubject(int n);
+  int SetFirstPoint(int k, int n);
+  int SetTopoTranslate(TTranslate* t);
+  int PutDataPlane(TDataEdit& out);
+  int PutDataObjectPlane(TDataEdit& out);
+  int GetDataPlane(TDataEdit& in);
+  int GetDataGeo(TObjectInfo& other);
+
+  // ---- Writing, placing and deleting --------------------------------------
+  // The commit of the write path; 0 until it is installed (kst_objwrite.h).
+  int Commit(int changedOnly = 1);
+  int CommitNewObject(int list, int& done);
+  int CommitWithPlaceExcept(int all, int list);
+  int CommitWithPlace(int all, int list) { return CommitWithPlaceExcept(all, list); }
+  int CommitAsNew();
+  int Delete();
+  int Undelete();
+  int ObjectUpDownState() const;
+  // Whether the object's text or vector sign is stretched along its metric.
+  int IsObjectStretch();
+  int UpdateObjectUp();
+  int UpdateObjectDown();
+  int UpdateObjectNormal();
+  // Back copies and the edit journal.
+  int RestoreBackObject(int32_t date, int32_t time);
+  int RestoreBackObjectByAction(int action);
+  int RestoreBackObject(int copy);
+  int ReadObjectCopyByNumber(int n);
+  int ReadObjectCopy(int n, FVSPR& head, int current);
+  int DeleteObjectCopy(int n);
+  int DeleteObjectCopyToNumber(int n);
+
+ private:
+  friend class TPointRegister;
+  void Empty();
+  // The facts of the map for the handle's sheet; the defaults (stored
+  // values are plane metres) without a map or while the map gives none.
+  MetricMapPlane Facts() const;
+  // Stored point k of subobject n and the conversions of the stored form.
+  int StoredToMapPlane(double xs, double ys, double& x, double& y);
+  int MapPlaneToStored(double x, double y, double& xs, double& ys, bool round);
+  int DocPlaneToStored(double x, double y, double& xs, double& ys);
+  int DocGeoToStored(double b, double l, double& xs, double& ys);
+  int MapGeoToStored(double b, double l, double& xs, double& ys);
+  int InsertConverted(double xs, double ys, int k, int n);
+  int CopyMetricOut(TDataEdit& out, bool document);
+  void CopyMetricTail(TDataEdit& to, TDataEdit& from);
+  int MovePointInMap(double x, double y, const double* h, int k, int n, double tolerance, int kind);
+  int RecomputeSemanticFlags();
+  int TypeOf(int code);
+  int SemanticReply(int code);
+  int RemoveCode(int code);
+  int AppendText(int code, const char* text, int size);
+  int AppendNumber(int code, const TSemBlock& value, bool longForm);
+  int SetOwnScale(int scale, bool top);
+  int MoveInDrawOrder(int (*ObjectWriteAccess::*move)(TMap*, int, int, FVSPR*));
+  int NumberFromText(int code, const char* text, double& value);
+  TSemBlock* BlockOf(int n, TSemBlock& out);
+  // The number of the code's first semantic, 0 when absent.
+  int FindCodeNumber(int code);
+
+  double originX_ = 0;
+  double originY_ = 0;
+  TMap* map_ = nullptr;
+  TObjectDesc desc_;
+  TDataEdit metric_;
+  TSemnEdit semn_;
+  TDrawEdit draw_;
+  FVSPR head_{};
+  int32_t headChanged_ = 0;
+  int32_t error_ = 0;
+  VECDATA vector_{};
+  int32_t vectorChanged_ = 0;
+  int32_t vectorLoaded_ = 0;
+  int32_t list_ = 0;
+  int32_t number_ = 0;
+  TPointRegister register_;
+};
+
+// The special-key tables of the "operator" classifier.
+#pragma pack(push, 1)
+struct COMMONCODE {
+  char Key[16];
+  char RscKey[32];
+  int32_t Codes[10];
+};
+struct COMMONCODEEX {
+  char Key[16];
+  int32_t Rule;
+};
+#pragma pack(pop)
+static_assert(sizeof(COMMONCODE) == 88);
+static_assert(sizeof(COMMONCODEEX) == 20);
+constexpr int kCommonCodeLimit = 3400;
+extern const COMMONCODE CommonCode[];
+extern const COMMONCODEEX CommonCodeEx[];
+
+}  // namespace kst
+
+#endif

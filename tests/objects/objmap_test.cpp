@@ -1,0 +1,159 @@
+// The object handle over vector maps written by the test writer and opened
+// through the vector map: reading, the centre point of a point without
+// metric, moving to a map of another projection, registration with an
+// unknown code, semantics by the map's classifier, and the geodetic forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "common/map_writer.h"
+#include "common/object_semantics.h"
+#include "common/rsc_writer.h"
+#include "common/test_paths.h"
+#include "foundation/kst_messages.h"
+#include "objects/fake_map.h"
+#include "objects/kst_objinfo.h"
+#include "platform/kst_text.h"
+#include "vectormap/kst_map.h"
+
+namespace kst::test {
+namespace {
+
+std::vector<unsigned char> Bytes(const std::vector<char>& v) { return {v.begin(), v.end()}; }
+
+class MapHandle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldMessages_ = SetMessageEnable(0);
+    InstallVectorMapServices();
+    UseObjectSemantics();
+  }
+  void TearDown() override { SetMessageEnable(oldMessages_); }
+
+  // A map of two sheets in a transverse Mercator zone (axis given in
+  // degrees) with the handle classifier beside it.
+  std::u16string Write(const std::string& file, int axisDegrees, const std::string& rsc = "handle.rsc") {
+    PassportLayout l;
+    l.mapName = "Handle";
+    l.rscName = rsc;
+    l.scale = 10000;
+    l.deviceCapability = 20000;  // half a metre per unit
+    l.zeroX = 6000000;
+    l.zeroY = 400000;
+    l.mapType = 15;
+    l.projection = 17;
+    l.coordinateSystem = 2;
+    l.ellipsoid = 9;
+    l.dataProjection = 1;
+    l.scaleFactor = 1;
+    l.falseEasting = 500000;
+    l.axisMeridian = axisDegrees * M_PI / 180;
+    l.sheets = {SheetFilesLayout(file + "1"), SheetFilesLayout(file + "2")};
+    std::vector<SheetObjectLayout> first(3), second(1);
+    first[0].local = kLocalLine | (1 << 8);
+    first[0].code = kObjLine;
+    first[0].points = {100, 200, 300, 400, 500, 200};
+    TSemBlock scaled;
+    scaled.Code(20);
+    scaled.Value(int32_t(1234));
+    scaled.GetData()->Scale(-2);
+    first[0].semantics = Bytes(SemanticRecord({scaled}));
+    first[1].local = kLocalPoint;
+    first[1].code = kObjPoint;
+    first[1].points = {1000, 2000, 1010, 2022};
+    first[1].noMetric = true;
+    first[2].points = {7, 7, 8, 8};
+    second[0].points = {1, 1, 2, 2};
+    auto name = WriteSheetMap(dir_.path(), file + ".sit", l, {first, second});
+    WriteBytes(dir_.path() + "/" + rsc, HandleClassifier().Build());
+    return Utf8ToUtf16(name);
+  }
+
+  ScratchDir dir_{"objects_map"};
+  int oldMessages_ = 0;
+};
+
+TEST_F(MapHandle, ReadsTheFirstSheetForSheetZeroAndCentresAPointWithoutMetric) {
+  TMap map;
+  ASSERT_EQ(map.OpenData(Write("a", 39).c_str()), 1);
+  TObjectInfo info;
+  ASSERT_TRUE(info.Object(&map, 0, 1));
+  EXPECT_EQ(info.ListNumber(), 1);
+  EXPECT_EQ(info.Code(), kObjLine);
+  EXPECT_EQ(info.Metric().SubjectPointCount(0), 3);
+  char text[32];
+  ASSERT_TRUE(info.SemanticValue(1, text, sizeof text));
+  EXPECT_STREQ(text, "12.34");
+  ASSERT_TRUE(info.Object(&map, 9, 2));
+  EXPECT_EQ(info.ListNumber(), 1);
+  ASSERT_EQ(info.Metric().SubjectPointCount(0), 1);
+  info.Metric().GoPointSubject(1, 0);
+  EXPECT_DOUBLE_EQ(info.Metric().XDouble(), 1005);
+  EXPECT_DOUBLE_EQ(info.Metric().YDouble(), 2011);
+  EXPECT_EQ(info.Object(&map, 1, 4), nullptr);
+  EXPECT_EQ(info.Object(&map, 1, -3), nullptr);
+  EXPECT_EQ(info.ObjectNumber(), 0);
+  ASSERT_TRUE(info.Object(&map, 2, 1));
+  EXPECT_EQ(info.ListNumber(), 2);
+}
+
+TEST_F(MapHandle, ChangeMapToAnotherProjectionAndUnknownCodes) {
+  TMap map, other;
+  ASSERT_EQ(map.OpenData(Write("a", 39).c_str()), 1);
+  ASSERT_EQ(other.OpenData(Write("b", 40).c_str()), 1);
+  TObjectInfo info;
+  ASSERT_TRUE(info.Object(&map, 1, 1));
+  DOUBLEPOINT before{};
+  ASSERT_TRUE(info.GetGeoPoint(before, 2, 0));
+  ASSERT_EQ(info.ChangeMap(&other, -1), 1);
+  EXPECT_EQ(info.ObjectKey(), 0u);
+  EXPECT_EQ(info.ObjectNumber(), 0);
+  EXPECT_TRUE(info.IsDirty() & kDirtyMetric);
+  DOUBLEPOINT after{};
+  ASSERT_TRUE(info.GetGeoPoint(after, 2, 0));
+  EXPECT_NEAR(after.X, before.X, 1e-8);
+  EXPECT_NEAR(after.Y, before.Y, 1e-8);
+
+  int service = map.GetResource()->GetServObjIncode(kLocalLine);
+  EXPECT_EQ(info.RegisterObject(123456, kLocalLine), service);
+  EXPECT_EQ(info.ObjectExcode(), 123456u);
+}
+
+TEST_F(MapHandle, TheOperatorClassifierTakesSpecialKeys) {
+  TMap map;
+  ASSERT_EQ(map.OpenData(Write("c", 39, "operator.rsc").c_str()), 1);
+  TObjectInfo info;
+  ASSERT_TRUE(info.Object(&map, 1, 3));
+  int kind = map.GetResource()->GetObjKeyIncode("00999100200101");
+  ASSERT_GT(kind, 0);
+  EXPECT_EQ(info.RegisterObjectByKey("0099910020010312"), kind);
+  EXPECT_EQ(info.SemanticCodeDoubleValue(1300, 1), 12.0);
+  TMap plain;
+  ASSERT_EQ(plain.OpenData(Write("d", 39).c_str()), 1);
+  ASSERT_TRUE(info.Object(&plain, 1, 3));
+  EXPECT_EQ(info.RegisterObjectByKey("0099910020010312"), map.GetResource()->GetServObjIncode(info.Local()));
+}
+
+TEST_F(MapHandle, GeodeticFormsAgreeWithCs2csForTheMapsRegister) {
+  if (!HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  TMap map;
+  ASSERT_EQ(map.OpenData(Write("a", 39).c_str()), 1);
+  TObjectInfo info;
+  ASSERT_TRUE(info.Object(&map, 1, 1));
+  const double deg = 180.0 / M_PI;
+  for (int k = 1; k <= 3; ++k) {
+    DOUBLEPOINT plane{}, geo{};
+    ASSERT_TRUE(info.GetObjectPlanePoint(plane, k, 0));
+    ASSERT_TRUE(info.GetGeoPointWGS84(geo, k, 0));
+    double lat = 0, lon = 0;
+    ASSERT_TRUE(Cs2cs(TmercSystem(39), plane.X, plane.Y, &lat, &lon));
+    EXPECT_NEAR(geo.X * deg, lat, 5e-7) << k;
+    EXPECT_NEAR(geo.Y * deg, lon, 5e-7) << k;
+  }
+}
+
+}  // namespace
+}  // namespace kst::test
