@@ -133,7 +133,10 @@ int TMap::OpenMap(const char16_t* name, uint32_t mode, const char16_t* password,
     const char* rscName = storage_->GetRscName();
     std::u16string rsc = folder_ + AnsiToUtf16(std::string_view(rscName, strnlen(rscName, 260)));
     if (!OpenRsc(rsc.c_str()) && !infoOnly) {
-      CloseData();
+      // A refused open gives the storage back without saving: what the
+      // open completed in memory (the ellipsoid) must not reach the file.
+      GiveBackStorage();
+      CloseRsc();
       error_ = 60006;
       return 0;
     }

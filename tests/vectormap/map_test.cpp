@@ -37,6 +37,7 @@ class MapTest : public ::testing::Test {
     l.mapName = "Town";
     l.rscName = rscFile;
     l.scale = 10000;
+    l.ellipsoid = 9;  // its parameters are left for the map to complete
     l.sheets = {test::SheetFilesLayout("t1"), test::SheetFilesLayout("t2")};
     std::vector<SheetObjectLayout> objects(12);
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -121,6 +122,7 @@ TEST_F(MapTest, ClassifierLookup) {
     SCOPED_TRACE(c.file);
     auto name = WriteMap(c.folder, c.file);
     SetCommonRscFolderUn(c.setCommon ? Utf8ToUtf16(common.path()).c_str() : u"");
+    const auto before = test::ReadBytes(Utf16ToUtf8(name));
     TMap map;
     EXPECT_EQ(map.OpenData(name.c_str()), c.full);
     if (c.full) {
@@ -130,6 +132,8 @@ TEST_F(MapTest, ClassifierLookup) {
     } else {
       EXPECT_EQ(map.GetMapError(), 60006);
       EXPECT_EQ(map.GetStorage(), nullptr);
+      // A refused open writes nothing back into the passport.
+      EXPECT_EQ(test::ReadBytes(Utf16ToUtf8(name)), before);
     }
     map.CloseData();
     TMap info;
