@@ -21,6 +21,7 @@
 #include "platform/kst_sync.h"
 #include "vectormap/kst_passport_format.h"
 #include "vectormap/kst_sitx.h"
+#include "vectormap/kst_transaction.h"
 
 namespace kst {
 
@@ -48,7 +49,7 @@ inline constexpr uint32_t kStorageRead = 0x80000000u;
 
 // The process-wide exclusive-access switch: local passports opened for
 // writing deny other writers while it is on.
-void SetExclusiveAccess(int on);
+int SetExclusiveAccess(int on);
 int GetExclusiveAccess();
 
 // Per-sheet state of an open storage (grows with the sheet-file layer).
@@ -202,6 +203,36 @@ class KST_EXPORT TMapStorage {
   int GetCommonBufferSize() const { return commonBufferSize_; }
   int64_t MemoryTotal() const { return memoryTotal_; }
 
+  // ---- Transaction log (routed: a local or single-file map to its own
+  // journal; a map on the server answers 0 until its link serves logs) ----
+  TTransactionKst* Transaction() { return &transaction_; }
+  int CreateAction(int type);
+  int CommitAction(int mode, int* number);
+  // 1, or 0 for a null record or a failure of the journal, which is
+  // reported in the map's log.
+  int PutActionRecord(const ACTIONRECORD* record);
+  int ActionCount();
+  int ActionDate(int* date, int* time);
+  int ActionTaskIdent();
+  int GetActionUserCount();
+  int GetActionNumberByTime(uint32_t date, int32_t time);
+  int ReadAction(int n, ACTIONHEAD* head);
+  // Opens the log first when it is not open.
+  int ReadLastAction(int onlyOwn);
+  int ReadLastUndoAction(int* undone, int onlyOwn);
+  int MarkAction(int n);
+  int GetActionRecord(int n, int index, ACTIONRECORD* record);
+  int GetActionRecordCount(int n);
+  int GetActionRecords(int n, int count, ACTIONRECORD* records);
+  int IsActionOpen() const { return IsMapLocal() ? transaction_.IsActionOpen() : 0; }
+  int IsActionWrite() const { return IsMapLocal() ? transaction_.IsActionWrite() : 0; }
+  const char* ActionTaskName() const { return transaction_.ActionTaskName(); }
+  const char16_t* ActionTaskNameUn() const { return transaction_.ActionTaskNameUn(); }
+  void ActionFlush() {}
+  // Switches the work mode; writes the actions 60002 and 60003. The new
+  // work mode.
+  int WorkMode(int on);
+
  private:
   int OpenServer(const char16_t* name);
   int OpenLocal(uint32_t mode);
@@ -251,6 +282,10 @@ class KST_EXPORT TMapStorage {
   int64_t memoryTotal_ = 0;
   bool creating_ = false;
   int updateBorder_ = 0;  // the sheet arrays of a new passport are not read
+  // ---- Transaction log ----
+  TTransactionKst transaction_;
+  int journalFault_ = 0;  // a journal failure was reported
+  int Journal(int result);
 };
 
 // The base-key material of server-map cache keys (a setting; 32 bytes).
