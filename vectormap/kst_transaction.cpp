@@ -217,13 +217,16 @@ int TTransactionKst::Open(const char16_t* name, uint32_t access, int share) {
       SaveHead(0);
       UnLock();
     }
-    if (validate && header_.Count) ReadAction(static_cast<int>(header_.Count), nullptr);
+    if (validate) RepairTail();
+    VerifyCount();
+    if (!CountTrusted()) Recount();
     CheckActionListX(indexName.c_str());
     if (result < 0) {
       CreateAction(kActionCrashed);
       CommitAction(0);
     }
   } else {
+    VerifyCount();
     CheckActionListX(indexName.c_str());
   }
   if (write_) CreateAction(kActionOpen);
@@ -288,6 +291,7 @@ int TTransactionKst::Clear() {
   head.Writers = 1;
   header_ = head;
   write_ = 1;
+  Trust();
   if (!SetFileSize(log_, kLogHeadSize + kReserve) || !SaveHead(0)) {
     CloseFiles();
     return Fail(60004);
@@ -303,6 +307,7 @@ void TTransactionKst::CloseFiles() {
   if (log_) CloseFile(log_);
   if (index_) CloseFile(index_);
   log_ = index_ = 0;
+  trustedEnd_ = 0;
   window_.clear();
   windowFirst_ = 0;
   lastRead_ = 0;
@@ -495,6 +500,7 @@ int TTransactionKst::AppendBytes(const void* data, uint32_t size, bool withHead,
       }
     }
   }
+  bool trusted = CountTrusted();
   uint32_t position = header_.End;
   if (static_cast<uint64_t>(position) + size > 0xFFFFFFF0u) return Fail(60004);
   if (!WriteAt(log_, position, data, size)) return Fail(60004);
@@ -511,6 +517,7 @@ int TTransactionKst::AppendBytes(const void* data, uint32_t size, bool withHead,
   }
   header_.Reserve = static_cast<uint32_t>(reserve);
   if (!SaveHead(0)) return Fail(60004);
+  if (trusted) Trust();
   if (!withHead) {
     uint32_t headAt = header_.End - 16u * (action_.Count + 1u);
     ACTIONHEAD head = action_;

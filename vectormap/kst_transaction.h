@@ -174,6 +174,9 @@ class KST_EXPORT TTransactionKst {
   int WalkForward(int fromNumber, uint32_t fromPosition, int n);
   int WalkBackward(int n);
   void CutAt(int reached);
+  void RepairTail();
+  void VerifyCount();
+  void Recount();
   uint32_t GetActionPosition(int n);
   int SaveActionPosition(int n, uint32_t position, int flag);
   int InitActionListX(const char16_t* name, int from);
@@ -192,6 +195,12 @@ class KST_EXPORT TTransactionKst {
   int windowFirst_ = 0;  // action of window_[0]
   int windowCapacity_ = 0;
   int lastRead_ = 0;
+  // The count and end of data last found to match the actions of the log;
+  // a header that differs from them is not trusted for walking back.
+  uint32_t trustedCount_ = 0;
+  uint32_t trustedEnd_ = 0;
+  bool CountTrusted() const { return trustedEnd_ != 0 && trustedCount_ == header_.Count && trustedEnd_ == header_.End; }
+  void Trust() { trustedCount_ = header_.Count; trustedEnd_ = header_.End; }
   int actionOpen_ = 0;
   int write_ = 0;
   int error_ = 0;

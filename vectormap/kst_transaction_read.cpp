@@ -36,7 +36,8 @@ uint32_t TTransactionKst::GetActionPosition(int n) {
     if (static_cast<uint32_t>(n) > header_.Count) return 0;
   }
   int count = static_cast<int>(header_.Count);
-  if (windowCapacity_ == 0) windowCapacity_ = count < 20480 ? 1024 : count / 20;
+  // A damaged count must not size the window beyond what an index can hold.
+  if (windowCapacity_ == 0) windowCapacity_ = count < 20480 ? 1024 : std::min(count / 20, 1 << 16);
   int size = static_cast<int>(window_.size());
   if (window_.empty() || n < windowFirst_ || n >= windowFirst_ + size) {
     int first;
@@ -148,6 +149,8 @@ int TTransactionKst::WalkForward(int fromNumber, uint32_t fromPosition, int n) {
     ACTIONHEAD head{};
     if (!ReadAt(log_, position, &head, sizeof head)) {
       CutAt(number - 1);
+      // The walk ran out exactly at the end of data: the count now matches.
+      if (position == header_.End) Trust();
       return 0;
     }
     if (!IsHeadIdent(head.Ident)) {
@@ -222,7 +225,8 @@ int TTransactionKst::WalkTo(int n) {
     return WalkForward(0, 0, n);
   }
   int from = lastRead_;
-  if (count - n >= (n - from) / 2) return WalkForward(from, lastPosition_, n);
+  // Counting back from the end of data needs a count that matches the log.
+  if (!CountTrusted() || count - n >= (n - from) / 2) return WalkForward(from, lastPosition_, n);
   if (WalkBackward(n)) return 1;
   lastRead_ = 0;
   return WalkForward(0, 0, n);
@@ -249,6 +253,79 @@ int TTransactionKst::ReadAction(int n, ACTIONHEAD* head) {
   }
   if (head) *head = lastHead_;
   return lastHead_.Count ? lastHead_.Count : 1;
+}
+
+// Finds out whether the header's count matches the log: the last action,
+// found through a matching index or by walking from the start, ends at the
+// end of data. A count found too high is lowered (and saved by a writer).
+void TTransactionKst::VerifyCount() {
+  trustedEnd_ = 0;
+  int count = static_cast<int>(header_.Count);
+  if (count == 0) {
+    if (header_.End == kLogHeadSize) Trust();
+    return;
+  }
+  TACXHEAD index{};
+  size_t done = 0;
+  uint32_t entry = 0;
+  if (index_ && ReadFileAt(index_, 0, &index, sizeof index, &done) && done == sizeof index &&
+      std::memcmp(index.Ident, "TAKX", 4) == 0 && index.Count == header_.Count &&
+      ReadFileAt(index_, kLogHeadSize + 4ull * static_cast<uint64_t>(count), &entry, 4, &done) && done == 4) {
+    uint64_t position = static_cast<uint64_t>(entry) * kStep + kLogHeadSize;
+    ACTIONHEAD head{};
+    if (position < header_.End && ReadAt(log_, static_cast<uint32_t>(position), &head, sizeof head) &&
+        IsHeadIdent(head.Ident) && position + ActionBytes(head) == header_.End) {
+      lastHead_ = head;
+      lastPosition_ = static_cast<uint32_t>(position);
+      lastRead_ = count;
+      Trust();
+      return;
+    }
+  }
+  lastRead_ = 0;
+  if (WalkForward(0, 0, count) && static_cast<uint64_t>(lastPosition_) + ActionBytes(lastHead_) == header_.End) Trust();
+}
+
+// A writer's repair of a header that does not match the log: the actions
+// are counted by walking the whole file, and the end of data follows the
+// last whole action, so that new actions can be found again.
+void TTransactionKst::Recount() {
+  int64_t length = FileSize(log_);
+  if (length < kLogHeadSize || length > 0xFFFFFFF0ll) return;
+  // The index may point anywhere: it is rebuilt from the walk.
+  HANDLE index = index_;
+  index_ = 0;
+  window_.clear();
+  header_.End = static_cast<uint32_t>(length);
+  header_.Count = 0x7FFFFFF0u;
+  lastRead_ = 0;
+  WalkForward(0, 0, static_cast<int>(header_.Count));
+  RepairTail();
+  VerifyCount();
+  index_ = index;
+  if (index_) InitActionListX(nullptr, 0);
+}
+
+// A log cut short behind its end of data: the actions that no longer fit
+// are dropped, so that the next action follows the last whole one.
+void TTransactionKst::RepairTail() {
+  while (header_.Count > 0) {
+    int last = static_cast<int>(header_.Count);
+    ACTIONHEAD head{};
+    if (ReadAction(last, &head) && static_cast<uint64_t>(lastPosition_) + ActionBytes(head) <= header_.End) {
+      header_.End = lastPosition_ + ActionBytes(head);  // a part of an action behind it is dropped
+      break;
+    }
+    if (static_cast<int>(header_.Count) < last) continue;  // the walk already cut the count
+    if (lastRead_ == last) header_.End = lastPosition_;
+    header_.Count = static_cast<uint32_t>(last - 1);
+    lastRead_ = 0;
+  }
+  if (header_.Count == 0) header_.End = kLogHeadSize;
+  if (Lock()) {
+    SaveHead(1);
+    UnLock();
+  }
 }
 
 // ---- Records ------------------------------------------------------------------

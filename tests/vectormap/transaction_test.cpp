@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/action_records.h"
 #include "common/map_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -23,21 +24,9 @@ namespace {
 
 using test::Get32;
 
-uint16_t Get16(const std::vector<unsigned char>& b, size_t at) {
-  uint16_t v = 0;
-  std::memcpy(&v, b.data() + at, 2);
-  return v;
-}
+using test::ActionRecord;
+using test::Get16;
 
-ACTIONRECORD Record(uint32_t key, uint32_t object = 0, uint16_t sheet = 1) {
-  ACTIONRECORD r{};
-  r.Key = key;
-  r.Object = object;
-  r.Operation = 4;
-  r.Parts = 2;
-  r.List = sheet;
-  return r;
-}
 
 class TransactionTest : public ::testing::Test {
  protected:
@@ -65,7 +54,7 @@ class TransactionTest : public ::testing::Test {
     EXPECT_EQ(log.Open(name.c_str(), 0, 3), 1);
     for (size_t i = 0; i < types.size(); ++i) {
       log.CreateAction(types[i]);
-      ACTIONRECORD r = Record(static_cast<uint32_t>(i + 1));
+      ACTIONRECORD r = ActionRecord(static_cast<uint32_t>(i + 1));
       if (types[i] < kActionOpen) log.PutRecord(&r);
       log.CommitAction(0);
     }
@@ -147,7 +136,7 @@ TEST_F(TransactionTest, ActionsAndRecordsReadBack) {
   int expected = log.CreateAction(4001);
   EXPECT_EQ(expected, 2);
   for (uint32_t k = 1; k <= 5; ++k) {
-    ACTIONRECORD r = Record(k, 10 + k, 3);
+    ACTIONRECORD r = ActionRecord(k, 10 + k, 3);
     ASSERT_EQ(log.PutRecord(&r), 1);
   }
   int number = 0;
@@ -161,7 +150,7 @@ TEST_F(TransactionTest, ActionsAndRecordsReadBack) {
   log.CreateAction(kActionWorkOn);
   EXPECT_EQ(log.Count(), 3);
   // A record put outside an action becomes an action of type 0.
-  ACTIONRECORD single = Record(99);
+  ACTIONRECORD single = ActionRecord(99);
   EXPECT_EQ(log.PutRecord(&single), 1);
   ASSERT_EQ(log.Count(), 4);
 
@@ -213,7 +202,7 @@ TEST_F(TransactionTest, LongActionsAreFlushedAndSplit) {
   uint32_t end0 = Get32(Bytes("long.TAC"), 4);
   log.CreateAction(4001);
   for (uint32_t k = 1; k <= 1025; ++k) {
-    ACTIONRECORD r = Record(k);
+    ACTIONRECORD r = ActionRecord(k);
     ASSERT_EQ(log.PutRecord(&r), 1);
   }
   // The first 1024 records are on disk with their head; the 1025th waits.
@@ -230,7 +219,7 @@ TEST_F(TransactionTest, LongActionsAreFlushedAndSplit) {
   // same type and task.
   log.CreateAction(4602);
   for (uint32_t k = 1; k <= 64001; ++k) {
-    ACTIONRECORD r = Record(k);
+    ACTIONRECORD r = ActionRecord(k);
     ASSERT_EQ(log.PutRecord(&r), 1) << k;
   }
   log.CommitAction(0);
@@ -253,11 +242,11 @@ TEST_F(TransactionTest, FailedFlushKeepsTheRecordsForTheCommit) {
   ASSERT_EQ(log.Open(name.c_str(), 0, 3), 1);
   log.CreateAction(4001);
   for (uint32_t k = 1; k <= 1024; ++k) {
-    ACTIONRECORD r = Record(k);
+    ACTIONRECORD r = ActionRecord(k);
     ASSERT_EQ(log.PutRecord(&r), 1);
   }
   SetWriteFault(WriteFault::kFail, 1);
-  ACTIONRECORD r = Record(1025);
+  ACTIONRECORD r = ActionRecord(1025);
   EXPECT_EQ(log.PutRecord(&r), 0) << "the failed flush is reported";
   EXPECT_EQ(log.GetLastError(), 60004);
   ClearWriteFault();
@@ -283,7 +272,7 @@ TEST_F(TransactionTest, LastActionSkipsMarkedAndExcodeActionsAndStopsAtBarrier) 
 
   // Only own actions: another task's action is passed over.
   log.CreateAction(4001, 4242);
-  ACTIONRECORD r = Record(7);
+  ACTIONRECORD r = ActionRecord(7);
   log.PutRecord(&r);
   log.CommitAction(0);
   EXPECT_EQ(log.ReadLastAction(0, 0), 10);
@@ -300,7 +289,7 @@ TEST_F(TransactionTest, UndoActionsLeadBackToTheActionsTheyUndid) {
   // Undo of 3: mark it and append an undo action.
   log.MarkAction(3);
   log.CreateAction(kActionUndo);
-  ACTIONRECORD r = Record(3);
+  ACTIONRECORD r = ActionRecord(3);
   log.PutRecord(&r);
   log.CommitAction(0);  // 6
   EXPECT_EQ(log.ReadLastAction(0, 0), 2);
