@@ -208,7 +208,10 @@ TEST_F(TransactionDamageTest, CorruptedAndTruncatedLogsAreContained) {
       target.resize(random() % (target.size() + 1));
     } else {
       int hits = 1 + static_cast<int>(random() % 6);
-      for (int i = 0; i < hits && !target.empty(); ++i) target[random() % target.size()] = static_cast<unsigned char>(random());
+      for (int i = 0; i < hits && !target.empty(); ++i) {
+        size_t at = random() % target.size();
+        target[at] = static_cast<uint8_t>(random());
+      }
     }
     Store(log, index);
     {
@@ -230,15 +233,13 @@ TEST_F(TransactionDamageTest, CorruptedAndTruncatedLogsAreContained) {
     ASSERT_EQ(writer.ReadAction(number, &head), 1) << round;
     EXPECT_EQ(head.Type, 4001) << round;
     writer.Close();
-    // The repaired log leads a walk to the new action as well (a damaged
-    // head inside may shift the numbers the walk gives by one).
-    DeleteFile(name_ + u"X");
+    // A fresh reader finds the new action under its number.
     TTransactionKst reader;
     ASSERT_EQ(reader.Open(name_.c_str(), kLogReadOnly, 3), 1) << round;
-    bool found = false;
-    for (int n = std::max(1, number - 1); n <= number + 1 && !found; ++n)
-      found = reader.ReadAction(n, &head) == 1 && head.Type == 4001 && reader.GetActionRecord(n, 1, &r) == 1 && r.Key == 777u;
-    EXPECT_TRUE(found) << round;
+    ASSERT_EQ(reader.ReadAction(number, &head), 1) << round;
+    EXPECT_EQ(head.Type, 4001) << round;
+    ASSERT_EQ(reader.GetActionRecord(number, 1, &r), 1) << round;
+    EXPECT_EQ(r.Key, 777u) << round;
   }
 }
 
