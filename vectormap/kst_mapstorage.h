@@ -203,6 +203,83 @@ class KST_EXPORT TMapStorage {
   int GetCommonBufferSize() const { return commonBufferSize_; }
   int64_t MemoryTotal() const { return memoryTotal_; }
 
+  // ---- Registers: the map register, datum and ellipsoid of the passport
+  // (the library's defaults for a hidden passport), its fields, the sheet
+  // registers and names. Setters mark the passport dirty unless said. ----
+  const MAPREGISTEREX* GetMapRegister() const;
+  const DATUMPARAM* GetMapDatum() const;
+  const ELLIPSOIDPARAM* GetEllipsoidParameters() const;
+  // Stores a whole register with its datum and ellipsoid (built-in ones
+  // when not given). 0 for a null register or a hidden passport.
+  int MapRegister(const MAPREGISTEREX* reg, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid);
+  // Copies the map register and, for a sheet 1..count, its register
+  // (repairing an empty nomenclature or name) and names. 1; 0 for a sheet
+  // outside the map (the register is filled all the same).
+  int ListToRegister(MAPREGISTEREX* reg, LISTREGISTER* sheetRegister, SHEETNAMES* names, int sheet);
+  double AxisMeridian() const { return GetMapRegister()->AxisMeridian; }
+  double AxisMeridian(double v) { dirty_ = 1; return head_.Register.AxisMeridian = v; }
+  double FirstMainParallel() const { return GetMapRegister()->FirstMainParallel; }
+  double FirstMainParallel(double v) { dirty_ = 1; return head_.Register.FirstMainParallel = v; }
+  double SecondMainParallel() const { return GetMapRegister()->SecondMainParallel; }
+  double SecondMainParallel(double v) { dirty_ = 1; return head_.Register.SecondMainParallel = v; }
+  double MainPointParallel() const { return GetMapRegister()->MainPointParallel; }
+  double MainPointParallel(double v) { dirty_ = 1; return head_.Register.MainPointParallel = v; }
+  double PoleLatitude() const { return GetMapRegister()->PoleLatitude; }
+  double PoleLatitude(double v) { dirty_ = 1; return head_.Register.PoleLatitude = v; }
+  double PoleLongitude() const { return GetMapRegister()->PoleLongitude; }
+  double PoleLongitude(double v) { dirty_ = 1; return head_.Register.PoleLongitude = v; }
+  double FalseEasting() const { return GetMapRegister()->FalseEasting; }
+  double FalseNorthing() const { return GetMapRegister()->FalseNorthing; }
+  int MaterialProjection() const { return GetMapRegister()->MaterialProjection; }
+  int DeviceCapability() const { return GetMapRegister()->DeviceCapability; }
+  int HeightUnit() const { return GetMapRegister()->HeightUnit; }
+  int PlaneUnit() const { return GetMapRegister()->PlaneUnit; }
+  int EllipsoideKind() const { return GetMapRegister()->EllipsoideKind; }
+  int EllipsoideKind(int kind) { return head_.Register.EllipsoideKind = kind; }
+  int CoordinateSystem() const { return GetMapRegister()->CoordinateSystem; }
+  int CoordinateSystem(int kind) { return head_.Register.CoordinateSystem = kind; }
+  int MapType() const { return GetMapRegister()->MapType; }
+  int MapType(int type) { dirty_ = 1; return head_.Register.MapType = type; }
+  int FrameKind() const { return GetMapRegister()->FrameKind; }
+  int FrameKind(int kind) { dirty_ = 1; return head_.Register.FrameKind = kind; }
+  int ScaleTableNumber() const { return head_.ScaleTable; }
+  int ScaleTableNumber(int n) { dirty_ = 1; return head_.ScaleTable = static_cast<uint8_t>(n); }
+  double X1m() const { return head_.X1m; }
+  double Y1m() const { return head_.Y1m; }
+  double X2m() const { return head_.X2m; }
+  double Y2m() const { return head_.Y2m; }
+  double X1m(double v) { dirty_ = 1; return head_.X1m = v; }
+  double Y1m(double v) { dirty_ = 1; return head_.Y1m = v; }
+  double X2m(double v) { dirty_ = 1; return head_.X2m = v; }
+  double Y2m(double v) { dirty_ = 1; return head_.Y2m = v; }
+  double ZeroX() const { return head_.ZeroX; }
+  double ZeroY() const { return head_.ZeroY; }
+  int IsOrder() const { return head_.Order; }
+  int IsOrder(int flag) { return head_.Order = flag ? 1 : 0; }
+  // 10000 when unset; a scale below 1 is stored as 2000.
+  int Scale() const;
+  int Scale(int scale);
+  int DataProjection();
+  int DataProjection(int flag) { dirty_ = 1; return head_.Register.DataProjection = flag; }
+  int HeightSystem(int sheet) const;
+  const char* Name() const { return GetMapRegister()->Name; }
+  int Name(const char* text);
+  const char16_t* MainName();
+  int MainName(const char16_t* text);
+  SHEETNAMES* SheetNames(int sheet);
+  int SheetNames(int sheet, const SHEETNAMES* names);
+  const char* NameRSC() const { return head_.RscName; }
+  int NameRSC(const char* text);
+  int NameRSC(const char16_t* path);
+  int GetCRSIdent(char* buffer, int length) const;
+  int SetCRSIdent(const char* text);
+  int SetPrecision(int kind);
+  int GetPrecisionType() const;
+  int SetPrecisionType(int type);
+  int IsPrecisionMini() const { return head_.Precision == 0 ? 1 : 0; }
+  int SecurityCode() const { return head_.Security; }
+  int SecurityCode(int code);
+
   // ---- Transaction log (routed: a local or single-file map to its own
   // journal; a map on the server answers 0 until its link serves logs) ----
   TTransactionKst* Transaction() { return &transaction_; }
