@@ -10,6 +10,7 @@
 #ifndef KST_VECTORMAP_MAPSTORAGE_H
 #define KST_VECTORMAP_MAPSTORAGE_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,26 @@ inline constexpr uint32_t kStorageRead = 0x80000000u;
 // writing deny other writers while it is on.
 int SetExclusiveAccess(int on);
 int GetExclusiveAccess();
+
+// Readers of a storage count themselves here; a refresh of the storage
+// takes the priority lock (so that new readers wait) and waits until the
+// count is 0.
+class KST_EXPORT TAdjustStorage {
+ public:
+  int HideAdjust();
+  int FreeAdjust();
+  int IsHideAdjust() const { return readers_.load(); }
+  void LockAdjustPriority() { priority_.Enter(); }
+  void UnLockAdjustPriority() { priority_.Leave(); }
+  // Polls the reader count up to polls times, 30 ms apart; true when it
+  // reached 0. The caller holds the priority lock.
+  bool WaitReaders(int polls);
+
+ private:
+  CriticalSection counter_;
+  CriticalSection priority_;
+  std::atomic<int> readers_{0};
+};
 
 // Per-sheet state of an open storage (grows with the sheet-file layer).
 struct LISTSTACK {
@@ -280,6 +301,36 @@ class KST_EXPORT TMapStorage {
   int SecurityCode() const { return head_.Security; }
   int SecurityCode(int code);
 
+  // ---- Change counters, readers and state checks ----
+  TAdjustStorage& Adjust() { return adjust_; }
+  int HideAdjust() { return adjust_.HideAdjust(); }
+  int FreeAdjust() { return adjust_.FreeAdjust(); }
+  int IsHideAdjust() const { return adjust_.IsHideAdjust(); }
+  void LockAdjustPriority() { adjust_.LockAdjustPriority(); }
+  void UnLockAdjustPriority() { adjust_.UnLockAdjustPriority(); }
+  // Advances the map state and publishes it (at most every 500 ms outside
+  // work mode); a local passport's head is updated under its lock, keeping
+  // another writer's change. The new state, 0 when the head cannot be read.
+  int UpdateMode();
+  int MapState() const { return head_.MapState; }
+  // Advances a sheet's change counter and stamps its change date and time
+  // (UTC); in work mode the sheet record is written at once. The new
+  // counter, 0 on failure (60004 for a failed write).
+  int UpdateSheetMode(int sheet);
+  int UpdateSheetMode(SHEETDESC* record);
+  int SaveSheetMode(int sheet, int mode);
+  // 0 nothing changed; 1 the shared data changed (or cannot be read); 2 the
+  // access to a server map changed; exists receives 0 when a server map is
+  // gone. Waits at most 33 x 30 ms for readers, then answers 0.
+  int CheckMode(int* exists);
+  // Bulk loading of a single-file map: the log is reopened, loading
+  // switches the work mode off.
+  int SetLoadState(int state);
+  // The memory limit of open sheets in KB: at least 204800, at most the
+  // physical memory.
+  int SetLimitMemory(int limit);
+  int GetLimitMemory() const { return limitMemory_; }
+
   // ---- Transaction log (routed: a local or single-file map to its own
   // journal; a map on the server answers 0 until its link serves logs) ----
   TTransactionKst* Transaction() { return &transaction_; }
@@ -362,6 +413,11 @@ class KST_EXPORT TMapStorage {
   // ---- Transaction log ----
   TTransactionKst transaction_;
   int journalFault_ = 0;  // a journal failure was reported
+  // ---- Change counters, readers and state checks ----
+  TAdjustStorage adjust_;
+  uint32_t lastUpdate_ = 0;  // ticks of the last map-state update
+  bool updated_ = false;
+  int limitMemory_ = 204800;
   int Journal(int result);
 };
 
