@@ -77,6 +77,15 @@
 //   CheckServerState of a server map                    0 (the map sleeps).
 //   The local cache of server sheets (TMapCache) is not reached yet: a link
 //   working from its cache only opens no passport.
+// vectormap/kst_translog_access.h, MapLogAccess (installed by document/):
+//   the mapLog... functions, mapGetLogAccess, mapLogAccess,
+//   mapReadLastAction(Ex), mapReadLastUndoActionEx   0 (no map is found);
+//   mapLogGetMyName(Un)                        empty string;
+//   mapLogAbolitionLastAction(Ex), mapLogRedoLastAction, mapLogUndoAction
+//   also need the map's undo and redo (TMap, installed with the table)  0.
+// vectormap/kst_mapstorage.h, the transaction log of a map on the server
+//   (routed to the server link): every log operation of a "HOST#" storage
+//   answers 0 until ServerLinkAccess carries the link's log calls.
 // objects/kst_mapplane.h, MetricMapAccess (installed by vectormap/):
 //   TDataEdit::SetTranslate, SquareReal, SquareRealByZone,
 //   SquareSubjectRealByZone and LoadDataPlane given a TMap*   0 (LoadDataPlane:

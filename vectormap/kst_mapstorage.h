@@ -330,6 +330,8 @@ class KST_EXPORT TMapStorage {
   // physical memory.
   int SetLimitMemory(int limit);
   int GetLimitMemory() const { return limitMemory_; }
+  // Lowers the sheet count by one unless it is 0; the new count.
+  int DecrementCount() { return head_.Count > 0 ? --head_.Count : 0; }
 
   // ---- Transaction log (routed: a local or single-file map to its own
   // journal; a map on the server answers 0 until its link serves logs) ----
