@@ -44,13 +44,6 @@ std::string UserName() {
   return {};
 }
 
-uint64_t PhysicalMemoryKB() {
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long size = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || size <= 0) return 0;
-  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) / 1024;
-}
-
 int ProcessorCount() {
   cpu_set_t set;
   CPU_ZERO(&set);

@@ -3,7 +3,6 @@
 #ifndef KST_PLATFORM_SYSTEM_H
 #define KST_PLATFORM_SYSTEM_H
 
-#include <cstdint>
 #include <string>
 
 #include "kstdefs.h"
@@ -31,9 +30,6 @@ std::string EnvironmentValue(const char* name);
 
 // Processors available to the process; at least 1.
 int ProcessorCount();
-
-// The machine's physical memory in KB; 0 when unknown.
-uint64_t PhysicalMemoryKB();
 
 // A random (version 4) GUID from /dev/urandom. False, and a zero GUID, when
 // no random bytes could be read.

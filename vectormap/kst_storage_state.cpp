@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/kst_system.h"
 #include "platform/kst_time.h"
 #include "vectormap/kst_mapstorage.h"
 #include "vectormap/kst_passport_lock.h"
@@ -160,11 +159,6 @@ int TMapStorage::SetLoadState(int state) {
   return result;
 }
 
-int TMapStorage::SetLimitMemory(int limit) {
-  int64_t value = std::max(limit, kMinLimitMemory);
-  uint64_t physical = PhysicalMemoryKB();
-  if (physical > 0) value = std::min<int64_t>(value, static_cast<int64_t>(std::min<uint64_t>(physical, INT32_MAX)));
-  return limitMemory_ = static_cast<int>(value);
-}
+int TMapStorage::SetLimitMemory(int limit) { return limitMemory_ = std::max(limit, kMinLimitMemory); }
 
 }  // namespace kst
