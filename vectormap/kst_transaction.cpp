@@ -411,7 +411,7 @@ int TTransactionKst::CommitAction(int mode, int* number) {
   actionOpen_ = 0;
   int count = action_.Count;
   int type = action_.Type;
-  if (count == 0 && !(type >= kActionOpen && type <= kActionCrashed)) return 0;
+  if (count == 0 && !(type >= kActionOpen && type <= kActionMapInfo)) return 0;
   if (records_.empty() && count > 0) {
     if (flushed_) UnLock();
     flushed_ = 0;

@@ -61,6 +61,9 @@ enum : int {
   kActionSort = 60008,
   kActionServerRsc = 60009,
   kActionCrashed = 60010,
+  // The map's coordinate system or description was changed; committed
+  // without records, passed over by undo and redo.
+  kActionMapInfo = 60011,
 };
 
 inline constexpr uint16_t kActionLive = 0x7FFF;

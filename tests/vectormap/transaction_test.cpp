@@ -149,13 +149,16 @@ TEST_F(TransactionTest, ActionsAndRecordsReadBack) {
   EXPECT_EQ(log.Count(), 2);
   log.CreateAction(kActionWorkOn);
   EXPECT_EQ(log.Count(), 3);
+  log.CreateAction(kActionMapInfo);
+  EXPECT_EQ(log.CommitAction(0), -1) << "the change of the map's description is kept without records";
+  EXPECT_EQ(log.ReadLastAction(0, 0), 2) << "and passed over by undo";
   // A record put outside an action becomes an action of type 0.
   ACTIONRECORD single = ActionRecord(99);
   EXPECT_EQ(log.PutRecord(&single), 1);
-  ASSERT_EQ(log.Count(), 4);
+  ASSERT_EQ(log.Count(), 5);
 
   ACTIONHEAD head{};
-  EXPECT_EQ(log.ReadAction(4, &head), 1);
+  EXPECT_EQ(log.ReadAction(5, &head), 1);
   EXPECT_EQ(head.Type, 0);
   EXPECT_EQ(head.Count, 1);
   EXPECT_EQ(log.ReadAction(3, &head), 1) << "an action without records counts 1";
@@ -187,9 +190,9 @@ TEST_F(TransactionTest, ActionsAndRecordsReadBack) {
   TTransactionKst reader;
   ASSERT_EQ(reader.Open(name.c_str(), kLogReadOnly, 3), 1);
   EXPECT_FALSE(FileExists(name + u"X")) << "a reader creates no index";
-  for (int n : {5, 2, 4, 1, 3}) {
+  for (int n : {6, 2, 5, 1, 3, 4}) {
     ASSERT_GT(reader.ReadAction(n, &head), 0) << n;
-    EXPECT_EQ(head.Type, (std::vector<int>{kActionOpen, 4001, kActionWorkOn, 0, kActionClose})[n - 1]) << n;
+    EXPECT_EQ(head.Type, (std::vector<int>{kActionOpen, 4001, kActionWorkOn, kActionMapInfo, 0, kActionClose})[n - 1]) << n;
   }
   EXPECT_EQ(reader.GetActionRecord(2, 5, &one), 1);
   EXPECT_EQ(one.Key, 5u);
