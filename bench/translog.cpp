@@ -30,47 +30,48 @@ ACTIONRECORD Record(uint32_t key) {
   return r;
 }
 
-void CommitRecords(benchmark::State& state) {
-  const int records = static_cast<int>(state.range(0));
+// Times write(log, n) on a fresh log n = range(0) times an iteration;
+// opening and closing the log are not timed.
+template <class Write>
+void TimeOnFreshLog(benchmark::State& state, Write write) {
+  const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     std::u16string name = FreshLog();
     kst::TTransactionKst log;
     log.Open(name.c_str(), 0, 3);
     state.ResumeTiming();
-    log.CreateAction(4001);
-    for (int k = 1; k <= records; ++k) {
-      ACTIONRECORD r = Record(static_cast<uint32_t>(k));
-      log.PutRecord(&r);
-    }
-    benchmark::DoNotOptimize(log.CommitAction(0));
+    write(log, n);
     state.PauseTiming();
     log.Close();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * records);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// One action of n records.
+void CommitRecords(benchmark::State& state) {
+  TimeOnFreshLog(state, [](kst::TTransactionKst& log, int n) {
+    log.CreateAction(4001);
+    for (int k = 1; k <= n; ++k) {
+      ACTIONRECORD r = Record(static_cast<uint32_t>(k));
+      log.PutRecord(&r);
+    }
+    benchmark::DoNotOptimize(log.CommitAction(0));
+  });
 }
 BENCHMARK(CommitRecords)->Arg(64000)->Unit(benchmark::kMillisecond);
 
+// n actions of one record each.
 void AppendActions(benchmark::State& state) {
-  const int actions = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::u16string name = FreshLog();
-    kst::TTransactionKst log;
-    log.Open(name.c_str(), 0, 3);
-    state.ResumeTiming();
-    for (int a = 1; a <= actions; ++a) {
+  TimeOnFreshLog(state, [](kst::TTransactionKst& log, int n) {
+    for (int a = 1; a <= n; ++a) {
       log.CreateAction(4001);
       ACTIONRECORD r = Record(static_cast<uint32_t>(a));
       log.PutRecord(&r);
       log.CommitAction(0);
     }
-    state.PauseTiming();
-    log.Close();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * actions);
+  });
 }
 BENCHMARK(AppendActions)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
