@@ -322,17 +322,7 @@ void TTransactionKst::Close() {
   CriticalLock hold(section_);
   if (!log_) return;
   if (actionOpen_) CommitAction(0);
-  if (write_) {
-    CreateAction(kActionClose);
-    CommitAction(0);
-    if (Lock()) {
-      if (ReadHeader()) {
-        header_.Writers = static_cast<int16_t>(std::max(0, header_.Writers - 1));
-        SaveHead(0);
-      }
-      UnLock();
-    }
-  }
+  if (write_) Deregister(0);
   CloseFiles();
 }
 
@@ -558,13 +548,7 @@ int TTransactionKst::Link(const char* name, int length) {
   int ident = static_cast<int>(TaskIdent(name, length));
   if (task_ != 0 && ident == static_cast<int>(task_)) return ident;
   if (task_ == 0) task_ = static_cast<uint32_t>(ident);
-  if (Lock()) {
-    if (ReadHeader()) {
-      ++header_.Writers;
-      SaveHead(0);
-    }
-    UnLock();
-  }
+  ChangeWriters(1);
   std::string who = name ? std::string(name, static_cast<size_t>(std::max(length, 0))) : std::string();
   who = who.substr(0, who.find('\0'));
   CreateAction(kActionOpen, ident, who.c_str());
@@ -574,16 +558,23 @@ int TTransactionKst::Link(const char* name, int length) {
 int TTransactionKst::UnLink(int task) {
   CriticalLock hold(section_);
   if (!log_ || !write_ || task == static_cast<int>(task_)) return 0;
+  Deregister(task);
+  return 1;
+}
+
+void TTransactionKst::ChangeWriters(int delta) {
+  if (!Lock()) return;
+  if (ReadHeader()) {
+    header_.Writers = static_cast<int16_t>(std::max(0, header_.Writers + delta));
+    SaveHead(0);
+  }
+  UnLock();
+}
+
+void TTransactionKst::Deregister(int task) {
   CreateAction(kActionClose, task);
   CommitAction(0);
-  if (Lock()) {
-    if (ReadHeader()) {
-      header_.Writers = static_cast<int16_t>(std::max(0, header_.Writers - 1));
-      SaveHead(0);
-    }
-    UnLock();
-  }
-  return 1;
+  ChangeWriters(-1);
 }
 
 }  // namespace kst

@@ -187,6 +187,10 @@ class KST_EXPORT TTransactionKst {
   int LastActionBefore(uint32_t date, int32_t time);
   bool TaskPasses(const ACTIONHEAD& head, int onlyOwn, int task) const;
   void CloseFiles();
+  // Changes the header's writer count under the log lock.
+  void ChangeWriters(int delta);
+  // Writes the closing action of a task (0: own) and deregisters it.
+  void Deregister(int task);
 
   HANDLE log_ = 0;
   HANDLE index_ = 0;

@@ -260,6 +260,35 @@ TEST_F(TransactionTest, FailedFlushKeepsTheRecordsForTheCommit) {
   EXPECT_EQ(r.Key, 1025u);
 }
 
+TEST_F(TransactionTest, OtherTasksRegisterAsWriters) {
+  auto name = Name("link.TAC");
+  TTransactionKst log;
+  ASSERT_EQ(log.Open(name.c_str(), 0, 3), 1);
+  const char task[] = "gateway-task-7";
+  int ident = log.Link(task, static_cast<int>(sizeof task - 1));
+  EXPECT_EQ(ident, log.GetIdent(task, static_cast<int>(sizeof task - 1)));
+  EXPECT_NE(ident, log.ActionTaskIdent());
+  EXPECT_EQ(log.GetIdent("", 0), log.ActionTaskIdent());
+  EXPECT_EQ(log.GetUserCount(), 2);
+  ACTIONHEAD head{};
+  ASSERT_EQ(log.ReadAction(2, &head), 2);
+  EXPECT_EQ(head.Type, kActionOpen);
+  EXPECT_EQ(head.Task, ident);
+  ACTIONRECORD text{};
+  ASSERT_EQ(log.GetActionRecord(2, 1, &text), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&text), 14), task);
+  EXPECT_EQ(log.UnLink(log.ActionTaskIdent()), 0) << "the own registration stays";
+  EXPECT_EQ(log.UnLink(ident), 1);
+  EXPECT_EQ(log.GetUserCount(), 1);
+  ASSERT_EQ(log.ReadAction(3, &head), 1);
+  EXPECT_EQ(head.Type, kActionClose);
+  EXPECT_EQ(head.Task, ident);
+  // The identifier of a name: weights doubling over its first 15 bytes.
+  EXPECT_EQ(TTransactionKst::TaskIdent("A", 1), 1u + ('A' - 31));
+  EXPECT_EQ(TTransactionKst::TaskIdent("\x1f", 1), 1u);
+  EXPECT_EQ(TTransactionKst::ComputerIdent("AB"), ('A' - 31) + 2u * ('B' - 31));
+}
+
 // ---- Undo, redo and time ----------------------------------------------------------
 
 TEST_F(TransactionTest, LastActionSkipsMarkedAndExcodeActionsAndStopsAtBarrier) {
