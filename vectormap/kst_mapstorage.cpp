@@ -464,6 +464,8 @@ int TMapStorage::OpenLog(const char16_t* name, int share) {
   if (!IsEdit() || IsSleep()) return 1;
   std::u16string base = logPath_ + std::u16string(n.compare(0, 5, u"HOST#") == 0 ? n : NameOf(n));
   log_.Open((base + u".LOG").c_str(), share);
+  // The transaction log of a map on the server is kept by the server.
+  if (!IsMapLocal()) return 1;
   // -1: an earlier writer ended without closing the transaction log.
   return transaction_.Open((base + u".TAC").c_str(), accessMode_, share) < 0 ? -1 : 1;
 }
