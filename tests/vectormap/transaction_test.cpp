@@ -332,6 +332,34 @@ TEST_F(TransactionTest, UndoActionsLeadBackToTheActionsTheyUndid) {
   EXPECT_EQ(log.ReadLastUndoAction(&undone, 0, 0), 0) << "redo never looks past the barrier";
 }
 
+TEST_F(TransactionTest, UndoWalkPassesOverServiceAndUndoneActions) {
+  //                                    2     3              4     5               6            7
+  auto name = MakeLog("place.TAC", {4001, kActionWorkOn, 4015, kActionBarrier, kActionRedo, kActionSort});
+  TTransactionKst log;
+  ASSERT_EQ(log.Open(name.c_str(), 0, 3), 1);
+  log.MarkAction(4);
+  ACTIONHEAD head{};
+  ACTIONPLACE place{};
+  ACTIONRECORD records[4] = {};
+  EXPECT_EQ(log.ReadActionByPlace(2, &head, &place, records, 4), 1);
+  EXPECT_EQ(place.Number, 2);
+  EXPECT_EQ(records[0].Key, 1u);
+  EXPECT_EQ(log.ReadActionByPlace(3, &head, &place, records, 4), 1);
+  EXPECT_EQ(place.Number, 5) << "the work-mode action and the undone action are passed over";
+  EXPECT_EQ(head.Type, kActionBarrier);
+  EXPECT_EQ(log.ReadActionByPlace(6, &head, &place, records, 4), 1);
+  EXPECT_EQ(head.Type, kActionRedo);
+  log.CreateAction(4001);
+  for (uint32_t k = 1; k <= 6; ++k) {
+    ACTIONRECORD r = ActionRecord(k);
+    log.PutRecord(&r);
+  }
+  int big = 0;
+  log.CommitAction(0, &big);
+  EXPECT_EQ(log.ReadActionByPlace(big, &head, &place, records, 4), -1) << "too little room";
+  EXPECT_EQ(log.ReadActionByPlace(big + 1, &head, &place, records, 4), 0);
+}
+
 TEST_F(TransactionTest, ActionsAreFoundByTime) {
   auto name = MakeLog("time.TAC", {4001, 4001, 4001, 4001, 4001});
   ASSERT_EQ(Types(name).size(), 7u);  // 60000, five actions, 60001
