@@ -13,6 +13,7 @@
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_site_list.h"
 
 namespace kst {
 namespace {
@@ -148,6 +149,30 @@ TEST_F(StorageStateTest, ChecksWaitForReadersAndGiveUpQuietly) {
   EXPECT_EQ(s.CheckMode(&exists), 1);
   EXPECT_EQ(s.SetLimitMemory(100000), 204800);
   EXPECT_GE(s.SetLimitMemory(300000), 204800);
+}
+
+}  // namespace
+}  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST(SiteListTest, KeepsTheUserMapsInOrderWithoutOwningThem) {
+  // Two records standing for the document's user-map records.
+  int records[2] = {1, 2};
+  auto* first = reinterpret_cast<SITCHAIN*>(&records[0]);
+  auto* second = reinterpret_cast<SITCHAIN*>(&records[1]);
+  {
+    TSiteList list;
+    EXPECT_EQ(list.Append(first), 1);
+    EXPECT_EQ(list.Append(nullptr), 0);
+    EXPECT_EQ(list.Append(second), 2);
+    EXPECT_EQ(list.Item(2), second);
+    EXPECT_EQ(list.Item(1), first);
+    EXPECT_EQ(list.Item(3), nullptr);
+    EXPECT_EQ(list.Item(0), nullptr);
+  }
+  EXPECT_EQ(records[0], 1) << "the records outlive the list";
 }
 
 }  // namespace
