@@ -289,6 +289,27 @@ TEST_F(TransactionTest, OtherTasksRegisterAsWriters) {
   EXPECT_EQ(TTransactionKst::ComputerIdent("AB"), ('A' - 31) + 2u * ('B' - 31));
 }
 
+TEST_F(TransactionTest, ClearingStartsTheLogAnew) {
+  auto name = MakeLog("clear.TAC", {4001, 4015, 4001});
+  TTransactionKst log;
+  ASSERT_EQ(log.Open(name.c_str(), 0, 3), 1);
+  ASSERT_EQ(log.Count(), 6);
+  ASSERT_EQ(log.Clear(), 1);
+  EXPECT_EQ(log.Count(), 1);
+  ACTIONHEAD head{};
+  ASSERT_GT(log.ReadAction(1, &head), 0);
+  EXPECT_EQ(head.Type, kActionOpen);
+  EXPECT_EQ(log.ReadAction(2, &head), 0);
+  int date = 0, time = -1;
+  EXPECT_EQ(log.Date(&date, &time), 1);
+  EXPECT_GT(date, 20000101);
+  EXPECT_GE(time, 0);
+  log.Close();
+  EXPECT_EQ(Types(name), (std::vector<int>{kActionOpen, kActionClose}));
+  auto index = Bytes("clear.TACX");
+  EXPECT_EQ(Get32(index, 4), 2u);
+}
+
 // ---- Undo, redo and time ----------------------------------------------------------
 
 TEST_F(TransactionTest, LastActionSkipsMarkedAndExcodeActionsAndStopsAtBarrier) {
