@@ -121,6 +121,7 @@ class KST_EXPORT TTransactionKst {
   // Bytes read (capacity * 16), 0 when the capacity is below the count.
   int GetActionRecords(int n, int capacity, ACTIONRECORD* records);
   int GetActionRecord(int n, int index, ACTIONRECORD* record);
+  // Records of action n; of the last action read for 0.
   int GetActionRecordCount(int n);
   // Marks action n undone: 16 (bytes written), or 0.
   int MarkAction(int n);

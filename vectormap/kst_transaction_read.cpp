@@ -351,7 +351,9 @@ int TTransactionKst::GetActionRecord(int n, int index, ACTIONRECORD* record) {
 
 int TTransactionKst::GetActionRecordCount(int n) {
   CriticalLock hold(section_);
-  if (n == 0 || !ReadAction(n, nullptr)) return 0;
+  // Action 0 is the last action read, as for GetActionRecord.
+  if (n == 0) return log_ && lastRead_ ? lastHead_.Count : 0;
+  if (!ReadAction(n, nullptr)) return 0;
   return lastHead_.Count;
 }
 

@@ -64,7 +64,8 @@ KST_API int mapReadLastActionEx(HMAP document, HSITE map, ACTIONHEAD* head, int 
 /* The last undo action that redo may take, its head filled; undone receives
    the action it undid. */
 KST_API int mapReadLastUndoActionEx(HMAP document, HSITE map, ACTIONHEAD* head, int* undone, int onlyOwn);
-/* Record index (from 1) of the last action read, or of action n. */
+/* Record index (from 1) of the last action read, or of action n; the record
+   counts likewise (the Ex form of action n). */
 KST_API int mapLogGetActionRecord(HMAP document, HSITE map, int index, ACTIONRECORD* record);
 KST_API int mapLogGetActionRecordEx(HMAP document, HSITE map, int number, int index, ACTIONRECORD* record);
 KST_API int mapLogGetActionRecordCount(HMAP document, HSITE map);

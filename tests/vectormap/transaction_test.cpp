@@ -178,7 +178,7 @@ TEST_F(TransactionTest, ActionsAndRecordsReadBack) {
   EXPECT_EQ(one.Key, 3u);
   EXPECT_EQ(log.GetActionRecord(0, 6, &one), 0) << "beyond the count";
   EXPECT_EQ(log.GetActionRecordCount(2), 5);
-  EXPECT_EQ(log.GetActionRecordCount(0), 0);
+  EXPECT_EQ(log.GetActionRecordCount(0), 5) << "the last action read";
 
   EXPECT_EQ(log.MarkAction(2), 16);
   EXPECT_EQ(log.ReadAction(2, &head), 5);
