@@ -77,6 +77,11 @@
 //   CheckServerState of a server map                    0 (the map sleeps).
 //   The local cache of server sheets (TMapCache) is not reached yet: a link
 //   working from its cache only opens no passport.
+//   Its members openList and createList: TMapStorage::OpenList and
+//   OpenLockList of a server map's sheet   0 (60003); CreateList 0.
+// vectormap/kst_mapstorage.h, InstallRmfCount (installed by raster/):
+//   GetTotalRmfCount                           0 (no container files count
+//   toward the open-data limit of metric caches).
 // vectormap/kst_translog_access.h, MapLogAccess (installed by document/):
 //   the mapLog... functions, mapGetLogAccess, mapLogAccess,
 //   mapReadLastAction(Ex), mapReadLastUndoActionEx   0 (no map is found);

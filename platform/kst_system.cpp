@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -42,6 +43,18 @@ std::string UserName() {
   for (const char* variable : {"USER", "LOGNAME"})
     if (std::string value = EnvironmentValue(variable); !value.empty()) return value;
   return {};
+}
+
+int64_t PhysicalMemoryKb() {
+  struct sysinfo info {};
+  if (sysinfo(&info) != 0) return 0;
+  return static_cast<int64_t>(info.totalram) * info.mem_unit / 1024;
+}
+
+int64_t FreePhysicalMemoryKb() {
+  struct sysinfo info {};
+  if (sysinfo(&info) != 0) return 0;
+  return static_cast<int64_t>(info.freeram + info.bufferram) * info.mem_unit / 1024;
 }
 
 int ProcessorCount() {

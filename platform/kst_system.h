@@ -3,6 +3,7 @@
 #ifndef KST_PLATFORM_SYSTEM_H
 #define KST_PLATFORM_SYSTEM_H
 
+#include <cstdint>
 #include <string>
 
 #include "kstdefs.h"
@@ -30,6 +31,11 @@ std::string EnvironmentValue(const char* name);
 
 // Processors available to the process; at least 1.
 int ProcessorCount();
+
+// Physical memory of the machine and the part of it that is free, in KiB;
+// 0 when unknown.
+int64_t PhysicalMemoryKb();
+int64_t FreePhysicalMemoryKb();
 
 // A random (version 4) GUID from /dev/urandom. False, and a zero GUID, when
 // no random bytes could be read.

@@ -11,7 +11,7 @@ PACKAGES=(
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=(
     libxml2-utils proj-bin libproj-dev proj-data
-    geographiclib-tools libgeographiclib-dev libgdal32 gdal-bin libgeos-dev
+    geographiclib-tools libgeographiclib-dev libgdal32 libgdal-dev gdal-bin libgeos-dev
     xvfb xdotool imagemagick x11-utils locales pngcheck libreoffice-draw-nogui
   )
 fi

@@ -9,6 +9,7 @@
 #include "foundation/kst_folders.h"
 #include "foundation/kst_messages.h"
 #include "platform/kst_file.h"
+#include "platform/kst_system.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_server_seam.h"
 
@@ -40,6 +41,7 @@ int GetExclusiveAccess() { return gExclusive.load(); }
 TMapStorage::TMapStorage() {
   head_.Register.Length = 208;
   head_.Register.RealPlace = 1;
+  freeMemoryKb_ = FreePhysicalMemoryKb();
 }
 
 TMapStorage::~TMapStorage() { ClosePasp(); }
@@ -387,6 +389,9 @@ int TMapStorage::AllocateLists(int n) {
       return 0;
     }
   }
+  // The sheets of the old arrays close before their states go.
+  for (int i = 1; i <= static_cast<int>(states_.size()); ++i) CloseStackItem(i);
+  std::fill(std::begin(recent_), std::end(recent_), 0);
   sheets_.swap(sheets);
   states_.swap(states);
   return 1;
@@ -429,6 +434,9 @@ int TMapStorage::AllocateOneList() {
 int TMapStorage::DeleteList(int sheet) {
   if (sheet < 1 || static_cast<size_t>(sheet) > sheets_.size()) return 0;
   const uint32_t n = static_cast<uint32_t>(sheets_.size());
+  CloseStackItem(sheet);
+  ForgetRecent(sheet);
+  for (int& r : recent_) if (r > sheet) --r;
   sheets_.erase(sheets_.begin() + (sheet - 1));
   states_.erase(states_.begin() + (sheet - 1));
   for (size_t i = static_cast<size_t>(sheet) - 1; i < sheets_.size(); ++i) sheets_[i].Number = static_cast<int32_t>(i + 1);
@@ -503,10 +511,13 @@ void TMapStorage::ClosePasp() {
   if (wfs_ && server.closeWfs) server.closeWfs(wfs_);
   wfs_ = 0;
   if (serverMap_ > 0 && link_ && server.closeData) server.closeData(link_, serverMap_);
+  CloseList(-1);
   serverMap_ = 0;
   link_ = 0;
   sheets_.clear();
   states_.clear();
+  std::fill(std::begin(recent_), std::end(recent_), 0);
+  openSheets_ = 0;
   if (sitxActive_ || sitx_.IsActive()) sitx_.Close();
   if (LocalPassport()) CloseFile(passport_);
   passport_ = 0;

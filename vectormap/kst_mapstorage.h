@@ -21,6 +21,7 @@
 #include "kstdefs.h"
 #include "platform/kst_sync.h"
 #include "vectormap/kst_passport_format.h"
+#include "vectormap/kst_sheetcache.h"
 #include "vectormap/kst_sitx.h"
 #include "vectormap/kst_transaction.h"
 
@@ -53,6 +54,29 @@ inline constexpr uint32_t kStorageRead = 0x80000000u;
 int SetExclusiveAccess(int on);
 int GetExclusiveAccess();
 
+// Process-wide limits of open data: above this many open maps, container
+// files and sheets, or for metric files longer than the size, metric caches
+// stay small. Defaults 1024 and 0x20000000.
+void SetOpenDataLimit(int count, int64_t size);
+int GetOpenDataCountLimit();
+int64_t GetOpenDataSizeLimit();
+// The number of open block container files of rasters and matrices, which
+// the raster subsystem installs; until installed it counts as 0.
+void InstallRmfCount(int (*count)());
+int GetTotalRmfCount();
+
+// Names of the failed file of a sheet open (the four bytes as a value).
+inline constexpr uint32_t kFailedHead = 0x00524448;  // "HDR"
+inline constexpr uint32_t kFailedData = 0x00544144;  // "DAT"
+inline constexpr uint32_t kFailedSemn = 0x004D4553;  // "SEM"
+inline constexpr uint32_t kFailedDraw = 0x00575244;  // "DRW"
+
+// Flags of a sheet record's file-flags byte.
+enum : uint8_t { kSheetCreated = 0x01, kSheetMetric = 0x02, kSheetSemantics = 0x04, kSheetGraphics = 0x08 };
+
+// Slots of a sheet's files in LISTSTACK::files.
+enum : int { kSlotHead = 0, kSlotData = 1, kSlotSemn = 2, kSlotDraw = 3, kSlotVector = 4 };
+
 // Readers of a storage count themselves here; a refresh of the storage
 // takes the priority lock (so that new readers wait) and waits until the
 // count is 0.
@@ -73,10 +97,6 @@ class KST_EXPORT TAdjustStorage {
   std::atomic<int> readers_{0};
 };
 
-// Per-sheet state of an open storage (grows with the sheet-file layer).
-struct LISTSTACK {
-  CriticalSection section;
-};
 
 class KST_EXPORT TMapStorage {
  public:
@@ -121,6 +141,75 @@ class KST_EXPORT TMapStorage {
   int RscState(int state);
   int GetDataIdent(int sheet, char* buffer, int size) const;
   int SetDataIdent(int sheet, const char* text);
+
+  // ---- Sheet files ----
+  // Full names of a sheet's files, cut to size / 2 - 1 characters (size in
+  // bytes). 1, 0 (error 60040) for a bad sheet; the semantics and graphics
+  // names answer -1 (name filled) when the record says the file is absent.
+  int GetHeadName(int sheet, char16_t* buffer, int size);
+  int GetDataName(int sheet, char16_t* buffer, int size);
+  int GetSemnName(int sheet, char16_t* buffer, int size);
+  int GetDrawName(int sheet, char16_t* buffer, int size);
+  int GetVectName(int sheet, char16_t* buffer, int size);
+  int GetSinName(int sheet, char16_t* buffer, int size);
+  // Opens a sheet under its critical section and keeps the memory budget:
+  // 1 opened, -1 already open (caches prepared again), 0 failed. failedFile
+  // (may be null) names the file a failure or warning concerns.
+  int OpenList(int sheet, uint32_t* failedFile = nullptr);
+  int OpenLockList(int sheet, uint32_t* failedFile = nullptr);
+  // Closes one sheet, or every sheet with -1 (result: the passport length
+  // that the memory total restarts from).
+  int64_t CloseList(int sheet);
+  // Creates empty files for a sheet whose record is filled. 1 or 0.
+  int CreateList(int sheet);
+  // Creates the metric file of a sheet ("DAT" head). 1, or 0 (60011).
+  int CreateDataFile(int sheet);
+  FVZER* GetZeroHead(int sheet);
+  int UpdateZeroHead(int sheet);
+  // Locks / unlocks bytes 0 to 3 of a sheet file between processes (700
+  // tries 10 ms apart); nothing to lock for server, temporary and
+  // single-file maps.
+  int LockHead(HANDLE file);
+  void UnLockHead(HANDLE file);
+  int OpenVectFile(int sheet);
+  int64_t GetVectFileLength(int sheet);
+  int ReadVectBuffer(int sheet, int64_t position, void* buffer, int length);
+  LISTSTACK* GetListStack(int sheet);
+  // 1 when the sheet's head file is open.
+  int IsListOpen(int sheet);
+  int OpenListCount() const { return openSheets_; }
+  // The sheets opened most recently (most recent first; 0 empty).
+  const int* RecentLists() const { return recent_; }
+  // The free physical memory measured when the storage was built (KiB; 0
+  // unknown). The setter replaces the measure.
+  int64_t FreeMemoryAtStart() const { return freeMemoryKb_; }
+  void SetFreeMemoryAtStart(int64_t kb) { freeMemoryKb_ = kb; }
+
+  // ---- Object read path ----
+  // Pointers into the sheet's caches, valid until the next call on that
+  // cache, or null.
+  char* GetHead(int sheet, int number, int* hint = nullptr);
+  char* GetLongMetric(int sheet, int64_t position);
+  char* GetSemantic(int sheet, int64_t position);
+  char* GetGraphic(int sheet, int64_t position);
+  int UpdateHead(int sheet, int number, const char* head);
+  // Raw reads of a sheet's files: bytes read, 0 on failure. Position 0 of
+  // the head file (and of the metric file for 5 bytes or more) reads the
+  // file's signature in place of the locked first four bytes.
+  int ReadDescBuffer(int sheet, int64_t position, void* buffer, int length);
+  int ReadData(int sheet, int64_t position, void* buffer, int length);
+  int ReadSemn(int sheet, int64_t position, void* buffer, int length);
+  int ReadDraw(int sheet, int64_t position, void* buffer, int length);
+  // 1 when all four files of the sheet are wholly in its caches (loading
+  // them when they fit).
+  int IsDataHotReady(int sheet);
+  int UpdateListCache(int sheet);
+  void ClearCache(int sheet);
+  void ClearCache();
+  void ClearDataBuffers();
+  // Empties the sheet's caches, resets its hot state and rereads its zero head.
+  void ClearListBuffers(int sheet);
+  void CloseStackItem(int sheet);
 
   // ---- Routing ----
   // Bytes read from a local file at the position, or 0 (last error 60003).
@@ -220,7 +309,8 @@ class KST_EXPORT TMapStorage {
   int SeparateNames() const { return separateNames_; }
   void Lock() { lock_.Enter(); }
   void UnLock() { lock_.Leave(); }
-  const char* GetCommonBuffer() const { return commonBuffer_; }
+  char* GetCommonBuffer() const { return commonBuffer_; }
+  char* GetCommonBufferState() const { return commonBufferState_; }
   int GetCommonBufferSize() const { return commonBufferSize_; }
   int64_t MemoryTotal() const { return memoryTotal_; }
 
@@ -376,6 +466,16 @@ class KST_EXPORT TMapStorage {
   // Closes what a failed open or creation opened; keeps its error code. 0.
   int CloseAfterFailure();
   bool LocalPassport() const { return passport_ != 0 && passport_ != kRoutedPassport; }
+  int SheetName(int sheet, int which, char16_t* buffer, int size);
+  HANDLE OpenSheetFile(const std::u16string& name, bool oneSheetSwitch, bool sharedRetry = true);
+  int ReadStream(int sheet, int stream, int64_t position, void* buffer, int length);
+  void ApplyOpenLimit(int sheet);
+  void PlaceRecent(int sheet);
+  void ForgetRecent(int sheet);
+  int OpenServerList(int sheet, LISTSTACK* s, SHEETDESC* d, uint32_t* failedFile);
+  void SizeMetricCache(LISTSTACK* s, int64_t length);
+  void Budget(int sheet, LISTSTACK* s);
+  int HeadCacheFor(int sheet, LISTSTACK* s, uint32_t* failedFile);
 
   std::vector<SHEETDESC> sheets_;
   std::vector<std::unique_ptr<LISTSTACK>> states_;
@@ -412,6 +512,11 @@ class KST_EXPORT TMapStorage {
   int64_t memoryTotal_ = 0;
   bool creating_ = false;
   int updateBorder_ = 0;  // the sheet arrays of a new passport are not read
+  int recent_[64] = {};
+  int openSheets_ = 0;
+  int64_t freeMemoryKb_ = 0;
+  FVZER emptyZero_{};
+
   // ---- Transaction log ----
   TTransactionKst transaction_;
   int journalFault_ = 0;  // a journal failure was reported

@@ -13,6 +13,8 @@
 namespace kst {
 
 struct PASSPORTHEAD;
+struct SHEETDESC;
+struct FVZER;
 
 struct ServerLinkAccess {
   // The link of a "HOST#" map name, 0 when there is none.
@@ -46,6 +48,14 @@ struct ServerLinkAccess {
   // characters with the terminator); a handle or 0. closeWfs frees it.
   HANDLE (*openWfs)(const char16_t* name, char16_t* realName, int size) = nullptr;
   void (*closeWfs)(HANDLE wfs) = nullptr;
+  // Opens a sheet of a server map: fills the zero head, the failed file
+  // and the lengths of the head, metric, semantics and graphics files. 1,
+  // -1 when the connection failed, 0 on failure. Until installed, sheets
+  // of server maps do not open (60003).
+  int (*openList)(HANDLE link, intptr_t serverMap, int sheet, FVZER* zero, uint32_t* failedFile,
+                  int64_t lengths[4]) = nullptr;
+  // Creates a sheet on the server from its record and zero head. 1 or 0.
+  int (*createList)(HANDLE link, intptr_t serverMap, int sheet, const SHEETDESC* record, const FVZER* zero) = nullptr;
 };
 
 // Installs the table (a copy is kept); an empty table restores the

@@ -79,6 +79,7 @@ int TMapStorage::WorkMode(int on) {
   }
   if (!IsMapLocal()) return 0;
   if (!tempMap_) CreateAction(kActionWorkOff);
+  if (workMode_) CloseList(-1);
   return workMode_ = 0;
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/kst_system.h"
 #include "platform/kst_time.h"
 #include "vectormap/kst_mapstorage.h"
 #include "vectormap/kst_passport_lock.h"
@@ -159,6 +160,11 @@ int TMapStorage::SetLoadState(int state) {
   return result;
 }
 
-int TMapStorage::SetLimitMemory(int limit) { return limitMemory_ = std::max(limit, kMinLimitMemory); }
+int TMapStorage::SetLimitMemory(int limit) {
+  int64_t value = std::max(limit, kMinLimitMemory);
+  int64_t physical = PhysicalMemoryKb();
+  if (physical > 0) value = std::min(value, std::min<int64_t>(physical, INT32_MAX));
+  return limitMemory_ = static_cast<int>(value);
+}
 
 }  // namespace kst

@@ -1,5 +1,7 @@
 #include "common/map_writer.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace kst::test {
@@ -124,6 +126,171 @@ std::vector<unsigned char> BuildPassport(const PassportLayout& l) {
     Put32(b, 820, static_cast<uint32_t>(48 + l.codeTable.size()));
   }
   return b;
+}
+
+namespace {
+
+void Put16(std::vector<unsigned char>& b, size_t at, uint16_t v) {
+  if (b.size() < at + 2) b.resize(at + 2, 0);
+  b[at] = static_cast<unsigned char>(v);
+  b[at + 1] = static_cast<unsigned char>(v >> 8);
+}
+
+void PutBig32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
+  if (b.size() < at + 4) b.resize(at + 4, 0);
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+}
+
+void Append(std::vector<unsigned char>& file, uint64_t at, const std::vector<unsigned char>& record) {
+  if (file.size() < at) file.resize(at, 0);
+  file.insert(file.end(), record.begin(), record.end());
+}
+
+}  // namespace
+
+std::vector<unsigned char> MetricRecord(const SheetObjectLayout& o) {
+  const uint32_t n = static_cast<uint32_t>(o.points.size() / 2);
+  const uint32_t length = 16 + n * 8 + o.metricPad;
+  std::vector<unsigned char> r(length, 0);
+  if (o.bigEndian) {
+    PutBig32(r, 0, 0x7FFE7FFE);
+    PutBig32(r, 4, length);
+    r[14] = static_cast<unsigned char>(n >> 8);
+    r[15] = static_cast<unsigned char>(n);
+    for (size_t i = 0; i < o.points.size(); ++i) PutBig32(r, 16 + i * 4, static_cast<uint32_t>(o.points[i]));
+  } else {
+    Put32(r, 0, 0x7FFE7FFE);
+    Put32(r, 4, length);
+    Put16(r, 14, static_cast<uint16_t>(n));
+    for (size_t i = 0; i < o.points.size(); ++i) Put32(r, 16 + i * 4, static_cast<uint32_t>(o.points[i]));
+  }
+  return r;
+}
+
+std::vector<unsigned char> SemanticsRecord(uint32_t length, unsigned char fill) {
+  if (length < 8) length = 8;
+  std::vector<unsigned char> r(length, fill);
+  Put16(r, 0, 0x7FFF);
+  if (length >= 0xFFFF) {
+    Put16(r, 2, 0xFFFF);
+    Put32(r, 4, length);
+  } else {
+    Put16(r, 2, static_cast<uint16_t>(length));
+  }
+  return r;
+}
+
+std::vector<unsigned char> GraphicsRecord(uint32_t length, unsigned char fill) {
+  if (length < 12) length = 12;
+  std::vector<unsigned char> r(length, fill);
+  Put32(r, 0, 0x7FFF7FFE);
+  Put32(r, 4, length);
+  Put16(r, 8, 0);
+  Put16(r, 10, 0);
+  return r;
+}
+
+SheetFilesImage BuildSheetFiles(const std::vector<SheetObjectLayout>& objects, bool withGraphics) {
+  SheetFilesImage f;
+  const uint32_t n = static_cast<uint32_t>(objects.size());
+  f.head.assign(48 * (n + 1), 0);
+  uint32_t nextKey = 1;
+  f.metric = {'D', 'A', 'T', 0, 0, 0, 0, 0};
+  f.semantics = {'S', 'E', 'M', 0};
+  f.graphics = {'D', 'R', 'W', 0, 0, 0, 0, 0};
+  for (uint32_t i = 0; i < n; ++i) {
+    const SheetObjectLayout& o = objects[i];
+    const uint32_t number = i + 1;
+    const size_t h = 48 * number;
+    const uint32_t key = o.key ? o.key : number;
+    nextKey = std::max(nextKey, key + 1);
+    Put32(f.head, h + 0, number < n ? number + 1 : 0);
+    Put32(f.head, h + 4, number > 1 ? number - 1 : 0);
+    Put16(f.head, h + 8, o.local);
+    Put16(f.head, h + 10, o.code);
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    for (size_t p = 0; p + 1 < o.points.size(); p += 2) {
+      if (p == 0 || o.points[p] < x1) x1 = o.points[p];
+      if (p == 0 || o.points[p] > x2) x2 = o.points[p];
+      if (p == 0 || o.points[p + 1] < y1) y1 = o.points[p + 1];
+      if (p == 0 || o.points[p + 1] > y2) y2 = o.points[p + 1];
+    }
+    Put32(f.head, h + 12, static_cast<uint32_t>(x1));
+    Put32(f.head, h + 16, static_cast<uint32_t>(y1));
+    Put32(f.head, h + 20, static_cast<uint32_t>(x2));
+    Put32(f.head, h + 24, static_cast<uint32_t>(y2));
+    Put32(f.head, h + 28, key);
+    uint64_t metricAt = o.metricAt ? std::max<uint64_t>(o.metricAt, f.metric.size()) : f.metric.size();
+    Append(f.metric, metricAt, MetricRecord(o));
+    f.metricAt.push_back(metricAt);
+    Put32(f.head, h + 40, static_cast<uint32_t>(metricAt));
+    uint64_t semAt = 0, drawAt = 0;
+    if (!o.semantics.empty()) {
+      semAt = f.semantics.size();
+      Append(f.semantics, semAt, o.semantics);
+    }
+    if (!o.graphics.empty()) {
+      drawAt = f.graphics.size();
+      Append(f.graphics, drawAt, o.graphics);
+    }
+    f.semanticsAt.push_back(semAt);
+    f.graphicsAt.push_back(drawAt);
+    Put32(f.head, h + 36, static_cast<uint32_t>(semAt));
+    Put32(f.head, h + 44, static_cast<uint32_t>(drawAt));
+  }
+  PutText(f.head, 0, "HDR");
+  Put32(f.head, 4, n);
+  Put32(f.head, 8, n ? 1 : 0);
+  Put32(f.head, 12, n);
+  Put32(f.head, 16, nextKey);
+  Put16(f.head, 44, 0x0700);
+  Put16(f.head, 46, 0x414E);
+  if (f.graphics.size() == 8 && !withGraphics) f.graphics.clear();
+  return f;
+}
+
+PassportSheetLayout SheetFilesLayout(const std::string& base) {
+  PassportSheetLayout s;
+  s.nomenclature = "M-" + base;
+  s.name = base;
+  s.registerFile = base;
+  s.headFile = base + ".hdr";
+  s.metricFile = base + ".dat";
+  s.semanticsFile = base + ".sem";
+  s.graphicsFile = base + ".gra";
+  s.fileFlags = 0x01 | 0x02 | 0x04;
+  s.wideNomenclature = s.nomenclature;
+  s.wideName = base;
+  s.wideFile = base;
+  return s;
+}
+
+std::string WriteSheetMap(const std::string& folder, const std::string& mapFile, PassportLayout layout,
+                          const std::vector<std::vector<SheetObjectLayout>>& sheets, bool withGraphics) {
+  for (size_t i = 0; i < layout.sheets.size() && i < sheets.size(); ++i) {
+    PassportSheetLayout& s = layout.sheets[i];
+    SheetFilesImage f = BuildSheetFiles(sheets[i], withGraphics);
+    s.recordCount = static_cast<int32_t>(sheets[i].size());
+    if (!f.graphics.empty()) s.fileFlags |= 0x08;
+    auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
+      FILE* out = std::fopen((folder + "/" + name).c_str(), "wb");
+      if (!out) return;
+      if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    };
+    write(s.headFile, f.head);
+    write(s.metricFile, f.metric);
+    write(s.semanticsFile, f.semantics);
+    if (!f.graphics.empty()) write(s.graphicsFile, f.graphics);
+  }
+  std::vector<unsigned char> passport = BuildPassport(layout);
+  const std::string path = folder + "/" + mapFile;
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out) {
+    std::fwrite(passport.data(), 1, passport.size(), out);
+    std::fclose(out);
+  }
+  return path;
 }
 
 }  // namespace kst::test

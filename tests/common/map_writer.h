@@ -50,6 +50,50 @@ struct PassportLayout {
 
 std::vector<unsigned char> BuildPassport(const PassportLayout& layout);
 
+// One object of a sheet: its 48-byte head and the records it points to.
+// The metric is a record of 32-bit integer 2D points (0x7FFE7FFE) of one
+// contour; semantics and graphics are taken as whole records.
+struct SheetObjectLayout {
+  uint32_t key = 0;                  // 0: the object's number
+  uint16_t local = 0;                // bits 0-3 localization, 8-15 layer
+  uint16_t code = 1;
+  std::vector<int32_t> points;       // X, Y pairs
+  uint32_t metricPad = 0;            // zero bytes added to the metric record
+  bool bigEndian = false;            // the metric record stored big-endian
+  uint64_t metricAt = 0;             // 0: behind the previous record; else this position
+  std::vector<unsigned char> semantics;  // a whole record, or none
+  std::vector<unsigned char> graphics;   // a whole record, or none
+};
+
+// The four files of a sheet and where each object's records went.
+struct SheetFilesImage {
+  std::vector<unsigned char> head, metric, semantics, graphics;
+  std::vector<uint64_t> metricAt, semanticsAt, graphicsAt;  // per object, 0: none
+};
+
+// Lays out a sheet: the zero head ("HDR", count, first 1, last n, next key)
+// and the objects in one draw-order chain; the metric file begins "DAT",
+// the semantics file "SEM", the graphics file "DRW" (written only when an
+// object has graphics or withGraphics is set).
+SheetFilesImage BuildSheetFiles(const std::vector<SheetObjectLayout>& objects, bool withGraphics = false);
+// A metric record as BuildSheetFiles writes it.
+std::vector<unsigned char> MetricRecord(const SheetObjectLayout& object);
+// A semantics record of the given total length (16-bit length, or the
+// 32-bit form for 0xFFFF and longer), filled with a byte pattern.
+std::vector<unsigned char> SemanticsRecord(uint32_t length, unsigned char fill = 0x5A);
+// A graphic description of the given total length (at least 12).
+std::vector<unsigned char> GraphicsRecord(uint32_t length, unsigned char fill = 0x3C);
+
+// Writes a whole map into the folder: the passport under mapFile and, for
+// each sheet of the layout, the four files named by its record (the
+// sheet's object count is set from the objects). Returns the passport's
+// full name.
+std::string WriteSheetMap(const std::string& folder, const std::string& mapFile, PassportLayout layout,
+                          const std::vector<std::vector<SheetObjectLayout>>& sheets, bool withGraphics = false);
+// A sheet record of a map of sheets whose files are base.hdr, base.dat,
+// base.sem and base.gra.
+PassportSheetLayout SheetFilesLayout(const std::string& base);
+
 // Little-endian field access into byte buffers.
 void Put32(std::vector<unsigned char>& b, size_t at, uint32_t v);
 uint32_t Get32(const std::vector<unsigned char>& b, size_t at);
