@@ -420,6 +420,13 @@ class KST_EXPORT TMapStorage {
   // physical memory.
   int SetLimitMemory(int limit);
   int GetLimitMemory() const { return limitMemory_; }
+  // Refreshes a sheet's object count from its head file (local and
+  // single-file maps); 0.
+  int UpdateObjectCount(int sheet);
+  // The lengths of a sheet's four files (each may be null); the head file
+  // of a local sheet is opened first. 1, or 0 without the sheet (and, until
+  // the server link gives them, for a map on the server).
+  int GetSheetFilesLength(int sheet, int32_t* heads, int32_t* metric, int32_t* semantics, int32_t* graphics);
   // Lowers the sheet count by one unless it is 0; the new count.
   int DecrementCount() { return head_.Count > 0 ? --head_.Count : 0; }
 

@@ -212,6 +212,14 @@ TEST_F(MapServicesTest, SheetsAreFoundByNomenclatureAndName) {
   EXPECT_EQ(map.GetSheetName(2, name, 14), 0);
   ASSERT_EQ(map.GetSheetName(2, name, sizeof name), 1);
   EXPECT_EQ(std::u16string(name), u"Middle");
+  int32_t heads = 0, metric = 0, semantics = -1, graphics = -1;
+  ASSERT_EQ(map.GetStorage()->GetSheetFilesLength(1, &heads, &metric, &semantics, nullptr), 1);
+  EXPECT_EQ(heads, 48 * 3) << "the zero head and two objects";
+  EXPECT_GT(metric, 0);
+  EXPECT_GE(semantics, 0);
+  EXPECT_EQ(map.GetStorage()->GetSheetFilesLength(9, &heads, nullptr, nullptr, &graphics), 0);
+  EXPECT_EQ(map.GetStorage()->UpdateObjectCount(1), 0);
+  EXPECT_EQ(map.GetListDesc(1)->RecordCount, 2);
   EXPECT_EQ(map.GetObjectCount(1), 2);
   EXPECT_EQ(map.GetObjectCount(), 6);
   EXPECT_EQ(map.GetObjectCount(4), 0);

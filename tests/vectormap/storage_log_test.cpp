@@ -25,15 +25,7 @@ test::PassportLayout OneSheet() {
   test::PassportLayout l;
   l.mapName = "Log map";
   l.rscName = "map.rsc";
-  test::PassportSheetLayout s;
-  s.nomenclature = "N-1";
-  s.name = "one";
-  s.registerFile = "one";
-  s.headFile = "one.hdr";
-  s.metricFile = "one.dat";
-  s.semanticsFile = "one.sem";
-  s.graphicsFile = "one.gra";
-  l.sheets.push_back(s);
+  l.sheets.push_back(test::SheetFilesLayout("one"));
   return l;
 }
 

@@ -18,14 +18,9 @@ namespace kst {
 namespace {
 
 test::PassportSheetLayout Sheet(const std::string& base, const std::string& nomenclature, const std::string& name) {
-  test::PassportSheetLayout s;
-  s.nomenclature = nomenclature;
-  s.name = name;
-  s.registerFile = base;
-  s.headFile = base + ".hdr";
-  s.metricFile = base + ".dat";
-  s.semanticsFile = base + ".sem";
-  s.graphicsFile = base + ".gra";
+  test::PassportSheetLayout s = test::SheetFilesLayout(base);
+  s.nomenclature = s.wideNomenclature = nomenclature;
+  s.name = s.wideName = name;
   return s;
 }
 

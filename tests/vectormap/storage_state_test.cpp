@@ -30,14 +30,7 @@ class StorageStateTest : public ::testing::Test {
     test::PassportLayout l;
     l.mapName = "State";
     l.mapState = 40;
-    test::PassportSheetLayout s;
-    s.nomenclature = "N-1";
-    s.name = "one";
-    s.registerFile = "one";
-    s.headFile = "one.hdr";
-    s.metricFile = "one.dat";
-    s.semanticsFile = "one.sem";
-    s.graphicsFile = "one.gra";
+    auto s = test::SheetFilesLayout("one");
     l.sheets = {s, s};
     test::WriteBytes(dir_.file("s.sit"), test::BuildPassport(l));
     name_ = Utf8ToUtf16(dir_.file("s.sit"));
