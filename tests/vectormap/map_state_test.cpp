@@ -80,6 +80,31 @@ TEST_F(MapStateTest, ReadersTakeWhatTheirSheetNeedsAndGiveItBack) {
   EXPECT_EQ(map.LockListForRead(2), 0);
   map.UnLockListForRead(2, 0);
   EXPECT_EQ(s->IsHideAdjust(), 0);
+  map.CloseData();
+
+  // While the common read buffer is in use, readers of all maps take turns.
+  InitCommonDataBuffer();
+  TMap common;
+  ASSERT_EQ(common.OpenData(name.c_str()), 1);
+  ASSERT_NE(common.GetStorage()->GetCommonBuffer(), nullptr);
+  mode = common.LockListForRead(1);
+  EXPECT_EQ(mode, 2);
+  std::thread reader([&] {
+    entered = StorageList().CommonReadLock().TryEnter();
+    if (entered) StorageList().CommonReadLock().Leave();
+  });
+  reader.join();
+  EXPECT_FALSE(entered);
+  common.UnLockListForRead(1, mode);
+  EXPECT_EQ(common.GetStorage()->IsHideAdjust(), 0);
+  std::thread after([&] {
+    entered = StorageList().CommonReadLock().TryEnter();
+    if (entered) StorageList().CommonReadLock().Leave();
+  });
+  after.join();
+  EXPECT_TRUE(entered);
+  common.CloseData();
+  EXPECT_EQ(IsCommonDataBuffer(), 0) << "the buffer goes with its last user";
 }
 
 TEST_F(MapStateTest, MapNoticesAndReloadsWhatAnotherProcessChanged) {
