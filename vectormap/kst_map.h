@@ -248,6 +248,13 @@ class KST_EXPORT TMap {
   int IsSiteAero() const { return RscIs("dfc"); }
   int SetAutoObjectGUID(int flag);
   int GetAutoObjectGUID() const { return storage_ ? storage_->GetAutoObjectGUID() : 0; }
+  // The number of the sheet's frame object (code 15, not deleted), cached
+  // in the sheet record; head (may be null) receives its head. 0 when none.
+  int GetListFrameNumber(int sheet, char** head);
+  char* GetFrameDesc(int sheet);
+  // The number of the object with the key (deleted ones too with flag
+  // 0x10), read under the sheet's reader lock; 0 when none.
+  int SeekObjectInList(int sheet, uint32_t key, int flags);
   // Reports a file error of a sheet once per file and code ("SEM", "DRW",
   // "DAT", anything else the heads).
   void ShowError(int sheet, int code, const char* fileKind);

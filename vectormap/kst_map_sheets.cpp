@@ -45,6 +45,25 @@ bool NomenclatureIs(std::u16string_view nomenclature, std::u16string_view name) 
          OnlyBlanks(nomenclature.substr(name.size()));
 }
 
+// Fields of an object head.
+constexpr uint16_t kFrameObjectCode = 15;
+uint16_t HeadCode(const char* head) {
+  uint16_t code;
+  std::memcpy(&code, head + 10, 2);
+  return code;
+}
+uint32_t HeadKey(const char* head) {
+  uint32_t key;
+  std::memcpy(&key, head + 28, 4);
+  return key;
+}
+bool HeadDeleted(const char* head) {
+  uint16_t state;
+  std::memcpy(&state, head + 34, 2);
+  return (state & 1) != 0;
+}
+bool IsFrameObject(const char* head) { return head && HeadCode(head) == kFrameObjectCode && !HeadDeleted(head); }
+
 }  // namespace
 
 const char* TMap::Nomenclature(int sheet) const {
@@ -163,6 +182,47 @@ int TMap::GetObjectCount() {
   int total = 0;
   for (int sheet = 1; sheet <= Count(); ++sheet) total += GetObjectCount(sheet);
   return total;
+}
+
+int TMap::GetListFrameNumber(int sheet, char** head) {
+  if (head) *head = nullptr;
+  SHEETDESC* d = GetListDesc(sheet);
+  if (!d || d->FrameObject == -1) return 0;
+  if (d->FrameObject > 0) {
+    char* cached = GetHead(d->FrameObject, sheet);
+    if (IsFrameObject(cached)) {
+      if (head) *head = cached;
+      return d->FrameObject;
+    }
+  }
+  int count = GetObjectCount(sheet);
+  for (int n = 1; n <= count; ++n) {
+    char* h = GetHead(n, sheet);
+    if (!IsFrameObject(h)) continue;
+    d->FrameObject = n;
+    if (head) *head = h;
+    return n;
+  }
+  d->FrameObject = -1;
+  return 0;
+}
+
+char* TMap::GetFrameDesc(int sheet) {
+  char* head = nullptr;
+  return GetListFrameNumber(sheet, &head) ? head : nullptr;
+}
+
+int TMap::SeekObjectInList(int sheet, uint32_t key, int flags) {
+  if (sheet < 1 || !storage_ || !IsOpenList(sheet)) return 0;
+  int mode = LockListForRead(sheet);
+  int found = 0;
+  int count = GetObjectCount(sheet);
+  for (int n = 1; n <= count && !found; ++n) {
+    const char* h = GetHead(n, sheet);
+    if (h && HeadKey(h) == key && ((flags & 0x10) || !HeadDeleted(h))) found = n;
+  }
+  UnLockListForRead(sheet, mode);
+  return found;
 }
 
 int TMap::GetNewObjectKey(int sheet) {

@@ -208,6 +208,7 @@ class MapServicesTest : public ::testing::Test {
       l.sheets.push_back(s);
       objects.push_back(std::vector<test::SheetObjectLayout>(2));
       for (auto& o : objects.back()) o.points = {1, 1, 2, 2};
+      if (sheets[i].second == "Middle") objects.back()[1].code = 15;  // its frame object
     }
     auto name = test::WriteSheetMap(dir_.path(), "sheets.sit", l, objects);
     test::WriteBytes(dir_.path() + "/map.rsc", test::SmallClassifier().Build());
@@ -255,6 +256,19 @@ TEST_F(MapServicesTest, SheetsAreFoundByNomenclatureAndName) {
   TMap closed;
   EXPECT_EQ(closed.BigAxis(), 6378137.0);
   EXPECT_STREQ(closed.Nomenclature(1), "");
+
+  // Objects by key, and the frame object of a sheet.
+  uint32_t key = test::Get32(std::vector<unsigned char>(map.GetHead(2, 1), map.GetHead(2, 1) + 48), 28);
+  EXPECT_EQ(map.SeekObjectInList(1, key, 0), 2);
+  EXPECT_EQ(map.SeekObjectInList(1, 999999, 0), 0);
+  EXPECT_EQ(map.SeekObjectInList(0, key, 0), 0);
+  EXPECT_EQ(map.GetListFrameNumber(1, nullptr), 0);
+  EXPECT_EQ(map.GetListDesc(1)->FrameObject, -1) << "none, remembered";
+  EXPECT_EQ(map.GetFrameDesc(1), nullptr);
+  char* frame = nullptr;
+  EXPECT_EQ(map.GetListFrameNumber(2, &frame), 2);
+  EXPECT_EQ(frame, map.GetHead(2, 2));
+  EXPECT_EQ(map.GetListDesc(2)->FrameObject, 2);
 
   // A file error of a sheet is reported once.
   map.ShowError(1, 60003, "SEM");
