@@ -370,6 +370,10 @@ class KST_EXPORT TMap {
   int realMetric_ = 1, realGeo_ = 0;
   // ---- Locks, refresh, registers, services and flags ----
   int RscIs(const char* kind) const;
+  template <size_t N>
+  const char* SheetText(int sheet, char (SHEETDESC::*field)[N]) const;
+  template <size_t N>
+  int SetSheetText(int sheet, char (SHEETDESC::*field)[N], const char* text, size_t max, bool trim);
   int noLock_ = 0;
   TMapRegister ownRegister_;
   DATUMPARAM ownDatum_{};

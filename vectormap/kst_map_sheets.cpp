@@ -66,28 +66,37 @@ bool IsFrameObject(const char* head) { return head && HeadCode(head) == kFrameOb
 
 }  // namespace
 
+// The 8-bit text fields of a sheet record: read, and stored (at most max
+// bytes, trailing blanks removed when asked) with the passport marked dirty.
+template <size_t N>
+const char* TMap::SheetText(int sheet, char (SHEETDESC::*field)[N]) const {
+  const SHEETDESC* d = GetListDesc(sheet);
+  return d ? d->*field : "";
+}
+
+template <size_t N>
+int TMap::SetSheetText(int sheet, char (SHEETDESC::*field)[N], const char* text, size_t max, bool trim) {
+  SHEETDESC* d = GetListDesc(sheet);
+  if (!d || !PutField(d->*field, text, max, trim)) return 0;
+  storage_->IsDirty(1);
+  return 1;
+}
+
 const char* TMap::Nomenclature(int sheet) const {
   const SHEETDESC* d = GetListDesc(sheet);
   return d ? d->Register.Nomenclature : "";
 }
-
-int TMap::Nomenclature(const char* text, int sheet) {
-  SHEETDESC* d = GetListDesc(sheet);
-  if (!d || !PutField(d->Register.Nomenclature, text, 31, true)) return 0;
-  storage_->IsDirty(1);
-  return 1;
-}
-
 const char* TMap::SheetName(int sheet) const {
   const SHEETDESC* d = GetListDesc(sheet);
   return d ? d->Register.ListName : "";
 }
-
+int TMap::Nomenclature(const char* text, int sheet) {
+  SHEETDESC* d = GetListDesc(sheet);
+  return d && PutField(d->Register.Nomenclature, text, 31, true) ? storage_->IsDirty(1) : 0;
+}
 int TMap::SheetName(const char* text, int sheet) {
   SHEETDESC* d = GetListDesc(sheet);
-  if (!d || !PutField(d->Register.ListName, text, 31, true)) return 0;
-  storage_->IsDirty(1);
-  return 1;
+  return d && PutField(d->Register.ListName, text, 31, true) ? storage_->IsDirty(1) : 0;
 }
 
 int TMap::GetSheetName(int sheet, char16_t* buffer, int size) const {
@@ -102,32 +111,17 @@ int TMap::GetSheetName(int sheet, char16_t* buffer, int size) const {
   return 1;
 }
 
-const char* TMap::NameHDR(int sheet) const { const SHEETDESC* d = GetListDesc(sheet); return d ? d->HeadFile : ""; }
-const char* TMap::NameDAT(int sheet) const { const SHEETDESC* d = GetListDesc(sheet); return d ? d->MetricFile : ""; }
-const char* TMap::NameSEM(int sheet) const {
-  const SHEETDESC* d = GetListDesc(sheet);
-  return d ? d->SemanticsFile : "";
-}
-const char* TMap::NameDRW(int sheet) const {
-  const SHEETDESC* d = GetListDesc(sheet);
-  return d ? d->GraphicsFile : "";
-}
-
-int TMap::NameHDR(int sheet, const char* text) {
-  SHEETDESC* d = GetListDesc(sheet);
-  return d && PutField(d->HeadFile, text, 263, false) ? storage_->IsDirty(1) : 0;
-}
-int TMap::NameDAT(int sheet, const char* text) {
-  SHEETDESC* d = GetListDesc(sheet);
-  return d && PutField(d->MetricFile, text, 263, false) ? storage_->IsDirty(1) : 0;
-}
+const char* TMap::NameHDR(int sheet) const { return SheetText(sheet, &SHEETDESC::HeadFile); }
+const char* TMap::NameDAT(int sheet) const { return SheetText(sheet, &SHEETDESC::MetricFile); }
+const char* TMap::NameSEM(int sheet) const { return SheetText(sheet, &SHEETDESC::SemanticsFile); }
+const char* TMap::NameDRW(int sheet) const { return SheetText(sheet, &SHEETDESC::GraphicsFile); }
+int TMap::NameHDR(int sheet, const char* text) { return SetSheetText(sheet, &SHEETDESC::HeadFile, text, 263, false); }
+int TMap::NameDAT(int sheet, const char* text) { return SetSheetText(sheet, &SHEETDESC::MetricFile, text, 263, false); }
 int TMap::NameSEM(int sheet, const char* text) {
-  SHEETDESC* d = GetListDesc(sheet);
-  return d && PutField(d->SemanticsFile, text, 263, false) ? storage_->IsDirty(1) : 0;
+  return SetSheetText(sheet, &SHEETDESC::SemanticsFile, text, 263, false);
 }
 int TMap::NameDRW(int sheet, const char* text) {
-  SHEETDESC* d = GetListDesc(sheet);
-  return d && PutField(d->GraphicsFile, text, 263, false) ? storage_->IsDirty(1) : 0;
+  return SetSheetText(sheet, &SHEETDESC::GraphicsFile, text, 263, false);
 }
 
 int TMap::SeekListByName(const char16_t* name) const {
