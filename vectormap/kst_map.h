@@ -201,6 +201,10 @@ class KST_EXPORT TMap {
   int SetPrecision(int kind) { return storage_ ? storage_->SetPrecision(kind) : 0; }
   int SetPrecisionType(int type) { return storage_ ? storage_->SetPrecisionType(type) : 0; }
   int IsPrecisionMini() const { return storage_ ? storage_->IsPrecisionMini() : 0; }
+  // Opens a map file only to read its registers and the sheet's register
+  // and names into reg (the map is closed again): the sheet's object count,
+  // -1 when it is 0, 0 when the map or the sheet cannot be had.
+  int GetMapInfoByName(const char16_t* name, int sheet, TMapRegister* reg);
   // Changes the description of an open, writable map: datum, ellipsoid,
   // names, and with a register its coordinate system and the sheet's
   // register; the change is saved and journalled. 1, or 0.

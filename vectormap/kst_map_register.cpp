@@ -59,6 +59,20 @@ int TMap::EPSGCode(int code) {
   return ownRegister_.EPSGCode = code;
 }
 
+int TMap::GetMapInfoByName(const char16_t* name, int sheet, TMapRegister* reg) {
+  if (!name || !reg) return 0;
+  CloseData();
+  noLock_ = 0;
+  if (!OpenMap(name, kStorageRead, nullptr, 0, 1)) return 0;
+  int result = 0;
+  if (storage_->ListToRegister(reg, &reg->List, &reg->Names, sheet) && IsOpenList(sheet)) {
+    FVZER* zero = storage_->GetZeroHead(sheet);
+    result = zero && zero->Count > 0 ? zero->Count : -1;
+  }
+  CloseData();
+  return result;
+}
+
 int TMap::UpdateMapInfo(const MAPREGISTEREX* reg, const LISTREGISTER* sheetRegister, const SHEETNAMES* names,
                         const char16_t* mainName, int sheet, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid,
                         int type, const LOCALTRANSFORM* transform, int check) {

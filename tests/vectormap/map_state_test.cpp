@@ -179,6 +179,13 @@ TEST_F(MapStateTest, RegistersWithoutAndWithAStorage) {
   EXPECT_EQ(head.Type, kActionMapInfo);
   EXPECT_EQ(map.GetStorage()->IsDirty(), 0) << "saved";
   map.CloseData();
+  TMap info;
+  TMapRegister described;
+  EXPECT_EQ(info.GetMapInfoByName(name.c_str(), 2, &described), 6);
+  EXPECT_EQ(described.AxisMeridian, 0.75);
+  EXPECT_STREQ(described.List.Nomenclature, "M-h2");
+  EXPECT_EQ(info.GetMapInfoByName(name.c_str(), 3, &described), 0);
+  EXPECT_EQ(info.GetStorage(), nullptr) << "closed again";
   TMap again;
   ASSERT_EQ(again.OpenData(name.c_str()), 1);
   EXPECT_EQ(again.AxisMeridian(), 0.75);
