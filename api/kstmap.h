@@ -70,6 +70,9 @@
 #include "kstmap/imglibrary.h"
 #include "kstmap/script.h"
 
+/* Vector maps: the transaction log */
+#include "kstmap/translog.h"
+
 /* Classifiers */
 #include "kstmap/rsc.h"
 #include "kstmap/rsclayers.h"

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
+#include "geodesy/kst_register.h"
 #include "kstdefs.h"
 #include "vectormap/kst_mapstorage.h"
 
 namespace kst {
 
-class KST_EXPORT TMap final : public TVectorRecordAccess {
+class KST_EXPORT TMap : public TVectorRecordAccess {
  public:
   TMap();
   ~TMap();
@@ -107,6 +108,244 @@ class KST_EXPORT TMap final : public TVectorRecordAccess {
   int IsDataHotReady(int sheet);
   int UpdateListCache(int sheet);
 
+  // ---- Sheet locks, refresh, change counters and the transaction log ----
+  // Readers bracket their reads of a sheet with LockListForRead and
+  // UnLockListForRead (the mode it gave), writers with LockList and
+  // UnLockList. LockListForRead: 0 nothing taken (no storage, or the
+  // no-lock flag), 2 the common read buffer's lock, -1 a hot sheet (no
+  // lock), 1 the sheet's lock.
+  void LockList(int sheet);
+  void UnLockList(int sheet);
+  int LockListForRead(int sheet);
+  void UnLockListForRead(int sheet, int mode);
+  void SetNoLock(int on) { noLock_ = on ? 1 : 0; }
+  int HideAdjust() { return storage_ ? storage_->HideAdjust() : 0; }
+  int FreeAdjust() { return storage_ ? storage_->FreeAdjust() : 0; }
+  // Refreshes the map after changes made elsewhere: 0 nothing done, -1 data
+  // or classifier changed (the caller repaints), 2 the data were dropped.
+  int AdjustData();
+  // Reopens the map in place when its passport is open and it has sheets.
+  int UpdateMap();
+  // Writes pending passport changes: 0 not writable, 1 nothing to write,
+  // -1 written.
+  int Save(int commit);
+  int Commit() { return Save(1); }
+  int UpdateMode() { return storage_ ? storage_->UpdateMode() : 0; }
+  int MapState() const { return storage_ ? storage_->MapState() : 0; }
+  int UpdateSheetMode(int sheet) { return storage_ ? storage_->UpdateSheetMode(sheet) : 0; }
+  int SaveSheetMode(int sheet, int mode) { return storage_ ? storage_->SaveSheetMode(sheet, mode) : 0; }
+  int WorkMode(int on) { return storage_ ? storage_->WorkMode(on) : 0; }
+  int WorkMode() const { return storage_ ? storage_->WorkMode() : 0; }
+  int SaveMode(int state);
+  int CheckMode(int* changed) { return storage_ ? storage_->CheckMode(changed) : 0; }
+  int CreateAction(int type) { return storage_ ? storage_->CreateAction(type) : 0; }
+  int CommitAction(int mode, int* number);
+  int PutActionRecord(const ACTIONRECORD* record) { return storage_ ? storage_->PutActionRecord(record) : 0; }
+  int GetActionUserCount() { return storage_ ? storage_->GetActionUserCount() : 0; }
+  int IsActionOpen() const { return storage_ ? storage_->IsActionOpen() : 0; }
+  int ActionCount() { return storage_ ? storage_->ActionCount() : 0; }
+  int ActionDate(int* date, int* time) { return storage_ ? storage_->ActionDate(date, time) : 0; }
+  int GetActionNumberByTime(uint32_t date, int32_t time) {
+    return storage_ ? storage_->GetActionNumberByTime(date, time) : 0;
+  }
+  int ReadAction(int n, ACTIONHEAD* head) { return storage_ ? storage_->ReadAction(n, head) : 0; }
+  int ReadLastAction(int onlyOwn) { return storage_ ? storage_->ReadLastAction(onlyOwn) : 0; }
+  int ReadLastUndoAction(int* undone, int onlyOwn) {
+    return storage_ ? storage_->ReadLastUndoAction(undone, onlyOwn) : 0;
+  }
+  int MarkAction(int n) { return storage_ ? storage_->MarkAction(n) : 0; }
+  int GetActionRecord(int n, int index, ACTIONRECORD* record) {
+    return storage_ ? storage_->GetActionRecord(n, index, record) : 0;
+  }
+  int GetActionRecordCount(int n) { return storage_ ? storage_->GetActionRecordCount(n) : 0; }
+  int GetActionRecords(int n, int count, ACTIONRECORD* records) {
+    return storage_ ? storage_->GetActionRecords(n, count, records) : 0;
+  }
+  int IsActionWrite() const { return storage_ ? storage_->IsActionWrite() : 0; }
+  int ActionTaskIdent() { return storage_ ? storage_->ActionTaskIdent() : 0; }
+  const char* ActionTaskName() const { return storage_ ? storage_->ActionTaskName() : ""; }
+  const char16_t* ActionTaskNameUn() const { return storage_ ? storage_->ActionTaskNameUn() : u""; }
+  void ActionFlush() {}
+
+  // ---- Registers: the storage's, or the map's own without a storage ----
+  const MAPREGISTEREX* GetMapRegister() const { return storage_ ? storage_->GetMapRegister() : &ownRegister_; }
+  const DATUMPARAM* GetMapDatum() const { return storage_ ? storage_->GetMapDatum() : &ownDatum_; }
+  const ELLIPSOIDPARAM* GetEllipsoidParameters() const {
+    return storage_ ? storage_->GetEllipsoidParameters() : &ellipsoid_;
+  }
+  // Stores a register whose length field is 208 (pending passport changes
+  // are saved first). 1, or 0.
+  int MapRegister(const MAPREGISTEREX* reg);
+  int MapRegister(const MAPREGISTEREX* reg, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid, int type,
+                  const LOCALTRANSFORM* transform);
+  int SetMapDatum(const DATUMPARAM* datum);
+  int SetEllipsoidParameters(const ELLIPSOIDPARAM* ellipsoid);
+  int ListToRegister(MAPREGISTEREX* reg, LISTREGISTER* sheetRegister, SHEETNAMES* names, int sheet);
+  int Scale() const { return storage_ ? storage_->Scale() : (ownRegister_.Scale < 1 ? 10000 : ownRegister_.Scale); }
+  int Scale(int scale);
+  int EPSGCode() const { return storage_ ? storage_->Head().EPSGCode : ownRegister_.EPSGCode; }
+  int EPSGCode(int code);
+  int EllipsoideKind() const { return GetMapRegister()->EllipsoideKind; }
+  int MaterialProjection() const { return GetMapRegister()->MaterialProjection; }
+  int MapType() const { return GetMapRegister()->MapType; }
+  int DataProjection() { return storage_ ? storage_->DataProjection() : ownRegister_.DataProjection; }
+  double AxisMeridian() const { return GetMapRegister()->AxisMeridian; }
+  double FirstMainParallel() const { return GetMapRegister()->FirstMainParallel; }
+  double SecondMainParallel() const { return GetMapRegister()->SecondMainParallel; }
+  double MainPointParallel() const { return GetMapRegister()->MainPointParallel; }
+  double PoleLatitude() const { return GetMapRegister()->PoleLatitude; }
+  double PoleLongitude() const { return GetMapRegister()->PoleLongitude; }
+  double FalseEasting() const { return GetMapRegister()->FalseEasting; }
+  double FalseNorthing() const { return GetMapRegister()->FalseNorthing; }
+  double ScaleFactor() const { return GetMapRegister()->ScaleFactor; }
+  double TurnAngle() const { return GetMapRegister()->TurnAngle; }
+  int GetPrecision() const { return storage_ ? storage_->GetPrecision() : 1; }
+  int GetPrecisionType() const { return storage_ ? storage_->GetPrecisionType() : 1; }
+  int SetPrecision(int kind) { return storage_ ? storage_->SetPrecision(kind) : 0; }
+  int SetPrecisionType(int type) { return storage_ ? storage_->SetPrecisionType(type) : 0; }
+  int IsPrecisionMini() const { return storage_ ? storage_->IsPrecisionMini() : 0; }
+  // Opens a map file only to read its registers and the sheet's register
+  // and names into reg (the map is closed again): the sheet's object count,
+  // -1 when it is 0, 0 when the map or the sheet cannot be had.
+  int GetMapInfoByName(const char16_t* name, int sheet, TMapRegister* reg);
+  // Changes the description of an open, writable map: datum, ellipsoid,
+  // names, and with a register its coordinate system and the sheet's
+  // register; the change is saved and journalled. 1, or 0.
+  int UpdateMapInfo(const MAPREGISTEREX* reg, const LISTREGISTER* sheetRegister, const SHEETNAMES* names,
+                    const char16_t* mainName, int sheet, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid,
+                    int type, const LOCALTRANSFORM* transform, int check);
+
+  // ---- Sheets: names, files, frames and counts (0, null or empty without
+  // a storage or beyond the sheet count) ----
+  SHEETDESC* GetListDesc(int sheet) const { return storage_ ? storage_->GetListDesc(sheet) : nullptr; }
+  const char* Nomenclature(int sheet) const;
+  int Nomenclature(const char* text, int sheet);
+  const char* SheetName(int sheet) const;
+  int SheetName(const char* text, int sheet);
+  const char* GetListName(int sheet) const { return Nomenclature(sheet); }
+  // The sheet name as UTF-16 (the Unicode one when set); size in bytes,
+  // above 15. 1, or 0.
+  int GetSheetName(int sheet, char16_t* buffer, int size) const;
+  const char* NameHDR(int sheet) const;
+  const char* NameDAT(int sheet) const;
+  const char* NameSEM(int sheet) const;
+  const char* NameDRW(int sheet) const;
+  int NameHDR(int sheet, const char* text);
+  int NameDAT(int sheet, const char* text);
+  int NameSEM(int sheet, const char* text);
+  int NameDRW(int sheet, const char* text);
+  // The sheet whose nomenclature is the name (trailing blanks ignored, also
+  // as "0." and the name); the sheet whose sheet name it is. 0 when none.
+  int SeekListByName(const char16_t* name) const;
+  int GetListNumberBySheetName(const char16_t* name) const;
+  int IsListSorted(int sheet) const;
+  int SetListSorted(int sheet, int flag);
+  double XL1m(int sheet) const;
+  double YL1m(int sheet) const;
+  double XL2m(int sheet) const;
+  double YL2m(int sheet) const;
+  int GetObjectCount(int sheet);
+  int GetObjectCount();
+  int GetNewObjectKey(int sheet);
+  double BigAxis() const;
+  double Eccentricity() const;
+  const char16_t* GetLogPath() const { return storage_ ? storage_->GetLogPath() : u""; }
+  int IsSiteMarine() const { return RscIs("s57navy"); }
+  int IsSiteArmy() const { return RscIs("operator"); }
+  int IsSiteAero() const { return RscIs("dfc"); }
+  int SetAutoObjectGUID(int flag);
+  int GetAutoObjectGUID() const { return storage_ ? storage_->GetAutoObjectGUID() : 0; }
+  // The number of the sheet's frame object (code 15, not deleted), cached
+  // in the sheet record; head (may be null) receives its head. 0 when none.
+  int GetListFrameNumber(int sheet, char** head);
+  char* GetFrameDesc(int sheet);
+  // The number of the object with the key (deleted ones too with flag
+  // 0x10), read under the sheet's reader lock; 0 when none.
+  int SeekObjectInList(int sheet, uint32_t key, int flags);
+  // Reports a file error of a sheet once per file and code ("SEM", "DRW",
+  // "DAT", anything else the heads).
+  void ShowError(int sheet, int code, const char* fileKind);
+
+  // ---- Storage and state flags (0 or empty without a storage) ----
+  TMapStorage* GetMapStorage() const { return storage_; }
+  int IsOpen() const { return storage_ && storage_->IsActive(); }
+  int IsWrite() const { return storage_ && storage_->IsEdit() && edit_ ? 1 : 0; }
+  int IsChangeEdit() const { return storage_ ? storage_->IsEdit() : 1; }
+  uint32_t AccessMode() const { return storage_ ? storage_->AccessMode() : 0; }
+  uint32_t AccessMode(uint32_t mode) { return storage_ ? storage_->AccessMode(mode) : 0; }
+  int ShareMode() const { return storage_ ? storage_->ShareMode() : 0; }
+  int ShareMode(int mode) { return storage_ ? storage_->ShareMode(mode) : 0; }
+  int IsExclusiveAccess() const { return storage_ ? storage_->IsExclusiveAccess() : 0; }
+  int IsDirty() const { return storage_ ? storage_->IsDirty() : 0; }
+  int IsDirty(int flag) { return storage_ ? storage_->IsDirty(flag) : 0; }
+  int IsSleep() const { return storage_ ? storage_->IsSleep() : 0; }
+  int IsMapWfs() const { return storage_ && storage_->GetHWFS() ? 1 : 0; }
+  int IsMapLocal() const { return storage_ ? storage_->IsMapLocal() : 1; }
+  intptr_t GetAliasHandle() const { return storage_ ? storage_->GetAliasHandle() : 0; }
+  HANDLE GetServerHandle() const { return storage_ ? storage_->GetServerHandle() : 0; }
+  int GetMapStateFlag() const { return storage_ ? storage_->GetMapStateFlag() : 0; }
+  int IsHidePassport() const { return storage_ ? storage_->IsHidePassport() : 0; }
+  int IsDBMap() const { return storage_ ? storage_->IsDBMap() : 1; }
+  int IsDocumentStorage() const { return storage_ ? storage_->IsDocumentStorage() : 0; }
+  int IsTempMap() const { return storage_ ? storage_->IsTempMap() : 0; }
+  void SetTempMap() { if (storage_) storage_->SetTempMap(); }
+  void ClearTempMap() { if (storage_) storage_->ClearTempMap(); }
+  int IsSitX() const { return storage_ ? storage_->IsSitXActive() : 0; }
+  int IsDataCoded() const { return storage_ ? storage_->IsDataCoded() : 0; }
+  int IsRealPlace() const { return storage_ ? storage_->IsRealPlace() : 1; }
+  int IsUpdateBorder() const { return storage_ ? storage_->IsUpdateBorder() : 0; }
+  int SetUpdateBorder(int flag) { return storage_ ? storage_->SetUpdateBorder(flag) : 0; }
+  int SetOpenListLimit(int limit) { return storage_ ? storage_->SetOpenListLimit(limit) : 0; }
+  int IsListCountLimit() const { return storage_ ? storage_->IsListCountLimit() : 0; }
+  int SetMemoryLimit(int kilobytes) { return storage_ ? storage_->SetLimitMemory(kilobytes) : 0; }
+  int SetLoadState(int state) { return storage_ ? storage_->SetLoadState(state) : 0; }
+  int IsLoadState() const { return 0; }
+  int GetListCount() const { return Count(); }
+  const char* GetMapNameA() const { return nameAnsi_.c_str(); }
+  const char16_t* GetMapPath() const { return folder_.c_str(); }
+  const char* GetMapPathA() const { return folderAnsi_.c_str(); }
+  const char* GetRscName() const { return storage_ ? storage_->GetRscName() : ""; }
+  std::string GetLogPathA() const { return storage_ ? storage_->GetLogPathA() : std::string(); }
+  int IsEdit() const { return edit_; }
+  int SetEdit(int flag) { return edit_ = flag ? 1 : 0; }
+  int IsView() const { return view_; }
+  int SetView(int flag) { return view_ = flag ? 1 : 0; }
+  int IsInquiry() const { return inquiry_; }
+  int SetInquiry(int flag) { return inquiry_ = flag ? 1 : 0; }
+  int IsScalingToLevel() const { return scalingToLevel_; }
+  int SetScalingToLevel(int flag) { return scalingToLevel_ = flag ? 1 : 0; }
+  int IsGeo() const { return geo_; }
+  int IsGeo(int flag) { return geo_ = flag ? 1 : 0; }
+  int IsRelink() const { return relink_; }
+  int IsRelink(int flag) { return relink_ = flag ? 1 : 0; }
+  int IsRealMetric() const { return realMetric_; }
+  int IsRealGeo() const { return realGeo_; }
+  int GetBackLightText() const { return backLightText_; }
+  int SetBackLightText(int flag) { return backLightText_ = flag ? 1 : 0; }
+  int GetTransparent() const { return transparency_; }
+  int SetTransparent(int value) { return transparency_ = value < 0 ? 0 : value > 100 ? 100 : value; }
+  int IsTransparent() const { return transparency_ < 100 ? 1 : 0; }
+  void HideObject(int number, int sheet) { hideNumber_ = number, hideSheet_ = sheet; }
+  void UnhideObject() { hideNumber_ = hideSheet_ = 0; }
+  int GetHideObjectNumber() const { return hideNumber_; }
+  int GetHideObjectList() const { return hideSheet_; }
+  int RscState() const { return storage_ ? storage_->RscState() : 0; }
+  int RscState(int state) { return storage_ ? storage_->RscState(state) : 0; }
+  int WriteToLog(const char* text, int flag) { return storage_ ? storage_->WriteToLog(text, flag) : 0; }
+
+  // ---- Map units: metres per unit and the origin ----
+  double GetMetInDis() const { return metInDis_; }
+  double MetersInDis() const { return metInDis_; }
+  double GetMapX() const { return zeroX_; }
+  double GetMapY() const { return zeroY_; }
+  double Dis2MetX(double x) const { return x * metInDis_ + zeroX_; }
+  double Dis2MetY(double y) const { return y * metInDis_ + zeroY_; }
+  double Met2DisX(double x) const { return (x - zeroX_) / metInDis_; }
+  double Met2DisY(double y) const { return (y - zeroY_) / metInDis_; }
+  double Dis2MetLine(double d) const { return d * metInDis_; }
+  double Met2DisLine(double d) const { return d / metInDis_; }
+  double Dis2MetSquare(double s) const { return s * metInDis_ * metInDis_; }
+
  private:
   // Closes the present data before an open; false (60040) without a name.
   bool BeginOpen(const char16_t* name);
@@ -136,6 +375,18 @@ class KST_EXPORT TMap final : public TVectorRecordAccess {
   int firstSheet_ = 0;
   int linked_ = 0;
   int realMetric_ = 1, realGeo_ = 0;
+  // ---- Locks, refresh, registers, services and flags ----
+  int RscIs(const char* kind) const;
+  template <size_t N>
+  const char* SheetText(int sheet, char (SHEETDESC::*field)[N]) const;
+  template <size_t N>
+  int SetSheetText(int sheet, char (SHEETDESC::*field)[N], const char* text, size_t max, bool trim);
+  int noLock_ = 0;
+  TMapRegister ownRegister_;
+  DATUMPARAM ownDatum_{};
+  int scalingToLevel_ = 0, geo_ = 0, relink_ = 0, backLightText_ = 0;
+  int hideNumber_ = 0, hideSheet_ = 0;
+  double metInDis_ = 1.0;
 };
 
 }  // namespace kst

@@ -32,7 +32,10 @@ std::u16string_view NamePart(std::u16string_view path) {
 
 }  // namespace
 
-void SetExclusiveAccess(int on) { gExclusive.store(on ? 1 : 0); }
+int SetExclusiveAccess(int on) {
+  gExclusive.store(on ? 1 : 0);
+  return on ? 1 : 0;
+}
 int GetExclusiveAccess() { return gExclusive.load(); }
 
 TMapStorage::TMapStorage() {
@@ -468,13 +471,15 @@ int TMapStorage::OpenLog(const char16_t* name, int share) {
   if (!CreateFolders(logPath_)) logPath_ = TempFolderWide();
   if (!IsEdit() || IsSleep()) return 1;
   std::u16string base = logPath_ + std::u16string(n.compare(0, 5, u"HOST#") == 0 ? n : NameOf(n));
-  // The transaction log is built with the map's edit journal; the per-map
-  // log is opened here.
   log_.Open((base + u".LOG").c_str(), share);
-  return 1;
+  // The transaction log of a map on the server is kept by the server.
+  if (!IsMapLocal()) return 1;
+  // -1: an earlier writer ended without closing the transaction log.
+  return transaction_.Open((base + u".TAC").c_str(), accessMode_, share) < 0 ? -1 : 1;
 }
 
 void TMapStorage::CloseLog() {
+  transaction_.Close();
   if (log_.IsLogActive()) log_.Close(1);
 }
 

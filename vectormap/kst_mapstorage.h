@@ -10,6 +10,7 @@
 #ifndef KST_VECTORMAP_MAPSTORAGE_H
 #define KST_VECTORMAP_MAPSTORAGE_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "vectormap/kst_passport_format.h"
 #include "vectormap/kst_sheetcache.h"
 #include "vectormap/kst_sitx.h"
+#include "vectormap/kst_transaction.h"
 #include "vectormap/kst_vectorfile.h"
 
 namespace kst {
@@ -50,7 +52,7 @@ inline constexpr uint32_t kStorageRead = 0x80000000u;
 
 // The process-wide exclusive-access switch: local passports opened for
 // writing deny other writers while it is on.
-void SetExclusiveAccess(int on);
+int SetExclusiveAccess(int on);
 int GetExclusiveAccess();
 
 // Process-wide limits of open data: above this many open maps, container
@@ -75,6 +77,26 @@ enum : uint8_t { kSheetCreated = 0x01, kSheetMetric = 0x02, kSheetSemantics = 0x
 
 // Slots of a sheet's files in LISTSTACK::files.
 enum : int { kSlotHead = 0, kSlotData = 1, kSlotSemn = 2, kSlotDraw = 3, kSlotVector = 4 };
+
+// Readers of a storage count themselves here; a refresh of the storage
+// takes the priority lock (so that new readers wait) and waits until the
+// count is 0.
+class KST_EXPORT TAdjustStorage {
+ public:
+  int HideAdjust();
+  int FreeAdjust();
+  int IsHideAdjust() const { return readers_.load(); }
+  void LockAdjustPriority() { priority_.Enter(); }
+  void UnLockAdjustPriority() { priority_.Leave(); }
+  // Polls the reader count up to polls times, 30 ms apart; true when it
+  // reached 0. The caller holds the priority lock.
+  bool WaitReaders(int polls);
+
+ private:
+  CriticalSection counter_;
+  CriticalSection priority_;
+  std::atomic<int> readers_{0};
+};
 
 class KST_EXPORT TMapStorage final : public TVectorFileIo {
  public:
@@ -302,6 +324,152 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   int GetCommonBufferSize() const { return commonBufferSize_; }
   int64_t MemoryTotal() const { return memoryTotal_; }
 
+  // ---- Registers: the map register, datum and ellipsoid of the passport
+  // (the library's defaults for a hidden passport), its fields, the sheet
+  // registers and names. Setters mark the passport dirty unless said. ----
+  const MAPREGISTEREX* GetMapRegister() const;
+  const DATUMPARAM* GetMapDatum() const;
+  const ELLIPSOIDPARAM* GetEllipsoidParameters() const;
+  // Stores a whole register with its datum and ellipsoid (built-in ones
+  // when not given). 0 for a null register or a hidden passport.
+  int MapRegister(const MAPREGISTEREX* reg, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid);
+  // Copies the map register and, for a sheet 1..count, its register
+  // (repairing an empty nomenclature or name) and names. 1; 0 for a sheet
+  // outside the map (the register is filled all the same).
+  int ListToRegister(MAPREGISTEREX* reg, LISTREGISTER* sheetRegister, SHEETNAMES* names, int sheet);
+  double AxisMeridian() const { return GetMapRegister()->AxisMeridian; }
+  double AxisMeridian(double v) { dirty_ = 1; return head_.Register.AxisMeridian = v; }
+  double FirstMainParallel() const { return GetMapRegister()->FirstMainParallel; }
+  double FirstMainParallel(double v) { dirty_ = 1; return head_.Register.FirstMainParallel = v; }
+  double SecondMainParallel() const { return GetMapRegister()->SecondMainParallel; }
+  double SecondMainParallel(double v) { dirty_ = 1; return head_.Register.SecondMainParallel = v; }
+  double MainPointParallel() const { return GetMapRegister()->MainPointParallel; }
+  double MainPointParallel(double v) { dirty_ = 1; return head_.Register.MainPointParallel = v; }
+  double PoleLatitude() const { return GetMapRegister()->PoleLatitude; }
+  double PoleLatitude(double v) { dirty_ = 1; return head_.Register.PoleLatitude = v; }
+  double PoleLongitude() const { return GetMapRegister()->PoleLongitude; }
+  double PoleLongitude(double v) { dirty_ = 1; return head_.Register.PoleLongitude = v; }
+  double FalseEasting() const { return GetMapRegister()->FalseEasting; }
+  double FalseNorthing() const { return GetMapRegister()->FalseNorthing; }
+  int MaterialProjection() const { return GetMapRegister()->MaterialProjection; }
+  int DeviceCapability() const { return GetMapRegister()->DeviceCapability; }
+  int HeightUnit() const { return GetMapRegister()->HeightUnit; }
+  int PlaneUnit() const { return GetMapRegister()->PlaneUnit; }
+  int EllipsoideKind() const { return GetMapRegister()->EllipsoideKind; }
+  int EllipsoideKind(int kind) { return head_.Register.EllipsoideKind = kind; }
+  int CoordinateSystem() const { return GetMapRegister()->CoordinateSystem; }
+  int CoordinateSystem(int kind) { return head_.Register.CoordinateSystem = kind; }
+  int MapType() const { return GetMapRegister()->MapType; }
+  int MapType(int type) { dirty_ = 1; return head_.Register.MapType = type; }
+  int FrameKind() const { return GetMapRegister()->FrameKind; }
+  int FrameKind(int kind) { dirty_ = 1; return head_.Register.FrameKind = kind; }
+  int ScaleTableNumber() const { return head_.ScaleTable; }
+  int ScaleTableNumber(int n) { dirty_ = 1; return head_.ScaleTable = static_cast<uint8_t>(n); }
+  double X1m() const { return head_.X1m; }
+  double Y1m() const { return head_.Y1m; }
+  double X2m() const { return head_.X2m; }
+  double Y2m() const { return head_.Y2m; }
+  double X1m(double v) { dirty_ = 1; return head_.X1m = v; }
+  double Y1m(double v) { dirty_ = 1; return head_.Y1m = v; }
+  double X2m(double v) { dirty_ = 1; return head_.X2m = v; }
+  double Y2m(double v) { dirty_ = 1; return head_.Y2m = v; }
+  double ZeroX() const { return head_.ZeroX; }
+  double ZeroY() const { return head_.ZeroY; }
+  int IsOrder() const { return head_.Order; }
+  int IsOrder(int flag) { return head_.Order = flag ? 1 : 0; }
+  // 10000 when unset; a scale below 1 is stored as 2000.
+  int Scale() const;
+  int Scale(int scale);
+  int DataProjection();
+  int DataProjection(int flag) { dirty_ = 1; return head_.Register.DataProjection = flag; }
+  int HeightSystem(int sheet) const;
+  const char* Name() const { return GetMapRegister()->Name; }
+  int Name(const char* text);
+  const char16_t* MainName();
+  int MainName(const char16_t* text);
+  SHEETNAMES* SheetNames(int sheet);
+  int SheetNames(int sheet, const SHEETNAMES* names);
+  const char* NameRSC() const { return head_.RscName; }
+  int NameRSC(const char* text);
+  int NameRSC(const char16_t* path);
+  int GetCRSIdent(char* buffer, int length) const;
+  int SetCRSIdent(const char* text);
+  int SetPrecision(int kind);
+  int GetPrecisionType() const;
+  int SetPrecisionType(int type);
+  int IsPrecisionMini() const { return head_.Precision == 0 ? 1 : 0; }
+  int SecurityCode() const { return head_.Security; }
+  int SecurityCode(int code);
+
+  // ---- Change counters, readers and state checks ----
+  TAdjustStorage& Adjust() { return adjust_; }
+  int HideAdjust() { return adjust_.HideAdjust(); }
+  int FreeAdjust() { return adjust_.FreeAdjust(); }
+  int IsHideAdjust() const { return adjust_.IsHideAdjust(); }
+  void LockAdjustPriority() { adjust_.LockAdjustPriority(); }
+  void UnLockAdjustPriority() { adjust_.UnLockAdjustPriority(); }
+  // Advances the map state and publishes it (at most every 500 ms outside
+  // work mode); a local passport's head is updated under its lock, keeping
+  // another writer's change. The new state, 0 when the head cannot be read.
+  int UpdateMode();
+  int MapState() const { return head_.MapState; }
+  // Advances a sheet's change counter and stamps its change date and time
+  // (UTC); in work mode the sheet record is written at once. The new
+  // counter, 0 on failure (60004 for a failed write).
+  int UpdateSheetMode(int sheet);
+  int UpdateSheetMode(SHEETDESC* record);
+  int SaveSheetMode(int sheet, int mode);
+  // 0 nothing changed; 1 the shared data changed (or cannot be read); 2 the
+  // access to a server map changed; exists receives 0 when a server map is
+  // gone. Waits at most 33 x 30 ms for readers, then answers 0.
+  int CheckMode(int* exists);
+  // Bulk loading of a single-file map: the log is reopened, loading
+  // switches the work mode off.
+  int SetLoadState(int state);
+  // The memory limit of open sheets in KB: at least 204800, at most the
+  // physical memory.
+  int SetLimitMemory(int limit);
+  int GetLimitMemory() const { return limitMemory_; }
+  // Refreshes a sheet's object count from its head file (local and
+  // single-file maps); 0.
+  int UpdateObjectCount(int sheet);
+  // The lengths of a sheet's four files (each may be null); the head file
+  // of a local sheet is opened first. 1, or 0 without the sheet (and, until
+  // the server link gives them, for a map on the server).
+  int GetSheetFilesLength(int sheet, int32_t* heads, int32_t* metric, int32_t* semantics, int32_t* graphics);
+  // Lowers the sheet count by one unless it is 0; the new count.
+  int DecrementCount() { return head_.Count > 0 ? --head_.Count : 0; }
+
+  // ---- Transaction log (routed: a local or single-file map to its own
+  // journal; a map on the server answers 0 until its link serves logs) ----
+  TTransactionKst* Transaction() { return &transaction_; }
+  int CreateAction(int type);
+  int CommitAction(int mode, int* number);
+  // 1, or 0 for a null record or a failure of the journal, which is
+  // reported in the map's log.
+  int PutActionRecord(const ACTIONRECORD* record);
+  int ActionCount();
+  int ActionDate(int* date, int* time);
+  int ActionTaskIdent();
+  int GetActionUserCount();
+  int GetActionNumberByTime(uint32_t date, int32_t time);
+  int ReadAction(int n, ACTIONHEAD* head);
+  // Opens the log first when it is not open.
+  int ReadLastAction(int onlyOwn);
+  int ReadLastUndoAction(int* undone, int onlyOwn);
+  int MarkAction(int n);
+  int GetActionRecord(int n, int index, ACTIONRECORD* record);
+  int GetActionRecordCount(int n);
+  int GetActionRecords(int n, int count, ACTIONRECORD* records);
+  int IsActionOpen() const { return IsMapLocal() ? transaction_.IsActionOpen() : 0; }
+  int IsActionWrite() const { return IsMapLocal() ? transaction_.IsActionWrite() : 0; }
+  const char* ActionTaskName() const { return transaction_.ActionTaskName(); }
+  const char16_t* ActionTaskNameUn() const { return transaction_.ActionTaskNameUn(); }
+  void ActionFlush() {}
+  // Switches the work mode; writes the actions 60002 and 60003. The new
+  // work mode.
+  int WorkMode(int on);
+
  private:
   int OpenServer(const char16_t* name);
   int OpenLocal(uint32_t mode);
@@ -366,6 +534,16 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   int openSheets_ = 0;
   int64_t freeMemoryKb_ = 0;
   FVZER emptyZero_{};
+
+  // ---- Transaction log ----
+  TTransactionKst transaction_;
+  int journalFault_ = 0;  // a journal failure was reported
+  // ---- Change counters, readers and state checks ----
+  TAdjustStorage adjust_;
+  uint32_t lastUpdate_ = 0;  // ticks of the last map-state update
+  bool updated_ = false;
+  int limitMemory_ = 204800;
+  int Journal(int result);
 };
 
 // The base-key material of server-map cache keys (a setting; 32 bytes).

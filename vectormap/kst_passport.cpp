@@ -7,6 +7,7 @@
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_passport_lock.h"
 
 namespace kst {
 
@@ -42,29 +43,6 @@ bool HasExtension(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && SameNameNoCase(text.substr(text.size() - tail.size()), tail);
 }
 
-// Holds the byte-range lock of a local passport's first four bytes while a
-// save rewrites it, tried as the sheet files' locks are: 700 times, 10 ms
-// apart. The save goes on without the lock when it cannot be had.
-class PassportLock {
- public:
-  explicit PassportLock(HANDLE file) {
-    for (int i = 0; file && i < 700; ++i) {
-      if (LockFileEx(file, 0, 4, kLockExclusive | kLockFailImmediately)) {
-        file_ = file;
-        return;
-      }
-      Sleep(10);
-    }
-  }
-  ~PassportLock() {
-    if (file_) UnlockFile(file_, 0, 4);
-  }
-  PassportLock(const PassportLock&) = delete;
-  PassportLock& operator=(const PassportLock&) = delete;
-
- private:
-  HANDLE file_ = 0;
-};
 
 }  // namespace
 
