@@ -6,6 +6,7 @@
 #include "document/kst_doclist.h"
 #include "foundation/kst_seams.h"
 #include "geodesy/kst_geodoc.h"
+#include "vectormap/kst_translog_access.h"
 
 namespace kst {
 namespace {
@@ -72,6 +73,33 @@ TMapRsc* ClassifierOf(HMAP handle, HSITE site) {
   return map && map->IsOpen() ? map->GetResource() : nullptr;
 }
 
+// The transaction log reaches the document's maps: the main map (0 or the
+// document handle) and the user maps of the document's list.
+TMapStorage* LogStorageOf(HMAP handle, HSITE site) {
+  TKestrum* document = Doc(handle);
+  TDocMap* map = document ? MapOfDocument(*document, site) : nullptr;
+  return map && map->IsOpen() ? map->GetStorage() : nullptr;
+}
+
+int LogMapEditOf(HMAP handle, HSITE site) {
+  TKestrum* document = Doc(handle);
+  TDocMap* map = document ? MapOfDocument(*document, site) : nullptr;
+  return map && map->IsOpen() ? map->Map().IsEdit() : 0;
+}
+
+int LogSiteCountOf(HMAP handle) {
+  TKestrum* document = Doc(handle);
+  return document ? document->GetSiteCount() : 0;
+}
+
+// Map n of the document: 0 the document itself (its main map).
+HSITE LogSiteOf(HMAP handle, int n) {
+  TKestrum* document = Doc(handle);
+  if (!document || n < 0) return 0;
+  if (n == 0) return reinterpret_cast<HSITE>(document);
+  return 0;  // user maps join the list with their subsystem
+}
+
 }  // namespace
 
 void InstallDocumentSeams() {
@@ -92,6 +120,12 @@ void InstallDocumentSeams() {
     RscDocumentAccess rsc;
     rsc.classifierOf = ClassifierOf;
     InstallRscDocumentAccess(rsc);
+    MapLogAccess log;
+    log.storage = LogStorageOf;
+    log.isMapEdit = LogMapEditOf;
+    log.siteCount = LogSiteCountOf;
+    log.siteIdent = LogSiteOf;
+    InstallMapLogAccess(log);
   });
 }
 

@@ -91,12 +91,10 @@
 // objects/kst_objwrite.h, FormulaAccess (installed by the classifier
 //   formulas): GetSemanticValueByFormula 0, so formula semantics are
 //   appended with the value 0 and UpdateSemanticByFormula changes nothing.
-// vectormap/kst_translog_access.h, MapLogAccess (installed by document/):
-//   the mapLog... functions, mapGetLogAccess, mapLogAccess,
-//   mapReadLastAction(Ex), mapReadLastUndoActionEx   0 (no map is found);
-//   mapLogGetMyName(Un)                        empty string;
-//   mapLogAbolitionLastAction(Ex), mapLogRedoLastAction, mapLogUndoAction
-//   also need the map's undo and redo (TMap, installed with the table)  0.
+// vectormap/kst_translog_access.h, MapLogAccess: document/ installs the
+//   map lookup (the main map; user maps join with their subsystem); undo
+//   and redo (TMap's, with the object editing of the map) are still open:
+//   mapLogAbolitionLastAction(Ex), mapLogRedoLastAction, mapLogUndoAction  0.
 // vectormap/kst_mapstorage.h, the transaction log of a map on the server
 //   (routed to the server link): every log operation of a "HOST#" storage
 //   answers 0 until ServerLinkAccess carries the link's log calls.

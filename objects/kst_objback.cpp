@@ -126,10 +126,10 @@ int TObjectInfo::RestoreBackObjectByAction(int action) {
     if (!w.actionRecords(map_, a, head.Count, records.data())) break;
     for (int i = 0; i < head.Count; ++i) {
       const ACTIONRECORD& r = records[size_t(i)];
-      if (r.Sheet != list_ || r.Key != desc_.Key()) continue;
+      if (r.List != list_ || r.Key != desc_.Key()) continue;
       ++count;
       if (r.Operation == 2) desc_.Cancel(0);
-      else if (!RestoreBackObject(r.Back)) return 0;
+      else if (!RestoreBackObject(int(r.Back))) return 0;
     }
   }
   desc_.Cancel(0);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kstmap/parms.h"
+#include "kstmap/translog.h"
 #include "objects/kst_dataedit.h"
 #include "objects/kst_objdesc.h"
 
@@ -19,26 +20,8 @@ class TMap;
 class TMapRsc;
 class TObjectInfo;
 
-#pragma pack(push, 1)
-// One action of the map's edit journal and one of its object records.
-struct ACTIONHEAD {
-  uint16_t Ident;  // 0x7FFF live, 0x7FFE undone
-  uint16_t Task;
-  uint16_t Count;  // records
-  uint16_t Type;
-  int32_t Date;    // yyyymmdd, UTC
-  int32_t Time;    // seconds of the day, UTC
-};
-struct ACTIONRECORD {
-  uint32_t Key;
-  int32_t Number;
-  int32_t Back;       // the back copy holding the previous state, 0 none
-  uint8_t Operation;  // 1 appended, 2 deleted, 4 rewritten, 8 restored
-  uint8_t Parts;
-  uint16_t Sheet;
-};
-#pragma pack(pop)
-static_assert(sizeof(ACTIONHEAD) == 16 && sizeof(ACTIONRECORD) == 16);
+// The journal's actions and records are those of the transaction log
+// (ACTIONHEAD, ACTIONRECORD in kstmap/translog.h).
 
 // The stored parts of an object, for reads at a position of a sheet's file
 // or of its back-copy file.

@@ -247,5 +247,36 @@ TEST_F(Open, ClosingTheLibraryLeavesDocumentsOpen) {
   EXPECT_EQ(mapCloseKestrum(), 1);
 }
 
+// The log functions reach the main map of a listed document; an unlisted
+// handle finds no map.
+TEST_F(Open, TheLogFunctionsReachTheMainMap) {
+  HMAP doc = mapOpenDataUn(U(Map()).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  ASSERT_EQ(mapLogIsWrite(doc, 0), 1);
+  const int before = mapLogCount(doc, 0);
+  ASSERT_GT(mapLogCreateAction(doc, 0, 1), 0);
+  ACTIONRECORD record{};
+  record.Key = 7;
+  record.Object = 3;
+  record.Operation = 1;
+  record.List = 1;
+  ASSERT_EQ(mapLogPutRecord(doc, 0, &record), 1);
+  int number = 0;
+  ASSERT_EQ(mapLogCommitActionEx(doc, 0, &number), 1);
+  EXPECT_EQ(mapLogCount(doc, 0), before + 1);
+  ACTIONHEAD head{};
+  ASSERT_GT(mapReadLastAction(doc, reinterpret_cast<HSITE>(doc), &head), 0);
+  EXPECT_EQ(head.Type, 1);
+  EXPECT_EQ(head.Count, 1);
+  ACTIONRECORD back{};
+  ASSERT_EQ(mapLogGetActionRecordEx(doc, 0, number, 1, &back), 1);  // records count from 1
+  EXPECT_EQ(back.Key, 7u);
+  EXPECT_EQ(back.Object, 3u);
+  HSITE site = 0;
+  EXPECT_EQ(mapLogReadActionForUndo(doc, &site, 0), mapLogCount(doc, 0));
+  mapCloseData(doc);
+  EXPECT_EQ(mapLogCount(doc, 0), 0);
+}
+
 }  // namespace
 }  // namespace kst

@@ -205,8 +205,8 @@ TEST_F(BackCopies, EarlierStatesAreReadBackIntoTheHandle) {
   ACTIONHEAD update{0x7FFF, 0, 1, 1, 20261226, 100};
   ACTIONHEAD removal{0x7FFF, 0, 1, 2, 20261226, 200};
   uint32_t key = map_.At(1, n).head.Key;
-  map_.actions.push_back({update, {ACTIONRECORD{key, n, copy, 4, 2, 1}}});
-  map_.actions.push_back({removal, {ACTIONRECORD{key, n, 0, 2, 1, 1}}});
+  map_.actions.push_back({update, {ACTIONRECORD{key, uint32_t(n), uint32_t(copy), 4, 2, 1}}});
+  map_.actions.push_back({removal, {ACTIONRECORD{key, uint32_t(n), 0, 2, 1, 1}}});
   ASSERT_TRUE(info.Object(map_.map(), 1, n));
   info.Desc().Cancel(1);
   EXPECT_EQ(info.RestoreBackObjectByAction(1), 2);
