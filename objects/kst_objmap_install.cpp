@@ -179,7 +179,10 @@ ObjectMapAccess Table() {
   };
   a.translate = [](TMap* m) { return SystemOf(m, nullptr); };
   a.parent = [](TMap* m) { return reinterpret_cast<void*>(m->GetParent()); };
-  a.lockRead = [](TMap*, int) { return -1; };
+  a.lockRead = [](TMap* m, int sheet) { return m->LockListForRead(sheet); };
+  a.unlockRead = [](TMap* m, int sheet, int code) { m->UnLockListForRead(sheet, code); };
+  a.lockWrite = [](TMap* m, int sheet) { m->LockList(sheet); };
+  a.unlockWrite = [](TMap* m, int sheet) { m->UnLockList(sheet); };
   a.isOpenList = [](TMap* m, int sheet) { return m->IsOpenList(sheet); };
   a.objectCount = [](TMap* m, int sheet) {
     const char* zero = reinterpret_cast<const char*>(m->GetZeroHead(sheet));
