@@ -2,6 +2,7 @@
 // its sheets, and the map's object read path over the storage.
 #include "vectormap/kst_map.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "classifier/kst_rsc_list.h"
@@ -369,6 +370,28 @@ int TMap::RestoreColors() {
     colorStyle_ = rsc->ColorStyle();
   }
   return colorStyle_;
+}
+
+int TMap::SetPaletteByNumber(int n) {
+  TMapRsc* rsc = GetResource();
+  if (n < 1 || !rsc || !rsc->IsActive()) return 0;
+  const char* palette = rsc->GetPalette(n);
+  if (!palette) return 0;
+  const int count = std::clamp(rsc->GetRscColorCount(), 0, 256);
+  baseColors_.resize(size_t(count));
+  if (count > 0) std::memcpy(baseColors_.data(), palette, 4 * size_t(count));
+  paletteNumber_ = n;
+  return 1;
+}
+
+int TMap::IsPaletteUnique() {
+  TMapRsc* rsc = GetResource();
+  if (!rsc || !rsc->IsActive()) return 0;
+  const char* palette = rsc->GetPalette(paletteNumber_);
+  if (!palette) return 0;
+  const int count = std::clamp(rsc->GetRscColorCount(), 0, 256);
+  if (size_t(count) != baseColors_.size()) return 1;
+  return count > 0 && std::memcmp(baseColors_.data(), palette, 4 * size_t(count)) != 0 ? 1 : 0;
 }
 
 int TMap::GetUserCount() {

@@ -61,6 +61,13 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   // its colour style.
   int RestoreColors();
   const std::vector<uint32_t>& BaseColors() const { return baseColors_; }
+  // Takes the base colours from the classifier's palette n (from 1) with the
+  // classifier's colour count; 0 for a palette the classifier lacks.
+  int SetPaletteByNumber(int n);
+  int GetPaletteNumber() const { return paletteNumber_; }
+  // 0 when the classifier has no palette of the map's number; with equal
+  // colour counts, non-zero when the colours differ; otherwise 1.
+  int IsPaletteUnique();
 
   // ---- State ----
   TMapStorage* GetStorage() const { return storage_; }
@@ -363,6 +370,7 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   std::string folderAnsi_;
   std::vector<uint32_t> baseColors_;
   int colorStyle_ = 0;
+  int paletteNumber_ = 1;
   ELLIPSOIDPARAM ellipsoid_{};
   double zeroX_ = 0, zeroY_ = 0;
   int error_ = 0;

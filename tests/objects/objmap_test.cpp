@@ -155,5 +155,36 @@ TEST_F(MapHandle, GeodeticFormsAgreeWithCs2csForTheMapsRegister) {
   }
 }
 
+TEST_F(MapHandle, NewObjectsReceiveTheirOwnGuidWhileTheMapAsksForThem) {
+  auto name = Write("g", 39);
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  ASSERT_EQ(map.IsWrite(), 1);
+  TObjectInfo off;
+  off.CreateObject(&map, 1, 0, 0);
+  EXPECT_EQ(off.CheckOjectGUID(), 0);
+
+  ASSERT_EQ(map.SetAutoObjectGUID(1), 1);
+  EXPECT_EQ(map.GetAutoObjectGUID(), 1);
+  TObjectInfo first, second;
+  first.CreateObject(&map, 1, 0, 0);
+  second.CreateObject(&map, 1, 0, 0);
+  ASSERT_EQ(first.CheckOjectGUID(), 1);
+  EXPECT_EQ(first.CheckOjectGUID(), 0);  // one GUID per object
+  ASSERT_EQ(second.CheckOjectGUID(), 1);
+  char a[40], b[40];
+  ASSERT_GT(first.ObjectGUID(a, sizeof a), 0);
+  ASSERT_GT(second.ObjectGUID(b, sizeof b), 0);
+  EXPECT_EQ(std::string(a).size(), 32u);
+  EXPECT_STRNE(a, b);
+
+  // The flag is kept in the passport.
+  EXPECT_EQ(map.Commit(), -1);
+  map.CloseData();
+  TMap again;
+  ASSERT_EQ(again.OpenData(name.c_str()), 1);
+  EXPECT_EQ(again.GetAutoObjectGUID(), 1);
+}
+
 }  // namespace
 }  // namespace kst::test

@@ -216,5 +216,35 @@ TEST_F(MapTest, SheetWithoutSignatureIsReportedOnce) {
   EXPECT_EQ(map.GetHead(1, 2), nullptr);
 }
 
+TEST_F(MapTest, PaletteByNumber) {
+  auto name = WriteMap();
+  test::RscFileLayout rsc = test::SmallClassifier();
+  rsc.colourCount = 16;
+  rsc.palettes.resize(1);
+  rsc.palettes[0].colors.assign(16, 0x00112233u);
+  rsc.palettes.push_back({std::vector<uint32_t>(16, 0x00445566u), "night"});
+  test::WriteBytes(dir_.path() + "/map.rsc", rsc.Build());
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  ASSERT_EQ(map.BaseColors().size(), 16u);
+  EXPECT_EQ(map.BaseColors()[0], 0x00112233u);
+  EXPECT_EQ(map.IsPaletteUnique(), 0);
+
+  // Numbers the classifier lacks leave the colours as they are.
+  for (int n : {0, -1, 3}) {
+    EXPECT_EQ(map.SetPaletteByNumber(n), 0) << n;
+    EXPECT_EQ(map.BaseColors()[0], 0x00112233u) << n;
+    EXPECT_EQ(map.GetPaletteNumber(), 1) << n;
+  }
+  ASSERT_EQ(map.SetPaletteByNumber(2), 1);
+  EXPECT_EQ(map.GetPaletteNumber(), 2);
+  ASSERT_EQ(map.BaseColors().size(), 16u);
+  EXPECT_EQ(map.BaseColors()[15], 0x00445566u);
+  EXPECT_EQ(map.IsPaletteUnique(), 0);
+  // The first palette's colours differ from the second palette's.
+  map.RestoreColors();
+  EXPECT_NE(map.IsPaletteUnique(), 0);
+}
+
 }  // namespace
 }  // namespace kst
