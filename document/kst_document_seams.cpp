@@ -67,24 +67,28 @@ void SetNodeViewOf(HMAP handle, int mode) {
   if (TKestrum* document = Doc(handle)) document->SetNodeView(mode);
 }
 
-TMapRsc* ClassifierOf(HMAP handle, HSITE site) {
+// The open map of a listed document (site 0 or the document: its main map).
+TDocMap* OpenMapOf(HMAP handle, HSITE site) {
   TKestrum* document = Doc(handle);
   TDocMap* map = document ? MapOfDocument(*document, site) : nullptr;
-  return map && map->IsOpen() ? map->GetResource() : nullptr;
+  return map && map->IsOpen() ? map : nullptr;
+}
+
+TMapRsc* ClassifierOf(HMAP handle, HSITE site) {
+  TDocMap* map = OpenMapOf(handle, site);
+  return map ? map->GetResource() : nullptr;
 }
 
 // The transaction log reaches the document's maps: the main map (0 or the
 // document handle) and the user maps of the document's list.
 TMapStorage* LogStorageOf(HMAP handle, HSITE site) {
-  TKestrum* document = Doc(handle);
-  TDocMap* map = document ? MapOfDocument(*document, site) : nullptr;
-  return map && map->IsOpen() ? map->GetStorage() : nullptr;
+  TDocMap* map = OpenMapOf(handle, site);
+  return map ? map->GetStorage() : nullptr;
 }
 
 int LogMapEditOf(HMAP handle, HSITE site) {
-  TKestrum* document = Doc(handle);
-  TDocMap* map = document ? MapOfDocument(*document, site) : nullptr;
-  return map && map->IsOpen() ? map->Map().IsEdit() : 0;
+  TDocMap* map = OpenMapOf(handle, site);
+  return map ? map->Map().IsEdit() : 0;
 }
 
 int LogSiteCountOf(HMAP handle) {
