@@ -101,7 +101,7 @@ HSITE LogSiteOf(HMAP handle, int n) {
   TKestrum* document = Doc(handle);
   if (!document || n < 0) return 0;
   if (n == 0) return reinterpret_cast<HSITE>(document);
-  return 0;  // user maps join the list with their subsystem
+  return reinterpret_cast<HSITE>(document->siteList.Item(n));
 }
 
 }  // namespace

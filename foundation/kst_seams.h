@@ -78,8 +78,7 @@
 //   objects/kst_mapplane.h); still missing, with these results:
 //   docTranslate and frameToView (installed by document/): document plane
 //   and document geodetic forms are those of the map; buildBorder (the sign
-//   border, by render/): header frames are not rebuilt from signs;
-//   vectorRecord (the vector file): GetVector of a stored object 0.
+//   border, by render/): header frames are not rebuilt from signs.
 // objects/kst_objwrite.h, ObjectWriteAccess (installed by the object write
 //   path): TObjectInfo::Commit, CommitAsNew, Delete, Undelete,
 //   UpdateObjectUp/Down/Normal, RestoreBackObject, RestoreBackObjectByAction,

@@ -13,6 +13,7 @@
 #include "objects/kst_objmap.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
+#include "vectormap/kst_vectorfile.h"
 
 namespace kst {
 namespace {
@@ -179,6 +180,9 @@ ObjectMapAccess Table() {
   };
   a.translate = [](TMap* m) { return SystemOf(m, nullptr); };
   a.parent = [](TMap* m) { return reinterpret_cast<void*>(m->GetParent()); };
+  a.vectorRecord = [](TMap* m, int sheet, int number, VECDATA* record) {
+    return TVectorFile(m).Record(sheet, number, record);
+  };
   a.lockRead = [](TMap* m, int sheet) { return m->LockListForRead(sheet); };
   a.unlockRead = [](TMap* m, int sheet, int code) { m->UnLockListForRead(sheet, code); };
   a.lockWrite = [](TMap* m, int sheet) { m->LockList(sheet); };

@@ -4,6 +4,8 @@
 // unknown code, semantics by the map's classifier, and the geodetic forms.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "objects/kst_objinfo.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
+#include "vectormap/kst_vectorfile.h"
 
 namespace kst::test {
 namespace {
@@ -98,6 +101,23 @@ TEST_F(MapHandle, ReadsTheFirstSheetForSheetZeroAndCentresAPointWithoutMetric) {
   EXPECT_EQ(info.ObjectNumber(), 0);
   ASSERT_TRUE(info.Object(&map, 2, 1));
   EXPECT_EQ(info.ListNumber(), 2);
+}
+
+// A stored object's vector data comes from the sheet's vector file.
+TEST_F(MapHandle, VectorDataOfAStoredObjectComesFromTheVectorFile) {
+  TMap map;
+  ASSERT_EQ(map.OpenData(Write("v", 39).c_str()), 1);
+  TObjectInfo info;
+  ASSERT_TRUE(info.Object(&map, 1, 1));
+  VECDATA written{{1, 2, 3, 4, 5}};
+  ASSERT_NE(TVectorFile(&map).Record(1, &written, 1, info.Desc().Key()), 0);
+  info.Desc().IsVector3D(1);
+  VECDATA read{};
+  ASSERT_EQ(info.GetVector(&read), 1);
+  EXPECT_EQ(std::memcmp(&read, &written, sizeof read), 0);
+  ASSERT_TRUE(info.Object(&map, 1, 3));
+  info.Desc().IsVector3D(1);
+  EXPECT_EQ(info.GetVector(&read), 0);  // this object has no record
 }
 
 TEST_F(MapHandle, ChangeMapToAnotherProjectionAndUnknownCodes) {
