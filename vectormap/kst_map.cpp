@@ -144,6 +144,7 @@ int TMap::OpenMap(const char16_t* name, uint32_t mode, const char16_t* password,
   }
   zeroX_ = storage_->Head().ZeroX;
   zeroY_ = storage_->Head().ZeroY;
+  SetDataProjection();
   return 1;
 }
 

@@ -11,6 +11,7 @@
 
 #include "classifier/kst_maprsc.h"
 #include "geodesy/kst_register.h"
+#include "geodesy/kst_translate.h"
 #include "kstdefs.h"
 #include "vectormap/kst_mapstorage.h"
 
@@ -353,6 +354,41 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   double Met2DisLine(double d) const { return d / metInDis_; }
   double Dis2MetSquare(double s) const { return s * metInDis_ * metInDis_; }
 
+  // ---- Coordinate transformation of the map (set up from its register) ----
+  TTranslate* GetTranslate() { return &translate_; }
+  // Sets the real-metric, real-geodetic and geodetic flags and the
+  // transformation from the register, datum, ellipsoid and local
+  // transformation; stores the transformation's axis meridian (and zone
+  // number of map types 1 and 14) into the register. 1, or 0 when the
+  // register gives no geodetic transformation.
+  int SetDataProjection();
+  int GetEllipsoid() const { return translate_.GetEllipsoid(); }
+  int ZoneIdent() const { return translate_.GetZoneIdent(); }
+  int GetNumberZone() const { return translate_.GetNumberZone(); }
+  int ZoneNumber() const { return translate_.ZoneNumber(); }
+  // The local transformation's type (0 none), copying its record into
+  // transform when given; the record itself.
+  int GetLocalTransformationType(LOCALTRANSFORM* transform) const;
+  int GetLocalTransformationType() const { return GetLocalTransformationType(nullptr); }
+  const LOCALTRANSFORM* GetLocalTransformationParm() const;
+  // Stores the type and record (the passport's unless hidden, else the
+  // map's own) and sets up the transformation again. 1, or 0.
+  int SetLocalTransformationParm(int type, const LOCALTRANSFORM* transform);
+  // Map units to geodetic radians and back over the transformation (1, or
+  // 0 when the map has none; the point is converted all the same).
+  int Dis2Geo(double& x, double& y);
+  int Geo2Dis(double& b, double& l);
+  // Plane metres to geodetic radians and back, in place or to outputs;
+  // with another system the geodetic side is that system's.
+  void XY2BL(double x, double y, double& b, double& l) { translate_.XY2BL(x, y, b, l); }
+  void BL2XY(double b, double l, double& x, double& y) { translate_.BL2XY(b, l, x, y); }
+  void XY2BL(double& x, double& y) { translate_.XY2BL(x, y); }
+  void BL2XY(double& b, double& l) { translate_.BL2XY(b, l); }
+  void XY2BL(double& x, double& y, double& b, double& l, TTranslate& other) { translate_.XY2BL(x, y, b, l, other); }
+  void BL2XY(double& b, double& l, double& x, double& y, TTranslate& other) { translate_.BL2XY(b, l, x, y, other); }
+  // Geodetic radians of the map's datum to WGS 84 in place. 1, or 0.
+  int Geo2GeoWGS84(double& b, double& l) { return translate_.Geo2GeoWGS84(b, l); }
+
  private:
   // Closes the present data before an open; false (60040) without a name.
   bool BeginOpen(const char16_t* name);
@@ -395,6 +431,13 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   int scalingToLevel_ = 0, geo_ = 0, relink_ = 0, backLightText_ = 0;
   int hideNumber_ = 0, hideSheet_ = 0;
   double metInDis_ = 1.0;
+  // ---- Coordinate transformation ----
+  TTranslate translate_;
+  // Computes degenerate geodetic corners of a sheet register from its
+  // plane corners.
+  void CompleteGeoCorners(LISTREGISTER& r);
+  int ownLocalType_ = 0;
+  LOCALTRANSFORM ownLocal_{};
 };
 
 }  // namespace kst
