@@ -217,6 +217,7 @@ void InstallVectorMapServices() {
   MetricMapAccess plane;
   plane.plane = Plane;
   InstallMetricMapAccess(plane);
+  InstallObjectPointSeek();
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "geodesy/kst_tables.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
+#include "vectormap/kst_map_seek.h"
 #include "vectormap/kst_storage_list.h"
 
 namespace kst {
@@ -43,7 +44,10 @@ const char* FailedName(uint32_t failedFile) {
 
 TMap::TMap() = default;
 
-TMap::~TMap() { CloseData(); }
+TMap::~TMap() {
+  CloseData();
+  mapseek::Release(this);
+}
 
 // ---- Opening -------------------------------------------------------------------
 

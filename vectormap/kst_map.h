@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
+#include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_translate.h"
 #include "kstdefs.h"
 #include "vectormap/kst_mapstorage.h"
 
 namespace kst {
+
+class TMapSelect;
+class TObjectInfo;
 
 class KST_EXPORT TMap : public TVectorRecordAccess {
  public:
@@ -389,6 +393,58 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   // Geodetic radians of the map's datum to WGS 84 in place. 1, or 0.
   int Geo2GeoWGS84(double& b, double& l) { return translate_.Geo2GeoWGS84(b, l); }
 
+  // ---- Document coordinates: the map's system against the document's ----
+  // The transformation of the document that shows the map, or null.
+  TTranslate* GetDocTranslate();
+  // Sets the need-translate flag and the two datum rules when the
+  // document's system differs from the map's; the flag.
+  int CheckNeedTranslate();
+  int IsNeedTranslate() const { return needTranslate_; }
+  // Fills the datum rule from the map to the document; 0 without one.
+  int SetTranslateRule(TTranslateRule& rule);
+  // Map units to document metres; map metres to document metres (outputs
+  // untouched while the systems are the same); document metres to map
+  // units; map units, or geodetic radians of a map in geodetic
+  // coordinates, to document metres.
+  void Dis2MetDoc(double x, double y, double& outX, double& outY);
+  void Met2MetDoc(double x, double y, double& outX, double& outY);
+  void MetDoc2Dis(double x, double y, double& outX, double& outY);
+  void RealDis2MetDoc(double x, double y, double& outX, double& outY);
+  void Dis2MetDoc(double& x, double& y) { Dis2MetDoc(x, y, x, y); }
+  void Met2MetDoc(double& x, double& y) { Met2MetDoc(x, y, x, y); }
+  void MetDoc2Dis(double& x, double& y) { MetDoc2Dis(x, y, x, y); }
+  void RealDis2MetDoc(double& x, double& y) { RealDis2MetDoc(x, y, x, y); }
+
+  // ---- Point search ----
+  // Loads into object the first point object (not deleted, first point
+  // within distance of the document point, on each axis) that has the
+  // semantic code (when not 0) with the text (when given, compared without
+  // regard to case) and, with useSelect, passes the map's seek selection.
+  // 1 when found.
+  int SeekPointObjectByDistance(TObjectInfo* object, const DOUBLEPOINT* point, double distance, int code,
+                                const char16_t* text, int useSelect);
+  // The same around each point of the main contour of object in turn; the
+  // find goes into found. 1 at the first find.
+  int SeekPointObjectByDistanceAndName(TObjectInfo* object, TObjectInfo* found, double distance, int code,
+                                       const char16_t* text, int useSelect);
+
+  // ---- Real selection ----
+  // The map's real selection (kept by the selection subsystem), or null.
+  TMapSelect* GetRealSelect();
+  // Rebuilds the real selection when the map state changed since it was
+  // last built; with the common read buffer in use, or with 149 sheets or
+  // more (99 on the server) and force 0, it is reset to every object
+  // instead. 1 when it was rebuilt.
+  int AdjustRealSelect(int force);
+
+  // ---- State checks and the server sheet refresh ----
+  int UpdateListObjects(int sheet, int limit, int flag, char** list, int start) {
+    return storage_ ? storage_->UpdateListObjects(sheet, limit, flag, list, start) : 0;
+  }
+  int GetSheetFilesLength(int sheet, int32_t* heads, int32_t* metric, int32_t* semantics, int32_t* graphics) {
+    return storage_ ? storage_->GetSheetFilesLength(sheet, heads, metric, semantics, graphics) : 0;
+  }
+
  private:
   // Closes the present data before an open; false (60040) without a name.
   bool BeginOpen(const char16_t* name);
@@ -438,6 +494,19 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   void CompleteGeoCorners(LISTREGISTER& r);
   int ownLocalType_ = 0;
   LOCALTRANSFORM ownLocal_{};
+  // ---- Document coordinates ----
+  int needTranslate_ = 0;
+  TTranslateRule toDoc_, fromDoc_;
+  // ---- Real selection ----
+  int realSelectState_ = -1;  // the map state it was built for, -1 never
+  // ---- Refresh of server sheets ----
+  // Rereads the passport from the server and refreshes the sheets whose
+  // mode changed (mode -1: reloads them without asking for changes); false
+  // when the map must be reopened as a local one.
+  bool RefreshServerSheets(int mode);
+  void RefreshServerSheet(int sheet, bool askChanges);
+  // Tells the host that a whole sheet was reloaded.
+  void NotifySheetReload(int sheet);
 };
 
 }  // namespace kst
