@@ -111,8 +111,8 @@
 // vectormap/kst_mapstorage.h, the transaction log of a map on the server
 //   (routed to the server link): every log operation of a "HOST#" storage
 //   answers 0 until ServerLinkAccess carries the link's log calls.
-// render/kst_paint_seams.h, PaintSignAccess (installed by sign drawing and
-//   the palettes): buildColor leaves the colour unchanged; deviceThickLine,
+// render/kst_paint_seams.h, PaintSignAccess (installed by sign drawing):
+//   deviceThickLine,
 //   deviceThickenLine, deviceMiddleThickenLine draw nothing (device lines
 //   wider than 1.5 pixels stay empty); semanticColour              0.
 // render/kst_paint_seams.h, MapMetricAccess (installed by vectormap/ and the

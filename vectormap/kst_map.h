@@ -14,6 +14,7 @@
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_translate.h"
 #include "kstdefs.h"
+#include "vectormap/kst_mapcolors.h"
 #include "vectormap/kst_mapstorage.h"
 
 namespace kst {
@@ -65,7 +66,10 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   // Loads the base colours from the classifier's first palette and takes
   // its colour style.
   int RestoreColors();
-  const std::vector<uint32_t>& BaseColors() const { return baseColors_; }
+  // The base colours of the map's colour set.
+  std::vector<uint32_t> BaseColors() const;
+  // The map's colour set (base colours, brightness and contrast).
+  TMapColors& GetMapColors() { return colors_; }
   // Takes the base colours from the classifier's palette n (from 1) with the
   // classifier's colour count; 0 for a palette the classifier lacks.
   int SetPaletteByNumber(int n);
@@ -460,7 +464,7 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   std::string nameAnsi_;
   std::u16string folder_;
   std::string folderAnsi_;
-  std::vector<uint32_t> baseColors_;
+  TMapColors colors_{this};
   int colorStyle_ = 0;
   int paletteNumber_ = 1;
   ELLIPSOIDPARAM ellipsoid_{};

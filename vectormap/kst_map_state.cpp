@@ -136,7 +136,7 @@ int TMap::AdjustData() {
     if (rsc->AdjustData() < 0 || rsc->Mode() != storage_->RscState()) {
       result = -1;
     }
-    if (rsc->ColorStyle() != colorStyle_ || rsc->GetRscColorCount() > int(baseColors_.size())) {
+    if (rsc->ColorStyle() != colorStyle_ || rsc->GetRscColorCount() > colors_.GetColorCount()) {
       if (!SetPaletteByNumber(paletteNumber_)) RestoreColors();
       colorStyle_ = rsc->ColorStyle();
       result = -1;

@@ -13,6 +13,7 @@
 #include "foundation/kst_messages.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
+#include "vectormap/kst_map_doc.h"
 
 namespace kst {
 namespace {
@@ -163,6 +164,36 @@ TEST_F(MapTranslate, RegisterChangeSetsTheSystemUpAgain) {
   EXPECT_NEAR(l * kDeg, lon, 1e-7);
   reg.Length = 200;
   EXPECT_EQ(map.MapRegister(&reg), 0);
+}
+
+TEST_F(MapTranslate, DocumentCoordinatesPassThroughTheDocumentsSystem) {
+  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  static TTranslate document;
+  document.SetTopoTranslate(41 / kDeg);
+  MapDocumentAccess access;
+  access.translate = [](HMAP d) -> TTranslate* { return d == HMAP(0x77) ? &document : nullptr; };
+  InstallMapDocumentAccess(access);
+  TMap map;
+  ASSERT_EQ(map.OpenData(Write("d", 39).c_str()), 1);
+  EXPECT_EQ(map.CheckNeedTranslate(), 0);  // no document yet
+  double x = 1, y = 2;
+  map.Met2MetDoc(6200000, 480000, x, y);
+  EXPECT_EQ(x, 1);  // untouched while the systems are the same
+  map.SetParent(HMAP(0x77), 0);
+  ASSERT_EQ(map.CheckNeedTranslate(), 1);
+  EXPECT_EQ(map.GetDocTranslate(), &document);
+  double e = 0, n = 0;
+  ASSERT_TRUE(test::Cs2csPoint(test::TmercSystem(39), test::TmercSystem(41), 480000, 6200000, &e, &n));
+  map.Dis2MetDoc(6200000, 480000, x, y);
+  EXPECT_NEAR(x, n, 1e-3);
+  EXPECT_NEAR(y, e, 1e-3);
+  map.MetDoc2Dis(x, y);
+  EXPECT_NEAR(x, 6200000, 1e-3);
+  EXPECT_NEAR(y, 480000, 1e-3);
+  // The same document system: nothing to translate.
+  document.SetTopoTranslate(39 / kDeg);
+  EXPECT_EQ(map.CheckNeedTranslate(), 0);
+  InstallMapDocumentAccess({});
 }
 
 TEST(MapWithoutStorage, UsesItsOwnRegister) {
