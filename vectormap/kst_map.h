@@ -449,6 +449,65 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
     return storage_ ? storage_->GetSheetFilesLength(sheet, heads, metric, semantics, graphics) : 0;
   }
 
+  // ---- Sheet frames and corners, map services and forwarders ----
+  // The sheet record's frame in map units; null beyond the sheet count.
+  DFRAME* ListFrame(int sheet) const;
+  DFRAME* GetListFrame(int sheet) const { return ListFrame(sheet); }
+  // The geodetic corners of the sheet register (radians); 0 without it.
+  double BSouthWestCoordinate(int sheet) const { return Corner(sheet, 0); }
+  double LSouthWestCoordinate(int sheet) const { return Corner(sheet, 1); }
+  double BNorthWestCoordinate(int sheet) const { return Corner(sheet, 2); }
+  double LNorthWestCoordinate(int sheet) const { return Corner(sheet, 3); }
+  double BNorthEastCoordinate(int sheet) const { return Corner(sheet, 4); }
+  double LNorthEastCoordinate(int sheet) const { return Corner(sheet, 5); }
+  double BSouthEastCoordinate(int sheet) const { return Corner(sheet, 6); }
+  double LSouthEastCoordinate(int sheet) const { return Corner(sheet, 7); }
+  double BSW(int sheet) const { return Corner(sheet, 0); }
+  double LSW(int sheet) const { return Corner(sheet, 1); }
+  double BNW(int sheet) const { return Corner(sheet, 2); }
+  double LNW(int sheet) const { return Corner(sheet, 3); }
+  double BNE(int sheet) const { return Corner(sheet, 4); }
+  double LNE(int sheet) const { return Corner(sheet, 5); }
+  double BSE(int sheet) const { return Corner(sheet, 6); }
+  double LSE(int sheet) const { return Corner(sheet, 7); }
+  // The view position kept in the sheet record (its origin), or in the
+  // map for a sheet it does not have.
+  DOUBLEPOINT* ViewPosition(int sheet);
+  // The full file name of kind 1 heads, 2 metric, 3 semantics, 4 graphics
+  // (size in bytes); 0 for another kind or a bad sheet.
+  int GetFilesName(int sheet, int kind, char16_t* buffer, int size);
+  // The "Real" forms take geodetic radians for a map in geodetic
+  // coordinates, else map units.
+  void RealDis2Met(double& x, double& y);
+  int RealDis2Geo(double& x, double& y);
+  int Geo2RealDis(double& b, double& l);
+  // Reports an error with a name through the storage's log and message, or
+  // the library's error report without a storage.
+  void ErrorMessage(int code, const char16_t* name);
+  void ErrorMessage(int code, const char* name);
+  // 1 when the object's sign depends on its semantics: code 0, a
+  // classifier kind with semantics in its sign, else the head's bit 0x80.
+  int IsObjectImageWithSemantic(const char* head, TMapRsc* rsc);
+  // Stores the map on the map server of the link number, with the full
+  // classifier file name when withClassifier is set. 1, or 0.
+  int SaveMapOnServer(int link, const char16_t* name, int withClassifier);
+  int OpenStorageList(int sheet, int flag) { return storage_ ? storage_->OpenList(sheet) : 0; }
+  int CloseList(int sheet) { return storage_ ? int(storage_->CloseList(sheet)) : 0; }
+  int ReadPasp(int flag) { return storage_ ? storage_->ReadPasp(flag) : 0; }
+  int SaveExcodeTable(const void* header, const void* data, int length) {
+    return storage_ ? storage_->SaveExcodeTable(header, data, length) : 0;
+  }
+  uint32_t GetExcodeOffset() const { return storage_ ? storage_->GetExcodeOffset() : 0; }
+  // Bytes of the passport from the offset; 0 without a storage.
+  int ReadExcode(uint32_t offset, void* buffer, int size) {
+    return storage_ && buffer && size > 0 ? storage_->ReadPaspBytes(offset, buffer, size) : 0;
+  }
+  int WriteToLog(const char16_t* text, int flag) { return storage_ ? storage_->WriteToLog(text, flag) : 0; }
+  int Open(const char16_t* name, uint32_t mode = 0, const char16_t* password = nullptr, int passwordLength = 0) {
+    return OpenData(name, mode, password, passwordLength);
+  }
+  void Close() { CloseData(); }
+
  private:
   // Closes the present data before an open; false (60040) without a name.
   bool BeginOpen(const char16_t* name);
@@ -511,6 +570,9 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   void RefreshServerSheet(int sheet, bool askChanges);
   // Tells the host that a whole sheet was reloaded.
   void NotifySheetReload(int sheet);
+  // ---- Map services ----
+  double Corner(int sheet, int k) const;
+  DOUBLEPOINT viewPosition_{};
 };
 
 }  // namespace kst

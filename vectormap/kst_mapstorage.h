@@ -282,6 +282,7 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   int GetLastError() const { return lastError_; }
   void ErrorMessage(int code, const char16_t* text);
   int WriteToLog(const char* text, int type) { return log_.WriteToLog(text, type); }
+  int WriteToLog(const char16_t* text, int type) { return log_.WriteToLog(text, type); }
   int Count() const { return head_.Count; }
   int Version() const { return head_.Version; }
   const char* GetRscName() const { return head_.RscName; }
