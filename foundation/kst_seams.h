@@ -118,9 +118,6 @@
 // render/kst_paint_seams.h, MapMetricAccess (installed by vectormap/ and the
 //   line smoothing of geometry/): isRealGeo 0; buildSpline null (the stored
 //   metric is drawn unsmoothed).
-// render/kst_render_seams.h, MapViewAccess (installed by vectormap/):
-//   TMapPlace::SetPosition, SetListPosition, SetListPositionForSeek place
-//   the sheet as empty (zero factors, an empty list draw border).
 // render/kst_render_seams.h, WebScaleAccess (installed by document/ with
 //   its web layers):
 //   mapScaleToRoundScaleEx, mapScaleToRoundScaleReal round every document's

@@ -404,6 +404,8 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   // document's system differs from the map's; the flag.
   int CheckNeedTranslate();
   int IsNeedTranslate() const { return needTranslate_; }
+  // 1 when the map's projection differs from a view's system.
+  int NeedTranslate(TTranslate& view) { return translate_.CompareProjection(view); }
   // Fills the datum rule from the map to the document; 0 without one.
   int SetTranslateRule(TTranslateRule& rule);
   // Map units to document metres; map metres to document metres (outputs
