@@ -52,14 +52,7 @@ class PointSearch : public ::testing::Test {
     l.rscName = "handle.rsc";
     l.scale = 10000;
     l.precision = 2;
-    l.mapType = 15;
-    l.projection = 17;
-    l.coordinateSystem = 2;
-    l.ellipsoid = 9;
-    l.dataProjection = 1;
-    l.scaleFactor = 1;
-    l.falseEasting = 500000;
-    l.axisMeridian = 0.6;
+    SetTransverseMercator(l, 33);
     l.sheets = {SheetFilesLayout("p1"), SheetFilesLayout("p2")};
     std::vector<SheetObjectLayout> first(5), second(1);
     first[0].local = kLocalLine;

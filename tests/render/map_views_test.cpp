@@ -23,14 +23,7 @@ TEST(VectorMapViews, GettersReadTheMapAndCompareSystems) {
   l.mapName = "Views";
   l.rscName = "v.rsc";
   l.precision = 2;
-  l.mapType = 15;
-  l.projection = 17;
-  l.coordinateSystem = 2;
-  l.ellipsoid = 9;
-  l.dataProjection = 1;
-  l.scaleFactor = 1;
-  l.falseEasting = 500000;
-  l.axisMeridian = 39 * M_PI / 180;
+  test::SetTransverseMercator(l, 39);
   l.sheets = {test::SheetFilesLayout("v1")};
   std::vector<test::SheetObjectLayout> objects(1);
   objects[0].points = {1, 2, 3, 4};

@@ -35,14 +35,8 @@ class MapTranslate : public ::testing::Test {
     l.rscName = "grid.rsc";
     l.scale = 10000;
     l.precision = 2;
+    test::SetTransverseMercator(l, axisDegrees);
     l.mapType = mapType;
-    l.projection = 17;
-    l.coordinateSystem = 2;
-    l.ellipsoid = 9;
-    l.dataProjection = 1;
-    l.scaleFactor = 1;
-    l.falseEasting = 500000;
-    l.axisMeridian = axisDegrees / kDeg;
     test::PassportSheetLayout sheet = test::SheetFilesLayout(file);
     // Plane corners SW, NW, NE, SE; the geodetic corners are left 0.
     const double c[8] = {6200000, 480000, 6210000, 480000, 6210000, 490000, 6200000, 490000};

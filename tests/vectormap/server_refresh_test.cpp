@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/fake_server.h"
 #include "common/map_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -18,53 +19,23 @@ namespace {
 using test::PassportLayout;
 using test::SheetObjectLayout;
 
-struct RefreshServer {
-  std::vector<unsigned char> passport;
-  test::SheetFilesImage files;
+// The server's answers to the refresh, beside the sheet it holds.
+struct RefreshAnswers {
   std::vector<char> answer;  // the next answer of updatedObjects
   int result = 0;            // its result
   int lastStart = -1;
   int64_t counts[4] = {};    // what the server reports back
 };
-RefreshServer* gServer = nullptr;
+RefreshAnswers* gAnswers = nullptr;
 
-ServerLinkAccess RefreshAccess() {
-  ServerLinkAccess a;
-  a.linkByAlias = [](const char16_t*) -> HANDLE { return 0x5150; };
-  a.linkState = [](HANDLE) { return 1; };
-  a.openData = [](HANDLE, const char16_t*, PASSPORTHEAD* head, int* rights, int* flag) -> intptr_t {
-    std::memcpy(head, gServer->passport.data(), sizeof *head);
-    *rights = 0x107;
-    *flag = 0;
-    return 9;
-  };
-  a.read = [](HANDLE, intptr_t, int sheet, int code, int64_t position, void* buffer, int length) -> int {
-    const std::vector<unsigned char>* file = code == kRequestPassport      ? &gServer->passport
-                                             : code == kRequestHead        ? &gServer->files.head
-                                             : code == kRequestMetric      ? &gServer->files.metric
-                                             : code == kRequestSemantics   ? &gServer->files.semantics
-                                                                           : nullptr;
-    if (!file || (code != kRequestPassport && sheet != 1) || position >= int64_t(file->size())) return 0;
-    const int n = int(std::min<int64_t>(length, int64_t(file->size()) - position));
-    std::memcpy(buffer, file->data() + position, size_t(n));
-    return n;
-  };
-  a.openList = [](HANDLE, intptr_t, int sheet, FVZER* zero, uint32_t* failed, int64_t lengths[4]) -> int {
-    if (sheet != 1) return 0;
-    std::memcpy(zero, gServer->files.head.data(), sizeof *zero);
-    *failed = 0;
-    lengths[0] = int64_t(gServer->files.head.size());
-    lengths[1] = int64_t(gServer->files.metric.size());
-    lengths[2] = int64_t(gServer->files.semantics.size());
-    lengths[3] = 0;
-    return 1;
-  };
+ServerLinkAccess RefreshAccess(test::FakeSheetServer* server) {
+  ServerLinkAccess a = test::SheetServerAccess(server);
   a.updatedObjects = [](HANDLE, intptr_t, int, int64_t counts[4], std::vector<char>* answer, int start, int,
                         int) {
-    gServer->lastStart = start;
-    for (int i = 0; i < 4; ++i) counts[i] = gServer->counts[i];
-    *answer = gServer->answer;
-    return gServer->result;
+    gAnswers->lastStart = start;
+    for (int i = 0; i < 4; ++i) counts[i] = gAnswers->counts[i];
+    *answer = gAnswers->answer;
+    return gAnswers->result;
   };
   a.sheetFilesLength = [](HANDLE, intptr_t, int sheet, int32_t lengths[4]) {
     for (int i = 0; i < 4; ++i) lengths[i] = sheet * 100 + i;
@@ -89,8 +60,8 @@ class ServerRefresh : public ::testing::Test {
     l.sheets[0].recordCount = 3;
     server_.passport = test::BuildPassport(l);
     server_.files = test::BuildSheetFiles(objects_);
-    gServer = &server_;
-    InstallServerLinkAccess(RefreshAccess());
+    gAnswers = &answers_;
+    InstallServerLinkAccess(RefreshAccess(&server_));
     ASSERT_EQ(storage_.OpenPasp(u"HOST#link#ALIAS#remote", 0), 1) << storage_.GetLastError();
     ASSERT_EQ(storage_.OpenList(1), 1);
     for (int n = 1; n <= 3; ++n) ASSERT_NE(storage_.GetHead(1, n), nullptr);
@@ -99,7 +70,7 @@ class ServerRefresh : public ::testing::Test {
   void TearDown() override {
     storage_.ClosePasp();
     InstallServerLinkAccess(ServerLinkAccess{});
-    gServer = nullptr;
+    gAnswers = nullptr;
     SetMessageEnable(oldMessages_);
   }
 
@@ -138,20 +109,21 @@ class ServerRefresh : public ::testing::Test {
     const uint32_t metricOffset = uint32_t(sizeof head + 3 * sizeof(UPDATEANSWERITEM));
     items[0].Metric = metricOffset;
     items[1].Metric = kRecordRemoved;
-    server_.answer.assign(reinterpret_cast<char*>(&head), reinterpret_cast<char*>(&head) + sizeof head);
+    answers_.answer.assign(reinterpret_cast<char*>(&head), reinterpret_cast<char*>(&head) + sizeof head);
     for (auto& item : items)
-      server_.answer.insert(server_.answer.end(), reinterpret_cast<char*>(&item),
+      answers_.answer.insert(answers_.answer.end(), reinterpret_cast<char*>(&item),
                             reinterpret_cast<char*>(&item) + sizeof item);
-    server_.answer.insert(server_.answer.end(), metric.begin(), metric.end());
+    answers_.answer.insert(answers_.answer.end(), metric.begin(), metric.end());
     newMetric_ = metric;
-    server_.result = 4;
-    server_.counts[0] = 4;
-    server_.counts[1] = int64_t(server_.files.metric.size());
-    server_.counts[2] = int64_t(server_.files.semantics.size());
+    answers_.result = 4;
+    answers_.counts[0] = 4;
+    answers_.counts[1] = int64_t(server_.files.metric.size());
+    answers_.counts[2] = int64_t(server_.files.semantics.size());
   }
 
   std::vector<SheetObjectLayout> objects_;
-  RefreshServer server_;
+  test::FakeSheetServer server_;
+  RefreshAnswers answers_;
   TMapStorage storage_;
   std::vector<unsigned char> newMetric_;
   int oldMessages_ = 0;
@@ -162,7 +134,7 @@ TEST_F(ServerRefresh, CachesTakeTheChangesAndTheListTellsThem) {
   char* list = nullptr;
   ASSERT_EQ(storage_.UpdateListObjects(1, 1000, 0, &list, 0), 4);
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(server_.lastStart, 0);
+  EXPECT_EQ(answers_.lastStart, 0);
   int32_t v[4 + 4 * 3];
   std::memcpy(v, list, sizeof v);
   EXPECT_EQ(uint32_t(v[0]), 0x7F7F7F7Fu);
@@ -189,26 +161,26 @@ TEST_F(ServerRefresh, CachesTakeTheChangesAndTheListTellsThem) {
   EXPECT_EQ(std::memcmp(metric, newMetric_.data(), newMetric_.size()), 0);
 
   // The next refresh starts from the update number received.
-  server_.result = 0;
+  answers_.result = 0;
   EXPECT_EQ(storage_.UpdateListObjects(1, 1000, 0, nullptr, 0), 0);
-  EXPECT_EQ(server_.lastStart, 17);
+  EXPECT_EQ(answers_.lastStart, 17);
   EXPECT_EQ(storage_.UpdateListObjects(1, 1000, 0, nullptr, 12), 0);
-  EXPECT_EQ(server_.lastStart, 12);
+  EXPECT_EQ(answers_.lastStart, 12);
 }
 
 TEST_F(ServerRefresh, AFullReloadAndBadAnswersChangeNothing) {
-  server_.result = -1;
+  answers_.result = -1;
   char* list = reinterpret_cast<char*>(0x1);
   EXPECT_EQ(storage_.UpdateListObjects(1, 1000, 0, &list, 0), -1);
   EXPECT_EQ(list, reinterpret_cast<char*>(0x1));
   // An answer shorter than its head, or with items beyond the count the
   // server reported, is taken only as far as it goes.
-  server_.result = 3;
-  server_.answer.assign(10, 0);
+  answers_.result = 3;
+  answers_.answer.assign(10, 0);
   EXPECT_EQ(storage_.UpdateListObjects(1, 1000, 0, nullptr, 0), 0);
   PrepareAnswer();
-  server_.counts[0] = 2;  // object 4 lies beyond the count
-  server_.answer.resize(server_.answer.size() - newMetric_.size() + 4);  // the metric is cut off
+  answers_.counts[0] = 2;  // object 4 lies beyond the count
+  answers_.answer.resize(answers_.answer.size() - newMetric_.size() + 4);  // the metric is cut off
   EXPECT_EQ(storage_.UpdateListObjects(1, 1000, 0, nullptr, 0), 4);
   EXPECT_EQ(storage_.GetZeroHead(1)->Count, 4);
   const char* metric = storage_.GetLongMetric(1, int64_t(server_.files.metricAt[0]));
