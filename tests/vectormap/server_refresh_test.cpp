@@ -10,6 +10,7 @@
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "platform/kst_text.h"
+#include "vectormap/kst_map.h"
 #include "vectormap/kst_mapstorage.h"
 #include "vectormap/kst_server_seam.h"
 
@@ -196,6 +197,43 @@ TEST_F(ServerRefresh, FileLengthsComeFromTheServer) {
   EXPECT_EQ(g, 103);
   ASSERT_EQ(storage_.GetSheetFilesLength(2, nullptr, &m, nullptr, nullptr), 1);
   EXPECT_EQ(m, 201);
+}
+
+int gCheckResult = 0;
+
+TEST_F(ServerRefresh, AMapOnTheServerRefreshesItsSheetFromTheChanges) {
+  ServerLinkAccess a = RefreshAccess(&server_);
+  a.checkMode = [](HANDLE, intptr_t*, int, const char16_t*, int* mode) {
+    *mode = -1;
+    return gCheckResult;
+  };
+  InstallServerLinkAccess(a);
+  TMap map;
+  ASSERT_EQ(map.OpenDataInfo(u"HOST#link#ALIAS#remote"), 1) << map.GetError();
+  ASSERT_EQ(map.IsOpenList(1), 1);
+  ASSERT_NE(map.GetHead(2, 1), nullptr);
+  gCheckResult = 0;
+  EXPECT_EQ(map.AdjustData(), 0);  // the server saw no change
+
+  // Changed objects: the caches take them, nothing is reopened.
+  PrepareAnswer();
+  gCheckResult = 1;
+  EXPECT_EQ(map.AdjustData(), -1);
+  EXPECT_EQ(map.GetHead(2, 1)[34] & 1, 1);  // from the answer: the server's files are as before
+  EXPECT_EQ(map.GetZeroHead(1)->Count, 4);
+
+  // Nothing listed: the sheet is reloaded from the server's files.
+  answers_.result = 0;
+  server_.files.head[48 * 3 + 28] = 99;  // object 3 got another key there
+  EXPECT_EQ(map.AdjustData(), -1);
+  EXPECT_EQ(uint8_t(map.GetHead(3, 1)[28]), 99);
+  // The server asks for a reload without a list.
+  gCheckResult = -1;
+  answers_.result = 4;
+  server_.files.head[48 * 3 + 28] = 98;
+  EXPECT_EQ(map.AdjustData(), -1);
+  EXPECT_EQ(uint8_t(map.GetHead(3, 1)[28]), 98);
+  EXPECT_EQ(answers_.lastStart, 17);  // not asked again since the first refresh
 }
 
 TEST(LocalRefresh, ALocalMapHasNothingToRefresh) {
