@@ -87,8 +87,9 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   int GetMapError() const { return error_; }
   int IsClosing() const { return closing_; }
   int IsLinked() const { return linked_; }
-  // The document and user-map identifier of a user map.
-  void SetParent(HMAP document, HSITE site) { parent_ = document, site_ = site; }
+  // The document and user-map identifier of a user map; the map then
+  // checks whether its coordinates need translating for the document.
+  void SetParent(HMAP document, HSITE site);
   HMAP GetParent() const { return parent_; }
   HSITE GetSiteIdent() const { return site_; }
   const char16_t* GetMapName() const { return name_.c_str(); }

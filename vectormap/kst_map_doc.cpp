@@ -35,6 +35,12 @@ TTranslate* DocumentTranslate(HMAP document) {
 
 TTranslate* TMap::GetDocTranslate() { return DocumentTranslate(parent_); }
 
+void TMap::SetParent(HMAP document, HSITE site) {
+  parent_ = document;
+  site_ = site;
+  CheckNeedTranslate();
+}
+
 int TMap::CheckNeedTranslate() {
   needTranslate_ = 0;
   toDoc_ = TTranslateRule{};

@@ -36,6 +36,7 @@ int TMap::SetDataProjection() {
   const int type = GetMapRegister()->MapType;
   if (!ok || type == -1 || type == 5) {
     geo_ = 0;
+    CheckNeedTranslate();
     return 0;
   }
   const double axis = translate_.GetAxisMeridian();
@@ -54,6 +55,7 @@ int TMap::SetDataProjection() {
     ownRegister_.AxisMeridian = axis;
     if (withZone) ownRegister_.ZoneNumber = zone;
   }
+  CheckNeedTranslate();
   return 1;
 }
 

@@ -174,7 +174,7 @@ TEST_F(MapTranslate, DocumentCoordinatesPassThroughTheDocumentsSystem) {
   map.Met2MetDoc(6200000, 480000, x, y);
   EXPECT_EQ(x, 1);  // untouched while the systems are the same
   map.SetParent(HMAP(0x77), 0);
-  ASSERT_EQ(map.CheckNeedTranslate(), 1);
+  ASSERT_EQ(map.IsNeedTranslate(), 1);
   EXPECT_EQ(map.GetDocTranslate(), &document);
   double e = 0, n = 0;
   ASSERT_TRUE(test::Cs2csPoint(test::TmercSystem(39), test::TmercSystem(41), 480000, 6200000, &e, &n));
