@@ -93,10 +93,7 @@ TSemBlock* comGetValue(COMPARE* r, int number) {
 }
 
 int comSetLinkCode(COMPARE* r, int code) {
-  if (!r) return 0;
-  int link = code & 0x30;
-  r->Link = (r->Link & ~0x30) | (link ? link : kLinkOr);
-  return r->Link;
+  return r ? r->Link = WithLinkCode(r->Link, code) : 0;
 }
 
 namespace {

@@ -31,6 +31,13 @@ enum : int {
 };
 enum : int { kLinkOr = 0x10, kLinkAnd = 0x20, kLinkPassAdded = 0x01 };
 
+// A link word with a new link code: code & 0x30 (0x10 when that is 0),
+// the word's other bits kept.
+inline int32_t WithLinkCode(int32_t word, int code) {
+  int link = code & 0x30;
+  return (word & ~0x30) | (link ? link : 0x10);
+}
+
 constexpr int kCompareLimit = 64;
 constexpr int kMeasureLimit = 100;
 

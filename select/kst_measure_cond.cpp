@@ -42,10 +42,7 @@ double pmSecondValue(const MEASUREMENTDATA* d, int n) { return Item(d, n) ? Item
 int pmGetLinkCode(const MEASUREMENTDATA* d) { return d ? d->Link & 0x30 : 0; }
 
 int pmSetLinkCode(MEASUREMENTDATA* d, int code) {
-  if (!d) return 0;
-  int link = code & 0x30;
-  d->Link = (d->Link & ~0x30) | (link ? link : kLinkOr);
-  return d->Link;
+  return d ? d->Link = WithLinkCode(d->Link, code) : 0;
 }
 
 int pmTestCondition(int condition, double given, double x) {

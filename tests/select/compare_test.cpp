@@ -229,3 +229,44 @@ TEST_F(MeasureCheck, HeightsOfEveryPointOfAThreeDimensionalMetric) {
 
 }  // namespace
 }  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+TEST_F(MeasureCheck, DamagedConditionRecordsAreContained) {
+  // Records as a select record might bring them: counts and numbers out of
+  // range, codes outside 0 to 7.
+  TCompare c;
+  COMPARE& r = c.Record();
+  r.Count = 1000;
+  r.Number[0] = 999;
+  r.Number[1] = -5;
+  r.Condition[1] = 0x7FFFFFFF;
+  r.Slots[1] = Number(20, 1);
+  r.Distinct = -3;
+  r.Link = 0x20;
+  EXPECT_EQ(c.GetValue(999), &r.Slots[0]);
+  EXPECT_EQ(c.GetCondition(-5), 0);
+  TSemBlock b = Number(20, 1);
+  EXPECT_EQ(c.Append(kCondEqual, &b), 0);
+  auto record = SemanticRecord({Number(20, 1)});
+  TMapSelect context(map_.map());
+  EXPECT_GE(c.CheckSemantic(TObjectSemn(record.data()), context), 0);
+
+  TPlaneMeasure m;
+  m.Record().Count = 5000;
+  m.Record().Items[0] = MEASUREMENT{kMeasureLength, 7, 1234, -9, 1, 1};
+  EXPECT_EQ(m.Add(nullptr), 0);
+  MEASUREMENT item{kMeasureLength, 1, kCondAny, 0, 0, 0};
+  EXPECT_EQ(m.Add(&item), 0);
+  EXPECT_EQ(m.MeasureKind(101), 0);
+  EXPECT_EQ(m.MeasureKind(100), 0);
+  auto line = MetricRecord({{{0, 0}, {3, 4}}});
+  EXPECT_EQ(Check(m, kLocalLine, line), 0);  // code 1234 acts as EQUAL: 5 is not 1
+  m.Record().Count = -7;
+  EXPECT_EQ(m.Add(&item), 0);
+  EXPECT_EQ(Check(m, kLocalLine, line), 0);
+}
+
+}  // namespace
+}  // namespace kst::test
