@@ -238,6 +238,14 @@ TEST_F(Context, SemanticConditionsThroughTheMap) {
   EXPECT_EQ(s.SemanticCodeName(3), nullptr);
   EXPECT_EQ(s.SemanticValue(3, text, sizeof text), 0);
   EXPECT_EQ(s.SemanticCode(2), 22);
+  // A value of the semantic's list reads as its name.
+  ASSERT_EQ(s.SemanticAppend(kCondEqual, 21, "3"), 1);
+  EXPECT_EQ(s.SemanticValue(3, text, sizeof text), int(sizeof text));
+  EXPECT_STREQ(text, "Forest");
+  char16_t wide[64];
+  EXPECT_GT(s.SemanticValueUnicode(3, wide, sizeof wide), 0);
+  EXPECT_EQ(std::u16string(wide).find(u"forest") != std::u16string::npos, true);
+  EXPECT_EQ(s.SemanticDelete(3), 1);
   EXPECT_EQ(s.SemanticDelete(1), 1);
   EXPECT_EQ(s.SemanticDelete(1), 1);
   EXPECT_EQ(s.SemanticSelect(), 0);  // the last one gone
