@@ -3,6 +3,8 @@
 
 #include <bit>
 
+#include "vectormap/kst_select_list_seam.h"
+
 namespace kst {
 
 namespace {
@@ -95,6 +97,16 @@ int bitCount(const char* bits, int n) {
   if (int rest = n % 8) count += std::popcount(uint8_t(uint8_t(bits[n / 8]) & ((1u << rest) - 1)));
   return count;
 }
+
+namespace {
+
+// Every map lists the contexts created over it.
+const bool kListsInstalled = (InstallMapSelectListAccess(MapSelectListAccess{
+                                  [](TMap* map) -> void* { return new TSelectList(map); },
+                                  [](void* list) { delete static_cast<TSelectList*>(list); }}),
+                              true);
+
+}  // namespace
 
 TSelectList::TSelectList(const TSelectList& other) : THandleListKst(256), map_(other.map_) { *this = other; }
 

@@ -17,6 +17,7 @@
 #include "objects/kst_objinfo.h"
 #include "platform/kst_text.h"
 #include "select/kst_mapselect.h"
+#include "select/kst_msl.h"
 #include "vectormap/kst_map.h"
 
 namespace kst::test {
@@ -119,6 +120,20 @@ TEST_F(RealMap, FreezeAndTheConditionsOfWhatTheMapHolds) {
   EXPECT_EQ(s.SegmentCheck(5), 0);
   s.SetMap(&map_);
   same.CloseData();
+}
+
+TEST_F(RealMap, EveryMapListsTheContextsCreatedOverIt) {
+  auto* list = static_cast<TSelectList*>(map_.GetSelectList());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetMap(), &map_);
+  TMapSelect* s = list->CreateSelect();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetMap(), &map_);
+  EXPECT_EQ(s->CheckObject(Head(1), 1, 1), 1);
+  EXPECT_EQ(list->Remove(s), 1);
+  delete s;
+  TMap other;
+  EXPECT_NE(other.GetSelectList(), map_.GetSelectList());
 }
 
 }  // namespace
