@@ -130,8 +130,9 @@ int TCompare::CheckSemantic(TObjectSemn record, TMapSelect& context) const {
 
   if ((r.Link & kLinkOr) || r.Count <= 1) {
     int textMode = context.TextCompareMode();
-    for (int i = 0; i < kCompareLimit; ++i) {
+    for (int i = 0, seen = 0; i < kCompareLimit && seen < r.Count; ++i) {
       if (!r.Number[i]) continue;
+      ++seen;
       int code = r.Slots[i].Code();
       if (r.Condition[i] == kCondPass) {
         if (!walker.FindCode(code)) return 1;
@@ -144,8 +145,9 @@ int TCompare::CheckSemantic(TObjectSemn record, TMapSelect& context) const {
   }
 
   if (walker.SemanticsAmount() < r.Distinct) return 0;
-  for (int i = 0; i < kCompareLimit; ++i) {
+  for (int i = 0, seen = 0; i < kCompareLimit && seen < r.Count; ++i) {
     if (!r.Number[i]) continue;
+    ++seen;
     int code = r.Slots[i].Code();
     if (r.Condition[i] == kCondPass) {
       if (walker.FindCode(code)) return 0;
