@@ -84,6 +84,9 @@
 #include "kstmap/rsctree.h"
 #include "kstmap/rscseries.h"
 
+/* Selection and search: measure conditions of search contexts */
+#include "kstmap/selectmeasure.h"
+
 /* Documents: list, names, kinds of data, opening and state */
 #include "kstmap/document.h"
 #include "kstmap/doccoords.h"

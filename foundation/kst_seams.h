@@ -42,8 +42,8 @@
 //   149 and 250                                0
 //   rscGetImageFrame (mapGetRscMarkFrame) for signs of functions 149 and
 //   250 (LibraryFrame, installed by render/)   0
-// classifier/kst_rsc_tree.h, RscTreeSelectAccess (installed by select/):
-//   mapBuildRscTree and TRscTree with a non-null search context   0 nodes.
+// vectormap/kst_select_list_seam.h, MapSelectListAccess (installed by
+//   select/ where its files are linked): TMap::GetSelectList   null.
 // objects/kst_rsc_drawlist.h, ObjectDrawAccess (installed by the object
 //   editor of objects/): mapAppendVectorToDraw                      0
 // classifier/kst_rsc_imagelib.h, RscImageLibraryAccess (installed by render/,

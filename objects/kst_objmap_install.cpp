@@ -180,6 +180,8 @@ ObjectMapAccess Table() {
   };
   a.translate = [](TMap* m) { return SystemOf(m, nullptr); };
   a.parent = [](TMap* m) { return reinterpret_cast<void*>(m->GetParent()); };
+  a.mapState = [](TMap* m) { return m->MapState(); };
+  a.storage = [](TMap* m) -> const void* { return Storage(m); };
   a.vectorRecord = [](TMap* m, int sheet, int number, VECDATA* record) {
     return TVectorFile(m).Record(sheet, number, record);
   };

@@ -13,6 +13,7 @@
 #include "geodesy/kst_register.h"
 #include "kstdefs.h"
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_select_list_seam.h"
 
 namespace kst {
 
@@ -353,6 +354,9 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   double Met2DisLine(double d) const { return d / metInDis_; }
   double Dis2MetSquare(double s) const { return s * metInDis_ * metInDis_; }
 
+  // ---- The map's TSelectList (null until the selection subsystem is linked) ----
+  void* GetSelectList() const { return selectList_.Get(); }
+
  private:
   // Closes the present data before an open; false (60040) without a name.
   bool BeginOpen(const char16_t* name);
@@ -395,6 +399,8 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   int scalingToLevel_ = 0, geo_ = 0, relink_ = 0, backLightText_ = 0;
   int hideNumber_ = 0, hideSheet_ = 0;
   double metInDis_ = 1.0;
+  // ---- The map's list of search contexts ----
+  MapSelectListHolder selectList_{this};
 };
 
 }  // namespace kst
