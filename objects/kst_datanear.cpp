@@ -33,6 +33,13 @@ DOUBLEPOINT Foot(double a, double b, const DOUBLEPOINT& p, const DOUBLEPOINT& q)
   return outside ? p : c;
 }
 
+// The point of the segment from p to q nearest to c: the foot, or the
+// nearer end when the foot falls outside.
+DOUBLEPOINT OnSection(const DOUBLEPOINT& c, const DOUBLEPOINT& p, const DOUBLEPOINT& q) {
+  DOUBLEPOINT f = Foot(c.X, c.Y, p, q);
+  return Squared(c.X, c.Y, q) < Squared(c.X, c.Y, f) ? q : f;
+}
+
 }  // namespace
 
 int TDataEdit::SeekNearVirtualPoint(double x, double y, int n, int first, int last, DOUBLEPOINT* out) {
@@ -99,7 +106,7 @@ int TObjectInfo::SeekNearVirtualPoint(double x, double y, DOUBLEPOINT* out, int 
   // it belongs to, so that it lies on the side as the document draws it.
   DOUBLEPOINT p, q;
   if (Facts().IsRealGeo && GetPlanePoint(p, side, subject) && GetPlanePoint(q, side + 1, subject))
-    *out = Foot(out->X, out->Y, p, q);
+    *out = OnSection(*out, p, q);
   return side;
 }
 

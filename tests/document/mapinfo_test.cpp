@@ -14,6 +14,7 @@
 #include "document/kst_doclist.h"
 #include "kstmap.h"
 #include "objects/kst_objinfo.h"
+#include "objects/kst_objmap.h"
 
 namespace kst {
 namespace {
@@ -24,11 +25,12 @@ using test::SheetObjectLayout;
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
 // Two overlapping sheets of a UTM zone 37 map: sheet 1 holds three objects
-// (the second marked deleted), sheet 2 one.
+// (the second marked deleted), sheet 2 one and its frame object.
 class MapInfo : public test::DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
+    InstallVectorMapServices();  // the static library runs no initialiser of its own
     PassportLayout l;
     l.mapName = l.wideMapName = "Valley of the long river";
     l.rscName = l.wideRscName = "map.rsc";
@@ -50,11 +52,14 @@ class MapInfo : public test::DocumentTest {
     const double frames[2][4] = {{5000000, 400000, 5010000, 410000}, {5005000, 405000, 5015000, 415000}};
     for (int s = 0; s < 2; ++s)
       for (int k = 0; k < 4; ++k) l.sheets[s].frame[k] = frames[s][k];
-    std::vector<SheetObjectLayout> first(3), second(1);
+    std::vector<SheetObjectLayout> first(3), second(2);
     first[0].points = {5000100, 400100, 5000200, 400200};
     first[1].points = {5000300, 400300, 5000400, 400400};
     first[2].points = {5000500, 400500, 5000600, 400600};
     second[0].points = {5006000, 406000, 5006100, 406100};
+    // Sheet 2's frame object (internal code 15), inside its record's frame.
+    second[1].code = 15;
+    second[1].points = {5005100, 405100, 5014900, 405100, 5014900, 414900, 5005100, 414900, 5005100, 405100};
     test::WriteBytes(dir_.file("map.rsc"), test::SmallClassifier().Build());
     path_ = test::WriteSheetMap(dir_.path(), "valley.map", l, {first, second});
     MarkDeleted("north.hdr", 2);
@@ -97,8 +102,8 @@ TEST_F(MapInfo, NamesPathTypeAndCountsAreThePassports) {
   EXPECT_EQ(mapGetListCount(doc_), 2);
   EXPECT_EQ(mapGetObjectCount(doc_, 1), 3);      // the deleted object counts
   EXPECT_EQ(mapGetRealObjectCount(doc_, 1), 2);  // it does not
-  EXPECT_EQ(mapGetObjectCount(doc_, 2), 1);
-  EXPECT_EQ(mapGetRealObjectCount(doc_, 2), 1);
+  EXPECT_EQ(mapGetObjectCount(doc_, 2), 2);
+  EXPECT_EQ(mapGetRealObjectCount(doc_, 2), 2);
   EXPECT_GT(mapGetMapScale(doc_), 0);
 
   EXPECT_STREQ(mapGetListName(doc_, 2), "N-37-2");
@@ -200,13 +205,13 @@ TEST_F(MapInfo, RegistersOfOpenAndClosedMapFiles) {
   EXPECT_STREQ(list.Nomenclature, "N-37-2");
 
   LISTREGISTER byName{};
-  EXPECT_EQ(mapGetMapInfoByNameExUn(U(path_).c_str(), 2, &reg, &byName), 1);
+  EXPECT_EQ(mapGetMapInfoByNameExUn(U(path_).c_str(), 2, &reg, &byName), 2);
   EXPECT_STREQ(byName.Nomenclature, "N-37-2");
   EXPECT_EQ(byName.Length, 544);
   EXPECT_EQ(mapGetMapInfoByNameEx(path_.c_str(), 0, &reg, nullptr), 3);  // sheet 0 means 1
   EXPECT_EQ(mapGetMapInfoByName(path_.c_str(), 1, &shortReg, nullptr), 3);
   EXPECT_EQ(shortReg.Length, 128);
-  EXPECT_EQ(mapGetMapInfoByNameUn(U(path_).c_str(), 2, &shortReg), 1);
+  EXPECT_EQ(mapGetMapInfoByNameUn(U(path_).c_str(), 2, &shortReg), 2);
   std::string missing = dir_.file("missing.map");
   EXPECT_EQ(mapGetMapInfoByNameEx(missing.c_str(), 1, &reg, nullptr), 0);
   EXPECT_EQ(mapGetMapInfoByNameEx(nullptr, 1, &reg, nullptr), 0);
@@ -278,14 +283,28 @@ TEST_F(MapInfo, SheetsByPointAndByName) {
 }
 
 TEST_F(MapInfo, FramesAndExtentAreThePassports) {
+  // Sheet 1 without frame object: its record's frame, left as it was.
   DFRAME frame{};
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(mapGetListFrame(doc_, 1, &frame), 1);
+    EXPECT_EQ(frame.X1, 5000000);
+    EXPECT_EQ(frame.Y1, 400000);
+    EXPECT_EQ(frame.X2, 5010000);
+    EXPECT_EQ(frame.Y2, 410000);
+  }
+  // Sheet 2: the frame of its frame object.
   ASSERT_EQ(mapGetListFrame(doc_, 2, &frame), 1);
-  EXPECT_EQ(frame.X1, 5005000);
-  EXPECT_EQ(frame.Y1, 405000);
-  EXPECT_EQ(frame.X2, 5015000);
-  EXPECT_EQ(frame.Y2, 415000);
-  ASSERT_EQ(mapGetListFrame(doc_, 2, &frame), 1);  // the sheet's record is left as it was
-  EXPECT_EQ(frame.X2, 5015000);
+  EXPECT_DOUBLE_EQ(frame.X1, 5005100);
+  EXPECT_DOUBLE_EQ(frame.Y1, 405100);
+  EXPECT_DOUBLE_EQ(frame.X2, 5014900);
+  EXPECT_DOUBLE_EQ(frame.Y2, 414900);
+  TObjectInfo info;
+  EXPECT_EQ(mapGetListFrameObject(doc_, 2, reinterpret_cast<HOBJ>(&info)), 1);
+  EXPECT_EQ(info.ObjectNumber(), 2);
+  TObjectInfo created;
+  EXPECT_EQ(mapCreateListFrameObject(doc_, 2, reinterpret_cast<HOBJ>(&created)), 1);
+  EXPECT_EQ(created.ObjectNumber(), 2);
+  EXPECT_EQ(mapGetObjectCount(doc_, 2), 2);
   // The passport's extent of the map (the writer leaves it empty).
   EXPECT_EQ(mapGetMapX1(doc_), 0.0);
   EXPECT_EQ(mapGetMapY2(doc_), 0.0);
