@@ -305,9 +305,17 @@ TEST_F(MapInfo, FramesAndExtentAreThePassports) {
   EXPECT_EQ(mapCreateListFrameObject(doc_, 2, reinterpret_cast<HOBJ>(&created)), 1);
   EXPECT_EQ(created.ObjectNumber(), 2);
   EXPECT_EQ(mapGetObjectCount(doc_, 2), 2);
-  // The passport's extent of the map (the writer leaves it empty).
+  // The passport's extent of the map (the writer leaves it empty), and of a
+  // map whose passport has one.
   EXPECT_EQ(mapGetMapX1(doc_), 0.0);
   EXPECT_EQ(mapGetMapY2(doc_), 0.0);
+  HMAP framed = mapOpenDataUn(U(Map("framed.map")).c_str(), 0);
+  ASSERT_NE(framed, 0);
+  EXPECT_EQ(mapGetMapX1(framed), 5000000);
+  EXPECT_EQ(mapGetMapY1(framed), 400000);
+  EXPECT_EQ(mapGetMapX2(framed), 5010000);
+  EXPECT_EQ(mapGetMapY2(framed), 410000);
+  mapCloseData(framed);
 }
 
 TEST_F(MapInfo, AFrameObjectIsReadWithoutChangingTheMap) {
@@ -425,6 +433,37 @@ TEST(MapInfoNomenclature, TopographicSheetMapTypes) {
   EXPECT_EQ(mapCalcTopographicSheetEx(0, &full, &sheet), 1);
   EXPECT_NEAR(full.AxisMeridian, 39 * kDeg, 1e-12);  // kept for type 15
   EXPECT_GT(sheet.X2, sheet.X1);
+}
+
+}  // namespace
+}  // namespace kst
+
+namespace kst {
+namespace {
+
+TEST_F(MapInfo, AReprojectedDocumentSeesSheetsInItsOwnPlane) {
+  // The host sets a projection six degrees east of the map's meridian.
+  TKestrum& doc = *Doc(doc_);
+  TPaintControl& view = doc.GetPaintControl();
+  MAPREGISTEREX reg = doc.mainMap.Register();
+  reg.AxisMeridian = 45 * kDeg;
+  ASSERT_EQ(view.SetDocProjection(&reg, nullptr, nullptr, 0, nullptr), 1);
+  doc.SetRegion(view);
+  // Sheet 1's centre in the host's plane.
+  double x = 5005000, y = 405000;
+  view.TranslatePointFromMap(x, y, doc.mainMap.GetTranslate());
+  EXPECT_LT(y, 0);
+  EXPECT_EQ(mapWhatListNumber(doc_, x, y, 1, 3), 1);
+  EXPECT_EQ(mapWhatListNumber(doc_, 5005000, 405000, 1, 3), 0);
+  DFRAME frame{};
+  for (int pass = 0; pass < 2; ++pass) {  // the sheet's own record is not changed
+    ASSERT_EQ(mapGetListFrame(doc_, 1, &frame), 1);
+    EXPECT_LT(frame.X1, x);
+    EXPECT_GT(frame.X2, x);
+    EXPECT_LT(frame.Y1, y);
+    EXPECT_GT(frame.Y2, y);
+    EXPECT_LT(frame.Y2, 0);
+  }
 }
 
 }  // namespace
