@@ -475,4 +475,8 @@ int TKestrum::WhatListLayoutIs(const char16_t* name) {
   return -1;
 }
 
+const char* kstWhatListNameByNumber(TKestrum* doc, int sheet) { return docinfo::ListName(doc, sheet); }
+
+int kstWhatListLayoutIs(TKestrum* doc, const char16_t* name) { return doc ? doc->WhatListLayoutIs(name) : -1; }
+
 }  // namespace kst

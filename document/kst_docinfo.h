@@ -94,6 +94,14 @@ int SetActiveListCountLimit(TKestrum& doc, int limit);
 int SetMemoryLimit(TKestrum& doc, int kilobytes);
 
 }  // namespace docinfo
+
+// The nomenclature of a sheet of the document's main map; null for a null
+// document or a number below 1.
+KST_EXPORT const char* kstWhatListNameByNumber(TKestrum* doc, int sheet);
+// The number of the document's map holding a sheet of that name, -1 when
+// none or for a null document or name.
+KST_EXPORT int kstWhatListLayoutIs(TKestrum* doc, const char16_t* name);
+
 }  // namespace kst
 
 #endif
