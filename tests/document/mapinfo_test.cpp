@@ -104,7 +104,7 @@ TEST_F(MapInfo, NamesPathTypeAndCountsAreThePassports) {
   EXPECT_EQ(mapGetRealObjectCount(doc_, 1), 2);  // it does not
   EXPECT_EQ(mapGetObjectCount(doc_, 2), 2);
   EXPECT_EQ(mapGetRealObjectCount(doc_, 2), 2);
-  EXPECT_GT(mapGetMapScale(doc_), 0);
+  EXPECT_EQ(mapGetMapScale(doc_), 10000);
 
   EXPECT_STREQ(mapGetListName(doc_, 2), "N-37-2");
   EXPECT_STREQ(mapGetSheetName(doc_, 1), "North part");
