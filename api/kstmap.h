@@ -90,6 +90,8 @@
 /* Documents: list, names, kinds of data, opening and state */
 #include "kstmap/document.h"
 #include "kstmap/doccoords.h"
+#include "kstmap/mapinfo.h"
+#include "kstmap/adjacent.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"
