@@ -72,6 +72,7 @@
 
 /* Vector maps: the transaction log */
 #include "kstmap/translog.h"
+#include "kstmap/mapstorage.h"
 
 /* Classifiers */
 #include "kstmap/rsc.h"

@@ -92,19 +92,30 @@
 //   map lookup (the main map; user maps join with their subsystem); undo
 //   and redo (TMap's, with the object editing of the map) are still open:
 //   mapLogAbolitionLastAction(Ex), mapLogRedoLastAction, mapLogUndoAction  0.
+// vectormap/kst_map_seek.h, MapSelectAccess (installed by select/): the
+//   map's seek selection passes every sheet and object in the point search;
+//   TMap::GetRealSelect is null, the real selection is never restricted and
+//   TMap::AdjustRealSelect rebuilds nothing (it only records the map state).
+// vectormap/kst_map_seek.h, MapPointSeekAccess: installed by objects/
+//   (InstallVectorMapServices); without it TMap::SeekPointObjectByDistance
+//   and ...AndName find nothing (0).
+// vectormap/kst_map_doc.h, MapDocumentAccess: installed by document/
+//   (kst_map_docseam.cpp); without it a map has no document transformation
+//   and its document coordinates are its own plane metres.
+// vectormap/kst_server_seam.h, ServerLinkAccess.updatedObjects and
+//   sheetFilesLength (installed by server/): TMapStorage::UpdateListObjects
+//   of a server sheet 0 (nothing refreshed; TMap::AdjustData then reloads
+//   the sheet), GetSheetFilesLength of a server map 0.
 // vectormap/kst_mapstorage.h, the transaction log of a map on the server
 //   (routed to the server link): every log operation of a "HOST#" storage
 //   answers 0 until ServerLinkAccess carries the link's log calls.
-// render/kst_paint_seams.h, PaintSignAccess (installed by sign drawing and
-//   the palettes): buildColor leaves the colour unchanged; deviceThickLine,
+// render/kst_paint_seams.h, PaintSignAccess (installed by sign drawing):
+//   deviceThickLine,
 //   deviceThickenLine, deviceMiddleThickenLine draw nothing (device lines
 //   wider than 1.5 pixels stay empty); semanticColour              0.
 // render/kst_paint_seams.h, MapMetricAccess (installed by vectormap/ and the
 //   line smoothing of geometry/): isRealGeo 0; buildSpline null (the stored
 //   metric is drawn unsmoothed).
-// render/kst_render_seams.h, MapViewAccess (installed by vectormap/):
-//   TMapPlace::SetPosition, SetListPosition, SetListPositionForSeek place
-//   the sheet as empty (zero factors, an empty list draw border).
 // render/kst_render_seams.h, WebScaleAccess (installed by document/ with
 //   its web layers):
 //   mapScaleToRoundScaleEx, mapScaleToRoundScaleReal round every document's

@@ -86,6 +86,9 @@ ObjectMapAccess InstallObjectMapAccess(const ObjectMapAccess& access);
 // descriptors) into this table and into the metric facts of
 // objects/kst_mapplane.h; done once when the library loads.
 void InstallVectorMapServices();
+// Installs the point search over stored objects into the vector map's
+// search seam (vectormap/kst_map_seek.h); part of InstallVectorMapServices.
+void InstallObjectPointSeek();
 
 // The calls, each with its failure result for a null map or while the table
 // (or the member) is missing.

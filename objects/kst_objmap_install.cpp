@@ -25,40 +25,13 @@ SHEETDESC* Desc(TMap* map, int sheet) {
   return s && sheet >= 1 && sheet <= s->Count() ? s->GetListDesc(sheet) : nullptr;
 }
 
-// The map's coordinate system, built from its passport and kept while the
-// passport's register, datum and ellipsoid stay the same.
-struct CachedSystem {
-  MAPREGISTEREX reg{};
-  DATUMPARAM datum{};
-  ELLIPSOIDPARAM ellipsoid{};
-  std::unique_ptr<TTranslate> translate;
-  int valid = 0;
-};
-std::mutex gSystemsLock;
-std::map<const TMapStorage*, CachedSystem> gSystems;
-
+// The map's coordinate system, set up from its passport when it opened;
+// valid receives whether it gives geodetic coordinates.
 TTranslate* SystemOf(TMap* map, int* valid) {
-  TMapStorage* s = Storage(map);
   if (valid) *valid = 0;
-  if (!s) return nullptr;
-  std::lock_guard<std::mutex> lock(gSystemsLock);
-  CachedSystem& c = gSystems[s];
-  const MAPREGISTEREX& reg = s->GetRealMapRegister();
-  const DATUMPARAM& datum = s->GetRealMapDatum();
-  const ELLIPSOIDPARAM& ellipsoid = s->GetRealEllipsoidParameters();
-  if (!c.translate || std::memcmp(&c.reg, &reg, sizeof reg) || std::memcmp(&c.datum, &datum, sizeof datum) ||
-      std::memcmp(&c.ellipsoid, &ellipsoid, sizeof ellipsoid)) {
-    c.reg = reg;
-    c.datum = datum;
-    c.ellipsoid = ellipsoid;
-    c.translate = std::make_unique<TTranslate>();
-    MAPREGISTEREX copy = reg;
-    DATUMPARAM d = datum;
-    ELLIPSOIDPARAM e = ellipsoid;
-    c.valid = c.translate->SetProjection(&copy, &d, e.SemiMajorAxis > 0 ? &e : nullptr);
-  }
-  if (valid) *valid = c.valid;
-  return c.translate.get();
+  if (!Storage(map)) return nullptr;
+  if (valid) *valid = map->IsGeo();
+  return map->GetTranslate();
 }
 
 StoredRecord Record(const char* p, uint32_t length) { return p ? StoredRecord{p, length} : StoredRecord{}; }
@@ -156,9 +129,7 @@ ObjectMapAccess Table() {
     return EqualNoCase(base, u"operator") ? 1 : 0;
   };
   a.isObjectImageWithSemantic = [](TMap* m, const FVSPR* head) {
-    if (!head->Code || (head->State & kStateBySemantic)) return 1;
-    TMapRsc* rsc = m->GetResource();
-    return rsc && rsc->IsActive() && rsc->GetObjExtsem(head->Code) ? 1 : 0;
+    return m->IsObjectImageWithSemantic(reinterpret_cast<const char*>(head), m->GetResource());
   };
   a.frameGeoToPlane = [](TMap* m, DFRAME* frame) {
     int valid = 0;
@@ -219,6 +190,7 @@ void InstallVectorMapServices() {
   MetricMapAccess plane;
   plane.plane = Plane;
   InstallMetricMapAccess(plane);
+  InstallObjectPointSeek();
 }
 
 namespace {

@@ -22,11 +22,6 @@ void InstallMapMetricAccess(const MapMetricAccess& access) { MetricTable() = acc
 const MapMetricAccess& MapMetrics() { return MetricTable(); }
 const PaintSignAccess& PaintSigns() { return Table(); }
 
-COLORREF BuildColor(COLORREF colour, int bright, int contrast) {
-  if ((bright == 0 && contrast == 0) || !Table().buildColor) return colour;
-  return Table().buildColor(colour, bright, contrast);
-}
-
 int SemanticColour(const POLYDATAEX* data, int code, uint32_t* colour) {
   if (!data || !data->Semantic || !colour || !Table().semanticColour) return 0;
   return Table().semanticColour(data, code, colour);

@@ -1,11 +1,13 @@
 // Services that the device paint context and the device drawers take from
-// parts of rendering and sign drawing built later: the colour correction
-// of palettes and the thick device lines. Each table is installed once by
+// parts of rendering and sign drawing built later: the thick device lines
+// and the colour semantics of objects (the colour correction of palettes
+// is foundation/kst_colors.h). Each table is installed once by
 // its owner (installing again replaces it, an empty table restores the
 // defaults). Until installed, each function gives its failure result.
 #ifndef KST_RENDER_PAINT_SEAMS_H
 #define KST_RENDER_PAINT_SEAMS_H
 
+#include "foundation/kst_colors.h"
 #include "kstmap/polydata.h"
 
 namespace kst {
@@ -13,9 +15,6 @@ namespace kst {
 class TPaintMetric;
 
 struct PaintSignAccess {
-  // A colour with brightness and contrast applied (percent, -100..100).
-  // Until installed: the colour unchanged.
-  COLORREF (*buildColor)(COLORREF colour, int bright, int contrast) = nullptr;
   // A device line wider than 1.5 pixels as joined quadrilaterals, and the
   // lines widening from start to end or towards their middle (widths in
   // device pixels). Until installed: nothing is drawn.
@@ -52,7 +51,6 @@ void InstallMapMetricAccess(const MapMetricAccess& access);
 const MapMetricAccess& MapMetrics();
 const PaintSignAccess& PaintSigns();
 
-COLORREF BuildColor(COLORREF colour, int bright, int contrast);
 int SemanticColour(const POLYDATAEX* data, int code, uint32_t* colour);
 
 }  // namespace kst

@@ -40,6 +40,9 @@ void InstallMapViewAccess(const MapViewAccess& access);
 const MapViewAccess& MapViews();
 // True when every member of the map table is installed.
 bool MapViewsInstalled();
+// Installs the vector map's own getters into the map table; done when the
+// library loads.
+void InstallVectorMapViews();
 
 // The document's web layers as the scale rounding reads them.
 struct WebScaleAccess {

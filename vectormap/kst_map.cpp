@@ -11,6 +11,7 @@
 #include "geodesy/kst_tables.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
+#include "vectormap/kst_map_seek.h"
 #include "vectormap/kst_storage_list.h"
 
 namespace kst {
@@ -43,7 +44,10 @@ const char* FailedName(uint32_t failedFile) {
 
 TMap::TMap() = default;
 
-TMap::~TMap() { CloseData(); }
+TMap::~TMap() {
+  CloseData();
+  mapseek::Release(this);
+}
 
 // ---- Opening -------------------------------------------------------------------
 
@@ -144,6 +148,7 @@ int TMap::OpenMap(const char16_t* name, uint32_t mode, const char16_t* password,
   }
   zeroX_ = storage_->Head().ZeroX;
   zeroY_ = storage_->Head().ZeroY;
+  SetDataProjection();
   return 1;
 }
 
@@ -360,38 +365,33 @@ int TMap::GetRscNameByName(const char16_t* name, char16_t* buffer, int size) {
   return result;
 }
 
+std::vector<uint32_t> TMap::BaseColors() const {
+  const COLORREF* base = colors_.GetStandardPalette();
+  return std::vector<uint32_t>(base, base + colors_.GetColorCount());
+}
+
 int TMap::RestoreColors() {
   TMapRsc* rsc = GetResource();
-  baseColors_.clear();
   if (rsc->IsActive()) {
-    const int count = rsc->GetRscColorCount();
-    const uint32_t* palette = count > 0 ? rsc->GetRscPalette(0) : nullptr;
-    if (palette) baseColors_.assign(palette, palette + count);
+    colors_.LoadPalette(rsc, 1);
     colorStyle_ = rsc->ColorStyle();
   }
   return colorStyle_;
 }
 
 int TMap::SetPaletteByNumber(int n) {
-  TMapRsc* rsc = GetResource();
-  if (n < 1 || !rsc || !rsc->IsActive()) return 0;
-  const char* palette = rsc->GetPalette(n);
-  if (!palette) return 0;
-  const int count = std::clamp(rsc->GetRscColorCount(), 0, 256);
-  baseColors_.resize(size_t(count));
-  if (count > 0) std::memcpy(baseColors_.data(), palette, 4 * size_t(count));
+  if (!colors_.LoadPalette(GetResource(), n)) return 0;
   paletteNumber_ = n;
   return 1;
 }
 
 int TMap::IsPaletteUnique() {
-  TMapRsc* rsc = GetResource();
-  if (!rsc || !rsc->IsActive()) return 0;
-  const char* palette = rsc->GetPalette(paletteNumber_);
-  if (!palette) return 0;
-  const int count = std::clamp(rsc->GetRscColorCount(), 0, 256);
-  if (size_t(count) != baseColors_.size()) return 1;
-  return count > 0 && std::memcmp(baseColors_.data(), palette, 4 * size_t(count)) != 0 ? 1 : 0;
+  COLORREF colours[TBaseColors::kMaxColors];
+  const int count = TMapColors::ClassifierPalette(GetResource(), paletteNumber_, colours);
+  if (count < 0) return 0;
+  if (count != colors_.GetColorCount()) return 1;
+  return count > 0 && std::memcmp(colors_.GetStandardPalette(), colours, sizeof(COLORREF) * size_t(count)) != 0 ? 1
+                                                                                                               : 0;
 }
 
 int TMap::GetUserCount() {

@@ -10,12 +10,18 @@
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
+#include "geodesy/kst_datum.h"
 #include "geodesy/kst_register.h"
+#include "geodesy/kst_translate.h"
 #include "kstdefs.h"
+#include "vectormap/kst_mapcolors.h"
 #include "vectormap/kst_mapstorage.h"
 #include "vectormap/kst_select_list_seam.h"
 
 namespace kst {
+
+class TMapSelect;
+class TObjectInfo;
 
 class KST_EXPORT TMap : public TVectorRecordAccess {
  public:
@@ -61,7 +67,10 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   // Loads the base colours from the classifier's first palette and takes
   // its colour style.
   int RestoreColors();
-  const std::vector<uint32_t>& BaseColors() const { return baseColors_; }
+  // The base colours of the map's colour set.
+  std::vector<uint32_t> BaseColors() const;
+  // The map's colour set (base colours, brightness and contrast).
+  TMapColors& GetMapColors() { return colors_; }
   // Takes the base colours from the classifier's palette n (from 1) with the
   // classifier's colour count; 0 for a palette the classifier lacks.
   int SetPaletteByNumber(int n);
@@ -356,6 +365,153 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
 
   // ---- The map's TSelectList (null until the selection subsystem is linked) ----
   void* GetSelectList() const { return selectList_.Get(); }
+  // ---- Coordinate transformation of the map (set up from its register) ----
+  TTranslate* GetTranslate() { return &translate_; }
+  // Sets the real-metric, real-geodetic and geodetic flags and the
+  // transformation from the register, datum, ellipsoid and local
+  // transformation; stores the transformation's axis meridian (and zone
+  // number of map types 1 and 14) into the register. 1, or 0 when the
+  // register gives no geodetic transformation.
+  int SetDataProjection();
+  int GetEllipsoid() const { return translate_.GetEllipsoid(); }
+  int ZoneIdent() const { return translate_.GetZoneIdent(); }
+  int GetNumberZone() const { return translate_.GetNumberZone(); }
+  int ZoneNumber() const { return translate_.ZoneNumber(); }
+  // The local transformation's type (0 none), copying its record into
+  // transform when given; the record itself.
+  int GetLocalTransformationType(LOCALTRANSFORM* transform) const;
+  int GetLocalTransformationType() const { return GetLocalTransformationType(nullptr); }
+  const LOCALTRANSFORM* GetLocalTransformationParm() const;
+  // Stores the type and record (the passport's unless hidden, else the
+  // map's own) and sets up the transformation again. 1, or 0.
+  int SetLocalTransformationParm(int type, const LOCALTRANSFORM* transform);
+  // Map units to geodetic radians and back over the transformation (1, or
+  // 0 when the map has none; the point is converted all the same).
+  int Dis2Geo(double& x, double& y);
+  int Geo2Dis(double& b, double& l);
+  // Plane metres to geodetic radians and back, in place or to outputs;
+  // with another system the geodetic side is that system's.
+  void XY2BL(double x, double y, double& b, double& l) { translate_.XY2BL(x, y, b, l); }
+  void BL2XY(double b, double l, double& x, double& y) { translate_.BL2XY(b, l, x, y); }
+  void XY2BL(double& x, double& y) { translate_.XY2BL(x, y); }
+  void BL2XY(double& b, double& l) { translate_.BL2XY(b, l); }
+  void XY2BL(double& x, double& y, double& b, double& l, TTranslate& other) { translate_.XY2BL(x, y, b, l, other); }
+  void BL2XY(double& b, double& l, double& x, double& y, TTranslate& other) { translate_.BL2XY(b, l, x, y, other); }
+  // Geodetic radians of the map's datum to WGS 84 in place. 1, or 0.
+  int Geo2GeoWGS84(double& b, double& l) { return translate_.Geo2GeoWGS84(b, l); }
+
+  // ---- Document coordinates: the map's system against the document's ----
+  // The transformation of the document that shows the map, or null.
+  TTranslate* GetDocTranslate();
+  // Sets the need-translate flag and the two datum rules when the
+  // document's system differs from the map's; the flag.
+  int CheckNeedTranslate();
+  int IsNeedTranslate() const { return needTranslate_; }
+  // 1 when the map's projection differs from a view's system.
+  int NeedTranslate(TTranslate& view) { return translate_.CompareProjection(view); }
+  // Fills the datum rule from the map to the document; 0 without one.
+  int SetTranslateRule(TTranslateRule& rule);
+  // Map units to document metres; map metres to document metres (outputs
+  // untouched while the systems are the same); document metres to map
+  // units; map units, or geodetic radians of a map in geodetic
+  // coordinates, to document metres.
+  void Dis2MetDoc(double x, double y, double& outX, double& outY);
+  void Met2MetDoc(double x, double y, double& outX, double& outY);
+  void MetDoc2Dis(double x, double y, double& outX, double& outY);
+  void RealDis2MetDoc(double x, double y, double& outX, double& outY);
+  void Dis2MetDoc(double& x, double& y) { Dis2MetDoc(x, y, x, y); }
+  void Met2MetDoc(double& x, double& y) { Met2MetDoc(x, y, x, y); }
+  void MetDoc2Dis(double& x, double& y) { MetDoc2Dis(x, y, x, y); }
+  void RealDis2MetDoc(double& x, double& y) { RealDis2MetDoc(x, y, x, y); }
+
+  // ---- Point search ----
+  // Loads into object the first point object (not deleted, first point
+  // within distance of the document point, on each axis) that has the
+  // semantic code (when not 0) with the text (when given, compared without
+  // regard to case) and, with useSelect, passes the map's seek selection.
+  // 1 when found.
+  int SeekPointObjectByDistance(TObjectInfo* object, const DOUBLEPOINT* point, double distance, int code,
+                                const char16_t* text, int useSelect);
+  // The same around each point of the main contour of object in turn; the
+  // find goes into found. 1 at the first find.
+  int SeekPointObjectByDistanceAndName(TObjectInfo* object, TObjectInfo* found, double distance, int code,
+                                       const char16_t* text, int useSelect);
+
+  // ---- Real selection ----
+  // The map's real selection (kept by the selection subsystem), or null.
+  TMapSelect* GetRealSelect();
+  // Rebuilds the real selection when the map state changed since it was
+  // last built; with the common read buffer in use, or with 149 sheets or
+  // more (99 on the server) and force 0, it is reset to every object
+  // instead. 1 when it was rebuilt.
+  int AdjustRealSelect(int force);
+
+  // ---- State checks and the server sheet refresh ----
+  int UpdateListObjects(int sheet, int limit, int flag, char** list, int start) {
+    return storage_ ? storage_->UpdateListObjects(sheet, limit, flag, list, start) : 0;
+  }
+  int GetSheetFilesLength(int sheet, int32_t* heads, int32_t* metric, int32_t* semantics, int32_t* graphics) {
+    return storage_ ? storage_->GetSheetFilesLength(sheet, heads, metric, semantics, graphics) : 0;
+  }
+
+  // ---- Sheet frames and corners, map services and forwarders ----
+  // The sheet record's frame in map units; null beyond the sheet count.
+  DFRAME* ListFrame(int sheet) const;
+  DFRAME* GetListFrame(int sheet) const { return ListFrame(sheet); }
+  // The geodetic corners of the sheet register (radians); 0 without it.
+  double BSouthWestCoordinate(int sheet) const { return Corner(sheet, 0); }
+  double LSouthWestCoordinate(int sheet) const { return Corner(sheet, 1); }
+  double BNorthWestCoordinate(int sheet) const { return Corner(sheet, 2); }
+  double LNorthWestCoordinate(int sheet) const { return Corner(sheet, 3); }
+  double BNorthEastCoordinate(int sheet) const { return Corner(sheet, 4); }
+  double LNorthEastCoordinate(int sheet) const { return Corner(sheet, 5); }
+  double BSouthEastCoordinate(int sheet) const { return Corner(sheet, 6); }
+  double LSouthEastCoordinate(int sheet) const { return Corner(sheet, 7); }
+  double BSW(int sheet) const { return Corner(sheet, 0); }
+  double LSW(int sheet) const { return Corner(sheet, 1); }
+  double BNW(int sheet) const { return Corner(sheet, 2); }
+  double LNW(int sheet) const { return Corner(sheet, 3); }
+  double BNE(int sheet) const { return Corner(sheet, 4); }
+  double LNE(int sheet) const { return Corner(sheet, 5); }
+  double BSE(int sheet) const { return Corner(sheet, 6); }
+  double LSE(int sheet) const { return Corner(sheet, 7); }
+  // The view position kept in the sheet record (its origin), or in the
+  // map for a sheet it does not have.
+  DOUBLEPOINT* ViewPosition(int sheet);
+  // The full file name of kind 1 heads, 2 metric, 3 semantics, 4 graphics
+  // (size in bytes); 0 for another kind or a bad sheet.
+  int GetFilesName(int sheet, int kind, char16_t* buffer, int size);
+  // The "Real" forms take geodetic radians for a map in geodetic
+  // coordinates, else map units.
+  void RealDis2Met(double& x, double& y);
+  int RealDis2Geo(double& x, double& y);
+  int Geo2RealDis(double& b, double& l);
+  // Reports an error with a name through the storage's log and message, or
+  // the library's error report without a storage.
+  void ErrorMessage(int code, const char16_t* name);
+  void ErrorMessage(int code, const char* name);
+  // 1 when the object's sign depends on its semantics: code 0, a
+  // classifier kind with semantics in its sign, else the head's bit 0x80.
+  int IsObjectImageWithSemantic(const char* head, TMapRsc* rsc);
+  // Stores the map on the map server of the link number, with the full
+  // classifier file name when withClassifier is set. 1, or 0.
+  int SaveMapOnServer(int link, const char16_t* name, int withClassifier);
+  int OpenStorageList(int sheet, int flag) { return storage_ ? storage_->OpenList(sheet) : 0; }
+  int CloseList(int sheet) { return storage_ ? int(storage_->CloseList(sheet)) : 0; }
+  int ReadPasp(int flag) { return storage_ ? storage_->ReadPasp(flag) : 0; }
+  int SaveExcodeTable(const void* header, const void* data, int length) {
+    return storage_ ? storage_->SaveExcodeTable(header, data, length) : 0;
+  }
+  uint32_t GetExcodeOffset() const { return storage_ ? storage_->GetExcodeOffset() : 0; }
+  // Bytes of the passport from the offset; 0 without a storage.
+  int ReadExcode(uint32_t offset, void* buffer, int size) {
+    return storage_ && buffer && size > 0 ? storage_->ReadPaspBytes(offset, buffer, size) : 0;
+  }
+  int WriteToLog(const char16_t* text, int flag) { return storage_ ? storage_->WriteToLog(text, flag) : 0; }
+  int Open(const char16_t* name, uint32_t mode = 0, const char16_t* password = nullptr, int passwordLength = 0) {
+    return OpenData(name, mode, password, passwordLength);
+  }
+  void Close() { CloseData(); }
 
  private:
   // Closes the present data before an open; false (60040) without a name.
@@ -372,7 +528,7 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   std::string nameAnsi_;
   std::u16string folder_;
   std::string folderAnsi_;
-  std::vector<uint32_t> baseColors_;
+  TMapColors colors_{this};
   int colorStyle_ = 0;
   int paletteNumber_ = 1;
   ELLIPSOIDPARAM ellipsoid_{};
@@ -401,6 +557,29 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   double metInDis_ = 1.0;
   // ---- The map's list of search contexts ----
   MapSelectListHolder selectList_{this};
+  // ---- Coordinate transformation ----
+  TTranslate translate_;
+  // Computes degenerate geodetic corners of a sheet register from its
+  // plane corners.
+  void CompleteGeoCorners(LISTREGISTER& r);
+  int ownLocalType_ = 0;
+  LOCALTRANSFORM ownLocal_{};
+  // ---- Document coordinates ----
+  int needTranslate_ = 0;
+  TTranslateRule toDoc_, fromDoc_;
+  // ---- Real selection ----
+  int realSelectState_ = -1;  // the map state it was built for, -1 never
+  // ---- Refresh of server sheets ----
+  // Rereads the passport from the server and refreshes the sheets whose
+  // mode changed (mode -1: reloads them without asking for changes); false
+  // when the map must be reopened as a local one.
+  bool RefreshServerSheets(int mode);
+  void RefreshServerSheet(int sheet, bool askChanges);
+  // Tells the host that a whole sheet was reloaded.
+  void NotifySheetReload(int sheet);
+  // ---- Map services ----
+  double Corner(int sheet, int k) const;
+  DOUBLEPOINT viewPosition_{};
 };
 
 }  // namespace kst

@@ -12,9 +12,13 @@ namespace kst {
 int TMap::MapRegister(const MAPREGISTEREX* reg) {
   if (!reg || reg->Length != 208) return 0;
   Save(0);
-  if (storage_) return storage_->MapRegister(reg, storage_->GetMapDatum(), storage_->GetEllipsoidParameters());
-  static_cast<MAPREGISTEREX&>(ownRegister_) = *reg;
-  return 1;
+  int result = 1;
+  if (storage_)
+    result = storage_->MapRegister(reg, storage_->GetMapDatum(), storage_->GetEllipsoidParameters());
+  else
+    static_cast<MAPREGISTEREX&>(ownRegister_) = *reg;
+  SetDataProjection();
+  return result;
 }
 
 int TMap::MapRegister(const MAPREGISTEREX* reg, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid, int type,
@@ -23,7 +27,7 @@ int TMap::MapRegister(const MAPREGISTEREX* reg, const DATUMPARAM* datum, const E
   if (!result) return 0;
   if (datum) SetMapDatum(datum);
   if (ellipsoid) SetEllipsoidParameters(ellipsoid);
-  if (storage_ && transform) storage_->SetLocalTransformationParm(type, transform);
+  if (transform) SetLocalTransformationParm(type, transform);
   return result;
 }
 
@@ -40,13 +44,26 @@ int TMap::SetEllipsoidParameters(const ELLIPSOIDPARAM* ellipsoid) {
 }
 
 int TMap::ListToRegister(MAPREGISTEREX* reg, LISTREGISTER* sheetRegister, SHEETNAMES* names, int sheet) {
-  if (storage_) return storage_->ListToRegister(reg, sheetRegister, names, sheet);
+  if (storage_) {
+    const int result = storage_->ListToRegister(reg, sheetRegister, names, sheet);
+    if (reg && translate_.GetNumberZone() >= 0) reg->ZoneNumber = translate_.GetNumberZone();
+    if (result && sheetRegister && geo_) CompleteGeoCorners(*sheetRegister);
+    return result;
+  }
   if (reg) *reg = ownRegister_;
   if (sheetRegister) {
     std::memset(sheetRegister, 0, sizeof *sheetRegister);
     sheetRegister->Length = 544;
   }
   return 1;
+}
+
+void TMap::CompleteGeoCorners(LISTREGISTER& r) {
+  if (r.L1 != r.L4 && r.B1 != r.B2) return;
+  translate_.XY2BL(r.X1, r.Y1, r.B1, r.L1);
+  translate_.XY2BL(r.X2, r.Y2, r.B2, r.L2);
+  translate_.XY2BL(r.X3, r.Y3, r.B3, r.L3);
+  translate_.XY2BL(r.X4, r.Y4, r.B4, r.L4);
 }
 
 int TMap::Scale(int scale) {
@@ -86,10 +103,18 @@ int TMap::UpdateMapInfo(const MAPREGISTEREX* reg, const LISTREGISTER* sheetRegis
   if (reg) {
     MAPREGISTEREX& to = storage_->HeadForEdit().Register;
     if (check) {
-      TMapRegister current;
-      static_cast<MAPREGISTEREX&>(current) = to;
+      // The new system as a transformation of its own, compared with the
+      // map's.
       MAPREGISTEREX other = *reg;
-      if (current.CompareProjection(&other) && !storage_->IsMapLocal() && !storage_->IsRealGeo()) {
+      DATUMPARAM d = datum ? *datum : *GetMapDatum();
+      ELLIPSOIDPARAM e = ellipsoid ? *ellipsoid : *GetEllipsoidParameters();
+      LOCALTRANSFORM local = transform ? *transform : LOCALTRANSFORM{};
+      const int localType = transform && (type == 1 || type == 2) ? type : 0;
+      TTranslate proposed;
+      const int accepted = proposed.SetProjection(&other, &d, e.SemiMajorAxis > 0 ? &e : nullptr, localType,
+                                                  localType ? &local : nullptr);
+      if (reg->MapType > 0 && reg->MapType != 5 && !accepted) return 0;
+      if (proposed.CompareProjection(translate_) && !storage_->IsMapLocal() && !storage_->IsRealGeo()) {
         if (MessageEnableValue()) ShowMessageBox(NoticeWindow(), _alltext(164), _alltext(165), 0x2024);
         return 0;
       }
@@ -121,6 +146,7 @@ int TMap::UpdateMapInfo(const MAPREGISTEREX* reg, const LISTREGISTER* sheetRegis
     to.RealPlace = storage_->IsSitXActive() ? (reg->RealPlace > 0 ? 2 : -2) : reg->RealPlace;
     to.ZoneNumber = reg->ZoneNumber;
     if (transform) storage_->SetLocalTransformationParm(type, transform);
+    SetDataProjection();
     result = 1;
   }
   if (result) {

@@ -2,6 +2,7 @@
 // made by other documents or processes, saving its passport, and its
 // transaction-log commits.
 #include "vectormap/kst_map.h"
+#include "vectormap/kst_server_seam.h"
 #include "vectormap/kst_storage_list.h"
 
 namespace kst {
@@ -92,10 +93,27 @@ int TMap::UpdateMap() {
 
 int TMap::AdjustData() {
   if (!storage_ || !storage_->IsActive() || storage_->IsTempMap()) return 0;
+  const std::u16string name = name_.substr(0, 1023);
   storage_->CheckServerState();
+  if (storage_->IsSleep()) {
+    const ServerLinkAccess& server = GetServerLinkAccess();
+    HANDLE link = server.linkByAlias ? server.linkByAlias(name.c_str()) : 0;
+    if (link) {
+      if (!server.linkState || server.linkState(link) == 0) return 0;
+      // Readers are given their time; the reopen goes ahead regardless.
+      // The priority lock is left before the reopen, which may give the
+      // storage back.
+      storage_->LockAdjustPriority();
+      storage_->Adjust().WaitReaders(kPolls);
+      storage_->UnLockAdjustPriority();
+      OpenData(name.c_str(), 0, nullptr, 0);
+      return -1;
+    }
+  }
   Save(0);
+  const intptr_t serverBefore = storage_->GetAliasHandle();
   int changed = 1;
-  int mode = storage_->CheckMode(&changed);
+  const int mode = storage_->CheckMode(&changed);
   if (mode == 2) {
     storage_->LockAdjustPriority();
     if (storage_->Adjust().WaitReaders(kDropPolls)) {
@@ -113,20 +131,66 @@ int TMap::AdjustData() {
   }
   int result = 0;
   TMapRsc* rsc = GetResource();
-  if (rsc && rsc->IsActive() && rsc->AdjustData() < 0) result = -1;
-  if (rsc && rsc->IsActive() && rsc->ColorStyle() != colorStyle_) {
-    RestoreColors();
-    result = -1;
+  if (rsc && rsc->IsActive()) {
+    if (storage_->GetAliasHandle() != serverBefore) rsc->UpdateAliasHandle(int(storage_->GetAliasHandle()));
+    if (rsc->AdjustData() < 0 || rsc->Mode() != storage_->RscState()) {
+      result = -1;
+    }
+    if (rsc->ColorStyle() != colorStyle_ || rsc->GetRscColorCount() > colors_.GetColorCount()) {
+      if (!SetPaletteByNumber(paletteNumber_)) RestoreColors();
+      colorStyle_ = rsc->ColorStyle();
+      result = -1;
+    }
   }
   if (mode != 0) {
-    // Every sheet is closed and the passport read again: the other
-    // writer's objects are seen from the next read on.
-    storage_->CloseList(-1);
-    if (storage_->IsActive() && storage_->Count() > 0) OpenMap(nullptr, 0, nullptr, 0, 0);
+    if (storage_->IsMapLocal() || !RefreshServerSheets(mode)) {
+      // Every sheet is closed and the passport read again: the other
+      // writer's objects are seen from the next read on.
+      storage_->CloseList(-1);
+      if (storage_->IsActive() && storage_->Count() > 0) OpenMap(nullptr, 0, nullptr, 0, 0);
+    }
     result = -1;
   }
+  AdjustRealSelect(0);
   storage_->UnLockAdjustPriority();
   return result;
 }
+
+bool TMap::RefreshServerSheets(int mode) {
+  if (!storage_->ReadPasp(-1)) {
+    storage_->ClearCache();
+    return false;
+  }
+  const int count = storage_->Count();
+  if (count == 1) {
+    RefreshServerSheet(1, mode != -1);
+    return true;
+  }
+  std::vector<int> modes(512);
+  bool any = false;
+  for (int first = 1; first <= count;) {
+    const int got = storage_->GetListMode(modes.data(), 512, first);
+    if (got <= 0) break;
+    any = true;
+    for (int k = 0; k < got && first + k <= count; ++k) {
+      const SHEETDESC* d = storage_->GetListDesc(first + k);
+      if (d && d->ChangeCounter != modes[size_t(k)]) RefreshServerSheet(first + k, true);
+    }
+    first += got;
+  }
+  return any;
+}
+
+void TMap::RefreshServerSheet(int sheet, bool askChanges) {
+  LockList(sheet);
+  if (!askChanges || storage_->UpdateListObjects(sheet, 1000, 0, nullptr, 0) < 1) {
+    storage_->ClearCache(sheet);
+    storage_->OpenList(sheet);
+  }
+  NotifySheetReload(sheet);
+  UnLockList(sheet);
+}
+
+void TMap::NotifySheetReload(int) {}
 
 }  // namespace kst

@@ -282,6 +282,7 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   int GetLastError() const { return lastError_; }
   void ErrorMessage(int code, const char16_t* text);
   int WriteToLog(const char* text, int type) { return log_.WriteToLog(text, type); }
+  int WriteToLog(const char16_t* text, int type) { return log_.WriteToLog(text, type); }
   int Count() const { return head_.Count; }
   int Version() const { return head_.Version; }
   const char* GetRscName() const { return head_.RscName; }
@@ -437,6 +438,12 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // of a local sheet is opened first. 1, or 0 without the sheet (and, until
   // the server link gives them, for a map on the server).
   int GetSheetFilesLength(int sheet, int32_t* heads, int32_t* metric, int32_t* semantics, int32_t* graphics);
+  // Refreshes the caches of a server sheet with the objects others changed
+  // since the update number (0: the sheet's own); list (may be null)
+  // receives the change list (UPDATELIST, freed with FreeChangedObjectList).
+  // The changed objects plus 1, 0 when none or not a server map, -1 when
+  // the server asks for a full reload.
+  int UpdateListObjects(int sheet, int limit, int flag, char** list, int start);
   // Lowers the sheet count by one unless it is 0; the new count.
   int DecrementCount() { return head_.Count > 0 ? --head_.Count : 0; }
 
@@ -545,6 +552,10 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   int limitMemory_ = 204800;
   int Journal(int result);
 };
+
+// Frees a change list made by TMapStorage::UpdateListObjects; anything
+// else is left alone.
+void FreeChangedObjectList(char* list);
 
 // The base-key material of server-map cache keys (a setting; 32 bytes).
 void SetCacheKeyBase(const uint8_t* base);

@@ -7,6 +7,7 @@
 #define KST_VECTORMAP_SERVER_SEAM_H
 
 #include <cstdint>
+#include <vector>
 
 #include "kstdefs.h"
 
@@ -56,7 +57,38 @@ struct ServerLinkAccess {
                   int64_t lengths[4]) = nullptr;
   // Creates a sheet on the server from its record and zero head. 1 or 0.
   int (*createList)(HANDLE link, intptr_t serverMap, int sheet, const SHEETDESC* record, const FVZER* zero) = nullptr;
+  // ---- Changed objects and file lengths of a server sheet ----
+  // The objects of the sheet changed since the update number. counts: the
+  // object count and the lengths of the metric, semantics and graphics
+  // files, replaced by the server's; answer receives an UPDATEANSWERHEAD,
+  // its items and the records they point to. The items plus 1, 0 when
+  // nothing changed, -1 when the whole sheet must be reloaded.
+  int (*updatedObjects)(HANDLE link, intptr_t serverMap, int sheet, int64_t counts[4], std::vector<char>* answer,
+                        int start, int limit, int flag) = nullptr;
+  // The lengths of the sheet's head, metric, semantics and graphics files
+  // on the server. 1, or 0.
+  int (*sheetFilesLength)(HANDLE link, intptr_t serverMap, int sheet, int32_t lengths[4]) = nullptr;
 };
+
+// The answer of updatedObjects: this head, Count items, then the records
+// the items point to (offsets from the start of the answer; 0 none,
+// kRecordRemoved when the object's record was removed).
+#pragma pack(push, 1)
+struct UPDATEANSWERHEAD {
+  int32_t Count;         // changed objects
+  int32_t UpdateNumber;  // the sheet's new update number
+  int32_t Second;        // passed through to the change list
+  int32_t ChangeStamp;   // the sheet record's new change counter
+  uint8_t Zero[48];      // the sheet's new zero head
+};
+struct UPDATEANSWERITEM {
+  int32_t Number;
+  uint32_t Metric, Semantics, Graphics;
+  uint8_t Head[48];  // the object's new head
+};
+#pragma pack(pop)
+static_assert(sizeof(UPDATEANSWERHEAD) == 64 && sizeof(UPDATEANSWERITEM) == 64, "update answer");
+inline constexpr uint32_t kRecordRemoved = 0xFFFF0000u;
 
 // Installs the table (a copy is kept); an empty table restores the
 // defaults.

@@ -268,6 +268,8 @@ struct LISTSTACK {
   int errorBits = 0;     // failures already reported (graphics probe: 0x100)
   int keepReplaced = 0;  // buffers replaced since the sheet was hot are kept until closed
   CriticalSection section;
+  // ---- Refresh of a server sheet ----
+  int32_t updateNumber = 0;  // the server's update number last applied
 };
 
 }  // namespace kst

@@ -24,6 +24,11 @@ class KST_EXPORT TSite : public TMap {
   double Dis2MetLine(double d) const { return d; }
   double Met2DisLine(double d) const { return d; }
   double Dis2MetSquare(double s) const { return s; }
+  // The plane point to geodetic radians (1, or 0 without a geodetic system).
+  int Dis2Geo(double& x, double& y) {
+    XY2BL(x, y);
+    return IsGeo();
+  }
 };
 
 }  // namespace kst

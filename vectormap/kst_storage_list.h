@@ -47,6 +47,7 @@ class KST_EXPORT TStorageList {
   void InitCommonBuffer();
   int IsCommonBuffer() const { return buffer_ != nullptr; }
   int CommonBufferSize() const { return bufferSize_; }
+  int GetCommonBufferSize() const { return bufferSize_; }
   // Entries, free ones included.
   int Total() const;
   // 1 when an open storage uses the server link.

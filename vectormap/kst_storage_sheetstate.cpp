@@ -4,6 +4,7 @@
 
 #include "platform/kst_file.h"
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_server_seam.h"
 
 namespace kst {
 
@@ -14,7 +15,16 @@ int TMapStorage::UpdateObjectCount(int sheet) {
 
 int TMapStorage::GetSheetFilesLength(int sheet, int32_t* heads, int32_t* metric, int32_t* semantics,
                                      int32_t* graphics) {
-  if (serverMap_ != 0) return 0;  // the server link's answer
+  if (serverMap_ != 0) {
+    const ServerLinkAccess& server = GetServerLinkAccess();
+    int32_t got[4] = {};
+    if (!link_ || !server.sheetFilesLength || !server.sheetFilesLength(link_, serverMap_, std::max(sheet, 1), got))
+      return 0;
+    int32_t* out[4] = {heads, metric, semantics, graphics};
+    for (int i = 0; i < 4; ++i)
+      if (out[i]) *out[i] = got[i];
+    return 1;
+  }
   LISTSTACK* s = GetListStack(sheet);
   if (!s) return 0;
   int64_t lengths[4] = {};

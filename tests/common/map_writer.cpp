@@ -44,6 +44,17 @@ void PutWide(std::vector<unsigned char>& b, size_t at, const std::string& utf8) 
   }
 }
 
+void SetTransverseMercator(PassportLayout& l, double axisDegrees) {
+  l.mapType = 15;
+  l.projection = 17;
+  l.coordinateSystem = 2;
+  l.ellipsoid = 9;
+  l.dataProjection = 1;
+  l.scaleFactor = 1;
+  l.falseEasting = 500000;
+  l.axisMeridian = axisDegrees * 3.14159265358979323846 / 180;
+}
+
 std::vector<unsigned char> BuildPassport(const PassportLayout& l) {
   const uint32_t n = static_cast<uint32_t>(l.sheets.size());
   std::vector<unsigned char> b(848 + n * 1728, 0);

@@ -223,26 +223,6 @@ int FakeMap::Add(int sheet, const FVSPR& head, const std::vector<char>& metric, 
   return int(list.size());
 }
 
-bool HaveCs2cs() { return std::system("command -v cs2cs >/dev/null 2>&1") == 0; }
-
-bool Cs2cs(const std::string& system, double x, double y, double* lat, double* lon) {
-  char command[512];
-  std::snprintf(command, sizeof command,
-                "echo '%.6f %.6f' | cs2cs -f %%.10f %s +to +proj=longlat +datum=WGS84 2>/dev/null", y, x,
-                system.c_str());
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command, "r"), pclose);
-  if (!pipe) return false;
-  double first = 0, second = 0;
-  if (std::fscanf(pipe.get(), "%lf %lf", &first, &second) != 2) return false;
-  *lon = first;
-  *lat = second;
-  return true;
-}
-
-std::string TmercSystem(double axisDegrees) {
-  return "+proj=tmerc +lat_0=0 +k=1 +x_0=500000 +y_0=0 +datum=WGS84 +lon_0=" + std::to_string(axisDegrees);
-}
-
 int FakeMap::KeepBack(int sheet, int number) {
   FakeObject copy = At(sheet, number);
   uint32_t n = uint32_t(backs.size() + 1);

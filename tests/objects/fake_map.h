@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/cs2cs.h"
 #include "common/opened_rsc.h"
 #include "common/rsc_writer.h"
 #include "geodesy/kst_translate.h"
@@ -70,12 +71,6 @@ std::vector<char> SemanticRecord(const std::vector<TSemBlock>& blocks);
 // A header of the localization and code with the frame of the metric.
 FVSPR HeadFor(int local, int code, const std::vector<char>& metric);
 
-// cs2cs (PROJ's command) from a plane system, given as a PROJ text, to
-// WGS 84 degrees; false when it cannot run.
-bool HaveCs2cs();
-bool Cs2cs(const std::string& system, double x, double y, double* lat, double* lon);
-// Transverse Mercator on WGS 84 with scale 1 and false easting 500000.
-std::string TmercSystem(double axisDegrees);
 
 // The objects classifier with what the handle tests need besides: kinds
 // 20 (a line of code 70000 with obligatory creation date and time, possible

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "common/fake_server.h"
 #include "common/map_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -456,20 +457,13 @@ TEST_F(BlockCacheTest, CommonReadBufferIsSharedBetweenStorages) {
 
 // A map on the server: the sheet opens through the link, its files are
 // request codes, and the records come through the caches from the link.
-struct ServerSheet {
-  std::vector<unsigned char> passport;
-  SheetFilesImage files;
-  int reads = 0;
-};
-ServerSheet* gServer = nullptr;
-
 TEST_F(BlockCacheTest, ServerSheetReadsThroughTheLink) {
   std::vector<SheetObjectLayout> objects(30);
   for (size_t i = 0; i < objects.size(); ++i) {
     objects[i].points = {int(i), 7, 8, int(i)};
     objects[i].semantics = test::SemanticsRecord(20);
   }
-  ServerSheet server;
+  test::FakeSheetServer server;
   PassportLayout l;
   l.mapName = "Remote";
   l.rscName = "srv.rsc";
@@ -477,38 +471,7 @@ TEST_F(BlockCacheTest, ServerSheetReadsThroughTheLink) {
   l.sheets[0].recordCount = 30;
   server.passport = test::BuildPassport(l);
   server.files = test::BuildSheetFiles(objects);
-  gServer = &server;
-  ServerLinkAccess a;
-  a.linkByAlias = [](const char16_t*) -> HANDLE { return 0x5150; };
-  a.linkState = [](HANDLE) { return 1; };
-  a.openData = [](HANDLE, const char16_t*, PASSPORTHEAD* head, int* rights, int* flag) -> intptr_t {
-    std::memcpy(head, gServer->passport.data(), sizeof *head);
-    *rights = 0x107;
-    *flag = 0;
-    return 9;
-  };
-  a.read = [](HANDLE, intptr_t, int sheet, int code, int64_t position, void* buffer, int length) -> int {
-    const std::vector<unsigned char>* file = code == kRequestPassport ? &gServer->passport
-                                             : code == kRequestHead   ? &gServer->files.head
-                                             : code == kRequestMetric ? &gServer->files.metric
-                                             : code == kRequestSemantics ? &gServer->files.semantics
-                                                                          : nullptr;
-    if (!file || (code != kRequestPassport && sheet != 1) || position >= static_cast<int64_t>(file->size())) return 0;
-    ++gServer->reads;
-    const int n = static_cast<int>(std::min<int64_t>(length, static_cast<int64_t>(file->size()) - position));
-    std::memcpy(buffer, file->data() + position, static_cast<size_t>(n));
-    return n;
-  };
-  a.openList = [](HANDLE, intptr_t, int sheet, FVZER* zero, uint32_t* failed, int64_t lengths[4]) -> int {
-    if (sheet != 1) return 0;
-    std::memcpy(zero, gServer->files.head.data(), sizeof *zero);
-    *failed = 0;
-    lengths[0] = static_cast<int64_t>(gServer->files.head.size());
-    lengths[1] = static_cast<int64_t>(gServer->files.metric.size());
-    lengths[2] = static_cast<int64_t>(gServer->files.semantics.size());
-    lengths[3] = 0;
-    return 1;
-  };
+  ServerLinkAccess a = test::SheetServerAccess(&server);
   InstallServerLinkAccess(a);
   {
     TMapStorage st;
@@ -534,7 +497,6 @@ TEST_F(BlockCacheTest, ServerSheetReadsThroughTheLink) {
     EXPECT_EQ(st.OpenList(2), 0);
   }
   InstallServerLinkAccess(ServerLinkAccess{});
-  gServer = nullptr;
 }
 
 }  // namespace
