@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
+#include "foundation/kst_parms.h"
 #include "geodesy/kst_register.h"
 #include "kstdefs.h"
 #include "vectormap/kst_mapstorage.h"
@@ -173,6 +174,43 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   const char* ActionTaskName() const { return storage_ ? storage_->ActionTaskName() : ""; }
   const char16_t* ActionTaskNameUn() const { return storage_ ? storage_->ActionTaskNameUn() : u""; }
   void ActionFlush() {}
+
+  // ---- Object editing, back copies, undo and redo ----
+  // The host's change callback (parameter, change notice) and its value.
+  using ChangeCall = int32_t (*)(void* parm, void* notice);
+  int SetChangeCall(ChangeCall call, void* parm) {
+    changeCall_ = call;
+    changeParm_ = parm;
+    return 1;
+  }
+  // Appends a new object: its number, 0 on failure. Records may be null.
+  int AppendObject(int sheet, FVSPR* head, const char* metric, const char* semantics, const char* graphics);
+  // Rewrites an object; null records stay as stored, graphics are written
+  // only when graphicsChanged is set. The number, 0 on failure.
+  int UpdateObject(int number, int sheet, FVSPR* head, const char* metric, const char* semantics,
+                   const char* graphics, int graphicsChanged);
+  int DeleteObject(int number, int sheet);
+  int UnDeleteObject(int number, int sheet);
+  // Draw-order moves: the object's number afterwards, 0 on failure.
+  int UpdateObjectUp(int number, int sheet, FVSPR* head);
+  int UpdateObjectDown(int number, int sheet, FVSPR* head);
+  int UpdateObjectNormal(int number, int sheet, FVSPR* head);
+  // Undo and redo of the last whole action (bit 0 of flags: own task's
+  // only): 1 when an action was replayed.
+  int AbolitionLastAction(int flags);
+  int RedoLastAction(int flags);
+  int GetCommitObjectParm(COMMITOBJECTPARM* parm);
+  int ReadBackObject(int sheet, int n, FVSPR* head) {
+    return storage_ ? storage_->ReadBackObject(sheet, n, AsHead(head)) : 0;
+  }
+  int ReadBackObjectHeadByNumber(int sheet, int k, FVSPR* head, uint32_t key) {
+    return storage_ ? storage_->ReadBackObjectHeadByNumber(sheet, k, AsHead(head), key) : 0;
+  }
+  int DeleteObjectCopy(int sheet, int n, uint32_t key) { return storage_ ? storage_->DeleteObjectCopy(sheet, n, key) : 0; }
+  int DeleteObjectCopyToNumber(int sheet, int k, uint32_t key) {
+    return storage_ ? storage_->DeleteObjectCopyToNumber(sheet, k, key) : 0;
+  }
+  int GetBackObjectCount(int sheet) { return storage_ ? storage_->GetBackObjectCount(sheet) : 0; }
 
   // ---- Registers: the storage's, or the map's own without a storage ----
   const MAPREGISTEREX* GetMapRegister() const { return storage_ ? storage_->GetMapRegister() : &ownRegister_; }
@@ -395,6 +433,14 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   int scalingToLevel_ = 0, geo_ = 0, relink_ = 0, backLightText_ = 0;
   int hideNumber_ = 0, hideSheet_ = 0;
   double metInDis_ = 1.0;
+  // ---- Object editing, back copies, undo and redo ----
+  void NotifyChange(int sheet, int kind, int parts, uint32_t key, int number);
+  int ReplayRecord(const ACTIONRECORD& record, bool undo);
+  int RestoreBackCopy(int sheet, int number, int copy);
+  int ReplayAction(int flags, bool undo);
+  ChangeCall changeCall_ = nullptr;
+  void* changeParm_ = nullptr;
+  COMMITOBJECTPARM commitParm_ = InitialCommitObjectParm();
 };
 
 }  // namespace kst
