@@ -1,6 +1,6 @@
 // The object handle's commit into its vector map, and the map write path's
-// services to the handle (ObjectWriteAccess), installed when the library
-// loads.
+// services to the handle (ObjectWriteAccess), the table the handle starts
+// with.
 #include <cmath>
 #include <cstring>
 
@@ -55,6 +55,11 @@ int TObjectInfo::CommitToMap(int changedOnly) {
   const bool isNew = number_ == 0;
   if (((desc_.Flags() & 1) || isNew) && (semn_.IsDirty() || metric_.IsDirty() || isNew))
     UpdateSemanticByFormula(semn_.IsDirty());
+  // An object without a kind is drawn by a default element.
+  if (desc_.Code() == 0 && (!draw_.Address() || draw_.Count() == 0)) {
+    if (!draw_.Address()) draw_.Create();
+    draw_.AppendElementWithInit(128);
+  }
   const char* semantics = semn_.Address() ? reinterpret_cast<const char*>(semn_.Address()) : nullptr;
   const char* graphics = draw_.Address() && draw_.Length() ? reinterpret_cast<const char*>(draw_.Address()) : nullptr;
   FVSPR* head = desc_.Ident();
@@ -118,7 +123,9 @@ int ReadPart(TMap* map, int sheet, int part, int back, uint32_t position, void* 
   return got == size ? 1 : 0;
 }
 
-ObjectWriteAccess WriteTable() {
+}  // namespace
+
+ObjectWriteAccess VectorMapWriteAccess() {
   ObjectWriteAccess w;
   w.commit = [](TObjectInfo* info, int changedOnly) { return info->CommitToMap(changedOnly); };
   w.deleteObject = [](TMap* m, int number, int sheet) { return m->DeleteObject(number, sheet); };
@@ -158,7 +165,4 @@ ObjectWriteAccess WriteTable() {
   return w;
 }
 
-const bool kInstalled = (InstallObjectWriteAccess(WriteTable()), true);
-
-}  // namespace
 }  // namespace kst
