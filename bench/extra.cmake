@@ -47,3 +47,18 @@ if(TARGET kst_bench_map_read_bench)
     set_target_properties(kst_bench_map_read_bench PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+# OGR's GeoPackage inserts are the reference of the object write path; the
+# map side lays out its empty map with the fixture writers of the tests.
+if(TARGET kst_bench_map_write_bench)
+  find_library(KST_BENCH_GDAL gdal)
+  find_path(KST_BENCH_GDAL_INCLUDE ogr_api.h PATH_SUFFIXES gdal)
+  if(KST_BENCH_GDAL AND KST_BENCH_GDAL_INCLUDE)
+    target_link_libraries(kst_bench_map_write_bench PRIVATE ${KST_BENCH_GDAL})
+    target_sources(kst_bench_map_write_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+    target_include_directories(kst_bench_map_write_bench PRIVATE ${KST_BENCH_GDAL_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
+  else()
+    message(STATUS "GDAL development files not installed: the map write benchmark is not built")
+    set_target_properties(kst_bench_map_write_bench PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()

@@ -211,6 +211,27 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
     return storage_ ? storage_->DeleteObjectCopyToNumber(sheet, k, key) : 0;
   }
   int GetBackObjectCount(int sheet) { return storage_ ? storage_->GetBackObjectCount(sheet) : 0; }
+  // The object's GUID (semantic 32799, 16 bytes into guid): 1, or 0 for a
+  // deleted object or one without it. cursor: the head cache's (may be null).
+  int GetObjectGUID(int number, int sheet, void* guid, int* cursor);
+  // The first object of the sheet with the GUID, 0 when none.
+  int SeekObjectByGUID(int sheet, const void* guid);
+  // The storage's write path under the map (0 without a storage).
+  int RealObjectCount(int sheet) { return storage_ ? storage_->RealObjectCount(sheet) : 0; }
+  int ClearDeleteObjectCount(int sheet) { return storage_ ? storage_->ClearDeleteObjectCount(sheet) : 0; }
+  int IsFreeAppend(int sheet) { return storage_ ? storage_->IsFreeAppend(sheet) : 0; }
+  int IsFreeAppend(int sheet, int value) { return storage_ ? storage_->IsFreeAppend(sheet, value) : 0; }
+  int LockListData(int sheet) { return storage_ ? storage_->LockListData(sheet) : 0; }
+  void UnLockListData(int sheet) { if (storage_) storage_->UnLockListData(sheet); }
+  int ReadObjectDesc(int sheet, int number, FVSPR* head) {
+    return storage_ ? storage_->ReadObjectDesc(sheet, number, AsHead(head)) : 0;
+  }
+  int WriteObjectDesc(int sheet, int number, FVSPR* head) {
+    return storage_ ? storage_->WriteObjectDesc(sheet, number, AsHead(head)) : 0;
+  }
+  int OpenBackFiles(int sheet) { return storage_ ? storage_->OpenBackFiles(sheet) : 0; }
+  void CloseBackFiles(int sheet) { if (storage_) storage_->CloseBackFiles(sheet); }
+  int DeleteBackFiles(int sheet) { return storage_ ? storage_->DeleteBackFiles(sheet) : 0; }
 
   // ---- Registers: the storage's, or the map's own without a storage ----
   const MAPREGISTEREX* GetMapRegister() const { return storage_ ? storage_->GetMapRegister() : &ownRegister_; }

@@ -227,7 +227,8 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // ---- Routing ----
   // Bytes read from a local file at the position, or 0 (last error 60003).
   int Read(HANDLE file, int64_t position, void* buffer, int length);
-  // Bytes written to a local file, or 0 (last error 60004).
+  // Bytes written to a local file (position -1: at its end, which must not
+  // be empty), or 0 (last error 60004).
   int Write(HANDLE file, int64_t position, const void* data, int length);
   // Passport transfers, routed to the server, the single-file map or the
   // local file; under the storage lock.

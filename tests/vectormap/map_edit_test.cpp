@@ -359,5 +359,29 @@ TEST_F(MapEditTest, FourProcessesAppendToOneMap) {
   EXPECT_EQ(metrics.size(), static_cast<size_t>(4 * kEach)) << "every object is there once";
 }
 
+TEST_F(MapEditTest, ObjectsAreFoundByTheirGuid) {
+  Open();
+  uint8_t guid[16];
+  for (int i = 0; i < 16; ++i) guid[i] = static_cast<uint8_t>(0xA0 + i);
+  // A GUID block (code 32799, type 16) behind a 32-bit value.
+  Bytes semn = {0xFF, 0x7F, 0, 0, 9, 0, 4, 0, 1, 0, 0, 0, 0x1F, 0x80, 16, 0};
+  semn.insert(semn.end(), guid, guid + 16);
+  semn[2] = static_cast<unsigned char>(semn.size());
+  uint8_t none[16] = {};
+  EXPECT_EQ(map_.SeekObjectByGUID(1, guid), 0) << "an empty sheet";
+  Append(0, Metric({1, 1, 2, 2}), test::SemanticsRecord(20));
+  const int n = Append(0, Metric({1, 1, 2, 2}), semn);
+  uint8_t read[16] = {};
+  EXPECT_EQ(map_.GetObjectGUID(1, 1, read, nullptr), 0);
+  ASSERT_EQ(map_.GetObjectGUID(n, 1, read, nullptr), 1);
+  EXPECT_EQ(std::memcmp(read, guid, 16), 0);
+  EXPECT_EQ(map_.SeekObjectByGUID(1, guid), n);
+  EXPECT_EQ(map_.SeekObjectByGUID(1, none), 0);
+  EXPECT_EQ(map_.SeekObjectByGUID(0, guid), 0);
+  ASSERT_EQ(map_.DeleteObject(n, 1), n);
+  EXPECT_EQ(map_.GetObjectGUID(n, 1, read, nullptr), 0) << "a deleted object has none";
+  EXPECT_EQ(map_.SeekObjectByGUID(1, guid), 0);
+}
+
 }  // namespace
 }  // namespace kst

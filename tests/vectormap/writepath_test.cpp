@@ -365,5 +365,58 @@ TEST_F(WritePathTest, MovesRecreateTheHeadAtTheTopOrBottom) {
   EXPECT_EQ(live, 3);
 }
 
+TEST_F(WritePathTest, DamagedChainsAreRefusedWithoutChangingTheSheet) {
+  Open();
+  Append(Head(0), Metric({1, 1, 2, 2}));
+  Append(Head(0), Metric({1, 1, 2, 2}));
+  map_.CloseData();
+  // The zero head names a group member beyond the sheet: the place is
+  // limited to the last object.
+  Bytes head = test::ReadBytes(dir_.file("w1.hdr"));
+  test::Put32(head, 24, 9999);  // last of group B
+  test::WriteBytes(dir_.file("w1.hdr"), head);
+  Reopen();
+  EXPECT_EQ(Append(Head(0), Metric({1, 1, 2, 2})), 3);
+  FVZER z{};
+  auto h = FileHeads(&z);
+  EXPECT_EQ(Chain(z, h), (std::vector<int>{1, 2, 3}));
+  // Object 3's next link points past the sheet: an append after it is
+  // refused with a read fault and leaves the files as they were.
+  map_.CloseData();
+  head = test::ReadBytes(dir_.file("w1.hdr"));
+  test::Put32(head, 3 * 48, 77);
+  test::WriteBytes(dir_.file("w1.hdr"), head);
+  Reopen();
+  s_->Error(0);
+  EXPECT_EQ(Append(Head(0), Metric({1, 1, 2, 2})), 0);
+  EXPECT_EQ(s_->GetLastError(), 60003);
+  map_.CloseData();
+  EXPECT_EQ(test::ReadBytes(dir_.file("w1.hdr")), head);
+  Reopen();
+  // Numbers outside the sheet.
+  HEADRECORD any = Head(0);
+  s_->Error(0);
+  EXPECT_EQ(s_->UpdateObjectData(1, 4, &any, 1, 0), 0);
+  EXPECT_EQ(s_->GetLastError(), 60040);
+  EXPECT_EQ(s_->UpdateObjectData(1, 0, &any, 1, 0), 0);
+  EXPECT_EQ(s_->WriteObjectDesc(1, 4, &any), 0);
+  EXPECT_EQ(s_->ReadObjectDesc(1, -1, &any), 0);
+  EXPECT_EQ(s_->UpdateObjectUp(1, 9, &any), 0);
+}
+
+TEST_F(WritePathTest, RawWritesAtTheEndNeedAFileThatIsNotEmpty) {
+  Open();
+  HANDLE f = OpenFile(Utf8ToUtf16(dir_.file("raw.bin")), kAccessReadWrite, kShareReadWrite, kCreateAlways);
+  ASSERT_NE(f, HANDLE(0));
+  s_->Error(0);
+  EXPECT_EQ(s_->Write(f, -1, "abcd", 4), 0);
+  EXPECT_EQ(s_->GetLastError(), 60004);
+  EXPECT_EQ(s_->Write(f, 0, "abcd", 4), 4);
+  EXPECT_EQ(s_->Write(f, -1, "ef", 2), 2);
+  EXPECT_EQ(s_->Write(f, 0, nullptr, 2), 0);
+  CloseFile(f);
+  EXPECT_EQ(test::ReadBytes(dir_.file("raw.bin")), (Bytes{'a', 'b', 'c', 'd', 'e', 'f'}));
+}
+
 }  // namespace
 }  // namespace kst
