@@ -195,6 +195,7 @@ int TMapStorage::MoveObject(int sheet, int number, HEADRECORD* head, int where) 
         zero.Ident == kHeadFileSignature)
       s->zero = zero;
   }
+  HealChainEnd(sheet, s);
   const FVZER before = s->zero;
   FVZER z = s->zero;
   const int N = z.Count + 1;

@@ -364,6 +364,24 @@ int TMapStorage::IsFreeAppend(int sheet, int value) {
   return freeAppend_[sheet - 1] = value ? 1 : 0;
 }
 
+// ---- Chain end ----------------------------------------------------------------
+
+// A change cut short between linking a head and writing the zero head
+// leaves the zero head's last object behind the true end of the chain: the
+// end is found again by following the next links from it.
+void TMapStorage::HealChainEnd(int sheet, LISTSTACK* s) {
+  FVZER& z = s->zero;
+  if (z.Last <= 0 || z.Last > z.Count) return;
+  int last = z.Last;
+  for (int steps = 0; steps <= z.Count; ++steps) {
+    HEADRECORD h{};
+    if (ReadObjectDesc(sheet, last, &h) != kObjectHeadSize) return;
+    if (h.Next <= 0 || h.Next > z.Count || h.Next == last) break;
+    last = h.Next;
+  }
+  z.Last = last;
+}
+
 // ---- Append -------------------------------------------------------------------
 
 int TMapStorage::AppendObjectData(int sheet, HEADRECORD* head, const char* metric, const char* semantics,
@@ -434,6 +452,7 @@ int TMapStorage::AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
       WriteToLog("Read zero head error", 0);
     }
   }
+  HealChainEnd(sheet, s);
   const FVZER before = s->zero;
   auto fail = [&](const char* text) {
     if (text) WriteToLog(text, 0);
@@ -445,7 +464,14 @@ int TMapStorage::AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
   int groupSet = 0;
   bool byIndex = false;
   const int P = InsertionPoint(sheet, s, head, rsc, &groupSet, &byIndex);
-  const int N = zero.Count + 1;
+  // Heads that an interrupted append left behind the count keep their
+  // numbers: the new head goes after them.
+  int stored = zero.Count;
+  if (!sitxActive_) {
+    const int64_t inFile = FileSize(s->files[kSlotHead]) / kObjectHeadSize - 1;
+    if (inFile > stored && inFile < INT32_MAX) stored = static_cast<int>(inFile);
+  }
+  const int N = stored + 1;
   zero.Count = N;
   s->zero.Count = N;  // WriteObjectDesc admits numbers up to the count
   head->Next = head->Back = 0;
@@ -493,7 +519,12 @@ int TMapStorage::AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
   }
   const int M = head->Next;
   if (M != 0 && (M >= N || ReadObjectDesc(sheet, M, &next) != kObjectHeadSize)) return Error(60003), fail(nullptr);
-  if (WriteObjectDesc(sheet, N, head) != kObjectHeadSize) return fail(nullptr);
+  // Until it is linked in and counted, the new head stands deleted in the
+  // file: an append cut short leaves no live head outside the chain.
+  const bool live = !HeadDeleted(*head);
+  HEADRECORD pending = *head;
+  pending.State |= kHeadDeleted;
+  if (WriteObjectDesc(sheet, N, live ? &pending : head) != kObjectHeadSize) return fail(nullptr);
   auto abandon = [&](bool prevWritten, bool nextWritten, const char* text) {
     if (nextWritten) {
       next.Back = P;
@@ -530,6 +561,13 @@ int TMapStorage::AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
     return abandon(P != 0, M != 0, nullptr);
   }
   PatchHead(sheet, 0, reinterpret_cast<HEADRECORD*>(&s->zero));
+  if (live && WriteObjectDesc(sheet, N, head) != kObjectHeadSize) {
+    // Linked and counted, but still marked deleted: the object is not there.
+    PatchHead(sheet, N, &pending);
+    d->RecordCount = N;
+    unlock();
+    return 0;
+  }
   unlock();
   JournalRecord(head->Key, N, 0, 1, parts, sheet);
   d->RecordCount = N;

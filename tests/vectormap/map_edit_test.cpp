@@ -135,7 +135,9 @@ class MapEditTest : public ::testing::Test {
   }
   // Walks the chain from the file: numbers of live heads, checking links,
   // no cycle and unique keys.
-  int CheckChain() {
+  // strict: also the back links and the zero head's last object, which a
+  // change cut short may leave behind (readers follow the next links).
+  int CheckChain(bool strict = true) {
     map_.CloseData();
     Bytes b = test::ReadBytes(dir_.file("e1.hdr"));
     Reopen();
@@ -153,7 +155,9 @@ class MapEditTest : public ::testing::Test {
         ADD_FAILURE() << "chain leaves the sheet or cycles at " << n;
         return -1;
       }
-      EXPECT_EQ(h[n].Back, prev);
+      if (strict) {
+        EXPECT_EQ(h[n].Back, prev);
+      }
       if (!(h[n].State & kHeadDeleted)) {
         ++live;
         EXPECT_TRUE(keys.insert(h[n].Key).second) << "key " << h[n].Key << " twice";
@@ -163,7 +167,9 @@ class MapEditTest : public ::testing::Test {
     int liveHeads = 0;
     for (int n = 1; n <= count; ++n) liveHeads += (h[n].State & kHeadDeleted) ? 0 : 1;
     EXPECT_EQ(live, liveHeads) << "every live head is in the chain";
-    EXPECT_EQ(z.Last, prev);
+    if (strict) {
+      EXPECT_EQ(z.Last, prev);
+    }
     return live;
   }
   test::ScratchDir dir_{"vectormap_map_edit"};
@@ -324,6 +330,58 @@ TEST_F(MapEditTest, AFailedWriteLosesNothingStoredBefore) {
     EXPECT_TRUE(now.metric == two.metric || now.metric == Metric({1, 1, 2, 2, k, k})) << "old or new";
     if (CheckChain() < 2) break;
     Update(2, two.metric, test::SemanticsRecord(24, 6));
+  }
+}
+
+// A process that ends at write k of an append, a journalled update or an
+// undo leaves a map that opens with everything stored before it.
+TEST_F(MapEditTest, AProcessEndedAtAnyWriteLeavesTheMapWhole) {
+  Open();
+  Append(1, Metric({0, 0, 5, 0, 5, 5, 0, 0}), test::SemanticsRecord(30, 4));
+  Append(0, Metric({1, 1, 2, 2}));
+  const Stored one = Read(1), two = Read(2);
+  const Bytes changed = Metric({1, 1, 2, 2, 7, 7});
+  map_.CloseData();
+  for (int op = 0; op < 3; ++op) {
+    for (int k = 1; k <= 40; ++k) {
+      SCOPED_TRACE(testing::Message() << "operation " << op << ", write " << k);
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        TMap map;
+        if (map.OpenData(name_.c_str()) != 1 || map.OpenList(1) != 1) _exit(2);
+        map.WorkMode(1);
+        HEADRECORD h;
+        if (op == 2) {
+          std::memcpy(&h, map.GetStorage()->GetHead(1, 2), 48);
+          if (!map.UpdateObject(2, 1, F(&h), C(changed), nullptr, nullptr, 0)) _exit(3);
+        }
+        SetWriteFault(WriteFault::kDiskFull, k);
+        if (op == 0) {
+          h = Head(0);
+          Bytes m = Metric({k, 1, k, 2});
+          map.AppendObject(1, F(&h), C(m), nullptr, nullptr);
+        } else if (op == 1) {
+          std::memcpy(&h, map.GetStorage()->GetHead(1, 2), 48);
+          map.UpdateObject(2, 1, F(&h), C(changed), nullptr, nullptr, 0);
+        } else {
+          map.AbolitionLastAction(0);
+        }
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+      Reopen();
+      EXPECT_TRUE(Read(1) == one);
+      const Bytes now = Read(2).metric;
+      EXPECT_TRUE(now == two.metric || now == changed) << "old or new";
+      ASSERT_GE(CheckChain(false), 2);
+      if (now != two.metric) {
+        ASSERT_EQ(Update(2, two.metric), 2);
+      }
+      map_.CloseData();
+    }
   }
 }
 
