@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,9 @@ std::u16string EmptyMap() {
   l.scale = 10000;
   l.sheets = {kst::test::SheetFilesLayout("bw1")};
   std::string name = kst::test::WriteSheetMap(folder, "write.sit", l, {{}});
-  kst::test::WriteBytes(folder + "/map.rsc", kst::test::SmallClassifier().Build());
+  std::vector<unsigned char> rsc = kst::test::SmallClassifier().Build();
+  std::ofstream(folder + "/map.rsc", std::ios::binary).write(reinterpret_cast<const char*>(rsc.data()),
+                                                             static_cast<std::streamsize>(rsc.size()));
   return kst::Utf8ToUtf16(name);
 }
 
