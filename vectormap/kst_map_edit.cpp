@@ -232,30 +232,30 @@ int TMap::UnDeleteObject(int number, int sheet) {
   return number;
 }
 
-int TMap::UpdateObjectUp(int number, int sheet, FVSPR* head) {
+int TMap::MoveInChain(int number, int sheet, FVSPR* head, int (TMapStorage::*move)(int, int, HEADRECORD*)) {
   if (!storage_ || !head || !IsOpenList(sheet)) return 0;
-  int n = storage_->UpdateObjectUp(sheet, number, AsHead(head));
-  if (n && storage_->WorkMode()) NotifyChange(sheet, 4, kPartHead, AsHead(head)->Key, number);
+  const char* cached = storage_->GetHead(sheet, number);
+  const uint16_t flags = cached ? AsHead(const_cast<char*>(cached))->Flags : 0;
+  int n = (storage_->*move)(sheet, number, AsHead(head));
+  // A move that had nothing to do is no change.
+  const bool changed = n != number || AsHead(head)->Flags != flags;
+  if (n && changed && storage_->WorkMode()) NotifyChange(sheet, 4, kPartHead, AsHead(head)->Key, number);
   storage_->UpdateMode();
   return n;
 }
 
+int TMap::UpdateObjectUp(int number, int sheet, FVSPR* head) {
+  return MoveInChain(number, sheet, head, &TMapStorage::UpdateObjectUp);
+}
+
 int TMap::UpdateObjectDown(int number, int sheet, FVSPR* head) {
-  if (!storage_ || !head || !IsOpenList(sheet)) return 0;
-  int n = storage_->UpdateObjectDown(sheet, number, AsHead(head));
-  if (n && storage_->WorkMode()) NotifyChange(sheet, 4, kPartHead, AsHead(head)->Key, number);
-  storage_->UpdateMode();
-  return n;
+  return MoveInChain(number, sheet, head, &TMapStorage::UpdateObjectDown);
 }
 
 // Answers the object's number after the move (not a bare 1), so that a
 // handle that takes the result keeps naming its object.
 int TMap::UpdateObjectNormal(int number, int sheet, FVSPR* head) {
-  if (!storage_ || !head || !IsOpenList(sheet)) return 0;
-  int n = storage_->UpdateObjectNormal(sheet, number, AsHead(head));
-  if (n && n != number && storage_->WorkMode()) NotifyChange(sheet, 4, kPartHead, AsHead(head)->Key, number);
-  storage_->UpdateMode();
-  return n;
+  return MoveInChain(number, sheet, head, &TMapStorage::UpdateObjectNormal);
 }
 
 }  // namespace kst

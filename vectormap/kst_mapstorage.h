@@ -608,6 +608,9 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   int Journal(int result);
   // ---- Object write path, draw-order chain and back copies ----
   int PlaceRecord(int sheet, int stream, HEADRECORD* head, const char* record, uint32_t length);
+  // Creates (or opens) the semantics or graphics file of a sheet with its
+  // file head: 1, or 0 (60011 not opened, 60004 head not written).
+  int CreateRecordFile(int sheet, int stream);
   int AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD* head, int parts, TMapRsc* rsc,
                    bool dataLocked);
   int InsertionPoint(int sheet, LISTSTACK* s, const HEADRECORD* head, TMapRsc* rsc, int* groupSet, bool* byIndex);

@@ -82,49 +82,35 @@ HANDLE OpenRecordFile(const std::u16string& name, bool temp, bool work, int shar
 
 }  // namespace
 
-int TMapStorage::CreateSemnFile(int sheet) {
-  LISTSTACK* s = GetListStack(sheet);
-  SHEETDESC* d = GetListDesc(sheet);
-  if (!s || !d || serverMap_ != 0) return 0;
-  static const char kHead[4] = {'S', 'E', 'M', 0};
-  if (sitxActive_) {
-    if (sitx_.WriteSemn(0, kHead, 4) != 4) return Error(60004), 0;
-    s->files[kSlotSemn] = kSitxSlot + 2;
-  } else {
-    char16_t name[1024];
-    if (!GetSemnName(sheet, name, sizeof name)) return 0;
-    if (LocalFile(s->files[kSlotSemn])) CloseFile(s->files[kSlotSemn]);
-    s->files[kSlotSemn] = 0;
-    HANDLE h = OpenRecordFile(name, tempMap_, workMode_, shareMode_, shareMode_ == 1);
-    if (!h) return Error(60011), 0;
-    s->files[kSlotSemn] = h;
-    if (Write(h, 0, kHead, 4) != 4) return Error(60004), 0;
-  }
-  s->semn.Init(this);
-  s->semn.Allocate(0, this, 4);
-  return 1;
-}
+int TMapStorage::CreateSemnFile(int sheet) { return CreateRecordFile(sheet, kStreamSemn); }
 
-int TMapStorage::CreateDrawFile(int sheet) {
+int TMapStorage::CreateDrawFile(int sheet) { return CreateRecordFile(sheet, kStreamDraw); }
+
+int TMapStorage::CreateRecordFile(int sheet, int stream) {
   LISTSTACK* s = GetListStack(sheet);
   SHEETDESC* d = GetListDesc(sheet);
   if (!s || !d || serverMap_ != 0) return 0;
-  static const char kHead[8] = {'D', 'R', 'W', 0, 0, 0, 0, 0};
+  static const char kHeads[2][8] = {{'S', 'E', 'M', 0, 0, 0, 0, 0}, {'D', 'R', 'W', 0, 0, 0, 0, 0}};
+  const bool semantics = stream == kStreamSemn;
+  const char* fileHead = kHeads[semantics ? 0 : 1];
+  const int headLength = semantics ? 4 : 8;
+  HANDLE& slot = s->files[kSlotOf[stream]];
   if (sitxActive_) {
-    if (sitx_.WriteDraw(0, kHead, 8) != 8) return Error(60004), 0;
-    s->files[kSlotDraw] = kSitxSlot + 3;
+    if (sitx_.WriteStream(stream, 0, fileHead, headLength) != headLength) return Error(60004), 0;
+    slot = kSitxSlot + stream;
   } else {
     char16_t name[1024];
-    if (GetDrawName(sheet, name, sizeof name) == 0) return 0;
-    if (LocalFile(s->files[kSlotDraw])) CloseFile(s->files[kSlotDraw]);
-    s->files[kSlotDraw] = 0;
+    if ((semantics ? GetSemnName(sheet, name, sizeof name) : GetDrawName(sheet, name, sizeof name)) == 0) return 0;
+    if (LocalFile(slot)) CloseFile(slot);
+    slot = 0;
     HANDLE h = OpenRecordFile(name, tempMap_, workMode_, shareMode_, shareMode_ == 1);
     if (!h) return Error(60011), 0;
-    s->files[kSlotDraw] = h;
-    if (Write(h, 0, kHead, 8) != 8) return Error(60004), 0;
+    slot = h;
+    if (Write(h, 0, fileHead, headLength) != headLength) return Error(60004), 0;
   }
-  s->draw.Init(this);
-  s->draw.Allocate(0, this, 8);
+  TRecordBuffer& cache = semantics ? static_cast<TRecordBuffer&>(s->semn) : static_cast<TRecordBuffer&>(s->draw);
+  cache.Init(this);
+  cache.Allocate(0, this, headLength);
   return 1;
 }
 

@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-#include "common/map_writer.h"
-#include "common/rsc_writer.h"
+#include "common/edit_map.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "platform/kst_file.h"
@@ -15,11 +14,9 @@
 namespace kst {
 namespace {
 
-using test::PassportLayout;
-using test::SheetObjectLayout;
 using Bytes = std::vector<unsigned char>;
-
-const char* C(const Bytes& b) { return reinterpret_cast<const char*>(b.data()); }
+using test::RecordOf;
+const auto C = RecordOf;
 
 HEADRECORD Head(uint32_t key, int32_t next = 5) {
   HEADRECORD h{};
@@ -36,13 +33,7 @@ class BackCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     oldMessages_ = SetMessageEnable(0);
-    PassportLayout l;
-    l.mapName = "Back";
-    l.rscName = "map.rsc";
-    l.scale = 10000;
-    l.sheets = {test::SheetFilesLayout("b1")};
-    name_ = Utf8ToUtf16(test::WriteSheetMap(dir_.path(), "back.sit", l, {{}}));
-    test::WriteBytes(dir_.file("map.rsc"), test::SmallClassifier().Build());
+    name_ = test::WriteEditMap(dir_.path(), "back.sit", "b1");
     ASSERT_EQ(map_.OpenData(name_.c_str()), 1);
     ASSERT_EQ(map_.OpenList(1), 1);
     s_ = map_.GetStorage();
@@ -61,9 +52,7 @@ class BackCopyTest : public ::testing::Test {
 };
 
 TEST_F(BackCopyTest, CopiesAreNumberedFromOneWithTheirRecords) {
-  SheetObjectLayout o;
-  o.points = {1, 2, 3, 4};
-  const Bytes metric = test::MetricRecord(o);
+  const Bytes metric = test::LineMetric({1, 2, 3, 4});
   const Bytes semantics = test::SemanticsRecord(24, 7);
   HEADRECORD h = Head(11);
   h.Local = 0x0010;  // metric positions in 16-byte units: cleared in the copy
@@ -126,9 +115,7 @@ TEST_F(BackCopyTest, CopiesAreFoundByKeyAndCancelled) {
 }
 
 TEST_F(BackCopyTest, ACopyWhoseRecordCannotBeKeptIsNotSaved) {
-  SheetObjectLayout o;
-  o.points = {1, 2};
-  const Bytes metric = test::MetricRecord(o);
+  const Bytes metric = test::LineMetric({1, 2});
   HEADRECORD h = Head(3);
   ASSERT_EQ(s_->OpenBackFiles(1), 1);
   SetWriteFault(WriteFault::kFail, 1);

@@ -8,8 +8,7 @@
 #include <cstring>
 #include <set>
 
-#include "common/map_writer.h"
-#include "common/rsc_writer.h"
+#include "common/edit_map.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "platform/kst_file.h"
@@ -20,17 +19,10 @@
 namespace kst {
 namespace {
 
-using test::PassportLayout;
-using test::SheetObjectLayout;
 using Bytes = std::vector<unsigned char>;
-
-const char* C(const Bytes& b) { return b.empty() ? nullptr : reinterpret_cast<const char*>(b.data()); }
-
-Bytes Metric(std::vector<int32_t> points) {
-  SheetObjectLayout o;
-  o.points = std::move(points);
-  return test::MetricRecord(o);
-}
+using test::RecordOf;
+const auto C = RecordOf;
+const auto Metric = test::LineMetric;
 
 HEADRECORD Head(int local) {
   HEADRECORD h{};
@@ -83,13 +75,7 @@ class MapEditTest : public ::testing::Test {
     SetMessageEnable(oldMessages_);
   }
   void Open() {
-    PassportLayout l;
-    l.mapName = "Edit";
-    l.rscName = "map.rsc";
-    l.scale = 10000;
-    l.sheets = {test::SheetFilesLayout("e1")};
-    name_ = Utf8ToUtf16(test::WriteSheetMap(dir_.path(), "edit.sit", l, {{}}));
-    test::WriteBytes(dir_.file("map.rsc"), test::SmallClassifier().Build());
+    name_ = test::WriteEditMap(dir_.path(), "edit.sit", "e1");
     Reopen();
   }
   void Reopen() {

@@ -6,8 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "common/map_writer.h"
-#include "common/rsc_writer.h"
+#include "common/edit_map.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "platform/kst_file.h"
@@ -17,17 +16,10 @@
 namespace kst {
 namespace {
 
-using test::PassportLayout;
-using test::SheetObjectLayout;
 using Bytes = std::vector<unsigned char>;
-
-const char* C(const Bytes& b) { return reinterpret_cast<const char*>(b.data()); }
-
-Bytes Metric(std::vector<int32_t> points) {
-  SheetObjectLayout o;
-  o.points = std::move(points);
-  return test::MetricRecord(o);
-}
+using test::RecordOf;
+const auto C = RecordOf;
+const auto Metric = test::LineMetric;
 
 HEADRECORD Head(int local, uint32_t key = 0, int layer = 0) {
   HEADRECORD h{};
@@ -45,14 +37,8 @@ class WritePathTest : public ::testing::Test {
     SetMessageEnable(oldMessages_);
   }
   // A one-sheet map with the given objects; opened for writing.
-  void Open(const std::vector<SheetObjectLayout>& objects = {}) {
-    PassportLayout l;
-    l.mapName = "Write";
-    l.rscName = "map.rsc";
-    l.scale = 10000;
-    l.sheets = {test::SheetFilesLayout("w1")};
-    name_ = Utf8ToUtf16(test::WriteSheetMap(dir_.path(), "write.sit", l, {objects}));
-    test::WriteBytes(dir_.file("map.rsc"), test::SmallClassifier().Build());
+  void Open(const std::vector<test::SheetObjectLayout>& objects = {}) {
+    name_ = test::WriteEditMap(dir_.path(), "write.sit", "w1", objects);
     Reopen();
   }
   void Reopen() {
@@ -62,7 +48,7 @@ class WritePathTest : public ::testing::Test {
     s_ = map_.GetStorage();
   }
   int Append(HEADRECORD h, const Bytes& metric, const Bytes* semn = nullptr, const Bytes* draw = nullptr) {
-    return s_->AppendObjectData(1, &h, metric.empty() ? nullptr : C(metric), semn ? C(*semn) : nullptr,
+    return s_->AppendObjectData(1, &h, C(metric), semn ? C(*semn) : nullptr,
                                 draw ? C(*draw) : nullptr, 1, map_.GetResource());
   }
   // Heads read from the head file after the map is closed.
