@@ -459,6 +459,7 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   int ReplayRecord(const ACTIONRECORD& record, bool undo);
   int RestoreBackCopy(int sheet, int number, int copy);
   int ReplayAction(int flags, bool undo);
+  int MarkDeleted(int number, int sheet, bool deleted);
   int MoveInChain(int number, int sheet, FVSPR* head, int (TMapStorage::*move)(int, int, HEADRECORD*));
   ChangeCall changeCall_ = nullptr;
   void* changeParm_ = nullptr;

@@ -204,33 +204,26 @@ int TMap::UpdateObject(int number, int sheet, FVSPR* given, const char* metric, 
   return number;
 }
 
-int TMap::DeleteObject(int number, int sheet) {
+// Deletes or restores an object: the storage sets or clears the deleted bit.
+int TMap::MarkDeleted(int number, int sheet, bool deleted) {
   if (!storage_ || !IsOpenList(sheet)) return 0;
   char* cached = storage_->GetHead(sheet, number);
   if (!cached) return 0;
   HEADRECORD head;
   std::memcpy(&head, cached, sizeof head);
-  if (!storage_->DeleteObject(sheet, number, &head)) return 0;
+  if (!(deleted ? storage_->DeleteObject(sheet, number, &head) : storage_->UnDeleteObject(sheet, number, &head)))
+    return 0;
   SHEETDESC* d = GetListDesc(sheet);
   if (d) d->Sorted = 0;
-  if (storage_->WorkMode()) NotifyChange(sheet, 2, kPartHead, head.Key, number);
-  if (head.Code == kFrameObjectCode && d) d->FrameObject = 0;
+  if (storage_->WorkMode()) NotifyChange(sheet, deleted ? 2 : 4, kPartHead, head.Key, number);
+  if (deleted && head.Code == kFrameObjectCode && d) d->FrameObject = 0;
   storage_->UpdateMode();
   return number;
 }
 
-int TMap::UnDeleteObject(int number, int sheet) {
-  if (!storage_ || !IsOpenList(sheet)) return 0;
-  char* cached = storage_->GetHead(sheet, number);
-  if (!cached) return 0;
-  HEADRECORD head;
-  std::memcpy(&head, cached, sizeof head);
-  if (!storage_->UnDeleteObject(sheet, number, &head)) return 0;
-  if (SHEETDESC* d = GetListDesc(sheet)) d->Sorted = 0;
-  if (storage_->WorkMode()) NotifyChange(sheet, 4, kPartHead, head.Key, number);
-  storage_->UpdateMode();
-  return number;
-}
+int TMap::DeleteObject(int number, int sheet) { return MarkDeleted(number, sheet, true); }
+
+int TMap::UnDeleteObject(int number, int sheet) { return MarkDeleted(number, sheet, false); }
 
 int TMap::MoveInChain(int number, int sheet, FVSPR* head, int (TMapStorage::*move)(int, int, HEADRECORD*)) {
   if (!storage_ || !head || !IsOpenList(sheet)) return 0;
