@@ -319,6 +319,54 @@ TEST_F(MapEditTest, AFailedWriteLosesNothingStoredBefore) {
   }
 }
 
+TEST_F(MapEditTest, ASheetKeepsOneFrameObject) {
+  Open();
+  HEADRECORD frame = Head(0);
+  frame.Code = kFrameObjectCode;
+  Bytes m = Metric({0, 0, 0, 100, 100, 100, 100, 0, 0, 0});
+  const int first = map_.AppendObject(1, F(&frame), C(m), nullptr, nullptr);
+  ASSERT_EQ(first, 1);
+  EXPECT_EQ(map_.GetListDesc(1)->FrameObject, 1);
+  frame = Head(0);
+  frame.Code = kFrameObjectCode;
+  const int second = map_.AppendObject(1, F(&frame), C(m), nullptr, nullptr);
+  ASSERT_EQ(second, 2);
+  EXPECT_TRUE(AsHead(map_.GetStorage()->GetHead(1, first))->State & kHeadDeleted);
+  EXPECT_EQ(map_.GetListFrameNumber(1, nullptr), second);
+  // A head appended as deleted is stored, but nobody hears of it.
+  gNotices.clear();
+  HEADRECORD gone = Head(0);
+  gone.State = kHeadDeleted;
+  EXPECT_EQ(map_.AppendObject(1, F(&gone), C(m), nullptr, nullptr), 3);
+  EXPECT_TRUE(gNotices.empty());
+}
+
+TEST_F(MapEditTest, RecordsThatCannotBeReplayedAreReported) {
+  Open();
+  Append(0, Metric({1, 1, 2, 2}));
+  ASSERT_NE(map_.CreateAction(4), 0);
+  ACTIONRECORD r{};
+  r.Key = 4242;  // no object has it
+  r.Object = 1;
+  r.Operation = 4;
+  r.List = 1;
+  ASSERT_EQ(map_.PutActionRecord(&r), 1);
+  ASSERT_NE(map_.CommitAction(0, nullptr), 0);
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+  map_.CloseData();
+  std::string logs;
+  FindEntry e;
+  const std::u16string folder = Utf8ToUtf16(dir_.file("LOG/"));
+  HANDLE find = FindFirstFile(folder + u"*", &e);
+  ASSERT_NE(find, HANDLE(0));
+  do {
+    std::string bytes;
+    if (ReadWholeFile(folder + e.name, &bytes)) logs += bytes;
+  } while (FindNextFile(find, &e));
+  FindClose(find);
+  EXPECT_NE(logs.find("Undo action: 1 record(s) could not be applied"), std::string::npos);
+}
+
 // A process that ends at write k of an append, a journalled update or an
 // undo leaves a map that opens with everything stored before it.
 TEST_F(MapEditTest, AProcessEndedAtAnyWriteLeavesTheMapWhole) {

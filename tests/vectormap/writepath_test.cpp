@@ -390,6 +390,23 @@ TEST_F(WritePathTest, DamagedChainsAreRefusedWithoutChangingTheSheet) {
   EXPECT_EQ(s_->UpdateObjectUp(1, 9, &any), 0);
 }
 
+// Another writer holds the head file: the append stops rather than link a
+// chain that the other writer may be changing (tried for 7 s).
+TEST_F(WritePathTest, AnAppendWithoutTheHeadLockWritesNoHead) {
+  Open();
+  Append(Head(0), Metric({1, 1, 2, 2}));
+  HANDLE other = OpenFile(Utf8ToUtf16(dir_.file("w1.hdr")), kAccessReadWrite, kShareReadWrite, kOpenExisting);
+  ASSERT_NE(other, HANDLE(0));
+  ASSERT_TRUE(LockFile(other, 0, 4));
+  const Bytes before = test::ReadBytes(dir_.file("w1.hdr"));
+  EXPECT_EQ(Append(Head(0), Metric({1, 1, 2, 2})), 0);
+  EXPECT_EQ(test::ReadBytes(dir_.file("w1.hdr")), before);
+  EXPECT_EQ(s_->GetZeroHead(1)->Count, 1);
+  UnlockFile(other, 0, 4);
+  CloseFile(other);
+  EXPECT_EQ(Append(Head(0), Metric({1, 1, 2, 2})), 2);
+}
+
 TEST_F(WritePathTest, RawWritesAtTheEndNeedAFileThatIsNotEmpty) {
   Open();
   HANDLE f = OpenFile(Utf8ToUtf16(dir_.file("raw.bin")), kAccessReadWrite, kShareReadWrite, kCreateAlways);
