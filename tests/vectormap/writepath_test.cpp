@@ -421,5 +421,45 @@ TEST_F(WritePathTest, RawWritesAtTheEndNeedAFileThatIsNotEmpty) {
   EXPECT_EQ(test::ReadBytes(dir_.file("raw.bin")), (Bytes{'a', 'b', 'c', 'd', 'e', 'f'}));
 }
 
+// A single-file map takes appends and rewrites into its streams.
+TEST(WritePathSingleFile, AppendedObjectsReadBackAfterReopening) {
+  const int old = SetMessageEnable(0);
+  test::ScratchDir dir("vectormap_writepath_sitx");
+  const std::u16string name = Utf8ToUtf16(dir.file("w.sitx"));
+  TMapRegister reg;
+  reg.RealPlace = 1;
+  std::strcpy(reg.Name, "W");
+  std::strcpy(reg.List.FileName, "w.sitx");
+  std::vector<Bytes> metrics;
+  {
+    TMapStorage s;
+    ASSERT_EQ(s.CreatePasp(name.c_str(), &reg, "map.rsc", 0, 0, nullptr, nullptr), 1) << s.GetLastError();
+    ASSERT_EQ(s.CreateList(1), 1) << s.GetLastError();
+    for (int i = 0; i < 3; ++i) {
+      metrics.push_back(Metric({i, 1, i + 2, 5}));
+      HEADRECORD h = Head(0);
+      ASSERT_EQ(s.AppendObjectData(1, &h, C(metrics.back()), nullptr, nullptr, 1, nullptr), i + 1);
+    }
+    HEADRECORD h;
+    std::memcpy(&h, s.GetHead(1, 2), 48);
+    metrics[1] = Metric({9, 9, 8, 8});
+    ASSERT_GT(s.WriteObjectData(1, &h, C(metrics[1])), 0);
+    ASSERT_EQ(s.UpdateObjectData(1, 2, &h, 3, 0), 2);
+    ASSERT_EQ(s.Save(0), 1);
+  }
+  TMapStorage s;
+  ASSERT_EQ(s.OpenPasp(name.c_str(), 0), 1);
+  ASSERT_EQ(s.OpenList(1), 1);
+  EXPECT_EQ(s.GetZeroHead(1)->Count, 3);
+  for (int n = 1; n <= 3; ++n) {
+    const HEADRECORD* h = AsHead(s.GetHead(1, n));
+    ASSERT_NE(h, nullptr);
+    const char* m = s.GetLongMetric(1, h->Metric);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Bytes(m, m + StoredMetricLength(m)), metrics[n - 1]) << n;
+  }
+  SetMessageEnable(old);
+}
+
 }  // namespace
 }  // namespace kst
