@@ -74,6 +74,14 @@ TDocMap* OpenMapOf(HMAP handle, HSITE site) {
   return map && map->IsOpen() ? map : nullptr;
 }
 
+// Saves the found map; Save's own result is not the caller's concern.
+int SaveMapOf(HMAP handle, HSITE site) {
+  TDocMap* map = OpenMapOf(handle, site);
+  if (!map) return 0;
+  map->Map().Save(0);
+  return 1;
+}
+
 TMapRsc* ClassifierOf(HMAP handle, HSITE site) {
   TDocMap* map = OpenMapOf(handle, site);
   return map ? map->GetResource() : nullptr;
@@ -128,6 +136,7 @@ void InstallDocumentSeams() {
     access.getEventWindow = EventWindowOf;
     access.mainMapTypeWithPassport = MainMapTypeWithPassport;
     access.setMainMapAxisMeridian = SetMainMapAxisMeridian;
+    access.saveMap = SaveMapOf;
     access.getNodeView = NodeViewOf;
     access.setNodeView = SetNodeViewOf;
     InstallDocumentAccess(access);

@@ -14,8 +14,6 @@
 // is built, each function behind a seam answers the result named here, and
 // its declaration says so.
 //
-// foundation/kst_seams.h, DocumentAccess.saveMap (installed by document/
-//   once its maps save through the vector map): mapFlushData     0
 // foundation/kst_seams.h, ObjectAccess (installed by objects/):
 //   mapCompareString                           0
 // foundation/kst_seams.h, BlockCoderAccess (installed by raster/):
