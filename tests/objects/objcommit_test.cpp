@@ -114,5 +114,19 @@ TEST_F(CommitHandle, AJournalledChangeIsUndoneThroughTheMap) {
   EXPECT_EQ(back.SemanticAmount(), 0);
 }
 
+// The editor holds descriptions up to 256 KiB; the sheet files hold less
+// than 32753 bytes, so a larger one is refused at the commit.
+TEST_F(CommitHandle, ADrawingTooLargeForTheSheetFilesIsRefused) {
+  TObjectInfo info;
+  ASSERT_TRUE(info.Object(&map_, 1, 1));
+  std::vector<unsigned char> big = GraphicsRecord(40000);  // count 0, opaque tail
+  ASSERT_EQ(info.Draw().Load(TObjectDraw(reinterpret_cast<IMGDRAW*>(big.data()), uint32_t(big.size()))), 40000);
+  info.Draw().IsDirty(1);
+  const int before = map_.GetZeroHead(1)->Count;
+  EXPECT_EQ(info.CommitAsNew(), 0);
+  EXPECT_EQ(info.Error(), kObjErrNoData);
+  EXPECT_EQ(map_.GetZeroHead(1)->Count, before);
+}
+
 }  // namespace
 }  // namespace kst::test

@@ -98,6 +98,8 @@ TEST_F(WritePathTest, RecordsAreCheckedBeforeTheyAreWritten) {
   test::Put32(m9, 4, 9);
   Bytes m10 = Metric({1, 2});
   test::Put32(m10, 4, 10);
+  Bytes huge = Metric({1, 2});
+  test::Put32(huge, 4, 0x2000000);  // claims more than a metric may hold
   Bytes wrongKind = Metric({1, 2});
   test::Put32(wrongKind, 0, 0x12345678);
   Bytes emptySemn = {0xFF, 0x7F, 4, 0};
@@ -105,6 +107,7 @@ TEST_F(WritePathTest, RecordsAreCheckedBeforeTheyAreWritten) {
       {"metric of length 9", 1, m9, 0, 60005, false},
       {"metric of length 10", 1, m10, 10, 0, false},
       {"metric of another kind", 1, wrongKind, 0, 60005, false},
+      {"metric claiming 32 MiB", 1, huge, 0, 60005, false},
       {"empty semantics", 2, emptySemn, 0, 0, true},
       {"semantics of 40 bytes", 2, test::SemanticsRecord(40), 40, 0, false},
       {"graphics of 19 bytes", 3, test::GraphicsRecord(19), 0, 0, true},
