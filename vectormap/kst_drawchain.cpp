@@ -198,7 +198,7 @@ int TMapStorage::MoveObject(int sheet, int number, HEADRECORD* head, int where) 
   HealChainEnd(sheet, s);
   const FVZER before = s->zero;
   FVZER z = s->zero;
-  const int N = z.Count + 1;
+  const int N = StoredHeadCount(s) + 1;
   int neighbour = 0;  // the head whose link names N (before or after it)
   if (where == 1) {
     h.Back = z.Last;

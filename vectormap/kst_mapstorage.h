@@ -619,6 +619,7 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   void JournalRecord(uint32_t key, int number, int back, int operation, int parts, int sheet);
   void PatchHead(int sheet, int number, const HEADRECORD* head);
   void HealChainEnd(int sheet, LISTSTACK* s);
+  int StoredHeadCount(LISTSTACK* s);
   std::u16string BackFileName(int sheet, int which);
   std::vector<int> freeAppend_;
   uint32_t lastSitxCommit_ = 0;

@@ -368,6 +368,14 @@ void TMapStorage::HealChainEnd(int sheet, LISTSTACK* s) {
   z.Last = last;
 }
 
+// The number of head records the sheet's head file holds (the zero head's
+// count for a single-file map).
+int TMapStorage::StoredHeadCount(LISTSTACK* s) {
+  if (sitxActive_) return s->zero.Count;
+  const int64_t inFile = FileSize(s->files[kSlotHead]) / kObjectHeadSize - 1;
+  return inFile >= 0 && inFile < INT32_MAX ? static_cast<int>(inFile) : s->zero.Count;
+}
+
 // ---- Append -------------------------------------------------------------------
 
 int TMapStorage::AppendObjectData(int sheet, HEADRECORD* head, const char* metric, const char* semantics,
@@ -450,14 +458,10 @@ int TMapStorage::AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
   int groupSet = 0;
   bool byIndex = false;
   const int P = InsertionPoint(sheet, s, head, rsc, &groupSet, &byIndex);
-  // Heads that an interrupted append left behind the count keep their
-  // numbers: the new head goes after them.
-  int stored = zero.Count;
-  if (!sitxActive_) {
-    const int64_t inFile = FileSize(s->files[kSlotHead]) / kObjectHeadSize - 1;
-    if (inFile > stored && inFile < INT32_MAX) stored = static_cast<int>(inFile);
-  }
-  const int N = stored + 1;
+  // The head file's length numbers the new head: heads that an interrupted
+  // append left behind the count keep their numbers, and a count beyond the
+  // file leaves no gap.
+  const int N = StoredHeadCount(s) + 1;
   zero.Count = N;
   s->zero.Count = N;  // WriteObjectDesc admits numbers up to the count
   head->Next = head->Back = 0;

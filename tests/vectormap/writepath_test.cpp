@@ -410,6 +410,50 @@ TEST_F(WritePathTest, AnAppendWithoutTheHeadLockWritesNoHead) {
   EXPECT_EQ(Append(Head(0), Metric({1, 1, 2, 2})), 2);
 }
 
+// Heads with links, positions and counts damaged at random: appends,
+// moves and deletes answer a number inside the sheet or 0, and the records
+// already stored are never written over.
+TEST_F(WritePathTest, DamagedHeadsNeverCostStoredRecords) {
+  std::vector<test::SheetObjectLayout> objects(5);
+  for (int i = 0; i < 5; ++i) objects[static_cast<size_t>(i)].points = {i, 1, i + 1, 2};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    map_.CloseData();
+    Open(objects);
+    map_.CloseData();
+    Bytes head = test::ReadBytes(dir_.file("w1.hdr"));
+    const Bytes metric = test::ReadBytes(dir_.file("w1.dat"));
+    for (int k = 0; k < 6; ++k) {
+      const size_t at = 4 + next() % (head.size() - 4);
+      const uint32_t v = next() % 3 == 0 ? next() : next() % 12;
+      if (at + 4 <= head.size()) test::Put32(head, at & ~size_t{3}, v);
+    }
+    test::WriteBytes(dir_.file("w1.hdr"), head);
+    map_.CloseData();
+    if (map_.OpenData(name_.c_str()) != 1 || map_.OpenList(1) != 1) continue;  // refused as a whole: fine
+    s_ = map_.GetStorage();
+    const int count = s_->GetZeroHead(1)->Count;
+    HEADRECORD h{};
+    const int results[] = {
+        Append(Head(static_cast<int>(next() % 6)), Metric({7, 7, 8, 8})),
+        s_->UpdateObjectUp(1, static_cast<int>(next() % 8), &h),
+        s_->UpdateObjectDown(1, static_cast<int>(next() % 8), &h),
+        s_->UpdateObjectNormal(1, static_cast<int>(next() % 8), &h),
+        s_->DeleteObject(1, static_cast<int>(next() % 8), nullptr),
+    };
+    for (int r : results) {
+      EXPECT_GE(r, 0);
+      EXPECT_LE(r, count + 4);
+    }
+    map_.CloseData();
+    const Bytes after = test::ReadBytes(dir_.file("w1.dat"));
+    ASSERT_GE(after.size(), metric.size());
+    EXPECT_TRUE(std::equal(metric.begin(), metric.end(), after.begin()));
+  }
+}
+
 TEST_F(WritePathTest, RawWritesAtTheEndNeedAFileThatIsNotEmpty) {
   Open();
   HANDLE f = OpenFile(Utf8ToUtf16(dir_.file("raw.bin")), kAccessReadWrite, kShareReadWrite, kCreateAlways);
