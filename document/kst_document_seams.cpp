@@ -99,6 +99,16 @@ int LogMapEditOf(HMAP handle, HSITE site) {
   return map ? map->Map().IsEdit() : 0;
 }
 
+int LogUndoOf(HMAP handle, HSITE site, int flags) {
+  TDocMap* map = OpenMapOf(handle, site);
+  return map ? map->Map().AbolitionLastAction(flags) : 0;
+}
+
+int LogRedoOf(HMAP handle, HSITE site, int flags) {
+  TDocMap* map = OpenMapOf(handle, site);
+  return map ? map->Map().RedoLastAction(flags) : 0;
+}
+
 int LogSiteCountOf(HMAP handle) {
   TKestrum* document = Doc(handle);
   return document ? document->GetSiteCount() : 0;
@@ -138,6 +148,8 @@ void InstallDocumentSeams() {
     log.isMapEdit = LogMapEditOf;
     log.siteCount = LogSiteCountOf;
     log.siteIdent = LogSiteOf;
+    log.undo = LogUndoOf;
+    log.redo = LogRedoOf;
     InstallMapLogAccess(log);
   });
 }

@@ -11,6 +11,7 @@
 
 #include "classifier/kst_maprsc.h"
 #include "geodesy/kst_datum.h"
+#include "foundation/kst_parms.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_translate.h"
 #include "kstdefs.h"
@@ -183,6 +184,64 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   const char* ActionTaskName() const { return storage_ ? storage_->ActionTaskName() : ""; }
   const char16_t* ActionTaskNameUn() const { return storage_ ? storage_->ActionTaskNameUn() : u""; }
   void ActionFlush() {}
+
+  // ---- Object editing, back copies, undo and redo ----
+  // The host's change callback (parameter, change notice) and its value.
+  using ChangeCall = int32_t (*)(void* parm, void* notice);
+  int SetChangeCall(ChangeCall call, void* parm) {
+    changeCall_ = call;
+    changeParm_ = parm;
+    return 1;
+  }
+  // Appends a new object: its number, 0 on failure. Records may be null.
+  int AppendObject(int sheet, FVSPR* head, const char* metric, const char* semantics, const char* graphics);
+  // Rewrites an object; null records stay as stored, graphics are written
+  // only when graphicsChanged is set. The number, 0 on failure.
+  int UpdateObject(int number, int sheet, FVSPR* head, const char* metric, const char* semantics,
+                   const char* graphics, int graphicsChanged);
+  int DeleteObject(int number, int sheet);
+  int UnDeleteObject(int number, int sheet);
+  // Draw-order moves: the object's number afterwards, 0 on failure.
+  int UpdateObjectUp(int number, int sheet, FVSPR* head);
+  int UpdateObjectDown(int number, int sheet, FVSPR* head);
+  int UpdateObjectNormal(int number, int sheet, FVSPR* head);
+  // Undo and redo of the last whole action (bit 0 of flags: own task's
+  // only): 1 when an action was replayed.
+  int AbolitionLastAction(int flags);
+  int RedoLastAction(int flags);
+  int GetCommitObjectParm(COMMITOBJECTPARM* parm);
+  int ReadBackObject(int sheet, int n, FVSPR* head) {
+    return storage_ ? storage_->ReadBackObject(sheet, n, AsHead(head)) : 0;
+  }
+  int ReadBackObjectHeadByNumber(int sheet, int k, FVSPR* head, uint32_t key) {
+    return storage_ ? storage_->ReadBackObjectHeadByNumber(sheet, k, AsHead(head), key) : 0;
+  }
+  int DeleteObjectCopy(int sheet, int n, uint32_t key) { return storage_ ? storage_->DeleteObjectCopy(sheet, n, key) : 0; }
+  int DeleteObjectCopyToNumber(int sheet, int k, uint32_t key) {
+    return storage_ ? storage_->DeleteObjectCopyToNumber(sheet, k, key) : 0;
+  }
+  int GetBackObjectCount(int sheet) { return storage_ ? storage_->GetBackObjectCount(sheet) : 0; }
+  // The object's GUID (semantic 32799, 16 bytes into guid): 1, or 0 for a
+  // deleted object or one without it. cursor: the head cache's (may be null).
+  int GetObjectGUID(int number, int sheet, void* guid, int* cursor);
+  // The first object of the sheet with the GUID, 0 when none.
+  int SeekObjectByGUID(int sheet, const void* guid);
+  // The storage's write path under the map (0 without a storage).
+  int RealObjectCount(int sheet) { return storage_ ? storage_->RealObjectCount(sheet) : 0; }
+  int ClearDeleteObjectCount(int sheet) { return storage_ ? storage_->ClearDeleteObjectCount(sheet) : 0; }
+  int IsFreeAppend(int sheet) { return storage_ ? storage_->IsFreeAppend(sheet) : 0; }
+  int IsFreeAppend(int sheet, int value) { return storage_ ? storage_->IsFreeAppend(sheet, value) : 0; }
+  int LockListData(int sheet) { return storage_ ? storage_->LockListData(sheet) : 0; }
+  void UnLockListData(int sheet) { if (storage_) storage_->UnLockListData(sheet); }
+  int ReadObjectDesc(int sheet, int number, FVSPR* head) {
+    return storage_ ? storage_->ReadObjectDesc(sheet, number, AsHead(head)) : 0;
+  }
+  int WriteObjectDesc(int sheet, int number, FVSPR* head) {
+    return storage_ ? storage_->WriteObjectDesc(sheet, number, AsHead(head)) : 0;
+  }
+  int OpenBackFiles(int sheet) { return storage_ ? storage_->OpenBackFiles(sheet) : 0; }
+  void CloseBackFiles(int sheet) { if (storage_) storage_->CloseBackFiles(sheet); }
+  int DeleteBackFiles(int sheet) { return storage_ ? storage_->DeleteBackFiles(sheet) : 0; }
 
   // ---- Registers: the storage's, or the map's own without a storage ----
   const MAPREGISTEREX* GetMapRegister() const { return storage_ ? storage_->GetMapRegister() : &ownRegister_; }
@@ -580,6 +639,16 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   // ---- Map services ----
   double Corner(int sheet, int k) const;
   DOUBLEPOINT viewPosition_{};
+  // ---- Object editing, back copies, undo and redo ----
+  void NotifyChange(int sheet, int kind, int parts, uint32_t key, int number);
+  int ReplayRecord(const ACTIONRECORD& record, bool undo);
+  int RestoreBackCopy(int sheet, int number, int copy);
+  int ReplayAction(int flags, bool undo);
+  int MarkDeleted(int number, int sheet, bool deleted);
+  int MoveInChain(int number, int sheet, FVSPR* head, int (TMapStorage::*move)(int, int, HEADRECORD*));
+  ChangeCall changeCall_ = nullptr;
+  void* changeParm_ = nullptr;
+  COMMITOBJECTPARM commitParm_ = InitialCommitObjectParm();
 };
 
 }  // namespace kst
