@@ -306,6 +306,7 @@ int TMap::OpenList(int sheet) {
     storage_->IsDataHotReady(sheet);
     // A server map's classifier catches up with the server's copy.
     if (!storage_->IsMapLocal()) GetResource()->AdjustData();
+    else CheckObjectCodes();
   }
   return 1;
 }
