@@ -58,6 +58,11 @@ int TMap::Save(int commit) {
     storage_->IsDirty(0);
     return 1;
   }
+  // A user map whose objects moved its border first wraps them again.
+  if (storage_->IsUpdateBorder()) {
+    storage_->SetUpdateBorder(0);
+    UpdateListBorderByObjects();
+  }
   int changed = storage_->IsDirty();
   if (commit) {
     TMapRsc* rsc = GetResource();

@@ -127,6 +127,15 @@ TEST_F(MapBorderTest, UserMapSheetAroundItsObjects) {
   EXPECT_EQ(r.X2, r.X3);
   EXPECT_EQ(r.Y2, r.Y1);
   EXPECT_EQ(map.GetListDesc(1)->FrameMetres[0], -40 - m);
+  // A pending border update is made by the next save and kept.
+  map.GetListDesc(1)->Register.X1 = 12345;
+  map.SetUpdateBorder(1);
+  EXPECT_NE(map.Save(0), 0);
+  EXPECT_EQ(map.IsUpdateBorder(), 0);
+  map.CloseData();
+  ASSERT_EQ(map.OpenData(Utf8ToUtf16(name).c_str()), 1);
+  EXPECT_EQ(map.GetListDesc(1)->Register.X1, -40 - m);
+  EXPECT_EQ(map.GetListDesc(1)->FrameMetres[3], 320 + m);
   map.CloseData();
 
   TMap empty;
