@@ -214,10 +214,9 @@ int TMap::CreateMap(const char16_t* name, TMapRegister* reg, TMapRsc* rsc, const
     CopyToBuffer(list.FileName, sizeof list.FileName, file);
   }
   if (!list.ListName[0]) CopyToBuffer(list.ListName, sizeof list.ListName, Ansi(part, 31));
-  storage_->Lock();
-  const int made = MakeSheet(1, &list, nullptr);
-  storage_->UnLock();
-  if (made <= 0) {
+  // A map whose first sheet or passport cannot be written goes with its
+  // files and, when it is new, its log.
+  auto discard = [&] {
     std::vector<std::u16string> files = storage_->MapFileNames();
     if (!existed)
       for (std::u16string& log : LogFiles(name_)) files.push_back(std::move(log));
@@ -227,10 +226,15 @@ int TMap::CreateMap(const char16_t* name, TMapRegister* reg, TMapRsc* rsc, const
     DeleteFiles(files);
     if (!existed && !logFolder.empty()) RemoveFolder(logFolder);
     return 0;
-  }
+  };
+  storage_->Lock();
+  const int made = MakeSheet(1, &list, nullptr);
+  storage_->UnLock();
+  if (made <= 0) return discard();
   storage_->CheckSiteNames();
   TakeNullPoint();
-  return Save(1);
+  const int saved = Save(1);
+  return saved ? saved : discard();
 }
 
 // ---- Sheets ------------------------------------------------------------------

@@ -70,7 +70,9 @@ int TMap::Save(int commit) {
   }
   int result = 1;
   if ((changed || commit) && (commit || storage_->IsMapLocal())) {
-    storage_->Save(changed);
+    // A passport that could not be written stays pending, and the save
+    // reports the failure.
+    if (!storage_->Save(changed)) return 0;
     result = -1;
   }
   storage_->IsDirty(0);

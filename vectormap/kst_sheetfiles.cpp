@@ -683,7 +683,8 @@ int TMapStorage::CreateList(int sheet) {
   d->RecordCount = 0;
   d->DeletedCount = 0;
   d->ChangeCounter = 0;
-  CreateDataFile(sheet);
+  // A sheet whose metric file has no head would not open again.
+  if (!CreateDataFile(sheet)) return 0;
   dirty_ = 1;
   PlaceRecent(sheet);
   if (serverMap_ == 0 && !(sitxActive_ && sitx_.LoadState() < 0)) {

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/map_writer.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
@@ -392,6 +395,80 @@ TEST_F(MapCreateTest, TemporarySheetOfAnotherMap) {
   TMap temp;
   EXPECT_EQ(temp.CreateTempList(&source, 0, 0, nullptr), 0);
   EXPECT_EQ(temp.CreateTempList(nullptr, 1, 0, nullptr), 0);
+}
+
+}  // namespace
+}  // namespace kst
+
+namespace kst {
+namespace {
+
+// A creation whose k-th write fails, or whose process ends at its k-th
+// write, either reports failure or leaves a map that opens whole; a
+// reported success always reopens.
+TEST_F(MapCreateTest, CreationSurvivesAFailedWriteAtEveryStep) {
+  const std::u16string rsc = W(dir_.file("rsc/city.rsc"));
+  int made = 0;
+  for (int k = 1; k <= 60; ++k) {
+    SCOPED_TRACE(k);
+    const std::string folder = dir_.file("k" + std::to_string(k));
+    fs::create_directories(folder);
+    const std::u16string name = W(folder + "/town.sit");
+    TMapRegister reg = SheetRegister();
+    int result = 0;
+    {
+      TMap map;
+      SetWriteFault(WriteFault::kFail, k);
+      result = map.CreateData(name.c_str(), rsc.c_str(), &reg, nullptr, nullptr);
+      ClearWriteFault();
+    }
+    TMap again;
+    const int opens = again.OpenData(name.c_str());
+    if (result) {
+      ++made;
+      ASSERT_EQ(opens, 1) << "a reported success reopens";
+      EXPECT_EQ(again.Count(), 1);
+      EXPECT_EQ(again.OpenList(1), 1);
+      EXPECT_EQ(again.GetObjectCount(1), 0);
+    } else {
+      EXPECT_EQ(opens, 0);
+      EXPECT_FALSE(fs::exists(folder + "/town.sit")) << "a failed creation takes its passport back";
+      EXPECT_FALSE(fs::exists(folder + "/town.hdr"));
+    }
+  }
+  EXPECT_GT(made, 0);
+}
+
+// The same with the process ending at the k-th write: nothing written
+// after it, no files closed.
+TEST_F(MapCreateTest, CreationCutAtEveryWriteLeavesNoBrokenMap) {
+  const std::u16string rsc = W(dir_.file("rsc/city.rsc"));
+  for (int k = 1; k <= 40; ++k) {
+    SCOPED_TRACE(k);
+    const std::string folder = dir_.file("c" + std::to_string(k));
+    fs::create_directories(folder);
+    const std::u16string name = W(folder + "/town.sit");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TMapRegister reg = SheetRegister();
+      auto* map = new TMap();  // never closed: the process ends
+      SetWriteFault(WriteFault::kDiskFull, k);
+      int made = map->CreateData(name.c_str(), rsc.c_str(), &reg, nullptr, nullptr);
+      _exit(made ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    TMap again;
+    if (again.OpenData(name.c_str())) {
+      EXPECT_EQ(again.Count(), 1);
+      EXPECT_EQ(again.OpenList(1), 1);
+      EXPECT_EQ(again.GetObjectCount(1), 0);
+    } else {
+      EXPECT_NE(WEXITSTATUS(status), 3) << "a reported success must open";
+    }
+  }
 }
 
 }  // namespace
