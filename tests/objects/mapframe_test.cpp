@@ -146,6 +146,28 @@ TEST_F(MapFrameTest, TopographicFramesByScale) {
   }
 }
 
+// The NAD27 frame of a 1:50 000 sheet takes a point every 10' on its
+// parallels; other scales get the four corners.
+TEST_F(MapFrameTest, Nad27Frames) {
+  struct Case {
+    const char* name;
+    int scale, points;
+  } cases[] = {{"N-37-012-1", 50000, 7}, {"N-37-144", 100000, 5}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMapRegister reg = Topographic(c.name, c.scale);
+    TMap map;
+    ASSERT_NE(Create(map, "n" + std::to_string(n++) + ".sit", reg), 0);
+    TObjectInfo info;
+    TMapFrame frame(&map, 1, 62131000, &info);
+    ASSERT_TRUE(info.CreateObject(&map, 1, int(kIdDouble2), 0));
+    ASSERT_EQ(frame.CreateFrameMapNAD27(1), 1);
+    EXPECT_EQ(frame.PointCount(), c.points);
+    EXPECT_EQ(info.Metric().SubjectPointCount(0), c.points);
+  }
+}
+
 // Refusals and the simpler frames.
 TEST_F(MapFrameTest, FrameErrors) {
   TMapRegister reg = Topographic("N-37-144", 100000);
