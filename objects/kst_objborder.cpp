@@ -32,7 +32,7 @@ SignBorderAccess Current() {
 constexpr int kPointLimit = 1 << 20;
 constexpr int kSubjectLimit = 1 << 16;
 
-int32_t Clamp32(double v) { return static_cast<int32_t>(std::clamp(v, -2147483647.0, 2147483647.0)); }
+int32_t Clamp32(double v) { return v == v ? static_cast<int32_t>(std::clamp(v, -2147483647.0, 2147483647.0)) : 0; }
 
 // Extends frame by every point of every part.
 void PointsExtent(const std::vector<DRAWPOINT>& points, FRAME* frame) {

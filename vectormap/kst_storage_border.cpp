@@ -18,6 +18,9 @@ double MapMargin(int scale) {
 
 bool Degenerate(const double* f) { return f[0] == f[2] || f[1] == f[3]; }
 
+// A bound in integer units: truncated, held within 32 bits, 0 for NaN.
+int32_t Whole(double v) { return v == v ? static_cast<int32_t>(std::trunc(std::clamp(v, -2e9, 2e9))) : 0; }
+
 }  // namespace
 
 double TMapStorage::UnitSize() const {
@@ -80,15 +83,12 @@ void TMapStorage::SetNullPoint(double* zeroX, double* zeroY, double* unit) {
   const double frame[4] = {head_.X2m, head_.Y2m, head_.X1m, head_.Y1m};
   double zx = 0, zy = 0, u = 1;
   if (IsRealMetric()) {
-    for (int i = 0; i < 4; ++i) mapFrameUnits_[i] = static_cast<int32_t>(std::clamp(frame[i], -2e9, 2e9));
+    for (int i = 0; i < 4; ++i) mapFrameUnits_[i] = Whole(frame[i]);
     for (SHEETDESC& d : sheets_) d.OriginX = d.OriginY = 0;
   } else {
     zx = head_.ZeroX, zy = head_.ZeroY, u = UnitSize();
     const double zero[4] = {zx, zy, zx, zy};
-    for (int i = 0; i < 4; ++i) {
-      const double whole = std::trunc(std::clamp(frame[i] - zero[i], -4e18, 4e18));
-      mapFrameUnits_[i] = static_cast<int32_t>(std::clamp(std::trunc(whole / u), -2e9, 2e9));
-    }
+    for (int i = 0; i < 4; ++i) mapFrameUnits_[i] = Whole(std::trunc(frame[i] - zero[i]) / u);
     for (SHEETDESC& d : sheets_) {
       d.OriginX = (d.Register.X1 - zx) / u - 6400;
       d.OriginY = (d.Register.Y1 - zy) / u - 6400;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,6 +253,45 @@ TEST_F(MapCreateTest, RefusedCreationsLeaveNothing) {
   EXPECT_EQ(map.CreateData(W(dir_.file("z/a.sit")).c_str(), W(rsc).c_str(), nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(map.CreateTempMap(nullptr), 0);
   EXPECT_EQ(Tree(dir_.file("z")), std::vector<std::string>{"folder.sit"});
+}
+
+// Registers out of every range are contained: the creation either fails
+// with nothing left or makes a map that opens again.
+TEST_F(MapCreateTest, WildRegistersAreContained) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    int scale, device, place;
+    double corner;
+  } cases[] = {{"NaN corners", 10000, 20000, 0, nan},        {"infinite corners", 10000, 20000, 0, inf},
+               {"huge corners", 10000, 1, 0, 1e300},         {"scale 0", 0, 20000, 0, 6000000},
+               {"negative scale", -5, 20000, 0, 6000000},    {"device 0", 10000, 0, 0, 6000000},
+               {"huge device", 10000, 2000000000, 0, -1e12}, {"user map, NaN", 10000, -7, 1, nan},
+               {"place kind 9", 10000, 1, 9, 0}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMapRegister reg = SheetRegister();
+    reg.Scale = c.scale;
+    reg.DeviceCapability = c.device;
+    reg.RealPlace = c.place;
+    double* corners = &reg.List.X1;
+    for (int i = 0; i < 8; ++i) corners[i] = c.corner + (i % 2 ? 0 : 1000.0 * (i / 4));
+    const std::string folder = dir_.file("w" + std::to_string(n++));
+    fs::create_directories(folder);
+    TMap map;
+    const int made = map.CreateData(W(folder + "/wild.sit").c_str(), W(dir_.file("rsc/city.rsc")).c_str(), &reg,
+                                    nullptr, nullptr);
+    map.CloseData();
+    if (made) {
+      ASSERT_EQ(map.OpenData(W(folder + "/wild.sit").c_str()), 1);
+      EXPECT_EQ(map.OpenList(1), 1);
+      DFRAME f{};
+      map.GetListFrame(1, &f);
+    } else {
+      EXPECT_FALSE(fs::exists(folder + "/wild.sit"));
+    }
+  }
 }
 
 // A map open in another map object cannot be created anew: 60011, and the
