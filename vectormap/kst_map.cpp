@@ -144,6 +144,7 @@ int TMap::OpenMap(const char16_t* name, uint32_t mode, const char16_t* password,
   }
   zeroX_ = storage_->Head().ZeroX;
   zeroY_ = storage_->Head().ZeroY;
+  metInDis_ = storage_->IsRealMetric() ? 1.0 : storage_->UnitSize();
   return 1;
 }
 

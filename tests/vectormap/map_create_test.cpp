@@ -106,6 +106,8 @@ TEST_F(MapCreateTest, CreatedSheetMapReopensWithItsBorders) {
   ASSERT_EQ(map.OpenData(W(maps + "/town.sit").c_str()), 1) << map.GetMapError();
   TMapStorage* s = map.GetStorage();
   ASSERT_EQ(map.Count(), 1);
+  EXPECT_EQ(map.GetMetInDis(), 0.5) << "the unit size, also after reopening";
+  EXPECT_EQ(map.ZeroX(), 6000000 - 200);
   EXPECT_STREQ(s->GetRscName(), "city.rsc");
   EXPECT_EQ(s->Scale(), 10000);
   SHEETDESC* d = map.GetListDesc(1);
