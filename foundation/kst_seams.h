@@ -79,8 +79,16 @@
 //   (objects/kst_objmap_install.cpp, also the metric facts of
 //   objects/kst_mapplane.h); still missing, with these results:
 //   docTranslate and frameToView (installed by document/): document plane
-//   and document geodetic forms are those of the map; buildBorder (the sign
-//   border, by render/): header frames are not rebuilt from signs.
+//   and document geodetic forms are those of the map.
+// objects/kst_objborder.h, SignBorderAccess (installed by sign drawing for
+//   prepareBorder, imgPrepareBorderEx, and by the line smoothing for
+//   buildSpline): object frames (BuildObjectBorder, TMap's border of
+//   heads) are their points with the pixel margin; smoothed metrics are
+//   bounded unsmoothed.
+// vectormap/kst_mapexcode.h, ObjectRelinkAccess (installed by objects/ with
+//   the object write path): the re-registration of objects after a
+//   classifier change keeps every object's header; the code table is still
+//   rebuilt and saved.
 // objects/kst_objwrite.h, ObjectWriteAccess: the vector map's write path is
 //   in place (objects/kst_objcommit.cpp); still missing, with these results:
 //   createFrame (the sheet frame object, by the sheet borders) 0, so

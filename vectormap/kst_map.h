@@ -571,6 +571,66 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
     return OpenData(name, mode, password, passwordLength);
   }
   void Close() { CloseData(); }
+  // ---- Creation of maps, sheets and temporary maps; sheet and map borders ----
+  // Creates a map file with its first sheet and binds the classifier, which
+  // is placed beside the map; the map is then open for editing. Non-zero on
+  // success; 0 with nothing of the new map left on disk.
+  int CreateData(const char16_t* name, const char16_t* rscName, TMapRegister* reg, const DATUMPARAM* datum,
+                 const ELLIPSOIDPARAM* ellipsoid, const char16_t* password = nullptr, int passwordLength = 0,
+                 TMapStorage* source = nullptr);
+  int CreateData(const char* name, const char* rscName, TMapRegister* reg, const DATUMPARAM* datum,
+                 const ELLIPSOIDPARAM* ellipsoid);
+  // The passport and the first sheet for a bound classifier: the result of
+  // the final save (-1 or 1), 0 on failure.
+  int CreateMap(const char16_t* name, TMapRegister* reg, TMapRsc* rsc, const DATUMPARAM* datum,
+                const ELLIPSOIDPARAM* ellipsoid, const char16_t* password, int passwordLength, TMapStorage* source);
+  // Adds a sheet: its number; 0 on failure (the map as last saved); -1 on a
+  // user map that has two sheets already.
+  int CreateList(const LISTREGISTER* reg, const SHEETNAMES* names, int save);
+  // Temporary maps in the temporary folder, owned by this map object and
+  // deleted when it closes: with a register (changed in place), with the
+  // defaults of a geographic user map, or shaped like another map (keep: its
+  // precision). 1 or 0.
+  int CreateTempMap(const char16_t* rscName, TMapRegister* reg);
+  int CreateTempMap(const char16_t* rscName);
+  int CreateTempMapForMap(TMap* source, int keepPrecision);
+  // An empty one-sheet copy of a sheet of another map in its "TempList"
+  // folder, with the source's classifier and coordinate system. Non-zero
+  // when made and open, else 0.
+  int CreateTempList(TMap* source, int sheet, int passwordMode, const char16_t* password);
+  // The whole register of a sheet; 0 for a null register.
+  int ListToRegister(TMapRegister* reg, int sheet);
+  int IsRemoveFolder() const { return removeFolder_; }
+  // The sheet's metre frame from its plane corners (with the small-scale
+  // margin on sheet maps). 1, or 0 for a sheet outside the map.
+  int CreateListBorder(int sheet);
+  // Rebuilds the map border from the sheets (0) or takes a sheet in, and
+  // takes over the zero point.
+  int CreateMapBorder(int sheet);
+  int UpdateListBorder(int sheet, int save);
+  int UpdateListBorder(int sheet, const DOUBLEPOINT* first, const DOUBLEPOINT* second);
+  int UpdateListGeoBorder(int sheet);
+  // A user map's sheet 1 around its objects. 1, or 0 for other maps.
+  int UpdateListBorderByObjects();
+  // A geodetic frame (radians) replaced by the plane frame of its corners and
+  // side midpoints; 0 when the map has no projection.
+  int FrameGeoToPlane(DFRAME* frame);
+  int CheckMetFrame(int sheet, const DFRAME* frame);
+  int GetListFrame(int sheet, DFRAME* frame);
+
+ private:
+  // Fills sheet n's record, creates its files and borders. 1; 0 on
+  // failure; -1 (nothing created) when another sheet has those files.
+  int MakeSheet(int n, const LISTREGISTER* reg, const SHEETNAMES* names);
+  // Takes the zero point and the unit size from the storage.
+  void TakeNullPoint();
+  int SheetInMap(int sheet) const { return storage_ && sheet >= 1 && sheet <= storage_->Count(); }
+  // Checks the object code table against the classifier (re-registering
+  // the objects after a classifier change) and records the classifier's
+  // state in the passport.
+  void CheckObjectCodes();
+
+ public:
 
  private:
   // Closes the present data before an open; false (60040) without a name.

@@ -630,6 +630,32 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   std::u16string BackFileName(int sheet, int which);
   std::vector<int> freeAppend_;
   uint32_t lastSitxCommit_ = 0;
+
+ public:
+  // ---- Map and sheet borders, and the files of a temporary map ----
+  // The frames in map units of one sheet (0: every sheet) from their metre
+  // frames.
+  void CalculateBorder(int sheet);
+  // Takes one sheet into the map's metre frame (0: rebuilds the frame from
+  // every sheet), then recomputes the frames in map units.
+  void CreateMapBorder(int sheet);
+  // Recomputes the map frame in integer units and the sheet origins; gives
+  // the zero point and the size of one unit in metres (each may be null).
+  void SetNullPoint(double* zeroX, double* zeroY, double* unit);
+  // Metres per stored unit: scale / device capability (0 counts as 1).
+  double UnitSize() const;
+  // The map frame in integer map units: X2, Y2, X1, Y1.
+  const int32_t* MapFrameUnits() const { return mapFrameUnits_; }
+  // The full names of a sheet's files (heads, metrics, semantics, graphics,
+  // vector records, show index), and of the passport with every sheet's.
+  std::vector<std::u16string> SheetFileNames(int sheet);
+  std::vector<std::u16string> MapFileNames();
+
+ private:
+  // The passport and sheet files of an open temporary map (empty for any
+  // other): ClosePasp deletes them once they are closed.
+  std::vector<std::u16string> TempFileNames();
+  int32_t mapFrameUnits_[4] = {};
 };
 
 // Frees a change list made by TMapStorage::UpdateListObjects; anything
