@@ -85,9 +85,14 @@
 #include "kstmap/rsctree.h"
 #include "kstmap/rscseries.h"
 
+/* Selection and search: measure conditions of search contexts */
+#include "kstmap/selectmeasure.h"
+
 /* Documents: list, names, kinds of data, opening and state */
 #include "kstmap/document.h"
 #include "kstmap/doccoords.h"
+#include "kstmap/mapinfo.h"
+#include "kstmap/adjacent.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"

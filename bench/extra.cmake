@@ -32,18 +32,22 @@ endforeach()
 if(TARGET kst_bench_view_bench)
   target_link_libraries(kst_bench_view_bench PRIVATE proj)
 endif()
-# OGR's GeoPackage reading is the reference of the map read path; the map
-# side lays out its generated map with the fixture writers of the tests.
-if(TARGET kst_bench_map_read_bench)
-  find_library(KST_BENCH_GDAL gdal)
-  find_path(KST_BENCH_GDAL_INCLUDE ogr_api.h PATH_SUFFIXES gdal)
-  if(KST_BENCH_GDAL AND KST_BENCH_GDAL_INCLUDE)
-    target_link_libraries(kst_bench_map_read_bench PRIVATE ${KST_BENCH_GDAL})
-    target_sources(kst_bench_map_read_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
-                   ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
-    target_include_directories(kst_bench_map_read_bench PRIVATE ${KST_BENCH_GDAL_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
-  else()
-    message(STATUS "GDAL development files not installed: the map read benchmark is not built")
-    set_target_properties(kst_bench_map_read_bench PROPERTIES EXCLUDE_FROM_ALL ON)
+# OGR's GeoPackage reading and inserts are the references of the map read
+# and write paths; the map side lays out its maps with the fixture writers
+# of the tests.
+find_library(KST_BENCH_GDAL gdal)
+find_path(KST_BENCH_GDAL_INCLUDE ogr_api.h PATH_SUFFIXES gdal)
+foreach(bench kst_bench_map_read_bench kst_bench_map_write_bench)
+  if(NOT TARGET ${bench})
+    continue()
   endif()
-endif()
+  if(KST_BENCH_GDAL AND KST_BENCH_GDAL_INCLUDE)
+    target_link_libraries(${bench} PRIVATE ${KST_BENCH_GDAL})
+    target_sources(${bench} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+    target_include_directories(${bench} PRIVATE ${KST_BENCH_GDAL_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
+  else()
+    message(STATUS "GDAL development files not installed: ${bench} is not built")
+    set_target_properties(${bench} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endforeach()

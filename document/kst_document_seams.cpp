@@ -74,6 +74,14 @@ TDocMap* OpenMapOf(HMAP handle, HSITE site) {
   return map && map->IsOpen() ? map : nullptr;
 }
 
+// Saves the found map; Save's own result is not the caller's concern.
+int SaveMapOf(HMAP handle, HSITE site) {
+  TDocMap* map = OpenMapOf(handle, site);
+  if (!map) return 0;
+  map->Map().Save(0);
+  return 1;
+}
+
 TMapRsc* ClassifierOf(HMAP handle, HSITE site) {
   TDocMap* map = OpenMapOf(handle, site);
   return map ? map->GetResource() : nullptr;
@@ -89,6 +97,16 @@ TMapStorage* LogStorageOf(HMAP handle, HSITE site) {
 int LogMapEditOf(HMAP handle, HSITE site) {
   TDocMap* map = OpenMapOf(handle, site);
   return map ? map->Map().IsEdit() : 0;
+}
+
+int LogUndoOf(HMAP handle, HSITE site, int flags) {
+  TDocMap* map = OpenMapOf(handle, site);
+  return map ? map->Map().AbolitionLastAction(flags) : 0;
+}
+
+int LogRedoOf(HMAP handle, HSITE site, int flags) {
+  TDocMap* map = OpenMapOf(handle, site);
+  return map ? map->Map().RedoLastAction(flags) : 0;
 }
 
 int LogSiteCountOf(HMAP handle) {
@@ -118,6 +136,7 @@ void InstallDocumentSeams() {
     access.getEventWindow = EventWindowOf;
     access.mainMapTypeWithPassport = MainMapTypeWithPassport;
     access.setMainMapAxisMeridian = SetMainMapAxisMeridian;
+    access.saveMap = SaveMapOf;
     access.getNodeView = NodeViewOf;
     access.setNodeView = SetNodeViewOf;
     InstallDocumentAccess(access);
@@ -129,6 +148,8 @@ void InstallDocumentSeams() {
     log.isMapEdit = LogMapEditOf;
     log.siteCount = LogSiteCountOf;
     log.siteIdent = LogSiteOf;
+    log.undo = LogUndoOf;
+    log.redo = LogRedoOf;
     InstallMapLogAccess(log);
   });
 }

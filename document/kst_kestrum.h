@@ -111,6 +111,23 @@ class KST_EXPORT TKestrum : public TMapPaint {
   // has one already.
   int SaveLegendFromMpt(const char16_t* iniName, const char16_t* projectName);
 
+  // ---- map information of the main map (kst_docinfo.cpp) ----
+  // Layers of the main map's classifier; 0 / null without one.
+  int GetLayerCount();
+  const char* GetLayerName(int layer);
+  // Sheets of the main map, 0 while its storage is closed.
+  int WhatListCount();
+  // The n-th sheet (n below 2: the first) of the main map whose frame holds
+  // the point strictly inside, the point given in a coordinate kind (1 map
+  // units, 2 picture, 3 plane metres, 4 geodetic radians); 0 when none or
+  // for another kind.
+  int WhatListNumber(double x, double y, int n, int kind);
+  // Its nomenclature; null when none.
+  const char* WhatListName(double x, double y, int n, int kind);
+  // The number of the map of the document holding a sheet of that name
+  // (trailing blanks ignored; 0 the main map), -1 when none.
+  int WhatListLayoutIs(const char16_t* name);
+
   // ---- forwards ----
   void CloseData() { Close(); }
   int AdjustData() { return TMapControl::AdjustData(); }

@@ -14,8 +14,6 @@
 // is built, each function behind a seam answers the result named here, and
 // its declaration says so.
 //
-// foundation/kst_seams.h, DocumentAccess.saveMap (installed by document/
-//   once its maps save through the vector map): mapFlushData     0
 // foundation/kst_seams.h, ObjectAccess (installed by objects/):
 //   mapCompareString                           0
 // foundation/kst_seams.h, BlockCoderAccess (installed by raster/):
@@ -44,8 +42,8 @@
 //   149 and 250                                0
 //   rscGetImageFrame (mapGetRscMarkFrame) for signs of functions 149 and
 //   250 (LibraryFrame, installed by render/)   0
-// classifier/kst_rsc_tree.h, RscTreeSelectAccess (installed by select/):
-//   mapBuildRscTree and TRscTree with a non-null search context   0 nodes.
+// vectormap/kst_select_list_seam.h, MapSelectListAccess (installed by
+//   select/ where its files are linked): TMap::GetSelectList   null.
 // objects/kst_rsc_drawlist.h, ObjectDrawAccess (installed by the object
 //   editor of objects/): mapAppendVectorToDraw                      0
 // classifier/kst_rsc_imagelib.h, RscImageLibraryAccess (installed by render/,
@@ -70,6 +68,10 @@
 //   working from its cache only opens no passport.
 //   Its members openList and createList: TMapStorage::OpenList and
 //   OpenLockList of a server map's sheet   0 (60003); CreateList 0.
+//   The link carries no object writes yet: on a server map
+//   TMapStorage::AppendObjectData, UpdateObjectData, DeleteObject,
+//   UnDeleteObject, UpdateObjectUp/Down/Normal   0 (60004); the back-copy
+//   operations 0 (OpenBackFiles 1, GetBackObjectCount 0).
 // vectormap/kst_mapstorage.h, InstallRmfCount (installed by raster/):
 //   GetTotalRmfCount                           0 (no container files count
 //   toward the open-data limit of metric caches).
@@ -77,23 +79,31 @@
 //   (objects/kst_objmap_install.cpp, also the metric facts of
 //   objects/kst_mapplane.h); still missing, with these results:
 //   docTranslate and frameToView (installed by document/): document plane
-//   and document geodetic forms are those of the map; buildBorder (the sign
-//   border, by render/): header frames are not rebuilt from signs.
-// objects/kst_objwrite.h, ObjectWriteAccess (installed by the object write
-//   path): TObjectInfo::Commit, CommitAsNew, Delete, Undelete,
-//   UpdateObjectUp/Down/Normal, RestoreBackObject, RestoreBackObjectByAction,
-//   ReadObjectCopy(ByNumber), DeleteObjectCopy(ToNumber)   0;
+//   and document geodetic forms are those of the map.
+// objects/kst_objborder.h, SignBorderAccess (installed by sign drawing for
+//   prepareBorder, imgPrepareBorderEx, and by the line smoothing for
+//   buildSpline): object frames (BuildObjectBorder, TMap's border of
+//   heads) are their points with the pixel margin; smoothed metrics are
+//   bounded unsmoothed.
+// vectormap/kst_mapexcode.h, ObjectRelinkAccess (installed by objects/ with
+//   the object write path): the re-registration of objects after a
+//   classifier change keeps every object's header; the code table is still
+//   rebuilt and saved.
+// objects/kst_objwrite.h, ObjectWriteAccess: the vector map's write path is
+//   in place (objects/kst_objcommit.cpp); still missing, with these results:
+//   createFrame (the sheet frame object, by the sheet borders) 0, so
 //   CommitNewObject finds no sheet frame: -2 with 60102 (a one-sheet map
-//   commits, 0); placement into a document's other maps is not tried.
+//   commits, 0); checkMetFrame 0; lockMap/unlockMap none; documentMapCount,
+//   documentMap (by document/): placement into a document's other maps is
+//   not tried.
 // objects/kst_objwrite.h, ObjectCutAccess (installed by the overlay's cut):
 //   the library's own cut by a convex sheet border serves CommitNewObject.
 // objects/kst_objwrite.h, FormulaAccess (installed by the classifier
 //   formulas): GetSemanticValueByFormula 0, so formula semantics are
 //   appended with the value 0 and UpdateSemanticByFormula changes nothing.
 // vectormap/kst_translog_access.h, MapLogAccess: document/ installs the
-//   map lookup (the main map; user maps join with their subsystem); undo
-//   and redo (TMap's, with the object editing of the map) are still open:
-//   mapLogAbolitionLastAction(Ex), mapLogRedoLastAction, mapLogUndoAction  0.
+//   map lookup (the main map; user maps join with their subsystem) and
+//   undo and redo.
 // vectormap/kst_map_seek.h, MapSelectAccess (installed by select/): the
 //   map's seek selection passes every sheet and object in the point search;
 //   TMap::GetRealSelect is null, the real selection is never restricted and

@@ -155,6 +155,19 @@ class TDataEdit {
   int ChangeKind(int kind);
   int StructControl();
 
+  // ---- nearest points on the sides (kst_datanear.cpp) ----
+  // The point of the sides between points first and last of subobject n
+  // nearest to (x, y), into out: the number of the point where that side
+  // begins (of the side's end point when the foot falls on it exactly), 0
+  // when nothing is found. Ties keep the earlier side.
+  int SeekNearVirtualPoint(double x, double y, int n, int first, int last, DOUBLEPOINT* out);
+  // The same over all points of subobject n.
+  int SeekNearVirtualPoint(double x, double y, int n, DOUBLEPOINT* out);
+  // The same over every subobject, from the last down to 0 (ties go to the
+  // higher-numbered one); the cursor is left on the first point of the
+  // winning subobject.
+  int SeekNearVirtualPoint(double x, double y, DOUBLEPOINT* out);
+
   // Measures in the plane of the metric's own coordinates.
   int SubjectFrame(DFRAME& frame, int n);
   int ObjectFrame(DFRAME& frame);

@@ -149,6 +149,11 @@ class KST_EXPORT TObjectInfo {
   int GeoToPlane(TDataEdit& edit);
   int PlaneToGeo(TDataEdit& edit);
   int GetObjectPlanePoint(DOUBLEPOINT& point, int k, int n);
+  // ---- nearest point on the sides, document plane (kst_datanear.cpp) ----
+  // The point of the sides of subobject n (all subobjects for n below 0)
+  // nearest to (x, y), both in document plane metres: the side's number as
+  // TDataEdit::SeekNearVirtualPoint gives it, 0 without map, metric or out.
+  int SeekNearVirtualPoint(double x, double y, DOUBLEPOINT* out, int n);
   double HPlane(int k, int n);
   int SplineFlag();
   int SplineFlag(int kind);
@@ -307,6 +312,11 @@ class KST_EXPORT TObjectInfo {
   int ReadObjectCopy(int n, FVSPR& head, int current);
   int DeleteObjectCopy(int n);
   int DeleteObjectCopyToNumber(int n);
+  // ---- Commit into the vector map ----
+  // The commit that the map's write path installs: the handle's changed
+  // parts (all with changedOnly 0) go to TMap::UpdateObject, a new object to
+  // TMap::AppendObject. The result of that call, 0 on failure.
+  int CommitToMap(int changedOnly);
 
  private:
   friend class TPointRegister;
@@ -317,7 +327,9 @@ class KST_EXPORT TObjectInfo {
   // Stored point k of subobject n and the conversions of the stored form.
   int StoredToMapPlane(double xs, double ys, double& x, double& y);
   int MapPlaneToStored(double x, double y, double& xs, double& ys, bool round);
-  int DocPlaneToStored(double x, double y, double& xs, double& ys);
+  int DocPlaneToStored(double x, double y, double& xs, double& ys, bool round = true);
+  // A stored point in document plane metres.
+  int StoredToDocPlane(double xs, double ys, DOUBLEPOINT& point);
   int DocGeoToStored(double b, double l, double& xs, double& ys);
   int MapGeoToStored(double b, double l, double& xs, double& ys);
   int InsertConverted(double xs, double ys, int k, int n);

@@ -119,6 +119,8 @@ int VectorRecord(TMap* map, int sheet, int number, VECDATA* record) {
   if (!record || number < 1) return 0;
   KST_OBJMAP_CALL(vectorRecord, 0, sheet, number, record);
 }
+int MapState(TMap* map) { KST_OBJMAP_CALL(mapState, 0); }
+const void* Storage(TMap* map) { KST_OBJMAP_CALL(storage, nullptr); }
 
 #undef KST_OBJMAP_CALL
 

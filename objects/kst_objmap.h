@@ -72,6 +72,10 @@ struct ObjectMapAccess {
   StoredRecord (*semantics)(TMap* map, const FVSPR* head, int sheet) = nullptr;
   StoredRecord (*graphic)(TMap* map, int sheet, uint32_t position) = nullptr;
   int (*vectorRecord)(TMap* map, int sheet, int number, VECDATA* record) = nullptr;
+  // For search contexts: the storage's change counter (MapState) and the
+  // storage itself, which tells whether two maps show the same data.
+  int (*mapState)(TMap* map) = nullptr;
+  const void* (*storage)(TMap* map) = nullptr;
 };
 
 // Installs the table (a copy); installing an empty table restores the
@@ -123,6 +127,8 @@ StoredRecord Metric(TMap* map, const FVSPR* head, int sheet);
 StoredRecord Semantics(TMap* map, const FVSPR* head, int sheet);
 StoredRecord Graphic(TMap* map, int sheet, uint32_t position);
 int VectorRecord(TMap* map, int sheet, int number, VECDATA* record);  // 0
+int MapState(TMap* map);              // 0
+const void* Storage(TMap* map);       // null
 }  // namespace objmap
 
 }  // namespace kst

@@ -10,6 +10,7 @@
 
 #include "geodesy/kst_translate.h"
 #include "objects/kst_mapplane.h"
+#include "objects/kst_objborder.h"
 #include "objects/kst_objmap.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
@@ -131,26 +132,12 @@ ObjectMapAccess Table() {
   a.isObjectImageWithSemantic = [](TMap* m, const FVSPR* head) {
     return m->IsObjectImageWithSemantic(reinterpret_cast<const char*>(head), m->GetResource());
   };
-  a.frameGeoToPlane = [](TMap* m, DFRAME* frame) {
-    int valid = 0;
-    TTranslate* t = SystemOf(m, &valid);
-    if (!t || !valid) return 0;
-    // Corners and edge midpoints of the geodetic frame.
-    const double b[3] = {frame->X1, (frame->X1 + frame->X2) / 2, frame->X2};
-    const double l[3] = {frame->Y1, (frame->Y1 + frame->Y2) / 2, frame->Y2};
-    DFRAME out{1e300, 1e300, -1e300, -1e300};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) {
-        if (i == 1 && j == 1) continue;
-        double x = 0, y = 0;
-        t->BL2XY(b[i], l[j], x, y);
-        out = {std::min(out.X1, x), std::min(out.Y1, y), std::max(out.X2, x), std::max(out.Y2, y)};
-      }
-    *frame = out;
-    return 1;
-  };
+  a.frameGeoToPlane = [](TMap* m, DFRAME* frame) { return m->FrameGeoToPlane(frame); };
+  a.buildBorder = BuildObjectBorder;
   a.translate = [](TMap* m) { return SystemOf(m, nullptr); };
   a.parent = [](TMap* m) { return reinterpret_cast<void*>(m->GetParent()); };
+  a.mapState = [](TMap* m) { return m->MapState(); };
+  a.storage = [](TMap* m) -> const void* { return Storage(m); };
   a.vectorRecord = [](TMap* m, int sheet, int number, VECDATA* record) {
     return TVectorFile(m).Record(sheet, number, record);
   };

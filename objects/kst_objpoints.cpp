@@ -60,7 +60,7 @@ int TObjectInfo::MapPlaneToStored(double x, double y, double& xs, double& ys, bo
   return 1;
 }
 
-int TObjectInfo::DocPlaneToStored(double x, double y, double& xs, double& ys) {
+int TObjectInfo::DocPlaneToStored(double x, double y, double& xs, double& ys, bool round) {
   if (!map_) {
     xs = x;
     ys = y;
@@ -77,9 +77,9 @@ int TObjectInfo::DocPlaneToStored(double x, double y, double& xs, double& ys) {
       return 1;
     }
     f.Translate->BL2XY(B, L, X, Y);
-    return MapPlaneToStored(X, Y, xs, ys, true);
+    return MapPlaneToStored(X, Y, xs, ys, round);
   }
-  return MapPlaneToStored(x, y, xs, ys, true);
+  return MapPlaneToStored(x, y, xs, ys, round);
 }
 
 int TObjectInfo::MapGeoToStored(double b, double l, double& xs, double& ys) {
@@ -116,7 +116,10 @@ int TObjectInfo::DocGeoToStored(double b, double l, double& xs, double& ys) {
 
 int TObjectInfo::GetPlanePoint(DOUBLEPOINT& point, int k, int n) {
   if (!metric_.GoPointSubject(k, n)) return 0;
-  double xs = metric_.XDouble(), ys = metric_.YDouble();
+  return StoredToDocPlane(metric_.XDouble(), metric_.YDouble(), point);
+}
+
+int TObjectInfo::StoredToDocPlane(double xs, double ys, DOUBLEPOINT& point) {
   if (!map_) {
     point = {xs, ys};
     return 1;

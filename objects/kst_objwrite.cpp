@@ -10,7 +10,7 @@ namespace kst {
 namespace {
 
 std::mutex gLock;
-ObjectWriteAccess gWrite;
+ObjectWriteAccess gWrite = VectorMapWriteAccess();
 ObjectCutAccess gCut = ConvexBorderCut();
 FormulaAccess gFormula;
 

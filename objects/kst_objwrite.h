@@ -105,6 +105,9 @@ ObjectWriteAccess InstallObjectWriteAccess(const ObjectWriteAccess& access);
 ObjectCutAccess InstallObjectCutAccess(const ObjectCutAccess& access);
 FormulaAccess InstallFormulaAccess(const FormulaAccess& access);
 ObjectWriteAccess CurrentObjectWriteAccess();
+// The vector map's write path (objects/kst_objcommit.cpp): the table in
+// place from the start; installing another replaces it.
+ObjectWriteAccess VectorMapWriteAccess();
 ObjectCutAccess CurrentObjectCutAccess();
 FormulaAccess CurrentFormulaAccess();
 

@@ -148,6 +148,7 @@ int TMap::OpenMap(const char16_t* name, uint32_t mode, const char16_t* password,
   }
   zeroX_ = storage_->Head().ZeroX;
   zeroY_ = storage_->Head().ZeroY;
+  metInDis_ = storage_->IsRealMetric() ? 1.0 : storage_->UnitSize();
   SetDataProjection();
   return 1;
 }
@@ -311,6 +312,7 @@ int TMap::OpenList(int sheet) {
     storage_->IsDataHotReady(sheet);
     // A server map's classifier catches up with the server's copy.
     if (!storage_->IsMapLocal()) GetResource()->AdjustData();
+    else CheckObjectCodes();
   }
   return 1;
 }

@@ -11,11 +11,13 @@
 
 #include "classifier/kst_maprsc.h"
 #include "geodesy/kst_datum.h"
+#include "foundation/kst_parms.h"
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_translate.h"
 #include "kstdefs.h"
 #include "vectormap/kst_mapcolors.h"
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_select_list_seam.h"
 
 namespace kst {
 
@@ -183,6 +185,64 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   const char* ActionTaskName() const { return storage_ ? storage_->ActionTaskName() : ""; }
   const char16_t* ActionTaskNameUn() const { return storage_ ? storage_->ActionTaskNameUn() : u""; }
   void ActionFlush() {}
+
+  // ---- Object editing, back copies, undo and redo ----
+  // The host's change callback (parameter, change notice) and its value.
+  using ChangeCall = int32_t (*)(void* parm, void* notice);
+  int SetChangeCall(ChangeCall call, void* parm) {
+    changeCall_ = call;
+    changeParm_ = parm;
+    return 1;
+  }
+  // Appends a new object: its number, 0 on failure. Records may be null.
+  int AppendObject(int sheet, FVSPR* head, const char* metric, const char* semantics, const char* graphics);
+  // Rewrites an object; null records stay as stored, graphics are written
+  // only when graphicsChanged is set. The number, 0 on failure.
+  int UpdateObject(int number, int sheet, FVSPR* head, const char* metric, const char* semantics,
+                   const char* graphics, int graphicsChanged);
+  int DeleteObject(int number, int sheet);
+  int UnDeleteObject(int number, int sheet);
+  // Draw-order moves: the object's number afterwards, 0 on failure.
+  int UpdateObjectUp(int number, int sheet, FVSPR* head);
+  int UpdateObjectDown(int number, int sheet, FVSPR* head);
+  int UpdateObjectNormal(int number, int sheet, FVSPR* head);
+  // Undo and redo of the last whole action (bit 0 of flags: own task's
+  // only): 1 when an action was replayed.
+  int AbolitionLastAction(int flags);
+  int RedoLastAction(int flags);
+  int GetCommitObjectParm(COMMITOBJECTPARM* parm);
+  int ReadBackObject(int sheet, int n, FVSPR* head) {
+    return storage_ ? storage_->ReadBackObject(sheet, n, AsHead(head)) : 0;
+  }
+  int ReadBackObjectHeadByNumber(int sheet, int k, FVSPR* head, uint32_t key) {
+    return storage_ ? storage_->ReadBackObjectHeadByNumber(sheet, k, AsHead(head), key) : 0;
+  }
+  int DeleteObjectCopy(int sheet, int n, uint32_t key) { return storage_ ? storage_->DeleteObjectCopy(sheet, n, key) : 0; }
+  int DeleteObjectCopyToNumber(int sheet, int k, uint32_t key) {
+    return storage_ ? storage_->DeleteObjectCopyToNumber(sheet, k, key) : 0;
+  }
+  int GetBackObjectCount(int sheet) { return storage_ ? storage_->GetBackObjectCount(sheet) : 0; }
+  // The object's GUID (semantic 32799, 16 bytes into guid): 1, or 0 for a
+  // deleted object or one without it. cursor: the head cache's (may be null).
+  int GetObjectGUID(int number, int sheet, void* guid, int* cursor);
+  // The first object of the sheet with the GUID, 0 when none.
+  int SeekObjectByGUID(int sheet, const void* guid);
+  // The storage's write path under the map (0 without a storage).
+  int RealObjectCount(int sheet) { return storage_ ? storage_->RealObjectCount(sheet) : 0; }
+  int ClearDeleteObjectCount(int sheet) { return storage_ ? storage_->ClearDeleteObjectCount(sheet) : 0; }
+  int IsFreeAppend(int sheet) { return storage_ ? storage_->IsFreeAppend(sheet) : 0; }
+  int IsFreeAppend(int sheet, int value) { return storage_ ? storage_->IsFreeAppend(sheet, value) : 0; }
+  int LockListData(int sheet) { return storage_ ? storage_->LockListData(sheet) : 0; }
+  void UnLockListData(int sheet) { if (storage_) storage_->UnLockListData(sheet); }
+  int ReadObjectDesc(int sheet, int number, FVSPR* head) {
+    return storage_ ? storage_->ReadObjectDesc(sheet, number, AsHead(head)) : 0;
+  }
+  int WriteObjectDesc(int sheet, int number, FVSPR* head) {
+    return storage_ ? storage_->WriteObjectDesc(sheet, number, AsHead(head)) : 0;
+  }
+  int OpenBackFiles(int sheet) { return storage_ ? storage_->OpenBackFiles(sheet) : 0; }
+  void CloseBackFiles(int sheet) { if (storage_) storage_->CloseBackFiles(sheet); }
+  int DeleteBackFiles(int sheet) { return storage_ ? storage_->DeleteBackFiles(sheet) : 0; }
 
   // ---- Registers: the storage's, or the map's own without a storage ----
   const MAPREGISTEREX* GetMapRegister() const { return storage_ ? storage_->GetMapRegister() : &ownRegister_; }
@@ -363,6 +423,8 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   double Met2DisLine(double d) const { return d / metInDis_; }
   double Dis2MetSquare(double s) const { return s * metInDis_ * metInDis_; }
 
+  // ---- The map's TSelectList (null until the selection subsystem is linked) ----
+  void* GetSelectList() const { return selectList_.Get(); }
   // ---- Coordinate transformation of the map (set up from its register) ----
   TTranslate* GetTranslate() { return &translate_; }
   // Sets the real-metric, real-geodetic and geodetic flags and the
@@ -510,6 +572,66 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
     return OpenData(name, mode, password, passwordLength);
   }
   void Close() { CloseData(); }
+  // ---- Creation of maps, sheets and temporary maps; sheet and map borders ----
+  // Creates a map file with its first sheet and binds the classifier, which
+  // is placed beside the map; the map is then open for editing. Non-zero on
+  // success; 0 with nothing of the new map left on disk.
+  int CreateData(const char16_t* name, const char16_t* rscName, TMapRegister* reg, const DATUMPARAM* datum,
+                 const ELLIPSOIDPARAM* ellipsoid, const char16_t* password = nullptr, int passwordLength = 0,
+                 TMapStorage* source = nullptr);
+  int CreateData(const char* name, const char* rscName, TMapRegister* reg, const DATUMPARAM* datum,
+                 const ELLIPSOIDPARAM* ellipsoid);
+  // The passport and the first sheet for a bound classifier: the result of
+  // the final save (-1 or 1), 0 on failure.
+  int CreateMap(const char16_t* name, TMapRegister* reg, TMapRsc* rsc, const DATUMPARAM* datum,
+                const ELLIPSOIDPARAM* ellipsoid, const char16_t* password, int passwordLength, TMapStorage* source);
+  // Adds a sheet: its number; 0 on failure (the map as last saved); -1 on a
+  // user map that has two sheets already.
+  int CreateList(const LISTREGISTER* reg, const SHEETNAMES* names, int save);
+  // Temporary maps in the temporary folder, owned by this map object and
+  // deleted when it closes: with a register (changed in place), with the
+  // defaults of a geographic user map, or shaped like another map (keep: its
+  // precision). 1 or 0.
+  int CreateTempMap(const char16_t* rscName, TMapRegister* reg);
+  int CreateTempMap(const char16_t* rscName);
+  int CreateTempMapForMap(TMap* source, int keepPrecision);
+  // An empty one-sheet copy of a sheet of another map in its "TempList"
+  // folder, with the source's classifier and coordinate system. Non-zero
+  // when made and open, else 0.
+  int CreateTempList(TMap* source, int sheet, int passwordMode, const char16_t* password);
+  // The whole register of a sheet; 0 for a null register.
+  int ListToRegister(TMapRegister* reg, int sheet);
+  int IsRemoveFolder() const { return removeFolder_; }
+  // The sheet's metre frame from its plane corners (with the small-scale
+  // margin on sheet maps). 1, or 0 for a sheet outside the map.
+  int CreateListBorder(int sheet);
+  // Rebuilds the map border from the sheets (0) or takes a sheet in, and
+  // takes over the zero point.
+  int CreateMapBorder(int sheet);
+  int UpdateListBorder(int sheet, int save);
+  int UpdateListBorder(int sheet, const DOUBLEPOINT* first, const DOUBLEPOINT* second);
+  int UpdateListGeoBorder(int sheet);
+  // A user map's sheet 1 around its objects. 1, or 0 for other maps.
+  int UpdateListBorderByObjects();
+  // A geodetic frame (radians) replaced by the plane frame of its corners and
+  // side midpoints; 0 when the map has no projection.
+  int FrameGeoToPlane(DFRAME* frame);
+  int CheckMetFrame(int sheet, const DFRAME* frame);
+  int GetListFrame(int sheet, DFRAME* frame);
+
+ private:
+  // Fills sheet n's record, creates its files and borders. 1; 0 on
+  // failure; -1 (nothing created) when another sheet has those files.
+  int MakeSheet(int n, const LISTREGISTER* reg, const SHEETNAMES* names);
+  // Takes the zero point and the unit size from the storage.
+  void TakeNullPoint();
+  int SheetInMap(int sheet) const { return storage_ && sheet >= 1 && sheet <= storage_->Count(); }
+  // Checks the object code table against the classifier (re-registering
+  // the objects after a classifier change) and records the classifier's
+  // state in the passport.
+  void CheckObjectCodes();
+
+ public:
 
  private:
   // Closes the present data before an open; false (60040) without a name.
@@ -553,6 +675,8 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   int scalingToLevel_ = 0, geo_ = 0, relink_ = 0, backLightText_ = 0;
   int hideNumber_ = 0, hideSheet_ = 0;
   double metInDis_ = 1.0;
+  // ---- The map's list of search contexts ----
+  MapSelectListHolder selectList_{this};
   // ---- Coordinate transformation ----
   TTranslate translate_;
   // Computes degenerate geodetic corners of a sheet register from its
@@ -576,6 +700,16 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   // ---- Map services ----
   double Corner(int sheet, int k) const;
   DOUBLEPOINT viewPosition_{};
+  // ---- Object editing, back copies, undo and redo ----
+  void NotifyChange(int sheet, int kind, int parts, uint32_t key, int number);
+  int ReplayRecord(const ACTIONRECORD& record, bool undo);
+  int RestoreBackCopy(int sheet, int number, int copy);
+  int ReplayAction(int flags, bool undo);
+  int MarkDeleted(int number, int sheet, bool deleted);
+  int MoveInChain(int number, int sheet, FVSPR* head, int (TMapStorage::*move)(int, int, HEADRECORD*));
+  ChangeCall changeCall_ = nullptr;
+  void* changeParm_ = nullptr;
+  COMMITOBJECTPARM commitParm_ = InitialCommitObjectParm();
 };
 
 }  // namespace kst

@@ -59,6 +59,11 @@ int TMap::Save(int commit) {
     storage_->IsDirty(0);
     return 1;
   }
+  // A user map whose objects moved its border first wraps them again.
+  if (storage_->IsUpdateBorder()) {
+    storage_->SetUpdateBorder(0);
+    UpdateListBorderByObjects();
+  }
   int changed = storage_->IsDirty();
   if (commit) {
     TMapRsc* rsc = GetResource();
@@ -66,7 +71,9 @@ int TMap::Save(int commit) {
   }
   int result = 1;
   if ((changed || commit) && (commit || storage_->IsMapLocal())) {
-    storage_->Save(changed);
+    // A passport that could not be written stays pending, and the save
+    // reports the failure.
+    if (!storage_->Save(changed)) return 0;
     result = -1;
   }
   storage_->IsDirty(0);

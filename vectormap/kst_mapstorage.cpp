@@ -507,6 +507,7 @@ int TMapStorage::CloseAfterFailure() {
 void TMapStorage::ClosePasp() {
   lastError_ = 0;
   CriticalLock hold(lock_);
+  const std::vector<std::u16string> tempFiles = TempFileNames();
   const ServerLinkAccess& server = GetServerLinkAccess();
   if (wfs_ && server.closeWfs) server.closeWfs(wfs_);
   wfs_ = 0;
@@ -530,6 +531,7 @@ void TMapStorage::ClosePasp() {
   names_.clear();
   std::memset(cacheKey_, 0, sizeof cacheKey_);
   std::memset(rscKey_, 0, sizeof rscKey_);
+  for (const std::u16string& file : tempFiles) DeleteFile(file);
 }
 
 }  // namespace kst

@@ -20,6 +20,7 @@
 #include "geodesy/kst_register.h"
 #include "kstdefs.h"
 #include "platform/kst_sync.h"
+#include "vectormap/kst_headrecord.h"
 #include "vectormap/kst_passport_format.h"
 #include "vectormap/kst_sheetcache.h"
 #include "vectormap/kst_sitx.h"
@@ -97,6 +98,8 @@ class KST_EXPORT TAdjustStorage {
   CriticalSection priority_;
   std::atomic<int> readers_{0};
 };
+
+class TMapRsc;  // the classifier that orders layers of appended objects
 
 class KST_EXPORT TMapStorage final : public TVectorFileIo {
  public:
@@ -224,7 +227,8 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // ---- Routing ----
   // Bytes read from a local file at the position, or 0 (last error 60003).
   int Read(HANDLE file, int64_t position, void* buffer, int length);
-  // Bytes written to a local file, or 0 (last error 60004).
+  // Bytes written to a local file (position -1: at its end, which must not
+  // be empty), or 0 (last error 60004).
   int Write(HANDLE file, int64_t position, const void* data, int length);
   // Passport transfers, routed to the server, the single-file map or the
   // local file; under the storage lock.
@@ -477,6 +481,64 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // work mode.
   int WorkMode(int on);
 
+  // ---- Object write path, draw-order chain and back copies ----
+  // Record writers: place the record over its old one (head position inside
+  // the file) or at the end of the file, set the head's position; the
+  // record length, 0 on failure or when there is nothing to write.
+  int WriteObjectData(int sheet, HEADRECORD* head, const char* metric);
+  int WriteObjectSemn(int sheet, HEADRECORD* head, const char* semantics);
+  int WriteObjectDraw(int sheet, HEADRECORD* head, const char* graphics);
+  // Appends a new object (records, head, chain place, zero head, journal):
+  // its number, 0 on failure. The classifier (may be null) orders layers.
+  int AppendObjectData(int sheet, HEADRECORD* head, const char* metric, const char* semantics,
+                       const char* graphics, int parts, TMapRsc* rsc);
+  // Rewrites the head of object number (chain links from the file) and
+  // journals the change with the back-copy number: the number, or 0.
+  int UpdateObjectData(int sheet, int number, HEADRECORD* head, int parts, int back);
+  // One head record (number 0: the zero head) written or read in the file: 48, or 0.
+  int WriteObjectDesc(int sheet, int number, HEADRECORD* head);
+  int ReadObjectDesc(int sheet, int number, HEADRECORD* head);
+  int CreateSemnFile(int sheet);
+  int CreateDrawFile(int sheet);
+  // The four-byte lock of the sheet's metric file (of any file): 1, or 0
+  // after 700 tries; nothing is locked where files take no locks.
+  int LockListData(int sheet);
+  void UnLockListData(int sheet);
+  int LockData(HANDLE file);
+  void UnLockData(HANDLE file);
+  int RealObjectCount(int sheet);
+  int ClearDeleteObjectCount(int sheet);
+  int IsFreeAppend(int sheet);
+  int IsFreeAppend(int sheet, int value);
+  // Draw order: delete and restore set or clear the deleted bit; moves
+  // re-create the head at a new number at the top, the bottom or the place
+  // of its group. The number (the new one after a move), 0 on failure.
+  int DeleteObject(int sheet, int number, HEADRECORD* head);
+  int UnDeleteObject(int sheet, int number, HEADRECORD* head);
+  int UpdateObjectUp(int sheet, int number, HEADRECORD* head);
+  int UpdateObjectDown(int sheet, int number, HEADRECORD* head);
+  int UpdateObjectNormal(int sheet, int number, HEADRECORD* head);
+  // Back copies of a sheet in the log folder.
+  int OpenBackFiles(int sheet);
+  void CloseBackFiles(int sheet);
+  int DeleteBackFiles(int sheet);
+  int SaveBackObject(int sheet, const HEADRECORD* head, const char* metric, const char* semantics,
+                     const char* graphics);
+  int SaveBackHead(int sheet, const HEADRECORD* head);
+  // n for a full copy, -n for a head-only copy, 0 when absent.
+  int ReadBackObject(int sheet, int n, HEADRECORD* head);
+  int ReadBackObjectHeadByNumber(int sheet, int k, HEADRECORD* head, uint32_t key);
+  int GetBackObjectCount(int sheet);
+  int ReadBackData(int sheet, int64_t position, void* buffer, int length);
+  int ReadBackSemn(int sheet, int64_t position, void* buffer, int length);
+  int ReadBackDraw(int sheet, int64_t position, void* buffer, int length);
+  int MarkBackObject(int sheet, int n);
+  int DeleteObjectCopy(int sheet, int n, uint32_t key);
+  int DeleteObjectCopyToNumber(int sheet, int k, uint32_t key);
+  // Length of the sheet's record file (stream 1 metric, 2 semantics, 3
+  // graphics); -1 when it is not open.
+  int64_t RecordFileLength(int sheet, int stream);
+
  private:
   int OpenServer(const char16_t* name);
   int OpenLocal(uint32_t mode);
@@ -551,6 +613,49 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   bool updated_ = false;
   int limitMemory_ = 204800;
   int Journal(int result);
+  // ---- Object write path, draw-order chain and back copies ----
+  int PlaceRecord(int sheet, int stream, HEADRECORD* head, const char* record, uint32_t length);
+  // Creates (or opens) the semantics or graphics file of a sheet with its
+  // file head: 1, or 0 (60011 not opened, 60004 head not written).
+  int CreateRecordFile(int sheet, int stream);
+  int AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD* head, int parts, TMapRsc* rsc,
+                   bool dataLocked);
+  int InsertionPoint(int sheet, LISTSTACK* s, const HEADRECORD* head, TMapRsc* rsc, int* groupSet, bool* byIndex);
+  int MoveObject(int sheet, int number, HEADRECORD* head, int where);
+  int SetDeleted(int sheet, int number, HEADRECORD* head, bool deleted);
+  void JournalRecord(uint32_t key, int number, int back, int operation, int parts, int sheet);
+  void PatchHead(int sheet, int number, const HEADRECORD* head);
+  void HealChainEnd(int sheet, LISTSTACK* s);
+  int StoredHeadCount(LISTSTACK* s);
+  std::u16string BackFileName(int sheet, int which);
+  std::vector<int> freeAppend_;
+  uint32_t lastSitxCommit_ = 0;
+
+ public:
+  // ---- Map and sheet borders, and the files of a temporary map ----
+  // The frames in map units of one sheet (0: every sheet) from their metre
+  // frames.
+  void CalculateBorder(int sheet);
+  // Takes one sheet into the map's metre frame (0: rebuilds the frame from
+  // every sheet), then recomputes the frames in map units.
+  void CreateMapBorder(int sheet);
+  // Recomputes the map frame in integer units and the sheet origins; gives
+  // the zero point and the size of one unit in metres (each may be null).
+  void SetNullPoint(double* zeroX, double* zeroY, double* unit);
+  // Metres per stored unit: scale / device capability (0 counts as 1).
+  double UnitSize() const;
+  // The map frame in integer map units: X2, Y2, X1, Y1.
+  const int32_t* MapFrameUnits() const { return mapFrameUnits_; }
+  // The full names of a sheet's files (heads, metrics, semantics, graphics,
+  // vector records, show index), and of the passport with every sheet's.
+  std::vector<std::u16string> SheetFileNames(int sheet);
+  std::vector<std::u16string> MapFileNames();
+
+ private:
+  // The passport and sheet files of an open temporary map (empty for any
+  // other): ClosePasp deletes them once they are closed.
+  std::vector<std::u16string> TempFileNames();
+  int32_t mapFrameUnits_[4] = {};
 };
 
 // Frees a change list made by TMapStorage::UpdateListObjects; anything

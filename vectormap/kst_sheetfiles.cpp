@@ -71,7 +71,9 @@ int TMapStorage::SheetName(int sheet, int which, char16_t* buffer, int size) {
   }
   static constexpr const char16_t* kPlaceExt[] = {u".shd", u".sda", u".sse", u".sgr", u".sve"};
   const bool sheetMap = head_.Register.RealPlace == 0;
-  const bool byRecord = sheetMap || separateNames_ == 1 || !IsMapLocal();
+  // Only sheet 1 of a user map may take the passport's name: a further
+  // sheet has files of its own.
+  const bool byRecord = sheetMap || separateNames_ == 1 || !IsMapLocal() || sheet > 1;
   std::u16string name;
   if (which == 0 || which == 5) {
     if (sitxActive_)
@@ -82,6 +84,8 @@ int TMapStorage::SheetName(int sheet, int which, char16_t* buffer, int size) {
   } else if (which == 4) {
     if (sheetMap || !IsMapLocal())
       name = folder_ + std::u16string(NamePart(RecordName(d->HeadFile))) + u".vec";
+    else if (sheet > 1)
+      name = folder_ + std::u16string(NamePart(RecordName(d->HeadFile))) + kPlaceExt[4];
     else
       name = folder_ + std::u16string(NamePart(name_)) + kPlaceExt[4];
   } else {
@@ -679,7 +683,8 @@ int TMapStorage::CreateList(int sheet) {
   d->RecordCount = 0;
   d->DeletedCount = 0;
   d->ChangeCounter = 0;
-  CreateDataFile(sheet);
+  // A sheet whose metric file has no head would not open again.
+  if (!CreateDataFile(sheet)) return 0;
   dirty_ = 1;
   PlaceRecent(sheet);
   if (serverMap_ == 0 && !(sitxActive_ && sitx_.LoadState() < 0)) {

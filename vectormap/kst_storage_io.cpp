@@ -55,7 +55,14 @@ int TMapStorage::Read(HANDLE file, int64_t position, void* buffer, int length) {
 }
 
 int TMapStorage::Write(HANDLE file, int64_t position, const void* data, int length) {
-  if (!file || file == kRoutedPassport || !data || length <= 0 || position < 0) return 0;
+  if (!file || file == kRoutedPassport) return 0;
+  if (position == -1 || position == 0xFFFFFFFFLL) {
+    // The end of the file, which must not be empty.
+    const int64_t end = FileSize(file);
+    if (end <= 0) return lastError_ = 60004, 0;
+    position = end & 0xFFFFFFFFLL;
+  }
+  if (!data || length <= 0 || position < 0) return lastError_ = 60004, 0;
   size_t done = 0;
   if (!WriteFileAt(file, static_cast<uint64_t>(position), data, static_cast<size_t>(length), &done) ||
       done != static_cast<size_t>(length)) {

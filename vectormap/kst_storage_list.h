@@ -56,6 +56,18 @@ class KST_EXPORT TStorageList {
   CriticalSection& TempMapLock() { return tempLock_; }
   uint32_t StartTicks() const { return ticks_; }
 
+  // ---- Storages of new maps ----
+  // A new storage whose passport CreatePasp prepares with these arguments,
+  // entered with count 1. Null when a map of that name is open (60011
+  // reported) or the passport cannot be prepared (the storage's error in
+  // *error, which may be null).
+  TMapStorage* Create(const char16_t* name, const TMapRegister* reg, const char* rscName, int rscState,
+                      int scaleTable, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid,
+                      const char16_t* password, int passwordLength, TMapStorage* source, int* error);
+  // The identifier counter before it is raised by one; it starts at the
+  // ticks taken when the list was built.
+  uint32_t GetIdent();
+
  private:
   MAPITEM* Entry(int index);
   void CloseEntry(int index);
@@ -69,6 +81,9 @@ class KST_EXPORT TStorageList {
   CriticalSection readLock_;
   CriticalSection tempLock_;
   uint32_t ticks_ = 0;
+  // ---- Storages of new maps ----
+  uint32_t ident_ = 0;
+  bool identStarted_ = false;
 };
 
 TStorageList& StorageList();

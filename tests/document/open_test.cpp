@@ -2,6 +2,7 @@
 // functions, with bad names, cut passports and handles that are not listed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -276,6 +277,26 @@ TEST_F(Open, TheLogFunctionsReachTheMainMap) {
   EXPECT_EQ(mapLogReadActionForUndo(doc, &site, 0), mapLogCount(doc, 0));
   mapCloseData(doc);
   EXPECT_EQ(mapLogCount(doc, 0), 0);
+}
+
+TEST_F(Open, FlushingSavesTheMainMapsChangedPassport) {
+  const std::string name = Map();
+  HMAP doc = mapOpenDataUn(U(name).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  TKestrum* document = Doc(doc);
+  ASSERT_NE(document, nullptr);
+  TMapStorage* storage = document->mainMap.GetStorage();
+  ASSERT_NE(storage, nullptr);
+  storage->HeadForEdit().Register.AxisMeridian = 0.5;
+  EXPECT_EQ(mapFlushData(doc, 0), 1);
+  const std::vector<unsigned char> saved = test::ReadBytes(name);
+  ASSERT_GE(saved.size(), test::kPassportAxis + 8);
+  double axis = 0;
+  std::memcpy(&axis, saved.data() + test::kPassportAxis, 8);
+  EXPECT_DOUBLE_EQ(axis, 0.5);
+  EXPECT_EQ(mapFlushData(doc, HSITE{12345}), 0);  // no such map
+  mapCloseData(doc);
+  EXPECT_EQ(mapFlushData(doc, 0), 0);  // the document is gone
 }
 
 }  // namespace

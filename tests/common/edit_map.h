@@ -1,0 +1,27 @@
+// Maps for tests that write objects: one sheet with the given objects and
+// the small classifier "map.rsc" beside the passport, and the records such
+// tests append.
+#ifndef KST_TESTS_COMMON_EDIT_MAP_H
+#define KST_TESTS_COMMON_EDIT_MAP_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/map_writer.h"
+
+namespace kst::test {
+
+// Writes the map; the passport's full name (UTF-16).
+std::u16string WriteEditMap(const std::string& folder, const std::string& mapFile, const std::string& sheetBase,
+                            const std::vector<SheetObjectLayout>& objects = {});
+// A metric record of 32-bit 2D points (X, Y pairs).
+std::vector<unsigned char> LineMetric(std::vector<int32_t> points);
+// A record's bytes as the write path takes them; null for an empty record.
+inline const char* RecordOf(const std::vector<unsigned char>& record) {
+  return record.empty() ? nullptr : reinterpret_cast<const char*>(record.data());
+}
+
+}  // namespace kst::test
+
+#endif

@@ -1,0 +1,267 @@
+// Adjacent stretches and nearest objects over the objects of a document's
+// main map, judged against GEOS (shared paths, distances) where installed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#ifdef KST_HAVE_GEOS
+#include <geos_c.h>
+#endif
+
+#include "doc_fixture.h"
+#include "document/kst_adjacent.h"
+#include "document/kst_doclist.h"
+#include "document/kst_docwalk.h"
+#include "kstmap.h"
+#include "objects/kst_objinfo.h"
+#include "objects/kst_objmap.h"
+
+namespace kst {
+namespace {
+
+using test::SheetObjectLayout;
+
+// Closed contours in stored units (metres): A a square, B the square
+// sharing A's side from point 3 to point 4, C touching A only at its first
+// point, F touching A only at its second point, G near the top of A but
+// marked deleted.
+const std::vector<std::vector<int32_t>> kContours = {
+    {0, 0, 0, 100, 100, 100, 100, 0, 0, 0},          // A
+    {100, 0, 100, 100, 200, 100, 200, 0, 100, 0},    // B
+    {0, 0, 0, -50, -50, -50, -50, 0, 0, 0},          // C
+    {0, 100, -50, 150, -100, 100, 0, 100},           // F
+    {40, 230, 60, 230},                              // G (deleted)
+};
+enum { kA = 1, kB, kC, kF, kG };
+
+class Adjacent : public test::DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    InstallVectorMapServices();  // the static library runs no initialiser of its own
+    test::PassportLayout l;
+    l.mapName = l.wideMapName = "Parcels";
+    l.rscName = l.wideRscName = "map.rsc";
+    l.scale = 10000;
+    l.deviceCapability = 10000;
+    l.sheets = {test::SheetFilesLayout("parcels")};
+    const double frame[4] = {-1000, -1000, 1000, 1000};
+    for (int k = 0; k < 4; ++k) l.sheets[0].frame[k] = frame[k];
+    std::vector<SheetObjectLayout> objects(kContours.size());
+    for (size_t i = 0; i < objects.size(); ++i) objects[i].points = kContours[i];
+    test::WriteBytes(dir_.file("map.rsc"), test::SmallClassifier().Build());
+    std::string path = test::WriteSheetMap(dir_.path(), "parcels.map", l, {objects});
+    std::vector<unsigned char> head = test::ReadBytes(dir_.file("parcels.hdr"));
+    head[48 * kG + 34] |= 1;
+    test::WriteBytes(dir_.file("parcels.hdr"), head);
+    doc_ = mapOpenDataUn(U(path).c_str(), 0);
+    ASSERT_NE(doc_, 0);
+    ASSERT_TRUE(Load(target_, kA));
+  }
+  void TearDown() override {
+    target_.Object(nullptr, 0, 0);
+    if (doc_) mapCloseData(doc_);
+    DocumentTest::TearDown();
+  }
+  TKestrum& Document() { return *Doc(doc_); }
+  bool Load(TObjectInfo& info, int number) { return info.Object(&Document().mainMap.Map(), 1, number) != nullptr; }
+  HMAP doc_ = 0;
+  TObjectInfo target_;
+};
+
+#ifdef KST_HAVE_GEOS
+class Geos {
+ public:
+  Geos() : h_(GEOS_init_r()) {}
+  ~Geos() {
+    for (GEOSGeometry* g : owned_) GEOSGeom_destroy_r(h_, g);
+    GEOS_finish_r(h_);
+  }
+  // A contour as a line string (GEOS x = our Y, y = our X).
+  GEOSGeometry* Line(const std::vector<int32_t>& xy) {
+    GEOSCoordSequence* s = GEOSCoordSeq_create_r(h_, unsigned(xy.size() / 2), 2);
+    for (unsigned i = 0; i < xy.size() / 2; ++i) GEOSCoordSeq_setXY_r(h_, s, i, xy[2 * i + 1], xy[2 * i]);
+    return Own(GEOSGeom_createLineString_r(h_, s));
+  }
+  double Distance(GEOSGeometry* g, double x, double y) {
+    GEOSGeometry* p = Own(GEOSGeom_createPointFromXY_r(h_, y, x));
+    double d = -1;
+    GEOSDistance_r(h_, g, p, &d);
+    return d;
+  }
+  // The end points (our X, Y) of the paths the two lines share, in either
+  // direction.
+  std::vector<std::pair<DOUBLEPOINT, DOUBLEPOINT>> SharedPaths(GEOSGeometry* a, GEOSGeometry* b) {
+    std::vector<std::pair<DOUBLEPOINT, DOUBLEPOINT>> paths;
+    GEOSGeometry* shared = Own(GEOSSharedPaths_r(h_, a, b));
+    for (int part = 0; shared && part < GEOSGetNumGeometries_r(h_, shared); ++part) {
+      const GEOSGeometry* lines = GEOSGetGeometryN_r(h_, shared, part);
+      for (int i = 0; i < GEOSGetNumGeometries_r(h_, lines); ++i) {
+        const GEOSGeometry* line = GEOSGetGeometryN_r(h_, lines, i);
+        const GEOSCoordSequence* s = GEOSGeom_getCoordSeq_r(h_, line);
+        unsigned n = 0;
+        GEOSCoordSeq_getSize_r(h_, s, &n);
+        double x1, y1, x2, y2;
+        GEOSCoordSeq_getXY_r(h_, s, 0, &y1, &x1);
+        GEOSCoordSeq_getXY_r(h_, s, n - 1, &y2, &x2);
+        paths.push_back({DOUBLEPOINT{x1, y1}, DOUBLEPOINT{x2, y2}});
+      }
+    }
+    return paths;
+  }
+
+ private:
+  GEOSGeometry* Own(GEOSGeometry* g) {
+    if (g) owned_.push_back(g);
+    return g;
+  }
+  GEOSContextHandle_t h_;
+  std::vector<GEOSGeometry*> owned_;
+};
+#endif
+
+TEST_F(Adjacent, TwoSquaresShareOneStretchOfTheirSide) {
+  DocumentWalk walk(Document(), 0);
+  TObjectInfo neighbour;
+  MAPADJACENTSECTION section{};
+  int subject = 0;
+  ASSERT_EQ(SeekAdjacentStep(target_, neighbour, section, subject, walk, 0.0, 0x20), 1);
+  EXPECT_EQ(neighbour.ObjectNumber(), kB);
+  EXPECT_EQ(section.FirstPoint, 3);
+  EXPECT_EQ(section.LastPoint, 4);
+  EXPECT_EQ(subject, 0);
+  DOUBLEPOINT first, last;
+  ASSERT_TRUE(target_.GetPlanePoint(first, section.FirstPoint, 0));
+  ASSERT_TRUE(target_.GetPlanePoint(last, section.LastPoint, 0));
+#ifdef KST_HAVE_GEOS
+  Geos geos;
+  auto paths = geos.SharedPaths(geos.Line(kContours[0]), geos.Line(kContours[1]));
+  ASSERT_EQ(paths.size(), 1u);
+  DOUBLEPOINT a = paths[0].first, b = paths[0].second;
+  bool same = (a.X == first.X && a.Y == first.Y && b.X == last.X && b.Y == last.Y) ||
+              (b.X == first.X && b.Y == first.Y && a.X == last.X && a.Y == last.Y);
+  EXPECT_TRUE(same) << a.X << "," << a.Y << " " << b.X << "," << b.Y;
+#endif
+  // C touches only at A's first (and last) point and is passed over; F
+  // touches at point 2, a stretch of one point; then nothing is left.
+  ASSERT_EQ(SeekAdjacentStep(target_, neighbour, section, subject, walk, 0.0, 0x24), 2);
+  EXPECT_EQ(neighbour.ObjectNumber(), kF);
+  EXPECT_EQ(section.FirstPoint, 2);
+  EXPECT_EQ(section.LastPoint, 2);
+  EXPECT_EQ(SeekAdjacentStep(target_, neighbour, section, subject, walk, 0.0, 0x24), 0);
+  // Flags 0 start the search again.
+  section.Counter = 5;
+  EXPECT_EQ(SeekAdjacentStep(target_, neighbour, section, subject, walk, 0.0, 0), 6);
+  EXPECT_EQ(neighbour.ObjectNumber(), kB);
+}
+
+TEST_F(Adjacent, TheNeighbourSeesTheSameSide) {
+  TObjectInfo b;
+  ASSERT_TRUE(Load(b, kB));
+  DocumentWalk walk(Document(), 0);
+  TObjectInfo neighbour;
+  MAPADJACENTSECTION section{};
+  int subject = 0;
+  ASSERT_EQ(SeekAdjacentStep(b, neighbour, section, subject, walk, 0.0, 0x20), 1);
+  EXPECT_EQ(neighbour.ObjectNumber(), kA);
+  EXPECT_EQ(section.FirstPoint, 1);  // B's side from point 1 to point 2 lies on A
+  EXPECT_EQ(section.LastPoint, 2);
+}
+
+TEST_F(Adjacent, TheListCoversTheWholeContour) {
+  DocumentWalk walk(Document(), 0);
+  MAPADJACENTLISTEX items[8];
+  int subjects[8];
+  // F's single point is kept; the free stretches fill the gaps, and point 5
+  // (the closing point) is numbered 1.
+  ASSERT_EQ(SeekAdjacentList(target_, items, subjects, 8, walk, 0.0, 0), 5);
+  struct Want {
+    int object, first, last;
+  } want[] = {{0, 1, 2}, {kF, 2, 2}, {0, 2, 3}, {kB, 3, 4}, {0, 4, 1}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(items[i].ObjectNumber, want[i].object) << i;
+    EXPECT_EQ(items[i].FirstPoint, want[i].first) << i;
+    EXPECT_EQ(items[i].LastPoint, want[i].last) << i;
+    EXPECT_EQ(subjects[i], 0);
+  }
+  EXPECT_STREQ(items[3].SheetName, "M-parcels");
+  EXPECT_EQ(items[3].Sheet, 1);
+  EXPECT_EQ(items[3].Key, kB);
+  EXPECT_EQ(items[0].Key, 0);
+  EXPECT_EQ(items[0].SheetName[0], 0);
+
+  // Skipping single points leaves F out.
+  ASSERT_EQ(SeekAdjacentList(target_, items, subjects, 8, walk, 0.0, 1), 3);
+  EXPECT_EQ(items[0].FirstPoint, 1);
+  EXPECT_EQ(items[0].LastPoint, 3);
+  EXPECT_EQ(items[1].ObjectNumber, kB);
+  // The list is cut at its room.
+  EXPECT_EQ(SeekAdjacentList(target_, items, subjects, 2, walk, 0.0, 0), 2);
+  EXPECT_EQ(SeekAdjacentList(target_, items, subjects, 0, walk, 0.0, 0), 0);
+  EXPECT_EQ(SeekAdjacentList(target_, nullptr, subjects, 8, walk, 0.0, 0), 0);
+}
+
+TEST_F(Adjacent, AnObjectWithoutNeighboursIsFreeAlongItsContour) {
+  // G, a line of two points far from everything (deleted objects are not
+  // neighbours either).
+  TObjectInfo g;
+  ASSERT_TRUE(Load(g, kG));
+  DocumentWalk walk(Document(), 0);
+  MAPADJACENTLISTEX items[4];
+  int subjects[4];
+  ASSERT_EQ(SeekAdjacentList(g, items, subjects, 4, walk, 0.0, 0), 1);
+  EXPECT_EQ(items[0].ObjectNumber, 0);
+  EXPECT_EQ(items[0].FirstPoint, 1);
+  EXPECT_EQ(items[0].LastPoint, 2);  // an open line keeps its last point's number
+}
+
+TEST_F(Adjacent, TheNearestObjectIsTheOneGeosNames) {
+  DocumentWalk walk(Document(), 0);
+  const DOUBLEPOINT points[] = {{50, 250}, {100, 150}, {100, 50}, {-30, -80}, {300, 20}, {-60, 160}};
+  for (const DOUBLEPOINT& p : points) {
+    TObjectInfo handle;
+    DOUBLEPOINT nearest{};
+    ASSERT_EQ(SeekNearest(handle, p, &nearest, walk, 0), 1);
+#ifdef KST_HAVE_GEOS
+    Geos geos;
+    int expected = 0;
+    double best = 0;
+    for (int i = 0; i < 4; ++i) {  // the live objects, in stored order; ties keep the first
+      double d = geos.Distance(geos.Line(kContours[size_t(i)]), p.X, p.Y);
+      if (expected == 0 || d < best) expected = i + 1, best = d;
+    }
+    EXPECT_EQ(handle.ObjectNumber(), expected) << p.X << "," << p.Y;
+    EXPECT_NEAR(std::hypot(nearest.X - p.X, nearest.Y - p.Y), best, 1e-9);
+#endif
+  }
+  // Equal distances to A and B (their shared corner): the first found.
+  TObjectInfo handle;
+  ASSERT_EQ(SeekNearest(handle, DOUBLEPOINT{100, 150}, nullptr, walk, 0), 1);
+  EXPECT_EQ(handle.ObjectNumber(), kA);
+  // Deleted objects count only with 0x10.
+  ASSERT_EQ(SeekNearest(handle, DOUBLEPOINT{50, 240}, nullptr, walk, 0), 1);
+  EXPECT_NE(handle.ObjectNumber(), kG);
+  ASSERT_EQ(SeekNearest(handle, DOUBLEPOINT{50, 240}, nullptr, walk, 0x10), 1);
+  EXPECT_EQ(handle.ObjectNumber(), kG);
+}
+
+TEST_F(Adjacent, NoNearestPointGivesZero) {
+  // A walk whose objects yield no contour point: the search fails instead
+  // of reporting the empty handle as found.
+  class EmptyObjects final : public ObjectWalk {
+   public:
+    int Seek(TObjectInfo& info, int flags) override {
+      if ((flags & 0x4) || !(count_++ < 2)) return 0;
+      info.Object(nullptr, 0, 0);
+      return 1;
+    }
+    int count_ = 0;
+  } walk;
+  TObjectInfo handle;
+  EXPECT_EQ(SeekNearest(handle, DOUBLEPOINT{0, 0}, nullptr, walk, 0), 0);
+}
+
+}  // namespace
+}  // namespace kst

@@ -1,0 +1,213 @@
+// Object frames from their points and drawn signs, and the frame objects of
+// map sheets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "common/rsc_writer.h"
+#include "common/test_paths.h"
+#include "foundation/kst_messages.h"
+#include "geodesy/kst_translate.h"
+#include "objects/kst_dataedit.h"
+#include "objects/kst_mapframe.h"
+#include "objects/kst_objborder.h"
+#include "objects/kst_objinfo.h"
+#include "platform/kst_text.h"
+#include "vectormap/kst_map.h"
+
+namespace kst {
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180;
+
+int gFunction = -1;
+// A sign reaching 10 units beyond the points on every side.
+int WideSign(const POLYDATAEX* data, int function, const char*, const IMGCONTEXT*, FRAME* frame) {
+  gFunction = function;
+  for (int i = 0; i < data->PolyCounts[0]; ++i) {
+    frame->X1 = std::min(frame->X1, data->Points[i].X - 10);
+    frame->X2 = std::max(frame->X2, data->Points[i].X + 10);
+    frame->Y1 = std::min(frame->Y1, data->Points[i].Y - 10);
+    frame->Y2 = std::max(frame->Y2, data->Points[i].Y + 10);
+  }
+  return 1;
+}
+
+class MapFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldMessages_ = SetMessageEnable(0);
+    test::WriteBytes(dir_.file("city.rsc"), test::SmallClassifier().Build());
+  }
+  void TearDown() override {
+    SetMessageEnable(oldMessages_);
+    InstallSignBorderAccess(SignBorderAccess{});
+  }
+  int Create(TMap& map, const std::string& file, TMapRegister& reg) {
+    return map.CreateData(Utf8ToUtf16(dir_.file(file)).c_str(), Utf8ToUtf16(dir_.file("city.rsc")).c_str(), &reg,
+                          nullptr, nullptr);
+  }
+  // A topographic register of a sheet name (Gauss-Krüger).
+  static TMapRegister Topographic(const char* name, int scale) {
+    TMapRegister reg(1);
+    reg.Scale = scale;
+    reg.RealPlace = 0;
+    reg.DeviceCapability = 10000;
+    std::strcpy(reg.List.Nomenclature, name);
+    reg.PrepareRegister(0);
+    return reg;
+  }
+
+  test::ScratchDir dir_{"objects_mapframe"};
+  int oldMessages_ = 0;
+};
+
+// An object is bounded by its points and the margin of 5 mm of the map;
+// a sign widens that by its drawn border.
+TEST_F(MapFrameTest, ObjectFrameFromPointsAndSign) {
+  TMapRegister reg(1);
+  reg.Scale = 10000;
+  reg.RealPlace = 0;
+  reg.DeviceCapability = 20000;  // 0.5 m a unit: the margin is 50 units
+  std::strcpy(reg.List.Nomenclature, "N-1");
+  reg.List.X1 = 0, reg.List.Y1 = 0, reg.List.X2 = 1000, reg.List.Y3 = 1000, reg.List.X3 = 1000, reg.List.Y4 = 1000;
+  TMap map;
+  ASSERT_NE(Create(map, "frame.sit", reg), 0);
+  TDataEdit metric;
+  ASSERT_TRUE(metric.Create(int(kIdDouble2), 0));
+  metric.AppendPoint(100, 200);
+  metric.AppendPoint(300, 150);
+  metric.AppendPoint(250, 400);
+  FVSPR head{};
+  head.Code = 60000;  // no such kind
+  ASSERT_EQ(BuildObjectBorder(&map, 1, &head, metric.Metric(), nullptr, nullptr), 1);
+  EXPECT_EQ(head.X1, 100 - 50);
+  EXPECT_EQ(head.Y1, 150 - 50);
+  EXPECT_EQ(head.X2, 300 + 50);
+  EXPECT_EQ(head.Y2, 400 + 50);
+
+  InstallSignBorderAccess(SignBorderAccess{WideSign, nullptr, nullptr});
+  ASSERT_EQ(BuildObjectBorder(&map, 1, &head, metric.Metric(), nullptr, nullptr), 1);
+  EXPECT_EQ(gFunction, 128) << "no sign, no graphic description";
+  EXPECT_EQ(head.X1, 100 - 10 - 50);
+  EXPECT_EQ(head.Y2, 400 + 10 + 50);
+  const uint32_t draw[3] = {0x7FFF7FFE, 12, 0};
+  ASSERT_EQ(BuildObjectBorder(&map, 1, &head, metric.Metric(), nullptr, reinterpret_cast<const IMGDRAW*>(draw)), 1);
+  EXPECT_EQ(gFunction, 147) << "the object's own graphic description";
+
+  FVSPR untouched{};
+  TDataEdit empty;
+  ASSERT_TRUE(empty.Create(int(kIdDouble2), 0));
+  EXPECT_EQ(BuildObjectBorder(&map, 1, &untouched, empty.Metric(), nullptr, nullptr), 0);
+  EXPECT_EQ(BuildObjectBorder(nullptr, 1, &untouched, metric.Metric(), nullptr, nullptr), 0);
+  EXPECT_EQ(untouched.X2, 0);
+}
+
+// Topographic frames take points on the parallels by scale and latitude;
+// other sheets get their four corners.
+TEST_F(MapFrameTest, TopographicFramesByScale) {
+  struct Case {
+    const char* name;
+    int scale, points;
+  } cases[] = {{"N-37-144", 100000, 7}, {"N-37-012-1", 50000, 5}, {"N-37-12", 200000, 11}, {"T-37-005", 100000, 19}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMapRegister reg = Topographic(c.name, c.scale);
+    TMap map;
+    ASSERT_NE(Create(map, "t" + std::to_string(n++) + ".sit", reg), 0);
+    TObjectInfo info;
+    TMapFrame frame(&map, 1, 62131000, &info);
+    ASSERT_EQ(frame.Error(), 0);
+    ASSERT_EQ(frame.PointCount(), c.points);
+    TDataEdit& m = info.Metric();
+    ASSERT_EQ(m.SubjectPointCount(0), c.points);
+    // Closed, and its second point the north-west corner.
+    m.GoPointSubject(1, 0);
+    const double x1 = m.XDouble(), y1 = m.YDouble();
+    m.GoPointSubject(c.points, 0);
+    EXPECT_DOUBLE_EQ(m.XDouble(), x1);
+    EXPECT_DOUBLE_EQ(m.YDouble(), y1);
+    EXPECT_EQ(map.GetStorage()->FrameKind(), c.points == 5 ? 1 : 2);
+    if (c.points == 7) {
+      // The point on the north side lies 15' east of the north-west corner.
+      const LISTREGISTER& r = map.GetListDesc(1)->Register;
+      TTranslate t;
+      MAPREGISTEREX copy = map.GetStorage()->GetRealMapRegister();
+      t.SetProjection(&copy);
+      double x = 0, y = 0;
+      t.BL2XY(std::round(r.B2 / kDeg * 3600) * kDeg / 3600, std::round((r.L2 / kDeg + 0.25) * 3600) * kDeg / 3600, x,
+              y);
+      m.GoPointSubject(3, 0);
+      EXPECT_NEAR((m.XDouble() + info.OriginX()) * map.GetMetInDis() + map.ZeroX(), x, 0.2);
+      EXPECT_NEAR((m.YDouble() + info.OriginY()) * map.GetMetInDis() + map.ZeroY(), y, 0.2);
+    }
+  }
+}
+
+// The NAD27 frame of a 1:50 000 sheet takes a point every 10' on its
+// parallels; other scales get the four corners.
+TEST_F(MapFrameTest, Nad27Frames) {
+  struct Case {
+    const char* name;
+    int scale, points;
+  } cases[] = {{"N-37-012-1", 50000, 7}, {"N-37-144", 100000, 5}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMapRegister reg = Topographic(c.name, c.scale);
+    TMap map;
+    ASSERT_NE(Create(map, "n" + std::to_string(n++) + ".sit", reg), 0);
+    TObjectInfo info;
+    TMapFrame frame(&map, 1, 62131000, &info);
+    ASSERT_TRUE(info.CreateObject(&map, 1, int(kIdDouble2), 0));
+    ASSERT_EQ(frame.CreateFrameMapNAD27(1), 1);
+    EXPECT_EQ(frame.PointCount(), c.points);
+    EXPECT_EQ(info.Metric().SubjectPointCount(0), c.points);
+  }
+}
+
+// Refusals and the simpler frames.
+TEST_F(MapFrameTest, FrameErrors) {
+  TMapRegister reg = Topographic("N-37-144", 100000);
+  TMap map;
+  ASSERT_NE(Create(map, "e.sit", reg), 0);
+  TObjectInfo info;
+  TMapFrame none(nullptr, 1, 1, &info);
+  EXPECT_EQ(none.Error(), 7);
+  TMapFrame bad(&map, 0, 1, &info);
+  EXPECT_EQ(bad.Error(), 7);
+  map.GetStorage()->FrameKind(4);
+  TMapFrame off(&map, 1, 62131000, &info);
+  EXPECT_EQ(off.Error(), 8);
+  EXPECT_EQ(off.PointCount(), 0);
+  map.GetStorage()->FrameKind(0);
+
+  // A sheet map of another map type gets its four plane corners.
+  TMapRegister plain(1);
+  plain.Scale = 30000;
+  plain.RealPlace = 0;
+  plain.DeviceCapability = 10000;
+  std::strcpy(plain.List.Nomenclature, "X");
+  plain.List.X1 = 6000000, plain.List.Y1 = 500000, plain.List.X2 = 6001000, plain.List.Y2 = 500000;
+  plain.List.X3 = 6001000, plain.List.Y3 = 501000, plain.List.X4 = 6000000, plain.List.Y4 = 501000;
+  TMap other;
+  ASSERT_NE(Create(other, "p.sit", plain), 0);
+  TObjectInfo corners;
+  TMapFrame four(&other, 1, 62131000, &corners);
+  EXPECT_EQ(four.Error(), 0);
+  EXPECT_EQ(corners.Metric().SubjectPointCount(0), 5);
+  // A scale without a topographic frame: corners only with messages off,
+  // refused when the user says No.
+  EXPECT_EQ(four.SetPointFrame(1), 5);
+  SetMessageEnable(1);
+  SetMessageBoxCall([](intptr_t, HWND, const WCHAR*, const WCHAR*, int) { return 7; }, 0);
+  EXPECT_EQ(four.SetPointFrame(1), 0);
+  EXPECT_EQ(four.Error(), 3);
+  SetMessageBoxCall(nullptr, 0);
+  SetMessageEnable(0);
+}
+
+}  // namespace
+}  // namespace kst

@@ -1,0 +1,479 @@
+// Object editing of a map with the journal on: rewrites keep back copies,
+// undo and redo replay whole actions, the host hears of every change, and
+// a failed or interrupted write loses nothing stored before it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <set>
+
+#include "common/edit_map.h"
+#include "common/test_paths.h"
+#include "foundation/kst_messages.h"
+#include "platform/kst_file.h"
+#include "platform/kst_text.h"
+#include "platform/kst_window.h"
+#include "vectormap/kst_map.h"
+
+namespace kst {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using test::RecordOf;
+const auto C = RecordOf;
+const auto Metric = test::LineMetric;
+
+HEADRECORD Head(int local) {
+  HEADRECORD h{};
+  h.Local = static_cast<uint16_t>(local);
+  h.Code = 1;
+  return h;
+}
+
+FVSPR* F(HEADRECORD* h) { return reinterpret_cast<FVSPR*>(h); }
+
+struct Notice {
+  int kind, parts, number;
+  uint32_t key;
+};
+std::vector<Notice> gNotices;
+int32_t OnChange(void*, void* data) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  Notice n{p[10], p[11], 0, 0};
+  std::memcpy(&n.key, p + 12, 4);
+  std::memcpy(&n.number, p + 16, 4);
+  gNotices.push_back(n);
+  return 0;
+}
+
+std::vector<std::pair<UINT, int>> gMessages;
+LRESULT OnMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
+  gMessages.push_back({message, static_cast<int>(wparam)});
+  return 0;
+}
+
+// One object's stored state: head fields but the record positions, and its records.
+struct Stored {
+  HEADRECORD head{};
+  Bytes metric, semantics, graphics;
+  bool operator==(const Stored& o) const {
+    return std::memcmp(&head, &o.head, 48) == 0 && metric == o.metric && semantics == o.semantics &&
+           graphics == o.graphics;
+  }
+};
+
+class MapEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldMessages_ = SetMessageEnable(0);
+    gNotices.clear();
+  }
+  void TearDown() override {
+    ClearWriteFault();
+    map_.CloseData();
+    SetMessageEnable(oldMessages_);
+  }
+  void Open() {
+    name_ = test::WriteEditMap(dir_.path(), "edit.sit", "e1");
+    Reopen();
+  }
+  void Reopen() {
+    map_.CloseData();
+    ASSERT_EQ(map_.OpenData(name_.c_str()), 1);
+    ASSERT_EQ(map_.OpenList(1), 1);
+    map_.SetChangeCall(OnChange, nullptr);
+    map_.WorkMode(1);
+  }
+  Stored Read(int number) {
+    Stored o;
+    TMapStorage* s = map_.GetStorage();
+    const char* h = s->GetHead(1, number);
+    EXPECT_NE(h, nullptr);
+    if (!h) return o;
+    std::memcpy(&o.head, h, 48);
+    auto take = [](const char* p, uint32_t n) { return p ? Bytes(p, p + n) : Bytes(); };
+    if (o.head.Metric) {
+      const char* p = s->GetLongMetric(1, int64_t{o.head.Metric} * ((o.head.Local & 0xF0) ? 16 : 1));
+      o.metric = take(p, StoredMetricLength(p));
+    }
+    if (o.head.Semantic) {
+      const char* p = s->GetSemantic(1, o.head.Semantic);
+      o.semantics = take(p, StoredSemanticsLength(p));
+    }
+    if (o.head.Graphic) {
+      const char* p = s->GetGraphic(1, o.head.Graphic);
+      o.graphics = take(p, StoredGraphicsLength(p));
+    }
+    o.head.Metric = o.head.Semantic = o.head.Graphic = 0;
+    o.head.Local &= 0xFF0F;
+    return o;
+  }
+  int Append(int local, const Bytes& metric, const Bytes& semn = {}, const Bytes& draw = {}) {
+    HEADRECORD h = Head(local);
+    return map_.AppendObject(1, F(&h), C(metric), C(semn), C(draw));
+  }
+  int Update(int number, const Bytes& metric, const Bytes& semn = {}, const Bytes& draw = {}, uint16_t code = 0) {
+    HEADRECORD h;
+    std::memcpy(&h, map_.GetStorage()->GetHead(1, number), 48);
+    if (code) h.Code = code;
+    return map_.UpdateObject(number, 1, F(&h), C(metric), C(semn), C(draw), draw.empty() ? 0 : 1);
+  }
+  // Walks the chain from the file: numbers of live heads, checking links,
+  // no cycle and unique keys.
+  // strict: also the back links and the zero head's last object, which a
+  // change cut short may leave behind (readers follow the next links).
+  int CheckChain(bool strict = true) {
+    map_.CloseData();
+    Bytes b = test::ReadBytes(dir_.file("e1.hdr"));
+    Reopen();
+    FVZER z;
+    std::memcpy(&z, b.data(), 48);
+    const int count = static_cast<int>(b.size() / 48) - 1;
+    // A head written by an append that failed later lies beyond the count.
+    EXPECT_LE(z.Count, count);
+    std::vector<HEADRECORD> h(static_cast<size_t>(count) + 1);
+    std::memcpy(h.data(), b.data(), h.size() * 48);
+    int prev = 0, seen = 0, live = 0;
+    std::set<uint32_t> keys;
+    for (int n = z.First; n != 0; n = h[n].Next) {
+      if (n < 1 || n > count || ++seen > count) {
+        ADD_FAILURE() << "chain leaves the sheet or cycles at " << n;
+        return -1;
+      }
+      if (strict) {
+        EXPECT_EQ(h[n].Back, prev);
+      }
+      if (!(h[n].State & kHeadDeleted)) {
+        ++live;
+        EXPECT_TRUE(keys.insert(h[n].Key).second) << "key " << h[n].Key << " twice";
+      }
+      prev = n;
+    }
+    int liveHeads = 0;
+    for (int n = 1; n <= count; ++n) liveHeads += (h[n].State & kHeadDeleted) ? 0 : 1;
+    EXPECT_EQ(live, liveHeads) << "every live head is in the chain";
+    if (strict) {
+      EXPECT_EQ(z.Last, prev);
+    }
+    return live;
+  }
+  test::ScratchDir dir_{"vectormap_map_edit"};
+  std::u16string name_;
+  TMap map_;
+  int oldMessages_ = 0;
+};
+
+TEST_F(MapEditTest, UndoThenRedoRestoresByteIdenticalRecords) {
+  Open();
+  const int n = Append(1, Metric({0, 0, 10, 0, 10, 10, 0, 0}), test::SemanticsRecord(40, 1),
+                       test::GraphicsRecord(32, 2));
+  ASSERT_EQ(n, 1);
+  const Stored first = Read(1);
+  // A longer metric, other semantics and no graphics change.
+  ASSERT_EQ(Update(1, Metric({0, 0, 20, 0, 20, 20, 0, 20, 0, 0}), test::SemanticsRecord(60, 3), {}, 7), 1);
+  const Stored second = Read(1);
+  ASSERT_FALSE(first == second);
+  EXPECT_EQ(map_.GetBackObjectCount(1), 1);
+  gNotices.clear();
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+  EXPECT_TRUE(Read(1) == first);
+  ASSERT_FALSE(gNotices.empty());
+  EXPECT_EQ(gNotices.back().kind, 4);
+  EXPECT_EQ(gNotices.back().parts & 6, 6);
+  ASSERT_EQ(map_.RedoLastAction(0), 1);
+  EXPECT_TRUE(Read(1) == second);
+  // And once more, after reopening: the state is on disk.
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+  Reopen();
+  EXPECT_TRUE(Read(1) == first);
+  EXPECT_EQ(CheckChain(), 1);
+}
+
+TEST_F(MapEditTest, UndoReversesAppendsDeletesAndRestores) {
+  Open();
+  const int a = Append(0, Metric({1, 1, 2, 2}));
+  const int b = Append(0, Metric({1, 1, 3, 3}));
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1);  // the append of b
+  EXPECT_TRUE(AsHead(map_.GetStorage()->GetHead(1, b))->State & kHeadDeleted);
+  EXPECT_FALSE(AsHead(map_.GetStorage()->GetHead(1, a))->State & kHeadDeleted);
+  ASSERT_EQ(map_.RedoLastAction(0), 1);
+  EXPECT_FALSE(AsHead(map_.GetStorage()->GetHead(1, b))->State & kHeadDeleted);
+  ASSERT_EQ(map_.DeleteObject(a, 1), a);
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+  EXPECT_FALSE(AsHead(map_.GetStorage()->GetHead(1, a))->State & kHeadDeleted);
+  // Undo of a restore deletes the object again.
+  ASSERT_EQ(map_.DeleteObject(a, 1), a);
+  ASSERT_EQ(map_.UnDeleteObject(a, 1), a);
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+  EXPECT_TRUE(AsHead(map_.GetStorage()->GetHead(1, a))->State & kHeadDeleted);
+  EXPECT_EQ(CheckChain(), 1);
+}
+
+TEST_F(MapEditTest, WholeActionsAreUndoneAndFoundByKeyAfterMoves) {
+  Open();
+  ASSERT_NE(map_.CreateAction(4), 0);
+  for (int i = 0; i < 9; ++i) Append(0, Metric({i, 1, i + 1, 2}));
+  ASSERT_NE(map_.CommitAction(0, nullptr), 0);
+  ASSERT_EQ(map_.GetStorage()->GetActionRecordCount(map_.GetStorage()->ReadLastAction(0)), 9);
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+  for (int n = 1; n <= 9; ++n) EXPECT_TRUE(AsHead(map_.GetStorage()->GetHead(1, n))->State & kHeadDeleted) << n;
+  ASSERT_EQ(map_.RedoLastAction(0), 1);
+  for (int n = 1; n <= 9; ++n) EXPECT_FALSE(AsHead(map_.GetStorage()->GetHead(1, n))->State & kHeadDeleted) << n;
+  // An update, then a move renumbers the object: undo finds it by key.
+  ASSERT_EQ(Update(3, Metric({5, 5, 6, 6})), 3);
+  HEADRECORD h{};
+  map_.WorkMode(0);
+  const int moved = map_.UpdateObjectUp(3, 1, F(&h));
+  map_.WorkMode(1);
+  ASSERT_EQ(moved, 10);
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+  Stored back = Read(moved);
+  EXPECT_EQ(back.metric, Metric({2, 1, 3, 2}));
+  EXPECT_EQ(CheckChain(), 9);
+}
+
+TEST_F(MapEditTest, ProgressMessagesGoToTheNoticeWindow) {
+  Open();
+  Append(0, Metric({1, 1, 2, 2}));
+  gMessages.clear();
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+  EXPECT_TRUE(gMessages.empty());
+  const HWND window = 0x7712;
+  RegisterWindow(window, OnMessage);
+  HWND old = SetNoticeWindow(window);
+  ASSERT_EQ(map_.RedoLastAction(0), 1);
+  SetNoticeWindow(old);
+  RegisterWindow(window, nullptr);
+  ASSERT_GE(gMessages.size(), 3u);
+  EXPECT_EQ(gMessages.front(), std::make_pair(0x593u, -1));
+  EXPECT_EQ(gMessages[1], std::make_pair(0x590u, 100));
+  EXPECT_EQ(gMessages.back(), std::make_pair(0x590u, -2));
+}
+
+TEST_F(MapEditTest, SplitActionsAreUndoneInOneCall) {
+  Open();
+  TMapStorage* s = map_.GetStorage();
+  ASSERT_NE(map_.CreateAction(4), 0);
+  ACTIONRECORD r{};
+  r.Operation = 1;  // sheet 0: skipped when replayed
+  for (int i = 0; i < 64010; ++i) ASSERT_EQ(map_.PutActionRecord(&r), 1);
+  ASSERT_NE(map_.CommitAction(0, nullptr), 0);
+  const int last = s->ReadLastAction(0);
+  ASSERT_GT(last, 1);
+  ASSERT_GT(s->GetActionRecordCount(last - 1), 63999) << "the journal split the action";
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+  EXPECT_NE(s->ReadLastAction(0), last - 1) << "both parts were undone";
+}
+
+TEST_F(MapEditTest, UpdatesWriteInPlaceWhenTheyFit) {
+  Open();
+  Append(0, Metric({1, 1, 2, 2}));
+  Append(0, Metric({1, 1, 2, 2}));
+  TMapStorage* s = map_.GetStorage();
+  const uint32_t last = AsHead(s->GetHead(1, 2))->Metric;
+  ASSERT_EQ(Update(2, Metric({1, 1, 2, 2, 3, 3})), 2);
+  EXPECT_EQ(AsHead(s->GetHead(1, 2))->Metric, last) << "the last record grows in place";
+  ASSERT_EQ(Update(1, Metric({1, 1, 2, 2, 3, 3})), 1);
+  EXPECT_GT(AsHead(s->GetHead(1, 1))->Metric, last) << "an earlier record moves to the end";
+  EXPECT_EQ(Read(1).metric, Metric({1, 1, 2, 2, 3, 3}));
+  EXPECT_EQ(Read(2).metric, Metric({1, 1, 2, 2, 3, 3}));
+  // A number beyond the sheet without links: appended, nothing overwritten.
+  HEADRECORD h = Head(0);
+  Bytes m = Metric({8, 8, 9, 9});
+  EXPECT_EQ(map_.UpdateObject(99, 1, F(&h), C(m), nullptr, nullptr, 0), 3);
+  h = Head(0);
+  h.Next = 2;
+  EXPECT_EQ(map_.UpdateObject(99, 1, F(&h), C(m), nullptr, nullptr, 0), 0);
+  // A deleted head reports kind 2.
+  gNotices.clear();
+  std::memcpy(&h, s->GetHead(1, 3), 48);
+  h.State |= kHeadDeleted;
+  EXPECT_EQ(map_.UpdateObject(3, 1, F(&h), nullptr, nullptr, nullptr, 0), 3);
+  ASSERT_EQ(gNotices.size(), 1u);
+  EXPECT_EQ(gNotices[0].kind, 2);
+  EXPECT_EQ(CheckChain(), 2);
+}
+
+// For every write an append or an update makes, that write fails: the
+// objects stored before read back unchanged, the chain stays whole.
+TEST_F(MapEditTest, AFailedWriteLosesNothingStoredBefore) {
+  Open();
+  Append(1, Metric({0, 0, 5, 0, 5, 5, 0, 0}), test::SemanticsRecord(30, 4));
+  Append(0, Metric({1, 1, 2, 2}));
+  const Stored one = Read(1), two = Read(2);
+  for (int k = 1; k <= 40; ++k) {
+    SCOPED_TRACE(k);
+    SetWriteFault(WriteFault::kFail, k);
+    Append(0, Metric({k, 1, k, 2}), test::SemanticsRecord(20, 5));
+    ClearWriteFault();
+    SetWriteFault(WriteFault::kFail, k);
+    Update(2, Metric({1, 1, 2, 2, k, k}), test::SemanticsRecord(24, 6));
+    ClearWriteFault();
+    Reopen();
+    EXPECT_TRUE(Read(1) == one);
+    const Stored now = Read(2);
+    EXPECT_TRUE(now.metric == two.metric || now.metric == Metric({1, 1, 2, 2, k, k})) << "old or new";
+    if (CheckChain() < 2) break;
+    Update(2, two.metric, test::SemanticsRecord(24, 6));
+  }
+}
+
+TEST_F(MapEditTest, ASheetKeepsOneFrameObject) {
+  Open();
+  HEADRECORD frame = Head(0);
+  frame.Code = kFrameObjectCode;
+  Bytes m = Metric({0, 0, 0, 100, 100, 100, 100, 0, 0, 0});
+  const int first = map_.AppendObject(1, F(&frame), C(m), nullptr, nullptr);
+  ASSERT_EQ(first, 1);
+  EXPECT_EQ(map_.GetListDesc(1)->FrameObject, 1);
+  frame = Head(0);
+  frame.Code = kFrameObjectCode;
+  const int second = map_.AppendObject(1, F(&frame), C(m), nullptr, nullptr);
+  ASSERT_EQ(second, 2);
+  EXPECT_TRUE(AsHead(map_.GetStorage()->GetHead(1, first))->State & kHeadDeleted);
+  EXPECT_EQ(map_.GetListFrameNumber(1, nullptr), second);
+  // A head appended as deleted is stored, but nobody hears of it.
+  gNotices.clear();
+  HEADRECORD gone = Head(0);
+  gone.State = kHeadDeleted;
+  EXPECT_EQ(map_.AppendObject(1, F(&gone), C(m), nullptr, nullptr), 3);
+  EXPECT_TRUE(gNotices.empty());
+}
+
+TEST_F(MapEditTest, RecordsThatCannotBeReplayedAreReported) {
+  Open();
+  Append(0, Metric({1, 1, 2, 2}));
+  ASSERT_NE(map_.CreateAction(4), 0);
+  ACTIONRECORD r{};
+  r.Key = 4242;  // no object has it
+  r.Object = 1;
+  r.Operation = 4;
+  r.List = 1;
+  ASSERT_EQ(map_.PutActionRecord(&r), 1);
+  ASSERT_NE(map_.CommitAction(0, nullptr), 0);
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+  map_.CloseData();
+  std::string logs;
+  FindEntry e;
+  const std::u16string folder = Utf8ToUtf16(dir_.file("LOG/"));
+  HANDLE find = FindFirstFile(folder + u"*", &e);
+  ASSERT_NE(find, HANDLE(0));
+  do {
+    std::string bytes;
+    if (ReadWholeFile(folder + e.name, &bytes)) logs += bytes;
+  } while (FindNextFile(find, &e));
+  FindClose(find);
+  EXPECT_NE(logs.find("Undo action: 1 record(s) could not be applied"), std::string::npos);
+}
+
+// A process that ends at write k of an append, a journalled update or an
+// undo leaves a map that opens with everything stored before it.
+TEST_F(MapEditTest, AProcessEndedAtAnyWriteLeavesTheMapWhole) {
+  Open();
+  Append(1, Metric({0, 0, 5, 0, 5, 5, 0, 0}), test::SemanticsRecord(30, 4));
+  Append(0, Metric({1, 1, 2, 2}));
+  const Stored one = Read(1), two = Read(2);
+  const Bytes changed = Metric({1, 1, 2, 2, 7, 7});
+  map_.CloseData();
+  for (int op = 0; op < 3; ++op) {
+    for (int k = 1; k <= 40; ++k) {
+      SCOPED_TRACE(testing::Message() << "operation " << op << ", write " << k);
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        TMap map;
+        if (map.OpenData(name_.c_str()) != 1 || map.OpenList(1) != 1) _exit(2);
+        map.WorkMode(1);
+        HEADRECORD h;
+        if (op == 2) {
+          std::memcpy(&h, map.GetStorage()->GetHead(1, 2), 48);
+          if (!map.UpdateObject(2, 1, F(&h), C(changed), nullptr, nullptr, 0)) _exit(3);
+        }
+        SetWriteFault(WriteFault::kDiskFull, k);
+        if (op == 0) {
+          h = Head(0);
+          Bytes m = Metric({k, 1, k, 2});
+          map.AppendObject(1, F(&h), C(m), nullptr, nullptr);
+        } else if (op == 1) {
+          std::memcpy(&h, map.GetStorage()->GetHead(1, 2), 48);
+          map.UpdateObject(2, 1, F(&h), C(changed), nullptr, nullptr, 0);
+        } else {
+          map.AbolitionLastAction(0);
+        }
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+      Reopen();
+      EXPECT_TRUE(Read(1) == one);
+      const Bytes now = Read(2).metric;
+      EXPECT_TRUE(now == two.metric || now == changed) << "old or new";
+      ASSERT_GE(CheckChain(false), 2);
+      if (now != two.metric) {
+        ASSERT_EQ(Update(2, two.metric), 2);
+      }
+      map_.CloseData();
+    }
+  }
+}
+
+TEST_F(MapEditTest, FourProcessesAppendToOneMap) {
+  Open();
+  map_.CloseData();
+  constexpr int kEach = 40;
+  pid_t children[4];
+  for (int c = 0; c < 4; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      TMap map;
+      int bad = map.OpenData(name_.c_str()) != 1 || map.OpenList(1) != 1;
+      for (int i = 0; i < kEach && !bad; ++i) {
+        HEADRECORD h = Head(0);
+        Bytes m = Metric({c, i, c + 1, i + 1});
+        bad = map.AppendObject(1, F(&h), C(m), nullptr, nullptr) == 0;
+      }
+      map.CloseData();
+      _exit(bad);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Reopen();
+  EXPECT_EQ(CheckChain(), 4 * kEach);
+  std::set<Bytes> metrics;
+  for (int n = 1; n <= 4 * kEach; ++n) metrics.insert(Read(n).metric);
+  EXPECT_EQ(metrics.size(), static_cast<size_t>(4 * kEach)) << "every object is there once";
+}
+
+TEST_F(MapEditTest, ObjectsAreFoundByTheirGuid) {
+  Open();
+  uint8_t guid[16];
+  for (int i = 0; i < 16; ++i) guid[i] = static_cast<uint8_t>(0xA0 + i);
+  // A GUID block (code 32799, type 16) behind a 32-bit value.
+  Bytes semn = {0xFF, 0x7F, 0, 0, 9, 0, 4, 0, 1, 0, 0, 0, 0x1F, 0x80, 16, 0};
+  semn.insert(semn.end(), guid, guid + 16);
+  semn[2] = static_cast<unsigned char>(semn.size());
+  uint8_t none[16] = {};
+  EXPECT_EQ(map_.SeekObjectByGUID(1, guid), 0) << "an empty sheet";
+  Append(0, Metric({1, 1, 2, 2}), test::SemanticsRecord(20));
+  const int n = Append(0, Metric({1, 1, 2, 2}), semn);
+  uint8_t read[16] = {};
+  EXPECT_EQ(map_.GetObjectGUID(1, 1, read, nullptr), 0);
+  ASSERT_EQ(map_.GetObjectGUID(n, 1, read, nullptr), 1);
+  EXPECT_EQ(std::memcmp(read, guid, 16), 0);
+  EXPECT_EQ(map_.SeekObjectByGUID(1, guid), n);
+  EXPECT_EQ(map_.SeekObjectByGUID(1, none), 0);
+  EXPECT_EQ(map_.SeekObjectByGUID(0, guid), 0);
+  ASSERT_EQ(map_.DeleteObject(n, 1), n);
+  EXPECT_EQ(map_.GetObjectGUID(n, 1, read, nullptr), 0) << "a deleted object has none";
+  EXPECT_EQ(map_.SeekObjectByGUID(1, guid), 0);
+}
+
+}  // namespace
+}  // namespace kst
