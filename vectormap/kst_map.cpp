@@ -231,6 +231,7 @@ void TMap::SetPrivateStorage(TMapStorage* storage) {
   GiveBackStorage();
   storage_ = storage;
   privateStorage_ = storage ? 1 : 0;
+  if (storage_) SetDataProjection();
 }
 
 void TMap::CloseData() {
@@ -270,6 +271,7 @@ int TMap::LinkStorage(TMap* map) {
   ellipsoid_ = map->ellipsoid_;
   linked_ = 1;
   closing_ = 0;
+  SetDataProjection();
   return 1;
 }
 

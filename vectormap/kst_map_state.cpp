@@ -137,11 +137,13 @@ int TMap::AdjustData() {
     return 0;
   }
   int result = 0;
+  bool rscChanged = false;
   TMapRsc* rsc = GetResource();
   if (rsc && rsc->IsActive()) {
     if (storage_->GetAliasHandle() != serverBefore) rsc->UpdateAliasHandle(int(storage_->GetAliasHandle()));
     if (rsc->AdjustData() < 0 || rsc->Mode() != storage_->RscState()) {
       result = -1;
+      rscChanged = true;
     }
     if (rsc->ColorStyle() != colorStyle_ || rsc->GetRscColorCount() > colors_.GetColorCount()) {
       if (!SetPaletteByNumber(paletteNumber_)) RestoreColors();
@@ -159,6 +161,7 @@ int TMap::AdjustData() {
     result = -1;
   }
   AdjustRealSelect(0);
+  if (rscChanged && storage_->IsMapLocal()) CheckObjectCodes();
   storage_->UnLockAdjustPriority();
   return result;
 }
@@ -198,6 +201,6 @@ void TMap::RefreshServerSheet(int sheet, bool askChanges) {
   UnLockList(sheet);
 }
 
-void TMap::NotifySheetReload(int) {}
+void TMap::NotifySheetReload(int sheet) { NotifyChange(sheet, 4, 0xFF, 0xFFFFFFFFu, -1); }
 
 }  // namespace kst
