@@ -633,6 +633,51 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
 
  public:
 
+  // ---- Forwarders to the write path and back copies ----
+  int WriteObjectData(int sheet, FVSPR* head, const char* metric) {
+    return storage_ ? storage_->WriteObjectData(sheet, AsHead(head), metric) : 0;
+  }
+  int WriteObjectSemn(int sheet, FVSPR* head, const char* semantics) {
+    return storage_ ? storage_->WriteObjectSemn(sheet, AsHead(head), semantics) : 0;
+  }
+  int WriteObjectDraw(int sheet, FVSPR* head, const char* graphics) {
+    return storage_ ? storage_->WriteObjectDraw(sheet, AsHead(head), graphics) : 0;
+  }
+  int AppendObjectData(int sheet, FVSPR* head, const char* metric, const char* semantics, const char* graphics,
+                       int parts) {
+    return storage_ ? storage_->AppendObjectData(sheet, AsHead(head), metric, semantics, graphics, parts, GetResource())
+                    : 0;
+  }
+  // The object number comes first here, the sheet first at the storage.
+  int UpdateObjectData(int number, int sheet, FVSPR* head, int parts, int back) {
+    return storage_ ? storage_->UpdateObjectData(sheet, number, AsHead(head), parts, back) : 0;
+  }
+  int CreateDataFile(int sheet) { return storage_ ? storage_->CreateDataFile(sheet) : 0; }
+  int CreateSemnFile(int sheet) { return storage_ ? storage_->CreateSemnFile(sheet) : 0; }
+  int CreateDrawFile(int sheet) { return storage_ ? storage_->CreateDrawFile(sheet) : 0; }
+  int SaveBackObject(int sheet, FVSPR* head, const char* metric, const char* semantics, const char* graphics) {
+    return storage_ ? storage_->SaveBackObject(sheet, AsHead(head), metric, semantics, graphics) : 0;
+  }
+  int ReadBackData(int sheet, int64_t position, void* buffer, int length) {
+    return storage_ ? storage_->ReadBackData(sheet, position, buffer, length) : 0;
+  }
+  int ReadBackSemn(int sheet, int64_t position, void* buffer, int length) {
+    return storage_ ? storage_->ReadBackSemn(sheet, position, buffer, length) : 0;
+  }
+  int ReadBackDraw(int sheet, int64_t position, void* buffer, int length) {
+    return storage_ ? storage_->ReadBackDraw(sheet, position, buffer, length) : 0;
+  }
+  // Objects not marked deleted: of one sheet, of every sheet.
+  int GetRealObjectCount(int sheet) { return RealObjectCount(sheet); }
+  int GetRealObjectCount();
+  // The map frame in map units (0 without a storage).
+  int MaxX() const { return storage_ ? storage_->MapFrameUnits()[0] : 0; }
+  int MaxY() const { return storage_ ? storage_->MapFrameUnits()[1] : 0; }
+  int MinX() const { return storage_ ? storage_->MapFrameUnits()[2] : 0; }
+  int MinY() const { return storage_ ? storage_->MapFrameUnits()[3] : 0; }
+  // Has the storage compute the map origin and unit again.
+  void SetNullPoint() { TakeNullPoint(); }
+
  private:
   // Closes the present data before an open; false (60040) without a name.
   bool BeginOpen(const char16_t* name);

@@ -77,4 +77,10 @@ int TMap::SaveMapOnServer(int link, const char16_t* name, int withClassifier) {
   return storage_->SaveMapOnServer(link, name, haveRsc ? rsc : nullptr);
 }
 
+int TMap::GetRealObjectCount() {
+  int total = 0;
+  for (int sheet = 1; sheet <= Count(); ++sheet) total += RealObjectCount(sheet);
+  return total;
+}
+
 }  // namespace kst

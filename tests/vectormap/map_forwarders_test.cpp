@@ -72,6 +72,18 @@ TEST_F(MapForwarders, SheetRecordFieldsAndFileNames) {
   EXPECT_EQ(map.GetFilesName(1, 0, name, sizeof name), 0);
 }
 
+TEST_F(MapForwarders, RealObjectCountsLeaveDeletedObjectsOut) {
+  TMap map;
+  ASSERT_EQ(map.OpenData(name_.c_str()), 1);
+  EXPECT_EQ(map.GetRealObjectCount(), 1);
+  EXPECT_EQ(map.GetRealObjectCount(1), 1);
+  ASSERT_EQ(map.DeleteObject(1, 1), 1);
+  EXPECT_EQ(map.GetRealObjectCount(), 0);
+  const int32_t* frame = map.GetStorage()->MapFrameUnits();
+  EXPECT_EQ(map.MaxX(), frame[0]);
+  EXPECT_EQ(map.MinY(), frame[3]);
+}
+
 TEST_F(MapForwarders, SignsDependOnSemanticsByCodeKindOrHeadBit) {
   TMap map;
   ASSERT_EQ(map.OpenData(name_.c_str()), 1);
@@ -107,6 +119,15 @@ TEST_F(MapForwarders, AClosedMapAnswersZeroAndDoesNothing) {
   EXPECT_EQ(map.GetDocTranslate(), nullptr);
   EXPECT_EQ(map.CheckNeedTranslate(), 0);
   EXPECT_EQ(map.RscState(), 0);
+  EXPECT_EQ(map.WriteObjectData(1, nullptr, nullptr), 0);
+  EXPECT_EQ(map.UpdateObjectData(1, 1, nullptr, 0, 0), 0);
+  EXPECT_EQ(map.CreateSemnFile(1), 0);
+  EXPECT_EQ(map.ReadBackData(1, 0, buffer, sizeof buffer), 0);
+  EXPECT_EQ(map.GetRealObjectCount(), 0);
+  EXPECT_EQ(map.GetRealObjectCount(1), 0);
+  EXPECT_EQ(map.MaxX(), 0);
+  EXPECT_EQ(map.MinY(), 0);
+  map.SetNullPoint();
   map.ErrorMessage(60003, "missing.sit");  // through the library's report
   EXPECT_EQ(mapIsCommonBufferActive(), 0);
 }
