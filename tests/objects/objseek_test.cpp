@@ -140,6 +140,48 @@ TEST_F(PointSearch, SearchesAroundEveryPointOfAnotherObject) {
   EXPECT_EQ(map_.SeekPointObjectByDistanceAndName(&line, &found, 1, kNameCode, u"Well", 0), 0);
 }
 
+// A map of sheets in discrete units (half a metre each, a zero point and
+// sheet origins): the search square meets the object where its plane
+// point is.
+TEST_F(PointSearch, DiscreteUnitsOfAMapOfSheets) {
+  PassportLayout l;
+  l.mapName = "Units";
+  l.rscName = "handle.rsc";
+  l.scale = 10000;
+  l.deviceCapability = 20000;
+  l.zeroX = 6000000;
+  l.zeroY = 400000;
+  SetTransverseMercator(l, 33);
+  auto sheet = SheetFilesLayout("u1");
+  const double corners[8] = {6001000, 401000, 6002000, 401000, 6002000, 402000, 6001000, 402000};
+  std::copy(corners, corners + 8, sheet.corners);
+  l.sheets = {sheet};
+  std::vector<SheetObjectLayout> objects(2);
+  for (auto& o : objects) {
+    o.local = kLocalPoint;
+    o.code = kObjPoint;
+  }
+  objects[0].points = {1000, 2000};
+  objects[1].points = {1010, 2040};
+  auto name = WriteSheetMap(dir_.path(), "units.sit", l, {objects});
+  TMap map;
+  ASSERT_EQ(map.OpenData(Utf8ToUtf16(name).c_str()), 1);
+  ASSERT_EQ(map.GetMetInDis(), 0.5);
+  TObjectInfo second;
+  ASSERT_TRUE(second.Object(&map, 1, 2));
+  DOUBLEPOINT plane{};
+  ASSERT_TRUE(second.GetObjectPlanePoint(plane, 1, 0));
+  TObjectInfo found;
+  ASSERT_EQ(map.SeekPointObjectByDistance(&found, &plane, 0.25, 0, nullptr, 0), 1);
+  EXPECT_EQ(found.ObjectNumber(), 2);
+  // Object 1 lies 5 m and 20 m off object 2: from this point it is 4 m and
+  // 6 m away, object 2 1 m and 14 m.
+  DOUBLEPOINT near{plane.X - 1, plane.Y - 14};
+  ASSERT_EQ(map.SeekPointObjectByDistance(&found, &near, 4, 0, nullptr, 0), 0);
+  ASSERT_EQ(map.SeekPointObjectByDistance(&found, &near, 7, 0, nullptr, 0), 1);
+  EXPECT_EQ(found.ObjectNumber(), 1);
+}
+
 TEST_F(PointSearch, RefusesMissingArguments) {
   TObjectInfo found;
   DOUBLEPOINT p{100, 100};
