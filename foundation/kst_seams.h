@@ -85,17 +85,11 @@
 //   buildSpline): object frames (BuildObjectBorder, TMap's border of
 //   heads) are their points with the pixel margin; smoothed metrics are
 //   bounded unsmoothed.
-// vectormap/kst_mapexcode.h, ObjectRelinkAccess (installed by objects/ with
-//   the object write path): the re-registration of objects after a
-//   classifier change keeps every object's header; the code table is still
-//   rebuilt and saved.
-// objects/kst_objwrite.h, ObjectWriteAccess: the vector map's write path is
-//   in place (objects/kst_objcommit.cpp); still missing, with these results:
-//   createFrame (the sheet frame object, by the sheet borders) 0, so
-//   CommitNewObject finds no sheet frame: -2 with 60102 (a one-sheet map
-//   commits, 0); checkMetFrame 0; lockMap/unlockMap none; documentMapCount,
-//   documentMap (by document/): placement into a document's other maps is
-//   not tried.
+// objects/kst_objwrite.h, ObjectWriteAccess: the vector map's write path,
+//   the sheet frame objects and the sheet frame test are in place
+//   (objects/kst_objcommit.cpp); still missing, with these results:
+//   lockMap/unlockMap none; documentMapCount, documentMap (by document/):
+//   placement into a document's other maps is not tried.
 // objects/kst_objwrite.h, ObjectCutAccess (installed by the overlay's cut):
 //   the library's own cut by a convex sheet border serves CommitNewObject.
 // objects/kst_objwrite.h, FormulaAccess (installed by the classifier
