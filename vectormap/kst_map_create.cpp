@@ -200,6 +200,8 @@ int TMap::CreateMap(const char16_t* name, TMapRegister* reg, TMapRsc* rsc, const
     }
   }
   TakeNullPoint();
+  // The new map's coordinate transformation, from its register.
+  SetDataProjection();
   // The first sheet's files take the map's name when the register names
   // none, and always on user maps.
   LISTREGISTER list = reg->List;
