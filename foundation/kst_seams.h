@@ -124,9 +124,9 @@
 //   deviceThickLine,
 //   deviceThickenLine, deviceMiddleThickenLine draw nothing (device lines
 //   wider than 1.5 pixels stay empty); semanticColour              0.
-// render/kst_paint_seams.h, MapMetricAccess (installed by vectormap/ and the
-//   line smoothing of geometry/): isRealGeo 0; buildSpline null (the stored
-//   metric is drawn unsmoothed).
+// render/kst_paint_seams.h, MapMetricAccess.buildSpline (installed by the
+//   line smoothing of geometry/): null (the stored metric is drawn
+//   unsmoothed).
 // render/kst_render_seams.h, WebScaleAccess (installed by document/ with
 //   its web layers):
 //   mapScaleToRoundScaleEx, mapScaleToRoundScaleReal round every document's
