@@ -38,13 +38,7 @@ class RealMap : public ::testing::Test {
     l.rscName = "handle.rsc";
     l.scale = 10000;
     l.deviceCapability = 20000;  // half a metre per unit
-    l.mapType = 15;
-    l.projection = 17;
-    l.coordinateSystem = 2;
-    l.ellipsoid = 9;
-    l.scaleFactor = 1;
-    l.falseEasting = 500000;
-    l.axisMeridian = 0.68;
+    SetTransverseMercator(l, 39);
     l.sheets = {SheetFilesLayout("s1"), SheetFilesLayout("s2")};
     std::vector<SheetObjectLayout> first(3), second(1);
     first[0].local = kLocalLine | (1 << 8);
