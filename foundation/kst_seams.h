@@ -98,10 +98,9 @@
 // vectormap/kst_translog_access.h, MapLogAccess: document/ installs the
 //   map lookup (the main map; user maps join with their subsystem) and
 //   undo and redo.
-// vectormap/kst_map_seek.h, MapSelectAccess (installed by select/): the
-//   map's seek selection passes every sheet and object in the point search;
-//   TMap::GetRealSelect is null, the real selection is never restricted and
-//   TMap::AdjustRealSelect rebuilds nothing (it only records the map state).
+// select/kst_map_contexts.h, the seek selection of a map (set by document/
+//   with its seek context, SetMapSeekSelect): until it is set the map's
+//   searches (the point search) pass every sheet and object.
 // vectormap/kst_map_seek.h, MapPointSeekAccess: installed by objects/
 //   (InstallVectorMapServices); without it TMap::SeekPointObjectByDistance
 //   and ...AndName find nothing (0).

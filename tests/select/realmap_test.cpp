@@ -16,9 +16,11 @@
 #include "objects/fake_map.h"
 #include "objects/kst_objinfo.h"
 #include "platform/kst_text.h"
+#include "select/kst_map_contexts.h"
 #include "select/kst_mapselect.h"
 #include "select/kst_msl.h"
 #include "vectormap/kst_map.h"
+#include "vectormap/kst_map_seek.h"
 
 namespace kst::test {
 namespace {
@@ -36,13 +38,7 @@ class RealMap : public ::testing::Test {
     l.rscName = "handle.rsc";
     l.scale = 10000;
     l.deviceCapability = 20000;  // half a metre per unit
-    l.mapType = 15;
-    l.projection = 17;
-    l.coordinateSystem = 2;
-    l.ellipsoid = 9;
-    l.scaleFactor = 1;
-    l.falseEasting = 500000;
-    l.axisMeridian = 0.68;
+    SetTransverseMercator(l, 39);
     l.sheets = {SheetFilesLayout("s1"), SheetFilesLayout("s2")};
     std::vector<SheetObjectLayout> first(3), second(1);
     first[0].local = kLocalLine | (1 << 8);
@@ -134,6 +130,40 @@ TEST_F(RealMap, EveryMapListsTheContextsCreatedOverIt) {
   delete s;
   TMap other;
   EXPECT_NE(other.GetSelectList(), map_.GetSelectList());
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+TEST_F(RealMap, SeekAndRealSelectionsOfTheMap) {
+  // The document's seek selection decides the map's own searches.
+  const char* head = map_.GetHead(2, 1);
+  EXPECT_EQ(mapseek::SeekObject(&map_, head, 2, 1), 1);
+  TMapSelect seek(&map_);
+  seek.SegmentClear(2);
+  seek.SegmentSelect(1);
+  seek.ListClear(2);
+  seek.ListSelect(1);
+  SetMapSeekSelect(&map_, &seek);
+  EXPECT_EQ(GetMapSeekSelect(&map_), &seek);
+  EXPECT_EQ(mapseek::SeekObject(&map_, head, 2, 1), 0);
+  EXPECT_EQ(mapseek::SeekObject(&map_, map_.GetHead(1, 1), 1, 1), 1);
+  EXPECT_EQ(mapseek::SeekSheet(&map_, 2), 0);
+  EXPECT_EQ(mapseek::SeekSheet(&map_, 1), 1);
+  SetMapSeekSelect(&map_, nullptr);
+  EXPECT_EQ(mapseek::SeekObject(&map_, head, 2, 1), 1);
+  // The real selection is made on first use and rebuilt from the map.
+  TMapSelect* real = map_.GetRealSelect();
+  ASSERT_NE(real, nullptr);
+  EXPECT_EQ(map_.GetRealSelect(), real);
+  EXPECT_EQ(real->IsSelectActive(), 0);
+  EXPECT_EQ(map_.AdjustRealSelect(1), 1);
+  EXPECT_EQ(real->IsSelectActive(), 1);
+  EXPECT_EQ(real->SegmentCheck(4) && !real->SegmentCheck(5), true);
+  EXPECT_EQ(map_.AdjustRealSelect(1), 0);  // the map state has not changed
 }
 
 }  // namespace
