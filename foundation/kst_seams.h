@@ -89,13 +89,11 @@
 //   the object write path): the re-registration of objects after a
 //   classifier change keeps every object's header; the code table is still
 //   rebuilt and saved.
-// objects/kst_objwrite.h, ObjectWriteAccess: the vector map's write path is
-//   in place (objects/kst_objcommit.cpp); still missing, with these results:
-//   createFrame (the sheet frame object, by the sheet borders) 0, so
-//   CommitNewObject finds no sheet frame: -2 with 60102 (a one-sheet map
-//   commits, 0); checkMetFrame 0; lockMap/unlockMap none; documentMapCount,
-//   documentMap (by document/): placement into a document's other maps is
-//   not tried.
+// objects/kst_objwrite.h, ObjectWriteAccess: the vector map's write path,
+//   the sheet frame objects and the frame checks are in place
+//   (objects/kst_objcommit.cpp); still missing, with these results:
+//   lockMap/unlockMap none; documentMapCount, documentMap (by document/):
+//   placement into a document's other maps is not tried.
 // objects/kst_objwrite.h, ObjectCutAccess (installed by the overlay's cut):
 //   the library's own cut by a convex sheet border serves CommitNewObject.
 // objects/kst_objwrite.h, FormulaAccess (installed by the classifier
@@ -108,6 +106,9 @@
 //   map's seek selection passes every sheet and object in the point search;
 //   TMap::GetRealSelect is null, the real selection is never restricted and
 //   TMap::AdjustRealSelect rebuilds nothing (it only records the map state).
+//   Its member updateCountByObject: appends, journalled changes, deletes and
+//   restores of a map leave its selection contexts' cached counts as they
+//   were.
 // vectormap/kst_map_seek.h, MapPointSeekAccess: installed by objects/
 //   (InstallVectorMapServices); without it TMap::SeekPointObjectByDistance
 //   and ...AndName find nothing (0).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "objects/kst_mapframe.h"
 #include "objects/kst_objinfo.h"
 #include "vectormap/kst_map.h"
 #include "vectormap/kst_vectorfile.h"
@@ -22,8 +23,10 @@ int32_t Stored(double v) {
   return static_cast<int32_t>(std::lround(v));
 }
 
-// The head's frame from the metric, in the metric's stored units.
-void FrameFromMetric(TDataEdit& metric, FVSPR* head) {
+// The head's frame: the border of its drawn signs where the drawing
+// subsystem gives one, else the metric's frame, in stored units.
+void BuildFrame(TMap* map, int sheet, TDataEdit& metric, TSemnEdit& semn, TDrawEdit& draw, FVSPR* head) {
+  if (objmap::BuildBorder(map, sheet, head, metric.Metric(), semn.Address(), draw.Address())) return;
   DFRAME f{};
   if (!metric.Metric() || !metric.ObjectFrame(f)) return;
   head->X1 = Stored(std::floor(f.X1));
@@ -67,7 +70,7 @@ int TObjectInfo::CommitToMap(int changedOnly) {
   if (isNew) {
     if (local == kLocalSquare) metric_.AbridgeObject(0);
     RedefineObject();
-    FrameFromMetric(metric_, head);
+    BuildFrame(map, sheet, metric_, semn_, draw_, head);
     int r = map->AppendObject(sheet, head, reinterpret_cast<const char*>(metric_.Metric()), semantics, graphics);
     number_ = r > 0 ? r : 0;
     metric_.IsDirty(0);
@@ -93,7 +96,7 @@ int TObjectInfo::CommitToMap(int changedOnly) {
   const bool drawChanged = draw_.IsDirty() || (metricChanged && head->Code == 0);
   if (metricChanged) register_.UpdatePoints();
   if (changedOnly && semn_.IsDirty()) RedefineObject();
-  if (metricChanged) FrameFromMetric(metric_, head);
+  if (metricChanged) BuildFrame(map, sheet, metric_, semn_, draw_, head);
   int r = map->UpdateObject(number_, sheet, head, metricChanged ? reinterpret_cast<const char*>(metric_.Metric()) : nullptr,
                             semnChanged ? semantics : nullptr, drawChanged ? graphics : nullptr,
                             drawChanged && graphics ? 1 : 0);
@@ -139,6 +142,11 @@ ObjectWriteAccess VectorMapWriteAccess() {
   };
   w.frameDesc = [](TMap* m, int sheet) { return reinterpret_cast<const FVSPR*>(m->GetFrameDesc(sheet)); };
   w.commitParm = [](TMap* m, COMMITOBJECTPARM* parm) { return m->GetCommitObjectParm(parm); };
+  w.createFrame = [](TMap* m, int sheet, uint32_t code, TObjectInfo* info) {
+    TMapFrame frame;
+    return frame.CreateFrameMap(m, sheet, static_cast<int>(code), info);
+  };
+  w.checkMetFrame = [](TMap* m, int sheet, const DFRAME* frame) { return m->CheckMetFrame(sheet, frame); };
   w.logError = [](TMap* m, int code, const char* text) {
     if (TMapStorage* s = m->GetStorage()) {
       s->Error(code);
