@@ -8,8 +8,8 @@
 #include "document/kst_docwalk.h"
 #include "geodesy/kst_nomenclature.h"
 #include "geodesy/kst_register.h"
+#include "objects/kst_mapframe.h"
 #include "objects/kst_objinfo.h"
-#include "objects/kst_objwrite.h"
 #include "platform/kst_text.h"
 
 namespace kst {
@@ -357,13 +357,12 @@ int ListFrame(TKestrum& doc, int sheet, DFRAME& frame) {
 namespace {
 
 // Builds the sheet's frame object (the classifier's frame code) into the
-// handle: 1, or 0 while the map's frame builder is not available.
+// handle: 1, or 0.
 int BuildFrameObject(TMap& map, int sheet, TObjectInfo& info) {
-  ObjectWriteAccess write = CurrentObjectWriteAccess();
-  if (!write.createFrame) return 0;
   TMapRsc* rsc = map.GetResource();
-  uint32_t code = rsc && rsc->IsActive() ? static_cast<uint32_t>(rsc->GetFrameCodeEx()) : 0;
-  return write.createFrame(&map, sheet, code, &info) ? 1 : 0;
+  if (!rsc || !rsc->IsActive()) return 0;
+  TMapFrame frame;
+  return frame.CreateFrameMap(&map, sheet, rsc->GetFrameCodeEx(), &info) ? 1 : 0;
 }
 
 // The stored frame object loaded into the handle: 1 loaded, 0 not loaded,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "objects/kst_objinfo.h"
+#include "select/kst_mapselect.h"
 
 namespace kst {
 
@@ -14,10 +15,10 @@ bool ReadHead(TMap& map, int sheet, int number, FVSPR& head) {
   return at != nullptr;
 }
 
-int DocumentWalk::NumberOf(const TObjectInfo& info) {
-  for (int n = 0; n <= doc_.GetSiteCount(); ++n) {
-    TDocMap* map = doc_.GetMap(n);
-    if (map && &map->Map() == info.Map()) return n;
+int MapNumberOf(TKestrum& doc, const TMap* map) {
+  for (int n = 0; map && n <= doc.GetSiteCount(); ++n) {
+    TDocMap* docMap = doc.GetMap(n);
+    if (docMap && &docMap->Map() == map) return n;
   }
   return -1;
 }
@@ -27,7 +28,7 @@ int DocumentWalk::Seek(TObjectInfo& info, int flags) {
   if (flags & 0x20) firstMap = lastMap = mapNumber_;
   int startMap = firstMap, startSheet = 1, startObject = 1;
   if ((flags & 0x4) && info.IsHead()) {
-    int n = NumberOf(info);
+    int n = MapNumberOf(doc_, info.Map());
     if (n >= firstMap && n <= lastMap) {
       startMap = n;
       startSheet = info.ListNumber();
@@ -45,7 +46,8 @@ int DocumentWalk::Seek(TObjectInfo& info, int flags) {
         FVSPR head;
         if (!ReadHead(map, sheet, number, head)) continue;
         if ((head.State & kStateCancel) && !(flags & 0x10)) continue;
-        if (info.Object(&map, sheet, number)) return 1;
+        if (!info.Object(&map, sheet, number)) continue;
+        if (!select_ || select_->CheckObject(info)) return 1;
       }
     }
   }

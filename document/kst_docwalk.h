@@ -10,22 +10,28 @@
 
 namespace kst {
 
+class TMapSelect;
+
 // Copies the stored head of an object under the sheet's reader lock:
 // true, or false when the object has none.
 bool ReadHead(TMap& map, int sheet, int number, FVSPR& head);
 
+// The document's number of a map (0 the main map), -1 when it is not one.
+int MapNumberOf(TKestrum& doc, const TMap* map);
+
 class DocumentWalk final : public ObjectWalk {
  public:
-  // Flag 0x20 of a search keeps it to map `mapNumber`.
-  DocumentWalk(TKestrum& doc, int mapNumber) : doc_(doc), mapNumber_(mapNumber) {}
+  // Flag 0x20 of a search keeps it to map `mapNumber`. With a search
+  // context, only the objects it passes are found.
+  DocumentWalk(TKestrum& doc, int mapNumber, TMapSelect* select = nullptr)
+      : doc_(doc), mapNumber_(mapNumber), select_(select) {}
   // Flags as ObjectWalk says, and 0x20 (one map), 0x40 (maps shown only).
   int Seek(TObjectInfo& info, int flags) override;
 
  private:
-  // The document's number of the handle's map, -1 when it is not one.
-  int NumberOf(const TObjectInfo& info);
   TKestrum& doc_;
   int mapNumber_;
+  TMapSelect* select_;
 };
 
 }  // namespace kst

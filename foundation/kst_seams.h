@@ -85,12 +85,8 @@
 //   buildSpline): object frames (BuildObjectBorder, TMap's border of
 //   heads) are their points with the pixel margin; smoothed metrics are
 //   bounded unsmoothed.
-// vectormap/kst_mapexcode.h, ObjectRelinkAccess (installed by objects/ with
-//   the object write path): the re-registration of objects after a
-//   classifier change keeps every object's header; the code table is still
-//   rebuilt and saved.
 // objects/kst_objwrite.h, ObjectWriteAccess: the vector map's write path,
-//   the sheet frame objects and the frame checks are in place
+//   the sheet frame objects and the sheet frame test are in place
 //   (objects/kst_objcommit.cpp); still missing, with these results:
 //   lockMap/unlockMap none; documentMapCount, documentMap (by document/):
 //   placement into a document's other maps is not tried.
@@ -126,9 +122,9 @@
 //   deviceThickLine,
 //   deviceThickenLine, deviceMiddleThickenLine draw nothing (device lines
 //   wider than 1.5 pixels stay empty); semanticColour              0.
-// render/kst_paint_seams.h, MapMetricAccess (installed by vectormap/ and the
-//   line smoothing of geometry/): isRealGeo 0; buildSpline null (the stored
-//   metric is drawn unsmoothed).
+// render/kst_paint_seams.h, MapMetricAccess.buildSpline (installed by the
+//   line smoothing of geometry/): null (the stored metric is drawn
+//   unsmoothed).
 // render/kst_render_seams.h, WebScaleAccess (installed by document/ with
 //   its web layers):
 //   mapScaleToRoundScaleEx, mapScaleToRoundScaleReal round every document's

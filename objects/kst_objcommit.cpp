@@ -6,6 +6,7 @@
 
 #include "objects/kst_mapframe.h"
 #include "objects/kst_objinfo.h"
+#include "objects/kst_objmap.h"
 #include "vectormap/kst_map.h"
 #include "vectormap/kst_vectorfile.h"
 
@@ -23,16 +24,21 @@ int32_t Stored(double v) {
   return static_cast<int32_t>(std::lround(v));
 }
 
-// The head's frame: the border of its drawn signs where the drawing
-// subsystem gives one, else the metric's frame, in stored units.
-void BuildFrame(TMap* map, int sheet, TDataEdit& metric, TSemnEdit& semn, TDrawEdit& draw, FVSPR* head) {
-  if (objmap::BuildBorder(map, sheet, head, metric.Metric(), semn.Address(), draw.Address())) return;
+// The head's frame from the metric, in the metric's stored units.
+void FrameFromMetric(TDataEdit& metric, FVSPR* head) {
   DFRAME f{};
   if (!metric.Metric() || !metric.ObjectFrame(f)) return;
   head->X1 = Stored(std::floor(f.X1));
   head->Y1 = Stored(std::floor(f.Y1));
   head->X2 = Stored(std::ceil(f.X2));
   head->Y2 = Stored(std::ceil(f.Y2));
+}
+
+// The head's frame as the map bounds the object's drawn sign, or from its
+// points alone.
+void SignFrame(TMap* map, int sheet, FVSPR* head, TDataEdit& metric, const SEMANTIC* semantics, const IMGDRAW* draw) {
+  if (!metric.Metric() || !objmap::BuildBorder(map, sheet, head, metric.Metric(), semantics, draw))
+    FrameFromMetric(metric, head);
 }
 
 }  // namespace
@@ -70,7 +76,7 @@ int TObjectInfo::CommitToMap(int changedOnly) {
   if (isNew) {
     if (local == kLocalSquare) metric_.AbridgeObject(0);
     RedefineObject();
-    BuildFrame(map, sheet, metric_, semn_, draw_, head);
+    SignFrame(map, sheet, head, metric_, semn_.Address(), draw_.Address());
     int r = map->AppendObject(sheet, head, reinterpret_cast<const char*>(metric_.Metric()), semantics, graphics);
     number_ = r > 0 ? r : 0;
     metric_.IsDirty(0);
@@ -96,7 +102,7 @@ int TObjectInfo::CommitToMap(int changedOnly) {
   const bool drawChanged = draw_.IsDirty() || (metricChanged && head->Code == 0);
   if (metricChanged) register_.UpdatePoints();
   if (changedOnly && semn_.IsDirty()) RedefineObject();
-  if (metricChanged) BuildFrame(map, sheet, metric_, semn_, draw_, head);
+  if (metricChanged) SignFrame(map, sheet, head, metric_, semn_.Address(), draw_.Address());
   int r = map->UpdateObject(number_, sheet, head, metricChanged ? reinterpret_cast<const char*>(metric_.Metric()) : nullptr,
                             semnChanged ? semantics : nullptr, drawChanged ? graphics : nullptr,
                             drawChanged && graphics ? 1 : 0);
@@ -141,12 +147,11 @@ ObjectWriteAccess VectorMapWriteAccess() {
     return m->UpdateObjectNormal(number, sheet, head);
   };
   w.frameDesc = [](TMap* m, int sheet) { return reinterpret_cast<const FVSPR*>(m->GetFrameDesc(sheet)); };
-  w.commitParm = [](TMap* m, COMMITOBJECTPARM* parm) { return m->GetCommitObjectParm(parm); };
   w.createFrame = [](TMap* m, int sheet, uint32_t code, TObjectInfo* info) {
-    TMapFrame frame;
-    return frame.CreateFrameMap(m, sheet, static_cast<int>(code), info);
+    return TMapFrame().CreateFrameMap(m, sheet, int(code), info);
   };
   w.checkMetFrame = [](TMap* m, int sheet, const DFRAME* frame) { return m->CheckMetFrame(sheet, frame); };
+  w.commitParm = [](TMap* m, COMMITOBJECTPARM* parm) { return m->GetCommitObjectParm(parm); };
   w.logError = [](TMap* m, int code, const char* text) {
     if (TMapStorage* s = m->GetStorage()) {
       s->Error(code);

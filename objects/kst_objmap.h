@@ -22,6 +22,7 @@ namespace kst {
 class TMap;
 class TMapRsc;
 class TTranslate;
+class TMapExcode;
 
 
 // A stored record handed out by the read path, with the bytes that may be
@@ -89,6 +90,10 @@ void InstallVectorMapServices();
 // Installs the point search over stored objects into the vector map's
 // search seam (vectormap/kst_map_seek.h); part of InstallVectorMapServices.
 void InstallObjectPointSeek();
+// The objects' part of a map's re-registration after its classifier
+// changed (vectormap/kst_mapexcode.h): gives the stored object the internal
+// code its old external code has now and rewrites it. 1 rewritten, 0 kept.
+int RelinkStoredObject(TMap* map, int sheet, int number, const TMapExcode& table);
 
 // The calls, each with its failure result for a null map or while the table
 // (or the member) is missing.

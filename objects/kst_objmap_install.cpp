@@ -11,6 +11,7 @@
 #include "geodesy/kst_translate.h"
 #include "objects/kst_mapplane.h"
 #include "objects/kst_objborder.h"
+#include "vectormap/kst_mapexcode.h"
 #include "objects/kst_objmap.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
@@ -176,6 +177,7 @@ void InstallVectorMapServices() {
   plane.plane = Plane;
   InstallMetricMapAccess(plane);
   InstallObjectPointSeek();
+  InstallObjectRelinkAccess(ObjectRelinkAccess{RelinkStoredObject});
 }
 
 namespace {

@@ -1,5 +1,7 @@
-// The vector map's getters that the draw place reads, for the render seam.
+// The vector map's getters that the draw place and the metric conversion
+// read, for the render seams.
 #include "render/kst_map_place.h"
+#include "render/kst_paint_seams.h"
 #include "render/kst_render_seams.h"
 #include "vectormap/kst_map.h"
 
@@ -29,6 +31,11 @@ void InstallVectorMapViews() {
   a.needTranslate = [](TMap& map, TMapPlace& place) { return map.NeedTranslate(*place.GetTranslate()); };
   a.getTranslate = [](TMap& map) { return map.GetTranslate(); };
   InstallMapViewAccess(a);
+  // The metric conversion asks whether the map stores geodetic radians; the
+  // smoothing member stays as installed.
+  MapMetricAccess metrics = MapMetrics();
+  metrics.isRealGeo = [](TMap& map) { return map.IsRealGeo(); };
+  InstallMapMetricAccess(metrics);
 }
 
 }  // namespace kst

@@ -11,16 +11,6 @@ namespace kst {
 
 namespace {
 
-// The map's coordinate system from its passport; false when it has no
-// projection.
-bool MapSystem(const TMapStorage& storage, TTranslate& translate) {
-  MAPREGISTEREX reg = storage.GetRealMapRegister();
-  DATUMPARAM datum = storage.GetRealMapDatum();
-  ELLIPSOIDPARAM ellipsoid = storage.GetRealEllipsoidParameters();
-  if (!reg.DataProjection) return false;
-  return translate.SetProjection(&reg, &datum, ellipsoid.SemiMajorAxis > 0 ? &ellipsoid : nullptr) != 0;
-}
-
 // The extremes of the four plane corners of a sheet register.
 void CornerFrame(const LISTREGISTER& r, double* frame) {
   const double xs[4] = {r.X1, r.X2, r.X3, r.X4}, ys[4] = {r.Y1, r.Y2, r.Y3, r.Y4};
@@ -87,12 +77,11 @@ int TMap::UpdateListBorder(int sheet, const DOUBLEPOINT* first, const DOUBLEPOIN
 
 int TMap::UpdateListGeoBorder(int sheet) {
   if (!SheetInMap(sheet)) return 0;
-  TTranslate translate;
-  if (!MapSystem(*storage_, translate)) return 0;
+  if (!IsGeo()) return 0;
   LISTREGISTER& r = storage_->GetListDesc(sheet)->Register;
   const double* plane[4][2] = {{&r.X1, &r.Y1}, {&r.X2, &r.Y2}, {&r.X3, &r.Y3}, {&r.X4, &r.Y4}};
   double* geo[4][2] = {{&r.B1, &r.L1}, {&r.B2, &r.L2}, {&r.B3, &r.L3}, {&r.B4, &r.L4}};
-  for (int i = 0; i < 4; ++i) translate.XY2BL(*plane[i][0], *plane[i][1], *geo[i][0], *geo[i][1]);
+  for (int i = 0; i < 4; ++i) GetTranslate()->XY2BL(*plane[i][0], *plane[i][1], *geo[i][0], *geo[i][1]);
   storage_->IsDirty(1);
   return 1;
 }
@@ -134,8 +123,7 @@ int TMap::UpdateListBorderByObjects() {
 }
 
 int TMap::FrameGeoToPlane(DFRAME* frame) {
-  TTranslate translate;
-  if (!frame || !storage_ || !MapSystem(*storage_, translate)) return 0;
+  if (!frame || !storage_ || !IsGeo()) return 0;
   // Corners and side midpoints of the geodetic frame.
   const double b[3] = {frame->X1, (frame->X1 + frame->X2) / 2, frame->X2};
   const double l[3] = {frame->Y1, (frame->Y1 + frame->Y2) / 2, frame->Y2};
@@ -144,7 +132,7 @@ int TMap::FrameGeoToPlane(DFRAME* frame) {
     for (int j = 0; j < 3; ++j) {
       if (i == 1 && j == 1) continue;
       double x = 0, y = 0;
-      translate.BL2XY(b[i], l[j], x, y);
+      GetTranslate()->BL2XY(b[i], l[j], x, y);
       out = {std::min(out.X1, x), std::min(out.Y1, y), std::max(out.X2, x), std::max(out.Y2, y)};
     }
   *frame = out;

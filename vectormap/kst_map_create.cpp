@@ -200,6 +200,7 @@ int TMap::CreateMap(const char16_t* name, TMapRegister* reg, TMapRsc* rsc, const
     }
   }
   TakeNullPoint();
+  SetDataProjection();
   // The first sheet's files take the map's name when the register names
   // none, and always on user maps.
   LISTREGISTER list = reg->List;
@@ -427,6 +428,7 @@ int TMap::CreateTempList(TMap* source, int sheet, int passwordMode, const char16
     storage_->SetLocalTransformationParm(from->GetLocalTransformationType(), &from->GetLocalTransformationParm());
   storage_->IsDirty(1);
   TakeNullPoint();
+  SetDataProjection();
   if (storage_->IsSitXActive()) Save(1);
   return OpenList(1);
 }

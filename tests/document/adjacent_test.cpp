@@ -17,6 +17,7 @@
 #include "kstmap.h"
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objmap.h"
+#include "select/kst_mapselect.h"
 
 namespace kst {
 namespace {
@@ -245,6 +246,45 @@ TEST_F(Adjacent, TheNearestObjectIsTheOneGeosNames) {
   EXPECT_NE(handle.ObjectNumber(), kG);
   ASSERT_EQ(SeekNearest(handle, DOUBLEPOINT{50, 240}, nullptr, walk, 0x10), 1);
   EXPECT_EQ(handle.ObjectNumber(), kG);
+}
+
+TEST_F(Adjacent, TheDocumentSearchesWhatItsSearchContextPasses) {
+  TKestrum& doc = Document();
+  TMapSelect select(&doc.mainMap.Map());
+  select.SelectAll();
+  TObjectInfo neighbour;
+  MAPADJACENTSECTION section{};
+  EXPECT_EQ(doc.SeekAdjacentObject(target_, neighbour, &section, &select, 0.0, 0x20, 0, 0), 1);
+  EXPECT_EQ(neighbour.ObjectNumber(), kB);
+  MAPADJACENTLISTEX items[8];
+  EXPECT_EQ(doc.SeekAdjacentList(target_, items, 8, &select, 0.0, 1, 0, 0), 3);
+  // Keys from 3 on leave A and B out: F is the only neighbour, and the
+  // nearest object to A and B's shared corner is F.
+  select.KeyMin(KEY(3));
+  select.KeyMax(KEY(100));
+  select.KeySelect(1);
+  section = MAPADJACENTSECTION{};
+  EXPECT_EQ(doc.SeekAdjacentObject(target_, neighbour, &section, &select, 0.0, 0x20, 0, 0), 1);
+  EXPECT_EQ(neighbour.ObjectNumber(), kF);
+  EXPECT_EQ(doc.SeekAdjacentObject(target_, neighbour, &section, &select, 0.0, 0x24, 0, 0), 0);
+  DOUBLEPOINT corner{100, 150};
+  TObjectInfo handle;
+  ASSERT_EQ(doc.SeekNearestObject(&handle, &corner, nullptr, &select, 0x20), 1);
+  EXPECT_EQ(handle.ObjectNumber(), kF);
+  ASSERT_EQ(doc.SeekNearestObject(&handle, &corner, nullptr, nullptr, 0), 1);
+  EXPECT_EQ(handle.ObjectNumber(), kA);
+
+  // Null arguments.
+  int subject = 0;
+  EXPECT_EQ(doc.SeekAdjacentObject(target_, neighbour, nullptr, &select, 0.0, 0x20, 0, 0), 0);
+  EXPECT_EQ(doc.SeekAdjacentObject(target_, neighbour, &section, nullptr, 0.0, 0x20, 0, 0), 0);
+  EXPECT_EQ(kstSeekAdjacentObjectSubject(nullptr, &target_, &neighbour, &section, &subject, &select, 0, 0x20, 0), 0);
+  EXPECT_EQ(kstSeekAdjacentObjectSubject(&doc, &target_, nullptr, &section, &subject, &select, 0, 0x20, 0), 0);
+  EXPECT_EQ(doc.SeekAdjacentList(target_, items, 0, &select, 0.0, 1, 0, 0), 0);
+  EXPECT_EQ(doc.SeekAdjacentList(target_, items, 8, nullptr, 0.0, 1, 0, 0), 0);
+  EXPECT_EQ(kstSeekAdjacentListSubject(nullptr, &target_, items, &subject, 1, &select, 0, 0, 0), 0);
+  EXPECT_EQ(doc.SeekNearestObject(nullptr, &corner, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(doc.SeekNearestObject(&handle, nullptr, nullptr, nullptr, 0), 0);
 }
 
 TEST_F(Adjacent, NoNearestPointGivesZero) {

@@ -319,17 +319,31 @@ TEST_F(MapInfo, FramesAndExtentAreThePassports) {
 }
 
 TEST_F(MapInfo, AFrameObjectIsReadWithoutChangingTheMap) {
-  // Sheet 1 has no frame object; building one into the handle, where the
-  // map can, must not write it.
-  std::unique_ptr<TObjectInfo> info(new TObjectInfo());
-  int result = mapGetListFrameObject(doc_, 1, reinterpret_cast<HOBJ>(info.get()));
-  if (result) {
-    EXPECT_EQ(info->ObjectNumber(), 0);
-  }
+  // Sheet 1 has no frame object: reading builds one into the handle only.
+  TObjectInfo info;
+  ASSERT_EQ(mapGetListFrameObject(doc_, 1, reinterpret_cast<HOBJ>(&info)), 1);
+  EXPECT_EQ(info.ObjectNumber(), 0);
+  EXPECT_GT(info.Metric().PointCount(), 3);
   EXPECT_EQ(mapGetObjectCount(doc_, 1), 3);
+  // Creating writes it to the map (its coordinates are sheet units); then
+  // reading loads the stored one and the sheet's frame is its frame.
+  TObjectInfo created;
+  EXPECT_NE(mapCreateListFrameObject(doc_, 1, reinterpret_cast<HOBJ>(&created)), 0);
+  EXPECT_EQ(created.ObjectNumber(), 4);
+  EXPECT_EQ(mapGetObjectCount(doc_, 1), 4);
+  ASSERT_EQ(mapGetListFrameObject(doc_, 1, reinterpret_cast<HOBJ>(&info)), 1);
+  EXPECT_EQ(info.ObjectNumber(), 4);
+  DFRAME object{}, frame{};
+  ASSERT_EQ(info.ObjectFramePlane(&object), 1);
+  ASSERT_EQ(mapGetListFrame(doc_, 1, &frame), 1);
+  EXPECT_DOUBLE_EQ(frame.X1, object.X1);
+  EXPECT_DOUBLE_EQ(frame.Y2, object.Y2);
+  EXPECT_EQ(mapCreateListFrameObject(doc_, 1, reinterpret_cast<HOBJ>(&created)), 1);  // there is one now
+  EXPECT_EQ(mapGetObjectCount(doc_, 1), 4);
+
   EXPECT_EQ(mapGetListFrameObject(doc_, 1, 0), 0);
-  EXPECT_EQ(mapGetListFrameObject(doc_, 0, reinterpret_cast<HOBJ>(info.get())), 0);
-  EXPECT_EQ(mapCreateListFrameObject(0, 1, reinterpret_cast<HOBJ>(info.get())), 0);
+  EXPECT_EQ(mapGetListFrameObject(doc_, 0, reinterpret_cast<HOBJ>(&info)), 0);
+  EXPECT_EQ(mapCreateListFrameObject(0, 1, reinterpret_cast<HOBJ>(&info)), 0);
 }
 
 TEST_F(MapInfo, StorageLimits) {

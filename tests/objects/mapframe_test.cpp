@@ -209,5 +209,35 @@ TEST_F(MapFrameTest, FrameErrors) {
   SetMessageEnable(0);
 }
 
+
+// A frame object built into a handle reaches the sheet when committed; a
+// failed build leaves the sheet as it was.
+TEST_F(MapFrameTest, FrameObjectIsAppendedToItsSheet) {
+  TMapRegister reg = Topographic("N-37-144", 100000);
+  const std::u16string name = Utf8ToUtf16(dir_.file("a.sit"));
+  {
+    TMap map;
+    ASSERT_NE(Create(map, "a.sit", reg), 0);
+    TObjectInfo info;
+    TMapFrame frame(&map, 1, 62131000, &info);
+    ASSERT_EQ(frame.Error(), 0);
+    ASSERT_GT(frame.AppendFrame(), 0);
+    EXPECT_EQ(map.GetObjectCount(1), 1);
+    map.GetStorage()->FrameKind(4);
+    TObjectInfo none;
+    TMapFrame off(&map, 1, 62131000, &none);
+    EXPECT_EQ(off.Error(), 8);
+    EXPECT_EQ(off.AppendFrame(), 0) << "nothing to commit";
+    EXPECT_EQ(map.GetObjectCount(1), 1);
+    map.GetStorage()->FrameKind(2);
+  }
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  TObjectInfo back;
+  ASSERT_NE(back.Object(&map, 1, 1), nullptr);
+  EXPECT_EQ(back.Metric().SubjectPointCount(0), 7);
+  EXPECT_EQ(map.GetStorage()->FrameKind(), 2);
+}
+
 }  // namespace
 }  // namespace kst

@@ -77,12 +77,10 @@ TEST_F(CommitHandle, NewAndChangedObjectsReadBackAfterReopening) {
   EXPECT_EQ(Points(back), (std::vector<double>{7, 7, 8, 8}));
   EXPECT_EQ(back.Code(), kObjLine);
   EXPECT_EQ(back.SemanticCodeDoubleValue(20, 1), 77);
-  // The header frame holds the metric (and the object's signs).
-  EXPECT_LE(back.Head()->X1, 7);
-  EXPECT_LE(back.Head()->Y1, 7);
-  EXPECT_GE(back.Head()->X2, 8);
-  EXPECT_GE(back.Head()->Y2, 8);
-  EXPECT_GT(back.Head()->X2, back.Head()->X1);
+  // The header frame holds the metric with the map's pixel margin (5 mm
+  // of the map, at least one unit).
+  EXPECT_EQ(back.Head()->X1, 6);
+  EXPECT_EQ(back.Head()->Y2, 9);
   // The sheet's drawing groups were empty: the line starts the chain.
   FVZER* zero = map_.GetZeroHead(1);
   ASSERT_NE(zero, nullptr);

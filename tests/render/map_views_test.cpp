@@ -10,6 +10,7 @@
 #include "foundation/kst_messages.h"
 #include "platform/kst_text.h"
 #include "render/kst_map_place.h"
+#include "render/kst_paint_seams.h"
 #include "render/kst_render_seams.h"
 #include "vectormap/kst_map.h"
 
@@ -49,6 +50,9 @@ TEST(VectorMapViews, GettersReadTheMapAndCompareSystems) {
   EXPECT_EQ(views.needTranslate(map, place), 0);
   place.GetTranslate()->SetTopoTranslate(45 * M_PI / 180);
   EXPECT_EQ(views.needTranslate(map, place), 1);
+
+  ASSERT_NE(MapMetrics().isRealGeo, nullptr);
+  EXPECT_EQ(MapMetrics().isRealGeo(map), 0);  // plane metres
 
   TMap closed;
   EXPECT_EQ(views.getStorageZero(closed, x, y), 0);

@@ -172,6 +172,26 @@ TEST_F(MapCreateTest, FirstSheetFilesFollowTheMapName) {
   }
 }
 
+// A single-file user map is created in one file and opens again.
+TEST_F(MapCreateTest, SingleFileUserMap) {
+  TMapRegister reg = UserRegister();
+  reg.RealPlace = 2;
+  const std::u16string name = W(dir_.file("one.sitx"));
+  {
+    TMap map;
+    ASSERT_NE(map.CreateData(name.c_str(), W(dir_.file("rsc/city.rsc")).c_str(), &reg, nullptr, nullptr), 0)
+        << map.GetError();
+    EXPECT_EQ(map.IsSitX(), 1);
+    EXPECT_EQ(map.Count(), 1);
+  }
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  EXPECT_EQ(map.IsSitX(), 1);
+  EXPECT_EQ(map.OpenList(1), 1);
+  EXPECT_EQ(map.GetObjectCount(1), 0);
+  EXPECT_FALSE(fs::exists(dir_.file("one.shd"))) << "no sheet files beside it";
+}
+
 // Where the classifier of a new map comes from, and when the file beside
 // the map is replaced.
 TEST_F(MapCreateTest, ClassifierPlacement) {

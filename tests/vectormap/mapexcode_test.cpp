@@ -132,6 +132,33 @@ TEST_F(MapExcodeTest, DamagedTablesAndReadOnlyMaps) {
   }
 }
 
+// Re-registering with a stored table, as sorting does: a map without one
+// gets it; a read-only map is left alone.
+TEST_F(MapExcodeTest, RegisterObjectsWithTheStoredTable) {
+  auto name = WriteMap();
+  InstallObjectRelinkAccess(ObjectRelinkAccess{[](TMap*, int sheet, int number, const TMapExcode&) {
+    gRelinked.emplace_back(sheet, number);
+    return 0;
+  }});
+  TMapExcode table;
+  EXPECT_EQ(excMapRegisterObjects(&table, nullptr), 0);
+  {
+    TMap map;
+    ASSERT_EQ(map.OpenData(name.c_str(), 0x80000000u), 1);
+    EXPECT_EQ(excMapRegisterObjects(&table, &map), 1);
+  }
+  EXPECT_TRUE(StoredTable().empty());
+  {
+    TMap map;
+    ASSERT_EQ(map.OpenData(name.c_str()), 1);
+    EXPECT_EQ(excMapRegisterObjects(&table, &map), 1) << "a new table is saved";
+    EXPECT_TRUE(gRelinked.empty());
+    EXPECT_EQ(excMapRegisterObjects(&table, &map), 1) << "the stored one re-registers";
+    EXPECT_EQ(gRelinked.size(), 6u);
+  }
+  EXPECT_FALSE(StoredTable().empty());
+}
+
 // A classifier whose description count differs from the table's makes the
 // map re-register every object of every sheet, with its stage texts, and
 // store a new table.
