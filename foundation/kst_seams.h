@@ -101,6 +101,10 @@
 // select/kst_map_contexts.h, the seek selection of a map (set by document/
 //   with its seek context, SetMapSeekSelect): until it is set the map's
 //   searches (the point search) pass every sheet and object.
+// vectormap/kst_map_seek.h, MapSelectAccess.updateCountByObject (installed
+//   by select/ with the counts of selected objects): appends, journalled
+//   changes, deletes and restores of a map leave its selection contexts'
+//   cached counts as they were.
 // vectormap/kst_map_seek.h, MapPointSeekAccess: installed by objects/
 //   (InstallVectorMapServices); without it TMap::SeekPointObjectByDistance
 //   and ...AndName find nothing (0).

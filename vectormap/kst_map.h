@@ -751,6 +751,8 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   int RestoreBackCopy(int sheet, int number, int copy);
   int ReplayAction(int flags, bool undo);
   int MarkDeleted(int number, int sheet, bool deleted);
+  bool GrowCorners(int sheet, const HEADRECORD& head);
+  void TakeFrameObject(int sheet, const HEADRECORD& head);
   int MoveInChain(int number, int sheet, FVSPR* head, int (TMapStorage::*move)(int, int, HEADRECORD*));
   ChangeCall changeCall_ = nullptr;
   void* changeParm_ = nullptr;

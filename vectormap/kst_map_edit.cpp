@@ -1,10 +1,12 @@
 // Object editing of a map: appends, rewrites with their back copies,
 // deletes, restores and draw-order moves, each told to the host's change
 // callback.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "vectormap/kst_map.h"
+#include "vectormap/kst_map_seek.h"
 
 namespace kst {
 
@@ -44,6 +46,49 @@ void TMap::NotifyChange(int sheet, int kind, int parts, uint32_t key, int number
   changeCall_(changeParm_, &notice);
 }
 
+// Grows the corners of a real-place map's sheet to hold the object's frame
+// with a margin of scale / 200; true when a corner moved. Corners: 1
+// south-west, 2 north-west, 3 north-east, 4 south-east.
+bool TMap::GrowCorners(int sheet, const HEADRECORD& head) {
+  SHEETDESC* d = GetListDesc(sheet);
+  if (!d || !IsRealPlace() || (head.X1 == 0 && head.X2 == 0)) return false;
+  LISTREGISTER& r = d->Register;
+  const double m = std::floor(Scale() / 200.0 + 0.9);
+  const double x1 = head.X1 - m, y1 = head.Y1 - m, x2 = head.X2 + m, y2 = head.Y2 + m;
+  if (r.X1 >= r.X3 || r.Y1 >= r.Y3) {
+    r.X1 = r.X4 = x1;
+    r.X2 = r.X3 = x2;
+    r.Y1 = r.Y2 = y1;
+    r.Y3 = r.Y4 = y2;
+    return true;
+  }
+  bool changed = false;
+  if (x1 < r.X1) r.X1 = r.X4 = x1, changed = true;
+  if (y1 < r.Y1) r.Y1 = r.Y2 = y1, changed = true;
+  if (x2 > r.X3) r.X3 = r.X2 = x2, changed = true;
+  if (y2 > r.Y3) r.Y3 = r.Y4 = y2, changed = true;
+  return changed;
+}
+
+// The metre frame of a sheet of a sheet map widened to hold its frame
+// object, then the map border rebuilt.
+void TMap::TakeFrameObject(int sheet, const HEADRECORD& head) {
+  SHEETDESC* d = GetListDesc(sheet);
+  if (!d) return;
+  if (!IsRealPlace()) {
+    const double unit = GetMetInDis();
+    const double x1 = (head.X1 + d->OriginX) * unit + zeroX_, x2 = (head.X2 + d->OriginX) * unit + zeroX_;
+    const double y1 = (head.Y1 + d->OriginY) * unit + zeroY_, y2 = (head.Y2 + d->OriginY) * unit + zeroY_;
+    double* f = d->FrameMetres;
+    f[0] = std::min(f[0], x1);
+    f[1] = std::min(f[1], y1);
+    f[2] = std::max(f[2], x2);
+    f[3] = std::max(f[3], y2);
+    storage_->IsDirty(1);
+  }
+  CreateMapBorder(0);
+}
+
 int TMap::GetCommitObjectParm(COMMITOBJECTPARM* parm) {
   if (!parm) return 0;
   *parm = commitParm_;
@@ -65,8 +110,13 @@ int TMap::AppendObject(int sheet, FVSPR* given, const char* metric, const char* 
   if (n == 0) return 0;
   if (n < 0) n = -n;
   if (HeadDeleted(*head)) return n;
-  if (head->Code == kFrameObjectCode) d->FrameObject = n;
+  if (GrowCorners(sheet, *head)) UpdateListBorder(1, storage_->WorkMode() && IsMapLocal() ? 1 : 0);
+  if (head->Code == kFrameObjectCode) {
+    d->FrameObject = n;
+    TakeFrameObject(sheet, *head);
+  }
   NotifyChange(sheet, 1, kPartHead, head->Key, n);
+  mapseek::UpdateCountByObject(this, 1, reinterpret_cast<const char*>(head), metric, semantics, sheet);
   return n;
 }
 
@@ -199,8 +249,12 @@ int TMap::UpdateObject(int number, int sheet, FVSPR* given, const char* metric, 
     parts |= kPartSemanticsBit;
   }
   storage_->UnLockListData(sheet);
+  if (metric && GrowCorners(sheet, *head)) UpdateListBorder(1, journal ? 1 : 0);
   if (!storage_->UpdateObjectData(sheet, number, head, parts, back)) return 0;
-  if (journal) NotifyChange(sheet, kind, parts, head->Key, number);
+  if (journal) {
+    NotifyChange(sheet, kind, parts, head->Key, number);
+    mapseek::UpdateCountByObject(this, kind, reinterpret_cast<const char*>(head), metric, semantics, sheet);
+  }
   return number;
 }
 
@@ -215,7 +269,10 @@ int TMap::MarkDeleted(int number, int sheet, bool deleted) {
     return 0;
   SHEETDESC* d = GetListDesc(sheet);
   if (d) d->Sorted = 0;
-  if (storage_->WorkMode()) NotifyChange(sheet, deleted ? 2 : 4, kPartHead, head.Key, number);
+  if (storage_->WorkMode()) {
+    NotifyChange(sheet, deleted ? 2 : 4, kPartHead, head.Key, number);
+    mapseek::UpdateCountByObject(this, deleted ? 2 : 1, reinterpret_cast<const char*>(&head), nullptr, nullptr, sheet);
+  }
   if (deleted && head.Code == kFrameObjectCode && d) d->FrameObject = 0;
   storage_->UpdateMode();
   return number;

@@ -44,6 +44,10 @@ void RealSelectByMap(TMap* map, int force) {
 void Release(TMap* map) {
   if (gSelect.release) gSelect.release(map);
 }
+void UpdateCountByObject(TMap* map, int kind, const char* head, const char* metric, const char* semantics,
+                         int sheet) {
+  if (gSelect.updateCountByObject) gSelect.updateCountByObject(map, kind, head, metric, semantics, sheet);
+}
 int SeekPoint(TMap* map, TObjectInfo* object, const DFRAME& square, int code, const char16_t* text,
               int useSelect) {
   return gPoint.seekPoint ? gPoint.seekPoint(map, object, square, code, text, useSelect) : 0;

@@ -36,6 +36,12 @@ struct MapSelectAccess {
   void (*realSelectByMap)(TMap* map, int force) = nullptr;
   // The map is going away: its contexts are released.
   void (*release)(TMap* map) = nullptr;
+  // ---- Counts kept by object edits ----
+  // An object was appended (kind 1), deleted (2) or changed (4): both of
+  // the map's selection contexts update their cached counts (the metric and
+  // semantics records may be null).
+  void (*updateCountByObject)(TMap* map, int kind, const char* head, const char* metric,
+                              const char* semantics, int sheet) = nullptr;
 };
 void InstallMapSelectAccess(const MapSelectAccess& access);
 
@@ -62,6 +68,8 @@ int RealRestricted(TMap* map);                                         // 0
 void RealSelectAll(TMap* map);                                         // nothing
 void RealSelectByMap(TMap* map, int force);                            // nothing
 void Release(TMap* map);                                               // nothing
+void UpdateCountByObject(TMap* map, int kind, const char* head, const char* metric, const char* semantics,
+                         int sheet);                                   // nothing
 int SeekPoint(TMap* map, TObjectInfo* object, const DFRAME& square, int code, const char16_t* text,
               int useSelect);                                          // 0
 int ContourPoint(TObjectInfo* object, int n, DOUBLEPOINT* point);      // 0

@@ -7,11 +7,12 @@
 namespace kst::test {
 
 std::u16string WriteEditMap(const std::string& folder, const std::string& mapFile, const std::string& sheetBase,
-                            const std::vector<SheetObjectLayout>& objects) {
+                            const std::vector<SheetObjectLayout>& objects, int placeKind) {
   PassportLayout l;
   l.mapName = "Edit";
   l.rscName = "map.rsc";
   l.scale = 10000;
+  l.placeKind = placeKind;
   l.sheets = {SheetFilesLayout(sheetBase)};
   std::string name = WriteSheetMap(folder, mapFile, l, {objects});
   WriteBytes(folder + "/map.rsc", SmallClassifier().Build());

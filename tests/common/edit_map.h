@@ -12,9 +12,10 @@
 
 namespace kst::test {
 
-// Writes the map; the passport's full name (UTF-16).
+// Writes the map (placeKind 1: a map in real plane coordinates); the
+// passport's full name (UTF-16).
 std::u16string WriteEditMap(const std::string& folder, const std::string& mapFile, const std::string& sheetBase,
-                            const std::vector<SheetObjectLayout>& objects = {});
+                            const std::vector<SheetObjectLayout>& objects = {}, int placeKind = 0);
 // A metric record of 32-bit 2D points (X, Y pairs).
 std::vector<unsigned char> LineMetric(std::vector<int32_t> points);
 // A record's bytes as the write path takes them; null for an empty record.

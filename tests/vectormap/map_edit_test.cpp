@@ -341,6 +341,34 @@ TEST_F(MapEditTest, ASheetKeepsOneFrameObject) {
   EXPECT_TRUE(gNotices.empty());
 }
 
+// A map in real coordinates grows its sheet's corners around new objects,
+// by a margin of scale / 200 (50 at 1:10 000).
+TEST_F(MapEditTest, RealPlaceSheetsGrowAroundTheirObjects) {
+  name_ = test::WriteEditMap(dir_.path(), "real.sit", "r1", {}, 1);
+  Reopen();
+  ASSERT_NE(map_.IsRealPlace(), 0);
+  HEADRECORD h = Head(0);
+  h.X1 = 100, h.Y1 = 300, h.X2 = 200, h.Y2 = 400;
+  Bytes m = Metric({100, 300, 200, 400});
+  ASSERT_EQ(map_.AppendObject(1, F(&h), C(m), nullptr, nullptr), 1);
+  const LISTREGISTER& r = map_.GetListDesc(1)->Register;
+  EXPECT_EQ(r.X1, 50);
+  EXPECT_EQ(r.Y1, 250);
+  EXPECT_EQ(r.X3, 250);
+  EXPECT_EQ(r.Y3, 450);
+  EXPECT_EQ(r.X2, 250);
+  EXPECT_EQ(r.Y4, 450);
+  // One side passed: that side moves, the others stay.
+  h = Head(0);
+  h.X1 = 150, h.Y1 = 320, h.X2 = 900, h.Y2 = 380;
+  ASSERT_EQ(map_.AppendObject(1, F(&h), C(m), nullptr, nullptr), 2);
+  EXPECT_EQ(r.X1, 50);
+  EXPECT_EQ(r.X3, 950);
+  EXPECT_EQ(r.X2, 950);
+  EXPECT_EQ(r.Y3, 450);
+  EXPECT_DOUBLE_EQ(map_.GetListDesc(1)->FrameMetres[2], 950);
+}
+
 TEST_F(MapEditTest, RecordsThatCannotBeReplayedAreReported) {
   Open();
   Append(0, Metric({1, 1, 2, 2}));
