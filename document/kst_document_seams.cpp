@@ -6,6 +6,7 @@
 #include "document/kst_doclist.h"
 #include "foundation/kst_seams.h"
 #include "geodesy/kst_geodoc.h"
+#include "vectormap/kst_map_doc.h"
 #include "vectormap/kst_translog_access.h"
 
 namespace kst {
@@ -82,6 +83,12 @@ int SaveMapOf(HMAP handle, HSITE site) {
   return 1;
 }
 
+// The document's coordinate system, as the maps it shows read it.
+TTranslate* DocumentTranslateOf(HMAP handle) {
+  TKestrum* document = Doc(handle);
+  return document ? document->GetTranslate() : nullptr;
+}
+
 TMapRsc* ClassifierOf(HMAP handle, HSITE site) {
   TDocMap* map = OpenMapOf(handle, site);
   return map ? map->GetResource() : nullptr;
@@ -151,6 +158,9 @@ void InstallDocumentSeams() {
     log.undo = LogUndoOf;
     log.redo = LogRedoOf;
     InstallMapLogAccess(log);
+    MapDocumentAccess maps;
+    maps.translate = DocumentTranslateOf;
+    InstallMapDocumentAccess(maps);
   });
 }
 

@@ -75,11 +75,6 @@
 // vectormap/kst_mapstorage.h, InstallRmfCount (installed by raster/):
 //   GetTotalRmfCount                           0 (no container files count
 //   toward the open-data limit of metric caches).
-// objects/kst_objmap.h, ObjectMapAccess: the vector map's part is installed
-//   (objects/kst_objmap_install.cpp, also the metric facts of
-//   objects/kst_mapplane.h); still missing, with these results:
-//   docTranslate and frameToView (installed by document/): document plane
-//   and document geodetic forms are those of the map.
 // objects/kst_objborder.h, SignBorderAccess (installed by sign drawing for
 //   prepareBorder, imgPrepareBorderEx, and by the line smoothing for
 //   buildSpline): object frames (BuildObjectBorder, TMap's border of
@@ -108,9 +103,6 @@
 // vectormap/kst_map_seek.h, MapPointSeekAccess: installed by objects/
 //   (InstallVectorMapServices); without it TMap::SeekPointObjectByDistance
 //   and ...AndName find nothing (0).
-// vectormap/kst_map_doc.h, MapDocumentAccess: installed by document/
-//   (kst_map_docseam.cpp); without it a map has no document transformation
-//   and its document coordinates are its own plane metres.
 // vectormap/kst_server_seam.h, ServerLinkAccess.updatedObjects and
 //   sheetFilesLength (installed by server/): TMapStorage::UpdateListObjects
 //   of a server sheet 0 (nothing refreshed; TMap::AdjustData then reloads

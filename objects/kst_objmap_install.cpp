@@ -136,6 +136,9 @@ ObjectMapAccess Table() {
   a.frameGeoToPlane = [](TMap* m, DFRAME* frame) { return m->FrameGeoToPlane(frame); };
   a.buildBorder = BuildObjectBorder;
   a.translate = [](TMap* m) { return SystemOf(m, nullptr); };
+  // The document's system only while the map is shown translated into it.
+  a.docTranslate = [](TMap* m) { return m->IsNeedTranslate() ? m->GetDocTranslate() : nullptr; };
+  a.frameToView = [](TMap* m, DFRAME* frame) { return m->FrameToDoc(frame); };
   a.parent = [](TMap* m) { return reinterpret_cast<void*>(m->GetParent()); };
   a.mapState = [](TMap* m) { return m->MapState(); };
   a.storage = [](TMap* m) -> const void* { return Storage(m); };

@@ -483,6 +483,10 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   void Met2MetDoc(double& x, double& y) { Met2MetDoc(x, y, x, y); }
   void MetDoc2Dis(double& x, double& y) { MetDoc2Dis(x, y, x, y); }
   void RealDis2MetDoc(double& x, double& y) { RealDis2MetDoc(x, y, x, y); }
+  // A frame of plane metres of the map replaced by the document-plane frame
+  // of its corners and side midpoints. 1, or 0 (unchanged) while the map
+  // needs no translation into its document.
+  int FrameToDoc(DFRAME* frame);
 
   // ---- Point search ----
   // Loads into object the first point object (not deleted, first point

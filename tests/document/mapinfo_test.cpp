@@ -482,3 +482,49 @@ TEST_F(MapInfo, AReprojectedDocumentSeesSheetsInItsOwnPlane) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+// Once the document shows the map in another projection, objects read
+// through the map give their points and frames in the document's plane.
+TEST_F(MapInfo, ObjectsOfAReprojectedMapReadInTheDocumentsPlane) {
+  TKestrum& doc = *Doc(doc_);
+  TMap& map = doc.mainMap.Map();
+  TObjectInfo info;
+  ASSERT_TRUE(info.Object(&map, 1, 1));
+  DOUBLEPOINT own{};
+  ASSERT_EQ(info.GetPlanePoint(own, 1, 0), 1);
+  EXPECT_NEAR(own.X, 5000100, 1e-6);
+  EXPECT_NEAR(own.Y, 400100, 1e-6);
+
+  TPaintControl& view = doc.GetPaintControl();
+  MAPREGISTEREX reg = doc.mainMap.Register();
+  reg.AxisMeridian = 45 * kDeg;
+  ASSERT_EQ(view.SetDocProjection(&reg, nullptr, nullptr, 0, nullptr), 1);
+  ASSERT_EQ(map.CheckNeedTranslate(), 1);
+  double x = own.X, y = own.Y;
+  view.TranslatePointFromMap(x, y, *map.GetTranslate());
+  DOUBLEPOINT shown{};
+  ASSERT_EQ(info.GetPlanePoint(shown, 1, 0), 1);
+  EXPECT_NEAR(shown.X, x, 0.01);
+  EXPECT_NEAR(shown.Y, y, 0.01);
+  DFRAME frame{};
+  ASSERT_EQ(info.ObjectFramePlane(&frame), 1);
+  EXPECT_LE(frame.X1, x + 0.01);
+  EXPECT_GE(frame.X2, x - 0.01);
+  EXPECT_LE(frame.Y1, y + 0.01);
+  EXPECT_GE(frame.Y2, y - 0.01);
+  EXPECT_LT(frame.Y2, 0);  // west of the document's meridian
+
+  // Back in the map's own projection nothing is translated.
+  reg.AxisMeridian = 39 * kDeg;
+  ASSERT_EQ(view.SetDocProjection(&reg, nullptr, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(map.CheckNeedTranslate(), 0);
+  ASSERT_EQ(info.GetPlanePoint(shown, 1, 0), 1);
+  EXPECT_NEAR(shown.X, own.X, 1e-6);
+  EXPECT_NEAR(shown.Y, own.Y, 1e-6);
+}
+
+}  // namespace
+}  // namespace kst
