@@ -49,6 +49,8 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   // owner: the document this context paints (may be null).
   explicit TPaintControl(void* owner = nullptr);
   ~TPaintControl() = default;
+  // A copy takes every setting; its point buffer, picture memory, work
+  // buffer and lock are its own, so both can draw and be destroyed.
   TPaintControl(const TPaintControl&) = default;
   TPaintControl& operator=(const TPaintControl&) = default;
 
@@ -133,6 +135,8 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   int SetBaseScale(int scale) { return baseScale_ = scale; }
 
  private:
+  // The kind's sign record for the visual type: screen types the screen
+  // record first, device types the printer record first.
   const VIEPAR* SignRecordOf(TMapRsc& rsc, int incode);
   // Sign scale of the view: draw factor x map scale / base scale.
   void SetSignScaleOfView();

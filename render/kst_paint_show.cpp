@@ -67,17 +67,8 @@ double SignSizeFactor(double s, int press, int pressLimit, int scale, int scaleL
   return std::min(grown, scaleLimit ? scaleLimit / 10.0 : 32.0);
 }
 
-// The sign record of a kind for the visual type (screen types the screen
-// record first, device types the printer record first), checked against
-// its code and function number.
 const VIEPAR* TPaintControl::SignRecordOf(TMapRsc& rsc, int incode) {
-  const bool screen = IsScreenType() != 0;
-  const char* record = screen ? rsc.GetTabPar(incode) : rsc.GetTabPrn(incode);
-  if (!record) record = screen ? rsc.GetTabPrn(incode) : rsc.GetTabPar(incode);
-  if (!record) return nullptr;
-  const auto* head = reinterpret_cast<const VIEPAR*>(record);
-  if (head->Incode != incode || head->Number > 254 || head->Length < sizeof(VIEPAR)) return nullptr;
-  return head;
+  return KindSignRecord(rsc, incode, IsScreenType() != 0);
 }
 
 double TPaintControl::SizeFactorOfKind(TMapRsc& rsc, int incode, float signScale) {

@@ -4,7 +4,9 @@
 // frame), and the highlight of selected objects.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -415,6 +417,57 @@ TEST_F(PaintedSheet, HighlightWritesTheKindAndRestoresTheContext) {
   EXPECT_EQ(pc_.ShowSelectObject(map_, 1, line, &plainLine), 1);
   EXPECT_EQ(At(50, 20), kBluePixel);
   EXPECT_EQ(GetROP2(dc), rop);
+}
+
+TEST_F(PaintedSheet, TheHostsBreakCallbackStopsTheVisit) {
+  Open(Objects());
+  static int calls = 0;
+  calls = 0;
+  pc_.SetBreakCallAndParm([](void*) -> int32_t { return ++calls; }, nullptr);
+  pc_.SetPaintStep(2);
+  pc_.InitPaintCount();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the first poll is due
+  break_ = 0;
+  VISUALOBJECTPARM p = Parm();
+  EXPECT_EQ(pc_.ShowList(p), -1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(At(30, 30), kGreenPixel);
+  EXPECT_EQ(At(50, 20), kGreenPixel);  // nothing after the area was drawn
+  pc_.SetBreakCallAndParm(nullptr, nullptr);
+}
+
+TEST_F(PaintedSheet, HandlesDrawWithTheirSignsOrTheSelectionLine) {
+  Open(Objects());
+  auto rowsAt = [&](int y, uint32_t pixel) {
+    int n = 0;
+    for (int x = 1; x <= 100; ++x) n += At(x, y) == pixel;
+    return n;
+  };
+  TObjectInfo area, line;
+  ASSERT_TRUE(area.Object(&map_, 1, 1));
+  ASSERT_TRUE(line.Object(&map_, 1, 2));
+  EXPECT_EQ(pc_.ShowInfo(area), 1);
+  EXPECT_EQ(At(30, 30), kGreenPixel);
+  EXPECT_EQ(pc_.ShowInfo(line), 1);
+  EXPECT_EQ(rowsAt(20, kRedPixel), 7);  // 1500 micrometres
+
+  // Select type 0: a line of the select thickness in the colour.
+  const int type = SetSelectType(0);
+  pc_.SetSelectThick(500);
+  EXPECT_EQ(pc_.ShowSelectInfo(line, kBlue), 1);
+  EXPECT_EQ(rowsAt(20, kBluePixel), 2);
+  EXPECT_EQ(pc_.GetSelectColor(), 0xFFFFFFFFu);
+  // Another select type: the object's own sign in the colour.
+  pc_.ClearDibRect(0xFFFFFF);
+  SetSelectType(1);
+  EXPECT_EQ(pc_.ShowSelectInfo(line, kBlue), 1);
+  EXPECT_EQ(rowsAt(20, kBluePixel), 7);
+  EXPECT_EQ(pc_.GetSelectColor(), 0xFFFFFFFFu);
+  SetSelectType(type);
+
+  TObjectInfo empty;
+  EXPECT_EQ(pc_.ShowInfo(empty), 0);
+  EXPECT_EQ(pc_.ShowSelectInfo(empty, kBlue), 0);
 }
 
 }  // namespace
