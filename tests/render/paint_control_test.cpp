@@ -239,7 +239,11 @@ class PaintedSheet : public ::testing::Test {
         bitmap.Bits()[row * 100 + column] = 0xFF000000u | At(100 - row, column);
     const std::filesystem::path folder = std::filesystem::path(KST_TEST_BINARY_DIR) / "paint_pictures";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(bitmap.SavePng((folder / name).string()));
+    const std::string file = (folder / name).string();
+    ASSERT_TRUE(bitmap.SavePng(file));
+    if (HasProgram("pngcheck")) {
+      EXPECT_NE(CommandOutput("pngcheck " + file).find("OK"), std::string::npos) << file;
+    }
   }
 
   HEADRECORD& Head(int number) { return *AsHead(map_.GetHead(number, 1)); }
@@ -341,6 +345,18 @@ TEST_F(PaintedSheet, SamplesSelectionAndBreaks) {
   p.Map = nullptr;
   EXPECT_EQ(pc_.ShowList(p), 0);
   EXPECT_EQ(pc_.ShowObject(nullptr, nullptr), 0);
+}
+
+// A broken draw-order chain: a loop is walked at most the object count
+// times, a link to a missing object ends the walk.
+TEST_F(PaintedSheet, BrokenChainsEndTheVisit) {
+  Open(Objects());
+  Head(2).Next = 1;
+  VISUALOBJECTPARM p = Parm();
+  EXPECT_EQ(pc_.ShowList(p), 3);  // 1, 2, 1
+  Head(1).Next = 99;
+  p = Parm();
+  EXPECT_EQ(pc_.ShowList(p), 1);
 }
 
 TEST_F(PaintedSheet, RecomputedSheetFrameCoversTheObjects) {
