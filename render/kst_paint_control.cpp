@@ -2,7 +2,11 @@
 
 namespace kst {
 
-TPaintControl::TPaintControl(void* owner) : owner_(owner) { InitNodeImage(); }
+TPaintControl::TPaintControl(void* owner) : owner_(owner) {
+  InitNodeImage();
+  SetVisualType(6);
+  SetPrintBackColor(0xFFFFFF);
+}
 
 int TPaintControl::InitDocProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid,
                                      int localKind, LOCALTRANSFORM* local, int geoSupported) {

@@ -7,17 +7,50 @@
 #define KST_RENDER_PAINT_CONTROL_H
 
 #include <cstdint>
+#include <vector>
 
 #include "render/kst_paint_metric.h"
 #include "render/kst_view_scale.h"
 
 namespace kst {
 
+class TMap;
+class TMapRsc;
+class TMapSelect;
+class TObjectInfo;
+struct VIEPAR;
+class TPaintControl;
+
+// The painting of one sheet as ShowList takes it. The break word: 0 polls
+// the host's break callback after each object, -1 stops, any other value
+// polls nothing and builds the points into this record's own buffer (for a
+// caller drawing in a thread of its own); a null pointer counts as 0.
+struct VISUALOBJECTPARM {
+  TMapMetricMemory Memory;
+  TPaintControl* Paint = nullptr;
+  TMap* Map = nullptr;
+  TMapSelect* Select = nullptr;
+  int32_t* Break = nullptr;
+  FVSPR* Head = nullptr;          // the object being drawn (written by ShowObject)
+  POLYDATAEX* Data = nullptr;     // its picture polygon
+  void* Reserve = nullptr;
+  int32_t List = 0;               // sheet number
+  int32_t RecalcFrame = 0;        // 1: recompute the sheet's frame from the objects
+  float SignScale = 1.0f;         // map scale over view scale
+  intptr_t Reserve2 = 0;
+};
+
+// The size factor of a sign at sign scale s, from the kind's press and
+// scale flags and limits (0: none) and the process-wide scale method.
+double SignSizeFactor(double s, int press, int pressLimit, int scale, int scaleLimit, int scaleMethod);
+
 class KST_EXPORT TPaintControl : public TPaintMetric {
  public:
   // owner: the document this context paints (may be null).
   explicit TPaintControl(void* owner = nullptr);
   ~TPaintControl() = default;
+  // A copy takes every setting; its point buffer, picture memory, work
+  // buffer and lock are its own, so both can draw and be destroyed.
   TPaintControl(const TPaintControl&) = default;
   TPaintControl& operator=(const TPaintControl&) = default;
 
@@ -57,7 +90,73 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   int GetSitePaintMark() const { return sitePaintMark_; }
   void SetSitePaintMark(int mark) { sitePaintMark_ = mark; }
 
+ // ---- Visual type, sheet visit and object drawing ----
+  int SetMtrShadow(int mode) { return mtrShadow_ = mode >= 0 && mode <= 16 ? mode : 4; }
+  int GetMtrShadow() const { return mtrShadow_; }
+  int SetMtrShadowIntensity(int v) { return mtrShadowIntensity_ = v >= 0 && v <= 100 ? v : 50; }
+  int GetMtrShadowIntensity() const { return mtrShadowIntensity_; }
+  // The search context of the current paint request (null: every object).
+  TMapSelect* GetPaintSelect() const { return paintSelect_; }
+  void SetPaintSelect(TMapSelect* select) { paintSelect_ = select; }
+  // Number of the object ShowList is drawing, -1 outside it.
+  int GetCurrentObject() const { return currentObject_; }
+
+  // Draws the objects of one sheet: the count drawn, -1 when painting was
+  // broken off, 0 when nothing could be drawn.
+  int ShowList(VISUALOBJECTPARM& parm);
+  // One object: 1 drawn or skipped, 0 failure, -1 break.
+  int ShowObject(VISUALOBJECTPARM* parm, FVSPR* head);
+  // The classifier sign of a kind and the object's own graphic
+  // description over the polygon; 1 also when nothing is drawn.
+  int VisualObject(int incode, TMap& map, POLYDATAEX& data, float signScale);
+  int VisualGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& data, float signScale);
+  // 1 when the object lies in the sheet's draw border and its scale range
+  // holds the show scale (scale table 0 or 1).
+  int CheckViewObject(const FVSPR& head, int scaleTable, TMapRsc& rsc);
+
+  // ---- Selection highlight and single-object drawing ----
+  // The frame test alone: 1 when the object meets the sheet's draw border.
+  int CheckViewSelectObject(const FVSPR& head);
+  // The kind's sign (parameters: colour, internal code) in the caller's
+  // colour and raster operation: 1 drawn, 0 not.
+  int VisualIMGOBJECT(TMap& map, POLYDATAEX& data, PAINTPARM* parm);
+  // The object's own graphic in the caller's colour; the stored
+  // description is left as it is. 1.
+  int GraphicIMGOBJECT(FVSPR& head, TMap& map, int sheet, POLYDATAEX& data, PAINTPARM* parm);
+  // An object of a map drawn by the caller's parameters: 1, 0 on failure.
+  int ShowSelectObject(TMap& map, int sheet, FVSPR& head, PAINTPARM* parm);
+  // A handle highlighted in a colour (0xFFFFFFFF: inverted own sign), and
+  // a handle drawn with its own signs: 1, 0 on failure.
+  int ShowSelectInfo(TObjectInfo& info, uint32_t colour);
+  int ShowInfo(TObjectInfo& info);
+
+  // The map scale of the view (0: the map scale of the view transform).
+  int GetBaseScale() const { return baseScale_ > 0 ? baseScale_ : GetMapScale(); }
+  int SetBaseScale(int scale) { return baseScale_ = scale; }
+
  private:
+  // The kind's sign record for the visual type: screen types the screen
+  // record first, device types the printer record first.
+  const VIEPAR* SignRecordOf(TMapRsc& rsc, int incode);
+  // Sign scale of the view: draw factor x map scale / base scale.
+  void SetSignScaleOfView();
+  // The points of a highlighted object by the caller's description.
+  int DrawSelectPoints(TMap& map, FVSPR& head, int sheet, POLYDATAEX& data, PAINTPARM* parm);
+  double SizeFactorOfKind(TMapRsc& rsc, int incode, float signScale);
+  // The object's own graphic through `table`; colour 0xFFFFFFFF keeps the
+  // elements' colours.
+  int DrawGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& data, float signScale, const SignTable& table,
+                  uint32_t colour);
+  int ShowHandle(TObjectInfo& info, int textFlag, POLYDATAEX*& data);
+  void RecalcListFrame(TMap& map, int sheet, const FRAME& frame, bool any);
+
+  TMapSelect* paintSelect_ = nullptr;
+  int32_t mtrShadow_ = 0;
+  int32_t mtrShadowIntensity_ = 50;
+  int32_t currentObject_ = -1;
+  int32_t baseScale_ = 0;
+  std::vector<char> graphicCopy_;  // the graphic description being drawn
+
   void* owner_ = nullptr;
   TScaleBands bands_;
   int32_t nodeView_ = 0;

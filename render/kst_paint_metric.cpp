@@ -73,9 +73,19 @@ int TPaintMetric::Metric2Device(int micrometres) const {
   return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0));
 }
 
-void TPaintMetric::SetVisualType(int t) {
+int TPaintMetric::SetVisualType(int t) {
+  const int previous = visualType_;
+  if (t < 0) t = visualType_;
   visualType_ = t;
   devicePathFlag_ = (t == 3 || t == 6) && dev_.technology == kDtRasDisplay ? 1 : 0;
+  screenTable_ = ScreenTableFor(t, screenTable_);
+  deviceTable_ = DeviceTableFor(t, dev_.technology);
+  // Printers and the types drawn for them read the printer flag; the
+  // path-drawn device table of a raster display turns smoothing on.
+  printerFlag_ = t == 3 || t == 4 || t == 5 || t == 15 || t == 0 || (t >= 12 && t <= 14) || t > 15 ? 1 : 0;
+  if (t == 3 || t == 6) smoothing_ = deviceTable_ == &FillFuncPS ? 1 : 0;
+  else smoothing_ = 0;
+  return previous;
 }
 
 // --- Colours ----------------------------------------------------------------
@@ -220,6 +230,7 @@ void TPaintMetric::SetPaletteDib(const COLORREF* colours, int count) {
 uint32_t TPaintMetric::GetColor24(uint32_t c) const { return IsPaletteIndex(c) ? screenColors_[c & 0xFF] : c; }
 
 uint32_t TPaintMetric::GetScreenColor(uint32_t c) const {
+  if (objectColor_ != kNone) c = objectColor_;  // the select colour overrides the sign's
   if (IsPaletteIndex(c)) return screenColors_[c & 0xFF];
   return SwapRedBlue(BuildColor(c, bright_, contrast_));
 }

@@ -14,6 +14,7 @@
 #include "platform/kst_gdiplus.h"
 #include "render/kst_dib_memory.h"
 #include "render/kst_map_place.h"
+#include "render/kst_sign_tables.h"
 
 namespace kst {
 
@@ -105,7 +106,10 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
   int GetBackLightText() const { return backLightText_; }
   int SetBackLightText(int v) { return backLightText_ = v; }
   int GetVisualType() const { return visualType_; }
-  void SetVisualType(int t);
+  // Sets the visual type and the sign tables, printer and smoothing flags
+  // of its row; a negative type applies the current one again. The
+  // previous type.
+  int SetVisualType(int t);
   int GetDevicePathFlag() const { return devicePathFlag_; }
   void SetDevicePathFlag(int f) { devicePathFlag_ = f; }
   int GetSelectThick() const { return selectThick_; }
@@ -131,6 +135,23 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
   int GetScriptMode() const { return scriptMode_; }
   const SCRIPTTABLEPRO& GetScriptTable() const { return scriptTable_; }
   void* GetScriptData() const { return scriptData_; }
+
+  // ---- Sign tables of the visual type, printer flag and select colour ----
+  // Types 1 and 2 draw into the DIB through the screen table, the others
+  // through GDI with the device table.
+  int IsScreenType() const { return visualType_ == 1 || visualType_ == 2; }
+  const SignTable& GetScreenTable() const { return *screenTable_; }
+  const SignTable& GetDeviceTable() const { return *deviceTable_; }
+  const SignTable& GetChosenTable() const { return IsScreenType() ? *screenTable_ : *deviceTable_; }
+  int GetPrinterFlag() const { return printerFlag_; }
+  // The colour primitives draw in instead of the sign's own ones (also the
+  // colour of function 255); 0xFFFFFFFF: none.
+  void SetSelectColor(uint32_t c) { objectColor_ = c; }
+  uint32_t GetSelectColor() const { return objectColor_; }
+  COLORREF GetPrintBackColor() const { return printBackColor_; }
+  COLORREF SetPrintBackColor(COLORREF c) { return printBackColor_ = c; }
+  int GetCurrentBright() const { return bright_; }
+  int GetCurrentContrast() const { return contrast_; }
 
   int32_t* GetSeekDrawSize() { return seekSize_; }
   int32_t* GetSeekDrawSizeSquare() { return seekSizeSquare_; }
@@ -184,6 +205,11 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
   int32_t smoothing_ = 0;
   int32_t seekSize_[2] = {0, 0};
   int32_t seekSizeSquare_[2] = {0, 0};
+  // Sign tables of the visual type and the printer flag.
+  const SignTable* screenTable_ = &MainFunc;
+  const SignTable* deviceTable_ = &FillFunc;
+  int32_t printerFlag_ = 0;
+  COLORREF printBackColor_ = 0xFFFFFF;
 };
 
 // A palette reference: 0xF0000000..0xF0FFFFFF, the index in the low byte.

@@ -216,11 +216,9 @@ int DrawOtherKind(void* context, const POLYDATAEX* data, const char* parameters,
   int incode = object->Incode;
   if (incode == 0) incode = rsc->GetObjIncode(static_cast<uint32_t>(object->Code), object->Local);
   if (incode <= 0) return 0;
-  const char* record = screenFirst ? rsc->GetTabPar(incode) : rsc->GetTabPrn(incode);
-  if (!record) record = screenFirst ? rsc->GetTabPrn(incode) : rsc->GetTabPar(incode);
-  if (!record) return 0;
-  const auto* head = reinterpret_cast<const VIEPAR*>(record);
-  if (head->Incode != incode || head->Number > 254 || head->Length < sizeof(VIEPAR)) return 0;
+  const VIEPAR* head = KindSignRecord(*rsc, incode, screenFirst);
+  if (!head) return 0;
+  const char* record = reinterpret_cast<const char*>(head);
   const bool recolour = honoursColour && object->Color != -1;
   if (recolour) metric->SetObjectColor(static_cast<uint32_t>(object->Color));
   ++objectDepth;
@@ -256,6 +254,15 @@ int pmetImgObjectLineFunc(void* c, const POLYDATAEX* d, const char* p, float s) 
 }
 int pmetImgObjectTextFunc(void* c, const POLYDATAEX* d, const char* p, float s) {
   return DrawOtherKind(c, d, p, s, TextFunc, false, false);
+}
+
+const VIEPAR* KindSignRecord(TMapRsc& rsc, int incode, bool screenFirst) {
+  const char* record = screenFirst ? rsc.GetTabPar(incode) : rsc.GetTabPrn(incode);
+  if (!record) record = screenFirst ? rsc.GetTabPrn(incode) : rsc.GetTabPar(incode);
+  if (!record) return nullptr;
+  const auto* head = reinterpret_cast<const VIEPAR*>(record);
+  if (head->Incode != incode || head->Number > 254 || head->Length < sizeof(VIEPAR)) return nullptr;
+  return head;
 }
 
 const SignTable* ScreenTableFor(int visualType, const SignTable* current) {

@@ -37,6 +37,8 @@
 namespace kst {
 
 class TPaintMetric;
+class TMapRsc;
+struct VIEPAR;
 
 // A primitive: paint context (the paint control, a TPaintMetric), the
 // object, the parameter record, the sign scale (1.0 natural size).
@@ -73,6 +75,11 @@ int pmetImgObjectContourFunc(void* context, const POLYDATAEX* data, const char* 
 int pmetImgObjectSquareFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
 int pmetImgObjectLineFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
 int pmetImgObjectTextFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
+
+// The sign record of a kind, the screen record first or the printer record
+// first, the other when it has none; null unless the record belongs to the
+// kind, has a function number up to 254 and holds its own head.
+const VIEPAR* KindSignRecord(TMapRsc& rsc, int incode, bool screenFirst);
 
 // Tables of a visual type: the screen table (`current` for the types that
 // keep it) and the device table (technology 1 is a raster display).

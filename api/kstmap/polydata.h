@@ -50,6 +50,19 @@ static_assert(offsetof(POLYDATAEX, Count) == 32 && offsetof(POLYDATAEX, Flags) =
               "POLYDATAEX layout");
 #endif
 
+/* A caller's drawing description: the sign function number (255: the
+   object's own sign, any other a plain line), the raster operation of the
+   drawing (6 invert, 13 copy pen) and the function's parameters. */
+typedef struct PAINTPARM {
+  int32_t Image;
+  int32_t Mode;
+  char* Parm;
+} PAINTPARM;
+
+#ifdef __cplusplus
+static_assert(sizeof(PAINTPARM) == 16, "PAINTPARM");
+#endif
+
 KST_END_DECLS
 
 #endif

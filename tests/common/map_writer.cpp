@@ -235,6 +235,7 @@ SheetFilesImage BuildSheetFiles(const std::vector<SheetObjectLayout>& objects, b
     Put32(f.head, h + 20, static_cast<uint32_t>(x2));
     Put32(f.head, h + 24, static_cast<uint32_t>(y2));
     Put32(f.head, h + 28, key);
+    Put16(f.head, h + 34, o.state);
     uint64_t metricAt = o.metricAt ? std::max<uint64_t>(o.metricAt, f.metric.size()) : f.metric.size();
     if (o.noMetric) metricAt = 0;
     else Append(f.metric, metricAt, MetricRecord(o));

@@ -71,6 +71,7 @@ struct SheetObjectLayout {
   std::vector<unsigned char> semantics;  // a whole record, or none
   std::vector<unsigned char> graphics;   // a whole record, or none
   bool noMetric = false;                 // the head names no metric record
+  uint16_t state = 0;                    // state word of the head (byte 34)
 };
 
 // The four files of a sheet and where each object's records went.
