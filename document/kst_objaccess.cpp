@@ -131,6 +131,8 @@ int SetMapChangeCall(TKestrum& doc, HSITE site, int32_t (*call)(void*, void*), v
   return map ? map->SetChangeCall(call, parm) : 0;
 }
 
+int SetTextPlace(TKestrum& doc, int mode) { return doc.textPlace = mode; }
+
 int TestObject(TMapSelect& select, TObjectInfo& info) {
   if (!info.Head()) return 0;
   return select.CheckObject(*info.Head(), info.ObjectNumber(), info.ListNumber()) ? 1 : 0;

@@ -47,6 +47,10 @@ int GetCommitObjectParm(TKestrum& doc, COMMITOBJECTPARM& parm);
 int SetCommitObjectParm(TKestrum& doc, const COMMITOBJECTPARM& parm);
 // mapSetChangeCallAndParm: 1, or 0 when there is no such map.
 int SetMapChangeCall(TKestrum& doc, HSITE site, int32_t (*call)(void*, void*), void* parm);
+// mapSetTextPlace / mapGetTextPlace: the text-place mode that the hit
+// test passes on to the labels' hit test; the setter returns the mode.
+int SetTextPlace(TKestrum& doc, int mode);
+inline int GetTextPlace(const TKestrum& doc) { return doc.textPlace; }
 // mapTestObject: 1 when the handle's object passes the search context.
 int TestObject(TMapSelect& select, TObjectInfo& info);
 // mapPutObjectRecord on the map of the document and user-map handle.

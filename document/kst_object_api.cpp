@@ -76,6 +76,9 @@ KST_API int mapTestObject(HOBJ info, HSELECT select) {
   return KST_TRY(0, ObjectOf(info) && select, kst::TestObject(*Select(select), *ObjectOf(info)));
 }
 
+KST_API void mapSetTextPlace(HMAP hMap, int mode) { KST_TRY_VOID(Doc(hMap), kst::SetTextPlace(*Doc(hMap), mode)); }
+KST_API int mapGetTextPlace(HMAP hMap) { return KST_TRY(0, Doc(hMap), kst::GetTextPlace(*Doc(hMap))); }
+
 // ---- commit parameters, delete and restore by number, change callback ----
 
 KST_API int mapGetCommitObjectParm(HMAP hMap, COMMITOBJECTPARM* parm) {

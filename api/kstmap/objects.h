@@ -85,6 +85,10 @@ KST_API HOBJ mapSeekObjectInList(HMAP hMap, HSITE hSite, HOBJ info, int sheet, i
    digits that mapObjectGUID writes. */
 KST_API int mapSeekObjectByGUID(HMAP hMap, HSITE hSite, HOBJ info, int sheet, const INT64TWO* guid);
 KST_API int mapSeekObjectByStringGUID(HMAP hMap, HSITE hSite, HOBJ info, int sheet, const char* guid);
+/* The document's text-place mode, passed on to the hit test of labels
+   (0 for a null document). */
+KST_API void mapSetTextPlace(HMAP hMap, int mode);
+KST_API int mapGetTextPlace(HMAP hMap);
 /* 1 when the handle's object passes the search context, else 0. */
 KST_API int mapTestObject(HOBJ info, HSELECT select);
 

@@ -13,7 +13,7 @@ add_executable(kst_write_object_map ${CMAKE_CURRENT_SOURCE_DIR}/objects/c_api/wr
 target_link_libraries(kst_write_object_map PRIVATE kst_test_common)
 add_executable(kst_test_objects_c_api ${CMAKE_CURRENT_SOURCE_DIR}/objects/c_api/objects_c_api_test.c)
 target_link_libraries(kst_test_objects_c_api PRIVATE kestrum64 m)
-target_include_directories(kst_test_objects_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api)
+target_include_directories(kst_test_objects_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
 set(KST_OBJECTS_C_MAP ${CMAKE_CURRENT_BINARY_DIR}/scratch/objects_c_api)
 file(MAKE_DIRECTORY ${KST_OBJECTS_C_MAP})
 add_test(NAME objects_c_api_map COMMAND kst_write_object_map ${KST_OBJECTS_C_MAP})

@@ -10,14 +10,7 @@
 
 #include "kstmap.h"
 
-static int failures = 0;
-#define CHECK(cond)                                                            \
-  do {                                                                         \
-    if (!(cond)) {                                                             \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                              \
-    }                                                                          \
-  } while (0)
+#include "common/c_check.h"
 
 /* Little-endian fields of an object record. */
 static int32_t Get32(const char* record, int at) {
@@ -248,6 +241,9 @@ static void CheckCommitParm(HMAP map) {
   CHECK(sizeof parm == 64);
   CHECK(mapSetCommitObjectParm(map, &parm) == 1);
   CHECK(mapGetCommitObjectParm(map, &parm) == 1 && parm.Precision == 1e-6 && parm.MinLength == 0.001);
+  CHECK(mapGetTextPlace(0) == 0);
+  mapSetTextPlace(map, 3);
+  CHECK(mapGetTextPlace(map) == 3);
   CHECK(mapGetCommitObjectParm(map, NULL) == 0 && mapSetCommitObjectParm(0, &parm) == 0);
 }
 
