@@ -156,6 +156,12 @@ static void CheckDeleteRestore(HMAP map) {
   CHECK(mapReadObjectByNumberEx(map, 0, info, 1, 3) == 1);
   CHECK(mapUndeleteObjectByNumber(map, 0, 1, 3) != 0);
   CHECK(mapReadObjectByNumberEx(map, 0, info, 1, 3) == 2);
+  /* Drawing order: moved below, the state says so and the handle follows. */
+  CHECK(mapReadObjectByNumber(map, 0, info, 1, 2) == info && mapObjectUpDownState(info) == 1);
+  CHECK(mapUpdateObjectDown(info) != 0 && mapObjectUpDownState(info) == 3);
+  CHECK(mapReadObjectByNumber(map, 0, info, mapGetListNumber(info), mapGetObjectNumber(info)) == info);
+  CHECK(mapObjectKey(info) == 12 && mapObjectUpDownState(info) == 3);
+  CHECK(mapUpdateObjectNormal(info) != 0 && mapObjectUpDownState(info) == 1);
   mapFreeObject(info);
 }
 
