@@ -228,6 +228,21 @@ static void CheckRecords(HMAP map) {
     memcpy(copy, record, (size_t)length);
     Put32(copy, 44 + 4, Get32(record, 20) + 1);
     CHECK(mapPutObjectRecord(map, 0, copy, length, 1) == 0);
+    /* Any damaged byte of the record gives a refusal or a handle whose
+       record again fits its announced length; nothing is committed. */
+    for (i = 0; i < length; ++i) {
+      HOBJ h;
+      memcpy(copy, record, (size_t)length);
+      copy[i] = (char)(copy[i] ^ 0x5A);
+      h = mapPutObjectRecord(map, 0, copy, length, 4);
+      if (h) {
+        int l = mapGetObjectRecordLength(h);
+        char* again = (char*)calloc(1, (size_t)(l > 0 ? l : 1));
+        CHECK(l >= 44 && again && mapGetObjectRecord(h, again, l) == 1 && Get32(again, 4) <= l);
+        free(again);
+        mapFreeObject(h);
+      }
+    }
     /* Every truncation is refused. */
     for (i = 0; i < length; ++i) CHECK(mapPutObjectRecord(map, 0, record, i, 1) == 0);
     free(copy);
