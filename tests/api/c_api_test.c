@@ -6,14 +6,7 @@
 #include "kstmap.h"
 #include "kstsxf.h"
 
-static int failures = 0;
-#define CHECK(cond)                                                   \
-  do {                                                                \
-    if (!(cond)) {                                                    \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                     \
-    }                                                                 \
-  } while (0)
+#include "common/c_check.h"
 
 int main(void) {
   DOUBLEPOINT point = {1.0, 2.0};

@@ -8,14 +8,7 @@
 
 #include "kstmap.h"
 
-static int failures = 0;
-#define CHECK(cond)                                                            \
-  do {                                                                         \
-    if (!(cond)) {                                                             \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                              \
-    }                                                                          \
-  } while (0)
+#include "common/c_check.h"
 
 static void Widen(WCHAR* wide, const char* text) {
   size_t i = 0;

@@ -1,0 +1,109 @@
+// Exported object functions that take a document: creating handles on its
+// maps, reading and seeking objects, deleting by number, the commit
+// parameters, the change callback and building objects from records.
+#include "document/kst_doclist.h"
+#include "document/kst_objaccess.h"
+#include "kstmap/objects.h"
+#include "objects/kst_objhandles.h"
+#include "platform/kst_guard.h"
+
+using kst::Doc;
+using kst::ObjectOf;
+
+namespace {
+uint32_t Key(int key) { return uint32_t(key); }
+kst::TMapSelect* Select(HSELECT h) { return reinterpret_cast<kst::TMapSelect*>(h); }
+}  // namespace
+
+extern "C" {
+
+KST_API HOBJ mapCreateObject(HMAP hMap, int sheet, int kind, int text) {
+  return KST_TRY(HOBJ(0), Doc(hMap), kst::CreateObjectHandle(*Doc(hMap), sheet, kind, text));
+}
+
+// ---- reading ----
+
+KST_API HOBJ mapReadObjectByNumber(HMAP hMap, HSITE hSite, HOBJ info, int sheet, int number) {
+  return KST_TRY(HOBJ(0), Doc(hMap) && ObjectOf(info),
+                 kst::ReadObjectByNumber(*Doc(hMap), hSite, *ObjectOf(info), sheet, number));
+}
+KST_API int mapReadObjectByNumberEx(HMAP hMap, HSITE hSite, HOBJ info, int sheet, int number) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info),
+                 kst::ReadObjectByNumberEx(*Doc(hMap), hSite, *ObjectOf(info), sheet, number));
+}
+KST_API HOBJ mapReadObjectByKey(HMAP hMap, HSITE hSite, HOBJ info, int sheet, int key) {
+  return KST_TRY(HOBJ(0), Doc(hMap) && ObjectOf(info),
+                 kst::ReadObjectByKey(*Doc(hMap), hSite, *ObjectOf(info), sheet, Key(key)));
+}
+KST_API int mapReadObjectByKeyEx(HMAP hMap, HSITE hSite, HOBJ info, int sheet, int key) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info),
+                 kst::ReadObjectByKeyEx(*Doc(hMap), hSite, *ObjectOf(info), sheet, Key(key)));
+}
+
+// ---- seeking ----
+
+KST_API HOBJ mapSeekObject(HMAP hMap, HOBJ info, const char* sheetName, int key) {
+  return KST_TRY(HOBJ(0), Doc(hMap) && ObjectOf(info) && sheetName,
+                 kst::SeekObjectByListName(*Doc(hMap), *ObjectOf(info), sheetName, Key(key)));
+}
+KST_API HOBJ mapSeekObjectUn(HMAP hMap, HOBJ info, const WCHAR* sheetName, int key) {
+  return KST_TRY(HOBJ(0), Doc(hMap) && ObjectOf(info) && sheetName,
+                 kst::SeekObjectByListNameUn(*Doc(hMap), *ObjectOf(info), sheetName, Key(key)));
+}
+KST_API int mapSeekObjectNumber(HMAP hMap, const char* sheetName, int key) {
+  return KST_TRY(0, Doc(hMap) && sheetName, kst::SeekObjectNumberByListName(*Doc(hMap), sheetName, Key(key)));
+}
+KST_API int mapSeekObjectNumberUn(HMAP hMap, const WCHAR* sheetName, int key) {
+  return KST_TRY(0, Doc(hMap) && sheetName, kst::SeekObjectNumberByListNameUn(*Doc(hMap), sheetName, Key(key)));
+}
+KST_API int mapSeekObjectNumberEx(HMAP hMap, HSITE hSite, int sheet, int key) {
+  return KST_TRY(0, Doc(hMap), kst::SeekObjectNumberEx(*Doc(hMap), hSite, sheet, Key(key)));
+}
+KST_API HOBJ mapSeekObjectInList(HMAP hMap, HSITE hSite, HOBJ info, int sheet, int key) {
+  return KST_TRY(HOBJ(0), Doc(hMap) && ObjectOf(info),
+                 kst::SeekObjectInList(*Doc(hMap), hSite, *ObjectOf(info), sheet, Key(key)));
+}
+KST_API int mapSeekObjectByGUID(HMAP hMap, HSITE hSite, HOBJ info, int sheet, const INT64TWO* guid) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info) && guid,
+                 kst::SeekObjectByGUID(*Doc(hMap), hSite, *ObjectOf(info), sheet, guid));
+}
+KST_API int mapSeekObjectByStringGUID(HMAP hMap, HSITE hSite, HOBJ info, int sheet, const char* guid) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info) && guid,
+                 kst::SeekObjectByStringGUID(*Doc(hMap), hSite, *ObjectOf(info), sheet, guid));
+}
+
+KST_API int mapTestObject(HOBJ info, HSELECT select) {
+  return KST_TRY(0, ObjectOf(info) && select, kst::TestObject(*Select(select), *ObjectOf(info)));
+}
+
+KST_API void mapSetTextPlace(HMAP hMap, int mode) { KST_TRY_VOID(Doc(hMap), kst::SetTextPlace(*Doc(hMap), mode)); }
+KST_API int mapGetTextPlace(HMAP hMap) { return KST_TRY(0, Doc(hMap), kst::GetTextPlace(*Doc(hMap))); }
+
+// ---- commit parameters, delete and restore by number, change callback ----
+
+KST_API int mapGetCommitObjectParm(HMAP hMap, COMMITOBJECTPARM* parm) {
+  return KST_TRY(0, Doc(hMap) && parm, kst::GetCommitObjectParm(*Doc(hMap), *parm));
+}
+KST_API int mapSetCommitObjectParm(HMAP hMap, const COMMITOBJECTPARM* parm) {
+  return KST_TRY(0, Doc(hMap) && parm, kst::SetCommitObjectParm(*Doc(hMap), *parm));
+}
+KST_API int mapDeleteObjectNumber(HMAP hMap, int sheet, int number) {
+  return KST_TRY(0, Doc(hMap), kst::DeleteObjectNumber(*Doc(hMap), sheet, number));
+}
+KST_API int mapDeleteObjectByNumber(HMAP hMap, int sheet, int number) {
+  return KST_TRY(0, Doc(hMap), kst::DeleteObjectNumber(*Doc(hMap), sheet, number));
+}
+KST_API int mapUndeleteObjectByNumber(HMAP hMap, HSITE hSite, int sheet, int number) {
+  return KST_TRY(0, Doc(hMap), kst::UndeleteObjectByNumber(*Doc(hMap), hSite, sheet, number));
+}
+KST_API int mapSetChangeCallAndParm(HMAP hMap, HSITE hSite, MAPCHANGECALL call, void* parm) {
+  return KST_TRY(0, Doc(hMap), kst::SetMapChangeCall(*Doc(hMap), hSite, call, parm));
+}
+
+// ---- object records ----
+
+KST_API HOBJ mapPutObjectRecord(HMAP hMap, HSITE hSite, const char* record, int length, int flags) {
+  return KST_TRY(HOBJ(0), Doc(hMap) && record, kst::PutObjectRecordOnSite(*Doc(hMap), hSite, record, length, flags));
+}
+
+}  // extern "C"

@@ -1,0 +1,68 @@
+// The object handles of the C interface: handles that the library created
+// for a host are listed while they live, so that every exported object
+// function can refuse a null, freed or foreign handle before using it.
+#ifndef KST_OBJECTS_OBJHANDLES_H
+#define KST_OBJECTS_OBJHANDLES_H
+
+#include <memory>
+
+#include "kstdefs.h"
+#include "objects/kst_objinfo.h"
+
+namespace kst {
+
+// Lists a new handle and gives it to the caller; null for null.
+HOBJ ListObjectHandle(std::unique_ptr<TObjectInfo> info);
+// The listed handle behind h, or null.
+TObjectInfo* ObjectOf(HOBJ h);
+inline HOBJ HandleOf(TObjectInfo* info) { return reinterpret_cast<HOBJ>(info); }
+// Removes h from the list and destroys it; an unlisted value is ignored.
+void FreeObjectHandle(HOBJ h);
+
+// mapCreateCopyObject(AsNew): a new handle holding a copy of the whole
+// source object (as a new object: number and key 0); null on failure.
+HOBJ CreateCopyHandle(TObjectInfo& source, bool asNew);
+// mapCopyObjectAsNew: the source copied into target, then number and key 0.
+int CopyObjectAsNew(TObjectInfo& target, TObjectInfo& source);
+// mapReadCopyObject / mapReadCopySubject (subject -1: all subobjects).
+int ReadCopyObject(TObjectInfo& target, TObjectInfo& source, int subject);
+// mapClearObject: a new empty object on the handle's own map.
+int ClearObject(TObjectInfo& info, int sheet, int kind);
+// mapSetObjectKey: 0 for key 0, else the key set.
+int SetObjectKey(TObjectInfo& info, uint32_t key);
+// mapSetObjectListNumber: key and number 0, the handle moved to the sheet
+// (out of range: 1); the sheet set.
+int SetObjectListNumber(TObjectInfo& info, int sheet);
+// mapClearObjectNumber: 1.
+int ClearObjectNumber(TObjectInfo& info);
+// mapListName: the sheet's name with trailing blanks cut, "" when none.
+const char* TrimmedListName(TObjectInfo& info);
+// mapListNameEx: the name into buffer (size bytes, emptied first); 1, 0
+// for a null buffer or a size below 1.
+int CopyListName(TObjectInfo& info, char* buffer, int size);
+// mapListNameUn: the name as UTF-16 into size bytes; characters written.
+int CopyListNameUn(TObjectInfo& info, char16_t* buffer, int size);
+// mapReadObjectFromMemory: caller-held records as sheet 1, number 0; the
+// header and metric are required. 1 or 0.
+int ReadObjectFromMemory(TObjectInfo& info, const char* head, const char* metric, const char* semantics,
+                         const char* graphics);
+// mapReadObjectCopyByNumber: 0 for n < 1 or an object not in the map.
+int ReadObjectCopyByNumber(TObjectInfo& info, int n);
+// mapCommitObjectAsNew / mapCommitWithPlaceAsNew.
+int CommitWithPlaceAsNew(TObjectInfo& info);
+// mapCommitObjectByOrder: the commit with the storage's free-append flag
+// of sheet 1 set for its time; 0 when the sheet is not open.
+int CommitByOrder(TObjectInfo& info);
+// The deleted mark of the object the handle holds.
+inline bool IsDeletedObject(TObjectInfo& info) { return info.Head() && (info.Head()->State & 1); }
+// A reader's result: null when nothing was read, 1 for a deleted object,
+// else the handle.
+inline HOBJ ReadResult(TObjectInfo* read, TObjectInfo& info) {
+  return !read ? HOBJ(0) : IsDeletedObject(info) ? HOBJ(1) : HandleOf(&info);
+}
+// The Ex form: 0, 1 (deleted) or 2.
+inline int ReadResultEx(TObjectInfo* read, TObjectInfo& info) { return !read ? 0 : IsDeletedObject(info) ? 1 : 2; }
+
+}  // namespace kst
+
+#endif
