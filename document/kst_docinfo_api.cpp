@@ -3,6 +3,7 @@
 #include "document/kst_doclist.h"
 #include "geodesy/kst_nomenclature.h"
 #include "kstmap/mapinfo.h"
+#include "objects/kst_objhandles.h"
 #include "objects/kst_objinfo.h"
 #include "platform/kst_guard.h"
 
@@ -10,7 +11,7 @@ using kst::Doc;
 namespace info = kst::docinfo;
 
 namespace {
-kst::TObjectInfo* Obj(HOBJ handle) { return reinterpret_cast<kst::TObjectInfo*>(handle); }
+kst::TObjectInfo* Obj(HOBJ handle) { return kst::ObjectOf(handle); }
 }  // namespace
 
 extern "C" {
@@ -150,10 +151,10 @@ KST_API int mapGetListFrame(HMAP hMap, int sheet, DFRAME* frame) {
   return KST_TRY(0, Doc(hMap) && frame, info::ListFrame(*Doc(hMap), sheet, *frame));
 }
 KST_API int mapGetListFrameObject(HMAP hMap, int sheet, HOBJ object) {
-  return KST_TRY(0, Doc(hMap) && object, info::ListFrameObject(*Doc(hMap), sheet, *Obj(object)));
+  return KST_TRY(0, Doc(hMap) && Obj(object), info::ListFrameObject(*Doc(hMap), sheet, *Obj(object)));
 }
 KST_API int mapCreateListFrameObject(HMAP hMap, int sheet, HOBJ object) {
-  return KST_TRY(0, Doc(hMap) && object, info::CreateListFrameObject(*Doc(hMap), sheet, *Obj(object)));
+  return KST_TRY(0, Doc(hMap) && Obj(object), info::CreateListFrameObject(*Doc(hMap), sheet, *Obj(object)));
 }
 KST_API int mapSetActiveListCountLimit(HMAP hMap, int limit) {
   return KST_TRY(0, Doc(hMap), info::SetActiveListCountLimit(*Doc(hMap), limit));

@@ -13,6 +13,7 @@
 #include "geodesy/kst_register.h"
 #include "document/kst_doclist.h"
 #include "kstmap.h"
+#include "objects/kst_objhandles.h"
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objmap.h"
 
@@ -20,6 +21,14 @@ namespace kst {
 namespace {
 
 using test::PassportLayout;
+
+// An object handle listed as the library lists those it hands out, freed
+// at the end of its scope.
+struct ListedObject {
+  HOBJ handle = ListObjectHandle(std::make_unique<TObjectInfo>());
+  ~ListedObject() { FreeObjectHandle(handle); }
+  TObjectInfo& operator*() { return *ObjectOf(handle); }
+};
 using test::SheetObjectLayout;
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
@@ -298,11 +307,13 @@ TEST_F(MapInfo, FramesAndExtentAreThePassports) {
   EXPECT_DOUBLE_EQ(frame.Y1, 405100);
   EXPECT_DOUBLE_EQ(frame.X2, 5014900);
   EXPECT_DOUBLE_EQ(frame.Y2, 414900);
-  TObjectInfo info;
-  EXPECT_EQ(mapGetListFrameObject(doc_, 2, reinterpret_cast<HOBJ>(&info)), 1);
+  ListedObject infoHandle;
+  TObjectInfo& info = *infoHandle;
+  EXPECT_EQ(mapGetListFrameObject(doc_, 2, infoHandle.handle), 1);
   EXPECT_EQ(info.ObjectNumber(), 2);
-  TObjectInfo created;
-  EXPECT_EQ(mapCreateListFrameObject(doc_, 2, reinterpret_cast<HOBJ>(&created)), 1);
+  ListedObject createdHandle;
+  TObjectInfo& created = *createdHandle;
+  EXPECT_EQ(mapCreateListFrameObject(doc_, 2, createdHandle.handle), 1);
   EXPECT_EQ(created.ObjectNumber(), 2);
   EXPECT_EQ(mapGetObjectCount(doc_, 2), 2);
   // The passport's extent of the map (the writer leaves it empty), and of a
@@ -320,30 +331,35 @@ TEST_F(MapInfo, FramesAndExtentAreThePassports) {
 
 TEST_F(MapInfo, AFrameObjectIsReadWithoutChangingTheMap) {
   // Sheet 1 has no frame object: reading builds one into the handle only.
-  TObjectInfo info;
-  ASSERT_EQ(mapGetListFrameObject(doc_, 1, reinterpret_cast<HOBJ>(&info)), 1);
+  ListedObject infoHandle;
+  TObjectInfo& info = *infoHandle;
+  ASSERT_EQ(mapGetListFrameObject(doc_, 1, infoHandle.handle), 1);
   EXPECT_EQ(info.ObjectNumber(), 0);
   EXPECT_GT(info.Metric().PointCount(), 3);
   EXPECT_EQ(mapGetObjectCount(doc_, 1), 3);
   // Creating writes it to the map (its coordinates are sheet units); then
   // reading loads the stored one and the sheet's frame is its frame.
-  TObjectInfo created;
-  EXPECT_NE(mapCreateListFrameObject(doc_, 1, reinterpret_cast<HOBJ>(&created)), 0);
+  ListedObject createdHandle;
+  TObjectInfo& created = *createdHandle;
+  EXPECT_NE(mapCreateListFrameObject(doc_, 1, createdHandle.handle), 0);
   EXPECT_EQ(created.ObjectNumber(), 4);
   EXPECT_EQ(mapGetObjectCount(doc_, 1), 4);
-  ASSERT_EQ(mapGetListFrameObject(doc_, 1, reinterpret_cast<HOBJ>(&info)), 1);
+  ASSERT_EQ(mapGetListFrameObject(doc_, 1, infoHandle.handle), 1);
   EXPECT_EQ(info.ObjectNumber(), 4);
   DFRAME object{}, frame{};
   ASSERT_EQ(info.ObjectFramePlane(&object), 1);
   ASSERT_EQ(mapGetListFrame(doc_, 1, &frame), 1);
   EXPECT_DOUBLE_EQ(frame.X1, object.X1);
   EXPECT_DOUBLE_EQ(frame.Y2, object.Y2);
-  EXPECT_EQ(mapCreateListFrameObject(doc_, 1, reinterpret_cast<HOBJ>(&created)), 1);  // there is one now
+  EXPECT_EQ(mapCreateListFrameObject(doc_, 1, createdHandle.handle), 1);  // there is one now
   EXPECT_EQ(mapGetObjectCount(doc_, 1), 4);
 
   EXPECT_EQ(mapGetListFrameObject(doc_, 1, 0), 0);
-  EXPECT_EQ(mapGetListFrameObject(doc_, 0, reinterpret_cast<HOBJ>(&info)), 0);
-  EXPECT_EQ(mapCreateListFrameObject(0, 1, reinterpret_cast<HOBJ>(&info)), 0);
+  TObjectInfo stray;  // never handed out by the library
+  EXPECT_EQ(mapGetListFrameObject(doc_, 1, reinterpret_cast<HOBJ>(&stray)), 0);
+  EXPECT_EQ(mapCreateListFrameObject(doc_, 1, reinterpret_cast<HOBJ>(&stray)), 0);
+  EXPECT_EQ(mapGetListFrameObject(doc_, 0, infoHandle.handle), 0);
+  EXPECT_EQ(mapCreateListFrameObject(0, 1, infoHandle.handle), 0);
 }
 
 TEST_F(MapInfo, StorageLimits) {
