@@ -46,14 +46,7 @@ class MapHandle : public ::testing::Test {
     l.deviceCapability = 20000;  // half a metre per unit
     l.zeroX = 6000000;
     l.zeroY = 400000;
-    l.mapType = 15;
-    l.projection = 17;
-    l.coordinateSystem = 2;
-    l.ellipsoid = 9;
-    l.dataProjection = 1;
-    l.scaleFactor = 1;
-    l.falseEasting = 500000;
-    l.axisMeridian = axisDegrees * M_PI / 180;
+    SetTransverseMercator(l, axisDegrees);
     l.sheets = {SheetFilesLayout(file + "1"), SheetFilesLayout(file + "2")};
     std::vector<SheetObjectLayout> first(3), second(1);
     first[0].local = kLocalLine | (1 << 8);
