@@ -682,6 +682,12 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   // Has the storage compute the map origin and unit again.
   void SetNullPoint() { TakeNullPoint(); }
 
+  // ---- Forwarders to the whole-sheet file operations ----
+  int ClearList(int sheet) { return storage_ ? storage_->ClearList(sheet) : 0; }
+  int CopyList(int sheet, const char16_t* path, int direction, int move) {
+    return storage_ ? storage_->CopyList(sheet, path, direction, move) : 0;
+  }
+
  private:
   // Closes the present data before an open; false (60040) without a name.
   bool BeginOpen(const char16_t* name);

@@ -651,6 +651,17 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   std::vector<std::u16string> SheetFileNames(int sheet);
   std::vector<std::u16string> MapFileNames();
 
+  // ---- Whole-sheet file operations ----
+  // Empties a sheet (its record stays): 1, or 0 (60040 no sheet, 60004 the
+  // head lock or the head write failed; the sheet is then left as it was).
+  int ClearList(int sheet);
+  // Copies (move set: moves) the sheet's files into a folder (direction
+  // non-zero) or from it into the sheet's own files (direction 0); a path
+  // starting with one backslash names a folder inside the map's folder. The
+  // sheet is left closed. 1, or 0 when a file could not be copied; each
+  // target is replaced whole or kept as it was.
+  int CopyList(int sheet, const char16_t* path, int direction, int move);
+
  private:
   // The passport and sheet files of an open temporary map (empty for any
   // other): ClosePasp deletes them once they are closed.
