@@ -1,0 +1,199 @@
+// The document's main map painted into a DIB through the layer order: the
+// sheets in draw order with their signs over the background, the sheets a
+// selection admits, a closed map, and a stop that restores the paint state.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "common/map_writer.h"
+#include "common/object_semantics.h"
+#include "common/rsc_writer.h"
+#include "common/test_paths.h"
+#include "document/kst_doclist.h"
+#include "foundation/kst_messages.h"
+#include "kstmap.h"
+#include "objects/kst_objmap.h"
+#include "platform/kst_gdiplus.h"
+#include "platform/kst_text.h"
+#include "render/kst_render_seams.h"
+#include "select/kst_mapselect.h"
+
+namespace kst::test {
+namespace {
+
+// Pixels as the DIB stores them (0x00RRGGBB) and the colour references
+// (0x00BBGGRR) that make them.
+constexpr uint32_t kWhitePixel = 0xFFFFFF, kGreenPixel = 0x00FF00, kRedPixel = 0xFF0000, kBluePixel = 0x0000FF;
+constexpr uint32_t kGreen = 0x00FF00, kRed = 0x0000FF, kBlue = 0xFF0000;
+// Internal codes of the kinds added behind the small classifier's twenty.
+constexpr uint16_t kArea = 20, kRedLine = 21, kBlueLine = 22;
+
+SheetObjectLayout Object(uint16_t local, uint16_t code, std::vector<int32_t> points) {
+  SheetObjectLayout o;
+  o.local = local;
+  o.code = code;
+  o.points = std::move(points);
+  return o;
+}
+
+// A green square area, a red line across it (X = 50) and a blue line down
+// it (Y = 50), one stored unit a metre, painted one metre a pixel into a
+// 100 x 100 DIB through the document.
+class DocumentPaint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    messages_ = SetMessageEnable(0);
+    InstallVectorMapServices();
+    InstallVectorMapViews();
+    UseObjectSemantics();
+  }
+  void TearDown() override {
+    doc_.reset();
+    SetMessageEnable(messages_);
+  }
+
+  static std::vector<SheetObjectLayout> Objects() {
+    return {Object(1, kArea, {10, 10, 10, 90, 90, 90, 90, 10, 10, 10}), Object(0, kRedLine, {50, 5, 50, 95}),
+            Object(0, kBlueLine, {5, 50, 95, 50})};
+  }
+
+  // Opens a document over a map of the given sheets and readies its view.
+  void Open(const std::vector<std::vector<SheetObjectLayout>>& sheets) {
+    RscFileLayout rsc = SmallClassifier();
+    RscKindLayout area = KindLayout(80100, "AREA", "Area", 1, 1);
+    area.function = 135;
+    area.params = {kGreen};
+    RscKindLayout red = KindLayout(80200, "RED", "Red line", 0, 1);
+    red.function = 128;
+    red.params = {kRed, 1500};
+    RscKindLayout blue = KindLayout(80300, "BLUE", "Blue line", 0, 1);
+    blue.function = 128;
+    blue.params = {kBlue, 1500};
+    rsc.kinds.insert(rsc.kinds.end(), {area, red, blue});
+    ASSERT_EQ(rsc.kinds.size(), size_t(kBlueLine));
+    const auto bytes = rsc.Build();
+    WriteBytes(dir_.file("paint.rsc"), std::vector<unsigned char>(bytes.begin(), bytes.end()));
+
+    PassportLayout l;
+    l.mapName = "Paint";
+    l.rscName = "paint.rsc";
+    l.scale = 10000;
+    l.deviceCapability = 10000;  // a metre per unit
+    for (size_t k = 0; k < sheets.size(); ++k) l.sheets.push_back(SheetFilesLayout("p" + std::to_string(k + 1)));
+    const std::string name = WriteSheetMap(dir_.path(), "paint.sit", l, sheets);
+    doc_ = std::make_unique<TKestrum>();
+    int32_t error = 0;
+    ASSERT_EQ(doc_->OpenData(Utf8ToUtf16(name).c_str(), 0, &error, nullptr, 0), 1) << error;
+
+    TPaintControl& pc = View();
+    pc.SetVisualType(1);
+    double px = 3000, py = 3000;
+    pc.SetPixel(px, py);
+    DFRAME region{0, 0, 100, 100};
+    pc.InitRegion(&region, 3000);  // a metre a pixel
+    pc.SetShowScale(10000);
+    RECT r{0, 0, 100, 100};
+    pc.SetDrawPlace(r);
+    ASSERT_TRUE(pc.Dib().CreateDib32(100, 100, 4));
+    pc.ClearDibRect(0xFFFFFF);
+  }
+
+  TPaintControl& View() { return doc_->GetPaintControl(); }
+
+  // The pixel of plane point (X, Y).
+  uint32_t At(int x, int y) {
+    const int column = y, row = 100 - x;
+    return *reinterpret_cast<uint32_t*>(View().Dib().TopRow() + 4 * column -
+                                        static_cast<ptrdiff_t>(row) * View().Dib().RowBytes()) &
+           0xFFFFFF;
+  }
+
+  // Keeps the picture for a reviewer under the build folder.
+  void SavePng(const std::string& name) {
+    gdiplus::Bitmap bitmap(100, 100);
+    for (int row = 0; row < 100; ++row)
+      for (int column = 0; column < 100; ++column)
+        bitmap.Bits()[row * 100 + column] = 0xFF000000u | At(100 - row, column);
+    const std::filesystem::path folder = std::filesystem::path(KST_TEST_BINARY_DIR) / "paint_pictures";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / name).string();
+    ASSERT_TRUE(bitmap.SavePng(file));
+    if (HasProgram("pngcheck")) {
+      EXPECT_NE(CommandOutput("pngcheck " + file).find("OK"), std::string::npos) << file;
+    }
+  }
+
+  ScratchDir dir_{"document_paint"};
+  int messages_ = 0;
+  std::unique_ptr<TKestrum> doc_;
+};
+
+TEST_F(DocumentPaint, TheMainMapDrawsItsObjectsInDrawOrder) {
+  Open({Objects()});
+  TPaintControl& pc = View();
+  EXPECT_EQ(doc_->ShowData(pc), 1);
+  EXPECT_EQ(At(2, 2), kWhitePixel);    // background
+  EXPECT_EQ(At(30, 30), kGreenPixel);  // area interior
+  EXPECT_EQ(At(50, 20), kRedPixel);    // the red line over the area
+  EXPECT_EQ(At(20, 50), kBluePixel);
+  EXPECT_EQ(At(50, 50), kBluePixel) << "the last object on top";
+  EXPECT_EQ(pc.GetCurrentList(), -1);
+  EXPECT_EQ(pc.GetCurrentSite(), nullptr);
+  SavePng("document_showdata.png");
+
+  // A hidden main map, or one whose scale range leaves out the view, paints nothing.
+  for (int hide : {0, 1}) {
+    pc.ClearDibRect(0xFFFFFF);
+    doc_->mainMap.visible = hide ? 0 : 1;
+    doc_->mainMap.scaleHigh = hide ? 2000000000u : 5000u;
+    EXPECT_EQ(doc_->ShowData(pc), 1);
+    EXPECT_EQ(At(30, 30), kWhitePixel) << hide;
+  }
+}
+
+TEST_F(DocumentPaint, ASelectionOfSheetsPaintsOnlyThose) {
+  Open({{Objects()[0]}, {Objects()[1]}, {Objects()[2]}});
+  TPaintControl& pc = View();
+  TMapSelect select(&doc_->mainMap.Map());
+  select.ListClear();
+  select.ListSet(2);
+  select.ListSelect(1);
+  EXPECT_EQ(doc_->ShowMap(doc_->mainMap, &select, 0, pc), 1);
+  EXPECT_EQ(At(30, 30), kWhitePixel);
+  EXPECT_EQ(At(50, 20), kRedPixel);
+  EXPECT_EQ(At(20, 50), kWhitePixel);
+
+  pc.ClearDibRect(0xFFFFFF);
+  EXPECT_EQ(doc_->ShowMap(doc_->mainMap, nullptr, 0, pc), 1);
+  EXPECT_EQ(At(30, 30), kGreenPixel);
+  EXPECT_EQ(At(50, 20), kRedPixel);
+  EXPECT_EQ(At(20, 50), kBluePixel);
+  SavePng("document_three_sheets.png");
+
+  doc_->mainMap.CloseData();
+  EXPECT_EQ(doc_->ShowMap(doc_->mainMap, nullptr, 0, pc), 0);
+}
+
+TEST_F(DocumentPaint, AStopEndsThePaintingAndRestoresTheState) {
+  Open({Objects(), Objects()});
+  TPaintControl& pc = View();
+  pc.SetBrightContrast(3, -2);
+  doc_->mainMap.Map().SetTransparent(40);
+  pc.SetBreakCallAndParm([](void*) -> int32_t { return 1; }, nullptr);
+  pc.SetPaintStep(2);
+  pc.InitPaintCount();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(doc_->ShowMap(doc_->mainMap, nullptr, 0, pc), -1);
+  EXPECT_EQ(pc.GetCurrentBright(), 3);
+  EXPECT_EQ(pc.GetCurrentContrast(), -2);
+  EXPECT_EQ(pc.GetCurrentList(), -1);
+  EXPECT_EQ(pc.GetTransparent(), 100);
+  // The poll waits for the next paint step.
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(doc_->ShowData(pc), -1);
+}
+
+}  // namespace
+}  // namespace kst::test
