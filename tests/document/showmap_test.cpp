@@ -4,18 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "common/map_writer.h"
 #include "common/object_semantics.h"
+#include "common/paint_picture.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "document/kst_doclist.h"
 #include "foundation/kst_messages.h"
 #include "kstmap.h"
 #include "objects/kst_objmap.h"
-#include "platform/kst_gdiplus.h"
 #include "platform/kst_text.h"
 #include "render/kst_render_seams.h"
 #include "select/kst_mapselect.h"
@@ -23,20 +22,8 @@
 namespace kst::test {
 namespace {
 
-// Pixels as the DIB stores them (0x00RRGGBB) and the colour references
-// (0x00BBGGRR) that make them.
+// Pixels as the DIB stores them (0x00RRGGBB).
 constexpr uint32_t kWhitePixel = 0xFFFFFF, kGreenPixel = 0x00FF00, kRedPixel = 0xFF0000, kBluePixel = 0x0000FF;
-constexpr uint32_t kGreen = 0x00FF00, kRed = 0x0000FF, kBlue = 0xFF0000;
-// Internal codes of the kinds added behind the small classifier's twenty.
-constexpr uint16_t kArea = 20, kRedLine = 21, kBlueLine = 22;
-
-SheetObjectLayout Object(uint16_t local, uint16_t code, std::vector<int32_t> points) {
-  SheetObjectLayout o;
-  o.local = local;
-  o.code = code;
-  o.points = std::move(points);
-  return o;
-}
 
 // A green square area, a red line across it (X = 50) and a blue line down
 // it (Y = 50), one stored unit a metre, painted one metre a pixel into a
@@ -55,24 +42,13 @@ class DocumentPaint : public ::testing::Test {
   }
 
   static std::vector<SheetObjectLayout> Objects() {
-    return {Object(1, kArea, {10, 10, 10, 90, 90, 90, 90, 10, 10, 10}), Object(0, kRedLine, {50, 5, 50, 95}),
-            Object(0, kBlueLine, {5, 50, 95, 50})};
+    return {PaintObject(1, kPaintArea, {10, 10, 10, 90, 90, 90, 90, 10, 10, 10}),
+            PaintObject(0, kPaintRedLine, {50, 5, 50, 95}), PaintObject(0, kPaintBlueLine, {5, 50, 95, 50})};
   }
 
   // Opens a document over a map of the given sheets and readies its view.
   void Open(const std::vector<std::vector<SheetObjectLayout>>& sheets) {
-    RscFileLayout rsc = SmallClassifier();
-    RscKindLayout area = KindLayout(80100, "AREA", "Area", 1, 1);
-    area.function = 135;
-    area.params = {kGreen};
-    RscKindLayout red = KindLayout(80200, "RED", "Red line", 0, 1);
-    red.function = 128;
-    red.params = {kRed, 1500};
-    RscKindLayout blue = KindLayout(80300, "BLUE", "Blue line", 0, 1);
-    blue.function = 128;
-    blue.params = {kBlue, 1500};
-    rsc.kinds.insert(rsc.kinds.end(), {area, red, blue});
-    ASSERT_EQ(rsc.kinds.size(), size_t(kBlueLine));
+    RscFileLayout rsc = PaintClassifier();
     const auto bytes = rsc.Build();
     WriteBytes(dir_.file("paint.rsc"), std::vector<unsigned char>(bytes.begin(), bytes.end()));
 
@@ -102,28 +78,8 @@ class DocumentPaint : public ::testing::Test {
 
   TPaintControl& View() { return doc_->GetPaintControl(); }
 
-  // The pixel of plane point (X, Y).
-  uint32_t At(int x, int y) {
-    const int column = y, row = 100 - x;
-    return *reinterpret_cast<uint32_t*>(View().Dib().TopRow() + 4 * column -
-                                        static_cast<ptrdiff_t>(row) * View().Dib().RowBytes()) &
-           0xFFFFFF;
-  }
-
-  // Keeps the picture for a reviewer under the build folder.
-  void SavePng(const std::string& name) {
-    gdiplus::Bitmap bitmap(100, 100);
-    for (int row = 0; row < 100; ++row)
-      for (int column = 0; column < 100; ++column)
-        bitmap.Bits()[row * 100 + column] = 0xFF000000u | At(100 - row, column);
-    const std::filesystem::path folder = std::filesystem::path(KST_TEST_BINARY_DIR) / "paint_pictures";
-    std::filesystem::create_directories(folder);
-    const std::string file = (folder / name).string();
-    ASSERT_TRUE(bitmap.SavePng(file));
-    if (HasProgram("pngcheck")) {
-      EXPECT_NE(CommandOutput("pngcheck " + file).find("OK"), std::string::npos) << file;
-    }
-  }
+  uint32_t At(int x, int y) { return PaintedPixel(View(), x, y); }
+  void SavePng(const std::string& name) { SavePaintedPng(View(), name); }
 
   ScratchDir dir_{"document_paint"};
   int messages_ = 0;
