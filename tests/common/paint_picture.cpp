@@ -33,6 +33,20 @@ SheetObjectLayout PaintObject(uint16_t local, uint16_t code, std::vector<int32_t
   return o;
 }
 
+bool ReadyPaintView(TPaintControl& paint) {
+  paint.SetVisualType(1);
+  double px = 3000, py = 3000;
+  paint.SetPixel(px, py);
+  DFRAME region{0, 0, 100, 100};
+  paint.InitRegion(&region, 3000);  // a metre a pixel
+  paint.SetShowScale(10000);
+  RECT r{0, 0, 100, 100};
+  paint.SetDrawPlace(r);
+  if (!paint.Dib().CreateDib32(100, 100, 4)) return false;
+  paint.ClearDibRect(0xFFFFFF);
+  return true;
+}
+
 uint32_t PaintedPixel(TPaintControl& paint, int x, int y) {
   const int column = y, row = 100 - x;
   return *reinterpret_cast<uint32_t*>(paint.Dib().TopRow() + 4 * column -

@@ -23,6 +23,9 @@ inline constexpr uint16_t kPaintArea = 20, kPaintRedLine = 21, kPaintBlueLine = 
 // 1.5 mm) behind its kinds.
 RscFileLayout PaintClassifier();
 SheetObjectLayout PaintObject(uint16_t local, uint16_t code, std::vector<int32_t> points);
+// Readies the view: screen type 1, a metre a pixel over plane 0..100 at
+// show scale 10,000 into a white 100 x 100 DIB; false when the DIB fails.
+bool ReadyPaintView(TPaintControl& paint);
 // The pixel (0x00RRGGBB) of plane point (X, Y) of the paint control's DIB.
 uint32_t PaintedPixel(TPaintControl& paint, int x, int y);
 // Writes the DIB as a PNG under the build folder's "paint_pictures" for a

@@ -63,17 +63,7 @@ class DocumentPaint : public ::testing::Test {
     int32_t error = 0;
     ASSERT_EQ(doc_->OpenData(Utf8ToUtf16(name).c_str(), 0, &error, nullptr, 0), 1) << error;
 
-    TPaintControl& pc = View();
-    pc.SetVisualType(1);
-    double px = 3000, py = 3000;
-    pc.SetPixel(px, py);
-    DFRAME region{0, 0, 100, 100};
-    pc.InitRegion(&region, 3000);  // a metre a pixel
-    pc.SetShowScale(10000);
-    RECT r{0, 0, 100, 100};
-    pc.SetDrawPlace(r);
-    ASSERT_TRUE(pc.Dib().CreateDib32(100, 100, 4));
-    pc.ClearDibRect(0xFFFFFF);
+    ASSERT_TRUE(ReadyPaintView(View()));
   }
 
   TPaintControl& View() { return doc_->GetPaintControl(); }

@@ -173,16 +173,7 @@ class PaintedSheet : public ::testing::Test {
     ASSERT_EQ(map_.OpenData(Utf8ToUtf16(name).c_str()), 1);
     ASSERT_NE(map_.GetResource(), nullptr);
 
-    pc_.SetVisualType(1);
-    double px = 3000, py = 3000;
-    pc_.SetPixel(px, py);
-    DFRAME region{0, 0, 100, 100};
-    pc_.InitRegion(&region, 3000);  // a metre a pixel
-    pc_.SetShowScale(10000);
-    RECT r{0, 0, 100, 100};
-    pc_.SetDrawPlace(r);
-    ASSERT_TRUE(pc_.Dib().CreateDib32(100, 100, 4));
-    pc_.ClearDibRect(0xFFFFFF);
+    ASSERT_TRUE(ReadyPaintView(pc_));
   }
 
   // Rewrites the draw-order chain of a head file to the given numbers.
