@@ -131,6 +131,11 @@ class KST_EXPORT TMapControl {
   int ChangeViewScale(double k, TPaintControl& paint);
   int SetViewScale(double f, TPaintControl& paint);
 
+  // ---- one vector map into the current picture ----
+  // Paints the map's sheets in draw order with the given selection (null:
+  // every object): 1 painted, 0 nothing to paint, -1 stopped.
+  int ShowMap(TDocMap& map, TMapSelect* select, int number, TPaintControl& paint);
+
   // ---- layer openers of the other subsystems (0 until they are built) ----
   int OpenMtr(const char16_t* name, int mode, int place, int fitting);
   int OpenMtq(const char16_t* name, int mode);

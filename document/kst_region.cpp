@@ -107,12 +107,6 @@ int TMapControl::ShowLayer(Layer, int, TPaintControl&) {
   return 0;
 }
 
-int TMapControl::ShowMap(TDocMap&, int, TPaintControl& paint) {
-  // The vector map painter draws the map's objects here; until it is built
-  // only the host's stop request is honoured.
-  return paint.CheckPaintAndBreak() < 0 ? -1 : 0;
-}
-
 int TMapControl::ShowSituationPlace(int, TPaintControl& paint) {
   paint.SetSitePaintMark(1);
   int result = 0;

@@ -87,6 +87,9 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   // while user maps are painted (-1 otherwise).
   void* GetCurrentSite() const { return currentSite_; }
   void SetCurrentSite(void* site) { currentSite_ = site; }
+  // The sheet being painted for the sign primitives, -1 outside a sheet.
+  int GetCurrentList() const { return currentList_; }
+  void SetCurrentList(int sheet) { currentList_ = sheet; }
   int GetSitePaintMark() const { return sitePaintMark_; }
   void SetSitePaintMark(int mark) { sitePaintMark_ = mark; }
 
@@ -166,6 +169,8 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   COLORREF nodeBorderColor_ = 0;
   void* currentSite_ = nullptr;
   int32_t sitePaintMark_ = -1;
+  // The sheet being painted.
+  int32_t currentList_ = -1;
 };
 
 }  // namespace kst

@@ -130,7 +130,9 @@ TEST_F(Region, PaintingPassesAndStops) {
   view.SetPaintStep(2);
   view.InitPaintCount();
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(doc->ShowData(view), -1);  // the host asked to stop
+  // The map's sheet holds no objects: nothing is drawn, so nothing polls
+  // the host (a stop while objects are drawn is in showmap_test).
+  EXPECT_EQ(doc->ShowData(view), 1);
 }
 
 }  // namespace

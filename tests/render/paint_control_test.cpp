@@ -14,6 +14,7 @@
 #include "classifier/kst_rsc_fonts.h"
 #include "common/map_writer.h"
 #include "common/object_semantics.h"
+#include "common/paint_picture.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -136,11 +137,7 @@ std::vector<unsigned char> OneElementGraphic(uint16_t function, std::vector<uint
 }
 
 SheetObjectLayout Object(uint16_t local, uint16_t code, std::vector<int32_t> points) {
-  SheetObjectLayout o;
-  o.local = local;
-  o.code = code;
-  o.points = std::move(points);
-  return o;
+  return PaintObject(local, code, std::move(points));
 }
 
 // A green square area, a red line across it (X = 50) and a blue line down
@@ -162,18 +159,7 @@ class PaintedSheet : public ::testing::Test {
   }
 
   void Open(std::vector<SheetObjectLayout> objects, const std::vector<int>& chain = {}) {
-    RscFileLayout rsc = SmallClassifier();
-    RscKindLayout area = KindLayout(80100, "AREA", "Area", 1, 1);
-    area.function = 135;
-    area.params = {kGreen};
-    RscKindLayout red = KindLayout(80200, "RED", "Red line", 0, 1);
-    red.function = 128;
-    red.params = {kRed, 1500};
-    RscKindLayout blue = KindLayout(80300, "BLUE", "Blue line", 0, 1);
-    blue.function = 128;
-    blue.params = {kBlue, 1500};
-    rsc.kinds.insert(rsc.kinds.end(), {area, red, blue});
-    ASSERT_EQ(rsc.kinds.size(), size_t(kBlueLine));
+    RscFileLayout rsc = PaintClassifier();
     WriteBytes(dir_.file("paint.rsc"), Bytes(rsc.Build()));
 
     PassportLayout l;
@@ -187,16 +173,7 @@ class PaintedSheet : public ::testing::Test {
     ASSERT_EQ(map_.OpenData(Utf8ToUtf16(name).c_str()), 1);
     ASSERT_NE(map_.GetResource(), nullptr);
 
-    pc_.SetVisualType(1);
-    double px = 3000, py = 3000;
-    pc_.SetPixel(px, py);
-    DFRAME region{0, 0, 100, 100};
-    pc_.InitRegion(&region, 3000);  // a metre a pixel
-    pc_.SetShowScale(10000);
-    RECT r{0, 0, 100, 100};
-    pc_.SetDrawPlace(r);
-    ASSERT_TRUE(pc_.Dib().CreateDib32(100, 100, 4));
-    pc_.ClearDibRect(0xFFFFFF);
+    ASSERT_TRUE(ReadyPaintView(pc_));
   }
 
   // Rewrites the draw-order chain of a head file to the given numbers.
@@ -224,27 +201,10 @@ class PaintedSheet : public ::testing::Test {
   }
 
   // The pixel of plane point (X, Y).
-  uint32_t At(int x, int y) {
-    const int column = y, row = 100 - x;
-    return *reinterpret_cast<uint32_t*>(pc_.Dib().TopRow() + 4 * column -
-                                        static_cast<ptrdiff_t>(row) * pc_.Dib().RowBytes()) &
-           0xFFFFFF;
-  }
+  uint32_t At(int x, int y) { return PaintedPixel(pc_, x, y); }
 
   // Keeps the picture for a reviewer under the build folder.
-  void SavePng(const std::string& name) {
-    gdiplus::Bitmap bitmap(100, 100);
-    for (int row = 0; row < 100; ++row)
-      for (int column = 0; column < 100; ++column)
-        bitmap.Bits()[row * 100 + column] = 0xFF000000u | At(100 - row, column);
-    const std::filesystem::path folder = std::filesystem::path(KST_TEST_BINARY_DIR) / "paint_pictures";
-    std::filesystem::create_directories(folder);
-    const std::string file = (folder / name).string();
-    ASSERT_TRUE(bitmap.SavePng(file));
-    if (HasProgram("pngcheck")) {
-      EXPECT_NE(CommandOutput("pngcheck " + file).find("OK"), std::string::npos) << file;
-    }
-  }
+  void SavePng(const std::string& name) { SavePaintedPng(pc_, name); }
 
   HEADRECORD& Head(int number) { return *AsHead(map_.GetHead(number, 1)); }
 

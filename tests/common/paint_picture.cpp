@@ -1,0 +1,71 @@
+#include "common/paint_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/test_paths.h"
+#include "platform/kst_gdiplus.h"
+
+namespace kst::test {
+
+RscFileLayout PaintClassifier() {
+  RscFileLayout rsc = SmallClassifier();
+  RscKindLayout area = KindLayout(80100, "AREA", "Area", 1, 1);
+  area.function = 135;
+  area.params = {kPaintGreen};
+  RscKindLayout red = KindLayout(80200, "RED", "Red line", 0, 1);
+  red.function = 128;
+  red.params = {kPaintRed, 1500};
+  RscKindLayout blue = KindLayout(80300, "BLUE", "Blue line", 0, 1);
+  blue.function = 128;
+  blue.params = {kPaintBlue, 1500};
+  rsc.kinds.insert(rsc.kinds.end(), {area, red, blue});
+  EXPECT_EQ(rsc.kinds.size(), size_t(kPaintBlueLine));
+  return rsc;
+}
+
+SheetObjectLayout PaintObject(uint16_t local, uint16_t code, std::vector<int32_t> points) {
+  SheetObjectLayout o;
+  o.local = local;
+  o.code = code;
+  o.points = std::move(points);
+  return o;
+}
+
+bool ReadyPaintView(TPaintControl& paint) {
+  paint.SetVisualType(1);
+  double px = 3000, py = 3000;
+  paint.SetPixel(px, py);
+  DFRAME region{0, 0, 100, 100};
+  paint.InitRegion(&region, 3000);  // a metre a pixel
+  paint.SetShowScale(10000);
+  RECT r{0, 0, 100, 100};
+  paint.SetDrawPlace(r);
+  if (!paint.Dib().CreateDib32(100, 100, 4)) return false;
+  paint.ClearDibRect(0xFFFFFF);
+  return true;
+}
+
+uint32_t PaintedPixel(TPaintControl& paint, int x, int y) {
+  const int column = y, row = 100 - x;
+  return *reinterpret_cast<uint32_t*>(paint.Dib().TopRow() + 4 * column -
+                                      static_cast<ptrdiff_t>(row) * paint.Dib().RowBytes()) &
+         0xFFFFFF;
+}
+
+void SavePaintedPng(TPaintControl& paint, const std::string& name) {
+  gdiplus::Bitmap bitmap(100, 100);
+  for (int row = 0; row < 100; ++row)
+    for (int column = 0; column < 100; ++column)
+      bitmap.Bits()[row * 100 + column] = 0xFF000000u | PaintedPixel(paint, 100 - row, column);
+  const std::filesystem::path folder = std::filesystem::path(KST_TEST_BINARY_DIR) / "paint_pictures";
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / name).string();
+  ASSERT_TRUE(bitmap.SavePng(file));
+  if (HasProgram("pngcheck")) {
+    EXPECT_NE(CommandOutput("pngcheck " + file).find("OK"), std::string::npos) << file;
+  }
+}
+
+}  // namespace kst::test

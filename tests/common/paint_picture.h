@@ -1,0 +1,37 @@
+// Pictures painted by the tests: a classifier of a green area and a red and
+// a blue line, objects for the sheet writer, and the pixels and PNG copy of
+// a 100 x 100 DIB painted one metre a pixel from plane (0, 0).
+#ifndef KST_TESTS_COMMON_PAINT_PICTURE_H
+#define KST_TESTS_COMMON_PAINT_PICTURE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/map_writer.h"
+#include "common/rsc_writer.h"
+#include "render/kst_paint_control.h"
+
+namespace kst::test {
+
+// Colour references (0x00BBGGRR) of the three kinds.
+inline constexpr uint32_t kPaintGreen = 0x00FF00, kPaintRed = 0x0000FF, kPaintBlue = 0xFF0000;
+// Internal codes of the kinds added behind the small classifier's twenty.
+inline constexpr uint16_t kPaintArea = 20, kPaintRedLine = 21, kPaintBlueLine = 22;
+
+// The small classifier with the area (fill 135) and the two lines (128,
+// 1.5 mm) behind its kinds.
+RscFileLayout PaintClassifier();
+SheetObjectLayout PaintObject(uint16_t local, uint16_t code, std::vector<int32_t> points);
+// Readies the view: screen type 1, a metre a pixel over plane 0..100 at
+// show scale 10,000 into a white 100 x 100 DIB; false when the DIB fails.
+bool ReadyPaintView(TPaintControl& paint);
+// The pixel (0x00RRGGBB) of plane point (X, Y) of the paint control's DIB.
+uint32_t PaintedPixel(TPaintControl& paint, int x, int y);
+// Writes the DIB as a PNG under the build folder's "paint_pictures" for a
+// reviewer and checks it with pngcheck where that is installed.
+void SavePaintedPng(TPaintControl& paint, const std::string& name);
+
+}  // namespace kst::test
+
+#endif
