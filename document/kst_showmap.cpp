@@ -134,4 +134,20 @@ int TMapControl::ShowMap(TDocMap& doc, TMapSelect* select, int number, TPaintCon
   return stop == -1 ? -1 : 1;
 }
 
+int TMapControl::ShowSitesToDib(const RECT& rect, TPaintControl& paint) {
+  TDibMemory& dib = paint.Dib();
+  if (dib.Height() < rect.bottom - rect.top || dib.RowBytes() / 4 < rect.right - rect.left) return 0;
+  RECT place = rect;
+  paint.SetDrawPlace(place);
+  ShowSituationPlace(0, paint);
+  const double scale = paint.GetShowScale();
+  const double low = mainMap.scaleLow < 2 ? 0.0 : double(mainMap.scaleLow);
+  if (mainMap.visible && mainMap.SheetCount() > 0 && low <= scale && scale <= double(mainMap.scaleHigh)) {
+    paint.SetCurrentSite(nullptr);
+    ShowMap(mainMap, nullptr, 0, paint);
+  }
+  ShowSituationPlace(1, paint);
+  return 1;
+}
+
 }  // namespace kst
