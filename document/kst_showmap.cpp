@@ -19,8 +19,9 @@ namespace kst {
 namespace {
 
 // Sets the paint control's palette from the map's colours for the visual
-// type and colour model of the paint control.
-void SetMapPalette(TPaintControl& paint, TMap& map) {
+// type and colour model of the paint control; number is the map's number
+// in the document (it marks the print colours of a CMYK palette).
+void SetMapPalette(TPaintControl& paint, TMap& map, int number) {
   TMapColors& colors = map.GetMapColors();
   const int count = colors.GetColorCount();
   COLORREF shown[TBaseColors::kMaxColors] = {};
@@ -41,7 +42,7 @@ void SetMapPalette(TPaintControl& paint, TMap& map) {
       }
     paint.SetPaletteMap(count, table, -1);
   } else if (model == 1) {
-    if (cmyk) paint.SetPaletteCMYK(count, cmyk, 0, -1);
+    if (cmyk) paint.SetPaletteCMYK(count, cmyk, number, -1);
   } else {
     paint.SetPaletteMap(count, shown, -1);
   }
@@ -84,7 +85,7 @@ int TMapControl::ShowMap(TDocMap& doc, TMapSelect* select, int number, TPaintCon
   }
   const int bright = paint.GetCurrentBright(), contrast = paint.GetCurrentContrast();
   paint.SetBrightContrast(map.GetMapColors().GetBright(), map.GetMapColors().GetContrast());
-  SetMapPalette(paint, map);
+  SetMapPalette(paint, map, number);
   paint.SetTransparent(std::clamp(map.GetTransparent(), 0, 100));
   paint.SetBackLightText(map.GetBackLightText());
 
@@ -126,7 +127,6 @@ int TMapControl::ShowMap(TDocMap& doc, TMapSelect* select, int number, TPaintCon
     paint.SetCurrentList(-1);
     if (result == -1) stop = -1;
   }
-  (void)number;
 
   paint.SetCurrentSite(nullptr);
   paint.SetTransparent(100);
