@@ -135,6 +135,10 @@ class KST_EXPORT TMapControl {
   // Paints the map's sheets in draw order with the given selection (null:
   // every object): 1 painted, 0 nothing to paint, -1 stopped.
   int ShowMap(TDocMap& map, TMapSelect* select, int number, TPaintControl& paint);
+  // Paints the user maps below, the main map and the user maps above into
+  // the paint control's DIB at the rectangle: 1, or 0 when the DIB is
+  // smaller than the rectangle.
+  int ShowSitesToDib(const RECT& rect, TPaintControl& paint);
 
   // ---- layer openers of the other subsystems (0 until they are built) ----
   int OpenMtr(const char16_t* name, int mode, int place, int fitting);

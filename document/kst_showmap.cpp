@@ -19,8 +19,9 @@ namespace kst {
 namespace {
 
 // Sets the paint control's palette from the map's colours for the visual
-// type and colour model of the paint control.
-void SetMapPalette(TPaintControl& paint, TMap& map) {
+// type and colour model of the paint control; number is the map's number
+// in the document (it marks the print colours of a CMYK palette).
+void SetMapPalette(TPaintControl& paint, TMap& map, int number) {
   TMapColors& colors = map.GetMapColors();
   const int count = colors.GetColorCount();
   COLORREF shown[TBaseColors::kMaxColors] = {};
@@ -41,7 +42,7 @@ void SetMapPalette(TPaintControl& paint, TMap& map) {
       }
     paint.SetPaletteMap(count, table, -1);
   } else if (model == 1) {
-    if (cmyk) paint.SetPaletteCMYK(count, cmyk, 0, -1);
+    if (cmyk) paint.SetPaletteCMYK(count, cmyk, number, -1);
   } else {
     paint.SetPaletteMap(count, shown, -1);
   }
@@ -84,7 +85,7 @@ int TMapControl::ShowMap(TDocMap& doc, TMapSelect* select, int number, TPaintCon
   }
   const int bright = paint.GetCurrentBright(), contrast = paint.GetCurrentContrast();
   paint.SetBrightContrast(map.GetMapColors().GetBright(), map.GetMapColors().GetContrast());
-  SetMapPalette(paint, map);
+  SetMapPalette(paint, map, number);
   paint.SetTransparent(std::clamp(map.GetTransparent(), 0, 100));
   paint.SetBackLightText(map.GetBackLightText());
 
@@ -126,12 +127,27 @@ int TMapControl::ShowMap(TDocMap& doc, TMapSelect* select, int number, TPaintCon
     paint.SetCurrentList(-1);
     if (result == -1) stop = -1;
   }
-  (void)number;
 
   paint.SetCurrentSite(nullptr);
   paint.SetTransparent(100);
   paint.SetBrightContrast(bright, contrast);
   return stop == -1 ? -1 : 1;
+}
+
+int TMapControl::ShowSitesToDib(const RECT& rect, TPaintControl& paint) {
+  TDibMemory& dib = paint.Dib();
+  if (dib.Height() < rect.bottom - rect.top || dib.RowBytes() / 4 < rect.right - rect.left) return 0;
+  RECT place = rect;
+  paint.SetDrawPlace(place);
+  ShowSituationPlace(0, paint);
+  const double scale = paint.GetShowScale();
+  const double low = mainMap.scaleLow < 2 ? 0.0 : double(mainMap.scaleLow);
+  if (mainMap.visible && mainMap.SheetCount() > 0 && low <= scale && scale <= double(mainMap.scaleHigh)) {
+    paint.SetCurrentSite(nullptr);
+    ShowMap(mainMap, nullptr, 0, paint);
+  }
+  ShowSituationPlace(1, paint);
+  return 1;
 }
 
 }  // namespace kst

@@ -99,6 +99,17 @@ TEST_F(DocumentPaint, TheMainMapDrawsItsObjectsInDrawOrder) {
   }
 }
 
+TEST_F(DocumentPaint, UserMapsAndTheMainMapPaintIntoTheDib) {
+  Open({Objects()});
+  TPaintControl& pc = View();
+  EXPECT_EQ(doc_->ShowSitesToDib(RECT{0, 0, 200, 100}, pc), 0) << "wider than the DIB";
+  EXPECT_EQ(doc_->ShowSitesToDib(RECT{0, 0, 100, 101}, pc), 0) << "higher than the DIB";
+  EXPECT_EQ(At(30, 30), kWhitePixel);
+  EXPECT_EQ(doc_->ShowSitesToDib(RECT{0, 0, 100, 100}, pc), 1);
+  EXPECT_EQ(At(30, 30), kGreenPixel);
+  EXPECT_EQ(At(50, 50), kBluePixel);
+}
+
 TEST_F(DocumentPaint, ASelectionOfSheetsPaintsOnlyThose) {
   Open({{Objects()[0]}, {Objects()[1]}, {Objects()[2]}});
   TPaintControl& pc = View();
