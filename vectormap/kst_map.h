@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
@@ -754,6 +755,22 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   void NotifySheetReload(int sheet);
   // ---- Map services ----
   double Corner(int sheet, int k) const;
+  // The frame around the images of a frame's corners and side midpoints
+  // under a point conversion (x, y in place).
+  template <class Convert>
+  static DFRAME FrameOfEdgePoints(const DFRAME& frame, Convert convert) {
+    const double x[3] = {frame.X1, (frame.X1 + frame.X2) / 2, frame.X2};
+    const double y[3] = {frame.Y1, (frame.Y1 + frame.Y2) / 2, frame.Y2};
+    DFRAME out{1e300, 1e300, -1e300, -1e300};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        if (i == 1 && j == 1) continue;
+        double px = x[i], py = y[j];
+        convert(px, py);
+        out = {std::min(out.X1, px), std::min(out.Y1, py), std::max(out.X2, px), std::max(out.Y2, py)};
+      }
+    return out;
+  }
   DOUBLEPOINT viewPosition_{};
   // ---- Object editing, back copies, undo and redo ----
   void NotifyChange(int sheet, int kind, int parts, uint32_t key, int number);

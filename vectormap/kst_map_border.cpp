@@ -125,17 +125,7 @@ int TMap::UpdateListBorderByObjects() {
 int TMap::FrameGeoToPlane(DFRAME* frame) {
   if (!frame || !storage_ || !IsGeo()) return 0;
   // Corners and side midpoints of the geodetic frame.
-  const double b[3] = {frame->X1, (frame->X1 + frame->X2) / 2, frame->X2};
-  const double l[3] = {frame->Y1, (frame->Y1 + frame->Y2) / 2, frame->Y2};
-  DFRAME out{1e300, 1e300, -1e300, -1e300};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      if (i == 1 && j == 1) continue;
-      double x = 0, y = 0;
-      GetTranslate()->BL2XY(b[i], l[j], x, y);
-      out = {std::min(out.X1, x), std::min(out.Y1, y), std::max(out.X2, x), std::max(out.Y2, y)};
-    }
-  *frame = out;
+  *frame = FrameOfEdgePoints(*frame, [this](double& b, double& l) { GetTranslate()->BL2XY(b, l); });
   return 1;
 }
 

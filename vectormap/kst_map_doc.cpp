@@ -3,7 +3,6 @@
 // the datum steps between the two systems.
 #include "vectormap/kst_map_doc.h"
 
-#include <algorithm>
 #include <mutex>
 
 #include "vectormap/kst_map.h"
@@ -73,17 +72,7 @@ void TMap::Met2MetDoc(double x, double y, double& outX, double& outY) {
 
 int TMap::FrameToDoc(DFRAME* frame) {
   if (!frame || !needTranslate_ || !GetDocTranslate()) return 0;
-  const double x[3] = {frame->X1, (frame->X1 + frame->X2) / 2, frame->X2};
-  const double y[3] = {frame->Y1, (frame->Y1 + frame->Y2) / 2, frame->Y2};
-  DFRAME out{1e300, 1e300, -1e300, -1e300};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      if (i == 1 && j == 1) continue;
-      double dx = x[i], dy = y[j];
-      Met2MetDoc(dx, dy, dx, dy);
-      out = {std::min(out.X1, dx), std::min(out.Y1, dy), std::max(out.X2, dx), std::max(out.Y2, dy)};
-    }
-  *frame = out;
+  *frame = FrameOfEdgePoints(*frame, [this](double& x, double& y) { Met2MetDoc(x, y, x, y); });
   return 1;
 }
 
