@@ -94,6 +94,7 @@
 #include "kstmap/mapinfo.h"
 #include "kstmap/adjacent.h"
 #include "kstmap/objects.h"
+#include "kstmap/mapcopy.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"
