@@ -62,8 +62,9 @@ void TMapCntrl::Init(HWND window, TMap* map, int value, TMapSelect* select) {
   Send(window, -1, stage.c_str());
 }
 
-void TMapCntrl::LogObject(const char* english, const char16_t* russian) {
-  const uint32_t key = object_.ObjectKey();
+void TMapCntrl::LogObject(const char* english, const char16_t* russian) { LogKey(object_.ObjectKey(), english, russian); }
+
+void TMapCntrl::LogKey(uint32_t key, const char* english, const char16_t* russian) {
   char numbers[32];
   std::snprintf(numbers, sizeof numbers, "%u/%u", key >> 16, key & 0xFFFFu);
   if (Russian()) {
@@ -83,6 +84,8 @@ int TMapCntrl::ControlData() {
   const int result = object_.StructControl();
   if (result > 0) return 1;
   if (result < 0) {
+    // The repaired metric is what a commit of changed parts writes.
+    object_.Metric().IsDirty(1);
     LogObject("The metrics of object has been corrected, ID = %d/%d", u"У объекта %d/%d исправлена метрика");
     return 2;
   }
@@ -91,11 +94,14 @@ int TMapCntrl::ControlData() {
 }
 
 int TMapCntrl::ControlSemantic() {
+  // A head naming a semantics record that could not be read as one is
+  // damaged as well.
+  uint32_t position = 0;
+  if (const FVSPR* head = object_.Head()) std::memcpy(&position, reinterpret_cast<const char*>(head) + 36, 4);
   const SEMANTIC* record = object_.Semantic().Address();
-  if (!record) return 1;
   uint16_t ident = 0;
-  std::memcpy(&ident, record, sizeof ident);
-  if (ident == 0x7FFF) return 1;
+  if (record) std::memcpy(&ident, record, sizeof ident);
+  if (record ? ident == 0x7FFF : position == 0) return 1;
   LogObject("Object semantic struct error : ID = %d/%d", u"Ошибка в структуре семантики объекта = %d/%d");
   return 0;
 }
@@ -127,13 +133,17 @@ int TMapCntrl::StructMap(int sheet, double share) {
     const FVZER* zero = s->GetZeroHead(sheet);
     int n = zero ? zero->Count : 0;
     int32_t heads = 0;
-    if (s->GetSheetFilesLength(sheet, &heads, nullptr, nullptr, nullptr) && heads > 0 && n > heads / 48) {
-      // The zero head counts objects the head file does not hold: it is
-      // cut to what the file holds.
-      s->RepairObjectCount(sheet);
-      n = heads / 48;
-      Log(map_, "Object count error", u"Ошибка в количестве объектов");
-    } else if (n < 0) {
+    if (s->GetSheetFilesLength(sheet, &heads, nullptr, nullptr, nullptr) && heads > 0) {
+      // A zero head that counts objects its head file does not hold is cut
+      // to what the file holds, in the file as well.
+      bool wrong = n > heads / 48;
+      if (s->RepairObjectCount(sheet)) wrong = true;
+      if (wrong) {
+        n = std::min(n, heads / 48);
+        Log(map_, "Object count error", u"Ошибка в количестве объектов");
+      }
+    }
+    if (n < 0) {
       Log(map_, "Object count error", u"Ошибка в количестве объектов");
       n = 0;
     }
@@ -143,7 +153,15 @@ int TMapCntrl::StructMap(int sheet, double share) {
       for (int i = 1; i <= n && map_->GetStorage()->IsListOpen(sheet); ++i) {
         const char* head = map_->GetHead(i, sheet);
         if (!head || HeadDeleted(*reinterpret_cast<const HEADRECORD*>(head))) continue;
-        object_.Object(map_, sheet, i);
+        if (!object_.Object(map_, sheet, i)) {
+          // An object whose records the handle cannot load is named and
+          // left as it is; the rest of the sheet is still controlled.
+          uint32_t key = 0;
+          std::memcpy(&key, head + 28, 4);
+          LogKey(key, "Object struct error : ID = %d/%d", u"Ошибка в структуре объекта = %d/%d");
+          found = 1;
+          continue;
+        }
         if (!object_.IsHead() || !object_.Map()) break;
         const int data = ControlData();
         ControlSemantic();

@@ -5,6 +5,8 @@
 #ifndef KST_SELECT_MAPCNTRL_H
 #define KST_SELECT_MAPCNTRL_H
 
+#include <cstdint>
+
 #include "kstdefs.h"
 #include "objects/kst_objinfo.h"
 #include "select/kst_mapselect.h"
@@ -43,6 +45,7 @@ class KST_EXPORT TMapCntrl {
 
  private:
   void LogObject(const char* english, const char16_t* russian);
+  void LogKey(uint32_t key, const char* english, const char16_t* russian);
 
   TMap* map_ = nullptr;
   const char* head_ = nullptr;
