@@ -139,6 +139,31 @@ bool Collides(const CopyPlan& plan, const std::vector<std::u16string>& own) {
   return false;
 }
 
+// Stages the target with what the reader gives from position 0 on, in
+// pieces of the buffer's size, until it gives nothing. 0, 60011 (target not
+// created) or 60004 (a write failed); copied receives the bytes.
+template <typename Reader>
+int StageFromReader(StagedFiles& staged, const std::u16string& to, char* buffer, int size, Reader read,
+                    int64_t* copied) {
+  *copied = 0;
+  HANDLE out = OpenFile(staged.Stage(to), kAccessReadWrite, 0, kCreateAlways);
+  if (!out) return 60011;
+  int code = 0;
+  for (;;) {
+    const int got = read(*copied, buffer, size);
+    if (got <= 0) break;
+    size_t put = 0;
+    if (!WriteFile(out, buffer, static_cast<size_t>(got), &put) || put != static_cast<size_t>(got)) {
+      code = 60004;
+      break;
+    }
+    *copied += got;
+  }
+  if (code == 0 && !FlushFile(out)) code = 60004;
+  CloseFile(out);
+  return code;
+}
+
 void SendProgress(HWND window, UINT message, int wParam, const void* lParam = nullptr) {
   if (window) SendMessageTo(window, message, static_cast<WPARAM>(wParam), reinterpret_cast<LPARAM>(lParam));
 }
@@ -276,24 +301,12 @@ int TMap::SaveListAs(const char16_t* name, int sheet, char* buffer, int size, in
     if (i == 3 && !(d->FileFlags & kSheetGraphics)) continue;
     char16_t file[1024] = {};
     if (!(storage_->*names[i])(sheet, file, sizeof file) || !file[0]) return fail(60005);
-    HANDLE out = OpenFile(files.Stage(folder + std::u16string(NameOf(file))), kAccessReadWrite, 0, kCreateAlways);
-    if (!out) return fail(60011);
-    int64_t at = 0;
-    bool written = true;
-    for (;;) {
-      const int got = (storage_->*reads[i])(sheet, at, buffer, size);
-      if (got <= 0) break;
-      size_t put = 0;
-      if (!WriteFile(out, buffer, static_cast<size_t>(got), &put) || put != static_cast<size_t>(got)) {
-        written = false;
-        break;
-      }
-      at += got;
-    }
-    if (written && !FlushFile(out)) written = false;
-    CloseFile(out);
-    if (!written) return fail(60004);
-    if (at == 0 && i >= 2) return fail(60004);
+    int64_t copied = 0;
+    const int code = StageFromReader(
+        files, folder + std::u16string(NameOf(file)), buffer, size,
+        [&](int64_t at, void* to, int length) { return (storage_->*reads[i])(sheet, at, to, length); }, &copied);
+    if (code != 0) return fail(code);
+    if (copied == 0 && i >= 2) return fail(60004);
   }
   if (!files.Commit()) return fail(60004);
   return 1;
@@ -316,26 +329,12 @@ int TMap::SaveMapAs(const char16_t* name, int* error) {
   } catch (const std::bad_alloc&) {
     return fail(60001);
   }
-  // Reads a whole server file through the reader into a staged file.
+  // Reads a whole server file through the reader into a staged file; an
+  // empty transfer fails.
   auto transfer = [&](StagedFiles& staged, const std::u16string& to, auto read) {
-    HANDLE out = OpenFile(staged.Stage(to), kAccessReadWrite, 0, kCreateAlways);
-    if (!out) return 60011;
-    int64_t at = 0;
-    int code = 0;
-    for (;;) {
-      const int got = read(at, buffer.data(), kChunk);
-      if (got <= 0) break;
-      size_t put = 0;
-      if (!WriteFile(out, buffer.data(), static_cast<size_t>(got), &put) || put != static_cast<size_t>(got)) {
-        code = 60004;
-        break;
-      }
-      at += got;
-    }
-    if (code == 0 && !FlushFile(out)) code = 60004;
-    CloseFile(out);
-    if (code == 0 && at == 0) code = 60004;
-    return code;
+    int64_t copied = 0;
+    const int code = StageFromReader(staged, to, buffer.data(), kChunk, read, &copied);
+    return code == 0 && copied == 0 ? 60004 : code;
   };
   TMapStorage* s = storage_;
   StagedFiles passport;

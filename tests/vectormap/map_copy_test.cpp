@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/edit_map.h"
+#include "common/fake_server.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -19,6 +20,7 @@
 #include "platform/kst_text.h"
 #include "platform/kst_window.h"
 #include "vectormap/kst_map.h"
+#include "vectormap/kst_server_seam.h"
 
 namespace kst {
 namespace {
@@ -306,6 +308,54 @@ TEST_F(MapCopyTest, RevertDropsUnsavedPassportChanges) {
   EXPECT_EQ(map_.Revert(), 0);
   ASSERT_EQ(map_.OpenData(name.c_str()), 1);
   EXPECT_EQ(map_.GetStorage()->Scale(), 10000);
+}
+
+
+// A map open from the server is saved as local files: passport and sheet
+// files arrive whole or not at all.
+TEST_F(MapCopyTest, AServerMapIsSavedAsLocalFiles) {
+  test::FakeSheetServer server;
+  test::PassportLayout l;
+  l.mapName = "Remote";
+  l.rscName = "map.rsc";
+  l.scale = 10000;
+  l.sheets.push_back(test::SheetFilesLayout("r1"));
+  l.sheets[0].recordCount = 3;
+  l.sheets[0].fileFlags = 0x07;
+  std::vector<test::SheetObjectLayout> objects = {Line(1), Line(2), Line(3)};
+  objects[1].semantics = test::SemanticsRecord(16);
+  server.passport = test::BuildPassport(l);
+  server.files = test::BuildSheetFiles(objects);
+  InstallServerLinkAccess(test::SheetServerAccess(&server));
+  bool finished = false;
+  for (int k = 1; k <= 40 && !finished; ++k) {
+    SCOPED_TRACE(k);
+    auto* storage = new TMapStorage();
+    ASSERT_EQ(storage->OpenPasp(u"HOST#link#ALIAS#remote", 0), 1);
+    TMap remote;
+    remote.SetPrivateStorage(storage);
+    const std::string folder = dir_.file("local" + std::to_string(k));
+    std::filesystem::create_directories(folder);
+    const std::u16string target = W(folder + "/remote.sit");
+    int error = 0;
+    SetWriteFault(WriteFault::kFail, k);
+    const int result = remote.SaveMapAs(target.c_str(), &error);
+    ClearWriteFault();
+    remote.CloseData();
+    test::WriteBytes(folder + "/map.rsc", test::SmallClassifier().Build());
+    const auto copy = Snapshot(target);
+    if (result) {
+      ASSERT_TRUE(copy);
+      ASSERT_EQ(copy->size(), 1u);
+      EXPECT_EQ((*copy)[0].size(), 3u);
+      finished = true;
+    } else {
+      EXPECT_NE(error, 0);
+      EXPECT_FALSE(FileExists(target)) << "a failed save leaves no passport";
+    }
+  }
+  InstallServerLinkAccess(ServerLinkAccess{});
+  EXPECT_TRUE(finished);
 }
 
 }  // namespace
