@@ -16,6 +16,7 @@
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
+#include "kstmap/mapcopy.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "platform/kst_window.h"
@@ -310,6 +311,66 @@ TEST_F(MapCopyTest, RevertDropsUnsavedPassportChanges) {
   EXPECT_EQ(map_.GetStorage()->Scale(), 10000);
 }
 
+
+// A single-file user map is copied as one file, under a new name beside it
+// too, and a move takes that file along.
+TEST_F(MapCopyTest, SingleFileMapsCopyAsOneFile) {
+  const std::string folder = dir_.file("x");
+  fs::create_directories(folder);
+  test::WriteBytes(folder + "/map.rsc", test::SmallClassifier().Build());
+  TMapRegister reg(1);
+  reg.Scale = 10000;
+  reg.RealPlace = 2;
+  reg.DeviceCapability = -1;
+  const std::u16string name = W(folder + "/one.sitx");
+  {
+    TMap made;
+    ASSERT_NE(made.CreateData(name.c_str(), W(folder + "/map.rsc").c_str(), &reg, nullptr, nullptr), 0);
+    ASSERT_EQ(made.OpenList(1), 1);
+    HEADRECORD h{};
+    h.Code = 1;
+    const auto metric = test::LineMetric({1, 1, 2, 2});
+    ASSERT_GT(made.GetStorage()->AppendObjectData(1, &h, test::RecordOf(metric), nullptr, nullptr, 1,
+                                                 made.GetResource()),
+              0);
+  }
+  const auto before = Snapshot(name);
+  ASSERT_TRUE(before);
+  ASSERT_EQ((*before)[0].size(), 1u);
+  ASSERT_EQ(map_.OpenData(name.c_str()), 1);
+  for (const std::string& target : {folder + "/two.sitx", dir_.file("y/one.sitx")}) {
+    SCOPED_TRACE(target);
+    ASSERT_EQ(map_.CopyMap(W(target).c_str(), 0, nullptr), 1);
+    EXPECT_EQ(Snapshot(W(target)), before);
+  }
+  ASSERT_EQ(map_.CopyMap(W(dir_.file("z/moved.sitx")).c_str(), 1, nullptr), 1);
+  EXPECT_FALSE(FileExists(name));
+  EXPECT_EQ(Snapshot(W(dir_.file("z/moved.sitx"))), before);
+}
+
+TEST_F(MapCopyTest, CopyAndDeleteByName) {
+  const std::u16string name = Write(dir_.file("a"), 2);
+  const auto before = Snapshot(name);
+  const std::u16string target = W(dir_.file("b/c.sit"));
+  int error = 0;
+  EXPECT_EQ(mapCopyMapPro(W(dir_.file("none.sit")).c_str(), target.c_str(), 0, &error), 0);
+  EXPECT_EQ(error, 60006);
+  EXPECT_EQ(mapCopyMapPro(name.c_str(), name.c_str(), 0, &error), 1);
+  EXPECT_EQ(mapCopyMapUn(name.c_str(), target.c_str()), 1);
+  EXPECT_EQ(Snapshot(target), before);
+  EXPECT_EQ(mapCopyMapPro(nullptr, target.c_str(), 0, &error), 0);
+  // A map held open is not deleted.
+  ASSERT_EQ(map_.OpenData(target.c_str()), 1);
+  EXPECT_EQ(mapDeleteMapByNameUn(target.c_str()), 0);
+  map_.CloseData();
+  EXPECT_TRUE(FileExists(target));
+  EXPECT_EQ(mapDeleteMapByNameEx(target.c_str(), 1), 1);
+  EXPECT_FALSE(FileExists(target));
+  EXPECT_FALSE(FileExists(W(dir_.file("b/s1.hdr"))));
+  EXPECT_FALSE(FileExists(W(dir_.file("b/map.rsc"))));
+  EXPECT_EQ(mapDeleteMapByNameUn(nullptr), 0);
+  EXPECT_EQ(Snapshot(name), before);
+}
 
 // A map open from the server is saved as local files: passport and sheet
 // files arrive whole or not at all.
