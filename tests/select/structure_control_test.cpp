@@ -149,6 +149,47 @@ TEST_F(StructureControlTest, AZeroHeadCountingTooManyObjectsIsCut) {
   EXPECT_EQ(stored, 3) << "the head file's count is repaired";
 }
 
+// Damaged zero heads, head records and head files: the control ends, and
+// the map opens afterwards.
+TEST_F(StructureControlTest, DamagedHeadsAndCountsNeverLoop) {
+  struct Case {
+    const char* what;
+    int32_t count;     // zero head count written, or 0 to keep it
+    bool garbage;      // the object heads are overwritten with noise
+    size_t cut;        // bytes cut from the end of the head file
+  } cases[] = {
+      {"negative count", -5, false, 0},
+      {"huge count", INT32_MAX, false, 0},
+      {"noise in the heads", 0, true, 0},
+      {"head file cut inside a record", 0, false, 20},
+      {"noise and a huge count", INT32_MAX, true, 7},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string name = Write("d" + std::to_string(++n), {{Line(0), Line(10), Line(20), Line(30)}});
+    {
+      TMap map;
+      ASSERT_EQ(map.OpenData(name.c_str()), 1);
+      const std::string head = Utf16ToUtf8(map.GetStorage()->SheetFileNames(1)[0]);
+      map.CloseData();
+      auto bytes = test::ReadBytes(head);
+      if (c.count) std::memcpy(bytes.data() + 4, &c.count, 4);
+      if (c.garbage) {
+        const auto noise = test::RandomBytes(bytes.size() - 48, 7);
+        std::copy(noise.begin(), noise.end(), bytes.begin() + 48);
+      }
+      bytes.resize(bytes.size() - c.cut);
+      test::WriteBytes(head, bytes);
+    }
+    ASSERT_EQ(map_.OpenData(name.c_str()), 1);
+    EXPECT_EQ(RunStructureControl(&map_, 1, 0), 0);
+    map_.CloseData();
+    TMap again;
+    EXPECT_EQ(again.OpenData(name.c_str()), 1);
+  }
+}
+
 TEST_F(StructureControlTest, ProgressRunsOverBothSheetsAndCanBeCancelled) {
   std::vector<test::SheetObjectLayout> sheet;
   for (int i = 0; i < 10; ++i) sheet.push_back(Line(i));
