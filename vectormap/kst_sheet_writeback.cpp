@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kst_file.h"
+#include "platform/kst_text.h"
 #include "vectormap/kst_filecopy.h"
 #include "vectormap/kst_mapstorage.h"
 
@@ -74,9 +75,15 @@ int TMapStorage::SaveTempList(int sheet, TMapStorage* source, int /*value*/, int
   SHEETDESC* d = GetListDesc(sheet);
   if (!d || !GetListStack(sheet)) return Error(60040), 0;
   if (sitxActive_) {
+    // The single file takes the source's file whole: it is copied beside
+    // the map and renamed over it (or moved), never written in place.
     CloseList(sheet);
     const std::u16string from(source->GetFileName());
-    if (!sitx_.LoadData(from.c_str(), name_.c_str(), move)) return Error(60004), 0;
+    if (SameNameNoCase(from, name_)) return Error(60040), 0;
+    sitx_.Close();
+    const bool replaced = TransferFile(from, name_, move);
+    if (!sitx_.Open(name_.c_str(), 0)) return Error(60004), 0;
+    if (!replaced) return Error(60004), 0;
     if (!OpenPasp(nullptr, accessMode_)) return 0;
     return OpenList(sheet) ? 1 : 0;
   }

@@ -175,5 +175,49 @@ TEST_F(SheetWriteBackTest, TheProcessEndingAtAnyWriteLeavesAWholeSheet) {
   }
 }
 
+// A single-file map takes the source's file whole; a copy cut by a failed
+// write leaves the map as it was.
+TEST_F(SheetWriteBackTest, ASingleFileMapTakesTheSourceFileWhole) {
+  const std::string folder = dir_.file("x");
+  std::filesystem::create_directories(folder);
+  test::WriteBytes(folder + "/map.rsc", test::ReadBytes(dir_.file("t/map.rsc")));
+  TMapRegister reg(1);
+  reg.Scale = 10000;
+  reg.RealPlace = 2;
+  reg.DeviceCapability = -1;
+  auto make = [&](const std::string& file, int objects) {
+    const std::u16string name = Utf8ToUtf16(folder + "/" + file);
+    TMap made;
+    EXPECT_NE(made.CreateData(name.c_str(), Utf8ToUtf16(folder + "/map.rsc").c_str(), &reg, nullptr, nullptr), 0);
+    EXPECT_EQ(made.OpenList(1), 1);
+    for (int i = 0; i < objects; ++i) {
+      HEADRECORD h{};
+      h.Code = 1;
+      const auto metric = test::LineMetric({i, 1, i + 1, 2});
+      EXPECT_GT(made.GetStorage()->AppendObjectData(1, &h, test::RecordOf(metric), nullptr, nullptr, 1,
+                                                   made.GetResource()),
+                0);
+    }
+    return name;
+  };
+  const std::u16string target = make("map.sitx", 2);
+  const std::u16string source = make("temp.sitx", 4);
+  const auto old = Snapshot(target);
+  const auto fresh = Snapshot(source);
+  ASSERT_TRUE(old && fresh);
+  ASSERT_EQ(map_.OpenData(target.c_str()), 1);
+  ASSERT_EQ(temp_.OpenData(source.c_str()), 1);
+  SetWriteFault(WriteFault::kFail, 1);
+  EXPECT_EQ(map_.SaveTempList(1, temp_.GetStorage(), 0, 0), 0);
+  ClearWriteFault();
+  Close();
+  EXPECT_EQ(Snapshot(target), old);
+  ASSERT_EQ(map_.OpenData(target.c_str()), 1);
+  ASSERT_EQ(temp_.OpenData(source.c_str()), 1);
+  EXPECT_EQ(map_.SaveTempList(1, temp_.GetStorage(), 0, 0), 1);
+  Close();
+  EXPECT_EQ(Snapshot(target), fresh);
+}
+
 }  // namespace
 }  // namespace kst
