@@ -194,7 +194,11 @@ int TMap::CopyMap(const char16_t* name, int move, int* error) {
   }
 
   CopyPlan plan;
-  if (!ReadWholeFile(source, &plan.passport)) return fail(FileExists(source) ? 60004 : 60007);
+  const bool single = storage_->IsSitXActive() != 0;
+  // A single file holds the whole map and is copied block by block; a
+  // passport is small and may need its sheet records changed.
+  if (!single && !ReadWholeFile(source, &plan.passport)) return fail(FileExists(source) ? 60004 : 60007);
+  if (single && !FileExists(source)) return fail(60007);
   std::vector<std::u16string> own = storage_->MapFileNames();
   char16_t rscName[1024] = {};
   std::u16string rscFrom, rscTo;
@@ -206,7 +210,7 @@ int TMap::CopyMap(const char16_t* name, int move, int* error) {
   const std::u16string ompFrom = oldFolder + NamePart(source) + u".omp";
   const std::u16string ompTo = newFolder + NamePart(target) + u".omp";
   own.push_back(ompFrom);
-  if (!storage_->IsSitXActive()) {
+  if (!single) {
     if (sameFolder) {
       // A copy beside the map gets sheet files of its own, under names no
       // file of the map has.
@@ -227,7 +231,7 @@ int TMap::CopyMap(const char16_t* name, int move, int* error) {
     }
   }
   const int count = storage_->Count();
-  const HWND window = count >= 2 && !storage_->IsSitXActive() ? NoticeWindow() : 0;
+  const HWND window = count >= 2 && !single ? NoticeWindow() : 0;
   if (window) {
     std::u16string stage = std::u16string(_alltext(168)) + target;
     stage.resize(std::min<size_t>(stage.size(), 1023));
@@ -265,7 +269,9 @@ int TMap::CopyMap(const char16_t* name, int move, int* error) {
     ompCopied = files.Copy(ompFrom, ompTo);
   }
   StagedFiles passport;
-  if (code == 0 && !passport.Write(target, plan.passport.data(), plan.passport.size())) code = 60004;
+  if (code == 0 && !(single ? passport.Copy(source, target)
+                            : passport.Write(target, plan.passport.data(), plan.passport.size())))
+    code = 60004;
   if (window) SendProgress(window, kMessagePercent, -2);
   if (code != 0) return fail(code);
   if (!files.Commit() || !passport.Commit()) return fail(60004);

@@ -26,9 +26,6 @@ bool SafeNamePart(std::u16string_view part) {
   return part != u"." && part != u"..";
 }
 
-// A local document name: a plain file name, not a path.
-bool SafeLocalName(std::u16string_view name) { return SafeNamePart(name); }
-
 // Suspends the adjustment of shared data while a server call runs.
 class HiddenAdjust {
  public:
@@ -55,7 +52,8 @@ int TMapStorage::ReadDocument(const char16_t* name, char16_t* localName, int siz
   const ServerLinkAccess& server = GetServerLinkAccess();
   std::u16string document(name);
   if (!StartsWithNoCase(document, kServerPrefix)) {
-    if (!SafeLocalName(document)) return Error(60040), 0;
+    // A local document name is a plain file name, not a path.
+    if (!SafeNamePart(document)) return Error(60040), 0;
     document = (name_ + std::u16string(kLocalMark) + document).substr(0, 1023);
   }
   if (!server.readDocument) return Error(60004), 0;
