@@ -160,6 +160,10 @@ void InstallDocumentSeams() {
     InstallMapLogAccess(log);
     MapDocumentAccess maps;
     maps.translate = DocumentTranslateOf;
+    maps.structureDeclined = [](HMAP handle) -> int* {
+      TKestrum* document = Doc(handle);
+      return document ? &document->structureDeclined : nullptr;
+    };
     InstallMapDocumentAccess(maps);
   });
 }

@@ -334,6 +334,10 @@ class KST_EXPORT TMapControl {
   // The region's first source: its frame and scale; false for none.
   bool RegionSource(TPaintControl& paint, DFRAME& frame, int& scale);
   void WidenRegionByLayers(TPaintControl& paint);
+
+ public:
+  // ---- Structure control: 1 once a check at open was declined ----
+  int structureDeclined = 0;
 };
 
 }  // namespace kst

@@ -11,6 +11,7 @@
 #include "geodesy/kst_tables.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
+#include "vectormap/kst_map_doc.h"
 #include "vectormap/kst_map_seek.h"
 #include "vectormap/kst_storage_list.h"
 
@@ -150,8 +151,12 @@ int TMap::OpenMap(const char16_t* name, uint32_t mode, const char16_t* password,
   zeroY_ = storage_->Head().ZeroY;
   metInDis_ = storage_->IsRealMetric() ? 1.0 : storage_->UnitSize();
   SetDataProjection();
-  // A map its previous user left abnormally has its structure checked.
-  if (closedBadly && !infoOnly && GetTotalMapCount() < 32) StructureControl();
+  // A map its previous user left abnormally has its structure checked,
+  // unless the map's document declined that before.
+  if (closedBadly && !infoOnly && GetTotalMapCount() < 32) {
+    int* declined = DocumentStructureDeclined(parent_);
+    if (!(declined && *declined) && StructureControl() == -1 && declined) *declined = 1;
+  }
   return 1;
 }
 

@@ -33,6 +33,10 @@ TTranslate* DocumentTranslate(HMAP document) {
   return document && gDoc.translate ? gDoc.translate(document) : nullptr;
 }
 
+int* DocumentStructureDeclined(HMAP document) {
+  return document && gDoc.structureDeclined ? gDoc.structureDeclined(document) : nullptr;
+}
+
 TTranslate* TMap::GetDocTranslate() { return DocumentTranslate(parent_); }
 
 void TMap::SetParent(HMAP document, HSITE site) {

@@ -16,10 +16,16 @@ struct MapDocumentAccess {
   // The transformation of the document behind the handle, or null when the
   // handle is no document.
   TTranslate* (*translate)(HMAP document) = nullptr;
+  // ---- Structure control ----
+  // The document's flag that a structure check was declined, or null.
+  int* (*structureDeclined)(HMAP document) = nullptr;
 };
 void InstallMapDocumentAccess(const MapDocumentAccess& access);
 // The document's transformation, null while the table is missing.
 TTranslate* DocumentTranslate(HMAP document);
+// The document's declined-structure-check flag, null while the table is
+// missing or the handle is no document.
+int* DocumentStructureDeclined(HMAP document);
 
 }  // namespace kst
 

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/map_writer.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
@@ -188,6 +191,31 @@ TEST_F(StructureControlTest, DamagedHeadsAndCountsNeverLoop) {
     TMap again;
     EXPECT_EQ(again.OpenData(name.c_str()), 1);
   }
+}
+
+// A map its previous user left without closing is controlled when it is
+// opened next, and its repaired metric is written back.
+TEST_F(StructureControlTest, AMapLeftOpenIsControlledAtTheNextOpen) {
+  const std::u16string name = Write("crash", {{Line(0), Line(10)}});
+  PatchMetric(name, 2, 14, 99, 2);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto* map = new TMap();  // never closed: the process ends
+    _exit(map->OpenData(name.c_str()) ? 3 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 3);
+  SetLanguageCode(1);
+  ASSERT_EQ(map_.OpenData(name.c_str()), 1);
+  const std::string log = CloseAndReadLog();
+  EXPECT_NE(log.find("Structure control - Previous open map fault"), std::string::npos) << log;
+  EXPECT_NE(log.find("The metrics of object has been corrected, ID = 0/2"), std::string::npos) << log;
+  ASSERT_EQ(map_.OpenData(name.c_str()), 1);
+  TMapCntrl control;
+  control.Init(0, &map_, 1, nullptr);
+  EXPECT_EQ(control.StructMap(1, 100.0), 1);
 }
 
 TEST_F(StructureControlTest, ProgressRunsOverBothSheetsAndCanBeCancelled) {
