@@ -415,8 +415,35 @@ TEST_F(MapCopyTest, AServerMapIsSavedAsLocalFiles) {
       EXPECT_FALSE(FileExists(target)) << "a failed save leaves no passport";
     }
   }
-  InstallServerLinkAccess(ServerLinkAccess{});
   EXPECT_TRUE(finished);
+  // The process ending at a write leaves no passport, or the whole map.
+  for (int k : {1, 2, 4, 6}) {
+    SCOPED_TRACE(k);
+    const std::string folder = dir_.file("cut" + std::to_string(k));
+    std::filesystem::create_directories(folder);
+    const std::u16string target = W(folder + "/remote.sit");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto* storage = new TMapStorage();
+      if (storage->OpenPasp(u"HOST#link#ALIAS#remote", 0) != 1) _exit(5);
+      auto* remote = new TMap();  // never closed: the process ends
+      remote->SetPrivateStorage(storage);
+      SetWriteFault(WriteFault::kDiskFull, k);
+      _exit(remote->SaveMapAs(target.c_str(), nullptr) ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 5);
+    test::WriteBytes(folder + "/map.rsc", test::SmallClassifier().Build());
+    const auto copy = Snapshot(target);
+    if (FileExists(target) || WEXITSTATUS(status) == 3) {
+      ASSERT_TRUE(copy) << "a passport that appeared opens whole";
+      EXPECT_EQ((*copy)[0].size(), 3u);
+    }
+  }
+  InstallServerLinkAccess(ServerLinkAccess{});
 }
 
 }  // namespace
