@@ -44,7 +44,7 @@ LRESULT Record(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 // A map of the given system in its own folder: sheets of lines (n per
-// sheet), a 2 km sheet frame from the zero point.
+// sheet) in a 1 km sheet 3.2 km north and east of the zero point.
 struct MapSpec {
   std::string folder, file;
   int scale = 10000;
@@ -88,12 +88,17 @@ class MapAppendTest : public ::testing::Test {
     for (int s = 1; s <= spec.sheets; ++s) {
       test::PassportSheetLayout sheet = test::SheetFilesLayout(spec.file + std::to_string(s));
       sheet.nomenclature = sheet.name = spec.file + std::to_string(s);
-      const double corners[8] = {6000000, 400000, 6002000, 400000, 6002000, 402000, 6000000, 402000};
+      // The sheet origin the library derives from the south-west corner
+      // (6400 units inside it) is the writer's, 0.
+      const double corners[8] = {6003200, 403200, 6004200, 403200, 6004200, 404200, 6003200, 404200};
       std::memcpy(sheet.corners, corners, sizeof corners);
+      const double frame[4] = {6003200, 403200, 6004200, 404200};
+      std::memcpy(sheet.frame, frame, sizeof frame);
       l.sheets.push_back(sheet);
       std::vector<test::SheetObjectLayout> objects(static_cast<size_t>(spec.objects));
       for (int i = 0; i < spec.objects; ++i)
-        objects[static_cast<size_t>(i)].points = {100 * i + 10 * s, 50, 100 * i + 60, 400 + 10 * s, 100 * i + 90, 900};
+        objects[static_cast<size_t>(i)].points = {6500 + 100 * i + 10 * s, 6450, 6500 + 100 * i + 60, 6800 + 10 * s,
+                                                  6500 + 100 * i + 90, 7300};
       if (s == 1 && !spec.graphics.empty() && !objects.empty()) objects[0].graphics = spec.graphics;
       sheets.push_back(objects);
     }
@@ -272,18 +277,32 @@ TEST_F(MapAppendTest, ASheetNamedLikeAnOwnSheetIsRefused) {
   EXPECT_EQ(test::ReadBytes(SheetFile(map, 1, 1)), heads);
 }
 
-TEST_F(MapAppendTest, DISABLED_TheFrameCheckBuildsAMissingFrameAndComparesAStoredOne) {
+TEST_F(MapAppendTest, TheFrameCheckBuildsAMissingFrameAndComparesAStoredOne) {
   TMap map;
-  Open(map, Write({"r", "r"}));
+  // A map type without sheet naming rules: the frame runs through the
+  // register's four plane corners.
+  Open(map, Write({"r", "r", 10000, 5}));
   ASSERT_EQ(map.GetListFrameNumber(1, nullptr), 0);
   EXPECT_EQ(map.GetAccordingProjection(1), 1);
   const int frame = map.GetListFrameNumber(1, nullptr);
   ASSERT_GT(frame, 0);
   EXPECT_EQ(map.GetAccordingProjection(1), 1);
-  // A corner moved by a metre no longer agrees.
+  // A stored frame of 7 points against the built one of 5: points 1, 2, 4,
+  // 5 and 7 are compared, so a point put in on a side does not count.
   TObjectInfo info;
   ASSERT_TRUE(info.Object(&map, 1, frame));
-  DOUBLEPOINT p{};
+  DOUBLEPOINT p{}, q{};
+  ASSERT_TRUE(info.GetPlanePoint(p, 4, 0));
+  ASSERT_TRUE(info.GetPlanePoint(q, 5, 0));
+  ASSERT_TRUE(info.InsertPointPlane((p.X + q.X) / 2 + 5, (p.Y + q.Y) / 2, 4, 0));
+  ASSERT_TRUE(info.GetPlanePoint(p, 2, 0));
+  ASSERT_TRUE(info.GetPlanePoint(q, 3, 0));
+  ASSERT_TRUE(info.InsertPointPlane((p.X + q.X) / 2 + 5, (p.Y + q.Y) / 2, 2, 0));
+  ASSERT_EQ(info.Metric().SubjectPointCount(0), 7);
+  ASSERT_GT(info.Commit(), 0);
+  EXPECT_EQ(map.GetAccordingProjection(1), 1);
+  // A corner moved by a metre no longer agrees.
+  ASSERT_TRUE(info.Object(&map, 1, frame));
   ASSERT_TRUE(info.GetPlanePoint(p, 2, 0));
   ASSERT_TRUE(info.UpdatePointPlane(p.X + 1, p.Y, 2, 0));
   ASSERT_GT(info.Commit(), 0);
