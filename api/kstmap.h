@@ -95,6 +95,7 @@
 #include "kstmap/adjacent.h"
 #include "kstmap/mapappend.h"
 #include "kstmap/objects.h"
+#include "kstmap/mapcopy.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"
