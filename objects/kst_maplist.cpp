@@ -190,24 +190,8 @@ void TMapTempList::ShareTempMap(const TMapTempList& other) {
 
 void TMapTempList::DeleteTempMap() {
   TMapStorage* storage = temp_.GetStorage();
-  if (!storage) {
-    temp_.CloseData();
-    return;
-  }
   // Another holder of the same temporary map keeps its files.
-  if (StorageList().GetReferCount(storage) > 1) {
-    temp_.CloseData();
-    return;
-  }
-  const std::vector<std::u16string> files = storage->MapFileNames();
-  const std::u16string folder(temp_.GetMapFolder());
-  const bool removeFolder = temp_.IsRemoveFolder() != 0;
-  for (int sheet = 1; sheet <= storage->Count(); ++sheet) storage->DeleteBackFiles(sheet);
-  storage->DeleteServiceFiles(nullptr);
-  temp_.SetRemoveFolder(0);
-  temp_.CloseData();
-  for (const std::u16string& file : files) DeleteFile(file);
-  if (removeFolder && !folder.empty()) RemoveFolder(folder);
+  if (!storage || StorageList().GetReferCount(storage) > 1 || !temp_.DeleteMap(0)) temp_.CloseData();
 }
 
 int TMapTempList::Create(TMap* source, int sheet, int passwordMode, const char16_t* password) {
@@ -248,80 +232,7 @@ int TMapTempList::IsFreeAppend(int sheet, int value) {
   return temp_.GetStorage() ? temp_.IsFreeAppend(sheet, value) : 0;
 }
 
-namespace {
-
-// One file of a sheet and of the temporary sheet that replaces it.
-struct SheetFile {
-  std::u16string own, temp, kept;
-  bool hadOwn = false, placed = false;
-};
-
-// The six files of a sheet (head, metric, semantics, graphics, vector, show
-// index); false when a head or metric name cannot be formed.
-bool SheetFileSet(TMapStorage* storage, int sheet, std::vector<std::u16string>& names) {
-  int (TMapStorage::*const kinds[])(int, char16_t*, int) = {
-      &TMapStorage::GetHeadName, &TMapStorage::GetDataName, &TMapStorage::GetSemnName,
-      &TMapStorage::GetDrawName, &TMapStorage::GetVectName, &TMapStorage::GetSinName};
-  names.clear();
-  for (auto kind : kinds) {
-    char16_t name[1024] = {};
-    const int r = (storage->*kind)(sheet, name, sizeof name);
-    if (r == 0 && names.size() < 2) return false;
-    names.emplace_back(r != 0 ? name : u"");
-  }
-  return true;
-}
-
-constexpr uint32_t kRename = kMoveReplaceExisting | kMoveWriteThrough;
-
-// Puts every file back where it was before the write-back began.
-void UndoWriteBack(std::vector<SheetFile>& files) {
-  for (auto it = files.rbegin(); it != files.rend(); ++it) {
-    if (it->placed) MoveFile(it->own, it->temp, kRename);
-    if (it->hadOwn) MoveFile(it->kept, it->own, kRename);
-  }
-}
-
-}  // namespace
-
-bool TMapTempList::WriteBack(const std::u16string& keepFolder) {
-  TMapStorage* from = source_->GetStorage();
-  TMapStorage* temp = temp_.GetStorage();
-  std::vector<std::u16string> own, made;
-  if (!SheetFileSet(from, sheet_, own) || !SheetFileSet(temp, 1, made)) return false;
-  // A temporary sheet without heads or metrics has nothing to give.
-  if (!FileExists(made[0]) || !FileExists(made[1])) return false;
-  from->CloseList(sheet_);
-  temp->CloseList(1);
-  std::vector<SheetFile> files;
-  for (size_t i = 0; i < own.size(); ++i) {
-    if (own[i].empty()) continue;
-    SheetFile f;
-    f.own = own[i];
-    f.temp = made[i];
-    f.kept = keepFolder.empty() ? own[i] + u".replaced" : keepFolder + std::u16string(NameOf(own[i]));
-    files.push_back(std::move(f));
-  }
-  // First every present file steps aside, then the temporary files take
-  // their names; a failed rename puts everything back.
-  for (SheetFile& f : files) {
-    if (!FileExists(f.own)) continue;
-    if (!MoveFile(f.own, f.kept, kRename)) return UndoWriteBack(files), false;
-    f.hadOwn = true;
-  }
-  for (SheetFile& f : files) {
-    if (f.temp.empty() || !FileExists(f.temp)) continue;
-    if (!MoveFile(f.temp, f.own, kRename)) return UndoWriteBack(files), false;
-    f.placed = true;
-  }
-  if (keepFolder.empty())
-    for (const SheetFile& f : files)
-      if (f.hadOwn) DeleteFile(f.kept);
-  return true;
-}
-
 int TMapTempList::Remove(int value, int copyMode, int keepBackCopies) {
-  (void)value;
   if (!source_) return 0;
   TMapStorage* from = source_->GetStorage();
   TMapStorage* temp = temp_.GetStorage();
@@ -333,10 +244,12 @@ int TMapTempList::Remove(int value, int copyMode, int keepBackCopies) {
     return 0;
   };
   if (!desc || !made) return fail();
-  std::u16string keep;
   if (copyMode != 0) {
-    keep = WithSeparator(source_->GetMapFolder()) + u"Copy/";
+    // The previous files are copied, not moved, into "Copy": the sheet keeps
+    // them until the write-back has succeeded.
+    const std::u16string keep = WithSeparator(source_->GetMapFolder()) + u"Copy/";
     CreateFolder(keep);
+    if (!from->CopyList(sheet_, keep.c_str(), 1, 0)) return fail();
     if (copyMode >= 2) {
       const std::u16string passport(source_->GetMapName());
       const std::u16string target = keep + std::u16string(NameOf(passport));
@@ -344,38 +257,44 @@ int TMapTempList::Remove(int value, int copyMode, int keepBackCopies) {
     }
   }
   temp->CloseList(1);
-  // The single-file write-back loads the whole file into the source; it
-  // belongs to the storage and is not reached from here.
-  if (from->IsSitXActive()) return fail();
-  temp_.Save(0);
-  // The record and the map frame are restored when the files stay.
+  const bool single = from->IsSitXActive() != 0;
+  // The record and the map frame are restored when the sheet keeps its files.
   const SHEETDESC before = *desc;
   const double frame[4] = {from->X1m(), from->Y1m(), from->X2m(), from->Y2m()};
   const int dirty = from->IsDirty();
-  desc->RecordCount = made->RecordCount;
-  desc->FileFlags = made->FileFlags;
-  desc->FrameObject = 0;
-  from->IsDirty(1);
-  const bool userMap = from->IsRealPlace() > 0 && from->IsMapLocal();
-  if (userMap) {
-    std::memcpy(desc->FrameMetres, made->FrameMetres, sizeof desc->FrameMetres);
-    std::memcpy(desc->FrameUnits, made->FrameUnits, sizeof desc->FrameUnits);
-    LISTREGISTER& r = desc->Register;
-    const LISTREGISTER& t = made->Register;
-    r.X1 = t.X1, r.Y1 = t.Y1, r.X2 = t.X2, r.Y2 = t.Y2, r.X3 = t.X3, r.Y3 = t.Y3, r.X4 = t.X4, r.Y4 = t.Y4;
-    r.B1 = t.B1, r.L1 = t.L1, r.B2 = t.B2, r.L2 = t.L2, r.B3 = t.B3, r.L3 = t.L3, r.B4 = t.B4, r.L4 = t.L4;
-    from->X1m(temp->X1m());
-    from->Y1m(temp->Y1m());
-    from->X2m(temp->X2m());
-    from->Y2m(temp->Y2m());
+  const bool userMap = !single && from->IsRealPlace() > 0 && from->IsMapLocal();
+  if (single) {
+    temp_.Save(1);
+  } else {
+    temp_.Save(0);
+    desc->RecordCount = made->RecordCount;
+    desc->FileFlags = made->FileFlags;
+    desc->FrameObject = 0;
+    from->IsDirty(1);
+    if (userMap) {
+      std::memcpy(desc->FrameMetres, made->FrameMetres, sizeof desc->FrameMetres);
+      std::memcpy(desc->FrameUnits, made->FrameUnits, sizeof desc->FrameUnits);
+      LISTREGISTER& r = desc->Register;
+      const LISTREGISTER& t = made->Register;
+      r.X1 = t.X1, r.Y1 = t.Y1, r.X2 = t.X2, r.Y2 = t.Y2, r.X3 = t.X3, r.Y3 = t.Y3, r.X4 = t.X4, r.Y4 = t.Y4;
+      r.B1 = t.B1, r.L1 = t.L1, r.B2 = t.B2, r.L2 = t.L2, r.B3 = t.B3, r.L3 = t.L3, r.B4 = t.B4, r.L4 = t.L4;
+      from->X1m(temp->X1m());
+      from->Y1m(temp->Y1m());
+      from->X2m(temp->X2m());
+      from->Y2m(temp->Y2m());
+    }
   }
-  if (!WriteBack(keep)) {
-    *desc = before;
-    from->X1m(frame[0]);
-    from->Y1m(frame[1]);
-    from->X2m(frame[2]);
-    from->Y2m(frame[3]);
-    from->IsDirty(dirty);
+  // The temporary sheet's files are copied rather than moved over the
+  // sheet, so that a failed write-back leaves the temporary map whole too.
+  if (!from->SaveTempList(sheet_, temp, value, 0)) {
+    if (!single) {
+      *desc = before;
+      from->X1m(frame[0]);
+      from->Y1m(frame[1]);
+      from->X2m(frame[2]);
+      from->Y2m(frame[3]);
+      from->IsDirty(dirty);
+    }
     return fail();
   }
   if (userMap) source_->CreateMapBorder(0);

@@ -85,9 +85,6 @@ class KST_EXPORT TMapTempList {
   void DeleteTempMap();
   // Opens the temporary map of another holder in this one.
   void ShareTempMap(const TMapTempList& other);
-  // Replaces the source sheet's files by the temporary sheet's, all or
-  // none; the previous files go into keepFolder when it is not empty.
-  bool WriteBack(const std::u16string& keepFolder);
 
   int sheet_ = 0;
   TMap temp_;

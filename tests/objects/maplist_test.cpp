@@ -248,7 +248,7 @@ TEST_F(TempListTest, AFailedWriteBackKeepsBothSheets) {
 // failure.
 TEST_F(TempListTest, AWriteBackFailedAtAnyWriteLeavesTheSheetWhole) {
   int failures = 0;
-  for (int k = 1; k <= 24; ++k) {
+  for (int k = 1; k <= 60; ++k) {
     SCOPED_TRACE(k);
     Open("k" + std::to_string(k));
     const auto old = Metrics(map_, 1);
@@ -272,7 +272,8 @@ TEST_F(TempListTest, AWriteBackFailedAtAnyWriteLeavesTheSheetWhole) {
     }
     map_.CloseData();
   }
-  (void)failures;
+  // Some writes do fail the write-back (the copies of the sheet's files).
+  EXPECT_GT(failures, 0);
 }
 
 // ---- Sheets copied between maps ----------------------------------------------
