@@ -276,6 +276,45 @@ TEST_F(TempListTest, AWriteBackFailedAtAnyWriteLeavesTheSheetWhole) {
   EXPECT_GT(failures, 0);
 }
 
+// A single-file user map takes its temporary copy back as a whole file.
+TEST_F(TempListTest, ASingleFileMapTakesItsTemporarySheetBack) {
+  Open();  // the classifier beside the maps
+  TMapRegister reg(1);
+  reg.Scale = 10000;
+  reg.RealPlace = 2;
+  reg.DeviceCapability = -1;
+  const std::u16string name = Utf8ToUtf16(dir_.file("one.sitx"));
+  TMap single;
+  ASSERT_NE(single.CreateData(name.c_str(), Utf8ToUtf16(dir_.file("map.rsc")).c_str(), &reg, nullptr, nullptr), 0);
+  ASSERT_EQ(single.IsSitX(), 1);
+  for (int i = 0; i < 3; ++i) {
+    const Bytes metric = test::LineMetric({100 * i, 10, 100 * i + 50, 60 + i});
+    FVSPR head{};
+    head.Code = 1;
+    ASSERT_GT(single.AppendObject(1, &head, test::RecordOf(metric), nullptr, nullptr), 0);
+  }
+  const auto old = Metrics(single, 1);
+  TMapTempList list;
+  ASSERT_NE(list.Create(&single, 1), 0);
+  std::vector<Bytes> expected;
+  for (int i = 3; i >= 2; --i) {
+    FVSPR head{};
+    std::memcpy(&head, single.GetHead(i, 1), sizeof head);
+    Bytes metric = old[size_t(i - 1)];
+    ASSERT_GT(list.AppendObject(TObjectDesc(&head), TObjectData(reinterpret_cast<LONGMETRIC*>(metric.data())),
+                                TObjectSemn(), TObjectDraw()),
+              0);
+    expected.push_back(metric);
+  }
+  ASSERT_EQ(list.Remove(), 1);
+  EXPECT_EQ(Metrics(single, 1), expected);
+  EXPECT_FALSE(fs::exists(dir_.file("TempList/one.sitx")));
+  single.CloseData();
+  ASSERT_EQ(single.OpenData(name.c_str()), 1);
+  ASSERT_EQ(single.OpenList(1), 1);
+  EXPECT_EQ(Metrics(single, 1), expected);
+}
+
 // ---- Sheets copied between maps ----------------------------------------------
 
 LRESULT CountProgress(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
