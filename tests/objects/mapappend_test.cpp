@@ -263,6 +263,14 @@ TEST_F(MapAppendTest, WrongInputAndRealPlaceMapsAreRefused) {
   EXPECT_TRUE(messages_.empty());
   TMap closed;
   EXPECT_EQ(closed.Append(&other, 0), 0);
+  // A map without sheets gives nothing to append and sends nothing.
+  TMap empty;
+  Open(empty, Write({"e", "e"}));
+  ASSERT_EQ(empty.DeleteList(1, 0), 1);
+  ASSERT_EQ(empty.Count(), 0);
+  EXPECT_EQ(map.Append(&empty, kWindow), 1);
+  EXPECT_EQ(map.Count(), 1);
+  EXPECT_TRUE(messages_.empty());
 }
 
 // Appending a sheet whose files have the names of one of the map's own

@@ -373,6 +373,35 @@ TEST_F(MapListTest, ObjectByObjectCopySkipsDeletedObjectsAndReportsEachRecord) {
   EXPECT_EQ(std::string(map_.NameHDR(2)).rfind("psrc", 0), 0u) << map_.NameHDR(2);
 }
 
+// Sheet 1 taken from another folder: the files of the register's names
+// come in, and the map's passport goes out there unless a file of its name
+// (another map's passport) is in the way.
+TEST_F(MapListTest, SheetFilesComeInFromAnotherFolder) {
+  Open("own");
+  TMap other;
+  const std::string there = dir_.file("there");
+  fs::create_directories(there);
+  const std::u16string otherName = test::WriteEditMap(there, "other.sit", "t1", {});
+  ASSERT_EQ(other.OpenData(otherName.c_str()), 1);
+  TMapRegister reg;
+  ASSERT_NE(other.ListToRegister(&reg, 1), 0);
+  other.CloseData();
+  const Bytes heads = test::ReadBytes(there + "/t1.hdr");
+  for (bool occupied : {true, false}) {
+    SCOPED_TRACE(occupied);
+    fs::remove(there + "/temp.sit");
+    if (occupied) test::WriteText(there + "/temp.sit", "another map");
+    EXPECT_NE(TMapList(&map_).CopyList(1, &reg.List, Utf8ToUtf16(there + "/").c_str()), 0);
+    EXPECT_EQ(map_.GetObjectCount(1), 0);
+    EXPECT_EQ(test::ReadBytes(folder_ + "/t1.hdr"), heads);
+    if (occupied) {
+      EXPECT_EQ(test::ReadText(there + "/temp.sit"), "another map");
+    } else {
+      EXPECT_EQ(test::ReadBytes(there + "/temp.sit"), test::ReadBytes(Utf16ToUtf8(name_)));
+    }
+  }
+}
+
 TEST_F(MapListTest, AnAnswerOfTheProgressMessageCancelsTheCopy) {
   Open();
   TMap source;
