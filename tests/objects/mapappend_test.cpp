@@ -45,7 +45,7 @@ LRESULT Record(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
 
 // A map of the given system in its own folder: sheets of lines (n per
 // sheet) in a 1 km sheet 3.2 km north and east of the zero point.
-struct MapSpec {
+struct MapShape {
   std::string folder, file;
   int scale = 10000;
   int mapType = 15;
@@ -71,23 +71,23 @@ class MapAppendTest : public ::testing::Test {
     SetMessageEnable(oldMessages_);
   }
 
-  std::u16string Write(const MapSpec& spec) {
-    const std::string folder = dir_.file(spec.folder);
+  std::u16string Write(const MapShape& shape) {
+    const std::string folder = dir_.file(shape.folder);
     fs::create_directories(folder);
     test::PassportLayout l;
-    l.mapName = spec.file;
+    l.mapName = shape.file;
     l.rscName = "map.rsc";
-    l.scale = spec.scale;
+    l.scale = shape.scale;
     l.deviceCapability = 20000;
     l.zeroX = 6000000;
     l.zeroY = 400000;
-    l.placeKind = spec.placeKind;
-    test::SetTransverseMercator(l, spec.axisDegrees);
-    l.mapType = spec.mapType;
+    l.placeKind = shape.placeKind;
+    test::SetTransverseMercator(l, shape.axisDegrees);
+    l.mapType = shape.mapType;
     std::vector<std::vector<test::SheetObjectLayout>> sheets;
-    for (int s = 1; s <= spec.sheets; ++s) {
-      test::PassportSheetLayout sheet = test::SheetFilesLayout(spec.file + std::to_string(s));
-      sheet.nomenclature = sheet.name = spec.file + std::to_string(s);
+    for (int s = 1; s <= shape.sheets; ++s) {
+      test::PassportSheetLayout sheet = test::SheetFilesLayout(shape.file + std::to_string(s));
+      sheet.nomenclature = sheet.name = shape.file + std::to_string(s);
       // The sheet origin the library derives from the south-west corner
       // (6400 units inside it) is the writer's, 0.
       const double corners[8] = {6003200, 403200, 6004200, 403200, 6004200, 404200, 6003200, 404200};
@@ -95,14 +95,14 @@ class MapAppendTest : public ::testing::Test {
       const double frame[4] = {6003200, 403200, 6004200, 404200};
       std::memcpy(sheet.frame, frame, sizeof frame);
       l.sheets.push_back(sheet);
-      std::vector<test::SheetObjectLayout> objects(static_cast<size_t>(spec.objects));
-      for (int i = 0; i < spec.objects; ++i)
+      std::vector<test::SheetObjectLayout> objects(static_cast<size_t>(shape.objects));
+      for (int i = 0; i < shape.objects; ++i)
         objects[static_cast<size_t>(i)].points = {6500 + 100 * i + 10 * s, 6450, 6500 + 100 * i + 60, 6800 + 10 * s,
                                                   6500 + 100 * i + 90, 7300};
-      if (s == 1 && !spec.graphics.empty() && !objects.empty()) objects[0].graphics = spec.graphics;
+      if (s == 1 && !shape.graphics.empty() && !objects.empty()) objects[0].graphics = shape.graphics;
       sheets.push_back(objects);
     }
-    const std::string name = test::WriteSheetMap(folder, spec.file + ".sit", l, sheets);
+    const std::string name = test::WriteSheetMap(folder, shape.file + ".sit", l, sheets);
     test::WriteBytes(folder + "/map.rsc", test::SmallClassifier().Build());
     return Utf8ToUtf16(name);
   }
@@ -232,9 +232,9 @@ TEST_F(MapAppendTest, AnotherSystemInTheSameFolderPrefixesTheFileNames) {
 TEST_F(MapAppendTest, ASheetWithAnObjectThatCannotBeCommittedFails) {
   TMap map, other;
   Open(map, Write({"g", "g", 10000}));
-  MapSpec spec{"h", "h", 25000, 15, 39, 2};
-  spec.graphics = test::GraphicsRecord(40000);
-  Open(other, Write(spec));
+  MapShape shape{"h", "h", 25000, 15, 39, 2};
+  shape.graphics = test::GraphicsRecord(40000);
+  Open(other, Write(shape));
   EXPECT_EQ(map.AppendListAndChange(&other, 1, nullptr, 0, 0), 0);
   EXPECT_EQ(map.Count(), 2);
   messages_.clear();
@@ -249,7 +249,7 @@ TEST_F(MapAppendTest, WrongInputAndRealPlaceMapsAreRefused) {
   TMap map, other, user;
   Open(map, Write({"w", "w"}));
   Open(other, Write({"x", "x"}));
-  MapSpec plane{"y", "y"};
+  MapShape plane{"y", "y"};
   plane.placeKind = 1;
   Open(user, Write(plane));
   EXPECT_EQ(map.Append(nullptr, 0), 0);
@@ -316,7 +316,7 @@ TEST_F(MapAppendTest, TheFrameCheckBuildsAMissingFrameAndComparesAStoredOne) {
   ASSERT_GT(info.Commit(), 0);
   EXPECT_EQ(map.GetAccordingProjection(1), 0);
   TMap user;
-  MapSpec plane{"z", "z"};
+  MapShape plane{"z", "z"};
   plane.placeKind = 1;
   Open(user, Write(plane));
   EXPECT_EQ(user.GetAccordingProjection(1), 1);

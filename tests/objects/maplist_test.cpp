@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/edit_map.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -274,6 +277,50 @@ TEST_F(TempListTest, AWriteBackFailedAtAnyWriteLeavesTheSheetWhole) {
   }
   // Some writes do fail the write-back (the copies of the sheet's files).
   EXPECT_GT(failures, 0);
+}
+
+// The same with the process ending at the k-th write: nothing written after
+// it reaches the files, nothing is closed.
+TEST_F(TempListTest, AWriteBackCutAtAnyWriteLeavesTheSheetWhole) {
+  for (int k = 1; k <= 40; ++k) {
+    SCOPED_TRACE(k);
+    Open("c" + std::to_string(k));
+    const auto old = Metrics(map_, 1);
+    std::vector<Bytes> expected = old;
+    expected.erase(expected.begin());
+    std::reverse(expected.begin(), expected.end());
+    map_.CloseData();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto* source = new TMap();  // never closed: the process ends
+      if (!source->OpenData(name_.c_str()) || !source->OpenList(1)) _exit(5);
+      auto* list = new TMapTempList();
+      if (!list->Create(source, 1)) _exit(5);
+      for (int i = source->GetObjectCount(1); i >= 2; --i) {
+        FVSPR head{};
+        std::memcpy(&head, source->GetHead(i, 1), sizeof head);
+        Bytes metric = old[size_t(i - 1)];
+        if (!list->AppendObject(TObjectDesc(&head), TObjectData(reinterpret_cast<LONGMETRIC*>(metric.data())),
+                                TObjectSemn(), TObjectDraw()))
+          _exit(5);
+      }
+      SetWriteFault(WriteFault::kDiskFull, k);
+      _exit(list->Remove(0, k % 3, 0) ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 5);
+    Reopen();
+    const auto now = Metrics(map_, 1);
+    if (WEXITSTATUS(status) == 3) {
+      EXPECT_EQ(now, expected);
+    } else {
+      EXPECT_TRUE(now == old || now == expected);
+    }
+    map_.CloseData();
+  }
 }
 
 // A single-file user map takes its temporary copy back as a whole file.
