@@ -95,6 +95,9 @@
 #include "kstmap/adjacent.h"
 #include "kstmap/objects.h"
 
+/* Vector maps: sorting and recoding whole maps */
+#include "kstmap/mapsort.h"
+
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"
 #include "kstplatform.h"
