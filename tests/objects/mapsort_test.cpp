@@ -18,6 +18,7 @@
 #include "kstmap/mapsort.h"
 #include "kstmap/translog.h"
 #include "objects/kst_mapsort.h"
+#include "objects/kst_objdata.h"
 #include "objects/kst_objmap.h"
 #include "objects/kst_semantic.h"
 #include "platform/kst_file.h"
@@ -207,8 +208,6 @@ TEST_F(MapSort, RebuildWithResultNameLeavesTheMapAlone) {
   }
 }
 
-// ---- Reports ----
-
 struct Reports {
   std::vector<std::array<int64_t, 3>> seen;
   int64_t cancelAt = 0;  // message to cancel at
@@ -221,6 +220,61 @@ int32_t OnReport(void* parm, int64_t message, int64_t v1, int64_t v2) {
   if (message == r->cancelAt && --r->cancelAfter <= 0) return int32_t(message);
   return 0;
 }
+
+// The text of every log file below the folder.
+std::string LogText(const std::string& folder) {
+  std::string text;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file() && (entry.path().extension() == ".LOG" || entry.path().extension() == ".log")) text += ReadText(entry.path().string());
+  return text;
+}
+
+TEST_F(MapSort, RebuildRepairsMissingMetricsAndChangesFormat) {
+  const std::string folder = dir_.file("format");
+  const std::u16string name = WriteMap(folder);
+  {
+    // Object 2 loses its metric: the head names none.
+    Bytes heads = ReadBytes(folder + "/s1.hdr");
+    Put32(heads, 48 * 2 + 40, 0);
+    WriteBytes(folder + "/s1.hdr", heads);
+  }
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  ASSERT_EQ(map.MapSorting(0, 0, nullptr, nullptr, 1), 1) << "format 1 asks for a rebuild";
+  EXPECT_TRUE(fs::exists(folder + "/sort.sitx"));
+  EXPECT_FALSE(fs::exists(folder + "/sort.sit"));
+  EXPECT_FALSE(fs::exists(folder + "/s1.hdr"));
+  ASSERT_TRUE(map.IsOpen());
+  EXPECT_EQ(map.IsSitX(), 1);
+  const std::vector<Stored> objects = ReadSheet(map, 1);
+  EXPECT_EQ(Keys(objects), kSorted);
+  for (const Stored& o : objects) {
+    if (o.key != 2) continue;
+    TObjectData data(const_cast<char*>(reinterpret_cast<const char*>(o.metric.data())));
+    EXPECT_EQ(data.PointCount(), 1) << "a missing metric becomes one point";
+  }
+  EXPECT_NE(LogText(folder).find("Error in metric for object - 2"), std::string::npos);
+}
+
+TEST_F(MapSort, SortedOneSheetMapIsSkippedByARebuild) {
+  const std::string folder = dir_.file("skip");
+  const std::u16string name = WriteMap(folder);
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  ASSERT_EQ(map.MapSortingEx(0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0), 1);
+  ASSERT_EQ(map.IsListSorted(1), 1);
+  const Bytes heads = ReadBytes(folder + "/s1.hdr");
+  Reports reports;
+  EXPECT_EQ(map.MapSortingEx(0, 0x01, OnReport, &reports, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0), 1);
+  EXPECT_EQ(ReadBytes(folder + "/s1.hdr"), heads) << "nothing is written";
+  ASSERT_EQ(reports.seen.size(), 1u);
+  EXPECT_EQ(reports.seen[0], (std::array<int64_t, 3>{0x586, 1, 1}));
+  EXPECT_NE(LogText(folder).find("Map is already sorted, process skipped"), std::string::npos);
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_FALSE(entry.is_directory() && entry.path().filename() != "LOG") << entry.path();
+}
+
+// ---- Reports ----
 
 TEST_F(MapSort, RebuildReportsAndCancels) {
   const std::u16string name = WriteMap(dir_.file("reports"), 2);
