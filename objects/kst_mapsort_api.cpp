@@ -8,20 +8,8 @@ namespace {
 kst::MapSortRequest Request(int mode, HWND window, SORTINGCALL call, void* parm, WCHAR* result, int resultSize,
                             int format = 0, int passwordMode = 0, const WCHAR* password = nullptr,
                             int32_t* error = nullptr, WCHAR* message = nullptr, int messageSize = 0) {
-  kst::MapSortRequest r;
-  r.window = window;
-  r.mode = mode;
-  r.call = call;
-  r.parm = parm;
-  r.resultName = result;
-  r.resultSize = result ? resultSize : 0;
-  r.format = format;
-  r.passwordMode = passwordMode;
-  r.password = password;
-  r.error = error;
-  r.message = message;
-  r.messageSize = messageSize;
-  return r;
+  return kst::MakeSortRequest(window, mode, call, parm, format, passwordMode, password, result, resultSize, error,
+                              message, messageSize);
 }
 
 }  // namespace

@@ -74,35 +74,15 @@ int TMap::MapSorting(HWND window, int mode, SORTINGCALL call, void* parm, int fo
   if (rebuild)
     return MapSortingEx(window, mode, call, parm, nullptr, 0, format, passwordMode, password, nullptr, nullptr, 0);
   if (!gSortAccess.inPlace) return 0;
-  MapSortRequest request;
-  request.window = window;
-  request.mode = mode;
-  request.call = call;
-  request.parm = parm;
-  request.format = format;
-  request.passwordMode = passwordMode;
-  request.password = password;
-  return gSortAccess.inPlace(this, request);
+  return gSortAccess.inPlace(this, MakeSortRequest(window, mode, call, parm, format, passwordMode, password));
 }
 
 int TMap::MapSortingEx(HWND window, int mode, SORTINGCALL call, void* parm, char16_t* resultName, int resultSize,
                        int format, int passwordMode, const char16_t* password, int32_t* error, char16_t* message,
                        int messageSize) {
   if (!gSortAccess.rebuild) return 0;
-  MapSortRequest request;
-  request.window = window;
-  request.mode = mode;
-  request.call = call;
-  request.parm = parm;
-  request.format = format;
-  request.passwordMode = passwordMode;
-  request.password = password;
-  request.resultName = resultName;
-  request.resultSize = resultSize;
-  request.error = error;
-  request.message = message;
-  request.messageSize = messageSize;
-  return gSortAccess.rebuild(this, request);
+  return gSortAccess.rebuild(this, MakeSortRequest(window, mode, call, parm, format, passwordMode, password,
+                                                   resultName, resultSize, error, message, messageSize));
 }
 
 }  // namespace kst

@@ -30,6 +30,27 @@ struct MapSortRequest {
   int messageSize = 0;
 };
 
+// A request with every field given.
+inline MapSortRequest MakeSortRequest(HWND window, int mode, SORTINGCALL call, void* parm, int format = 0,
+                                      int passwordMode = 0, const char16_t* password = nullptr,
+                                      char16_t* resultName = nullptr, int resultSize = 0, int32_t* error = nullptr,
+                                      char16_t* message = nullptr, int messageSize = 0) {
+  MapSortRequest r;
+  r.window = window;
+  r.mode = mode;
+  r.call = call;
+  r.parm = parm;
+  r.format = format;
+  r.passwordMode = passwordMode;
+  r.password = password;
+  r.resultName = resultName;
+  r.resultSize = resultName ? resultSize : 0;
+  r.error = error;
+  r.message = message;
+  r.messageSize = messageSize;
+  return r;
+}
+
 struct MapSortAccess {
   int (*inPlace)(TMap* map, const MapSortRequest& request) = nullptr;
   int (*rebuild)(TMap* map, const MapSortRequest& request) = nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "common/edit_map.h"
@@ -23,6 +24,7 @@
 #include "objects/kst_semantic.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
+#include "platform/kst_window.h"
 #include "vectormap/kst_headrecord.h"
 #include "vectormap/kst_map.h"
 
@@ -152,6 +154,70 @@ class MapSort : public ::testing::Test {
     std::map<uint32_t, Stored> byKey;
     for (Stored& s : ReadSheet(map, sheet)) byKey[s.key] = s;
     return byKey;
+  }
+  // For k over every write of a sorting run, the k-th write fails. Each
+  // sheet afterwards is whole, as it was or sorted; a reported success means
+  // sorted. Past the last write, runs succeed one after another.
+  void FailEveryWrite(const std::string& prefix, const std::function<int(TMap&)>& sort) {
+    int succeeded = 0, failed = 0;
+    for (int k = 1, run = 0; k <= 600 && run < 40; ++k) {
+      SCOPED_TRACE(k);
+      const std::string folder = dir_.file(prefix + std::to_string(k));
+      const std::u16string name = WriteMap(folder, 2);
+      const std::map<uint32_t, Stored> before = Original(name, 2);
+      int result = 0;
+      {
+        TMap map;
+        ASSERT_EQ(map.OpenData(name.c_str()), 1);
+        SetWriteFault(WriteFault::kFail, k);
+        result = sort(map);
+        ClearWriteFault();
+      }
+      TMap again;
+      ASSERT_EQ(again.OpenData(name.c_str()), 1) << "the map opens after a failure at write " << k;
+      for (int s = 1; s <= 2; ++s) {
+        const std::vector<Stored> objects = ReadSheet(again, s);
+        if (result || Keys(objects) == kSorted) {
+          EXPECT_EQ(Keys(objects), kSorted) << s;
+        } else {
+          ASSERT_EQ(objects.size(), before.size()) << s;
+          for (const Stored& o : objects) EXPECT_EQ(o.metric, before.at(o.key).metric);
+        }
+      }
+      (result ? succeeded : failed)++;
+      run = result ? run + 1 : 0;
+      fs::remove_all(folder);
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(succeeded, 0);
+  }
+  // A process that ends at its k-th write (every later write fails): the
+  // map opens whole afterwards, each sheet old or sorted.
+  void CutAtWrites(const std::string& prefix, std::vector<int> ks, const std::function<int(TMap&)>& sort) {
+    for (int k : ks) {
+      SCOPED_TRACE(k);
+      const std::string folder = dir_.file(prefix + std::to_string(k));
+      const std::u16string name = WriteMap(folder, 2);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        auto* map = new TMap();  // never closed: the process ends
+        if (!map->OpenData(name.c_str())) _exit(5);
+        SetWriteFault(WriteFault::kDiskFull, k);
+        _exit(sort(*map) ? 3 : 4);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_NE(WEXITSTATUS(status), 5);
+      TMap again;
+      ASSERT_EQ(again.OpenData(name.c_str()), 1);
+      for (int s = 1; s <= 2; ++s) {
+        const std::vector<uint32_t> keys = Keys(ReadSheet(again, s));
+        if (WEXITSTATUS(status) == 3) EXPECT_EQ(keys, kSorted);
+        else EXPECT_TRUE(keys == kSorted || keys.size() == kPlanned.size()) << s;
+      }
+    }
   }
   ScratchDir dir_{"objects_mapsort"};
   int oldMessages_ = 1, oldLanguage_ = 1;
@@ -312,6 +378,103 @@ TEST_F(MapSort, RebuildReportsAndCancels) {
   EXPECT_EQ(folders, 1u) << "only the sorted copy made before is left";
 }
 
+// ---- Sorting in place ----
+
+TEST_F(MapSort, InPlaceSortsEverySheetAndKeepsItsObjects) {
+  for (int mode : {0, 0x02}) {
+    SCOPED_TRACE(mode);
+    const std::string folder = dir_.file("inplace" + std::to_string(mode));
+    const std::u16string name = WriteMap(folder, 2);
+    const std::map<uint32_t, Stored> before = Original(name);
+    {
+      TMap map;
+      ASSERT_EQ(map.OpenData(name.c_str()), 1);
+      ASSERT_EQ(map.MapSorting(0, mode, nullptr, nullptr), 1);
+      EXPECT_EQ(map.GetMapName(), name) << "the map object stays on its map";
+    }
+    TMap again;
+    ASSERT_EQ(again.OpenData(name.c_str()), 1);
+    for (int s = 1; s <= 2; ++s) {
+      const std::vector<Stored> objects = ReadSheet(again, s);
+      EXPECT_EQ(Keys(objects), mode ? kSortedKeepingDeleted : kSorted) << s;
+      EXPECT_EQ(again.IsListSorted(s), 1);
+      for (const Stored& o : objects) {
+        EXPECT_EQ(o.deleted, o.key == 5);
+        EXPECT_EQ(o.metric, before.at(o.key).metric) << o.key;
+        EXPECT_EQ(o.semantics, before.at(o.key).semantics) << o.key;
+      }
+    }
+    EXPECT_FALSE(fs::exists(folder + "/TempList") && !fs::is_empty(folder + "/TempList"));
+  }
+}
+
+TEST_F(MapSort, InPlaceSkipsSortedSheetsAndReports) {
+  const std::string folder = dir_.file("reports_inplace");
+  const std::u16string name = WriteMap(folder, 2);
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  Reports first;
+  ASSERT_EQ(map.MapSorting(0, 0, OnReport, &first), 1);
+  EXPECT_EQ(first.seen.front(), (std::array<int64_t, 3>{0x586, 2, 0}));
+  EXPECT_EQ(first.seen.back(), (std::array<int64_t, 3>{0x586, 2, 2}));
+  const Bytes heads = ReadBytes(folder + "/s1.hdr");
+  Reports again;
+  ASSERT_EQ(map.MapSorting(0, 0x01, OnReport, &again), 1);
+  EXPECT_EQ(ReadBytes(folder + "/s1.hdr"), heads) << "sorted sheets are not written";
+  const std::vector<std::array<int64_t, 3>> expected = {
+      {0x586, 2, 0}, {0x585, 100, 1}, {0x586, 2, 1}, {0x585, 100, 2}, {0x586, 2, 2}};
+  EXPECT_EQ(again.seen, expected);
+
+  // A cancel at the first percentage leaves the sheet as it was.
+  map.CloseData();
+  const std::u16string other = WriteMap(dir_.file("cancel_inplace"));
+  const std::map<uint32_t, Stored> before = Original(other);
+  ASSERT_EQ(map.OpenData(other.c_str()), 1);
+  Reports cancel;
+  cancel.cancelAt = 0x585;
+  cancel.cancelAfter = 1;
+  EXPECT_EQ(map.MapSorting(0, 0, OnReport, &cancel), 0);
+  EXPECT_EQ(map.IsListSorted(1), 0);
+  EXPECT_EQ(ReadSheet(map, 1).size(), before.size());
+}
+
+std::vector<std::u16string> gStages;
+LRESULT OnStage(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == 0x590 && static_cast<intptr_t>(wparam) == -1)
+    gStages.push_back(reinterpret_cast<const char16_t*>(lparam));
+  return 0;
+}
+
+TEST_F(MapSort, StageTextsReachTheWindowInMode0x590) {
+  const std::u16string name = WriteMap(dir_.file("stage"), 2);
+  const HWND window = reinterpret_cast<HWND>(intptr_t(0x5910));
+  RegisterWindow(window, OnStage);
+  gStages.clear();
+  Reports reports;
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  EXPECT_EQ(map.MapSorting(window, 0x590, OnReport, &reports), 1);
+  RegisterWindow(window, nullptr);
+  ASSERT_EQ(gStages.size(), 2u) << "even with a callback";
+  EXPECT_EQ(gStages[0].rfind(u"Prepare sheet: ", 0), 0u);
+}
+
+TEST_F(MapSort, ModeChoosesInPlaceOrRebuild) {
+  const std::string folder = dir_.file("choice");
+  const std::u16string name = WriteMap(folder);
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  const int capability = map.GetMapRegister()->DeviceCapability;
+  // Centimetres: a rebuild, whose register then says so.
+  ASSERT_EQ(map.MapSorting(0, 0x10, nullptr, nullptr), 1);
+  EXPECT_EQ(map.GetMapRegister()->DeviceCapability, -2);
+  EXPECT_NE(capability, -2);
+  EXPECT_EQ(Keys(ReadSheet(map, 1)), kSorted);
+  // Already in centimetres with the skip bit: sorted in place, nothing rebuilt.
+  ASSERT_EQ(map.MapSorting(0, 0x11, nullptr, nullptr), 1);
+  EXPECT_EQ(map.GetMapRegister()->DeviceCapability, -2);
+}
+
 // ---- Exported functions ----
 
 TEST_F(MapSort, ExportedFunctionsRefuseWhatTheyCannotOpenAndRestoreSwitches) {
@@ -346,72 +509,24 @@ TEST_F(MapSort, ExportedFunctionsRefuseWhatTheyCannotOpenAndRestoreSwitches) {
 
 // ---- Failed writes ----
 
-// For k over every write of a rebuild that replaces the map: the k-th
-// write fails. Afterwards the map opens whole, either as it was (and the
-// sorting reported failure) or sorted (and it reported success).
 TEST_F(MapSort, RebuildSurvivesAFailedWriteAtEveryStep) {
-  int succeeded = 0, failed = 0;
-  // Past the last write, runs succeed one after another.
-  for (int k = 1, run = 0; k <= 600 && run < 40; ++k) {
-    SCOPED_TRACE(k);
-    const std::string folder = dir_.file("fail" + std::to_string(k));
-    const std::u16string name = WriteMap(folder, 2);
-    const std::map<uint32_t, Stored> before = Original(name, 2);
-    int result = 0;
-    {
-      TMap map;
-      ASSERT_EQ(map.OpenData(name.c_str()), 1);
-      SetWriteFault(WriteFault::kFail, k);
-      result = map.MapSortingEx(0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0);
-      ClearWriteFault();
-    }
-    TMap again;
-    ASSERT_EQ(again.OpenData(name.c_str()), 1) << "the map opens after a failure at write " << k;
-    for (int s = 1; s <= 2; ++s) {
-      const std::vector<Stored> objects = ReadSheet(again, s);
-      if (result) {
-        EXPECT_EQ(Keys(objects), kSorted);
-      } else {
-        ASSERT_EQ(objects.size(), before.size());
-        for (const Stored& o : objects) EXPECT_EQ(o.metric, before.at(o.key).metric);
-      }
-    }
-    (result ? succeeded : failed)++;
-    run = result ? run + 1 : 0;
-    fs::remove_all(folder);
-  }
-  EXPECT_GT(failed, 0);
-  EXPECT_GT(succeeded, 0) << "some k lies beyond the rebuild's writes";
+  FailEveryWrite("fail", [](TMap& map) {
+    return map.MapSortingEx(0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0);
+  });
 }
 
-// A process that ends at its k-th write (every later write fails): the
-// map opens whole afterwards, old or sorted.
 TEST_F(MapSort, RebuildCutAtAWriteLeavesAWholeMap) {
-  for (int k : {1, 5, 20, 60, 120, 200}) {
-    SCOPED_TRACE(k);
-    const std::string folder = dir_.file("cut" + std::to_string(k));
-    const std::u16string name = WriteMap(folder, 2);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      auto* map = new TMap();  // never closed: the process ends
-      if (!map->OpenData(name.c_str())) _exit(5);
-      SetWriteFault(WriteFault::kDiskFull, k);
-      const int done = map->MapSortingEx(0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0);
-      _exit(done ? 3 : 4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 5);
-    TMap again;
-    ASSERT_EQ(again.OpenData(name.c_str()), 1);
-    for (int s = 1; s <= 2; ++s) {
-      const std::vector<uint32_t> keys = Keys(ReadSheet(again, s));
-      if (WEXITSTATUS(status) == 3) EXPECT_EQ(keys, kSorted);
-      else EXPECT_TRUE(keys == kSorted || keys.size() == kPlanned.size()) << s;
-    }
-  }
+  CutAtWrites("cut", {1, 5, 20, 60, 120, 200}, [](TMap& map) {
+    return map.MapSortingEx(0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0);
+  });
+}
+
+TEST_F(MapSort, InPlaceSurvivesAFailedWriteAtEveryStep) {
+  FailEveryWrite("ipfail", [](TMap& map) { return map.MapSorting(0, 0, nullptr, nullptr); });
+}
+
+TEST_F(MapSort, InPlaceCutAtAWriteLeavesWholeSheets) {
+  CutAtWrites("ipcut", {1, 10, 30, 60, 100}, [](TMap& map) { return map.MapSorting(0, 0, nullptr, nullptr); });
 }
 
 }  // namespace
