@@ -38,7 +38,7 @@ std::string Folder() {
 // point) on layer (i * 7) % 200, in record order.
 std::u16string WriteMap() {
   const std::string folder = Folder();
-  kst::TFindData find;
+  TFindData find;
   find.DeleteFolder(kst::Utf8ToUtf16(folder).c_str(), 1);
   kst::CreateFolders(kst::Utf8ToUtf16(folder));
   std::vector<kst::test::SheetObjectLayout> objects(kObjects);

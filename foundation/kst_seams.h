@@ -103,6 +103,9 @@
 // vectormap/kst_map_seek.h, MapPointSeekAccess: installed by objects/
 //   (InstallVectorMapServices); without it TMap::SeekPointObjectByDistance
 //   and ...AndName find nothing (0).
+// vectormap/kst_mapsort_seam.h, MapSortAccess: installed by objects/
+//   (InstallMapSorting); without it TMap::MapSorting and MapSortingEx
+//   answer 0.
 // vectormap/kst_server_seam.h, ServerLinkAccess.updatedObjects and
 //   sheetFilesLength (installed by server/): TMapStorage::UpdateListObjects
 //   of a server sheet 0 (nothing refreshed; TMap::AdjustData then reloads
