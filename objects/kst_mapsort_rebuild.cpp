@@ -95,7 +95,7 @@ class Rebuild {
   const MapSortRequest& r_;
   SortReporter report_;
   TMap newMap_;
-  std::u16string sortFolder_, newName_;
+  std::u16string mapName_, sortFolder_, newName_;
   std::array<uint8_t, 256> layers_{};
   std::vector<char> formula_;
   std::vector<int> expected_;  // objects written per sheet
@@ -132,7 +132,7 @@ int Rebuild::Run() {
     SetSortError(r_, kErrClassifier, u"map isn't local");
     return 0;
   }
-  const std::u16string mapName = map_->GetMapName();
+  const std::u16string mapName = mapName_ = map_->GetMapName();
   const std::u16string mapFolder = WithSeparator(std::u16string(FolderOf(mapName)));
   const std::u16string sortFolder = WorkFolderName(mapFolder, u"SRT", u"SORT.TEMP");
   TMapRegister reg;
@@ -252,10 +252,11 @@ int Rebuild::SortSheet(int s, int sheets) {
   }
   if (report_.Cancels(kSortSheet, sheets, s - 1)) return -1;
   if (!map_->IsOpenList(s)) {
-    // Nothing of an unreadable sheet can be carried into the new map.
+    // A map rebuilt without a sheet it cannot read would lose that sheet:
+    // the rebuild ends and the map stays as it is.
     if (report_.Cancels(kSortSheetError, sheets, s)) return -1;
-    ++skipped_;
-    return 1;
+    Discard(kErrRegister, mapName_, u"Map sorting end with error", u"Аварийное окончание сортировки карты");
+    return 0;
   }
   if (s > 1) {
     TMapRegister reg;
