@@ -93,6 +93,7 @@
 #include "kstmap/doccoords.h"
 #include "kstmap/mapinfo.h"
 #include "kstmap/adjacent.h"
+#include "kstmap/mapappend.h"
 #include "kstmap/objects.h"
 
 /* Vector maps: sorting and recoding whole maps */

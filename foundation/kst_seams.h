@@ -106,6 +106,9 @@
 // vectormap/kst_mapsort_seam.h, MapSortAccess: installed by objects/
 //   (InstallMapSorting); without it TMap::MapSorting and MapSortingEx
 //   answer 0.
+// vectormap/kst_sheet_copy_seam.h, MapSheetCopyAccess: installed by objects/
+//   (InstallVectorMapServices); without it TMap::AppendList,
+//   AppendListAndChange and GetAccordingProjection (on sheet maps) give 0.
 // vectormap/kst_server_seam.h, ServerLinkAccess.updatedObjects and
 //   sheetFilesLength (installed by server/): TMapStorage::UpdateListObjects
 //   of a server sheet 0 (nothing refreshed; TMap::AdjustData then reloads

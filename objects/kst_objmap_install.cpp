@@ -10,6 +10,7 @@
 
 #include "geodesy/kst_translate.h"
 #include "objects/kst_mapplane.h"
+#include "objects/kst_maplist.h"
 #include "objects/kst_objborder.h"
 #include "vectormap/kst_mapexcode.h"
 #include "objects/kst_objmap.h"
@@ -181,6 +182,7 @@ void InstallVectorMapServices() {
   InstallMetricMapAccess(plane);
   InstallObjectPointSeek();
   InstallObjectRelinkAccess(ObjectRelinkAccess{RelinkStoredObject});
+  InstallMapSheetCopy();
 }
 
 namespace {

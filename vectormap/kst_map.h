@@ -708,6 +708,33 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   // kind 1 its metric structure, 2 its points, other kinds its write.
   int WriteToLog(int sheet, uint32_t key, int kind);
 
+  // ---- Appending one map to another ----
+  // Appends every sheet of the other map (files unchanged between maps of
+  // one coordinate system, objects converted otherwise), reporting 0x587
+  // (0, sheet) for a failed sheet and 0x586 (sheet, count) after each to
+  // the window. 1 when all were appended; 0 for wrong input, a real-place
+  // map or a failed sheet (the sheets appended before stay).
+  int Append(TMap* other, HWND window);
+  // One sheet's files taken over unchanged as a new last sheet: 1 (or the
+  // result of saving with save set); 0 with the map as last saved.
+  int AppendList(TMap* other, int sheet, int save);
+  // Every sheet with its objects converted; 1, or 0 when a sheet failed.
+  int AppendAndChange(TMap* other, HWND window);
+  // One sheet with its objects converted into a new sheet (file names
+  // behind the prefix): 1 (or the result of saving); 0 for wrong input or
+  // when not every object was carried over (those before stay).
+  int AppendListAndChange(TMap* other, int sheet, const char16_t* prefix, int save, HWND window);
+  // 1 when the sheet's frame object agrees with its register within 0.1 m
+  // (a missing one is built and committed: the commit's result); 1 on
+  // real-place maps; 0 otherwise, and until objects/ installs the check.
+  int GetAccordingProjection(int sheet);
+
+ private:
+  // The log line of an appended sheet with the number it gets.
+  void WriteAppendLine(int sheet);
+
+ public:
+
  private:
   // Closes the present data before an open; false (60040) without a name.
   bool BeginOpen(const char16_t* name);
