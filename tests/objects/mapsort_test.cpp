@@ -438,6 +438,31 @@ TEST_F(MapSort, InPlaceSkipsSortedSheetsAndReports) {
   EXPECT_EQ(ReadSheet(map, 1).size(), before.size());
 }
 
+TEST_F(MapSort, InPlaceDropsAnUnreadableMetricAndLeavesAnEmptySheetUnsorted) {
+  const std::string folder = dir_.file("drop");
+  fs::create_directories(folder);
+  const std::u16string name = WriteMap(folder, 2);
+  {
+    // Object 2 of sheet 1 names no metric; sheet 2 is emptied.
+    Bytes heads = ReadBytes(folder + "/s1.hdr");
+    Put32(heads, 48 * 2 + 40, 0);
+    WriteBytes(folder + "/s1.hdr", heads);
+    TMap map;
+    ASSERT_EQ(map.OpenData(name.c_str()), 1);
+    ASSERT_EQ(map.ClearList(2), 1);
+  }
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  ASSERT_EQ(map.MapSorting(0, 0, nullptr, nullptr), 1);
+  std::vector<uint32_t> expected = kSorted;
+  expected.erase(std::find(expected.begin(), expected.end(), 2u));
+  EXPECT_EQ(Keys(ReadSheet(map, 1)), expected);
+  EXPECT_EQ(map.IsListSorted(1), 1);
+  EXPECT_EQ(map.GetObjectCount(2), 0);
+  EXPECT_EQ(map.IsListSorted(2), 0) << "a sheet without records is not marked sorted";
+  EXPECT_NE(LogText(folder).find("Error in metric for object - 2"), std::string::npos);
+}
+
 std::vector<std::u16string> gStages;
 LRESULT OnStage(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == 0x590 && static_cast<intptr_t>(wparam) == -1)
