@@ -95,6 +95,7 @@
 #include "kstmap/adjacent.h"
 #include "kstmap/mapappend.h"
 #include "kstmap/objects.h"
+#include "kstmap/mapcopy.h"
 
 /* Vector maps: sorting and recoding whole maps */
 #include "kstmap/mapsort.h"

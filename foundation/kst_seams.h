@@ -113,6 +113,14 @@
 //   sheetFilesLength (installed by server/): TMapStorage::UpdateListObjects
 //   of a server sheet 0 (nothing refreshed; TMap::AdjustData then reloads
 //   the sheet), GetSheetFilesLength of a server map 0.
+// vectormap/kst_server_seam.h, ServerLinkAccess document members
+//   (readDocument, saveDocument, deleteDocument, readDocumentInfo,
+//   checkHostName, hostName; installed by server/): TMapStorage::
+//   ReadDocument, SaveDocument, DeleteDocument, ReadDocumentInfo and
+//   GetDocumentName of a server map   0 (60004).
+// vectormap/kst_structure_seam.h, StructureControlAccess (installed by
+//   select/, kst_mapcntrl.cpp): until installed MapStructureControl and
+//   the control at open do nothing (0).
 // vectormap/kst_mapstorage.h, the transaction log of a map on the server
 //   (routed to the server link): every log operation of a "HOST#" storage
 //   answers 0 until ServerLinkAccess carries the link's log calls.

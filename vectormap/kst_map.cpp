@@ -95,12 +95,12 @@ void TMap::GiveBackStorage() {
 }
 
 int TMap::OpenMap(const char16_t* name, uint32_t mode, const char16_t* password, int passwordLength, int infoOnly) {
+  int closedBadly = 0;
   if (name) {
     GiveBackStorage();
     std::u16string_view n(name);
     HMAP document = 0;
     if (n.size() >= 6 && EndsWithNoCase(n, u"sitx") && parent_ && site_) document = parent_;
-    int closedBadly = 0;
     int code = 0;
     TMapStorage* storage = StorageList().Open(name, mode, &closedBadly, password, passwordLength, &code, document);
     if (!storage) {
@@ -150,6 +150,8 @@ int TMap::OpenMap(const char16_t* name, uint32_t mode, const char16_t* password,
   zeroY_ = storage_->Head().ZeroY;
   metInDis_ = storage_->IsRealMetric() ? 1.0 : storage_->UnitSize();
   SetDataProjection();
+  // A map its previous user left abnormally has its structure checked.
+  if (closedBadly && !infoOnly && GetTotalMapCount() < 32) StructureControl();
   return 1;
 }
 

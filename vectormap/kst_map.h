@@ -830,6 +830,52 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   ChangeCall changeCall_ = nullptr;
   void* changeParm_ = nullptr;
   COMMITOBJECTPARM commitParm_ = InitialCommitObjectParm();
+
+ public:
+  // ---- Temporary sheets, server documents, copy, save as, delete, revert ----
+  // Forwarders to the storage (0 without a storage).
+  int SaveTempList(int sheet, TMapStorage* source, int value, int move) {
+    return storage_ ? storage_->SaveTempList(sheet, source, value, move) : 0;
+  }
+  int ReadDocument(const char16_t* name, char16_t* localName, int size) {
+    return storage_ ? storage_->ReadDocument(name, localName, size) : 0;
+  }
+  int SaveDocument(const char16_t* localFile, const char16_t* name, int size) {
+    return storage_ ? storage_->SaveDocument(localFile, name, size) : 0;
+  }
+  int DeleteDocument(const char16_t* name) { return storage_ ? storage_->DeleteDocument(name) : 0; }
+  int ReadDocumentInfo(const char16_t* name, SYSTEMTIME* time, int64_t* size) {
+    return storage_ ? storage_->ReadDocumentInfo(name, time, size) : 0;
+  }
+  int GetDocumentName(const char16_t* name, char16_t* buffer, int size) {
+    return storage_ ? storage_->GetDocumentName(name, buffer, size) : 0;
+  }
+  // Copies (move set: moves) the map to another passport name. Every file
+  // is written under a temporary name and renamed into place, the passport
+  // last, only after all were written; a move removes the source files
+  // only then. A copy in the map's own folder gets sheet files of its own.
+  // 1 (also for the map's own name), or 0 with the error (60004, 60007,
+  // 60011, 60040) in error (may be null) and the map's error.
+  int CopyMap(const char16_t* name, int move, int* error);
+  // Saves a map open from the server as local files (a local map is
+  // copied). 1, or 0 with the error.
+  int SaveMapAs(const char16_t* name, int* error);
+  // Saves one sheet of a server map beside the passport name. 1, or 0.
+  int SaveListAs(const char16_t* name, int sheet, char* buffer, int size, int* error);
+  // Deletes every sheet, the service files and the passport (and the
+  // classifier when asked). 1.
+  int DeleteMap(int deleteRsc);
+  // Deletes a sheet's files and removes it from the passport: 1, or the
+  // result of saving; 0 for a single-file map or a wrong sheet.
+  int DeleteList(int sheet, int save);
+  // Drops unsaved passport changes by reopening: the result of reopening,
+  // 0 when the map is not open.
+  int Revert();
+  // ---- Structure control ----
+  // The control at open after an abnormal end: -1 when switched off or
+  // declined, 0 after a run. Until the object layer installs the control,
+  // the run does nothing and the result is 0.
+  int StructureControl();
 };
 
 }  // namespace kst

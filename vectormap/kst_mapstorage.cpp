@@ -24,11 +24,6 @@ bool StartsWith(std::u16string_view name, std::u16string_view prefix, bool noCas
   return noCase ? SameNameNoCase(name.substr(0, prefix.size()), prefix) : name.substr(0, prefix.size()) == prefix;
 }
 
-std::u16string_view NamePart(std::u16string_view path) {
-  path = NameOf(path);
-  size_t dot = path.rfind(u'.');
-  return dot == std::u16string_view::npos ? path : path.substr(0, dot);
-}
 
 }  // namespace
 
@@ -225,12 +220,7 @@ int TMapStorage::OpenLocal(uint32_t mode) {
 }
 
 void TMapStorage::DecideSeparateNames() {
-  separateNames_ = 1;
-  if (head_.Register.RealPlace == 0 || !IsMapLocal() || sitxActive_) return;
-  const SHEETDESC* d = sheets_.empty() ? nullptr : &sheets_[0];
-  if (!d) return;
-  std::u16string head = AnsiToUtf16(std::string_view(d->HeadFile, strnlen(d->HeadFile, 264)));
-  if (SameNameNoCase(NamePart(head), NamePart(name_))) separateNames_ = 0;
+  separateNames_ = SeparateSheetNames(NameRule(), sheets_.empty() ? nullptr : &sheets_[0]) ? 1 : 0;
 }
 
 // ---- Create ------------------------------------------------------------------------

@@ -99,6 +99,20 @@ class KST_EXPORT TAdjustStorage {
   std::atomic<int> readers_{0};
 };
 
+// ---- Names of sheet files ----
+// What the names of a map's sheet files follow: the passport's full name,
+// its kind and whether sheet 1 of a user map is named by its record.
+struct SheetNameRule {
+  std::u16string passport;
+  bool realPlace = false, local = true, sitx = false, separate = true;
+};
+// The full name of one file (which: 0 head, 1 metric, 2 semantics, 3
+// graphics, 4 vector, 5 show index) of a sheet with this record.
+std::u16string SheetFileNameFor(const SheetNameRule& rule, const SHEETDESC& record, int sheet, int which);
+// Whether sheet 1 of such a map is named by its record (false: by the
+// passport's name), decided from the first sheet's record.
+bool SeparateSheetNames(const SheetNameRule& rule, const SHEETDESC* first);
+
 class TMapRsc;  // the classifier that orders layers of appended objects
 
 class KST_EXPORT TMapStorage final : public TVectorFileIo {
@@ -676,6 +690,34 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // other): ClosePasp deletes them once they are closed.
   std::vector<std::u16string> TempFileNames();
   int32_t mapFrameUnits_[4] = {};
+
+ public:
+  // ---- Temporary-sheet write-back, documents of a server map, names ----
+  // Writes sheet 1 of the temporary storage source over the sheet (the
+  // value is not used; move set: the source's files are moved). The new
+  // files are written beside the old ones and replace them only when
+  // whole, so a failure leaves the old sheet as it was. The result of
+  // reopening the sheet (1), or 0 (60040, 60001, 60003, 60004, 60005).
+  int SaveTempList(int sheet, TMapStorage* source, int value, int move);
+  // Documents kept with a map on the server, through the server link; each
+  // answers 0 on a map that is not on the server, and 0 with 60004 while
+  // the link gives no such service. Local document names with a drive, a
+  // leading separator, separators or ".." are refused (0, 60040).
+  int ReadDocument(const char16_t* name, char16_t* localName, int size);
+  int SaveDocument(const char16_t* localFile, const char16_t* name, int size);
+  int DeleteDocument(const char16_t* name);
+  // 1 when the document exists (time and size filled), else 0 (size 0).
+  int ReadDocumentInfo(const char16_t* name, SYSTEMTIME* time, int64_t* size);
+  // The name of a document's local copy in the log folder: 1 when it
+  // exists, -1 when not, 0 for a bad name.
+  int GetDocumentName(const char16_t* name, char16_t* buffer, int size);
+  // The rule the names of this map's sheet files follow.
+  SheetNameRule NameRule() const;
+  // A zero head that counts more objects than the head file holds (a
+  // writer ended abnormally) is cut to what the file holds, under the head
+  // lock. 1 when it was repaired, 0 when there was nothing to repair or it
+  // could not be written.
+  int RepairObjectCount(int sheet);
 };
 
 // Frees a change list made by TMapStorage::UpdateListObjects; anything

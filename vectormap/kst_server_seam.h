@@ -68,6 +68,21 @@ struct ServerLinkAccess {
   // The lengths of the sheet's head, metric, semantics and graphics files
   // on the server. 1, or 0.
   int (*sheetFilesLength)(HANDLE link, intptr_t serverMap, int sheet, int32_t lengths[4]) = nullptr;
+  // ---- Documents kept with a server map ----
+  // Fetches a document into a file in the local folder, writing that
+  // file's name (at most size characters with the terminator); the link's
+  // result, 0 on failure.
+  int (*readDocument)(HANDLE link, intptr_t serverMap, const char16_t* name, const char16_t* localFolder,
+                      char16_t* localName, int size) = nullptr;
+  int (*saveDocument)(HANDLE link, intptr_t serverMap, const char16_t* localFile, const char16_t* name, int size,
+                      int flag) = nullptr;
+  int (*deleteDocument)(HANDLE link, intptr_t serverMap, const char16_t* name) = nullptr;
+  // The document's size (0 when absent) and its modification time.
+  int64_t (*readDocumentInfo)(HANDLE link, intptr_t serverMap, const char16_t* name, SYSTEMTIME* time) = nullptr;
+  // 1 when the document name belongs to the link's host.
+  int (*checkHostName)(HANDLE link, const char16_t* name) = nullptr;
+  // The link's host name (8-bit, ANSI code page), or null.
+  const char* (*hostName)(HANDLE link) = nullptr;
 };
 
 // The answer of updatedObjects: this head, Count items, then the records

@@ -5,6 +5,7 @@
 
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
+#include "vectormap/kst_filecopy.h"
 #include "vectormap/kst_mapstorage.h"
 
 namespace kst {
@@ -20,51 +21,6 @@ void CutFile(HANDLE h, uint64_t size) {
 std::u16string WithSeparator(std::u16string folder) {
   if (!folder.empty() && !IsPathSeparator(folder.back())) folder += u'/';
   return folder;
-}
-
-// Copies a file block by block into a new file, flushed; false on any
-// failed read or write.
-bool CopyBlocks(const std::u16string& from, const std::u16string& to) {
-  HANDLE in = OpenFile(from, kAccessRead, kShareRead | kShareWrite, kOpenExisting);
-  if (!in) return false;
-  HANDLE out = OpenFile(to, kAccessReadWrite, 0, kCreateAlways);
-  if (!out) return CloseFile(in), false;
-  std::vector<char> buffer(0x40000);
-  bool ok = true;
-  for (;;) {
-    size_t got = 0;
-    if (!ReadFile(in, buffer.data(), buffer.size(), &got)) ok = false;
-    if (!ok || got == 0) break;
-    size_t put = 0;
-    if (!WriteFile(out, buffer.data(), got, &put) || put != got) {
-      ok = false;
-      break;
-    }
-  }
-  if (ok && !FlushFile(out)) ok = false;
-  CloseFile(out);
-  CloseFile(in);
-  return ok;
-}
-
-// Copies a file over another through a temporary name beside the target,
-// so that a failed copy leaves the old target whole.
-bool ReplaceByCopy(const std::u16string& from, const std::u16string& to) {
-  const std::u16string part = to + u".part";
-  if (!CopyBlocks(from, part) || !MoveFile(part, to, kMoveReplaceExisting | kMoveWriteThrough)) {
-    DeleteFile(part);
-    return false;
-  }
-  return true;
-}
-
-bool TransferFile(const std::u16string& from, const std::u16string& to, int move) {
-  if (SameNameNoCase(from, to)) return true;
-  if (move && MoveFile(from, to, kMoveReplaceExisting | kMoveCopyAllowed | kMoveWriteThrough)) return true;
-  if (!FileExists(from)) return false;
-  if (!ReplaceByCopy(from, to)) return false;
-  if (move) DeleteFile(from);
-  return true;
 }
 
 }  // namespace

@@ -62,6 +62,49 @@ int TMapStorage::IsListOpen(int sheet) {
 }
 
 // which: 0 head, 1 metric, 2 semantics, 3 graphics, 4 vector, 5 show index.
+std::u16string SheetFileNameFor(const SheetNameRule& rule, const SHEETDESC& d, int sheet, int which) {
+  static constexpr const char16_t* kPlaceExt[] = {u".shd", u".sda", u".sse", u".sgr", u".sve"};
+  const std::u16string folder(FolderOf(rule.passport));
+  const bool sheetMap = !rule.realPlace;
+  // Only sheet 1 of a user map may take the passport's name: a further
+  // sheet has files of its own.
+  const bool byRecord = sheetMap || rule.separate || !rule.local || sheet > 1;
+  std::u16string name;
+  if (which == 0 || which == 5) {
+    if (rule.sitx)
+      name = rule.passport;
+    else
+      name = folder + (byRecord ? RecordName(d.HeadFile) : std::u16string(NamePart(rule.passport)) + kPlaceExt[0]);
+    if (which == 5) name += u".sin";
+  } else if (which == 4) {
+    if (sheetMap || !rule.local)
+      name = folder + std::u16string(NamePart(RecordName(d.HeadFile))) + u".vec";
+    else if (sheet > 1)
+      name = folder + std::u16string(NamePart(RecordName(d.HeadFile))) + kPlaceExt[4];
+    else
+      name = folder + std::u16string(NamePart(rule.passport)) + kPlaceExt[4];
+  } else {
+    const char* field = which == 1 ? d.MetricFile : which == 2 ? d.SemanticsFile : d.GraphicsFile;
+    name = folder + (byRecord ? RecordName(field) : std::u16string(NamePart(rule.passport)) + kPlaceExt[which]);
+  }
+  return name;
+}
+
+bool SeparateSheetNames(const SheetNameRule& rule, const SHEETDESC* first) {
+  if (!rule.realPlace || !rule.local || rule.sitx || !first) return true;
+  return !SameNameNoCase(NamePart(RecordName(first->HeadFile)), NamePart(rule.passport));
+}
+
+SheetNameRule TMapStorage::NameRule() const {
+  SheetNameRule rule;
+  rule.passport = name_;
+  rule.realPlace = head_.Register.RealPlace != 0;
+  rule.local = IsMapLocal() != 0;
+  rule.sitx = sitxActive_ != 0;
+  rule.separate = separateNames_ == 1;
+  return rule;
+}
+
 int TMapStorage::SheetName(int sheet, int which, char16_t* buffer, int size) {
   if (!buffer || size < 4) return 0;
   const SHEETDESC* d = GetListDesc(sheet);
@@ -69,29 +112,9 @@ int TMapStorage::SheetName(int sheet, int which, char16_t* buffer, int size) {
     lastError_ = 60040;
     return 0;
   }
-  static constexpr const char16_t* kPlaceExt[] = {u".shd", u".sda", u".sse", u".sgr", u".sve"};
-  const bool sheetMap = head_.Register.RealPlace == 0;
-  // Only sheet 1 of a user map may take the passport's name: a further
-  // sheet has files of its own.
-  const bool byRecord = sheetMap || separateNames_ == 1 || !IsMapLocal() || sheet > 1;
-  std::u16string name;
-  if (which == 0 || which == 5) {
-    if (sitxActive_)
-      name = name_;
-    else
-      name = folder_ + (byRecord ? RecordName(d->HeadFile) : std::u16string(NamePart(name_)) + kPlaceExt[0]);
-    if (which == 5) name += u".sin";
-  } else if (which == 4) {
-    if (sheetMap || !IsMapLocal())
-      name = folder_ + std::u16string(NamePart(RecordName(d->HeadFile))) + u".vec";
-    else if (sheet > 1)
-      name = folder_ + std::u16string(NamePart(RecordName(d->HeadFile))) + kPlaceExt[4];
-    else
-      name = folder_ + std::u16string(NamePart(name_)) + kPlaceExt[4];
-  } else {
-    const char* field = which == 1 ? d->MetricFile : which == 2 ? d->SemanticsFile : d->GraphicsFile;
-    name = folder_ + (byRecord ? RecordName(field) : std::u16string(NamePart(name_)) + kPlaceExt[which]);
-  }
+  SheetNameRule rule = NameRule();
+  rule.passport = folder_ + std::u16string(NameOf(name_));
+  const std::u16string name = SheetFileNameFor(rule, *d, sheet, which);
   const size_t limit = static_cast<size_t>(size / 2 - 1);
   const size_t n = std::min(name.size(), limit);
   std::memcpy(buffer, name.data(), n * 2);
