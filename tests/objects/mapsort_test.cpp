@@ -463,6 +463,22 @@ TEST_F(MapSort, InPlaceDropsAnUnreadableMetricAndLeavesAnEmptySheetUnsorted) {
   EXPECT_NE(LogText(folder).find("Error in metric for object - 2"), std::string::npos);
 }
 
+TEST_F(MapSort, InPlaceDiscreteUnitsStoreFloatMetrics) {
+  const std::string folder = dir_.file("floats");
+  const std::u16string name = WriteMap(folder);
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  ASSERT_EQ(map.MapSorting(0, 0x08, nullptr, nullptr), 1);
+  EXPECT_EQ(map.GetPrecision(), 0);
+  const std::vector<Stored> objects = ReadSheet(map, 1);
+  EXPECT_EQ(Keys(objects), kSorted);
+  for (const Stored& o : objects) {
+    ASSERT_GE(o.metric.size(), 4u);
+    EXPECT_EQ(Get32(o.metric, 0), 0x7FFD7FFDu) << o.key;
+  }
+  EXPECT_NE(LogText(folder).find("Map precision - normal"), std::string::npos);
+}
+
 std::vector<std::u16string> gStages;
 LRESULT OnStage(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == 0x590 && static_cast<intptr_t>(wparam) == -1)
