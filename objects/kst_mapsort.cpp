@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "classifier/kst_maprsc.h"
+#include "foundation/kst_catalogue.h"
+#include "foundation/kst_messages.h"
 #include "objects/kst_objdesc.h"
 #include "platform/kst_window.h"
 
@@ -90,6 +92,10 @@ void ApplySortMetricKind(TDataEdit& edit, SortMetricKind kind) {
   const bool d3 = IsMetric3D(edit.Kind());
   if (kind == SortMetricKind::kFloat) edit.ChangeKind(int(d3 ? kIdFloat3 : kIdFloat2));
   else edit.ChangeKind(int(d3 ? kIdDouble3 : kIdDouble2));
+}
+
+bool SortWriteErrorContinues() {
+  return !MessageEnableValue() || ShowMessageBox(NoticeWindow(), _alltext2(170), _alltext2(171), 0x2004) != kIdNo;
 }
 
 void CopySortText(char16_t* buffer, int size, const std::u16string& text) {

@@ -71,6 +71,10 @@ bool RepairSortMetric(const char* record, const HEADRECORD& head, bool structCon
 // The storage kind of the rule for a metric of that dimension.
 void ApplySortMetricKind(TDataEdit& edit, SortMetricKind kind);
 
+// After an object that could not be written: asks whether to go on when
+// message boxes are enabled. False when the answer is No.
+bool SortWriteErrorContinues();
+
 // Sets a UTF-16 text into a caller's buffer of size bytes, cut and
 // terminated; nothing for a null buffer.
 void CopySortText(char16_t* buffer, int size, const std::u16string& text);

@@ -248,10 +248,7 @@ Moved InPlace::MoveObject(int s, int i, TMapTempList& temp) {
   }
   formula_.clear();
   map_->WriteToLog(s, head.Key, 3);
-  if (MessageEnableValue()) {
-    if (ShowMessageBox(NoticeWindow(), _alltext2(170), _alltext2(171), 0x2004) == kIdNo) return Moved::kAbort;
-  }
-  return Moved::kFailed;
+  return SortWriteErrorContinues() ? Moved::kFailed : Moved::kAbort;
 }
 
 }  // namespace

@@ -348,12 +348,9 @@ bool Rebuild::MoveObject(int s, int i, TShowIndexTable& index) {
   }
   map_->WriteToLog(s, key, 3);
   ++skipped_;
-  if (MessageEnableValue()) {
-    std::u16string text = _alltext2(170);
-    if (ShowMessageBox(NoticeWindow(), text.c_str(), _alltext2(171), 0x2004) == 7) {
-      if (r_.window) SendMessageTo(r_.window, kSortSheetError, WPARAM(map_->Count()), LPARAM(s));
-      cancelled_ = true;
-    }
+  if (!SortWriteErrorContinues()) {
+    if (r_.window) SendMessageTo(r_.window, kSortSheetError, WPARAM(map_->Count()), LPARAM(s));
+    cancelled_ = true;
   }
   return false;
 }
