@@ -20,6 +20,7 @@
 #include "kstmap/translog.h"
 #include "objects/kst_mapsort.h"
 #include "objects/kst_objdata.h"
+#include "objects/kst_objinfo.h"
 #include "objects/kst_objmap.h"
 #include "objects/kst_semantic.h"
 #include "platform/kst_file.h"
@@ -93,6 +94,19 @@ std::vector<uint32_t> Keys(const std::vector<Stored>& objects) {
   std::vector<uint32_t> keys;
   for (const Stored& s : objects) keys.push_back(s.key);
   return keys;
+}
+
+// The points of every object of the sheet in plane metres, by key.
+std::map<uint32_t, std::vector<double>> PlanePoints(TMap& map, int sheet) {
+  std::map<uint32_t, std::vector<double>> out;
+  for (int i = 1; i <= map.GetObjectCount(sheet); ++i) {
+    TObjectInfo info;
+    if (!info.Object(&map, sheet, i)) continue;
+    std::vector<double>& points = out[info.Desc().Key()];
+    DOUBLEPOINT p{};
+    for (int k = 1; info.GetPlanePoint(p, k, 0); ++k) points.insert(points.end(), {p.X, p.Y});
+  }
+  return out;
 }
 
 class MapSort : public ::testing::Test {
@@ -228,6 +242,12 @@ class MapSort : public ::testing::Test {
 TEST_F(MapSort, RebuildPutsObjectsInViewOrderAndReplacesTheMap) {
   const std::u16string name = WriteMap(dir_.file("rebuild"));
   const std::map<uint32_t, Stored> before = Original(name);
+  std::map<uint32_t, std::vector<double>> points;
+  {
+    TMap map;
+    ASSERT_EQ(map.OpenData(name.c_str()), 1);
+    points = PlanePoints(map, 1);
+  }
   {
     TMap map;
     ASSERT_EQ(map.OpenData(name.c_str()), 1);
@@ -244,6 +264,13 @@ TEST_F(MapSort, RebuildPutsObjectsInViewOrderAndReplacesTheMap) {
   const std::vector<Stored> after = ReadSheet(again, 1);
   EXPECT_EQ(Keys(after), kSorted);
   EXPECT_EQ(again.IsListSorted(1), 1);
+  for (const auto& [key, xy] : PlanePoints(again, 1)) {
+    std::vector<double> old = points.at(key);
+    // The commit closes an open area with its first point.
+    if (kPlanned[key - 1].local == 1) old.insert(old.end(), {old[0], old[1]});
+    ASSERT_EQ(xy.size(), old.size()) << key;
+    for (size_t k = 0; k < xy.size(); ++k) EXPECT_NEAR(xy[k], old[k], 1e-6) << key;
+  }
   for (const Stored& s : after) {
     EXPECT_FALSE(s.deleted);
     EXPECT_EQ(s.semantics, before.at(s.key).semantics) << s.key;
