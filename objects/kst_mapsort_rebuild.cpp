@@ -279,7 +279,7 @@ int Rebuild::SortSheet(int s, int sheets) {
     if (!newMap_.IsSitX()) {
       index.Close();
       newMap_.CloseList(s);
-      if (!map_->CopyList(s, newName_.c_str(), 1, 0)) {
+      if (!map_->CopyList(s, sortFolder_.c_str(), 1, 0)) {
         // Replacing the map with this sheet missing would lose its objects.
         Discard(kErrWrite, newName_, u"Map sorting end with error", u"Аварийное окончание сортировки карты");
         return 0;

@@ -367,6 +367,38 @@ TEST_F(MapSort, SortedOneSheetMapIsSkippedByARebuild) {
     EXPECT_FALSE(entry.is_directory() && entry.path().filename() != "LOG") << entry.path();
 }
 
+TEST_F(MapSort, RebuildCarriesAnEmptySheetOverSorted) {
+  const std::u16string name = WriteMap(dir_.file("empty_rebuild"), 2);
+  {
+    TMap map;
+    ASSERT_EQ(map.OpenData(name.c_str()), 1);
+    ASSERT_EQ(map.ClearList(2), 1);
+  }
+  char16_t result[512] = {};
+  ASSERT_EQ(MapSortingWithEventUn(name.c_str(), 0, 0, nullptr, nullptr, result, sizeof(result)), 1);
+  TMap copy;
+  ASSERT_EQ(copy.OpenData(result), 1);
+  ASSERT_EQ(copy.Count(), 2);
+  EXPECT_EQ(Keys(ReadSheet(copy, 1)), kSorted);
+  EXPECT_EQ(copy.GetObjectCount(2), 0);
+  EXPECT_EQ(copy.IsListSorted(2), 1);
+
+  // Rebuilt again in the same precision with the skip bit: both sorted
+  // sheets are carried over whole and the map replaced by the copy.
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  ASSERT_EQ(map.MapSortingEx(0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0), 1);
+  const Bytes heads = ReadBytes(dir_.file("empty_rebuild/s1.hdr"));
+  ASSERT_EQ(map.MapSortingEx(0, 0x01, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0), 1);
+  map.CloseData();
+  EXPECT_EQ(ReadBytes(dir_.file("empty_rebuild/s1.hdr")), heads);
+  TMap again;
+  ASSERT_EQ(again.OpenData(name.c_str()), 1);
+  EXPECT_EQ(Keys(ReadSheet(again, 1)), kSorted);
+  EXPECT_EQ(again.GetObjectCount(1), int(kSorted.size()));
+  EXPECT_EQ(again.IsListSorted(1), 1);
+}
+
 // ---- Reports ----
 
 TEST_F(MapSort, RebuildReportsAndCancels) {
