@@ -375,17 +375,14 @@ int Rebuild::Replace() {
   const std::u16string backup = WithSeparator(backupName);
   const std::vector<std::u16string> oldFiles = map_->GetStorage() ? map_->GetStorage()->MapFileNames()
                                                                    : std::vector<std::u16string>();
-  // The backup is made before anything of the map changes: without it the
-  // map is not replaced.
-  bool backedUp = CreateFolder(backupName);
+  // The backup, a copy of the map under its own name, is made before
+  // anything of the map changes: without it the map is not replaced.
   std::vector<std::u16string> saved;
-  for (const std::u16string& f : oldFiles) {
-    if (!backedUp) break;
-    if (!FileExists(f)) continue;
-    const std::u16string to = backup + std::u16string(NameOf(f));
-    if (!CopyFile(f, to, false)) backedUp = false;
-    else saved.push_back(f);
-  }
+  for (const std::u16string& f : oldFiles)
+    if (FileExists(f)) saved.push_back(f);
+  int copyError = 0;
+  const bool backedUp = CreateFolder(backupName) &&
+                        map_->CopyMap((backup + std::u16string(NameOf(mapName))).c_str(), 0, &copyError);
   if (!backedUp) {
     map_->ErrorMessage(kErrCreate, backupName.c_str());
     TFindData find;
