@@ -17,7 +17,6 @@
 #include "common/rsc_writer.h"
 #include "foundation/kst_findfile.h"
 #include "foundation/kst_messages.h"
-#include "objects/kst_mapsort.h"
 #include "objects/kst_objmap.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -72,7 +71,6 @@ std::u16string WriteMap() {
 void BM_Sort(benchmark::State& state) {
   kst::SetMessageEnable(0);
   kst::InstallVectorMapServices();
-  kst::InstallMapSorting();
   const bool rebuild = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();

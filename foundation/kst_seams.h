@@ -104,7 +104,7 @@
 //   (InstallVectorMapServices); without it TMap::SeekPointObjectByDistance
 //   and ...AndName find nothing (0).
 // vectormap/kst_mapsort_seam.h, MapSortAccess: installed by objects/
-//   (InstallMapSorting); without it TMap::MapSorting and MapSortingEx
+//   (InstallVectorMapServices); without it TMap::MapSorting and MapSortingEx
 //   answer 0.
 // vectormap/kst_sheet_copy_seam.h, MapSheetCopyAccess: installed by objects/
 //   (InstallVectorMapServices); without it TMap::AppendList,

@@ -118,8 +118,4 @@ void InstallMapSorting() {
   InstallMapSortAccess(access);
 }
 
-namespace {
-const bool kInstalled = (InstallMapSorting(), true);
-}  // namespace
-
 }  // namespace kst

@@ -82,7 +82,8 @@ void SetSortError(const MapSortRequest& request, int code, const std::u16string&
 
 int SortMapInPlace(TMap* map, const MapSortRequest& request);
 int SortMapByRebuilding(TMap* map, const MapSortRequest& request);
-// Installs both into TMap::MapSorting and TMap::MapSortingEx.
+// Installs both into TMap::MapSorting and TMap::MapSortingEx; part of
+// InstallVectorMapServices.
 void InstallMapSorting();
 
 }  // namespace kst

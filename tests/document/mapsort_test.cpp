@@ -4,7 +4,6 @@
 #include "common/edit_map.h"
 #include "document/doc_fixture.h"
 #include "kstmap.h"
-#include "objects/kst_mapsort.h"
 #include "objects/kst_objmap.h"
 #include "vectormap/kst_headrecord.h"
 #include "vectormap/kst_map.h"
@@ -17,7 +16,6 @@ class DocumentSort : public DocumentTest {
   void SetUp() override {
     DocumentTest::SetUp();
     InstallVectorMapServices();  // the static library runs no initialiser of its own
-    InstallMapSorting();
     // A point, a line and an area, in that order: sorted, the area comes first.
     std::vector<SheetObjectLayout> objects(3);
     const uint16_t local[3] = {2, 0, 1}, code[3] = {16, 17, 18};

@@ -116,7 +116,6 @@ class MapSort : public ::testing::Test {
     oldLanguage_ = KestrumLanguageValue();
     SetLanguageCode(1);
     InstallVectorMapServices();
-    InstallMapSorting();
     UseObjectSemantics();
   }
   void TearDown() override {
