@@ -97,6 +97,9 @@
 #include "kstmap/objects.h"
 #include "kstmap/mapcopy.h"
 
+/* Vector maps: sorting and recoding whole maps */
+#include "kstmap/mapsort.h"
+
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"
 #include "kstplatform.h"

@@ -103,6 +103,9 @@
 // vectormap/kst_map_seek.h, MapPointSeekAccess: installed by objects/
 //   (InstallVectorMapServices); without it TMap::SeekPointObjectByDistance
 //   and ...AndName find nothing (0).
+// vectormap/kst_mapsort_seam.h, MapSortAccess: installed by objects/
+//   (InstallVectorMapServices); without it TMap::MapSorting and MapSortingEx
+//   answer 0.
 // vectormap/kst_sheet_copy_seam.h, MapSheetCopyAccess: installed by objects/
 //   (InstallVectorMapServices); without it TMap::AppendList,
 //   AppendListAndChange and GetAccordingProjection (on sheet maps) give 0.

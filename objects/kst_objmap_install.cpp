@@ -11,6 +11,7 @@
 #include "geodesy/kst_translate.h"
 #include "objects/kst_mapplane.h"
 #include "objects/kst_maplist.h"
+#include "objects/kst_mapsort.h"
 #include "objects/kst_objborder.h"
 #include "vectormap/kst_mapexcode.h"
 #include "objects/kst_objmap.h"
@@ -183,6 +184,7 @@ void InstallVectorMapServices() {
   InstallObjectPointSeek();
   InstallObjectRelinkAccess(ObjectRelinkAccess{RelinkStoredObject});
   InstallMapSheetCopy();
+  InstallMapSorting();
 }
 
 namespace {

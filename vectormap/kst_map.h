@@ -16,6 +16,7 @@
 #include "geodesy/kst_register.h"
 #include "geodesy/kst_translate.h"
 #include "kstdefs.h"
+#include "kstmap/mapsort.h"
 #include "vectormap/kst_mapcolors.h"
 #include "vectormap/kst_mapstorage.h"
 #include "vectormap/kst_select_list_seam.h"
@@ -688,6 +689,24 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   int CopyList(int sheet, const char16_t* path, int direction, int move) {
     return storage_ ? storage_->CopyList(sheet, path, direction, move) : 0;
   }
+
+  // ---- Sorting the map into drawing order ----
+  // In place sheet by sheet, or by rebuilding the map when the mode,
+  // format or password mode asks for it (vectormap/kst_mapsort_seam.h). 1
+  // when every sheet was sorted; 0 when cancelled, failed, when a sheet or
+  // an object could not be processed, or without a classifier.
+  int MapSorting(HWND window, int mode, SORTINGCALL call, void* parm, int format = 0, int passwordMode = 0,
+                 const char16_t* password = nullptr);
+  // Rebuilds the map sorted in a sort folder beside it; with a result name
+  // (size in bytes) the new map stays there and the map is unchanged,
+  // else it replaces the map. error and message (may be null) receive the
+  // failure's code and name.
+  int MapSortingEx(HWND window, int mode, SORTINGCALL call, void* parm, char16_t* resultName, int resultSize,
+                   int format, int passwordMode, const char16_t* password, int32_t* error, char16_t* message,
+                   int messageSize);
+  // Writes an error line about an object of the sheet into the map's log:
+  // kind 1 its metric structure, 2 its points, other kinds its write.
+  int WriteToLog(int sheet, uint32_t key, int kind);
 
   // ---- Appending one map to another ----
   // Appends every sheet of the other map (files unchanged between maps of

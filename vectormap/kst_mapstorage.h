@@ -676,6 +676,15 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // target is replaced whole or kept as it was.
   int CopyList(int sheet, const char16_t* path, int direction, int move);
 
+  // ---- Map sorting ----
+  // Sets the map state counter kept in the passport head (a rebuilt map
+  // takes its predecessor's) and marks the passport changed.
+  int MapState(int state) {
+    head_.MapState = state;
+    dirty_ = 1;
+    return state;
+  }
+
  private:
   // The passport and sheet files of an open temporary map (empty for any
   // other): ClosePasp deletes them once they are closed.
