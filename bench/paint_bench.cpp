@@ -1,7 +1,8 @@
 // Frames per second of a whole document painted into a 1920 x 1080 DIB: a
-// generated map of 100,000 objects (areas with a fill sign and lines of
-// 1.5 mm), against GDAL's rasterizer burning the same features into a
-// 1920 x 1080 byte raster in the same run (the library bound at run time).
+// generated map of 100,000 objects (areas with a fill sign and lines one
+// pixel wide, as GDAL burns them), against GDAL's rasterizer burning the
+// same features into a 1920 x 1080 byte raster in the same run (the library
+// bound at run time).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -18,6 +19,7 @@
 #include "document/kst_kestrum.h"
 #include "foundation/kst_font_table.h"
 #include "foundation/kst_messages.h"
+#include "render/kst_dib_memory.h"
 #include "objects/kst_objmap.h"
 #include "platform/kst_text.h"
 #include "render/kst_render_seams.h"
@@ -59,7 +61,7 @@ std::string Folder() {
 }
 
 // The map of the features with its classifier: area kind 20 (fill 135),
-// line kind 21 (line 128, 1.5 mm).
+// line kind 21 (line 128, 0.25 mm: a pixel at sign scale 1).
 std::string WriteMap() {
   using namespace kst::test;
   RscFileLayout rsc = SmallClassifier();
@@ -68,7 +70,7 @@ std::string WriteMap() {
   area.params = {0x00A0E0};
   RscKindLayout line = KindLayout(80200, "LINE", "Line", 0, 1);
   line.function = 128;
-  line.params = {0x402000, 1500};
+  line.params = {0x402000, 250};
   rsc.kinds.insert(rsc.kinds.end(), {area, line});
   const auto bytes = rsc.Build();
   std::ofstream(Folder() + "/bench.rsc", std::ios::binary)
@@ -109,6 +111,8 @@ void BM_PaintDocument(benchmark::State& state) {
   DFRAME region{0, 0, double(kHeight), double(kWidth)};
   pc.InitRegion(&region, 3000);
   pc.SetShowScale(10000);
+  pc.SetBaseScale(10000);  // signs at their natural size
+  kst::SetMaxScreenImageSize(kWidth, kHeight);
   RECT rect{0, 0, kWidth, kHeight};
   int result = doc.TMapPaint::Paint(0, 0, rect, pc);
   if (result != 1 || pc.Dib().RowBytes() / 4 < kWidth || pc.Dib().Height() < kHeight) {

@@ -441,6 +441,19 @@ TEST_F(Painter, LayersOfOtherSubsystemsPaintInTheirOrderOnceInstalled) {
   doc_->PaintMtd(0, 0, rect, 3);
   EXPECT_EQ(layerCalls, (std::vector<std::string>{"R2:-1", "H1:-1", "T0:-1", "D3:-1"}));
 
+  // On a turned view the DIB road leaves out TIN models and point
+  // matrices; the band road still draws them.
+  Pc().SetTurnAngle(0.5, 0);
+  ASSERT_TRUE(Pc().TurnIsActive());
+  layerCalls.clear();
+  doc_->Paint(c.dc, 0, rect);
+  EXPECT_EQ(layerCalls, (std::vector<std::string>{"H0:0", "L0:0", "W0:0", "R0:0", "Q0:0", "H0:1", "L0:1", "R0:1",
+                                                  "Q0:1", "W0:1"}));
+  layerCalls.clear();
+  doc_->ShowDataDibToDevice(c.dc, 0, rect, 0, 0, Pc());
+  EXPECT_EQ(layerCalls, bands);
+  Pc().SetTurnAngle(0, 0);
+
   // Device types other than 6 draw no raster layers.
   layerCalls.clear();
   Pc().SetVisualType(3);
@@ -492,6 +505,34 @@ TEST_F(Painter, SelectedObjectsAreMarkedOverThePicture) {
   doc_->totalSeekMapRule = -1;
   EXPECT_EQ(doc_->TotalPaintSelect95(c.dc, rect, 0xFF00FF), 1);
   doc_->PaintSelect95(c.dc, rect, nullptr, 0xFF00FF);
+}
+
+TEST_F(Painter, ThinnedHighlightingDrawsFewerObjectsOfALargeSheet) {
+  std::vector<SheetObjectLayout> lines;
+  for (int i = 0; i < 30000; ++i) {
+    const int x = 5 + i % 90, y = 5 + (i / 90) % 90;
+    lines.push_back(PaintObject(0, kPaintRedLine, {x, y, x + 2, y + 2}));
+  }
+  Open(lines);
+  TMapSelect select(&doc_->mainMap.Map());
+  Canvas c(100, 100);
+  RECT rect{0, 0, 100, 100};
+  // Every highlighted object polls the stop callback once.
+  static int polls;
+  Pc().SetBreakCallAndParm([](void*) -> int32_t { return ++polls, 0; }, nullptr);
+  SetTickSource(FastTicks);
+  for (int lite : {0, 1}) {
+    doc_->SetLiteSelect(lite);
+    polls = 0;
+    doc_->PaintSelect95(c.dc, rect, &select, 0xFF00FF);
+    if (lite) {
+      // Every object up to the 350th, then one in 10, 25 and 50.
+      EXPECT_GT(polls, 1250);
+      EXPECT_LT(polls, 1400);
+    } else {
+      EXPECT_EQ(polls, 30000);
+    }
+  }
 }
 
 TEST_F(Painter, BadRectanglesAndHandlesGiveTheirResults) {
