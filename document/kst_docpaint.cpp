@@ -7,6 +7,7 @@
 #include "document/kst_kestrum.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_window.h"
+#include "render/kst_render_seams.h"
 #include "render/kst_view_scale.h"
 #include "select/kst_mapselect.h"
 
@@ -26,6 +27,17 @@ int SelectMapNumber(TMapControl& doc, TMapSelect* select) {
     if (site && &site->Map() == map) return n;
   }
   return 0;
+}
+
+// The document as the view scale functions reach it.
+ViewScaleDocument ViewDocument(TKestrum& doc) {
+  ViewScaleDocument document;
+  document.setRegion = [&doc]() { doc.TMapControl::SetRegion(doc.GetPaintControl()); };
+  document.tiledWebScale = [&doc](double scale, double& snapped) {
+    const auto call = WebScales().tiledWebScale;
+    return call ? call(reinterpret_cast<HMAP>(&doc), scale, snapped) : 0;
+  };
+  return document;
 }
 
 // Sends the paint notice when the host asked for it.
@@ -118,11 +130,21 @@ int TKestrum::TotalPaintSelect95(HDC dc, RECT& rect, uint32_t colour) {
 }
 
 int TKestrum::SetShowScale(int scale) {
-  const int previous = paintControl.GetShowScale();
-  ViewScaleDocument document;
-  document.setRegion = [this]() { TMapControl::SetRegion(paintControl); };
-  kst::SetShowScale(paintControl, paintControl.Bands(), scale, document);
-  return previous;
+  return kst::SetShowScale(paintControl, paintControl.Bands(), scale, ViewDocument(*this));
+}
+
+int TKestrum::ChangeViewScale(int32_t& x, int32_t& y, float k) {
+  return kst::ChangeViewScale(paintControl, paintControl.Bands(), x, y, k, ViewDocument(*this));
+}
+
+int TKestrum::SetViewScale(int32_t& x, int32_t& y, double s) {
+  return SetViewScaleAt(paintControl, paintControl.Bands(), x, y, s, ViewDocument(*this));
+}
+
+double TKestrum::GetRealShowScale() const { return kst::GetRealShowScale(paintControl); }
+
+double TKestrum::SetRealShowScale(double s) {
+  return kst::SetRealShowScale(paintControl, paintControl.Bands(), s, ViewDocument(*this));
 }
 
 }  // namespace kst

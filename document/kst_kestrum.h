@@ -168,6 +168,7 @@ class KST_EXPORT TKestrum : public TMapPaint {
   using TMapPaint::PaintWMS;
   using TMapControl::ChangeViewScale;
   using TMapControl::SetRegion;
+  using TMapControl::SetViewScale;
   // Paints with the viewport origin moved to the rectangle's corner:
   // non-zero when the origin was put back.
   int Paint(HDC dc, int erase, RECT& rect);
@@ -225,6 +226,13 @@ class KST_EXPORT TKestrum : public TMapPaint {
   void SetPixel(double& horizontal, double& vertical) { paintControl.SetPixel(horizontal, vertical); }
   // k below 1e-5 counts as 1: both draw factors become the current one x k.
   int ChangeViewScale(double k) { return TMapControl::ChangeViewScale(k, paintControl); }
+  // Both draw factors times k keeping the picture point (x, y) on its plane
+  // point; the display scale s at that point: 1 done, 0 nothing changed.
+  int ChangeViewScale(int32_t& x, int32_t& y, float k);
+  int SetViewScale(int32_t& x, int32_t& y, double s);
+  double GetRealShowScale() const;
+  // Sets the display scale: the one in force afterwards.
+  double SetRealShowScale(double s);
   int GetShowScale() const { return paintControl.GetShowScale(); }
   // Sets the display scale denominator: the previous one.
   int SetShowScale(int scale);

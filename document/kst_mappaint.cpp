@@ -17,8 +17,6 @@ namespace kst {
 
 namespace {
 
-bool IsRasterDevice(int technology) { return technology == kDtRasDisplay || technology == kDtRasPrinter; }
-
 // The paint step after painting: 1 or a negative step becomes 330.
 void RestorePaintStep(TPaintControl& paint, int step) { paint.SetPaintStep(step); }
 
@@ -288,23 +286,18 @@ int TMapPaint::PaintByFrame(HDC dc, int erase, DFRAME& frame, int width, int hei
 
 namespace {
 
-// The rows and pixels copied between a caller's image and the DIB, or
-// false when the image cannot be copied.
-bool ImageCopyShape(const XIMAGEDESC* image, int width, int height, TDibMemory& dib, int* rows, int* pixels) {
+// The rows and pixels copied between a caller's image and the DIB, and
+// the image's layout against the DIB's: 0 bytes copied as they are, 15 or
+// 16 converted, -1 when the image cannot be copied.
+int ImageCopyShape(const XIMAGEDESC* image, int width, int height, TDibMemory& dib, int* rows, int* pixels) {
   if (!image || width <= 0 || height <= 0 || image->Width < 0 || image->Height < 0 || !image->Point ||
       image->Depth < 8 || !dib.TopRow())
-    return false;
+    return -1;
   *rows = std::min({height, dib.Height(), image->Height});
-  int across = dib.RowBytes() / 4;
+  const int across = dib.RowBytes() / 4;
   *pixels = std::min({width == 0 ? across : width, across, image->Width});
-  return true;
-}
-
-// The image's pixel layout against the DIB's: 0 bytes copied as they are,
-// 15 or 16 converted, -1 refused.
-int ImageCopyKind(const XIMAGEDESC& image) {
-  if (image.Depth == 32 || image.CellSize == 4) return 0;
-  if (image.Depth == 15 || image.Depth == 16) return image.Depth;
+  if (image->Depth == 32 || image->CellSize == 4) return 0;
+  if (image->Depth == 15 || image->Depth == 16) return image->Depth;
   return -1;
 }
 
@@ -313,8 +306,7 @@ int ImageCopyKind(const XIMAGEDESC& image) {
 int TMapPaint::CopyImageToDibFrame(const XIMAGEDESC* image, int width, int height, TPaintControl& paint) {
   TDibMemory& dib = paint.Dib();
   int rows = 0, pixels = 0;
-  if (!ImageCopyShape(image, width, height, dib, &rows, &pixels)) return 0;
-  const int kind = ImageCopyKind(*image);
+  const int kind = ImageCopyShape(image, width, height, dib, &rows, &pixels);
   if (kind < 0) return 0;
   for (int r = 0; r < rows; ++r) {
     const uint8_t* src = reinterpret_cast<const uint8_t*>(image->Point) + static_cast<ptrdiff_t>(r) * image->RowSize;
@@ -337,8 +329,7 @@ int TMapPaint::CopyImageToDibFrame(const XIMAGEDESC* image, int width, int heigh
 int TMapPaint::CopyDibFrameToImage(XIMAGEDESC* image, int width, int height, TPaintControl& paint) {
   TDibMemory& dib = paint.Dib();
   int rows = 0, pixels = 0;
-  if (!ImageCopyShape(image, width, height, dib, &rows, &pixels)) return 0;
-  const int kind = ImageCopyKind(*image);
+  const int kind = ImageCopyShape(image, width, height, dib, &rows, &pixels);
   if (kind < 0) return 0;
   for (int r = 0; r < rows; ++r) {
     uint8_t* dst = reinterpret_cast<uint8_t*>(image->Point) + static_cast<ptrdiff_t>(r) * image->RowSize;

@@ -13,8 +13,6 @@ namespace kst {
 
 namespace {
 
-bool IsRasterDevice(int technology) { return technology == kDtRasDisplay || technology == kDtRasPrinter; }
-
 // The visual type of the paint control for a scope.
 class VisualScope {
  public:

@@ -6,9 +6,14 @@
 
 #include <memory>
 
+#include "platform/kst_gdi.h"
 #include "render/kst_paint_control.h"
 
 namespace kst {
+
+// Raster displays and raster printers, the devices painted through the DIB
+// for raster visual types.
+inline bool IsRasterDevice(int technology) { return technology == kDtRasDisplay || technology == kDtRasPrinter; }
 
 // Holds the view's paint lock (re-entrant) for a scope.
 class ViewLockScope {

@@ -202,6 +202,37 @@ TEST_F(Painter, BandsGivePixelsIdenticalToTheDib) {
   DeleteDC(printer);
 }
 
+TEST_F(Painter, DeviceSignsReachAWindowAndAMetafile) {
+  Open(Objects());
+  RECT rect{0, 0, 100, 100};
+  // A host's window: its pixels in the host's own buffer, top row first.
+  std::vector<uint32_t> window(100 * 100, 0x0000AA);
+  HDC dc = CreateSurfaceDC(window.data(), 100, 100, 400, false);
+  ASSERT_TRUE(dc);
+  Pc().SetVisualType(6);
+  EXPECT_EQ(doc_->TMapPaint::Paint(dc, 0, rect, Pc()), 1);
+  auto pixel = [&](int x, int y) { return window[size_t(100 - x) * 100 + y] & 0xFFFFFF; };
+  EXPECT_EQ(pixel(3, 3), 0xFFFFFFu) << "the print background";
+  EXPECT_EQ(pixel(30, 30), 0x00FF00u) << "green, as the window stores it";
+  EXPECT_EQ(pixel(50, 50), 0x0000FFu) << "the blue line on top";
+  EXPECT_EQ(Pc().GetVisualType(), 6);
+  DeleteDC(dc);
+
+  // An enhanced metafile paints in bands through the DIB at screen
+  // resolution and is a complete file afterwards.
+  Pc().SetVisualType(1);
+  const std::string file = dir_.file("painted.emf");
+  HDC emf = CreateMetafileDC(file, 100, 100, 96);
+  ASSERT_TRUE(emf);
+  EXPECT_EQ(doc_->PaintDevice(emf, 1, rect, nullptr, 0, nullptr, Pc()), 1);
+  EXPECT_EQ(GetPixel(emf, 30, 70), kPaintGreen);
+  ASSERT_TRUE(CloseMetafileDC(emf));
+  std::ifstream in(file, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u);
+  EXPECT_EQ(std::string(bytes.data() + 40, 4), " EMF");
+}
+
 // A raster of the same polygon from gdal_rasterize (1 inside); false when
 // the tool is missing.
 bool Rasterize(const std::string& wkt, int w, int h, std::vector<uint8_t>* out) {
@@ -398,6 +429,32 @@ TEST_F(Painter, PrintingAtAnotherScaleDoublesTheDrawFactorForTheCall) {
   doc_->Print(printer, rect, nullptr);
   EXPECT_EQ(during, 0);
   DeleteDC(printer);
+}
+
+TEST_F(Painter, TheDocumentsViewSettingsKeepTheirRules) {
+  Open(Objects());
+  struct Step {
+    int set, stored;
+  };
+  int previous = doc_->GetPaintStep();
+  for (const Step& k : {Step{1, 330}, Step{-5, 330}, Step{0, 0}, Step{40, 40}}) {
+    EXPECT_EQ(doc_->SetPaintStep(k.set), previous);
+    EXPECT_EQ(doc_->GetPaintStep(), k.stored);
+    previous = k.stored;
+  }
+  doc_->SetRegion();
+  const double draw = doc_->GetDrawScale();
+  doc_->ChangeViewScale(0.0);
+  EXPECT_DOUBLE_EQ(doc_->GetDrawScale(), draw) << "k below 1e-5 counts as 1";
+  doc_->ChangeViewScale(2.0);
+  EXPECT_DOUBLE_EQ(doc_->GetDrawScale(), 2 * draw);
+  const int shown = doc_->GetShowScale();
+  EXPECT_EQ(doc_->SetShowScale(25000), shown) << "the previous display scale";
+  EXPECT_EQ(doc_->GetShowScale(), 25000);
+  EXPECT_NEAR(doc_->GetRealShowScale(), 25000, 1);
+  EXPECT_NEAR(doc_->SetRealShowScale(40000), 40000, 1);
+  EXPECT_EQ(doc_->GetZeroX(), 0.0);
+  EXPECT_EQ(doc_->GetMetInPix(2.0), 2 * doc_->GetMetInPix());
 }
 
 // The layers of the other subsystems, recorded as their painters are called.
