@@ -20,6 +20,7 @@
 #include "document/kst_kestrum.h"
 #include "foundation/kst_font_table.h"
 #include "foundation/kst_messages.h"
+#include "objects/kst_objinfo.h"
 #include "objects/kst_objmap.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_text.h"
@@ -387,6 +388,18 @@ TEST_F(Painter, AFrameFillsTheImageAndTheViewScaleIsGivenBack) {
   EXPECT_EQ(doc_->PaintByFrame(0, 0, flat, 100, 100, 0, nullptr, &image, nullptr), 0);
   EXPECT_DOUBLE_EQ(Pc().GetDrawScale(), before);
   EXPECT_EQ(doc_->CopyImageToDibFrame(nullptr, 10, 10, Pc()), 0);
+
+  // A caller's bottom-up 32-bit rows: the picture's top row goes last in
+  // memory; rows beyond the destination's height stay untouched.
+  doc_->SetRegion();
+  View(100, 100);
+  std::vector<uint32_t> rows(100 * 100, 7);
+  RECT rect{0, 0, 100, 100};
+  EXPECT_EQ(doc_->PaintDibToDib32(reinterpret_cast<char*>(rows.data() + 99 * 100), 400, 60, rect, Pc()), 1);
+  EXPECT_EQ(rows[(99 - 40) * 100 + 30] & 0xFFFFFF, 0x00FF00u) << "plane (60, 30)";
+  EXPECT_EQ(rows[10 * 100 + 30], 7u) << "below the 60 rows asked for";
+  RECT empty{0, 0, 0, 100};
+  EXPECT_EQ(doc_->PaintDibToDib32(reinterpret_cast<char*>(rows.data()), 400, 100, empty, Pc()), 0);
 }
 
 TEST_F(Painter, PrintingAtAnotherScaleDoublesTheDrawFactorForTheCall) {
@@ -429,6 +442,45 @@ TEST_F(Painter, PrintingAtAnotherScaleDoublesTheDrawFactorForTheCall) {
   doc_->Print(printer, rect, nullptr);
   EXPECT_EQ(during, 0);
   DeleteDC(printer);
+}
+
+TEST_F(Painter, OneObjectOrOneMapPaintsAlone) {
+  Open(Objects());
+  Canvas c(100, 100);
+  RECT rect{0, 0, 100, 100};
+  HBRUSH brush = CreateSolidBrush(0x0000AA);
+  FillRect(c.dc, &rect, brush);
+  DeleteObject(brush);
+  // One object over what the window shows (erase 0 becomes -2); the
+  // before-paint callback is not called for it.
+  static int before;
+  before = 0;
+  doc_->SetBeforePaintCallAndParm([](void*, HDC, RECT*) -> int32_t { return ++before; }, nullptr);
+  TObjectInfo line;
+  ASSERT_TRUE(line.Object(&doc_->mainMap.Map(), 1, 2));
+  doc_->PaintObject(c.dc, 0, rect, &line, 0, Pc());
+  EXPECT_EQ(Plane(c, 50, 20), kPaintRed);
+  EXPECT_EQ(Plane(c, 30, 30), COLORREF(0x0000AA)) << "the area is not painted";
+  EXPECT_EQ(before, 0);
+  // An object whose frame lies beside the rectangle paints nothing.
+  RECT beside{200, 0, 300, 100};
+  Canvas other(100, 100);
+  doc_->PaintObject(other.dc, 0, beside, &line, 0, Pc());
+  EXPECT_EQ(other.At(20, 50), COLORREF(0));
+  doc_->PaintObject(c.dc, 0, rect, nullptr, 0, Pc());
+
+  // The main map alone over the back colour, on the screen and for a device.
+  for (int screen : {1, 0}) {
+    Canvas map(100, 100);
+    EXPECT_EQ(doc_->PaintSite(map.dc, 0, rect, 0, screen), 0);
+    EXPECT_EQ(Plane(map, 30, 30), kPaintGreen) << screen;
+    EXPECT_EQ(Plane(map, 20, 50), kPaintBlue) << screen;
+    EXPECT_EQ(Pc().GetVisualType(), 1);
+  }
+  EXPECT_EQ(before, 0);
+  Canvas none(100, 100);
+  doc_->PaintSite(none.dc, 0, rect, 4, 1);
+  EXPECT_EQ(Plane(none, 30, 30), kBack) << "no user map 4: the back colour alone";
 }
 
 TEST_F(Painter, TheDocumentsViewSettingsKeepTheirRules) {
