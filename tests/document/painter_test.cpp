@@ -44,6 +44,12 @@ struct Canvas {
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
   COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+  void Fill(COLORREF colour) {
+    RECT all{0, 0, width, height};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+  }
   int width, height;
   HDC dc = 0;
 };
@@ -153,9 +159,7 @@ TEST_F(Painter, TheDocumentFillsTheBackgroundAndDrawsItsObjectsInOrder) {
   // Erase mode -2 keeps what the window shows under the map.
   Canvas keep(100, 100);
   RECT all{0, 0, 100, 100};
-  HBRUSH brush = CreateSolidBrush(0x0000AA);
-  FillRect(keep.dc, &all, brush);
-  DeleteObject(brush);
+  keep.Fill(0x0000AA);
   EXPECT_EQ(doc_->TMapPaint::Paint(keep.dc, -2, all, Pc()), 1);
   EXPECT_EQ(Plane(keep, 3, 3), COLORREF(0x0000AA));
   EXPECT_EQ(Plane(keep, 30, 30), kPaintGreen);
@@ -448,9 +452,7 @@ TEST_F(Painter, OneObjectOrOneMapPaintsAlone) {
   Open(Objects());
   Canvas c(100, 100);
   RECT rect{0, 0, 100, 100};
-  HBRUSH brush = CreateSolidBrush(0x0000AA);
-  FillRect(c.dc, &rect, brush);
-  DeleteObject(brush);
+  c.Fill(0x0000AA);
   // One object over what the window shows (erase 0 becomes -2); the
   // before-paint callback is not called for it.
   static int before;
@@ -648,9 +650,7 @@ TEST_F(Painter, BadRectanglesAndHandlesGiveTheirResults) {
   Open(Objects());
   Canvas c(100, 100);
   RECT all{0, 0, 100, 100};
-  HBRUSH brush = CreateSolidBrush(0x0000AA);
-  FillRect(c.dc, &all, brush);
-  DeleteObject(brush);
+  c.Fill(0x0000AA);
   struct Case {
     RECT rect;
     int result;
