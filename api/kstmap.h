@@ -95,6 +95,9 @@
 #include "kstmap/adjacent.h"
 #include "kstmap/objects.h"
 
+/* Documents: the view settings and paint contexts */
+#include "kstmap/view.h"
+
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"
 #include "kstplatform.h"
