@@ -97,6 +97,7 @@
 
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"
+#include "kstmap/paint.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"

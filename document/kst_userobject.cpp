@@ -1,0 +1,155 @@
+#include "document/kst_userobject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "document/kst_doccoords.h"
+
+namespace kst {
+namespace {
+
+enum : int { kTextSign = 142, kTextSign2 = 152 };
+
+int32_t Truncate(double v) { return TruncatePicture(v); }
+
+POINT PlanePicture(TKestrum& doc, const DOUBLEPOINT& plane) {
+  POINT p{};
+  doc.GetPaintControl().Plane2Picture(plane, p);
+  return p;
+}
+
+// The texts of the parts from the caller's chain: the part count they
+// allow (at most count), 0 when the chain is missing or empty.
+int ChainTexts(char* chain, int count, char** texts) {
+  if (!chain) return 0;
+  int32_t length = 0;
+  std::memcpy(&length, chain, sizeof length);
+  if (length < 4) return 0;
+  for (int i = 0; i < count; ++i) {
+    std::memcpy(&length, chain, sizeof length);
+    if (length < 4) return i;
+    texts[i] = chain + sizeof length;
+    chain += length;
+  }
+  return count;
+}
+
+}  // namespace
+
+bool KindToPlane(TKestrum& doc, int kind, const DOUBLEPOINT& point, DOUBLEPOINT& plane) {
+  plane = point;
+  if (kind == kKindPlane) return true;
+  if (kind == kKindGeo) {
+    TTranslate& t = *doc.GetTranslate();
+    t.Error(0);
+    t.BL2XY(point.X, point.Y, plane.X, plane.Y);
+    return !t.Error() && std::isfinite(plane.X) && std::isfinite(plane.Y);
+  }
+  MapToPlane(doc, plane.X, plane.Y);
+  return true;
+}
+
+POLYDATAEX* BuildUserObject(TKestrum& doc, const RECT& rect, const PAINTPARM& parm, const PLACEDATA& place,
+                            int kind, const POINT* offset) {
+  TMapMetricMemory& buffer = *doc.GetPaintControl().GetBuffer();
+  if (!buffer.GetGlobalPointArea()) buffer.AllocBuffPoint(0, 0);
+  DRAWPOINT* points = buffer.GetGlobalPointArea();
+  int32_t* counts = buffer.GetGlobalPolyArea();
+  const int capacity = buffer.GetGlobalPointLimit();
+  int parts = place.Count;
+  // The part counts must fit their own area as well as the points'.
+  if (!points || !counts || !place.Points || !place.PolyCounts || parts < 1 || capacity < parts ||
+      parts > buffer.GetGlobalPolyLimit())
+    return nullptr;
+  std::fill(counts, counts + parts, 0);
+
+  char** texts = nullptr;
+  if (parm.Image == kTextSign || parm.Image == kTextSign2) {
+    texts = buffer.GetGlobalTextArea();
+    if (!texts || parts > buffer.GetGlobalTextLimit()) return nullptr;
+    parts = ChainTexts(place.Texts, parts, texts);
+    if (parts < 1) return nullptr;
+  }
+
+  const DOUBLEPOINT* source = place.Points;
+  int placed = 0;
+  FRAME border{0, 0, 0, 0};
+  for (int part = 0; part < parts && placed < capacity; ++part) {
+    const int given = std::max(place.PolyCounts[part], 0);
+    const int take = std::min(given, capacity - placed);
+    for (int i = 0; i < take; ++i) {
+      const DOUBLEPOINT& p = source[i];
+      POINT q{};
+      if (kind == kKindPicture) {
+        q = POINT{Truncate(p.X + 0.5), Truncate(p.Y + 0.5)};
+      } else {
+        DOUBLEPOINT plane{};
+        if (!KindToPlane(doc, kind, p, plane) && i == 0) return nullptr;
+        q = PlanePicture(doc, plane);
+      }
+      DRAWPOINT& d = points[placed + i];
+      d = DRAWPOINT{q.x - rect.left, q.y - rect.top};
+      if (placed + i == 0) border = FRAME{d.X, d.Y, d.X, d.Y};
+      border = FRAME{std::min(border.X1, d.X), std::min(border.Y1, d.Y), std::max(border.X2, d.X),
+                     std::max(border.Y2, d.Y)};
+    }
+    counts[part] = take;
+    placed += take;
+    source += given;
+  }
+  if (placed < 1) return nullptr;
+  if (offset) {
+    for (int i = 0; i < placed; ++i) points[i].X += offset->x, points[i].Y += offset->y;
+  }
+
+  POLYDATAEX& data = *buffer.GetPolyDataPoint();
+  data = POLYDATAEX{};
+  data.Points = points;
+  data.PolyCounts = counts;
+  data.Texts = texts;
+  data.Count = parts;
+  data.Border = border;
+  return &data;
+}
+
+POINT MapObjectOffset(TKestrum& doc, const DOUBLEPOINT& offset, int kind) {
+  if (kind == kKindPicture) return POINT{Truncate(offset.X), Truncate(offset.Y)};
+  DOUBLEPOINT origin{0, 0}, image = offset;
+  if (kind == kKindGeo) {
+    KindToPlane(doc, kKindGeo, offset, image);
+    KindToPlane(doc, kKindGeo, DOUBLEPOINT{0, 0}, origin);
+  } else if (kind != kKindPlane) {
+    const double f = doc.mainMap.MetersInUnit();
+    image = DOUBLEPOINT{offset.X * f, offset.Y * f};
+  }
+  const POINT a = PlanePicture(doc, image), b = PlanePicture(doc, origin);
+  return POINT{a.x - b.x, a.y - b.y};
+}
+
+POINT UserObjectOffset(TKestrum& doc, const RECT& rect, const DOUBLEPOINT& offset, int kind) {
+  if (kind == kKindPicture) return POINT{Truncate(offset.X), Truncate(offset.Y)};
+  DOUBLEPOINT plane{};
+  KindToPlane(doc, kind, offset, plane);
+  double px = plane.X, py = plane.Y, ox = 0, oy = 0;
+  doc.GetPaintControl().Plane2Picture(px, py);
+  doc.GetPaintControl().Plane2Picture(ox, oy);
+  return POINT{Truncate(px - ox - rect.left), Truncate(py - oy - rect.top)};
+}
+
+bool ViewPoint(TKestrum& doc, const DOUBLEPOINT& point, int kind, POINT& picture) {
+  if (kind == kKindPicture) {
+    picture = POINT{Truncate(point.X + 0.5), Truncate(point.Y + 0.5)};
+    return true;
+  }
+  DOUBLEPOINT plane{};
+  if (!KindToPlane(doc, kind, point, plane)) return false;
+  picture = PlanePicture(doc, plane);
+  return true;
+}
+
+RECT ViewRect(const RECT& client, const POINT& point) {
+  return RECT{client.left + point.x, client.top + point.y, point.x + client.right, point.y + client.bottom};
+}
+
+}  // namespace kst
