@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
-#include <sstream>
 
+#include "common/cs2cs.h"
 #include "document/doc_fixture.h"
 #include "document/kst_doccoords.h"
 #include "document/kst_doclist.h"
@@ -18,39 +17,13 @@
 namespace kst {
 namespace {
 
-using test::DocumentTest;
-
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
-class DocPoints : public DocumentTest {
- protected:
-  void SetUp() override {
-    DocumentTest::SetUp();
-    handle_ = mapOpenDataUn(U(Map()).c_str(), 0);
-    ASSERT_NE(handle_, 0);
-    doc_ = Doc(handle_);
-    ASSERT_NE(doc_, nullptr);
-  }
-  void TearDown() override {
-    mapCloseData(handle_);
-    DocumentTest::TearDown();
-  }
-  HMAP handle_ = 0;
-  TKestrum* doc_ = nullptr;
-};
-
-// UTM zone 37 (easting, northing) to WGS 84 (longitude, latitude) degrees.
-bool Cs2cs(double easting, double northing, double& lon, double& lat) {
-  char command[256];
-  std::snprintf(command, sizeof command,
-                "echo '%.4f %.4f' | cs2cs -f %%.12f +proj=utm +zone=37 +datum=WGS84 +to +proj=longlat +datum=WGS84",
-                easting, northing);
-  std::istringstream in(test::CommandOutput(command));
-  return static_cast<bool>(in >> lon >> lat);
-}
+using DocPoints = test::OpenedDocumentTest;
 
 TEST_F(DocPoints, RoundTripThroughEveryKind) {
-  if (!test::HasProgram("cs2cs")) GTEST_SKIP() << "PROJ's cs2cs is not installed";
+  if (!test::HaveCs2cs()) GTEST_SKIP() << "PROJ's cs2cs is not installed";
+  const std::string utm37 = "+proj=utm +zone=37 +datum=WGS84";
   const DOUBLEPOINT plane[] = {{5001000, 401000}, {5004500, 408250}, {5009900, 400100}};
   for (const DOUBLEPOINT& p : plane) {
     // Plane -> map units -> picture -> plane -> geodetic -> plane -> map.
@@ -64,7 +37,7 @@ TEST_F(DocPoints, RoundTripThroughEveryKind) {
     EXPECT_NEAR(y, p.Y, 1e-6);
     ASSERT_EQ(PlaneToGeo(*doc_, x, y), 1);
     double lon = 0, lat = 0;
-    ASSERT_TRUE(Cs2cs(p.Y, p.X, lon, lat));
+    ASSERT_TRUE(test::Cs2cs(utm37, p.X, p.Y, &lat, &lon));
     EXPECT_NEAR(x / kDeg, lat, 1e-8);
     EXPECT_NEAR(y / kDeg, lon, 1e-8);
     // The batch form agrees with the single steps, geodetic to each kind.

@@ -17,22 +17,8 @@
 namespace kst {
 namespace {
 
-using test::DocumentTest;
-
-class UserObject : public DocumentTest {
+class UserObject : public test::OpenedDocumentTest {
  protected:
-  void SetUp() override {
-    DocumentTest::SetUp();
-    handle_ = mapOpenDataUn(U(Map()).c_str(), 0);
-    ASSERT_NE(handle_, 0);
-    doc_ = Doc(handle_);
-  }
-  void TearDown() override {
-    mapCloseData(handle_);
-    DocumentTest::TearDown();
-  }
-  HMAP handle_ = 0;
-  TKestrum* doc_ = nullptr;
   PAINTPARM line_{128, 13, nullptr};
 };
 
