@@ -9,6 +9,7 @@
 #include "geodesy/kst_epsg.h"
 #include "platform/kst_sync.h"
 #include "render/kst_view_scale.h"
+#include "select/kst_mapselect.h"
 
 namespace kst {
 namespace {
@@ -142,6 +143,14 @@ int SitePaletteCount(TKestrum& doc, HSITE site) {
   if (!map || !map->IsOpen()) return 0;
   TMapRsc* rsc = map->GetResource();
   return rsc ? rsc->GetPaletteCount() : 0;
+}
+
+// ---- view selection ----
+
+int CopyViewSelect(TKestrum& doc, TMapSelect& select) {
+  TMapSelect* view = doc.GetViewSelect();
+  if (view != &select) select.SetSelect(view);
+  return 1;
 }
 
 // ---- grid ----

@@ -47,6 +47,10 @@ int SitePaletteNumber(TKestrum& doc, HSITE site);
 // The palettes of the map's classifier; 0 while the map is closed.
 int SitePaletteCount(TKestrum& doc, HSITE site);
 
+// ---- view selection ----
+// Copies the document's view selection into the context: 1.
+int CopyViewSelect(TKestrum& doc, TMapSelect& select);
+
 // ---- grid ----
 // 0 off, -1 on and drawn under the map, 1 on and drawn over it.
 int IsGridActive(TKestrum& doc);

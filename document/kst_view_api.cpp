@@ -12,6 +12,7 @@ using kst::FindPaintControl;
 
 namespace {
 kst::TPaintControl& View(HMAP hMap) { return Doc(hMap)->GetPaintControl(); }
+kst::TMapSelect* SelectOf(HSELECT select) { return reinterpret_cast<kst::TMapSelect*>(select); }
 }  // namespace
 
 extern "C" {
@@ -42,6 +43,12 @@ KST_API int mapSetLiteSelect(HMAP hMap, int flag) { return KST_TRY(0, Doc(hMap),
 KST_API int mapGetLiteSelect(HMAP hMap) { return KST_TRY(0, Doc(hMap), Doc(hMap)->GetLiteSelect()); }
 KST_API int mapSetSelectLineThick(HMAP hMap, int thick) {
   return KST_TRY(0, Doc(hMap), View(hMap).SetSelectLineThick(thick));
+}
+KST_API void mapSetViewSelect(HMAP hMap, HSELECT select) {
+  KST_TRY_VOID(Doc(hMap) && select, Doc(hMap)->SetViewSelect(*SelectOf(select)));
+}
+KST_API int mapGetViewSelect(HMAP hMap, HSELECT select) {
+  return KST_TRY(0, Doc(hMap) && select, kst::CopyViewSelect(*Doc(hMap), *SelectOf(select)));
 }
 KST_API int mapGetViewType(HMAP hMap) { return KST_TRY(0, Doc(hMap), View(hMap).GetVisualType()); }
 KST_API int mapSetViewType(HMAP hMap, int type) { return KST_TRY(0, Doc(hMap), View(hMap).SetVisualType(type)); }

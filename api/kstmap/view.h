@@ -52,6 +52,12 @@ KST_API int mapGetLiteSelect(HMAP hMap);
 /* Thickness of the selection lines: 1..8000 is stored, anything else as
    500; the previous thickness, 0 for null. */
 KST_API int mapSetSelectLineThick(HMAP hMap, int thick);
+/* The search context that decides which objects of the main map are
+   painted: Set takes the conditions of the given context (the view
+   selection stays bound to the main map); Get copies the view selection
+   into the given context: 1, 0 for a null argument. */
+KST_API void mapSetViewSelect(HMAP hMap, HSELECT select);
+KST_API int mapGetViewSelect(HMAP hMap, HSELECT select);
 /* The visual type of the document's paint context; Set returns the
    previous one. 0 for null. */
 KST_API int mapGetViewType(HMAP hMap);

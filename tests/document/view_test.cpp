@@ -10,6 +10,7 @@
 #include "document/doc_fixture.h"
 #include "document/kst_doclist.h"
 #include "kstmap.h"
+#include "select/kst_mapselect.h"
 
 namespace kst {
 namespace {
@@ -206,6 +207,22 @@ TEST_F(View, ScaleAndTurnKeepThePicturePoint) {
   EXPECT_EQ(mapSetRegion(handle_), 1);
   mapGetPictureSizePro(handle_, &tw, &th);
   EXPECT_NEAR(tw, w, 1e-6);
+}
+
+TEST_F(View, ViewSelectionRoundTrip) {
+  TMapSelect given;  // bound to no map
+  given.ObjectClear();
+  given.ObjectSet(7);
+  given.ObjectSelect(1);
+  mapSetViewSelect(handle_, reinterpret_cast<HSELECT>(&given));
+  TMapSelect copy;
+  ASSERT_EQ(mapGetViewSelect(handle_, reinterpret_cast<HSELECT>(&copy)), 1);
+  EXPECT_EQ(copy.ObjectCheck(7), 1);
+  EXPECT_EQ(copy.ObjectCheck(8), 0);
+  EXPECT_EQ(copy.GetMap(), &Doc(handle_)->mainMap.Map());
+  EXPECT_EQ(mapGetViewSelect(handle_, 0), 0);
+  EXPECT_EQ(mapGetViewSelect(0, reinterpret_cast<HSELECT>(&copy)), 0);
+  mapSetViewSelect(handle_, 0);  // nothing
 }
 
 TEST_F(View, PictureSizeAtItsLimit) {
