@@ -68,6 +68,9 @@
 #include "kstmap/signrecords.h"
 #include "kstmap/polydata.h"
 #include "kstmap/imglibrary.h"
+
+/* View and rendering: the host's print record */
+#include "kstmap/printparm.h"
 #include "kstmap/script.h"
 
 /* Vector maps: the transaction log */

@@ -158,6 +158,84 @@ class KST_EXPORT TKestrum : public TMapPaint {
   int SeekNearestObject(TObjectInfo* handle, DOUBLEPOINT* point, DOUBLEPOINT* nearest, TMapSelect* select,
                         int flags);
 
+  // ---- painting the document and its view settings (kst_docpaint.cpp) ----
+  using TMapPaint::Paint;
+  using TMapPaint::PaintByFrame;
+  using TMapPaint::PaintMtd;
+  using TMapPaint::PaintMtl;
+  using TMapPaint::PaintMtq;
+  using TMapPaint::PaintMtr;
+  using TMapPaint::PaintRst;
+  using TMapPaint::PaintSite;
+  using TMapPaint::PaintTin;
+  using TMapPaint::PaintWMS;
+  using TMapControl::ChangeViewScale;
+  using TMapControl::SetRegion;
+  // Paints with the viewport origin moved to the rectangle's corner:
+  // non-zero when the origin was put back.
+  int Paint(HDC dc, int erase, RECT& rect);
+  // Paints (texts with alpha 255 when alpha is set) and posts 0x591 to the
+  // event window when bit 0x1 of the event mask is set: the painter's result.
+  int Paint95(HDC dc, int erase, RECT& rect, int alpha);
+  // 0 for a width or height below 1; else the painter's result (the paint
+  // control: the document's own when null).
+  int PaintByFrame(HDC dc, int erase, DFRAME& frame, int width, int height, int alpha, TMapSelect* select,
+                   XIMAGEDESC* image, TPaintControl* paint);
+  // Paints and marks the selection, or with none and the total-select flag
+  // the found objects by the total-seek map rule.
+  int Paint95AndSelect(HDC dc, int erase, RECT& rect, TMapSelect* select, uint32_t colour, int alpha);
+  // Paints onto a printer or metafile by the print record: its visual type,
+  // colour model and scale for the time of the call. Nothing for a null
+  // device context or record.
+  void Print(HDC dc, RECT& rect, const PRINTPARM* print);
+  void PaintSelect95(HDC dc, RECT& rect, TMapSelect* select, uint32_t colour);
+  // 1 when the found objects were marked, 0 when the rule names no usable map.
+  int TotalPaintSelect95(HDC dc, RECT& rect, uint32_t colour);
+  void PaintWMS(int number, HDC dc, int erase, RECT& rect, DFRAME& frame) {
+    TMapPaint::PaintWMS(number, dc, erase, rect, frame, paintControl);
+  }
+  void PaintRst(HDC dc, int erase, RECT& rect, int number, int flag) {
+    TMapPaint::PaintRst(dc, erase, rect, number, flag, paintControl);
+  }
+  void PaintMtr(HDC dc, int erase, RECT& rect, int number) { TMapPaint::PaintMtr(dc, erase, rect, number, paintControl); }
+  void PaintMtl(HDC dc, int erase, RECT& rect, int number) { TMapPaint::PaintMtl(dc, erase, rect, number, paintControl); }
+  void PaintMtd(HDC dc, int erase, RECT& rect, int number) { TMapPaint::PaintMtd(dc, erase, rect, number, paintControl); }
+  void PaintTin(HDC dc, int erase, RECT& rect, int number) { TMapPaint::PaintTin(dc, erase, rect, number, paintControl); }
+  void PaintMtq(HDC dc, int erase, RECT& rect, int number) { TMapPaint::PaintMtq(dc, erase, rect, number, paintControl); }
+  int PaintSite(HDC dc, int erase, RECT& rect, int number, int flag) {
+    return TMapPaint::PaintSite(dc, erase, rect, number, flag, paintControl);
+  }
+  void SetRegion() { TMapControl::SetRegion(paintControl); }
+  // Below 0 or exactly 1: 330; the previous step.
+  int SetPaintStep(int step) { return paintControl.SetPaintStep(step); }
+  int GetPaintStep() const { return paintControl.GetPaintStep(); }
+  int SetVisualType(int type) { return paintControl.SetVisualType(type); }
+  int GetVisualType() const { return paintControl.GetVisualType(); }
+  int SetColorModel(int model) { return paintControl.SetColorModel(model); }
+  int GetColorModel() const { return paintControl.GetColorModel(); }
+  int SetFillIntensity(int percent) { return paintControl.SetFillIntensity(percent); }
+  int GetFillIntensity() const { return paintControl.GetFillIntensity(); }
+  int SetMtrShadow(int mode) { return paintControl.SetMtrShadow(mode); }
+  int GetMtrShadow() const { return paintControl.GetMtrShadow(); }
+  const DFRAME* GetRegionMet() const { return paintControl.GetRegion(); }
+  DFRAME* GetRegionPix() { return paintControl.GetRegionPix(); }
+  double GetHorMetInPix() const { return paintControl.GetHorMetInPix(); }
+  double GetMetInPix() const { return paintControl.GetHorMetInPix(); }
+  double GetVerMetInPix() const { return paintControl.GetVerMetInPix(); }
+  double GetMetInPix(double v) const { return paintControl.GetMetInPix(v); }
+  double* GetHorizontalPixel() { return paintControl.GetHorizontalPixel(); }
+  double* GetVerticalPixel() { return paintControl.GetVerticalPixel(); }
+  void SetPixel(double& horizontal, double& vertical) { paintControl.SetPixel(horizontal, vertical); }
+  // k below 1e-5 counts as 1: both draw factors become the current one x k.
+  int ChangeViewScale(double k) { return TMapControl::ChangeViewScale(k, paintControl); }
+  int GetShowScale() const { return paintControl.GetShowScale(); }
+  // Sets the display scale denominator: the previous one.
+  int SetShowScale(int scale);
+  int GetBaseScale() const { return paintControl.GetBaseScale(); }
+  double GetDrawScale() const { return paintControl.GetDrawScale(); }
+  double GetZeroX() const { return 0.0; }
+  double GetZeroY() const { return 0.0; }
+
   // ---- forwards ----
   void CloseData() { Close(); }
   int AdjustData() { return TMapControl::AdjustData(); }

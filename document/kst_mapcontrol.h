@@ -141,6 +141,29 @@ class KST_EXPORT TMapControl {
   // smaller than the rectangle.
   int ShowSitesToDib(const RECT& rect, TPaintControl& paint);
 
+  // ---- selection highlight and single layers, for the painter ----
+  // Layer kinds of ShowLayerNumber.
+  enum : int { kLayerMtr = 0, kLayerTin, kLayerMtl, kLayerMtd, kLayerWms, kLayerRst, kLayerMtq };
+  // Highlights the selected objects of map `number` (negative: every map)
+  // in the colour (0xFFFFFFFF: inverted own signs); without a selection
+  // each map's seek selection. Stops at the first sheet stopped by the host.
+  void ShowSelectData(int number, uint32_t colour, TMapSelect* select, TPaintControl& paint);
+  // Highlights the selected objects of one sheet inside the plane frame (in
+  // the map's projection): 1 done, 0 nothing, -1 stopped.
+  int ShowSelectList(int number, int sheet, const DFRAME& frame, TMapSelect* select, uint32_t colour,
+                     TPaintControl& paint);
+  // Paints layer `number` of a kind (below 1: every visible one) at a place
+  // (0 under, 1 over the maps, -1 any): 1, 0 nothing, -1 stopped.
+  int ShowLayerNumber(int kind, int number, int place, TPaintControl& paint);
+  // The raster and matrix layers of one place in the order of the band and
+  // window roads: 1 when one painted something, else 0; -1 when one was
+  // stopped and stopOnBreak is set.
+  int ShowLayerPass(int place, bool stopOnBreak, TPaintControl& paint);
+  // The seek selection of map n (null when none is set or for no map) and
+  // its view selection (null: every object is shown).
+  TMapSelect* GetPaintSeekSelect(int number);
+  TMapSelect* GetPaintViewSelect(int number);
+
   // ---- layer openers of the other subsystems (0 until they are built) ----
   int OpenMtr(const char16_t* name, int mode, int place, int fitting);
   int OpenMtq(const char16_t* name, int mode);

@@ -8,8 +8,12 @@
 
 #include "document/kst_mapcontrol.h"
 #include "kstmap/parms.h"
+#include "kstmap/printparm.h"
+#include "kstmap/script.h"
 
 namespace kst {
+
+class TObjectInfo;
 
 class KST_EXPORT TMapPaint : public TMapControl {
  public:
@@ -27,6 +31,83 @@ class KST_EXPORT TMapPaint : public TMapControl {
   int IsGridActive() const { return gridActive; }
   double GetGridStep() const { return gridStep; }
 
+  // ---- painting a document or one object (results: 1 done, 0 failed, -1
+  // stopped by the host's stop callback) ----
+  // Erase mode -2 paints over the target's current picture, any other value
+  // fills the background first. Selection numbers: -2 none, -1 every map's,
+  // 0 the main map's, n user map n's; colour 0xFFFFFFFF inverts. The public
+  // operations catch every exception (0) and release the view lock; the
+  // ...Except workers expect the caller to hold it. Every setting of the
+  // paint control that an operation changes is given back before it returns.
+  int Paint(HDC dc, int erase, RECT& rect, TPaintControl& paint, TMapSelect* select = nullptr);
+  int PaintDib(HDC dc, int erase, RECT& rect, TObjectInfo* object, int selectNumber, uint32_t colour,
+               TMapSelect* select, TPaintControl& paint);
+  int PaintToDib(HDC dc, int erase, RECT& rect, TObjectInfo* object, int selectNumber, uint32_t colour,
+                 TMapSelect* select, TPaintControl& paint);
+  int PaintToDibExcept(HDC dc, int erase, RECT& rect, TObjectInfo* object, int selectNumber, uint32_t colour,
+                       TMapSelect* select, TPaintControl& paint);
+  int PaintDevice(HDC dc, int erase, RECT& rect, TObjectInfo* object, int noClip, const PRINTPARM* print,
+                  TPaintControl& paint);
+  int PaintToDevice(HDC dc, int erase, RECT& rect, TObjectInfo* object, int noClip, const PRINTPARM* print,
+                    TPaintControl& paint);
+  int PaintToDeviceExcept(HDC dc, int erase, RECT& rect, TObjectInfo* object, int noClip, const PRINTPARM* print,
+                          TPaintControl& paint);
+  // Device-type signs through the DIB onto a window; in bands when the DIB
+  // is smaller than the rectangle.
+  int ShowDataDibToWindow(HDC dc, int erase, RECT& rect, TPaintControl& paint);
+  // The document in horizontal bands through a temporary DIB (16 MB at 32
+  // bits, 4 MB at 24), each band sent to the device; no stop polling.
+  int ShowDataDibToDevice(HDC dc, int erase, RECT& rect, int mirror, int bits24, TPaintControl& paint);
+  // The height of the bands for a picture `width` pixels wide.
+  static int BandHeight(int width, int height, int bits24);
+  // Fits the plane frame into width x height pixels and paints it (into the
+  // caller's image when one is given); the view scale is given back.
+  int PaintByFrameLock(HDC dc, int erase, DFRAME& frame, int width, int height, int alpha, TMapSelect* select,
+                       TPaintControl& paint, XIMAGEDESC* image);
+  int PaintByFrame(HDC dc, int erase, DFRAME& frame, int width, int height, int alpha, TMapSelect* select,
+                   TPaintControl& paint, XIMAGEDESC* image);
+  // The caller's image into the DIB and back: 1, or 0 for a bad image.
+  int CopyImageToDibFrame(const XIMAGEDESC* image, int width, int height, TPaintControl& paint);
+  int CopyDibFrameToImage(XIMAGEDESC* image, int width, int height, TPaintControl& paint);
+  // The document and then the selected objects; 0.
+  int PaintAndSelect(HDC dc, int erase, RECT& rect, int selectNumber, TMapSelect* select, uint32_t colour,
+                     TPaintControl& paint);
+  // Only the selected objects, straight onto the device context.
+  void PaintSelectObjects(HDC dc, RECT& rect, int selectNumber, uint32_t colour, TMapSelect* select,
+                          TPaintControl& paint);
+  void PaintSelectObjectsLoc(HDC dc, RECT& rect, int selectNumber, uint32_t colour, TMapSelect* select,
+                             TPaintControl& paint);
+  void PaintSelectObjectsExcept(HDC dc, RECT& rect, int selectNumber, uint32_t colour, TMapSelect* select,
+                                TPaintControl& paint);
+  // One object, when its frame meets the rectangle.
+  void PaintObject(HDC dc, int erase, RECT& rect, TObjectInfo* object, int noClip, TPaintControl& paint);
+  // One web layer into the DIB and onto the device context: 1, 0 without
+  // DIB or lock.
+  int PaintWMS(int number, HDC dc, int erase, RECT& rect, DFRAME& frame, TPaintControl& paint);
+  // Paints into the DIB (no device context, erase 0) and copies it into a
+  // caller's 32-bit rows, the next row `step` bytes below: 1, 0 when
+  // painting failed.
+  int PaintDibToDib32(char* rows, int step, int height, RECT& rect, TPaintControl& paint);
+
+  // ---- painting one layer alone into the DIB and onto the device ----
+  // One map (0 the main map, n user map n); 0.
+  int PaintSite(HDC dc, int unused, RECT& rect, int number, int screen, TPaintControl& paint);
+  // One raster (below 1: every visible one) over the back colour OR'ed with
+  // the background bits.
+  void PaintRst(HDC dc, int unused, RECT& rect, int number, int background, TPaintControl& paint);
+  void PaintMtr(HDC dc, int unused, RECT& rect, int number, TPaintControl& paint);
+  void PaintMtq(HDC dc, int unused, RECT& rect, int number, TPaintControl& paint);
+  void PaintTin(HDC dc, int unused, RECT& rect, int number, TPaintControl& paint);
+  void PaintMtl(HDC dc, int unused, RECT& rect, int number, TPaintControl& paint);
+  void PaintMtd(HDC dc, int unused, RECT& rect, int number, TPaintControl& paint);
+
+ private:
+  // One layer kind alone (TMapControl::kLayer...) over the fill colour.
+  void PaintOneLayer(HDC dc, RECT& rect, int kind, int number, COLORREF fill, bool mapDib, TPaintControl& paint);
+  // The layers of the band road into the current draw place.
+  void ShowBandLayers(TPaintControl& paint);
+
+ public:
   // The event window and mask (bit 0x1: message 0x591 after each paint of
   // the whole document).
   HWND eventWindow = 0;

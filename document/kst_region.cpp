@@ -4,6 +4,7 @@
 
 #include "document/kst_mapcontrol.h"
 #include "foundation/kst_font_table.h"
+#include "render/kst_layer_paint.h"
 
 namespace kst {
 namespace {
@@ -101,10 +102,48 @@ void TMapControl::SetDiapasonRelief() {
   maxLayerCount = 0;
 }
 
-int TMapControl::ShowLayer(Layer, int, TPaintControl&) {
-  // The painters of rasters, matrices, surfaces and web layers join here,
-  // each over its own chain; an empty chain paints nothing.
+int TMapControl::ShowLayer(Layer kind, int place, TPaintControl& paint) { return ShowLayerNumber(int(kind), 0, place, paint); }
+
+int TMapControl::ShowLayerNumber(int kind, int number, int place, TPaintControl& paint) {
+  // Each kind is painted by its subsystem over the document's chain; an
+  // empty chain paints nothing.
+  const MatrixPaintAccess& m = MatrixPainters();
+  switch (Layer(kind)) {
+    case Layer::kMtr:
+      return mtrChain.Count > 0 ? CallLayerPainter(m.showMtr, mtrChain.Chain, mtrChain.Count, number, place, paint) : 0;
+    case Layer::kMtq:
+      return mtqChain.Count > 0 ? CallLayerPainter(m.showMtq, mtqChain.Chain, mtqChain.Count, number, place, paint) : 0;
+    case Layer::kTin:
+      return tinCount > 0 ? CallLayerPainter(m.showTin, tinChain, tinCount, number, place, paint) : 0;
+    case Layer::kMtl:
+      return mtlCount > 0 ? CallLayerPainter(m.showMtl, mtlChain, mtlCount, number, place, paint) : 0;
+    case Layer::kMtd:
+      return mtdCount > 0 ? CallLayerPainter(m.showMtd, mtdChain, mtdCount, number, place, paint) : 0;
+    case Layer::kRst:
+      return rstChain.Count > 0
+                 ? CallLayerPainter(RasterPainters().showRst, rstChain.Chain, rstChain.Count, number, place, paint)
+                 : 0;
+    case Layer::kWms:
+      return wmsCount > 0 ? CallLayerPainter(WebLayerPainters().showWms, wmsChain, wmsCount, number, place, paint)
+                          : 0;
+  }
   return 0;
+}
+
+int TMapControl::ShowLayerPass(int place, bool stopOnBreak, TPaintControl& paint) {
+  // The order of the band and window roads: over the maps the web layers
+  // come before the quality matrices, and no kind is left out on a turned
+  // view.
+  using L = Layer;
+  static constexpr L kUnder[] = {L::kMtr, L::kTin, L::kMtl, L::kMtd, L::kWms, L::kRst, L::kMtq};
+  static constexpr L kOver[] = {L::kMtr, L::kTin, L::kMtl, L::kMtd, L::kRst, L::kWms, L::kMtq};
+  int drawn = 0;
+  for (L kind : place == 0 ? kUnder : kOver) {
+    const int r = ShowLayer(kind, place, paint);
+    if (r < 0 && stopOnBreak) return -1;
+    if (r > 0) drawn = 1;
+  }
+  return drawn;
 }
 
 int TMapControl::ShowSituationPlace(int, TPaintControl& paint) {

@@ -89,6 +89,14 @@ int TMapControl::ShowMap(TDocMap& doc, TMapSelect* select, int number, TPaintCon
   paint.SetTransparent(std::clamp(map.GetTransparent(), 0, 100));
   paint.SetBackLightText(map.GetBackLightText());
 
+  // The selection of the paint request serves this map when it was made
+  // for it or for another map of the same classifier.
+  if (TMapSelect* remembered = paint.GetPaintSelect()) {
+    TMap* owner = remembered->GetMap();
+    if (owner && (owner == &map || (owner->GetResource() && owner->GetResource() == map.GetResource())))
+      select = remembered;
+  }
+
   DFRAME frame = *paint.GetDrawFrame();
   if (map.NeedTranslate(*paint.GetTranslate())) paint.TranslateFrameToMap(frame, *map.GetTranslate());
   const float signScale = SignScaleOf(paint, map);

@@ -121,6 +121,12 @@
 //   its web layers):
 //   mapScaleToRoundScaleEx, mapScaleToRoundScaleReal round every document's
 //   scale to the standard scales, as for a document without web layers.
+// render/kst_layer_paint.h, RasterPaintAccess (installed by raster/),
+//   MatrixPaintAccess (by matrix/: height, quality, layer and point
+//   matrices and TIN models) and WebLayerPaintAccess (by server/, the web
+//   layers): the document's raster, matrix, surface and web layers draw
+//   nothing (0) in the layer order and in TMapPaint::PaintRst, PaintMtr,
+//   PaintMtq, PaintTin, PaintMtl, PaintMtd and PaintWMS.
 // Not a seam: GDAL (foundation/kst_gdal.h) is bound at run time; while it cannot
 //   be loaded its functions (the WKT texts of geodesy/kst_geotiff.h, the
 //   raster reading) fail with their error codes.

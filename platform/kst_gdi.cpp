@@ -1168,12 +1168,25 @@ int SetDIBitsToDevice(HDC h, int x, int y, int width, int height, int sx, int sy
   DcObject* dc = FindDc(h);
   if (!dc || !bits || !info || width <= 0 || height <= 0 || scanLines <= 0) return 0;
   const BITMAPINFOHEADER& bh = info->bmiHeader;
-  if (bh.biBitCount != 32 || bh.biWidth <= 0 || bh.biWidth > 65536 || bh.biHeight == 0 || bh.biCompression != 0)
+  if ((bh.biBitCount != 32 && bh.biBitCount != 24) || bh.biWidth <= 0 || bh.biWidth > 65536 || bh.biHeight == 0 ||
+      bh.biCompression != 0)
     return 0;
   int rows = bh.biHeight < 0 ? -bh.biHeight : bh.biHeight;
   if (rows > 65536 || startScan < 0 || scanLines > rows - startScan) return 0;
-  const uint32_t* base = static_cast<const uint32_t*>(bits);
-  const ptrdiff_t pitch = bh.biWidth;
+  // Rows of 24-bit pixels are padded to 4 bytes; 32-bit pixels are read
+  // whole, 24-bit ones as blue, green and red.
+  const uint8_t* base = static_cast<const uint8_t*>(bits);
+  const bool wide = bh.biBitCount == 32;
+  const ptrdiff_t pitch = wide ? ptrdiff_t(bh.biWidth) * 4 : (ptrdiff_t(bh.biWidth) * 3 + 3) / 4 * 4;
+  auto pixel = [&](int idx, int i) -> uint32_t {
+    const uint8_t* p = base + idx * pitch + ptrdiff_t(i) * (wide ? 4 : 3);
+    if (wide) {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+  };
   // Device row j of the copy takes DIB row (from the bottom for bottom-up).
   Painter p;
   PointD d = dc->Map(x, y);
@@ -1184,10 +1197,10 @@ int SetDIBitsToDevice(HDC h, int x, int y, int width, int height, int sx, int sy
     std::vector<uint32_t> rowsTop(static_cast<size_t>(width) * height, 0xFFFFFF);
     for (int j = 0; j < height; ++j) {
       int r = bh.biHeight > 0 ? sy + height - 1 - j : sy + j;
-      int idx = bh.biHeight > 0 ? r - startScan : r - startScan;
+      int idx = r - startScan;
       if (idx < 0 || idx >= scanLines) continue;
       for (int i = 0; i < width; ++i)
-        if (sx + i >= 0 && sx + i < bh.biWidth) rowsTop[static_cast<size_t>(j) * width + i] = base[idx * pitch + sx + i];
+        if (sx + i >= 0 && sx + i < bh.biWidth) rowsTop[static_cast<size_t>(j) * width + i] = pixel(idx, sx + i);
     }
     dc->emf->Dib(x, y, width, height, rowsTop.data(), width);
   }
@@ -1197,11 +1210,10 @@ int SetDIBitsToDevice(HDC h, int x, int y, int width, int height, int sx, int sy
     int idx = r - startScan;
     int ty = dy + j;
     if (idx < 0 || idx >= scanLines || ty < p.clipTop || ty >= p.clipBottom) continue;
-    const uint32_t* srow = base + idx * pitch;
     uint32_t* drow = p.surface.Row(ty);
     int i0 = std::max({0, p.clipLeft - dx, -sx}), i1 = std::min({width, p.clipRight - dx, bh.biWidth - sx});
     for (int i = i0; i < i1; ++i)
-      if (!p.mask || p.mask[static_cast<ptrdiff_t>(ty) * p.surface.width + dx + i]) drow[dx + i] = srow[sx + i];
+      if (!p.mask || p.mask[static_cast<ptrdiff_t>(ty) * p.surface.width + dx + i]) drow[dx + i] = pixel(idx, sx + i);
   }
   return scanLines;
 }

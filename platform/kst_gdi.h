@@ -208,7 +208,7 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);  // -1 when outside or failed
 COLORREF GetPixel(HDC dc, int x, int y);                  // -1 (CLR_INVALID) outside
 bool BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, uint32_t rop);
-// Copies rows of a 32-bit DIB (bottom-up for a positive height) to the
+// Copies rows of a 32- or 24-bit DIB (bottom-up for a positive height) to the
 // context: the source rectangle (sx, sy, width, height) in DIB coordinates
 // with sy counted from the bottom row, as the platform counts it.
 int SetDIBitsToDevice(HDC dc, int x, int y, int width, int height, int sx, int sy, int startScan,

@@ -55,6 +55,7 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
   double GetDeviceFactorY() const { return dev_.deviceFactorY; }
   double GetScreenToDevice() const { return dev_.screenToDevice; }
   double GetDeviceResolutionX() const { return dev_.resolutionX; }
+  double GetDeviceResolutionY() const { return dev_.resolutionY; }
   double GetHorPixDeviceInMetr() const { return dev_.deviceFactorX * 1000000.0; }
   double GetVerPixDeviceInMetr() const { return dev_.deviceFactorY * 1000000.0; }
 

@@ -1,0 +1,53 @@
+// Painters of the document's raster, matrix, surface and web layers, which
+// the raster, matrix and web-layer subsystems install once. A document keeps
+// the heads of these chains; the painter of a kind draws the layers of its
+// chain into the current picture of the paint context. Until a group is
+// installed its layers draw nothing and answer 0.
+#ifndef KST_RENDER_LAYER_PAINT_H
+#define KST_RENDER_LAYER_PAINT_H
+
+namespace kst {
+
+class TPaintControl;
+
+// One layer kind: paints layer `number` of the chain (below 1: every
+// visible layer), of those lying at `place` (0 under the maps, 1 over them,
+// -1 whatever their view order). The chain head and count are the
+// document's; the chain may be null with a count of 0. 1 painted, 0
+// nothing painted, -1 stopped by the host's stop callback.
+using LayerPainter = int (*)(void* chain, int count, int number, int place, TPaintControl& paint);
+
+// Rasters (installed by raster/).
+struct RasterPaintAccess {
+  LayerPainter showRst = nullptr;
+};
+// Height matrices, quality matrices, surfaces (TIN models), layer matrices
+// and point matrices (installed by matrix/).
+struct MatrixPaintAccess {
+  LayerPainter showMtr = nullptr;
+  LayerPainter showMtq = nullptr;
+  LayerPainter showTin = nullptr;
+  LayerPainter showMtl = nullptr;
+  LayerPainter showMtd = nullptr;
+};
+// Web-map layers (installed by server/, with the web-service client).
+struct WebLayerPaintAccess {
+  LayerPainter showWms = nullptr;
+};
+
+void InstallRasterPaintAccess(const RasterPaintAccess& access);
+void InstallMatrixPaintAccess(const MatrixPaintAccess& access);
+void InstallWebLayerPaintAccess(const WebLayerPaintAccess& access);
+const RasterPaintAccess& RasterPainters();
+const MatrixPaintAccess& MatrixPainters();
+const WebLayerPaintAccess& WebLayerPainters();
+
+// Calls the painter when one is installed; 0 otherwise.
+inline int CallLayerPainter(LayerPainter painter, void* chain, int count, int number, int place,
+                            TPaintControl& paint) {
+  return painter ? painter(chain, count, number, place, paint) : 0;
+}
+
+}  // namespace kst
+
+#endif
