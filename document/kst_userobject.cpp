@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/kst_doccoords.h"
+#include "platform/kst_gdi.h"
 
 namespace kst {
 namespace {
@@ -135,6 +136,25 @@ POINT UserObjectOffset(TKestrum& doc, const RECT& rect, const DOUBLEPOINT& offse
   doc.GetPaintControl().Plane2Picture(px, py);
   doc.GetPaintControl().Plane2Picture(ox, oy);
   return POINT{Truncate(px - ox - rect.left), Truncate(py - oy - rect.top)};
+}
+
+int PaintObject(TKestrum& doc, HDC dc, RECT& rect, TObjectInfo* object, int erase, int noClip) {
+  if (!dc || !object) return 0;
+  POINT origin{0, 0};
+  const bool moved = !noClip && SetViewportOrgEx(dc, 0, 0, &origin);
+  if (moved) SetViewportOrgEx(dc, origin.x + rect.left, origin.y + rect.top, nullptr);
+  doc.TMapPaint::PaintObject(dc, erase, rect, object, noClip, doc.GetPaintControl());
+  if (moved) SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+  return 1;
+}
+
+int PaintObject95(TKestrum& doc, HDC dc, int erase, RECT& rect, TObjectInfo* object, int alpha) {
+  if (!dc || !object) return 0;
+  TPaintControl& paint = doc.GetPaintControl();
+  paint.SetOutTextWithAlpha(alpha);
+  doc.TMapPaint::PaintObject(dc, erase, rect, object, 0, paint);
+  paint.SetOutTextWithAlpha(0);
+  return 1;
 }
 
 bool ViewPoint(TKestrum& doc, const DOUBLEPOINT& point, int kind, POINT& picture) {

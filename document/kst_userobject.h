@@ -36,6 +36,15 @@ POINT MapObjectOffset(TKestrum& doc, const DOUBLEPOINT& offset, int kind);
 // less the rectangle's top-left corner, truncated.
 POINT UserObjectOffset(TKestrum& doc, const RECT& rect, const DOUBLEPOINT& offset, int kind);
 
+// One object painted with its own signs over the document's picture:
+// with noClip 0 the device context's viewport origin moves by the
+// rectangle's top-left corner for the call, else the flag reaches the
+// painter's device road. 1, or 0 without a device context or object.
+int PaintObject(TKestrum& doc, HDC dc, RECT& rect, TObjectInfo* object, int erase, int noClip);
+// The same without moving the origin, texts with alpha 255 while alpha is
+// set: 1, or 0 without a device context or object.
+int PaintObject95(TKestrum& doc, HDC dc, int erase, RECT& rect, TObjectInfo* object, int alpha);
+
 // The picture point at a window's top-left corner for a point of a kind
 // (kind 2: plus 0.5 and truncated; others rounded half away from zero
 // through the plane): false when a geodetic point cannot be converted.

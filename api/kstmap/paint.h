@@ -6,6 +6,8 @@
 
 #include "../kstdefs.h"
 #include "polydata.h"
+#include "printparm.h"
+#include "view.h"
 
 KST_BEGIN_DECLS
 
@@ -26,6 +28,57 @@ typedef struct PLACEDATA {
 #ifdef __cplusplus
 static_assert(sizeof(PLACEDATA) == 32, "PLACEDATA");
 #endif
+
+/* Erase mode: -2 paints over what the target already shows, any other
+   value fills the background first. Alpha: non-zero draws the texts with
+   alpha 255 for the call (a picture kept for later composition keeps them
+   opaque). Painting results: 1 done, 0 failed, -1 stopped by the host's
+   stop callback. */
+
+/* The document into the rectangle (picture pixels) of the device context,
+   the context's viewport origin moved by the rectangle's corner for the
+   call. */
+KST_API void mapPaint(HMAP hMap, HDC dc, int erase, RECT* rect);
+/* The document without moving the origin (a null device context leaves
+   the picture in the document's own picture memory); afterwards message
+   0x591 goes to the document's event window when its event mask asks for
+   it. The painter's result; 0 for a null document or rectangle. */
+KST_API int mapPaint95(HMAP hMap, HDC dc, int erase, RECT* rect);
+KST_API int mapPaint95Ex(HMAP hMap, HDC dc, int erase, RECT* rect, int alpha);
+/* As mapPaint95, then the objects of the selection marked in the colour;
+   without a selection, the objects found by the document's search when
+   its total-select flag is set. */
+KST_API void mapPaint95AndSelect(HMAP hMap, HDC dc, int erase, RECT* rect, HSELECT select, COLORREF colour);
+KST_API void mapPaint95AndSelectEx(HMAP hMap, HDC dc, int erase, RECT* rect, HSELECT select, COLORREF colour,
+                                   int alpha);
+/* Marks only the objects of the selection, in the colour (0xFFFFFFFF:
+   their own signs inverted). */
+KST_API void mapPaintSelect95(HMAP hMap, HDC dc, RECT* rect, HSELECT select, COLORREF colour);
+/* The plane frame fitted into width x height pixels at (0, 0) of the
+   device context; the view scale is given back afterwards. The painter's
+   result; 0 for a width or height below 1. The Select form also marks the
+   objects of the selection; the Pro form paints with the given paint
+   context (0 when it is null). */
+KST_API int mapPaintByFrame(HMAP hMap, HDC dc, int erase, DFRAME* frame, int width, int height);
+KST_API int mapPaintByFrameEx(HMAP hMap, HDC dc, int erase, DFRAME* frame, int width, int height, int alpha);
+KST_API int mapPaintByFrameSelectEx(HMAP hMap, HDC dc, int erase, DFRAME* frame, int width, int height, int alpha,
+                                    HSELECT select);
+KST_API int mapPaintByFramePro(HMAP hMap, HDC dc, int erase, DFRAME* frame, int width, int height, int alpha,
+                               HSELECT select, HPAINT paint);
+/* One object with its own signs over the picture: mapPaintObject fills
+   nothing first (erase 1) and moves the viewport origin by the rectangle's
+   corner; the Ex form takes the erase mode and, with a non-zero no-clip
+   flag, keeps the origin. 1; 0 for a null device context or object. */
+KST_API int mapPaintObject(HMAP hMap, HDC dc, RECT* rect, HOBJ info);
+KST_API int mapPaintObjectEx(HMAP hMap, HDC dc, RECT* rect, HOBJ info, int erase, int noClip);
+/* One object without moving the origin. 1; 0 for a null device context
+   or object. */
+KST_API int mapPaintObject95(HMAP hMap, HDC dc, RECT* rect, HOBJ info);
+KST_API int mapPaintObject95Ex(HMAP hMap, HDC dc, RECT* rect, HOBJ info, int alpha);
+/* The document onto a printer or metafile context by the print record:
+   its visual type, colour model and print scale hold for the call only.
+   Nothing for a null device context or record. */
+KST_API void mapPrint(HMAP hMap, HDC dc, RECT* rect, PRINTPARM* parm);
 
 KST_END_DECLS
 

@@ -1,0 +1,186 @@
+// Painting a document and single objects through the C interface into a
+// DIB-backed device context: the picture, the rectangle's corner as the
+// viewport origin and its restoration, the frame fitted into a size with
+// the view scale given back, a paint context of the document's own,
+// printing, and null or foreign handles.
+#include <gtest/gtest.h>
+
+#include "common/object_semantics.h"
+#include "common/paint_picture.h"
+#include "common/test_paths.h"
+#include "document/kst_doclist.h"
+#include "foundation/kst_messages.h"
+#include "kstmap.h"
+#include "objects/kst_objmap.h"
+#include "platform/kst_gdi.h"
+#include "platform/kst_text.h"
+#include "render/kst_render_seams.h"
+
+namespace kst::test {
+namespace {
+
+constexpr COLORREF kBack = 0xCECECE;
+
+class PaintApi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    messages_ = SetMessageEnable(0);
+    InstallVectorMapServices();
+    InstallVectorMapViews();
+    UseObjectSemantics();
+    const std::vector<SheetObjectLayout> objects = {
+        PaintObject(1, kPaintArea, {10, 10, 10, 90, 90, 90, 90, 10, 10, 10}),
+        PaintObject(0, kPaintRedLine, {50, 5, 50, 95}), PaintObject(0, kPaintBlueLine, {5, 50, 95, 50})};
+    doc_ = mapOpenDataUn(Utf8ToUtf16(WritePaintMap(dir_.path(), objects, 100, 100)).c_str(), 0);
+    ASSERT_NE(doc_, 0);
+    ReadyMetrePixelView(Doc(doc_)->GetPaintControl(), 100, 100);
+    dc_ = CreateDibDC(100, 100, nullptr);
+    ASSERT_NE(dc_, 0);
+  }
+  void TearDown() override {
+    if (dc_) DeleteDC(dc_);
+    if (doc_) mapCloseData(doc_);
+    SetMessageEnable(messages_);
+  }
+  // The pixel of plane point (X, Y).
+  COLORREF Plane(int x, int y) const { return GetPixel(dc_, y, 100 - x); }
+  void Clear(COLORREF colour) {
+    RECT all{0, 0, 100, 100};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc_, &all, brush);
+    DeleteObject(brush);
+  }
+
+  ScratchDir dir_{"paint_api"};
+  int messages_ = 0;
+  HMAP doc_ = 0;
+  HDC dc_ = 0;
+};
+
+TEST_F(PaintApi, TheDocumentPaintsIntoADeviceContext) {
+  RECT rect{0, 0, 100, 100};
+  ASSERT_EQ(mapPaint95(doc_, dc_, 0, &rect), 1);
+  EXPECT_EQ(Plane(3, 3), kBack);
+  EXPECT_EQ(Plane(30, 30), kPaintGreen);
+  EXPECT_EQ(Plane(50, 20), kPaintRed);
+  EXPECT_EQ(Plane(50, 50), kPaintBlue);
+
+  // Erase -2 paints over what is there; the back colour is the document's.
+  Clear(0x0000AA);
+  EXPECT_EQ(mapSetBackColor(doc_, 0x00AA00), 0x00AA00u);
+  ASSERT_EQ(mapPaint95Ex(doc_, dc_, -2, &rect, 1), 1);
+  EXPECT_EQ(Plane(3, 3), COLORREF(0x0000AA));
+  EXPECT_EQ(Plane(30, 30), kPaintGreen);
+  ASSERT_EQ(mapPaint95(doc_, dc_, 0, &rect), 1);
+  EXPECT_EQ(Plane(3, 3), COLORREF(0x00AA00));
+
+  // mapPaint draws the rectangle at the viewport origin plus its corner
+  // and gives the origin back.
+  Clear(0);
+  SetViewportOrgEx(dc_, 5, 0, nullptr);
+  RECT part{0, 0, 40, 100};
+  mapPaint(doc_, dc_, 0, &part);
+  POINT origin{};
+  ASSERT_TRUE(GetViewportOrgEx(dc_, &origin));
+  EXPECT_EQ(origin.x, 5);
+  SetViewportOrgEx(dc_, 0, 0, nullptr);
+  EXPECT_EQ(GetPixel(dc_, 2, 50), COLORREF(0)) << "left of the origin";
+  EXPECT_EQ(GetPixel(dc_, 30, 70), kPaintGreen);
+}
+
+TEST_F(PaintApi, AFrameFitsTheSizeAndTheScaleComesBack) {
+  const int scale = mapGetShowScale(doc_);
+  DFRAME frame{0, 0, 50, 50};  // the south-west quarter into 100 x 100
+  EXPECT_EQ(mapPaintByFrame(doc_, dc_, 0, &frame, 0, 100), 0);
+  EXPECT_EQ(mapPaintByFrame(doc_, dc_, 0, nullptr, 100, 100), 0);
+  Clear(0);
+  ASSERT_EQ(mapPaintByFrameEx(doc_, dc_, 0, &frame, 100, 100, 0), 1);
+  EXPECT_EQ(mapGetShowScale(doc_), scale);
+  EXPECT_EQ(Plane(2, 2), kBack);
+  EXPECT_EQ(Plane(60, 60), kPaintGreen) << "plane (30, 30) at twice the size";
+  EXPECT_EQ(Plane(98, 40), kPaintRed) << "the red line along X = 50 at the top edge";
+
+  // A paint context of the document's own; none is refused.
+  HPAINT paint = mapCreatePaintControl(doc_);
+  ReadyMetrePixelView(*reinterpret_cast<TPaintControl*>(paint), 100, 100);
+  Clear(0);
+  EXPECT_EQ(mapPaintByFramePro(doc_, dc_, 0, &frame, 100, 100, 0, 0, paint), 1);
+  EXPECT_EQ(Plane(60, 60), kPaintGreen);
+  EXPECT_EQ(mapPaintByFramePro(doc_, dc_, 0, &frame, 100, 100, 0, 0, 0), 0);
+  mapFreePaintControl(paint);
+  EXPECT_EQ(mapPaintByFramePro(doc_, dc_, 0, &frame, 100, 100, 0, 0, paint), 0) << "freed";
+}
+
+TEST_F(PaintApi, OneObjectOverThePicture) {
+  HOBJ info = mapCreateObject(doc_, 1, 0, 0);
+  ASSERT_NE(info, 0);
+  ASSERT_NE(mapReadObjectByNumber(doc_, 0, info, 1, 2), 0);  // the red line
+  Clear(0xFFFFFF);
+  RECT rect{0, 0, 100, 100};
+  EXPECT_EQ(mapPaintObject95(doc_, dc_, &rect, info), 1);
+  EXPECT_EQ(Plane(50, 20), kPaintRed);
+  EXPECT_EQ(Plane(30, 30), kBack) << "the background, then only the line";
+  EXPECT_EQ(Plane(20, 50), kBack);
+  Clear(0xFFFFFF);
+  EXPECT_EQ(mapPaintObject(doc_, dc_, &rect, info), 1);
+  EXPECT_EQ(Plane(50, 20), kPaintRed);
+  EXPECT_EQ(mapPaintObjectEx(doc_, dc_, &rect, info, 1, 1), 1);
+  EXPECT_EQ(mapPaintObject95Ex(doc_, dc_, &rect, info, 1), 1);
+  EXPECT_EQ(Doc(doc_)->GetPaintControl().GetOutTextWithAlpha(), 0);
+
+  EXPECT_EQ(mapPaintObject(doc_, 0, &rect, info), 0);
+  EXPECT_EQ(mapPaintObject(doc_, dc_, &rect, 0), 0);
+  int foreign = 0;
+  EXPECT_EQ(mapPaintObject95(doc_, dc_, &rect, reinterpret_cast<HOBJ>(&foreign)), 0);
+  mapFreeObject(info);
+}
+
+TEST_F(PaintApi, PrintingKeepsTheDisplayScale) {
+  const int scale = mapGetShowScale(doc_);
+  const int type = mapGetViewType(doc_);
+  HDC printer = CreatePrinterDC(100, 100, 96);
+  ASSERT_NE(printer, 0);
+  PRINTPARM parm{};
+  parm.Length = sizeof parm;
+  parm.Scale = 10000;
+  parm.TypeBase = 3;
+  RECT rect{0, 0, 100, 100};
+  mapPrint(doc_, printer, &rect, &parm);
+  int green = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) green += GetPixel(printer, x, y) == kPaintGreen;
+  EXPECT_GT(green, 100) << "the area is printed";
+  EXPECT_EQ(mapGetShowScale(doc_), scale);
+  EXPECT_EQ(mapGetViewType(doc_), type);
+  mapPrint(doc_, printer, &rect, nullptr);  // nothing without a record
+  mapPrint(doc_, 0, &rect, &parm);
+  DeleteDC(printer);
+}
+
+TEST_F(PaintApi, NullAndForeignHandlesPaintNothing) {
+  RECT rect{0, 0, 100, 100};
+  DFRAME frame{0, 0, 50, 50};
+  int foreign = 0;
+  const HMAP bad[2] = {0, reinterpret_cast<HMAP>(&foreign)};
+  Clear(0x123456);
+  for (HMAP doc : bad) {
+    mapPaint(doc, dc_, 0, &rect);
+    EXPECT_EQ(mapPaint95(doc, dc_, 0, &rect), 0);
+    EXPECT_EQ(mapPaint95Ex(doc, dc_, 0, &rect, 1), 0);
+    mapPaint95AndSelect(doc, dc_, 0, &rect, 0, 0xFF);
+    mapPaint95AndSelectEx(doc, dc_, 0, &rect, 0, 0xFF, 1);
+    mapPaintSelect95(doc, dc_, &rect, 0, 0xFF);
+    EXPECT_EQ(mapPaintByFrame(doc, dc_, 0, &frame, 100, 100), 0);
+    EXPECT_EQ(mapPaintByFrameSelectEx(doc, dc_, 0, &frame, 100, 100, 0, 0), 0);
+    EXPECT_EQ(mapPaintObject(doc, dc_, &rect, 0), 0);
+    EXPECT_EQ(mapPaintObject95Ex(doc, dc_, &rect, 0, 0), 0);
+    PRINTPARM parm{};
+    mapPrint(doc, dc_, &rect, &parm);
+  }
+  EXPECT_EQ(mapPaint95(doc_, dc_, 0, nullptr), 0);
+  mapPaint(doc_, dc_, 0, nullptr);
+  EXPECT_EQ(GetPixel(dc_, 50, 50), COLORREF(0x123456));
+}
+
+}  // namespace
+}  // namespace kst::test
