@@ -67,6 +67,19 @@ KST_API int mapPaintObject95(HMAP hMap, HDC dc, RECT* rect, HOBJ info) {
 KST_API int mapPaintObject95Ex(HMAP hMap, HDC dc, RECT* rect, HOBJ info, int alpha) {
   return KST_TRY(0, Doc(hMap) && rect, kst::PaintObject95(*Doc(hMap), dc, 1, *rect, ObjectOf(info), alpha));
 }
+KST_API int mapPaintUserObject(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, PLACEDATA* place, int kind) {
+  return KST_TRY(0, Doc(hMap) && rect,
+                 kst::PaintUserObject(*Doc(hMap), dc, *rect, parm, place, kind, nullptr, nullptr, true));
+}
+KST_API int mapPaintUserObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, PLACEDATA* place, int kind) {
+  return KST_TRY(0, Doc(hMap) && rect,
+                 kst::PaintUserObject(*Doc(hMap), dc, *rect, parm, place, kind, nullptr, nullptr, false));
+}
+KST_API int mapPaintOffsetUserObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, PLACEDATA* place,
+                                       DOUBLEPOINT* offset, int kind) {
+  return KST_TRY(0, Doc(hMap) && rect,
+                 kst::PaintOffsetUserObject(*Doc(hMap), dc, *rect, parm, place, offset, kind, nullptr));
+}
 KST_API void mapPrint(HMAP hMap, HDC dc, RECT* rect, PRINTPARM* parm) {
   KST_TRY_VOID(Doc(hMap) && rect && parm, Doc(hMap)->Print(dc, *rect, parm));
 }

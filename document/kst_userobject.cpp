@@ -157,6 +157,26 @@ int PaintObject95(TKestrum& doc, HDC dc, int erase, RECT& rect, TObjectInfo* obj
   return 1;
 }
 
+int PaintUserObject(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, PLACEDATA* place, int kind, TMap* map,
+                    const POINT* offset, bool moveOrigin) {
+  if (!parm || !place) return 0;
+  POLYDATAEX* data = BuildUserObject(doc, rect, *parm, *place, kind, offset);
+  if (!data) return 0;
+  POINT origin{0, 0};
+  const bool moved = moveOrigin && dc && SetViewportOrgEx(dc, 0, 0, &origin);
+  if (moved) SetViewportOrgEx(dc, origin.x + rect.left, origin.y + rect.top, nullptr);
+  const int result = doc.TMapPaint::PaintUserObject(dc, rect, parm, data, map, doc.GetPaintControl());
+  if (moved) SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+  return result;
+}
+
+int PaintOffsetUserObject(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, PLACEDATA* place,
+                          const DOUBLEPOINT* offset, int kind, TMap* map) {
+  if (!dc || !parm || !place || !offset) return 0;
+  const POINT shift = UserObjectOffset(doc, rect, *offset, kind);
+  return PaintUserObject(doc, dc, rect, parm, place, kind, map, &shift, false);
+}
+
 bool ViewPoint(TKestrum& doc, const DOUBLEPOINT& point, int kind, POINT& picture) {
   if (kind == kKindPicture) {
     picture = POINT{Truncate(point.X + 0.5), Truncate(point.Y + 0.5)};

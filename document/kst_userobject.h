@@ -45,6 +45,18 @@ int PaintObject(TKestrum& doc, HDC dc, RECT& rect, TObjectInfo* object, int eras
 // set: 1, or 0 without a device context or object.
 int PaintObject95(TKestrum& doc, HDC dc, int erase, RECT& rect, TObjectInfo* object, int alpha);
 
+// A caller's geometry drawn with a caller's sign (the map, may be null,
+// gives the classifier, palette and sign scale), shifted by the offset (may
+// be null); the device context's viewport origin moves by the rectangle's
+// corner for the call when `moveOrigin` is set. The painter's result; 0 for
+// a null description or geometry or a geometry BuildUserObject refuses.
+int PaintUserObject(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, PLACEDATA* place, int kind, TMap* map,
+                    const POINT* offset, bool moveOrigin);
+// The same shifted by an offset of the kind (UserObjectOffset): 0 for any
+// null pointer.
+int PaintOffsetUserObject(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, PLACEDATA* place,
+                          const DOUBLEPOINT* offset, int kind, TMap* map);
+
 // The picture point at a window's top-left corner for a point of a kind
 // (kind 2: plus 0.5 and truncated; others rounded half away from zero
 // through the plane): false when a geodetic point cannot be converted.

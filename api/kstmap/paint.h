@@ -75,6 +75,20 @@ KST_API int mapPaintObjectEx(HMAP hMap, HDC dc, RECT* rect, HOBJ info, int erase
    or object. */
 KST_API int mapPaintObject95(HMAP hMap, HDC dc, RECT* rect, HOBJ info);
 KST_API int mapPaintObject95Ex(HMAP hMap, HDC dc, RECT* rect, HOBJ info, int alpha);
+/* A geometry of the caller's drawn with a caller's sign (function 255:
+   the classifier sign of an object kind of the main map, the parameters
+   being a colour, -1 for the sign's own, and the kind's internal code),
+   points in a coordinate kind (2 picture, 3 plane, 4 geodetic, other map
+   units) placed relative to the rectangle's corner. mapPaintUserObject
+   moves the viewport origin by the rectangle's corner for the call,
+   mapPaintUserObject95 does not; the Offset form shifts the geometry by an
+   offset given in the same kind. 1 drawn; 0 for a null argument, a
+   geometry that does not fit the view's point buffer, a text sign without
+   its texts or a geodetic point that cannot be converted. */
+KST_API int mapPaintUserObject(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, PLACEDATA* place, int kind);
+KST_API int mapPaintUserObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, PLACEDATA* place, int kind);
+KST_API int mapPaintOffsetUserObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, PLACEDATA* place,
+                                       DOUBLEPOINT* offset, int kind);
 /* The document onto a printer or metafile context by the print record:
    its visual type, colour model and print scale hold for the call only.
    Nothing for a null device context or record. */

@@ -135,6 +135,59 @@ TEST_F(PaintApi, OneObjectOverThePicture) {
   mapFreeObject(info);
 }
 
+TEST_F(PaintApi, CallerGeometriesWithCallerSigns) {
+  // A line of the caller's colour and thickness, in picture pixels.
+  IMGLINE line{0x00FFFF, 1000};
+  PAINTPARM parm{128, 13, reinterpret_cast<char*>(&line)};
+  DOUBLEPOINT points[2] = {{20, 60}, {80, 60}};
+  int32_t counts[1] = {2};
+  PLACEDATA place{points, counts, 1, 0, nullptr};
+  RECT rect{0, 0, 100, 100};
+  Clear(0xFFFFFF);
+  ASSERT_EQ(mapPaintUserObject95(doc_, dc_, &rect, &parm, &place, 2), 1);
+  EXPECT_EQ(GetPixel(dc_, 50, 60), COLORREF(0x00FFFF));
+  EXPECT_EQ(GetPixel(dc_, 50, 40), COLORREF(0xFFFFFF));
+
+  // Relative to the rectangle's corner: without moving the origin the line
+  // lands 10 pixels up; mapPaintUserObject puts it back.
+  RECT shifted{0, 10, 100, 110};
+  Clear(0xFFFFFF);
+  ASSERT_EQ(mapPaintUserObject95(doc_, dc_, &shifted, &parm, &place, 2), 1);
+  EXPECT_EQ(GetPixel(dc_, 50, 50), COLORREF(0x00FFFF));
+  Clear(0xFFFFFF);
+  ASSERT_EQ(mapPaintUserObject(doc_, dc_, &shifted, &parm, &place, 2), 1);
+  EXPECT_EQ(GetPixel(dc_, 50, 60), COLORREF(0x00FFFF));
+  POINT origin{};
+  GetViewportOrgEx(dc_, &origin);
+  EXPECT_EQ(origin.y, 0);
+  // An offset in picture pixels.
+  Clear(0xFFFFFF);
+  DOUBLEPOINT offset{0, 15.7};
+  ASSERT_EQ(mapPaintOffsetUserObject95(doc_, dc_, &rect, &parm, &place, &offset, 2), 1);
+  EXPECT_EQ(GetPixel(dc_, 50, 75), COLORREF(0x00FFFF));
+
+  // Function 255: the area kind's classifier sign over plane points.
+  int32_t own[2] = {-1, kPaintArea};
+  PAINTPARM sign{255, 13, reinterpret_cast<char*>(own)};
+  DOUBLEPOINT square[5] = {{20, 20}, {20, 40}, {40, 40}, {40, 20}, {20, 20}};
+  int32_t five[1] = {5};
+  PLACEDATA area{square, five, 1, 0, nullptr};
+  Clear(0xFFFFFF);
+  ASSERT_EQ(mapPaintUserObject95(doc_, dc_, &rect, &sign, &area, 3), 1);
+  EXPECT_EQ(Plane(30, 30), kPaintGreen);
+  EXPECT_EQ(Plane(60, 60), COLORREF(0xFFFFFF));
+
+  // Refusals.
+  EXPECT_EQ(mapPaintUserObject95(doc_, dc_, &rect, nullptr, &place, 2), 0);
+  EXPECT_EQ(mapPaintUserObject95(doc_, dc_, &rect, &parm, nullptr, 2), 0);
+  PAINTPARM empty{128, 13, nullptr};
+  EXPECT_EQ(mapPaintUserObject95(doc_, dc_, &rect, &empty, &place, 2), 0);
+  PAINTPARM unknown{300, 13, reinterpret_cast<char*>(&line)};
+  EXPECT_EQ(mapPaintUserObject95(doc_, dc_, &rect, &unknown, &place, 2), 0);
+  EXPECT_EQ(mapPaintOffsetUserObject95(doc_, dc_, &rect, &parm, &place, nullptr, 2), 0);
+  EXPECT_EQ(mapPaintUserObject(0, dc_, &rect, &parm, &place, 2), 0);
+}
+
 TEST_F(PaintApi, PrintingKeepsTheDisplayScale) {
   const int scale = mapGetShowScale(doc_);
   const int type = mapGetViewType(doc_);
