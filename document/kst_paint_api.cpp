@@ -67,6 +67,18 @@ KST_API int mapPaintObject95(HMAP hMap, HDC dc, RECT* rect, HOBJ info) {
 KST_API int mapPaintObject95Ex(HMAP hMap, HDC dc, RECT* rect, HOBJ info, int alpha) {
   return KST_TRY(0, Doc(hMap) && rect, kst::PaintObject95(*Doc(hMap), dc, 1, *rect, ObjectOf(info), alpha));
 }
+KST_API int mapPaintMapObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, HOBJ info) {
+  return KST_TRY(0, Doc(hMap) && rect, kst::PaintMapObject95(*Doc(hMap), dc, *rect, parm, ObjectOf(info), 0));
+}
+KST_API int mapPaintMapObject95Ex(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, HOBJ info, int alpha) {
+  return KST_TRY(0, Doc(hMap) && rect, kst::PaintMapObject95(*Doc(hMap), dc, *rect, parm, ObjectOf(info), alpha));
+}
+KST_API int mapPaintOffsetMapObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, HOBJ info,
+                                      DOUBLEPOINT* offset, int kind) {
+  return KST_TRY(0, Doc(hMap) && rect,
+                 kst::PaintOffsetMapObject(*Doc(hMap), dc, *rect, parm, ObjectOf(info),
+                                           offset ? offset : &kst::kNoOffset, kind));
+}
 KST_API int mapPaintUserObject(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, PLACEDATA* place, int kind) {
   return KST_TRY(0, Doc(hMap) && rect,
                  kst::PaintUserObject(*Doc(hMap), dc, *rect, parm, place, kind, nullptr, nullptr, true));

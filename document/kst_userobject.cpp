@@ -3,14 +3,60 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "document/kst_doccoords.h"
+#include "document/kst_mappaint_scope.h"
+#include "kstmap/signrecords.h"
+#include "objects/kst_objinfo.h"
 #include "platform/kst_gdi.h"
 
 namespace kst {
 namespace {
 
-enum : int { kTextSign = 142, kTextSign2 = 152 };
+enum : int { kTextSign = 142, kTextSign2 = 152, kLineSign = 128, kCompoundSign = 147, kOwnSign = 255 };
+enum : int { kCopyPen = 13 };
+constexpr double kFrameMargin = 64;  // pixels
+
+// The sign a map object is drawn with: the caller's, its classifier sign,
+// its own graphic description (or the description's first element in the
+// caller's colour) or a cyan line. `store` keeps the parameters it points
+// to.
+PAINTPARM MapObjectSign(TObjectInfo& object, const PAINTPARM* given, std::vector<char>& store) {
+  if (given && given->Image != kOwnSign) return *given;
+  int32_t mode = given ? given->Mode : kCopyPen;
+  const bool hasColour = given && given->Parm;
+  int32_t colour = -1;
+  if (hasColour) std::memcpy(&colour, given->Parm, sizeof colour);
+  const FVSPR& head = *object.Head();
+  if (head.Code) {
+    store.resize(2 * sizeof(int32_t));
+    const int32_t words[2] = {colour, head.Code};
+    std::memcpy(store.data(), words, sizeof words);
+    return PAINTPARM{kOwnSign, mode, store.data()};
+  }
+  TDrawEdit& draw = object.Draw();
+  if (draw.IsCorrect() && draw.Count() > 0) {
+    if (head.State & kStateScale) mode |= 0x1000000;
+    if (head.State & kStatePress) mode |= 0x4000000;
+    if (hasColour && colour != -1) {
+      const char* parameters = draw.ElementParmAddress(1);
+      const int length = draw.ElementParmLength(1);
+      if (parameters && length >= 4) {
+        store.assign(parameters, parameters + length);
+        std::memcpy(store.data(), &colour, sizeof colour);
+        return PAINTPARM{draw.ElementIdent(1), mode, store.data()};
+      }
+    }
+    store.assign(reinterpret_cast<const char*>(draw.Address()),
+                 reinterpret_cast<const char*>(draw.Address()) + draw.Length());
+    return PAINTPARM{kCompoundSign, mode, store.data()};
+  }
+  store.resize(sizeof(IMGLINE));
+  const IMGLINE line{0xFFFF00, 500};
+  std::memcpy(store.data(), &line, sizeof line);
+  return PAINTPARM{kLineSign, mode, store.data()};
+}
 
 int32_t Truncate(double v) { return TruncatePicture(v); }
 
@@ -175,6 +221,59 @@ int PaintOffsetUserObject(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, PL
   if (!dc || !parm || !place || !offset) return 0;
   const POINT shift = UserObjectOffset(doc, rect, *offset, kind);
   return PaintUserObject(doc, dc, rect, parm, place, kind, map, &shift, false);
+}
+
+int PaintMapObject(TKestrum& doc, HDC dc, RECT& rect, TObjectInfo& object, PAINTPARM* parm, const POINT* offset) {
+  TMap* map = object.Map();
+  FVSPR* head = object.Head();
+  if (!map || !head || !object.Metric().Metric()) return 0;
+  TPaintControl& paint = doc.GetPaintControl();
+  const POINT d = offset ? *offset : POINT{0, 0};
+  DFRAME frame{};
+  if (object.ObjectNumber() != 0 && object.ViewObjectFramePlane(&frame, object.IsDirty() & kDirtyMetric)) {
+    double left = frame.X2, top = frame.Y1, right = frame.X1, bottom = frame.Y2;
+    paint.Plane2Picture(left, top);
+    paint.Plane2Picture(right, bottom);
+    if (Truncate(left - kFrameMargin) + d.x > rect.right || Truncate(top - kFrameMargin) + d.y > rect.bottom ||
+        Truncate(right + kFrameMargin) + d.x < rect.left || Truncate(bottom + kFrameMargin) + d.y < rect.top)
+      return 0;
+  }
+  std::vector<char> store;
+  const PAINTPARM sign = MapObjectSign(object, parm, store);
+  ViewLockScope lock(paint);
+  if (!lock.Held()) return 0;
+  RECT place = rect;
+  paint.SetDrawPlace(place);
+  const int sheet = object.ListNumber();
+  paint.SetListPosition(*map, sheet);
+  TMapMetricMemory& buffer = *paint.GetBuffer();
+  if (!paint.BuildMetric(*map, sheet, head, *object.Metric().Metric(), buffer, 1)) return 0;
+  POLYDATAEX* data = buffer.GetPolyDataPoint();
+  if (!data->Points || data->Count < 1) return 0;
+  data->Semantic = object.Semantic().Address();
+  if (offset) {
+    int total = 0;
+    for (int i = 0; i < data->Count; ++i) total += std::max(data->PolyCounts[i], 0);
+    for (int i = 0; i < total; ++i) data->Points[i].X += d.x, data->Points[i].Y += d.y;
+  }
+  PAINTPARM chosen = sign;
+  return doc.TMapPaint::PaintUserObject(dc, rect, &chosen, data, map, paint);
+}
+
+int PaintMapObject95(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, TObjectInfo* object, int alpha) {
+  if (!object) return 0;
+  TPaintControl& paint = doc.GetPaintControl();
+  paint.SetOutTextWithAlpha(alpha);
+  const int result = PaintMapObject(doc, dc, rect, *object, parm, nullptr);
+  paint.SetOutTextWithAlpha(0);
+  return result;
+}
+
+int PaintOffsetMapObject(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, TObjectInfo* object,
+                         const DOUBLEPOINT* offset, int kind) {
+  if (!object || !offset) return 0;
+  const POINT shift = MapObjectOffset(doc, *offset, kind);
+  return PaintMapObject(doc, dc, rect, *object, parm, &shift);
 }
 
 bool ViewPoint(TKestrum& doc, const DOUBLEPOINT& point, int kind, POINT& picture) {

@@ -11,6 +11,9 @@
 
 namespace kst {
 
+// The offset of the forms that take none.
+inline constexpr DOUBLEPOINT kNoOffset{0, 0};
+
 // The plane point of a point of a kind other than 2 (kind 4 through the
 // document's translator): false when the translator fails.
 bool KindToPlane(TKestrum& doc, int kind, const DOUBLEPOINT& point, DOUBLEPOINT& plane);
@@ -56,6 +59,19 @@ int PaintUserObject(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, PLACEDAT
 // null pointer.
 int PaintOffsetUserObject(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, PLACEDATA* place,
                           const DOUBLEPOINT* offset, int kind, TMap* map);
+
+// A map object drawn with a caller's sign (null: its classifier sign in its
+// own colours, or its own graphic description, or a cyan line), shifted by
+// the picture offset (may be null). A stored object whose frame lies more
+// than 64 pixels outside the rectangle is skipped. The painter's result; 0
+// when the object has no map or metric, is skipped or gives no points.
+int PaintMapObject(TKestrum& doc, HDC dc, RECT& rect, TObjectInfo& object, PAINTPARM* parm, const POINT* offset);
+// The same with the texts drawn with alpha 255 while alpha is set.
+int PaintMapObject95(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, TObjectInfo* object, int alpha);
+// The same shifted by an offset of a kind (MapObjectOffset); 0 for a null
+// object or offset.
+int PaintOffsetMapObject(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, TObjectInfo* object,
+                         const DOUBLEPOINT* offset, int kind);
 
 // The picture point at a window's top-left corner for a point of a kind
 // (kind 2: plus 0.5 and truncated; others rounded half away from zero

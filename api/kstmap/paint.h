@@ -75,6 +75,17 @@ KST_API int mapPaintObjectEx(HMAP hMap, HDC dc, RECT* rect, HOBJ info, int erase
    or object. */
 KST_API int mapPaintObject95(HMAP hMap, HDC dc, RECT* rect, HOBJ info);
 KST_API int mapPaintObject95Ex(HMAP hMap, HDC dc, RECT* rect, HOBJ info, int alpha);
+/* A map object drawn with a caller's sign (null, or function 255 with a
+   colour record: its classifier sign, in that colour unless it is -1; an
+   object without a kind by its own graphic description, else a cyan line)
+   without moving the origin; a stored object whose frame lies more than 64
+   pixels outside the rectangle is skipped. The Offset form shifts it by an
+   offset in a coordinate kind (null: none). 1 drawn; 0 when skipped, for a
+   null object or one without map or metric. */
+KST_API int mapPaintMapObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, HOBJ info);
+KST_API int mapPaintMapObject95Ex(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, HOBJ info, int alpha);
+KST_API int mapPaintOffsetMapObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, HOBJ info,
+                                      DOUBLEPOINT* offset, int kind);
 /* A geometry of the caller's drawn with a caller's sign (function 255:
    the classifier sign of an object kind of the main map, the parameters
    being a colour, -1 for the sign's own, and the kind's internal code),

@@ -188,6 +188,42 @@ TEST_F(PaintApi, CallerGeometriesWithCallerSigns) {
   EXPECT_EQ(mapPaintUserObject(0, dc_, &rect, &parm, &place, 2), 0);
 }
 
+TEST_F(PaintApi, MapObjectsWithCallerSigns) {
+  HOBJ info = mapCreateObject(doc_, 1, 0, 0);
+  ASSERT_NE(mapReadObjectByNumber(doc_, 0, info, 1, 1), 0);  // the green area
+  RECT rect{0, 0, 100, 100};
+  Clear(0xFFFFFF);
+  // No description: the classifier sign in its own colours, nothing else.
+  ASSERT_EQ(mapPaintMapObject95(doc_, dc_, &rect, nullptr, info), 1);
+  EXPECT_EQ(Plane(30, 30), kPaintGreen);
+  EXPECT_EQ(Plane(3, 3), COLORREF(0xFFFFFF));
+  // Function 255 with a colour: the sign in that colour (on a device
+  // context an area's selection colour draws its contour).
+  int32_t red[2] = {0x0000FF, 0};
+  PAINTPARM recolour{255, 13, reinterpret_cast<char*>(red)};
+  ASSERT_EQ(mapPaintMapObject95Ex(doc_, dc_, &rect, &recolour, info, 1), 1);
+  int redEdge = 0;
+  for (int x = 8; x <= 12; ++x) redEdge += Plane(x, 50) == COLORREF(0x0000FF);
+  EXPECT_GT(redEdge, 0) << "the south edge at X = 10";
+  EXPECT_EQ(Doc(doc_)->GetPaintControl().GetOutTextWithAlpha(), 0);
+  // A picture offset moves it down by 20 rows.
+  Clear(0xFFFFFF);
+  DOUBLEPOINT down{0, 20};
+  ASSERT_EQ(mapPaintOffsetMapObject95(doc_, dc_, &rect, nullptr, info, &down, 2), 1);
+  EXPECT_EQ(GetPixel(dc_, 50, 95), kPaintGreen);
+  EXPECT_EQ(GetPixel(dc_, 50, 15), COLORREF(0xFFFFFF));
+
+  // Within 64 pixels of the rectangle it is drawn, beyond that skipped.
+  RECT near{140, 0, 240, 100};  // the area ends at column 90
+  EXPECT_EQ(mapPaintMapObject95(doc_, dc_, &near, nullptr, info), 1);
+  RECT far{160, 0, 260, 100};
+  EXPECT_EQ(mapPaintMapObject95(doc_, dc_, &far, nullptr, info), 0);
+
+  EXPECT_EQ(mapPaintMapObject95(doc_, dc_, &rect, nullptr, 0), 0);
+  EXPECT_EQ(mapPaintOffsetMapObject95(doc_, dc_, &rect, nullptr, 0, &down, 2), 0);
+  mapFreeObject(info);
+}
+
 TEST_F(PaintApi, PrintingKeepsTheDisplayScale) {
   const int scale = mapGetShowScale(doc_);
   const int type = mapGetViewType(doc_);
