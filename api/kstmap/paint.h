@@ -105,6 +105,27 @@ KST_API int mapPaintOffsetUserObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM*
    Nothing for a null device context or record. */
 KST_API void mapPrint(HMAP hMap, HDC dc, RECT* rect, PRINTPARM* parm);
 
+/* Painting into a host's window (its device context given with
+   kstSetWindowDC): the client area shows the document with the point (of
+   the coordinate kind) at its top-left corner. Nothing, or 0, without the
+   window's device context, for a null point or a geodetic point that
+   cannot be converted. mapView paints the document (and sends 0x591 as
+   mapPaint95 does); mapViewEx paints the rectangle with the viewport
+   origin set to `origin` when it is given; mapViewSelect marks the
+   objects of the selection; the others paint as mapPaintObject,
+   mapPaintMapObject95, mapPaintUserObject95 and their Offset forms do. */
+KST_API void mapView(HMAP hMap, HWND window, int erase, DOUBLEPOINT* point, int kind);
+KST_API void mapViewEx(HMAP hMap, HWND window, int erase, RECT* rect, POINT* origin);
+KST_API void mapViewSelect(HMAP hMap, HWND window, DOUBLEPOINT* point, HSELECT select, COLORREF colour, int kind);
+KST_API int mapViewObject(HMAP hMap, HWND window, DOUBLEPOINT* point, HOBJ info, int kind);
+KST_API int mapViewMapObject(HMAP hMap, HWND window, DOUBLEPOINT* point, PAINTPARM* parm, HOBJ info, int kind);
+KST_API int mapViewOffsetMapObject(HMAP hMap, HWND window, DOUBLEPOINT* point, PAINTPARM* parm, HOBJ info,
+                                   DOUBLEPOINT* offset, int kind);
+KST_API int mapViewUserObject(HMAP hMap, HWND window, DOUBLEPOINT* point, PAINTPARM* parm, PLACEDATA* place,
+                              int kind);
+KST_API int mapViewOffsetUserObject(HMAP hMap, HWND window, DOUBLEPOINT* point, PAINTPARM* parm, PLACEDATA* place,
+                                    DOUBLEPOINT* offset, int kind);
+
 KST_END_DECLS
 
 #endif /* KSTMAP_PAINT_H */

@@ -224,6 +224,59 @@ TEST_F(PaintApi, MapObjectsWithCallerSigns) {
   mapFreeObject(info);
 }
 
+TEST_F(PaintApi, WindowsShowTheDocumentAtAPoint) {
+  const HWND window = 0x5150;
+  DOUBLEPOINT corner{0, 0};
+  mapView(doc_, window, 0, &corner, 2);  // no device context yet: nothing
+  EXPECT_EQ(mapViewObject(doc_, window, &corner, 0, 2), 0);
+  ASSERT_EQ(kstSetWindowDC(window, dc_), 1);
+  Clear(0);
+  mapView(doc_, window, 0, &corner, 2);
+  EXPECT_EQ(Plane(30, 30), kPaintGreen);
+  EXPECT_EQ(Plane(3, 3), kBack);
+
+  // The picture point (20.4, 10.6) at the window's corner.
+  Clear(0);
+  DOUBLEPOINT at{20.4, 10.6};
+  mapView(doc_, window, 0, &at, 2);
+  EXPECT_EQ(GetPixel(dc_, 30 - 20, 70 - 11), kPaintGreen);
+  EXPECT_EQ(GetPixel(dc_, 90 - 20, 50 - 11), kPaintRed) << "the red line along X = 50";
+  // A plane point: the north-west corner of the area at the top left.
+  Clear(0);
+  DOUBLEPOINT plane{90, 10};
+  mapView(doc_, window, 0, &plane, 3);
+  EXPECT_EQ(GetPixel(dc_, 2, 2), kPaintGreen);
+
+  // One object, a map object and a caller's geometry.
+  HOBJ info = mapCreateObject(doc_, 1, 0, 0);
+  ASSERT_NE(mapReadObjectByNumber(doc_, 0, info, 1, 2), 0);  // the red line
+  Clear(0xFFFFFF);
+  EXPECT_EQ(mapViewMapObject(doc_, window, &corner, nullptr, info, 2), 1);
+  EXPECT_EQ(Plane(50, 20), kPaintRed);
+  EXPECT_EQ(Plane(30, 30), COLORREF(0xFFFFFF));
+  EXPECT_EQ(mapViewObject(doc_, window, &corner, info, 2), 1);
+  EXPECT_EQ(mapViewObject(doc_, window, &corner, 0, 2), 0);
+  EXPECT_EQ(mapViewMapObject(doc_, window, nullptr, nullptr, info, 2), 0);
+  IMGLINE line{0x00FFFF, 1000};
+  PAINTPARM parm{128, 13, reinterpret_cast<char*>(&line)};
+  DOUBLEPOINT points[2] = {{20, 60}, {80, 60}};
+  int32_t counts[1] = {2};
+  PLACEDATA place{points, counts, 1, 0, nullptr};
+  Clear(0xFFFFFF);
+  EXPECT_EQ(mapViewUserObject(doc_, window, &corner, &parm, &place, 2), 1);
+  EXPECT_EQ(GetPixel(dc_, 50, 60), COLORREF(0x00FFFF));
+  DOUBLEPOINT down{0, 10};
+  Clear(0xFFFFFF);
+  EXPECT_EQ(mapViewOffsetUserObject(doc_, window, &corner, &parm, &place, &down, 2), 1);
+  EXPECT_EQ(GetPixel(dc_, 50, 70), COLORREF(0x00FFFF));
+  EXPECT_EQ(mapViewOffsetMapObject(doc_, window, &corner, nullptr, info, &down, 2), 1);
+  mapFreeObject(info);
+
+  ASSERT_EQ(kstSetWindowDC(window, 0), 1);
+  EXPECT_EQ(mapViewUserObject(doc_, window, &corner, &parm, &place, 2), 0);
+  EXPECT_EQ(kstSetWindowDC(0, dc_), 0);
+}
+
 TEST_F(PaintApi, PrintingKeepsTheDisplayScale) {
   const int scale = mapGetShowScale(doc_);
   const int type = mapGetViewType(doc_);
