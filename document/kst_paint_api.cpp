@@ -92,6 +92,20 @@ KST_API int mapPaintOffsetUserObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM*
   return KST_TRY(0, Doc(hMap) && rect,
                  kst::PaintOffsetUserObject(*Doc(hMap), dc, *rect, parm, place, offset, kind, nullptr));
 }
+KST_API int mapPaintToScript(HMAP hMap, double horizontal, double vertical, SCRIPTTABLEEX* table) {
+  return KST_TRY(0, Doc(hMap) && table, kst::PaintToScript(*Doc(hMap), horizontal, vertical, *table));
+}
+KST_API int mapPaintToScriptEx(HMAP hMap, double horizontal, double vertical, SCRIPTTABLEEX* table) {
+  return KST_TRY(0, Doc(hMap),
+                 Doc(hMap)->PaintToScript(horizontal, vertical, table, Doc(hMap)->GetPaintControl()));
+}
+KST_API int mapPaintToScriptPro(HMAP hMap, double horizontal, double vertical, SCRIPTTABLEPRO* table, void* parm,
+                                HPAINT paint) {
+  return KST_TRY(0, Doc(hMap),
+                 Doc(hMap)->PaintToScriptPro(horizontal, vertical, table, 0, parm,
+                                             FindPaintControl(paint) ? *FindPaintControl(paint)
+                                                                     : Doc(hMap)->GetPaintControl()));
+}
 KST_API void mapPrint(HMAP hMap, HDC dc, RECT* rect, PRINTPARM* parm) {
   KST_TRY_VOID(Doc(hMap) && rect && parm, Doc(hMap)->Print(dc, *rect, parm));
 }

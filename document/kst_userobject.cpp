@@ -276,6 +276,12 @@ int PaintOffsetMapObject(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, TOb
   return PaintMapObject(doc, dc, rect, *object, parm, &shift);
 }
 
+int PaintToScript(TKestrum& doc, double horizontal, double vertical, const SCRIPTTABLEEX& table) {
+  SCRIPTTABLEEX copy{};
+  copy = table;
+  return doc.PaintToScript(horizontal, vertical, &copy, doc.GetPaintControl());
+}
+
 bool ViewPoint(TKestrum& doc, const DOUBLEPOINT& point, int kind, POINT& picture) {
   if (kind == kKindPicture) {
     picture = POINT{Truncate(point.X + 0.5), Truncate(point.Y + 0.5)};

@@ -73,6 +73,10 @@ int PaintMapObject95(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, TObject
 int PaintOffsetMapObject(TKestrum& doc, HDC dc, RECT& rect, PAINTPARM* parm, TObjectInfo* object,
                          const DOUBLEPOINT* offset, int kind);
 
+// The document through a host's older drawing table: its six callbacks
+// copied into a table of the document's own first. The painter's result.
+int PaintToScript(TKestrum& doc, double horizontal, double vertical, const SCRIPTTABLEEX& table);
+
 // The picture point at a window's top-left corner for a point of a kind
 // (kind 2: plus 0.5 and truncated; others rounded half away from zero
 // through the plane): false when a geodetic point cannot be converted.

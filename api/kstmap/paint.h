@@ -7,6 +7,7 @@
 #include "../kstdefs.h"
 #include "polydata.h"
 #include "printparm.h"
+#include "script.h"
 #include "view.h"
 
 KST_BEGIN_DECLS
@@ -104,6 +105,17 @@ KST_API int mapPaintOffsetUserObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM*
    its visual type, colour model and print scale hold for the call only.
    Nothing for a null device context or record. */
 KST_API void mapPrint(HMAP hMap, HDC dc, RECT* rect, PRINTPARM* parm);
+
+/* The whole document through a host's drawing callbacks, at the host's
+   resolutions in points per metre: slot 0 receives the picture size, slot
+   1 the progress (an answer of 0 stops; the result is still 1). The Pro
+   form takes the host's parameter (passed to every callback) and a paint
+   context (0: the document's own). 1 painted; 0 for a null document or
+   table, or when the picture cannot be set up. */
+KST_API int mapPaintToScript(HMAP hMap, double horizontal, double vertical, SCRIPTTABLEEX* table);
+KST_API int mapPaintToScriptEx(HMAP hMap, double horizontal, double vertical, SCRIPTTABLEEX* table);
+KST_API int mapPaintToScriptPro(HMAP hMap, double horizontal, double vertical, SCRIPTTABLEPRO* table, void* parm,
+                                HPAINT paint);
 
 /* Painting into a host's window (its device context given with
    kstSetWindowDC): the client area shows the document with the point (of

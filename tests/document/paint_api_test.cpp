@@ -277,6 +277,86 @@ TEST_F(PaintApi, WindowsShowTheDocumentAtAPoint) {
   EXPECT_EQ(kstSetWindowDC(0, dc_), 0);
 }
 
+// What the drawing callbacks of a script painting received.
+struct ScriptLog {
+  int width = 0, height = 0, lines = 0, polygons = 0, pens = 0, brushes = 0, percents = 0;
+  int firstPercent = -1, lastPercent = -1;
+  bool stopAt50 = false;
+};
+ScriptLog* g_old = nullptr;  // the older table has no host parameter
+
+SCRIPTTABLEPRO LoggingTable() {
+  SCRIPTTABLEPRO t{};
+  t.Begin = [](int32_t w, int32_t h, void* p) -> int32_t {
+    static_cast<ScriptLog*>(p)->width = w, static_cast<ScriptLog*>(p)->height = h;
+    return 1;
+  };
+  t.Percent = [](int32_t percent, void* p) -> int32_t {
+    auto* log = static_cast<ScriptLog*>(p);
+    if (log->firstPercent < 0) log->firstPercent = percent;
+    log->lastPercent = percent;
+    ++log->percents;
+    return log->stopAt50 && percent >= 50 ? 0 : 1;
+  };
+  t.Line = [](int32_t, int32_t, int32_t, int32_t, void* p) -> int32_t { return ++static_cast<ScriptLog*>(p)->lines; };
+  t.Polyline = [](const POINT*, int32_t, void* p) -> int32_t { return ++static_cast<ScriptLog*>(p)->lines; };
+  t.Polygon = [](const POINT*, const int32_t*, int32_t, void* p) -> int32_t {
+    return ++static_cast<ScriptLog*>(p)->polygons;
+  };
+  t.Pen = [](COLORREF, int32_t, int32_t, void* p) -> int32_t { return ++static_cast<ScriptLog*>(p)->pens; };
+  t.Brush = [](COLORREF, int32_t, int32_t, int32_t, void* p) -> int32_t {
+    return ++static_cast<ScriptLog*>(p)->brushes;
+  };
+  return t;
+}
+
+TEST_F(PaintApi, ScriptPaintingReachesTheHostsCallbacks) {
+  const int scale = mapGetShowScale(doc_), type = mapGetViewType(doc_), step = mapGetPaintStep(doc_);
+  ScriptLog log;
+  SCRIPTTABLEPRO table = LoggingTable();
+  ASSERT_EQ(mapPaintToScriptPro(doc_, 3000, 3000, &table, &log, 0), 1);
+  EXPECT_GT(log.width, 0);
+  EXPECT_GT(log.height, 0);
+  EXPECT_GE(log.polygons, 1) << "the area";
+  EXPECT_GE(log.lines, 2) << "the two lines";
+  EXPECT_EQ(log.firstPercent, 0);
+  EXPECT_EQ(log.lastPercent, 100);
+  // The view is given back.
+  EXPECT_EQ(mapGetShowScale(doc_), scale);
+  EXPECT_EQ(mapGetViewType(doc_), type);
+  EXPECT_EQ(mapGetPaintStep(doc_), step);
+  EXPECT_EQ(Doc(doc_)->GetPaintControl().GetScriptMode(), 0);
+
+  // The older table through the adapters.
+  ScriptLog old;
+  g_old = &old;
+  SCRIPTTABLEEX ex{};
+  ex.Polyline = [](const POINT*, int32_t) -> int32_t { return ++g_old->lines; };
+  ex.Polygon = [](const POINT* points, const int32_t* counts, int32_t, const RECT* border) -> int32_t {
+    EXPECT_LE(border->left, points[0].x);
+    EXPECT_GT(border->right, border->left);
+    (void)counts;
+    return ++g_old->polygons;
+  };
+  ex.Percent = [](int32_t percent) -> int32_t {
+    g_old->lastPercent = percent;
+    return 1;
+  };
+  ASSERT_EQ(mapPaintToScript(doc_, 3000, 3000, &ex), 1);
+  EXPECT_GE(old.polygons, 1);
+  EXPECT_GE(old.lines, 2);
+  EXPECT_EQ(old.lastPercent, 100);
+  ScriptLog exLog;
+  g_old = &exLog;
+  ASSERT_EQ(mapPaintToScriptEx(doc_, 3000, 3000, &ex), 1);
+  EXPECT_GE(exLog.polygons, 1);
+  g_old = nullptr;
+
+  EXPECT_EQ(mapPaintToScript(doc_, 3000, 3000, nullptr), 0);
+  EXPECT_EQ(mapPaintToScriptPro(doc_, 3000, 3000, nullptr, &log, 0), 0);
+  EXPECT_EQ(mapPaintToScriptPro(0, 3000, 3000, &table, &log, 0), 0);
+}
+
 TEST_F(PaintApi, PrintingKeepsTheDisplayScale) {
   const int scale = mapGetShowScale(doc_);
   const int type = mapGetViewType(doc_);
