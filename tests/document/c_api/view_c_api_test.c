@@ -70,6 +70,27 @@ int main(void) {
     CHECK(mapGetGridParm(doc, &grid) == 0 && mapGetGridParmEx(doc, &gridEx) == 0);
     CHECK(mapSetGridParm(doc, &grid) == 0 && mapSetGridParmEx(doc, &gridEx) == 0);
 
+    {
+      RECT rect = {0, 0, 10, 10};
+      DFRAME frame = {0, 0, 10, 10};
+      DOUBLEPOINT point = {0, 0};
+      PRINTPARM print;
+      memset(&print, 0, sizeof print);
+      mapPaint(doc, 0, 0, &rect);
+      CHECK(mapPaint95(doc, 0, 0, &rect) == 0 && mapPaint95Ex(doc, 0, 0, &rect, 1) == 0);
+      mapPaint95AndSelect(doc, 0, 0, &rect, 0, 0xFF);
+      mapPaintSelect95(doc, 0, &rect, 0, 0xFF);
+      CHECK(mapPaintByFrame(doc, 0, 0, &frame, 10, 10) == 0);
+      CHECK(mapPaintByFramePro(doc, 0, 0, &frame, 10, 10, 0, 0, 0) == 0);
+      CHECK(mapPaintObject(doc, 0, &rect, 0) == 0 && mapPaintObject95(doc, 0, &rect, 0) == 0);
+      CHECK(mapPaintMapObject95(doc, 0, &rect, 0, 0) == 0);
+      CHECK(mapPaintUserObject(doc, 0, &rect, 0, 0, 2) == 0);
+      CHECK(mapPaintOffsetUserObject95(doc, 0, &rect, 0, 0, &point, 2) == 0);
+      mapPrint(doc, 0, &rect, &print);
+      mapView(doc, 1, 0, &point, 2);
+      CHECK(mapViewObject(doc, 1, &point, 0, 2) == 0 && mapViewUserObject(doc, 1, &point, 0, 0, 2) == 0);
+      CHECK(mapPaintToScriptPro(doc, 1000, 1000, 0, 0, 0) == 0);
+    }
     CHECK(mapSetPaintStep(doc, 100) == 0 && mapSetPaintStepEx(doc, 100) == 0);
     CHECK(mapGetPaintStep(doc) == 0 && mapGetPaintStepEx(doc) == 0);
   }
