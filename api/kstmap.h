@@ -103,6 +103,10 @@
 /* Vector maps: sorting and recoding whole maps */
 #include "kstmap/mapsort.h"
 
+/* Documents: the view settings and paint contexts */
+#include "kstmap/view.h"
+#include "kstmap/paint.h"
+
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"
 #include "kstplatform.h"

@@ -27,6 +27,10 @@ KST_API HDC kstCreateBufferDC(void* bits, int32_t width, int32_t height, int32_t
 /* A memory device context holding a new 32-bit bottom-up DIB of the size
    (rows padded to 4 bytes); *bits receives its first byte. 0 on failure. */
 KST_API HDC kstCreateDibDC(int32_t width, int32_t height, void** bits);
+/* The device context that stands for a window's (0 takes it away): the
+   library paints into it when asked to paint the window, its whole surface
+   being the window's client area. 1, or 0 for a window of 0. */
+KST_API int kstSetWindowDC(HWND window, HDC dc);
 /* Deletes a context made by these functions (and its DIB); 1, or 0 for a
    handle that is not a live context. */
 KST_API int kstDeleteDC(HDC dc);

@@ -52,6 +52,49 @@ int PlaneToPointFormat(TKestrum& doc, double& x, double& y, double* h);
 int PlaneToPointFormatString(TKestrum& doc, double x, double y, const double* h, char* buffer, int size);
 int PlaneToPointFormatStringUn(TKestrum& doc, double x, double y, const double* h, char16_t* buffer, int size);
 
+// ---- points of the document's own conversions ----
+// Plane to map units of the values whose addresses are given: the last
+// value converted (0 when none is).
+double PlaneToMap(TKestrum& doc, double* x, double* y);
+// Picture to map units: the map Y.
+double PictureToMapValue(TKestrum& doc, double& x, double& y);
+// Plane to an integer picture point, rounded half away from zero.
+void PlaneToPicture(TKestrum& doc, const DOUBLEPOINT& plane, POINT& picture);
+void PlaneToPicture(TKestrum& doc, const DOUBLEPOINT& plane, DRAWPOINT& picture);
+// Map units to picture pixels in place; the integer point (may be null)
+// takes the column and row truncated toward zero.
+void MapToPicture(TKestrum& doc, DOUBLEPOINT& point, POINT* picture);
+// Geodetic radians of the document's system to picture pixels in place,
+// the integer point (may be null) as above: 1, or 0 with nothing written
+// when the projection cannot convert the point.
+int GeoToPicture(TKestrum& doc, DOUBLEPOINT& point, POINT* picture);
+// One coordinate between plane metres and map units.
+double Met2DisX(TKestrum& doc, double x);
+double Met2DisY(TKestrum& doc, double y);
+double Dis2MetX(TKestrum& doc, double x);
+double Dis2MetY(TKestrum& doc, double y);
+// SK-42 to WGS 84 (1), WGS 84 to SK-42, PZ-90 to SK-42 and SK-42 to PZ-90
+// by the translator's datum steps: 1, or 0 with the point as the failed
+// step left it when the translator reports an error. A null height reads
+// as 0 and is not written.
+int Geo42ToGeoWgs84(double& b, double& l, double* h);
+int GeoWgs84ToGeo42(TKestrum& doc, double& b, double& l, double* h);
+int GeoEp90ToGeo42(TKestrum& doc, double& b, double& l);
+// PZ-90 to SK-42 with a height by the seven-parameter step alone: 1.
+int GeoEp90ToGeo42(double& b, double& l, double& h);
+int Geo42ToGeoEp90(TKestrum& doc, double& b, double& l, double* h);
+// The view region in a kind (1 map units, 2 picture from (0, 0), 3 plane,
+// 4 geodetic over the corners and the midpoints of the south and north
+// edges): 1, or 0 for another kind or kind 4 without geodetic support.
+int GetMapLimit(TKestrum& doc, DFRAME& frame, int kind);
+
+// The document's conversions for the other subsystems (0 / nothing for a
+// null document).
+KST_EXPORT double kstPlaneToMap(TKestrum* doc, double* x, double* y);
+KST_EXPORT void kstPictureToPlane(TKestrum* doc, double* x, double* y);
+KST_EXPORT void kstPictureToMap(TKestrum* doc, double* x, double* y);
+KST_EXPORT int kstGeoToPicture(TKestrum* doc, DOUBLEPOINT* point, POINT* picture);
+
 }  // namespace kst
 
 #endif

@@ -149,6 +149,12 @@ int TKestrum::SetMarkerPosition(const DOUBLEPOINT& point) {
   return 1;
 }
 
+int TKestrum::SetMarkerPosition(const DOUBLEPOINT* point) {
+  if (point) return SetMarkerPosition(*point);
+  markerSet_ = 0;
+  return 1;
+}
+
 int TKestrum::SetCurrentPointFormat(int format) {
   if (format < 1 || format > 18) return 0;
   return pointFormat_ = format;

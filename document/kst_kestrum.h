@@ -76,6 +76,9 @@ class KST_EXPORT TKestrum : public TMapPaint {
     markerParm_ = parm;
   }
   int SetMarkerPosition(const DOUBLEPOINT& point);
+  // Document coordinates: with a point as above; null clears the marker
+  // (the stored point stays).
+  int SetMarkerPosition(const DOUBLEPOINT* point);
 
   // ---- point format ----
   int GetCurrentPointFormat() const { return pointFormat_; }

@@ -10,6 +10,7 @@
 #define KST_DOCUMENT_MAPCONTROL_H
 
 #include <cstdint>
+#include <memory>
 
 #include "document/kst_docmap.h"
 #include "foundation/kst_lists.h"
@@ -293,6 +294,15 @@ class KST_EXPORT TMapControl {
   void BL2XY(double& b, double& l) { paintControl.BL2XY(b, l); }
 
   TPaintControl& GetPaintControl() { return paintControl; }
+
+  // ---- view selection of the main map (paint and view interface) ----
+  // The context that decides which objects of the main map are painted,
+  // made on first use and bound to the main map.
+  TMapSelect* GetViewSelect();
+  // The view selection takes the conditions of the source and stays bound
+  // to the main map.
+  void SetViewSelect(const TMapSelect& source);
+  std::shared_ptr<TMapSelect> viewSelect;
 
   // ---- members, in this order ----
   int32_t calculationConventional = 0;

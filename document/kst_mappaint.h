@@ -89,6 +89,26 @@ class KST_EXPORT TMapPaint : public TMapControl {
   // painting failed.
   int PaintDibToDib32(char* rows, int step, int height, RECT& rect, TPaintControl& paint);
 
+  // ---- a caller's sign over a picture polygon (single objects) ----
+  // Draws the polygon with the sign function of the description (255: the
+  // classifier sign of an object kind in the map's colours, the map or else
+  // the main map giving the classifier and palette) onto the device context
+  // (null: the paint control's DIB), under the view lock: 1 drawn, 0 for a
+  // missing description, parameters or points, no DIB, no map for 255 or a
+  // function outside 1..255.
+  int PaintUserObject(HDC dc, RECT& rect, PAINTPARM* parm, POLYDATAEX* data, TMap* map, TPaintControl& paint);
+
+  // ---- painting into a host's drawing callbacks ----
+  // The whole document at the resolutions (points per metre) through the
+  // table's drawing slots: slot 0 gets the picture size, slot 1 the
+  // progress (0 from it stops). Mode flag set: texts come to the host with
+  // left-aligned start points. 1 painted (also when stopped), 0 without a
+  // table, DIB or draw place. The view's settings are given back.
+  int PaintToScriptPro(double horizontal, double vertical, const SCRIPTTABLEPRO* table, int modeFlag, void* parm,
+                       TPaintControl& paint);
+  // The same through the older six-slot table.
+  int PaintToScript(double horizontal, double vertical, const SCRIPTTABLEEX* table, TPaintControl& paint);
+
   // ---- painting one layer alone into the DIB and onto the device ----
   // One map (0 the main map, n user map n); 0.
   int PaintSite(HDC dc, int unused, RECT& rect, int number, int screen, TPaintControl& paint);

@@ -41,9 +41,9 @@ TMapSelect* TMapControl::GetPaintSeekSelect(int number) {
 }
 
 TMapSelect* TMapControl::GetPaintViewSelect(int number) {
-  // The maps keep no view selection of their own yet: every object is shown.
-  (void)number;
-  return nullptr;
+  // The user maps keep no view selection of their own yet: every object of
+  // theirs is shown.
+  return number == 0 ? viewSelect.get() : nullptr;
 }
 
 void TMapControl::ShowSelectData(int number, uint32_t colour, TMapSelect* select, TPaintControl& paint) {

@@ -17,6 +17,16 @@ LRESULT SendMessageTo(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Returns true when the window received the message.
 bool PostMessageTo(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// ---- device contexts of host windows ----
+// The device context a host gives for its window (0 takes it away); the
+// window's client area is that context's whole surface.
+void SetWindowDeviceContext(HWND window, HDC dc);
+// The context of a window (GetDC), 0 when none was given.
+HDC WindowDeviceContext(HWND window);
+// The client rectangle of a window (GetClientRect): (0, 0, width, height)
+// of its context; false without one.
+bool WindowClientRect(HWND window, RECT& rect);
+
 // Message-box answers and style bits used by the library.
 enum : int {
   kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5, kIdYes = 6, kIdNo = 7,

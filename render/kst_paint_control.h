@@ -137,6 +137,23 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   int GetBaseScale() const { return baseScale_ > 0 ? baseScale_ : GetMapScale(); }
   int SetBaseScale(int scale) { return baseScale_ = scale; }
 
+  // ---- Paint contexts of the paint and view interface ----
+  // Rebinds the context to another document (may be null).
+  void SetOwner(void* owner) { owner_ = owner; }
+  // Takes what a free-standing context of a document starts with from the
+  // document's own context: the visual type, print back colour, relief
+  // shading mode and intensity, base scale and the display projection with
+  // its flags.
+  void CopyOwnerSettings(TPaintControl& owner);
+  // Width (Y2 - Y1) and height (X2 - X1) of the view region in pixels. The
+  // integer form truncates each and gives 0x7FFFFFFF from 2147483647 up;
+  // it returns the width, the real form the height.
+  int GetPictureBorder(int32_t& width, int32_t& height) const;
+  double GetPictureBorder(double& width, double& height) const;
+  // The selection line thickness: 1..8000 kept, anything else stored as
+  // 500; the previous thickness.
+  int SetSelectLineThick(int thick);
+
  private:
   // The kind's sign record for the visual type: screen types the screen
   // record first, device types the printer record first.

@@ -48,6 +48,26 @@ typedef struct SCRIPTTABLEPRO {
   void* Reserved18[16];       /* 18..33 */
 } SCRIPTTABLEPRO;
 
+/* The older host table: six slots and no host parameter. The polygon
+   receives the frame of its first part (right and bottom exclusive), the
+   text 8-bit text in the ANSI code page (at most 1,023 bytes). */
+typedef int32_t (*SCRIPTEXPOLYLINE)(const POINT* points, int32_t count);
+typedef int32_t (*SCRIPTEXPOLYGON)(const POINT* points, const int32_t* counts, int32_t parts, const RECT* border);
+typedef int32_t (*SCRIPTEXTEXT)(int32_t x, int32_t y, const char* text, const LOGFONTW* font, int32_t align,
+                                COLORREF colour);
+typedef int32_t (*SCRIPTEXPEN)(int32_t thickness, COLORREF colour);
+typedef int32_t (*SCRIPTEXBRUSH)(COLORREF colour, int32_t transparency, int32_t hatch, int32_t style);
+typedef int32_t (*SCRIPTEXPERCENT)(int32_t percent);
+
+typedef struct SCRIPTTABLEEX {
+  SCRIPTEXPOLYLINE Polyline;  /* 0 */
+  SCRIPTEXPOLYGON Polygon;    /* 1 */
+  SCRIPTEXTEXT Text;          /* 2 */
+  SCRIPTEXPEN Pen;            /* 3 */
+  SCRIPTEXBRUSH Brush;        /* 4 */
+  SCRIPTEXPERCENT Percent;    /* 5: 0 asks to stop */
+} SCRIPTTABLEEX;
+
 /* A host's image: rows from the picture's top downwards. */
 typedef struct XIMAGEDESC {
   char* Point;        /* first byte of the top row */
@@ -61,6 +81,7 @@ typedef struct XIMAGEDESC {
 
 #ifdef __cplusplus
 static_assert(sizeof(SCRIPTTABLEPRO) == 272, "SCRIPTTABLEPRO");
+static_assert(sizeof(SCRIPTTABLEEX) == 48, "SCRIPTTABLEEX");
 static_assert(sizeof(XIMAGEDESC) == 32, "XIMAGEDESC");
 #endif
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/test_paths.h"
+#include "foundation/kst_font_table.h"
 #include "platform/kst_gdiplus.h"
 
 namespace kst::test {
@@ -66,6 +68,34 @@ void SavePaintedPng(TPaintControl& paint, const std::string& name) {
   if (HasProgram("pngcheck")) {
     EXPECT_NE(CommandOutput("pngcheck " + file).find("OK"), std::string::npos) << file;
   }
+}
+
+std::string WritePaintMap(const std::string& folder, const std::vector<SheetObjectLayout>& objects, int width,
+                          int height) {
+  const auto bytes = PaintClassifier().Build();
+  WriteBytes(folder + "/paint.rsc", std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  PassportLayout l;
+  l.mapName = "Paint";
+  l.rscName = "paint.rsc";
+  l.scale = 10000;
+  l.deviceCapability = 10000;
+  PassportSheetLayout sheet = SheetFilesLayout("p1");
+  const double frame[4] = {0, 0, double(height), double(width)};
+  const double corners[8] = {0, 0, double(height), 0, double(height), double(width), 0, double(width)};
+  std::copy(frame, frame + 4, sheet.frame);
+  std::copy(corners, corners + 8, sheet.corners);
+  l.sheets.push_back(sheet);
+  return WriteSheetMap(folder, "paint.sit", l, {objects});
+}
+
+void ReadyMetrePixelView(TPaintControl& paint, int width, int height) {
+  paint.SetVisualType(1);
+  HorPixelInMeter = VerPixelInMeter = 3000;
+  double px = 3000, py = 3000;
+  paint.SetPixel(px, py);
+  DFRAME region{0, 0, double(height), double(width)};
+  paint.InitRegion(&region, 3000);
+  paint.SetShowScale(10000);
 }
 
 }  // namespace kst::test

@@ -32,6 +32,16 @@ uint32_t PaintedPixel(TPaintControl& paint, int x, int y);
 // reviewer and checks it with pngcheck where that is installed.
 void SavePaintedPng(TPaintControl& paint, const std::string& name);
 
+// Writes "paint.rsc" and a one-sheet map "paint.sit" of the objects over
+// plane 0..height (X, north) x 0..width (Y, east), a metre a unit, into the
+// folder: the passport's name.
+std::string WritePaintMap(const std::string& folder, const std::vector<SheetObjectLayout>& objects, int width,
+                          int height);
+// Readies a document's view to paint a metre a pixel over the same plane
+// into a device context: screen type 1, 3000 pixels a metre on the view
+// and as the process default, show scale 10,000.
+void ReadyMetrePixelView(TPaintControl& paint, int width, int height);
+
 }  // namespace kst::test
 
 #endif

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "document/kst_doclist.h"
 #include "foundation/kst_messages.h"
+#include "kstmap.h"
 #include "common/map_writer.h"
 #include "common/rsc_writer.h"
 #include "platform/kst_text.h"
@@ -80,6 +82,23 @@ class DocumentTest : public ::testing::Test {
   static std::u16string U(const std::string& s) { return Utf8ToUtf16(s); }
   ScratchDir dir_{"document"};
   int oldMessages_ = 0;
+};
+
+// A document opened over the map of Map() for each test.
+class OpenedDocumentTest : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    handle_ = mapOpenDataUn(U(Map()).c_str(), 0);
+    ASSERT_NE(handle_, 0);
+    doc_ = Doc(handle_);
+  }
+  void TearDown() override {
+    if (handle_) mapCloseData(handle_);
+    DocumentTest::TearDown();
+  }
+  HMAP handle_ = 0;
+  TKestrum* doc_ = nullptr;
 };
 
 }  // namespace kst::test

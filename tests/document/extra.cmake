@@ -6,3 +6,11 @@ if(KST_GEOS_C_DOC AND KST_GEOS_INCLUDE_DOC)
   target_link_libraries(kst_test_document PRIVATE ${KST_GEOS_C_DOC})
   target_compile_definitions(kst_test_document PRIVATE KST_HAVE_GEOS=1)
 endif()
+
+# The view interface driven from C through the shared library with null
+# and foreign handles.
+add_executable(kst_test_document_view_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/view_c_api_test.c)
+target_link_libraries(kst_test_document_view_c_api PRIVATE kestrum64)
+target_include_directories(kst_test_document_view_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_view_c_api COMMAND kst_test_document_view_c_api)
+set_tests_properties(document_view_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})

@@ -89,36 +89,14 @@ class Painter : public ::testing::Test {
   }
 
   void Open(const std::vector<SheetObjectLayout>& objects, int width = 100, int height = 100) {
-    const auto bytes = PaintClassifier().Build();
-    WriteBytes(dir_.file("paint.rsc"), std::vector<unsigned char>(bytes.begin(), bytes.end()));
-    PassportLayout l;
-    l.mapName = "Paint";
-    l.rscName = "paint.rsc";
-    l.scale = 10000;
-    l.deviceCapability = 10000;
-    PassportSheetLayout sheet = SheetFilesLayout("p1");
-    const double frame[4] = {0, 0, double(height), double(width)};
-    const double corners[8] = {0, 0, double(height), 0, double(height), double(width), 0, double(width)};
-    std::copy(frame, frame + 4, sheet.frame);
-    std::copy(corners, corners + 8, sheet.corners);
-    l.sheets.push_back(sheet);
-    const std::string name = WriteSheetMap(dir_.path(), "paint.sit", l, {objects});
+    const std::string name = WritePaintMap(dir_.path(), objects, width, height);
     doc_ = std::make_unique<TKestrum>();
     int32_t error = 0;
     ASSERT_EQ(doc_->OpenData(Utf8ToUtf16(name).c_str(), 0, &error, nullptr, 0), 1) << error;
     View(width, height);
   }
   // The view of the fixture (also after the document recomputed its region).
-  void View(int width, int height) {
-    TPaintControl& pc = doc_->GetPaintControl();
-    pc.SetVisualType(1);
-    HorPixelInMeter = VerPixelInMeter = 3000;
-    double px = 3000, py = 3000;
-    pc.SetPixel(px, py);
-    DFRAME region{0, 0, double(height), double(width)};
-    pc.InitRegion(&region, 3000);
-    pc.SetShowScale(10000);
-  }
+  void View(int width, int height) { ReadyMetrePixelView(doc_->GetPaintControl(), width, height); }
   TPaintControl& Pc() { return doc_->GetPaintControl(); }
   // Picture pixel of plane point (X, Y) in a picture `height` rows high.
   static COLORREF Plane(const Canvas& c, int x, int y) { return c.At(y, c.height - x); }

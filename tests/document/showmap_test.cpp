@@ -152,5 +152,33 @@ TEST_F(DocumentPaint, AStopEndsThePaintingAndRestoresTheState) {
   EXPECT_EQ(doc_->ShowData(pc), -1);
 }
 
+TEST_F(DocumentPaint, TheViewSelectionDecidesWhatIsPainted) {
+  Open({Objects()});
+  TPaintControl& pc = View();
+  const HMAP handle = reinterpret_cast<HMAP>(doc_.get());
+  // A context of another map: its conditions move over, the view selection
+  // stays on the main map.
+  TMapSelect other;
+  other.ObjectClear();
+  other.ObjectSet(kPaintRedLine);
+  other.ObjectSelect(1);
+  doc_->SetViewSelect(other);
+  ASSERT_NE(doc_->GetViewSelect(), nullptr);
+  EXPECT_EQ(doc_->GetViewSelect()->GetMap(), &doc_->mainMap.Map());
+  EXPECT_EQ(doc_->ShowData(pc), 1);
+  EXPECT_EQ(At(30, 30), kWhitePixel);  // the area is left out
+  EXPECT_EQ(At(50, 20), kRedPixel);
+  EXPECT_EQ(At(20, 50), kWhitePixel);
+
+  // The view selection copied out through the C interface.
+  TMapSelect copy(&doc_->mainMap.Map());
+  ASSERT_EQ(mapGetViewSelect(handle, reinterpret_cast<HSELECT>(&copy)), 0) << "an unlisted document";
+  TMapSelect all(&doc_->mainMap.Map());
+  doc_->SetViewSelect(all);
+  pc.ClearDibRect(0xFFFFFF);
+  EXPECT_EQ(doc_->ShowData(pc), 1);
+  EXPECT_EQ(At(30, 30), kGreenPixel);
+}
+
 }  // namespace
 }  // namespace kst::test

@@ -1,0 +1,36 @@
+// Painting into a host's window at a point of the document: the window's
+// device context and client area, the picture rectangle whose corner
+// shows the point (coordinate kinds as for single objects: 2 picture, 3
+// plane, 4 geodetic, other map units), then one of the paintings of the
+// document. Each gives 0 (or nothing) without the window's device context,
+// for the null arguments named, or when a geodetic point cannot be
+// converted.
+#ifndef KST_DOCUMENT_DOCVIEW_H
+#define KST_DOCUMENT_DOCVIEW_H
+
+#include "document/kst_kestrum.h"
+#include "kstmap/paint.h"
+
+namespace kst {
+
+// The whole document, then the paint notice as Paint95 sends it.
+void View(TKestrum& doc, HWND window, int erase, const DOUBLEPOINT* point, int kind);
+// The rectangle as it is, the viewport origin set to `origin` when given.
+void ViewEx(TKestrum& doc, HWND window, int erase, RECT& rect, const POINT* origin);
+void ViewSelect(TKestrum& doc, HWND window, const DOUBLEPOINT* point, TMapSelect* select, uint32_t colour,
+                int kind);
+// 1 when an object was given and painted.
+int ViewObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, TObjectInfo* object, int kind);
+int ViewMapObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, PAINTPARM* parm, TObjectInfo* object,
+                  int kind);
+int ViewOffsetMapObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, PAINTPARM* parm,
+                        TObjectInfo* object, const DOUBLEPOINT* offset, int kind);
+// Caller geometries need geodetic support for kind 4.
+int ViewUserObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, PAINTPARM* parm, PLACEDATA* place,
+                   int kind);
+int ViewOffsetUserObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, PAINTPARM* parm, PLACEDATA* place,
+                         const DOUBLEPOINT* offset, int kind);
+
+}  // namespace kst
+
+#endif
