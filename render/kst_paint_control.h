@@ -137,6 +137,11 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   int GetBaseScale() const { return baseScale_ > 0 ? baseScale_ : GetMapScale(); }
   int SetBaseScale(int scale) { return baseScale_ = scale; }
 
+  // ---- the last object drawn by ShowList (read back by the document) ----
+  TMap* lastViewMap = nullptr;
+  int lastViewSheet = -1;
+  int lastViewObject = -1;
+
  private:
   // The kind's sign record for the visual type: screen types the screen
   // record first, device types the printer record first.
