@@ -32,13 +32,15 @@ const std::vector<std::vector<int32_t>> kContours = {
     {0, 100, 100, 100, 100, 200, -60, 200, -60, 0, 0, 0, 0, 100},  // F
 };
 enum { kA = 1, kB, kC, kD, kE, kF };
+const char kLongSheet[] = "parcelsofthewesternvalley";
 
 class ConnectPath : public test::DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
     InstallVectorMapServices();
-    std::string path = MetreMap("parcels.map", {"parcels"}, {Contours(kContours)});
+    // A nomenclature of 28 characters, longer than the older list keeps.
+    std::string path = MetreMap("parcels.map", {kLongSheet}, {Contours(kContours)});
     doc_ = mapOpenDataUn(U(path).c_str(), 0);
     ASSERT_NE(doc_, 0);
     source_ = mapCreateObject(doc_, 1, 0, 0);
@@ -117,6 +119,27 @@ TEST_F(ConnectPath, TheToleranceAdmitsNearPoints) {
   for (const Hit& h : All(2.0)) nearFound |= h.object == kE && h.path.MainFirst == 4 && h.path.First == 1;
   EXPECT_TRUE(nearFound);
   for (const Hit& h : All(0.0)) EXPECT_NE(h.object, kE);
+}
+
+TEST_F(ConnectPath, TheOlderAdjacencyListCutsSheetNames) {
+  MAPADJACENTLISTEX full[16];
+  MAPADJACENTLIST old[16];
+  const int n = mapSeekAdjacentListEx(doc_, source_, full, 16, Select(), 0.0, 0, 0);
+  ASSERT_GT(n, 0);
+  ASSERT_EQ(mapSeekAdjacentList(doc_, source_, old, 16, Select(), 0.0, 0, 0), n);
+  const std::string nomenclature = std::string("M-") + kLongSheet;
+  bool sawB = false;
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(old[i].Key, full[i].Key) << i;
+    EXPECT_EQ(old[i].FirstPoint, full[i].FirstPoint) << i;
+    EXPECT_EQ(old[i].LastPoint, full[i].LastPoint) << i;
+    if (full[i].Key != kB) continue;
+    sawB = true;
+    EXPECT_EQ(std::string(full[i].SheetName), nomenclature);
+    EXPECT_EQ(full[i].Sheet, 1);
+    EXPECT_EQ(std::string(old[i].SheetName), nomenclature.substr(0, 24));
+  }
+  EXPECT_TRUE(sawB);
 }
 
 TEST_F(ConnectPath, BadArgumentsAndHandles) {
