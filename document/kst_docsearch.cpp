@@ -12,6 +12,7 @@
 #include "platform/kst_text.h"
 #include "select/kst_mapselect.h"
 #include "select/kst_msl.h"
+#include "select/kst_select_area.h"
 
 namespace kst {
 namespace {
@@ -348,6 +349,25 @@ void TKestrum::SetViewSelect(TMapSelect* select) {
   // The copy keeps the view selection's own map.
   view->SetMap(nullptr);
   view->SetMap(&mainMap.Map());
+}
+
+// ---- area ----
+
+int TKestrum::SetSeekArea(TObjectInfo& object, double distance, int filter, int mode, int view, int build,
+                          int number, int subject) {
+  TDataEdit& metric = object.Metric();
+  if (!metric.FirstPointSubject(0) || metric.PointCount() < 1 || !metric.IsClosedSubject(0)) return 0;
+  int result = 1;
+  for (int n = number < 0 ? 0 : number; n <= (number < 0 ? GetSiteCount() : number); ++n) {
+    TDocMap* map = GetMap(n);
+    if (!map) continue;
+    TMapSelect* second = view ? map->ViewSelect() : nullptr;
+    if (!AreaSet(*map->SeekSelect(), distance, object, filter, mode, build ? 1 : 0, second, subject)) result = 0;
+  }
+  if (!result) return 0;
+  totalSeekMapRule = number < 0 ? -1 : GetMap(number) ? number : 0;
+  totalSeekViewRule = view ? 1 : 0;
+  return 1;
 }
 
 // ---- samples ----

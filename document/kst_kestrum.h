@@ -230,6 +230,13 @@ class KST_EXPORT TKestrum : public TMapPaint {
   int DeleteSampleByNumber(TMapSelect* select, int sheet, int number);
   // Empties the selection's sample, or every map's seek-selection sample.
   void ClearSample(TMapSelect* select);
+  // Gives the seek selection of map n (every map for -1) the area of the
+  // object's closed main contour (filter, mode, build and subject as the
+  // area condition takes them; the view selection joins with view set),
+  // then the rule becomes n and the view rule view. 1, or 0 with the rules
+  // unchanged.
+  int SetSeekArea(TObjectInfo& object, double distance, int filter, int mode, int view, int build, int number,
+                  int subject);
   // Freezes (forgets) the contents of the seek selections of the rule.
   int FreezeMapContents();
   int DefreezeMapContents();

@@ -353,6 +353,45 @@ TEST_F(DocSearch, AnotherMapOpenedInPlaceGetsFreshSelections) {
   EXPECT_EQ(mapseek::SeekObject(&Main(), reinterpret_cast<const char*>(&head), 1, 1), 1);
 }
 
+TEST_F(DocSearch, TheSeekAreaNarrowsTheSearchToTheArea) {
+  TKestrum& d = D();
+  TObjectInfo square, line;
+  ASSERT_TRUE(square.Object(&Main(), 1, 1));
+  ASSERT_TRUE(line.Object(&Main(), 1, 2));
+  struct Case {
+    double distance;
+    int mode, inversion;
+    Found found;
+  } cases[] = {
+      {150, 0, 0, {{1, 1}, {1, 2}}},                 // within 150 m: the square and the line beside it
+      {150, 0, 1, {{1, 4}, {2, 1}, {2, 2}}},         // inverted: the others
+      {0, 1, 0, {{1, 1}}},                           // touching: the square's own border
+      {0, 2, 0, {}},                                 // strictly inside: nothing
+      {0, 4, 0, {{1, 2}, {1, 4}, {2, 1}, {2, 2}}},   // wholly outside
+  };
+  for (const Case& c : cases) {
+    d.GetSeekSelect(0)->SelectAll();
+    d.GetSeekSelect(0)->InversionFlag(c.inversion);
+    d.SetTotalSeekMapRule(-2);
+    ASSERT_EQ(d.SetSeekArea(square, c.distance, 0, c.mode, 0, 1, 0, 0), 1) << c.mode;
+    EXPECT_EQ(d.GetTotalSeekMapRule(), 0);
+    EXPECT_EQ(d.GetTotalSeekViewRule(), 0);
+    EXPECT_EQ(d.GetSeekSelect(0)->AreaSelect(), 0);  // the sample stands for the area
+    EXPECT_EQ(Run(0, 0x4), c.found) << c.distance << " " << c.mode << " " << c.inversion;
+    EXPECT_EQ(d.GetSeekSelect(0)->InversionFlag(), c.inversion);
+  }
+  // Without build the area condition stays and the sample is dropped.
+  d.GetSeekSelect(0)->SelectAll();
+  ASSERT_EQ(d.SetSeekArea(square, 10, 0, 0, 1, 0, -1, 0), 1);
+  EXPECT_EQ(d.GetSeekSelect(0)->AreaSelect(), 1);
+  EXPECT_EQ(d.GetSeekSelect(0)->IsSample(), 0);
+  EXPECT_EQ(d.GetTotalSeekMapRule(), -1);
+  EXPECT_EQ(d.GetTotalSeekViewRule(), 1);
+  // An open line gives no area; the rules stay.
+  EXPECT_EQ(d.SetSeekArea(line, 10, 0, 0, 0, 1, 0, 0), 0);
+  EXPECT_EQ(d.GetTotalSeekMapRule(), -1);
+}
+
 TEST_F(DocSearch, NullDocumentsAnswerTheirFailureResults) {
   EXPECT_EQ(kstSetTotalSeekMap(nullptr, nullptr), 0);
   EXPECT_EQ(kstGetTotalSeekMap(nullptr), nullptr);
