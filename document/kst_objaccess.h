@@ -58,7 +58,7 @@ HOBJ PutObjectRecordOnSite(TKestrum& doc, HSITE site, const char* record, int le
 
 // ---- searches over the document's maps (kst_objsearch.cpp) ----
 // The place searches: the handle, or null (Active: 1 or 0). Paint context
-// null: the document's own.
+// null or the document's own; any other gives null.
 HOBJ WhatObject(TKestrum& doc, TObjectInfo& info, const DFRAME& frame, int flags, int kind, TMapSelect* select,
                 TPaintControl* paint);
 int WhatActiveObject(TKestrum& doc, TObjectInfo& info, const DFRAME& frame, int flags, int kind);

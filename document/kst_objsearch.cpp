@@ -19,6 +19,8 @@ int MapOfHandle(TKestrum& doc, TObjectInfo& info) { return std::max(0, MapNumber
 
 HOBJ WhatObject(TKestrum& doc, TObjectInfo& info, const DFRAME& frame, int flags, int kind, TMapSelect* select,
                 TPaintControl* paint) {
+  // Only the document's own paint context is known to be alive here.
+  if (paint && paint != &doc.GetPaintControl()) return 0;
   return Found(doc.WhatObjectFrame(&info, &frame, flags, kind, select, paint));
 }
 

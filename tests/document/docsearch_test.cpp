@@ -329,6 +329,9 @@ TEST_F(DocSearch, ObjectInterfaceSearches) {
   EXPECT_EQ(mapWhatObject(doc_, info, nullptr, 0, 3), 0);
   EXPECT_EQ(mapWhatObject(foreign, info, &frame, 0, 3), 0);
   EXPECT_EQ(mapWhatObjectBySelectEx(doc_, info, &frame, 0, 0, 3, 0), 0);
+  EXPECT_EQ(mapWhatObjectEx(doc_, info, &frame, 0, 3, HANDLE(12345)), 0);
+  const HANDLE own = HANDLE(reinterpret_cast<intptr_t>(&D().GetPaintControl()));
+  EXPECT_EQ(mapWhatObjectEx(doc_, info, &frame, 0, 3, own), info);
   EXPECT_EQ(mapReadLastViewObject(0, info), 0);
   MAPADJACENTLIST list[4];
   EXPECT_EQ(mapSeekAdjacentList(doc_, info, list, 0, h, 0, 0, 0), 0);
