@@ -131,30 +131,6 @@ class KST_EXPORT TKestrum : public TMapPaint {
   // (trailing blanks ignored; 0 the main map), -1 when none.
   int WhatListLayoutIs(const char16_t* name);
 
-  // ---- adjacent and nearest objects (kst_docadjacent.cpp) ----
-  // The searches walk the objects the search context passes; seek flags:
-  // 0x4 next, 0x10 deleted objects too, 0x20 map `mapNumber` only, 0x40
-  // maps shown only. Distances in metres.
-  // The next stretch of the target's contour along another object: the new
-  // section Counter (stretch in the section, its subobject in *subject, the
-  // object in neighbour), 0 when none is left or for null arguments.
-  int SeekAdjacentObjectSubject(TObjectInfo* target, TObjectInfo* neighbour, MAPADJACENTSECTION* section,
-                                int* subject, TMapSelect* select, double distance, int flags, int mapNumber);
-  // The same on a copy of the target (its main contour only unless all).
-  int SeekAdjacentObject(TObjectInfo& target, TObjectInfo& neighbour, MAPADJACENTSECTION* section,
-                         TMapSelect* select, double distance, int flags, int mapNumber, int all);
-  // The adjacency list of the target (at most room items, with the
-  // subobject of each in subjects): the number of items.
-  int SeekAdjacentListSubject(TObjectInfo* target, MAPADJACENTLISTEX* items, int* subjects, int room,
-                              TMapSelect* select, double distance, int skipSingle, int mapNumber);
-  int SeekAdjacentList(TObjectInfo& target, MAPADJACENTLISTEX* items, int room, TMapSelect* select,
-                       double distance, int skipSingle, int mapNumber, int all);
-  // The object whose main contour passes nearest to the point (plane
-  // metres), loaded into the handle, with that contour's nearest point: 1,
-  // or 0 when no object yields one. A null context searches every object.
-  int SeekNearestObject(TObjectInfo* handle, DOUBLEPOINT* point, DOUBLEPOINT* nearest, TMapSelect* select,
-                        int flags);
-
   // ---- document search (kst_docsearch.cpp) ----
   // Seek flags as TMapControl::SeekObject takes them. Found objects are
   // loaded into the caller's handle, which is returned; null when none.
@@ -240,6 +216,30 @@ class KST_EXPORT TKestrum : public TMapPaint {
   // Freezes (forgets) the contents of the seek selections of the rule.
   int FreezeMapContents();
   int DefreezeMapContents();
+
+  // ---- adjacent and nearest objects (kst_docadjacent.cpp) ----
+  // The searches walk the objects the search context passes; seek flags:
+  // 0x4 next, 0x10 deleted objects too, 0x20 map `mapNumber` only, 0x40
+  // maps shown only. Distances in metres.
+  // The next stretch of the target's contour along another object: the new
+  // section Counter (stretch in the section, its subobject in *subject, the
+  // object in neighbour), 0 when none is left or for null arguments.
+  int SeekAdjacentObjectSubject(TObjectInfo* target, TObjectInfo* neighbour, MAPADJACENTSECTION* section,
+                                int* subject, TMapSelect* select, double distance, int flags, int mapNumber);
+  // The same on a copy of the target (its main contour only unless all).
+  int SeekAdjacentObject(TObjectInfo& target, TObjectInfo& neighbour, MAPADJACENTSECTION* section,
+                         TMapSelect* select, double distance, int flags, int mapNumber, int all);
+  // The adjacency list of the target (at most room items, with the
+  // subobject of each in subjects): the number of items.
+  int SeekAdjacentListSubject(TObjectInfo* target, MAPADJACENTLISTEX* items, int* subjects, int room,
+                              TMapSelect* select, double distance, int skipSingle, int mapNumber);
+  int SeekAdjacentList(TObjectInfo& target, MAPADJACENTLISTEX* items, int room, TMapSelect* select,
+                       double distance, int skipSingle, int mapNumber, int all);
+  // The object whose main contour passes nearest to the point (plane
+  // metres), loaded into the handle, with that contour's nearest point: 1,
+  // or 0 when no object yields one. A null context searches every object.
+  int SeekNearestObject(TObjectInfo* handle, DOUBLEPOINT* point, DOUBLEPOINT* nearest, TMapSelect* select,
+                        int flags);
 
   // ---- forwards ----
   void CloseData() { Close(); }

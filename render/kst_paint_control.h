@@ -56,6 +56,11 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
 
   void* GetOwner() const { return owner_; }
 
+  // ---- the last object drawn by ShowList (read back by the document) ----
+  TMap* lastViewMap = nullptr;
+  int lastViewSheet = -1;
+  int lastViewObject = -1;
+
   // The display projection taken from the document's data (not the one a
   // host fixes with SetDocProjection): the register and transformer of the
   // view become the given system and the geodetic-support flag the given
@@ -136,11 +141,6 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   // The map scale of the view (0: the map scale of the view transform).
   int GetBaseScale() const { return baseScale_ > 0 ? baseScale_ : GetMapScale(); }
   int SetBaseScale(int scale) { return baseScale_ = scale; }
-
-  // ---- the last object drawn by ShowList (read back by the document) ----
-  TMap* lastViewMap = nullptr;
-  int lastViewSheet = -1;
-  int lastViewObject = -1;
 
  private:
   // The kind's sign record for the visual type: screen types the screen
