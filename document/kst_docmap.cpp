@@ -17,8 +17,10 @@ TDocMap::TDocMap() : map_(std::make_unique<TMap>()) { BindSelections(); }
 
 TDocMap::~TDocMap() { SetMapSeekSelect(map_.get(), nullptr); }
 
+TMapSelect* TDocMap::RealSelect() { return GetMapRealSelect(map_.get()); }
+
 void TDocMap::BindSelections() {
-  for (std::unique_ptr<TMapSelect>* s : {&view_, &seek_, &real_}) {
+  for (std::unique_ptr<TMapSelect>* s : {&view_, &seek_}) {
     if (!*s) *s = std::make_unique<TMapSelect>(map_.get());
     // The map a context was bound to may be gone already (a map opened
     // beside it replaced it): unbind before anything reads it.

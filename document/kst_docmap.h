@@ -78,17 +78,18 @@ class KST_EXPORT TDocMap {
   uint32_t scaleHigh = 2000000000u;
 
   // ---- search contexts of the map ----
-  // The view selection (what is shown), the seek selection (what searches
-  // find; the map's own searches consult it too) and the real selection,
-  // each bound to the map; opening a map file resets them to select all.
+  // The view selection (what is shown) and the seek selection (what
+  // searches find; the map's own searches consult it too), bound to the
+  // map; opening a map file resets them to select all. The third, real
+  // selection is the map's own (GetMapRealSelect).
   TMapSelect* ViewSelect() { return view_.get(); }
   TMapSelect* SeekSelect() { return seek_.get(); }
-  TMapSelect* RealSelect() { return real_.get(); }
+  TMapSelect* RealSelect();
 
  private:
   void SetDataProjection();
-  // Binds the three contexts to the present map and registers the seek
-  // context as the map's own.
+  // Binds the contexts to the present map and registers the seek context
+  // as the map's own.
   void BindSelections();
 
   std::unique_ptr<TMap> map_;
@@ -98,7 +99,6 @@ class KST_EXPORT TDocMap {
   void* site_ = nullptr;
   std::unique_ptr<TMapSelect> view_;
   std::unique_ptr<TMapSelect> seek_;
-  std::unique_ptr<TMapSelect> real_;
 };
 
 }  // namespace kst
