@@ -7,6 +7,7 @@
 #include "document/kst_mapcontrol.h"
 #include "objects/kst_objinfo.h"
 #include "select/kst_mapselect.h"
+#include "select/kst_select_area.h"
 
 namespace kst {
 namespace {
@@ -14,10 +15,15 @@ namespace {
 using ExtraTest = std::function<bool(TDocMap&, TObjectInfo&)>;
 
 // A selection bound to the walked map reads what its conditions need from
-// the stored records; one bound elsewhere is given the loaded object.
+// the stored records; one bound elsewhere is given the loaded object. An
+// area condition holds for objects of the selection's own map, the
+// inversion applying to it instead of the other conditions.
 bool Passes(TMapSelect& select, TMap& map, const FVSPR& head, int number, int sheet, TObjectInfo& scratch) {
   if (!select.ListCheck(sheet)) return false;
-  if (!select.GetMap() || select.GetMap() == &map) return select.CheckObject(head, number, sheet) != 0;
+  if (!select.GetMap() || select.GetMap() == &map) {
+    if (!select.CheckObject(head, number, sheet)) return false;
+    return !select.AreaSelect() || (CheckHeadForArea(select, head, sheet) != 0) == (select.InversionFlag() == 0);
+  }
   if (scratch.Map() != &map || scratch.ListNumber() != sheet || scratch.ObjectNumber() != number)
     if (!scratch.Object(&map, sheet, number)) return false;
   return select.CheckObject(scratch) != 0;

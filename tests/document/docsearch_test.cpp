@@ -383,13 +383,18 @@ TEST_F(DocSearch, TheSeekAreaNarrowsTheSearchToTheArea) {
     EXPECT_EQ(Run(0, 0x4), c.found) << c.distance << " " << c.mode << " " << c.inversion;
     EXPECT_EQ(d.GetSeekSelect(0)->InversionFlag(), c.inversion);
   }
-  // Without build the area condition stays and the sample is dropped.
+  // Without build the area condition stays, the sample is dropped, and
+  // the searches and counts test the area themselves.
   d.GetSeekSelect(0)->SelectAll();
-  ASSERT_EQ(d.SetSeekArea(square, 10, 0, 0, 1, 0, -1, 0), 1);
+  ASSERT_EQ(d.SetSeekArea(square, 150, 0, 0, 1, 0, -1, 0), 1);
   EXPECT_EQ(d.GetSeekSelect(0)->AreaSelect(), 1);
   EXPECT_EQ(d.GetSeekSelect(0)->IsSample(), 0);
   EXPECT_EQ(d.GetTotalSeekMapRule(), -1);
   EXPECT_EQ(d.GetTotalSeekViewRule(), 1);
+  EXPECT_EQ(Run(0, 0x4), (Found{{1, 1}, {1, 2}}));
+  EXPECT_EQ(d.TotalSeekObjectCount(), 2);
+  d.GetSeekSelect(0)->InversionFlag(1);
+  EXPECT_EQ(Run(0, 0x4), (Found{{1, 4}, {2, 1}, {2, 2}}));
   // An open line gives no area; the rules stay.
   EXPECT_EQ(d.SetSeekArea(line, 10, 0, 0, 0, 1, 0, 0), 0);
   EXPECT_EQ(d.GetTotalSeekMapRule(), -1);
