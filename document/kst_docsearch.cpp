@@ -342,15 +342,6 @@ int TKestrum::ViewSelectObjectCount(TMapSelect* select) {
   return total;
 }
 
-void TKestrum::SetViewSelect(TMapSelect* select) {
-  TMapSelect* view = mainMap.ViewSelect();
-  if (!select || select == view) return;
-  view->SetSelect(select);
-  // The copy keeps the view selection's own map.
-  view->SetMap(nullptr);
-  view->SetMap(&mainMap.Map());
-}
-
 // ---- area ----
 
 int TKestrum::SetSeekArea(TObjectInfo& object, double distance, int filter, int mode, int view, int build,

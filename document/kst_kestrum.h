@@ -194,8 +194,6 @@ class KST_EXPORT TKestrum : public TMapPaint {
   int SeekSelectObjectCount(TMapSelect* select);
   int SeekSelectObjectCount(TMapSelect* select, int flags);
   int ViewSelectObjectCount(TMapSelect* select);
-  // Copies the selection's conditions into the main map's view selection.
-  void SetViewSelect(TMapSelect* select);
   // Samples: TSample::AppendSample's result (-1 already there, 0 failure),
   // 0 when the object is not found.
   int SelectViewSample(const char* name, uint32_t key);

@@ -240,14 +240,6 @@ TEST_F(DocSearch, SamplesBySheetNameKeyAndNumber) {
   EXPECT_EQ(select.InSample(4, 1), 0);
   kstClearSample(&d, nullptr);
   EXPECT_EQ(d.GetSeekSelect(0)->InSample(2, 1), 0);
-  // Copying a selection into the view selection keeps the view's map.
-  TMapSelect other(&Main());
-  other.ObjectClear();
-  other.ObjectSelect(1);
-  other.ObjectSet(2);
-  d.SetViewSelect(&other);
-  EXPECT_EQ(d.GetViewSelect(0)->GetMap(), &Main());
-  EXPECT_EQ(d.GetViewSelect(0)->ObjectCheck(1), 0);
   EXPECT_EQ(kstFreezeMapContents(&d), 1);
   EXPECT_EQ(d.GetSeekSelect(0)->IsFrozen(), 1);
   EXPECT_EQ(kstDefreezeMapContents(&d), 1);
