@@ -64,7 +64,9 @@ struct Walk {
       TMapSelect* seek = select ? select : mapSeek ? docMap->SeekSelect() : nullptr;
       TMapSelect* view = (flags & 0x40) ? docMap->ViewSelect() : nullptr;
       const int sheets = docMap->SheetCount();
-      const bool resume = m == startMap && startSheet > 0;
+      // A descriptor past the map's sheets resumes from its end.
+      const bool resume = m == startMap && startSheet > 0 && startSheet <= sheets;
+      if (m == startMap && startSheet > sheets && !back) continue;
       for (int sheet = resume ? startSheet : back ? sheets : 1; back ? sheet >= 1 : sheet <= sheets;
            sheet += step) {
         const int objects = map.GetObjectCount(sheet);

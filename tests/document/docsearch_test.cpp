@@ -93,6 +93,11 @@ TEST_F(DocSearch, SeekFlagsWalkTheMapsInTheirOrder) {
   ASSERT_TRUE(D().TotalSeekObject(from, 0x4, 0, 1, 4));
   EXPECT_EQ(from.ListNumber(), 2);
   EXPECT_EQ(from.ObjectNumber(), 1);
+  // A start past the last sheet: nothing after it, the last object before.
+  EXPECT_EQ(D().TotalSeekObject(from, 0x4, 0, 9, 1), nullptr);
+  ASSERT_TRUE(D().TotalSeekObject(from, 0x8, 0, 9, 1));
+  EXPECT_EQ(from.ListNumber(), 2);
+  EXPECT_EQ(from.ObjectNumber(), 2);
 }
 
 TEST_F(DocSearch, TotalSeekRules) {
