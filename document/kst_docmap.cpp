@@ -2,6 +2,8 @@
 
 #include "geodesy/kst_register.h"
 #include "platform/kst_file.h"
+#include "select/kst_map_contexts.h"
+#include "select/kst_mapselect.h"
 
 namespace kst {
 namespace {
@@ -11,9 +13,23 @@ const MAPREGISTEREX& ClosedRegister() {
 }
 }  // namespace
 
-TDocMap::TDocMap() : map_(std::make_unique<TMap>()) {}
+TDocMap::TDocMap() : map_(std::make_unique<TMap>()) { BindSelections(); }
 
-TDocMap::~TDocMap() = default;
+TDocMap::~TDocMap() { SetMapSeekSelect(map_.get(), nullptr); }
+
+TMapSelect* TDocMap::RealSelect() { return GetMapRealSelect(map_.get()); }
+
+void TDocMap::BindSelections() {
+  for (std::unique_ptr<TMapSelect>* s : {&view_, &seek_}) {
+    if (!*s) *s = std::make_unique<TMapSelect>(map_.get());
+    // The map a context was bound to may be gone already (a map opened
+    // beside it replaced it): unbind before anything reads it.
+    (*s)->SetMap(nullptr);
+    (*s)->SelectAll();
+    (*s)->SetMap(map_.get());
+  }
+  SetMapSeekSelect(map_.get(), seek_.get());
+}
 
 void TDocMap::SetOwner(void* document, void* site) {
   document_ = document, site_ = site;
@@ -23,15 +39,20 @@ void TDocMap::SetOwner(void* document, void* site) {
 int TDocMap::OpenData(const char16_t* name, int mode, const char16_t* password, int passwordLength, bool keep) {
   if (!keep) {
     geo_ = 0;
-    return map_->OpenData(name, static_cast<uint32_t>(mode), password, passwordLength) ? (SetDataProjection(), 1) : 0;
+    if (!map_->OpenData(name, static_cast<uint32_t>(mode), password, passwordLength)) return 0;
+    SetDataProjection();
+    BindSelections();
+    return 1;
   }
   // The new map opens beside the present one, which is given up only then.
   auto opened = std::make_unique<TMap>();
   opened->SetParent(reinterpret_cast<HMAP>(document_), reinterpret_cast<HSITE>(site_));
   if (!opened->OpenData(name, static_cast<uint32_t>(mode), password, passwordLength)) return 0;
+  SetMapSeekSelect(map_.get(), nullptr);
   map_.swap(opened);
   opened.reset();
   SetDataProjection();
+  BindSelections();
   return 1;
 }
 

@@ -15,6 +15,8 @@
 
 namespace kst {
 
+class TMapSelect;
+
 class KST_EXPORT TDocMap {
  public:
   TDocMap();
@@ -75,14 +77,28 @@ class KST_EXPORT TDocMap {
   uint32_t scaleLow = 1;
   uint32_t scaleHigh = 2000000000u;
 
+  // ---- search contexts of the map ----
+  // The view selection (what is shown) and the seek selection (what
+  // searches find; the map's own searches consult it too), bound to the
+  // map; opening a map file resets them to select all. The third, real
+  // selection is the map's own (GetMapRealSelect).
+  TMapSelect* ViewSelect() { return view_.get(); }
+  TMapSelect* SeekSelect() { return seek_.get(); }
+  TMapSelect* RealSelect();
+
  private:
   void SetDataProjection();
+  // Binds the contexts to the present map and registers the seek context
+  // as the map's own.
+  void BindSelections();
 
   std::unique_ptr<TMap> map_;
   TTranslate translate_;
   int geo_ = 0;
   void* document_ = nullptr;
   void* site_ = nullptr;
+  std::unique_ptr<TMapSelect> view_;
+  std::unique_ptr<TMapSelect> seek_;
 };
 
 }  // namespace kst

@@ -15,7 +15,7 @@ bool ReadHead(TMap& map, int sheet, int number, FVSPR& head) {
   return at != nullptr;
 }
 
-int MapNumberOf(TKestrum& doc, const TMap* map) {
+int MapNumberOf(TMapControl& doc, const TMap* map) {
   for (int n = 0; map && n <= doc.GetSiteCount(); ++n) {
     TDocMap* docMap = doc.GetMap(n);
     if (docMap && &docMap->Map() == map) return n;
@@ -24,34 +24,14 @@ int MapNumberOf(TKestrum& doc, const TMap* map) {
 }
 
 int DocumentWalk::Seek(TObjectInfo& info, int flags) {
-  int firstMap = 0, lastMap = doc_.GetSiteCount();
-  if (flags & 0x20) firstMap = lastMap = mapNumber_;
-  int startMap = firstMap, startSheet = 1, startObject = 1;
-  if ((flags & 0x4) && info.IsHead()) {
-    int n = MapNumberOf(doc_, info.Map());
-    if (n >= firstMap && n <= lastMap) {
-      startMap = n;
-      startSheet = info.ListNumber();
-      startObject = info.ObjectNumber() + 1;
-    }
+  MAPOBJDESC desc{info.IsHead() ? info.Map() : nullptr, info.ListNumber(), info.ObjectNumber()};
+  if (flags & 0x20) {
+    TDocMap* only = doc_.GetMap(mapNumber_);
+    if (!only) return 0;
+    if (desc.Map != &only->Map()) desc = MAPOBJDESC{&only->Map(), 0, 0};
   }
-  for (int m = startMap; m <= lastMap; ++m) {
-    TDocMap* docMap = doc_.GetMap(m);
-    if (!docMap || !docMap->IsOpen() || ((flags & 0x40) && !docMap->visible)) continue;
-    TMap& map = docMap->Map();
-    for (int sheet = m == startMap ? startSheet : 1; sheet <= docMap->SheetCount(); ++sheet) {
-      int count = map.GetObjectCount(sheet);
-      int first = m == startMap && sheet == startSheet ? startObject : 1;
-      for (int number = first; number <= count; ++number) {
-        FVSPR head;
-        if (!ReadHead(map, sheet, number, head)) continue;
-        if ((head.State & kStateCancel) && !(flags & 0x10)) continue;
-        if (!info.Object(&map, sheet, number)) continue;
-        if (!select_ || select_->CheckObject(info)) return 1;
-      }
-    }
-  }
-  return 0;
+  if (!WalkObjects(doc_, desc, select_, false, flags, 0)) return 0;
+  return info.Object(&desc) ? 1 : 0;
 }
 
 }  // namespace kst

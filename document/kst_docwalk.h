@@ -17,7 +17,12 @@ class TMapSelect;
 bool ReadHead(TMap& map, int sheet, int number, FVSPR& head);
 
 // The document's number of a map (0 the main map), -1 when it is not one.
-int MapNumberOf(TKestrum& doc, const TMap* map);
+int MapNumberOf(TMapControl& doc, const TMap* map);
+
+// The walk behind the document's searches (TMapControl::SeekObject), with
+// the choice, when no selection is given, of testing each map's seek
+// selection (mapSeek) or passing every object.
+int WalkObjects(TMapControl& doc, MAPOBJDESC& desc, TMapSelect* select, bool mapSeek, int flags, int count);
 
 class DocumentWalk final : public ObjectWalk {
  public:

@@ -134,6 +134,90 @@ class KST_EXPORT TKestrum : public TMapPaint {
   // (trailing blanks ignored; 0 the main map), -1 when none.
   int WhatListLayoutIs(const char16_t* name);
 
+  // ---- document search (kst_docsearch.cpp) ----
+  // Seek flags as TMapControl::SeekObject takes them. Found objects are
+  // loaded into the caller's handle, which is returned; null when none.
+  using TMapControl::SeekObject;
+  using TMapControl::WhatObject;
+  // The total-seek map rule: -2 no map, -1 every map with its own seek
+  // selection, n map n only. A number past the last map is stored as 0,
+  // one below -2 as -2.
+  void SetTotalSeekMapRule(int rule);
+  // -1 and -2 as stored; n while map n exists, else -2.
+  int GetTotalSeekMapRule();
+  // The rule becomes the map's number (0 for a map not in the document);
+  // null sets -1.
+  void SetTotalSeekMap(TMap* map);
+  // The map of rule n (when map n is gone the rule becomes 0 and the main
+  // map is returned); null for rules -1 and -2.
+  TMap* GetTotalSeekMap();
+  void SetTotalSeekViewRule(int rule) { totalSeekViewRule = rule; }
+  int GetTotalSeekViewRule() const { return totalSeekViewRule; }
+  void SetTotalSelectFlag(int flag) { totalSelectFlag = flag; }
+  int GetTotalSelectFlag() const { return totalSelectFlag; }
+  // Bit 1 of the total-seek flags of the main map's seek selection (map
+  // 1's while the main map is closed); -1 without one.
+  int GetSelectedSeekViewRule();
+  // Over the maps' seek selections: 0 when none takes part in document-
+  // wide search, -1 when all do, else the number of the first that does.
+  int GetSelectedSeekMapRule();
+  // 1 when the rule covers map n and an object of it is found.
+  int IsTotalSeekMap(int number);
+  // The search under the rules; the second form starts from the given
+  // map, sheet and object.
+  TObjectInfo* TotalSeekObject(TObjectInfo& info, int flags, int count);
+  TObjectInfo* TotalSeekObject(TObjectInfo& info, int flags, int number, int sheet, int object);
+  int TotalSeekObjectCount();
+  // The frame of the found objects (plane metres): 1, or 0 when none.
+  int GetTotalSeekBorder(DFRAME& frame);
+  // The frame of the objects the selection (null: each map's seek
+  // selection) finds in the map (null: every map), only shown ones with
+  // view set; kind 2 picture, 4 geodetic (with the view's geodetic flag),
+  // else plane metres. 1, or 0 when none is found.
+  int GetSeekBorder(TMapSelect* select, DFRAME& frame, TMap* map, int view, int kind);
+  TObjectInfo* SeekObject(TObjectInfo* info, TMapSelect* select, int flags, int number, int count);
+  TObjectInfo* SeekObjectEx(TObjectInfo* info, TMapSelect* select, int flags, int count);
+  TObjectInfo* SeekViewObject(TObjectInfo* info, TMapSelect* select, int flags, int number);
+  // By key in sheet of map n, and by sheet name; deleted objects skipped.
+  TObjectInfo* SeekObject(TObjectInfo* info, int sheet, uint32_t key, int number);
+  TObjectInfo* SeekObject(TObjectInfo* info, const char* name, uint32_t key);
+  // Without a handle only tests (deleted objects counted): the object
+  // number; with one 1 when loaded. 0 when not found.
+  int SeekObjectInSheet(TObjectInfo* info, int sheet, uint32_t key, int number);
+  int SeekObjectBySheetName(TObjectInfo* info, const char* name, uint32_t key);
+  // The displayed object under the frame: in map units, or in the kind's
+  // units (1 map units, 2 picture, 3 plane, 4 geodetic with the view's
+  // geodetic flag; else none). Paint context null: the document's own.
+  TObjectInfo* WhatObject(TObjectInfo* info, const DFRAME* frame, int flags, TPaintControl* paint);
+  TObjectInfo* WhatObject(TObjectInfo* info, const DFRAME* frame, int flags, int kind, TPaintControl* paint);
+  TObjectInfo* WhatObjectFrame(TObjectInfo* info, const DFRAME* frame, int flags, int kind, TMapSelect* select,
+                               TPaintControl* paint);
+  // Objects passing the selection, or summed over every map's seek (view)
+  // selection; with flags other than 0x20 counted by seeking them.
+  int SeekSelectObjectCount(TMapSelect* select);
+  int SeekSelectObjectCount(TMapSelect* select, int flags);
+  int ViewSelectObjectCount(TMapSelect* select);
+  // Samples: TSample::AppendSample's result (-1 already there, 0 failure),
+  // 0 when the object is not found.
+  int SelectViewSample(const char* name, uint32_t key);
+  int SelectSeekSample(const char* name, uint32_t key);
+  int SetSample(TMapSelect* select, const char* name, uint32_t key);
+  int SetSample(TMapSelect* select, int sheet, uint32_t key);
+  int SetSampleByNumber(TMapSelect* select, int sheet, int number);
+  int DeleteSampleByNumber(TMapSelect* select, int sheet, int number);
+  // Empties the selection's sample, or every map's seek-selection sample.
+  void ClearSample(TMapSelect* select);
+  // Gives the seek selection of map n (every map for -1) the area of the
+  // object's closed main contour (filter, mode, build and subject as the
+  // area condition takes them; the view selection joins with view set),
+  // then the rule becomes n and the view rule view. 1, or 0 with the rules
+  // unchanged.
+  int SetSeekArea(TObjectInfo& object, double distance, int filter, int mode, int view, int build, int number,
+                  int subject);
+  // Freezes (forgets) the contents of the seek selections of the rule.
+  int FreezeMapContents();
+  int DefreezeMapContents();
+
   // ---- adjacent and nearest objects (kst_docadjacent.cpp) ----
   // The searches walk the objects the search context passes; seek flags:
   // 0x4 next, 0x10 deleted objects too, 0x20 map `mapNumber` only, 0x40
@@ -255,6 +339,14 @@ class KST_EXPORT TKestrum : public TMapPaint {
   int32_t isProject = 0;
 
  private:
+  // The seek selection of the total-seek rule (null for -1) and its flags;
+  // false when the rule finds nothing.
+  bool TotalSeekSelection(TMapSelect*& select, int& flags);
+  // The view (seek) sample of the object with the key in the sheet named.
+  int SampleBySheetName(const char* name, uint32_t key, bool seek);
+  // The open map the selection belongs to (the main map when unbound).
+  TDocMap* SelectionMap(TMapSelect& select);
+
   int32_t pointFormat_ = 1;
   DOUBLEPOINT marker_{0, 0};
   MarkerCall markerCall_ = nullptr;

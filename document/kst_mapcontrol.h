@@ -20,6 +20,9 @@
 
 namespace kst {
 
+struct MAPOBJDESC;
+class TMapSelect;
+
 // Layer records of the chains; their layouts belong to the raster, matrix
 // and web-layer subsystems.
 struct RMFCHAIN;
@@ -112,6 +115,33 @@ class KST_EXPORT TMapControl {
   int ClearSitCache();
   int ClearMtrCache() { return 0; }
   int ClearWmsCache() { return 0; }
+
+  // ---- object search over the document's maps (kst_docseek.cpp) ----
+  // The seek and view selections of map n; null when the map is absent.
+  TMapSelect* GetSeekSelect(int number);
+  TMapSelect* GetViewSelect(int number);
+  // Walks the maps (all, or with 0x20 only the descriptor's map, else the
+  // selection's), their sheets and objects: first (no 2, 4, 8), last (0x2),
+  // next after the descriptor (0x4), previous before it (0x8); 0x10 lets
+  // deleted objects count; 0x40 takes only objects of shown maps that pass
+  // their map's view selection too. Objects pass the given selection, or
+  // their map's seek selection when none is given; count skips that many
+  // matches. The object number with the descriptor set to it, 0 when none.
+  int SeekObject(MAPOBJDESC& desc, TMapSelect* select, int flags, int count);
+  // The same within map n alone (displayed objects only for the second).
+  int SeekObjectInMap(MAPOBJDESC& desc, TMapSelect* select, int flags, int number);
+  int SeekViewObjectInMap(MAPOBJDESC& desc, TMapSelect* select, int flags, int number);
+  // The number of the object with the key in the sheet, 0 when none; 0x10
+  // lets deleted objects count.
+  int SeekObjectInList(TMap* map, int sheet, uint32_t key, int flags);
+  // The displayed object (maps shown and within their scale range for the
+  // paint context) whose contour meets the plane frame, sought in the
+  // order of the flags; with a selection the objects pass it as well as
+  // their view selection. Non-zero with the descriptor set to the object.
+  int WhatObject(MAPOBJDESC& desc, const DFRAME& frame, int flags, TMapSelect* select, TPaintControl& paint);
+  // Objects of the map that pass the selection (and the other one when
+  // given), deleted objects left out.
+  int CountSelected(TDocMap& map, TMapSelect* select, TMapSelect* other = nullptr);
 
   // ---- region and painting ----
   // Recomputes the display projection (unless the host fixed it) and the

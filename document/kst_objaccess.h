@@ -56,6 +56,25 @@ int TestObject(TMapSelect& select, TObjectInfo& info);
 // mapPutObjectRecord on the map of the document and user-map handle.
 HOBJ PutObjectRecordOnSite(TKestrum& doc, HSITE site, const char* record, int length, int flags);
 
+// ---- searches over the document's maps (kst_objsearch.cpp) ----
+// The place searches: the handle, or null (Active: 1 or 0). Paint context
+// null or the document's own; any other gives null.
+HOBJ WhatObject(TKestrum& doc, TObjectInfo& info, const DFRAME& frame, int flags, int kind, TMapSelect* select,
+                TPaintControl* paint);
+int WhatActiveObject(TKestrum& doc, TObjectInfo& info, const DFRAME& frame, int flags, int kind);
+// mapSeekSelectObject (1 or 0) and mapSeekViewObject (the handle or null).
+int SeekSelectObject(TKestrum& doc, TObjectInfo& info, TMapSelect* select, int flags);
+HOBJ SeekViewObject(TKestrum& doc, TObjectInfo& info, TMapSelect* select, int flags);
+// The adjacency searches on the map of the handle's object.
+int SeekAdjacentListEx(TKestrum& doc, TObjectInfo& info, MAPADJACENTLISTEX* list, int count, TMapSelect* select,
+                       double precision, int skipSingle, int all);
+int SeekAdjacentListOld(TKestrum& doc, TObjectInfo& info, MAPADJACENTLIST* list, int count, TMapSelect* select,
+                        double precision, int skipSingle, int all);
+int SeekAdjacentObject(TKestrum& doc, TObjectInfo& info, TObjectInfo& neighbour, MAPADJACENTSECTION& section,
+                       TMapSelect* select, double precision, int flags, int all);
+// mapReadLastViewObject: 1 when the last drawn object was read, else 0.
+int ReadLastViewObject(TKestrum& doc, TObjectInfo& info);
+
 }  // namespace kst
 
 #endif

@@ -1,6 +1,7 @@
 // Exported object functions that take a document: creating handles on its
 // maps, reading and seeking objects, deleting by number, the commit
 // parameters, the change callback and building objects from records.
+#include "document/kst_connectpath.h"
 #include "document/kst_doclist.h"
 #include "document/kst_objaccess.h"
 #include "kstmap/objects.h"
@@ -13,6 +14,7 @@ using kst::ObjectOf;
 namespace {
 uint32_t Key(int key) { return uint32_t(key); }
 kst::TMapSelect* Select(HSELECT h) { return reinterpret_cast<kst::TMapSelect*>(h); }
+kst::TPaintControl* Paint(HANDLE h) { return reinterpret_cast<kst::TPaintControl*>(h); }
 }  // namespace
 
 extern "C" {
@@ -105,5 +107,78 @@ KST_API int mapSetChangeCallAndParm(HMAP hMap, HSITE hSite, MAPCHANGECALL call, 
 KST_API HOBJ mapPutObjectRecord(HMAP hMap, HSITE hSite, const char* record, int length, int flags) {
   return KST_TRY(HOBJ(0), Doc(hMap) && record, kst::PutObjectRecordOnSite(*Doc(hMap), hSite, record, length, flags));
 }
+
+// ---- searches over the document's maps ----
+
+KST_API HOBJ mapWhatObject(HMAP hMap, HOBJ info, const DFRAME* frame, int flags, int kind) {
+  return KST_TRY(HOBJ(0), Doc(hMap) && ObjectOf(info) && frame,
+                 kst::WhatObject(*Doc(hMap), *ObjectOf(info), *frame, flags, kind, nullptr, nullptr));
+}
+KST_API HOBJ mapWhatObjectEx(HMAP hMap, HOBJ info, const DFRAME* frame, int flags, int kind, HANDLE paint) {
+  return KST_TRY(HOBJ(0), Doc(hMap) && ObjectOf(info) && frame,
+                 kst::WhatObject(*Doc(hMap), *ObjectOf(info), *frame, flags, kind, nullptr, Paint(paint)));
+}
+KST_API int mapWhatActiveObject(HMAP hMap, HOBJ info, const DFRAME* frame, int flags, int kind) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info) && frame,
+                 kst::WhatActiveObject(*Doc(hMap), *ObjectOf(info), *frame, flags, kind));
+}
+KST_API HOBJ mapWhatObjectBySelect(HMAP hMap, HOBJ info, const DFRAME* frame, HSELECT select, int flags, int kind) {
+  return KST_TRY(HOBJ(0), Doc(hMap) && ObjectOf(info) && frame && select,
+                 kst::WhatObject(*Doc(hMap), *ObjectOf(info), *frame, flags, kind, Select(select), nullptr));
+}
+KST_API HOBJ mapWhatObjectBySelectEx(HMAP hMap, HOBJ info, const DFRAME* frame, HSELECT select, int flags,
+                                     int kind, HANDLE paint) {
+  return KST_TRY(HOBJ(0), Doc(hMap) && ObjectOf(info) && frame && select,
+                 kst::WhatObject(*Doc(hMap), *ObjectOf(info), *frame, flags, kind, Select(select), Paint(paint)));
+}
+KST_API int mapSeekSelectObject(HMAP hMap, HOBJ info, HSELECT select, int flags) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info) && select,
+                 kst::SeekSelectObject(*Doc(hMap), *ObjectOf(info), Select(select), flags));
+}
+KST_API HOBJ mapSeekViewObject(HMAP hMap, HOBJ info, HSELECT select, int flags) {
+  return KST_TRY(HOBJ(0), Doc(hMap) && ObjectOf(info) && select,
+                 kst::SeekViewObject(*Doc(hMap), *ObjectOf(info), Select(select), flags));
+}
+KST_API int mapSeekSelectObjectCount(HMAP hMap, HSELECT select) {
+  return KST_TRY(0, Doc(hMap), Doc(hMap)->SeekSelectObjectCount(Select(select)));
+}
+KST_API int mapSeekSelectObjectCountEx(HMAP hMap, HSELECT select, int flags) {
+  return KST_TRY(0, Doc(hMap) && select, Doc(hMap)->SeekSelectObjectCount(Select(select), flags));
+}
+KST_API int mapSeekAdjacentListEx(HMAP hMap, HOBJ info, MAPADJACENTLISTEX* list, int count, HSELECT select,
+                                  double precision, int skipSingle, int all) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info) && list && count > 0 && select,
+                 kst::SeekAdjacentListEx(*Doc(hMap), *ObjectOf(info), list, count, Select(select), precision,
+                                         skipSingle, all));
+}
+KST_API int mapSeekAdjacentList(HMAP hMap, HOBJ info, MAPADJACENTLIST* list, int count, HSELECT select,
+                                double precision, int skipSingle, int all) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info) && list && count > 0 && select,
+                 kst::SeekAdjacentListOld(*Doc(hMap), *ObjectOf(info), list, count, Select(select), precision,
+                                          skipSingle, all));
+}
+KST_API int mapSeekAdjacentObject(HMAP hMap, HOBJ info, HOBJ neighbour, MAPADJACENTSECTION* section,
+                                  HSELECT select, double precision, int flags, int all) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info) && ObjectOf(neighbour) && section && select,
+                 kst::SeekAdjacentObject(*Doc(hMap), *ObjectOf(info), *ObjectOf(neighbour), *section,
+                                         Select(select), precision, flags, all));
+}
+KST_API int mapReadLastViewObject(HMAP hMap, HOBJ info) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info), kst::ReadLastViewObject(*Doc(hMap), *ObjectOf(info)));
+}
+
+
+// ---- connection paths ----
+
+KST_API HANDLE mapCreateSeekConnectPath(HMAP hMap, HSELECT select, HOBJ source, int subject, HOBJ work,
+                                        double tolerance) {
+  return KST_TRY(HANDLE(0), Doc(hMap) && select && ObjectOf(source) && ObjectOf(work),
+                 kst::CreateSeekConnectPath(hMap, *Select(select), *ObjectOf(source), subject, *ObjectOf(work),
+                                            tolerance));
+}
+KST_API int mapSeekConnectPath(HANDLE finder, CONNECTPATH* path) {
+  return KST_TRY(0, finder && path, kst::SeekConnectPath(finder, *path));
+}
+KST_API void mapFreeSeekConnectPath(HANDLE finder) { KST_TRY_VOID(finder, kst::FreeSeekConnectPath(finder)); }
 
 }  // extern "C"

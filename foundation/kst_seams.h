@@ -93,9 +93,6 @@
 // vectormap/kst_translog_access.h, MapLogAccess: document/ installs the
 //   map lookup (the main map; user maps join with their subsystem) and
 //   undo and redo.
-// select/kst_map_contexts.h, the seek selection of a map (set by document/
-//   with its seek context, SetMapSeekSelect): until it is set the map's
-//   searches (the point search) pass every sheet and object.
 // vectormap/kst_map_seek.h, MapSelectAccess.updateCountByObject (installed
 //   by select/ with the counts of selected objects): appends, journalled
 //   changes, deletes and restores of a map leave its selection contexts'

@@ -56,6 +56,11 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
 
   void* GetOwner() const { return owner_; }
 
+  // ---- the last object drawn by ShowList (read back by the document) ----
+  TMap* lastViewMap = nullptr;
+  int lastViewSheet = -1;
+  int lastViewObject = -1;
+
   // The display projection taken from the document's data (not the one a
   // host fixes with SetDocProjection): the register and transformer of the
   // view become the given system and the geodetic-support flag the given

@@ -299,7 +299,10 @@ int TPaintControl::ShowList(VISUALOBJECTPARM& parm) {
     if (!fromSample && select && !select->CheckObject(*head, number, sheet)) return 1;
     if (map.GetHideObjectNumber() == number && map.GetHideObjectList() == sheet) return 1;
     const int r = ShowObject(&parm, head);
-    if (r == 1) ++drawn;
+    if (r == 1) {
+      ++drawn;
+      lastViewMap = &map, lastViewSheet = sheet, lastViewObject = number;
+    }
     if (r == -1) {
       broken = true;
       return 0;

@@ -109,6 +109,9 @@ class KST_EXPORT TSample {
 
   int IsSample() const { return sampleOn_; }
   int SampleSelect() const { return sampleOn_; }
+  // Switches the sample condition on (an empty sample then passes nothing)
+  // or off.
+  int SampleSelect(int flag) { return sampleOn_ = flag ? 1 : 0; }
   int GetSampleListCount() const { return sheetCount_; }
   const int32_t* GetSampleMemory() const { return sample_; }
   int GetSampleMemoryLength() const { return usedLength_; }

@@ -28,14 +28,39 @@ typedef struct MAPADJACENTLISTEX {
   int32_t LastPoint;     /* last point of the stretch */
 } MAPADJACENTLISTEX;
 
+/* The older adjacency list entry (44 bytes): no sheet or object number,
+   sheet names of at most 24 significant characters. */
+typedef struct MAPADJACENTLIST {
+  char SheetName[28];
+  int32_t Key;
+  int32_t Code;
+  int32_t FirstPoint;
+  int32_t LastPoint;
+} MAPADJACENTLIST;
+
+/* One stretch of a found contour running along the given contour (24
+   bytes). Points count from 1, contours from 0 (the main contour). */
+typedef struct CONNECTPATH {
+  int32_t Direct;     /* 1: a single point, or run in the given contour's point order */
+  int32_t MainFirst;  /* the given contour's point matching the stretch's first point */
+  int32_t MainLast;   /* the given contour's point matching the stretch's last point */
+  int32_t Subject;    /* contour of the found object holding the stretch */
+  int32_t First;      /* first point of the stretch in that contour */
+  int32_t Last;       /* last point of the stretch */
+} CONNECTPATH;
+
 #pragma pack(pop)
 
 #ifdef __cplusplus
 static_assert(sizeof(MAPADJACENTSECTION) == 12, "MAPADJACENTSECTION");
 static_assert(sizeof(MAPADJACENTLISTEX) == 56, "MAPADJACENTLISTEX");
+static_assert(sizeof(MAPADJACENTLIST) == 44, "MAPADJACENTLIST");
+static_assert(sizeof(CONNECTPATH) == 24, "CONNECTPATH");
 #else
 _Static_assert(sizeof(MAPADJACENTSECTION) == 12, "MAPADJACENTSECTION");
 _Static_assert(sizeof(MAPADJACENTLISTEX) == 56, "MAPADJACENTLISTEX");
+_Static_assert(sizeof(MAPADJACENTLIST) == 44, "MAPADJACENTLIST");
+_Static_assert(sizeof(CONNECTPATH) == 24, "CONNECTPATH");
 #endif
 
 #endif

@@ -13,6 +13,7 @@
 #define KSTMAP_OBJECTS_H
 
 #include "../kstdefs.h"
+#include "adjacent.h"
 #include "parms.h"
 
 KST_BEGIN_DECLS
@@ -177,6 +178,61 @@ KST_API int mapGetObjectRecord(HOBJ info, char* buffer, int length);
    part outside the record), nothing being changed, or when the commit
    fails. The caller frees the handle with mapFreeObject. */
 KST_API HOBJ mapPutObjectRecord(HMAP hMap, HSITE hSite, const char* record, int length, int flags);
+
+/* ---- searches over the document's maps ----
+   Search flags: none of 2, 4, 8 the first object, 0x2 the last, 0x4 the
+   next after the handle's object, 0x8 the previous one; 0x10 deleted
+   objects count too; 0x20 the search context's map only; 0x40 only objects
+   the view shows. Place kinds: 1 map units, 2 picture pixels, 3 plane
+   metres, 4 geodetic radians (only where the document converts them). */
+/* The displayed object whose contour meets the frame, loaded into the
+   handle: the handle, or null. Ex: with a paint context (null: the
+   document's own). Active: within the active map's seek context; 1 or 0.
+   BySelect: the objects pass the search context too. */
+KST_API HOBJ mapWhatObject(HMAP hMap, HOBJ info, const DFRAME* frame, int flags, int kind);
+KST_API HOBJ mapWhatObjectEx(HMAP hMap, HOBJ info, const DFRAME* frame, int flags, int kind, HANDLE paint);
+KST_API int mapWhatActiveObject(HMAP hMap, HOBJ info, const DFRAME* frame, int flags, int kind);
+KST_API HOBJ mapWhatObjectBySelect(HMAP hMap, HOBJ info, const DFRAME* frame, HSELECT select, int flags, int kind);
+KST_API HOBJ mapWhatObjectBySelectEx(HMAP hMap, HOBJ info, const DFRAME* frame, HSELECT select, int flags,
+                                     int kind, HANDLE paint);
+/* The next object that passes the search context: 1 or 0. View: among the
+   objects the view shows; the handle or null. */
+KST_API int mapSeekSelectObject(HMAP hMap, HOBJ info, HSELECT select, int flags);
+KST_API HOBJ mapSeekViewObject(HMAP hMap, HOBJ info, HSELECT select, int flags);
+/* Objects that pass the search context (null: every map's seek context).
+   Ex: with flag 0x20 the context's own count, otherwise counted by seeking
+   them one by one (0 for a null context). */
+KST_API int mapSeekSelectObjectCount(HMAP hMap, HSELECT select);
+KST_API int mapSeekSelectObjectCountEx(HMAP hMap, HSELECT select, int flags);
+/* The stretches of the handle's object (its main contour, or every
+   contour with all set) shared with the objects the search context passes,
+   and the free stretches between them, within precision metres; single
+   points left out with skipSingle. The number of entries filled (at most
+   count). The older form returns names of at most 24 characters. */
+KST_API int mapSeekAdjacentListEx(HMAP hMap, HOBJ info, MAPADJACENTLISTEX* list, int count, HSELECT select,
+                                  double precision, int skipSingle, int all);
+KST_API int mapSeekAdjacentList(HMAP hMap, HOBJ info, MAPADJACENTLIST* list, int count, HSELECT select,
+                                double precision, int skipSingle, int all);
+/* The next object sharing a stretch with the handle's object, loaded into
+   the second handle, the stretch in the section; seek flags 0 start
+   afresh, 0x4 continue. The section's counter, or 0 when none is left. */
+KST_API int mapSeekAdjacentObject(HMAP hMap, HOBJ info, HOBJ neighbour, MAPADJACENTSECTION* section,
+                                  HSELECT select, double precision, int flags, int all);
+/* Reads the object the document's painting drew last: 1 when read
+   (deleted or not), 0 when there is none. */
+KST_API int mapReadLastViewObject(HMAP hMap, HOBJ info);
+
+/* ---- connection paths ----
+   A finder of the stretches of other objects' contours (those the search
+   context passes) that coincide, within the tolerance in metres, with
+   subobject `subject` of the source object; found objects are read into the
+   work handle. Null for null arguments, a negative subobject or tolerance,
+   or a source without a key or with an unreadable point. Seek: the next
+   stretch into the record, 1, or 0 when the search is over. */
+KST_API HANDLE mapCreateSeekConnectPath(HMAP hMap, HSELECT select, HOBJ source, int subject, HOBJ work,
+                                        double tolerance);
+KST_API int mapSeekConnectPath(HANDLE finder, CONNECTPATH* path);
+KST_API void mapFreeSeekConnectPath(HANDLE finder);
 
 KST_END_DECLS
 

@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
-#ifdef KST_HAVE_GEOS
-#include <geos_c.h>
-#endif
-
 #include "doc_fixture.h"
+#include "geos_paths.h"
 #include "document/kst_adjacent.h"
 #include "document/kst_doclist.h"
 #include "document/kst_docwalk.h"
@@ -21,8 +18,6 @@
 
 namespace kst {
 namespace {
-
-using test::SheetObjectLayout;
 
 // Closed contours in stored units (metres): A a square, B the square
 // sharing A's side from point 3 to point 4, C touching A only at its first
@@ -42,18 +37,7 @@ class Adjacent : public test::DocumentTest {
   void SetUp() override {
     DocumentTest::SetUp();
     InstallVectorMapServices();  // the static library runs no initialiser of its own
-    test::PassportLayout l;
-    l.mapName = l.wideMapName = "Parcels";
-    l.rscName = l.wideRscName = "map.rsc";
-    l.scale = 10000;
-    l.deviceCapability = 10000;
-    l.sheets = {test::SheetFilesLayout("parcels")};
-    const double frame[4] = {-1000, -1000, 1000, 1000};
-    for (int k = 0; k < 4; ++k) l.sheets[0].frame[k] = frame[k];
-    std::vector<SheetObjectLayout> objects(kContours.size());
-    for (size_t i = 0; i < objects.size(); ++i) objects[i].points = kContours[i];
-    test::WriteBytes(dir_.file("map.rsc"), test::SmallClassifier().Build());
-    std::string path = test::WriteSheetMap(dir_.path(), "parcels.map", l, {objects});
+    std::string path = MetreMap("parcels.map", {"parcels"}, {Contours(kContours)});
     std::vector<unsigned char> head = test::ReadBytes(dir_.file("parcels.hdr"));
     head[48 * kG + 34] |= 1;
     test::WriteBytes(dir_.file("parcels.hdr"), head);
@@ -72,56 +56,6 @@ class Adjacent : public test::DocumentTest {
   TObjectInfo target_;
 };
 
-#ifdef KST_HAVE_GEOS
-class Geos {
- public:
-  Geos() : h_(GEOS_init_r()) {}
-  ~Geos() {
-    for (GEOSGeometry* g : owned_) GEOSGeom_destroy_r(h_, g);
-    GEOS_finish_r(h_);
-  }
-  // A contour as a line string (GEOS x = our Y, y = our X).
-  GEOSGeometry* Line(const std::vector<int32_t>& xy) {
-    GEOSCoordSequence* s = GEOSCoordSeq_create_r(h_, unsigned(xy.size() / 2), 2);
-    for (unsigned i = 0; i < xy.size() / 2; ++i) GEOSCoordSeq_setXY_r(h_, s, i, xy[2 * i + 1], xy[2 * i]);
-    return Own(GEOSGeom_createLineString_r(h_, s));
-  }
-  double Distance(GEOSGeometry* g, double x, double y) {
-    GEOSGeometry* p = Own(GEOSGeom_createPointFromXY_r(h_, y, x));
-    double d = -1;
-    GEOSDistance_r(h_, g, p, &d);
-    return d;
-  }
-  // The end points (our X, Y) of the paths the two lines share, in either
-  // direction.
-  std::vector<std::pair<DOUBLEPOINT, DOUBLEPOINT>> SharedPaths(GEOSGeometry* a, GEOSGeometry* b) {
-    std::vector<std::pair<DOUBLEPOINT, DOUBLEPOINT>> paths;
-    GEOSGeometry* shared = Own(GEOSSharedPaths_r(h_, a, b));
-    for (int part = 0; shared && part < GEOSGetNumGeometries_r(h_, shared); ++part) {
-      const GEOSGeometry* lines = GEOSGetGeometryN_r(h_, shared, part);
-      for (int i = 0; i < GEOSGetNumGeometries_r(h_, lines); ++i) {
-        const GEOSGeometry* line = GEOSGetGeometryN_r(h_, lines, i);
-        const GEOSCoordSequence* s = GEOSGeom_getCoordSeq_r(h_, line);
-        unsigned n = 0;
-        GEOSCoordSeq_getSize_r(h_, s, &n);
-        double x1, y1, x2, y2;
-        GEOSCoordSeq_getXY_r(h_, s, 0, &y1, &x1);
-        GEOSCoordSeq_getXY_r(h_, s, n - 1, &y2, &x2);
-        paths.push_back({DOUBLEPOINT{x1, y1}, DOUBLEPOINT{x2, y2}});
-      }
-    }
-    return paths;
-  }
-
- private:
-  GEOSGeometry* Own(GEOSGeometry* g) {
-    if (g) owned_.push_back(g);
-    return g;
-  }
-  GEOSContextHandle_t h_;
-  std::vector<GEOSGeometry*> owned_;
-};
-#endif
 
 TEST_F(Adjacent, TwoSquaresShareOneStretchOfTheirSide) {
   DocumentWalk walk(Document(), 0);

@@ -79,6 +79,30 @@ class DocumentTest : public ::testing::Test {
     WriteBytes(dir_.file("map.rsc"), SmallClassifier().Build());
     return Write(name, passport);
   }
+  // A map in metres (scale 1:10000) beside the small classifier, with one
+  // sheet per base name (nomenclature "M-<base>", frame +-1000 m) holding
+  // its objects; the passport's full name.
+  std::string MetreMap(const std::string& mapFile, const std::vector<std::string>& bases,
+                       const std::vector<std::vector<SheetObjectLayout>>& sheets) {
+    PassportLayout l;
+    l.mapName = l.wideMapName = "Parcels";
+    l.rscName = l.wideRscName = "map.rsc";
+    l.scale = 10000;
+    l.deviceCapability = 10000;
+    for (const std::string& base : bases) {
+      l.sheets.push_back(SheetFilesLayout(base));
+      const double frame[4] = {-1000, -1000, 1000, 1000};
+      for (int k = 0; k < 4; ++k) l.sheets.back().frame[k] = frame[k];
+    }
+    WriteBytes(dir_.file("map.rsc"), SmallClassifier().Build());
+    return WriteSheetMap(dir_.path(), mapFile, l, sheets);
+  }
+  // Objects whose metrics are the contours, in that order.
+  static std::vector<SheetObjectLayout> Contours(const std::vector<std::vector<int32_t>>& contours) {
+    std::vector<SheetObjectLayout> objects(contours.size());
+    for (size_t i = 0; i < objects.size(); ++i) objects[i].points = contours[i];
+    return objects;
+  }
   static std::u16string U(const std::string& s) { return Utf8ToUtf16(s); }
   ScratchDir dir_{"document"};
   int oldMessages_ = 0;
