@@ -94,6 +94,9 @@
 #include "kstmap/mapinfo.h"
 #include "kstmap/adjacent.h"
 #include "kstmap/objects.h"
+#include "kstmap/objheader.h"
+#include "kstmap/objsemantics.h"
+#include "kstmap/objtexts.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"

@@ -121,6 +121,8 @@
 //   its web layers):
 //   mapScaleToRoundScaleEx, mapScaleToRoundScaleReal round every document's
 //   scale to the standard scales, as for a document without web layers.
+// render/kst_paint_text.h, PaintTextAccess (installed by the label drawing
+//   of sign drawing): mapGetPaintTextBorder, mapGetTextContour   0.
 // Not a seam: GDAL (foundation/kst_gdal.h) is bound at run time; while it cannot
 //   be loaded its functions (the WKT texts of geodesy/kst_geotiff.h, the
 //   raster reading) fail with their error codes.
