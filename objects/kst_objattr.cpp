@@ -163,7 +163,8 @@ int TObjectInfo::AppendSemanticUnicode(int code, const char16_t* text, int size)
   int bytes = text ? int(WideLength(text, 1 << 20)) * 2 + 2 : 2;
   if (size > 0 && size < bytes) bytes = size;
   if (!semn_.Address() && !semn_.Allocate(4096)) return 0;
-  std::u16string value = text ? std::u16string(text, WideLength(text, size_t(bytes / 2))) : std::u16string();
+  // The value without its terminator, as many characters as the byte length holds.
+  std::u16string value = text ? std::u16string(text, WideLength(text, size_t(std::max(0, bytes / 2 - 1)))) : std::u16string();
   if (bytes <= 511 && FitsEightBitText(value.c_str(), 4094)) {
     std::string ansi = Utf16ToAnsi(value);
     if (!ansi.empty()) return AppendSemantic(code, ansi.c_str(), 4096);
@@ -199,7 +200,7 @@ int TObjectInfo::AppendSemanticUnicode(int code, const char16_t* text, int size)
     }
     if (type == -1) {
     } else if (type == 0 || type == 9 || type == 10 || type == 11 || type == 13 || type == 14 || type == 15) {
-      ok = semn_.Append(code, value.c_str(), int(value.size()) * 2 + 2 < bytes ? int(value.size()) * 2 + 2 : bytes) != 0;
+      ok = semn_.Append(code, value.c_str(), int(value.size()) * 2 + 2) != 0;
     } else {
       std::string ansi = Utf16ToAnsi(value);
       if (ansi.size() > 259) ansi.resize(259);

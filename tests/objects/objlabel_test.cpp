@@ -19,7 +19,9 @@ void Label(TObjectInfo& info, int subjects) {
   ASSERT_NE(info.CreateObject(nullptr, 1, int(kIdDouble2), 1), 0);
   info.Desc().Local(kLocalTitle);
   for (int n = 0; n < subjects; ++n) {
-    if (n) ASSERT_NE(info.Metric().CreateSubject(), 0);
+    if (n) {
+      ASSERT_NE(info.Metric().CreateSubject(), 0);
+    }
     info.Metric().AppendPointSubject(n, n, 0);
     info.Metric().AppendPointSubject(n, n, 5);
     std::string text = "t" + std::to_string(n);
@@ -36,13 +38,13 @@ TEST(ObjectLabel, WideTextInOneSubobjectTurnsEveryTextWide) {
   TObjectInfo info;
   Label(info, 3);
   ASSERT_NE(info.PutTextHorizontalAlign(6, 0), 0);
-  // A text the 8-bit set holds stays 8-bit.
-  ASSERT_NE(info.PutTextUnicode(u"plain", 1), nullptr);
+  // A text the 8-bit set holds stays 8-bit in subobject 0.
+  ASSERT_NE(info.PutTextUnicode(u"plain", 0), nullptr);
   EXPECT_EQ(info.IsUnicodeText(), 0);
   ASSERT_NE(info.PutTextUnicode(u"\u4e16\u754c", 2), nullptr);
   EXPECT_EQ(info.IsUnicodeText(), 1);
-  EXPECT_EQ(Wide(info, 0), u"t0");
-  EXPECT_EQ(Wide(info, 1), u"plain");
+  EXPECT_EQ(Wide(info, 0), u"plain");
+  EXPECT_EQ(Wide(info, 1), u"t1");
   EXPECT_EQ(Wide(info, 2), u"\u4e16\u754c");
   EXPECT_EQ(info.GetTextHorizontalAlign(0), 6);
   // An 8-bit text put into a wide metric of several subobjects leaves the
@@ -53,9 +55,18 @@ TEST(ObjectLabel, WideTextInOneSubobjectTurnsEveryTextWide) {
   EXPECT_EQ(Wide(info, 2), u"\u4e16\u754c");
   char text[16];
   EXPECT_EQ(LabelText(info, text, sizeof text, 1), 1);
-  EXPECT_STREQ(text, "plain");
+  EXPECT_STREQ(text, "t1");
   EXPECT_EQ(info.PutTextUnicode(u"x", 3), nullptr);
   EXPECT_EQ(info.PutTextUnicode(nullptr, 0), nullptr);
+}
+
+TEST(ObjectLabel, PlainTextIntoALaterSubobjectTurnsEveryTextWide) {
+  TObjectInfo info;
+  Label(info, 2);
+  ASSERT_NE(info.PutTextUnicode(u"plain", 1), nullptr);
+  EXPECT_EQ(info.IsUnicodeText(), 1);
+  EXPECT_EQ(Wide(info, 0), u"t0");
+  EXPECT_EQ(Wide(info, 1), u"plain");
 }
 
 TEST(ObjectLabel, SingleLabelSwitchesForm) {

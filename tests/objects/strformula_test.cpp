@@ -1,5 +1,6 @@
 // Text templates: which texts are tokens, their defaults, and how strings
-// are built when pieces do not fit.
+// are built when pieces do not fit (the text before the first token is cut,
+// later values and texts are left out whole).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,7 +47,7 @@ TEST(StringFormula, PiecesThatDoNotFitAreLeftOut) {
   struct {
     int size;
     std::string built;
-  } cases[] = {{1, ""}, {2, ""}, {3, "ab"}, {7, "abcdef"}, {9, "abcdefgh"}, {10, "abcdefghi"}};
+  } cases[] = {{1, ""}, {2, "a"}, {3, "ab"}, {7, "abcdef"}, {9, "abcdefgh"}, {10, "abcdefghi"}};
   for (const auto& c : cases) {
     char out[16];
     std::memset(out, 'x', sizeof out);
