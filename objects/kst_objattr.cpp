@@ -100,23 +100,22 @@ int TObjectInfo::ShowObjectBySemantic(int flag) {
   return flag & 1;
 }
 
-int TObjectInfo::GetObjectScale() {
-  if (!desc_.Ident()) return 0;
-  if (map_ && desc_.Code()) {
-    TMapRsc* rsc = Resource();
-    return rsc ? rsc->GetObjScale(desc_.Code()) : 0;
-  }
-  return desc_.Scale();
+namespace {
+
+// A flag of the object's kind for an object with internal code on a map,
+// else the header's own.
+int KindOrOwnFlag(TObjectInfo& info, int (TMapRsc::*kind)(int), int own) {
+  if (!info.Head()) return 0;
+  if (!info.Map() || !info.Code()) return own;
+  TMapRsc* rsc = info.Resource();
+  return rsc ? (rsc->*kind)(info.Code()) : 0;
 }
 
-int TObjectInfo::GetObjectPress() {
-  if (!desc_.Ident()) return 0;
-  if (map_ && desc_.Code()) {
-    TMapRsc* rsc = Resource();
-    return rsc ? rsc->GetObjPress(desc_.Code()) : 0;
-  }
-  return desc_.Press();
-}
+}  // namespace
+
+int TObjectInfo::GetObjectScale() { return KindOrOwnFlag(*this, &TMapRsc::GetObjScale, desc_.Scale()); }
+
+int TObjectInfo::GetObjectPress() { return KindOrOwnFlag(*this, &TMapRsc::GetObjPress, desc_.Press()); }
 
 int TObjectInfo::SetOwnTopScale(int scale) {
   if (!desc_.Ident()) return 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "kstdefs.h"
+#include "kstmap/objsemantics.h"
 #include "objects/kst_dataedit.h"
 #include "objects/kst_objdesc.h"
 #include "objects/kst_objdraw.h"
@@ -33,22 +34,10 @@ struct MAPOBJDESC {
   int32_t Object;
 };
 
-#pragma pack(push, 1)
 // A semantic's description for the object's kind, as a caller receives it.
-struct SEMANTICTYPE {
-  int32_t Code;
-  int32_t Type;
-  int32_t Reply;
-  int32_t Reserve;
-  int32_t Service;
-  char Name[32];
-  char Unit[8];
-  int32_t Reserve2;
-  double Minimum;
-  double Default;
-  double Maximum;
-};
+using SEMANTICTYPE = ::SEMANTICTYPE;
 
+#pragma pack(push, 1)
 struct SEMANTICTYPEEX {
   int32_t Code;
   int32_t Type;

@@ -9,12 +9,6 @@
 using kst::FormulaOf;
 using kst::ObjectOf;
 
-static_assert(sizeof(SEMANTICTYPE) == sizeof(kst::SEMANTICTYPE));
-
-namespace {
-kst::SEMANTICTYPE* Describe(SEMANTICTYPE* type) { return reinterpret_cast<kst::SEMANTICTYPE*>(type); }
-}  // namespace
-
 extern "C" {
 
 // ---- reading ----
@@ -109,7 +103,7 @@ KST_API int mapSemanticStringUnicode(HOBJ info, int number, WCHAR* buffer, int s
   return KST_TRY(0, ObjectOf(info) && buffer && size > 1, ObjectOf(info)->SemanticStringUnicode(number, buffer, size));
 }
 KST_API int mapSemanticDescribe(HOBJ info, SEMANTICTYPE* type, int code) {
-  return KST_TRY(0, ObjectOf(info) && type, ObjectOf(info)->SemanticDescribe(Describe(type), code));
+  return KST_TRY(0, ObjectOf(info) && type, ObjectOf(info)->SemanticDescribe(type, code));
 }
 KST_API int mapSemanticDescribeEx(HOBJ info, RSCSEMANTICEX* type, int code) {
   return KST_TRY(0, ObjectOf(info) && type, kst::SemanticDescribeInterface(*ObjectOf(info), type, code));

@@ -257,7 +257,11 @@ static void CheckSemantics(HMAP map) {
   CHECK(mapAppendSemanticUn(info, kSemName, kWorld, 0) == depth && mapIsSemanticUnicode(info, depth) == 1);
   CHECK(mapSemanticCodeValueUn(info, kSemName, wide, sizeof wide, 1) == depth && SameWide(wide, kWorld));
   CHECK(mapAppendSemanticUn(info, kSemName, NULL, 0) == 0);
-  CHECK(mapSetSemanticValue(info, depth, "Ring road", 0) != 0);
+  /* A huge size with a short text reads only the text. */
+  CHECK(mapSetSemanticValue(info, depth, "Ring road", 1 << 30) != 0);
+  CHECK(mapAppendSemantic(bare, kSemName, "Elm", 1 << 30) == 1 && mapSemanticValue(bare, 1, text, 64) == 1 &&
+        strcmp(text, "Elm") == 0);
+  CHECK(mapDeleteSemantic(bare, -1) != 0 && mapSemanticAmount(bare) == 0);
   CHECK(mapAvailableSemanticList(info, list, -5) == 0 && mapAvailableSemanticList(info, NULL, 8) == 0);
   CHECK(mapAvailableMustSemanticList(info, list, 0) == 0);
 
