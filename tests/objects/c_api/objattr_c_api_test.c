@@ -45,6 +45,7 @@ static void CheckBadHandles(HMAP map) {
   WCHAR wide[64];
   DFRAME frame;
   SEMANTICTYPE type;
+  DRAWBOX box;
   int32_t list[4];
   int32_t length = 7;
   CHECK(freed != 0 && dead != 0);
@@ -107,6 +108,8 @@ static void CheckBadHandles(HMAP map) {
           mapGetTextHeightMkm(h) == 0);
     CHECK(mapGetTextHorizontalAlign(h, 0) == 0 && mapGetTextVerticalAlign(h, 0) == 0);
     CHECK(mapPutTextHorizontalAlign(h, 0, 6) == 0 && mapPutTextVerticalAlign(h, 0, 8) == 0);
+    CHECK(mapGetTextContour(h, good) == 0 && mapGetTextContour(good, h) == 0);
+    CHECK(mapGetPaintTextBorder(map, 0, NULL, h, &box) == 0);
     mapFreeFormula(f); /* ignored */
   }
   CHECK(length == 7);
@@ -217,6 +220,8 @@ static void CheckSemantics(HMAP map) {
   static const WCHAR kWorld[] = {'M', 0x4E16, 0x754C, 0};
   int32_t length = 0, list[8];
   int n, depth;
+  SEMANTICTYPE type;
+  RSCSEMANTICEX typeEx;
   HFORMULA formula, empty;
   CHECK(info != 0 && bare != 0);
   if (!info || !bare) return;
@@ -251,6 +256,17 @@ static void CheckSemantics(HMAP map) {
   CHECK(mapSemanticClassificatorNameEx(info, kSemDepth, 1, text, 0) == 0);
   CHECK(mapSemanticClassificatorNameEx(info, kSemDepth, 9, text, sizeof text) == 0 && text[0] == 0);
   CHECK(mapSemanticClassificatorNameUn(info, kSemDepth, 2, wide, sizeof wide) == 4 && wide[0] == 'D');
+
+  /* The classifier's descriptions of the code for this kind. */
+  CHECK(mapSemanticDescribe(info, &type, kSemDepth) != 0 && type.Code == kSemDepth && type.Type == 16);
+  CHECK(mapSemanticDescribe(info, NULL, kSemDepth) == 0 && mapSemanticDescribe(info, &type, 0) == 0);
+  memset(&typeEx, 0, sizeof typeEx);
+  CHECK(mapSemanticDescribeEx(info, &typeEx, kSemDepth) != 0 && typeEx.Code == kSemDepth && typeEx.Decimal == 1);
+  CHECK(mapSemanticValueFullName(info, depth, text, sizeof text) != 0 && strncmp(text, "Deep", 4) == 0);
+  CHECK(mapSemanticStringLength(info, n) > 0 && mapSemanticString(info, n, text, sizeof text) != 0);
+  CHECK(strcmp(text, "Main street") == 0);
+  mapAlignSemantic(info);
+  CHECK(mapSemanticAmount(info) == depth && mapSemanticCodeDoubleValue(info, kSemDepth, 1) == 2.0);
 
   /* A wide value outside the 8-bit set is kept as UTF-16 and replaces the
      value of a code that may not repeat. */
