@@ -126,6 +126,8 @@ static void CheckKindAndNames(HMAP map) {
   WCHAR wide[64];
   DFRAME frame;
   DOUBLEPOINT before;
+  static const int kinds[5] = {0x7FFD7FFD, 0x7FFF7FFF, 0x7FFA7FFA, 0x7FFE7FFE, 0x7FF87FF8};
+  int i;
   CHECK(info != 0);
   if (!info) return;
   /* Object 1 is of the first service kind. */
@@ -175,6 +177,11 @@ static void CheckKindAndNames(HMAP map) {
   info = ReadObject(map, 1);
   CHECK(info != 0 && mapObjectCode(info) == kRoadCode && mapGetObjectKind(info) == 0x7FFC7FFC);
   CHECK(mapGetObjectSpline(info) == 2 && mapGetObjectVerticalAlignment(info) == 0x40 && mapGetObjectFormType(info) == 1);
+
+  /* A storage of precision 0 keeps every kind; a value that is no kind
+     leaves the metric as it was. */
+  for (i = 0; i < 5; ++i) CHECK(mapSetObjectKind(info, kinds[i]) == kinds[i] && mapGetObjectKind(info) == kinds[i]);
+  CHECK(mapSetObjectKind(info, 5) == 0 && mapGetObjectKind(info) == kinds[4]);
 
   /* An object drawn by its own description takes any layer. */
   CHECK(mapRegisterDrawObject(info, 2, 0) == 1 && mapObjectCode(info) == 0);
