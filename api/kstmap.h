@@ -98,6 +98,9 @@
 #include "kstmap/adjacent.h"
 #include "kstmap/mapappend.h"
 #include "kstmap/objects.h"
+#include "kstmap/objheader.h"
+#include "kstmap/objsemantics.h"
+#include "kstmap/objtexts.h"
 #include "kstmap/mapcopy.h"
 
 /* Vector maps: sorting and recoding whole maps */

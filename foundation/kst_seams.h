@@ -138,6 +138,8 @@
 //   layers): the document's raster, matrix, surface and web layers draw
 //   nothing (0) in the layer order and in TMapPaint::PaintRst, PaintMtr,
 //   PaintMtq, PaintTin, PaintMtl, PaintMtd and PaintWMS.
+// render/kst_paint_text.h, PaintTextAccess (installed by the label drawing
+//   of sign drawing): mapGetPaintTextBorder, mapGetTextContour   0.
 // Not a seam: GDAL (foundation/kst_gdal.h) is bound at run time; while it cannot
 //   be loaded its functions (the WKT texts of geodesy/kst_geotiff.h, the
 //   raster reading) fail with their error codes.

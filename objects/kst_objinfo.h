@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "kstdefs.h"
+#include "kstmap/objsemantics.h"
 #include "objects/kst_dataedit.h"
 #include "objects/kst_objdesc.h"
 #include "objects/kst_objdraw.h"
@@ -33,22 +34,10 @@ struct MAPOBJDESC {
   int32_t Object;
 };
 
-#pragma pack(push, 1)
 // A semantic's description for the object's kind, as a caller receives it.
-struct SEMANTICTYPE {
-  int32_t Code;
-  int32_t Type;
-  int32_t Reply;
-  int32_t Reserve;
-  int32_t Service;
-  char Name[32];
-  char Unit[8];
-  int32_t Reserve2;
-  double Minimum;
-  double Default;
-  double Maximum;
-};
+using SEMANTICTYPE = ::SEMANTICTYPE;
 
+#pragma pack(push, 1)
 struct SEMANTICTYPEEX {
   int32_t Code;
   int32_t Type;
@@ -197,6 +186,50 @@ class KST_EXPORT TObjectInfo {
   int SetObjBySpecialKey(const char* key);
   int SetObjBySpecialKeyEx(const char* key);
   int RedefineObject();
+
+  // ---- header, label texts and own graphic description (kst_objattr.cpp, kst_objlabel.cpp) ----
+  // The layer, only for internal code 0 and a layer of 0 or more.
+  int SetSegmentNumber(int layer);
+  // The classifier key of the internal code; "" without one.
+  const char* ObjectRscKey();
+  // Converts the metric to another storage kind (normalised unless the
+  // storage keeps 32-bit integers); the new kind or 0.
+  int ChangeKind(int kind);
+  int SubjectVerticalAlignmentFlag();
+  int SubjectVerticalAlignmentFlag(int on);
+  // Sets state bit 7 to bit 0 of the flag; answers that bit.
+  int ShowObjectBySemantic(int flag);
+  int BotTopUniqueness() const { return desc_.Ident() && desc_.IsBotTop() ? 1 : 0; }
+  // The kind's scale or press flag, or the header's for internal code 0.
+  int GetObjectScale();
+  int GetObjectPress();
+  // The number of the first semantic with the code; 0 for none or code <= 0.
+  int SemanticNumber(int code);
+  int AppendSemanticUnicode(int code, const char16_t* text, int size);
+  // Label text of subobject n (the editor placed on it first).
+  char* GetText(char* buffer, int size, int n);
+  int GetTextUn(char16_t* buffer, int size, int n);
+  char* PutText(const char* text, int n);
+  char* PutTextUnicode(const char16_t* text, int n);
+  int IsUnicodeText() const { return metric_.Metric() && metric_.IsUnicodeText() ? 1 : 0; }
+  int GetTextLengthMkm(int n);
+  int GetTextHeightMkm();
+  int GetTextHorizontalAlign(int n);
+  int GetTextVerticalAlign(int n);
+  int PutTextHorizontalAlign(int align, int n);
+  int PutTextVerticalAlign(int align, int n);
+  int IsDrawObject() const { return draw_.Address() ? 1 : 0; }
+  int DrawCount() const { return draw_.Address() ? draw_.Count() : 0; }
+  int DrawImage(int n);
+  char* DrawParameters(int n);
+  int DrawLength(int n);
+  int AppendDraw(int function, const char* parameters);
+  int ClearDraw();
+  int DeleteDraw(int n);
+  // Visibility bounds of the object's own (state bit 2 set): the chosen
+  // scale-row entry, 0 without an active classifier.
+  int SetOwnTopScale(int scale);
+  int SetOwnBotScale(int scale);
 
   // ---- Reading semantics -------------------------------------------------
   int SemanticAmount();

@@ -21,3 +21,16 @@ set_tests_properties(objects_c_api_map PROPERTIES FIXTURES_SETUP objects_c_map E
 add_test(NAME objects_c_api COMMAND kst_test_objects_c_api ${KST_OBJECTS_C_MAP}/objects.sit)
 set_tests_properties(objects_c_api PROPERTIES FIXTURES_REQUIRED objects_c_map ENVIRONMENT "${KST_TEST_ENV}"
   TIMEOUT ${KST_TEST_TIMEOUT})
+
+# The attributes of object handles (kind, names, scales, semantics, label
+# texts, drawing) driven from C on a map of their own.
+add_executable(kst_test_objattr_c_api ${CMAKE_CURRENT_SOURCE_DIR}/objects/c_api/objattr_c_api_test.c)
+target_link_libraries(kst_test_objattr_c_api PRIVATE kestrum64 m)
+target_include_directories(kst_test_objattr_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+set(KST_OBJATTR_C_MAP ${CMAKE_CURRENT_BINARY_DIR}/scratch/objattr_c_api)
+file(MAKE_DIRECTORY ${KST_OBJATTR_C_MAP})
+add_test(NAME objattr_c_api_map COMMAND kst_write_object_map ${KST_OBJATTR_C_MAP})
+set_tests_properties(objattr_c_api_map PROPERTIES FIXTURES_SETUP objattr_c_map ENVIRONMENT "${KST_TEST_ENV}")
+add_test(NAME objattr_c_api COMMAND kst_test_objattr_c_api ${KST_OBJATTR_C_MAP}/objects.sit)
+set_tests_properties(objattr_c_api PROPERTIES FIXTURES_REQUIRED objattr_c_map ENVIRONMENT "${KST_TEST_ENV}"
+  TIMEOUT ${KST_TEST_TIMEOUT})

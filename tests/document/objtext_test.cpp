@@ -1,0 +1,112 @@
+// The document's label functions of the object interface: the rectangle a
+// host leaves out, and the outline of a drawn label placed at the object's
+// first point in plane metres, with the paint control's label drawing
+// stood in for by a table of our own.
+#include <cmath>
+
+#include "common/edit_map.h"
+#include "doc_fixture.h"
+#include "kstmap.h"
+#include "objects/kst_objinfo.h"
+#include "render/kst_paint_text.h"
+
+namespace kst {
+namespace {
+
+RECT gRect;
+// Picture offsets of the outline the stand-in draws.
+const double kOutline[3][2] = {{0, 0}, {12, 0}, {12, 6}};
+
+int Border(TPaintControl&, HDC, const RECT& rect, TObjectInfo&, DRAWBOX& box) {
+  gRect = rect;
+  for (int i = 0; i < 4; ++i) box.Corners[i] = {i, 10 * i};
+  return 1;
+}
+
+int Contour(TPaintControl&, HDC dc, TObjectInfo&, TObjectInfo& target) {
+  if (!dc) return 0;
+  for (const auto& p : kOutline)
+    if (!target.AppendPointPlane(p[0], p[1], 0)) return 0;
+  return 1;
+}
+
+class ObjectText : public test::DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    std::vector<test::SheetObjectLayout> objects(1);
+    objects[0].points = {1000, 2000, 1500, 2600};
+    test::WriteEditMap(dir_.path(), "labels.sit", "l1", objects);
+    doc_ = mapOpenDataUn(U(dir_.file("labels.sit")).c_str(), 0);
+    ASSERT_NE(doc_, 0);
+    info_ = mapCreateObject(doc_, 1, 0x7FFC7FFC, 0);
+    target_ = mapCreateObject(doc_, 1, 0x7FFC7FFC, 0);
+    ASSERT_EQ(mapReadObjectByNumber(doc_, 0, info_, 1, 1), info_);
+  }
+  void TearDown() override {
+    InstallPaintTextAccess({});
+    mapFreeObject(info_);
+    mapFreeObject(target_);
+    mapCloseData(doc_);
+    DocumentTest::TearDown();
+  }
+  HMAP doc_ = 0;
+  HOBJ info_ = 0, target_ = 0;
+};
+
+TEST_F(ObjectText, NothingUntilTheLabelDrawingIsInstalled) {
+  DRAWBOX box{};
+  EXPECT_EQ(mapGetPaintTextBorder(doc_, 0, nullptr, info_, &box), 0);
+  EXPECT_EQ(mapGetTextContour(info_, target_), 0);
+}
+
+TEST_F(ObjectText, BorderTakesTheWholeRectangleWhenNoneIsGiven) {
+  InstallPaintTextAccess({Border, Contour});
+  DRAWBOX box{};
+  ASSERT_EQ(mapGetPaintTextBorder(doc_, 0, nullptr, info_, &box), 1);
+  EXPECT_EQ(gRect.left, 0);
+  EXPECT_EQ(gRect.top, 0);
+  EXPECT_EQ(gRect.right, 1000000);
+  EXPECT_EQ(gRect.bottom, 1000000);
+  EXPECT_EQ(box.Corners[3].Y, 30);
+  const RECT given{5, 6, 70, 80};
+  ASSERT_EQ(mapGetPaintTextBorder(doc_, 0, &given, info_, &box), 1);
+  EXPECT_EQ(gRect.right, 70);
+  EXPECT_EQ(mapGetPaintTextBorder(0, 0, nullptr, info_, &box), 0);
+  EXPECT_EQ(mapGetPaintTextBorder(doc_, 0, nullptr, info_, nullptr), 0);
+  EXPECT_EQ(mapGetPaintTextBorder(doc_, 0, nullptr, 0, &box), 0);
+}
+
+TEST_F(ObjectText, ContourIsPlacedAtTheFirstPointInPlaneMetres) {
+  InstallPaintTextAccess({Border, Contour});
+  ASSERT_EQ(mapGetTextContour(info_, target_), 1);
+  TObjectInfo* info = reinterpret_cast<TObjectInfo*>(info_);
+  TObjectInfo* target = reinterpret_cast<TObjectInfo*>(target_);
+  DOUBLEPOINT first{};
+  ASSERT_EQ(info->GetPlanePoint(first, 1, 0), 1);
+  double ax = first.X, ay = first.Y;
+  mapPlaneToPicture(doc_, &ax, &ay);
+  ASSERT_EQ(target->Metric().SubjectPointCount(0), 3);
+  for (int k = 1; k <= 3; ++k) {
+    double x = ax + kOutline[k - 1][0], y = ay + kOutline[k - 1][1];
+    mapPictureToPlane(doc_, &x, &y);
+    DOUBLEPOINT p{};
+    ASSERT_EQ(target->GetPlanePoint(p, k, 0), 1);
+    EXPECT_NEAR(p.X, x, 1e-6) << k;
+    EXPECT_NEAR(p.Y, y, 1e-6) << k;
+  }
+  // The first outline point is the object's first point itself.
+  DOUBLEPOINT p{};
+  target->GetPlanePoint(p, 1, 0);
+  EXPECT_NEAR(p.X, first.X, 1e-6);
+  EXPECT_NEAR(p.Y, first.Y, 1e-6);
+  // A label that cannot be drawn, or a handle given twice, gives 0.
+  InstallPaintTextAccess({Border, nullptr});
+  EXPECT_EQ(mapGetTextContour(info_, target_), 0);
+  InstallPaintTextAccess({Border, Contour});
+  EXPECT_EQ(mapGetTextContour(info_, info_), 0);
+  EXPECT_EQ(mapGetTextContour(info_, 0), 0);
+}
+
+}  // namespace
+}  // namespace kst
