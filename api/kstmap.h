@@ -87,12 +87,16 @@
 
 /* Selection and search: measure conditions of search contexts */
 #include "kstmap/selectmeasure.h"
+/* Search contexts: creation, copies, conditions and select records */
+#include "kstmap/selectcontext.h"
 
 /* Documents: list, names, kinds of data, opening and state */
 #include "kstmap/document.h"
 #include "kstmap/doccoords.h"
 #include "kstmap/mapinfo.h"
 #include "kstmap/adjacent.h"
+/* Objects: points, measures and geometry */
+#include "kstmap/objmetric.h"
 #include "kstmap/objects.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
