@@ -71,7 +71,9 @@ void EllipsoidSide(TTranslate* t, const DOUBLEPOINT& p, const DOUBLEPOINT& q, do
   ELLIPSOIDPARAM e{};
   t->GetEllipsoidParam(e);
   double a = e.SemiMajorAxis > 0 ? e.SemiMajorAxis : 6378137.0;
-  double f = e.InverseFlattening > 0 ? 1 / e.InverseFlattening : 0;
+  // The transformer keeps the flattening itself in that field; an inverse
+  // flattening is told by its size.
+  double f = e.InverseFlattening > 1 ? 1 / e.InverseFlattening : e.InverseFlattening > 0 ? e.InverseFlattening : 0;
   if (!GeodesicInverse(a, f, p.X, p.Y, q.X, q.Y, length, azimuth)) {
     azimuth = 0;
     length = InversePosition(0, p.X, p.Y, q.X, q.Y, &azimuth);

@@ -101,10 +101,10 @@ KST_API int mapAppendPointGeoWGS843D(HOBJ info, double b, double l, double h, in
   return KST_TRY(0, ObjectOf(info), Info(info).AppendPointGeoWGS843D(b, l, h, subject));
 }
 KST_API int mapInsertPointPlane(HOBJ info, double x, double y, int number, int subject) {
-  return KST_TRY(0, ObjectOf(info), Info(info).InsertPointPlane(x, y, number, subject));
+  return KST_TRY(0, ObjectOf(info) && number >= 1, Info(info).InsertPointPlane(x, y, number - 1, subject));
 }
 KST_API int mapInsertPointGeo(HOBJ info, double b, double l, int number, int subject) {
-  return KST_TRY(0, ObjectOf(info), Info(info).InsertPointGeo(b, l, number, subject));
+  return KST_TRY(0, ObjectOf(info) && number >= 1, Info(info).InsertPointGeo(b, l, number - 1, subject));
 }
 KST_API int mapUpdatePointPlane(HOBJ info, double x, double y, int number, int subject) {
   return KST_TRY(0, ObjectOf(info), Info(info).UpdatePointPlane(x, y, number, subject));
