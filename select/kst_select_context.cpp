@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "objects/kst_mapplane.h"
+#include "objects/kst_objmap.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
 
@@ -73,68 +74,55 @@ void DestroyListedContext(TMapSelect* select) {
 
 // ---- Condition sets -------------------------------------------------------------
 
-int SelectLayer(TMapSelect& s, int layer, int flag) {
+namespace {
+
+// The host's form of a condition setter over the msl functions of one set.
+struct SetFunctions {
+  int (*flag)(TMapSelect*, int);
+  void (*setAll)(TMapSelect*);
+  void (*set)(TMapSelect*, int);
+  void (*clearAll)(TMapSelect*);
+  void (*clear)(TMapSelect*, int);
+};
+
+int SelectElement(TMapSelect& s, const SetFunctions& f, int value, int flag) {
   if (flag) {
-    if (layer < 0) {
-      mslSetSegmentFlag(&s, 0);
-      mslSetAllSegments(&s);
+    if (value < 0) {
+      f.flag(&s, 0);
+      f.setAll(&s);
     } else {
-      mslSetSegment(&s, layer);
+      f.set(&s, value);
     }
   } else {
-    mslSetSegmentFlag(&s, 1);
-    if (layer < 0) mslClearAllSegments(&s);
-    else mslClearSegment(&s, layer);
+    f.flag(&s, 1);
+    if (value < 0) f.clearAll(&s);
+    else f.clear(&s, value);
   }
   return 1;
+}
+
+}  // namespace
+
+int SelectLayer(TMapSelect& s, int layer, int flag) {
+  static const SetFunctions f{mslSetSegmentFlag, mslSetAllSegments, [](TMapSelect* c, int n) { mslSetSegment(c, n); },
+                              mslClearAllSegments, mslClearSegment};
+  return SelectElement(s, f, layer, flag);
 }
 
 int SelectList(TMapSelect& s, int sheet, int flag) {
-  if (flag) {
-    if (sheet < 0) {
-      mslSetListFlag(&s, 0);
-      mslSetAllLists(&s);
-    } else {
-      mslSetList(&s, sheet);
-    }
-  } else {
-    mslSetListFlag(&s, 1);
-    if (sheet < 0) mslClearAllLists(&s);
-    else mslClearList(&s, sheet);
-  }
-  return 1;
+  static const SetFunctions f{mslSetListFlag, mslSetAllLists, mslSetList, mslClearAllLists, mslClearList};
+  return SelectElement(s, f, sheet, flag);
 }
 
 int SelectObject(TMapSelect& s, int code, int flag) {
-  if (flag) {
-    if (code < 0) {
-      mslSetObjectFlag(&s, 0);
-      mslSetAllObjects(&s);
-    } else {
-      mslSetObject(&s, code);
-    }
-  } else {
-    mslSetObjectFlag(&s, 1);
-    if (code < 0) mslClearAllObjects(&s);
-    else mslClearObject(&s, code);
-  }
-  return 1;
+  static const SetFunctions f{mslSetObjectFlag, mslSetAllObjects, mslSetObject, mslClearAllObjects, mslClearObject};
+  return SelectElement(s, f, code, flag);
 }
 
 int SelectLocal(TMapSelect& s, int local, int flag) {
-  if (flag) {
-    if (local < 0) {
-      mslSetLocalFlag(&s, 0);
-      mslSetAllLocals(&s);
-    } else {
-      mslSetLocal(&s, local);
-    }
-  } else {
-    mslSetLocalFlag(&s, 1);
-    if (local < 0) mslClearAllLocals(&s);
-    else mslClearLocal(&s, local);
-  }
-  return 1;
+  static const SetFunctions f{mslSetLocalFlag, mslSetAllLocals, [](TMapSelect* c, int n) { mslSetLocal(c, n); },
+                              mslClearAllLocals, [](TMapSelect* c, int n) { mslClearLocal(c, n); }};
+  return SelectElement(s, f, local, flag);
 }
 
 int CheckLayer(TMapSelect& s, int layer) {
@@ -202,10 +190,15 @@ double MeasureUnitFactor(int kind, double from, double to) {
   }
 }
 
+void TMapSelect::KeepMap(TMap* map) {
+  f_.map = map;
+  f_.parent = map ? HMAP(reinterpret_cast<intptr_t>(objmap::Parent(map))) : 0;
+}
+
 int CopySelectContextEx(TMapSelect& target, TMapSelect& source) {
   TMap* own = target.GetMap();
   target.SetSelect(&source);
-  if (target.GetMap() != own) target.SetMap(own);
+  target.KeepMap(own);
   double from = UnitScale(source), to = UnitScale(target);
   if (!own || !source.GetMap() || source.MeasureCount() == 0 || from == 0 || to == 0 || std::fabs(from - to) < 0.001)
     return 1;

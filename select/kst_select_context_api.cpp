@@ -88,4 +88,26 @@ KST_API int mapSelectSemanticValue(HSELECT select, int number, char* buffer, int
   return KST_TRY(0, select && buffer, kst::SemanticValueAnsi(Ref(select), number, buffer, size));
 }
 
+// ---- select records ----
+
+KST_API int mapGetSelectRecordSize(HSELECT select) { return KST_TRY(0, select, Ref(select).GetSelectRecordSize()); }
+KST_API int mapGetSelectRecord(HSELECT select, char* buffer, int size) {
+  return KST_TRY(0, select && buffer, Ref(select).GetSelectRecord(buffer, size));
+}
+KST_API int mapPutSelectRecord(HSELECT select, const char* record, int size) {
+  return KST_TRY(0, select, Ref(select).PutSelectRecord(record, size));
+}
+KST_API HANDLE mapGetSelectRecordXML(HSELECT select) {
+  return KST_TRY(HANDLE(0), select, HANDLE(reinterpret_cast<intptr_t>(Ref(select).GetSelectRecordEx())));
+}
+KST_API const char* mapGetSelectRecordXMLPoint(HSELECT select, HANDLE record, int* length) {
+  return KST_TRY_PTR(select, kst::TMapSelect::GetSelectRecordEx(reinterpret_cast<void*>(record), length));
+}
+KST_API void mapFreeSelectRecordXML(HSELECT select, HANDLE record) {
+  KST_TRY_VOID(select, kst::TMapSelect::FreeSelectRecordEx(reinterpret_cast<void*>(record)));
+}
+KST_API int mapPutSelectRecordXML(HSELECT select, const char* text, int size) {
+  return KST_TRY(0, select, Ref(select).PutSelectRecordEx(text, size));
+}
+
 }  // extern "C"

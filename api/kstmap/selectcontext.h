@@ -87,6 +87,22 @@ KST_API int mapGetSelectSemanticLink(HSELECT select);
 KST_API int mapSelectSemanticValueUn(HSELECT select, int number, WCHAR* buffer, int size);
 KST_API int mapSelectSemanticValue(HSELECT select, int number, char* buffer, int size);
 
+/* ---- select records ---- */
+/* The fixed select record: the size it needs; the record written into the
+   buffer (its length, 0 for a null or smaller buffer); a record read into
+   the conditions (20488, 30032 for the older forms, 0 on failure). Sheets,
+   layers and object kinds travel by name. */
+KST_API int mapGetSelectRecordSize(HSELECT select);
+KST_API int mapGetSelectRecord(HSELECT select, char* buffer, int size);
+KST_API int mapPutSelectRecord(HSELECT select, const char* record, int size);
+/* The XML select record (UTF-8) in a new string, whose handle the host
+   frees with mapFreeSelectRecordXML; its text and length in bytes; an XML
+   record read, replacing the conditions it can carry (0 in every case). */
+KST_API HANDLE mapGetSelectRecordXML(HSELECT select);
+KST_API const char* mapGetSelectRecordXMLPoint(HSELECT select, HANDLE record, int* length);
+KST_API void mapFreeSelectRecordXML(HSELECT select, HANDLE record);
+KST_API int mapPutSelectRecordXML(HSELECT select, const char* text, int size);
+
 KST_END_DECLS
 
 #endif

@@ -329,6 +329,26 @@ static void CheckSearchContexts(HMAP map) {
     CHECK(mapSelectMeasureValue(other, 1, &v1, &v2) != 0 && v1 == 1000.0);
     mapDeleteSelectContext(other);
   }
+  /* Select records carry the conditions to another context and back
+     (layers travel by their short names, which this classifier lacks). */
+  CHECK(mapSelectLayer(s, -1, 1) == 1 && mapSelectLocal(s, -1, 0) == 1 && mapSelectLocal(s, 1, 1) == 1);
+  CHECK(Found(map, s) == 0x9);
+  {
+    int size = mapGetSelectRecordSize(s), length = 0;
+    char* record = (char*)calloc(1, (size_t)size);
+    HANDLE xml = mapGetSelectRecordXML(s);
+    const char* text = mapGetSelectRecordXMLPoint(s, xml, &length);
+    CHECK(size >= 20488 && record && mapGetSelectRecord(s, record, size - 1) == 0);
+    CHECK(mapGetSelectRecord(s, record, size) == size && mapClearSelectContext(copy) == 1);
+    CHECK(mapPutSelectRecord(copy, record, size) == 20488 && Found(map, copy) == 0x9);
+    CHECK(xml != 0 && text && length > 0 && strstr(text, "<selectrecord>") == text);
+    CHECK(mapClearSelectContext(copy) == 1 && mapPutSelectRecordXML(copy, text, length) == 0 && Found(map, copy) == 0x9);
+    CHECK(mapGetSelectRecordXMLPoint(s, xml, NULL) == NULL && mapGetSelectRecordXMLPoint(0, xml, &length) == NULL);
+    mapFreeSelectRecordXML(s, xml);
+    CHECK(mapGetSelectRecordSize(0) == 0 && mapGetSelectRecord(0, record, size) == 0 && mapPutSelectRecord(0, record, size) == 0);
+    CHECK(mapGetSelectRecordXML(0) == 0 && mapPutSelectRecordXML(0, "<selectrecord/>", 15) == 0);
+    free(record);
+  }
   CHECK(mapClearSelectContext(copy) == 1 && Found(map, copy) == 0xF);
   /* Rebinding to the main map and back to nothing. */
   CHECK(mapClearSelectContextEx(free_, map, 0) == 1 && Found(map, free_) == 0x8);
