@@ -142,8 +142,10 @@ KST_API int mapRelocateObject(HMAP hMap, HOBJ info, DOUBLEPOINT* offset, int kin
 /* Rotates every point about the centre (plane metres) by the angle in
    radians; 0 for an angle of 1e-6 or less in size. */
 KST_API int mapRotateObject(HOBJ info, DOUBLEPOINT* centre, double* angle);
-/* The metric becomes the arc from p1 through p2 to p3 (plane metres), one
-   point per step metres; 0 for a step of 0. */
+/* Appends to the main contour the arc of radius (step) about the centre
+   p2, running from the direction of p1 to that of p3 (plane
+   metres; on maps not in plane metres converted into map units); 0 for a
+   step of 0. */
 KST_API int mapCreateArc(HMAP hMap, HOBJ info, DOUBLEPOINT* p1, DOUBLEPOINT* p2, DOUBLEPOINT* p3, double step);
 
 /* ---- measures (0.0 on failure) ---- */

@@ -62,6 +62,7 @@ static void GeosMeasures(HOBJ info, int ring, double* area, double* length) {
 static void CheckPointEditing(HMAP map) {
   HOBJ info = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
   DOUBLEPOINT p;
+  int k;
   double v = -1;
   CHECK(info != 0);
   CHECK(mapPolyCount(info) == 1 && mapPointCount(info, 0) == 0);
@@ -126,6 +127,17 @@ static void CheckPointEditing(HMAP map) {
     CHECK(mapRotateObject(info, &c, NULL) == 0);
   }
 
+  /* An arc about a centre: every point at the radius from it. */
+  {
+    HOBJ arc = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+    DOUBLEPOINT a = {6000100, 500000}, c = {6000000, 500000}, b = {6000000, 500100};
+    int ok = 1;
+    CHECK(mapCreateArc(map, arc, &a, &c, &b, 100) == 1 && mapPointCount(arc, 0) > 2);
+    for (k = 1; k <= mapPointCount(arc, 0); ++k)
+      ok &= NEAR(hypot(mapXPlane(arc, k, 0) - c.X, mapYPlane(arc, k, 0) - c.Y), 100, 1e-6);
+    CHECK(ok && mapCreateArc(map, arc, &a, &c, &b, 0) == 0);
+    mapFreeObject(arc);
+  }
   /* Centres: one point is the centre; a two-point line gives its first. */
   {
     double x = 0, y = 0;
