@@ -24,6 +24,7 @@
 #include "common/rsc_writer.h"
 #include "foundation/kst_messages.h"
 #include "kstmap.h"
+#include "objects/kst_objmap.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
 
@@ -84,6 +85,8 @@ void PrepareMap() {
   static bool ready = false;
   if (ready) return;
   kst::SetMessageEnable(0);
+  // The static library's load-time installers are not linked in.
+  kst::InstallVectorMapServices();
   auto map = OpenMap();
   if (!(map && map->GetZeroHead(1) && map->GetLastObjectNumber(1) == kObjects)) {
     map.reset();
@@ -150,16 +153,20 @@ struct Opened {
   }
 };
 
-// Metres per stored unit and the plane X of stored 0, read off object 1.
+// Metres per stored unit and the plane X of stored 0, read off the first
+// object whose first two points differ in X.
 bool UnitOf(HMAP doc, HOBJ info, double& unit, double& zeroX) {
-  kst::test::SheetObjectLayout o;
-  Generate(0, o);
-  if (mapReadObjectByNumber(doc, 0, info, 1, 1) != info || o.points.size() < 4 || o.points[0] == o.points[2])
-    return false;
-  double x1 = mapXPlane(info, 1, 0), x2 = mapXPlane(info, 2, 0);
-  unit = (x2 - x1) / double(o.points[2] - o.points[0]);
-  zeroX = x1 - o.points[0] * unit;
-  return true;
+  for (int index = 0; index < 1000; ++index) {
+    kst::test::SheetObjectLayout o;
+    Generate(index, o);
+    if (o.points.size() < 4 || o.points[0] == o.points[2]) continue;
+    if (mapReadObjectByNumber(doc, 0, info, 1, index + 1) != info) return false;
+    double x1 = mapXPlane(info, 1, 0), x2 = mapXPlane(info, 2, 0);
+    unit = (x2 - x1) / double(o.points[2] - o.points[0]);
+    zeroX = x1 - o.points[0] * unit;
+    return true;
+  }
+  return false;
 }
 
 void BM_RawStorage(benchmark::State& state) {
