@@ -67,7 +67,9 @@ KST_API int mapGetGeoPointWGS843D(HOBJ info, DOUBLEPOINT* point, double* height,
                  height ? Info(info).GetGeoPointWGS84(*point, *height, number, subject)
                         : Info(info).GetGeoPointWGS84(*point, number, subject));
 }
-KST_API int mapIsObject3D(HOBJ info) { return KST_TRY(0, ObjectOf(info), Info(info).Desc().DatDimension() ? 1 : 0); }
+KST_API int mapIsObject3D(HOBJ info) {
+  return KST_TRY(0, ObjectOf(info), Info(info).Metric().Data().DatDimension() ? 1 : 0);
+}
 KST_API int mapIsMultiPolygon(HOBJ info) { return KST_TRY(0, ObjectOf(info), Info(info).IsMultiPolygon()); }
 KST_API int mapSetMultiPolygon(HOBJ info, int on) {
   return KST_TRY(0, ObjectOf(info), Info(info).Metric().SetMultiPolygon(on, 1));
