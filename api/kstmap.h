@@ -93,10 +93,10 @@
 /* Documents: list, names, kinds of data, opening and state */
 #include "kstmap/document.h"
 #include "kstmap/doccoords.h"
-#include "kstmap/mapinfo.h"
-#include "kstmap/adjacent.h"
 /* Objects: points, measures and geometry */
 #include "kstmap/objmetric.h"
+#include "kstmap/mapinfo.h"
+#include "kstmap/adjacent.h"
 #include "kstmap/objects.h"
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */

@@ -90,6 +90,17 @@
 // objects/kst_objwrite.h, FormulaAccess (installed by the classifier
 //   formulas): GetSemanticValueByFormula 0, so formula semantics are
 //   appended with the value 0 and UpdateSemanticByFormula changes nothing.
+// objects/kst_objgeom_seams.h, ObjectZoneAccess (installed by the zone and
+//   spline builders): mapZoneObject(Ex), mapInsideZoneObject(Ex),
+//   mapHalfZoneObject, mapZoneLineObject, mapOffsetLine, mapSmoothObject(Ex),
+//   mapCashionSpline(Subject), mapBendSpline(Subject),
+//   mapSmoothingSpline1..3, mapSmoothingSplineSubject/Object (subobjects of
+//   more than 3 points)                       0, the metric unchanged.
+// objects/kst_objgeom_seams.h, ObjectReliefAccess (installed by the height
+//   matrices): mapLengthWithHeight and mapSquareWithHeight(Ex) give the plain
+//   length and area; mapVisibilityZone(Un, Ex), mapVisibilityFromPoint 0.
+// objects/kst_objgeom_seams.h, ObjectVoidAccess (installed by the overlay):
+//   mapCreateObjectVoid                        0.
 // vectormap/kst_translog_access.h, MapLogAccess: document/ installs the
 //   map lookup (the main map; user maps join with their subsystem) and
 //   undo and redo.
@@ -121,17 +132,6 @@
 //   its web layers):
 //   mapScaleToRoundScaleEx, mapScaleToRoundScaleReal round every document's
 //   scale to the standard scales, as for a document without web layers.
-// objects/kst_objgeom_seams.h, ObjectZoneAccess (installed by the zone and
-//   spline builders): mapZoneObject(Ex), mapInsideZoneObject(Ex),
-//   mapHalfZoneObject, mapZoneLineObject, mapOffsetLine, mapSmoothObject(Ex),
-//   mapCashionSpline(Subject), mapBendSpline(Subject),
-//   mapSmoothingSpline1..3, mapSmoothingSplineSubject/Object (subobjects of
-//   more than 3 points)                       0, the metric unchanged.
-// objects/kst_objgeom_seams.h, ObjectReliefAccess (installed by the height
-//   matrices): mapLengthWithHeight and mapSquareWithHeight(Ex) give the plain
-//   length and area; mapVisibilityZone(Un, Ex), mapVisibilityFromPoint 0.
-// objects/kst_objgeom_seams.h, ObjectVoidAccess (installed by the overlay):
-//   mapCreateObjectVoid                        0.
 // Not a seam: GDAL (foundation/kst_gdal.h) is bound at run time; while it cannot
 //   be loaded its functions (the WKT texts of geodesy/kst_geotiff.h, the
 //   raster reading) fail with their error codes.
