@@ -42,4 +42,3 @@ set_tests_properties(objects_c_api_map PROPERTIES FIXTURES_SETUP objects_c_map E
 add_test(NAME objects_c_api COMMAND kst_test_objects_c_api ${KST_OBJECTS_C_MAP}/objects.sit)
 set_tests_properties(objects_c_api PROPERTIES FIXTURES_REQUIRED objects_c_map ENVIRONMENT "${KST_TEST_ENV}"
   TIMEOUT ${KST_TEST_TIMEOUT})
-
