@@ -248,6 +248,23 @@ static void CheckMeasures(HMAP map) {
       mapFreeObject(b);
     }
   }
+  /* Geodetic points: appended and read back, and a great-circle line
+     between two of them. */
+  {
+    HOBJ geo = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+    DOUBLEPOINT a = {0.9446, 0.6806}, b = {0.9500, 0.7000}, p1, p2;
+    double h = 1;
+    CHECK(mapAppendPointGeo(geo, a.X, a.Y, 0) == 1 && mapGetGeoPoint(geo, &p1, 1, 0) == 1);
+    CHECK(NEAR(p1.X, a.X, 1e-9) && NEAR(p1.Y, a.Y, 1e-9) && NEAR(mapBGeo(geo, 1, 0), a.X, 1e-9));
+    CHECK(mapGetGeoPointWGS843D(geo, &p2, &h, 1, 0) == 1 && NEAR(p2.X, a.X, 1e-9) && h == 0);
+    CHECK(mapOrthodromeObject(geo, &a, &b) == 1 && mapPointCount(geo, 0) > 2);
+    n = mapPointCount(geo, 0);
+    CHECK(mapGetGeoPoint(geo, &p1, 1, 0) == 1 && mapGetGeoPoint(geo, &p2, n, 0) == 1);
+    CHECK(NEAR(p1.X, a.X, 1e-8) && NEAR(p1.Y, a.Y, 1e-8) && NEAR(p2.X, b.X, 1e-8) && NEAR(p2.Y, b.Y, 1e-8));
+    geod_inverse(&g, a.X * kDeg, a.Y * kDeg, b.X * kDeg, b.Y * kDeg, &s12, &azi1, &azi2);
+    CHECK(NEAR(mapLength(geo), s12, s12 * 1e-3));
+    mapFreeObject(geo);
+  }
   /* The centre of the square area. */
   {
     double x = 0, y = 0;
