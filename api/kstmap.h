@@ -90,10 +90,14 @@
 
 /* Selection and search: measure conditions of search contexts */
 #include "kstmap/selectmeasure.h"
+/* Search contexts: creation, copies, conditions and select records */
+#include "kstmap/selectcontext.h"
 
 /* Documents: list, names, kinds of data, opening and state */
 #include "kstmap/document.h"
 #include "kstmap/doccoords.h"
+/* Objects: points, measures and geometry */
+#include "kstmap/objmetric.h"
 #include "kstmap/mapinfo.h"
 #include "kstmap/adjacent.h"
 #include "kstmap/mapappend.h"

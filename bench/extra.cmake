@@ -8,6 +8,13 @@ if(TARGET kst_bench_rsc_lookup)
   target_sources(kst_bench_rsc_lookup PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
   target_include_directories(kst_bench_rsc_lookup PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The object interface's read benchmark lays out its map with the fixture
+# writers of the tests.
+if(TARGET kst_bench_object_read_bench)
+  target_sources(kst_bench_object_read_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+  target_include_directories(kst_bench_object_read_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/api)
+endif()
 # GEOS is the reference of the metric measures.
 if(TARGET kst_bench_metric_measure)
   find_library(KST_BENCH_GEOS_C geos_c)

@@ -90,6 +90,17 @@
 // objects/kst_objwrite.h, FormulaAccess (installed by the classifier
 //   formulas): GetSemanticValueByFormula 0, so formula semantics are
 //   appended with the value 0 and UpdateSemanticByFormula changes nothing.
+// objects/kst_objgeom_seams.h, ObjectZoneAccess (installed by the zone and
+//   spline builders): mapZoneObject(Ex), mapInsideZoneObject(Ex),
+//   mapHalfZoneObject, mapZoneLineObject, mapOffsetLine, mapSmoothObject(Ex),
+//   mapCashionSpline(Subject), mapBendSpline(Subject),
+//   mapSmoothingSpline1..3, mapSmoothingSplineSubject/Object (subobjects of
+//   more than 3 points)                       0, the metric unchanged.
+// objects/kst_objgeom_seams.h, ObjectReliefAccess (installed by the height
+//   matrices): mapLengthWithHeight and mapSquareWithHeight(Ex) give the plain
+//   length and area; mapVisibilityZone(Un, Ex), mapVisibilityFromPoint 0.
+// objects/kst_objgeom_seams.h, ObjectVoidAccess (installed by the overlay):
+//   mapCreateObjectVoid                        0.
 // vectormap/kst_translog_access.h, MapLogAccess: document/ installs the
 //   map lookup (the main map; user maps join with their subsystem) and
 //   undo and redo.

@@ -351,6 +351,49 @@ class KST_EXPORT TObjectInfo {
   // TMap::AppendObject. The result of that call, 0 on failure.
   int CommitToMap(int changedOnly);
 
+  // ---- Points, measures and geometry of the C interface (kst_objmeasure.cpp) ----
+  int PolyCount() const { return metric_.Metric() ? metric_.SubjectCount() + 1 : 0; }
+  int PointCount(int n);
+  // One coordinate of GetPlanePoint or GetGeoPoint; 0.0 when that fails.
+  double XPlane(int k, int n);
+  double YPlane(int k, int n);
+  double BGeo(int k, int n);
+  double LGeo(int k, int n);
+  int DeletePoint(int k, int n);
+  int GetHeightType() const { return metric_.Metric() && (metric_.Flags() & kMetricRelative) ? 1 : 0; }
+  int SetHeightType(int relative) { return metric_.Metric() ? metric_.SetHeightType(relative) : 0; }
+  int GetSubjectMultiFlag(int n) const { return metric_.Metric() ? metric_.Data().GetSubjectMultiFlag(n) : 0; }
+  int SetSubjectMultiFlag(int n, int value);
+  // 1 when subobject n can be measured on the ellipsoid: the map stores
+  // geodetic coordinates, or its first point survives the trip to geodetic
+  // coordinates and back within 2 stored units.
+  int CheckGeoSubject(int n);
+  // The conventional-calculation flag of the document that shows the map.
+  int IsConventional() const;
+  // Side N runs from point N to point N + 1, the last to point 1; mode 0
+  // measures in the document's plane, else on the ellipsoid where the map
+  // allows.
+  double SideLength(int side, int n, int mode);
+  double ConventionalSideLength(int side, int n);
+  double SideAzimuth(int side, int n, int mode);
+  double SideDirection(int side, int n);
+  double Square(int inMap, int n);
+  double SquareRealByZone(int n);
+  double ConventionalSquare(int n);
+  double LengthReal(int n, int mode);
+  double LengthInMap();
+  double SubjectLengthInMap(int n);
+  double ConventionalSubjectLength(int n);
+  double LengthToPoint(const DOUBLEPOINT& point);
+  // Shortest plane distance between the two objects' sides and points, with
+  // the nearest point of each; -1.0 when either has no point.
+  double DistanceObject(TObjectInfo& other, DOUBLEPOINT& mine, DOUBLEPOINT& theirs);
+  // Moves or rotates every point in the document's plane.
+  int RelocateObject(const DOUBLEPOINT& offset);
+  int RotateObject(const DOUBLEPOINT& centre, double angle);
+  // The metric becomes the great circle between two geodetic points.
+  int BuildOrthodrome(const DOUBLEPOINT& first, const DOUBLEPOINT& second);
+
  private:
   friend class TPointRegister;
   void Empty();

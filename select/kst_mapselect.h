@@ -219,6 +219,25 @@ class KST_EXPORT TMapSelect : public TSample {
   int CheckObject(TObjectInfo& object);
   int CheckObject(TObjectInfo* object);
 
+  // ---- Select records: the saved form of the conditions (kst_select_record.cpp) ----
+  // The fixed record ("SLT"; "SET" and "SEC" are read too): its size, the
+  // record written (its length, 0 for a null or smaller buffer), and read
+  // (20488 for "SLT", 30032 for the older forms, 0 on failure).
+  int GetSelectRecordSize();
+  int GetSelectRecord(char* buffer, int size);
+  int PutSelectRecord(const char* record, int length);
+  int PutSelectRecordOld(const char* record, int length);
+  // The XML record: written into a new string that the caller frees with
+  // FreeSelectRecordEx (null when it cannot be made); its text and length;
+  // read, replacing every condition it can carry (0 in every case).
+  void* GetSelectRecordEx();
+  static const char* GetSelectRecordEx(void* record, int* length);
+  static void FreeSelectRecordEx(void* record);
+  int PutSelectRecordEx(const char* text, int length);
+  // Binds the context to the map again after it took another context's
+  // conditions (and map), without resetting them (kst_select_context.cpp).
+  void KeepMap(TMap* map);
+
  private:
   static int Bit(const uint8_t* set, uint32_t n) { return set[n >> 3] >> (n & 7) & 1; }
   static void SetBit(uint8_t* set, uint32_t n) { set[n >> 3] = uint8_t(set[n >> 3] | 1u << (n & 7)); }

@@ -1,0 +1,464 @@
+// The object handle's point accessors and measures in the caller's
+// coordinates: plane and geodetic coordinates of single points, side
+// lengths and azimuths on the ellipsoid or in the plane, lengths and areas
+// by the map's coordinate kind, distances between objects, and moving,
+// rotating and rebuilding the metric in the document's plane.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geodesy/kst_geodetic.h"
+#include "geodesy/kst_geodoc.h"
+#include "geodesy/kst_measure.h"
+#include "geodesy/kst_translate.h"
+#include "objects/kst_mapplane.h"
+#include "objects/kst_objinfo.h"
+#include "objects/kst_objmetric.h"
+
+namespace kst {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Geodesic length and forward azimuth on an ellipsoid (iterative inverse
+// problem). False when it does not converge (near-antipodal points).
+bool GeodesicInverse(double a, double f, double b1, double l1, double b2, double l2, double& s, double& az) {
+  const double b = a * (1 - f);
+  const double L = l2 - l1;
+  const double u1 = std::atan((1 - f) * std::tan(b1)), u2 = std::atan((1 - f) * std::tan(b2));
+  const double sinU1 = std::sin(u1), cosU1 = std::cos(u1), sinU2 = std::sin(u2), cosU2 = std::cos(u2);
+  double lambda = L, sinSigma = 0, cosSigma = 1, sigma = 0, cos2Alpha = 1, cos2SigmaM = 0;
+  for (int i = 0; i < 200; ++i) {
+    const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
+    const double t1 = cosU2 * sinLambda, t2 = cosU1 * sinU2 - sinU1 * cosU2 * cosLambda;
+    sinSigma = std::sqrt(t1 * t1 + t2 * t2);
+    if (sinSigma == 0) {
+      s = 0;
+      az = 0;
+      return true;
+    }
+    cosSigma = sinU1 * sinU2 + cosU1 * cosU2 * cosLambda;
+    sigma = std::atan2(sinSigma, cosSigma);
+    const double sinAlpha = cosU1 * cosU2 * sinLambda / sinSigma;
+    cos2Alpha = 1 - sinAlpha * sinAlpha;
+    cos2SigmaM = cos2Alpha != 0 ? cosSigma - 2 * sinU1 * sinU2 / cos2Alpha : 0;
+    const double C = f / 16 * cos2Alpha * (4 + f * (4 - 3 * cos2Alpha));
+    const double previous = lambda;
+    lambda = L + (1 - C) * f * sinAlpha *
+                     (sigma + C * sinSigma * (cos2SigmaM + C * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
+    if (std::fabs(lambda - previous) < 1e-13) {
+      const double u2sq = cos2Alpha * (a * a - b * b) / (b * b);
+      const double A = 1 + u2sq / 16384 * (4096 + u2sq * (-768 + u2sq * (320 - 175 * u2sq)));
+      const double B = u2sq / 1024 * (256 + u2sq * (-128 + u2sq * (74 - 47 * u2sq)));
+      const double dSigma =
+          B * sinSigma *
+          (cos2SigmaM + B / 4 *
+                            (cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM) -
+                             B / 6 * cos2SigmaM * (-3 + 4 * sinSigma * sinSigma) * (-3 + 4 * cos2SigmaM * cos2SigmaM)));
+      s = b * A * (sigma - dSigma);
+      az = std::atan2(cosU2 * std::sin(lambda), cosU1 * sinU2 - sinU1 * cosU2 * std::cos(lambda));
+      if (az < 0) az += 2 * kPi;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Length and azimuth of the line between two geodetic points on the
+// ellipsoid of the map's transformation; the sampled great circle when the
+// iteration fails.
+void EllipsoidSide(TTranslate* t, const DOUBLEPOINT& p, const DOUBLEPOINT& q, double& length, double& azimuth) {
+  ELLIPSOIDPARAM e{};
+  t->GetEllipsoidParam(e);
+  double a = e.SemiMajorAxis > 0 ? e.SemiMajorAxis : 6378137.0;
+  // The transformer keeps the flattening itself in that field; an inverse
+  // flattening is told by its size.
+  double f = e.InverseFlattening > 1 ? 1 / e.InverseFlattening : e.InverseFlattening > 0 ? e.InverseFlattening : 0;
+  if (!GeodesicInverse(a, f, p.X, p.Y, q.X, q.Y, length, azimuth)) {
+    azimuth = 0;
+    length = InversePosition(0, p.X, p.Y, q.X, q.Y, &azimuth);
+  }
+}
+
+double PlaneDistance(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return std::hypot(b.X - a.X, b.Y - a.Y); }
+
+// Distance from p to the segment a-b and the nearest point of it.
+double SegmentDistance(const DOUBLEPOINT& p, const DOUBLEPOINT& a, const DOUBLEPOINT& b, DOUBLEPOINT& foot) {
+  double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  foot = DOUBLEPOINT{a.X + t * dx, a.Y + t * dy};
+  return PlaneDistance(p, foot);
+}
+
+}  // namespace
+
+// ---- Points -----------------------------------------------------------------
+
+int TObjectInfo::PointCount(int n) {
+  if (!metric_.Metric() || n < 0 || n > metric_.SubjectCount()) return 0;
+  return std::max(0, metric_.SubjectPointCount(n));
+}
+
+double TObjectInfo::XPlane(int k, int n) {
+  DOUBLEPOINT p{};
+  return GetPlanePoint(p, k, n) ? p.X : 0.0;
+}
+
+double TObjectInfo::YPlane(int k, int n) {
+  DOUBLEPOINT p{};
+  return GetPlanePoint(p, k, n) ? p.Y : 0.0;
+}
+
+double TObjectInfo::BGeo(int k, int n) {
+  DOUBLEPOINT p{};
+  return GetGeoPoint(p, k, n) ? p.X : 0.0;
+}
+
+double TObjectInfo::LGeo(int k, int n) {
+  DOUBLEPOINT p{};
+  return GetGeoPoint(p, k, n) ? p.Y : 0.0;
+}
+
+int TObjectInfo::DeletePoint(int k, int n) {
+  if (!metric_.Metric() || k < 1 || k > PointCount(n) || !metric_.GoPointSubject(k, n)) return 0;
+  return metric_.DeletePoint() ? 1 : 0;
+}
+
+int TObjectInfo::SetSubjectMultiFlag(int n, int value) {
+  if (!metric_.Metric() || !metric_.Data().SetSubjectMultiFlag(n, value)) return 0;
+  metric_.IsDirty(1);
+  return 1;
+}
+
+int TObjectInfo::CheckGeoSubject(int n) {
+  if (!map_) return 0;
+  MetricMapPlane f = Facts();
+  if (f.IsRealGeo) return 1;
+  if (!f.IsGeo || !f.Translate || !metric_.GoPointSubject(1, n)) return 0;
+  double xs = metric_.XDouble(), ys = metric_.YDouble(), x = 0, y = 0, b = 0, l = 0, xs2 = 0, ys2 = 0;
+  StoredToMapPlane(xs, ys, x, y);
+  f.Translate->XY2BL(x, y, b, l);
+  f.Translate->BL2XY(b, l, x, y);
+  MapPlaneToStored(x, y, xs2, ys2, false);
+  return std::fabs(xs2 - xs) <= 2 && std::fabs(ys2 - ys) <= 2 ? 1 : 0;
+}
+
+int TObjectInfo::IsConventional() const {
+  if (!map_) return 0;
+  GeoDocument* doc = FindGeoDocument(reinterpret_cast<HMAP>(objmap::Parent(map_)));
+  return doc && doc->CalculationConventional() ? 1 : 0;
+}
+
+// ---- Sides --------------------------------------------------------------------
+
+namespace {
+
+// The two ends of side `side` of subobject n: the side of the last point
+// runs to point 1.
+bool SideEnds(TObjectInfo& info, int side, int n, bool geo, DOUBLEPOINT& a, DOUBLEPOINT& b) {
+  int count = info.PointCount(n);
+  if (count < 2 || side < 1 || side > count) return false;
+  int next = side == count ? 1 : side + 1;
+  if (geo) return info.GetObjectGeoPoint(a, side, n) && info.GetObjectGeoPoint(b, next, n);
+  return info.GetPlanePoint(a, side, n) && info.GetPlanePoint(b, next, n);
+}
+
+}  // namespace
+
+double TObjectInfo::SideLength(int side, int n, int mode) {
+  bool geo = mode && CheckGeoSubject(n);
+  DOUBLEPOINT a{}, b{};
+  if (!SideEnds(*this, side, n, geo, a, b)) return 0.0;
+  if (!geo) return PlaneDistance(a, b);
+  double length = 0, azimuth = 0;
+  EllipsoidSide(Facts().Translate, a, b, length, azimuth);
+  return length;
+}
+
+double TObjectInfo::ConventionalSideLength(int side, int n) { return SideLength(side, n, IsConventional() ? 0 : 1); }
+
+double TObjectInfo::SideAzimuth(int side, int n, int mode) {
+  bool geo = mode && CheckGeoSubject(n);
+  DOUBLEPOINT a{}, b{};
+  if (!SideEnds(*this, side, n, geo, a, b)) return 0.0;
+  if (!geo) return TTranslate::DirectionAngle(a.X, a.Y, b.X, b.Y);
+  double length = 0, azimuth = 0;
+  EllipsoidSide(Facts().Translate, a, b, length, azimuth);
+  return azimuth;
+}
+
+double TObjectInfo::SideDirection(int side, int n) {
+  DOUBLEPOINT a{}, b{};
+  if (!SideEnds(*this, side, n, false, a, b)) return 0.0;
+  return TTranslate::DirectionAngle(a.X, a.Y, b.X, b.Y);
+}
+
+// ---- Lengths ----------------------------------------------------------------
+
+double TObjectInfo::SubjectLengthInMap(int n) {
+  int count = PointCount(n);
+  double sum = 0;
+  DOUBLEPOINT previous{}, p{};
+  for (int k = 1; k <= count; ++k) {
+    if (!GetPlanePoint(p, k, n)) return sum;
+    if (k > 1) sum += PlaneDistance(previous, p);
+    previous = p;
+  }
+  return sum;
+}
+
+double TObjectInfo::LengthInMap() {
+  double sum = 0;
+  for (int n = 0; n < PolyCount(); ++n) sum += SubjectLengthInMap(n);
+  return sum;
+}
+
+double TObjectInfo::LengthReal(int n, int mode) {
+  if (!metric_.Metric()) return 0.0;
+  int from = n < 0 ? 0 : n, to = n < 0 ? metric_.SubjectCount() : n;
+  if (mode && CheckGeoSubject(from)) {
+    TTranslate* t = Facts().Translate;
+    double sum = 0;
+    for (int s = from; s <= to; ++s) {
+      int count = PointCount(s);
+      DOUBLEPOINT previous{}, p{};
+      for (int k = 1; k <= count; ++k) {
+        if (!GetObjectGeoPoint(p, k, s)) break;
+        if (k > 1) {
+          double length = 0, azimuth = 0;
+          EllipsoidSide(t, previous, p, length, azimuth);
+          sum += length;
+        }
+        previous = p;
+      }
+    }
+    return sum;
+  }
+  MetricMapPlane f = Facts();
+  if (!map_) return n < 0 ? metric_.PolyPerimeter() : metric_.PolySubjectPerimeter(n);
+  if (f.IsRealGeo || objmap::DocTranslate(map_)) return n < 0 ? LengthInMap() : SubjectLengthInMap(n);
+  return (n < 0 ? metric_.PolyPerimeter() : metric_.PolySubjectPerimeter(n)) * f.Unit;
+}
+
+double TObjectInfo::ConventionalSubjectLength(int n) {
+  if (!map_) return 0.0;
+  if (!IsConventional()) return LengthReal(n, 1);
+  if (n < 0) return LengthInMap();
+  MetricMapPlane f = Facts();
+  if (f.IsRealGeo) return SubjectLengthInMap(n);
+  return metric_.PolySubjectPerimeter(n) * f.Unit;
+}
+
+double TObjectInfo::LengthToPoint(const DOUBLEPOINT& point) {
+  int count = PointCount(0);
+  if (count < 1) return 0.0;
+  // The side nearest to the point, then the length up to its foot.
+  DOUBLEPOINT a{}, b{}, foot{}, best{};
+  int bestSide = 0;
+  double bestDistance = -1;
+  if (!GetPlanePoint(a, 1, 0)) return 0.0;
+  if (count == 1) return 0.0;
+  for (int k = 1; k < count; ++k) {
+    if (!GetPlanePoint(a, k, 0) || !GetPlanePoint(b, k + 1, 0)) return 0.0;
+    double d = SegmentDistance(point, a, b, foot);
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      bestSide = k;
+      best = foot;
+    }
+  }
+  double sum = 0;
+  for (int k = 1; k < bestSide; ++k) {
+    GetPlanePoint(a, k, 0);
+    GetPlanePoint(b, k + 1, 0);
+    sum += PlaneDistance(a, b);
+  }
+  GetPlanePoint(a, bestSide, 0);
+  return sum + PlaneDistance(a, best);
+}
+
+// ---- Areas --------------------------------------------------------------------
+
+double TObjectInfo::Square(int inMap, int n) {
+  if (!metric_.Metric()) return 0.0;
+  bool area = desc_.Ident() && Local() == 1;
+  if (desc_.Ident() && !area && Local() != 0) return 0.0;
+  if (!area && !metric_.GetExclusiveSubject(0)) return 0.0;
+  if (!area && n < 0) n = 0;
+  auto stored = [&](TDataEdit& edit) { return n < 0 ? edit.Square() : edit.SquareSubject(n); };
+  if (!map_) return stored(metric_);
+  MetricMapPlane f = Facts();
+  if (!inMap && f.IsGeo && f.Translate && CheckGeoSubject(n < 0 ? 0 : n)) {
+    double real = metric_.SquareReal(map_, list_, &head_, n);
+    if (real >= 0) return real;
+  }
+  if (f.IsRealGeo) {
+    TDataEdit plane;
+    if (!plane.LoadDataPlane(metric_.Metric(), metric_.IsTextMetric(), map_, list_)) return 0.0;
+    return stored(plane);
+  }
+  return stored(metric_) * f.Unit * f.Unit;
+}
+
+double TObjectInfo::SquareRealByZone(int n) {
+  if (!metric_.Metric() || !map_) return 0.0;
+  if (n < 0) return metric_.SquareRealByZone(map_, list_, &head_);
+  return metric_.SquareSubjectRealByZone(map_, list_, n, 0.0, nullptr);
+}
+
+double TObjectInfo::ConventionalSquare(int n) { return Square(IsConventional() ? 1 : 0, n); }
+
+// ---- Distances ------------------------------------------------------------------
+
+PlaneContourSet PlaneContours(TObjectInfo& info) {
+  PlaneContourSet out;
+  for (int n = 0; n < info.PolyCount(); ++n) {
+    std::vector<DOUBLEPOINT> points;
+    int count = info.PointCount(n);
+    for (int k = 1; k <= count; ++k) {
+      DOUBLEPOINT p{};
+      if (!info.GetPlanePoint(p, k, n)) break;
+      points.push_back(p);
+    }
+    if (!points.empty()) out.push_back(std::move(points));
+  }
+  return out;
+}
+
+namespace {
+
+// The nearest point of the contours to p (a contour of one point is that
+// point); the distance, -1.0 for no contours.
+double NearestOnContours(const PlaneContourSet& contours, const DOUBLEPOINT& p, DOUBLEPOINT& nearest) {
+  double best = -1;
+  for (const auto& c : contours) {
+    for (size_t i = 0; i < c.size(); ++i) {
+      DOUBLEPOINT foot{};
+      double d = SegmentDistance(p, c[i], c[i + 1 < c.size() ? i + 1 : i], foot);
+      if (best < 0 || d < best) {
+        best = d;
+        nearest = foot;
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool ContoursCross(const PlaneContourSet& a, const PlaneContourSet& b, DOUBLEPOINT* at) {
+  auto side = [](const DOUBLEPOINT& p, const DOUBLEPOINT& q, const DOUBLEPOINT& r) {
+    return (q.X - p.X) * (r.Y - p.Y) - (q.Y - p.Y) * (r.X - p.X);
+  };
+  for (const auto& c : a)
+    for (size_t i = 0; i + 1 < c.size(); ++i)
+      for (const auto& d : b)
+        for (size_t j = 0; j + 1 < d.size(); ++j) {
+          const DOUBLEPOINT &p = c[i], &q = c[i + 1], &r = d[j], &s = d[j + 1];
+          double d1 = side(p, q, r), d2 = side(p, q, s), d3 = side(r, s, p), d4 = side(r, s, q);
+          if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
+            double t = d3 / (d3 - d4);
+            if (at) *at = DOUBLEPOINT{p.X + t * (q.X - p.X), p.Y + t * (q.Y - p.Y)};
+            return true;
+          }
+          // Touching: an end of one segment on the other.
+          DOUBLEPOINT foot{};
+          for (const DOUBLEPOINT* e : {&r, &s})
+            if (SegmentDistance(*e, p, q, foot) < 1e-9) {
+              if (at) *at = *e;
+              return true;
+            }
+          for (const DOUBLEPOINT* e : {&p, &q})
+            if (SegmentDistance(*e, r, s, foot) < 1e-9) {
+              if (at) *at = *e;
+              return true;
+            }
+        }
+  return false;
+}
+
+double TObjectInfo::DistanceObject(TObjectInfo& other, DOUBLEPOINT& mine, DOUBLEPOINT& theirs) {
+  auto a = PlaneContours(*this), b = PlaneContours(other);
+  if (a.empty() || b.empty()) return -1.0;
+  DOUBLEPOINT crossing{};
+  if (ContoursCross(a, b, &crossing)) {
+    mine = theirs = crossing;
+    return 0.0;
+  }
+  // Between sides that do not cross the shortest distance is reached at an
+  // end point of one of them.
+  double best = -1;
+  auto scan = [&best](const PlaneContourSet& from, const PlaneContourSet& to, DOUBLEPOINT& at, DOUBLEPOINT& on) {
+    for (const auto& c : from)
+      for (const auto& p : c) {
+        DOUBLEPOINT foot{};
+        double d = NearestOnContours(to, p, foot);
+        if (d >= 0 && (best < 0 || d < best)) {
+          best = d;
+          at = p;
+          on = foot;
+        }
+      }
+  };
+  scan(a, b, mine, theirs);
+  scan(b, a, theirs, mine);
+  return best;
+}
+
+// ---- Moving and rebuilding ----------------------------------------------------
+
+namespace {
+
+// Applies fn to every point of the handle in the document's plane.
+template <class Fn>
+int EachPlanePoint(TObjectInfo& info, Fn fn) {
+  if (!info.Metric().Metric()) return 0;
+  for (int n = 0; n < info.PolyCount(); ++n) {
+    int count = info.PointCount(n);
+    for (int k = 1; k <= count; ++k) {
+      DOUBLEPOINT p{};
+      if (!info.GetPlanePoint(p, k, n)) return 0;
+      fn(p);
+      if (!info.UpdatePointPlane(p.X, p.Y, k, n)) return 0;
+    }
+  }
+  info.Metric().IsDirty(1);
+  return 1;
+}
+
+}  // namespace
+
+int TObjectInfo::RelocateObject(const DOUBLEPOINT& offset) {
+  return EachPlanePoint(*this, [&](DOUBLEPOINT& p) {
+    p.X += offset.X;
+    p.Y += offset.Y;
+  });
+}
+
+int TObjectInfo::RotateObject(const DOUBLEPOINT& centre, double angle) {
+  if (std::fabs(angle) <= 1e-6 || !std::isfinite(angle)) return 0;
+  const double s = std::sin(angle), c = std::cos(angle);
+  return EachPlanePoint(*this, [&](DOUBLEPOINT& p) {
+    double dx = p.X - centre.X, dy = p.Y - centre.Y;
+    p.X = dx * c + dy * s + centre.X;
+    p.Y = dy * c - dx * s + centre.Y;
+  });
+}
+
+int TObjectInfo::BuildOrthodrome(const DOUBLEPOINT& first, const DOUBLEPOINT& second) {
+  if (!metric_.Metric() || !map_ || !Facts().IsGeo) return 0;
+  // One sample per 0.15 degree of longitude or latitude, as the geodetic
+  // problems sample the great circle.
+  double span = std::max(std::fabs(second.X - first.X), std::fabs(second.Y - first.Y));
+  int count = std::clamp(int(span / 0.002617993877991494) + 2, 2, kMaxOrthodromePoints);
+  std::vector<double> points(size_t(count) * 2);
+  if (!odOrtoDrom(first.X, first.Y, second.X, second.Y, count, points.data())) return 0;
+  if (!metric_.DeleteSubject(-1)) return 0;
+  for (int i = 0; i < count; ++i)
+    if (!AppendPointGeo(points[size_t(2 * i)], points[size_t(2 * i + 1)], 0)) return 0;
+  metric_.IsDirty(1);
+  return 1;
+}
+
+}  // namespace kst
