@@ -584,11 +584,12 @@ TEST_F(Painter, SelectedObjectsAreMarkedOverThePicture) {
     for (int x = 0; x < 100; ++x) differ += c.At(x, y) != before[size_t(y) * 100 + x];
   EXPECT_EQ(differ, 0);
 
-  // The total-seek rule: -2 and a map without a seek selection mark nothing.
+  // The total-seek rule: -2 and a map the document lacks mark nothing; the
+  // main map marks through its own seek selection.
   doc_->totalSeekMapRule = -2;
   EXPECT_EQ(doc_->TotalPaintSelect95(c.dc, rect, 0xFF00FF), 0);
   doc_->totalSeekMapRule = 0;
-  EXPECT_EQ(doc_->TotalPaintSelect95(c.dc, rect, 0xFF00FF), 0);
+  EXPECT_EQ(doc_->TotalPaintSelect95(c.dc, rect, 0xFF00FF), 1);
   doc_->totalSeekMapRule = 3;
   EXPECT_EQ(doc_->TotalPaintSelect95(c.dc, rect, 0xFF00FF), 0);
   doc_->totalSeekMapRule = -1;
