@@ -4,10 +4,7 @@
 
 namespace kst {
 
-TMapSelect* TMapControl::GetViewSelect() {
-  if (!viewSelect) viewSelect = std::make_shared<TMapSelect>(&mainMap.Map());
-  return viewSelect.get();
-}
+TMapSelect* TMapControl::GetViewSelect() { return mainMap.ViewSelect(); }
 
 void TMapControl::SetViewSelect(const TMapSelect& source) {
   TMapSelect& view = *GetViewSelect();
