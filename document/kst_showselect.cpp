@@ -8,7 +8,6 @@
 #include "document/kst_mapcontrol.h"
 #include "render/kst_paint_control.h"
 #include "render/kst_select_type.h"
-#include "select/kst_map_contexts.h"
 #include "select/kst_mapselect.h"
 #include "vectormap/kst_headrecord.h"
 #include "vectormap/kst_map.h"
@@ -35,16 +34,9 @@ int ThinningPeriod(int count, int drawn) {
 
 }  // namespace
 
-TMapSelect* TMapControl::GetPaintSeekSelect(int number) {
-  TDocMap* doc = GetMap(number);
-  return doc ? GetMapSeekSelect(&doc->Map()) : nullptr;
-}
+TMapSelect* TMapControl::GetPaintSeekSelect(int number) { return GetSeekSelect(number); }
 
-TMapSelect* TMapControl::GetPaintViewSelect(int number) {
-  // The user maps keep no view selection of their own yet: every object of
-  // theirs is shown.
-  return number == 0 ? viewSelect.get() : nullptr;
-}
+TMapSelect* TMapControl::GetPaintViewSelect(int number) { return GetViewSelect(number); }
 
 void TMapControl::ShowSelectData(int number, uint32_t colour, TMapSelect* select, TPaintControl& paint) {
   const int first = number < 0 ? 0 : number;

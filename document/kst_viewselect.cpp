@@ -4,10 +4,9 @@
 
 namespace kst {
 
-TMapSelect* TMapControl::GetViewSelect() {
-  if (!viewSelect) viewSelect = std::make_shared<TMapSelect>(&mainMap.Map());
-  return viewSelect.get();
-}
+// One view selection per map: the main map's is the one its document map
+// keeps, which painting and the searches for displayed objects both read.
+TMapSelect* TMapControl::GetViewSelect() { return mainMap.ViewSelect(); }
 
 void TMapControl::SetViewSelect(const TMapSelect& source) {
   TMapSelect& view = *GetViewSelect();
