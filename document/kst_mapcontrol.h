@@ -326,8 +326,8 @@ class KST_EXPORT TMapControl {
   TPaintControl& GetPaintControl() { return paintControl; }
 
   // ---- view selection of the main map (paint and view interface) ----
-  // The context that decides which objects of the main map are painted:
-  // the main map's view selection, bound to the main map.
+  // The context that decides which objects of the main map are painted and
+  // found as displayed (the main map's own view selection), bound to it.
   TMapSelect* GetViewSelect();
   // The view selection takes the conditions of the source and stays bound
   // to the main map.

@@ -8,7 +8,6 @@
 #include "document/kst_mapcontrol.h"
 #include "render/kst_paint_control.h"
 #include "render/kst_select_type.h"
-#include "select/kst_map_contexts.h"
 #include "select/kst_mapselect.h"
 #include "vectormap/kst_headrecord.h"
 #include "vectormap/kst_map.h"

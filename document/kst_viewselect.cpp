@@ -4,6 +4,8 @@
 
 namespace kst {
 
+// One view selection per map: the main map's is the one its document map
+// keeps, which painting and the searches for displayed objects both read.
 TMapSelect* TMapControl::GetViewSelect() { return mainMap.ViewSelect(); }
 
 void TMapControl::SetViewSelect(const TMapSelect& source) {
