@@ -190,7 +190,7 @@ class KST_EXPORT TMapControl {
   // stopped and stopOnBreak is set.
   int ShowLayerPass(int place, bool stopOnBreak, TPaintControl& paint);
   // The seek selection of map n (null when none is set or for no map) and
-  // its view selection (null: every object is shown).
+  // its view selection (null for no map).
   TMapSelect* GetPaintSeekSelect(int number);
   TMapSelect* GetPaintViewSelect(int number);
 
@@ -326,13 +326,12 @@ class KST_EXPORT TMapControl {
   TPaintControl& GetPaintControl() { return paintControl; }
 
   // ---- view selection of the main map (paint and view interface) ----
-  // The context that decides which objects of the main map are painted,
-  // made on first use and bound to the main map.
-  TMapSelect* GetViewSelect();
+  // The main map's view selection: it decides which of its objects are
+  // painted.
+  TMapSelect* GetViewSelect() { return mainMap.ViewSelect(); }
   // The view selection takes the conditions of the source and stays bound
   // to the main map.
   void SetViewSelect(const TMapSelect& source);
-  std::shared_ptr<TMapSelect> viewSelect;
 
   // ---- members, in this order ----
   int32_t calculationConventional = 0;

@@ -40,11 +40,7 @@ TMapSelect* TMapControl::GetPaintSeekSelect(int number) {
   return doc ? GetMapSeekSelect(&doc->Map()) : nullptr;
 }
 
-TMapSelect* TMapControl::GetPaintViewSelect(int number) {
-  // The user maps keep no view selection of their own yet: every object of
-  // theirs is shown.
-  return number == 0 ? viewSelect.get() : nullptr;
-}
+TMapSelect* TMapControl::GetPaintViewSelect(int number) { return GetViewSelect(number); }
 
 void TMapControl::ShowSelectData(int number, uint32_t colour, TMapSelect* select, TPaintControl& paint) {
   const int first = number < 0 ? 0 : number;

@@ -4,11 +4,6 @@
 
 namespace kst {
 
-TMapSelect* TMapControl::GetViewSelect() {
-  if (!viewSelect) viewSelect = std::make_shared<TMapSelect>(&mainMap.Map());
-  return viewSelect.get();
-}
-
 void TMapControl::SetViewSelect(const TMapSelect& source) {
   TMapSelect& view = *GetViewSelect();
   if (&view == &source) return;
