@@ -190,7 +190,7 @@ class KST_EXPORT TMapControl {
   // stopped and stopOnBreak is set.
   int ShowLayerPass(int place, bool stopOnBreak, TPaintControl& paint);
   // The seek selection of map n (null when none is set or for no map) and
-  // its view selection (null: every object is shown).
+  // its view selection (null for no map).
   TMapSelect* GetPaintSeekSelect(int number);
   TMapSelect* GetPaintViewSelect(int number);
 

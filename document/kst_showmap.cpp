@@ -70,7 +70,7 @@ bool BorderIsZero(const SHEETDESC* desc) {
 }  // namespace
 
 int TMapControl::ShowMap(TDocMap& doc, int number, TPaintControl& paint) {
-  return ShowMap(doc, &doc == &mainMap ? GetPaintViewSelect(0) : nullptr, number, paint);
+  return ShowMap(doc, GetPaintViewSelect(number), number, paint);
 }
 
 int TMapControl::ShowMap(TDocMap& doc, TMapSelect* select, int number, TPaintControl& paint) {
