@@ -7,51 +7,37 @@ if(KST_GEOS_C AND KST_GEOS_INCLUDE)
 endif()
 target_link_libraries(kst_test_objects PRIVATE GeographicLib)
 
-# The metric, measure and search-context functions driven from C through
-# the shared library, on a map in plane metres of a projection written by
-# its own writer program; the geodesic library judges the ellipsoidal
-# measures, GEOS (where installed) the plane ones.
+# A C host test driven through the shared library over a map that a writer
+# program of its own (not a test file) lays out first in a scratch folder:
+# kst_c_host_test(<name> <writer target> <map file name> <libraries...>).
+function(kst_c_host_test name writer map_file)
+  add_executable(kst_test_${name} ${CMAKE_CURRENT_SOURCE_DIR}/objects/c_api/${name}_test.c)
+  target_link_libraries(kst_test_${name} PRIVATE kestrum64 m ${ARGN})
+  target_include_directories(kst_test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/scratch/${name})
+  file(MAKE_DIRECTORY ${folder})
+  add_test(NAME ${name}_map COMMAND ${writer} ${folder})
+  set_tests_properties(${name}_map PROPERTIES FIXTURES_SETUP ${name}_fixture ENVIRONMENT "${KST_TEST_ENV}")
+  add_test(NAME ${name} COMMAND kst_test_${name} ${folder}/${map_file})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_fixture ENVIRONMENT "${KST_TEST_ENV}"
+    TIMEOUT ${KST_TEST_TIMEOUT})
+endfunction()
+
+add_executable(kst_write_object_map ${CMAKE_CURRENT_SOURCE_DIR}/objects/c_api/write_object_map.cc)
+target_link_libraries(kst_write_object_map PRIVATE kst_test_common)
 add_executable(kst_write_metric_map ${CMAKE_CURRENT_SOURCE_DIR}/objects/c_api/write_metric_map.cc)
 target_link_libraries(kst_write_metric_map PRIVATE kst_test_common)
-add_executable(kst_test_objmetric_c_api ${CMAKE_CURRENT_SOURCE_DIR}/objects/c_api/objmetric_c_api_test.c)
-target_link_libraries(kst_test_objmetric_c_api PRIVATE kestrum64 proj m)
-target_include_directories(kst_test_objmetric_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+
+# The object handles: creation, commit, reading, seeking, delete, records.
+kst_c_host_test(objects_c_api kst_write_object_map objects.sit)
+# The attributes of object handles (kind, names, scales, semantics, label
+# texts, drawing), on a map of their own.
+kst_c_host_test(objattr_c_api kst_write_object_map objects.sit)
+# The metric, measure and search-context functions, on a map in plane metres
+# of a projection; the geodesic library judges the ellipsoidal measures,
+# GEOS (where installed) the plane ones.
+kst_c_host_test(objmetric_c_api kst_write_metric_map metric.sit proj)
 if(KST_GEOS_C AND KST_GEOS_INCLUDE)
   target_link_libraries(kst_test_objmetric_c_api PRIVATE ${KST_GEOS_C})
   target_compile_definitions(kst_test_objmetric_c_api PRIVATE KST_HAVE_GEOS=1)
 endif()
-set(KST_OBJMETRIC_C_MAP ${CMAKE_CURRENT_BINARY_DIR}/scratch/objmetric_c_api)
-file(MAKE_DIRECTORY ${KST_OBJMETRIC_C_MAP})
-add_test(NAME objmetric_c_api_map COMMAND kst_write_metric_map ${KST_OBJMETRIC_C_MAP})
-set_tests_properties(objmetric_c_api_map PROPERTIES FIXTURES_SETUP objmetric_c_map ENVIRONMENT "${KST_TEST_ENV}")
-add_test(NAME objmetric_c_api COMMAND kst_test_objmetric_c_api ${KST_OBJMETRIC_C_MAP}/metric.sit)
-set_tests_properties(objmetric_c_api PROPERTIES FIXTURES_REQUIRED objmetric_c_map ENVIRONMENT "${KST_TEST_ENV}"
-  TIMEOUT ${KST_TEST_TIMEOUT})
-
-# The object handles driven from C through the shared library, on a map
-# that a writer program of its own (not a test file) lays out first.
-add_executable(kst_write_object_map ${CMAKE_CURRENT_SOURCE_DIR}/objects/c_api/write_object_map.cc)
-target_link_libraries(kst_write_object_map PRIVATE kst_test_common)
-add_executable(kst_test_objects_c_api ${CMAKE_CURRENT_SOURCE_DIR}/objects/c_api/objects_c_api_test.c)
-target_link_libraries(kst_test_objects_c_api PRIVATE kestrum64 m)
-target_include_directories(kst_test_objects_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
-set(KST_OBJECTS_C_MAP ${CMAKE_CURRENT_BINARY_DIR}/scratch/objects_c_api)
-file(MAKE_DIRECTORY ${KST_OBJECTS_C_MAP})
-add_test(NAME objects_c_api_map COMMAND kst_write_object_map ${KST_OBJECTS_C_MAP})
-set_tests_properties(objects_c_api_map PROPERTIES FIXTURES_SETUP objects_c_map ENVIRONMENT "${KST_TEST_ENV}")
-add_test(NAME objects_c_api COMMAND kst_test_objects_c_api ${KST_OBJECTS_C_MAP}/objects.sit)
-set_tests_properties(objects_c_api PROPERTIES FIXTURES_REQUIRED objects_c_map ENVIRONMENT "${KST_TEST_ENV}"
-  TIMEOUT ${KST_TEST_TIMEOUT})
-
-# The attributes of object handles (kind, names, scales, semantics, label
-# texts, drawing) driven from C on a map of their own.
-add_executable(kst_test_objattr_c_api ${CMAKE_CURRENT_SOURCE_DIR}/objects/c_api/objattr_c_api_test.c)
-target_link_libraries(kst_test_objattr_c_api PRIVATE kestrum64 m)
-target_include_directories(kst_test_objattr_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
-set(KST_OBJATTR_C_MAP ${CMAKE_CURRENT_BINARY_DIR}/scratch/objattr_c_api)
-file(MAKE_DIRECTORY ${KST_OBJATTR_C_MAP})
-add_test(NAME objattr_c_api_map COMMAND kst_write_object_map ${KST_OBJATTR_C_MAP})
-set_tests_properties(objattr_c_api_map PROPERTIES FIXTURES_SETUP objattr_c_map ENVIRONMENT "${KST_TEST_ENV}")
-add_test(NAME objattr_c_api COMMAND kst_test_objattr_c_api ${KST_OBJATTR_C_MAP}/objects.sit)
-set_tests_properties(objattr_c_api PROPERTIES FIXTURES_REQUIRED objattr_c_map ENVIRONMENT "${KST_TEST_ENV}"
-  TIMEOUT ${KST_TEST_TIMEOUT})
