@@ -5,11 +5,23 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/object_semantics.h"
 #include "common/test_paths.h"
+#include "foundation/kst_messages.h"
+#include "objects/kst_objmap.h"
+#include "render/kst_render_seams.h"
 #include "foundation/kst_font_table.h"
 #include "platform/kst_gdiplus.h"
 
 namespace kst::test {
+
+int ReadyPaintTest() {
+  const int messages = SetMessageEnable(0);
+  InstallVectorMapServices();
+  InstallVectorMapViews();
+  UseObjectSemantics();
+  return messages;
+}
 
 RscFileLayout PaintClassifier() {
   RscFileLayout rsc = SmallClassifier();

@@ -19,6 +19,11 @@ inline constexpr uint32_t kPaintGreen = 0x00FF00, kPaintRed = 0x0000FF, kPaintBl
 // Internal codes of the kinds added behind the small classifier's twenty.
 inline constexpr uint16_t kPaintArea = 20, kPaintRedLine = 21, kPaintBlueLine = 22;
 
+// Readies the process for a painting test: message boxes off, the vector
+// map services and views installed, object semantics in use; the previous
+// message setting, for the test to give back.
+int ReadyPaintTest();
+
 // The small classifier with the area (fill 135) and the two lines (128,
 // 1.5 mm) behind its kinds.
 RscFileLayout PaintClassifier();

@@ -24,10 +24,7 @@ constexpr COLORREF kBack = 0xCECECE;
 class PaintApi : public ::testing::Test {
  protected:
   void SetUp() override {
-    messages_ = SetMessageEnable(0);
-    InstallVectorMapServices();
-    InstallVectorMapViews();
-    UseObjectSemantics();
+    messages_ = ReadyPaintTest();
     const std::vector<SheetObjectLayout> objects = {
         PaintObject(1, kPaintArea, {10, 10, 10, 90, 90, 90, 90, 10, 10, 10}),
         PaintObject(0, kPaintRedLine, {50, 5, 50, 95}), PaintObject(0, kPaintBlueLine, {5, 50, 95, 50})};

@@ -72,10 +72,7 @@ void SaveCanvas(HDC dc, const std::string& name) {
 class Painter : public ::testing::Test {
  protected:
   void SetUp() override {
-    messages_ = SetMessageEnable(0);
-    InstallVectorMapServices();
-    InstallVectorMapViews();
-    UseObjectSemantics();
+    messages_ = ReadyPaintTest();
   }
   void TearDown() override {
     doc_.reset();

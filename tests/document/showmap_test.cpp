@@ -31,10 +31,7 @@ constexpr uint32_t kWhitePixel = 0xFFFFFF, kGreenPixel = 0x00FF00, kRedPixel = 0
 class DocumentPaint : public ::testing::Test {
  protected:
   void SetUp() override {
-    messages_ = SetMessageEnable(0);
-    InstallVectorMapServices();
-    InstallVectorMapViews();
-    UseObjectSemantics();
+    messages_ = ReadyPaintTest();
   }
   void TearDown() override {
     doc_.reset();

@@ -146,10 +146,7 @@ SheetObjectLayout Object(uint16_t local, uint16_t code, std::vector<int32_t> poi
 class PaintedSheet : public ::testing::Test {
  protected:
   void SetUp() override {
-    messages_ = SetMessageEnable(0);
-    InstallVectorMapServices();
-    InstallVectorMapViews();
-    UseObjectSemantics();
+    messages_ = ReadyPaintTest();
   }
   void TearDown() override { SetMessageEnable(messages_); }
 
