@@ -28,6 +28,9 @@ void TDocMap::BindSelections() {
     (*s)->SelectAll();
     (*s)->SetMap(map_.get());
   }
+  // The view shows every object, those drawn only by their own graphic
+  // description (internal code 0) too; a plain context leaves them out.
+  view_->DrawObjectSelect(0);
   SetMapSeekSelect(map_.get(), seek_.get());
 }
 

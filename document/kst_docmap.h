@@ -80,7 +80,8 @@ class KST_EXPORT TDocMap {
   // ---- search contexts of the map ----
   // The view selection (what is shown) and the seek selection (what
   // searches find; the map's own searches consult it too), bound to the
-  // map; opening a map file resets them to select all. The third, real
+  // map; opening a map file resets them to select all (the view selection
+  // all objects, those without a classifier code too). The third, real
   // selection is the map's own (GetMapRealSelect).
   TMapSelect* ViewSelect() { return view_.get(); }
   TMapSelect* SeekSelect() { return seek_.get(); }

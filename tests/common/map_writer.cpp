@@ -205,6 +205,18 @@ std::vector<unsigned char> GraphicsRecord(uint32_t length, unsigned char fill) {
   return r;
 }
 
+std::vector<unsigned char> OneElementGraphic(uint16_t function, std::vector<uint32_t> params) {
+  const uint32_t element = 4 + 4 * static_cast<uint32_t>(params.size());
+  std::vector<unsigned char> r(12 + element, 0);
+  Put32(r, 0, 0x7FFF7FFE);
+  Put32(r, 4, static_cast<uint32_t>(r.size()));
+  r[8] = 1;
+  r[12] = static_cast<unsigned char>(element);
+  r[14] = static_cast<unsigned char>(function);
+  for (size_t i = 0; i < params.size(); ++i) Put32(r, 16 + 4 * i, params[i]);
+  return r;
+}
+
 SheetFilesImage BuildSheetFiles(const std::vector<SheetObjectLayout>& objects, bool withGraphics) {
   SheetFilesImage f;
   const uint32_t n = static_cast<uint32_t>(objects.size());

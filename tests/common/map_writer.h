@@ -92,6 +92,10 @@ std::vector<unsigned char> MetricRecord(const SheetObjectLayout& object);
 std::vector<unsigned char> SemanticsRecord(uint32_t length, unsigned char fill = 0x5A);
 // A graphic description of the given total length (at least 12).
 std::vector<unsigned char> GraphicsRecord(uint32_t length, unsigned char fill = 0x3C);
+// A graphic description of one element of a function with 32-bit
+// parameters (a fill 135 with its colour, a line 128 with colour and
+// thickness).
+std::vector<unsigned char> OneElementGraphic(uint16_t function, std::vector<uint32_t> params);
 
 // Writes a whole map into the folder: the passport under mapFile and, for
 // each sheet of the layout, the four files named by its record (the

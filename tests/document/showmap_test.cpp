@@ -1,6 +1,7 @@
 // The document's main map painted into a DIB through the layer order: the
 // sheets in draw order with their signs over the background, the sheets a
-// selection admits, a closed map, and a stop that restores the paint state.
+// selection admits, a closed map, a stop that restores the paint state, and
+// objects drawn only by their own graphic through the view selection.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -175,6 +176,37 @@ TEST_F(DocumentPaint, TheViewSelectionDecidesWhatIsPainted) {
   pc.ClearDibRect(0xFFFFFF);
   EXPECT_EQ(doc_->ShowData(pc), 1);
   EXPECT_EQ(At(30, 30), kGreenPixel);
+}
+
+TEST_F(DocumentPaint, ObjectsWithoutAClassifierCodePaintByTheirOwnGraphic) {
+  // A classified green area and, beside it, an area of internal code 0
+  // drawn only by its own magenta fill.
+  constexpr uint32_t kMagenta = 0xFF00FF, kMagentaPixel = 0xFF00FF;
+  SheetObjectLayout own = PaintObject(1, 0, {60, 60, 60, 90, 90, 90, 90, 60, 60, 60});
+  own.graphics = OneElementGraphic(135, {kMagenta});
+  Open({{PaintObject(1, kPaintArea, {10, 10, 10, 40, 40, 40, 40, 10, 10, 10}), own}});
+  TPaintControl& pc = View();
+  TMapSelect& view = *doc_->GetViewSelect();
+  EXPECT_EQ(view.DrawObjectSelect(), 0) << "the view shows all objects";
+  EXPECT_EQ(view.IsSelectActive(), 0);
+
+  // The view's drawn-object filter: all objects (the view as opened), only
+  // those drawn by their own graphic, only those with a classifier code.
+  struct Case {
+    int filter;
+    uint32_t classified, ownGraphic;
+  };
+  for (const Case& c : {Case{0, kGreenPixel, kMagentaPixel}, Case{1, kWhitePixel, kMagentaPixel},
+                        Case{2, kGreenPixel, kWhitePixel}}) {
+    if (c.filter) {
+      ASSERT_EQ(view.DrawObjectSelect(c.filter), c.filter);
+    }
+    pc.ClearDibRect(0xFFFFFF);
+    EXPECT_EQ(doc_->ShowData(pc), 1) << c.filter;
+    EXPECT_EQ(At(25, 25), c.classified) << c.filter;
+    EXPECT_EQ(At(75, 75), c.ownGraphic) << c.filter;
+    if (c.filter == 0) SavePng("document_own_graphic.png");
+  }
 }
 
 }  // namespace

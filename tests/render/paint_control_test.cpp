@@ -123,19 +123,6 @@ TEST(PaintControl, CopiesShareNoBuffers) {
 
 std::vector<unsigned char> Bytes(const std::vector<uint8_t>& v) { return {v.begin(), v.end()}; }
 
-// A draw list of one element of a function with 32-bit parameters.
-std::vector<unsigned char> OneElementGraphic(uint16_t function, std::vector<uint32_t> params) {
-  const uint32_t element = 4 + 4 * static_cast<uint32_t>(params.size());
-  std::vector<unsigned char> r(12 + element, 0);
-  Put32(r, 0, 0x7FFF7FFE);
-  Put32(r, 4, static_cast<uint32_t>(r.size()));
-  r[8] = 1;
-  r[12] = static_cast<unsigned char>(element);
-  r[14] = static_cast<unsigned char>(function);
-  for (size_t i = 0; i < params.size(); ++i) Put32(r, 16 + 4 * i, params[i]);
-  return r;
-}
-
 SheetObjectLayout Object(uint16_t local, uint16_t code, std::vector<int32_t> points) {
   return PaintObject(local, code, std::move(points));
 }
