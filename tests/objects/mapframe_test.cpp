@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/edit_map.h"
 #include "common/map_writer.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
@@ -241,23 +242,6 @@ TEST_F(MapFrameTest, FrameObjectIsAppendedToItsSheet) {
   EXPECT_EQ(map.GetStorage()->FrameKind(), 2);
 }
 
-// The plane points in metres of the first objects of a sheet.
-std::vector<std::vector<DOUBLEPOINT>> PlanePoints(TMap& map, int sheet, int count) {
-  std::vector<std::vector<DOUBLEPOINT>> out;
-  TObjectInfo info;
-  for (int i = 1; i <= count; ++i) {
-    if (!info.Object(&map, sheet, i)) continue;
-    std::vector<DOUBLEPOINT> points;
-    for (int k = 1; k <= info.Metric().SubjectPointCount(0); ++k) {
-      DOUBLEPOINT p{};
-      info.GetPlanePoint(p, k, 0);
-      points.push_back(p);
-    }
-    out.push_back(points);
-  }
-  return out;
-}
-
 void ExpectSamePoints(const std::vector<std::vector<DOUBLEPOINT>>& a, const std::vector<std::vector<DOUBLEPOINT>>& b,
                       const char* when) {
   ASSERT_EQ(a.size(), b.size()) << when;
@@ -302,7 +286,7 @@ TEST_F(MapFrameTest, CommittedFrameObjectLeavesStoredObjectsInPlace) {
     TMap map;
     ASSERT_EQ(map.OpenData(name.c_str()), 1);
     ASSERT_EQ(map.OpenList(1), 1);
-    before = PlanePoints(map, 1, 2);
+    before = test::PlanePoints(map, 1, 2);
     ASSERT_EQ(before.size(), 2u);
     // Stored units of half a metre from the zero point and the stored origin.
     EXPECT_NEAR(before[0][0].X, 6000050, 1e-6);
@@ -311,7 +295,7 @@ TEST_F(MapFrameTest, CommittedFrameObjectLeavesStoredObjectsInPlace) {
     TMapFrame made(&map, 1, 91000000, &info);
     ASSERT_EQ(made.Error(), 0);
     ASSERT_GT(made.AppendFrame(), 0);
-    ExpectSamePoints(before, PlanePoints(map, 1, 2), "after the frame object");
+    ExpectSamePoints(before, test::PlanePoints(map, 1, 2), "after the frame object");
     // A sheet added further south-west moves the zero point of the map.
     TMapRegister added;
     ASSERT_EQ(map.ListToRegister(&added, 1), 1);
@@ -321,13 +305,13 @@ TEST_F(MapFrameTest, CommittedFrameObjectLeavesStoredObjectsInPlace) {
     std::strcpy(added.List.FileName, "plain2");
     ASSERT_NE(map.CreateList(&added.List, &added.Names, 1), 0);
     ASSERT_LT(map.GetStorage()->ZeroX(), 6000000);
-    ExpectSamePoints(before, PlanePoints(map, 1, 2), "after a sheet is added");
+    ExpectSamePoints(before, test::PlanePoints(map, 1, 2), "after a sheet is added");
     ASSERT_NE(map.Save(1), 0);
   }
   TMap map;
   ASSERT_EQ(map.OpenData(name.c_str()), 1);
   ASSERT_EQ(map.OpenList(1), 1);
-  ExpectSamePoints(before, PlanePoints(map, 1, 2), "after reopening");
+  ExpectSamePoints(before, test::PlanePoints(map, 1, 2), "after reopening");
 }
 
 }  // namespace
