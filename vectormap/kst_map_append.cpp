@@ -91,6 +91,8 @@ int TMap::AppendList(TMap* other, int sheet, int save) {
   if (storage_->AllocateOneList()) {
     const int n = storage_->Count();
     if (Table().copyList && Table().copyList(this, n, &reg.List, other->GetMapFolder())) {
+      // The copied files count from the origin of the sheet they came from.
+      storage_->TakeOrigin(n, *other->GetStorage(), sheet);
       CreateListBorder(n);
       storage_->CreateMapBorder(n);
       TakeNullPoint();

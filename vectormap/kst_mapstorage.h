@@ -653,9 +653,16 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // Takes one sheet into the map's metre frame (0: rebuilds the frame from
   // every sheet), then recomputes the frames in map units.
   void CreateMapBorder(int sheet);
-  // Recomputes the map frame in integer units and the sheet origins; gives
-  // the zero point and the size of one unit in metres (each may be null).
+  // Recomputes the map frame in integer units and the origins of the sheets
+  // that hold no objects (the others keep theirs); gives the zero point and the size of one unit in metres (each may be null).
   void SetNullPoint(double* zeroX, double* zeroY, double* unit);
+  // Moves the passport's zero point; the sheets that hold objects get their
+  // origins shifted by the same amount, so that their stored coordinates
+  // keep their place in metres.
+  void MoveZeroPoint(double x, double y);
+  // The origin of a sheet given by the origin of a sheet of another storage
+  // of the same units whose stored coordinates it took over.
+  void TakeOrigin(int sheet, const TMapStorage& from, int fromSheet);
   // Metres per stored unit: scale / device capability (0 counts as 1).
   double UnitSize() const;
   // The map frame in integer map units: X2, Y2, X1, Y1.

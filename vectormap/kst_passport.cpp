@@ -342,18 +342,12 @@ int TMapStorage::ListRegister(int sheet, const LISTREGISTER* reg, const SHEETNAM
     double* corners = &d->Register.X1;
     for (int i = 0; i < 8; ++i) corners[i] = 0;
   } else if (place < 0 || head_.Precision == 2 || head_.Precision == 4) {
-    head_.ZeroX = 0;
-    head_.ZeroY = 0;
+    MoveZeroPoint(0, 0);
   } else {
     double m = head_.Register.Scale / 50;
     double x = d->Register.X1 - m, y = d->Register.Y1 - m;
-    if (sheet == 1) {
-      head_.ZeroX = x;
-      head_.ZeroY = y;
-    } else {
-      head_.ZeroX = std::min(head_.ZeroX, x);
-      head_.ZeroY = std::min(head_.ZeroY, y);
-    }
+    if (sheet == 1) MoveZeroPoint(x, y);
+    else MoveZeroPoint(std::min(head_.ZeroX, x), std::min(head_.ZeroY, y));
   }
 
   // Base name of the sheet files.

@@ -186,8 +186,10 @@ int TMapStorage::SaveTempList(int sheet, TMapStorage* source, int /*value*/, int
   d->FileFlags = flags;
   dirty_ = 1;
   if (!OpenList(sheet)) return 0;
-  // The sheet record counts the objects the new head file holds.
+  // The sheet record counts the objects the new head file holds, which count
+  // from the origin of the sheet they were written in.
   if (const FVZER* zero = GetZeroHead(sheet)) d->RecordCount = zero->Count;
+  TakeOrigin(sheet, *source, 1);
   return 1;
 }
 

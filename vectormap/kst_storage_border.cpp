@@ -89,7 +89,11 @@ void TMapStorage::SetNullPoint(double* zeroX, double* zeroY, double* unit) {
     zx = head_.ZeroX, zy = head_.ZeroY, u = UnitSize();
     const double zero[4] = {zx, zy, zx, zy};
     for (int i = 0; i < 4; ++i) mapFrameUnits_[i] = Whole(std::trunc(frame[i] - zero[i]) / u);
+    // Objects count from the origin they were stored with: a sheet that
+    // holds any keeps it, so that they do not move when the corners change or
+    // when the stored origin is not the one the corner would give.
     for (SHEETDESC& d : sheets_) {
+      if (d.RecordCount > 0) continue;
       d.OriginX = (d.Register.X1 - zx) / u - 6400;
       d.OriginY = (d.Register.Y1 - zy) / u - 6400;
     }
@@ -97,6 +101,30 @@ void TMapStorage::SetNullPoint(double* zeroX, double* zeroY, double* unit) {
   if (zeroX) *zeroX = zx;
   if (zeroY) *zeroY = zy;
   if (unit) *unit = u;
+}
+
+void TMapStorage::MoveZeroPoint(double x, double y) {
+  if (!IsRealMetric()) {
+    const double u = UnitSize();
+    for (SHEETDESC& d : sheets_) {
+      if (d.RecordCount <= 0) continue;
+      d.OriginX += (head_.ZeroX - x) / u;
+      d.OriginY += (head_.ZeroY - y) / u;
+    }
+  }
+  head_.ZeroX = x;
+  head_.ZeroY = y;
+}
+
+void TMapStorage::TakeOrigin(int sheet, const TMapStorage& from, int fromSheet) {
+  SHEETDESC* d = GetListDesc(sheet);
+  const SHEETDESC* s = fromSheet >= 1 && fromSheet <= static_cast<int>(from.sheets_.size())
+                           ? &from.sheets_[static_cast<size_t>(fromSheet) - 1]
+                           : nullptr;
+  if (!d || !s || IsRealMetric()) return;
+  const double u = UnitSize();
+  d->OriginX = s->OriginX + (from.head_.ZeroX - head_.ZeroX) / u;
+  d->OriginY = s->OriginY + (from.head_.ZeroY - head_.ZeroY) / u;
 }
 
 std::vector<std::u16string> TMapStorage::SheetFileNames(int sheet) {

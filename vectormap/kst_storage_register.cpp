@@ -50,7 +50,7 @@ const ELLIPSOIDPARAM* TMapStorage::GetEllipsoidParameters() const {
 
 int TMapStorage::MapRegister(const MAPREGISTEREX* reg, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid) {
   if (!reg || IsHidePassport()) return 0;
-  head_.ZeroX = head_.ZeroY = 0;
+  MoveZeroPoint(0, 0);
   head_.Register = *reg;
   head_.Register.Length = 208;
   if (head_.Register.Scale < 1) head_.Register.Scale = 2000;

@@ -2,6 +2,7 @@
 
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
+#include "objects/kst_objinfo.h"
 #include "platform/kst_text.h"
 
 namespace kst::test {
@@ -23,6 +24,23 @@ std::vector<unsigned char> LineMetric(std::vector<int32_t> points) {
   SheetObjectLayout o;
   o.points = std::move(points);
   return MetricRecord(o);
+}
+
+std::vector<std::vector<DOUBLEPOINT>> PlanePoints(TMap& map, int sheet, int count) {
+  std::vector<std::vector<DOUBLEPOINT>> out;
+  TObjectInfo info;
+  const int last = count < 0 ? map.GetObjectCount(sheet) : count;
+  for (int i = 1; i <= last; ++i) {
+    if (!info.Object(&map, sheet, i) || info.Desc().Cancel()) continue;
+    std::vector<DOUBLEPOINT> points;
+    for (int k = 1; k <= info.Metric().SubjectPointCount(0); ++k) {
+      DOUBLEPOINT p{};
+      info.GetPlanePoint(p, k, 0);
+      points.push_back(p);
+    }
+    out.push_back(points);
+  }
+  return out;
 }
 
 }  // namespace kst::test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/map_writer.h"
+#include "vectormap/kst_map.h"
 
 namespace kst::test {
 
@@ -18,6 +19,9 @@ std::u16string WriteEditMap(const std::string& folder, const std::string& mapFil
                             const std::vector<SheetObjectLayout>& objects = {}, int placeKind = 0);
 // A metric record of 32-bit 2D points (X, Y pairs).
 std::vector<unsigned char> LineMetric(std::vector<int32_t> points);
+// The plane points of the live objects among the first count objects of a
+// sheet (-1: all of them).
+std::vector<std::vector<DOUBLEPOINT>> PlanePoints(TMap& map, int sheet, int count = -1);
 // A record's bytes as the write path takes them; null for an empty record.
 inline const char* RecordOf(const std::vector<unsigned char>& record) {
   return record.empty() ? nullptr : reinterpret_cast<const char*>(record.data());

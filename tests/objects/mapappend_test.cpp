@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/cs2cs.h"
+#include "common/edit_map.h"
 #include "common/map_writer.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
@@ -111,22 +112,7 @@ class MapAppendTest : public ::testing::Test {
     for (int s = 1; s <= map.Count(); ++s) ASSERT_EQ(map.OpenList(s), 1);
   }
 
-  // The plane points of the live objects of a sheet.
-  static std::vector<std::vector<DOUBLEPOINT>> Points(TMap& map, int sheet) {
-    std::vector<std::vector<DOUBLEPOINT>> out;
-    TObjectInfo info;
-    for (int i = 1; i <= map.GetObjectCount(sheet); ++i) {
-      if (!info.Object(&map, sheet, i) || info.Desc().Cancel()) continue;
-      std::vector<DOUBLEPOINT> points;
-      for (int k = 1; k <= info.Metric().SubjectPointCount(0); ++k) {
-        DOUBLEPOINT p{};
-        info.GetPlanePoint(p, k, 0);
-        points.push_back(p);
-      }
-      out.push_back(points);
-    }
-    return out;
-  }
+  static std::vector<std::vector<DOUBLEPOINT>> Points(TMap& map, int sheet) { return test::PlanePoints(map, sheet); }
   static std::string SheetFile(TMap& map, int sheet, int kind) {
     char16_t name[1024] = {};
     map.GetFilesName(sheet, kind, name, sizeof name);

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "common/edit_map.h"
+#include "common/map_writer.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -237,6 +240,78 @@ TEST_F(MapFrameTest, FrameObjectIsAppendedToItsSheet) {
   ASSERT_NE(back.Object(&map, 1, 1), nullptr);
   EXPECT_EQ(back.Metric().SubjectPointCount(0), 7);
   EXPECT_EQ(map.GetStorage()->FrameKind(), 2);
+}
+
+void ExpectSamePoints(const std::vector<std::vector<DOUBLEPOINT>>& a, const std::vector<std::vector<DOUBLEPOINT>>& b,
+                      const char* when) {
+  ASSERT_EQ(a.size(), b.size()) << when;
+  for (size_t i = 0; i < a.size(); ++i) {
+    ASSERT_EQ(a[i].size(), b[i].size()) << when;
+    for (size_t k = 0; k < a[i].size(); ++k) {
+      EXPECT_NEAR(a[i][k].X, b[i][k].X, 1e-6) << when << ", object " << i << " point " << k;
+      EXPECT_NEAR(a[i][k].Y, b[i][k].Y, 1e-6) << when << ", object " << i << " point " << k;
+    }
+  }
+}
+
+// Objects already stored keep their plane coordinates when the frame object
+// is committed and the map border and zero point are rebuilt, even where the
+// origin stored in the sheet record is not the one the south-west corner
+// would give (corner at the zero point, origin 0).
+TEST_F(MapFrameTest, CommittedFrameObjectLeavesStoredObjectsInPlace) {
+  test::PassportLayout l;
+  l.mapName = "plain";
+  l.rscName = "city.rsc";
+  l.scale = 10000;
+  l.deviceCapability = 20000;
+  l.zeroX = 6000000;
+  l.zeroY = 400000;
+  test::SetTransverseMercator(l, 39);
+  l.mapType = 15;
+  test::PassportSheetLayout sheet = test::SheetFilesLayout("plain1");
+  sheet.nomenclature = sheet.name = "plain1";
+  const double corners[8] = {6000000, 400000, 6001000, 400000, 6001000, 401000, 6000000, 401000};
+  std::memcpy(sheet.corners, corners, sizeof corners);
+  const double frame[4] = {6000000, 400000, 6001000, 401000};
+  std::memcpy(sheet.frame, frame, sizeof frame);
+  l.sheets.push_back(sheet);
+  std::vector<test::SheetObjectLayout> objects(2);
+  objects[0].points = {100, 150, 400, 900, 1500, 1800};
+  objects[1].points = {50, 60, 1900, 1950};
+  const std::u16string name =
+      Utf8ToUtf16(test::WriteSheetMap(dir_.path(), "plain.sit", l, {objects}));
+
+  std::vector<std::vector<DOUBLEPOINT>> before;
+  {
+    TMap map;
+    ASSERT_EQ(map.OpenData(name.c_str()), 1);
+    ASSERT_EQ(map.OpenList(1), 1);
+    before = test::PlanePoints(map, 1, 2);
+    ASSERT_EQ(before.size(), 2u);
+    // Stored units of half a metre from the zero point and the stored origin.
+    EXPECT_NEAR(before[0][0].X, 6000050, 1e-6);
+    EXPECT_NEAR(before[0][0].Y, 400075, 1e-6);
+    TObjectInfo info;
+    TMapFrame made(&map, 1, 91000000, &info);
+    ASSERT_EQ(made.Error(), 0);
+    ASSERT_GT(made.AppendFrame(), 0);
+    ExpectSamePoints(before, test::PlanePoints(map, 1, 2), "after the frame object");
+    // A sheet added further south-west moves the zero point of the map.
+    TMapRegister added;
+    ASSERT_EQ(map.ListToRegister(&added, 1), 1);
+    double* c = &added.List.X1;
+    for (int i = 0; i < 8; ++i) c[i] -= 2000;
+    std::strcpy(added.List.Nomenclature, "plain2");
+    std::strcpy(added.List.FileName, "plain2");
+    ASSERT_NE(map.CreateList(&added.List, &added.Names, 1), 0);
+    ASSERT_LT(map.GetStorage()->ZeroX(), 6000000);
+    ExpectSamePoints(before, test::PlanePoints(map, 1, 2), "after a sheet is added");
+    ASSERT_NE(map.Save(1), 0);
+  }
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  ASSERT_EQ(map.OpenList(1), 1);
+  ExpectSamePoints(before, test::PlanePoints(map, 1, 2), "after reopening");
 }
 
 }  // namespace
