@@ -15,7 +15,9 @@ int Store(double* out, double value) {
   *out = value;
   return 1;
 }
-kst::TObjectInfo& Info(HOBJ h) { return *ObjectOf(h); }
+// The object behind a handle that the guard has already found listed: every
+// call below checks ObjectOf first, so the list is not searched twice.
+kst::TObjectInfo& Info(HOBJ h) { return *reinterpret_cast<kst::TObjectInfo*>(h); }
 }  // namespace
 
 extern "C" {
