@@ -38,7 +38,7 @@ class ObjectSemanticsReader : public RscObjectSemantics {
   mutable SemanticValueView found_;
 };
 
-// Installs the reader into the classifier (done once when the library loads).
+// Installs the reader into the classifier; part of InstallObjectsServices.
 void InstallObjectSemanticsReader();
 
 }  // namespace kst
