@@ -7,9 +7,9 @@
 
 namespace {
 
-// Runs after the static initialisers of the library's own files (the
-// default priority, and this file is linked last), all of which only
-// constant-initialise the seam tables.
+// The seam tables are constant-initialised, so this may run before or after
+// the static initialisers of other files; being linked last, it runs after
+// them.
 __attribute__((constructor)) void StartLibrary() { kst::InstallLibraryServices(); }
 
 }  // namespace
