@@ -160,17 +160,10 @@ bool SignExtsem(int function, const char* p, size_t size) {
   return depends;
 }
 
-// The sign checker of sign records: the same dependence test.
-const int installed = [] {
-  RscSignEditServices().CheckParamExtsem = [](TMapRsc* rsc, int function, const char* parameters, size_t length) {
-    return rsc ? rsc->CheckParamExtsem(function, parameters, length) : 0;
-  };
-  return 1;
-}();
-
 }  // namespace
 
 void InstallRscImageLibraryAccess(const RscImageLibraryAccess& access) { Access() = access; }
+RscImageLibraryAccess CurrentRscImageLibraryAccess() { return Access(); }
 
 bool RscSafeLibraryName(const char* name) {
   if (!name || !*name || name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':')) return false;

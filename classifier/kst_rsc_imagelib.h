@@ -24,6 +24,7 @@ struct RscImageLibraryAccess {
   int (*semanticFlag)(int number, int64_t image) = nullptr;
 };
 void InstallRscImageLibraryAccess(const RscImageLibraryAccess& access);
+RscImageLibraryAccess CurrentRscImageLibraryAccess();
 
 // True when a name from classifier data may name a plug-in: not empty, not
 // absolute, no drive and no ".." step.

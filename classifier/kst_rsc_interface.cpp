@@ -31,6 +31,7 @@ const char kNoTextBuffer[] = "";
 const char* const kRscNoText = kNoTextBuffer;
 
 void InstallRscDocumentAccess(const RscDocumentAccess& access) { g_document = access; }
+RscDocumentAccess CurrentRscDocumentAccess() { return g_document; }
 
 TMapRsc* RscOfDocument(HMAP document, HSITE site) {
   if (!document || !g_document.classifierOf) return nullptr;

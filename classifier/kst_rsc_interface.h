@@ -24,6 +24,7 @@ struct RscDocumentAccess {
   TMapRsc* (*classifierOf)(HMAP document, HSITE site) = nullptr;
 };
 void InstallRscDocumentAccess(const RscDocumentAccess& access);
+RscDocumentAccess CurrentRscDocumentAccess();
 TMapRsc* RscOfDocument(HMAP document, HSITE site);
 
 // The writer of a classifier as an XML schema of its feature types;

@@ -1,5 +1,5 @@
 // Services that the classifier takes from the object subsystem above it,
-// installed once by that subsystem when the library is loaded. Until then
+// installed once by that subsystem at the library's start. Until then
 // the classifier answers as the declarations below say.
 #ifndef KST_CLASSIFIER_RSC_SEAMS_H
 #define KST_CLASSIFIER_RSC_SEAMS_H

@@ -36,6 +36,7 @@ int Common(const std::vector<char>& a, const std::vector<char>& b) {
 }  // namespace
 
 void InstallRscTreeSelectAccess(const RscTreeSelectAccess& access) { Select() = access; }
+RscTreeSelectAccess CurrentRscTreeSelectAccess() { return Select(); }
 
 bool TRscTree::AdmitsKind(int incode) const {
   return !select_ || (Select().checkObject && Select().checkObject(select_, incode));

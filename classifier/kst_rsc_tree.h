@@ -34,6 +34,7 @@ struct RscTreeSelectAccess {
   int (*checkLocal)(HSELECT select, int local) = nullptr;
 };
 void InstallRscTreeSelectAccess(const RscTreeSelectAccess& access);
+RscTreeSelectAccess CurrentRscTreeSelectAccess();
 
 class KST_EXPORT TRscTree {
  public:

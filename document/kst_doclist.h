@@ -32,7 +32,8 @@ class TDocumentList {
 };
 
 TDocumentList& DocumentList();
-// Installs the document's answers to the lower subsystems' seams (once).
+// Installs the document's answers to the lower subsystems' seams (once);
+// the document's part of InstallLibraryServices.
 void InstallDocumentSeams();
 // The listed document of a handle, or null.
 inline TKestrum* Doc(HMAP document) { return DocumentList().Find(document); }

@@ -1,5 +1,5 @@
-// The services that lower subsystems take from the document, installed when
-// the first document is built.
+// The services that lower subsystems take from the document, installed at
+// the library's start (InstallLibraryServices).
 #include <mutex>
 
 #include "classifier/kst_rsc_interface.h"

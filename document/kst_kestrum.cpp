@@ -8,6 +8,7 @@
 
 #include "document/kst_doclist.h"
 #include "document/kst_filekind.h"
+#include "document/kst_library_install.h"
 #include "foundation/kst_folders.h"
 #include "foundation/kst_ini.h"
 #include "foundation/kst_messages.h"
@@ -75,7 +76,7 @@ void TKestrumGeo::PlaneToGeo(double& x, double& y) { document_.XY2BL(x, y); }
 // ---- construction ----
 
 TKestrum::TKestrum() {
-  InstallDocumentSeams();
+  InstallLibraryServices();
   totalSeekViewRule = 0;
   totalSeekMapRule = -1;
   totalSelectFlag = 0;

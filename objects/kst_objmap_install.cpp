@@ -186,8 +186,4 @@ void InstallVectorMapServices() {
   InstallMapSheetCopy();
   InstallMapSorting();
 }
-
-namespace {
-const bool kInstalled = (InstallVectorMapServices(), true);
-}  // namespace
 }  // namespace kst

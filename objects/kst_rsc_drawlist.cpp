@@ -8,17 +8,13 @@
 #include <vector>
 
 #include "foundation/kst_catalogue.h"
+#include "objects/kst_objhandles.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 
 namespace kst {
 
 namespace {
-
-ObjectDrawAccess& Access() {
-  static ObjectDrawAccess access;
-  return access;
-}
 
 bool InRange(TDrawEdit* draw, int number) { return draw && number >= 1 && number <= draw->Count(); }
 
@@ -273,11 +269,10 @@ int AppendBmpToDraw(TDrawEdit* draw, const char* name) {
   return draw->AppendElement(143, mark.data());
 }
 
-void InstallObjectDrawAccess(const ObjectDrawAccess& access) { Access() = access; }
-
 int AppendVectorToDraw(HOBJ object, TVectorImageEdit* mark) {
-  if (!mark || !mark->Address() || !Access().appendDraw) return 0;
-  return Access().appendDraw(object, 149, mark->Address());
+  TObjectInfo* info = ObjectOf(object);
+  if (!mark || !mark->Address() || !info) return 0;
+  return info->AppendDraw(149, mark->Address());
 }
 
 }  // namespace kst

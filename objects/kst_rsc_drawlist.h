@@ -41,14 +41,10 @@ int BmpToMultiMark(std::string_view file, std::string* mark);
 // when it is too large or not a usable BMP).
 int AppendBmpToDraw(TDrawEdit* draw, const char* name);
 
-// What a draw list needs of an object: appending a sign element to its own
-// graphic description. Installed by the object editor; until then
-// mapAppendVectorToDraw answers 0.
-struct ObjectDrawAccess {
-  int (*appendDraw)(HOBJ object, int function, const char* parameters) = nullptr;
-};
-void InstallObjectDrawAccess(const ObjectDrawAccess& access);
-// Appends the mark's vector sign (149) to the object's description.
+// Appends the mark's vector sign as an element of function 149 to the own
+// graphic description of the object behind the handle
+// (TObjectInfo::AppendDraw, as mapAppendDraw): the element count, or 0 for
+// a null mark, a mark without a sign or a handle that is no live object.
 int AppendVectorToDraw(HOBJ object, TVectorImageEdit* mark);
 
 }  // namespace kst

@@ -45,8 +45,6 @@ int WithRecord(const char* record, uint32_t available, int (*body)(const RscObje
   return body(&reader, context);
 }
 
-const bool kReaderInstalled = (InstallObjectSemanticsReader(), true);
-
 }  // namespace
 
 void InstallObjectSemanticsReader() { InstallSemanticRecordAccess({&WithRecord}); }

@@ -1,7 +1,7 @@
 // The classifier's reading of an object's stored semantics (series
 // selection, display texts) goes through the record walker and the value
 // conversions of this subsystem: the views below, and the reader that the
-// classifier's SemanticRecordAccess seam receives when the library loads.
+// classifier's SemanticRecordAccess seam receives at the library's start.
 #ifndef KST_OBJECTS_SEMANTIC_READER_H
 #define KST_OBJECTS_SEMANTIC_READER_H
 
@@ -38,7 +38,7 @@ class ObjectSemanticsReader : public RscObjectSemantics {
   mutable SemanticValueView found_;
 };
 
-// Installs the reader into the classifier (done once when the library loads).
+// Installs the reader into the classifier; part of InstallObjectsServices.
 void InstallObjectSemanticsReader();
 
 }  // namespace kst

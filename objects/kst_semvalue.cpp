@@ -7,7 +7,6 @@
 #include <string>
 
 #include "foundation/kst_codepage.h"
-#include "foundation/kst_seams.h"
 #include "platform/kst_system.h"
 #include "platform/kst_text.h"
 
@@ -150,13 +149,6 @@ int CompareBytes(const unsigned char* a, const unsigned char* b, size_t n) {
   }
   return kCmpEqual;
 }
-
-// The mapCompareString service of the foundation answers through this
-// subsystem once the library is loaded.
-const bool kObjectAccessInstalled = [] {
-  InstallObjectAccess({&CompareTemplateString});
-  return true;
-}();
 
 }  // namespace
 

@@ -78,8 +78,8 @@ class TLibraryList {
 };
 
 TLibraryList& Libraries();
-// Makes the table serve the image libraries of classifiers (done once when
-// the library is loaded).
+// Makes the table serve the image libraries of classifiers; part of
+// InstallSignDrawing.
 void InstallRscImageLibraries();
 
 // The process-wide table's functions.

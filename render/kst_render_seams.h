@@ -1,8 +1,8 @@
 // Services that the view and rendering classes take from subsystems that
 // are built later: the vector map's getters read when a sheet is placed on
 // the view, and the document's tiled web layer that snaps scales. Each is a
-// table of function pointers that the owning subsystem installs once (from
-// the first object it builds); installing again replaces the whole table and
+// table of function pointers that the owning subsystem installs once (at
+// the library's start); installing again replaces the whole table and
 // an empty table restores the defaults. Until a table is installed, the
 // functions behind it give their failure result, as each declaration says.
 #ifndef KST_RENDER_SEAMS_H
@@ -40,8 +40,8 @@ void InstallMapViewAccess(const MapViewAccess& access);
 const MapViewAccess& MapViews();
 // True when every member of the map table is installed.
 bool MapViewsInstalled();
-// Installs the vector map's own getters into the map table; done when the
-// library loads.
+// Installs the vector map's own getters into the map table and the map's
+// geodetic test into MapMetricAccess; part of InstallRenderServices.
 void InstallVectorMapViews();
 
 // The document's web layers as the scale rounding reads them.

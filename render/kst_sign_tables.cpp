@@ -308,8 +308,4 @@ void InstallSignDrawing() {
   };
 }
 
-namespace {
-const int installed = (InstallSignDrawing(), 1);
-}  // namespace
-
 }  // namespace kst

@@ -104,8 +104,9 @@ int CallStoredSign(const SignTable& table, int number, void* context, const POLY
                    const char* parameters, size_t length, float scale);
 
 // Installs the thick device lines of sign drawing into the device paint
-// context's seam and the plug-in sign size into the classifier's (done
-// once at load; callable again).
+// context's seam, the plug-in table into the classifier's image-library
+// seam and the plug-in sign size into the classifier's sign size services;
+// part of InstallRenderServices (callable again).
 void InstallSignDrawing();
 
 }  // namespace kst

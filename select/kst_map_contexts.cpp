@@ -7,6 +7,7 @@
 
 #include "objects/kst_objdesc.h"
 #include "select/kst_mapselect.h"
+#include "select/kst_select_install.h"
 #include "vectormap/kst_map_seek.h"
 
 namespace kst {
@@ -26,30 +27,31 @@ TMapSelect* Seek(TMap* map) {
   return it == gContexts.end() ? nullptr : it->second.seek;
 }
 
-const bool kInstalled = (InstallMapSelectAccess(MapSelectAccess{
-                             [](TMap* map, int sheet) {
-                               TMapSelect* s = Seek(map);
-                               return s ? s->ListCheck(sheet) : 1;
-                             },
-                             [](TMap* map, const char* head, int number, int sheet) {
-                               TMapSelect* s = Seek(map);
-                               return s ? s->CheckObject(*reinterpret_cast<const FVSPR*>(head), number, sheet) : 1;
-                             },
-                             [](TMap* map) { return GetMapRealSelect(map); },
-                             [](TMap* map) {
-                               TMapSelect* s = GetMapRealSelect(map);
-                               return s ? s->IsSelectActive() : 0;
-                             },
-                             [](TMap* map) {
-                               if (TMapSelect* s = GetMapRealSelect(map)) s->SelectAll();
-                             },
-                             [](TMap* map, int force) {
-                               if (TMapSelect* s = GetMapRealSelect(map)) s->SetSelectByMap(map, force);
-                             },
-                             [](TMap* map) { ReleaseMapContexts(map); }}),
-                         true);
-
 }  // namespace
+
+void InstallMapContexts() {
+  InstallMapSelectAccess(MapSelectAccess{
+      [](TMap* map, int sheet) {
+        TMapSelect* s = Seek(map);
+        return s ? s->ListCheck(sheet) : 1;
+      },
+      [](TMap* map, const char* head, int number, int sheet) {
+        TMapSelect* s = Seek(map);
+        return s ? s->CheckObject(*reinterpret_cast<const FVSPR*>(head), number, sheet) : 1;
+      },
+      [](TMap* map) { return GetMapRealSelect(map); },
+      [](TMap* map) {
+        TMapSelect* s = GetMapRealSelect(map);
+        return s ? s->IsSelectActive() : 0;
+      },
+      [](TMap* map) {
+        if (TMapSelect* s = GetMapRealSelect(map)) s->SelectAll();
+      },
+      [](TMap* map, int force) {
+        if (TMapSelect* s = GetMapRealSelect(map)) s->SetSelectByMap(map, force);
+      },
+      [](TMap* map) { ReleaseMapContexts(map); }});
+}
 
 void SetMapSeekSelect(TMap* map, TMapSelect* seek) {
   if (!map) return;

@@ -12,6 +12,7 @@
 #include "foundation/kst_messages.h"
 #include "platform/kst_text.h"
 #include "platform/kst_window.h"
+#include "select/kst_select_install.h"
 #include "vectormap/kst_map.h"
 #include "vectormap/kst_structure_seam.h"
 
@@ -211,8 +212,6 @@ int RunStructureControl(TMap* map, int value, HWND window) {
   return 0;
 }
 
-namespace {
-const bool kInstalled = (InstallStructureControlAccess(StructureControlAccess{RunStructureControl}), true);
-}  // namespace
+void InstallStructureControl() { InstallStructureControlAccess(StructureControlAccess{RunStructureControl}); }
 
 }  // namespace kst

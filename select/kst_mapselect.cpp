@@ -13,6 +13,7 @@
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objmap.h"
 #include "platform/kst_text.h"
+#include "select/kst_select_install.h"
 
 namespace kst {
 
@@ -35,15 +36,16 @@ bool HasTemplate(const char16_t* text) {
 
 TMapSelect* Context(HSELECT h) { return reinterpret_cast<TMapSelect*>(h); }
 
-// The classifier tree filters its kinds, layers and localizations by a
-// search context; the context's file is linked wherever one exists.
-const bool kTreeInstalled = (InstallRscTreeSelectAccess(RscTreeSelectAccess{
-                                 [](HSELECT h, int incode) { return Context(h)->ObjectCheck(incode); },
-                                 [](HSELECT h, int layer) { return Context(h)->SegmentCheck(layer); },
-                                 [](HSELECT h, int local) { return Context(h)->LocalCheck(local); }}),
-                             true);
-
 }  // namespace
+
+// The classifier tree filters its kinds, layers and localizations by a
+// search context.
+void InstallRscTreeSelect() {
+  InstallRscTreeSelectAccess(RscTreeSelectAccess{
+      [](HSELECT h, int incode) { return Context(h)->ObjectCheck(incode); },
+      [](HSELECT h, int layer) { return Context(h)->SegmentCheck(layer); },
+      [](HSELECT h, int local) { return Context(h)->LocalCheck(local); }});
+}
 
 TMapSelect::TMapSelect(TMap* map) : TSample(map) { SelectAll(); }
 

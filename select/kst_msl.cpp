@@ -3,6 +3,7 @@
 
 #include <bit>
 
+#include "select/kst_select_install.h"
 #include "vectormap/kst_select_list_seam.h"
 
 namespace kst {
@@ -98,15 +99,11 @@ int bitCount(const char* bits, int n) {
   return count;
 }
 
-namespace {
-
 // Every map lists the contexts created over it.
-const bool kListsInstalled = (InstallMapSelectListAccess(MapSelectListAccess{
-                                  [](TMap* map) -> void* { return new TSelectList(map); },
-                                  [](void* list) { delete static_cast<TSelectList*>(list); }}),
-                              true);
-
-}  // namespace
+void InstallSelectLists() {
+  InstallMapSelectListAccess(MapSelectListAccess{[](TMap* map) -> void* { return new TSelectList(map); },
+                                                 [](void* list) { delete static_cast<TSelectList*>(list); }});
+}
 
 TSelectList::TSelectList(const TSelectList& other) : THandleListKst(256), map_(other.map_) { *this = other; }
 

@@ -29,6 +29,11 @@ void InstallMapDocumentAccess(const MapDocumentAccess& access) {
   gDoc = access;
 }
 
+MapDocumentAccess CurrentMapDocumentAccess() {
+  std::lock_guard<std::mutex> hold(gDocLock);
+  return gDoc;
+}
+
 TTranslate* DocumentTranslate(HMAP document) {
   return document && gDoc.translate ? gDoc.translate(document) : nullptr;
 }

@@ -21,6 +21,7 @@ struct MapDocumentAccess {
   int* (*structureDeclined)(HMAP document) = nullptr;
 };
 void InstallMapDocumentAccess(const MapDocumentAccess& access);
+MapDocumentAccess CurrentMapDocumentAccess();
 // The document's transformation, null while the table is missing.
 TTranslate* DocumentTranslate(HMAP document);
 // The document's declined-structure-check flag, null while the table is

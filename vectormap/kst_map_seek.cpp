@@ -27,6 +27,16 @@ void InstallMapPointSeekAccess(const MapPointSeekAccess& access) {
   gPoint = access;
 }
 
+MapSelectAccess CurrentMapSelectAccess() {
+  std::lock_guard<std::mutex> hold(gSeekLock);
+  return gSelect;
+}
+
+MapPointSeekAccess CurrentMapPointSeekAccess() {
+  std::lock_guard<std::mutex> hold(gSeekLock);
+  return gPoint;
+}
+
 namespace mapseek {
 
 int SeekSheet(TMap* map, int sheet) { return gSelect.seekSheet ? gSelect.seekSheet(map, sheet) : 1; }

@@ -44,6 +44,7 @@ struct MapSelectAccess {
                               const char* semantics, int sheet) = nullptr;
 };
 void InstallMapSelectAccess(const MapSelectAccess& access);
+MapSelectAccess CurrentMapSelectAccess();
 
 // The point search, installed by objects/.
 struct MapPointSeekAccess {
@@ -58,6 +59,7 @@ struct MapPointSeekAccess {
   int (*contourPoint)(TObjectInfo* object, int n, DOUBLEPOINT* point) = nullptr;
 };
 void InstallMapPointSeekAccess(const MapPointSeekAccess& access);
+MapPointSeekAccess CurrentMapPointSeekAccess();
 
 // The calls, each with its default while the member is missing.
 namespace mapseek {

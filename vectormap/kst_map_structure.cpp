@@ -23,6 +23,7 @@ StructureControlAccess gAccess;
 }  // namespace
 
 void InstallStructureControlAccess(const StructureControlAccess& access) { gAccess = access; }
+StructureControlAccess CurrentStructureControlAccess() { return gAccess; }
 
 int MapStructureControl(TMap* map, int value, HWND window) {
   if (!gAccess.control || !map) return 0;

@@ -60,6 +60,11 @@ void InstallObjectRelinkAccess(const ObjectRelinkAccess& access) {
   gRelink = access;
 }
 
+ObjectRelinkAccess CurrentObjectRelinkAccess() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return gRelink;
+}
+
 void TMapExcode::Close() {
   body_.clear();
   body_.shrink_to_fit();

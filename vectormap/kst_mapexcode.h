@@ -81,6 +81,7 @@ struct ObjectRelinkAccess {
   int (*relink)(TMap* map, int sheet, int number, const TMapExcode& table) = nullptr;
 };
 void InstallObjectRelinkAccess(const ObjectRelinkAccess& access);
+ObjectRelinkAccess CurrentObjectRelinkAccess();
 
 }  // namespace kst
 

@@ -15,6 +15,11 @@ void InstallMapSelectListAccess(const MapSelectListAccess& access) {
   gAccess = access;
 }
 
+MapSelectListAccess CurrentMapSelectListAccess() {
+  std::lock_guard<std::mutex> lock(gLock);
+  return gAccess;
+}
+
 MapSelectListHolder::MapSelectListHolder(TMap* map) {
   MapSelectListAccess a;
   {

@@ -14,6 +14,7 @@ struct MapSelectListAccess {
   void (*destroy)(void* list) = nullptr;
 };
 void InstallMapSelectListAccess(const MapSelectListAccess& access);
+MapSelectListAccess CurrentMapSelectListAccess();
 
 // The member of a map that holds its list.
 class MapSelectListHolder {

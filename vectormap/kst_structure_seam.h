@@ -18,6 +18,7 @@ struct StructureControlAccess {
 };
 
 void InstallStructureControlAccess(const StructureControlAccess& access);
+StructureControlAccess CurrentStructureControlAccess();
 // Runs the installed control (0 when none is installed).
 int MapStructureControl(TMap* map, int value, HWND window);
 

@@ -44,7 +44,8 @@ KST_API int mapFreeVectorMark(HMARK hMark);
 KST_API int mapAppendFrameToVectorMark(HMARK hMark, int kind, int function, const char* parameters, int length,
                                        const int32_t* points, int count);
 /* Appends the mark as a vector sign (149) to the object's own graphic
-   description; 0 until objects can be edited. */
+   description (as mapAppendDraw): the element count, or 0 for a null mark
+   or a handle that is no object. */
 KST_API int mapAppendVectorToDraw(HOBJ hObj, HMARK hMark);
 /* Makes the mark the sign (print 0) or print sign (print 1) of a kind. */
 KST_API int mapAppendVectorToObjectImage(HRSC hRsc, int incode, HMARK hMark, int print);

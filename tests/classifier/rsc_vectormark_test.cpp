@@ -78,7 +78,7 @@ TEST(VectorMark, BecomesTheSignOfAKind) {
   EXPECT_EQ(rsc->GetParLength(kPoint), length);
   EXPECT_EQ(std::memcmp(rsc->GetPar(kPoint), E(mark)->Address(), size_t(length)), 0);
   EXPECT_EQ(rsc->GetPrnLength(kPoint), length);
-  EXPECT_EQ(mapAppendVectorToDraw(1, mark), 0);  // no object editor here
+  EXPECT_EQ(mapAppendVectorToDraw(1, mark), 0);  // 1 is no object handle
   mapFreeVectorMark(mark);
 
   ASSERT_EQ(rsc->Save(1), 1);

@@ -16,9 +16,3 @@ StoredSemantics::~StoredSemantics() = default;
 const RscSemanticValue* StoredSemantics::FindCode(uint32_t code) const { return reader_->FindCode(code); }
 
 }  // namespace kst::test
-
-namespace {
-// Test programs that read stored records through the classifier get the
-// reader as the library would.
-const bool kInstalled = (kst::test::UseObjectSemantics(), true);
-}  // namespace

@@ -8,6 +8,8 @@
 #include "objects/kst_objdesc.h"
 #include "render/kst_dib_memory.h"
 #include "render/kst_map_place.h"
+#include "render/kst_paint_seams.h"
+#include "render/kst_render_seams.h"
 
 // Picture points compare by value (found by lookup in the global namespace).
 inline bool operator==(const DRAWPOINT& a, const DRAWPOINT& b) { return a.X == b.X && a.Y == b.Y; }
@@ -60,6 +62,25 @@ TMap& NoMap() {
   return *reinterpret_cast<TMap*>(dummy);
 }
 
+// The conversion with no map behind it (sheet origin 0, unit 1): the vector
+// map's getters, which the library's start installs, are taken away for each
+// test and put back after it.
+class BuildMetric : public testing::Test {
+ protected:
+  BuildMetric() {
+    InstallMapViewAccess({});
+    InstallMapMetricAccess({});
+  }
+  ~BuildMetric() override {
+    InstallMapViewAccess(views_);
+    InstallMapMetricAccess(metrics_);
+  }
+
+ private:
+  const MapViewAccess views_ = MapViews();
+  const MapMetricAccess metrics_ = MapMetrics();
+};
+
 FVSPR Header(int local, int x1, int y1, int x2, int y2) {
   FVSPR h;
   h.Local = static_cast<uint16_t>(local);
@@ -67,7 +88,7 @@ FVSPR Header(int local, int x1, int y1, int x2, int y2) {
   return h;
 }
 
-TEST(BuildMetric, DirectConversionOfEveryKind) {
+TEST_F(BuildMetric, DirectConversionOfEveryKind) {
   Place place;
   place.Set(1, 1, 0, 0);
   TMapMetricMemory buffer;
@@ -112,7 +133,7 @@ TEST(BuildMetric, DirectConversionOfEveryKind) {
   }
 }
 
-TEST(BuildMetric, WorkedExamples) {
+TEST_F(BuildMetric, WorkedExamples) {
   Place place;
   place.Set(1, 1, 0, 0);
   TMapMetricMemory buffer;
@@ -159,7 +180,7 @@ TEST(BuildMetric, WorkedExamples) {
   }
 }
 
-TEST(BuildMetric, LabelsCarryTextsAndTenths) {
+TEST_F(BuildMetric, LabelsCarryTextsAndTenths) {
   Place place;
   place.Set(1, 1, 0, 0);
   TMapMetricMemory buffer;
@@ -190,7 +211,7 @@ TEST(BuildMetric, LabelsCarryTextsAndTenths) {
   EXPECT_GE(place.BuildMetric(NoMap(), 1, &h, bm, buffer, 0), 0);
 }
 
-TEST(BuildMetric, MalformedRecordsAreRefusedOrCut) {
+TEST_F(BuildMetric, MalformedRecordsAreRefusedOrCut) {
   Place place;
   place.Set(1, 1, 0, 0);
   TMapMetricMemory buffer;
@@ -311,7 +332,7 @@ TEST_F(CutMetricTest, LinesAndAreasAreClippedAlongTheSquare) {
 namespace kst {
 namespace {
 
-TEST(BuildMetric, CorruptedRecordsNeverReadOutside) {
+TEST_F(BuildMetric, CorruptedRecordsNeverReadOutside) {
   Place place;
   place.Set(0.5, 0.5, 10, 10);
   TMapMetricMemory buffer;

@@ -12,6 +12,7 @@
 #include "kstmap/mapstorage.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
+#include "vectormap/kst_map_seek.h"
 #include "vectormap/kst_site.h"
 
 namespace kst {
@@ -115,7 +116,14 @@ TEST_F(MapForwarders, AClosedMapAnswersZeroAndDoesNothing) {
   EXPECT_EQ(map.GetSheetFilesLength(1, &length, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(length, 7);
   EXPECT_EQ(map.SaveMapOnServer(1, u"HOST#x#ALIAS#m", 1), 0);
-  EXPECT_EQ(map.GetRealSelect(), nullptr);
+  {
+    // The real selection comes from the selection subsystem (installed at
+    // the library's start); without it there is none.
+    const MapSelectAccess select = CurrentMapSelectAccess();
+    InstallMapSelectAccess({});
+    EXPECT_EQ(map.GetRealSelect(), nullptr);
+    InstallMapSelectAccess(select);
+  }
   EXPECT_EQ(map.GetDocTranslate(), nullptr);
   EXPECT_EQ(map.CheckNeedTranslate(), 0);
   EXPECT_EQ(map.RscState(), 0);

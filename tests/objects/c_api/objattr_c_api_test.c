@@ -1,9 +1,10 @@
 /* Drives an object's attributes from C through the shared library on a map
    made by the test writer (argument: the passport): kind, names and layer,
    metric kind and flags, visibility scales, semantics, text templates,
-   label texts and the object's own graphic description; each change is
-   committed and read back. Null, freed and foreign handles, too-small
-   buffers, out-of-range numbers and huge counts give the failure result.
+   label texts and the object's own graphic description (with vector
+   marks handed to it); each change is committed and read back. Null,
+   freed and foreign handles, too-small buffers, out-of-range numbers and
+   huge counts give the failure result.
    Exits non-zero when a check fails. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -378,6 +379,56 @@ static void CheckLabels(HMAP map) {
   mapFreeObject(info);
 }
 
+/* A vector mark handed to an object: an element of function 149 of the
+   object's own graphic description holding the mark's sign (its length in
+   its first word, then the subject: kind, function, parameter length,
+   parameters, point count and points), as mapAppendDraw appends it; it is
+   stored with the object. */
+static void CheckVectorSign(HMAP map) {
+  static const char kLineParameters[8] = {0};
+  static const int32_t kLine[4] = {0, 0, 800, 800};
+  /* The subject of one two-point line: 4 head bytes, 8 of parameters, the
+     count and the points. */
+  enum { kSubjectLength = 4 + 8 + 4 + (int)sizeof kLine };
+  HMARK mark = mapCreateVectorMark();
+  HMARK empty = mapCreateVectorMark();
+  HOBJ info = ReadObject(map, 1);
+  HOBJ freed = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  const IMGVECTOREX* sign;
+  int length, number;
+  CHECK(mark != 0 && empty != 0 && info != 0 && freed != 0);
+  if (!mark || !empty || !info || !freed) return;
+  mapFreeObject(freed);
+  CHECK(mapAppendFrameToVectorMark(mark, 0, 128, kLineParameters, 8, kLine, 2) == 1);
+  /* Null or freed handles append nothing. */
+  CHECK(mapAppendVectorToDraw(info, 0) == 0 && mapAppendVectorToDraw(0, mark) == 0);
+  CHECK(mapAppendVectorToDraw(freed, mark) == 0);
+
+  CHECK(mapRegisterDrawObject(info, 0, 0) == 1 && mapClearDraw(info) == 1 && mapDrawCount(info) == 0);
+  CHECK(mapAppendVectorToDraw(info, mark) == 1);
+  CHECK(mapAppendVectorToDraw(info, empty) == 2);
+  CHECK(mapDrawCount(info) == 2 && mapDrawImage(info, 1) == 149 && mapDrawImage(info, 2) == 149);
+  sign = (const IMGVECTOREX*)mapDrawParameters(info, 1);
+  CHECK(sign != NULL);
+  if (!sign) return;
+  /* An element's length counts its 4-byte head. */
+  length = sign->Length;
+  CHECK(length == (int)sizeof(IMGVECTOREX) + kSubjectLength && mapDrawLength(info, 1) == 4 + length);
+  CHECK(memcmp((const char*)sign + length - (int)sizeof kLine, kLine, sizeof kLine) == 0);
+  CHECK(mapDrawLength(info, 2) == 4 + (int)sizeof(IMGVECTOREX));
+
+  number = mapCommitObjectAsNew(info);
+  CHECK(number > 0);
+  mapFreeObject(info);
+  info = ReadObject(map, number);
+  CHECK(info != 0 && mapDrawCount(info) == 2 && mapDrawImage(info, 1) == 149 && mapDrawLength(info, 1) == 4 + length);
+  sign = info ? (const IMGVECTOREX*)mapDrawParameters(info, 1) : NULL;
+  CHECK(sign != NULL && memcmp((const char*)sign + length - (int)sizeof kLine, kLine, sizeof kLine) == 0);
+  mapFreeObject(info);
+  mapFreeVectorMark(mark);
+  mapFreeVectorMark(empty);
+}
+
 int main(int argc, char** argv) {
   HMAP map;
   if (argc < 2) return 2;
@@ -390,6 +441,7 @@ int main(int argc, char** argv) {
   CheckScales(map);
   CheckSemantics(map);
   CheckLabels(map);
+  CheckVectorSign(map);
   mapCloseData(map);
   if (failures) fprintf(stderr, "%d checks failed\n", failures);
   return failures ? 1 : 0;

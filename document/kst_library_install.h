@@ -1,0 +1,23 @@
+// The library's start: every folder that serves a lower one through a seam
+// (a table of function pointers the lower folder declares) installs its
+// services from one call, and this function makes those calls in layer
+// order. The shared library makes it when it is loaded
+// (document/kst_library_start.cpp); programs linked with the static
+// archive reach it through the document's construction (every opening of
+// a map or of data through the interface builds a document) or call it
+// themselves, as the test programs' main does. The seams that stay empty,
+// waiting for subsystems not yet built, are listed in ARCHITECTURE.md.
+#ifndef KST_DOCUMENT_LIBRARY_INSTALL_H
+#define KST_DOCUMENT_LIBRARY_INSTALL_H
+
+namespace kst {
+
+// Installs, once per process (later calls do nothing, so stand-ins that a
+// test installs afterwards stay): InstallClassifierServices,
+// InstallObjectsServices, InstallSelectServices, InstallRenderServices,
+// InstallDocumentSeams. Thread-safe.
+void InstallLibraryServices();
+
+}  // namespace kst
+
+#endif

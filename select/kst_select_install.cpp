@@ -1,0 +1,12 @@
+#include "select/kst_select_install.h"
+
+namespace kst {
+
+void InstallSelectServices() {
+  InstallMapContexts();
+  InstallStructureControl();
+  InstallSelectLists();
+  InstallRscTreeSelect();
+}
+
+}  // namespace kst

@@ -1,0 +1,157 @@
+// Every seam that a built folder serves is installed by the library's start
+// and by nothing else. The program links the static archive alone and
+// refers to nothing but the seam tables, the start and the document: an
+// installer that the start does not call, or that hides in a static
+// initialiser of an object file nothing refers to, is dropped from this
+// program by the linker, and its seam shows up empty here.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "classifier/kst_rsc_imagelib.h"
+#include "classifier/kst_rsc_interface.h"
+#include "classifier/kst_rsc_seams.h"
+#include "classifier/kst_rsc_sign_size.h"
+#include "classifier/kst_rsc_signs.h"
+#include "classifier/kst_rsc_tree.h"
+#include "document/kst_kestrum.h"
+#include "document/kst_library_install.h"
+#include "foundation/kst_seams.h"
+#include "geodesy/kst_geodoc.h"
+#include "objects/kst_semvalue.h"
+#include "render/kst_paint_seams.h"
+#include "render/kst_render_seams.h"
+#include "vectormap/kst_map_doc.h"
+#include "vectormap/kst_map_seek.h"
+#include "vectormap/kst_mapexcode.h"
+#include "vectormap/kst_mapsort_seam.h"
+#include "vectormap/kst_select_list_seam.h"
+#include "vectormap/kst_sheet_copy_seam.h"
+#include "vectormap/kst_structure_seam.h"
+#include "vectormap/kst_translog_access.h"
+
+namespace kst {
+namespace {
+
+using Words = std::vector<uintptr_t>;
+
+// The members of a seam table, each a function pointer, as words (0: not
+// set). Every member counts, so a member added later is checked too.
+template <class Table>
+Words Members(const Table& table) {
+  static_assert(std::is_trivially_copyable_v<Table> && sizeof(Table) % sizeof(uintptr_t) == 0,
+                "a seam table holds function pointers only");
+  Words words(sizeof(Table) / sizeof(uintptr_t));
+  std::memcpy(words.data(), &table, sizeof(Table));
+  return words;
+}
+
+// The same without the members that wait for a subsystem not yet built
+// (ARCHITECTURE.md lists them).
+template <class Table, class... Member>
+Words MembersExcept(const Table& table, Member Table::*... waiting) {
+  Table marked{};
+  ((marked.*waiting = reinterpret_cast<Member>(uintptr_t(1))), ...);
+  const Words all = Members(table), marks = Members(marked);
+  Words kept;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!marks[i]) kept.push_back(all[i]);
+  return kept;
+}
+
+GeoDocumentLookup CurrentGeoDocumentLookup() {
+  GeoDocumentLookup installed = SetGeoDocumentLookup(nullptr);
+  SetGeoDocumentLookup(installed);
+  return installed;
+}
+
+// Each seam that a built folder installs: the table's name, who installs it,
+// and its members (as words).
+struct Seam {
+  const char* name;
+  Words (*members)();
+};
+
+const Seam kSeams[] = {
+    {"foundation DocumentAccess (document/)", [] { return Members(Documents()); }},
+    {"foundation ObjectAccess (objects/)", [] { return Members(Objects()); }},
+    {"geodesy GeoDocumentLookup (document/)", [] { return Words{uintptr_t(CurrentGeoDocumentLookup())}; }},
+    {"classifier RscDocumentAccess (document/)", [] { return Members(CurrentRscDocumentAccess()); }},
+    {"classifier RscTreeSelectAccess (select/)", [] { return Members(CurrentRscTreeSelectAccess()); }},
+    {"classifier RscImageLibraryAccess (render/)", [] { return Members(CurrentRscImageLibraryAccess()); }},
+    {"classifier SemanticRecordAccess (objects/)", [] { return Members(SemanticRecords()); }},
+    {"classifier TSignSizeServices (render/)",
+     [] { return MembersExcept(SignSizeServices(), &TSignSizeServices::VectorSize); }},
+    {"classifier TRscSignEditServices (classifier/)", [] { return Members(RscSignEditServices()); }},
+    {"vectormap MapSelectListAccess (select/)", [] { return Members(CurrentMapSelectListAccess()); }},
+    {"vectormap StructureControlAccess (select/)", [] { return Members(CurrentStructureControlAccess()); }},
+    {"vectormap MapSelectAccess (select/)",
+     [] { return MembersExcept(CurrentMapSelectAccess(), &MapSelectAccess::updateCountByObject); }},
+    {"vectormap MapPointSeekAccess (objects/)", [] { return Members(CurrentMapPointSeekAccess()); }},
+    {"vectormap MapSortAccess (objects/)", [] { return Members(GetMapSortAccess()); }},
+    {"vectormap MapSheetCopyAccess (objects/)", [] { return Members(MapSheetCopy()); }},
+    {"vectormap ObjectRelinkAccess (objects/)", [] { return Members(CurrentObjectRelinkAccess()); }},
+    {"vectormap MapLogAccess (document/)", [] { return Members(MapLogs()); }},
+    {"vectormap MapDocumentAccess (document/)", [] { return Members(CurrentMapDocumentAccess()); }},
+    {"render MapViewAccess (render/)", [] { return Members(MapViews()); }},
+    {"render MapMetricAccess (render/)",
+     [] { return MembersExcept(MapMetrics(), &MapMetricAccess::buildSpline); }},
+    {"render PaintSignAccess (render/)",
+     [] { return MembersExcept(PaintSigns(), &PaintSignAccess::semanticColour); }},
+};
+
+// What the seams held when main began, before anything installed them.
+std::vector<Words> gBeforeStart;
+
+// The number of members set (not 0).
+size_t SetCount(const Words& words) {
+  size_t n = 0;
+  for (uintptr_t w : words) n += w != 0;
+  return n;
+}
+
+TEST(Seams, NoneIsInstalledBeforeTheStart) {
+  ASSERT_EQ(gBeforeStart.size(), std::size(kSeams));
+  for (size_t i = 0; i < gBeforeStart.size(); ++i)
+    EXPECT_EQ(SetCount(gBeforeStart[i]), 0u) << kSeams[i].name << ": installed by a static initialiser";
+}
+
+TEST(Seams, TheStartInstallsEverySeamOfABuiltFolder) {
+  InstallLibraryServices();
+  for (const Seam& seam : kSeams) {
+    const Words members = seam.members();
+    ASSERT_FALSE(members.empty()) << seam.name;
+    EXPECT_EQ(SetCount(members), members.size()) << seam.name << ": a member is not installed";
+  }
+  // The foundation's template comparison is the objects' own.
+  EXPECT_EQ(Objects().compareTemplateString, &CompareTemplateString);
+}
+
+// The start runs once: a stand-in installed after it (a test's fake) stays
+// when the start is reached again, here through a new document.
+TEST(Seams, AStandInOutlivesALaterStart) {
+  InstallLibraryServices();
+  const MapSortAccess installed = GetMapSortAccess();
+  MapSortAccess standIn;
+  standIn.inPlace = [](TMap*, const MapSortRequest&) { return 7; };
+  standIn.rebuild = [](TMap*, const MapSortRequest&) { return 8; };
+  InstallMapSortAccess(standIn);
+  InstallLibraryServices();
+  { TKestrum document; }
+  EXPECT_EQ(GetMapSortAccess().inPlace, standIn.inPlace);
+  EXPECT_EQ(GetMapSortAccess().rebuild, standIn.rebuild);
+  InstallMapSortAccess(installed);
+}
+
+}  // namespace
+}  // namespace kst
+
+int main(int argc, char** argv) {
+  for (const kst::Seam& seam : kst::kSeams) kst::gBeforeStart.push_back(seam.members());
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
