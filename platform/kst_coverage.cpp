@@ -196,20 +196,26 @@ void CoverageRaster::Sweep(bool evenOdd, SpanSink sink, void* user) {
       if (rowLast_[r] < rowFirst_[r]) continue;
       float* cells = cells_.data() + static_cast<ptrdiff_t>(r) * stride_;
       const int a = rowFirst_[r], b = std::min(rowLast_[r], stride_ - 1);
+      const int end = std::min(b, w - 1);
       float sum = 0;
-      for (int x = a; x <= b; ++x) {
-        sum += cells[x];
-        cells[x] = 0;
-        if (x >= w) continue;
-        float c = std::fabs(sum);
-        if (evenOdd) {
+      uint8_t* out = row_.data() - a;
+      if (evenOdd) {
+        for (int x = a; x <= end; ++x) {
+          sum += cells[x];
+          cells[x] = 0;
+          float c = std::fabs(sum);
           c -= 2 * std::floor(c / 2);
           if (c > 1) c = 2 - c;
-        } else if (c > 1) {
-          c = 1;
+          out[x] = static_cast<uint8_t>(c * 255 + 0.5f);
         }
-        row_[x - a] = static_cast<uint8_t>(c * 255 + 0.5f);
+      } else {
+        for (int x = a; x <= end; ++x) {
+          sum += cells[x];
+          cells[x] = 0;
+          out[x] = static_cast<uint8_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
+        }
       }
+      for (int x = std::max(a, end + 1); x <= b; ++x) cells[x] = 0;
       const int count = std::min(b, w - 1) - a + 1;
       if (count > 0) sink(user, band + r, left + a, count, row_.data());
     }

@@ -314,10 +314,14 @@ void BlendRun(void* user, int y, int x0, int count, const uint8_t* coverage) {
   const uint8_t* clip = t->clip ? t->clip + static_cast<ptrdiff_t>(y) * t->surface.width : nullptr;
   const int first = std::max(0, x0), end = std::min(t->surface.width, x0 + count);
   const uint32_t c = t->colour, crb = c & 0xFF00FFu, cg = c & 0xFF00u;
+  const uint32_t alpha = static_cast<uint32_t>(t->alpha);
+  const bool plain = alpha == 255 && !clip;
   for (int x = first; x < end; ++x) {
     uint32_t a = coverage[x - x0];
-    if (t->alpha != 255) a = (a * static_cast<uint32_t>(t->alpha) + 127) / 255;
-    if (clip) a = (a * clip[x] + 127) / 255;
+    if (!plain) {
+      a = (a * alpha + 127) / 255;
+      if (clip) a = (a * clip[x] + 127) / 255;
+    }
     if (a == 0) continue;
     const uint32_t d = row[x];
     if (a == 255) {
