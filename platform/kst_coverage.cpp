@@ -131,7 +131,7 @@ void CoverageRaster::Accumulate(double x0, double y0, double x1, double y1, int 
     x1 -= (y1 - bottom) * slope;
     y1 = bottom;
   }
-  if (!(y0 < y1)) return;
+  if (!(y0 < y1) || !std::isfinite(x0) || !std::isfinite(x1)) return;
   // Split where the edge leaves the columns: what lies left of them covers
   // the whole row from the first column on, what lies right covers nothing
   // visible; both become vertical pieces on the border.
