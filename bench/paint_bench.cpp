@@ -1,6 +1,6 @@
-// Frames per second of a whole document painted into a 1920 x 1080 DIB: a
-// generated map of 100,000 objects (areas with a fill sign and lines one
-// pixel wide, as GDAL burns them), against GDAL's rasterizer burning the
+// Frames per second of a whole document painted into a 1920 x 1080 DIB at
+// visual types 1 and 6: a generated map of 100,000 objects (areas with a
+// fill sign and lines one pixel wide, as GDAL burns them), against GDAL's rasterizer burning the
 // same features into a 1920 x 1080 byte raster in the same run (the library
 // bound at run time).
 #include <benchmark/benchmark.h>
@@ -93,6 +93,8 @@ std::string WriteMap() {
   return WriteSheetMap(Folder(), "bench.sit", l, {objects});
 }
 
+// The whole document at a visual type: 1 draws the screen signs into the
+// DIB, 6 (a document's default) the device signs of a display.
 void BM_PaintDocument(benchmark::State& state) {
   kst::SetMessageEnable(0);
   kst::InstallVectorMapServices();
@@ -106,7 +108,7 @@ void BM_PaintDocument(benchmark::State& state) {
     return;
   }
   kst::TPaintControl& pc = doc.GetPaintControl();
-  pc.SetVisualType(1);
+  pc.SetVisualType(static_cast<int>(state.range(0)));
   kst::HorPixelInMeter = kst::VerPixelInMeter = 3000;
   DFRAME region{0, 0, double(kHeight), double(kWidth)};
   pc.InitRegion(&region, 3000);
@@ -126,7 +128,7 @@ void BM_PaintDocument(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kObjects);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PaintDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintDocument)->ArgName("visual")->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The GDAL functions the reference needs, bound from the installed library.
 struct Gdal {

@@ -9,7 +9,6 @@
 #include "platform/kst_text.h"
 
 #include FT_OUTLINE_H
-#include FT_STROKER_H
 #include FT_TRUETYPE_TABLES_H
 
 namespace kst {
@@ -245,28 +244,11 @@ std::unique_ptr<Graphics> Graphics::FromBitmap(Bitmap& bitmap) {
 
 namespace {
 
-constexpr int kMaxOutlinePoints = 32000;
-
-// Sutherland-Hodgman clip of a closed figure to a box, one side at a time.
-void ClipToBox(std::vector<PointD>& p, double x0, double y0, double x1, double y1) {
-  auto side = [&p](auto inside, auto cross) {
-    std::vector<PointD> out;
-    size_t n = p.size();
-    for (size_t i = 0; i < n; ++i) {
-      PointD a = p[i], b = p[(i + 1) % n];
-      bool ia = inside(a), ib = inside(b);
-      if (ia) out.push_back(a);
-      if (ia != ib) out.push_back(cross(a, b));
-    }
-    p.swap(out);
-  };
-  auto atX = [](PointD a, PointD b, double x) { return PointD{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
-  auto atY = [](PointD a, PointD b, double y) { return PointD{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
-  side([&](PointD q) { return q.x >= x0; }, [&](PointD a, PointD b) { return atX(a, b, x0); });
-  side([&](PointD q) { return q.x <= x1; }, [&](PointD a, PointD b) { return atX(a, b, x1); });
-  side([&](PointD q) { return q.y >= y0; }, [&](PointD a, PointD b) { return atY(a, b, y0); });
-  side([&](PointD q) { return q.y <= y1; }, [&](PointD a, PointD b) { return atY(a, b, y1); });
-}
+// Device coordinates name pixel centres (pixel (i, j) is centred on (i, j)),
+// while the coverage raster's pixel (i, j) spans [i, i + 1): shapes move by
+// half a pixel on their way in, so that an odd-width line along integer
+// coordinates covers whole pixels.
+constexpr double kPixelCentre = 0.5;
 
 // Liang-Barsky: pieces of an open polyline inside a box.
 void ClipPolyline(const std::vector<PointD>& p, bool closed, double x0, double y0, double x1, double y1,
@@ -323,102 +305,75 @@ struct SpanTarget {
   const uint8_t* clip;
 };
 
-void BlendSpans(int y, int count, const FT_Span* spans, void* user) {
+// Blends a run of covered pixels of one row in the colour (two channels at
+// a time, each rounded to the nearest of v / 255).
+void BlendRun(void* user, int y, int x0, int count, const uint8_t* coverage) {
   auto* t = static_cast<SpanTarget*>(user);
   if (y < 0 || y >= t->surface.height) return;
   uint32_t* row = t->surface.Row(y);
   const uint8_t* clip = t->clip ? t->clip + static_cast<ptrdiff_t>(y) * t->surface.width : nullptr;
-  for (int i = 0; i < count; ++i) {
-    int x0 = std::max(0, static_cast<int>(spans[i].x)), x1 = std::min(t->surface.width, spans[i].x + spans[i].len);
-    for (int x = x0; x < x1; ++x) {
-      int a = spans[i].coverage * t->alpha / 255;
-      if (clip) a = a * clip[x] / 255;
-      if (a <= 0) continue;
-      uint32_t d = row[x], out = d & 0xFF000000u;
-      for (int sh = 0; sh < 24; sh += 8) {
-        int dc = (d >> sh) & 0xFF, sc = (t->colour >> sh) & 0xFF;
-        out |= static_cast<uint32_t>(dc + (sc - dc) * a / 255) << sh;
-      }
-      row[x] = out;
+  const int first = std::max(0, x0), end = std::min(t->surface.width, x0 + count);
+  const uint32_t c = t->colour, crb = c & 0xFF00FFu, cg = c & 0xFF00u;
+  const uint32_t alpha = static_cast<uint32_t>(t->alpha);
+  const bool plain = alpha == 255 && !clip;
+  for (int x = first; x < end; ++x) {
+    uint32_t a = coverage[x - x0];
+    if (!plain) {
+      a = (a * alpha + 127) / 255;
+      if (clip) a = (a * clip[x] + 127) / 255;
     }
+    if (a == 0) continue;
+    const uint32_t d = row[x];
+    if (a == 255) {
+      row[x] = (d & 0xFF000000u) | c;
+      continue;
+    }
+    uint32_t rb = (d & 0xFF00FFu) * (255 - a) + crb * a + 0x800080u;
+    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    uint32_t g = (d & 0xFF00u) * (255 - a) + cg * a + 0x8000u;
+    g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+    row[x] = (d & 0xFF000000u) | rb | g;
   }
 }
 
 }  // namespace
 
 Status Graphics::Render(const std::vector<Path::Figure>& figures, bool evenOdd, ARGB colour) {
-  const double m = 64;
-  const double bx0 = -m, by0 = -m, bx1 = surface_.width + m, by1 = surface_.height + m;
-  std::vector<std::vector<PointD>> contours;
-  size_t total = 0;
-  for (const Path::Figure& f : figures) {
-    if (f.points.size() < 3) continue;
-    bool finite = true;
-    for (const PointD& p : f.points) finite &= std::isfinite(p.x) && std::isfinite(p.y);
-    if (!finite) continue;
-    std::vector<PointD> c = f.points;
-    ClipToBox(c, bx0, by0, bx1, by1);
-    if (c.size() < 3) continue;
-    total += c.size();
-    contours.push_back(std::move(c));
-  }
-  if (contours.empty()) return Ok;
   int alpha = static_cast<int>(colour >> 24);
   if (alpha == 0) return Ok;
-  if (!aa_ || total > kMaxOutlinePoints) {
-    // Aliased fill (or too many points for one outline): pixel-centre rule, blended.
+  SpanTarget t{surface_, colour & 0xFFFFFF, alpha, clip_.empty() ? nullptr : clip_.data()};
+  if (!aa_) {
+    // Aliased fill: pixel-centre rule, blended.
     std::vector<PointD> pts;
     std::vector<int> counts;
-    for (auto& c : contours) {
-      pts.insert(pts.end(), c.begin(), c.end());
-      counts.push_back(static_cast<int>(c.size()));
+    for (const Path::Figure& f : figures) {
+      if (f.points.size() < 3) continue;
+      bool finite = true;
+      for (const PointD& p : f.points) finite &= std::isfinite(p.x) && std::isfinite(p.y);
+      if (!finite) continue;
+      pts.insert(pts.end(), f.points.begin(), f.points.end());
+      counts.push_back(static_cast<int>(f.points.size()));
     }
-    std::vector<uint8_t> cover(static_cast<size_t>(surface_.width) * surface_.height, 0);
+    if (counts.empty()) return Ok;
     Painter p;
-    std::vector<uint32_t> area(cover.size(), 0);
+    std::vector<uint32_t> area(static_cast<size_t>(surface_.width) * surface_.height, 0);
     p.surface = {reinterpret_cast<uint8_t*>(area.data()), surface_.width, surface_.height,
                  static_cast<ptrdiff_t>(surface_.width) * 4};
     p.pixel = 255;
     p.clipRight = surface_.width;
     p.clipBottom = surface_.height;
     FillPolygons(p, pts.data(), counts.data(), static_cast<int>(counts.size()), evenOdd ? kAlternate : kWinding);
-    SpanTarget t{surface_, colour & 0xFFFFFF, alpha, clip_.empty() ? nullptr : clip_.data()};
-    for (int y = 0; y < surface_.height; ++y) {
-      FT_Span span;
+    std::vector<uint8_t> full(static_cast<size_t>(surface_.width), 255);
+    for (int y = 0; y < surface_.height; ++y)
       for (int x = 0; x < surface_.width; ++x)
-        if (area[static_cast<size_t>(y) * surface_.width + x]) {
-          span = {static_cast<short>(std::min(x, 32767)), 1, 255};
-          if (x <= 32767) BlendSpans(y, 1, &span, &t);
-        }
-    }
+        if (area[static_cast<size_t>(y) * surface_.width + x]) BlendRun(&t, y, x, 1, full.data());
     return Ok;
   }
-  std::vector<FT_Vector> points;
-  std::vector<char> tags;
-  std::vector<short> ends;
-  for (auto& c : contours) {
-    for (const PointD& p : c) {
-      points.push_back({static_cast<FT_Pos>(std::lround(p.x * 64)), static_cast<FT_Pos>(std::lround(p.y * 64))});
-      tags.push_back(FT_CURVE_TAG_ON);
-    }
-    ends.push_back(static_cast<short>(points.size() - 1));
-  }
-  FT_Outline outline{};
-  outline.n_points = static_cast<short>(points.size());
-  outline.n_contours = static_cast<short>(ends.size());
-  outline.points = points.data();
-  outline.tags = tags.data();
-  outline.contours = ends.data();
-  outline.flags = evenOdd ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
-  SpanTarget t{surface_, colour & 0xFFFFFF, alpha, clip_.empty() ? nullptr : clip_.data()};
-  FT_Raster_Params params{};
-  params.source = &outline;
-  params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-  params.gray_spans = BlendSpans;
-  params.user = &t;
-  params.clip_box = {0, 0, surface_.width, surface_.height};
-  std::lock_guard<std::recursive_mutex> lock(FontLock());
-  return FT_Outline_Render(FontLibrary(), &outline, &params) == 0 ? Ok : GenericError;
+  raster_.Begin(surface_.width, surface_.height);
+  for (const Path::Figure& f : figures)
+    raster_.AddPolygon(f.points.data(), static_cast<int>(f.points.size()), kPixelCentre, kPixelCentre);
+  raster_.Sweep(evenOdd, BlendRun, &t);
+  return Ok;
 }
 
 void Graphics::SetClip(const Path* path) {
@@ -437,6 +392,7 @@ void Graphics::SetClip(const Path* path) {
 }
 
 Status Graphics::FillPath(ARGB colour, const Path& path) {
+  if (world_.IsIdentity()) return Render(path.Figures(), path.Mode() == FillModeAlternate, colour);
   Path p = path;
   p.Transform(world_);
   return Render(p.Figures(), p.Mode() == FillModeAlternate, colour);
@@ -444,17 +400,45 @@ Status Graphics::FillPath(ARGB colour, const Path& path) {
 
 Status Graphics::DrawPath(const Pen& pen, const Path& path) {
   if (!(pen.width >= 0) || !std::isfinite(pen.width)) return InvalidParameter;
-  Path p = path;
-  p.Transform(world_);
+  Path moved;
+  if (!world_.IsIdentity()) {
+    moved = path;
+    moved.Transform(world_);
+  }
+  const Path& p = world_.IsIdentity() ? path : moved;
   double scale = std::sqrt(std::fabs(world_.m11 * world_.m22 - world_.m12 * world_.m21));
   double width = std::max(pen.width * scale, 1.0);  // a zero-width pen draws one pixel wide
-  double margin = 64 + width * 2;
+  const int alpha = static_cast<int>(pen.colour >> 24);
+  if (alpha == 0) return Ok;
+  StrokeStyle style;
+  style.width = width;
+  style.cap = pen.startCap == LineCapRound || pen.endCap == LineCapRound ? kCapRound
+              : pen.startCap == LineCapSquare                            ? kCapSquare
+                                                                         : kCapFlat;
+  style.join = pen.join == LineJoinRound ? kJoinRound : pen.join == LineJoinBevel ? kJoinBevel : kJoinMiter;
+  style.miterLimit = 10;
+  const double margin = 64 + width * 2;
+  const double x0 = -margin, y0 = -margin, x1 = surface_.width + margin, y1 = surface_.height + margin;
+  auto stroke = [&](const std::vector<PointD>& piece, bool closed) {
+    closed = closed || (piece.size() > 2 && piece.front().x == piece.back().x && piece.front().y == piece.back().y);
+    StrokeOutline(raster_, piece.data(), static_cast<int>(piece.size()), closed, style, kPixelCentre, kPixelCentre,
+                  strokePoints_);
+  };
+  raster_.Begin(surface_.width, surface_.height);
   std::vector<std::vector<PointD>> pieces;
   for (const Path::Figure& f : p.Figures()) {
     if (f.points.empty()) continue;
-    bool finite = true;
-    for (const PointD& q : f.points) finite &= std::isfinite(q.x) && std::isfinite(q.y);
+    bool finite = true, inside = true;
+    for (const PointD& q : f.points) {
+      finite &= std::isfinite(q.x) && std::isfinite(q.y);
+      inside &= q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
+    }
     if (!finite) continue;
+    if (inside && pen.dashes.empty()) {
+      stroke(f.points, f.closed);
+      continue;
+    }
+    // Dashes, or far outside the picture: the drawn pieces within reach of it.
     std::vector<std::vector<PointD>> raw;
     if (!pen.dashes.empty()) {
       std::vector<double> d;
@@ -464,92 +448,13 @@ Status Graphics::DrawPath(const Pen& pen, const Path& path) {
       raw.push_back(f.points);
       if (f.closed && f.points.size() > 1) raw.back().push_back(f.points.front());
     }
-    for (auto& r : raw)
-      ClipPolyline(r, false, -margin, -margin, surface_.width + margin, surface_.height + margin, pieces);
+    pieces.clear();
+    for (auto& r : raw) ClipPolyline(r, false, x0, y0, x1, y1, pieces);
+    for (const auto& piece : pieces) stroke(piece, false);
   }
-  if (pieces.empty()) return Ok;
-  std::lock_guard<std::recursive_mutex> lock(FontLock());
-  FT_Stroker stroker = nullptr;
-  if (FT_Stroker_New(FontLibrary(), &stroker) != 0) return OutOfMemory;
-  FT_Stroker_LineCap cap = pen.startCap == LineCapRound || pen.endCap == LineCapRound ? FT_STROKER_LINECAP_ROUND
-                           : pen.startCap == LineCapSquare                            ? FT_STROKER_LINECAP_SQUARE
-                                                                                      : FT_STROKER_LINECAP_BUTT;
-  FT_Stroker_LineJoin join = pen.join == LineJoinRound   ? FT_STROKER_LINEJOIN_ROUND
-                             : pen.join == LineJoinBevel ? FT_STROKER_LINEJOIN_BEVEL
-                                                         : FT_STROKER_LINEJOIN_MITER;
-  FT_Stroker_Set(stroker, static_cast<FT_Fixed>(std::lround(width * 32)), cap, join, 10 << 16);
-  std::vector<Path::Figure> out;
-  Status status = Ok;
-  for (const auto& piece : pieces) {
-    bool closed = piece.size() > 2 && piece.front().x == piece.back().x && piece.front().y == piece.back().y;
-    FT_Vector v{static_cast<FT_Pos>(std::lround(piece[0].x * 64)), static_cast<FT_Pos>(std::lround(piece[0].y * 64))};
-    FT_Stroker_BeginSubPath(stroker, &v, closed ? 0 : 1);
-    size_t n = closed ? piece.size() - 1 : piece.size();
-    bool moved = false;
-    for (size_t i = 1; i < n; ++i) {
-      FT_Vector w{static_cast<FT_Pos>(std::lround(piece[i].x * 64)), static_cast<FT_Pos>(std::lround(piece[i].y * 64))};
-      if (w.x == v.x && w.y == v.y) continue;
-      FT_Stroker_LineTo(stroker, &w);
-      v = w;
-      moved = true;
-    }
-    if (!moved) {
-      // A piece that never leaves its point: a dot for round caps.
-      FT_Stroker_EndSubPath(stroker);
-      FT_Stroker_Rewind(stroker);
-      if (cap == FT_STROKER_LINECAP_ROUND) {
-        Path::Figure dot;
-        EllipsePoints(piece[0].x - width / 2, piece[0].y - width / 2, piece[0].x + width / 2, piece[0].y + width / 2, 0,
-                      2 * M_PI, dot.points);
-        dot.closed = true;
-        out.push_back(std::move(dot));
-      }
-      continue;
-    }
-    FT_Stroker_EndSubPath(stroker);
-    FT_UInt np = 0, nc = 0;
-    if (FT_Stroker_GetCounts(stroker, &np, &nc) == 0 && np > 0 && np < kMaxOutlinePoints) {
-      std::vector<FT_Vector> pts(np);
-      std::vector<char> tags(np);
-      std::vector<short> ends(nc);
-      FT_Outline o{};
-      o.points = pts.data();
-      o.tags = tags.data();
-      o.contours = ends.data();
-      FT_Stroker_Export(stroker, &o);
-      std::vector<PointD> flat;
-      std::vector<int> counts;
-      FlattenOutline(&o, 0, 0, flat, counts);
-      size_t at = 0;
-      for (int c : counts) {
-        Path::Figure fig;
-        // FlattenOutline turns y over for glyphs; turn it back.
-        for (int k = 0; k < c; ++k) fig.points.push_back({flat[at + k].x, -flat[at + k].y});
-        at += static_cast<size_t>(c);
-        fig.closed = true;
-        out.push_back(std::move(fig));
-      }
-    }
-    FT_Stroker_Rewind(stroker);
-  }
-  FT_Stroker_Done(stroker);
-  // Every stroke piece is filled by the non-zero rule, all in one coverage pass.
-  size_t total = 0;
-  for (auto& f : out) total += f.points.size();
-  if (total <= kMaxOutlinePoints) return Render(out, false, pen.colour);
-  std::vector<Path::Figure> chunk;
-  size_t inChunk = 0;
-  for (auto& f : out) {
-    if (inChunk + f.points.size() > kMaxOutlinePoints && !chunk.empty()) {
-      if (Render(chunk, false, pen.colour) != Ok) status = GenericError;
-      chunk.clear();
-      inChunk = 0;
-    }
-    inChunk += f.points.size();
-    chunk.push_back(std::move(f));
-  }
-  if (!chunk.empty() && Render(chunk, false, pen.colour) != Ok) status = GenericError;
-  return status;
+  SpanTarget t{surface_, pen.colour & 0xFFFFFF, alpha, clip_.empty() ? nullptr : clip_.data()};
+  raster_.Sweep(false, BlendRun, &t);
+  return Ok;
 }
 
 Status Graphics::DrawLines(const Pen& pen, const PointD* pts, int count) {

@@ -1,8 +1,9 @@
 // Antialiased drawing over the pictures of our device contexts, in place of
 // the platform's GDI+: float paths, ARGB brushes and pens with caps, joins
 // and dashes, world transforms, clip paths, text paths with alpha, bitmaps
-// from PNG streams and PNG saving. Coverage comes from FreeType's outline
-// rasteriser; strokes from FreeType's stroker.
+// from PNG streams and PNG saving. Coverage is exact area per pixel
+// (platform/kst_coverage.h), pixel centres lie on integer coordinates, and
+// strokes are their outlines filled by the non-zero rule.
 #ifndef KST_PLATFORM_GDIPLUS_H
 #define KST_PLATFORM_GDIPLUS_H
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "kstdefs.h"
+#include "platform/kst_coverage.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_raster.h"
 #include "platform/kst_stream.h"
@@ -35,6 +37,7 @@ enum FontStyle : int { FontStyleRegular = 0, FontStyleBold = 1, FontStyleItalic 
 struct Matrix {
   double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
   PointD Apply(PointD p) const { return {p.x * m11 + p.y * m21 + dx, p.x * m12 + p.y * m22 + dy}; }
+  bool IsIdentity() const { return m11 == 1 && m12 == 0 && m21 == 0 && m22 == 1 && dx == 0 && dy == 0; }
   // Appends (applies after) or prepends an operation.
   void Multiply(const Matrix& m, bool append);
   void Translate(double x, double y, bool append);
@@ -145,6 +148,8 @@ class Graphics {
   Matrix world_;
   bool aa_ = true;
   std::vector<uint8_t> clip_;  // coverage per pixel; empty: no clip
+  CoverageRaster raster_;
+  std::vector<PointD> strokePoints_;  // the stroke outline being drawn
 };
 
 }  // namespace kst::gdiplus

@@ -182,6 +182,43 @@ TEST_F(Painter, BandsGivePixelsIdenticalToTheDib) {
   DeleteDC(printer);
 }
 
+// The default visual type (6) draws the device signs antialiased, the
+// screen type 1 its own signs; both must put an object in the same place:
+// the area covers the same pixels with the same colour and the line is
+// centred on the same row. Only the line's width follows each type's rule:
+// 1.5 mm is 1500 / 250 = 6 screen steps, and int(1500 x 0.003 + 0.5) = 5
+// device pixels at 3000 pixels a metre, drawn without blended edges.
+TEST_F(Painter, ScreenAndDeviceTypesPutObjectsInTheSamePlace) {
+  Open(Objects());
+  RECT rect{0, 0, 100, 100};
+  Canvas screen(100, 100), device(100, 100);
+  Pc().SetVisualType(1);
+  ASSERT_EQ(doc_->TMapPaint::Paint(screen.dc, 0, rect, Pc()), 1);
+  Pc().SetVisualType(6);
+  ASSERT_EQ(doc_->TMapPaint::Paint(device.dc, 0, rect, Pc()), 1);
+  Pc().SetVisualType(1);
+  auto area = [](const Canvas& c, int x, int y) { return Plane(c, x, y) == kPaintGreen; };
+  for (int x = 0; x < 100; ++x) {
+    if (x >= 45 && x <= 55) continue;  // the red line crosses column 20 here
+    EXPECT_EQ(area(screen, x, 20), area(device, x, 20)) << "X " << x;
+    EXPECT_EQ(area(device, x, 20), x >= 10 && x <= 90) << "X " << x;
+  }
+  for (int y = 0; y < 100; ++y) {
+    if (y >= 45 && y <= 55) continue;  // the blue line
+    EXPECT_EQ(area(screen, 30, y), area(device, 30, y)) << "Y " << y;
+  }
+  EXPECT_EQ(Plane(screen, 50, 20), kPaintRed);
+  EXPECT_EQ(Plane(device, 50, 20), kPaintRed);
+  int red = 0;
+  for (int x = 40; x <= 60; ++x) {
+    const COLORREF c = Plane(device, x, 20);
+    EXPECT_TRUE(c == kPaintRed || c == kPaintGreen) << "X " << x << " blended: " << std::hex << c;
+    red += c == kPaintRed;
+  }
+  EXPECT_EQ(red, 5);
+  for (int x = 48; x <= 52; ++x) EXPECT_EQ(Plane(device, x, 20), kPaintRed) << "X " << x;
+}
+
 TEST_F(Painter, DeviceSignsReachAWindowAndAMetafile) {
   Open(Objects());
   RECT rect{0, 0, 100, 100};

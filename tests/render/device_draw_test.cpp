@@ -376,7 +376,7 @@ TEST(DeviceAreas, AntialiasedFillInVisualTypeSix) {
   COLORREF c = d.At(30, 30);
   EXPECT_NEAR(static_cast<int>(c & 0xFF), 128, 2);
   EXPECT_EQ((c >> 16) & 0xFF, 0xFFu);
-  EXPECT_EQ(d.At(50, 30), 0xFFFFFFu);  // no outline at 50 percent
+  EXPECT_EQ(d.At(51, 30), 0xFFFFFFu);  // no outline at 50 percent
   Device o(60, 60, 96);
   GraphicsHolder oh;
   oh.graphics = gdiplus::Graphics::FromHdc(o.dc);
