@@ -17,7 +17,9 @@
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "objects/fake_map.h"
+#include "objects/kst_mapplane.h"
 #include "objects/kst_objinfo.h"
+#include "objects/kst_objmap.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
 #include "vectormap/kst_vectorfile.h"
@@ -197,6 +199,46 @@ TEST_F(MapHandle, NewObjectsReceiveTheirOwnGuidWhileTheMapAsksForThem) {
   TMap again;
   ASSERT_EQ(again.OpenData(name.c_str()), 1);
   EXPECT_EQ(again.GetAutoObjectGUID(), 1);
+}
+
+// The map's object source answers from its storage and sheet caches, and
+// with the failure results once the map is closed.
+TEST_F(MapHandle, TheObjectSourceReadsTheStorageAndFailsWithoutIt) {
+  TMap map;
+  ASSERT_EQ(map.OpenData(Write("s", 39).c_str()), 1);
+  EXPECT_EQ(objmap::SheetCount(&map), 2);
+  EXPECT_EQ(objmap::HasStorage(&map), 1);
+  EXPECT_EQ(objmap::Resource(&map), map.GetResource());
+  EXPECT_EQ(objmap::IsOpenList(&map, 1), 1);
+  EXPECT_EQ(objmap::ObjectCount(&map, 1), 3);
+  EXPECT_EQ(objmap::ObjectCount(&map, 2), 1);
+  const FVSPR* head = objmap::Head(&map, 1, 1);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->Key, 1u);  // the writer keys objects by number
+  StoredRecord metric = objmap::Metric(&map, head, 1);
+  ASSERT_NE(metric.Address, nullptr);
+  EXPECT_EQ(metric.Available, 16u + 3 * 8);  // three 32-bit points behind the 16-byte head
+  StoredRecord semantics = objmap::Semantics(&map, head, 1);
+  ASSERT_NE(semantics.Address, nullptr);
+  EXPECT_EQ(semantics.Available, SemanticRecordLength(semantics.Address));
+  EXPECT_EQ(objmap::Semantics(&map, objmap::Head(&map, 1, 3), 1).Address, nullptr);  // none stored
+  MetricMapPlane plane;
+  ASSERT_EQ(GetMetricMapPlane(&map, 1, &plane), 1);
+  EXPECT_DOUBLE_EQ(plane.Unit, 0.5);
+  EXPECT_DOUBLE_EQ(plane.ZeroX, 6000000);
+  EXPECT_DOUBLE_EQ(plane.ZeroY, 400000);
+  EXPECT_EQ(plane.Translate, map.GetTranslate());
+
+  map.CloseData();
+  EXPECT_EQ(objmap::SheetCount(&map), 0);
+  EXPECT_EQ(objmap::HasStorage(&map), 0);
+  EXPECT_EQ(objmap::IsOpenList(&map, 1), 0);
+  EXPECT_EQ(objmap::Head(&map, 1, 1), nullptr);
+  EXPECT_EQ(objmap::Translate(&map), nullptr);
+  EXPECT_STREQ(objmap::Nomenclature(&map, 1), "");
+  EXPECT_EQ(GetMetricMapPlane(&map, 1, &plane), 0);
+  TObjectInfo info;
+  EXPECT_EQ(info.Object(&map, 1, 1), nullptr);
 }
 
 }  // namespace
