@@ -100,8 +100,9 @@ inline void UnlockWrite(TMap* map, int sheet) {
 }
 inline int IsOpenList(TMap* map, int sheet) { return map ? map->ReadySheet(sheet) : 0; }
 inline int ObjectCount(TMap* map, int sheet) { return map ? map->SheetObjectCount(sheet) : 0; }
-inline const FVSPR* Head(TMap* map, int sheet, int number) {
-  return map && number >= 1 ? map->StoredHead(sheet, number) : nullptr;
+// hint: see TObjectMapSource::StoredHead.
+inline const FVSPR* Head(TMap* map, int sheet, int number, int* hint = nullptr) {
+  return map && number >= 1 ? map->StoredHead(sheet, number, hint) : nullptr;
 }
 inline StoredRecord Metric(TMap* map, const FVSPR* head, int sheet) {
   return map && head ? map->StoredMetric(head, sheet) : StoredRecord{};

@@ -146,13 +146,14 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource {
   int SheetTitle(int sheet, char16_t* buffer, int size) override;
   const char* SheetNomenclature(int sheet) override;
   int MetricPlane(int sheet, MetricMapPlane* out) override;
+  uint64_t FactsState() override;
   TTranslate* MapTranslate() override;
   TTranslate* ViewTranslate() override;
   void* DocumentOf() override;
   int LockSheetForRead(int sheet) override;
   int ReadySheet(int sheet) override;
   int SheetObjectCount(int sheet) override;
-  const FVSPR* StoredHead(int sheet, int number) override;
+  const FVSPR* StoredHead(int sheet, int number, int* hint) override;
   StoredRecord StoredMetric(const FVSPR* head, int sheet) override;
   StoredRecord StoredSemantics(const FVSPR* head, int sheet) override;
 
@@ -421,7 +422,10 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource {
   int IsScalingToLevel() const { return scalingToLevel_; }
   int SetScalingToLevel(int flag) { return scalingToLevel_ = flag ? 1 : 0; }
   int IsGeo() const { return geo_; }
-  int IsGeo(int flag) { return geo_ = flag ? 1 : 0; }
+  int IsGeo(int flag) {
+    ++factsState_;
+    return geo_ = flag ? 1 : 0;
+  }
   int IsRelink() const { return relink_; }
   int IsRelink(int flag) { return relink_ = flag ? 1 : 0; }
   int IsRealMetric() const { return realMetric_; }
@@ -815,6 +819,9 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource {
   LOCALTRANSFORM ownLocal_{};
   // ---- Document coordinates ----
   int needTranslate_ = 0;
+  // Raised whenever the coordinate facts of MetricPlane may change: the
+  // transformation, its use for the document, the zero point.
+  uint32_t factsState_ = 0;
   TTranslateRule toDoc_, fromDoc_;
   // ---- Real selection ----
   int realSelectState_ = -1;  // the map state it was built for, -1 never

@@ -102,6 +102,8 @@ int TMap::MetricPlane(int sheet, MetricMapPlane* out) {
   return 1;
 }
 
+uint64_t TMap::FactsState() { return uint64_t(uint32_t(MapState())) << 32 | factsState_; }
+
 TTranslate* TMap::MapTranslate() { return storage_ ? GetTranslate() : nullptr; }
 TTranslate* TMap::ViewTranslate() { return IsNeedTranslate() ? GetDocTranslate() : nullptr; }
 void* TMap::DocumentOf() { return reinterpret_cast<void*>(GetParent()); }
@@ -113,8 +115,8 @@ int TMap::SheetObjectCount(int sheet) {
   return zero ? int(LengthAt(zero, 4)) : 0;
 }
 
-const FVSPR* TMap::StoredHead(int sheet, int number) {
-  return reinterpret_cast<const FVSPR*>(GetHead(number, sheet));
+const FVSPR* TMap::StoredHead(int sheet, int number, int* hint) {
+  return reinterpret_cast<const FVSPR*>(GetHead(number, sheet, hint));
 }
 
 StoredRecord TMap::StoredMetric(const FVSPR* head, int sheet) {

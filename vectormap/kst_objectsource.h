@@ -66,6 +66,12 @@ class TObjectMapSource {
   virtual const char* SheetNomenclature(int sheet) = 0;  // "" without a descriptor
   // Fills the coordinate facts of a sheet: 1, or 0 without storage.
   virtual int MetricPlane(int sheet, MetricMapPlane* out) = 0;
+  // A value that changes whenever the facts MetricPlane gives may have
+  // changed: the storage's change counter (an edit through any map of the
+  // storage) and the map's own revision of its transformation, its
+  // translation into the document and its zero point. A reader may keep
+  // the facts while it stays the same (for the same map, storage and sheet).
+  virtual uint64_t FactsState() = 0;
 
   // ---- Coordinate systems ----
   virtual TTranslate* MapTranslate() = 0;   // the map's own, null without storage
@@ -79,7 +85,10 @@ class TObjectMapSource {
   // 1 when the sheet is open (opening it on first use), else 0.
   virtual int ReadySheet(int sheet) = 0;
   virtual int SheetObjectCount(int sheet) = 0;  // from the sheet's zero head
-  virtual const FVSPR* StoredHead(int sheet, int number) = 0;  // null: none
+  // The stored head, null: none. hint (may be null) carries the cache
+  // block found last from one call to the next, so that a reader walking
+  // the sheet finds the next head at once.
+  virtual const FVSPR* StoredHead(int sheet, int number, int* hint) = 0;
   // The metric and semantics records of a stored head; empty: none.
   virtual StoredRecord StoredMetric(const FVSPR* head, int sheet) = 0;
   virtual StoredRecord StoredSemantics(const FVSPR* head, int sheet) = 0;

@@ -169,7 +169,7 @@ int FakeMap::SheetObjectCount(int sheet) {
   return s ? int(s->objects.size()) : 0;
 }
 
-const FVSPR* FakeMap::StoredHead(int sheet, int number) {
+const FVSPR* FakeMap::StoredHead(int sheet, int number, int*) {
   FakeObject* o = Object(sheet, number);
   return o ? &o->head : nullptr;
 }

@@ -90,17 +90,22 @@ class FakeMap : public TMap {
   int SheetTitle(int sheet, char16_t* buffer, int size) override;
   const char* SheetNomenclature(int sheet) override;
   int MetricPlane(int sheet, MetricMapPlane* out) override;
+  // A test may change the facts at any time: they never stay the same.
+  uint64_t FactsState() override { return ++factsReads_; }
   TTranslate* MapTranslate() override { return &translate; }
   TTranslate* ViewTranslate() override { return doc; }
   void* DocumentOf() override { return parent; }
   int LockSheetForRead(int) override { return -1; }  // a hot sheet: nothing to take
   int ReadySheet(int sheet) override { return Sheet(sheet) ? 1 : 0; }
   int SheetObjectCount(int sheet) override;
-  const FVSPR* StoredHead(int sheet, int number) override;
+  const FVSPR* StoredHead(int sheet, int number, int* hint) override;
   // The stored parts are found by their positions, which the fake sets to
   // the object's number.
   StoredRecord StoredMetric(const FVSPR* head, int sheet) override;
   StoredRecord StoredSemantics(const FVSPR* head, int sheet) override;
+
+ private:
+  uint64_t factsReads_ = 0;
 };
 
 // A metric record of double points: contours of (x, y) pairs; 3D with heights.

@@ -241,5 +241,59 @@ TEST_F(MapHandle, TheObjectSourceReadsTheStorageAndFailsWithoutIt) {
   EXPECT_EQ(info.Object(&map, 1, 1), nullptr);
 }
 
+// A handle keeps the map's coordinate facts between reads and takes them
+// again when the map's transformation, its zero point or its storage's
+// change counter moves: each change below is followed by the same answers
+// as a handle reading afresh.
+TEST_F(MapHandle, KeptFactsFollowTheTransformationTheZeroPointAndEdits) {
+  TMap map;
+  ASSERT_EQ(map.OpenData(Write("k", 39).c_str()), 1);
+  TObjectInfo kept;
+  ASSERT_TRUE(kept.Object(&map, 1, 1));
+  const double x = kept.XPlane(2, 0), y = kept.YPlane(2, 0);
+  DOUBLEPOINT geo{};
+  ASSERT_EQ(kept.GetObjectGeoPoint(geo, 2, 0), 1);
+
+  // The map loses and regains its geodetic support.
+  map.IsGeo(0);
+  EXPECT_EQ(kept.GetObjectGeoPoint(geo, 2, 0), 0);
+  map.IsGeo(1);
+  EXPECT_EQ(kept.GetObjectGeoPoint(geo, 2, 0), 1);
+
+  // A sheet added south-west moves the zero point and the stored origins
+  // with it: the object read again stays where it was.
+  const uint64_t before = map.FactsState();
+  TMapRegister added;
+  ASSERT_EQ(map.ListToRegister(&added, 1), 1);
+  double* c = &added.List.X1;
+  for (int i = 0; i < 8; ++i) c[i] -= 2000;
+  std::strcpy(added.List.Nomenclature, "k3");
+  std::strcpy(added.List.FileName, "k3");
+  ASSERT_NE(map.CreateList(&added.List, &added.Names, 1), 0);
+  ASSERT_LT(map.GetStorage()->ZeroX(), 6000000);
+  EXPECT_NE(map.FactsState(), before);
+  ASSERT_TRUE(kept.Object(&map, 1, 1));
+  EXPECT_NEAR(kept.XPlane(2, 0), x, 1e-6);
+  EXPECT_NEAR(kept.YPlane(2, 0), y, 1e-6);
+  TObjectInfo fresh;
+  ASSERT_TRUE(fresh.Object(&map, 2, 1));
+  ASSERT_TRUE(kept.Object(&map, 2, 1));  // the other sheet, with its own origin
+  EXPECT_EQ(kept.XPlane(1, 0), fresh.XPlane(1, 0));
+  EXPECT_EQ(kept.YPlane(1, 0), fresh.YPlane(1, 0));
+
+  // An object committed through another map of the same storage moves the
+  // storage's change counter.
+  TMap other;
+  ASSERT_EQ(other.OpenData(map.GetMapName()), 1);
+  ASSERT_EQ(other.GetStorage(), map.GetStorage());
+  const uint64_t unchanged = map.FactsState();
+  TObjectInfo edit;
+  ASSERT_TRUE(edit.Object(&other, 1, 3));
+  ASSERT_NE(edit.Commit(), 0);
+  EXPECT_NE(map.FactsState(), unchanged);
+  ASSERT_TRUE(kept.Object(&map, 1, 1));
+  EXPECT_NEAR(kept.XPlane(2, 0), x, 1e-6);
+}
+
 }  // namespace
 }  // namespace kst::test
