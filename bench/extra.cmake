@@ -8,13 +8,6 @@ if(TARGET kst_bench_rsc_lookup)
   target_sources(kst_bench_rsc_lookup PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
   target_include_directories(kst_bench_rsc_lookup PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
-# The object interface's read benchmark lays out its map with the fixture
-# writers of the tests.
-if(TARGET kst_bench_object_read_bench)
-  target_sources(kst_bench_object_read_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
-                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
-  target_include_directories(kst_bench_object_read_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/api)
-endif()
 # GEOS is the reference of the metric measures.
 if(TARGET kst_bench_metric_measure)
   find_library(KST_BENCH_GEOS_C geos_c)
@@ -58,6 +51,21 @@ foreach(bench kst_bench_map_read_bench kst_bench_map_write_bench)
     set_target_properties(${bench} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endforeach()
+# The object interface's read benchmark lays out its map with the fixture
+# writers of the tests; OGR's GeoPackage loop is its peer where GDAL's
+# development files are installed.
+if(TARGET kst_bench_object_read_bench)
+  target_sources(kst_bench_object_read_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+  target_include_directories(kst_bench_object_read_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/api)
+  if(KST_BENCH_GDAL AND KST_BENCH_GDAL_INCLUDE)
+    target_link_libraries(kst_bench_object_read_bench PRIVATE ${KST_BENCH_GDAL})
+    target_include_directories(kst_bench_object_read_bench PRIVATE ${KST_BENCH_GDAL_INCLUDE})
+    target_compile_definitions(kst_bench_object_read_bench PRIVATE KST_BENCH_OGR=1)
+  else()
+    message(STATUS "GDAL development files not installed: the object read benchmark runs without its peer")
+  endif()
+endif()
 # The sorting benchmark lays out its generated map and classifier with the
 # fixture writers of the tests.
 if(TARGET kst_bench_sort_bench)

@@ -2,17 +2,22 @@
 // interface (mapReadObjectByNumber into one handle, then mapPointCount and
 // mapXPlane for every point) beside the storage's raw read path over the
 // same map in the same run (TMap::GetHead and GetData, the stored integers
-// summed). Both sides sum the plane X of every point (the raw side in
-// stored decimetres, converted once per object); BM_SameSums checks that
-// they agree.
+// summed), and beside OGR's GetNextFeature loop over the same objects in a
+// GeoPackage (where GDAL's development files are installed). Our two sides
+// sum the plane X of every point (the raw side in stored decimetres,
+// converted once per object); BM_SameSums checks that they agree.
 //
-// The map is the one the map read benchmark generates (generated_map.h).
+// The map and the GeoPackage are the ones the map read benchmark generates
+// (generated_map.h, generated_gpkg.h).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#if KST_BENCH_OGR
+#include "generated_gpkg.h"
+#endif
 #include "generated_map.h"
 #include "kstmap.h"
 #include "objects/kst_objmap.h"
@@ -117,6 +122,25 @@ void BM_ObjectInterface(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
 }
 BENCHMARK(BM_ObjectInterface)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#if KST_BENCH_OGR
+// The peer: one dataset kept open, every feature of the layer read with
+// its code and the X of every point.
+void BM_OgrLoop(benchmark::State& state) {
+  PrepareMap();
+  PrepareGpkg();
+  GDALDatasetH ds = OpenGpkg();
+  if (!ds) return state.SkipWithError("the GeoPackage does not open");
+  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
+  int64_t features = 0;
+  ReadLayer(layer, &features);
+  features = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ReadLayer(layer, &features));
+  state.SetItemsProcessed(features);
+  GDALClose(ds);
+}
+BENCHMARK(BM_OgrLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 void BM_SameSums(benchmark::State& state) {
   Paths p;

@@ -437,6 +437,15 @@ double TDataEdit::Read(int axis) const {
   return axis ? y : x;
 }
 
+int TDataEdit::PointXY(double& x, double& y) const {
+  if (!PointReadable(point_)) {
+    x = y = 0;
+    return 0;
+  }
+  ReadXY(point_, &x, &y);
+  return 1;
+}
+
 double TDataEdit::HDouble() const {
   if (!PointReadable(point_)) return IsMetric3D(Kind()) || !Base() ? 0 : kNoHeight;
   if (!IsMetric3D(Kind())) return kNoHeight;

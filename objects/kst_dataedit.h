@@ -109,6 +109,9 @@ class TDataEdit {
   // Coordinates of the current point.
   double XDouble() const { return Read(0); }
   double YDouble() const { return Read(1); }
+  // Both plane coordinates of the current point in one read: 1, or 0 with
+  // (0, 0) when there is no readable current point.
+  int PointXY(double& x, double& y) const;
   double HDouble() const;
   double XNDouble(int k);
   double YNDouble(int k);

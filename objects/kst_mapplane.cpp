@@ -1,27 +1,14 @@
 #include "objects/kst_mapplane.h"
 
-#include <atomic>
-
 #include "geodesy/kst_translate.h"
+#include "vectormap/kst_map.h"
 
 namespace kst {
-namespace {
-
-std::atomic<int (*)(TMap*, int, MetricMapPlane*)> gPlane{nullptr};
-
-}  // namespace
-
-MetricMapAccess InstallMetricMapAccess(const MetricMapAccess& access) {
-  MetricMapAccess previous;
-  previous.plane = gPlane.exchange(access.plane);
-  return previous;
-}
 
 int GetMetricMapPlane(TMap* map, int sheet, MetricMapPlane* out) {
-  auto fn = gPlane.load();
-  if (!fn || !map || !out) return 0;
+  if (!map || !out) return 0;
   *out = MetricMapPlane();
-  return fn(map, sheet < 1 ? 1 : sheet, out);
+  return map->MetricPlane(sheet < 1 ? 1 : sheet, out);
 }
 
 namespace metricgeo {

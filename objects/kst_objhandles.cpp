@@ -2,6 +2,8 @@
 // interface that need no document.
 #include "objects/kst_objhandles.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -17,7 +19,19 @@ namespace {
 struct HandleList {
   std::mutex lock;
   std::unordered_map<TObjectInfo*, std::unique_ptr<TObjectInfo>> live;
+  // Raised (under the lock) by every handle freed.
+  std::atomic<uint64_t> freed{0};
 };
+
+// The handle this thread found listed last, and the list's count of freed
+// handles then: while no handle has been freed since, it is still listed,
+// so a host calling the interface over one handle finds it without the
+// lock.
+struct LastFound {
+  TObjectInfo* info = nullptr;
+  uint64_t freed = 0;
+};
+thread_local LastFound tLastFound;
 
 HandleList& Handles() {
   static HandleList* list = new HandleList;  // outlives every static destructor that may free a handle
@@ -39,8 +53,12 @@ TObjectInfo* ObjectOf(HOBJ h) {
   if (h == 0) return nullptr;
   TObjectInfo* raw = reinterpret_cast<TObjectInfo*>(h);
   HandleList& list = Handles();
+  LastFound& last = tLastFound;
+  if (last.info == raw && last.freed == list.freed.load(std::memory_order_acquire)) return raw;
   std::lock_guard<std::mutex> hold(list.lock);
-  return list.live.count(raw) ? raw : nullptr;
+  if (!list.live.count(raw)) return nullptr;
+  last = {raw, list.freed.load(std::memory_order_relaxed)};
+  return raw;
 }
 
 void FreeObjectHandle(HOBJ h) {
@@ -51,6 +69,7 @@ void FreeObjectHandle(HOBJ h) {
     std::lock_guard<std::mutex> hold(list.lock);
     auto at = list.live.find(reinterpret_cast<TObjectInfo*>(h));
     if (at == list.live.end()) return;
+    list.freed.fetch_add(1, std::memory_order_release);
     dead = std::move(at->second);
     list.live.erase(at);
   }

@@ -49,9 +49,9 @@ struct ReadRecords {
   bool damaged = false;
 };
 
-ReadRecords ReadStored(TMap* map, int sheet, int number) {
+ReadRecords ReadStored(TMap* map, int sheet, int number, int* hint) {
   ReadRecords r;
-  const FVSPR* head = objmap::Head(map, sheet, number);
+  const FVSPR* head = objmap::Head(map, sheet, number, hint);
   if (!head) return r;
   r.found = true;
   r.head = *head;
@@ -129,10 +129,23 @@ void TObjectInfo::Empty() {
 
 TMapRsc* TObjectInfo::Resource() const { return objmap::Resource(map_); }
 
-MetricMapPlane TObjectInfo::Facts() const {
-  MetricMapPlane facts;
-  if (map_ && !GetMetricMapPlane(map_, list_, &facts)) facts = MetricMapPlane();
-  return facts;
+const MetricMapPlane& TObjectInfo::ReadFacts() const {
+  KeptFacts& k = facts_;
+  if (!map_) {
+    k = KeptFacts();
+    return k.facts;
+  }
+  const uint64_t state = map_->FactsState();
+  const void* storage = map_->GetStorage();
+  if (k.map != map_ || k.storage != storage || k.sheet != list_ || k.state != state) {
+    if (!GetMetricMapPlane(map_, list_, &k.facts)) k.facts = MetricMapPlane();
+    k.view = objmap::DocTranslate(map_);
+    k.map = map_;
+    k.storage = storage;
+    k.sheet = list_;
+    k.state = state;
+  }
+  return k.facts;
 }
 
 int TObjectInfo::ListNumber(int list) {
@@ -158,7 +171,7 @@ TObjectInfo* TObjectInfo::Object(TMap* map, int list, int number) {
   int lock = objmap::LockRead(map_, list_);
   TObjectInfo* result = nullptr;
   if (objmap::IsOpenList(map_, list_)) {
-    ReadRecords r = ReadStored(map_, list_, number_);
+    ReadRecords r = ReadStored(map_, list_, number_, &headHint_);
     if (r.damaged) {
       error_ = 60003;
     } else if (r.found &&
@@ -371,7 +384,7 @@ int TObjectInfo::Revert() {
   objmap::LockWrite(map_, list_);
   int result = 0;
   if (objmap::IsOpenList(map_, list_)) {
-    ReadRecords r = ReadStored(map_, list_, number_);
+    ReadRecords r = ReadStored(map_, list_, number_, &headHint_);
     if (r.found && !r.damaged)
       result = CopyData(TObjectDesc(&r.head), TObjectData(const_cast<LONGMETRIC*>(r.metric)),
                         TObjectSemn(const_cast<char*>(r.semantics)), TObjectDraw(const_cast<IMGDRAW*>(r.draw)), -1);
@@ -524,7 +537,10 @@ int TObjectInfo::ChangeMap(TMap* target, int list) {
 // ---- Frames and coordinate forms ------------------------------------------
 
 int TObjectInfo::StoredToMapPlane(double xs, double ys, double& x, double& y) {
-  MetricMapPlane f = Facts();
+  return StoredToMapPlane(Facts(), xs, ys, x, y);
+}
+
+int TObjectInfo::StoredToMapPlane(const MetricMapPlane& f, double xs, double ys, double& x, double& y) const {
   if (f.IsRealGeo && f.Translate) {
     f.Translate->BL2XY(xs, ys, x, y);
   } else if (f.IsRealMetric) {
@@ -611,7 +627,7 @@ void EachPoint(TDataEdit& edit, Fn fn) {
 }  // namespace
 
 int TObjectInfo::GeoToPlane(TDataEdit& edit) {
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (!map_ || !f.IsGeo || !f.Translate) return 0;
   if (!edit.Metric()) return 1;
   EachPoint(edit, [&](double& x, double& y) { f.Translate->BL2XY(x, y, x, y); });
@@ -619,7 +635,7 @@ int TObjectInfo::GeoToPlane(TDataEdit& edit) {
 }
 
 int TObjectInfo::PlaneToGeo(TDataEdit& edit) {
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (!map_ || !f.IsGeo || !f.Translate) return 0;
   if (!edit.Metric()) return 1;
   EachPoint(edit, [&](double& x, double& y) { f.Translate->XY2BL(x, y, x, y); });

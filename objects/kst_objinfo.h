@@ -19,13 +19,13 @@
 #include "objects/kst_objwrite.h"
 #include "objects/kst_pointregister.h"
 #include "objects/kst_semantic.h"
+#include "vectormap/kst_objectsource.h"
 
 namespace kst {
 
 class TMap;
 class TMapRsc;
 class TTranslate;
-struct MetricMapPlane;
 
 // The address of a stored object.
 struct MAPOBJDESC {
@@ -399,9 +399,24 @@ class KST_EXPORT TObjectInfo {
   void Empty();
   // The facts of the map for the handle's sheet; the defaults (stored
   // values are plane metres) without a map or while the map gives none.
-  MetricMapPlane Facts() const;
+  // Kept in the handle while the map, its storage, the sheet and the map's
+  // FactsState stay the same, and read again when any of them changes.
+  const MetricMapPlane& Facts() const {
+    const KeptFacts& k = facts_;
+    if (map_ && k.map == map_ && k.sheet == list_ && k.storage == map_->GetStorage() && k.state == map_->FactsState())
+      return k.facts;
+    return ReadFacts();
+  }
+  const MetricMapPlane& ReadFacts() const;
+  // The document's system while the map is shown translated into it, null
+  // otherwise (kept with the facts).
+  TTranslate* ViewTranslate() const {
+    Facts();
+    return facts_.view;
+  }
   // Stored point k of subobject n and the conversions of the stored form.
   int StoredToMapPlane(double xs, double ys, double& x, double& y);
+  int StoredToMapPlane(const MetricMapPlane& f, double xs, double ys, double& x, double& y) const;
   int MapPlaneToStored(double x, double y, double& xs, double& ys, bool round);
   int DocPlaneToStored(double x, double y, double& xs, double& ys, bool round = true);
   // A stored point in document plane metres.
@@ -438,6 +453,17 @@ class KST_EXPORT TObjectInfo {
   VECDATA vector_{};
   int32_t vectorChanged_ = 0;
   int32_t vectorLoaded_ = 0;
+  // The facts Facts() read last and what they were read for.
+  struct KeptFacts {
+    const TMap* map = nullptr;
+    const void* storage = nullptr;
+    int sheet = 0;
+    uint64_t state = 0;
+    MetricMapPlane facts;
+    TTranslate* view = nullptr;
+  };
+  mutable KeptFacts facts_;
+  int headHint_ = 0;  // the head cache's block found last (TObjectMapSource::StoredHead)
   int32_t list_ = 0;
   int32_t number_ = 0;
   TPointRegister register_;

@@ -133,7 +133,7 @@ int TObjectInfo::SetSubjectMultiFlag(int n, int value) {
 
 int TObjectInfo::CheckGeoSubject(int n) {
   if (!map_) return 0;
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (f.IsRealGeo) return 1;
   if (!f.IsGeo || !f.Translate || !metric_.GoPointSubject(1, n)) return 0;
   double xs = metric_.XDouble(), ys = metric_.YDouble(), x = 0, y = 0, b = 0, l = 0, xs2 = 0, ys2 = 0;
@@ -235,7 +235,7 @@ double TObjectInfo::LengthReal(int n, int mode) {
     }
     return sum;
   }
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (!map_) return n < 0 ? metric_.PolyPerimeter() : metric_.PolySubjectPerimeter(n);
   if (f.IsRealGeo || objmap::DocTranslate(map_)) return n < 0 ? LengthInMap() : SubjectLengthInMap(n);
   return (n < 0 ? metric_.PolyPerimeter() : metric_.PolySubjectPerimeter(n)) * f.Unit;
@@ -245,7 +245,7 @@ double TObjectInfo::ConventionalSubjectLength(int n) {
   if (!map_) return 0.0;
   if (!IsConventional()) return LengthReal(n, 1);
   if (n < 0) return LengthInMap();
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (f.IsRealGeo) return SubjectLengthInMap(n);
   return metric_.PolySubjectPerimeter(n) * f.Unit;
 }
@@ -288,7 +288,7 @@ double TObjectInfo::Square(int inMap, int n) {
   if (!area && n < 0) n = 0;
   auto stored = [&](TDataEdit& edit) { return n < 0 ? edit.Square() : edit.SquareSubject(n); };
   if (!map_) return stored(metric_);
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (!inMap && f.IsGeo && f.Translate && CheckGeoSubject(n < 0 ? 0 : n)) {
     double real = metric_.SquareReal(map_, list_, &head_, n);
     if (real >= 0) return real;

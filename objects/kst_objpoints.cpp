@@ -42,7 +42,7 @@ int TObjectInfo::RoundPoint(double& x, double& y) {
 }
 
 int TObjectInfo::MapPlaneToStored(double x, double y, double& xs, double& ys, bool round) {
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (!map_) {
     xs = x;
     ys = y;
@@ -66,7 +66,7 @@ int TObjectInfo::DocPlaneToStored(double x, double y, double& xs, double& ys, bo
     ys = y;
     return 1;
   }
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   TTranslate* doc = objmap::DocTranslate(map_);
   if (doc && f.Translate) {
     double X = x, Y = y, B = 0, L = 0;
@@ -83,7 +83,7 @@ int TObjectInfo::DocPlaneToStored(double x, double y, double& xs, double& ys, bo
 }
 
 int TObjectInfo::MapGeoToStored(double b, double l, double& xs, double& ys) {
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (f.IsRealGeo) {
     xs = b;
     ys = l;
@@ -96,7 +96,7 @@ int TObjectInfo::MapGeoToStored(double b, double l, double& xs, double& ys) {
 }
 
 int TObjectInfo::DocGeoToStored(double b, double l, double& xs, double& ys) {
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   TTranslate* doc = objmap::DocTranslate(map_);
   if (doc && f.Translate) {
     if (f.IsRealGeo) {
@@ -116,7 +116,9 @@ int TObjectInfo::DocGeoToStored(double b, double l, double& xs, double& ys) {
 
 int TObjectInfo::GetPlanePoint(DOUBLEPOINT& point, int k, int n) {
   if (!metric_.GoPointSubject(k, n)) return 0;
-  return StoredToDocPlane(metric_.XDouble(), metric_.YDouble(), point);
+  double xs, ys;
+  metric_.PointXY(xs, ys);
+  return StoredToDocPlane(xs, ys, point);
 }
 
 int TObjectInfo::StoredToDocPlane(double xs, double ys, DOUBLEPOINT& point) {
@@ -124,25 +126,25 @@ int TObjectInfo::StoredToDocPlane(double xs, double ys, DOUBLEPOINT& point) {
     point = {xs, ys};
     return 1;
   }
-  MetricMapPlane f = Facts();
-  TTranslate* doc = objmap::DocTranslate(map_);
+  const MetricMapPlane& f = Facts();
+  TTranslate* doc = facts_.view;  // kept with f
   if (doc && f.Translate) {
     double B = xs, L = ys;
     if (f.IsRealGeo) {
       f.Translate->BL2BL(B, L, *doc);
     } else {
       double X = 0, Y = 0;
-      StoredToMapPlane(xs, ys, X, Y);
+      StoredToMapPlane(f, xs, ys, X, Y);
       f.Translate->XY2BL(X, Y, B, L, *doc);
     }
     doc->BL2XY(B, L, point.X, point.Y);
     return 1;
   }
-  return StoredToMapPlane(xs, ys, point.X, point.Y);
+  return StoredToMapPlane(f, xs, ys, point.X, point.Y);
 }
 
 int TObjectInfo::GetObjectGeoPoint(DOUBLEPOINT& point, int k, int n) {
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (!map_ || !f.IsGeo || !f.Translate || !metric_.GoPointSubject(k, n)) return 0;
   double xs = metric_.XDouble(), ys = metric_.YDouble();
   if (f.IsRealGeo) {
@@ -161,7 +163,7 @@ int TObjectInfo::GetGeoPoint(DOUBLEPOINT& point, int k, int n) {
 }
 
 int TObjectInfo::GetGeoPoint(DOUBLEPOINT& point, double& h, int k, int n) {
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (!map_ || !f.IsGeo || !f.Translate || !metric_.GoPointSubject(k, n)) return 0;
   h = metric_.HDouble();
   double xs = metric_.XDouble(), ys = metric_.YDouble();
@@ -232,7 +234,7 @@ int TObjectInfo::AppendPointObjectGeo(double b, double l, int n) {
 }
 
 int TObjectInfo::AppendPointGeoWGS84(double b, double l, int n) {
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (!metric_.Metric() || !map_ || !f.IsGeo || !f.Translate) return 0;
   b = ClampLatitude(b);
   f.Translate->GeoWGS84ToGeo(b, l);
@@ -242,7 +244,7 @@ int TObjectInfo::AppendPointGeoWGS84(double b, double l, int n) {
 }
 
 int TObjectInfo::AppendPointGeoWGS843D(double b, double l, double h, int n) {
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (!metric_.Metric() || !map_ || !f.IsGeo || !f.Translate) return 0;
   b = ClampLatitude(b);
   f.Translate->GeoWGS84ToGeo(b, l, h);
@@ -311,7 +313,7 @@ int TObjectInfo::UpdatePointGeo(double b, double l, double h, int k, int n) {
 
 int TObjectInfo::MovePointInMap(double x, double y, const double* h, int k, int n, double tolerance, int kind) {
   if (!map_ || !metric_.GoPointSubject(k, n)) return 0;
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   auto position = [&](double& px, double& py) {
     double xs = metric_.XDouble(), ys = metric_.YDouble();
     if (f.IsRealGeo && f.Translate) {
@@ -371,7 +373,7 @@ int TObjectInfo::HPlane(double h, int k, int n) {
 // ---- Whole-metric operations ---------------------------------------------
 
 int TObjectInfo::RoundObject() {
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (!map_ || !f.IsRealMetric || f.IsRealGeo || !metric_.Metric()) return 0;
   int subjects = metric_.SubjectCount();
   for (int n = 0; n <= subjects; ++n) {
@@ -390,7 +392,7 @@ int TObjectInfo::RoundObject() {
 
 int TObjectInfo::LinearFilter(double tolerance) {
   if (!metric_.Metric()) return 0;
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   bool geo = map_ && f.IsRealGeo;
   if (geo) GeoToPlane(metric_);
   // The tolerance is in metres; the stored units of a unit map are the
@@ -407,7 +409,7 @@ int TObjectInfo::LinearFilter(double tolerance) {
 
 int TObjectInfo::DeleteEqualPoint(double tolerance, int heights) {
   if (!metric_.Metric()) return 0;
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (map_ && f.IsRealGeo) tolerance = tolerance < 0.0001 ? 1.57e-11 : tolerance * 1.57e-7;
   else if (map_ && !f.IsRealMetric && f.Unit > 0) tolerance /= f.Unit;
   return metric_.DeleteEqualPoint(tolerance, heights);
@@ -473,7 +475,7 @@ void TObjectInfo::CopyMetricTail(TDataEdit& to, TDataEdit& from) {
 int TObjectInfo::CopyMetricOut(TDataEdit& out, bool document) {
   if (!desc_.Ident() || !metric_.Metric()) return 0;
   int text = metric_.IsTextMetric();
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   if (!map_ || (!document && f.IsRealMetric && !f.IsGeo)) return out.Load(metric_.Metric(), text) ? 1 : 0;
   bool dim3 = IsMetric3D(metric_.Kind());
   odDatDimension(&head_, dim3 ? 1 : 0);
@@ -508,7 +510,7 @@ int TObjectInfo::PutDataObjectPlane(TDataEdit& out) { return CopyMetricOut(out, 
 int TObjectInfo::GetDataPlane(TDataEdit& in) {
   if (!desc_.Ident() || !in.Metric()) return 0;
   int text = in.IsTextMetric();
-  MetricMapPlane f = Facts();
+  const MetricMapPlane& f = Facts();
   bool direct = (!map_ || (f.IsRealMetric && !f.IsGeo)) && !objmap::DocTranslate(map_);
   if (direct) {
     if (!metric_.Load(in.Metric(), text)) return 0;

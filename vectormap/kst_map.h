@@ -19,6 +19,7 @@
 #include "kstmap/mapsort.h"
 #include "vectormap/kst_mapcolors.h"
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_objectsource.h"
 #include "vectormap/kst_select_list_seam.h"
 
 namespace kst {
@@ -26,7 +27,7 @@ namespace kst {
 class TMapSelect;
 class TObjectInfo;
 
-class KST_EXPORT TMap : public TVectorRecordAccess {
+class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource {
  public:
   TMap();
   ~TMap();
@@ -128,6 +129,33 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   char* GetLastObject(int sheet, int* hint = nullptr);
   int IsDataHotReady(int sheet);
   int UpdateListCache(int sheet);
+
+  // ---- The map as the object layer reads it (vectormap/kst_objectsource.h,
+  // implemented in kst_map_objectsource.cpp) ----
+  TMapRsc* ObjectResource() override;
+  int HasObjectStorage() override;
+  int HoldsOpenData() override;
+  int SheetCount() override;
+  int StoragePrecision() override;
+  int StoragePrecisionType() override;
+  int RealPlaceKind() override;
+  HANDLE ServerHandle() override;
+  int AutoObjectGuid() override;
+  int SheetOrigin(int sheet, double* x, double* y) override;
+  int SheetFrame(int sheet, DFRAME* frame) override;
+  int SheetTitle(int sheet, char16_t* buffer, int size) override;
+  const char* SheetNomenclature(int sheet) override;
+  int MetricPlane(int sheet, MetricMapPlane* out) override;
+  uint64_t FactsState() override;
+  TTranslate* MapTranslate() override;
+  TTranslate* ViewTranslate() override;
+  void* DocumentOf() override;
+  int LockSheetForRead(int sheet) override;
+  int ReadySheet(int sheet) override;
+  int SheetObjectCount(int sheet) override;
+  const FVSPR* StoredHead(int sheet, int number, int* hint) override;
+  StoredRecord StoredMetric(const FVSPR* head, int sheet) override;
+  StoredRecord StoredSemantics(const FVSPR* head, int sheet) override;
 
   // ---- Sheet locks, refresh, change counters and the transaction log ----
   // Readers bracket their reads of a sheet with LockListForRead and
@@ -394,7 +422,10 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   int IsScalingToLevel() const { return scalingToLevel_; }
   int SetScalingToLevel(int flag) { return scalingToLevel_ = flag ? 1 : 0; }
   int IsGeo() const { return geo_; }
-  int IsGeo(int flag) { return geo_ = flag ? 1 : 0; }
+  int IsGeo(int flag) {
+    ++factsState_;
+    return geo_ = flag ? 1 : 0;
+  }
   int IsRelink() const { return relink_; }
   int IsRelink(int flag) { return relink_ = flag ? 1 : 0; }
   int IsRealMetric() const { return realMetric_; }
@@ -788,6 +819,9 @@ class KST_EXPORT TMap : public TVectorRecordAccess {
   LOCALTRANSFORM ownLocal_{};
   // ---- Document coordinates ----
   int needTranslate_ = 0;
+  // Raised whenever the coordinate facts of MetricPlane may change: the
+  // transformation, its use for the document, the zero point.
+  uint32_t factsState_ = 0;
   TTranslateRule toDoc_, fromDoc_;
   // ---- Real selection ----
   int realSelectState_ = -1;  // the map state it was built for, -1 never

@@ -29,6 +29,7 @@ int32_t Int32At(const char* p, int offset) {
 }  // namespace
 
 void TMap::TakeNullPoint() {
+  ++factsState_;
   if (storage_) storage_->SetNullPoint(&zeroX_, &zeroY_, &metInDis_);
 }
 

@@ -51,6 +51,7 @@ void TMap::SetParent(HMAP document, HSITE site) {
 }
 
 int TMap::CheckNeedTranslate() {
+  ++factsState_;
   needTranslate_ = 0;
   toDoc_ = TTranslateRule{};
   fromDoc_ = TTranslateRule{};

@@ -8,6 +8,7 @@
 namespace kst {
 
 int TMap::SetDataProjection() {
+  ++factsState_;
   realMetric_ = realGeo_ = 0;
   if (storage_) {
     const int precision = storage_->GetPrecision();

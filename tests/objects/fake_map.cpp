@@ -13,23 +13,13 @@
 namespace kst::test {
 namespace {
 
-FakeMap* Fake(TMap* map) { return reinterpret_cast<FakeMap*>(map); }
+FakeMap* Fake(TMap* map) { return static_cast<FakeMap*>(map); }
 
-FakeSheet* SheetOf(TMap* map, int sheet) {
-  FakeMap* f = Fake(map);
-  return sheet >= 1 && size_t(sheet) <= f->sheets.size() ? &f->sheets[size_t(sheet - 1)] : nullptr;
-}
+FakeSheet* SheetOf(TMap* map, int sheet) { return Fake(map)->Sheet(sheet); }
 
-FakeObject* ObjectOf(TMap* map, int sheet, int number) {
-  FakeSheet* s = SheetOf(map, sheet);
-  return s && number >= 1 && size_t(number) <= s->objects.size() ? &s->objects[size_t(number - 1)] : nullptr;
-}
+FakeObject* ObjectOf(TMap* map, int sheet, int number) { return Fake(map)->Object(sheet, number); }
 
-// The stored parts are found by their positions, which the fake sets to
-// the object's number.
-FakeObject* OwnerOf(TMap* map, uint32_t position, int sheet) { return ObjectOf(map, sheet, int(position)); }
-
-StoredRecord Bytes(const std::vector<char>& v) {
+StoredRecord RecordOf(const std::vector<char>& v) {
   return v.empty() ? StoredRecord{} : StoredRecord{v.data(), uint32_t(v.size())};
 }
 
@@ -136,75 +126,63 @@ int ActionRecords(TMap* map, int action, int count, ACTIONRECORD* records) {
   return 1;
 }
 
-ObjectMapAccess MapTable() {
-  ObjectMapAccess a;
-  a.resource = [](TMap* m) { return Fake(m)->rsc; };
-  a.hasStorage = [](TMap*) { return 1; };
-  a.isActive = [](TMap*) { return 1; };
-  a.sheetCount = [](TMap* m) { return int(Fake(m)->sheets.size()); };
-  a.precision = [](TMap* m) { return Fake(m)->precision; };
-  a.precisionType = [](TMap* m) { return Fake(m)->precisionType; };
-  a.isRealPlace = [](TMap* m) { return Fake(m)->realPlace; };
-  a.serverHandle = [](TMap* m) { return Fake(m)->server; };
-  a.autoObjectGuid = [](TMap* m) { return Fake(m)->autoGuid; };
-  a.sheetOrigin = [](TMap* m, int sheet, double* x, double* y) {
-    FakeSheet* s = SheetOf(m, sheet);
-    if (!s || !s->descriptor) return 0;
-    *x = s->originX;
-    *y = s->originY;
-    return 1;
-  };
-  a.sheetFrame = [](TMap* m, int sheet, DFRAME* frame) {
-    FakeSheet* s = SheetOf(m, sheet);
-    if (!s) return 0;
-    *frame = s->frame;
-    return 1;
-  };
-  a.sheetName = [](TMap* m, int sheet, char16_t* buffer, int size) {
-    FakeSheet* s = SheetOf(m, sheet);
-    if (!s) return 0;
-    int n = 0;
-    for (char c : s->name)
-      if (n < size / 2 - 1) buffer[n++] = char16_t(c);
-    buffer[n] = 0;
-    return n;
-  };
-  a.nomenclature = [](TMap* m, int sheet) -> const char* {
-    FakeSheet* s = SheetOf(m, sheet);
-    return s ? s->name.c_str() : "";
-  };
-  a.translate = [](TMap* m) { return &Fake(m)->translate; };
-  a.docTranslate = [](TMap* m) { return Fake(m)->doc; };
-  a.parent = [](TMap* m) { return Fake(m)->parent; };
-  a.lockRead = [](TMap*, int) { return -1; };
-  a.isOpenList = [](TMap* m, int sheet) { return SheetOf(m, sheet) ? 1 : 0; };
-  a.objectCount = [](TMap* m, int sheet) {
-    FakeSheet* s = SheetOf(m, sheet);
-    return s ? int(s->objects.size()) : 0;
-  };
-  a.head = [](TMap* m, int sheet, int number) -> const FVSPR* {
-    FakeObject* o = ObjectOf(m, sheet, number);
-    return o ? &o->head : nullptr;
-  };
-  a.metric = [](TMap* m, const FVSPR* head, int sheet) {
-    FakeObject* o = OwnerOf(m, head->Metric, sheet);
-    return o ? Bytes(o->metric) : StoredRecord{};
-  };
-  a.semantics = [](TMap* m, const FVSPR* head, int sheet) {
-    FakeObject* o = OwnerOf(m, head->Semantic, sheet);
-    return o ? Bytes(o->semantics) : StoredRecord{};
-  };
-  return a;
-}
+}  // namespace
 
-int Plane(TMap* m, int, MetricMapPlane* out) {
-  FakeMap* f = Fake(m);
-  *out = f->facts;
-  out->Translate = &f->translate;
+int FakeMap::SheetOrigin(int sheet, double* x, double* y) {
+  FakeSheet* s = Sheet(sheet);
+  if (!s || !s->descriptor) return 0;
+  *x = s->originX;
+  *y = s->originY;
   return 1;
 }
 
-}  // namespace
+int FakeMap::SheetFrame(int sheet, DFRAME* frame) {
+  FakeSheet* s = Sheet(sheet);
+  if (!s) return 0;
+  *frame = s->frame;
+  return 1;
+}
+
+int FakeMap::SheetTitle(int sheet, char16_t* buffer, int size) {
+  FakeSheet* s = Sheet(sheet);
+  if (!s) return 0;
+  int n = 0;
+  for (char c : s->name)
+    if (n < size / 2 - 1) buffer[n++] = char16_t(c);
+  buffer[n] = 0;
+  return n;
+}
+
+const char* FakeMap::SheetNomenclature(int sheet) {
+  FakeSheet* s = Sheet(sheet);
+  return s ? s->name.c_str() : "";
+}
+
+int FakeMap::MetricPlane(int, MetricMapPlane* out) {
+  *out = facts;
+  out->Translate = &translate;
+  return 1;
+}
+
+int FakeMap::SheetObjectCount(int sheet) {
+  FakeSheet* s = Sheet(sheet);
+  return s ? int(s->objects.size()) : 0;
+}
+
+const FVSPR* FakeMap::StoredHead(int sheet, int number, int*) {
+  FakeObject* o = Object(sheet, number);
+  return o ? &o->head : nullptr;
+}
+
+StoredRecord FakeMap::StoredMetric(const FVSPR* head, int sheet) {
+  FakeObject* o = Object(sheet, int(head->Metric));
+  return o ? RecordOf(o->metric) : StoredRecord{};
+}
+
+StoredRecord FakeMap::StoredSemantics(const FVSPR* head, int sheet) {
+  FakeObject* o = Object(sheet, int(head->Semantic));
+  return o ? RecordOf(o->semantics) : StoredRecord{};
+}
 
 int FakeMap::Add(int sheet, const FVSPR& head, const std::vector<char>& metric, const std::vector<char>& semantics,
                  const std::vector<char>& draw) {
@@ -294,10 +272,6 @@ FakeMapTest::FakeMapTest() : rsc_(HandleClassifier(), 0, "handle") {
 }
 
 FakeMapServices::FakeMapServices() {
-  previousMap_ = InstallObjectMapAccess(MapTable());
-  MetricMapAccess plane;
-  plane.plane = Plane;
-  previousPlane_ = InstallMetricMapAccess(plane);
   ObjectWriteAccess w;
   w.commit = Commit;
   w.deleteObject = Delete;
@@ -322,8 +296,6 @@ FakeMapServices::FakeMapServices() {
 }
 
 FakeMapServices::~FakeMapServices() {
-  InstallObjectMapAccess(previousMap_);
-  InstallMetricMapAccess(previousPlane_);
   InstallObjectWriteAccess(previousWrite_);
 }
 

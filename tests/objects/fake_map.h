@@ -1,8 +1,11 @@
 // A vector map held in memory for the object handle tests: sheets with
 // descriptors and stored objects (header, metric, semantics, graphics), the
 // coordinate facts of the map, and a write path that appends and replaces
-// objects. Installing a FakeMapServices routes the handle's map services,
-// the metric facts and the write path to the fake maps for its lifetime.
+// objects. The map is a TMap without storage that answers the object
+// layer's reads (TObjectMapSource) from memory, so that a test sets facts a
+// written map cannot have (precision types, server links, documents, the
+// geodetic flags of a sheet) directly. Installing a FakeMapServices routes
+// the handle's write path to the fake maps for its lifetime.
 #ifndef KST_TESTS_OBJECTS_FAKE_MAP_H
 #define KST_TESTS_OBJECTS_FAKE_MAP_H
 
@@ -20,6 +23,7 @@
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objwrite.h"
 #include "objects/objects_fixture.h"
+#include "vectormap/kst_map.h"
 
 namespace kst::test {
 
@@ -37,7 +41,8 @@ struct FakeSheet {
   int frameObject = 0;  // number of the sheet-frame object, 0 none
 };
 
-struct FakeMap {
+class FakeMap : public TMap {
+ public:
   TMapRsc* rsc = nullptr;
   std::vector<FakeSheet> sheets{1};
   MetricMapPlane facts;  // unit, zero point, geodetic flags, transformation
@@ -57,11 +62,50 @@ struct FakeMap {
   // Keeps a back copy of a stored object as it is now; the copy's number.
   int KeepBack(int sheet, int number);
 
-  TMap* map() { return reinterpret_cast<TMap*>(this); }
+  TMap* map() { return this; }
   // Appends a stored object; its number.
   int Add(int sheet, const FVSPR& head, const std::vector<char>& metric, const std::vector<char>& semantics = {},
           const std::vector<char>& draw = {});
   FakeObject& At(int sheet, int number) { return sheets[size_t(sheet - 1)].objects[size_t(number - 1)]; }
+  FakeSheet* Sheet(int sheet) {
+    return sheet >= 1 && size_t(sheet) <= sheets.size() ? &sheets[size_t(sheet - 1)] : nullptr;
+  }
+  FakeObject* Object(int sheet, int number) {
+    FakeSheet* s = Sheet(sheet);
+    return s && number >= 1 && size_t(number) <= s->objects.size() ? &s->objects[size_t(number - 1)] : nullptr;
+  }
+
+  // ---- The object layer's reads, from memory ----
+  TMapRsc* ObjectResource() override { return rsc; }
+  int HasObjectStorage() override { return 1; }
+  int HoldsOpenData() override { return 1; }
+  int SheetCount() override { return int(sheets.size()); }
+  int StoragePrecision() override { return precision; }
+  int StoragePrecisionType() override { return precisionType; }
+  int RealPlaceKind() override { return realPlace; }
+  HANDLE ServerHandle() override { return server; }
+  int AutoObjectGuid() override { return autoGuid; }
+  int SheetOrigin(int sheet, double* x, double* y) override;
+  int SheetFrame(int sheet, DFRAME* frame) override;
+  int SheetTitle(int sheet, char16_t* buffer, int size) override;
+  const char* SheetNomenclature(int sheet) override;
+  int MetricPlane(int sheet, MetricMapPlane* out) override;
+  // A test may change the facts at any time: they never stay the same.
+  uint64_t FactsState() override { return ++factsReads_; }
+  TTranslate* MapTranslate() override { return &translate; }
+  TTranslate* ViewTranslate() override { return doc; }
+  void* DocumentOf() override { return parent; }
+  int LockSheetForRead(int) override { return -1; }  // a hot sheet: nothing to take
+  int ReadySheet(int sheet) override { return Sheet(sheet) ? 1 : 0; }
+  int SheetObjectCount(int sheet) override;
+  const FVSPR* StoredHead(int sheet, int number, int* hint) override;
+  // The stored parts are found by their positions, which the fake sets to
+  // the object's number.
+  StoredRecord StoredMetric(const FVSPR* head, int sheet) override;
+  StoredRecord StoredSemantics(const FVSPR* head, int sheet) override;
+
+ private:
+  uint64_t factsReads_ = 0;
 };
 
 // A metric record of double points: contours of (x, y) pairs; 3D with heights.
@@ -89,8 +133,6 @@ class FakeMapServices {
   FakeMapServices& operator=(const FakeMapServices&) = delete;
 
  private:
-  ObjectMapAccess previousMap_;
-  MetricMapAccess previousPlane_;
   ObjectWriteAccess previousWrite_;
 };
 

@@ -17,7 +17,9 @@
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "objects/fake_map.h"
+#include "objects/kst_mapplane.h"
 #include "objects/kst_objinfo.h"
+#include "objects/kst_objmap.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
 #include "vectormap/kst_vectorfile.h"
@@ -197,6 +199,100 @@ TEST_F(MapHandle, NewObjectsReceiveTheirOwnGuidWhileTheMapAsksForThem) {
   TMap again;
   ASSERT_EQ(again.OpenData(name.c_str()), 1);
   EXPECT_EQ(again.GetAutoObjectGUID(), 1);
+}
+
+// The map's object source answers from its storage and sheet caches, and
+// with the failure results once the map is closed.
+TEST_F(MapHandle, TheObjectSourceReadsTheStorageAndFailsWithoutIt) {
+  TMap map;
+  ASSERT_EQ(map.OpenData(Write("s", 39).c_str()), 1);
+  EXPECT_EQ(objmap::SheetCount(&map), 2);
+  EXPECT_EQ(objmap::HasStorage(&map), 1);
+  EXPECT_EQ(objmap::Resource(&map), map.GetResource());
+  EXPECT_EQ(objmap::IsOpenList(&map, 1), 1);
+  EXPECT_EQ(objmap::ObjectCount(&map, 1), 3);
+  EXPECT_EQ(objmap::ObjectCount(&map, 2), 1);
+  const FVSPR* head = objmap::Head(&map, 1, 1);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->Key, 1u);  // the writer keys objects by number
+  StoredRecord metric = objmap::Metric(&map, head, 1);
+  ASSERT_NE(metric.Address, nullptr);
+  EXPECT_EQ(metric.Available, 16u + 3 * 8);  // three 32-bit points behind the 16-byte head
+  StoredRecord semantics = objmap::Semantics(&map, head, 1);
+  ASSERT_NE(semantics.Address, nullptr);
+  EXPECT_EQ(semantics.Available, SemanticRecordLength(semantics.Address));
+  EXPECT_EQ(objmap::Semantics(&map, objmap::Head(&map, 1, 3), 1).Address, nullptr);  // none stored
+  MetricMapPlane plane;
+  ASSERT_EQ(GetMetricMapPlane(&map, 1, &plane), 1);
+  EXPECT_DOUBLE_EQ(plane.Unit, 0.5);
+  EXPECT_DOUBLE_EQ(plane.ZeroX, 6000000);
+  EXPECT_DOUBLE_EQ(plane.ZeroY, 400000);
+  EXPECT_EQ(plane.Translate, map.GetTranslate());
+
+  map.CloseData();
+  EXPECT_EQ(objmap::SheetCount(&map), 0);
+  EXPECT_EQ(objmap::HasStorage(&map), 0);
+  EXPECT_EQ(objmap::IsOpenList(&map, 1), 0);
+  EXPECT_EQ(objmap::Head(&map, 1, 1), nullptr);
+  EXPECT_EQ(objmap::Translate(&map), nullptr);
+  EXPECT_STREQ(objmap::Nomenclature(&map, 1), "");
+  EXPECT_EQ(GetMetricMapPlane(&map, 1, &plane), 0);
+  TObjectInfo info;
+  EXPECT_EQ(info.Object(&map, 1, 1), nullptr);
+}
+
+// A handle keeps the map's coordinate facts between reads and takes them
+// again when the map's transformation, its zero point or its storage's
+// change counter moves: each change below is followed by the same answers
+// as a handle reading afresh.
+TEST_F(MapHandle, KeptFactsFollowTheTransformationTheZeroPointAndEdits) {
+  TMap map;
+  ASSERT_EQ(map.OpenData(Write("k", 39).c_str()), 1);
+  TObjectInfo kept;
+  ASSERT_TRUE(kept.Object(&map, 1, 1));
+  const double x = kept.XPlane(2, 0), y = kept.YPlane(2, 0);
+  DOUBLEPOINT geo{};
+  ASSERT_EQ(kept.GetObjectGeoPoint(geo, 2, 0), 1);
+
+  // The map loses and regains its geodetic support.
+  map.IsGeo(0);
+  EXPECT_EQ(kept.GetObjectGeoPoint(geo, 2, 0), 0);
+  map.IsGeo(1);
+  EXPECT_EQ(kept.GetObjectGeoPoint(geo, 2, 0), 1);
+
+  // A sheet added south-west moves the zero point and the stored origins
+  // with it: the object read again stays where it was.
+  const uint64_t before = map.FactsState();
+  TMapRegister added;
+  ASSERT_EQ(map.ListToRegister(&added, 1), 1);
+  double* c = &added.List.X1;
+  for (int i = 0; i < 8; ++i) c[i] -= 2000;
+  std::strcpy(added.List.Nomenclature, "k3");
+  std::strcpy(added.List.FileName, "k3");
+  ASSERT_NE(map.CreateList(&added.List, &added.Names, 1), 0);
+  ASSERT_LT(map.GetStorage()->ZeroX(), 6000000);
+  EXPECT_NE(map.FactsState(), before);
+  ASSERT_TRUE(kept.Object(&map, 1, 1));
+  EXPECT_NEAR(kept.XPlane(2, 0), x, 1e-6);
+  EXPECT_NEAR(kept.YPlane(2, 0), y, 1e-6);
+  TObjectInfo fresh;
+  ASSERT_TRUE(fresh.Object(&map, 2, 1));
+  ASSERT_TRUE(kept.Object(&map, 2, 1));  // the other sheet, with its own origin
+  EXPECT_EQ(kept.XPlane(1, 0), fresh.XPlane(1, 0));
+  EXPECT_EQ(kept.YPlane(1, 0), fresh.YPlane(1, 0));
+
+  // An object committed through another map of the same storage moves the
+  // storage's change counter.
+  TMap other;
+  ASSERT_EQ(other.OpenData(map.GetMapName()), 1);
+  ASSERT_EQ(other.GetStorage(), map.GetStorage());
+  const uint64_t unchanged = map.FactsState();
+  TObjectInfo edit;
+  ASSERT_TRUE(edit.Object(&other, 1, 3));
+  ASSERT_NE(edit.Commit(), 0);
+  EXPECT_NE(map.FactsState(), unchanged);
+  ASSERT_TRUE(kept.Object(&map, 1, 1));
+  EXPECT_NEAR(kept.XPlane(2, 0), x, 1e-6);
 }
 
 }  // namespace
