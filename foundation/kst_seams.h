@@ -72,9 +72,15 @@
 //   TMapStorage::AppendObjectData, UpdateObjectData, DeleteObject,
 //   UnDeleteObject, UpdateObjectUp/Down/Normal   0 (60004); the back-copy
 //   operations 0 (OpenBackFiles 1, GetBackObjectCount 0).
-// vectormap/kst_mapstorage.h, InstallRmfCount (installed by raster/):
+// vectormap/kst_mapstorage.h, InstallRmfCount (installed by raster/,
+//   InstallRasterServices in raster/kst_rmf.h): until then
 //   GetTotalRmfCount                           0 (no container files count
 //   toward the open-data limit of metric caches).
+// raster/kst_rmf_server.h, RmfServerAccess (installed by server/, the map
+//   server client, its WCS layers and SQLite tile stores): TRmf::Open of a
+//   "HOST#" file finds no connection and cannot read its header  0 (60003);
+//   a "WCS#" layer gives no local file, so its name fails to open 0 (60006);
+//   an "MTWS" matrix gets no tile-store connection               0 (60006).
 // objects/kst_objborder.h, SignBorderAccess (installed by sign drawing for
 //   prepareBorder, imgPrepareBorderEx, and by the line smoothing for
 //   buildSpline): object frames (BuildObjectBorder, TMap's border of
