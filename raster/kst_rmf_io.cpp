@@ -337,7 +337,8 @@ int TRmf::ReadHeader(uint64_t offset, int offsetFactor) {
   RMFHEADER read{};
   if (ReadFile(uint32_t(offset), &read, kRmfHeaderSize, kSectionHeader) != kRmfHeaderSize) return Fail(kRmfErrorRead);
   h_ = read;
-  if (h_.Measure > 3) return 0;
+  // A height unit the format does not define: the header cannot be read.
+  if (h_.Measure > 3) return Fail(kRmfErrorFormat);
   static const double kFactors[4] = {1, 10, 100, 1000};
   unitPerMeter_ = kFactors[h_.Measure];
   meterPerUnit_ = 1 / kFactors[h_.Measure];
