@@ -110,6 +110,9 @@
 /* Vector maps: sorting and recoding whole maps */
 #include "kstmap/mapsort.h"
 
+/* Rasters and matrices: the block container file */
+#include "kstmap/rmf.h"
+
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"
 #include "kstmap/paint.h"

@@ -5,6 +5,7 @@
 #include "classifier/kst_classifier_install.h"
 #include "document/kst_doclist.h"
 #include "objects/kst_objects_install.h"
+#include "raster/kst_rmf.h"
 #include "render/kst_render_install.h"
 #include "select/kst_select_install.h"
 
@@ -19,6 +20,7 @@ void InstallLibraryServices() {
     InstallObjectsServices();
     InstallSelectServices();
     InstallRenderServices();
+    InstallRasterServices();
     InstallDocumentSeams();
   });
 }

@@ -65,6 +65,7 @@ int64_t GetOpenDataSizeLimit();
 // The number of open block container files of rasters and matrices, which
 // the raster subsystem installs; until installed it counts as 0.
 void InstallRmfCount(int (*count)());
+int (*CurrentRmfCount())();  // the installed count, null before
 int GetTotalRmfCount();
 
 // Names of the failed file of a sheet open (the four bytes as a value).

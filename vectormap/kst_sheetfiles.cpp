@@ -44,6 +44,7 @@ void SetOpenDataLimit(int count, int64_t size) {
 int GetOpenDataCountLimit() { return gMaxOpenCount.load(); }
 int64_t GetOpenDataSizeLimit() { return gMaxOpenSize.load(); }
 void InstallRmfCount(int (*count)()) { gRmfCount.store(count); }
+int (*CurrentRmfCount())() { return gRmfCount.load(); }
 int GetTotalRmfCount() {
   int (*count)() = gRmfCount.load();
   return count ? count() : 0;

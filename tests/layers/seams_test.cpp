@@ -23,10 +23,12 @@
 #include "foundation/kst_seams.h"
 #include "geodesy/kst_geodoc.h"
 #include "objects/kst_semvalue.h"
+#include "raster/kst_rmf.h"
 #include "render/kst_paint_seams.h"
 #include "render/kst_render_seams.h"
 #include "vectormap/kst_map_doc.h"
 #include "vectormap/kst_map_seek.h"
+#include "vectormap/kst_mapstorage.h"
 #include "vectormap/kst_mapexcode.h"
 #include "vectormap/kst_mapsort_seam.h"
 #include "vectormap/kst_select_list_seam.h"
@@ -95,6 +97,7 @@ const Seam kSeams[] = {
     {"vectormap MapSortAccess (objects/)", [] { return Members(GetMapSortAccess()); }},
     {"vectormap MapSheetCopyAccess (objects/)", [] { return Members(MapSheetCopy()); }},
     {"vectormap ObjectRelinkAccess (objects/)", [] { return Members(CurrentObjectRelinkAccess()); }},
+    {"vectormap InstallRmfCount (raster/)", [] { return Words{uintptr_t(CurrentRmfCount())}; }},
     {"vectormap MapLogAccess (document/)", [] { return Members(MapLogs()); }},
     {"vectormap MapDocumentAccess (document/)", [] { return Members(CurrentMapDocumentAccess()); }},
     {"render MapViewAccess (render/)", [] { return Members(MapViews()); }},

@@ -1,0 +1,11 @@
+# A C host calls every exported accessor of a container file's header
+# through the shared library; a small bridge of its own creates the file
+# with the exported class.
+add_executable(kst_test_rmf_c_api ${CMAKE_CURRENT_SOURCE_DIR}/raster/c_api/rmf_c_api_test.c
+               ${CMAKE_CURRENT_SOURCE_DIR}/raster/c_api/rmf_bridge.cc)
+target_link_libraries(kst_test_rmf_c_api PRIVATE kestrum64 m)
+target_include_directories(kst_test_rmf_c_api PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+set(folder ${CMAKE_CURRENT_BINARY_DIR}/scratch/rmf_c_api)
+file(MAKE_DIRECTORY ${folder})
+add_test(NAME rmf_c_api COMMAND kst_test_rmf_c_api ${folder}/accessors.rsw)
+set_tests_properties(rmf_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
