@@ -393,6 +393,62 @@ TEST_F(WritePathTest, DamagedChainsAreRefusedWithoutChangingTheSheet) {
   EXPECT_EQ(s_->UpdateObjectUp(1, 9, &any), 0);
 }
 
+// An append of a line after lines links its predecessor in the same write
+// that puts the new head in place. Whichever write of the append fails,
+// wholly or after a part of it, the chain holds every live head once, the
+// objects stored before are kept, and the next append joins the chain.
+TEST_F(WritePathTest, AnAppendCutShortAtAnyWriteKeepsTheChainWhole) {
+  struct Cut {
+    WriteFault kind;
+    int shortBy;  // bytes missing from a short write
+  };
+  const Cut cuts[] = {{WriteFault::kFail, 1}, {WriteFault::kShort, 1}, {WriteFault::kShort, 40},
+                      {WriteFault::kShort, 60}, {WriteFault::kDiskFull, 1}};
+  for (const Cut& cut : cuts) {
+    for (int k = 1; k <= 6; ++k) {
+      SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(cut.kind) << " short by " << cut.shortBy
+                                      << ", write " << k);
+      map_.CloseData();
+      Open();
+      ASSERT_EQ(Append(Head(0), Metric({1, 1, 2, 2})), 1);
+      ASSERT_EQ(Append(Head(0), Metric({2, 2, 3, 3})), 2);
+      SetWriteFault(cut.kind, k, cut.shortBy);
+      const int got = Append(Head(0), Metric({3, 3, 4, 4}));
+      ClearWriteFault();
+      // The live heads of the file along the next links (a head the
+      // failed append left behind the count may stay in the chain, deleted).
+      auto liveChain = [&] {
+        FVZER z{};
+        auto h = FileHeads(&z);
+        std::vector<int> order;
+        for (int n = z.First; n != 0 && order.size() <= h.size(); n = h[static_cast<size_t>(n)].Next) {
+          if (n < 1 || n >= static_cast<int>(h.size())) {
+            ADD_FAILURE() << "chain leaves the file at " << n;
+            break;
+          }
+          if (!(h[static_cast<size_t>(n)].State & kHeadDeleted)) order.push_back(n);
+        }
+        std::set<uint32_t> keys;
+        int live = 0;
+        for (size_t n = 1; n < h.size(); ++n) {
+          if (h[n].State & kHeadDeleted) continue;
+          ++live;
+          EXPECT_TRUE(keys.insert(h[n].Key).second) << "key of " << n << " twice";
+        }
+        EXPECT_EQ(live, static_cast<int>(order.size())) << "every live head is in the chain once";
+        return order;
+      };
+      std::vector<int> chain = liveChain();
+      EXPECT_EQ(chain, got > 0 ? (std::vector<int>{1, 2, got}) : (std::vector<int>{1, 2}));
+      const int after = Append(Head(0), Metric({4, 4, 5, 5}));
+      ASSERT_GT(after, 2);
+      chain = liveChain();
+      ASSERT_FALSE(chain.empty());
+      EXPECT_EQ(chain.back(), after);
+    }
+  }
+}
+
 // Another writer holds the head file: the append stops rather than link a
 // chain that the other writer may be changing (tried for 7 s).
 TEST_F(WritePathTest, AnAppendWithoutTheHeadLockWritesNoHead) {
