@@ -137,7 +137,7 @@ int TMapStorage::SaveBackObject(int sheet, const HEADRECORD* head, const char* m
     };
     for (Part& p : parts) {
       if (!p.record || p.length == 0) continue;
-      const int64_t at = FileSize(p.file);
+      const int64_t at = FileLength(p.file);
       // A copy whose record is not kept would lose the earlier state on undo.
       if (at <= 0 || at + p.length > 0xFFFFFFFFLL ||
           Write(p.file, at, p.record, static_cast<int>(p.length)) != static_cast<int>(p.length)) {
@@ -151,7 +151,7 @@ int TMapStorage::SaveBackObject(int sheet, const HEADRECORD* head, const char* m
   }
   int n = 0;
   if (whole) {
-    const int64_t at = FileSize(heads);
+    const int64_t at = FileLength(heads);
     if (at >= kObjectHeadSize && at / kObjectHeadSize < 0x7FFFFFFF) {
       const int64_t place = at / kObjectHeadSize * kObjectHeadSize;
       if (Write(heads, place, &copy, kObjectHeadSize) == kObjectHeadSize) n = static_cast<int>(place / kObjectHeadSize);
@@ -169,7 +169,7 @@ int TMapStorage::ReadBackObject(int sheet, int n, HEADRECORD* head) {
   if (n < 1 || !head || serverMap_ != 0 || !OpenBackFiles(sheet)) return 0;
   HANDLE heads = GetListStack(sheet)->files[kBackSlot];
   const int64_t at = static_cast<int64_t>(n) * kObjectHeadSize;
-  if (at + kObjectHeadSize > FileSize(heads)) return 0;
+  if (at + kObjectHeadSize > FileLength(heads)) return 0;
   if (Read(heads, at, head, kObjectHeadSize) != kObjectHeadSize) return 0;
   if (static_cast<uint32_t>(head->Next) & kHeadOnly) {
     head->Next = static_cast<int32_t>(static_cast<uint32_t>(head->Next) & ~kHeadOnly);
@@ -181,7 +181,7 @@ int TMapStorage::ReadBackObject(int sheet, int n, HEADRECORD* head) {
 int TMapStorage::GetBackObjectCount(int sheet) {
   if (serverMap_ != 0) return 0;
   if (!OpenBackFiles(sheet)) return -1;
-  const int64_t size = FileSize(GetListStack(sheet)->files[kBackSlot]);
+  const int64_t size = FileLength(GetListStack(sheet)->files[kBackSlot]);
   if (size < 0) return -1;
   return static_cast<int>(size / kObjectHeadSize - 1);
 }

@@ -245,6 +245,12 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // Bytes written to a local file (position -1: at its end, which must not
   // be empty), or 0 (last error 60004).
   int Write(HANDLE file, int64_t position, const void* data, int length);
+  // Length of a local file, -1 when it cannot be had. Taken from the file's
+  // end, not from its status: asking for the status also asks for the
+  // file's times, and the next write then stamps new ones, which costs
+  // the file system an inode update per write. Every transfer of the
+  // storage names its position, so the file's own position is free.
+  static int64_t FileLength(HANDLE file);
   // Passport transfers, routed to the server, the single-file map or the
   // local file; under the storage lock.
   int ReadPaspBytes(int64_t position, void* buffer, int length);
@@ -640,7 +646,13 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   int SetDeleted(int sheet, int number, HEADRECORD* head, bool deleted);
   void JournalRecord(uint32_t key, int number, int back, int operation, int parts, int sheet);
   void PatchHead(int sheet, int number, const HEADRECORD* head);
-  void HealChainEnd(int sheet, LISTSTACK* s);
+  // Moves the zero head's last object to the true end of the chain; true
+  // when it read the head it settled on, which is then copied to *end.
+  bool HealChainEnd(int sheet, LISTSTACK* s, HEADRECORD* end = nullptr);
+  // Writes two neighbouring heads of a local head file, at number and
+  // number + 1, in one transfer; the bytes written (a short write may have
+  // put a part).
+  int WriteHeadPair(int sheet, int number, const HEADRECORD& first, const HEADRECORD& second);
   int StoredHeadCount(LISTSTACK* s);
   std::u16string BackFileName(int sheet, int which);
   std::vector<int> freeAppend_;

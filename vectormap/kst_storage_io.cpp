@@ -54,11 +54,16 @@ int TMapStorage::Read(HANDLE file, int64_t position, void* buffer, int length) {
   return 0;
 }
 
+int64_t TMapStorage::FileLength(HANDLE file) {
+  int64_t end = -1;
+  return SeekFile(file, 0, kSeekEnd, &end) ? end : -1;
+}
+
 int TMapStorage::Write(HANDLE file, int64_t position, const void* data, int length) {
   if (!file || file == kRoutedPassport) return 0;
   if (position == -1 || position == 0xFFFFFFFFLL) {
     // The end of the file, which must not be empty.
-    const int64_t end = FileSize(file);
+    const int64_t end = FileLength(file);
     if (end <= 0) return lastError_ = 60004, 0;
     position = end & 0xFFFFFFFFLL;
   }

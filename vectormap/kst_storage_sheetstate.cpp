@@ -34,7 +34,7 @@ int TMapStorage::GetSheetFilesLength(int sheet, int32_t* heads, int32_t* metric,
   } else {
     if (s->files[kSlotHead] == 0) OpenList(sheet);
     for (int slot = kSlotHead; slot <= kSlotDraw; ++slot)
-      lengths[slot] = s->files[slot] ? std::max<int64_t>(FileSize(s->files[slot]), 0) : 0;
+      lengths[slot] = s->files[slot] ? std::max<int64_t>(FileLength(s->files[slot]), 0) : 0;
   }
   int32_t* out[4] = {heads, metric, semantics, graphics};
   for (int i = 0; i < 4; ++i)

@@ -63,7 +63,7 @@ int64_t TMapStorage::RecordFileLength(int sheet, int stream) {
   }
   HANDLE h = s->files[kSlotOf[stream]];
   if (!LocalFile(h)) return -1;
-  return FileSize(h);
+  return FileLength(h);
 }
 
 namespace {
@@ -282,6 +282,16 @@ int TMapStorage::WriteObjectDesc(int sheet, int number, HEADRECORD* head) {
   return kObjectHeadSize;
 }
 
+int TMapStorage::WriteHeadPair(int sheet, int number, const HEADRECORD& first, const HEADRECORD& second) {
+  LISTSTACK* s = GetListStack(sheet);
+  if (!s || number < 1 || number + 1 > s->zero.Count || sitxActive_ || !LocalFile(s->files[kSlotHead])) return 0;
+  HEADRECORD pair[2] = {first, second};
+  const int64_t at = static_cast<int64_t>(number) * kObjectHeadSize;
+  const int done = Write(s->files[kSlotHead], at, pair, sizeof pair);
+  if (done != static_cast<int>(sizeof pair)) Error(60004);
+  return std::max(done, 0);
+}
+
 int TMapStorage::ReadObjectDesc(int sheet, int number, HEADRECORD* head) {
   LISTSTACK* s = GetListStack(sheet);
   if (!head || !s || number < 0 || number > s->zero.Count) return 0;
@@ -355,24 +365,29 @@ int TMapStorage::IsFreeAppend(int sheet, int value) {
 // A change cut short between linking a head and writing the zero head
 // leaves the zero head's last object behind the true end of the chain: the
 // end is found again by following the next links from it.
-void TMapStorage::HealChainEnd(int sheet, LISTSTACK* s) {
+bool TMapStorage::HealChainEnd(int sheet, LISTSTACK* s, HEADRECORD* end) {
   FVZER& z = s->zero;
-  if (z.Last <= 0 || z.Last > z.Count) return;
+  if (z.Last <= 0 || z.Last > z.Count) return false;
   int last = z.Last;
   for (int steps = 0; steps <= z.Count; ++steps) {
     HEADRECORD h{};
-    if (ReadObjectDesc(sheet, last, &h) != kObjectHeadSize) return;
-    if (h.Next <= 0 || h.Next > z.Count || h.Next == last) break;
+    if (ReadObjectDesc(sheet, last, &h) != kObjectHeadSize) return false;
+    if (h.Next <= 0 || h.Next > z.Count || h.Next == last) {
+      z.Last = last;
+      if (end) *end = h;
+      return true;
+    }
     last = h.Next;
   }
   z.Last = last;
+  return false;
 }
 
 // The number of head records the sheet's head file holds (the zero head's
 // count for a single-file map).
 int TMapStorage::StoredHeadCount(LISTSTACK* s) {
   if (sitxActive_) return s->zero.Count;
-  const int64_t inFile = FileSize(s->files[kSlotHead]) / kObjectHeadSize - 1;
+  const int64_t inFile = FileLength(s->files[kSlotHead]) / kObjectHeadSize - 1;
   return inFile >= 0 && inFile < INT32_MAX ? static_cast<int>(inFile) : s->zero.Count;
 }
 
@@ -446,7 +461,10 @@ int TMapStorage::AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
       WriteToLog("Read zero head error", 0);
     }
   }
-  HealChainEnd(sheet, s);
+  // The end of the chain is where most appends go: its head, read here
+  // under the lock, serves as the predecessor below.
+  HEADRECORD end{};
+  const bool haveEnd = HealChainEnd(sheet, s, &end);
   const FVZER before = s->zero;
   auto fail = [&](const char* text) {
     if (text) WriteToLog(text, 0);
@@ -503,7 +521,8 @@ int TMapStorage::AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
   // written is taken back and the new head marked deleted.
   HEADRECORD prev{}, next{};
   if (P != 0) {
-    if (ReadObjectDesc(sheet, P, &prev) != kObjectHeadSize) return Error(60003), fail("Read object head error");
+    if (haveEnd && P == before.Last) prev = end;
+    else if (ReadObjectDesc(sheet, P, &prev) != kObjectHeadSize) return Error(60003), fail("Read object head error");
     head->Next = prev.Next;
     head->Back = P;
   }
@@ -514,7 +533,11 @@ int TMapStorage::AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
   const bool live = !HeadDeleted(*head);
   HEADRECORD pending = *head;
   pending.State |= kHeadDeleted;
-  if (WriteObjectDesc(sheet, N, live ? &pending : head) != kObjectHeadSize) return fail(nullptr);
+  // A predecessor right before the new number (a run of appends of one
+  // kind) is linked by the same write that puts the new head in place;
+  // WriteObjectDesc would give a predecessor without key one of its own.
+  const bool together = !sitxActive_ && P != 0 && P == N - 1 && (prev.Key != 0 || HeadDeleted(prev));
+  if (!together && WriteObjectDesc(sheet, N, live ? &pending : head) != kObjectHeadSize) return fail(nullptr);
   auto abandon = [&](bool prevWritten, bool nextWritten, const char* text) {
     if (nextWritten) {
       next.Back = P;
@@ -532,7 +555,14 @@ int TMapStorage::AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
     WriteObjectDesc(sheet, N, &dead);
     return fail(text);
   };
-  if (P != 0) {
+  if (together) {
+    prev.Next = N;
+    const int done = WriteHeadPair(sheet, P, prev, live ? pending : *head);
+    if (done == 0) return fail("Write object head error");
+    // A part written may have linked the predecessor already.
+    if (done != 2 * kObjectHeadSize) return abandon(true, false, "Write object head error");
+    PatchHead(sheet, P, &prev);
+  } else if (P != 0) {
     prev.Next = N;
     if (WriteObjectDesc(sheet, P, &prev) != kObjectHeadSize) return abandon(false, false, "Write object head error");
     PatchHead(sheet, P, &prev);
@@ -546,13 +576,19 @@ int TMapStorage::AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
   }
   s->zero = zero;
   if (WriteObjectDesc(sheet, 0, reinterpret_cast<HEADRECORD*>(&s->zero)) != kObjectHeadSize) {
+    // A part of it may be on disk: the zero head from before goes back
+    // first, so that neither the chain's end nor a group names the new head.
+    FVZER old = before;
+    WriteObjectDesc(sheet, 0, reinterpret_cast<HEADRECORD*>(&old));
     s->zero = before;
     s->zero.Count = N;  // the head written at N stays addressable until it is marked
     return abandon(P != 0, M != 0, nullptr);
   }
   PatchHead(sheet, 0, reinterpret_cast<HEADRECORD*>(&s->zero));
   if (live && WriteObjectDesc(sheet, N, head) != kObjectHeadSize) {
-    // Linked and counted, but still marked deleted: the object is not there.
+    // Linked and counted, but still marked deleted: the object is not
+    // there. A part of the live head may have gone over the pending one.
+    WriteObjectDesc(sheet, N, &pending);
     PatchHead(sheet, N, &pending);
     d->RecordCount = N;
     unlock();

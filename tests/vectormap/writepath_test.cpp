@@ -393,6 +393,75 @@ TEST_F(WritePathTest, DamagedChainsAreRefusedWithoutChangingTheSheet) {
   EXPECT_EQ(s_->UpdateObjectUp(1, 9, &any), 0);
 }
 
+// An append whose predecessor in the chain is the object numbered right
+// before it links that predecessor in the same write that puts the new
+// head in place. Whichever write of the append fails, wholly or after a
+// part of it, the chain holds every live head once, the objects stored
+// before keep their places, and the next append joins the chain.
+TEST_F(WritePathTest, AnAppendCutShortAtAnyWriteKeepsTheChainWhole) {
+  struct Cut {
+    WriteFault kind;
+    int shortBy;  // bytes missing from a short write
+  };
+  const Cut cuts[] = {{WriteFault::kFail, 1}, {WriteFault::kShort, 1}, {WriteFault::kShort, 40},
+                      {WriteFault::kShort, 60}, {WriteFault::kDiskFull, 1}};
+  struct Sheet {
+    std::vector<int> kinds;   // localizations appended first
+    std::vector<int> chain;   // their chain order
+    size_t lineAt;            // where a line goes into that chain
+  };
+  const Sheet sheets[] = {
+      {{0, 0}, {1, 2}, 2},  // after the last line, at the end of the chain
+      {{2, 1}, {2, 1}, 1},  // after the area, with the point behind it
+  };
+  // The live heads of the file along the next links (a head that a failed
+  // append left behind the count may stay in the chain, deleted).
+  auto liveChain = [&] {
+    FVZER z{};
+    auto h = FileHeads(&z);
+    std::vector<int> order;
+    for (int n = z.First; n != 0 && order.size() <= h.size(); n = h[static_cast<size_t>(n)].Next) {
+      if (n < 1 || n >= static_cast<int>(h.size())) {
+        ADD_FAILURE() << "chain leaves the file at " << n;
+        break;
+      }
+      if (!(h[static_cast<size_t>(n)].State & kHeadDeleted)) order.push_back(n);
+    }
+    std::set<uint32_t> keys;
+    int live = 0;
+    for (size_t n = 1; n < h.size(); ++n) {
+      if (h[n].State & kHeadDeleted) continue;
+      ++live;
+      EXPECT_TRUE(keys.insert(h[n].Key).second) << "key of " << n << " twice";
+    }
+    EXPECT_EQ(live, static_cast<int>(order.size())) << "every live head is in the chain once";
+    return order;
+  };
+  for (const Sheet& sheet : sheets) {
+    for (const Cut& cut : cuts) {
+      for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(testing::Message() << "sheet of " << sheet.kinds.size() << " beginning " << sheet.kinds[0]
+                                        << ", fault " << static_cast<int>(cut.kind) << " short by " << cut.shortBy
+                                        << ", write " << k);
+        map_.CloseData();
+        Open();
+        for (size_t i = 0; i < sheet.kinds.size(); ++i)
+          ASSERT_EQ(Append(Head(sheet.kinds[i]), Metric({1, 1, 2, 2})), static_cast<int>(i) + 1);
+        SetWriteFault(cut.kind, k, cut.shortBy);
+        const int got = Append(Head(0), Metric({3, 3, 4, 4}));
+        ClearWriteFault();
+        std::vector<int> expected = sheet.chain;
+        if (got > 0) expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(sheet.lineAt), got);
+        EXPECT_EQ(liveChain(), expected);
+        const int after = Append(Head(0), Metric({4, 4, 5, 5}));
+        ASSERT_GT(after, static_cast<int>(sheet.kinds.size()));
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(sheet.lineAt + (got > 0 ? 1 : 0)), after);
+        EXPECT_EQ(liveChain(), expected);
+      }
+    }
+  }
+}
+
 // Another writer holds the head file: the append stops rather than link a
 // chain that the other writer may be changing (tried for 7 s).
 TEST_F(WritePathTest, AnAppendWithoutTheHeadLockWritesNoHead) {
