@@ -421,11 +421,13 @@ TEST_F(SheetFilesTest, MetricLockOfAnotherProcessDelaysOpening) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(ready[0]);
+      close(go[1]);
       HANDLE f = OpenFile(Utf8ToUtf16(Path("s1.dat")), kAccessReadWrite, kShareReadWrite, kOpenExisting);
       int ok = f && LockFile(f, 0, 4) ? 1 : 0;
       (void)!write(ready[1], &ok, sizeof ok);
-      // Released a while after the opening began, or held until it ended;
-      // the lock goes with the process.
+      // Released a while after the opening began, or held until it ended
+      // (or the test is gone); the lock goes with the process.
       char c = 0;
       (void)!read(go[0], &c, 1);
       if (released) Sleep(500);
