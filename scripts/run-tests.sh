@@ -1,14 +1,35 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the library and every test under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs the tests. The
-# benchmarks are not built here (they are timed in a Release build of their
-# own); the demonstration program is, because a test drives it. KST_JOBS
-# limits the parallel jobs (default: one per processor).
+# Installs what is missing, then builds the library and every test twice and
+# runs the tests of each build: first under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-test, without the benchmarks), then in a
+# Release build (build-release, with the benchmarks, which are built so that
+# they keep compiling but are not run), so that a fault that only the
+# optimiser or the real descriptor limits show fails as well. The
+# demonstration program is built in both, because a test drives it. Both
+# test runs happen even when the first fails; the script fails when either
+# does. With CI=true compiler warnings are errors. KST_JOBS limits the
+# parallel jobs (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${KST_JOBS:-$(nproc)}"
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
 bash scripts/packages.sh --tests
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKST_SANITIZE=ON -DKST_BENCH=OFF
+
+failed=()
+run_tests() {
+  (cd "$1" && ctest --output-on-failure --parallel "$jobs" --timeout 300) || failed+=("$1")
+}
+
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKST_SANITIZE=ON -DKST_BENCH=OFF -DKST_WERROR="$werror"
 cmake --build build-test --parallel "$jobs"
-cd build-test
-ctest --output-on-failure --parallel "$jobs" --timeout 300
+run_tests build-test
+
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKST_SANITIZE=OFF -DKST_BENCH=ON -DKST_WERROR="$werror"
+cmake --build build-release --parallel "$jobs"
+run_tests build-release
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Tests failed in: ${failed[*]}" >&2
+  exit 1
+fi

@@ -200,12 +200,35 @@ TEST(SignSize, VectorAndLibrarySignsAskTheirOwners) {
 }
 
 // Parameters of any content and length are measured within their bytes
-// (each buffer is exactly as long as the length given).
+// (each buffer is exactly as long as the length given, so that the
+// sanitizers catch a read past it): a size only from parameters long enough
+// for their function, nothing filled without one, and a picture's box from
+// its own words.
 TEST(SignSize, RandomParametersStayInsideTheirBytes) {
+  auto least = [](int f) -> size_t {
+    switch (f) {
+      case 142:
+      case 152: return sizeof(IMGTEXT);
+      case 143: return sizeof(IMGMULTIMARK);
+      case 147: return sizeof(IMGDRAW) + 4;  // the list's head and its first element's
+      case 149: return sizeof(IMGVECTOREX);
+      case 150: return 72 + sizeof(IMGTEXT);
+      case 151: return sizeof(IMGTRUETYPE);
+      case 165: return sizeof(IMGGRAPHICMARK);
+      case 171: return 20;
+      default: return sizeof(IMGLIBRARY);
+    }
+  };
+  auto word = [](const Bytes& p, size_t at) {
+    int32_t v;
+    std::memcpy(&v, p.data() + at, 4);
+    return v;
+  };
   std::mt19937 random(7);
   for (int f : {142, 143, 147, 149, 150, 151, 152, 165, 171, 250}) {
     for (size_t n = 0; n <= 400; n += 1 + n / 16) {
       for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(testing::Message() << f << " of " << n << " bytes, round " << round);
         Bytes p(n);
         for (auto& b : p) b = uint8_t(random());
         if (f == 147 && n >= 12) {
@@ -213,7 +236,27 @@ TEST(SignSize, RandomParametersStayInsideTheirBytes) {
           std::memcpy(p.data(), head, 8);
         }
         IMAGESIZE z{};
-        kst::SignSize(f, p.data(), p.size(), "Map\nMapping", 11, &z, nullptr);
+        const int got = kst::SignSize(f, p.data(), p.size(), "Map\nMapping", 11, &z, nullptr);
+        ASSERT_TRUE(got == 0 || got == 1) << got;
+        if (got == 0) {
+          // A draw list names the function of its first element at most.
+          IMAGESIZE none{};
+          none.Function = z.Function;
+          EXPECT_EQ(std::memcmp(&z, &none, sizeof z), 0);
+          continue;
+        }
+        EXPECT_GE(n, least(f));
+        if (f == 165 || f == 171) {
+          const size_t box = f == 165 ? 268 : 4;
+          EXPECT_EQ(z.Extent, word(p, box));
+          EXPECT_EQ(z.Length, word(p, box + 4));
+          EXPECT_EQ(z.OffsetA, word(p, box + 8));
+          EXPECT_EQ(z.OffsetB, word(p, box + 12));
+        }
+        if (f == 142 || f == 150 || f == 152) {
+          EXPECT_GE(z.Height, 0);
+          EXPECT_GE(z.Length, 0);
+        }
       }
     }
   }

@@ -116,7 +116,9 @@ TEST(ObjectGroup, GrowthStopsAtTheLimit) {
   EXPECT_EQ(g.ObjectCount(1), added);
 }
 
-// Corrupted records: every answer comes from inside the record.
+// Corrupted records: every answer comes from inside the record (counts of
+// whole members within its bytes, numbers read from a member's place in
+// them) and every code is 0 or 1; the sanitizers judge the reads.
 TEST(ObjectGroup, CorruptedRecordsAreReadWithinTheirBytes) {
   TObjectGroup base;
   base.Create(1, 1);
@@ -125,22 +127,56 @@ TEST(ObjectGroup, CorruptedRecordsAreReadWithinTheirBytes) {
   std::vector<char> good(reinterpret_cast<char*>(base.Address()), reinterpret_cast<char*>(base.Address()) + base.Length());
   std::mt19937 random(2);
   for (int round = 0; round < 3000; ++round) {
+    SCOPED_TRACE(round);
     std::vector<char> bytes = good;
     for (int k = 0; k < 2; ++k) bytes[4 + random() % (bytes.size() - 4)] = char(random() % 8 == 0 ? 0x7F : random());
     size_t cut = 20 + random() % (bytes.size() - 19);
     std::vector<char> exact(bytes.begin(), bytes.begin() + cut);
+    // The record is what its stored length covers, when that lies within its
+    // bytes; else it has no entries and is never changed. Sheet entries
+    // (sheet, count) follow the 20-byte head, each followed by its 8-byte
+    // members, so a member's number lies at 28 + 8k.
+    uint32_t stored;
+    std::memcpy(&stored, &exact[4], 4);
+    const bool sound = stored >= 20 && stored <= cut;
+    const size_t end = sound ? stored : 20;
+    const size_t wholeMembers = end >= 28 ? (end - 28) / 8 : 0;
+    auto memberNumber = [&](int number) {
+      for (size_t at = 28; at + 8 <= end; at += 8) {
+        int32_t here;
+        std::memcpy(&here, &exact[at], 4);
+        if (here == number) return true;
+      }
+      return false;
+    };
     TObjectGroup g;
-    g.Record(reinterpret_cast<HEADRECGDX*>(exact.data()), int(cut));
+    ASSERT_EQ(g.Record(reinterpret_cast<HEADRECGDX*>(exact.data()), int(cut)), 1);
+    const int length = g.Length();
     for (int s = 0; s <= 4; ++s) {
-      g.ObjectCount(s);
-      g.ObjectNumber(s, 2);
-      g.NextObjectNumber(s, 3);
-      g.DeleteObject(s, 2);
+      const int count = g.ObjectCount(s);
+      EXPECT_GE(count, 0);
+      EXPECT_LE(size_t(count), wholeMembers);
+      const int number = g.ObjectNumber(s, 2);
+      EXPECT_TRUE(number == 0 || memberNumber(number)) << number;
+      const int next = g.NextObjectNumber(s, 3);
+      EXPECT_TRUE(next == 0 || memberNumber(next)) << next;
+      const int deleted = g.DeleteObject(s, 2);
+      EXPECT_TRUE(deleted == 0 || (deleted == 1 && sound)) << deleted;
+      EXPECT_LE(g.Length(), length);
     }
-    g.SetObjectCountAll();
-    g.Record(nullptr, 0);
+    const int entries = g.SetObjectCountAll();
+    EXPECT_GE(entries, 0);
+    EXPECT_LE(size_t(entries), (end - 20) / 8);
+    EXPECT_GE(g.ObjectCountGroup(), 0);
+    EXPECT_LE(size_t(g.ObjectCountGroup()), wholeMembers);
+    EXPECT_EQ(g.Record(nullptr, 0), 1);
     TObjectGroup copy;
-    if (copy.Load(reinterpret_cast<HEADRECGDX*>(exact.data()), uint32_t(cut))) copy.AppendObject(9, {1, 1});
+    const int loaded = copy.Load(reinterpret_cast<HEADRECGDX*>(exact.data()), uint32_t(cut));
+    ASSERT_TRUE(loaded == 0 || loaded == 1);
+    if (loaded) {
+      EXPECT_LE(size_t(copy.Length()), cut);
+      EXPECT_EQ(copy.AppendObject(9, {1, 1}), 1);
+    }
   }
 }
 

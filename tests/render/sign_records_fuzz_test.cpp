@@ -1,6 +1,9 @@
 // Crafted stored sign records: every entry of every table called with records of
 // random bytes and lengths, and draw lists with broken element lengths and
-// counts, never read past the record (AddressSanitizer judges) nor crash.
+// counts, never read past the record (AddressSanitizer judges) nor crash,
+// answer 0 or 1 (drawn or not), and draw only inside the picture: the
+// picture memory is wider and higher than the picture, and its margin keeps
+// its colour.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,9 +17,30 @@
 namespace kst::test {
 namespace {
 
+constexpr uint32_t kMargin = 0x12345678;
+
+// A picture of w x h pixels at the top left of a picture memory 32 pixels
+// wider and higher, all of it in the margin colour.
+struct FramedCanvas : Canvas {
+  int pictureWidth, pictureHeight;
+  FramedCanvas(int w, int h) : Canvas(w + 32, h + 32), pictureWidth(w), pictureHeight(h) {
+    metric.GetDrawSize()[0] = w;
+    metric.GetDrawSize()[1] = h;
+    Clear(kMargin);
+  }
+  // Pixels of the margin that were drawn on.
+  int MarginDrawn() {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if ((x >= pictureWidth || y >= pictureHeight) && At(x, y) != kMargin) ++n;
+    return n;
+  }
+};
+
 TEST(SignRecordsFuzz, RandomRecordsStayInsideTheirLength) {
   std::mt19937 rng(2701);
-  Canvas canvas(96, 64);
+  FramedCanvas canvas(96, 64);
   Shape shape{{{-50, 10}, {60, 40}, {200, -30}, {10, 50}, {-50, 10}}, {{20, 20}, {30, 20}, {30, 30}, {20, 20}}};
   const SignTable* tables[] = {&MainFunc, &SkeletFunc, &TestTable, &FillFunc, &FillFuncPS, &GlassFunc,
                                &ContourFunc, &SquareFunc, &LineFunc, &TextFunc};
@@ -35,13 +59,16 @@ TEST(SignRecordsFuzz, RandomRecordsStayInsideTheirLength) {
     int number = static_cast<int>(rng() % 258) - 1;
     const SignTable& table = *tables[round % 10];
     float scale = round % 7 == 0 ? 1.0e9f : 1.0f;
-    CallStoredSign(table, number, &canvas.metric, shape.Data(), record.get(), length, scale);
+    SCOPED_TRACE(testing::Message() << "round " << round << ", function " << number);
+    const int drawn = CallStoredSign(table, number, &canvas.metric, shape.Data(), record.get(), length, scale);
+    ASSERT_TRUE(drawn == 0 || drawn == 1) << drawn;
+    ASSERT_EQ(canvas.MarginDrawn(), 0);
   }
 }
 
 TEST(SignRecordsFuzz, BrokenDrawLists) {
   std::mt19937 rng(147);
-  Canvas canvas(64, 64);
+  FramedCanvas canvas(64, 64);
   Shape line{{{5, 10}, {60, 40}}};
   for (int round = 0; round < 2000; ++round) {
     size_t length = 12 + rng() % 80;
@@ -57,9 +84,12 @@ TEST(SignRecordsFuzz, BrokenDrawLists) {
       std::memcpy(&list[at + 2], &number, 2);
       if (rng() % 2) break;
     }
-    CallStoredSign(MainFunc, 147, &canvas.metric, line.Data(), list.get(), length, 1.0f);
-    CallStoredSign(FillFunc, 147, &canvas.metric, line.Data(), list.get(), length, 1.0f);
-    CallStoredSign(SkeletFunc, 147, &canvas.metric, line.Data(), list.get(), length, 1.0f);
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    for (const SignTable* table : {&MainFunc, &FillFunc, &SkeletFunc}) {
+      const int drawn = CallStoredSign(*table, 147, &canvas.metric, line.Data(), list.get(), length, 1.0f);
+      ASSERT_TRUE(drawn == 0 || drawn == 1) << drawn;
+    }
+    ASSERT_EQ(canvas.MarginDrawn(), 0);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "common/edit_map.h"
 #include "common/test_paths.h"
@@ -474,8 +475,11 @@ TEST_F(MapEditTest, FourProcessesAppendToOneMap) {
   }
   Reopen();
   EXPECT_EQ(CheckChain(), 4 * kEach);
-  std::set<Bytes> metrics;
-  for (int n = 1; n <= 4 * kEach; ++n) metrics.insert(Read(n).metric);
+  std::set<std::string> metrics;
+  for (int n = 1; n <= 4 * kEach; ++n) {
+    const Bytes m = Read(n).metric;
+    metrics.emplace(m.begin(), m.end());
+  }
   EXPECT_EQ(metrics.size(), static_cast<size_t>(4 * kEach)) << "every object is there once";
 }
 

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 
 #include "common/map_writer.h"
@@ -409,43 +408,50 @@ TEST_F(SheetFilesTest, VectorRecordsThroughTheStorage) {
 }
 
 // A second process that holds the lock on the metric file's first four
-// bytes delays opening: the sheet opens when the lock is released, or after
-// about 7 seconds without its metric cache.
+// bytes delays opening: the sheet opens with its metric cache once the lock
+// is released, and without it when the lock stays held throughout the wait
+// (about 7 seconds). Either way the metric file is open and read.
 TEST_F(SheetFilesTest, MetricLockOfAnotherProcessDelaysOpening) {
-  struct Case {
-    int holdMs;
-    bool withCache;
-    int64_t minMs, maxMs;
-  } cases[] = {{600, true, 400, 5000}, {9000, false, 6500, 8900}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.holdMs);
+  for (bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released while opening" : "held throughout");
     auto name = WriteMap(1, 3);
-    int ready[2];
+    int ready[2], go[2];
     ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(ready[0]);
+      close(go[1]);
       HANDLE f = OpenFile(Utf8ToUtf16(Path("s1.dat")), kAccessReadWrite, kShareReadWrite, kOpenExisting);
       int ok = f && LockFile(f, 0, 4) ? 1 : 0;
       (void)!write(ready[1], &ok, sizeof ok);
-      Sleep(static_cast<uint32_t>(c.holdMs));
+      // Released a while after the opening began, or held until it ended
+      // (or the test is gone); the lock goes with the process.
+      char c = 0;
+      (void)!read(go[0], &c, 1);
+      if (released) Sleep(500);
+      else (void)!read(go[0], &c, 1);
       _exit(0);
     }
     int ok = 0;
     ASSERT_EQ(read(ready[0], &ok, sizeof ok), static_cast<ssize_t>(sizeof ok));
-    close(ready[0]);
-    close(ready[1]);
     ASSERT_EQ(ok, 1);
     TMapStorage st;
     ASSERT_EQ(st.OpenPasp(name.c_str(), 0), 1);
-    auto start = std::chrono::steady_clock::now();
+    const char began = 1, ended = 2;
+    ASSERT_EQ(write(go[1], &began, 1), 1);
     EXPECT_EQ(st.OpenList(1), 1);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(ms, c.minMs);
-    EXPECT_LE(ms, c.maxMs);
-    EXPECT_EQ(st.GetListStack(1)->data.IsActive() != 0, c.withCache);
+    ASSERT_EQ(write(go[1], &ended, 1), 1);
     int status = 0;
-    waitpid(child, &status, 0);
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+    EXPECT_EQ(st.IsListOpen(1), 1);
+    EXPECT_NE(st.GetListStack(1)->files[kSlotData], HANDLE{0});
+    EXPECT_EQ(st.GetListStack(1)->data.IsActive() != 0, released) << "the metric cache";
+    char four[4] = {};
+    EXPECT_EQ(st.ReadData(1, 0, four, 4), 4);
+    EXPECT_EQ(std::memcmp(four, "DAT", 4), 0);
   }
 }
 
