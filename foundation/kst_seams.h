@@ -35,7 +35,7 @@
 //   3D sign libraries' shared table): rscGethFiles3D (the save of edited
 //   3D libraries)                              1, nothing written
 // foundation/kst_seams.h, ObjectAccess also serves mapGetRscSeekObjectCode
-//   (classifier/kst_rsc_objects_api.cpp)      0
+//   (classifier/kst_rscobjects_api.cpp)       0
 // classifier/kst_rsc_sign_size.h, TSignSizeServices (installed by render/
 //   for vector signs, by the image-library plug-in host for library signs):
 //   rscGetImageSize (and the kind queries over it) for signs of functions
