@@ -20,6 +20,7 @@ KST_API int mapIsMapHandleCorrect(HMAP hMap) { return KST_TRY(0, true, kst::Docu
 KST_API int mapSetMaxOpenDataCount(int count) { return KST_TRY(0, true, kst::DocumentList().SetMaxCount(count)); }
 KST_API void mapCloseData(HMAP hMap) { KST_TRY_VOID(true, kst::CloseDocument(hMap)); }
 KST_API void mapCloseMap(HMAP hMap) { KST_TRY_VOID(true, kst::CloseDocument(hMap)); }
+KST_API int mapDeleteMap(HMAP hMap) { return KST_TRY(0, true, kst::DeleteDocumentMap(hMap)); }
 KST_API int mapCloseKestrum(void) { return KST_TRY(0, true, kst::CloseKestrum()); }
 
 // ---- names ----
@@ -127,6 +128,9 @@ KST_API int mapGetMapStateFlag(HMAP hMap, HSITE hSite) {
 }
 KST_API int mapAdjustSiteData(HMAP hMap, HSITE hSite) {
   return KST_TRY(0, Doc(hMap), kst::AdjustSiteData(*Doc(hMap), hSite));
+}
+KST_API int mapSaveMapOnServer(int link, const WCHAR* name, HMAP hMap, HSITE hSite, int withClassifier) {
+  return KST_TRY(0, Doc(hMap) && name, kst::SaveMapOnServer(*Doc(hMap), hSite, link, name, withClassifier));
 }
 KST_API int mapSetLoadState(HMAP hMap, HSITE hSite, int state) {
   return KST_TRY(0, Doc(hMap), kst::SetLoadState(*Doc(hMap), hSite, state));
