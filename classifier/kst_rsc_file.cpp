@@ -712,7 +712,7 @@ void RscLoader::TerminateTexts() {
   }
   // Full-name records end with a wide NUL.
   for (int s = 1; s <= 8; ++s)
-    FnmSections(r.fnm_).ForEach(s, [](char* rec) {
+    FnmSections(r.fnm_, r.image_ + r.imageLength_).ForEach(s, [](char* rec) {
       uint32_t len = KST_RSC_GET(rec, TABFNM, Length);
       rec[len - 1] = rec[len - 2] = 0;
     });
@@ -754,7 +754,7 @@ int RscLoader::BuildClasses() {
 // Full names of layers (section 3) and classes (section 5).
 void RscLoader::BindFullNames() {
   if (!r.fnm_) return;
-  FnmSections fnm(r.fnm_);
+  FnmSections fnm(r.fnm_, r.image_ + r.imageLength_);
   fnm.ForEach(3, [&](char* rec) {
     uint32_t key = KST_RSC_GET(rec, TABFNM, Key);
     if (key <= 255) r.seg_[key].FName = rec;
@@ -802,7 +802,7 @@ int RscLoader::BuildSemantics() {
   r.semCapacity_ = room * sizeof(RSCSEMADDR);
   r.semSpare_ = 20;
   bool koi8 = h.Encoding == kRscEncodingKoi8;
-  FnmSections fnm(r.fnm_);
+  FnmSections fnm(r.fnm_, r.image_ + r.imageLength_);
   // Value-key records follow a list's entries unless the file predates them.
   bool withKeys = uint64_t(h.Cls.Length) >= uint64_t(116) * h.Cls.Count;
   for (uint32_t i = 0; i < h.Sem.Count; ++i) {

@@ -200,6 +200,32 @@ TEST(RscFile, ABigEndianFileLoadsToTheImageOfItsLittleEndianTwin) {
   EXPECT_EQ(differ, 0u);
 }
 
+// A class table placed over the full-name head of a big-endian file: its
+// per-kind words are turned over the section lengths that the loader has
+// checked. The file is refused or loads, and the full names are read only
+// within the image.
+TEST(RscFile, FullNamesStayInsideTheImageWhenATableLiesOverThem) {
+  ScratchDir dir("rsc_overlap");
+  std::vector<uint8_t> b = EveryTableClassifier(true).Build();
+  auto word = [&](size_t at) { return __builtin_bswap32(ReadU32(b, at)); };
+  const uint32_t tab = word(kRscTab), fnm = word(tab + 48);
+  ASSERT_GT(fnm, 16u * 13);
+  WriteU32(b, tab + 60, __builtin_bswap32(fnm - 16 * 13));  // DSJ entry 13 over the length of section 1
+  std::string path = dir.file("overlap.rsc");
+  Write(path, b);
+  TMapRsc rsc;
+  if (rsc.OpenRsc(U(path).c_str(), 0) != 1) {
+    EXPECT_EQ(rsc.Error(), 60005);
+    return;
+  }
+  const char* begin = rsc.Image();
+  const char* end = begin + rsc.ImageLength();
+  for (int incode = 1; incode <= rscGetObjCount(&rsc); ++incode) {
+    const char* name = rsc.GetTabRsc(incode)->FullName;
+    EXPECT_TRUE(!name || (name >= begin && name < end)) << incode;
+  }
+}
+
 TEST(RscFile, RefusalsGiveTheirCodes) {
   ScratchDir dir("rsc_refusals");
   std::vector<uint8_t> good = SmallClassifier().Build();
