@@ -2,9 +2,11 @@
 // appending and the state and callbacks of a document.
 #include "document/kst_doclist.h"
 #include "document/kst_filekind.h"
+#include "document/kst_objaccess.h"
 #include "foundation/kst_folders.h"
 #include "kstmap/document.h"
 #include "platform/kst_guard.h"
+#include "vectormap/kst_structure_seam.h"
 
 using kst::Doc;
 
@@ -128,6 +130,9 @@ KST_API int mapGetMapStateFlag(HMAP hMap, HSITE hSite) {
 }
 KST_API int mapAdjustSiteData(HMAP hMap, HSITE hSite) {
   return KST_TRY(0, Doc(hMap), kst::AdjustSiteData(*Doc(hMap), hSite));
+}
+KST_API int mapSiteStructureControl(HMAP hMap, HSITE hSite, int value, HWND window) {
+  return KST_TRY(0, Doc(hMap), kst::MapStructureControl(kst::SiteMap(*Doc(hMap), hSite), value, window));
 }
 KST_API int mapSaveMapOnServer(int link, const WCHAR* name, HMAP hMap, HSITE hSite, int withClassifier) {
   return KST_TRY(0, Doc(hMap) && name, kst::SaveMapOnServer(*Doc(hMap), hSite, link, name, withClassifier));

@@ -137,6 +137,10 @@ KST_API int mapIsSiteFromServer(HMAP hMap, HSITE hSite);
 KST_API int mapGetMapStateFlag(HMAP hMap, HSITE hSite);
 /* 1 when the map was re-read, 0 unchanged, 2 the map is gone. */
 KST_API int mapAdjustSiteData(HMAP hMap, HSITE hSite);
+/* Checks and repairs the structure of the document's map (0 or the
+   document: the main map; else that user map), reporting progress to the
+   window (may be 0). 0 always; nothing without such a map. */
+KST_API int mapSiteStructureControl(HMAP hMap, HSITE hSite, int value, HWND window);
 /* Copies the map's files to the map server reached through connection
    number link, under the server name; with withClassifier set the map's
    classifier file goes too. 1, or 0: for a null document or name, a map

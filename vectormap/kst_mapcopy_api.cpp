@@ -1,8 +1,5 @@
 // The exported functions of kstmap/mapcopy.h: copying and deleting maps by
-// name, the switch of the structure control at open, and the structure
-// control of a document's map.
-#include "document/kst_doclist.h"
-#include "document/kst_objaccess.h"
+// name, and the switch of the structure control at open.
 #include "kstmap/mapcopy.h"
 #include "platform/kst_guard.h"
 #include "vectormap/kst_map_copy.h"
@@ -29,11 +26,5 @@ KST_API int mapDeleteMapByNameUn(const WCHAR* name) { return KST_TRY(0, name, ks
 KST_API int mapDeleteMapByName(const char* name) { return KST_TRY(0, name, kst::DeleteMapByAnsiName(name)); }
 KST_API int DeleteMap(const char* name) { return KST_TRY(0, name, kst::DeleteMapByAnsiName(name)); }
 KST_API int mapSetStructureControlFlag(int flag) { return KST_TRY(0, true, kst::SetStructureControlFlag(flag)); }
-
-// ---- the structure control of a document's map ----
-
-KST_API int mapSiteStructureControl(HMAP hMap, HSITE hSite, int value, HWND window) {
-  return KST_TRY(0, kst::Doc(hMap), kst::MapStructureControl(kst::SiteMap(*kst::Doc(hMap), hSite), value, window));
-}
 
 }  // extern "C"
