@@ -593,7 +593,7 @@ int TMapRsc::BuildIndex() {
   for (uint32_t i = 1; i <= count; ++i)
     if (!index_[i].Lim) index_[i].Flags &= uint16_t(~kIndexSeries);
   // Full names of the kinds.
-  FnmSections(fnm_).ForEach(1, [&](char* r) {
+  FnmSections(fnm_, image_ + imageLength_).ForEach(1, [&](char* r) {
     uint32_t key = KST_RSC_GET(r, TABFNM, Key);
     if (key >= 1 && key <= count) index_[key].FullName = r;
   });

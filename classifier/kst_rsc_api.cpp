@@ -92,7 +92,7 @@ KST_API int mapSetRscExampleScale(HRSC hRsc, int scale) {
 }
 KST_API int mapGetRscScaleCount(HRSC hRsc) { return KST_TRY(0, hRsc, 16); }
 KST_API int mapGetRscScaleItem(HRSC hRsc, int number) {
-  return KST_TRY(0, hRsc, kst::rscGetScaleItem(R(hRsc), number - 1));
+  return KST_TRY(0, hRsc && number >= 1 && number <= 16, kst::rscGetScaleItem(R(hRsc), number - 1));
 }
 KST_API int mapGetRscDescribe(HRSC hRsc, RSCCREATE* create, PALETTE256* palette) {
   return KST_TRY(0, hRsc,

@@ -70,18 +70,22 @@ class RecordWalk {
 // The eight sections of a full-name table (FNM): a 64-byte head of
 // {length, count} pairs, then the records of sections 1..8 in order, each
 // {length, key, wide text}. The loader has checked that the sections lie in
-// the image.
+// the image; the walks are also held to the image's end, as another table
+// lying over this one may have changed the head since.
 class FnmSections {
  public:
-  explicit FnmSections(char* head) : head_(head) {}
+  FnmSections(char* head, const char* imageEnd) : head_(head), end_(imageEnd) {}
   // Calls f(record) for every record of section s (1..8).
   template <class F>
   void ForEach(int s, F&& f) const {
-    if (!head_ || s < 1 || s > 8) return;
+    if (!head_ || s < 1 || s > 8 || end_ - head_ < 64) return;
+    const uint64_t available = uint64_t(end_ - head_);
     uint64_t at = 64;
     for (int i = 1; i < s; ++i) at += Get32(head_ + 8 * (i - 1));
+    if (at >= available) return;
     uint32_t count = Get32(head_ + 8 * (s - 1) + 4);
-    RecordWalk walk(head_ + at, Get32(head_ + 8 * (s - 1)));
+    uint64_t length = Get32(head_ + 8 * (s - 1));
+    RecordWalk walk(head_ + at, uint32_t(length < available - at ? length : available - at));
     for (uint32_t k = 0; k < count; ++k) {
       char* r = walk.Peek(10);
       if (!r) break;
@@ -99,6 +103,7 @@ class FnmSections {
 
  private:
   char* head_;
+  const char* end_;
 };
 
 }  // namespace kst::rsc

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 
 #include "classifier/kst_maprsc.h"
@@ -70,244 +71,245 @@ int rscTurnTableTab(TMapRsc* rsc, TABTAB* tab) {
 
 namespace {
 
-// The parameter block of a sign record lies in the record after its 8-byte
-// head and is turned within the record's length.
-void TurnSignRecord(char* record, uint32_t length) {
-  KST_RSC_TURN(record, TABPAR, Incode);
-  KST_RSC_TURN(record, TABPAR, Number);
-  constexpr uint32_t head = sizeof(TABPAR);
-  if (length > head) TurnSignParam(KST_RSC_GET(record, TABPAR, Number), record + head, length - head, true);
+// ---- Byte order of the tables ----
+//
+// Each table is described once, by the words of its records that are turned
+// and the way its records follow each other; one walk (TurnRecords) turns
+// any of them and never leaves the bytes it is given.
+
+// A word of a record: its offset and width (2, 4 or 8; a count word read
+// but not turned may be 1). A word past the fixed head of a record is
+// turned only when the record holds `least` bytes (0: up to the word's own
+// end).
+struct TurnWord {
+  uint16_t offset;
+  uint8_t width;
+  uint16_t least = 0;
+};
+#define KST_TURN_WORD(Type, Field) \
+  TurnWord { offsetof(Type, Field), sizeof(Type::Field) }
+
+enum class Step : uint8_t {
+  kFixed,        // records of `size` bytes back to back
+  kLengthFirst,  // records led by their length, turned and checked before the rest of the record
+  kHeadFirst,    // records led by their length; the whole head is turned, then the length checked
+};
+
+// A record's hook for what its words alone do not describe.
+using TurnRest = void (*)(TMapRsc& rsc, char* record, uint32_t length);
+
+struct RecordLayout {
+  Step step;
+  uint16_t size;  // a fixed record's size; the least length of a led record
+  std::span<const TurnWord> words;
+  // Items after the head, inside the record: as many as the sum of the
+  // count words (width 0: unused), in their own layout.
+  TurnWord itemCount[2] = {};
+  const RecordLayout* items = nullptr;
+  TurnRest rest = nullptr;
+};
+
+void TurnWordAt(char* p, uint8_t width) {
+  if (width == 2) Turn16(p);
+  if (width == 4) Turn32(p);
+  if (width == 8) Turn64(p);
 }
+uint32_t WordAt(const char* p, uint8_t width) {
+  return width == 1 ? uint8_t(*p) : width == 2 ? Get16(p) : width == 4 ? Get32(p) : 0;
+}
+
+// Turns up to `count` records of `layout` at `at`, within `room` bytes;
+// answers the bytes of the records walked.
+uint64_t TurnRecords(TMapRsc& rsc, char* at, uint64_t room, uint32_t count, const RecordLayout& layout) {
+  uint64_t done = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    char* r = at + done;
+    uint64_t left = room - done;
+    uint32_t length = layout.size;
+    if (layout.step == Step::kLengthFirst) {
+      if (left < 4) break;
+      Turn32(r);
+      length = Get32(r);
+      if (length < layout.size || length < 4 || length > left) break;
+    } else if (left < layout.size) {
+      break;
+    }
+    for (const TurnWord& w : layout.words) {
+      if (w.offset + w.width <= length && w.least <= length) TurnWordAt(r + w.offset, w.width);
+    }
+    if (layout.step == Step::kHeadFirst) {
+      length = Get32(r);
+      if (length < layout.size || length > left) break;
+    }
+    if (layout.items) {
+      uint32_t n = 0;
+      for (const TurnWord& c : layout.itemCount) n += WordAt(r + c.offset, c.width);
+      TurnRecords(rsc, r + layout.size, length - layout.size, n, *layout.items);
+    }
+    if (layout.rest) layout.rest(rsc, r, length);
+    done += length;
+  }
+  return done;
+}
+
+constexpr TurnWord kWord32[] = {{0, 4}};
+constexpr TurnWord kWord64[] = {{0, 8}};
+constexpr RecordLayout kCode32{Step::kFixed, 4, kWord32};
+constexpr RecordLayout kBound64{Step::kFixed, 8, kWord64};
+
+// OBJ: object kinds with their label relations.
+constexpr TurnWord kRelateWords[] = {KST_TURN_WORD(TABRELATE, Ident), KST_TURN_WORD(TABRELATE, Semantic)};
+constexpr RecordLayout kRelate{Step::kFixed, sizeof(TABRELATE), kRelateWords};
+constexpr TurnWord kObjWords[] = {KST_TURN_WORD(TABOBJ, Code), KST_TURN_WORD(TABOBJ, Incode),
+                                  KST_TURN_WORD(TABOBJ, Ident), KST_TURN_WORD(TABOBJ, Number)};
+constexpr RecordLayout kObj{Step::kLengthFirst, sizeof(TABOBJ), kObjWords, {KST_TURN_WORD(TABOBJ, RelationCount)},
+                            &kRelate};
+
+// SEM, and through it the value lists (CLS, with the value-key records
+// after the entries of a list written with them) and the limits (DEF).
+constexpr TurnWord kClsWords[] = {KST_TURN_WORD(TABCLS, Code)};
+constexpr RecordLayout kCls{Step::kFixed, sizeof(TABCLS), kClsWords};
+constexpr TurnWord kClsKeyWords[] = {KST_TURN_WORD(TABCLSKEY, Length), KST_TURN_WORD(TABCLSKEY, Code)};
+constexpr RecordLayout kClsKey{Step::kHeadFirst, 8, kClsKeyWords};
+constexpr TurnWord kDefWords[] = {KST_TURN_WORD(TABDEF, Object), KST_TURN_WORD(TABDEF, Code),
+                                  KST_TURN_WORD(TABDEF, Minimum), KST_TURN_WORD(TABDEF, Default),
+                                  KST_TURN_WORD(TABDEF, Maximum)};
+constexpr RecordLayout kDef{Step::kFixed, sizeof(TABDEF), kDefWords};
+
+void TurnSemanticLists(TMapRsc& rsc, char* r, uint32_t) {
+  const RSCHEAD& h = *rsc.GetRscId();
+  char* image = const_cast<char*>(rsc.Image());
+  uint32_t co = KST_RSC_GET(r, TABSEM, ClsOffset), cn = KST_RSC_GET(r, TABSEM, ClsCount);
+  if (char* cls = rsc.GetAddrCls(); cls && co >= h.Cls.Offset && co < h.Cls.Offset + h.Cls.Length) {
+    uint64_t room = uint64_t(cls + h.Cls.Length - (image + co));
+    uint64_t entries = TurnRecords(rsc, image + co, room, cn, kCls);
+    if (uint64_t(h.Cls.Length) >= uint64_t(116) * h.Cls.Count)
+      TurnRecords(rsc, image + co + entries, room - entries, uint32_t(entries / sizeof(TABCLS)), kClsKey);
+  }
+  uint32_t dofs = KST_RSC_GET(r, TABSEM, DefOffset), dn = KST_RSC_GET(r, TABSEM, DefCount);
+  if (char* def = rsc.GetAddrDef(); def && dofs >= h.Def.Offset && dofs < h.Def.Offset + h.Def.Length)
+    TurnRecords(rsc, image + dofs, uint64_t(def + h.Def.Length - (image + dofs)), dn, kDef);
+}
+constexpr TurnWord kSemWords[] = {KST_TURN_WORD(TABSEM, Code),      KST_TURN_WORD(TABSEM, Type),
+                                  KST_TURN_WORD(TABSEM, Size),      KST_TURN_WORD(TABSEM, ClsOffset),
+                                  KST_TURN_WORD(TABSEM, ClsCount),  KST_TURN_WORD(TABSEM, DefOffset),
+                                  KST_TURN_WORD(TABSEM, DefCount)};
+constexpr RecordLayout kSem{Step::kFixed, sizeof(TABSEM), kSemWords, {}, nullptr, TurnSemanticLists};
+
+// POS: the obligatory and possible semantic codes follow the head.
+constexpr TurnWord kPosWords[] = {KST_TURN_WORD(TABPOS, Code), KST_TURN_WORD(TABPOS, Must),
+                                  KST_TURN_WORD(TABPOS, Possible)};
+constexpr RecordLayout kPos{Step::kLengthFirst, sizeof(TABPOS), kPosWords,
+                            {KST_TURN_WORD(TABPOS, Must), KST_TURN_WORD(TABPOS, Possible)}, &kCode32};
+
+// SEG: the layer's semantic codes follow the head.
+constexpr TurnWord kSegWords[] = {KST_TURN_WORD(TABSEG, Count)};
+constexpr RecordLayout kSeg{Step::kLengthFirst, sizeof(TABSEG), kSegWords, {KST_TURN_WORD(TABSEG, Count)},
+                            &kCode32};
+
+// LIM: the bounds of both semantics follow the head.
+constexpr TurnWord kLimWords[] = {KST_TURN_WORD(TABLIM, Code),      KST_TURN_WORD(TABLIM, Semantic1),
+                                  KST_TURN_WORD(TABLIM, Count1),    KST_TURN_WORD(TABLIM, Default1),
+                                  KST_TURN_WORD(TABLIM, Semantic2), KST_TURN_WORD(TABLIM, Count2),
+                                  KST_TURN_WORD(TABLIM, Default2)};
+constexpr RecordLayout kLim{Step::kLengthFirst, sizeof(TABLIM), kLimWords,
+                            {KST_TURN_WORD(TABLIM, Count1), KST_TURN_WORD(TABLIM, Count2)}, &kBound64};
+
+// PAR and PRN: the parameter block of a sign lies in the record after its
+// head and is turned within the record's length.
+void TurnSignBlock(TMapRsc&, char* r, uint32_t length) {
+  constexpr uint32_t head = sizeof(TABPAR);
+  if (length > head) TurnSignParam(KST_RSC_GET(r, TABPAR, Number), r + head, length - head, true);
+}
+constexpr TurnWord kParWords[] = {KST_TURN_WORD(TABPAR, Incode), KST_TURN_WORD(TABPAR, Number)};
+constexpr RecordLayout kPar{Step::kLengthFirst, sizeof(TABPAR), kParWords, {}, nullptr, TurnSignBlock};
+
+// TXT and IML.
+constexpr TurnWord kTxtWords[] = {KST_TURN_WORD(TABTXT, Code)};
+constexpr RecordLayout kTxt{Step::kFixed, sizeof(TABTXT), kTxtWords};
+constexpr TurnWord kImlWords[] = {KST_TURN_WORD(TABIML, Code), KST_TURN_WORD(TABIML, Load)};
+constexpr RecordLayout kIml{Step::kFixed, sizeof(TABIML), kImlWords};
+
+// GRS: the group's value records follow the head.
+constexpr TurnWord kValueWords[] = {KST_TURN_WORD(IMAGEVALUE, Length), KST_TURN_WORD(IMAGEVALUE, Value),
+                                    KST_TURN_WORD(IMAGEVALUE, Number)};
+constexpr RecordLayout kValue{Step::kHeadFirst, sizeof(IMAGEVALUE), kValueWords};
+constexpr TurnWord kGrsWords[] = {KST_TURN_WORD(TABGRS, Group), KST_TURN_WORD(TABGRS, Semantic),
+                                  KST_TURN_WORD(TABGRS, Count), KST_TURN_WORD(TABGRS, Key)};
+constexpr RecordLayout kGrs{Step::kLengthFirst, sizeof(TABGRS), kGrsWords, {KST_TURN_WORD(TABGRS, Count)},
+                            &kValue};
+
+// FRM: the words of a formula's body, each when the record reaches it.
+constexpr TurnWord kFrmWords[] = {KST_TURN_WORD(TABFRM, Code), {8, 4}, {272, 2, 276}, {274, 2, 276}, {276, 4}};
+constexpr RecordLayout kFrm{Step::kLengthFirst, sizeof(TABFRM), kFrmWords};
+
+// FNM: the head's {length, count} pairs of sections 1..5, then their records.
+constexpr TurnWord kSectionWords[] = {{0, 4}, {4, 4}};
+constexpr RecordLayout kFnmSection{Step::kFixed, 8, kSectionWords};
+constexpr TurnWord kFnmWords[] = {KST_TURN_WORD(TABFNM, Length), KST_TURN_WORD(TABFNM, Key)};
+constexpr RecordLayout kFnm{Step::kHeadFirst, sizeof(TABFNM), kFnmWords};
+constexpr int kFnmTurnedSections = 5;
+
+// DSJ: one entry per object kind, then the classes.
+constexpr TurnWord kDsjKindWords[] = {KST_TURN_WORD(TABDSJKIND, Ident)};
+constexpr RecordLayout kDsjKind{Step::kFixed, sizeof(TABDSJKIND), kDsjKindWords};
+constexpr TurnWord kDsjWords[] = {KST_TURN_WORD(TABDSJ, Length), KST_TURN_WORD(TABDSJ, Ident),
+                                  KST_TURN_WORD(TABDSJ, Level), KST_TURN_WORD(TABDSJ, Parent)};
+constexpr RecordLayout kDsj{Step::kFixed, sizeof(TABDSJ), kDsjWords};
+
+#undef KST_TURN_WORD
 
 }  // namespace
 
 // Turns every loaded table; each walk stays inside its table.
 int rscTurnTable(TMapRsc* rsc) {
   if (!rsc) return 0;
-  RSCHEAD& h = *rsc->GetRscId();
-  auto tagOf = [](char* table) {
-    if (table) Turn32(table - 4);
-  };
-  for (char* t : {rsc->GetAddrObj(), rsc->GetAddrCls(), rsc->GetAddrDef(), rsc->GetAddrSem(), rsc->GetAddrPos(),
-                  rsc->GetAddrSeg(), rsc->GetAddrPar(), rsc->GetAddrLim(), rsc->GetAddrPrn(), rsc->GetAddrPal(),
-                  rsc->GetAddrTxt(), rsc->GetAddrGrs(), rsc->GetAddrIml(), rsc->GetAddrCmyk(), rsc->GetAddrFrm(),
-                  rsc->GetAddrFnm()})
-    tagOf(t);
+  TMapRsc& r = *rsc;
+  const RSCHEAD& h = *r.GetRscId();
+  for (char* t : {r.GetAddrObj(), r.GetAddrCls(), r.GetAddrDef(), r.GetAddrSem(), r.GetAddrPos(), r.GetAddrSeg(),
+                  r.GetAddrPar(), r.GetAddrLim(), r.GetAddrPrn(), r.GetAddrPal(), r.GetAddrTxt(), r.GetAddrGrs(),
+                  r.GetAddrIml(), r.GetAddrCmyk(), r.GetAddrFrm(), r.GetAddrFnm()})
+    if (t) Turn32(t - 4);  // the table's tag
 
-  // OBJ
-  if (char* p = rsc->GetAddrObj()) {
-    RecordWalk walk(p, h.Obj.Length);
-    for (uint32_t i = 0; i < h.Obj.Count; ++i) {
-      char* r = walk.PeekTurned(sizeof(TABOBJ));
-      if (!r) break;
-      uint32_t len = Get32(r);
-      KST_RSC_TURN(r, TABOBJ, Code);
-      KST_RSC_TURN(r, TABOBJ, Incode);
-      KST_RSC_TURN(r, TABOBJ, Ident);
-      KST_RSC_TURN(r, TABOBJ, Number);
-      uint32_t rel = KST_RSC_GET(r, TABOBJ, RelationCount);
-      for (uint32_t k = 0; k < rel && sizeof(TABOBJ) + sizeof(TABRELATE) * (k + 1) <= len; ++k) {
-        char* relation = r + sizeof(TABOBJ) + sizeof(TABRELATE) * k;
-        KST_RSC_TURN(relation, TABRELATE, Ident);
-        KST_RSC_TURN(relation, TABRELATE, Semantic);
-      }
-      walk.Skip(len);
-    }
-  }
-  // SEM with its value lists and limits.
-  if (char* s = rsc->GetAddrSem()) {
-    char* cls = rsc->GetAddrCls();
-    char* def = rsc->GetAddrDef();
-    for (uint32_t i = 0; i < h.Sem.Count; ++i) {
-      char* r = s + sizeof(TABSEM) * i;
-      KST_RSC_TURN(r, TABSEM, Code);
-      KST_RSC_TURN(r, TABSEM, Type);
-      KST_RSC_TURN(r, TABSEM, Size);
-      KST_RSC_TURN(r, TABSEM, ClsOffset);
-      KST_RSC_TURN(r, TABSEM, ClsCount);
-      KST_RSC_TURN(r, TABSEM, DefOffset);
-      KST_RSC_TURN(r, TABSEM, DefCount);
-      uint32_t co = KST_RSC_GET(r, TABSEM, ClsOffset), cn = KST_RSC_GET(r, TABSEM, ClsCount);
-      if (cls && co >= h.Cls.Offset && co < h.Cls.Offset + h.Cls.Length) {
-        char* end = cls + h.Cls.Length;
-        char* e = const_cast<char*>(rsc->Image()) + co;
-        uint32_t n = 0;
-        for (; n < cn && e + sizeof(TABCLS) <= end; ++n, e += sizeof(TABCLS)) KST_RSC_TURN(e, TABCLS, Code);
-        // Value-key records follow the entries of a list written with them.
-        if (uint64_t(h.Cls.Length) >= uint64_t(116) * h.Cls.Count) {
-          for (uint32_t k = 0; k < n && e + 8 <= end; ++k) {
-            KST_RSC_TURN(e, TABCLSKEY, Length);
-            KST_RSC_TURN(e, TABCLSKEY, Code);
-            uint32_t len = KST_RSC_GET(e, TABCLSKEY, Length);
-            if (len < 8 || len > uint32_t(end - e)) break;
-            e += len;
-          }
-        }
-      }
-      uint32_t dofs = KST_RSC_GET(r, TABSEM, DefOffset), dn = KST_RSC_GET(r, TABSEM, DefCount);
-      if (def && dofs >= h.Def.Offset && dofs < h.Def.Offset + h.Def.Length) {
-        char* end = def + h.Def.Length;
-        char* d = const_cast<char*>(rsc->Image()) + dofs;
-        for (uint32_t k = 0; k < dn && d + sizeof(TABDEF) <= end; ++k, d += sizeof(TABDEF)) {
-          KST_RSC_TURN(d, TABDEF, Object);
-          KST_RSC_TURN(d, TABDEF, Code);
-          KST_RSC_TURN(d, TABDEF, Minimum);
-          KST_RSC_TURN(d, TABDEF, Default);
-          KST_RSC_TURN(d, TABDEF, Maximum);
-        }
-      }
-    }
-  }
-  // POS
-  if (char* p = rsc->GetAddrPos()) {
-    RecordWalk walk(p, h.Pos.Length);
-    for (uint32_t i = 0; i < h.Pos.Count; ++i) {
-      char* r = walk.PeekTurned(sizeof(TABPOS));
-      if (!r) break;
-      uint32_t len = Get32(r);
-      KST_RSC_TURN(r, TABPOS, Code);
-      KST_RSC_TURN(r, TABPOS, Must);
-      KST_RSC_TURN(r, TABPOS, Possible);
-      // The semantic codes follow the head.
-      uint32_t n = uint32_t(KST_RSC_GET(r, TABPOS, Must)) + KST_RSC_GET(r, TABPOS, Possible);
-      for (uint32_t k = 0; k < n && sizeof(TABPOS) + 4 * (k + 1) <= len; ++k) Turn32(r + sizeof(TABPOS) + 4 * k);
-      walk.Skip(len);
-    }
-  }
-  // SEG
-  if (char* p = rsc->GetAddrSeg()) {
-    RecordWalk walk(p, h.Seg.Length);
-    for (uint32_t i = 0; i < h.Seg.Count; ++i) {
-      char* r = walk.PeekTurned(sizeof(TABSEG));
-      if (!r) break;
-      uint32_t len = Get32(r);
-      KST_RSC_TURN(r, TABSEG, Count);
-      // The layer's semantic codes follow the head.
-      uint32_t k = KST_RSC_GET(r, TABSEG, Count);
-      for (uint32_t c = 0; c < k && sizeof(TABSEG) + 4 * (c + 1) <= len; ++c) Turn32(r + sizeof(TABSEG) + 4 * c);
-      walk.Skip(len);
-    }
-  }
-  // LIM
-  if (char* p = rsc->GetAddrLim()) {
-    RecordWalk walk(p, h.Lim.Length);
-    for (uint32_t i = 0; i < h.Lim.Count; ++i) {
-      char* r = walk.PeekTurned(sizeof(TABLIM));
-      if (!r) break;
-      uint32_t len = Get32(r);
-      KST_RSC_TURN(r, TABLIM, Code);
-      KST_RSC_TURN(r, TABLIM, Semantic1);
-      KST_RSC_TURN(r, TABLIM, Count1);
-      KST_RSC_TURN(r, TABLIM, Default1);
-      KST_RSC_TURN(r, TABLIM, Semantic2);
-      KST_RSC_TURN(r, TABLIM, Count2);
-      KST_RSC_TURN(r, TABLIM, Default2);
-      // The bounds of both semantics follow the head.
-      uint32_t n = uint32_t(KST_RSC_GET(r, TABLIM, Count1)) + KST_RSC_GET(r, TABLIM, Count2);
-      for (uint32_t g = 0; g < n && sizeof(TABLIM) + 8 * (g + 1) <= len; ++g) Turn64(r + sizeof(TABLIM) + 8 * g);
-      walk.Skip(len);
-    }
-  }
-  // PAR and PRN
-  for (auto [p, e] : {std::pair{rsc->GetAddrPar(), &h.Par}, std::pair{rsc->GetAddrPrn(), &h.Prn}}) {
-    if (!p) continue;
-    RecordWalk walk(p, e->Length);
-    for (uint32_t i = 0; i < e->Count; ++i) {
-      char* r = walk.PeekTurned(sizeof(TABPAR));
-      if (!r) break;
-      uint32_t len = Get32(r);
-      TurnSignRecord(r, len);
-      walk.Skip(len);
-    }
-  }
-  // TXT, IML
-  if (char* t = rsc->GetAddrTxt())
-    for (uint32_t i = 0; i < h.Txt.Count; ++i) KST_RSC_TURN(t + sizeof(TABTXT) * i, TABTXT, Code);
-  if (char* t = rsc->GetAddrIml())
-    for (uint32_t i = 0; i < h.Iml.Count; ++i) {
-      KST_RSC_TURN(t + sizeof(TABIML) * i, TABIML, Code);
-      KST_RSC_TURN(t + sizeof(TABIML) * i, TABIML, Load);
-    }
-  // GRS
-  if (char* p = rsc->GetAddrGrs()) {
-    RecordWalk walk(p, h.Grs.Length);
-    for (uint32_t i = 0; i < h.Grs.Count; ++i) {
-      char* r = walk.PeekTurned(sizeof(TABGRS));
-      if (!r) break;
-      uint32_t len = Get32(r);
-      KST_RSC_TURN(r, TABGRS, Group);
-      KST_RSC_TURN(r, TABGRS, Semantic);
-      KST_RSC_TURN(r, TABGRS, Count);
-      KST_RSC_TURN(r, TABGRS, Key);
-      // The group's value records follow the head.
-      uint32_t n = KST_RSC_GET(r, TABGRS, Count);
-      uint32_t at = sizeof(TABGRS);
-      for (uint32_t k = 0; k < n && at + sizeof(IMAGEVALUE) <= len; ++k) {
-        char* item = r + at;
-        KST_RSC_TURN(item, IMAGEVALUE, Length);
-        KST_RSC_TURN(item, IMAGEVALUE, Value);
-        KST_RSC_TURN(item, IMAGEVALUE, Number);
-        uint32_t il = KST_RSC_GET(item, IMAGEVALUE, Length);
-        if (il < sizeof(IMAGEVALUE) || il > len - at) break;
-        at += il;
-      }
-      walk.Skip(len);
-    }
-  }
-  TABTAB* tab = rsc->GetAddrTab();
-  // FRM
-  if (char* p = rsc->GetAddrFrm(); p && tab) {
-    RecordWalk walk(p, tab->Frm.Length);
-    for (uint32_t i = 0; i < tab->Frm.Count; ++i) {
-      char* r = walk.PeekTurned(sizeof(TABFRM));
-      if (!r) break;
-      uint32_t len = Get32(r);
-      KST_RSC_TURN(r, TABFRM, Code);
-      if (len >= 12) Turn32(r + 8);
-      if (len >= 276) {
-        Turn16(r + 272);
-        Turn16(r + 274);
-      }
-      if (len >= 280) Turn32(r + 276);
-      walk.Skip(len);
-    }
-  }
-  // FNM: the head's first ten words, then the records of sections 1..5.
-  if (char* f = rsc->GetAddrFnm(); f && tab) {
-    for (int s = 0; s < 5; ++s) {
-      char* section = f + sizeof(TABFNMHEAD::Section[0]) * s;
-      Turn32(section);
-      Turn32(section + 4);
-    }
-    uint64_t limit = uint64_t(rsc->ImageLength()) - (f - rsc->Image());
-    uint64_t at = 64;
-    for (int s = 0; s < 5; ++s) {
-      uint32_t slen = Get32(f + 8 * s), scount = Get32(f + 8 * s + 4);
-      uint64_t end = std::min<uint64_t>(at + slen, limit);
-      uint64_t r = at;
-      for (uint32_t k = 0; k < scount && r + 8 <= end; ++k) {
-        KST_RSC_TURN(f + r, TABFNM, Length);
-        KST_RSC_TURN(f + r, TABFNM, Key);
-        uint32_t len = KST_RSC_GET(f + r, TABFNM, Length);
-        if (len < 8 || len > end - r) break;
-        r += len;
-      }
-      at += slen;
+  const TABTAB* tab = r.GetAddrTab();
+  struct Table {
+    char* at;
+    const RSCTABLE* entry;
+    const RecordLayout& layout;
+  };
+  const Table tables[] = {
+      {r.GetAddrObj(), &h.Obj, kObj},
+      {r.GetAddrSem(), &h.Sem, kSem},
+      {r.GetAddrPos(), &h.Pos, kPos},
+      {r.GetAddrSeg(), &h.Seg, kSeg},
+      {r.GetAddrLim(), &h.Lim, kLim},
+      {r.GetAddrPar(), &h.Par, kPar},
+      {r.GetAddrPrn(), &h.Prn, kPar},
+      {r.GetAddrTxt(), &h.Txt, kTxt},
+      {r.GetAddrIml(), &h.Iml, kIml},
+      {r.GetAddrGrs(), &h.Grs, kGrs},
+      {tab ? r.GetAddrFrm() : nullptr, tab ? &tab->Frm : nullptr, kFrm},
+  };
+  for (const Table& t : tables)
+    if (t.at) TurnRecords(r, t.at, t.entry->Length, t.entry->Count, t.layout);
+
+  const char* image = r.Image();
+  if (char* f = r.GetAddrFnm(); f && tab) {
+    uint64_t limit = uint64_t(r.ImageLength()) - (f - image);
+    TurnRecords(r, f, sizeof(TABFNMHEAD), kFnmTurnedSections, kFnmSection);
+    uint64_t at = sizeof(TABFNMHEAD);
+    for (int s = 0; s < kFnmTurnedSections; ++s) {
+      uint32_t length = Get32(f + 8 * s), count = Get32(f + 8 * s + 4);
+      uint64_t end = std::min<uint64_t>(at + length, limit);
+      if (end > at) TurnRecords(r, f + at, end - at, count, kFnm);
+      at += length;
       if (at >= limit) break;
     }
   }
-  // DSJ
-  if (char* d = rsc->GetAddrAddObj(); d && tab) {
-    uint64_t limit = uint64_t(rsc->ImageLength()) - (d - rsc->Image());
-    uint64_t at = 0;
-    for (uint32_t i = 0; i < h.Obj.Count && at + sizeof(TABDSJKIND) <= limit; ++i, at += sizeof(TABDSJKIND))
-      KST_RSC_TURN(d + at, TABDSJKIND, Ident);
-    for (uint32_t i = 0; i < tab->Dsj.Count && at + sizeof(TABDSJ) <= limit; ++i, at += sizeof(TABDSJ)) {
-      KST_RSC_TURN(d + at, TABDSJ, Length);
-      KST_RSC_TURN(d + at, TABDSJ, Ident);
-      KST_RSC_TURN(d + at, TABDSJ, Level);
-      KST_RSC_TURN(d + at, TABDSJ, Parent);
-    }
+  if (char* d = r.GetAddrAddObj(); d && tab) {
+    uint64_t limit = uint64_t(r.ImageLength()) - (d - image);
+    uint64_t kinds = TurnRecords(r, d, limit, h.Obj.Count, kDsjKind);
+    TurnRecords(r, d + kinds, limit - kinds, tab->Dsj.Count, kDsj);
   }
   return 1;
 }
@@ -710,7 +712,7 @@ void RscLoader::TerminateTexts() {
   }
   // Full-name records end with a wide NUL.
   for (int s = 1; s <= 8; ++s)
-    FnmSections(r.fnm_).ForEach(s, [](char* rec) {
+    FnmSections(r.fnm_, r.image_ + r.imageLength_).ForEach(s, [](char* rec) {
       uint32_t len = KST_RSC_GET(rec, TABFNM, Length);
       rec[len - 1] = rec[len - 2] = 0;
     });
@@ -752,7 +754,7 @@ int RscLoader::BuildClasses() {
 // Full names of layers (section 3) and classes (section 5).
 void RscLoader::BindFullNames() {
   if (!r.fnm_) return;
-  FnmSections fnm(r.fnm_);
+  FnmSections fnm(r.fnm_, r.image_ + r.imageLength_);
   fnm.ForEach(3, [&](char* rec) {
     uint32_t key = KST_RSC_GET(rec, TABFNM, Key);
     if (key <= 255) r.seg_[key].FName = rec;
@@ -800,7 +802,7 @@ int RscLoader::BuildSemantics() {
   r.semCapacity_ = room * sizeof(RSCSEMADDR);
   r.semSpare_ = 20;
   bool koi8 = h.Encoding == kRscEncodingKoi8;
-  FnmSections fnm(r.fnm_);
+  FnmSections fnm(r.fnm_, r.image_ + r.imageLength_);
   // Value-key records follow a list's entries unless the file predates them.
   bool withKeys = uint64_t(h.Cls.Length) >= uint64_t(116) * h.Cls.Count;
   for (uint32_t i = 0; i < h.Sem.Count; ++i) {

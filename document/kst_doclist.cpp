@@ -9,6 +9,7 @@
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
 #include "render/kst_dib_memory.h"
+#include "vectormap/kst_map_copy.h"
 
 namespace kst {
 namespace {
@@ -122,6 +123,16 @@ TKestrum* OpenMapDocument(const char16_t* name, int mode, const char16_t* passwo
 
 void CloseDocument(HMAP handle) {
   if (DocumentList().Remove(handle)) delete reinterpret_cast<TKestrum*>(handle);
+}
+
+int DeleteDocumentMap(HMAP handle) {
+  TKestrum* document = DocumentList().Find(handle);
+  if (!document) return 0;
+  // The name is taken whole and in UTF-16, so a name outside the ANSI code
+  // page or beyond 1023 characters still finds the map's files.
+  const std::u16string name = document->mainMap.FileName();
+  CloseDocument(handle);
+  return name.empty() ? 0 : DeleteMapByName(name.c_str(), 0);
 }
 
 int AppendAnyData(HMAP handle, const char16_t* name, int mode, int fitting, const char16_t* password, int size) {

@@ -48,6 +48,10 @@ TKestrum* OpenAnyData(const char16_t* name, int mode, int32_t* error, const char
 TKestrum* OpenMapDocument(const char16_t* name, int mode, const char16_t* password, int size);
 // Removes and destroys a listed document; an unlisted handle is ignored.
 void CloseDocument(HMAP document);
+// mapDeleteMap: closes a listed document, then deletes the files of what
+// was its main map (DeleteMapByName): that result. 0 for an unlisted handle
+// (nothing closed) or a document without a main map (closed, nothing deleted).
+int DeleteDocumentMap(HMAP document);
 // Appends data to a listed document (mapAppendAnyDataPro): the kind code of
 // what was appended, or 0 with the access error.
 int AppendAnyData(HMAP document, const char16_t* name, int mode, int fitting, const char16_t* password, int size);
@@ -68,6 +72,8 @@ int GetMapStateFlag(TKestrum& document, HSITE site);
 // The map's re-read reported as 1; 0 unchanged, 2 gone; 0 without a map.
 int AdjustSiteData(TKestrum& document, HSITE site);
 void ClearSiteCache(TKestrum& document, HSITE site);
+// mapSaveMapOnServer: TMap::SaveMapOnServer of the map; 0 without the map.
+int SaveMapOnServer(TKestrum& document, HSITE site, int link, const char16_t* name, int withClassifier);
 // The load state of a single-file user map; 1 (also without a storage), 0
 // without the map.
 int SetLoadState(TKestrum& document, HSITE site, int state);

@@ -59,6 +59,11 @@ int AdjustSiteData(TKestrum& document, HSITE site) {
   return result < 0 ? 1 : result;
 }
 
+int SaveMapOnServer(TKestrum& document, HSITE site, int link, const char16_t* name, int withClassifier) {
+  TDocMap* map = MapOfDocument(document, site);
+  return map ? map->Map().SaveMapOnServer(link, name, withClassifier) : 0;
+}
+
 void ClearSiteCache(TKestrum& document, HSITE site) {
   // The block caches of the map's sheets; the local copies of a server
   // map's data are cleared by its server connection.

@@ -2,9 +2,11 @@
 // appending and the state and callbacks of a document.
 #include "document/kst_doclist.h"
 #include "document/kst_filekind.h"
+#include "document/kst_objaccess.h"
 #include "foundation/kst_folders.h"
 #include "kstmap/document.h"
 #include "platform/kst_guard.h"
+#include "vectormap/kst_structure_seam.h"
 
 using kst::Doc;
 
@@ -20,6 +22,7 @@ KST_API int mapIsMapHandleCorrect(HMAP hMap) { return KST_TRY(0, true, kst::Docu
 KST_API int mapSetMaxOpenDataCount(int count) { return KST_TRY(0, true, kst::DocumentList().SetMaxCount(count)); }
 KST_API void mapCloseData(HMAP hMap) { KST_TRY_VOID(true, kst::CloseDocument(hMap)); }
 KST_API void mapCloseMap(HMAP hMap) { KST_TRY_VOID(true, kst::CloseDocument(hMap)); }
+KST_API int mapDeleteMap(HMAP hMap) { return KST_TRY(0, true, kst::DeleteDocumentMap(hMap)); }
 KST_API int mapCloseKestrum(void) { return KST_TRY(0, true, kst::CloseKestrum()); }
 
 // ---- names ----
@@ -127,6 +130,12 @@ KST_API int mapGetMapStateFlag(HMAP hMap, HSITE hSite) {
 }
 KST_API int mapAdjustSiteData(HMAP hMap, HSITE hSite) {
   return KST_TRY(0, Doc(hMap), kst::AdjustSiteData(*Doc(hMap), hSite));
+}
+KST_API int mapSiteStructureControl(HMAP hMap, HSITE hSite, int value, HWND window) {
+  return KST_TRY(0, Doc(hMap), kst::MapStructureControl(kst::SiteMap(*Doc(hMap), hSite), value, window));
+}
+KST_API int mapSaveMapOnServer(int link, const WCHAR* name, HMAP hMap, HSITE hSite, int withClassifier) {
+  return KST_TRY(0, Doc(hMap) && name, kst::SaveMapOnServer(*Doc(hMap), hSite, link, name, withClassifier));
 }
 KST_API int mapSetLoadState(HMAP hMap, HSITE hSite, int state) {
   return KST_TRY(0, Doc(hMap), kst::SetLoadState(*Doc(hMap), hSite, state));

@@ -437,6 +437,12 @@ class KST_EXPORT TObjectInfo {
   int MoveInDrawOrder(int (*ObjectWriteAccess::*move)(TMap*, int, int, FVSPR*));
   int NumberFromText(int code, const char* text, double& value);
   TSemBlock* BlockOf(int n, TSemBlock& out);
+  // The value of semantic n in place inside the record (a long UTF-16 text
+  // whole), with its code; null when absent.
+  const TSemBase* ValueInRecord(int n, int& code);
+  // SemanticBlockValue and SemanticBlockValueUn over a value with its code.
+  char* ValueText(int code, const TSemBase& value, char* buffer, int size);
+  int ValueTextUn(int code, const TSemBase& value, char16_t* buffer, int size);
   // The number of the code's first semantic, 0 when absent.
   int FindCodeNumber(int code);
 

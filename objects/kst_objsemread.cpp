@@ -56,53 +56,73 @@ int TObjectInfo::IsSemanticUnicode(int n) {
   return p && semn_.Walker().Value(p)->IsUnicode() ? 1 : 0;
 }
 
-char* TObjectInfo::SemanticBlockValue(TSemBlock* block, char* buffer, int size) {
-  if (!block || !buffer || !map_ || size <= 0) return nullptr;
+const TSemBase* TObjectInfo::ValueInRecord(int n, int& code) {
+  if (!semn_.Address() || n < 1) return nullptr;
+  char* p = semn_.GoNumber(n);
+  if (!p) return nullptr;
+  code = uint16_t(uint8_t(p[0]) | (uint8_t(p[1]) << 8));
+  return semn_.Walker().Value(p);
+}
+
+char* TObjectInfo::ValueText(int code, const TSemBase& value, char* buffer, int size) {
+  if (!buffer || !map_ || size <= 0) return nullptr;
   TMapRsc* rsc = Resource();
-  if (Active(rsc) && rsc->GetSemType(uint32_t(block->Code())) == 1) {
-    double x = block->DoubleValue();
-    if (!(x == 0.0 && IsTextType(block->Type()))) {
-      FormatDouble(buffer, size_t(size), DecimalFormat(rsc->GetSemValuePoleDecimal(uint32_t(block->Code()))).c_str(), x);
+  if (Active(rsc) && rsc->GetSemType(uint32_t(code)) == 1) {
+    double x = value.DoubleValue();
+    if (!(x == 0.0 && IsTextType(value.Type()))) {
+      FormatDouble(buffer, size_t(size), DecimalFormat(rsc->GetSemValuePoleDecimal(uint32_t(code))).c_str(), x);
       return buffer;
     }
   }
-  return block->StringValue(buffer, size) ? buffer : nullptr;
+  return value.StringValue(buffer, size) ? buffer : nullptr;
 }
 
-int TObjectInfo::SemanticBlockValueUn(TSemBlock* block, char16_t* buffer, int size) {
-  if (!block || !buffer || !map_ || size < 2) return 0;
+int TObjectInfo::ValueTextUn(int code, const TSemBase& value, char16_t* buffer, int size) {
+  if (!buffer || !map_ || size < 2) return 0;
   TMapRsc* rsc = Resource();
-  if (Active(rsc) && rsc->GetSemType(uint32_t(block->Code())) == 1) {
-    double x = block->DoubleValue();
-    if (!(x == 0.0 && IsTextType(block->Type()))) {
-      std::string text = FormatDouble(DecimalFormat(rsc->GetSemValuePoleDecimal(uint32_t(block->Code()))).c_str(), x);
+  if (Active(rsc) && rsc->GetSemType(uint32_t(code)) == 1) {
+    double x = value.DoubleValue();
+    if (!(x == 0.0 && IsTextType(value.Type()))) {
+      std::string text = FormatDouble(DecimalFormat(rsc->GetSemValuePoleDecimal(uint32_t(code))).c_str(), x);
       return CopyToWideBuffer(buffer, size_t(size), AnsiToUtf16(text)) ? 1 : 0;
     }
   }
-  return block->StringUnicode(buffer, size);
+  return value.StringUnicode(buffer, size);
 }
 
+char* TObjectInfo::SemanticBlockValue(TSemBlock* block, char* buffer, int size) {
+  return block ? ValueText(block->Code(), *block->GetData(), buffer, size) : nullptr;
+}
+
+int TObjectInfo::SemanticBlockValueUn(TSemBlock* block, char16_t* buffer, int size) {
+  return block ? ValueTextUn(block->Code(), *block->GetData(), buffer, size) : 0;
+}
+
+// The readers below take the value in place, so a long UTF-16 text is read
+// whole rather than cut to what a block in memory holds.
 char* TObjectInfo::SemanticValue(int n, char* buffer, int size) {
-  TSemBlock b;
-  if (n < 1 || !BlockOf(n, b)) return nullptr;
-  return SemanticBlockValue(&b, buffer, size);
+  int code = 0;
+  const TSemBase* v = ValueInRecord(n, code);
+  return v ? ValueText(code, *v, buffer, size) : nullptr;
 }
 
 int TObjectInfo::SemanticValueUnicode(int n, char16_t* buffer, int size) {
   if (!buffer || size < 2) return 0;
-  TSemBlock b;
-  if (!BlockOf(n, b)) return 0;
-  return SemanticBlockValueUn(&b, buffer, size) ? n : 0;
+  int code = 0;
+  const TSemBase* v = ValueInRecord(n, code);
+  return v && ValueTextUn(code, *v, buffer, size) ? n : 0;
 }
 
 double TObjectInfo::SemanticDoubleValue(int n) {
-  TSemBlock b;
-  return BlockOf(n, b) ? b.DoubleValue() : 0.0;
+  int code = 0;
+  const TSemBase* v = ValueInRecord(n, code);
+  return v ? v->DoubleValue() : 0.0;
 }
 
 double TObjectInfo::SemanticLongValue(int n) {
-  TSemBlock b;
-  return BlockOf(n, b) ? double(b.LongValue()) : 0.0;
+  int code = 0;
+  const TSemBase* v = ValueInRecord(n, code);
+  return v ? double(v->LongValue()) : 0.0;
 }
 
 namespace {
@@ -129,8 +149,9 @@ int TObjectInfo::SemanticCodeValue(int code, char* buffer, int size, int k) {
 int TObjectInfo::SemanticCodeValueUn(int code, char16_t* buffer, int size, int k) {
   int n = FindOccurrence(semn_, code, k);
   if (!n) return 0;
-  TSemBlock b;
-  if (buffer && size > 0 && (!BlockOf(n, b) || !SemanticBlockValueUn(&b, buffer, size))) return 0;
+  int stored = 0;
+  const TSemBase* v = buffer && size > 0 ? ValueInRecord(n, stored) : nullptr;
+  if (buffer && size > 0 && (!v || !ValueTextUn(stored, *v, buffer, size))) return 0;
   semn_.GoNumber(n);
   return n;
 }

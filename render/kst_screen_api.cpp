@@ -1,11 +1,12 @@
-// Exported screen settings, quality flags and thread switch.
-#include <algorithm>
-#include <cmath>
-
+// The exported functions of kstmap/screen.h: screen settings, quality flags,
+// the thread switch and placing windows on the screen.
+#include "foundation/kst_font_table.h"
 #include "kstmap/screen.h"
 #include "platform/kst_guard.h"
+#include "platform/kst_screen.h"
 #include "render/kst_dib_memory.h"
-#include "foundation/kst_font_table.h"
+#include <algorithm>
+#include <cmath>
 
 using namespace kst;
 
@@ -54,3 +55,13 @@ KST_API int mapSetPaintQuality(int value) { return KST_TRY(0, true, SetPaintQual
 KST_API int mapGetPaintQuality(void) { return KST_TRY(0, true, PaintQualityFlag); }
 KST_API int mapSetTextQuality(int value) { return KST_TRY(0, true, SetFlag(TextQualityFlag, value)); }
 KST_API int mapGetTextQuality(void) { return KST_TRY(0, true, TextQualityFlag); }
+
+extern "C" {
+
+// ---- placing windows on the screen ----
+
+KST_API int mapAdjustFormBounds(int* x, int* y, int* width, int* height) {
+  return KST_TRY(0, x && y && width && height, kst::AdjustFormBounds(*x, *y, *width, *height) ? 1 : 0);
+}
+
+}  // extern "C"

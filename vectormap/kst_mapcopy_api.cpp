@@ -1,5 +1,5 @@
-// Exported functions that copy and delete maps by name, and the switch of
-// the structure control at open.
+// The exported functions of kstmap/mapcopy.h: copying and deleting maps by
+// name, and the switch of the structure control at open.
 #include "kstmap/mapcopy.h"
 #include "platform/kst_guard.h"
 #include "vectormap/kst_map_copy.h"

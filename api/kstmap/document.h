@@ -34,6 +34,11 @@ KST_API int mapSetMaxOpenDataCount(int count);
 /* Closes a listed document and all its data; other handles are ignored. */
 KST_API void mapCloseData(HMAP hMap);
 KST_API void mapCloseMap(HMAP hMap);
+/* Closes a listed document, then deletes the files of what was its main
+   map as mapDeleteMapByName does: that result. 0 for a handle that is not
+   listed (nothing is closed) or a document without a main map (it is
+   closed, nothing is deleted). */
+KST_API int mapDeleteMap(HMAP hMap);
 /* Releases the library's process-wide bindings; the drawing engine is shut
    down only when no document is open. 1. */
 KST_API int mapCloseKestrum(void);
@@ -132,6 +137,17 @@ KST_API int mapIsSiteFromServer(HMAP hMap, HSITE hSite);
 KST_API int mapGetMapStateFlag(HMAP hMap, HSITE hSite);
 /* 1 when the map was re-read, 0 unchanged, 2 the map is gone. */
 KST_API int mapAdjustSiteData(HMAP hMap, HSITE hSite);
+/* Checks and repairs the structure of the document's map (0 or the
+   document: the main map; else that user map), reporting progress to the
+   window (may be 0). 0 always; nothing without such a map. */
+KST_API int mapSiteStructureControl(HMAP hMap, HSITE hSite, int value, HWND window);
+/* Copies the map's files to the map server reached through connection
+   number link, under the server name; with withClassifier set the map's
+   classifier file goes too. 1, or 0: for a null document or name, a map
+   on a server whose connection is gone (message 60003), or no connection
+   of that number, which is always the case while the library has no
+   map-server client. */
+KST_API int mapSaveMapOnServer(int link, const WCHAR* name, HMAP hMap, HSITE hSite, int withClassifier);
 KST_API int mapSetLoadState(HMAP hMap, HSITE hSite, int state);
 /* Always 0. */
 KST_API int mapGetLoadState(HMAP hMap, HSITE hSite);

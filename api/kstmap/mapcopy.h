@@ -1,4 +1,6 @@
-/* Copying, deleting and checking whole maps by file name. */
+/* Copying and deleting whole maps by file name, and the switch of the
+   structure control at open (the control of a document's map is in
+   document.h). */
 #ifndef KSTMAP_MAPCOPY_H
 #define KSTMAP_MAPCOPY_H
 
@@ -28,10 +30,6 @@ KST_API int DeleteMap(const char* name);
 /* The switch of the structure control at open (initially 1): stores the
    new value and returns the previous one. */
 KST_API int mapSetStructureControlFlag(int flag);
-/* Checks and repairs the structure of the document's map (0 or the
-   document: the main map; else that user map), reporting progress to the
-   window (may be 0). 0 always; nothing without such a map. */
-KST_API int mapSiteStructureControl(HMAP hMap, HSITE hSite, int value, HWND window);
 
 #ifdef __cplusplus
 }

@@ -81,6 +81,7 @@ KST_API int mapSetRscUserName(HRSC hRsc, const char* name);
 KST_API int mapGetRscExampleScale(HRSC hRsc);
 KST_API int mapSetRscExampleScale(HRSC hRsc, int scale);
 KST_API int mapGetRscScaleCount(HRSC hRsc);
+/* Denominator `number` (1..16) of the scale row in use; 0 out of range. */
 KST_API int mapGetRscScaleItem(HRSC hRsc, int number);
 KST_API int mapGetRscDescribe(HRSC hRsc, RSCCREATE* create, PALETTE256* palette);
 /* File name without folder; the full path. */

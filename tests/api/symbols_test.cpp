@@ -3,12 +3,16 @@
 // every C function and datum that a header declares with KST_API is defined
 // there with default visibility, every exported C function is declared by a
 // header, and kstmap.h gathers every header of the exported interface.
+// It also reads the sources of the subsystem folders: the wrappers of one
+// header are in one file, kst_<header>_api.cpp, so the header's name finds them.
 // Exported C++ classes (mangled "_Z..." names) are outside this comparison.
 #include <elf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -76,6 +80,48 @@ ExportList ReadExportList() {
   return list;
 }
 
+// The text with comments blanked, so a name in a comment is not read as code.
+std::string WithoutComments(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    if (text.compare(i, 2, "//") == 0) {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (text.compare(i, 2, "/*") == 0) {
+      size_t end = text.find("*/", i + 2);
+      i = end == std::string::npos ? text.size() : end + 2;
+      out += ' ';
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+// The names of the functions a source file defines with KST_API.
+std::vector<std::string> DefinedApiFunctions(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string code = WithoutComments(std::string(std::istreambuf_iterator<char>(in), {}));
+  std::vector<std::string> names;
+  for (size_t at = code.find("KST_API"); at != std::string::npos; at = code.find("KST_API", at + 7)) {
+    size_t stop = code.find_first_of("(;{", at);
+    if (stop == std::string::npos || code[stop] != '(') continue;
+    size_t end = stop;
+    while (end > at && std::isspace(static_cast<unsigned char>(code[end - 1]))) --end;
+    size_t begin = end;
+    while (begin > at && (std::isalnum(static_cast<unsigned char>(code[begin - 1])) || code[begin - 1] == '_')) --begin;
+    if (begin < end) names.push_back(code.substr(begin, end - begin));
+  }
+  return names;
+}
+
+// The wrapper file named after an api header: "kstmap/objmetric.h" gives
+// "kst_objmetric_api.cpp", "kstplatform.h" gives "kst_platform_api.cpp".
+std::string WrapperFileOf(const std::string& header) {
+  std::string stem = std::filesystem::path(header).stem().string();
+  if (header.find('/') == std::string::npos && stem.rfind("kst", 0) == 0) stem = stem.substr(3);
+  return "kst_" + stem + "_api.cpp";
+}
+
 class ExportedSymbols : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -126,6 +172,36 @@ TEST_F(ExportedSymbols, KstmapGathersEveryHeader) {
   ASSERT_FALSE(list_.headers.empty());
   for (const std::string& header : list_.headers)
     EXPECT_TRUE(list_.gathered.count(header)) << "api/" << header << " is not included by kstmap.h";
+}
+
+TEST_F(ExportedSymbols, EachHeaderHasOneWrapperFileNamedAfterIt) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::set<std::string>> filesOfHeader;
+  std::string folders = KST_SOURCE_FOLDERS;
+  for (size_t start = 0; start < folders.size();) {
+    size_t comma = std::min(folders.find(',', start), folders.size());
+    fs::path folder = fs::path(KST_SOURCE_DIR) / folders.substr(start, comma - start);
+    start = comma + 1;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) continue;
+    for (const auto& item : fs::directory_iterator(folder)) {
+      if (item.path().extension() != ".cpp") continue;
+      std::string file = item.path().lexically_relative(KST_SOURCE_DIR).generic_string();
+      for (const std::string& name : DefinedApiFunctions(item.path())) {
+        auto declared = list_.functions.find(name);
+        if (declared == list_.functions.end()) continue;  // the symbol comparison reports it
+        EXPECT_EQ(item.path().filename().string(), WrapperFileOf(declared->second))
+            << name << " of " << declared->second << " is defined in " << file;
+        filesOfHeader[declared->second].insert(file);
+      }
+    }
+  }
+  ASSERT_FALSE(filesOfHeader.empty()) << "no wrapper found under " << KST_SOURCE_DIR;
+  for (const auto& [header, files] : filesOfHeader) {
+    std::string all;
+    for (const std::string& file : files) all += " " + file;
+    EXPECT_EQ(files.size(), 1u) << header << " has its wrappers in" << all;
+  }
 }
 
 TEST_F(ExportedSymbols, InternalHelpersStayHidden) {

@@ -141,6 +141,91 @@ TEST(RscFile, SignBlocksOfABigEndianFileAreTurnedWithinTheirRecords) {
   EXPECT_EQ(rscGetObjFunction(&rsc, 19), 128);
 }
 
+// A classifier with a record in every table the loader turns: relations,
+// print signs, series bounds, image groups, libraries, formulas with the
+// words read from their bodies, full names and classes.
+RscFileLayout EveryTableClassifier(bool bigEndian) {
+  RscFileLayout desc = SmallClassifier();
+  desc.bigEndian = bigEndian;
+  desc.kinds[18].relations = {{1019, 9, 0x01020304, 0x0506, 7}, {1016, 4, 0, 0, 0}};
+  desc.kinds[16].printFunction = 128;
+  desc.kinds[16].printParams = {0x00ABCDEF, 300};
+  desc.kinds[16].seriesNumber = 1;
+  desc.kinds[16].classIdent = 256;
+  desc.series = {{62131000, 0, 4, 1, {1.5, 2.5}, 9, 0, {3.25}, {1, 2, 3, 4, 5, 6}}};
+  desc.grs = {{1, 4, 2, {{1, 128, {}}, {2, 129, {}}}}};
+  desc.libraries = {{"signs.iml", "Signs", 7}};
+  desc.classes = {{"WATER", 256, 1, 0, "Water bodies"}, {"WELL", 257, 2, 256, "Wells"}};
+  desc.semantics[0].fullName = "Proper name";
+  desc.semantics[1].wideKey = "DEPTH_W";
+  // A formula long enough for every word the loader turns in its body:
+  // a word at 8, two halves at 272 and 274 and a word at 276 of the record.
+  std::vector<uint8_t> body(300, 0x5A);
+  auto put = [&](size_t at, uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) body[at + i] = uint8_t(value >> (8 * (bigEndian ? width - 1 - i : i)));
+  };
+  put(0, 0x11223344, 4);
+  put(264, 0x5566, 2);
+  put(266, 0x7788, 2);
+  put(268, 0x99AABBCC, 4);
+  desc.formulas = {{5, body}, {6, std::vector<uint8_t>(body.begin(), body.begin() + 4)}};
+  return desc;
+}
+
+TEST(RscFile, ABigEndianFileLoadsToTheImageOfItsLittleEndianTwin) {
+  ScratchDir dir("rsc_turn_twins");
+  std::string little = dir.file("little.rsc"), big = dir.file("big.rsc");
+  Write(little, EveryTableClassifier(false).Build());
+  Write(big, EveryTableClassifier(true).Build());
+  TMapRsc a, b;
+  ASSERT_EQ(a.OpenRsc(U(little).c_str(), 0), 1) << a.Error();
+  ASSERT_EQ(b.OpenRsc(U(big).c_str(), 0), 1) << b.Error();
+  ASSERT_TRUE(b.Turned());
+  // Every table is there to be turned.
+  const RSCHEAD& h = *a.GetRscId();
+  ASSERT_NE(a.GetAddrTab(), nullptr);
+  const TABTAB& tab = *a.GetAddrTab();
+  const std::pair<const char*, const RSCTABLE*> tables[] = {
+      {"OBJ", &h.Obj}, {"SEM", &h.Sem}, {"CLS", &h.Cls}, {"DEF", &h.Def},   {"POS", &h.Pos},   {"SEG", &h.Seg},
+      {"LIM", &h.Lim}, {"PAR", &h.Par}, {"PRN", &h.Prn}, {"PAL", &h.Pal},   {"TXT", &h.Txt},   {"IML", &h.Iml},
+      {"GRS", &h.Grs}, {"TAB", &h.Tab}, {"CMY", &tab.Cmy}, {"FRM", &tab.Frm}, {"FNM", &tab.Fnm}, {"DSJ", &tab.Dsj}};
+  for (const auto& [name, entry] : tables) EXPECT_GT(entry->Count, 0u) << name;
+  ASSERT_EQ(a.ImageLength(), b.ImageLength());
+  // Byte for byte, but for the mark at 12, which keeps the file's byte order.
+  size_t differ = 0;
+  for (uint32_t i = 0; i < a.ImageLength(); ++i) {
+    if ((i < 12 || i >= 16) && a.Image()[i] != b.Image()[i] && ++differ <= 8)
+      ADD_FAILURE() << "byte " << i << " differs";
+  }
+  EXPECT_EQ(differ, 0u);
+}
+
+// A class table placed over the full-name head of a big-endian file: its
+// per-kind words are turned over the section lengths that the loader has
+// checked. The file is refused or loads, and the full names are read only
+// within the image.
+TEST(RscFile, FullNamesStayInsideTheImageWhenATableLiesOverThem) {
+  ScratchDir dir("rsc_overlap");
+  std::vector<uint8_t> b = EveryTableClassifier(true).Build();
+  auto word = [&](size_t at) { return __builtin_bswap32(ReadU32(b, at)); };
+  const uint32_t tab = word(kRscTab), fnm = word(tab + 48);
+  ASSERT_GT(fnm, 16u * 13);
+  WriteU32(b, tab + 60, __builtin_bswap32(fnm - 16 * 13));  // DSJ entry 13 over the length of section 1
+  std::string path = dir.file("overlap.rsc");
+  Write(path, b);
+  TMapRsc rsc;
+  if (rsc.OpenRsc(U(path).c_str(), 0) != 1) {
+    EXPECT_EQ(rsc.Error(), 60005);
+    return;
+  }
+  const char* begin = rsc.Image();
+  const char* end = begin + rsc.ImageLength();
+  for (int incode = 1; incode <= rscGetObjCount(&rsc); ++incode) {
+    const char* name = rsc.GetTabRsc(incode)->FullName;
+    EXPECT_TRUE(!name || (name >= begin && name < end)) << incode;
+  }
+}
+
 TEST(RscFile, RefusalsGiveTheirCodes) {
   ScratchDir dir("rsc_refusals");
   std::vector<uint8_t> good = SmallClassifier().Build();

@@ -6,6 +6,7 @@
 #include "document/doc_fixture.h"
 #include "document/kst_doclist.h"
 #include "kstmap.h"
+#include "platform/kst_file.h"
 #include "platform/kst_guard.h"
 
 namespace kst {
@@ -38,6 +39,32 @@ TEST_F(DocList, PlacesFollowTheOrderOfOpening) {
   EXPECT_EQ(mapIsMapHandleCorrect(0), 0);
   mapCloseData(b);
   mapCloseData(c);
+}
+
+TEST_F(DocList, DeletingTheMapOfADocumentClosesItFirst) {
+  const std::string other = Map("other.map");
+  const std::string rsc = dir_.file("map.rsc");
+  HMAP a = Open(), b = Open();
+  ASSERT_TRUE(a && b);
+  // The map is still held by the other document: closed, but not deleted.
+  EXPECT_EQ(mapDeleteMap(a), 0);
+  EXPECT_EQ(mapIsMapHandleCorrect(a), 0);
+  EXPECT_TRUE(FileExists(U(map_)));
+  EXPECT_EQ(mapDeleteMap(a), 0);  // no longer listed
+  EXPECT_EQ(mapDeleteMap(0), 0);
+  EXPECT_EQ(mapDeleteMap(b), 1);
+  EXPECT_EQ(mapIsMapHandleCorrect(b), 0);
+  EXPECT_FALSE(FileExists(U(map_)));
+  EXPECT_TRUE(FileExists(U(rsc)));  // the classifier stays
+  EXPECT_TRUE(FileExists(U(other)));
+  // A document without a main map is closed and deletes nothing.
+  int32_t error = 0;
+  auto* empty = new TKestrum();
+  ASSERT_GT(DocumentList().Append(empty, &error), 0);
+  HMAP e = reinterpret_cast<HMAP>(empty);
+  EXPECT_EQ(mapDeleteMap(e), 0);
+  EXPECT_EQ(mapIsMapHandleCorrect(e), 0);
+  EXPECT_TRUE(FileExists(U(other)));
 }
 
 TEST_F(DocList, ZzMaximumCountIsSetOnceAndRefusesFurtherOpens) {

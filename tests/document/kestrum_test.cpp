@@ -3,13 +3,16 @@
 // control's small settings.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "document/doc_fixture.h"
 #include "document/kst_doclist.h"
 #include "foundation/kst_folders.h"
 #include "kstmap.h"
 #include "platform/kst_guard.h"
+#include "vectormap/kst_server_seam.h"
 
 namespace kst {
 namespace {
@@ -190,6 +193,44 @@ TEST_F(Kestrum, StateAndCallbacksOfTheInterface) {
   }
   EXPECT_GT(oneCalls, 0);
   EXPECT_EQ(twoCalls, 0);
+  mapCloseData(doc);
+}
+
+// Uploads that a fake server connection number 3 records.
+std::vector<std::u16string> gUploads;
+
+TEST_F(Kestrum, SavingOnAServerGoesThroughTheConnectionOfItsNumber) {
+  const std::string name = Map();
+  HMAP doc = mapOpenDataUn(U(name).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  const std::vector<unsigned char> before = test::ReadBytes(name);
+  // No map-server client: no connection has a number, nothing is sent.
+  EXPECT_EQ(mapSaveMapOnServer(1, u"srv", doc, 0, 1), 0);
+  EXPECT_EQ(mapSaveMapOnServer(1, nullptr, doc, 0, 1), 0);
+  EXPECT_EQ(mapSaveMapOnServer(1, u"srv", 0, 0, 1), 0);
+  EXPECT_EQ(test::ReadBytes(name), before);
+  EXPECT_EQ(mapIsMapHandleCorrect(doc), 1);
+
+  ServerLinkAccess link;
+  link.linkByNumber = [](int number) -> HANDLE { return number == 3 ? HANDLE(0x5A) : HANDLE(0); };
+  link.saveFile = [](HANDLE, const char16_t* server, const char16_t* file, int, int) {
+    gUploads.push_back(std::u16string(server) + u"|" + file);
+    return 1;
+  };
+  InstallServerLinkAccess(link);
+  gUploads.clear();
+  EXPECT_EQ(mapSaveMapOnServer(2, u"srv", doc, 0, 1), 0);
+  EXPECT_TRUE(gUploads.empty());
+  EXPECT_EQ(mapSaveMapOnServer(3, u"srv", doc, 0, 1), 1);
+  // The classifier (asked for), then the passport.
+  ASSERT_EQ(gUploads.size(), 2u);
+  EXPECT_EQ(gUploads[0], u"srv|" + U(dir_.file("map.rsc")));
+  EXPECT_EQ(gUploads[1], u"srv|" + U(name));
+  gUploads.clear();
+  EXPECT_EQ(mapSaveMapOnServer(3, u"srv", doc, 0, 0), 1);
+  ASSERT_EQ(gUploads.size(), 1u);
+  EXPECT_EQ(gUploads[0], u"srv|" + U(name));
+  InstallServerLinkAccess({});
   mapCloseData(doc);
 }
 

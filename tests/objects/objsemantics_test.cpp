@@ -5,9 +5,15 @@
 
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <vector>
+#include <algorithm>
 #include <string>
 
+#include "kstmap/objsemantics.h"
 #include "objects/fake_map.h"
+#include "objects/kst_objhandles.h"
+#include "platform/kst_text.h"
 
 namespace kst::test {
 namespace {
@@ -148,6 +154,72 @@ TEST_F(ObjectSemantics, LongTextsAreStoredInPiecesAndReadWhole) {
   EXPECT_EQ(info_.SemanticStringLength(1), 601);
   char16_t wide[700];
   EXPECT_EQ(info_.SemanticStringUnicode(1, wide, sizeof wide), 600);
+}
+
+// The longest value of each text type, read through the exported readers:
+// whole into a buffer that just holds it, cut to the buffer otherwise. A
+// long UTF-16 text (type 128) lives only inside the record.
+TEST_F(ObjectSemantics, LongestTextsOfEachTypeAreReadWhole) {
+  struct Case {
+    int type;
+    std::u16string text;
+  };
+  const std::u16string cjk(1, u'\u4E16');
+  const Case cases[] = {
+      {kSemAnsi, std::u16string(254, u'a')},
+      {kSemUnicode, std::u16string(125, u'b') + cjk},
+      {kSemLongUnicode, std::u16string(149, u'c') + cjk},
+      {kSemLongUnicode, std::u16string(299, u'd') + cjk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.text.size() << " characters");
+    auto owned = std::make_unique<TObjectInfo>(map_.map(), 1, int(kIdDouble2), 0);
+    ASSERT_GT(owned->AppendSemanticUnicode(22, c.text.c_str(), 0), 0);
+    HOBJ h = ListObjectHandle(std::move(owned));
+    ASSERT_NE(h, 0);
+    char* p = ObjectOf(h)->Semantic().GoNumber(1);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(ObjectOf(h)->Semantic().Walker().Value(p)->Type(), c.type);
+    const std::string ansi = Utf16ToAnsi(c.text);
+    const int chars = int(c.text.size());
+    for (int size : {chars + 1, chars, 10}) {
+      SCOPED_TRACE(testing::Message() << "buffer of " << size);
+      const size_t shown = size_t(std::min(chars, size - 1));
+      std::vector<char> text(size_t(size) + 1, 'x');
+      ASSERT_EQ(mapSemanticValue(h, 1, text.data(), size), 1);
+      EXPECT_EQ(std::string(text.data()), ansi.substr(0, shown));
+      EXPECT_EQ(text[size_t(size)], 'x');
+      std::fill(text.begin(), text.end(), 'x');
+      ASSERT_EQ(mapSemanticCodeValue(h, 22, text.data(), size, 1), 1);
+      EXPECT_EQ(std::string(text.data()), ansi.substr(0, shown));
+      std::vector<char16_t> wide(size_t(size) + 1, u'x');
+      const int bytes = 2 * size;
+      ASSERT_EQ(mapSemanticValueUn(h, 1, wide.data(), bytes), 1);
+      EXPECT_EQ(std::u16string(wide.data()), c.text.substr(0, shown));
+      EXPECT_EQ(wide[size_t(size)], u'x');
+      std::fill(wide.begin(), wide.end(), u'x');
+      ASSERT_EQ(mapSemanticValueUnicode(h, 1, wide.data(), bytes), 1);
+      EXPECT_EQ(std::u16string(wide.data()), c.text.substr(0, shown));
+      std::fill(wide.begin(), wide.end(), u'x');
+      ASSERT_EQ(mapSemanticCodeValueUn(h, 22, wide.data(), bytes, 1), 1);
+      EXPECT_EQ(std::u16string(wide.data()), c.text.substr(0, shown));
+    }
+    FreeObjectHandle(h);
+  }
+}
+
+// A number far into a long UTF-16 text is read from the text itself.
+TEST_F(ObjectSemantics, NumbersAreReadFromTheWholeLongText) {
+  const std::u16string text = std::u16string(140, u' ') + u"42.75" + std::u16string(5, u'\u4E16');
+  auto owned = std::make_unique<TObjectInfo>(map_.map(), 1, int(kIdDouble2), 0);
+  ASSERT_GT(owned->AppendSemanticUnicode(22, text.c_str(), 0), 0);
+  HOBJ h = ListObjectHandle(std::move(owned));
+  ASSERT_NE(h, 0);
+  EXPECT_DOUBLE_EQ(mapSemanticDoubleValue(h, 1), 42.75);
+  EXPECT_DOUBLE_EQ(mapSemanticLongValue(h, 1), 42.0);
+  EXPECT_DOUBLE_EQ(mapSemanticCodeDoubleValue(h, 22, 1), 42.75);
+  EXPECT_DOUBLE_EQ(mapSemanticDoubleValue(h, 2), 0.0);
+  FreeObjectHandle(h);
 }
 
 TEST_F(ObjectSemantics, ReplacingDeletingAndRetyping) {

@@ -14,6 +14,7 @@
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
+#include "kstmap/document.h"
 #include "kstmap/mapcopy.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"

@@ -1,4 +1,7 @@
-// The exported functions over draw lists built outside a classifier.
+// The exported functions of kstmap/drawlist.h: draw lists and vector marks
+// built outside a classifier.
+#include "classifier/kst_rsc_interface.h"
+#include "classifier/kst_rsc_vectormark.h"
 #include "kstmap/drawlist.h"
 #include "objects/kst_rsc_drawlist.h"
 #include "platform/kst_guard.h"
@@ -6,6 +9,8 @@
 namespace {
 
 kst::TDrawEdit* D(HDRAW h) { return reinterpret_cast<kst::TDrawEdit*>(h); }
+
+kst::TVectorImageEdit* M(HMARK h) { return reinterpret_cast<kst::TVectorImageEdit*>(h); }
 
 }  // namespace
 
@@ -54,6 +59,20 @@ KST_API int mapAppendBMPtoDraw(HDRAW hDraw, const char* name) {
 }
 KST_API int mapAppendVectorToDraw(HOBJ hObj, HMARK hMark) {
   return KST_TRY(0, hMark, kst::AppendVectorToDraw(hObj, reinterpret_cast<kst::TVectorImageEdit*>(hMark)));
+}
+
+// ---- vector marks ----
+
+KST_API HMARK mapCreateVectorMark(void) {
+  return KST_TRY(HMARK(0), true, reinterpret_cast<HMARK>(kst::CreateVectorMark()));
+}
+KST_API int mapFreeVectorMark(HMARK hMark) { return KST_TRY(1, true, kst::FreeVectorMark(M(hMark))); }
+KST_API int mapAppendFrameToVectorMark(HMARK hMark, int kind, int function, const char* parameters, int length,
+                                       const int32_t* points, int count) {
+  return KST_TRY(0, hMark, kst::AppendFrameToVectorMark(M(hMark), kind, function, parameters, length, points, count));
+}
+KST_API int mapAppendVectorToObjectImage(HRSC hRsc, int incode, HMARK hMark, int print) {
+  return KST_TRY(0, hRsc && hMark, kst::AppendVectorToObjectImage(kst::RscOfHandle(hRsc), incode, M(hMark), print));
 }
 
 }  // extern "C"

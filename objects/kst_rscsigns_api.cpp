@@ -1,4 +1,5 @@
-// The exported functions over the signs of a classifier's object kinds.
+// The exported functions of kstmap/rscsigns.h: reading and editing the signs
+// of a classifier's object kinds.
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_fonts.h"
@@ -7,15 +8,16 @@
 #include "classifier/kst_rsc_sign_size.h"
 #include "classifier/kst_rsc_signs.h"
 #include "kstmap/rscsigns.h"
+#include "objects/kst_rsc_sign_edit.h"
 #include "platform/kst_guard.h"
+
+using kst::TMapRsc;
 
 namespace {
 
-using kst::TMapRsc;
 constexpr auto R = kst::RscOfHandle;
 const char* const kEmpty = kst::kRscNoText;  // constant-initialized there
 constexpr auto Open = kst::RscHandleOpen;
-
 
 // A parameter address, or the static empty text when there is none.
 const char* OrEmpty(const char* p) { return p ? p : kEmpty; }
@@ -91,6 +93,20 @@ KST_API int mapGetRscTextFont(HRSC, const IMGTEXT* text, LOGFONTW* font) {
 }
 KST_API int mapGetTextSizeUn(LOGFONTW* font, double height, const WCHAR* text, double* total, double* width) {
   return KST_TRY(0, font, kst::TextSizeUn(font, height, text, total, width));
+}
+
+// ---- editing the signs ----
+
+KST_API int mapSetRscObjectImage(HRSC hRsc, int incode, int length, int function, const char* parameters) {
+  return KST_TRY(0, hRsc, kst::RscSetObjectImage(R(hRsc), incode, length, function, parameters, 0));
+}
+KST_API int mapSetRscPrintObjectImage(HRSC hRsc, int incode, int length, int function, const char* parameters) {
+  return KST_TRY(0, hRsc, kst::RscSetObjectImage(R(hRsc), incode, length, function, parameters, 1));
+}
+KST_API int mapAppendRscObjectPrimitive(HRSC hRsc, int incode, int32_t, int function, const char* parameters,
+                                        int print) {
+  return KST_TRY(0, kst::RscHandleOpen(hRsc),
+                 kst::RscAppendObjectPrimitive(R(hRsc), incode, function, parameters, print));
 }
 
 }  // extern "C"

@@ -1,13 +1,17 @@
-// Exported search-context functions over the context alone: creation,
-// copies, deletion and the conditions.
+// The exported functions of kstmap/selectcontext.h: search contexts alone
+// (creation, copies, deletion and the conditions) and the functions that
+// reach a document's maps.
+#include "document/kst_docselect.h"
 #include "kstmap/selectcontext.h"
 #include "platform/kst_guard.h"
 #include "select/kst_select_context.h"
 
 namespace {
+
 kst::TMapSelect* Select(HSELECT h) { return reinterpret_cast<kst::TMapSelect*>(h); }
 kst::TMapSelect& Ref(HSELECT h) { return *Select(h); }
 kst::TMapRsc* Rsc(HRSC h) { return reinterpret_cast<kst::TMapRsc*>(h); }
+
 }  // namespace
 
 extern "C" {
@@ -109,5 +113,15 @@ KST_API void mapFreeSelectRecordXML(HSELECT select, HANDLE record) {
 KST_API int mapPutSelectRecordXML(HSELECT select, const char* text, int size) {
   return KST_TRY(0, select, Ref(select).PutSelectRecordEx(text, size));
 }
+
+// ---- contexts that reach a document's maps ----
+
+KST_API HSELECT mapCreateMapSelectContext(HMAP hMap) {
+  return KST_TRY(HSELECT(0), true, kst::CreateMapSelectContext(hMap));
+}
+KST_API int mapClearSelectContextEx(HSELECT select, HMAP hMap, HSITE hSite) {
+  return KST_TRY(0, select, kst::ClearSelectContextEx(*Select(select), hMap, hSite));
+}
+KST_API void mapDeleteSelectContext(HSELECT select) { KST_TRY_VOID(select, kst::DeleteSelectContext(Select(select))); }
 
 }  // extern "C"
