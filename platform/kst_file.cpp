@@ -1,4 +1,5 @@
 #include "platform/kst_file.h"
+#include "platform/kst_unique_fd.h"
 #include "platform/kst_folders.h"
 
 #include <dirent.h>
@@ -128,16 +129,13 @@ bool TakeShareMarks(int fd, bool fdReadable, bool reads, bool writes, uint32_t s
 // ---- Handle registry -------------------------------------------------------
 
 struct FileObject {
-  int fd = -1;
+  UniqueFd fd;  // closed when the last user of the object lets go
   bool canRead = false;
   bool canWrite = false;
   bool fdWritable = false;
   bool deniesDelete = false;
   FileIdentity id;
   std::string path;
-  ~FileObject() {
-    if (fd >= 0) close(fd);
-  }
 };
 
 struct SearchObject {
@@ -165,13 +163,24 @@ FileIdentity IdentityOf(const struct stat& st) {
   return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
+// Enters the object under a new handle. When memory runs out the registry
+// is left as it was and the exception leaves the object to its caller.
 HANDLE Register(std::shared_ptr<FileObject> object) {
   Registry& r = Reg();
   std::lock_guard<std::mutex> lock(r.mutex);
   intptr_t handle = r.next;
+  const bool deniesDelete = object->deniesDelete;
+  const auto key = Key(object->id);
+  auto entry = r.files.emplace(handle, object).first;
+  if (deniesDelete) {
+    try {
+      r.undeletable[key]++;
+    } catch (...) {
+      r.files.erase(entry);
+      throw;
+    }
+  }
   r.next += 4;
-  if (object->deniesDelete) r.undeletable[Key(object->id)]++;
-  r.files.emplace(handle, std::move(object));
   return handle;
 }
 
@@ -198,11 +207,9 @@ bool HeldUndeletableHere(const FileIdentity& id) {
 bool HeldOpen(const std::string& path, const struct stat& st, off_t mark) {
   if (!S_ISREG(st.st_mode)) return false;
   if (mark == kMarkDenyDelete && HeldUndeletableHere(IdentityOf(st))) return true;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  bool held = OthersHoldMark(fd, mark);
-  close(fd);
-  return held;
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) return false;
+  return OthersHoldMark(fd.Get(), mark);
 }
 
 // ---- Names -----------------------------------------------------------------
@@ -336,6 +343,77 @@ void FillInfo(const std::string& path, const struct stat& st, FileInfo* info) {
   info->identity = IdentityOf(st);
 }
 
+// ---- Reads and writes of descriptors -----------------------------------------
+
+// The write-fault switch: counts writes and fails the chosen one.
+std::atomic<int> gFaultKind{0};
+std::atomic<int64_t> gFaultCountdown{0};
+std::atomic<int64_t> gFaultShortBy{0};
+
+// Whether this write is the one to fail: 0 no, else the fault kind. A full
+// disk fails this write and every later one.
+int TakeWriteFault() {
+  int kind = gFaultKind.load();
+  if (kind == 0) return 0;
+  if (kind == static_cast<int>(WriteFault::kDiskFull) && gFaultCountdown.load() <= 0) return kind;
+  if (gFaultCountdown.fetch_sub(1) != 1) return 0;
+  if (kind != static_cast<int>(WriteFault::kDiskFull)) gFaultKind.store(0);
+  return kind;
+}
+
+// Reads or writes size bytes at offset (-1: at the file position), going on
+// after short transfers; a read stops at the end of the file. *done
+// receives the bytes moved.
+bool MoveBytes(int fd, bool writing, int64_t offset, char* bytes, size_t size, size_t* done) {
+  size_t total = 0;
+  bool ok = true;
+  while (total < size) {
+    size_t want = std::min<size_t>(size - total, 0x40000000);
+    off_t at = static_cast<off_t>(offset + static_cast<int64_t>(total));
+    ssize_t n = writing ? (offset < 0 ? write(fd, bytes + total, want) : pwrite(fd, bytes + total, want, at))
+                        : (offset < 0 ? read(fd, bytes + total, want) : pread(fd, bytes + total, want, at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = FailErrno();
+      break;
+    }
+    if (n == 0) {
+      if (writing) ok = Fail(kSysWriteFault);
+      break;
+    }
+    total += static_cast<size_t>(n);
+  }
+  *done = total;
+  return ok;
+}
+
+bool ReadDescriptor(int fd, int64_t offset, char* bytes, size_t size, size_t* done) {
+  return MoveBytes(fd, false, offset, bytes, size, done);
+}
+
+// Every write of file contents in this layer comes here, so that the fault
+// switch sees each one.
+bool WriteDescriptor(int fd, int64_t offset, const char* bytes, size_t size, size_t* done) {
+  *done = 0;
+  if (size == 0) return true;
+  char* data = const_cast<char*>(bytes);
+  switch (TakeWriteFault()) {
+    case static_cast<int>(WriteFault::kFail):
+      return Fail(kSysWriteFault);
+    case static_cast<int>(WriteFault::kDiskFull):
+      return Fail(kSysDiskFull);
+    case static_cast<int>(WriteFault::kShort): {
+      // Writes a part and reports the disk full, as a short write does.
+      const size_t shortBy = static_cast<size_t>(gFaultShortBy.load());
+      const size_t part = size > shortBy ? size - shortBy : 0;
+      if (part) MoveBytes(fd, true, offset, data, part, done);
+      return Fail(kSysDiskFull);
+    }
+    default:
+      return MoveBytes(fd, true, offset, data, size, done);
+  }
+}
+
 // Copies the bytes of one descriptor to another, keeping holes of a sparse
 // source as holes. The target's size is set to the source's.
 bool CopyDescriptor(int from, int to, off_t size) {
@@ -355,12 +433,8 @@ bool CopyDescriptor(int from, int to, off_t size) {
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return FailErrno();
       if (got == 0) return Fail(kSysReadFault);
-      for (ssize_t put = 0; put < got;) {
-        ssize_t w = pwrite(to, buffer.data() + put, static_cast<size_t>(got - put), at + put);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return w < 0 ? FailErrno() : Fail(kSysWriteFault);
-        put += w;
-      }
+      size_t put = 0;
+      if (!WriteDescriptor(to, at, buffer.data(), static_cast<size_t>(got), &put)) return false;
       at += got;
     }
     pos = hole;
@@ -369,14 +443,23 @@ bool CopyDescriptor(int from, int to, off_t size) {
   return true;
 }
 
-void SyncFolderOf(const std::string& path) {
+// Flushes the folder entry of a file that was just renamed into place. It
+// allocates nothing and cannot fail the call that made the rename.
+void SyncFolderOf(const std::string& path) noexcept {
   size_t slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
+  char folder[PATH_MAX];
+  if (slash == std::string::npos) {
+    std::strcpy(folder, ".");
+  } else if (slash == 0) {
+    std::strcpy(folder, "/");
+  } else if (slash < sizeof folder) {
+    std::memcpy(folder, path.data(), slash);
+    folder[slash] = '\0';
+  } else {
+    return;
   }
+  UniqueFd fd(open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) fsync(fd.Get());
 }
 
 mode_t CurrentUmask() {
@@ -387,31 +470,43 @@ mode_t CurrentUmask() {
   return 022;
 }
 
-// Creates a unique file from a template ending in "XXXXXX" plus suffixLength bytes.
-int MakeTemp(std::string* templ, int suffixLength) {
-  std::vector<char> buf(templ->begin(), templ->end());
-  buf.push_back('\0');
-  int fd = mkostemps(buf.data(), suffixLength, O_CLOEXEC);
-  if (fd >= 0) templ->assign(buf.data());
-  return fd;
+// Creates a unique file from a template ending in "XXXXXX" plus suffixLength
+// bytes; the template becomes the file's name in place, so that nothing is
+// allocated between the file's creation and its owner's taking it over.
+UniqueFd MakeTemp(std::string* templ, int suffixLength) {
+  return UniqueFd(mkostemps(templ->data(), suffixLength, O_CLOEXEC));
 }
 
-HANDLE AdoptDescriptor(int fd, const std::string& path, bool canRead, bool canWrite, bool fdWritable,
+// Removes a file that a call created unless the call keeps it: every way out
+// of the call but success, exceptions included, takes the file away again.
+class RemoveUnlessKept {
+ public:
+  explicit RemoveUnlessKept(const std::string& path) noexcept : path_(&path) {}
+  ~RemoveUnlessKept() {
+    if (path_) unlink(path_->c_str());
+  }
+  RemoveUnlessKept(const RemoveUnlessKept&) = delete;
+  RemoveUnlessKept& operator=(const RemoveUnlessKept&) = delete;
+  void Keep() noexcept { path_ = nullptr; }
+
+ private:
+  const std::string* path_;
+};
+
+// Makes a handle of an open descriptor. 0 on failure, the descriptor then
+// closed (an exception closes it too).
+HANDLE AdoptDescriptor(UniqueFd fd, const std::string& path, bool canRead, bool canWrite, bool fdWritable,
                        uint32_t share) {
   struct stat st;
-  if (fstat(fd, &st) != 0) {
-    FailErrno();
-    close(fd);
-    return 0;
-  }
+  if (fstat(fd.Get(), &st) != 0) return FailErrno(), 0;
   auto object = std::make_shared<FileObject>();
-  object->fd = fd;
   object->canRead = canRead;
   object->canWrite = canWrite;
   object->fdWritable = fdWritable;
   object->deniesDelete = !(share & kShareDelete);
   object->id = IdentityOf(st);
   object->path = path;
+  object->fd = std::move(fd);
   return Register(std::move(object));
 }
 
@@ -476,9 +571,9 @@ HANDLE OpenFile(std::u16string_view name, uint32_t access, uint32_t share, uint3
 
   Resolved r;
   if (!Resolve(name, mayCreate, &r)) return 0;
-  int fd = -1;
+  UniqueFd fd;
   bool fdReadable = true, fdWritable = true, created = false;
-  for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+  for (int attempt = 0; attempt < 2 && !fd; ++attempt) {
     if (r.exists) {
       if (disposition == kCreateNew) return Fail(kSysFileExists), 0;
       if (S_ISDIR(r.st.st_mode)) return Fail(kSysAccessDenied), 0;
@@ -486,15 +581,15 @@ HANDLE OpenFile(std::u16string_view name, uint32_t access, uint32_t share, uint3
     int flags = O_CLOEXEC | O_NOCTTY | (r.exists ? 0 : O_CREAT | O_EXCL);
     // Read and write whenever permitted, so that every handle can hold any
     // kind of lock; the handle's own access is enforced on each call.
-    fd = open(r.path.c_str(), O_RDWR | flags, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EPERM) &&
+    fd.Reset(open(r.path.c_str(), O_RDWR | flags, 0666));
+    if (!fd && (errno == EACCES || errno == EROFS || errno == ETXTBSY || errno == EPERM) &&
         !(reads && writes)) {
       int mode = writes ? O_WRONLY : O_RDONLY;
-      fd = open(r.path.c_str(), mode | flags, 0666);
+      fd.Reset(open(r.path.c_str(), mode | flags, 0666));
       fdReadable = mode == O_RDONLY;
       fdWritable = mode == O_WRONLY;
     }
-    if (fd < 0) {
+    if (!fd) {
       if (errno == EEXIST && !r.exists) {  // created by someone else meanwhile
         r.exists = stat(r.path.c_str(), &r.st) == 0;
         continue;
@@ -503,28 +598,29 @@ HANDLE OpenFile(std::u16string_view name, uint32_t access, uint32_t share, uint3
     }
     created = !r.exists;
   }
-  if (fd < 0) return Fail(kSysAccessDenied), 0;
+  if (!fd) return Fail(kSysAccessDenied), 0;
+  // A file this call created goes again when the call fails before its
+  // handle exists, unless another opener has reached it meanwhile.
+  RemoveUnlessKept removeCreated(r.path);
+  if (!created) removeCreated.Keep();
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return Fail(kSysAccessDenied), 0;
-  }
-  if (!TakeShareMarks(fd, fdReadable, reads, writes, share)) {
-    close(fd);
+  if (fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) return Fail(kSysAccessDenied), 0;
+  if (!TakeShareMarks(fd.Get(), fdReadable, reads, writes, share)) {
+    removeCreated.Keep();
     return Fail(kSysSharingViolation), 0;
   }
   if (!created && (disposition == kCreateAlways || disposition == kTruncateExisting)) {
-    if (!fdWritable || ftruncate(fd, 0) != 0) {
+    if (!fdWritable || ftruncate(fd.Get(), 0) != 0) {
       if (fdWritable) FailErrno(); else Fail(kSysAccessDenied);
-      close(fd);
       return 0;
     }
   }
-  HANDLE handle = AdoptDescriptor(fd, r.path, reads, writes, fdWritable,
+  HANDLE handle = AdoptDescriptor(std::move(fd), r.path, reads, writes, fdWritable,
                                   reads || writes ? share : kShareReadWrite | kShareDelete);
-  if (handle)
-    tLastError = (!created && (disposition == kCreateAlways || disposition == kOpenAlways)) ? kSysAlreadyExists
-                                                                                              : kSysSuccess;
+  if (!handle) return 0;
+  removeCreated.Keep();
+  tLastError = (!created && (disposition == kCreateAlways || disposition == kOpenAlways)) ? kSysAlreadyExists
+                                                                                          : kSysSuccess;
   return handle;
 }
 
@@ -553,61 +649,15 @@ bool IsFileHandle(HANDLE file) {
 
 namespace {
 
-// Reads or writes size bytes at offset (-1: at the file position), going on
-// after short transfers; a read stops at the end of the file.
-// The write-fault switch: counts writes and fails the chosen one.
-std::atomic<int> gFaultKind{0};
-std::atomic<int64_t> gFaultCountdown{0};
-std::atomic<int64_t> gFaultShortBy{0};
-
-// Whether this write is the one to fail: 0 no, else the fault kind. A full
-// disk fails this write and every later one.
-int TakeWriteFault() {
-  int kind = gFaultKind.load();
-  if (kind == 0) return 0;
-  if (kind == static_cast<int>(WriteFault::kDiskFull) && gFaultCountdown.load() <= 0) return kind;
-  if (gFaultCountdown.fetch_sub(1) != 1) return 0;
-  if (kind != static_cast<int>(WriteFault::kDiskFull)) gFaultKind.store(0);
-  return kind;
-}
-
 bool Transfer(HANDLE file, bool writing, int64_t offset, char* bytes, size_t size, size_t* done) {
   if (done) *done = 0;
   auto f = Lookup(file);
   if (!f) return false;
   if (writing ? !f->canWrite : !f->canRead) return Fail(kSysAccessDenied);
   if (offset >= 0 && size > static_cast<uint64_t>(INT64_MAX - offset)) return Fail(kSysInvalidParameter);
-  if (writing && size > 0) {
-    int fault = TakeWriteFault();
-    if (fault == static_cast<int>(WriteFault::kFail)) return Fail(kSysWriteFault);
-    if (fault == static_cast<int>(WriteFault::kDiskFull)) return Fail(kSysDiskFull);
-    if (fault == static_cast<int>(WriteFault::kShort)) {
-      // Writes a part and reports the disk full, as a short write does.
-      size_t part = size > static_cast<size_t>(gFaultShortBy.load()) ? size - static_cast<size_t>(gFaultShortBy.load()) : 0;
-      size_t wrote = 0;
-      if (part) Transfer(file, true, offset, bytes, part, &wrote);
-      if (done) *done = wrote;
-      return Fail(kSysDiskFull);
-    }
-  }
   size_t total = 0;
-  bool ok = true;
-  while (total < size) {
-    size_t want = std::min<size_t>(size - total, 0x40000000);
-    off_t at = static_cast<off_t>(offset + static_cast<int64_t>(total));
-    ssize_t n = writing ? (offset < 0 ? write(f->fd, bytes + total, want) : pwrite(f->fd, bytes + total, want, at))
-                        : (offset < 0 ? read(f->fd, bytes + total, want) : pread(f->fd, bytes + total, want, at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ok = FailErrno();
-      break;
-    }
-    if (n == 0) {
-      if (writing) ok = Fail(kSysWriteFault);
-      break;
-    }
-    total += static_cast<size_t>(n);
-  }
+  bool ok = writing ? WriteDescriptor(f->fd.Get(), offset, bytes, size, &total)
+                    : ReadDescriptor(f->fd.Get(), offset, bytes, size, &total);
   if (done) *done = total;
   return ok;
 }
@@ -652,7 +702,7 @@ bool SeekFile(HANDLE file, int64_t distance, int origin, int64_t* position) {
   if (!f) return false;
   int whence = origin == kSeekBegin ? SEEK_SET : origin == kSeekCurrent ? SEEK_CUR : origin == kSeekEnd ? SEEK_END : -1;
   if (whence < 0) return Fail(kSysInvalidParameter);
-  off_t at = lseek(f->fd, static_cast<off_t>(distance), whence);
+  off_t at = lseek(f->fd.Get(), static_cast<off_t>(distance), whence);
   if (at < 0) return Fail(kSysInvalidParameter);
   if (position) *position = at;
   return true;
@@ -661,14 +711,14 @@ bool SeekFile(HANDLE file, int64_t distance, int origin, int64_t* position) {
 int64_t FilePosition(HANDLE file) {
   auto f = Lookup(file);
   if (!f) return -1;
-  return lseek(f->fd, 0, SEEK_CUR);
+  return lseek(f->fd.Get(), 0, SEEK_CUR);
 }
 
 int64_t FileSize(HANDLE file) {
   auto f = Lookup(file);
   if (!f) return -1;
   struct stat st;
-  if (fstat(f->fd, &st) != 0) return FailErrno(), -1;
+  if (fstat(f->fd.Get(), &st) != 0) return FailErrno(), -1;
   return st.st_size;
 }
 
@@ -676,8 +726,8 @@ bool SetEndOfFile(HANDLE file) {
   auto f = Lookup(file);
   if (!f) return false;
   if (!f->canWrite || !f->fdWritable) return Fail(kSysAccessDenied);
-  off_t at = lseek(f->fd, 0, SEEK_CUR);
-  if (at < 0 || ftruncate(f->fd, at) != 0) return FailErrno();
+  off_t at = lseek(f->fd.Get(), 0, SEEK_CUR);
+  if (at < 0 || ftruncate(f->fd.Get(), at) != 0) return FailErrno();
   return true;
 }
 
@@ -686,14 +736,14 @@ bool SetFileSize(HANDLE file, uint64_t size) {
   if (!f) return false;
   if (!f->canWrite || !f->fdWritable) return Fail(kSysAccessDenied);
   if (size > static_cast<uint64_t>(kReservedBase)) return Fail(kSysInvalidParameter);
-  if (ftruncate(f->fd, static_cast<off_t>(size)) != 0) return FailErrno();
+  if (ftruncate(f->fd.Get(), static_cast<off_t>(size)) != 0) return FailErrno();
   return true;
 }
 
 bool FlushFile(HANDLE file) {
   auto f = Lookup(file);
   if (!f) return false;
-  if (fsync(f->fd) != 0 && errno != EINVAL) return FailErrno();
+  if (fsync(f->fd.Get()) != 0 && errno != EINVAL) return FailErrno();
   return true;
 }
 
@@ -701,7 +751,7 @@ bool FileInfoOf(HANDLE file, FileInfo* info) {
   auto f = Lookup(file);
   if (!f || !info) return false;
   struct stat st;
-  if (fstat(f->fd, &st) != 0) return FailErrno();
+  if (fstat(f->fd.Get(), &st) != 0) return FailErrno();
   FillInfo(f->path, st, info);
   return true;
 }
@@ -721,7 +771,7 @@ bool LockRange(HANDLE file, uint64_t offset, uint64_t length, short type, bool w
   uint64_t end = length > static_cast<uint64_t>(kReservedBase) - offset ? static_cast<uint64_t>(kReservedBase)
                                                                          : offset + length;
   if (type == F_WRLCK && !f->fdWritable) type = F_RDLCK;  // a read-only file can hold only shared locks
-  if (OfdSet(f->fd, type, static_cast<off_t>(offset), static_cast<off_t>(end - offset), wait)) return true;
+  if (OfdSet(f->fd.Get(), type, static_cast<off_t>(offset), static_cast<off_t>(end - offset), wait)) return true;
   return Fail(errno == EAGAIN || errno == EACCES ? kSysLockViolation : ErrnoToSys(errno));
 }
 
@@ -783,10 +833,7 @@ bool IsWritablePlace(std::u16string_view name) {
     // and fails for everything that would refuse the writer (rights, a
     // read-only medium, a running program).
     if (S_ISDIR(r.st.st_mode)) return false;
-    int fd = ::open(r.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    return static_cast<bool>(UniqueFd(::open(r.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)));
   }
   // A missing file: its folder must exist and take new files.
   std::u16string_view folder = FolderOf(name);
@@ -866,31 +913,24 @@ bool MoveFile(std::u16string_view from, std::u16string_view to, uint32_t flags) 
 
   // Another file system: copy into a temporary file beside the target,
   // flush it, rename it into place, then remove the source.
-  int in = open(src.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return FailErrno();
+  UniqueFd in(open(src.path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) return FailErrno();
   size_t slash = dst.path.find_last_of('/');
   std::string templ = (slash == std::string::npos ? std::string() : dst.path.substr(0, slash + 1)) + ".kstmove.XXXXXX";
-  int out = MakeTemp(&templ, 0);
-  if (out < 0) {
-    FailErrno();
-    close(in);
-    return false;
-  }
-  bool ok = CopyDescriptor(in, out, lsrc.st_size) && fchmod(out, lsrc.st_mode & 07777) == 0;
+  UniqueFd out = MakeTemp(&templ, 0);
+  if (!out) return FailErrno();
+  RemoveUnlessKept removeTemp(templ);
+  if (!CopyDescriptor(in.Get(), out.Get(), lsrc.st_size)) return false;
+  if (fchmod(out.Get(), lsrc.st_mode & 07777) != 0) return FailErrno();
   struct timespec times[2] = {lsrc.st_atim, lsrc.st_mtim};
-  if (ok) futimens(out, times);
-  if (ok && fsync(out) != 0) ok = FailErrno();
-  close(in);
-  close(out);
-  if (ok) {
-    rc = replace ? rename(templ.c_str(), dst.path.c_str())
-                 : renameat2(AT_FDCWD, templ.c_str(), AT_FDCWD, dst.path.c_str(), RENAME_NOREPLACE);
-    if (rc != 0) ok = errno == EEXIST ? Fail(kSysAlreadyExists) : FailErrno();
-  }
-  if (!ok) {
-    unlink(templ.c_str());
-    return false;
-  }
+  futimens(out.Get(), times);
+  if (fsync(out.Get()) != 0) return FailErrno();
+  in.Close();
+  out.Close();
+  rc = replace ? rename(templ.c_str(), dst.path.c_str())
+               : renameat2(AT_FDCWD, templ.c_str(), AT_FDCWD, dst.path.c_str(), RENAME_NOREPLACE);
+  if (rc != 0) return errno == EEXIST ? Fail(kSysAlreadyExists) : FailErrno();
+  removeTemp.Keep();
   SyncFolderOf(dst.path);
   unlink(src.path.c_str());
   return true;
@@ -902,7 +942,7 @@ bool CopyFile(std::u16string_view from, std::u16string_view to, bool failIfExist
   auto src = Lookup(in.Get());
   if (!src) return false;
   struct stat st;
-  if (fstat(src->fd, &st) != 0) return FailErrno();
+  if (fstat(src->fd.Get(), &st) != 0) return FailErrno();
   Resolved dst;
   if (!Resolve(to, true, &dst)) return false;
   if (dst.exists && IdentityOf(dst.st) == src->id) return Fail(kSysSharingViolation);
@@ -910,20 +950,13 @@ bool CopyFile(std::u16string_view from, std::u16string_view to, bool failIfExist
   if (!out) return false;
   auto dstObject = Lookup(out.Get());
   if (!dstObject) return false;
-  bool ok = CopyDescriptor(src->fd, dstObject->fd, st.st_size);
-  uint32_t error = tLastError;
-  if (ok) {
-    fchmod(dstObject->fd, st.st_mode & 07777);
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    futimens(dstObject->fd, times);
-  }
-  std::string written = dstObject->path;
-  dstObject.reset();
-  out.Close();
-  if (!ok) {
-    unlink(written.c_str());
-    return Fail(error);
-  }
+  // A copy that does not complete leaves no part of itself behind.
+  RemoveUnlessKept removeTarget(dstObject->path);
+  if (!CopyDescriptor(src->fd.Get(), dstObject->fd.Get(), st.st_size)) return false;
+  fchmod(dstObject->fd.Get(), st.st_mode & 07777);
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  futimens(dstObject->fd.Get(), times);
+  removeTarget.Keep();
   tLastError = kSysSuccess;
   return true;
 }
@@ -962,15 +995,17 @@ HANDLE CreateTempFile(std::u16string_view folder, std::u16string_view prefix, st
   if (!S_ISDIR(r.st.st_mode)) return Fail(kSysPathNotFound), 0;
   std::string tail = NativePath(suffix);
   std::string templ = JoinNative(r.path, CutUtf8(NativePath(prefix), 160) + "XXXXXX" + tail);
-  int fd = MakeTemp(&templ, static_cast<int>(tail.size()));
-  if (fd < 0) return FailErrno(), 0;
-  TakeShareMarks(fd, true, true, true, kShareReadWrite | kShareDelete);
-  HANDLE handle = AdoptDescriptor(fd, templ, true, true, true, kShareReadWrite | kShareDelete);
-  if (!handle) {
-    unlink(templ.c_str());
-    return 0;
-  }
-  if (name) *name = FromNativePath(templ);
+  UniqueFd fd = MakeTemp(&templ, static_cast<int>(tail.size()));
+  if (!fd) return FailErrno(), 0;
+  RemoveUnlessKept removeTemp(templ);
+  // The name is made before the handle, so that nothing can fail once the
+  // handle exists.
+  std::u16string made = name ? FromNativePath(templ) : std::u16string();
+  TakeShareMarks(fd.Get(), true, true, true, kShareReadWrite | kShareDelete);
+  HANDLE handle = AdoptDescriptor(std::move(fd), templ, true, true, true, kShareReadWrite | kShareDelete);
+  if (!handle) return 0;
+  removeTemp.Keep();
+  if (name) name->swap(made);
   tLastError = kSysSuccess;
   return handle;
 }
@@ -1010,31 +1045,30 @@ bool FileRewrite::Begin(std::u16string_view name) {
   if (r.exists) {
     // A read-only file is not replaced, as it could not be written over.
     if (!S_ISREG(r.st.st_mode) || !(r.st.st_mode & S_IWUSR)) return Fail(kSysAccessDenied);
-    char* real = realpath(r.path.c_str(), nullptr);
-    if (real) {
-      target = real;
-      std::free(real);
-    }
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(r.path.c_str(), nullptr), &std::free);
+    if (real) target = real.get();
   }
   size_t slash = target.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string templ = folder + "." + CutUtf8(base, 160) + ".XXXXXX";
-  int fd = MakeTemp(&templ, 0);
-  if (fd < 0) return FailErrno();
-  mode_t mode = r.exists ? (r.st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  fchmod(fd, mode);
-  if (r.exists && fchown(fd, r.st.st_uid, r.st.st_gid) != 0) {
+  const mode_t mode = r.exists ? (r.st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  // From the temporary file's creation on, a failure (an exception
+  // included) closes it and removes it again.
+  UniqueFd fd = MakeTemp(&templ, 0);
+  if (!fd) return FailErrno();
+  RemoveUnlessKept removeTemp(templ);
+  fchmod(fd.Get(), mode);
+  if (r.exists && fchown(fd.Get(), r.st.st_uid, r.st.st_gid) != 0) {
     // Another owner cannot be kept without privileges; the file becomes ours.
   }
-  HANDLE handle = AdoptDescriptor(fd, templ, true, true, true, kShareRead);
-  if (!handle) {
-    unlink(templ.c_str());
-    return false;
-  }
+  HANDLE handle = AdoptDescriptor(std::move(fd), templ, true, true, true, kShareRead);
+  if (!handle) return false;
+  // Nothing below can fail: the handle and both names pass to the members.
+  removeTemp.Keep();
   temp_.Reset(handle);
-  target_ = target;
-  tempName_ = templ;
+  target_.swap(target);
+  tempName_.swap(templ);
   failed_ = false;
   return true;
 }
