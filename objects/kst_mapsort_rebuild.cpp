@@ -402,29 +402,45 @@ int Rebuild::Replace() {
   map_->CloseData();
 
   std::vector<std::u16string> moved;
+  // Old files that the new map replaced or that were deleted.
+  std::vector<bool> changed(saved.size(), false);
+  auto isSaved = [&](const std::u16string& file) {
+    for (size_t i = 0; i < saved.size(); ++i)
+      if (SameNameNoCase(saved[i], file)) return static_cast<int>(i);
+    return -1;
+  };
   bool ok = !newFiles.empty();
   for (const std::u16string& f : newFiles) {
     if (!ok) break;
     if (!FileExists(f)) continue;
     const std::u16string to = mapFolder + std::u16string(NameOf(f));
-    if (MoveFile(f, to, kMoveReplaceExisting | kMoveCopyAllowed)) moved.push_back(to);
-    else ok = false;
+    if (MoveFile(f, to, kMoveReplaceExisting | kMoveCopyAllowed)) {
+      moved.push_back(to);
+      if (const int i = isSaved(to); i >= 0) changed[size_t(i)] = true;
+    } else {
+      ok = false;
+    }
   }
   if (ok) {
     // Files of the old map that the new one does not have (a change of
     // format) go once the new map is in place.
-    for (const std::u16string& f : saved) {
-      bool replaced = false;
-      for (const std::u16string& m : moved) replaced = replaced || SameNameNoCase(m, f);
-      if (!replaced) DeleteFile(f);
-    }
+    for (size_t i = 0; i < saved.size(); ++i)
+      if (!changed[i] && DeleteFile(saved[i])) changed[i] = true;
   }
   if (!ok || !map_->OpenData(finalName.c_str(), 0, openPassword_, openPasswordLength_)) {
-    // Put the old map back from the backup.
-    for (const std::u16string& m : moved) DeleteFile(m);
+    // Put the old map back from the backup: each old file that changed gets
+    // its copy moved back over it. The backup lies in the map's folder, so
+    // the moves are renames that need no room on the disk and leave a file
+    // as it was when they fail; the backup folder stays while any copy is
+    // still in it. Files that only the new map had go.
     bool restored = true;
-    for (const std::u16string& f : saved)
-      restored = CopyFile(backup + std::u16string(NameOf(f)), f, false) && restored;
+    for (size_t i = 0; i < saved.size(); ++i)
+      if (changed[i])
+        restored = MoveFile(backup + std::u16string(NameOf(saved[i])), saved[i],
+                            kMoveReplaceExisting | kMoveCopyAllowed) &&
+                   restored;
+    for (const std::u16string& m : moved)
+      if (isSaved(m) < 0) DeleteFile(m);
     map_->OpenData(mapName.c_str(), 0);
     if (restored) {
       TFindData find;

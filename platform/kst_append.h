@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/kst_unique_fd.h"
+
 namespace kst {
 
 class AppendWriter {
@@ -20,12 +22,12 @@ class AppendWriter {
   // every record reach the disk before Append returns. False on failure.
   bool Open(const std::string& native, bool writeThrough);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return static_cast<bool>(fd_); }
   // Writes the record at the end of the file. True when all of it was written.
   bool Append(const void* data, size_t size);
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace kst

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/kst_unique_fd.h"
 #include "platform/kst_file.h"
 
 namespace kst {
@@ -72,13 +73,13 @@ HANDLE MapFileView(HANDLE file, uint64_t offset, uint64_t size, const void** vie
     SetFileLastError(kSysInvalidParameter);
     return 0;
   }
-  int fd = open(HandlePath(file).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  UniqueFd fd(open(HandlePath(file).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) {
     SetFileLastError(kSysAccessDenied);
     return 0;
   }
-  void* address = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd, static_cast<off_t>(offset));
-  close(fd);  // the mapping keeps the file
+  void* address = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd.Get(), static_cast<off_t>(offset));
+  fd.Close();  // the mapping keeps the file
   if (address == MAP_FAILED) {
     SetFileLastError(kSysNotEnoughMemory);
     return 0;

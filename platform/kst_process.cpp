@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "platform/kst_unique_fd.h"
+
 namespace kst {
 namespace {
 
@@ -50,15 +52,15 @@ bool StartDetachedProcess(const std::string& program, const std::vector<std::str
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return false;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  UniqueFd reportRead(ends[0]), reportWrite(ends[1]);
+  // The children use the raw numbers only: after fork they end by exec or
+  // _exit, which run no destructors.
+  const int reportEnd = ends[1];
 
   pid_t child = fork();
-  if (child < 0) {
-    close(report[0]);
-    close(report[1]);
-    return false;
-  }
+  if (child < 0) return false;
   if (child == 0) {
     // The intermediate child starts the program and ends at once, so the
     // program is adopted by init and never waited for here.
@@ -66,7 +68,7 @@ bool StartDetachedProcess(const std::string& program, const std::vector<std::str
     pid_t grandchild = fork();
     if (grandchild == 0) {
       // Only the standard files and the report pipe (closed by exec) stay open.
-      int keep = report[1];
+      int keep = reportEnd;
       if (keep != 3 && dup2(keep, 3) == 3) keep = 3;
       fcntl(keep, F_SETFD, FD_CLOEXEC);
       if (close_range(static_cast<unsigned>(keep) + 1, ~0U, 0) != 0)
@@ -74,13 +76,13 @@ bool StartDetachedProcess(const std::string& program, const std::vector<std::str
       for (int fd = 3; fd < keep; ++fd) close(fd);
       execv(file.c_str(), argv.data());
       int error = errno;
-      ssize_t ignored = write(report[1], &error, sizeof error);
+      ssize_t ignored = write(keep, &error, sizeof error);
       (void)ignored;
       _exit(127);
     }
     _exit(grandchild < 0 ? 1 : 0);
   }
-  close(report[1]);
+  reportWrite.Close();
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -88,9 +90,9 @@ bool StartDetachedProcess(const std::string& program, const std::vector<std::str
   int error = 0;
   ssize_t n;
   do {
-    n = read(report[0], &error, sizeof error);
+    n = read(reportRead.Get(), &error, sizeof error);
   } while (n < 0 && errno == EINTR);
-  close(report[0]);
+  reportRead.Close();
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/kst_unique_fd.h"
+
 namespace kst {
 
 std::string ComputerName() {
@@ -71,15 +73,15 @@ int ProcessorCount() {
 bool NewGuid(GUID& guid) {
   std::memset(&guid, 0, sizeof guid);
   unsigned char bytes[16];
-  int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  UniqueFd fd(open("/dev/urandom", O_RDONLY | O_CLOEXEC));
+  if (!fd) return false;
   size_t got = 0;
   while (got < sizeof bytes) {
-    ssize_t n = read(fd, bytes + got, sizeof bytes - got);
+    ssize_t n = read(fd.Get(), bytes + got, sizeof bytes - got);
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
-  close(fd);
+  fd.Close();
   if (got != sizeof bytes) return false;
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant

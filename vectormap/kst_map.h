@@ -237,7 +237,10 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource {
   int UpdateObjectDown(int number, int sheet, FVSPR* head);
   int UpdateObjectNormal(int number, int sheet, FVSPR* head);
   // Undo and redo of the last whole action (bit 0 of flags: own task's
-  // only): 1 when an action was replayed.
+  // only): 1 when an action was replayed. 0 when there is none, or when it
+  // was not replayed and stays as it is: its records cannot be read
+  // (60003), or not one of them could be applied (the code the failed
+  // operation stored, else 60005). Records that name no sheet are passed over.
   int AbolitionLastAction(int flags);
   int RedoLastAction(int flags);
   int GetCommitObjectParm(COMMITOBJECTPARM* parm);

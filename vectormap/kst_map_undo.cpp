@@ -1,6 +1,8 @@
 // Undo and redo of whole journal actions: each record of the action is
 // replayed backwards into a new action (60005 an undo, 60007 a redo), which
-// is what the next redo replays in turn.
+// is what the next redo replays in turn. An action whose records cannot be
+// read, or of which no record could be applied, is not replayed: the call
+// fails with the error reported and the action stays for another try.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ namespace kst {
 namespace {
 
 constexpr int kSplitRecords = 63999;
+constexpr int kErrorRead = 60003, kErrorData = 60005;
 constexpr UINT kMessageStage = 0x593;
 constexpr UINT kMessagePercent = 0x590;
 
@@ -68,16 +71,18 @@ int TMap::RestoreBackCopy(int sheet, int number, int copy) {
     if (semantics.empty() && stored.Semantic) semantics = {'\xFF', '\x7F', 4, 0};
     if (graphics.empty() && stored.Graphic) graphics = {'\xFE', '\x7F', '\xFF', '\x7F', 12, 0, 0, 0, 0, 0, 0, 0};
   }
-  storage_->DeleteObjectCopy(sheet, copy, saved.Key);
   HEADRECORD head = saved;
   head.State &= static_cast<uint16_t>(~kHeadDeleted);
   head.Next = stored.Next;
   head.Back = stored.Back;
-  return UpdateObject(number, sheet, reinterpret_cast<FVSPR*>(&head), metric.empty() ? nullptr : metric.data(),
-                      semantics.empty() ? nullptr : semantics.data(), graphics.empty() ? nullptr : graphics.data(),
-                      graphics.empty() ? 0 : 1)
-             ? 1
-             : 0;
+  if (!UpdateObject(number, sheet, reinterpret_cast<FVSPR*>(&head), metric.empty() ? nullptr : metric.data(),
+                    semantics.empty() ? nullptr : semantics.data(), graphics.empty() ? nullptr : graphics.data(),
+                    graphics.empty() ? 0 : 1))
+    return 0;
+  // The copy goes only once it is the object again, so that a failed write
+  // leaves it for the next undo.
+  storage_->DeleteObjectCopy(sheet, copy, saved.Key);
+  return 1;
 }
 
 // Replays one journal record: 1 applied, 0 skipped.
@@ -144,17 +149,34 @@ int TMap::ReplayAction(int flags, bool undo) {
       records = grown.data();
     }
     if (window) SendMessageTo(window, kMessageStage, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(stage));
-    if (!storage_->GetActionRecords(a, count, records)) std::memset(records, 0, sizeof(ACTIONRECORD) * count);
+    if (!storage_->GetActionRecords(a, count, records)) {
+      // Replaying nothing and marking the action would lose it unreplayed.
+      storage_->ErrorMessage(kErrorRead, stage);
+      return release(0);
+    }
     storage_->CreateAction(undo ? kActionUndo : kActionRedo);
-    int sent = -1;
+    storage_->Error(0);
+    int sent = -1, applied = 0, missed = 0;
     for (int k = 1; k <= count; ++k) {
       const int percent = static_cast<int>(static_cast<float>(k) * step);
       if (percent != sent && window) SendMessageTo(window, kMessagePercent, static_cast<WPARAM>(percent), 0);
       sent = percent;
       const ACTIONRECORD& r = records[count - k];
-      if (r.List >= 1 && !ReplayRecord(r, undo)) ++skipped;
+      if (r.List < 1) continue;  // names no object: nothing to replay
+      if (ReplayRecord(r, undo)) ++applied;
+      else ++missed;
     }
+    // Nothing was journalled when nothing was applied: the commit writes nothing.
     storage_->CommitAction(0, nullptr);
+    if (missed && !applied) {
+      // Not one record could be applied: the action was not replayed and
+      // stays as it is. The code is the one a failed operation stored, else
+      // the records no longer match the map.
+      const int code = storage_->GetLastError() ? storage_->GetLastError() : kErrorData;
+      storage_->ErrorMessage(code, stage);
+      return release(0);
+    }
+    skipped += missed;
     storage_->MarkAction(a);
     if (!undo) break;
     // The parts of an action that the journal split are undone together.

@@ -73,7 +73,9 @@ KST_API int mapLogGetActionRecordCountEx(HMAP document, HSITE map, int number);
 /* 1 when the log is open for writing. */
 KST_API int mapLogIsWrite(HMAP document, HSITE map);
 /* Undo and redo of the last action through the map (answer 0 until the
-   map's undo is installed with MapLogAccess). */
+   map's undo is installed with MapLogAccess). 0 also when the action's
+   records cannot be read (error 60003) or none of them could be applied
+   (the failed write's code, else 60005): the action then stays undoable. */
 KST_API int mapLogAbolitionLastAction(HMAP document, HSITE map);
 KST_API int mapLogAbolitionLastActionEx(HMAP document, HSITE map, int flags);
 KST_API int mapLogRedoLastAction(HMAP document, HSITE map, int flags);

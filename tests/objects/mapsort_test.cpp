@@ -13,6 +13,7 @@
 
 #include "common/edit_map.h"
 #include "common/object_semantics.h"
+#include "common/open_files.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -618,6 +619,69 @@ TEST_F(MapSort, RebuildCutAtAWriteLeavesAWholeMap) {
   CutAtWrites("cut", {1, 5, 20, 60, 120, 200}, [](TMap& map) {
     return map.MapSortingEx(0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0);
   });
+}
+
+// The new map cannot take the old one's place: the old map's last file is
+// held open without leave to delete it, so the move over it is refused and
+// the old map has to be put back. Write k of the run fails, or from write k
+// on the disk is full, which reaches the backup's copy, the restore and
+// everything between. Whatever k, the run reports its failure, and the old
+// map opens with every object it had; nothing of the run is left beside it.
+TEST_F(MapSort, RebuildPutsTheOldMapBackWhateverWriteFails) {
+  FileHandle probe(OpenFile(Utf8ToUtf16(dir_.file("probe.bin")), kAccessReadWrite, 0, kCreateAlways));
+  ASSERT_TRUE(probe);
+  // The full disk's sweep finds the run's number of writes, which the
+  // single failed write then sweeps.
+  int writes = 3000;
+  for (WriteFault fault : {WriteFault::kDiskFull, WriteFault::kFail}) {
+    int k = 1;
+    for (; k <= writes; ++k) {
+      SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(fault) << " at write " << k);
+      const std::string folder = dir_.file("restore" + std::to_string(k));
+      const std::u16string name = WriteMap(folder);
+      const std::map<uint32_t, Stored> before = Original(name);
+      int result = 1;
+      int32_t error = 0;
+      bool reached = false;
+      {
+        TMap map;
+        ASSERT_EQ(map.OpenData(name.c_str()), 1);
+        std::vector<std::u16string> files = map.GetStorage()->MapFileNames();
+        while (!files.empty() && !FileExists(files.back())) files.pop_back();
+        ASSERT_GE(files.size(), 3u);
+        FileHandle held(OpenFile(files.back(), kAccessRead, kShareReadWrite, kOpenExisting));
+        ASSERT_TRUE(held);
+        SetWriteFault(fault, k);
+        result = map.MapSortingEx(0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, &error, nullptr, 0);
+        // A full disk was reached when the next write fails too.
+        reached = fault == WriteFault::kDiskFull ? !WriteFileAt(probe.Get(), 0, "x", 1, nullptr) : k < writes;
+        ClearWriteFault();
+      }
+      EXPECT_EQ(result, 0);
+      EXPECT_NE(error, 0);
+      TMap again;
+      ASSERT_EQ(again.OpenData(name.c_str()), 1) << "the old map opens";
+      const std::vector<Stored> objects = ReadSheet(again, 1);
+      ASSERT_EQ(objects.size(), before.size());
+      for (const Stored& o : objects) {
+        ASSERT_EQ(before.count(o.key), 1u) << o.key;
+        EXPECT_EQ(o.metric, before.at(o.key).metric) << o.key;
+        EXPECT_EQ(o.semantics, before.at(o.key).semantics) << o.key;
+      }
+      again.CloseData();
+      std::vector<std::string> left;
+      for (const std::string& e : FolderEntries(folder))
+        if (e.rfind("SRT", 0) == 0 || e.rfind("SORTCOPY", 0) == 0) left.push_back(e);
+      EXPECT_EQ(left, std::vector<std::string>()) << "no sort or backup folder is left";
+      fs::remove_all(folder);
+      if (!reached) break;  // past the run's last write
+    }
+    if (fault == WriteFault::kDiskFull) {
+      EXPECT_GT(k, 20) << "the run writes";
+      EXPECT_LT(k, 3000) << "the run ends";
+      writes = k;
+    }
+  }
 }
 
 TEST_F(MapSort, InPlaceSurvivesAFailedWriteAtEveryStep) {

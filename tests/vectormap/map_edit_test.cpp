@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -372,8 +373,8 @@ TEST_F(MapEditTest, RealPlaceSheetsGrowAroundTheirObjects) {
 
 TEST_F(MapEditTest, RecordsThatCannotBeReplayedAreReported) {
   Open();
-  Append(0, Metric({1, 1, 2, 2}));
   ASSERT_NE(map_.CreateAction(4), 0);
+  const int n = Append(0, Metric({1, 1, 2, 2}));
   ACTIONRECORD r{};
   r.Key = 4242;  // no object has it
   r.Object = 1;
@@ -382,6 +383,7 @@ TEST_F(MapEditTest, RecordsThatCannotBeReplayedAreReported) {
   ASSERT_EQ(map_.PutActionRecord(&r), 1);
   ASSERT_NE(map_.CommitAction(0, nullptr), 0);
   ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+  EXPECT_TRUE(AsHead(map_.GetStorage()->GetHead(1, n))->State & kHeadDeleted) << "the record that applies is undone";
   map_.CloseData();
   std::string logs;
   FindEntry e;
@@ -394,6 +396,75 @@ TEST_F(MapEditTest, RecordsThatCannotBeReplayedAreReported) {
   } while (FindNextFile(find, &e));
   FindClose(find);
   EXPECT_NE(logs.find("Undo action: 1 record(s) could not be applied"), std::string::npos);
+}
+
+// An undo that replays nothing fails with its code and leaves the action
+// undoable: the journal's records cannot be read (60003), none of them
+// names an object that is still there (60005), or every replay fails to
+// write (the write's code). Once the cause is gone the same action is undone.
+TEST_F(MapEditTest, AnUndoThatReplaysNothingFailsAndKeepsTheAction) {
+  Open();
+  const int kept = Append(0, Metric({1, 1, 2, 2}));
+  TMapStorage* s = map_.GetStorage();
+  const std::string journal = dir_.file("LOG/edit.sit.TAC");
+  ASSERT_TRUE(std::filesystem::exists(journal));
+
+  // Records cut off the journal behind their action's head.
+  ASSERT_NE(map_.CreateAction(4), 0);
+  const int a = Append(0, Metric({2, 2, 3, 3})), b = Append(0, Metric({3, 3, 4, 4}));
+  ASSERT_NE(map_.CommitAction(0, nullptr), 0);
+  const int action = s->ReadLastAction(0);
+  ASSERT_EQ(s->GetActionRecordCount(action), 2);
+  const Bytes whole = test::ReadBytes(journal);
+  uint32_t end = 0;
+  std::memcpy(&end, whole.data() + 4, 4);
+  ASSERT_GE(whole.size(), end);
+  std::filesystem::resize_file(journal, end - 2 * 16);
+  EXPECT_EQ(map_.AbolitionLastAction(0), 0);
+  EXPECT_EQ(map_.GetError(), 60003);
+  EXPECT_EQ(s->ReadLastAction(0), action) << "the action stays undoable";
+  EXPECT_FALSE(AsHead(s->GetHead(1, a))->State & kHeadDeleted);
+  test::WriteBytes(journal, whole);
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+  EXPECT_TRUE(AsHead(s->GetHead(1, a))->State & kHeadDeleted);
+  EXPECT_TRUE(AsHead(s->GetHead(1, b))->State & kHeadDeleted);
+
+  // Records of objects that are not there.
+  ASSERT_NE(map_.CreateAction(4), 0);
+  ACTIONRECORD r{};
+  r.Object = 1;
+  r.Operation = 4;
+  r.List = 1;
+  for (uint32_t key : {4242u, 4243u}) {
+    r.Key = key;
+    ASSERT_EQ(map_.PutActionRecord(&r), 1);
+  }
+  ASSERT_NE(map_.CommitAction(0, nullptr), 0);
+  const int unknown = s->ReadLastAction(0);
+  EXPECT_EQ(map_.AbolitionLastAction(0), 0);
+  EXPECT_EQ(map_.GetError(), 60005);
+  EXPECT_EQ(s->ReadLastAction(0), unknown);
+  EXPECT_EQ(map_.AbolitionLastAction(0), 0) << "tried again, not passed over";
+  EXPECT_EQ(s->ReadLastAction(0), unknown);
+  EXPECT_FALSE(AsHead(s->GetHead(1, kept))->State & kHeadDeleted);
+}
+
+TEST_F(MapEditTest, AnUndoWhoseWritesFailKeepsTheBackCopy) {
+  Open();
+  ASSERT_EQ(Append(1, Metric({0, 0, 10, 0, 10, 10, 0, 0}), test::SemanticsRecord(40, 1)), 1);
+  const Stored first = Read(1);
+  ASSERT_EQ(Update(1, Metric({0, 0, 20, 0, 20, 20, 0, 20, 0, 0})), 1);
+  const Stored second = Read(1);
+  const int action = map_.GetStorage()->ReadLastAction(0);
+  SetWriteFault(WriteFault::kFail, 1);
+  EXPECT_EQ(map_.AbolitionLastAction(0), 0);
+  ClearWriteFault();
+  EXPECT_EQ(map_.GetError(), 60004);
+  EXPECT_EQ(map_.GetStorage()->ReadLastAction(0), action);
+  EXPECT_TRUE(Read(1) == second);
+  ASSERT_EQ(map_.AbolitionLastAction(0), 1) << "the back copy is still there";
+  EXPECT_TRUE(Read(1) == first);
+  EXPECT_EQ(CheckChain(), 1);
 }
 
 // A process that ends at write k of an append, a journalled update or an
