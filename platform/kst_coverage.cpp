@@ -183,10 +183,11 @@ void AccumulateEdge(float* cells, int stride, int* rowFirst, int* rowLast, doubl
 
 bool CoverageRaster::Layer::Prepare(int width, int height) {
   if (edges.empty()) return false;
-  left = static_cast<int>(std::clamp(std::floor(minX), 0.0, static_cast<double>(width)));
-  right = static_cast<int>(std::clamp(std::ceil(maxX), 0.0, static_cast<double>(width)));
-  top = static_cast<int>(std::clamp(std::floor(minY), 0.0, static_cast<double>(height)));
-  bottom = static_cast<int>(std::clamp(std::ceil(maxY), 0.0, static_cast<double>(height)));
+  // Limited to the picture first: floor and ceil of what is not negative.
+  left = Floor(std::clamp(minX, 0.0, static_cast<double>(width)));
+  right = Ceil(std::clamp(maxX, 0.0, static_cast<double>(width)));
+  top = Floor(std::clamp(minY, 0.0, static_cast<double>(height)));
+  bottom = Ceil(std::clamp(maxY, 0.0, static_cast<double>(height)));
   if (left >= right || top >= bottom) return false;
   stride = right - left + 2;
   rows = static_cast<int>(std::clamp<int64_t>(kMaxCells / stride, 1, bottom - top));
