@@ -11,31 +11,40 @@ namespace {
 constexpr int64_t kMaxCells = int64_t{1} << 21;
 }  // namespace
 
+void CoverageRaster::Layer::Clear() {
+  edges.clear();
+  minX = minY = HUGE_VAL;
+  maxX = maxY = -HUGE_VAL;
+}
+
 void CoverageRaster::Begin(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-  edges_.clear();
-  minX_ = minY_ = HUGE_VAL;
-  maxX_ = maxY_ = -HUGE_VAL;
+  layer_ = 0;
+  layers_[0].Clear();
+  layers_[1].Clear();
 }
 
-void CoverageRaster::AddEdge(double x0, double y0, double x1, double y1) {
+void CoverageRaster::Layer::AddEdge(double x0, double y0, double x1, double y1) {
   if (y0 == y1) return;  // a horizontal edge covers nothing
-  edges_.push_back({x0, y0, x1, y1});
-  minX_ = std::min({minX_, x0, x1});
-  maxX_ = std::max({maxX_, x0, x1});
-  minY_ = std::min({minY_, y0, y1});
-  maxY_ = std::max({maxY_, y0, y1});
+  edges.push_back({x0, y0, x1, y1});
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  if (x0 < minX) minX = x0;
+  if (x1 > maxX) maxX = x1;
+  if (y0 < minY) minY = y0;
+  if (y1 > maxY) maxY = y1;
 }
 
 void CoverageRaster::AddPolygon(const PointD* p, int n, double dx, double dy) {
   if (!p || n < 3) return;
   for (int i = 0; i < n; ++i)
     if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return;
+  Layer& layer = layers_[layer_];
   for (int i = 0; i < n; ++i) {
     const PointD& a = p[i];
     const PointD& b = p[i + 1 == n ? 0 : i + 1];
-    AddEdge(a.x + dx, a.y + dy, b.x + dx, b.y + dy);
+    layer.AddEdge(a.x + dx, a.y + dy, b.x + dx, b.y + dy);
   }
 }
 
@@ -60,11 +69,18 @@ void DepositPiece(float* cells, int stride, int w, int* first, int* last, double
     // Vertical: the same two cells in every row.
     const int xi = Floor(x0);
     const double f = x0 - xi;
-    for (int y = rowStart; y < rowEnd; ++y) {
-      const double d = (std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0)) * dir;
-      float* row = cells + static_cast<ptrdiff_t>(y) * stride;
-      row[xi] += static_cast<float>(d - d * f);
-      row[xi + 1] += static_cast<float>(d * f);
+    // A row the edge crosses whole takes dir itself.
+    const float whole0 = static_cast<float>(dir - dir * f), whole1 = static_cast<float>(dir * f);
+    float* row = cells + static_cast<ptrdiff_t>(rowStart) * stride;
+    for (int y = rowStart; y < rowEnd; ++y, row += stride) {
+      if (y == rowStart || y + 1 == rowEnd) {
+        const double d = (std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0)) * dir;
+        row[xi] += static_cast<float>(d - d * f);
+        row[xi + 1] += static_cast<float>(d * f);
+      } else {
+        row[xi] += whole0;
+        row[xi + 1] += whole1;
+      }
       first[y] = std::min(first[y], xi);
       last[y] = std::max(last[y], xi + 1);
     }
@@ -110,10 +126,9 @@ void DepositPiece(float* cells, int stride, int w, int* first, int* last, double
   }
 }
 
-}  // namespace
-
-void CoverageRaster::Accumulate(double x0, double y0, double x1, double y1, int left, int right, int top,
-                                int bottom) {
+// Deposits one edge over the rows top .. bottom - 1 of the columns left .. right - 1.
+void AccumulateEdge(float* cells, int stride, int* rowFirst, int* rowLast, double x0, double y0, double x1, double y1,
+                    int left, int right, int top, int bottom) {
   double dir = 1;
   if (y0 > y1) {
     std::swap(x0, x1);
@@ -122,14 +137,16 @@ void CoverageRaster::Accumulate(double x0, double y0, double x1, double y1, int 
   }
   if (y1 <= top || y0 >= bottom) return;
   // Only the rows of the band count.
-  const double slope = (x1 - x0) / (y1 - y0);
-  if (y0 < top) {
-    x0 += (top - y0) * slope;
-    y0 = top;
-  }
-  if (y1 > bottom) {
-    x1 -= (y1 - bottom) * slope;
-    y1 = bottom;
+  if (y0 < top || y1 > bottom) {
+    const double slope = (x1 - x0) / (y1 - y0);
+    if (y0 < top) {
+      x0 += (top - y0) * slope;
+      y0 = top;
+    }
+    if (y1 > bottom) {
+      x1 -= (y1 - bottom) * slope;
+      y1 = bottom;
+    }
   }
   if (!(y0 < y1) || !std::isfinite(x0) || !std::isfinite(x1)) return;
   // Split where the edge leaves the columns: what lies left of them covers
@@ -137,7 +154,7 @@ void CoverageRaster::Accumulate(double x0, double y0, double x1, double y1, int 
   // visible; both become vertical pieces on the border.
   const int w = right - left;
   if (std::min(x0, x1) >= left && std::max(x0, x1) <= right) {
-    DepositPiece(cells_.data(), stride_, w, rowFirst_.data(), rowLast_.data(), std::min(x0 - left, double(w)), y0 - top,
+    DepositPiece(cells, stride, w, rowFirst, rowLast, std::min(x0 - left, double(w)), y0 - top,
                  std::min(x1 - left, double(w)), y1 - top, dir);
     return;
   }
@@ -152,75 +169,159 @@ void CoverageRaster::Accumulate(double x0, double y0, double x1, double y1, int 
   }
   if (nt == 3 && ts[2] < ts[1]) std::swap(ts[1], ts[2]);
   ts[nt++] = 1;
-  float* cells = cells_.data();
   for (int i = 0; i + 1 < nt; ++i) {
     const double ta = ts[i], tb = ts[i + 1];
     const double ya = y0 + (y1 - y0) * ta, yb = i + 2 == nt ? y1 : y0 + (y1 - y0) * tb;
     if (!(ya < yb)) continue;
     const double xa = std::clamp(x0 + dx * ta - left, 0.0, static_cast<double>(w));
     const double xb = std::clamp((i + 2 == nt ? x1 : x0 + dx * tb) - left, 0.0, static_cast<double>(w));
-    DepositPiece(cells, stride_, w, rowFirst_.data(), rowLast_.data(), xa, ya - top, xb, yb - top, dir);
+    DepositPiece(cells, stride, w, rowFirst, rowLast, xa, ya - top, xb, yb - top, dir);
+  }
+}
+
+}  // namespace
+
+bool CoverageRaster::Layer::Prepare(int width, int height) {
+  if (edges.empty()) return false;
+  // Limited to the picture first: floor and ceil of what is not negative.
+  left = Floor(std::clamp(minX, 0.0, static_cast<double>(width)));
+  right = Ceil(std::clamp(maxX, 0.0, static_cast<double>(width)));
+  top = Floor(std::clamp(minY, 0.0, static_cast<double>(height)));
+  bottom = Ceil(std::clamp(maxY, 0.0, static_cast<double>(height)));
+  if (left >= right || top >= bottom) return false;
+  stride = right - left + 2;
+  rows = static_cast<int>(std::clamp<int64_t>(kMaxCells / stride, 1, bottom - top));
+  const size_t need = static_cast<size_t>(stride) * rows;
+  if (cells.size() < need) cells.resize(need, 0.0f);
+  if (rowFirst.size() < static_cast<size_t>(rows)) {
+    rowFirst.resize(rows);
+    rowLast.resize(rows);
+  }
+  return true;
+}
+
+void CoverageRaster::Layer::Accumulate(int band, int bandEnd) {
+  const int n = bandEnd - band;
+  std::fill_n(rowFirst.begin(), n, INT_MAX);
+  std::fill_n(rowLast.begin(), n, -1);
+  for (const Edge& e : edges)
+    AccumulateEdge(cells.data(), stride, rowFirst.data(), rowLast.data(), e.x0, e.y0, e.x1, e.y1, left, right, band,
+                   bandEnd);
+}
+
+bool CoverageRaster::Layer::Row(int r, bool evenOdd, uint8_t* out, int* first, int* count) {
+  if (rowLast[r] < rowFirst[r]) return false;
+  const int w = right - left;
+  float* c = cells.data() + static_cast<ptrdiff_t>(r) * stride;
+  const int a = rowFirst[r], b = std::min(rowLast[r], stride - 1);
+  const int end = std::min(b, w - 1);
+  float sum = 0;
+  if (evenOdd) {
+    for (int x = a; x <= end; ++x) {
+      sum += c[x];
+      c[x] = 0;
+      float v = std::fabs(sum);
+      if (v > 1) {
+        // Folded by the alternate rule: 0 .. 1 stays, 1 .. 2 turns back.
+        v -= 2 * std::floor(v / 2);
+        if (v > 1) v = 2 - v;
+      }
+      out[x] = static_cast<uint8_t>(v * 255 + 0.5f);
+    }
+  } else {
+    for (int x = a; x <= end; ++x) {
+      sum += c[x];
+      c[x] = 0;
+      out[x] = static_cast<uint8_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
+    }
+  }
+  // Cells past the picture's last column (two at most) hold no pixel.
+  for (int x = std::max(a, end + 1); x <= b; ++x) c[x] = 0;
+  *first = a;
+  *count = end - a + 1;
+  return *count > 0;
+}
+
+void CoverageRaster::SweepLayer(Layer& layer, bool evenOdd, SpanSink sink, void* user) {
+  if (row_.size() < static_cast<size_t>(layer.right - layer.left)) row_.resize(layer.right - layer.left);
+  for (int band = layer.top; band < layer.bottom; band += layer.rows) {
+    const int bandEnd = std::min(layer.bottom, band + layer.rows);
+    layer.Accumulate(band, bandEnd);
+    for (int r = 0; r < bandEnd - band; ++r) {
+      int a = 0, count = 0;
+      if (layer.Row(r, evenOdd, row_.data(), &a, &count)) sink(user, band + r, layer.left + a, count, row_.data() + a);
+    }
   }
 }
 
 void CoverageRaster::Sweep(bool evenOdd, SpanSink sink, void* user) {
-  if (edges_.empty() || !sink) {
-    edges_.clear();
-    return;
-  }
-  const int left = static_cast<int>(std::clamp(std::floor(minX_), 0.0, static_cast<double>(width_)));
-  const int right = static_cast<int>(std::clamp(std::ceil(maxX_), 0.0, static_cast<double>(width_)));
-  const int top = static_cast<int>(std::clamp(std::floor(minY_), 0.0, static_cast<double>(height_)));
-  const int bottom = static_cast<int>(std::clamp(std::ceil(maxY_), 0.0, static_cast<double>(height_)));
-  if (left >= right || top >= bottom) {
-    edges_.clear();
-    return;
-  }
-  const int w = right - left;
-  stride_ = w + 2;
-  const int rows = static_cast<int>(std::clamp<int64_t>(kMaxCells / stride_, 1, bottom - top));
-  const size_t need = static_cast<size_t>(stride_) * rows;
-  if (cells_.size() < need) cells_.resize(need, 0.0f);
-  if (rowFirst_.size() < static_cast<size_t>(rows)) {
-    rowFirst_.resize(rows);
-    rowLast_.resize(rows);
-  }
-  if (row_.size() < static_cast<size_t>(w)) row_.resize(w);
-  for (int band = top; band < bottom; band += rows) {
-    const int bandEnd = std::min(bottom, band + rows);
-    const int n = bandEnd - band;
-    std::fill_n(rowFirst_.begin(), n, INT_MAX);
-    std::fill_n(rowLast_.begin(), n, -1);
-    for (const Edge& e : edges_) Accumulate(e.x0, e.y0, e.x1, e.y1, left, right, band, bandEnd);
-    for (int r = 0; r < n; ++r) {
-      if (rowLast_[r] < rowFirst_[r]) continue;
-      float* cells = cells_.data() + static_cast<ptrdiff_t>(r) * stride_;
-      const int a = rowFirst_[r], b = std::min(rowLast_[r], stride_ - 1);
-      const int end = std::min(b, w - 1);
-      float sum = 0;
-      uint8_t* out = row_.data() - a;
-      if (evenOdd) {
-        for (int x = a; x <= end; ++x) {
-          sum += cells[x];
-          cells[x] = 0;
-          float c = std::fabs(sum);
-          c -= 2 * std::floor(c / 2);
-          if (c > 1) c = 2 - c;
-          out[x] = static_cast<uint8_t>(c * 255 + 0.5f);
-        }
+  if (sink && layers_[0].Prepare(width_, height_)) SweepLayer(layers_[0], evenOdd, sink, user);
+  layers_[0].Clear();
+  layers_[1].Clear();
+}
+
+namespace {
+// A single layer's rows handed to a pair sink, with zeros for the other.
+struct PairOfOne {
+  CoverageRaster::PairSink sink;
+  void* user;
+  const uint8_t* zeros;
+  bool second;
+};
+void OneOfPair(void* user, int y, int x0, int count, const uint8_t* coverage) {
+  auto* p = static_cast<PairOfOne*>(user);
+  p->sink(p->user, y, x0, count, p->second ? p->zeros : coverage, p->second ? coverage : p->zeros);
+}
+}  // namespace
+
+void CoverageRaster::SweepPair(bool evenOdd0, bool evenOdd1, PairSink sink, void* user) {
+  Layer& a = layers_[0];
+  Layer& b = layers_[1];
+  const bool hasA = sink && a.Prepare(width_, height_), hasB = sink && b.Prepare(width_, height_);
+  if (hasA && hasB && a.rows == a.bottom - a.top && b.rows == b.bottom - b.top) {
+    a.Accumulate(a.top, a.bottom);
+    b.Accumulate(b.top, b.bottom);
+    const int left = std::min(a.left, b.left), right = std::max(a.right, b.right);
+    const size_t span = static_cast<size_t>(right - left);
+    if (row_.size() < span) row_.resize(span);
+    if (pair_.size() < span) pair_.resize(span);
+    uint8_t* first = row_.data();
+    uint8_t* second = pair_.data();
+    for (int y = std::min(a.top, b.top), yEnd = std::max(a.bottom, b.bottom); y < yEnd; ++y) {
+      // Each layer's run at its place in the union of the boxes, zeros
+      // around it up to the other's.
+      int a0 = 0, an = 0, b0 = 0, bn = 0;
+      const bool inA = y >= a.top && y < a.bottom && a.Row(y - a.top, evenOdd0, first + (a.left - left), &a0, &an);
+      const bool inB = y >= b.top && y < b.bottom && b.Row(y - b.top, evenOdd1, second + (b.left - left), &b0, &bn);
+      if (!inA && !inB) continue;
+      const int aStart = a.left - left + a0, bStart = b.left - left + b0;
+      const int start = !inA ? bStart : !inB ? aStart : std::min(aStart, bStart);
+      const int end = !inA ? bStart + bn : !inB ? aStart + an : std::max(aStart + an, bStart + bn);
+      // The runs are a few pixels apart at most: zeros one by one.
+      if (inA) {
+        for (int x = start; x < aStart; ++x) first[x] = 0;
+        for (int x = aStart + an; x < end; ++x) first[x] = 0;
       } else {
-        for (int x = a; x <= end; ++x) {
-          sum += cells[x];
-          cells[x] = 0;
-          out[x] = static_cast<uint8_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
-        }
+        for (int x = start; x < end; ++x) first[x] = 0;
       }
-      for (int x = std::max(a, end + 1); x <= b; ++x) cells[x] = 0;
-      const int count = std::min(b, w - 1) - a + 1;
-      if (count > 0) sink(user, band + r, left + a, count, row_.data());
+      if (inB) {
+        for (int x = start; x < bStart; ++x) second[x] = 0;
+        for (int x = bStart + bn; x < end; ++x) second[x] = 0;
+      } else {
+        for (int x = start; x < end; ++x) second[x] = 0;
+      }
+      sink(user, y, left + start, end - start, first + start, second + start);
     }
+  } else if (hasA || hasB) {
+    // A layer alone, or one that needs bands of its own: one after the other.
+    std::vector<uint8_t> zeros(static_cast<size_t>(std::max(hasA ? a.right - a.left : 0, hasB ? b.right - b.left : 0)), 0);
+    PairOfOne one{sink, user, zeros.data(), false};
+    if (hasA) SweepLayer(a, evenOdd0, OneOfPair, &one);
+    one.second = true;
+    if (hasB) SweepLayer(b, evenOdd1, OneOfPair, &one);
   }
-  edges_.clear();
+  a.Clear();
+  b.Clear();
 }
 
 }  // namespace kst
@@ -338,14 +439,21 @@ void StrokeOutline(CoverageRaster& raster, const PointD* p, int n, bool closed, 
     return;
   }
   if (closed && m >= 3) {
-    // Two loops, one on either side; walking the reversed figure gives the other side.
+    // Two loops, one on either side; walking the reversed figure gives the
+    // other side, along the same segments turned round.
+    thread_local std::vector<PointD> along;
+    along.resize(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) along[i] = Direction(q[i], q[(i + 1) % m]);
     for (int pass = 0; pass < 2; ++pass) {
       work.clear();
       for (int k = 0; k < m; ++k) {
-        const int i = pass == 0 ? k : m - 1 - k;
-        const int prev = pass == 0 ? (i + m - 1) % m : (i + 1) % m;
-        const int next = pass == 0 ? (i + 1) % m : (i + m - 1) % m;
-        Corner(work, side, q[i], Direction(q[prev], q[i]), Direction(q[i], q[next]));
+        if (pass == 0) {
+          Corner(work, side, q[k], along[(k + m - 1) % m], along[k]);
+        } else {
+          const int i = m - 1 - k;
+          const PointD in = along[i], out = along[(i + m - 1) % m];
+          Corner(work, side, q[i], {-in.x, -in.y}, {-out.x, -out.y});
+        }
       }
       raster.AddPolygon(work.data(), static_cast<int>(work.size()), dx, dy);
     }

@@ -305,35 +305,86 @@ struct SpanTarget {
   const uint8_t* clip;
 };
 
-// Blends a run of covered pixels of one row in the colour (two channels at
-// a time, each rounded to the nearest of v / 255).
+// The pixel d with colour c laid over it at opacity a (1 .. 254), each
+// channel rounded to the nearest of v / 255, two channels at a time.
+inline uint32_t Mix(uint32_t d, uint32_t c, uint32_t a) {
+  uint32_t rb = (d & 0xFF00FFu) * (255 - a) + (c & 0xFF00FFu) * a + 0x800080u;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  uint32_t g = (d & 0xFF00u) * (255 - a) + (c & 0xFF00u) * a + 0x8000u;
+  g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+  return (d & 0xFF000000u) | rb | g;
+}
+
+// The pixel d with the target's colour laid over it at coverage a, scaled
+// by the target's alpha and the clip's coverage c of the pixel.
+inline uint32_t Lay(const SpanTarget& t, uint32_t d, uint32_t a, const uint8_t* clip, int x) {
+  if (t.alpha != 255 || clip) {
+    a = (a * static_cast<uint32_t>(t.alpha) + 127) / 255;
+    if (clip) a = (a * clip[x] + 127) / 255;
+  }
+  if (a == 0) return d;
+  if (a == 255) return (d & 0xFF000000u) | t.colour;
+  return Mix(d, t.colour, a);
+}
+
+// Blends a run of covered pixels of one row in the colour.
 void BlendRun(void* user, int y, int x0, int count, const uint8_t* coverage) {
   auto* t = static_cast<SpanTarget*>(user);
   if (y < 0 || y >= t->surface.height) return;
   uint32_t* row = t->surface.Row(y);
   const uint8_t* clip = t->clip ? t->clip + static_cast<ptrdiff_t>(y) * t->surface.width : nullptr;
   const int first = std::max(0, x0), end = std::min(t->surface.width, x0 + count);
-  const uint32_t c = t->colour, crb = c & 0xFF00FFu, cg = c & 0xFF00u;
-  const uint32_t alpha = static_cast<uint32_t>(t->alpha);
-  const bool plain = alpha == 255 && !clip;
-  for (int x = first; x < end; ++x) {
-    uint32_t a = coverage[x - x0];
-    if (!plain) {
-      a = (a * alpha + 127) / 255;
-      if (clip) a = (a * clip[x] + 127) / 255;
+  const uint8_t* cov = coverage - x0;
+  if (t->alpha == 255 && !clip) {
+    const uint32_t c = t->colour;
+    for (int x = first; x < end; ++x) {
+      const uint32_t a = cov[x];
+      if (a == 255) {
+        // A run of whole pixels takes the colour outright.
+        int e = x + 1;
+        while (e < end && cov[e] == 255) ++e;
+        for (; x < e; ++x) row[x] = (row[x] & 0xFF000000u) | c;
+        --x;
+      } else if (a != 0) {
+        row[x] = Mix(row[x], c, a);
+      }
     }
-    if (a == 0) continue;
-    const uint32_t d = row[x];
-    if (a == 255) {
-      row[x] = (d & 0xFF000000u) | c;
-      continue;
-    }
-    uint32_t rb = (d & 0xFF00FFu) * (255 - a) + crb * a + 0x800080u;
-    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-    uint32_t g = (d & 0xFF00u) * (255 - a) + cg * a + 0x8000u;
-    g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
-    row[x] = (d & 0xFF000000u) | rb | g;
+    return;
   }
+  for (int x = first; x < end; ++x) row[x] = Lay(*t, row[x], cov[x], clip, x);
+}
+
+// A fill and the outline over it: each row blends the fill's coverage, then
+// the outline's, as two runs one after the other would.
+struct PairTarget {
+  SpanTarget fill, line;
+};
+
+void BlendPair(void* user, int y, int x0, int count, const uint8_t* first, const uint8_t* second) {
+  auto* t = static_cast<PairTarget*>(user);
+  if (y < 0 || y >= t->fill.surface.height) return;
+  uint32_t* row = t->fill.surface.Row(y);
+  const uint8_t* clip = t->fill.clip ? t->fill.clip + static_cast<ptrdiff_t>(y) * t->fill.surface.width : nullptr;
+  const int begin = std::max(0, x0), end = std::min(t->fill.surface.width, x0 + count);
+  const uint8_t* a = first - x0;
+  const uint8_t* b = second - x0;
+  if (!clip && t->fill.alpha == 255 && t->line.alpha == 255 && t->fill.colour == t->line.colour) {
+    // One opaque colour: a whole pixel of either takes it outright.
+    const uint32_t c = t->fill.colour;
+    for (int x = begin; x < end; ++x) {
+      const uint32_t ca = a[x], cb = b[x];
+      if (ca == 255 || cb == 255) {
+        row[x] = (row[x] & 0xFF000000u) | c;
+        continue;
+      }
+      uint32_t d = row[x];
+      if (ca) d = Mix(d, c, ca);
+      if (cb) d = Mix(d, c, cb);
+      row[x] = d;
+    }
+    return;
+  }
+  for (int x = begin; x < end; ++x) row[x] = Lay(t->line, Lay(t->fill, row[x], a[x], clip, x), b[x], clip, x);
 }
 
 }  // namespace
@@ -398,70 +449,152 @@ Status Graphics::FillPath(ARGB colour, const Path& path) {
   return Render(p.Figures(), p.Mode() == FillModeAlternate, colour);
 }
 
+bool Graphics::PenStyle(const Pen& pen, StrokeStyle* style, Status* status) const {
+  *status = Ok;
+  if (!(pen.width >= 0) || !std::isfinite(pen.width)) {
+    *status = InvalidParameter;
+    return false;
+  }
+  const double scale = std::sqrt(std::fabs(world_.m11 * world_.m22 - world_.m12 * world_.m21));
+  style->width = std::max(pen.width * scale, 1.0);  // a zero-width pen draws one pixel wide
+  if ((pen.colour >> 24) == 0) return false;
+  style->cap = pen.startCap == LineCapRound || pen.endCap == LineCapRound ? kCapRound
+               : pen.startCap == LineCapSquare                            ? kCapSquare
+                                                                          : kCapFlat;
+  style->join = pen.join == LineJoinRound ? kJoinRound : pen.join == LineJoinBevel ? kJoinBevel : kJoinMiter;
+  style->miterLimit = 10;
+  return true;
+}
+
+void Graphics::AddStroke(const Pen& pen, const StrokeStyle& style, const PointD* pts, int count, bool closed) {
+  if (count <= 0) return;
+  const double width = style.width;
+  const double margin = 64 + width * 2;
+  const double x0 = -margin, y0 = -margin, x1 = surface_.width + margin, y1 = surface_.height + margin;
+  auto stroke = [&](const PointD* piece, size_t n, bool shut) {
+    shut = shut || (n > 2 && piece[0].x == piece[n - 1].x && piece[0].y == piece[n - 1].y);
+    StrokeOutline(raster_, piece, static_cast<int>(n), shut, style, kPixelCentre, kPixelCentre, strokePoints_);
+  };
+  bool finite = true, inside = true;
+  for (int i = 0; i < count; ++i) {
+    const PointD& q = pts[i];
+    finite &= std::isfinite(q.x) && std::isfinite(q.y);
+    inside &= q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
+  }
+  if (!finite) return;
+  if (inside && pen.dashes.empty()) {
+    stroke(pts, static_cast<size_t>(count), closed);
+    return;
+  }
+  // Dashes, or far outside the picture: the drawn pieces within reach of it.
+  std::vector<std::vector<PointD>> raw;
+  if (!pen.dashes.empty()) {
+    std::vector<double> d;
+    for (double v : pen.dashes) d.push_back(std::max(v, 0.0) * width);
+    SplitDashes(pts, count, closed, d, raw);
+  } else {
+    raw.emplace_back(pts, pts + count);
+    if (closed && count > 1) raw.back().push_back(pts[0]);
+  }
+  std::vector<std::vector<PointD>> pieces;
+  for (auto& r : raw) ClipPolyline(r, false, x0, y0, x1, y1, pieces);
+  for (const auto& piece : pieces) stroke(piece.data(), piece.size(), false);
+}
+
 Status Graphics::DrawPath(const Pen& pen, const Path& path) {
-  if (!(pen.width >= 0) || !std::isfinite(pen.width)) return InvalidParameter;
   Path moved;
   if (!world_.IsIdentity()) {
     moved = path;
     moved.Transform(world_);
   }
   const Path& p = world_.IsIdentity() ? path : moved;
-  double scale = std::sqrt(std::fabs(world_.m11 * world_.m22 - world_.m12 * world_.m21));
-  double width = std::max(pen.width * scale, 1.0);  // a zero-width pen draws one pixel wide
-  const int alpha = static_cast<int>(pen.colour >> 24);
-  if (alpha == 0) return Ok;
   StrokeStyle style;
-  style.width = width;
-  style.cap = pen.startCap == LineCapRound || pen.endCap == LineCapRound ? kCapRound
-              : pen.startCap == LineCapSquare                            ? kCapSquare
-                                                                         : kCapFlat;
-  style.join = pen.join == LineJoinRound ? kJoinRound : pen.join == LineJoinBevel ? kJoinBevel : kJoinMiter;
-  style.miterLimit = 10;
-  const double margin = 64 + width * 2;
-  const double x0 = -margin, y0 = -margin, x1 = surface_.width + margin, y1 = surface_.height + margin;
-  auto stroke = [&](const std::vector<PointD>& piece, bool closed) {
-    closed = closed || (piece.size() > 2 && piece.front().x == piece.back().x && piece.front().y == piece.back().y);
-    StrokeOutline(raster_, piece.data(), static_cast<int>(piece.size()), closed, style, kPixelCentre, kPixelCentre,
-                  strokePoints_);
-  };
+  Status status = Ok;
+  if (!PenStyle(pen, &style, &status)) return status;
   raster_.Begin(surface_.width, surface_.height);
-  std::vector<std::vector<PointD>> pieces;
-  for (const Path::Figure& f : p.Figures()) {
-    if (f.points.empty()) continue;
-    bool finite = true, inside = true;
-    for (const PointD& q : f.points) {
-      finite &= std::isfinite(q.x) && std::isfinite(q.y);
-      inside &= q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1;
-    }
-    if (!finite) continue;
-    if (inside && pen.dashes.empty()) {
-      stroke(f.points, f.closed);
-      continue;
-    }
-    // Dashes, or far outside the picture: the drawn pieces within reach of it.
-    std::vector<std::vector<PointD>> raw;
-    if (!pen.dashes.empty()) {
-      std::vector<double> d;
-      for (double v : pen.dashes) d.push_back(std::max(v, 0.0) * width);
-      SplitDashes(f.points.data(), static_cast<int>(f.points.size()), f.closed, d, raw);
-    } else {
-      raw.push_back(f.points);
-      if (f.closed && f.points.size() > 1) raw.back().push_back(f.points.front());
-    }
-    pieces.clear();
-    for (auto& r : raw) ClipPolyline(r, false, x0, y0, x1, y1, pieces);
-    for (const auto& piece : pieces) stroke(piece, false);
-  }
-  SpanTarget t{surface_, pen.colour & 0xFFFFFF, alpha, clip_.empty() ? nullptr : clip_.data()};
+  for (const Path::Figure& f : p.Figures())
+    AddStroke(pen, style, f.points.data(), static_cast<int>(f.points.size()), f.closed);
+  SpanTarget t{surface_, pen.colour & 0xFFFFFF, static_cast<int>(pen.colour >> 24), clip_.empty() ? nullptr : clip_.data()};
+  raster_.Sweep(false, BlendRun, &t);
+  return Ok;
+}
+
+Status Graphics::StrokeFigure(const Pen& pen, const PointD* pts, int count) {
+  StrokeStyle style;
+  Status status = Ok;
+  if (!PenStyle(pen, &style, &status)) return status;
+  raster_.Begin(surface_.width, surface_.height);
+  AddStroke(pen, style, pts, count, false);
+  SpanTarget t{surface_, pen.colour & 0xFFFFFF, static_cast<int>(pen.colour >> 24), clip_.empty() ? nullptr : clip_.data()};
   raster_.Sweep(false, BlendRun, &t);
   return Ok;
 }
 
 Status Graphics::DrawLines(const Pen& pen, const PointD* pts, int count) {
   if (!pts || count < 2) return InvalidParameter;
-  Path p;
-  p.AddLines(pts, count);
-  return DrawPath(pen, p);
+  if (world_.IsIdentity()) return StrokeFigure(pen, pts, count);
+  points_.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) points_[i] = world_.Apply(pts[i]);
+  return StrokeFigure(pen, points_.data(), count);
+}
+
+Status Graphics::DrawLinesI(const Pen& pen, const POINT* pts, int count) {
+  if (!pts || count < 2) return InvalidParameter;
+  points_.resize(static_cast<size_t>(count));
+  const bool identity = world_.IsIdentity();
+  for (int i = 0; i < count; ++i) {
+    const PointD q{double(pts[i].x), double(pts[i].y)};
+    points_[i] = identity ? q : world_.Apply(q);
+  }
+  return StrokeFigure(pen, points_.data(), count);
+}
+
+Status Graphics::FillPolygonsI(ARGB colour, const Pen* outline, const POINT* pts, const int32_t* counts, int parts,
+                               FillMode mode) {
+  if (!pts || !counts || parts <= 0) return Ok;
+  StrokeStyle style;
+  Status status = Ok;
+  const bool stroked = outline && PenStyle(*outline, &style, &status);
+  if (!aa_ || !world_.IsIdentity() || (outline && status != Ok)) {
+    // Figure by figure, as a path.
+    Path path(mode);
+    const POINT* p = pts;
+    for (int i = 0; i < parts; ++i) {
+      const int n = counts[i];
+      if (n <= 0) continue;
+      path.StartFigure();
+      path.AddLinesI(p, n);
+      path.CloseFigure();
+      p += n;
+    }
+    const Status filled = FillPath(colour, path);
+    const Status drawn = outline ? DrawPath(*outline, path) : Ok;
+    return drawn != Ok ? drawn : filled;
+  }
+  const bool filled = (colour >> 24) != 0;
+  if (!filled && !stroked) return Ok;
+  raster_.Begin(surface_.width, surface_.height);
+  const POINT* p = pts;
+  for (int i = 0; i < parts; ++i) {
+    const int n = counts[i];
+    if (n <= 0) continue;
+    points_.resize(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) points_[k] = {double(p[k].x), double(p[k].y)};
+    if (filled) {
+      raster_.SetLayer(0);
+      raster_.AddPolygon(points_.data(), n, kPixelCentre, kPixelCentre);
+    }
+    if (stroked) {
+      raster_.SetLayer(1);
+      AddStroke(*outline, style, points_.data(), n, true);
+    }
+    p += n;
+  }
+  const uint8_t* clip = clip_.empty() ? nullptr : clip_.data();
+  PairTarget t{{surface_, colour & 0xFFFFFF, static_cast<int>(colour >> 24), clip},
+               {surface_, stroked ? outline->colour & 0xFFFFFF : 0, stroked ? static_cast<int>(outline->colour >> 24) : 0, clip}};
+  raster_.SweepPair(mode == FillModeAlternate, false, BlendPair, &t);
+  return Ok;
 }
 
 Status Graphics::FillEllipse(ARGB colour, double x, double y, double w, double h) {

@@ -128,6 +128,13 @@ class Graphics {
   Status FillPath(ARGB colour, const Path& path);
   Status DrawPath(const Pen& pen, const Path& path);
   Status DrawLines(const Pen& pen, const PointD* pts, int count);
+  Status DrawLinesI(const Pen& pen, const POINT* pts, int count);
+  // Fills the polygons of parts figures (counts[i] points each, a part of
+  // no points skipped) by the fill mode and, given a pen, draws their closed
+  // outlines with it: the picture of FillPath then DrawPath over the same
+  // figures, drawn in one pass.
+  Status FillPolygonsI(ARGB colour, const Pen* outline, const POINT* pts, const int32_t* counts, int parts,
+                       FillMode mode);
   Status FillEllipse(ARGB colour, double x, double y, double w, double h);
   Status DrawEllipse(const Pen& pen, double x, double y, double w, double h);
   Status DrawArc(const Pen& pen, double x, double y, double w, double h, double start, double sweep);
@@ -143,6 +150,14 @@ class Graphics {
   Graphics() = default;
   // Renders figures (device coordinates) with a colour and fill rule.
   Status Render(const std::vector<Path::Figure>& figures, bool evenOdd, ARGB colour);
+  // The style of a pen at the world transform's scale; false when the pen
+  // draws nothing (its width is still checked first).
+  bool PenStyle(const Pen& pen, StrokeStyle* style, Status* status) const;
+  // Adds the outline of one figure (device coordinates) drawn with the pen
+  // to the raster's current layer.
+  void AddStroke(const Pen& pen, const StrokeStyle& style, const PointD* pts, int count, bool closed);
+  // Strokes one figure of device points with the pen and blends it.
+  Status StrokeFigure(const Pen& pen, const PointD* pts, int count);
   Surface surface_;
   HDC dc_ = 0;
   Matrix world_;
@@ -150,6 +165,7 @@ class Graphics {
   std::vector<uint8_t> clip_;  // coverage per pixel; empty: no clip
   CoverageRaster raster_;
   std::vector<PointD> strokePoints_;  // the stroke outline being drawn
+  std::vector<PointD> points_;        // a figure's points on their way in
 };
 
 }  // namespace kst::gdiplus

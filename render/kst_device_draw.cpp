@@ -217,17 +217,13 @@ void DeviceLinePS(TPaintMetric* m, const POLYDATAEX* d, const IMGLINE* line, dou
       pen.endCap = closedFlag || closed ? gdiplus::LineCapRound : gdiplus::LineCapFlat;
       pen.join = gdiplus::LineJoinRound;
       const DRAWPOINT* p = d->Points;
-      std::vector<PointD> pts;
       for (int i = 0; i < d->Count; ++i) {
         int n = d->PolyCounts[i];
         if (n <= 0) continue;
-        if (n == 1) {
+        if (n == 1)
           FilledDot(g, *holder, argb, p[0], width);
-        } else {
-          pts.resize(static_cast<size_t>(n));
-          for (int k = 0; k < n; ++k) pts[k] = {double(p[k].X), double(p[k].Y)};
-          holder->Note(g.DrawLines(pen, pts.data(), n));
-        }
+        else
+          holder->Note(g.DrawLinesI(pen, Pts(p), n));
         p += n;
       }
     }
@@ -297,23 +293,12 @@ void DeviceSquare(TPaintMetric* m, const POLYDATAEX* d, const IMGSQUARE* sq, int
     g.SetSmoothing(gdiplus::SmoothingModeAntiAlias);
     int tc = std::clamp(t, 0, 100);
     gdiplus::ARGB argb = gdiplus::MakeArgb(tc * 255 / 100, sq->Color);
-    gdiplus::Path path(gdiplus::FillModeAlternate);
-    const DRAWPOINT* p = d->Points;
-    for (int i = 0; i < d->Count; ++i) {
-      int n = d->PolyCounts[i];
-      if (n <= 0) continue;
-      path.StartFigure();
-      path.AddLinesI(Pts(p), n);
-      path.CloseFigure();
-      p += n;
-    }
-    holder->Note(g.FillPath(argb, path));
-    if (tc >= 99) {
-      gdiplus::Pen pen;
-      pen.colour = argb;
-      pen.width = 0;
-      holder->Note(g.DrawPath(pen, path));
-    }
+    // An opaque fill is outlined by a hairline of its colour.
+    gdiplus::Pen pen;
+    pen.colour = argb;
+    pen.width = 0;
+    holder->Note(g.FillPolygonsI(argb, tc >= 99 ? &pen : nullptr, Pts(d->Points), d->PolyCounts, d->Count,
+                                 gdiplus::FillModeAlternate));
     m->GdiGraphics();
     return;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "platform/kst_gdi.h"
 #include "platform/kst_gdiplus.h"
@@ -133,6 +134,94 @@ TEST(GdiPlus, AbsurdCoordinatesAreClippedNotOverflowed) {
   auto g2 = Graphics::FromHdc(q.dc);
   ASSERT_EQ(g2->DrawLines(pen, far, 2), Ok);
   EXPECT_EQ(q.At(25, 25), 0u);
+}
+
+// Random polygons of integer points: the one-pass fill with its outline
+// against FillPath then DrawPath of the same figures, byte for byte, with
+// and without transparency, another outline colour and a clip; shapes of a
+// few pixels and one taller than a sweep band, partly off the picture.
+TEST(GdiPlus, FillWithOutlineInOnePassEqualsTwoPasses) {
+  std::srand(11);
+  struct Case {
+    int w, h, alpha, lineAlpha;
+    bool otherColour, clip, alternate;
+    int size;
+  };
+  const Case cases[] = {
+      {64, 48, 255, 255, false, false, true, 12},  {64, 48, 255, 255, false, false, false, 30},
+      {64, 48, 140, 140, false, false, true, 12},  {64, 48, 255, 90, true, false, true, 20},
+      {64, 48, 255, 255, true, true, true, 25},    {64, 48, 0, 255, false, false, true, 12},
+      {2000, 1100, 255, 255, false, false, true, 2500},
+  };
+  for (const Case& c : cases) {
+    Page one(c.w, c.h), two(c.w, c.h);
+    auto g1 = Graphics::FromHdc(one.dc);
+    auto g2 = Graphics::FromHdc(two.dc);
+    ASSERT_TRUE(g1 && g2);
+    if (c.clip) {
+      Path clip;
+      PointD tri[3] = {{0, 0}, {c.w * 0.8, c.h * 0.3}, {c.w * 0.2, double(c.h)}};
+      clip.AddPolygon(tri, 3);
+      g1->SetClip(&clip);
+      g2->SetClip(&clip);
+    }
+    for (int shape = 0; shape < (c.size > 100 ? 3 : 40); ++shape) {
+      std::vector<POINT> pts;
+      std::vector<int32_t> counts;
+      for (int part = 0; part < 1 + shape % 3; ++part) {
+        const int n = 3 + std::rand() % 5;
+        const int cx = std::rand() % c.w, cy = std::rand() % c.h;
+        for (int i = 0; i < n; ++i) pts.push_back({cx + std::rand() % c.size - c.size / 2, cy + std::rand() % c.size - c.size / 2});
+        if (part == 1) pts.push_back(pts[pts.size() - n]);  // a part closed by its own last point
+        counts.push_back(static_cast<int32_t>(part == 1 ? n + 1 : n));
+      }
+      const COLORREF colour = static_cast<COLORREF>(std::rand() & 0xFFFFFF);
+      Pen pen;
+      pen.colour = MakeArgb(c.lineAlpha, c.otherColour ? colour ^ 0x5A3C96 : colour);
+      pen.width = shape % 4 == 0 ? 2.5 : 0;
+      const ARGB fill = MakeArgb(c.alpha, colour);
+      const FillMode mode = c.alternate ? FillModeAlternate : FillModeWinding;
+      ASSERT_EQ(g1->FillPolygonsI(fill, &pen, pts.data(), counts.data(), static_cast<int>(counts.size()), mode), Ok);
+      Path path(mode);
+      size_t at = 0;
+      for (int32_t n : counts) {
+        path.StartFigure();
+        path.AddLinesI(pts.data() + at, n);
+        path.CloseFigure();
+        at += static_cast<size_t>(n);
+      }
+      ASSERT_EQ(g2->FillPath(fill, path), Ok);
+      ASSERT_EQ(g2->DrawPath(pen, path), Ok);
+    }
+    EXPECT_EQ(one.px, two.px) << c.w << "x" << c.h << " alpha " << c.alpha;
+  }
+}
+
+// Polylines of integer points stroke as the same figure of double points does.
+TEST(GdiPlus, IntegerPolylinesStrokeAsDoubleOnes) {
+  std::srand(5);
+  Page one(80, 60), two(80, 60);
+  auto g1 = Graphics::FromHdc(one.dc);
+  auto g2 = Graphics::FromHdc(two.dc);
+  for (int k = 0; k < 30; ++k) {
+    POINT pi[5];
+    PointD pd[5];
+    for (int i = 0; i < 5; ++i) {
+      pi[i] = {std::rand() % 100 - 10, std::rand() % 80 - 10};
+      pd[i] = {double(pi[i].x), double(pi[i].y)};
+    }
+    Pen pen;
+    pen.colour = MakeArgb(128 + k * 4, static_cast<COLORREF>(k * 0x081020));
+    pen.width = 1 + k % 4;
+    pen.join = k % 2 ? LineJoinRound : LineJoinMiter;
+    pen.endCap = k % 3 ? LineCapFlat : LineCapRound;
+    if (k % 5 == 0) pen.dashes = {2, 1};
+    ASSERT_EQ(g1->DrawLinesI(pen, pi, 5), Ok);
+    Path path;
+    path.AddLines(pd, 5);
+    ASSERT_EQ(g2->DrawPath(pen, path), Ok);
+  }
+  EXPECT_EQ(one.px, two.px);
 }
 
 }  // namespace
