@@ -7,6 +7,7 @@
 #include "render/kst_gdi_wrappers.h"
 #include "render/kst_iml_library.h"
 #include "render/kst_paint_metric.h"
+#include "render/kst_shift_line.h"
 #include "render/kst_sign_tables.h"
 
 namespace kst {
@@ -81,6 +82,14 @@ int ElementMixed(const SignTable& table, int number, TPaintMetric* metric, const
     case 149: {
       DRAWMIXED vector{parameters, *mix};
       return call(200, &vector, sizeof(vector));
+    }
+    case 159: {
+      // The shifted line passes the mix on to its own element.
+      if (!ShiftRecordFits(parameters, length)) return 1;
+      const auto* shift = reinterpret_cast<const IMGSHIFTLINE*>(parameters);
+      if (&table == &MainFunc) MetShiftLineMixed(metric, data, shift, scale, mix);
+      else pmetMetShiftLineMixed(metric, data, shift, scale, mix);
+      return 1;
     }
     case 167: {
       if (length < 16) return 0;

@@ -8,12 +8,15 @@
 #include "render/kst_area_fill.h"
 #include "render/kst_compound.h"
 #include "render/kst_device_draw.h"
+#include "render/kst_dot_device.h"
+#include "render/kst_dot_signs.h"
 #include "classifier/kst_rsc_sign_size.h"
 #include "render/kst_glass.h"
 #include "render/kst_iml_library.h"
 #include "render/kst_line_signs.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_paint_seams.h"
+#include "render/kst_shift_line.h"
 #include "render/kst_thick_line.h"
 
 namespace kst {
@@ -67,16 +70,33 @@ constexpr SignPrimitive kPmetSquareGlass = Prim<IMGSQUAREGLASS, pmetSquareGlass>
 constexpr SignPrimitive kPmetToneGlass = Prim<IMGTONEGLASS, pmetSquareToneGlass>;
 constexpr SignPrimitive kPmetPolygonGlass = Prim<IMGPOLYGONGLASS, pmetPolygonGlass>;
 constexpr SignPrimitive kPmetLineGlass = Prim<IMGLINEGLASS, pmetLineGlass>;
+constexpr SignPrimitive kMetDot = Prim<IMGDOT, MetDot>;
+constexpr SignPrimitive kMetLineDot = Prim<IMGLINEDOT, MetLineDot>;
+constexpr SignPrimitive kMetDLine = Prim<IMGDOUBLELINE, MetDLine>;
+constexpr SignPrimitive kMetDotDLine = Prim<IMGDOTDLINE, MetDotDLine>;
+constexpr SignPrimitive kMetDDot = Prim<IMGDOUBLEDOT, MetDDot>;
+constexpr SignPrimitive kMetLineRDot = Prim<IMGLINEDOT, MetLineRDot>;
+constexpr SignPrimitive kMetLineLDot = Prim<IMGLINEDOT, MetLineLDot>;
+constexpr SignPrimitive kMetShiftDot = Prim<IMGSHIFTDOT, MetShiftDot>;
+constexpr SignPrimitive kMetDotGlass = Prim<IMGDOTGLASS, MetDotGlass>;
+constexpr SignPrimitive kMetShiftLine = Prim<IMGSHIFTLINE, MetShiftLine>;
+constexpr SignPrimitive kTestShiftLine = Prim<IMGSHIFTLINE, TestShiftLine>;
+constexpr SignPrimitive kPmetShiftLine = Prim<IMGSHIFTLINE, pmetMetShiftLine>;
+constexpr SignPrimitive kPmetDot = Prim<IMGDOT, pmetDot>;
+constexpr SignPrimitive kPmetDotPS = Prim<IMGDOT, pmetDotPS>;
+constexpr SignPrimitive kPmetDotGlass = Prim<IMGDOTGLASS, pmetDotGlass>;
+constexpr SignPrimitive kPmetLineDot = Prim<IMGLINEDOT, pmetLineDot>;
+constexpr SignPrimitive kPmetShiftDot = Prim<IMGSHIFTDOT, pmetShiftDot>;
 
 // Screen tables.
 constexpr SignTable kMain = Table(EmptyFunc, {
-    {0, NullFunc}, {127, NullFunc}, {128, kMetLine}, {129, Later}, {130, Later}, {131, Later}, {132, Later},
-    {133, Later}, {134, Later}, {135, kMetSquare}, {136, Later}, {137, Later}, {138, Later}, {140, Later},
-    {142, Later}, {143, Later}, {144, Later}, {145, Later}, {146, Later}, {147, ScreenDraw}, {148, Later},
+    {0, NullFunc}, {127, NullFunc}, {128, kMetLine}, {129, kMetDot}, {130, kMetLineDot}, {131, kMetDLine},
+    {132, kMetDotDLine}, {133, kMetDDot}, {134, kMetLineRDot}, {135, kMetSquare}, {136, Later}, {137, Later}, {138, Later}, {140, Later},
+    {142, Later}, {143, Later}, {144, Later}, {145, kMetLineLDot}, {146, Later}, {147, ScreenDraw}, {148, kMetShiftDot},
     {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later}, {154, kMetSquareGlass},
-    {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, Later}, {161, Later}, {162, kMetThicken},
+    {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, kMetShiftLine}, {161, Later}, {162, kMetThicken},
     {163, kMetMiddleThicken}, {164, kMetToneGlass}, {165, Later}, {166, Later}, {167, kMetPolygonGlass},
-    {168, kMetLineGlass}, {169, Later}, {170, Later}, {171, Later}, {199, Later}, {200, Later}, {201, ScreenDrawMixed},
+    {168, kMetLineGlass}, {169, kMetDotGlass}, {170, Later}, {171, Later}, {199, Later}, {200, Later}, {201, ScreenDrawMixed},
     {221, CallVisual}, {250, CallVisual}, {255, ImgObject}});
 
 constexpr SignTable kSkelet = Same(
@@ -89,20 +109,21 @@ constexpr SignTable kSkelet = Same(
 
 // Hit tests are built with the object search; until then every test
 // answers "no hit".
-constexpr SignTable kTest = Table(Later, {{147, TestScreenDraw}, {201, TestScreenDrawMixed}, {250, TestCallVisual}});
+constexpr SignTable kTest = Table(Later, {{147, TestScreenDraw}, {159, kTestShiftLine}, {201, TestScreenDrawMixed},
+                                          {250, TestCallVisual}});
 
 // Device tables.
 constexpr SignTable kFill = Table(pmetEmptyFunc, {
-    {0, pmetNullFunc}, {127, pmetNullFunc}, {128, kPmetLine}, {129, Later}, {130, Later}, {135, kPmetSquare},
+    {0, pmetNullFunc}, {127, pmetNullFunc}, {128, kPmetLine}, {129, kPmetDot}, {130, kPmetLineDot}, {135, kPmetSquare},
     {136, Later}, {140, Later}, {142, Later}, {143, Later}, {144, Later}, {146, Later}, {147, pmetDraw},
-    {148, Later}, {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later},
-    {154, kPmetSquareGlass}, {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, Later},
+    {148, kPmetShiftDot}, {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later},
+    {154, kPmetSquareGlass}, {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, kPmetShiftLine},
     {161, Later}, {162, kPmetThicken}, {163, kPmetMiddleThicken}, {164, kPmetToneGlass}, {165, Later},
-    {166, Later}, {167, kPmetPolygonGlass}, {168, kPmetLineGlass}, {169, Later}, {171, Later}, {199, Later},
+    {166, Later}, {167, kPmetPolygonGlass}, {168, kPmetLineGlass}, {169, kPmetDotGlass}, {171, Later}, {199, Later},
     {200, Later}, {201, pmetDrawMixed}, {221, pmetCallPaint}, {250, pmetCallPaint}, {255, pmetImgObject}});
 
 constexpr SignTable kFillPS =
-    With(kFill, {{128, kPmetLinePS}, {129, Later}, {130, pmetEmptyFunc}, {255, pmetImgObjectPS}});
+    With(kFill, {{128, kPmetLinePS}, {129, kPmetDotPS}, {130, pmetEmptyFunc}, {255, pmetImgObjectPS}});
 constexpr SignTable kGlass = With(kFill, {{135, kPmetLineThin}, {255, pmetImgObjectGlassFunc}});
 constexpr SignTable kContour = With(Same(With(kFill, {{127, pmetEmptyFunc}, {130, pmetEmptyFunc},
                                                       {255, pmetImgObjectContourFunc}}),
@@ -125,7 +146,7 @@ constexpr SignTable kSquare = Only({128, 129, 135, 136, 140, 143, 144, 146, 147,
 constexpr SignTable kLine = Only({128, 129, 136, 140, 142, 143, 144, 146, 147, 148, 149, 151, 152, 153, 154,
                                   155, 156, 157, 158, 159, 161, 162, 163, 166, 168, 199, 200, 201, 221, 250},
                                  pmetImgObjectLineFunc);
-constexpr SignTable kText = Only({142, 147, 150, 152, 154, 201, 221}, pmetImgObjectTextFunc);
+constexpr SignTable kText = Only({142, 147, 150, 152, 154, 159, 201, 221}, pmetImgObjectTextFunc);
 
 constexpr BorderTableType Borders() {
   BorderTableType t{};
@@ -168,6 +189,16 @@ int pmetEmptyFunc(void* context, const POLYDATAEX* data, const char*, float) {
 size_t SignRecordMinimum(int number) {
   switch (number) {
     case 128: return sizeof(IMGLINE);
+    case 129: return sizeof(IMGDOT);
+    case 130:
+    case 134:
+    case 145: return sizeof(IMGLINEDOT);
+    case 131: return sizeof(IMGDOUBLELINE);
+    case 132: return sizeof(IMGDOTDLINE);
+    case 133: return sizeof(IMGDOUBLEDOT);
+    case 148: return sizeof(IMGSHIFTDOT);
+    case 159: return sizeof(IMGSHIFTLINE) + sizeof(IMGDECOR);
+    case 169: return sizeof(IMGDOTGLASS);
     case 135: return sizeof(IMGSQUARE);
     case 154: return sizeof(IMGSQUAREGLASS);
     case 162:
@@ -191,6 +222,7 @@ int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX
   if (length < SignRecordMinimum(number)) return 0;
   if ((number == 221 || number == 250) && !LibrarySignFits(parameters, length)) return 0;
   if (number == 147 && !DrawListFits(parameters, length)) return 0;
+  if (number == 159 && !ShiftRecordFits(parameters, length)) return 0;
   return table[number](context, data, parameters, scale);
 }
 

@@ -34,7 +34,7 @@ TEST(SignTables, DefaultsAndNullEntries) {
       {&MainFunc, 0, false},     {&MainFunc, 127, false},
       {&FillFunc, 127, false},   {&SquareFunc, 131, false}, {&LineFunc, 131, false},
       {&TextFunc, 128, false},   {&SkeletFunc, 139, true},  {&MainFunc, 128, true},
-      {&SkeletFunc, 128, true},  {&MainFunc, 129, false},  // dotted lines are not drawn yet
+      {&SkeletFunc, 128, true},  {&MainFunc, 129, true},    {&MainFunc, 136, false},  // hatching is not drawn yet
   };
   for (auto c : cases) {
     Canvas canvas(64, 64);
@@ -58,10 +58,18 @@ TEST(SignTables, NotYetDrawnEntriesAreNamed) {
     for (SignPrimitive f : *t) later += f == NotYetDrawn;
   EXPECT_GT(later, 0);
   // Drawn primitives are never the placeholder.
-  for (int n : {0, 127, 128, 135, 147, 154, 162, 163, 164, 167, 168, 201, 221, 250, 255})
+  for (int n : {0, 127, 128, 129, 130, 131, 132, 133, 134, 135, 145, 147, 148, 154, 159, 162, 163, 164, 167, 168,
+                169, 201, 221, 250, 255})
     EXPECT_NE(MainFunc[n], NotYetDrawn) << n;
-  for (int n : {128, 135, 147, 154, 162, 163, 164, 167, 168, 201, 221, 250, 255})
+  for (int n : {128, 129, 130, 135, 147, 148, 154, 159, 162, 163, 164, 167, 168, 169, 201, 221, 250, 255})
     EXPECT_NE(FillFunc[n], NotYetDrawn) << n;
+  for (const SignTable* t : {&FillFuncPS, &GlassFunc})
+    for (int n : {129, 148, 159, 169}) EXPECT_NE((*t)[n], NotYetDrawn) << n;
+  for (const SignTable* t : {&SquareFunc, &LineFunc})
+    for (int n : {129, 148, 159}) EXPECT_NE((*t)[n], NotYetDrawn) << n;
+  EXPECT_NE(TestTable[159], NotYetDrawn);
+  // Dotted signs without a device drawing of their own draw the default line.
+  for (int n : {131, 132, 133, 134, 145}) EXPECT_EQ(FillFunc[n], pmetEmptyFunc) << n;
   EXPECT_EQ(SquareFunc[142], pmetNullFunc);
   EXPECT_EQ(FillFunc[131], pmetEmptyFunc);
   EXPECT_EQ(SkeletFunc[255], SkeletEmptyFunc);
