@@ -165,29 +165,33 @@ double TObjectInfo::SemanticCodeDoubleValue(int code, int k) {
 int TObjectInfo::SemanticValueName(int n, char* buffer, int size) {
   TMapRsc* rsc = Resource();
   if (!map_ || !Active(rsc) || !buffer || size <= 0) return 0;
-  TSemBlock b;
-  if (!BlockOf(n, b)) return 0;
-  SemanticValueView view(b.GetData());
-  return rsc->SemanticValueToString(uint32_t(b.Code()), &view, buffer, size);
+  int code = 0;
+  const TSemBase* v = ValueInRecord(n, code);
+  if (!v) return 0;
+  SemanticValueView view(v);
+  return rsc->SemanticValueToString(uint32_t(code), &view, buffer, size);
 }
 
 int TObjectInfo::SemanticValueNameUnicode(int n, char16_t* buffer, int size) {
   if (!semn_.Address() || !buffer || size == 0) return 0;
-  TSemBlock b;
-  if (!BlockOf(n, b)) return 0;
+  // The value is read in place: a long UTF-16 text (type 128) exists only
+  // inside the record.
+  int code = 0;
+  const TSemBase* v = ValueInRecord(n, code);
+  if (!v) return 0;
   TMapRsc* rsc = Resource();
   if (Active(rsc)) {
-    int type = rsc->GetSemType(uint32_t(b.Code()));
+    int type = rsc->GetSemType(uint32_t(code));
     if (type == 1 || type == 12 || type == 16 || type == 17 || type == 18 || type == 19) {
       char text[272] = {};
-      SemanticValueView view(b.GetData());
-      if (rsc->SemanticValueToString(uint32_t(b.Code()), &view, text, 260) && text[0]) {
+      SemanticValueView view(v);
+      if (rsc->SemanticValueToString(uint32_t(code), &view, text, 260) && text[0]) {
         int r = int(CopyToWideBuffer(buffer, size_t(size), AnsiToUtf16(text)));
         if (r) return r;
       }
     }
   }
-  return SemanticBlockValueUn(&b, buffer, size) ? n : 0;
+  return ValueTextUn(code, *v, buffer, size) ? n : 0;
 }
 
 int TObjectInfo::SemanticCodeValueName(int code, char* buffer, int size, int k) {

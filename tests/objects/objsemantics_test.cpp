@@ -203,6 +203,10 @@ TEST_F(ObjectSemantics, LongestTextsOfEachTypeAreReadWhole) {
       std::fill(wide.begin(), wide.end(), u'x');
       ASSERT_EQ(mapSemanticCodeValueUn(h, 22, wide.data(), bytes, 1), 1);
       EXPECT_EQ(std::u16string(wide.data()), c.text.substr(0, shown));
+      // A text semantic's value name is the value itself.
+      std::fill(wide.begin(), wide.end(), u'x');
+      ASSERT_NE(mapSemanticValueNameUn(h, 1, wide.data(), bytes), 0);
+      EXPECT_EQ(std::u16string(wide.data()), c.text.substr(0, shown));
     }
     FreeObjectHandle(h);
   }
