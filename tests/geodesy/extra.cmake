@@ -13,7 +13,8 @@ target_link_libraries(kst_test_geodesy_alloc PRIVATE kestrum64_static kst_test_m
 add_test(NAME geodesy_alloc COMMAND kst_test_geodesy_alloc)
 
 # Every allocation in turn fails while handles are set up.
-add_executable(kst_test_geodesy_open_failure ${CMAKE_CURRENT_SOURCE_DIR}/geodesy/alloc/open_failure_test.cc)
+add_executable(kst_test_geodesy_open_failure ${CMAKE_CURRENT_SOURCE_DIR}/geodesy/alloc/open_failure_test.cc
+               ${CMAKE_CURRENT_SOURCE_DIR}/common/failing_new.cc)
 target_link_libraries(kst_test_geodesy_open_failure PRIVATE kestrum64_static kst_test_common kst_test_main)
 add_test(NAME geodesy_open_failure COMMAND kst_test_geodesy_open_failure)
 

@@ -10,41 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "common/failing_new.h"
 #include "common/open_files.h"
 #include "common/test_paths.h"
 #include "platform/kst_guard.h"
 #include "kstmap.h"
-
-namespace {
-// Allocations still allowed before the next one fails; negative: no failure.
-long g_allowed = -1;
-bool g_failed = false;
-
-// Runs f with the n-th allocation failing (counting from 0).
-template <class F>
-auto WithFailingAllocation(long n, F f) {
-  g_failed = false;
-  g_allowed = n;
-  auto result = f();
-  g_allowed = -1;
-  return result;
-}
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (g_allowed == 0) {
-    g_failed = true;
-    g_allowed = -1;
-    throw std::bad_alloc();
-  }
-  if (g_allowed > 0) --g_allowed;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 // Calls open with each allocation failing in turn until one call needs no
 // failed allocation; a failed call gives a null handle and the memory error,
@@ -56,8 +26,8 @@ void EveryAllocationFails(const std::string& folder, Open open, Close close) {
   ASSERT_GT(descriptors, 0);
   for (long n = 0; n < 100000; ++n) {
     kst::SetAccessError(0);
-    HANDLE h = WithFailingAllocation(n, open);
-    const bool failed = g_failed;
+    HANDLE h = kst::test::WithFailingAllocation(n, open);
+    const bool failed = kst::test::gAllocationFailed;
     if (h) close(h);
     if (!failed) {
       ASSERT_NE(h, 0);

@@ -11,31 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "common/failing_new.h"
 #include "common/open_files.h"
 #include "common/test_paths.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
-
-namespace {
-// Allocations still allowed before the next one fails; negative: no failure.
-long g_allowed = -1;
-bool g_failed = false;
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  if (g_allowed == 0) {
-    g_failed = true;
-    g_allowed = -1;
-    throw std::bad_alloc();
-  }
-  if (g_allowed > 0) --g_allowed;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kst {
 namespace {
@@ -62,14 +42,11 @@ void EveryAllocationFails(const Case& c) {
   ASSERT_GT(descriptors, 0);
   for (long n = 0; n < 10000; ++n) {
     bool ok = false;
-    g_failed = false;
-    g_allowed = n;
     try {
-      ok = c.call(dir.path());
+      ok = test::WithFailingAllocation(n, [&] { return c.call(dir.path()); });
     } catch (const std::bad_alloc&) {
       ok = false;
     }
-    g_allowed = -1;
     ASSERT_EQ(test::OpenDescriptorCount(), descriptors) << "allocation " << n;
     EXPECT_EQ(test::ReadText(old), "old contents") << "allocation " << n;
     const std::vector<std::string> entries = test::FolderEntries(dir.path());
@@ -85,7 +62,7 @@ void EveryAllocationFails(const Case& c) {
     // opened exclusively.
     FileHandle exclusive(OpenFile(U(old), kAccessReadWrite, 0, kOpenExisting));
     ASSERT_TRUE(exclusive) << "allocation " << n;
-    if (!g_failed) {
+    if (!test::gAllocationFailed) {
       EXPECT_TRUE(ok);
       return;
     }
