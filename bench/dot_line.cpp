@@ -14,6 +14,7 @@
 
 #ifdef KST_BENCH_CAIRO
 #include "cairo_reference.h"
+#include "screen_picture.h"
 #endif
 
 namespace {
@@ -39,18 +40,9 @@ const std::vector<DRAWPOINT>& Lines() {
   return pts;
 }
 
-struct Picture {
-  kst::TPaintMetric metric;
-  Picture() {
-    metric.Dib().CreateDib32(W, H, 4);
-    metric.GetDrawSize()[0] = W;
-    metric.GetDrawSize()[1] = H;
-  }
-};
-
 // range(0): thickness in pixels; range(1): 1 for the dots 8 pixels aside.
 void OursDots(benchmark::State& state) {
-  Picture pic;
+  kst::bench::ScreenPicture pic(W, H);
   const uint32_t sign[5] = {0x996633, static_cast<uint32_t>(state.range(0) * 250), 2500, 1250, 2000};
   const int number = state.range(1) ? 148 : 129;
   int32_t count = kPoints;

@@ -14,6 +14,7 @@
 
 #ifdef KST_BENCH_CAIRO
 #include "cairo_reference.h"
+#include "screen_picture.h"
 #endif
 
 namespace {
@@ -60,17 +61,8 @@ const Shapes& Data() {
   return s;
 }
 
-struct Picture {
-  kst::TPaintMetric metric;
-  Picture() {
-    metric.Dib().CreateDib32(W, H, 4);
-    metric.GetDrawSize()[0] = W;
-    metric.GetDrawSize()[1] = H;
-  }
-};
-
 void OursLines(benchmark::State& state) {
-  Picture pic;
+  kst::bench::ScreenPicture pic(W, H);
   const uint32_t sign[2] = {0x996633, static_cast<uint32_t>(state.range(0) * 250)};
   int32_t count = 17;
   POLYDATAEX d{};
@@ -88,7 +80,7 @@ BENCHMARK(OursLines)->Arg(1)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // Solid (135) or 60 % glass (167) areas.
 void OursAreas(benchmark::State& state) {
-  Picture pic;
+  kst::bench::ScreenPicture pic(W, H);
   const bool glass = state.range(0) != 0;
   const uint32_t sign[4] = {0x996633, 0, 0, 60};
   int32_t counts[3] = {65, 5, 5};
