@@ -6,6 +6,7 @@
 #ifndef KST_BENCH_GENERATED_GPKG_H
 #define KST_BENCH_GENERATED_GPKG_H
 
+#include <benchmark/benchmark.h>
 #include <gdal.h>
 #include <ogr_api.h>
 
@@ -112,6 +113,17 @@ inline double ReadLayer(OGRLayerH layer, int64_t* features) {
     ++*features;
   }
   return sum;
+}
+
+// Times the read of every feature of the open dataset's first layer, once
+// read before timing so that its pages are warm.
+inline void TimeWarmLayer(benchmark::State& state, GDALDatasetH ds) {
+  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
+  int64_t features = 0;
+  ReadLayer(layer, &features);
+  features = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ReadLayer(layer, &features));
+  state.SetItemsProcessed(features);
 }
 
 }  // namespace bench

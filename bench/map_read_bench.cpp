@@ -44,12 +44,7 @@ BENCHMARK(BM_OgrLoop_Cold)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_OgrLoop_Warm(benchmark::State& state) {
   PrepareGpkg();
   GDALDatasetH ds = OpenGpkg();
-  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
-  int64_t features = 0;
-  ReadLayer(layer, &features);
-  features = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(ReadLayer(layer, &features));
-  state.SetItemsProcessed(features);
+  TimeWarmLayer(state, ds);
   GDALClose(ds);
 }
 BENCHMARK(BM_OgrLoop_Warm)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -131,12 +131,7 @@ void BM_OgrLoop(benchmark::State& state) {
   PrepareGpkg();
   GDALDatasetH ds = OpenGpkg();
   if (!ds) return state.SkipWithError("the GeoPackage does not open");
-  OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
-  int64_t features = 0;
-  ReadLayer(layer, &features);
-  features = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(ReadLayer(layer, &features));
-  state.SetItemsProcessed(features);
+  TimeWarmLayer(state, ds);
   GDALClose(ds);
 }
 BENCHMARK(BM_OgrLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
