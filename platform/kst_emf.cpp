@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include <cstdio>
+#include "platform/kst_file.h"
 #include "platform/kst_gdi_internal.h"
 
 namespace kst {
@@ -236,15 +236,10 @@ bool EmfWriter::Finish(const std::string& path) {
   put(0);  // no OpenGL
   put(static_cast<uint32_t>(static_cast<int64_t>(width_) * 25400 / dpi_));
   put(static_cast<uint32_t>(static_cast<int64_t>(height_) * 25400 / dpi_));
-  // Written beside the target and renamed over it once complete.
-  std::string temp = path + ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  // Written to a unique temporary file beside the target, flushed and
+  // renamed over it; on any failure the temporary file is removed and the
+  // old file stays as it was.
+  return RewriteFile(FromNativePath(path), b.data(), b.size());
 }
 
 }  // namespace kst

@@ -84,7 +84,12 @@ void SavePaintedPng(TPaintControl& paint, const std::string& name) {
 
 std::string WritePaintMap(const std::string& folder, const std::vector<SheetObjectLayout>& objects, int width,
                           int height) {
-  const auto bytes = PaintClassifier().Build();
+  return WritePaintMap(folder, objects, width, height, PaintClassifier());
+}
+
+std::string WritePaintMap(const std::string& folder, const std::vector<SheetObjectLayout>& objects, int width,
+                          int height, const RscFileLayout& rsc) {
+  const auto bytes = rsc.Build();
   WriteBytes(folder + "/paint.rsc", std::vector<unsigned char>(bytes.begin(), bytes.end()));
   PassportLayout l;
   l.mapName = "Paint";

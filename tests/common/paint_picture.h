@@ -42,6 +42,9 @@ void SavePaintedPng(TPaintControl& paint, const std::string& name);
 // folder: the passport's name.
 std::string WritePaintMap(const std::string& folder, const std::vector<SheetObjectLayout>& objects, int width,
                           int height);
+// The same over a classifier of the caller's (written as "paint.rsc").
+std::string WritePaintMap(const std::string& folder, const std::vector<SheetObjectLayout>& objects, int width,
+                          int height, const RscFileLayout& rsc);
 // Readies a document's view to paint a metre a pixel over the same plane
 // into a device context: screen type 1, 3000 pixels a metre on the view
 // and as the process default, show scale 10,000.

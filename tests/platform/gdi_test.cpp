@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/kst_file.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_raster.h"
 
@@ -501,6 +503,63 @@ TEST(GdiFiles, MetafileHoldsItsRecordsAndAnOutsideReaderMatchesTheDib) {
       ++area;
     }
   EXPECT_LT(differ, area / 20);
+}
+
+// The metafile replaces its target whole: a failed write, at any of the
+// faults the file layer can inject, or a target in a missing folder, leaves
+// the old file as it was and no temporary file beside it.
+TEST(GdiFiles, FailedMetafileWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(testing::TempDir()) / "gdi_emf_fault";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string path = (dir / "old.emf").string();
+  const std::string old = "previous contents";
+  std::ofstream(path, std::ios::binary) << old;
+  auto contents = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+  };
+  auto draw = [](HDC mf) {
+    RECT r{5, 5, 30, 20};
+    Rectangle(mf, r.left, r.top, r.right, r.bottom);
+  };
+  struct Case {
+    const char* what;
+    WriteFault kind;
+  } cases[] = {{"failed write", WriteFault::kFail}, {"short write", WriteFault::kShort},
+               {"disk full", WriteFault::kDiskFull}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HDC mf = CreateMetafileDC(path, 40, 30, 96);
+    ASSERT_NE(mf, 0);
+    draw(mf);
+    SetWriteFault(c.kind, 1);
+    EXPECT_FALSE(CloseMetafileDC(mf));
+    ClearWriteFault();
+    EXPECT_FALSE(IsDC(mf));
+    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(entries(), std::vector<std::string>{"old.emf"});
+  }
+  HDC lost = CreateMetafileDC((dir / "missing" / "new.emf").string(), 40, 30, 96);
+  ASSERT_NE(lost, 0);
+  EXPECT_FALSE(CloseMetafileDC(lost));
+  EXPECT_EQ(entries(), std::vector<std::string>{"old.emf"});
+  // Without a fault the file is replaced and nothing else is left behind.
+  HDC mf = CreateMetafileDC(path, 40, 30, 96);
+  ASSERT_NE(mf, 0);
+  draw(mf);
+  ASSERT_TRUE(CloseMetafileDC(mf));
+  std::string now = contents();
+  ASSERT_GT(now.size(), 108u);
+  EXPECT_EQ(now.compare(40, 4, " EMF"), 0);
+  EXPECT_EQ(entries(), std::vector<std::string>{"old.emf"});
+  fs::remove_all(dir);
 }
 
 TEST(GdiObjects, SelectedObjectsAreNotDeletedAndContextsReleaseThem) {
