@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace kst {
 
@@ -31,7 +32,6 @@ void CoverageRaster::AddPolygon(const PointD* p, int n, double dx, double dy) {
   // One pass: the edges and their box go in as they come and are taken
   // back if a point turns out not finite.
   const size_t start = layer.edges.size();
-  layer.edges.reserve(start + static_cast<size_t>(n));
   double minX = layer.minX, maxX = layer.maxX, minY = layer.minY, maxY = layer.maxY;
   bool finite = true;
   double ax = p[0].x + dx, ay = p[0].y + dy;
@@ -333,17 +333,41 @@ namespace kst {
 
 namespace {
 
+// One of 16 places for a value, spread by its bits.
+inline size_t Slot(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits ^= bits >> 29;
+  bits ^= bits >> 41;
+  return static_cast<size_t>(bits ^ (bits >> 4)) & 15;
+}
+
+// The angle of a turn from the cosine of it, of recent turns kept.
+double TurnAngle(double dot) {
+  struct Turn {
+    double dot = 2, angle = 0;
+  };
+  thread_local Turn kept[16];
+  Turn& t = kept[Slot(dot)];
+  if (t.dot != dot) {
+    t.dot = dot;
+    t.angle = -std::acos(std::clamp(dot, -1.0, 1.0));
+  }
+  return t.angle;
+}
+
 // Appends the arc around c from offset a, turning by angle (radians, sign
 // gives the direction), as points after the start.
 void AppendArc(std::vector<PointD>& out, PointD c, PointD a, double angle, double radius) {
   // Chords at most a tenth of a pixel away from the circle. Strokes turn by
-  // the same angles at the same width again and again: the last chord
-  // rotation is kept.
+  // a few angles at one width again and again: the chord rotations of
+  // recent angles are kept.
   struct Rotation {
     double radius = -1, angle = 0, cs = 1, sn = 0;
     int n = 1;
   };
-  thread_local Rotation last;
+  thread_local Rotation kept[16];
+  Rotation& last = kept[Slot(angle)];
   if (radius != last.radius || angle != last.angle) {
     const double step = radius > 0.1 ? 2 * std::acos(std::max(0.0, 1 - 0.1 / radius)) : M_PI / 2;
     last.n = static_cast<int>(std::clamp(std::ceil(std::fabs(angle) / std::max(step, 1e-3)), 1.0, 256.0));
@@ -393,7 +417,7 @@ void Corner(std::vector<PointD>& out, const Side& s, PointD v, PointD ua, PointD
     return;
   }
   if (s.join == kJoinRound) {
-    const double angle = -std::acos(std::clamp(dot, -1.0, 1.0));
+    const double angle = TurnAngle(dot);
     AppendArc(out, v, na, angle, s.hw);
     out.back() = {v.x + nb.x, v.y + nb.y};
     return;
