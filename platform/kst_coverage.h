@@ -161,23 +161,41 @@ bool CoverageRaster::SweepPairPixels(bool evenOdd0, bool evenOdd1, Blend& blend)
       if (inB) b0 += b.left, b1 += b.left;
       if (!inA) a0 = a1 = b0;
       if (!inB) b0 = b1 = a0;
-      const int start = a0 < b0 ? a0 : b0, end = a1 > b1 ? a1 : b1;
       blend.BeginRow(y);
       float sa = 0, sb = 0;
-      for (int x = start; x < end; ++x) {
-        uint8_t va = 0, vb = 0;
-        if (x >= a0 && x < a1) {
+      auto onlyA = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
           sa += ca[x];
           ca[x] = 0;
-          va = Fold(sa, evenOdd0);
+          blend.Pixel(x, Fold(sa, evenOdd0), 0);
         }
-        if (x >= b0 && x < b1) {
+      };
+      auto onlyB = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
           sb += cb[x];
           cb[x] = 0;
-          vb = Fold(sb, evenOdd1);
+          blend.Pixel(x, 0, Fold(sb, evenOdd1));
         }
-        blend.Pixel(x, va, vb);
+      };
+      // The row in pieces each within the same runs throughout; pixels in
+      // neither run stay as they are.
+      const int lo = a0 > b0 ? a0 : b0, hi = a1 < b1 ? a1 : b1;
+      if (lo >= hi) {
+        onlyA(a0, a1);
+        onlyB(b0, b1);
+        continue;
       }
+      if (a0 < lo) onlyA(a0, lo);
+      if (b0 < lo) onlyB(b0, lo);
+      for (int x = lo; x < hi; ++x) {
+        sa += ca[x];
+        ca[x] = 0;
+        sb += cb[x];
+        cb[x] = 0;
+        blend.Pixel(x, Fold(sa, evenOdd0), Fold(sb, evenOdd1));
+      }
+      if (hi < a1) onlyA(hi, a1);
+      if (hi < b1) onlyB(hi, b1);
     }
   }
   a.Clear();
