@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace kst {
 
@@ -25,27 +26,37 @@ void CoverageRaster::Begin(int width, int height) {
   layers_[1].Clear();
 }
 
-void CoverageRaster::Layer::AddEdge(double x0, double y0, double x1, double y1) {
-  if (y0 == y1) return;  // a horizontal edge covers nothing
-  edges.push_back({x0, y0, x1, y1});
-  if (x0 > x1) std::swap(x0, x1);
-  if (y0 > y1) std::swap(y0, y1);
-  if (x0 < minX) minX = x0;
-  if (x1 > maxX) maxX = x1;
-  if (y0 < minY) minY = y0;
-  if (y1 > maxY) maxY = y1;
-}
-
 void CoverageRaster::AddPolygon(const PointD* p, int n, double dx, double dy) {
   if (!p || n < 3) return;
-  for (int i = 0; i < n; ++i)
-    if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return;
   Layer& layer = layers_[layer_];
-  for (int i = 0; i < n; ++i) {
-    const PointD& a = p[i];
-    const PointD& b = p[i + 1 == n ? 0 : i + 1];
-    layer.AddEdge(a.x + dx, a.y + dy, b.x + dx, b.y + dy);
+  // One pass: the edges and their box go in as they come and are taken
+  // back if a point turns out not finite.
+  const size_t start = layer.edges.size();
+  double minX = layer.minX, maxX = layer.maxX, minY = layer.minY, maxY = layer.maxY;
+  bool finite = true;
+  double ax = p[0].x + dx, ay = p[0].y + dy;
+  for (int i = 1; i <= n; ++i) {
+    const PointD& q = p[i == n ? 0 : i];
+    const double bx = q.x + dx, by = q.y + dy;
+    finite &= std::isfinite(q.x) & std::isfinite(q.y);
+    if (ay != by) {  // a horizontal edge covers nothing
+      layer.edges.push_back({ax, ay, bx, by});
+      minX = std::min(minX, std::min(ax, bx));
+      maxX = std::max(maxX, std::max(ax, bx));
+      minY = std::min(minY, std::min(ay, by));
+      maxY = std::max(maxY, std::max(ay, by));
+    }
+    ax = bx;
+    ay = by;
   }
+  if (!finite) {
+    layer.edges.resize(start);
+    return;
+  }
+  layer.minX = minX;
+  layer.maxX = maxX;
+  layer.minY = minY;
+  layer.maxY = maxY;
 }
 
 namespace {
@@ -62,7 +73,7 @@ inline int Ceil(double v) {
 // edge passes gets the share of the row's height lying right of the edge
 // within that pixel, the next cells the rest, so that a running sum along
 // the row is the coverage.
-void DepositPiece(float* cells, int stride, int w, int* first, int* last, double x0, double y0, double x1, double y1,
+inline __attribute__((always_inline)) void DepositPiece(float* cells, int stride, int w, int* first, int* last, double x0, double y0, double x1, double y1,
                   double dir) {
   const int rowStart = Floor(y0), rowEnd = Ceil(y1);
   if (x0 == x1) {
@@ -71,19 +82,24 @@ void DepositPiece(float* cells, int stride, int w, int* first, int* last, double
     const double f = x0 - xi;
     // A row the edge crosses whole takes dir itself.
     const float whole0 = static_cast<float>(dir - dir * f), whole1 = static_cast<float>(dir * f);
-    float* row = cells + static_cast<ptrdiff_t>(rowStart) * stride;
-    for (int y = rowStart; y < rowEnd; ++y, row += stride) {
-      if (y == rowStart || y + 1 == rowEnd) {
-        const double d = (std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0)) * dir;
-        row[xi] += static_cast<float>(d - d * f);
-        row[xi + 1] += static_cast<float>(d * f);
-      } else {
-        row[xi] += whole0;
-        row[xi + 1] += whole1;
-      }
+    // The first and last rows take the part of the row they cross.
+    auto part = [&](int y) {
+      float* row = cells + static_cast<ptrdiff_t>(y) * stride;
+      const double d = (std::min(y + 1.0, y1) - std::max(static_cast<double>(y), y0)) * dir;
+      row[xi] += static_cast<float>(d - d * f);
+      row[xi + 1] += static_cast<float>(d * f);
+      first[y] = std::min(first[y], xi);
+      last[y] = std::max(last[y], xi + 1);
+    };
+    part(rowStart);
+    float* row = cells + static_cast<ptrdiff_t>(rowStart + 1) * stride;
+    for (int y = rowStart + 1; y < rowEnd - 1; ++y, row += stride) {
+      row[xi] += whole0;
+      row[xi + 1] += whole1;
       first[y] = std::min(first[y], xi);
       last[y] = std::max(last[y], xi + 1);
     }
+    if (rowEnd - 1 > rowStart) part(rowEnd - 1);
     return;
   }
   const double dxdy = (x1 - x0) / (y1 - y0);
@@ -127,7 +143,7 @@ void DepositPiece(float* cells, int stride, int w, int* first, int* last, double
 }
 
 // Deposits one edge over the rows top .. bottom - 1 of the columns left .. right - 1.
-void AccumulateEdge(float* cells, int stride, int* rowFirst, int* rowLast, double x0, double y0, double x1, double y1,
+inline __attribute__((always_inline)) void AccumulateEdge(float* cells, int stride, int* rowFirst, int* rowLast, double x0, double y0, double x1, double y1,
                     int left, int right, int top, int bottom) {
   double dir = 1;
   if (y0 > y1) {
@@ -210,36 +226,23 @@ void CoverageRaster::Layer::Accumulate(int band, int bandEnd) {
 }
 
 bool CoverageRaster::Layer::Row(int r, bool evenOdd, uint8_t* out, int* first, int* count) {
-  if (rowLast[r] < rowFirst[r]) return false;
-  const int w = right - left;
-  float* c = cells.data() + static_cast<ptrdiff_t>(r) * stride;
-  const int a = rowFirst[r], b = std::min(rowLast[r], stride - 1);
-  const int end = std::min(b, w - 1);
-  float sum = 0;
-  if (evenOdd) {
-    for (int x = a; x <= end; ++x) {
-      sum += c[x];
-      c[x] = 0;
-      float v = std::fabs(sum);
-      if (v > 1) {
-        // Folded by the alternate rule: 0 .. 1 stays, 1 .. 2 turns back.
-        v -= 2 * std::floor(v / 2);
-        if (v > 1) v = 2 - v;
-      }
-      out[x] = static_cast<uint8_t>(v * 255 + 0.5f);
-    }
-  } else {
-    for (int x = a; x <= end; ++x) {
-      sum += c[x];
-      c[x] = 0;
-      out[x] = static_cast<uint8_t>(std::min(std::fabs(sum), 1.0f) * 255 + 0.5f);
-    }
+  int a = 0, end = 0;
+  if (!Run(r, &a, &end)) {
+    if (rowLast[r] < rowFirst[r]) return false;
+    *first = a;
+    *count = end - a;
+    return false;
   }
-  // Cells past the picture's last column (two at most) hold no pixel.
-  for (int x = std::max(a, end + 1); x <= b; ++x) c[x] = 0;
+  float* c = cells.data() + static_cast<ptrdiff_t>(r) * stride;
+  float sum = 0;
+  for (int x = a; x < end; ++x) {
+    sum += c[x];
+    c[x] = 0;
+    out[x] = Fold(sum, evenOdd);
+  }
   *first = a;
-  *count = end - a + 1;
-  return *count > 0;
+  *count = end - a;
+  return true;
 }
 
 void CoverageRaster::SweepLayer(Layer& layer, bool evenOdd, SpanSink sink, void* user) {
@@ -330,13 +333,51 @@ namespace kst {
 
 namespace {
 
+// One of 16 places for a value, spread by its bits.
+inline size_t Slot(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits ^= bits >> 29;
+  bits ^= bits >> 41;
+  return static_cast<size_t>(bits ^ (bits >> 4)) & 15;
+}
+
+// The angle of a turn from the cosine of it, of recent turns kept.
+double TurnAngle(double dot) {
+  struct Turn {
+    double dot = 2, angle = 0;
+  };
+  thread_local Turn kept[16];
+  Turn& t = kept[Slot(dot)];
+  if (t.dot != dot) {
+    t.dot = dot;
+    t.angle = -std::acos(std::clamp(dot, -1.0, 1.0));
+  }
+  return t.angle;
+}
+
 // Appends the arc around c from offset a, turning by angle (radians, sign
 // gives the direction), as points after the start.
 void AppendArc(std::vector<PointD>& out, PointD c, PointD a, double angle, double radius) {
-  // Chords at most a tenth of a pixel away from the circle.
-  const double step = radius > 0.1 ? 2 * std::acos(std::max(0.0, 1 - 0.1 / radius)) : M_PI / 2;
-  const int n = static_cast<int>(std::clamp(std::ceil(std::fabs(angle) / std::max(step, 1e-3)), 1.0, 256.0));
-  const double cs = std::cos(angle / n), sn = std::sin(angle / n);
+  // Chords at most a tenth of a pixel away from the circle. Strokes turn by
+  // a few angles at one width again and again: the chord rotations of
+  // recent angles are kept.
+  struct Rotation {
+    double radius = -1, angle = 0, cs = 1, sn = 0;
+    int n = 1;
+  };
+  thread_local Rotation kept[16];
+  Rotation& last = kept[Slot(angle)];
+  if (radius != last.radius || angle != last.angle) {
+    const double step = radius > 0.1 ? 2 * std::acos(std::max(0.0, 1 - 0.1 / radius)) : M_PI / 2;
+    last.n = static_cast<int>(std::clamp(std::ceil(std::fabs(angle) / std::max(step, 1e-3)), 1.0, 256.0));
+    last.cs = std::cos(angle / last.n);
+    last.sn = std::sin(angle / last.n);
+    last.radius = radius;
+    last.angle = angle;
+  }
+  const int n = last.n;
+  const double cs = last.cs, sn = last.sn;
   double x = a.x, y = a.y;
   for (int i = 1; i <= n; ++i) {
     const double nx = x * cs - y * sn, ny = x * sn + y * cs;
@@ -376,7 +417,7 @@ void Corner(std::vector<PointD>& out, const Side& s, PointD v, PointD ua, PointD
     return;
   }
   if (s.join == kJoinRound) {
-    const double angle = -std::acos(std::clamp(dot, -1.0, 1.0));
+    const double angle = TurnAngle(dot);
     AppendArc(out, v, na, angle, s.hw);
     out.back() = {v.x + nb.x, v.y + nb.y};
     return;

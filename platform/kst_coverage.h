@@ -6,6 +6,7 @@
 #ifndef KST_PLATFORM_COVERAGE_H
 #define KST_PLATFORM_COVERAGE_H
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,33 @@ class CoverageRaster {
   // the other. Leaves the raster empty.
   void SweepPair(bool evenOdd0, bool evenOdd1, PairSink sink, void* user);
 
+  // The sweeps for a blender known at compile time, without row buffers:
+  // each covered row calls blend.BeginRow(y), then blend.Pixel(x, c) (or
+  // blend.Pixel(x, c0, c1) for the pair) left to right over the row's run
+  // (the union of both layers' runs), with the coverage the sweeps above
+  // would hand over. Rows and columns lie on the picture given to Begin.
+  // False, with the raster left as it is, for a shape that needs bands:
+  // sweep it with Sweep or SweepPair then.
+  template <class Blend>
+  bool SweepPixels(bool evenOdd, Blend& blend);
+  template <class Blend>
+  bool SweepPairPixels(bool evenOdd0, bool evenOdd1, Blend& blend);
+
+  // Coverage 0..255 of a running sum of cells by the fill rule.
+  static uint8_t Fold(float sum, bool evenOdd) {
+    float v = std::fabs(sum);
+    if (evenOdd) {
+      if (v > 1) {
+        // Folded by the alternate rule: 0 .. 1 stays, 1 .. 2 turns back.
+        v -= 2 * std::floor(v / 2);
+        if (v > 1) v = 2 - v;
+      }
+    } else if (v > 1) {
+      v = 1;
+    }
+    return static_cast<uint8_t>(v * 255 + 0.5f);
+  }
+
  private:
   struct Edge {
     double x0, y0, x1, y1;
@@ -53,7 +81,6 @@ class CoverageRaster {
     std::vector<float> cells;                       // accumulation rows of a band, zero between sweeps
     std::vector<int> rowFirst, rowLast;
     void Clear();
-    void AddEdge(double x0, double y0, double x1, double y1);
     // Sets the box and the band; false when nothing lies on the picture.
     bool Prepare(int width, int height);
     // Deposits every edge over the rows band .. bandEnd - 1.
@@ -61,6 +88,24 @@ class CoverageRaster {
     // Coverage of band row r into out[*first .. *first + *count - 1] (columns
     // from left), zeroing the row's cells; false when the row holds nothing.
     bool Row(int r, bool evenOdd, uint8_t* out, int* a, int* count);
+    // Band row r's run of pixels [*first, *end) (columns from left), the
+    // cells past the picture's last column zeroed; false when it is empty.
+    bool Run(int r, int* first, int* end) {
+      if (rowLast[r] < rowFirst[r]) return false;
+      const int w = right - left;
+      float* c = cells.data() + static_cast<ptrdiff_t>(r) * stride;
+      const int a = rowFirst[r], b = rowLast[r] < stride - 1 ? rowLast[r] : stride - 1;
+      const int e = b < w - 1 ? b : w - 1;
+      // Two cells at most: edges are clamped to column w.
+      const int past = a > e + 1 ? a : e + 1;
+      if (past <= b) {
+        c[past] = 0;
+        if (past < b) c[b] = 0;
+      }
+      *first = a;
+      *end = e + 1;
+      return e + 1 > a;
+    }
   };
   void SweepLayer(Layer& layer, bool evenOdd, SpanSink sink, void* user);
   int width_ = 0, height_ = 0;
@@ -68,6 +113,95 @@ class CoverageRaster {
   Layer layers_[2];
   std::vector<uint8_t> row_, pair_;
 };
+
+template <class Blend>
+bool CoverageRaster::SweepPixels(bool evenOdd, Blend& blend) {
+  Layer& l = layers_[0];
+  if (l.Prepare(width_, height_)) {
+    if (l.rows != l.bottom - l.top) return false;
+    l.Accumulate(l.top, l.bottom);
+    for (int r = 0; r < l.bottom - l.top; ++r) {
+      int first = 0, end = 0;
+      if (!l.Run(r, &first, &end)) continue;
+      float* c = l.cells.data() + static_cast<ptrdiff_t>(r) * l.stride;
+      blend.BeginRow(l.top + r);
+      float sum = 0;
+      for (int x = first; x < end; ++x) {
+        sum += c[x];
+        c[x] = 0;
+        blend.Pixel(l.left + x, Fold(sum, evenOdd));
+      }
+    }
+  }
+  layers_[0].Clear();
+  layers_[1].Clear();
+  return true;
+}
+
+template <class Blend>
+bool CoverageRaster::SweepPairPixels(bool evenOdd0, bool evenOdd1, Blend& blend) {
+  Layer& a = layers_[0];
+  Layer& b = layers_[1];
+  const bool hasA = a.Prepare(width_, height_), hasB = b.Prepare(width_, height_);
+  if ((hasA && a.rows != a.bottom - a.top) || (hasB && b.rows != b.bottom - b.top)) return false;
+  if (hasA || hasB) {
+    if (hasA) a.Accumulate(a.top, a.bottom);
+    if (hasB) b.Accumulate(b.top, b.bottom);
+    const int top = !hasA ? b.top : !hasB ? a.top : (a.top < b.top ? a.top : b.top);
+    const int bottom = !hasA ? b.bottom : !hasB ? a.bottom : (a.bottom > b.bottom ? a.bottom : b.bottom);
+    for (int y = top; y < bottom; ++y) {
+      // Each layer's run in picture columns, empty where it has none.
+      int a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+      const bool inA = hasA && y >= a.top && y < a.bottom && a.Run(y - a.top, &a0, &a1);
+      const bool inB = hasB && y >= b.top && y < b.bottom && b.Run(y - b.top, &b0, &b1);
+      if (!inA && !inB) continue;
+      float* ca = inA ? a.cells.data() + static_cast<ptrdiff_t>(y - a.top) * a.stride - a.left : nullptr;
+      float* cb = inB ? b.cells.data() + static_cast<ptrdiff_t>(y - b.top) * b.stride - b.left : nullptr;
+      if (inA) a0 += a.left, a1 += a.left;
+      if (inB) b0 += b.left, b1 += b.left;
+      if (!inA) a0 = a1 = b0;
+      if (!inB) b0 = b1 = a0;
+      blend.BeginRow(y);
+      float sa = 0, sb = 0;
+      auto onlyA = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
+          sa += ca[x];
+          ca[x] = 0;
+          blend.Pixel(x, Fold(sa, evenOdd0), 0);
+        }
+      };
+      auto onlyB = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
+          sb += cb[x];
+          cb[x] = 0;
+          blend.Pixel(x, 0, Fold(sb, evenOdd1));
+        }
+      };
+      // The row in pieces each within the same runs throughout; pixels in
+      // neither run stay as they are.
+      const int lo = a0 > b0 ? a0 : b0, hi = a1 < b1 ? a1 : b1;
+      if (lo >= hi) {
+        onlyA(a0, a1);
+        onlyB(b0, b1);
+        continue;
+      }
+      if (a0 < lo) onlyA(a0, lo);
+      if (b0 < lo) onlyB(b0, lo);
+      for (int x = lo; x < hi; ++x) {
+        sa += ca[x];
+        ca[x] = 0;
+        sb += cb[x];
+        cb[x] = 0;
+        blend.Pixel(x, Fold(sa, evenOdd0), Fold(sb, evenOdd1));
+      }
+      if (hi < a1) onlyA(hi, a1);
+      if (hi < b1) onlyB(hi, b1);
+    }
+  }
+  a.Clear();
+  b.Clear();
+  return true;
+}
 
 // The outline of a stroked polyline as one or two closed loops added to a
 // raster (fill them by the non-zero rule): each side offset by half the

@@ -354,6 +354,45 @@ void BlendRun(void* user, int y, int x0, int count, const uint8_t* coverage) {
   for (int x = first; x < end; ++x) row[x] = Lay(*t, row[x], cov[x], clip, x);
 }
 
+// Pixel by pixel forms of BlendRun for CoverageRaster::SweepPixels: an
+// opaque colour without clip, and any other.
+struct OpaqueBlend {
+  const Surface& surface;
+  uint32_t colour;
+  uint32_t* row = nullptr;
+  void BeginRow(int y) { row = surface.Row(y); }
+  void Pixel(int x, uint32_t a) {
+    if (a == 255)
+      row[x] = (row[x] & 0xFF000000u) | colour;
+    else if (a != 0)
+      row[x] = Mix(row[x], colour, a);
+  }
+};
+
+struct SpanBlend {
+  const SpanTarget& t;
+  uint32_t* row = nullptr;
+  const uint8_t* clip = nullptr;
+  void BeginRow(int y) {
+    row = t.surface.Row(y);
+    clip = t.clip ? t.clip + static_cast<ptrdiff_t>(y) * t.surface.width : nullptr;
+  }
+  void Pixel(int x, uint32_t a) { row[x] = Lay(t, row[x], a, clip, x); }
+};
+
+// Sweeps the raster's first layer into the target's pixels.
+void SweepInto(CoverageRaster& raster, bool evenOdd, SpanTarget& t) {
+  bool swept;
+  if (t.alpha == 255 && !t.clip) {
+    OpaqueBlend blend{t.surface, t.colour};
+    swept = raster.SweepPixels(evenOdd, blend);
+  } else {
+    SpanBlend blend{t};
+    swept = raster.SweepPixels(evenOdd, blend);
+  }
+  if (!swept) raster.Sweep(evenOdd, BlendRun, &t);
+}
+
 // A fill and the outline over it: each row blends the fill's coverage, then
 // the outline's, as two runs one after the other would.
 struct PairTarget {
@@ -386,6 +425,36 @@ void BlendPair(void* user, int y, int x0, int count, const uint8_t* first, const
   }
   for (int x = begin; x < end; ++x) row[x] = Lay(t->line, Lay(t->fill, row[x], a[x], clip, x), b[x], clip, x);
 }
+
+// Pixel by pixel forms of BlendPair for CoverageRaster::SweepPairPixels:
+// fill and outline of one opaque colour without clip, and any other.
+struct OpaquePairBlend {
+  const Surface& surface;
+  uint32_t colour;
+  uint32_t* row = nullptr;
+  void BeginRow(int y) { row = surface.Row(y); }
+  void Pixel(int x, uint32_t ca, uint32_t cb) {
+    if (ca == 255 || cb == 255) {
+      row[x] = (row[x] & 0xFF000000u) | colour;
+      return;
+    }
+    uint32_t d = row[x];
+    if (ca) d = Mix(d, colour, ca);
+    if (cb) d = Mix(d, colour, cb);
+    row[x] = d;
+  }
+};
+
+struct PairBlend {
+  const PairTarget& t;
+  uint32_t* row = nullptr;
+  const uint8_t* clip = nullptr;
+  void BeginRow(int y) {
+    row = t.fill.surface.Row(y);
+    clip = t.fill.clip ? t.fill.clip + static_cast<ptrdiff_t>(y) * t.fill.surface.width : nullptr;
+  }
+  void Pixel(int x, uint32_t ca, uint32_t cb) { row[x] = Lay(t.line, Lay(t.fill, row[x], ca, clip, x), cb, clip, x); }
+};
 
 }  // namespace
 
@@ -423,7 +492,7 @@ Status Graphics::Render(const std::vector<Path::Figure>& figures, bool evenOdd, 
   raster_.Begin(surface_.width, surface_.height);
   for (const Path::Figure& f : figures)
     raster_.AddPolygon(f.points.data(), static_cast<int>(f.points.size()), kPixelCentre, kPixelCentre);
-  raster_.Sweep(evenOdd, BlendRun, &t);
+  SweepInto(raster_, evenOdd, t);
   return Ok;
 }
 
@@ -515,7 +584,7 @@ Status Graphics::DrawPath(const Pen& pen, const Path& path) {
   for (const Path::Figure& f : p.Figures())
     AddStroke(pen, style, f.points.data(), static_cast<int>(f.points.size()), f.closed);
   SpanTarget t{surface_, pen.colour & 0xFFFFFF, static_cast<int>(pen.colour >> 24), clip_.empty() ? nullptr : clip_.data()};
-  raster_.Sweep(false, BlendRun, &t);
+  SweepInto(raster_, false, t);
   return Ok;
 }
 
@@ -526,7 +595,7 @@ Status Graphics::StrokeFigure(const Pen& pen, const PointD* pts, int count) {
   raster_.Begin(surface_.width, surface_.height);
   AddStroke(pen, style, pts, count, false);
   SpanTarget t{surface_, pen.colour & 0xFFFFFF, static_cast<int>(pen.colour >> 24), clip_.empty() ? nullptr : clip_.data()};
-  raster_.Sweep(false, BlendRun, &t);
+  SweepInto(raster_, false, t);
   return Ok;
 }
 
@@ -593,7 +662,16 @@ Status Graphics::FillPolygonsI(ARGB colour, const Pen* outline, const POINT* pts
   const uint8_t* clip = clip_.empty() ? nullptr : clip_.data();
   PairTarget t{{surface_, colour & 0xFFFFFF, static_cast<int>(colour >> 24), clip},
                {surface_, stroked ? outline->colour & 0xFFFFFF : 0, stroked ? static_cast<int>(outline->colour >> 24) : 0, clip}};
-  raster_.SweepPair(mode == FillModeAlternate, false, BlendPair, &t);
+  const bool evenOdd = mode == FillModeAlternate;
+  bool swept;
+  if (!clip && t.fill.alpha == 255 && t.line.alpha == 255 && t.fill.colour == t.line.colour) {
+    OpaquePairBlend blend{surface_, t.fill.colour};
+    swept = raster_.SweepPairPixels(evenOdd, false, blend);
+  } else {
+    PairBlend blend{t};
+    swept = raster_.SweepPairPixels(evenOdd, false, blend);
+  }
+  if (!swept) raster_.SweepPair(evenOdd, false, BlendPair, &t);
   return Ok;
 }
 
