@@ -6,7 +6,9 @@
 #ifndef KST_OBJECTS_DATAEDIT_H
 #define KST_OBJECTS_DATAEDIT_H
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "geodesy/kst_measure.h"
@@ -112,6 +114,10 @@ class TDataEdit {
   // Both plane coordinates of the current point in one read: 1, or 0 with
   // (0, 0) when there is no readable current point.
   int PointXY(double& x, double& y) const;
+  // GoPointSubject(k, n), then both plane coordinates of that point: 1, or
+  // 0 when there is no such point. A reader walking the points of the
+  // current subobject is served straight from the record.
+  int PointXY(int k, int n, double& x, double& y);
   double HDouble() const;
   double XNDouble(int k);
   double YNDouble(int k);
@@ -348,6 +354,98 @@ class TDataEdit {
   int32_t hash_ = 0;
   TMeasure measure_;
 };
+
+// The record's head fields, 0 without a record.
+inline uint32_t TDataEdit::Kind() const {
+  uint32_t v = 0;
+  if (Base() && bufsize_ >= 16) std::memcpy(&v, Base(), 4);
+  return v;
+}
+inline uint32_t TDataEdit::Length() const {
+  uint32_t v = 0;
+  if (Base() && bufsize_ >= 16) std::memcpy(&v, Base() + 4, 4);
+  return v;
+}
+inline int TDataEdit::SubjectCount() const {
+  uint16_t v = 0;
+  if (Base() && bufsize_ >= 16) std::memcpy(&v, Base() + 8, 2);
+  return v;
+}
+inline uint16_t TDataEdit::Flags() const {
+  uint16_t v = 0;
+  if (Base() && bufsize_ >= 16) std::memcpy(&v, Base() + 10, 2);
+  return v;
+}
+
+inline int TDataEdit::CountAt(const char* desc) const {
+  if (!desc || !psize_) return 0;
+  uint32_t length = std::min<uint32_t>(Length(), uint32_t(bufsize_));
+  uint32_t at = uint32_t(desc - Base());
+  if (at + 4 > length) return 0;
+  int64_t count;
+  if (Large()) {
+    int32_t c;
+    std::memcpy(&c, desc, 4);
+    count = c;
+  } else {
+    uint16_t c;
+    std::memcpy(&c, desc + 2, 2);
+    count = c;
+  }
+  if (count < 0) return 0;
+  // A count is never taken beyond the points the record can hold after the
+  // descriptor.
+  int64_t room = (int64_t(length) - at - 4) / psize_;
+  return int(std::min(count, room));
+}
+
+inline int TDataEdit::PointXY(int k, int n, double& x, double& y) {
+  const char* b = Base();
+  if (n == subject_ && desc_ && b && bufsize_ >= 16 && psize_ > 0 && k >= 1) {
+    uint32_t length, kind;
+    uint16_t flags;
+    std::memcpy(&kind, b, 4);
+    std::memcpy(&length, b + 4, 4);
+    std::memcpy(&flags, b + 10, 2);
+    length = std::min(length, uint32_t(bufsize_));
+    const uint32_t at = uint32_t(desc_ - b);
+    if (uint64_t(at) + 4 <= length) {
+      int64_t count;
+      if (flags & kMetricLarge) {
+        int32_t c;
+        std::memcpy(&c, desc_, 4);
+        count = c;
+      } else {
+        uint16_t c;
+        std::memcpy(&c, desc_ + 2, 2);
+        count = c;
+      }
+      // As CountAt: never beyond the points the record holds after the
+      // descriptor.
+      if (k <= count && int64_t(k) * psize_ <= int64_t(length) - at - 4) {
+        char* p = desc_ + 4 + int64_t(k - 1) * psize_;
+        point_ = p;
+        number_ = k;
+        if (kind == kIdLong2) {
+          int32_t v[2];
+          std::memcpy(v, p, 8);
+          const double unit = flags & kMetricHundredths ? 0.01 : 1.0;
+          x = v[0] * unit;
+          y = v[1] * unit;
+        } else if (kind == kIdDouble2) {
+          std::memcpy(&x, p, 8);
+          std::memcpy(&y, p + 8, 8);
+        } else {
+          ReadMetricPoint(p, kind, flags, &x, &y, nullptr);
+        }
+        return 1;
+      }
+    }
+  }
+  if (!GoPointSubject(k, n)) return 0;
+  PointXY(x, y);
+  return 1;
+}
 
 template <class Fn>
 inline int TDataEdit::ForEachPoint(int n, Fn fn) {

@@ -114,19 +114,7 @@ int TObjectInfo::DocGeoToStored(double b, double l, double& xs, double& ys) {
 
 // ---- Reading points ------------------------------------------------------
 
-int TObjectInfo::GetPlanePoint(DOUBLEPOINT& point, int k, int n) {
-  if (!metric_.GoPointSubject(k, n)) return 0;
-  double xs, ys;
-  metric_.PointXY(xs, ys);
-  return StoredToDocPlane(xs, ys, point);
-}
-
-int TObjectInfo::StoredToDocPlane(double xs, double ys, DOUBLEPOINT& point) {
-  if (!map_) {
-    point = {xs, ys};
-    return 1;
-  }
-  const MetricMapPlane& f = Facts();
+int TObjectInfo::TransformToDocPlane(const MetricMapPlane& f, double xs, double ys, DOUBLEPOINT& point) {
   TTranslate* doc = facts_.view;  // kept with f
   if (doc && f.Translate) {
     double B = xs, L = ys;
