@@ -118,6 +118,10 @@ class TDataEdit {
   // 0 when there is no such point. A reader walking the points of the
   // current subobject is served straight from the record.
   int PointXY(int k, int n, double& x, double& y);
+  // The cursor moved to point k of the current subobject n when that point
+  // lies whole within the record: the point's address; else null with the
+  // cursor unchanged (GoPointSubject then answers).
+  char* PointInSubject(int k, int n);
   double HDouble() const;
   double XNDouble(int k);
   double YNDouble(int k);
@@ -399,48 +403,43 @@ inline int TDataEdit::CountAt(const char* desc) const {
   return int(std::min(count, room));
 }
 
-inline int TDataEdit::PointXY(int k, int n, double& x, double& y) {
+inline char* TDataEdit::PointInSubject(int k, int n) {
   const char* b = Base();
-  if (n == subject_ && desc_ && b && bufsize_ >= 16 && psize_ > 0 && k >= 1) {
-    uint32_t length, kind;
+  if (n != subject_ || !desc_ || !b || bufsize_ < 16 || psize_ <= 0 || k < 1) return nullptr;
+  uint32_t length;
+  uint16_t flags;
+  std::memcpy(&length, b + 4, 4);
+  std::memcpy(&flags, b + 10, 2);
+  length = std::min(length, uint32_t(bufsize_));
+  const uint32_t at = uint32_t(desc_ - b);
+  if (uint64_t(at) + 4 > length) return nullptr;
+  int64_t count;
+  if (flags & kMetricLarge) {
+    int32_t c;
+    std::memcpy(&c, desc_, 4);
+    count = c;
+  } else {
+    uint16_t c;
+    std::memcpy(&c, desc_ + 2, 2);
+    count = c;
+  }
+  // As CountAt: never beyond the points the record holds after the
+  // descriptor.
+  if (k > count || int64_t(k) * psize_ > int64_t(length) - at - 4) return nullptr;
+  point_ = desc_ + 4 + int64_t(k - 1) * psize_;
+  number_ = k;
+  return point_;
+}
+
+inline int TDataEdit::PointXY(int k, int n, double& x, double& y) {
+  if (const char* p = PointInSubject(k, n)) {
+    const char* b = Base();
+    uint32_t kind;
     uint16_t flags;
     std::memcpy(&kind, b, 4);
-    std::memcpy(&length, b + 4, 4);
     std::memcpy(&flags, b + 10, 2);
-    length = std::min(length, uint32_t(bufsize_));
-    const uint32_t at = uint32_t(desc_ - b);
-    if (uint64_t(at) + 4 <= length) {
-      int64_t count;
-      if (flags & kMetricLarge) {
-        int32_t c;
-        std::memcpy(&c, desc_, 4);
-        count = c;
-      } else {
-        uint16_t c;
-        std::memcpy(&c, desc_ + 2, 2);
-        count = c;
-      }
-      // As CountAt: never beyond the points the record holds after the
-      // descriptor.
-      if (k <= count && int64_t(k) * psize_ <= int64_t(length) - at - 4) {
-        char* p = desc_ + 4 + int64_t(k - 1) * psize_;
-        point_ = p;
-        number_ = k;
-        if (kind == kIdLong2) {
-          int32_t v[2];
-          std::memcpy(v, p, 8);
-          const double unit = flags & kMetricHundredths ? 0.01 : 1.0;
-          x = v[0] * unit;
-          y = v[1] * unit;
-        } else if (kind == kIdDouble2) {
-          std::memcpy(&x, p, 8);
-          std::memcpy(&y, p + 8, 8);
-        } else {
-          ReadMetricPoint(p, kind, flags, &x, &y, nullptr);
-        }
-        return 1;
-      }
-    }
+    ReadMetricPoint(p, kind, flags, &x, &y, nullptr);
+    return 1;
   }
   if (!GoPointSubject(k, n)) return 0;
   PointXY(x, y);

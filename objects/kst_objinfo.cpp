@@ -154,6 +154,8 @@ const MetricMapPlane& TObjectInfo::ReadFacts() const {
   k.mapRevision = mapRevision;
   k.storageSeen = storageSeen;
   k.mapSeen = mapSeen;
+  const MetricMapPlane& m = k.facts;
+  k.plain = !mapRevision || m.IsRealGeo || (k.view && m.Translate) ? 0 : m.IsRealMetric ? 2 : 1;
   return k.facts;
 }
 

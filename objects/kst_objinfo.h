@@ -9,6 +9,7 @@
 #define KST_OBJECTS_OBJINFO_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "kstdefs.h"
 #include "kstmap/objsemantics.h"
@@ -441,21 +442,36 @@ class KST_EXPORT TObjectInfo {
     return 1;
   }
   int TransformToDocPlane(const MetricMapPlane& f, double xs, double ys, DOUBLEPOINT& point);
-  // One coordinate of GetPlanePoint, 0.0 without the point.
+  // One coordinate of GetPlanePoint, 0.0 without the point: a point of
+  // the current subobject in 32-bit or double plane form, with facts
+  // kept by their counters and scaled linearly, is read here; any other
+  // through PlaneAxisAny.
   double PlaneAxis(int k, int n, bool y) {
-    double xs, ys;
-    if (!metric_.PointXY(k, n, xs, ys)) return 0.0;
-    if (map_) {
-      const MetricMapPlane& f = Facts();
-      if (f.IsRealGeo || (facts_.view && f.Translate)) {
-        DOUBLEPOINT p;
-        TransformToDocPlane(f, xs, ys, p);
-        return y ? p.Y : p.X;
+    const char* p = metric_.PointInSubject(k, n);
+    const KeptFacts& f = facts_;
+    if (p && map_ && f.plain && f.map == map_ && f.sheet == list_ && f.storage == map_->GetStorage() &&
+        *f.mapRevision == f.mapSeen && (!f.storageState || *f.storageState == f.storageSeen)) {
+      const char* b = reinterpret_cast<const char*>(metric_.Metric());
+      uint32_t kind;
+      uint16_t flags;
+      std::memcpy(&kind, b, 4);
+      std::memcpy(&flags, b + 10, 2);
+      double v;
+      if (kind == kIdLong2) {
+        int32_t s;
+        std::memcpy(&s, p + (y ? 4 : 0), 4);
+        v = s * (flags & kMetricHundredths ? 0.01 : 1.0);
+      } else if (kind == kIdDouble2) {
+        std::memcpy(&v, p + (y ? 8 : 0), 8);
+      } else {
+        return PlaneAxisAny(k, n, y);
       }
-      if (!f.IsRealMetric) return y ? (ys + originY_) * f.Unit + f.ZeroY : (xs + originX_) * f.Unit + f.ZeroX;
+      if (f.plain == 2) return v;
+      return y ? (v + originY_) * f.facts.Unit + f.facts.ZeroY : (v + originX_) * f.facts.Unit + f.facts.ZeroX;
     }
-    return y ? ys : xs;
+    return PlaneAxisAny(k, n, y);
   }
+  double PlaneAxisAny(int k, int n, bool y);
   int DocGeoToStored(double b, double l, double& xs, double& ys);
   int MapGeoToStored(double b, double l, double& xs, double& ys);
   int InsertConverted(double xs, double ys, int k, int n);
@@ -502,6 +518,10 @@ class KST_EXPORT TObjectInfo {
     const uint32_t* mapRevision = nullptr;
     int32_t storageSeen = 0;
     uint32_t mapSeen = 0;
+    // With the counters' addresses: 1 stored units scaled linearly into the
+    // document's plane, 2 stored values that are plane metres already; 0
+    // for any other conversion or without the addresses.
+    int plain = 0;
   };
   mutable KeptFacts facts_;
   int headHint_ = 0;  // the head cache's block found last (TObjectMapSource::StoredHead)
