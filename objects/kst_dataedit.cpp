@@ -383,11 +383,6 @@ int TDataEdit::PointCount() const {
   return CountAt(desc_);
 }
 
-int TDataEdit::SubjectPointCount(int n) {
-  if (!DescPointSubject(n)) return 0;
-  return CountAt(desc_);
-}
-
 int TDataEdit::TotalPointCount() {
   int64_t total = 0;
   int count = SubjectCount();

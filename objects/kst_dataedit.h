@@ -403,6 +403,19 @@ inline int TDataEdit::CountAt(const char* desc) const {
   return int(std::min(count, room));
 }
 
+// DescPointSubject(n), then the count; the current subobject without the walk.
+inline int TDataEdit::SubjectPointCount(int n) {
+  if (n == subject_ && desc_ && Base() && psize_ && bufsize_ >= 16 &&
+      uint32_t(desc_ + 4 - Base()) <= std::min<uint32_t>(Length(), uint32_t(bufsize_))) {
+    point_ = desc_ + 4;
+    const int count = CountAt(desc_);
+    number_ = count ? 1 : 0;
+    return count;
+  }
+  if (!DescPointSubject(n)) return 0;
+  return CountAt(desc_);
+}
+
 inline char* TDataEdit::PointInSubject(int k, int n) {
   const char* b = Base();
   if (n != subject_ || !desc_ || !b || bufsize_ < 16 || psize_ <= 0 || k < 1) return nullptr;
