@@ -53,8 +53,31 @@ int TDocumentList::Append(TKestrum* document, int32_t* error) {
 
 int TDocumentList::Check(HMAP document) { return document ? list_.Check(reinterpret_cast<void*>(document)) : 0; }
 
+namespace {
+// The document this thread found listed last, and the list's count of
+// removals read before that check.
+struct LastDocument {
+  HMAP document = 0;
+  uint64_t removed = 0;
+};
+thread_local LastDocument tLastDocument;
+}  // namespace
+
+TKestrum* TDocumentList::Find(HMAP document) {
+  if (!document) return nullptr;
+  LastDocument& last = tLastDocument;
+  const uint64_t removed = removed_.load(std::memory_order_acquire);
+  if (last.document == document && last.removed == removed) return reinterpret_cast<TKestrum*>(document);
+  if (!Check(document)) return nullptr;
+  last = {document, removed};
+  return reinterpret_cast<TKestrum*>(document);
+}
+
 int TDocumentList::Remove(HMAP document) {
-  return document ? list_.DeleteByItem(reinterpret_cast<void*>(document)) : 0;
+  if (!document) return 0;
+  const int place = list_.DeleteByItem(reinterpret_cast<void*>(document));
+  if (place) removed_.fetch_add(1, std::memory_order_acq_rel);
+  return place;
 }
 
 TKestrum* TDocumentList::Item(int n) { return static_cast<TKestrum*>(list_.Item(n)); }

@@ -5,6 +5,9 @@
 #ifndef KST_DOCUMENT_DOCLIST_H
 #define KST_DOCUMENT_DOCLIST_H
 
+#include <atomic>
+#include <cstdint>
+
 #include "document/kst_kestrum.h"
 
 namespace kst {
@@ -16,8 +19,10 @@ class TDocumentList {
   int Append(TKestrum* document, int32_t* error);
   // The 1-based place of a listed handle, 0 for null or an unlisted one.
   int Check(HMAP document);
-  // The listed document of a handle, or null.
-  TKestrum* Find(HMAP document) { return Check(document) ? reinterpret_cast<TKestrum*>(document) : nullptr; }
+  // The listed document of a handle, or null. A thread finds the document
+  // it found last without the list's lock while no document was removed
+  // since.
+  TKestrum* Find(HMAP document);
   // Removes a listed handle: its former place, or 0.
   int Remove(HMAP document);
   // Document n counting from 1, null out of range.
@@ -29,6 +34,7 @@ class TDocumentList {
  private:
   THandleListKst list_{256};
   int maximum_ = 0;
+  std::atomic<uint64_t> removed_{0};  // raised by every removal
 };
 
 TDocumentList& DocumentList();

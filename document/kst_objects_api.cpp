@@ -33,13 +33,17 @@ KST_API HOBJ mapCreateObject(HMAP hMap, int sheet, int kind, int text) {
 
 // ---- reading ----
 
+// A host's read loop calls these once per object: the document and the
+// handle are looked up once each.
 KST_API HOBJ mapReadObjectByNumber(HMAP hMap, HSITE hSite, HOBJ info, int sheet, int number) {
-  return KST_TRY(HOBJ(0), Doc(hMap) && ObjectOf(info),
-                 kst::ReadObjectByNumber(*Doc(hMap), hSite, *ObjectOf(info), sheet, number));
+  kst::TKestrum* doc = Doc(hMap);
+  kst::TObjectInfo* object = doc ? ObjectOf(info) : nullptr;
+  return KST_TRY(HOBJ(0), object, kst::ReadObjectByNumber(*doc, hSite, *object, sheet, number));
 }
 KST_API int mapReadObjectByNumberEx(HMAP hMap, HSITE hSite, HOBJ info, int sheet, int number) {
-  return KST_TRY(0, Doc(hMap) && ObjectOf(info),
-                 kst::ReadObjectByNumberEx(*Doc(hMap), hSite, *ObjectOf(info), sheet, number));
+  kst::TKestrum* doc = Doc(hMap);
+  kst::TObjectInfo* object = doc ? ObjectOf(info) : nullptr;
+  return KST_TRY(0, object, kst::ReadObjectByNumberEx(*doc, hSite, *object, sheet, number));
 }
 KST_API HOBJ mapReadObjectByKey(HMAP hMap, HSITE hSite, HOBJ info, int sheet, int key) {
   return KST_TRY(HOBJ(0), Doc(hMap) && ObjectOf(info),

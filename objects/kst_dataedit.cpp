@@ -83,10 +83,6 @@ TDataEdit& TDataEdit::operator=(const TDataEdit& other) {
   return *this;
 }
 
-uint32_t TDataEdit::Kind() const { return Base() && bufsize_ >= 16 ? Get<uint32_t>(Base()) : 0; }
-uint32_t TDataEdit::Length() const { return Base() && bufsize_ >= 16 ? Get<uint32_t>(Base() + 4) : 0; }
-int TDataEdit::SubjectCount() const { return Base() && bufsize_ >= 16 ? Get<uint16_t>(Base() + 8) : 0; }
-uint16_t TDataEdit::Flags() const { return Base() && bufsize_ >= 16 ? Get<uint16_t>(Base() + 10) : 0; }
 void TDataEdit::SetLength(uint32_t n) { Put<uint32_t>(Base() + 4, n); }
 void TDataEdit::SetSubjectCount(int n) { Put<uint16_t>(Base() + 8, uint16_t(n)); }
 void TDataEdit::SetFlags(uint16_t f) { Put<uint16_t>(Base() + 10, f); }
@@ -168,7 +164,7 @@ int TDataEdit::Load(const LONGMETRIC* record, int text) {
   dirty_ = 0;
   psize_ = MetricPointSize(Kind());
   ClearCursor();
-  FirstPointSubject(0);
+  DescPointSubject(0);  // FirstPointSubject(0), the point size just taken
   return int(length);
 }
 
@@ -270,19 +266,6 @@ int TDataEdit::SetHeightType(int relative) {
 }
 
 // ---- Descriptors ----
-
-int TDataEdit::CountAt(const char* desc) const {
-  if (!desc || !psize_) return 0;
-  uint32_t length = std::min<uint32_t>(Length(), uint32_t(bufsize_));
-  uint32_t at = uint32_t(desc - Base());
-  if (at + 4 > length) return 0;
-  int64_t count = Large() ? Get<int32_t>(desc) : Get<uint16_t>(desc + 2);
-  if (count < 0) return 0;
-  // A count is never taken beyond the points the record can hold after the
-  // descriptor.
-  int64_t room = (int64_t(length) - at - 4) / psize_;
-  return int(std::min(count, room));
-}
 
 void TDataEdit::PutCountAt(char* desc, int count) {
   if (Large())
@@ -397,11 +380,6 @@ char* dePrevPoint(TDataEdit* edit) { return edit ? edit->PrevPoint() : nullptr; 
 
 int TDataEdit::PointCount() const {
   if (!Base() || !psize_) return 0;
-  return CountAt(desc_);
-}
-
-int TDataEdit::SubjectPointCount(int n) {
-  if (!DescPointSubject(n)) return 0;
   return CountAt(desc_);
 }
 

@@ -6,7 +6,9 @@
 #ifndef KST_OBJECTS_DATAEDIT_H
 #define KST_OBJECTS_DATAEDIT_H
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "geodesy/kst_measure.h"
@@ -112,6 +114,14 @@ class TDataEdit {
   // Both plane coordinates of the current point in one read: 1, or 0 with
   // (0, 0) when there is no readable current point.
   int PointXY(double& x, double& y) const;
+  // GoPointSubject(k, n), then both plane coordinates of that point: 1, or
+  // 0 when there is no such point. A reader walking the points of the
+  // current subobject is served straight from the record.
+  int PointXY(int k, int n, double& x, double& y);
+  // The cursor moved to point k of the current subobject n when that point
+  // lies whole within the record: the point's address; else null with the
+  // cursor unchanged (GoPointSubject then answers).
+  char* PointInSubject(int k, int n);
   double HDouble() const;
   double XNDouble(int k);
   double YNDouble(int k);
@@ -348,6 +358,106 @@ class TDataEdit {
   int32_t hash_ = 0;
   TMeasure measure_;
 };
+
+// The record's head fields, 0 without a record.
+inline uint32_t TDataEdit::Kind() const {
+  uint32_t v = 0;
+  if (Base() && bufsize_ >= 16) std::memcpy(&v, Base(), 4);
+  return v;
+}
+inline uint32_t TDataEdit::Length() const {
+  uint32_t v = 0;
+  if (Base() && bufsize_ >= 16) std::memcpy(&v, Base() + 4, 4);
+  return v;
+}
+inline int TDataEdit::SubjectCount() const {
+  uint16_t v = 0;
+  if (Base() && bufsize_ >= 16) std::memcpy(&v, Base() + 8, 2);
+  return v;
+}
+inline uint16_t TDataEdit::Flags() const {
+  uint16_t v = 0;
+  if (Base() && bufsize_ >= 16) std::memcpy(&v, Base() + 10, 2);
+  return v;
+}
+
+inline int TDataEdit::CountAt(const char* desc) const {
+  if (!desc || !psize_) return 0;
+  uint32_t length = std::min<uint32_t>(Length(), uint32_t(bufsize_));
+  uint32_t at = uint32_t(desc - Base());
+  if (at + 4 > length) return 0;
+  int64_t count;
+  if (Large()) {
+    int32_t c;
+    std::memcpy(&c, desc, 4);
+    count = c;
+  } else {
+    uint16_t c;
+    std::memcpy(&c, desc + 2, 2);
+    count = c;
+  }
+  if (count < 0) return 0;
+  // A count is never taken beyond the points the record can hold after the
+  // descriptor.
+  int64_t room = (int64_t(length) - at - 4) / psize_;
+  return int(std::min(count, room));
+}
+
+// DescPointSubject(n), then the count; the current subobject without the walk.
+inline int TDataEdit::SubjectPointCount(int n) {
+  if (n == subject_ && desc_ && Base() && psize_ && bufsize_ >= 16 &&
+      uint32_t(desc_ + 4 - Base()) <= std::min<uint32_t>(Length(), uint32_t(bufsize_))) {
+    point_ = desc_ + 4;
+    const int count = CountAt(desc_);
+    number_ = count ? 1 : 0;
+    return count;
+  }
+  if (!DescPointSubject(n)) return 0;
+  return CountAt(desc_);
+}
+
+inline char* TDataEdit::PointInSubject(int k, int n) {
+  const char* b = Base();
+  if (n != subject_ || !desc_ || !b || bufsize_ < 16 || psize_ <= 0 || k < 1) return nullptr;
+  uint32_t length;
+  uint16_t flags;
+  std::memcpy(&length, b + 4, 4);
+  std::memcpy(&flags, b + 10, 2);
+  length = std::min(length, uint32_t(bufsize_));
+  const uint32_t at = uint32_t(desc_ - b);
+  if (uint64_t(at) + 4 > length) return nullptr;
+  int64_t count;
+  if (flags & kMetricLarge) {
+    int32_t c;
+    std::memcpy(&c, desc_, 4);
+    count = c;
+  } else {
+    uint16_t c;
+    std::memcpy(&c, desc_ + 2, 2);
+    count = c;
+  }
+  // As CountAt: never beyond the points the record holds after the
+  // descriptor.
+  if (k > count || int64_t(k) * psize_ > int64_t(length) - at - 4) return nullptr;
+  point_ = desc_ + 4 + int64_t(k - 1) * psize_;
+  number_ = k;
+  return point_;
+}
+
+inline int TDataEdit::PointXY(int k, int n, double& x, double& y) {
+  if (const char* p = PointInSubject(k, n)) {
+    const char* b = Base();
+    uint32_t kind;
+    uint16_t flags;
+    std::memcpy(&kind, b, 4);
+    std::memcpy(&flags, b + 10, 2);
+    ReadMetricPoint(p, kind, flags, &x, &y, nullptr);
+    return 1;
+  }
+  if (!GoPointSubject(k, n)) return 0;
+  PointXY(x, y);
+  return 1;
+}
 
 template <class Fn>
 inline int TDataEdit::ForEachPoint(int n, Fn fn) {

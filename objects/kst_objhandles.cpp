@@ -19,9 +19,10 @@ namespace {
 struct HandleList {
   std::mutex lock;
   std::unordered_map<TObjectInfo*, std::unique_ptr<TObjectInfo>> live;
-  // Raised (under the lock) by every handle freed.
-  std::atomic<uint64_t> freed{0};
 };
+
+// Raised (under the list's lock) by every handle freed.
+std::atomic<uint64_t> gFreed{0};
 
 // The handle this thread found listed last, and the list's count of freed
 // handles then: while no handle has been freed since, it is still listed,
@@ -49,16 +50,22 @@ HOBJ ListObjectHandle(std::unique_ptr<TObjectInfo> info) {
   return HandleOf(raw);
 }
 
+namespace {
+[[gnu::noinline]] TObjectInfo* FindListed(TObjectInfo* raw) {
+  HandleList& list = Handles();
+  std::lock_guard<std::mutex> hold(list.lock);
+  if (!list.live.count(raw)) return nullptr;
+  tLastFound = {raw, gFreed.load(std::memory_order_relaxed)};
+  return raw;
+}
+}  // namespace
+
 TObjectInfo* ObjectOf(HOBJ h) {
   if (h == 0) return nullptr;
   TObjectInfo* raw = reinterpret_cast<TObjectInfo*>(h);
-  HandleList& list = Handles();
-  LastFound& last = tLastFound;
-  if (last.info == raw && last.freed == list.freed.load(std::memory_order_acquire)) return raw;
-  std::lock_guard<std::mutex> hold(list.lock);
-  if (!list.live.count(raw)) return nullptr;
-  last = {raw, list.freed.load(std::memory_order_relaxed)};
-  return raw;
+  const LastFound& last = tLastFound;
+  if (last.info == raw && last.freed == gFreed.load(std::memory_order_acquire)) return raw;
+  return FindListed(raw);
 }
 
 void FreeObjectHandle(HOBJ h) {
@@ -69,7 +76,7 @@ void FreeObjectHandle(HOBJ h) {
     std::lock_guard<std::mutex> hold(list.lock);
     auto at = list.live.find(reinterpret_cast<TObjectInfo*>(h));
     if (at == list.live.end()) return;
-    list.freed.fetch_add(1, std::memory_order_release);
+    gFreed.fetch_add(1, std::memory_order_release);
     dead = std::move(at->second);
     list.live.erase(at);
   }

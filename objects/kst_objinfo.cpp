@@ -41,7 +41,7 @@ const IMGDRAW* SoundDraw(StoredRecord r) {
 // The stored records of one object, read under the sheet's read lock and
 // checked; `damaged` tells a record that is present but unsound.
 struct ReadRecords {
-  FVSPR head{};
+  const FVSPR* head = nullptr;  // in the sheet's cache
   const LONGMETRIC* metric = nullptr;
   const char* semantics = nullptr;
   const IMGDRAW* draw = nullptr;
@@ -51,19 +51,18 @@ struct ReadRecords {
 
 ReadRecords ReadStored(TMap* map, int sheet, int number, int* hint) {
   ReadRecords r;
-  const FVSPR* head = objmap::Head(map, sheet, number, hint);
+  StoredObjectRecords stored;
+  const FVSPR* head = objmap::StoredObject(map, sheet, number, hint, &stored);
   if (!head) return r;
   r.found = true;
-  r.head = *head;
+  r.head = head;
   if (head->Metric) {
-    StoredRecord m = objmap::Metric(map, head, sheet);
-    r.metric = SoundMetric(m);
-    if (m.Address && !r.metric) r.damaged = true;
+    r.metric = SoundMetric(stored.Metric);
+    if (stored.Metric.Address && !r.metric) r.damaged = true;
   }
   if (head->Semantic) {
-    StoredRecord s = objmap::Semantics(map, head, sheet);
-    r.semantics = SoundSemantics(s);
-    if (s.Address && !r.semantics) r.damaged = true;
+    r.semantics = SoundSemantics(stored.Semantics);
+    if (stored.Semantics.Address && !r.semantics) r.damaged = true;
   }
   if (head->Graphic) {
     StoredRecord g = objmap::Graphic(map, sheet, head->Graphic);
@@ -135,6 +134,12 @@ const MetricMapPlane& TObjectInfo::ReadFacts() const {
     k = KeptFacts();
     return k.facts;
   }
+  // The parts' values first: a change after them shows at the next check.
+  const int32_t* storageState = nullptr;
+  const uint32_t* mapRevision = nullptr;
+  map_->FactsStateParts(&storageState, &mapRevision);
+  const int32_t storageSeen = storageState ? *storageState : 0;
+  const uint32_t mapSeen = mapRevision ? *mapRevision : 0;
   const uint64_t state = map_->FactsState();
   const void* storage = map_->GetStorage();
   if (k.map != map_ || k.storage != storage || k.sheet != list_ || k.state != state) {
@@ -145,6 +150,12 @@ const MetricMapPlane& TObjectInfo::ReadFacts() const {
     k.sheet = list_;
     k.state = state;
   }
+  k.storageState = storageState;
+  k.mapRevision = mapRevision;
+  k.storageSeen = storageSeen;
+  k.mapSeen = mapSeen;
+  const MetricMapPlane& m = k.facts;
+  k.plain = !mapRevision || m.IsRealGeo || (k.view && m.Translate) ? 0 : m.IsRealMetric ? 2 : 1;
   return k.facts;
 }
 
@@ -170,16 +181,15 @@ TObjectInfo* TObjectInfo::Object(TMap* map, int list, int number) {
   vectorChanged_ = vectorLoaded_ = 0;
   int lock = objmap::LockRead(map_, list_);
   TObjectInfo* result = nullptr;
-  if (objmap::IsOpenList(map_, list_)) {
-    ReadRecords r = ReadStored(map_, list_, number_, &headHint_);
-    if (r.damaged) {
-      error_ = 60003;
-    } else if (r.found &&
-               CopyData(TObjectDesc(&r.head), TObjectData(const_cast<LONGMETRIC*>(r.metric)),
-                        TObjectSemn(const_cast<char*>(r.semantics)),
-                        TObjectDraw(const_cast<IMGDRAW*>(r.draw)), -1)) {
-      result = this;
-    }
+  // The stored object read opens the sheet on first use (as IsOpenList
+  // does) and finds nothing on a sheet that cannot be opened.
+  ReadRecords r = ReadStored(map_, list_, number_, &headHint_);
+  if (r.damaged) {
+    error_ = 60003;
+  } else if (r.found &&
+             CopyData(TObjectDesc(const_cast<FVSPR*>(r.head)), TObjectData(const_cast<LONGMETRIC*>(r.metric)),
+                      TObjectSemn(const_cast<char*>(r.semantics)), TObjectDraw(const_cast<IMGDRAW*>(r.draw)), -1)) {
+    result = this;
   }
   objmap::UnlockRead(map_, list_, lock);
   return result;
@@ -386,7 +396,7 @@ int TObjectInfo::Revert() {
   if (objmap::IsOpenList(map_, list_)) {
     ReadRecords r = ReadStored(map_, list_, number_, &headHint_);
     if (r.found && !r.damaged)
-      result = CopyData(TObjectDesc(&r.head), TObjectData(const_cast<LONGMETRIC*>(r.metric)),
+      result = CopyData(TObjectDesc(const_cast<FVSPR*>(r.head)), TObjectData(const_cast<LONGMETRIC*>(r.metric)),
                         TObjectSemn(const_cast<char*>(r.semantics)), TObjectDraw(const_cast<IMGDRAW*>(r.draw)), -1);
   }
   register_.Free();

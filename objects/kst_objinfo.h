@@ -9,6 +9,7 @@
 #define KST_OBJECTS_OBJINFO_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "kstdefs.h"
 #include "kstmap/objsemantics.h"
@@ -283,7 +284,12 @@ class KST_EXPORT TObjectInfo {
   int AvailableMustSemantic(int32_t* codes, int max);
 
   // ---- Point editing -----------------------------------------------------
-  int GetPlanePoint(DOUBLEPOINT& point, int k, int n);
+  // Point k of subobject n in the document's plane: 1, or 0 without it.
+  int GetPlanePoint(DOUBLEPOINT& point, int k, int n) {
+    double xs, ys;
+    if (!metric_.PointXY(k, n, xs, ys)) return 0;
+    return StoredToDocPlane(xs, ys, point);
+  }
   int GetGeoPoint(DOUBLEPOINT& point, int k, int n);
   int GetGeoPoint(DOUBLEPOINT& point, double& h, int k, int n);
   int GetObjectGeoPoint(DOUBLEPOINT& point, int k, int n);
@@ -355,8 +361,8 @@ class KST_EXPORT TObjectInfo {
   int PolyCount() const { return metric_.Metric() ? metric_.SubjectCount() + 1 : 0; }
   int PointCount(int n);
   // One coordinate of GetPlanePoint or GetGeoPoint; 0.0 when that fails.
-  double XPlane(int k, int n);
-  double YPlane(int k, int n);
+  double XPlane(int k, int n) { return PlaneAxis(k, n, false); }
+  double YPlane(int k, int n) { return PlaneAxis(k, n, true); }
   double BGeo(int k, int n);
   double LGeo(int k, int n);
   int DeletePoint(int k, int n);
@@ -403,7 +409,9 @@ class KST_EXPORT TObjectInfo {
   // FactsState stay the same, and read again when any of them changes.
   const MetricMapPlane& Facts() const {
     const KeptFacts& k = facts_;
-    if (map_ && k.map == map_ && k.sheet == list_ && k.storage == map_->GetStorage() && k.state == map_->FactsState())
+    if (map_ && k.map == map_ && k.sheet == list_ && k.storage == map_->GetStorage() &&
+        (k.mapRevision ? *k.mapRevision == k.mapSeen && (!k.storageState || *k.storageState == k.storageSeen)
+                       : k.state == map_->FactsState()))
       return k.facts;
     return ReadFacts();
   }
@@ -419,8 +427,51 @@ class KST_EXPORT TObjectInfo {
   int StoredToMapPlane(const MetricMapPlane& f, double xs, double ys, double& x, double& y) const;
   int MapPlaneToStored(double x, double y, double& xs, double& ys, bool round);
   int DocPlaneToStored(double x, double y, double& xs, double& ys, bool round = true);
-  // A stored point in document plane metres.
-  int StoredToDocPlane(double xs, double ys, DOUBLEPOINT& point);
+  // A stored point in document plane metres: the scaling of stored units
+  // here, geodetic stored values and the document's own system in
+  // TransformToDocPlane.
+  int StoredToDocPlane(double xs, double ys, DOUBLEPOINT& point) {
+    if (!map_) {
+      point = {xs, ys};
+      return 1;
+    }
+    const MetricMapPlane& f = Facts();
+    if (f.IsRealGeo || (facts_.view && f.Translate)) return TransformToDocPlane(f, xs, ys, point);
+    if (f.IsRealMetric) point = {xs, ys};
+    else point = {(xs + originX_) * f.Unit + f.ZeroX, (ys + originY_) * f.Unit + f.ZeroY};
+    return 1;
+  }
+  int TransformToDocPlane(const MetricMapPlane& f, double xs, double ys, DOUBLEPOINT& point);
+  // One coordinate of GetPlanePoint, 0.0 without the point: a point of
+  // the current subobject in 32-bit or double plane form, with facts
+  // kept by their counters and scaled linearly, is read here; any other
+  // through PlaneAxisAny.
+  double PlaneAxis(int k, int n, bool y) {
+    const char* p = metric_.PointInSubject(k, n);
+    const KeptFacts& f = facts_;
+    if (p && map_ && f.plain && f.map == map_ && f.sheet == list_ && f.storage == map_->GetStorage() &&
+        *f.mapRevision == f.mapSeen && (!f.storageState || *f.storageState == f.storageSeen)) {
+      const char* b = reinterpret_cast<const char*>(metric_.Metric());
+      uint32_t kind;
+      uint16_t flags;
+      std::memcpy(&kind, b, 4);
+      std::memcpy(&flags, b + 10, 2);
+      double v;
+      if (kind == kIdLong2) {
+        int32_t s;
+        std::memcpy(&s, p + (y ? 4 : 0), 4);
+        v = s * (flags & kMetricHundredths ? 0.01 : 1.0);
+      } else if (kind == kIdDouble2) {
+        std::memcpy(&v, p + (y ? 8 : 0), 8);
+      } else {
+        return PlaneAxisAny(k, n, y);
+      }
+      if (f.plain == 2) return v;
+      return y ? (v + originY_) * f.facts.Unit + f.facts.ZeroY : (v + originX_) * f.facts.Unit + f.facts.ZeroX;
+    }
+    return PlaneAxisAny(k, n, y);
+  }
+  double PlaneAxisAny(int k, int n, bool y);
   int DocGeoToStored(double b, double l, double& xs, double& ys);
   int MapGeoToStored(double b, double l, double& xs, double& ys);
   int InsertConverted(double xs, double ys, int k, int n);
@@ -467,6 +518,16 @@ class KST_EXPORT TObjectInfo {
     uint64_t state = 0;
     MetricMapPlane facts;
     TTranslate* view = nullptr;
+    // The parts of the state (TObjectMapSource::FactsStateParts) and their
+    // values when the facts were read; without them the state is asked.
+    const int32_t* storageState = nullptr;
+    const uint32_t* mapRevision = nullptr;
+    int32_t storageSeen = 0;
+    uint32_t mapSeen = 0;
+    // With the counters' addresses: 1 stored units scaled linearly into the
+    // document's plane, 2 stored values that are plane metres already; 0
+    // for any other conversion or without the addresses.
+    int plain = 0;
   };
   mutable KeptFacts facts_;
   int headHint_ = 0;  // the head cache's block found last (TObjectMapSource::StoredHead)

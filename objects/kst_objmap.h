@@ -110,6 +110,14 @@ inline StoredRecord Metric(TMap* map, const FVSPR* head, int sheet) {
 inline StoredRecord Semantics(TMap* map, const FVSPR* head, int sheet) {
   return map && head ? map->StoredSemantics(head, sheet) : StoredRecord{};
 }
+// The head with its metric and semantics records (TObjectMapSource::StoredObject).
+inline const FVSPR* StoredObject(TMap* map, int sheet, int number, int* hint, StoredObjectRecords* out) {
+  if (!map || number < 1) {
+    *out = StoredObjectRecords();
+    return nullptr;
+  }
+  return map->StoredObject(sheet, number, hint, out);
+}
 StoredRecord Graphic(TMap* map, int sheet, uint32_t position);
 // The object's vector record: 1, or 0 when it has none.
 inline int VectorRecord(TMap* map, int sheet, int number, VECDATA* record) {

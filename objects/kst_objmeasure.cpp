@@ -100,16 +100,6 @@ int TObjectInfo::PointCount(int n) {
   return std::max(0, metric_.SubjectPointCount(n));
 }
 
-double TObjectInfo::XPlane(int k, int n) {
-  DOUBLEPOINT p{};
-  return GetPlanePoint(p, k, n) ? p.X : 0.0;
-}
-
-double TObjectInfo::YPlane(int k, int n) {
-  DOUBLEPOINT p{};
-  return GetPlanePoint(p, k, n) ? p.Y : 0.0;
-}
-
 double TObjectInfo::BGeo(int k, int n) {
   DOUBLEPOINT p{};
   return GetGeoPoint(p, k, n) ? p.X : 0.0;

@@ -114,19 +114,22 @@ int TObjectInfo::DocGeoToStored(double b, double l, double& xs, double& ys) {
 
 // ---- Reading points ------------------------------------------------------
 
-int TObjectInfo::GetPlanePoint(DOUBLEPOINT& point, int k, int n) {
-  if (!metric_.GoPointSubject(k, n)) return 0;
+double TObjectInfo::PlaneAxisAny(int k, int n, bool y) {
   double xs, ys;
-  metric_.PointXY(xs, ys);
-  return StoredToDocPlane(xs, ys, point);
+  if (!metric_.PointXY(k, n, xs, ys)) return 0.0;
+  if (map_) {
+    const MetricMapPlane& f = Facts();
+    if (f.IsRealGeo || (facts_.view && f.Translate)) {
+      DOUBLEPOINT p;
+      TransformToDocPlane(f, xs, ys, p);
+      return y ? p.Y : p.X;
+    }
+    if (!f.IsRealMetric) return y ? (ys + originY_) * f.Unit + f.ZeroY : (xs + originX_) * f.Unit + f.ZeroX;
+  }
+  return y ? ys : xs;
 }
 
-int TObjectInfo::StoredToDocPlane(double xs, double ys, DOUBLEPOINT& point) {
-  if (!map_) {
-    point = {xs, ys};
-    return 1;
-  }
-  const MetricMapPlane& f = Facts();
+int TObjectInfo::TransformToDocPlane(const MetricMapPlane& f, double xs, double ys, DOUBLEPOINT& point) {
   TTranslate* doc = facts_.view;  // kept with f
   if (doc && f.Translate) {
     double B = xs, L = ys;

@@ -147,6 +147,7 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource {
   const char* SheetNomenclature(int sheet) override;
   int MetricPlane(int sheet, MetricMapPlane* out) override;
   uint64_t FactsState() override;
+  void FactsStateParts(const int32_t** storage, const uint32_t** map) override;
   TTranslate* MapTranslate() override;
   TTranslate* ViewTranslate() override;
   void* DocumentOf() override;
@@ -156,6 +157,7 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource {
   const FVSPR* StoredHead(int sheet, int number, int* hint) override;
   StoredRecord StoredMetric(const FVSPR* head, int sheet) override;
   StoredRecord StoredSemantics(const FVSPR* head, int sheet) override;
+  const FVSPR* StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out) override;
 
   // ---- Sheet locks, refresh, change counters and the transaction log ----
   // Readers bracket their reads of a sheet with LockListForRead and

@@ -104,6 +104,11 @@ int TMap::MetricPlane(int sheet, MetricMapPlane* out) {
 
 uint64_t TMap::FactsState() { return uint64_t(uint32_t(MapState())) << 32 | factsState_; }
 
+void TMap::FactsStateParts(const int32_t** storage, const uint32_t** map) {
+  *storage = storage_ ? storage_->MapStateAddress() : nullptr;
+  *map = &factsState_;
+}
+
 TTranslate* TMap::MapTranslate() { return storage_ ? GetTranslate() : nullptr; }
 TTranslate* TMap::ViewTranslate() { return IsNeedTranslate() ? GetDocTranslate() : nullptr; }
 void* TMap::DocumentOf() { return reinterpret_cast<void*>(GetParent()); }
@@ -127,6 +132,32 @@ StoredRecord TMap::StoredMetric(const FVSPR* head, int sheet) {
 StoredRecord TMap::StoredSemantics(const FVSPR* head, int sheet) {
   const char* p = GetSemn(reinterpret_cast<const char*>(head), sheet);
   return Record(p, p ? SemanticsLength(p) : 0);
+}
+
+const FVSPR* TObjectMapSource::StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out) {
+  *out = StoredObjectRecords();
+  const FVSPR* head = StoredHead(sheet, number, hint);
+  if (!head) return nullptr;
+  out->Head = head;
+  const char* h = reinterpret_cast<const char*>(head);
+  if (LengthAt(h, 40)) out->Metric = StoredMetric(head, sheet);
+  if (LengthAt(h, 36)) out->Semantics = StoredSemantics(head, sheet);
+  return head;
+}
+
+const FVSPR* TMap::StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out) {
+  // A map without storage answers through its own StoredHead (a map held
+  // in memory overrides it).
+  if (!storage_) return TObjectMapSource::StoredObject(sheet, number, hint, out);
+  *out = StoredObjectRecords();
+  char* metric = nullptr;
+  char* semantics = nullptr;
+  const char* head = storage_->GetObject(sheet, number, hint, &metric, &semantics);
+  if (!head) return nullptr;
+  out->Head = reinterpret_cast<const FVSPR*>(head);
+  out->Metric = Record(metric, LengthAt(metric, 4));
+  out->Semantics = Record(semantics, semantics ? SemanticsLength(semantics) : 0);
+  return out->Head;
 }
 
 }  // namespace kst

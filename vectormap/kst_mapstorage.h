@@ -82,22 +82,29 @@ enum : int { kSlotHead = 0, kSlotData = 1, kSlotSemn = 2, kSlotDraw = 3, kSlotVe
 
 // Readers of a storage count themselves here; a refresh of the storage
 // takes the priority lock (so that new readers wait) and waits until the
-// count is 0.
+// count is 0. While no refresh holds the priority lock a reader counts
+// itself without taking it.
 class KST_EXPORT TAdjustStorage {
  public:
   int HideAdjust();
   int FreeAdjust();
   int IsHideAdjust() const { return readers_.load(); }
-  void LockAdjustPriority() { priority_.Enter(); }
-  void UnLockAdjustPriority() { priority_.Leave(); }
+  void LockAdjustPriority() {
+    priority_.Enter();
+    ++refreshes_;
+  }
+  void UnLockAdjustPriority() {
+    --refreshes_;
+    priority_.Leave();
+  }
   // Polls the reader count up to polls times, 30 ms apart; true when it
   // reached 0. The caller holds the priority lock.
   bool WaitReaders(int polls);
 
  private:
-  CriticalSection counter_;
   CriticalSection priority_;
   std::atomic<int> readers_{0};
+  std::atomic<int> refreshes_{0};  // holds of the priority lock
 };
 
 // ---- Names of sheet files ----
@@ -220,6 +227,11 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   char* GetLongMetric(int sheet, int64_t position);
   char* GetSemantic(int sheet, int64_t position);
   char* GetGraphic(int sheet, int64_t position);
+  // GetHead, then the metric and semantics records at the head's positions
+  // (the metric's in 16-byte units where the head and the sheet say so),
+  // under one hold of the sheet's lock: the head, null without it. A
+  // record the head does not name or that cannot be read comes back null.
+  char* GetObject(int sheet, int number, int* hint, char** metric, char** semantics);
   int UpdateHead(int sheet, int number, const char* head);
   // Raw reads of a sheet's files: bytes read, 0 on failure. Position 0 of
   // the head file (and of the metric file for 5 bytes or more) reads the
@@ -439,6 +451,7 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // another writer's change. The new state, 0 when the head cannot be read.
   int UpdateMode();
   int MapState() const { return head_.MapState; }
+  const int32_t* MapStateAddress() const { return &head_.MapState; }
   // Advances a sheet's change counter and stamps its change date and time
   // (UTC); in work mode the sheet record is written at once. The new
   // counter, 0 on failure (60004 for a failed write).

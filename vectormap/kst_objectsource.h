@@ -24,6 +24,15 @@ struct StoredRecord {
   uint32_t Available = 0;
 };
 
+// A stored object's head with its metric and semantics records as the
+// read path hands them out (the head null: no such object; a record
+// empty: the head has none or it cannot be read).
+struct StoredObjectRecords {
+  const FVSPR* Head = nullptr;
+  StoredRecord Metric;
+  StoredRecord Semantics;
+};
+
 // What the metric area functions need of a map for a sheet: origin, units,
 // zero point, geodetic support and transformation.
 struct MetricMapPlane {
@@ -72,6 +81,15 @@ class TObjectMapSource {
   // translation into the document and its zero point. A reader may keep
   // the facts while it stays the same (for the same map, storage and sheet).
   virtual uint64_t FactsState() = 0;
+  // Where the two parts of FactsState live, so that a reader compares them
+  // without a call: the storage's change counter (null without storage)
+  // and the map's own revision. Both null (the default): FactsState is to
+  // be called each time. The addresses hold while the map keeps its
+  // storage; a map that answers FactsState otherwise answers null here.
+  virtual void FactsStateParts(const int32_t** storage, const uint32_t** map) {
+    *storage = nullptr;
+    *map = nullptr;
+  }
 
   // ---- Coordinate systems ----
   virtual TTranslate* MapTranslate() = 0;   // the map's own, null without storage
@@ -92,6 +110,10 @@ class TObjectMapSource {
   // The metric and semantics records of a stored head; empty: none.
   virtual StoredRecord StoredMetric(const FVSPR* head, int sheet) = 0;
   virtual StoredRecord StoredSemantics(const FVSPR* head, int sheet) = 0;
+  // StoredHead, then StoredMetric and StoredSemantics of the head where it
+  // names them, in one call (a storage takes its cache lock once for all
+  // three): the head, null without it.
+  virtual const FVSPR* StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out);
 
  protected:
   ~TObjectMapSource() = default;

@@ -70,6 +70,30 @@ char* TMapStorage::GetHead(int sheet, int number, int* hint) {
   return s->head.GetData(number, sheet, hint);
 }
 
+char* TMapStorage::GetObject(int sheet, int number, int* hint, char** metric, char** semantics) {
+  *metric = *semantics = nullptr;
+  LISTSTACK* s = GetListStack(sheet);
+  if (!s || number <= 0) return nullptr;
+  LookupGuard guard(*this, *s);
+  if ((s->files[kSlotHead] == 0 || !s->head.IsActive()) && OpenList(sheet) == 0) return nullptr;
+  char* head = s->head.GetData(number, sheet, hint);
+  if (!head) return nullptr;
+  uint32_t metricAt, semanticsAt;
+  uint16_t local;
+  std::memcpy(&semanticsAt, head + 36, 4);
+  std::memcpy(&metricAt, head + 40, 4);
+  std::memcpy(&local, head + 8, 2);
+  if (metricAt && s->files[kSlotHead] != 0) {
+    int64_t position = metricAt;
+    // Metric positions in 16-byte units (head unit 1 and the sheet's flag).
+    const SHEETDESC* d = GetListDesc(sheet);
+    if (((local >> 4) & 0x0F) == 1 && d && d->LargeMetric) position *= 16;
+    *metric = s->data.GetData(position, sheet);
+  }
+  if (semanticsAt && s->files[kSlotHead] != 0) *semantics = s->semn.GetData(semanticsAt, sheet);
+  return head;
+}
+
 char* TMapStorage::GetLongMetric(int sheet, int64_t position) {
   LISTSTACK* s = GetListStack(sheet);
   if (!s || s->files[kSlotHead] == 0) return nullptr;
@@ -101,6 +125,9 @@ int TMapStorage::UpdateHead(int sheet, int number, const char* head) {
 int TMapStorage::IsDataHotReady(int sheet) {
   LISTSTACK* s = GetListStack(sheet);
   if (commonBuffer_ || !s || s->hot == -1 || s->files[kSlotHead] == 0) return 0;
+  // A hot sheet answers without the lock: the state may change as soon as
+  // the lock is left anyway, and every lookup takes the lock itself.
+  if (s->hot == 1) return 1;
   CriticalLock hold(s->section);
   if (s->hot == 1) return 1;
   if (static_cast<int64_t>(s->data.GetMemorySize()) < s->data.GetLimit() ||

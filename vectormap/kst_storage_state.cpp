@@ -26,16 +26,19 @@ std::atomic<int> gAccessMessages{10};
 
 // ---- Readers ----------------------------------------------------------------
 
+// A reader counts itself, then looks for a refresh: a refresh raises its
+// count before it waits for the readers, so either the reader sees it and
+// passes the priority lock after it (as the refresh's own thread does at
+// once), or the refresh sees the reader and waits for it.
 int TAdjustStorage::HideAdjust() {
+  const int readers = ++readers_;
+  if (refreshes_.load() == 0) return readers;
+  --readers_;
   CriticalLock priority(priority_);
-  CriticalLock counter(counter_);
   return ++readers_;
 }
 
-int TAdjustStorage::FreeAdjust() {
-  CriticalLock counter(counter_);
-  return --readers_;
-}
+int TAdjustStorage::FreeAdjust() { return --readers_; }
 
 bool TAdjustStorage::WaitReaders(int polls) {
   for (int i = 0; i < polls; ++i) {

@@ -3,6 +3,8 @@
 // process, so this file is run on its own and sets it last.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "document/doc_fixture.h"
 #include "document/kst_doclist.h"
 #include "kstmap.h"
@@ -65,6 +67,22 @@ TEST_F(DocList, DeletingTheMapOfADocumentClosesItFirst) {
   EXPECT_EQ(mapDeleteMap(e), 0);
   EXPECT_EQ(mapIsMapHandleCorrect(e), 0);
   EXPECT_TRUE(FileExists(U(other)));
+}
+
+// A thread finds the document it found last without the list's lock; a
+// close, on this thread or another, makes every thread look again, so a
+// closed handle is never found.
+TEST_F(DocList, FindSeesEveryCloseOfTheDocumentFoundLast) {
+  HMAP a = Open(), b = Open();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(Doc(a), reinterpret_cast<TKestrum*>(a));
+  EXPECT_EQ(Doc(a), reinterpret_cast<TKestrum*>(a));
+  mapCloseData(a);
+  EXPECT_EQ(Doc(a), nullptr);
+  EXPECT_EQ(Doc(b), reinterpret_cast<TKestrum*>(b));
+  std::thread([b] { mapCloseData(b); }).join();
+  EXPECT_EQ(Doc(b), nullptr);
+  EXPECT_EQ(Doc(0), nullptr);
 }
 
 TEST_F(DocList, ZzMaximumCountIsSetOnceAndRefusesFurtherOpens) {

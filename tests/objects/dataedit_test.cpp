@@ -2,6 +2,7 @@
 // points, subobjects, kind conversion and repair of damaged metrics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -213,6 +214,105 @@ TEST(DataEditPoints, LargeCountSwitchesCounterForm) {
   EXPECT_EQ(e.TotalPointCount(), 65003);
 }
 
+// The combined point read (cursor moved to point k of subobject n, both
+// coordinates read) answers and leaves the cursor as GoPointSubject and
+// PointXY do, for every storage kind, both counter forms and hundredths,
+// on any order of points and subobjects, in and out of range, and after
+// edits between the reads.
+TEST(DataEditPoints, CombinedPointReadAgreesWithCursorAndRead) {
+  struct Case {
+    uint32_t kind;
+    bool hundredths, large;
+  };
+  const Case cases[] = {{kIdDouble2, false, false}, {kIdDouble3, false, false}, {kIdFloat2, false, false},
+                        {kIdFloat3, false, true},   {kIdLong2, false, false},   {kIdLong2, true, false},
+                        {kIdLong2, false, true},    {kIdLong3, true, false},    {kIdShort2, false, false},
+                        {kIdShort3, false, true}};
+  // The editor read with the combined call, and a reference read through
+  // the cursor calls on a second editor at the same cursor.
+  auto same = [](TDataEdit& fast, TDataEdit& slow, int k, int n) {
+    double x = -1, y = -1, rx = -2, ry = -2;
+    const int got = fast.PointXY(k, n, x, y);
+    const int want = slow.GoPointSubject(k, n) ? 1 : 0;
+    if (want) slow.PointXY(rx, ry);
+    EXPECT_EQ(got, want) << "k " << k << " n " << n;
+    if (got && want) {
+      EXPECT_EQ(x, rx) << "k " << k << " n " << n;
+      EXPECT_EQ(y, ry) << "k " << k << " n " << n;
+    }
+    EXPECT_EQ(fast.PointNumber(), slow.PointNumber());
+    EXPECT_EQ(fast.SubjectNumber(), slow.SubjectNumber());
+    EXPECT_EQ(fast.CurrentPoint() ? fast.CurrentPoint() - B(fast) : -1,
+              slow.CurrentPoint() ? slow.CurrentPoint() - B(slow) : -1);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.kind << std::dec << " hundredths " << c.hundredths
+                                    << " large " << c.large);
+    TDataEdit fast;
+    ASSERT_EQ(fast.Create(int(c.kind), 0), 1);
+    for (int i = 0; i < 6; ++i) fast.AppendPointSubject(0, 100 + 7 * i, 200 + 3 * i);
+    fast.CreateSubject();
+    for (int i = 0; i < 3; ++i) fast.AppendPointSubject(1, 50 + i, 60 + 2 * i);
+    fast.CreateSubject();  // an empty subobject
+    if (c.hundredths) fast.Metric()->Flags |= kMetricHundredths;
+    if (c.large) {
+      for (int i = 0; i < 65001; ++i) fast.AppendPointSubject(2, i % 300, (i * 7) % 300);
+      ASSERT_EQ(fast.Flags() & kMetricLarge, kMetricLarge);
+    }
+    TDataEdit slow;
+    ASSERT_GT(slow.Load(fast.Metric(), 0), 0);
+    fast.FirstPointSubject(0);
+    slow.FirstPointSubject(0);
+    const int subjects = fast.SubjectCount();
+    const int order[][2] = {{1, 0}, {2, 0}, {6, 0}, {7, 0}, {0, 0}, {-1, 0}, {3, 1}, {1, 1}, {4, 1}, {1, 2},
+                            {2, 2}, {1, 3}, {1, -1}, {5, 0}, {2, 1}, {65001, 2}, {65002, 2}};
+    for (const auto& o : order) same(fast, slow, o[0], o[1]);
+    for (int n = 0; n <= subjects + 1; ++n)
+      for (int k = 0; k <= std::min(fast.SubjectPointCount(n), 8) + 1; ++k) same(fast, slow, k, n);
+    // Edits between reads: a point inserted before the cursor, one deleted,
+    // one moved, a subobject deleted.
+    for (TDataEdit* e : {&fast, &slow}) {
+      e->GoPointSubject(2, 0);
+      e->InsertPoint(1, 1);
+    }
+    same(fast, slow, 7, 0);
+    same(fast, slow, 2, 0);
+    for (TDataEdit* e : {&fast, &slow}) {
+      e->GoPointSubject(1, 0);
+      e->DeletePoint();
+    }
+    same(fast, slow, 6, 0);
+    same(fast, slow, 7, 0);
+    for (TDataEdit* e : {&fast, &slow}) {
+      e->GoPointSubject(2, 1);
+      e->UpdatePoint(9, 9);
+    }
+    same(fast, slow, 2, 1);
+    for (TDataEdit* e : {&fast, &slow}) e->DeleteSubject(1);
+    same(fast, slow, 1, 1);
+    same(fast, slow, 3, 1);
+  }
+}
+
+// A count word larger than the record: the combined read stops where the
+// record's points end, as the cursor does.
+TEST(DataEditPoints, CombinedPointReadStopsAtTheRecordEnd) {
+  TDataEdit source;
+  source.Create(kIdLong2, 0);
+  for (int i = 0; i < 3; ++i) source.AppendPointSubject(0, i, i);
+  std::vector<char> record(B(source), B(source) + source.Length());
+  uint16_t count = 40;
+  std::memcpy(record.data() + 14, &count, 2);
+  TDataEdit e;
+  e.SetBuffer(record.data(), int(record.size()), 0);
+  double x, y;
+  EXPECT_EQ(e.PointXY(3, 0, x, y), 1);
+  EXPECT_EQ(x, 2.0);
+  EXPECT_EQ(e.PointXY(4, 0, x, y), 0);
+  EXPECT_EQ(e.CurrentPoint(), nullptr);
+  EXPECT_EQ(e.PointXY(40, 0, x, y), 0);
+}
+
 TEST(DataEditSubjects, CreateInsertDeleteKeepTexts) {
   TDataEdit e;
   e.Create(kIdDouble2, 1);
@@ -342,6 +442,9 @@ TEST(DataEditRepair, CorruptedRecordsStayContained) {
     e.Inside(5, 5, 0);
     e.TotalPointCount();
     for (int n = 0; n < 3; ++n) e.SignedSquareSubject(n);
+    double x, y;
+    for (int n = -1; n < 3; ++n)
+      for (int k = 0; k < 8; ++k) e.PointXY(k, n, x, y);
     ASSERT_EQ(bad, copy);
     // Editing a copy never writes outside its buffer.
     TDataEdit g;

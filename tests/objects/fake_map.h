@@ -92,6 +92,10 @@ class FakeMap : public TMap {
   int MetricPlane(int sheet, MetricMapPlane* out) override;
   // A test may change the facts at any time: they never stay the same.
   uint64_t FactsState() override { return ++factsReads_; }
+  void FactsStateParts(const int32_t** storage, const uint32_t** map) override {
+    *storage = nullptr;
+    *map = nullptr;
+  }
   TTranslate* MapTranslate() override { return &translate; }
   TTranslate* ViewTranslate() override { return doc; }
   void* DocumentOf() override { return parent; }

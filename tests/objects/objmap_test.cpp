@@ -295,5 +295,77 @@ TEST_F(MapHandle, KeptFactsFollowTheTransformationTheZeroPointAndEdits) {
   EXPECT_NEAR(kept.XPlane(2, 0), x, 1e-6);
 }
 
+// Between two point reads without a new read of the object, the kept
+// facts follow the storage's change counter (as a refresh after another
+// process's edit moves it) and the map's own revision: once a scale
+// changed in the register and the counter moved, the next point read
+// takes the new unit.
+TEST_F(MapHandle, KeptFactsFollowTheCountersBetweenPointReads) {
+  TMap map;
+  ASSERT_EQ(map.OpenData(Write("c", 39).c_str()), 1);
+  TObjectInfo kept;
+  ASSERT_TRUE(kept.Object(&map, 1, 1));
+  const double x = kept.XPlane(2, 0);
+  TMapStorage* storage = map.GetStorage();
+  MAPREGISTEREX reg = storage->GetRealMapRegister();
+  reg.Scale *= 2;
+  ASSERT_EQ(storage->MapRegister(&reg, nullptr, nullptr), 1);
+  storage->MapState(storage->MapState() + 1);
+  // The handle's copy keeps the sheet origin it was read with; the unit
+  // and zero point are the map's now.
+  MetricMapPlane now;
+  ASSERT_EQ(GetMetricMapPlane(&map, 1, &now), 1);
+  ASSERT_NE(kept.Metric().GoPointSubject(2, 0), nullptr);
+  const double xs = kept.Metric().XDouble(), ys = kept.Metric().YDouble();
+  EXPECT_EQ(kept.XPlane(2, 0), (xs + kept.OriginX()) * now.Unit + now.ZeroX);
+  EXPECT_EQ(kept.YPlane(2, 0), (ys + kept.OriginY()) * now.Unit + now.ZeroY);
+  EXPECT_NE(kept.XPlane(2, 0), x);
+  // The map's revision: geodetic support dropped and given back.
+  DOUBLEPOINT geo{};
+  ASSERT_EQ(kept.GetObjectGeoPoint(geo, 2, 0), 1);
+  map.IsGeo(0);
+  EXPECT_EQ(kept.GetObjectGeoPoint(geo, 2, 0), 0);
+  map.IsGeo(1);
+  EXPECT_EQ(kept.GetObjectGeoPoint(geo, 2, 0), 1);
+}
+
+// The coordinate readers of the C interface answer as the general
+// conversion does for every storage kind the handle's copy may take (the
+// 32-bit and double forms have a reader of their own), with and without
+// the hundredths flag, for every point, subobject and out-of-range number.
+TEST_F(MapHandle, PlaneCoordinatesAgreeWithTheGeneralConversionForEveryKind) {
+  TMap map;
+  ASSERT_EQ(map.OpenData(Write("p", 39).c_str()), 1);
+  const uint32_t kinds[] = {kIdLong2, kIdDouble2, kIdFloat2, kIdLong3, kIdDouble3};
+  for (bool hundredths : {false, true}) {
+    for (uint32_t kind : kinds) {
+      SCOPED_TRACE(testing::Message() << std::hex << kind << std::dec << " hundredths " << hundredths);
+      TObjectInfo info;
+      ASSERT_TRUE(info.Object(&map, 1, 1));
+      info.Metric().CreateSubject();
+      info.Metric().AppendPointSubject(1, 150, 250);
+      info.Metric().AppendPointSubject(1, 160, 260);
+      if (kind != info.GetKind()) {
+        ASSERT_NE(info.Metric().ChangeKind(int(kind)), 0);
+      }
+      if (hundredths) info.Metric().Metric()->Flags |= kMetricHundredths;
+      for (int n = -1; n <= 2; ++n) {
+        const int count = info.PointCount(n);
+        for (int k = 0; k <= count + 1; ++k) {
+          DOUBLEPOINT want{};
+          const bool there = info.GetObjectPlanePoint(want, k, n) != 0;
+          EXPECT_EQ(info.XPlane(k, n), there ? want.X : 0.0) << "k " << k << " n " << n;
+          EXPECT_EQ(info.YPlane(k, n), there ? want.Y : 0.0) << "k " << k << " n " << n;
+          DOUBLEPOINT plane{};
+          EXPECT_EQ(info.GetPlanePoint(plane, k, n), there ? 1 : 0);
+          if (there) {
+            EXPECT_EQ(plane.X, want.X);
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kst::test

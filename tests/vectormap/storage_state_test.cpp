@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "common/map_writer.h"
 #include "common/test_paths.h"
@@ -142,6 +145,35 @@ TEST_F(StorageStateTest, ChecksWaitForReadersAndGiveUpQuietly) {
   EXPECT_EQ(s.CheckMode(&exists), 1);
   EXPECT_EQ(s.SetLimitMemory(100000), 204800);
   EXPECT_GE(s.SetLimitMemory(300000), 204800);
+}
+
+// Readers count themselves without the priority lock while no refresh
+// holds it; while one does, a reader of another thread waits until it is
+// left, and the refresh's own thread reads at once.
+TEST(AdjustStorageTest, ReadersWaitForARefreshThatHoldsThePriorityLock) {
+  TAdjustStorage a;
+  EXPECT_EQ(a.HideAdjust(), 1);
+  EXPECT_EQ(a.FreeAdjust(), 0);
+  a.LockAdjustPriority();
+  std::atomic<int> counted{0};
+  std::thread reader([&] { counted = a.HideAdjust(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(counted.load(), 0) << "the reader waits for the refresh";
+  EXPECT_EQ(a.IsHideAdjust(), 0);
+  EXPECT_EQ(a.HideAdjust(), 1) << "the refresh's own thread reads at once";
+  EXPECT_EQ(a.FreeAdjust(), 0);
+  a.UnLockAdjustPriority();
+  reader.join();
+  EXPECT_EQ(counted.load(), 1);
+  EXPECT_EQ(a.IsHideAdjust(), 1);
+  // A counted reader keeps a refresh waiting.
+  a.LockAdjustPriority();
+  EXPECT_FALSE(a.WaitReaders(2));
+  a.UnLockAdjustPriority();
+  EXPECT_EQ(a.FreeAdjust(), 0);
+  a.LockAdjustPriority();
+  EXPECT_TRUE(a.WaitReaders(1));
+  a.UnLockAdjustPriority();
 }
 
 }  // namespace
