@@ -215,7 +215,7 @@ TEST(HitTestAgainstGeos, LinesAndPolygonsWithHoles) {
   GEOSGeometry* outer = g.Box(-1.5, -1.5, 10.5, 10.5);
   GEOSGeometry* box = g.Box(0, 0, 9, 9);
   int judged = 0;
-  for (int i = 0; i < 50000; ++i) {
+  for (int i = 0; i < 100000; ++i) {
     Window w(10, 10);
     Shape s;
     std::vector<DRAWPOINT> part(n(rng));
@@ -232,7 +232,7 @@ TEST(HitTestAgainstGeos, LinesAndPolygonsWithHoles) {
     }
     GEOSGeom_destroy_r(g.h, line);
   }
-  for (int i = 0; i < 50000; ++i) {
+  for (int i = 0; i < 100000; ++i) {
     Window w(10, 10);
     Shape s;
     const int cx = c(rng), cy = c(rng);
@@ -258,7 +258,7 @@ TEST(HitTestAgainstGeos, LinesAndPolygonsWithHoles) {
   GEOSGeom_destroy_r(g.h, inner);
   GEOSGeom_destroy_r(g.h, outer);
   GEOSGeom_destroy_r(g.h, box);
-  EXPECT_GT(judged, 70000);
+  EXPECT_GT(judged, 140000);
 }
 
 TEST(HitTestBadInput, WindowsCountsAndCoordinates) {
