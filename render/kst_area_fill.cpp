@@ -95,9 +95,10 @@ void ToggleEdge(SQUAREVISUAL* v, const DRAWPOINT& s, const DRAWPOINT& e, T&& tog
   }
 }
 
-// One contour; false when a skip ran to its end (no closing toggle).
-template <class T>
-void SquarePart(SQUAREVISUAL* v, const DRAWPOINT* p, int32_t n, T&& toggle) {
+// One contour; `edge` is asked before each edge is toggled and a true
+// answer ends the walk (the answer is then true).
+template <class T, class E>
+bool SquarePart(SQUAREVISUAL* v, const DRAWPOINT* p, int32_t n, T&& toggle, E&& edge) {
   const i64 W = v->Width, H = v->Height;
   Direction d = kDown;
   int32_t i = 0;
@@ -105,28 +106,34 @@ void SquarePart(SQUAREVISUAL* v, const DRAWPOINT* p, int32_t n, T&& toggle) {
     if (p[i].X >= W && p[i + 1].X >= 0) {
       d = kNone;
       while (i < n - 1 && p[i + 1].X >= W) ++i;
-      if (i >= n - 1) return;
+      if (i >= n - 1) return false;
     }
     if (p[i].Y < 0) {
       d = kNone;
       while (i < n - 1 && p[i + 1].Y < 0) ++i;
-      if (i >= n - 1) return;
+      if (i >= n - 1) return false;
     } else if (p[i].Y >= H && p[i + 1].Y >= 0) {
       d = kNone;
       while (i < n - 1 && p[i + 1].Y >= H) ++i;
-      if (i >= n - 1) return;
+      if (i >= n - 1) return false;
     }
     const DRAWPOINT& s = p[i];
     const DRAWPOINT& e = p[i + 1];
     ++i;
     if (s.X == e.X && s.Y == e.Y) continue;
     Direction dir = e.Y >= s.Y ? kDown : kUp;
+    if (edge(s, e)) return true;
     v->SameDirection = dir == d ? 1 : 0;
     ToggleEdge(v, s, e, toggle);
     d = dir;
   }
   const DRAWPOINT& last = p[n - 1];
   if (d != kDown && last.Y >= 0 && last.Y < H && last.X < W) toggle(last.X, last.Y);
+  return false;
+}
+template <class T>
+void SquarePart(SQUAREVISUAL* v, const DRAWPOINT* p, int32_t n, T&& toggle) {
+  SquarePart(v, p, n, toggle, [](const DRAWPOINT&, const DRAWPOINT&) { return false; });
 }
 
 }  // namespace
@@ -199,6 +206,20 @@ int SquareImage(SQUAREVISUAL* v, const POLYDATAEX* data) {
     p += n;
   }
   return 1;
+}
+
+int SquareImageTest(SQUAREVISUAL* v, const POLYDATAEX* data, SquareEdgeTest edge, void* context) {
+  if (Determine(v, data)) return -1;
+  if (!data->Points || !data->PolyCounts || !edge) return 0;
+  const DRAWPOINT* p = data->Points;
+  auto ask = [edge, context](const DRAWPOINT& s, const DRAWPOINT& e) { return edge(context, s, e); };
+  for (int32_t i = 0; i < data->Count; ++i) {
+    int32_t n = data->PolyCounts[i];
+    if (n <= 0) return 0;
+    if (n >= 4 && SquarePart(v, p, n, [v](i64 x, i64 y) { Toggle(v, x, y); }, ask)) return 1;
+    p += n;
+  }
+  return 0;
 }
 
 namespace {

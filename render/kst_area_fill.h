@@ -45,6 +45,11 @@ int Determine(SQUAREVISUAL* visual, const POLYDATAEX* data);
 // The mask of the polygon: 1 after all parts; 0 when nothing is visible or
 // a part with a count of 0 or less ended the walk (what was drawn stays).
 int SquareImage(SQUAREVISUAL* visual, const POLYDATAEX* data);
+// The walk of SquareImage with `edge` asked before each edge is toggled:
+// -1 when nothing is visible, 1 as soon as `edge` answers true, else 0
+// with the mask built (a part with a count of 0 or less ends the walk).
+using SquareEdgeTest = bool (*)(void* context, const DRAWPOINT& start, const DRAWPOINT& end);
+int SquareImageTest(SQUAREVISUAL* visual, const POLYDATAEX* data, SquareEdgeTest edge, void* context);
 // Inverts the bits of row y from column x to the end of the used range.
 void EraseLine(SQUAREVISUAL* visual, int32_t x, int32_t y);
 // The fill written as spans straight into the picture, pixel for pixel

@@ -154,6 +154,12 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
   int GetCurrentBright() const { return bright_; }
   int GetCurrentContrast() const { return contrast_; }
 
+  // The hit-test window in test picture pixels (the search frame plus 2),
+  // set by the object search before it calls the test table.
+  void SetTestSize(int32_t width, int32_t height) { testWidth_ = width, testHeight_ = height; }
+  int32_t GetTestWidth() const { return testWidth_; }
+  int32_t GetTestHeight() const { return testHeight_; }
+
   int32_t* GetSeekDrawSize() { return seekSize_; }
   int32_t* GetSeekDrawSizeSquare() { return seekSizeSquare_; }
 
@@ -192,6 +198,7 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
   int32_t visualType_ = 1;
   uint32_t objectColor_ = 0xFFFFFFFF;
   int32_t selectThick_ = 500;
+  int32_t testWidth_ = 0, testHeight_ = 0;
   int32_t transparent_ = 100;
   int32_t transparentSquare_ = 0, backLightText_ = 0;
   int32_t devicePathFlag_ = 1;

@@ -6,12 +6,14 @@
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_signs.h"
 #include "render/kst_area_fill.h"
+#include "render/kst_circle.h"
 #include "render/kst_compound.h"
 #include "render/kst_device_draw.h"
 #include "render/kst_dot_device.h"
 #include "render/kst_dot_signs.h"
 #include "classifier/kst_rsc_sign_size.h"
 #include "render/kst_glass.h"
+#include "render/kst_hit_test.h"
 #include "render/kst_iml_library.h"
 #include "render/kst_line_signs.h"
 #include "render/kst_paint_metric.h"
@@ -87,11 +89,14 @@ constexpr SignPrimitive kPmetDotPS = Prim<IMGDOT, pmetDotPS>;
 constexpr SignPrimitive kPmetDotGlass = Prim<IMGDOTGLASS, pmetDotGlass>;
 constexpr SignPrimitive kPmetLineDot = Prim<IMGLINEDOT, pmetLineDot>;
 constexpr SignPrimitive kPmetShiftDot = Prim<IMGSHIFTDOT, pmetShiftDot>;
+constexpr SignPrimitive kMetCircle = Prim<IMGCIRCLE, MetCircle>;
+constexpr SignPrimitive kPmetCircle = Prim<IMGCIRCLE, pmetCirclePS>;
+constexpr SignPrimitive kTestCircle = Prim<IMGCIRCLE, TestCircle>;
 
 // Screen tables.
 constexpr SignTable kMain = Table(EmptyFunc, {
     {0, NullFunc}, {127, NullFunc}, {128, kMetLine}, {129, kMetDot}, {130, kMetLineDot}, {131, kMetDLine},
-    {132, kMetDotDLine}, {133, kMetDDot}, {134, kMetLineRDot}, {135, kMetSquare}, {136, Later}, {137, Later}, {138, Later}, {140, Later},
+    {132, kMetDotDLine}, {133, kMetDDot}, {134, kMetLineRDot}, {135, kMetSquare}, {136, Later}, {137, Later}, {138, Later}, {140, kMetCircle},
     {142, Later}, {143, Later}, {144, Later}, {145, kMetLineLDot}, {146, Later}, {147, ScreenDraw}, {148, kMetShiftDot},
     {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later}, {154, kMetSquareGlass},
     {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, kMetShiftLine}, {161, Later}, {162, kMetThicken},
@@ -100,22 +105,27 @@ constexpr SignTable kMain = Table(EmptyFunc, {
     {221, CallVisual}, {250, CallVisual}, {255, ImgObject}});
 
 constexpr SignTable kSkelet = Same(
-    Table(SkeletEmptyFunc, {{137, Later}, {140, Later}, {142, Later}, {143, Later}, {147, SkeletDraw}, {150, Later},
+    Table(SkeletEmptyFunc, {{137, Later}, {140, kMetCircle}, {142, Later}, {143, Later}, {147, SkeletDraw}, {150, Later},
                             {151, Later}, {152, Later}, {161, Later}, {165, Later}, {170, Later}, {171, Later},
                             {201, SkeletDrawMixed}}),
     {128, 129, 130, 131, 132, 133, 134, 135, 136, 138, 144, 145, 148, 149, 153, 154, 155, 156, 157, 158, 159,
      162, 163, 164, 166, 167, 168, 169, 199, 200, 221, 250},
     kMetSingleLine);
 
-// Hit tests are built with the object search; until then every test
-// answers "no hit".
-constexpr SignTable kTest = Table(Later, {{147, TestScreenDraw}, {159, kTestShiftLine}, {201, TestScreenDrawMixed},
-                                          {250, TestCallVisual}});
+// Hit tests: lines one pixel wide, areas through their own mask; text,
+// decorated-line, vector-sign and picture tests come with their families.
+constexpr SignTable kTest = Same(
+    Table(TestSingleLine, {{141, kTestCircle}, {142, Later}, {143, TestPoint}, {146, Later},
+                           {147, TestScreenDraw}, {149, Later}, {150, Later}, {151, Later}, {152, Later},
+                           {156, Later}, {157, Later}, {159, kTestShiftLine}, {165, Later}, {170, TestPoint},
+                           {171, Later}, {199, Later}, {200, Later}, {201, TestScreenDrawMixed},
+                           {250, TestCallVisual}}),
+    {135, 136, 138, 144, 153, 154, 155, 164, 166, 167}, TestSquare);
 
 // Device tables.
 constexpr SignTable kFill = Table(pmetEmptyFunc, {
     {0, pmetNullFunc}, {127, pmetNullFunc}, {128, kPmetLine}, {129, kPmetDot}, {130, kPmetLineDot}, {135, kPmetSquare},
-    {136, Later}, {140, Later}, {142, Later}, {143, Later}, {144, Later}, {146, Later}, {147, pmetDraw},
+    {136, Later}, {140, kPmetCircle}, {142, Later}, {143, Later}, {144, Later}, {146, Later}, {147, pmetDraw},
     {148, kPmetShiftDot}, {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later},
     {154, kPmetSquareGlass}, {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, kPmetShiftLine},
     {161, Later}, {162, kPmetThicken}, {163, kPmetMiddleThicken}, {164, kPmetToneGlass}, {165, Later},
@@ -200,6 +210,8 @@ size_t SignRecordMinimum(int number) {
     case 159: return sizeof(IMGSHIFTLINE) + sizeof(IMGDECOR);
     case 169: return sizeof(IMGDOTGLASS);
     case 135: return sizeof(IMGSQUARE);
+    case 140:
+    case 141: return sizeof(IMGCIRCLE);
     case 154: return sizeof(IMGSQUAREGLASS);
     case 162:
     case 163: return sizeof(IMGTHICKENLINE);

@@ -58,16 +58,17 @@ TEST(SignTables, NotYetDrawnEntriesAreNamed) {
     for (SignPrimitive f : *t) later += f == NotYetDrawn;
   EXPECT_GT(later, 0);
   // Drawn primitives are never the placeholder.
-  for (int n : {0, 127, 128, 129, 130, 131, 132, 133, 134, 135, 145, 147, 148, 154, 159, 162, 163, 164, 167, 168,
-                169, 201, 221, 250, 255})
+  for (int n : {0, 127, 128, 129, 130, 131, 132, 133, 134, 135, 140, 145, 147, 148, 154, 159, 162, 163, 164, 167,
+                168, 169, 201, 221, 250, 255})
     EXPECT_NE(MainFunc[n], NotYetDrawn) << n;
-  for (int n : {128, 129, 130, 135, 147, 148, 154, 159, 162, 163, 164, 167, 168, 169, 201, 221, 250, 255})
+  for (int n : {128, 129, 130, 135, 140, 147, 148, 154, 159, 162, 163, 164, 167, 168, 169, 201, 221, 250, 255})
     EXPECT_NE(FillFunc[n], NotYetDrawn) << n;
   for (const SignTable* t : {&FillFuncPS, &GlassFunc})
     for (int n : {129, 148, 159, 169}) EXPECT_NE((*t)[n], NotYetDrawn) << n;
   for (const SignTable* t : {&SquareFunc, &LineFunc})
     for (int n : {129, 148, 159}) EXPECT_NE((*t)[n], NotYetDrawn) << n;
-  EXPECT_NE(TestTable[159], NotYetDrawn);
+  for (int n : {0, 128, 135, 137, 140, 141, 143, 147, 159, 170, 201, 250, 255}) EXPECT_NE(TestTable[n], NotYetDrawn) << n;
+  EXPECT_NE(SkeletFunc[140], NotYetDrawn);
   // Dotted signs without a device drawing of their own draw the default line.
   for (int n : {131, 132, 133, 134, 145}) EXPECT_EQ(FillFunc[n], pmetEmptyFunc) << n;
   EXPECT_EQ(SquareFunc[142], pmetNullFunc);
