@@ -195,7 +195,23 @@ struct Converter {
       int n = 0;
       bool ended = false;
       int pendingFirst = -1;
-      for (int i = 0; i < take; ++i) {
+      if ((form.kind == Kind::Long || form.kind == Kind::Short) && !turn && !reproject && !geodetic) {
+        // Integer points on an unturned plane: always finite, no height and
+        // no first-segment direction, the scale and offsets read once.
+        const double kx = place.GetHorPixInUnit(), ky = place.GetVerPixInUnit();
+        const double offY = place.GetListHorOffset(), offX = place.GetListVerOffset();
+        const uint8_t* p = rec + pos;
+        const int size = form.size;
+        for (int i = 0; i < take; ++i, p += size) {
+          double x, y;
+          Coordinates(p, x, y);
+          const double X = x * g, Y = y * g;
+          out[i].X = ToPicture(Y * kx - offY);
+          out[i].Y = ToPicture(offX - X * ky);
+        }
+        n = take;
+      }
+      for (int i = n; i < take; ++i) {
         const uint8_t* p = rec + pos + static_cast<uint32_t>(i) * form.size;
         double x, y;
         Coordinates(p, x, y);
