@@ -72,6 +72,14 @@ COLORREF ColorOverWhite(COLORREF colour, int transparency) {
   return out;
 }
 
+GraphicsHolder* AntialiasedGraphics(TPaintMetric* m) {
+  if (xwGetROPMode(m->GetCurrentDC()) == kR2Not || !m->GetDevicePathFlag()) return nullptr;
+  GraphicsHolder* holder = m->GetGraphics();
+  if (!holder || !holder->graphics) return nullptr;
+  holder->graphics->SetSmoothing(gdiplus::SmoothingModeAntiAlias);
+  return holder;
+}
+
 namespace {
 // Device width and colour of a solid line sign, laid over white and drawn
 // masking the picture while the map is transparent.
@@ -200,11 +208,8 @@ void DeviceLinePS(TPaintMetric* m, const POLYDATAEX* d, const IMGLINE* line, dou
   const int n0 = d->PolyCounts[0];
   const bool closed = d->Points[0].X == d->Points[n0 - 1].X && d->Points[0].Y == d->Points[n0 - 1].Y;
   HDC dc = m->GetCurrentDC();
-  GraphicsHolder* holder = nullptr;
-  if (xwGetROPMode(dc) != kR2Not && m->GetDevicePathFlag()) holder = m->GetGraphics();
-  if (holder && holder->graphics) {
+  if (GraphicsHolder* holder = AntialiasedGraphics(m)) {
     gdiplus::Graphics& g = *holder->graphics;
-    g.SetSmoothing(gdiplus::SmoothingModeAntiAlias);
     int alpha = transparency * 255 < 25600 ? transparency * 255 / 100 : 255;
     gdiplus::ARGB argb = gdiplus::MakeArgb(std::clamp(alpha, 0, 255), line->Color);
     if (closed && n0 == 2 && d->Count == 1) {
@@ -386,11 +391,8 @@ void DrawCurve(TPaintMetric* m, Curve curve, int kind, double rx, double ry, con
   double mr = curve == Curve::Ellipse ? std::max(std::trunc(rx + 0.5), std::trunc(ry + 0.5)) : std::max(rx, ry);
   if (!Visible(*m, x, y, mr + w / 2 + 1)) return;
   const int t = CurveTransparency(*m);
-  GraphicsHolder* holder = nullptr;
-  if (xwGetROPMode(dc) != kR2Not && m->GetDevicePathFlag()) holder = m->GetGraphics();
-  if (holder && holder->graphics) {
+  if (GraphicsHolder* holder = AntialiasedGraphics(m)) {
     gdiplus::Graphics& g = *holder->graphics;
-    g.SetSmoothing(gdiplus::SmoothingModeAntiAlias);
     g.ResetTransform();
     g.Transform().Translate(-x, -y, true);
     g.Transform().Rotate(angle * 180 / M_PI, true);

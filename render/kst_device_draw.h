@@ -13,6 +13,12 @@
 namespace kst {
 
 class TPaintMetric;
+struct GraphicsHolder;
+
+// The antialiased drawing of the metric's current device context, smoothing
+// on: its graphics when the device-path flag is set and the context does not
+// invert (R2_NOT); null otherwise, and the caller draws with pens.
+GraphicsHolder* AntialiasedGraphics(TPaintMetric* metric);
 
 // A colour laid over white at a transparency in percent (100 opaque).
 COLORREF ColorOverWhite(COLORREF colour, int transparency);

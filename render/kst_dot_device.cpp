@@ -400,11 +400,8 @@ void DeviceLineDashPS(TPaintMetric* m, const POLYDATAEX* d, const IMGDOT* dot) {
     return;
   }
   HDC dc = m->GetCurrentDC();
-  GraphicsHolder* holder = nullptr;
-  if (xwGetROPMode(dc) != kR2Not && m->GetDevicePathFlag()) holder = m->GetGraphics();
-  if (holder && holder->graphics) {
+  if (GraphicsHolder* holder = AntialiasedGraphics(m)) {
     gdiplus::Graphics& g = *holder->graphics;
-    g.SetSmoothing(gdiplus::SmoothingModeAntiAlias);
     const int32_t n0 = d->PolyCounts[0];
     const bool closed = n0 > 0 && d->Points[0].X == d->Points[n0 - 1].X && d->Points[0].Y == d->Points[n0 - 1].Y;
     const double w = dot->Thick < 1 ? 1.0 : static_cast<double>(dot->Thick);
