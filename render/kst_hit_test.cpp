@@ -20,21 +20,8 @@ namespace {
 bool SegmentTouches(i64 x1, i64 y1, i64 x2, i64 y2, const walk::Window& w) {
   if (w.X0 >= w.X1 || w.Y0 >= w.Y1) return false;
   if (w.Inside(x1, y1) || w.Inside(x2, y2)) return true;  // both ends are walked
-  const i64 dx = x2 - x1, dy = y2 - y1;
-  const i64 cx = std::llabs(dx) + 1, cy = std::llabs(dy) + 1;
-  const bool xMajor = cx > cy;
-  const bool flip = xMajor ? dx < 0 : dy < 0;
-  const i64 xs = flip ? x2 : x1, ys = flip ? y2 : y1;
-  const i64 minorDelta = xMajor ? dy : dx;
-  const int sMinor = (minorDelta > 0 ? 1 : (minorDelta < 0 ? -1 : 0)) * (flip ? -1 : 1);
-  const i64 cMajor = xMajor ? cx : cy, cMinor = xMajor ? cy : cx;
-  const i64 major0 = xMajor ? xs : ys, minor0 = xMajor ? ys : xs;
-  const i64 lo = xMajor ? w.X0 : w.Y0, hi = xMajor ? w.X1 : w.Y1;
-  i64 kLo = std::max<i64>(0, lo - major0);
-  i64 kHi = std::min<i64>(cMajor - 1, hi - 1 - major0);
-  if (kLo > kHi) return false;
-  walk::CutMinor(minor0, sMinor, cMinor, cMajor, xMajor ? w.Y0 : w.X0, (xMajor ? w.Y1 : w.X1) - 1, &kLo, &kHi);
-  return kLo <= kHi;
+  walk::SegmentSteps steps(x1, y1, x2, y2);
+  return steps.Cut(w);
 }
 
 }  // namespace

@@ -75,29 +75,45 @@ inline void Steps(Cursor c, i64 kLo, i64 kHi, i64 cMajor, i64 cMinor, i64 e, Maj
   }
 }
 
+// The steps of the walk of (x1, y1) -> (x2, y2): it starts from the left end
+// (x-major) or the upper end (y-major) and takes steps kLo..kHi.
+struct SegmentSteps {
+  bool xMajor;
+  i64 xs, ys;
+  int sMinor;
+  i64 cMajor, cMinor, major0, minor0, kLo, kHi;
+  SegmentSteps(i64 x1, i64 y1, i64 x2, i64 y2) {
+    const i64 dx = x2 - x1, dy = y2 - y1;
+    const i64 cx = (dx < 0 ? -dx : dx) + 1, cy = (dy < 0 ? -dy : dy) + 1;
+    xMajor = cx > cy;
+    const bool flip = xMajor ? dx < 0 : dy < 0;
+    xs = flip ? x2 : x1, ys = flip ? y2 : y1;
+    const i64 minorDelta = xMajor ? dy : dx;
+    sMinor = (minorDelta > 0 ? 1 : (minorDelta < 0 ? -1 : 0)) * (flip ? -1 : 1);
+    cMajor = xMajor ? cx : cy, cMinor = xMajor ? cy : cx;
+    major0 = xMajor ? xs : ys, minor0 = xMajor ? ys : xs;
+    kLo = 0, kHi = cMajor - 1;
+  }
+  // Keeps the steps whose pixels lie in the window; false when none does.
+  bool Cut(const Window& w) {
+    const i64 lo = xMajor ? w.X0 : w.Y0, hi = xMajor ? w.X1 : w.Y1;
+    kLo = std::max<i64>(kLo, lo - major0);
+    kHi = std::min<i64>(kHi, hi - 1 - major0);
+    if (kLo > kHi) return false;
+    CutMinor(minor0, sMinor, cMinor, cMajor, xMajor ? w.Y0 : w.X0, (xMajor ? w.Y1 : w.X1) - 1, &kLo, &kHi);
+    return kLo <= kHi;
+  }
+};
+
 // Visits the pixels of (x1, y1) -> (x2, y2) that lie in the window, in walk
 // order, calling act(cursor). Target: Cursor At(x, y), Right/Left/Up/Down.
 template <class Target, class Act>
 inline void Segment(Target& t, i64 x1, i64 y1, i64 x2, i64 y2, const Window& w, Act&& act) {
-  const i64 dx = x2 - x1, dy = y2 - y1;
-  const i64 cx = (dx < 0 ? -dx : dx) + 1, cy = (dy < 0 ? -dy : dy) + 1;
-  const bool xMajor = cx > cy;
-  // From the left end (x-major) or the upper end (y-major).
-  const bool flip = xMajor ? dx < 0 : dy < 0;
-  const i64 xs = flip ? x2 : x1, ys = flip ? y2 : y1;
-  const i64 minorDelta = xMajor ? dy : dx;
-  const int sMinor = (minorDelta > 0 ? 1 : (minorDelta < 0 ? -1 : 0)) * (flip ? -1 : 1);
-  const i64 cMajor = xMajor ? cx : cy, cMinor = xMajor ? cy : cx;
-  const i64 major0 = xMajor ? xs : ys, minor0 = xMajor ? ys : xs;
-  i64 kLo = 0, kHi = cMajor - 1;
-  if (!(w.Inside(x1, y1) && w.Inside(x2, y2))) {
-    const i64 lo = xMajor ? w.X0 : w.Y0, hi = xMajor ? w.X1 : w.Y1;
-    kLo = std::max<i64>(0, lo - major0);
-    kHi = std::min<i64>(kHi, hi - 1 - major0);
-    if (kLo > kHi) return;
-    CutMinor(minor0, sMinor, cMinor, cMajor, xMajor ? w.Y0 : w.X0, (xMajor ? w.Y1 : w.X1) - 1, &kLo, &kHi);
-    if (kLo > kHi) return;
-  }
+  SegmentSteps s(x1, y1, x2, y2);
+  if (!(w.Inside(x1, y1) && w.Inside(x2, y2)) && !s.Cut(w)) return;
+  const bool xMajor = s.xMajor;
+  const i64 xs = s.xs, ys = s.ys, cMajor = s.cMajor, cMinor = s.cMinor, kLo = s.kLo, kHi = s.kHi;
+  const int sMinor = s.sMinor;
   const i64 r = MulDivFloor(kLo, cMinor, cMajor);
   const i64 e = kLo == 0 ? cMajor
                          : static_cast<i64>(cMajor - static_cast<i128>(kLo) * cMinor + static_cast<i128>(r) * cMajor);
