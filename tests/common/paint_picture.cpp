@@ -82,6 +82,30 @@ void SavePaintedPng(TPaintControl& paint, const std::string& name) {
   }
 }
 
+Canvas::Canvas(int w, int h) : width(w), height(h) { dc = CreateDibDC(w, h, nullptr); }
+Canvas::~Canvas() {
+  if (dc) DeleteDC(dc);
+}
+COLORREF Canvas::At(int x, int y) const { return GetPixel(dc, x, y); }
+void Canvas::Fill(COLORREF colour) {
+  RECT all{0, 0, width, height};
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+}
+
+void SaveCanvas(HDC dc, const std::string& name) {
+  SurfaceInfo s{};
+  ASSERT_TRUE(GetSurface(dc, &s));
+  const std::filesystem::path folder = std::filesystem::path(KST_TEST_BINARY_DIR) / "paint_pictures";
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / name).string();
+  ASSERT_TRUE(SavePng(file, s.top, s.width, s.height, s.step, false));
+  if (HasProgram("pngcheck")) {
+    EXPECT_NE(CommandOutput("pngcheck " + file).find("OK"), std::string::npos) << file;
+  }
+}
+
 std::string WritePaintMap(const std::string& folder, const std::vector<SheetObjectLayout>& objects, int width,
                           int height) {
   return WritePaintMap(folder, objects, width, height, PaintClassifier());

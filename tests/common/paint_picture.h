@@ -10,6 +10,7 @@
 
 #include "common/map_writer.h"
 #include "common/rsc_writer.h"
+#include "platform/kst_gdi.h"
 #include "render/kst_paint_control.h"
 
 namespace kst::test {
@@ -36,6 +37,24 @@ uint32_t PaintedPixel(TPaintControl& paint, int x, int y);
 // Writes the DIB as a PNG under the build folder's "paint_pictures" for a
 // reviewer and checks it with pngcheck where that is installed.
 void SavePaintedPng(TPaintControl& paint, const std::string& name);
+
+// A device context over its own 32-bit DIB, deleted with the holder.
+struct Canvas {
+  Canvas(int w, int h);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  // Pixel at column x, row y.
+  COLORREF At(int x, int y) const;
+  // Pixel of plane point (X north, Y east), a metre a pixel.
+  COLORREF Plane(int x, int y) const { return At(y, height - x); }
+  void Fill(COLORREF colour);
+  int width, height;
+  HDC dc = 0;
+};
+// Writes what a context shows as a PNG under the build folder's
+// "paint_pictures" and checks it with pngcheck where that is installed.
+void SaveCanvas(HDC dc, const std::string& name);
 
 // Writes "paint.rsc" and a one-sheet map "paint.sit" of the objects over
 // plane 0..height (X, north) x 0..width (Y, east), a metre a unit, into the

@@ -41,33 +41,6 @@ RscFileLayout SignClassifier(uint16_t function, std::vector<uint32_t> params) {
 }
 constexpr uint16_t kSignKind = kPaintBlueLine + 1;
 
-// A 32-bit DIB-backed context, deleted with the holder.
-struct Canvas {
-  Canvas(int w, int h) : width(w), height(h) { dc = CreateDibDC(w, h, nullptr); }
-  ~Canvas() {
-    if (dc) DeleteDC(dc);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  // Pixel of plane point (X north, Y east), a metre a pixel.
-  COLORREF Plane(int x, int y) const { return GetPixel(dc, y, height - x); }
-  int width, height;
-  HDC dc = 0;
-};
-
-// Writes what the canvas shows as PNG under the build folder for a reviewer.
-void SavePaintPicture(const Canvas& c, const std::string& name) {
-  SurfaceInfo s{};
-  ASSERT_TRUE(GetSurface(c.dc, &s));
-  const std::filesystem::path folder = std::filesystem::path(KST_TEST_BINARY_DIR) / "paint_pictures";
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / name).string();
-  ASSERT_TRUE(SavePng(file, s.top, s.width, s.height, s.step, false));
-  if (HasProgram("pngcheck")) {
-    EXPECT_NE(CommandOutput("pngcheck " + file).find("OK"), std::string::npos) << file;
-  }
-}
-
 // Runs of one colour along plane row X from Y = from to Y = to: the
 // lengths of the stretches in `colour` and of those between them.
 struct Runs {
@@ -155,7 +128,7 @@ TEST_F(DottedSignsPaint, DottedLineShowsItsDashesAndGapsInItsColour) {
   EXPECT_LE(rows.back() - rows.front() + 1, 5);
   EXPECT_GE(rows.front(), 47);
   EXPECT_LE(rows.back(), 53);
-  SavePaintPicture(c, "dotted_sign_129.png");
+  SaveCanvas(c.dc, "dotted_sign_129.png");
 }
 
 // A sign moved sideways lies the record's shift beside the object's points,
@@ -202,8 +175,8 @@ TEST_F(DottedSignsPaint, ShiftedSignsLieBesideTheObjectByTheRecordsShift) {
       } else {
         for (int y = 10; y <= 90; ++y) EXPECT_EQ(c.Plane(expected, y), k.colour) << "solid at Y " << y;
       }
-      if (k.function == 148 && east && side < 0) SavePaintPicture(c, "dotted_sign_148.png");
-      if (k.function == 159 && east && side < 0) SavePaintPicture(c, "dotted_sign_159.png");
+      if (k.function == 148 && east && side < 0) SaveCanvas(c.dc, "dotted_sign_148.png");
+      if (k.function == 159 && east && side < 0) SaveCanvas(c.dc, "dotted_sign_159.png");
     }
   }
 }
@@ -228,7 +201,7 @@ TEST_F(DottedSignsPaint, DoubleLineDrawsTheNarrowLineOverTheWideOneOnTheAxis) {
     EXPECT_EQ(c.Plane(outer.front() - 1, y), kBack);
     EXPECT_EQ(c.Plane(outer.back() + 1, y), kBack);
   }
-  SavePaintPicture(c, "dotted_sign_131.png");
+  SaveCanvas(c.dc, "dotted_sign_131.png");
 }
 
 }  // namespace

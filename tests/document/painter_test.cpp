@@ -35,38 +35,6 @@ namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF, kBack = 0xCECECE;
 
-// A device context over its own 32-bit DIB, deleted with the holder.
-struct Canvas {
-  Canvas(int w, int h) : width(w), height(h) { dc = CreateDibDC(w, h, nullptr); }
-  ~Canvas() {
-    if (dc) DeleteDC(dc);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
-  void Fill(COLORREF colour) {
-    RECT all{0, 0, width, height};
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-  }
-  int width, height;
-  HDC dc = 0;
-};
-
-// Writes what a context shows as PNG under the build folder and checks it.
-void SaveCanvas(HDC dc, const std::string& name) {
-  SurfaceInfo s{};
-  ASSERT_TRUE(GetSurface(dc, &s));
-  const std::filesystem::path folder = std::filesystem::path(KST_TEST_BINARY_DIR) / "paint_pictures";
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / name).string();
-  ASSERT_TRUE(SavePng(file, s.top, s.width, s.height, s.step, false));
-  if (HasProgram("pngcheck")) {
-    EXPECT_NE(CommandOutput("pngcheck " + file).find("OK"), std::string::npos) << file;
-  }
-}
-
 // A document over a written map of the small paint classifier, its view a
 // metre a pixel over plane 0..height (X, north) x 0..width (Y, east).
 class Painter : public ::testing::Test {
