@@ -18,6 +18,7 @@ TMapControl::TMapControl() {
 }
 
 TMapControl::~TMapControl() {
+  CloseSite(0);
   delete mutex;
   mutex = nullptr;
   insetList.Clear();
@@ -70,8 +71,6 @@ int TMapControl::IsActive() {
              : 0;
 }
 
-TDocMap* TMapControl::GetMap(int number) { return number == 0 ? &mainMap : nullptr; }
-
 int TMapControl::ActiveMapNumber() {
   TDocMap* map = GetMap(activeMapNumber);
   if (map && map->SheetCount() > 0) return activeMapNumber;
@@ -84,13 +83,6 @@ int TMapControl::ActiveMapNumber() {
 int TMapControl::ActiveMapNumber(int n) {
   if (n < 0 || n > GetSiteCount()) return 0;
   return activeMapNumber = n;
-}
-
-int TMapControl::CloseSite(int number) {
-  // User maps join the list with the user-map opener; until then there is
-  // none to close.
-  (void)number;
-  return activeMapNumber = GetSiteCount();
 }
 
 // ---- adjusting ----
@@ -167,6 +159,8 @@ void TMapControl::SetCommitObjectParm(const COMMITOBJECTPARM* parm) {
 int TMapControl::SetChangeCall(ChangeCall call, void* parm) {
   changeCall = call;
   changeParm = parm;
+  mainMap.Map().SetChangeCall(call, parm);
+  for (int n = 1; n <= GetSiteCount(); ++n) GetMap(n)->Map().SetChangeCall(call, parm);
   return 1;
 }
 
