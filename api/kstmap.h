@@ -95,6 +95,7 @@
 
 /* Documents: list, names, kinds of data, opening and state */
 #include "kstmap/document.h"
+#include "kstmap/sites.h"
 #include "kstmap/doccoords.h"
 /* Objects: points, measures and geometry */
 #include "kstmap/objmetric.h"
