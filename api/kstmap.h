@@ -97,6 +97,7 @@
 #include "kstmap/document.h"
 #include "kstmap/sites.h"
 #include "kstmap/sitesettings.h"
+#include "kstmap/siteinfo.h"
 #include "kstmap/doccoords.h"
 /* Objects: points, measures and geometry */
 #include "kstmap/objmetric.h"
