@@ -106,6 +106,19 @@ int TMapControl::AdjustData() {
     }
     if (result < 0) changed = 1;
   }
+  // A user map whose files are gone is closed; the one behind it takes its
+  // number.
+  for (int n = 1; n <= GetSiteCount();) {
+    TDocMap* map = GetMap(n);
+    const int result = map->IsOpen() ? map->AdjustData() : kAdjustNone;
+    if (result == kAdjustLost) {
+      CloseSite(n);
+      changed = 1;
+      continue;
+    }
+    if (result < 0) changed = 1;
+    ++n;
+  }
   // The layers are adjusted under the paint lock, so that no paint of this
   // document runs meanwhile; each chain adjusts the layers it holds.
   paintControl.ClassLock();
@@ -116,6 +129,16 @@ int TMapControl::AdjustData() {
 
 int TMapControl::CheckMapStateFlag() {
   // Only user maps held on the map server carry the flag.
+  auto flagged = [](TDocMap& map) {
+    TMapStorage* storage = map.GetStorage();
+    return storage && !storage->IsSleep() && storage->GetAliasHandle() > 0 && (storage->GetMapStateFlag() & 1);
+  };
+  for (int n = 1; n <= GetSiteCount(); ++n) {
+    TDocMap& map = *GetMap(n);
+    if (!flagged(map)) continue;
+    map.AdjustData();
+    if (flagged(map)) return 1;
+  }
   return 0;
 }
 

@@ -123,6 +123,20 @@ TEST_F(Sites, ClosingRenumbersAndClosingAllEmptiesTheList) {
   EXPECT_TRUE(doc_->mainMap.IsOpen());
 }
 
+TEST_F(Sites, AdjustingClosesAUserMapWhoseFilesAreGone) {
+  SITCHAIN* a = Open(UserMap("one.map"));
+  SITCHAIN* b = Open(UserMap("two.map"));
+  SITCHAIN* c = Open(UserMap("three.map"));
+  ASSERT_TRUE(a && b && c);
+  std::filesystem::remove(dir_.file("two.map"));
+  EXPECT_EQ(doc_->AdjustData(), TMapControl::kAdjustChanged);
+  EXPECT_EQ(doc_->GetSiteCount(), 2);
+  EXPECT_EQ(doc_->GetSiteChainByNumber(1), a);
+  EXPECT_EQ(doc_->GetSiteChainByNumber(2), c);
+  EXPECT_EQ(doc_->AdjustData(), TMapControl::kAdjustNone);
+  EXPECT_EQ(doc_->CheckMapStateFlag(), 0);
+}
+
 TEST_F(Sites, ReorderingMovesTheRecord) {
   SITCHAIN* a = Open(UserMap("one.map"));
   SITCHAIN* b = Open(UserMap("two.map"));
