@@ -5,6 +5,7 @@
 
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
+#include "classifier/kst_maprsc.h"
 #include "document/kst_site.h"
 #include "kstmap/sitesettings.h"
 #include "objects/kst_objhandles.h"
@@ -36,6 +37,18 @@ kst::TMap* ObjectMap(HOBJ hObj) {
   return info ? info->Map() : nullptr;
 }
 
+// Wide output of an 8-bit text: the characters written with the
+// terminator, 0 for an empty text.
+int PutWideCount(const char* text, WCHAR* buffer, int size) {
+  if (!buffer || size < 2 || !text || !text[0]) return 0;
+  const std::u16string wide = kst::AnsiToUtf16(std::string_view(text, strnlen(text, 4096)));
+  const size_t room = size_t(size) / 2 - 1;
+  const size_t n = wide.size() < room ? wide.size() : room;
+  std::memcpy(buffer, wide.data(), n * sizeof(char16_t));
+  buffer[n] = 0;
+  return static_cast<int>(n + 1);
+}
+
 int EditFlag(TDocMap& map) {
   kst::TMapStorage* storage = map.GetStorage();
   return storage && storage->IsActive() && storage->IsEdit() && !storage->IsSleep() && map.edit ? 1 : 0;
@@ -54,6 +67,24 @@ int CodeFlagByName(const WCHAR* name) {
   if (std::memcmp(head, "SITX", 4) != 0 || version != 0x00010000u) return 0;
   std::memcpy(&flag, head + 60, 4);
   return flag;
+}
+
+// Rule C: the document handle itself names the main map, 0 names none.
+TDocMap* PickC(HMAP hMap, HSITE hSite) { return hSite ? Pick(hMap, hSite) : nullptr; }
+kst::TMapRsc* RscC(HMAP hMap, HSITE hSite) {
+  TDocMap* map = PickC(hMap, hSite);
+  return map && map->IsOpen() ? map->GetResource() : nullptr;
+}
+kst::TMapRsc* Rsc(HMAP hMap, HSITE hSite) {
+  TDocMap* map = Pick(hMap, hSite);
+  return map ? map->GetResource() : nullptr;
+}
+// The internal code of the index-th kind of the layer, 0 when none.
+int KindInLayer(kst::TMapRsc* rsc, int layer, int index) {
+  if (!rsc || index < 1) return 0;
+  for (int code = 1, found = 0; code <= rsc->GetObjCount(); ++code)
+    if (rsc->GetObjSegment(code) == layer && ++found == index) return code;
+  return 0;
 }
 
 }  // namespace
@@ -200,6 +231,58 @@ KST_API int mapGetHideSiteObject(HMAP hMap, HSITE hSite, int* number, int* sheet
     if (sheet) *sheet = map.GetHideObjectList();
     return 1;
   }());
+}
+
+// ---- layers and object kinds ----
+
+KST_API int mapGetSiteLayerCount(HMAP hMap, HSITE hSite) {
+  return KST_TRY(0, RscC(hMap, hSite), RscC(hMap, hSite)->GetSegCount());
+}
+KST_API const char* mapGetSiteLayerName(HMAP hMap, HSITE hSite, int layer) {
+  return KST_TRY(static_cast<const char*>(""), RscC(hMap, hSite), [&] {
+    const char* name = RscC(hMap, hSite)->GetSegName(layer);
+    return name ? name : "";
+  }());
+}
+KST_API int mapGetSiteLayerNameUn(HMAP hMap, HSITE hSite, int layer, WCHAR* buffer, int size) {
+  return KST_TRY(0, buffer && size >= 2 && RscC(hMap, hSite),
+                 PutWideCount(mapGetSiteLayerName(hMap, hSite, layer), buffer, size));
+}
+KST_API int mapSiteRscObjectCount(HMAP hMap, HSITE hSite) {
+  return KST_TRY(0, Rsc(hMap, hSite), Rsc(hMap, hSite)->GetObjCount());
+}
+KST_API int mapSiteRscObjectCountInLayer(HMAP hMap, HSITE hSite, int layer) {
+  return KST_TRY(0, Rsc(hMap, hSite) && Rsc(hMap, hSite)->IsActive(), [&] {
+    kst::TMapRsc* rsc = Rsc(hMap, hSite);
+    int count = 0;
+    for (int code = 1; code <= rsc->GetObjCount(); ++code) count += rsc->GetObjSegment(code) == layer;
+    return count;
+  }());
+}
+KST_API const char* mapSiteRscObjectNameInLayer(HMAP hMap, HSITE hSite, int layer, int index) {
+  return KST_TRY(static_cast<const char*>(""), KindInLayer(Rsc(hMap, hSite), layer, index), [&] {
+    const char* name = Rsc(hMap, hSite)->GetObjName(KindInLayer(Rsc(hMap, hSite), layer, index));
+    return name ? name : "";
+  }());
+}
+KST_API int mapSiteRscObjectNameInLayerUn(HMAP hMap, HSITE hSite, int layer, int index, WCHAR* buffer, int size) {
+  return KST_TRY(0, buffer && size >= 2,
+                 PutWideCount(mapSiteRscObjectNameInLayer(hMap, hSite, layer, index), buffer, size));
+}
+KST_API int mapSiteRscObjectExcodeInLayer(HMAP hMap, HSITE hSite, int layer, int index) {
+  return KST_TRY(0, KindInLayer(Rsc(hMap, hSite), layer, index),
+                 Rsc(hMap, hSite)->GetObjExcode(KindInLayer(Rsc(hMap, hSite), layer, index)));
+}
+KST_API int mapSiteRscObjectLocalInLayer(HMAP hMap, HSITE hSite, int layer, int index) {
+  return KST_TRY(0, Rsc(hMap, hSite) && Rsc(hMap, hSite)->IsActive() && KindInLayer(Rsc(hMap, hSite), layer, index),
+                 Rsc(hMap, hSite)->GetObjLocal(KindInLayer(Rsc(hMap, hSite), layer, index)));
+}
+KST_API int mapSiteRscObjectCodeInLayer(HMAP hMap, HSITE hSite, int layer, int index) {
+  return KST_TRY(0, Rsc(hMap, hSite) && Rsc(hMap, hSite)->IsActive(), KindInLayer(Rsc(hMap, hSite), layer, index));
+}
+KST_API int mapSiteRscObjectCode(HMAP hMap, HSITE hSite, int code, int local) {
+  return KST_TRY(0, RscC(hMap, hSite) && RscC(hMap, hSite)->IsActive(),
+                 RscC(hMap, hSite)->GetObjIncode(static_cast<uint32_t>(code), local));
 }
 
 }  // extern "C"

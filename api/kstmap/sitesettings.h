@@ -74,6 +74,25 @@ KST_API void mapUnhideSiteObject(HOBJ hObj);
 KST_API void mapClearHideSiteObject(HMAP hMap, HSITE hSite);
 KST_API int mapGetHideSiteObject(HMAP hMap, HSITE hSite, int* number, int* sheet);
 
+/* ---- layers and object kinds of the map's classifier ---- */
+
+/* hSite 0 fails here; hMap itself names the main map. */
+KST_API int mapGetSiteLayerCount(HMAP hMap, HSITE hSite);
+KST_API const char* mapGetSiteLayerName(HMAP hMap, HSITE hSite, int layer);
+KST_API int mapGetSiteLayerNameUn(HMAP hMap, HSITE hSite, int layer, WCHAR* buffer, int size);
+KST_API int mapSiteRscObjectCount(HMAP hMap, HSITE hSite);
+KST_API int mapSiteRscObjectCountInLayer(HMAP hMap, HSITE hSite, int layer);
+/* The index-th kind (from 1, in the order of internal codes) of a layer:
+   its name, classification code, localization and internal code; "" or 0
+   when there is none. */
+KST_API const char* mapSiteRscObjectNameInLayer(HMAP hMap, HSITE hSite, int layer, int index);
+KST_API int mapSiteRscObjectNameInLayerUn(HMAP hMap, HSITE hSite, int layer, int index, WCHAR* buffer, int size);
+KST_API int mapSiteRscObjectExcodeInLayer(HMAP hMap, HSITE hSite, int layer, int index);
+KST_API int mapSiteRscObjectLocalInLayer(HMAP hMap, HSITE hSite, int layer, int index);
+KST_API int mapSiteRscObjectCodeInLayer(HMAP hMap, HSITE hSite, int layer, int index);
+/* hSite 0 fails here. The internal code of the kind. */
+KST_API int mapSiteRscObjectCode(HMAP hMap, HSITE hSite, int code, int local);
+
 #ifdef __cplusplus
 }
 #endif

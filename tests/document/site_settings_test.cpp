@@ -77,6 +77,33 @@ TEST_F(SiteSettings, DrawingPlacesAndOrder) {
   EXPECT_EQ(mapGetSiteViewFlag(handle_, a), 1);
 }
 
+TEST_F(SiteSettings, LayersAndKindsOfTheClassifier) {
+  const HSITE site = OpenUser("user.map");
+  ASSERT_NE(site, 0);
+  const int layers = mapGetSiteLayerCount(handle_, HSITE(handle_));
+  EXPECT_GT(layers, 0);
+  EXPECT_EQ(mapGetSiteLayerCount(handle_, 0), 0);  // 0 names no map here
+  EXPECT_EQ(mapGetSiteLayerCount(handle_, site), layers);
+  const int kinds = mapSiteRscObjectCount(handle_, site);
+  EXPECT_GT(kinds, 0);
+  int total = 0;
+  for (int layer = 0; layer < layers; ++layer) {
+    const int inLayer = mapSiteRscObjectCountInLayer(handle_, site, layer);
+    total += inLayer;
+    for (int index = 1; index <= inLayer; ++index) {
+      const int code = mapSiteRscObjectCodeInLayer(handle_, site, layer, index);
+      ASSERT_GT(code, 0);
+      const int excode = mapSiteRscObjectExcodeInLayer(handle_, site, layer, index);
+      const int local = mapSiteRscObjectLocalInLayer(handle_, site, layer, index);
+      EXPECT_EQ(mapSiteRscObjectCode(handle_, site, excode, local) != 0, true) << code;
+    }
+    EXPECT_EQ(mapSiteRscObjectCodeInLayer(handle_, site, layer, inLayer + 1), 0);
+    EXPECT_STREQ(mapSiteRscObjectNameInLayer(handle_, site, layer, inLayer + 1), "");
+  }
+  EXPECT_EQ(total, kinds);
+  EXPECT_EQ(mapSiteRscObjectCount(handle_, HSITE(&total)), 0);
+}
+
 TEST_F(SiteSettings, StorageFlags) {
   const HSITE site = OpenUser("user.map");
   ASSERT_NE(site, 0);
