@@ -1,6 +1,8 @@
 // Exported functions of where a map of a document lies and in which
 // coordinate system.
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "document/kst_doccoords.h"
 #include "document/kst_doclist.h"
@@ -8,6 +10,8 @@
 #include "document/kst_site.h"
 #include "kstmap/siteinfo.h"
 #include "platform/kst_guard.h"
+#include "platform/kst_text.h"
+#include "vectormap/kst_sheetcache.h"
 
 using kst::Doc;
 using kst::TDocMap;
@@ -125,6 +129,80 @@ KST_API int mapGetEPSGCode(HMAP hMap, HSITE hSite) {
 }
 KST_API int mapSetEPSGCode(HMAP hMap, HSITE hSite, int code) {
   return KST_TRY(0, Pick(hMap, hSite), (Pick(hMap, hSite)->Map().EPSGCode(code), code));
+}
+
+KST_API int mapGetSiteInfoPro(HMAP hMap, HSITE hSite, MAPREGISTEREX* reg, LISTREGISTER* sheetRegister,
+                              SHEETNAMES* sheetNames, int sheet) {
+  return KST_TRY(0, reg && Pick(hMap, hSite), [&] {
+    kst::TMap& map = Pick(hMap, hSite)->Map();
+    if (!map.ListToRegister(reg, sheetRegister, sheetNames, sheet)) return 0;
+    const kst::FVZER* zero = map.GetStorage() && sheet >= 1 && sheet <= map.Count() ? map.GetZeroHead(sheet) : nullptr;
+    return zero && zero->Count >= 1 ? int(zero->Count) : -1;
+  }());
+}
+KST_API int mapGetSiteInfoEx(HMAP hMap, HSITE hSite, MAPREGISTEREX* reg, LISTREGISTER* sheetRegister, int sheet) {
+  return mapGetSiteInfoPro(hMap, hSite, reg, sheetRegister, nullptr, sheet);
+}
+KST_API int mapGetSiteInfo(HMAP hMap, HSITE hSite, MAPREGISTER* reg, LISTREGISTER* sheetRegister) {
+  return KST_TRY(0, reg, [&] {
+    MAPREGISTEREX full{};
+    if (!mapGetSiteInfoPro(hMap, hSite, &full, sheetRegister, nullptr, 1)) return 0;
+    std::memcpy(reg, &full, sizeof *reg);
+    reg->Length = sizeof *reg;
+    return 1;
+  }());
+}
+KST_API int mapSetLocalTransformation(HMAP hMap, HSITE hSite, int kind, const LOCALTRANSFORM* transform) {
+  return KST_TRY(0, Pick(hMap, hSite), (Pick(hMap, hSite)->Map().SetLocalTransformationParm(kind, transform), 1));
+}
+KST_API int mapGetCRSIdentUn(HMAP hMap, HSITE hSite, WCHAR* buffer, int size) {
+  return KST_TRY(0, buffer && size >= 2 && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(), [&] {
+    char ident[1024] = {};
+    if (!Pick(hMap, hSite)->GetStorage()->GetCRSIdent(ident, sizeof ident)) return 0;
+    const std::u16string wide = kst::AnsiToUtf16(std::string_view(ident, strnlen(ident, sizeof ident - 1)));
+    const size_t n = std::min(wide.size(), size_t(size) / 2 - 1);
+    std::memcpy(buffer, wide.data(), n * sizeof(char16_t));
+    buffer[n] = 0;
+    return static_cast<int>(n);
+  }());
+}
+KST_API int mapGetCRSIdent(HMAP hMap, HSITE hSite, char* buffer, int size) {
+  return KST_TRY(0, buffer && size > 0, [&] {
+    WCHAR wide[1024] = {};
+    if (!mapGetCRSIdentUn(hMap, hSite, wide, sizeof wide)) return 0;
+    const std::string ansi = kst::Utf16ToAnsi(std::u16string_view(wide));
+    const size_t n = std::min(ansi.size(), size_t(size) - 1);
+    std::memcpy(buffer, ansi.data(), n);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+  }());
+}
+KST_API int mapSetCRSIdentUn(HMAP hMap, HSITE hSite, const WCHAR* ident) {
+  return KST_TRY(0, ident && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(), [&] {
+    std::string ansi = kst::Utf16ToAnsi(std::u16string_view(ident, kst::WideLength(ident, 1023)));
+    if (ansi.size() > 63) ansi.resize(63);
+    return Pick(hMap, hSite)->GetStorage()->SetCRSIdent(ansi.c_str());
+  }());
+}
+KST_API int mapSetCRSIdent(HMAP hMap, HSITE hSite, const char* ident) {
+  return KST_TRY(0, ident && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
+                 Pick(hMap, hSite)->GetStorage()->SetCRSIdent(ident));
+}
+KST_API int mapGetDataIdent(HMAP hMap, HSITE hSite, int sheet, char* buffer, int size) {
+  return KST_TRY(0, buffer && size > 0 && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
+                 Pick(hMap, hSite)->GetStorage()->GetDataIdent(sheet, buffer, size));
+}
+KST_API int mapSetDataIdent(HMAP hMap, HSITE hSite, int sheet, const char* ident) {
+  return KST_TRY(0, ident && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
+                 Pick(hMap, hSite)->GetStorage()->SetDataIdent(sheet, ident));
+}
+KST_API int mapGetSiteSecurityCode(HMAP hMap, HSITE hSite) {
+  return KST_TRY(0, Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
+                 Pick(hMap, hSite)->GetStorage()->SecurityCode());
+}
+KST_API int mapSetSiteSecurityCode(HMAP hMap, HSITE hSite, int code) {
+  return KST_TRY(0, Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
+                 Pick(hMap, hSite)->GetStorage()->SecurityCode(code));
 }
 
 }  // extern "C"

@@ -6,6 +6,8 @@
 
 #include "../kstdefs.h"
 #include "geodesy.h"
+#include "mapinfo.h"
+#include "register.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -35,6 +37,26 @@ KST_API int mapGetSiteLocalTransformationParm(HMAP hMap, HSITE hSite, LOCALTRANS
 KST_API int mapGetEPSGCode(HMAP hMap, HSITE hSite);
 /* Stores the code; returns it (0 on failure). */
 KST_API int mapSetEPSGCode(HMAP hMap, HSITE hSite, int code);
+
+/* The map register, and the register and names of a sheet (these may be
+   null): the sheet's object count, -1 when it has none; 0 on failure. */
+KST_API int mapGetSiteInfoPro(HMAP hMap, HSITE hSite, MAPREGISTEREX* reg, LISTREGISTER* sheetRegister,
+                              SHEETNAMES* sheetNames, int sheet);
+KST_API int mapGetSiteInfoEx(HMAP hMap, HSITE hSite, MAPREGISTEREX* reg, LISTREGISTER* sheetRegister, int sheet);
+/* Sheet 1 into the short register (length field 128); 1, or 0. */
+KST_API int mapGetSiteInfo(HMAP hMap, HSITE hSite, MAPREGISTER* reg, LISTREGISTER* sheetRegister);
+KST_API int mapSetLocalTransformation(HMAP hMap, HSITE hSite, int kind, const LOCALTRANSFORM* transform);
+/* The coordinate reference system identifier of the passport: the
+   characters (8-bit: bytes) written, 0 on failure. */
+KST_API int mapGetCRSIdentUn(HMAP hMap, HSITE hSite, WCHAR* buffer, int size);
+KST_API int mapGetCRSIdent(HMAP hMap, HSITE hSite, char* buffer, int size);
+KST_API int mapSetCRSIdentUn(HMAP hMap, HSITE hSite, const WCHAR* ident);
+KST_API int mapSetCRSIdent(HMAP hMap, HSITE hSite, const char* ident);
+/* The 32-byte data identifier of the map (sheet 0) or of a sheet. */
+KST_API int mapGetDataIdent(HMAP hMap, HSITE hSite, int sheet, char* buffer, int size);
+KST_API int mapSetDataIdent(HMAP hMap, HSITE hSite, int sheet, const char* ident);
+KST_API int mapGetSiteSecurityCode(HMAP hMap, HSITE hSite);
+KST_API int mapSetSiteSecurityCode(HMAP hMap, HSITE hSite, int code);
 
 #ifdef __cplusplus
 }

@@ -89,5 +89,37 @@ TEST_F(SiteInfo, GeodeticExtremesTakeTheEdgeMidpoints) {
   EXPECT_NEAR(geo.X1 * 180 / kPi, south, 1e-6);
 }
 
+TEST_F(SiteInfo, RegistersCodesAndIdentifiers) {
+  const double frame[4] = {5000000, 400000, 5010000, 410000};
+  const HSITE site = OpenUser("user.map", 39, frame);
+  ASSERT_NE(site, 0);
+  MAPREGISTEREX reg{};
+  LISTREGISTER sheet{};
+  EXPECT_EQ(mapGetSiteInfoPro(handle_, site, &reg, &sheet, nullptr, 1), -1);  // a sheet without objects
+  EXPECT_EQ(reg.Scale, 100000);
+  EXPECT_EQ(mapGetSiteInfoPro(handle_, site, nullptr, &sheet, nullptr, 1), 0);
+  MAPREGISTER shortReg{};
+  EXPECT_EQ(mapGetSiteInfo(handle_, site, &shortReg, nullptr), 1);
+  EXPECT_EQ(shortReg.Length, 128);
+  EXPECT_EQ(shortReg.Scale, 100000);
+  EXPECT_EQ(mapGetSiteInfo(handle_, HSITE(&reg), &shortReg, nullptr), 0);
+
+  EXPECT_EQ(mapSetEPSGCode(handle_, site, 32637), 32637);
+  EXPECT_EQ(mapGetEPSGCode(handle_, site), 32637);
+  EXPECT_NE(mapGetEPSGCode(handle_, 0), 32637);  // the main map keeps its own
+  EXPECT_EQ(mapSetSiteSecurityCode(handle_, site, 3), 3);
+  EXPECT_EQ(mapGetSiteSecurityCode(handle_, site), 3);
+  EXPECT_EQ(mapSetCRSIdentUn(handle_, site, reinterpret_cast<const WCHAR*>(u"EPSG:32637")), 1);
+  char ident[64] = {};
+  EXPECT_EQ(mapGetCRSIdent(handle_, site, ident, 5), 4);
+  EXPECT_STREQ(ident, "EPSG");
+  WCHAR wide[32] = {};
+  EXPECT_EQ(mapGetCRSIdentUn(handle_, site, wide, sizeof wide), 10);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wide)), u"EPSG:32637");
+  EXPECT_EQ(mapGetSiteLocalTransformationType(handle_, site), 0);
+  LOCALTRANSFORM local{};
+  EXPECT_EQ(mapGetSiteLocalTransformationParm(handle_, site, &local), 0);
+}
+
 }  // namespace
 }  // namespace kst
