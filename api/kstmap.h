@@ -95,6 +95,9 @@
 
 /* Documents: list, names, kinds of data, opening and state */
 #include "kstmap/document.h"
+#include "kstmap/sites.h"
+#include "kstmap/sitesettings.h"
+#include "kstmap/siteinfo.h"
 #include "kstmap/doccoords.h"
 /* Objects: points, measures and geometry */
 #include "kstmap/objmetric.h"

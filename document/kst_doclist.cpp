@@ -175,9 +175,7 @@ int AppendAnyData(HMAP handle, const char16_t* name, int mode, int fitting, cons
     case kKindSite:
     case kKindSitx:
     case kKindWfs:
-      // User maps join a document through the user-map opener, which comes
-      // with the user maps of a document; until then none is added.
-      opened = false;
+      opened = document->OpenSite(name, mode, nullptr, fitting, password, size, 0) != nullptr;
       break;
     case kKindMtw:
     case kKindWcs: opened = document->OpenMtr(name, mode, fitting) != 0; break;

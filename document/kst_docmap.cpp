@@ -59,6 +59,14 @@ int TDocMap::OpenData(const char16_t* name, int mode, const char16_t* password, 
   return 1;
 }
 
+int TDocMap::CreateTemp(const char16_t* rscName) {
+  geo_ = 0;
+  if (!map_->CreateTempMap(rscName)) return 0;
+  SetDataProjection();
+  BindSelections();
+  return 1;
+}
+
 void TDocMap::CloseData() {
   map_->CloseData();
   geo_ = 0;

@@ -30,6 +30,12 @@ class KST_EXPORT TDocMap {
   // until the new one has opened, and stays as it was when it cannot be.
   int OpenData(const char16_t* name, int mode, const char16_t* password, int passwordLength, bool keep = false);
   void CloseData();
+  // A new temporary map with the classifier: 1, or 0.
+  int CreateTemp(const char16_t* rscName);
+  // Recomputes the map's transformation after its register changed.
+  void ResetProjection() {
+    if (GetStorage()) SetDataProjection();
+  }
   // Re-reads what others changed: 0 nothing changed, 2 the map's passport
   // is gone and the map can no longer be used.
   int AdjustData();
@@ -74,6 +80,7 @@ class KST_EXPORT TDocMap {
   void SetOwner(void* document, void* site);
   int visible = 1;
   int edit = 1;
+  int inquiry = 1;
   uint32_t scaleLow = 1;
   uint32_t scaleHigh = 2000000000u;
 

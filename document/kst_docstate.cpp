@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "document/kst_doclist.h"
+#include "document/kst_site.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
 
@@ -21,8 +22,8 @@ std::u16string Wide(const char* name, size_t characters) {
 
 TDocMap* MapOfDocument(TKestrum& document, HSITE site) {
   if (site == 0 || site == reinterpret_cast<HSITE>(&document)) return &document.mainMap;
-  // User maps are found in the document's list once they can be opened.
-  return nullptr;
+  SITCHAIN* chain = reinterpret_cast<SITCHAIN*>(document.siteList.ItemByIdent(site));
+  return chain ? &chain->map : nullptr;
 }
 
 int IsVectorMapActive(TKestrum& document) {

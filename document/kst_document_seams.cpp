@@ -6,6 +6,7 @@
 #include "document/kst_doclist.h"
 #include "foundation/kst_seams.h"
 #include "geodesy/kst_geodoc.h"
+#include "objects/kst_objwrite.h"
 #include "vectormap/kst_map_doc.h"
 #include "vectormap/kst_translog_access.h"
 
@@ -129,6 +130,19 @@ HSITE LogSiteOf(HMAP handle, int n) {
   return reinterpret_cast<HSITE>(document->siteList.Item(n));
 }
 
+// The maps of the document a map belongs to, for placing an object into
+// another of them: the number of user maps, and map n (0 the main map).
+int DocumentMapCountOf(TMap* map) {
+  TKestrum* document = map ? Doc(map->GetParent()) : nullptr;
+  return document ? document->GetSiteCount() : 0;
+}
+
+TMap* DocumentMapOf(TMap* map, int number) {
+  TKestrum* document = map ? Doc(map->GetParent()) : nullptr;
+  TDocMap* found = document ? document->GetMap(number) : nullptr;
+  return found ? &found->Map() : nullptr;
+}
+
 }  // namespace
 
 void InstallDocumentSeams() {
@@ -165,6 +179,10 @@ void InstallDocumentSeams() {
       return document ? &document->structureDeclined : nullptr;
     };
     InstallMapDocumentAccess(maps);
+    ObjectWriteAccess write = CurrentObjectWriteAccess();
+    write.documentMapCount = DocumentMapCountOf;
+    write.documentMap = DocumentMapOf;
+    InstallObjectWriteAccess(write);
   });
 }
 

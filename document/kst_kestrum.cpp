@@ -224,6 +224,16 @@ RMFCHAIN* TKestrum::OpenRst(const char* name, int mode, int fitting, int& number
   return OpenRst(WideName(name).c_str(), mode, fitting, number);
 }
 
+SITCHAIN* TKestrum::OpenSite(const char16_t* name, int mode, const char16_t* rscName, int transform,
+                             const char16_t* password, int passwordLength, int skipSystem) {
+  const bool empty = !IsActive();
+  SITCHAIN* site = TMapControl::OpenSite(name, mode, rscName, transform, password, passwordLength, skipSystem);
+  if (!site) return nullptr;
+  if (!appendDataMode) SetRegion(paintControl);
+  if (empty && name && name[0]) SetMapDocName(name);
+  return site;
+}
+
 // Projects are read and written by the project file of the document
 // subsystem; until it is built no project opens.
 int TKestrum::OpenMpt(const char16_t*, const char16_t*, int, int) { return 0; }

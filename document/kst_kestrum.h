@@ -110,6 +110,10 @@ class KST_EXPORT TKestrum : public TMapPaint {
   // Projects open, append and save through the project reader; 0 for a
   // null name and while it is not built.
   int OpenMpt(const char16_t* name, const char16_t* password, int passwordLength, int mode);
+  // Opens a user map (TMapControl::OpenSite), then recomputes the region
+  // unless data are being appended, and names an empty document after it.
+  SITCHAIN* OpenSite(const char16_t* name, int mode, const char16_t* rscName, int transform,
+                     const char16_t* password, int passwordLength, int skipSystem);
   int AppendMpt(const char16_t* name, const char16_t* password, int passwordLength);
   int SaveMpt(const char16_t* name);
   // Copies a project's "LEGEND" section into the settings file once: 1 when

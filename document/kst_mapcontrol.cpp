@@ -18,6 +18,7 @@ TMapControl::TMapControl() {
 }
 
 TMapControl::~TMapControl() {
+  CloseSite(0);
   delete mutex;
   mutex = nullptr;
   insetList.Clear();
@@ -70,8 +71,6 @@ int TMapControl::IsActive() {
              : 0;
 }
 
-TDocMap* TMapControl::GetMap(int number) { return number == 0 ? &mainMap : nullptr; }
-
 int TMapControl::ActiveMapNumber() {
   TDocMap* map = GetMap(activeMapNumber);
   if (map && map->SheetCount() > 0) return activeMapNumber;
@@ -84,13 +83,6 @@ int TMapControl::ActiveMapNumber() {
 int TMapControl::ActiveMapNumber(int n) {
   if (n < 0 || n > GetSiteCount()) return 0;
   return activeMapNumber = n;
-}
-
-int TMapControl::CloseSite(int number) {
-  // User maps join the list with the user-map opener; until then there is
-  // none to close.
-  (void)number;
-  return activeMapNumber = GetSiteCount();
 }
 
 // ---- adjusting ----
@@ -114,6 +106,19 @@ int TMapControl::AdjustData() {
     }
     if (result < 0) changed = 1;
   }
+  // A user map whose files are gone is closed; the one behind it takes its
+  // number.
+  for (int n = 1; n <= GetSiteCount();) {
+    TDocMap* map = GetMap(n);
+    const int result = map->IsOpen() ? map->AdjustData() : kAdjustNone;
+    if (result == kAdjustLost) {
+      CloseSite(n);
+      changed = 1;
+      continue;
+    }
+    if (result < 0) changed = 1;
+    ++n;
+  }
   // The layers are adjusted under the paint lock, so that no paint of this
   // document runs meanwhile; each chain adjusts the layers it holds.
   paintControl.ClassLock();
@@ -124,6 +129,16 @@ int TMapControl::AdjustData() {
 
 int TMapControl::CheckMapStateFlag() {
   // Only user maps held on the map server carry the flag.
+  auto flagged = [](TDocMap& map) {
+    TMapStorage* storage = map.GetStorage();
+    return storage && !storage->IsSleep() && storage->GetAliasHandle() > 0 && (storage->GetMapStateFlag() & 1);
+  };
+  for (int n = 1; n <= GetSiteCount(); ++n) {
+    TDocMap& map = *GetMap(n);
+    if (!flagged(map)) continue;
+    map.AdjustData();
+    if (flagged(map)) return 1;
+  }
   return 0;
 }
 
@@ -167,6 +182,8 @@ void TMapControl::SetCommitObjectParm(const COMMITOBJECTPARM* parm) {
 int TMapControl::SetChangeCall(ChangeCall call, void* parm) {
   changeCall = call;
   changeParm = parm;
+  mainMap.Map().SetChangeCall(call, parm);
+  for (int n = 1; n <= GetSiteCount(); ++n) GetMap(n)->Map().SetChangeCall(call, parm);
   return 1;
 }
 

@@ -46,7 +46,14 @@ class KST_EXPORT TSiteList : public THandleListKst {
   HSITE ItemByIdent(HSITE site) { return site && Check(reinterpret_cast<void*>(site)) ? site : 0; }
   // The 1-based place of the handle, 0 when absent or null.
   int ItemNumber(HSITE site) { return site ? Check(reinterpret_cast<void*>(site)) : 0; }
+  // The place of the record whose map it is, 0 when absent.
+  int ItemNumber(const TMap* map);
   SITCHAIN* Chain(int n) { return static_cast<SITCHAIN*>(Item(n)); }
+  // Moves the record at from to to: 1 when they are equal, 0 when there is
+  // no record at from, else the count (0 when it cannot be re-inserted).
+  int ChangeOrder(int from, int to);
+  // Takes the record at n out of the list, closes its map and frees it.
+  void Close(int number);
 };
 
 // Records of the document's insets, 2424 bytes each.
@@ -82,11 +89,12 @@ class KST_EXPORT TMapControl {
   void Close();
   // 1 when the document holds any data.
   int IsActive();
-  // Map n: the main map for 0; null for any other number while user maps
-  // are not open.
+  // Map n: the main map for 0, user map n for 1..count; else null.
   TDocMap* GetMap(int number);
-  // 0 for the main map, -1 for a map not in the document.
-  int GetMapNumber(const TDocMap* map) const { return map == &mainMap ? 0 : -1; }
+  // 0 for the main map, the user map's number, -1 for a map not in the
+  // document.
+  int GetMapNumber(const TDocMap* map);
+  int GetMapNumber(const TMap* map);
   TDocMap* ActiveMap() { return GetMap(ActiveMapNumber()); }
   // A usable active map number: the stored one when that map is open with
   // a sheet; else 0 when the main map is; else 1 when there are user maps.
@@ -98,9 +106,33 @@ class KST_EXPORT TMapControl {
   int IsSiteActive() const { return GetSiteCount() > 0; }
   HSITE GetSiteChainByIdent(HSITE site) { return siteList.ItemByIdent(site); }
   int GetSiteChainNumber(HSITE site) { return siteList.ItemNumber(site); }
+  SITCHAIN* GetSiteChainByNumber(int number) { return siteList.Chain(number); }
+  // Opens a user map (an empty name: a new temporary map with the named
+  // classifier, or the main map's, or the first user map's). The same file
+  // opened again gives its record back. transform: 1 rewrites a map whose
+  // coordinate system differs into the main map's, -1 asks the user, 0
+  // only reprojects on the fly; skipSystem leaves the coordinate systems
+  // alone. The record, or null (the main map's own file gives null too).
+  SITCHAIN* OpenSite(const char16_t* name, int mode, const char16_t* rscName, int transform,
+                     const char16_t* password, int passwordLength, int skipSystem);
   // Closes user map n (0: all, from the last); the count left, which also
   // becomes the active number.
   int CloseSite(int number);
+  // Per-map settings by number (kst_site.cpp); -1 (1 for IsUserMapEdit)
+  // when the map does not exist.
+  TMapSelect* GetRealSelect(int number);
+  int IsUserMapEdit(int number);
+  int MapEdit(int number, int value);
+  // 1 when map n can be edited now.
+  int MapEdit(int number);
+  int MapVisible(int number, int value);
+  int MapViewOrder(int number, int value);
+  int MapInquiry(int number, int value);
+  std::u16string MapFileName(int number);
+  std::string MapFileNameA(int number);
+  std::string MapSheetName(int number);
+  TMapRsc* GetResource(int number);
+  int GetViewObjectCount(int number);
 
   // ---- adjusting to outside changes ----
   // Stores the mode (non-zero: AdjustData does nothing); the previous one.

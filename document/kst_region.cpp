@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/kst_mapcontrol.h"
+#include "document/kst_site.h"
 #include "foundation/kst_font_table.h"
 #include "render/kst_layer_paint.h"
 
@@ -146,10 +147,27 @@ int TMapControl::ShowLayerPass(int place, bool stopOnBreak, TPaintControl& paint
   return drawn;
 }
 
-int TMapControl::ShowSituationPlace(int, TPaintControl& paint) {
+int TMapControl::ShowSituationPlace(int place, TPaintControl& paint) {
   paint.SetSitePaintMark(1);
   int result = 0;
   // User maps in list order, each within its scale range, place and view.
+  const double scale = paint.GetShowScale();
+  for (int n = 1; n <= GetSiteCount(); ++n) {
+    SITCHAIN* chain = siteList.Chain(n);
+    TDocMap& map = chain->map;
+    if (!map.IsOpen() || map.SheetCount() < 1) continue;
+    paint.SetCurrentSite(chain);
+    TMapSelect* view = map.ViewSelect();
+    if (chain->place != place || !map.visible || !InScaleRange(map.scaleLow, map.scaleHigh, scale)) continue;
+    if (view && view->ListSelect() && !view->ListCheck(1)) continue;
+    const int painted = ShowMap(map, n, paint);
+    if (painted < 0) {
+      paint.SetCurrentSite(nullptr);
+      paint.SetSitePaintMark(-1);
+      return -1;
+    }
+    if (painted > 0) result = 1;
+  }
   paint.SetCurrentSite(nullptr);
   paint.SetSitePaintMark(-1);
   return result;

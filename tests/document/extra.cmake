@@ -14,3 +14,15 @@ target_link_libraries(kst_test_document_view_c_api PRIVATE kestrum64)
 target_include_directories(kst_test_document_view_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
 add_test(NAME document_view_c_api COMMAND kst_test_document_view_c_api)
 set_tests_properties(document_view_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
+
+# The user-map interface driven from C through the shared library: the maps
+# are written by the document tests' map writer first.
+set(KST_SITE_C_MAPS ${CMAKE_CURRENT_BINARY_DIR}/site_c_maps)
+target_compile_definitions(kst_test_document PRIVATE KST_SITE_C_MAPS="${KST_SITE_C_MAPS}")
+set_tests_properties(document.site_c_maps PROPERTIES FIXTURES_SETUP site_c_maps)
+add_executable(kst_test_document_sites_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/sites_c_api_test.c)
+target_link_libraries(kst_test_document_sites_c_api PRIVATE kestrum64)
+target_include_directories(kst_test_document_sites_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_sites_c_api COMMAND kst_test_document_sites_c_api ${KST_SITE_C_MAPS})
+set_tests_properties(document_sites_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
+                     FIXTURES_REQUIRED site_c_maps)

@@ -168,7 +168,7 @@ TEST_F(Open, AppendingChecksTheDocumentAndTheKind) {
       {Write("points.mtd", {'M', 'T', 'D', 0, 1, 2}), 60040},   // opens as a document, not appended
       {Write("dot.sit", {'.', 'S', 'I', 'T', 1, 2}), 60040},
       {Write("dem.mtw", {'M', 'T', 'W', 0, 1, 2}), 60006},      // the opener fails
-      {Map("user.map"), 60006},
+      {dir_.file("valley.map"), 60006},  // the main map is never also a user map
   };
   for (const Case& c : cases) {
     SetAccessError(0);

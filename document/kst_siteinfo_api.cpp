@@ -1,0 +1,208 @@
+// Exported functions of where a map of a document lies and in which
+// coordinate system.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "document/kst_doccoords.h"
+#include "document/kst_doclist.h"
+#include "document/kst_kestrum.h"
+#include "document/kst_site.h"
+#include "kstmap/siteinfo.h"
+#include "platform/kst_guard.h"
+#include "platform/kst_text.h"
+#include "vectormap/kst_sheetcache.h"
+
+using kst::Doc;
+using kst::TDocMap;
+using kst::TKestrum;
+
+namespace {
+
+TDocMap* Pick(HMAP hMap, HSITE hSite) {
+  TKestrum* doc = Doc(hMap);
+  return doc ? kst::MapOfDocument(*doc, hSite) : nullptr;
+}
+
+// The frame of the map (sheet below 1) or of a sheet in plane metres of the
+// document's system; false when the sheet has no frame.
+bool PlaneFrame(TKestrum& doc, TDocMap& map, int sheet, DFRAME& frame) {
+  kst::TMap& m = map.Map();
+  if (sheet < 1) {
+    frame = map.MetreFrame();
+  } else {
+    const DFRAME* stored = m.GetStorage() && sheet <= m.Count() ? m.ListFrame(sheet) : nullptr;
+    if (!stored) return false;
+    frame.X1 = stored->X1 * map.MetersInUnit() + map.OriginX();
+    frame.Y1 = stored->Y1 * map.MetersInUnit() + map.OriginY();
+    frame.X2 = stored->X2 * map.MetersInUnit() + map.OriginX();
+    frame.Y2 = stored->Y2 * map.MetersInUnit() + map.OriginY();
+  }
+  if (m.IsNeedTranslate()) doc.TranslateFrameFromMap(frame, *m.GetTranslate());
+  return true;
+}
+
+int Border(HMAP hMap, HSITE hSite, int sheet, DFRAME* frame, int kind) {
+  TKestrum* doc = Doc(hMap);
+  TDocMap* map = doc ? kst::MapOfDocument(*doc, hSite) : nullptr;
+  if (!map || !frame) return 0;
+  DFRAME plane{};
+  if (!PlaneFrame(*doc, *map, sheet, plane)) return 0;
+  *frame = plane;
+  switch (kind) {
+    case 1:
+      kst::PlaneToMap(*doc, frame->X1, frame->Y1);
+      kst::PlaneToMap(*doc, frame->X2, frame->Y2);
+      return 1;
+    case 2:
+      kst::PlaneToPicture(*doc, frame->X1, frame->Y1);
+      kst::PlaneToPicture(*doc, frame->X2, frame->Y2);
+      return 1;
+    case 3: return 1;
+    case 4: {
+      if (!doc->IsGeoSupported()) return 0;
+      const double xm = (plane.X1 + plane.X2) / 2, ym = (plane.Y1 + plane.Y2) / 2;
+      const double points[8][2] = {{plane.X1, plane.Y1}, {plane.X2, plane.Y2}, {plane.X1, plane.Y2},
+                                   {plane.X2, plane.Y1}, {xm, plane.Y1},       {xm, plane.Y2},
+                                   {plane.X1, ym},       {plane.X2, ym}};
+      for (int k = 0; k < 8; ++k) {
+        double b = std::clamp(points[k][0], -10000000.0, 10000000.0), l = points[k][1];
+        kst::PlaneToGeo(*doc, b, l);
+        if (k == 0) {
+          *frame = DFRAME{b, l, b, l};
+          continue;
+        }
+        frame->X1 = std::min(frame->X1, b);
+        frame->Y1 = std::min(frame->Y1, l);
+        frame->X2 = std::max(frame->X2, b);
+        frame->Y2 = std::max(frame->Y2, l);
+      }
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+// One corner of the passport frame in the document's system.
+double Corner(HMAP hMap, HSITE hSite, bool second, bool wantY) {
+  TKestrum* doc = Doc(hMap);
+  TDocMap* map = doc ? kst::MapOfDocument(*doc, hSite) : nullptr;
+  if (!map || !map->GetStorage()) return 0.0;
+  const DFRAME frame = map->MetreFrame();
+  double x = second ? frame.X2 : frame.X1, y = second ? frame.Y2 : frame.Y1;
+  if (map->Map().IsNeedTranslate()) doc->TranslatePointFromMap(x, y, *map->Map().GetTranslate());
+  return wantY ? y : x;
+}
+
+}  // namespace
+
+extern "C" {
+
+KST_API int mapGetSiteMapBorder(HMAP hMap, HSITE hSite, DFRAME* frame) {
+  return KST_TRY(0, frame && Pick(hMap, hSite), (*frame = Pick(hMap, hSite)->MetreFrame(), 1));
+}
+KST_API int mapGetSiteBorderEx(HMAP hMap, HSITE hSite, int sheet, DFRAME* frame, int kind) {
+  return KST_TRY(0, true, Border(hMap, hSite, sheet, frame, kind));
+}
+KST_API int mapGetSiteBorder(HMAP hMap, HSITE hSite, DFRAME* frame, int kind) {
+  return KST_TRY(0, true, Border(hMap, hSite, 0, frame, kind));
+}
+KST_API int mapGetSiteListFrame(HMAP hMap, HSITE hSite, int sheet, DFRAME* frame) {
+  return KST_TRY(0, sheet >= 1, Border(hMap, hSite, sheet, frame, 3));
+}
+KST_API double mapGetSiteX1(HMAP hMap, HSITE hSite) { return KST_TRY(0.0, true, Corner(hMap, hSite, false, false)); }
+KST_API double mapGetSiteY1(HMAP hMap, HSITE hSite) { return KST_TRY(0.0, true, Corner(hMap, hSite, false, true)); }
+KST_API double mapGetSiteX2(HMAP hMap, HSITE hSite) { return KST_TRY(0.0, true, Corner(hMap, hSite, true, false)); }
+KST_API double mapGetSiteY2(HMAP hMap, HSITE hSite) { return KST_TRY(0.0, true, Corner(hMap, hSite, true, true)); }
+KST_API int mapGetSiteLocalTransformationType(HMAP hMap, HSITE hSite) {
+  return KST_TRY(0, Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
+                 Pick(hMap, hSite)->GetStorage()->GetLocalTransformationType());
+}
+KST_API int mapGetSiteLocalTransformationParm(HMAP hMap, HSITE hSite, LOCALTRANSFORM* transform) {
+  return KST_TRY(0, transform && mapGetSiteLocalTransformationType(hMap, hSite) != 0, [&] {
+    *transform = Pick(hMap, hSite)->GetStorage()->GetLocalTransformationParm();
+    return mapGetSiteLocalTransformationType(hMap, hSite);
+  }());
+}
+KST_API int mapGetEPSGCode(HMAP hMap, HSITE hSite) {
+  return KST_TRY(0, Pick(hMap, hSite), Pick(hMap, hSite)->Map().EPSGCode());
+}
+KST_API int mapSetEPSGCode(HMAP hMap, HSITE hSite, int code) {
+  return KST_TRY(0, Pick(hMap, hSite), (Pick(hMap, hSite)->Map().EPSGCode(code), code));
+}
+
+KST_API int mapGetSiteInfoPro(HMAP hMap, HSITE hSite, MAPREGISTEREX* reg, LISTREGISTER* sheetRegister,
+                              SHEETNAMES* sheetNames, int sheet) {
+  return KST_TRY(0, reg && Pick(hMap, hSite), [&] {
+    kst::TMap& map = Pick(hMap, hSite)->Map();
+    if (!map.ListToRegister(reg, sheetRegister, sheetNames, sheet)) return 0;
+    const kst::FVZER* zero = map.GetStorage() && sheet >= 1 && sheet <= map.Count() ? map.GetZeroHead(sheet) : nullptr;
+    return zero && zero->Count >= 1 ? int(zero->Count) : -1;
+  }());
+}
+KST_API int mapGetSiteInfoEx(HMAP hMap, HSITE hSite, MAPREGISTEREX* reg, LISTREGISTER* sheetRegister, int sheet) {
+  return mapGetSiteInfoPro(hMap, hSite, reg, sheetRegister, nullptr, sheet);
+}
+KST_API int mapGetSiteInfo(HMAP hMap, HSITE hSite, MAPREGISTER* reg, LISTREGISTER* sheetRegister) {
+  return KST_TRY(0, reg, [&] {
+    MAPREGISTEREX full{};
+    if (!mapGetSiteInfoPro(hMap, hSite, &full, sheetRegister, nullptr, 1)) return 0;
+    std::memcpy(reg, &full, sizeof *reg);
+    reg->Length = sizeof *reg;
+    return 1;
+  }());
+}
+KST_API int mapSetLocalTransformation(HMAP hMap, HSITE hSite, int kind, const LOCALTRANSFORM* transform) {
+  return KST_TRY(0, Pick(hMap, hSite), (Pick(hMap, hSite)->Map().SetLocalTransformationParm(kind, transform), 1));
+}
+KST_API int mapGetCRSIdentUn(HMAP hMap, HSITE hSite, WCHAR* buffer, int size) {
+  return KST_TRY(0, buffer && size >= 2 && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(), [&] {
+    char ident[1024] = {};
+    if (!Pick(hMap, hSite)->GetStorage()->GetCRSIdent(ident, sizeof ident)) return 0;
+    const std::u16string wide = kst::AnsiToUtf16(std::string_view(ident, strnlen(ident, sizeof ident - 1)));
+    const size_t n = std::min(wide.size(), size_t(size) / 2 - 1);
+    std::memcpy(buffer, wide.data(), n * sizeof(char16_t));
+    buffer[n] = 0;
+    return static_cast<int>(n);
+  }());
+}
+KST_API int mapGetCRSIdent(HMAP hMap, HSITE hSite, char* buffer, int size) {
+  return KST_TRY(0, buffer && size > 0, [&] {
+    WCHAR wide[1024] = {};
+    if (!mapGetCRSIdentUn(hMap, hSite, wide, sizeof wide)) return 0;
+    const std::string ansi = kst::Utf16ToAnsi(std::u16string_view(wide));
+    const size_t n = std::min(ansi.size(), size_t(size) - 1);
+    std::memcpy(buffer, ansi.data(), n);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+  }());
+}
+KST_API int mapSetCRSIdentUn(HMAP hMap, HSITE hSite, const WCHAR* ident) {
+  return KST_TRY(0, ident && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(), [&] {
+    std::string ansi = kst::Utf16ToAnsi(std::u16string_view(ident, kst::WideLength(ident, 1023)));
+    if (ansi.size() > 63) ansi.resize(63);
+    return Pick(hMap, hSite)->GetStorage()->SetCRSIdent(ansi.c_str());
+  }());
+}
+KST_API int mapSetCRSIdent(HMAP hMap, HSITE hSite, const char* ident) {
+  return KST_TRY(0, ident && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
+                 Pick(hMap, hSite)->GetStorage()->SetCRSIdent(ident));
+}
+KST_API int mapGetDataIdent(HMAP hMap, HSITE hSite, int sheet, char* buffer, int size) {
+  return KST_TRY(0, buffer && size > 0 && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
+                 Pick(hMap, hSite)->GetStorage()->GetDataIdent(sheet, buffer, size));
+}
+KST_API int mapSetDataIdent(HMAP hMap, HSITE hSite, int sheet, const char* ident) {
+  return KST_TRY(0, ident && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
+                 Pick(hMap, hSite)->GetStorage()->SetDataIdent(sheet, ident));
+}
+KST_API int mapGetSiteSecurityCode(HMAP hMap, HSITE hSite) {
+  return KST_TRY(0, Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
+                 Pick(hMap, hSite)->GetStorage()->SecurityCode());
+}
+KST_API int mapSetSiteSecurityCode(HMAP hMap, HSITE hSite, int code) {
+  return KST_TRY(0, Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
+                 Pick(hMap, hSite)->GetStorage()->SecurityCode(code));
+}
+
+}  // extern "C"
