@@ -353,7 +353,7 @@ class KST_EXPORT TObjectInfo {
   int DeleteObjectCopy(int n);
   int DeleteObjectCopyToNumber(int n);
   // ---- Commit into the vector map ----
-  // The commit that the map's write path installs: the handle's changed
+  // Commit on a vector map (WriteObjectHandle -1): the handle's changed
   // parts (all with changedOnly 0) go to TMap::UpdateObject, a new object to
   // TMap::AppendObject. The result of that call, 0 on failure.
   int CommitToMap(int changedOnly);
