@@ -1,10 +1,7 @@
-// The object handle's commit into its vector map, and the map write path's
-// services to the handle (ObjectWriteAccess), the table the handle starts
-// with.
+// The object handle's commit into its vector map.
 #include <cmath>
 #include <cstring>
 
-#include "objects/kst_mapframe.h"
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objmap.h"
 #include "vectormap/kst_map.h"
@@ -112,70 +109,6 @@ int TObjectInfo::CommitToMap(int changedOnly) {
     draw_.IsDirty(0);
   }
   return r;
-}
-
-namespace {
-
-int ReadPart(TMap* map, int sheet, int part, int back, uint32_t position, void* buffer, int size) {
-  TMapStorage* s = map->GetStorage();
-  if (!s || !buffer || size <= 0) return 0;
-  int got = 0;
-  if (back) {
-    got = part == kPartMetric ? s->ReadBackData(sheet, position, buffer, size)
-          : part == kPartSemantic ? s->ReadBackSemn(sheet, position, buffer, size)
-                                  : s->ReadBackDraw(sheet, position, buffer, size);
-  } else {
-    got = part == kPartMetric ? s->ReadData(sheet, position, buffer, size)
-          : part == kPartSemantic ? s->ReadSemn(sheet, position, buffer, size)
-                                  : s->ReadDraw(sheet, position, buffer, size);
-  }
-  return got == size ? 1 : 0;
-}
-
-}  // namespace
-
-ObjectWriteAccess VectorMapWriteAccess() {
-  ObjectWriteAccess w;
-  w.commit = [](TObjectInfo* info, int changedOnly) { return info->CommitToMap(changedOnly); };
-  w.deleteObject = [](TMap* m, int number, int sheet) { return m->DeleteObject(number, sheet); };
-  w.undeleteObject = [](TMap* m, int number, int sheet) { return m->UnDeleteObject(number, sheet); };
-  w.updateUp = [](TMap* m, int number, int sheet, FVSPR* head) { return m->UpdateObjectUp(number, sheet, head); };
-  w.updateDown = [](TMap* m, int number, int sheet, FVSPR* head) {
-    return m->UpdateObjectDown(number, sheet, head);
-  };
-  w.updateNormal = [](TMap* m, int number, int sheet, FVSPR* head) {
-    return m->UpdateObjectNormal(number, sheet, head);
-  };
-  w.frameDesc = [](TMap* m, int sheet) { return reinterpret_cast<const FVSPR*>(m->GetFrameDesc(sheet)); };
-  w.createFrame = [](TMap* m, int sheet, uint32_t code, TObjectInfo* info) {
-    return TMapFrame().CreateFrameMap(m, sheet, int(code), info);
-  };
-  w.checkMetFrame = [](TMap* m, int sheet, const DFRAME* frame) { return m->CheckMetFrame(sheet, frame); };
-  w.commitParm = [](TMap* m, COMMITOBJECTPARM* parm) { return m->GetCommitObjectParm(parm); };
-  w.logError = [](TMap* m, int code, const char* text) {
-    if (TMapStorage* s = m->GetStorage()) {
-      s->Error(code);
-      if (text) s->WriteToLog(text, 0);
-    }
-  };
-  w.actionNumberByTime = [](TMap* m, int32_t date, int32_t time) {
-    return m->GetActionNumberByTime(static_cast<uint32_t>(date), time);
-  };
-  w.lastAction = [](TMap* m) { return m->ActionCount(); };
-  w.readAction = [](TMap* m, int action, ACTIONHEAD* head) { return m->ReadAction(action, head); };
-  w.actionRecords = [](TMap* m, int action, int count, ACTIONRECORD* records) {
-    return m->GetActionRecords(action, count, records);
-  };
-  w.readBackObject = [](TMap* m, int sheet, int copy, FVSPR* head) { return m->ReadBackObject(sheet, copy, head); };
-  w.readBackObjectByNumber = [](TMap* m, int sheet, int n, FVSPR* head, uint32_t key) {
-    return m->ReadBackObjectHeadByNumber(sheet, n, head, key);
-  };
-  w.readPart = ReadPart;
-  w.deleteObjectCopy = [](TMap* m, int sheet, int n, uint32_t key) { return m->DeleteObjectCopy(sheet, n, key); };
-  w.deleteObjectCopyToNumber = [](TMap* m, int sheet, int n, uint32_t key) {
-    return m->DeleteObjectCopyToNumber(sheet, n, key);
-  };
-  return w;
 }
 
 }  // namespace kst

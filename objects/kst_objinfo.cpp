@@ -687,8 +687,9 @@ int TObjectInfo::StructControl() { return metric_.StructControl(); }
 // ---- The write path --------------------------------------------------------
 
 int TObjectInfo::Commit(int changedOnly) {
-  ObjectWriteAccess w = CurrentObjectWriteAccess();
-  return w.commit ? w.commit(this, changedOnly) : 0;
+  if (!map_) return 0;
+  int r = map_->WriteObjectHandle(this, changedOnly);
+  return r >= 0 ? r : CommitToMap(changedOnly);
 }
 
 }  // namespace kst

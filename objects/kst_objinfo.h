@@ -329,7 +329,8 @@ class KST_EXPORT TObjectInfo {
   int GetDataGeo(TObjectInfo& other);
 
   // ---- Writing, placing and deleting --------------------------------------
-  // The commit of the write path; 0 until it is installed (kst_objwrite.h).
+  // Writes the handle into its map (TObjectMapWriter::WriteObjectHandle, or
+  // CommitToMap into the sheet files): non-zero on success, 0 without a map.
   int Commit(int changedOnly = 1);
   int CommitNewObject(int list, int& done);
   int CommitWithPlaceExcept(int all, int list);
@@ -352,7 +353,7 @@ class KST_EXPORT TObjectInfo {
   int DeleteObjectCopy(int n);
   int DeleteObjectCopyToNumber(int n);
   // ---- Commit into the vector map ----
-  // The commit that the map's write path installs: the handle's changed
+  // Commit on a vector map (WriteObjectHandle -1): the handle's changed
   // parts (all with changedOnly 0) go to TMap::UpdateObject, a new object to
   // TMap::AppendObject. The result of that call, 0 on failure.
   int CommitToMap(int changedOnly);
@@ -485,7 +486,7 @@ class KST_EXPORT TObjectInfo {
   int AppendText(int code, const char* text, int size);
   int AppendNumber(int code, const TSemBlock& value, bool longForm);
   int SetOwnScale(int scale, bool top);
-  int MoveInDrawOrder(int (*ObjectWriteAccess::*move)(TMap*, int, int, FVSPR*));
+  int MoveInDrawOrder(int (TObjectMapWriter::*move)(int, int, FVSPR*));
   int NumberFromText(int code, const char* text, double& value);
   TSemBlock* BlockOf(int n, TSemBlock& out);
   // The value of semantic n in place inside the record (a long UTF-16 text

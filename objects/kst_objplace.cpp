@@ -10,6 +10,7 @@
 #include "classifier/kst_maprsc.h"
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_parms.h"
+#include "objects/kst_mapframe.h"
 #include "objects/kst_mapplane.h"
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objwrite.h"
@@ -53,10 +54,9 @@ int TObjectInfo::CommitNewObject(int list, int& done) {
     error_ = kObjErrParm;
     return 0;
   }
-  ObjectWriteAccess write = CurrentObjectWriteAccess();
   ObjectCutAccess cutter = CurrentObjectCutAccess();
   COMMITOBJECTPARM parm = InitialCommitObjectParm();
-  if (write.commitParm) write.commitParm(map_, &parm);
+  map_->CommitParameters(&parm);
   if (desc_.Local() == kLocalSquare) metric_.AbridgeObject(0);
   MetricMapPlane facts = Facts();
   const int s = list_;
@@ -87,13 +87,14 @@ int TObjectInfo::CommitNewObject(int list, int& done) {
   for (int i : order) {
     if (list != 0 && i != list) continue;
     if (!objmap::IsOpenList(map_, i)) continue;
-    const FVSPR* frame = write.frameDesc ? write.frameDesc(map_, i) : nullptr;
-    if (!frame && write.createFrame) {
+    const FVSPR* frame = map_->SheetFrameHead(i);
+    if (!frame) {
       TObjectInfo border;
       TMapRsc* rsc = Resource();
       uint32_t frameCode = rsc && rsc->IsActive() ? uint32_t(rsc->GetFrameCodeEx()) : 0;
-      if (write.createFrame(map_, i, frameCode, &border) && border.Commit(1) && objmap::IsOpenList(map_, i))
-        frame = write.frameDesc(map_, i);
+      if (TMapFrame().CreateFrameMap(map_, i, int(frameCode), &border) && border.Commit(1) &&
+          objmap::IsOpenList(map_, i))
+        frame = map_->SheetFrameHead(i);
     }
     if (!frame) {
       if (sheets == 1) return Commit(1);
@@ -123,8 +124,7 @@ int TObjectInfo::CommitNewObject(int list, int& done) {
       cut = cutter.create ? cutter.create(&B, &object, desc_.Local(), parm.Precision, &status) : nullptr;
       if (!cut) {
         error_ = kObjErrMemory;
-        if (write.logError) write.logError(map_, kObjErrMemory, "CommitWithPlace");
-        else ErrorMessage(kObjErrMemory, "CommitWithPlace");
+        map_->LogObjectError(kObjErrMemory, "CommitWithPlace");
         continue;
       }
       if (status == 2) {
@@ -213,12 +213,12 @@ int TObjectInfo::CommitNewObject(int list, int& done) {
     }
     if (cutter.errorCode && cutter.errorCode(cut)) {
       const char* text = cutter.errorText ? cutter.errorText(cut) : nullptr;
-      if (write.logError) write.logError(map_, kObjErrCut, text ? text : "");
+      map_->LogObjectError(kObjErrCut, text ? text : "");
       cutter.release(cut);
       // The parts of a cut that failed are taken back while the stored
       // object still stands, so that it is not kept twice.
-      if (!replaced && write.deleteObject)
-        for (const WrittenPart& w : written) write.deleteObject(map_, w.number, w.sheet);
+      if (!replaced)
+        for (const WrittenPart& w : written) map_->DeleteStoredObject(w.number, w.sheet);
       error_ = kObjErrCut;
       return 0;
     }
@@ -239,12 +239,12 @@ int TObjectInfo::CommitNewObject(int list, int& done) {
       metric_.IsDirty(1);
     }
     int r = Commit(1);
-    if (r && whole != s && stored && write.deleteObject) write.deleteObject(map_, original, s);
+    if (r && whole != s && stored) map_->DeleteStoredObject(original, s);
     done = 1;
     return r;
   }
   if (!written.empty()) {
-    if (stored && !replaced && write.deleteObject) write.deleteObject(map_, original, s);
+    if (stored && !replaced) map_->DeleteStoredObject(original, s);
     if (list != 0 && largestNumber) Object(map_, largestSheet, largestNumber);
     return int(written.size());
   }
@@ -281,7 +281,7 @@ int TObjectInfo::CommitWithPlaceExcept(int all, int list) {
         continue;
       int sheets = objmap::SheetCount(other);
       for (int sheet = 1; sheet <= sheets; ++sheet) {
-        if (write.checkMetFrame && !write.checkMetFrame(other, sheet, &frame)) continue;
+        if (!other->SheetFrameOverlaps(sheet, &frame)) continue;
         TObjectInfo copy;
         copy.Object(this, -1);
         copy.ChangeMap(other, sheet);
@@ -291,8 +291,8 @@ int TObjectInfo::CommitWithPlaceExcept(int all, int list) {
         if (write.unlockMap) write.unlockMap(other);
         if (r == -2) continue;
         // An object that moved into another map leaves its own map.
-        if (r > 0 && result == -2 && original && write.deleteObject) {
-          write.deleteObject(own, original, originalSheet);
+        if (r > 0 && result == -2 && original) {
+          own->DeleteStoredObject(original, originalSheet);
           result = 0;
         }
         if (otherDone) {
@@ -345,8 +345,7 @@ int TObjectInfo::Delete() {
       if (changed) member.Commit(1);
     }
   }
-  ObjectWriteAccess write = CurrentObjectWriteAccess();
-  int r = write.deleteObject ? write.deleteObject(map_, number_, list_) : 0;
+  int r = map_->DeleteStoredObject(number_, list_);
   objmap::UnlockWrite(map_, list_);
   return r;
 }
@@ -354,8 +353,7 @@ int TObjectInfo::Delete() {
 int TObjectInfo::Undelete() {
   if (!desc_.Ident() || number_ == 0 || !map_) return 0;
   desc_.Cancel(0);
-  ObjectWriteAccess write = CurrentObjectWriteAccess();
-  return write.undeleteObject ? write.undeleteObject(map_, number_, list_) : 0;
+  return map_->UndeleteStoredObject(number_, list_);
 }
 
 int TObjectInfo::ObjectUpDownState() const {
@@ -367,18 +365,17 @@ int TObjectInfo::ObjectUpDownState() const {
 
 // Moves the object in its sheet's draw chain by one of the map's moves;
 // the object's number afterwards, or 0.
-int TObjectInfo::MoveInDrawOrder(int (*ObjectWriteAccess::*move)(TMap*, int, int, FVSPR*)) {
+int TObjectInfo::MoveInDrawOrder(int (TObjectMapWriter::*move)(int, int, FVSPR*)) {
   if (!desc_.Ident() || number_ == 0 || !map_) return 0;
-  ObjectWriteAccess write = CurrentObjectWriteAccess();
-  int r = write.*move ? (write.*move)(map_, number_, list_, &head_) : 0;
+  int r = (static_cast<TObjectMapWriter*>(map_)->*move)(number_, list_, &head_);
   if (r > 0) number_ = r;
   return r > 0 ? r : 0;
 }
 
-int TObjectInfo::UpdateObjectUp() { return MoveInDrawOrder(&ObjectWriteAccess::updateUp); }
+int TObjectInfo::UpdateObjectUp() { return MoveInDrawOrder(&TObjectMapWriter::MoveStoredObjectUp); }
 
-int TObjectInfo::UpdateObjectDown() { return MoveInDrawOrder(&ObjectWriteAccess::updateDown); }
+int TObjectInfo::UpdateObjectDown() { return MoveInDrawOrder(&TObjectMapWriter::MoveStoredObjectDown); }
 
-int TObjectInfo::UpdateObjectNormal() { return MoveInDrawOrder(&ObjectWriteAccess::updateNormal) ? 1 : 0; }
+int TObjectInfo::UpdateObjectNormal() { return MoveInDrawOrder(&TObjectMapWriter::MoveStoredObjectNormal) ? 1 : 0; }
 
 }  // namespace kst

@@ -10,7 +10,7 @@ namespace kst {
 namespace {
 
 std::mutex gLock;
-ObjectWriteAccess gWrite = VectorMapWriteAccess();
+ObjectWriteAccess gWrite;
 ObjectCutAccess gCut = ConvexBorderCut();
 FormulaAccess gFormula;
 

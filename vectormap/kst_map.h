@@ -20,6 +20,7 @@
 #include "vectormap/kst_mapcolors.h"
 #include "vectormap/kst_mapstorage.h"
 #include "vectormap/kst_objectsource.h"
+#include "vectormap/kst_objectwriter.h"
 #include "vectormap/kst_select_list_seam.h"
 
 namespace kst {
@@ -27,7 +28,7 @@ namespace kst {
 class TMapSelect;
 class TObjectInfo;
 
-class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource {
+class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, public TObjectMapWriter {
  public:
   TMap();
   ~TMap();
@@ -158,6 +159,27 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource {
   StoredRecord StoredMetric(const FVSPR* head, int sheet) override;
   StoredRecord StoredSemantics(const FVSPR* head, int sheet) override;
   const FVSPR* StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out) override;
+
+  // ---- The map as the object layer writes it (vectormap/kst_objectwriter.h,
+  // implemented in kst_map_objectwriter.cpp) ----
+  int DeleteStoredObject(int number, int sheet) override;
+  int UndeleteStoredObject(int number, int sheet) override;
+  int MoveStoredObjectUp(int number, int sheet, FVSPR* head) override;
+  int MoveStoredObjectDown(int number, int sheet, FVSPR* head) override;
+  int MoveStoredObjectNormal(int number, int sheet, FVSPR* head) override;
+  const FVSPR* SheetFrameHead(int sheet) override;
+  int CommitParameters(COMMITOBJECTPARM* parm) override;
+  int SheetFrameOverlaps(int sheet, const DFRAME* frame) override;
+  void LogObjectError(int code, const char* text) override;
+  int JournalActionByTime(int32_t date, int32_t time) override;
+  int JournalLastAction() override;
+  int JournalReadAction(int action, ACTIONHEAD* head) override;
+  int JournalActionRecords(int action, int count, ACTIONRECORD* records) override;
+  int BackObjectHead(int sheet, int copy, FVSPR* head) override;
+  int BackObjectHeadByNumber(int sheet, int n, FVSPR* head, uint32_t key) override;
+  int ReadObjectPart(int sheet, int part, int back, uint32_t position, void* buffer, int size) override;
+  int DeleteBackCopy(int sheet, int n, uint32_t key) override;
+  int DeleteBackCopiesToNumber(int sheet, int n, uint32_t key) override;
 
   // ---- Sheet locks, refresh, change counters and the transaction log ----
   // Readers bracket their reads of a sheet with LockListForRead and

@@ -22,6 +22,7 @@
 #include "document/kst_library_install.h"
 #include "foundation/kst_seams.h"
 #include "geodesy/kst_geodoc.h"
+#include "objects/kst_objwrite.h"
 #include "objects/kst_semvalue.h"
 #include "raster/kst_rmf.h"
 #include "render/kst_paint_seams.h"
@@ -100,6 +101,10 @@ const Seam kSeams[] = {
     {"vectormap InstallRmfCount (raster/)", [] { return Words{uintptr_t(CurrentRmfCount())}; }},
     {"vectormap MapLogAccess (document/)", [] { return Members(MapLogs()); }},
     {"vectormap MapDocumentAccess (document/)", [] { return Members(CurrentMapDocumentAccess()); }},
+    {"objects ObjectWriteAccess (document/)",
+     [] {
+       return MembersExcept(CurrentObjectWriteAccess(), &ObjectWriteAccess::lockMap, &ObjectWriteAccess::unlockMap);
+     }},
     {"render MapViewAccess (render/)", [] { return Members(MapViews()); }},
     {"render MapMetricAccess (render/)",
      [] { return MembersExcept(MapMetrics(), &MapMetricAccess::buildSpline); }},

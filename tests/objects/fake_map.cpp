@@ -273,26 +273,33 @@ FakeMapTest::FakeMapTest() : rsc_(HandleClassifier(), 0, "handle") {
 
 FakeMapServices::FakeMapServices() {
   ObjectWriteAccess w;
-  w.commit = Commit;
-  w.deleteObject = Delete;
-  w.frameDesc = FrameDesc;
   w.documentMapCount = [](TMap* m) { return int(Fake(m)->document.size()) - 1; };
   w.documentMap = [](TMap* m, int n) -> TMap* {
     FakeMap* f = Fake(m);
     return n >= 0 && size_t(n) < f->document.size() ? f->document[size_t(n)]->map() : nullptr;
   };
-  w.checkMetFrame = [](TMap* m, int sheet, const DFRAME* frame) {
-    FakeSheet* s = SheetOf(m, sheet);
-    if (!s) return 0;
-    const DFRAME& f = s->frame;
-    return f.X1 > frame->X2 || frame->X1 > f.X2 || f.Y1 > frame->Y2 || frame->Y1 > f.Y2 ? 0 : 1;
-  };
-  w.readPart = ReadPart;
-  w.readBackObject = ReadBack;
-  w.lastAction = LastAction;
-  w.readAction = ReadAction;
-  w.actionRecords = ActionRecords;
   previousWrite_ = InstallObjectWriteAccess(w);
+}
+
+int FakeMap::WriteObjectHandle(TObjectInfo* info, int changedOnly) { return kst::test::Commit(info, changedOnly); }
+int FakeMap::DeleteStoredObject(int number, int sheet) { return Delete(this, number, sheet); }
+const FVSPR* FakeMap::SheetFrameHead(int sheet) { return FrameDesc(this, sheet); }
+
+int FakeMap::SheetFrameOverlaps(int sheet, const DFRAME* frame) {
+  FakeSheet* s = Sheet(sheet);
+  if (!s) return 0;
+  const DFRAME& f = s->frame;
+  return f.X1 > frame->X2 || frame->X1 > f.X2 || f.Y1 > frame->Y2 || frame->Y1 > f.Y2 ? 0 : 1;
+}
+
+int FakeMap::JournalLastAction() { return LastAction(this); }
+int FakeMap::JournalReadAction(int action, ACTIONHEAD* head) { return kst::test::ReadAction(this, action, head); }
+int FakeMap::JournalActionRecords(int action, int count, ACTIONRECORD* records) {
+  return ActionRecords(this, action, count, records);
+}
+int FakeMap::BackObjectHead(int sheet, int copy, FVSPR* head) { return ReadBack(this, sheet, copy, head); }
+int FakeMap::ReadObjectPart(int sheet, int part, int back, uint32_t position, void* buffer, int size) {
+  return ReadPart(this, sheet, part, back, position, buffer, size);
 }
 
 FakeMapServices::~FakeMapServices() {

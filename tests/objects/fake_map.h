@@ -4,8 +4,9 @@
 // objects. The map is a TMap without storage that answers the object
 // layer's reads (TObjectMapSource) from memory, so that a test sets facts a
 // written map cannot have (precision types, server links, documents, the
-// geodetic flags of a sheet) directly. Installing a FakeMapServices routes
-// the handle's write path to the fake maps for its lifetime.
+// geodetic flags of a sheet) directly, and takes the object layer's writes
+// (TObjectMapWriter) into memory. Installing a FakeMapServices gives the fake
+// maps their document's other maps for its lifetime.
 #ifndef KST_TESTS_OBJECTS_FAKE_MAP_H
 #define KST_TESTS_OBJECTS_FAKE_MAP_H
 
@@ -107,6 +108,29 @@ class FakeMap : public TMap {
   // the object's number.
   StoredRecord StoredMetric(const FVSPR* head, int sheet) override;
   StoredRecord StoredSemantics(const FVSPR* head, int sheet) override;
+
+  // ---- The object layer's writes, into memory ----
+  // The handle's head and parts replace the stored object, or are appended
+  // as a new one; the number.
+  int WriteObjectHandle(TObjectInfo* info, int changedOnly) override;
+  // Marks the object deleted and notes it in `deleted`.
+  int DeleteStoredObject(int number, int sheet) override;
+  int UndeleteStoredObject(int, int) override { return 0; }
+  int MoveStoredObjectUp(int, int, FVSPR*) override { return 0; }
+  int MoveStoredObjectDown(int, int, FVSPR*) override { return 0; }
+  int MoveStoredObjectNormal(int, int, FVSPR*) override { return 0; }
+  const FVSPR* SheetFrameHead(int sheet) override;  // the head of frameObject
+  int CommitParameters(COMMITOBJECTPARM*) override { return 0; }  // the defaults stay
+  int SheetFrameOverlaps(int sheet, const DFRAME* frame) override;
+  int JournalActionByTime(int32_t, int32_t) override { return 0; }
+  int JournalLastAction() override;
+  int JournalReadAction(int action, ACTIONHEAD* head) override;
+  int JournalActionRecords(int action, int count, ACTIONRECORD* records) override;
+  int BackObjectHead(int sheet, int copy, FVSPR* head) override;  // from `backs`
+  int BackObjectHeadByNumber(int, int, FVSPR*, uint32_t) override { return 0; }
+  int ReadObjectPart(int sheet, int part, int back, uint32_t position, void* buffer, int size) override;
+  int DeleteBackCopy(int, int, uint32_t) override { return 0; }
+  int DeleteBackCopiesToNumber(int, int, uint32_t) override { return 0; }
 
  private:
   uint64_t factsReads_ = 0;
