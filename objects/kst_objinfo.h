@@ -226,6 +226,14 @@ class KST_EXPORT TObjectInfo {
   int AppendDraw(int function, const char* parameters);
   int ClearDraw();
   int DeleteDraw(int n);
+  // 1 when every line subobject has 2 points or more and every area
+  // subobject 4 or more; each short one is reported in the map's log.
+  int CheckMetricStructure();
+  // Writes the object's line (external code, localization, key), the
+  // current subobject when `subject` is set, and the text into the map's
+  // log; kind is the log entry's marker. 0 without a map, storage or sheet.
+  int ErrorMessage(const char16_t* text, int kind, int subject);
+  int ErrorMessage(const char* text, int kind, int subject);
   // Visibility bounds of the object's own (state bit 2 set): the chosen
   // scale-row entry, 0 without an active classifier.
   int SetOwnTopScale(int scale);
@@ -388,11 +396,18 @@ class KST_EXPORT TObjectInfo {
   // Shortest plane distance between the two objects' sides and points, with
   // the nearest point of each; -1.0 when either has no point.
   double DistanceObject(TObjectInfo& other, DOUBLEPOINT& mine, DOUBLEPOINT& theirs);
-  // Moves or rotates every point in the document's plane.
+  // Moves every point by an offset in plane metres.
   int RelocateObject(const DOUBLEPOINT& offset);
+  // Rotate (counter-clockwise as drawn for a positive angle) and scale
+  // about a centre in document plane metres; a scale factor at most 1e-6 in
+  // size counts as 1 in ScopeAndRelocateObject.
   int RotateObject(const DOUBLEPOINT& centre, double angle);
-  // The metric becomes the great circle between two geodetic points.
-  int BuildOrthodrome(const DOUBLEPOINT& first, const DOUBLEPOINT& second);
+  int ScopeObject(const DOUBLEPOINT& factors, const DOUBLEPOINT& centre);
+  int ScopeAndRelocateObject(const DOUBLEPOINT& factors, const DOUBLEPOINT& centre, const DOUBLEPOINT& offset);
+  // The metric becomes the great circle between two geodetic points, a
+  // point per 0.15 degree of longitude (at most 450); the longitudes are
+  // brought to one side of the 180 degree meridian in place.
+  int BuildOrthodrome(DOUBLEPOINT& first, DOUBLEPOINT& second);
 
  private:
   friend class TPointRegister;

@@ -406,54 +406,126 @@ double TObjectInfo::DistanceObject(TObjectInfo& other, DOUBLEPOINT& mine, DOUBLE
   return best;
 }
 
-// ---- Moving and rebuilding ----------------------------------------------------
+// ---- Moving, rotating and scaling ---------------------------------------------
+
+int TObjectInfo::RelocateObject(const DOUBLEPOINT& offset) {
+  if (!std::isfinite(offset.X) || !std::isfinite(offset.Y)) return 0;
+  if (!map_) return metric_.Metric() ? metric_.RelocateObject(offset) : 0;
+  const MetricMapPlane& f = Facts();
+  if (objmap::DocTranslate(map_) || f.IsRealMetric || f.IsRealGeo) {
+    // Point by point through the document's plane.
+    if (!metric_.Metric()) return 0;
+    for (int n = 0; n <= metric_.SubjectCount(); ++n) {
+      const int count = metric_.SubjectPointCount(n);
+      if (count <= 0) return 0;
+      for (int k = 1; k <= count; ++k) {
+        DOUBLEPOINT p{};
+        if (!GetPlanePoint(p, k, n)) return 0;
+        UpdatePointPlane(p.X + offset.X, p.Y + offset.Y, k, n);
+      }
+    }
+    return 1;
+  }
+  if (!metric_.Metric()) return 0;
+  const double unit = f.Unit != 0 ? f.Unit : 1.0;
+  return metric_.RelocateObject(DOUBLEPOINT{offset.X / unit, offset.Y / unit});
+}
 
 namespace {
 
-// Applies fn to every point of the handle in the document's plane.
-template <class Fn>
-int EachPlanePoint(TObjectInfo& info, Fn fn) {
+// Runs a whole-metric operation of the editor about a centre given in
+// document plane metres: the centre goes into the map's plane and then into
+// stored units (maps storing metres or geodetic coordinates keep map plane
+// metres); a geodetic map is worked on in its plane and converted back; a
+// plane-metre map is rounded after a successful operation.
+template <class Op>
+int AboutCentre(TObjectInfo& info, const DOUBLEPOINT& centre, TMap* map, const MetricMapPlane& f, TTranslate* doc,
+                Op op) {
   if (!info.Metric().Metric()) return 0;
-  for (int n = 0; n < info.PolyCount(); ++n) {
-    int count = info.PointCount(n);
-    for (int k = 1; k <= count; ++k) {
-      DOUBLEPOINT p{};
-      if (!info.GetPlanePoint(p, k, n)) return 0;
-      fn(p);
-      if (!info.UpdatePointPlane(p.X, p.Y, k, n)) return 0;
+  if (!std::isfinite(centre.X) || !std::isfinite(centre.Y)) return 0;
+  DOUBLEPOINT c = centre;
+  if (map) {
+    double X = centre.X, Y = centre.Y;
+    if (doc && f.Translate) {
+      double B = 0, L = 0;
+      doc->XY2BL(X, Y, B, L, *f.Translate);
+      f.Translate->BL2XY(B, L, X, Y);
+    }
+    if (f.IsRealMetric || f.IsRealGeo) {
+      c = DOUBLEPOINT{X, Y};
+    } else {
+      const double unit = f.Unit != 0 ? f.Unit : 1.0;
+      c = DOUBLEPOINT{(X - f.ZeroX) / unit - info.OriginX(), (Y - f.ZeroY) / unit - info.OriginY()};
     }
   }
-  info.Metric().IsDirty(1);
-  return 1;
+  const bool geo = map && f.IsRealGeo;
+  if (geo && !info.GeoToPlane(info.Metric())) return 0;
+  const int result = op(c, map ? (f.Unit != 0 ? f.Unit : 1.0) : 1.0);
+  if (geo) {
+    info.PlaneToGeo(info.Metric());
+    return result;
+  }
+  if (!result) return 0;
+  info.RoundObject();
+  return result;
 }
 
 }  // namespace
 
-int TObjectInfo::RelocateObject(const DOUBLEPOINT& offset) {
-  return EachPlanePoint(*this, [&](DOUBLEPOINT& p) {
-    p.X += offset.X;
-    p.Y += offset.Y;
-  });
-}
-
 int TObjectInfo::RotateObject(const DOUBLEPOINT& centre, double angle) {
-  if (std::fabs(angle) <= 1e-6 || !std::isfinite(angle)) return 0;
-  const double s = std::sin(angle), c = std::cos(angle);
-  return EachPlanePoint(*this, [&](DOUBLEPOINT& p) {
-    double dx = p.X - centre.X, dy = p.Y - centre.Y;
-    p.X = dx * c + dy * s + centre.X;
-    p.Y = dy * c - dx * s + centre.Y;
+  const MetricMapPlane& f = Facts();
+  TTranslate* doc = map_ ? objmap::DocTranslate(map_) : nullptr;
+  return AboutCentre(*this, centre, map_, f, doc,
+                     [&](const DOUBLEPOINT& c, double) { return metric_.RotateObject(&c, angle); });
+}
+
+int TObjectInfo::ScopeObject(const DOUBLEPOINT& factors, const DOUBLEPOINT& centre) {
+  if (!std::isfinite(factors.X) || !std::isfinite(factors.Y)) return 0;
+  const MetricMapPlane& f = Facts();
+  TTranslate* doc = map_ ? objmap::DocTranslate(map_) : nullptr;
+  return AboutCentre(*this, centre, map_, f, doc,
+                     [&](const DOUBLEPOINT& c, double) { return metric_.ScopeObject(&factors, &c); });
+}
+
+int TObjectInfo::ScopeAndRelocateObject(const DOUBLEPOINT& factors, const DOUBLEPOINT& centre,
+                                        const DOUBLEPOINT& offset) {
+  if (!std::isfinite(factors.X) || !std::isfinite(factors.Y) || !std::isfinite(offset.X) ||
+      !std::isfinite(offset.Y))
+    return 0;
+  const MetricMapPlane& f = Facts();
+  TTranslate* doc = map_ ? objmap::DocTranslate(map_) : nullptr;
+  return AboutCentre(*this, centre, map_, f, doc, [&](const DOUBLEPOINT& c, double unit) {
+    const DOUBLEPOINT d{offset.X / unit, offset.Y / unit};
+    return metric_.ScopeAndRelocateObject(&factors, &c, &d);
   });
 }
 
-int TObjectInfo::BuildOrthodrome(const DOUBLEPOINT& first, const DOUBLEPOINT& second) {
+// ---- Great-circle line ----------------------------------------------------------
+
+int TObjectInfo::BuildOrthodrome(DOUBLEPOINT& first, DOUBLEPOINT& second) {
   if (!metric_.Metric() || !map_ || !Facts().IsGeo) return 0;
-  // One sample per 0.15 degree of longitude or latitude, as the geodetic
-  // problems sample the great circle.
-  double span = std::max(std::fabs(second.X - first.X), std::fabs(second.Y - first.Y));
-  int count = std::clamp(int(span / 0.002617993877991494) + 2, 2, kMaxOrthodromePoints);
-  std::vector<double> points(size_t(count) * 2);
-  if (!odOrtoDrom(first.X, first.Y, second.X, second.Y, count, points.data())) return 0;
+  if (!std::isfinite(first.X) || !std::isfinite(first.Y) || !std::isfinite(second.X) || !std::isfinite(second.Y))
+    return 0;
+  double dL = std::fabs(second.Y - first.Y);
+  if (dL > kPi) {
+    for (DOUBLEPOINT* p : {&first, &second}) {
+      if (p->Y < -kPi) p->Y += 2 * kPi;
+      else if (p->Y > 2 * kPi) p->Y -= 2 * kPi;
+    }
+    if (std::fabs(second.Y - first.Y) > kPi) second.Y += second.Y > 0 ? -2 * kPi : 2 * kPi;
+    dL = std::fabs(second.Y - first.Y);
+  }
+  // One point per 0.15 degree of longitude.
+  const double steps = dL / 0.002617993877991494 + 1.0;
+  int count = steps >= kMaxOrthodromePoints ? kMaxOrthodromePoints : int(steps);
+  std::vector<double> points;
+  if (count < 3) {
+    count = 2;
+    points = {first.X, first.Y, second.X, second.Y};
+  } else {
+    points.resize(size_t(count) * 2);
+    if (!odOrtoDrom(first.X, first.Y, second.X, second.Y, count, points.data())) return 0;
+  }
   if (!metric_.DeleteSubject(-1)) return 0;
   for (int i = 0; i < count; ++i)
     if (!AppendPointGeo(points[size_t(2 * i)], points[size_t(2 * i + 1)], 0)) return 0;

@@ -124,7 +124,7 @@ int TObjectInfo::CommitNewObject(int list, int& done) {
       if (!cut) {
         error_ = kObjErrMemory;
         if (write.logError) write.logError(map_, kObjErrMemory, "CommitWithPlace");
-        else ErrorMessage(kObjErrMemory, "CommitWithPlace");
+        else ::ErrorMessage(kObjErrMemory, "CommitWithPlace");
         continue;
       }
       if (status == 2) {
