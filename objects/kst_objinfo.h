@@ -382,6 +382,17 @@ class KST_EXPORT TObjectInfo {
   // measures in the document's plane, else on the ellipsoid where the map
   // allows.
   double SideLength(int side, int n, int mode);
+  // Plane distance of two points; lengths under 0.001 count as 0.
+  double SectionLength(const DOUBLEPOINT& a, const DOUBLEPOINT& b);
+  // Distance of two geodetic points (B, L) in a transverse Mercator system
+  // on their mean longitude; flag 0 measures on the ellipsoid of the
+  // document (else the map's), otherwise on WGS 84.
+  double SectionLengthGeo(const DOUBLEPOINT& a, const DOUBLEPOINT& b, int flag);
+  // 1 when the frames in document plane metres overlap or touch once the
+  // other's frame is widened by tolerance on every side.
+  int IsCrossObjectFrame(TObjectInfo* other, double tolerance);
+  // The localization (low 4 bits of the header's byte), 0 without a header.
+  int ObjectLocal() const { return desc_.Ident() ? desc_.Local() & 0x0F : 0; }
   double ConventionalSideLength(int side, int n);
   double SideAzimuth(int side, int n, int mode);
   double SideDirection(int side, int n);
@@ -393,8 +404,13 @@ class KST_EXPORT TObjectInfo {
   double SubjectLengthInMap(int n);
   double ConventionalSubjectLength(int n);
   double LengthToPoint(const DOUBLEPOINT& point);
-  // Shortest plane distance between the two objects' sides and points, with
-  // the nearest point of each; -1.0 when either has no point.
+  // The point of subobject n (every subobject for n below 0, the main
+  // contour of an area) nearest to the other's main contour: its number,
+  // with the distance (on the ellipsoid when flag is set and the map is
+  // geodetic) and the nearest point of the other; 0 when none.
+  int DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEPOINT* point, int flag);
+  // The shorter of the two ways, with the nearest point of each; 1e8 when
+  // nothing can be measured.
   double DistanceObject(TObjectInfo& other, DOUBLEPOINT& mine, DOUBLEPOINT& theirs);
   // Moves every point by an offset in plane metres.
   int RelocateObject(const DOUBLEPOINT& offset);
@@ -433,6 +449,11 @@ class KST_EXPORT TObjectInfo {
   int StoredToMapPlane(double xs, double ys, double& x, double& y);
   int StoredToMapPlane(const MetricMapPlane& f, double xs, double ys, double& x, double& y) const;
   int MapPlaneToStored(double x, double y, double& xs, double& ys, bool round);
+  // Stored point k of subobject n as it is; 0 when it cannot be read.
+  int StoredPoint(DOUBLEPOINT& p, int k, int n);
+  // The ellipsoid a measure with this flag works on (null: WGS 84).
+  TTranslate* MeasureEllipsoid(int flag);
+  int HasDocument() const;
   int DocPlaneToStored(double x, double y, double& xs, double& ys, bool round = true);
   // A stored point in document plane metres.
   int StoredToDocPlane(double xs, double ys, DOUBLEPOINT& point);

@@ -150,48 +150,148 @@ int TObjectInfo::IsConventional() const {
   return doc && doc->CalculationConventional() ? 1 : 0;
 }
 
-// ---- Sides --------------------------------------------------------------------
+// ---- Sections and sides ------------------------------------------------------------
 
 namespace {
 
-// The two ends of side `side` of subobject n: the side of the last point
-// runs to point 1.
-bool SideEnds(TObjectInfo& info, int side, int n, bool geo, DOUBLEPOINT& a, DOUBLEPOINT& b) {
-  int count = info.PointCount(n);
-  if (count < 2 || side < 1 || side > count) return false;
-  int next = side == count ? 1 : side + 1;
-  if (geo) return info.GetObjectGeoPoint(a, side, n) && info.GetObjectGeoPoint(b, next, n);
-  return info.GetPlanePoint(a, side, n) && info.GetPlanePoint(b, next, n);
+// A length from its sum of squares: below 1e-6 (under 0.001 in its units)
+// it counts as 0.
+double RootOrZero(double squares) { return squares < 1e-6 ? 0.0 : std::sqrt(squares); }
+
+// Brings a pair of longitudes to one side of the 180 degree meridian.
+void PairLongitudes(double& l1, double& l2) {
+  if (l1 < 0) {
+    if (l2 < 0 || l2 - l1 < kPi) {
+      l1 += 2 * kPi;
+      l2 += 2 * kPi;
+    } else {
+      l1 += 2 * kPi;
+    }
+  } else if (l2 < 0) {
+    if (l1 - l2 < kPi) {
+      l1 += 2 * kPi;
+      l2 += 2 * kPi;
+    } else {
+      l2 += 2 * kPi;
+    }
+  }
 }
 
 }  // namespace
 
-double TObjectInfo::SideLength(int side, int n, int mode) {
-  bool geo = mode && CheckGeoSubject(n);
-  DOUBLEPOINT a{}, b{};
-  if (!SideEnds(*this, side, n, geo, a, b)) return 0.0;
-  if (!geo) return PlaneDistance(a, b);
-  double length = 0, azimuth = 0;
-  EllipsoidSide(Facts().Translate, a, b, length, azimuth);
-  return length;
+TTranslate* TObjectInfo::MeasureEllipsoid(int flag) {
+  if (flag || !map_) return nullptr;
+  if (TTranslate* doc = objmap::DocTranslate(map_)) return doc;
+  return Facts().Translate;
 }
 
-double TObjectInfo::ConventionalSideLength(int side, int n) { return SideLength(side, n, IsConventional() ? 0 : 1); }
+int TObjectInfo::HasDocument() const { return map_ && FindGeoDocument(reinterpret_cast<HMAP>(objmap::Parent(map_))); }
+
+double TObjectInfo::SectionLength(const DOUBLEPOINT& a, const DOUBLEPOINT& b) {
+  const double dx = b.X - a.X, dy = b.Y - a.Y;
+  return RootOrZero(dx * dx + dy * dy);
+}
+
+double TObjectInfo::SectionLengthGeo(const DOUBLEPOINT& a, const DOUBLEPOINT& b, int flag) {
+  double l1 = a.Y, l2 = b.Y;
+  if (!std::isfinite(a.X) || !std::isfinite(b.X) || !std::isfinite(l1) || !std::isfinite(l2)) return 0.0;
+  PairLongitudes(l1, l2);
+  TTranslate local;
+  metricgeo::SetTopo(&local, (l1 + l2) * 0.5, MeasureEllipsoid(flag));
+  DOUBLEPOINT p{}, q{};
+  local.BL2XY(a.X, l1, p.X, p.Y);
+  local.BL2XY(b.X, l2, q.X, q.Y);
+  return SectionLength(p, q);
+}
+
+namespace {
+
+// The point numbers of side k of subobject n: the side of the last point
+// runs to point 1. False for fewer than 2 points or k out of range.
+bool SidePoints(TObjectInfo& info, int side, int n, int& first, int& second) {
+  const int count = info.PointCount(n);
+  if (count < 2 || side < 1 || side > count) return false;
+  first = side;
+  second = side == count ? 1 : side + 1;
+  return true;
+}
+
+}  // namespace
+
+int TObjectInfo::StoredPoint(DOUBLEPOINT& p, int k, int n) {
+  if (!metric_.GoPointSubject(k, n)) return 0;
+  p = DOUBLEPOINT{metric_.XDouble(), metric_.YDouble()};
+  return std::isfinite(p.X) && std::isfinite(p.Y) ? 1 : 0;
+}
+
+double TObjectInfo::SideLength(int side, int n, int mode) {
+  int i = 0, j = 0;
+  if (!SidePoints(*this, side, n, i, j)) return 0.0;
+  DOUBLEPOINT a{}, b{};
+  if (!mode) {
+    if (!GetGeoPoint(a, i, n) || !GetGeoPoint(b, j, n)) return 0.0;
+    return SectionLengthGeo(a, b, 0);
+  }
+  if (!StoredPoint(a, i, n) || !StoredPoint(b, j, n)) return 0.0;
+  if (!map_) return SectionLength(a, b);
+  const MetricMapPlane& f = Facts();
+  if (f.IsRealGeo) return SectionLengthGeo(a, b, 1);
+  StoredToMapPlane(a.X, a.Y, a.X, a.Y);
+  StoredToMapPlane(b.X, b.Y, b.X, b.Y);
+  if (!f.IsGeo || !f.Translate) return SectionLength(a, b);
+  f.Translate->XY2BL(a.X, a.Y, a.X, a.Y);
+  f.Translate->XY2BL(b.X, b.Y, b.X, b.Y);
+  return SectionLengthGeo(a, b, 1);
+}
+
+double TObjectInfo::ConventionalSideLength(int side, int n) {
+  int i = 0, j = 0;
+  if (!SidePoints(*this, side, n, i, j)) return 0.0;
+  DOUBLEPOINT a{}, b{};
+  if (!StoredPoint(a, i, n) || !StoredPoint(b, j, n)) return 0.0;
+  if (!map_) return SectionLength(a, b);
+  if (HasDocument() && !IsConventional()) return SideLength(side, n, 1);
+  const MetricMapPlane& f = Facts();
+  if (f.IsRealGeo) {
+    if (!f.Translate) return 0.0;
+    f.Translate->BL2XY(a.X, a.Y, a.X, a.Y);
+    f.Translate->BL2XY(b.X, b.Y, b.X, b.Y);
+  } else {
+    StoredToMapPlane(a.X, a.Y, a.X, a.Y);
+    StoredToMapPlane(b.X, b.Y, b.X, b.Y);
+  }
+  return SectionLength(a, b);
+}
 
 double TObjectInfo::SideAzimuth(int side, int n, int mode) {
-  bool geo = mode && CheckGeoSubject(n);
+  if (!map_ || !Facts().IsGeo) return SideDirection(side, n);
+  int i = 0, j = 0;
   DOUBLEPOINT a{}, b{};
-  if (!SideEnds(*this, side, n, geo, a, b)) return 0.0;
-  if (!geo) return TTranslate::DirectionAngle(a.X, a.Y, b.X, b.Y);
-  double length = 0, azimuth = 0;
-  EllipsoidSide(Facts().Translate, a, b, length, azimuth);
-  return azimuth;
+  if (!SidePoints(*this, side, n, i, j) || !GetGeoPoint(a, i, n) || !GetGeoPoint(b, j, n)) return 0.0;
+  PairLongitudes(a.Y, b.Y);
+  TTranslate local;
+  metricgeo::SetTopo(&local, a.Y, MeasureEllipsoid(mode));
+  local.BL2XY(a.X, a.Y, a.X, a.Y);
+  local.BL2XY(b.X, b.Y, b.X, b.Y);
+  return TTranslate::DirectionAngle(a.X, a.Y, b.X, b.Y);
 }
 
 double TObjectInfo::SideDirection(int side, int n) {
+  int i = 0, j = 0;
   DOUBLEPOINT a{}, b{};
-  if (!SideEnds(*this, side, n, false, a, b)) return 0.0;
+  if (!SidePoints(*this, side, n, i, j) || !GetPlanePoint(a, i, n) || !GetPlanePoint(b, j, n)) return 0.0;
   return TTranslate::DirectionAngle(a.X, a.Y, b.X, b.Y);
+}
+
+int TObjectInfo::IsCrossObjectFrame(TObjectInfo* other, double tolerance) {
+  if (!other || !std::isfinite(tolerance)) return 0;
+  DFRAME theirs{}, mine{};
+  if (!other->ObjectFramePlane(&theirs) || !ObjectFramePlane(&mine)) return 0;
+  theirs.X1 -= tolerance;
+  theirs.Y1 -= tolerance;
+  theirs.X2 += tolerance;
+  theirs.Y2 += tolerance;
+  return mine.X1 <= theirs.X2 && theirs.X1 <= mine.X2 && mine.Y1 <= theirs.Y2 && theirs.Y1 <= mine.Y2 ? 1 : 0;
 }
 
 // ---- Lengths ----------------------------------------------------------------
@@ -326,26 +426,6 @@ PlaneContourSet PlaneContours(TObjectInfo& info) {
   return out;
 }
 
-namespace {
-
-// The nearest point of the contours to p (a contour of one point is that
-// point); the distance, -1.0 for no contours.
-double NearestOnContours(const PlaneContourSet& contours, const DOUBLEPOINT& p, DOUBLEPOINT& nearest) {
-  double best = -1;
-  for (const auto& c : contours) {
-    for (size_t i = 0; i < c.size(); ++i) {
-      DOUBLEPOINT foot{};
-      double d = SegmentDistance(p, c[i], c[i + 1 < c.size() ? i + 1 : i], foot);
-      if (best < 0 || d < best) {
-        best = d;
-        nearest = foot;
-      }
-    }
-  }
-  return best;
-}
-
-}  // namespace
 
 bool ContoursCross(const PlaneContourSet& a, const PlaneContourSet& b, DOUBLEPOINT* at) {
   auto side = [](const DOUBLEPOINT& p, const DOUBLEPOINT& q, const DOUBLEPOINT& r) {
@@ -378,32 +458,65 @@ bool ContoursCross(const PlaneContourSet& a, const PlaneContourSet& b, DOUBLEPOI
   return false;
 }
 
-double TObjectInfo::DistanceObject(TObjectInfo& other, DOUBLEPOINT& mine, DOUBLEPOINT& theirs) {
-  auto a = PlaneContours(*this), b = PlaneContours(other);
-  if (a.empty() || b.empty()) return -1.0;
-  DOUBLEPOINT crossing{};
-  if (ContoursCross(a, b, &crossing)) {
-    mine = theirs = crossing;
-    return 0.0;
-  }
-  // Between sides that do not cross the shortest distance is reached at an
-  // end point of one of them.
-  double best = -1;
-  auto scan = [&best](const PlaneContourSet& from, const PlaneContourSet& to, DOUBLEPOINT& at, DOUBLEPOINT& on) {
-    for (const auto& c : from)
-      for (const auto& p : c) {
-        DOUBLEPOINT foot{};
-        double d = NearestOnContours(to, p, foot);
-        if (d >= 0 && (best < 0 || d < best)) {
-          best = d;
-          at = p;
-          on = foot;
-        }
+int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEPOINT* point, int flag) {
+  if (!other || !dist || !point || !metric_.Metric() || n > metric_.SubjectCount()) return 0;
+  if (n >= 0 && !metric_.DescPointSubject(n)) return 0;
+  *dist = 1.7e100;
+  const int from = n >= 0 ? n : 0;
+  const int to = n >= 0 ? n : desc_.Ident() && Local() == kLocalSquare ? 0 : metric_.SubjectCount();
+  int bestPoint = 0, bestSubject = 0;
+  for (int s = from; s <= to; ++s) {
+    const int count = PointCount(s);
+    for (int k = 1; k <= count; ++k) {
+      DOUBLEPOINT p{}, q{};
+      if (!GetPlanePoint(p, k, s) || !other->SeekNearVirtualPoint(p.X, p.Y, &q, 0)) continue;
+      const double dx = q.X - p.X, dy = q.Y - p.Y, d = dx * dx + dy * dy;
+      if (d < *dist) {
+        *dist = d;
+        *point = q;
+        bestPoint = k;
+        bestSubject = s;
       }
-  };
-  scan(a, b, mine, theirs);
-  scan(b, a, theirs, mine);
-  return best;
+    }
+  }
+  if (!bestPoint) return 0;
+  DOUBLEPOINT p{};
+  if (!GetPlanePoint(p, bestPoint, bestSubject)) return 0;
+  const MetricMapPlane& f = Facts();
+  if (map_ && f.IsGeo && f.Translate && flag) {
+    TTranslate* doc = objmap::DocTranslate(map_);
+    DOUBLEPOINT a{}, b{};
+    if (doc) {
+      doc->XY2BL(point->X, point->Y, a.X, a.Y);
+      doc->XY2BL(p.X, p.Y, b.X, b.Y);
+    } else {
+      f.Translate->XY2BL(point->X, point->Y, a.X, a.Y);
+      f.Translate->XY2BL(p.X, p.Y, b.X, b.Y);
+    }
+    *dist = SectionLengthGeo(a, b, 1);
+  } else {
+    *dist = std::hypot(p.X - point->X, p.Y - point->Y);
+  }
+  // The editor is left on the subobject of the point found.
+  metric_.GoPointSubject(bestPoint, bestSubject);
+  return bestPoint;
+}
+
+double TObjectInfo::DistanceObject(TObjectInfo& other, DOUBLEPOINT& here, DOUBLEPOINT& there) {
+  double d1 = 0, d2 = 0;
+  DOUBLEPOINT theirs{}, mine{};
+  const int k1 = DistanceObject(&other, -1, &d1, &theirs, 1);
+  if (!k1) return 1e8;
+  const int s1 = metric_.SubjectNumber();
+  there = theirs;
+  const int k2 = other.DistanceObject(this, -1, &d2, &mine, 1);
+  if (k2 && d2 < d1) {
+    here = mine;
+    other.GetPlanePoint(there, k2, other.Metric().SubjectNumber());
+    return d2;
+  }
+  GetPlanePoint(here, k1, s1);
+  return d1;
 }
 
 // ---- Moving, rotating and scaling ---------------------------------------------
