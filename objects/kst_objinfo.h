@@ -143,6 +143,9 @@ class KST_EXPORT TObjectInfo {
   // nearest to (x, y), both in document plane metres: the side's number as
   // TDataEdit::SeekNearVirtualPoint gives it, 0 without map, metric or out.
   int SeekNearVirtualPoint(double x, double y, DOUBLEPOINT* out, int n);
+  // The vertex of subobject n (every subobject for n below 0) nearest to
+  // (x, y) in document plane metres; 0 without a map, metric or point.
+  int SeekNearPoint(double x, double y, int n);
   double HPlane(int k, int n);
   int SplineFlag();
   int SplineFlag(int kind);

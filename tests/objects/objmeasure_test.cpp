@@ -81,6 +81,15 @@ TEST_F(ObjectMeasure, NearestPointsOfTwoObjects) {
   EXPECT_EQ(empty.DistanceObject(a, here, there), 1e8);
 }
 
+TEST_F(ObjectMeasure, NearestVertexInDocumentPlane) {
+  map_.facts.Unit = 2;  // stored units of 2 metres
+  TObjectInfo a = Line({{0, 0}, {10, 0}, {20, 0}});
+  EXPECT_EQ(a.SeekNearPoint(11, 1, -1), 2);
+  EXPECT_EQ(a.SeekNearPoint(19, 1, 0), 3);
+  EXPECT_EQ(a.SeekNearPoint(19, 1, 4), 0);
+  EXPECT_EQ(TObjectInfo().SeekNearPoint(0, 0, -1), 0);
+}
+
 #ifdef KST_HAVE_GEOS
 TEST_F(ObjectMeasure, NearestPointsMatchGeos) {
   std::vector<DOUBLEPOINT> p, q;
