@@ -146,6 +146,14 @@ class KST_EXPORT TObjectInfo {
   // The vertex of subobject n (every subobject for n below 0) nearest to
   // (x, y) in document plane metres; 0 without a map, metric or point.
   int SeekNearPoint(double x, double y, int n);
+  // The point at a distance in metres along subobject n from point k
+  // (backwards for a negative distance), in document plane metres: the
+  // number of the side's lower point or of the vertex reached; 0 with the
+  // end point when the distance runs past the end. Sides are measured as
+  // ConventionalSideLength does; the InMap form measures in the plane of
+  // the stored coordinates.
+  int SeekVirtualPointByDistance(int k, double dist, DOUBLEPOINT* out, int n);
+  int SeekVirtualPointByDistanceInMap(int k, double dist, DOUBLEPOINT* out, int n);
   double HPlane(int k, int n);
   int SplineFlag();
   int SplineFlag(int kind);
@@ -457,6 +465,8 @@ class KST_EXPORT TObjectInfo {
   // The ellipsoid a measure with this flag works on (null: WGS 84).
   TTranslate* MeasureEllipsoid(int flag);
   int HasDocument() const;
+  // Point t of the way from point `from` to point `to` of subobject n.
+  int PlaceOnSide(int from, int to, int n, double t, double length, bool planar, DOUBLEPOINT& out);
   int DocPlaneToStored(double x, double y, double& xs, double& ys, bool round = true);
   // A stored point in document plane metres.
   int StoredToDocPlane(double xs, double ys, DOUBLEPOINT& point);

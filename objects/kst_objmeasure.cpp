@@ -519,6 +519,109 @@ double TObjectInfo::DistanceObject(TObjectInfo& other, DOUBLEPOINT& here, DOUBLE
   return d1;
 }
 
+// ---- Points at a distance along a contour ---------------------------------------
+
+int TObjectInfo::PlaceOnSide(int from, int to, int n, double t, double length, bool planar, DOUBLEPOINT& out) {
+  const MetricMapPlane& f = Facts();
+  DOUBLEPOINT p{}, q{};
+  if (!StoredPoint(p, from, n) || !StoredPoint(q, to, n)) return 0;
+  double xs = 0, ys = 0;
+  if (planar || length > 15000000.0 || !f.Translate) {
+    // Interpolated in the map's plane.
+    StoredToMapPlane(p.X, p.Y, p.X, p.Y);
+    StoredToMapPlane(q.X, q.Y, q.X, q.Y);
+    const double x = p.X + (q.X - p.X) * t, y = p.Y + (q.Y - p.Y) * t;
+    if (f.IsRealGeo && f.Translate) f.Translate->XY2BL(x, y, xs, ys);
+    else MapPlaneToStored(x, y, xs, ys, false);
+    return StoredToDocPlane(xs, ys, out);
+  }
+  // Interpolated in a local system on the side's mean longitude.
+  if (!f.IsRealGeo) {
+    StoredToMapPlane(p.X, p.Y, p.X, p.Y);
+    StoredToMapPlane(q.X, q.Y, q.X, q.Y);
+    f.Translate->XY2BL(p.X, p.Y, p.X, p.Y);
+    f.Translate->XY2BL(q.X, q.Y, q.X, q.Y);
+  }
+  TTranslate local;
+  metricgeo::SetTopo(&local, (p.Y + q.Y) * 0.5, nullptr);
+  local.BL2XY(p.X, p.Y, p.X, p.Y);
+  local.BL2XY(q.X, q.Y, q.X, q.Y);
+  double b = 0, l = 0;
+  local.XY2BL(p.X + (q.X - p.X) * t, p.Y + (q.Y - p.Y) * t, b, l);
+  if (f.IsRealGeo) {
+    xs = b;
+    ys = l;
+  } else {
+    double x = 0, y = 0;
+    f.Translate->BL2XY(b, l, x, y);
+    MapPlaneToStored(x, y, xs, ys, false);
+  }
+  return StoredToDocPlane(xs, ys, out);
+}
+
+int TObjectInfo::SeekVirtualPointByDistance(int k, double dist, DOUBLEPOINT* out, int n) {
+  if (!map_ || !metric_.Metric() || !out || !std::isfinite(dist)) return 0;
+  const MetricMapPlane& f = Facts();
+  const bool planar = !HasDocument() || IsConventional();
+  const int start = std::max(k, 1);
+  TTranslate* doc = objmap::DocTranslate(map_);
+  bool editor = false;
+  if (!f.IsRealGeo) {
+    if (!f.IsGeo) {
+      editor = true;
+    } else if (!doc) {
+      TTranslate local;
+      editor = !SetTopoTranslate(&local);
+    }
+  }
+  if (editor) {
+    const double unit = f.Unit != 0 ? f.Unit : 1.0;
+    const int r = metric_.SeekVirtualPointByDistance(start, dist / unit, out, n);
+    if (r) StoredToMapPlane(out->X, out->Y, out->X, out->Y);
+    return r;
+  }
+  const int count = PointCount(n);
+  if (count < 1) return 0;
+  double rest = dist;
+  if (dist >= 0) {
+    for (int s = start;; ++s) {
+      if (s >= count) return GetPlanePoint(*out, count, n), 0;
+      if (rest < 1e-6) return GetPlanePoint(*out, s, n) ? s : 0;
+      const double g = ConventionalSideLength(s, n);
+      if (g < 1e-6) continue;
+      if (rest >= g) {
+        rest -= g;
+        continue;
+      }
+      return PlaceOnSide(s, s + 1, n, rest / g, g, planar, *out) ? s : 0;
+    }
+  }
+  for (int s = std::min(start, count);; --s) {
+    if (s < 2) return GetPlanePoint(*out, 1, n), 0;
+    if (rest > -1e-6) return GetPlanePoint(*out, s, n) ? s : 0;
+    const double g = ConventionalSideLength(s - 1, n);
+    if (g < 1e-6) continue;
+    if (-rest >= g) {
+      rest += g;
+      continue;
+    }
+    return PlaceOnSide(s, s - 1, n, -rest / g, g, planar, *out) ? s - 1 : 0;
+  }
+}
+
+int TObjectInfo::SeekVirtualPointByDistanceInMap(int k, double dist, DOUBLEPOINT* out, int n) {
+  if (!metric_.Metric() || !out || !std::isfinite(dist)) return 0;
+  if (map_) {
+    const double unit = Facts().Unit != 0 ? Facts().Unit : 1.0;
+    dist /= unit;
+  }
+  const int r = metric_.SeekVirtualPointByDistance(std::max(k, 1), dist, out, n);
+  if (!r) return 0;
+  DOUBLEPOINT stored = *out;
+  StoredToDocPlane(stored.X, stored.Y, *out);
+  return r;
+}
+
 // ---- Moving, rotating and scaling ---------------------------------------------
 
 int TObjectInfo::RelocateObject(const DOUBLEPOINT& offset) {

@@ -90,6 +90,58 @@ TEST_F(ObjectMeasure, NearestVertexInDocumentPlane) {
   EXPECT_EQ(TObjectInfo().SeekNearPoint(0, 0, -1), 0);
 }
 
+TEST_F(ObjectMeasure, PointsAtADistanceAlongAContour) {
+  // The side walk of a map with a geodetic system (without a document the
+  // sides are measured in the plane).
+  {
+    const int geo = 1;
+    map_.facts.IsRealMetric = 1;
+    map_.facts.IsGeo = 1;
+    map_.translate.SetTopoTranslate(0.6);
+    TObjectInfo a = Line({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 20}}), two = Line({{0, 0}, {0, 7}});
+    struct Case {
+      TObjectInfo* info;
+      int k;
+      double dist;
+      int result;
+      DOUBLEPOINT at;
+    } cases[] = {
+        {&a, 1, 10.0, 2, {10, 0}},   // exactly side 1: point 2
+        {&a, 1, 4.0, 1, {4, 0}},
+        {&a, 0, 25.0, 3, {5, 10}},  // start point 0 counts as 1
+        {&a, 5, -3.0, 4, {0, 17}},  // backwards on side 4, 3 from point 5 toward point 4
+        {&a, 1, 99.0, 0, {0, 20}},  // past the end: the last point
+        {&a, 3, -99.0, 0, {0, 0}},  // past the start: point 1
+        {&two, 1, 7.0, 0, {0, 7}},  // exactly the one side of a two-point line
+    };
+    for (const Case& c : cases) {
+      DOUBLEPOINT out{-1, -1};
+      EXPECT_EQ(c.info->SeekVirtualPointByDistance(c.k, c.dist, &out, 0), c.result) << geo << " " << c.dist;
+      EXPECT_NEAR(out.X, c.at.X, 1e-9) << geo << " " << c.dist;
+      EXPECT_NEAR(out.Y, c.at.Y, 1e-9) << geo << " " << c.dist;
+    }
+    DOUBLEPOINT out{};
+    EXPECT_EQ(a.SeekVirtualPointByDistance(1, std::nan(""), &out, 0), 0);
+    EXPECT_EQ(a.SeekVirtualPointByDistance(1, 1.0, nullptr, 0), 0);
+  }
+  // Without a geodetic system the editor walks the stored points.
+  map_.facts.IsGeo = 0;
+  TObjectInfo a = Line({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 20}});
+  DOUBLEPOINT out{};
+  EXPECT_EQ(a.SeekVirtualPointByDistance(1, 25.0, &out, 0), 3);
+  EXPECT_NEAR(out.X, 5, 1e-9);
+  EXPECT_NEAR(out.Y, 10, 1e-9);
+}
+
+TEST_F(ObjectMeasure, PointAtAPlaneDistanceInStoredUnits) {
+  map_.facts.Unit = 2;
+  TObjectInfo a = Line({{0, 0}, {10, 0}, {10, 10}});
+  DOUBLEPOINT out{};
+  EXPECT_EQ(a.SeekVirtualPointByDistanceInMap(1, 14.0, &out, 0), 2);
+  EXPECT_NEAR(out.X, 10, 1e-9);
+  EXPECT_NEAR(out.Y, 4, 1e-9);
+}
+
 #ifdef KST_HAVE_GEOS
 TEST_F(ObjectMeasure, NearestPointsMatchGeos) {
   std::vector<DOUBLEPOINT> p, q;
@@ -117,6 +169,18 @@ TEST_F(ObjectMeasure, NearestPointsMatchGeos) {
   EXPECT_NEAR(here.Y, y1, 1e-9);
   EXPECT_NEAR(there.X, x2, 1e-9);
   EXPECT_NEAR(there.Y, y2, 1e-9);
+  // The point at a distance along a plane line is GEOS's interpolation.
+  for (double d : {0.0, 3.5, 40.0, 77.7, 120.0}) {
+    GEOSGeometry* at = GEOSInterpolate_r(h, ga, d);
+    double gx = 0, gy = 0;
+    GEOSGeomGetX_r(h, at, &gx);
+    GEOSGeomGetY_r(h, at, &gy);
+    DOUBLEPOINT out{};
+    a.SeekVirtualPointByDistance(1, d, &out, 0);
+    EXPECT_NEAR(out.X, gx, 1e-9) << d;
+    EXPECT_NEAR(out.Y, gy, 1e-9) << d;
+    GEOSGeom_destroy_r(h, at);
+  }
   GEOSCoordSeq_destroy_r(h, nearest);
   GEOSGeom_destroy_r(h, ga);
   GEOSGeom_destroy_r(h, gb);
