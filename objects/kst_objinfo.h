@@ -435,6 +435,9 @@ class KST_EXPORT TObjectInfo {
   // point per 0.15 degree of longitude (at most 450); the longitudes are
   // brought to one side of the 180 degree meridian in place.
   int BuildOrthodrome(DOUBLEPOINT& first, DOUBLEPOINT& second);
+  // Inserts the points where this object crosses the other (every pair of
+  // subobjects); the number inserted. A null other sets error 60040.
+  int InsertPointCross(TObjectInfo* other);
 
  private:
   friend class TPointRegister;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include "objects/fake_map.h"
+#include "objects/kst_objgeom_seams.h"
 #include "objects/kst_objinfo.h"
 
 namespace kst::test {
@@ -103,6 +104,39 @@ TEST_F(ObjectTransform, GreatCircleAcrossTheDateLine) {
   DOUBLEPOINT e{std::numeric_limits<double>::infinity(), 1.0};
   EXPECT_EQ(info_.BuildOrthodrome(e, d), 0);
   EXPECT_EQ(info_.Metric().SubjectPointCount(0), 2);
+}
+
+TEST_F(ObjectTransform, CrossingPointsAreInsertedInOrder) {
+  for (DOUBLEPOINT p : {DOUBLEPOINT{0, 0}, {10, 0}, {10, 10}}) info_.AppendPointPlane(p.X, p.Y, 0);
+  TObjectInfo other(map_.map(), 1, int(kIdDouble2), 0);
+  for (DOUBLEPOINT p : {DOUBLEPOINT{5, -5}, {5, 5}, {12, 5}, {12, 0}, {0, 0}}) other.AppendPointPlane(p.X, p.Y, 0);
+  // (0, 0) is a vertex already; the side crossings come in order.
+  EXPECT_EQ(info_.InsertPointCross(&other), 2);
+  const DOUBLEPOINT want[] = {{0, 0}, {5, 0}, {10, 0}, {10, 5}, {10, 10}};
+  ASSERT_EQ(info_.Metric().SubjectPointCount(0), 5);
+  for (int k = 1; k <= 5; ++k) {
+    EXPECT_DOUBLE_EQ(Stored(k).X, want[k - 1].X) << k;
+    EXPECT_DOUBLE_EQ(Stored(k).Y, want[k - 1].Y) << k;
+  }
+  EXPECT_EQ(info_.InsertPointCross(&other), 0) << "nothing left to insert";
+  EXPECT_EQ(info_.InsertPointCross(nullptr), 0);
+  EXPECT_EQ(info_.Error(), 60040);
+}
+
+int gCrossCalls = 0;
+
+TEST_F(ObjectTransform, CrossingPointsGoThroughTheInstalledInsertion) {
+  info_.AppendPointPlane(0, 0, 0);
+  info_.Metric().CreateSubject();
+  TObjectInfo other(map_.map(), 1, int(kIdDouble2), 0);
+  other.AppendPointPlane(1, 1, 0);
+  ObjectCrossAccess access;
+  access.insertPointCross = [](TObjectInfo*, TObjectInfo*, int, int, int) { return ++gCrossCalls, 3; };
+  InstallObjectCrossAccess(access);
+  EXPECT_EQ(info_.InsertPointCross(&other), 6) << "two subobjects against one";
+  InstallObjectCrossAccess(ObjectCrossAccess());
+  EXPECT_EQ(gCrossCalls, 2);
+  EXPECT_EQ(ObjectCrosses().insertPointCross, &InsertCrossPoints);
 }
 
 }  // namespace
