@@ -408,6 +408,10 @@ class KST_EXPORT TObjectInfo {
   double SideAzimuth(int side, int n, int mode);
   double SideDirection(int side, int n);
   double Square(int inMap, int n);
+  // The area on the ellipsoid (whole object for n below 0) when
+  // CheckGeoSubject allows it, else the plane area in square stored units;
+  // the zone-wise form reports error 60015 when its computation fails.
+  double SquareReal(int n);
   double SquareRealByZone(int n);
   double ConventionalSquare(int n);
   double LengthReal(int n, int mode);

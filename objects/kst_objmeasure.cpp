@@ -14,6 +14,8 @@
 #include "objects/kst_mapplane.h"
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objmetric.h"
+#include "platform/kst_text.h"
+#include "foundation/kst_catalogue.h"
 
 namespace kst {
 namespace {
@@ -401,13 +403,30 @@ double TObjectInfo::Square(int inMap, int n) {
   return stored(metric_) * f.Unit * f.Unit;
 }
 
-double TObjectInfo::SquareRealByZone(int n) {
-  if (!metric_.Metric() || !map_) return 0.0;
-  if (n < 0) return metric_.SquareRealByZone(map_, list_, &head_);
-  return metric_.SquareSubjectRealByZone(map_, list_, n, 0.0, nullptr);
+double TObjectInfo::SquareReal(int n) {
+  if (!metric_.Metric()) return 0.0;
+  if (map_ && CheckGeoSubject(n < 0 ? 0 : n)) return metric_.SquareReal(map_, list_, &head_, n);
+  return n < 0 ? metric_.Square() : metric_.SquareSubject(n);
 }
 
-double TObjectInfo::ConventionalSquare(int n) { return Square(IsConventional() ? 1 : 0, n); }
+double TObjectInfo::SquareRealByZone(int n) {
+  if (!metric_.Metric()) return 0.0;
+  const auto plane = [&] { return n < 0 ? metric_.Square() : metric_.SquareSubject(n); };
+  if (!map_ || !CheckGeoSubject(n < 0 ? 0 : n)) return plane();
+  try {
+    if (n < 0) return metric_.SquareRealByZone(map_, list_, &head_);
+    return metric_.SquareSubjectRealByZone(map_, list_, n, 0.0, nullptr);
+  } catch (...) {
+    // The zone-wise computation failed: reported with the object's comment,
+    // and the plane area of the stored coordinates stands in.
+    char16_t comment[256] = {};
+    ObjectComment(comment, int(sizeof comment));
+    ::ErrorMessage(60015, Utf16ToAnsi(comment).c_str());
+    return plane();
+  }
+}
+
+double TObjectInfo::ConventionalSquare(int n) { return Square(!HasDocument() || IsConventional() ? 1 : 0, n); }
 
 // ---- Distances ------------------------------------------------------------------
 

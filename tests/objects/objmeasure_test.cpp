@@ -142,6 +142,20 @@ TEST_F(ObjectMeasure, PointAtAPlaneDistanceInStoredUnits) {
   EXPECT_NEAR(out.Y, 4, 1e-9);
 }
 
+TEST_F(ObjectMeasure, AreasOfAUnitMapWithoutGeodeticSystemAreInStoredUnits) {
+  map_.facts.Unit = 2;
+  TObjectInfo a(map_.map(), 1, int(kIdDouble2), 0);
+  a.Desc().Local(kLocalSquare);
+  for (DOUBLEPOINT p : {DOUBLEPOINT{0, 0}, {0, 20}, {20, 20}, {20, 0}, {0, 0}}) a.AppendPointPlane(p.X, p.Y, 0);
+  EXPECT_EQ(a.CheckGeoSubject(0), 0);
+  EXPECT_DOUBLE_EQ(a.SquareReal(-1), 100.0);
+  EXPECT_DOUBLE_EQ(a.SquareReal(0), 100.0);
+  EXPECT_DOUBLE_EQ(a.SquareRealByZone(-1), 100.0);
+  // Without a document the conventional area is the plane one in metres.
+  EXPECT_DOUBLE_EQ(a.ConventionalSquare(-1), 400.0);
+  EXPECT_EQ(TObjectInfo().SquareReal(-1), 0.0);
+}
+
 #ifdef KST_HAVE_GEOS
 TEST_F(ObjectMeasure, NearestPointsMatchGeos) {
   std::vector<DOUBLEPOINT> p, q;
