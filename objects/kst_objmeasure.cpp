@@ -353,31 +353,23 @@ double TObjectInfo::ConventionalSubjectLength(int n) {
 }
 
 double TObjectInfo::LengthToPoint(const DOUBLEPOINT& point) {
-  int count = PointCount(0);
-  if (count < 1) return 0.0;
-  // The side nearest to the point, then the length up to its foot.
-  DOUBLEPOINT a{}, b{}, foot{}, best{};
-  int bestSide = 0;
-  double bestDistance = -1;
-  if (!GetPlanePoint(a, 1, 0)) return 0.0;
-  if (count == 1) return 0.0;
-  for (int k = 1; k < count; ++k) {
-    if (!GetPlanePoint(a, k, 0) || !GetPlanePoint(b, k + 1, 0)) return 0.0;
-    double d = SegmentDistance(point, a, b, foot);
-    if (bestDistance < 0 || d < bestDistance) {
-      bestDistance = d;
-      bestSide = k;
-      best = foot;
-    }
-  }
+  if (!metric_.Metric()) return 0.0;
+  DOUBLEPOINT q{};
+  const int k = SeekNearVirtualPoint(point.X, point.Y, &q, 0);
+  if (!k) return 0.0;
   double sum = 0;
-  for (int k = 1; k < bestSide; ++k) {
-    GetPlanePoint(a, k, 0);
-    GetPlanePoint(b, k + 1, 0);
-    sum += PlaneDistance(a, b);
+  for (int i = 1; i < k; ++i) sum += SideLength(i, 0, 1);
+  const MetricMapPlane& f = Facts();
+  DOUBLEPOINT pk{};
+  if (f.IsGeo && f.Translate) {
+    if (!GetGeoPoint(pk, k, 0)) return sum;
+    DOUBLEPOINT g{};
+    if (TTranslate* doc = objmap::DocTranslate(map_)) doc->XY2BL(q.X, q.Y, g.X, g.Y);
+    else f.Translate->XY2BL(q.X, q.Y, g.X, g.Y);
+    return sum + SectionLengthGeo(pk, g, 1);
   }
-  GetPlanePoint(a, bestSide, 0);
-  return sum + PlaneDistance(a, best);
+  if (!GetPlanePoint(pk, k, 0)) return sum;
+  return sum + SectionLength(pk, q);
 }
 
 // ---- Areas --------------------------------------------------------------------

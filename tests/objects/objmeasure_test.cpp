@@ -133,6 +133,13 @@ TEST_F(ObjectMeasure, PointsAtADistanceAlongAContour) {
   EXPECT_NEAR(out.Y, 10, 1e-9);
 }
 
+TEST_F(ObjectMeasure, LengthAlongTheContourToTheNearestPoint) {
+  TObjectInfo a = Line({{0, 0}, {10, 0}, {10, 10}});
+  EXPECT_DOUBLE_EQ(a.LengthToPoint(DOUBLEPOINT{12, 5}), 15.0);
+  EXPECT_DOUBLE_EQ(a.LengthToPoint(DOUBLEPOINT{-3, -3}), 0.0);
+  EXPECT_EQ(TObjectInfo().LengthToPoint(DOUBLEPOINT{1, 1}), 0.0);
+}
+
 TEST_F(ObjectMeasure, PointAtAPlaneDistanceInStoredUnits) {
   map_.facts.Unit = 2;
   TObjectInfo a = Line({{0, 0}, {10, 0}, {10, 10}});

@@ -225,7 +225,16 @@ static void CheckMeasures(HMAP map) {
   /* Along the line and from a point. */
   {
     DOUBLEPOINT p = {6004000, 503100}, q = {6000500, 500500}, p1, p2;
-    CHECK(NEAR(mapLengthToPoint(line, &p), 5000, 1e-6));
+    /* Side 1 and the way along side 2 to the foot (6004000, 503000), on the
+       ellipsoid of a geodetic map. */
+    {
+      double fx = 6004000, fy = 503000, to = 0;
+      CHECK(mapPlaneToGeo(map, &fx, &fy));
+      geod_inverse(&g, lat[0], lon[0], lat[1], lon[1], &s12, &azi1, &azi2);
+      to = s12;
+      geod_inverse(&g, lat[1], lon[1], fx * kDeg, fy * kDeg, &s12, &azi1, &azi2);
+      CHECK(NEAR(mapLengthToPoint(line, &p), to + s12, 1e-3));
+    }
     CHECK(mapDistancePointObject(map, area, &q) > 0 && mapDistancePointObject(map, area, NULL) == 0.0);
     q.X = 6000000 - 30;
     CHECK(NEAR(mapDistancePointObject(map, area, &q), 30, 1e-3));
