@@ -173,6 +173,16 @@ class TDataEdit {
   // nearest to (x, y), into out: the number of the point where that side
   // begins (of the side's end point when the foot falls on it exactly), 0
   // when nothing is found. Ties keep the earlier side.
+  // The vertex nearest to (x, y): over every subobject (ties keep the
+  // earlier point; the cursor is left on the first point of the subobject
+  // holding it), within subobject n, or among points first .. last of it
+  // (last below 0: to its end); an exact hit ends the search. 0 for none.
+  int SeekNearPoint(double x, double y);
+  int SeekNearPoint(double x, double y, int n);
+  int SeekNearPoint(double x, double y, int n, int first, int last);
+  // The nearest of the foot on side A-B, the foot on side B-C and C itself
+  // for three points A, B, C: 1, 2 or 3 (ties keep the earlier one).
+  int SeekVirtualPointOnSegment(double x, double y, const DOUBLEPOINT* three, DOUBLEPOINT* out);
   int SeekNearVirtualPoint(double x, double y, int n, int first, int last, DOUBLEPOINT* out);
   // The same over all points of subobject n.
   int SeekNearVirtualPoint(double x, double y, int n, DOUBLEPOINT* out);

@@ -42,6 +42,68 @@ DOUBLEPOINT OnSection(const DOUBLEPOINT& c, const DOUBLEPOINT& p, const DOUBLEPO
 
 }  // namespace
 
+int TDataEdit::SeekNearPoint(double x, double y) {
+  double best = 1.7e100;
+  int point = 0, subject = 0;
+  for (int n = 0; n <= SubjectCount(); ++n) {
+    if (!FirstPointSubject(n)) continue;
+    const int count = PointCount();
+    for (int k = 1; k <= count; ++k) {
+      if (k > 1 && !NextPoint()) break;
+      const double dx = XDouble() - x, dy = YDouble() - y, d = dx * dx + dy * dy;
+      if (d < best) {
+        best = d;
+        point = k;
+        subject = n;
+      }
+    }
+  }
+  FirstPointSubject(subject);
+  return point;
+}
+
+int TDataEdit::SeekNearPoint(double x, double y, int n) { return SeekNearPoint(x, y, n, 1, -1); }
+
+int TDataEdit::SeekNearPoint(double x, double y, int n, int first, int last) {
+  if (first < 0 || !FirstPointSubject(n)) return 0;
+  // last below 0 stands for the subobject's last point.
+  if (last < 0) last = PointCount();
+  if (first >= 2 && !GoPointSubject(first, n)) return 0;
+  double best = kFar;
+  int point = 0;
+  for (int k = first < 1 ? 1 : first; k <= last; ++k) {
+    if (k > (first < 1 ? 1 : first) && !NextPoint()) break;
+    const double dx = XDouble() - x, dy = YDouble() - y, d = dx * dx + dy * dy;
+    if (d < best) {
+      best = d;
+      point = k;
+      if (d == 0) return k;
+    }
+  }
+  return point;
+}
+
+int TDataEdit::SeekVirtualPointOnSegment(double x, double y, const DOUBLEPOINT* three, DOUBLEPOINT* out) {
+  if (!three || !out) return 0;
+  int result = 0;
+  double best = kFar;
+  const DOUBLEPOINT candidates[3] = {Foot(x, y, three[0], three[1]), Foot(x, y, three[1], three[2]), three[2]};
+  for (int i = 0; i < 3; ++i) {
+    const double d = Squared(x, y, candidates[i]);
+    if (d < best) {
+      best = d;
+      *out = candidates[i];
+      result = i + 1;
+    }
+  }
+  // Every candidate beyond reach (NaN or overflowing input): the first.
+  if (!result) {
+    *out = candidates[0];
+    result = 1;
+  }
+  return result;
+}
+
 int TDataEdit::SeekNearVirtualPoint(double x, double y, int n, int first, int last, DOUBLEPOINT* out) {
   if (!out || first < 0 || !FirstPointSubject(n)) return 0;
   if (first >= 2 && !GoPointSubject(first, n)) return 0;
@@ -108,6 +170,13 @@ int TObjectInfo::SeekNearVirtualPoint(double x, double y, DOUBLEPOINT* out, int 
   if (Facts().IsRealGeo && GetPlanePoint(p, side, subject) && GetPlanePoint(q, side + 1, subject))
     *out = OnSection(*out, p, q);
   return side;
+}
+
+int TObjectInfo::SeekNearPoint(double x, double y, int n) {
+  if (!map_ || !metric_.Metric()) return 0;
+  double xs = 0, ys = 0;
+  DocPlaneToStored(x, y, xs, ys, false);
+  return n < 0 ? metric_.SeekNearPoint(xs, ys) : metric_.SeekNearPoint(xs, ys, n);
 }
 
 }  // namespace kst

@@ -64,6 +64,19 @@ struct ObjectVoidAccess {
 void InstallObjectVoidAccess(const ObjectVoidAccess& access);
 const ObjectVoidAccess& ObjectVoids();
 
+// The crossing-point insertion of the overlay: inserts into subobject
+// `subject` of info the points where it crosses subobject `otherSubject` of
+// other; the number inserted. Until the overlay installs its own, the
+// library's insertion of the proper crossings of the sides (in document
+// plane metres) serves; installing a table with a null member restores it.
+struct ObjectCrossAccess {
+  int (*insertPointCross)(TObjectInfo* info, TObjectInfo* other, int flag, int otherSubject, int subject) = nullptr;
+};
+void InstallObjectCrossAccess(const ObjectCrossAccess& access);
+const ObjectCrossAccess& ObjectCrosses();
+// The library's own insertion (the default of ObjectCrossAccess).
+int InsertCrossPoints(TObjectInfo* info, TObjectInfo* other, int flag, int otherSubject, int subject);
+
 }  // namespace kst
 
 #endif

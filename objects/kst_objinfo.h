@@ -144,6 +144,17 @@ class KST_EXPORT TObjectInfo {
   // nearest to (x, y), both in document plane metres: the side's number as
   // TDataEdit::SeekNearVirtualPoint gives it, 0 without map, metric or out.
   int SeekNearVirtualPoint(double x, double y, DOUBLEPOINT* out, int n);
+  // The vertex of subobject n (every subobject for n below 0) nearest to
+  // (x, y) in document plane metres; 0 without a map, metric or point.
+  int SeekNearPoint(double x, double y, int n);
+  // The point at a distance in metres along subobject n from point k
+  // (backwards for a negative distance), in document plane metres: the
+  // number of the side's lower point or of the vertex reached; 0 with the
+  // end point when the distance runs past the end. Sides are measured as
+  // ConventionalSideLength does; the InMap form measures in the plane of
+  // the stored coordinates.
+  int SeekVirtualPointByDistance(int k, double dist, DOUBLEPOINT* out, int n);
+  int SeekVirtualPointByDistanceInMap(int k, double dist, DOUBLEPOINT* out, int n);
   double HPlane(int k, int n);
   int SplineFlag();
   int SplineFlag(int kind);
@@ -227,6 +238,14 @@ class KST_EXPORT TObjectInfo {
   int AppendDraw(int function, const char* parameters);
   int ClearDraw();
   int DeleteDraw(int n);
+  // 1 when every line subobject has 2 points or more and every area
+  // subobject 4 or more; each short one is reported in the map's log.
+  int CheckMetricStructure();
+  // Writes the object's line (external code, localization, key), the
+  // current subobject when `subject` is set, and the text into the map's
+  // log; kind is the log entry's marker. 0 without a map, storage or sheet.
+  int ErrorMessage(const char16_t* text, int kind, int subject);
+  int ErrorMessage(const char* text, int kind, int subject);
   // Visibility bounds of the object's own (state bit 2 set): the chosen
   // scale-row entry, 0 without an active classifier.
   int SetOwnTopScale(int scale);
@@ -381,10 +400,25 @@ class KST_EXPORT TObjectInfo {
   // measures in the document's plane, else on the ellipsoid where the map
   // allows.
   double SideLength(int side, int n, int mode);
+  // Plane distance of two points; lengths under 0.001 count as 0.
+  double SectionLength(const DOUBLEPOINT& a, const DOUBLEPOINT& b);
+  // Distance of two geodetic points (B, L) in a transverse Mercator system
+  // on their mean longitude; flag 0 measures on the ellipsoid of the
+  // document (else the map's), otherwise on WGS 84.
+  double SectionLengthGeo(const DOUBLEPOINT& a, const DOUBLEPOINT& b, int flag);
+  // 1 when the frames in document plane metres overlap or touch once the
+  // other's frame is widened by tolerance on every side.
+  int IsCrossObjectFrame(TObjectInfo* other, double tolerance);
+  // The localization (low 4 bits of the header's byte), 0 without a header.
+  int ObjectLocal() const { return desc_.Ident() ? desc_.Local() & 0x0F : 0; }
   double ConventionalSideLength(int side, int n);
   double SideAzimuth(int side, int n, int mode);
   double SideDirection(int side, int n);
   double Square(int inMap, int n);
+  // The area on the ellipsoid (whole object for n below 0) when
+  // CheckGeoSubject allows it, else the plane area in square stored units;
+  // the zone-wise form reports error 60015 when its computation fails.
+  double SquareReal(int n);
   double SquareRealByZone(int n);
   double ConventionalSquare(int n);
   double LengthReal(int n, int mode);
@@ -392,14 +426,29 @@ class KST_EXPORT TObjectInfo {
   double SubjectLengthInMap(int n);
   double ConventionalSubjectLength(int n);
   double LengthToPoint(const DOUBLEPOINT& point);
-  // Shortest plane distance between the two objects' sides and points, with
-  // the nearest point of each; -1.0 when either has no point.
+  // The point of subobject n (every subobject for n below 0, the main
+  // contour of an area) nearest to the other's main contour: its number,
+  // with the distance (on the ellipsoid when flag is set and the map is
+  // geodetic) and the nearest point of the other; 0 when none.
+  int DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEPOINT* point, int flag);
+  // The shorter of the two ways, with the nearest point of each; 1e8 when
+  // nothing can be measured.
   double DistanceObject(TObjectInfo& other, DOUBLEPOINT& mine, DOUBLEPOINT& theirs);
-  // Moves or rotates every point in the document's plane.
+  // Moves every point by an offset in plane metres.
   int RelocateObject(const DOUBLEPOINT& offset);
+  // Rotate (counter-clockwise as drawn for a positive angle) and scale
+  // about a centre in document plane metres; a scale factor at most 1e-6 in
+  // size counts as 1 in ScopeAndRelocateObject.
   int RotateObject(const DOUBLEPOINT& centre, double angle);
-  // The metric becomes the great circle between two geodetic points.
-  int BuildOrthodrome(const DOUBLEPOINT& first, const DOUBLEPOINT& second);
+  int ScopeObject(const DOUBLEPOINT& factors, const DOUBLEPOINT& centre);
+  int ScopeAndRelocateObject(const DOUBLEPOINT& factors, const DOUBLEPOINT& centre, const DOUBLEPOINT& offset);
+  // The metric becomes the great circle between two geodetic points, a
+  // point per 0.15 degree of longitude (at most 450); the longitudes are
+  // brought to one side of the 180 degree meridian in place.
+  int BuildOrthodrome(DOUBLEPOINT& first, DOUBLEPOINT& second);
+  // Inserts the points where this object crosses the other (every pair of
+  // subobjects); the number inserted. A null other sets error 60040.
+  int InsertPointCross(TObjectInfo* other);
 
  private:
   friend class TPointRegister;
@@ -427,6 +476,13 @@ class KST_EXPORT TObjectInfo {
   int StoredToMapPlane(double xs, double ys, double& x, double& y);
   int StoredToMapPlane(const MetricMapPlane& f, double xs, double ys, double& x, double& y) const;
   int MapPlaneToStored(double x, double y, double& xs, double& ys, bool round);
+  // Stored point k of subobject n as it is; 0 when it cannot be read.
+  int StoredPoint(DOUBLEPOINT& p, int k, int n);
+  // The ellipsoid a measure with this flag works on (null: WGS 84).
+  TTranslate* MeasureEllipsoid(int flag);
+  int HasDocument() const;
+  // Point t of the way from point `from` to point `to` of subobject n.
+  int PlaceOnSide(int from, int to, int n, double t, double length, bool planar, DOUBLEPOINT& out);
   int DocPlaneToStored(double x, double y, double& xs, double& ys, bool round = true);
   // A stored point in document plane metres: the scaling of stored units
   // here, geodetic stored values and the document's own system in

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
+#include "foundation/kst_catalogue.h"
+#include "vectormap/kst_mapstorage.h"
 #include "classifier/kst_rsc_sign_size.h"
 #include "foundation/kst_font_table.h"
 #include "kstmap/signrecords.h"
@@ -235,9 +237,10 @@ int TObjectInfo::GetTextLengthMkm(int n) {
   char* parm = draw_.ElementParmAddress(1);
   if ((f != 142 && f != 152) || !parm || draw_.ElementParmLength(1) < int(sizeof(IMGTEXT))) return 0;
   // The face of a named-font text is not measured: font 0 stands for it.
-  if (f == 152) parm[offsetof(IMGTEXT, Reserve2)] = 0;
+  // The copy is changed, never the handle's graphic description.
   IMGTEXT t;
   std::memcpy(&t, parm, sizeof t);
+  if (f == 152) reinterpret_cast<char*>(&t)[offsetof(IMGTEXT, Reserve2)] = 0;
   if (t.Flags & 1) return 0;
   int h = int(std::min<uint32_t>(t.Height, 1u << 24));
   return GetTextLength(t.FontIndex, t.Italic, t.Wide, GetFontHeight(t.FontIndex, h), length, text);
@@ -257,6 +260,64 @@ int TObjectInfo::PutTextHorizontalAlign(int align, int n) {
 
 int TObjectInfo::PutTextVerticalAlign(int align, int n) {
   return metric_.Metric() ? metric_.PutTextVerticalAlign(align, n) : 0;
+}
+
+}  // namespace kst
+
+// ---- Point-count check and error reports ------------------------------------
+
+namespace kst {
+
+int TObjectInfo::ErrorMessage(const char16_t* text, int kind, int subject) {
+  if (!map_ || !map_->IsActive() || map_->Count() < 1) return 0;
+  std::u16string line;
+  char16_t prefix[256] = {};
+  if (_alltext(181, prefix, int(sizeof prefix))) line = prefix;
+  line += Utf8ToUtf16(std::to_string(ObjectExcode()));
+  line += u"-";
+  TMapRsc* rsc = desc_.Ident() ? Resource() : nullptr;
+  if (rsc && rsc->IsActive()) {
+    const char16_t* local = TMapRsc::GetLocalNameUn(Local(), KestrumLanguageValue());
+    if (local) line += local;
+  }
+  const uint32_t key = desc_.Ident() ? ObjectKey() : 0;
+  line += u"-" + Utf8ToUtf16(std::to_string(key >> 16)) + u"/" + Utf8ToUtf16(std::to_string(key & 0xFFFF));
+  map_->GetStorage()->WriteToLog(line.c_str(), kind);
+  std::u16string second;
+  if (subject) {
+    char16_t part[256] = {};
+    if (_alltext(182, part, int(sizeof part))) second = part;
+    second += Utf8ToUtf16(std::to_string(metric_.SubjectNumber()));
+  }
+  second += u"\n";
+  map_->GetStorage()->WriteToLog(second.c_str(), 4);
+  map_->GetStorage()->WriteToLog(text ? text : u"", 4);
+  map_->GetStorage()->WriteToLog(u"\n", 4);
+  return 1;
+}
+
+int TObjectInfo::ErrorMessage(const char* text, int kind, int subject) {
+  if (!text) return 0;
+  std::u16string wide = AnsiToUtf16(text);
+  if (wide.size() > 1023) wide.resize(1023);
+  return ErrorMessage(wide.c_str(), kind, subject);
+}
+
+int TObjectInfo::CheckMetricStructure() {
+  if (!metric_.Metric() || !desc_.Ident()) return 0;
+  const int local = Local();
+  if (local != kLocalLine && local != kLocalSquare) return 1;
+  int sound = 1;
+  for (int n = 0; n <= metric_.SubjectCount(); ++n) {
+    const int count = metric_.SubjectPointCount(n);
+    const int text = local == kLocalSquare ? (count <= 3 ? 180 : 0) : (count <= 1 ? 179 : 0);
+    if (!text) continue;
+    // The report names the subobject the editor stands on.
+    metric_.DescPointSubject(n);
+    ErrorMessage(_alltext(text), 1, 1);
+    sound = 0;
+  }
+  return sound;
 }
 
 }  // namespace kst

@@ -14,6 +14,8 @@
 #include "objects/kst_mapplane.h"
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objmetric.h"
+#include "platform/kst_text.h"
+#include "foundation/kst_catalogue.h"
 
 namespace kst {
 namespace {
@@ -140,48 +142,148 @@ int TObjectInfo::IsConventional() const {
   return doc && doc->CalculationConventional() ? 1 : 0;
 }
 
-// ---- Sides --------------------------------------------------------------------
+// ---- Sections and sides ------------------------------------------------------------
 
 namespace {
 
-// The two ends of side `side` of subobject n: the side of the last point
-// runs to point 1.
-bool SideEnds(TObjectInfo& info, int side, int n, bool geo, DOUBLEPOINT& a, DOUBLEPOINT& b) {
-  int count = info.PointCount(n);
-  if (count < 2 || side < 1 || side > count) return false;
-  int next = side == count ? 1 : side + 1;
-  if (geo) return info.GetObjectGeoPoint(a, side, n) && info.GetObjectGeoPoint(b, next, n);
-  return info.GetPlanePoint(a, side, n) && info.GetPlanePoint(b, next, n);
+// A length from its sum of squares: below 1e-6 (under 0.001 in its units)
+// it counts as 0.
+double RootOrZero(double squares) { return squares < 1e-6 ? 0.0 : std::sqrt(squares); }
+
+// Brings a pair of longitudes to one side of the 180 degree meridian.
+void PairLongitudes(double& l1, double& l2) {
+  if (l1 < 0) {
+    if (l2 < 0 || l2 - l1 < kPi) {
+      l1 += 2 * kPi;
+      l2 += 2 * kPi;
+    } else {
+      l1 += 2 * kPi;
+    }
+  } else if (l2 < 0) {
+    if (l1 - l2 < kPi) {
+      l1 += 2 * kPi;
+      l2 += 2 * kPi;
+    } else {
+      l2 += 2 * kPi;
+    }
+  }
 }
 
 }  // namespace
 
-double TObjectInfo::SideLength(int side, int n, int mode) {
-  bool geo = mode && CheckGeoSubject(n);
-  DOUBLEPOINT a{}, b{};
-  if (!SideEnds(*this, side, n, geo, a, b)) return 0.0;
-  if (!geo) return PlaneDistance(a, b);
-  double length = 0, azimuth = 0;
-  EllipsoidSide(Facts().Translate, a, b, length, azimuth);
-  return length;
+TTranslate* TObjectInfo::MeasureEllipsoid(int flag) {
+  if (flag || !map_) return nullptr;
+  if (TTranslate* doc = objmap::DocTranslate(map_)) return doc;
+  return Facts().Translate;
 }
 
-double TObjectInfo::ConventionalSideLength(int side, int n) { return SideLength(side, n, IsConventional() ? 0 : 1); }
+int TObjectInfo::HasDocument() const { return map_ && FindGeoDocument(reinterpret_cast<HMAP>(objmap::Parent(map_))); }
+
+double TObjectInfo::SectionLength(const DOUBLEPOINT& a, const DOUBLEPOINT& b) {
+  const double dx = b.X - a.X, dy = b.Y - a.Y;
+  return RootOrZero(dx * dx + dy * dy);
+}
+
+double TObjectInfo::SectionLengthGeo(const DOUBLEPOINT& a, const DOUBLEPOINT& b, int flag) {
+  double l1 = a.Y, l2 = b.Y;
+  if (!std::isfinite(a.X) || !std::isfinite(b.X) || !std::isfinite(l1) || !std::isfinite(l2)) return 0.0;
+  PairLongitudes(l1, l2);
+  TTranslate local;
+  metricgeo::SetTopo(&local, (l1 + l2) * 0.5, MeasureEllipsoid(flag));
+  DOUBLEPOINT p{}, q{};
+  local.BL2XY(a.X, l1, p.X, p.Y);
+  local.BL2XY(b.X, l2, q.X, q.Y);
+  return SectionLength(p, q);
+}
+
+namespace {
+
+// The point numbers of side k of subobject n: the side of the last point
+// runs to point 1. False for fewer than 2 points or k out of range.
+bool SidePoints(TObjectInfo& info, int side, int n, int& first, int& second) {
+  const int count = info.PointCount(n);
+  if (count < 2 || side < 1 || side > count) return false;
+  first = side;
+  second = side == count ? 1 : side + 1;
+  return true;
+}
+
+}  // namespace
+
+int TObjectInfo::StoredPoint(DOUBLEPOINT& p, int k, int n) {
+  if (!metric_.GoPointSubject(k, n)) return 0;
+  p = DOUBLEPOINT{metric_.XDouble(), metric_.YDouble()};
+  return std::isfinite(p.X) && std::isfinite(p.Y) ? 1 : 0;
+}
+
+double TObjectInfo::SideLength(int side, int n, int mode) {
+  int i = 0, j = 0;
+  if (!SidePoints(*this, side, n, i, j)) return 0.0;
+  DOUBLEPOINT a{}, b{};
+  if (!mode) {
+    if (!GetGeoPoint(a, i, n) || !GetGeoPoint(b, j, n)) return 0.0;
+    return SectionLengthGeo(a, b, 0);
+  }
+  if (!StoredPoint(a, i, n) || !StoredPoint(b, j, n)) return 0.0;
+  if (!map_) return SectionLength(a, b);
+  const MetricMapPlane& f = Facts();
+  if (f.IsRealGeo) return SectionLengthGeo(a, b, 1);
+  StoredToMapPlane(a.X, a.Y, a.X, a.Y);
+  StoredToMapPlane(b.X, b.Y, b.X, b.Y);
+  if (!f.IsGeo || !f.Translate) return SectionLength(a, b);
+  f.Translate->XY2BL(a.X, a.Y, a.X, a.Y);
+  f.Translate->XY2BL(b.X, b.Y, b.X, b.Y);
+  return SectionLengthGeo(a, b, 1);
+}
+
+double TObjectInfo::ConventionalSideLength(int side, int n) {
+  int i = 0, j = 0;
+  if (!SidePoints(*this, side, n, i, j)) return 0.0;
+  DOUBLEPOINT a{}, b{};
+  if (!StoredPoint(a, i, n) || !StoredPoint(b, j, n)) return 0.0;
+  if (!map_) return SectionLength(a, b);
+  if (HasDocument() && !IsConventional()) return SideLength(side, n, 1);
+  const MetricMapPlane& f = Facts();
+  if (f.IsRealGeo) {
+    if (!f.Translate) return 0.0;
+    f.Translate->BL2XY(a.X, a.Y, a.X, a.Y);
+    f.Translate->BL2XY(b.X, b.Y, b.X, b.Y);
+  } else {
+    StoredToMapPlane(a.X, a.Y, a.X, a.Y);
+    StoredToMapPlane(b.X, b.Y, b.X, b.Y);
+  }
+  return SectionLength(a, b);
+}
 
 double TObjectInfo::SideAzimuth(int side, int n, int mode) {
-  bool geo = mode && CheckGeoSubject(n);
+  if (!map_ || !Facts().IsGeo) return SideDirection(side, n);
+  int i = 0, j = 0;
   DOUBLEPOINT a{}, b{};
-  if (!SideEnds(*this, side, n, geo, a, b)) return 0.0;
-  if (!geo) return TTranslate::DirectionAngle(a.X, a.Y, b.X, b.Y);
-  double length = 0, azimuth = 0;
-  EllipsoidSide(Facts().Translate, a, b, length, azimuth);
-  return azimuth;
+  if (!SidePoints(*this, side, n, i, j) || !GetGeoPoint(a, i, n) || !GetGeoPoint(b, j, n)) return 0.0;
+  PairLongitudes(a.Y, b.Y);
+  TTranslate local;
+  metricgeo::SetTopo(&local, a.Y, MeasureEllipsoid(mode));
+  local.BL2XY(a.X, a.Y, a.X, a.Y);
+  local.BL2XY(b.X, b.Y, b.X, b.Y);
+  return TTranslate::DirectionAngle(a.X, a.Y, b.X, b.Y);
 }
 
 double TObjectInfo::SideDirection(int side, int n) {
+  int i = 0, j = 0;
   DOUBLEPOINT a{}, b{};
-  if (!SideEnds(*this, side, n, false, a, b)) return 0.0;
+  if (!SidePoints(*this, side, n, i, j) || !GetPlanePoint(a, i, n) || !GetPlanePoint(b, j, n)) return 0.0;
   return TTranslate::DirectionAngle(a.X, a.Y, b.X, b.Y);
+}
+
+int TObjectInfo::IsCrossObjectFrame(TObjectInfo* other, double tolerance) {
+  if (!other || !std::isfinite(tolerance)) return 0;
+  DFRAME theirs{}, mine{};
+  if (!other->ObjectFramePlane(&theirs) || !ObjectFramePlane(&mine)) return 0;
+  theirs.X1 -= tolerance;
+  theirs.Y1 -= tolerance;
+  theirs.X2 += tolerance;
+  theirs.Y2 += tolerance;
+  return mine.X1 <= theirs.X2 && theirs.X1 <= mine.X2 && mine.Y1 <= theirs.Y2 && theirs.Y1 <= mine.Y2 ? 1 : 0;
 }
 
 // ---- Lengths ----------------------------------------------------------------
@@ -241,31 +343,23 @@ double TObjectInfo::ConventionalSubjectLength(int n) {
 }
 
 double TObjectInfo::LengthToPoint(const DOUBLEPOINT& point) {
-  int count = PointCount(0);
-  if (count < 1) return 0.0;
-  // The side nearest to the point, then the length up to its foot.
-  DOUBLEPOINT a{}, b{}, foot{}, best{};
-  int bestSide = 0;
-  double bestDistance = -1;
-  if (!GetPlanePoint(a, 1, 0)) return 0.0;
-  if (count == 1) return 0.0;
-  for (int k = 1; k < count; ++k) {
-    if (!GetPlanePoint(a, k, 0) || !GetPlanePoint(b, k + 1, 0)) return 0.0;
-    double d = SegmentDistance(point, a, b, foot);
-    if (bestDistance < 0 || d < bestDistance) {
-      bestDistance = d;
-      bestSide = k;
-      best = foot;
-    }
-  }
+  if (!metric_.Metric()) return 0.0;
+  DOUBLEPOINT q{};
+  const int k = SeekNearVirtualPoint(point.X, point.Y, &q, 0);
+  if (!k) return 0.0;
   double sum = 0;
-  for (int k = 1; k < bestSide; ++k) {
-    GetPlanePoint(a, k, 0);
-    GetPlanePoint(b, k + 1, 0);
-    sum += PlaneDistance(a, b);
+  for (int i = 1; i < k; ++i) sum += SideLength(i, 0, 1);
+  const MetricMapPlane& f = Facts();
+  DOUBLEPOINT pk{};
+  if (f.IsGeo && f.Translate) {
+    if (!GetGeoPoint(pk, k, 0)) return sum;
+    DOUBLEPOINT g{};
+    if (TTranslate* doc = objmap::DocTranslate(map_)) doc->XY2BL(q.X, q.Y, g.X, g.Y);
+    else f.Translate->XY2BL(q.X, q.Y, g.X, g.Y);
+    return sum + SectionLengthGeo(pk, g, 1);
   }
-  GetPlanePoint(a, bestSide, 0);
-  return sum + PlaneDistance(a, best);
+  if (!GetPlanePoint(pk, k, 0)) return sum;
+  return sum + SectionLength(pk, q);
 }
 
 // ---- Areas --------------------------------------------------------------------
@@ -291,13 +385,30 @@ double TObjectInfo::Square(int inMap, int n) {
   return stored(metric_) * f.Unit * f.Unit;
 }
 
-double TObjectInfo::SquareRealByZone(int n) {
-  if (!metric_.Metric() || !map_) return 0.0;
-  if (n < 0) return metric_.SquareRealByZone(map_, list_, &head_);
-  return metric_.SquareSubjectRealByZone(map_, list_, n, 0.0, nullptr);
+double TObjectInfo::SquareReal(int n) {
+  if (!metric_.Metric()) return 0.0;
+  if (map_ && CheckGeoSubject(n < 0 ? 0 : n)) return metric_.SquareReal(map_, list_, &head_, n);
+  return n < 0 ? metric_.Square() : metric_.SquareSubject(n);
 }
 
-double TObjectInfo::ConventionalSquare(int n) { return Square(IsConventional() ? 1 : 0, n); }
+double TObjectInfo::SquareRealByZone(int n) {
+  if (!metric_.Metric()) return 0.0;
+  const auto plane = [&] { return n < 0 ? metric_.Square() : metric_.SquareSubject(n); };
+  if (!map_ || !CheckGeoSubject(n < 0 ? 0 : n)) return plane();
+  try {
+    if (n < 0) return metric_.SquareRealByZone(map_, list_, &head_);
+    return metric_.SquareSubjectRealByZone(map_, list_, n, 0.0, nullptr);
+  } catch (...) {
+    // The zone-wise computation failed: reported with the object's comment,
+    // and the plane area of the stored coordinates stands in.
+    char16_t comment[256] = {};
+    ObjectComment(comment, int(sizeof comment));
+    ::ErrorMessage(60015, Utf16ToAnsi(comment).c_str());
+    return plane();
+  }
+}
+
+double TObjectInfo::ConventionalSquare(int n) { return Square(!HasDocument() || IsConventional() ? 1 : 0, n); }
 
 // ---- Distances ------------------------------------------------------------------
 
@@ -316,26 +427,6 @@ PlaneContourSet PlaneContours(TObjectInfo& info) {
   return out;
 }
 
-namespace {
-
-// The nearest point of the contours to p (a contour of one point is that
-// point); the distance, -1.0 for no contours.
-double NearestOnContours(const PlaneContourSet& contours, const DOUBLEPOINT& p, DOUBLEPOINT& nearest) {
-  double best = -1;
-  for (const auto& c : contours) {
-    for (size_t i = 0; i < c.size(); ++i) {
-      DOUBLEPOINT foot{};
-      double d = SegmentDistance(p, c[i], c[i + 1 < c.size() ? i + 1 : i], foot);
-      if (best < 0 || d < best) {
-        best = d;
-        nearest = foot;
-      }
-    }
-  }
-  return best;
-}
-
-}  // namespace
 
 bool ContoursCross(const PlaneContourSet& a, const PlaneContourSet& b, DOUBLEPOINT* at) {
   auto side = [](const DOUBLEPOINT& p, const DOUBLEPOINT& q, const DOUBLEPOINT& r) {
@@ -368,82 +459,290 @@ bool ContoursCross(const PlaneContourSet& a, const PlaneContourSet& b, DOUBLEPOI
   return false;
 }
 
-double TObjectInfo::DistanceObject(TObjectInfo& other, DOUBLEPOINT& mine, DOUBLEPOINT& theirs) {
-  auto a = PlaneContours(*this), b = PlaneContours(other);
-  if (a.empty() || b.empty()) return -1.0;
-  DOUBLEPOINT crossing{};
-  if (ContoursCross(a, b, &crossing)) {
-    mine = theirs = crossing;
-    return 0.0;
-  }
-  // Between sides that do not cross the shortest distance is reached at an
-  // end point of one of them.
-  double best = -1;
-  auto scan = [&best](const PlaneContourSet& from, const PlaneContourSet& to, DOUBLEPOINT& at, DOUBLEPOINT& on) {
-    for (const auto& c : from)
-      for (const auto& p : c) {
-        DOUBLEPOINT foot{};
-        double d = NearestOnContours(to, p, foot);
-        if (d >= 0 && (best < 0 || d < best)) {
-          best = d;
-          at = p;
-          on = foot;
-        }
+int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEPOINT* point, int flag) {
+  if (!other || !dist || !point || !metric_.Metric() || n > metric_.SubjectCount()) return 0;
+  if (n >= 0 && !metric_.DescPointSubject(n)) return 0;
+  *dist = 1.7e100;
+  const int from = n >= 0 ? n : 0;
+  const int to = n >= 0 ? n : desc_.Ident() && Local() == kLocalSquare ? 0 : metric_.SubjectCount();
+  int bestPoint = 0, bestSubject = 0;
+  for (int s = from; s <= to; ++s) {
+    const int count = PointCount(s);
+    for (int k = 1; k <= count; ++k) {
+      DOUBLEPOINT p{}, q{};
+      if (!GetPlanePoint(p, k, s) || !other->SeekNearVirtualPoint(p.X, p.Y, &q, 0)) continue;
+      const double dx = q.X - p.X, dy = q.Y - p.Y, d = dx * dx + dy * dy;
+      if (d < *dist) {
+        *dist = d;
+        *point = q;
+        bestPoint = k;
+        bestSubject = s;
       }
-  };
-  scan(a, b, mine, theirs);
-  scan(b, a, theirs, mine);
-  return best;
+    }
+  }
+  if (!bestPoint) return 0;
+  DOUBLEPOINT p{};
+  if (!GetPlanePoint(p, bestPoint, bestSubject)) return 0;
+  const MetricMapPlane& f = Facts();
+  if (map_ && f.IsGeo && f.Translate && flag) {
+    TTranslate* doc = objmap::DocTranslate(map_);
+    DOUBLEPOINT a{}, b{};
+    if (doc) {
+      doc->XY2BL(point->X, point->Y, a.X, a.Y);
+      doc->XY2BL(p.X, p.Y, b.X, b.Y);
+    } else {
+      f.Translate->XY2BL(point->X, point->Y, a.X, a.Y);
+      f.Translate->XY2BL(p.X, p.Y, b.X, b.Y);
+    }
+    *dist = SectionLengthGeo(a, b, 1);
+  } else {
+    *dist = std::hypot(p.X - point->X, p.Y - point->Y);
+  }
+  // The editor is left on the subobject of the point found.
+  metric_.GoPointSubject(bestPoint, bestSubject);
+  return bestPoint;
 }
 
-// ---- Moving and rebuilding ----------------------------------------------------
+double TObjectInfo::DistanceObject(TObjectInfo& other, DOUBLEPOINT& here, DOUBLEPOINT& there) {
+  double d1 = 0, d2 = 0;
+  DOUBLEPOINT theirs{}, mine{};
+  const int k1 = DistanceObject(&other, -1, &d1, &theirs, 1);
+  if (!k1) return 1e8;
+  const int s1 = metric_.SubjectNumber();
+  there = theirs;
+  const int k2 = other.DistanceObject(this, -1, &d2, &mine, 1);
+  if (k2 && d2 < d1) {
+    here = mine;
+    other.GetPlanePoint(there, k2, other.Metric().SubjectNumber());
+    return d2;
+  }
+  GetPlanePoint(here, k1, s1);
+  return d1;
+}
+
+// ---- Points at a distance along a contour ---------------------------------------
+
+int TObjectInfo::PlaceOnSide(int from, int to, int n, double t, double length, bool planar, DOUBLEPOINT& out) {
+  const MetricMapPlane& f = Facts();
+  DOUBLEPOINT p{}, q{};
+  if (!StoredPoint(p, from, n) || !StoredPoint(q, to, n)) return 0;
+  double xs = 0, ys = 0;
+  if (planar || length > 15000000.0 || !f.Translate) {
+    // Interpolated in the map's plane.
+    StoredToMapPlane(p.X, p.Y, p.X, p.Y);
+    StoredToMapPlane(q.X, q.Y, q.X, q.Y);
+    const double x = p.X + (q.X - p.X) * t, y = p.Y + (q.Y - p.Y) * t;
+    if (f.IsRealGeo && f.Translate) f.Translate->XY2BL(x, y, xs, ys);
+    else MapPlaneToStored(x, y, xs, ys, false);
+    return StoredToDocPlane(xs, ys, out);
+  }
+  // Interpolated in a local system on the side's mean longitude.
+  if (!f.IsRealGeo) {
+    StoredToMapPlane(p.X, p.Y, p.X, p.Y);
+    StoredToMapPlane(q.X, q.Y, q.X, q.Y);
+    f.Translate->XY2BL(p.X, p.Y, p.X, p.Y);
+    f.Translate->XY2BL(q.X, q.Y, q.X, q.Y);
+  }
+  TTranslate local;
+  metricgeo::SetTopo(&local, (p.Y + q.Y) * 0.5, nullptr);
+  local.BL2XY(p.X, p.Y, p.X, p.Y);
+  local.BL2XY(q.X, q.Y, q.X, q.Y);
+  double b = 0, l = 0;
+  local.XY2BL(p.X + (q.X - p.X) * t, p.Y + (q.Y - p.Y) * t, b, l);
+  if (f.IsRealGeo) {
+    xs = b;
+    ys = l;
+  } else {
+    double x = 0, y = 0;
+    f.Translate->BL2XY(b, l, x, y);
+    MapPlaneToStored(x, y, xs, ys, false);
+  }
+  return StoredToDocPlane(xs, ys, out);
+}
+
+int TObjectInfo::SeekVirtualPointByDistance(int k, double dist, DOUBLEPOINT* out, int n) {
+  if (!map_ || !metric_.Metric() || !out || !std::isfinite(dist)) return 0;
+  const MetricMapPlane& f = Facts();
+  const bool planar = !HasDocument() || IsConventional();
+  const int start = std::max(k, 1);
+  TTranslate* doc = objmap::DocTranslate(map_);
+  bool editor = false;
+  if (!f.IsRealGeo) {
+    if (!f.IsGeo) {
+      editor = true;
+    } else if (!doc) {
+      TTranslate local;
+      editor = !SetTopoTranslate(&local);
+    }
+  }
+  if (editor) {
+    const double unit = f.Unit != 0 ? f.Unit : 1.0;
+    const int r = metric_.SeekVirtualPointByDistance(start, dist / unit, out, n);
+    if (r) StoredToMapPlane(out->X, out->Y, out->X, out->Y);
+    return r;
+  }
+  const int count = PointCount(n);
+  if (count < 1) return 0;
+  double rest = dist;
+  if (dist >= 0) {
+    for (int s = start;; ++s) {
+      if (s >= count) return GetPlanePoint(*out, count, n), 0;
+      if (rest < 1e-6) return GetPlanePoint(*out, s, n) ? s : 0;
+      const double g = ConventionalSideLength(s, n);
+      if (g < 1e-6) continue;
+      if (rest >= g) {
+        rest -= g;
+        continue;
+      }
+      return PlaceOnSide(s, s + 1, n, rest / g, g, planar, *out) ? s : 0;
+    }
+  }
+  for (int s = std::min(start, count);; --s) {
+    if (s < 2) return GetPlanePoint(*out, 1, n), 0;
+    if (rest > -1e-6) return GetPlanePoint(*out, s, n) ? s : 0;
+    const double g = ConventionalSideLength(s - 1, n);
+    if (g < 1e-6) continue;
+    if (-rest >= g) {
+      rest += g;
+      continue;
+    }
+    return PlaceOnSide(s, s - 1, n, -rest / g, g, planar, *out) ? s - 1 : 0;
+  }
+}
+
+int TObjectInfo::SeekVirtualPointByDistanceInMap(int k, double dist, DOUBLEPOINT* out, int n) {
+  if (!metric_.Metric() || !out || !std::isfinite(dist)) return 0;
+  if (map_) {
+    const double unit = Facts().Unit != 0 ? Facts().Unit : 1.0;
+    dist /= unit;
+  }
+  const int r = metric_.SeekVirtualPointByDistance(std::max(k, 1), dist, out, n);
+  if (!r) return 0;
+  DOUBLEPOINT stored = *out;
+  StoredToDocPlane(stored.X, stored.Y, *out);
+  return r;
+}
+
+// ---- Moving, rotating and scaling ---------------------------------------------
+
+int TObjectInfo::RelocateObject(const DOUBLEPOINT& offset) {
+  if (!std::isfinite(offset.X) || !std::isfinite(offset.Y)) return 0;
+  if (!map_) return metric_.Metric() ? metric_.RelocateObject(offset) : 0;
+  const MetricMapPlane& f = Facts();
+  if (objmap::DocTranslate(map_) || f.IsRealMetric || f.IsRealGeo) {
+    // Point by point through the document's plane.
+    if (!metric_.Metric()) return 0;
+    for (int n = 0; n <= metric_.SubjectCount(); ++n) {
+      const int count = metric_.SubjectPointCount(n);
+      if (count <= 0) return 0;
+      for (int k = 1; k <= count; ++k) {
+        DOUBLEPOINT p{};
+        if (!GetPlanePoint(p, k, n)) return 0;
+        UpdatePointPlane(p.X + offset.X, p.Y + offset.Y, k, n);
+      }
+    }
+    return 1;
+  }
+  if (!metric_.Metric()) return 0;
+  const double unit = f.Unit != 0 ? f.Unit : 1.0;
+  return metric_.RelocateObject(DOUBLEPOINT{offset.X / unit, offset.Y / unit});
+}
 
 namespace {
 
-// Applies fn to every point of the handle in the document's plane.
-template <class Fn>
-int EachPlanePoint(TObjectInfo& info, Fn fn) {
+// Runs a whole-metric operation of the editor about a centre given in
+// document plane metres: the centre goes into the map's plane and then into
+// stored units (maps storing metres or geodetic coordinates keep map plane
+// metres); a geodetic map is worked on in its plane and converted back; a
+// plane-metre map is rounded after a successful operation.
+template <class Op>
+int AboutCentre(TObjectInfo& info, const DOUBLEPOINT& centre, TMap* map, const MetricMapPlane& f, TTranslate* doc,
+                Op op) {
   if (!info.Metric().Metric()) return 0;
-  for (int n = 0; n < info.PolyCount(); ++n) {
-    int count = info.PointCount(n);
-    for (int k = 1; k <= count; ++k) {
-      DOUBLEPOINT p{};
-      if (!info.GetPlanePoint(p, k, n)) return 0;
-      fn(p);
-      if (!info.UpdatePointPlane(p.X, p.Y, k, n)) return 0;
+  if (!std::isfinite(centre.X) || !std::isfinite(centre.Y)) return 0;
+  DOUBLEPOINT c = centre;
+  if (map) {
+    double X = centre.X, Y = centre.Y;
+    if (doc && f.Translate) {
+      double B = 0, L = 0;
+      doc->XY2BL(X, Y, B, L, *f.Translate);
+      f.Translate->BL2XY(B, L, X, Y);
+    }
+    if (f.IsRealMetric || f.IsRealGeo) {
+      c = DOUBLEPOINT{X, Y};
+    } else {
+      const double unit = f.Unit != 0 ? f.Unit : 1.0;
+      c = DOUBLEPOINT{(X - f.ZeroX) / unit - info.OriginX(), (Y - f.ZeroY) / unit - info.OriginY()};
     }
   }
-  info.Metric().IsDirty(1);
-  return 1;
+  const bool geo = map && f.IsRealGeo;
+  if (geo && !info.GeoToPlane(info.Metric())) return 0;
+  const int result = op(c, map ? (f.Unit != 0 ? f.Unit : 1.0) : 1.0);
+  if (geo) {
+    info.PlaneToGeo(info.Metric());
+    return result;
+  }
+  if (!result) return 0;
+  info.RoundObject();
+  return result;
 }
 
 }  // namespace
 
-int TObjectInfo::RelocateObject(const DOUBLEPOINT& offset) {
-  return EachPlanePoint(*this, [&](DOUBLEPOINT& p) {
-    p.X += offset.X;
-    p.Y += offset.Y;
-  });
-}
-
 int TObjectInfo::RotateObject(const DOUBLEPOINT& centre, double angle) {
-  if (std::fabs(angle) <= 1e-6 || !std::isfinite(angle)) return 0;
-  const double s = std::sin(angle), c = std::cos(angle);
-  return EachPlanePoint(*this, [&](DOUBLEPOINT& p) {
-    double dx = p.X - centre.X, dy = p.Y - centre.Y;
-    p.X = dx * c + dy * s + centre.X;
-    p.Y = dy * c - dx * s + centre.Y;
+  const MetricMapPlane& f = Facts();
+  TTranslate* doc = map_ ? objmap::DocTranslate(map_) : nullptr;
+  return AboutCentre(*this, centre, map_, f, doc,
+                     [&](const DOUBLEPOINT& c, double) { return metric_.RotateObject(&c, angle); });
+}
+
+int TObjectInfo::ScopeObject(const DOUBLEPOINT& factors, const DOUBLEPOINT& centre) {
+  if (!std::isfinite(factors.X) || !std::isfinite(factors.Y)) return 0;
+  const MetricMapPlane& f = Facts();
+  TTranslate* doc = map_ ? objmap::DocTranslate(map_) : nullptr;
+  return AboutCentre(*this, centre, map_, f, doc,
+                     [&](const DOUBLEPOINT& c, double) { return metric_.ScopeObject(&factors, &c); });
+}
+
+int TObjectInfo::ScopeAndRelocateObject(const DOUBLEPOINT& factors, const DOUBLEPOINT& centre,
+                                        const DOUBLEPOINT& offset) {
+  if (!std::isfinite(factors.X) || !std::isfinite(factors.Y) || !std::isfinite(offset.X) ||
+      !std::isfinite(offset.Y))
+    return 0;
+  const MetricMapPlane& f = Facts();
+  TTranslate* doc = map_ ? objmap::DocTranslate(map_) : nullptr;
+  return AboutCentre(*this, centre, map_, f, doc, [&](const DOUBLEPOINT& c, double unit) {
+    const DOUBLEPOINT d{offset.X / unit, offset.Y / unit};
+    return metric_.ScopeAndRelocateObject(&factors, &c, &d);
   });
 }
 
-int TObjectInfo::BuildOrthodrome(const DOUBLEPOINT& first, const DOUBLEPOINT& second) {
+// ---- Great-circle line ----------------------------------------------------------
+
+int TObjectInfo::BuildOrthodrome(DOUBLEPOINT& first, DOUBLEPOINT& second) {
   if (!metric_.Metric() || !map_ || !Facts().IsGeo) return 0;
-  // One sample per 0.15 degree of longitude or latitude, as the geodetic
-  // problems sample the great circle.
-  double span = std::max(std::fabs(second.X - first.X), std::fabs(second.Y - first.Y));
-  int count = std::clamp(int(span / 0.002617993877991494) + 2, 2, kMaxOrthodromePoints);
-  std::vector<double> points(size_t(count) * 2);
-  if (!odOrtoDrom(first.X, first.Y, second.X, second.Y, count, points.data())) return 0;
+  if (!std::isfinite(first.X) || !std::isfinite(first.Y) || !std::isfinite(second.X) || !std::isfinite(second.Y))
+    return 0;
+  double dL = std::fabs(second.Y - first.Y);
+  if (dL > kPi) {
+    for (DOUBLEPOINT* p : {&first, &second}) {
+      if (p->Y < -kPi) p->Y += 2 * kPi;
+      else if (p->Y > 2 * kPi) p->Y -= 2 * kPi;
+    }
+    if (std::fabs(second.Y - first.Y) > kPi) second.Y += second.Y > 0 ? -2 * kPi : 2 * kPi;
+    dL = std::fabs(second.Y - first.Y);
+  }
+  // One point per 0.15 degree of longitude.
+  const double steps = dL / 0.002617993877991494 + 1.0;
+  int count = steps >= kMaxOrthodromePoints ? kMaxOrthodromePoints : int(steps);
+  std::vector<double> points;
+  if (count < 3) {
+    count = 2;
+    points = {first.X, first.Y, second.X, second.Y};
+  } else {
+    points.resize(size_t(count) * 2);
+    if (!odOrtoDrom(first.X, first.Y, second.X, second.Y, count, points.data())) return 0;
+  }
   if (!metric_.DeleteSubject(-1)) return 0;
   for (int i = 0; i < count; ++i)
     if (!AppendPointGeo(points[size_t(2 * i)], points[size_t(2 * i + 1)], 0)) return 0;

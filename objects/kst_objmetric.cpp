@@ -71,7 +71,7 @@ double DistanceObjects(TObjectInfo& first, TObjectInfo& second) {
   if (relation >= 1 && relation <= 3) return 0.0;
   DOUBLEPOINT p1{}, p2{};
   double d = first.DistanceObject(second, p1, p2);
-  return d < 0 ? 0.0 : d;
+  return d >= 1e8 ? 0.0 : d;
 }
 
 double DistanceObjectsEx(TObjectInfo& first, TObjectInfo& second, DOUBLEPOINT& point1, DOUBLEPOINT& point2) {
@@ -83,7 +83,7 @@ double DistanceObjectsEx(TObjectInfo& first, TObjectInfo& second, DOUBLEPOINT& p
     return 0.0;
   }
   double d = first.DistanceObject(second, point1, point2);
-  return d < 0 ? 100000001.0 : d;
+  return d >= 1e8 ? 100000001.0 : d;
 }
 
 double MapMillimetre(TObjectInfo& info) { return info.Map() ? info.Map()->Scale() * 0.001 : 0.0; }

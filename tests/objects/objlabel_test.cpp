@@ -101,5 +101,24 @@ TEST(ObjectLabel, HeightFromOwnTextElement) {
   EXPECT_EQ(info.GetTextHeightMkm(), 0);
 }
 
+TEST(ObjectLabel, LengthOfANamedFontTextLeavesTheDescriptionAlone) {
+  TObjectInfo info;
+  Label(info, 1);
+  IMGTEXT sign{};
+  sign.Height = 1800;
+  sign.FontIndex = 1;
+  sign.Reserve2 = 7;
+  // The named-font element carries the face name behind the text record.
+  char parameters[256] = {};
+  std::memcpy(parameters, &sign, sizeof sign);
+  ASSERT_EQ(info.AppendDraw(152, parameters), 1);
+  const int changed = info.IsDirty();
+  info.GetTextLengthMkm(0);
+  IMGTEXT after{};
+  std::memcpy(&after, info.DrawParameters(1), sizeof after);
+  EXPECT_EQ(after.Reserve2, 7) << "the font byte is measured on a copy";
+  EXPECT_EQ(info.IsDirty(), changed);
+}
+
 }  // namespace
 }  // namespace kst

@@ -225,15 +225,30 @@ static void CheckMeasures(HMAP map) {
   /* Along the line and from a point. */
   {
     DOUBLEPOINT p = {6004000, 503100}, q = {6000500, 500500}, p1, p2;
-    CHECK(NEAR(mapLengthToPoint(line, &p), 5000, 1e-6));
+    /* Side 1 and the way along side 2 to the foot (6004000, 503000), on the
+       ellipsoid of a geodetic map. */
+    {
+      double fx = 6004000, fy = 503000, to = 0;
+      CHECK(mapPlaneToGeo(map, &fx, &fy));
+      geod_inverse(&g, lat[0], lon[0], lat[1], lon[1], &s12, &azi1, &azi2);
+      to = s12;
+      geod_inverse(&g, lat[1], lon[1], fx * kDeg, fy * kDeg, &s12, &azi1, &azi2);
+      CHECK(NEAR(mapLengthToPoint(line, &p), to + s12, 1e-3));
+    }
     CHECK(mapDistancePointObject(map, area, &q) > 0 && mapDistancePointObject(map, area, NULL) == 0.0);
     q.X = 6000000 - 30;
     CHECK(NEAR(mapDistancePointObject(map, area, &q), 30, 1e-3));
     CHECK(NEAR(mapDistancePointSubject(map, area, 0, &q), 30, 1e-3) && mapDistancePointSubject(map, area, -1, &q) == 0.0);
     /* A point inside an area and crossing lines are at distance 0. */
     CHECK(mapDistanceObject(point, area) == 0.0 && mapDistanceObject(area, point) == 0.0);
-    CHECK(NEAR(mapDistanceObject(area, far), hypot(9000, 9000), 1e-6));
-    CHECK(NEAR(mapDistanceObjectEx(area, far, &p1, &p2), hypot(9000, 9000), 1e-6));
+    /* The nearest points are measured on the ellipsoid of a geodetic map. */
+    {
+      double b1 = 6001000, l1 = 501000, b2 = 6010000, l2 = 510000;
+      CHECK(mapPlaneToGeo(map, &b1, &l1) && mapPlaneToGeo(map, &b2, &l2));
+      geod_inverse(&g, b1 * kDeg, l1 * kDeg, b2 * kDeg, l2 * kDeg, &s12, &azi1, &azi2);
+      CHECK(NEAR(mapDistanceObject(area, far), s12, 1e-6 * s12));
+      CHECK(NEAR(mapDistanceObjectEx(area, far, &p1, &p2), s12, 1e-6 * s12));
+    }
     CHECK(p1.X == 6001000 && p1.Y == 501000 && p2.X == 6010000 && p2.Y == 510000);
     CHECK(mapDistanceObjectEx(area, far, NULL, &p2) == 100000001.0);
     {

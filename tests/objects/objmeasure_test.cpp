@@ -1,0 +1,213 @@
+// Measures of the object handle: the zero rule of section lengths, lengths
+// on the ellipsoid in a local transverse Mercator system, the longitude
+// pairing across the 180 degree meridian, the frame test with a tolerance
+// and the nearest points of two objects.
+#include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
+#include <cmath>
+#include <vector>
+#include "objects/fake_map.h"
+#include "objects/kst_objinfo.h"
+#ifdef KST_HAVE_GEOS
+#include <geos_c.h>
+#endif
+
+namespace kst::test {
+namespace {
+
+class ObjectMeasure : public FakeMapTest {
+ protected:
+  TObjectInfo Line(std::initializer_list<DOUBLEPOINT> points) {
+    TObjectInfo o(map_.map(), 1, int(kIdDouble2), 0);
+    for (const DOUBLEPOINT& p : points) o.AppendPointPlane(p.X, p.Y, 0);
+    return o;
+  }
+};
+
+double Geodesic(double b1, double l1, double b2, double l2) {
+  double s = 0;
+  GeographicLib::Geodesic::WGS84().Inverse(b1 * 180 / M_PI, l1 * 180 / M_PI, b2 * 180 / M_PI, l2 * 180 / M_PI, s);
+  return s;
+}
+
+TEST_F(ObjectMeasure, SectionLengthsKeepTheZeroRule) {
+  TObjectInfo o;
+  EXPECT_EQ(o.SectionLength(DOUBLEPOINT{1, 1}, DOUBLEPOINT{1.0009, 1}), 0.0);
+  EXPECT_NEAR(o.SectionLength(DOUBLEPOINT{1, 1}, DOUBLEPOINT{1.0011, 1}), 0.0011, 1e-12);
+  EXPECT_EQ(o.SectionLengthGeo(DOUBLEPOINT{0.5, 0.5}, DOUBLEPOINT{0.5, 0.5}, 1), 0.0);
+}
+
+TEST_F(ObjectMeasure, GeodeticSectionsAgainstTheGeodesic) {
+  TObjectInfo o;
+  struct Case {
+    double b1, l1, b2, l2, relative;
+  } cases[] = {
+      {0.9, 0.2, 0.9, 0.2 + 10000 / (6378137.0 * std::cos(0.9)), 1e-6},  // 10 km east
+      {0.9, 0.2, 0.9 + 10000 / 6378137.0, 0.2, 1e-6},                   // 10 km north
+      {-0.4, -1.0, -0.4005, -0.9995, 1e-6},
+      {0.3, 1.0, 0.3, 1.0 + 100000 / (6378137.0 * std::cos(0.3)), 1e-4},  // 100 km east
+      {0.5, 3.1, 0.5, -3.1, 1e-3},                                      // across the 180 degree meridian
+  };
+  for (const Case& c : cases) {
+    const double want = Geodesic(c.b1, c.l1, c.b2, c.l2);
+    EXPECT_NEAR(o.SectionLengthGeo(DOUBLEPOINT{c.b1, c.l1}, DOUBLEPOINT{c.b2, c.l2}, 1), want, want * c.relative)
+        << c.l1 << " " << c.l2;
+  }
+}
+
+TEST_F(ObjectMeasure, FrameTestWidensTheOtherFrame) {
+  TObjectInfo a = Line({{0, 0}, {10, 10}}), b = Line({{15, 0}, {20, 10}});
+  EXPECT_EQ(a.IsCrossObjectFrame(&b, 4.9), 0);
+  EXPECT_EQ(a.IsCrossObjectFrame(&b, 5.0), 1);
+  EXPECT_EQ(a.IsCrossObjectFrame(nullptr, 5.0), 0);
+  EXPECT_EQ(a.ObjectLocal(), 0);
+  EXPECT_EQ(TObjectInfo().ObjectLocal(), 0);
+}
+
+TEST_F(ObjectMeasure, NearestPointsOfTwoObjects) {
+  TObjectInfo a = Line({{0, 0}, {10, 0}}), b = Line({{5, 3}, {5, 8}});
+  DOUBLEPOINT here{}, there{};
+  EXPECT_DOUBLE_EQ(a.DistanceObject(b, here, there), 3.0);
+  EXPECT_DOUBLE_EQ(there.X, 5);
+  EXPECT_DOUBLE_EQ(there.Y, 3);
+  EXPECT_DOUBLE_EQ(here.X, 5);
+  EXPECT_DOUBLE_EQ(here.Y, 0);
+  double dist = 0;
+  DOUBLEPOINT point{};
+  EXPECT_EQ(a.DistanceObject(nullptr, -1, &dist, &point, 0), 0);
+  EXPECT_EQ(a.DistanceObject(&b, 5, &dist, &point, 0), 0) << "no such subobject";
+  TObjectInfo empty(map_.map(), 1, int(kIdDouble2), 0);
+  EXPECT_EQ(a.DistanceObject(empty, here, there), 1e8);
+  EXPECT_EQ(empty.DistanceObject(a, here, there), 1e8);
+}
+
+TEST_F(ObjectMeasure, NearestVertexInDocumentPlane) {
+  map_.facts.Unit = 2;  // stored units of 2 metres
+  TObjectInfo a = Line({{0, 0}, {10, 0}, {20, 0}});
+  EXPECT_EQ(a.SeekNearPoint(11, 1, -1), 2);
+  EXPECT_EQ(a.SeekNearPoint(19, 1, 0), 3);
+  EXPECT_EQ(a.SeekNearPoint(19, 1, 4), 0);
+  EXPECT_EQ(TObjectInfo().SeekNearPoint(0, 0, -1), 0);
+}
+
+TEST_F(ObjectMeasure, PointsAtADistanceAlongAContour) {
+  // The side walk of a map with a geodetic system (without a document the
+  // sides are measured in the plane).
+  {
+    const int geo = 1;
+    map_.facts.IsRealMetric = 1;
+    map_.facts.IsGeo = 1;
+    map_.translate.SetTopoTranslate(0.6);
+    TObjectInfo a = Line({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 20}}), two = Line({{0, 0}, {0, 7}});
+    struct Case {
+      TObjectInfo* info;
+      int k;
+      double dist;
+      int result;
+      DOUBLEPOINT at;
+    } cases[] = {
+        {&a, 1, 10.0, 2, {10, 0}},   // exactly side 1: point 2
+        {&a, 1, 4.0, 1, {4, 0}},
+        {&a, 0, 25.0, 3, {5, 10}},  // start point 0 counts as 1
+        {&a, 5, -3.0, 4, {0, 17}},  // backwards on side 4, 3 from point 5 toward point 4
+        {&a, 1, 99.0, 0, {0, 20}},  // past the end: the last point
+        {&a, 3, -99.0, 0, {0, 0}},  // past the start: point 1
+        {&two, 1, 7.0, 0, {0, 7}},  // exactly the one side of a two-point line
+    };
+    for (const Case& c : cases) {
+      DOUBLEPOINT out{-1, -1};
+      EXPECT_EQ(c.info->SeekVirtualPointByDistance(c.k, c.dist, &out, 0), c.result) << geo << " " << c.dist;
+      EXPECT_NEAR(out.X, c.at.X, 1e-9) << geo << " " << c.dist;
+      EXPECT_NEAR(out.Y, c.at.Y, 1e-9) << geo << " " << c.dist;
+    }
+    DOUBLEPOINT out{};
+    EXPECT_EQ(a.SeekVirtualPointByDistance(1, std::nan(""), &out, 0), 0);
+    EXPECT_EQ(a.SeekVirtualPointByDistance(1, 1.0, nullptr, 0), 0);
+  }
+  // Without a geodetic system the editor walks the stored points.
+  map_.facts.IsGeo = 0;
+  TObjectInfo a = Line({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 20}});
+  DOUBLEPOINT out{};
+  EXPECT_EQ(a.SeekVirtualPointByDistance(1, 25.0, &out, 0), 3);
+  EXPECT_NEAR(out.X, 5, 1e-9);
+  EXPECT_NEAR(out.Y, 10, 1e-9);
+}
+
+TEST_F(ObjectMeasure, LengthAlongTheContourToTheNearestPoint) {
+  TObjectInfo a = Line({{0, 0}, {10, 0}, {10, 10}});
+  EXPECT_DOUBLE_EQ(a.LengthToPoint(DOUBLEPOINT{12, 5}), 15.0);
+  EXPECT_DOUBLE_EQ(a.LengthToPoint(DOUBLEPOINT{-3, -3}), 0.0);
+  EXPECT_EQ(TObjectInfo().LengthToPoint(DOUBLEPOINT{1, 1}), 0.0);
+}
+
+TEST_F(ObjectMeasure, PointAtAPlaneDistanceInStoredUnits) {
+  map_.facts.Unit = 2;
+  TObjectInfo a = Line({{0, 0}, {10, 0}, {10, 10}});
+  DOUBLEPOINT out{};
+  EXPECT_EQ(a.SeekVirtualPointByDistanceInMap(1, 14.0, &out, 0), 2);
+  EXPECT_NEAR(out.X, 10, 1e-9);
+  EXPECT_NEAR(out.Y, 4, 1e-9);
+}
+
+TEST_F(ObjectMeasure, AreasOfAUnitMapWithoutGeodeticSystemAreInStoredUnits) {
+  map_.facts.Unit = 2;
+  TObjectInfo a(map_.map(), 1, int(kIdDouble2), 0);
+  a.Desc().Local(kLocalSquare);
+  for (DOUBLEPOINT p : {DOUBLEPOINT{0, 0}, {0, 20}, {20, 20}, {20, 0}, {0, 0}}) a.AppendPointPlane(p.X, p.Y, 0);
+  EXPECT_EQ(a.CheckGeoSubject(0), 0);
+  EXPECT_DOUBLE_EQ(a.SquareReal(-1), 100.0);
+  EXPECT_DOUBLE_EQ(a.SquareReal(0), 100.0);
+  EXPECT_DOUBLE_EQ(a.SquareRealByZone(-1), 100.0);
+  // Without a document the conventional area is the plane one in metres.
+  EXPECT_DOUBLE_EQ(a.ConventionalSquare(-1), 400.0);
+  EXPECT_EQ(TObjectInfo().SquareReal(-1), 0.0);
+}
+
+#ifdef KST_HAVE_GEOS
+TEST_F(ObjectMeasure, NearestPointsMatchGeos) {
+  std::vector<DOUBLEPOINT> p, q;
+  for (int i = 0; i < 20; ++i) {
+    p.push_back({i * 7.0, (i % 2) * 5.0 + std::sin(i) });
+    q.push_back({i * 6.5 + 3, 20.0 + (i % 3) * 4.0 - std::cos(i * 1.3) * 6});
+  }
+  TObjectInfo a(map_.map(), 1, int(kIdDouble2), 0), b(map_.map(), 1, int(kIdDouble2), 0);
+  for (auto& v : p) a.AppendPointPlane(v.X, v.Y, 0);
+  for (auto& v : q) b.AppendPointPlane(v.X, v.Y, 0);
+  GEOSContextHandle_t h = GEOS_init_r();
+  auto line = [h](const std::vector<DOUBLEPOINT>& v) {
+    GEOSCoordSequence* s = GEOSCoordSeq_create_r(h, unsigned(v.size()), 2);
+    for (unsigned i = 0; i < v.size(); ++i) GEOSCoordSeq_setXY_r(h, s, i, v[i].X, v[i].Y);
+    return GEOSGeom_createLineString_r(h, s);
+  };
+  GEOSGeometry *ga = line(p), *gb = line(q);
+  GEOSCoordSequence* nearest = GEOSNearestPoints_r(h, ga, gb);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  GEOSCoordSeq_getXY_r(h, nearest, 0, &x1, &y1);
+  GEOSCoordSeq_getXY_r(h, nearest, 1, &x2, &y2);
+  DOUBLEPOINT here{}, there{};
+  EXPECT_NEAR(a.DistanceObject(b, here, there), std::hypot(x2 - x1, y2 - y1), 1e-9);
+  EXPECT_NEAR(here.X, x1, 1e-9);
+  EXPECT_NEAR(here.Y, y1, 1e-9);
+  EXPECT_NEAR(there.X, x2, 1e-9);
+  EXPECT_NEAR(there.Y, y2, 1e-9);
+  // The point at a distance along a plane line is GEOS's interpolation.
+  for (double d : {0.0, 3.5, 40.0, 77.7, 120.0}) {
+    GEOSGeometry* at = GEOSInterpolate_r(h, ga, d);
+    double gx = 0, gy = 0;
+    GEOSGeomGetX_r(h, at, &gx);
+    GEOSGeomGetY_r(h, at, &gy);
+    DOUBLEPOINT out{};
+    a.SeekVirtualPointByDistance(1, d, &out, 0);
+    EXPECT_NEAR(out.X, gx, 1e-9) << d;
+    EXPECT_NEAR(out.Y, gy, 1e-9) << d;
+    GEOSGeom_destroy_r(h, at);
+  }
+  GEOSCoordSeq_destroy_r(h, nearest);
+  GEOSGeom_destroy_r(h, ga);
+  GEOSGeom_destroy_r(h, gb);
+  GEOS_finish_r(h);
+}
+#endif
+
+}  // namespace
+}  // namespace kst::test
