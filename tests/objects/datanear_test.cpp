@@ -92,7 +92,9 @@ TEST(DataNear, NearestVertexCases) {
                        : c.first == 0 && c.last == 0 ? e.SeekNearPoint(c.x, c.y, c.n)
                                                      : e.SeekNearPoint(c.x, c.y, c.n, c.first, c.last);
     EXPECT_EQ(got, c.point) << c.x << "," << c.y << " n " << c.n;
-    if (c.n < -1) EXPECT_EQ(e.SubjectNumber(), c.subject) << c.x << "," << c.y;
+    if (c.n < -1) {
+      EXPECT_EQ(e.SubjectNumber(), c.subject) << c.x << "," << c.y;
+    }
   }
 }
 
