@@ -95,6 +95,24 @@ double GradToRadian(double degrees) {
   return d * (kPi / 180);
 }
 
+void PairLongitudes(double& l1, double& l2) {
+  if (l1 < 0) {
+    if (l2 < 0 || l2 - l1 < kPi) {
+      l1 += 2 * kPi;
+      l2 += 2 * kPi;
+    } else {
+      l1 += 2 * kPi;
+    }
+  } else if (l2 < 0) {
+    if (l1 - l2 < kPi) {
+      l1 += 2 * kPi;
+      l2 += 2 * kPi;
+    } else {
+      l2 += 2 * kPi;
+    }
+  }
+}
+
 double RadianToGrad(double radians) {
   double r = std::fmod(radians, kTwoPi);
   if (r < 0) r += kTwoPi;

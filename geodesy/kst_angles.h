@@ -22,6 +22,9 @@ double FirstVerticalCurvatureRadius(double b);
 double MeridianCurvatureRadius(double b);
 void Oblique(double b1, double l1, double b2, double l2, double* arc, double* angle);
 void Oblique1(double b, double l, double b0, double l0, double* obliqueB, double* obliqueL);
+// Brings two longitudes (radians) onto one branch, so that two points across
+// the 180th meridian are measured the short way round.
+void PairLongitudes(double& l1, double& l2);
 
 }  // namespace kst::angles
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geodesy/kst_angles.h"
 #include "geodesy/kst_geodetic.h"
 #include "geodesy/kst_geodoc.h"
 #include "geodesy/kst_measure.h"
@@ -150,25 +151,6 @@ namespace {
 // it counts as 0.
 double RootOrZero(double squares) { return squares < 1e-6 ? 0.0 : std::sqrt(squares); }
 
-// Brings a pair of longitudes to one side of the 180 degree meridian.
-void PairLongitudes(double& l1, double& l2) {
-  if (l1 < 0) {
-    if (l2 < 0 || l2 - l1 < kPi) {
-      l1 += 2 * kPi;
-      l2 += 2 * kPi;
-    } else {
-      l1 += 2 * kPi;
-    }
-  } else if (l2 < 0) {
-    if (l1 - l2 < kPi) {
-      l1 += 2 * kPi;
-      l2 += 2 * kPi;
-    } else {
-      l2 += 2 * kPi;
-    }
-  }
-}
-
 }  // namespace
 
 TTranslate* TObjectInfo::MeasureEllipsoid(int flag) {
@@ -187,7 +169,7 @@ double TObjectInfo::SectionLength(const DOUBLEPOINT& a, const DOUBLEPOINT& b) {
 double TObjectInfo::SectionLengthGeo(const DOUBLEPOINT& a, const DOUBLEPOINT& b, int flag) {
   double l1 = a.Y, l2 = b.Y;
   if (!std::isfinite(a.X) || !std::isfinite(b.X) || !std::isfinite(l1) || !std::isfinite(l2)) return 0.0;
-  PairLongitudes(l1, l2);
+  angles::PairLongitudes(l1, l2);
   TTranslate local;
   metricgeo::SetTopo(&local, (l1 + l2) * 0.5, MeasureEllipsoid(flag));
   DOUBLEPOINT p{}, q{};
@@ -260,7 +242,7 @@ double TObjectInfo::SideAzimuth(int side, int n, int mode) {
   int i = 0, j = 0;
   DOUBLEPOINT a{}, b{};
   if (!SidePoints(*this, side, n, i, j) || !GetGeoPoint(a, i, n) || !GetGeoPoint(b, j, n)) return 0.0;
-  PairLongitudes(a.Y, b.Y);
+  angles::PairLongitudes(a.Y, b.Y);
   TTranslate local;
   metricgeo::SetTopo(&local, a.Y, MeasureEllipsoid(mode));
   local.BL2XY(a.X, a.Y, a.X, a.Y);

@@ -2,14 +2,11 @@
 // another coordinate system, and ground distances on the view.
 #include <cmath>
 
+#include "geodesy/kst_angles.h"
 #include "geodesy/kst_datum.h"
 #include "render/kst_map_place.h"
 
 namespace kst {
-
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
 
 void TMapPlace::TranslateFrame(DFRAME& frame, TTranslate& source, FrameForm in, TTranslate& target,
                                FrameForm out) {
@@ -82,23 +79,7 @@ double TMapPlace::RealDistance(const DOUBLEPOINT& a, const DOUBLEPOINT& b) {
     double b1, l1, b2, l2;
     translate_.XY2BL(a.X, a.Y, b1, l1);
     translate_.XY2BL(b.X, b.Y, b2, l2);
-    // Both longitudes on one branch, so that two points across the 180th
-    // meridian are measured the short way.
-    if (l1 < 0) {
-      if (l2 < 0 || l2 - l1 < kPi) {
-        l1 += 2 * kPi;
-        l2 += 2 * kPi;
-      } else {
-        l1 += 2 * kPi;
-      }
-    } else if (l2 < 0) {
-      if (l1 - l2 < kPi) {
-        l1 += 2 * kPi;
-        l2 += 2 * kPi;
-      } else {
-        l2 += 2 * kPi;
-      }
-    }
+    angles::PairLongitudes(l1, l2);
     // A local plane through the middle meridian, on the view's ellipsoid.
     TTranslate local;
     ELLIPSOIDPARAM ellipsoid;
