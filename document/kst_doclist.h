@@ -70,6 +70,11 @@ int CloseKestrum();
 // mapGetMap: the main map for a site of 0 or the document's own handle, a
 // user map of the document's list, else null.
 TDocMap* MapOfDocument(TKestrum& document, HSITE site);
+// The same for a document handle, which must be listed; null otherwise.
+inline TDocMap* MapOfDocument(HMAP document, HSITE site) {
+  TKestrum* doc = Doc(document);
+  return doc ? MapOfDocument(*doc, site) : nullptr;
+}
 int IsVectorMapActive(TKestrum& document);
 int IsVectorMapEdit(TKestrum& document);
 int IsMapSite(TKestrum& document);

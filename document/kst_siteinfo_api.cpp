@@ -19,10 +19,6 @@ using kst::TKestrum;
 
 namespace {
 
-TDocMap* Pick(HMAP hMap, HSITE hSite) {
-  TKestrum* doc = Doc(hMap);
-  return doc ? kst::MapOfDocument(*doc, hSite) : nullptr;
-}
 
 // The frame of the map (sheet below 1) or of a sheet in plane metres of the
 // document's system; false when the sheet has no frame.
@@ -99,7 +95,7 @@ double Corner(HMAP hMap, HSITE hSite, bool second, bool wantY) {
 extern "C" {
 
 KST_API int mapGetSiteMapBorder(HMAP hMap, HSITE hSite, DFRAME* frame) {
-  return KST_TRY(0, frame && Pick(hMap, hSite), (*frame = Pick(hMap, hSite)->MetreFrame(), 1));
+  return KST_TRY(0, frame && kst::MapOfDocument(hMap, hSite), (*frame = kst::MapOfDocument(hMap, hSite)->MetreFrame(), 1));
 }
 KST_API int mapGetSiteBorderEx(HMAP hMap, HSITE hSite, int sheet, DFRAME* frame, int kind) {
   return KST_TRY(0, true, Border(hMap, hSite, sheet, frame, kind));
@@ -115,26 +111,26 @@ KST_API double mapGetSiteY1(HMAP hMap, HSITE hSite) { return KST_TRY(0.0, true, 
 KST_API double mapGetSiteX2(HMAP hMap, HSITE hSite) { return KST_TRY(0.0, true, Corner(hMap, hSite, true, false)); }
 KST_API double mapGetSiteY2(HMAP hMap, HSITE hSite) { return KST_TRY(0.0, true, Corner(hMap, hSite, true, true)); }
 KST_API int mapGetSiteLocalTransformationType(HMAP hMap, HSITE hSite) {
-  return KST_TRY(0, Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
-                 Pick(hMap, hSite)->GetStorage()->GetLocalTransformationType());
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite) && kst::MapOfDocument(hMap, hSite)->GetStorage(),
+                 kst::MapOfDocument(hMap, hSite)->GetStorage()->GetLocalTransformationType());
 }
 KST_API int mapGetSiteLocalTransformationParm(HMAP hMap, HSITE hSite, LOCALTRANSFORM* transform) {
   return KST_TRY(0, transform && mapGetSiteLocalTransformationType(hMap, hSite) != 0, [&] {
-    *transform = Pick(hMap, hSite)->GetStorage()->GetLocalTransformationParm();
+    *transform = kst::MapOfDocument(hMap, hSite)->GetStorage()->GetLocalTransformationParm();
     return mapGetSiteLocalTransformationType(hMap, hSite);
   }());
 }
 KST_API int mapGetEPSGCode(HMAP hMap, HSITE hSite) {
-  return KST_TRY(0, Pick(hMap, hSite), Pick(hMap, hSite)->Map().EPSGCode());
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), kst::MapOfDocument(hMap, hSite)->Map().EPSGCode());
 }
 KST_API int mapSetEPSGCode(HMAP hMap, HSITE hSite, int code) {
-  return KST_TRY(0, Pick(hMap, hSite), (Pick(hMap, hSite)->Map().EPSGCode(code), code));
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), (kst::MapOfDocument(hMap, hSite)->Map().EPSGCode(code), code));
 }
 
 KST_API int mapGetSiteInfoPro(HMAP hMap, HSITE hSite, MAPREGISTEREX* reg, LISTREGISTER* sheetRegister,
                               SHEETNAMES* sheetNames, int sheet) {
-  return KST_TRY(0, reg && Pick(hMap, hSite), [&] {
-    kst::TMap& map = Pick(hMap, hSite)->Map();
+  return KST_TRY(0, reg && kst::MapOfDocument(hMap, hSite), [&] {
+    kst::TMap& map = kst::MapOfDocument(hMap, hSite)->Map();
     if (!map.ListToRegister(reg, sheetRegister, sheetNames, sheet)) return 0;
     const kst::FVZER* zero = map.GetStorage() && sheet >= 1 && sheet <= map.Count() ? map.GetZeroHead(sheet) : nullptr;
     return zero && zero->Count >= 1 ? int(zero->Count) : -1;
@@ -153,12 +149,12 @@ KST_API int mapGetSiteInfo(HMAP hMap, HSITE hSite, MAPREGISTER* reg, LISTREGISTE
   }());
 }
 KST_API int mapSetLocalTransformation(HMAP hMap, HSITE hSite, int kind, const LOCALTRANSFORM* transform) {
-  return KST_TRY(0, Pick(hMap, hSite), (Pick(hMap, hSite)->Map().SetLocalTransformationParm(kind, transform), 1));
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), (kst::MapOfDocument(hMap, hSite)->Map().SetLocalTransformationParm(kind, transform), 1));
 }
 KST_API int mapGetCRSIdentUn(HMAP hMap, HSITE hSite, WCHAR* buffer, int size) {
-  return KST_TRY(0, buffer && size >= 2 && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(), [&] {
+  return KST_TRY(0, buffer && size >= 2 && kst::MapOfDocument(hMap, hSite) && kst::MapOfDocument(hMap, hSite)->GetStorage(), [&] {
     char ident[1024] = {};
-    if (!Pick(hMap, hSite)->GetStorage()->GetCRSIdent(ident, sizeof ident)) return 0;
+    if (!kst::MapOfDocument(hMap, hSite)->GetStorage()->GetCRSIdent(ident, sizeof ident)) return 0;
     const std::u16string wide = kst::AnsiToUtf16(std::string_view(ident, strnlen(ident, sizeof ident - 1)));
     const size_t n = std::min(wide.size(), size_t(size) / 2 - 1);
     std::memcpy(buffer, wide.data(), n * sizeof(char16_t));
@@ -178,31 +174,31 @@ KST_API int mapGetCRSIdent(HMAP hMap, HSITE hSite, char* buffer, int size) {
   }());
 }
 KST_API int mapSetCRSIdentUn(HMAP hMap, HSITE hSite, const WCHAR* ident) {
-  return KST_TRY(0, ident && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(), [&] {
+  return KST_TRY(0, ident && kst::MapOfDocument(hMap, hSite) && kst::MapOfDocument(hMap, hSite)->GetStorage(), [&] {
     std::string ansi = kst::Utf16ToAnsi(std::u16string_view(ident, kst::WideLength(ident, 1023)));
     if (ansi.size() > 63) ansi.resize(63);
-    return Pick(hMap, hSite)->GetStorage()->SetCRSIdent(ansi.c_str());
+    return kst::MapOfDocument(hMap, hSite)->GetStorage()->SetCRSIdent(ansi.c_str());
   }());
 }
 KST_API int mapSetCRSIdent(HMAP hMap, HSITE hSite, const char* ident) {
-  return KST_TRY(0, ident && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
-                 Pick(hMap, hSite)->GetStorage()->SetCRSIdent(ident));
+  return KST_TRY(0, ident && kst::MapOfDocument(hMap, hSite) && kst::MapOfDocument(hMap, hSite)->GetStorage(),
+                 kst::MapOfDocument(hMap, hSite)->GetStorage()->SetCRSIdent(ident));
 }
 KST_API int mapGetDataIdent(HMAP hMap, HSITE hSite, int sheet, char* buffer, int size) {
-  return KST_TRY(0, buffer && size > 0 && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
-                 Pick(hMap, hSite)->GetStorage()->GetDataIdent(sheet, buffer, size));
+  return KST_TRY(0, buffer && size > 0 && kst::MapOfDocument(hMap, hSite) && kst::MapOfDocument(hMap, hSite)->GetStorage(),
+                 kst::MapOfDocument(hMap, hSite)->GetStorage()->GetDataIdent(sheet, buffer, size));
 }
 KST_API int mapSetDataIdent(HMAP hMap, HSITE hSite, int sheet, const char* ident) {
-  return KST_TRY(0, ident && Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
-                 Pick(hMap, hSite)->GetStorage()->SetDataIdent(sheet, ident));
+  return KST_TRY(0, ident && kst::MapOfDocument(hMap, hSite) && kst::MapOfDocument(hMap, hSite)->GetStorage(),
+                 kst::MapOfDocument(hMap, hSite)->GetStorage()->SetDataIdent(sheet, ident));
 }
 KST_API int mapGetSiteSecurityCode(HMAP hMap, HSITE hSite) {
-  return KST_TRY(0, Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
-                 Pick(hMap, hSite)->GetStorage()->SecurityCode());
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite) && kst::MapOfDocument(hMap, hSite)->GetStorage(),
+                 kst::MapOfDocument(hMap, hSite)->GetStorage()->SecurityCode());
 }
 KST_API int mapSetSiteSecurityCode(HMAP hMap, HSITE hSite, int code) {
-  return KST_TRY(0, Pick(hMap, hSite) && Pick(hMap, hSite)->GetStorage(),
-                 Pick(hMap, hSite)->GetStorage()->SecurityCode(code));
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite) && kst::MapOfDocument(hMap, hSite)->GetStorage(),
+                 kst::MapOfDocument(hMap, hSite)->GetStorage()->SecurityCode(code));
 }
 
 }  // extern "C"

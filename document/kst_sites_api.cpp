@@ -17,13 +17,8 @@ using kst::TKestrum;
 
 namespace {
 
-// The map a document and user-map pair names; null when there is none.
-TDocMap* Pick(HMAP hMap, HSITE hSite) {
-  TKestrum* doc = Doc(hMap);
-  return doc ? kst::MapOfDocument(*doc, hSite) : nullptr;
-}
 kst::TMapStorage* StorageOf(HMAP hMap, HSITE hSite) {
-  TDocMap* map = Pick(hMap, hSite);
+  TDocMap* map = kst::MapOfDocument(hMap, hSite);
   return map ? map->GetStorage() : nullptr;
 }
 HSITE SiteHandle(TKestrum& doc, int number) {
@@ -147,7 +142,7 @@ extern "C" {
 
 KST_API void* mapGetMap(HMAP hMap, HSITE hSite) {
   return KST_TRY(static_cast<void*>(nullptr), true, [&]() -> void* {
-    TDocMap* map = Pick(hMap, hSite);
+    TDocMap* map = kst::MapOfDocument(hMap, hSite);
     return map ? static_cast<void*>(&map->Map()) : nullptr;
   }());
 }
@@ -255,25 +250,25 @@ KST_API int mapCloseSiteForMapByName(HMAP hMap, const char* name) {
 // ---- names, sheets and files ----
 
 KST_API const char* mapGetSiteFileName(HMAP hMap, HSITE hSite) {
-  return KST_TRY(static_cast<const char*>(""), Pick(hMap, hSite), Text(Pick(hMap, hSite)->Map().GetMapNameA()));
+  return KST_TRY(static_cast<const char*>(""), kst::MapOfDocument(hMap, hSite), Text(kst::MapOfDocument(hMap, hSite)->Map().GetMapNameA()));
 }
 KST_API int mapGetSiteFileNameUn(HMAP hMap, HSITE hSite, WCHAR* buffer, int size) {
-  return KST_TRY(0, buffer && size >= 2 && Pick(hMap, hSite), PutWide(Pick(hMap, hSite)->FileName(), buffer, size));
+  return KST_TRY(0, buffer && size >= 2 && kst::MapOfDocument(hMap, hSite), PutWide(kst::MapOfDocument(hMap, hSite)->FileName(), buffer, size));
 }
 KST_API int mapGetSiteFileNameEx(HMAP hMap, HSITE hSite, char* buffer, int size) {
-  return KST_TRY(0, buffer && size > 0 && Pick(hMap, hSite), [&] {
-    std::u16string name = Pick(hMap, hSite)->FileName();
+  return KST_TRY(0, buffer && size > 0 && kst::MapOfDocument(hMap, hSite), [&] {
+    std::u16string name = kst::MapOfDocument(hMap, hSite)->FileName();
     if (name.size() > 1023) name.resize(1023);
     return PutAnsi(kst::Utf16ToAnsi(name), buffer, size);
   }());
 }
 KST_API int mapGetSitePathUn(HMAP hMap, HSITE hSite, WCHAR* buffer, int size) {
-  return KST_TRY(0, buffer && size >= 2 && Pick(hMap, hSite),
-                 PutWide(Pick(hMap, hSite)->Map().GetMapPath(), buffer, size));
+  return KST_TRY(0, buffer && size >= 2 && kst::MapOfDocument(hMap, hSite),
+                 PutWide(kst::MapOfDocument(hMap, hSite)->Map().GetMapPath(), buffer, size));
 }
 KST_API int mapGetMapFilesName(HMAP hMap, HSITE hSite, int sheet, int kind, WCHAR* buffer, int size) {
-  return KST_TRY(0, buffer && size >= 2 && Pick(hMap, hSite),
-                 Pick(hMap, hSite)->Map().GetFilesName(sheet, kind, buffer, size));
+  return KST_TRY(0, buffer && size >= 2 && kst::MapOfDocument(hMap, hSite),
+                 kst::MapOfDocument(hMap, hSite)->Map().GetFilesName(sheet, kind, buffer, size));
 }
 KST_API int mapGetSheetFilesLength(HMAP hMap, HSITE hSite, int sheet, int32_t* heads, int32_t* metrics,
                                    int32_t* semantics, int32_t* graphics) {
@@ -297,8 +292,8 @@ KST_API const char* mapGetLogPath(HMAP hMap, HSITE hSite) {
   }());
 }
 KST_API int mapGetLogPathUn(HMAP hMap, HSITE hSite, WCHAR* buffer, int size) {
-  return KST_TRY(0, buffer && size >= 2 && Pick(hMap, hSite), [&] {
-    const char16_t* path = Pick(hMap, hSite)->Map().GetLogPath();
+  return KST_TRY(0, buffer && size >= 2 && kst::MapOfDocument(hMap, hSite), [&] {
+    const char16_t* path = kst::MapOfDocument(hMap, hSite)->Map().GetLogPath();
     return path && path[0] ? PutWide(path, buffer, size) : 0;
   }());
 }
@@ -332,18 +327,18 @@ KST_API int mapGetSiteListCount(HMAP hMap, HSITE hSite) {
   return KST_TRY(0, StorageOf(hMap, hSite), StorageOf(hMap, hSite)->Count());
 }
 KST_API int mapGetSiteSheetName(HMAP hMap, HSITE hSite, int sheet, char* buffer, int len) {
-  return KST_TRY(0, buffer && len > 0 && Pick(hMap, hSite), [&] {
-    const char* name = Pick(hMap, hSite)->Map().SheetName(sheet);
+  return KST_TRY(0, buffer && len > 0 && kst::MapOfDocument(hMap, hSite), [&] {
+    const char* name = kst::MapOfDocument(hMap, hSite)->Map().SheetName(sheet);
     return name ? PutAnsi(name, buffer, len) : 0;
   }());
 }
 KST_API int mapGetSiteSheetNameUn(HMAP hMap, HSITE hSite, int sheet, WCHAR* buffer, int size) {
-  return KST_TRY(0, buffer && size >= 2 && Pick(hMap, hSite),
-                 Pick(hMap, hSite)->Map().GetSheetName(sheet, buffer, size));
+  return KST_TRY(0, buffer && size >= 2 && kst::MapOfDocument(hMap, hSite),
+                 kst::MapOfDocument(hMap, hSite)->Map().GetSheetName(sheet, buffer, size));
 }
 KST_API int mapGetSiteNomenclature(HMAP hMap, HSITE hSite, int sheet, char* buffer, int len) {
-  return KST_TRY(0, buffer && len > 0 && Pick(hMap, hSite), [&] {
-    const char* text = Pick(hMap, hSite)->Map().Nomenclature(sheet);
+  return KST_TRY(0, buffer && len > 0 && kst::MapOfDocument(hMap, hSite), [&] {
+    const char* text = kst::MapOfDocument(hMap, hSite)->Map().Nomenclature(sheet);
     return text ? PutAnsi(text, buffer, len) : 0;
   }());
 }
@@ -352,10 +347,10 @@ KST_API int mapGetSiteListNameEx(HMAP hMap, HSITE hSite, int sheet, char* buffer
 }
 KST_API const char* mapGetSiteListName(HMAP hMap, HSITE hSite, int sheet) {
   return KST_TRY(static_cast<const char*>(""), StorageOf(hMap, hSite) && StorageOf(hMap, hSite)->IsActive(),
-                 Text(Pick(hMap, hSite)->Map().Nomenclature(sheet)));
+                 Text(kst::MapOfDocument(hMap, hSite)->Map().Nomenclature(sheet)));
 }
 KST_API int mapGetSiteNomenclatureUn(HMAP hMap, HSITE hSite, int sheet, WCHAR* buffer, int size) {
-  return KST_TRY(0, buffer && size >= 2 && Pick(hMap, hSite),
+  return KST_TRY(0, buffer && size >= 2 && kst::MapOfDocument(hMap, hSite),
                  PutWideCount(mapGetSiteListName(hMap, hSite, sheet), buffer, size));
 }
 KST_API int mapGetSiteListNameUn(HMAP hMap, HSITE hSite, int sheet, WCHAR* buffer, int size) {

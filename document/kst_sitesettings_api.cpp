@@ -19,16 +19,12 @@ using kst::TKestrum;
 
 namespace {
 
-TDocMap* Pick(HMAP hMap, HSITE hSite) {
-  TKestrum* doc = Doc(hMap);
-  return doc ? kst::MapOfDocument(*doc, hSite) : nullptr;
-}
 kst::TMapStorage* StorageOf(HMAP hMap, HSITE hSite) {
-  TDocMap* map = Pick(hMap, hSite);
+  TDocMap* map = kst::MapOfDocument(hMap, hSite);
   return map ? map->GetStorage() : nullptr;
 }
 bool Open(HMAP hMap, HSITE hSite) {
-  TDocMap* map = Pick(hMap, hSite);
+  TDocMap* map = kst::MapOfDocument(hMap, hSite);
   return map && map->IsOpen();
 }
 // The map an object handle belongs to.
@@ -70,13 +66,13 @@ int CodeFlagByName(const WCHAR* name) {
 }
 
 // Rule C: the document handle itself names the main map, 0 names none.
-TDocMap* PickC(HMAP hMap, HSITE hSite) { return hSite ? Pick(hMap, hSite) : nullptr; }
+TDocMap* PickC(HMAP hMap, HSITE hSite) { return hSite ? kst::MapOfDocument(hMap, hSite) : nullptr; }
 kst::TMapRsc* RscC(HMAP hMap, HSITE hSite) {
   TDocMap* map = PickC(hMap, hSite);
   return map && map->IsOpen() ? map->GetResource() : nullptr;
 }
 kst::TMapRsc* Rsc(HMAP hMap, HSITE hSite) {
-  TDocMap* map = Pick(hMap, hSite);
+  TDocMap* map = kst::MapOfDocument(hMap, hSite);
   return map ? map->GetResource() : nullptr;
 }
 // The internal code of the index-th kind of the layer, 0 when none.
@@ -104,24 +100,24 @@ KST_API int mapGetSiteHidePassportFlag(HMAP hMap, HSITE hSite) {
   return KST_TRY(0, StorageOf(hMap, hSite), StorageOf(hMap, hSite)->Rights() & 0x80);
 }
 KST_API int mapGetPrintFlag(HMAP hMap, HSITE hSite) {
-  return KST_TRY(0, Pick(hMap, hSite), !StorageOf(hMap, hSite) || !(StorageOf(hMap, hSite)->Rights() & 8) ? 1 : 0);
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), !StorageOf(hMap, hSite) || !(StorageOf(hMap, hSite)->Rights() & 8) ? 1 : 0);
 }
 KST_API int mapGetDBMapFlag(HMAP hMap, HSITE hSite) {
-  return KST_TRY(0, Pick(hMap, hSite), StorageOf(hMap, hSite) ? StorageOf(hMap, hSite)->Rights() & 0x4000 : 1);
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), StorageOf(hMap, hSite) ? StorageOf(hMap, hSite)->Rights() & 0x4000 : 1);
 }
 KST_API int mapGetSiteEditFlag(HMAP hMap, HSITE hSite) {
-  return KST_TRY(0, Pick(hMap, hSite), EditFlag(*Pick(hMap, hSite)));
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), EditFlag(*kst::MapOfDocument(hMap, hSite)));
 }
 KST_API int mapSetSiteEditFlag(HMAP hMap, HSITE hSite, int value) {
-  return KST_TRY(0, Pick(hMap, hSite), [&] {
-    TDocMap& map = *Pick(hMap, hSite);
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), [&] {
+    TDocMap& map = *kst::MapOfDocument(hMap, hSite);
     map.edit = value ? 1 : 0;
     map.Map().SetEdit(value);
     return EditFlag(map);
   }());
 }
 KST_API int mapGetSiteChangeEditFlag(HMAP hMap, HSITE hSite) {
-  return KST_TRY(0, Pick(hMap, hSite), [&] {
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), [&] {
     kst::TMapStorage* storage = StorageOf(hMap, hSite);
     return !storage || (storage->IsActive() && storage->IsEdit() && !storage->IsSleep()) ? 1 : 0;
   }());
@@ -136,10 +132,10 @@ KST_API int mapGetSiteType(HMAP hMap, HSITE hSite) {
   return KST_TRY(0, Open(hMap, hSite), StorageOf(hMap, hSite)->MapType());
 }
 KST_API int mapIsSiteGeoSupported(HMAP hMap, HSITE hSite) {
-  return KST_TRY(0, Pick(hMap, hSite), Pick(hMap, hSite)->IsGeo());
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), kst::MapOfDocument(hMap, hSite)->IsGeo());
 }
 KST_API int mapSetAutoObjectGUID(HMAP hMap, HSITE hSite, int flag) {
-  return KST_TRY(0, Pick(hMap, hSite), Pick(hMap, hSite)->Map().SetAutoObjectGUID(flag));
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), kst::MapOfDocument(hMap, hSite)->Map().SetAutoObjectGUID(flag));
 }
 KST_API int mapGetAutoObjectGUID(HMAP hMap, HSITE hSite) {
   return KST_TRY(0, StorageOf(hMap, hSite), StorageOf(hMap, hSite)->GetAutoObjectGUID());
@@ -148,28 +144,28 @@ KST_API int mapGetAutoObjectGUID(HMAP hMap, HSITE hSite) {
 // ---- display settings ----
 
 KST_API int mapGetSiteViewFlag(HMAP hMap, HSITE hSite) {
-  return KST_TRY(0, Pick(hMap, hSite), Pick(hMap, hSite)->visible);
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), kst::MapOfDocument(hMap, hSite)->visible);
 }
 KST_API int mapSetSiteViewFlag(HMAP hMap, HSITE hSite, int value) {
-  return KST_TRY(0, Pick(hMap, hSite), Pick(hMap, hSite)->visible = value);
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), kst::MapOfDocument(hMap, hSite)->visible = value);
 }
 KST_API int mapGetScalingToLevelFlag(HMAP hMap, HSITE hSite) {
-  return KST_TRY(0, Pick(hMap, hSite), Pick(hMap, hSite)->Map().IsScalingToLevel());
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), kst::MapOfDocument(hMap, hSite)->Map().IsScalingToLevel());
 }
 KST_API int mapSetScalingToLevelFlag(HMAP hMap, HSITE hSite, int value) {
-  return KST_TRY(0, Pick(hMap, hSite), (Pick(hMap, hSite)->Map().SetScalingToLevel(value), value));
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), (kst::MapOfDocument(hMap, hSite)->Map().SetScalingToLevel(value), value));
 }
 KST_API int mapGetSiteBackLightText(HMAP hMap, HSITE hSite) {
-  return KST_TRY(0, Pick(hMap, hSite), Pick(hMap, hSite)->Map().GetBackLightText());
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), kst::MapOfDocument(hMap, hSite)->Map().GetBackLightText());
 }
 KST_API int mapSetSiteBackLightText(HMAP hMap, HSITE hSite, int value) {
-  return KST_TRY(0, Pick(hMap, hSite), (Pick(hMap, hSite)->Map().SetBackLightText(value), value));
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), (kst::MapOfDocument(hMap, hSite)->Map().SetBackLightText(value), value));
 }
 KST_API int mapGetSiteTransparent(HMAP hMap, HSITE hSite) {
-  return KST_TRY(0, Pick(hMap, hSite), Pick(hMap, hSite)->Map().GetTransparent());
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), kst::MapOfDocument(hMap, hSite)->Map().GetTransparent());
 }
 KST_API int mapSetSiteTransparent(HMAP hMap, HSITE hSite, int value) {
-  return KST_TRY(0, Pick(hMap, hSite), Pick(hMap, hSite)->Map().SetTransparent(value));
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), kst::MapOfDocument(hMap, hSite)->Map().SetTransparent(value));
 }
 KST_API int mapGetSiteInquiryFlag(HMAP hMap, HSITE hSite) {
   return KST_TRY(0, Doc(hMap), Doc(hMap)->MapInquiry(Doc(hMap)->siteList.ItemNumber(hSite), -1));
@@ -222,11 +218,11 @@ KST_API int mapHideSiteObject(HOBJ hObj) {
 }
 KST_API void mapUnhideSiteObject(HOBJ hObj) { KST_TRY_VOID(ObjectMap(hObj), ObjectMap(hObj)->UnhideObject()); }
 KST_API void mapClearHideSiteObject(HMAP hMap, HSITE hSite) {
-  KST_TRY_VOID(Pick(hMap, hSite), Pick(hMap, hSite)->Map().UnhideObject());
+  KST_TRY_VOID(kst::MapOfDocument(hMap, hSite), kst::MapOfDocument(hMap, hSite)->Map().UnhideObject());
 }
 KST_API int mapGetHideSiteObject(HMAP hMap, HSITE hSite, int* number, int* sheet) {
-  return KST_TRY(0, Pick(hMap, hSite), [&] {
-    kst::TMap& map = Pick(hMap, hSite)->Map();
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), [&] {
+    kst::TMap& map = kst::MapOfDocument(hMap, hSite)->Map();
     if (number) *number = map.GetHideObjectNumber();
     if (sheet) *sheet = map.GetHideObjectList();
     return 1;
