@@ -120,6 +120,9 @@
 #include "kstmap/view.h"
 #include "kstmap/paint.h"
 
+/* GPS receivers */
+#include "kstmap/gps.h"
+
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"
 #include "kstplatform.h"
