@@ -100,6 +100,7 @@
 #include "kstmap/siteinfo.h"
 #include "kstmap/mapcreate.h"
 #include "kstmap/sitecreate.h"
+#include "kstmap/projects.h"
 #include "kstmap/doccoords.h"
 /* Objects: points, measures and geometry */
 #include "kstmap/objmetric.h"
