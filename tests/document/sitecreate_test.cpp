@@ -277,6 +277,27 @@ TEST_F(SiteCreate, AppendedTemporaryUserMapTakesTheMainMapsClassifier) {
   mapCloseData(doc);
 }
 
+// A main map without geodetic support gives its user map no datum and
+// no ellipsoid: the user map has no geodetic support either.
+TEST_F(SiteCreate, UserMapOfAPlaneMainMapHasNoDatum) {
+  PLANECREATEPARM plane{};
+  plane.Scale = 5000;
+  std::strcpy(plane.List.Nomenclature, "P");
+  std::strcpy(plane.List.FileName, "yard");
+  plane.List.X2 = plane.List.X3 = 200, plane.List.Y3 = plane.List.Y4 = 200;
+  HMAP doc = mapCreatePlane(dir_.file("yard.map").c_str(), rsc_.c_str(), &plane);
+  ASSERT_NE(doc, 0);
+  DATUMPARAM datum{};
+  EXPECT_EQ(mapGetSiteDatum(doc, 0, &datum), 0);
+  HSITE site = mapCreateAndAppendSiteForMapUn(doc, U(dir_.file("marks.sit")).c_str(), U(rsc_).c_str(), 0);
+  ASSERT_NE(site, 0);
+  EXPECT_EQ(Register(doc, site).MapType, 5);
+  EXPECT_EQ(Register(doc, site).Scale, 5000);
+  EXPECT_EQ(mapGetSiteDatum(doc, site, &datum), 0);
+  EXPECT_EQ(mapIsSiteSitX(doc, site), 0);
+  mapCloseData(doc);
+}
+
 // A document that the list of open documents refuses takes its new map
 // files with it and reports 60020. Sets the process's document limit, so
 // it runs last.
