@@ -345,10 +345,11 @@ int GetMapPrecision(HMAP document) {
 
 // ---- user maps as the main map of a new document ----
 
-TKestrum* CreateTempSiteDocument(const char16_t* rscName) { return CreateTempSiteDocumentEx(rscName, nullptr, nullptr, nullptr); }
-
-TKestrum* CreateTempSiteDocumentEx(const char16_t* rscName, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
-                                   const ELLIPSOIDPARAM* ellipsoid) {
+namespace {
+// mapCreateTempSiteUn, and with bind mapCreateTempSiteExUn, which binds its
+// main map to the document.
+TKestrum* CreateTempSite(const char16_t* rscName, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                         const ELLIPSOIDPARAM* ellipsoid, bool bind) {
   if (!rscName || (reg && reg->Length != int32_t(sizeof(MAPREGISTEREX)))) {
     SetAccessError(kErrorParameters);
     return nullptr;
@@ -374,8 +375,18 @@ TKestrum* CreateTempSiteDocumentEx(const char16_t* rscName, const MAPREGISTEREX*
   TKestrum* listed = ListCreated(std::move(doc), nullptr);
   if (!listed) return nullptr;
   listed->SetRegion();
-  if (reg) listed->mainMap.SetOwner(listed, nullptr);
+  if (bind) listed->mainMap.SetOwner(listed, nullptr);
   return listed;
+}
+}  // namespace
+
+TKestrum* CreateTempSiteDocument(const char16_t* rscName) {
+  return CreateTempSite(rscName, nullptr, nullptr, nullptr, false);
+}
+
+TKestrum* CreateTempSiteDocumentEx(const char16_t* rscName, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                                   const ELLIPSOIDPARAM* ellipsoid) {
+  return CreateTempSite(rscName, reg, datum, ellipsoid, true);
 }
 
 TKestrum* CreateTempSiteDocumentAnsi(const char* rscName, const MAPREGISTEREX* reg, bool withRegister) {
