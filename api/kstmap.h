@@ -98,6 +98,10 @@
 #include "kstmap/sites.h"
 #include "kstmap/sitesettings.h"
 #include "kstmap/siteinfo.h"
+#include "kstmap/mapcreate.h"
+#include "kstmap/sitecreate.h"
+#include "kstmap/projects.h"
+#include "kstmap/siteproperties.h"
 #include "kstmap/doccoords.h"
 /* Objects: points, measures and geometry */
 #include "kstmap/objmetric.h"

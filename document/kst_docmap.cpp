@@ -67,6 +67,23 @@ int TDocMap::CreateTemp(const char16_t* rscName) {
   return 1;
 }
 
+int TDocMap::CreateTemp(const char16_t* rscName, TMapRegister* reg) {
+  geo_ = 0;
+  if (!map_->CreateTempMap(rscName, reg)) return 0;
+  SetDataProjection();
+  BindSelections();
+  return 1;
+}
+
+int TDocMap::CreateData(const char16_t* name, const char16_t* rscName, TMapRegister* reg, const DATUMPARAM* datum,
+                        const ELLIPSOIDPARAM* ellipsoid, const char16_t* password, int passwordLength) {
+  geo_ = 0;
+  if (!map_->CreateData(name, rscName, reg, datum, ellipsoid, password, passwordLength)) return 0;
+  SetDataProjection();
+  BindSelections();
+  return 1;
+}
+
 void TDocMap::CloseData() {
   map_->CloseData();
   geo_ = 0;

@@ -32,6 +32,13 @@ class KST_EXPORT TDocMap {
   void CloseData();
   // A new temporary map with the classifier: 1, or 0.
   int CreateTemp(const char16_t* rscName);
+  // A new temporary map in the register's system (the register is changed
+  // as TMap::CreateTempMap changes it): 1, or 0.
+  int CreateTemp(const char16_t* rscName, TMapRegister* reg);
+  // Creates the map files (TMap::CreateData) and opens the new map for
+  // editing: 1, or 0 with nothing of the new map left on disk.
+  int CreateData(const char16_t* name, const char16_t* rscName, TMapRegister* reg, const DATUMPARAM* datum,
+                 const ELLIPSOIDPARAM* ellipsoid, const char16_t* password, int passwordLength);
   // Recomputes the map's transformation after its register changed.
   void ResetProjection() {
     if (GetStorage()) SetDataProjection();

@@ -26,3 +26,12 @@ target_include_directories(kst_test_document_sites_c_api PRIVATE ${CMAKE_SOURCE_
 add_test(NAME document_sites_c_api COMMAND kst_test_document_sites_c_api ${KST_SITE_C_MAPS})
 set_tests_properties(document_sites_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
                      FIXTURES_REQUIRED site_c_maps)
+
+# The creators, projects, layers and map properties driven from C through
+# the shared library, in the folder of the user-map C maps.
+add_executable(kst_test_document_create_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/create_c_api_test.c)
+target_link_libraries(kst_test_document_create_c_api PRIVATE kestrum64)
+target_include_directories(kst_test_document_create_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_create_c_api COMMAND kst_test_document_create_c_api ${KST_SITE_C_MAPS})
+set_tests_properties(document_create_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
+                     FIXTURES_REQUIRED site_c_maps)
