@@ -120,7 +120,8 @@
 #include "kstmap/view.h"
 #include "kstmap/paint.h"
 
-/* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
+/* Point-in-polygon testers (geom), object-record contexts (sxf) and the host's windows (platform stand-ins) */
+#include "kstgeom.h"
 #include "kstsxf.h"
 #include "kstplatform.h"
 
