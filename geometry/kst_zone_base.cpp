@@ -29,7 +29,7 @@ bool Between(double v, double a, double b) { return (a < v && v < b) || (b < v &
 // A uniform grid over item frames: each item is listed in every cell its
 // frame touches (compressed rows: start[c] .. start[c + 1] in items).
 template <class Shape>
-void BuildGrid(const std::vector<DFRAME>& frames, Shape& shape, std::vector<int32_t>& start,
+void BuildGrid(const std::vector<DFRAME>& frames, double itemShare, Shape& shape, std::vector<int32_t>& start,
                std::vector<int32_t>& items) {
   start.clear();
   items.clear();
@@ -49,9 +49,10 @@ void BuildGrid(const std::vector<DFRAME>& frames, Shape& shape, std::vector<int3
   }
   const double n = double(frames.size());
   const double w = std::max(all.X2 - all.X1, 1e-9), h = std::max(all.Y2 - all.Y1, 1e-9);
-  // About one item per cell, never cells much smaller than the items.
+  // About one item per cell, and cells not much smaller than the items
+  // (itemShare of their mean size), so an item is listed in a few cells.
   double cell = std::sqrt(w * h / n);
-  cell = std::max({cell, sumW / n, sumH / n, 1e-9});
+  cell = std::max({cell, itemShare * sumW / n, itemShare * sumH / n, 1e-9});
   shape.x0 = all.X1;
   shape.y0 = all.Y1;
   shape.cell = cell;
@@ -453,7 +454,7 @@ int TBaseZone::SetEdgeAndNodeTiles() {
   std::vector<DFRAME> frames;
   frames.reserve(edges_.size());
   for (const ZONEEDGE& e : edges_) frames.push_back({e.MinX, e.MinY, e.MaxX, e.MaxY});
-  BuildGrid(frames, edgeGrid_, edgeStart_, edgeItems_);
+  BuildGrid(frames, 1.0, edgeGrid_, edgeStart_, edgeItems_);
   // The check's reach: segments widened by r (item s), node fans (item
   // segment count + j).
   frames.clear();
@@ -482,7 +483,7 @@ int TBaseZone::SetEdgeAndNodeTiles() {
       kept.push_back(frames[k]);
       ids.push_back(int32_t(k));
     }
-  BuildGrid(kept, checkGrid_, checkStart_, checkItems_);
+  BuildGrid(kept, 0.4, checkGrid_, checkStart_, checkItems_);
   for (int32_t& item : checkItems_) item = ids[size_t(item)];
   return 1;
 }
@@ -503,6 +504,29 @@ void TBaseZone::BuildEnds() {
   std::sort(ends_.begin(), ends_.end(), [](const EndRef& a, const EndRef& b) {
     return a.X != b.X ? a.X < b.X : a.Y != b.Y ? a.Y < b.Y : a.Segment < b.Segment;
   });
+  // Equal points form one group; each piece knows the groups of its ends.
+  endGroup_.assign(ends_.size(), 0);
+  startGroupOf_.assign(segments_.size(), 0);
+  endGroupOf_.assign(segments_.size(), 0);
+  int32_t group = -1;
+  for (size_t k = 0; k < ends_.size(); ++k) {
+    if (k == 0 || ends_[k].X != ends_[k - 1].X || ends_[k].Y != ends_[k - 1].Y) ++group;
+    endGroup_[k] = group;
+    const EndRef& e = ends_[k];
+    const SEGMENT& s = segments_[size_t(e.Segment)];
+    const double x1 = s.X1 == 0 ? 0.0 : s.X1, y1 = s.Y1 == 0 ? 0.0 : s.Y1;
+    if (e.X == x1 && e.Y == y1) startGroupOf_[size_t(e.Segment)] = group;
+    if (e.X == (s.X2 == 0 ? 0.0 : s.X2) && e.Y == (s.Y2 == 0 ? 0.0 : s.Y2)) endGroupOf_[size_t(e.Segment)] = group;
+  }
+  groupCount_ = group + 1;
+}
+
+// The pieces (all, or the unused ones) listed in each group of equal ends.
+std::vector<int32_t> TBaseZone::GroupCounts(bool unusedOnly) const {
+  std::vector<int32_t> counts(size_t(groupCount_), 0);
+  for (size_t k = 0; k < ends_.size(); ++k)
+    if (!unusedOnly || !segments_[size_t(ends_[k].Segment)].Used) ++counts[size_t(endGroup_[k])];
+  return counts;
 }
 
 // ---- Cutting and checking ----------------------------------------------------------
@@ -530,7 +554,8 @@ int TBaseZone::SetCrosses(int i) {
   // (the order of a full scan).
   if (stamp_.size() < edges_.size()) stamp_.assign(edges_.size(), 0);
   ++stampValue_;
-  std::vector<int32_t> found;
+  std::vector<int32_t>& found = found_;
+  found.clear();
   const GridShape& g = edgeGrid_;
   auto cx = [&](double x) { return std::clamp(int((x - g.x0) / g.cell), 0, g.nx - 1); };
   auto cy = [&](double y) { return std::clamp(int((y - g.y0) / g.cell), 0, g.ny - 1); };
@@ -683,9 +708,16 @@ int TBaseZone::DeleteBadSegments() {
   // The counts see every piece, used or not, so the marks of this pass do
   // not change the counts of later pieces.
   std::vector<char> bad(segments_.size(), 0);
-  for (int i = 0; i < SegmentCount(); ++i) {
-    const SEGMENT& s = segments_[size_t(i)];
-    if (CountMeeting(i, s.X1, s.Y1, false) > 1 || CountMeeting(i, s.X2, s.Y2, false) > 1) bad[size_t(i)] = 1;
+  if (tiled_ && !plainScan_) {
+    // Each piece is one of its groups' own entries.
+    const std::vector<int32_t> counts = GroupCounts(false);
+    for (size_t i = 0; i < segments_.size(); ++i)
+      if (counts[size_t(startGroupOf_[i])] - 1 > 1 || counts[size_t(endGroupOf_[i])] - 1 > 1) bad[i] = 1;
+  } else {
+    for (int i = 0; i < SegmentCount(); ++i) {
+      const SEGMENT& s = segments_[size_t(i)];
+      if (CountMeeting(i, s.X1, s.Y1, false) > 1 || CountMeeting(i, s.X2, s.Y2, false) > 1) bad[size_t(i)] = 1;
+    }
   }
   for (size_t i = 0; i < bad.size(); ++i)
     if (bad[i]) segments_[i].Used = 1;
@@ -694,10 +726,13 @@ int TBaseZone::DeleteBadSegments() {
 
 int TBaseZone::SetLastSegments() {
   lastSegments_.clear();
+  const bool grouped = tiled_ && !plainScan_;
+  const std::vector<int32_t> counts = grouped ? GroupCounts(true) : std::vector<int32_t>();
   for (int i = 0; i < SegmentCount(); ++i) {
     const SEGMENT& s = segments_[size_t(i)];
     if (s.Used) continue;
-    const int atStart = CountMeeting(i, s.X1, s.Y1, true), atEnd = CountMeeting(i, s.X2, s.Y2, true);
+    const int atStart = grouped ? counts[size_t(startGroupOf_[size_t(i)])] - 1 : CountMeeting(i, s.X1, s.Y1, true);
+    const int atEnd = grouped ? counts[size_t(endGroupOf_[size_t(i)])] - 1 : CountMeeting(i, s.X2, s.Y2, true);
     if (atStart > 1 || atEnd > 1) return 0;
     if (atStart == 1 && atEnd == 1) continue;
     lastSegments_.push_back({int32_t(i), atStart == 0 && atEnd == 0 ? 0 : atStart == 1 ? 1 : 2});

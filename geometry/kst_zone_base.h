@@ -187,6 +187,7 @@ class TBaseZone {
   void AddCross(double x, double y);
   int AddCheckedSegment(double x1, double y1, double x2, double y2, int source);
   void BuildEnds();
+  std::vector<int32_t> GroupCounts(bool unusedOnly) const;
   int plainScan_ = 0;
   // Edge frames for the crossing search; segment reach and node fans for the check.
   struct GridShape {
@@ -195,9 +196,12 @@ class TBaseZone {
   };
   GridShape edgeGrid_, checkGrid_;
   std::vector<int32_t> edgeStart_, edgeItems_, checkStart_, checkItems_;
+  std::vector<int32_t> found_;
   mutable std::vector<int32_t> stamp_;
   mutable int32_t stampValue_ = 0;
   std::vector<EndRef> ends_;
+  std::vector<int32_t> endGroup_, startGroupOf_, endGroupOf_;
+  int32_t groupCount_ = 0;
 };
 
 }  // namespace kst

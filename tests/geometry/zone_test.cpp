@@ -6,11 +6,14 @@
 // the metric as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "common/edit_map.h"
+#include "common/map_writer.h"
+#include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "geometry/geos_oracle.h"
@@ -380,6 +383,65 @@ TEST(Zone, CommittedZoneReadsBackFromTheReopenedMap) {
       EXPECT_NEAR(p.X, zone[size_t(n)][size_t(k - 1)].X, 1e-6);
       EXPECT_NEAR(p.Y, zone[size_t(n)][size_t(k - 1)].Y, 1e-6);
     }
+  }
+  mapFreeObject(obj);
+  mapCloseData(map);
+  SetMessageEnable(oldMessages);
+}
+
+TEST(Zone, MapWithAProjectionWorksInALocalPlane) {
+  // A map in plane metres of a transverse Mercator projection: the zone is
+  // built in a local transverse Mercator on the line's own longitude and
+  // written back through geodetic coordinates. In the map's plane it must
+  // still be the buffer of the line (GEOS, where installed, judges the area).
+  const int oldMessages = SetMessageEnable(0);
+  ScratchDir dir("geometry_zone_local");
+  PassportLayout l;
+  l.mapName = "Zone";
+  l.rscName = "map.rsc";
+  l.scale = 10000;
+  l.placeKind = 1;
+  SetTransverseMercator(l, 39.0);
+  l.sheets = {SheetFilesLayout("z1")};
+  std::vector<SheetObjectLayout> objects(1);
+  objects[0].points = {6002000, 500000, 6002000, 503000, 6006000, 503000};
+  std::string file = WriteSheetMap(dir.path(), "zone.sit", l, {objects});
+  WriteBytes(dir.path() + "/map.rsc", SmallClassifier().Build());
+  const std::u16string name(file.begin(), file.end());
+  HMAP map = mapOpenDataUn(name.c_str(), 0);
+  ASSERT_NE(map, 0);
+  HOBJ obj = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  ASSERT_EQ(mapReadObjectByNumber(map, map, obj, 1, 1), obj);
+  Ring line;
+  for (int k = 1; k <= mapPointCount(obj, 0); ++k) {
+    DOUBLEPOINT p{};
+    ASSERT_EQ(mapGetPlanePoint(obj, &p, k, 0), 1);
+    line.push_back(p);
+  }
+  const double r = 100, chord = ChordFor(100, 16);
+  ASSERT_EQ(mapZoneObjectEx(r, obj, 0, 1, chord, 3, 3), 1);
+  Ring zone;
+  for (int k = 1; k <= mapPointCount(obj, 0); ++k) {
+    DOUBLEPOINT p{};
+    ASSERT_EQ(mapGetPlanePoint(obj, &p, k, 0), 1);
+    zone.push_back(p);
+  }
+  ASSERT_GT(zone.size(), 20u);
+  // Every point lies at about r from the line (the two planes differ by
+  // far less than a metre over these few kilometres).
+  for (const DOUBLEPOINT& p : zone) {
+    double d = 1e300;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+      const DOUBLEPOINT &a = line[i], &b = line[i + 1];
+      const double dx = b.X - a.X, dy = b.Y - a.Y;
+      const double t = std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+      d = std::min(d, std::hypot(p.X - a.X - t * dx, p.Y - a.Y - t * dy));
+    }
+    EXPECT_NEAR(d, r, 1.0);
+  }
+  if (GeosOracle::Available()) {
+    GeosOracle geos;
+    EXPECT_NEAR(geos.Area(geos.Polygon({zone})) / geos.Area(geos.Buffer(geos.Line(line), r, 16)), 1.0, 1e-3);
   }
   mapFreeObject(obj);
   mapCloseData(map);
