@@ -450,7 +450,8 @@ int TBaseZone::GetCrossType(const ZONEEDGE& e, const ZONEEDGE& s, DOUBLEPOINT* p
 
 int TBaseZone::SetEdgeAndNodeTiles() {
   tiled_ = nodes_.size() > size_t(kPlainNodes) ? 1 : 0;
-  if (!tiled_ || plainScan_) return 1;
+  if (Tiles()) SetTiles();
+  if (Plain() || Tiles()) return 1;
   std::vector<DFRAME> frames;
   frames.reserve(edges_.size());
   for (const ZONEEDGE& e : edges_) frames.push_back({e.MinX, e.MinY, e.MaxX, e.MaxY});
@@ -489,6 +490,7 @@ int TBaseZone::SetEdgeAndNodeTiles() {
 }
 
 int TBaseZone::SetSegmentTiles() {
+  if (Tiles()) SetSegmentTileFrames();
   BuildEnds();
   return 1;
 }
@@ -546,8 +548,13 @@ int TBaseZone::SetCrosses(int i) {
     GetCrossType(e, edges_[size_t(j)], pts, &count);
     for (int k = 0; k < count; ++k) AddCross(pts[k].X, pts[k].Y);
   };
-  if (!tiled_ || plainScan_) {
+  if (Plain()) {
     for (int j = 0; j < EdgeCount(); ++j) one(j);
+    return 1;
+  }
+  if (Tiles()) {
+    TileCrossCandidates(i, found_);
+    for (int32_t j : found_) one(j);
     return 1;
   }
   // Candidates from the grid cells under the edge's frame, in index order
@@ -634,7 +641,8 @@ int TBaseZone::IsPointInternal(int j, double x, double y) const {
 
 int TBaseZone::CheckPoint(double x, double y, int source) const {
   const int segs = int(nodes_.size()) - 1;
-  if (!tiled_ || plainScan_) {
+  if (Tiles()) return TileCheckPoint(x, y, source);
+  if (Plain()) {
     for (int i = 0; i < segs; ++i)
       if (i != source && BanByDistance(i, x, y)) return 0;
     for (int j = 0; j < NodeCount(); ++j)
@@ -664,7 +672,8 @@ int TBaseZone::CheckPoint(double x, double y, int source) const {
 
 int TBaseZone::CountMeeting(int i, double x, double y, bool unusedOnly) const {
   int count = 0;
-  if (!tiled_ || plainScan_) {
+  if (Tiles()) return TileCountMeeting(i, x, y, unusedOnly);
+  if (Plain()) {
     for (int j = 0; j < SegmentCount(); ++j) {
       if (j == i) continue;
       const SEGMENT& s = segments_[size_t(j)];
@@ -688,7 +697,8 @@ int TBaseZone::CountMeeting(int i, double x, double y, bool unusedOnly) const {
 }
 
 int TBaseZone::FindContinuation(double x, double y) const {
-  if (!tiled_ || plainScan_) {
+  if (Tiles()) return TileFindContinuation(x, y);
+  if (Plain()) {
     for (int j = 0; j < SegmentCount(); ++j) {
       const SEGMENT& s = segments_[size_t(j)];
       if (!s.Used && ((s.X1 == x && s.Y1 == y) || (s.X2 == x && s.Y2 == y))) return j;
@@ -708,7 +718,7 @@ int TBaseZone::DeleteBadSegments() {
   // The counts see every piece, used or not, so the marks of this pass do
   // not change the counts of later pieces.
   std::vector<char> bad(segments_.size(), 0);
-  if (tiled_ && !plainScan_) {
+  if (!Plain() && !Tiles()) {
     // Each piece is one of its groups' own entries.
     const std::vector<int32_t> counts = GroupCounts(false);
     for (size_t i = 0; i < segments_.size(); ++i)
@@ -726,7 +736,7 @@ int TBaseZone::DeleteBadSegments() {
 
 int TBaseZone::SetLastSegments() {
   lastSegments_.clear();
-  const bool grouped = tiled_ && !plainScan_;
+  const bool grouped = !Plain() && !Tiles();
   const std::vector<int32_t> counts = grouped ? GroupCounts(true) : std::vector<int32_t>();
   for (int i = 0; i < SegmentCount(); ++i) {
     const SEGMENT& s = segments_[size_t(i)];

@@ -120,8 +120,13 @@ class TBaseZone {
   int GetMaxXSegment() const;
   int AddSegment(double x1, double y1, double x2, double y2);
 
-  // Tests: 1 forces the plain scans (as below 501 nodes) whatever the size.
-  void SetPlainScan(int plain) { plainScan_ = plain; }
+  // How the searches run above 500 nodes: the grids and sorted ends (the
+  // default), the plain scans of every edge, node and piece, or 100 tiles
+  // of consecutive edges, nodes and pieces. All three give the same result;
+  // tests compare them.
+  enum IndexKind { kIndexGrid = 0, kIndexPlain = 1, kIndexTiles = 2 };
+  void SetIndexKind(int kind) { indexKind_ = kind; }
+  void SetPlainScan(int plain) { indexKind_ = plain ? kIndexPlain : kIndexGrid; }
   int Tiled() const { return tiled_; }
   int NodeCount() const { return int(nodes_.size()); }
   int EdgeCount() const { return int(edges_.size()); }
@@ -188,7 +193,24 @@ class TBaseZone {
   int AddCheckedSegment(double x1, double y1, double x2, double y2, int source);
   void BuildEnds();
   std::vector<int32_t> GroupCounts(bool unusedOnly) const;
-  int plainScan_ = 0;
+  bool Plain() const { return !tiled_ || indexKind_ == kIndexPlain; }
+  bool Tiles() const { return tiled_ && indexKind_ == kIndexTiles; }
+  // The 100 tiles: first and end index of tile t over total items.
+  static void SetTileBeginEnd(int tile, int perTile, int total, int& first, int& end);
+  void SetTiles();
+  void SetSegmentTileFrames();
+  void TileCrossCandidates(int edge, std::vector<int32_t>& out) const;
+  int TileCheckPoint(double x, double y, int source) const;
+  int TileCountMeeting(int i, double x, double y, bool unusedOnly) const;
+  int TileFindContinuation(double x, double y) const;
+  int indexKind_ = kIndexGrid;
+  struct TILECIRCLE {
+    double X, Y, R2;
+  };
+  int perTile_ = 0, nodesPerTile_ = 0;
+  DFRAME tileFrames_[100];
+  TILECIRCLE tileCircles_[100];
+  DFRAME nodeTileFrames_[100];
   // Edge frames for the crossing search; segment reach and node fans for the check.
   struct GridShape {
     double x0 = 0, y0 = 0, cell = 1;

@@ -155,12 +155,12 @@ TEST(ZoneAgainstGeos, ResultsMatchGeosBuffers) {
 }
 
 // Every point of every contour, exactly.
-std::vector<Ring> RunZone(const Ring& points, double r, int round, double chord, int mode, int plain,
+std::vector<Ring> RunZone(const Ring& points, double r, int round, double chord, int mode, int index,
                           int* tiled = nullptr) {
   TObjectInfo info;
   Fill(info, points);
   TZone zone;
-  zone.SetPlainScan(plain);
+  zone.SetIndexKind(index);
   EXPECT_EQ(zone.Run(r, &info, 0, round, chord, 3, mode), 1);
   if (tiled) *tiled = zone.Tiled();
   return Contours(info);
@@ -227,8 +227,8 @@ TEST(Zone, MitreSpikesStopAtTheFactor) {
 }
 
 TEST(Zone, IndexesGiveTheMetricOfThePlainScans) {
-  // 500 nodes scan plainly, 501 go through the indexes; either way the
-  // plain scans give the same contours, point for point.
+  // 500 nodes scan plainly, 501 go through the grids (or the 100 tiles);
+  // every way gives the same contours, point for point.
   for (int count : {500, 501, 1200}) {
     SCOPED_TRACE(count);
     for (int mode : {0, 2}) {
@@ -245,17 +245,33 @@ TEST(Zone, IndexesGiveTheMetricOfThePlainScans) {
       }
       ASSERT_EQ(points.size(), size_t(count));
       int tiled = 0;
-      const std::vector<Ring> indexed = RunZone(points, 2.5, 1, 0.5, mode, 0, &tiled);
+      const std::vector<Ring> plain = RunZone(points, 2.5, 1, 0.5, mode, TBaseZone::kIndexPlain, &tiled);
       EXPECT_EQ(tiled, count > 500 ? 1 : 0);
-      const std::vector<Ring> plain = RunZone(points, 2.5, 1, 0.5, mode, 1);
-      ASSERT_EQ(indexed.size(), plain.size());
-      for (size_t n = 0; n < plain.size(); ++n) {
-        ASSERT_EQ(indexed[n].size(), plain[n].size());
-        for (size_t k = 0; k < plain[n].size(); ++k) {
-          EXPECT_EQ(indexed[n][k].X, plain[n][k].X);
-          EXPECT_EQ(indexed[n][k].Y, plain[n][k].Y);
+      for (int index : {TBaseZone::kIndexGrid, TBaseZone::kIndexTiles}) {
+        SCOPED_TRACE(index);
+        const std::vector<Ring> indexed = RunZone(points, 2.5, 1, 0.5, mode, index);
+        ASSERT_EQ(indexed.size(), plain.size());
+        for (size_t n = 0; n < plain.size(); ++n) {
+          ASSERT_EQ(indexed[n].size(), plain[n].size());
+          for (size_t k = 0; k < plain[n].size(); ++k) {
+            EXPECT_EQ(indexed[n][k].X, plain[n][k].X);
+            EXPECT_EQ(indexed[n][k].Y, plain[n][k].Y);
+          }
         }
       }
+    }
+  }
+  // A wandering line through the grids and the tiles alike.
+  Ring walk;
+  for (int i = 0; i < 900; ++i) walk.push_back({i * 0.7 + 3 * std::sin(i * 0.3), 4 * std::cos(i * 0.11)});
+  const std::vector<Ring> grid = RunZone(walk, 1.5, 1, 0.2, 2, TBaseZone::kIndexGrid);
+  const std::vector<Ring> tiles = RunZone(walk, 1.5, 1, 0.2, 2, TBaseZone::kIndexTiles);
+  ASSERT_EQ(grid.size(), tiles.size());
+  for (size_t n = 0; n < grid.size(); ++n) {
+    ASSERT_EQ(grid[n].size(), tiles[n].size());
+    for (size_t k = 0; k < grid[n].size(); ++k) {
+      EXPECT_EQ(grid[n][k].X, tiles[n][k].X);
+      EXPECT_EQ(grid[n][k].Y, tiles[n][k].Y);
     }
   }
 }
