@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geodesy/kst_geodoc.h"
 #include "objects/kst_objinfo.h"
+#include "objects/kst_objmap.h"
 #include "vectormap/kst_map.h"
 
 namespace kst {
@@ -90,6 +92,8 @@ int TBaseZone::InitObject(TObjectInfo* object, int subject) {
   plane_ = 1;
   TMap* map = object->Map();
   if (!map || !map->IsGeo()) return 1;
+  GeoDocument* document = FindGeoDocument(reinterpret_cast<HMAP>(objmap::Parent(map)));
+  if (document && !document->IsGeoSupported()) return 1;
   const bool geodetic = map->IsRealGeo() != 0;
   if (!geodetic && object->IsConventional()) return 1;
   // The longitudes of the subobject (an unreadable point counts as 0).
@@ -104,10 +108,11 @@ int TBaseZone::InitObject(TObjectInfo* object, int subject) {
   if (count == 0) lo = hi = 0;
   if (!geodetic && hi - lo > kPi / 10) return 1;
   // A transverse Mercator with scale factor 1 on the middle longitude, on
-  // the ellipsoid of the map.
-  const ELLIPSOIDPARAM* e = map->GetEllipsoidParameters();
-  if (!e || !(e->SemiMajorAxis > 0) || !std::isfinite(e->SemiMajorAxis)) return 0;
-  ELLIPSOIDPARAM copy = *e;
+  // the ellipsoid of the document's main map (its system), else of the map.
+  ELLIPSOIDPARAM copy{};
+  if (document) document->Translate().GetProjection(nullptr, nullptr, &copy);
+  if (!(copy.SemiMajorAxis > 0) && map->GetEllipsoidParameters()) copy = *map->GetEllipsoidParameters();
+  if (!(copy.SemiMajorAxis > 0) || !std::isfinite(copy.SemiMajorAxis)) return 0;
   local_.InitEllipsoid(1000, nullptr, &copy);
   local_.SetTopoTranslate((lo + hi) / 2, 1000, &copy);
   plane_ = 0;
