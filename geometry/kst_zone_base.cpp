@@ -156,6 +156,8 @@ int TBaseZone::Init(double r, int round, double chord, double factor, int forwar
   r_ = r;
   r2_ = r * r;
   r2x2_ = 2 * r2_;
+  // A radius whose square overflows measures nothing.
+  if (!std::isfinite(r2x2_)) return 0;
   round_ = round ? 1 : 0;
   chord_ = chord;
   step_ = r <= chord ? kPi : std::acos(std::clamp(1 - chord * chord / r2x2_, -1.0, 1.0));
@@ -601,6 +603,10 @@ int TBaseZone::AddCheckedSegment(double x1, double y1, double x2, double y2, int
 
 int TBaseZone::SetSegments(int n) {
   if (n > EdgeCount() || n < 0) return 0;
+  // Coordinates that overflowed (a radius far beyond any map) cannot be
+  // ordered or compared: the run fails instead.
+  for (const ZONEEDGE& e : edges_)
+    if (!std::isfinite(e.X1) || !std::isfinite(e.Y1) || !std::isfinite(e.X2) || !std::isfinite(e.Y2)) return 0;
   segments_.clear();
   segments_.reserve(edges_.size());
   for (int i = 0; i < n; ++i) {

@@ -306,6 +306,7 @@ TEST(Zone, BadInputFailsWithTheMetricAsItWas) {
       {"zero radius", {{0, 0}, {10, 10}}, 0, 0, 2},
       {"negative radius", {{0, 0}, {10, 10}}, -3, 0, 2},
       {"NaN radius", {{0, 0}, {10, 10}}, nan, 0, 2},
+      {"radius that overflows", {{0, 0}, {10, 10}, {20, 0}}, 1e300, 0, 2},
       {"subobject out of range", {{0, 0}, {10, 10}}, 5, 1, 2},
       {"negative subobject", {{0, 0}, {10, 10}}, 5, -1, 2},
       // The inside of an open line does not exist: no empty object on success.
