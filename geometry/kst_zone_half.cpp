@@ -2,6 +2,7 @@
 // and one piece that stands for the whole line.
 #include "geometry/kst_zone_half.h"
 
+#include "geometry/kst_zone_pointin.h"
 #include "objects/kst_objinfo.h"
 
 namespace kst {
@@ -12,7 +13,12 @@ int THalfZone::Run(double r, TObjectInfo* object, int subject, int round, double
   if (!InitObject(object, subject) || !SaveOriginalPoints() || !Init(r, round, chord, factor, side == 1 ? 1 : 0))
     return 0;
   if (NodeCount() == 1) return ZoneByPoint(nodes_[0].X, nodes_[0].Y);
-  if (closed_) return 0;
+  if (closed_) {
+    if (!SetRingEdges() || !SetEdgeAndNodeTiles() || !SetSegments(firstSideEdges_) || !SetSegmentTiles() ||
+        !DeleteBadSegments() || !SetLastSegments())
+      return 0;
+    return SaveRingContour();
+  }
   if (!SetEdges() || !SetEdgeAndNodeTiles() || !SetSegments(firstSideEdges_)) return 0;
   AddSegment(saved_.front().X, saved_.front().Y, saved_.back().X, saved_.back().Y);
   basePiece_ = SegmentCount() - 1;
@@ -96,6 +102,62 @@ int THalfZone::SaveContour() {
     AddSubject(next, &points);
     if (!WriteNewSubject(points, false)) return 0;
   }
+  return ThinResult();
+}
+
+int THalfZone::SetRingEdges() {
+  const int n = NodeCount();
+  if (n < 4) return 0;
+  const int last = n - 1;
+  ZONEEDGE e, f;
+  // The ring on the chosen side, closed at node 0.
+  SetOffsetEdge(nodes_[0], nodes_[1], e, 0);
+  for (int i = 1; i <= n - 2; ++i) {
+    SetOffsetEdge(nodes_[size_t(i)], nodes_[size_t(i) + 1], f, i);
+    ConnectEdges(e, &f, i);
+    e = f;
+  }
+  ConnectEdges(e, &edges_[0], 0);
+  firstSideEdges_ = EdgeCount();
+  // The ring on the other side only cuts the first one's edges.
+  const int b = EdgeCount();
+  SetOffsetEdge(nodes_[size_t(last)], nodes_[size_t(last) - 1], e, n - 2);
+  for (int k = n - 2; k >= 1; --k) {
+    SetOffsetEdge(nodes_[size_t(k)], nodes_[size_t(k) - 1], f, k - 1);
+    ConnectEdges(e, &f, k);
+    e = f;
+  }
+  if (b < EdgeCount()) return ConnectEdges(e, &edges_[size_t(b)], last);
+  return AddEdge(e);
+}
+
+int THalfZone::SaveRingContour() {
+  if (segments_.empty()) return 0;
+  const int start = GetMaxXSegment();
+  if (start < 0) return 0;
+  // The offset ring's contours, then the contour itself with all its
+  // points: the band between them is the zone. When the zone lies inside
+  // the contour, the contour is the outer boundary and the rings are holes.
+  std::vector<std::vector<DOUBLEPOINT>> rings;
+  for (int next = start; next >= 0; next = FirstUnusedSegment()) {
+    rings.emplace_back();
+    TBaseZone::AddSubject(next, &rings.back());
+  }
+  TPointInObject contour;
+  if (!contour.Init(int(saved_.size()), saved_.data())) return 0;
+  const DOUBLEPOINT& probe = rings.front().front();
+  const bool inside = contour.IsPointInPolygon(probe.X, probe.Y);
+  if (!ClearMetric()) return 0;
+  bool first = true;
+  if (inside) {
+    if (!WriteNewSubject(saved_, true)) return 0;
+    first = false;
+  }
+  for (const auto& ring : rings) {
+    if (!WriteNewSubject(ring, first)) return 0;
+    first = false;
+  }
+  if (!inside && !WriteNewSubject(saved_, false)) return 0;
   return ThinResult();
 }
 

@@ -14,13 +14,18 @@ class THalfZone : public TBaseZone {
  public:
   // Side 1 puts the zone on the right of the line in its own direction,
   // 2 on the left; r, round, chord and factor as for TZone. A single point
-  // gives the circle or square. 1, or 0 on failure (also for a closed
-  // contour, whose one side is not a band along a line).
+  // gives the circle or square. A closed contour gives the band between it
+  // and its offset ring on that side (the contour, with all its points, as
+  // one boundary). 1, or 0 on failure.
   int Run(double r, TObjectInfo* object, int subject, int round, double chord, double factor, int side);
 
   int SaveOriginalPoints();
   int SetEdges();
   int SaveContour();
+  // Closed contours: the offset ring on the chosen side (cut by the other
+  // side's ring) and the band's contours.
+  int SetRingEdges();
+  int SaveRingContour();
 
  protected:
   void AddPoint(std::vector<DOUBLEPOINT>* out, double x, double y, int piece) override;

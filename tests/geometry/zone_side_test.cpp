@@ -114,6 +114,37 @@ TEST(HalfZone, AgreesWithGeosSingleSidedBuffers) {
     }
 }
 
+TEST(HalfZone, ClosedContourGivesTheBandOnOneSide) {
+  if (!GeosOracle::Available()) GTEST_SKIP() << "GEOS is not installed";
+  // Counter-clockwise on the map (east, north, west, south): its right is
+  // the outside. Side 1 gives the band outside, side 2 the band inside; the
+  // contour itself is one boundary of the band, with all its points.
+  const Ring shape = {{0, 0}, {0, 100}, {50, 100}, {50, 60}, {100, 60}, {100, 0}, {50, 0}, {0, 0}};
+  const int q = 16;
+  const double r = 8, chord = ChordFor(r, q);
+  for (int side : {1, 2}) {
+    SCOPED_TRACE(side);
+    TObjectInfo info;
+    Fill(info, shape);
+    ASSERT_EQ(ZoneObjectEx(r, info, 0, 1, chord, 3, side), 1);
+    const std::vector<Ring> rings = Contours(info);
+    ASSERT_GE(rings.size(), 2u);
+    bool whole = false;
+    for (const Ring& ring : rings) whole = whole || ring.size() == shape.size();
+    EXPECT_TRUE(whole);
+    for (const DOUBLEPOINT& p : shape) {
+      bool found = false;
+      for (const Ring& ring : rings) found = found || Has(ring, p);
+      EXPECT_TRUE(found) << p.X << " " << p.Y;
+    }
+    GeosOracle geos;
+    GeosOracle::Geom polygon = geos.Polygon({shape});
+    const double want = side == 1 ? geos.Area(geos.Buffer(polygon, r, q)) - geos.Area(polygon)
+                                  : geos.Area(polygon) - geos.Area(geos.Buffer(polygon, -r, q));
+    EXPECT_NEAR(geos.Area(geos.Polygon(rings)) / want, 1.0, 1e-3);
+  }
+}
+
 TEST(OffsetLine, StraightLineShiftsAndMirrors) {
   TObjectInfo info;
   Fill(info, {{0, 0}, {100, 0}});
