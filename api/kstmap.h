@@ -127,7 +127,8 @@
 /* GPS receivers */
 #include "kstmap/gps.h"
 
-/* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
+/* Point-in-polygon testers (geom), object-record contexts (sxf) and the host's windows (platform stand-ins) */
+#include "kstgeom.h"
 #include "kstsxf.h"
 #include "kstplatform.h"
 

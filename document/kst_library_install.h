@@ -14,7 +14,7 @@ namespace kst {
 
 // Installs, once per process (later calls do nothing, so stand-ins that a
 // test installs afterwards stay): InstallClassifierServices,
-// InstallObjectsServices, InstallSelectServices, InstallRenderServices,
+// InstallObjectsServices, InstallGeometryServices, InstallSelectServices, InstallRenderServices,
 // InstallRasterServices, InstallDocumentSeams. Thread-safe.
 void InstallLibraryServices();
 

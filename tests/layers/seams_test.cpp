@@ -22,6 +22,7 @@
 #include "document/kst_library_install.h"
 #include "foundation/kst_seams.h"
 #include "geodesy/kst_geodoc.h"
+#include "objects/kst_objgeom_seams.h"
 #include "objects/kst_objwrite.h"
 #include "objects/kst_semvalue.h"
 #include "raster/kst_rmf.h"
@@ -104,6 +105,10 @@ const Seam kSeams[] = {
     {"objects ObjectWriteAccess (document/)",
      [] {
        return MembersExcept(CurrentObjectWriteAccess(), &ObjectWriteAccess::lockMap, &ObjectWriteAccess::unlockMap);
+     }},
+    {"objects ObjectZoneAccess (geometry/)",
+     [] {
+       return MembersExcept(ObjectZones(), &ObjectZoneAccess::spline, &ObjectZoneAccess::smoothingSpline);
      }},
     {"render MapViewAccess (render/)", [] { return Members(MapViews()); }},
     {"render MapMetricAccess (render/)",

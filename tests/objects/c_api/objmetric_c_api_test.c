@@ -286,14 +286,13 @@ static void CheckMeasures(HMAP map) {
     CHECK(mapGetObjectCenter(map, area, &x, &y) == 1 && x == 6000500 && y == 500500);
   }
 
-  /* Zone entries refuse bad arguments; without the builders they change
-     nothing. */
+  /* Zone entries refuse bad arguments and change nothing then. */
   CHECK(mapZoneObject(0.0005, area, 0, 0) == 0 && mapZoneObject(10, area, 0, 2) == 0);
   CHECK(mapZoneObject(10, area, -1, 0) == 0 && mapOffsetLine(0, line, 0, 0, 1, 3) == 0);
   CHECK(mapZoneObjectEx(10, line, 0, 0, 1, 3, 4) == 0 && mapZoneObjectEx(10, line, 0, 0, 1, 0.5, 3) == 0);
   CHECK(mapInsideZoneObjectEx(-0.0001, area, 0, 0, 1, 3) == 0 && mapHalfZoneObject(0, line, 0) == 0);
   CHECK(mapZoneLineObject(map, line, 0.0001) == 0);
-  CHECK(mapZoneObject(10, area, 0, 0) == 0 && mapSquareInMap(area) == 1e6 && mapPointCount(area, 0) == 5);
+  CHECK(mapZoneObject(10, area, 7, 0) == 0 && mapSquareInMap(area) == 1e6 && mapPointCount(area, 0) == 5);
   CHECK(mapSmoothingSpline2(NULL, 4, 1) == 0);
   /* A subobject of three points is left as it is. */
   CHECK(mapSmoothingSplineSubject(line, 0, 1.0) == 1 && mapLengthInMap(line) == 7000);

@@ -1,0 +1,469 @@
+// Buffer zones and inside zones against GEOS (the judge): the area and the
+// Hausdorff distance of each result beside GEOSBufferWithParams at the same
+// arc resolution; the shapes the builder's own rules give (caps, mitres,
+// single points, thinning above 1000 points); the indexes that serve above
+// 500 nodes give the same metric as the plain scans; bad input fails with
+// the metric as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "common/edit_map.h"
+#include "common/map_writer.h"
+#include "common/rsc_writer.h"
+#include "common/test_paths.h"
+#include "foundation/kst_messages.h"
+#include "geometry/geos_oracle.h"
+#include "geometry/kst_zone.h"
+#include "kstmap.h"
+#include "objects/kst_objgeom_seams.h"
+#include "objects/kst_objinfo.h"
+#include "objects/kst_objmetric.h"
+
+namespace kst::test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Subobject n of an object as rings of plane points.
+std::vector<Ring> Contours(TObjectInfo& info) {
+  std::vector<Ring> out;
+  for (int n = 0; n < info.PolyCount(); ++n) {
+    Ring ring;
+    for (int k = 1; k <= info.PointCount(n); ++k) {
+      DOUBLEPOINT p{};
+      info.GetPlanePoint(p, k, n);
+      ring.push_back(p);
+    }
+    out.push_back(ring);
+  }
+  return out;
+}
+
+void Fill(TObjectInfo& info, const Ring& points) {
+  info.CreateObject(nullptr, 1, int(kIdDouble2), 0);
+  for (const DOUBLEPOINT& p : points) info.AppendPointPlane(p.X, p.Y, 0);
+}
+
+// The chord that makes the builder's arc step a quarter circle over q.
+double ChordFor(double r, int q) { return 2 * r * std::sin(kPi / (4 * q)); }
+
+Ring Closed(Ring r) {
+  r.push_back(r.front());
+  return r;
+}
+
+Ring RandomWalk(int count, double step, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> turn(-0.6, 0.6);
+  Ring out;
+  double x = 0, y = 0, a = 0;
+  for (int i = 0; i < count; ++i) {
+    out.push_back({x, y});
+    a += turn(gen);
+    x += step * std::sin(a);
+    y += step * std::cos(a);
+  }
+  return out;
+}
+
+struct ZoneCase {
+  const char* name;
+  Ring points;
+  double r;
+  int mode;  // 0 outer of a closed contour, 1 inside, 2 band / line zone
+};
+
+std::vector<ZoneCase> Cases() {
+  const Ring square = Closed({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
+  const Ring lshape = Closed({{0, 0}, {0, 100}, {40, 100}, {40, 40}, {100, 40}, {100, 0}});
+  return {
+      {"two points", {{0, 0}, {30, 40}}, 5, 2},
+      {"sharp zigzag", {{0, 0}, {50, 5}, {0, 10}, {50, 15}, {0, 20}}, 2, 2},
+      {"collinear points", {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 30}}, 3, 2},
+      {"right angles", {{0, 0}, {0, 50}, {50, 50}, {50, 100}}, 10, 2},
+      {"tiny radius", {{0, 0}, {1, 1}, {2, 0}, {3, 1}}, 0.01, 2},
+      {"huge radius", {{0, 0}, {10, 3}, {20, -2}}, 10000, 2},
+      {"inner corner deeper than r", {{0, 0}, {100, 0}, {100, 8}, {0, 8}}, 10, 2},
+      {"line nearly closing", {{0, 0}, {0, 100}, {100, 100}, {100, 0}, {3, 0}}, 4, 2},
+      {"square band", square, 10, 2},
+      {"square outer", square, 10, 0},
+      {"square inside", square, 10, 1},
+      {"L ring band", lshape, 5, 2},
+      {"L ring outer", lshape, 5, 0},
+      {"L ring inside", lshape, 5, 1},
+      {"random walk 300", RandomWalk(300, 1.0, 7), 2.5, 2},
+      {"random walk 2000", RandomWalk(2000, 1.0, 9), 4, 2},
+  };
+}
+
+TEST(ZoneAgainstGeos, ResultsMatchGeosBuffers) {
+  if (!GeosOracle::Available()) GTEST_SKIP() << "GEOS is not installed";
+  for (const ZoneCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    TObjectInfo info;
+    Fill(info, c.points);
+    // 16 arc edges a quarter circle, fewer where that chord would fall
+    // below the least precision of 0.001.
+    int q = 16;
+    while (ChordFor(c.r, q) < 0.001) --q;
+    const double chord = ChordFor(c.r, q);
+    int ok = 0;
+    if (c.mode == 2) ok = ZoneObjectEx(c.r, info, 0, 1, chord, 3, 3);
+    else ok = InsideZoneObject(c.mode == 1 ? -c.r : c.r, info, 0, 1, chord, 3);
+    ASSERT_EQ(ok, 1);
+    GeosOracle geos;
+    GeosOracle::Geom want;
+    if (c.mode == 2) want = geos.Buffer(geos.Line(c.points), c.r, q);
+    else if (c.mode == 0) want = geos.Buffer(geos.Polygon({c.points}), c.r, q);
+    else want = geos.Buffer(geos.Polygon({c.points}), -c.r, q);
+    std::vector<Ring> rings = Contours(info);
+    ASSERT_FALSE(rings.empty());
+    GeosOracle::Geom got = geos.Polygon(rings);
+    if (c.mode == 1 && rings.size() > 1) {
+      // Pieces of an inside zone are separate polygons.
+      double area = 0;
+      for (const Ring& r : rings) area += geos.Area(geos.Polygon({r}));
+      EXPECT_NEAR(area / geos.Area(want), 1.0, 1e-3);
+      continue;
+    }
+    // An arc of sweep s gets trunc(s/Step) edges (at most 128), so one edge
+    // spans less than two steps: its chord lies within r*(1 - cos(Step))
+    // of the circle.
+    const double step = std::acos(1 - chord * chord / (2 * c.r * c.r));
+    double bound = c.r * (1 - std::cos(step)) + 0.001;
+    double areaTolerance = 1e-3;
+    if (c.points.size() > 1000) {
+      // Above 1000 points both the line and the result are thinned with
+      // r/50; GEOS then buffers the thinned line.
+      TObjectInfo thinned;
+      Fill(thinned, c.points);
+      ASSERT_NE(thinned.LinearFilter(c.r / 50), 0);
+      want = geos.Buffer(geos.Line(Contours(thinned)[0]), c.r, q);
+      bound += 2 * c.r / 50;
+      areaTolerance = 1e-2;
+    }
+    EXPECT_NEAR(geos.Area(got) / geos.Area(want), 1.0, areaTolerance);
+    EXPECT_LE(geos.Hausdorff(got, want, 0.05), bound);
+    if (c.mode == 2) {
+      EXPECT_EQ(int(rings.size()) - 1, geos.NumInteriorRings(want));
+    }
+  }
+}
+
+// Every point of every contour, exactly.
+std::vector<Ring> RunZone(const Ring& points, double r, int round, double chord, int mode, int index,
+                          int* tiled = nullptr) {
+  TObjectInfo info;
+  Fill(info, points);
+  TZone zone;
+  zone.SetIndexKind(index);
+  EXPECT_EQ(zone.Run(r, &info, 0, round, chord, 3, mode), 1);
+  if (tiled) *tiled = zone.Tiled();
+  return Contours(info);
+}
+
+TEST(Zone, ShapesOfTheBuilderOwnRules) {
+  // A two-point line with arcs: a stadium; without: a rectangle through
+  // the end points' perpendiculars.
+  TObjectInfo info;
+  Fill(info, {{0, 0}, {0, 100}});
+  ASSERT_EQ(ZoneObjectEx(10, info, 0, 0, 1, 3, 3), 1);
+  std::vector<Ring> rect = Contours(info);
+  ASSERT_EQ(rect.size(), 1u);
+  ASSERT_EQ(rect[0].size(), 5u);
+  for (const DOUBLEPOINT& p : rect[0]) {
+    EXPECT_EQ(std::fabs(p.X), 10.0);
+    EXPECT_TRUE(p.Y == -0.0 || p.Y == 100.0 || p.Y == 0.0);
+  }
+  // A single point (or points within 0.001): a circle of round(2*pi/Step)
+  // points plus the closing one, or a square.
+  for (int round : {0, 1}) {
+    Fill(info, {{5, 5}, {5.0005, 5.0005}, {5.0009, 5}});
+    ASSERT_EQ(ZoneObjectEx(2, info, 0, round, ChordFor(2, 4), 3, 3), 1);
+    std::vector<Ring> c = Contours(info);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].size(), round ? 17u : 5u);
+    EXPECT_EQ(c[0].front().X, c[0].back().X);
+    if (round) {
+      EXPECT_DOUBLE_EQ(c[0][0].X, 5);
+      EXPECT_DOUBLE_EQ(c[0][0].Y, 7);  // east of the centre first
+    }
+  }
+  // A chord at least r: Step is pi, the circle has 2 points.
+  Fill(info, {{0, 0}});
+  ASSERT_EQ(ZoneObjectEx(1, info, 0, 1, 1, 3, 3), 1);
+  EXPECT_EQ(info.PointCount(0), 3);
+  // A, B, A is the line A, B.
+  Fill(info, {{0, 0}, {0, 50}, {0, 0}});
+  ASSERT_EQ(ZoneObjectEx(5, info, 0, 0, 1, 3, 3), 1);
+  EXPECT_EQ(info.PointCount(0), 5);
+}
+
+TEST(Zone, MitreSpikesStopAtTheFactor) {
+  // A turn of 160 degrees: with factor 3 the corner is cut to a spike
+  // 3*r from the node; with factor 10 the full mitre stays.
+  const double a = 20 * kPi / 180;
+  const Ring v = {{0, 0}, {100, 0}, {100 - 100 * std::cos(a), 100 * std::sin(a)}};
+  for (double factor : {3.0, 10.0}) {
+    TObjectInfo info;
+    Fill(info, v);
+    ASSERT_EQ(ZoneObjectEx(2, info, 0, 0, 1, factor, 3), 1);
+    double far = 0;
+    // The outer corner's points only (beyond the node), not the caps at
+    // the line's ends nor the notch between the arms.
+    for (const Ring& c : Contours(info))
+      for (const DOUBLEPOINT& p : c)
+        if (p.X > 100 && std::hypot(p.X - 100, p.Y) < 50) far = std::max(far, std::hypot(p.X - 100, p.Y));
+    if (factor == 3.0) {
+      EXPECT_NEAR(far, 6.0, 1e-9);
+    } else {
+      EXPECT_NEAR(far, 2 / std::sin(a / 2), 1e-6);
+    }
+  }
+}
+
+TEST(Zone, IndexesGiveTheMetricOfThePlainScans) {
+  // 500 nodes scan plainly, 501 go through the grids (or the 100 tiles);
+  // every way gives the same contours, point for point.
+  for (int count : {500, 501, 1200}) {
+    SCOPED_TRACE(count);
+    for (int mode : {0, 2}) {
+      // An open zigzag, or a closed band of two zigzags (its last point
+      // repeating the first).
+      Ring points;
+      if (mode == 2) {
+        for (int i = 0; i < count; ++i) points.push_back({double(i), i % 2 ? 3.0 : 0.0});
+      } else {
+        const int half = count / 2;
+        for (int i = 0; i < half; ++i) points.push_back({double(i), i % 2 ? 3.0 : 0.0});
+        for (int i = count - 1 - half; i >= 1; --i) points.push_back({double(i), i % 2 ? 23.0 : 20.0});
+        points.push_back(points.front());
+      }
+      ASSERT_EQ(points.size(), size_t(count));
+      int tiled = 0;
+      const std::vector<Ring> plain = RunZone(points, 2.5, 1, 0.5, mode, TBaseZone::kIndexPlain, &tiled);
+      EXPECT_EQ(tiled, count > 500 ? 1 : 0);
+      for (int index : {TBaseZone::kIndexGrid, TBaseZone::kIndexTiles}) {
+        SCOPED_TRACE(index);
+        const std::vector<Ring> indexed = RunZone(points, 2.5, 1, 0.5, mode, index);
+        ASSERT_EQ(indexed.size(), plain.size());
+        for (size_t n = 0; n < plain.size(); ++n) {
+          ASSERT_EQ(indexed[n].size(), plain[n].size());
+          for (size_t k = 0; k < plain[n].size(); ++k) {
+            EXPECT_EQ(indexed[n][k].X, plain[n][k].X);
+            EXPECT_EQ(indexed[n][k].Y, plain[n][k].Y);
+          }
+        }
+      }
+    }
+  }
+  // A wandering line through the grids and the tiles alike.
+  Ring walk;
+  for (int i = 0; i < 900; ++i) walk.push_back({i * 0.7 + 3 * std::sin(i * 0.3), 4 * std::cos(i * 0.11)});
+  const std::vector<Ring> grid = RunZone(walk, 1.5, 1, 0.2, 2, TBaseZone::kIndexGrid);
+  const std::vector<Ring> tiles = RunZone(walk, 1.5, 1, 0.2, 2, TBaseZone::kIndexTiles);
+  ASSERT_EQ(grid.size(), tiles.size());
+  for (size_t n = 0; n < grid.size(); ++n) {
+    ASSERT_EQ(grid[n].size(), tiles[n].size());
+    for (size_t k = 0; k < grid[n].size(); ++k) {
+      EXPECT_EQ(grid[n][k].X, tiles[n][k].X);
+      EXPECT_EQ(grid[n][k].Y, tiles[n][k].Y);
+    }
+  }
+}
+
+TEST(Zone, ResultIsThinnedAboveAThousandPoints) {
+  // 1000 collinear points keep the arcs of the caps; 1001 thin the result
+  // with r/50, which the arcs' points (closer than that to their chords)
+  // do not survive.
+  auto caps = [](int count) {
+    Ring line;
+    for (int i = 0; i < count; ++i) line.push_back({0, i * 0.1});
+    TObjectInfo info;
+    Fill(info, line);
+    EXPECT_EQ(ZoneObjectEx(5, info, 0, 1, ChordFor(5, 16), 3, 3), 1);
+    return info.PointCount(0);
+  };
+  EXPECT_GT(caps(1000), 60);
+  EXPECT_LT(caps(1001), 30);
+}
+
+TEST(Zone, BadInputFailsWithTheMetricAsItWas) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* name;
+    Ring points;
+    double r;
+    int subject, mode;
+  } cases[] = {
+      {"empty", {}, 5, 0, 2},
+      {"NaN point", {{0, 0}, {nan, 1}, {5, 5}}, 5, 0, 2},
+      {"infinite point", {{0, 0}, {inf, 1}}, 5, 0, 2},
+      {"zero radius", {{0, 0}, {10, 10}}, 0, 0, 2},
+      {"negative radius", {{0, 0}, {10, 10}}, -3, 0, 2},
+      {"NaN radius", {{0, 0}, {10, 10}}, nan, 0, 2},
+      {"radius that overflows", {{0, 0}, {10, 10}, {20, 0}}, 1e300, 0, 2},
+      {"subobject out of range", {{0, 0}, {10, 10}}, 5, 1, 2},
+      {"negative subobject", {{0, 0}, {10, 10}}, 5, -1, 2},
+      // The inside of an open line does not exist: no empty object on success.
+      {"inside of an open line", {{0, 0}, {10, 10}, {20, 0}}, 1, 0, 1},
+      // Nothing of the square lies farther than 10 from its sides.
+      {"inside zone that vanishes", Closed({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), 10, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TObjectInfo info;
+    Fill(info, c.points);
+    // Repeated points, which the thinning would drop.
+    if (!c.points.empty()) info.AppendPointPlane(c.points.back().X, c.points.back().Y, 0);
+    const std::vector<Ring> before = Contours(info);
+    EXPECT_EQ(ObjectZones().zone(c.r, &info, c.subject, 1, 0.5, 3, c.mode), 0);
+    const std::vector<Ring> after = Contours(info);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t n = 0; n < before.size(); ++n) {
+      ASSERT_EQ(after[n].size(), before[n].size());
+      for (size_t k = 0; k < before[n].size(); ++k) {
+        EXPECT_TRUE(after[n][k].X == before[n][k].X || (std::isnan(after[n][k].X) && std::isnan(before[n][k].X)));
+        EXPECT_TRUE(after[n][k].Y == before[n][k].Y || (std::isnan(after[n][k].Y) && std::isnan(before[n][k].Y)));
+      }
+    }
+  }
+  // A null handle.
+  EXPECT_EQ(ObjectZones().zone(5, nullptr, 0, 1, 0.5, 3, 2), 0);
+}
+
+TEST(Zone, CrossingsOfOneEdgeOutgrowTheEdgeCount) {
+  // One long edge laid over by collinear short edges, each adding its two
+  // ends as crossings: more points than there are edges, all kept.
+  struct Probe : TBaseZone {
+    int Cut() {
+      NODE far{};
+      far.X = 1000;
+      far.Y = 1000;
+      far.Norm = 1;
+      far.FirstJoin = far.LastJoin = -1;
+      nodes_.assign(2, far);
+      nodes_[1].Y = 1001;
+      r_ = 1;
+      r2_ = 1;
+      r2x2_ = 2;
+      AddNewEdge(0, 0, 0, 100, 0);
+      for (int i = 0; i < 10; ++i) AddNewEdge(0, 10.0 * i + 2, 0, 10.0 * i + 4, 0);
+      SetEdgeAndNodeTiles();
+      return SetSegments(1);
+    }
+  } probe;
+  ASSERT_EQ(probe.Cut(), 1);
+  // 20 crossings cut the long edge into 21 pieces.
+  EXPECT_EQ(probe.SegmentCount(), 21);
+}
+
+TEST(Zone, CommittedZoneReadsBackFromTheReopenedMap) {
+  const int oldMessages = SetMessageEnable(0);
+  ScratchDir dir("geometry_zone_commit");
+  std::vector<SheetObjectLayout> objects(1);
+  objects[0].points = {1000, 2000, 1000, 2600, 1400, 2600};
+  const std::u16string name = WriteEditMap(dir.path(), "zone.sit", "z1", objects, 1);
+  HMAP map = mapOpenDataUn(name.c_str(), 0);
+  ASSERT_NE(map, 0);
+  HOBJ obj = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  ASSERT_EQ(mapReadObjectByNumber(map, map, obj, 1, 1), obj);
+  ASSERT_EQ(mapZoneObject(20, obj, 0, 1), 1);
+  std::vector<Ring> zone;
+  for (int n = 0; n < mapPolyCount(obj); ++n) {
+    Ring ring;
+    for (int k = 1; k <= mapPointCount(obj, n); ++k) {
+      DOUBLEPOINT p{};
+      ASSERT_EQ(mapGetPlanePoint(obj, &p, k, n), 1);
+      ring.push_back(p);
+    }
+    zone.push_back(ring);
+  }
+  ASSERT_GT(zone[0].size(), 8u);
+  ASSERT_NE(mapCommitObject(obj), 0);
+  mapFreeObject(obj);
+  mapCloseData(map);
+  map = mapOpenDataUn(name.c_str(), 0);
+  ASSERT_NE(map, 0);
+  obj = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  ASSERT_EQ(mapReadObjectByNumber(map, map, obj, 1, 1), obj);
+  ASSERT_EQ(mapPolyCount(obj), int(zone.size()));
+  for (int n = 0; n < int(zone.size()); ++n) {
+    ASSERT_EQ(mapPointCount(obj, n), int(zone[size_t(n)].size()));
+    for (int k = 1; k <= mapPointCount(obj, n); ++k) {
+      DOUBLEPOINT p{};
+      ASSERT_EQ(mapGetPlanePoint(obj, &p, k, n), 1);
+      EXPECT_NEAR(p.X, zone[size_t(n)][size_t(k - 1)].X, 1e-6);
+      EXPECT_NEAR(p.Y, zone[size_t(n)][size_t(k - 1)].Y, 1e-6);
+    }
+  }
+  mapFreeObject(obj);
+  mapCloseData(map);
+  SetMessageEnable(oldMessages);
+}
+
+TEST(Zone, MapWithAProjectionWorksInALocalPlane) {
+  // A map in plane metres of a transverse Mercator projection: the zone is
+  // built in a local transverse Mercator on the line's own longitude and
+  // written back through geodetic coordinates. In the map's plane it must
+  // still be the buffer of the line (GEOS, where installed, judges the area).
+  const int oldMessages = SetMessageEnable(0);
+  ScratchDir dir("geometry_zone_local");
+  PassportLayout l;
+  l.mapName = "Zone";
+  l.rscName = "map.rsc";
+  l.scale = 10000;
+  l.placeKind = 1;
+  SetTransverseMercator(l, 39.0);
+  l.sheets = {SheetFilesLayout("z1")};
+  std::vector<SheetObjectLayout> objects(1);
+  objects[0].points = {6002000, 500000, 6002000, 503000, 6006000, 503000};
+  std::string file = WriteSheetMap(dir.path(), "zone.sit", l, {objects});
+  WriteBytes(dir.path() + "/map.rsc", SmallClassifier().Build());
+  const std::u16string name(file.begin(), file.end());
+  HMAP map = mapOpenDataUn(name.c_str(), 0);
+  ASSERT_NE(map, 0);
+  HOBJ obj = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  ASSERT_EQ(mapReadObjectByNumber(map, map, obj, 1, 1), obj);
+  Ring line;
+  for (int k = 1; k <= mapPointCount(obj, 0); ++k) {
+    DOUBLEPOINT p{};
+    ASSERT_EQ(mapGetPlanePoint(obj, &p, k, 0), 1);
+    line.push_back(p);
+  }
+  const double r = 100, chord = ChordFor(100, 16);
+  ASSERT_EQ(mapZoneObjectEx(r, obj, 0, 1, chord, 3, 3), 1);
+  Ring zone;
+  for (int k = 1; k <= mapPointCount(obj, 0); ++k) {
+    DOUBLEPOINT p{};
+    ASSERT_EQ(mapGetPlanePoint(obj, &p, k, 0), 1);
+    zone.push_back(p);
+  }
+  ASSERT_GT(zone.size(), 20u);
+  // Every point lies at about r from the line (the two planes differ by
+  // far less than a metre over these few kilometres).
+  for (const DOUBLEPOINT& p : zone) {
+    double d = 1e300;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+      const DOUBLEPOINT &a = line[i], &b = line[i + 1];
+      const double dx = b.X - a.X, dy = b.Y - a.Y;
+      const double t = std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+      d = std::min(d, std::hypot(p.X - a.X - t * dx, p.Y - a.Y - t * dy));
+    }
+    EXPECT_NEAR(d, r, 1.0);
+  }
+  if (GeosOracle::Available()) {
+    GeosOracle geos;
+    EXPECT_NEAR(geos.Area(geos.Polygon({zone})) / geos.Area(geos.Buffer(geos.Line(line), r, 16)), 1.0, 1e-3);
+  }
+  mapFreeObject(obj);
+  mapCloseData(map);
+  SetMessageEnable(oldMessages);
+}
+
+}  // namespace
+}  // namespace kst::test
