@@ -15,7 +15,7 @@ namespace kst {
 // Installs, once per process (later calls do nothing, so stand-ins that a
 // test installs afterwards stay): InstallClassifierServices,
 // InstallObjectsServices, InstallSelectServices, InstallRenderServices,
-// InstallRasterServices, InstallDocumentSeams. Thread-safe.
+// InstallRasterServices, InstallServerServices, InstallDocumentSeams. Thread-safe.
 void InstallLibraryServices();
 
 }  // namespace kst
