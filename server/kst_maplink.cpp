@@ -25,6 +25,14 @@ bool IsLocalHost(const char* host, int isName) {
   return (isName && strcasecmp(host, "localhost") == 0) || (!isName && strcasecmp(host, "127.0.0.1") == 0);
 }
 
+// Copies at most limit bytes of text and a terminator (the buffer holds
+// limit + 1 bytes).
+void CopyText(char* buffer, const char* text, size_t limit) {
+  const size_t n = strnlen(text, limit);
+  std::memcpy(buffer, text, n);
+  buffer[n] = 0;
+}
+
 const char* SkipHostPrefix(const char* text) { return strncasecmp(text, "HOST#", 5) == 0 ? text + 5 : text; }
 
 // The remembered login of the process.
@@ -45,8 +53,7 @@ RememberedLogin& Remembered() {
 void RememberHost(const char* host, int port) {
   RememberedLogin& r = Remembered();
   std::lock_guard<std::mutex> hold(r.lock);
-  std::strncpy(r.lastHost, host, 259);
-  r.lastHost[259] = 0;
+  CopyText(r.lastHost, host, 259);
   r.lastPort = port;
 }
 
@@ -89,7 +96,7 @@ int TMapLink::Open(const char* host, int port, int quiet) {
   if (!socket) return 0;
   const int result = socket->Open(host, port, 0, quiet);
   semaphore_.Release(1);
-  std::strncpy(host_, socket->HostName(), sizeof host_ - 1);
+  CopyText(host_, socket->HostName(), sizeof host_ - 1);
   port_ = socket->Port();
   isName_ = socket->IsName();
   local_ = IsLocalHost(host_, isName_) ? 1 : 0;
@@ -110,9 +117,12 @@ void TMapLink::Close() {
   CriticalLock hold(lock_);
   for (int i = 0; i < kMapLinkSockets; ++i) {
     TMapSocket* socket = sockets_[i];
+    const bool lent = busy_[i] != 0;
     sockets_[i] = nullptr;
     busy_[i] = 0;
-    if (socket) {
+    // A socket still lent out after the waits stays with its borrower (its
+    // give-back is then ignored): it is not closed or freed under a request.
+    if (socket && !lent) {
       socket->Close(1);
       delete socket;
     }
@@ -214,7 +224,10 @@ int TMapLink::MakeUp() {
   // instead of being reported as working.
   Probe();
   if (!down_) return 1;
-  CriticalLock hold(lock_);
+  // One reopen at a time; the socket table's lock stays free meanwhile, so
+  // sockets lent out before can be given back while the link waits for them.
+  std::lock_guard<std::mutex> hold(reopen_);
+  if (!down_) return 1;
   if (!Open(host_, port_, 1)) return 0;
   return LogInAgain();
 }
@@ -278,7 +291,7 @@ int TMapLink::RegisterSystemUser(int mode, int quiet) {
     std::memset(login_.Password, 0, sizeof login_.Password);
     GetUserSIDhex(login_.Password, sizeof login_.Password);
     std::memset(login_.UserName, 0, sizeof login_.UserName);
-    std::strncpy(login_.UserName, socket->StoredUserName(), 31);
+    CopyText(login_.UserName, socket->StoredUserName(), 31);
     std::u16string display = AnsiToUtf16(UserName()) + u"@" + AnsiToUtf16(ComputerName());
     display = display.substr(0, 127);
     std::memset(displayName_, 0, sizeof displayName_);
@@ -501,8 +514,8 @@ void SetRememberedLogin(int mode, const char* user, const char* passwordKey) {
   WipeKey(r.key, sizeof r.key);
   std::memset(r.user, 0, sizeof r.user);
   r.mode = mode;
-  if (user) std::strncpy(r.user, user, sizeof r.user - 1);
-  if (passwordKey) std::strncpy(r.key, passwordKey, sizeof r.key - 1);
+  if (user) CopyText(r.user, user, sizeof r.user - 1);
+  if (passwordKey) CopyText(r.key, passwordKey, sizeof r.key - 1);
 }
 
 int RememberedLoginMode() {

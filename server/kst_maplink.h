@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "foundation/kst_lists.h"
 #include "platform/kst_sync.h"
@@ -102,6 +103,7 @@ class TMapLink {
   TMapSocket* sockets_[kMapLinkSockets] = {};
   uint32_t busy_[kMapLinkSockets] = {};
   kst::CriticalSection lock_;
+  std::mutex reopen_;  // serialises MakeUp's reopen
   kst::Semaphore semaphore_{0, kMapLinkSockets};
   int count_ = 0;
   int busyCount_ = 0;

@@ -273,7 +273,7 @@ int TMapSocket::RegisterSystemUser(int mode, int32_t session, int quiet) {
     if (reply.Data[0])
       std::memcpy(shown, reply.Data, 32);
     else
-      std::strncpy(shown, SystemUserName().c_str(), 32);
+      std::memcpy(shown, SystemUserName().c_str(), SystemUserName().size());  // at most 31
     LoginBox(host_, _alltext(205) + Wide(shown, 32));
   }
   Close(1);

@@ -227,6 +227,21 @@ bool DataReply(int fd, Rec& reply, const uint8_t* whole, size_t size, bool* sent
   return true;
 }
 
+// The bytes of every data set: byte k is (k * 7 + k / 251) mod 256, made
+// once up to the furthest byte asked for (at most kImageSize).
+constexpr uint32_t kImageSize = 160u << 20;
+std::mutex gImageLock;
+uint8_t* gImage = nullptr;
+uint32_t gImageFilled = 0;
+
+const uint8_t* DataImage(uint32_t offset, uint32_t count) {
+  std::lock_guard<std::mutex> hold(gImageLock);
+  if (!gImage) gImage = new uint8_t[kImageSize];
+  const uint64_t end = std::min<uint64_t>(uint64_t(offset) + count, kImageSize);
+  for (; gImageFilled < end; ++gImageFilled) gImage[gImageFilled] = static_cast<uint8_t>(gImageFilled * 7 + gImageFilled / 251);
+  return offset + uint64_t(count) <= kImageSize ? gImage + offset : nullptr;
+}
+
 // The user and process owning the client end of a loopback connection:
 // its line in /proc/net/tcp (by the two ports) gives the user and the
 // socket's inode, and the process is the one holding that inode.
@@ -516,7 +531,8 @@ void Serve(int fd) {
     }
     if (command == 112) {
       const int32_t h = static_cast<int32_t>(in.W(16));
-      const uint32_t offset = in.W(36), count = std::min<uint32_t>(in.W(40), 0x7FC00);
+      const uint32_t offset = std::min<uint32_t>(in.W(36), kImageSize - 0x7FC00);
+      const uint32_t count = std::min<uint32_t>(in.W(40), 0x7FC00);
       const int32_t mark = static_cast<int32_t>(in.W(28));
       Rec out;
       Head(out, 44, 112);
@@ -536,19 +552,17 @@ void Serve(int fd) {
       out.Set(40, count);
       if (!DataReply(fd, out, out.b, 44, &sent)) break;
       if (sent) continue;
-      // The bytes of the data set: byte k is (k * 7 + k / 251) mod 256.
-      std::vector<uint8_t> data(count);
-      for (uint32_t k = 0; k < count; ++k) {
-        const uint32_t at = offset + k;
-        data[k] = static_cast<uint8_t>(at * 7 + at / 251);
-      }
+      const uint8_t* plain = DataImage(offset, count);
       if (haveKey && (mark == '!' || mark == ' ')) {
+        std::vector<uint8_t> data(plain, plain + count);
         peer::Coder coder;
         coder.Key(keys.key, 1);
         if (mark == '!') coder.Encode4K(data.data(), data.size());
         else coder.Encode(data.data(), data.size());
+        if (!SendAll(fd, out.b, 44) || !SendAll(fd, data.data(), data.size())) break;
+      } else if (!SendAll(fd, out.b, 44) || !SendAll(fd, plain, count)) {
+        break;
       }
-      if (!SendAll(fd, out.b, 44) || !SendAll(fd, data.data(), data.size())) break;
       continue;
     }
     // Unknown commands: a header-only reply with a status.
