@@ -112,6 +112,11 @@ int TMapSocket::OpenSocket(int quiet) {
     isName_ = 1;
   }
   const std::u16string host = Wide(host_);
+  // A port a TCP address cannot hold would connect to another one, cut.
+  if (port_ < 1 || port_ > 65535) {
+    if (!Quiet(quiet)) Box(_alltext(198) + AnsiToUtf16(std::to_string(port_)), 190);
+    return 0;
+  }
   uint32_t address = 0;
   if (isName_) {
     if (!ResolveIPv4(host_, port_, &address)) {
@@ -422,7 +427,12 @@ int TMapSocket::Exchange(TMCRECORD* request, void* replyBuffer, TMapExchange& sp
         return 0;
       }
       received = RecvSize(reply, spec.replySize, 0);
-      if (received == spec.replySize && reply->Ident == kRecordIdent && reply->Status == 0 && spec.bulkCountOffset) {
+      // Bulk data is taken only behind a well-formed reply of success.
+      const bool wellFormed =
+          received == spec.replySize && reply->Ident == kRecordIdent &&
+          (!spec.checkSize || static_cast<int>(reply->Length & kRecordLengthMask) == spec.replySize) &&
+          (!spec.checkCommand || reply->Command == command);
+      if (wellFormed && reply->Status == 0 && spec.bulkCountOffset) {
         int32_t count = 0;
         std::memcpy(&count, reply->At(spec.bulkCountOffset), 4);
         int32_t mark = 0;

@@ -66,6 +66,9 @@ TEST_F(SocketTest, HostsThatCannotBeReachedGiveZero) {
   EXPECT_EQ(socket.Open("300.1.2.3", 0, 0, 1), 0);                // digits and dots, but no address
   EXPECT_EQ(socket.Open("no-such-host.invalid", 2047, 0, 1), 0);  // does not resolve
   EXPECT_EQ(socket.Open("127.0.0.1", 1, 0, 1), 0);                // refused
+  // A port beyond 65535 is not cut down to another server's port.
+  EXPECT_EQ(socket.Open("127.0.0.1", peer_.Port() + 65536, 0, 1), 0);
+  EXPECT_EQ(socket.Open("127.0.0.1", -5, 0, 1), 0);
   EXPECT_FALSE(socket.HasSocket());
 }
 
@@ -92,8 +95,8 @@ TEST_F(SocketTest, EachMalformedReplyIsReportedAndTheNextRequestWorks) {
   struct Case {
     const char* fault;
     int code;
-  } cases[] = {{"magic", kErrorBadReply},   {"length", kErrorBadReply}, {"oversize", kErrorBadReply},
-               {"status 1 60006", 60006}, {"short", kErrorBadReply}};
+  } cases[] = {{"magic", kErrorBadReply},   {"length", kErrorBadReply},  {"oversize", kErrorBadReply},
+               {"command", kErrorBadReply}, {"status 1 60006", 60006}, {"short", kErrorBadReply}};
   TMapSocket socket;
   ASSERT_TRUE(Connect(socket, peer_));
   int32_t handle = OpenMap(socket);
@@ -112,6 +115,34 @@ TEST_F(SocketTest, EachMalformedReplyIsReportedAndTheNextRequestWorks) {
     ASSERT_EQ(ReadData(socket, &handle, 0, 4096, data), 1) << c.fault;
     EXPECT_TRUE(IsPeerData(data, 0)) << c.fault;
   }
+}
+
+// A reply cut at every length of its head and inside its data, the
+// connection ending there: the request is repeated once on a new
+// connection, or fails; nothing is taken from a cut reply.
+TEST_F(SocketTest, RepliesCutAnywhereNeverGiveCutData) {
+  TMapSocket socket;
+  ASSERT_TRUE(Connect(socket, peer_));
+  int32_t handle = socket.OpenData("ALIAS#map", nullptr, nullptr);
+  ASSERT_NE(handle, 0);
+  std::vector<std::string> faults;
+  for (int n = 0; n < 44; ++n) faults.push_back("cut 1 " + std::to_string(n));
+  for (int n : {0, 1, 15, 16, 17, 4095, 4096, 9999}) faults.push_back("cutbulk 1 " + std::to_string(n));
+  for (const std::string& fault : faults) {
+    ASSERT_EQ(peer_.Command("fault " + fault), "OK");
+    std::vector<uint8_t> data;
+    const int result = ReadData(socket, &handle, 64, 10000, data, "ALIAS#map");
+    if (result == 1) {
+      EXPECT_EQ(data.size(), 10000u) << fault;
+      EXPECT_TRUE(IsPeerData(data, 64)) << fault;
+    } else {
+      EXPECT_EQ(result, 0) << fault;
+    }
+  }
+  // Cut twice in a row: no second repeat.
+  ASSERT_EQ(peer_.Command("fault cut 2 10"), "OK");
+  std::vector<uint8_t> data;
+  EXPECT_EQ(ReadData(socket, &handle, 0, 100, data), 0);
 }
 
 TEST_F(SocketTest, ADroppedConnectionIsMadeAgainAndTheRequestRepeatedOnce) {

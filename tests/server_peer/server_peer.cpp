@@ -13,7 +13,11 @@
 //                         KIND: busy (A seconds, B percent), unknown
 //                         (status 60050), magic, short, drop, silence,
 //                         oversize, length (length word 40000), kill
-//                         (the process ends mid-request), status (A)
+//                         (the process ends mid-request), status (A),
+//                         command (another command echoed), cut (the
+//                         first A bytes, then the connection ends),
+//                         cutbulk (reads: the head and A bytes of data,
+//                         then the connection ends)
 //   restart               forgets every data handle and drops every
 //                         connection, as a restarted server
 //   dropall               drops every connection
@@ -206,6 +210,16 @@ bool DataReply(int fd, Rec& reply, const uint8_t* whole, size_t size, bool* sent
     while (recv(fd, &byte, 1, 0) > 0) {
     }
     return false;
+  } else if (fault.kind == "cut") {
+    // The first A bytes of the reply, then the connection ends.
+    SendAll(fd, whole, std::min<size_t>(static_cast<size_t>(fault.a), size));
+    return false;
+  } else if (fault.kind == "command") {
+    reply.Set(8, 999);
+    std::vector<uint8_t> copy(whole, whole + size);
+    std::memcpy(copy.data(), reply.b, 32);
+    *sent = true;
+    return SendAll(fd, copy.data(), copy.size());
   } else if (fault.kind == "length") {
     reply.Set(4, 40000);
   } else if (fault.kind == "oversize") {
@@ -550,6 +564,18 @@ void Serve(int fd) {
       }
       out.Set(28, static_cast<uint32_t>(haveKey ? mark : 0));
       out.Set(40, count);
+      {
+        // A reply cut inside its bulk data: the head, A bytes, the end.
+        std::unique_lock<std::mutex> hold(gServer.lock);
+        if (!gServer.faults.empty() && gServer.faults.front().kind == "cutbulk") {
+          const uint32_t part = std::min<uint32_t>(static_cast<uint32_t>(gServer.faults.front().a), count);
+          gServer.faults.pop_front();
+          hold.unlock();
+          SendAll(fd, out.b, 44);
+          SendAll(fd, DataImage(offset, count), part);
+          break;
+        }
+      }
       if (!DataReply(fd, out, out.b, 44, &sent)) break;
       if (sent) continue;
       const uint8_t* plain = DataImage(offset, count);
