@@ -23,7 +23,9 @@ namespace {
 constexpr int kReceiveBuffer = 0x41000;  // 266240 bytes
 constexpr int kTimeoutMs = 9000;
 constexpr int kErrorBox = 0x10 | 0x2000;       // error icon, task-modal
-constexpr int kQuestionBox = 0x4 | 0x20 | 0x2000;  // Yes/No, question icon
+// Yes/No, question icon, No the default button: a process without a user
+// (whose boxes give their default answer) does not repeat without end.
+constexpr int kQuestionBox = 0x4 | 0x20 | 0x2000 | 0x100;
 constexpr int kYes = 6;
 constexpr int kMaxRepeats = 100;
 constexpr int kMaxPauses = 10;

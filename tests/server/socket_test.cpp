@@ -72,6 +72,23 @@ TEST_F(SocketTest, HostsThatCannotBeReachedGiveZero) {
   EXPECT_FALSE(socket.HasSocket());
 }
 
+// With messages on and no host to answer, the questions take their
+// default answer, which must not repeat a connection or a wait forever.
+TEST_F(SocketTest, UnansweredQuestionsDoNotRepeatWithoutEnd) {
+  SetMessageEnable(1);
+  TMapSocket socket;
+  EXPECT_EQ(socket.Open("127.0.0.1", 1, 0, 0), 0);  // "Try again?" answered by its default
+  ASSERT_EQ(socket.Open("127.0.0.1", peer_.Port(), 0, 0), 1);
+  const TMCUSERPARM login = PeerLogin();
+  ASSERT_EQ(socket.RegisterUser(&login, 0, 0), 1);
+  int32_t handle = socket.OpenData("ALIAS#map", nullptr, nullptr);
+  ASSERT_NE(handle, 0);
+  ASSERT_EQ(peer_.Command("fault silence"), "OK");
+  std::vector<uint8_t> data;
+  EXPECT_EQ(ReadData(socket, &handle, 0, 100, data), 0);  // "Repeat?" after the time-out: no
+  SetMessageEnable(0);
+}
+
 TEST_F(SocketTest, BulkDataIsDecipheredByTheCodingMark) {
   struct Case {
     const char* build;
