@@ -3,8 +3,9 @@
 // runs it, in two rounds: a first token names the user (login name and
 // user number of the process), the server answers with a challenge, and
 // the second token returns the challenge with the user and the process
-// number. The server checks the claim against the connection's peer
-// credentials, which the kernel gives it, so the tokens carry no secret.
+// number. The server checks the claim against what the kernel tells it of
+// the connection's other end (its owner and process on the same machine),
+// so the tokens carry no secret.
 //
 // Token layout (all words 32-bit little-endian): the signature "KSTN", a
 // kind word (1 first token, 2 challenge, 3 answer), then by kind:
