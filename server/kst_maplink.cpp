@@ -258,13 +258,13 @@ void TMapLink::TakeLogin(TMapSocket* socket) {
 
 int TMapLink::RegisterUser(const TMCUSERPARM* data, int quiet) {
   if (!data) return 0;
+  CriticalLock hold(lock_);
   if (data != &login_) std::memcpy(&login_, data, sizeof login_);
   loginKind_ = 0;
   loginState_ = -1;
   if (down_) return 1;
-  TMapSocket* socket = FirstSocket();
+  TMapSocket* socket = sockets_[0];
   if (!socket) return 0;
-  CriticalLock hold(lock_);
   const int result = socket->RegisterUser(&login_, 0, quiet);
   if (result) {
     TakeLogin(socket);
@@ -279,12 +279,12 @@ int TMapLink::RegisterUser(const TMCUSERPARM* data, int quiet) {
 }
 
 int TMapLink::RegisterSystemUser(int mode, int quiet) {
+  CriticalLock hold(lock_);
   loginKind_ = 1;
   loginState_ = -1;
   if (down_) return 1;
-  TMapSocket* socket = FirstSocket();
+  TMapSocket* socket = sockets_[0];
   if (!socket) return 0;
-  CriticalLock hold(lock_);
   const int result = socket->RegisterSystemUser(mode, 0, quiet);
   if (result) {
     TakeLogin(socket);
@@ -306,9 +306,12 @@ int TMapLink::RegisterUser() {
 }
 
 int TMapLink::UnRegisterUser() {
-  WipeKey(&login_, sizeof login_);
-  loginKind_ = 0;
-  loginState_ = 0;
+  {
+    CriticalLock hold(lock_);
+    WipeKey(&login_, sizeof login_);
+    loginKind_ = 0;
+    loginState_ = 0;
+  }
   return Open(host_, port_, 1);
 }
 
