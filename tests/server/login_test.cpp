@@ -4,12 +4,16 @@
 // runs its token rounds.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -106,6 +110,82 @@ TEST_F(LoginTest, ThePasswordIsProvenWithoutCrossingTheWireAndAReplayIsRefused) 
   ASSERT_EQ(reply.size(), 292u);
   EXPECT_EQ(Word(reply, 12), 60009);
   EXPECT_EQ(peer.Stat("refused"), 1);
+}
+
+// The same seen by a capture of the loopback interface (tshark), when one
+// can run here.
+std::string LowerHex(const void* data, size_t n) {
+  static const char* digits = "0123456789abcdef";
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  std::string text;
+  for (size_t i = 0; i < n; ++i) {
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 15];
+  }
+  return text;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+TEST_F(LoginTest, ACaptureOfTheLoginHoldsNeitherTheKeyNorItsBytes) {
+  if (std::system("command -v tshark > /dev/null 2>&1") != 0) GTEST_SKIP() << "tshark is not installed";
+  PeerProcess peer;
+  ASSERT_GT(peer.Port(), 0);
+  const std::string capture = ::testing::TempDir() + "server_login_capture.pcapng";
+  std::remove(capture.c_str());
+  int errors[2];
+  ASSERT_EQ(pipe(errors), 0);
+  const std::string filter = "tcp port " + std::to_string(peer.Port());
+  const pid_t tshark = fork();
+  if (tshark == 0) {
+    dup2(errors[1], 2);
+    close(errors[0]);
+    execlp("tshark", "tshark", "-i", "lo", "-f", filter.c_str(), "-w", capture.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errors[1]);
+  // The capture runs once tshark says so on its error output.
+  std::string said;
+  char c;
+  while (said.find("Capturing on") == std::string::npos && read(errors[0], &c, 1) == 1) said += c;
+  if (said.find("Capturing on") == std::string::npos) {
+    close(errors[0]);
+    waitpid(tshark, nullptr, 0);
+    GTEST_SKIP() << "tshark cannot capture on lo here: " << said;
+  }
+  usleep(700000);  // the capture is under way a moment after it says so
+  TMapSocket socket;
+  const bool connected = Connect(socket, peer);
+  socket.Close(1);
+  usleep(500000);
+  kill(tshark, SIGINT);
+  while (read(errors[0], &c, 1) == 1) {
+  }
+  close(errors[0]);
+  waitpid(tshark, nullptr, 0);
+  ASSERT_TRUE(connected);
+  const std::string payloads = CommandOutput("tshark -r '" + capture + "' -T fields -e tcp.payload 2>/dev/null");
+  std::string hex;
+  for (char ch : payloads)
+    if (std::isxdigit(static_cast<unsigned char>(ch))) hex += static_cast<char>(std::tolower(ch));
+  ASSERT_NE(hex.find(LowerHex(kPeerUser, std::strlen(kPeerUser))), std::string::npos) << "the login was captured";
+  EXPECT_EQ(hex.find(LowerHex(kPeerKey, 32)), std::string::npos);
+  EXPECT_EQ(hex.find(LowerHex(kPeerKey, 8)), std::string::npos);
+  uint8_t keyBytes[32];
+  MakeLoginKey(kPeerKey, keyBytes);
+  EXPECT_EQ(hex.find(LowerHex(keyBytes, 16)), std::string::npos);
+  EXPECT_EQ(hex.find(LowerHex(keyBytes, 6)), std::string::npos);
+  EXPECT_EQ(hex.find(LowerHex(keyBytes + 16, 6)), std::string::npos);
+  std::remove(capture.c_str());
 }
 
 TEST_F(LoginTest, TheSessionKeyDecipheredByTheClientIsTheServers) {
