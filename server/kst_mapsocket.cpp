@@ -481,8 +481,10 @@ int TMapSocket::Exchange(TMCRECORD* request, void* replyBuffer, TMapExchange& sp
         (spec.checkSize && static_cast<int>(reply->Length & kRecordLengthMask) != spec.replySize) ||
         (spec.checkCommand && reply->Command != command)) {
       Report(kErrorBadReply, name);
-      // A short or foreign reply leaves the rest of it on the wire.
-      Reset();
+      // The rest of a short or foreign reply may still be on its way, so
+      // no later reply could be told from it: the connection is given up,
+      // and the next request makes it again and logs in.
+      Close(0);
       return 0;
     }
     if (reply->Status == 0) return 1;
@@ -601,7 +603,7 @@ int32_t TMapSocket::OpenData(const char* name, PASSPORTHEAD* head, int* value) {
     if (received != static_cast<int>(sizeof reply) || header.Ident != kRecordIdent ||
         header.Command != kCommandOpenData8) {
       Report(kErrorBadReply, "OpenData");
-      Reset();
+      Close(0);  // as in the exchange: the stream cannot be followed further
       return 0;
     }
     if (header.Status != 0) {

@@ -123,12 +123,9 @@ TEST_F(SocketTest, EachMalformedReplyIsReportedAndTheNextRequestWorks) {
     std::vector<uint8_t> data;
     EXPECT_EQ(ReadData(socket, &handle, 0, 4096, data), 0) << c.fault;
     EXPECT_EQ(socket.LastError(), c.code) << c.fault;
-    // Whatever the fault left on the wire is drained (or the connection
-    // made again) before the next request.
-    if (!socket.HasSocket()) {
-      ASSERT_TRUE(Connect(socket, peer_));
-      handle = OpenMap(socket);
-    }
+    // A malformed reply gives the connection up with whatever the fault
+    // left on it; the next request makes it again and logs in.
+    EXPECT_EQ(socket.HasSocket(), c.code != kErrorBadReply) << c.fault;
     ASSERT_EQ(ReadData(socket, &handle, 0, 4096, data), 1) << c.fault;
     EXPECT_TRUE(IsPeerData(data, 0)) << c.fault;
   }
