@@ -9,6 +9,7 @@
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
 #include "render/kst_dib_memory.h"
+#include "server/kst_maplink.h"
 #include "vectormap/kst_map_copy.h"
 
 namespace kst {
@@ -215,9 +216,10 @@ int ReOpenMap(TKestrum& document, const char16_t* name, const char16_t* password
 }
 
 int CloseKestrum() {
-  // The web-layer client and the map server connections are released by
-  // their subsystems. The drawing engine is shut down only when no document
+  // Every map server connection is closed; the web-layer client is
+  // released by its subsystem. The drawing engine is shut down only when no document
   // is open any more: open documents keep painting.
+  CloseMapLink();
   if (DocumentList().Count() == 0) CloseGDIPlus();
   return 1;
 }

@@ -9,6 +9,7 @@
 #include "raster/kst_rmf.h"
 #include "render/kst_render_install.h"
 #include "select/kst_select_install.h"
+#include "server/kst_server_install.h"
 
 namespace kst {
 
@@ -23,6 +24,7 @@ void InstallLibraryServices() {
     InstallSelectServices();
     InstallRenderServices();
     InstallRasterServices();
+    InstallServerServices();
     InstallDocumentSeams();
   });
 }

@@ -14,8 +14,9 @@ namespace kst {
 
 // Installs, once per process (later calls do nothing, so stand-ins that a
 // test installs afterwards stay): InstallClassifierServices,
-// InstallObjectsServices, InstallGeometryServices, InstallSelectServices, InstallRenderServices,
-// InstallRasterServices, InstallDocumentSeams. Thread-safe.
+// InstallObjectsServices, InstallGeometryServices, InstallSelectServices,
+// InstallRenderServices, InstallRasterServices, InstallServerServices,
+// InstallDocumentSeams. Thread-safe.
 void InstallLibraryServices();
 
 }  // namespace kst

@@ -34,6 +34,7 @@
 #include "vectormap/kst_mapexcode.h"
 #include "vectormap/kst_mapsort_seam.h"
 #include "vectormap/kst_select_list_seam.h"
+#include "vectormap/kst_server_seam.h"
 #include "vectormap/kst_sheet_copy_seam.h"
 #include "vectormap/kst_structure_seam.h"
 #include "vectormap/kst_translog_access.h"
@@ -115,6 +116,17 @@ const Seam kSeams[] = {
      [] { return MembersExcept(MapMetrics(), &MapMetricAccess::buildSpline); }},
     {"render PaintSignAccess (render/)",
      [] { return MembersExcept(PaintSigns(), &PaintSignAccess::semanticColour); }},
+    // The link members; the data requests wait for the server's requests.
+    {"vectormap ServerLinkAccess (server/)",
+     [] {
+       const ServerLinkAccess& a = GetServerLinkAccess();
+       return Words{uintptr_t(a.linkByAlias), uintptr_t(a.linkState), uintptr_t(a.userName),
+                    uintptr_t(a.getUserIdent), uintptr_t(a.linkByNumber)};
+     }},
+    // The foundation's own prefix rule answers 1 for both prefixes until
+    // the server's rule (2 for "HOST#") is installed.
+    {"foundation ServerNameAccess (server/)",
+     [] { return Words{uintptr_t(ServerNames().isAliasName(u"HOST#x") == 2)}; }},
 };
 
 // What the seams held when main began, before anything installed them.

@@ -1,0 +1,188 @@
+// Server connections: one TMapLink per server host with a pool of up to
+// 16 sockets, so that several threads run requests on one server at once;
+// the process-wide list of links (TMapLinkList); and the functions that
+// resolve server paths, handles and numbers.
+//
+// Callers hold a connection handle (the link's address plus 0x01020304) or
+// a connection number (its 1-based place in the list), never a pointer;
+// a handle is valid while its link stands in the list. 0 and 0xFFFFFFFF
+// are never valid.
+#ifndef KST_SERVER_MAPLINK_H
+#define KST_SERVER_MAPLINK_H
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "foundation/kst_lists.h"
+#include "platform/kst_sync.h"
+#include "server/kst_mapsocket.h"
+
+inline constexpr intptr_t kMapLinkHandleOffset = 0x01020304;
+inline constexpr int kMapLinkSockets = 16;
+// A down link may be reopened by a path once it has been down this long.
+inline constexpr uint32_t kMapLinkRetryMs = 15000;
+// The longest wait for a free socket.
+inline constexpr uint32_t kMapLinkSocketWaitMs = 20000;
+
+class TMapLink {
+ public:
+  TMapLink();
+  ~TMapLink();
+  TMapLink(const TMapLink&) = delete;
+  TMapLink& operator=(const TMapLink&) = delete;
+
+  // Closes every socket, then creates and connects the first one (no
+  // login): 1 or 0. A failure marks the link down.
+  int Open(const char* host, int port, int quiet);
+  // Waits for lent-out sockets (waits of up to 10 s, stopping at the first
+  // that times out), then closes and frees every socket.
+  void Close();
+  // A new socket; after the first it connects and logs in under the
+  // session ident. Null when 16 exist, when the link never tried to log in,
+  // or when connecting or logging in fails.
+  TMapSocket* AppendMapSocket();
+  // Lends a socket (waiting up to 20 s for a free one): the socket and its
+  // 1-based index, or null. Every socket lent is given back with
+  // FreeMapSocket.
+  TMapSocket* GetMapSocket(int& index);
+  void FreeMapSocket(TMapSocket* socket, int index);
+  // Brings a link back: a link not marked down whose first socket proves
+  // alive gives 1; otherwise the link is reopened at its host and port and,
+  // when it holds a login, logs in again with it. 1 when both succeed.
+  int MakeUp();
+  // 1 when the first socket is open and its probe finds no connection error.
+  int IsActive();
+  // Probes the first socket; a missing or broken one marks the link down.
+  void Probe();
+  // 1 when the path names this link's host (letter case ignored).
+  int CheckHostName(const char* path) const;
+  int CheckHostName(const char16_t* path) const;
+
+  // ---- Login and identity ----
+  int RegisterUser(const TMCUSERPARM* data, int quiet);
+  int RegisterSystemUser(int mode, int quiet);
+  // Logs in again with the stored kind and data.
+  int RegisterUser();
+  // Forgets the login and reopens the connection without one.
+  int UnRegisterUser();
+  // The 32-byte access value of the password key; size must be 32: 1 or 0.
+  int GetUserIdent(void* buffer, int size) const;
+  // The process user's identifier, enciphered: the bytes enciphered, 0 for
+  // a null buffer or a size below 16.
+  int GetUserSIDhex(void* buffer, int size) const;
+
+  // ---- State ----
+  intptr_t Handle() const { return reinterpret_cast<intptr_t>(this) + kMapLinkHandleOffset; }
+  const char* HostName() const { return host_; }
+  int Port() const { return port_; }
+  int IsDown() const { return down_.load(); }
+  uint32_t DownTime() const { return downTime_.load(); }
+  void MarkDown();
+  int LoginState() const { return loginState_.load(); }
+  int LoginKind() const { return loginKind_; }
+  int32_t SessionIdent() const { return session_; }
+  int32_t ServerVersion() const { return version_; }
+  int32_t ServerFlags() const { return flags_; }
+  int IsLocal() const { return local_; }
+  const char16_t* DisplayUserName() const { return displayName_; }
+  int SocketCount();
+  int BusyCount();
+  int AddRef() { return ++refs_; }
+  int Release() { return --refs_; }
+  int RefCount() const { return refs_.load(); }
+  // The first socket (for probes and tests), null when none.
+  TMapSocket* FirstSocket();
+
+ private:
+  // Logs in with the stored kind and data, quiet; 1 when there is none to
+  // use (a link that never logged in).
+  int LogInAgain();
+  void TakeLogin(TMapSocket* socket);
+
+  TMapSocket* sockets_[kMapLinkSockets] = {};
+  uint32_t busy_[kMapLinkSockets] = {};
+  kst::CriticalSection lock_;
+  std::mutex reopen_;  // serialises MakeUp's reopen
+  kst::Semaphore semaphore_{0, kMapLinkSockets};
+  int count_ = 0;
+  int busyCount_ = 0;
+  TMCUSERPARM login_{};
+  int loginKind_ = 0;
+  std::atomic<int> loginState_{0};
+  char16_t displayName_[128] = {};
+  char host_[256] = "localhost";
+  int port_ = 2047;
+  int isName_ = 1;
+  std::atomic<int> closing_{0};
+  int activeKind_ = 0;
+  int transactions_ = 0;
+  int32_t session_ = 0;
+  int32_t version_ = 0;
+  int32_t flags_ = 0;
+  std::atomic<int> down_{0};
+  std::atomic<uint32_t> downTime_{0};
+  int local_ = 1;
+  std::atomic<int> refs_{0};
+};
+
+class TMapLinkList {
+ public:
+  TMapLinkList();
+  ~TMapLinkList();
+  // Opens (or shares) the link of a server path: its number, or 0.
+  int Open(const char* path, int quiet, int keepDown);
+  int Open(const char* host, int port, int quiet, int keepDown);
+  // The link of a host: its number when not down; when down, minus its
+  // number once it has been down longer than 15 s, else its number. 0 none.
+  int GetConnectByName(const char* host);
+  // Lowers the reference count; the last one removes and frees the link:
+  // 1, -1 while a server map uses it, 0 for an unknown number.
+  int Close(int number);
+  int CanClose(int number);
+  // Closes and frees every link.
+  void Close();
+  int Append();
+  TMapLink* Item(int number);
+  TMapLink* ItemByHandle(intptr_t handle);
+  int NumberOf(TMapLink* link);
+  int Count();
+  void Lock() { list_.Lock(); }
+  void UnLock() { list_.UnLock(); }
+
+ private:
+  THandleListKst list_{256};
+};
+
+// The process list.
+TMapLinkList& MapLinkList();
+
+// Splits a server path into host ("HOST#" prefix kept, at most 255
+// characters) and port (0 when the path has none).
+void SplitServerPath(const char* path, char* host, int* port);
+
+// The handle of a server path's connection, logging in with the
+// remembered login (or the login dialog); 0 for a path that does not
+// begin with "HOST#".
+intptr_t GetMapLinkHandleByAlias(const char* path, int quiet);
+intptr_t GetMapLinkHandleByAlias(const char16_t* path, int quiet);
+intptr_t GetMapLinkHandleForUser(const char* path, const TMCUSERPARM* data, int windowsLogin, int quiet);
+// The link of a handle when it is listed and not down.
+TMapLink* GetMapLinkByHandle(intptr_t handle);
+// The same after probing the link: mode 0 refuses a down link, -1 returns
+// it anyway, other values bring it back first (MakeUp).
+TMapLink* GetMapLinkByHandleEx(intptr_t handle, int mode);
+TMapLink* GetMapLinkByNumber(int number);
+// Closes every link of the process.
+void CloseMapLink();
+
+// The remembered login of the process: mode 0 none, 1 password (user name
+// and password key), 2 system login. The key is kept only here.
+void SetRememberedLogin(int mode, const char* user, const char* passwordKey);
+int RememberedLoginMode();
+
+// The access value of any text of at least 32 characters; 0 for null
+// arguments or a size other than 32.
+int mlnGetUserIdent(const char* text, void* buffer, int size);
+
+#endif

@@ -1,0 +1,186 @@
+// One TCP connection to the map server (TMapSocket): connecting, framed
+// records and raw runs, the receive checks, draining stale input,
+// reconnecting and logging in again, and the session key with the data
+// coder that enciphers bulk data. The exchange (Exchange) is the
+// request/reply cycle every server request follows.
+//
+// A socket serves one exchange at a time: its lock is held from the send of
+// a request to the last byte of its reply. Results: 0 (or null) for
+// failure unless a member says otherwise. Reports go through the error
+// catalogue (shown only while messages are enabled); LastError keeps the
+// last code reported, 0 when none.
+#ifndef KST_SERVER_MAPSOCKET_H
+#define KST_SERVER_MAPSOCKET_H
+
+#include <cstdint>
+
+#include "foundation/kst_datacoder.h"
+#include "platform/kst_sync.h"
+#include "server/kst_mcrecord.h"
+
+class TMessageProcess;
+
+namespace kst {
+struct PASSPORTHEAD;
+}
+
+// What an exchange sends and what it takes back.
+struct TMapExchange {
+  int replySize = kst::kRecordHead;  // bytes of the reply, received in full
+  bool checkCommand = true;          // the reply must repeat the command
+  bool checkSize = true;             // its length word must be replySize
+  const char* name = nullptr;        // the operation or data set reported
+  // Bulk data that follows the request (writes): enciphered under the
+  // session key as the request's coding mark (argument 4) says.
+  const void* sendData = nullptr;
+  int sendLength = 0;
+  // Bulk data announced by the reply: the reply word at this offset gives
+  // its bytes (0: none), the word at codingOffset its coding mark. More
+  // than capacity is a malformed reply.
+  int bulkCountOffset = 0;
+  int codingOffset = 28;
+  void* bulk = nullptr;
+  int bulkCapacity = 0;
+  int bulkReceived = 0;  // out
+  // Status 60050: with a handle and a data-set name the data set is opened
+  // again (Reopen), argument 1 takes the new handle and the request is
+  // repeated once; without them the exchange gives -1.
+  int32_t* handle = nullptr;
+  const char* reopenName = nullptr;
+};
+
+class TMapSocket {
+ public:
+  TMapSocket();
+  ~TMapSocket();
+  TMapSocket(const TMapSocket&) = delete;
+  TMapSocket& operator=(const TMapSocket&) = delete;
+
+  // ---- Connection ----
+  // Takes the first run of non-blank characters of host (at most 255; a
+  // null host keeps the stored one), a non-zero port, then OpenSocket.
+  int Open(const char* host, int port, int isName, int quiet);
+  // Resolves and connects (IPv4): 1 or 0.
+  int OpenSocket(int quiet);
+  // Sends the close record first when asked; the login version word
+  // becomes 0 and the session key is cleared.
+  void Close(int sendClose);
+  // 1 while the socket is open and its probe finds no connection error.
+  int IsActive();
+  // Makes sure the socket is open and logged in: 1 was open, -1
+  // reconnected and logged in again (server handles of this socket are
+  // void), 0 failed (*error -2 login failed, -3 connection failed).
+  int IsOpen(int* error);
+  // IsOpen; after a reconnection closes the old handle (102) and opens the
+  // data set again by name, storing the new handle: -1; 1 was open; 0.
+  int Reopen(int32_t* handle, const char* name, int* error);
+  // Host into buffer: 2 for a name, 1 for an address ("localhost" and 2
+  // when empty); 0 when it does not fit or the buffer is under 10 bytes.
+  int GetConnectHost(char* buffer, int size) const;
+
+  // ---- Records and raw runs ----
+  // The record's length (low 15 bits) in one send: that length, or 0.
+  int Send(const TMCRECORD* record);
+  int Send(const void* bytes, int count);
+  // One receive: the bytes (at least 1) or 0. A time-out asks the user to
+  // wait again (message 199) unless quiet or messages are off.
+  int Recv(void* buffer, int size, int quiet);
+  // Receives until size bytes came or a receive gave 0: the bytes.
+  int RecvSize(void* buffer, int size, int quiet);
+  // Drops count bytes (in portions of 262144 read 1024 at a time; a failed
+  // receive abandons its portion).
+  void RecvClear(int64_t count);
+  // Drops up to count bytes 1024 at a time, stopping at a failed receive.
+  void RecvClearShort(uint32_t count);
+  // Drains waiting input (at most 10 rounds) under the lock.
+  void Reset();
+
+  // ---- The exchange ----
+  // Sends the request and takes the reply (request and reply may be the
+  // same record when replySize is at most 292; a larger reply goes to
+  // reply, which must hold replySize bytes): 1 success, -1 status 60050
+  // left to the caller, 0 failure (reported as the Part of the exchange
+  // says).
+  int Exchange(TMCRECORD* request, void* reply, TMapExchange& spec);
+  // After a reply with status 60013: 1 repeat now, -1 repeat after the
+  // automatic pause taken here, 0 stop.
+  int WaitMessage(const TMCRECORD& reply, TMessageProcess& process);
+  // Opens a data set by 8-bit name (servers of build 0x60000 and lower):
+  // the handle, 0 on failure.
+  int32_t OpenData(const char* name, kst::PASSPORTHEAD* head, int* value);
+
+  // ---- Bulk data ----
+  // The coding mark this socket sends with bulk data: '!' to servers above
+  // build 0x60400, ' ' to older ones; 0 without a session key.
+  int SendCodingMark() const;
+  // Enciphers (mark '!' 4096-byte pieces, ' ' one run; the whole 16-byte
+  // blocks) or deciphers in place when the socket holds a session key.
+  void CodeData(void* data, int length, int mark) const;
+  void DecodeData(void* data, int length, int mark) const;
+
+  // ---- Logins (password, system, short) ----
+  // Password login; null data logs in again from the login record: 1 or 0.
+  int RegisterUser(const TMCUSERPARM* data, int32_t session, int quiet);
+  // System login (the token rounds); 1 or 0. Mode 0 on an open socket: 1.
+  // A negative mode with a session ident on an open socket: the short
+  // login.
+  int RegisterSystemUser(int mode, int32_t session, int quiet);
+  // Short system login of a further socket under a session ident.
+  int RegisterSystemUserShort(int32_t session);
+  // Not offered: 0.
+  int RegisterSystemUserKrb() { return 0; }
+
+  // ---- State ----
+  bool HasSocket() const { return socket_ >= 0; }
+  int LoggedIn() const { return logged_; }
+  int32_t SessionIdent() const { return session_; }
+  int32_t ServerBuild() const { return serverBuild_; }
+  int32_t ServerFlags() const { return serverFlags_; }
+  int32_t LoginVersion() const { return login_.Arg4; }
+  int LoginKind() const { return loginKind_; }
+  const char* HostName() const { return host_; }
+  int Port() const { return port_; }
+  int IsName() const { return isName_; }
+  int IsLocal() const { return local_; }
+  // The login record's user name (32 bytes, may lack the terminator).
+  const char* StoredUserName() const { return reinterpret_cast<const char*>(login_.Data); }
+  // Copies the session key (32 bytes); 0 when there is none.
+  int GetSessionKey(uint8_t key[32]) const;
+  int LastError() const { return lastError_; }
+  kst::CriticalSection& Lock() { return lock_; }
+
+ private:
+  friend class TMapSocketLogin;
+  void Report(int code, const char* name);
+  // Closes after a connection error on the socket's own descriptor.
+  void OnError(int error);
+  // Reconnects with the stored host and port, then logs in again from the
+  // login record: 1, or 0 (*error -3 connection, -2 login).
+  int Reconnect(int* error);
+  int SendRaw(const void* bytes, int count);
+  void ClearSessionKey();
+  void SetSessionKey(const uint8_t key[32]);
+  int PasswordLoginFailure(int status, const char* user, int quiet);
+
+  int socket_ = -1;
+  kst::CriticalSection lock_;
+  TMCRECORD login_{};   // version word (Arg4), user name, password key, computer name
+  TMCRECORD close_{};
+  uint8_t buffer_[1024] = {};
+  int loginKind_ = 0;
+  int32_t serverBuild_ = 0;
+  int exchange_ = 0;
+  int faultBits_ = 0;
+  char host_[256] = "localhost";
+  int port_ = 2047;
+  int isName_ = 1;
+  int logged_ = 0;
+  int32_t session_ = 0;
+  uint8_t sessionKey_[32] = {};
+  TDataCoder coder_;
+  int32_t serverFlags_ = 0;
+  int local_ = 0;
+  int lastError_ = 0;
+};
+
+#endif

@@ -1,0 +1,331 @@
+// Logins against the test server: the password is proven without being
+// sent, a replayed login is refused, the session key reaches the client,
+// further sockets log in under the session ident, and the system login
+// runs its token rounds.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/kst_system.h"
+#include "server/kst_maplink.h"
+#include "server/kst_server_settings.h"
+#include "server_fixture.h"
+
+namespace kst::test {
+namespace {
+
+std::string Hex(const uint8_t* bytes, size_t n) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string text;
+  for (size_t i = 0; i < n; ++i) {
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 15];
+  }
+  return text;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Contains(const std::vector<uint8_t>& haystack, const void* needle, size_t n) {
+  const auto* bytes = static_cast<const uint8_t*>(needle);
+  return std::search(haystack.begin(), haystack.end(), bytes, bytes + n) != haystack.end();
+}
+
+// The 292-byte record a plain connection gets back for a raw request.
+std::vector<uint8_t> RawExchange(int port, const uint8_t* request, size_t n) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<uint8_t> reply(292);
+  size_t got = 0;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 && send(fd, request, n, 0) == ssize_t(n)) {
+    while (got < reply.size()) {
+      const ssize_t r = recv(fd, reply.data() + got, reply.size() - got, 0);
+      if (r <= 0) break;
+      got += static_cast<size_t>(r);
+    }
+  }
+  close(fd);
+  reply.resize(got);
+  return reply;
+}
+
+int32_t Word(const std::vector<uint8_t>& record, int offset) {
+  int32_t v = 0;
+  std::memcpy(&v, record.data() + offset, 4);
+  return v;
+}
+
+class LoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_ = SetMessageEnable(0); }
+  void TearDown() override { SetMessageEnable(previous_); }
+  int previous_ = 1;
+};
+
+TEST_F(LoginTest, ThePasswordIsProvenWithoutCrossingTheWireAndAReplayIsRefused) {
+  const std::string record = ::testing::TempDir() + "server_login_wire_" + std::to_string(getpid()) + ".bin";
+  PeerProcess peer({"--record", record});
+  ASSERT_GT(peer.Port(), 0);
+  TMapSocket socket;
+  ASSERT_TRUE(Connect(socket, peer));
+  EXPECT_EQ(socket.LoggedIn(), 1);
+  EXPECT_NE(socket.SessionIdent(), 0);
+  EXPECT_EQ(peer.Stat("logins"), 1);
+
+  // Every byte the server received: the pre-login question, then the
+  // login record. Neither the key's digits nor its bytes (nor the login
+  // key made from them) are among them.
+  const std::vector<uint8_t> wire = FileBytes(record);
+  ASSERT_GE(wire.size(), 32u + 292u);
+  EXPECT_FALSE(Contains(wire, kPeerKey, 32));
+  EXPECT_FALSE(Contains(wire, kPeerKey, 8));
+  uint8_t loginKey[32];
+  MakeLoginKey(kPeerKey, loginKey);
+  EXPECT_FALSE(Contains(wire, loginKey, 8));
+  EXPECT_FALSE(Contains(wire, loginKey + 16, 8));
+  EXPECT_TRUE(Contains(wire, kPeerUser, std::strlen(kPeerUser)));
+  std::remove(record.c_str());
+
+  // The same login record sent again is refused as a repeated login.
+  const std::vector<uint8_t> reply = RawExchange(peer.Port(), wire.data() + 32, 292);
+  ASSERT_EQ(reply.size(), 292u);
+  EXPECT_EQ(Word(reply, 12), 60009);
+  EXPECT_EQ(peer.Stat("refused"), 1);
+}
+
+// The same seen by a capture of the loopback interface (tshark), when one
+// can run here.
+std::string LowerHex(const void* data, size_t n) {
+  static const char* digits = "0123456789abcdef";
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  std::string text;
+  for (size_t i = 0; i < n; ++i) {
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 15];
+  }
+  return text;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// The payload bytes (as lower-case hex) of a tshark capture on lo while
+// a login to the peer runs; "" when tshark cannot capture, with why.
+std::string CaptureLogin(const PeerProcess& peer, const std::string& capture, std::string* why) {
+  std::remove(capture.c_str());
+  int errors[2];
+  if (pipe(errors) != 0) return {};
+  const std::string filter = "tcp port " + std::to_string(peer.Port());
+  const pid_t tshark = fork();
+  if (tshark == 0) {
+    dup2(errors[1], 2);
+    close(errors[0]);
+    execlp("tshark", "tshark", "-i", "lo", "-f", filter.c_str(), "-w", capture.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(errors[1]);
+  // The capture runs once tshark says so on its error output.
+  std::string said;
+  char c;
+  while (said.find("Capturing on") == std::string::npos && read(errors[0], &c, 1) == 1) said += c;
+  if (said.find("Capturing on") == std::string::npos) {
+    close(errors[0]);
+    waitpid(tshark, nullptr, 0);
+    *why = said;
+    return {};
+  }
+  usleep(1000000);  // the capture is under way a moment after it says so
+  TMapSocket socket;
+  const bool connected = Connect(socket, peer);
+  socket.Close(1);
+  usleep(500000);
+  kill(tshark, SIGINT);
+  while (read(errors[0], &c, 1) == 1) {
+  }
+  close(errors[0]);
+  waitpid(tshark, nullptr, 0);
+  if (!connected) return {};
+  const std::string payloads = CommandOutput("tshark -r '" + capture + "' -T fields -e tcp.payload 2>/dev/null");
+  std::remove(capture.c_str());
+  std::string hex;
+  for (char ch : payloads)
+    if (std::isxdigit(static_cast<unsigned char>(ch))) hex += static_cast<char>(std::tolower(ch));
+  return hex;
+}
+
+TEST_F(LoginTest, ACaptureOfTheLoginHoldsNeitherTheKeyNorItsBytes) {
+  if (std::system("command -v tshark > /dev/null 2>&1") != 0) GTEST_SKIP() << "tshark is not installed";
+  PeerProcess peer;
+  ASSERT_GT(peer.Port(), 0);
+  const std::string capture = ::testing::TempDir() + "server_login_capture_" + std::to_string(getpid()) + ".pcapng";
+  const std::string user = LowerHex(kPeerUser, std::strlen(kPeerUser));
+  std::string hex, why;
+  // A loaded machine may start the capture late: a few tries.
+  for (int attempt = 0; attempt < 3 && hex.find(user) == std::string::npos; ++attempt) {
+    hex = CaptureLogin(peer, capture, &why);
+    if (!why.empty()) GTEST_SKIP() << "tshark cannot capture on lo here: " << why;
+  }
+  if (hex.find(user) == std::string::npos) GTEST_SKIP() << "the capture did not see the login";
+  EXPECT_EQ(hex.find(LowerHex(kPeerKey, 32)), std::string::npos);
+  EXPECT_EQ(hex.find(LowerHex(kPeerKey, 8)), std::string::npos);
+  uint8_t keyBytes[32];
+  MakeLoginKey(kPeerKey, keyBytes);
+  EXPECT_EQ(hex.find(LowerHex(keyBytes, 16)), std::string::npos);
+  EXPECT_EQ(hex.find(LowerHex(keyBytes, 6)), std::string::npos);
+  EXPECT_EQ(hex.find(LowerHex(keyBytes + 16, 6)), std::string::npos);
+}
+
+TEST_F(LoginTest, TheSessionKeyDecipheredByTheClientIsTheServers) {
+  PeerProcess peer;
+  TMapSocket socket;
+  ASSERT_TRUE(Connect(socket, peer));
+  uint8_t key[32];
+  ASSERT_EQ(socket.GetSessionKey(key), 1);
+  EXPECT_EQ(peer.Command("session " + std::to_string(socket.SessionIdent())), "KEY " + Hex(key, 32));
+}
+
+TEST_F(LoginTest, AFurtherSocketLogsInUnderTheSessionIdent) {
+  PeerProcess peer;
+  TMapSocket first, second;
+  ASSERT_TRUE(Connect(first, peer));
+  ASSERT_TRUE(Connect(second, peer, first.SessionIdent()));
+  EXPECT_EQ(second.SessionIdent(), first.SessionIdent());
+  uint8_t a[32], b[32];
+  ASSERT_TRUE(first.GetSessionKey(a) && second.GetSessionKey(b));
+  EXPECT_EQ(Hex(a, 32), Hex(b, 32));
+  // An ident the server never gave is refused.
+  TMapSocket stranger;
+  EXPECT_FALSE(Connect(stranger, peer, first.SessionIdent() ^ 0x5555));
+  EXPECT_FALSE(stranger.HasSocket());
+}
+
+TEST_F(LoginTest, AWrongKeyOrAnUnknownUserIsRefusedAndTheSocketClosed) {
+  PeerProcess peer;
+  const TMCUSERPARM cases[] = {PeerLogin(kPeerUser, "0A1B2C3D4E5F60718293A4B5C6D7E8F8"),
+                               PeerLogin("nobody", kPeerKey), PeerLogin(kPeerUser, "")};
+  for (const TMCUSERPARM& login : cases) {
+    TMapSocket socket;
+    ASSERT_EQ(socket.Open("127.0.0.1", peer.Port(), 0, 1), 1);
+    EXPECT_EQ(socket.RegisterUser(&login, 0, 1), 0) << login.UserName << " " << login.Password;
+    EXPECT_FALSE(socket.HasSocket());
+    EXPECT_EQ(socket.LoggedIn(), 0);
+    uint8_t key[32];
+    EXPECT_EQ(socket.GetSessionKey(key), 0);
+  }
+}
+
+TEST_F(LoginTest, ARefusedPreLoginFailsTheLogin) {
+  PeerProcess peer;
+  ASSERT_EQ(peer.Command("refuse-prelogin 1"), "OK");
+  TMapSocket socket;
+  EXPECT_FALSE(Connect(socket, peer));
+  EXPECT_EQ(peer.Stat("logins"), 0);
+}
+
+TEST_F(LoginTest, TheServerVersionAndBuildDecideTheOutcomeAndTheFlags) {
+  struct Case {
+    const char* version;
+    const char* build;
+    int ok;
+    int32_t flags;
+  } cases[] = {{"0x10100", "0x60500", 0, 0},
+               {"0x10101", "0x60500", 1, 0xC00},
+               {"0x20000", "0x50601", 1, 0},
+               {"0x20000", "0x50602", 1, 0xC00}};
+  for (const Case& c : cases) {
+    PeerProcess peer({"--version", c.version, "--build", c.build});
+    TMapSocket socket;
+    EXPECT_EQ(Connect(socket, peer), c.ok != 0) << c.version << " " << c.build;
+    if (c.ok) {
+      EXPECT_EQ(socket.ServerFlags(), c.flags) << c.build;
+    }
+    // The version failure leaves the socket open.
+    if (!c.ok) {
+      EXPECT_TRUE(socket.HasSocket());
+    }
+  }
+}
+
+TEST_F(LoginTest, TheSystemLoginRunsItsTokenRoundsAndFurtherSocketsTheShortLogin) {
+  PeerProcess peer;
+  TMapSocket first;
+  ASSERT_EQ(first.Open("127.0.0.1", peer.Port(), 0, 1), 1);
+  ASSERT_EQ(first.RegisterSystemUser(1, 0, 1), 1);
+  EXPECT_EQ(peer.Stat("system"), 1);
+  EXPECT_EQ(first.LoginKind(), 1);
+  EXPECT_EQ(first.ServerFlags(), 0x800);
+  EXPECT_EQ(std::string(first.StoredUserName()), (UserName() + "@" + ComputerName()).substr(0, 31));
+  uint8_t key[32];
+  ASSERT_EQ(first.GetSessionKey(key), 1);
+  EXPECT_EQ(peer.Command("session " + std::to_string(first.SessionIdent())), "KEY " + Hex(key, 32));
+
+  TMapSocket second;
+  ASSERT_EQ(second.Open("127.0.0.1", peer.Port(), 0, 1), 1);
+  ASSERT_EQ(second.RegisterSystemUser(-1, first.SessionIdent(), 1), 1);
+  EXPECT_EQ(peer.Stat("short"), 1);
+  EXPECT_EQ(second.SessionIdent(), first.SessionIdent());
+  EXPECT_EQ(std::string(second.StoredUserName()), "system");
+
+  // A short login under an ident of no system login is refused.
+  TMapSocket third;
+  ASSERT_EQ(third.Open("127.0.0.1", peer.Port(), 0, 1), 1);
+  EXPECT_EQ(third.RegisterSystemUserShort(first.SessionIdent() ^ 0x77), 0);
+}
+
+TEST_F(LoginTest, AClosedSocketLogsInAgainFromItsLoginRecord) {
+  PeerProcess peer;
+  TMapSocket socket;
+  ASSERT_TRUE(Connect(socket, peer));
+  const int32_t session = socket.SessionIdent();
+  socket.Close(1);
+  EXPECT_EQ(socket.LoginVersion(), 0);
+  int error = 0;
+  EXPECT_EQ(socket.IsOpen(&error), -1);
+  EXPECT_EQ(socket.SessionIdent(), session);
+  EXPECT_EQ(peer.Stat("logins"), 2);
+  EXPECT_EQ(socket.IsOpen(&error), 1);
+}
+
+TEST(UserIdent, TheAccessValueIsTheDigitPairsThenTheBytesUnderTheMask) {
+  uint8_t ident[32];
+  ASSERT_EQ(mlnGetUserIdent("00112233445566778899AABBCCDDEEFF", ident, 32), 1);
+  const uint8_t mask = GetServerLoginSettings().loginKeyMask;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(ident[i], 0x11 * i) << i;
+    EXPECT_EQ(ident[16 + i], (0x11 * i) ^ mask) << i;
+  }
+  EXPECT_EQ(mlnGetUserIdent("0011", ident, 32), 0);
+  EXPECT_EQ(mlnGetUserIdent(nullptr, ident, 32), 0);
+  EXPECT_EQ(mlnGetUserIdent("00112233445566778899AABBCCDDEEFF", ident, 16), 0);
+}
+
+}  // namespace
+}  // namespace kst::test
