@@ -6,6 +6,7 @@
 
 #include "platform/kst_font_face.h"
 #include "platform/kst_gdi_internal.h"
+#include "platform/kst_image_decode.h"
 #include "platform/kst_text.h"
 
 #include FT_OUTLINE_H
@@ -203,6 +204,17 @@ std::unique_ptr<Bitmap> Bitmap::FromPng(const uint8_t* data, size_t size) {
   return b;
 }
 
+std::unique_ptr<Bitmap> Bitmap::FromMemory(const uint8_t* data, size_t size) {
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  if (!DecodeImage(data, size, &px, &w, &h)) return nullptr;
+  auto b = std::make_unique<Bitmap>(0, 0);
+  b->width_ = w;
+  b->height_ = h;
+  b->pixels_ = std::move(px);
+  return b;
+}
+
 std::unique_ptr<Bitmap> Bitmap::FromStream(IStream* stream) {
   if (!stream) return nullptr;
   std::vector<uint8_t> data;
@@ -214,7 +226,7 @@ std::unique_ptr<Bitmap> Bitmap::FromStream(IStream* stream) {
     if (done == 0 || hr != 0 || data.size() > (size_t{1} << 28)) break;
   }
   if (data.size() > (size_t{1} << 28)) return nullptr;
-  return FromPng(data.data(), data.size());
+  return FromMemory(data.data(), data.size());
 }
 
 bool Bitmap::SavePng(const std::string& path) const {
@@ -757,6 +769,55 @@ Status Graphics::DrawImage(const Bitmap& image, double x, double y, double w, do
     }
   }
   return Ok;
+}
+
+void ImageAttributes::SetColorMatrix(const float (&m)[5][5]) {
+  hasMatrix = true;
+  std::memcpy(matrix, m, sizeof matrix);
+}
+
+void ImageAttributes::ResetColorMatrix() {
+  hasMatrix = false;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) matrix[i][j] = i == j ? 1.0f : 0.0f;
+}
+
+Status Graphics::DrawImage(const Bitmap& image, double x, double y, double w, double h, const ImageAttributes* a) {
+  if (!a || (!a->hasKey && !a->hasMatrix)) return DrawImage(image, x, y, w, h);
+  if (!image.Bits() || image.Width() <= 0) return InvalidParameter;
+  Bitmap copy(image.Width(), image.Height());
+  const size_t n = static_cast<size_t>(image.Width()) * image.Height();
+  const uint32_t* src = image.Bits();
+  uint32_t* dst = copy.Bits();
+  auto inKey = [a](uint32_t p) {
+    for (int sh = 0; sh < 24; sh += 8) {
+      const uint32_t v = (p >> sh) & 0xFF;
+      if (v < ((a->keyLow >> sh) & 0xFF) || v > ((a->keyHigh >> sh) & 0xFF)) return false;
+    }
+    return true;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t p = src[i];
+    if (a->hasKey && inKey(p)) {
+      dst[i] = 0;
+      continue;
+    }
+    if (a->hasMatrix) {
+      // Channels in matrix order: red, green, blue, alpha.
+      const double in[5] = {((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, (p & 0xFF) / 255.0,
+                            ((p >> 24) & 0xFF) / 255.0, 1.0};
+      int out[4];
+      for (int j = 0; j < 4; ++j) {
+        double v = 0;
+        for (int k = 0; k < 5; ++k) v += in[k] * a->matrix[k][j];
+        out[j] = static_cast<int>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
+      }
+      p = static_cast<uint32_t>(out[3]) << 24 | static_cast<uint32_t>(out[0]) << 16 | static_cast<uint32_t>(out[1]) << 8 |
+          static_cast<uint32_t>(out[2]);
+    }
+    dst[i] = p;
+  }
+  return DrawImage(copy, x, y, w, h);
 }
 
 }  // namespace kst::gdiplus
