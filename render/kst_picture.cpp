@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "classifier/kst_maprsc.h"
 #include "foundation/kst_font_table.h"
@@ -114,13 +116,83 @@ int Sample(const BMPDATA& b, uint32_t* c, double row, double column, bool triang
   return triangle ? GetColorTriangle(&b, c, row, column) : GetColor9(&b, c, row, column);
 }
 
+// Decoded pictures, so that a sign drawn many times decodes its bytes once:
+// a few entries keyed by the bytes themselves (their length, a hash and the
+// bytes compared whole), the oldest replaced first. Shared by every paint
+// context, under its own lock; a failed decoding is kept as null.
+class PictureCache {
+ public:
+  std::shared_ptr<const gdiplus::Bitmap> Get(const uint8_t* bytes, size_t size) {
+    const uint64_t hash = Hash(bytes, size);
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      for (Entry& e : entries_)
+        if (e.size == size && e.hash == hash && std::memcmp(e.bytes.get(), bytes, size) == 0) {
+          e.used = ++clock_;
+          return e.image;
+        }
+    }
+    std::shared_ptr<const gdiplus::Bitmap> image = Decode(bytes, size);
+    if (size > kLargest) return image;
+    Entry e{std::make_unique<uint8_t[]>(size), size, hash, image, 0};
+    std::memcpy(e.bytes.get(), bytes, size);
+    std::lock_guard<std::mutex> guard(lock_);
+    e.used = ++clock_;
+    if (entries_.size() < kEntries) {
+      entries_.push_back(std::move(e));
+    } else {
+      auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                     [](const Entry& a, const Entry& b) { return a.used < b.used; });
+      *oldest = std::move(e);
+    }
+    return image;
+  }
+
+ private:
+  static constexpr size_t kEntries = 32;
+  static constexpr size_t kLargest = size_t{4} << 20;  // bytes of a picture kept
+  struct Entry {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size;
+    uint64_t hash;
+    std::shared_ptr<const gdiplus::Bitmap> image;
+    uint64_t used;
+  };
+  static uint64_t Hash(const uint8_t* p, size_t n) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t v;
+      std::memcpy(&v, p + i, 8);
+      h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+  }
+  // The bytes through a read-only memory stream, as the antialiased layer
+  // takes pictures.
+  static std::shared_ptr<const gdiplus::Bitmap> Decode(const uint8_t* bytes, size_t size) {
+    if (size > 0xFFFFFFFFu) return nullptr;
+    TMemoryStream* stream = new TMemoryStream(bytes, static_cast<uint32_t>(size));
+    std::shared_ptr<const gdiplus::Bitmap> image = gdiplus::Bitmap::FromStream(stream);
+    stream->Release();
+    return image;
+  }
+  std::mutex lock_;
+  std::vector<Entry> entries_;
+  uint64_t clock_ = 0;
+};
+
+PictureCache& Pictures() {
+  static PictureCache cache;
+  return cache;
+}
+
 // Draws the bytes through the antialiased drawing; false when they cannot
 // be decoded.
 bool DrawAntialiased(GraphicsHolder* holder, const Look& look, const Place& r, const uint8_t* bytes, size_t size) {
-  if (size > 0xFFFFFFFFu) return false;
-  TMemoryStream* stream = new TMemoryStream(bytes, static_cast<uint32_t>(size));
-  std::unique_ptr<gdiplus::Bitmap> image = gdiplus::Bitmap::FromStream(stream);
-  stream->Release();
+  std::shared_ptr<const gdiplus::Bitmap> image = Pictures().Get(bytes, size);
   if (!image) {
     holder->Note(gdiplus::InvalidParameter);
     return false;

@@ -15,6 +15,7 @@
 
 #include "common/test_paths.h"
 #include "foundation/kst_font_table.h"
+#include "mark_canvas.h"
 #include "raster_fixture.h"
 #include "render/kst_bitmap_sample.h"
 #include "render/kst_marks.h"
@@ -24,7 +25,7 @@
 namespace kst {
 namespace {
 
-using test::Canvas;
+using marktest::Canvas;
 using test::HasProgram;
 using test::ScratchDir;
 using test::Shape;
@@ -551,7 +552,7 @@ TEST(MarkRecords, BadRecordsDrawNothingAndReadNothingBeyondThem) {
       }
       Shape point{{{20, 20}}};
       CallSign(*t, 143, &canvas.metric, point.Data(), exact.data(), exact.size(), c.scale);
-      EXPECT_EQ(canvas.Where(0).size() < 64u * 64u, c.draws) << c.name << (t == &MainFunc ? " screen" : " device");
+      EXPECT_EQ(canvas.Count(0) < 64u * 64u, c.draws) << c.name << (t == &MainFunc ? " screen" : " device");
     }
     // The glass form reads the same record after its 12 bytes.
     std::vector<char> glass(sizeof(IMGMARKGLASS) + exact.size());
@@ -563,7 +564,7 @@ TEST(MarkRecords, BadRecordsDrawNothingAndReadNothingBeyondThem) {
     Shape point{{{20, 20}}};
     CallSign(MainFunc, 170, &canvas.metric, point.Data(), glass.data(), glass.size(), 1.0f);
     if (c.scale == 1.0f) {
-      EXPECT_EQ(canvas.Where(0).size() < 64u * 64u, c.draws) << c.name << " glass";
+      EXPECT_EQ(canvas.Count(0) < 64u * 64u, c.draws) << c.name << " glass";
     }
   }
 }
@@ -600,7 +601,7 @@ TEST(MarkRecords, GlassAndTransparentMapsMixTheLayerColour) {
     Canvas c3(64, 64);
     c3.Clear(0x123456);
     CallSign(MainFunc, 143, &c3.metric, point.Data(), blank.data(), blank.size(), scale);
-    EXPECT_EQ(c3.Where(0x123456).size(), 64u * 64u) << scale;
+    EXPECT_EQ(c3.Count(0x123456), 64u * 64u) << scale;
   }
 }
 

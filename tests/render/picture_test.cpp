@@ -12,6 +12,7 @@
 #include "classifier/kst_maprsc.h"
 #include "common/test_paths.h"
 #include "platform/kst_image_decode.h"
+#include "mark_canvas.h"
 #include "raster_fixture.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_picture.h"
@@ -20,7 +21,7 @@
 namespace kst {
 namespace {
 
-using test::Canvas;
+using marktest::Canvas;
 using test::HasProgram;
 using test::ScratchDir;
 using test::Shape;
@@ -180,7 +181,7 @@ TEST(Pictures, RecordLengthsAndHitTests) {
     CallSign(MainFunc, 171, &canvas.metric, point.Data(), rec.data(), rec.size(), 1.0f);
     // 16 bytes of junk reach the decoder, which refuses them.
     EXPECT_EQ(aa.holder.status != 0, c.accepted) << c.length;
-    EXPECT_EQ(canvas.Where(0).size(), 32u * 32u) << c.length;
+    EXPECT_EQ(canvas.Count(0), 32u * 32u) << c.length;
   }
   // Hit tests against the middle of the test window.
   IMGPICTURE p{};
@@ -234,7 +235,7 @@ TEST(Pictures, GraphicMarkFileIsLoadedOnceAndAMissingOneMarked) {
   data->MapRsc = nullptr;
   CallSign(MainFunc, 165, &canvas.metric, data, reinterpret_cast<const char*>(&free), sizeof free, 1.0f);
   EXPECT_EQ(free.FileNumber, 0);
-  EXPECT_EQ(canvas.Where(0).size(), 16u * 16u);
+  EXPECT_EQ(canvas.Count(0), 16u * 16u);
 }
 
 // A 4 x 3 24-bit bitmap written by hand from the layout.
@@ -367,6 +368,32 @@ TEST(Pictures, BitmapWithoutAntialiasedDrawing) {
   EXPECT_GT(set, 0);
   m.RestoreHDCMap();
   DeleteDC(dc);
+}
+
+TEST(Pictures, SizeSemanticScalesTheDrawingButNotTheHitTest) {
+  // A semantics record of one block: 31001, a 32-bit integer of 50.
+  const unsigned char semantics[12] = {0xFF, 0x7F, 12, 0, 0x19, 0x79, 4, 0, 50, 0, 0, 0};
+  auto rec = PictureRecord(Bmp24(), 8, 6);
+  for (bool half : {false, true}) {
+    Canvas canvas(20, 20);
+    canvas.Clear(0x123456);
+    Shape point{{{0, 0}}};
+    POLYDATAEX* data = point.Data();
+    if (half) data->Semantic = const_cast<unsigned char*>(semantics);
+    CallSign(MainFunc, 171, &canvas.metric, data, rec.data(), rec.size(), 1.0f);
+    int drawn = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) {
+        if (canvas.At(x, y) == 0x123456u) continue;
+        ++drawn;
+        EXPECT_LT(x, half ? 4 : 8);
+        EXPECT_LT(y, half ? 3 : 6);
+      }
+    EXPECT_GT(drawn, half ? 2 : 8);
+    TPaintMetric m;
+    m.SetTestSize(14, 14);  // middle (7, 7); the rectangle is 8 x 8 pixels at least
+    EXPECT_EQ(TestTable[171](&m, data, rec.data(), 1.0f), 1) << half;
+  }
 }
 
 }  // namespace
