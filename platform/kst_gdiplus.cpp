@@ -823,6 +823,33 @@ Status Graphics::DrawImage(const Bitmap& image, double x, double y, double w, do
   int y0 = static_cast<int>(std::max(0.0, std::floor(minY))), y1 = static_cast<int>(std::min<double>(surface_.height, std::ceil(maxY)));
   const int iw = image.Width(), ih = image.Height();
   const uint32_t* bits = image.Bits();
+  const double ox = x * m.m11 + m.dx, oy = y * m.m22 + m.dy;
+  if (m.m12 == 0 && m.m21 == 0 && m.m11 == 1 && m.m22 == 1 && w == iw && h == ih && ox == std::floor(ox) &&
+      oy == std::floor(oy) && std::fabs(ox) < 1e9 && std::fabs(oy) < 1e9) {
+    // At natural size on whole pixels every pixel is its source pixel.
+    const int left = static_cast<int>(ox), topRow = static_cast<int>(oy);
+    for (int py = y0; py < y1; ++py) {
+      const int sy = py - topRow;
+      if (sy < 0 || sy >= ih) continue;
+      uint32_t* row = surface_.Row(py);
+      const uint32_t* src = bits + static_cast<size_t>(sy) * iw;
+      const uint8_t* clip = clip_.empty() ? nullptr : &clip_[static_cast<size_t>(py) * surface_.width];
+      const int from = std::max(x0, left), to = static_cast<int>(std::min<int64_t>(x1, int64_t{left} + iw));
+      for (int px = from; px < to; ++px) {
+        const uint32_t p = attr ? Attributed(src[px - left], attr) : src[px - left];
+        int a = static_cast<int>(p >> 24);
+        if (clip) a = a * clip[px] / 255;
+        if (a == 255) {
+          row[px] = (row[px] & 0xFF000000u) | (p & 0xFFFFFFu);
+        } else if (a > 0) {
+          const int acc[4] = {static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                              static_cast<int>((p >> 16) & 0xFF), a};
+          row[px] = BlendOver(row[px], acc, a);
+        }
+      }
+    }
+    return Ok;
+  }
   if (m.m12 == 0 && m.m21 == 0 && m.m11 > 0 && m.m22 > 0) {
     // Axis-aligned: the weights of each column and row once, in 1/256.
     std::vector<AxisSample> cols, rows;
@@ -881,6 +908,34 @@ Status Graphics::DrawImage(const Bitmap& image, double x, double y, double w, do
     }
   }
   return Ok;
+}
+
+std::unique_ptr<Bitmap> Bitmap::Resampled(const Bitmap& image, int width, int height, const ImageAttributes* a) {
+  if (!image.Bits() || image.Width() <= 0 || width <= 0 || height <= 0 || width > kMaxImageSide ||
+      height > kMaxImageSide)
+    return nullptr;
+  if (a && !a->hasKey && !a->hasMatrix) a = nullptr;
+  auto out = std::make_unique<Bitmap>(width, height);
+  const int iw = image.Width(), ih = image.Height();
+  std::vector<AxisSample> cols, rows;
+  SampleAxis(0, width, 1.0, 0.0, 0.0, width, iw, cols);
+  SampleAxis(0, height, 1.0, 0.0, 0.0, height, ih, rows);
+  for (int py = 0; py < height; ++py) {
+    const AxisSample& r = rows[static_cast<size_t>(py)];
+    uint32_t* row = out->Bits() + static_cast<size_t>(py) * width;
+    if (r.first < 0) continue;
+    const uint32_t* top = image.Bits() + static_cast<size_t>(r.first) * iw;
+    const uint32_t* bottom = image.Bits() + static_cast<size_t>(r.second) * iw;
+    for (int px = 0; px < width; ++px) {
+      const AxisSample& s = cols[static_cast<size_t>(px)];
+      if (s.first < 0) continue;
+      uint32_t q[4] = {top[s.first], top[s.second], bottom[s.first], bottom[s.second]};
+      if (a)
+        for (uint32_t& v : q) v = Attributed(v, a);
+      row[px] = Lerp(Lerp(q[0], q[1], s.weight), Lerp(q[2], q[3], s.weight), r.weight);
+    }
+  }
+  return out;
 }
 
 void ImageAttributes::SetColorMatrix(const float (&m)[5][5]) {

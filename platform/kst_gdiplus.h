@@ -108,6 +108,11 @@ class Bitmap {
   // Reads a picture stream from its current position to its end (at most
   // 256 MB) and decodes it as FromMemory does.
   static std::unique_ptr<Bitmap> FromStream(IStream* stream);
+  // The image as Graphics::DrawImage samples it into a width x height
+  // rectangle at whole pixels, through the attributes (null: none), not yet
+  // blended: drawing the result at its natural size gives the same pixels.
+  // Null for sizes of 0 or beyond kMaxImageSide.
+  static std::unique_ptr<Bitmap> Resampled(const Bitmap& image, int width, int height, const struct ImageAttributes* a);
   int Width() const { return width_; }
   int Height() const { return height_; }
   uint32_t* Bits() { return pixels_.data(); }  // BGRA rows, top first

@@ -116,25 +116,55 @@ int Sample(const BMPDATA& b, uint32_t* c, double row, double column, bool triang
   return triangle ? GetColorTriangle(&b, c, row, column) : GetColor9(&b, c, row, column);
 }
 
-// Decoded pictures, so that a sign drawn many times decodes its bytes once:
-// a few entries keyed by the bytes themselves (their length, a hash and the
-// bytes compared whole), the oldest replaced first. Shared by every paint
-// context, under its own lock; a failed decoding is kept as null.
+// A decoded picture and the rectangles it was last sampled into (by size,
+// colour key and shadow), so that a sign drawn many times at one size
+// decodes and resamples once.
+class DecodedPicture {
+ public:
+  explicit DecodedPicture(std::shared_ptr<const gdiplus::Bitmap> image) : image_(std::move(image)) {}
+  const gdiplus::Bitmap* Image() const { return image_.get(); }
+  std::shared_ptr<const gdiplus::Bitmap> Sampled(int width, int height, bool shadow,
+                                                 const gdiplus::ImageAttributes& attributes) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (const Variant& v : variants_)
+      if (v.width == width && v.height == height && v.key == attributes.hasKey && v.shadow == shadow) return v.image;
+    std::shared_ptr<const gdiplus::Bitmap> image = gdiplus::Bitmap::Resampled(*image_, width, height, &attributes);
+    if (!image) return nullptr;
+    if (variants_.size() >= kVariants) variants_.erase(variants_.begin());
+    variants_.push_back({width, height, attributes.hasKey, shadow, image});
+    return image;
+  }
+
+ private:
+  static constexpr size_t kVariants = 4;
+  struct Variant {
+    int width, height;
+    bool key, shadow;
+    std::shared_ptr<const gdiplus::Bitmap> image;
+  };
+  std::shared_ptr<const gdiplus::Bitmap> image_;
+  std::mutex lock_;
+  std::vector<Variant> variants_;
+};
+
+// Decoded pictures keyed by the bytes themselves (their length, then the
+// bytes compared whole), a few entries, the least recently used
+// replaced first; shared by every paint context under its own lock. A
+// failed decoding is kept too (no image).
 class PictureCache {
  public:
-  std::shared_ptr<const gdiplus::Bitmap> Get(const uint8_t* bytes, size_t size) {
-    const uint64_t hash = Hash(bytes, size);
+  std::shared_ptr<DecodedPicture> Get(const uint8_t* bytes, size_t size) {
     {
       std::lock_guard<std::mutex> guard(lock_);
       for (Entry& e : entries_)
-        if (e.size == size && e.hash == hash && std::memcmp(e.bytes.get(), bytes, size) == 0) {
+        if (e.size == size && std::memcmp(e.bytes.get(), bytes, size) == 0) {
           e.used = ++clock_;
-          return e.image;
+          return e.picture;
         }
     }
-    std::shared_ptr<const gdiplus::Bitmap> image = Decode(bytes, size);
-    if (size > kLargest) return image;
-    Entry e{std::make_unique<uint8_t[]>(size), size, hash, image, 0};
+    auto picture = std::make_shared<DecodedPicture>(Decode(bytes, size));
+    if (size > kLargest) return picture;
+    Entry e{std::make_unique<uint8_t[]>(size), size, picture, 0};
     std::memcpy(e.bytes.get(), bytes, size);
     std::lock_guard<std::mutex> guard(lock_);
     e.used = ++clock_;
@@ -145,7 +175,7 @@ class PictureCache {
                                      [](const Entry& a, const Entry& b) { return a.used < b.used; });
       *oldest = std::move(e);
     }
-    return image;
+    return picture;
   }
 
  private:
@@ -154,22 +184,9 @@ class PictureCache {
   struct Entry {
     std::unique_ptr<uint8_t[]> bytes;
     size_t size;
-    uint64_t hash;
-    std::shared_ptr<const gdiplus::Bitmap> image;
+    std::shared_ptr<DecodedPicture> picture;
     uint64_t used;
   };
-  static uint64_t Hash(const uint8_t* p, size_t n) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t v;
-      std::memcpy(&v, p + i, 8);
-      h = (h ^ v) * 0xFF51AFD7ED558CCDull;
-      h ^= h >> 32;
-    }
-    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
-  }
   // The bytes through a read-only memory stream, as the antialiased layer
   // takes pictures.
   static std::shared_ptr<const gdiplus::Bitmap> Decode(const uint8_t* bytes, size_t size) {
@@ -189,10 +206,29 @@ PictureCache& Pictures() {
   return cache;
 }
 
+// Rectangles up to this side are drawn from a resampled copy kept with the
+// picture; larger ones are sampled as they are drawn.
+constexpr int64_t kSampledSide = 2048;
+
+// Draws the image into the rectangle through the attributes.
+void DrawInto(GraphicsHolder* holder, DecodedPicture& picture, const Place& r, int64_t shift, bool shadow,
+              const gdiplus::ImageAttributes& attributes) {
+  gdiplus::Graphics& g = *holder->graphics;
+  const double x = double(r.left + shift), y = double(r.top + shift);
+  if (r.width <= kSampledSide && r.height <= kSampledSide) {
+    if (auto sampled = picture.Sampled(static_cast<int>(r.width), static_cast<int>(r.height), shadow, attributes)) {
+      holder->Note(g.DrawImage(*sampled, x, y, double(r.width), double(r.height), nullptr));
+      return;
+    }
+  }
+  holder->Note(g.DrawImage(*picture.Image(), x, y, double(r.width), double(r.height), &attributes));
+}
+
 // Draws the bytes through the antialiased drawing; false when they cannot
 // be decoded.
 bool DrawAntialiased(GraphicsHolder* holder, const Look& look, const Place& r, const uint8_t* bytes, size_t size) {
-  std::shared_ptr<const gdiplus::Bitmap> image = Pictures().Get(bytes, size);
+  std::shared_ptr<DecodedPicture> picture = Pictures().Get(bytes, size);
+  const gdiplus::Bitmap* image = picture->Image();
   if (!image) {
     holder->Note(gdiplus::InvalidParameter);
     return false;
@@ -202,16 +238,14 @@ bool DrawAntialiased(GraphicsHolder* holder, const Look& look, const Place& r, c
     const uint32_t key = image->Width() > 0 && image->Height() > 0 ? image->Bits()[0] : 0xFF000000u;
     attributes.SetColorKey(key, key);
   }
-  gdiplus::Graphics& g = *holder->graphics;
   if (look.HasShadow) {
     const float shade[5][5] = {{0.3f, 0, 0, 0, 0}, {0, 0.3f, 0, 0, 0}, {0, 0, 0.3f, 0, 0}, {0, 0, 0, 0.5f, 0},
                                {0, 0, 0, 0, 1}};
     attributes.SetColorMatrix(shade);
-    holder->Note(g.DrawImage(*image, double(r.left + r.shadow), double(r.top + r.shadow), double(r.width),
-                             double(r.height), &attributes));
+    DrawInto(holder, *picture, r, r.shadow, true, attributes);
     attributes.ResetColorMatrix();
   }
-  holder->Note(g.DrawImage(*image, double(r.left), double(r.top), double(r.width), double(r.height), &attributes));
+  DrawInto(holder, *picture, r, 0, false, attributes);
   return true;
 }
 

@@ -370,6 +370,36 @@ TEST(Pictures, BitmapWithoutAntialiasedDrawing) {
   DeleteDC(dc);
 }
 
+TEST(Pictures, KeptResampledCopyDrawsWhatDirectSamplingDraws) {
+  const std::vector<unsigned char> bmp = Bmp24();
+  auto image = gdiplus::Bitmap::FromMemory(bmp.data(), bmp.size());
+  ASSERT_TRUE(image);
+  for (bool shadow : {false, true}) {
+    Canvas direct(24, 24);
+    Background(direct);
+    gdiplus::ImageAttributes key;
+    key.SetColorKey(image->Bits()[0], image->Bits()[0]);
+    auto g = gdiplus::Graphics::FromHdc(direct.metric.Dib().DrawDC());
+    if (shadow) {
+      gdiplus::ImageAttributes dark = key;
+      const float shade[5][5] = {{0.3f, 0, 0, 0, 0}, {0, 0.3f, 0, 0, 0}, {0, 0, 0.3f, 0, 0}, {0, 0, 0, 0.5f, 0},
+                                 {0, 0, 0, 0, 1}};
+      dark.SetColorMatrix(shade);
+      g->DrawImage(*image, 5, 6, 10, 7, &dark);
+    }
+    g->DrawImage(*image, 3, 4, 10, 7, &key);
+    auto rec = PictureRecord(bmp, 10, 7, shadow ? 2 : 0, true);
+    Shape point{{{3, 4}}};
+    for (int again = 0; again < 2; ++again) {
+      Canvas once(24, 24);
+      Background(once);
+      Antialiased onceAa(once);
+      CallSign(MainFunc, 171, &once.metric, point.Data(), rec.data(), rec.size(), 1.0f);
+      EXPECT_TRUE(once.Copy() == direct.Copy()) << shadow << " " << again;
+    }
+  }
+}
+
 TEST(Pictures, SizeSemanticScalesTheDrawingButNotTheHitTest) {
   // A semantics record of one block: 31001, a 32-bit integer of 50.
   const unsigned char semantics[12] = {0xFF, 0x7F, 12, 0, 0x19, 0x79, 4, 0, 50, 0, 0, 0};
