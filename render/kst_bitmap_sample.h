@@ -7,6 +7,8 @@
 #ifndef KST_RENDER_BITMAP_SAMPLE_H
 #define KST_RENDER_BITMAP_SAMPLE_H
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace kst {
@@ -43,6 +45,15 @@ int GetColor9(const BMPDATA* data, uint32_t* colour, double row, double column);
 // was produced, 0 otherwise (a lone centre cell is still copied).
 int GetColorTriangle(const BMPDATA* data, uint32_t* colour, double row, double column);
 
+// The two samplers over any reader of cells: read(colour, row, column)
+// answers as GetColor does.
+template <class Read>
+int SampleNine(Read&& read, uint32_t* colour, double row, double column);
+template <class Read>
+int SampleTriangle(Read&& read, uint32_t* colour, double row, double column);
+
 }  // namespace kst
+
+#include "render/kst_bitmap_sample.inl"
 
 #endif
