@@ -6,10 +6,12 @@
 
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
+#include "common/opened_rsc.h"
 #include "common/test_paths.h"
 #include "platform/kst_image_decode.h"
 #include "mark_canvas.h"
@@ -208,7 +210,9 @@ TEST(Pictures, RecordLengthsAndHitTests) {
 
 TEST(Pictures, GraphicMarkFileIsLoadedOnceAndAMissingOneMarked) {
   ScratchDir dir("graphicmark");
-  TMapRsc rsc;
+  test::OpenedRsc opened(test::SmallClassifier());
+  ASSERT_TRUE(opened.ok());
+  TMapRsc& rsc = *opened;
   IMGGRAPHICMARK g{};
   std::snprintf(g.FileName, sizeof g.FileName, "%s", dir.file("absent.png").c_str());
   g.Width = Um(8), g.Height = Um(8);
@@ -225,6 +229,7 @@ TEST(Pictures, GraphicMarkFileIsLoadedOnceAndAMissingOneMarked) {
   test::WriteBytes(dir.file("absent.png"), bmp);
   CallSign(MainFunc, 165, &canvas.metric, data, reinterpret_cast<const char*>(&g), sizeof g, 1.0f);
   EXPECT_EQ(g.FileNumber, -1);
+  EXPECT_EQ(rsc.FurtherFile(1), nullptr);
   // A name without its terminator is not a name.
   IMGGRAPHICMARK bad{};
   std::memset(bad.FileName, 'a', sizeof bad.FileName);
@@ -397,6 +402,78 @@ TEST(Pictures, KeptResampledCopyDrawsWhatDirectSamplingDraws) {
       CallSign(MainFunc, 171, &once.metric, point.Data(), rec.data(), rec.size(), 1.0f);
       EXPECT_TRUE(once.Copy() == direct.Copy()) << shadow << " " << again;
     }
+  }
+}
+
+TEST(Pictures, ScriptPaintingHandsThePictureToTheHost) {
+  struct Seen {
+    int calls = 0;
+    int32_t left = 0, top = 0, width = 0, height = 0, count = 0;
+    const char* bytes = nullptr;
+  } seen;
+  SCRIPTTABLEPRO table{};
+  table.Picture = [](int32_t l, int32_t t, int32_t w, int32_t h, const char* b, int32_t n, void* parm) -> int32_t {
+    auto* s = static_cast<Seen*>(parm);
+    *s = {s->calls + 1, l, t, w, h, n, b};
+    return 1;
+  };
+  const std::vector<unsigned char> bmp = Bmp24();
+  auto rec = PictureRecord(bmp, 8, 6);
+  HDC dc = CreatePrinterDC(64, 64, 300);
+  TPaintMetric m;
+  m.SetHDCMap(dc, 0, 0);
+  m.SetScriptTable(&table, 0, &seen);
+  Shape point{{{20, 30}}};
+  EXPECT_EQ(CallSign(FillFunc, 171, &m, point.Data(), rec.data(), rec.size(), 1.0f), 1);
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.left, 20);
+  EXPECT_EQ(seen.top, 30);
+  EXPECT_EQ(seen.width, int(int(Um(8)) * 300 / 25400.0 + 0.5));
+  EXPECT_EQ(seen.count, int32_t(bmp.size()));
+  EXPECT_EQ(seen.bytes, rec.data() + kPictureData);
+  int drawn = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) drawn += GetPixel(dc, x, y) != 0xFFFFFF;
+  EXPECT_EQ(drawn, 0);  // the host draws it
+  m.ClearScriptTable();
+  m.RestoreHDCMap();
+  DeleteDC(dc);
+}
+
+TEST(Pictures, GraphicMarkLoadsItsFileOnceWhicheverThreadDrawsFirst) {
+  ScratchDir dir("graphicthreads");
+  const std::vector<unsigned char> bmp = Bmp24();
+  test::WriteBytes(dir.file("mark.bmp"), bmp);
+  // The same picture drawn from a picture record is what each thread draws.
+  Canvas want(24, 24);
+  Background(want);
+  Shape point{{{5, 5}}};
+  auto rec = PictureRecord(bmp, 8, 6, 0, true);
+  CallSign(MainFunc, 171, &want.metric, point.Data(), rec.data(), rec.size(), 1.0f);
+  for (int workers : {1, 8}) {
+    test::OpenedRsc opened(test::SmallClassifier());
+    ASSERT_TRUE(opened.ok());
+    TMapRsc& rsc = *opened;
+    IMGGRAPHICMARK g{};
+    std::snprintf(g.FileName, sizeof g.FileName, "%s", dir.file("mark.bmp").c_str());
+    g.Width = Um(8), g.Height = Um(6), g.IsTransparent = 1;
+    std::vector<std::vector<uint32_t>> results(workers);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < workers; ++t)
+      threads.emplace_back([&, t] {
+        Canvas canvas(24, 24);
+        Background(canvas);
+        Shape p{{{5, 5}}};
+        POLYDATAEX* data = p.Data();
+        data->MapRsc = &rsc;
+        CallSign(MainFunc, 165, &canvas.metric, data, reinterpret_cast<const char*>(&g), sizeof g, 1.0f);
+        results[t] = canvas.Copy();
+      });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(g.FileNumber, 1) << workers;
+    EXPECT_NE(rsc.FurtherFile(1), nullptr);
+    EXPECT_EQ(rsc.FurtherFile(2), nullptr);  // loaded once
+    for (const auto& r : results) EXPECT_TRUE(r == want.Copy()) << workers;
   }
 }
 
