@@ -6,6 +6,7 @@
 
 #include "platform/kst_font_face.h"
 #include "platform/kst_gdi_internal.h"
+#include "platform/kst_image_decode.h"
 #include "platform/kst_text.h"
 
 #include FT_OUTLINE_H
@@ -203,6 +204,17 @@ std::unique_ptr<Bitmap> Bitmap::FromPng(const uint8_t* data, size_t size) {
   return b;
 }
 
+std::unique_ptr<Bitmap> Bitmap::FromMemory(const uint8_t* data, size_t size) {
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  if (!DecodeImage(data, size, &px, &w, &h)) return nullptr;
+  auto b = std::make_unique<Bitmap>(0, 0);
+  b->width_ = w;
+  b->height_ = h;
+  b->pixels_ = std::move(px);
+  return b;
+}
+
 std::unique_ptr<Bitmap> Bitmap::FromStream(IStream* stream) {
   if (!stream) return nullptr;
   std::vector<uint8_t> data;
@@ -214,7 +226,7 @@ std::unique_ptr<Bitmap> Bitmap::FromStream(IStream* stream) {
     if (done == 0 || hr != 0 || data.size() > (size_t{1} << 28)) break;
   }
   if (data.size() > (size_t{1} << 28)) return nullptr;
-  return FromPng(data.data(), data.size());
+  return FromMemory(data.data(), data.size());
 }
 
 bool Bitmap::SavePng(const std::string& path) const {
@@ -717,8 +729,89 @@ Status Graphics::DrawString(const char16_t* text, int length, const Font& font, 
   return FillPath(colour, p);
 }
 
+
+namespace {
+
+// A source pixel through the attributes: the colour key makes it fully
+// transparent, the colour matrix maps its channels.
+uint32_t Attributed(uint32_t p, const ImageAttributes* a) {
+  if (!a) return p;
+  if (a->hasKey) {
+    bool in = true;
+    for (int sh = 0; sh < 24 && in; sh += 8) {
+      const uint32_t v = (p >> sh) & 0xFF;
+      in = v >= ((a->keyLow >> sh) & 0xFF) && v <= ((a->keyHigh >> sh) & 0xFF);
+    }
+    if (in) return 0;
+  }
+  if (a->hasMatrix) {
+    // Channels in matrix order: red, green, blue, alpha.
+    const double in[5] = {((p >> 16) & 0xFF) / 255.0, ((p >> 8) & 0xFF) / 255.0, (p & 0xFF) / 255.0,
+                          ((p >> 24) & 0xFF) / 255.0, 1.0};
+    int out[4];
+    for (int j = 0; j < 4; ++j) {
+      double v = 0;
+      for (int k = 0; k < 5; ++k) v += in[k] * a->matrix[k][j];
+      out[j] = static_cast<int>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
+    }
+    p = static_cast<uint32_t>(out[3]) << 24 | static_cast<uint32_t>(out[0]) << 16 | static_cast<uint32_t>(out[1]) << 8 |
+        static_cast<uint32_t>(out[2]);
+  }
+  return p;
+}
+
+inline uint32_t BlendOver(uint32_t d, const int acc[4], int a) {
+  uint32_t out = d & 0xFF000000u;
+  for (int ch = 0; ch < 3; ++ch) {
+    const int dc = (d >> (8 * ch)) & 0xFF;
+    out |= static_cast<uint32_t>(dc + (acc[ch] - dc) * a / 255) << (8 * ch);
+  }
+  return out;
+}
+
+// Two pixels mixed channel by channel, the second by w / 256 (0..256),
+// rounded; two channels at a time.
+inline uint32_t Lerp(uint32_t x, uint32_t y, int w) {
+  const uint32_t v = static_cast<uint32_t>(256 - w), u = static_cast<uint32_t>(w);
+  const uint32_t rb = (((x & 0xFF00FFu) * v + (y & 0xFF00FFu) * u + 0x800080u) >> 8) & 0xFF00FFu;
+  const uint32_t ag = ((((x >> 8) & 0xFF00FFu) * v + ((y >> 8) & 0xFF00FFu) * u + 0x800080u) >> 8) & 0xFF00FFu;
+  return rb | ag << 8;
+}
+
+// One axis of an axis-aligned image drawing: for each device position, the
+// two source indices and the weight of the second in 1/256, or a negative
+// first index where the position lies beyond the image.
+struct AxisSample {
+  int first, second, weight;
+};
+void SampleAxis(int from, int to, double scale, double offset, double origin, double extent, int size,
+                std::vector<AxisSample>& out) {
+  out.resize(static_cast<size_t>(std::max(0, to - from)));
+  for (int p = from; p < to; ++p) {
+    const double l = (p + 0.5 - offset) / scale;
+    const double u = (l - origin) / extent * size - 0.5;
+    AxisSample& s = out[static_cast<size_t>(p - from)];
+    if (u < -0.5 || u > size - 0.5) {
+      s = {-1, -1, 0};
+      continue;
+    }
+    const int ui = static_cast<int>(std::floor(u));
+    s.first = std::clamp(ui, 0, size - 1);
+    s.second = std::clamp(ui + 1, 0, size - 1);
+    s.weight = static_cast<int>(std::lround((u - ui) * 256));
+  }
+}
+
+}  // namespace
+
 Status Graphics::DrawImage(const Bitmap& image, double x, double y, double w, double h) {
-  if (!image.Bits() || image.Width() <= 0 || !(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y)) return InvalidParameter;
+  return DrawImage(image, x, y, w, h, nullptr);
+}
+
+Status Graphics::DrawImage(const Bitmap& image, double x, double y, double w, double h, const ImageAttributes* attr) {
+  if (!image.Bits() || image.Width() <= 0 || !(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y))
+    return InvalidParameter;
+  if (attr && !attr->hasKey && !attr->hasMatrix) attr = nullptr;
   // Inverse mapping of each covered device pixel into the image, bilinear.
   Matrix m = world_;
   double det = m.m11 * m.m22 - m.m12 * m.m21;
@@ -729,6 +822,67 @@ Status Graphics::DrawImage(const Bitmap& image, double x, double y, double w, do
   int x0 = static_cast<int>(std::max(0.0, std::floor(minX))), x1 = static_cast<int>(std::min<double>(surface_.width, std::ceil(maxX)));
   int y0 = static_cast<int>(std::max(0.0, std::floor(minY))), y1 = static_cast<int>(std::min<double>(surface_.height, std::ceil(maxY)));
   const int iw = image.Width(), ih = image.Height();
+  const uint32_t* bits = image.Bits();
+  const double ox = x * m.m11 + m.dx, oy = y * m.m22 + m.dy;
+  if (m.m12 == 0 && m.m21 == 0 && m.m11 == 1 && m.m22 == 1 && w == iw && h == ih && ox == std::floor(ox) &&
+      oy == std::floor(oy) && std::fabs(ox) < 1e9 && std::fabs(oy) < 1e9) {
+    // At natural size on whole pixels every pixel is its source pixel.
+    const int left = static_cast<int>(ox), topRow = static_cast<int>(oy);
+    for (int py = y0; py < y1; ++py) {
+      const int sy = py - topRow;
+      if (sy < 0 || sy >= ih) continue;
+      uint32_t* row = surface_.Row(py);
+      const uint32_t* src = bits + static_cast<size_t>(sy) * iw;
+      const uint8_t* clip = clip_.empty() ? nullptr : &clip_[static_cast<size_t>(py) * surface_.width];
+      const int from = std::max(x0, left), to = static_cast<int>(std::min<int64_t>(x1, int64_t{left} + iw));
+      for (int px = from; px < to; ++px) {
+        const uint32_t p = attr ? Attributed(src[px - left], attr) : src[px - left];
+        int a = static_cast<int>(p >> 24);
+        if (clip) a = a * clip[px] / 255;
+        if (a == 255) {
+          row[px] = (row[px] & 0xFF000000u) | (p & 0xFFFFFFu);
+        } else if (a > 0) {
+          const int acc[4] = {static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                              static_cast<int>((p >> 16) & 0xFF), a};
+          row[px] = BlendOver(row[px], acc, a);
+        }
+      }
+    }
+    return Ok;
+  }
+  if (m.m12 == 0 && m.m21 == 0 && m.m11 > 0 && m.m22 > 0) {
+    // Axis-aligned: the weights of each column and row once, in 1/256.
+    std::vector<AxisSample> cols, rows;
+    SampleAxis(x0, x1, m.m11, m.dx, x, w, iw, cols);
+    SampleAxis(y0, y1, m.m22, m.dy, y, h, ih, rows);
+    for (int py = y0; py < y1; ++py) {
+      const AxisSample& r = rows[static_cast<size_t>(py - y0)];
+      if (r.first < 0) continue;
+      uint32_t* row = surface_.Row(py);
+      const uint32_t* top = bits + static_cast<size_t>(r.first) * iw;
+      const uint32_t* bottom = bits + static_cast<size_t>(r.second) * iw;
+      const uint8_t* clip = clip_.empty() ? nullptr : &clip_[static_cast<size_t>(py) * surface_.width];
+      for (int px = x0; px < x1; ++px) {
+        const AxisSample& s = cols[static_cast<size_t>(px - x0)];
+        if (s.first < 0) continue;
+        uint32_t q[4] = {top[s.first], top[s.second], bottom[s.first], bottom[s.second]};
+        if (attr)
+          for (uint32_t& v : q) v = Attributed(v, attr);
+        const uint32_t p = Lerp(Lerp(q[0], q[1], s.weight), Lerp(q[2], q[3], s.weight), r.weight);
+        int a = static_cast<int>(p >> 24);
+        if (clip) a = a * clip[px] / 255;
+        if (a <= 0) continue;
+        if (a == 255) {
+          row[px] = (row[px] & 0xFF000000u) | (p & 0xFFFFFFu);
+          continue;
+        }
+        const int acc[4] = {static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                            static_cast<int>((p >> 16) & 0xFF), a};
+        row[px] = BlendOver(row[px], acc, a);
+      }
+    }
+    return Ok;
+  }
   for (int py = y0; py < y1; ++py) {
     uint32_t* row = surface_.Row(py);
     for (int px = x0; px < x1; ++px) {
@@ -738,25 +892,62 @@ Status Graphics::DrawImage(const Bitmap& image, double x, double y, double w, do
       if (u < -0.5 || v < -0.5 || u > iw - 0.5 || v > ih - 0.5) continue;
       int ui = static_cast<int>(std::floor(u)), vi = static_cast<int>(std::floor(v));
       double fu = u - ui, fv = v - vi;
-      double acc[4] = {0, 0, 0, 0};
+      double sum[4] = {0, 0, 0, 0};
       for (int k = 0; k < 4; ++k) {
         int sx = std::clamp(ui + (k & 1), 0, iw - 1), sy = std::clamp(vi + (k >> 1), 0, ih - 1);
         double wgt = ((k & 1) ? fu : 1 - fu) * ((k >> 1) ? fv : 1 - fv);
-        uint32_t s = image.Bits()[static_cast<size_t>(sy) * iw + sx];
-        for (int ch = 0; ch < 4; ++ch) acc[ch] += wgt * ((s >> (8 * ch)) & 0xFF);
+        uint32_t src = Attributed(bits[static_cast<size_t>(sy) * iw + sx], attr);
+        for (int ch = 0; ch < 4; ++ch) sum[ch] += wgt * ((src >> (8 * ch)) & 0xFF);
       }
-      int a = static_cast<int>(acc[3] + 0.5);
+      int acc[4];
+      for (int ch = 0; ch < 4; ++ch) acc[ch] = static_cast<int>(sum[ch] + 0.5);
+      int a = acc[3];
       if (!clip_.empty()) a = a * clip_[static_cast<size_t>(py) * surface_.width + px] / 255;
       if (a <= 0) continue;
-      uint32_t d = row[px], out = d & 0xFF000000u;
-      for (int ch = 0; ch < 3; ++ch) {
-        int dc = (d >> (8 * ch)) & 0xFF, sc = static_cast<int>(acc[ch] + 0.5);
-        out |= static_cast<uint32_t>(dc + (sc - dc) * a / 255) << (8 * ch);
-      }
-      row[px] = out;
+      row[px] = BlendOver(row[px], acc, a);
     }
   }
   return Ok;
 }
+
+std::unique_ptr<Bitmap> Bitmap::Resampled(const Bitmap& image, int width, int height, const ImageAttributes* a) {
+  if (!image.Bits() || image.Width() <= 0 || width <= 0 || height <= 0 || width > kMaxImageSide ||
+      height > kMaxImageSide)
+    return nullptr;
+  if (a && !a->hasKey && !a->hasMatrix) a = nullptr;
+  auto out = std::make_unique<Bitmap>(width, height);
+  const int iw = image.Width(), ih = image.Height();
+  std::vector<AxisSample> cols, rows;
+  SampleAxis(0, width, 1.0, 0.0, 0.0, width, iw, cols);
+  SampleAxis(0, height, 1.0, 0.0, 0.0, height, ih, rows);
+  for (int py = 0; py < height; ++py) {
+    const AxisSample& r = rows[static_cast<size_t>(py)];
+    uint32_t* row = out->Bits() + static_cast<size_t>(py) * width;
+    if (r.first < 0) continue;
+    const uint32_t* top = image.Bits() + static_cast<size_t>(r.first) * iw;
+    const uint32_t* bottom = image.Bits() + static_cast<size_t>(r.second) * iw;
+    for (int px = 0; px < width; ++px) {
+      const AxisSample& s = cols[static_cast<size_t>(px)];
+      if (s.first < 0) continue;
+      uint32_t q[4] = {top[s.first], top[s.second], bottom[s.first], bottom[s.second]};
+      if (a)
+        for (uint32_t& v : q) v = Attributed(v, a);
+      row[px] = Lerp(Lerp(q[0], q[1], s.weight), Lerp(q[2], q[3], s.weight), r.weight);
+    }
+  }
+  return out;
+}
+
+void ImageAttributes::SetColorMatrix(const float (&m)[5][5]) {
+  hasMatrix = true;
+  std::memcpy(matrix, m, sizeof matrix);
+}
+
+void ImageAttributes::ResetColorMatrix() {
+  hasMatrix = false;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) matrix[i][j] = i == j ? 1.0f : 0.0f;
+}
+
 
 }  // namespace kst::gdiplus

@@ -102,8 +102,17 @@ class Bitmap {
   Bitmap(int width, int height);  // transparent black
   // Decodes a PNG stream; null on malformed data.
   static std::unique_ptr<Bitmap> FromPng(const uint8_t* data, size_t size);
-  // Reads a PNG stream from its current position to its end (at most 256 MB).
+  // Decodes PNG, JPEG, GIF or an uncompressed bitmap (kst_image_decode.h);
+  // null on malformed data.
+  static std::unique_ptr<Bitmap> FromMemory(const uint8_t* data, size_t size);
+  // Reads a picture stream from its current position to its end (at most
+  // 256 MB) and decodes it as FromMemory does.
   static std::unique_ptr<Bitmap> FromStream(IStream* stream);
+  // The image as Graphics::DrawImage samples it into a width x height
+  // rectangle at whole pixels, through the attributes (null: none), not yet
+  // blended: drawing the result at its natural size gives the same pixels.
+  // Null for sizes of 0 or beyond kMaxImageSide.
+  static std::unique_ptr<Bitmap> Resampled(const Bitmap& image, int width, int height, const struct ImageAttributes* a);
   int Width() const { return width_; }
   int Height() const { return height_; }
   uint32_t* Bits() { return pixels_.data(); }  // BGRA rows, top first
@@ -113,6 +122,19 @@ class Bitmap {
  private:
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> pixels_;
+};
+
+// How an image is drawn: a colour key (pixels whose red, green and blue
+// each lie between the bounds' are not drawn) and a 5 x 5 colour matrix
+// over (red, green, blue, alpha, 1) in 0..1, applied as a row vector.
+struct ImageAttributes {
+  bool hasKey = false;
+  ARGB keyLow = 0, keyHigh = 0;
+  bool hasMatrix = false;
+  float matrix[5][5] = {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}};
+  void SetColorKey(ARGB low, ARGB high) { hasKey = true, keyLow = low, keyHigh = high; }
+  void SetColorMatrix(const float (&m)[5][5]);
+  void ResetColorMatrix();
 };
 
 // Drawing over a device context's picture, or over a bitmap.
@@ -145,6 +167,8 @@ class Graphics {
   Status DrawString(const char16_t* text, int length, const Font& font, PointD origin, const StringFormat& format,
                     ARGB colour);
   Status DrawImage(const Bitmap& image, double x, double y, double w, double h);
+  // The same through the attributes (null: none).
+  Status DrawImage(const Bitmap& image, double x, double y, double w, double h, const ImageAttributes* attributes);
 
  private:
   Graphics() = default;

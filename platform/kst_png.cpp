@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/kst_gdi.h"
+#include "platform/kst_image_decode.h"
 
 namespace kst {
 
@@ -80,6 +81,7 @@ bool DecodePng(const uint8_t* data, size_t size, std::vector<uint32_t>* pixels, 
   png_set_user_limits(png, 16384, 16384);
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  if (int64_t{w} * h > kMaxImagePixels) png_error(png, "size");
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);

@@ -16,6 +16,8 @@
 #include "render/kst_hit_test.h"
 #include "render/kst_iml_library.h"
 #include "render/kst_line_signs.h"
+#include "render/kst_marks.h"
+#include "render/kst_picture.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_paint_seams.h"
 #include "render/kst_shift_line.h"
@@ -92,21 +94,31 @@ constexpr SignPrimitive kPmetShiftDot = Prim<IMGSHIFTDOT, pmetShiftDot>;
 constexpr SignPrimitive kMetCircle = Prim<IMGCIRCLE, MetCircle>;
 constexpr SignPrimitive kPmetCircle = Prim<IMGCIRCLE, pmetCirclePS>;
 constexpr SignPrimitive kTestCircle = Prim<IMGCIRCLE, TestCircle>;
+constexpr SignPrimitive kMetMark = Prim<IMGMARK, MetMark>;
+constexpr SignPrimitive kMetMultiMark = Prim<IMGMULTIMARK, MetMultiMark>;
+constexpr SignPrimitive kMetMarkGlass = Prim<IMGMARKGLASS, MetMarkGlass>;
+constexpr SignPrimitive kPmetMultiMark = Prim<IMGMULTIMARK, pmetMultiMark>;
+constexpr SignPrimitive kMetGraphicMark = Prim<IMGGRAPHICMARK, MetGraphicMark>;
+constexpr SignPrimitive kMetPicture = Prim<IMGPICTURE, MetPicture>;
+constexpr SignPrimitive kPmetGraphicMark = Prim<IMGGRAPHICMARK, pmetGraphicMark>;
+constexpr SignPrimitive kPmetPicture = Prim<IMGPICTURE, pmetPicture>;
+constexpr SignPrimitive kTestGraphicMark = Prim<IMGGRAPHICMARK, TestGraphicMark>;
+constexpr SignPrimitive kTestPicture = Prim<IMGPICTURE, TestPicture>;
 
 // Screen tables.
 constexpr SignTable kMain = Table(EmptyFunc, {
     {0, NullFunc}, {127, NullFunc}, {128, kMetLine}, {129, kMetDot}, {130, kMetLineDot}, {131, kMetDLine},
-    {132, kMetDotDLine}, {133, kMetDDot}, {134, kMetLineRDot}, {135, kMetSquare}, {136, Later}, {137, Later}, {138, Later}, {140, kMetCircle},
-    {142, Later}, {143, Later}, {144, Later}, {145, kMetLineLDot}, {146, Later}, {147, ScreenDraw}, {148, kMetShiftDot},
+    {132, kMetDotDLine}, {133, kMetDDot}, {134, kMetLineRDot}, {135, kMetSquare}, {136, Later}, {137, kMetMark}, {138, Later}, {140, kMetCircle},
+    {142, Later}, {143, kMetMultiMark}, {144, Later}, {145, kMetLineLDot}, {146, Later}, {147, ScreenDraw}, {148, kMetShiftDot},
     {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later}, {154, kMetSquareGlass},
     {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, kMetShiftLine}, {161, Later}, {162, kMetThicken},
-    {163, kMetMiddleThicken}, {164, kMetToneGlass}, {165, Later}, {166, Later}, {167, kMetPolygonGlass},
-    {168, kMetLineGlass}, {169, kMetDotGlass}, {170, Later}, {171, Later}, {199, Later}, {200, Later}, {201, ScreenDrawMixed},
+    {163, kMetMiddleThicken}, {164, kMetToneGlass}, {165, kMetGraphicMark}, {166, Later}, {167, kMetPolygonGlass},
+    {168, kMetLineGlass}, {169, kMetDotGlass}, {170, kMetMarkGlass}, {171, kMetPicture}, {199, Later}, {200, Later}, {201, ScreenDrawMixed},
     {221, CallVisual}, {250, CallVisual}, {255, ImgObject}});
 
 constexpr SignTable kSkelet = Same(
-    Table(SkeletEmptyFunc, {{137, Later}, {140, kMetCircle}, {142, Later}, {143, Later}, {147, SkeletDraw}, {150, Later},
-                            {151, Later}, {152, Later}, {161, Later}, {165, Later}, {170, Later}, {171, Later},
+    Table(SkeletEmptyFunc, {{137, kMetMark}, {140, kMetCircle}, {142, Later}, {143, kMetMultiMark}, {147, SkeletDraw}, {150, Later},
+                            {151, Later}, {152, Later}, {161, Later}, {165, kMetGraphicMark}, {170, kMetMarkGlass}, {171, kMetPicture},
                             {201, SkeletDrawMixed}}),
     {128, 129, 130, 131, 132, 133, 134, 135, 136, 138, 144, 145, 148, 149, 153, 154, 155, 156, 157, 158, 159,
      162, 163, 164, 166, 167, 168, 169, 199, 200, 221, 250},
@@ -117,19 +129,19 @@ constexpr SignTable kSkelet = Same(
 constexpr SignTable kTest = Same(
     Table(TestSingleLine, {{141, kTestCircle}, {142, Later}, {143, TestPoint}, {146, Later},
                            {147, TestScreenDraw}, {149, Later}, {150, Later}, {151, Later}, {152, Later},
-                           {156, Later}, {157, Later}, {159, kTestShiftLine}, {165, Later}, {170, TestPoint},
-                           {171, Later}, {199, Later}, {200, Later}, {201, TestScreenDrawMixed},
+                           {156, Later}, {157, Later}, {159, kTestShiftLine}, {165, kTestGraphicMark}, {170, TestPoint},
+                           {171, kTestPicture}, {199, Later}, {200, Later}, {201, TestScreenDrawMixed},
                            {250, TestCallVisual}}),
     {135, 136, 138, 144, 153, 154, 155, 164, 166, 167}, TestSquare);
 
 // Device tables.
 constexpr SignTable kFill = Table(pmetEmptyFunc, {
     {0, pmetNullFunc}, {127, pmetNullFunc}, {128, kPmetLine}, {129, kPmetDot}, {130, kPmetLineDot}, {135, kPmetSquare},
-    {136, Later}, {140, kPmetCircle}, {142, Later}, {143, Later}, {144, Later}, {146, Later}, {147, pmetDraw},
+    {136, Later}, {140, kPmetCircle}, {142, Later}, {143, kPmetMultiMark}, {144, Later}, {146, Later}, {147, pmetDraw},
     {148, kPmetShiftDot}, {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later},
     {154, kPmetSquareGlass}, {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, kPmetShiftLine},
-    {161, Later}, {162, kPmetThicken}, {163, kPmetMiddleThicken}, {164, kPmetToneGlass}, {165, Later},
-    {166, Later}, {167, kPmetPolygonGlass}, {168, kPmetLineGlass}, {169, kPmetDotGlass}, {171, Later}, {199, Later},
+    {161, Later}, {162, kPmetThicken}, {163, kPmetMiddleThicken}, {164, kPmetToneGlass}, {165, kPmetGraphicMark},
+    {166, Later}, {167, kPmetPolygonGlass}, {168, kPmetLineGlass}, {169, kPmetDotGlass}, {171, kPmetPicture}, {199, Later},
     {200, Later}, {201, pmetDrawMixed}, {221, pmetCallPaint}, {250, pmetCallPaint}, {255, pmetImgObject}});
 
 constexpr SignTable kFillPS =
@@ -224,6 +236,11 @@ size_t SignRecordMinimum(int number) {
     case 221:
     case 250: return sizeof(IMGLIBRARY);
     case 255: return sizeof(IMGOBJECT);
+    case 137: return sizeof(IMGMARK);
+    case 143: return sizeof(IMGMULTIMARK);
+    case 170: return sizeof(IMGMARKGLASS) + sizeof(IMGMULTIMARK);
+    case 165: return sizeof(IMGGRAPHICMARK);
+    case 171: return sizeof(IMGPICTURE);
     default: return 4;  // every record opens with a colour or a length
   }
 }
@@ -235,6 +252,9 @@ int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX
   if ((number == 221 || number == 250) && !LibrarySignFits(parameters, length)) return 0;
   if (number == 147 && !DrawListFits(parameters, length)) return 0;
   if (number == 159 && !ShiftRecordFits(parameters, length)) return 0;
+  if (number == 171 && !PictureFits(parameters, length)) return 0;
+  if (number == 143 && !MultiMarkFits(parameters, length, 0)) return 0;
+  if (number == 170 && !MultiMarkFits(parameters, length, sizeof(IMGMARKGLASS))) return 0;
   return table[number](context, data, parameters, scale);
 }
 

@@ -26,6 +26,10 @@ typedef int32_t (*SCRIPTDASH)(COLORREF colour, int32_t transparency, int32_t wid
                               void* parm);
 typedef int32_t (*SCRIPTROTATE)(double angle, int32_t x, int32_t y, void* parm);
 typedef int32_t (*SCRIPTELLIPSE)(int32_t x, int32_t y, int32_t rx, int32_t ry, void* parm);
+/* A picture drawn by a point sign: its rectangle (left, top, width,
+   height, device pixels) and the picture file's bytes. */
+typedef int32_t (*SCRIPTPICTURE)(int32_t left, int32_t top, int32_t width, int32_t height, const char* bytes,
+                                 int32_t count, void* parm);
 typedef int32_t (*SCRIPTARC)(int32_t x, int32_t y, int32_t xs, int32_t ys, int32_t xe, int32_t ye, int32_t rx,
                              int32_t ry, double angle, void* parm);
 
@@ -45,7 +49,8 @@ typedef struct SCRIPTTABLEPRO {
   SCRIPTROTATE Rotate;        /* 15 */
   SCRIPTELLIPSE Ellipse;      /* 16 */
   SCRIPTARC Arc;              /* 17 */
-  void* Reserved18[16];       /* 18..33 */
+  SCRIPTPICTURE Picture;      /* 18 */
+  void* Reserved19[15];       /* 19..33 */
 } SCRIPTTABLEPRO;
 
 /* The older host table: six slots and no host parameter. The polygon
