@@ -122,6 +122,8 @@
 
 /* Object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstsxf.h"
+/* The overlay engine (ovl) */
+#include "kstovl.h"
 #include "kstplatform.h"
 
 #endif /* KSTMAP_H */

@@ -105,6 +105,7 @@ const Seam kSeams[] = {
      [] {
        return MembersExcept(CurrentObjectWriteAccess(), &ObjectWriteAccess::lockMap, &ObjectWriteAccess::unlockMap);
      }},
+    {"objects ObjectCutAccess (geometry/)", [] { return Members(CurrentObjectCutAccess()); }},
     {"render MapViewAccess (render/)", [] { return Members(MapViews()); }},
     {"render MapMetricAccess (render/)",
      [] { return MembersExcept(MapMetrics(), &MapMetricAccess::buildSpline); }},

@@ -1,0 +1,9 @@
+#include "geometry/kst_geometry_install.h"
+
+#include "geometry/kst_ovlcreate.h"
+
+namespace kst {
+
+void InstallGeometryServices() { InstallCrossObjectCut(); }
+
+}  // namespace kst
