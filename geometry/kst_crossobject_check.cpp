@@ -173,7 +173,7 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
       else if (ends & kOvlA1B1) at = a1;
       else if (ends & kOvlA0B1) at = a0;
       else if (ends & kOvlA1B0) at = a1;
-      if (duplicate(at, r1.contour, r2.contour, false)) return 0;
+      if (duplicate(at, r1.contour, r2.contour, !same)) return 0;
       if (ends) {
         if (!same) {
           record(44, at, r1.contour, r2.contour, s1 + 1, s2 + 1);
