@@ -39,23 +39,6 @@ std::u16string Decimal(int v) {
   return std::u16string(s.begin(), s.end());
 }
 
-// The points of contour n of the source with heights (kNoHeight for a 2D
-// metric); false when a point cannot be read.
-bool ReadContour(TDataEdit& src, int n, std::vector<POINTDESC>& out) {
-  out.clear();
-  int count = src.SubjectPointCount(n);
-  for (int k = 1; k <= count; ++k) {
-    if (!src.GoPointSubject(k, n)) return false;
-    POINTDESC p{};
-    p.X = src.XDouble();
-    p.Y = src.YDouble();
-    p.H = src.HDouble();
-    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return false;
-    out.push_back(p);
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---- construction ------------------------------------------------------
@@ -542,11 +525,9 @@ int TCrossObject::CopySubject(OBJECTDESC* set, int subject) {
   set->PointCount = 0;
   EmptyFrame(set);
   int lo = subject < 0 ? 0 : subject, hi = subject < 0 ? src.contours - 1 : subject;
-  std::vector<POINTDESC> raw;
   for (int i = lo; i <= hi; ++i) {
     const bool required = i == 0 || i == subject;
-    if (!ReadContour(*src.edit, i, raw)) return SetError(src.fromEdit ? 108 : 109, set->Number);
-    const int n = int(raw.size());
+    const int n = std::max(0, src.edit->SubjectPointCount(i));
     if (n < set->MinPoints) {
       if (required) return SetError(5, set->Number);
       continue;
@@ -558,11 +539,16 @@ int TCrossObject::CopySubject(OBJECTDESC* set, int subject) {
     int stored = 0;
     double S = 0;
     bool dropped = false;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 1; k <= n; ++k) {
+      if (!src.edit->GoPointSubject(k, i)) return SetError(src.fromEdit ? 108 : 109, set->Number);
       POINTDESC p{};
-      p.X = raw[size_t(k)].X;
-      p.Y = raw[size_t(k)].Y;
-      p.H = Heights && raw[size_t(k)].H != kNoHeight ? raw[size_t(k)].H : 0;
+      p.X = src.edit->XDouble();
+      p.Y = src.edit->YDouble();
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return SetError(src.fromEdit ? 108 : 109, set->Number);
+      if (Heights) {
+        const double h = src.edit->HDouble();
+        p.H = h != kNoHeight && std::isfinite(h) ? h : 0;
+      }
       if (stored > 0) {
         const POINTDESC& q = out[stored - 1];
         if (!keepRepeats && std::fabs(p.X - q.X) < CrossPrecision && std::fabs(p.Y - q.Y) < CrossPrecision) {

@@ -26,10 +26,8 @@ bool FramesMeet(const DFRAME& a, const DFRAME& b) {
 
 DOUBLEPOINT Pt(const POINTDESC& p) { return {p.X, p.Y}; }
 
-double Angle(const POINTDESC& a, const POINTDESC& b) {
-  double d = std::atan2(a.Y - b.Y, a.X - b.X) * 180.0 / 3.14159265358979323846;
-  return d < 0 ? d + 360 : d;
-}
+// cos(3 degrees): the limit of a spike's inner angle.
+constexpr double kCos3 = 0.99862953475457387;
 
 }  // namespace
 
@@ -148,8 +146,11 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
       }
       const double dxa = a1.X - a0.X, dya = a1.Y - a0.Y, dxb = b1.X - b0.X, dyb = b1.Y - b0.Y;
       if (std::fabs(dxa) >= 1e-6 && std::fabs(dya) >= 1e-6 && std::fabs(dxb) >= 1e-6 && std::fabs(dyb) >= 1e-6) {
-        const double g1 = Angle(A0, A1), g2 = Angle(B0, B1);
-        if (std::fabs(180 - std::fabs(g1 - g2)) < 3) record(47, shared, r1.contour, r2.contour, sharedNumber, sharedNumber);
+        // The directions A0-A1 and B0-B1 differ by more than 177 degrees:
+        // the contour turns back on itself.
+        const double dot = dxa * dxb + dya * dyb;
+        const double lengths = std::sqrt((dxa * dxa + dya * dya) * (dxb * dxb + dyb * dyb));
+        if (dot < -kCos3 * lengths) record(47, shared, r1.contour, r2.contour, sharedNumber, sharedNumber);
       }
       return 0;
     }
@@ -228,12 +229,46 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
     return runs[size_t(x)].frame.X1 < runs[size_t(y)].frame.X1 || (runs[size_t(x)].frame.X1 == runs[size_t(y)].frame.X1 && x < y);
   });
   const bool area = set->Local == 1;
+  // Segments of a part whose frames reach another part's frame.
+  std::vector<int> near1, near2;
+  auto reaching = [&](const PartRun& r, const DFRAME& f, std::vector<int>& out) {
+    out.clear();
+    const POINTDESC* q = P + r.first;
+    for (int s = r.start; s < r.start + r.count; ++s) {
+      const POINTDESC &u = q[s], &v = q[s + 1];
+      if (std::min(u.X, v.X) - f.X2 > a || f.X1 - std::max(u.X, v.X) > a || std::min(u.Y, v.Y) - f.Y2 > a ||
+          f.Y1 - std::max(u.Y, v.Y) > a)
+        continue;
+      out.push_back(s);
+    }
+  };
   auto pairOfParts = [&](int i, int j) -> int {
     const PartRun &ri = runs[size_t(i)], &rj = runs[size_t(j)];
     const bool same = ri.contour == rj.contour;
     if (!same && !area) return 0;
-    for (int s1 = ri.start; s1 < ri.start + ri.count; ++s1) {
-      for (int s2 = rj.start; s2 < rj.start + rj.count; ++s2) {
+    if (i == j) {
+      // Within one part: a sweep along X over its segments.
+      const POINTDESC* q = P + ri.first;
+      near1.clear();
+      for (int s = ri.start; s < ri.start + ri.count; ++s) near1.push_back(s);
+      auto lo = [&](int s) { return std::min(q[s].X, q[s + 1].X); };
+      auto hi = [&](int s) { return std::max(q[s].X, q[s + 1].X); };
+      std::sort(near1.begin(), near1.end(), [&](int x, int y) { return lo(x) < lo(y) || (lo(x) == lo(y) && x < y); });
+      for (size_t u = 0; u < near1.size(); ++u) {
+        const double reach = hi(near1[u]) + a;
+        for (size_t v = u + 1; v < near1.size() && lo(near1[v]) <= reach; ++v) {
+          const int x = std::min(near1[u], near1[v]), y = std::max(near1[u], near1[v]);
+          const int r = pairOfSegments(ri, x, ri, y);
+          if (r < 0) return -1;
+          if (r > 0) return 0;
+        }
+      }
+      return 0;
+    }
+    reaching(ri, rj.frame, near1);
+    reaching(rj, ri.frame, near2);
+    for (int s1 : near1) {
+      for (int s2 : near2) {
         int x = s1, y = s2;
         const PartRun *px = &ri, *py = &rj;
         if (same) {
