@@ -142,7 +142,10 @@ int TCrossObject::GetNext(Output& out) {
     if (!Location) return SetError(620, 2);
   }
   if (!Object.Checked) {
-    if (!SetFrameOfParts(&Object) || !CheckSelfCrossing(&Object)) {
+    // Points and labels have no segments to check.
+    if (Object.MinPoints <= 1 || CheckOff || NoCheck) {
+      Object.Checked = 1;
+    } else if (!SetFrameOfParts(&Object) || !CheckSelfCrossing(&Object)) {
       Object.Ready = 0;
       return 0;
     }

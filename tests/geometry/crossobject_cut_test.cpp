@@ -4,6 +4,8 @@
 // of the line and the polygon), plus the order and codes of the pieces.
 #include <gtest/gtest.h>
 
+#include "foundation/kst_catalogue.h"
+#include "objects/kst_objwrite.h"
 #include "tests/geometry/crossobject_fixture.h"
 
 namespace kst::test {
@@ -259,6 +261,57 @@ TEST(CrossObjectCheckOrder, ResultsAndObjectsNeedTheirPredecessors) {
   ASSERT_TRUE(e.SetTemplet(&t, -1, 0));
   EXPECT_EQ(e.GetNextObject(&part), 0);
   EXPECT_EQ(e.GetErrorCode(), 34);
+}
+
+TEST(CrossObjectPoints, APointObjectIsLocatedByItsFirstPoint) {
+  TDataEdit t = Metric({Square(0, 0, 10)}), in = Metric({{{5, 5}}}), out = Metric({{{50, 5}}});
+  TCrossObject e(0, 1, 1e-6);
+  ASSERT_TRUE(e.SetTemplet(&t, -1, 0));
+  TDataEdit part;
+  part.Create(int(kIdDouble2), 0);
+  EXPECT_EQ(e.SetObjectCross(&in, -1, kT, 0, 2, 0x60), 1);
+  EXPECT_EQ(e.GetNextObject(&part), 0);
+  EXPECT_EQ(e.GetErrorCode(), 17);
+  EXPECT_EQ(e.SetObjectCross(&out, -1, kT, 0, 2, 0x60), 2);
+}
+
+// The cut that the commit of new objects uses, as installed by the start.
+TEST(CrossObjectBorderCut, PartsAndFailuresWithTheEnginesText) {
+  const ObjectCutAccess cut = CurrentObjectCutAccess();
+  ASSERT_TRUE(cut.create && cut.next && cut.errorCode && cut.errorText && cut.release);
+  TDataEdit border = Metric({Square(0, 0, 10)});
+  TDataEdit area = Metric({Square(5, 5, 10)});
+  int status = 0;
+  void* c = cut.create(&border, &area, kLocalSquare, 1e-6, &status);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(status, 3);
+  TDataEdit part;
+  part.Create(int(kIdDouble2), 0);
+  EXPECT_EQ(cut.next(c, &part), 1);
+  EXPECT_NEAR(part.Square(), 25, 1e-9);
+  EXPECT_EQ(cut.next(c, &part), 0);  // the outside part is not asked for
+  EXPECT_EQ(cut.errorCode(c), 0);
+  cut.release(c);
+  // An area whose contour is not closed cannot be cut: 60113 with the text.
+  const int language = KestrumLanguageValue();
+  StoreKestrumLanguage(1);
+  TDataEdit open = Metric({{{5, 5}, {15, 5}, {15, 15}, {5, 15}}});
+  c = cut.create(&border, &open, kLocalSquare, 1e-6, &status);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(status, 3);
+  EXPECT_EQ(cut.next(c, &part), 0);
+  EXPECT_EQ(cut.errorCode(c), 60113);
+  EXPECT_STREQ(cut.errorText(c), "Square method processing. Object or subobject contour is not circuitous");
+  cut.release(c);
+  StoreKestrumLanguage(language);
+  // Inside and outside as a whole.
+  TDataEdit inside = Metric({Square(2, 2, 2)}), apart = Metric({Square(20, 20, 2)});
+  for (auto [object, expected] : {std::pair{&inside, 1}, std::pair{&apart, 2}}) {
+    c = cut.create(&border, object, kLocalSquare, 1e-6, &status);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(status, expected);
+    cut.release(c);
+  }
 }
 
 }  // namespace
