@@ -181,7 +181,10 @@ int TCrossObject::GetLocationObject(double precision) {
 // stretch as new vertices of both sets; then inserts them.
 int TCrossObject::SnapAndSplit() {
   const double t = AdjustPrecision, c = CrossPrecision;
-  const double pad = std::max(t, 1e-6);
+  // Points within sqrt(10) t of a segment (squared distance up to 10 t^2)
+  // are taken onto it.
+  const double reach = std::sqrt(10.0) * t;
+  const double pad = std::max(reach, 1e-6);
   std::vector<Seg> ts = Segments(Templet, pad), os = Segments(Object, pad);
   std::vector<std::vector<DOUBLEPOINT>> tSplit(size_t(Templet.PointCount)), oSplit(size_t(Object.PointCount));
   POINTDESC* T = Templet.Points;
@@ -212,7 +215,7 @@ int TCrossObject::SnapAndSplit() {
       const DOUBLEPOINT q = Pt(O[e]);
       if ((O[e].Marks & 0x02) || Near(q, A0, t) || Near(q, A1, t)) continue;
       DOUBLEPOINT f{};
-      if (footOn(q, A0, A1, f) < t) {
+      if (footOn(q, A0, A1, f) <= reach) {
         tSplit[size_t(ai)].push_back(f);
         moveObject(e, f);
       }
@@ -222,7 +225,7 @@ int TCrossObject::SnapAndSplit() {
       const DOUBLEPOINT q = Pt(T[e]);
       if (Near(q, O[bi], t) || Near(q, O[bi + 1], t)) continue;
       DOUBLEPOINT f{};
-      if (footOn(q, O[bi], O[bi + 1], f) < t) oSplit[size_t(bi)].push_back(q);
+      if (footOn(q, O[bi], O[bi + 1], f) <= reach) oSplit[size_t(bi)].push_back(q);
     }
     const DOUBLEPOINT a0 = Pt(A0), a1 = Pt(A1), b0 = Pt(O[bi]), b1 = Pt(O[bi + 1]);
     DOUBLEPOINT p1{}, p2{};

@@ -230,6 +230,33 @@ TEST(CrossObjectSnap, AnObjectPointNearAVertexMovesOntoIt) {
   }
 }
 
+TEST(CrossObjectSnap, PointsNearASegmentMoveOntoItWithinTheSnapReach) {
+  // An object point 0.002 from a template side (precision 0.001) moves onto
+  // the foot, which becomes a template vertex; at 0.004 it stays.
+  for (auto [offset, moved] : {std::pair{0.002, true}, std::pair{0.004, false}}) {
+    TDataEdit t = Metric({Square(0, 0, 10)});
+    TDataEdit line = Metric({{{5, 5}, {5, -offset}, {7, -5}}});
+    TCrossObject e(0, 0, 1e-6);
+    ASSERT_TRUE(e.SetTemplet(&t, -1, 0));
+    ASSERT_GT(e.SetObjectCross(&line, -1, 0.001, 0, 0, 0x60), 0);
+    bool foot = false;
+    for (int k = 0; k < e.Templet.PointCount; ++k) foot = foot || (e.Templet.Points[k].X == 5 && e.Templet.Points[k].Y == 0);
+    EXPECT_TRUE(foot) << offset;  // the foot, or the crossing where the point stayed
+    bool stays = false;
+    for (int k = 0; k < e.Object.PointCount; ++k) stays = stays || e.Object.Points[k].Y == -offset;
+    EXPECT_EQ(stays, !moved) << offset;
+  }
+  // A template vertex 0.0014 from an object segment becomes an object vertex.
+  TDataEdit t = Metric({Square(0, 0, 10)});
+  TDataEdit line = Metric({{{-1, 11.002}, {1, 9.002}}});
+  TCrossObject e(0, 0, 1e-6);
+  ASSERT_TRUE(e.SetTemplet(&t, -1, 0));
+  ASSERT_GT(e.SetObjectCross(&line, -1, 0.001, 0, 0, 0x60), 0);
+  bool vertex = false;
+  for (int k = 0; k < e.Object.PointCount; ++k) vertex = vertex || (e.Object.Points[k].X == 0 && e.Object.Points[k].Y == 10);
+  EXPECT_TRUE(vertex);
+}
+
 TEST(CrossObjectSnap, CrossingPointsAreVerticesOfBothAndListedInTemplateOrder) {
   TDataEdit t = Metric({Square(0, 0, 10)}), o = Metric({Square(5, 5, 10)});
   TCrossObject e(0, 0, 1e-6);
