@@ -120,8 +120,18 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
     const int segments = nPoints - 1;
     const bool closing = same && closed && s1 == 0 && s2 == segments - 1 && segments > 2;
     if (same && (n == 1 || closing)) {
-      const int kind = OvlGetCrossPoint(&a0, &a1, &b0, &b1, &p1, &p2, c, 0);
-      const int meet = kind & kOvlMeetMask;
+      // Neighbours that share their point exactly, are not short and do
+      // not run back along each other meet at that point alone.
+      int meet = 0;
+      const double ux = a1.X - a0.X, uy = a1.Y - a0.Y, vx = b1.X - b0.X, vy = b1.Y - b0.Y;
+      const bool joined = closing ? (a0.X == b1.X && a0.Y == b1.Y) : (a1.X == b0.X && a1.Y == b0.Y);
+      const bool longEnough = std::max(std::fabs(ux), std::fabs(uy)) >= 2 * c &&
+                              std::max(std::fabs(vx), std::fabs(vy)) >= 2 * c;
+      const double cross = ux * vy - uy * vx, dot = ux * vx + uy * vy;
+      if (joined && longEnough && (dot > 0 || std::fabs(cross) > 1e-6 * std::sqrt((ux * ux + uy * uy) * (vx * vx + vy * vy))))
+        meet = 1;
+      else
+        meet = OvlGetCrossPoint(&a0, &a1, &b0, &b1, &p1, &p2, c, 0) & kOvlMeetMask;
       if (meet == 2) {
         record(41, {(a0.X + a1.X) / 2, (a0.Y + a1.Y) / 2}, r1.contour, r2.contour, s1 + 1, s2 + 1);
         return 0;
