@@ -540,11 +540,10 @@ int TCrossObject::CopySubject(OBJECTDESC* set, int subject) {
     double S = 0;
     bool dropped = false;
     for (int k = 1; k <= n; ++k) {
-      if (!src.edit->GoPointSubject(k, i)) return SetError(src.fromEdit ? 108 : 109, set->Number);
+      if (!(k == 1 ? src.edit->GoPointSubject(1, i) : src.edit->NextPoint()))
+        return SetError(src.fromEdit ? 108 : 109, set->Number);
       POINTDESC p{};
-      p.X = src.edit->XDouble();
-      p.Y = src.edit->YDouble();
-      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return SetError(src.fromEdit ? 108 : 109, set->Number);
+      if (!src.edit->PointXY(p.X, p.Y) || !std::isfinite(p.X) || !std::isfinite(p.Y)) return SetError(src.fromEdit ? 108 : 109, set->Number);
       if (Heights) {
         const double h = src.edit->HDouble();
         p.H = h != kNoHeight && std::isfinite(h) ? h : 0;
