@@ -241,6 +241,11 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
   const bool area = set->Local == 1;
   // Segments of a part whose frames reach another part's frame.
   std::vector<int> near1, near2;
+  struct Span {
+    double lo, hi;
+    int s;
+  };
+  std::vector<Span> spans;
   auto reaching = [&](const PartRun& r, const DFRAME& f, std::vector<int>& out) {
     out.clear();
     const POINTDESC* q = P + r.first;
@@ -259,15 +264,19 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
     if (i == j) {
       // Within one part: a sweep along X over its segments.
       const POINTDESC* q = P + ri.first;
-      near1.clear();
-      for (int s = ri.start; s < ri.start + ri.count; ++s) near1.push_back(s);
-      auto lo = [&](int s) { return std::min(q[s].X, q[s + 1].X); };
-      auto hi = [&](int s) { return std::max(q[s].X, q[s + 1].X); };
-      std::sort(near1.begin(), near1.end(), [&](int x, int y) { return lo(x) < lo(y) || (lo(x) == lo(y) && x < y); });
-      for (size_t u = 0; u < near1.size(); ++u) {
-        const double reach = hi(near1[u]) + a;
-        for (size_t v = u + 1; v < near1.size() && lo(near1[v]) <= reach; ++v) {
-          const int x = std::min(near1[u], near1[v]), y = std::max(near1[u], near1[v]);
+      spans.clear();
+      for (int s = ri.start; s < ri.start + ri.count; ++s)
+        spans.push_back({std::min(q[s].X, q[s + 1].X), std::max(q[s].X, q[s + 1].X), s});
+      // A run along a smooth contour is mostly in order along X already.
+      auto before = [](const Span& x, const Span& y) { return x.lo < y.lo || (x.lo == y.lo && x.s < y.s); };
+      if (!std::is_sorted(spans.begin(), spans.end(), before)) {
+        std::reverse(spans.begin(), spans.end());
+        if (!std::is_sorted(spans.begin(), spans.end(), before)) std::sort(spans.begin(), spans.end(), before);
+      }
+      for (size_t u = 0; u < spans.size(); ++u) {
+        const double reach = spans[u].hi + a;
+        for (size_t v = u + 1; v < spans.size() && spans[v].lo <= reach; ++v) {
+          const int x = std::min(spans[u].s, spans[v].s), y = std::max(spans[u].s, spans[v].s);
           const int r = pairOfSegments(ri, x, ri, y);
           if (r < 0) return -1;
           if (r > 0) return 0;
