@@ -130,6 +130,8 @@
 /* Point-in-polygon testers (geom), object-record contexts (sxf) and the host's windows (platform stand-ins) */
 #include "kstgeom.h"
 #include "kstsxf.h"
+/* The overlay engine (ovl) */
+#include "kstovl.h"
 #include "kstplatform.h"
 
 #endif /* KSTMAP_H */

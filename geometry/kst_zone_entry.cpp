@@ -73,7 +73,7 @@ int BuildOffsetLine(double distance, TObjectInfo* info, int subject, int round, 
   });
 }
 
-void InstallGeometryServices() {
+void InstallZoneServices() {
   ObjectZoneAccess access = ObjectZones();
   access.zone = BuildZone;
   access.halfZone = BuildHalfZone;

@@ -211,15 +211,16 @@ int TObjectInfo::CommitNewObject(int list, int& done) {
         largestNumber = piece.number_;
       }
     }
-    if (cutter.errorCode && cutter.errorCode(cut)) {
+    if (const int failure = cutter.errorCode ? cutter.errorCode(cut) : 0) {
+      const int code = failure == kObjErrMemory ? kObjErrMemory : kObjErrCut;
       const char* text = cutter.errorText ? cutter.errorText(cut) : nullptr;
-      map_->LogObjectError(kObjErrCut, text ? text : "");
+      map_->LogObjectError(code, text ? text : "");
       cutter.release(cut);
       // The parts of a cut that failed are taken back while the stored
       // object still stands, so that it is not kept twice.
       if (!replaced)
         for (const WrittenPart& w : written) map_->DeleteStoredObject(w.number, w.sheet);
-      error_ = kObjErrCut;
+      error_ = code;
       return 0;
     }
     cutter.release(cut);

@@ -32,13 +32,18 @@ struct ObjectWriteAccess {
   TMap* (*documentMap)(TMap* map, int number) = nullptr;
 };
 
-// One cut of an object's metric by a border (ovlCreateDataEdit and the rest).
+// One cut of an object's metric by a border (the overlay engine of
+// geometry/, over ovlCreateDataEdit and its pieces). Until geometry/
+// installs it the table is empty, and CommitNewObject cannot place an
+// object that crosses a sheet border (60001 in the map's log).
 struct ObjectCutAccess {
   // Makes the cut: status 1 the object lies within the border, 2 nothing of
   // it is inside, anything else it crosses; null when it cannot be made.
   void* (*create)(TDataEdit* border, TDataEdit* object, int local, double precision, int* status) = nullptr;
   // The next part into the editor: 1 a part, 0 no more.
   int (*next)(void* cut, TDataEdit* part) = nullptr;
+  // 0 when the cut went well, else the library's code for the map's log
+  // (60001 out of memory, 60113 the cut failed), with errorText's text.
   int (*errorCode)(void* cut) = nullptr;
   const char* (*errorText)(void* cut) = nullptr;
   void (*release)(void* cut) = nullptr;
@@ -53,17 +58,12 @@ struct FormulaAccess {
 
 // Each returns the previous table.
 ObjectWriteAccess InstallObjectWriteAccess(const ObjectWriteAccess& access);
-// The library installs its own cut of a metric by a convex border; the
-// overlay subsystem replaces it.
+// geometry/ installs the cut of its overlay engine.
 ObjectCutAccess InstallObjectCutAccess(const ObjectCutAccess& access);
 FormulaAccess InstallFormulaAccess(const FormulaAccess& access);
 ObjectWriteAccess CurrentObjectWriteAccess();
 ObjectCutAccess CurrentObjectCutAccess();
 FormulaAccess CurrentFormulaAccess();
-
-// The library's own cut: clips lines and areas by the main contour of a
-// convex border (areas by polygon clipping, lines into the runs inside).
-ObjectCutAccess ConvexBorderCut();
 
 }  // namespace kst
 

@@ -7,3 +7,19 @@ if(KST_GEOMETRY_GEOS_C AND KST_GEOMETRY_GEOS_INCLUDE)
   target_link_libraries(kst_test_geometry PRIVATE ${KST_GEOMETRY_GEOS_C})
   target_compile_definitions(kst_test_geometry PRIVATE KST_HAVE_GEOS=1)
 endif()
+# GEOS judges the overlay engine's pieces, findings and point locations.
+find_library(KST_GEOS_C_GEOMETRY geos_c)
+target_link_libraries(kst_test_geometry PRIVATE ${KST_GEOS_C_GEOMETRY})
+
+# A C host drives the ovl functions through the shared library on the map of
+# the metric test writer, with GEOS as the judge.
+add_executable(kst_test_ovl_c_api ${CMAKE_CURRENT_SOURCE_DIR}/geometry/c_api/ovl_c_api_test.c)
+target_link_libraries(kst_test_ovl_c_api PRIVATE kestrum64 m ${KST_GEOS_C_GEOMETRY})
+target_include_directories(kst_test_ovl_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+set(kst_ovl_folder ${CMAKE_CURRENT_BINARY_DIR}/scratch/ovl_c_api)
+file(MAKE_DIRECTORY ${kst_ovl_folder})
+add_test(NAME ovl_c_api_map COMMAND kst_write_metric_map ${kst_ovl_folder})
+set_tests_properties(ovl_c_api_map PROPERTIES FIXTURES_SETUP ovl_c_api_fixture ENVIRONMENT "${KST_TEST_ENV}")
+add_test(NAME ovl_c_api COMMAND kst_test_ovl_c_api ${kst_ovl_folder}/metric.sit)
+set_tests_properties(ovl_c_api PROPERTIES FIXTURES_REQUIRED ovl_c_api_fixture ENVIRONMENT "${KST_TEST_ENV}"
+  TIMEOUT ${KST_TEST_TIMEOUT})

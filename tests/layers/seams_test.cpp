@@ -111,6 +111,7 @@ const Seam kSeams[] = {
      [] {
        return MembersExcept(ObjectZones(), &ObjectZoneAccess::spline, &ObjectZoneAccess::smoothingSpline);
      }},
+    {"objects ObjectCutAccess (geometry/)", [] { return Members(CurrentObjectCutAccess()); }},
     {"render MapViewAccess (render/)", [] { return Members(MapViews()); }},
     {"render MapMetricAccess (render/)",
      [] { return MembersExcept(MapMetrics(), &MapMetricAccess::buildSpline); }},

@@ -107,7 +107,7 @@ TEST_F(Placement, AnObjectOutsideItsMapMovesIntoAnOverlappingMapOfTheDocument) {
 }
 
 TEST_F(Placement, AFailedCutTakesItsPartsBackAndKeepsTheStoredObject) {
-  ObjectCutAccess failing = ConvexBorderCut();
+  ObjectCutAccess failing = CurrentObjectCutAccess();
   failing.errorCode = [](void*) { return 1; };
   ObjectCutAccess previous = InstallObjectCutAccess(failing);
   int n = AddLine(1, {{50, 50}, {50, 60}});
