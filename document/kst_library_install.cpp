@@ -4,6 +4,7 @@
 
 #include "classifier/kst_classifier_install.h"
 #include "document/kst_doclist.h"
+#include "geometry/kst_geometry_install.h"
 #include "objects/kst_objects_install.h"
 #include "raster/kst_rmf.h"
 #include "render/kst_render_install.h"
@@ -18,6 +19,7 @@ void InstallLibraryServices() {
     // installed into a shared table.
     InstallClassifierServices();
     InstallObjectsServices();
+    InstallGeometryServices();
     InstallSelectServices();
     InstallRenderServices();
     InstallRasterServices();

@@ -1,0 +1,18 @@
+#include "geometry/kst_geometry_install.h"
+
+#include <memory>
+
+#include "geometry/kst_pointcross.h"
+#include "objects/kst_objgeom_seams.h"
+
+namespace kst {
+
+int GeometryInsertPointCross(TObjectInfo* info, TObjectInfo* other, int, int otherSubject, int subject) {
+  // The engine is large (fixed tables): it lives on the heap.
+  auto engine = std::make_unique<TPointCross>();
+  return engine->InsertPointCrossFirst(info, other, otherSubject, subject);
+}
+
+void InstallGeometryServices() { InstallObjectCrossAccess(ObjectCrossAccess{&GeometryInsertPointCross}); }
+
+}  // namespace kst
