@@ -147,7 +147,9 @@ int TPointCross::LoadObjects(TDataEdit& first, TDataEdit& second, int mode, int 
 
 int TPointCross::Realloc() {
   if (FirstCross && SecondCross) {
-    const size_t grown = size_t(Capacity) + kCrossListStep;
+    // Doubling (1000, 2000, 4000, ...) keeps Capacity a multiple of 1000
+    // and the copying linear in the number of crossings.
+    const size_t grown = size_t(Capacity) + size_t(std::max(Capacity, kCrossListStep));
     auto* a = static_cast<POINTCROSS*>(std::calloc(grown, sizeof(POINTCROSS)));
     auto* b = static_cast<POINTCROSS*>(std::calloc(grown, sizeof(POINTCROSS)));
     if (!a || !b) {
@@ -161,7 +163,7 @@ int TPointCross::Realloc() {
     FreeLists();
     FirstCross = a;
     SecondCross = b;
-    Capacity += kCrossListStep;
+    Capacity = int32_t(grown);
     return 1;
   }
   if (!FirstCross) FirstCross = static_cast<POINTCROSS*>(std::calloc(size_t(Capacity), sizeof(POINTCROSS)));
@@ -303,7 +305,8 @@ int pcCrossLengthData(TPointCross* e, DOUBLEPOINT* p1, DOUBLEPOINT* p2, int k1, 
   const int count2 = int(b->size());
   if (count2 == 0) return 0;
   const bool closedB = Closed(*b);
-  std::vector<Hit> hits;
+  thread_local std::vector<Hit> hits;
+  hits.clear();
   crossing::FindSegmentHits(*a, closedA, k, *b, closedB, e->Precision,
                             inSearch ? static_cast<SegmentGrid*>(e->SearchGrid) : nullptr, hits);
   for (const Hit& h : hits) {

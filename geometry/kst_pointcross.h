@@ -82,8 +82,8 @@ class KST_EXPORT TPointCross {
   int SetAllPointCross();
   int PointCrossObj();
   int CrossLengthData(DOUBLEPOINT p1, DOUBLEPOINT p2, int k1, int k2, TDataEdit& second, int count1, int closed1);
-  // Grows both lists by 1000 records (allocates them when missing): 1, or 0
-  // with ErrorCode 60001.
+  // Grows both lists to twice their size (allocates them when missing): 1,
+  // or 0 with ErrorCode 60001.
   int Realloc();
   void SortPointCross(POINTCROSS* list, int count, TDataEdit& metric);
   void SortCoordinamesPointCross(POINTCROSS* list, int count, TDataEdit& metric);

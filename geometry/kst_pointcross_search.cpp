@@ -30,50 +30,40 @@ int Wrap(int v, int n, bool closed) { return closed && v == n ? 1 : v; }
 
 void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   const int n = Segments(p);
-  start_.clear();
-  items_.clear();
-  if (n <= 0) {
-    nx_ = ny_ = 0;
-    return;
-  }
-  double x1 = p[0].X, y1 = p[0].Y, x2 = x1, y2 = y1;
-  for (const auto& q : p) {
-    x1 = std::min(x1, q.X), x2 = std::max(x2, q.X);
-    y1 = std::min(y1, q.Y), y2 = std::max(y2, q.Y);
+  cells_.clear();
+  long_.clear();
+  nx_ = ny_ = 0;
+  if (n <= 0) return;
+  double x1 = p[0].X, y1 = p[0].Y, x2 = x1, y2 = y1, total = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    x1 = std::min(x1, p[i].X), x2 = std::max(x2, p[i].X);
+    y1 = std::min(y1, p[i].Y), y2 = std::max(y2, p[i].Y);
+    if (i) total += std::fabs(p[i].X - p[i - 1].X) + std::fabs(p[i].Y - p[i - 1].Y);
   }
   x0_ = x1 - tol;
   y0_ = y1 - tol;
   const double w = x2 - x1 + 2 * tol, h = y2 - y1 + 2 * tol;
-  const double side = std::sqrt(std::max(1.0, double(n)));
-  cell_ = std::max({w, h, 1e-9}) / side;
-  if (!(cell_ > 0) || !std::isfinite(cell_)) cell_ = 1;
-  nx_ = std::clamp(int(w / cell_) + 1, 1, 4096);
-  ny_ = std::clamp(int(h / cell_) + 1, 1, 4096);
-  cell_ = std::max(w / nx_, h / ny_) * (1 + 1e-12);
-  if (!(cell_ > 0)) cell_ = 1;
-  std::vector<int32_t> count(size_t(nx_) * ny_ + 1, 0);
-  auto range = [&](int s, int& cx1, int& cy1, int& cx2, int& cy2) {
+  // At least the frame over 4096 cells a side, so that keys stay small.
+  cell_ = std::max({2 * total / n, w / 4096, h / 4096, 1e-9});
+  if (!std::isfinite(cell_)) cell_ = std::max(w, h);
+  nx_ = int64_t(w / cell_) + 1;
+  ny_ = int64_t(h / cell_) + 1;
+  span_ = nx_ + 1;
+  cells_.reserve(size_t(n) * 2);
+  for (int s = 0; s < n; ++s) {
     const DOUBLEPOINT &a = p[size_t(s)], &b = p[size_t(s) + 1];
-    cx1 = std::clamp(int((std::min(a.X, b.X) - tol - x0_) / cell_), 0, nx_ - 1);
-    cx2 = std::clamp(int((std::max(a.X, b.X) + tol - x0_) / cell_), 0, nx_ - 1);
-    cy1 = std::clamp(int((std::min(a.Y, b.Y) - tol - y0_) / cell_), 0, ny_ - 1);
-    cy2 = std::clamp(int((std::max(a.Y, b.Y) + tol - y0_) / cell_), 0, ny_ - 1);
-  };
-  for (int s = 0; s < n; ++s) {
-    int cx1, cy1, cx2, cy2;
-    range(s, cx1, cy1, cx2, cy2);
-    for (int y = cy1; y <= cy2; ++y)
-      for (int x = cx1; x <= cx2; ++x) ++count[size_t(y) * nx_ + x + 1];
+    const int64_t cx1 = std::clamp<int64_t>(int64_t((std::min(a.X, b.X) - tol - x0_) / cell_), 0, nx_ - 1);
+    const int64_t cx2 = std::clamp<int64_t>(int64_t((std::max(a.X, b.X) + tol - x0_) / cell_), 0, nx_ - 1);
+    const int64_t cy1 = std::clamp<int64_t>(int64_t((std::min(a.Y, b.Y) - tol - y0_) / cell_), 0, ny_ - 1);
+    const int64_t cy2 = std::clamp<int64_t>(int64_t((std::max(a.Y, b.Y) + tol - y0_) / cell_), 0, ny_ - 1);
+    if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > 64) {
+      long_.push_back(s + 1);
+      continue;
+    }
+    for (int64_t y = cy1; y <= cy2; ++y)
+      for (int64_t x = cx1; x <= cx2; ++x) cells_.emplace_back(Key(x, y), s + 1);
   }
-  for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
-  start_ = count;
-  items_.resize(size_t(count.back()));
-  for (int s = 0; s < n; ++s) {
-    int cx1, cy1, cx2, cy2;
-    range(s, cx1, cy1, cx2, cy2);
-    for (int y = cy1; y <= cy2; ++y)
-      for (int x = cx1; x <= cx2; ++x) items_[size_t(count[size_t(y) * nx_ + x]++)] = s + 1;
-  }
+  std::sort(cells_.begin(), cells_.end());
   stamp_.assign(size_t(n) + 2, 0);
   epoch_ = 0;
 }
@@ -85,20 +75,25 @@ void SegmentGrid::Query(double x1, double y1, double x2, double y2, std::vector<
     std::fill(stamp_.begin(), stamp_.end(), 0);
     epoch_ = 1;
   }
-  const int cx1 = std::clamp(int((x1 - x0_) / cell_), 0, nx_ - 1), cx2 = std::clamp(int((x2 - x0_) / cell_), 0, nx_ - 1);
-  const int cy1 = std::clamp(int((y1 - y0_) / cell_), 0, ny_ - 1), cy2 = std::clamp(int((y2 - y0_) / cell_), 0, ny_ - 1);
-  if (x2 < x0_ || y2 < y0_ || x1 > x0_ + nx_ * cell_ || y1 > y0_ + ny_ * cell_) return;
-  for (int y = cy1; y <= cy2; ++y)
-    for (int x = cx1; x <= cx2; ++x) {
-      const size_t c = size_t(y) * nx_ + x;
-      for (int32_t i = start_[c]; i < start_[c + 1]; ++i) {
-        const int32_t s = items_[size_t(i)];
-        if (stamp_[size_t(s)] != epoch_) {
-          stamp_[size_t(s)] = epoch_;
-          out.push_back(s);
-        }
-      }
+  auto take = [&](int32_t s) {
+    if (stamp_[size_t(s)] != epoch_) {
+      stamp_[size_t(s)] = epoch_;
+      out.push_back(s);
     }
+  };
+  for (int32_t s : long_) take(s);
+  if (!(x2 < x0_ || y2 < y0_ || x1 > x0_ + double(nx_) * cell_ || y1 > y0_ + double(ny_) * cell_)) {
+    const int64_t cx1 = std::clamp<int64_t>(int64_t((x1 - x0_) / cell_), 0, nx_ - 1);
+    const int64_t cx2 = std::clamp<int64_t>(int64_t((x2 - x0_) / cell_), 0, nx_ - 1);
+    const int64_t cy1 = std::clamp<int64_t>(int64_t((y1 - y0_) / cell_), 0, ny_ - 1);
+    const int64_t cy2 = std::clamp<int64_t>(int64_t((y2 - y0_) / cell_), 0, ny_ - 1);
+    for (int64_t y = cy1; y <= cy2; ++y) {
+      // One row of cells is one run of keys.
+      auto it = std::lower_bound(cells_.begin(), cells_.end(), std::make_pair(Key(cx1, y), int32_t(0)));
+      const int64_t last = Key(cx2, y);
+      for (; it != cells_.end() && it->first <= last; ++it) take(it->second);
+    }
+  }
   std::sort(out.begin(), out.end());
 }
 
@@ -107,7 +102,8 @@ void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, con
   const int na = int(a.size()), nb = int(b.size()), segsB = Segments(b);
   if (k < 1 || k >= na || segsB <= 0) return;
   const DOUBLEPOINT &p1 = a[size_t(k) - 1], &p2 = a[size_t(k)];
-  std::vector<int32_t> local;
+  // Reused between calls: one search asks for every segment in turn.
+  thread_local std::vector<int32_t> local;
   auto candidates = [&](const DOUBLEPOINT& u, const DOUBLEPOINT& v) -> const std::vector<int32_t>& {
     local.clear();
     if (grid) {
@@ -183,7 +179,7 @@ void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, dou
       if (!any) y1 = lo, y2 = hi, any = true;
       y1 = std::min(y1, lo), y2 = std::max(y2, hi);
     }
-  rows_ = std::clamp(int(segs_.size() / 2), 1, 1 << 16);
+  rows_ = std::clamp(int(segs_.size() / 4), 1, 1 << 16);
   y0_ = y1 - tol;
   step_ = std::max((y2 - y1 + 2 * tol) / rows_, 1e-9);
   std::vector<int32_t> count(size_t(rows_) + 1, 0);

@@ -7,6 +7,7 @@
 #define KST_GEOMETRY_POINTCROSS_SEARCH_H
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "kstdefs.h"
@@ -32,9 +33,14 @@ class SegmentGrid {
   void Query(double x1, double y1, double x2, double y2, std::vector<int32_t>& out);
 
  private:
+  // Cells about twice the mean segment length; only occupied cells are
+  // kept, as (cell key, segment) pairs sorted by key.
+  int64_t Key(int64_t cx, int64_t cy) const { return cy * span_ + cx; }
   double x0_ = 0, y0_ = 0, cell_ = 1;
-  int32_t nx_ = 0, ny_ = 0;
-  std::vector<int32_t> start_, items_;
+  int64_t span_ = 1, nx_ = 0, ny_ = 0;
+  std::vector<std::pair<int64_t, int32_t>> cells_;
+  // Segments spanning many cells, tested by every query.
+  std::vector<int32_t> long_;
   std::vector<uint32_t> stamp_;
   uint32_t epoch_ = 0;
 };
