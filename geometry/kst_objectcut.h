@@ -20,7 +20,7 @@ namespace overlay {
 struct Polygon;
 }
 
-class KST_EXPORT TObjectCutSubject : public TPointCross {
+class TObjectCutSubject : public TPointCross {
  public:
   TObjectCutSubject();
   TObjectCutSubject(TObjectInfo* first, TObjectInfo* second, int mode, int subject, double precision);
@@ -46,7 +46,7 @@ class KST_EXPORT TObjectCutSubject : public TPointCross {
   int subject_ = 0;
 };
 
-class KST_EXPORT TObjectCut : public TPointCross {
+class TObjectCut : public TPointCross {
  public:
   TObjectCut();
   // Loads the two whole objects and, unless ErrorCode is set, prepares the

@@ -53,7 +53,7 @@ struct POINTBEAK {
 };
 static_assert(sizeof(POINTBEAK) == 8, "POINTBEAK layout");
 
-class KST_EXPORT TPointCross {
+class TPointCross {
  public:
   TPointCross();
   // Initial values, then LoadObjects with the same arguments.
@@ -107,6 +107,7 @@ class KST_EXPORT TPointCross {
   // Repairs (kst_pointcross_repair.cpp).
   int DeleteBeak(TDataEdit& metric);
   int ChangePointCrossBeak(POINTCROSS* list, int count, int closed);
+  int DeleteLoop(TDataEdit* metric);
   int DragPoints(TDataEdit& metric, double distance, int subject);
   void SeekVirtualPointByDistance(double x0, double y0, double* x, double* y, double distance);
 
@@ -195,6 +196,10 @@ double pcGetAngle(TPointCross* engine, double x1, double y1, double x2, double y
 int pcDeleteBeak(TPointCross* engine, TDataEdit* metric);
 int pcSetPointBeak(TPointCross* engine, POINTBEAK* table, TDataEdit* metric);
 int pcChangePointCrossBeak(TPointCross* engine, POINTCROSS* list, int count, int closed);
+// Splits self-crossing loops out of every contour: each loop becomes a new
+// last subobject closed at the crossing point, the larger part staying in
+// place; 1, 0 for bad arguments.
+int pcDeleteLoop(TPointCross* engine, TDataEdit* metric);
 int pcDeleteEqualPointSubject(TDataEdit* metric, int subject, double tolerance);
 int pcDeletePointBeak(POINTBEAK* table, TDataEdit* metric);
 int pcFindPointBeak(POINTBEAK* table, int number, int onlyDone);

@@ -129,6 +129,82 @@ int pcChangePointCrossBeak(TPointCross* e, POINTCROSS* list, int count, int) {
   return 1;
 }
 
+int TPointCross::DeleteLoop(TDataEdit* metric) { return pcDeleteLoop(this, metric); }
+
+namespace {
+
+// The first crossing of segment i with a later segment m that does not
+// touch it (points numbered from 0), and the crossing point; false when the
+// contour has none.
+bool FirstLoop(const std::vector<DOUBLEPOINT>& p, double tol, size_t* i, size_t* m, DOUBLEPOINT* x) {
+  const size_t n = p.size();
+  const bool closed = n > 3 && p.front().X == p.back().X && p.front().Y == p.back().Y;
+  for (size_t a = 0; a + 1 < n; ++a)
+    for (size_t b = a + 2; b + 1 < n; ++b) {
+      if (closed && a == 0 && b + 2 == n) continue;  // the closing neighbour of the first segment
+      const DOUBLEPOINT &p1 = p[a], &p2 = p[a + 1], &q1 = p[b], &q2 = p[b + 1];
+      const double ax = p2.X - p1.X, ay = p2.Y - p1.Y, bx = q2.X - q1.X, by = q2.Y - q1.Y;
+      const double den = ax * by - ay * bx;
+      if (std::fabs(den) < 1e-18) continue;
+      const double t = ((q1.X - p1.X) * by - (q1.Y - p1.Y) * bx) / den;
+      const double u = ((q1.X - p1.X) * ay - (q1.Y - p1.Y) * ax) / den;
+      const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+      // Crossings within the tolerance of a segment end are touches, not loops.
+      if (t * la <= tol || (1 - t) * la <= tol || u * lb <= tol || (1 - u) * lb <= tol || t > 1 || u < 0 ||
+          u > 1 || t < 0)
+        continue;
+      *i = a, *m = b;
+      *x = DOUBLEPOINT{p1.X + t * ax, p1.Y + t * ay};
+      return true;
+    }
+  return false;
+}
+
+int ReplaceContour(TDataEdit* m, int j, const std::vector<DOUBLEPOINT>& pts) {
+  const int old = m->SubjectPointCount(j);
+  for (int k = old; k >= 1; --k)
+    if (!m->GoPointSubject(k, j) || !m->DeletePoint()) return 0;
+  for (const DOUBLEPOINT& q : pts)
+    if (!m->AppendPointSubject(j, q.X, q.Y)) return 0;
+  return 1;
+}
+
+}  // namespace
+
+int pcDeleteLoop(TPointCross* e, TDataEdit* m) {
+  if (!e || !m || !m->Metric()) return 0;
+  const double tol = std::max(e->Precision, kCrossMinPrecision);
+  const int contours = m->SubjectCount();
+  bool changed = false;
+  for (int j = 0; j <= contours; ++j) {
+    for (int guard = 0; guard < 100000; ++guard) {
+      std::vector<DOUBLEPOINT> p = pcContourPoints(*m, j);
+      size_t i, k;
+      DOUBLEPOINT x;
+      if (!FirstLoop(p, tol, &i, &k, &x)) break;
+      // The loop runs from the crossing over points i+1 .. k back to it.
+      std::vector<DOUBLEPOINT> loop{x};
+      loop.insert(loop.end(), p.begin() + long(i) + 1, p.begin() + long(k) + 1);
+      loop.push_back(x);
+      std::vector<DOUBLEPOINT> rest(p.begin(), p.begin() + long(i) + 1);
+      rest.push_back(x);
+      rest.insert(rest.end(), p.begin() + long(k) + 1, p.end());
+      const int s = m->CreateSubject();
+      if (!s) return 0;
+      auto area = [](const std::vector<DOUBLEPOINT>& r) {
+        double a = 0;
+        for (size_t q = 0; q + 1 < r.size(); ++q) a += r[q].X * r[q + 1].Y - r[q + 1].X * r[q].Y;
+        return std::fabs(a) / 2;
+      };
+      const bool swap = area(loop) > area(rest);
+      if (!ReplaceContour(m, j, swap ? loop : rest) || !ReplaceContour(m, s, swap ? rest : loop)) return 0;
+      changed = true;
+    }
+  }
+  if (changed) pcDeleteBeak(e, m);
+  return 1;
+}
+
 int pcDeleteEqualPointSubject(TDataEdit* m, int subject, double tol) {
   if (!m || !m->Metric()) return 0;
   if (subject < 0) return m->DeleteEqualPoint(tol, 0);

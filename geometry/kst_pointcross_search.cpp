@@ -30,7 +30,8 @@ int Wrap(int v, int n, bool closed) { return closed && v == n ? 1 : v; }
 
 void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   const int n = Segments(p);
-  cells_.clear();
+  start_.clear();
+  items_.clear();
   long_.clear();
   nx_ = ny_ = 0;
   if (n <= 0) return;
@@ -43,27 +44,43 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   x0_ = x1 - tol;
   y0_ = y1 - tol;
   const double w = x2 - x1 + 2 * tol, h = y2 - y1 + 2 * tol;
-  // At least the frame over 4096 cells a side, so that keys stay small.
-  cell_ = std::max({2 * total / n, w / 4096, h / 4096, 1e-9});
-  if (!std::isfinite(cell_)) cell_ = std::max(w, h);
-  nx_ = int64_t(w / cell_) + 1;
-  ny_ = int64_t(h / cell_) + 1;
-  span_ = nx_ + 1;
-  cells_.reserve(size_t(n) * 2);
-  for (int s = 0; s < n; ++s) {
+  cell_ = std::max({2 * total / n, std::sqrt(w * h / (4.0 * n)), w / 65536, h / 65536, 1e-9});
+  if (!std::isfinite(cell_)) cell_ = std::max({w, h, 1.0});
+  nx_ = int32_t(std::min(w / cell_ + 1, 65536.0));
+  ny_ = int32_t(std::min(h / cell_ + 1, 65536.0));
+  if (int64_t(nx_) * ny_ > 4 * int64_t(n) + 16) {
+    cell_ = std::sqrt(w * h / (4.0 * n)) * 1.01 + 1e-9;
+    nx_ = int32_t(w / cell_) + 1;
+    ny_ = int32_t(h / cell_) + 1;
+  }
+  auto range = [&](int s, int& cx1, int& cy1, int& cx2, int& cy2) {
     const DOUBLEPOINT &a = p[size_t(s)], &b = p[size_t(s) + 1];
-    const int64_t cx1 = std::clamp<int64_t>(int64_t((std::min(a.X, b.X) - tol - x0_) / cell_), 0, nx_ - 1);
-    const int64_t cx2 = std::clamp<int64_t>(int64_t((std::max(a.X, b.X) + tol - x0_) / cell_), 0, nx_ - 1);
-    const int64_t cy1 = std::clamp<int64_t>(int64_t((std::min(a.Y, b.Y) - tol - y0_) / cell_), 0, ny_ - 1);
-    const int64_t cy2 = std::clamp<int64_t>(int64_t((std::max(a.Y, b.Y) + tol - y0_) / cell_), 0, ny_ - 1);
+    cx1 = std::clamp(int((std::min(a.X, b.X) - tol - x0_) / cell_), 0, nx_ - 1);
+    cx2 = std::clamp(int((std::max(a.X, b.X) + tol - x0_) / cell_), 0, nx_ - 1);
+    cy1 = std::clamp(int((std::min(a.Y, b.Y) - tol - y0_) / cell_), 0, ny_ - 1);
+    cy2 = std::clamp(int((std::max(a.Y, b.Y) + tol - y0_) / cell_), 0, ny_ - 1);
+  };
+  std::vector<int32_t> count(size_t(nx_) * ny_ + 1, 0);
+  for (int s = 0; s < n; ++s) {
+    int cx1, cy1, cx2, cy2;
+    range(s, cx1, cy1, cx2, cy2);
+    if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > 64) continue;
+    for (int y = cy1; y <= cy2; ++y)
+      for (int x = cx1; x <= cx2; ++x) ++count[size_t(y) * nx_ + x + 1];
+  }
+  for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+  start_ = count;
+  items_.resize(size_t(count.back()));
+  for (int s = 0; s < n; ++s) {
+    int cx1, cy1, cx2, cy2;
+    range(s, cx1, cy1, cx2, cy2);
     if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > 64) {
       long_.push_back(s + 1);
       continue;
     }
-    for (int64_t y = cy1; y <= cy2; ++y)
-      for (int64_t x = cx1; x <= cx2; ++x) cells_.emplace_back(Key(x, y), s + 1);
+    for (int y = cy1; y <= cy2; ++y)
+      for (int x = cx1; x <= cx2; ++x) items_[size_t(count[size_t(y) * nx_ + x]++)] = s + 1;
   }
-  std::sort(cells_.begin(), cells_.end());
   stamp_.assign(size_t(n) + 2, 0);
   epoch_ = 0;
 }
@@ -83,16 +100,13 @@ void SegmentGrid::Query(double x1, double y1, double x2, double y2, std::vector<
   };
   for (int32_t s : long_) take(s);
   if (!(x2 < x0_ || y2 < y0_ || x1 > x0_ + double(nx_) * cell_ || y1 > y0_ + double(ny_) * cell_)) {
-    const int64_t cx1 = std::clamp<int64_t>(int64_t((x1 - x0_) / cell_), 0, nx_ - 1);
-    const int64_t cx2 = std::clamp<int64_t>(int64_t((x2 - x0_) / cell_), 0, nx_ - 1);
-    const int64_t cy1 = std::clamp<int64_t>(int64_t((y1 - y0_) / cell_), 0, ny_ - 1);
-    const int64_t cy2 = std::clamp<int64_t>(int64_t((y2 - y0_) / cell_), 0, ny_ - 1);
-    for (int64_t y = cy1; y <= cy2; ++y) {
-      // One row of cells is one run of keys.
-      auto it = std::lower_bound(cells_.begin(), cells_.end(), std::make_pair(Key(cx1, y), int32_t(0)));
-      const int64_t last = Key(cx2, y);
-      for (; it != cells_.end() && it->first <= last; ++it) take(it->second);
-    }
+    const int cx1 = std::clamp(int((x1 - x0_) / cell_), 0, nx_ - 1), cx2 = std::clamp(int((x2 - x0_) / cell_), 0, nx_ - 1);
+    const int cy1 = std::clamp(int((y1 - y0_) / cell_), 0, ny_ - 1), cy2 = std::clamp(int((y2 - y0_) / cell_), 0, ny_ - 1);
+    for (int y = cy1; y <= cy2; ++y)
+      for (int x = cx1; x <= cx2; ++x) {
+        const size_t c = size_t(y) * nx_ + x;
+        for (int32_t i = start_[c]; i < start_[c + 1]; ++i) take(items_[size_t(i)]);
+      }
   }
   std::sort(out.begin(), out.end());
 }
@@ -118,6 +132,9 @@ void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, con
   auto vertexOnB = [&](const DOUBLEPOINT& p, int v) {
     for (int32_t s : candidates(p, p)) {
       const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
+      if (p.X < std::min(q1.X, q2.X) - tol || p.X > std::max(q1.X, q2.X) + tol ||
+          p.Y < std::min(q1.Y, q2.Y) - tol || p.Y > std::max(q1.Y, q2.Y) + tol)
+        continue;
       double t;
       if (SegmentDistance(p, q1, q2, &t) > tol) continue;
       Hit h{p.X, p.Y, v, -v, s, 1, 0.0, t};
@@ -133,8 +150,14 @@ void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, con
   };
   // Point 1 of a closed chain stands for its last point too.
   if (!(closedA && k == na)) vertexOnB(p1, k);
+  const double ax1 = std::min(p1.X, p2.X) - tol, ax2 = std::max(p1.X, p2.X) + tol;
+  const double ay1 = std::min(p1.Y, p2.Y) - tol, ay2 = std::max(p1.Y, p2.Y) + tol;
   for (int32_t s : candidates(p1, p2)) {
     const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
+    // Frames apart: the segments cannot meet.
+    if (std::max(q1.X, q2.X) < ax1 || std::min(q1.X, q2.X) > ax2 || std::max(q1.Y, q2.Y) < ay1 ||
+        std::min(q1.Y, q2.Y) > ay2)
+      continue;
     double t1, t2, u1, u2;
     const double d1 = SegmentDistance(p1, q1, q2, &u1), d2 = SegmentDistance(p2, q1, q2, &u2);
     const double e1 = SegmentDistance(q1, p1, p2, &t1), e2 = SegmentDistance(q2, p1, p2, &t2);

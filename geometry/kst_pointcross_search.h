@@ -33,12 +33,11 @@ class SegmentGrid {
   void Query(double x1, double y1, double x2, double y2, std::vector<int32_t>& out);
 
  private:
-  // Cells about twice the mean segment length; only occupied cells are
-  // kept, as (cell key, segment) pairs sorted by key.
-  int64_t Key(int64_t cx, int64_t cy) const { return cy * span_ + cx; }
+  // Cells about twice the mean segment length, at most four per segment;
+  // each cell's segments lie in one run of items_ (start_ per cell).
   double x0_ = 0, y0_ = 0, cell_ = 1;
-  int64_t span_ = 1, nx_ = 0, ny_ = 0;
-  std::vector<std::pair<int64_t, int32_t>> cells_;
+  int32_t nx_ = 0, ny_ = 0;
+  std::vector<int32_t> start_, items_;
   // Segments spanning many cells, tested by every query.
   std::vector<int32_t> long_;
   std::vector<uint32_t> stamp_;

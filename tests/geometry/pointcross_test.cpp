@@ -299,6 +299,25 @@ TEST(ContourRepair, EqualPointsAndLineEnds) {
   EXPECT_DOUBLE_EQ(py, 8);
 }
 
+TEST(ContourRepair, FigureEightIsSplitIntoTwoContours) {
+  TDataEdit m;
+  // Two lobes crossing at (8.125, 5): areas 40.625 and 14.625.
+  Metric(m, {{{0, 0}, {0, 10}, {13, 2}, {13, 8}, {0, 0}}});
+  TPointCross e;
+  e.Precision = 0.001;
+  ASSERT_EQ(pcDeleteLoop(&e, &m), 1);
+  ASSERT_EQ(m.SubjectCount(), 1);
+  EXPECT_EQ(m.IsClosedSubject(0), 1);
+  EXPECT_EQ(m.IsClosedSubject(1), 1);
+  EXPECT_NEAR(m.SquareSubject(0), 40.625, 1e-9) << "the larger part stays in place";
+  EXPECT_NEAR(m.SquareSubject(1), 14.625, 1e-9);
+  // A contour whose last side returns to its first point is no loop.
+  TDataEdit box;
+  Metric(box, {Box(0, 0, 10, 10)});
+  ASSERT_EQ(pcDeleteLoop(&e, &box), 1);
+  EXPECT_EQ(box.SubjectCount(), 0);
+}
+
 TEST(ContourRepair, BeakTables) {
   POINTBEAK table[kBeakTableSize] = {};
   table[0].Number = 4;
