@@ -20,13 +20,16 @@ using crossing::SegmentGrid;
 
 std::vector<DOUBLEPOINT> pcContourPoints(TDataEdit& metric, int n) {
   std::vector<DOUBLEPOINT> out;
+  // The count never reaches beyond the points the record holds, so the
+  // points are read in one run from the first.
   const int count = metric.SubjectPointCount(n);
-  out.reserve(size_t(std::max(count, 0)));
-  for (int k = 1; k <= count; ++k) {
-    DOUBLEPOINT p{};
-    if (!metric.PointXY(k, n, p.X, p.Y)) break;
-    out.push_back(p);
-  }
+  const char* first = count > 0 ? metric.CurrentPoint() : nullptr;
+  if (!first || metric.PointSize() <= 0) return out;
+  out.resize(size_t(count));
+  const uint32_t kind = metric.Kind();
+  const uint16_t flags = metric.Flags();
+  const size_t size = size_t(metric.PointSize());
+  for (size_t k = 0; k < size_t(count); ++k) ReadMetricPoint(first + k * size, kind, flags, &out[k].X, &out[k].Y, nullptr);
   return out;
 }
 

@@ -202,7 +202,7 @@ void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, dou
       if (!any) y1 = lo, y2 = hi, any = true;
       y1 = std::min(y1, lo), y2 = std::max(y2, hi);
     }
-  rows_ = std::clamp(int(segs_.size() / 4), 1, 1 << 16);
+  rows_ = std::clamp(int(segs_.size() / 16), 1, 1 << 16);
   y0_ = y1 - tol;
   step_ = std::max((y2 - y1 + 2 * tol) / rows_, 1e-9);
   std::vector<int32_t> count(size_t(rows_) + 1, 0);
