@@ -97,6 +97,36 @@ TEST_F(CutAgainstGeos, RandomStarPolygonsWithHoles) {
   }
 }
 
+// Polygons that share most of their vertices and sides: the second is the
+// first with some vertices moved in or out.
+TEST_F(CutAgainstGeos, PolygonsSharingVerticesAndSides) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::mt19937 rng(seed);
+    const int n = 12 + int(seed) * 20;
+    Ring a = geos::Star(rng, n, 0, 0, 1000);
+    Ring b = a;
+    std::uniform_real_distribution<double> f(0.9, 1.1);
+    for (size_t i = 1; i + 1 < b.size(); i += 2 + seed % 3) {
+      const double k = f(rng);
+      b[i] = DOUBLEPOINT{b[i].X * k, b[i].Y * k};
+    }
+    Geom ga = geos::Polygon(c_, a), gb = geos::Polygon(c_, b);
+    if (GEOSisValid_r(c_.get(), ga.get()) != 1 || GEOSisValid_r(c_.get(), gb.get()) != 1) continue;
+    Check(ga.get(), gb.get(), "shared vertices, seed " + std::to_string(seed));
+    Check(gb.get(), ga.get(), "shared vertices swapped, seed " + std::to_string(seed));
+  }
+}
+
+TEST_F(CutAgainstGeos, StarsAroundOneCentre) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::mt19937 rng(seed + 100);
+    Geom a = geos::StarWithHoles(c_, rng, 100, 0, 0, 1000, 1);
+    Geom b = geos::StarWithHoles(c_, rng, 100, 0, 0, 1000, 1);
+    if (!a || !b) continue;
+    Check(a.get(), b.get(), "one centre, seed " + std::to_string(seed));
+  }
+}
+
 TEST_F(CutAgainstGeos, FarFromTheOrigin) {
   std::mt19937 rng(42);
   for (int n : {16, 200}) {
