@@ -280,6 +280,15 @@ TEST_F(CutAgainstGeos, LinePiecesComeOnePerCall) {
     EXPECT_EQ(r->SubjectPointCount(0), 2);
   }
   EXPECT_EQ(pieces, 3);
+
+  // A line of two parts gives all its pieces in one metric.
+  TDataEdit two;
+  geos::ToMetric({{{-5, 2}, {15, 2}}, {{-5, 5}, {15, 5}, {15, 8}, {-5, 8}}}, two, false);
+  ASSERT_EQ(cut.LoadObjects(a, two, 0, kTol, 0), 1);
+  TDataEdit* r = cut.GetNextObject();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->SubjectCount(), 2) << "three pieces";
+  EXPECT_EQ(cut.GetNextObject(), nullptr);
 }
 
 // Bad input: the documented code, no endless loop, the caller's metrics
