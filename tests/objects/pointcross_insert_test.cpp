@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "geometry/kst_geometry_install.h"
 #include "geometry/kst_pointcross.h"
 #include "objects/fake_map.h"
 #include "objects/kst_objinfo.h"
@@ -18,6 +19,8 @@ using Ring = std::vector<DOUBLEPOINT>;
 
 class PointCrossInsert : public FakeMapTest {
  protected:
+  // The geometry's insertion, whatever another test installed before.
+  PointCrossInsert() { InstallGeometryServices(); }
   void Fill(TObjectInfo& o, const std::vector<Ring>& rings) {
     for (size_t i = 0; i < rings.size(); ++i) {
       if (i > 0) o.CreateSubject();
