@@ -293,6 +293,7 @@ std::vector<Polygon> Assemble(std::vector<Ring> rings, double tol) {
     else
       holes.push_back(std::move(r));
   }
+  if (holes.empty()) return shells;
   std::vector<std::unique_ptr<RegionTester>> testers;
   std::vector<double> areas;
   for (const Polygon& s : shells) {
