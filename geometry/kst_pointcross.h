@@ -220,6 +220,15 @@ void pcChangeDirection(int kind, int* state);
 int pcInsideDimensions(TDataEdit* a, TDataEdit* b, DFRAME* frame, int subject);
 int pcDoSubject(TPointCross* engine, TDataEdit* result, TDataEdit* source, int subject, int noCheck);
 int pcIsCutObject(TPointCross* engine, TDataEdit* cutter, TDataEdit* object, double* tolerance);
+// Appends to `result` the subobjects of `source` that lie inside or cross
+// result's main contour, marking each in SubjectBits, then unites the
+// overlapping ones (coUnionAllSubject): 1, 0 when result has no frame.
+int coAddInsideSubObject(TPointCross* engine, TDataEdit* source, TDataEdit* result);
+// Unites the marked subobjects of `result` (the first InsideCount) that
+// overlap, each union a new subobject; unmarked subobjects are deleted and
+// the bits then cover exactly the remaining subobjects: 1, or 0 when a
+// subobject cannot be read.
+int coUnionAllSubject(TPointCross* engine, TDataEdit* result);
 int csGetPlacePoint(DOUBLEPOINT* p1, DOUBLEPOINT* p2, TDataEdit* first, TDataEdit* second);
 
 // The points of contour n of a metric as plane points (empty when absent).

@@ -3,6 +3,7 @@
 // heights, classification and the contour repairs around the search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -377,6 +378,25 @@ TEST(CrossClassification, LineStartingOnTheBorderDoesNotExitThere) {
   ASSERT_EQ(e.CrossCount, 1);
   EXPECT_EQ(pcGetInsidePointCross(&e, &e.FirstMetric, &e.SecondMetric, e.FirstCross, e.SecondCross, 0, 0, 0, 1, 1),
             4);
+}
+
+// Holes of a source taken into a result: overlapping ones come out united,
+// apart ones stay, and the bits cover exactly the result's subobjects.
+TEST(CrossClassification, InsideHolesAreAddedAndUnited) {
+  TDataEdit source, result;
+  Metric(source, {Box(-50, -50, 50, 50), Box(1, 1, 4, 4), Box(3, 3, 6, 6), Box(7, 7, 8, 8), Box(30, 30, 31, 31)});
+  Metric(result, {Box(0, 0, 10, 10)});
+  TPointCross e;
+  e.Precision = 0.001;
+  ASSERT_EQ(coAddInsideSubObject(&e, &source, &result), 1);
+  ASSERT_EQ(result.SubjectCount(), 2) << "the union and the hole apart; the one outside is not taken";
+  EXPECT_EQ(e.InsideCount, 2);
+  EXPECT_EQ(e.SubjectBits.count(), 2u);
+  EXPECT_TRUE(e.SubjectBits.test(0) && e.SubjectBits.test(1));
+  double areas[2] = {result.SquareSubject(1), result.SquareSubject(2)};
+  std::sort(areas, areas + 2);
+  EXPECT_NEAR(areas[0], 1.0, 1e-9);
+  EXPECT_NEAR(areas[1], 9.0 + 9.0 - 1.0, 1e-9) << "two 3 x 3 boxes overlapping by 1 x 1";
 }
 
 TEST(CrossClassification, CutObjectAndPlaceTests) {
