@@ -137,9 +137,9 @@ TEST_F(CutAgainstGeos, FarFromTheOrigin) {
   }
 }
 
-// The degenerate placements. "must match": the engine as specified agrees
-// with GEOS; "mended": the specified behaviour loses or misplaces parts
-// (the fault is named) and the engine gives GEOS's answer instead.
+// The degenerate placements. "must match": the cut agrees with GEOS as
+// designed; "mended": the design's own rule loses or misplaces parts (the
+// fault is named) and the cut gives GEOS's answer instead.
 TEST_F(CutAgainstGeos, DegenerateTable) {
   struct Case {
     const char* name;
