@@ -1,12 +1,24 @@
+// The geometry folder's services for the folders below it.
 #include "geometry/kst_geometry_install.h"
 
+#include <memory>
+
 #include "geometry/kst_ovlcreate.h"
+#include "geometry/kst_pointcross.h"
+#include "objects/kst_objgeom_seams.h"
 
 namespace kst {
+
+int GeometryInsertPointCross(TObjectInfo* info, TObjectInfo* other, int, int otherSubject, int subject) {
+  // The engine is large (fixed tables): it lives on the heap.
+  auto engine = std::make_unique<TPointCross>();
+  return engine->InsertPointCrossFirst(info, other, otherSubject, subject);
+}
 
 void InstallGeometryServices() {
   InstallZoneServices();
   InstallCrossObjectCut();
+  InstallObjectCrossAccess(ObjectCrossAccess{&GeometryInsertPointCross});
 }
 
 }  // namespace kst

@@ -6,13 +6,22 @@
 
 namespace kst {
 
+class TObjectInfo;
+
 // Installs every service below, keeping the tables' other members as they
-// are. Callable again: it puts the same functions back.
+// are. Callable again: it puts the same functions back, replacing stand-ins
+// a test may have installed.
 void InstallGeometryServices();
 
 // The zone members of the objects' ObjectZoneAccess (buffer and inside
 // zones, one-sided zones, offset lines).
 void InstallZoneServices();
+
+// The installed insertion of the object handle's crossing points
+// (ObjectCrossAccess): the crossing points of subobject `otherSubject` of
+// other are inserted into subobject `subject` of info where they are not
+// vertices yet; the number inserted.
+int GeometryInsertPointCross(TObjectInfo* info, TObjectInfo* other, int flag, int otherSubject, int subject);
 
 }  // namespace kst
 

@@ -22,6 +22,7 @@
 #include "document/kst_library_install.h"
 #include "foundation/kst_seams.h"
 #include "geodesy/kst_geodoc.h"
+#include "geometry/kst_geometry_install.h"
 #include "objects/kst_objgeom_seams.h"
 #include "objects/kst_objwrite.h"
 #include "objects/kst_semvalue.h"
@@ -155,6 +156,9 @@ TEST(Seams, TheStartInstallsEverySeamOfABuiltFolder) {
   }
   // The foundation's template comparison is the objects' own.
   EXPECT_EQ(Objects().compareTemplateString, &CompareTemplateString);
+  // The object handle's crossing-point insertion runs on the geometry's
+  // crossing engine (its default before the start is the objects' own).
+  EXPECT_EQ(ObjectCrosses().insertPointCross, &GeometryInsertPointCross);
 }
 
 // The start runs once: a stand-in installed after it (a test's fake) stays

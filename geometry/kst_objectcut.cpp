@@ -1,0 +1,293 @@
+// Cutting an object by another: loading, preparation of the parts and their
+// delivery one at a time.
+#include "geometry/kst_objectcut.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/kst_objectcut_overlay.h"
+#include "objects/kst_objinfo.h"
+#include "vectormap/kst_map.h"
+
+namespace kst {
+
+namespace {
+
+std::vector<overlay::Ring> Contours(TDataEdit& m, bool holes) {
+  std::vector<overlay::Ring> out;
+  const int last = holes ? m.SubjectCount() : 0;
+  for (int n = 0; n <= last; ++n) out.push_back(pcContourPoints(m, n));
+  return out;
+}
+
+// Writes one part into the result metric: the shell as the main contour,
+// then each hole (or each further line piece) as a subobject.
+int WritePart(TDataEdit& result, int kind, const overlay::Polygon& part) {
+  if (!result.Create(kind, 0)) return 0;
+  for (const DOUBLEPOINT& p : part.shell)
+    if (!result.AppendPointSubject(0, p.X, p.Y)) return 0;
+  for (const overlay::Ring& h : part.holes) {
+    const int n = result.CreateSubject();
+    if (!n) return 0;
+    for (const DOUBLEPOINT& p : h)
+      if (!result.AppendPointSubject(n, p.X, p.Y)) return 0;
+  }
+  result.FirstPointSubject(0);
+  return 1;
+}
+
+// The parts gathered by the caller before the cut: the last subobject of
+// the spare metric first, its main contour last.
+int TakeSpare(TPointCross& e) {
+  if (!e.SpareMetric.Metric() || e.SpareMetric.SubjectPointCount(0) <= 0) {
+    e.MultiFlag = 0;
+    return 0;
+  }
+  const int n = e.SpareMetric.SubjectCount();
+  if (n > 0) {
+    if (!e.ResultMetric.LoadSubject(&e.SpareMetric, n)) return 0;
+    e.SpareMetric.DeleteSubject(n);
+    return 1;
+  }
+  e.MultiFlag = 0;
+  return e.ResultMetric.Load(e.SpareMetric) ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- TObjectCutSubject ------------------------------------------------------
+
+TObjectCutSubject::TObjectCutSubject() = default;
+
+TObjectCutSubject::TObjectCutSubject(TObjectInfo* first, TObjectInfo* second, int mode, int subject,
+                                     double precision) {
+  LoadObjects(first, second, mode, subject, precision);
+}
+
+TObjectCutSubject::~TObjectCutSubject() { DropParts(); }
+
+std::vector<overlay::Polygon>* TObjectCutSubject::Parts() {
+  if (!parts_) parts_ = new std::vector<overlay::Polygon>();
+  return parts_;
+}
+
+void TObjectCutSubject::DropParts() {
+  delete parts_;
+  parts_ = nullptr;
+  next_ = 0;
+}
+
+int TObjectCutSubject::LoadObjects(TObjectInfo* first, TObjectInfo* second, int mode, int subject,
+                                   double precision) {
+  if (!first || !second || !first->Map() || !second->Map()) return 0;
+  TDataEdit a, b;
+  if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
+  return LoadObjects(a, b, mode, subject, precision);
+}
+
+int TObjectCutSubject::LoadObjects(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision) {
+  DropParts();
+  if (!first.Metric() || !second.Metric()) return 0;
+  if (mode != 0 && mode != 1) return 0;
+  TDataEdit& area = mode == 1 ? first : second;
+  if (!area.IsClosedSubject(0)) {
+    ErrorCode = kCrossErrNotClosed;
+    return 0;
+  }
+  BeakCheck = 1;
+  subject_ = subject;
+  const int loaded = mode == 1 ? TPointCross::LoadObjects(first, second, 1, subject, 0, precision)
+                               : TPointCross::LoadObjects(first, second, 0, 0, subject, precision);
+  if (!loaded) return 0;
+  if (CrossCount > 1 || mode == 0 || NoCrossPlace || SecondWithin || SecondOverHole) return SetInside();
+  return 0;
+}
+
+int TObjectCutSubject::SetInside() {
+  if (ErrorCode) return 0;
+  if (CrossCount == 0 && !NoCrossPlace && !SecondWithin && !SecondOverHole) return 0;
+  if (CrossCount > 0) {
+    pcClassifyList(this, &FirstMetric, &SecondMetric, FirstCross, SecondCross, 1, 0, CrossCount, SameDirection);
+    pcClassifyList(this, &SecondMetric, &FirstMetric, SecondCross, FirstCross, 0, 0, CrossCount, SameDirection);
+    csCorrectPointCross(this, FirstCross, SecondCross, &FirstMetric, &SecondMetric, CrossCount);
+  }
+  if (CrossCount == 0) return 1;
+  bool all4 = true;
+  for (int i = 0; i < CrossCount && all4; ++i) all4 = FirstCross[i].State == 4;
+  if (all4) {
+    // The first contour runs inside the second at every crossing.
+    const int n1 = FirstMetric.SubjectPointCount(0), n2 = SecondMetric.SubjectPointCount(0);
+    ErrorCode = CrossCount == n1 - 1 && CrossCount == n2 - 1 ? 0 : 1;
+    CrossCount = 0;
+    return 1;
+  }
+  for (int i = 0; i < CrossCount; ++i) FirstCross[i].Mark = SecondCross[i].Mark = 0;
+  if (Mode == 1)
+    *Parts() = overlay::Overlay(Contours(FirstMetric, true), Contours(SecondMetric, false), overlay::kDifference,
+                                Precision, IndexedSearch != 0);
+  return 1;
+}
+
+TDataEdit* TObjectCutSubject::GetNextObject() {
+  if (MultiFlag == 1 && TakeSpare(*this)) return &ResultMetric;
+  if (ErrorCode || Mode != 1 || !parts_) return nullptr;
+  while (next_ < parts_->size()) {
+    if (!WritePart(ResultMetric, MetricKind, (*parts_)[next_++])) return nullptr;
+    if (ResultMetric.SubjectPointCount(0) >= 4) return &ResultMetric;
+  }
+  return nullptr;
+}
+
+int TObjectCutSubject::CorrectPointCross(POINTCROSS* first, POINTCROSS* second, TDataEdit& a, TDataEdit& b,
+                                         int count) {
+  return csCorrectPointCross(this, first, second, &a, &b, count);
+}
+
+int TObjectCutSubject::GetPlacePoint(DOUBLEPOINT* p1, DOUBLEPOINT* p2, TDataEdit& first, TDataEdit& second) {
+  return csGetPlacePoint(p1, p2, &first, &second);
+}
+
+// ---- TObjectCut ---------------------------------------------------------------
+
+TObjectCut::TObjectCut() = default;
+
+TObjectCut::TObjectCut(TObjectInfo* first, TObjectInfo* second, int mode, double precision, int addInside) {
+  LoadObjects(first, second, mode, precision, addInside);
+}
+
+TObjectCut::~TObjectCut() {
+  delete parts_;
+  parts_ = nullptr;
+}
+
+int TObjectCut::LoadObjects(TObjectInfo* first, TObjectInfo* second, int mode, double precision, int addInside) {
+  if (!first || !second || !first->Metric().Metric() || !second->Metric().Metric() || !first->Map() ||
+      !second->Map())
+    return 0;
+  TDataEdit a, b;
+  if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
+  const double p = std::max(precision, first->Map()->Scale() > 500000 || second->Map()->Scale() > 500000 ? 0.01 : 0.001);
+  return Load(a, b, mode, 0, p, addInside);
+}
+
+int TObjectCut::LoadObjects(TDataEdit& first, TDataEdit& second, int mode, double precision, int addInside) {
+  return Load(first, second, mode, 0, precision, addInside);
+}
+
+int TObjectCut::LoadObjects(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision,
+                            int addInside) {
+  return Load(first, second, mode, subject, precision, addInside);
+}
+
+int TObjectCut::Load(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision, int addInside) {
+  delete parts_;
+  parts_ = nullptr;
+  next_ = 0;
+  loaded_ = 0;
+  if (!first.Metric() || !second.Metric()) return 0;
+  if (!first.IsClosedSubject(0)) {
+    ErrorCode = kCrossErrNotClosed;
+    return 0;
+  }
+  if (mode != 0 && mode != 1) return 0;
+  BeakCheck = 1;
+  subject_ = subject;
+  if (!TPointCross::LoadObjects(first, second, mode, subject, 0, precision)) return 0;
+  loaded_ = 1;
+  AddInside = addInside;
+  return SetInside();
+}
+
+int TObjectCut::SetInside() {
+  if (ErrorCode || !loaded_) return 0;
+  if (CrossCount == 0 && !NoCrossPlace && !SecondWithin && !SecondOverHole) return 0;
+  if (CrossCount > 0) {
+    pcClassifyList(this, &SecondMetric, &FirstMetric, SecondCross, FirstCross, 0, 0, CrossCount, SameDirection);
+    pcClassifyList(this, &FirstMetric, &SecondMetric, FirstCross, SecondCross, 0, 0, CrossCount, SameDirection);
+    if (SecondMetric.IsClosedSubject(0)) pcCorrectPointCrossALLNO(this, FirstCross, CrossCount);
+    pcCorrectPointCrossALLNO(this, SecondCross, CrossCount);
+    for (int i = 0; i < CrossCount; ++i) FirstCross[i].Mark = SecondCross[i].Mark = 0;
+  }
+  InsideSubObject(FirstMetric, SecondMetric);
+  return Prepare();
+}
+
+int TObjectCut::Prepare() {
+  delete parts_;
+  parts_ = new std::vector<overlay::Polygon>();
+  next_ = 0;
+  // The first object's holes count only on request; the second's always.
+  const std::vector<overlay::Ring> area = Contours(FirstMetric, AddInside != 0);
+  if (Mode == 1) {
+    *parts_ = overlay::Overlay(area, Contours(SecondMetric, true), overlay::kIntersection, Precision,
+                               IndexedSearch != 0);
+    return 1;
+  }
+  // Line mode: the pieces of every part of the line inside the area; a line
+  // of one part gives one piece per call, a line of several parts all its
+  // pieces in one metric.
+  std::vector<overlay::Ring> pieces;
+  for (int n = 0; n <= SecondMetric.SubjectCount(); ++n)
+    for (overlay::Ring& r : overlay::ClipLine(pcContourPoints(SecondMetric, n), area, true, Precision))
+      if (r.size() >= 2) pieces.push_back(std::move(r));
+  if (pieces.empty()) return 1;
+  if (SecondMetric.SubjectCount() == 0) {
+    for (overlay::Ring& r : pieces) parts_->push_back(overlay::Polygon{std::move(r), {}});
+  } else {
+    overlay::Polygon all{std::move(pieces.front()), {}};
+    for (size_t i = 1; i < pieces.size(); ++i) all.holes.push_back(std::move(pieces[i]));
+    parts_->push_back(std::move(all));
+  }
+  return 1;
+}
+
+TDataEdit* TObjectCut::GetNextObject() {
+  if (MultiFlag == 1 && TakeSpare(*this)) return &ResultMetric;
+  if (ErrorCode || !parts_) return nullptr;
+  while (next_ < parts_->size()) {
+    if (!WritePart(ResultMetric, MetricKind, (*parts_)[next_++])) return nullptr;
+    if (Mode == 0 || ResultMetric.SubjectPointCount(0) >= 4) return &ResultMetric;
+  }
+  return nullptr;
+}
+
+int TObjectCut::InsideSubObject(TDataEdit& first, TDataEdit& second) {
+  InsideCount = second.SubjectCount();
+  DFRAME frame{};
+  if (!first.SubjectFrame(frame, 0)) return 0;
+  for (int i = 1; i <= InsideCount && i <= kCrossContourLimit; ++i) {
+    const int r = pcInsideDimensions(&second, &first, &frame, i);
+    if (r == 1 || r == 2) SubjectBits.set(size_t(i) - 1);
+  }
+  return 1;
+}
+
+int TObjectCut::InsideDimentionsSubject(TDataEdit& container, TDataEdit& owner, int subject) {
+  DFRAME f{};
+  if (!owner.SubjectFrame(f, subject)) return 0;
+  const DOUBLEPOINT corners[4] = {{f.X1, f.Y1}, {f.X1, f.Y2}, {f.X2, f.Y2}, {f.X2, f.Y1}};
+  for (const DOUBLEPOINT& c : corners) {
+    const int r = container.Inside(c.X, c.Y, 0);
+    if (r == 0 || r == 2) return 0;
+  }
+  return 1;
+}
+
+void TObjectCut::InitObjectCut() {
+  InitPointCross();
+  delete parts_;
+  parts_ = nullptr;
+  next_ = 0;
+  loaded_ = 0;
+}
+
+void TObjectCut::CloseAll() {
+  TPointCross::CloseAll();
+  SubCutter.CloseAll();
+  delete parts_;
+  parts_ = nullptr;
+  next_ = 0;
+  loaded_ = 0;
+}
+
+}  // namespace kst

@@ -1,0 +1,89 @@
+// Cutting an object by another, on the crossing-point engine:
+// TObjectCut gives the parts of the second object inside the first (an
+// area): in line mode (0) the pieces of a line, in area mode (1) the areas
+// common to both, with the holes of the second and, on request, of the
+// first. TObjectCutSubject gives the parts of the first area outside one
+// contour of the second. Results come one per GetNextObject as a metric the
+// engine owns (valid until the next call, load or destruction), in plane
+// metres; null when nothing more comes.
+#ifndef KST_GEOMETRY_OBJECTCUT_H
+#define KST_GEOMETRY_OBJECTCUT_H
+
+#include <cstddef>
+#include <vector>
+
+#include "geometry/kst_pointcross.h"
+
+namespace kst {
+
+namespace overlay {
+struct Polygon;
+}
+
+class TObjectCutSubject : public TPointCross {
+ public:
+  TObjectCutSubject();
+  TObjectCutSubject(TObjectInfo* first, TObjectInfo* second, int mode, int subject, double precision);
+  ~TObjectCutSubject();
+
+  // Mode 1: the whole first area against subobject `subject` of the second
+  // (the first main contour must be closed, else 60111); mode 0: subobject
+  // `subject` of the first (a line part) against the whole second (whose
+  // main contour must be closed). 1 ready, 0 failure.
+  int LoadObjects(TObjectInfo* first, TObjectInfo* second, int mode, int subject, double precision);
+  int LoadObjects(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision);
+  int SetInside();
+  // The next part of the first area outside the second contour, or null.
+  TDataEdit* GetNextObject();
+  int CorrectPointCross(POINTCROSS* first, POINTCROSS* second, TDataEdit& a, TDataEdit& b, int count);
+  int GetPlacePoint(DOUBLEPOINT* p1, DOUBLEPOINT* p2, TDataEdit& first, TDataEdit& second);
+
+ protected:
+  std::vector<overlay::Polygon>* Parts();
+  void DropParts();
+  std::vector<overlay::Polygon>* parts_ = nullptr;
+  size_t next_ = 0;
+  int subject_ = 0;
+};
+
+class TObjectCut : public TPointCross {
+ public:
+  TObjectCut();
+  // Loads the two whole objects and, unless ErrorCode is set, prepares the
+  // cut with the add-inside option.
+  TObjectCut(TObjectInfo* first, TObjectInfo* second, int mode, double precision, int addInside);
+  ~TObjectCut();
+
+  // The first main contour must be closed (else 60111); mode 0 or 1.
+  // addInside 1: the holes of the first object count too. 1 ready, 0 failure.
+  int LoadObjects(TObjectInfo* first, TObjectInfo* second, int mode, double precision, int addInside);
+  int LoadObjects(TDataEdit& first, TDataEdit& second, int mode, double precision, int addInside);
+  // The same against subobject `subject` of the second only.
+  int LoadObjects(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision, int addInside);
+  // Classifies the crossings and prepares the parts: 1 ready, 0 nothing to cut.
+  int SetInside();
+  // The next part (ResultMetric), or null.
+  TDataEdit* GetNextObject();
+  // Marks the subobjects of the second that concern the first (SubjectBits,
+  // InsideCount): 1, or 0 when the first has no frame.
+  int InsideSubObject(TDataEdit& first, TDataEdit& second);
+  // 1 when the four corners of the frame of subobject `subject` of `owner`
+  // lie inside or on the main contour of `container`.
+  int InsideDimentionsSubject(TDataEdit& container, TDataEdit& owner, int subject);
+  void InitObjectCut();
+  void CloseAll();
+
+  TObjectCutSubject SubCutter;
+
+ private:
+  int Load(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision, int addInside);
+  int Prepare();
+  std::vector<overlay::Polygon>* parts_ = nullptr;
+  size_t next_ = 0;
+  int subject_ = 0;
+  int loaded_ = 0;
+};
+
+}  // namespace kst
+
+#endif

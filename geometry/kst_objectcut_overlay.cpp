@@ -1,0 +1,442 @@
+// Overlay of two ring-bounded regions and clipping of lines by a region.
+#include "geometry/kst_objectcut_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "geometry/kst_pointcross_search.h"
+
+namespace kst::overlay {
+
+using crossing::Hit;
+using crossing::RegionTester;
+using crossing::SegmentGrid;
+
+double SignedArea(const Ring& r) {
+  if (r.size() < 3) return 0;
+  const double x0 = r[0].X, y0 = r[0].Y;
+  double s = 0;
+  for (size_t i = 0; i + 1 < r.size(); ++i)
+    s += (r[i].X - x0) * (r[i + 1].Y - y0) - (r[i + 1].X - x0) * (r[i].Y - y0);
+  return s * 0.5;
+}
+
+namespace {
+
+bool Same(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return a.X == b.X && a.Y == b.Y; }
+
+// A ring without repeated consecutive points, closed; empty when fewer than
+// three distinct points remain.
+Ring Normalize(const Ring& in, bool ccw) {
+  Ring r;
+  for (const DOUBLEPOINT& p : in)
+    if (std::isfinite(p.X) && std::isfinite(p.Y) && (r.empty() || !Same(r.back(), p))) r.push_back(p);
+  while (r.size() > 1 && Same(r.front(), r.back())) r.pop_back();
+  if (r.size() < 3) return {};
+  r.push_back(r.front());
+  if ((SignedArea(r) > 0) != ccw) std::reverse(r.begin(), r.end());
+  return r;
+}
+
+std::vector<Ring> Region(const std::vector<Ring>& rings) {
+  std::vector<Ring> out;
+  for (size_t i = 0; i < rings.size(); ++i) {
+    Ring r = Normalize(rings[i], i == 0);
+    if (r.empty()) {
+      if (i == 0) return {};
+      continue;
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+struct Split {
+  int seg;  // from 1
+  double t;
+  DOUBLEPOINT p;
+};
+
+// One ring with the meeting points it gets from the other region.
+struct Marked {
+  Ring points;                 // closed
+  std::vector<char> node;      // per point: a meeting point
+  std::vector<Split> splits;   // inside segments
+};
+
+// The points of a marked ring with its splits in place and node flags, not
+// closed, consecutive repeats merged.
+void Expand(const Marked& m, std::vector<DOUBLEPOINT>& pts, std::vector<char>& node) {
+  pts.clear();
+  node.clear();
+  std::vector<Split> s = m.splits;
+  std::sort(s.begin(), s.end(), [](const Split& a, const Split& b) { return a.seg != b.seg ? a.seg < b.seg : a.t < b.t; });
+  auto push = [&](const DOUBLEPOINT& p, bool isNode) {
+    if (!pts.empty() && Same(pts.back(), p)) {
+      node.back() = char(node.back() || isNode);
+      return;
+    }
+    pts.push_back(p);
+    node.push_back(char(isNode));
+  };
+  size_t k = 0;
+  const int n = int(m.points.size());
+  for (int v = 1; v < n; ++v) {
+    push(m.points[size_t(v) - 1], m.node[size_t(v) - 1] != 0);
+    while (k < s.size() && s[k].seg == v) push(s[k++].p, true);
+  }
+  while (pts.size() > 1 && Same(pts.front(), pts.back())) {
+    node.front() = char(node.front() || node.back());
+    pts.pop_back();
+    node.pop_back();
+  }
+}
+
+struct Edge {
+  int from, to;
+  Ring points;
+  bool used = false;
+};
+
+struct Graph {
+  std::map<std::pair<double, double>, int> ids;
+  std::vector<std::vector<int>> out;
+  std::vector<Edge> edges;
+  std::vector<Ring> loops;  // whole rings with no meeting point
+
+  int Node(const DOUBLEPOINT& p) {
+    auto [it, added] = ids.emplace(std::make_pair(p.X, p.Y), int(out.size()));
+    if (added) out.emplace_back();
+    return it->second;
+  }
+  void Add(Ring pts, bool reverse) {
+    if (reverse) std::reverse(pts.begin(), pts.end());
+    Edge e{Node(pts.front()), Node(pts.back()), std::move(pts)};
+    out[size_t(e.from)].push_back(int(edges.size()));
+    edges.push_back(std::move(e));
+  }
+};
+
+// Where a stretch lies against a region: 1 inside, 2 outside, 4 along its
+// boundary. A stretch near the boundary counts as along it only when it runs
+// parallel to the nearest boundary segment; one that merely comes close
+// (a sliver between two crossings) is placed exactly.
+int Place(const RegionTester& t, const DOUBLEPOINT& mid, double dx, double dy, double* bx, double* by) {
+  const int place = t.Locate(mid.X, mid.Y);
+  if (place != 4) return place;
+  if (!t.NearestDirection(mid.X, mid.Y, bx, by)) return place;
+  const double la = std::hypot(dx, dy), lb = std::hypot(*bx, *by);
+  if (la > 0 && lb > 0 && std::fabs(dx * *by - dy * *bx) / (la * lb) > 0.01) return t.LocateExact(mid.X, mid.Y);
+  return 4;
+}
+
+// A point well inside a stretch: the middle of its longest segment, with
+// that segment's direction.
+void TestPoint(const Ring& c, DOUBLEPOINT& mid, double& dx, double& dy) {
+  size_t best = 0;
+  double len = -1;
+  for (size_t i = 0; i + 1 < c.size(); ++i) {
+    const double l = std::hypot(c[i + 1].X - c[i].X, c[i + 1].Y - c[i].Y);
+    if (l > len) len = l, best = i;
+  }
+  mid = DOUBLEPOINT{(c[best].X + c[best + 1].X) * 0.5, (c[best].Y + c[best + 1].Y) * 0.5};
+  dx = c[best + 1].X - c[best].X;
+  dy = c[best + 1].Y - c[best].Y;
+}
+
+// The stretches of a marked ring between its meeting points; a ring without
+// any is one closed stretch (loop set).
+std::vector<Ring> Stretches(const Marked& m, bool* loop) {
+  std::vector<DOUBLEPOINT> pts;
+  std::vector<char> node;
+  Expand(m, pts, node);
+  std::vector<Ring> out;
+  *loop = false;
+  if (pts.size() < 3) return out;
+  size_t first = 0;
+  while (first < pts.size() && !node[first]) ++first;
+  if (first == pts.size()) {
+    Ring r = pts;
+    r.push_back(pts.front());
+    out.push_back(std::move(r));
+    *loop = true;
+    return out;
+  }
+  const size_t n = pts.size();
+  Ring cur{pts[first]};
+  for (size_t i = 1; i <= n; ++i) {
+    const size_t j = (first + i) % n;
+    cur.push_back(pts[j]);
+    if (node[j]) {
+      out.push_back(std::move(cur));
+      cur = Ring{pts[j]};
+    }
+  }
+  return out;
+}
+
+void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool indexed) {
+  for (Marked& mb : b) {
+    SegmentGrid grid;
+    if (indexed) grid.Build(mb.points, tol);
+    for (Marked& ma : a) {
+      std::vector<Hit> hits;
+      for (int k = 1; k < int(ma.points.size()); ++k)
+        crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, indexed ? &grid : nullptr, hits);
+      for (const Hit& h : hits) {
+        const DOUBLEPOINT p{h.x, h.y};
+        if (h.markA < 0)
+          ma.node[size_t(-h.markA) - 1] = 1;
+        else
+          ma.splits.push_back(Split{h.segA, h.tA, p});
+        if (h.markB < 0) {
+          const size_t w = size_t(-h.markB) - 1;
+          mb.node[w] = 1;
+          mb.points[w] = p;
+          if (w == 0) mb.points.back() = p;
+        } else {
+          mb.splits.push_back(Split{h.segB, h.tB, p});
+        }
+      }
+    }
+  }
+}
+
+std::vector<Marked> MarkedRings(const std::vector<Ring>& region) {
+  std::vector<Marked> out;
+  for (const Ring& r : region) out.push_back(Marked{r, std::vector<char>(r.size(), 0), {}});
+  return out;
+}
+
+// Links the edges into rings, keeping the region on the left: at a meeting
+// point the walk takes the first edge clockwise from the way back.
+std::vector<Ring> Link(Graph& g) {
+  std::vector<Ring> rings = g.loops;
+  for (size_t s = 0; s < g.edges.size(); ++s) {
+    if (g.edges[s].used) continue;
+    g.edges[s].used = true;
+    Ring ring = g.edges[s].points;
+    const int start = g.edges[s].from;
+    int at = g.edges[s].to;
+    bool ok = true;
+    for (size_t guard = 0; at != start; ++guard) {
+      if (guard > g.edges.size()) {
+        ok = false;
+        break;
+      }
+      const DOUBLEPOINT& here = ring.back();
+      const DOUBLEPOINT& prev = ring[ring.size() - 2];
+      const double back = std::atan2(prev.Y - here.Y, prev.X - here.X);
+      int pick = -1;
+      double best = 10;
+      for (int e : g.out[size_t(at)]) {
+        if (g.edges[size_t(e)].used) continue;
+        const DOUBLEPOINT& nx = g.edges[size_t(e)].points[1];
+        double cw = back - std::atan2(nx.Y - here.Y, nx.X - here.X);
+        while (cw <= 0) cw += 2 * M_PI;
+        while (cw > 2 * M_PI) cw -= 2 * M_PI;
+        if (cw < best) best = cw, pick = e;
+      }
+      if (pick < 0) {
+        ok = false;
+        break;
+      }
+      Edge& e = g.edges[size_t(pick)];
+      e.used = true;
+      ring.insert(ring.end(), e.points.begin() + 1, e.points.end());
+      at = e.to;
+    }
+    if (ok) rings.push_back(std::move(ring));
+  }
+  return rings;
+}
+
+// Removes repeated points and spikes (a vertex whose neighbours coincide).
+Ring Clean(Ring r) {
+  Ring out;
+  for (const DOUBLEPOINT& p : r)
+    if (out.empty() || !Same(out.back(), p)) out.push_back(p);
+  if (out.size() > 1 && Same(out.front(), out.back())) out.pop_back();
+  for (bool changed = true; changed && out.size() >= 3;) {
+    changed = false;
+    for (size_t i = 0; i < out.size() && out.size() >= 3; ++i) {
+      const size_t p = (i + out.size() - 1) % out.size(), n = (i + 1) % out.size();
+      if (Same(out[p], out[n])) {
+        const size_t hi = std::max(i, n), lo = std::min(i, n);
+        out.erase(out.begin() + long(hi));
+        out.erase(out.begin() + long(lo));
+        changed = true;
+        break;
+      }
+    }
+  }
+  if (out.size() < 3) return {};
+  out.push_back(out.front());
+  return out;
+}
+
+std::vector<Polygon> Assemble(std::vector<Ring> rings, double tol) {
+  std::vector<Polygon> shells;
+  std::vector<Ring> holes;
+  const double tiny = tol * tol;
+  for (Ring& raw : rings) {
+    Ring r = Clean(std::move(raw));
+    if (r.empty()) continue;
+    const double a = SignedArea(r);
+    if (std::fabs(a) <= tiny) continue;
+    if (a > 0)
+      shells.push_back(Polygon{std::move(r), {}});
+    else
+      holes.push_back(std::move(r));
+  }
+  if (holes.empty()) return shells;
+  std::vector<std::unique_ptr<RegionTester>> testers;
+  std::vector<double> areas;
+  for (const Polygon& s : shells) {
+    testers.push_back(std::make_unique<RegionTester>());
+    testers.back()->Build({s.shell}, tol);
+    areas.push_back(SignedArea(s.shell));
+  }
+  for (Ring& h : holes) {
+    int owner = -1;
+    for (size_t i = 0; i < shells.size(); ++i) {
+      int place = 4;
+      for (size_t k = 0; k + 1 < h.size() && place == 4; ++k) {
+        place = testers[i]->Locate(h[k].X, h[k].Y);
+        if (place == 4) place = testers[i]->Locate((h[k].X + h[k + 1].X) / 2, (h[k].Y + h[k + 1].Y) / 2);
+      }
+      if (place == 1 && (owner < 0 || areas[i] < areas[size_t(owner)])) owner = int(i);
+    }
+    if (owner >= 0) shells[size_t(owner)].holes.push_back(std::move(h));
+  }
+  return shells;
+}
+
+}  // namespace
+
+std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
+                             bool indexed) {
+  const std::vector<Ring> a = Region(ra), b = Region(rb);
+  if (a.empty()) return {};
+  if (b.empty()) {
+    if (op == kIntersection) return {};
+    std::vector<Ring> all = a;
+    return Assemble(all, tol);
+  }
+  std::vector<Marked> ma = MarkedRings(a), mb = MarkedRings(b);
+  MarkHits(ma, mb, tol, indexed);
+  RegionTester ta, tb;
+  std::vector<Ring> snappedB;
+  for (const Marked& m : mb) snappedB.push_back(m.points);
+  ta.Build(a, tol);
+  tb.Build(snappedB, tol);
+  Graph g;
+  // Stretches of a against b.
+  for (const Marked& m : ma) {
+    bool loop;
+    for (Ring& c : Stretches(m, &loop)) {
+      DOUBLEPOINT mid;
+      double dx, dy;
+      TestPoint(c, mid, dx, dy);
+      double bx = 0, by = 0;
+      const int place = Place(tb, mid, dx, dy, &bx, &by);
+      bool keep = false;
+      if (place == 4) {
+        const bool along = dx * bx + dy * by > 0;
+        keep = op == kIntersection ? along : !along;
+      } else {
+        keep = op == kIntersection ? place == 1 : place == 2;
+      }
+      if (!keep) continue;
+      if (loop)
+        g.loops.push_back(std::move(c));
+      else
+        g.Add(std::move(c), false);
+    }
+  }
+  // Stretches of b inside a (reversed for the difference); those on a's
+  // rings came from a already.
+  for (const Marked& m : mb) {
+    bool loop;
+    for (Ring& c : Stretches(m, &loop)) {
+      DOUBLEPOINT mid;
+      double dx, dy;
+      TestPoint(c, mid, dx, dy);
+      double ax = 0, ay = 0;
+      if (Place(ta, mid, dx, dy, &ax, &ay) != 1) continue;
+      if (loop) {
+        if (op == kDifference) std::reverse(c.begin(), c.end());
+        g.loops.push_back(std::move(c));
+      } else {
+        g.Add(std::move(c), op == kDifference);
+      }
+    }
+  }
+  return Assemble(Link(g), tol);
+}
+
+std::vector<Ring> ClipLine(const Ring& line, const std::vector<Ring>& ring, bool inside, double tol) {
+  Ring l;
+  for (const DOUBLEPOINT& p : line)
+    if (std::isfinite(p.X) && std::isfinite(p.Y) && (l.empty() || !Same(l.back(), p))) l.push_back(p);
+  const std::vector<Ring> region = Region(ring);
+  if (l.size() < 2 || region.empty()) return {};
+  std::vector<char> node(l.size(), 0);
+  std::vector<Split> splits;
+  for (const Ring& r : region) {
+    std::vector<Hit> hits;
+    crossing::FindHits(l, false, r, true, tol, true, hits);
+    for (const Hit& h : hits) {
+      if (h.markA < 0)
+        node[size_t(-h.markA) - 1] = 1;
+      else
+        splits.push_back(Split{h.segA, h.tA, DOUBLEPOINT{h.x, h.y}});
+    }
+  }
+  std::sort(splits.begin(), splits.end(),
+            [](const Split& a, const Split& b) { return a.seg != b.seg ? a.seg < b.seg : a.t < b.t; });
+  // The line with its meeting points, split into stretches.
+  std::vector<Ring> stretches;
+  Ring cur;
+  size_t k = 0;
+  auto push = [&](const DOUBLEPOINT& p, bool isNode) {
+    if (cur.empty() || !Same(cur.back(), p)) cur.push_back(p);
+    if (isNode && cur.size() > 1) {
+      stretches.push_back(cur);
+      cur = Ring{p};
+    }
+  };
+  for (size_t v = 0; v < l.size(); ++v) {
+    push(l[v], node[v] != 0);
+    while (k < splits.size() && splits[k].seg == int(v) + 1) push(splits[k++].p, true);
+  }
+  if (cur.size() > 1) stretches.push_back(cur);
+  RegionTester t;
+  t.Build(region, tol);
+  std::vector<Ring> pieces;
+  bool joined = false;
+  for (const Ring& s : stretches) {
+    DOUBLEPOINT mid;
+    double dx, dy;
+    TestPoint(s, mid, dx, dy);
+    double bx = 0, by = 0;
+    const int place = Place(t, mid, dx, dy, &bx, &by);
+    const bool keep = inside ? place != 2 : place == 2;
+    if (!keep) {
+      joined = false;
+      continue;
+    }
+    if (joined && !pieces.empty() && Same(pieces.back().back(), s.front()))
+      pieces.back().insert(pieces.back().end(), s.begin() + 1, s.end());
+    else
+      pieces.push_back(s);
+    joined = true;
+  }
+  return pieces;
+}
+
+}  // namespace kst::overlay

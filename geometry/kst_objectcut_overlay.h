@@ -1,0 +1,37 @@
+// The overlay of two regions bounded by rings, under the cutting engines:
+// every ring of each region is split at its meetings with the other
+// region's rings (kst_pointcross_search.h), each stretch is placed inside,
+// outside or on the other region, and the kept stretches are linked into
+// result rings at the meeting points. Shells run counter-clockwise, holes
+// clockwise; each hole goes to the smallest shell around it.
+#ifndef KST_GEOMETRY_OBJECTCUT_OVERLAY_H
+#define KST_GEOMETRY_OBJECTCUT_OVERLAY_H
+
+#include <vector>
+
+#include "kstdefs.h"
+
+namespace kst::overlay {
+
+using Ring = std::vector<DOUBLEPOINT>;
+
+struct Polygon {
+  Ring shell;
+  std::vector<Ring> holes;
+};
+
+enum Operation { kIntersection = 0, kDifference = 1 };
+
+// Region a against region b (ring 0 the outer contour, the others holes),
+// within the tolerance (plane metres). Rings need not be closed or oriented.
+std::vector<Polygon> Overlay(const std::vector<Ring>& a, const std::vector<Ring>& b, Operation op, double tolerance,
+                             bool indexed = true);
+
+// The stretches of a line inside or on the region (inside) or outside it.
+std::vector<Ring> ClipLine(const Ring& line, const std::vector<Ring>& region, bool inside, double tolerance);
+
+double SignedArea(const Ring& ring);
+
+}  // namespace kst::overlay
+
+#endif

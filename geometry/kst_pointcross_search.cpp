@@ -1,0 +1,273 @@
+// Segment meetings of two chains and the location of points against rings.
+#include "geometry/kst_pointcross_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kst::crossing {
+
+double SegmentDistance(const DOUBLEPOINT& p, const DOUBLEPOINT& a, const DOUBLEPOINT& b, double* t) {
+  const double ex = b.X - a.X, ey = b.Y - a.Y, px = p.X - a.X, py = p.Y - a.Y;
+  const double len = ex * ex + ey * ey;
+  double u = len > 0 ? (px * ex + py * ey) / len : 0;
+  u = std::clamp(u, 0.0, 1.0);
+  if (t) *t = u;
+  const double dx = px - u * ex, dy = py - u * ey;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+namespace {
+
+double Dist(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+
+// Number of segments of a chain of n points.
+int Segments(const std::vector<DOUBLEPOINT>& c) { return c.size() < 2 ? 0 : int(c.size()) - 1; }
+
+// Vertex v of a closed chain of n points: its last point is its first.
+int Wrap(int v, int n, bool closed) { return closed && v == n ? 1 : v; }
+
+}  // namespace
+
+void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
+  const int n = Segments(p);
+  start_.clear();
+  items_.clear();
+  long_.clear();
+  nx_ = ny_ = 0;
+  if (n <= 0) return;
+  double x1 = p[0].X, y1 = p[0].Y, x2 = x1, y2 = y1, total = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    x1 = std::min(x1, p[i].X), x2 = std::max(x2, p[i].X);
+    y1 = std::min(y1, p[i].Y), y2 = std::max(y2, p[i].Y);
+    if (i) total += std::fabs(p[i].X - p[i - 1].X) + std::fabs(p[i].Y - p[i - 1].Y);
+  }
+  x0_ = x1 - tol;
+  y0_ = y1 - tol;
+  const double w = x2 - x1 + 2 * tol, h = y2 - y1 + 2 * tol;
+  cell_ = std::max({2 * total / n, std::sqrt(w * h / (4.0 * n)), w / 65536, h / 65536, 1e-9});
+  if (!std::isfinite(cell_)) cell_ = std::max({w, h, 1.0});
+  nx_ = int32_t(std::min(w / cell_ + 1, 65536.0));
+  ny_ = int32_t(std::min(h / cell_ + 1, 65536.0));
+  if (int64_t(nx_) * ny_ > 4 * int64_t(n) + 16) {
+    cell_ = std::sqrt(w * h / (4.0 * n)) * 1.01 + 1e-9;
+    nx_ = int32_t(w / cell_) + 1;
+    ny_ = int32_t(h / cell_) + 1;
+  }
+  auto range = [&](int s, int& cx1, int& cy1, int& cx2, int& cy2) {
+    const DOUBLEPOINT &a = p[size_t(s)], &b = p[size_t(s) + 1];
+    cx1 = std::clamp(int((std::min(a.X, b.X) - tol - x0_) / cell_), 0, nx_ - 1);
+    cx2 = std::clamp(int((std::max(a.X, b.X) + tol - x0_) / cell_), 0, nx_ - 1);
+    cy1 = std::clamp(int((std::min(a.Y, b.Y) - tol - y0_) / cell_), 0, ny_ - 1);
+    cy2 = std::clamp(int((std::max(a.Y, b.Y) + tol - y0_) / cell_), 0, ny_ - 1);
+  };
+  std::vector<int32_t> count(size_t(nx_) * ny_ + 1, 0);
+  for (int s = 0; s < n; ++s) {
+    int cx1, cy1, cx2, cy2;
+    range(s, cx1, cy1, cx2, cy2);
+    if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > 64) continue;
+    for (int y = cy1; y <= cy2; ++y)
+      for (int x = cx1; x <= cx2; ++x) ++count[size_t(y) * nx_ + x + 1];
+  }
+  for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+  start_ = count;
+  items_.resize(size_t(count.back()));
+  for (int s = 0; s < n; ++s) {
+    int cx1, cy1, cx2, cy2;
+    range(s, cx1, cy1, cx2, cy2);
+    if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > 64) {
+      long_.push_back(s + 1);
+      continue;
+    }
+    for (int y = cy1; y <= cy2; ++y)
+      for (int x = cx1; x <= cx2; ++x) items_[size_t(count[size_t(y) * nx_ + x]++)] = s + 1;
+  }
+  stamp_.assign(size_t(n) + 2, 0);
+  epoch_ = 0;
+}
+
+void SegmentGrid::Query(double x1, double y1, double x2, double y2, std::vector<int32_t>& out) {
+  out.clear();
+  if (!nx_ || !ny_) return;
+  if (++epoch_ == 0) {
+    std::fill(stamp_.begin(), stamp_.end(), 0);
+    epoch_ = 1;
+  }
+  auto take = [&](int32_t s) {
+    if (stamp_[size_t(s)] != epoch_) {
+      stamp_[size_t(s)] = epoch_;
+      out.push_back(s);
+    }
+  };
+  for (int32_t s : long_) take(s);
+  if (!(x2 < x0_ || y2 < y0_ || x1 > x0_ + double(nx_) * cell_ || y1 > y0_ + double(ny_) * cell_)) {
+    const int cx1 = std::clamp(int((x1 - x0_) / cell_), 0, nx_ - 1), cx2 = std::clamp(int((x2 - x0_) / cell_), 0, nx_ - 1);
+    const int cy1 = std::clamp(int((y1 - y0_) / cell_), 0, ny_ - 1), cy2 = std::clamp(int((y2 - y0_) / cell_), 0, ny_ - 1);
+    for (int y = cy1; y <= cy2; ++y)
+      for (int x = cx1; x <= cx2; ++x) {
+        const size_t c = size_t(y) * nx_ + x;
+        for (int32_t i = start_[c]; i < start_[c + 1]; ++i) take(items_[size_t(i)]);
+      }
+  }
+  std::sort(out.begin(), out.end());
+}
+
+void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const std::vector<DOUBLEPOINT>& b,
+                     bool closedB, double tol, SegmentGrid* grid, std::vector<Hit>& out) {
+  const int na = int(a.size()), nb = int(b.size()), segsB = Segments(b);
+  if (k < 1 || k >= na || segsB <= 0) return;
+  const DOUBLEPOINT &p1 = a[size_t(k) - 1], &p2 = a[size_t(k)];
+  // Reused between calls: one search asks for every segment in turn.
+  thread_local std::vector<int32_t> local;
+  auto candidates = [&](const DOUBLEPOINT& u, const DOUBLEPOINT& v) -> const std::vector<int32_t>& {
+    local.clear();
+    if (grid) {
+      grid->Query(std::min(u.X, v.X) - tol, std::min(u.Y, v.Y) - tol, std::max(u.X, v.X) + tol,
+                  std::max(u.Y, v.Y) + tol, local);
+    } else {
+      for (int s = 1; s <= segsB; ++s) local.push_back(s);
+    }
+    return local;
+  };
+  // A vertex of a on the chain b: recorded once, at its first segment of b.
+  auto vertexOnB = [&](const DOUBLEPOINT& p, int v) {
+    for (int32_t s : candidates(p, p)) {
+      const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
+      if (p.X < std::min(q1.X, q2.X) - tol || p.X > std::max(q1.X, q2.X) + tol ||
+          p.Y < std::min(q1.Y, q2.Y) - tol || p.Y > std::max(q1.Y, q2.Y) + tol)
+        continue;
+      double t;
+      if (SegmentDistance(p, q1, q2, &t) > tol) continue;
+      Hit h{p.X, p.Y, v, -v, s, 1, 0.0, t};
+      if (Dist(p, q1) <= tol) {
+        h.markB = -s, h.tB = 0;
+      } else if (Dist(p, q2) <= tol) {
+        const int w = Wrap(s + 1, nb, closedB);
+        h.segB = w, h.markB = -w, h.tB = 0;
+      }
+      out.push_back(h);
+      return;
+    }
+  };
+  // Point 1 of a closed chain stands for its last point too.
+  if (!(closedA && k == na)) vertexOnB(p1, k);
+  const double ax1 = std::min(p1.X, p2.X) - tol, ax2 = std::max(p1.X, p2.X) + tol;
+  const double ay1 = std::min(p1.Y, p2.Y) - tol, ay2 = std::max(p1.Y, p2.Y) + tol;
+  for (int32_t s : candidates(p1, p2)) {
+    const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
+    // Frames apart: the segments cannot meet.
+    if (std::max(q1.X, q2.X) < ax1 || std::min(q1.X, q2.X) > ax2 || std::max(q1.Y, q2.Y) < ay1 ||
+        std::min(q1.Y, q2.Y) > ay2)
+      continue;
+    double t1, t2, u1, u2;
+    const double d1 = SegmentDistance(p1, q1, q2, &u1), d2 = SegmentDistance(p2, q1, q2, &u2);
+    const double e1 = SegmentDistance(q1, p1, p2, &t1), e2 = SegmentDistance(q2, p1, p2, &t2);
+    // Vertices of b inside this segment (vertex s, and the last point of an
+    // open chain at its last segment).
+    auto vertexOnA = [&](const DOUBLEPOINT& q, double e, double t, int w) {
+      if (e > tol || Dist(q, p1) <= tol || Dist(q, p2) <= tol) return;
+      out.push_back(Hit{q.X, q.Y, k, 1, w, -w, t, 0.0});
+    };
+    vertexOnA(q1, e1, t1, s);
+    if (!closedB && s == segsB) vertexOnA(q2, e2, t2, s + 1);
+    if (d1 <= tol || d2 <= tol || e1 <= tol || e2 <= tol) continue;
+    // A proper crossing, in coordinates relative to p1.
+    const double ax = p2.X - p1.X, ay = p2.Y - p1.Y;
+    const double bx1 = q1.X - p1.X, by1 = q1.Y - p1.Y, bx2 = q2.X - p1.X, by2 = q2.Y - p1.Y;
+    const double o1 = ax * by1 - ay * bx1, o2 = ax * by2 - ay * bx2;
+    const double cx = bx2 - bx1, cy = by2 - by1;
+    const double o3 = cx * (-by1) - cy * (-bx1), o4 = cx * (ay - by1) - cy * (ax - bx1);
+    if ((o1 > 0) == (o2 > 0) || (o3 > 0) == (o4 > 0) || o1 == 0 || o2 == 0 || o3 == 0 || o4 == 0) continue;
+    const double t = o3 / (o3 - o4), u = o1 / (o1 - o2);
+    out.push_back(Hit{p1.X + t * ax, p1.Y + t * ay, k, 0, s, 0, t, u});
+  }
+  if (!closedA && k == na - 1) vertexOnB(p2, na);
+}
+
+void FindHits(const std::vector<DOUBLEPOINT>& a, bool closedA, const std::vector<DOUBLEPOINT>& b, bool closedB,
+              double tol, bool indexed, std::vector<Hit>& out) {
+  SegmentGrid grid;
+  if (indexed) grid.Build(b, tol);
+  for (int k = 1; k < int(a.size()); ++k) FindSegmentHits(a, closedA, k, b, closedB, tol, indexed ? &grid : nullptr, out);
+}
+
+void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, double tol) {
+  segs_.clear();
+  tol_ = tol;
+  double y1 = 0, y2 = 0;
+  bool any = false;
+  for (const auto& r : rings)
+    for (size_t i = 0; i + 1 < r.size(); ++i) {
+      segs_.push_back(Seg{r[i].X, r[i].Y, r[i + 1].X, r[i + 1].Y});
+      const double lo = std::min(r[i].Y, r[i + 1].Y), hi = std::max(r[i].Y, r[i + 1].Y);
+      if (!any) y1 = lo, y2 = hi, any = true;
+      y1 = std::min(y1, lo), y2 = std::max(y2, hi);
+    }
+  rows_ = std::clamp(int(segs_.size() / 16), 1, 1 << 16);
+  y0_ = y1 - tol;
+  step_ = std::max((y2 - y1 + 2 * tol) / rows_, 1e-9);
+  std::vector<int32_t> count(size_t(rows_) + 1, 0);
+  auto span = [&](const Seg& s, int& r1, int& r2) {
+    r1 = std::clamp(int((std::min(s.y1, s.y2) - tol - y0_) / step_), 0, rows_ - 1);
+    r2 = std::clamp(int((std::max(s.y1, s.y2) + tol - y0_) / step_), 0, rows_ - 1);
+  };
+  for (const Seg& s : segs_) {
+    int r1, r2;
+    span(s, r1, r2);
+    for (int r = r1; r <= r2; ++r) ++count[size_t(r) + 1];
+  }
+  for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+  start_ = count;
+  items_.resize(size_t(count.back()));
+  for (size_t i = 0; i < segs_.size(); ++i) {
+    int r1, r2;
+    span(segs_[i], r1, r2);
+    for (int r = r1; r <= r2; ++r) items_[size_t(count[size_t(r)]++)] = int32_t(i);
+  }
+}
+
+int RegionTester::Locate(double x, double y) const {
+  if (segs_.empty() || !std::isfinite(x) || !std::isfinite(y)) return 2;
+  const int r = int((y - y0_) / step_);
+  if (r < 0 || r >= rows_) return 2;
+  bool inside = false;
+  const DOUBLEPOINT p{x, y};
+  for (int32_t i = start_[size_t(r)]; i < start_[size_t(r) + 1]; ++i) {
+    const Seg& s = segs_[size_t(items_[size_t(i)])];
+    if (SegmentDistance(p, DOUBLEPOINT{s.x1, s.y1}, DOUBLEPOINT{s.x2, s.y2}, nullptr) <= tol_) return 4;
+    if ((s.y1 > y) != (s.y2 > y)) {
+      const double cx = s.x1 + (y - s.y1) * (s.x2 - s.x1) / (s.y2 - s.y1);
+      if (cx > x) inside = !inside;
+    }
+  }
+  return inside ? 1 : 2;
+}
+
+int RegionTester::LocateExact(double x, double y) const {
+  if (segs_.empty() || !std::isfinite(x) || !std::isfinite(y)) return 2;
+  const int r = int((y - y0_) / step_);
+  if (r < 0 || r >= rows_) return 2;
+  bool inside = false;
+  for (int32_t i = start_[size_t(r)]; i < start_[size_t(r) + 1]; ++i) {
+    const Seg& s = segs_[size_t(items_[size_t(i)])];
+    if ((s.y1 > y) != (s.y2 > y)) {
+      const double cx = s.x1 + (y - s.y1) * (s.x2 - s.x1) / (s.y2 - s.y1);
+      if (cx > x) inside = !inside;
+    }
+  }
+  return inside ? 1 : 2;
+}
+
+bool RegionTester::NearestDirection(double x, double y, double* dx, double* dy) const {
+  if (segs_.empty()) return false;
+  const int r = std::clamp(int((y - y0_) / step_), 0, rows_ - 1);
+  double best = -1;
+  const DOUBLEPOINT p{x, y};
+  for (int32_t i = start_[size_t(r)]; i < start_[size_t(r) + 1]; ++i) {
+    const Seg& s = segs_[size_t(items_[size_t(i)])];
+    const double d = SegmentDistance(p, DOUBLEPOINT{s.x1, s.y1}, DOUBLEPOINT{s.x2, s.y2}, nullptr);
+    if (best < 0 || d < best) best = d, *dx = s.x2 - s.x1, *dy = s.y2 - s.y1;
+  }
+  return best >= 0;
+}
+
+}  // namespace kst::crossing

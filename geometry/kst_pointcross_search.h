@@ -1,0 +1,82 @@
+// The meetings of the segments of two point chains within a tolerance, the
+// search under the crossing engine and the cutting engines: proper
+// crossings inside both segments, vertices of either chain lying on the
+// other. Every meeting is found once, in the same order whether the second
+// chain's segments are found through a grid index or by the plain scan.
+#ifndef KST_GEOMETRY_POINTCROSS_SEARCH_H
+#define KST_GEOMETRY_POINTCROSS_SEARCH_H
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "kstdefs.h"
+
+namespace kst::crossing {
+
+// One meeting. Points are numbered from 1 as in a metric. mark: 0 a proper
+// crossing inside the segment, 1 inside the segment touched by a vertex of
+// the other chain, -v at vertex v. seg is the segment's start point number
+// (the vertex itself when mark is negative); t the position along it (0..1).
+struct Hit {
+  double x, y;
+  int32_t segA, markA;
+  int32_t segB, markB;
+  double tA, tB;
+};
+
+// A grid of the segments of a chain: the segments whose frames (widened by
+// the tolerance) meet a frame, in ascending order.
+class SegmentGrid {
+ public:
+  void Build(const std::vector<DOUBLEPOINT>& points, double tolerance);
+  void Query(double x1, double y1, double x2, double y2, std::vector<int32_t>& out);
+
+ private:
+  // Cells about twice the mean segment length, at most four per segment;
+  // each cell's segments lie in one run of items_ (start_ per cell).
+  double x0_ = 0, y0_ = 0, cell_ = 1;
+  int32_t nx_ = 0, ny_ = 0;
+  std::vector<int32_t> start_, items_;
+  // Segments spanning many cells, tested by every query.
+  std::vector<int32_t> long_;
+  std::vector<uint32_t> stamp_;
+  uint32_t epoch_ = 0;
+};
+
+// The meetings of chain a with chain b (each closed when its last point
+// repeats its first) within the tolerance, appended to out in the order of
+// a's segments.
+void FindHits(const std::vector<DOUBLEPOINT>& a, bool closedA, const std::vector<DOUBLEPOINT>& b, bool closedB,
+              double tolerance, bool indexed, std::vector<Hit>& out);
+// The same for the one segment of a that starts at point k (from 1).
+void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const std::vector<DOUBLEPOINT>& b,
+                     bool closedB, double tolerance, SegmentGrid* grid, std::vector<Hit>& out);
+
+// Distance from p to the segment a-b, with the foot's position t (0..1).
+double SegmentDistance(const DOUBLEPOINT& p, const DOUBLEPOINT& a, const DOUBLEPOINT& b, double* t);
+
+// Where a point lies against a set of closed rings that bound a region
+// (even-odd rule): 1 inside, 2 outside, 4 within the tolerance of a ring.
+class RegionTester {
+ public:
+  void Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, double tolerance);
+  int Locate(double x, double y) const;
+  // The same without the tolerance: 1 inside, 2 outside (even-odd).
+  int LocateExact(double x, double y) const;
+  // The direction (dx, dy) of the ring segment nearest to the point.
+  bool NearestDirection(double x, double y, double* dx, double* dy) const;
+
+ private:
+  struct Seg {
+    double x1, y1, x2, y2;
+  };
+  std::vector<Seg> segs_;
+  std::vector<int32_t> start_, items_;
+  double y0_ = 0, step_ = 1, tol_ = 0.001;
+  int32_t rows_ = 0;
+};
+
+}  // namespace kst::crossing
+
+#endif

@@ -1,0 +1,421 @@
+// The crossing-point engine: records of crossings and touches, their order
+// along each contour, the relation of contours that do not cross, limits,
+// heights, classification and the contour repairs around the search.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "geometry/kst_pointcross.h"
+#include "objects/kst_objdesc.h"
+
+namespace kst::test {
+namespace {
+
+using Ring = std::vector<DOUBLEPOINT>;
+
+void Metric(TDataEdit& m, const std::vector<Ring>& rings, int kind = int(kIdDouble2)) {
+  m.Create(kind, 0);
+  for (size_t i = 0; i < rings.size(); ++i) {
+    const int n = i == 0 ? 0 : m.CreateSubject();
+    for (const DOUBLEPOINT& p : rings[i]) m.AppendPointSubject(n, p.X, p.Y);
+  }
+}
+
+Ring Box(double x1, double y1, double x2, double y2) { return {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}}; }
+
+TEST(PointCross, TwoCrossingSquaresGiveMirroredLists) {
+  TDataEdit a, b;
+  Metric(a, {Box(0, 0, 10, 10)});
+  Metric(b, {Box(5, 2, 15, 8)});
+  TPointCross e;
+  ASSERT_EQ(e.LoadObjects(a, b, 1, 0, 0, 0.001), 1);
+  ASSERT_EQ(e.CrossCount, 2);
+  for (int i = 0; i < e.CrossCount; ++i) {
+    const int k = e.GetPointCrossEx(&e.FirstCross[i], e.SecondCross, e.CrossCount);
+    ASSERT_LT(k, e.CrossCount);
+    EXPECT_EQ(e.SecondCross[k].X, e.FirstCross[i].X);
+    EXPECT_EQ(e.SecondCross[k].Y, e.FirstCross[i].Y);
+    EXPECT_EQ(e.FirstCross[i].Mark, 0) << "proper crossings";
+    EXPECT_EQ(e.FirstCross[i].H, kCrossNoHeight);
+  }
+  // Along each contour: one entry and one exit.
+  pcClassifyList(&e, &e.FirstMetric, &e.SecondMetric, e.FirstCross, e.SecondCross, 0, 0, e.CrossCount, 1);
+  pcClassifyList(&e, &e.SecondMetric, &e.FirstMetric, e.SecondCross, e.FirstCross, 0, 0, e.CrossCount, 1);
+  for (POINTCROSS* list : {e.FirstCross, e.SecondCross}) {
+    EXPECT_EQ(list[0].State + list[1].State, 3);
+    EXPECT_NE(list[0].State, list[1].State);
+  }
+}
+
+TEST(PointCross, VertexTouchesAreRecordedAtTheVertex) {
+  TDataEdit a, b;
+  // Vertex 3 of the first, (10, 10), lies on a side of the second; the
+  // second's vertex (0, 5) lies on the first's first side.
+  Metric(a, {Box(0, 0, 10, 10)});
+  Metric(b, {{{0, 5}, {10, 20}, {20, 0}, {10, 10}, {0, 5}}});
+  TPointCross e;
+  ASSERT_EQ(e.LoadObjects(a, b, 1, 0, 0, 0.001), 1);
+  bool vertex3 = false, onSide = false;
+  for (int i = 0; i < e.CrossCount; ++i) {
+    const POINTCROSS& r = e.FirstCross[i];
+    if (r.X == 10 && r.Y == 10) {
+      vertex3 = true;
+      EXPECT_EQ(r.Mark, -3);
+      EXPECT_EQ(r.Number, 3);
+      EXPECT_EQ(r.NextNumber, 4);
+    }
+    if (r.X == 0 && r.Y == 5) {
+      onSide = true;
+      EXPECT_EQ(r.Mark, 1);
+      EXPECT_EQ(r.Number, 1);
+    }
+  }
+  EXPECT_TRUE(vertex3);
+  EXPECT_TRUE(onSide);
+  // A touch at the closing point of the second is recorded once, as point 1.
+  int atStart = 0;
+  for (int i = 0; i < e.CrossCount; ++i) atStart += e.SecondCross[i].X == 0 && e.SecondCross[i].Y == 5;
+  EXPECT_EQ(atStart, 1);
+  for (int i = 0; i < e.CrossCount; ++i)
+    if (e.SecondCross[i].X == 0 && e.SecondCross[i].Y == 5) {
+      EXPECT_EQ(e.SecondCross[i].Number, 1);
+    }
+}
+
+// Crossings of one segment come out in order from its start, along X or,
+// for a segment parallel to the Y axis, along Y; more than 100 on one
+// segment are ordered as one run (runs of 100 were ordered apart).
+TEST(PointCross, CrossingsOfOneSegmentAreOrdered) {
+  for (int teeth : {3, 150}) {
+    for (bool alongY : {false, true}) {
+      TDataEdit a, b;
+      // The first contour's first side runs from (0, 0) to (0, 100) (Y
+      // axis) or from (0, 0) to (100, 0); the second is a comb across it.
+      Ring comb;
+      for (int i = 0; i < teeth; ++i) {
+        const double t = 90.0 - i * (80.0 / teeth);
+        comb.push_back(alongY ? DOUBLEPOINT{-5, t} : DOUBLEPOINT{t, -5});
+        comb.push_back(alongY ? DOUBLEPOINT{5, t} : DOUBLEPOINT{t, 5});
+        comb.push_back(alongY ? DOUBLEPOINT{5, t - 0.2} : DOUBLEPOINT{t - 0.2, 5});
+        comb.push_back(alongY ? DOUBLEPOINT{-5, t - 0.2} : DOUBLEPOINT{t - 0.2, -5});
+      }
+      Metric(a, {alongY ? Ring{{0, 0}, {0, 100}} : Ring{{0, 0}, {100, 0}}});
+      Metric(b, {comb});
+      TPointCross e;
+      ASSERT_EQ(e.LoadObjects(a, b, 0, 0, 0, 0.001), 1);
+      ASSERT_EQ(e.CrossCount, teeth * 2);
+      for (int i = 1; i < e.CrossCount; ++i) {
+        const double prev = alongY ? e.FirstCross[i - 1].Y : e.FirstCross[i - 1].X;
+        const double here = alongY ? e.FirstCross[i].Y : e.FirstCross[i].X;
+        EXPECT_LT(prev, here) << teeth << " teeth, record " << i;
+      }
+    }
+  }
+}
+
+TEST(PointCross, RelationWithoutCrossings) {
+  struct Case {
+    const char* name;
+    std::vector<Ring> first, second;
+    int mode, checkHoles, result, place, kind, within, overHole;
+  } cases[] = {
+      {"first inside second", {Box(2, 2, 3, 3)}, {Box(0, 0, 10, 10)}, 1, 0, 1, 1, 0, 0, 0},
+      {"apart", {Box(0, 0, 1, 1)}, {Box(5, 5, 6, 6)}, 0, 0, 0, 0, 0, 0, 0},
+      {"second in a hole", {Box(0, 0, 10, 10), Box(2, 2, 8, 8)}, {Box(4, 4, 5, 5)}, 1, 1, 0, 0, 0, 0, 0},
+      {"second across a hole, mode 1", {Box(0, 0, 10, 10), Box(2, 2, 8, 8)}, {Box(1, 4, 5, 5)}, 1, 1, 1, 0, 0, 0, 1},
+      {"second across a hole, mode 0", {Box(0, 0, 10, 10), Box(2, 2, 8, 8)}, {Box(1, 4, 5, 5)}, 0, 1, 1, 0, 0, 1, 0},
+      {"second inside, holes apart", {Box(0, 0, 10, 10), Box(7, 7, 8, 8)}, {Box(1, 1, 5, 5)}, 1, 1, 1, 0, 0, 1, 0},
+  };
+  for (const Case& t : cases) {
+    TDataEdit a, b;
+    Metric(a, t.first);
+    Metric(b, t.second);
+    TPointCross e;
+    e.CheckHoles = t.checkHoles;
+    EXPECT_EQ(e.LoadObjects(a, b, t.mode, 0, 0, 0.001), t.result) << t.name;
+    EXPECT_EQ(e.CrossCount, 0) << t.name;
+    EXPECT_EQ(e.NoCrossPlace, t.place) << t.name;
+    EXPECT_EQ(e.NoCrossKind, t.kind) << t.name;
+    EXPECT_EQ(e.SecondWithin, t.within) << t.name;
+    EXPECT_EQ(e.SecondOverHole, t.overHole) << t.name;
+    EXPECT_EQ(e.ErrorCode, 0) << t.name;
+  }
+}
+
+// A record longer than 0x1FFFFFF bytes is refused before anything is copied.
+TEST(PointCross, OversizedRecordIsRefused) {
+  alignas(8) char record[64] = {};
+  const uint32_t kind = kIdDouble2, length = kCrossRecordLimit + 1;
+  std::memcpy(record, &kind, 4);
+  std::memcpy(record + 4, &length, 4);
+  TDataEdit big, b;
+  big.SetBuffer(record, int(sizeof(record)), 0);
+  Metric(b, {Box(0, 0, 1, 1)});
+  TPointCross e;
+  EXPECT_EQ(e.LoadObjects(big, b, 1, 0, 0, 0.001), 0);
+  EXPECT_EQ(e.ErrorCode, kCrossErrTooLarge);
+  EXPECT_EQ(e.FirstMetric.Metric(), nullptr) << "nothing copied";
+  EXPECT_EQ(e.LoadObjects(b, big, 1, 0, 0, 0.001), 0);
+  EXPECT_EQ(e.ErrorCode, kCrossErrTooLarge);
+}
+
+TEST(PointCross, ListsGrowInStepsOf1000) {
+  TDataEdit a, b;
+  Ring zig;
+  for (int i = 0; i < 1500; ++i) zig.push_back({double(i), i % 2 ? 1.0 : -1.0});
+  Metric(a, {zig});
+  Metric(b, {{{-1, 0}, {2000, 0}}});
+  TPointCross e;
+  ASSERT_EQ(e.LoadObjects(a, b, 0, 0, 0, 0.001), 1);
+  EXPECT_EQ(e.CrossCount, 1499);
+  EXPECT_EQ(e.Capacity, 2000);
+  const POINTCROSS zero{};
+  for (int i = e.CrossCount; i < e.Capacity; ++i) {
+    EXPECT_EQ(std::memcmp(&e.FirstCross[i], &zero, sizeof(zero)), 0) << i;
+    EXPECT_EQ(std::memcmp(&e.SecondCross[i], &zero, sizeof(zero)), 0) << i;
+  }
+  e.CloseAll();
+  EXPECT_EQ(e.Capacity, 1000);
+  EXPECT_EQ(e.FirstCross, nullptr);
+}
+
+TEST(PointCross, HeightsComeFromTheMetricThatHasThem) {
+  TDataEdit a, b;
+  Metric(a, {{{0, 0}, {10, 0}}}, int(kIdDouble3));
+  a.GoPointSubject(1, 0);
+  a.HDouble(100.0);
+  a.GoPointSubject(2, 0);
+  a.HDouble(200.0);
+  Metric(b, {{{2.5, -1}, {2.5, 1}}});
+  TPointCross e;
+  ASSERT_EQ(e.LoadObjects(a, b, 0, 0, 0, 0.001), 1);
+  ASSERT_EQ(e.CrossCount, 1);
+  EXPECT_NEAR(e.FirstCross[0].H, 125.0, 1e-9);
+  EXPECT_NEAR(e.SecondCross[0].H, 125.0, 1e-9) << "copied to the partner";
+  TDataEdit c;
+  Metric(c, {{{0, 0}, {10, 0}}});
+  ASSERT_EQ(e.LoadObjects(c, b, 0, 0, 0, 0.001), 1);
+  EXPECT_EQ(e.FirstCross[0].H, kCrossNoHeight);
+  EXPECT_EQ(e.SecondCross[0].H, kCrossNoHeight);
+}
+
+// The segment index yields the records of the plain scan, in the same order.
+TEST(PointCross, IndexedSearchMatchesThePlainScan) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> r(0.5, 1.0);
+  for (int n : {7, 60, 500}) {
+    Ring s1, s2;
+    for (int i = 0; i <= n; ++i) {
+      const double t = 2 * M_PI * (i % n) / n;
+      s1.push_back({100 * r(rng) * std::cos(t), 100 * r(rng) * std::sin(t)});
+      s2.push_back({30 + 100 * r(rng) * std::cos(t), 10 + 100 * r(rng) * std::sin(t)});
+    }
+    s1.back() = s1.front();
+    s2.back() = s2.front();
+    TDataEdit a, b;
+    Metric(a, {s1});
+    Metric(b, {s2});
+    TPointCross plain, indexed;
+    plain.IndexedSearch = 0;
+    ASSERT_EQ(plain.LoadObjects(a, b, 1, 0, 0, 0.001), 1);
+    ASSERT_EQ(indexed.LoadObjects(a, b, 1, 0, 0, 0.001), 1);
+    ASSERT_EQ(plain.CrossCount, indexed.CrossCount) << n;
+    EXPECT_GT(plain.CrossCount, 0);
+    EXPECT_EQ(std::memcmp(plain.FirstCross, indexed.FirstCross, sizeof(POINTCROSS) * size_t(plain.CrossCount)), 0);
+    EXPECT_EQ(std::memcmp(plain.SecondCross, indexed.SecondCross, sizeof(POINTCROSS) * size_t(plain.CrossCount)), 0);
+  }
+}
+
+TEST(PointCross, BadMetricsGiveNoCrossings) {
+  TDataEdit empty, onePoint, nan, b;
+  Metric(onePoint, {{{1, 1}}});
+  Metric(nan, {{{0, 0}, {0, std::nan("")}, {5, 5}, {0, 0}}});
+  Metric(b, {Box(0, 0, 10, 10)});
+  TPointCross e;
+  EXPECT_EQ(e.LoadObjects(empty, b, 1, 0, 0, 0.001), 0);
+  EXPECT_EQ(e.LoadObjects(nan, b, 1, 0, 0, 0.001), 0);
+  EXPECT_EQ(e.CrossCount, 0);
+  EXPECT_EQ(e.LoadObjects(onePoint, b, 1, 0, 0, 0.001), 1) << "a point inside: decided by place";
+  EXPECT_EQ(e.NoCrossPlace, 1);
+  EXPECT_EQ(e.CrossCount, 0);
+  EXPECT_EQ(e.LoadObjects(b, b, 1, 3, 0, 0.001), 0) << "no such subobject";
+  EXPECT_EQ(e.ControlLocal(onePoint, 1), 0);
+  EXPECT_EQ(e.ErrorCode, kCrossErrNotClosed);
+  EXPECT_EQ(e.ControlLocal(b, 1), 1);
+  EXPECT_EQ(e.ControlLocal(b, 2), 0);
+}
+
+// ---- Contour repairs ----------------------------------------------------------
+
+TEST(ContourRepair, SpikesAreRemoved) {
+  struct Case {
+    const char* name;
+    Ring contour;
+    int points;  // after the removal
+  } cases[] = {
+      {"spike inside a closed contour", {{0, 0}, {0, 10}, {5, 10}, {5, 20}, {5.0005, 10}, {10, 10}, {10, 0}, {0, 0}}, 6},
+      {"spike at the closing point", {{5, 20}, {5.0005, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 10}, {5, 10}, {5, 20}}, 6},
+      {"narrow angle but far from the line", {{0, 0}, {100, 0.5}, {0, 1}, {-10, 10}, {0, 0}}, 5},
+  };
+  for (const Case& t : cases) {
+    TDataEdit m;
+    Metric(m, {t.contour});
+    TPointCross e;
+    e.Precision = 0.001;
+    ASSERT_EQ(pcDeleteBeak(&e, &m), 1) << t.name;
+    EXPECT_EQ(m.SubjectPointCount(0), t.points) << t.name;
+    EXPECT_EQ(m.IsClosedSubject(0), 1) << t.name << ": stays closed";
+  }
+  EXPECT_EQ(pcGetAngle(nullptr, 0, 0, 5, 0.001, 10, 0), 0) << "back along the line";
+  EXPECT_EQ(pcGetAngle(nullptr, 0, 0, 0, 10, 5, 0), M_PI);
+}
+
+TEST(ContourRepair, EqualPointsAndLineEnds) {
+  TDataEdit m;
+  Metric(m, {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0.0005, 0}, {0, 0}}});
+  ASSERT_EQ(pcDeleteEqualPointSubject(&m, 0, 0.001), 1);
+  EXPECT_EQ(m.SubjectPointCount(0), 5);
+  EXPECT_EQ(m.IsClosedSubject(0), 1);
+
+  TDataEdit line;
+  Metric(line, {{{0, 0}, {0, 100}}});
+  ASSERT_EQ(pcDragPoints(&line, 10, 0), 1);
+  double x, y;
+  line.PointXY(1, 0, x, y);
+  EXPECT_NEAR(y, -10, 1e-9);
+  line.PointXY(2, 0, x, y);
+  EXPECT_NEAR(y, 110, 1e-9);
+  TDataEdit box;
+  Metric(box, {Box(0, 0, 1, 1)});
+  EXPECT_EQ(pcDragPoints(&box, 10, 0), 0);
+  box.PointXY(1, 0, x, y);
+  EXPECT_EQ(x, 0);
+  double px = 3, py = 4;
+  pcSeekVirtualPointByDistance(0, 0, &px, &py, 10);
+  EXPECT_DOUBLE_EQ(px, 6);
+  EXPECT_DOUBLE_EQ(py, 8);
+}
+
+TEST(ContourRepair, FigureEightIsSplitIntoTwoContours) {
+  TDataEdit m;
+  // Two lobes crossing at (8.125, 5): areas 40.625 and 14.625.
+  Metric(m, {{{0, 0}, {0, 10}, {13, 2}, {13, 8}, {0, 0}}});
+  TPointCross e;
+  e.Precision = 0.001;
+  ASSERT_EQ(pcDeleteLoop(&e, &m), 1);
+  ASSERT_EQ(m.SubjectCount(), 1);
+  EXPECT_EQ(m.IsClosedSubject(0), 1);
+  EXPECT_EQ(m.IsClosedSubject(1), 1);
+  EXPECT_NEAR(m.SquareSubject(0), 40.625, 1e-9) << "the larger part stays in place";
+  EXPECT_NEAR(m.SquareSubject(1), 14.625, 1e-9);
+  // A contour whose last side returns to its first point is no loop.
+  TDataEdit box;
+  Metric(box, {Box(0, 0, 10, 10)});
+  ASSERT_EQ(pcDeleteLoop(&e, &box), 1);
+  EXPECT_EQ(box.SubjectCount(), 0);
+}
+
+TEST(ContourRepair, BeakTables) {
+  POINTBEAK table[kBeakTableSize] = {};
+  table[0].Number = 4;
+  table[1].Number = 9;
+  table[3].Number = 12;  // after a gap
+  EXPECT_EQ(pcFindPointBeak(table, 9, 0), 2);
+  EXPECT_EQ(pcFindPointBeak(table, 9, 1), 0) << "not processed yet";
+  EXPECT_EQ(pcFindPointBeak(table, 12, 0), 0) << "the gap ends the table";
+  pcSetFlagProcess(table, 12);
+  EXPECT_EQ(table[3].Done, 1) << "the flag searches every entry";
+  pcSetFlagProcess(table, 9);
+  EXPECT_EQ(pcFindPointBeak(table, 9, 1), 2);
+}
+
+// ---- Classification ------------------------------------------------------------
+
+TEST(CrossClassification, TouchRunsBetweenAnExitAndAnEntryBecomeOutside) {
+  TPointCross e;
+  e.TouchInside = 1;
+  POINTCROSS list[5] = {};
+  const int states[5] = {2, 1, 3, 3, 2};
+  for (int i = 0; i < 5; ++i) list[i].State = states[i];
+  pcCorrectPointCrossALLNO(&e, list, 5);
+  EXPECT_EQ(list[2].State, 4);
+  EXPECT_EQ(list[3].State, 4);
+  EXPECT_EQ(list[0].State, 2);
+  int s = 3;
+  pcChangeDirection(2, &s);
+  EXPECT_EQ(s, 1);
+  s = 3;
+  pcChangeDirection(1, &s);
+  EXPECT_EQ(s, 2);
+}
+
+TEST(CrossClassification, TouchesFromInsideAndOutside) {
+  TDataEdit a, outside, inside;
+  Metric(a, {Box(0, 0, 10, 10)});
+  // A triangle touching the box's top side at one vertex, from outside and
+  // from inside.
+  Metric(outside, {{{10, 5}, {15, 3}, {15, 7}, {10, 5}}});
+  Metric(inside, {{{10, 5}, {5, 3}, {5, 7}, {10, 5}}});
+  for (auto [second, state] : {std::pair{&outside, 4}, std::pair{&inside, 3}}) {
+    TPointCross e;
+    ASSERT_EQ(e.LoadObjects(*second, a, 1, 0, 0, 0.001), 1);
+    ASSERT_EQ(e.CrossCount, 1);
+    EXPECT_EQ(pcGetInsidePointCross(&e, &e.FirstMetric, &e.SecondMetric, e.FirstCross, e.SecondCross, 0, 0, 0, 1, 1),
+              state);
+  }
+}
+
+TEST(CrossClassification, LineStartingOnTheBorderDoesNotExitThere) {
+  TDataEdit area, line;
+  Metric(area, {Box(0, 0, 10, 10)});
+  Metric(line, {{{0, 5}, {-5, 5}}});
+  TPointCross e;
+  ASSERT_EQ(e.LoadObjects(line, area, 0, 0, 0, 0.001), 1);
+  ASSERT_EQ(e.CrossCount, 1);
+  EXPECT_EQ(pcGetInsidePointCross(&e, &e.FirstMetric, &e.SecondMetric, e.FirstCross, e.SecondCross, 0, 0, 0, 1, 1),
+            4);
+}
+
+// Holes of a source taken into a result: overlapping ones come out united,
+// apart ones stay, and the bits cover exactly the result's subobjects.
+TEST(CrossClassification, InsideHolesAreAddedAndUnited) {
+  TDataEdit source, result;
+  Metric(source, {Box(-50, -50, 50, 50), Box(1, 1, 4, 4), Box(3, 3, 6, 6), Box(7, 7, 8, 8), Box(30, 30, 31, 31)});
+  Metric(result, {Box(0, 0, 10, 10)});
+  TPointCross e;
+  e.Precision = 0.001;
+  ASSERT_EQ(coAddInsideSubObject(&e, &source, &result), 1);
+  ASSERT_EQ(result.SubjectCount(), 2) << "the union and the hole apart; the one outside is not taken";
+  EXPECT_EQ(e.InsideCount, 2);
+  EXPECT_EQ(e.SubjectBits.count(), 2u);
+  EXPECT_TRUE(e.SubjectBits.test(0) && e.SubjectBits.test(1));
+  double areas[2] = {result.SquareSubject(1), result.SquareSubject(2)};
+  std::sort(areas, areas + 2);
+  EXPECT_NEAR(areas[0], 1.0, 1e-9);
+  EXPECT_NEAR(areas[1], 9.0 + 9.0 - 1.0, 1e-9) << "two 3 x 3 boxes overlapping by 1 x 1";
+}
+
+TEST(CrossClassification, CutObjectAndPlaceTests) {
+  TDataEdit cutter, inside, across;
+  Metric(cutter, {Box(0, 0, 10, 10)});
+  Metric(inside, {Box(1, 1, 2, 2)});
+  Metric(across, {Box(5, 5, 15, 6)});
+  TPointCross e;
+  double tol = 0.0001;
+  EXPECT_EQ(pcIsCutObject(&e, &cutter, &inside, &tol), 0);
+  EXPECT_EQ(tol, 0.001) << "raised to 0.001 and written back";
+  EXPECT_EQ(pcIsCutObject(&e, &cutter, &across, nullptr), 1);
+  DOUBLEPOINT p1{1, 1}, p2{14, 5.5}, p3{20, 20};
+  EXPECT_EQ(csGetPlacePoint(&p1, &p2, &cutter, &across), 3);
+  EXPECT_EQ(csGetPlacePoint(&p1, &p3, &cutter, &across), 1);
+  DFRAME frame{0, 0, 10, 10};
+  EXPECT_EQ(pcInsideDimensions(&inside, &cutter, &frame, 0), 1);
+  EXPECT_EQ(pcInsideDimensions(&across, &cutter, &frame, 0), 2);
+}
+
+}  // namespace
+}  // namespace kst::test
