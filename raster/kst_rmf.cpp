@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "foundation/kst_findfile.h"
+#include "foundation/kst_seams.h"
 #include "platform/kst_disk.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -119,7 +120,35 @@ bool RmfDefaultBlock(int32_t bits, int32_t* rows, int32_t* columns) {
 
 int TRmf::OpenFileCount() { return gOpenFiles.load(); }
 
-void InstallRasterServices() { InstallRmfCount(&TRmf::OpenFileCount); }
+namespace {
+
+// The exported block coders run on a temporary compressor each. The JPEG
+// decoder takes its arguments in the order the exported function passes
+// them: source, its length, block width, block height, bits.
+int CompressLzwTemp(const char* source, int length, char* target, int size) {
+  return TCompress().Compress(source, length, target, size);
+}
+int DecompressLzwTemp(const char* source, int length, char* target, int size) {
+  return TCompress().Decompress(source, length, target, size);
+}
+int CompressJpegTemp(const char* source, int width, int height, int bits, int quality, char* target, int size) {
+  return TCompress().CompressJpeg(source, width, height, bits, quality, target, size);
+}
+int DecompressJpegTemp(const char* source, int length, int width, int height, int bits, char* target, int size) {
+  return TCompress().DecompressJpeg(source, length, width, height, bits, target, size);
+}
+
+}  // namespace
+
+void InstallRasterServices() {
+  InstallRmfCount(&TRmf::OpenFileCount);
+  BlockCoderAccess coders;
+  coders.compressLzw = CompressLzwTemp;
+  coders.decompressLzw = DecompressLzwTemp;
+  coders.compressJpeg = CompressJpegTemp;
+  coders.decompressJpeg = DecompressJpegTemp;
+  InstallBlockCoderAccess(coders);
+}
 
 // ---- Construction -------------------------------------------------------------
 
@@ -614,6 +643,8 @@ int TRmf::Verify(uint32_t label) {
 
 int TRmf::Save(int force) {
   if (!Writable()) return 0;
+  // Changed blocks first: their writes change the block table.
+  SaveBuffer();
   int result = 1;
   if (next_ && next_->Save(0) == 0 && next_->Error()) result = 0;
   const uint64_t before = writes_;
@@ -653,6 +684,8 @@ void TRmf::CloseHandles() {
 
 void TRmf::Close(int freeBuffers) {
   if (Writable()) Save(0);
+  ClearBuffer();
+  if (freeBuffers) FreeBuffer();
   const RmfServerAccess& server = RmfServer();
   if (alias_ != 0) {
     if (level_ == 0 && alias_ != -1 && link_ && server.closeRmf && server.linkIsUp && server.linkIsUp(link_, 0, 0))
