@@ -548,6 +548,7 @@ int TRmf::Open(const char16_t* name, uint32_t mode, int share) {
         alias_ = -1;
         return Fail(kRmfErrorRead);
       }
+      OpenServerCache();
       return 1;
     }
     if (!ReadHeader(0, 0)) {
@@ -639,6 +640,21 @@ int TRmf::Verify(uint32_t label) {
   return 1;
 }
 
+// The block cache of a server file, unless its server runs on this
+// computer: opened with the image's block count, its level as the number
+// and the server's update time. Without it blocks come from the server.
+void TRmf::OpenServerCache() {
+  cache_.reset();
+  const std::u16string_view name(name_);
+  const size_t first = name.find(u'#');
+  const size_t second = first == std::u16string_view::npos ? first : name.find(u'#', first + 1);
+  if (second == std::u16string_view::npos) return;
+  const std::u16string_view host = name.substr(first + 1, second - first - 1);
+  if (EqualNoCase(host, u"localhost") || host == u"127.0.0.1") return;
+  auto cache = std::make_unique<TRmfCache>();
+  if (cache->Open(name_.c_str(), BlockCount(), level_, updateTime_)) cache_ = std::move(cache);
+}
+
 // ---- Saving and closing --------------------------------------------------------------
 
 int TRmf::Save(int force) {
@@ -685,6 +701,7 @@ void TRmf::CloseHandles() {
 void TRmf::Close(int freeBuffers) {
   if (Writable()) Save(0);
   ClearBuffer();
+  cache_.reset();
   if (freeBuffers) FreeBuffer();
   const RmfServerAccess& server = RmfServer();
   if (alias_ != 0) {

@@ -25,6 +25,7 @@
 #include "objects/kst_dataedit.h"
 #include "platform/kst_sync.h"
 #include "raster/kst_compress.h"
+#include "raster/kst_rmf_cache.h"
 #include "raster/kst_rmf_format.h"
 #include "render/kst_block_source.h"
 #include "vectormap/kst_mapstorage.h"
@@ -545,6 +546,8 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   int DecodeBufferSize() const { return pool_ ? slotSize_ + kDecodeSpare : 0; }
   int64_t RawBlockSize(int row, int column) const { return CurrentBlockSize(row, column); }
   TCompress* GetCompressor() { return &compress_; }
+  // The local block cache of a server file; null when there is none.
+  TRmfCache* GetCache() { return cache_ && cache_->IsActive() ? cache_.get() : nullptr; }
   // Pool state (the current slot, the use counter, per slot its block
   // index (-1 empty), stamp, changed and lock marks).
   int SlotCount() const { return slotCount_; }
@@ -672,6 +675,7 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   int VictimSlot(bool considerLocks);
   int FindSlot(int index) const;
   int EnsurePool();
+  void OpenServerCache();
   int64_t ExpectedSlotSize() const;
   // The bytes of a block as stored: into target (room bytes); the count
   // read, 0 on failure (error set).
@@ -695,6 +699,9 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   int32_t counter_ = 0;
   char* decode_ = nullptr;
   TCompress compress_;
+  // The local block cache of a file on the map server (none for local
+  // files and for a server on this computer).
+  std::unique_ptr<TRmfCache> cache_;
 
   RMFHEADER h_{};
   uint64_t headerOffset_ = 0;

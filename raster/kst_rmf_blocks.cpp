@@ -201,8 +201,14 @@ int TRmf::DecompressMtr(const char* data, int size, char* out, int outSize, TCom
 
 int TRmf::ReadStored(int index, uint32_t offset, int length, char* target, int room) {
   if (length > room) return Fail(kRmfErrorFormat);
+  // A server file: the local cache first; a file whose server sleeps
+  // gives nothing more.
+  TRmfCache* cache = alias_ != 0 ? GetCache() : nullptr;
+  if (cache && cache->ReadBlock(target, length, index) == length) return length;
+  if (IsRmfSleep()) return 0;
   const int got = ReadFile(offset, target, length, index);
   if (got != length) return Fail(kRmfErrorRead);
+  if (cache) cache->WriteBlock(target, length, index);
   return got;
 }
 
@@ -224,7 +230,7 @@ char* TRmf::ReadBlock(int row, int column, char* buffer, int bufferSize, char* p
   const bool store = sqlite_ != 0 && server.sqliteBlock != nullptr;
   // Never written: an empty block, not an error.
   if (!store && (offset == 0 || stored == 0)) return nullptr;
-  if (IsRmfSleep()) return nullptr;
+  if (IsRmfSleep() && !GetCache()) return nullptr;
 
   // The caller's buffer must hold the decoded block, not just its stored
   // bytes.

@@ -6,12 +6,15 @@
 
 #include <cstring>
 #include <map>
+#include <random>
 #include <vector>
 
 #include "common/test_paths.h"
 #include "kstmap/cachepath.h"
 #include "raster/kst_rmf_cache.h"
 #include "raster/kst_rmf_server.h"
+#include "platform/kst_file.h"
+#include "raster/kst_rmf.h"
 #include "raster/rmf_fixture.h"
 
 using kst::TFileCache;
@@ -238,4 +241,78 @@ TEST(RmfCache, PageCacheFlagAreas) {
   ASSERT_EQ(page.Open(name.c_str(), 1, 2, 20000000000LL), 1);
   EXPECT_EQ(page.Head().FlagLength, 19074u);
   EXPECT_EQ(page.CheckBlock(131072), 0);
+}
+
+namespace {
+
+// A map server that serves the bytes of one container file.
+std::string gServed;
+int gBlockReads = 0;
+intptr_t ServedLink(const char16_t*, int) { return 1; }
+int ServedUp(intptr_t, int, int) { return 1; }
+int32_t ServedOpen(intptr_t, const char16_t*, int32_t* flags, void* header, SYSTEMTIME* time) {
+  std::memcpy(header, gServed.data(), 320);
+  *flags = 0;
+  *time = At(10, 15, 30);
+  return 3;
+}
+int32_t ServedRead(intptr_t, int32_t, uint32_t offset, void* buffer, int32_t length, int32_t, int32_t section) {
+  if (offset + uint64_t(length) > gServed.size()) return 0;
+  std::memcpy(buffer, gServed.data() + offset, size_t(length));
+  if (section >= 0) ++gBlockReads;
+  return length;
+}
+
+}  // namespace
+
+TEST(RmfCache, ServerBlocksAreReadOnceThroughTheCache) {
+  ScratchDir dir("rmf_served");
+  const std::string before = mapGetCachePath();
+  ASSERT_EQ(mapSetCachePath(dir.path().c_str()), 1);
+  // The served file: two blocks, one packed by the LZW-type coder.
+  std::vector<char> smooth(65536), noise(65536);
+  std::mt19937 rng(3);
+  for (size_t i = 0; i < smooth.size(); ++i) smooth[i] = char(i / 300), noise[i] = char(rng());
+  {
+    kst::TRmf local;
+    ASSERT_EQ(local.Create(Wide(dir.file("served.rsw")).c_str(), 512, 256, 8, 1, 0, 1, nullptr), 1);
+    local.Label(kst::kLabelRsw);
+    local.CompressNumber(1);
+    ASSERT_LT(local.WriteBlock(0, 0, smooth.data(), 65536), 65536);
+    ASSERT_EQ(local.WriteBlock(0, 1, noise.data(), 65536), 65536);
+    ASSERT_NE(local.Save(0), 0);
+  }
+  const std::vector<unsigned char> bytes = kst::test::ReadBytes(dir.file("served.rsw"));
+  gServed.assign(bytes.begin(), bytes.end());
+  const kst::RmfServerAccess saved = kst::RmfServer();
+  kst::RmfServerAccess server{};
+  server.linkByAlias = ServedLink;
+  server.linkIsUp = ServedUp;
+  server.openRmf = ServedOpen;
+  server.readRmf = ServedRead;
+  kst::InstallRmfServerAccess(server);
+  gBlockReads = 0;
+  const char16_t* name = u"HOST#remote#2047#ALIAS#maps/served.rsw";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    kst::TRmf rmf;
+    ASSERT_EQ(rmf.Open(name), 1);
+    ASSERT_EQ(rmf.ReadBlockDesc(), 1);
+    ASSERT_NE(rmf.GetCache(), nullptr);
+    const char* a = rmf.GetBlockAddress(0, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(std::memcmp(a, smooth.data(), 65536), 0);
+    const char* b = rmf.GetBlockAddress(0, 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::memcmp(b, noise.data(), 65536), 0);
+    EXPECT_EQ(gBlockReads, 2);  // the second round reads both from the cache
+  }
+  EXPECT_TRUE(kst::FileExists(Wide(dir.path() + "/HOST#remote#2047#ALIAS#maps_served.rsw.tch")));
+  // A server on this computer gets no cache.
+  kst::TRmf near;
+  ASSERT_EQ(near.Open(u"HOST#localhost#2047#ALIAS#maps/served.rsw"), 1);
+  EXPECT_EQ(near.GetCache(), nullptr);
+  near.Close();
+  kst::InstallRmfServerAccess(saved);
+  ASSERT_EQ(mapSetCachePath(before.c_str()), 1);
 }
