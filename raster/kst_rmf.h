@@ -602,6 +602,14 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // plane point. 0 when the centre element is empty or unreadable.
   int GetHeightTriangle(double& height, double row, double column);
   int GetPlanePointTriangle(double& value, double x, double y, TPaintControl* paint = nullptr);
+  // Fills the cells holding -111111 of a countY x countX grid of integer
+  // heights over a plane frame (row t at X2 - t x height / countY, column k
+  // at Y1 + k x width / countX) with heights in metres x 10^decimals
+  // (decimals up to 4), rounded half away from zero; widens min and max. 1
+  // when every cell was filled, else minus the number left unfilled; 0 for
+  // a null grid or counts below 1.
+  int GetPlaneFrame(int32_t* values, int countX, int countY, int decimals, const DFRAME& frame, double& min,
+                    double& max, TPaintControl* paint = nullptr);
 
   // ---- The block source of the paint control's shared buffers ----
   int SourceBlockWidth() const override { return h_.BlockWidth; }

@@ -1,6 +1,7 @@
 // Element access of a container file: single elements by position and by
 // plane point, lines, rectangles of elements, and the interpolation of
 // heights on triangles of neighbouring elements.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -453,6 +454,37 @@ int TRmf::GetPlanePointTriangle(double& value, double x, double y, TPaintControl
   const double r = x == h_.LocationX ? h_.Height - 1 : (X2() - x) / add_.MeterInElementX;
   const double c = y == Y2() ? h_.Width - 1 : (y - h_.LocationY) / add_.MeterInElementY;
   return InterpolateTriangle(value, r, c, paint);
+}
+
+int TRmf::GetPlaneFrame(int32_t* values, int countX, int countY, int decimals, const DFRAME& frame, double& min,
+                        double& max, TPaintControl* paint) {
+  if (!values || countX < 1 || countY < 1) return 0;
+  CheckElementSizes();
+  double factor = meterPerUnit_;
+  for (int d = 0; d < std::min(decimals, 4); ++d) factor *= 10;
+  const double stepX = (frame.X2 - frame.X1) / countY, stepY = (frame.Y2 - frame.Y1) / countX;
+  const bool interpolate = h_.MeterInElement > 1.25 * stepY;
+  int64_t unfilled = 0;
+  for (int t = 0; t < countY; ++t) {
+    const double x = frame.X2 - stepX * t;
+    for (int k = 0; k < countX; ++k) {
+      int32_t& cell = values[int64_t(t) * countX + k];
+      if (cell != -111111) continue;
+      const double y = frame.Y1 + k * stepY;
+      const int keep = error_;
+      double v;
+      const int ok = interpolate ? GetPlanePointTriangle(v, x, y, paint) : GetPlanePoint(v, x, y, paint);
+      error_ = keep;
+      if (!ok) {
+        ++unfilled;
+        continue;
+      }
+      cell = RoundAway(v * factor);
+      min = std::min(min, double(cell));
+      max = std::max(max, double(cell));
+    }
+  }
+  return unfilled == 0 ? 1 : -int(std::min<int64_t>(unfilled, INT32_MAX));
 }
 
 }  // namespace kst

@@ -188,3 +188,32 @@ TEST(RmfElements, TriangleInterpolation) {
     EXPECT_NEAR(h, 1000 + 10 * (p.first - 0.5) + 20 * (p.second - 0.5), 1e-9) << p.first << "," << p.second;
   }
 }
+
+TEST(RmfElements, PlaneFramesFillOnlyEmptyCells) {
+  ScratchDir dir("rmf_plane_frame");
+  TRmf rmf;
+  Make(rmf, dir.file("g.mtw"), 10, 10, 16, kst::kLabelMtw);
+  ASSERT_EQ(rmf.Measure(1), 1);  // decimetres
+  rmf.PseudoCode(-32767);
+  rmf.Minimum(-100);
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) ASSERT_EQ(rmf.PutPoint(100 + r, r, c), 1);
+  // Two rows of three cells over the image's western part; the third
+  // column lies east of the image, and one cell is already set.
+  int32_t cells[6] = {-111111, 7, -111111, -111111, -111111, -111111};
+  double lo = 1e9, hi = -1e9;
+  const DFRAME frame{rmf.X1(), rmf.Y1(), rmf.X2(), rmf.Y1() + 15};
+  EXPECT_EQ(rmf.GetPlaneFrame(cells, 3, 2, 1, frame, lo, hi), -2);
+  EXPECT_EQ(cells[1], 7);
+  EXPECT_EQ(cells[2], -111111);
+  // Row 0 lies on the northern edge (element row 0, 100 dm = 10.0 m): one
+  // decimal gives 100.
+  EXPECT_EQ(cells[0], 100);
+  EXPECT_EQ(cells[3], 105);  // x half-way down: element row 5
+  EXPECT_EQ(lo, 100);
+  EXPECT_EQ(hi, 105);
+  int32_t outside[3] = {-111111, -111111, -111111};
+  const DFRAME far{rmf.X2() + 100, rmf.Y2() + 100, rmf.X2() + 200, rmf.Y2() + 200};
+  EXPECT_EQ(rmf.GetPlaneFrame(outside, 3, 1, 0, far, lo, hi), -3);
+  EXPECT_EQ(rmf.GetPlaneFrame(nullptr, 3, 1, 0, far, lo, hi), 0);
+}
