@@ -169,7 +169,19 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
     } else {
       count = stringLength_[code];
       if (count > outSize - at) return 0;
-      std::memcpy(o + at, o + stringStart_[code], size_t(count));
+      const uint8_t* from = o + stringStart_[code];
+      if (outSize - at >= count + 8) {
+        // Eight bytes at a time; the string lies wholly before `at`, so its
+        // bytes are never overwritten by the copy, and the few bytes past
+        // it stay inside the output and are written over next.
+        for (int k = 0; k < count; k += 8) {
+          uint64_t word;
+          std::memcpy(&word, from + k, 8);
+          std::memcpy(o + at + k, &word, 8);
+        }
+      } else {
+        std::memcpy(o + at, from, size_t(count));
+      }
     }
     at += count;
     if (additions < kMaxAdditions) {
