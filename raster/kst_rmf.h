@@ -610,6 +610,15 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // a null grid or counts below 1.
   int GetPlaneFrame(int32_t* values, int countX, int countY, int decimals, const DFRAME& frame, double& min,
                     double& max, TPaintControl* paint = nullptr);
+  // The whole-image operations of kstmap/rmfblocks.h (kst_rmf_frames.cpp).
+  int GetFrame(char* buffer, int firstColumn, int firstRow, int width, int height, int rowBytes);
+  int GetFrameTurn(int32_t* colours, int width, int height, double startRow, double startColumn, double endRow,
+                   double endColumn);
+  int PutBlockByMask(int blockRow, int blockColumn, const char* mask, int maskLength, int maskWidth, int maskHeight,
+                     int value);
+  // The south-west corner (plane metres) of the lowest-left block holding
+  // data; the image's own corner when there is none.
+  int WhereSouthWestBlockPlane(double& x, double& y);
 
   // ---- The block source of the paint control's shared buffers ----
   int SourceBlockWidth() const override { return h_.BlockWidth; }

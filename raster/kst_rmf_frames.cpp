@@ -334,4 +334,22 @@ int RmfPutShowByBorder(TRmf& rmf, int flag) {
   return rmf.ShowByBorder(flag);
 }
 
+// ---- TRmf forwards ------------------------------------------------------------------
+
+int TRmf::GetFrame(char* buffer, int firstColumn, int firstRow, int width, int height, int rowBytes) {
+  return RmfGetFrame(*this, buffer, firstColumn, firstRow, width, height, rowBytes);
+}
+
+int TRmf::GetFrameTurn(int32_t* colours, int width, int height, double startRow, double startColumn, double endRow,
+                       double endColumn) {
+  return RmfGetFrameTurn(*this, colours, width, height, startRow, startColumn, endRow, endColumn);
+}
+
+int TRmf::PutBlockByMask(int blockRow, int blockColumn, const char* mask, int maskLength, int maskWidth,
+                         int maskHeight, int value) {
+  return RmfPutBlockByMask(*this, blockRow, blockColumn, mask, maskLength, maskWidth, maskHeight, value);
+}
+
+int TRmf::WhereSouthWestBlockPlane(double& x, double& y) { return RmfWhereSouthWestBlockPlane(*this, x, y); }
+
 }  // namespace kst

@@ -316,3 +316,46 @@ TEST(RmfCache, ServerBlocksAreReadOnceThroughTheCache) {
   kst::InstallRmfServerAccess(saved);
   ASSERT_EQ(mapSetCachePath(before.c_str()), 1);
 }
+
+TEST(RmfCache, DescriptorsStayWithin24BitsAndDamagedHeadsFuzz) {
+  ScratchDir dir("rmf_cache_limits");
+  const std::string source = dir.file("c.rsw");
+  const std::string path = source + ".tch";
+  {
+    TRmfCache cache;
+    ASSERT_EQ(cache.Create(Wide(path).c_str(), 10, At(1, 2, 3)), 1);
+  }
+  // A next free position at 64 GiB: a block would need a 25-bit position.
+  std::vector<unsigned char> bytes = kst::test::ReadBytes(path);
+  const uint32_t far = 0x3FFFFFC0u;  // 1024-byte units
+  std::memcpy(bytes.data() + 32, &far, 4);
+  kst::test::WriteBytes(path, bytes);
+  {
+    TRmfCache cache;
+    ASSERT_EQ(cache.Open(Wide(source).c_str(), 10, 0, At(1, 2, 3)), 1);
+    std::vector<char> block(100, 'x');
+    EXPECT_EQ(cache.WriteBlock(block.data(), 100, 0), 0);
+    EXPECT_EQ(cache.Descriptor(0), 0u);
+  }
+  // Random damage to the head: opening never reads outside the file's own
+  // index and either takes a sound cache or makes a new one.
+  {
+    TRmfCache cache;
+    ASSERT_EQ(cache.Create(Wide(path).c_str(), 10, At(1, 2, 3)), 1);
+    std::vector<char> block(5000, 'y');
+    ASSERT_EQ(cache.WriteBlock(block.data(), 5000, 3), 1);
+  }
+  const std::vector<unsigned char> good = kst::test::ReadBytes(path);
+  std::mt19937 rng(21);
+  for (int round = 0; round < 60; ++round) {
+    std::vector<unsigned char> bad = good;
+    for (int k = 0; k < 4; ++k) bad[rng() % 240] = (unsigned char)rng();
+    kst::test::WriteBytes(path, bad);
+    TRmfCache cache;
+    if (cache.Open(Wide(source).c_str(), 10, 0, At(1, 2, 3))) {
+      std::vector<char> back(5000);
+      cache.ReadBlock(back.data(), 5000, 3);
+      EXPECT_LE(cache.Head().Entries, 1048592u);
+    }
+  }
+}
