@@ -551,7 +551,12 @@ int TRmf::Open(const char16_t* name, uint32_t mode, int share) {
       OpenServerCache();
       return 1;
     }
+    // No connection: the file opens from its local cache alone, when there
+    // is one (any update time is taken).
+    auto cache = std::make_unique<TRmfCache>();
+    if (cache->Open(name_.c_str(), 0, level_, SYSTEMTIME{})) cache_ = std::move(cache);
     if (!ReadHeader(0, 0)) {
+      cache_.reset();
       h_.Label = 0;
       return 0;
     }
@@ -652,7 +657,10 @@ void TRmf::OpenServerCache() {
   const std::u16string_view host = name.substr(first + 1, second - first - 1);
   if (EqualNoCase(host, u"localhost") || host == u"127.0.0.1") return;
   auto cache = std::make_unique<TRmfCache>();
-  if (cache->Open(name_.c_str(), BlockCount(), level_, updateTime_)) cache_ = std::move(cache);
+  if (!cache->Open(name_.c_str(), BlockCount(), level_, updateTime_)) return;
+  // The header came with the server's answer to the opening.
+  cache->WriteByType(reinterpret_cast<const char*>(&h_), int(sizeof h_), kSectionHeader);
+  cache_ = std::move(cache);
 }
 
 // ---- Saving and closing --------------------------------------------------------------

@@ -72,6 +72,11 @@ const char* CachePath() {
   return gCacheAnsi;
 }
 
+void ResetCachePath() {
+  gCacheWide[0] = 0;
+  gCacheAnsi[0] = 0;
+}
+
 int SetCachePath(const char* path) {
   if (!path || !*path || std::strlen(path) >= size_t(kPathChars)) return 0;
   const std::u16string wide = AnsiToUtf16(path);

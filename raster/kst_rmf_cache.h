@@ -69,6 +69,9 @@ const char* CachePath();
 int SetCachePath(const char* path);
 // The same for a UTF-16 path, which is kept itself as the UTF-16 copy.
 int SetCachePathUn(const char16_t* path);
+// Forgets a folder that was set: the next request gives the default again
+// (nothing is created).
+void ResetCachePath();
 
 class TFileCache {
  public:

@@ -143,6 +143,8 @@ TEST(RmfCache, DamagedHeadsAreNotTrusted) {
 }
 
 TEST(RmfCache, Names) {
+  ScratchDir dir("rmf_cache_names");
+  ASSERT_EQ(mapSetCachePath((dir.path() + "/").c_str()), 1);
   EXPECT_EQ(TRmfCache::MakeName(u"C:\\data\\a.rsw", 1), u"C:\\data\\a.rsw.1.tch");
   EXPECT_EQ(TRmfCache::MakeName(u"/data/a.rsw", 0), u"/data/a.rsw.tch");
   const std::u16string server = TRmfCache::MakeName(u"HOST#srv#2047#ALIAS#rasters/city.rsw", 2);
@@ -150,6 +152,7 @@ TEST(RmfCache, Names) {
   EXPECT_EQ(server, folder + u"HOST#srv#2047#ALIAS#rasters_city.rsw.2.tch");
   char16_t small[200];
   EXPECT_EQ(TRmfCache::MakeName(u"a.rsw", 0, small, 100), 0);
+  kst::ResetCachePath();
 }
 
 TEST(RmfCache, CacheFolder) {
@@ -167,7 +170,7 @@ TEST(RmfCache, CacheFolder) {
   EXPECT_EQ(std::string(mapGetCachePath()), dir.path() + "/made");
   ASSERT_EQ(mapSetCachePathUn(reinterpret_cast<const WCHAR*>(Wide(dir.path()).c_str())), 1);
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(mapGetCachePathUn())), Wide(dir.path()));
-  ASSERT_EQ(mapSetCachePath(before.c_str()), 1);
+  kst::ResetCachePath();
 }
 
 namespace {
@@ -267,7 +270,6 @@ int32_t ServedRead(intptr_t, int32_t, uint32_t offset, void* buffer, int32_t len
 
 TEST(RmfCache, ServerBlocksAreReadOnceThroughTheCache) {
   ScratchDir dir("rmf_served");
-  const std::string before = mapGetCachePath();
   ASSERT_EQ(mapSetCachePath(dir.path().c_str()), 1);
   // The served file: two blocks, one packed by the LZW-type coder.
   std::vector<char> smooth(65536), noise(65536);
@@ -308,13 +310,33 @@ TEST(RmfCache, ServerBlocksAreReadOnceThroughTheCache) {
     EXPECT_EQ(gBlockReads, 2);  // the second round reads both from the cache
   }
   EXPECT_TRUE(kst::FileExists(Wide(dir.path() + "/HOST#remote#2047#ALIAS#maps_served.rsw.tch")));
+  // The server cannot be reached: header, block table and blocks come from
+  // the cache alone.
+  kst::RmfServerAccess down = server;
+  down.linkByAlias = [](const char16_t*, int) -> intptr_t { return 0; };
+  kst::InstallRmfServerAccess(down);
+  {
+    kst::TRmf cached;
+    ASSERT_EQ(cached.Open(name), 1);
+    EXPECT_EQ(cached.Width(), 512);
+    ASSERT_EQ(cached.ReadBlockDesc(), 1);
+    const char* a = cached.GetBlockAddress(0, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(std::memcmp(a, smooth.data(), 65536), 0);
+    EXPECT_EQ(gBlockReads, 2);
+  }
+  // Without a cache it fails to open as before.
+  kst::TRmf none;
+  EXPECT_EQ(none.Open(u"HOST#remote#2047#ALIAS#maps/other.rsw"), 0);
+  EXPECT_EQ(none.Error(), 60003);
+  kst::InstallRmfServerAccess(server);
   // A server on this computer gets no cache.
   kst::TRmf near;
   ASSERT_EQ(near.Open(u"HOST#localhost#2047#ALIAS#maps/served.rsw"), 1);
   EXPECT_EQ(near.GetCache(), nullptr);
   near.Close();
   kst::InstallRmfServerAccess(saved);
-  ASSERT_EQ(mapSetCachePath(before.c_str()), 1);
+  kst::ResetCachePath();
 }
 
 TEST(RmfCache, DescriptorsStayWithin24BitsAndDamagedHeadsFuzz) {
