@@ -31,6 +31,7 @@
 /* Foundation: block compression, exchanged memory, document settings and
    window positions */
 #include "kstmap/compression.h"
+#include "kstmap/cachepath.h"
 #include "kstmap/memory.h"
 #include "kstmap/docsettings.h"
 #include "kstmap/screen.h"
@@ -119,6 +120,7 @@
 
 /* Rasters and matrices: the block container file */
 #include "kstmap/rmf.h"
+#include "kstmap/rmfblocks.h"
 
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"

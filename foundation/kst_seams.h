@@ -62,6 +62,9 @@ const ObjectAccess& Objects();
 
 // The raster subsystem's block compressor (TCompress, used on a temporary
 // object). Each gives the output length, 0 on failure; buffers are non-null.
+// decompressJpeg passes its arguments on in their order to the block
+// decoder, which reads them as source, source length, block width, block
+// height and bits; it gives the decoded width.
 struct BlockCoderAccess {
   int (*compressLzw)(const char* source, int length, char* target, int size) = nullptr;
   int (*decompressLzw)(const char* source, int length, char* target, int size) = nullptr;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "foundation/kst_findfile.h"
+#include "foundation/kst_seams.h"
 #include "platform/kst_disk.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -119,7 +120,35 @@ bool RmfDefaultBlock(int32_t bits, int32_t* rows, int32_t* columns) {
 
 int TRmf::OpenFileCount() { return gOpenFiles.load(); }
 
-void InstallRasterServices() { InstallRmfCount(&TRmf::OpenFileCount); }
+namespace {
+
+// The exported block coders run on a temporary compressor each. The JPEG
+// decoder takes its arguments in the order the exported function passes
+// them: source, its length, block width, block height, bits.
+int CompressLzwTemp(const char* source, int length, char* target, int size) {
+  return TCompress().Compress(source, length, target, size);
+}
+int DecompressLzwTemp(const char* source, int length, char* target, int size) {
+  return TCompress().Decompress(source, length, target, size);
+}
+int CompressJpegTemp(const char* source, int width, int height, int bits, int quality, char* target, int size) {
+  return TCompress().CompressJpeg(source, width, height, bits, quality, target, size);
+}
+int DecompressJpegTemp(const char* source, int length, int width, int height, int bits, char* target, int size) {
+  return TCompress().DecompressJpeg(source, length, width, height, bits, target, size);
+}
+
+}  // namespace
+
+void InstallRasterServices() {
+  InstallRmfCount(&TRmf::OpenFileCount);
+  BlockCoderAccess coders;
+  coders.compressLzw = CompressLzwTemp;
+  coders.decompressLzw = DecompressLzwTemp;
+  coders.compressJpeg = CompressJpegTemp;
+  coders.decompressJpeg = DecompressJpegTemp;
+  InstallBlockCoderAccess(coders);
+}
 
 // ---- Construction -------------------------------------------------------------
 
@@ -519,9 +548,15 @@ int TRmf::Open(const char16_t* name, uint32_t mode, int share) {
         alias_ = -1;
         return Fail(kRmfErrorRead);
       }
+      OpenServerCache();
       return 1;
     }
+    // No connection: the file opens from its local cache alone, when there
+    // is one (any update time is taken).
+    auto cache = std::make_unique<TRmfCache>();
+    if (cache->Open(name_.c_str(), 0, level_, SYSTEMTIME{})) cache_ = std::move(cache);
     if (!ReadHeader(0, 0)) {
+      cache_.reset();
       h_.Label = 0;
       return 0;
     }
@@ -610,10 +645,30 @@ int TRmf::Verify(uint32_t label) {
   return 1;
 }
 
+// The block cache of a server file, unless its server runs on this
+// computer: opened with the image's block count, its level as the number
+// and the server's update time. Without it blocks come from the server.
+void TRmf::OpenServerCache() {
+  cache_.reset();
+  const std::u16string_view name(name_);
+  const size_t first = name.find(u'#');
+  const size_t second = first == std::u16string_view::npos ? first : name.find(u'#', first + 1);
+  if (second == std::u16string_view::npos) return;
+  const std::u16string_view host = name.substr(first + 1, second - first - 1);
+  if (EqualNoCase(host, u"localhost") || host == u"127.0.0.1") return;
+  auto cache = std::make_unique<TRmfCache>();
+  if (!cache->Open(name_.c_str(), BlockCount(), level_, updateTime_)) return;
+  // The header came with the server's answer to the opening.
+  cache->WriteByType(reinterpret_cast<const char*>(&h_), int(sizeof h_), kSectionHeader);
+  cache_ = std::move(cache);
+}
+
 // ---- Saving and closing --------------------------------------------------------------
 
 int TRmf::Save(int force) {
   if (!Writable()) return 0;
+  // Changed blocks first: their writes change the block table.
+  SaveBuffer();
   int result = 1;
   if (next_ && next_->Save(0) == 0 && next_->Error()) result = 0;
   const uint64_t before = writes_;
@@ -653,6 +708,9 @@ void TRmf::CloseHandles() {
 
 void TRmf::Close(int freeBuffers) {
   if (Writable()) Save(0);
+  ClearBuffer();
+  cache_.reset();
+  if (freeBuffers) FreeBuffer();
   const RmfServerAccess& server = RmfServer();
   if (alias_ != 0) {
     if (level_ == 0 && alias_ != -1 && link_ && server.closeRmf && server.linkIsUp && server.linkIsUp(link_, 0, 0))

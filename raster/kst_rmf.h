@@ -21,18 +21,24 @@
 #include "geodesy/kst_translate.h"
 #include "kstdefs.h"
 #include "kstmap/rmf.h"
+#include "kstmap/rmfblocks.h"
 #include "objects/kst_dataedit.h"
 #include "platform/kst_sync.h"
+#include "raster/kst_compress.h"
+#include "raster/kst_rmf_cache.h"
 #include "raster/kst_rmf_format.h"
+#include "render/kst_block_source.h"
 #include "vectormap/kst_mapstorage.h"
 
 namespace kst {
+
+class TPaintControl;
 
 // Receives every section write of a container file (section identifier of
 // kst_rmf_format.h, offset in offset units, bytes) before it is made.
 using RmfWriteObserver = void (*)(void* context, int section, uint32_t offset, int length);
 
-class KST_EXPORT TRmf : public TAdjustStorage {
+class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
  public:
   // ---- Construction and creation ----
   // An empty object: no file, unit factors 1, print flag 1.
@@ -475,6 +481,156 @@ class KST_EXPORT TRmf : public TAdjustStorage {
   // vector map storage).
   static int OpenFileCount();
 
+  // ---- Block pool and block input and output (kst_rmf_blocks.cpp) ----
+  // Rows and columns count blocks from 0; a block's index is row x
+  // BlockColumnCount + column. Decoded blocks hold rows of exactly their
+  // own width. Block indexes outside the grid give 60040.
+  enum : int { kMaxSlots = 8, kDecodeSpare = 4096 };
+  static constexpr int32_t kStampLimit = 0x7FFFFFF0;
+  // Frees any pool and makes min(count, 8) empty slots in one allocation
+  // with the decode buffer: the slot count, 0 for count < 1 or (60001)
+  // when memory is short or a slot would pass 1 GiB.
+  int AllocateBuffer(int count, int unused = 0);
+  // The decoded block from the pool, read when missing (4 slots made on
+  // first need); null when it cannot be had or was never written (then
+  // without an error code).
+  char* GetBlockAddress(int row, int column);
+  // Reads and decodes a block into the caller's buffer when it is given and
+  // holds the block's raw size, else into a pool slot. packed / packedSize:
+  // room for the packed bytes (used with a caller's buffer; null: the
+  // decode buffer); compressor: null for the file's own. The buffer, or null
+  // (60003 short read or packed block of a file without compression, 60005
+  // undecodable block or stored size beyond the packed room).
+  char* ReadBlock(int row, int column, char* buffer, int bufferSize, char* packed = nullptr, int packedSize = 0,
+                  TCompress* compressor = nullptr);
+  // The block, or a new one filled with PseudoCode (writable local files
+  // only, else 60004) and marked changed.
+  char* GetBlockAddressAndCreate(int row, int column);
+  // A slot for the block, neither read nor filled, marked changed.
+  char* GetFreeBlockAddress(int row, int column);
+  // Compresses (when the file's coder packs it below its budget) and
+  // stores size bytes of one block: in place when the old stored size
+  // holds it, else at the end of the file. The stored size, or 0 (60040
+  // bad arguments, 60006 no file, 60004 short write; a server or read-only
+  // file, or a TIFF-backed raster, 0 without an error).
+  int WriteBlock(int row, int column, const char* data, int size, char* packed = nullptr, int packedSize = 0,
+                 TCompress* compressor = nullptr);
+  // Write back the changed slot of that block, that slot, or every changed
+  // slot; 1, or 0 when a write failed (SaveBuffer: 1).
+  int SaveBlock(int row, int column);
+  int WriteBlockByIndex(int slot);
+  int SaveBuffer();
+  int UnLockBlocks();
+  // Pins the slot holding the block (rmfGetBlockAddressAndLock).
+  void LockBlock(int slot) {
+    if (slot >= 0 && slot < slotCount_) slots_[slot].locked = 1;
+  }
+  void ClearBuffer();
+  void FreeBuffer();
+  // The block table and flags, zeroed / filled with 1, made or reused; 1,
+  // or 0 after closing the file (60001).
+  int AllocateBlockDesc(int size);
+  int AllocateBlockFlags(int size);
+  // The inclusive element rectangle of a block: 1, or 0 outside the grid.
+  int WhereBlock(RMFBLOCK& block, int row, int column) const;
+  // The file's coder over one block (compressor null: the file's own).
+  int Compress(int row, int column, const char* data, int size, char* out, int outSize, TCompress* compressor);
+  int Decompress(int row, int column, const char* data, int size, char* out, int outSize, TCompress* compressor);
+  int CompressMtr(const char* data, int size, char* out, int outSize, TCompress* compressor);
+  int DecompressMtr(const char* data, int size, char* out, int outSize, TCompress* compressor);
+  // Fills size bytes with PseudoCode in the element layout (60005 for
+  // widths not handled): 1, or 0.
+  int FillBlock(char* buffer, int size);
+  // Bytes of a pool slot and of the decode buffer; raw size of a block.
+  int SlotSize() const { return slotSize_; }
+  int DecodeBufferSize() const { return pool_ ? slotSize_ + kDecodeSpare : 0; }
+  int64_t RawBlockSize(int row, int column) const { return CurrentBlockSize(row, column); }
+  TCompress* GetCompressor() { return &compress_; }
+  // The local block cache of a server file; null when there is none.
+  TRmfCache* GetCache() { return cache_ && cache_->IsActive() ? cache_.get() : nullptr; }
+  // Pool state (the current slot, the use counter, per slot its block
+  // index (-1 empty), stamp, changed and lock marks).
+  int SlotCount() const { return slotCount_; }
+  int CurrentSlot() const { return current_; }
+  int32_t UseCounter() const { return counter_; }
+  void UseCounter(int32_t value) { counter_ = value; }
+  int SlotBlock(int slot) const { return InSlots(slot) ? slots_[slot].index : -1; }
+  int32_t SlotStamp(int slot) const { return InSlots(slot) ? slots_[slot].stamp : 0; }
+  int SlotChanged(int slot) const { return InSlots(slot) ? slots_[slot].changed : 0; }
+  int SlotLocked(int slot) const { return InSlots(slot) ? slots_[slot].locked : 0; }
+  char* SlotAddress(int slot) const { return InSlots(slot) ? slots_[slot].buffer : nullptr; }
+  // Marks the slot of the current block changed.
+  void MarkCurrentChanged() {
+    if (InSlots(current_)) slots_[current_].changed = 1;
+  }
+
+  // ---- Element access (kst_rmf_elements.cpp) ----
+  // Rows from the northern row, columns from the western column; plane
+  // points in metres (x north). Raster pixels are palette indexes or colours
+  // 0x00BBGGRR, matrix elements integers in the height unit (doubles for
+  // 64-bit matrices). A paint control given to a reader supplies the block
+  // from its shared buffers. Positions outside give 60005, a file not open
+  // 60006; writers refuse server and read-only files (60004).
+  int GetPoint(int& value, int row, int column, TPaintControl* paint = nullptr);
+  int GetPoint(double& value, int row, int column, TPaintControl* paint = nullptr);
+  // A raster pixel; with the transparent colour on (16 bits and wider) the
+  // result is 0 for a pixel of that colour.
+  int GetRswPoint(int& value, int row, int column);
+  // The element holding a plane point (edges inclusive; the southern edge
+  // itself lies outside).
+  int GetPlanePoint(int& value, double x, double y);
+  int GetPlanePoint(double& value, double x, double y, TPaintControl* paint = nullptr);
+  int PutPoint(int value, int row, int column);
+  int PutPoint(double value, int row, int column);
+  // The southern and eastern edges write the last row and column.
+  int PutPlanePoint(int value, double x, double y);
+  int PutPlanePoint(double value, double x, double y);
+  // A height in metres: the empty code of the width for -111111 and below
+  // in height matrices, else converted to the height unit and rounded half
+  // away from zero; widens Minimum and Maximum.
+  int PutPlanePointHeight(double height, double x, double y);
+  // Element steps from start to end, never diagonal; 0 at the first element
+  // that cannot be written.
+  int PutLine(int value, int row1, int column1, int row2, int column2);
+  int PutPlaneLine(int value, double x1, double y1, double x2, double y2);
+  // Copies a rectangle of elements (rows of rowBytes, 0: width x bits / 8;
+  // direction -1: rows at falling addresses) into the blocks. 1, or 0
+  // (60040; 4-bit data high nibble first).
+  int PutFrame(const char* data, int column, int row, int width, int height, int direction, int rowBytes);
+  // Height (metres) interpolated on the triangle of neighbouring elements
+  // at a fractional element position, and the value (height unit) at a
+  // plane point. 0 when the centre element is empty or unreadable.
+  int GetHeightTriangle(double& height, double row, double column);
+  int GetPlanePointTriangle(double& value, double x, double y, TPaintControl* paint = nullptr);
+  // Fills the cells holding -111111 of a countY x countX grid of integer
+  // heights over a plane frame (row t at X2 - t x height / countY, column k
+  // at Y1 + k x width / countX) with heights in metres x 10^decimals
+  // (decimals up to 4), rounded half away from zero; widens min and max. 1
+  // when every cell was filled, else minus the number left unfilled; 0 for
+  // a null grid or counts below 1.
+  int GetPlaneFrame(int32_t* values, int countX, int countY, int decimals, const DFRAME& frame, double& min,
+                    double& max, TPaintControl* paint = nullptr);
+  // The whole-image operations of kstmap/rmfblocks.h (kst_rmf_frames.cpp).
+  int GetFrame(char* buffer, int firstColumn, int firstRow, int width, int height, int rowBytes);
+  int GetFrameTurn(int32_t* colours, int width, int height, double startRow, double startColumn, double endRow,
+                   double endColumn);
+  int PutBlockByMask(int blockRow, int blockColumn, const char* mask, int maskLength, int maskWidth, int maskHeight,
+                     int value);
+  // The south-west corner (plane metres) of the lowest-left block holding
+  // data; the image's own corner when there is none.
+  int WhereSouthWestBlockPlane(double& x, double& y);
+
+  // ---- The block source of the paint control's shared buffers ----
+  int SourceBlockWidth() const override { return h_.BlockWidth; }
+  int SourceBlockHeight() const override { return h_.BlockHeight; }
+  int SourceElementBits() const override { return h_.ElementSize; }
+  int SourceBlocksPerRow() const override { return h_.BlockColumnCount; }
+  char* ReadSourceBlock(int row, int column, char* buffer, int size, char* packed, int packedSize,
+                        std::unique_ptr<TBlockCoder>& coder) override;
+  // The TIFF reader of "RSWT" rasters is not part of this file object: no
+  // block comes from a TIFF here.
+  int IsTiffBacked() const override { return 0; }
+
  private:
   template <class T>
   T Head(T v) {
@@ -515,6 +671,54 @@ class KST_EXPORT TRmf : public TAdjustStorage {
   int WriteMetricSection(int section, TDataEdit& edit, uint32_t* offset, int32_t* length);
   int ReadLocalTransform(int* kind, LOCALTRANSFORM* local);
   int ReadNames(std::vector<char>& record);
+
+  // The block pool.
+  struct Slot {
+    char* buffer = nullptr;
+    int32_t index = -1;
+    int32_t row = 0, column = 0;
+    int32_t changed = 0, stamp = 0, locked = 0;
+  };
+  bool InSlots(int slot) const { return slot >= 0 && slot < slotCount_; }
+  bool InGrid(int row, int column) const {
+    return row >= 0 && column >= 0 && row < h_.BlockStringCount && column < h_.BlockColumnCount;
+  }
+  int BlockIndex(int row, int column) const { return row * h_.BlockColumnCount + column; }
+  // Raises the use counter for a slot that becomes current.
+  void Touch(int slot);
+  // The slot to reuse: unlocked slots first (considerLocks), the smallest
+  // stamp, the first on ties; written back first when changed. -1 when the
+  // write-back failed.
+  int VictimSlot(bool considerLocks);
+  int FindSlot(int index) const;
+  int EnsurePool();
+  void OpenServerCache();
+  int64_t ExpectedSlotSize() const;
+  // The bytes of a block as stored: into target (room bytes); the count
+  // read, 0 on failure (error set).
+  int ReadStored(int index, uint32_t offset, int length, char* target, int room);
+
+  // Element helpers.
+  void CheckElementSizes();
+  bool InImage(int row, int column) const;
+  const char* ElementBlock(int row, int column, TPaintControl* paint, int& r, int& c, int& width);
+  char* WritableElementBlock(int row, int column, int& r, int& c, int& width);
+  bool PlaneToElement(double x, double y, int& row, int& column);
+  bool PlaneToWriteElement(double x, double y, int& row, int& column);
+  int ReadCounted(int row, int column, double& value, TPaintControl* paint);
+  int InterpolateTriangle(double& value, double r, double c, TPaintControl* paint);
+
+  std::unique_ptr<char[]> pool_;
+  Slot slots_[kMaxSlots];
+  int slotCount_ = 0;
+  int slotSize_ = 0;
+  int current_ = 0;
+  int32_t counter_ = 0;
+  char* decode_ = nullptr;
+  TCompress compress_;
+  // The local block cache of a file on the map server (none for local
+  // files and for a server on this computer).
+  std::unique_ptr<TRmfCache> cache_;
 
   RMFHEADER h_{};
   uint64_t headerOffset_ = 0;

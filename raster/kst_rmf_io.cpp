@@ -117,9 +117,16 @@ int TRmf::ReadFile(uint32_t offset, void* buffer, int length, int section) {
   if (!buffer || length <= 0) return Fail(kRmfErrorRead);
   if (alias_ != 0) {
     const RmfServerAccess& server = RmfServer();
-    if (link_ && alias_ != -1 && server.linkIsUp && server.linkIsUp(link_, 1, 0) && server.readRmf)
-      return server.readRmf(link_, alias_, offset, buffer, length, level_, section);
+    // Sections go into the local cache as the server sends them, and come
+    // from it while the server cannot be reached (blocks: ReadBlock).
+    TRmfCache* cache = section < 0 && section >= kSectionNames ? GetCache() : nullptr;
+    if (link_ && alias_ != -1 && server.linkIsUp && server.linkIsUp(link_, 1, 0) && server.readRmf) {
+      const int got = server.readRmf(link_, alias_, offset, buffer, length, level_, section);
+      if (cache && got == length) cache->WriteByType(static_cast<const char*>(buffer), length, section);
+      return got;
+    }
     alias_ = -1;
+    if (cache) return cache->ReadByType(static_cast<char*>(buffer), length, section);
     return 0;
   }
   if (!file_) return Fail(kRmfErrorRead);

@@ -33,6 +33,12 @@ struct MatrixPaintAccess {
 // Web-map layers (installed by server/, with the web-service client).
 struct WebLayerPaintAccess {
   LayerPainter showWms = nullptr;
+  // The tile buffer of one paint control (TWMSControlBuffer): made on the
+  // paint control's first demand (null when it cannot be had) and freed by
+  // DeleteWmsBuffer or the paint control's end. Until installed the paint
+  // control holds no buffer and CreateWmsBuffer still answers 1.
+  void* (*createWmsBuffer)() = nullptr;
+  void (*deleteWmsBuffer)(void* buffer) = nullptr;
 };
 
 void InstallRasterPaintAccess(const RasterPaintAccess& access);

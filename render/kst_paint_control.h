@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/kst_paint_buffers.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_view_scale.h"
 
@@ -159,6 +160,36 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   // 500; the previous thickness.
   int SetSelectLineThick(int thick);
 
+  // ---- Shared raster block buffers and raster view checks (kst_paint_rmf.cpp) ----
+  // The decoded block (block row, block column) of a file of blocks, from
+  // the two-block cache or read into the half not used last; null on
+  // failure (the cache is then forgotten).
+  char* GetRmfCommonBlock(TBlockSource* file, int row, int column) { return buffers_.GetBlock(file, row, column); }
+  // Raw halves and the decompression buffer (size in: wanted bytes, out:
+  // bytes available; below 65536 raised and written back); a raw half
+  // forgets the cache. Null when the buffer cannot be had.
+  char* GetRmfCommonBlockAddrFirst(int& size) { return buffers_.GetFirstHalf(size); }
+  char* GetRmfCommonBlockAddrSecond(int& size) { return buffers_.GetSecondHalf(size); }
+  char* GetRmfCommonDecompressBlockAddr(int& size) { return buffers_.GetDecompressBuffer(size); }
+  void ClearRmfCommonBlock() { buffers_.Forget(); }
+  TPaintBuffers& Buffers() { return buffers_; }
+  // Whether a raster's element frame (elements, X rows and Y columns as
+  // fractional positions scaled by the draw place's element factors) shows
+  // on the draw place: 1, or 0. Keeps the fractional parts of Y1 and X2 as
+  // the sub-element offsets; fills out with the visible pixel frame unless
+  // the view is turned. A raster whose blocks an active TIFF reader
+  // supplies (null: none) always shows.
+  int CheckViewRmf(const DFRAME& frame, FRAME& out, const TBlockSource* raster);
+  // The same for a surface's frame, without offsets or turn: 1 when the
+  // out frame is not empty.
+  int CheckViewTin(const DFRAME& frame, FRAME& out);
+  double GetSubElementOffsetY() const { return subElementY_; }
+  double GetSubElementOffsetX() const { return subElementX_; }
+  // The web-map tile buffer (null until made by the installed client): 1.
+  int CreateWmsBuffer() { return buffers_.CreateWmsBuffer(); }
+  void DeleteWmsBuffer() { buffers_.DeleteWmsBuffer(); }
+  void* GetWmsBuffer() const { return buffers_.GetWmsBuffer(); }
+
  private:
   // The kind's sign record for the visual type: screen types the screen
   // record first, device types the printer record first.
@@ -193,6 +224,10 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   int32_t sitePaintMark_ = -1;
   // The sheet being painted.
   int32_t currentList_ = -1;
+  // Block buffers and web tile buffer (a copy starts without them).
+  TPaintBuffers buffers_;
+  double subElementY_ = 0;  // fractional part of the last raster frame's Y1
+  double subElementX_ = 0;  // and of its X2
 };
 
 }  // namespace kst

@@ -85,6 +85,7 @@ struct Seam {
 const Seam kSeams[] = {
     {"foundation DocumentAccess (document/)", [] { return Members(Documents()); }},
     {"foundation ObjectAccess (objects/)", [] { return Members(Objects()); }},
+    {"foundation BlockCoderAccess (raster/)", [] { return Members(BlockCoders()); }},
     {"geodesy GeoDocumentLookup (document/)", [] { return Words{uintptr_t(CurrentGeoDocumentLookup())}; }},
     {"classifier RscDocumentAccess (document/)", [] { return Members(CurrentRscDocumentAccess()); }},
     {"classifier RscTreeSelectAccess (select/)", [] { return Members(CurrentRscTreeSelectAccess()); }},

@@ -9,3 +9,8 @@ set(folder ${CMAKE_CURRENT_BINARY_DIR}/scratch/rmf_c_api)
 file(MAKE_DIRECTORY ${folder})
 add_test(NAME rmf_c_api COMMAND kst_test_rmf_c_api ${folder}/accessors.rsw)
 set_tests_properties(rmf_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
+# The JPEG sibling library, copied beside the test programs (the host folder)
+# when it is built.
+if(TARGET kst_test_raster)
+  add_dependencies(kst_test_raster jurnel64)
+endif()

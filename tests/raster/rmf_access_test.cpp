@@ -85,6 +85,9 @@ int32_t FakeOpen(intptr_t, const char16_t*, int32_t* flags, void* header, SYSTEM
 int32_t FakeRead(intptr_t, int32_t, uint32_t, void*, int32_t, int32_t, int32_t) { return ++gReads, 0; }
 
 TEST(RmfAccess, ServerFilesAreNeverEdited) {
+  // The file's local block cache goes to a scratch folder.
+  ScratchDir cacheDir("rmf_access_cache");
+  ASSERT_EQ(kst::SetCachePath(cacheDir.path().c_str()), 1);
   kst::RmfServerAccess fake;
   fake.linkByAlias = FakeLink;
   fake.linkIsUp = FakeUp;
@@ -105,6 +108,7 @@ TEST(RmfAccess, ServerFilesAreNeverEdited) {
   EXPECT_GT(gReads, 0);
   rmf.Close();
   kst::InstallRmfServerAccess(kst::RmfServerAccess{});
+  kst::ResetCachePath();
 }
 
 }  // namespace

@@ -217,12 +217,16 @@ TEST(RmfFiles, ServerAndWebNamesFailWithoutTheServerClient) {
     const char16_t* name;
     int error;
   } cases[] = {{u"HOST#server#raster.rsw", 60003}, {u"host#Server#matrix.mtw", 60003}, {u"WCS#coverage", 60006}};
+  // An empty cache folder: no local cache stands in for the server.
+  ScratchDir cacheDir("rmf_files_cache");
+  ASSERT_EQ(kst::SetCachePath(cacheDir.path().c_str()), 1);
   for (const Case& c : cases) {
     TRmf rmf;
     EXPECT_EQ(rmf.Open(c.name), 0);
     EXPECT_EQ(rmf.Error(), c.error);
     EXPECT_EQ(rmf.IsActive(), c.error == 60003 ? 1 : 0);
   }
+  kst::ResetCachePath();
 }
 
 TEST(RmfFiles, AdjustmentWaitIsBounded) {

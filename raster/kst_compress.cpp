@@ -1,0 +1,552 @@
+#include "raster/kst_compress.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "foundation/kst_library.h"
+#include "platform/kst_sync.h"
+
+namespace kst {
+
+// ---- LZW-type table ------------------------------------------------------------
+
+int TCompress::Hash(int predecessor, uint8_t byte) {
+  const int32_t x = (int32_t(predecessor) + int32_t(int8_t(byte))) | 0x800;
+  const uint32_t square = uint32_t(x) * uint32_t(x);
+  return int((square >> 6) & 0xFFF);
+}
+
+int TCompress::InitTab() {
+  if (!work_) {
+    work_.reset(new (std::nothrow) char[kWorkSize]);
+    if (!work_) return 0;
+    used_ = reinterpret_cast<uint8_t*>(work_.get());
+    follower_ = reinterpret_cast<int8_t*>(work_.get() + 4096);
+    next_ = reinterpret_cast<int32_t*>(work_.get() + 8192);
+    pred_ = reinterpret_cast<int32_t*>(work_.get() + 24576);
+  }
+  std::memset(work_.get(), 0, kWorkSize);
+  std::memset(freeBits_, 0xFF, sizeof freeBits_);
+  for (int i = 0; i < kSlots; ++i) tailHint_[i] = i;
+  for (int b = 0; b < 256; ++b) FillTab(kNone, uint8_t(b));
+  return 1;
+}
+
+int TCompress::FirstFree(int from) const {
+  int word = from >> 6;
+  uint64_t bits = freeBits_[word] & (~uint64_t(0) << (from & 63));
+  for (int k = 0; k <= 64; ++k) {
+    if (bits) return (word << 6) + __builtin_ctzll(bits);
+    word = (word + 1) & 63;
+    bits = freeBits_[word];
+  }
+  return -1;
+}
+
+int TCompress::FillTab(int predecessor, uint8_t byte) {
+  const int start = Hash(predecessor, byte);
+  int slot = start;
+  if (used_[slot]) {
+    // Chains only grow at their end, so the hint is still on this chain.
+    int last = tailHint_[start];
+    while (next_[last] != 0) last = next_[last];
+    // The table never fills: at most 256 + 3840 entries use its 4096 slots.
+    slot = FirstFree((last + 101) & 0xFFF);
+    next_[last] = slot;
+    tailHint_[start] = slot;
+  }
+  freeBits_[slot >> 6] &= ~(uint64_t(1) << (slot & 63));
+  used_[slot] = 1;
+  follower_[slot] = int8_t(byte);
+  next_[slot] = 0;
+  pred_[slot] = predecessor;
+  return slot;
+}
+
+int TCompress::FindIndex(int predecessor, uint8_t byte) const {
+  int slot = Hash(predecessor, byte);
+  // An unused start slot holds zeros, which would match (0, 0x00) once slot
+  // 0 is a code: it is no entry.
+  if (!used_[slot]) return kNone;
+  while (pred_[slot] != predecessor || follower_[slot] != int8_t(byte)) {
+    slot = next_[slot];
+    if (slot < 1) return kNone;
+  }
+  return slot;
+}
+
+// ---- LZW-type coder ------------------------------------------------------------
+
+int TCompress::Compress(const char* data, int length, char* out, int outSize) {
+  if (!data || !out || length < 1 || outSize < length) return 0;
+  const int limit = int(0.8 * double(length));
+  if (limit < 2 || !InitTab()) return 0;
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(data);
+  uint8_t* o = reinterpret_cast<uint8_t*>(out);
+  int at = 0;
+  int pending = -1;  // first code of a pair not yet written
+  int additions = 0;
+  auto emit = [&](int code) -> bool {
+    if (pending < 0) {
+      pending = code;
+      return true;
+    }
+    if (at + 3 > limit) return false;
+    o[at++] = uint8_t(pending >> 4);
+    o[at++] = uint8_t(((pending & 0xF) << 4) | (code >> 8));
+    o[at++] = uint8_t(code);
+    pending = -1;
+    return true;
+  };
+  int code = FindIndex(kNone, in[0]);
+  for (int i = 1; i < length; ++i) {
+    const int found = FindIndex(code, in[i]);
+    if (found != kNone) {
+      code = found;
+      continue;
+    }
+    if (!emit(code)) return 0;
+    if (additions < kMaxAdditions) {
+      FillTab(code, in[i]);
+      ++additions;
+    }
+    code = FindIndex(kNone, in[i]);
+  }
+  if (!emit(code)) return 0;
+  if (pending >= 0) {
+    if (at + 2 > limit) return 0;
+    o[at++] = uint8_t(pending >> 4);
+    o[at++] = uint8_t((pending & 0xF) << 4);
+  }
+  return at;
+}
+
+int TCompress::Decompress(const char* data, int length, char* out, int outSize) {
+  if (!data || !out || length < 2 || outSize < length) return 0;
+  if (!InitTab()) return 0;
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(data);
+  uint8_t* o = reinterpret_cast<uint8_t*>(out);
+  // The string of an added slot is the string of its predecessor followed
+  // by its byte: it stands in the output already, where the predecessor's
+  // string was written followed by the next string's first byte. Each
+  // added slot keeps that place, so a string is one copy from the output
+  // (the same bytes as walking the predecessor links).
+  int at = 0;
+  int pos = 2;
+  int nibble = in[1] & 0xF;
+  bool pending = true;
+  int previous = (in[0] << 4) | (in[1] >> 4);
+  if (!used_[previous]) return 0;
+  o[at++] = uint8_t(follower_[previous]);
+  int previousStart = 0, previousLength = 1;
+  int additions = 0;
+  while (pos < length) {
+    int code;
+    if (pending) {
+      code = (nibble << 8) | in[pos++];
+      pending = false;
+    } else {
+      if (pos + 1 >= length) break;  // a single byte with nothing pending ends the stream
+      code = (in[pos] << 4) | (in[pos + 1] >> 4);
+      nibble = in[pos + 1] & 0xF;
+      pending = true;
+      pos += 2;
+    }
+    const int start = at;
+    int count;
+    if (!used_[code]) {
+      // The code being defined by this step: the previous string and its
+      // own first byte.
+      count = previousLength + 1;
+      if (count > kMaxString + 1 || count > outSize - at) return 0;
+      std::memcpy(o + at, o + previousStart, size_t(previousLength));
+      o[at + previousLength] = o[previousStart];
+    } else if (pred_[code] == kNone) {
+      count = 1;
+      if (at >= outSize) return 0;
+      o[at] = uint8_t(follower_[code]);
+    } else {
+      count = stringLength_[code];
+      if (count > outSize - at) return 0;
+      const uint8_t* from = o + stringStart_[code];
+      if (outSize - at >= count + 8) {
+        // Eight bytes at a time; the string lies wholly before `at`, so its
+        // bytes are never overwritten by the copy, and the few bytes past
+        // it stay inside the output and are written over next.
+        for (int k = 0; k < count; k += 8) {
+          uint64_t word;
+          std::memcpy(&word, from + k, 8);
+          std::memcpy(o + at + k, &word, 8);
+        }
+      } else {
+        std::memcpy(o + at, from, size_t(count));
+      }
+    }
+    at += count;
+    if (additions < kMaxAdditions) {
+      if (previousLength + 1 > kMaxString + 1) return 0;
+      const int slot = FillTab(previous, o[start]);
+      stringStart_[slot] = previousStart;
+      stringLength_[slot] = previousLength + 1;
+      ++additions;
+    }
+    previous = code;
+    if (!used_[previous]) return 0;  // an unused code that the step did not define
+    previousStart = start;
+    previousLength = count;
+  }
+  return at;
+}
+
+// ---- Matrix coder --------------------------------------------------------------
+
+namespace {
+
+enum : int { kEmpty = 0x00, kSame = 0x20, k4 = 0x40, k8 = 0x60, k12 = 0x80, k16 = 0xA0, k24 = 0xC0, k32 = 0xE0 };
+
+int KindBits(int kind) {
+  static const int bits[8] = {0, 0, 4, 8, 12, 16, 24, 32};
+  return bits[kind >> 5];
+}
+
+int PayloadBytes(int kind, int n) {
+  switch (kind) {
+    case k4: return (n + 1) / 2;
+    case k8: return n;
+    case k12: return (3 * n + 1) / 2;
+    case k16: return 2 * n;
+    case k24: return 3 * n;
+    case k32: return 4 * n;
+    default: return 0;
+  }
+}
+
+int32_t ReadI32(const char* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// The kind of value v against the running value r.
+int Classify(int32_t v, int32_t r, int32_t emptyLimit) {
+  if (v < emptyLimit) return kEmpty;
+  const double d = std::fabs(double(v) - double(r));
+  if (d > 8388607.0) return k32;
+  if (v == r) return kSame;
+  if (d < 8) return k4;
+  if (d <= 127) return k8;
+  if (d < 2048) return k12;
+  if (d < 32768) return k16;
+  return k24;
+}
+
+}  // namespace
+
+int TCompress::CompressMtr(const char* values, int length, char* out, int outSize, int32_t emptyLimit) {
+  if (!values || !out || length < 4 || outSize < length) return 0;
+  const int n = length / 4;
+  int budget = int(0.8 * double(length));
+  uint8_t* o = reinterpret_cast<uint8_t*>(out);
+  int at = 0;
+  int32_t r = 0;  // the true running value
+  int i = 0;
+  // Writes count values from `first` as one run of `kind`; false when the
+  // budget runs out or a difference would read back as the empty mark.
+  auto writeRun = [&](int first, int count, int kind) -> bool {
+    const int control = count >= 32 ? 2 : 1;
+    const int payload = PayloadBytes(kind, count);
+    budget -= control;
+    if (budget <= 0) return false;
+    budget -= payload;
+    if (payload > 0 && budget <= 0) return false;
+    if (count >= 32) {
+      o[at++] = uint8_t(kind);
+      o[at++] = uint8_t(count - 32);
+    } else {
+      o[at++] = uint8_t(kind | count);
+    }
+    int half = -1;  // 4- and 12-bit values waiting for their partner
+    for (int k = 0; k < count; ++k) {
+      const int32_t v = ReadI32(values + 4 * size_t(first + k));
+      const bool empty = v < emptyLimit;
+      const uint32_t diff = uint32_t(v) - uint32_t(r);
+      if (!empty) r = v;
+      switch (kind) {
+        case kEmpty:
+        case kSame: break;
+        case k4: {
+          const int q = empty ? 8 : int(diff & 0xF);
+          if (half < 0) {
+            half = q;
+          } else {
+            o[at++] = uint8_t(half | (q << 4));
+            half = -1;
+          }
+          break;
+        }
+        case k8: o[at++] = uint8_t(empty ? 0x80 : diff & 0xFF); break;
+        case k12: {
+          const int q = empty ? 0x800 : int(diff & 0xFFF);
+          if (half < 0) {
+            half = q;
+          } else {
+            o[at++] = uint8_t(half & 0xFF);
+            o[at++] = uint8_t(((half >> 8) & 0xF) | ((q & 0xF) << 4));
+            o[at++] = uint8_t(q >> 4);
+            half = -1;
+          }
+          break;
+        }
+        case k16: {
+          const uint32_t q = empty ? 0x8000u : diff & 0xFFFF;
+          o[at++] = uint8_t(q);
+          o[at++] = uint8_t(q >> 8);
+          break;
+        }
+        case k24: {
+          const uint32_t q = empty ? 0x800000u : diff & 0xFFFFFF;
+          o[at++] = uint8_t(q);
+          o[at++] = uint8_t(q >> 8);
+          o[at++] = uint8_t(q >> 16);
+          break;
+        }
+        default: {
+          // A difference of exactly 0x80000000 is the empty mark: such a
+          // block is stored raw.
+          if (!empty && diff == 0x80000000u) return false;
+          const uint32_t q = empty ? 0x80000000u : diff;
+          std::memcpy(o + at, &q, 4);
+          at += 4;
+          break;
+        }
+      }
+    }
+    if (half >= 0) {
+      if (kind == k4) {
+        o[at++] = uint8_t(half);
+      } else {
+        o[at++] = uint8_t(half & 0xFF);
+        o[at++] = uint8_t((half >> 8) & 0xF);
+      }
+    }
+    return true;
+  };
+  while (i < n) {
+    int32_t rc = r;
+    const int32_t v0 = ReadI32(values + 4 * size_t(i));
+    const int kind = Classify(v0, rc, emptyLimit);
+    if (kind != kEmpty) rc = v0;
+    int count = 1;
+    int trailing = 0;
+    for (int j = i + 1; j < n && count < kMatrixMaxRun; ++j) {
+      const int32_t v = ReadI32(values + 4 * size_t(j));
+      const int d = Classify(v, rc, emptyLimit);
+      if (d > kind || (kind == kSame && (d == kEmpty || d == kSame))) break;
+      if (d != kEmpty) rc = v;
+      ++count;
+      if (count == kMatrixMaxRun) break;
+      if (d == kind) {
+        trailing = 0;
+      } else if ((KindBits(kind) - KindBits(d)) * ++trailing >= 16) {
+        count -= trailing;
+        break;
+      }
+    }
+    if (!writeRun(i, count, kind)) return 0;
+    i += count;
+  }
+  return at;
+}
+
+int TCompress::DecompressMtr(const char* data, int length, char* out, int outSize) {
+  if (!data || !out || data == out || length < 1 || outSize < length) return 0;
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(data);
+  const int capacity = outSize / 4;
+  int pos = 0, count = 0;
+  int32_t r = 0;
+  auto put = [&](int32_t v) {
+    std::memcpy(out + 4 * size_t(count), &v, 4);
+    ++count;
+  };
+  while (pos < length) {
+    const int control = in[pos++];
+    const int kind = control & 0xE0;
+    int n = control & 0x1F;
+    if (n == 0) {
+      if (pos >= length) return 0;
+      n = in[pos++] + 32;
+    }
+    if (n > capacity - count) return 0;
+    if (PayloadBytes(kind, n) > length - pos) return 0;
+    switch (kind) {
+      case kEmpty:
+        for (int k = 0; k < n; ++k) put(kMatrixEmpty);
+        break;
+      case kSame:
+        for (int k = 0; k < n; ++k) put(r);
+        break;
+      case k4:
+        for (int k = 0; k < n; ++k) {
+          const int q = k % 2 == 0 ? in[pos] & 0xF : in[pos++] >> 4;
+          if (q == 8) {
+            put(kMatrixEmpty);
+          } else {
+            r = int32_t(uint32_t(r) + uint32_t(q >= 8 ? q - 16 : q));
+            put(r);
+          }
+        }
+        if (n % 2) ++pos;
+        break;
+      case k8:
+        for (int k = 0; k < n; ++k) {
+          const int q = in[pos++];
+          if (q == 0x80) {
+            put(kMatrixEmpty);
+          } else {
+            r = int32_t(uint32_t(r) + uint32_t(int8_t(q)));
+            put(r);
+          }
+        }
+        break;
+      case k12:
+        for (int k = 0; k < n; ++k) {
+          int q;
+          if (k % 2 == 0) {
+            q = in[pos] | ((in[pos + 1] & 0xF) << 8);
+            if (k == n - 1) pos += 2;
+          } else {
+            q = (in[pos + 1] >> 4) | (in[pos + 2] << 4);
+            pos += 3;
+          }
+          if (q == 0x800) {
+            put(kMatrixEmpty);
+          } else {
+            r = int32_t(uint32_t(r) + uint32_t(q >= 0x800 ? q - 0x1000 : q));
+            put(r);
+          }
+        }
+        break;
+      case k16:
+        for (int k = 0; k < n; ++k, pos += 2) {
+          const int q = in[pos] | (in[pos + 1] << 8);
+          if (q == 0x8000) {
+            put(kMatrixEmpty);
+          } else {
+            r = int32_t(uint32_t(r) + uint32_t(int16_t(q)));
+            put(r);
+          }
+        }
+        break;
+      case k24:
+        for (int k = 0; k < n; ++k, pos += 3) {
+          const int q = in[pos] | (in[pos + 1] << 8) | (in[pos + 2] << 16);
+          if (q == 0x800000) {
+            put(kMatrixEmpty);
+          } else {
+            r = int32_t(uint32_t(r) + uint32_t(q >= 0x800000 ? q - 0x1000000 : q));
+            put(r);
+          }
+        }
+        break;
+      default:
+        for (int k = 0; k < n; ++k, pos += 4) {
+          uint32_t q;
+          std::memcpy(&q, in + pos, 4);
+          if (q == 0x80000000u) {
+            put(kMatrixEmpty);
+          } else {
+            r = int32_t(uint32_t(r) + q);
+            put(r);
+          }
+        }
+        break;
+    }
+  }
+  return count * 4;
+}
+
+// ---- JPEG --------------------------------------------------------------------
+
+namespace {
+
+using JpegSave = int (*)(const char* data, int width, int height, int bits, int quality, char* out, int outSize);
+using JpegLoad = int (*)(const char* data, int length, char* out, int outSize);
+
+struct JpegBinding {
+  CriticalSection lock;
+  HINSTANCE library = 0;
+  bool tried = false;
+  JpegLoad load = nullptr;
+  JpegSave save = nullptr;
+};
+
+JpegBinding& Jpeg() {
+  static JpegBinding* binding = new JpegBinding;  // outlives static destructors of callers
+  return *binding;
+}
+
+}  // namespace
+
+int BindJpegLibrary() {
+  JpegBinding& j = Jpeg();
+  j.lock.Enter();
+  if (!j.library && !j.tried) {
+    j.tried = true;
+    HINSTANCE handle = 0;
+    void* load = LoadMapLibrary(u"JURNEL64.DLL", handle, u"jpgMemLoad", 1);
+    if (load && handle) {
+      void* save = xwGetProcAddress(handle, "jpgMemSave");
+      if (save) {
+        j.library = handle;
+        j.load = reinterpret_cast<JpegLoad>(load);
+        j.save = reinterpret_cast<JpegSave>(save);
+      } else {
+        xwFreeLibrary(handle);
+        j.tried = false;
+      }
+    }
+  }
+  const int bound = j.library ? 1 : 0;
+  j.lock.Leave();
+  return bound;
+}
+
+void FreeJpegLibrary() {
+  JpegBinding& j = Jpeg();
+  j.lock.Enter();
+  if (j.library) xwFreeLibrary(j.library);
+  j.library = 0;
+  j.tried = false;
+  j.load = nullptr;
+  j.save = nullptr;
+  j.lock.Leave();
+}
+
+int TCompress::CompressJpeg(const char* data, int width, int height, int bits, int quality, char* out, int outSize) {
+  if (!data || !out || outSize < 1 || width <= 0 || height <= 0 || (bits != 8 && bits != 24)) return 0;
+  if (int64_t(width) * height * bits < 32768) return 0;
+  if (!BindJpegLibrary()) return 0;
+  return Jpeg().save(data, width, height, bits, quality, out, outSize);
+}
+
+int TCompress::DecompressJpeg(const char* data, int length, int width, int height, int bits, char* out,
+                              int outSize) {
+  if (!data || !out || length < 1 || outSize < 1 || width <= 0 || height <= 0 || (bits != 8 && bits != 24))
+    return 0;
+  if (!BindJpegLibrary()) return 0;
+  const int w = Jpeg().load(data, length, out, outSize);
+  if (w <= 0) return 0;
+  if (w > width) {
+    const size_t step = size_t(bits / 8);
+    for (int i = 1; i < height; ++i) {
+      const size_t from = size_t(i) * size_t(w) * step, to = size_t(i) * size_t(width) * step;
+      const size_t row = size_t(width) * step;
+      if (from + row > size_t(outSize)) break;
+      std::memmove(out + to, out + from, row);
+    }
+  }
+  return w;
+}
+
+}  // namespace kst

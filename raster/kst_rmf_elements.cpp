@@ -1,0 +1,490 @@
+// Element access of a container file: single elements by position and by
+// plane point, lines, rectangles of elements, and the interpolation of
+// heights on triangles of neighbouring elements.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "raster/kst_rmf.h"
+#include "render/kst_paint_control.h"
+
+namespace kst {
+
+namespace {
+
+bool IsRasterLabel(uint32_t label) { return label == kLabelRsw || label == kLabelRswTiff; }
+bool IsHeightOrQualityLabel(uint32_t label) {
+  return label == kLabelMtw || label == kLabelMtq || label == kLabelMtwSqlite;
+}
+
+int32_t ToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return int32_t(v);
+}
+
+// Rounds half away from zero.
+int32_t RoundAway(double v) { return ToInt(v + (v >= 0 ? 0.5 : -0.5)); }
+
+// The element (r, c) of a decoded block whose rows are `width` elements.
+uint32_t ReadPacked(const char* block, int bits, int width, int r, int c) {
+  const size_t e = size_t(r) * size_t(width) + size_t(c);
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(block);
+  switch (bits) {
+    case 1: return (b[e / 8] >> (7 - e % 8)) & 1;
+    case 4: return e % 2 == 0 ? b[e / 2] & 0xF : b[e / 2] >> 4;
+    case 8: return b[e];
+    case 16: {
+      int16_t v;
+      std::memcpy(&v, b + 2 * e, 2);
+      return uint32_t(int32_t(v));
+    }
+    case 24: return uint32_t(b[3 * e]) << 16 | uint32_t(b[3 * e + 1]) << 8 | b[3 * e + 2];
+    case 32: {
+      uint32_t v;
+      std::memcpy(&v, b + 4 * e, 4);
+      return v;
+    }
+    default: return 0;
+  }
+}
+
+void WritePacked(char* block, int bits, int width, int r, int c, uint32_t value, bool matrix32) {
+  const size_t e = size_t(r) * size_t(width) + size_t(c);
+  uint8_t* b = reinterpret_cast<uint8_t*>(block);
+  switch (bits) {
+    case 1: {
+      const uint8_t mask = uint8_t(0x80 >> (e % 8));
+      b[e / 8] = uint8_t(value & 1 ? b[e / 8] | mask : b[e / 8] & ~mask);
+      break;
+    }
+    case 4:
+      if (e % 2 == 0) b[e / 2] = uint8_t((b[e / 2] & 0xF0) | (value & 0xF));
+      else b[e / 2] = uint8_t((b[e / 2] & 0x0F) | ((value & 0xF) << 4));
+      break;
+    case 8: b[e] = uint8_t(value); break;
+    case 16: {
+      const uint16_t v = uint16_t(value);
+      std::memcpy(b + 2 * e, &v, 2);
+      break;
+    }
+    case 24:
+      b[3 * e] = uint8_t(value >> 16);
+      b[3 * e + 1] = uint8_t(value >> 8);
+      b[3 * e + 2] = uint8_t(value);
+      break;
+    case 32:
+      if (matrix32) {
+        std::memcpy(b + 4 * e, &value, 4);
+      } else {
+        b[4 * e] = uint8_t(value >> 16);
+        b[4 * e + 1] = uint8_t(value >> 8);
+        b[4 * e + 2] = uint8_t(value);
+        b[4 * e + 3] = 0;
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void TRmf::CheckElementSizes() {
+  if (add_.MeterInElementX < 1e-6 || add_.MeterInElementY < 1e-6) {
+    add_.MeterInElementX = add_.MeterInElementY = h_.MeterInElement;
+    isAddition_ = 1;
+  }
+}
+
+const char* TRmf::ElementBlock(int row, int column, TPaintControl* paint, int& r, int& c, int& width) {
+  const int br = row / h_.BlockHeight, bc = column / h_.BlockWidth;
+  r = row - br * h_.BlockHeight;
+  c = column - bc * h_.BlockWidth;
+  width = CurrentBlockWidth(bc);
+  if (paint) {
+    if (const char* block = paint->GetRmfCommonBlock(this, br, bc)) return block;
+  }
+  if (InSlots(current_) && slots_[current_].index == BlockIndex(br, bc)) return slots_[current_].buffer;
+  return GetBlockAddress(br, bc);
+}
+
+bool TRmf::InImage(int row, int column) const {
+  return file_ != 0 && row >= 0 && column >= 0 && row < h_.Height && column < h_.Width && h_.BlockHeight > 0 &&
+         h_.BlockWidth > 0;
+}
+
+// ---- Reading -----------------------------------------------------------------------
+
+int TRmf::GetPoint(int& value, int row, int column, TPaintControl* paint) {
+  if (IsRasterLabel(h_.Label)) return GetRswPoint(value, row, column);
+  value = ToInt(h_.PseudoCode);
+  if (!file_ && alias_ == 0) return Fail(kRmfErrorOpen);
+  if (!InImage(row, column)) return Fail(kRmfErrorFormat);
+  const int bits = h_.ElementSize;
+  if (bits != 8 && bits != 16 && bits != 32) return Fail(kRmfErrorFormat);
+  LockPoint();
+  int r, c, width;
+  const char* block = ElementBlock(row, column, paint, r, c, width);
+  int result = 0;
+  if (block) {
+    const uint32_t raw = ReadPacked(block, bits, width, r, c);
+    value = bits == 8 ? int(raw & 0xFF) : int32_t(raw);
+    result = 1;
+  }
+  UnLockPoint();
+  return result;
+}
+
+int TRmf::GetRswPoint(int& value, int row, int column) {
+  const int bits = h_.ElementSize;
+  const COLORREF transparent = GetTransperentColor();
+  value = int(transparent);
+  if (!InImage(row, column)) return Fail(kRmfErrorFormat);
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return Fail(kRmfErrorFormat);
+  LockPoint();
+  int r, c, width;
+  const char* block = ElementBlock(row, column, nullptr, r, c, width);
+  int result = 0;
+  if (!block) {
+    error_ = kRmfErrorFormat;
+  } else {
+    uint32_t v;
+    if (bits == 32) {
+      const uint8_t* b = reinterpret_cast<const uint8_t*>(block) + 4 * (size_t(r) * size_t(width) + size_t(c));
+      v = uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+    } else {
+      v = ReadPacked(block, bits, width, r, c);
+    }
+    if (bits == 16) v &= 0xFFFF;
+    value = bits == 16 ? int32_t(int16_t(uint16_t(v))) : int32_t(v);
+    result = 1;
+    if (bits >= 16 && add_.TransparentOn) result = v == transparent ? 0 : 1;
+  }
+  UnLockPoint();
+  return result;
+}
+
+int TRmf::GetPoint(double& value, int row, int column, TPaintControl* paint) {
+  value = h_.PseudoCode;
+  if (h_.ElementSize != 64) {
+    int v;
+    if (!GetPoint(v, row, column, paint)) return 0;
+    value = v;
+    return 1;
+  }
+  if (!file_ && alias_ == 0) return Fail(kRmfErrorOpen);
+  if (!InImage(row, column)) return Fail(kRmfErrorFormat);
+  LockPoint();
+  int r, c, width;
+  const char* block = ElementBlock(row, column, paint, r, c, width);
+  int result = 0;
+  if (block) {
+    std::memcpy(&value, block + 8 * (size_t(r) * size_t(width) + size_t(c)), 8);
+    result = 1;
+  }
+  UnLockPoint();
+  return result;
+}
+
+bool TRmf::PlaneToElement(double x, double y, int& row, int& column) {
+  CheckElementSizes();
+  if (!(x >= X1() && x <= X2() && y >= Y1() && y <= Y2())) return false;
+  row = ToInt((X2() - x) / add_.MeterInElementX);
+  column = ToInt((y - h_.LocationY) / add_.MeterInElementY);
+  return true;
+}
+
+int TRmf::GetPlanePoint(int& value, double x, double y) {
+  int row, column;
+  if (!PlaneToElement(x, y, row, column)) {
+    value = ToInt(h_.PseudoCode);
+    return Fail(kRmfErrorFormat);
+  }
+  return GetPoint(value, row, column, nullptr);
+}
+
+int TRmf::GetPlanePoint(double& value, double x, double y, TPaintControl* paint) {
+  int row, column;
+  if (!PlaneToElement(x, y, row, column)) {
+    value = h_.PseudoCode;
+    return Fail(kRmfErrorFormat);
+  }
+  return GetPoint(value, row, column, paint);
+}
+
+// ---- Writing -----------------------------------------------------------------------
+
+char* TRmf::WritableElementBlock(int row, int column, int& r, int& c, int& width) {
+  const int br = row / h_.BlockHeight, bc = column / h_.BlockWidth;
+  r = row - br * h_.BlockHeight;
+  c = column - bc * h_.BlockWidth;
+  width = CurrentBlockWidth(bc);
+  if (InSlots(current_) && slots_[current_].index == BlockIndex(br, bc)) return slots_[current_].buffer;
+  return GetBlockAddressAndCreate(br, bc);
+}
+
+int TRmf::PutPoint(int value, int row, int column) {
+  if (!Writable()) return Fail(kRmfErrorWrite);
+  if (!InImage(row, column)) return Fail(kRmfErrorFormat);
+  const int bits = h_.ElementSize;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return Fail(kRmfErrorFormat);
+  int r, c, width;
+  char* block = WritableElementBlock(row, column, r, c, width);
+  if (!block) return 0;
+  WritePacked(block, bits, width, r, c, uint32_t(value), IsHeightOrQualityLabel(h_.Label));
+  MarkCurrentChanged();
+  return 1;
+}
+
+int TRmf::PutPoint(double value, int row, int column) {
+  if (!Writable()) return 0;
+  if (h_.ElementSize != 64) return Fail(kRmfErrorFormat);
+  if (!InImage(row, column)) return Fail(kRmfErrorFormat);
+  int r, c, width;
+  char* block = WritableElementBlock(row, column, r, c, width);
+  if (!block) return 0;
+  std::memcpy(block + 8 * (size_t(r) * size_t(width) + size_t(c)), &value, 8);
+  MarkCurrentChanged();
+  return 1;
+}
+
+bool TRmf::PlaneToWriteElement(double x, double y, int& row, int& column) {
+  CheckElementSizes();
+  row = x == h_.LocationX ? h_.Height - 1 : ToInt((X2() - x) / add_.MeterInElementX);
+  column = y == Y2() ? h_.Width - 1 : ToInt((y - h_.LocationY) / add_.MeterInElementY);
+  return true;
+}
+
+int TRmf::PutPlanePoint(int value, double x, double y) {
+  CheckElementSizes();
+  if (!(x >= X1() && x <= X2() && y >= Y1() && y <= Y2())) return Fail(kRmfErrorFormat);
+  int row, column;
+  PlaneToWriteElement(x, y, row, column);
+  return PutPoint(value, row, column);
+}
+
+int TRmf::PutPlanePoint(double value, double x, double y) {
+  CheckElementSizes();
+  if (!(x >= X1() && x <= X2() && y >= Y1() && y <= Y2())) return Fail(kRmfErrorFormat);
+  int row, column;
+  PlaneToWriteElement(x, y, row, column);
+  return PutPoint(value, row, column);
+}
+
+int TRmf::PutPlanePointHeight(double height, double x, double y) {
+  const int bits = h_.ElementSize;
+  if (h_.Label == kLabelMtw && height <= -111111.0) {
+    switch (bits) {
+      case 8: return PutPlanePoint(-127, x, y);
+      case 16: return PutPlanePoint(-32767, x, y);
+      case 32: return PutPlanePoint(-32767000, x, y);
+      case 64: return PutPlanePoint(-32767000.0, x, y);
+      default: return Fail(kRmfErrorFormat);
+    }
+  }
+  const double units = HeightMeterToUnit(height);
+  double stored;
+  int result;
+  if (bits == 64) {
+    stored = units;
+    result = PutPlanePoint(units, x, y);
+  } else {
+    const int32_t v = RoundAway(units);
+    stored = v;
+    result = PutPlanePoint(v, x, y);
+  }
+  if (result) {
+    if (stored < h_.Minimum) Minimum(stored);
+    if (stored > h_.Maximum) Maximum(stored);
+  }
+  return result;
+}
+
+int TRmf::PutLine(int value, int row1, int column1, int row2, int column2) {
+  if (!PutPoint(value, row1, column1)) return 0;
+  const int64_t dr = int64_t(row2) - row1, dc = int64_t(column2) - column1;
+  const bool rowsMajor = std::llabs(dr) >= std::llabs(dc);
+  const int64_t count = rowsMajor ? std::llabs(dr) : std::llabs(dc);
+  const int64_t minor = rowsMajor ? std::llabs(dc) : std::llabs(dr);
+  const int majorStep = int((rowsMajor ? dr : dc) < 0 ? -1 : 1);
+  const int minorStep = int((rowsMajor ? dc : dr) < 0 ? -1 : 1);
+  int64_t term = 2 * minor - count;
+  int r = row1, c = column1;
+  for (int64_t k = 0; k < count; ++k) {
+    while (term >= 0 && minor > 0) {
+      if (rowsMajor) c += minorStep;
+      else r += minorStep;
+      if (!PutPoint(value, r, c)) return 0;
+      term -= 2 * count;
+    }
+    if (rowsMajor) r += majorStep;
+    else c += majorStep;
+    if (!PutPoint(value, r, c)) return 0;
+    term += 2 * minor;
+  }
+  return 1;
+}
+
+int TRmf::PutPlaneLine(int value, double x1, double y1, double x2, double y2) {
+  int r1, c1, r2, c2;
+  PlaneToWriteElement(x1, y1, r1, c1);
+  PlaneToWriteElement(x2, y2, r2, c2);
+  return PutLine(value, r1, c1, r2, c2);
+}
+
+int TRmf::PutFrame(const char* data, int column, int row, int width, int height, int direction, int rowBytes) {
+  if (!Writable()) return 0;
+  if (!data || (direction != 1 && direction != -1)) return Fail(kRmfErrorArguments);
+  const int bits = h_.ElementSize;
+  const int requested = width;
+  if (bits == 1) {
+    if (column % 8) return Fail(kRmfErrorArguments);
+    width = (width + 7) / 8 * 8;
+  } else if (bits == 4) {
+    if (column % 2) return Fail(kRmfErrorArguments);
+    width = (width + 1) / 2 * 2;
+  }
+  if (width <= 0 || height <= 0) return Fail(kRmfErrorArguments);
+  const int c1 = std::max(column, 0), c2 = std::min(int(std::min<int64_t>(int64_t(column) + width, h_.Width)), h_.Width);
+  const int r1 = std::max(row, 0), r2 = int(std::min<int64_t>(int64_t(row) + height, h_.Height));
+  if (c1 >= c2 || r1 >= r2) return Fail(kRmfErrorArguments);
+  const int64_t step = int64_t(direction) * (rowBytes ? rowBytes : int64_t(width) * bits / 8);
+  for (int br = r1 / h_.BlockHeight; br <= (r2 - 1) / h_.BlockHeight; ++br) {
+    for (int bc = c1 / h_.BlockWidth; bc <= (c2 - 1) / h_.BlockWidth; ++bc) {
+      char* block = GetBlockAddressAndCreate(br, bc);
+      if (!block) return 0;
+      const int bw = CurrentBlockWidth(bc);
+      const int first = BlockBeginColumn(bc), top = BlockBeginString(br);
+      const int from = std::max(c1, first), to = std::min(c2, first + bw);
+      for (int r = std::max(r1, top); r < std::min(r2, top + CurrentBlockHeight(br)); ++r) {
+        const char* src = data + (int64_t(r) - row) * step;
+        for (int c = from; c < to; ++c) {
+          const int64_t e = int64_t(c) - column;
+          uint32_t v;
+          const uint8_t* s = reinterpret_cast<const uint8_t*>(src);
+          switch (bits) {
+            case 1: v = (s[e / 8] >> (7 - e % 8)) & 1; break;
+            case 4: v = e % 2 == 0 ? s[e / 2] >> 4 : s[e / 2] & 0xF; break;  // given high nibble first
+            case 8: v = s[e]; break;
+            case 16: v = uint32_t(s[2 * e]) | uint32_t(s[2 * e + 1]) << 8; break;
+            case 24: v = uint32_t(s[3 * e]) << 16 | uint32_t(s[3 * e + 1]) << 8 | s[3 * e + 2]; break;
+            case 32: std::memcpy(&v, s + 4 * e, 4); break;
+            default: {
+              std::memcpy(block + 8 * (size_t(r - top) * size_t(bw) + size_t(c - first)), s + 8 * e, 8);
+              continue;
+            }
+          }
+          if (bits == 32) std::memcpy(block + 4 * (size_t(r - top) * size_t(bw) + size_t(c - first)), &v, 4);
+          else WritePacked(block, bits, bw, r - top, c - first, v, true);
+        }
+        if (bits == 1 && requested % 8 && c2 == std::min(int64_t(column) + width, int64_t(h_.Width)) &&
+            to == c2) {
+          // Bits past the requested width in the last copied byte become 1.
+          for (int c = int(std::max<int64_t>(int64_t(column) + requested, from)); c < to; ++c)
+            WritePacked(block, 1, bw, r - top, c - first, 1, true);
+        }
+      }
+      MarkCurrentChanged();
+      if (bits != 4 && !WriteBlockByIndex(current_)) return 0;
+    }
+  }
+  return 1;
+}
+
+// ---- Triangle interpolation ----------------------------------------------------------
+
+int TRmf::ReadCounted(int row, int column, double& value, TPaintControl* paint) {
+  if (row < 0 || column < 0 || row >= h_.Height || column >= h_.Width) return 0;
+  const int keep = error_;
+  double v;
+  const int ok = GetPoint(v, row, column, paint);
+  error_ = keep;
+  if (!ok || v < h_.Minimum) return 0;
+  value = v;
+  return 1;
+}
+
+int TRmf::InterpolateTriangle(double& value, double r, double c, TPaintControl* paint) {
+  value = h_.PseudoCode;
+  if (!(r == r) || !(c == c) || r < 0 || c < 0 || r >= h_.Height || c >= h_.Width) return Fail(kRmfErrorFormat);
+  const int i = int(r), j = int(c);
+  const double dr = r - i, dc = c - j;
+  double centre;
+  if (!ReadCounted(i, j, centre, paint)) return 0;
+  const int vi = dr < 0.5 ? i - 1 : i + 1, vj = dc < 0.5 ? j - 1 : j + 1;
+  double rowN = centre, colN = centre, diag = 0;
+  const int hasRow = ReadCounted(vi, j, rowN, paint);
+  const int hasCol = ReadCounted(i, vj, colN, paint);
+  const int hasDiag = ReadCounted(vi, vj, diag, paint);
+  const int n = 1 + hasRow + hasCol + hasDiag;
+  if (n == 1) {
+    value = centre;
+    return 1;
+  }
+  const double mean = (centre + (hasRow ? rowN : 0) + (hasCol ? colN : 0) + (hasDiag ? diag : 0)) / n;
+  if (!hasRow) rowN = centre;
+  if (!hasCol) colN = centre;
+  const bool up = dr < 0.5, left = dc < 0.5;
+  bool takeRow;
+  if (up && left) takeRow = dr < dc;
+  else if (up) takeRow = dr < 1 - dc;
+  else if (left) takeRow = dc > 1 - dr;
+  else takeRow = dr > dc;
+  const double a1 = up ? -0.5 : 0.5, b1 = left ? -0.5 : 0.5;
+  const double a2 = takeRow ? (up ? -1.0 : 1.0) : 0.0, b2 = takeRow ? 0.0 : (left ? -1.0 : 1.0);
+  const double v1 = mean - centre, v2 = (takeRow ? rowN : colN) - centre;
+  const double pr = r - (i + 0.5), pc = c - (j + 0.5);
+  value = centre + (pr * (v1 * b2 - v2 * b1) + pc * (v2 * a1 - v1 * a2)) / (a1 * b2 - b1 * a2);
+  return 1;
+}
+
+int TRmf::GetHeightTriangle(double& height, double row, double column) {
+  const int ok = InterpolateTriangle(height, row, column, nullptr);
+  if (ok) height = HeightUnitToMeter(height);
+  return ok;
+}
+
+int TRmf::GetPlanePointTriangle(double& value, double x, double y, TPaintControl* paint) {
+  CheckElementSizes();
+  if (!(x >= X1() && x <= X2() && y >= Y1() && y <= Y2())) {
+    value = h_.PseudoCode;
+    return Fail(kRmfErrorFormat);
+  }
+  const double r = x == h_.LocationX ? h_.Height - 1 : (X2() - x) / add_.MeterInElementX;
+  const double c = y == Y2() ? h_.Width - 1 : (y - h_.LocationY) / add_.MeterInElementY;
+  return InterpolateTriangle(value, r, c, paint);
+}
+
+int TRmf::GetPlaneFrame(int32_t* values, int countX, int countY, int decimals, const DFRAME& frame, double& min,
+                        double& max, TPaintControl* paint) {
+  if (!values || countX < 1 || countY < 1) return 0;
+  CheckElementSizes();
+  double factor = meterPerUnit_;
+  for (int d = 0; d < std::min(decimals, 4); ++d) factor *= 10;
+  const double stepX = (frame.X2 - frame.X1) / countY, stepY = (frame.Y2 - frame.Y1) / countX;
+  const bool interpolate = h_.MeterInElement > 1.25 * stepY;
+  int64_t unfilled = 0;
+  for (int t = 0; t < countY; ++t) {
+    const double x = frame.X2 - stepX * t;
+    for (int k = 0; k < countX; ++k) {
+      int32_t& cell = values[int64_t(t) * countX + k];
+      if (cell != -111111) continue;
+      const double y = frame.Y1 + k * stepY;
+      const int keep = error_;
+      double v;
+      const int ok = interpolate ? GetPlanePointTriangle(v, x, y, paint) : GetPlanePoint(v, x, y, paint);
+      error_ = keep;
+      if (!ok) {
+        ++unfilled;
+        continue;
+      }
+      cell = RoundAway(v * factor);
+      min = std::min(min, double(cell));
+      max = std::max(max, double(cell));
+    }
+  }
+  return unfilled == 0 ? 1 : -int(std::min<int64_t>(unfilled, INT32_MAX));
+}
+
+}  // namespace kst

@@ -1,0 +1,219 @@
+// Element access of container files: packing per width, plane points and
+// their edges, heights with the empty code and rounding, lines without
+// diagonal steps, frames of elements and triangle interpolation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "common/test_paths.h"
+#include "raster/kst_rmf.h"
+#include "raster/rmf_fixture.h"
+
+using kst::TRmf;
+using kst::test::ScratchDir;
+using rmftest::Wide;
+
+namespace {
+
+void Make(TRmf& rmf, const std::string& path, int width, int height, int bits, uint32_t label) {
+  ASSERT_EQ(rmf.Create(Wide(path).c_str(), width, height, bits, 1, 0, 1, nullptr), 1);
+  rmf.Label(label);
+}
+
+}  // namespace
+
+TEST(RmfElements, PackingPerWidth) {
+  ScratchDir dir("rmf_elements");
+  struct Case {
+    int bits;
+    uint32_t label;
+    int value, expect;
+  } cases[] = {
+      {8, kst::kLabelMtw, 200, 200},              // unsigned, not -56
+      {16, kst::kLabelMtw, -300, -300},
+      {32, kst::kLabelMtw, -123456789, -123456789},
+      {24, kst::kLabelRsw, 0x00123456, 0x00123456},
+      {32, kst::kLabelRsw, 0x00ABCDEF, 0x00ABCDEF},
+      {8, kst::kLabelRsw, 201, 201},
+      {4, kst::kLabelRsw, 0xB, 0xB},
+      {1, kst::kLabelRsw, 1, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    TRmf rmf;
+    Make(rmf, dir.file("p" + std::to_string(n++) + ".rmf"), 40, 30, c.bits, c.label);
+    ASSERT_EQ(rmf.PutPoint(c.value, 3, 5), 1);
+    int v = -1;
+    ASSERT_EQ(rmf.GetPoint(v, 3, 5), 1);
+    EXPECT_EQ(v, c.expect);
+    // The neighbours keep the fill.
+    ASSERT_EQ(rmf.GetPoint(v, 3, 4), 1);
+    EXPECT_NE(v, c.expect);
+  }
+  // A 24-bit colour is stored blue, green, red.
+  TRmf rgb;
+  Make(rgb, dir.file("rgb.rsw"), 10, 10, 24, kst::kLabelRsw);
+  ASSERT_EQ(rgb.PutPoint(0x00123456, 0, 1), 1);
+  const char* block = rgb.GetBlockAddress(0, 0);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ((unsigned char)block[3], 0x12);
+  EXPECT_EQ((unsigned char)block[4], 0x34);
+  EXPECT_EQ((unsigned char)block[5], 0x56);
+  // Written back and read again from the file.
+  rgb.SaveBuffer();
+  rgb.ClearBuffer();
+  int v = 0;
+  ASSERT_EQ(rgb.GetPoint(v, 0, 1), 1);
+  EXPECT_EQ(v, 0x00123456);
+  EXPECT_EQ(rgb.GetPoint(v, 10, 0), 0);
+  EXPECT_EQ(rgb.Error(), 60005);
+}
+
+TEST(RmfElements, PlanePointsAndHeights) {
+  ScratchDir dir("rmf_heights");
+  TRmf rmf;
+  Make(rmf, dir.file("h.mtw"), 20, 10, 16, kst::kLabelMtw);
+  rmf.LocationX(1000);
+  rmf.LocationY(5000);
+  rmf.MeterInElementX(2.0);
+  rmf.MeterInElementY(2.0);
+  ASSERT_EQ(rmf.Measure(2), 1);  // centimetres
+  rmf.Minimum(0);
+  rmf.Maximum(0);
+  // The southern edge writes the last row; reading it there fails.
+  ASSERT_EQ(rmf.PutPlanePoint(77, 1000.0, 5001.0), 1);
+  int v;
+  ASSERT_EQ(rmf.GetPoint(v, 9, 0), 1);
+  EXPECT_EQ(v, 77);
+  EXPECT_EQ(rmf.GetPlanePoint(v, 1000.0, 5001.0), 0);
+  EXPECT_EQ(rmf.Error(), 60005);
+  EXPECT_EQ(rmf.PutPlanePoint(1, 999.0, 5001.0), 0);
+  // Heights round half away from zero into centimetres.
+  ASSERT_EQ(rmf.PutPlanePointHeight(12.346, 1019.0, 5001.0), 1);
+  ASSERT_EQ(rmf.GetPlanePoint(v, 1019.0, 5001.0), 1);
+  EXPECT_EQ(v, 1235);
+  ASSERT_EQ(rmf.PutPlanePointHeight(-12.346, 1019.0, 5003.0), 1);
+  ASSERT_EQ(rmf.GetPlanePoint(v, 1019.0, 5003.0), 1);
+  EXPECT_EQ(v, -1235);
+  EXPECT_EQ(rmf.Minimum(), -1235);
+  EXPECT_EQ(rmf.Maximum(), 1235);
+  // No height: the empty code of the width, limits untouched.
+  ASSERT_EQ(rmf.PutPlanePointHeight(-111111, 1019.0, 5005.0), 1);
+  ASSERT_EQ(rmf.GetPlanePoint(v, 1019.0, 5005.0), 1);
+  EXPECT_EQ(v, -32767);
+  EXPECT_EQ(rmf.Minimum(), -1235);
+}
+
+TEST(RmfElements, LinesStepWithoutDiagonals) {
+  ScratchDir dir("rmf_lines");
+  TRmf rmf;
+  Make(rmf, dir.file("l.rsw"), 10, 10, 8, kst::kLabelRsw);
+  ASSERT_EQ(rmf.PutLine(9, 0, 0, 2, 4), 1);
+  std::vector<std::pair<int, int>> set;
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) {
+      int v;
+      ASSERT_EQ(rmf.GetPoint(v, r, c), 1);
+      if (v == 9) set.push_back({r, c});
+    }
+  ASSERT_EQ(set.size(), 7u);
+  // Each element touches another by a side: walking the set in order of
+  // columns, then rows, every step is one row or one column.
+  std::set<std::pair<int, int>> cells(set.begin(), set.end());
+  EXPECT_TRUE(cells.count({0, 0}) && cells.count({2, 4}));
+  for (const auto& cell : set) {
+    int sides = 0;
+    for (auto d : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+      sides += int(cells.count({cell.first + d.first, cell.second + d.second}));
+    EXPECT_GE(sides, 1);
+    EXPECT_LE(sides, 2);
+  }
+  // A line leaving the image stops at its first outside element.
+  EXPECT_EQ(rmf.PutLine(9, 8, 8, 8, 12), 0);
+}
+
+TEST(RmfElements, FramesOfElements) {
+  ScratchDir dir("rmf_frames");
+  TRmf nibbles;
+  Make(nibbles, dir.file("f.rsw"), 20, 4, 4, kst::kLabelRsw);
+  const unsigned char data[4] = {0x12, 0x34, 0x56, 0x78};
+  EXPECT_EQ(nibbles.PutFrame(reinterpret_cast<const char*>(data), 3, 0, 4, 1, 1, 0), 0);
+  EXPECT_EQ(nibbles.Error(), 60040);
+  ASSERT_EQ(nibbles.PutFrame(reinterpret_cast<const char*>(data), 4, 1, 8, 1, 1, 0), 1);
+  int v;
+  ASSERT_EQ(nibbles.GetPoint(v, 1, 4), 1);
+  EXPECT_EQ(v, 1);  // the high nibble of the caller's byte is the left element
+  ASSERT_EQ(nibbles.GetPoint(v, 1, 5), 1);
+  EXPECT_EQ(v, 2);
+  ASSERT_EQ(nibbles.GetPoint(v, 1, 11), 1);
+  EXPECT_EQ(v, 8);
+  // Bottom-up rows of a 16-bit matrix.
+  TRmf m;
+  Make(m, dir.file("f.mtw"), 5, 5, 16, kst::kLabelMtw);
+  const int16_t rows[2][3] = {{1, 2, 3}, {4, 5, 6}};
+  ASSERT_EQ(m.PutFrame(reinterpret_cast<const char*>(rows[1]), 1, 1, 3, 2, -1, 6), 1);
+  ASSERT_EQ(m.GetPoint(v, 1, 1), 1);
+  EXPECT_EQ(v, 4);
+  ASSERT_EQ(m.GetPoint(v, 2, 3), 1);
+  EXPECT_EQ(v, 3);
+  EXPECT_EQ(m.PutFrame(reinterpret_cast<const char*>(rows), 9, 9, 3, 2, 1, 0), 0);
+  EXPECT_EQ(m.Error(), 60040);
+}
+
+TEST(RmfElements, TriangleInterpolation) {
+  ScratchDir dir("rmf_triangle");
+  TRmf rmf;
+  Make(rmf, dir.file("t.mtw"), 4, 4, 32, kst::kLabelMtw);
+  rmf.Minimum(0);
+  rmf.PseudoCode(-1e9);
+  const int empty = -2000000;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(rmf.PutPoint(empty, r, c), 1);
+  ASSERT_EQ(rmf.PutPoint(100, 1, 1), 1);
+  double h;
+  // All neighbours empty: the centre value.
+  ASSERT_EQ(rmf.GetHeightTriangle(h, 1.2, 1.3), 1);
+  EXPECT_DOUBLE_EQ(h, 100);
+  // Centre empty: fails.
+  EXPECT_EQ(rmf.GetHeightTriangle(h, 2.5, 2.5), 0);
+  // A plane 10 x row + 20 x column: the triangle gives it back exactly.
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(rmf.PutPoint(1000 + 10 * r + 20 * c, r, c), 1);
+  for (auto p : {std::pair{1.2, 1.3}, {1.7, 1.1}, {2.9, 2.6}, {1.5, 2.25}}) {
+    ASSERT_EQ(rmf.GetHeightTriangle(h, p.first, p.second), 1);
+    EXPECT_NEAR(h, 1000 + 10 * (p.first - 0.5) + 20 * (p.second - 0.5), 1e-9) << p.first << "," << p.second;
+  }
+}
+
+TEST(RmfElements, PlaneFramesFillOnlyEmptyCells) {
+  ScratchDir dir("rmf_plane_frame");
+  TRmf rmf;
+  Make(rmf, dir.file("g.mtw"), 10, 10, 16, kst::kLabelMtw);
+  ASSERT_EQ(rmf.Measure(1), 1);  // decimetres
+  rmf.PseudoCode(-32767);
+  rmf.Minimum(-100);
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 10; ++c) ASSERT_EQ(rmf.PutPoint(100 + r, r, c), 1);
+  // Two rows of three cells over the image's western part; the third
+  // column lies east of the image, and one cell is already set.
+  int32_t cells[6] = {-111111, 7, -111111, -111111, -111111, -111111};
+  double lo = 1e9, hi = -1e9;
+  const DFRAME frame{rmf.X1(), rmf.Y1(), rmf.X2(), rmf.Y1() + 15};
+  EXPECT_EQ(rmf.GetPlaneFrame(cells, 3, 2, 1, frame, lo, hi), -2);
+  EXPECT_EQ(cells[1], 7);
+  EXPECT_EQ(cells[2], -111111);
+  // Row 0 lies on the northern edge (element row 0, 100 dm = 10.0 m): one
+  // decimal gives 100.
+  EXPECT_EQ(cells[0], 100);
+  EXPECT_EQ(cells[3], 105);  // x half-way down: element row 5
+  EXPECT_EQ(lo, 100);
+  EXPECT_EQ(hi, 105);
+  int32_t outside[3] = {-111111, -111111, -111111};
+  const DFRAME far{rmf.X2() + 100, rmf.Y2() + 100, rmf.X2() + 200, rmf.Y2() + 200};
+  EXPECT_EQ(rmf.GetPlaneFrame(outside, 3, 1, 0, far, lo, hi), -3);
+  EXPECT_EQ(rmf.GetPlaneFrame(nullptr, 3, 1, 0, far, lo, hi), 0);
+}
