@@ -155,6 +155,18 @@ int TPaintControl::DrawGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& da
   return 1;
 }
 
+int TPaintControl::TestGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& data, float factor) {
+  if (!head.Graphic) return -1;
+  const char* stored = map.GetDraw(reinterpret_cast<const char*>(&head), sheet);
+  const uint32_t length = stored ? StoredGraphicsLength(stored) : 0;
+  if (!length) return -1;
+  TDrawList draw(stored, length);
+  DrawElement e;
+  if (!draw.IsCorrect() || !draw.Element(1, &e) || e.Number < 1 || e.Number > 254) return -1;
+  return CallStoredSign(TestTable, e.Number, this, &data, reinterpret_cast<const char*>(e.Parameters), e.Length,
+                        factor);
+}
+
 int TPaintControl::VisualGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& data, float signScale) {
   return DrawGraphic(head, map, sheet, data, signScale, GetChosenTable(), 0xFFFFFFFFu);
 }
