@@ -107,6 +107,7 @@ int TMapPaint::PaintToDibExcept(HDC dc, int erase, RECT& rect, TObjectInfo* obje
     GraphicsScope graphics(paint, dibDC);
     result = paint.ShowInfo(*object);
   } else {
+    if (gridActive && gridParm.Under) PaintGrid(dibDC, place, 0, paint);
     GraphicsScope graphics(paint, dibDC);
     result = ShowData(paint);
     if (selectNumber >= -1) {
@@ -115,6 +116,7 @@ int TMapPaint::PaintToDibExcept(HDC dc, int erase, RECT& rect, TObjectInfo* obje
       ShowSelectData(selectNumber, colour, select, paint);
       paint.SetNodeView(node);
     }
+    if (gridActive && !gridParm.Under) PaintGrid(dibDC, place, 0, paint);
   }
   if (dc) paint.PaintDIB2WIN(dc, 0, 0);
   return result;
@@ -216,6 +218,7 @@ int TMapPaint::PaintToDeviceExcept(HDC dc, int erase, RECT& rect, TObjectInfo* o
   } else if (bandMode != 1 && (current < 6 || current > 14 || !IsRasterDevice(technology))) {
     if (beforePaintCall) beforePaintCall(beforePaintParm, dc, &place);
     GraphicsScope graphics(paint, dc);
+    if (gridActive && gridParm.Under) PaintGrid(dc, place, 1, paint);
     result = ShowData(paint);
   } else if (mode5) {
     result = ShowDataDibToDevice(dc, erase, place, 0, 0, paint);
@@ -228,6 +231,10 @@ int TMapPaint::PaintToDeviceExcept(HDC dc, int erase, RECT& rect, TObjectInfo* o
     result = ShowDataDibToDevice(dc, erase, place, print->Mirror, 1, paint);
   } else {
     result = ShowDataDibToDevice(dc, erase, place, 0, 0, paint);
+  }
+  if (!object && gridActive && !gridParm.Under) {
+    GraphicsScope graphics(paint, dc);
+    PaintGrid(dc, place, 1, paint);
   }
   return result;
 }

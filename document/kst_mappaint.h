@@ -98,6 +98,17 @@ class KST_EXPORT TMapPaint : public TMapControl {
   // function outside 1..255.
   int PaintUserObject(HDC dc, RECT& rect, PAINTPARM* parm, POLYDATAEX* data, TMap* map, TPaintControl& paint);
 
+  // ---- the coordinate grid ----
+  // The grid of the parameters over the rectangle when it is active and of
+  // a kind other than 0: lines of constant plane X and Y (or dots, kind 2,
+  // or crosses, kind 3, at their nodes) from the origin at the step, thinned
+  // so that 100 drawn steps span at least about 1200 pixels; the step drawn
+  // is kept as the grid step. A step of 0 or less (or not a number) is
+  // stored as 1000 m. Nothing is drawn when a direction would need more
+  // than 2,001 lines. The DIB's device context with device flag 0 draws
+  // through the screen table, anything else through the device table.
+  void PaintGrid(HDC dc, const RECT& rect, int deviceFlag, TPaintControl& paint);
+
   // ---- painting into a host's drawing callbacks ----
   // The whole document at the resolutions (points per metre) through the
   // table's drawing slots: slot 0 gets the picture size, slot 1 the

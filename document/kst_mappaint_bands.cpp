@@ -111,6 +111,7 @@ int TMapPaint::ShowDataDibToDevice(HDC dc, int erase, RECT& rect, int mirror, in
         const int32_t size[2] = {w, rows};
         dib.ClearDibRect(size, paint.GetPrintBackColor());
       }
+      if (gridActive && gridParm.Under) PaintGrid(bandDC, band, 1, paint);
       ShowBandLayers(paint);
 
       if (mirror)
