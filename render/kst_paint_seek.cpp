@@ -28,9 +28,11 @@ constexpr int kFixedSelectMargin = 48;
 
 bool IsTextLocal(int local) { return local == 3 || local == 5; }
 
-FVSPR* HeadOf(TMap& map, int sheet, int number) {
+// hint: the head cache's block of the previous lookup, which a walk along
+// the chain mostly stays in.
+FVSPR* HeadOf(TMap& map, int sheet, int number, int* hint = nullptr) {
   if (number <= 0) return nullptr;
-  return reinterpret_cast<FVSPR*>(map.GetHead(number, sheet));
+  return reinterpret_cast<FVSPR*>(map.GetHead(number, sheet, hint));
 }
 
 // Whether the descriptor names a text object of its map.
@@ -140,8 +142,11 @@ int TPaintControl::SeekAccepts(TMap& map, int sheet, int number, FVSPR& head, in
       }
     }
     if (!CheckSeekFrame(head, margin)) return 0;
-  } else if (!CheckViewObject(head, scaleTable, rsc)) {
-    return 0;
+  } else {
+    // At a draw factor of 1 or more the visibility test begins with the
+    // plain overlap; it is made here before the classifier is asked.
+    if (GetDrawScale() >= 1.0 && !CheckSeekFrame(head, 0)) return 0;
+    if (!CheckViewObject(head, scaleTable, rsc)) return 0;
   }
   if (select && !select->CheckObject(head, number, sheet)) return 0;
   return TestObject(map, sheet, head) ? 1 : 0;
@@ -188,8 +193,9 @@ int TPaintControl::WhatObjectInMapBase(MAPOBJDESC& desc, DFRAME& frame, int flag
       if (!start) continue;
       number = back ? start->Back : start->Next;
     }
+    int hint = 0;
     for (int k = 0; k < count && number > 0; ++k) {
-      FVSPR* head = HeadOf(*map, sheet, number);
+      FVSPR* head = HeadOf(*map, sheet, number, &hint);
       if (!head) break;
       const int next = back ? head->Back : head->Next;
       if (SeekAccepts(*map, sheet, number, *head, flags, select, table, *rsc, false)) {
@@ -239,8 +245,9 @@ int TPaintControl::WhatObjectTwoPhase(MAPOBJDESC& desc, DFRAME& frame, int flags
     // broken chain ends.
     for (; phase <= 2; ++phase, number = zero->Last) {
       bool endSheet = false;
+      int hint = 0;
       for (int k = 0; k < count && number > 0; ++k) {
-        FVSPR* head = HeadOf(*map, sheet, number);
+        FVSPR* head = HeadOf(*map, sheet, number, &hint);
         if (!head) break;
         const int back = head->Back;
         const bool text = IsTextLocal(head->Local & 0xF);
