@@ -98,6 +98,25 @@ class KST_EXPORT TMapPaint : public TMapControl {
   // function outside 1..255.
   int PaintUserObject(HDC dc, RECT& rect, PAINTPARM* parm, POLYDATAEX* data, TMap* map, TPaintControl& paint);
 
+  // ---- legend samples ----
+  // One sign (function number, parameters of `length` bytes) over the
+  // polygon in the rectangle, the node markers off meanwhile: screen
+  // visual types through the paint control's DIB onto the device context
+  // (over the document's back colour unless erase is -2), the others
+  // straight onto the device at its resolution (4500 pixels a metre for
+  // displays and metafiles below 300 dots per inch). Nothing without a
+  // device context, parameters or points. PaintExampleObject catches every
+  // exception; PaintExampleObjectDib gives the paint control's result, 0
+  // without DIB.
+  void PaintExampleObject(HDC dc, RECT& rect, int erase, int number, const char* parameters, size_t length,
+                          POLYDATAEX* data, TPaintControl& paint);
+  void PaintExampleObjectExcept(HDC dc, RECT& rect, int erase, int number, const char* parameters, size_t length,
+                                POLYDATAEX* data, TPaintControl& paint);
+  int PaintExampleObjectDib(HDC dc, int erase, RECT& rect, int number, const char* parameters, size_t length,
+                            POLYDATAEX* data, TPaintControl& paint);
+  void PaintExampleObjectDevice(HDC dc, int erase, RECT& rect, int number, const char* parameters, size_t length,
+                                POLYDATAEX* data, TPaintControl& paint);
+
   // ---- the coordinate grid ----
   // The grid of the parameters over the rectangle when it is active and of
   // a kind other than 0: lines of constant plane X and Y (or dots, kind 2,

@@ -45,6 +45,14 @@ struct VISUALOBJECTPARM {
 // scale flags and limits (0: none) and the process-wide scale method.
 double SignSizeFactor(double s, int press, int pressLimit, int scale, int scaleLimit, int scaleMethod);
 
+// The size factor of a legend example: the classifier's example scale
+// (percent) of the polygon, times the polygon's scale (percent) when that
+// is positive, limited to 0.1..20; 1.0 without a classifier.
+double ExampleSignScale(const POLYDATAEX& data);
+// The example factor of a legend rectangle: 1.0 when its smaller side
+// exceeds 99 pixels, else that side / 100.
+double ExampleRectFactor(const RECT& rect);
+
 class KST_EXPORT TPaintControl : public TPaintMetric {
  public:
   // owner: the document this context paints (may be null).
@@ -164,6 +172,29 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   // factor, 1.0 for a factor below 0.00001.
   double GetRealShowScale() const;
 
+  // ---- Legend examples ----
+  // One sign example (function number, parameters of `length` bytes) over
+  // the polygon, drawn into the DIB at 4500 pixels a metre and copied to
+  // the device context at the rectangle's corner: the draw size is the
+  // rectangle's, cut to the DIB; the DIB is first filled with the back
+  // colour unless erase is -2. Vector signs (149, 156), alone or as the
+  // vector of a compound sign of at most two elements, are fitted into the
+  // rectangle when their size can be measured (the polygon's points are
+  // then moved to the fitted place); compound signs draw through their
+  // example drawing, image-library signs (250) through the plug-in's
+  // example. 1 painted; 0 for missing parameters or points, no DIB, or an
+  // empty draw size.
+  int PaintExampleObjectDib(HDC dc, int erase, const RECT& rect, int number, const char* parameters, size_t length,
+                            POLYDATAEX* data, COLORREF back);
+  // The sign size of an example in a rectangle whose draw size is set, at
+  // sign scale d and example factor e: a vector sign fitted (the
+  // polygon's points moved), a compound sign of more than two elements or
+  // with an image-library element or a decorated line without a vector e x
+  // d; -1 when the example scale is to decide (other functions, a vector
+  // that cannot be measured, a compound sign leading nowhere).
+  double ExampleSize(int number, const char* parameters, size_t length, const RECT& rect, double d, double e,
+                     POLYDATAEX& data);
+
   // ---- Object at a point ----
   // Seek flags: 0x02 backward (last sheet first, along the back links),
   // 0x04 after the descriptor's object, 0x08 before it, 0x80 frame test
@@ -252,6 +283,8 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   // The hit test of the first element of the object's own graphic
   // description; -1 when it has none with a number 1..254.
   int TestGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& data, float factor);
+  double FitExampleVector(const uint8_t* vector, size_t length, const RECT& rect, double d, POLYDATAEX& data,
+                          bool compound);
   int WhatObjectTwoPhase(MAPOBJDESC& desc, DFRAME& frame, int flags, TMap* map, TMapSelect* select);
   void RecalcListFrame(TMap& map, int sheet, const FRAME& frame, bool any);
 
