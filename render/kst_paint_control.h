@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "render/kst_paint_metric.h"
+#include "kstmap/objtexts.h"
+#include "kstmap/signrecords.h"
 #include "render/kst_view_scale.h"
 
 namespace kst {
@@ -172,6 +174,20 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   // factor, 1.0 for a factor below 0.00001.
   double GetRealShowScale() const;
 
+  // ---- Label boxes and outlines ----
+  // The four picture corners of the object's label (its sign's text 142,
+  // the first 142 of a compound sign, or of its own graphic description)
+  // drawn into the rectangle on the device context (null: the DIB's), at
+  // the screen precision and the sign's size factor. Non-zero with the box
+  // filled; 0 for an object without map, metric or text, or while the text
+  // primitives are not installed (PaintTextAccess). The device mapping and
+  // pixel size are given back.
+  int GetPaintTextBorder(HDC dc, const RECT& rect, TObjectInfo& info, DRAWBOX& box);
+  // The outline of the label written into the target as its metric (the
+  // draw place 0, 0 to 1000000, 1000000); non-zero when built, 0 as above
+  // or without a device context.
+  int GetTextContour(HDC dc, TObjectInfo& info, TObjectInfo& target);
+
   // ---- Legend examples ----
   // One sign example (function number, parameters of `length` bytes) over
   // the polygon, drawn into the DIB at 4500 pixels a metre and copied to
@@ -283,6 +299,12 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   // The hit test of the first element of the object's own graphic
   // description; -1 when it has none with a number 1..254.
   int TestGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& data, float factor);
+  // The text parameters of the object's sign and its size factor; null
+  // when it has none.
+  const IMGTEXT* TextOfObject(TMap& map, int sheet, FVSPR& head, float* factor);
+  // The device mapping, screen precision, draw place and the object's
+  // points (text tenths kept) for the label functions: 1 or 0.
+  int TextPrepare(HDC& dc, const RECT& rect, TObjectInfo& info, POLYDATAEX*& data);
   double FitExampleVector(const uint8_t* vector, size_t length, const RECT& rect, double d, POLYDATAEX& data,
                           bool compound);
   int WhatObjectTwoPhase(MAPOBJDESC& desc, DFRAME& frame, int flags, TMap* map, TMapSelect* select);
