@@ -86,6 +86,9 @@ int TMapPaint::PaintToDibExcept(HDC dc, int erase, RECT& rect, TObjectInfo* obje
     paint.ClearDibRect(GetBackColor());
   }
   if (!placed) return 0;
+  // The relief shading of height matrices collects its shades over the
+  // picture and is applied after the layers.
+  if (paint.GetMtrShadow()) paint.ClearShadowRect();
   if (effectiveErase == -2 && dc) paint.PaintWIN2DIB(dc, 0, 0);
   if (!object && beforePaintCall) beforePaintCall(beforePaintParm, dibDC, &place);
 
@@ -110,6 +113,7 @@ int TMapPaint::PaintToDibExcept(HDC dc, int erase, RECT& rect, TObjectInfo* obje
     if (gridActive && gridParm.Under) PaintGrid(dibDC, place, 0, paint);
     GraphicsScope graphics(paint, dibDC);
     result = ShowData(paint);
+    if (paint.GetMtrShadow()) paint.ShowShadow();
     if (selectNumber >= -1) {
       const int node = paint.GetNodeView();
       paint.SetNodeView(0);

@@ -1,6 +1,6 @@
 // The coordinate grid painted with a document: the thinned step found in
 // the picture, the line limit, node crosses, and the grid under or over the
-// map.
+// map; and the relief shading applied to the painted picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,6 +172,27 @@ TEST_F(Grid, UnderTheMapIsOverdrawnOverItIsNot) {
   SetGridActive(*doc_, 0);
   Paint(c);
   EXPECT_TRUE(Rows(c, 37).empty());
+}
+
+// With relief shading on, the shadow buffer (all "no shade" while no
+// height matrix writes it) is applied after the layers: every channel
+// through row 128 of the shade table.
+TEST_F(Grid, ReliefShadingIsAppliedAfterTheLayers) {
+  Open({PaintObject(1, kPaintArea, {0, 0, 0, 50, 50, 50, 50, 0, 0, 0})});
+  TPaintControl& paint = doc_->GetPaintControl();
+  Canvas c(100, 100);
+  Paint(c);
+  EXPECT_EQ(c.At(80, 20), kBack);
+  paint.SetMtrShadow(1);
+  paint.SetMtrShadowIntensity(100);
+  Paint(c);
+  const uint8_t white = paint.GetShadeTable()[128][255];
+  ASSERT_NE(white, 255);
+  EXPECT_EQ(c.At(80, 20), COLORREF(white | white << 8 | white << 16));
+  EXPECT_EQ(c.At(20, 80), COLORREF(paint.GetShadeTable()[128][255] << 8));  // the green area
+  paint.SetMtrShadow(0);
+  Paint(c);
+  EXPECT_EQ(c.At(80, 20), kBack);
 }
 
 }  // namespace
