@@ -207,5 +207,61 @@ TEST_F(SeekSheet, CircularChainEnds) {
   EXPECT_EQ(pc_.WhatObjectInMap(desc, none, 0x108, &map_, nullptr, 1), 0);
 }
 
+// Two sheets over the same plane, each with an area under the frame: a next
+// search from sheet 1 whose context leaves sheet 1 out goes on with the
+// first object of sheet 2.
+TEST(SeekSheets, NextSearchSkipsAnExcludedStartingSheet) {
+  const int messages = ReadyPaintTest();
+  ScratchDir dir{"paint_seek_sheets"};
+  const RscFileLayout rsc = PaintClassifier();
+  const auto bytes = rsc.Build();
+  WriteBytes(dir.file("paint.rsc"), std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  PassportLayout l;
+  l.mapName = "Two";
+  l.rscName = "paint.rsc";
+  l.scale = 10000;
+  l.deviceCapability = 10000;
+  for (const char* base : {"s1", "s2"}) {
+    PassportSheetLayout sheet = SheetFilesLayout(base);
+    const double frame[4] = {0, 0, 100, 100};
+    const double corners[8] = {0, 0, 100, 0, 100, 100, 0, 100};
+    std::copy(frame, frame + 4, sheet.frame);
+    std::copy(corners, corners + 8, sheet.corners);
+    l.sheets.push_back(sheet);
+  }
+  const std::vector<SheetObjectLayout> areas = {
+      Object(1, kPaintArea, {10, 10, 10, 90, 90, 90, 90, 10, 10, 10}),
+      Object(1, kPaintArea, {20, 20, 20, 80, 80, 80, 80, 20, 20, 20})};
+  const std::string name = WriteSheetMap(dir.path(), "two.sit", l, {areas, areas});
+  TMap map;
+  ASSERT_EQ(map.OpenData(Utf8ToUtf16(name).c_str()), 1);
+  TPaintControl pc;
+  ASSERT_TRUE(ReadyPaintView(pc));
+  DFRAME frame{49, 49, 51, 51};
+  MAPOBJDESC desc{&map, 1, 1};
+  ASSERT_EQ(pc.WhatObjectInMapBase(desc, frame, 0x04, &map, nullptr), 1);
+  EXPECT_EQ(desc.List, 1);
+  EXPECT_EQ(desc.Object, 2);
+  TMapSelect select(&map);
+  select.ListClear();
+  select.ListSet(2);
+  select.ListSelect(1);
+  desc = MAPOBJDESC{&map, 1, 1};
+  ASSERT_EQ(pc.WhatObjectInMapBase(desc, frame, 0x04, &map, &select), 1);
+  EXPECT_EQ(desc.List, 2);
+  EXPECT_EQ(desc.Object, 1);
+  // From the last object of sheet 1 the next is the first of sheet 2.
+  desc = MAPOBJDESC{&map, 1, 2};
+  ASSERT_EQ(pc.WhatObjectInMapBase(desc, frame, 0x04, &map, nullptr), 1);
+  EXPECT_EQ(desc.List, 2);
+  EXPECT_EQ(desc.Object, 1);
+  // Backward from the first object of sheet 2: the last of sheet 1.
+  desc = MAPOBJDESC{&map, 2, 1};
+  ASSERT_EQ(pc.WhatObjectInMapBase(desc, frame, 0x08, &map, nullptr), 1);
+  EXPECT_EQ(desc.List, 1);
+  EXPECT_EQ(desc.Object, 2);
+  SetMessageEnable(messages);
+}
+
 }  // namespace
 }  // namespace kst::test
