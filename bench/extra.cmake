@@ -147,5 +147,18 @@ if(TARGET kst_bench_block_coders)
   else()
     message(STATUS "libtiff development files not installed: the block coder benchmark is not built")
     set_target_properties(kst_bench_block_coders PROPERTIES EXCLUDE_FROM_ALL ON)
+# GEOS prepared geometry and its STR tree are the references of the object
+# search at a place; the map is laid out with the fixture writers.
+if(TARGET kst_bench_whatobject_bench)
+  find_library(KST_BENCH_SEEK_GEOS_C geos_c)
+  find_path(KST_BENCH_SEEK_GEOS_INCLUDE geos_c.h)
+  if(KST_BENCH_SEEK_GEOS_C AND KST_BENCH_SEEK_GEOS_INCLUDE)
+    target_sources(kst_bench_whatobject_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+    target_include_directories(kst_bench_whatobject_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(kst_bench_whatobject_bench PRIVATE ${KST_BENCH_SEEK_GEOS_C})
+  else()
+    message(STATUS "GEOS not installed: the object search benchmark is not built")
+    set_target_properties(kst_bench_whatobject_bench PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()

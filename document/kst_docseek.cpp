@@ -1,7 +1,6 @@
 // The walk over the objects of a document's maps behind every search of
 // the document: by seek flags, within one map, by key and by place.
 #include <algorithm>
-#include <functional>
 
 #include "document/kst_docwalk.h"
 #include "document/kst_mapcontrol.h"
@@ -11,8 +10,6 @@
 
 namespace kst {
 namespace {
-
-using ExtraTest = std::function<bool(TDocMap&, TObjectInfo&)>;
 
 // A selection bound to the walked map reads what its conditions need from
 // the stored records; one bound elsewhere is given the loaded object. An
@@ -33,7 +30,6 @@ struct Walk {
   TMapControl& control;
   TMapSelect* select;   // null: each map's seek selection
   bool mapSeek;         // without a selection, test the map's seek selection
-  const ExtraTest* extra;
 
   int Run(MAPOBJDESC& desc, int flags, int count) {
     int lo = 0, hi = control.GetSiteCount();
@@ -78,11 +74,6 @@ struct Walk {
           if ((head.State & kStateCancel) && !(flags & 0x10)) continue;
           if (seek && !Passes(*seek, map, head, number, sheet, scratch)) continue;
           if (view && !Passes(*view, map, head, number, sheet, scratch)) continue;
-          if (extra) {
-            if (scratch.Map() != &map || scratch.ListNumber() != sheet || scratch.ObjectNumber() != number)
-              if (!scratch.Object(&map, sheet, number)) continue;
-            if (!(*extra)(*docMap, scratch)) continue;
-          }
           if (count-- > 0) continue;
           desc = MAPOBJDESC{&map, sheet, number};
           return number;
@@ -92,57 +83,6 @@ struct Walk {
     return 0;
   }
 };
-
-bool Inside(const DOUBLEPOINT& p, const DFRAME& f) { return p.X >= f.X1 && p.X <= f.X2 && p.Y >= f.Y1 && p.Y <= f.Y2; }
-
-// Whether the segment a-b meets the frame (Liang-Barsky clipping).
-bool SegmentMeets(const DOUBLEPOINT& a, const DOUBLEPOINT& b, const DFRAME& f) {
-  double t0 = 0, t1 = 1;
-  const double dx = b.X - a.X, dy = b.Y - a.Y;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.X - f.X1, f.X2 - a.X, a.Y - f.Y1, f.Y2 - a.Y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
-
-// Whether the object's contours (or, for an area, its inside) meet the
-// plane frame.
-bool MeetsFrame(TObjectInfo& object, const DFRAME& frame) {
-  DFRAME own;
-  if (!object.ObjectFramePlane(&own)) return false;
-  if (own.X2 < frame.X1 || own.X1 > frame.X2 || own.Y2 < frame.Y1 || own.Y1 > frame.Y2) return false;
-  TDataEdit& edit = object.Metric();
-  const DOUBLEPOINT centre{(frame.X1 + frame.X2) / 2, (frame.Y1 + frame.Y2) / 2};
-  bool inside = false;
-  for (int n = 0; n <= edit.SubjectCount(); ++n) {
-    const int count = edit.FirstPointSubject(n) ? edit.PointCount() : 0;
-    DOUBLEPOINT previous{}, p{};
-    for (int k = 1; k <= count; ++k) {
-      if (!object.GetPlanePoint(p, k, n)) break;
-      if (Inside(p, frame)) return true;
-      if (k > 1) {
-        if (SegmentMeets(previous, p, frame)) return true;
-        // Crossings of a ray from the frame's centre, for the inside of areas.
-        if ((p.Y > centre.Y) != (previous.Y > centre.Y) &&
-            centre.X < previous.X + (p.X - previous.X) * (centre.Y - previous.Y) / (p.Y - previous.Y))
-          inside = !inside;
-      }
-      previous = p;
-    }
-  }
-  return object.Local() == kLocalSquare && inside;
-}
 
 }  // namespace
 
@@ -157,7 +97,7 @@ TMapSelect* TMapControl::GetViewSelect(int number) {
 }
 
 int WalkObjects(TMapControl& doc, MAPOBJDESC& desc, TMapSelect* select, bool mapSeek, int flags, int count) {
-  return Walk{doc, select, mapSeek, nullptr}.Run(desc, flags, count);
+  return Walk{doc, select, mapSeek}.Run(desc, flags, count);
 }
 
 int TMapControl::SeekObject(MAPOBJDESC& desc, TMapSelect* select, int flags, int count) {
@@ -168,7 +108,7 @@ int TMapControl::SeekObjectInMap(MAPOBJDESC& desc, TMapSelect* select, int flags
   TDocMap* map = GetMap(number);
   if (!map) return 0;
   if (desc.Map != &map->Map()) desc = MAPOBJDESC{&map->Map(), 0, 0};
-  return Walk{*this, select, true, nullptr}.Run(desc, flags | 0x20, 0);
+  return Walk{*this, select, true}.Run(desc, flags | 0x20, 0);
 }
 
 int TMapControl::SeekViewObjectInMap(MAPOBJDESC& desc, TMapSelect* select, int flags, int number) {
@@ -181,14 +121,76 @@ int TMapControl::SeekObjectInList(TMap* map, int sheet, uint32_t key, int flags)
 
 int TMapControl::WhatObject(MAPOBJDESC& desc, const DFRAME& frame, int flags, TMapSelect* select,
                             TPaintControl& paint) {
-  const DFRAME plane{std::min(frame.X1, frame.X2), std::min(frame.Y1, frame.Y2), std::max(frame.X1, frame.X2),
-                     std::max(frame.Y1, frame.Y2)};
-  const double scale = paint.GetShowScale();
-  const ExtraTest test = [&](TDocMap& map, TObjectInfo& object) {
-    const double low = map.scaleLow < 2 ? 0.0 : double(map.scaleLow);
-    return low <= scale && scale <= double(map.scaleHigh) && MeetsFrame(object, plane);
-  };
-  return Walk{*this, select, false, &test}.Run(desc, flags | 0x40, 0);
+  // The hit tests draw nothing, but the primitives expect the picture's
+  // device context.
+  paint.Dib().CreateDibDC();
+  int lo = 0, hi = GetSiteCount();
+  if (flags & 0x20) {
+    TMap* only = desc.Map ? desc.Map : select ? select->GetMap() : nullptr;
+    // A selection of another map moves the search there; the position in
+    // the old map no longer applies.
+    if (select && select->GetMap() && select->GetMap() != only) {
+      only = select->GetMap();
+      if (flags & 0x4) flags &= ~0x4;
+      if (flags & 0x8) flags = (flags & ~0x8) | 0x2;
+    }
+    const int n = MapNumberOf(*this, only);
+    if (n < 0) return 0;
+    lo = hi = n;
+  }
+  // A next or previous search from an object of no map of the document
+  // starts afresh or from the end.
+  int start = -1;
+  if (flags & (0x4 | 0x8)) {
+    start = desc.Map ? MapNumberOf(*this, desc.Map) : -1;
+    if (start < lo || start > hi) {
+      start = -1;
+      flags = (flags & 0x4) ? flags & ~0x4 : (flags & ~0x8) | 0x2;
+    }
+  }
+  const bool back = !(flags & 0x4) && (flags & (0x2 | 0x8));
+  if (start < 0) start = back ? hi : lo;
+  const double show = paint.GetShowScale();
+  for (int m = start; back ? m >= lo : m <= hi; m += back ? -1 : 1) {
+    TDocMap* docMap = GetMap(m);
+    if (docMap && docMap->IsOpen() && docMap->visible) {
+      const double low = docMap->scaleLow < 2 ? 0.0 : double(docMap->scaleLow);
+      if (low <= show && show <= double(docMap->scaleHigh)) {
+        TMap& map = docMap->Map();
+        // Painting is in progress (or another thread holds the view): no
+        // answer rather than a wait.
+        if (paint.GetLockCount() > 0) return 0;
+        int mapFlags = flags;
+        TMapSelect* test = nullptr;
+        bool searched = true;
+        if (select) {
+          test = select;
+          mapFlags |= 0x80;
+          searched = !select->GetMap() || select->GetMap() == &map;
+        } else if (!(flags & 0x80)) {
+          test = docMap->ViewSelect();
+          searched = test != nullptr;
+        }
+        if (searched) {
+          DFRAME seek = frame;
+          paint.ClassLock();
+          int found = 0;
+          try {
+            found = paint.WhatObjectInMap(desc, seek, mapFlags, &map, test, textPlace);
+          } catch (...) {
+            paint.ClassUnLock();
+            throw;
+          }
+          paint.ClassUnLock();
+          if (found) return desc.Object;
+        }
+      }
+    }
+    // The next map is searched from its beginning or its end.
+    if (flags & 0x4) flags &= ~0x4;
+    if (flags & 0x8) flags = (flags & ~0x8) | 0x2;
+  }
+  return 0;
 }
 
 int TMapControl::CountSelected(TDocMap& map, TMapSelect* select, TMapSelect* other) {

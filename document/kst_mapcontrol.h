@@ -198,6 +198,8 @@ class KST_EXPORT TMapControl {
   // Paints the map's sheets in draw order with the given selection (null:
   // every object): 1 painted, 0 nothing to paint, -1 stopped.
   int ShowMap(TDocMap& map, TMapSelect* select, int number, TPaintControl& paint);
+  // The same for one sheet of the map alone (sheet 0: every sheet).
+  int ShowMap(TDocMap& map, TMapSelect* select, int number, TPaintControl& paint, int onlySheet);
   // Paints the user maps below, the main map and the user maps above into
   // the paint control's DIB at the rectangle: 1, or 0 when the DIB is
   // smaller than the rectangle.

@@ -86,6 +86,9 @@ int TMapPaint::PaintToDibExcept(HDC dc, int erase, RECT& rect, TObjectInfo* obje
     paint.ClearDibRect(GetBackColor());
   }
   if (!placed) return 0;
+  // The relief shading of height matrices collects its shades over the
+  // picture and is applied after the layers.
+  if (paint.GetMtrShadow()) paint.ClearShadowRect();
   if (effectiveErase == -2 && dc) paint.PaintWIN2DIB(dc, 0, 0);
   if (!object && beforePaintCall) beforePaintCall(beforePaintParm, dibDC, &place);
 
@@ -107,14 +110,17 @@ int TMapPaint::PaintToDibExcept(HDC dc, int erase, RECT& rect, TObjectInfo* obje
     GraphicsScope graphics(paint, dibDC);
     result = paint.ShowInfo(*object);
   } else {
+    if (gridActive && gridParm.Under) PaintGrid(dibDC, place, 0, paint);
     GraphicsScope graphics(paint, dibDC);
     result = ShowData(paint);
+    if (paint.GetMtrShadow()) paint.ShowShadow();
     if (selectNumber >= -1) {
       const int node = paint.GetNodeView();
       paint.SetNodeView(0);
       ShowSelectData(selectNumber, colour, select, paint);
       paint.SetNodeView(node);
     }
+    if (gridActive && !gridParm.Under) PaintGrid(dibDC, place, 0, paint);
   }
   if (dc) paint.PaintDIB2WIN(dc, 0, 0);
   return result;
@@ -216,6 +222,7 @@ int TMapPaint::PaintToDeviceExcept(HDC dc, int erase, RECT& rect, TObjectInfo* o
   } else if (bandMode != 1 && (current < 6 || current > 14 || !IsRasterDevice(technology))) {
     if (beforePaintCall) beforePaintCall(beforePaintParm, dc, &place);
     GraphicsScope graphics(paint, dc);
+    if (gridActive && gridParm.Under) PaintGrid(dc, place, 1, paint);
     result = ShowData(paint);
   } else if (mode5) {
     result = ShowDataDibToDevice(dc, erase, place, 0, 0, paint);
@@ -228,6 +235,10 @@ int TMapPaint::PaintToDeviceExcept(HDC dc, int erase, RECT& rect, TObjectInfo* o
     result = ShowDataDibToDevice(dc, erase, place, print->Mirror, 1, paint);
   } else {
     result = ShowDataDibToDevice(dc, erase, place, 0, 0, paint);
+  }
+  if (!object && gridActive && !gridParm.Under) {
+    GraphicsScope graphics(paint, dc);
+    PaintGrid(dc, place, 1, paint);
   }
   return result;
 }

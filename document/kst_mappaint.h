@@ -98,6 +98,36 @@ class KST_EXPORT TMapPaint : public TMapControl {
   // function outside 1..255.
   int PaintUserObject(HDC dc, RECT& rect, PAINTPARM* parm, POLYDATAEX* data, TMap* map, TPaintControl& paint);
 
+  // ---- legend samples ----
+  // One sign (function number, parameters of `length` bytes) over the
+  // polygon in the rectangle, the node markers off meanwhile: screen
+  // visual types through the paint control's DIB onto the device context
+  // (over the document's back colour unless erase is -2), the others
+  // straight onto the device at its resolution (4500 pixels a metre for
+  // displays and metafiles below 300 dots per inch). Nothing without a
+  // device context, parameters or points. PaintExampleObject catches every
+  // exception; PaintExampleObjectDib gives the paint control's result, 0
+  // without DIB.
+  void PaintExampleObject(HDC dc, RECT& rect, int erase, int number, const char* parameters, size_t length,
+                          POLYDATAEX* data, TPaintControl& paint);
+  void PaintExampleObjectExcept(HDC dc, RECT& rect, int erase, int number, const char* parameters, size_t length,
+                                POLYDATAEX* data, TPaintControl& paint);
+  int PaintExampleObjectDib(HDC dc, int erase, RECT& rect, int number, const char* parameters, size_t length,
+                            POLYDATAEX* data, TPaintControl& paint);
+  void PaintExampleObjectDevice(HDC dc, int erase, RECT& rect, int number, const char* parameters, size_t length,
+                                POLYDATAEX* data, TPaintControl& paint);
+
+  // ---- the coordinate grid ----
+  // The grid of the parameters over the rectangle when it is active and of
+  // a kind other than 0: lines of constant plane X and Y (or dots, kind 2,
+  // or crosses, kind 3, at their nodes) from the origin at the step, thinned
+  // so that 100 drawn steps span at least about 1200 pixels; the step drawn
+  // is kept as the grid step. A step of 0 or less (or not a number) is
+  // stored as 1000 m. Nothing is drawn when a direction would need more
+  // than 2,001 lines. The DIB's device context with device flag 0 draws
+  // through the screen table, anything else through the device table.
+  void PaintGrid(HDC dc, const RECT& rect, int deviceFlag, TPaintControl& paint);
+
   // ---- painting into a host's drawing callbacks ----
   // The whole document at the resolutions (points per metre) through the
   // table's drawing slots: slot 0 gets the picture size, slot 1 the

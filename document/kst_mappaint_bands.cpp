@@ -111,7 +111,10 @@ int TMapPaint::ShowDataDibToDevice(HDC dc, int erase, RECT& rect, int mirror, in
         const int32_t size[2] = {w, rows};
         dib.ClearDibRect(size, paint.GetPrintBackColor());
       }
+      if (paint.GetMtrShadow()) paint.ClearShadowRect();
+      if (gridActive && gridParm.Under) PaintGrid(bandDC, band, 1, paint);
       ShowBandLayers(paint);
+      if (paint.GetMtrShadow()) paint.ShowShadow();
 
       if (mirror)
         for (int r = 0; r < rows; ++r) {

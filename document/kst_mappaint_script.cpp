@@ -8,6 +8,7 @@
 #include "document/kst_mappaint.h"
 #include "document/kst_mappaint_scope.h"
 #include "platform/kst_text.h"
+#include "select/kst_mapselect.h"
 #include "vectormap/kst_map.h"
 
 namespace kst {
@@ -138,10 +139,12 @@ int TMapPaint::PaintToScriptPro(double horizontal, double vertical, const SCRIPT
     if (table->Begin) table->Begin(picture.right, picture.bottom, parm);
     const bool mainShown = mainMap.visible && mainMap.IsOpen();
     const int sites = GetSiteCount();
+    // A unit of progress per sheet of the main map and per user map.
+    const int mainSheets = mainShown ? mainMap.Map().Count() : 100;
     float share = 100;
     if (table->Percent) {
       table->Percent(0, parm);
-      const int units = sites + (mainShown ? 1 : 0);
+      const int units = sites + mainSheets;
       share = units > 0 ? 100.0f / units : 100.0f;
     }
     ScriptProgress record;
@@ -154,17 +157,32 @@ int TMapPaint::PaintToScriptPro(double horizontal, double vertical, const SCRIPT
     int units = 0;
     bool stopped = false;
     if (mainShown) {
-      record.count = SheetObjects(mainMap.Map(), 1);
-      stopped = ShowMap(mainMap, GetPaintViewSelect(0), 0, paint) < 0;
-      units = 1;
-      if (table->Percent) table->Percent(Percent(share), parm);
+      TMap& map = mainMap.Map();
+      if (map.IsRealPlace() > 0) {
+        record.count = SheetObjects(map, 1);
+        stopped = ShowMap(mainMap, GetPaintViewSelect(0), 0, paint) < 0;
+        units = 1;
+        if (table->Percent) table->Percent(Percent(share), parm);
+      } else {
+        units = map.Count();
+        for (int k = 1; k <= units && !stopped; ++k) {
+          record.base = record.last = Percent((k - 1) * share);
+          record.count = SheetObjects(map, k);
+          stopped = ShowMap(mainMap, GetPaintViewSelect(0), 0, paint, k) < 0;
+          if (table->Percent) table->Percent(Percent(k * share), parm);
+        }
+      }
     }
     for (int t = 1; t <= sites && !stopped; ++t) {
       TDocMap* site = GetMap(t);
-      if (!site || !site->visible || !site->IsOpen()) continue;
-      record.base = record.last = Percent((units + t - 1) * share);
-      record.count = SheetObjects(site->Map(), 1);
-      stopped = ShowMap(*site, GetPaintViewSelect(t), t, paint) < 0;
+      if (!site) break;
+      TMapSelect* view = GetPaintViewSelect(t);
+      if (site->visible && site->IsOpen() && (!view || view->ListCheck(1))) {
+        record.base = record.last = Percent((units + t - 1) * share);
+        record.count = SheetObjects(site->Map(), 1);
+        paint.SetCurrentSite(reinterpret_cast<void*>(site->Map().GetSiteIdent()));
+        stopped = ShowMap(*site, view, t, paint) < 0;
+      }
       if (table->Percent) table->Percent(std::min(Percent((units + t) * share), 100), parm);
     }
     paint.SetBreakCallAndParm(nullptr, nullptr);

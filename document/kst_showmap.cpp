@@ -74,6 +74,10 @@ int TMapControl::ShowMap(TDocMap& doc, int number, TPaintControl& paint) {
 }
 
 int TMapControl::ShowMap(TDocMap& doc, TMapSelect* select, int number, TPaintControl& paint) {
+  return ShowMap(doc, select, number, paint, 0);
+}
+
+int TMapControl::ShowMap(TDocMap& doc, TMapSelect* select, int number, TPaintControl& paint, int onlySheet) {
   if (!doc.IsOpen()) return 0;
   TMap& map = doc.Map();
   map.HideAdjust();
@@ -111,6 +115,7 @@ int TMapControl::ShowMap(TDocMap& doc, TMapSelect* select, int number, TPaintCon
   int32_t stop = 0;
   int32_t* breakWord = &stop;
   for (int sheet = 1; sheet <= sheets && stop != -1; ++sheet) {
+    if (onlySheet > 0 && sheet != onlySheet) continue;
     if (select && !select->ListCheck(sheet)) continue;
     int noFrame = 0;
     if (map.IsRealPlace() <= 0) {

@@ -6,6 +6,7 @@ TPaintControl::TPaintControl(void* owner) : owner_(owner) {
   InitNodeImage();
   SetVisualType(6);
   SetPrintBackColor(0xFFFFFF);
+  InitShadowTables();
 }
 
 int TPaintControl::InitDocProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid,

@@ -11,12 +11,15 @@
 
 #include "render/kst_paint_buffers.h"
 #include "render/kst_paint_metric.h"
+#include "kstmap/objtexts.h"
+#include "kstmap/signrecords.h"
 #include "render/kst_view_scale.h"
 
 namespace kst {
 
 class TMap;
 class TMapRsc;
+struct MAPOBJDESC;
 class TMapSelect;
 class TObjectInfo;
 struct VIEPAR;
@@ -44,6 +47,14 @@ struct VISUALOBJECTPARM {
 // The size factor of a sign at sign scale s, from the kind's press and
 // scale flags and limits (0: none) and the process-wide scale method.
 double SignSizeFactor(double s, int press, int pressLimit, int scale, int scaleLimit, int scaleMethod);
+
+// The size factor of a legend example: the classifier's example scale
+// (percent) of the polygon, times the polygon's scale (percent) when that
+// is positive, limited to 0.1..20; 1.0 without a classifier.
+double ExampleSignScale(const POLYDATAEX& data);
+// The example factor of a legend rectangle: 1.0 when its smaller side
+// exceeds 99 pixels, else that side / 100.
+double ExampleRectFactor(const RECT& rect);
 
 class KST_EXPORT TPaintControl : public TPaintMetric {
  public:
@@ -102,7 +113,9 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
  // ---- Visual type, sheet visit and object drawing ----
   int SetMtrShadow(int mode) { return mtrShadow_ = mode >= 0 && mode <= 16 ? mode : 4; }
   int GetMtrShadow() const { return mtrShadow_; }
-  int SetMtrShadowIntensity(int v) { return mtrShadowIntensity_ = v >= 0 && v <= 100 ? v : 50; }
+  // 0..100 kept, anything else stored as 50; the shadow tables are rebuilt.
+  // The value stored.
+  int SetMtrShadowIntensity(int v);
   int GetMtrShadowIntensity() const { return mtrShadowIntensity_; }
   // The search context of the current paint request (null: every object).
   TMapSelect* GetPaintSelect() const { return paintSelect_; }
@@ -122,6 +135,105 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   // 1 when the object lies in the sheet's draw border and its scale range
   // holds the show scale (scale table 0 or 1).
   int CheckViewObject(const FVSPR& head, int scaleTable, TMapRsc& rsc);
+
+  // ---- Relief shading, masks and hatch patterns ----
+  enum : int { kSlopeEntries = 600 };
+  // Slope table: entry i = (int)(atan((i - 300) / 128) * 128). Light
+  // table: entry i = (int)(((sin((i - 128) / 128 + pi / 4) - 0.8) *
+  // intensity / 101 + 1) * 256). Shade table [shade][channel]: (channel *
+  // light[shade]) >> 8, at most 255, 128 stored as 127 (128 marks an
+  // unshaded pixel of the shadow buffer).
+  void InitShadowTables();
+  const int32_t* GetSlopeTable() const { return slope_; }
+  const int32_t* GetLightTable() const { return light_; }
+  const uint8_t (*GetShadeTable() const)[256] { return shade_; }
+  // The shadow buffer (one byte a pixel, rows one DIB row width apart) set
+  // to 128 over the draw size, allocated first when missing (nothing when
+  // that fails).
+  void ClearShadowRect();
+  // Blue, green and red of each pixel of the draw size replaced through the
+  // shade table row of its shade; a shaded pixel (not 128) gets the
+  // text-with-alpha value as its fourth byte. 0 without a picture, else 1.
+  int ShowShadow();
+  // The area filled and outlined (thickness 3) into a 1-bit mask of width x
+  // height pixels whose rows are width / 8 bytes apart, row 0 first, the
+  // bits of each row in 32-bit words from the most significant bit; the
+  // buffer is not cleared outside the area's words. The paint control's
+  // form draws into the first mask plane from its top row downward in
+  // memory: null without the plane, when its rows are shorter than width /
+  // 8 bytes or it has fewer than height rows. The caller's form draws from
+  // the buffer's first byte up in memory (height rows of width / 8 bytes):
+  // null for a null buffer. Both null for a negative size or a mask above
+  // 256 MiB; the polygon's frame is set to (0, 0, width, height).
+  uint8_t* BuildMask(POLYDATAEX& data, int width, int height);
+  uint8_t* BuildMask(uint8_t* buffer, POLYDATAEX& data, int width, int height);
+  // An 8 x 8 hatch pattern (byte i row i, bit j column j) of the kind at
+  // the line step (above 5 as 5) into 8 bytes: its period; 0 with the
+  // buffer left when the step is below 2.
+  int BuildShadeMask(int kind, int step, uint8_t* buffer);
+  // The display scale denominator: base scale over the horizontal draw
+  // factor, 1.0 for a factor below 0.00001.
+  double GetRealShowScale() const;
+
+  // ---- Label boxes and outlines ----
+  // The four picture corners of the object's label (its sign's text 142,
+  // the first 142 of a compound sign, or of its own graphic description)
+  // drawn into the rectangle on the device context (null: the DIB's), at
+  // the screen precision and the sign's size factor. Non-zero with the box
+  // filled; 0 for an object without map, metric or text, or while the text
+  // primitives are not installed (PaintTextAccess). The device mapping and
+  // pixel size are given back.
+  int GetPaintTextBorder(HDC dc, const RECT& rect, TObjectInfo& info, DRAWBOX& box);
+  // The outline of the label written into the target as its metric (the
+  // draw place 0, 0 to 1000000, 1000000); non-zero when built, 0 as above
+  // or without a device context.
+  int GetTextContour(HDC dc, TObjectInfo& info, TObjectInfo& target);
+
+  // ---- Legend examples ----
+  // One sign example (function number, parameters of `length` bytes) over
+  // the polygon, drawn into the DIB at 4500 pixels a metre and copied to
+  // the device context at the rectangle's corner: the draw size is the
+  // rectangle's, cut to the DIB; the DIB is first filled with the back
+  // colour unless erase is -2. Vector signs (149, 156), alone or as the
+  // vector of a compound sign of at most two elements, are fitted into the
+  // rectangle when their size can be measured (the polygon's points are
+  // then moved to the fitted place); compound signs draw through their
+  // example drawing, image-library signs (250) through the plug-in's
+  // example. 1 painted; 0 for missing parameters or points, no DIB, or an
+  // empty draw size.
+  int PaintExampleObjectDib(HDC dc, int erase, const RECT& rect, int number, const char* parameters, size_t length,
+                            POLYDATAEX* data, COLORREF back);
+  // The sign size of an example in a rectangle whose draw size is set, at
+  // sign scale d and example factor e: a vector sign fitted (the
+  // polygon's points moved), a compound sign of more than two elements or
+  // with an image-library element or a decorated line without a vector e x
+  // d; -1 when the example scale is to decide (other functions, a vector
+  // that cannot be measured, a compound sign leading nowhere).
+  double ExampleSize(int number, const char* parameters, size_t length, const RECT& rect, double d, double e,
+                     POLYDATAEX& data);
+
+  // ---- Object at a point ----
+  // Seek flags: 0x02 backward (last sheet first, along the back links),
+  // 0x04 after the descriptor's object, 0x08 before it, 0x80 frame test
+  // only (no display ranges), 0x100 the two-phase backward walk of
+  // WhatObjectInMap.
+  enum : int { kSeekBack = 0x02, kSeekNext = 0x04, kSeekPrev = 0x08, kSeekFrames = 0x80, kSeekTwoPhase = 0x100 };
+  // The first object of the map whose drawn sign meets the seek frame
+  // (plane metres of the view; normalised in place), with the checks of
+  // painting and the search context (null: none). 1 with the descriptor
+  // set to the object, 0 when none; 0 for a map without storage, sheets or
+  // inquiry.
+  int WhatObjectInMapBase(MAPOBJDESC& desc, DFRAME& frame, int flags, TMap* map, TMapSelect* select);
+  // The same with the priority of text objects (localizations 3 and 5)
+  // when textPriority is set: a fresh search answers a text object under
+  // the frame before the others, a next search from a text object goes on
+  // with the other objects, one from another object ends after them.
+  int WhatObjectInMap(MAPOBJDESC& desc, DFRAME& frame, int flags, TMap* map, TMapSelect* select, int textPriority);
+  // Non-zero when the object's drawn sign meets the seek frame of the
+  // sheet position set for seeking (SetListPositionForSeek) and the seek
+  // sizes: areas by their inside, other objects by the hit test of their
+  // sign, a point without metric by its header frame.
+  int TestObject(TMap& map, int sheet, FVSPR& head);
 
   // ---- Selection highlight and single-object drawing ----
   // The frame test alone: 1 when the object meets the sheet's draw border.
@@ -204,6 +316,29 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   int DrawGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& data, float signScale, const SignTable& table,
                   uint32_t colour);
   int ShowHandle(TObjectInfo& info, int textFlag, POLYDATAEX*& data);
+  // The seek sizes of a plane frame (pixels + 2, and the same at most 512)
+  // also made the hit-test window.
+  void SetSeekSizes(const DFRAME& frame);
+  // The frame test of a frames-only search: the header's frame against the
+  // sheet's draw border widened by the margin.
+  int CheckSeekFrame(const FVSPR& head, int64_t margin) const;
+  // The object passes the display checks of the search (frames only with
+  // 0x80, the fixed 48-unit margin when fixedMargin), the context and the
+  // hit test.
+  int SeekAccepts(TMap& map, int sheet, int number, FVSPR& head, int flags, TMapSelect* select, int scaleTable,
+                  TMapRsc& rsc, bool fixedMargin);
+  // The hit test of the first element of the object's own graphic
+  // description; -1 when it has none with a number 1..254.
+  int TestGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& data, float factor);
+  // The text parameters of the object's sign and its size factor; null
+  // when it has none.
+  const IMGTEXT* TextOfObject(TMap& map, int sheet, FVSPR& head, float* factor);
+  // The device mapping, screen precision, draw place and the object's
+  // points (text tenths kept) for the label functions: 1 or 0.
+  int TextPrepare(HDC& dc, const RECT& rect, TObjectInfo& info, POLYDATAEX*& data);
+  double FitExampleVector(const uint8_t* vector, size_t length, const RECT& rect, double d, POLYDATAEX& data,
+                          bool compound);
+  int WhatObjectTwoPhase(MAPOBJDESC& desc, DFRAME& frame, int flags, TMap* map, TMapSelect* select);
   void RecalcListFrame(TMap& map, int sheet, const FRAME& frame, bool any);
 
   TMapSelect* paintSelect_ = nullptr;
@@ -228,6 +363,10 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   TPaintBuffers buffers_;
   double subElementY_ = 0;  // fractional part of the last raster frame's Y1
   double subElementX_ = 0;  // and of its X2
+  // Tables of relief shading.
+  int32_t slope_[kSlopeEntries] = {};
+  int32_t light_[256] = {};
+  uint8_t shade_[256][256] = {};
 };
 
 }  // namespace kst

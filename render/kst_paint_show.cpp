@@ -53,6 +53,20 @@ const IMGTEXT* FirstListText(const char* list, size_t length, int a, int b) {
 
 const char* Params(const VIEPAR* head) { return reinterpret_cast<const char*>(head) + sizeof(VIEPAR); }
 
+// The first element of function 142 of a draw list, long enough for its
+// parameters; null otherwise.
+const IMGTEXT* FirstText(const char* list, size_t length) {
+  TDrawList draw(list, length);
+  if (!draw.IsCorrect()) return nullptr;
+  const IMGTEXT* text = nullptr;
+  draw.ForEach([&](const DrawElement& e) {
+    if (e.Number != kTextFunction) return true;
+    if (e.Length >= sizeof(IMGTEXT)) text = reinterpret_cast<const IMGTEXT*>(e.Parameters);
+    return false;
+  });
+  return text;
+}
+
 }  // namespace
 
 double SignSizeFactor(double s, int press, int pressLimit, int scale, int scaleLimit, int scaleMethod) {
@@ -153,6 +167,42 @@ int TPaintControl::DrawGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& da
     return true;
   });
   return 1;
+}
+
+const IMGTEXT* TPaintControl::TextOfObject(TMap& map, int sheet, FVSPR& object, float* factor) {
+  FVSPR* head = &object;
+  TMapRsc* rsc = map.GetResource();
+  const int base = GetBaseScale();
+  const double signScale = GetDrawScale() * map.Scale() / (base > 0 ? base : map.Scale());
+  const int incode = rsc && rsc->IsActive() ? head->Code : 0;
+  *factor = static_cast<float>(
+      incode ? SizeFactorOfKind(*rsc, incode, static_cast<float>(signScale))
+             : SignSizeFactor(signScale, head->State & kStatePress, 0, head->State & kStateScale, 0, SignScaleMethod()));
+  if (incode) {
+    const VIEPAR* record = KindSignRecord(*rsc, incode, true);
+    if (!record) return nullptr;
+    const char* p = reinterpret_cast<const char*>(record) + sizeof(VIEPAR);
+    const size_t length = record->Length - sizeof(VIEPAR);
+    if (record->Number == kTextFunction) return length >= sizeof(IMGTEXT) ? reinterpret_cast<const IMGTEXT*>(p) : nullptr;
+    if (record->Number == kCompoundFunction) return FirstText(p, length);
+    return nullptr;
+  }
+  if (!head->Graphic) return nullptr;
+  const char* stored = map.GetDraw(reinterpret_cast<const char*>(head), sheet);
+  const uint32_t length = stored ? StoredGraphicsLength(stored) : 0;
+  return length ? FirstText(stored, length) : nullptr;
+}
+
+int TPaintControl::TestGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& data, float factor) {
+  if (!head.Graphic) return -1;
+  const char* stored = map.GetDraw(reinterpret_cast<const char*>(&head), sheet);
+  const uint32_t length = stored ? StoredGraphicsLength(stored) : 0;
+  if (!length) return -1;
+  TDrawList draw(stored, length);
+  DrawElement e;
+  if (!draw.IsCorrect() || !draw.Element(1, &e) || e.Number < 1 || e.Number > 254) return -1;
+  return CallStoredSign(TestTable, e.Number, this, &data, reinterpret_cast<const char*>(e.Parameters), e.Length,
+                        factor);
 }
 
 int TPaintControl::VisualGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& data, float signScale) {

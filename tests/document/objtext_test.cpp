@@ -1,7 +1,8 @@
 // The document's label functions of the object interface: the rectangle a
 // host leaves out, and the outline of a drawn label placed at the object's
-// first point in plane metres, with the paint control's label drawing
-// stood in for by a table of our own.
+// first point in plane metres, with the text primitives of sign drawing
+// stood in for by a table of our own. The object has no kind; its own
+// graphic description holds a text (142).
 #include <cmath>
 
 #include "common/edit_map.h"
@@ -14,17 +15,23 @@ namespace kst {
 namespace {
 
 RECT gRect;
+float gSetupScale = 0;
 // Picture offsets of the outline the stand-in draws.
 const double kOutline[3][2] = {{0, 0}, {12, 0}, {12, 6}};
 
-int Border(TPaintControl&, HDC, const RECT& rect, TObjectInfo&, DRAWBOX& box) {
-  gRect = rect;
-  for (int i = 0; i < 4; ++i) box.Corners[i] = {i, 10 * i};
+// The box: corners i at (i, 10 i); the draw place's size is kept.
+int Border(TPaintControl& paint, POLYDATAEX& data, const IMGTEXT&, float) {
+  gRect = RECT{0, 0, paint.GetDrawSize()[0], paint.GetDrawSize()[1]};
+  for (int i = 0; i < 4; ++i) data.Points[i] = {i, 10 * i};
   return 1;
 }
 
-int Contour(TPaintControl&, HDC dc, TObjectInfo&, TObjectInfo& target) {
-  if (!dc) return 0;
+int TextSetup(TPaintControl&, IMGTEXT&, float scale) {
+  gSetupScale = scale;
+  return 1;
+}
+
+int Contour(TPaintControl&, POLYDATAEX&, const IMGTEXT&, float, TObjectInfo& target) {
   for (const auto& p : kOutline)
     if (!target.AppendPointPlane(p[0], p[1], 0)) return 0;
   return 1;
@@ -36,6 +43,8 @@ class ObjectText : public test::DocumentTest {
     DocumentTest::SetUp();
     std::vector<test::SheetObjectLayout> objects(1);
     objects[0].points = {1000, 2000, 1500, 2600};
+    objects[0].code = 0;
+    objects[0].graphics = test::OneElementGraphic(142, std::vector<uint32_t>(8, 0));
     test::WriteEditMap(dir_.path(), "labels.sit", "l1", objects);
     doc_ = mapOpenDataUn(U(dir_.file("labels.sit")).c_str(), 0);
     ASSERT_NE(doc_, 0);
@@ -61,25 +70,25 @@ TEST_F(ObjectText, NothingUntilTheLabelDrawingIsInstalled) {
 }
 
 TEST_F(ObjectText, BorderTakesTheWholeRectangleWhenNoneIsGiven) {
-  InstallPaintTextAccess({Border, Contour});
+  InstallPaintTextAccess({Border, TextSetup, Contour});
   DRAWBOX box{};
   ASSERT_EQ(mapGetPaintTextBorder(doc_, 0, nullptr, info_, &box), 1);
-  EXPECT_EQ(gRect.left, 0);
-  EXPECT_EQ(gRect.top, 0);
   EXPECT_EQ(gRect.right, 1000000);
   EXPECT_EQ(gRect.bottom, 1000000);
   EXPECT_EQ(box.Corners[3].Y, 30);
   const RECT given{5, 6, 70, 80};
   ASSERT_EQ(mapGetPaintTextBorder(doc_, 0, &given, info_, &box), 1);
-  EXPECT_EQ(gRect.right, 70);
+  EXPECT_EQ(gRect.right, 65);
+  EXPECT_EQ(gRect.bottom, 74);
   EXPECT_EQ(mapGetPaintTextBorder(0, 0, nullptr, info_, &box), 0);
   EXPECT_EQ(mapGetPaintTextBorder(doc_, 0, nullptr, info_, nullptr), 0);
   EXPECT_EQ(mapGetPaintTextBorder(doc_, 0, nullptr, 0, &box), 0);
 }
 
 TEST_F(ObjectText, ContourIsPlacedAtTheFirstPointInPlaneMetres) {
-  InstallPaintTextAccess({Border, Contour});
+  InstallPaintTextAccess({Border, TextSetup, Contour});
   ASSERT_EQ(mapGetTextContour(info_, target_), 1);
+  EXPECT_GT(gSetupScale, 0.0f);  // the text was set up for its size
   TObjectInfo* info = reinterpret_cast<TObjectInfo*>(info_);
   TObjectInfo* target = reinterpret_cast<TObjectInfo*>(target_);
   DOUBLEPOINT first{};
@@ -101,9 +110,9 @@ TEST_F(ObjectText, ContourIsPlacedAtTheFirstPointInPlaneMetres) {
   EXPECT_NEAR(p.X, first.X, 1e-6);
   EXPECT_NEAR(p.Y, first.Y, 1e-6);
   // A label that cannot be drawn, or a handle given twice, gives 0.
-  InstallPaintTextAccess({Border, nullptr});
+  InstallPaintTextAccess({Border, TextSetup, nullptr});
   EXPECT_EQ(mapGetTextContour(info_, target_), 0);
-  InstallPaintTextAccess({Border, Contour});
+  InstallPaintTextAccess({Border, TextSetup, Contour});
   EXPECT_EQ(mapGetTextContour(info_, info_), 0);
   EXPECT_EQ(mapGetTextContour(info_, 0), 0);
 }

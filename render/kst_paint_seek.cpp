@@ -1,0 +1,325 @@
+// The object under a seek frame: the sheets and draw-order chains of one
+// map walked forward or backward from a fresh start or from a given
+// object, each object tested with the visibility rules of painting and the
+// hit-test entry of its sign, with the priority of text objects.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "classifier/kst_maprsc.h"
+#include "classifier/kst_rsc_fonts.h"
+#include "classifier/kst_rsc_signs.h"
+#include "objects/kst_objdesc.h"
+#include "objects/kst_objinfo.h"
+#include "render/kst_hit_test.h"
+#include "render/kst_paint_control.h"
+#include "render/kst_render_seams.h"
+#include "select/kst_mapselect.h"
+#include "vectormap/kst_headrecord.h"
+#include "vectormap/kst_map.h"
+#include "vectormap/kst_mapstorage.h"
+
+namespace kst {
+
+namespace {
+
+constexpr int kSeekSquareLimit = 512;
+constexpr int kFixedSelectMargin = 48;
+
+bool IsTextLocal(int local) { return local == 3 || local == 5; }
+
+// hint: the head cache's block of the previous lookup, which a walk along
+// the chain mostly stays in.
+FVSPR* HeadOf(TMap& map, int sheet, int number, int* hint = nullptr) {
+  if (number <= 0) return nullptr;
+  return reinterpret_cast<FVSPR*>(map.GetHead(number, sheet, hint));
+}
+
+// Whether the descriptor names a text object of its map.
+bool DescribesText(const MAPOBJDESC& desc) {
+  if (!desc.Map || desc.List < 1 || desc.List > desc.Map->Count()) return false;
+  const FVSPR* head = HeadOf(*desc.Map, desc.List, desc.Object);
+  return head && IsTextLocal(head->Local & 0xF);
+}
+
+int PixelsOf(double metres, double pixelsPerMetre) {
+  const double v = std::fabs(metres) * std::fabs(pixelsPerMetre) + 2.0;
+  if (!std::isfinite(v) || v >= 2147483647.0) return INT32_MAX;
+  return static_cast<int>(v);
+}
+
+int ScaleTableOf(TMap& map) {
+  TMapStorage* storage = map.GetStorage();
+  return storage && storage->ScaleTableNumber() == 1 ? 1 : 0;
+}
+
+// The objects a sheet may hold at most, for the bound of repeated searches.
+int64_t ObjectTotal(TMap& map) {
+  int64_t total = 0;
+  for (int sheet = 1; sheet <= map.Count(); ++sheet) total += std::max(0, map.GetObjectCount(sheet));
+  return total;
+}
+
+// The sheet's read lock for the time of its walk.
+class SheetReadLock {
+ public:
+  SheetReadLock(TMap& map, int sheet) : map_(map), sheet_(sheet), mode_(map.LockListForRead(sheet)) {}
+  ~SheetReadLock() { map_.UnLockListForRead(sheet_, mode_); }
+  SheetReadLock(const SheetReadLock&) = delete;
+  SheetReadLock& operator=(const SheetReadLock&) = delete;
+
+ private:
+  TMap& map_;
+  int sheet_;
+  int mode_;
+};
+
+}  // namespace
+
+void TPaintControl::SetSeekSizes(const DFRAME& frame) {
+  int32_t* size = GetSeekDrawSize();
+  int32_t* square = GetSeekDrawSizeSquare();
+  size[0] = PixelsOf(frame.Y2 - frame.Y1, horPixInMet_);
+  size[1] = PixelsOf(frame.X2 - frame.X1, verPixInMet_);
+  square[0] = std::min(size[0], kSeekSquareLimit);
+  square[1] = std::min(size[1], kSeekSquareLimit);
+  SetTestSize(size[0], size[1]);
+}
+
+int TPaintControl::CheckSeekFrame(const FVSPR& head, int64_t m) const {
+  const FRAME& b = listDrawBorder_;
+  if (head.X1 - m > b.X2 || head.Y1 - m > b.Y2) return 0;
+  if (head.X2 + m < b.X1 || head.Y2 + m < b.Y1) return 0;
+  return 1;
+}
+
+int TPaintControl::TestObject(TMap& map, int sheet, FVSPR& head) {
+  TMapRsc* rsc = map.GetResource();
+  const int local = head.Local & 0xF;
+  if (!head.Metric) return local == 2 && CheckSeekFrame(head, 0) ? 1 : 0;
+
+  const int base = GetBaseScale();
+  const double signScale = GetHorizontalDrawScale() * map.Scale() / (base > 0 ? base : map.Scale());
+  const int incode = rsc && rsc->IsActive() ? head.Code : 0;
+  const float factor = static_cast<float>(
+      incode ? SizeFactorOfKind(*rsc, incode, static_cast<float>(signScale))
+             : SignSizeFactor(signScale, head.State & kStatePress, 0, head.State & kStateScale, 0, SignScaleMethod()));
+
+  char* record = map.GetData(reinterpret_cast<const char*>(&head), sheet);
+  if (!record) return 0;
+  TMapMetricMemory& buffer = *GetBuffer();
+  if (!BuildMetricForSeek(map, sheet, head, *reinterpret_cast<LONGMETRIC*>(record), buffer)) return 0;
+  POLYDATAEX* data = buffer.GetPolyDataPoint();
+  if (!data->Points || !data->PolyCounts) return 0;
+  data->Semantic = nullptr;
+  data->MapRsc = rsc;
+  if (local == 1) return TestSquare(this, data, nullptr, factor);
+
+  if (incode) {
+    if (map.IsObjectImageWithSemantic(reinterpret_cast<const char*>(&head), rsc))
+      data->Semantic = map.GetSemn(reinterpret_cast<const char*>(&head), sheet);
+    const VIEPAR* sign = SignRecordOf(*rsc, incode);
+    if (!sign) return TestSingleLine(this, data, nullptr, factor);
+    return CallStoredSign(TestTable, sign->Number, this, data, reinterpret_cast<const char*>(sign) + sizeof(VIEPAR),
+                          sign->Length - sizeof(VIEPAR), factor);
+  }
+  const int byGraphic = TestGraphic(head, map, sheet, *data, factor);
+  return byGraphic >= 0 ? byGraphic : TestSingleLine(this, data, nullptr, factor);
+}
+
+int TPaintControl::SeekAccepts(TMap& map, int sheet, int number, FVSPR& head, int flags, TMapSelect* select,
+                               int scaleTable, TMapRsc& rsc, bool fixedMargin) {
+  if (HeadDeleted(*AsHead(&head))) return 0;
+  if (flags & kSeekFrames) {
+    int64_t margin = 0;
+    if ((head.State & kStatePress) && GetDrawScale() < 1.0) {
+      if (fixedMargin) {
+        margin = kFixedSelectMargin;
+      } else {
+        const double perUnit = GetHorPixInUnit();
+        const double m = perUnit > 0 ? 48.0 / perUnit + 1.0 : 2147483647.0;
+        margin = m < 2147483647.0 ? static_cast<int64_t>(m) : INT32_MAX;
+      }
+    }
+    if (!CheckSeekFrame(head, margin)) return 0;
+  } else {
+    // At a draw factor of 1 or more the visibility test begins with the
+    // plain overlap; it is made here before the classifier is asked.
+    if (GetDrawScale() >= 1.0 && !CheckSeekFrame(head, 0)) return 0;
+    if (!CheckViewObject(head, scaleTable, rsc)) return 0;
+  }
+  if (select && !select->CheckObject(head, number, sheet)) return 0;
+  return TestObject(map, sheet, head) ? 1 : 0;
+}
+
+int TPaintControl::WhatObjectInMapBase(MAPOBJDESC& desc, DFRAME& frame, int flags, TMap* map, TMapSelect* select) {
+  if (!map || !map->GetStorage() || map->Count() < 1 || !map->IsInquiry()) return 0;
+  TMapRsc* rsc = map->GetResource();
+  if (!rsc) return 0;
+  const int sheets = map->Count();
+  const int table = ScaleTableOf(*map);
+  if (frame.X1 > frame.X2) std::swap(frame.X1, frame.X2);
+  if (frame.Y1 > frame.Y2) std::swap(frame.Y1, frame.Y2);
+  SetSeekSizes(frame);
+
+  // A descriptor of another map or sheet range gives no starting object.
+  const bool fromObject = (flags & (kSeekNext | kSeekPrev)) && desc.Map == map && desc.List >= 1 &&
+                          desc.List <= sheets && desc.Object > 0;
+  if (!fromObject) flags &= ~(kSeekNext | kSeekPrev);
+  const bool back = (flags & kSeekNext) ? false : (flags & (kSeekPrev | kSeekBack)) != 0;
+  int sheet = fromObject ? desc.List : back ? sheets : 1;
+
+  DFRAME mapFrame = frame;
+  if (map->NeedTranslate(*GetTranslate())) TranslateFrameToMap(mapFrame, *map->GetTranslate());
+
+  for (int tried = 0; tried < sheets; ++tried, sheet += back ? -1 : 1) {
+    if (sheet < 1 || sheet > sheets) break;
+    if ((select && !select->ListCheck(sheet)) || !map->CheckMetFrame(sheet, &mapFrame) || !map->IsOpenList(sheet)) {
+      flags &= ~(kSeekNext | kSeekPrev);
+      continue;
+    }
+    SheetReadLock lock(*map, sheet);
+    SetListPositionForSeek(*map, sheet, frame);
+    FVZER* zero = map->GetZeroHead(sheet);
+    const int count = zero ? zero->Count : 0;
+    if (!zero || count <= 0) {
+      flags &= ~(kSeekNext | kSeekPrev);
+      continue;
+    }
+    int number = back ? zero->Last : zero->First;
+    if (flags & (kSeekNext | kSeekPrev)) {
+      const FVSPR* start = HeadOf(*map, sheet, desc.Object);
+      flags &= ~(kSeekNext | kSeekPrev);
+      if (!start) continue;
+      number = back ? start->Back : start->Next;
+    }
+    int hint = 0;
+    for (int k = 0; k < count && number > 0; ++k) {
+      FVSPR* head = HeadOf(*map, sheet, number, &hint);
+      if (!head) break;
+      const int next = back ? head->Back : head->Next;
+      if (SeekAccepts(*map, sheet, number, *head, flags, select, table, *rsc, false)) {
+        desc = MAPOBJDESC{map, sheet, number};
+        return 1;
+      }
+      number = next;
+    }
+  }
+  return 0;
+}
+
+int TPaintControl::WhatObjectTwoPhase(MAPOBJDESC& desc, DFRAME& frame, int flags, TMap* map, TMapSelect* select) {
+  if (!map || !map->GetStorage() || map->Count() < 1 || !map->IsInquiry()) return 0;
+  TMapRsc* rsc = map->GetResource();
+  if (!rsc) return 0;
+  const int sheets = map->Count();
+  const int table = ScaleTableOf(*map);
+  if (frame.X1 > frame.X2) std::swap(frame.X1, frame.X2);
+  if (frame.Y1 > frame.Y2) std::swap(frame.Y1, frame.Y2);
+  SetSeekSizes(frame);
+  DFRAME mapFrame = frame;
+  if (map->NeedTranslate(*GetTranslate())) TranslateFrameToMap(mapFrame, *map->GetTranslate());
+
+  bool fromObject = (flags & kSeekPrev) && desc.Map == map && desc.List >= 1 && desc.List <= sheets &&
+                    desc.Object > 0;
+  flags &= ~(kSeekNext | kSeekPrev);
+  for (int sheet = fromObject ? desc.List : sheets; sheet >= 1; --sheet) {
+    const bool startHere = fromObject;
+    fromObject = false;
+    if ((select && !select->ListCheck(sheet)) || !map->CheckMetFrame(sheet, &mapFrame) || !map->IsOpenList(sheet))
+      continue;
+    SheetReadLock lock(*map, sheet);
+    SetListPositionForSeek(*map, sheet, frame);
+    FVZER* zero = map->GetZeroHead(sheet);
+    const int count = zero ? zero->Count : 0;
+    if (count <= 0) continue;
+    int phase = 1;
+    int number = zero->Last;
+    if (startHere) {
+      const FVSPR* start = HeadOf(*map, sheet, desc.Object);
+      if (!start) continue;
+      if (IsTextLocal(start->Local & 0xF)) phase = 2;
+      number = start->Back;
+    }
+    // Each phase walks at most the sheet's object count of links, so a
+    // broken chain ends.
+    for (; phase <= 2; ++phase, number = zero->Last) {
+      bool endSheet = false;
+      int hint = 0;
+      for (int k = 0; k < count && number > 0; ++k) {
+        FVSPR* head = HeadOf(*map, sheet, number, &hint);
+        if (!head) break;
+        const int back = head->Back;
+        const bool text = IsTextLocal(head->Local & 0xF);
+        if (phase == 2 && !text && !(head->Flags & kHeadShowUp)) {
+          endSheet = true;
+          break;
+        }
+        if (text == (phase == 2) &&
+            SeekAccepts(*map, sheet, number, *head, flags, select, table, *rsc, true)) {
+          desc = MAPOBJDESC{map, sheet, number};
+          return 1;
+        }
+        number = back;
+      }
+      if (endSheet) break;
+    }
+  }
+  return 0;
+}
+
+int TPaintControl::WhatObjectInMap(MAPOBJDESC& desc, DFRAME& frame, int flags, TMap* map, TMapSelect* select,
+                                   int textPriority) {
+  if (!map) return 0;
+  TMapStorage* storage = map->GetStorage();
+  const bool ordered = storage && storage->IsOrder();
+  if ((flags & kSeekTwoPhase) || (textPriority && (flags & (kSeekBack | kSeekPrev)) && !ordered))
+    return WhatObjectTwoPhase(desc, frame, flags, map, select);
+
+  const MAPOBJDESC before = desc;
+  MAPOBJDESC found = desc;
+  int result = WhatObjectInMapBase(found, frame, flags, map, select);
+  if (!textPriority) {
+    if (result) desc = found;
+    return result;
+  }
+  // Repeated searches step along the chain; a broken chain could lead them
+  // round in a circle, so they end after as many steps as the map has
+  // objects.
+  const int64_t bound = ObjectTotal(*map) + 1;
+  const int nextFlags = (flags & ~(kSeekBack | kSeekPrev)) | kSeekNext;
+  if (!(flags & (kSeekBack | kSeekNext | kSeekPrev))) {
+    if (!result) return 0;
+    desc = found;
+    MAPOBJDESC probe = found;
+    for (int64_t k = 0; k < bound && !DescribesText(probe); ++k)
+      if (!WhatObjectInMapBase(probe, frame, nextFlags, map, select)) return 1;
+    if (DescribesText(probe)) desc = probe;
+    return 1;
+  }
+  if (flags & kSeekNext) {
+    const bool fromText = DescribesText(before);
+    if (result) {
+      if (fromText) {
+        desc = found;
+        return 1;
+      }
+      for (int64_t k = 0; k < bound && DescribesText(found); ++k)
+        if (!WhatObjectInMapBase(found, frame, flags, map, select)) return 0;
+      if (DescribesText(found)) return 0;
+      desc = found;
+      return 1;
+    }
+    if (!fromText) return 0;
+    MAPOBJDESC fresh = before;
+    if (WhatObjectInMapBase(fresh, frame, flags & ~kSeekNext, map, select) && !DescribesText(fresh)) {
+      desc = fresh;
+      return 1;
+    }
+    return 0;
+  }
+  if (result) desc = found;
+  return result;
+}
+
+}  // namespace kst
