@@ -3,8 +3,10 @@
 // an inset whose file cannot be opened is tried once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "common/paint_picture.h"
 #include "document/doc_fixture.h"
 #include "kstmap.h"
 
@@ -108,6 +110,77 @@ TEST_F(Insets, AnUnopenableInsetIsTriedOnce) {
 TEST_F(Insets, PaintingADocumentWithoutInsetsGivesZero) {
   RECT rect{0, 0, 10, 10};
   EXPECT_EQ(mapPaintInset(handle_, 0, 0, &rect, nullptr, nullptr), 0);
+}
+
+// A fitted inset with no border over a host picture: inside its box the
+// pixels are those of its document painted alone into the box at the scale
+// that fits it; outside, the host's own picture is left as it was.
+TEST(InsetPaint, TheBoxShowsTheInsetDocumentAlone) {
+  const int messages = ReadyPaintTest();
+  ScratchDir host("inset_host"), other("inset_other");
+  const std::string hostMap =
+      WritePaintMap(host.path(), {PaintObject(1, kPaintArea, {10, 10, 10, 90, 90, 90, 90, 10, 10, 10})}, 100, 100);
+  const std::string insetMap = WritePaintMap(
+      other.path(), {PaintObject(0, kPaintRedLine, {50, 5, 50, 95}), PaintObject(0, kPaintBlueLine, {5, 50, 95, 50})},
+      100, 100);
+  const HMAP doc = mapOpenDataUn(W(Utf8ToUtf16(hostMap)), 0);
+  ASSERT_NE(doc, 0);
+  ReadyMetrePixelView(Doc(doc)->GetPaintControl(), 100, 100);
+  INSETITEM item{};
+  const std::u16string name = Utf8ToUtf16(insetMap);
+  std::copy(name.begin(), name.end(), item.Name);
+  item.First = {80, 20};   // picture (20, 20)
+  item.Second = {20, 80};  // picture (80, 80)
+  item.Kind = 3;
+  item.View = 1;
+  item.BackColor = 0x7F7F7F;
+  ASSERT_EQ(mapAppendInsetItem(doc, &item), 1);
+  const HMAP inset = mapGetInsetMapHandle(doc, 1);
+  ASSERT_NE(inset, 0);
+  ReadyMetrePixelView(Doc(inset)->GetPaintControl(), 100, 100);
+  const double before = mapGetRealShowScale(inset);
+
+  Canvas alone(100, 100), painted(100, 100);
+  RECT rect{0, 0, 100, 100};
+  // A first painting sets the inset's view up for the device.
+  {
+    Canvas first(100, 100);
+    mapPaintInset(doc, 1, first.dc, &rect, nullptr, nullptr);
+  }
+  mapPaint95(doc, alone.dc, 0, &rect);
+  mapPaint95(doc, painted.dc, 0, &rect);
+  EXPECT_EQ(mapPaintInset(doc, 0, painted.dc, &rect, nullptr, nullptr), 1);
+  EXPECT_NEAR(mapGetRealShowScale(inset), before, before * 1e-6) << "the fitted scale is given back";
+  SaveCanvas(painted.dc, "inset_painted.png");
+
+  // The inset's document alone at the fitted scale, into the box.
+  int32_t pw = 0, ph = 0, zx = 0, zy = 0;
+  mapSetViewScale(inset, &zx, &zy, static_cast<float>(before));
+  mapGetPictureSize(inset, &pw, &ph);
+  ASSERT_GT(pw, 0);
+  const double k = std::min(61.0 / ph, 61.0 / pw);
+  zx = zy = 0;
+  mapSetViewScale(inset, &zx, &zy, static_cast<float>(before / k));
+  Canvas box(100, 100);
+  mapPaint95(doc, box.dc, 0, &rect);
+  RECT boxRect{0, 0, 61, 61};
+  POINT old{};
+  SetViewportOrgEx(box.dc, 20, 20, &old);
+  Doc(inset)->SetBackColor(0x7F7F7F);
+  mapPaint95(inset, box.dc, 0, &boxRect);
+  SetViewportOrgEx(box.dc, old.x, old.y, nullptr);
+  SaveCanvas(box.dc, "inset_alone.png");
+  int differing = 0, changed = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) {
+      differing += painted.At(x, y) != box.At(x, y);
+      const bool inside = x >= 20 && x <= 80 && y >= 20 && y <= 80;
+      if (inside) changed += painted.At(x, y) != alone.At(x, y);
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(changed, 100) << "the inset covers the host's picture in its box";
+  mapCloseData(doc);
+  SetMessageEnable(messages);
 }
 
 }  // namespace

@@ -514,6 +514,55 @@ TEST_F(ProjectFile, ThirtyUserMapsReportProgressAtMostEvery201Milliseconds) {
   RegisterWindow(window, nullptr);
 }
 
+// Lists of 26 items or more announce themselves and end once, also when
+// every item is skipped; shorter lists send nothing.
+TEST_F(ProjectFile, LongLayerListsSendAStartAndOneEndMessage) {
+  const HWND window = 0x4647;
+  RegisterWindow(window, NoticeProc);
+  const HWND oldWindow = mapSetHandleForMessage(window);
+  HMAP doc = Track(mapOpenDataUn(W(U(DataMap("valley.map"))), 0));
+  const std::string project = dir_.file("data/r.mpt");
+  struct Case {
+    const char* section;
+    int count;
+    size_t notices;
+  };
+  const Case cases[] = {{"RSTLIST", 25, 0}, {"RSTLIST", 26, 2}, {"MTRLIST", 26, 2},
+                        // web layers report each item before it opens, on 0x590
+                        {"WMSLIST", 30, 32},
+                        {"WMSLIST", 25, 0}};
+  for (const Case& c : cases) {
+    std::string text = std::string("[") + c.section + "]\r\nCOUNT=" + std::to_string(c.count) + "\r\n";
+    for (int n = 1; n <= c.count; ++n) text += "PATH" + std::to_string(n) + "=missing" + std::to_string(n) + ".rsw\r\n";
+    WriteText(project, text);
+    gNotices.clear();
+    gStopAt = -1;
+    SetMessageEnable(1);
+    mapSetMessageBoxCall(RecordReport, 0);
+    TMapProject p;
+    const std::u16string path = U(project);
+    const std::string s = c.section;
+    const int result = s == "RSTLIST"   ? p.OpenRstList(Doc(doc), path.c_str(), 0)
+                       : s == "MTRLIST" ? p.OpenMtrList(Doc(doc), path.c_str(), 0)
+                                        : p.OpenWMSList(Doc(doc), path.c_str());
+    SetMessageEnable(0);
+    EXPECT_EQ(result, 1) << c.section << " " << c.count;
+    ASSERT_EQ(gNotices.size(), c.notices) << c.section << " " << c.count;
+    if (c.notices) {
+      EXPECT_EQ(gNotices.front().message, 0x593u);
+      EXPECT_EQ(gNotices.front().wparam, WPARAM(-1));
+      EXPECT_EQ(gNotices.back().message, 0x590u);
+      EXPECT_EQ(gNotices.back().wparam, WPARAM(-2));
+    }
+    if (c.notices > 2) {
+      EXPECT_EQ(gNotices[1].message, 0x590u);
+      EXPECT_EQ(gNotices[1].wparam, WPARAM(100 / 30));
+    }
+  }
+  mapSetHandleForMessage(oldWindow);
+  RegisterWindow(window, nullptr);
+}
+
 TEST_F(ProjectFile, DamagedProjectsOpenWhatTheyCanAndWriteNothing) {
   DataMap("site.map");
   const std::string good =
@@ -542,6 +591,41 @@ TEST_F(ProjectFile, DamagedProjectsOpenWhatTheyCanAndWriteNothing) {
     EXPECT_EQ(files, after) << cut;
     EXPECT_FALSE(fs::exists(dir_.path() + "/../x.map"));
     Forget(doc);
+  }
+}
+
+TEST_F(ProjectFile, LegendGroupsAreCopiedFromTheSettingsFile) {
+  HMAP doc = Track(mapOpenDataUn(W(U(DataMap("valley.map"))), 0));
+  ASSERT_NE(doc, 0);
+  const std::string project = dir_.file("data/legend.mpt");
+  ASSERT_EQ(mapSaveProjectUn(doc, W(U(project))), 1);
+  EXPECT_EQ(ReadAll(project).find("[LEGEND]"), std::string::npos) << "no legend in the settings file";
+  const char16_t* settings = Doc(doc)->GetMapIniNameUn();
+  ASSERT_NE(settings, nullptr);
+  {
+    TIniProfile ini("LEGEND", settings, 0);
+    const char* lines[][2] = {{"Count", "3"},        {"Name0", "zero"},     {"Group0", "g0"},   {"Name1", "one"},
+                              {"Name3", "three"},    {"Group2", "orphan"},  {"RswCount", "2"},  {"RswName1", "r1"},
+                              {"RswName2", "r2"},    {"RswGroup2", "rg2"},  {"WmsCount", "0"},  {"WmsName1", "w"}};
+    for (auto& l : lines) ini.WriteString(l[0], l[1]);
+  }
+  ASSERT_EQ(mapSaveProjectUn(doc, W(U(project))), 1);
+  TIniProfile saved("LEGEND", U(project).c_str(), 0);
+  struct Key {
+    const char* key;
+    const char* value;  // null: not copied
+  };
+  const Key keys[] = {{"Count", "3"},     {"Name0", "zero"}, {"Group0", "g0"},     {"Name1", "one"},
+                      {"Name3", "three"}, {"Group2", nullptr}, {"RswCount", "2"},  {"RswName1", "r1"},
+                      {"RswName2", "r2"}, {"RswGroup2", "rg2"}, {"WmsCount", nullptr}, {"WmsName1", nullptr}};
+  for (const Key& k : keys) {
+    const char* value = saved.GetValueByKey(k.key);
+    if (k.value) {
+      ASSERT_NE(value, nullptr) << k.key;
+      EXPECT_STREQ(value, k.value) << k.key;
+    } else {
+      EXPECT_EQ(value, nullptr) << k.key;
+    }
   }
 }
 
