@@ -293,8 +293,13 @@ int TMapProject::SaveProject(TKestrum* doc, const char16_t* name) {
     TIniProfile check("MAP", temp.c_str(), 0);
     saved = check.GetKeyByNumber(1) != nullptr;
   }
-  if (!saved || !MoveFile(temp, path, kMoveReplaceExisting)) {
-    DeleteFile(temp);
+  // The finished text replaces the project through the platform's rewrite
+  // (temporary file, flush, rename), which keeps an existing project's
+  // permission bits.
+  std::string text;
+  saved = saved && ReadWholeFile(temp, &text) && RewriteFile(path, text.data(), text.size());
+  DeleteFile(temp);
+  if (!saved) {
     ReportError(0, kErrorCreate, path.c_str(), nullptr);
     return 0;
   }

@@ -217,8 +217,8 @@ int TMapProject::OpenMtrList(TKestrum* doc, const char16_t* project, int mode) {
       if (number == 0) continue;
       // The matrix chain applies the item's view, mask, order and range.
     }
+    doc->SetRegion(doc->GetPaintControl());  // before the end notice
   }
-  doc->SetRegion(doc->GetPaintControl());
   return 1;
 }
 

@@ -395,6 +395,12 @@ TEST_F(ProjectFile, FailedSaveKeepsTheOldProject) {
   fs::permissions(dir_.file("data"), fs::perms::owner_all);
   fs::remove(dir_.file("data/probe"));
   EXPECT_EQ(ReadAll(project), "[MAP]\r\nPATH=old.map\r\n");
+  // A project that is saved over keeps its permission bits.
+  fs::permissions(project, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(mapSaveProjectUn(doc, W(U(project))), 1);
+  EXPECT_EQ(fs::status(project).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_NE(ReadAll(project).find("PATH=valley.map"), std::string::npos);
 }
 
 TEST_F(ProjectFile, ListCountsOutsideTheirBoundsReadNothing) {
