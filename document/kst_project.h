@@ -123,6 +123,14 @@ class KST_EXPORT TMapProject {
   int ReadLists(TKestrum* doc, const char16_t* path, const char16_t* password, int passwordLength, int mode);
 };
 
+// Whether a project names only data on the map server: the "MAP" path and
+// every "PATH" item of the raster, matrix, user-map, surface and XML lists
+// must be server names. 1, or 0 with the error (60007 no project file,
+// 60005 a COUNT of 100001 or more or below 0, 60040 a local name, copied
+// into name: at most size/2 - 1 characters when size is at least 2). name
+// and error may be null.
+int CheckProjectOnServer(const char16_t* project, char16_t* name, int size, int32_t* error);
+
 // 1 when the file exists and opens for reading with read and write sharing.
 bool ProjectFileExists(const std::u16string& name);
 

@@ -7,6 +7,7 @@
 // their settings belong to the raster, matrix and web-layer chains; while
 // those chains hold no layer of a kind (their openers answer 0), a section
 // is written with a COUNT of 0 and every listed item is skipped.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,13 +15,14 @@
 #include "document/kst_project.h"
 #include "document/kst_project_items.h"
 #include "foundation/kst_messages.h"
+#include "foundation/kst_seams.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 
 namespace kst {
 namespace {
 
-enum : int { kErrorNotFound = 60007 };
+enum : int { kErrorData = 60005, kErrorNotFound = 60007, kErrorParameters = 60040 };
 
 void PutInt(TIniProfile& ini, const char* key, long long value) {
   char text[32];
@@ -130,6 +132,44 @@ std::vector<int> HiddenColourIndexes(const char* text, int limit) {
     p = end + 1;
   }
   return indexes;
+}
+
+int CheckProjectOnServer(const char16_t* project, char16_t* name, int size, int32_t* error) {
+  auto fail = [&](int32_t code, const std::u16string* local) {
+    if (error) *error = code;
+    if (local && name && size >= 2) {
+      const size_t room = size_t(size) / 2 - 1;
+      const size_t n = local->size() < room ? local->size() : room;
+      std::copy(local->begin(), local->begin() + std::ptrdiff_t(n), name);
+      name[n] = 0;
+    }
+    return 0;
+  };
+  auto isServer = [](const std::u16string& value) {
+    const ServerNameAccess& names = ServerNames();
+    return names.isAliasName && names.isAliasName(value.c_str()) != 0;
+  };
+  if (!project || !ProjectFileExists(std::u16string(project, WideLength(project, 1023))))
+    return fail(kErrorNotFound, nullptr);
+  {
+    TIniProfile ini("MAP", project, 0);
+    char16_t value[1024];
+    ini.GetString("PATH", value, sizeof value, "*");
+    const std::u16string main = value;
+    if (!isServer(main)) return fail(kErrorParameters, &main);
+  }
+  static const char* const kSections[] = {"RSTLIST", "MTRLIST", "MTLLIST", "MTDLIST",
+                                          "MTQLIST", "SITELIST", "TINLIST", "XMLIST"};
+  for (const char* section : kSections) {
+    TIniProfile ini(section, project, 0);
+    const int count = ini.GetInt("COUNT", 0);
+    if (count >= 100001 || count < 0) return fail(kErrorData, nullptr);
+    for (int n = 1; n <= count; ++n) {
+      const std::u16string value = ItemPath(ini, "PATH", n);
+      if (value != u"*" && !isServer(value)) return fail(kErrorParameters, &value);
+    }
+  }
+  return 1;
 }
 
 // ---- rasters ----

@@ -635,6 +635,46 @@ TEST_F(ProjectFile, LegendGroupsAreCopiedFromTheSettingsFile) {
   }
 }
 
+TEST_F(ProjectFile, ServerProjectsNameOnlyServerData) {
+  const std::string project = dir_.file("data/server.mpt");
+  const std::string local = dir_.file("data/local.rsw");
+  struct Case {
+    const char* label;
+    std::string text;
+    int result;
+    int32_t error;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"only server names",
+       "[MAP]\r\nPATH=HOST#srv#ALIAS#main\r\n[RSTLIST]\r\nCOUNT=2\r\nPATH1=HOST#srv#ALIAS#r1\r\n"
+       "PATH2=ALIAS#r2\r\n[SITELIST]\r\nCOUNT=1\r\nPATH1=HOST#srv#ALIAS#s\r\n",
+       1, -1, ""},
+      {"a local raster",
+       "[MAP]\r\nPATH=HOST#srv#ALIAS#main\r\n[RSTLIST]\r\nCOUNT=2\r\nPATH1=HOST#srv#ALIAS#r1\r\nPATH2=" + local +
+           "\r\n",
+       0, 60040, local},
+      {"a local main map", "[MAP]\r\nPATH=main.map\r\n", 0, 60040, "main.map"},
+      {"a huge count", "[MAP]\r\nPATH=HOST#a#ALIAS#b\r\n[TINLIST]\r\nCOUNT=100001\r\n", 0, 60005, ""},
+  };
+  for (const Case& c : cases) {
+    WriteText(project, c.text);
+    char16_t name[512] = {};
+    int32_t error = -1;
+    EXPECT_EQ(CheckProjectOnServer(U(project).c_str(), name, sizeof name, &error), c.result) << c.label;
+    EXPECT_EQ(error, c.error) << c.label;
+    EXPECT_EQ(std::u16string(name), U(c.name)) << c.label;
+  }
+  int32_t error = 0;
+  EXPECT_EQ(CheckProjectOnServer(U(dir_.file("data/none.mpt")).c_str(), nullptr, 0, &error), 0);
+  EXPECT_EQ(error, 60007);
+  char16_t small[4] = {u'x', u'x', u'x', u'x'};
+  WriteText(project, "[MAP]\r\nPATH=main.map\r\n");
+  EXPECT_EQ(CheckProjectOnServer(U(project).c_str(), small, 4, nullptr), 0);  // 4 bytes
+  EXPECT_EQ(small[0], u'm');  // one character and the terminator
+  EXPECT_EQ(small[1], 0);
+}
+
 TEST(ProjectNames, StoredAndResolvedNames) {
   struct Case {
     std::u16string project, name, stored;
