@@ -102,6 +102,7 @@
 #include "kstmap/mapcreate.h"
 #include "kstmap/sitecreate.h"
 #include "kstmap/projects.h"
+#include "kstmap/insets.h"
 #include "kstmap/siteproperties.h"
 #include "kstmap/doccoords.h"
 /* Objects: points, measures and geometry */

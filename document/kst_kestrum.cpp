@@ -1,4 +1,5 @@
 #include "document/kst_kestrum.h"
+#include "document/kst_project.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,11 +235,22 @@ SITCHAIN* TKestrum::OpenSite(const char16_t* name, int mode, const char16_t* rsc
   return site;
 }
 
-// Projects are read and written by the project file of the document
-// subsystem; until it is built no project opens.
-int TKestrum::OpenMpt(const char16_t*, const char16_t*, int, int) { return 0; }
-int TKestrum::AppendMpt(const char16_t*, const char16_t*, int) { return 0; }
-int TKestrum::SaveMpt(const char16_t*) { return 0; }
+// Projects are read and written by a project reader built for the call.
+int TKestrum::OpenMpt(const char16_t* name, const char16_t* password, int passwordLength, int mode) {
+  if (!name) return 0;
+  TMapProject project;
+  return project.OpenProject(this, name, password, passwordLength, mode);
+}
+int TKestrum::AppendMpt(const char16_t* name, const char16_t* password, int passwordLength) {
+  if (!name) return 0;
+  TMapProject project;
+  return project.AppendProject(this, name, password, passwordLength);
+}
+int TKestrum::SaveMpt(const char16_t* name) {
+  if (!name) return 0;
+  TMapProject project;
+  return project.SaveProject(this, name);
+}
 
 int TKestrum::OpenData(const char16_t* name, int mode, int32_t* error, const char16_t* password,
                        int passwordLength) {

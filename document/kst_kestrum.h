@@ -107,8 +107,7 @@ class KST_EXPORT TKestrum : public TMapPaint {
   int OpenMtd(const char* name, int mode);
   int OpenTin(const char* name, int mode);
   RMFCHAIN* OpenRst(const char* name, int mode, int fitting, int& number);
-  // Projects open, append and save through the project reader; 0 for a
-  // null name and while it is not built.
+  // Projects open, append and save through TMapProject; 0 for a null name.
   int OpenMpt(const char16_t* name, const char16_t* password, int passwordLength, int mode);
   // Opens a user map (TMapControl::OpenSite), then recomputes the region
   // unless data are being appended, and names an empty document after it.

@@ -21,7 +21,7 @@ TMapControl::~TMapControl() {
   CloseSite(0);
   delete mutex;
   mutex = nullptr;
-  insetList.Clear();
+  insetList.DeleteAll();
 }
 
 // ---- main map, maps by number ----

@@ -14,6 +14,7 @@
 
 #include "document/kst_docmap.h"
 #include "foundation/kst_lists.h"
+#include "kstmap/insets.h"
 #include "kstmap/parms.h"
 #include "platform/kst_sync.h"
 #include "render/kst_paint_control.h"
@@ -56,11 +57,33 @@ class KST_EXPORT TSiteList : public THandleListKst {
   void Close(int number);
 };
 
-// Records of the document's insets, 2424 bytes each.
+// Records of the document's insets, 2424 bytes each: the INSETITEM, the
+// inset's own document (opened on first use) and its open error
+// (kst_inset.cpp).
 class KST_EXPORT TInsetList : public TSimpleListKst {
  public:
   enum : uint32_t { kRecordSize = 2424 };
   TInsetList() : TSimpleListKst(kRecordSize, 256) {}
+  // Closes the insets' documents.
+  ~TInsetList();
+  // Appends a copy (an equal inset: same file without regard to case and
+  // both corners agreeing in X or in Y within 1e-6, is not appended) and
+  // gives it the next ident, written into the record: the new count, the
+  // count for an equal inset, 0 on failure.
+  int Append(INSETITEM& item);
+  // Closes inset n's document and removes it; nothing out of range.
+  void Delete(int number);
+  // Deletes every inset, the last first.
+  void DeleteAll();
+  // Copies inset n: false out of range.
+  bool Get(int number, INSETITEM& item) const;
+  // Replaces inset n's record; an open document of another file is closed.
+  bool Update(int number, const INSETITEM& item);
+  // The record of inset n in place, null out of range.
+  INSETITEM* Record(int number) const;
+  // Inset n's document, opened for reading now when needed (tried once):
+  // null when it cannot be.
+  intptr_t Document(int number);
   int32_t nextIdent = 1;
 };
 

@@ -141,6 +141,7 @@ int TIniProfile::Open(const char16_t* path, int mode) {
   keyed_ = mode == 0;
   section_[0] = 0;
   index_.clear();
+  ResetLookup();
   extra_.clear();
   pool_.cutString(pool_.getBuffer());
   changed_ = 0;
@@ -169,6 +170,7 @@ int TIniProfile::Init(const char* section) {
     }
   }
   index_.clear();
+  ResetLookup();
   extra_.clear();
   pool_.cutString(pool_.getBuffer());
   std::string name = kst::CutText(section, 63);
@@ -222,13 +224,44 @@ const char* TIniProfile::PoolText(int32_t offset) const {
   return pool_.getBuffer() + offset;
 }
 
+namespace {
+// ASCII keys fold to upper case for the lookup table; other keys are
+// compared with the code page's folding.
+bool FoldAscii(const char* text, std::string& out) {
+  out.clear();
+  for (const char* p = text; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0x80) return false;
+    out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+  return true;
+}
+}  // namespace
+
 int TIniProfile::FindKey(const char* key) const {
   if (!keyed_) return -1;
-  for (size_t i = 0; i < index_.size(); ++i) {
-    const char* text = PoolText(index_[i].key);
-    if (text && kst::EqualNoCase(text, key)) return static_cast<int>(i);
+  std::string folded;
+  if (!FoldAscii(key, folded)) {
+    for (size_t i = 0; i < index_.size(); ++i) {
+      const char* text = PoolText(index_[i].key);
+      if (text && kst::EqualNoCase(text, key)) return static_cast<int>(i);
+    }
+    return -1;
   }
-  return -1;
+  // The table follows the index, whose keys never change once added.
+  if (lookupSize_ > index_.size()) ResetLookup();
+  std::string entry;
+  for (; lookupSize_ < index_.size(); ++lookupSize_) {
+    const char* text = PoolText(index_[lookupSize_].key);
+    if (text && FoldAscii(text, entry)) lookup_.emplace(entry, static_cast<int>(lookupSize_));
+  }
+  const auto found = lookup_.find(folded);
+  return found == lookup_.end() ? -1 : found->second;
+}
+
+void TIniProfile::ResetLookup() const {
+  lookup_.clear();
+  lookupSize_ = 0;
 }
 
 int TIniProfile::Update(int reopen) {
@@ -304,6 +337,7 @@ void TIniProfile::Close() {
   if (changed_ && file_) Update(0);
   CloseStream();
   index_.clear();
+  ResetLookup();
   extra_.clear();
 }
 

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/kst_pools.h"
@@ -108,6 +109,7 @@ class KST_EXPORT TIniProfile {
   };
   const char* PoolText(int32_t offset) const;
   int FindKey(const char* key) const;
+  void ResetLookup() const;
   int32_t AddText(const char* text, size_t length);
   bool OpenStream(bool writable);
   void CloseStream();
@@ -119,6 +121,9 @@ class KST_EXPORT TIniProfile {
   char section_[64] = {};
   bool keyed_ = true;
   std::vector<Entry> index_;
+  // Folded ASCII key -> its first entry, for the entries up to lookupSize_.
+  mutable std::unordered_map<std::string, int> lookup_;
+  mutable size_t lookupSize_ = 0;
   std::vector<std::string> extra_;  // entry lines beyond the index, kept verbatim
   kst::FileHandle file_;
   TLongStringKst pool_;

@@ -5,8 +5,8 @@
    Failures are reported in the access error (mapGetAccessError): 60040 a
    null or unlisted document or a missing name, 60001 no memory, 60006 a
    project that cannot be read. 8-bit names are in the ANSI code page and
-   must fit 1023 UTF-16 characters. Until the project reader is built no
-   project opens, appends or saves (0); until the raster and matrix
+   must fit 1023 UTF-16 characters. A project without a main map still
+   opens its other layers (60005 is reported). Until the raster and matrix
    subsystems are built no raster or matrix opens. */
 #ifndef KSTMAP_PROJECTS_H
 #define KSTMAP_PROJECTS_H

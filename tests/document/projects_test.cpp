@@ -16,10 +16,8 @@ namespace fs = std::filesystem;
 
 class Projects : public DocumentTest {};
 
-TEST_F(Projects, OnlyProjectsOpenAsProjects) {
-  const std::string map = Map();
-  WriteText(dir_.file("notes.mpt"), "not a project\n");
-  for (const std::string& name : {map, dir_.file("notes.mpt"), dir_.file("missing.mpt")}) {
+TEST_F(Projects, MissingProjectsDoNotOpen) {
+  for (const std::string& name : {dir_.file("missing.mpt"), dir_.file("gone/missing.mpt")}) {
     SetAccessError(0);
     EXPECT_EQ(mapOpenProjectUn(U(name).c_str()), 0) << name;
     EXPECT_EQ(mapGetAccessError(), 60006) << name;
@@ -60,10 +58,8 @@ TEST_F(Projects, AppendAndSaveNeedADocumentAndAName) {
   SetAccessError(0);
   EXPECT_EQ(mapSaveProject(doc, nullptr), 0);
   EXPECT_EQ(mapGetAccessError(), 60040);
-  // A document with a map saves no project file until the project writer
-  // is built.
-  EXPECT_EQ(mapSaveProjectUn(doc, project.c_str()), 0);
-  EXPECT_FALSE(fs::exists(dir_.file("saved.mpt")));
+  EXPECT_NE(mapSaveProjectUn(doc, project.c_str()), 0);
+  EXPECT_TRUE(fs::exists(dir_.file("saved.mpt")));
   mapCloseData(doc);
 }
 

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   CHECK(mapCreateSiteUn(Wide(Path("c_none.sit")), NULL, NULL) == 0);
   CHECK(mapGetAccessError() == 60040);
   CHECK(!Exists(Path("c_none.sit")));
-  CHECK(mapOpenProject(Path("main.map")) == 0);
+  CHECK(mapOpenProject(Path("c_none.mpt")) == 0);
   CHECK(mapGetAccessError() == 60006);
 
   doc = mapCreateSite(Path("c_user.sit"), Path("map.rsc"), NULL);

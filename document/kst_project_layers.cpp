@@ -1,0 +1,369 @@
+// Project sections of the document's rasters ("RSTLIST"), height matrices
+// ("MTRLIST" with the shared matrix settings), quality matrices
+// ("MTQLIST"), surfaces ("TINLIST"), layer and point matrices ("MTLLIST",
+// "MTDLIST") and web layers ("WMSLIST").
+//
+// Each item opens through the document's opener. The layer records and
+// their settings belong to the raster, matrix and web-layer chains; while
+// those chains hold no layer of a kind (their openers answer 0), a section
+// is written with a COUNT of 0 and every listed item is skipped.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "document/kst_project.h"
+#include "document/kst_project_items.h"
+#include "foundation/kst_messages.h"
+#include "foundation/kst_seams.h"
+#include "platform/kst_file.h"
+#include "platform/kst_text.h"
+
+namespace kst {
+namespace {
+
+enum : int { kErrorData = 60005, kErrorNotFound = 60007, kErrorParameters = 60040 };
+
+void PutInt(TIniProfile& ini, const char* key, long long value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld", value);
+  ini.WriteString(key, text);
+}
+
+std::u16string ItemPath(const TIniProfile& ini, const char* word, int n) {
+  char key[32];
+  std::snprintf(key, sizeof key, "%s%i", word, n);
+  char16_t value[1024];
+  ini.GetString(key, value, sizeof value, "*");
+  return value;
+}
+
+// The surface, layer-matrix and point-matrix readers (kind 0, 1, 2).
+int OpenMatrixLayers(TMapProject& project, TKestrum* doc, const char16_t* path, int mode, int kind) {
+  static const char* const kSections[] = {"TINLIST", "MTLLIST", "MTDLIST"};
+  if (!doc) return 0;
+  int count = 0;
+  {
+    TIniProfile ini(kSections[kind], path, 0);
+    count = ini.GetInt("COUNT", 0);
+    if (count < 1 || count > 10000) return 0;
+    for (int n = 1; n <= count; ++n) {
+      const std::u16string value = ItemPath(ini, "PATH", n);
+      if (value == u"*") continue;
+      if (kind != 0) doc->SetAppendDataMode(1);
+      std::u16string name;
+      const int found = ResolveProjectItem(project, path, value, false, name);
+      if (found < 0) {
+        ReportError(0, kErrorNotFound, value.c_str(), nullptr);
+        if (kind != 0) doc->SetAppendDataMode(0);
+        return 0;
+      }
+      if (found == 0) {
+        if (kind != 0) doc->SetAppendDataMode(0);
+        continue;
+      }
+      const int number = kind == 0   ? doc->OpenTin(name.c_str(), mode)
+                         : kind == 1 ? doc->OpenMtl(name.c_str(), mode)
+                                     : doc->OpenMtd(name.c_str(), mode);
+      if (kind != 0) doc->SetAppendDataMode(0);
+      if (number == 0) continue;
+      // The opened layer's view, mask, order and scale range go through the
+      // surface and layer-matrix chains' setters.
+    }
+  }
+  if (doc->GetMtrCount() == 0) project.InitMtrPalette(doc, path);
+  return 1;
+}
+
+int SaveCountOnly(TKestrum* doc, const char16_t* path, const char* section, int count) {
+  if (!doc) return 0;
+  TIniProfile ini(section, path, 1);
+  PutInt(ini, "COUNT", count);
+  return 1;
+}
+
+}  // namespace
+
+int ResolveProjectItem(const TMapProject& project, const char16_t* path, const std::u16string& value, bool wcs,
+                       std::u16string& out) {
+  if (TMapProject::IsSpecialName(value.c_str()) ||
+      (wcs && StartsWithNoCase(std::u16string_view(value), u"WCS#"))) {
+    out = value;
+    return 1;
+  }
+  std::u16string name = value;
+  if (project.serverFlag && FolderOf(name).empty() && name.find(u':') == std::u16string::npos) {
+    if (!project.serverFolder[0]) return -1;
+    name = std::u16string(project.serverFolder, WideLength(project.serverFolder, 259)) + name;
+    if (name.size() > 1023) name.resize(1023);
+    if (TMapProject::IsSpecialName(name.c_str())) {
+      out = name;
+      return 1;
+    }
+  }
+  std::u16string full;
+  if (TMapProject::ResolveName(path, name.c_str(), full)) {
+    if (!ProjectFileExists(full)) return 0;
+    out = full;
+    return 1;
+  }
+  if (!ProjectFileExists(name)) return 0;
+  out = name;
+  return 1;
+}
+
+std::vector<int> HiddenColourIndexes(const char* text, int limit) {
+  std::vector<int> indexes;
+  if (!text || limit <= 0) return indexes;
+  const char* p = text;
+  while (*p && static_cast<int>(indexes.size()) < limit) {
+    if (*p == ';') break;
+    if (*p == ',') {
+      ++p;
+      continue;
+    }
+    const char* end = p;
+    while (*end && *end != ',' && *end != ';') ++end;
+    if (!*end || end - p >= 14) break;
+    const long index = std::strtol(std::string(p, end).c_str(), nullptr, 10);
+    // Only the 256 view flags of a palette exist: other indexes, negative
+    // ones too, name no entry.
+    if (index >= 0 && index <= 255) indexes.push_back(static_cast<int>(index));
+    p = end + 1;
+  }
+  return indexes;
+}
+
+int CheckProjectOnServer(const char16_t* project, char16_t* name, int size, int32_t* error) {
+  auto fail = [&](int32_t code, const std::u16string* local) {
+    if (error) *error = code;
+    if (local && name && size >= 2) {
+      const size_t room = size_t(size) / 2 - 1;
+      const size_t n = local->size() < room ? local->size() : room;
+      std::copy(local->begin(), local->begin() + std::ptrdiff_t(n), name);
+      name[n] = 0;
+    }
+    return 0;
+  };
+  auto isServer = [](const std::u16string& value) {
+    const ServerNameAccess& names = ServerNames();
+    return names.isAliasName && names.isAliasName(value.c_str()) != 0;
+  };
+  if (!project || !ProjectFileExists(std::u16string(project, WideLength(project, 1023))))
+    return fail(kErrorNotFound, nullptr);
+  {
+    TIniProfile ini("MAP", project, 0);
+    char16_t value[1024];
+    ini.GetString("PATH", value, sizeof value, "*");
+    const std::u16string main = value;
+    if (!isServer(main)) return fail(kErrorParameters, &main);
+  }
+  static const char* const kSections[] = {"RSTLIST", "MTRLIST", "MTLLIST", "MTDLIST",
+                                          "MTQLIST", "SITELIST", "TINLIST", "XMLIST"};
+  for (const char* section : kSections) {
+    TIniProfile ini(section, project, 0);
+    const int count = ini.GetInt("COUNT", 0);
+    if (count >= 100001 || count < 0) return fail(kErrorData, nullptr);
+    for (int n = 1; n <= count; ++n) {
+      const std::u16string value = ItemPath(ini, "PATH", n);
+      if (value != u"*" && !isServer(value)) return fail(kErrorParameters, &value);
+    }
+  }
+  return 1;
+}
+
+// ---- rasters ----
+
+int TMapProject::OpenRstList(TKestrum* doc, const char16_t* project, int mode) {
+  if (!doc) return 0;
+  TIniProfile ini("RSTLIST", project, 0);
+  const int count = ini.GetInt("COUNT", 0);
+  if (count < 1 || count > 100000) return 0;
+  ProjectProgress progress(count, 5, kMessageProgress);
+  bool reported = false;
+  for (int n = 1; n <= count; ++n) {
+    const std::u16string value = ItemPath(ini, "PATH", n);
+    if (value == u"*") continue;
+    std::u16string name;
+    const int found = ResolveProjectItem(*this, project, value, false, name);
+    if (found < 0 && !reported) {
+      ReportError(0, kErrorNotFound, value.c_str(), nullptr);
+      reported = true;
+    }
+    if (found <= 0) continue;
+    if (!progress.Item(kMessageProgress, int(int64_t(n) * 100 / count), name.c_str(), unsigned(n), unsigned(count)))
+      break;
+    int number = 0;
+    if (!doc->OpenRst(name.c_str(), mode, 0, number)) continue;
+    // The raster chain applies the item's colours, order, scale range,
+    // corrections, view, transparency, mask, palette and TIFF bands.
+  }
+  return 1;
+}
+
+int TMapProject::SaveRstList(TKestrum* doc, const char16_t* project) {
+  return SaveCountOnly(doc, project, "RSTLIST", doc ? doc->GetRstCount() : 0);
+}
+
+// ---- height matrices and the shared matrix settings ----
+
+int TMapProject::InitMtrPalette(TKestrum* doc, const char16_t* project) {
+  if (!doc) return 0;
+  TIniProfile ini("MTRLIST", project, 0);
+  doc->GetPaintControl().SetMtrShadow(ini.GetInt("SHADOW", 0));
+  doc->GetPaintControl().SetMtrShadowIntensity(ini.GetInt("SHADOWINTENSITY", 50));
+  doc->SetMtrChainUserDiapason(ini.GetInt("USERDIAPASON", 0));
+  doc->SetMtrChainViewOutUserDiapason(ini.GetInt("VIEWOUTUSERDIAPASON", 0));
+  return 1;
+}
+
+int TMapProject::SaveMtrPalette(TKestrum* doc, const char16_t* project) {
+  if (!doc) return 0;
+  TIniProfile ini("MTRLIST", project, 1);
+  PutInt(ini, "SHADOW", doc->GetPaintControl().GetMtrShadow());
+  PutInt(ini, "SHADOWINTENSITY", doc->GetPaintControl().GetMtrShadowIntensity());
+  PutInt(ini, "USERDIAPASON", doc->GetMtrChainUserDiapason());
+  PutInt(ini, "VIEWOUTUSERDIAPASON", doc->GetMtrChainViewOutUserDiapason());
+  return 1;
+}
+
+int TMapProject::OpenMtrList(TKestrum* doc, const char16_t* project, int mode) {
+  if (!doc) return 0;
+  {
+    TIniProfile ini("MTRLIST", project, 0);
+    const int count = ini.GetInt("COUNT", 0);
+    if (count < 1 || count > 100000) return 0;
+    ini.Close();
+    InitMtrPalette(doc, project);
+    TIniProfile items("MTRLIST", project, 0);
+    ProjectProgress progress(count, 7, kMessageProgress);
+    bool reported = false;
+    for (int n = 1; n <= count; ++n) {
+      const std::u16string value = ItemPath(items, "PATH", n);
+      if (value == u"*") continue;
+      std::u16string name;
+      const int found = ResolveProjectItem(*this, project, value, true, name);
+      if (found < 0 && !reported) {
+        ReportError(0, kErrorNotFound, value.c_str(), nullptr);
+        reported = true;
+      }
+      if (found <= 0) continue;
+      if (!progress.Item(kMessageProgress, int(int64_t(n - 1) * 100 / count), name.c_str(), unsigned(n),
+                         unsigned(count)))
+        break;
+      doc->SetAppendDataMode(1);
+      const int number = doc->OpenMtr(name.c_str(), mode, 0);
+      doc->SetAppendDataMode(0);
+      if (number == 0) continue;
+      // The matrix chain applies the item's view, mask, order and range.
+    }
+    doc->SetRegion(doc->GetPaintControl());  // before the end notice
+  }
+  return 1;
+}
+
+int TMapProject::SaveMtrList(TKestrum* doc, const char16_t* project) {
+  if (!doc) return 0;
+  TIniProfile ini("MTRLIST", project, 1);
+  PutInt(ini, "COUNT", doc->GetMtrCount());
+  if (doc->GetMtrCount() + doc->GetMtlCount() + doc->GetMtdCount() + doc->GetTinCount() > 0) {
+    PutInt(ini, "BRIGHT", 0);
+    PutInt(ini, "CONTRAST", 0);
+    PutInt(ini, "STYLE", 1);
+    PutInt(ini, "SHADOW", doc->GetPaintControl().GetMtrShadow());
+    PutInt(ini, "SHADOWINTENSITY", doc->GetPaintControl().GetMtrShadowIntensity());
+    PutInt(ini, "USERDIAPASON", doc->GetMtrChainUserDiapason());
+    PutInt(ini, "VIEWOUTUSERDIAPASON", doc->GetMtrChainViewOutUserDiapason());
+    PutInt(ini, "STYLE", 1);
+  }
+  return 1;
+}
+
+// ---- quality matrices ----
+
+int TMapProject::OpenMtqList(TKestrum* doc, const char16_t* project, int mode) {
+  if (!doc) return 0;
+  TIniProfile ini("MTQLIST", project, 0);
+  const int count = ini.GetInt("COUNT", 0);
+  if (count < 1 || count > 100000) return 0;
+  for (int n = 1; n <= count; ++n) {
+    const std::u16string value = ItemPath(ini, "PATH", n);
+    if (value == u"*") continue;
+    doc->SetAppendDataMode(1);
+    std::u16string name;
+    const int found = ResolveProjectItem(*this, project, value, false, name);
+    if (found < 0) {
+      ReportError(0, kErrorNotFound, value.c_str(), nullptr);
+      return 0;
+    }
+    if (found == 0) continue;
+    if (doc->OpenMtq(name.c_str(), mode) == 0) continue;
+    doc->SetAppendDataMode(0);
+    // The quality-matrix chain applies the item's palette and settings.
+  }
+  return 1;
+}
+
+int TMapProject::SaveMtqList(TKestrum* doc, const char16_t* project) {
+  return SaveCountOnly(doc, project, "MTQLIST", doc ? doc->GetMtqCount() : 0);
+}
+
+// ---- surfaces, layer and point matrices ----
+
+int TMapProject::OpenTinList(TKestrum* doc, const char16_t* project, int mode) {
+  return OpenMatrixLayers(*this, doc, project, mode, 0);
+}
+int TMapProject::OpenMtlList(TKestrum* doc, const char16_t* project, int mode) {
+  return OpenMatrixLayers(*this, doc, project, mode, 1);
+}
+int TMapProject::OpenMtdList(TKestrum* doc, const char16_t* project, int mode) {
+  return OpenMatrixLayers(*this, doc, project, mode, 2);
+}
+int TMapProject::SaveTinList(TKestrum* doc, const char16_t* project) {
+  return SaveCountOnly(doc, project, "TINLIST", doc ? doc->GetTinCount() : 0);
+}
+int TMapProject::SaveMtlList(TKestrum* doc, const char16_t* project) {
+  return SaveCountOnly(doc, project, "MTLLIST", doc ? doc->GetMtlCount() : 0);
+}
+int TMapProject::SaveMtdList(TKestrum* doc, const char16_t* project) {
+  return SaveCountOnly(doc, project, "MTDLIST", doc ? doc->GetMtdCount() : 0);
+}
+
+// ---- web layers ----
+
+int TMapProject::OpenWMSList(TKestrum* doc, const char16_t* project) {
+  if (!doc) return 0;
+  TIniProfile ini("WMSLIST", project, 0);
+  const int count = ini.GetInt("COUNT", 0);
+  if (count < 1 || count > 100000) return 0;
+  {
+    ProjectProgress progress(count, 9, kMessageProgress);
+    for (int n = 1; n <= count; ++n) {
+      char key[32];
+      std::snprintf(key, sizeof key, "PATH%i", n);
+      char value[4096];
+      ini.GetString(key, value, sizeof value, "*");
+      if (value[0] == '*') continue;
+      doc->SetAppendDataMode(1);
+      std::u16string name = AnsiToUtf16(value);
+      if (name.size() > 1023) name.resize(1023);
+      if (!progress.Item(kMessageNotice, int(int64_t(n) * 100 / count), name.c_str(), unsigned(n), unsigned(count)))
+        break;
+      const bool service = StartsWithNoCase(std::u16string_view(name), u"WMS#") ||
+                           StartsWithNoCase(std::u16string_view(name), u"WMTS#");
+      const int number = service ? doc->OpenWMS(name.c_str()) : doc->OpenBir(name.c_str());
+      if (number == 0) continue;
+      doc->SetAppendDataMode(0);
+      // The web-layer chain applies the item's order, view, range,
+      // corrections and transparent colour.
+    }
+    doc->SetRegion(doc->GetPaintControl());
+  }
+  return 1;
+}
+
+int TMapProject::SaveWMSList(TKestrum* doc, const char16_t* project) {
+  return SaveCountOnly(doc, project, "WMSLIST", doc ? doc->GetWMSCount() : 0);
+}
+
+}  // namespace kst
