@@ -31,11 +31,7 @@ int TZone::SetEdges() {
   const int last = n - 1;
   ZONEEDGE e, f;
   SetOffsetEdge(nodes_[0], nodes_[1], e, 0);
-  for (int i = 1; i <= n - 2; ++i) {
-    SetOffsetEdge(nodes_[size_t(i)], nodes_[size_t(i) + 1], f, i);
-    ConnectEdges(e, &f, i);
-    e = f;
-  }
+  JoinEdgesForward(e);
   int b = 0;
   if (closed_) {
     ConnectEdges(e, &edges_[0], 0);
@@ -46,11 +42,7 @@ int TZone::SetEdges() {
     ConnectLastEdges(e, f, last);
     e = f;
   }
-  for (int k = n - 2; k >= 1; --k) {
-    SetOffsetEdge(nodes_[size_t(k)], nodes_[size_t(k) - 1], f, k - 1);
-    ConnectEdges(e, &f, k);
-    e = f;
-  }
+  JoinEdgesBackward(e);
   if (closed_) {
     // The second ring closes on its own first edge.
     if (b >= EdgeCount()) {

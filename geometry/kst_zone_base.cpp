@@ -326,6 +326,26 @@ int TBaseZone::ConnectOutEdges(ZONEEDGE& e, const ZONEEDGE& f, int i) {
   return 1;
 }
 
+void TBaseZone::JoinEdgesForward(ZONEEDGE& e) {
+  const int n = NodeCount();
+  ZONEEDGE f;
+  for (int i = 1; i <= n - 2; ++i) {
+    SetOffsetEdge(nodes_[size_t(i)], nodes_[size_t(i) + 1], f, i);
+    ConnectEdges(e, &f, i);
+    e = f;
+  }
+}
+
+void TBaseZone::JoinEdgesBackward(ZONEEDGE& e) {
+  const int n = NodeCount();
+  ZONEEDGE f;
+  for (int k = n - 2; k >= 1; --k) {
+    SetOffsetEdge(nodes_[size_t(k)], nodes_[size_t(k) - 1], f, k - 1);
+    ConnectEdges(e, &f, k);
+    e = f;
+  }
+}
+
 int TBaseZone::ConnectEdges(ZONEEDGE& e, ZONEEDGE* f, int i) {
   const double theta = GetAngleBetweenVectors(e.X2 - e.X1, e.Y2 - e.Y1, f->X2 - f->X1, f->Y2 - f->Y1);
   if (std::fabs(theta) < 1e-6) {

@@ -94,6 +94,12 @@ class TBaseZone {
   // Joins E (ending at node i, appended here) and F (adjusted, appended by
   // the next call); F may be a stored edge.
   int ConnectEdges(ZONEEDGE& e, ZONEEDGE* f, int node);
+  // Joins the offset edges of the following nodes to E: forward, E is the
+  // edge of nodes 0-1 and the walk runs to node n-1; backward, E is the edge
+  // of nodes n-1 - n-2 and the walk runs to node 0. E ends as the last
+  // edge, not yet appended.
+  void JoinEdgesForward(ZONEEDGE& e);
+  void JoinEdgesBackward(ZONEEDGE& e);
   int ConnectOutEdges(ZONEEDGE& e, const ZONEEDGE& f, int node);
   // 0..31 (see the cut); the points this type adds to E's crossings go to
   // points (at most 2) with their number in count.

@@ -43,24 +43,16 @@ int THalfZone::SetEdges() {
   // meets them exactly even where the repeat rule dropped a point.
   const DOUBLEPOINT first = side_ == 1 ? saved_.front() : saved_.back();
   const DOUBLEPOINT end = side_ == 1 ? saved_.back() : saved_.front();
-  ZONEEDGE e, f;
+  ZONEEDGE e;
   SetOffsetEdge(nodes_[0], nodes_[1], e, 0);
   AddNewEdge(first.X, first.Y, e.X1, e.Y1, 0);
-  for (int i = 1; i <= n - 2; ++i) {
-    SetOffsetEdge(nodes_[size_t(i)], nodes_[size_t(i) + 1], f, i);
-    ConnectEdges(e, &f, i);
-    e = f;
-  }
+  JoinEdgesForward(e);
   AddEdge(e);
   AddNewEdge(e.X2, e.Y2, end.X, end.Y, n - 2);
   firstSideEdges_ = EdgeCount();
   // The second side only cuts the first one's edges.
   SetOffsetEdge(nodes_[size_t(last)], nodes_[size_t(last) - 1], e, n - 2);
-  for (int k = n - 2; k >= 1; --k) {
-    SetOffsetEdge(nodes_[size_t(k)], nodes_[size_t(k) - 1], f, k - 1);
-    ConnectEdges(e, &f, k);
-    e = f;
-  }
+  JoinEdgesBackward(e);
   return 1;
 }
 
@@ -109,24 +101,16 @@ int THalfZone::SetRingEdges() {
   const int n = NodeCount();
   if (n < 4) return 0;
   const int last = n - 1;
-  ZONEEDGE e, f;
+  ZONEEDGE e;
   // The ring on the chosen side, closed at node 0.
   SetOffsetEdge(nodes_[0], nodes_[1], e, 0);
-  for (int i = 1; i <= n - 2; ++i) {
-    SetOffsetEdge(nodes_[size_t(i)], nodes_[size_t(i) + 1], f, i);
-    ConnectEdges(e, &f, i);
-    e = f;
-  }
+  JoinEdgesForward(e);
   ConnectEdges(e, &edges_[0], 0);
   firstSideEdges_ = EdgeCount();
   // The ring on the other side only cuts the first one's edges.
   const int b = EdgeCount();
   SetOffsetEdge(nodes_[size_t(last)], nodes_[size_t(last) - 1], e, n - 2);
-  for (int k = n - 2; k >= 1; --k) {
-    SetOffsetEdge(nodes_[size_t(k)], nodes_[size_t(k) - 1], f, k - 1);
-    ConnectEdges(e, &f, k);
-    e = f;
-  }
+  JoinEdgesBackward(e);
   if (b < EdgeCount()) return ConnectEdges(e, &edges_[size_t(b)], last);
   return AddEdge(e);
 }
