@@ -315,6 +315,10 @@ typedef struct IMGDECORHEAD {
   uint8_t Reserve2[3];
 } IMGDECORHEAD;
 
+/* The decorated sign record that the decorated sign editor edits: the head
+   above and eight parts. */
+typedef IMGDECORHEAD IMGDECORATE;
+
 /* 146: the older decorated line; the elements follow. */
 typedef struct IMGDECORATELINE {
   uint32_t Length;
