@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "kstmap/signrecords.h"
 #include "platform/kst_gdi.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_sign_tables.h"
@@ -126,7 +127,8 @@ void OursDeviceHatch45(benchmark::State& state) {
   COLORREF white = 0xFFFFFF;
   m.SetPaletteMap(1, &white, 100);
   HatchRecord rec;
-  rec.head.Step = 400;  // 4.7 device pixels apart on the diagonal
+  rec.head.Step = 400;  // 7 device pixels apart on the diagonal
+  rec.line.Thick = 80;  // one device pixel, as cairo's stroke
   for (auto _ : state)
     EachShape([&](POLYDATAEX& d) {
       kst::CallSign(kst::FillFunc, 153, &m, &d, reinterpret_cast<const char*>(&rec), sizeof(rec), 1.0f);

@@ -271,6 +271,26 @@ struct Shade {
     return true;
   }
 
+  // Solid pieces waiting to be drawn (two points each).
+  static constexpr size_t kBatchPoints = 8192;
+  std::vector<DRAWPOINT>* batch = nullptr;
+  void Flush() const {
+    if (!batch || batch->empty()) return;
+    thread_local std::vector<int32_t> counts;
+    counts.assign(batch->size() / 2, 2);
+    POLYDATAEX parts{};
+    parts.Points = batch->data();
+    parts.PolyCounts = counts.data();
+    parts.Count = static_cast<int32_t>(counts.size());
+    FRAME f{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const DRAWPOINT& p : *batch) f = FRAME{std::min(f.X1, p.X), std::min(f.Y1, p.Y), std::max(f.X2, p.X), std::max(f.Y2, p.Y)};
+    parts.Border = f;
+    parts.ShowScale = 1;
+    IMGLINE l{colour, 1};
+    DeviceLine(metric, &parts, &l, 1, 100);
+    batch->clear();
+  }
+
   // The page, for cutting pieces that reach far beyond it.
   i64 pageW = INT32_MAX, pageH = INT32_MAX;
 
@@ -317,6 +337,13 @@ struct Shade {
     const uint32_t function = record->LineFunction;
     if (function == 128) {
       if (!mix) {
+        if (a.X != b.X || a.Y != b.Y) {
+          // Plain one-pixel pieces are drawn together, one part each.
+          batch->push_back(a);
+          batch->push_back(b);
+          if (batch->size() >= kBatchPoints) Flush();
+          return;
+        }
         IMGLINE l{colour, 1};
         DeviceLine(metric, &piece, &l, 1, 100);
       } else {
@@ -362,10 +389,11 @@ void ShadeAxis(Shade& s, const POLYDATAEX* data, int axis, int32_t d, i64 first,
   thread_local std::vector<ScanPiece> pieces;
   const i64 begin = FirstFrom(first, d, low - s.width + 1);
   for (i64 base = begin; base <= last; base += d) {
-    for (int32_t k = 0; k < s.width; ++k) {
+    // The stripe's one-pixel lines base .. base + c - 1 that can show.
+    const i64 kFrom = std::max<i64>(0, low - base), kTo = std::min<i64>(s.width, high - base + 1);
+    if (base > high) return;  // the rest lies beyond the picture
+    for (i64 k = kFrom; k < kTo; ++k) {
       const i64 level = base + k;
-      if (level < low) continue;
-      if (level > high) return;  // the rest lies beyond the picture
       if (!ScanLinePieces(data, axis, slope, Hold(level), true, pieces)) continue;
       for (const ScanPiece& p : pieces) {
         if (axis == 0) s.Piece(DRAWPOINT{Hold(level), p.From}, DRAWPOINT{Hold(level), p.To});
@@ -387,7 +415,7 @@ void VerticalShade(Shade& s, const POLYDATAEX* data, int32_t shift) {
   i64 w, h;
   PageSize(s.metric, &w, &h);
   s.swap = s.record->Angle == 90;
-  ShadeAxis(s, data, 0, Hold(d), first, data->Border.X2, 0, w - 1, 0);
+  ShadeAxis(s, data, 0, Hold(d), first, data->Border.X2, 0, std::min<i64>(w - 1, data->Border.X2), 0);
 }
 
 void HorizontalShade(Shade& s, const POLYDATAEX* data, int32_t shift) {
@@ -398,7 +426,7 @@ void HorizontalShade(Shade& s, const POLYDATAEX* data, int32_t shift) {
   const i64 first = y1 - Rem(y1 - r, d) + shift - s.width / 2;
   i64 w, h;
   PageSize(s.metric, &w, &h);
-  ShadeAxis(s, data, 1, Hold(d), first, data->Border.Y2, 0, h - 1, 0);
+  ShadeAxis(s, data, 1, Hold(d), first, data->Border.Y2, 0, std::min<i64>(h - 1, data->Border.Y2), 0);
 }
 
 void InclineShade(Shade& s, const POLYDATAEX* data, int32_t shift, int slope) {
@@ -424,7 +452,8 @@ void InclineShade(Shade& s, const POLYDATAEX* data, int32_t shift, int slope) {
   start += shift - s.width / 2;
   // Levels below the frame's own meet nothing: start on the grid near it.
   if (start < lowest - s.width) start = FirstFrom(start, d, lowest - s.width);
-  ShadeAxis(s, data, 2, Hold(d), start, last, low, INT64_MAX, slope);
+  // No line beyond `last` meets both the frame and the picture.
+  ShadeAxis(s, data, 2, Hold(d), start, last, low, last, slope);
 }
 
 void TurnShade(Shade& s, const POLYDATAEX* data) {
@@ -499,6 +528,7 @@ void TurnShade(Shade& s, const POLYDATAEX* data) {
     const DRAWPOINT e{HoldD(cx + u * t - p * w), HoldD(cy + u * w + p * t)};
     s.Piece(a, e);
   }
+  s.Flush();  // while the clip holds
   if (holder) {
     holder->graphics->SetClip(nullptr);
     s.metric->GdiGraphics();
@@ -518,6 +548,9 @@ int pmetShadeSquareShiftMixing(TPaintMetric* metric, const POLYDATAEX* data, con
           mix};
   if (!s.Prepare()) return 0;
   PageSize(metric, &s.pageW, &s.pageH);
+  thread_local std::vector<DRAWPOINT> batch;
+  batch.clear();
+  s.batch = &batch;
   const int angle = hatch->Angle;
   const double shift = static_cast<double>(hatch->Shift) * scale;
   switch (angle) {
@@ -531,6 +564,7 @@ int pmetShadeSquareShiftMixing(TPaintMetric* metric, const POLYDATAEX* data, con
     case 315: InclineShade(s, data, s.Device(shift * 1.41), 1); break;
     default: TurnShade(s, data); break;
   }
+  s.Flush();
   return 1;
 }
 

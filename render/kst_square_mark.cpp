@@ -186,7 +186,6 @@ class XFillSquare {
   IMGSQUAREMARK square_;
   POLYDATAEX moved_{};
   std::vector<DRAWPOINT>* points_ = nullptr;
-  std::vector<int32_t>* counts_ = nullptr;
   i64 colStep_ = 2, rowStep_ = 2, moveX_ = 0, moveY_ = 0;
   i64 firstCol_ = 0, firstRow_ = 0, cols_ = 0, rows_ = 0;
   int parity_ = 0;
@@ -346,7 +345,7 @@ void XFillSquare::Run(const POLYDATAEX* data, uint8_t* patternOut) {
     for (int32_t i = 0; i < n; ++i) points.push_back(DRAWPOINT{Hold(p[i].X + moveX_), Hold(p[i].Y + moveY_)});
   });
   if (counts.empty()) return;
-  points_ = &points, counts_ = &counts;
+  points_ = &points;
   moved_ = *data;
   moved_.Flags &= static_cast<uint8_t>(~POLYDATA_MULTIPOLYGON);
   moved_.Points = points.data();
