@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/kst_gdi.h"
+#include "render/kst_compound.h"
 #include "render/kst_device_draw.h"
 #include "render/kst_glass.h"
 #include "render/kst_gradient.h"
@@ -326,6 +327,29 @@ TEST(DeviceHatch, DottedStripesAndShortRecords) {
   std::memcpy(bytes, stored.data(), 24);
   EXPECT_EQ(pmetShadeSquare(&page.m, &poly.data, reinterpret_cast<const IMGHATCHSQUARE*>(bytes), 1.0f), 0);
   delete[] bytes;
+}
+
+TEST(DeviceHatch, MixedCompoundElementsDrawThroughTheGlassEntries) {
+  Poly poly({{{0, 0}, {100, 0}, {100, 100}, {0, 100}}});
+  VECTORMIX mix{0x00FF00, 0, 0, 100, -1, 100};
+  struct {
+    IMGHATCHSQUARESHIFT head;
+    IMGLINE line;
+  } shifted{{28, 90, 1000, 128, 0}, {0xFF, 100}};
+  struct {
+    IMGHATCHSQUARE head;
+    IMGLINE line;
+  } plain{{24, 0, 1000, 128}, {0xFF, 100}};
+  for (int number : {153, 166}) {
+    Page page(110, 110, 254);
+    const char* rec = number == 153 ? reinterpret_cast<const char*>(&plain) : reinterpret_cast<const char*>(&shifted);
+    const size_t size = number == 153 ? sizeof(plain) : sizeof(shifted);
+    ASSERT_EQ(pmetDrawElementMixed(number, &page.m, &poly.data, rec, size, 1.0f, &mix), 1);
+    int green = 0;
+    for (int y = 0; y < 110; ++y)
+      for (int x = 0; x < 110; ++x) green += GetPixel(page.dc, x, y) == 0x00FF00;
+    EXPECT_GT(green, 100) << number;
+  }
 }
 
 TEST(DeviceHatch, BadValuesEndAndStayOnThePage) {

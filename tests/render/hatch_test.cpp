@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/kst_area_fill.h"
+#include "render/kst_compound.h"
 #include "render/kst_hatch.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_sign_tables.h"
@@ -307,6 +308,50 @@ TEST(DeviceHatchPattern, PairsWhosePeriodDividesThirtyTwo) {
   BuildHatchMark32x32(2, 2, 2, pattern);
   EXPECT_EQ(pattern[0], 0xCC);
   EXPECT_EQ(pattern[8], 0xCC);
+}
+
+}  // namespace
+}  // namespace kst
+
+namespace kst {
+namespace {
+
+// Hatching in a mixed compound sign takes the mix colour; the shifted
+// record's line record is read at its own place (after Shift).
+TEST(ScreenHatch, MixedCompoundElements) {
+  Poly poly({{{0, -1}, {39, -1}, {39, 39}, {0, 39}}});
+  poly.data.Border.Y1 = 0;
+  VECTORMIX mix{};
+  mix.Color = 0x00FF00;
+  mix.Transparency = 100;
+  struct {
+    IMGHATCHSQUARESHIFT head;
+    IMGLINE line;
+  } shifted{{28, 0, 1000, 128, 0x7FFFFFFF}, {0xFF, 500}};
+  Canvas c(40, 40);
+  c.Clear(kBack);
+  ASSERT_EQ(ScreenDrawElementMixed(166, &c.metric, &poly.data, reinterpret_cast<const char*>(&shifted), sizeof(shifted),
+                                   1.0f, &mix),
+            1);
+  // t = 2 from the line record, g = 2: rows 0, 1, 4, 5 ... in the mix colour.
+  EXPECT_EQ(InkRows(c, 10, Pixel(c, 0x00FF00)), (std::vector<int>{0, 1, 4, 5, 8, 9, 12, 13, 16, 17, 20, 21, 24, 25, 28, 29, 32, 33, 36, 37}));
+  struct {
+    IMGHATCHSQUARE head;
+    IMGLINE line;
+  } plain{{24, 90, 1000, 128}, {0xFF, 250}};
+  mix.Color = -1;  // the record's own colour
+  Canvas d(40, 40);
+  d.Clear(kBack);
+  ASSERT_EQ(ScreenDrawElementMixed(153, &d.metric, &poly.data, reinterpret_cast<const char*>(&plain), sizeof(plain),
+                                   1.0f, &mix),
+            1);
+  EXPECT_EQ(InkColumns(d, 10, Pixel(d, 0xFF)).size(), 10u);  // every fourth column
+  // A stated length beyond the element is not drawn.
+  plain.head.Length = 400;
+  Canvas e(40, 40);
+  e.Clear(kBack);
+  ScreenDrawElementMixed(153, &e.metric, &poly.data, reinterpret_cast<const char*>(&plain), sizeof(plain), 1.0f, &mix);
+  EXPECT_EQ(e.Count(kBack), 1600u);
 }
 
 }  // namespace

@@ -209,6 +209,19 @@ TEST(MultiSquareMark, LengthMinusOneDrawsNothing) {
   EXPECT_EQ(page.Ink(0, 0, 64, 64), 0);
   // And through the tables, as stored.
   EXPECT_EQ(CallSign(MainFunc, 144, &c.metric, &poly.data, rec.data(), rec.size(), 1.0f), 0);
+  // A stated length beyond the record, or a negative count: nothing.
+  std::vector<char> beyond = MultiRecord(0, {{0xFF, full}});
+  const int32_t stated = 4000;
+  std::memcpy(beyond.data() + 4, &stated, 4);
+  EXPECT_EQ(CallSign(MainFunc, 144, &c.metric, &poly.data, beyond.data(), beyond.size(), 1.0f), 0);
+  EXPECT_EQ(CallSign(FillFunc, 144, &page.m, &poly.data, beyond.data(), beyond.size(), 1.0f), 0);
+  std::vector<char> negative = MultiRecord(0, {{0xFF, full}});
+  const int32_t count = -1;
+  std::memcpy(negative.data() + 8, &count, 4);
+  CallSign(MainFunc, 144, &c.metric, &poly.data, negative.data(), negative.size(), 1.0f);
+  CallSign(FillFunc, 144, &page.m, &poly.data, negative.data(), negative.size(), 1.0f);
+  EXPECT_EQ(c.Count(kBack), 64u * 64u);
+  EXPECT_EQ(page.Ink(0, 0, 64, 64), 0);
   // The layers on the screen, each in its colour over set bits only.
   std::vector<uint8_t> left(128, 0), right(128, 0);
   for (int r = 0; r < 32; ++r) left[r * 4] = 0xFF, right[r * 4 + 3] = 0xFF;
