@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/kst_gdi.h"
+#include "platform/kst_gdiplus.h"
 #include "render/kst_compound.h"
 #include "render/kst_device_draw.h"
 #include "render/kst_glass.h"
@@ -281,6 +282,10 @@ TEST(DeviceHatch, TurnedStripesAreClippedToTheArea) {
   Geos geos(poly);
   for (int flag : {0, 1}) {
     Page page(220, 210, 300);
+    // With the flag and an antialiased drawing the clip is a path of it.
+    GraphicsHolder holder;
+    holder.graphics = gdiplus::Graphics::FromHdc(page.dc);
+    if (flag) page.m.SetGraphics(&holder);
     page.m.SetDevicePathFlag(flag);
     struct {
       IMGHATCHSQUARE head;
@@ -303,6 +308,7 @@ TEST(DeviceHatch, TurnedStripesAreClippedToTheArea) {
     IMGLINE plain{0, 100};
     pmetLine(&page.m, &line, &plain, 1.0f);
     EXPECT_TRUE(page.Ink(100, 200)) << flag;
+    page.m.SetGraphics(nullptr);
   }
 }
 
