@@ -5,6 +5,8 @@
 #include "classifier/kst_rsc_sign_layout.h"
 #include "platform/kst_raster.h"
 #include "render/kst_gdi_wrappers.h"
+#include "render/kst_hatch.h"
+#include "render/kst_hatch_device.h"
 #include "render/kst_iml_library.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_shift_line.h"
@@ -89,6 +91,24 @@ int ElementMixed(const SignTable& table, int number, TPaintMetric* metric, const
       const auto* shift = reinterpret_cast<const IMGSHIFTLINE*>(parameters);
       if (&table == &MainFunc) MetShiftLineMixed(metric, data, shift, scale, mix);
       else pmetMetShiftLineMixed(metric, data, shift, scale, mix);
+      return 1;
+    }
+    case 153:
+    case 166: {
+      // Hatching takes the mix as a polygon glass record.
+      if (!HatchRecordFits(parameters, length)) return 1;
+      const IMGPOLYGONGLASS glass{static_cast<uint32_t>(mix->Color), mix->Bright, mix->Contrast, mix->Transparency};
+      const bool screen = &table == &MainFunc;
+      if (number == 153) {
+        const auto* hatch = reinterpret_cast<const IMGHATCHSQUARE*>(parameters);
+        if (screen) MetHatchSquareMixing(metric, data, hatch, &glass);
+        else pmetShadeSquareMixing(metric, data, hatch, scale, &glass);
+      } else {
+        // The shifted record keeps its line record at its own place.
+        const auto* hatch = reinterpret_cast<const IMGHATCHSQUARESHIFT*>(parameters);
+        if (screen) MetHatchSquareShiftMixing(metric, data, hatch, &glass);
+        else pmetShadeSquareShiftMixing(metric, data, hatch, scale, &glass);
+      }
       return 1;
     }
     case 167: {

@@ -40,7 +40,8 @@ int pmetDrawMixed(void* context, const POLYDATAEX* data, const char* parameters,
 int ExampleDraw(TPaintMetric* metric, const POLYDATAEX* data, const char* parameters, size_t length, float scale,
                 float sampleScale);
 // One element with the mix: 1 when drawn, 0 when it is to be drawn as it
-// is. Elements of the hatching, fills by vector signs, decorated, dash,
+// is. Hatching (153, 166) takes the mix as a polygon glass record.
+// Elements of the fills by vector signs, decorated, dash,
 // and node families, and true texts, are mixed by their families
 // once they are drawn (until then 0).
 int ScreenDrawElementMixed(int number, TPaintMetric* metric, const POLYDATAEX* data, const char* parameters,

@@ -13,6 +13,8 @@
 #include "render/kst_dot_signs.h"
 #include "classifier/kst_rsc_sign_size.h"
 #include "render/kst_glass.h"
+#include "render/kst_hatch.h"
+#include "render/kst_hatch_device.h"
 #include "render/kst_hit_test.h"
 #include "render/kst_iml_library.h"
 #include "render/kst_line_signs.h"
@@ -21,6 +23,7 @@
 #include "render/kst_paint_metric.h"
 #include "render/kst_paint_seams.h"
 #include "render/kst_shift_line.h"
+#include "render/kst_square_mark.h"
 #include "render/kst_thick_line.h"
 
 namespace kst {
@@ -104,15 +107,24 @@ constexpr SignPrimitive kPmetGraphicMark = Prim<IMGGRAPHICMARK, pmetGraphicMark>
 constexpr SignPrimitive kPmetPicture = Prim<IMGPICTURE, pmetPicture>;
 constexpr SignPrimitive kTestGraphicMark = Prim<IMGGRAPHICMARK, TestGraphicMark>;
 constexpr SignPrimitive kTestPicture = Prim<IMGPICTURE, TestPicture>;
+constexpr SignPrimitive kMetSquareCross = Prim<IMGSQUARECROSS, MetGlassSquareCross>;
+constexpr SignPrimitive kMetHatch = Prim<IMGHATCHSQUARE, MetHatchSquare>;
+constexpr SignPrimitive kMetHatchShift = Prim<IMGHATCHSQUARESHIFT, MetHatchSquareShift>;
+constexpr SignPrimitive kMetSquareMark = Prim<IMGSQUAREMARK, MetSquareMark>;
+constexpr SignPrimitive kMetMultiSquareMark = Prim<char, MetMultiSquareMark>;
+constexpr SignPrimitive kPmetSquareCross = Prim<IMGSQUARECROSS, pmetSquareCross>;
+constexpr SignPrimitive kPmetMultiSquareMark = Prim<char, pmetMultiSquareMark>;
+constexpr SignPrimitive kPmetShade = Prim<IMGHATCHSQUARE, pmetShadeSquare>;
+constexpr SignPrimitive kPmetShadeShift = Prim<IMGHATCHSQUARESHIFT, pmetShadeSquareShift>;
 
 // Screen tables.
 constexpr SignTable kMain = Table(EmptyFunc, {
     {0, NullFunc}, {127, NullFunc}, {128, kMetLine}, {129, kMetDot}, {130, kMetLineDot}, {131, kMetDLine},
-    {132, kMetDotDLine}, {133, kMetDDot}, {134, kMetLineRDot}, {135, kMetSquare}, {136, Later}, {137, kMetMark}, {138, Later}, {140, kMetCircle},
-    {142, Later}, {143, kMetMultiMark}, {144, Later}, {145, kMetLineLDot}, {146, Later}, {147, ScreenDraw}, {148, kMetShiftDot},
-    {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later}, {154, kMetSquareGlass},
+    {132, kMetDotDLine}, {133, kMetDDot}, {134, kMetLineRDot}, {135, kMetSquare}, {136, kMetSquareCross}, {137, kMetMark}, {138, kMetSquareMark}, {140, kMetCircle},
+    {142, Later}, {143, kMetMultiMark}, {144, kMetMultiSquareMark}, {145, kMetLineLDot}, {146, Later}, {147, ScreenDraw}, {148, kMetShiftDot},
+    {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, kMetHatch}, {154, kMetSquareGlass},
     {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, kMetShiftLine}, {161, Later}, {162, kMetThicken},
-    {163, kMetMiddleThicken}, {164, kMetToneGlass}, {165, kMetGraphicMark}, {166, Later}, {167, kMetPolygonGlass},
+    {163, kMetMiddleThicken}, {164, kMetToneGlass}, {165, kMetGraphicMark}, {166, kMetHatchShift}, {167, kMetPolygonGlass},
     {168, kMetLineGlass}, {169, kMetDotGlass}, {170, kMetMarkGlass}, {171, kMetPicture}, {199, Later}, {200, Later}, {201, ScreenDrawMixed},
     {221, CallVisual}, {250, CallVisual}, {255, ImgObject}});
 
@@ -137,11 +149,12 @@ constexpr SignTable kTest = Same(
 // Device tables.
 constexpr SignTable kFill = Table(pmetEmptyFunc, {
     {0, pmetNullFunc}, {127, pmetNullFunc}, {128, kPmetLine}, {129, kPmetDot}, {130, kPmetLineDot}, {135, kPmetSquare},
-    {136, Later}, {140, kPmetCircle}, {142, Later}, {143, kPmetMultiMark}, {144, Later}, {146, Later}, {147, pmetDraw},
-    {148, kPmetShiftDot}, {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, Later},
+    {136, kPmetSquareCross}, {140, kPmetCircle}, {142, Later}, {143, kPmetMultiMark}, {144, kPmetMultiSquareMark},
+    {146, Later}, {147, pmetDraw}, {148, kPmetShiftDot}, {149, Later}, {150, Later}, {151, Later}, {152, Later},
+    {153, kPmetShade},
     {154, kPmetSquareGlass}, {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, kPmetShiftLine},
     {161, Later}, {162, kPmetThicken}, {163, kPmetMiddleThicken}, {164, kPmetToneGlass}, {165, kPmetGraphicMark},
-    {166, Later}, {167, kPmetPolygonGlass}, {168, kPmetLineGlass}, {169, kPmetDotGlass}, {171, kPmetPicture}, {199, Later},
+    {166, kPmetShadeShift}, {167, kPmetPolygonGlass}, {168, kPmetLineGlass}, {169, kPmetDotGlass}, {171, kPmetPicture}, {199, Later},
     {200, Later}, {201, pmetDrawMixed}, {221, pmetCallPaint}, {250, pmetCallPaint}, {255, pmetImgObject}});
 
 constexpr SignTable kFillPS =
@@ -241,6 +254,11 @@ size_t SignRecordMinimum(int number) {
     case 170: return sizeof(IMGMARKGLASS) + sizeof(IMGMULTIMARK);
     case 165: return sizeof(IMGGRAPHICMARK);
     case 171: return sizeof(IMGPICTURE);
+    case 136: return sizeof(IMGSQUARECROSS);
+    case 138: return sizeof(IMGSQUAREMARK);
+    case 144: return sizeof(IMGMULTISQUAREMARK) + sizeof(IMGMULTIMARK);
+    case 153: return sizeof(IMGHATCHSQUARE);
+    case 166: return sizeof(IMGHATCHSQUARESHIFT);
     default: return 4;  // every record opens with a colour or a length
   }
 }
@@ -255,6 +273,8 @@ int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX
   if (number == 171 && !PictureFits(parameters, length)) return 0;
   if (number == 143 && !MultiMarkFits(parameters, length, 0)) return 0;
   if (number == 170 && !MultiMarkFits(parameters, length, sizeof(IMGMARKGLASS))) return 0;
+  if (number == 144 && !MultiSquareMarkFits(parameters, length)) return 0;
+  if ((number == 153 || number == 166) && !HatchRecordFits(parameters, length)) return 0;
   return table[number](context, data, parameters, scale);
 }
 

@@ -144,6 +144,16 @@ typedef struct IMGHATCHSQUARESHIFT {
   int32_t Shift;
 } IMGHATCHSQUARESHIFT;
 
+/* Shading of a gradient sign's areas (part of the record of 199): the
+   tone runs from dark through the colour to a highlight and back across
+   the area's frame. */
+typedef struct IMGVECTORGRADIENT {
+  uint32_t Color;      /* base colour */
+  uint32_t Position;   /* highlight, percent of the frame's width from its left */
+  int32_t Sides;       /* devices: below 2 only the part left of the highlight */
+  int32_t Intensity;   /* percent of darkening and lightening */
+} IMGVECTORGRADIENT;
+
 /* 154: glass over an area. */
 typedef struct IMGSQUAREGLASS {
   int32_t Bright;
@@ -411,6 +421,7 @@ KST_SIGN_ASSERT(IMGSQUARE, 4);
 KST_SIGN_ASSERT(IMGSQUARECROSS, 16);
 KST_SIGN_ASSERT(IMGHATCHSQUARE, 16);
 KST_SIGN_ASSERT(IMGHATCHSQUARESHIFT, 20);
+KST_SIGN_ASSERT(IMGVECTORGRADIENT, 16);
 KST_SIGN_ASSERT(IMGSQUAREGLASS, 8);
 KST_SIGN_ASSERT(IMGTONEGLASS, 12);
 KST_SIGN_ASSERT(IMGMARK, 144);
