@@ -13,6 +13,12 @@ namespace kst {
 namespace {
 
 using ExtraTest = std::function<bool(TDocMap&, TObjectInfo&)>;
+// Called on entering a map: -1 ends the search with no hit, 0 leaves the
+// map without a hit, 1 searches it; `leave` follows every 1.
+struct MapHook {
+  std::function<int(TDocMap&)> enter;
+  std::function<void(TDocMap&)> leave;
+};
 
 // A selection bound to the walked map reads what its conditions need from
 // the stored records; one bound elsewhere is given the loaded object. An
@@ -34,6 +40,9 @@ struct Walk {
   TMapSelect* select;   // null: each map's seek selection
   bool mapSeek;         // without a selection, test the map's seek selection
   const ExtraTest* extra;
+  const MapHook* hook = nullptr;
+  // With 0x40, whether the map's view selection is tested too.
+  bool viewTest = true;
 
   int Run(MAPOBJDESC& desc, int flags, int count) {
     int lo = 0, hi = control.GetSiteCount();
@@ -60,13 +69,30 @@ struct Walk {
     for (int m = startMap; back ? m >= lo : m <= hi; m += step) {
       TDocMap* docMap = control.GetMap(m);
       if (!docMap || !docMap->IsOpen() || ((flags & 0x40) && !docMap->visible)) continue;
+      if (hook) {
+        const int entered = hook->enter(*docMap);
+        if (entered < 0) return 0;
+        if (entered == 0) continue;
+      }
+      const int found = RunMap(*docMap, m, startMap, startSheet, startObject, back, desc, flags, count, scratch);
+      if (hook) hook->leave(*docMap);
+      if (found) return found;
+    }
+    return 0;
+  }
+
+  int RunMap(TDocMap& docMapRef, int m, int startMap, int startSheet, int startObject, bool back, MAPOBJDESC& desc,
+             int flags, int& count, TObjectInfo& scratch) {
+    TDocMap* docMap = &docMapRef;
+    const int step = back ? -1 : 1;
+    {
       TMap& map = docMap->Map();
       TMapSelect* seek = select ? select : mapSeek ? docMap->SeekSelect() : nullptr;
-      TMapSelect* view = (flags & 0x40) ? docMap->ViewSelect() : nullptr;
+      TMapSelect* view = (flags & 0x40) && viewTest ? docMap->ViewSelect() : nullptr;
       const int sheets = docMap->SheetCount();
       // A descriptor past the map's sheets resumes from its end.
       const bool resume = m == startMap && startSheet > 0 && startSheet <= sheets;
-      if (m == startMap && startSheet > sheets && !back) continue;
+      if (m == startMap && startSheet > sheets && !back) return 0;
       for (int sheet = resume ? startSheet : back ? sheets : 1; back ? sheet >= 1 : sheet <= sheets;
            sheet += step) {
         const int objects = map.GetObjectCount(sheet);
@@ -179,16 +205,65 @@ int TMapControl::SeekObjectInList(TMap* map, int sheet, uint32_t key, int flags)
   return map ? map->SeekObjectInList(sheet, key, flags) : 0;
 }
 
-int TMapControl::WhatObject(MAPOBJDESC& desc, const DFRAME& frame, int flags, TMapSelect* select,
-                            TPaintControl& paint) {
+namespace {
+
+// The search under a frame in the maps the flags name: objects that pass
+// the selection (bound to the searched map, else that map has no hit) or,
+// without one and unless 0x80 says otherwise, their map's view selection.
+int WhatObjectWalk(TMapControl& control, MAPOBJDESC& desc, const DFRAME& frame, int flags, TMapSelect* select,
+                   const MapHook* outer) {
   const DFRAME plane{std::min(frame.X1, frame.X2), std::min(frame.Y1, frame.Y2), std::max(frame.X1, frame.X2),
                      std::max(frame.Y1, frame.Y2)};
+  const ExtraTest test = [&](TDocMap&, TObjectInfo& object) { return MeetsFrame(object, plane); };
+  const bool viewTest = select || !(flags & 0x80);
+  const MapHook hook{[&](TDocMap& map) {
+                       if (select && select->GetMap() && select->GetMap() != &map.Map()) return 0;
+                       if (viewTest && !map.ViewSelect()) return 0;
+                       return outer ? outer->enter(map) : 1;
+                     },
+                     [&](TDocMap& map) {
+                       if (outer) outer->leave(map);
+                     }};
+  Walk walk{control, select, false, &test, &hook, viewTest};
+  return walk.Run(desc, flags | 0x40, 0);
+}
+
+}  // namespace
+
+int TMapControl::WhatObject(MAPOBJDESC& desc, const DFRAME& frame, int flags, TMapSelect* select,
+                            TPaintControl& paint) {
+  // One map only, with a selection of another map: its map is searched,
+  // from its beginning or its end.
+  if ((flags & 0x20) && select && select->GetMap() && select->GetMap() != desc.Map) {
+    desc = MAPOBJDESC{select->GetMap(), 0, 0};
+    if (flags & 0x4) flags &= ~0x4;
+    if (flags & 0x8) flags = (flags & ~0x8) | 0x2;
+  }
   const double scale = paint.GetShowScale();
-  const ExtraTest test = [&](TDocMap& map, TObjectInfo& object) {
-    const double low = map.scaleLow < 2 ? 0.0 : double(map.scaleLow);
-    return low <= scale && scale <= double(map.scaleHigh) && MeetsFrame(object, plane);
-  };
-  return Walk{*this, select, false, &test}.Run(desc, flags | 0x40, 0);
+  bool locked = false;
+  // Maps hidden or outside their scale range are passed over; while the
+  // view is being painted (its paint lock held) the search gives up.
+  const MapHook outer{[&](TDocMap& map) {
+                        const double low = map.scaleLow < 2 ? 0.0 : double(map.scaleLow);
+                        if (!map.visible || scale < low || scale > double(map.scaleHigh)) return 0;
+                        if (paint.GetLockCount() > 0) return -1;
+                        locked = paint.ClassLock() != 0;
+                        return 1;
+                      },
+                      [&](TDocMap&) {
+                        if (locked) paint.ClassUnLock();
+                        locked = false;
+                      }};
+  if (paint.GetLockCount() > 0) return 0;
+  return WhatObjectWalk(*this, desc, frame, flags, select, &outer);
+}
+
+int TMapControl::WhatObjectInMap(MAPOBJDESC& desc, const DFRAME& frame, int flags, int number, TMapSelect* select,
+                                 TPaintControl&) {
+  TDocMap* map = GetMap(number);
+  if (!map) return 0;
+  if (desc.Map != &map->Map()) desc = MAPOBJDESC{&map->Map(), 0, 0};
+  return WhatObjectWalk(*this, desc, frame, flags | 0x20, select, nullptr);
 }
 
 int TMapControl::CountSelected(TDocMap& map, TMapSelect* select, TMapSelect* other) {
