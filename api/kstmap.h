@@ -102,6 +102,7 @@
 #include "kstmap/sitecreate.h"
 #include "kstmap/projects.h"
 #include "kstmap/siteproperties.h"
+#include "kstmap/siteobjects.h"
 #include "kstmap/doccoords.h"
 /* Objects: points, measures and geometry */
 #include "kstmap/objmetric.h"
