@@ -103,6 +103,7 @@
 #include "kstmap/projects.h"
 #include "kstmap/siteproperties.h"
 #include "kstmap/siteobjects.h"
+#include "kstmap/docservices.h"
 #include "kstmap/doccoords.h"
 /* Objects: points, measures and geometry */
 #include "kstmap/objmetric.h"
