@@ -104,6 +104,7 @@
 #include "kstmap/siteproperties.h"
 #include "kstmap/siteobjects.h"
 #include "kstmap/docservices.h"
+#include "kstmap/sitefiles.h"
 #include "kstmap/doccoords.h"
 /* Objects: points, measures and geometry */
 #include "kstmap/objmetric.h"
