@@ -76,10 +76,9 @@ TMap* MapOfAnyHandle(HMAP handle) {
 int SeekSelectCount(TKestrum& doc, int number, TMapSelect& select, int flags) {
   TDocMap* map = doc.GetMap(number);
   if (!map) return 0;
-  MAPOBJDESC desc{&map->Map(), 0, 0};
-  int total = 0;
-  for (int f = flags | 0x20; doc.SeekObjectInMap(desc, &select, f, number); f = flags | 0x24) ++total;
-  return total;
+  // One walk over the map finds what repeated searches from each hit would.
+  if (!(flags & 0x40)) return doc.CountSelected(*map, &select);
+  return map->visible && map->ViewSelect() ? doc.CountSelected(*map, &select, map->ViewSelect()) : 0;
 }
 
 int SeekSelectCountForList(TKestrum& doc, int number, TMapSelect& select, int sheet) {

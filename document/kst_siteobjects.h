@@ -19,8 +19,8 @@ int SiteMapNumber(HMAP document, HSITE site);
 // document's main map; null for anything else.
 TMap* MapOfAnyHandle(HMAP handle);
 
-// Objects of map n that the context passes (deleted ones with 0x10,
-// displayed ones only with 0x40), counted through the search of one map.
+// Live objects of map n that the context passes (with 0x40 only those of a
+// shown map that its view selection passes too), in one walk of the map.
 int SeekSelectCount(TKestrum& doc, int number, TMapSelect& select, int flags);
 // The same for one sheet, with the context's sheet set and sample.
 int SeekSelectCountForList(TKestrum& doc, int number, TMapSelect& select, int sheet);
