@@ -104,6 +104,9 @@
 #include "kstmap/projects.h"
 #include "kstmap/insets.h"
 #include "kstmap/siteproperties.h"
+#include "kstmap/siteobjects.h"
+#include "kstmap/docservices.h"
+#include "kstmap/sitefiles.h"
 #include "kstmap/doccoords.h"
 /* Objects: points, measures and geometry */
 #include "kstmap/objmetric.h"

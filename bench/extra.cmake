@@ -180,3 +180,18 @@ if(TARGET kst_bench_hatch_bench)
     set_target_properties(kst_bench_hatch_bench PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+# The document search benchmark lays out its three maps with the fixture
+# writers of the tests; GEOS (a prepared count and an STRtree) is its peer.
+if(TARGET kst_bench_site_search_bench)
+  find_library(KST_BENCH_GEOS_C_SEARCH geos_c)
+  find_path(KST_BENCH_GEOS_INCLUDE_SEARCH geos_c.h)
+  if(KST_BENCH_GEOS_C_SEARCH AND KST_BENCH_GEOS_INCLUDE_SEARCH)
+    target_sources(kst_bench_site_search_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+    target_include_directories(kst_bench_site_search_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/api)
+    target_link_libraries(kst_bench_site_search_bench PRIVATE ${KST_BENCH_GEOS_C_SEARCH})
+  else()
+    message(STATUS "GEOS not installed: the document search benchmark is not built")
+    set_target_properties(kst_bench_site_search_bench PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()

@@ -11,6 +11,14 @@
 namespace kst {
 namespace {
 
+using ExtraTest = std::function<bool(TDocMap&, TObjectInfo&)>;
+// Called on entering a map: -1 ends the search with no hit, 0 leaves the
+// map without a hit, 1 searches it; `leave` follows every 1.
+struct MapHook {
+  std::function<int(TDocMap&)> enter;
+  std::function<void(TDocMap&)> leave;
+};
+
 // A selection bound to the walked map reads what its conditions need from
 // the stored records; one bound elsewhere is given the loaded object. An
 // area condition holds for objects of the selection's own map, the
@@ -30,6 +38,10 @@ struct Walk {
   TMapControl& control;
   TMapSelect* select;   // null: each map's seek selection
   bool mapSeek;         // without a selection, test the map's seek selection
+  const ExtraTest* extra;
+  const MapHook* hook = nullptr;
+  // With 0x40, whether the map's view selection is tested too.
+  bool viewTest = true;
 
   int Run(MAPOBJDESC& desc, int flags, int count) {
     int lo = 0, hi = control.GetSiteCount();
@@ -56,13 +68,30 @@ struct Walk {
     for (int m = startMap; back ? m >= lo : m <= hi; m += step) {
       TDocMap* docMap = control.GetMap(m);
       if (!docMap || !docMap->IsOpen() || ((flags & 0x40) && !docMap->visible)) continue;
+      if (hook) {
+        const int entered = hook->enter(*docMap);
+        if (entered < 0) return 0;
+        if (entered == 0) continue;
+      }
+      const int found = RunMap(*docMap, m, startMap, startSheet, startObject, back, desc, flags, count, scratch);
+      if (hook) hook->leave(*docMap);
+      if (found) return found;
+    }
+    return 0;
+  }
+
+  int RunMap(TDocMap& docMapRef, int m, int startMap, int startSheet, int startObject, bool back, MAPOBJDESC& desc,
+             int flags, int& count, TObjectInfo& scratch) {
+    TDocMap* docMap = &docMapRef;
+    const int step = back ? -1 : 1;
+    {
       TMap& map = docMap->Map();
       TMapSelect* seek = select ? select : mapSeek ? docMap->SeekSelect() : nullptr;
-      TMapSelect* view = (flags & 0x40) ? docMap->ViewSelect() : nullptr;
+      TMapSelect* view = (flags & 0x40) && viewTest ? docMap->ViewSelect() : nullptr;
       const int sheets = docMap->SheetCount();
       // A descriptor past the map's sheets resumes from its end.
       const bool resume = m == startMap && startSheet > 0 && startSheet <= sheets;
-      if (m == startMap && startSheet > sheets && !back) continue;
+      if (m == startMap && startSheet > sheets && !back) return 0;
       for (int sheet = resume ? startSheet : back ? sheets : 1; back ? sheet >= 1 : sheet <= sheets;
            sheet += step) {
         const int objects = map.GetObjectCount(sheet);
@@ -191,6 +220,42 @@ int TMapControl::WhatObject(MAPOBJDESC& desc, const DFRAME& frame, int flags, TM
     if (flags & 0x8) flags = (flags & ~0x8) | 0x2;
   }
   return 0;
+}
+
+int TMapControl::WhatObjectInMap(MAPOBJDESC& desc, const DFRAME& frame, int flags, int number, TMapSelect* select,
+                                 TPaintControl& paint) {
+  TDocMap* docMap = GetMap(number);
+  if (!docMap || !docMap->IsOpen()) return 0;
+  TMap& map = docMap->Map();
+  // An object of another map: this map is searched from its beginning or
+  // its end.
+  if (desc.Map != &map) {
+    desc = MAPOBJDESC{&map, 0, 0};
+    if (flags & 0x4) flags &= ~0x4;
+    if (flags & 0x8) flags = (flags & ~0x8) | 0x2;
+  }
+  int mapFlags = flags;
+  TMapSelect* test = nullptr;
+  if (select) {
+    if (select->GetMap() && select->GetMap() != &map) return 0;
+    test = select;
+    mapFlags |= 0x80;
+  } else if (!(flags & 0x80)) {
+    test = docMap->ViewSelect();
+    if (!test) return 0;
+  }
+  paint.Dib().CreateDibDC();
+  DFRAME seek = frame;
+  paint.ClassLock();
+  int found = 0;
+  try {
+    found = paint.WhatObjectInMap(desc, seek, mapFlags, &map, test, textPlace);
+  } catch (...) {
+    paint.ClassUnLock();
+    throw;
+  }
+  paint.ClassUnLock();
+  return found ? desc.Object : 0;
 }
 
 int TMapControl::CountSelected(TDocMap& map, TMapSelect* select, TMapSelect* other) {

@@ -191,9 +191,17 @@ class KST_EXPORT TMapControl {
   int SeekObjectInList(TMap* map, int sheet, uint32_t key, int flags);
   // The displayed object (maps shown and within their scale range for the
   // paint context) whose contour meets the plane frame, sought in the
-  // order of the flags; with a selection the objects pass it as well as
-  // their view selection. Non-zero with the descriptor set to the object.
+  // order of the flags. A selection must be bound to the searched map (a
+  // map of another is passed over) and the objects pass it as well as
+  // their view selection; without one, the view selection alone, or with
+  // 0x80 no selection at all. Non-zero with the descriptor set to the
+  // object; 0 at once while the paint context's paint lock is held (the
+  // view is being painted).
   int WhatObject(MAPOBJDESC& desc, const DFRAME& frame, int flags, TMapSelect* select, TPaintControl& paint);
+  // The same in map n alone, without the visibility, scale-range and lock
+  // tests.
+  int WhatObjectInMap(MAPOBJDESC& desc, const DFRAME& frame, int flags, int number, TMapSelect* select,
+                      TPaintControl& paint);
   // Objects of the map that pass the selection (and the other one when
   // given), deleted objects left out.
   int CountSelected(TDocMap& map, TMapSelect* select, TMapSelect* other = nullptr);

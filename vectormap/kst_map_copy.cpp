@@ -432,6 +432,8 @@ int CopyMapByName(const char16_t* source, const char16_t* target, int mode, int*
 
 int CopyMapByAnsiName(const char* source, const char* target) {
   if (!source || !target) return 0;
+  // A name cut at the limit would name another file.
+  if (strnlen(source, 1024) > 1023 || strnlen(target, 1024) > 1023) return 0;
   const std::u16string from = AnsiToUtf16(std::string_view(source, strnlen(source, 1023)));
   const std::u16string to = AnsiToUtf16(std::string_view(target, strnlen(target, 1023)));
   return CopyMapByName(from.c_str(), to.c_str(), 0, nullptr);
@@ -449,7 +451,7 @@ int DeleteMapByName(const char16_t* name, int deleteRsc) {
 }
 
 int DeleteMapByAnsiName(const char* name) {
-  if (!name) return 0;
+  if (!name || strnlen(name, 1024) > 1023) return 0;
   const std::u16string wide = AnsiToUtf16(std::string_view(name, strnlen(name, 1023)));
   return DeleteMapByName(wide.c_str(), 0);
 }
