@@ -72,6 +72,30 @@ class TMapLink {
   // a null buffer or a size below 16.
   int GetUserSIDhex(void* buffer, int size) const;
 
+  // ---- Data requests ----
+  // Each runs the socket request of the same name on a lent socket (see
+  // TMapSocket); without a socket the request's failure value.
+  int32_t GetDataType(const char16_t* name);
+  int32_t OpenData(const char16_t* name, kst::PASSPORTHEAD* head, int* mode, int* stateFlag);
+  void CloseData(int32_t handle);
+  int Read(int32_t handle, int sheet, int code, uint32_t offset, void* buffer, int length);
+  int Write(int32_t handle, int sheet, int code, int64_t* offset, const void* data, int length, int encipher);
+  char* ReadRscAddFile(int32_t handle, const char16_t* name, int* size);
+  // Brings the link back first; skips the poll (0) while the first socket
+  // is inside an exchange.
+  int CheckMode(int32_t* handle, int counter, const char16_t* name, int* mode, int* stateFlag);
+  int CheckRscMode(int32_t handle, int counter, uint32_t second);
+  int ClearCache(int32_t handle);
+  char* GetServerState(char16_t* text, int size, int value);
+  int OpenProject(const char16_t* name, char16_t* path, int pathSize, char16_t* serverPath, int serverSize);
+  int GetSheetFilesLength(int32_t handle, int sheet, int32_t lengths[4]);
+  int OpenList(int32_t handle, int sheet, void* zero, int* mode, int32_t lengths[4]);
+  int ClearList(int32_t handle, int sheet, void* desc, void* zero);
+  int CreateList(int32_t handle, void* desc, void* zero);
+  int GetListMode(int32_t handle, int32_t* words, int room, int sheet);
+  int GetUpdatedObjectsList(int32_t handle, int sheet, int32_t limits[4], char** block, int last, int word,
+                            int extra);
+
   // ---- State ----
   intptr_t Handle() const { return reinterpret_cast<intptr_t>(this) + kMapLinkHandleOffset; }
   const char* HostName() const { return host_; }

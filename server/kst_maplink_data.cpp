@@ -1,0 +1,101 @@
+// The data requests of a connection: each lends a socket of the pool, runs
+// the socket's request and gives the socket back.
+#include "server/kst_maplink.h"
+
+namespace {
+
+// Runs the call on a lent socket; the failure value without one.
+template <typename Result, typename Call>
+Result OnSocket(TMapLink& link, Result failure, Call call) {
+  int index = 0;
+  TMapSocket* socket = link.GetMapSocket(index);
+  if (!socket) return failure;
+  const Result result = call(*socket);
+  link.FreeMapSocket(socket, index);
+  return result;
+}
+
+}  // namespace
+
+int32_t TMapLink::GetDataType(const char16_t* name) {
+  return OnSocket(*this, int32_t{0}, [&](TMapSocket& s) { return s.GetDataType(name); });
+}
+
+int32_t TMapLink::OpenData(const char16_t* name, kst::PASSPORTHEAD* head, int* mode, int* stateFlag) {
+  return OnSocket(*this, int32_t{0}, [&](TMapSocket& s) { return s.OpenData(name, head, mode, stateFlag); });
+}
+
+void TMapLink::CloseData(int32_t handle) {
+  OnSocket(*this, 0, [&](TMapSocket& s) {
+    s.CloseData(handle);
+    return 0;
+  });
+}
+
+int TMapLink::Read(int32_t handle, int sheet, int code, uint32_t offset, void* buffer, int length) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.Read(handle, sheet, code, offset, buffer, length); });
+}
+
+int TMapLink::Write(int32_t handle, int sheet, int code, int64_t* offset, const void* data, int length,
+                    int encipher) {
+  return OnSocket(*this, 0,
+                  [&](TMapSocket& s) { return s.Write(handle, sheet, code, offset, data, length, encipher); });
+}
+
+char* TMapLink::ReadRscAddFile(int32_t handle, const char16_t* name, int* size) {
+  return OnSocket(*this, static_cast<char*>(nullptr),
+                  [&](TMapSocket& s) { return s.ReadRscAddFile(handle, name, size); });
+}
+
+int TMapLink::CheckMode(int32_t* handle, int counter, const char16_t* name, int* mode, int* stateFlag) {
+  if (!MakeUp()) return 0;
+  {
+    kst::CriticalLock hold(lock_);
+    if (sockets_[0] && sockets_[0]->InExchange()) return 0;
+  }
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.CheckMode(handle, counter, name, mode, stateFlag); });
+}
+
+int TMapLink::CheckRscMode(int32_t handle, int counter, uint32_t second) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.CheckRscMode(handle, counter, second); });
+}
+
+int TMapLink::ClearCache(int32_t handle) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.ClearCache(handle); });
+}
+
+char* TMapLink::GetServerState(char16_t* text, int size, int value) {
+  return OnSocket(*this, static_cast<char*>(nullptr), [&](TMapSocket& s) { return s.GetServerState(text, size, value); });
+}
+
+int TMapLink::OpenProject(const char16_t* name, char16_t* path, int pathSize, char16_t* serverPath, int serverSize) {
+  return OnSocket(*this, 0,
+                  [&](TMapSocket& s) { return s.OpenProject(name, path, pathSize, serverPath, serverSize); });
+}
+
+int TMapLink::GetSheetFilesLength(int32_t handle, int sheet, int32_t lengths[4]) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetSheetFilesLength(handle, sheet, lengths); });
+}
+
+int TMapLink::OpenList(int32_t handle, int sheet, void* zero, int* mode, int32_t lengths[4]) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.OpenList(handle, sheet, zero, mode, lengths); });
+}
+
+int TMapLink::ClearList(int32_t handle, int sheet, void* desc, void* zero) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.ClearList(handle, sheet, desc, zero); });
+}
+
+int TMapLink::CreateList(int32_t handle, void* desc, void* zero) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.CreateList(handle, desc, zero); });
+}
+
+int TMapLink::GetListMode(int32_t handle, int32_t* words, int room, int sheet) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetListMode(handle, words, room, sheet); });
+}
+
+int TMapLink::GetUpdatedObjectsList(int32_t handle, int sheet, int32_t limits[4], char** block, int last, int word,
+                                    int extra) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) {
+    return s.GetUpdatedObjectsList(handle, sheet, limits, block, last, word, extra);
+  });
+}
