@@ -95,6 +95,7 @@ class TMapLink {
   int GetListMode(int32_t handle, int32_t* words, int room, int sheet);
   int GetUpdatedObjectsList(int32_t handle, int sheet, int32_t limits[4], char** block, int last, int word,
                             int extra);
+  int MapSorting(HWND window, int mode, TMapSocket::SortProgress callback, intptr_t user, int32_t handle);
 
   // ---- State ----
   intptr_t Handle() const { return reinterpret_cast<intptr_t>(this) + kMapLinkHandleOffset; }

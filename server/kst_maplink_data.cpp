@@ -99,3 +99,7 @@ int TMapLink::GetUpdatedObjectsList(int32_t handle, int sheet, int32_t limits[4]
     return s.GetUpdatedObjectsList(handle, sheet, limits, block, last, word, extra);
   });
 }
+
+int TMapLink::MapSorting(HWND window, int mode, TMapSocket::SortProgress callback, intptr_t user, int32_t handle) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.MapSorting(window, mode, callback, user, handle); });
+}

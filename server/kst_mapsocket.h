@@ -16,6 +16,7 @@
 #include <string>
 
 #include "foundation/kst_datacoder.h"
+#include "kstdefs.h"
 #include "platform/kst_sync.h"
 #include "server/kst_mcrecord.h"
 
@@ -158,6 +159,14 @@ class TMapSocket {
   // entries or data area do not fit its length is refused (60302).
   int GetUpdatedObjectsList(int32_t handle, int sheet, int32_t limits[4], char** block, int last, int word,
                             int extra);
+  // Has the server sort the data set on a temporary connection of its own,
+  // logged in as this one, passing the server's progress to the callback
+  // (user value, message, two values; an answer of -1 or of the message
+  // stops) or, without one, to the window (messages 0x585 to 0x588; an
+  // answer equal to the message stops at once with 0). The server's
+  // negative start answer, 1 when the run ended, 0 on failure.
+  using SortProgress = int (*)(intptr_t user, int message, int value1, int value2);
+  int MapSorting(HWND window, int mode, SortProgress callback, intptr_t user, int32_t handle);
   int InExchange() const { return exchange_; }
 
   // ---- Bulk data ----

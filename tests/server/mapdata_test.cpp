@@ -408,5 +408,42 @@ TEST_F(MapData, ChangeListsThatDoNotFitTheirBlockAreRefused) {
   EXPECT_EQ(link_->Read(handle_, 0, 701, 0, got.data(), 16), 16);
 }
 
+// What a sorting run passed to its callback.
+struct SortSeen {
+  std::vector<std::vector<int>> calls;
+  int stopAt = 0;  // answer -1 to this call (1-based), 0 never
+};
+int SortCallback(intptr_t user, int message, int value1, int value2) {
+  auto* seen = reinterpret_cast<SortSeen*>(user);
+  seen->calls.push_back({message, value1, value2});
+  return static_cast<int>(seen->calls.size()) == seen->stopAt ? -1 : 0;
+}
+
+TEST_F(MapData, SortingForwardsTheServersProgressAndStops) {
+  ASSERT_EQ(peer_.Command("sorting 4"), "OK");
+  SortSeen seen;
+  EXPECT_EQ(link_->MapSorting(0, 0, SortCallback, reinterpret_cast<intptr_t>(&seen), handle_), 1);
+  const std::vector<std::vector<int>> expected = {{0x586, 20, 1}, {0x587, 40, 2}, {0x588, 60, 3},
+                                                  {0x585, 80, 4}, {-1, 100, 5}};
+  EXPECT_EQ(seen.calls, expected);
+  // A stop at the second message ends the run with the final notice.
+  SortSeen stopped;
+  stopped.stopAt = 2;
+  EXPECT_EQ(link_->MapSorting(0, 0, SortCallback, reinterpret_cast<intptr_t>(&stopped), handle_), 1);
+  const std::vector<std::vector<int>> shorter = {{0x586, 20, 1}, {0x587, 40, 2}, {-1, 100, 2}};
+  EXPECT_EQ(stopped.calls, shorter);
+  // A server without its access library.
+  BoxRecorder boxes;
+  ASSERT_EQ(peer_.Command("fault status 1 60107"), "OK");
+  SortSeen refused;
+  EXPECT_EQ(link_->MapSorting(0, 0, SortCallback, reinterpret_cast<intptr_t>(&refused), handle_), 0);
+  EXPECT_TRUE(refused.calls.empty());
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_NE(boxes.Texts()[0].find(u"zelmond"), std::u16string::npos);
+  // The pooled connection still serves its own requests.
+  std::vector<unsigned char> got(16);
+  EXPECT_EQ(link_->Read(handle_, 0, 701, 0, got.data(), 16), 16);
+}
+
 }  // namespace
 }  // namespace kst::test

@@ -10,6 +10,9 @@
 //   state LENGTH VERSION        the state block's length and version word
 //   dump NAME SHEET CODE PATH   writes the store's copy of a file to PATH
 //   count COMMAND               "COUNT n": requests of a command answered
+//   sorting N                   a sorting run (131) reports N steps: message
+//                               0x585 + step % 4, +24 the percentage, +20
+//                               the step; then message -1
 //   changes NAME SHEET PATH N   the next change list of the sheet (134,
 //                               135) is the block in PATH, with N at reply
 //                               +24 (-1: reload the sheet)
@@ -55,6 +58,7 @@ struct Store {
   int32_t next = kFirstHandle;
   uint32_t stateLength = 300, stateVersion = 0x01060502;
   std::map<int32_t, int> counts;
+  int sortSteps = 3;
   FaultTaker takeFault = nullptr;
 };
 
@@ -250,6 +254,8 @@ bool StoreControl(const std::string& verb, std::istringstream& words, std::strin
     auto& change = gStore.sets[name].changes[sheet];
     change.second = last;
     if (!ReadFile(path, &change.first)) *answer = "ERR";
+  } else if (verb == "sorting") {
+    words >> gStore.sortSteps;
   } else if (verb == "count") {
     int32_t command = 0;
     words >> command;
@@ -263,7 +269,7 @@ bool StoreControl(const std::string& verb, std::istringstream& words, std::strin
 bool StoreWants(int32_t command, const uint8_t* record, size_t length) {
   switch (command) {
     case 3: case 12: case 21: case 29: case 103: case 104: case 111: case 114: case 115: case 116: case 117:
-    case 122: case 134: case 135: case 704:
+    case 122: case 131: case 134: case 135: case 704:
       return true;
     case 101: {
       std::lock_guard<std::mutex> hold(gStore.lock);
@@ -473,6 +479,29 @@ bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key
     }
     Set(r, 28, static_cast<uint32_t>(bytes.size()));
     return Reply(fd, r, bytes.data(), bytes.size());
+  }
+  if (command == 131) {
+    std::vector<uint8_t> r = Head(32, 131);
+    int steps;
+    bool known;
+    {
+      std::lock_guard<std::mutex> hold(gStore.lock);
+      steps = gStore.sortSteps;
+      known = ByHandle(handle) != nullptr;
+    }
+    if (!known) Set(r, 12, 60050);
+    FaultNote fault;
+    if (Fault(&fault) && fault.kind == "status") Set(r, 12, static_cast<uint32_t>(fault.a));
+    if (!SendAll(fd, r.data(), r.size())) return false;
+    if (W(r.data(), 12) != 0) return true;
+    for (int i = 1; i <= steps + 1; ++i) {
+      std::vector<uint8_t> p = Head(32, 131);
+      Set(p, 28, i <= steps ? static_cast<uint32_t>(0x585 + i % 4) : 0xFFFFFFFFu);
+      Set(p, 24, static_cast<uint32_t>(i * 100 / (steps + 1)));
+      Set(p, 20, static_cast<uint32_t>(i));
+      if (!SendAll(fd, p.data(), p.size())) return false;
+    }
+    return true;
   }
   if (command == 115) {
     // Twelve mode words, whatever the room.
