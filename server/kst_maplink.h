@@ -96,6 +96,23 @@ class TMapLink {
   int GetUpdatedObjectsList(int32_t handle, int sheet, int32_t limits[4], char** block, int last, int word,
                             int extra);
   int MapSorting(HWND window, int mode, TMapSocket::SortProgress callback, intptr_t user, int32_t handle);
+  // The journal; CreateAction raises the link's count of open
+  // transactions, CommitAction lowers it.
+  int CreateAction(int32_t handle, int type);
+  int PutActionRecord(int32_t handle, const void* record);
+  int CommitAction(int32_t handle);
+  int GetActionInfo(int32_t handle, int* date, int* time, int* task, int* users);
+  int GetActionNumberByTime(int32_t handle, int date, int time);
+  int ReadAction(int32_t handle, int number, void* head);
+  int ReadLastAction(int32_t handle, int selector);
+  int ReadLastUndoAction(int32_t handle, int* second, int selector);
+  int MarkAction(int32_t handle, int number);
+  int GetActionRecord(int32_t handle, int number, int index, void* record);
+  int GetActionRecords(int32_t handle, int number, int room, void* buffer);
+  int GetActionRecordCount(int32_t handle, int number);
+  // Takes a socket and gives it back; sends nothing.
+  void ActionFlush(int32_t handle);
+  int OpenTransactions() const { return transactions_; }
 
   // ---- State ----
   intptr_t Handle() const { return reinterpret_cast<intptr_t>(this) + kMapLinkHandleOffset; }

@@ -103,3 +103,63 @@ int TMapLink::GetUpdatedObjectsList(int32_t handle, int sheet, int32_t limits[4]
 int TMapLink::MapSorting(HWND window, int mode, TMapSocket::SortProgress callback, intptr_t user, int32_t handle) {
   return OnSocket(*this, 0, [&](TMapSocket& s) { return s.MapSorting(window, mode, callback, user, handle); });
 }
+
+int TMapLink::CreateAction(int32_t handle, int type) {
+  const int number = OnSocket(*this, 0, [&](TMapSocket& s) { return s.CreateAction(handle, type); });
+  if (number) {
+    kst::CriticalLock hold(lock_);
+    ++transactions_;
+  }
+  return number;
+}
+
+int TMapLink::PutActionRecord(int32_t handle, const void* record) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.PutActionRecord(handle, record); });
+}
+
+int TMapLink::CommitAction(int32_t handle) {
+  const int result = OnSocket(*this, 0, [&](TMapSocket& s) { return s.CommitAction(handle); });
+  kst::CriticalLock hold(lock_);
+  if (transactions_ > 0) --transactions_;
+  return result;
+}
+
+int TMapLink::GetActionInfo(int32_t handle, int* date, int* time, int* task, int* users) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetActionInfo(handle, date, time, task, users); });
+}
+
+int TMapLink::GetActionNumberByTime(int32_t handle, int date, int time) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetActionNumberByTime(handle, date, time); });
+}
+
+int TMapLink::ReadAction(int32_t handle, int number, void* head) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.ReadAction(handle, number, head); });
+}
+
+int TMapLink::ReadLastAction(int32_t handle, int selector) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.ReadLastAction(handle, selector); });
+}
+
+int TMapLink::ReadLastUndoAction(int32_t handle, int* second, int selector) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.ReadLastUndoAction(handle, second, selector); });
+}
+
+int TMapLink::MarkAction(int32_t handle, int number) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.MarkAction(handle, number); });
+}
+
+int TMapLink::GetActionRecord(int32_t handle, int number, int index, void* record) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetActionRecord(handle, number, index, record); });
+}
+
+int TMapLink::GetActionRecords(int32_t handle, int number, int room, void* buffer) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetActionRecords(handle, number, room, buffer); });
+}
+
+int TMapLink::GetActionRecordCount(int32_t handle, int number) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetActionRecordCount(handle, number); });
+}
+
+void TMapLink::ActionFlush(int32_t) {
+  OnSocket(*this, 0, [&](TMapSocket&) { return 0; });
+}

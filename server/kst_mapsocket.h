@@ -167,6 +167,22 @@ class TMapSocket {
   // negative start answer, 1 when the run ended, 0 on failure.
   using SortProgress = int (*)(intptr_t user, int message, int value1, int value2);
   int MapSorting(HWND window, int mode, SortProgress callback, intptr_t user, int32_t handle);
+  // ---- The journal of a data set on the server (kst_mapjournal.cpp) ----
+  // Records are 16 bytes (ACTIONRECORD), heads 16 bytes (ACTIONHEAD).
+  int CreateAction(int32_t handle, int type);
+  int PutActionRecord(int32_t handle, const void* record);
+  int CommitAction(int32_t handle);
+  int GetActionInfo(int32_t handle, int* date, int* time, int* task, int* users);
+  int GetActionNumberByTime(int32_t handle, int date, int time);
+  int ReadAction(int32_t handle, int number, void* head);
+  int ReadLastAction(int32_t handle, int selector);
+  int ReadLastUndoAction(int32_t handle, int* second, int selector);
+  int MarkAction(int32_t handle, int number);
+  int GetActionRecord(int32_t handle, int number, int index, void* record);
+  // Up to room records into buffer: the bytes received. A longer answer
+  // reports 60040; its surplus is taken off the connection and dropped.
+  int GetActionRecords(int32_t handle, int number, int room, void* buffer);
+  int GetActionRecordCount(int32_t handle, int number);
   int InExchange() const { return exchange_; }
 
   // ---- Bulk data ----

@@ -408,6 +408,44 @@ TEST_F(MapData, ChangeListsThatDoNotFitTheirBlockAreRefused) {
   EXPECT_EQ(link_->Read(handle_, 0, 701, 0, got.data(), 16), 16);
 }
 
+TEST_F(MapData, TheJournalKeepsTransactionsAndTheirRecords) {
+  EXPECT_EQ(link_->GetActionInfo(handle_, nullptr, nullptr, nullptr, nullptr), 0);
+  const int number = link_->CreateAction(handle_, 5);
+  ASSERT_EQ(number, 1);
+  EXPECT_EQ(link_->OpenTransactions(), 1);
+  uint8_t records[6][16];
+  for (int i = 0; i < 6; ++i) {
+    std::memset(records[i], 0x10 + i, 16);
+    EXPECT_EQ(link_->PutActionRecord(handle_, records[i]), 1);
+  }
+  EXPECT_EQ(link_->CommitAction(handle_), -1);  // sent, not 1
+  EXPECT_EQ(link_->OpenTransactions(), 0);
+  int date = 0, time = 0, task = 0, users = 0;
+  EXPECT_EQ(link_->GetActionInfo(handle_, &date, &time, &task, &users), 1);
+  EXPECT_EQ(date, 20261228);
+  EXPECT_EQ(users, 1);
+  uint8_t head[16] = {};
+  EXPECT_EQ(link_->ReadAction(handle_, 0, head), 0);  // numbers count from 1, nothing sent
+  EXPECT_EQ(link_->ReadAction(handle_, 1, head), 1);
+  EXPECT_EQ(head[0], 5);
+  EXPECT_EQ(link_->GetActionRecordCount(handle_, 1), 6);
+  uint8_t one[16] = {};
+  EXPECT_EQ(link_->GetActionRecord(handle_, 1, 2, one), 1);
+  EXPECT_EQ(std::memcmp(one, records[2], 16), 0);
+  // Room for 4 of the 6 records: 60040, 64 bytes, and the surplus is not
+  // taken for the next reply.
+  BoxRecorder boxes;
+  uint8_t room[4][16] = {};
+  EXPECT_EQ(link_->GetActionRecords(handle_, 1, 4, room), 64);
+  EXPECT_EQ(link_->FirstSocket()->LastError(), 60040);
+  EXPECT_EQ(std::memcmp(room[3], records[3], 16), 0);
+  EXPECT_EQ(link_->GetActionRecordCount(handle_, 1), 6);
+  uint8_t all[8][16] = {};
+  EXPECT_EQ(link_->GetActionRecords(handle_, 1, 8, all), 96);
+  EXPECT_EQ(std::memcmp(all[5], records[5], 16), 0);
+  EXPECT_EQ(boxes.Texts().size(), 1u);
+}
+
 // What a sorting run passed to its callback.
 struct SortSeen {
   std::vector<std::vector<int>> calls;

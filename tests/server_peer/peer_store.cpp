@@ -49,6 +49,13 @@ struct DataSet {
   std::string serverPath;
   std::map<std::string, std::vector<uint8_t>> addFiles;
   std::map<int, std::pair<std::vector<uint8_t>, int32_t>> changes;  // by sheet
+  // The journal: each transaction's type and 16-byte records.
+  struct Action {
+    int32_t type = 0;
+    std::vector<uint8_t> records;
+  };
+  std::vector<Action> actions;
+  int32_t marked = 0;
 };
 
 struct Store {
@@ -270,6 +277,8 @@ bool StoreWants(int32_t command, const uint8_t* record, size_t length) {
   switch (command) {
     case 3: case 12: case 21: case 29: case 103: case 104: case 111: case 114: case 115: case 116: case 117:
     case 122: case 131: case 134: case 135: case 704:
+    case 201: case 203: case 204: case 206: case 207: case 208: case 209: case 210: case 211: case 212:
+    case 214: case 215:
       return true;
     case 101: {
       std::lock_guard<std::mutex> hold(gStore.lock);
@@ -479,6 +488,88 @@ bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key
     }
     Set(r, 28, static_cast<uint32_t>(bytes.size()));
     return Reply(fd, r, bytes.data(), bytes.size());
+  }
+  if (command >= 201 && command <= 215) {
+    // The journal of the data set: 204 and 206 have no reply.
+    const bool full = command == 203 || command == 208 || command == 211;
+    std::vector<uint8_t> r = Head(full ? 48 : 32, command);
+    std::vector<uint8_t> bulk;
+    {
+      std::lock_guard<std::mutex> hold(gStore.lock);
+      DataSet* set = ByHandle(handle);
+      if (!set) {
+        if (command == 204 || command == 206) return true;
+        Set(r, 12, 60050);
+      } else {
+        auto& actions = set->actions;
+        const int32_t number = static_cast<int32_t>(W(record, 28));
+        DataSet::Action* action =
+            number >= 1 && number <= static_cast<int32_t>(actions.size()) ? &actions[size_t(number) - 1] : nullptr;
+        switch (command) {
+          case 201:
+            actions.push_back({number, {}});
+            Set(r, 28, static_cast<uint32_t>(actions.size()));
+            break;
+          case 204:
+            if (!actions.empty()) actions.back().records.insert(actions.back().records.end(), record + 32, record + 48);
+            return true;
+          case 206:
+            return true;
+          case 203:
+            Set(r, 28, static_cast<uint32_t>(actions.size()));
+            Set(r, 32, 20261228);
+            Set(r, 36, 120000);
+            Set(r, 40, 77);
+            Set(r, 44, 1);
+            break;
+          case 207:
+            Set(r, 28, static_cast<uint32_t>(actions.size()));
+            break;
+          case 208:
+            if (!action) {
+              Set(r, 12, 60040);
+            } else {
+              Set(r, 28, 1);
+              Set(r, 32, static_cast<uint32_t>(action->type));
+              Set(r, 36, 77);
+              Set(r, 40, static_cast<uint32_t>(action->records.size() / 16));
+            }
+            break;
+          case 209:
+            Set(r, 28, static_cast<uint32_t>(actions.size()));
+            break;
+          case 215:
+            Set(r, 24, static_cast<uint32_t>(set->marked));
+            Set(r, 28, static_cast<uint32_t>(actions.size()));
+            break;
+          case 210:
+            set->marked = number;
+            Set(r, 28, 1);
+            break;
+          case 211: {
+            const uint32_t index = W(record, 24);
+            if (!action || size_t{index} * 16 + 16 > action->records.size()) {
+              Set(r, 12, 60040);
+            } else {
+              Set(r, 28, 1);
+              std::memcpy(r.data() + 32, action->records.data() + size_t{index} * 16, 16);
+            }
+            break;
+          }
+          case 212:
+            Set(r, 28, action ? static_cast<uint32_t>(action->records.size() / 16) : 0);
+            break;
+          case 214:
+            // Every record of the transaction, whatever room was asked.
+            if (action) bulk = action->records;
+            Set(r, 28, static_cast<uint32_t>(bulk.size()));
+            break;
+          default:
+            Set(r, 12, 60114);
+        }
+      }
+    }
+    return Reply(fd, r, bulk.data(), bulk.size());
   }
   if (command == 131) {
     std::vector<uint8_t> r = Head(32, 131);
