@@ -4,7 +4,8 @@
 // mapXPlane), cold: each round opens the map afresh, so every byte crosses
 // loopback. Beside it, the same reads of the same files opened locally.
 // The map server protocol has no outside implementation to compare with;
-// the local reads are the reference. BM_SameSums checks both sides agree.
+// the local reads are the reference. Wall time counts, since the server
+// works in its own process. BM_SameSums checks both sides agree.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -153,8 +154,8 @@ void BM_SameSums(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SameSums)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ServedMapColdRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LocalMapColdRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ServedMapColdRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_LocalMapColdRead)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
