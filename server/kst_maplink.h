@@ -110,6 +110,10 @@ class TMapLink {
   int GetActionRecord(int32_t handle, int number, int index, void* record);
   int GetActionRecords(int32_t handle, int number, int room, void* buffer);
   int GetActionRecordCount(int32_t handle, int number);
+  int AppendObject(int32_t handle, int sheet, void* head, const void* metric, int mode, void* previous, void* next,
+                   void* zero, int encipher);
+  int ObjectRequest(int32_t command, int32_t handle, int sheet, int number);
+  int UpdateObject(int32_t handle, int sheet, int number, const void* head, int word1, int word2);
   // Takes a socket and gives it back; sends nothing.
   void ActionFlush(int32_t handle);
   int OpenTransactions() const { return transactions_; }

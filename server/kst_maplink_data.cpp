@@ -163,3 +163,18 @@ int TMapLink::GetActionRecordCount(int32_t handle, int number) {
 void TMapLink::ActionFlush(int32_t) {
   OnSocket(*this, 0, [&](TMapSocket&) { return 0; });
 }
+
+int TMapLink::AppendObject(int32_t handle, int sheet, void* head, const void* metric, int mode, void* previous,
+                           void* next, void* zero, int encipher) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) {
+    return s.AppendObject(handle, sheet, head, metric, mode, previous, next, zero, encipher);
+  });
+}
+
+int TMapLink::ObjectRequest(int32_t command, int32_t handle, int sheet, int number) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.ObjectRequest(command, handle, sheet, number); });
+}
+
+int TMapLink::UpdateObject(int32_t handle, int sheet, int number, const void* head, int word1, int word2) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.UpdateObject(handle, sheet, number, head, word1, word2); });
+}

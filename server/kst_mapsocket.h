@@ -183,6 +183,17 @@ class TMapSocket {
   // reports 60040; its surplus is taken off the connection and dropped.
   int GetActionRecords(int32_t handle, int number, int room, void* buffer);
   int GetActionRecordCount(int32_t handle, int number);
+  // ---- Object edits (kst_mapedits.cpp) ----
+  // Heads are 48 bytes (FVSPR), the zero record 48 bytes (FVZER), the
+  // metric a LONGMETRIC record (its length at offset 4, at most 32 MB).
+  // The new object's number; -1 for a handle to reopen; 0. A zero record
+  // that does not begin "HDR" leaves the caller's records as they were.
+  int AppendObject(int32_t handle, int sheet, void* head, const void* metric, int mode, void* previous, void* next,
+                   void* zero, int encipher);
+  // Delete (401), restore (404), order up (413), down (414), normal (415):
+  // the server's result, -1, or 0.
+  int ObjectRequest(int32_t command, int32_t handle, int sheet, int number);
+  int UpdateObject(int32_t handle, int sheet, int number, const void* head, int word1, int word2);
   int InExchange() const { return exchange_; }
 
   // ---- Bulk data ----
@@ -237,6 +248,8 @@ class TMapSocket {
   void ClearSessionKey();
   void SetSessionKey(const uint8_t key[32]);
   int PasswordLoginFailure(int status, const char* user, int quiet);
+  // The edit exchange of one record with waiting (reply of the same size).
+  int EditRecord(void* record, int size, const char* statusText, const char* wireText);
   // Read failures are shown once per opened data set.
   void ReadFault(int code, const char* name);
 

@@ -446,6 +446,53 @@ TEST_F(MapData, TheJournalKeepsTransactionsAndTheirRecords) {
   EXPECT_EQ(boxes.Texts().size(), 1u);
 }
 
+TEST_F(MapData, ObjectEditsChangeTheServersSheet) {
+  std::vector<unsigned char> heads(48 * 3, 0);
+  std::memcpy(heads.data(), "HDR", 4);
+  Put(1, 710, heads);
+  std::vector<unsigned char> metric(64, 0x11);
+  Put32(metric, 4, 64);
+  uint8_t head[48] = {}, previous[48], next[48], zero[48] = {};
+  std::memset(previous, 0xAB, sizeof previous);
+  std::memset(next, 0xCD, sizeof next);
+  head[10] = 7;
+  EXPECT_EQ(link_->AppendObject(handle_, 1, head, metric.data(), 0, previous, next, zero, 0), 3);
+  EXPECT_EQ(std::memcmp(zero, "HDR", 4), 0);
+  EXPECT_EQ(Get32(std::vector<unsigned char>(head, head + 48), 4), 2u);  // the new head's link back
+  EXPECT_EQ(previous[0], 0);    // taken: the new object has a previous one
+  EXPECT_EQ(next[0], 0xCD);     // left: it has no next one
+  EXPECT_EQ(Held(1, 711).size(), 333u + 64u);
+  // A zero record without its signature leaves the caller's records.
+  uint8_t zeroAgain[48] = {}, headAgain[48] = {};
+  headAgain[10] = 8;
+  ASSERT_EQ(peer_.Command("fault nohdr 1"), "OK");
+  EXPECT_EQ(link_->AppendObject(handle_, 1, headAgain, nullptr, 0, nullptr, nullptr, zeroAgain, 0), 4);
+  EXPECT_EQ(zeroAgain[0], 0);
+  EXPECT_EQ(Get32(std::vector<unsigned char>(headAgain, headAgain + 48), 4), 0u);
+  // A metric above 32 MB is refused before anything is sent.
+  std::vector<unsigned char> huge(16, 0);
+  Put32(huge, 4, (32u << 20) + 1);
+  const int appends = Count(peer_, 412);
+  EXPECT_EQ(link_->AppendObject(handle_, 1, head, huge.data(), 0, nullptr, nullptr, zero, 0), 0);
+  EXPECT_EQ(link_->FirstSocket()->LastError(), 60040);
+  EXPECT_EQ(Count(peer_, 412), appends);
+  // Delete, restore, and a replaced head.
+  EXPECT_EQ(link_->ObjectRequest(401, handle_, 1, 3), 3);
+  EXPECT_EQ(Held(1, 710)[3 * 48 + 34] & 1, 1);
+  EXPECT_EQ(link_->ObjectRequest(404, handle_, 1, 3), 3);
+  EXPECT_EQ(Held(1, 710)[3 * 48 + 34] & 1, 0);
+  uint8_t replaced[48] = {};
+  replaced[10] = 9;
+  EXPECT_EQ(link_->UpdateObject(handle_, 1, 3, replaced, 0, 0), 3);
+  EXPECT_EQ(Held(1, 710)[3 * 48 + 10], 9);
+  // A stale handle asks for a reopen; a reported status fails.
+  ASSERT_EQ(peer_.Command("fault unknown 1"), "OK");
+  EXPECT_EQ(link_->ObjectRequest(401, handle_, 1, 3), -1);
+  ASSERT_EQ(peer_.Command("fault status 1 9"), "OK");
+  EXPECT_EQ(link_->ObjectRequest(413, handle_, 1, 3), 0);
+  EXPECT_EQ(link_->ObjectRequest(401, handle_, 1, 0), 0);  // no object 0
+}
+
 // What a sorting run passed to its callback.
 struct SortSeen {
   std::vector<std::vector<int>> calls;

@@ -278,7 +278,7 @@ bool StoreWants(int32_t command, const uint8_t* record, size_t length) {
     case 3: case 12: case 21: case 29: case 103: case 104: case 111: case 114: case 115: case 116: case 117:
     case 122: case 131: case 134: case 135: case 704:
     case 201: case 203: case 204: case 206: case 207: case 208: case 209: case 210: case 211: case 212:
-    case 214: case 215:
+    case 214: case 215: case 401: case 403: case 404: case 412: case 413: case 414: case 415:
       return true;
     case 101: {
       std::lock_guard<std::mutex> hold(gStore.lock);
@@ -488,6 +488,79 @@ bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key
     }
     Set(r, 28, static_cast<uint32_t>(bytes.size()));
     return Reply(fd, r, bytes.data(), bytes.size());
+  }
+  if (command == 412) {
+    // An appended object: its head behind the sheet's heads, its metric
+    // behind the metric file. Fault "nohdr" answers a zero record without
+    // its signature.
+    const uint32_t length = W(record, 24);
+    if (length > (33u << 20)) return false;
+    std::vector<uint8_t> metric(length);
+    if (length && !RecvAll(fd, metric.data(), length)) return false;
+    std::vector<uint8_t> r = Head(224, 412);
+    bool plain = true;
+    {
+      std::lock_guard<std::mutex> hold(gStore.lock);
+      DataSet* set = ByHandle(handle);
+      if (!set) {
+        Set(r, 12, 60050);
+      } else {
+        std::vector<uint8_t>& heads = set->files[{sheet, 710}];
+        if (heads.size() < 48) {
+          heads.assign(48, 0);
+          std::memcpy(heads.data(), "HDR", 4);
+        }
+        heads.insert(heads.end(), record + 32, record + 80);
+        std::vector<uint8_t>& data = set->files[{sheet, 711}];
+        data.insert(data.end(), metric.begin(), metric.end());
+        const uint32_t number = static_cast<uint32_t>(heads.size() / 48 - 1);
+        std::memcpy(heads.data() + 4, &number, 4);
+        Set(r, 28, number);
+        std::memcpy(r.data() + 32, heads.data(), 48);
+        std::memcpy(r.data() + 80, record + 32, 48);
+        Set(r, 84, number > 1 ? number - 1 : 0);  // the link to the previous object
+        ++set->counter;
+      }
+    }
+    FaultNote fault;
+    if (Fault(&fault)) {
+      if (fault.kind == "nohdr") {
+        r[32] = 'X';
+      } else if (fault.kind == "status") {
+        Set(r, 12, static_cast<uint32_t>(fault.a));
+        plain = false;
+      } else if (fault.kind == "unknown") {
+        Set(r, 12, 60050);
+        plain = false;
+      }
+    }
+    if (W(r.data(), 12) != 0) plain = false;
+    return SendAll(fd, r.data(), plain ? 224 : 32);
+  }
+  if (command == 401 || command == 404 || command == 413 || command == 414 || command == 415 || command == 403) {
+    const bool update = command == 403;
+    std::vector<uint8_t> r = Head(update ? 84 : 32, command);
+    {
+      std::lock_guard<std::mutex> hold(gStore.lock);
+      DataSet* set = ByHandle(handle);
+      if (!set) {
+        Set(r, 12, 60050);
+      } else {
+        std::vector<uint8_t>& heads = set->files[{sheet, 710}];
+        const uint32_t number = W(record, 24);
+        if (size_t{number} * 48 + 48 > heads.size()) {
+          Set(r, 12, 60040);
+        } else {
+          uint8_t* head = heads.data() + size_t{number} * 48;
+          if (update) std::memcpy(head, record + 36, 48);
+          if (command == 401) head[34] |= 1;
+          if (command == 404) head[34] &= static_cast<uint8_t>(~1);
+          ++set->counter;
+          Set(r, 28, number);
+        }
+      }
+    }
+    return Reply(fd, r, nullptr, 0);
   }
   if (command >= 201 && command <= 215) {
     // The journal of the data set: 204 and 206 have no reply.
