@@ -114,6 +114,15 @@ class TMapLink {
                    void* zero, int encipher);
   int ObjectRequest(int32_t command, int32_t handle, int sheet, int number);
   int UpdateObject(int32_t handle, int sheet, int number, const void* head, int word1, int word2);
+  void DeleteBackFiles(int32_t handle, int sheet);
+  void* ReadBackObject(int32_t handle, int sheet, int number, void* head);
+  int ReadBackObjectHeadByNumber(int32_t handle, int sheet, int number, void* head, int copy);
+  int GetBackObjectCount(int32_t handle, int sheet);
+  int SaveBackObject(int32_t handle, int sheet, const void* head, const void* metric, const void* semantics,
+                     const void* graphics);
+  int MarkBackObject(int32_t handle, int sheet, int number);
+  int DeleteObjectCopyToNumber(int32_t handle, int sheet, int number, int copy);
+  int DeleteObjectCopy(int32_t handle, int sheet, int number, int copy);
   // Takes a socket and gives it back; sends nothing.
   void ActionFlush(int32_t handle);
   int OpenTransactions() const { return transactions_; }

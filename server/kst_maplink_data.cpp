@@ -178,3 +178,42 @@ int TMapLink::ObjectRequest(int32_t command, int32_t handle, int sheet, int numb
 int TMapLink::UpdateObject(int32_t handle, int sheet, int number, const void* head, int word1, int word2) {
   return OnSocket(*this, 0, [&](TMapSocket& s) { return s.UpdateObject(handle, sheet, number, head, word1, word2); });
 }
+
+void TMapLink::DeleteBackFiles(int32_t handle, int sheet) {
+  OnSocket(*this, 0, [&](TMapSocket& s) {
+    s.DeleteBackFiles(handle, sheet);
+    return 0;
+  });
+}
+
+void* TMapLink::ReadBackObject(int32_t handle, int sheet, int number, void* head) {
+  return OnSocket(*this, static_cast<void*>(nullptr),
+                  [&](TMapSocket& s) { return s.ReadBackObject(handle, sheet, number, head); });
+}
+
+int TMapLink::ReadBackObjectHeadByNumber(int32_t handle, int sheet, int number, void* head, int copy) {
+  return OnSocket(*this, 0,
+                  [&](TMapSocket& s) { return s.ReadBackObjectHeadByNumber(handle, sheet, number, head, copy); });
+}
+
+int TMapLink::GetBackObjectCount(int32_t handle, int sheet) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetBackObjectCount(handle, sheet); });
+}
+
+int TMapLink::SaveBackObject(int32_t handle, int sheet, const void* head, const void* metric, const void* semantics,
+                             const void* graphics) {
+  return OnSocket(*this, 0,
+                  [&](TMapSocket& s) { return s.SaveBackObject(handle, sheet, head, metric, semantics, graphics); });
+}
+
+int TMapLink::MarkBackObject(int32_t handle, int sheet, int number) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.MarkBackObject(handle, sheet, number); });
+}
+
+int TMapLink::DeleteObjectCopyToNumber(int32_t handle, int sheet, int number, int copy) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.DeleteObjectCopyToNumber(handle, sheet, number, copy); });
+}
+
+int TMapLink::DeleteObjectCopy(int32_t handle, int sheet, int number, int copy) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.DeleteObjectCopy(handle, sheet, number, copy); });
+}

@@ -194,6 +194,21 @@ class TMapSocket {
   // the server's result, -1, or 0.
   int ObjectRequest(int32_t command, int32_t handle, int sheet, int number);
   int UpdateObject(int32_t handle, int sheet, int number, const void* head, int word1, int word2);
+  // ---- Object history (back copies, kst_mapbackcopy.cpp) ----
+  // Heads are 48 bytes; in a copy the words at 36, 40 and 44 hold the
+  // server's positions of its semantics, metric and graphic description.
+  void DeleteBackFiles(int32_t handle, int sheet);
+  // The copy's head into head (returned), or null.
+  void* ReadBackObject(int32_t handle, int sheet, int number, void* head);
+  int ReadBackObjectHeadByNumber(int32_t handle, int sheet, int number, void* head, int copy);
+  int GetBackObjectCount(int32_t handle, int sheet);
+  // Keeps an object's state: its records first (each may be null), then
+  // the head with their positions. The server's result word, or 0.
+  int SaveBackObject(int32_t handle, int sheet, const void* head, const void* metric, const void* semantics,
+                     const void* graphics);
+  int MarkBackObject(int32_t handle, int sheet, int number);
+  int DeleteObjectCopyToNumber(int32_t handle, int sheet, int number, int copy);
+  int DeleteObjectCopy(int32_t handle, int sheet, int number, int copy);
   int InExchange() const { return exchange_; }
 
   // ---- Bulk data ----

@@ -493,6 +493,42 @@ TEST_F(MapData, ObjectEditsChangeTheServersSheet) {
   EXPECT_EQ(link_->ObjectRequest(401, handle_, 1, 0), 0);  // no object 0
 }
 
+TEST_F(MapData, BackCopiesKeepAnObjectsEarlierState) {
+  uint8_t head[48] = {};
+  head[10] = 5;
+  // A head only: one record, its byte 3 marked.
+  const int heads = Count(peer_, 307);
+  EXPECT_EQ(link_->SaveBackObject(handle_, 1, head, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(Count(peer_, 307), heads + 1);
+  EXPECT_EQ(Count(peer_, 308), 0);
+  uint8_t back[48] = {};
+  ASSERT_EQ(link_->ReadBackObject(handle_, 1, 1, back), back);
+  EXPECT_EQ(back[3] & 0x80, 0x80);
+  EXPECT_EQ(back[10], 5);
+  // With a metric of 600,000 bytes and semantics: the head carries their
+  // positions on the server.
+  std::vector<unsigned char> metric(600000, 0x22);
+  Put32(metric, 4, 600000);
+  std::vector<unsigned char> semantics = {0xFF, 0x7F, 12, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+  head[10] = 6;
+  EXPECT_EQ(link_->SaveBackObject(handle_, 1, head, metric.data(), semantics.data(), nullptr), 2);
+  EXPECT_EQ(link_->GetBackObjectCount(handle_, 1), 2);
+  EXPECT_EQ(link_->ReadBackObjectHeadByNumber(handle_, 1, 2, back, 1), 2);
+  EXPECT_EQ(back[3] & 0x80, 0);
+  EXPECT_EQ(back[10], 6);
+  const std::vector<unsigned char> copy(back, back + 48);
+  EXPECT_EQ(Get32(copy, 40), 1u);  // the metric's position
+  EXPECT_EQ(Get32(copy, 36), 2u);  // the semantics'
+  EXPECT_EQ(Get32(copy, 44), 0u);
+  EXPECT_EQ(link_->DeleteObjectCopy(handle_, 1, 1, 1), 1);
+  EXPECT_EQ(link_->GetBackObjectCount(handle_, 1), 1);
+  EXPECT_EQ(link_->MarkBackObject(handle_, 1, 1), 1);
+  link_->DeleteBackFiles(handle_, 1);
+  EXPECT_EQ(link_->GetBackObjectCount(handle_, 1), 0);
+  EXPECT_EQ(link_->ReadBackObject(handle_, 1, 1, back), nullptr);
+  EXPECT_EQ(link_->GetBackObjectCount(handle_, 0), 0);  // sheets count from 1
+}
+
 // What a sorting run passed to its callback.
 struct SortSeen {
   std::vector<std::vector<int>> calls;

@@ -56,6 +56,10 @@ struct DataSet {
   };
   std::vector<Action> actions;
   int32_t marked = 0;
+  // The history: copies' heads by sheet (an object's number is its copy's
+  // place, from 1) and the records they point to (positions from 1).
+  std::map<int, std::vector<std::vector<uint8_t>>> backHeads;
+  std::vector<std::vector<uint8_t>> backRecords;
 };
 
 struct Store {
@@ -278,6 +282,8 @@ bool StoreWants(int32_t command, const uint8_t* record, size_t length) {
     case 3: case 12: case 21: case 29: case 103: case 104: case 111: case 114: case 115: case 116: case 117:
     case 122: case 131: case 134: case 135: case 704:
     case 201: case 203: case 204: case 206: case 207: case 208: case 209: case 210: case 211: case 212:
+    case 301: case 302: case 303: case 304: case 305: case 306: case 307: case 308: case 309: case 310:
+    case 311:
     case 214: case 215: case 401: case 403: case 404: case 412: case 413: case 414: case 415:
       return true;
     case 101: {
@@ -488,6 +494,55 @@ bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key
     }
     Set(r, 28, static_cast<uint32_t>(bytes.size()));
     return Reply(fd, r, bytes.data(), bytes.size());
+  }
+  if (command >= 301 && command <= 311) {
+    std::vector<uint8_t> payload;
+    if (command >= 308 && command <= 310) {
+      const uint32_t length = W(record, 28);
+      if (length > (33u << 20)) return false;
+      payload.resize(length);
+      if (length && !RecvAll(fd, payload.data(), length)) return false;
+    }
+    const bool full = command == 302 || command == 304 || command == 307;
+    std::vector<uint8_t> r = Head(full ? 80 : 32, command);
+    {
+      std::lock_guard<std::mutex> hold(gStore.lock);
+      DataSet* set = ByHandle(handle);
+      if (!set) {
+        if (command == 301 || command == 305) return true;
+        Set(r, 12, 60050);
+      } else {
+        auto& heads = set->backHeads[sheet];
+        const uint32_t number = W(record, 24);
+        const bool known = number >= 1 && number <= heads.size();
+        switch (command) {
+          case 301: heads.clear(); return true;
+          case 305: return true;
+          case 302:
+          case 304:
+            if (!known) {
+              Set(r, 12, 60040);
+            } else {
+              std::memcpy(r.data() + 32, heads[number - 1].data(), 48);
+              Set(r, 28, number);
+            }
+            break;
+          case 303: Set(r, 28, static_cast<uint32_t>(heads.size())); break;
+          case 306:
+          case 311:
+            if (known) heads.erase(heads.begin() + (number - 1));
+            break;
+          case 307:
+            heads.emplace_back(record + 32, record + 80);
+            Set(r, 28, static_cast<uint32_t>(heads.size()));
+            break;
+          default:
+            set->backRecords.push_back(payload);
+            Set(r, 28, static_cast<uint32_t>(set->backRecords.size()));
+        }
+      }
+    }
+    return Reply(fd, r, nullptr, 0);
   }
   if (command == 412) {
     // An appended object: its head behind the sheet's heads, its metric
