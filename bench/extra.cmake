@@ -195,3 +195,18 @@ if(TARGET kst_bench_site_search_bench)
     set_target_properties(kst_bench_site_search_bench PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+# The served map benchmark reads a map of the sheet writer from the tests'
+# own map server process, beside the same files read locally.
+if(TARGET kst_bench_remote_map_bench)
+  if(NOT TARGET kst_server_peer)
+    file(GLOB KST_SERVER_PEER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/server_peer/*.cpp)
+    add_executable(kst_server_peer ${KST_SERVER_PEER_SOURCES})
+    target_link_libraries(kst_server_peer PRIVATE pthread)
+  endif()
+  target_sources(kst_bench_remote_map_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/server/peer_process.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+  target_include_directories(kst_bench_remote_map_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/server
+                             ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/api)
+  target_compile_definitions(kst_bench_remote_map_bench PRIVATE KST_SERVER_PEER="$<TARGET_FILE:kst_server_peer>")
+  add_dependencies(kst_bench_remote_map_bench kst_server_peer)
+endif()

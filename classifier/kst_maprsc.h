@@ -164,6 +164,10 @@ struct RscServerAccess {
 };
 void InstallRscServerAccess(const RscServerAccess& access);
 const RscServerAccess& RscServer();
+// The change check of server classifiers that InstallRscServerCheck
+// (kst_rsc_edit.h) installed, null until then.
+using RscServerCheckFunction = int (*)(TMapRsc* rsc, HANDLE server, uint32_t mode, uint32_t style);
+RscServerCheckFunction CurrentRscServerCheck();
 
 // The whole-file rewrite of a classifier: into its own file (file 0) or
 // into the given target file. 1 on success; 0 with the classifier's error

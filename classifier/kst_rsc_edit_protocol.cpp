@@ -30,6 +30,7 @@ constexpr int64_t kAdjustPeriod = 500;
 }  // namespace
 
 void InstallRscServerCheck(RscServerCheckFunction function) { g_serverCheck = function; }
+RscServerCheckFunction CurrentRscServerCheck() { return g_serverCheck; }
 
 namespace rscedit {
 

@@ -8,6 +8,7 @@
 #include "foundation/kst_prepare_file.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
+#include "server/kst_server_install.h"
 
 namespace kst {
 namespace {
@@ -126,9 +127,8 @@ uint32_t CheckFileKind(const char16_t* name) {
   std::u16string_view text(name, WideLength(name, 4095));
   bool host = false;
   if (uint32_t kind = PrefixKind(text, host)) return kind;
-  // Server names are answered by their connection or its local cache; no
-  // connection is open until the server client is started.
-  if (host) return kKindNone;
+  // Server names are answered by their connection's server.
+  if (host) return ServerDataKind(name);
 
   FileHandle file(OpenForReading(name));
   if (!file) return kKindNone;

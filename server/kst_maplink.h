@@ -72,6 +72,61 @@ class TMapLink {
   // a null buffer or a size below 16.
   int GetUserSIDhex(void* buffer, int size) const;
 
+  // ---- Data requests ----
+  // Each runs the socket request of the same name on a lent socket (see
+  // TMapSocket); without a socket the request's failure value.
+  int32_t GetDataType(const char16_t* name);
+  int32_t OpenData(const char16_t* name, kst::PASSPORTHEAD* head, int* mode, int* stateFlag);
+  void CloseData(int32_t handle);
+  int Read(int32_t handle, int sheet, int code, uint32_t offset, void* buffer, int length);
+  int Write(int32_t handle, int sheet, int code, int64_t* offset, const void* data, int length, int encipher);
+  char* ReadRscAddFile(int32_t handle, const char16_t* name, int* size);
+  // Brings the link back first; skips the poll (0) while the first socket
+  // is inside an exchange.
+  int CheckMode(int32_t* handle, int counter, const char16_t* name, int* mode, int* stateFlag);
+  int CheckRscMode(int32_t handle, int counter, uint32_t second);
+  int ClearCache(int32_t handle);
+  char* GetServerState(char16_t* text, int size, int value);
+  int OpenProject(const char16_t* name, char16_t* path, int pathSize, char16_t* serverPath, int serverSize);
+  int GetSheetFilesLength(int32_t handle, int sheet, int32_t lengths[4]);
+  int OpenList(int32_t handle, int sheet, void* zero, int* mode, int32_t lengths[4]);
+  int ClearList(int32_t handle, int sheet, void* desc, void* zero);
+  int CreateList(int32_t handle, void* desc, void* zero);
+  int GetListMode(int32_t handle, int32_t* words, int room, int sheet);
+  int GetUpdatedObjectsList(int32_t handle, int sheet, int32_t limits[4], char** block, int last, int word,
+                            int extra);
+  int MapSorting(HWND window, int mode, TMapSocket::SortProgress callback, intptr_t user, int32_t handle);
+  // The journal; CreateAction raises the link's count of open
+  // transactions, CommitAction lowers it.
+  int CreateAction(int32_t handle, int type);
+  int PutActionRecord(int32_t handle, const void* record);
+  int CommitAction(int32_t handle);
+  int GetActionInfo(int32_t handle, int* date, int* time, int* task, int* users);
+  int GetActionNumberByTime(int32_t handle, int date, int time);
+  int ReadAction(int32_t handle, int number, void* head);
+  int ReadLastAction(int32_t handle, int selector);
+  int ReadLastUndoAction(int32_t handle, int* second, int selector);
+  int MarkAction(int32_t handle, int number);
+  int GetActionRecord(int32_t handle, int number, int index, void* record);
+  int GetActionRecords(int32_t handle, int number, int room, void* buffer);
+  int GetActionRecordCount(int32_t handle, int number);
+  int AppendObject(int32_t handle, int sheet, void* head, const void* metric, int mode, void* previous, void* next,
+                   void* zero, int encipher);
+  int ObjectRequest(int32_t command, int32_t handle, int sheet, int number);
+  int UpdateObject(int32_t handle, int sheet, int number, const void* head, int word1, int word2);
+  void DeleteBackFiles(int32_t handle, int sheet);
+  void* ReadBackObject(int32_t handle, int sheet, int number, void* head);
+  int ReadBackObjectHeadByNumber(int32_t handle, int sheet, int number, void* head, int copy);
+  int GetBackObjectCount(int32_t handle, int sheet);
+  int SaveBackObject(int32_t handle, int sheet, const void* head, const void* metric, const void* semantics,
+                     const void* graphics);
+  int MarkBackObject(int32_t handle, int sheet, int number);
+  int DeleteObjectCopyToNumber(int32_t handle, int sheet, int number, int copy);
+  int DeleteObjectCopy(int32_t handle, int sheet, int number, int copy);
+  // Takes a socket and gives it back; sends nothing.
+  void ActionFlush(int32_t handle);
+  int OpenTransactions() const { return transactions_; }
+
   // ---- State ----
   intptr_t Handle() const { return reinterpret_cast<intptr_t>(this) + kMapLinkHandleOffset; }
   const char* HostName() const { return host_; }

@@ -13,8 +13,10 @@
 #define KST_SERVER_MAPSOCKET_H
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/kst_datacoder.h"
+#include "kstdefs.h"
 #include "platform/kst_sync.h"
 #include "server/kst_mcrecord.h"
 
@@ -22,6 +24,9 @@ class TMessageProcess;
 
 namespace kst {
 struct PASSPORTHEAD;
+// The alias part of a server path (from "ALIAS#" on), empty when the name
+// has none.
+std::u16string ServerAliasPart(const char16_t* name);
 }
 
 // What an exchange sends and what it takes back.
@@ -109,6 +114,103 @@ class TMapSocket {
   // the handle, 0 on failure.
   int32_t OpenData(const char* name, kst::PASSPORTHEAD* head, int* value);
 
+  // ---- Data requests (kst_mapdata.cpp, kst_mapsheets.cpp) ----
+  // Names are server paths: "HOST#host#port#ALIAS#..." or "ALIAS#...".
+  // The kind of a data set as a signature word ("MPT" a project), 0.
+  int32_t GetDataType(const char16_t* name);
+  // Opens a data set by its UTF-16 alias part (the 8-bit form for servers
+  // of build 0x60000 and lower): the handle, 0 on failure.
+  int32_t OpenData(const char16_t* name, kst::PASSPORTHEAD* head, int* mode, int* stateFlag);
+  void CloseData(int32_t handle);
+  // Reads a file of the data set in chunks of at most 523264 bytes: the
+  // bytes read, -1 without a connection or for a handle the server no
+  // longer knows, 0 on failure.
+  int Read(int32_t handle, int sheet, int code, uint32_t offset, void* buffer, int length);
+  // Writes at *offset (-1 appends; the server's offset comes back): the
+  // server's result word, -1 as for Read, 0 on failure.
+  int Write(int32_t handle, int sheet, int code, int64_t* offset, const void* data, int length, int encipher);
+  // A classifier's additional file: a new[] buffer of *size bytes, or null.
+  char* ReadRscAddFile(int32_t handle, const char16_t* name, int* size);
+  // Polls a data set (the handle may be replaced): non-zero when it
+  // changed since the counter; *mode -3 when the server did not answer.
+  int CheckMode(int32_t* handle, int counter, const char16_t* name, int* mode, int* stateFlag);
+  // 1 when the classifier head on the server differs from the counters.
+  int CheckRscMode(int32_t handle, int counter, uint32_t second);
+  int ClearCache(int32_t handle);
+  // The server's state block (new[]), its version text into text (size in
+  // bytes), or null.
+  char* GetServerState(char16_t* text, int size, int value);
+  // Fetches a project into a new file of the temporary folder: the bytes
+  // fetched, 0 on failure. The local name goes to path, the server path
+  // (when asked) to serverPath; sizes in bytes.
+  int OpenProject(const char16_t* name, char16_t* path, int pathSize, char16_t* serverPath, int serverSize);
+  // Sheets: the lengths of a sheet's head, metric, semantics and graphics
+  // files (reply +28, 0); opening a sheet (reply +28, -1 reopen, 0);
+  // clearing and creating (1 / the new number, 0); the sheet's mode words.
+  int GetSheetFilesLength(int32_t handle, int sheet, int32_t lengths[4]);
+  int OpenList(int32_t handle, int sheet, void* zero, int* mode, int32_t lengths[4]);
+  int ClearList(int32_t handle, int sheet, void* desc, void* zero);
+  int CreateList(int32_t handle, void* desc, void* zero);
+  int GetListMode(int32_t handle, int32_t* words, int room, int sheet);
+  // The objects of a sheet changed since a transaction (request 135 when
+  // extra is non-zero, else 134): limits (four words) in and out, the
+  // block (new[], its length + 64 bytes) through *block. The block's
+  // length; -1 when the whole sheet is to be reloaded; 0. A block whose
+  // entries or data area do not fit its length is refused (60302).
+  int GetUpdatedObjectsList(int32_t handle, int sheet, int32_t limits[4], char** block, int last, int word,
+                            int extra);
+  // Has the server sort the data set on a temporary connection of its own,
+  // logged in as this one, passing the server's progress to the callback
+  // (user value, message, two values; an answer of -1 or of the message
+  // stops) or, without one, to the window (messages 0x585 to 0x588; an
+  // answer equal to the message stops at once with 0). The server's
+  // negative start answer, 1 when the run ended, 0 on failure.
+  using SortProgress = int (*)(intptr_t user, int message, int value1, int value2);
+  int MapSorting(HWND window, int mode, SortProgress callback, intptr_t user, int32_t handle);
+  // ---- The journal of a data set on the server (kst_mapjournal.cpp) ----
+  // Records are 16 bytes (ACTIONRECORD), heads 16 bytes (ACTIONHEAD).
+  int CreateAction(int32_t handle, int type);
+  int PutActionRecord(int32_t handle, const void* record);
+  int CommitAction(int32_t handle);
+  int GetActionInfo(int32_t handle, int* date, int* time, int* task, int* users);
+  int GetActionNumberByTime(int32_t handle, int date, int time);
+  int ReadAction(int32_t handle, int number, void* head);
+  int ReadLastAction(int32_t handle, int selector);
+  int ReadLastUndoAction(int32_t handle, int* second, int selector);
+  int MarkAction(int32_t handle, int number);
+  int GetActionRecord(int32_t handle, int number, int index, void* record);
+  // Up to room records into buffer: the bytes received. A longer answer
+  // reports 60040; its surplus is taken off the connection and dropped.
+  int GetActionRecords(int32_t handle, int number, int room, void* buffer);
+  int GetActionRecordCount(int32_t handle, int number);
+  // ---- Object edits (kst_mapedits.cpp) ----
+  // Heads are 48 bytes (FVSPR), the zero record 48 bytes (FVZER), the
+  // metric a LONGMETRIC record (its length at offset 4, at most 32 MB).
+  // The new object's number; -1 for a handle to reopen; 0. A zero record
+  // that does not begin "HDR" leaves the caller's records as they were.
+  int AppendObject(int32_t handle, int sheet, void* head, const void* metric, int mode, void* previous, void* next,
+                   void* zero, int encipher);
+  // Delete (401), restore (404), order up (413), down (414), normal (415):
+  // the server's result, -1, or 0.
+  int ObjectRequest(int32_t command, int32_t handle, int sheet, int number);
+  int UpdateObject(int32_t handle, int sheet, int number, const void* head, int word1, int word2);
+  // ---- Object history (back copies, kst_mapbackcopy.cpp) ----
+  // Heads are 48 bytes; in a copy the words at 36, 40 and 44 hold the
+  // server's positions of its semantics, metric and graphic description.
+  void DeleteBackFiles(int32_t handle, int sheet);
+  // The copy's head into head (returned), or null.
+  void* ReadBackObject(int32_t handle, int sheet, int number, void* head);
+  int ReadBackObjectHeadByNumber(int32_t handle, int sheet, int number, void* head, int copy);
+  int GetBackObjectCount(int32_t handle, int sheet);
+  // Keeps an object's state: its records first (each may be null), then
+  // the head with their positions. The server's result word, or 0.
+  int SaveBackObject(int32_t handle, int sheet, const void* head, const void* metric, const void* semantics,
+                     const void* graphics);
+  int MarkBackObject(int32_t handle, int sheet, int number);
+  int DeleteObjectCopyToNumber(int32_t handle, int sheet, int number, int copy);
+  int DeleteObjectCopy(int32_t handle, int sheet, int number, int copy);
+  int InExchange() const { return exchange_; }
+
   // ---- Bulk data ----
   // The coding mark this socket sends with bulk data: '!' to servers above
   // build 0x60400, ' ' to older ones; 0 without a session key.
@@ -161,6 +263,10 @@ class TMapSocket {
   void ClearSessionKey();
   void SetSessionKey(const uint8_t key[32]);
   int PasswordLoginFailure(int status, const char* user, int quiet);
+  // The edit exchange of one record with waiting (reply of the same size).
+  int EditRecord(void* record, int size, const char* statusText, const char* wireText);
+  // Read failures are shown once per opened data set.
+  void ReadFault(int code, const char* name);
 
   int socket_ = -1;
   kst::CriticalSection lock_;

@@ -1,8 +1,14 @@
 #include "server/kst_server_install.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "classifier/kst_maprsc.h"
+#include "classifier/kst_rsc_edit.h"
 #include "foundation/kst_seams.h"
 #include "platform/kst_text.h"
 #include "server/kst_maplink.h"
@@ -38,6 +44,163 @@ HANDLE LinkByNumber(int number) {
   return link ? link->Handle() : 0;
 }
 
+TMapLink* Link(HANDLE handle) { return MapLinkList().ItemByHandle(handle); }
+
+// Server handles travel as 32-bit words.
+bool FitsHandle(intptr_t map) { return map > 0 && map <= INT32_MAX; }
+
+intptr_t LinkOpenData(HANDLE handle, const char16_t* name, PASSPORTHEAD* head, int* rights, int* stateFlag) {
+  TMapLink* link = Link(handle);
+  return link ? link->OpenData(name, head, rights, stateFlag) : 0;
+}
+
+void LinkCloseData(HANDLE handle, intptr_t map) {
+  if (TMapLink* link = Link(handle); link && FitsHandle(map)) link->CloseData(static_cast<int32_t>(map));
+}
+
+int LinkRead(HANDLE handle, intptr_t map, int sheet, int code, int64_t position, void* buffer, int length) {
+  TMapLink* link = Link(handle);
+  if (!link) return -1;
+  if (!FitsHandle(map) || position < 0 || position > UINT32_MAX) return 0;
+  return link->Read(static_cast<int32_t>(map), sheet, code, static_cast<uint32_t>(position), buffer, length);
+}
+
+int LinkWrite(HANDLE handle, intptr_t map, int sheet, int code, int64_t* position, const void* data, int length,
+              int flag) {
+  TMapLink* link = Link(handle);
+  if (!link) return -1;
+  if (!FitsHandle(map) || !position || *position < -1 || *position > UINT32_MAX) return 0;
+  return link->Write(static_cast<int32_t>(map), sheet, code, position, data, length, flag);
+}
+
+int LinkCheckMode(HANDLE handle, intptr_t* map, int mapState, const char16_t* name, int* mode) {
+  TMapLink* link = Link(handle);
+  if (!link || !map || !FitsHandle(*map)) return 0;
+  int32_t server = static_cast<int32_t>(*map);
+  int flag = 0;
+  const int result = link->CheckMode(&server, mapState, name, mode, &flag);
+  if (server > 0) *map = server;
+  return result;
+}
+
+int LinkListMode(HANDLE handle, intptr_t map, int* modes, int count, int sheet) {
+  TMapLink* link = Link(handle);
+  if (!link || !FitsHandle(map)) return 0;
+  return link->GetListMode(static_cast<int32_t>(map), modes, count, sheet);
+}
+
+int LinkOpenList(HANDLE handle, intptr_t map, int sheet, FVZER* zero, uint32_t* failedFile, int64_t lengths[4]) {
+  TMapLink* link = Link(handle);
+  if (!link) return -1;
+  if (!FitsHandle(map) || !zero) return 0;
+  int mode = 0;
+  int32_t got[4] = {};
+  const int result = link->OpenList(static_cast<int32_t>(map), sheet, zero, &mode, got);
+  if (result == -1) return -1;
+  if (result <= 0) return 0;
+  if (failedFile) *failedFile = 0;
+  // The lengths are unsigned 32-bit words on the wire.
+  for (int i = 0; i < 4; ++i) lengths[i] = static_cast<uint32_t>(got[i]);
+  return 1;
+}
+
+int LinkCreateList(HANDLE handle, intptr_t map, int, const SHEETDESC* record, const FVZER*) {
+  TMapLink* link = Link(handle);
+  if (!link || !FitsHandle(map) || !record) return 0;
+  uint8_t desc[1728];
+  uint8_t zero[48];
+  std::memcpy(desc, record, sizeof desc);
+  return link->CreateList(static_cast<int32_t>(map), desc, zero) > 0 ? 1 : 0;
+}
+
+int LinkSheetFilesLength(HANDLE handle, intptr_t map, int sheet, int32_t lengths[4]) {
+  TMapLink* link = Link(handle);
+  if (!link || !FitsHandle(map) || !lengths) return 0;
+  return link->GetSheetFilesLength(static_cast<int32_t>(map), sheet, lengths) ? 1 : 0;
+}
+
+// The change list of a sheet as the storage takes it: the block's head
+// and entries become an UPDATEANSWERHEAD and its items (entry 0, the
+// sheet's, gives the zero head), the data area follows the items, and
+// the positions become offsets from the start of the answer.
+int LinkUpdatedObjects(HANDLE handle, intptr_t map, int sheet, int64_t counts[4], std::vector<char>* answer,
+                       int start, int limit, int flag) {
+  TMapLink* link = Link(handle);
+  if (!link || !FitsHandle(map) || !counts || !answer) return 0;
+  int32_t limits[4];
+  for (int i = 0; i < 4; ++i) limits[i] = static_cast<int32_t>(std::clamp<int64_t>(counts[i], 0, INT32_MAX));
+  char* bytes = nullptr;
+  const int got = link->GetUpdatedObjectsList(static_cast<int32_t>(map), sheet, limits, &bytes, start, limit, flag);
+  if (got == -1) return -1;
+  if (got <= 0 || !bytes) return 0;
+  const std::unique_ptr<char[]> block(bytes);
+  auto word = [&](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, block.get() + at, 4);
+    return v;
+  };
+  const uint32_t entries = word(16), area = word(12);
+  const size_t items = entries - 1;
+  const size_t areaAt = sizeof(UPDATEANSWERHEAD) + items * sizeof(UPDATEANSWERITEM);
+  answer->assign(areaAt + area, 0);
+  UPDATEANSWERHEAD head{};
+  head.Count = static_cast<int32_t>(items);
+  head.UpdateNumber = static_cast<int32_t>(word(24));
+  head.ChangeStamp = static_cast<int32_t>(word(32));
+  head.Second = static_cast<int32_t>(word(36));
+  std::memcpy(head.Zero, block.get() + 64 + 16, sizeof head.Zero);
+  std::memcpy(answer->data(), &head, sizeof head);
+  for (size_t i = 0; i < items; ++i) {
+    const size_t entry = 64 + 64 * (i + 1);
+    UPDATEANSWERITEM item{};
+    item.Number = static_cast<int32_t>(word(entry));
+    uint32_t* places[3] = {&item.Metric, &item.Semantics, &item.Graphics};
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t position = word(entry + 4 + 4 * static_cast<size_t>(k));
+      *places[k] = position == 0 || position == kRecordRemoved ? position : static_cast<uint32_t>(areaAt + position);
+    }
+    std::memcpy(item.Head, block.get() + entry + 16, sizeof item.Head);
+    std::memcpy(answer->data() + sizeof head + i * sizeof item, &item, sizeof item);
+  }
+  std::memcpy(answer->data() + areaAt, block.get() + 64 + 64 * size_t{entries}, area);
+  for (int i = 0; i < 4; ++i) counts[i] = static_cast<uint32_t>(limits[i]);
+  return items ? static_cast<int>(entries) : 0;
+}
+
+// ---- A classifier kept on the server (its data handle and link) ----
+
+int RscRead(TMapRsc* rsc, uint32_t offset, void* buffer, uint32_t count) {
+  TMapLink* link = rsc ? Link(rsc->GetServerHandle()) : nullptr;
+  if (!link || count == 0 || count > INT32_MAX) return 0;
+  const int got = link->Read(rsc->GetAliasHandle(), 0, 730, offset, buffer, static_cast<int>(count));
+  return got < 0 ? 0 : got;
+}
+
+int64_t RscWrite(TMapRsc* rsc, int64_t offset, const void* buffer, uint32_t count) {
+  TMapLink* link = rsc ? Link(rsc->GetServerHandle()) : nullptr;
+  if (!link || count == 0 || count > INT32_MAX || offset < -1 || offset > UINT32_MAX) return -1;
+  int64_t at = offset;
+  const int result = link->Write(rsc->GetAliasHandle(), 0, 730, &at, buffer, static_cast<int>(count), 0);
+  return result > 0 ? at : -1;
+}
+
+bool RscReadFile(TMapRsc* rsc, const char16_t* name, char** data, uint32_t* length) {
+  TMapLink* link = rsc ? Link(rsc->GetServerHandle()) : nullptr;
+  if (!link || !data || !length) return false;
+  int size = 0;
+  char* got = link->ReadRscAddFile(rsc->GetAliasHandle(), name, &size);
+  if (!got) return false;
+  *data = got;
+  *length = static_cast<uint32_t>(size);
+  return true;
+}
+
+int RscCheck(TMapRsc* rsc, HANDLE server, uint32_t mode, uint32_t style) {
+  TMapLink* link = Link(server);
+  if (!link || !rsc) return 0;
+  return link->CheckRscMode(rsc->GetAliasHandle(), static_cast<int>(mode), style);
+}
+
 }  // namespace
 
 int ServerAliasKind(const char16_t* name) {
@@ -45,6 +208,11 @@ int ServerAliasKind(const char16_t* name) {
   if (StartsWithNoCase(name, u"HOST#")) return 2;
   if (StartsWithNoCase(name, u"ALIAS#")) return 1;
   return 0;
+}
+
+uint32_t ServerDataKind(const char16_t* name) {
+  TMapLink* link = GetMapLinkByHandle(GetMapLinkHandleByAlias(name, 1));
+  return link ? static_cast<uint32_t>(link->GetDataType(name)) : 0;
 }
 
 void InstallServerServices() {
@@ -58,7 +226,24 @@ void InstallServerServices() {
   links.userName = LinkUserName;
   links.getUserIdent = LinkUserIdent;
   links.linkByNumber = LinkByNumber;
+  links.openData = LinkOpenData;
+  links.closeData = LinkCloseData;
+  links.read = LinkRead;
+  links.write = LinkWrite;
+  links.checkMode = LinkCheckMode;
+  links.getListMode = LinkListMode;
+  links.openList = LinkOpenList;
+  links.createList = LinkCreateList;
+  links.sheetFilesLength = LinkSheetFilesLength;
+  links.updatedObjects = LinkUpdatedObjects;
   InstallServerLinkAccess(links);
+
+  RscServerAccess rsc;
+  rsc.read = RscRead;
+  rsc.write = RscWrite;
+  rsc.readFile = RscReadFile;
+  InstallRscServerAccess(rsc);
+  InstallRscServerCheck(RscCheck);
 }
 
 }  // namespace kst

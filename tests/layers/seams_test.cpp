@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_imagelib.h"
 #include "classifier/kst_rsc_interface.h"
 #include "classifier/kst_rsc_seams.h"
@@ -119,13 +120,19 @@ const Seam kSeams[] = {
      [] { return MembersExcept(MapMetrics(), &MapMetricAccess::buildSpline); }},
     {"render PaintSignAccess (render/)",
      [] { return MembersExcept(PaintSigns(), &PaintSignAccess::semanticColour); }},
-    // The link members; the data requests wait for the server's requests.
+    // The link members and the data requests of maps and their sheets;
+    // the rest wait for the server's requests.
     {"vectormap ServerLinkAccess (server/)",
      [] {
        const ServerLinkAccess& a = GetServerLinkAccess();
-       return Words{uintptr_t(a.linkByAlias), uintptr_t(a.linkState), uintptr_t(a.userName),
-                    uintptr_t(a.getUserIdent), uintptr_t(a.linkByNumber)};
+       return Words{uintptr_t(a.linkByAlias), uintptr_t(a.linkState),   uintptr_t(a.userName),
+                    uintptr_t(a.getUserIdent), uintptr_t(a.linkByNumber), uintptr_t(a.openData),
+                    uintptr_t(a.closeData),   uintptr_t(a.read),         uintptr_t(a.write),
+                    uintptr_t(a.checkMode),   uintptr_t(a.getListMode),  uintptr_t(a.openList),
+                    uintptr_t(a.createList),  uintptr_t(a.sheetFilesLength), uintptr_t(a.updatedObjects)};
      }},
+    {"classifier RscServerAccess (server/)", [] { return Members(RscServer()); }},
+    {"classifier InstallRscServerCheck (server/)", [] { return Words{uintptr_t(CurrentRscServerCheck())}; }},
     // The foundation's own prefix rule answers 1 for both prefixes until
     // the server's rule (2 for "HOST#") is installed.
     {"foundation ServerNameAccess (server/)",

@@ -26,6 +26,7 @@
 //                         requests=.. connections=.. opens=.."
 //   session IDENT         "KEY <hex>" of a session, "KEY none"
 //   quit
+// and the verbs of the store of data sets (peer_store.cpp).
 // Standard input closing ends the process too.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -54,6 +55,7 @@
 #include <vector>
 
 #include "peer_coder.h"
+#include "peer_store.h"
 
 namespace {
 
@@ -313,9 +315,10 @@ void Serve(int fd) {
     const uint32_t length = in.W(4) & 0x7FFF;
     if (length < 32) break;
     if (length > 32 && !RecvAll(fd, in.b + 32, std::min<uint32_t>(length, 292) - 32)) break;
+    std::vector<uint8_t> full(in.b, in.b + std::min<uint32_t>(length, 292));
     if (length > 292) {
-      std::vector<uint8_t> rest(length - 292);
-      if (!RecvAll(fd, rest.data(), rest.size())) break;
+      full.resize(length);
+      if (!RecvAll(fd, full.data() + 292, length - 292)) break;
     }
     const int32_t command = static_cast<int32_t>(in.W(8));
     if (command == 10) break;
@@ -515,6 +518,14 @@ void Serve(int fd) {
       continue;
     }
     if (!logged) break;  // nothing is served before a login
+    if (peer::StoreWants(command, full.data(), full.size())) {
+      {
+        std::lock_guard<std::mutex> hold(gServer.lock);
+        ++gServer.requests;
+      }
+      if (!peer::StoreServe(fd, full.data(), full.size(), haveKey ? keys.key : nullptr)) break;
+      continue;
+    }
     if (command == 101) {
       std::vector<uint8_t> whole(880, 0);
       Rec out;
@@ -638,9 +649,11 @@ void Control() {
         std::lock_guard<std::mutex> hold(gServer.lock);
         gServer.handles.clear();
       }
+      peer::StoreForget();
       DropAll();
       std::cout << "OK" << std::endl;
     } else if (verb == "forget") {
+      peer::StoreForget();
       std::lock_guard<std::mutex> hold(gServer.lock);
       gServer.handles.clear();
       std::cout << "OK" << std::endl;
@@ -668,6 +681,8 @@ void Control() {
                 << std::endl;
     } else if (verb == "quit") {
       break;
+    } else if (std::string answer; peer::StoreControl(verb, words, &answer)) {
+      std::cout << answer << std::endl;
     } else {
       std::cout << "ERR" << std::endl;
     }
@@ -698,6 +713,14 @@ int main(int argc, char** argv) {
       gServer.systemName = value;
     }
   }
+  peer::SetFaultTaker([](peer::FaultNote* note) {
+    Fault fault;
+    if (!TakeFault(&fault)) return false;
+    note->kind = fault.kind;
+    note->a = fault.a;
+    note->b = fault.b;
+    return true;
+  });
   if (!recordFile.empty()) gServer.record = std::fopen(recordFile.c_str(), "wb");
   const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int on = 1;
