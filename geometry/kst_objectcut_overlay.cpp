@@ -100,6 +100,7 @@ struct Edge {
   int from, to;
   Ring points;
   bool used = false;
+  int tag = 0;
 };
 
 struct Graph {
@@ -113,9 +114,9 @@ struct Graph {
     if (added) out.emplace_back();
     return it->second;
   }
-  void Add(Ring pts, bool reverse) {
+  void Add(Ring pts, bool reverse, int tag = 0) {
     if (reverse) std::reverse(pts.begin(), pts.end());
-    Edge e{Node(pts.front()), Node(pts.back()), std::move(pts)};
+    Edge e{Node(pts.front()), Node(pts.back()), std::move(pts), false, tag};
     out[size_t(e.from)].push_back(int(edges.size()));
     edges.push_back(std::move(e));
   }
@@ -214,11 +215,13 @@ std::vector<Marked> MarkedRings(const std::vector<Ring>& region) {
 
 // Links the edges into rings, keeping the region on the left: at a meeting
 // point the walk takes the first edge clockwise from the way back.
-std::vector<Ring> Link(Graph& g) {
+std::vector<Ring> Link(Graph& g, std::vector<int>* tags = nullptr) {
   std::vector<Ring> rings = g.loops;
+  if (tags) tags->assign(rings.size(), 0);
   for (size_t s = 0; s < g.edges.size(); ++s) {
     if (g.edges[s].used) continue;
     g.edges[s].used = true;
+    int tag = g.edges[s].tag;
     Ring ring = g.edges[s].points;
     const int start = g.edges[s].from;
     int at = g.edges[s].to;
@@ -247,10 +250,14 @@ std::vector<Ring> Link(Graph& g) {
       }
       Edge& e = g.edges[size_t(pick)];
       e.used = true;
+      if (!tag) tag = e.tag;
       ring.insert(ring.end(), e.points.begin() + 1, e.points.end());
       at = e.to;
     }
-    if (ok) rings.push_back(std::move(ring));
+    if (ok) {
+      rings.push_back(std::move(ring));
+      if (tags) tags->push_back(tag);
+    }
   }
   return rings;
 }
@@ -279,19 +286,23 @@ Ring Clean(Ring r) {
   return out;
 }
 
-std::vector<Polygon> Assemble(std::vector<Ring> rings, double tol) {
+std::vector<Polygon> Assemble(std::vector<Ring> rings, double tol, const std::vector<int>* tags = nullptr,
+                              std::vector<int>* shellTags = nullptr) {
   std::vector<Polygon> shells;
   std::vector<Ring> holes;
   const double tiny = tol * tol;
-  for (Ring& raw : rings) {
-    Ring r = Clean(std::move(raw));
+  if (shellTags) shellTags->clear();
+  for (size_t i = 0; i < rings.size(); ++i) {
+    Ring r = Clean(std::move(rings[i]));
     if (r.empty()) continue;
     const double a = SignedArea(r);
     if (std::fabs(a) <= tiny) continue;
-    if (a > 0)
+    if (a > 0) {
       shells.push_back(Polygon{std::move(r), {}});
-    else
+      if (shellTags) shellTags->push_back(tags && i < tags->size() ? (*tags)[i] : 0);
+    } else {
       holes.push_back(std::move(r));
+    }
   }
   if (holes.empty()) return shells;
   std::vector<std::unique_ptr<RegionTester>> testers;
@@ -321,7 +332,7 @@ std::vector<Polygon> Assemble(std::vector<Ring> rings, double tol) {
 std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
                              bool indexed) {
   const std::vector<Ring> a = Region(ra), b = Region(rb);
-  if (a.empty()) return {};
+  if (a.empty()) return op == kUnion && !b.empty() ? Assemble(b, tol) : std::vector<Polygon>{};
   if (b.empty()) {
     if (op == kIntersection) return {};
     std::vector<Ring> all = a;
@@ -346,8 +357,10 @@ std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring
       const int place = Place(tb, mid, dx, dy, &bx, &by);
       bool keep = false;
       if (place == 4) {
+        // A shared stretch running the same way bounds the common part and
+        // the union; one running the other way bounds the difference.
         const bool along = dx * bx + dy * by > 0;
-        keep = op == kIntersection ? along : !along;
+        keep = op == kDifference ? !along : along;
       } else {
         keep = op == kIntersection ? place == 1 : place == 2;
       }
@@ -358,8 +371,9 @@ std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring
         g.Add(std::move(c), false);
     }
   }
-  // Stretches of b inside a (reversed for the difference); those on a's
-  // rings came from a already.
+  // Stretches of b inside a (reversed for the difference), or outside it
+  // for the union; those on a's rings came from a already.
+  const int wanted = op == kUnion ? 2 : 1;
   for (const Marked& m : mb) {
     bool loop;
     for (Ring& c : Stretches(m, &loop)) {
@@ -367,7 +381,7 @@ std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring
       double dx, dy;
       TestPoint(c, mid, dx, dy);
       double ax = 0, ay = 0;
-      if (Place(ta, mid, dx, dy, &ax, &ay) != 1) continue;
+      if (Place(ta, mid, dx, dy, &ax, &ay) != wanted) continue;
       if (loop) {
         if (op == kDifference) std::reverse(c.begin(), c.end());
         g.loops.push_back(std::move(c));
@@ -437,6 +451,82 @@ std::vector<Ring> ClipLine(const Ring& line, const std::vector<Ring>& ring, bool
     joined = true;
   }
   return pieces;
+}
+
+std::vector<Polygon> SplitByLine(const std::vector<Ring>& rings, const Ring& line, double tol, std::vector<int>* side) {
+  if (side) side->clear();
+  Ring l;
+  for (const DOUBLEPOINT& p : line)
+    if (std::isfinite(p.X) && std::isfinite(p.Y) && (l.empty() || !Same(l.back(), p))) l.push_back(p);
+  const std::vector<Ring> region = Region(rings);
+  if (l.size() < 2 || region.empty()) return {};
+  // Meeting points on the region's rings and on the line.
+  std::vector<Marked> ma = MarkedRings(region);
+  std::vector<char> node(l.size(), 0);
+  std::vector<Split> splits;
+  for (Marked& m : ma) {
+    std::vector<Hit> hits;
+    crossing::FindHits(m.points, true, l, false, tol, true, hits);
+    for (const Hit& h : hits) {
+      const DOUBLEPOINT p{h.x, h.y};
+      if (h.markA < 0)
+        m.node[size_t(-h.markA) - 1] = 1;
+      else
+        m.splits.push_back(Split{h.segA, h.tA, p});
+      if (h.markB < 0) {
+        node[size_t(-h.markB) - 1] = 1;
+        l[size_t(-h.markB) - 1] = p;
+      } else {
+        splits.push_back(Split{h.segB, h.tB, p});
+      }
+    }
+  }
+  std::sort(splits.begin(), splits.end(),
+            [](const Split& a, const Split& b) { return a.seg != b.seg ? a.seg < b.seg : a.t < b.t; });
+  std::vector<Ring> stretches;
+  Ring cur;
+  size_t k = 0;
+  auto push = [&](const DOUBLEPOINT& p, bool isNode) {
+    if (cur.empty() || !Same(cur.back(), p)) cur.push_back(p);
+    if (isNode && cur.size() > 1) {
+      stretches.push_back(cur);
+      cur = Ring{p};
+    }
+  };
+  for (size_t v = 0; v < l.size(); ++v) {
+    push(l[v], node[v] != 0);
+    while (k < splits.size() && splits[k].seg == int(v) + 1) push(splits[k++].p, true);
+  }
+  if (cur.size() > 1) stretches.push_back(cur);
+  RegionTester t;
+  t.Build(region, tol);
+  Graph g;
+  for (const Marked& m : ma) {
+    bool loop;
+    for (Ring& c : Stretches(m, &loop)) {
+      if (loop)
+        g.loops.push_back(std::move(c));
+      else
+        g.Add(std::move(c), false);
+    }
+  }
+  // Each stretch of the line inside the region bounds a face on either
+  // side: once forward (the face on its left), once backward.
+  for (const Ring& s : stretches) {
+    DOUBLEPOINT mid;
+    double dx, dy;
+    TestPoint(s, mid, dx, dy);
+    double bx = 0, by = 0;
+    if (Place(t, mid, dx, dy, &bx, &by) != 1) continue;
+    g.Add(s, false, 1);
+    g.Add(s, true, 2);
+  }
+  std::vector<int> tags;
+  std::vector<Ring> faces = Link(g, &tags);
+  std::vector<int> shellTags;
+  std::vector<Polygon> out = Assemble(std::move(faces), tol, &tags, &shellTags);
+  if (side) *side = shellTags;
+  return out;
 }
 
 }  // namespace kst::overlay

@@ -20,7 +20,7 @@ struct Polygon {
   std::vector<Ring> holes;
 };
 
-enum Operation { kIntersection = 0, kDifference = 1 };
+enum Operation { kIntersection = 0, kDifference = 1, kUnion = 2 };
 
 // Region a against region b (ring 0 the outer contour, the others holes),
 // within the tolerance (plane metres). Rings need not be closed or oriented.
@@ -29,6 +29,14 @@ std::vector<Polygon> Overlay(const std::vector<Ring>& a, const std::vector<Ring>
 
 // The stretches of a line inside or on the region (inside) or outside it.
 std::vector<Ring> ClipLine(const Ring& line, const std::vector<Ring>& region, bool inside, double tolerance);
+
+// The faces into which the stretches of a line inside a region split it,
+// with the side of each (side[i] 1: the face lies left of the line with X
+// and Y taken as x and y, towards greater Y for a line running along X;
+// 2: the other side; 0: no stretch of the line bounds it). A stretch that ends inside the
+// region splits nothing.
+std::vector<Polygon> SplitByLine(const std::vector<Ring>& region, const Ring& line, double tolerance,
+                                 std::vector<int>* side);
 
 double SignedArea(const Ring& ring);
 

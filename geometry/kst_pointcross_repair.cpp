@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "geometry/kst_pointcross.h"
+#include "geometry/kst_pointcross_search.h"
 
 namespace kst {
 
@@ -139,24 +140,42 @@ namespace {
 bool FirstLoop(const std::vector<DOUBLEPOINT>& p, double tol, size_t* i, size_t* m, DOUBLEPOINT* x) {
   const size_t n = p.size();
   const bool closed = n > 3 && p.front().X == p.back().X && p.front().Y == p.back().Y;
-  for (size_t a = 0; a + 1 < n; ++a)
-    for (size_t b = a + 2; b + 1 < n; ++b) {
-      if (closed && a == 0 && b + 2 == n) continue;  // the closing neighbour of the first segment
-      const DOUBLEPOINT &p1 = p[a], &p2 = p[a + 1], &q1 = p[b], &q2 = p[b + 1];
-      const double ax = p2.X - p1.X, ay = p2.Y - p1.Y, bx = q2.X - q1.X, by = q2.Y - q1.Y;
-      const double den = ax * by - ay * bx;
-      if (std::fabs(den) < 1e-18) continue;
-      const double t = ((q1.X - p1.X) * by - (q1.Y - p1.Y) * bx) / den;
-      const double u = ((q1.X - p1.X) * ay - (q1.Y - p1.Y) * ax) / den;
-      const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
-      // Crossings within the tolerance of a segment end are touches, not loops.
-      if (t * la <= tol || (1 - t) * la <= tol || u * lb <= tol || (1 - u) * lb <= tol || t > 1 || u < 0 ||
-          u > 1 || t < 0)
-        continue;
-      *i = a, *m = b;
-      *x = DOUBLEPOINT{p1.X + t * ax, p1.Y + t * ay};
-      return true;
+  // Whether segments a and b cross away from their ends (b >= a + 2).
+  auto loop = [&](size_t a, size_t b) {
+    if (closed && a == 0 && b + 2 == n) return false;  // the closing neighbour of the first segment
+    const DOUBLEPOINT &p1 = p[a], &p2 = p[a + 1], &q1 = p[b], &q2 = p[b + 1];
+    const double ax = p2.X - p1.X, ay = p2.Y - p1.Y, bx = q2.X - q1.X, by = q2.Y - q1.Y;
+    const double den = ax * by - ay * bx;
+    if (std::fabs(den) < 1e-18) return false;
+    const double t = ((q1.X - p1.X) * by - (q1.Y - p1.Y) * bx) / den;
+    const double u = ((q1.X - p1.X) * ay - (q1.Y - p1.Y) * ax) / den;
+    if (t > 1 || u < 0 || u > 1 || t < 0) return false;
+    const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    // Crossings within the tolerance of a segment end are touches, not loops.
+    if (t * la <= tol || (1 - t) * la <= tol || u * lb <= tol || (1 - u) * lb <= tol) return false;
+    *x = DOUBLEPOINT{p1.X + t * ax, p1.Y + t * ay};
+    return true;
+  };
+  if (n < 64) {
+    for (size_t a = 0; a + 1 < n; ++a)
+      for (size_t b = a + 2; b + 1 < n; ++b)
+        if (loop(a, b)) return *i = a, *m = b, true;
+    return false;
+  }
+  // Long contours: the candidates of each segment come from a grid of the
+  // segments, in ascending order, so the first loop found is the same.
+  crossing::SegmentGrid grid;
+  grid.Build(p, tol);
+  std::vector<int32_t> near;
+  for (size_t a = 0; a + 1 < n; ++a) {
+    const DOUBLEPOINT &p1 = p[a], &p2 = p[a + 1];
+    grid.Query(std::min(p1.X, p2.X) - tol, std::min(p1.Y, p2.Y) - tol, std::max(p1.X, p2.X) + tol,
+               std::max(p1.Y, p2.Y) + tol, near);
+    for (int32_t c : near) {
+      const size_t b = size_t(c) - 1;
+      if (b >= a + 2 && b + 1 < n && loop(a, b)) return *i = a, *m = b, true;
     }
+  }
   return false;
 }
 

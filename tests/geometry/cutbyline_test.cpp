@@ -1,0 +1,185 @@
+// Cutting by a line: a square and star polygons split by lines, judged by
+// the areas of shapely's ops.split (python3-shapely; skipped without it),
+// the order of the sides, holes in the pieces, lines that do not run across
+// the area, lines cut by lines, and the caller's line left as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/geos_compare.h"
+#include "geometry/kst_cutbyline.h"
+
+#if KST_HAVE_GEOS
+
+namespace kst::test {
+namespace {
+
+using geos::Ring;
+
+constexpr double kTol = 0.001;
+
+Ring Box(double x1, double y1, double x2, double y2) {
+  return {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}, {x1, y1}};
+}
+
+std::vector<char> Bytes(TDataEdit& m) {
+  const char* p = reinterpret_cast<const char*>(m.Metric());
+  return std::vector<char>(p, p + m.Length());
+}
+
+struct Piece {
+  std::vector<Ring> rings;
+  double area;
+};
+
+std::vector<Piece> CutArea(TDataEdit& line, TDataEdit& area) {
+  TObjectCutByLine cut;
+  std::vector<Piece> out;
+  if (cut.LoadObjects(line, area, 1, kTol))
+    while (TDataEdit* r = cut.GetNextObject()) {
+      double a = r->SquareSubject(0);
+      for (int n = 1; n <= r->SubjectCount(); ++n) a -= r->SquareSubject(n);
+      out.push_back(Piece{geos::FromMetric(*r), a});
+    }
+  return out;
+}
+
+std::string Wkt(const std::vector<Ring>& rings, bool polygon) {
+  std::ostringstream s;
+  s.precision(17);
+  s << (polygon ? "POLYGON(" : "LINESTRING");
+  for (size_t i = 0; i < rings.size(); ++i) {
+    s << (i ? ",(" : "(");
+    for (size_t k = 0; k < rings[i].size(); ++k) s << (k ? "," : "") << rings[i][k].Y << " " << rings[i][k].X;
+    s << ")";
+  }
+  if (polygon) s << ")";
+  return s.str();
+}
+
+// The areas of the pieces of shapely's split, largest first; empty when
+// shapely cannot be run.
+std::vector<double> ShapelySplit(const std::vector<Ring>& area, const Ring& line, bool* ran) {
+  const std::string cmd = "/usr/bin/python3 -c \"from shapely import wkt, ops; "
+                          "r = ops.split(wkt.loads('" + Wkt(area, true) + "'), wkt.loads('" + Wkt({line}, false) +
+                          "')); print(' '.join(repr(g.area) for g in sorted(r.geoms, key=lambda g: -g.area)))\" 2>/dev/null";
+  std::vector<double> out;
+  *ran = false;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  std::string text;
+  while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+  *ran = pclose(p) == 0;
+  std::istringstream in(text);
+  for (double a; in >> a;) out.push_back(a);
+  return out;
+}
+
+TEST(CutByLine, AreasEqualThoseOfShapelySplit) {
+  std::mt19937 rng(7);
+  struct Case {
+    std::string name;
+    std::vector<Ring> area;
+    Ring line;
+  };
+  std::vector<Case> cases = {
+      {"square by a line through its middle", {Box(0, 0, 10, 10)}, {{-5, 5}, {15, 5}}},
+      {"square by a bent line", {Box(0, 0, 10, 10)}, {{-5, 2}, {5, 8}, {15, 3}}},
+      {"square with a hole by a line through the hole", {Box(0, 0, 10, 10), Box(4, 4, 6, 6)}, {{5, -5}, {5, 15}}},
+      {"square by a line zigzagging across it", {Box(0, 0, 10, 10)}, {{-1, 1}, {11, 3}, {-1, 5}, {11, 7}}},
+  };
+  for (unsigned seed = 1; seed <= 3; ++seed)
+    cases.push_back({"star " + std::to_string(seed), {geos::Star(rng, 40, 0, 0, 100)}, {{-150, -20.0 * seed}, {150, 10.0 * seed}}});
+  for (const Case& t : cases) {
+    TDataEdit line, area;
+    geos::ToMetric({t.line}, line, false);
+    geos::ToMetric(t.area, area);
+    bool ran = false;
+    const std::vector<double> ref = ShapelySplit(t.area, t.line, &ran);
+    if (!ran) GTEST_SKIP() << "python3-shapely is not installed";
+    std::vector<Piece> pieces = CutArea(line, area);
+    ASSERT_EQ(pieces.size(), ref.size()) << t.name;
+    std::vector<double> ours;
+    for (const Piece& p : pieces) ours.push_back(p.area);
+    std::sort(ours.rbegin(), ours.rend());
+    for (size_t i = 0; i < ref.size(); ++i) EXPECT_NEAR(ours[i], ref[i], 1e-6 * (1 + ref[i])) << t.name << " piece " << i;
+  }
+}
+
+TEST(CutByLine, SidesInOrderAndHolesInTheirPieces) {
+  TDataEdit line, area;
+  // The line runs north (X grows) at Y = 5: left of it lies Y < 5.
+  geos::ToMetric({{{-5, 5}, {15, 5}}}, line, false);
+  geos::ToMetric({Box(0, 0, 10, 10), Box(2, 1, 4, 3), Box(6, 7, 8, 9)}, area);
+  const std::vector<char> before = Bytes(line);
+  const std::vector<Piece> pieces = CutArea(line, area);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(Bytes(line), before) << "the caller's line is left as it was";
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(pieces[i].rings.size(), 2u) << "each piece keeps its hole";
+    EXPECT_NEAR(pieces[i].area, 46.0, 1e-9);
+    double maxY = -1e9;
+    for (const DOUBLEPOINT& p : pieces[i].rings[0]) maxY = std::max(maxY, p.Y);
+    EXPECT_EQ(maxY, i == 0 ? 5.0 : 10.0) << "left side first";
+  }
+}
+
+TEST(CutByLine, LinesThatDoNotRunAcross) {
+  TDataEdit area;
+  geos::ToMetric({Box(0, 0, 10, 10)}, area);
+  const struct {
+    const char* name;
+    Ring line;
+    size_t pieces;
+  } cases[] = {
+      {"starts inside and leaves once", {{5, 5}, {15, 5}}, 0},
+      {"apart", {{20, 0}, {20, 10}}, 0},
+      {"ends 1.5 short of the far side", {{-5, 5}, {8.5, 5}}, 2},
+      {"starts 1.5 short of the near side", {{1.5, 5}, {15, 5}}, 2},
+  };
+  for (const auto& t : cases) {
+    TDataEdit line;
+    geos::ToMetric({t.line}, line, false);
+    EXPECT_EQ(CutArea(line, area).size(), t.pieces) << t.name;
+  }
+}
+
+TEST(CutByLine, LineObjectCutIntoItsPiecesBetweenCrossings) {
+  TDataEdit cutter, object;
+  geos::ToMetric({{{5, -10}, {5, 20}}}, cutter, false);
+  geos::ToMetric({{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, object, false);
+  TObjectCutByLine cut;
+  ASSERT_EQ(cut.LoadObjects(cutter, object, 0, kTol), 1);
+  std::vector<size_t> sizes;
+  while (TDataEdit* r = cut.GetNextObject()) sizes.push_back(size_t(r->SubjectPointCount(0)));
+  EXPECT_EQ(sizes, (std::vector<size_t>{2, 4, 2}));
+}
+
+TEST(CutByLine, BadInput) {
+  TDataEdit open, line, empty, nan;
+  geos::ToMetric({{{0, 0}, {0, 10}, {10, 10}}}, open, false);
+  geos::ToMetric({{{-5, 5}, {15, 5}}}, line, false);
+  geos::ToMetric({{{-5, 5}, {std::nan(""), 5}}}, nan, false);
+  TObjectCutByLine cut;
+  EXPECT_EQ(cut.LoadObjects(line, open, 1, kTol), 0) << "an open area";
+  EXPECT_EQ(cut.LoadObjects(empty, open, 0, kTol), 0);
+  EXPECT_EQ(cut.LoadObjects(nan, open, 0, kTol), 0);
+  EXPECT_EQ(cut.LoadObjects(line, open, 2, kTol), 0);
+  EXPECT_EQ(cut.GetNextObject(), nullptr);
+  TObjectCutSubLine sub;
+  EXPECT_EQ(sub.LoadObjects(open, line, 1, kTol, 0), 1);
+  EXPECT_EQ(sub.ErrorCode, kCrossErrNotClosed);
+  EXPECT_EQ(sub.TObjectCut::GetNextObject(), nullptr);
+  EXPECT_EQ(sub.LoadObjects(empty, line, 1, kTol, 0), 0);
+}
+
+}  // namespace
+}  // namespace kst::test
+
+#endif  // KST_HAVE_GEOS
