@@ -41,8 +41,9 @@ int ExampleDraw(TPaintMetric* metric, const POLYDATAEX* data, const char* parame
                 float sampleScale);
 // One element with the mix: 1 when drawn, 0 when it is to be drawn as it
 // is. Elements of the hatching, fills by vector signs, decorated, dash,
-// and node families, and true texts, are mixed by their families
-// once they are drawn (until then 0).
+// and node families are mixed by their families once they are drawn
+// (until then 0); a true text takes the mix colour unless it is the
+// kept colour.
 int ScreenDrawElementMixed(int number, TPaintMetric* metric, const POLYDATAEX* data, const char* parameters,
                            size_t length, float scale, const VECTORMIX* mix);
 int pmetDrawElementMixed(int number, TPaintMetric* metric, const POLYDATAEX* data, const char* parameters,
