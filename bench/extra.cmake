@@ -22,7 +22,7 @@ endif()
 # cairo's aliased mode is the reference timing of the drawing layer and of
 # the screen sign rasterisers.
 pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
-foreach(bench kst_bench_draw kst_bench_sign_raster kst_bench_dot_line kst_bench_mark_picture)
+foreach(bench kst_bench_draw kst_bench_sign_raster kst_bench_dot_line kst_bench_mark_picture kst_bench_text_labels)
   if(TARGET ${bench} AND CAIRO_FOUND)
     target_link_libraries(${bench} PRIVATE PkgConfig::CAIRO)
     target_compile_definitions(${bench} PRIVATE KST_BENCH_CAIRO=1)

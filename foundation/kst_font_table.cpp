@@ -268,8 +268,9 @@ int CopyFormat(Ch* dest, int destSize, const Ch* src, int srcLength, int spaced,
   int out = 0;
   if (spaced && n >= 2) {
     // Letters with one blank between them; take fewer letters when
-    // 2n - 1 places exceed the room.
-    if (2 * n - 1 > destSize - 1) n = destSize - n > 0 ? std::min(n, destSize - n) : 0;
+    // 2n - 1 places exceed the room: size - n of them, or the size / 2
+    // that fit when the source has at least as many letters as the room.
+    if (2 * n - 1 > destSize - 1) n = destSize - n > 0 ? std::min(n, destSize - n) : destSize / 2;
     while (n > 0 && 2 * n - 1 > destSize - 1) --n;
     for (int i = 0; i < n; ++i) {
       if (i) dest[out++] = Ch(' ');

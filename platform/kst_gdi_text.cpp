@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/kst_font.h"
 #include "platform/kst_font_face.h"
@@ -15,21 +19,119 @@
 
 namespace kst {
 
+// A rendered glyph: coverage rows and its place relative to the pen's
+// whole pixel.
+struct CachedGlyph {
+  std::vector<unsigned char> coverage;  // rows x width, 0..255
+  int left = 0, top = 0, width = 0, rows = 0;
+};
+
+// A font request made real: a FreeType face shared by every request of the
+// same face name and slant (sized again whenever another request used it
+// last), the request's metrics, and caches of its advances and rendered
+// glyphs. Requests with equal LOGFONTW fields share one FontFace.
 struct FontFace {
   FT_Face face = nullptr;
+  bool ownsFace = false;
+  FT_F26Dot6 charSize = 0;  // the em size the face is set to for this request
   int ascent = 0, descent = 0, internalLeading = 0, externalLeading = 0, averageWidth = 0, maxWidth = 0;
   double scaleX = 1;     // horizontal stretch from the requested width
   double angle = 0;      // radians, counter-clockwise
   bool bold = false, mono = false;
   double underlinePos = 0, underlineThick = 1;
+  int users = 0;          // font objects that hold it
+  uint64_t lastUse = 0;
+  std::unordered_map<char16_t, int> advances;
+  std::unordered_map<uint64_t, CachedGlyph> glyphs;
   ~FontFace() {
-    if (face) FT_Done_Face(face);
+    if (face && ownsFace) FT_Done_Face(face);
   }
 };
 
+namespace {
+
+constexpr size_t kMaxSharedFaces = 32, kMaxFontFaces = 64, kMaxGlyphs = 4096;
+
+struct SharedFace {
+  std::string name;
+  bool italic;
+  FT_Face face;
+  const FontFace* sizedFor;  // the request the face is sized for
+};
+std::vector<SharedFace>& SharedFaces() {
+  static std::vector<SharedFace> faces;
+  return faces;
+}
+SharedFace* SharedOf(FT_Face face) {
+  for (SharedFace& f : SharedFaces())
+    if (f.face == face) return &f;
+  return nullptr;
+}
+
+// The face of a name and slant, opened once (a face beyond the shared
+// ones is opened for its request alone).
+FT_Face OpenShared(const std::string& name, bool italic, bool* owned) {
+  for (SharedFace& f : SharedFaces())
+    if (f.italic == italic && f.name == name) {
+      *owned = false;
+      return f.face;
+    }
+  FT_Face face = OpenFace(name, italic);
+  if (!face) return nullptr;
+  if (SharedFaces().size() >= kMaxSharedFaces) {
+    *owned = true;
+    return face;
+  }
+  SharedFaces().push_back({name, italic, face, nullptr});
+  *owned = false;
+  return face;
+}
+
+// Sizes the shared face for the request before it is used.
+void Use(FontFace& f) {
+  static uint64_t clock = 0;
+  f.lastUse = ++clock;
+  SharedFace* shared = f.ownsFace ? nullptr : SharedOf(f.face);
+  if (shared && shared->sizedFor == &f) return;
+  FT_Set_Char_Size(f.face, 0, f.charSize, 72, 72);
+  if (shared) shared->sizedFor = &f;
+}
+
+struct FaceKey {
+  LOGFONTW log;
+  bool operator==(const FaceKey& o) const {
+    const LOGFONTW &a = log, &b = o.log;
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic && a.lfQuality == b.lfQuality &&
+           std::memcmp(a.lfFaceName, b.lfFaceName, sizeof a.lfFaceName) == 0;
+  }
+};
+std::vector<std::pair<FaceKey, std::unique_ptr<FontFace>>>& FaceCache() {
+  static std::vector<std::pair<FaceKey, std::unique_ptr<FontFace>>> cache;
+  return cache;
+}
+
+void Release(FontFace* f) {
+  if (!f) return;
+  --f->users;
+  auto& cache = FaceCache();
+  if (cache.size() <= kMaxFontFaces) return;
+  // Drop the least recently used request nobody holds.
+  auto victim = cache.end();
+  for (auto it = cache.begin(); it != cache.end(); ++it)
+    if (it->second->users <= 0 && (victim == cache.end() || it->second->lastUse < victim->second->lastUse))
+      victim = it;
+  if (victim == cache.end()) return;
+  if (SharedFace* shared = SharedOf(victim->second->face))
+    if (shared->sizedFor == victim->second.get()) shared->sizedFor = nullptr;
+  cache.erase(victim);
+}
+
+}  // namespace
+
 FontObject::~FontObject() {
   std::lock_guard<std::recursive_mutex> lock(FontLock());
-  delete face;
+  Release(face);
 }
 
 namespace {
@@ -37,25 +139,41 @@ namespace {
 constexpr int kMaxCell = 4096;
 
 FontFace* Face(FontObject& font) {
-  if (font.face) return font.face;
+  if (font.face) {
+    Use(*font.face);
+    return font.face;
+  }
   const LOGFONTW& lf = font.log;
+  for (auto& entry : FaceCache())
+    if (entry.first == FaceKey{lf}) {
+      font.face = entry.second.get();
+      ++font.face->users;
+      Use(*font.face);
+      return font.face;
+    }
   std::u16string name;
   for (int i = 0; i < 32 && lf.lfFaceName[i]; ++i) name.push_back(lf.lfFaceName[i]);
-  FT_Face face = OpenFace(Utf16ToUtf8(name), lf.lfItalic != 0);
+  bool owned = false;
+  FT_Face face = OpenShared(Utf16ToUtf8(name), lf.lfItalic != 0, &owned);
   if (!face) return nullptr;
-  auto* f = new FontFace;
+  auto holder = std::make_unique<FontFace>();
+  FontFace* f = holder.get();
   f->face = face;
+  f->ownsFace = owned;
+  if (SharedFace* shared = SharedOf(face)) shared->sizedFor = nullptr;
   double asc = 0, desc = 0;
   int cell = 16;
   if (lf.lfHeight > 0) {
     cell = std::min(lf.lfHeight, kMaxCell);
     SizeFace(face, cell, &asc, &desc);
+    f->charSize = static_cast<FT_F26Dot6>(std::lround(face->units_per_EM * (cell / (asc + desc)) * 64.0));
   } else {
     double a = 0, d = 0;
     SizeFace(face, 100, &a, &d);
     double em = lf.lfHeight < 0 ? std::min<double>(-static_cast<double>(lf.lfHeight), kMaxCell) : 12.0;
     cell = std::max(1, static_cast<int>(std::lround(em * (a + d) / face->units_per_EM)));
-    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(em * 64)), 72, 72);
+    f->charSize = static_cast<FT_F26Dot6>(std::lround(em * 64));
+    FT_Set_Char_Size(face, 0, f->charSize, 72, 72);
     asc = a;
     desc = d;
   }
@@ -75,17 +193,26 @@ FontFace* Face(FontObject& font) {
   f->underlinePos = -face->underline_position * scale;
   f->underlineThick = std::max(1.0, face->underline_thickness * scale);
   font.face = f;
+  ++f->users;
+  FaceCache().emplace_back(FaceKey{lf}, std::move(holder));
+  Use(*f);
   return f;
 }
 
 // Integer advance of one character at the font's size, stretched.
 int Advance(FontFace& f, char16_t ch) {
+  auto known = f.advances.find(ch);
+  if (known != f.advances.end()) return known->second;
   FT_UInt g = FT_Get_Char_Index(f.face, ch);
   FT_Set_Transform(f.face, nullptr, nullptr);
-  if (FT_Load_Glyph(f.face, g, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return 0;
-  double adv = f.face->glyph->advance.x / 64.0 * f.scaleX;
-  if (f.bold) adv += 1;
-  return static_cast<int>(std::lround(adv));
+  int result = 0;
+  if (FT_Load_Glyph(f.face, g, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
+    double adv = f.face->glyph->advance.x / 64.0 * f.scaleX;
+    if (f.bold) adv += 1;
+    result = static_cast<int>(std::lround(adv));
+  }
+  if (f.advances.size() < kMaxGlyphs) f.advances.emplace(ch, result);
+  return result;
 }
 
 struct Layout {
@@ -120,6 +247,33 @@ bool LayoutRun(DcObject& dc, FontFace& f, int x, int y, const char16_t* text, in
   out->ux = ux;
   out->uy = uy;
   return true;
+}
+
+// The glyph rendered at the sub-pixel offset of the pen (26.6 units),
+// from the face's cache or rendered now; null when it cannot be had.
+const CachedGlyph* RenderGlyph(FontFace& f, FT_UInt g, FT_Pos dx, FT_Pos dy) {
+  const uint64_t key = (uint64_t{g} << 14) | (uint64_t(dx & 127) << 7) | uint64_t(dy & 127);
+  auto known = f.glyphs.find(key);
+  if (known != f.glyphs.end()) return &known->second;
+  if (FT_Load_Glyph(f.face, g, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return nullptr;
+  if (f.bold && f.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_EmboldenXY(&f.face->glyph->outline, 64, 0);
+  if (FT_Render_Glyph(f.face->glyph, f.mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+  const FT_Bitmap& bm = f.face->glyph->bitmap;
+  CachedGlyph c;
+  c.left = f.face->glyph->bitmap_left;
+  c.top = f.face->glyph->bitmap_top;
+  c.width = static_cast<int>(bm.width);
+  c.rows = static_cast<int>(bm.rows);
+  c.coverage.resize(static_cast<size_t>(c.width) * c.rows);
+  for (int r = 0; r < c.rows; ++r) {
+    const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
+    for (int x = 0; x < c.width; ++x)
+      c.coverage[static_cast<size_t>(r) * c.width + x] =
+          bm.pixel_mode == FT_PIXEL_MODE_MONO ? static_cast<unsigned char>(((row[x >> 3] >> (7 - (x & 7))) & 1) * 255)
+                                              : row[x];
+  }
+  if (f.glyphs.size() >= kMaxGlyphs) f.glyphs.clear();
+  return &f.glyphs.emplace(key, std::move(c)).first->second;
 }
 
 void SetGlyphTransform(FontFace& f, double px, double py) {
@@ -207,20 +361,16 @@ bool DrawTextRun(DcObject& dc, int x, int y, uint32_t options, const RECT* rect,
     if (gx + reach < p.clipLeft || gx - reach > p.clipRight || gy + reach < p.clipTop || gy - reach > p.clipBottom) continue;
     if (!std::isfinite(gx) || !std::isfinite(gy)) continue;
     SetGlyphTransform(*f, gx, gy);
-    FT_UInt g = FT_Get_Char_Index(f->face, text[i]);
-    if (FT_Load_Glyph(f->face, g, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) continue;
-    if (f->bold && f->face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-      FT_Outline_EmboldenXY(&f->face->glyph->outline, 64, 0);
-    if (FT_Render_Glyph(f->face->glyph, f->mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) continue;
-    const FT_Bitmap& bm = f->face->glyph->bitmap;
-    int left = static_cast<int>(std::floor(gx)) + f->face->glyph->bitmap_left;
-    int top = static_cast<int>(std::floor(gy)) - f->face->glyph->bitmap_top;
-    for (unsigned r = 0; r < bm.rows; ++r) {
-      const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
-      for (unsigned c = 0; c < bm.width; ++c) {
-        int cov = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[c >> 3] >> (7 - (c & 7))) & 1) * 255 : row[c];
-        BlendCoverage(p, left + static_cast<int>(c), top + static_cast<int>(r), cov, colour);
-      }
+    const FT_Pos dx = static_cast<FT_Pos>(std::lround((gx - std::floor(gx)) * 64));
+    const FT_Pos dy = static_cast<FT_Pos>(std::lround((std::floor(gy) - gy) * 64));
+    const CachedGlyph* glyph = RenderGlyph(*f, FT_Get_Char_Index(f->face, text[i]), dx, dy);
+    if (!glyph) continue;
+    int left = static_cast<int>(std::floor(gx)) + glyph->left;
+    int top = static_cast<int>(std::floor(gy)) - glyph->top;
+    for (int r = 0; r < glyph->rows; ++r) {
+      const unsigned char* row = glyph->coverage.data() + static_cast<size_t>(r) * glyph->width;
+      for (int c = 0; c < glyph->width; ++c)
+        if (row[c]) BlendCoverage(p, left + c, top + r, row[c], colour);
     }
   }
   FT_Set_Transform(f->face, nullptr, nullptr);

@@ -118,6 +118,16 @@ int ElementMixed(const SignTable& table, int number, TPaintMetric* metric, const
       glass[0] = mixedColour(glass[0]);
       return call(167, glass, sizeof(glass));
     }
+    case 152: {
+      // A true text takes the mix colour unless it is the kept colour.
+      if (length < sizeof(IMGTRUETEXT)) return 0;
+      IMGTRUETEXT text;
+      std::memcpy(&text, parameters, sizeof(text));
+      const bool kept = mix->KeepColor != -1 && metric->GetScreenColor(static_cast<uint32_t>(mix->KeepColor)) ==
+                                                   metric->GetScreenColor(text.Text.Color);
+      if (!kept) text.Text.Color = static_cast<uint32_t>(mixedColour(static_cast<int32_t>(text.Text.Color)));
+      return call(152, &text, sizeof(text));
+    }
     default: return 0;
   }
 }

@@ -40,10 +40,10 @@ int pmetDrawMixed(void* context, const POLYDATAEX* data, const char* parameters,
 int ExampleDraw(TPaintMetric* metric, const POLYDATAEX* data, const char* parameters, size_t length, float scale,
                 float sampleScale);
 // One element with the mix: 1 when drawn, 0 when it is to be drawn as it
-// is. Hatching (153, 166) takes the mix as a polygon glass record.
-// Elements of the fills by vector signs, decorated, dash,
-// and node families, and true texts, are mixed by their families
-// once they are drawn (until then 0).
+// is. Hatching (153, 166) takes the mix as a polygon glass record; a true
+// text takes the mix colour unless it is the kept colour. Elements of the
+// fills by vector signs, decorated, dash and node families are mixed by
+// their families once they are drawn (until then 0).
 int ScreenDrawElementMixed(int number, TPaintMetric* metric, const POLYDATAEX* data, const char* parameters,
                            size_t length, float scale, const VECTORMIX* mix);
 int pmetDrawElementMixed(int number, TPaintMetric* metric, const POLYDATAEX* data, const char* parameters,

@@ -24,12 +24,4 @@ int TPaintControl::InitDocProjection(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLI
   return 1;
 }
 
-int TPaintControl::InitNodeImage() {
-  nodeType_ = 1;
-  nodeFirstColor_ = 0xFFFFFF;
-  nodeCenterColor_ = 0x0000FF;
-  nodeBorderColor_ = 0;
-  return 1;
-}
-
 }  // namespace kst

@@ -85,19 +85,31 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
 
   TScaleBands& Bands() { return bands_; }
 
-  // Node markers drawn at the vertices of edited objects.
+  // Node markers drawn at the vertices of edited objects: node view 0
+  // off, any other value draws markers after each object's sign, 1 also
+  // draws the first segment of each part dotted.
   int GetNodeView() const { return nodeView_; }
   void SetNodeView(int mode) { nodeView_ = mode; }
-  // Restores the default marker: type 1, white first colour, red centre,
-  // black border. 1.
+  // Restores the defaults: view 0, type 2, first colour 0x2020F0, centre
+  // colour white, border black. 1.
   int InitNodeImage();
-  int SetNodeFirstColor(COLORREF c) { return static_cast<int>(nodeFirstColor_ = c); }
-  int SetNodeCenterColor(COLORREF c) { return static_cast<int>(nodeCenterColor_ = c); }
-  int SetNodeBorderColor(COLORREF c) { return static_cast<int>(nodeBorderColor_ = c); }
-  int SetNodeType(int type) { return nodeType_ = type; }
+  // The colours as COLORREF (read back by the getters), also kept as DIB
+  // pixel values with red and blue swapped; each returns the colour.
+  int SetNodeFirstColor(COLORREF c);
+  int SetNodeCenterColor(COLORREF c);
+  int SetNodeBorderColor(COLORREF c);
+  // Stores the type clamped to 1..3 and returns it (the drawing does not
+  // depend on it).
+  int SetNodeType(int type);
   COLORREF GetNodeFirstColor() const { return nodeFirstColor_; }
   COLORREF GetNodeCenterColor() const { return nodeCenterColor_; }
   COLORREF GetNodeBorderColor() const { return nodeBorderColor_; }
+  uint32_t GetNodeFirstPixel() const { return nodeFirstPixel_; }
+  // The markers of one object's points (picture pixels, tenths when the
+  // polygon says so) written straight into the drawing DIB: a 4 x 4 square
+  // on each node (the closing point of a closed part left out) with a 2 x 2
+  // centre, the pixels outside the picture not drawn.
+  void ViewNode(const POLYDATAEX* data);
   int GetNodeType() const { return nodeType_; }
 
   // The user map being painted (null for the main map) and the mark set
@@ -351,10 +363,13 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   void* owner_ = nullptr;
   TScaleBands bands_;
   int32_t nodeView_ = 0;
-  int32_t nodeType_ = 1;
-  COLORREF nodeFirstColor_ = 0xFFFFFF;
-  COLORREF nodeCenterColor_ = 0x0000FF;
+  int32_t nodeType_ = 2;
+  COLORREF nodeFirstColor_ = 0x2020F0;
+  COLORREF nodeCenterColor_ = 0xFFFFFF;
   COLORREF nodeBorderColor_ = 0;
+  uint32_t nodeFirstPixel_ = 0xF02020;
+  uint32_t nodeCenterPixel_ = 0xFFFFFF;
+  uint32_t nodeBorderPixel_ = 0;
   void* currentSite_ = nullptr;
   int32_t sitePaintMark_ = -1;
   // The sheet being painted.

@@ -274,6 +274,20 @@ int TPaintControl::ShowObject(VISUALOBJECTPARM* parm, FVSPR* head) {
 
   VisualObject(head->Code, map, *data, signScale);
   VisualGraphic(*head, map, sheet, *data, signScale);
+  if (nodeView_ != 0) {
+    // Markers sit on the stored vertices: a smoothed metric is rebuilt
+    // without its display spline.
+    uint16_t metricFlags = 0;
+    std::memcpy(&metricFlags, reinterpret_cast<const char*>(metric) + 10, 2);
+    if (metricFlags & 0x06) {
+      const int hidden = GetHideSplineFlag();
+      SetHideSplineFlag(1);
+      const int built = BuildMetric(map, sheet, head, stored, buffer, 0);
+      SetHideSplineFlag(hidden);
+      data = built ? buffer.GetPolyDataPoint() : nullptr;
+    }
+    if (data) ViewNode(data);
+  }
 
   if (breakWord == -1) return -1;
   if (breakWord == 0 && CheckPaintAndBreak()) return -1;

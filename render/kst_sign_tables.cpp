@@ -24,6 +24,8 @@
 #include "render/kst_paint_seams.h"
 #include "render/kst_shift_line.h"
 #include "render/kst_square_mark.h"
+#include "render/kst_template_sign.h"
+#include "render/kst_text_sign.h"
 #include "render/kst_thick_line.h"
 
 namespace kst {
@@ -116,21 +118,30 @@ constexpr SignPrimitive kPmetSquareCross = Prim<IMGSQUARECROSS, pmetSquareCross>
 constexpr SignPrimitive kPmetMultiSquareMark = Prim<char, pmetMultiSquareMark>;
 constexpr SignPrimitive kPmetShade = Prim<IMGHATCHSQUARE, pmetShadeSquare>;
 constexpr SignPrimitive kPmetShadeShift = Prim<IMGHATCHSQUARESHIFT, pmetShadeSquareShift>;
+constexpr SignPrimitive kMetText = Prim<IMGTEXT, MetText>;
+constexpr SignPrimitive kMetTrueText = Prim<IMGTRUETEXT, MetTrueText>;
+constexpr SignPrimitive kMetTrueType = Prim<IMGTRUETYPE, MetTrueType>;
+constexpr SignPrimitive kTestText = Prim<IMGTEXT, TestMetText>;
+constexpr SignPrimitive kTestTrueText = Prim<IMGTRUETEXT, TestMetTrueText>;
+constexpr SignPrimitive kTestTrueType = Prim<IMGTRUETYPE, TestMetTrueType>;
+constexpr SignPrimitive kPmetText = Prim<IMGTEXT, pmetText>;
+constexpr SignPrimitive kPmetTrueText = Prim<IMGTRUETEXT, pmetTrueText>;
+constexpr SignPrimitive kPmetTrueType = Prim<IMGTRUETYPE, pmetTrueType>;
 
 // Screen tables.
 constexpr SignTable kMain = Table(EmptyFunc, {
     {0, NullFunc}, {127, NullFunc}, {128, kMetLine}, {129, kMetDot}, {130, kMetLineDot}, {131, kMetDLine},
     {132, kMetDotDLine}, {133, kMetDDot}, {134, kMetLineRDot}, {135, kMetSquare}, {136, kMetSquareCross}, {137, kMetMark}, {138, kMetSquareMark}, {140, kMetCircle},
-    {142, Later}, {143, kMetMultiMark}, {144, kMetMultiSquareMark}, {145, kMetLineLDot}, {146, Later}, {147, ScreenDraw}, {148, kMetShiftDot},
-    {149, Later}, {150, Later}, {151, Later}, {152, Later}, {153, kMetHatch}, {154, kMetSquareGlass},
+    {142, kMetText}, {143, kMetMultiMark}, {144, kMetMultiSquareMark}, {145, kMetLineLDot}, {146, Later}, {147, ScreenDraw}, {148, kMetShiftDot},
+    {149, Later}, {150, MetTemplate}, {151, kMetTrueType}, {152, kMetTrueText}, {153, kMetHatch}, {154, kMetSquareGlass},
     {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, kMetShiftLine}, {161, Later}, {162, kMetThicken},
     {163, kMetMiddleThicken}, {164, kMetToneGlass}, {165, kMetGraphicMark}, {166, kMetHatchShift}, {167, kMetPolygonGlass},
     {168, kMetLineGlass}, {169, kMetDotGlass}, {170, kMetMarkGlass}, {171, kMetPicture}, {199, Later}, {200, Later}, {201, ScreenDrawMixed},
     {221, CallVisual}, {250, CallVisual}, {255, ImgObject}});
 
 constexpr SignTable kSkelet = Same(
-    Table(SkeletEmptyFunc, {{137, kMetMark}, {140, kMetCircle}, {142, Later}, {143, kMetMultiMark}, {147, SkeletDraw}, {150, Later},
-                            {151, Later}, {152, Later}, {161, Later}, {165, kMetGraphicMark}, {170, kMetMarkGlass}, {171, kMetPicture},
+    Table(SkeletEmptyFunc, {{137, kMetMark}, {140, kMetCircle}, {142, kMetText}, {143, kMetMultiMark}, {147, SkeletDraw}, {150, MetTemplate},
+                            {151, kMetTrueType}, {152, kMetTrueText}, {161, Later}, {165, kMetGraphicMark}, {170, kMetMarkGlass}, {171, kMetPicture},
                             {201, SkeletDrawMixed}}),
     {128, 129, 130, 131, 132, 133, 134, 135, 136, 138, 144, 145, 148, 149, 153, 154, 155, 156, 157, 158, 159,
      162, 163, 164, 166, 167, 168, 169, 199, 200, 221, 250},
@@ -139,8 +150,8 @@ constexpr SignTable kSkelet = Same(
 // Hit tests: lines one pixel wide, areas through their own mask; text,
 // decorated-line, vector-sign and picture tests come with their families.
 constexpr SignTable kTest = Same(
-    Table(TestSingleLine, {{141, kTestCircle}, {142, Later}, {143, TestPoint}, {146, Later},
-                           {147, TestScreenDraw}, {149, Later}, {150, Later}, {151, Later}, {152, Later},
+    Table(TestSingleLine, {{141, kTestCircle}, {142, kTestText}, {143, TestPoint}, {146, Later},
+                           {147, TestScreenDraw}, {149, Later}, {150, TestMetMixed}, {151, kTestTrueType}, {152, kTestTrueText},
                            {156, Later}, {157, Later}, {159, kTestShiftLine}, {165, kTestGraphicMark}, {170, TestPoint},
                            {171, kTestPicture}, {199, Later}, {200, Later}, {201, TestScreenDrawMixed},
                            {250, TestCallVisual}}),
@@ -149,8 +160,8 @@ constexpr SignTable kTest = Same(
 // Device tables.
 constexpr SignTable kFill = Table(pmetEmptyFunc, {
     {0, pmetNullFunc}, {127, pmetNullFunc}, {128, kPmetLine}, {129, kPmetDot}, {130, kPmetLineDot}, {135, kPmetSquare},
-    {136, kPmetSquareCross}, {140, kPmetCircle}, {142, Later}, {143, kPmetMultiMark}, {144, kPmetMultiSquareMark},
-    {146, Later}, {147, pmetDraw}, {148, kPmetShiftDot}, {149, Later}, {150, Later}, {151, Later}, {152, Later},
+    {136, kPmetSquareCross}, {140, kPmetCircle}, {142, kPmetText}, {143, kPmetMultiMark}, {144, kPmetMultiSquareMark},
+    {146, Later}, {147, pmetDraw}, {148, kPmetShiftDot}, {149, Later}, {150, pmetTemplate}, {151, kPmetTrueType}, {152, kPmetTrueText},
     {153, kPmetShade},
     {154, kPmetSquareGlass}, {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, kPmetShiftLine},
     {161, Later}, {162, kPmetThicken}, {163, kPmetMiddleThicken}, {164, kPmetToneGlass}, {165, kPmetGraphicMark},
@@ -259,6 +270,10 @@ size_t SignRecordMinimum(int number) {
     case 144: return sizeof(IMGMULTISQUAREMARK) + sizeof(IMGMULTIMARK);
     case 153: return sizeof(IMGHATCHSQUARE);
     case 166: return sizeof(IMGHATCHSQUARESHIFT);
+    case 142: return sizeof(IMGTEXT);
+    case 150: return sizeof(IMGTEMPLATE);
+    case 151: return sizeof(IMGTRUETYPE);
+    case 152: return sizeof(IMGTRUETEXT);
     default: return 4;  // every record opens with a colour or a length
   }
 }
@@ -271,6 +286,7 @@ int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX
   if (number == 147 && !DrawListFits(parameters, length)) return 0;
   if (number == 159 && !ShiftRecordFits(parameters, length)) return 0;
   if (number == 171 && !PictureFits(parameters, length)) return 0;
+  if (number == 150 && !TemplateFits(parameters, length)) return 0;
   if (number == 143 && !MultiMarkFits(parameters, length, 0)) return 0;
   if (number == 170 && !MultiMarkFits(parameters, length, sizeof(IMGMARKGLASS))) return 0;
   if (number == 144 && !MultiSquareMarkFits(parameters, length)) return 0;
@@ -384,6 +400,7 @@ void InstallSignDrawing() {
   };
   InstallPaintSignAccess(access);
   InstallRscImageLibraries();
+  InstallTextSigns();
   SignSizeServices().LibrarySize = [](const IMGLIBRARY* sign, size_t length, IMAGESIZE* size) {
     return LibrarySignFits(reinterpret_cast<const char*>(sign), length) ? llGetImageSize(nullptr, sign, size) : 0;
   };

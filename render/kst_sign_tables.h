@@ -7,14 +7,13 @@
 //
 // Entries of primitives that are not built yet point to NotYetDrawn (draws
 // nothing, answers 0; border entries to NotYetFramed). They are, by table:
-//   MainFunc:   142/150/151/152 texts and templates,
-//               146/157 decorated lines, 149/156/161/199/200 vector signs,
+//   MainFunc:   146/157 decorated lines, 149/156/161/199/200 vector signs,
 //               155 fills by vector signs, 158 dash lines.
-//   SkeletFunc: 142/150/151/152 texts, 161 nodes.
-//   TestTable:  142/150/151/152 texts and templates, 146/157 decorated
+//   SkeletFunc: 161 nodes.
+//   TestTable:  146/157 decorated
 //               lines, 149/156/199/200 vector signs.
 //   device tables: every entry but 0/127 (null), 128, 129, 130, 135, 136, 140,
-//               143, 144, 147, 148, 153, 154, 159, 162-167, 168, 169, 171, 201, 221, 250, 255 and
+//               142, 143, 144, 147, 148, 150-152, 153, 154, 159, 162-169, 171, 201, 221, 250, 255 and
 //               the defaults (131-134 and 145 draw the default line).
 //   BorderTable: every entry.
 // The default entries draw as their tables say: EmptyFunc the black 260-
@@ -100,7 +99,7 @@ int CallStoredSign(const SignTable& table, int number, void* context, const POLY
                    const char* parameters, size_t length, float scale);
 
 // Installs the thick device lines of sign drawing into the device paint
-// context's seam, the plug-in table into the classifier's image-library
+// context's seam, the label functions of the paint control (PaintTextAccess), the plug-in table into the classifier's image-library
 // seam and the plug-in sign size into the classifier's sign size services;
 // part of InstallRenderServices (callable again).
 void InstallSignDrawing();

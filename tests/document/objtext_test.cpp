@@ -4,12 +4,15 @@
 // stood in for by a table of our own. The object has no kind; its own
 // graphic description holds a text (142).
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "common/edit_map.h"
 #include "doc_fixture.h"
 #include "kstmap.h"
 #include "objects/kst_objinfo.h"
 #include "render/kst_paint_text.h"
+#include "render/kst_text_sign.h"
 
 namespace kst {
 namespace {
@@ -53,7 +56,7 @@ class ObjectText : public test::DocumentTest {
     ASSERT_EQ(mapReadObjectByNumber(doc_, 0, info_, 1, 1), info_);
   }
   void TearDown() override {
-    InstallPaintTextAccess({});
+    InstallTextSigns();  // the library's own label drawing back
     mapFreeObject(info_);
     mapFreeObject(target_);
     mapCloseData(doc_);
@@ -64,6 +67,7 @@ class ObjectText : public test::DocumentTest {
 };
 
 TEST_F(ObjectText, NothingUntilTheLabelDrawingIsInstalled) {
+  InstallPaintTextAccess({});
   DRAWBOX box{};
   EXPECT_EQ(mapGetPaintTextBorder(doc_, 0, nullptr, info_, &box), 0);
   EXPECT_EQ(mapGetTextContour(info_, target_), 0);
@@ -115,6 +119,63 @@ TEST_F(ObjectText, ContourIsPlacedAtTheFirstPointInPlaneMetres) {
   InstallPaintTextAccess({Border, TextSetup, Contour});
   EXPECT_EQ(mapGetTextContour(info_, info_), 0);
   EXPECT_EQ(mapGetTextContour(info_, 0), 0);
+}
+
+TEST_F(ObjectText, LibraryLabelBoxAndContourAgree) {
+  // The library's own text drawing: the box of the label and its outline
+  // through the C interface describe the same turned rectangle.
+  InstallTextSigns();
+  // A text object (localization 3) of a map of its own, its label put on
+  // the handle.
+  std::vector<test::SheetObjectLayout> objects(1);
+  objects[0].points = {1000, 2000, 1500, 2600};
+  objects[0].code = 0;
+  objects[0].local = 3;
+  IMGTEXT style{};
+  style.Height = 4000;
+  style.BkgndColor = style.ShadeColor = 0xFFFFFFFFu;
+  std::vector<uint32_t> words(8);
+  std::memcpy(words.data(), &style, sizeof style);
+  objects[0].graphics = test::OneElementGraphic(142, words);
+  test::WriteEditMap(dir_.path(), "texts.sit", "t1", objects);
+  HMAP doc = mapOpenDataUn(U(dir_.file("texts.sit")).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  HOBJ info = mapCreateObject(doc, 1, 0x7FFC7FFC, 0), contour = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
+  ASSERT_EQ(mapReadObjectByNumber(doc, 0, info, 1, 1), info);
+  ASSERT_EQ(mapPutText(info, "Label", 0), 1);
+  DRAWBOX box{};
+  const int bordered = mapGetPaintTextBorder(doc, 0, nullptr, info, &box);
+  const int outlined = mapGetTextContour(info, contour);
+  TObjectInfo* target = reinterpret_cast<TObjectInfo*>(contour);
+  struct Close {
+    HMAP doc;
+    HOBJ a, b;
+    ~Close() {
+      mapFreeObject(a);
+      mapFreeObject(b);
+      mapCloseData(doc);
+    }
+  } close{doc, info, contour};
+  ASSERT_EQ(bordered, 1);
+  ASSERT_EQ(outlined, 1);
+  ASSERT_EQ(target->Metric().SubjectPointCount(0), 5);
+  std::vector<DOUBLEPOINT> outline;
+  for (int k = 1; k <= 5; ++k) {
+    DOUBLEPOINT p{};
+    ASSERT_EQ(target->GetPlanePoint(p, k, 0), 1);
+    mapPlaneToPicture(doc, &p.X, &p.Y);
+    outline.push_back(p);
+  }
+  EXPECT_NEAR(outline[4].X, outline[0].X, 1e-6);
+  EXPECT_NEAR(outline[4].Y, outline[0].Y, 1e-6);
+  // The sides of the box, corner by corner, relative to the first corner.
+  double side = 0;
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_NEAR(outline[i].X - outline[0].X, box.Corners[i].X - box.Corners[0].X, 1.0) << i;
+    EXPECT_NEAR(outline[i].Y - outline[0].Y, box.Corners[i].Y - box.Corners[0].Y, 1.0) << i;
+    side = std::max(side, std::hypot(box.Corners[i].X - box.Corners[0].X, box.Corners[i].Y - box.Corners[0].Y));
+  }
+  EXPECT_GT(side, 2.0);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "objects/kst_semvalue.h"
 #include "raster/kst_rmf.h"
 #include "render/kst_paint_seams.h"
+#include "render/kst_paint_text.h"
 #include "render/kst_render_seams.h"
 #include "vectormap/kst_map_doc.h"
 #include "vectormap/kst_map_seek.h"
@@ -120,6 +121,7 @@ const Seam kSeams[] = {
      [] { return MembersExcept(MapMetrics(), &MapMetricAccess::buildSpline); }},
     {"render PaintSignAccess (render/)",
      [] { return MembersExcept(PaintSigns(), &PaintSignAccess::semanticColour); }},
+    {"render PaintTextAccess (render/)", [] { return Members(GetPaintTextAccess()); }},
     // The link members and the data requests of maps and their sheets;
     // the rest wait for the server's requests.
     {"vectormap ServerLinkAccess (server/)",
