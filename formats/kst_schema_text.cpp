@@ -50,7 +50,10 @@ std::string XmlText(std::string_view text, size_t max) {
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         piece = " ";
         break;
-      default: piece = std::string_view(single, 1);
+      default:
+        // Other control characters have no place in XML text: a blank.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') single[0] = ' ';
+        piece = std::string_view(single, 1);
     }
     if (out.size() + piece.size() > max - 1) break;
     out += piece;

@@ -16,7 +16,8 @@ namespace kst {
 std::string SchemaNamespaceBase();
 void SetSchemaNamespaceBase(const char* uri);
 
-// Text escaped for XML (line breaks become one blank; the double quote,
+// Text escaped for XML (line breaks and other control characters but the
+// tab become one blank; the double quote,
 // ampersand, apostrophe, less-than and greater-than become entities, an
 // "&amp;" already present stays), cut to at most max - 1 bytes without
 // splitting an entity or a UTF-8 sequence.
