@@ -10,6 +10,9 @@
 #include "kstmap/doccoords.h"
 #include "kstmap/epsg.h"
 #include "kstmap/messages.h"
+#include "kstmap/objheader.h"
+#include "kstmap/objmetric.h"
+#include "objects/kst_objhandles.h"
 #include "objects/kst_objinfo.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
@@ -65,6 +68,12 @@ void ParseCounts(const std::string& text, uint64_t& matched, uint64_t& returned)
   };
   matched = number("numberMatched");
   returned = number("numberReturned");
+}
+
+std::string Fixed(const char* format, double a) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, a);
+  return buffer;
 }
 
 std::string U8(const char16_t* text) { return text ? Utf8Of(text, 1024) : std::string(); }
@@ -269,6 +278,34 @@ void TGmlFeature::GmlMetadata(TObjectInfo* object) {
   if (!Metadata()) return;
   std::string out = "\n<gml:metaDataProperty><gml:GenericMetaData>";
   if (!mapId_.empty()) out += "<MapID>" + XmlText(mapId_) + "</MapID>";
+  const HOBJ handle = HandleOf(object);
+  if (flags_ & (kGmlPerimeter | kGmlPerimeterHeight)) {
+    const bool plain = flags_ & kGmlPerimeter;
+    const double length = plain ? mapLength(handle) : mapLengthWithHeight(document_, handle);
+    const double square = plain ? mapSquare(handle) : mapSquareWithHeight(document_, handle);
+    if (length != 0) out += Fixed("<Perimeter units=\"m\">%.3f</Perimeter>", length);
+    if (square != 0) out += Fixed("<Area units=\"sq. m\">%.3f</Area>", square);
+  }
+  if (flags_ & kGmlCenter) {
+    double x = 0, y = 0;
+    if (mapGetObjectCenter(document_, handle, &x, &y)) {
+      if (system_) {
+        mapPlaneToGeoWGS84(document_, &x, &y);
+        x *= 180 / 3.141592653589793;
+        y *= 180 / 3.141592653589793;
+      }
+      char buffer[96];
+      std::snprintf(buffer, sizeof buffer, "<ObjectCenter units=\"deg\">%.9f %.9f</ObjectCenter>", x, y);
+      out += buffer;
+    }
+  }
+  if ((flags_ & kGmlFirstPoint) && system_) {
+    double x, y, h;
+    Coordinates(object, 1, 0, x, y, h);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "<ObjectFirstPoint units=\"deg\">%.9f %.9f</ObjectFirstPoint>", x, y);
+    out += buffer;
+  }
   if (flags_ & kGmlScales) {
     out += "<TopScale>" + std::to_string(uint32_t(object->TopScale())) + "</TopScale>";
     out += "<BottomScale>" + std::to_string(uint32_t(object->BotScale())) + "</BottomScale>";
@@ -280,6 +317,22 @@ void TGmlFeature::GmlMetadata(TObjectInfo* object) {
   }
   if (flags_ & kGmlHeightType)
     out += object->GetHeightType() ? "<HeightType>0</HeightType>" : "<HeightType>1</HeightType>";
+  DFRAME frame;
+  if ((flags_ & kGmlFrame) && mapObjectFrame(handle, &frame)) {
+    if (system_) {
+      for (double* corner : {&frame.X1, &frame.X2}) {
+        double* other = corner == &frame.X1 ? &frame.Y1 : &frame.Y2;
+        mapPlaneToGeoWGS84(document_, corner, other);
+        mapGeoWGS84ToUserGeo(system_, corner, other);
+        *corner *= kDegrees;
+        *other *= kDegrees;
+      }
+    }
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "<ObjectFrame>%.9f, %.9f, %.9f, %.9f</ObjectFrame>\n", frame.X1, frame.Y1,
+                  frame.X2, frame.Y2);
+    out += buffer;
+  }
   out += "</gml:GenericMetaData></gml:metaDataProperty>\n";
   Print(out);
 }
@@ -579,6 +632,29 @@ void TGmlFeature::JsonMetadata(TObjectInfo* object) {
     JsonSafe(id);
     out += "\"mapid\": \"" + id + "\",\n";
   }
+  const HOBJ handle = HandleOf(object);
+  if (flags_ & (kGmlPerimeter | kGmlPerimeterHeight)) {
+    const bool plain = flags_ & kGmlPerimeter;
+    const double length = plain ? mapLength(handle) : mapLengthWithHeight(document_, handle);
+    const double square = plain ? mapSquare(handle) : mapSquareWithHeight(document_, handle);
+    if (length != 0) out += Fixed("\"perimeter\": %.3f,\n", length);
+    if (square != 0) out += Fixed("\"area\": %.3f,\n", square);
+  }
+  if (flags_ & kGmlCenter) {
+    double x = 0, y = 0;
+    if (mapGetObjectCenter(document_, handle, &x, &y)) {
+      mapPlaneToGeoWGS84(document_, &x, &y);
+      out += Fixed("\"objectcenterx\": %.9f,", x * 180 / 3.141592653589793);
+      out += Fixed("\"objectcentery\": %.9f,\n", y * 180 / 3.141592653589793);
+    }
+  }
+  if (flags_ & kGmlFirstPoint) {
+    double x = object->XPlane(1, 0), y = object->YPlane(1, 0);
+    mapPlaneToGeoWGS84(document_, &x, &y);
+    if (system_) mapGeoWGS84ToUserGeo(system_, &x, &y);
+    out += Fixed("\"objectfirstpointx\": %.9f,", x * kDegrees);
+    out += Fixed("\"objectfirstpointy\": %.9f,\n", y * kDegrees);
+  }
   if (flags_ & kGmlScales)
     out += "\"topscale\": " + std::to_string(uint32_t(object->TopScale())) + ",\"bottomscale\": " +
            std::to_string(uint32_t(object->BotScale())) + ",\n";
@@ -600,6 +676,20 @@ int TGmlFeature::SaveFeatureJSON(TObjectInfo* object, int allKinds, int first) {
   if (schema_ && !type && object->Code() != 0 && !allKinds) return -1;
   if (!first) Print(",\n");
   Print("{\"type\":\"Feature\",\n");
+  DFRAME frame;
+  if ((flags_ & kGmlFrame) && mapObjectFrame(HandleOf(object), &frame)) {
+    for (double* corner : {&frame.X1, &frame.X2}) {
+      double* other = corner == &frame.X1 ? &frame.Y1 : &frame.Y2;
+      mapPlaneToGeoWGS84(document_, corner, other);
+      if (system_) mapGeoWGS84ToUserGeo(system_, corner, other);
+      *corner *= kDegrees;
+      *other *= kDegrees;
+    }
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "\"bbox\": [%.9f, %.9f, %.9f, %.9f],\n", frame.Y1, frame.X1, frame.Y2,
+                  frame.X2);
+    Print(buffer);
+  }
   JsonGeometry(object);
   std::string out = "\"properties\":{\n";
   if (object->ObjectKey() != 0) out += "\"id\":\"" + Ident(object) + "\",\n";

@@ -279,5 +279,32 @@ TEST_F(GmlExportTest, BadInput) {
             0);
 }
 
+TEST_F(GmlExportTest, MetadataOfTheFeatures) {
+  const int flags = 0x0001 | 0x0002 | 0x0004 | 0x0020 | 0x0400 | 0x0800;
+  for (int form : {kFormGml, kFormJson}) {
+    const std::string file = form == kFormJson ? "meta.json" : "meta.gml";
+    ASSERT_EQ(gmlGetFeaturiesPro(schema_, doc_, 0, 0, 0, nullptr, 1, 1, 0, nullptr, flags, form,
+                                 U(dir_.file(file)).c_str(), u"Карта-1", -1, 0, 0, nullptr, 0),
+              1);
+    const std::string text = ReadText(dir_.file(file));
+    if (form == kFormGml) {
+      EXPECT_NE(text.find("\n<gml:metaDataProperty><gml:GenericMetaData><MapID>Карта-1</MapID>"
+                          "<Perimeter units=\"m\">84.853</Perimeter><TopScale>"),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find("<ObjectKey>L1</ObjectKey><HeightType>1</HeightType>"
+                          "</gml:GenericMetaData></gml:metaDataProperty>\n</gml:LineString>"),
+                std::string::npos)
+          << text;
+    } else {
+      EXPECT_NE(text.find("\"properties\":{\n\"id\":\"_0101.1\",\n\"mapid\": \"Карта-1\",\n"
+                          "\"perimeter\": 84.853,\n\"topscale\": "),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find("\"key\": \"L1\",\"HeightType\": 1,\"code\":62131000"), std::string::npos) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kst::test
