@@ -88,6 +88,7 @@ std::string JsonU8(std::u16string text) {
 TGmlFeature::~TGmlFeature() { Close(); }
 
 void TGmlFeature::Close() {
+  Flush();
   file_.Close();
   if (system_) mapDeleteUserSystemParameters(system_);
   system_ = 0;
@@ -102,12 +103,24 @@ int TGmlFeature::NormalisedEpsg(int code) {
 }
 
 void TGmlFeature::Print(std::string_view text) {
-  if (file_) {
-    size_t done = 0;
-    WriteFile(file_.Get(), text.data(), text.size(), &done);
-  } else {
+  if (!file_) {
     pool_.append(text);
+    return;
   }
+  // File output goes out in blocks of 64 KiB rather than piece by piece.
+  buffer_.append(text);
+  if (buffer_.size() >= 65536) Flush();
+}
+
+bool TGmlFeature::Flush() {
+  if (!file_ || buffer_.empty()) {
+    buffer_.clear();
+    return !writeFailed_;
+  }
+  size_t done = 0;
+  if (!WriteFile(file_.Get(), buffer_.data(), buffer_.size(), &done) || done != buffer_.size()) writeFailed_ = true;
+  buffer_.clear();
+  return !writeFailed_;
 }
 
 int TGmlFeature::Dimension(TObjectInfo* object) const {
@@ -200,6 +213,7 @@ int TGmlFeature::SaveFileBegin() {
 
 int TGmlFeature::FillCounts(uint32_t matched, uint32_t returned, bool accumulate) {
   const size_t room = form_ == kFormJson ? kJsonRoom : kWfsRoom;
+  Flush();
   if (accumulate) {
     std::string old(room, '\0');
     if (file_) {
@@ -226,10 +240,9 @@ int TGmlFeature::FillCounts(uint32_t matched, uint32_t returned, bool accumulate
   }
   if (file_) {
     size_t done = 0;
-    return WriteFileAt(file_.Get(), uint64_t(placeholder_), text.data(), text.size(), &done) &&
-                   done == text.size()
-               ? 1
-               : 0;
+    if (!WriteFileAt(file_.Get(), uint64_t(placeholder_), text.data(), text.size(), &done) || done != text.size())
+      writeFailed_ = true;
+    return writeFailed_ ? 0 : 1;
   }
   if (size_t(placeholder_) + text.size() > pool_.size()) return 0;
   pool_.replace(size_t(placeholder_), text.size(), text);
@@ -262,6 +275,8 @@ int TGmlFeature::AddToCounts(uint32_t count) {
 int TGmlFeature::SaveFileEnd(int form, const char16_t* fileName, uint32_t matched, uint32_t returned,
                              const char* tail, int tailLength) {
   form_ = form;
+  Flush();
+  writeFailed_ = false;
   file_.Reset(OpenFile(fileName ? fileName : u"", kAccessReadWrite, kShareRead, kOpenExisting));
   if (!file_) {
     mapErrorMessageUn(60006, fileName);
@@ -269,7 +284,8 @@ int TGmlFeature::SaveFileEnd(int form, const char16_t* fileName, uint32_t matche
   }
   SeekFile(file_.Get(), 0, kSeekEnd, nullptr);
   placeholder_ = form == kFormWfs ? kWfsPlaceholder : form == kFormJson ? kJsonPlaceholder : 0;
-  const int result = SaveFileEnd(matched, returned, tail, tailLength);
+  int result = SaveFileEnd(matched, returned, tail, tailLength);
+  if (!Flush()) result = 0;
   Close();
   return result;
 }

@@ -90,6 +90,9 @@ class TGmlFeature {
 
  private:
   void Print(std::string_view text);
+  // Writes what the file buffer holds; false when this or an earlier write
+  // of the file failed.
+  bool Flush();
   void Coordinates(TObjectInfo* object, int k, int n, double& x, double& y, double& h);
   int Dimension(TObjectInfo* object) const;
   void PointArray(TObjectInfo* object, int n, int dimension, bool json, bool lineFeeds, std::string& out);
@@ -116,7 +119,8 @@ class TGmlFeature {
   int64_t placeholder_ = 0;
   uint32_t written_ = 0;
   int memberNamespace_ = 0;
-  std::string scratch_;
+  std::string buffer_;  // file output not yet written
+  bool writeFailed_ = false;
 };
 
 }  // namespace kst

@@ -8,6 +8,10 @@
 #include "kstmap/mapinfo.h"
 #include "kstmap/messages.h"
 #include "kstmap/objects.h"
+#include "kstmap/objheader.h"
+#include "kstmap/objmetric.h"
+#include "kstmap/objsemantics.h"
+#include "kstovl.h"
 #include "kstmap/selectcontext.h"
 #include "kstmap/sites.h"
 #include "objects/kst_objhandles.h"
@@ -48,11 +52,37 @@ struct OwnObject {
   }
 };
 
+// The clipping quadrangle of a run: a template area of the four corners
+// of frame 1 and frame 2 (X1 Y1 of frame 1, X1 Y1 of frame 2, X2 Y2 of
+// frame 1, X2 Y2 of frame 2) and an overlay engine holding it.
+struct Clipping {
+  HANDLE engine = 0;
+  HOBJ templet = 0, piece = 0;
+  ~Clipping() {
+    if (engine) ovlFree(engine);
+    if (templet) mapFreeObject(templet);
+    if (piece) mapFreeObject(piece);
+  }
+  bool Build(HMAP document, const DFRAME& f1, const DFRAME& f2) {
+    templet = mapCreateObject(document, 1, 0x7FFC7FFC, 0);
+    piece = mapCreateObject(document, 1, 0x7FFC7FFC, 0);
+    if (!templet || !piece) return false;
+    if (!mapRegisterObjectByKey(templet, "S1000000002")) mapRegisterObject(templet, 0, 1);
+    const double corners[5][2] = {{f1.X1, f1.Y1}, {f2.X1, f2.Y1}, {f1.X2, f1.Y2}, {f2.X2, f2.Y2}, {f1.X1, f1.Y1}};
+    for (const auto& c : corners)
+      if (!mapAppendPointPlane(templet, c[0], c[1], 0)) return false;
+    engine = ovlCreate(document, 1, 1e-6);
+    return engine && ovlSetTemplet(engine, templet, -1, 0);
+  }
+};
+
 }  // namespace
 
 bool TGmlFeature::OpenOutput(const char16_t* fileName, int fileMode) {
   if (!fileName) return true;
   const bool create = fileMode == -1 || fileMode == 2;
+  Flush();
+  writeFailed_ = false;
   file_.Reset(OpenFile(fileName, kAccessReadWrite, kShareRead, create ? kCreateAlways : kOpenExisting));
   if (!file_) {
     mapErrorMessageUn(60006, fileName);
@@ -124,6 +154,10 @@ int TGmlFeature::GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSEL
   }
   int lastPercent = 0;
 
+  Clipping clipping;
+  const bool clip = (flags_ & kGmlClip) && frame1 && frame2;
+  if (clip && !clipping.Build(document_, *frame1, *frame2)) return 0;
+
   OwnObject object;
   object.object = mapCreateObject(document_, 1, 0x7FFC7FFC, 0);
   if (!object.object) return 0;
@@ -140,10 +174,41 @@ int TGmlFeature::GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSEL
       if (number < first) continue;
       --count;
     }
-    const int result = form_ == kFormJson ? SaveFeatureJSON(info, allKinds, firstMark) : SaveFeatureGML(info, allKinds);
-    if (result > 0) {
-      ++written_;
-      firstMark = 0;
+    auto write = [&](TObjectInfo* feature) {
+      const int result =
+          form_ == kFormJson ? SaveFeatureJSON(feature, allKinds, firstMark) : SaveFeatureGML(feature, allKinds);
+      if (result > 0) {
+        ++written_;
+        firstMark = 0;
+      }
+    };
+    const int local = info->Local();
+    const int cross = clip && (local == 0 || local == 1)
+                          ? ovlSetObjectCross(clipping.engine, object.object, -1, 1e-6, 0, local == 1 ? 1 : 0, 0x360)
+                          : 0;
+    if (cross == 3 || cross == 4) {
+      // Each piece inside carries the object's kind, key and semantics.
+      for (;;) {
+        // A fresh handle per piece, so no semantics of the one before stay.
+        mapFreeObject(clipping.piece);
+        clipping.piece = mapCreateObject(document_, 1, 0x7FFC7FFC, 0);
+        if (!clipping.piece) break;
+        const int got = ovlGetNextObject(clipping.engine, clipping.piece);
+        if (!got) break;
+        if (got == 2) continue;
+        TObjectInfo* piece = ObjectOf(clipping.piece);
+        piece->RegisterObject(int(info->ObjectExcode()), local);
+        mapSetObjectKey(clipping.piece, int(info->ObjectKey()));
+        const int amount = info->SemanticAmount();
+        for (int n = 1; n <= amount; ++n) {
+          char16_t value[1024] = {};
+          info->SemanticValueUnicode(n, value, int(sizeof value));
+          piece->AppendSemanticUnicode(info->SemanticCode(n), value, int(sizeof value));
+        }
+        write(piece);
+      }
+    } else if (cross != 2) {
+      write(info);
     }
     if (window) {
       HSITE site = mapGetObjectSiteIdent(document_, object.object);
@@ -171,6 +236,8 @@ int TGmlFeature::GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSEL
   } else if (written_ > 0) {
     AddToCounts(written_);
   }
+  // A file that could not take the whole text is a failed run.
+  if (!Flush()) return 0;
   return written_ ? int(written_) : kGmlNothingWritten;
 }
 
@@ -206,7 +273,7 @@ int TGmlFeature::GetObjectFeature(TBsdSchema* schema, TObjectInfo* object, int e
   if (fileMode == -1) SaveFileEnd(written_, written_, nullptr, 0);
   else if (fileMode == 1) SaveFileEnd(added, added, nullptr, 0, true);
   else AddToCounts(added);
-  return 1;
+  return Flush() ? 1 : 0;
 }
 
 }  // namespace kst

@@ -12,6 +12,7 @@
 #include "common/test_paths.h"
 #include "formats/kst_gml_feature.h"
 #include "kstmap.h"
+#include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "platform/kst_window.h"
 
@@ -304,6 +305,45 @@ TEST_F(GmlExportTest, MetadataOfTheFeatures) {
       EXPECT_NE(text.find("\"key\": \"L1\",\"HeightType\": 1,\"code\":62131000"), std::string::npos) << text;
     }
   }
+}
+
+TEST_F(GmlExportTest, ClippingByAQuadrangle) {
+  // A line leaving the square through its side x = 150.
+  Object(62131000, 0, {{{50, 50}, {100, 50}, {200, 50}}}, {{9, u"Cut"}});
+  // The square (0, 0) - (150, 150) given as its two diagonals.
+  const DFRAME frame1{0, 0, 150, 150}, frame2{0, 150, 150, 0};
+  const int written = gmlGetFeaturiesProEx(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 0, &frame1, 0x0103, kFormJson,
+                                           U(dir_.file("clip.json")).c_str(), nullptr, -1, 0, 0, nullptr, 0, &frame2);
+  const std::string text = ReadText(dir_.file("clip.json"));
+  // The first line lies outside and is left out; the area and the point
+  // inside, the multipolygon (not cut by the engine) and the label (never
+  // cut) are whole; the crossing line keeps its piece inside, with its key
+  // and semantics.
+  EXPECT_EQ(written, 5) << text;
+  EXPECT_EQ(text.find("\"id\":\"_0101.1\""), std::string::npos);
+  const size_t piece = text.find("\"id\":\"_0101.6\"");
+  ASSERT_NE(piece, std::string::npos) << text;
+  EXPECT_NE(text.find("\"NAME\":\"Cut\"", piece), std::string::npos);
+  EXPECT_NE(text.find("[50.00000000,150.00000000]"), std::string::npos) << text;
+  EXPECT_EQ(text.find("[50.00000000,200.00000000]"), std::string::npos) << text;
+  if (!HasProgram("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed: the clipping was not compared";
+  ASSERT_EQ(Export(kFormJson, "whole.json"), 6);
+  CommandOutput("ogr2ogr -f GeoJSON -clipsrc 0 0 150 150 '" + dir_.file("ogrclip.json") + "' '" +
+                dir_.file("whole.json") + "' 2>&1");
+  const std::string info = CommandOutput("ogrinfo -ro -al '" + dir_.file("ogrclip.json") + "' 2>&1");
+  // ogr2ogr also drops the label, which the export writes whole, and cuts
+  // the line at the same place.
+  EXPECT_NE(info.find("Feature Count: 4"), std::string::npos) << info;
+  EXPECT_NE(info.find("LINESTRING (50 50,50 100,50 150)"), std::string::npos) << info;
+}
+
+TEST_F(GmlExportTest, AFullDiskFailsTheRun) {
+  for (WriteFault fault : {WriteFault::kShort, WriteFault::kDiskFull}) {
+    SetWriteFault(fault, 1);
+    EXPECT_EQ(Export(kFormJson, "full.json"), 0);
+    ClearWriteFault();
+  }
+  EXPECT_EQ(Export(kFormJson, "full.json"), 5);
 }
 
 }  // namespace
