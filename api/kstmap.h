@@ -89,6 +89,9 @@
 #include "kstmap/rsctree.h"
 #include "kstmap/rscseries.h"
 
+/* Exchange formats: feature-type schemas */
+#include "kstmap/gml.h"
+
 /* Selection and search: measure conditions of search contexts */
 #include "kstmap/selectmeasure.h"
 /* Search contexts: creation, copies, conditions and select records */

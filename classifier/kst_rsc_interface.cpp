@@ -40,6 +40,7 @@ TMapRsc* RscOfDocument(HMAP document, HSITE site) {
 }
 
 void InstallRscSchemaWriter(const RscSchemaWriter& writer) { g_schema = writer; }
+RscSchemaWriter CurrentRscSchemaWriter() { return g_schema; }
 
 int RscSaveToXsd(TMapRsc* rsc, const char16_t* schemaName, const char16_t* groupsName, const char16_t* annotation,
                  int groupsOnly, const char16_t* prefix) {

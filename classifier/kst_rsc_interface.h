@@ -37,6 +37,7 @@ struct RscSchemaWriter {
                    int groupsOnly, const char16_t* prefix) = nullptr;
 };
 void InstallRscSchemaWriter(const RscSchemaWriter& writer);
+RscSchemaWriter CurrentRscSchemaWriter();
 int RscSaveToXsd(TMapRsc* rsc, const char16_t* schemaName, const char16_t* groupsName, const char16_t* annotation,
                  int groupsOnly, const char16_t* prefix);
 

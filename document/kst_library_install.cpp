@@ -4,6 +4,7 @@
 
 #include "classifier/kst_classifier_install.h"
 #include "document/kst_doclist.h"
+#include "formats/kst_formats_install.h"
 #include "geometry/kst_geometry_install.h"
 #include "objects/kst_objects_install.h"
 #include "raster/kst_rmf.h"
@@ -24,6 +25,7 @@ void InstallLibraryServices() {
     InstallSelectServices();
     InstallRenderServices();
     InstallRasterServices();
+    InstallFormatsServices();
     InstallServerServices();
     InstallDocumentSeams();
   });

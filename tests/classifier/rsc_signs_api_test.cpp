@@ -183,7 +183,7 @@ TEST_F(RscSignsApi, BadHandlesAndCodesGiveZero) {
   }
   EXPECT_EQ(mapGetRscMarkFrame(0, 128, p, 0, &frame), 0);
   EXPECT_EQ(mapGetRscMarkFrame(c, 128, p, 0, &frame), 0);
-  EXPECT_EQ(mapRscSaveToXSD(h_, u"x.xsd", nullptr, nullptr), 0);  // no schema writer in this layer
+  EXPECT_EQ(mapRscSaveToXSD(h_, nullptr, nullptr, nullptr), 0);  // no schema file named
   EXPECT_EQ(mapRscSaveToXSDPro(c, u"x.xsd", nullptr, nullptr, 1, nullptr), 0);
 }
 

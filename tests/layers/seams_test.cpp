@@ -92,6 +92,7 @@ const Seam kSeams[] = {
     {"classifier RscDocumentAccess (document/)", [] { return Members(CurrentRscDocumentAccess()); }},
     {"classifier RscTreeSelectAccess (select/)", [] { return Members(CurrentRscTreeSelectAccess()); }},
     {"classifier RscImageLibraryAccess (render/)", [] { return Members(CurrentRscImageLibraryAccess()); }},
+    {"classifier RscSchemaWriter (formats/)", [] { return Members(CurrentRscSchemaWriter()); }},
     {"classifier SemanticRecordAccess (objects/)", [] { return Members(SemanticRecords()); }},
     {"classifier TSignSizeServices (render/)",
      [] { return MembersExcept(SignSizeServices(), &TSignSizeServices::VectorSize); }},

@@ -1,0 +1,186 @@
+// Exported functions of the feature-type schemas (api/kstmap/gml.h): each a
+// guard and one call of TBsdSchema, the opening ones also listing the
+// schema in the process-wide handle list.
+#include <memory>
+
+#include "classifier/kst_maprsc.h"
+#include "formats/kst_bsd_schema.h"
+#include "formats/kst_gml_feature.h"
+#include "objects/kst_objhandles.h"
+#include "kstmap/gml.h"
+#include "kstmap/sites.h"
+#include "platform/kst_guard.h"
+#include "platform/kst_text.h"
+
+using kst::TBsdSchema;
+using kst::TGmlFeature;
+
+namespace {
+
+TBsdSchema* Schema(HANDLE h) { return reinterpret_cast<TBsdSchema*>(h); }
+const char* const kEmpty = "";
+TGmlFeature* Writer(HANDLE h) { return reinterpret_cast<TGmlFeature*>(h); }
+
+// A collection run on a writer; an exception leaving it gives -4.
+int Run(TGmlFeature& writer, HANDLE schema, HMAP hMap, int sheet, HSELECT select, int first, int count, int epsg,
+        const DFRAME* frame, int flags, int form, const WCHAR* name, const WCHAR* mapId, int fileMode, int allKinds,
+        HWND window, const WCHAR* requestId, int memberNamespace, const DFRAME* frame2) {
+  try {
+    return writer.GetFeaturies(Schema(schema), hMap, sheet, select, first, count, epsg, frame, uint32_t(flags), form,
+                               name, mapId, fileMode, allKinds, window, requestId, memberNamespace, frame2, 0);
+  } catch (...) {
+    return kst::kGmlException;
+  }
+}
+
+HANDLE RunInMemory(HANDLE schema, HMAP hMap, int sheet, HSELECT select, int first, int count, int epsg,
+                   const DFRAME* frame, int flags, int form, const WCHAR* mapId, int fileMode, int allKinds,
+                   int* result, const WCHAR* requestId, int memberNamespace) {
+  auto writer = std::make_unique<TGmlFeature>();
+  const int r = Run(*writer, schema, hMap, sheet, select, first, count, epsg, frame, flags, form, nullptr, mapId,
+                    fileMode, allKinds, 0, requestId, memberNamespace, nullptr);
+  if (result) *result = r;
+  return r > 0 ? HANDLE(writer.release()) : 0;
+}
+
+HANDLE ObjectInMemory(HANDLE schema, HOBJ info, int epsg, int flags, int form, HANDLE writer, const WCHAR* mapId,
+                      int fileMode, int* result, const WCHAR* requestId, int memberNamespace) {
+  std::unique_ptr<TGmlFeature> made;
+  TGmlFeature* target = Writer(writer);
+  if (!target) {
+    made = std::make_unique<TGmlFeature>();
+    target = made.get();
+  }
+  int r;
+  try {
+    r = target->GetObjectFeature(Schema(schema), kst::ObjectOf(info), epsg, uint32_t(flags), form, nullptr, mapId,
+                                 fileMode, requestId, memberNamespace, 0);
+  } catch (...) {
+    r = kst::kGmlException;
+  }
+  if (result) *result = r;
+  if (made) return r > 0 ? HANDLE(made.release()) : 0;
+  return writer;
+}
+
+const char* PointOf(HANDLE writer, int* length) {
+  TGmlFeature* w = Writer(writer);
+  if (w->WritesToFile()) return nullptr;
+  *length = int(w->Pool().size());
+  return w->Pool().c_str();
+}
+
+// A schema made and listed when the reading assigns a kind, else freed.
+template <class Read>
+HANDLE Listed(Read read) {
+  auto schema = std::make_unique<TBsdSchema>();
+  if (read(*schema) <= 0) return 0;
+  kst::AppendSchemaHandle(schema.get());
+  return HANDLE(schema.release());
+}
+
+std::u16string Wide(const char* text) { return text ? kst::AnsiToUtf16(text) : std::u16string(); }
+
+HANDLE OpenForSite(HMAP hMap, HSITE hSite, const char16_t* schema, const char16_t* location) {
+  const int number = mapGetSiteNumber(hMap, hSite);
+  return Listed([&](TBsdSchema& s) { return s.Open(schema, hMap, number, location); });
+}
+
+HANDLE OpenWithFile(const char16_t* schema, const char16_t* classifier) {
+  kst::TMapRsc rsc;
+  if (rsc.OpenRsc(classifier, kst::kRscReadOnly) != 1) return 0;
+  return Listed([&](TBsdSchema& s) { return s.Open(schema, &rsc, nullptr); });
+}
+
+}  // namespace
+
+KST_API HANDLE gmlOpen(HMAP hMap, const char* schema) {
+  return KST_TRY(HANDLE(0), hMap && schema,
+                 Listed([&](TBsdSchema& s) { return s.Open(Wide(schema).c_str(), hMap, -1, nullptr); }));
+}
+KST_API HANDLE gmlOpenUn(HMAP hMap, HSITE hSite, const WCHAR* schema, const WCHAR* location) {
+  return KST_TRY(HANDLE(0), hMap && schema, OpenForSite(hMap, hSite, schema, location));
+}
+KST_API HANDLE gmlOpenEx(HMAP hMap, HSITE hSite, const char* schema, const char* location) {
+  return KST_TRY(HANDLE(0), hMap && schema, OpenForSite(hMap, hSite, Wide(schema).c_str(), Wide(location).c_str()));
+}
+KST_API HANDLE gmlOpenPro(const WCHAR* schema, const WCHAR* classifier) {
+  return KST_TRY(HANDLE(0), schema && classifier, OpenWithFile(schema, classifier));
+}
+KST_API HANDLE gmlOpenProEx(const WCHAR* schema, HRSC hRsc) {
+  return KST_TRY(HANDLE(0), schema && hRsc, Listed([&](TBsdSchema& s) {
+                   return s.Open(schema, reinterpret_cast<kst::TMapRsc*>(hRsc), nullptr);
+                 }));
+}
+KST_API void gmlClose(HANDLE schema) {
+  KST_TRY_VOID(schema, {
+    kst::RemoveSchemaHandle(Schema(schema));
+    delete Schema(schema);
+  });
+}
+KST_API int gmlFeatureTypeCount(HANDLE schema) { return KST_TRY(0, schema, Schema(schema)->FeatureTypeCount()); }
+KST_API const char* gmlFeatureTypeName(HANDLE schema, int number) {
+  return KST_TRY(kEmpty, schema, Schema(schema)->GetFeatureTypeName(number));
+}
+KST_API int gmlFeatureTypeNameNumber(HANDLE schema, const char* name) {
+  return KST_TRY(0, schema && name, Schema(schema)->Check(name));
+}
+KST_API int gmlSetSelectByFeaturieType(HANDLE schema, HSELECT select, const char* name) {
+  return KST_TRY(0, schema && select && name, Schema(schema)->SetSelectForLayer(select, name));
+}
+
+KST_API int gmlGetFeaturiesPro(HANDLE schema, HMAP hMap, HANDLE, int sheet, HSELECT select, const char*, int first,
+                               int count, int epsg, const DFRAME* frame, int flags, int form, const WCHAR* name,
+                               const WCHAR* mapId, int fileMode, int allKinds, HWND window, const WCHAR* requestId,
+                               int memberNamespace) {
+  TGmlFeature writer;
+  return KST_TRY(0, schema && name,
+                 Run(writer, schema, hMap, sheet, select, first, count, epsg, frame, flags, form, name, mapId, fileMode,
+                     allKinds, window, requestId, memberNamespace, nullptr));
+}
+KST_API int gmlGetFeaturiesProEx(HANDLE schema, HMAP hMap, HANDLE, int sheet, HSELECT select, const char*, int first,
+                                 int count, int epsg, const DFRAME* frame, int flags, int form, const WCHAR* name,
+                                 const WCHAR* mapId, int fileMode, int allKinds, HWND window, const WCHAR* requestId,
+                                 int memberNamespace, const DFRAME* frame2) {
+  TGmlFeature writer;
+  return KST_TRY(0, schema && name,
+                 Run(writer, schema, hMap, sheet, select, first, count, epsg, frame, flags, form, name, mapId, fileMode,
+                     allKinds, window, requestId, memberNamespace, frame2));
+}
+KST_API HANDLE gmlGetFeaturiesProInMemory(HANDLE schema, HMAP hMap, HANDLE, int sheet, HSELECT select, const char*,
+                                          int first, int count, int epsg, const DFRAME* frame, int flags, int form,
+                                          const WCHAR* mapId, int fileMode, int allKinds, int* result,
+                                          const WCHAR* requestId, int memberNamespace) {
+  return KST_TRY(HANDLE(0), schema,
+                 RunInMemory(schema, hMap, sheet, select, first, count, epsg, frame, flags, form, mapId, fileMode,
+                             allKinds, result, requestId, memberNamespace));
+}
+KST_API int gmlGetObjectFeaturePro(HANDLE schema, HOBJ info, int epsg, int flags, int form, const WCHAR* name,
+                                   const WCHAR* mapId, int fileMode, const WCHAR* requestId, int memberNamespace) {
+  TGmlFeature writer;
+  return KST_TRY(0, name,
+                 writer.GetObjectFeature(Schema(schema), kst::ObjectOf(info), epsg, uint32_t(flags), form, name, mapId,
+                                         fileMode, requestId, memberNamespace, 0));
+}
+KST_API HANDLE gmlGetObjectFeatureProInMemory(HANDLE schema, HOBJ info, int epsg, int flags, int form, HANDLE writer,
+                                              const WCHAR* mapId, int fileMode, int* result, const WCHAR* requestId,
+                                              int memberNamespace) {
+  return KST_TRY(HANDLE(0), true,
+                 ObjectInMemory(schema, info, epsg, flags, form, writer, mapId, fileMode, result, requestId,
+                                memberNamespace));
+}
+KST_API const char* gmlGetFeaturiesPoint(HANDLE writer, int* length) {
+  return KST_TRY_PTR(writer && length, PointOf(writer, length));
+}
+KST_API int gmlSaveFileEndInMemory(HANDLE writer, int matched, int returned) {
+  return KST_TRY(0, writer, Writer(writer)->SaveFileEnd(uint32_t(matched), uint32_t(returned), nullptr, 0));
+}
+KST_API void gmlFreeFeaturiesPoint(HANDLE writer) { KST_TRY_VOID(writer, delete Writer(writer)); }
+KST_API int gmlSaveFileEnd(int form, const WCHAR* name, int matched, int returned) {
+  TGmlFeature writer;
+  return KST_TRY(0, name, writer.SaveFileEnd(form, name, uint32_t(matched), uint32_t(returned), nullptr, 0));
+}
+KST_API int gmlSaveFileEndEx(int form, const WCHAR* name, int matched, int returned, const char* tail, int length) {
+  TGmlFeature writer;
+  return KST_TRY(0, name, writer.SaveFileEnd(form, name, uint32_t(matched), uint32_t(returned), tail, length));
+}

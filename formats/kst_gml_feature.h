@@ -1,0 +1,128 @@
+// Map objects written as features of a GML or WFS 2.0 feature collection or
+// of a GeoJSON feature collection, to a file or, without one, into a text
+// held in memory; and the runs that export a selection of a document or one
+// object as such a collection.
+#ifndef KST_FORMATS_GML_FEATURE_H
+#define KST_FORMATS_GML_FEATURE_H
+
+#include <cstdint>
+#include <string>
+
+#include "formats/kst_bsd_schema.h"
+#include "kstdefs.h"
+#include "platform/kst_file.h"
+
+namespace kst {
+
+class TObjectInfo;
+
+// Output forms.
+enum : int { kFormGml = 0, kFormWfs = 1, kFormJson = 2 };
+
+// Content flags.
+enum : uint32_t {
+  kGmlGeometry = 0x0001,
+  kGmlNames = 0x0002,
+  kGmlPerimeter = 0x0004,
+  kGmlPerimeterHeight = 0x0008,
+  kGmlCenter = 0x0010,
+  kGmlScales = 0x0020,
+  kGmlFirstPoint = 0x0040,
+  kGmlSemanticNames = 0x0080,
+  kGmlClip = 0x0100,
+  kGmlFrame = 0x0200,
+  kGmlKindKey = 0x0400,
+  kGmlHeightType = 0x0800,
+  kGmlMetadataMask = 0x0E7C,
+};
+
+// Results of the runs besides a feature count.
+enum : int { kGmlNoTypeSelected = -1, kGmlNothingWritten = -2, kGmlFileNotOpened = -3, kGmlException = -4 };
+
+class TGmlFeature {
+ public:
+  TGmlFeature() = default;
+  ~TGmlFeature();
+  TGmlFeature(const TGmlFeature&) = delete;
+  TGmlFeature& operator=(const TGmlFeature&) = delete;
+
+  // The collection header of the form; 1, or 0 for a form above 2.
+  int SaveFileBegin();
+  // One feature: 1 written, 0 not written (no metric, map, classifier or
+  // points; GML without a schema), -1 a kind without a feature type while
+  // allKinds is 0.
+  int SaveFeatureGML(TObjectInfo* object, int allKinds);
+  int SaveFeatureJSON(TObjectInfo* object, int allKinds, int first);
+  // The collection end, then the counts into the header's placeholder (WFS
+  // and GeoJSON, matched above 0). The counts never overwrite what follows
+  // the placeholder: texts too long for its room are written in a shorter
+  // form or not at all. With accumulate the counts already in the
+  // placeholder are added to (a collection spread over several runs).
+  int SaveFileEnd(uint32_t matched, uint32_t returned, const char* tail, int tailLength, bool accumulate = false);
+  // Finishes a collection file written by earlier runs; 0 when it cannot be
+  // opened (60006 with its name).
+  int SaveFileEnd(int form, const char16_t* fileName, uint32_t matched, uint32_t returned, const char* tail,
+                  int tailLength);
+  // Adds a run's count to the counts of the placeholder of the open file.
+  int AddToCounts(uint32_t count);
+  void Close();
+
+  // The collection run over a selection of a document (Part of the
+  // exported gml functions); the number of features written, -2 none, 0 on
+  // failure.
+  int GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSELECT select, int first, int count, int epsg,
+                   const DFRAME* frame1, uint32_t flags, int form, const char16_t* fileName, const char16_t* mapId,
+                   int fileMode, int allKinds, HWND window, const char16_t* requestId, int memberNamespace,
+                   const DFRAME* frame2, double scale);
+  // One object; 1, or 0 on failure.
+  int GetObjectFeature(TBsdSchema* schema, TObjectInfo* object, int epsg, uint32_t flags, int form,
+                       const char16_t* fileName, const char16_t* mapId, int fileMode, const char16_t* requestId,
+                       int memberNamespace, double scale);
+
+  // The memory output (empty while a file is open).
+  const std::string& Pool() const { return pool_; }
+  bool WritesToFile() const { return bool(file_); }
+  uint32_t Written() const { return written_; }
+
+  // The EPSG code an export writes in: 0 none; 4259..4937 kept except
+  // 4937 (4258) and 4893 (4269); every other code 4326.
+  static int NormalisedEpsg(int code);
+
+ private:
+  void Print(std::string_view text);
+  // Writes what the file buffer holds; false when this or an earlier write
+  // of the file failed.
+  bool Flush();
+  void Coordinates(TObjectInfo* object, int k, int n, double& x, double& y, double& h);
+  int Dimension(TObjectInfo* object) const;
+  void PointArray(TObjectInfo* object, int n, int dimension, bool json, bool lineFeeds, std::string& out);
+  std::string Ident(TObjectInfo* object);
+  std::string TypeName(TObjectInfo* object, const FeatureType* type);
+  void GmlGeometry(TObjectInfo* object);
+  void JsonGeometry(TObjectInfo* object);
+  void GmlMetadata(TObjectInfo* object);
+  void JsonMetadata(TObjectInfo* object);
+  void Semantics(TObjectInfo* object, const FeatureType* type, bool json);
+  bool OpenOutput(const char16_t* fileName, int fileMode);
+  bool Metadata() const { return (flags_ & kGmlMetadataMask) || !mapId_.empty(); }
+  int FillCounts(uint32_t matched, uint32_t returned, bool accumulate);
+
+  FileHandle file_;
+  TBsdSchema* schema_ = nullptr;
+  std::string mapId_, requestId_;
+  HANDLE system_ = 0;
+  std::string pool_;
+  std::string srsName_;
+  HMAP document_ = 0;
+  uint32_t flags_ = 0;
+  int form_ = 0;
+  int64_t placeholder_ = 0;
+  uint32_t written_ = 0;
+  int memberNamespace_ = 0;
+  std::string buffer_;  // file output not yet written
+  bool writeFailed_ = false;
+};
+
+}  // namespace kst
+
+#endif

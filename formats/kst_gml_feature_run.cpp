@@ -1,0 +1,279 @@
+// The export runs of TGmlFeature: a selection of a document, or one object,
+// written as a feature collection (or a slice of one) in one of the file
+// modes, with a range, a scale filter and progress reports.
+#include <cstdio>
+
+#include "formats/kst_gml_feature.h"
+#include "kstmap/epsg.h"
+#include "kstmap/mapinfo.h"
+#include "kstmap/messages.h"
+#include "kstmap/objects.h"
+#include "kstmap/objheader.h"
+#include "kstmap/objmetric.h"
+#include "kstmap/objsemantics.h"
+#include "kstovl.h"
+#include "kstmap/selectcontext.h"
+#include "kstmap/sites.h"
+#include "objects/kst_objhandles.h"
+#include "objects/kst_objinfo.h"
+#include "platform/kst_text.h"
+#include "platform/kst_window.h"
+#include "vectormap/kst_map.h"
+
+namespace kst {
+
+namespace {
+
+constexpr UINT kProgressMessage = 0x585;
+
+std::string Utf8OrEmpty(const char16_t* text) { return text ? Utf16ToUtf8(text) : std::string(); }
+
+std::string SrsName(int form, int code) {
+  char buffer[64];
+  if (form == kFormJson) std::snprintf(buffer, sizeof buffer, "%d", code);
+  else if (code) std::snprintf(buffer, sizeof buffer, "urn:ogc:def:crs:EPSG:%d", code);
+  else std::snprintf(buffer, sizeof buffer, "SR-ORG:6707");
+  return buffer;
+}
+
+// A search context made for the run, freed with it.
+struct OwnSelect {
+  HSELECT select = 0;
+  ~OwnSelect() {
+    if (select) mapDeleteSelectContext(select);
+  }
+};
+
+// An object handle freed at the end.
+struct OwnObject {
+  HOBJ object = 0;
+  ~OwnObject() {
+    if (object) mapFreeObject(object);
+  }
+};
+
+// The clipping quadrangle of a run: a template area of the four corners
+// of frame 1 and frame 2 (X1 Y1 of frame 1, X1 Y1 of frame 2, X2 Y2 of
+// frame 1, X2 Y2 of frame 2) and an overlay engine holding it.
+struct Clipping {
+  HANDLE engine = 0;
+  HOBJ templet = 0, piece = 0;
+  ~Clipping() {
+    if (engine) ovlFree(engine);
+    if (templet) mapFreeObject(templet);
+    if (piece) mapFreeObject(piece);
+  }
+  bool Build(HMAP document, const DFRAME& f1, const DFRAME& f2) {
+    templet = mapCreateObject(document, 1, 0x7FFC7FFC, 0);
+    piece = mapCreateObject(document, 1, 0x7FFC7FFC, 0);
+    if (!templet || !piece) return false;
+    if (!mapRegisterObjectByKey(templet, "S1000000002")) mapRegisterObject(templet, 0, 1);
+    const double corners[5][2] = {{f1.X1, f1.Y1}, {f2.X1, f2.Y1}, {f1.X2, f1.Y2}, {f2.X2, f2.Y2}, {f1.X1, f1.Y1}};
+    for (const auto& c : corners)
+      if (!mapAppendPointPlane(templet, c[0], c[1], 0)) return false;
+    engine = ovlCreate(document, 1, 1e-6);
+    return engine && ovlSetTemplet(engine, templet, -1, 0);
+  }
+};
+
+}  // namespace
+
+bool TGmlFeature::OpenOutput(const char16_t* fileName, int fileMode) {
+  if (!fileName) return true;
+  const bool create = fileMode == -1 || fileMode == 2;
+  Flush();
+  writeFailed_ = false;
+  file_.Reset(OpenFile(fileName, kAccessReadWrite, kShareRead, create ? kCreateAlways : kOpenExisting));
+  if (!file_) {
+    mapErrorMessageUn(60006, fileName);
+    return false;
+  }
+  if (!create) {
+    SeekFile(file_.Get(), 0, kSeekEnd, nullptr);
+    placeholder_ = form_ == kFormWfs ? 61 : form_ == kFormJson ? 42 : 0;
+  }
+  return true;
+}
+
+int TGmlFeature::GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSELECT select, int first, int count,
+                              int epsg, const DFRAME* frame1, uint32_t flags, int form, const char16_t* fileName,
+                              const char16_t* mapId, int fileMode, int allKinds, HWND window,
+                              const char16_t* requestId, int memberNamespace, const DFRAME* frame2, double scale) {
+  if (!schema) return 0;
+  schema_ = schema;
+  flags_ = flags ? flags : (kGmlGeometry | kGmlNames);
+  form_ = form;
+  mapId_ = Utf8OrEmpty(mapId);
+  requestId_ = Utf8OrEmpty(requestId);
+  memberNamespace_ = memberNamespace;
+  const bool ownDocument = document != 0;
+  document_ = document ? document : schema->Document();
+  if (!document_) return 0;
+  TMap* map = static_cast<TMap*>(mapGetMap(document_, document_));
+  if (!ownDocument && (!map || !map->IsOpen() || map->Count() < 1)) {
+    HSITE site = mapGetSiteIdent(document_, 1);
+    if (site) map = static_cast<TMap*>(mapGetMap(document_, site));
+  }
+  if (!map) return 0;
+
+  const int code = NormalisedEpsg(epsg);
+  if (system_) mapDeleteUserSystemParameters(system_);
+  system_ = code ? mapCreateUserSystemParametersByEpsg(code) : 0;
+  srsName_ = SrsName(form_, code);
+
+  OwnSelect own;
+  if (!select) {
+    own.select = mapCreateMapSelectContext(document_);
+    if (!own.select) return 0;
+    select = own.select;
+  }
+  if (sheet >= 1) {
+    mapSelectList(select, -1, 0);
+    mapSelectList(select, sheet, 1);
+  }
+
+  int firstMark = 0;
+  if (fileMode == -1 || fileMode == 2) {
+    if (!OpenOutput(fileName, fileMode)) return 0;
+    if (!SaveFileBegin()) return 0;
+    firstMark = 1;
+  } else if (!OpenOutput(fileName, fileMode)) {
+    return 0;
+  }
+  written_ = 0;
+
+  // Progress: one slot per sheet of the main map (or one for a given
+  // sheet), then one per user map.
+  const int users = mapGetSiteCount(document_);
+  const int mainSlots = sheet >= 1 ? 1 : map->Count();
+  double step = 0;
+  if (window) {
+    const int total = mainSlots + users;
+    if (total <= 0) return 0;
+    step = 100.0 / total;
+  }
+  int lastPercent = 0;
+
+  Clipping clipping;
+  const bool clip = (flags_ & kGmlClip) && frame1 && frame2;
+  if (clip && !clipping.Build(document_, *frame1, *frame2)) return 0;
+
+  OwnObject object;
+  object.object = mapCreateObject(document_, 1, 0x7FFC7FFC, 0);
+  if (!object.object) return 0;
+  TObjectInfo* info = ObjectOf(object.object);
+  const int firstMode = own.select && ownDocument ? 0x20 : 0;
+  const int nextMode = sheet >= 1 ? 0x24 : 4;
+  int number = 0;
+  bool stop = false;
+  for (int found = mapSeekSelectObject(document_, object.object, select, firstMode); found && !stop;
+       found = mapSeekSelectObject(document_, object.object, select, nextMode)) {
+    if (scale != 0 && (info->TopScale() < scale || info->BotScale() > scale)) continue;
+    if (first >= 1) {
+      ++number;
+      if (number < first) continue;
+      --count;
+    }
+    auto write = [&](TObjectInfo* feature) {
+      const int result =
+          form_ == kFormJson ? SaveFeatureJSON(feature, allKinds, firstMark) : SaveFeatureGML(feature, allKinds);
+      if (result > 0) {
+        ++written_;
+        firstMark = 0;
+      }
+    };
+    const int local = info->Local();
+    const int cross = clip && (local == 0 || local == 1)
+                          ? ovlSetObjectCross(clipping.engine, object.object, -1, 1e-6, 0, local == 1 ? 1 : 0, 0x360)
+                          : 0;
+    if (cross == 3 || cross == 4) {
+      // Each piece inside carries the object's kind, key and semantics.
+      for (;;) {
+        // A fresh handle per piece, so no semantics of the one before stay.
+        mapFreeObject(clipping.piece);
+        clipping.piece = mapCreateObject(document_, 1, 0x7FFC7FFC, 0);
+        if (!clipping.piece) break;
+        const int got = ovlGetNextObject(clipping.engine, clipping.piece);
+        if (!got) break;
+        if (got == 2) continue;
+        TObjectInfo* piece = ObjectOf(clipping.piece);
+        piece->RegisterObject(int(info->ObjectExcode()), local);
+        mapSetObjectKey(clipping.piece, int(info->ObjectKey()));
+        const int amount = info->SemanticAmount();
+        for (int n = 1; n <= amount; ++n) {
+          char16_t value[1024] = {};
+          info->SemanticValueUnicode(n, value, int(sizeof value));
+          piece->AppendSemanticUnicode(info->SemanticCode(n), value, int(sizeof value));
+        }
+        write(piece);
+      }
+    } else if (cross != 2) {
+      write(info);
+    }
+    if (window) {
+      HSITE site = mapGetObjectSiteIdent(document_, object.object);
+      const int user = site && site != document_ ? mapGetSiteNumber(document_, site) : 0;
+      const int listSheet = info->ListNumber();
+      int objects = user ? 1 : mapGetObjectCount(document_, listSheet);
+      if (objects <= 0) objects = 1;
+      const double base = (user ? mainSlots + user - 1 : sheet >= 1 ? 0 : listSheet - 1) * step;
+      const int percent = int(base + float(info->ObjectNumber() * step / objects + 0.01));
+      if (percent > lastPercent) {
+        lastPercent = percent;
+        if (SendMessageTo(window, kProgressMessage, WPARAM(percent), LPARAM(written_)) == LRESULT(kProgressMessage))
+          stop = true;
+      }
+    }
+    if (first >= 1 && count <= 0) break;
+  }
+
+  if (fileMode == -1) {
+    SaveFileEnd(written_, written_, nullptr, 0);
+  } else if (fileMode == 1) {
+    // The last run of a collection spread over several: the counts of the
+    // earlier runs stand in the placeholder already.
+    SaveFileEnd(written_, written_, nullptr, 0, true);
+  } else if (written_ > 0) {
+    AddToCounts(written_);
+  }
+  // A file that could not take the whole text is a failed run.
+  if (!Flush()) return 0;
+  return written_ ? int(written_) : kGmlNothingWritten;
+}
+
+int TGmlFeature::GetObjectFeature(TBsdSchema* schema, TObjectInfo* object, int epsg, uint32_t flags, int form,
+                                  const char16_t* fileName, const char16_t* mapId, int fileMode,
+                                  const char16_t* requestId, int memberNamespace, double scale) {
+  if (!object) return 0;
+  const int code = NormalisedEpsg(epsg);
+  if (system_) mapDeleteUserSystemParameters(system_);
+  system_ = code ? mapCreateUserSystemParametersByEpsg(code) : 0;
+  schema_ = schema;
+  flags_ = flags;
+  form_ = form;
+  mapId_ = Utf8OrEmpty(mapId);
+  requestId_ = Utf8OrEmpty(requestId);
+  memberNamespace_ = memberNamespace;
+  if (scale != 0 && (object->TopScale() < scale || object->BotScale() > scale)) return 0;
+  document_ = mapGetObjectDocIdent(HandleOf(object));
+  srsName_ = SrsName(form_, code);
+  int firstMark = 0;
+  if (fileMode == -1 || fileMode == 2) {
+    if (!OpenOutput(fileName, fileMode)) return 0;
+    if (!SaveFileBegin()) return 0;
+    written_ = 1;
+    firstMark = 1;
+  } else if (!OpenOutput(fileName, fileMode)) {
+    return 0;
+  }
+  const int result = form_ == kFormJson ? SaveFeatureJSON(object, 0, firstMark) : SaveFeatureGML(object, 0);
+  // A collection built object by object (modes 2, 0, then 1) counts every
+  // object written in the header, not only the last one.
+  const uint32_t added = result > 0 ? 1 : 0;
+  if (fileMode == -1) SaveFileEnd(written_, written_, nullptr, 0);
+  else if (fileMode == 1) SaveFileEnd(added, added, nullptr, 0, true);
+  else AddToCounts(added);
+  return Flush() ? 1 : 0;
+}
+
+}  // namespace kst

@@ -1,0 +1,350 @@
+// Feature collections written from a map: GeoJSON, GML and WFS texts of
+// points, lines, areas with holes, multipolygons and labels, with
+// Cyrillic, quote and control characters in semantics; the count in the
+// header, slices, file modes across runs, memory output and bad input.
+// python3's json module, xmllint and ogrinfo are the outside judges.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/edit_map.h"
+#include "common/test_paths.h"
+#include "formats/kst_gml_feature.h"
+#include "kstmap.h"
+#include "platform/kst_file.h"
+#include "platform/kst_text.h"
+#include "platform/kst_window.h"
+
+namespace kst::test {
+namespace {
+
+std::u16string U(const std::string& text) { return Utf8ToUtf16(text); }
+
+class GmlExportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteEditMap(dir_.path(), "export.sit", "0101");
+    doc_ = mapOpenDataUn(U(dir_.file("export.sit")).c_str(), 0);
+    ASSERT_NE(doc_, 0);
+    // Line: seven points, a name with quotes and a control byte, a list value.
+    Object(62131000, 0, {{{100, 200}, {110, 210}, {120, 220}, {130, 230}, {140, 240}, {150, 250}, {160, 260}}},
+           {{9, u"Дорога \"М-1\"\x01\\x"}, {4, u"2"}});
+    // Area with a hole.
+    Object(71111110, 1, {{{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}}, {{10, 10}, {10, 20}, {20, 20}, {10, 10}}},
+           {{9, u"Озеро"}});
+    // Point.
+    Object(31410000, 2, {{{50.5, 60.25}}}, {{9, u"A & B <c>"}});
+    // Multipolygon: two outer rings, each with a hole.
+    HOBJ multi = Object(71111110, 1,
+                        {{{0, 0}, {0, 50}, {50, 50}, {0, 0}},
+                         {{200, 200}, {200, 250}, {250, 250}, {200, 200}},
+                         {{1, 1}, {1, 2}, {2, 2}, {1, 1}},
+                         {{201, 201}, {201, 202}, {202, 202}, {201, 201}}},
+                        {}, false);
+    mapSetMultiPolygon(multi, 1);
+    mapSetSubjectMultiFlag(multi, 1, -1);
+    mapSetSubjectMultiFlag(multi, 2, 0);
+    mapSetSubjectMultiFlag(multi, 3, 1);
+    ASSERT_GT(mapCommitObject(multi), 0);
+    mapFreeObject(multi);
+    // Label of one contour.
+    HOBJ label = Object(91000000, 3, {{{300, 300}, {300, 400}}}, {}, false);
+    mapPutTextUn(label, u"Текст \"1\"", 0);
+    ASSERT_GT(mapCommitObject(label), 0);
+    mapFreeObject(label);
+
+    const std::u16string xsd = U(dir_.file("export.xsd"));
+    ASSERT_EQ(mapRscSaveToXSD(mapGetRscIdent(doc_, doc_), xsd.c_str(), nullptr, nullptr), 1);
+    schema_ = gmlOpen(doc_, dir_.file("export.xsd").c_str());
+    ASSERT_NE(schema_, 0);
+  }
+  void TearDown() override {
+    gmlClose(schema_);
+    if (doc_) mapCloseData(doc_);
+  }
+
+  HOBJ Object(int code, int local, const std::vector<std::vector<std::pair<double, double>>>& contours,
+              const std::vector<std::pair<int, std::u16string>>& semantics, bool commit = true) {
+    HOBJ h = mapCreateObject(doc_, 1, 0x7FFC7FFC, 0);
+    EXPECT_NE(mapRegisterObject(h, code, local), 0);
+    for (size_t n = 0; n < contours.size(); ++n) {
+      if (n > 0) mapCreateSubject(h);
+      for (auto [x, y] : contours[n]) mapAppendPointPlane(h, x, y, int(n));
+    }
+    for (const auto& [c, v] : semantics) mapAppendSemanticUnicode(h, c, v.c_str(), int((v.size() + 1) * 2));
+    if (!commit) return h;
+    EXPECT_GT(mapCommitObject(h), 0);
+    mapFreeObject(h);
+    return 0;
+  }
+
+  int Export(int form, const std::string& file, int mode = -1, int flags = 3, int first = 0, int count = 0,
+             int epsg = 0) {
+    return gmlGetFeaturiesPro(schema_, doc_, 0, 0, 0, nullptr, first, count, epsg, nullptr, flags, form,
+                              U(dir_.file(file)).c_str(), nullptr, mode, 0, 0, nullptr, 0);
+  }
+
+  ScratchDir dir_{"gmlexport"};
+  HMAP doc_ = 0;
+  HANDLE schema_ = 0;
+};
+
+TEST_F(GmlExportTest, GeoJsonCollection) {
+  ASSERT_EQ(Export(kFormJson, "all.json"), 5);
+  const std::string text = ReadText(dir_.file("all.json"));
+  // Header with the filled counts and the blanks of its room.
+  EXPECT_EQ(text.substr(0, 42 + 40 + 16 + 1), std::string("{\"type\":\"FeatureCollection\",\"properties\": "
+                                                          "{\"numberMatched\":5, \"numberReturned\":5},") +
+                                                  std::string(16, ' ') + "\n");
+  EXPECT_EQ(text.substr(text.size() - 6), "\n]  }\n");
+  // The line: seven points with line feeds before the 4th and 7th, the
+  // name and value made safe for JSON.
+  const std::string line =
+      "{\"type\":\"Feature\",\n\"geometry\": {\n\"type\":\"LineString\",\n\"coordinates\": [\n"
+      "[200.00000000,100.00000000],[210.00000000,110.00000000],[220.00000000,120.00000000],\n"
+      "[230.00000000,130.00000000],[240.00000000,140.00000000],[250.00000000,150.00000000],\n"
+      "[260.00000000,160.00000000]] },\n\"properties\":{\n\"id\":\"_0101.1\",\n\"code\":62131000,"
+      "\"layer\":\"Roads and wells\",\"layerid\":\"ROADS\",\"schema\":\"map\",\n\"name\":\"Road\",\n"
+      "\"NAME\":\"Дорога 'М-1' /x\"} }";
+  EXPECT_NE(text.find(line), std::string::npos) << text.substr(0, 900);
+  // Area with a hole: two rings, the outer first.
+  EXPECT_NE(text.find("\"geometry\": {\"type\":\"Polygon\",\n\"coordinates\": [\n[\n[0.00000000,0.00000000],"),
+            std::string::npos);
+  EXPECT_NE(text.find("]\n,[\n[10.00000000,10.00000000],"), std::string::npos);
+  EXPECT_NE(text.find("\"geometry\": {\"type\": \"Point\",\"coordinates\": [60.25000000,50.50000000] },"),
+            std::string::npos);
+  EXPECT_NE(text.find("\"geometry\": {\"type\":\"MultiPolygon\",\n\"coordinates\": [\n[\n[[0.00000000,0.00000000]"),
+            std::string::npos);
+  EXPECT_NE(text.find("\"title\":\"Текст '1'\",\n"), std::string::npos);
+
+  if (!HasProgram("python3")) GTEST_SKIP() << "python3 is not installed: the JSON was not parsed";
+  EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file("all.json") + "' >/dev/null 2>&1; echo rc=$?"),
+            "rc=0\n");
+  if (!HasProgram("ogrinfo")) GTEST_SKIP() << "ogrinfo is not installed: the features were not read back";
+  const std::string info = CommandOutput("ogrinfo -ro -al -so '" + dir_.file("all.json") + "' 2>&1");
+  EXPECT_NE(info.find("Feature Count: 5"), std::string::npos) << info;
+}
+
+TEST_F(GmlExportTest, GmlAndWfsCollections) {
+  ASSERT_EQ(Export(kFormGml, "all.gml"), 5);
+  ASSERT_EQ(Export(kFormWfs, "all.wfs.xml"), 5);
+  const std::string gml = ReadText(dir_.file("all.gml"));
+  EXPECT_EQ(gml.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?><gml:FeatureCollection xmlns:xsi=", 0), 0u);
+  EXPECT_NE(gml.find("\n<gml:featureMember><map:ROADS gml:id=\"_0101.1\"><gml:name>Road</gml:name>"
+                     "<map:ROADSCode>62131000</map:ROADSCode><map:NAME>Дорога &quot;М-1&quot; \\x</map:NAME>"),
+            std::string::npos)
+      << gml.substr(0, 1500);
+  EXPECT_NE(gml.find("<gml:Polygon srsName=\"SR-ORG:6707\"><gml:exterior><gml:LinearRing>"
+                     "<gml:posList srsDimension=\"2\" count=\"5\">0.00000000 0.00000000 0.00000000 100.00000000 "),
+            std::string::npos);
+  EXPECT_NE(gml.find("<gml:interior><gml:LinearRing><gml:posList srsDimension=\"2\" count=\"4\">"), std::string::npos);
+  EXPECT_NE(gml.find("<map:NAME>A &amp; B &lt;c&gt;</map:NAME>"), std::string::npos);
+  EXPECT_NE(gml.find("</gml:MultiGeometry></map:HYDRO></gml:featureMember>"), std::string::npos);
+  EXPECT_EQ(gml.substr(gml.size() - 25), "\n</gml:FeatureCollection>");
+  const std::string wfs = ReadText(dir_.file("all.wfs.xml"));
+  EXPECT_EQ(wfs.substr(38, 23 + 36 + 14),
+            "<wfs:FeatureCollection numberMatched=\"5\" numberReturned=\"5\"" + std::string(14, ' '));
+  EXPECT_NE(wfs.find("\n<wfs:member><map:ROADS gml:id=\"_0101.1\">"), std::string::npos);
+  if (!HasProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed: the XML was not checked";
+  for (const char* file : {"all.gml", "all.wfs.xml"}) {
+    EXPECT_EQ(CommandOutput(std::string("xmllint --noout '") + dir_.file(file) + "' 2>&1; echo rc=$?"), "rc=0\n")
+        << file;
+  }
+}
+
+TEST_F(GmlExportTest, SlicesAndTheMemoryOutput) {
+  ASSERT_EQ(Export(kFormJson, "slice.json", -1, 3, 2, 2), 2);
+  const std::string slice = ReadText(dir_.file("slice.json"));
+  EXPECT_EQ(slice.find("\"id\":\"_0101.1\""), std::string::npos);
+  EXPECT_NE(slice.find("\"id\":\"_0101.2\""), std::string::npos);
+  EXPECT_NE(slice.find("\"id\":\"_0101.3\""), std::string::npos);
+  EXPECT_EQ(slice.find("\"id\":\"_0101.4\""), std::string::npos);
+
+  ASSERT_EQ(Export(kFormJson, "file.json"), 5);
+  int result = 0;
+  HANDLE writer = gmlGetFeaturiesProInMemory(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 0, nullptr, 3, kFormJson,
+                                             nullptr, -1, 0, &result, nullptr, 0);
+  ASSERT_NE(writer, 0);
+  EXPECT_EQ(result, 5);
+  int length = 0;
+  const char* text = gmlGetFeaturiesPoint(writer, &length);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text, size_t(length)), ReadText(dir_.file("file.json")));
+  gmlFreeFeaturiesPoint(writer);
+  EXPECT_EQ(gmlGetFeaturiesPoint(0, &length), nullptr);
+}
+
+TEST_F(GmlExportTest, RunsContinuingOneFileEndWithTheirTotals) {
+  // Header and the first two objects, the next two, then the rest and the end.
+  for (int form : {kFormJson, kFormWfs}) {
+    SCOPED_TRACE(form);
+    const std::string file = form == kFormJson ? "runs.json" : "runs.xml";
+    ASSERT_EQ(Export(form, file, 2, 3, 1, 2), 2);
+    ASSERT_EQ(Export(form, file, 0, 3, 3, 2), 2);
+    ASSERT_EQ(Export(form, file, 1, 3, 5, 1), 1);
+    const std::string text = ReadText(dir_.file(file));
+    if (form == kFormJson) {
+      EXPECT_NE(text.find("{\"numberMatched\":5, \"numberReturned\":5}"), std::string::npos) << text.substr(0, 120);
+      if (HasProgram("python3")) {
+        EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file(file) + "' >/dev/null 2>&1; echo rc=$?"),
+                  "rc=0\n");
+      }
+    } else {
+      EXPECT_NE(text.find("numberMatched=\"5\" numberReturned=\"5\""), std::string::npos) << text.substr(0, 120);
+    }
+  }
+  // Mode 1 on a file that does not exist.
+  EXPECT_EQ(Export(kFormJson, "absent.json", 1), 0);
+}
+
+TEST_F(GmlExportTest, PlaceholderRoomInMemory) {
+  HOBJ object = mapCreateObject(doc_, 1, 0x7FFC7FFC, 0);
+  ASSERT_EQ(mapReadObjectByNumber(doc_, 0, object, 1, 1), object);
+  struct Case {
+    int form;
+    int count;
+    const char* expected;
+  } cases[] = {
+      {kFormJson, 123456789, "{\"numberMatched\":123456789, \"numberReturned\":123456789},"},
+      {kFormJson, 2000000000, "{\"numberReturned\":2000000000},"},
+      {kFormWfs, 12345678, "numberMatched=\"12345678\" numberReturned=\"12345678\""},
+      {kFormWfs, 123456789, "numberMatched=\"unknown\" numberReturned=\"123456789\""},
+      {kFormWfs, 2000000000, "numberMatched=\"1\" numberReturned=\"1\""},  // no room: the counts so far stay
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    int result = 0;
+    HANDLE writer = gmlGetObjectFeatureProInMemory(schema_, object, 0, 3, c.form, 0, nullptr, 2, &result, nullptr, 0);
+    ASSERT_NE(writer, 0);
+    int length = 0;
+    const char* text = gmlGetFeaturiesPoint(writer, &length);
+    const std::string before(text, size_t(length));
+    ASSERT_EQ(gmlSaveFileEndInMemory(writer, c.count, c.count), 1);
+    text = gmlGetFeaturiesPoint(writer, &length);
+    const std::string after(text, size_t(length));
+    const size_t at = c.form == kFormJson ? 42 : 61;
+    const size_t room = c.form == kFormJson ? 40 + 16 : 36 + 14;
+    EXPECT_EQ(after.substr(at, std::string(c.expected).size()), c.expected);
+    // Everything behind the room is as it was.
+    EXPECT_EQ(after.substr(at + room, before.size() - at - room), before.substr(at + room));
+    gmlFreeFeaturiesPoint(writer);
+  }
+  mapFreeObject(object);
+}
+
+TEST_F(GmlExportTest, GeometryLeftOutIsJsonNull) {
+  ASSERT_EQ(Export(kFormJson, "nogeo.json", -1, 0x0002), 5);
+  const std::string text = ReadText(dir_.file("nogeo.json"));
+  EXPECT_NE(text.find("{\"type\":\"Feature\",\n\"geometry\": null,\n\"properties\":{"), std::string::npos);
+  EXPECT_EQ(text.find("\"geometry\": \"null\""), std::string::npos);
+  if (HasProgram("python3")) {
+    EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file("nogeo.json") + "' >/dev/null 2>&1; echo rc=$?"),
+              "rc=0\n");
+  }
+}
+
+TEST_F(GmlExportTest, ProgressAndItsStopReply) {
+  static int calls = 0;
+  calls = 0;
+  const HWND window = 0x5a5a;
+  RegisterWindow(window, [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+    ++calls;
+    return message == 0x585 ? 0x585 : 0;
+  });
+  const int written = gmlGetFeaturiesPro(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 0, nullptr, 3, kFormJson,
+                                         U(dir_.file("stop.json")).c_str(), nullptr, -1, 0, window, nullptr, 0);
+  RegisterWindow(window, nullptr);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(written, 1);
+  const std::string text = ReadText(dir_.file("stop.json"));
+  EXPECT_EQ(text.substr(text.size() - 6), "\n]  }\n");  // the end is written all the same
+}
+
+TEST_F(GmlExportTest, BadInput) {
+  EXPECT_EQ(gmlGetFeaturiesPro(0, doc_, 0, 0, 0, nullptr, 0, 0, 0, nullptr, 3, 2, u"x.json", nullptr, -1, 0, 0,
+                               nullptr, 0),
+            0);
+  EXPECT_EQ(gmlGetFeaturiesPro(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 0, nullptr, 3, 2, nullptr, nullptr, -1, 0, 0,
+                               nullptr, 0),
+            0);
+  EXPECT_EQ(Export(kFormJson, "no/such/folder/x.json"), 0);
+  EXPECT_EQ(Export(7, "badform.json"), 0);
+  EXPECT_EQ(gmlSaveFileEnd(2, U(dir_.file("absent.json")).c_str(), 1, 1), 0);
+  EXPECT_EQ(gmlSaveFileEnd(2, nullptr, 1, 1), 0);
+  EXPECT_EQ(gmlSaveFileEndInMemory(0, 1, 1), 0);
+  gmlFreeFeaturiesPoint(0);
+  int result = 7;
+  EXPECT_EQ(gmlGetFeaturiesProInMemory(0, doc_, 0, 0, 0, nullptr, 0, 0, 0, nullptr, 3, 2, nullptr, -1, 0, &result,
+                                       nullptr, 0),
+            0);
+}
+
+TEST_F(GmlExportTest, MetadataOfTheFeatures) {
+  const int flags = 0x0001 | 0x0002 | 0x0004 | 0x0020 | 0x0400 | 0x0800;
+  for (int form : {kFormGml, kFormJson}) {
+    const std::string file = form == kFormJson ? "meta.json" : "meta.gml";
+    ASSERT_EQ(gmlGetFeaturiesPro(schema_, doc_, 0, 0, 0, nullptr, 1, 1, 0, nullptr, flags, form,
+                                 U(dir_.file(file)).c_str(), u"Карта-1", -1, 0, 0, nullptr, 0),
+              1);
+    const std::string text = ReadText(dir_.file(file));
+    if (form == kFormGml) {
+      EXPECT_NE(text.find("\n<gml:metaDataProperty><gml:GenericMetaData><MapID>Карта-1</MapID>"
+                          "<Perimeter units=\"m\">84.853</Perimeter><TopScale>"),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find("<ObjectKey>L1</ObjectKey><HeightType>1</HeightType>"
+                          "</gml:GenericMetaData></gml:metaDataProperty>\n</gml:LineString>"),
+                std::string::npos)
+          << text;
+    } else {
+      EXPECT_NE(text.find("\"properties\":{\n\"id\":\"_0101.1\",\n\"mapid\": \"Карта-1\",\n"
+                          "\"perimeter\": 84.853,\n\"topscale\": "),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find("\"key\": \"L1\",\"HeightType\": 1,\"code\":62131000"), std::string::npos) << text;
+    }
+  }
+}
+
+TEST_F(GmlExportTest, ClippingByAQuadrangle) {
+  // A line leaving the square through its side x = 150.
+  Object(62131000, 0, {{{50, 50}, {100, 50}, {200, 50}}}, {{9, u"Cut"}});
+  // The square (0, 0) - (150, 150) given as its two diagonals.
+  const DFRAME frame1{0, 0, 150, 150}, frame2{0, 150, 150, 0};
+  const int written = gmlGetFeaturiesProEx(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 0, &frame1, 0x0103, kFormJson,
+                                           U(dir_.file("clip.json")).c_str(), nullptr, -1, 0, 0, nullptr, 0, &frame2);
+  const std::string text = ReadText(dir_.file("clip.json"));
+  // The first line lies outside and is left out; the area and the point
+  // inside, the multipolygon (not cut by the engine) and the label (never
+  // cut) are whole; the crossing line keeps its piece inside, with its key
+  // and semantics.
+  EXPECT_EQ(written, 5) << text;
+  EXPECT_EQ(text.find("\"id\":\"_0101.1\""), std::string::npos);
+  const size_t piece = text.find("\"id\":\"_0101.6\"");
+  ASSERT_NE(piece, std::string::npos) << text;
+  EXPECT_NE(text.find("\"NAME\":\"Cut\"", piece), std::string::npos);
+  EXPECT_NE(text.find("[50.00000000,150.00000000]"), std::string::npos) << text;
+  EXPECT_EQ(text.find("[50.00000000,200.00000000]"), std::string::npos) << text;
+  if (!HasProgram("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed: the clipping was not compared";
+  ASSERT_EQ(Export(kFormJson, "whole.json"), 6);
+  CommandOutput("ogr2ogr -f GeoJSON -clipsrc 0 0 150 150 '" + dir_.file("ogrclip.json") + "' '" +
+                dir_.file("whole.json") + "' 2>&1");
+  const std::string info = CommandOutput("ogrinfo -ro -al '" + dir_.file("ogrclip.json") + "' 2>&1");
+  // ogr2ogr also drops the label, which the export writes whole, and cuts
+  // the line at the same place.
+  EXPECT_NE(info.find("Feature Count: 4"), std::string::npos) << info;
+  EXPECT_NE(info.find("LINESTRING (50 50,50 100,50 150)"), std::string::npos) << info;
+}
+
+TEST_F(GmlExportTest, AFullDiskFailsTheRun) {
+  for (WriteFault fault : {WriteFault::kShort, WriteFault::kDiskFull}) {
+    SetWriteFault(fault, 1);
+    EXPECT_EQ(Export(kFormJson, "full.json"), 0);
+    ClearWriteFault();
+  }
+  EXPECT_EQ(Export(kFormJson, "full.json"), 5);
+}
+
+}  // namespace
+}  // namespace kst::test
