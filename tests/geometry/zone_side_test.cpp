@@ -11,32 +11,11 @@
 #include "objects/kst_objgeom_seams.h"
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objmetric.h"
+#include "zone_fixture.h"
 
 namespace kst::test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-std::vector<Ring> Contours(TObjectInfo& info) {
-  std::vector<Ring> out;
-  for (int n = 0; n < info.PolyCount(); ++n) {
-    Ring ring;
-    for (int k = 1; k <= info.PointCount(n); ++k) {
-      DOUBLEPOINT p{};
-      info.GetPlanePoint(p, k, n);
-      ring.push_back(p);
-    }
-    out.push_back(ring);
-  }
-  return out;
-}
-
-void Fill(TObjectInfo& info, const Ring& points) {
-  info.CreateObject(nullptr, 1, int(kIdDouble2), 0);
-  for (const DOUBLEPOINT& p : points) info.AppendPointPlane(p.X, p.Y, 0);
-}
-
-double ChordFor(double r, int q) { return 2 * r * std::sin(kPi / (4 * q)); }
 
 bool Has(const Ring& ring, const DOUBLEPOINT& p) {
   for (const DOUBLEPOINT& q : ring)
