@@ -334,3 +334,29 @@ TEST(RstDuplicateOracle, ModeMatchesGdaladdoButForTies) {
               list.str().c_str());
   EXPECT_EQ(notTie, 0);
 }
+
+// A 4-bit level rounded up to an even width has one column more than the
+// raster has cells; that column ends its row only, and every row below is
+// still reduced.
+TEST(RstDuplicate, RoundedFourBitWidthStillReducesEveryRow) {
+  ScratchDir dir("rst_dup_4bit_round");
+  TRst r;
+  ASSERT_EQ(r.Create(Wide(dir.file("r4.rsw")).c_str(), 100, 8, 4, nullptr, 1, 1), 1);
+  const int bytes = r.CurrentBlockWidth(0) / 2;
+  std::vector<char> b(size_t(bytes) * r.CurrentBlockHeight(0), 0x33);
+  ASSERT_GT(r.WriteBlock(0, 0, b.data(), int(b.size())), 0);
+  ASSERT_EQ(r.CreateDuplicate(nullptr, 1), 1);
+  TRst* level = r.Child();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(level->Width(), 26);
+  ASSERT_EQ(level->Height(), 2);
+  const char* out = level->GetBlockAddress(0, 0);
+  ASSERT_NE(out, nullptr);
+  for (int row = 0; row < 2; ++row) {
+    for (int k = 0; k < 25; ++k) {
+      const uint8_t byte = uint8_t(out[row * 13 + k / 2]);
+      EXPECT_EQ(k & 1 ? byte >> 4 : byte & 0x0F, 3) << row << "," << k;
+    }
+    EXPECT_EQ(uint8_t(out[row * 13 + 12]) >> 4, 0) << row;
+  }
+}
