@@ -7,6 +7,7 @@
 #include <new>
 #include <string_view>
 
+#include "kstmap/messages.h"
 #include "platform/kst_text.h"
 #include "raster/kst_rmfchain.h"
 #include "raster/kst_rst.h"
@@ -87,7 +88,10 @@ int TRmfList::Open(const char16_t* name, uint32_t mode, int kind, int) {
   // library does not hold yet.
   if (kind >= 1) return 0;
   TRst* rst = new (std::nothrow) TRst();
-  if (!rst) return 0;
+  if (!rst) {
+    mapErrorMessageUn(60001, name);
+    return 0;
+  }
   const int number = Append(RMFITEM{rst, 1, kRmfItemRaster});
   if (!number) {
     delete rst;

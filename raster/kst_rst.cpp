@@ -10,6 +10,7 @@
 
 #include "kstmap/messages.h"
 #include "objects/kst_objinfo.h"
+#include "raster/kst_rmflist.h"
 
 namespace kst {
 
@@ -96,8 +97,18 @@ int TRst::Open(const char16_t* name, uint32_t mode) {
   return 1;
 }
 
+// A file that a document holds open through the shared list is neither
+// replaced nor deleted by a creation over its name (the system lets an open
+// file be unlinked here, where Windows refuses it).
+bool TRst::HeldByList(const char16_t* name) {
+  if (!name || !TRmfList::Instance().IsOpen(name)) return false;
+  Error(kRmfErrorOpen);
+  return true;
+}
+
 int TRst::Create(const char16_t* name, int width, int height, int bits, const COLORREF* palette, double scale,
                  double precision) {
+  if (HeldByList(name)) return 0;
   if (scale <= 0) scale = 1.0;
   if (precision <= 0) precision = 1.0;
   DestroyChild();
@@ -110,6 +121,7 @@ int TRst::Create(const char16_t* name, int width, int height, int bits, const CO
 
 int TRst::Create(const char16_t* name, int width, int height, int bits, const COLORREF* palette, double scale,
                  double precision, double metersX, double metersY, const DOUBLEPOINT* location) {
+  if (HeldByList(name)) return 0;
   DestroyChild();
   if (!CreateGeo(name, width, height, bits, palette, scale, precision, metersX, metersY, location)) return 0;
   IsHeader(1);

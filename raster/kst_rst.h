@@ -50,7 +50,8 @@ class KST_EXPORT TRst : public TRmf {
   // answers 1.
   int Open(const char16_t* name, uint32_t mode = 0);
   // A new raster (scale and precision of 0 or less taken as 1; a 1-bit
-  // raster gets PseudoCode 1): 1, or 0.
+  // raster gets PseudoCode 1): 1, or 0 (60006 for the name of a file held
+  // open in the shared list, which is left as it is).
   int Create(const char16_t* name, int width, int height, int bits, const COLORREF* palette, double scale,
              double precision);
   int Create(const char16_t* name, int width, int height, int bits, const COLORREF* palette, double scale,
@@ -177,6 +178,7 @@ class KST_EXPORT TRst : public TRmf {
   TRst* MakeChild();
   const RMFHEADER& GetHeaderConst() const { return const_cast<TRst*>(this)->GetHeader()[0]; }
   int Synchronise();
+  bool HeldByList(const char16_t* name);
   // The TIFF lengths and stamps of a TIFF-backed server raster, and its
   // local TIFF and overview caches; a server error is reported and the
   // opening goes on.

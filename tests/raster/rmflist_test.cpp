@@ -354,3 +354,19 @@ TEST(RmfChain, OpenCopiesAndRelease) {
   }
   EXPECT_EQ(list.GetRmf(number), nullptr);
 }
+
+TEST(RmfList, CreatingOverAnOpenFileLeavesIt) {
+  ScratchDir dir("rmflist_create");
+  const std::string path = MakeRaster(dir, "held.rsw");
+  const std::string before = rmftest::ReadBytes(path);
+  TRmfList& list = TRmfList::Instance();
+  const int n = list.Open(Wide(path).c_str(), 0, 0);
+  ASSERT_NE(n, 0);
+  kst::TRst other;
+  EXPECT_EQ(other.Create(Upper(path).c_str(), 40, 40, 8, nullptr, 1, 1), 0);
+  EXPECT_EQ(other.Error(), 60006);
+  EXPECT_EQ(rmftest::ReadBytes(path), before);
+  EXPECT_NE(list.GetRst(n), nullptr);
+  list.Close(n);
+  EXPECT_EQ(other.Create(Wide(path).c_str(), 40, 40, 8, nullptr, 1, 1), 1);
+}

@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/test_paths.h"
 #include "kstmap/rst.h"
+#include "objects/kst_objdesc.h"
+#include "objects/kst_objinfo.h"
 #include "raster/kst_rst.h"
 #include "raster/rmf_fixture.h"
 #include "raster/rmf_writer.h"
@@ -149,4 +152,32 @@ TEST(RstLayer, OpenRefusesAHeightMatrixAndKeepsARaster) {
   EXPECT_EQ(r.Width(), 100);
   r.Close();
   EXPECT_EQ(r.IsActive(), 0);
+}
+
+TEST(RstLayer, BorderAsPlaneObject) {
+  ScratchDir dir("rst_border");
+  TRst r;
+  ASSERT_EQ(r.Create(Wide(dir.file("b.rsw")).c_str(), 100, 50, 8, nullptr, 1, 1), 1);
+  ASSERT_EQ(r.MeterInElementX(2.0), 2.0);
+  ASSERT_EQ(r.MeterInElementY(3.0), 3.0);
+  kst::TObjectInfo object;
+  object.Metric().Create(int(kst::kIdDouble2), 0);
+  const DFRAME frame{1000, 2000, 0, 0};
+  EXPECT_EQ(r.GetRstBorderObject(frame, &object), 0);  // no border yet
+  kst::TDataEdit border;
+  border.Create(int(kst::kIdDouble2), 0);
+  for (auto p : {std::pair{10.0, 5.0}, {20.0, 5.0}, {20.0, 15.0}, {10.0, 15.0}, {10.0, 5.0}})
+    border.AppendPoint(p.first, p.second);
+  ASSERT_EQ(r.SetBorder(&border, 0), 1);
+  ASSERT_EQ(r.GetRstBorderObject(frame, &object), 1);
+  ASSERT_EQ(object.Metric().SubjectPointCount(0), 5);
+  double x, y;
+  ASSERT_TRUE(object.Metric().PointXY(1, 0, x, y));
+  EXPECT_DOUBLE_EQ(x, (50 - 5) * 2.0 + 1000);
+  EXPECT_DOUBLE_EQ(y, 10 * 3.0 + 2000);
+  ASSERT_TRUE(object.Metric().PointXY(3, 0, x, y));
+  EXPECT_DOUBLE_EQ(x, (50 - 15) * 2.0 + 1000);
+  EXPECT_DOUBLE_EQ(y, 20 * 3.0 + 2000);
+  EXPECT_EQ(rstDeleteBorder(H(r)), 1);
+  EXPECT_EQ(r.GetRstBorder(), nullptr);
 }
