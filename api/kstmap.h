@@ -128,6 +128,8 @@
 /* Rasters and matrices: the block container file */
 #include "kstmap/rmf.h"
 #include "kstmap/rmfblocks.h"
+#include "kstmap/rmflist.h"
+#include "kstmap/rst.h"
 
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"

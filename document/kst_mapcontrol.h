@@ -17,6 +17,7 @@
 #include "kstmap/insets.h"
 #include "kstmap/parms.h"
 #include "platform/kst_sync.h"
+#include "raster/kst_rmfchain.h"
 #include "render/kst_paint_control.h"
 
 namespace kst {
@@ -24,20 +25,12 @@ namespace kst {
 struct MAPOBJDESC;
 class TMapSelect;
 
-// Layer records of the chains; their layouts belong to the raster, matrix
-// and web-layer subsystems.
-struct RMFCHAIN;
-struct MTLCHAIN;
+// Layer records of the chains: rasters and matrices (RMFCHAIN, CHAININFO,
+// MTLCHAIN) are defined by the raster subsystem; the others belong to the
+// matrix and web-layer subsystems.
 struct TINCHAIN;
 struct WMSCHAIN;
 struct SITCHAIN;
-
-// The head of a chain of raster or matrix layers.
-struct CHAININFO {
-  RMFCHAIN* Chain = nullptr;
-  int32_t Count = 0;
-  int32_t Current = 0;
-};
 
 // The user maps of a document (SITCHAIN records), in painting order.
 class KST_EXPORT TSiteList : public THandleListKst {

@@ -11,6 +11,7 @@
 #include "foundation/kst_seams.h"
 #include "platform/kst_disk.h"
 #include "platform/kst_file.h"
+#include "raster/kst_rmflist.h"
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"
 #include "raster/kst_rmf_server.h"
@@ -141,7 +142,9 @@ int DecompressJpegTemp(const char* source, int length, int width, int height, in
 }  // namespace
 
 void InstallRasterServices() {
-  InstallRmfCount(&TRmf::OpenFileCount);
+  // Open data counted by the vector map storage: the entries of the shared
+  // list of open container files.
+  InstallRmfCount(&TRmfList::TotalCount);
   BlockCoderAccess coders;
   coders.compressLzw = CompressLzwTemp;
   coders.decompressLzw = DecompressLzwTemp;

@@ -416,6 +416,8 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   RMFADDITION* Addition() { return &add_; }
   RMFADDITION* GetAdditionHeader() { return &add_; }
   uint64_t HeaderOffset() const { return headerOffset_; }
+  // Where the header of a new reduced copy is written (offset units).
+  void HeaderOffset(uint64_t offset) { headerOffset_ = offset; }
 
   // ---- State ----
   uint32_t AccessMode() const { return access_; }
@@ -762,7 +764,8 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
 };
 
 // Installs the raster subsystem's services into lower layers (the count of
-// open container files of the vector map storage). Called once at start-up.
+// entries in the shared list of open container files, for the vector map
+// storage). Called once at start-up.
 KST_EXPORT void InstallRasterServices();
 
 }  // namespace kst

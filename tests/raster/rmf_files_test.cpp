@@ -10,6 +10,7 @@
 #include "platform/kst_file.h"
 #include "platform/kst_time.h"
 #include "raster/kst_rmf.h"
+#include "raster/kst_rmflist.h"
 #include "raster/rmf_fixture.h"
 
 using kst::TDataEdit;
@@ -243,16 +244,22 @@ TEST(RmfFiles, AdjustmentWaitIsBounded) {
   rmf.FreeAdjust();
 }
 
+// The map storage counts the entries of the shared list of open container
+// files, free ones included.
 TEST(RmfFiles, OpenFilesAreCountedForTheMapStorage) {
   kst::InstallRasterServices();
   ScratchDir dir("rmf_files_count");
-  const int before = kst::GetTotalRmfCount();
   {
     TRmf rmf;
     CreateSmall(rmf, dir.file("c.rsw"), Scheme::kPlain);
-    EXPECT_EQ(kst::GetTotalRmfCount(), before + 1);
   }
-  EXPECT_EQ(kst::GetTotalRmfCount(), before);
+  kst::TRmfList& list = kst::TRmfList::Instance();
+  const int number = list.Open(Wide(dir.file("c.rsw")).c_str(), 0, 0);
+  ASSERT_NE(number, 0);
+  EXPECT_EQ(kst::GetTotalRmfCount(), list.Count());
+  EXPECT_GE(kst::GetTotalRmfCount(), number);
+  list.Close(number);
+  EXPECT_EQ(kst::GetTotalRmfCount(), list.Count());
 }
 
 }  // namespace
