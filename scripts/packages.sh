@@ -15,6 +15,7 @@ if [ "${1:-}" = "--tests" ]; then
     xvfb xdotool imagemagick x11-utils locales pngcheck libreoffice-draw-nogui
     python3-nmea2 gpsd gpsd-clients
     tshark curl
+    python3-numpy python3-scipy
   )
 fi
 missing=()
