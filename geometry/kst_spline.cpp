@@ -381,7 +381,13 @@ int TSpline::Start(TDataEdit& metric, int percent, int points, double precision,
   dimension_ = IsMetric3D(kind) ? 3 : 2;
   if (!source_.Create(int(kind), 0)) return 0;
   SetPrecision(precision);
-  return result_.Create(int(kind), 0);
+  // Room for the expected result at once (up to two pieces a span), so
+  // long contours are not copied at every growth step.
+  const int64_t psize = std::max<int64_t>(1, int64_t(MetricPointSize(kind)));
+  const int64_t estimate =
+      64 + int64_t(metric.SubjectCount() + 1) * 8 + int64_t(metric.TotalPointCount()) * (2 * spanPoints_ + 3) * psize;
+  const int size = int(std::min<int64_t>(std::max<int64_t>(estimate, 4096), kEditBufferLimit));
+  return result_.Allocate(int(kind), 0, size) || result_.Create(int(kind), 0);
 }
 
 int TSpline::BuildSglad(TDataEdit& metric, int percent, int points, double precision) {

@@ -16,6 +16,7 @@
 #include "common/test_paths.h"
 #include "geometry/kst_smoothspline.h"
 #include "geometry/kst_spline.h"
+#include "objects/kst_objborder.h"
 #include "objects/kst_objdesc.h"
 #include "objects/kst_objgeom_seams.h"
 #include "objects/kst_objinfo.h"
@@ -369,6 +370,43 @@ TEST(Spline, ObjectEntriesReplaceOrKeepTheMetric) {
   // The smoothing spline through the object interface.
   std::vector<double> v{0, 5, 1, 4, 2, 8, 3, 1};
   EXPECT_EQ(SmoothingSplineValues(v.data(), 4, 0.5, 2), 1);
+}
+
+// The frame of a smoothed object is taken along the curve the display
+// draws: the installed border spline gives the display's smoothing.
+TEST(Spline, BorderSplineIsTheDisplaySpline) {
+  const SignBorderAccess border = InstallSignBorderAccess(SignBorderAccess{});
+  InstallSignBorderAccess(border);
+  ASSERT_NE(border.buildSpline, nullptr);
+  ASSERT_NE(border.freeSpline, nullptr);
+  TDataEdit zigzag = Metric({{0, 0}, {40, 100}, {0, 200}, {40, 300}, {0, 400}});
+  for (int mode : {2, 4}) {
+    void* work = nullptr;
+    const LONGMETRIC* framed = border.buildSpline(nullptr, 0, nullptr, zigzag.Metric(), mode, &work);
+    ASSERT_NE(framed, nullptr) << mode;
+    TSpline display;
+    TDataEdit copy = zigzag;
+    const LONGMETRIC* drawn = BuildDisplaySpline(display, copy, mode);
+    ASSERT_NE(drawn, nullptr);
+    TDataEdit a, b;
+    a.Load(framed, 0);
+    b.Load(drawn, 0);
+    const std::vector<Pt> pa = Points(a), pb = Points(b);
+    EXPECT_GT(pa.size(), 5u);
+    ASSERT_EQ(pa.size(), pb.size());
+    for (size_t i = 0; i < pa.size(); ++i) {
+      EXPECT_DOUBLE_EQ(pa[i].x, pb[i].x);
+      EXPECT_DOUBLE_EQ(pa[i].y, pb[i].y);
+    }
+    border.freeSpline(work);
+  }
+  // The corner smoothing stays inside the polygon's frame; the envelope
+  // passes through the corners.
+  TSpline display;
+  TDataEdit copy = zigzag;
+  BuildDisplaySpline(display, copy, 4);
+  const std::vector<Pt> envelope = Points(display.Result());
+  for (Pt p : {Pt{40, 100}, Pt{0, 200}, Pt{40, 300}}) EXPECT_TRUE(Has(envelope, p));
 }
 
 }  // namespace
