@@ -5,6 +5,7 @@
 
 #include "geometry/kst_ovlcreate.h"
 #include "geometry/kst_pointcross.h"
+#include "geometry/kst_spline.h"
 #include "objects/kst_objgeom_seams.h"
 
 namespace kst {
@@ -19,6 +20,7 @@ void InstallGeometryServices() {
   InstallZoneServices();
   InstallCrossObjectCut();
   InstallObjectCrossAccess(ObjectCrossAccess{&GeometryInsertPointCross});
+  InstallSplineServices();
 }
 
 }  // namespace kst

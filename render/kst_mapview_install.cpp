@@ -1,5 +1,6 @@
 // The vector map's getters that the draw place and the metric conversion
 // read, for the render seams.
+#include "geometry/kst_spline.h"
 #include "render/kst_map_place.h"
 #include "render/kst_paint_seams.h"
 #include "render/kst_render_seams.h"
@@ -31,10 +32,21 @@ void InstallVectorMapViews() {
   a.needTranslate = [](TMap& map, TMapPlace& place) { return map.NeedTranslate(*place.GetTranslate()); };
   a.getTranslate = [](TMap& map) { return map.GetTranslate(); };
   InstallMapViewAccess(a);
-  // The metric conversion asks whether the map stores geodetic radians; the
-  // smoothing member stays as installed.
+  // The metric conversion asks whether the map stores geodetic radians, and
+  // draws spline objects smoothed by the spline builder (one per drawing
+  // thread, its result kept until the next call). Geodetic maps are drawn
+  // unsmoothed: the builder's thinning floor is a plane tolerance.
   MapMetricAccess metrics = MapMetrics();
   metrics.isRealGeo = [](TMap& map) { return map.IsRealGeo(); };
+  metrics.buildSpline = [](TMap&, int, const FVSPR&, const LONGMETRIC& metric, int mode, bool realGeo,
+                           bool* plane) -> const LONGMETRIC* {
+    if (plane) *plane = false;
+    if (realGeo) return nullptr;
+    thread_local TSpline spline;
+    TDataEdit edit;
+    if (!edit.Load(&metric, 0)) return nullptr;
+    return BuildDisplaySpline(spline, edit, mode);
+  };
   InstallMapMetricAccess(metrics);
 }
 

@@ -24,6 +24,7 @@
 #include "foundation/kst_seams.h"
 #include "geodesy/kst_geodoc.h"
 #include "geometry/kst_geometry_install.h"
+#include "objects/kst_objborder.h"
 #include "objects/kst_objgeom_seams.h"
 #include "objects/kst_objwrite.h"
 #include "objects/kst_semvalue.h"
@@ -112,14 +113,18 @@ const Seam kSeams[] = {
      [] {
        return MembersExcept(CurrentObjectWriteAccess(), &ObjectWriteAccess::lockMap, &ObjectWriteAccess::unlockMap);
      }},
-    {"objects ObjectZoneAccess (geometry/)",
+    {"objects ObjectZoneAccess (geometry/)", [] { return Members(ObjectZones()); }},
+    // The spline members; the sign border waits for sign drawing. The table
+    // is read by installing it back.
+    {"objects SignBorderAccess (geometry/)",
      [] {
-       return MembersExcept(ObjectZones(), &ObjectZoneAccess::spline, &ObjectZoneAccess::smoothingSpline);
+       const SignBorderAccess a = InstallSignBorderAccess(SignBorderAccess{});
+       InstallSignBorderAccess(a);
+       return MembersExcept(a, &SignBorderAccess::prepareBorder);
      }},
     {"objects ObjectCutAccess (geometry/)", [] { return Members(CurrentObjectCutAccess()); }},
     {"render MapViewAccess (render/)", [] { return Members(MapViews()); }},
-    {"render MapMetricAccess (render/)",
-     [] { return MembersExcept(MapMetrics(), &MapMetricAccess::buildSpline); }},
+    {"render MapMetricAccess (render/)", [] { return Members(MapMetrics()); }},
     {"render PaintSignAccess (render/)",
      [] { return MembersExcept(PaintSigns(), &PaintSignAccess::semanticColour); }},
     {"render PaintTextAccess (render/)", [] { return Members(GetPaintTextAccess()); }},

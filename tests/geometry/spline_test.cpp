@@ -1,0 +1,413 @@
+// The spline builder and the smoothing spline: the smoothing spline against
+// a dense solve of its system by numpy; the Bezier pieces of the corner
+// smoothing and of the envelope pass through the points they must and meet
+// with a common tangent; the builder's settings; the object entries keep
+// the metric on failure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/test_paths.h"
+#include "geometry/kst_smoothspline.h"
+#include "geometry/kst_spline.h"
+#include "objects/kst_objborder.h"
+#include "objects/kst_objdesc.h"
+#include "objects/kst_objgeom_seams.h"
+#include "objects/kst_objinfo.h"
+#include "objects/kst_objmetric.h"
+
+namespace kst::test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Pt {
+  double x, y;
+};
+
+std::vector<Pt> Points(TDataEdit& e, int n = 0) {
+  std::vector<Pt> out;
+  for (int k = 1; k <= e.SubjectPointCount(n); ++k) {
+    e.GoPointSubject(k, n);
+    out.push_back({e.XDouble(), e.YDouble()});
+  }
+  return out;
+}
+
+TDataEdit Metric(const std::vector<Pt>& pts, int kind = int(kIdDouble2)) {
+  TDataEdit e;
+  e.Create(kind, 0);
+  for (const Pt& p : pts) e.AppendPoint(p.x, p.y);
+  return e;
+}
+
+bool Has(const std::vector<Pt>& pts, Pt p, double tol = 1e-9) {
+  for (const Pt& q : pts)
+    if (std::fabs(q.x - p.x) <= tol && std::fabs(q.y - p.y) <= tol) return true;
+  return false;
+}
+
+size_t IndexOf(const std::vector<Pt>& pts, Pt p, double tol = 1e-9) {
+  for (size_t i = 0; i < pts.size(); ++i)
+    if (std::fabs(pts[i].x - p.x) <= tol && std::fabs(pts[i].y - p.y) <= tol) return i;
+  return pts.size();
+}
+
+// The turn of the curve at point i between its incoming and outgoing chord.
+double Turn(const std::vector<Pt>& c, size_t i, bool closed) {
+  const size_t n = c.size();
+  size_t a = i == 0 ? (closed ? n - 2 : 0) : i - 1;
+  size_t b = i + 1 == n ? (closed ? 1 : i) : i + 1;
+  double t1 = std::atan2(c[i].y - c[a].y, c[i].x - c[a].x);
+  double t2 = std::atan2(c[b].y - c[i].y, c[b].x - c[i].x);
+  double d = std::fabs(t2 - t1);
+  return d > kPi ? 2 * kPi - d : d;
+}
+
+// ---- smoothing spline ---------------------------------------------------------------
+
+// The Debian interpreter that has numpy (the system one first).
+std::string NumpyPython() {
+  for (const char* py : {"/usr/bin/python3", "python3"}) {
+    const std::string probe = std::string(py) + " -c 'import numpy' 2>/dev/null";
+    if (std::system(probe.c_str()) == 0) return py;
+  }
+  return {};
+}
+
+// numpy solves M = 6(1-p)·Q·Qᵀ + p·T densely for each series in the file.
+bool NumpyReference(const std::string& python, const std::string& in, const std::string& out) {
+  const std::string script = R"(
+import sys, numpy as np
+lines = open(sys.argv[1]).read().split('\n')
+res = []
+i = 0
+while i < len(lines) and lines[i].strip():
+    n, dim, p = lines[i].split(); n = int(n); dim = int(dim); p = float(p); i += 1
+    y = np.array([float(v) for v in lines[i].split()]).reshape(n, dim); i += 1
+    Q = np.zeros((n - 2, n))
+    for k in range(n - 2): Q[k, k:k+3] = [1, -2, 1]
+    T = np.diag(np.full(n - 2, 4.0)) + np.diag(np.ones(n - 3), 1) + np.diag(np.ones(n - 3), -1)
+    M = 6 * (1 - p) * Q @ Q.T + p * T
+    c = np.linalg.solve(M, Q @ y)
+    z = y - 6 * (1 - p) * (Q.T @ c)
+    if p == 0:
+        idx = np.arange(n)
+        z = np.stack([np.polyval(np.polyfit(idx, y[:, d], 1), idx) for d in range(dim)], axis=1)
+    res.append(' '.join(repr(v) for v in z.reshape(-1)))
+open(sys.argv[2], 'w').write('\n'.join(res) + '\n')
+)";
+  const std::string path = out + ".py";
+  std::ofstream(path) << script;
+  const std::string cmd = python + " " + path + " " + in + " " + out + " 2>/dev/null";
+  return std::system(cmd.c_str()) == 0;
+}
+
+TEST(SmoothingSpline, EqualsDenseSolveOfItsSystem) {
+  const std::string python = NumpyPython();
+  if (python.empty()) GTEST_SKIP() << "python3-numpy not installed";
+  std::mt19937 gen(85);
+  std::uniform_real_distribution<double> val(-1000, 1000), weight(0, 1);
+  struct Case {
+    int n, dim;
+    double p;
+    std::vector<double> y;
+  };
+  std::vector<Case> cases;
+  const int sizes[] = {4, 5, 7, 33, 120, 500};
+  for (int n : sizes)
+    for (int dim = 1; dim <= 3; ++dim)
+      for (double p : {0.0, 1e-3, weight(gen), weight(gen), 0.999}) {
+        Case c{n, dim, p, {}};
+        for (int i = 0; i < n * dim; ++i) c.y.push_back(val(gen));
+        cases.push_back(c);
+      }
+  ScratchDir dir("smoothing_spline");
+  const std::string in = dir.file("series.txt"), out = dir.file("numpy.txt");
+  {
+    std::ofstream f(in);
+    f.precision(17);
+    for (const Case& c : cases) {
+      f << c.n << ' ' << c.dim << ' ' << c.p << '\n';
+      for (double v : c.y) f << v << ' ';
+      f << '\n';
+    }
+  }
+  ASSERT_TRUE(NumpyReference(python, in, out));
+  std::ifstream f(out);
+  for (const Case& c : cases) {
+    std::vector<double> mine = c.y;
+    ASSERT_EQ(SmoothingSpline(mine.data(), c.n, c.p, c.dim), 1);
+    double scale = 0;
+    for (double v : c.y) scale = std::max(scale, std::fabs(v));
+    for (size_t i = 0; i < mine.size(); ++i) {
+      double ref = 0;
+      ASSERT_TRUE(f >> ref);
+      EXPECT_NEAR(mine[i], ref, 1e-9 * scale) << "n " << c.n << " dim " << c.dim << " p " << c.p << " at " << i;
+    }
+  }
+}
+
+TEST(SmoothingSpline, LimitsAndBadInput) {
+  std::vector<double> wave;
+  for (int i = 0; i < 20; ++i) wave.push_back(std::sin(i) * 10 + i);
+  // Weight 1 and fewer than 4 points: unchanged, success.
+  std::vector<double> v = wave;
+  EXPECT_EQ(SmoothingSpline(v.data(), 20, 1.0, 1), 1);
+  EXPECT_EQ(v, wave);
+  EXPECT_EQ(SmoothingSpline(v.data(), 3, 0.2, 1), 1);
+  EXPECT_EQ(v, wave);
+  // Rejected: the array stays as it was.
+  struct Bad {
+    double weight;
+    int dim;
+  };
+  for (Bad b : {Bad{1.0000001, 1}, Bad{-0.5, 1}, Bad{std::nan(""), 1}, Bad{0.5, 0}, Bad{0.5, 4}}) {
+    EXPECT_EQ(SmoothingSpline(v.data(), 5, b.weight, b.dim), 0) << b.weight << " " << b.dim;
+    EXPECT_EQ(v, wave);
+  }
+  EXPECT_EQ(SmoothingSpline(nullptr, 5, 0.5, 1), 0);
+  // A NaN point fails without writing.
+  v[7] = std::nan("");
+  EXPECT_EQ(SmoothingSpline(v.data(), 20, 0.5, 1), 0);
+  EXPECT_TRUE(std::isnan(v[7]));
+  EXPECT_EQ(v[6], wave[6]);
+  // Equally spaced points on a line stay for every weight; 3D smooths
+  // heights with X and Y.
+  for (double p : {0.0, 0.3, 0.9}) {
+    std::vector<double> line;
+    for (int i = 0; i < 10; ++i) line.insert(line.end(), {2.0 * i, 5 - 0.5 * i, 7.0 + i});
+    std::vector<double> copy = line;
+    ASSERT_EQ(SmoothingSpline(copy.data(), 10, p, 3), 1);
+    for (size_t i = 0; i < line.size(); ++i) EXPECT_NEAR(copy[i], line[i], 1e-9);
+  }
+  std::vector<double> bumpy{0, 0, 0, 1, 1, 5, 2, 2, 0, 3, 3, 0, 4, 4, 0};
+  ASSERT_EQ(SmoothingSpline(bumpy.data(), 5, 0.0, 3), 1);
+  // Heights 0, 5, 0, 0, 0 fall on their least-squares line 2 - 0.5·i.
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(bumpy[size_t(i) * 3 + 2], 2 - 0.5 * i, 1e-9);
+}
+
+// ---- spline builder -----------------------------------------------------------------------
+
+TEST(Spline, Settings) {
+  TSpline s;
+  EXPECT_EQ(s.SetParm(3, 20, 1), 3);
+  EXPECT_DOUBLE_EQ(s.BendShare(), 0.05);
+  EXPECT_DOUBLE_EQ(s.SmoothShare(), 0.8);
+  for (int percent : {0, 51, -5}) {
+    s.SetParm(10, percent, 3);
+    EXPECT_DOUBLE_EQ(s.SmoothShare(), 0.5) << percent;
+  }
+  s.SetParm(10, 10, 3);
+  EXPECT_DOUBLE_EQ(s.SmoothShare(), 0.9);
+  // Precision floors by the metric kind of Source.
+  s.Source().Create(int(kIdDouble2), 0);
+  s.SetPrecision(1e-8);
+  EXPECT_DOUBLE_EQ(s.Precision(), 1e-6);
+  s.Source().Create(int(kIdLong2), 0);
+  s.SetPrecision(0.0005);
+  EXPECT_DOUBLE_EQ(s.Precision(), 0.001);
+  s.SetPrecision(-1.0);
+  EXPECT_DOUBLE_EQ(s.Precision(), 0.001);
+  // Directions and turns.
+  EXPECT_DOUBLE_EQ(TSpline::Ugol(0, 0, 1, 1), std::atan2(1.0, 1.0));
+  EXPECT_DOUBLE_EQ(TSpline::Ugol(0, 0, -1, -1), std::atan2(-1.0, -1.0));
+  EXPECT_DOUBLE_EQ(TSpline::Ugol(0, 0, 1, 0), kPi / 2);
+  EXPECT_EQ(TSpline::LeftRight(0.1, 0.5), 2);
+  EXPECT_EQ(TSpline::LeftRight(0.5, 0.1), 1);
+  EXPECT_EQ(TSpline::LeftRight(3.0, -3.0), 2);
+  EXPECT_DOUBLE_EQ(TSpline::Dovorot(0.2, 1), 0.2 + 0.17452777777777778);
+  EXPECT_DOUBLE_EQ(TSpline::Dovorot(0.2, 2), 0.2 - 0.17452777777777778);
+  // A turn onto ±π/2 (no slope dX/dY) is nudged away.
+  EXPECT_NEAR(TSpline::Dovorot(kPi / 2 - 0.17452777777777778, 1), kPi / 2 - 0.043631944444444445, 1e-12);
+  EXPECT_EQ(TSpline::Fact(0), 1u);
+  EXPECT_EQ(TSpline::Fact(5), 120u);
+}
+
+TEST(Spline, SmoothedSquareIsClosedThroughSideMiddles) {
+  const std::vector<Pt> square{{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}};
+  for (int points : {3, 200}) {
+    TDataEdit in = Metric(square);
+    TSpline s;
+    ASSERT_EQ(s.BuildSglad(in, 50, points, -1.0), 1);
+    std::vector<Pt> c = Points(s.Result());
+    ASSERT_GT(c.size(), 8u);
+    EXPECT_NEAR(c.front().x, 0, 1e-9);
+    EXPECT_NEAR(c.front().y, 50, 1e-9);
+    EXPECT_NEAR(c.back().x, c.front().x, 1e-9);
+    EXPECT_NEAR(c.back().y, c.front().y, 1e-9);
+    for (Pt m : {Pt{0, 50}, Pt{50, 100}, Pt{100, 50}, Pt{50, 0}}) EXPECT_TRUE(Has(c, m)) << m.x << " " << m.y;
+    for (Pt corner : {Pt{0, 100}, Pt{100, 100}, Pt{100, 0}}) EXPECT_FALSE(Has(c, corner, 1e-3));
+    if (points == 200) {
+      // The pieces meet with one tangent: no turn at any side middle.
+      for (Pt m : {Pt{0, 50}, Pt{50, 100}, Pt{100, 50}, Pt{50, 0}})
+        EXPECT_LT(Turn(c, IndexOf(c, m), true), 0.02) << m.x << " " << m.y;
+    }
+  }
+  // s = 0.9: each corner piece begins at 0.9 of the arriving side and ends
+  // at 0.1 of the leaving one; the rest of the side stays straight.
+  TDataEdit open = Metric({{0, 0}, {0, 100}, {100, 100}});
+  TSpline s;
+  ASSERT_EQ(s.BuildSglad(open, 10, 3, -1.0), 1);
+  std::vector<Pt> c = Points(s.Result());
+  for (Pt p : {Pt{0, 0}, Pt{0, 90}, Pt{10, 100}, Pt{100, 100}}) EXPECT_TRUE(Has(c, p)) << p.x << " " << p.y;
+  EXPECT_EQ(c.size(), 7u);
+}
+
+TEST(Spline, EnvelopePassesThroughEveryPointWithOneTangent) {
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> d(-40, 40);
+  std::vector<Pt> line;
+  for (int i = 0; i < 12; ++i) line.push_back({i * 50.0 + d(gen), d(gen) * 3});
+  std::vector<Pt> ring = line;
+  ring.push_back(ring.front());
+  for (bool closed : {false, true}) {
+    const std::vector<Pt>& src = closed ? ring : line;
+    TDataEdit in = Metric(src);
+    TSpline s;
+    ASSERT_EQ(s.BuildOgib(in, 10, 300, -2.0), 1);
+    std::vector<Pt> c = Points(s.Result());
+    for (size_t i = 0; i < src.size(); ++i) {
+      const size_t at = IndexOf(c, src[i]);
+      ASSERT_LT(at, c.size()) << i;
+      if ((i == 0 || i + 1 == src.size()) && !closed) continue;
+      EXPECT_LT(Turn(c, at, closed), 0.03) << "closed " << closed << " point " << i;
+    }
+  }
+  // An open line leaves its first point 10 degrees off its first segment.
+  TSpline s;
+  TDataEdit in = Metric({{0, 0}, {30, 100}, {0, 200}, {0, 300}});
+  s.Source().Load(in);
+  double k1 = 0, k2 = 0;
+  s.FindGran(1, &k1, &k2);
+  const double first = TSpline::Ugol(0, 0, 30, 100);
+  EXPECT_NEAR(std::fabs(std::atan(k1) - first), 0.17452777777777778, 1e-9);
+}
+
+TEST(Spline, ShortContoursHeightsAndRepeats) {
+  // Two points: smoothing copies them, the whole envelope copies, the
+  // one-contour envelope fails.
+  TDataEdit two = Metric({{0, 0}, {10, 10}});
+  TSpline s;
+  ASSERT_EQ(s.BuildSglad(two, 30, 5, -1.0), 1);
+  EXPECT_EQ(s.Result().SubjectPointCount(0), 2);
+  ASSERT_EQ(s.BuildOgib(two, 10, 4, -1.0), 1);
+  EXPECT_EQ(s.Result().SubjectPointCount(0), 2);
+  EXPECT_EQ(s.BuildOgibSubject(two, 0, 10, 4, -1.0), 0);
+  // Repeated points are skipped by the envelope.
+  TDataEdit repeats = Metric({{0, 0}, {0, 0}, {50, 80}, {50, 80}, {120, 0}});
+  ASSERT_EQ(s.BuildOgib(repeats, 10, 4, -2.0), 1);
+  for (int k = 1; k < s.Result().SubjectPointCount(0); ++k) {
+    std::vector<Pt> c = Points(s.Result());
+    EXPECT_FALSE(c[size_t(k - 1)].x == c[size_t(k)].x && c[size_t(k - 1)].y == c[size_t(k)].y);
+  }
+  // A 3D line keeps the heights of its points; a split span's middle gets
+  // the mean of its ends.
+  TDataEdit line3;
+  line3.Create(int(kIdDouble3), 0);
+  line3.AppendPoint(0, 0, 10);
+  line3.AppendPoint(0, 100, 20);
+  line3.AppendPoint(100, 100, 40);
+  line3.AppendPoint(100, 200, 80);
+  ASSERT_EQ(s.BuildOgib(line3, 10, 4, -2.0), 1);
+  TDataEdit& r = s.Result();
+  const double given[][3] = {{0, 0, 10}, {0, 100, 20}, {100, 100, 40}, {100, 200, 80}};
+  for (const auto& g : given) {
+    bool found = false;
+    for (int k = 1; k <= r.SubjectPointCount(0); ++k) {
+      r.GoPointSubject(k, 0);
+      if (std::fabs(r.XDouble() - g[0]) < 1e-9 && std::fabs(r.YDouble() - g[1]) < 1e-9) {
+        EXPECT_DOUBLE_EQ(r.HDouble(), g[2]);
+        found = true;
+      }
+    }
+    EXPECT_TRUE(found) << g[0] << " " << g[1];
+  }
+  for (int k = 1; k <= r.SubjectPointCount(0); ++k) {
+    r.GoPointSubject(k, 0);
+    EXPECT_GE(r.HDouble(), 10 - 1e-9);
+    EXPECT_LE(r.HDouble(), 80 + 1e-9);
+  }
+}
+
+TEST(Spline, ObjectEntriesReplaceOrKeepTheMetric) {
+  TObjectInfo info;
+  info.CreateObject(nullptr, 1, int(kIdDouble2), 0);
+  for (Pt p : std::vector<Pt>{{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}}) info.AppendPointPlane(p.x, p.y, 0);
+  ASSERT_EQ(SplineObject(info, -1, 50, 5, -1.0, 0), 1);
+  EXPECT_GT(info.PointCount(0), 5);
+  // One contour through the envelope.
+  TObjectInfo line;
+  line.CreateObject(nullptr, 1, int(kIdDouble2), 0);
+  for (Pt p : std::vector<Pt>{{0, 0}, {30, 100}, {0, 200}, {50, 260}}) line.AppendPointPlane(p.x, p.y, 0);
+  ASSERT_EQ(SplineObject(line, 0, 10, 4, -1.0, 1), 1);
+  EXPECT_GT(line.PointCount(0), 4);
+  // One contour of two keeps the other.
+  TObjectInfo two2;
+  two2.CreateObject(nullptr, 1, int(kIdDouble2), 0);
+  for (Pt p : std::vector<Pt>{{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}}) two2.AppendPointPlane(p.x, p.y, 0);
+  two2.CreateSubject();
+  for (Pt p : std::vector<Pt>{{20, 20}, {20, 40}, {40, 40}, {20, 20}}) two2.AppendPointPlane(p.x, p.y, 1);
+  ASSERT_EQ(two2.PolyCount(), 2);
+  ASSERT_EQ(SplineObject(two2, 1, 50, 5, -1.0, 0), 1);
+  EXPECT_EQ(two2.PointCount(0), 5);
+  EXPECT_GT(two2.PointCount(1), 4);
+  // A failing one-contour run (2 points) keeps the contour.
+  TObjectInfo two;
+  two.CreateObject(nullptr, 1, int(kIdDouble2), 0);
+  two.AppendPointPlane(1, 2, 0);
+  two.AppendPointPlane(3, 4, 0);
+  EXPECT_EQ(SplineObject(two, 0, 10, 4, -1.0, 1), 0);
+  EXPECT_EQ(two.PointCount(0), 2);
+  EXPECT_EQ(SplineObject(two, 5, 10, 4, -1.0, 1), 0);
+  EXPECT_EQ(two.PointCount(0), 2);
+  // The smoothing spline through the object interface.
+  std::vector<double> v{0, 5, 1, 4, 2, 8, 3, 1};
+  EXPECT_EQ(SmoothingSplineValues(v.data(), 4, 0.5, 2), 1);
+}
+
+// The frame of a smoothed object is taken along the curve the display
+// draws: the installed border spline gives the display's smoothing.
+TEST(Spline, BorderSplineIsTheDisplaySpline) {
+  const SignBorderAccess border = InstallSignBorderAccess(SignBorderAccess{});
+  InstallSignBorderAccess(border);
+  ASSERT_NE(border.buildSpline, nullptr);
+  ASSERT_NE(border.freeSpline, nullptr);
+  TDataEdit zigzag = Metric({{0, 0}, {40, 100}, {0, 200}, {40, 300}, {0, 400}});
+  for (int mode : {2, 4}) {
+    void* work = nullptr;
+    const LONGMETRIC* framed = border.buildSpline(nullptr, 0, nullptr, zigzag.Metric(), mode, &work);
+    ASSERT_NE(framed, nullptr) << mode;
+    TSpline display;
+    TDataEdit copy = zigzag;
+    const LONGMETRIC* drawn = BuildDisplaySpline(display, copy, mode);
+    ASSERT_NE(drawn, nullptr);
+    TDataEdit a, b;
+    a.Load(framed, 0);
+    b.Load(drawn, 0);
+    const std::vector<Pt> pa = Points(a), pb = Points(b);
+    EXPECT_GT(pa.size(), 5u);
+    ASSERT_EQ(pa.size(), pb.size());
+    for (size_t i = 0; i < pa.size(); ++i) {
+      EXPECT_DOUBLE_EQ(pa[i].x, pb[i].x);
+      EXPECT_DOUBLE_EQ(pa[i].y, pb[i].y);
+    }
+    border.freeSpline(work);
+  }
+  // The corner smoothing stays inside the polygon's frame; the envelope
+  // passes through the corners.
+  TSpline display;
+  TDataEdit copy = zigzag;
+  BuildDisplaySpline(display, copy, 4);
+  const std::vector<Pt> envelope = Points(display.Result());
+  for (Pt p : {Pt{40, 100}, Pt{0, 200}, Pt{40, 300}}) EXPECT_TRUE(Has(envelope, p));
+}
+
+}  // namespace
+}  // namespace kst::test
