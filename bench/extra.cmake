@@ -168,3 +168,8 @@ if(TARGET kst_bench_whatobject_bench)
     set_target_properties(kst_bench_whatobject_bench PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+# The copying benchmark lays out its classifiers with the fixture writer.
+if(TARGET kst_bench_rsc_copy_bench)
+  target_sources(kst_bench_rsc_copy_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
+  target_include_directories(kst_bench_rsc_copy_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()
