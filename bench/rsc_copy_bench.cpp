@@ -54,7 +54,19 @@ test::RscFileLayout Layout(int kinds, int semantics) {
   return s;
 }
 
-std::unique_ptr<TMapRsc> Open(const test::RscFileLayout& layout, uint32_t mode, const std::string& file) {
+// Opens the layout written to a scratch file; the file is removed when the
+// classifier is closed.
+struct Scratch {
+  std::unique_ptr<TMapRsc> rsc;
+  std::string path, folder;
+  ~Scratch() {
+    rsc.reset();
+    std::remove(path.c_str());
+    std::remove(folder.c_str());
+  }
+};
+
+std::unique_ptr<Scratch> Open(const test::RscFileLayout& layout, uint32_t mode, const std::string& file) {
   std::vector<uint8_t> bytes = layout.Build();
   std::string dir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/rsccopyXXXXXX";
   std::vector<char> name(dir.begin(), dir.end());
@@ -62,35 +74,39 @@ std::unique_ptr<TMapRsc> Open(const test::RscFileLayout& layout, uint32_t mode, 
   std::string folder = mkdtemp(name.data());
   std::string path = folder + "/" + file;
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  auto rsc = std::make_unique<TMapRsc>();
-  if (!rsc->OpenRsc(Utf8ToUtf16(path).c_str(), mode)) std::abort();
-  std::remove(path.c_str());
-  std::remove(folder.c_str());
-  return rsc;
+  auto scratch = std::make_unique<Scratch>();
+  scratch->path = path;
+  scratch->folder = folder;
+  scratch->rsc = std::make_unique<TMapRsc>();
+  if (!scratch->rsc->OpenRsc(Utf8ToUtf16(path).c_str(), mode)) std::abort();
+  return scratch;
 }
 
 void BM_CopyAllKinds(benchmark::State& state) {
   InstallRscRewrite(RscRewrite);
-  std::unique_ptr<TMapRsc> source = Open(Layout(kKinds, kSemantics), kRscReadOnly, "source.rsc");
+  const int kinds = int(state.range(0));
+  std::unique_ptr<Scratch> opened = Open(Layout(kinds, kSemantics), kRscReadOnly, "source.rsc");
+  TMapRsc* source = opened->rsc.get();
   uint64_t arena = 0;
   int copied = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<TMapRsc> target = Open(Layout(15, 0), 0, "target.rsc");
+    std::unique_ptr<Scratch> scratch = Open(Layout(15, 0), 0, "target.rsc");
+    TMapRsc* target = scratch->rsc.get();
     state.ResumeTiming();
     copied = 0;
-    for (int n = 1; n <= source->GetObjCount(); ++n) copied += target->CopyObject(source.get(), n, n % 20, nullptr) ? 1 : 0;
+    for (int n = 1; n <= source->GetObjCount(); ++n) copied += target->CopyObject(source, n, n % 20, nullptr) ? 1 : 0;
     state.PauseTiming();
-    if (target->GetObjCount() != kKinds) std::abort();
+    if (target->GetObjCount() != kinds) std::abort();
     arena = target->ArenaBytes();
-    target.reset();
+    scratch.reset();
     state.ResumeTiming();
   }
-  state.counters["kinds_per_s"] = benchmark::Counter(double(kKinds) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["kinds_per_s"] = benchmark::Counter(double(kinds) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["arena_bytes"] = double(arena);
   state.counters["copied"] = copied;
 }
-BENCHMARK(BM_CopyAllKinds)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CopyAllKinds)->Arg(2500)->Arg(5000)->Arg(kKinds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
