@@ -62,6 +62,12 @@ bool EnsureSemantic(TMapRsc* target, TMapRsc* source, const RSCSEMANTICEX& d, TM
       target->AppendCls(d.Code, uint32_t(source->GetClassificatorValue(d.Code, k)),
                         source->GetClassificatorName(d.Code, k));
   }
+  // The common defaults come along, so the copy reads back as the source.
+  if (source->GetTabDef(0, d.Code)) {
+    const float low = source->GetDefMin(0, d.Code), value = source->GetDefDef(0, d.Code),
+                high = source->GetDefMax(0, d.Code);
+    if (!target->AppendDef(0, d.Code, low, value, high)) target->UpdateDef(0, d.Code, low, value, high);
+  }
   Log(log, "Append semantic: %lu %s", d.Code, std::string(d.Name, strnlen(d.Name, 31)).c_str());
   return true;
 }

@@ -427,3 +427,45 @@ TEST_F(RscCopyBetween, CopySemanticKeepsWhatExistsAndMakesDefaultsFromTheList) {
 
 }  // namespace
 }  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+TEST(RscCopyBetweenFiles, ACopiedKindReadsBackAfterSaveAndReopen) {
+  OpenedRsc source(QueryClassifier(), 0, "copy_saved_source");
+  ASSERT_TRUE(source.ok());
+  ScratchDir dir("copy_saved");
+  const std::string path = dir.file("target.rsc");
+  const std::vector<uint8_t> bytes = EmptyTarget().Build();
+  WriteBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  std::u16string wide;
+  for (char c : path) wide += char16_t(c);
+  int k = 0;
+  {
+    TMapRsc target;
+    ASSERT_TRUE(target.OpenRsc(wide.c_str(), 0));
+    k = target.CopyObject(source.get(), kPoint, 1, nullptr);
+    ASSERT_GT(k, 15);
+    EXPECT_FLOAT_EQ(target.GetDefMax(0, 4), source->GetDefMax(0, 4));
+    ASSERT_TRUE(target.Save(1));
+  }
+  TMapRsc reopened;
+  ASSERT_TRUE(reopened.OpenRsc(wide.c_str(), kRscReadOnly));
+  TMapRsc* s = source.get();
+  EXPECT_EQ(reopened.GetObjExcode(k), s->GetObjExcode(kPoint));
+  EXPECT_EQ(reopened.GetObjLocal(k), s->GetObjLocal(kPoint));
+  EXPECT_STREQ(reopened.GetObjName(k), s->GetObjName(kPoint));
+  ASSERT_EQ(reopened.GetParLength(k), s->GetParLength(kPoint));
+  EXPECT_EQ(std::memcmp(reopened.GetPar(k), s->GetPar(kPoint), size_t(s->GetParLength(kPoint))), 0);
+  EXPECT_EQ(reopened.GetObjMustSemCount(k), s->GetObjMustSemCount(kPoint));
+  EXPECT_EQ(reopened.GetObjOnlyPosSemCount(k), s->GetObjOnlyPosSemCount(kPoint));
+  ASSERT_EQ(reopened.GetClassificatorCount(4), s->GetClassificatorCount(4));
+  for (int i = 1; i <= s->GetClassificatorCount(4); ++i) {
+    EXPECT_EQ(reopened.GetClassificatorValue(4, i), s->GetClassificatorValue(4, i));
+    EXPECT_STREQ(reopened.GetClassificatorName(4, i), s->GetClassificatorName(4, i));
+  }
+  EXPECT_FLOAT_EQ(reopened.GetDefMax(0, 4), s->GetDefMax(0, 4));
+}
+
+}  // namespace
+}  // namespace kst::test
