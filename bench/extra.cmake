@@ -220,3 +220,8 @@ if(TARGET kst_bench_remote_map_bench)
   target_compile_definitions(kst_bench_remote_map_bench PRIVATE KST_SERVER_PEER="$<TARGET_FILE:kst_server_peer>")
   add_dependencies(kst_bench_remote_map_bench kst_server_peer)
 endif()
+# The copying benchmark lays out its classifiers with the fixture writer.
+if(TARGET kst_bench_rsc_copy_bench)
+  target_sources(kst_bench_rsc_copy_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
+  target_include_directories(kst_bench_rsc_copy_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

@@ -143,6 +143,12 @@ char* TMapRsc::GetMemoryBlock(uint32_t size) {
   return p;
 }
 
+uint64_t TMapRsc::ArenaBytes() const {
+  uint64_t bytes = 0;
+  for (const ArenaBlock* b = arena_; b; b = b->prev) bytes += b->used;
+  return bytes;
+}
+
 int TMapRsc::CloseMemory() {
   int had = arena_ ? 1 : 0;
   while (arena_) {

@@ -14,6 +14,8 @@
 #include "foundation/kst_lists.h"
 #include "kstdefs.h"
 
+class TMapError;
+
 namespace kst {
 
 // Access modes.
@@ -296,6 +298,8 @@ class KST_EXPORT TMapRsc {
   char* GetMemoryBlock(uint32_t size);
   int OpenMemory(uint32_t size) { return GetMemoryBlock(size) ? 1 : 0; }
   int CloseMemory();
+  // Bytes handed out of the arena so far, block heads included.
+  uint64_t ArenaBytes() const;
 
   // ---- Side tables ------------------------------------------------------
   int ReAllocateTabSem();
@@ -783,6 +787,8 @@ class KST_EXPORT TMapRsc {
   // words (kst_rsc_colour_check.cpp).
   static int CheckParamColor(uint32_t colour, int function, const char* parameters);
   static int CheckImgVectorColor(uint32_t colour, const char* vector);
+  // rscTurnPoint (kst_rsc_vector_size.cpp).
+  static int TurnPoint(const DOUBLEPOINT* centre, DOUBLEPOINT* point, double sine, double cosine);
   // Free font records behind the used ones in the font table.
   uint32_t TxtFreeRecords() const { return txtSpare_; }
   void TxtFreeRecords(uint32_t n) { txtSpare_ = n; }
@@ -808,12 +814,28 @@ class KST_EXPORT TMapRsc {
   int CreateDefaultView(int code);
   int CopyObject(int code);
   int CopyObject(int target, int source);
+  // Copies kind n of another classifier (a series member with its whole
+  // series) onto the layer (0 when outside the layers), writing a line per
+  // step to the log when there is one (kst_rsc_copy_between.cpp); the
+  // target kind's internal code, or 0.
+  int CopyObject(TMapRsc* source, int n, int layer, ::TMapError* log);
+  // Copies a semantic with its value list and defaults; 1 when this
+  // classifier has it afterwards, or 0.
+  int CopySemantic(TMapRsc* source, uint32_t code);
+  // RscSemanticListFormingView.
+  int GetSemanticListFormingView(int code, int which, int size, int32_t* list);
   int UpdateObject(int code, RSCOBJECT* object);
   int DeleteObject(int code);
   uint32_t SetObjExcode(int code, uint32_t excode);
   int UpdateObjExcode(int code, uint32_t excode);
   int SetObjLocal(int code, int local);
   int UpdateObjLocal(int code, int local);
+  // Label relations (rscUpdateObjectRelate and its siblings).
+  int UpdateObjectRelate(int code, uint32_t semantic, uint32_t ident, const char* data, int number);
+  int DeleteObjectRelate(int code, uint32_t semantic);
+  int DeleteObjectRelateIdent(int code, uint32_t ident);
+  int DeleteObjectRelationText(uint32_t ident);
+  int CheckRelation(uint32_t ident, int start);
   int SetObjExtloc(int code, int value);
   int SetObjSegment(int code, int layer);
   int SetObjDirect(int code, int direct);

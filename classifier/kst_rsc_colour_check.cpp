@@ -77,9 +77,12 @@ bool DecorUses(uint32_t colour, Block b, size_t at) {
   return false;
 }
 
-// Elements of a dash line from an offset, each beginning with its length.
-bool DashUses(uint32_t colour, Block b, size_t at) {
-  while (at + sizeof(IMGDASHELEMENT) <= b.size) {
+// Elements of a dash line from an offset (as many as the count at
+// `countAt` says), each beginning with its length.
+bool DashUses(uint32_t colour, Block b, size_t countAt, size_t at) {
+  if (countAt + 4 > b.size) return false;
+  const uint32_t count = rsc::Get32(b.p + countAt);
+  for (uint32_t i = 0; i < count && at + sizeof(IMGDASHELEMENT) <= b.size; ++i) {
     const size_t length = rsc::Get32(b.p + at);
     if (length < sizeof(IMGDASHELEMENT) || at + length > b.size) break;
     const Block e{b.p + at, length};
@@ -130,12 +133,12 @@ bool Uses(uint32_t colour, int function, Block b, int depth) {
     case 153: return b.Word(4, colour);
     case 155: return VectorUses(colour, b.From(20));
     case 157: return DecorUses(colour, b, 32);
-    case 158: return DashUses(colour, b, sizeof(IMGDASH));
+    case 158: return DashUses(colour, b, offsetof(IMGDASH, Count), sizeof(IMGDASH));
     case 159: {
       if (b.size < 12) return false;
       const int inner = rsc::Get16(b.p + 10);
       if (inner == 128 || inner == 129) return b.Word(3, colour);
-      if (inner == 158) return DashUses(colour, b, 32);
+      if (inner == 158) return DashUses(colour, b, 16, 32);
       if (inner == 157) return DecorUses(colour, b, 44);
       return false;
     }

@@ -152,11 +152,21 @@ int rscSetObjectFullNameUn(TMapRsc* rsc, int incode, const char16_t* text);
 int rscSetObjNameUnicode(TMapRsc* rsc, int incode, const char16_t* name);
 int rscGetObjectFullNameSizeUn(TMapRsc* rsc, int incode);  // bytes with terminator, 0 none
 void rscDeleteObjectFullNameUn(TMapRsc* rsc, int incode);
+// Label relations (kinds from 16 on; 0 for others). Creates or updates the
+// kind's relation for a semantic to the label or template kind with that
+// identifier; a new one grows the OBJ record by 16 bytes (to 112 at least).
+// The identifier, or 0 (60001 without memory).
+int rscUpdateObjectRelate(TMapRsc* rsc, int incode, uint32_t code, uint32_t ident, const char* data, int number);
+// Removes the kind's first relation for a semantic; its identifier, or 0.
+int rscDeleteObjectRelate(TMapRsc* rsc, int incode, uint32_t code);
+// Removes the kind's relations to an identifier (no change counted); the
+// number removed.
+int rscDeleteObjectRelateIdent(TMapRsc* rsc, int incode, uint32_t ident);
 // Removes every label relation of every kind that refers to the label kind
 // with that identifier; the number removed.
 int rscDeleteObjectRelationText(TMapRsc* rsc, uint32_t ident);
-// Removes the kind's label relations for a semantic; the number removed.
-int rscDeleteObjectRelate(TMapRsc* rsc, int incode, uint32_t code);
+// The first kind after start with a relation to the identifier, or 0.
+int rscCheckRelation(TMapRsc* rsc, uint32_t ident, int start);
 
 // ---- Semantics ------------------------------------------------------------------
 // Appends a SEM record (short name "SEM<code>", width and decimals by type;

@@ -677,41 +677,131 @@ void rscDeleteObjectFullNameUn(TMapRsc* rsc, int incode) {
 
 namespace {
 
-// Removes the relations of one kind that the predicate picks; the number removed.
+constexpr size_t kRelationSize = sizeof(TABRELATE);
+
+// The relations a kind's record holds: the stored count, but never more
+// than the record's length has room for.
+uint32_t RelationCount(const char* r) {
+  uint32_t length = Get32(r);
+  uint32_t room = length > sizeof(TABOBJ) ? uint32_t((length - sizeof(TABOBJ)) / kRelationSize) : 0;
+  return std::min<uint32_t>(uint8_t(r[kObjRelations]), room);
+}
+
+// Removes the relations of one kind that the predicate picks (at most
+// `limit`): later entries move down, the freed slots are cleared and the
+// record (with the OBJ table length) shrinks by 16 bytes per entry, down
+// to 112 bytes. The identifier of the first one removed and the number.
 template <class F>
-int DropRelations(char* r, F&& pick) {
-  uint32_t count = std::min<uint32_t>(uint8_t(r[kObjRelations]), (Get32(r) - sizeof(TABOBJ)) / 16), kept = 0;
+int DropRelations(TMapRsc* rsc, char* r, F&& pick, uint32_t limit, uint32_t* first = nullptr) {
+  uint32_t count = RelationCount(r), kept = 0, removed = 0;
   for (uint32_t k = 0; k < count; ++k) {
-    char* rel = r + sizeof(TABOBJ) + 16 * k;
-    if (pick(rel)) continue;
-    if (kept != k) std::memmove(r + sizeof(TABOBJ) + 16 * kept, rel, 16);
+    char* rel = r + sizeof(TABOBJ) + kRelationSize * k;
+    if (removed < limit && pick(rel)) {
+      if (first && removed == 0) *first = Get32(rel);
+      ++removed;
+      continue;
+    }
+    if (kept != k) std::memmove(r + sizeof(TABOBJ) + kRelationSize * kept, rel, kRelationSize);
     ++kept;
   }
-  if (kept == count) return 0;
-  std::memset(r + sizeof(TABOBJ) + 16 * kept, 0, 16 * size_t(count - kept));
+  if (removed == 0) return 0;
+  std::memset(r + sizeof(TABOBJ) + kRelationSize * kept, 0, kRelationSize * size_t(removed));
   r[kObjRelations] = char(kept);
-  return int(count - kept);
+  uint32_t length = Get32(r);
+  uint32_t wanted = std::max<uint32_t>(kObjRecordSize, uint32_t(sizeof(TABOBJ) + kRelationSize * kept));
+  if (wanted < length) {
+    Put32(r, wanted);
+    rsc->GetRscId()->Obj.Length -= length - wanted;
+  }
+  return int(removed);
+}
+
+// The kind numbers the relation editors accept: 16 to the number of kinds.
+char* RelationKind(TMapRsc* rsc, int incode) {
+  if (!rscEditGate(rsc) || incode <= kRscFrameIncode || incode > rsc->GetObjCount()) return nullptr;
+  return rsc->GetTabRsc(incode)->Obj;
 }
 
 }  // namespace
 
+int rscUpdateObjectRelate(TMapRsc* rsc, int incode, uint32_t code, uint32_t ident, const char* data, int number) {
+  char* r = RelationKind(rsc, incode);
+  if (!r) return 0;
+  int label = rscGetObjIdentIncode(rsc, ident);
+  if (label <= 0) return 0;
+  int local = rsc->GetTabRsc(label)->Local;
+  if (local != kLabel && local != kTemplate) return 0;
+  uint32_t count = RelationCount(r);
+  for (uint32_t k = 0; k < count; ++k) {
+    char* rel = r + sizeof(TABOBJ) + kRelationSize * k;
+    if (KST_RSC_GET(rel, TABRELATE, Semantic) != code) continue;
+    Put32(rel, ident);
+    std::memset(rel + offsetof(TABRELATE, Word), 0, 6);
+    if (data) std::memcpy(rel + offsetof(TABRELATE, Word), data, 6);
+    rel[offsetof(TABRELATE, Limit)] = char(uint8_t(number));
+    rsc->SetModify();
+    return int(ident);
+  }
+  if (!rscGetObjCanSem(rsc, incode, code)) return 0;
+  if (count >= 255) return 0;
+  uint32_t oldLength = Get32(r);
+  uint32_t length = count == 0 ? kObjRecordSize : uint32_t(sizeof(TABOBJ) + kRelationSize * (count + 1));
+  length = std::max(length, uint32_t(sizeof(TABOBJ) + kRelationSize * (count + 1)));
+  char* grown = rsc->GetMemoryBlock(length);
+  if (!grown) return rsc->Error(kRscErrMemory), 0;
+  std::memset(grown, 0, length);
+  std::memcpy(grown, r, std::min(oldLength, length));
+  Put32(grown, length);
+  grown[kObjRelations] = char(count + 1);
+  char* rel = grown + sizeof(TABOBJ) + kRelationSize * count;
+  std::memset(rel, 0, kRelationSize);
+  Put32(rel, ident);
+  KST_RSC_PUT(rel, TABRELATE, Semantic, code);
+  if (data) std::memcpy(rel + offsetof(TABRELATE, Word), data, 6);
+  rel[offsetof(TABRELATE, Limit)] = char(std::clamp(number, 0, 10));
+  rsc->GetTabRsc(incode)->Obj = grown;
+  RSCHEAD& h = *rsc->GetRscId();
+  h.Obj.Length = h.Obj.Length + length - oldLength;
+  rsc->SetModify();
+  return int(ident);
+}
+
+int rscDeleteObjectRelate(TMapRsc* rsc, int incode, uint32_t code) {
+  char* r = RelationKind(rsc, incode);
+  if (!r) return 0;
+  uint32_t ident = 0;
+  if (!DropRelations(rsc, r, [&](const char* rel) { return KST_RSC_GET(rel, TABRELATE, Semantic) == code; }, 1,
+                     &ident))
+    return 0;
+  rsc->SetModify();
+  return int(ident);
+}
+
+int rscDeleteObjectRelateIdent(TMapRsc* rsc, int incode, uint32_t ident) {
+  char* r = RelationKind(rsc, incode);
+  if (!r) return 0;
+  return DropRelations(rsc, r, [&](const char* rel) { return Get32(rel) == ident; }, 255);
+}
+
 int rscDeleteObjectRelationText(TMapRsc* rsc, uint32_t ident) {
   if (!rscEditGate(rsc)) return 0;
   int removed = 0;
-  for (int i = 1; i <= rsc->GetObjCount(); ++i)
-    if (char* r = rsc->GetTabRsc(i)->Obj)
-      removed += DropRelations(r, [&](const char* rel) { return Get32(rel) == ident; });
+  for (int i = kRscFrameIncode + 1; i <= rsc->GetObjCount(); ++i)
+    if (rsc->GetTabRsc(i)->Obj) removed += rscDeleteObjectRelateIdent(rsc, i, ident);
   if (removed) rsc->SetModify();
   return removed;
 }
 
-int rscDeleteObjectRelate(TMapRsc* rsc, int incode, uint32_t code) {
-  RSCOBJINDEX* e = EditKind(rsc, incode);
-  if (!e) return 0;
-  int removed =
-      DropRelations(e->Obj, [&](const char* rel) { return KST_RSC_GET(rel, TABRELATE, Semantic) == code; });
-  if (removed) rsc->SetModify();
-  return removed;
+int rscCheckRelation(TMapRsc* rsc, uint32_t ident, int start) {
+  if (!rsc || !rsc->IsActive()) return 0;
+  for (int i = std::max(start + 1, kRscFrameIncode + 1); i <= rsc->GetObjCount(); ++i) {
+    const char* r = rsc->GetTabRsc(i)->Obj;
+    if (!r) continue;
+    uint32_t count = RelationCount(r);
+    for (uint32_t k = 0; k < count; ++k)
+      if (Get32(r + sizeof(TABOBJ) + kRelationSize * k) == ident) return i;
+  }
+  return 0;
 }
 
 // ---- Twins of TMapRsc -------------------------------------------------------------------------
@@ -728,6 +818,13 @@ uint32_t TMapRsc::SetObjExcode(int code, uint32_t excode) { return rscSetObjExco
 int TMapRsc::UpdateObjExcode(int code, uint32_t excode) { return rscUpdateObjExcode(this, code, excode); }
 int TMapRsc::SetObjLocal(int code, int local) { return rscSetObjLocal(this, code, local); }
 int TMapRsc::UpdateObjLocal(int code, int local) { return rscUpdateObjLocal(this, code, local); }
+int TMapRsc::UpdateObjectRelate(int code, uint32_t semantic, uint32_t ident, const char* data, int number) {
+  return rscUpdateObjectRelate(this, code, semantic, ident, data, number);
+}
+int TMapRsc::DeleteObjectRelate(int code, uint32_t semantic) { return rscDeleteObjectRelate(this, code, semantic); }
+int TMapRsc::DeleteObjectRelateIdent(int code, uint32_t ident) { return rscDeleteObjectRelateIdent(this, code, ident); }
+int TMapRsc::DeleteObjectRelationText(uint32_t ident) { return rscDeleteObjectRelationText(this, ident); }
+int TMapRsc::CheckRelation(uint32_t ident, int start) { return rscCheckRelation(this, ident, start); }
 int TMapRsc::SetObjExtloc(int code, int value) { return rscSetObjExtloc(this, code, value); }
 int TMapRsc::SetObjSegment(int code, int layer) { return rscSetObjSegment(this, code, layer); }
 int TMapRsc::SetObjDirect(int code, int direct) { return rscSetObjDirect(this, code, direct); }

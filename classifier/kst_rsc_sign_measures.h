@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "classifier/kst_maprsc.h"
+#include "classifier/kst_rsc_query_types.h"
 #include "kstmap/rscsigns.h"
 
 namespace kst {
@@ -31,6 +32,19 @@ int RscSemanticListFormingView(TMapRsc* rsc, int incode, int which, int size, in
 // pointer is missing, the classifier is closed or a library sign's library
 // cannot tell.
 int rscGetImageFrame(TMapRsc* rsc, int function, const char* parameters, double angle, IMAGEFRAME* frame);
+
+// The size of a vector sign (its own length bounds every read): fields 2
+// to 7 of the size record; the object's "ImageScale" (31001) of 5..2000
+// scales the extents by value / 100, texts show the object's values when
+// semantics are given (value names from the classifier). 1, or 0 for a
+// missing sign or one shorter than 4 bytes.
+int rscGetVectorSize(const IMGVECTOREX* vector, IMAGESIZE* size, const RscObjectSemantics* semantics, TMapRsc* rsc);
+// The image byte (or the parameters) of subject `place` (from 1) of a vector
+// sign; 0 (null) when there is no such subject within the sign.
+int rscGetVectorElementIdent(const IMGVECTOREX* vector, int place);
+const char* rscGetVectorElementParam(const IMGVECTOREX* vector, int place);
+// Turns a point about a centre by the sine and cosine of the angle; 1.
+int rscTurnPoint(const DOUBLEPOINT* centre, DOUBLEPOINT* point, double sine, double cosine);
 
 }  // namespace kst
 

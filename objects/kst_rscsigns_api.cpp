@@ -8,7 +8,10 @@
 #include "classifier/kst_rsc_sign_size.h"
 #include "classifier/kst_rsc_signs.h"
 #include "kstmap/rscsigns.h"
+#include "objects/kst_objhandles.h"
+#include "objects/kst_objinfo.h"
 #include "objects/kst_rsc_sign_edit.h"
+#include "objects/kst_semantic_reader.h"
 #include "platform/kst_guard.h"
 
 using kst::TMapRsc;
@@ -77,6 +80,18 @@ KST_API int mapGetRscObjectLabelSemantics(HRSC hRsc, int incode, int selector, i
 }
 KST_API int mapGetRscMarkFrame(HRSC hRsc, int function, const char* parameters, double angle, IMAGEFRAME* frame) {
   return KST_TRY(0, hRsc, kst::rscGetImageFrame(R(hRsc), function, parameters, angle, frame));
+}
+KST_API int mapGetVectorSizeEx(const IMGVECTOREX* vector, IMAGESIZE* size, HOBJ info, HRSC hRsc) {
+  return KST_TRY(0, true, [&] {
+    TMapRsc* rsc = hRsc ? R(hRsc) : nullptr;
+    kst::TObjectInfo* object = info ? kst::ObjectOf(info) : nullptr;
+    if (object && object->Semantic().Address()) {
+      kst::ObjectSemanticsReader reader(reinterpret_cast<const char*>(object->Semantic().Address()),
+                                        uint32_t(object->Semantic().Length()));
+      return kst::rscGetVectorSize(vector, size, &reader, rsc);
+    }
+    return kst::rscGetVectorSize(vector, size, nullptr, rsc);
+  }());
 }
 KST_API int mapGetRscObjectFont(HRSC hRsc, int incode, LOGFONTW* font, int print) {
   return KST_TRY(0, hRsc && font, kst::RscObjectFont(R(hRsc), incode, font, print));

@@ -54,6 +54,11 @@ KST_API int mapGetRscObjectLabelSemantics(HRSC hRsc, int incode, int selector, i
 /* The extent of a sign given by function and parameters, turned by the
    angle (radians); 1, or 0. */
 KST_API int mapGetRscMarkFrame(HRSC hRsc, int function, const char* parameters, double angle, IMAGEFRAME* frame);
+/* The size of a vector sign, read within its own length; with an object,
+   its texts show the object's values and its "ImageScale" semantic (31001)
+   of 5..2000 scales the extents by value / 100. The object and classifier
+   may be null. 1, or 0 for a missing sign or one shorter than 4 bytes. */
+KST_API int mapGetVectorSizeEx(const IMGVECTOREX* vector, IMAGESIZE* size, HOBJ info, HRSC hRsc);
 
 /* The font of the kind's text sign (print flag: its print sign): face and
    character set from the classifier's font of the text's font code, height,

@@ -245,7 +245,7 @@ TEST(RscEditKinds, DeletingMarksTheKindAndDropsWhatPointsAtIt) {
   const char* line = r->GetTabRsc(kLine)->Obj;
   ASSERT_EQ(uint8_t(line[90]), 1);
   EXPECT_EQ(Get32(line + 96), 5555u);
-  EXPECT_EQ(rscDeleteObjectRelate(r, kLine, 7), 1);
+  EXPECT_EQ(rscDeleteObjectRelate(r, kLine, 7), 5555);  // the removed relation's identifier
   EXPECT_EQ(uint8_t(line[90]), 0);
 }
 
