@@ -148,6 +148,26 @@ int TMapControl::SeekObjectInList(TMap* map, int sheet, uint32_t key, int flags)
   return map ? map->SeekObjectInList(sheet, key, flags) : 0;
 }
 
+namespace {
+
+// The paint control's search in one map under its class lock: non-zero
+// when an object was found (then in desc).
+int SearchMapLocked(TPaintControl& paint, MAPOBJDESC& desc, DFRAME seek, int flags, TMap& map, TMapSelect* test,
+                    int textPlace) {
+  paint.ClassLock();
+  int found = 0;
+  try {
+    found = paint.WhatObjectInMap(desc, seek, flags, &map, test, textPlace);
+  } catch (...) {
+    paint.ClassUnLock();
+    throw;
+  }
+  paint.ClassUnLock();
+  return found;
+}
+
+}  // namespace
+
 int TMapControl::WhatObject(MAPOBJDESC& desc, const DFRAME& frame, int flags, TMapSelect* select,
                             TPaintControl& paint) {
   // The hit tests draw nothing, but the primitives expect the picture's
@@ -201,17 +221,7 @@ int TMapControl::WhatObject(MAPOBJDESC& desc, const DFRAME& frame, int flags, TM
           searched = test != nullptr;
         }
         if (searched) {
-          DFRAME seek = frame;
-          paint.ClassLock();
-          int found = 0;
-          try {
-            found = paint.WhatObjectInMap(desc, seek, mapFlags, &map, test, textPlace);
-          } catch (...) {
-            paint.ClassUnLock();
-            throw;
-          }
-          paint.ClassUnLock();
-          if (found) return desc.Object;
+          if (SearchMapLocked(paint, desc, frame, mapFlags, map, test, textPlace)) return desc.Object;
         }
       }
     }
@@ -245,17 +255,7 @@ int TMapControl::WhatObjectInMap(MAPOBJDESC& desc, const DFRAME& frame, int flag
     if (!test) return 0;
   }
   paint.Dib().CreateDibDC();
-  DFRAME seek = frame;
-  paint.ClassLock();
-  int found = 0;
-  try {
-    found = paint.WhatObjectInMap(desc, seek, mapFlags, &map, test, textPlace);
-  } catch (...) {
-    paint.ClassUnLock();
-    throw;
-  }
-  paint.ClassUnLock();
-  return found ? desc.Object : 0;
+  return SearchMapLocked(paint, desc, frame, mapFlags, map, test, textPlace) ? desc.Object : 0;
 }
 
 int TMapControl::CountSelected(TDocMap& map, TMapSelect* select, TMapSelect* other) {
