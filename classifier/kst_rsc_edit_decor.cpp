@@ -210,19 +210,24 @@ void TDecorImageEdit::LoadParts(const char* record, int64_t first, int64_t total
   }
 }
 
-int TDecorImageEdit::Load(const IMGDECORATE* record) {
+int64_t TDecorImageEdit::BeginLoad(const void* record, int64_t most, std::vector<char>& copy) {
   PartNo = 0;
   PartPos = nullptr;
   if (!record) {
-    if (!EnsureBuffer()) return 0;
-    MakeEmpty();
-    return 0;
+    if (EnsureBuffer()) MakeEmpty();
+    return -1;
   }
-  const char* r = reinterpret_cast<const char*>(record);
+  const char* r = static_cast<const char*>(record);
   int64_t total = Get3D<uint32_t>(r, 0);
-  if (total > kMaxSize + kHead) total = kMaxSize + kHead;
-  std::vector<char> copy(r, r + (total > 0 ? total : 0));
-  if (!Clear()) return 0;
+  if (total > most) total = most;
+  copy.assign(r, r + (total > 0 ? total : 0));
+  return Clear() ? total : -1;
+}
+
+int TDecorImageEdit::Load(const IMGDECORATE* record) {
+  std::vector<char> copy;
+  int64_t total = BeginLoad(record, kMaxSize + kHead, copy);
+  if (total < 0) return 0;
   if (total >= kHead) {
     LoadParts(copy.data(), kHead, total);
     std::memcpy(Base + 4, copy.data() + 4, 24);
@@ -232,18 +237,9 @@ int TDecorImageEdit::Load(const IMGDECORATE* record) {
 }
 
 int TDecorImageEdit::Load(const IMGDECORATELINE* record) {
-  PartNo = 0;
-  PartPos = nullptr;
-  if (!record) {
-    if (!EnsureBuffer()) return 0;
-    MakeEmpty();
-    return 0;
-  }
-  const char* r = reinterpret_cast<const char*>(record);
-  int64_t total = Get3D<uint32_t>(r, 0);
-  if (total > kMaxSize) total = kMaxSize;
-  std::vector<char> copy(r, r + (total > 0 ? total : 0));
-  if (!Clear()) return 0;
+  std::vector<char> copy;
+  int64_t total = BeginLoad(record, kMaxSize, copy);
+  if (total < 0) return 0;
   if (total < 8) return Length();
   LoadParts(copy.data(), 8, total);
   int32_t base = Get3D<int32_t>(copy.data(), 4);

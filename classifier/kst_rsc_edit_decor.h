@@ -7,6 +7,7 @@
 #define KST_CLASSIFIER_RSC_EDIT_DECOR_H
 
 #include <cstdint>
+#include <vector>
 
 #include "kstdefs.h"
 #include "kstmap/signrecords.h"
@@ -57,6 +58,10 @@ class KST_EXPORT TDecorImageEdit {
   bool EnsureBuffer();
   // Loads the eight parts of a record whose parts begin at first.
   void LoadParts(const char* record, int64_t first, int64_t total);
+  // The start of both loads: the record's bytes (at most `most`) copied and
+  // the sign emptied; the record's total length, or -1 for a null record
+  // (the sign made empty) or no buffer.
+  int64_t BeginLoad(const void* record, int64_t most, std::vector<char>& copy);
   void FreeOwned();
 
   char* Base = nullptr;
