@@ -58,6 +58,21 @@ KST_API int alsGetItemValue(HMAP atlas, HOBJ info, ALSITEM* item);
    7710, 7711) by the source's; 1 when at least one was copied. */
 KST_API int alsObjectSemanticCopy(HOBJ target, HOBJ source);
 
+/* Opens an area-list map as an atlas and lists it among the open atlases;
+   its handle, or 0 for a null name or a failed open. */
+KST_API HMAP alsOpenAreaListUn(const WCHAR* name);
+KST_API HMAP alsOpenAreaList(const char* name);
+/* Closes an atlas opened here, with its sheet index; any other handle is
+   left open. */
+KST_API void alsCloseAreaList(HMAP atlas);
+/* The absolute path of the data set holding the sheet of that name, from
+   the atlas's sheet index (the ".shl" file beside the atlas map, built or
+   rebuilt when needed); size in bytes. 1, or 0 when no sheet matches or the
+   atlas was not opened here. An exact name wins over a longer one that
+   begins with it. */
+KST_API int alsFindMapBySheetNameUn(HMAP atlas, const WCHAR* name, WCHAR* path, int size);
+KST_API int alsFindMapBySheetName(HMAP atlas, const char* name, char* path, int size);
+
 KST_END_DECLS
 
 #endif

@@ -1,6 +1,10 @@
 // Exported functions of the atlas family (api/kstals.h): each a guard and
 // one call of the atlas code.
+#include <algorithm>
+#include <cstring>
+
 #include "document/kst_atlasitem.h"
+#include "document/kst_atlaslist.h"
 #include "kstals.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
@@ -42,4 +46,28 @@ KST_API int alsGetItemValue(HMAP atlas, HOBJ info, ALSITEM* item) {
 
 KST_API int alsObjectSemanticCopy(HOBJ target, HOBJ source) {
   return KST_TRY(0, target && source, kst::AtlasObjectSemanticCopy(target, source));
+}
+
+KST_API HMAP alsOpenAreaListUn(const WCHAR* name) { return KST_TRY(HMAP(0), name, kst::AtlasOpen(name)); }
+
+KST_API HMAP alsOpenAreaList(const char* name) {
+  return KST_TRY(HMAP(0), name, kst::AtlasOpen(Wide(name).c_str()));
+}
+
+KST_API void alsCloseAreaList(HMAP atlas) { KST_TRY_VOID(atlas, kst::AtlasClose(atlas)); }
+
+KST_API int alsFindMapBySheetNameUn(HMAP atlas, const WCHAR* name, WCHAR* path, int size) {
+  return KST_TRY(0, atlas && name && path, kst::AtlasFindMapBySheetName(atlas, name, path, size));
+}
+
+KST_API int alsFindMapBySheetName(HMAP atlas, const char* name, char* path, int size) {
+  return KST_TRY(0, atlas && name && path && size > 0, [&] {
+    char16_t wide[1024] = {};
+    if (!kst::AtlasFindMapBySheetName(atlas, Wide(name).c_str(), wide, sizeof wide)) return 0;
+    const std::string ansi = kst::Utf16ToAnsi(wide);
+    const size_t n = std::min(ansi.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(path, ansi.data(), n);
+    path[n] = 0;
+    return 1;
+  }());
 }

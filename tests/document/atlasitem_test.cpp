@@ -10,7 +10,9 @@
 
 #include "doc_fixture.h"
 #include "document/kst_atlasitem.h"
+#include "document/kst_atlaslist.h"
 #include "kstals.h"
+#include "platform/kst_file.h"
 
 namespace kst::test {
 namespace {
@@ -210,6 +212,62 @@ TEST_F(AtlasItems, UserSettingsCopyReplacesTheDestinations) {
   EXPECT_EQ(AtlasNumber(work_, 32801), 1);
   EXPECT_EQ(alsObjectSemanticCopy(work_, 0), 0);
   mapFreeObject(source);
+}
+
+// An atlas of two readable data sets and one missing, opened through the
+// interface: its sheet index is built beside it at the first lookup, and
+// each sheet leads to its data set.
+TEST_F(AtlasItems, SheetNamesLeadToTheirDataSets) {
+  const std::string sheets = MetreMap("sheets.map", {"37-12", "37-1", "37-2"}, {{}, {}, {}});
+  const std::string other = MetreMap("other.map", {"38-5"}, {{}});
+  Add("ATLASPLAN", {{7701, u"sheets.map"}, {32801, u"1"}});
+  Add("ATLASPLAN", {{7701, u"sheets.map"}, {32802, u"1"}});  // a part: not indexed twice
+  Add("ATLASPLAN", {{7701, u"gone.map"}, {32801, u"3"}});
+  Add("ATLASPLAN", {{7701, U(other)}, {32801, u"4"}});
+  char16_t mainName[1024] = {};
+  ASSERT_NE(mapGetMainNameUn(atlas_, mainName, sizeof mainName), 0);
+  mapFreeObject(work_);
+  work_ = 0;
+  mapCloseData(atlas_);
+  atlas_ = 0;
+
+  HMAP atlas = alsOpenAreaListUn(mainName);
+  ASSERT_NE(atlas, 0);
+  EXPECT_NE(AtlasList().FindItem(atlas), 0);
+  const struct {
+    const char16_t* sheet;
+    std::string path;
+  } cases[] = {{u"M-37-1", sheets}, {u"M-37-12", sheets}, {u"M-37-2", sheets}, {u"M-38-5", other}};
+  for (const auto& c : cases) {
+    char16_t path[1024] = {};
+    ASSERT_EQ(alsFindMapBySheetNameUn(atlas, c.sheet, path, sizeof path), 1);
+    EXPECT_TRUE(SameNameNoCase(std::u16string(path), U(c.path))) << c.path;
+  }
+  char16_t path[1024];
+  EXPECT_EQ(alsFindMapBySheetNameUn(atlas, u"M-99", path, sizeof path), 0);
+  char ansi[8];
+  ASSERT_EQ(alsFindMapBySheetName(atlas, "M-38-5", ansi, sizeof ansi), 1);
+  EXPECT_EQ(std::string(ansi), other.substr(0, 7));
+  const std::string index = Utf16ToUtf8(mainName) + ".shl";
+  std::vector<unsigned char> bytes = ReadBytes(index);
+  ASSERT_GE(bytes.size(), 64u);
+  uint32_t counts[2];
+  std::memcpy(&counts[0], bytes.data() + 16, 4);
+  std::memcpy(&counts[1], bytes.data() + 28, 4);
+  EXPECT_EQ(counts[0], 2u);
+  EXPECT_EQ(counts[1], 4u);
+  alsCloseAreaList(atlas);
+  EXPECT_EQ(AtlasList().FindItem(atlas), 0);
+}
+
+TEST_F(AtlasItems, AtlasesOpenedElsewhereAreNeitherClosedNorSearched) {
+  char16_t path[64];
+  EXPECT_EQ(alsFindMapBySheetNameUn(atlas_, u"M-37-1", path, sizeof path), 0);
+  alsCloseAreaList(atlas_);
+  EXPECT_NE(mapGetObjectCount(atlas_, 1), -1);  // still open
+  EXPECT_EQ(alsOpenAreaListUn(nullptr), 0);
+  EXPECT_EQ(alsOpenAreaListUn(U(dir_.file("none.sitx")).c_str()), 0);
+  EXPECT_EQ(alsFindMapBySheetNameUn(0, u"M", path, sizeof path), 0);
 }
 
 TEST(AtlasAreaList, CopiesHoldRecordsOfTheirOwn) {
