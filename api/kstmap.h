@@ -143,6 +143,7 @@
 #include "kstsxf.h"
 /* The overlay engine (ovl) */
 #include "kstovl.h"
+#include "kstals.h"
 #include "kstplatform.h"
 
 #endif /* KSTMAP_H */

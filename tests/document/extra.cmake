@@ -35,3 +35,7 @@ target_include_directories(kst_test_document_create_c_api PRIVATE ${CMAKE_SOURCE
 add_test(NAME document_create_c_api COMMAND kst_test_document_create_c_api ${KST_SITE_C_MAPS})
 set_tests_properties(document_create_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
                      FIXTURES_REQUIRED site_c_maps)
+
+# The atlas tests make their area-list maps with the built "arealist.rsc".
+add_dependencies(kst_test_document kst_arealist)
+target_compile_definitions(kst_test_document PRIVATE KST_AREALIST_RSC="${KST_AREALIST_RSC}")
