@@ -61,12 +61,12 @@ void ReadFromServer(benchmark::State& state) {
       std::memcpy(request.At(36), &offset, 4);
       std::memcpy(request.At(40), &count, 4);
       TMCRECORD reply{};
-      TMapExchange spec;
-      spec.replySize = 44;
-      spec.bulkCountOffset = 40;
-      spec.bulk = buffer.data();
-      spec.bulkCapacity = static_cast<int>(count);
-      if (server.socket.Exchange(&request, &reply, spec) != 1 || spec.bulkReceived != static_cast<int>(count)) {
+      TMapExchange shape;
+      shape.replySize = 44;
+      shape.bulkCountOffset = 40;
+      shape.bulk = buffer.data();
+      shape.bulkCapacity = static_cast<int>(count);
+      if (server.socket.Exchange(&request, &reply, shape) != 1 || shape.bulkReceived != static_cast<int>(count)) {
         state.SkipWithError("read failed");
         return;
       }

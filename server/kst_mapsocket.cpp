@@ -382,12 +382,12 @@ void TMapSocket::DecodeData(void* data, int length, int mark) const {
 
 // ---- The exchange ----
 
-int TMapSocket::Exchange(TMCRECORD* request, void* replyBuffer, TMapExchange& spec) {
-  if (!request || !replyBuffer || spec.replySize < kRecordHead || spec.replySize > 32767 ||
-      (request == replyBuffer && spec.replySize > kRecordSize))
+int TMapSocket::Exchange(TMCRECORD* request, void* replyBuffer, TMapExchange& shape) {
+  if (!request || !replyBuffer || shape.replySize < kRecordHead || shape.replySize > 32767 ||
+      (request == replyBuffer && shape.replySize > kRecordSize))
     return 0;
-  spec.bulkReceived = 0;
-  const char* name = spec.name ? spec.name : "";
+  shape.bulkReceived = 0;
+  const char* name = shape.name ? shape.name : "";
   // A connection the peer closed meanwhile is made again (and logged in)
   // before the request goes out.
   if (!IsOpen(nullptr)) return 0;
@@ -402,7 +402,7 @@ int TMapSocket::Exchange(TMCRECORD* request, void* replyBuffer, TMapExchange& sp
     if (attempt) {
       const int32_t handle = request == replyBuffer ? sent.Arg1 : request->Arg1;
       if (request == replyBuffer) *request = sent;
-      request->Arg1 = spec.handle ? *spec.handle : handle;
+      request->Arg1 = shape.handle ? *shape.handle : handle;
     }
     int received = 0;
     {
@@ -411,13 +411,13 @@ int TMapSocket::Exchange(TMCRECORD* request, void* replyBuffer, TMapExchange& sp
       exchange_ = 1;
       int sentOk = Send(request);
       if (!sentOk && socket_ < 0 && Reconnect(nullptr)) sentOk = Send(request);
-      if (sentOk && spec.sendData && spec.sendLength > 0) {
+      if (sentOk && shape.sendData && shape.sendLength > 0) {
         // Bulk data in copies, the whole blocks enciphered under the key.
-        const uint8_t* data = static_cast<const uint8_t*>(spec.sendData);
+        const uint8_t* data = static_cast<const uint8_t*>(shape.sendData);
         uint8_t piece[4096];
         const int mark = request->Arg4;
-        for (int at = 0; at < spec.sendLength && sentOk; at += 4096) {
-          const int n = std::min(4096, spec.sendLength - at);
+        for (int at = 0; at < shape.sendLength && sentOk; at += 4096) {
+          const int n = std::min(4096, shape.sendLength - at);
           std::memcpy(piece, data + at, static_cast<size_t>(n));
           CodeData(piece, n, mark);
           sentOk = Send(piece, n);
@@ -428,18 +428,18 @@ int TMapSocket::Exchange(TMCRECORD* request, void* replyBuffer, TMapExchange& sp
         Report(kErrorNotSent, name);
         return 0;
       }
-      received = RecvSize(reply, spec.replySize, 0);
+      received = RecvSize(reply, shape.replySize, 0);
       // Bulk data is taken only behind a well-formed reply of success.
       const bool wellFormed =
-          received == spec.replySize && reply->Ident == kRecordIdent &&
-          (!spec.checkSize || static_cast<int>(reply->Length & kRecordLengthMask) == spec.replySize) &&
-          (!spec.checkCommand || reply->Command == command);
-      if (wellFormed && reply->Status == 0 && spec.bulkCountOffset) {
+          received == shape.replySize && reply->Ident == kRecordIdent &&
+          (!shape.checkSize || static_cast<int>(reply->Length & kRecordLengthMask) == shape.replySize) &&
+          (!shape.checkCommand || reply->Command == command);
+      if (wellFormed && reply->Status == 0 && shape.bulkCountOffset) {
         int32_t count = 0;
-        std::memcpy(&count, reply->At(spec.bulkCountOffset), 4);
+        std::memcpy(&count, reply->At(shape.bulkCountOffset), 4);
         int32_t mark = 0;
-        std::memcpy(&mark, reply->At(spec.codingOffset), 4);
-        if (count < 0 || count > spec.bulkCapacity || (count && !spec.bulk)) {
+        std::memcpy(&mark, reply->At(shape.codingOffset), 4);
+        if (count < 0 || count > shape.bulkCapacity || (count && !shape.bulk)) {
           // The stream cannot be followed past an announced length that
           // was not asked for: the connection is given up.
           exchange_ = 0;
@@ -452,14 +452,14 @@ int TMapSocket::Exchange(TMCRECORD* request, void* replyBuffer, TMapExchange& sp
           return 0;
         }
         if (count) {
-          const int got = RecvSize(spec.bulk, count, 0);
+          const int got = RecvSize(shape.bulk, count, 0);
           if (got != count) {
             exchange_ = 0;
             Report(kErrorBadReply, name);
             return 0;
           }
-          DecodeData(spec.bulk, count, mark);
-          spec.bulkReceived = count;
+          DecodeData(shape.bulk, count, mark);
+          shape.bulkReceived = count;
         }
       }
       exchange_ = 0;
@@ -470,16 +470,16 @@ int TMapSocket::Exchange(TMCRECORD* request, void* replyBuffer, TMapExchange& sp
       // handle) and the request is repeated.
       if (resent || socket_ >= 0 || !Reconnect(nullptr)) return 0;
       resent = true;
-      if (spec.handle && spec.reopenName) {
-        const int32_t fresh = OpenData(spec.reopenName, nullptr, nullptr);
+      if (shape.handle && shape.reopenName) {
+        const int32_t fresh = OpenData(shape.reopenName, nullptr, nullptr);
         if (!fresh) return 0;
-        *spec.handle = fresh;
+        *shape.handle = fresh;
       }
       continue;
     }
-    if (received != spec.replySize || reply->Ident != kRecordIdent ||
-        (spec.checkSize && static_cast<int>(reply->Length & kRecordLengthMask) != spec.replySize) ||
-        (spec.checkCommand && reply->Command != command)) {
+    if (received != shape.replySize || reply->Ident != kRecordIdent ||
+        (shape.checkSize && static_cast<int>(reply->Length & kRecordLengthMask) != shape.replySize) ||
+        (shape.checkCommand && reply->Command != command)) {
       Report(kErrorBadReply, name);
       // The rest of a short or foreign reply may still be on its way, so
       // no later reply could be told from it: the connection is given up,
@@ -489,7 +489,7 @@ int TMapSocket::Exchange(TMCRECORD* request, void* replyBuffer, TMapExchange& sp
     }
     if (reply->Status == 0) return 1;
     if (reply->Status == kStatusUnknownHandle) {
-      if (!spec.handle || !spec.reopenName) return -1;
+      if (!shape.handle || !shape.reopenName) return -1;
       if (reopened) {
         Report(kStatusUnknownHandle, name);
         return 0;
@@ -497,9 +497,9 @@ int TMapSocket::Exchange(TMCRECORD* request, void* replyBuffer, TMapExchange& sp
       reopened = true;
       // The server no longer knows the handle: the data set is opened
       // again by name and the request repeated once under the new handle.
-      const int32_t fresh = OpenData(spec.reopenName, nullptr, nullptr);
+      const int32_t fresh = OpenData(shape.reopenName, nullptr, nullptr);
       if (!fresh) return 0;
-      *spec.handle = fresh;
+      *shape.handle = fresh;
       continue;
     }
     if (reply->Status == kStatusBusy) {

@@ -106,7 +106,7 @@ class TMapSocket {
   // reply, which must hold replySize bytes): 1 success, -1 status 60050
   // left to the caller, 0 failure (reported as the Part of the exchange
   // says).
-  int Exchange(TMCRECORD* request, void* reply, TMapExchange& spec);
+  int Exchange(TMCRECORD* request, void* reply, TMapExchange& shape);
   // After a reply with status 60013: 1 repeat now, -1 repeat after the
   // automatic pause taken here, 0 stop.
   int WaitMessage(const TMCRECORD& reply, TMessageProcess& process);

@@ -40,16 +40,16 @@ inline int ReadData(TMapSocket& socket, int32_t* handle, uint32_t offset, uint32
   std::memcpy(request.At(36), &offset, 4);
   std::memcpy(request.At(40), &count, 4);
   TMCRECORD reply{};
-  TMapExchange spec;
-  spec.replySize = 44;
-  spec.name = "Read fault";
-  spec.bulkCountOffset = 40;
-  spec.bulk = out.data();
-  spec.bulkCapacity = static_cast<int>(count);
-  spec.handle = handle;
-  spec.reopenName = name;
-  const int result = socket.Exchange(&request, &reply, spec);
-  out.resize(static_cast<size_t>(spec.bulkReceived));
+  TMapExchange shape;
+  shape.replySize = 44;
+  shape.name = "Read fault";
+  shape.bulkCountOffset = 40;
+  shape.bulk = out.data();
+  shape.bulkCapacity = static_cast<int>(count);
+  shape.handle = handle;
+  shape.reopenName = name;
+  const int result = socket.Exchange(&request, &reply, shape);
+  out.resize(static_cast<size_t>(shape.bulkReceived));
   return result;
 }
 
