@@ -104,8 +104,8 @@ class TMapSocket {
   // Sends the request and takes the reply (request and reply may be the
   // same record when replySize is at most 292; a larger reply goes to
   // reply, which must hold replySize bytes): 1 success, -1 status 60050
-  // left to the caller, 0 failure (reported as the Part of the exchange
-  // says).
+  // left to the caller, 0 failure (reported through the catalogue with the
+  // shape's name).
   int Exchange(TMCRECORD* request, void* reply, TMapExchange& shape);
   // After a reply with status 60013: 1 repeat now, -1 repeat after the
   // automatic pause taken here, 0 stop.
