@@ -95,6 +95,7 @@
 #include "kstmap/dbf.h"
 /* Exchange formats: GeoJSON and GML imports */
 #include "kstmap/geojsonimport.h"
+#include "kstmap/gmlimport.h"
 
 /* Selection and search: measure conditions of search contexts */
 #include "kstmap/selectmeasure.h"

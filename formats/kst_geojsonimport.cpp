@@ -143,6 +143,7 @@ int TGeoJson::LoadMetric(HOBJ object, const JSONNODE& feature, int& local) {
     }
     double b, l, h = n > 2 ? v[2] : 0.0;
     ToWgs84(v[0], v[1], b, l, n > 2 ? &h : nullptr);
+    if (n > 2 && mapGetObjectKind(object) != 0x7FF87FF8) mapSetObjectKind(object, 0x7FF87FF8);
     if (n > 2) mapAppendPointGeoWGS843D(object, b, l, h, contour);
     else mapAppendPointGeoWGS84(object, b, l, contour);
     return true;
@@ -178,21 +179,28 @@ void TGeoJson::Properties(HOBJ object, HSITE site, HMAP document, const JSONNODE
     const std::u16string wide = Utf8ToUtf16(utf8);
     mapAppendSemanticUnicode(object, semantic, wide.c_str(), int((wide.size() + 1) * 2));
   };
-  JSONNODE member;
+  // A reserved name in another letter case stays a semantic when the
+  // classifier has one of that short name (our export writes "name" for the
+  // kind's name and "NAME" for a semantic NAME).
   char name[128];
+  auto reserved = [&](const JSONNODE& m, const char* word) {
+    if (!m.CheckName(word)) return false;
+    return std::strcmp(name, word) == 0 || semanticCode(name) <= 0;
+  };
+  JSONNODE member;
   for (int next = 0; properties.FindNextNode(member, next); next = 1) {
     member.NodeName(name, sizeof name);
-    if (member.CheckName("key") && key.empty()) {
+    if (reserved(member, "key") && key.empty()) {
       key = ValueText(member, 256);
-    } else if (member.CheckName("code") && code == -1) {
+    } else if (reserved(member, "code") && code == -1) {
       member.GetValueAsInt(code);
-    } else if (member.CheckName("title") && !title) {
+    } else if (reserved(member, "title") && !title) {
       title = true;
       local = 3;
       const std::u16string text = Utf8ToUtf16(ValueText(member, 1024));
       mapPutTextUn(object, text.c_str(), 0);
-    } else if (member.CheckName("schema") || member.CheckName("name") || member.CheckName("id") ||
-               member.CheckName("layer")) {
+    } else if (reserved(member, "schema") || reserved(member, "name") || reserved(member, "id") ||
+               reserved(member, "layer")) {
     } else if (member.Kind != kJsonNull && member.Kind != kJsonNone) {
       const int semantic = semanticCode(name);
       if (semantic <= 0) continue;
