@@ -502,6 +502,14 @@ void GMLMainClass::Property(const XMLNODEKst& child, const std::string& key) {
 }
 
 void GMLMainClass::EnterNode(const XMLNODEKst& node) {
+  // Elements nested deeper than any feature needs are not walked, so that
+  // a hostile document cannot exhaust the stack.
+  if (depth_ >= kMaxDepth) return;
+  ++depth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{depth_};
   AppendIdent(node);
   XMLNODEKst child;
   for (int next = 0; node.FindNextNode(child, next); next = 1) {
@@ -841,7 +849,14 @@ struct MemberFrame {
     frame = DFRAME{std::min(frame.X1, x), std::min(frame.Y1, y), std::max(frame.X2, x), std::max(frame.Y2, y)};
     any = true;
   }
+  int depth = 0;
   void Walk(const XMLNODEKst& node, int epsg) {
+    if (depth >= 256) return;  // deeper nesting is not walked
+    ++depth;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth};
     XMLNODEKst child;
     for (int next = 0; node.FindNextNode(child, next); next = 1) {
       const std::string srs = Attribute(child, "srsName");

@@ -130,6 +130,8 @@ class GMLMainClass {
   int reporting_ = 0, budget_ = 0;
   int multi_ = 0, multiContour_ = 0, codeFromDocument_ = 0;
   bool firstContourUsed_ = false;
+  enum { kMaxDepth = 256 };
+  int depth_ = 0;
   std::vector<const char*> idents_;  // identifiers recorded for the current feature
   std::u16string featureId_, featureName_;
 };

@@ -30,6 +30,8 @@ constexpr double kTolerance = 1e-8 * kDeg;  // 1e-8 degrees in radians
 // What an object holds, to compare the imported with the exported.
 struct Shape {
   int code = 0, local = 0;
+  int multi = 0;                                   // multipolygon descriptor
+  std::vector<int> flags;                          // multipolygon flags of the subobjects
   std::vector<std::vector<DOUBLEPOINT>> contours;  // WGS 84 radians
   std::vector<std::u16string> names;               // values of semantic 9 (NAME)
   std::u16string text;                             // label of contour 0
@@ -39,6 +41,8 @@ Shape ShapeOf(HOBJ h) {
   Shape s;
   s.code = mapObjectExcode(h);
   s.local = mapObjectLocal(h);
+  s.multi = mapIsMultiPolygon(h);
+  for (int n = 1; s.multi && n < mapPolyCount(h); ++n) s.flags.push_back(mapGetSubjectMultiFlag(h, n));
   for (int n = 0; n < mapPolyCount(h); ++n) {
     std::vector<DOUBLEPOINT> points;
     for (int k = 1; k <= mapPointCount(h, n); ++k) {
@@ -64,9 +68,16 @@ std::vector<Shape> Shapes(HMAP doc, HSITE site) {
   return out;
 }
 
-void ExpectSame(const std::vector<Shape>& a, const std::vector<Shape>& b, const std::string& what) {
+// withFlags: the multipolygon descriptor and flags must come back too (GML
+// keeps them; GeoJSON gives every ring as a contour of one object).
+void ExpectSame(const std::vector<Shape>& a, const std::vector<Shape>& b, const std::string& what,
+                bool withFlags = false) {
   ASSERT_EQ(a.size(), b.size()) << what;
   for (size_t i = 0; i < a.size(); ++i) {
+    if (withFlags) {
+      EXPECT_EQ(a[i].multi, b[i].multi) << what << " object " << i;
+      EXPECT_EQ(a[i].flags, b[i].flags) << what << " object " << i;
+    }
     EXPECT_EQ(a[i].code, b[i].code) << what << " object " << i;
     EXPECT_EQ(a[i].local, b[i].local) << what << " object " << i;
     EXPECT_EQ(a[i].names, b[i].names) << what << " object " << i;
@@ -116,6 +127,19 @@ class GmlImportTest : public testing::Test {
             {{x0 + 10, y0 + 10}, {x0 + 10, y0 + 20}, {x0 + 20, y0 + 20}, {x0 + 10, y0 + 10}}},
            {{9, u"Озеро"}, {9, u"второе"}});
     Object(31410000, 2, {{{x0 + 50.5, y0 + 60.25}}}, {{9, u"Колодец"}});
+    // Two polygons with a hole each, as one multipolygon.
+    HOBJ multi = Object(71111110, 1,
+                        {{{x0, y0}, {x0, y0 + 50}, {x0 + 50, y0 + 50}, {x0, y0}},
+                         {{x0 + 1, y0 + 2}, {x0 + 1, y0 + 3}, {x0 + 2, y0 + 3}, {x0 + 1, y0 + 2}},
+                         {{x0 + 200, y0 + 200}, {x0 + 200, y0 + 250}, {x0 + 250, y0 + 250}, {x0 + 200, y0 + 200}},
+                         {{x0 + 201, y0 + 202}, {x0 + 201, y0 + 203}, {x0 + 202, y0 + 203}, {x0 + 201, y0 + 202}}},
+                        {}, false);
+    mapSetMultiPolygon(multi, 1);
+    mapSetSubjectMultiFlag(multi, 1, 0);
+    mapSetSubjectMultiFlag(multi, 2, -1);
+    mapSetSubjectMultiFlag(multi, 3, 2);
+    ASSERT_GT(mapCommitObject(multi), 0);
+    mapFreeObject(multi);
     HOBJ label = Object(91000000, 3, {{{x0 + 300, y0 + 300}, {x0 + 300, y0 + 400}}}, {}, false);
     mapPutTextUn(label, u"Текст «1» & <2>", 0);
     ASSERT_GT(mapCommitObject(label), 0);
@@ -166,14 +190,15 @@ class GmlImportTest : public testing::Test {
 
 TEST_F(GmlImportTest, OwnExportsComeBackAsTheSameObjects) {
   const std::vector<Shape> source = Shapes(doc_, 0);
-  ASSERT_EQ(source.size(), 4u);
+  ASSERT_EQ(source.size(), 5u);
   ASSERT_EQ(source[1].names.size(), 2u);
-  ASSERT_EQ(Export(kFormJson, "all.json"), 4);
-  ASSERT_EQ(Export(kFormGml, "all.gml"), 4);
-  ASSERT_EQ(Export(kFormWfs, "all.wfs.xml"), 4);
+  ASSERT_EQ(source[3].flags, (std::vector<int>{0, -1, 2}));
+  ASSERT_EQ(Export(kFormJson, "all.json"), 5);
+  ASSERT_EQ(Export(kFormGml, "all.gml"), 5);
+  ASSERT_EQ(Export(kFormWfs, "all.wfs.xml"), 5);
   HSITE json = Target("json.sit");
   ASSERT_NE(json, 0);
-  EXPECT_EQ(gmlCreateObjectsFromJSON(doc_, json, U(dir_.file("all.json")).c_str()), 4);
+  EXPECT_EQ(gmlCreateObjectsFromJSON(doc_, json, U(dir_.file("all.json")).c_str()), 5);
   ExpectSame(source, Shapes(doc_, json), "GeoJSON");
 
   for (int form : {kFormGml, kFormWfs}) {
@@ -182,8 +207,8 @@ TEST_F(GmlImportTest, OwnExportsComeBackAsTheSameObjects) {
     ASSERT_NE(site, 0);
     HANDLE import = gmlCreateObjectsFromXml(doc_, site, U(dir_.file(file)).c_str(), 0, 0, 0, 0);
     ASSERT_NE(import, 0) << file;
-    EXPECT_EQ(gmlGetGmlCreateObjectsCount(import), 4);
-    ExpectSame(source, Shapes(doc_, site), file);
+    EXPECT_EQ(gmlGetGmlCreateObjectsCount(import), 5);
+    ExpectSame(source, Shapes(doc_, site), file, true);
     // The identifier of each feature became semantic 32856.
     HOBJ h = mapCreateSiteObject(doc_, site, 0x7FFC7FFC, 0);
     ASSERT_EQ(mapReadObjectByNumber(doc_, site, h, 1, 1), h);
@@ -198,12 +223,12 @@ TEST_F(GmlImportTest, OwnExportsComeBackAsTheSameObjects) {
 // A transaction inserts a feature, replaces the object named by rid
 // Name.key and deletes another; a bare number as rid is refused.
 TEST_F(GmlImportTest, WfsTransactionReplacesAndDeletesByRid) {
-  ASSERT_EQ(Export(kFormWfs, "all.wfs.xml"), 4);
+  ASSERT_EQ(Export(kFormWfs, "all.wfs.xml"), 5);
   HSITE site = Target("wfs.sit");
   HANDLE first = gmlCreateObjectsFromXml(doc_, site, U(dir_.file("all.wfs.xml")).c_str(), 0, 0, 0, 0);
   ASSERT_NE(first, 0);
   gmlFreeGmlClassHandle(first);
-  ASSERT_EQ(mapGetSiteObjectCount(doc_, site), 4);
+  ASSERT_EQ(mapGetSiteObjectCount(doc_, site), 5);
   HOBJ h = mapCreateSiteObject(doc_, site, 0x7FFC7FFC, 0);
   ASSERT_EQ(mapReadObjectByNumber(doc_, site, h, 1, 1), h);
   const int roadKey = mapObjectKey(h);
@@ -230,7 +255,7 @@ TEST_F(GmlImportTest, WfsTransactionReplacesAndDeletesByRid) {
   EXPECT_EQ(gmlGetGmlUpdateObjectsCount(t), 1);
   EXPECT_EQ(gmlGetGmlDeleteObjectsCount(t), 1);
   gmlFreeGmlClassHandle(t);
-  EXPECT_EQ(mapGetSiteRealObjectCount(doc_, site), 4);
+  EXPECT_EQ(mapGetSiteRealObjectCount(doc_, site), 5);
   ASSERT_EQ(mapSeekSiteObject(doc_, site, h, roadKey), h);
   const Shape road = ShapeOf(h);
   EXPECT_EQ(road.code, 62131000);
@@ -396,14 +421,14 @@ TEST_F(GmlImportTest, GeoJsonFramesPropertiesAndProgress) {
 
 // Truncated and corrupted texts import safely; what the map held stays.
 TEST_F(GmlImportTest, DamagedTextsLoseNothing) {
-  ASSERT_EQ(Export(kFormJson, "all.json"), 4);
-  ASSERT_EQ(Export(kFormGml, "all.gml"), 4);
-  ASSERT_EQ(Export(kFormWfs, "all.wfs.xml"), 4);
+  ASSERT_EQ(Export(kFormJson, "all.json"), 5);
+  ASSERT_EQ(Export(kFormGml, "all.gml"), 5);
+  ASSERT_EQ(Export(kFormWfs, "all.wfs.xml"), 5);
   HSITE site = Target("bad.sit");
-  ASSERT_EQ(gmlCreateObjectsFromJSON(doc_, site, U(dir_.file("all.json")).c_str()), 4);
+  ASSERT_EQ(gmlCreateObjectsFromJSON(doc_, site, U(dir_.file("all.json")).c_str()), 5);
   const std::string texts[] = {ReadText(dir_.file("all.json")), ReadText(dir_.file("all.gml")),
                                ReadText(dir_.file("all.wfs.xml"))};
-  int written = 4;
+  int written = 5;
   for (int t = 0; t < 3; ++t) {
     const std::string& text = texts[t];
     std::vector<std::string> bad;
@@ -415,6 +440,11 @@ TEST_F(GmlImportTest, DamagedTextsLoseNothing) {
       bad.push_back(b);
     }
     bad.push_back(std::string(50000, '[') + "{");
+    std::string deep = "<gml:FeatureCollection><gml:featureMember><a:F gml:id=\"d\">";
+    for (int i = 0; i < 20000; ++i) deep += "<a:b>";
+    deep += "<gml:Point><gml:pos>54 39</gml:pos></gml:Point>";
+    for (int i = 0; i < 20000; ++i) deep += "</a:b>";
+    bad.push_back(deep + "</a:F></gml:featureMember></gml:FeatureCollection>");
     bad.push_back("{\"type\":\"FeatureCollection\",\"features\":[" + std::string(20000, '{') + "]}");
     for (const std::string& b : bad) {
       if (t == 0) {
@@ -459,7 +489,7 @@ TEST_F(GmlImportTest, GmlFramesAndClassifierName) {
   WCHAR name[64];
   EXPECT_EQ(gmlGetGmlRscName(U(dir_.file("env.gml")).c_str(), name, sizeof name), 9);
   EXPECT_EQ(std::u16string(name), u"карта.rsc");
-  ASSERT_EQ(Export(kFormGml, "all.gml"), 4);
+  ASSERT_EQ(Export(kFormGml, "all.gml"), 5);
   EXPECT_EQ(gmlGetGmlBorder(U(dir_.file("all.gml")).c_str(), &frame), 1);
   const std::vector<Shape> source = Shapes(doc_, 0);
   double minB = 10, maxL = -10;
