@@ -502,3 +502,44 @@ TEST_F(GmlImportTest, GmlFramesAndClassifierName) {
 
 }  // namespace
 }  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// The forms of srsName: EPSG codes in four spellings give WGS 84 latitude
+// first; SR-ORG:6707 gives plane metres as they stand.
+TEST_F(GmlImportTest, SrsNameForms) {
+  const char* names[] = {"EPSG:4326", "urn:ogc:def:crs:EPSG::4326", "urn:ogc:def:crs:EPSG:6.6:4326",
+                         "http://www.opengis.net/def/crs/EPSG/0/4326", ""};
+  HSITE site = Target("srs.sit");
+  HOBJ h = mapCreateSiteObject(doc_, site, 0x7FFC7FFC, 0);
+  int number = 0;
+  for (const char* name : names) {
+    const std::string srs = *name ? std::string(" srsName=\"") + name + "\"" : std::string();
+    const std::string gml = "<gml:FeatureCollection><gml:featureMember><map:WELLS gml:id=\"p\"><gml:Point" + srs +
+                            "><gml:pos>54.25 39.5</gml:pos></gml:Point></map:WELLS></gml:featureMember>"
+                            "</gml:FeatureCollection>";
+    HANDLE g = gmlCreateObjectsFromXmlStream(doc_, site, gml.data(), int(gml.size()), 0, 31410000, 0, 0);
+    ASSERT_NE(g, 0) << name;
+    gmlFreeGmlClassHandle(g);
+    ASSERT_EQ(mapReadObjectByNumber(doc_, site, h, 1, ++number), h);
+    DOUBLEPOINT p{};
+    ASSERT_EQ(mapGetGeoPointWGS84(h, &p, 1, 0), 1);
+    EXPECT_NEAR(p.X, 54.25 * kDeg, kTolerance) << name;
+    EXPECT_NEAR(p.Y, 39.5 * kDeg, kTolerance) << name;
+    EXPECT_EQ(mapObjectExcode(h), 31410000) << name;
+  }
+  const std::string plane = "<gml:FeatureCollection><gml:featureMember><map:WELLS gml:id=\"p\"><gml:Point "
+                            "srsName=\"SR-ORG:6707\"><gml:pos>6000100.5 500200.25</gml:pos></gml:Point></map:WELLS>"
+                            "</gml:featureMember></gml:FeatureCollection>";
+  HANDLE g = gmlCreateObjectsFromXmlStream(doc_, site, plane.data(), int(plane.size()), 0, 0, 0, 0);
+  ASSERT_NE(g, 0);
+  gmlFreeGmlClassHandle(g);
+  ASSERT_EQ(mapReadObjectByNumber(doc_, site, h, 1, ++number), h);
+  EXPECT_NEAR(mapXPlane(h, 1, 0), 6000100.5, 1e-6);
+  EXPECT_NEAR(mapYPlane(h, 1, 0), 500200.25, 1e-6);
+  mapFreeObject(h);
+}
+
+}  // namespace
+}  // namespace kst::test
