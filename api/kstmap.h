@@ -91,6 +91,11 @@
 
 /* Exchange formats: feature-type schemas */
 #include "kstmap/gml.h"
+/* Exchange formats: dBASE tables */
+#include "kstmap/dbf.h"
+/* Exchange formats: GeoJSON and GML imports */
+#include "kstmap/geojsonimport.h"
+#include "kstmap/gmlimport.h"
 
 /* Selection and search: measure conditions of search contexts */
 #include "kstmap/selectmeasure.h"

@@ -225,3 +225,8 @@ if(TARGET kst_bench_rsc_copy_bench)
   target_sources(kst_bench_rsc_copy_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
   target_include_directories(kst_bench_rsc_copy_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The import benchmark writes its classifier with the fixture writer.
+if(TARGET kst_bench_import_bench)
+  target_sources(kst_bench_import_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
+  target_include_directories(kst_bench_import_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

@@ -1,0 +1,545 @@
+// Feature collections read into user maps: our own GeoJSON, GML and WFS
+// exports of a map come back as the same objects (codes, WGS 84 points to
+// 1e-8 degrees, semantics, label texts); WFS transactions insert, replace
+// and delete by rid; files written by ogr2ogr import with the coordinates
+// ogrinfo shows; the load report is JSON with its codes; frames,
+// classifier names, progress and damaged texts. ogr2ogr, ogrinfo and
+// python3's json module are the outside judges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/map_writer.h"
+#include "common/rsc_writer.h"
+#include "common/test_paths.h"
+#include "formats/kst_gml_feature.h"
+#include "kstmap.h"
+#include "platform/kst_text.h"
+#include "platform/kst_window.h"
+
+namespace kst::test {
+namespace {
+
+std::u16string U(const std::string& text) { return Utf8ToUtf16(text); }
+constexpr double kDeg = 3.14159265358979323846 / 180;
+constexpr double kTolerance = 1e-8 * kDeg;  // 1e-8 degrees in radians
+
+// What an object holds, to compare the imported with the exported.
+struct Shape {
+  int code = 0, local = 0;
+  int multi = 0;                                   // multipolygon descriptor
+  std::vector<int> flags;                          // multipolygon flags of the subobjects
+  std::vector<std::vector<DOUBLEPOINT>> contours;  // WGS 84 radians
+  std::vector<std::u16string> names;               // values of semantic 9 (NAME)
+  std::u16string text;                             // label of contour 0
+};
+
+Shape ShapeOf(HOBJ h) {
+  Shape s;
+  s.code = mapObjectExcode(h);
+  s.local = mapObjectLocal(h);
+  s.multi = mapIsMultiPolygon(h);
+  for (int n = 1; s.multi && n < mapPolyCount(h); ++n) s.flags.push_back(mapGetSubjectMultiFlag(h, n));
+  for (int n = 0; n < mapPolyCount(h); ++n) {
+    std::vector<DOUBLEPOINT> points;
+    for (int k = 1; k <= mapPointCount(h, n); ++k) {
+      DOUBLEPOINT p{};
+      mapGetGeoPointWGS84(h, &p, k, n);
+      points.push_back(p);
+    }
+    s.contours.push_back(points);
+  }
+  WCHAR value[256];
+  for (int k = 1; mapSemanticCodeValueUn(h, 9, value, sizeof value, k); ++k) s.names.push_back(value);
+  WCHAR text[256] = {};
+  if (s.local == 3 && mapGetTextUn(h, text, sizeof text, 0)) s.text = text;
+  return s;
+}
+
+std::vector<Shape> Shapes(HMAP doc, HSITE site) {
+  std::vector<Shape> out;
+  HOBJ h = mapCreateSiteObject(doc, site, 0x7FFC7FFC, 0);
+  for (int n = 1; n <= mapGetSiteObjectCount(doc, site); ++n)
+    if (mapReadObjectByNumber(doc, site, h, 1, n) == h) out.push_back(ShapeOf(h));
+  mapFreeObject(h);
+  return out;
+}
+
+// withFlags: the multipolygon descriptor and flags must come back too (GML
+// keeps them; GeoJSON gives every ring as a contour of one object).
+void ExpectSame(const std::vector<Shape>& a, const std::vector<Shape>& b, const std::string& what,
+                bool withFlags = false) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (withFlags) {
+      EXPECT_EQ(a[i].multi, b[i].multi) << what << " object " << i;
+      EXPECT_EQ(a[i].flags, b[i].flags) << what << " object " << i;
+    }
+    EXPECT_EQ(a[i].code, b[i].code) << what << " object " << i;
+    EXPECT_EQ(a[i].local, b[i].local) << what << " object " << i;
+    EXPECT_EQ(a[i].names, b[i].names) << what << " object " << i;
+    EXPECT_EQ(a[i].text, b[i].text) << what << " object " << i;
+    ASSERT_EQ(a[i].contours.size(), b[i].contours.size()) << what << " object " << i;
+    for (size_t n = 0; n < a[i].contours.size(); ++n) {
+      ASSERT_EQ(a[i].contours[n].size(), b[i].contours[n].size()) << what << " object " << i << " contour " << n;
+      for (size_t k = 0; k < a[i].contours[n].size(); ++k) {
+        EXPECT_NEAR(a[i].contours[n][k].X, b[i].contours[n][k].X, kTolerance) << what << " object " << i;
+        EXPECT_NEAR(a[i].contours[n][k].Y, b[i].contours[n][k].Y, kTolerance) << what << " object " << i;
+      }
+    }
+  }
+}
+
+// The messages 0x590 a window received; it answers 0x590 to a percentage.
+struct ProgressLog {
+  static LRESULT Procedure(HWND, UINT message, WPARAM wparam, LPARAM) {
+    if (message != 0x590) return 0;
+    seen.push_back(int(intptr_t(wparam)));
+    return int(intptr_t(wparam)) >= 0 ? 0x590 : 0;
+  }
+  static inline std::vector<int> seen;
+};
+
+class GmlImportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    PassportLayout l;
+    l.mapName = "Source";
+    l.rscName = "map.rsc";
+    l.scale = 10000;
+    l.placeKind = 1;
+    SetTransverseMercator(l, 39);
+    l.sheets = {SheetFilesLayout("0101")};
+    const std::string name = WriteSheetMap(dir_.path(), "source.sit", l, {{}});
+    RscFileLayout rsc = SmallClassifier();
+    rsc.semantics[0].repeat = 1;  // NAME may hold several values
+    WriteBytes(dir_.file("map.rsc"), rsc.Build());
+    doc_ = mapOpenDataUn(U(name).c_str(), 0);
+    ASSERT_NE(doc_, 0);
+    const double x0 = 6000000, y0 = 500000;
+    Object(62131000, 0, {{{x0 + 100, y0 + 200}, {x0 + 110, y0 + 210}, {x0 + 125.5, y0 + 222.25}}},
+           {{9, u"Дорога «М-1» & <x>"}});
+    Object(71111110, 1,
+           {{{x0, y0}, {x0, y0 + 100}, {x0 + 100, y0 + 100}, {x0 + 100, y0}, {x0, y0}},
+            {{x0 + 10, y0 + 10}, {x0 + 10, y0 + 20}, {x0 + 20, y0 + 20}, {x0 + 10, y0 + 10}}},
+           {{9, u"Озеро"}, {9, u"второе"}});
+    Object(31410000, 2, {{{x0 + 50.5, y0 + 60.25}}}, {{9, u"Колодец"}});
+    // Two polygons with a hole each, as one multipolygon.
+    HOBJ multi = Object(71111110, 1,
+                        {{{x0, y0}, {x0, y0 + 50}, {x0 + 50, y0 + 50}, {x0, y0}},
+                         {{x0 + 1, y0 + 2}, {x0 + 1, y0 + 3}, {x0 + 2, y0 + 3}, {x0 + 1, y0 + 2}},
+                         {{x0 + 200, y0 + 200}, {x0 + 200, y0 + 250}, {x0 + 250, y0 + 250}, {x0 + 200, y0 + 200}},
+                         {{x0 + 201, y0 + 202}, {x0 + 201, y0 + 203}, {x0 + 202, y0 + 203}, {x0 + 201, y0 + 202}}},
+                        {}, false);
+    mapSetMultiPolygon(multi, 1);
+    mapSetSubjectMultiFlag(multi, 1, 0);
+    mapSetSubjectMultiFlag(multi, 2, -1);
+    mapSetSubjectMultiFlag(multi, 3, 2);
+    ASSERT_GT(mapCommitObject(multi), 0);
+    mapFreeObject(multi);
+    HOBJ label = Object(91000000, 3, {{{x0 + 300, y0 + 300}, {x0 + 300, y0 + 400}}}, {}, false);
+    mapPutTextUn(label, u"Текст «1» & <2>", 0);
+    ASSERT_GT(mapCommitObject(label), 0);
+    mapFreeObject(label);
+    const std::u16string xsd = U(dir_.file("map.xsd"));
+    ASSERT_EQ(mapRscSaveToXSD(mapGetRscIdent(doc_, 0), xsd.c_str(), nullptr, nullptr), 1);
+    schema_ = gmlOpen(doc_, dir_.file("map.xsd").c_str());
+    ASSERT_NE(schema_, 0);
+  }
+  void TearDown() override {
+    if (schema_) gmlClose(schema_);
+    if (doc_) mapCloseData(doc_);
+  }
+
+  HOBJ Object(int code, int local, const std::vector<std::vector<std::pair<double, double>>>& contours,
+              const std::vector<std::pair<int, std::u16string>>& semantics, bool commit = true) {
+    HOBJ h = mapCreateObject(doc_, 1, 0x7FFC7FFC, 0);
+    EXPECT_NE(mapRegisterObject(h, code, local), 0);
+    for (size_t n = 0; n < contours.size(); ++n) {
+      if (n > 0) mapCreateSubject(h);
+      for (auto [x, y] : contours[n]) mapAppendPointPlane(h, x, y, int(n));
+    }
+    for (const auto& [c, v] : semantics) mapAppendSemanticUnicode(h, c, v.c_str(), int((v.size() + 1) * 2));
+    if (!commit) return h;
+    EXPECT_GT(mapCommitObject(h), 0);
+    mapFreeObject(h);
+    return 0;
+  }
+
+  // An empty user map in the document.
+  HSITE Target(const std::string& name) {
+    SITEPARM parm{};
+    parm.Length = sizeof parm;
+    std::strcpy(parm.Name, "Target");
+    parm.MapType = 15;
+    return mapCreateAndAppendSite(doc_, dir_.file(name).c_str(), dir_.file("map.rsc").c_str(), &parm);
+  }
+
+  int Export(int form, const std::string& file) {
+    return gmlGetFeaturiesPro(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 4326, nullptr, 3, form,
+                              U(dir_.file(file)).c_str(), nullptr, -1, 0, 0, nullptr, 0);
+  }
+
+  ScratchDir dir_{"gmlimport"};
+  HMAP doc_ = 0;
+  HANDLE schema_ = 0;
+};
+
+TEST_F(GmlImportTest, OwnExportsComeBackAsTheSameObjects) {
+  const std::vector<Shape> source = Shapes(doc_, 0);
+  ASSERT_EQ(source.size(), 5u);
+  ASSERT_EQ(source[1].names.size(), 2u);
+  ASSERT_EQ(source[3].flags, (std::vector<int>{0, -1, 2}));
+  ASSERT_EQ(Export(kFormJson, "all.json"), 5);
+  ASSERT_EQ(Export(kFormGml, "all.gml"), 5);
+  ASSERT_EQ(Export(kFormWfs, "all.wfs.xml"), 5);
+  HSITE json = Target("json.sit");
+  ASSERT_NE(json, 0);
+  EXPECT_EQ(gmlCreateObjectsFromJSON(doc_, json, U(dir_.file("all.json")).c_str()), 5);
+  ExpectSame(source, Shapes(doc_, json), "GeoJSON");
+
+  for (int form : {kFormGml, kFormWfs}) {
+    const std::string file = form == kFormGml ? "all.gml" : "all.wfs.xml";
+    HSITE site = Target(form == kFormGml ? "gml.sit" : "wfs.sit");
+    ASSERT_NE(site, 0);
+    HANDLE import = gmlCreateObjectsFromXml(doc_, site, U(dir_.file(file)).c_str(), 0, 0, 0, 0);
+    ASSERT_NE(import, 0) << file;
+    EXPECT_EQ(gmlGetGmlCreateObjectsCount(import), 5);
+    ExpectSame(source, Shapes(doc_, site), file, true);
+    // The identifier of each feature became semantic 32856.
+    HOBJ h = mapCreateSiteObject(doc_, site, 0x7FFC7FFC, 0);
+    ASSERT_EQ(mapReadObjectByNumber(doc_, site, h, 1, 1), h);
+    WCHAR id[64] = {};
+    EXPECT_GT(mapSemanticCodeValueUn(h, 32856, id, sizeof id, 1), 0);
+    EXPECT_EQ(Utf16ToUtf8(id).rfind("_", 0), 0u) << Utf16ToUtf8(id);
+    mapFreeObject(h);
+    gmlFreeGmlClassHandle(import);
+  }
+}
+
+// A transaction inserts a feature, replaces the object named by rid
+// Name.key and deletes another; a bare number as rid is refused.
+TEST_F(GmlImportTest, WfsTransactionReplacesAndDeletesByRid) {
+  ASSERT_EQ(Export(kFormWfs, "all.wfs.xml"), 5);
+  HSITE site = Target("wfs.sit");
+  HANDLE first = gmlCreateObjectsFromXml(doc_, site, U(dir_.file("all.wfs.xml")).c_str(), 0, 0, 0, 0);
+  ASSERT_NE(first, 0);
+  gmlFreeGmlClassHandle(first);
+  ASSERT_EQ(mapGetSiteObjectCount(doc_, site), 5);
+  HOBJ h = mapCreateSiteObject(doc_, site, 0x7FFC7FFC, 0);
+  ASSERT_EQ(mapReadObjectByNumber(doc_, site, h, 1, 1), h);
+  const int roadKey = mapObjectKey(h);
+  ASSERT_EQ(mapReadObjectByNumber(doc_, site, h, 1, 3), h);
+  const int wellKey = mapObjectKey(h);
+  const std::string k1 = std::to_string(roadKey), k3 = std::to_string(wellKey);
+  const std::string transaction =
+      "<wfs:Transaction xmlns:wfs=\"http://www.opengis.net/wfs/2.0\" xmlns:fes=\"http://www.opengis.net/fes/2.0\" "
+      "xmlns:gml=\"http://www.opengis.net/gml/3.2\" xmlns:map=\"x\">"
+      "<wfs:Insert><map:WELLS gml:id=\"n1\"><map:WELLSCode>31410000</map:WELLSCode><map:NAME>Новый</map:NAME>"
+      "<gml:Point srsName=\"urn:ogc:def:crs:EPSG::4326\"><gml:pos>54.5 39.25</gml:pos></gml:Point></map:WELLS>"
+      "</wfs:Insert>"
+      "<wfs:Replace><fes:Filter><fes:ResourceId rid=\"Road." + k1 + "\"/></fes:Filter>"
+      "<map:ROADS gml:id=\"r1\"><map:NAME>Заменена</map:NAME><gml:LineString srsName=\"EPSG:4326\">"
+      "<gml:posList>54.1 39.1 54.2 39.2 54.3 39.3</gml:posList></gml:LineString></map:ROADS></wfs:Replace>"
+      "<wfs:Delete typeName=\"map:WELLS\"><fes:Filter><fes:ResourceId rid=\"Well:" + k3 + "\"/></fes:Filter>"
+      "</wfs:Delete>"
+      "<wfs:Delete><fes:Filter><fes:ResourceId rid=\"" + k3 + "\"/></fes:Filter></wfs:Delete>"
+      "<wfs:Delete><fes:Filter><fes:ResourceId rid=\"Road.999999\"/></fes:Filter></wfs:Delete>"
+      "</wfs:Transaction>";
+  HANDLE t = gmlLoadGmlTransactionToMap(doc_, site, transaction.data(), int(transaction.size()), 0, 0, 0, 0);
+  ASSERT_NE(t, 0);
+  EXPECT_EQ(gmlGetGmlCreateObjectsCount(t), 1);
+  EXPECT_EQ(gmlGetGmlUpdateObjectsCount(t), 1);
+  EXPECT_EQ(gmlGetGmlDeleteObjectsCount(t), 1);
+  gmlFreeGmlClassHandle(t);
+  EXPECT_EQ(mapGetSiteRealObjectCount(doc_, site), 5);
+  ASSERT_EQ(mapSeekSiteObject(doc_, site, h, roadKey), h);
+  const Shape road = ShapeOf(h);
+  EXPECT_EQ(road.code, 62131000);
+  EXPECT_EQ(road.names, std::vector<std::u16string>{u"Заменена"});
+  ASSERT_EQ(road.contours.size(), 1u);
+  ASSERT_EQ(road.contours[0].size(), 3u);
+  EXPECT_NEAR(road.contours[0][2].X, 54.3 * kDeg, kTolerance);
+  EXPECT_NEAR(road.contours[0][2].Y, 39.3 * kDeg, kTolerance);
+  EXPECT_NE(mapReadObjectByKey(doc_, site, h, 1, wellKey), h);  // deleted
+  mapFreeObject(h);
+}
+
+// Files written by OGR: GeoJSON by RFC 7946, GML 3 with URN names, and a
+// GeoJSON in a projected system, with the values ogrinfo reads.
+TEST_F(GmlImportTest, FilesOfOgrImportWithTheirCoordinates) {
+  if (!HasProgram("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed";
+  WriteText(dir_.file("in.csv"),
+            "WKT,NAME\n\"LINESTRING (39.1 54.1,39.2 54.25,39.3 54.3)\",Путь\n\"POINT (39.5 54.5)\",Точка\n");
+  const std::string csv = "-oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO '" + dir_.file("in.csv") + "'";
+  CommandOutput("ogr2ogr -f GeoJSON -lco RFC7946=YES -a_srs EPSG:4326 '" + dir_.file("rfc.json") + "' " + csv +
+                " 2>&1");
+  CommandOutput("ogr2ogr -f GML -dsco FORMAT=GML3 -dsco SRSNAME_FORMAT=OGC_URN -a_srs EPSG:4326 '" +
+                dir_.file("ogr.gml") + "' " + csv + " 2>&1");
+  CommandOutput("ogr2ogr -f GeoJSON -s_srs EPSG:4326 -t_srs EPSG:3857 '" + dir_.file("merc.json") + "' " + csv +
+                " 2>&1");
+  const std::string merc = ReadText(dir_.file("merc.json"));
+  ASSERT_NE(merc.find("urn:ogc:def:crs:EPSG::3857"), std::string::npos) << merc;
+  const struct {
+    const char* file;
+    bool gml;
+  } files[] = {{"rfc.json", false}, {"ogr.gml", true}, {"merc.json", false}};
+  for (const auto& f : files) {
+    HSITE site = Target(std::string(f.file) + ".sit");
+    ASSERT_NE(site, 0);
+    if (f.gml) {
+      HANDLE g = gmlCreateObjectsFromXml(doc_, site, U(dir_.file(f.file)).c_str(), 0, 0, 62131000, 0);
+      ASSERT_NE(g, 0) << f.file;
+      gmlFreeGmlClassHandle(g);
+    } else {
+      EXPECT_EQ(gmlCreateObjectsFromJSON(doc_, site, U(dir_.file(f.file)).c_str()), 2) << f.file;
+    }
+    const std::vector<Shape> shapes = Shapes(doc_, site);
+    ASSERT_EQ(shapes.size(), 2u) << f.file;
+    ASSERT_EQ(shapes[0].contours.size(), 1u);
+    ASSERT_EQ(shapes[0].contours[0].size(), 3u) << f.file;
+    // Converted from Web Mercator metres: 1e-6 m on the ground is below 1e-11 radians.
+    const double tolerance = std::string(f.file) == "merc.json" ? 1e-9 : kTolerance;
+    EXPECT_NEAR(shapes[0].contours[0][1].X, 54.25 * kDeg, tolerance) << f.file;
+    EXPECT_NEAR(shapes[0].contours[0][1].Y, 39.2 * kDeg, tolerance) << f.file;
+    EXPECT_NEAR(shapes[1].contours[0][0].X, 54.5 * kDeg, tolerance) << f.file;
+    EXPECT_NEAR(shapes[1].contours[0][0].Y, 39.5 * kDeg, tolerance) << f.file;
+    EXPECT_EQ(shapes[0].names, std::vector<std::u16string>{u"Путь"}) << f.file;
+    EXPECT_EQ(shapes[1].names, std::vector<std::u16string>{u"Точка"}) << f.file;
+  }
+  // The projected file's own numbers are those ogrinfo shows.
+  const std::string info = CommandOutput("ogrinfo -ro -al '" + dir_.file("merc.json") + "' 2>&1");
+  EXPECT_NE(info.find("POINT (4397119.88633431 7265424.81854456)"), std::string::npos) << info;
+}
+
+// The report: a feature without id (1), a polygon of three points (2) and
+// a point without its mandatory NAME (3), as JSON.
+TEST_F(GmlImportTest, LoadReportListsItsCodes) {
+  const std::string gml =
+      "<gml:FeatureCollection xmlns:gml=\"http://www.opengis.net/gml/3.2\" xmlns:map=\"x\">"
+      "<gml:featureMember><map:WELLS><map:WELLSCode>31410000</map:WELLSCode><gml:Point><gml:pos>54 39</gml:pos>"
+      "</gml:Point></map:WELLS></gml:featureMember>"
+      "<gml:featureMember><map:LAKES gml:id=\"a\\&quot;1\"><gml:name>Small \"lake\"</gml:name>"
+      "<map:LAKESCode>71111110</map:LAKESCode><gml:Polygon><gml:exterior><gml:LinearRing><gml:posList>"
+      "54 39 54.1 39 54 39</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon></map:LAKES>"
+      "</gml:featureMember>"
+      "<gml:featureMember><map:WELLS gml:id=\"w2\"><map:WELLSCode>31410000</map:WELLSCode><gml:Point>"
+      "<gml:pos>54.5 39.5</gml:pos></gml:Point></map:WELLS></gml:featureMember>"
+      "<gml:featureMember><map:WELLS gml:id=\"w3\"><map:WELLSCode>31410000</map:WELLSCode><map:NAME>Есть</map:NAME>"
+      "<gml:Point><gml:pos>54.5 39.5</gml:pos></gml:Point></map:WELLS></gml:featureMember>"
+      "</gml:FeatureCollection>";
+  HSITE site = Target("report.sit");
+  HANDLE g = gmlCreateObjectsFromXmlStreamPro(doc_, site, gml.data(), int(gml.size()), 10, 0, 0, 0, 0, 0);
+  ASSERT_NE(g, 0);
+  const int length = gmlGetGmlReport(g, nullptr, 0);
+  ASSERT_GT(length, 0);
+  std::string report(size_t(length), '\0');
+  EXPECT_EQ(gmlGetGmlReport(g, report.data(), length - 1), 0);
+  ASSERT_EQ(gmlGetGmlReport(g, report.data(), length), length);
+  EXPECT_EQ(gmlGetGmlCreateObjectsCount(g), 4);
+  gmlFreeGmlClassHandle(g);
+  EXPECT_EQ(report.rfind("{\"type\":\"LoadGmlReport\",\"properties\": {\"source\":\" \",\"size\":\"", 0), 0u) << report;
+  EXPECT_NE(report.find("{\"code\":1,\"annotation\":\"Could not find a mandatory attribute"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("{\"code\":2,\"annotation\":\"Number of points metrics (3) does not match the type of object "
+                        "(Polygon)\",\"id\":\"a\\\\\\\"1\",\"name\":\"Small \\\"lake\\\"\""),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("{\"code\":3,\"annotation\":\"No mandatory semantics (NAME)\",\"id\":\"w2\""),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("\"id\":\"w3\""), std::string::npos) << report;
+  if (!HasProgram("python3")) GTEST_SKIP() << "python3 is not installed: the report was not parsed";
+  WriteText(dir_.file("report.json"), report);
+  EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file("report.json") + "' >/dev/null 2>&1; echo $?"), "0\n");
+}
+
+// A GeoJSON's frame from its bbox or from its features, the collection
+// check, the reserved properties and a stopped import.
+TEST_F(GmlImportTest, GeoJsonFramesPropertiesAndProgress) {
+  WriteText(dir_.file("bbox.json"), R"({"type":"FeatureCollection","bbox":[30,50,31,51],"features":[]})");
+  WriteText(dir_.file("feature.json"), R"({"type":"Feature","geometry":null})");
+  const std::string features =
+      R"({"type":"FeatureCollection","crs":{"type":"name","properties":{"name":"EPSG:4326"}},"features":[)"
+      R"({"type":"Feature","geometry":{"type":"LineString","coordinates":[[39,54],[39.5,54.5]]},)"
+      R"("properties":{"code":62131000,"NAME":"с \"кавычками\"","_5400":"nothing"}},)"
+      R"({"type":"Feature","geometry":{"type":"Point","coordinates":[40,55,120.5]},)"
+      R"("properties":{"NAME":"\u0416 \\ \/","code":"31410000"}},)"
+      R"({"type":"Feature","geometry":{"type":"LineString","coordinates":[[38,53],[38,54]]},)"
+      R"("properties":{"NAME":"x","title":"Подпись","title":"второй","code":91000000}},)"
+      R"({"type":"Feature","geometry":{"type":"Polygon","coordinates":[[[38,53],[38,54],[39,54],[38,53]]]},)"
+      R"("properties":{"code":71111110,"NAME":["первое","второе","третье"]}},)"
+      R"({"type":"Feature","geometry":{"type":"Point","coordinates":[38,53]}},)"
+      R"({"type":"Feature","properties":{"code":1}}]})";
+  WriteText(dir_.file("features.json"), features);
+  DFRAME frame;
+  EXPECT_EQ(gmlGetJSONBorder(U(dir_.file("bbox.json")).c_str(), &frame), 1);
+  EXPECT_NEAR(frame.X1, 50 * kDeg, 1e-15);
+  EXPECT_NEAR(frame.Y1, 30 * kDeg, 1e-15);
+  EXPECT_NEAR(frame.X2, 51 * kDeg, 1e-15);
+  EXPECT_EQ(gmlGetJSONBorder(U(dir_.file("features.json")).c_str(), &frame), 5);
+  EXPECT_NEAR(frame.X1, 53 * kDeg, 1e-12);
+  EXPECT_NEAR(frame.Y2, 40 * kDeg, 1e-12);
+  EXPECT_EQ(gmlCheckJSON(U(dir_.file("features.json")).c_str()), 1);
+  EXPECT_EQ(gmlCheckJSON(U(dir_.file("feature.json")).c_str()), 0);
+
+  HSITE site = Target("props.sit");
+  ASSERT_EQ(gmlCreateObjectsFromJSON(doc_, site, U(dir_.file("features.json")).c_str()), 5);
+  const std::vector<Shape> shapes = Shapes(doc_, site);
+  ASSERT_EQ(shapes.size(), 5u);
+  EXPECT_EQ(shapes[0].code, 62131000);
+  EXPECT_EQ(shapes[0].names, (std::vector<std::u16string>{u"с \"кавычками\""}));
+  EXPECT_EQ(shapes[1].code, 31410000);
+  EXPECT_EQ(shapes[1].names, (std::vector<std::u16string>{u"Ж \\ /"}));
+  EXPECT_EQ(shapes[2].local, 3);
+  EXPECT_EQ(shapes[2].text, u"Подпись");
+  EXPECT_EQ(shapes[3].code, 71111110);
+  EXPECT_EQ(shapes[3].names, (std::vector<std::u16string>{u"первое", u"второе", u"третье"}));
+  EXPECT_EQ(shapes[4].code, 0);  // without properties: no code
+  HOBJ h = mapCreateSiteObject(doc_, site, 0x7FFC7FFC, 0);
+  ASSERT_EQ(mapReadObjectByNumber(doc_, site, h, 1, 2), h);
+  double height = 0;
+  DOUBLEPOINT p{};
+  EXPECT_EQ(mapGetGeoPointWGS843D(h, &p, &height, 1, 0), 1);
+  EXPECT_NEAR(height, 120.5, 1e-6);
+  mapFreeObject(h);
+
+  // A reply of 0x590 stops the import at once; nothing is lost.
+  const HWND window = 0x5A5A;
+  RegisterWindow(window, &ProgressLog::Procedure);
+  EXPECT_EQ(gmlCreateObjectsFromJSONEx(doc_, site, U(dir_.file("features.json")).c_str(), 0, 0, 0, 0, window), 0);
+  RegisterWindow(window, nullptr);
+  ASSERT_EQ(ProgressLog::seen.size(), 3u);
+  EXPECT_EQ(ProgressLog::seen[0], -1);
+  EXPECT_GE(ProgressLog::seen[1], 0);
+  EXPECT_EQ(ProgressLog::seen[2], -2);
+  EXPECT_EQ(mapGetSiteObjectCount(doc_, site), 5);
+}
+
+// Truncated and corrupted texts import safely; what the map held stays.
+TEST_F(GmlImportTest, DamagedTextsLoseNothing) {
+  ASSERT_EQ(Export(kFormJson, "all.json"), 5);
+  ASSERT_EQ(Export(kFormGml, "all.gml"), 5);
+  ASSERT_EQ(Export(kFormWfs, "all.wfs.xml"), 5);
+  HSITE site = Target("bad.sit");
+  ASSERT_EQ(gmlCreateObjectsFromJSON(doc_, site, U(dir_.file("all.json")).c_str()), 5);
+  const std::string texts[] = {ReadText(dir_.file("all.json")), ReadText(dir_.file("all.gml")),
+                               ReadText(dir_.file("all.wfs.xml"))};
+  int written = 5;
+  for (int t = 0; t < 3; ++t) {
+    const std::string& text = texts[t];
+    std::vector<std::string> bad;
+    for (size_t cut = 1; cut < text.size(); cut += text.size() / 37 + 1) bad.push_back(text.substr(0, cut));
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+      std::string b = text;
+      const std::vector<unsigned char> noise = RandomBytes(16, seed);
+      for (size_t i = 0; i < 8; ++i) b[(size_t(noise[2 * i]) * 131 + seed * 977) % b.size()] = char(noise[2 * i + 1]);
+      bad.push_back(b);
+    }
+    bad.push_back(std::string(50000, '[') + "{");
+    std::string deep = "<gml:FeatureCollection><gml:featureMember><a:F gml:id=\"d\">";
+    for (int i = 0; i < 20000; ++i) deep += "<a:b>";
+    deep += "<gml:Point><gml:pos>54 39</gml:pos></gml:Point>";
+    for (int i = 0; i < 20000; ++i) deep += "</a:b>";
+    bad.push_back(deep + "</a:F></gml:featureMember></gml:FeatureCollection>");
+    bad.push_back("{\"type\":\"FeatureCollection\",\"features\":[" + std::string(20000, '{') + "]}");
+    for (const std::string& b : bad) {
+      if (t == 0) {
+        WriteText(dir_.file("bad.json"), b);
+        written += gmlCreateObjectsFromJSON(doc_, site, U(dir_.file("bad.json")).c_str());
+        DFRAME frame;
+        gmlGetJSONBorder(U(dir_.file("bad.json")).c_str(), &frame);
+      } else {
+        HANDLE g = gmlCreateObjectsFromXmlStreamPro(doc_, site, b.data(), int(b.size()), 100, 0, 0, 0, 0, 0);
+        if (g) {
+          written += gmlGetGmlCreateObjectsCount(g);
+          std::vector<char> report(size_t(gmlGetGmlReport(g, nullptr, 0)) + 1);
+          gmlGetGmlReport(g, report.data(), int(report.size()));
+          gmlFreeGmlClassHandle(g);
+        }
+        HANDLE tr = gmlLoadGmlTransactionToMap(doc_, site, b.data(), int(b.size()), 0, 0, 0, 0);
+        if (tr) {
+          written += gmlGetGmlCreateObjectsCount(tr) - gmlGetGmlDeleteObjectsCount(tr);
+          gmlFreeGmlClassHandle(tr);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mapGetSiteRealObjectCount(doc_, site), written);
+  EXPECT_EQ(gmlCreateObjectsFromJSON(doc_, site, U(dir_.file("missing.json")).c_str()), 0);
+  EXPECT_EQ(gmlCreateObjectsFromXml(doc_, site, U(dir_.file("missing.gml")).c_str(), 0, 0, 0, 0), 0);
+  EXPECT_EQ(gmlCreateObjectsFromJSON(0, site, U(dir_.file("all.json")).c_str()), 0);
+  EXPECT_EQ(gmlGetGmlCreateObjectsCount(0), 0);
+}
+
+// The frame of a GML file from its envelope and from its members, and the
+// classifier name it gives.
+TEST_F(GmlImportTest, GmlFramesAndClassifierName) {
+  WriteText(dir_.file("env.gml"),
+            "<gml:FeatureCollection xmlns:gml=\"g\"><map:ClassifierName>карта.rsc</map:ClassifierName>"
+            "<gml:boundedBy><gml:Envelope srsName=\"urn:ogc:def:crs:EPSG::4326\"><gml:lowerCorner>50 30</gml:lowerCorner>"
+            "<gml:upperCorner>51 31</gml:upperCorner></gml:Envelope></gml:boundedBy></gml:FeatureCollection>");
+  DFRAME frame;
+  EXPECT_EQ(gmlGetGmlBorder(U(dir_.file("env.gml")).c_str(), &frame), 1);
+  EXPECT_NEAR(frame.X1, 50 * kDeg, 1e-15);
+  EXPECT_NEAR(frame.Y2, 31 * kDeg, 1e-15);
+  WCHAR name[64];
+  EXPECT_EQ(gmlGetGmlRscName(U(dir_.file("env.gml")).c_str(), name, sizeof name), 9);
+  EXPECT_EQ(std::u16string(name), u"карта.rsc");
+  ASSERT_EQ(Export(kFormGml, "all.gml"), 5);
+  EXPECT_EQ(gmlGetGmlBorder(U(dir_.file("all.gml")).c_str(), &frame), 1);
+  const std::vector<Shape> source = Shapes(doc_, 0);
+  double minB = 10, maxL = -10;
+  for (const Shape& s : source)
+    for (const auto& c : s.contours)
+      for (const DOUBLEPOINT& p : c) minB = std::min(minB, p.X), maxL = std::max(maxL, p.Y);
+  EXPECT_NEAR(frame.X1, minB, kTolerance);
+  EXPECT_NEAR(frame.Y2, maxL, kTolerance);
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// The forms of srsName: EPSG codes in four spellings give WGS 84 latitude
+// first; SR-ORG:6707 gives plane metres as they stand.
+TEST_F(GmlImportTest, SrsNameForms) {
+  const char* names[] = {"EPSG:4326", "urn:ogc:def:crs:EPSG::4326", "urn:ogc:def:crs:EPSG:6.6:4326",
+                         "http://www.opengis.net/def/crs/EPSG/0/4326", ""};
+  HSITE site = Target("srs.sit");
+  HOBJ h = mapCreateSiteObject(doc_, site, 0x7FFC7FFC, 0);
+  int number = 0;
+  for (const char* name : names) {
+    const std::string srs = *name ? std::string(" srsName=\"") + name + "\"" : std::string();
+    const std::string gml = "<gml:FeatureCollection><gml:featureMember><map:WELLS gml:id=\"p\"><gml:Point" + srs +
+                            "><gml:pos>54.25 39.5</gml:pos></gml:Point></map:WELLS></gml:featureMember>"
+                            "</gml:FeatureCollection>";
+    HANDLE g = gmlCreateObjectsFromXmlStream(doc_, site, gml.data(), int(gml.size()), 0, 31410000, 0, 0);
+    ASSERT_NE(g, 0) << name;
+    gmlFreeGmlClassHandle(g);
+    ASSERT_EQ(mapReadObjectByNumber(doc_, site, h, 1, ++number), h);
+    DOUBLEPOINT p{};
+    ASSERT_EQ(mapGetGeoPointWGS84(h, &p, 1, 0), 1);
+    EXPECT_NEAR(p.X, 54.25 * kDeg, kTolerance) << name;
+    EXPECT_NEAR(p.Y, 39.5 * kDeg, kTolerance) << name;
+    EXPECT_EQ(mapObjectExcode(h), 31410000) << name;
+  }
+  const std::string plane = "<gml:FeatureCollection><gml:featureMember><map:WELLS gml:id=\"p\"><gml:Point "
+                            "srsName=\"SR-ORG:6707\"><gml:pos>6000100.5 500200.25</gml:pos></gml:Point></map:WELLS>"
+                            "</gml:featureMember></gml:FeatureCollection>";
+  HANDLE g = gmlCreateObjectsFromXmlStream(doc_, site, plane.data(), int(plane.size()), 0, 0, 0, 0);
+  ASSERT_NE(g, 0);
+  gmlFreeGmlClassHandle(g);
+  ASSERT_EQ(mapReadObjectByNumber(doc_, site, h, 1, ++number), h);
+  EXPECT_NEAR(mapXPlane(h, 1, 0), 6000100.5, 1e-6);
+  EXPECT_NEAR(mapYPlane(h, 1, 0), 500200.25, 1e-6);
+  mapFreeObject(h);
+}
+
+}  // namespace
+}  // namespace kst::test
