@@ -342,3 +342,65 @@ TEST_F(NetTest, PathIntoAnObject) {
 
 }  // namespace
 }  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// Selections: an excluded edge is not used, an include selection keeps
+// to its edges, and excluding every edge around the start leaves no path.
+TEST_F(NetTest, SelectionsOfEdges) {
+  auto net = Load(Write(SquareNetwork()));
+  ASSERT_NE(net, nullptr);
+  PATHPARM parm{};
+  parm.NodeKeyStart = 2;
+  parm.NodeKeyEnd = 4;
+  std::unique_ptr<TPath> path(net->CreatePath(&parm));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(PathKeys(*net, path.get()), (std::vector<int32_t>{15}));
+  HSELECT out = mapCreateMapSelectContext(net->GetHMAP());
+  ASSERT_NE(out, 0);
+  mapSelectKey(out, 15, 15);
+  parm.SelectOut = out;
+  path.reset(net->CreatePath(&parm));
+  ASSERT_NE(path, nullptr);
+  EXPECT_NE(PathKeys(*net, path.get()), (std::vector<int32_t>{15}));
+  EXPECT_EQ(path->EdgeCount, 2);
+  HSELECT in = mapCreateMapSelectContext(net->GetHMAP());
+  mapSelectKey(in, 12, 15);  // 12, 13, 15: 2 -> 4 only by 15, which is out
+  parm.SelectIn = in;
+  EXPECT_EQ(net->CreatePath(&parm), nullptr);
+  parm.SelectIn = 0;
+  mapSelectKey(out, 10, 15);
+  EXPECT_EQ(net->CreatePath(&parm), nullptr);
+  mapDeleteSelectContext(in);
+  mapDeleteSelectContext(out);
+}
+
+// Geodetic ends in, geodetic points out.
+TEST_F(NetTest, GeodeticEnds) {
+  auto net = Load(Write(SquareNetwork()));
+  ASSERT_NE(net, nullptr);
+  double b1 = 50, l1 = 1, b2 = 100, l2 = 60;  // plane X, Y
+  ASSERT_NE(mapPlaneToGeoWGS84(net->GetHMAP(), &b1, &l1), 0);
+  ASSERT_NE(mapPlaneToGeoWGS84(net->GetHMAP(), &b2, &l2), 0);
+  PATHPARM parm{};
+  parm.IsGeo = 1;
+  parm.PointStart = {b1, l1};
+  parm.PointEnd = {b2, l2};
+  std::unique_ptr<TPath> path(net->CreatePath(&parm));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(PathKeys(*net, path.get()), (std::vector<int32_t>{10, 11}));
+  // The snapped start lies on 10 at (50, 0); the end on 11 at (100, 60).
+  b1 = 50, l1 = 0;
+  mapPlaneToGeoWGS84(net->GetHMAP(), &b1, &l1);
+  DOUBLEPOINT first{}, last{};
+  ASSERT_TRUE(net->GetPathPoint(path.get(), 0, &first));
+  ASSERT_TRUE(net->GetPathPoint(path.get(), net->GetPathPointCount(path.get()) - 1, &last));
+  EXPECT_NEAR(first.X, b1, 1e-12);
+  EXPECT_NEAR(first.Y, l1, 1e-12);
+  EXPECT_NEAR(last.X, b2, 1e-12);
+  EXPECT_NEAR(last.Y, l2, 1e-12);
+}
+
+}  // namespace
+}  // namespace kst::test
