@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -23,7 +24,9 @@
 
 namespace {
 
-constexpr int kSide = 500;  // 500 x 500 nodes: 499,000 two-way edges, 998,000 records
+// 500 x 500 nodes: 499,000 two-way edges, 998,000 records (KST_NET_BENCH_SIDE
+// gives another side for a quick look).
+const int kSide = std::getenv("KST_NET_BENCH_SIDE") ? std::atoi(std::getenv("KST_NET_BENCH_SIDE")) : 500;
 
 struct Network {
   std::string folder;

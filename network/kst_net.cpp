@@ -144,6 +144,31 @@ void TNet::FreeArrays() {
   nodeCount_ = edgeCount_ = nodeRefCount_ = banCount_ = pointBytes_ = sheetCount_ = typeCount_ = 0;
   typeList_.clear();
   sheetList_.clear();
+  for (auto& w : weights_) w.clear();
+  fast_.clear();
+}
+
+const TNet::WeightKey* TNet::Weights(int mode) {
+  std::vector<WeightKey>& w = weights_[mode];
+  if (int(w.size()) != edgeCount_) {
+    w.resize(size_t(edgeCount_));
+    for (int e = 0; e < edgeCount_; ++e)
+      w[size_t(e)] = {edges_[e].Weight[mode], int32_t(std::abs(int64_t(edges_[e].Key))), 0};
+  }
+  return w.data();
+}
+
+const TNet::FastEdge* TNet::FastEdges() {
+  if (int(fast_.size()) != edgeCount_) {
+    fast_.resize(size_t(edgeCount_));
+    for (int e = 0; e < edgeCount_; ++e) {
+      const NETEDGE& edge = edges_[e];
+      const NETNODE& end = nodes_[edge.Second];
+      fast_[size_t(e)] = {edge.Second, int32_t(std::abs(int64_t(edge.Key))), int32_t(end.OutEdges - nodeRefs_),
+                          end.OutCount, edge.BanCount};
+    }
+  }
+  return fast_.data();
 }
 
 void TNet::FreeMemory() {

@@ -192,6 +192,24 @@ class TNet {
   const int32_t* BanArray() const { return bans_; }
   const int32_t* NodeRefArray() const { return nodeRefs_; }
   bool IsOneSideEdge(int e) const { return e + 1 >= edgeCount_ || edges_[e + 1].Key != -edges_[e].Key; }
+  // What the searches read of each record, kept side by side (made on
+  // first use after a build): its end node, absolute key, the place and
+  // length of the end node's outgoing list, its ban count; and the weights
+  // of every record in one mode.
+  struct FastEdge {
+    int32_t End;
+    int32_t AbsKey;
+    int32_t OutBegin;  // into the node reference array
+    uint16_t OutCount;
+    uint16_t BanCount;
+  };
+  struct WeightKey {
+    double Weight;
+    int32_t AbsKey;
+    int32_t Reserve;
+  };
+  const FastEdge* FastEdges();
+  const WeightKey* Weights(int mode);
 
   // Paths (see kst_net_path.cpp and kst_net_pathinfo.cpp).
   TPath* CreatePath(const PATHPARM* parm);
@@ -285,6 +303,8 @@ class TNet {
   // Separate arrays of the counting pass, moved into the block after it.
   std::vector<int32_t> typeList_;
   std::vector<NETSHEET> sheetList_;
+  std::vector<WeightKey> weights_[3];
+  std::vector<FastEdge> fast_;
 };
 
 }  // namespace kst

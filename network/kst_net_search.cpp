@@ -1,7 +1,9 @@
 // The open list and the edge search of the road network.
 #include "network/kst_net_search.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "kstmap.h"
 #include "platform/kst_window.h"
@@ -16,68 +18,102 @@ void TNet::SetLinearOpenList(bool linear) { gLinearOpenList = linear; }
 
 TOpenList::TOpenList(int edgeCount, bool linear)
     : cost(size_t(edgeCount), kNetInfinity), linear_(linear), slotOf_(size_t(edgeCount), -1) {
+  size_t words = (size_t(edgeCount) + 63) / 64;
+  for (auto& level : free_) {
+    level.assign(words ? words : 1, 0);
+    words = (words + 63) / 64;
+  }
   if (!linear_) heapAt_.assign(size_t(edgeCount), -1);
 }
 
-bool TOpenList::Less(int a, int b) const {
-  if (cost[size_t(a)] != cost[size_t(b)]) return cost[size_t(a)] < cost[size_t(b)];
-  return slotOf_[size_t(a)] < slotOf_[size_t(b)];
-}
-
-void TOpenList::Swap(int a, int b) {
-  std::swap(heap_[size_t(a)], heap_[size_t(b)]);
-  heapAt_[size_t(heap_[size_t(a)])] = a;
-  heapAt_[size_t(heap_[size_t(b)])] = b;
-}
-
 void TOpenList::Up(int at) {
+  const Entry moving = heap_[size_t(at)];
   while (at > 0) {
-    const int parent = (at - 1) / 2;
-    if (!Less(heap_[size_t(at)], heap_[size_t(parent)])) break;
-    Swap(at, parent);
+    const int parent = (at - 1) / 4;
+    if (!(moving < heap_[size_t(parent)])) break;
+    Place(at, heap_[size_t(parent)]);
     at = parent;
   }
+  Place(at, moving);
 }
 
 void TOpenList::Down(int at) {
   const int n = int(heap_.size());
+  const Entry moving = heap_[size_t(at)];
   for (;;) {
-    const int l = 2 * at + 1, r = l + 1;
-    int best = at;
-    if (l < n && Less(heap_[size_t(l)], heap_[size_t(best)])) best = l;
-    if (r < n && Less(heap_[size_t(r)], heap_[size_t(best)])) best = r;
-    if (best == at) return;
-    Swap(at, best);
-    at = best;
+    const int first = 4 * at + 1;
+    if (first >= n) break;
+    int child = first;
+    const int last = std::min(first + 4, n);
+    for (int c = first + 1; c < last; ++c)
+      if (heap_[size_t(c)] < heap_[size_t(child)]) child = c;
+    if (!(heap_[size_t(child)] < moving)) break;
+    Place(at, heap_[size_t(child)]);
+    at = child;
+  }
+  Place(at, moving);
+}
+
+void TOpenList::MarkFree(int slot, bool free) {
+  size_t at = size_t(slot);
+  for (int level = 0; level < 3; ++level) {
+    uint64_t& word = free_[level][at / 64];
+    const uint64_t bit = uint64_t(1) << (at % 64);
+    if (free) {
+      const bool was = word != 0;
+      word |= bit;
+      if (was) return;  // the levels above already know the word holds one
+    } else {
+      word &= ~bit;
+      if (word) return;
+    }
+    at /= 64;
   }
 }
 
+int TOpenList::TakeFreeSlot() {
+  const std::vector<uint64_t>& top = free_[2];
+  for (size_t w = 0; w < top.size(); ++w) {
+    if (!top[w]) continue;
+    size_t at = w * 64 + size_t(__builtin_ctzll(top[w]));
+    at = at * 64 + size_t(__builtin_ctzll(free_[1][at]));
+    at = at * 64 + size_t(__builtin_ctzll(free_[0][at]));
+    const int slot = int(at);
+    if (slot >= int(slots_.size())) return -1;  // only stale bits remain below the end
+    MarkFree(slot, false);
+    return slot;
+  }
+  return -1;
+}
+
 void TOpenList::Enter(int e) {
-  int slot;
-  if (!free_.empty()) {
-    slot = *free_.begin();
-    free_.erase(free_.begin());
+  int slot = TakeFreeSlot();
+  if (slot >= 0) {
     slots_[size_t(slot)] = e;
   } else {
     slot = int(slots_.size());
     slots_.push_back(e);
   }
   slotOf_[size_t(e)] = slot;
+  if (free_[0][size_t(slot) / 64] >> (slot % 64) & 1) MarkFree(slot, false);  // a stale bit at the end
   ++count_;
   if (!linear_) {
-    heap_.push_back(e);
+    heap_.push_back({cost[size_t(e)], slot, e});
     heapAt_[size_t(e)] = int(heap_.size()) - 1;
     Up(int(heap_.size()) - 1);
   }
 }
 
 void TOpenList::Lowered(int e) {
-  if (!linear_ && slotOf_[size_t(e)] >= 0) Up(heapAt_[size_t(e)]);
+  if (linear_ || slotOf_[size_t(e)] < 0) return;
+  const int at = heapAt_[size_t(e)];
+  heap_[size_t(at)].cost = cost[size_t(e)];
+  Up(at);
 }
 
 int TOpenList::Top() const {
   if (count_ == 0) return -1;
-  if (!linear_) return heap_.front();
+  if (!linear_) return heap_.front().edge;
   int best = -1;
   for (int32_t e : slots_)
     if (e >= 0 && (best < 0 || cost[size_t(e)] < cost[size_t(best)])) best = e;
@@ -89,35 +125,37 @@ void TOpenList::Remove(int e) {
   if (slot < 0) return;
   if (slot == int(slots_.size()) - 1) {
     slots_.pop_back();
-    while (!slots_.empty() && slots_.back() < 0) {
-      free_.erase(int(slots_.size()) - 1);
-      slots_.pop_back();
-    }
+    while (!slots_.empty() && slots_.back() < 0) slots_.pop_back();
   } else {
     slots_[size_t(slot)] = -1;
-    free_.insert(slot);
+    MarkFree(slot, true);
   }
   --count_;
   if (!linear_) {
     const int at = heapAt_[size_t(e)];
     const int last = int(heap_.size()) - 1;
+    heapAt_[size_t(e)] = -1;
     if (at != last) {
-      Swap(at, last);
+      const Entry moved = heap_[size_t(last)];
       heap_.pop_back();
-      heapAt_[size_t(e)] = -1;
-      const int moved = heap_[size_t(at)];
+      Place(at, moved);
       Up(at);
-      Down(heapAt_[size_t(moved)]);
+      Down(heapAt_[size_t(moved.edge)]);
     } else {
       heap_.pop_back();
-      heapAt_[size_t(e)] = -1;
     }
   }
   slotOf_[size_t(e)] = -1;
 }
 
 NetSearch::NetSearch(TNet& n, const PATHPARM& p)
-    : net(n), parm(p), mode(p.Weight), open(n.EdgeCount(), gLinearOpenList), pred(size_t(n.EdgeCount()), -1) {
+    : net(n),
+      parm(p),
+      mode(p.Weight),
+      open(n.EdgeCount(), gLinearOpenList),
+      pred(size_t(n.EdgeCount()), -1),
+      weights(n.Weights(p.Weight)),
+      fast(n.FastEdges()) {
   if (parm.SelectIn || parm.SelectOut) {
     object = mapCreateSiteObject(net.GetHMAP(), net.GetHMAP(), 0x7FFC7FFC, 0);
     permitted_.assign(size_t(net.EdgeCount()), -2);
@@ -199,14 +237,25 @@ namespace {
 // Relaxes the edges leaving e's end; false when the search must end.
 template <typename Search>
 bool Relax(Search& s, int e) {
-  const NETNODE* node = s.net.Node(s.net.Edge(e)->Second);
+  const TNet::FastEdge& from = s.fast[e];
+  const int32_t* out = s.net.NodeRefArray() + from.OutBegin;
   const double base = s.open.cost[size_t(e)];
-  for (int k = 0; k < node->OutCount; ++k) {
-    const int u = node->OutEdges[k];
-    const int may = s.MayFollow(e, u);
-    if (may < 0) return false;
-    if (may == 0) continue;
-    const double c = base + s.net.Edge(u)->Weight[s.mode];
+  const TNet::WeightKey* weight = s.weights;
+  const bool rules = s.parm.Filter || s.parm.SelectIn || s.parm.SelectOut;
+  const int32_t* bans = from.BanCount ? s.net.Edge(e)->Bans : nullptr;
+  for (int k = 0; k < from.OutCount; ++k) {
+    const int u = out[k];
+    const TNet::WeightKey& wu = weight[u];
+    if (!s.parm.IsSameRoad && wu.AbsKey == from.AbsKey) continue;
+    if (rules) {
+      const int p = s.Permitted(u);
+      if (p < 0) return false;
+      if (p == 0) continue;
+    }
+    bool banned = false;
+    for (int b = 0; b < from.BanCount && !banned; ++b) banned = bans[b] == u;
+    if (banned) continue;
+    const double c = base + wu.Weight;
     double& cu = s.open.cost[size_t(u)];
     if (c < cu) {
       const bool fresh = cu >= kNetInfinity;
@@ -228,7 +277,7 @@ int NetSearch::ToNode(int target) {
     const int e = open.Top();
     if (e < 0) return -1;
     if (!Progress(e)) return -1;
-    if (net.Edge(e)->Second == target) return e;
+    if (fast[e].End == target) return e;
     if (!Relax(*this, e)) return -1;
     open.Remove(e);
   }
@@ -264,7 +313,7 @@ bool NetSearch::ToPlace(int f, double partial, int startNode, int* finish, int* 
     const double c = open.cost[size_t(e)];
     if ((haveU || haveV) && bound < c) break;
     if (!Progress(e)) return false;
-    const int end = net.Edge(e)->Second;
+    const int end = fast[e].End;
     if (twoWay && end == u && end == v && !haveU && !haveV) {
       beforeU = beforeV = e;
       return choose(d - i + c <= i + c);

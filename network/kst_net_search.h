@@ -7,7 +7,6 @@
 #define KST_NETWORK_NET_SEARCH_H
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include "network/kst_net.h"
@@ -29,15 +28,26 @@ class TOpenList {
   std::vector<double> cost;
 
  private:
-  bool Less(int a, int b) const;
+  struct Entry {
+    double cost;
+    int32_t slot, edge;
+    bool operator<(const Entry& o) const { return cost < o.cost || (cost == o.cost && slot < o.slot); }
+  };
   void Up(int at);
   void Down(int at);
-  void Swap(int a, int b);
+  void Place(int at, const Entry& entry) {
+    heap_[size_t(at)] = entry;
+    heapAt_[size_t(entry.edge)] = at;
+  }
+  int TakeFreeSlot();
+  void MarkFree(int slot, bool free);
   bool linear_;
   std::vector<int32_t> slots_;    // edge in each slot, -1 free
   std::vector<int32_t> slotOf_;   // slot of each edge, -1 outside the list
-  std::set<int32_t> free_;        // free slots inside the list
-  std::vector<int32_t> heap_;     // edges, heap ordered (heap mode)
+  // Free slots as bits, with two levels above them marking the words that
+  // hold any; a bit at or past the list's end is stale.
+  std::vector<uint64_t> free_[3];
+  std::vector<Entry> heap_;       // heap mode: a four-ary heap
   std::vector<int32_t> heapAt_;   // place of each edge in the heap
   int count_ = 0;
 };
@@ -74,6 +84,8 @@ struct NetSearch {
   int mode;
   TOpenList open;
   std::vector<int32_t> pred;
+  const TNet::WeightKey* weights;  // of every record in the search's mode
+  const TNet::FastEdge* fast;
   HOBJ object = 0;
   bool cancelled = false;
   // Progress: the squared distance between the snapped ends and the end.

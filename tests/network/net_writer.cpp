@@ -44,13 +44,28 @@ std::vector<uint8_t> NetworkClassifier() {
   return s.Build();
 }
 
-std::vector<DOUBLEPOINT> EdgePoints(const NetworkSpec& spec, const NetEdgeSpec& edge) {
+namespace {
+
+std::vector<DOUBLEPOINT> PointsOf(const std::map<int32_t, DOUBLEPOINT>& places, const NetEdgeSpec& edge) {
   if (!edge.points.empty()) return edge.points;
   std::vector<DOUBLEPOINT> pts;
-  for (int32_t key : {edge.first, edge.second})
-    for (const NetNodeSpec& n : spec.nodes)
-      if (n.key == key) pts.push_back(n.at);
+  for (int32_t key : {edge.first, edge.second}) {
+    auto it = places.find(key);
+    if (it != places.end()) pts.push_back(it->second);
+  }
   return pts;
+}
+
+std::map<int32_t, DOUBLEPOINT> Places(const NetworkSpec& spec) {
+  std::map<int32_t, DOUBLEPOINT> places;
+  for (const NetNodeSpec& n : spec.nodes) places.emplace(n.key, n.at);
+  return places;
+}
+
+}  // namespace
+
+std::vector<DOUBLEPOINT> EdgePoints(const NetworkSpec& spec, const NetEdgeSpec& edge) {
+  return PointsOf(Places(spec), edge);
 }
 
 namespace {
@@ -83,6 +98,7 @@ std::string WriteNetworkMap(const std::string& folder, const std::string& name, 
     if (n.part) mapAppendSemanticLong(obj, 32815, n.part);
     ok = Commit(obj, n.key);
   }
+  const std::map<int32_t, DOUBLEPOINT> places = Places(spec);
   std::vector<const NetEdgeSpec*> edges;
   for (const NetEdgeSpec& e : spec.edges) edges.push_back(&e);
   if (spec.reverseEdges) std::reverse(edges.begin(), edges.end());
@@ -90,7 +106,7 @@ std::string WriteNetworkMap(const std::string& folder, const std::string& name, 
     if (!ok) break;
     mapClearObject(obj, 1, 0x7FFC7FFC);
     mapRegisterObject(obj, e->twoWay ? 5557 : 5562, 0);
-    for (const DOUBLEPOINT& p : EdgePoints(spec, *e)) mapAppendPointPlane(obj, p.X, p.Y, 0);
+    for (const DOUBLEPOINT& p : PointsOf(places, *e)) mapAppendPointPlane(obj, p.X, p.Y, 0);
     if (e->type) mapAppendSemanticLong(obj, 1052, e->type);
     if (e->first) mapAppendSemanticLong(obj, 32813, e->first);
     if (e->second) mapAppendSemanticLong(obj, 32814, e->second);
