@@ -149,6 +149,8 @@
 /* The overlay engine (ovl) */
 #include "kstovl.h"
 #include "kstals.h"
+/* Road networks (on) */
+#include "kston.h"
 #include "kstplatform.h"
 
 #endif /* KSTMAP_H */

@@ -230,3 +230,16 @@ if(TARGET kst_bench_import_bench)
   target_sources(kst_bench_import_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
   target_include_directories(kst_bench_import_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The road-network benchmark writes its network map with the tests' writer
+# and measures Boost's Dijkstra on the same edge graph beside it.
+if(TARGET kst_bench_net_path_bench)
+  target_sources(kst_bench_net_path_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/network/net_writer.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp ${CMAKE_SOURCE_DIR}/tests/common/test_paths.cpp)
+  target_include_directories(kst_bench_net_path_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/api)
+  target_compile_definitions(kst_bench_net_path_bench PRIVATE KST_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  find_path(KST_BENCH_BOOST_GRAPH_INCLUDE boost/graph/compressed_sparse_row_graph.hpp)
+  if(KST_BENCH_BOOST_GRAPH_INCLUDE)
+    target_include_directories(kst_bench_net_path_bench SYSTEM PRIVATE ${KST_BENCH_BOOST_GRAPH_INCLUDE})
+    target_compile_definitions(kst_bench_net_path_bench PRIVATE KST_HAVE_BOOST_GRAPH=1)
+  endif()
+endif()

@@ -1,0 +1,102 @@
+// The edge search of the road network: a Dijkstra search whose vertices
+// are directed edge records, the cost of an edge being the cost of reaching
+// its end. The open list keeps the order in which a linear scan of its
+// slots would settle edges (the first of equal costs by slot), either by
+// that scan or by a heap keyed on (cost, slot).
+#ifndef KST_NETWORK_NET_SEARCH_H
+#define KST_NETWORK_NET_SEARCH_H
+
+#include <cstdint>
+#include <vector>
+
+#include "network/kst_net.h"
+
+namespace kst {
+
+class TOpenList {
+ public:
+  TOpenList(int edgeCount, bool linear);
+  // Enters edge e with its cost into the first free slot, else at the end.
+  void Enter(int e);
+  // The cost of edge e went down while it is in the list.
+  void Lowered(int e);
+  // The edge with the smallest cost, first of equal costs by slot; -1
+  // for an empty list.
+  int Top() const;
+  void Remove(int e);
+  bool Empty() const { return count_ == 0; }
+  std::vector<double> cost;
+
+ private:
+  struct Entry {
+    double cost;
+    int32_t slot, edge;
+    bool operator<(const Entry& o) const { return cost < o.cost || (cost == o.cost && slot < o.slot); }
+  };
+  void Up(int at);
+  void Down(int at);
+  void Place(int at, const Entry& entry) {
+    heap_[size_t(at)] = entry;
+    heapAt_[size_t(entry.edge)] = at;
+  }
+  int TakeFreeSlot();
+  void MarkFree(int slot, bool free);
+  bool linear_;
+  std::vector<int32_t> slots_;    // edge in each slot, -1 free
+  std::vector<int32_t> slotOf_;   // slot of each edge, -1 outside the list
+  // Free slots as bits, with two levels above them marking the words that
+  // hold any; a bit at or past the list's end is stale.
+  std::vector<uint64_t> free_[3];
+  std::vector<Entry> heap_;       // heap mode: a four-ary heap
+  std::vector<int32_t> heapAt_;   // place of each edge in the heap
+  int count_ = 0;
+};
+
+// One search over a network with the caller's rules.
+struct NetSearch {
+  NetSearch(TNet& net, const PATHPARM& parm);
+  ~NetSearch();
+  NetSearch(const NetSearch&) = delete;
+  NetSearch& operator=(const NetSearch&) = delete;
+
+  // Whether edge u may be used at all (road-type filter and selections);
+  // -1 when its edge object cannot be read under a selection.
+  int Permitted(int u);
+  // Whether u may follow e.
+  int MayFollow(int e, int u);
+  // Start entries: (edge, cost) for the open list; false when the search
+  // must end with no path (an unreadable edge object).
+  bool Start(const std::vector<std::pair<int, double>>& entries);
+  // Settles edges until one ends at the target node: that edge, or -1.
+  int ToNode(int target);
+  // Arrivals at a place on edge record f (a forward record) at partial
+  // weight I from its first node: the edge record the path finishes along
+  // (f, or f + 1 for a two-way edge reached at its second node) and the
+  // settled edge before it (-1 for the start node itself); false for no
+  // path. startNode: the start when it is a node (reached at cost 0), -1.
+  bool ToPlace(int f, double partial, int startNode, int* finish, int* before);
+  // The chain of predecessors from e, last travelled first.
+  void Chain(int e, std::vector<int32_t>& out) const;
+  bool Progress(int e);
+
+  TNet& net;
+  const PATHPARM& parm;
+  int mode;
+  TOpenList open;
+  std::vector<int32_t> pred;
+  const TNet::WeightKey* weights;  // of every record in the search's mode
+  const TNet::FastEdge* fast;
+  HOBJ object = 0;
+  bool cancelled = false;
+  // Progress: the squared distance between the snapped ends and the end.
+  double startD2 = 0, bestD2 = kNetInfinity;
+  DOUBLEPOINT target{};
+  int lastPercent = -1;
+
+ private:
+  std::vector<int8_t> permitted_;  // per edge: -2 not tested yet, else Permitted's answer
+};
+
+}  // namespace kst
+
+#endif
