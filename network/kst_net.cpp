@@ -13,6 +13,7 @@
 
 #include "foundation/kst_catalogue.h"
 #include "kstmap.h"
+#include "network/kst_net_search.h"
 #include "platform/kst_window.h"
 
 namespace kst {
@@ -22,27 +23,6 @@ namespace {
 constexpr UINT kProgress = 0x593;
 constexpr LRESULT kStop = 0x590;
 constexpr int kMaxRepeat = 1000;
-
-// One stage of the progress protocol: the stage text, rising percentages,
-// and the end message at every exit once it began.
-class Stage {
- public:
-  Stage(HWND window, int text) : window_(window) { TNet::SendStageNameMessage(window_, text); }
-  ~Stage() { TNet::SendEndProcessingMessage(window_); }
-  Stage(const Stage&) = delete;
-  Stage& operator=(const Stage&) = delete;
-  // False when the window asked to stop.
-  bool Percent(int percent) {
-    if (!window_ || percent <= last_) return true;
-    last_ = percent;
-    return SendMessageTo(window_, kProgress, WPARAM(percent), 0) != kStop;
-  }
-  bool Step(int done, int total) { return total <= 0 || Percent(int(100.0 / total * done)); }
-
- private:
-  HWND window_;
-  int last_ = -1;
-};
 
 // The semantics of one object, read once: codes and values as doubles.
 class ObjectValues {
@@ -242,7 +222,7 @@ bool TNet::AllocateMemory() {
 }
 
 bool TNet::SetArrayCount(HMAP map, HOBJ object, int count, HWND window) {
-  Stage stage(window, 225);
+  NetStage stage(window, 225);
   nodeCount_ = edgeCount_ = nodeRefCount_ = banCount_ = pointBytes_ = sheetCount_ = typeCount_ = 0;
   typeList_.clear();
   sheetList_.clear();
@@ -295,7 +275,7 @@ bool TNet::SetArrayCount(HMAP map, HOBJ object, int count, HWND window) {
 }
 
 bool TNet::LoadGraphMap(HMAP map, HOBJ object, int count, HWND window) {
-  Stage stage(window, 226);
+  NetStage stage(window, 226);
   const int32_t nodesWanted = nodeCount_, edgesWanted = edgeCount_, refsWanted = nodeRefCount_;
   const int32_t bansWanted = banCount_;
   nodeCount_ = edgeCount_ = nodeRefCount_ = banCount_ = 0;
@@ -507,7 +487,7 @@ int TNet::GetEdgeNum(int32_t key, int node) const {
 }
 
 bool TNet::SetBans(HWND window) {
-  Stage stage(window, 227);
+  NetStage stage(window, 227);
   for (int e = 0; e < edgeCount_; ++e) {
     NETEDGE& edge = edges_[e];
     int kept = 0;
@@ -522,7 +502,7 @@ bool TNet::SetBans(HWND window) {
 }
 
 bool TNet::SetNodeNumInEdges(HWND window) {
-  Stage stage(window, 228);
+  NetStage stage(window, 228);
   for (int e = 0; e < edgeCount_; ++e) {
     NETEDGE& edge = edges_[e];
     edge.Second = GetNodeNum(edge.Second);
@@ -534,7 +514,7 @@ bool TNet::SetNodeNumInEdges(HWND window) {
 }
 
 bool TNet::SetOutEdgeNumInNodes(HWND window) {
-  Stage stage(window, 229);
+  NetStage stage(window, 229);
   for (int n = 0; n < nodeCount_; ++n) {
     NETNODE& node = nodes_[n];
     int kept = 0;

@@ -137,16 +137,6 @@ bool TNet::FindNearPoint(const PATHPARM* parm, bool end, Place* place) const {
   return GetNearEdgeOrNodeNum(p.X, p.Y, place);
 }
 
-namespace {
-
-// Ends the progress stage of a path search at every exit.
-struct PathStage {
-  explicit PathStage(HWND w) : window(w) { TNet::SendStageNameMessage(window, 222); }
-  ~PathStage() { TNet::SendEndProcessingMessage(window); }
-  HWND window;
-};
-
-}  // namespace
 
 // Start entries of the open list for the start place; false when the start
 // edge may not be used (0) or cannot be read (also 0).
@@ -176,7 +166,7 @@ TPath* TNet::CreatePath(const PATHPARM* parm) {
   if (!Synchronize(parm->Handle)) return nullptr;
   Place s, t;
   if (!FindNearPoint(parm, false, &s) || !FindNearPoint(parm, true, &t)) return nullptr;
-  PathStage stage(parm->Handle);
+  NetStage stage(parm->Handle, 222);
   const int mode = parm->Weight;
   auto path = std::make_unique<TPath>();
   path->Net = this;

@@ -16,6 +16,12 @@ bool gLinearOpenList = false;
 
 void TNet::SetLinearOpenList(bool linear) { gLinearOpenList = linear; }
 
+bool NetStage::Percent(int percent) {
+  if (!window_ || percent <= last_) return true;
+  last_ = percent;
+  return SendMessageTo(window_, 0x593, WPARAM(percent), 0) != 0x590;
+}
+
 TOpenList::TOpenList(int edgeCount, bool linear)
     : cost(size_t(edgeCount), kNetInfinity), linear_(linear), slotOf_(size_t(edgeCount), -1) {
   size_t words = (size_t(edgeCount) + 63) / 64;

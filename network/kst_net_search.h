@@ -13,6 +13,27 @@
 
 namespace kst {
 
+// One stage of the progress protocol: the stage text when it begins,
+// rising percentages (0x593 with the percentage; a reply of 0x590 asks to
+// stop), and the end message at every exit once it began. Nothing without
+// a window.
+class NetStage {
+ public:
+  NetStage(HWND window, int text) : window_(window) { TNet::SendStageNameMessage(window_, text); }
+  ~NetStage() { TNet::SendEndProcessingMessage(window_); }
+  NetStage(const NetStage&) = delete;
+  NetStage& operator=(const NetStage&) = delete;
+  // False when the window asked to stop.
+  bool Percent(int percent);
+  bool Step(int done, int total) { return total <= 0 || Percent(int(100.0 / total * done)); }
+  // A new count within the stage: percentages rise from 0 again.
+  void Rewind() { last_ = -1; }
+
+ private:
+  HWND window_;
+  int last_ = -1;
+};
+
 class TOpenList {
  public:
   TOpenList(int edgeCount, bool linear);

@@ -12,22 +12,6 @@
 
 namespace kst {
 
-namespace {
-
-struct StageGuard {
-  StageGuard(HWND w, int text) : window(w) { TNet::SendStageNameMessage(window, text); }
-  ~StageGuard() { TNet::SendEndProcessingMessage(window); }
-  HWND window;
-};
-
-// Sends a rising percentage; false when the window asked to stop.
-bool SendPercent(HWND window, int percent, int& last) {
-  if (!window || percent <= last) return true;
-  last = percent;
-  return SendMessageTo(window, 0x593, WPARAM(percent), 0) != 0x590;
-}
-
-}  // namespace
 
 TDistGraph* TNet::CreateDistGraph(int capacity, const uint8_t* flags) {
   auto graph = std::make_unique<TDistGraph>();
@@ -51,7 +35,7 @@ int32_t TNet::GetDistGraphEdgeNum(const TDistGraph* graph, int i) const {
 TDistGraph* TNet::BuildDistGraph(const DISTGRAPHPARM* parm) {
   if (!map_ || !parm || !(parm->Limit >= 0.001) || parm->Weight < 0 || parm->Weight > 2) return nullptr;
   if (!Synchronize(parm->Handle)) return nullptr;
-  StageGuard stage(parm->Handle, 223);
+  NetStage stage(parm->Handle, 223);
   PATHPARM rules{};
   rules.Weight = parm->Weight;
   rules.IsSameRoad = parm->IsSameRoad;
@@ -78,7 +62,6 @@ TDistGraph* TNet::BuildDistGraph(const DISTGRAPHPARM* parm) {
   }
   const double limit2 = parm->Limit * parm->Limit;
   double farthest = -1;
-  int last = -1;
   for (;;) {
     const int e = search.open.Top();
     if (e < 0 || search.open.cost[size_t(e)] > parm->Limit) break;
@@ -87,7 +70,7 @@ TDistGraph* TNet::BuildDistGraph(const DISTGRAPHPARM* parm) {
       if (d2 > farthest) {
         farthest = d2;
         const double share = d2 * 100 / limit2;
-        if (!SendPercent(parm->Handle, share < 1e9 ? int(share) : 1000000000, last)) return nullptr;
+        if (!stage.Percent(share < 1e9 ? int(share) : 1000000000)) return nullptr;
       }
     }
     const NETNODE& end = nodes_[edges_[e].Second];
@@ -129,8 +112,7 @@ double PathWeight(TNet& net, TPath* path, int mode) {
 struct OrderSearch {
   int m = 0, end = 0;
   const double (*cost)[13] = nullptr;
-  HWND window = 0;
-  int last = -1;
+  NetStage* stage = nullptr;
   double total = 1, done = 0;  // (m-1)! orders
   bool stopped = false;
   double best = kNetInfinity;
@@ -139,7 +121,7 @@ struct OrderSearch {
 
   void Count(double orders) {
     done += orders;
-    if (!SendPercent(window, int(100.0 / total * done), last)) stopped = true;
+    if (!stage->Percent(int(100.0 / total * done))) stopped = true;
   }
   void Walk(int depth, double sum) {
     if (stopped) return;
@@ -175,7 +157,7 @@ TTSP* TNet::CreateTSP(const TSPPARM* parm) {
   if (!map_ || !parm || parm->Count < 2 || parm->Count > 13 || !parm->Points) return nullptr;
   if (parm->Weight < 0 || parm->Weight > 2) return nullptr;
   if (!Synchronize(parm->Handle)) return nullptr;
-  StageGuard stage(parm->Handle, 224);
+  NetStage stage(parm->Handle, 224);
   const int n = parm->Count;
   PATHPARM pp{};
   pp.IsGeo = parm->IsGeo;
@@ -187,7 +169,7 @@ TTSP* TNet::CreateTSP(const TSPPARM* parm) {
   pp.SelectOut = parm->SelectOut;
   std::unique_ptr<TPath> paths[13][13];
   double cost[13][13] = {};
-  int last = -1, pairs = 0;
+  int pairs = 0;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) {
       if (i != j) {
@@ -199,7 +181,7 @@ TTSP* TNet::CreateTSP(const TSPPARM* parm) {
         if (cost[i][j] == 0) return nullptr;
       }
       ++pairs;
-      if (!SendPercent(parm->Handle, int(100.0 / (n * n) * pairs), last)) return nullptr;
+      if (!stage.Percent(int(100.0 / (n * n) * pairs))) return nullptr;
     }
   const int m = parm->IsOpen ? n - 1 : n;
   const int end = parm->IsOpen ? n - 1 : 0;
@@ -209,7 +191,8 @@ TTSP* TNet::CreateTSP(const TSPPARM* parm) {
     search.m = m;
     search.end = end;
     search.cost = cost;
-    search.window = parm->Handle;
+    stage.Rewind();
+    search.stage = &stage;
     for (int k = 2; k <= m - 1; ++k) search.total *= k;
     search.used[0] = true;
     search.order[0] = 0;
