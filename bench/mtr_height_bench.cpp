@@ -72,7 +72,7 @@ bool MakeFiles() {
     std::ofstream bin(raw, std::ios::binary);
     const int bw = m.BlockWidth(), bh = m.BlockHeight();
     std::vector<std::vector<int32_t>> row(size_t(m.BlockColumnCount()));
-    std::vector<int32_t> line(size_t(side));
+    std::vector<int32_t> line(static_cast<size_t>(side));
     for (int br = 0; br < m.BlockStringCount(); ++br) {
       const int h = m.CurrentBlockHeight(br);
       for (int bc = 0; bc < m.BlockColumnCount(); ++bc)
@@ -135,8 +135,10 @@ Gdal* GdalBound() {
   return bound ? &gdal : nullptr;
 }
 
-// The query points: uniform over 4 x 2 blocks in the middle of the grid,
-// so both sides read them from their caches; a fixed sequence.
+// The query points: uniform over 2 x 2 blocks in the middle of the grid
+// (three elements clear of their outer edges, so the sixteen elements of a
+// bicubic query lie in them too), so both sides read them from their
+// caches; a fixed sequence.
 struct Points {
   uint64_t state = 88172645463325252ull;
   double Next() {
@@ -147,9 +149,9 @@ struct Points {
   }
   // Plane X, Y of the next point.
   void Point(double& x, double& y) {
-    const double mid = Side() / 2 * kE;
-    x = kX0 + mid + 2 + Next() * 512 * kE;
-    y = kY0 + mid + 3 + Next() * 1024 * kE;
+    const double start = (Side() / 512) * 256 * kE;
+    x = kX0 + start + 3 * kE + Next() * 506 * kE;
+    y = kY0 + start + 3 * kE + Next() * 506 * kE;
   }
 };
 
