@@ -452,6 +452,7 @@ int TMtr::CreateDuplicate(TPaintControl* paint, int update) {
     if (PaletteLength() > 0) {
       std::memcpy(copy->Palette(), Palette(), sizeof(COLORREF) * 256);
       copy->PaletteLength(PaletteLength());
+      copy->PaletteOffset(copy->FactorFileLength());
     }
     copy->IsAddition(1);
   }

@@ -148,6 +148,32 @@ TEST(MtrDuplicates, SizesOfTheFirstCopy) {
   }
 }
 
+TEST(MtrDuplicates, QualityCopiesKeepKindAndColours) {
+  ScratchDir dir("mtr_dup_mtq");
+  const std::string path = dir.file("q.mtq");
+  std::vector<COLORREF> colours(16);
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = COLORREF(0x0A0B0Cu + 0x010101u * uint32_t(i));
+  {
+    BUILDMTW b = Record(600, 600, 1, 1, 0);
+    TMtr m;
+    ASSERT_EQ(m.CreateMtqFileEx(Wide(path).c_str(), &b, nullptr, colours.data(), 16), 1);
+    mtrtest::Fill(m, [](int r, int c) { return double(1 + (r / 40 + c / 40) % 16); });
+    ASSERT_EQ(m.UpdateDuplicates(nullptr), 1);
+    m.Close();
+  }
+  TMtr m;
+  ASSERT_EQ(m.Open(Wide(path).c_str()), 1);
+  ASSERT_EQ(m.GetDuplicatesCount(), 3);
+  for (int level = 1; level <= 3; ++level) {
+    TMtr* copy = m.GetMtrClass(level, nullptr);
+    ASSERT_EQ(copy->Level(), level);
+    EXPECT_EQ(copy->Label(), kst::kLabelMtq);
+    EXPECT_EQ(copy->Addition()->QualityPaletteCount, 16);
+    ASSERT_EQ(copy->PaletteLength(), 64u);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(copy->Palette()[i], colours[size_t(i)]) << level << " " << i;
+  }
+}
+
 // ---- Against GDAL ------------------------------------------------------------------------
 
 // Writes a level's values as an ASCII grid in stored units.
