@@ -24,8 +24,12 @@ void DestroyMatrix(TRmf* matrix) {
 
 TMtr* AsMatrix(TRmf* matrix) { return static_cast<TMtr*>(matrix); }
 
+// The caller's height is written only when there is one.
 int InterpolateMatrix(TRmf* matrix, int method, double x, double y, double* height) {
-  return static_cast<TMtr*>(matrix)->GetInterpValue(method, x, y, *height, nullptr);
+  double h = 0;
+  if (!static_cast<TMtr*>(matrix)->GetInterpValue(method, x, y, h, nullptr)) return 0;
+  *height = h;
+  return 1;
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ struct MatrixFileAccess {
   void (*destroy)(TRmf* matrix) = nullptr;
   // The object as the matrix class (the list made it through create).
   TMtr* (*asMatrix)(TRmf* matrix) = nullptr;
-  // TMtr::GetInterpValue(method, x, y, *height) without paint context.
+  // TMtr::GetInterpValue(method, x, y) without paint context: 1 with the
+  // height in metres written, 0 with *height untouched.
   int (*interpolate)(TRmf* matrix, int method, double x, double y, double* height) = nullptr;
 };
 void InstallMatrixFileAccess(const MatrixFileAccess& access);

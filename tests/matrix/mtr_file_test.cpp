@@ -481,8 +481,11 @@ TEST(MtrOpen, TheSharedListOpensMatrices) {
   ASSERT_GT(geoid, 0xF000F0);
   ASSERT_NE(list.GetMtr(geoid - 0xF000F0), nullptr);
   EXPECT_EQ(list.GetMtr(geoid - 0xF000F0)->IsRmfEdit(), 0);
-  double g = 0;
+  double g = 7;
   EXPECT_EQ(mapReadEgm2008(geoid, 1, 1.6, 0, &g), 0);
+  // No height (here: a method that does not exist) leaves the caller's.
+  EXPECT_EQ(mapReadEgm2008(geoid, 9, 0.5, 0.5, &g), 0);
+  EXPECT_EQ(g, 7);
   EXPECT_EQ(mapReadEgm2008(geoid, 1, 0.5, 0, nullptr), 0);
   mapCloseEgm2008(geoid);
   EXPECT_EQ(list.GetMtr(geoid - 0xF000F0), nullptr);
