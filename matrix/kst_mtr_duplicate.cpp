@@ -159,8 +159,10 @@ int TMtr::GetRect4x4Double(unsigned row, unsigned column, const BLOCKPOSITION& s
 
 int TMtr::PutDuplicateBlockFrame(unsigned a, unsigned b, BLOCKPOSITION& t, const BLOCKPOSITION& s) {
   if (int64_t(t.Height) - int64_t(a) <= 0 || int64_t(t.Width) - int64_t(b) <= 0) return 0;
-  const int rows = std::min(BlockHeight() / 4, t.Height - int(a));
-  const int columns = std::min(BlockWidth() / 4, t.Width - int(b));
+  // A level of fewer than 4 rows or columns (a single block) still gives
+  // its one copy row or column.
+  const int rows = std::min(std::max(1, BlockHeight() / 4), t.Height - int(a));
+  const int columns = std::min(std::max(1, BlockWidth() / 4), t.Width - int(b));
   for (int p = 0; p < rows; ++p) {
     for (int q = 0; q < columns; ++q) {
       const unsigned sr = 4u * unsigned(p), sc = 4u * unsigned(q);
@@ -187,8 +189,8 @@ int TMtr::PutDuplicateBlockFrame(unsigned a, unsigned b, BLOCKPOSITION& t, const
 
 int TMtr::ClearDuplicateBlockFrame(unsigned a, unsigned b, BLOCKPOSITION& t) {
   if (int64_t(t.Height) - int64_t(a) <= 0 || int64_t(t.Width) - int64_t(b) <= 0) return 0;
-  const int rows = std::min(BlockHeight() / 4, t.Height - int(a));
-  const int columns = std::min(BlockWidth() / 4, t.Width - int(b));
+  const int rows = std::min(std::max(1, BlockHeight() / 4), t.Height - int(a));
+  const int columns = std::min(std::max(1, BlockWidth() / 4), t.Width - int(b));
   const int32_t empty = TruncatedEmpty(PseudoCode());
   for (int p = 0; p < rows; ++p) {
     for (int q = 0; q < columns; ++q) {
@@ -214,6 +216,9 @@ int TMtr::PutDuplicateBlock(unsigned row, unsigned column, BLOCKPOSITION& t, cha
   int count = 0;
   for (unsigned i = 0; i < 4; ++i) {
     for (unsigned j = 0; j < 4; ++j) {
+      // Below 4 rows or columns a block's quarters are all the first one,
+      // which only the first source block fills.
+      if ((i > 0 && BlockHeight() < 4) || (j > 0 && BlockWidth() < 4)) continue;
       const unsigned a = i * unsigned(BlockHeight() / 4), b = j * unsigned(BlockWidth() / 4);
       const int64_t br = int64_t(4) * row + i, bc = int64_t(4) * column + j;
       const bool inGrid = br < BlockStringCount() && bc < BlockColumnCount();

@@ -144,6 +144,10 @@ TEST(MtrDuplicates, SizesOfTheFirstCopy) {
     EXPECT_DOUBLE_EQ(one->MeterInElementY(), 8);
     EXPECT_DOUBLE_EQ(one->LocationX(), m.LocationX());
     EXPECT_EQ(one->Version(), 0x200u);
+    // The first element is the mean of the first 4 x 4 (or fewer) elements.
+    double v = 0;
+    ASSERT_EQ(one->TRmf::GetPoint(v, 0, 0, nullptr), 1);
+    EXPECT_DOUBLE_EQ(v, c.columns < 4 ? 2 : 3);
     m.Close();
   }
 }
