@@ -149,8 +149,9 @@ struct Points {
   }
   // Plane X, Y of the next point.
   void Point(double& x, double& y) {
+    // Rows count from the northern edge, columns from the western one.
     const double start = (Side() / 512) * 256 * kE;
-    x = kX0 + start + 3 * kE + Next() * 506 * kE;
+    x = kX0 + Side() * kE - (start + 3 * kE + Next() * 506 * kE);
     y = kY0 + start + 3 * kE + Next() * 506 * kE;
   }
 };
