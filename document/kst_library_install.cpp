@@ -6,6 +6,7 @@
 #include "document/kst_doclist.h"
 #include "formats/kst_formats_install.h"
 #include "geometry/kst_geometry_install.h"
+#include "matrix/kst_matrix_install.h"
 #include "objects/kst_objects_install.h"
 #include "raster/kst_rmf.h"
 #include "render/kst_render_install.h"
@@ -25,6 +26,7 @@ void InstallLibraryServices() {
     InstallSelectServices();
     InstallRenderServices();
     InstallRasterServices();
+    InstallMatrixServices();
     InstallFormatsServices();
     InstallServerServices();
     InstallDocumentSeams();

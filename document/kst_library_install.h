@@ -15,7 +15,8 @@ namespace kst {
 // Installs, once per process (later calls do nothing, so stand-ins that a
 // test installs afterwards stay): InstallClassifierServices,
 // InstallObjectsServices, InstallGeometryServices, InstallSelectServices,
-// InstallRenderServices, InstallRasterServices, InstallServerServices,
+// InstallRenderServices, InstallRasterServices, InstallMatrixServices,
+// InstallFormatsServices, InstallServerServices,
 // InstallDocumentSeams. Thread-safe.
 void InstallLibraryServices();
 

@@ -22,7 +22,12 @@ size_t BoundedLength(const char16_t* name) {
   return n;
 }
 
+MatrixFileAccess gMatrixFiles;
+
 }  // namespace
+
+void InstallMatrixFileAccess(const MatrixFileAccess& access) { gMatrixFiles = access; }
+const MatrixFileAccess& MatrixFiles() { return gMatrixFiles; }
 
 TRmfList& TRmfList::Instance() {
   static TRmfList* list = new TRmfList();  // lives to process exit
@@ -67,6 +72,8 @@ void TRmfList::Destroy(RMFITEM& item) {
     TRst* rst = static_cast<TRst*>(item.Rmf);
     rst->Close();
     delete rst;
+  } else if (gMatrixFiles.destroy) {
+    gMatrixFiles.destroy(item.Rmf);
   }
   item = RMFITEM{nullptr, 0, 0};
 }
@@ -84,9 +91,24 @@ int TRmfList::Open(const char16_t* name, uint32_t mode, int kind, int) {
   } else {
     return 0;
   }
-  // Height and quality matrices are opened by their own class, which this
-  // library does not hold yet.
-  if (kind >= 1) return 0;
+  if (kind >= 1) {
+    if (!gMatrixFiles.create || !gMatrixFiles.open || !gMatrixFiles.destroy) return 0;
+    TRmf* matrix = gMatrixFiles.create();
+    if (!matrix) {
+      mapErrorMessageUn(60001, name);
+      return 0;
+    }
+    const int number = Append(RMFITEM{matrix, 1, kRmfItemMatrix});
+    if (!number) {
+      gMatrixFiles.destroy(matrix);
+      return 0;
+    }
+    if (!gMatrixFiles.open(matrix, name, mode)) {
+      Destroy(items_[size_t(number - 1)]);
+      return 0;
+    }
+    return number;
+  }
   TRst* rst = new (std::nothrow) TRst();
   if (!rst) {
     mapErrorMessageUn(60001, name);
@@ -134,10 +156,10 @@ TRst* TRmfList::GetRst(int number) {
 
 TMtr* TRmfList::GetMtr(int number) {
   CriticalLock lock(lock_);
-  // No matrix entry exists until the matrix class opens them; a raster
-  // entry is never handed out as a matrix.
-  (void)number;
-  return nullptr;
+  // A raster entry is never handed out as a matrix.
+  if (!InList(number) || !gMatrixFiles.asMatrix) return nullptr;
+  const RMFITEM& item = items_[size_t(number - 1)];
+  return item.Rmf && item.Kind == kRmfItemMatrix ? gMatrixFiles.asMatrix(item.Rmf) : nullptr;
 }
 
 int TRmfList::ReferenceCount(int number) {

@@ -39,9 +39,8 @@ class KST_EXPORT TRmfList {
 
   // The entry of the file opened by that name (compared without case; any
   // kind), its count raised; else a new raster (kind <= 0) or matrix
-  // (kind >= 1) opened with mode (0x80000000 read only). 0 on failure, with
-  // no entry left behind. Matrices are not opened here yet: kind >= 1 of a
-  // name not open gives 0.
+  // (kind >= 1, through MatrixFileAccess) opened with mode (0x80000000 read
+  // only). 0 on failure, with no entry left behind.
   int Open(const char16_t* name, uint32_t mode, int kind, int reserved = 0);
   // Releases one reference; the last closes and destroys the file and
   // frees the entry. Numbers without a file are ignored.
@@ -81,6 +80,26 @@ class KST_EXPORT TRmfList {
   CriticalSection lock_;
   std::vector<RMFITEM> items_;
 };
+
+// The height and quality matrices of the list, which matrix/ (above this
+// folder) serves: InstallMatrixFileAccess, called by InstallMatrixServices.
+// Until it is installed no matrix is created (TRmfList::Open of kind 1 or
+// more gives 0), GetMtr gives null and the geoid read gives 0.
+struct MatrixFileAccess {
+  // A new empty matrix object, null when memory is short.
+  TRmf* (*create)() = nullptr;
+  // TMtr::Open(name, mode): 1, or 0 with the matrix's error code.
+  int (*open)(TRmf* matrix, const char16_t* name, uint32_t mode) = nullptr;
+  // TMtr::Close(0), then the object is destroyed.
+  void (*destroy)(TRmf* matrix) = nullptr;
+  // The object as the matrix class (the list made it through create).
+  TMtr* (*asMatrix)(TRmf* matrix) = nullptr;
+  // TMtr::GetInterpValue(method, x, y) without paint context: 1 with the
+  // height in metres written, 0 with *height untouched.
+  int (*interpolate)(TRmf* matrix, int method, double x, double y, double* height) = nullptr;
+};
+void InstallMatrixFileAccess(const MatrixFileAccess& access);
+const MatrixFileAccess& MatrixFiles();
 
 // The arguments of a geoid read: false for a non-finite latitude or
 // longitude or a latitude outside -pi/2..pi/2; else true with the longitude

@@ -24,13 +24,18 @@ int32_t OpenGeoid(const char16_t* name) {
   return number ? number + kGeoidBias : 0;
 }
 
-int32_t ReadGeoid(int32_t handle, double latitude, double longitude, double* height) {
+int32_t ReadGeoid(int32_t handle, int32_t method, double latitude, double longitude, double* height) {
   if (handle == 0 || !height || !kst::GeoidLongitude(latitude, longitude)) return 0;
   // The interpolation is the height matrix's; an entry that is not one
   // gives no height.
-  kst::TMtr* matrix = kst::TRmfList::Instance().GetMtr(handle - kGeoidBias);
-  if (!matrix) return 0;
-  return 0;
+  kst::TRmfList& list = kst::TRmfList::Instance();
+  const int number = handle - kGeoidBias;
+  const kst::MatrixFileAccess& matrices = kst::MatrixFiles();
+  if (!list.GetMtr(number) || !matrices.interpolate) return 0;
+  kst::TRmf* matrix = list.GetRmf(number);
+  double x = 0, y = 0;
+  matrix->GetTranslate()->BL2XY(latitude, longitude, x, y);
+  return matrices.interpolate(matrix, method, x, y, height);
 }
 
 }  // namespace
@@ -72,8 +77,7 @@ KST_API void mapCloseEgm2008(int32_t handle) {
 }
 
 KST_API int32_t mapReadEgm2008(int32_t handle, int32_t method, double latitude, double longitude, double* height) {
-  (void)method;
-  return KST_TRY(0, height, ReadGeoid(handle, latitude, longitude, height));
+  return KST_TRY(0, height, ReadGeoid(handle, method, latitude, longitude, height));
 }
 
 }  // extern "C"

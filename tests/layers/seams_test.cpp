@@ -29,6 +29,7 @@
 #include "objects/kst_objwrite.h"
 #include "objects/kst_semvalue.h"
 #include "raster/kst_rmf.h"
+#include "raster/kst_rmflist.h"
 #include "render/kst_paint_seams.h"
 #include "render/kst_paint_text.h"
 #include "render/kst_render_seams.h"
@@ -107,6 +108,7 @@ const Seam kSeams[] = {
     {"vectormap MapSheetCopyAccess (objects/)", [] { return Members(MapSheetCopy()); }},
     {"vectormap ObjectRelinkAccess (objects/)", [] { return Members(CurrentObjectRelinkAccess()); }},
     {"vectormap InstallRmfCount (raster/)", [] { return Words{uintptr_t(CurrentRmfCount())}; }},
+    {"raster MatrixFileAccess (matrix/)", [] { return Members(MatrixFiles()); }},
     {"vectormap MapLogAccess (document/)", [] { return Members(MapLogs()); }},
     {"vectormap MapDocumentAccess (document/)", [] { return Members(CurrentMapDocumentAccess()); }},
     {"objects ObjectWriteAccess (document/)",

@@ -102,8 +102,13 @@ TEST(RmfList, BadNumbersAndNames) {
   const std::string matrix = MakeRaster(dir, "h.mtw", 0x0057544D);
   EXPECT_EQ(list.Open(Wide(matrix).c_str(), 0, 0), 0);
   EXPECT_EQ(list.ItemByName(Wide(matrix).c_str()), 0);
-  // Matrices are not opened yet: the request fails cleanly.
-  EXPECT_EQ(list.Open(Wide(matrix).c_str(), 0x80000000u, 1), 0);
+  // Asked for as a matrix, the same file opens as one.
+  const int opened = list.Open(Wide(matrix).c_str(), 0x80000000u, 1);
+  ASSERT_NE(opened, 0);
+  EXPECT_NE(list.GetMtr(opened), nullptr);
+  EXPECT_EQ(list.GetRst(opened), nullptr);
+  list.Close(opened);
+  EXPECT_EQ(list.ItemByName(Wide(matrix).c_str()), 0);
   EXPECT_EQ(list.Count(), std::max(count, list.Count()));
 }
 
