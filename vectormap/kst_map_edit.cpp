@@ -116,7 +116,7 @@ int TMap::AppendObject(int sheet, FVSPR* given, const char* metric, const char* 
     TakeFrameObject(sheet, *head);
   }
   NotifyChange(sheet, 1, kPartHead, head->Key, n);
-  mapseek::UpdateCountByObject(this, 1, reinterpret_cast<const char*>(head), metric, semantics, sheet);
+  mapseek::UpdateCountByObject(this, 1, reinterpret_cast<const char*>(head), metric, semantics, sheet, n);
   return n;
 }
 
@@ -253,7 +253,7 @@ int TMap::UpdateObject(int number, int sheet, FVSPR* given, const char* metric, 
   if (!storage_->UpdateObjectData(sheet, number, head, parts, back)) return 0;
   if (journal) {
     NotifyChange(sheet, kind, parts, head->Key, number);
-    mapseek::UpdateCountByObject(this, kind, reinterpret_cast<const char*>(head), metric, semantics, sheet);
+    mapseek::UpdateCountByObject(this, kind, reinterpret_cast<const char*>(head), metric, semantics, sheet, number);
   }
   return number;
 }
@@ -271,7 +271,8 @@ int TMap::MarkDeleted(int number, int sheet, bool deleted) {
   if (d) d->Sorted = 0;
   if (storage_->WorkMode()) {
     NotifyChange(sheet, deleted ? 2 : 4, kPartHead, head.Key, number);
-    mapseek::UpdateCountByObject(this, deleted ? 2 : 1, reinterpret_cast<const char*>(&head), nullptr, nullptr, sheet);
+    mapseek::UpdateCountByObject(this, deleted ? 2 : 1, reinterpret_cast<const char*>(&head), nullptr, nullptr, sheet,
+                                 number);
   }
   if (deleted && head.Code == kFrameObjectCode && d) d->FrameObject = 0;
   storage_->UpdateMode();
