@@ -52,7 +52,8 @@ void InstallMapContexts() {
         if (TMapSelect* s = GetMapRealSelect(map)) s->SetSelectByMap(map, force);
       },
       [](TMap* map) { ReleaseMapContexts(map); },
-      [](TMap* map, int kind, const char* head, const char* metric, const char* semantics, int sheet, int number) {
+      [](TMap* map, int kind, const char* head, const char* metric, const char* semantics, int sheet, int number,
+         int stateBefore) {
         if (!head) return;
         TMapSelect* seek = nullptr;
         TMapSelect* view = nullptr;
@@ -64,8 +65,8 @@ void InstallMapContexts() {
           view = it->second.view;
         }
         const auto* h = reinterpret_cast<const FVSPR*>(head);
-        if (seek) seek->UpdateSelectCountByObject(sheet, number, h, metric, semantics, kind);
-        if (view && view != seek) view->UpdateSelectCountByObject(sheet, number, h, metric, semantics, kind);
+        if (seek) seek->UpdateSelectCountByObject(sheet, number, h, metric, semantics, kind, stateBefore);
+        if (view && view != seek) view->UpdateSelectCountByObject(sheet, number, h, metric, semantics, kind, stateBefore);
       }});
 }
 

@@ -231,9 +231,13 @@ class KST_EXPORT TMapSelect : public TSample {
   int GetMarkObjectCount(TMapSelect* other);
   // Carries the cached counts across one change of object `number`, already
   // written: change 1 appended or restored, 2 deleted, 4 updated otherwise.
-  // Records may be null (the map's are read).
+  // Records may be null (the map's are read). The map, which calls after
+  // every rise of its map state that the change made, gives the state
+  // before the change (stateBefore): counts valid then stay valid at the
+  // present state. Without it (-1) they stay valid for the present state
+  // plus one.
   void UpdateSelectCountByObject(int sheet, int number, const FVSPR* head, const char* metric,
-                                 const char* semantics, int change);
+                                 const char* semantics, int change, int stateBefore = -1);
 
   // ---- Object tests (number within the sheet, sheet from 1): 1 passes ------
   // The conditions without inversion; metric and semantics may be null.

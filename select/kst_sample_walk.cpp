@@ -221,13 +221,17 @@ int TMapSelect::GetMarkObjectCount(TMapSelect* other) {
 }
 
 void TMapSelect::UpdateSelectCountByObject(int sheet, int number, const FVSPR* given, const char*, const char*,
-                                           int change) {
+                                           int change, int stateBefore) {
   TMap* map = f_.map;
   if (!given || f_.selectedCount == -1 || !map) return;
   const int state = objmap::MapState(map);
+  const int counted = stateBefore >= 0 ? stateBefore : state;
   const bool sampledDelete = change == kChangeDelete && IsSample();
-  if (!f_.changed ? (f_.mapState != state && !sampledDelete) : !sampledDelete) return;
-  f_.mapState = objmap::HasStorage(map) ? state + 1 : 1;
+  if (!f_.changed ? (f_.mapState != counted && !sampledDelete) : !sampledDelete) return;
+  if (stateBefore >= 0)
+    f_.mapState = state;
+  else
+    f_.mapState = objmap::HasStorage(map) ? state + 1 : 1;
   const FVSPR head = *given;
   // Sheets the context leaves out do not count.
   if (f_.sheetFlag && !ListCheck(sheet)) return;
