@@ -81,6 +81,25 @@ struct SheetPlace {
   }
 };
 
+double Cross(const DOUBLEPOINT& o, const DOUBLEPOINT& a, const DOUBLEPOINT& b) {
+  return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
+}
+
+// Whether the segments a-b and c-d meet (touching counts), within tol.
+bool SegmentsMeet(const DOUBLEPOINT& a, const DOUBLEPOINT& b, const DOUBLEPOINT& c, const DOUBLEPOINT& d,
+                  double tol) {
+  auto within = [tol](double v, double lo, double hi) {
+    return v >= std::min(lo, hi) - tol && v <= std::max(lo, hi) + tol;
+  };
+  const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  auto onSegment = [&](const DOUBLEPOINT& p, const DOUBLEPOINT& s, const DOUBLEPOINT& e, double cross) {
+    return std::abs(cross) <= tol * std::max(1.0, std::hypot(e.X - s.X, e.Y - s.Y)) && within(p.X, s.X, e.X) &&
+           within(p.Y, s.Y, e.Y);
+  };
+  return onSegment(a, c, d, d1) || onSegment(b, c, d, d2) || onSegment(c, a, b, d3) || onSegment(d, a, b, d4);
+}
+
 // The points of contour n of an editor in map units.
 void ContourPoints(TDataEdit& edit, int n, const SheetPlace& place, std::vector<DOUBLEPOINT>& points) {
   points.clear();
@@ -92,6 +111,132 @@ void ContourPoints(TDataEdit& edit, int n, const SheetPlace& place, std::vector<
     points.push_back(place.ToMap(edit.XDouble(), edit.YDouble()));
   }
 }
+
+// The sides of one area contour sorted into horizontal bands, so that a
+// point or a short segment meets only the sides of the bands it lies in.
+// The answers are those of TDataEdit::Inside and of its side searches; a
+// point level with a vertex of its band is left to the editor itself.
+class ContourIndex {
+ public:
+  static constexpr double kSquareTolerance = 1e-6;  // as TDataEdit::Inside
+  static constexpr double kFrameTolerance = 0.001;
+
+  void Build(TDataEdit& edit, int n) {
+    ContourPoints(edit, n, SheetPlace(), points_);
+    closed_ = points_.size() >= 2 && edit.IsClosedSubject(n);
+    if (points_.empty()) return;
+    minX_ = maxX_ = points_[0].X;
+    minY_ = maxY_ = points_[0].Y;
+    for (const DOUBLEPOINT& p : points_) {
+      minX_ = std::min(minX_, p.X), maxX_ = std::max(maxX_, p.X);
+      minY_ = std::min(minY_, p.Y), maxY_ = std::max(maxY_, p.Y);
+    }
+    const size_t sides = points_.size() - 1;
+    bands_ = int(std::clamp<size_t>(sides / 4, 1, 4096));
+    height_ = (maxY_ - minY_) / bands_;
+    if (!(height_ > 0)) bands_ = 1, height_ = 1;
+    sides_.assign(size_t(bands_), {});
+    for (size_t i = 1; i < points_.size(); ++i) {
+      const double y1 = std::min(points_[i - 1].Y, points_[i].Y) - kFrameTolerance;
+      const double y2 = std::max(points_[i - 1].Y, points_[i].Y) + kFrameTolerance;
+      for (int b = Band(y1); b <= Band(y2); ++b) sides_[size_t(b)].push_back(int(i));
+    }
+  }
+
+  // TDataEdit::Inside: 1 inside, 2 outside, 3 on a vertex, 4 on a side, 0
+  // not a closed contour; -1 when the editor must answer.
+  int Inside(const DOUBLEPOINT& p) const {
+    if (!closed_) return 0;
+    if (!(p.X == p.X) || !(p.Y == p.Y)) return 0;
+    if (p.X < minX_ - kFrameTolerance || p.X > maxX_ + kFrameTolerance || p.Y < minY_ - kFrameTolerance ||
+        p.Y > maxY_ + kFrameTolerance)
+      return kOutside;
+    const std::vector<int>& band = sides_[size_t(Band(p.Y))];
+    for (int i : band)
+      for (const DOUBLEPOINT& v : {points_[size_t(i - 1)], points_[size_t(i)]}) {
+        const double dx = v.X - p.X, dy = v.Y - p.Y;
+        if (dx * dx + dy * dy < kSquareTolerance) return kOnVertex;
+      }
+    for (int i : band) {
+      const DOUBLEPOINT& a = points_[size_t(i - 1)];
+      const DOUBLEPOINT& c = points_[size_t(i)];
+      const double ex = c.X - a.X, ey = c.Y - a.Y, len = ex * ex + ey * ey;
+      if (len < kSquareTolerance) return -1;
+      const double t = ((p.X - a.X) * ex + (p.Y - a.Y) * ey) / len;
+      const double fx = a.X + t * ex, fy = a.Y + t * ey;
+      if (fx > std::min(a.X, c.X) - kFrameTolerance && fx < std::max(a.X, c.X) + kFrameTolerance &&
+          fy > std::min(a.Y, c.Y) - kFrameTolerance && fy < std::max(a.Y, c.Y) + kFrameTolerance) {
+        const double dx = fx - p.X, dy = fy - p.Y;
+        if (dx * dx + dy * dy < kSquareTolerance) return kOnEdge;
+      }
+    }
+    int crossings = 0;
+    for (int i : band) {
+      const DOUBLEPOINT& a = points_[size_t(i - 1)];
+      const DOUBLEPOINT& c = points_[size_t(i)];
+      if (a.Y == p.Y || c.Y == p.Y) return -1;
+      if ((a.Y < p.Y) == (c.Y < p.Y)) continue;
+      const double x = a.X + (p.Y - a.Y) * (c.X - a.X) / (c.Y - a.Y);
+      if (x > p.X) ++crossings;
+    }
+    return crossings % 2 ? kIn : kOutside;
+  }
+
+  // Whether the segment a-b meets a side within the tolerance of the cut.
+  bool Crosses(const DOUBLEPOINT& a, const DOUBLEPOINT& b, double tol) const {
+    if (points_.size() < 2) return false;
+    const double y1 = std::min(a.Y, b.Y) - tol, y2 = std::max(a.Y, b.Y) + tol;
+    if (y2 < minY_ - kFrameTolerance || y1 > maxY_ + kFrameTolerance) return false;
+    const double x1 = std::min(a.X, b.X) - tol, x2 = std::max(a.X, b.X) + tol;
+    if (x2 < minX_ - kFrameTolerance || x1 > maxX_ + kFrameTolerance) return false;
+    const int last = Band(y2);
+    for (int band = Band(y1); band <= last; ++band)
+      for (int i : sides_[size_t(band)]) {
+        const DOUBLEPOINT& c = points_[size_t(i - 1)];
+        const DOUBLEPOINT& d = points_[size_t(i)];
+        // A side in several bands is tested where its lower end lies.
+        if (band != std::max(Band(y1), Band(std::min(c.Y, d.Y) - kFrameTolerance))) continue;
+        if (SegmentsMeet(a, b, c, d, tol)) return true;
+      }
+    return false;
+  }
+
+  // Whether a point of a side lies nearer to p than the distance.
+  bool Near(const DOUBLEPOINT& p, double distance) const {
+    if (points_.empty()) return false;
+    const double limit = distance * distance;
+    if (points_.size() == 1) {
+      const double dx = points_[0].X - p.X, dy = points_[0].Y - p.Y;
+      return dx * dx + dy * dy < limit;
+    }
+    const double y1 = p.Y - distance, y2 = p.Y + distance;
+    if (y2 < minY_ - kFrameTolerance || y1 > maxY_ + kFrameTolerance) return false;
+    const int first = Band(y1), last = Band(y2);
+    for (int band = first; band <= last; ++band)
+      for (int i : sides_[size_t(band)]) {
+        const DOUBLEPOINT& a = points_[size_t(i - 1)];
+        const DOUBLEPOINT& c = points_[size_t(i)];
+        if (band != std::max(first, Band(std::min(a.Y, c.Y) - kFrameTolerance))) continue;
+        const double ex = c.X - a.X, ey = c.Y - a.Y, len = ex * ex + ey * ey;
+        double t = len > 0 ? ((p.X - a.X) * ex + (p.Y - a.Y) * ey) / len : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double dx = a.X + t * ex - p.X, dy = a.Y + t * ey - p.Y;
+        if (dx * dx + dy * dy < limit) return true;
+      }
+    return false;
+  }
+
+ private:
+  int Band(double y) const {
+    const double b = std::floor((y - minY_) / height_);
+    return int(std::clamp(b, 0.0, double(bands_ - 1)));
+  }
+  std::vector<DOUBLEPOINT> points_;
+  std::vector<std::vector<int>> sides_;
+  double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0, height_ = 1;
+  int bands_ = 1;
+  bool closed_ = false;
+};
 
 // The area as one checker sees it: its own copy of the area metric (the
 // point tests move the editor's cursor), the contours that take part, the
@@ -108,6 +253,8 @@ class AreaCheck {
     contours_ = select.SubjectFlag() ? area_.SubjectCount() + 1 : 1;
     counts_.resize(size_t(contours_));
     for (int n = 0; n < contours_; ++n) counts_[size_t(n)] = area_.SubjectPointCount(n);
+    index_.resize(size_t(contours_));
+    for (int n = 0; n < contours_; ++n) index_[size_t(n)].Build(area_, n);
     desc_ = contours_ >= 2 && DescriptorEntries(area_) >= contours_;
     holes_.assign(size_t(contours_), {});
     for (int n = 0; n < contours_; ++n) {
@@ -195,12 +342,16 @@ class AreaCheck {
     return Frame(head, place_.origin) != 0;
   }
 
-  int In(const DOUBLEPOINT& p, int n) { return area_.Inside(p.X, p.Y, n); }
+  int In(const DOUBLEPOINT& p, int n) {
+    const int r = index_[size_t(n)].Inside(p);
+    return r >= 0 ? r : area_.Inside(p.X, p.Y, n);
+  }
 
+  // A side of the segment meets contour k (TDataEdit::CrossCutData at the
+  // tolerance of 0.001).
   bool Crosses(const DOUBLEPOINT& a, const DOUBLEPOINT& b, int k) {
     if (counts_[size_t(k)] < 2) return false;
-    NUMBERPOINT first{}, second{};
-    return area_.CrossCutData(&a, &b, 1, counts_[size_t(k)], &first, &second, k, kCrossTolerance) != 0;
+    return index_[size_t(k)].Crosses(a, b, kCrossTolerance);
   }
 
   // The object's contours that take part, in map units. `near`: the rule of
@@ -373,15 +524,13 @@ class AreaCheck {
     if (desc_)
       for (int k : outer_)
         if (k != 0) areas.push_back(k);
-    const double limit = distance_ * distance_;
     for (const auto& contour : taken_)
       for (const DOUBLEPOINT& p : contour)
         for (int k : areas) {
           if (Meets(In(p, k))) return 1;
-          DOUBLEPOINT nearest{};
-          if (!area_.SeekNearVirtualPoint(p.X, p.Y, k, &nearest)) return 0;
-          const double dx = nearest.X - p.X, dy = nearest.Y - p.Y;
-          if (dx * dx + dy * dy < limit) return 1;
+          // The nearest point of the contour (TDataEdit::SeekNearVirtualPoint).
+          if (counts_[size_t(k)] < 1) return 0;
+          if (index_[size_t(k)].Near(p, distance_)) return 1;
         }
     return 0;
   }
@@ -401,6 +550,7 @@ class AreaCheck {
   std::vector<int> outer_;
   std::vector<std::vector<int>> holes_;
   std::vector<std::vector<DOUBLEPOINT>> taken_;
+  std::vector<ContourIndex> index_;
   int sheet_ = -1;
   SheetPlace place_;
 };
