@@ -285,6 +285,10 @@ class AreaCheck {
     if (!ready_) return 1;
     // Reading the metric may replace the cached block the header lies in.
     const FVSPR head = stored;
+    // The frame test comes first: a header apart from the area is decided
+    // without its metric.
+    Place(sheet);
+    if (!MeetsFrame(head)) return mode_ == kAreaOutside ? 1 : 0;
     StoredRecord record = objmap::Metric(map_, &head, sheet);
     return TestHead(head, reinterpret_cast<const LONGMETRIC*>(record.Address), record.Available, sheet);
   }
