@@ -362,11 +362,12 @@ class AreaCheck {
   // the distance test (an area object without a covering descriptor but
   // with one gives none).
   void ObjectContours(TDataEdit& object, int local, bool near) {
-    taken_.clear();
     const int count = object.SubjectCount() + 1;
     const int entries = DescriptorEntries(object);
     objectDesc_ = entries >= 0;
-    std::vector<int> which;
+    // The buffers of the last object are reused.
+    std::vector<int>& which = which_;
+    which.clear();
     if (local == kLocalSquare && entries >= count && (near || count >= 2)) {
       for (int n = 0; n < count; ++n)
         if (object.MultiEntry(n) < 0) which.push_back(n);
@@ -377,10 +378,8 @@ class AreaCheck {
     } else {
       for (int n = 0; n < count; ++n) which.push_back(n);
     }
-    for (int n : which) {
-      taken_.emplace_back();
-      ContourPoints(object, n, place_, taken_.back());
-    }
+    taken_.resize(which.size());
+    for (size_t i = 0; i < which.size(); ++i) ContourPoints(object, which[i], place_, taken_[i]);
   }
 
   // Point objects in modes 1, 2 and 4.
@@ -554,6 +553,7 @@ class AreaCheck {
   std::vector<int> outer_;
   std::vector<std::vector<int>> holes_;
   std::vector<std::vector<DOUBLEPOINT>> taken_;
+  std::vector<int> which_;
   std::vector<ContourIndex> index_;
   int sheet_ = -1;
   SheetPlace place_;
