@@ -271,6 +271,10 @@ class AreaCheck {
   // Header and metric read from the map (null metric: the frame's centre).
   int TestHead(const FVSPR& head, const LONGMETRIC* metric, uint32_t available, int sheet) {
     if (!ready_) return 1;
+    // The frame test comes first: a header apart from the area is decided
+    // without its metric.
+    Place(sheet);
+    if (!MeetsFrame(head)) return mode_ == kAreaOutside ? 1 : 0;
     const int local = head.Local & 0xF;
     if (!metric || available < 16 || metric->Length > available ||
         !object_.Load(metric, local == kLocalTitle || local == kLocalMixed)) {
@@ -285,8 +289,6 @@ class AreaCheck {
     if (!ready_) return 1;
     // Reading the metric may replace the cached block the header lies in.
     const FVSPR head = stored;
-    // The frame test comes first: a header apart from the area is decided
-    // without its metric.
     Place(sheet);
     if (!MeetsFrame(head)) return mode_ == kAreaOutside ? 1 : 0;
     StoredRecord record = objmap::Metric(map_, &head, sheet);
@@ -597,6 +599,13 @@ void StoreArea(TMapSelect& select, const DFRAME& frame, double distance, int mod
   *select.AreaFrame() = frame;
 }
 
+struct StoredHead {
+  FVSPR head;
+  const LONGMETRIC* metric = nullptr;
+  uint32_t available = 0;
+  bool present = false;
+};
+
 // One worker's share of a sheet.
 struct AreaWorker {
   TMapSelect* select = nullptr;
@@ -608,6 +617,9 @@ struct AreaWorker {
   int count = 0;
   std::atomic<int>* done = nullptr;
   std::atomic<bool>* stop = nullptr;
+  // The sheet's heads and metric records, read once by the calling thread
+  // (a hot sheet's records stay where they are while it is walked).
+  const std::vector<struct StoredHead>* stored = nullptr;
   std::vector<int> found;
 };
 
@@ -622,6 +634,15 @@ int SampleByAreaThread(void* parameters) {
   for (int number = w.first; number <= w.count; number += w.step) {
     if (w.stop && w.stop->load(std::memory_order_relaxed)) break;
     if (w.done) w.done->fetch_add(1, std::memory_order_relaxed);
+    if (w.stored) {
+      const StoredHead& at = (*w.stored)[size_t(number)];
+      if (!at.present || (at.head.State & kStateCancel)) continue;
+      if (!select.CheckObjectHead(at.head, number, w.sheet)) continue;
+      if (w.second && !w.second->CheckObjectHead(at.head, number, w.sheet)) continue;
+      if ((check.TestHead(at.head, at.metric, at.available, w.sheet) != 0) == (w.inversion == 0))
+        w.found.push_back(number);
+      continue;
+    }
     const FVSPR* at = objmap::Head(map, w.sheet, number, &hint);
     if (!at) continue;
     const FVSPR head = *at;
@@ -669,6 +690,23 @@ bool WalkSheet(TMapSelect& select, TMapSelect* second, int sheet, int sheets, in
     found = std::move(w.found);
     return true;
   }
+  // Every lookup of the sheet takes its lock: the calling thread reads the
+  // heads and metric records once, the workers test them without it.
+  std::vector<StoredHead> stored(size_t(count) + 1);
+  {
+    int hint = 0;
+    for (int number = 1; number <= count; ++number) {
+      StoredObjectRecords records;
+      const FVSPR* head = objmap::StoredObject(map, sheet, number, &hint, &records);
+      if (!head) continue;
+      StoredHead& at = stored[size_t(number)];
+      at.head = *head;
+      at.metric = reinterpret_cast<const LONGMETRIC*>(records.Metric.Address);
+      at.available = records.Metric.Available;
+      at.present = true;
+    }
+  }
+  for (auto& w : shares) w.stored = &stored;
   std::mutex lock;
   std::condition_variable ended;
   int running = 0;
