@@ -252,5 +252,21 @@ if(TARGET kst_bench_mtr_height_bench)
   else()
     message(STATUS "GDAL development files not installed: kst_bench_mtr_height_bench is not built")
     set_target_properties(kst_bench_mtr_height_bench PROPERTIES EXCLUDE_FROM_ALL ON)
+endif()
+endif()
+# The area walk benchmark lays out its map with the fixture writers of the
+# tests; GEOS (a prepared area over every feature, and an STRtree pass) is
+# its peer.
+if(TARGET kst_bench_select_area_bench)
+  find_library(KST_BENCH_GEOS_AREA geos_c)
+  find_path(KST_BENCH_GEOS_AREA_INCLUDE geos_c.h)
+  if(KST_BENCH_GEOS_AREA AND KST_BENCH_GEOS_AREA_INCLUDE)
+    target_link_libraries(kst_bench_select_area_bench PRIVATE ${KST_BENCH_GEOS_AREA})
+    target_sources(kst_bench_select_area_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+    target_include_directories(kst_bench_select_area_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  else()
+    message(STATUS "GEOS not installed: the area walk benchmark is not built")
+    set_target_properties(kst_bench_select_area_bench PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()

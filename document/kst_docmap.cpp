@@ -32,6 +32,7 @@ void TDocMap::BindSelections() {
   // description (internal code 0) too; a plain context leaves them out.
   view_->DrawObjectSelect(0);
   SetMapSeekSelect(map_.get(), seek_.get());
+  SetMapViewSelect(map_.get(), view_.get());
 }
 
 void TDocMap::SetOwner(void* document, void* site) {

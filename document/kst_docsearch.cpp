@@ -38,12 +38,13 @@ TObjectInfo* Load(TObjectInfo& info, MAPOBJDESC& desc, int found) {
   return found && info.Object(&desc) ? &info : nullptr;
 }
 
-// The descriptor of a continued search: the handle's loaded object; else,
+// The descriptor of a continued search: the handle's stored object; else,
 // when the handle is on the selection's map and that is allowed, its map,
 // sheet and number; else a next search becomes a first one and a previous
 // one a last one.
 MAPOBJDESC Descriptor(TObjectInfo& info, TMapSelect* select, int& flags, bool fromHandle) {
-  if (info.IsHead()) return MAPOBJDESC{info.Map(), info.ListNumber(), info.ObjectNumber()};
+  // A new object not yet stored (number 0) holds no object of the map.
+  if (info.IsHead() && info.ObjectNumber() > 0) return MAPOBJDESC{info.Map(), info.ListNumber(), info.ObjectNumber()};
   if (fromHandle && info.Map() && select && info.Map() == select->GetMap())
     return MAPOBJDESC{info.Map(), info.ListNumber(), info.ObjectNumber()};
   if (flags & 0x4)

@@ -46,6 +46,12 @@ void ViewSelect(TKestrum& doc, HWND window, const DOUBLEPOINT* point, TMapSelect
   });
 }
 
+int TotalViewSelect(TKestrum& doc, HWND window, const DOUBLEPOINT* point, uint32_t colour, int kind) {
+  if (!point) return 0;
+  return OnWindow(doc, window, *point, kind,
+                  [&](HDC dc, RECT& rect) { return doc.TotalPaintSelect95(dc, rect, colour); });
+}
+
 int ViewObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, TObjectInfo* object, int kind) {
   if (!point) return 0;
   return OnWindow(doc, window, *point, kind, [&](HDC dc, RECT& rect) {

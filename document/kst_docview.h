@@ -19,6 +19,9 @@ void View(TKestrum& doc, HWND window, int erase, const DOUBLEPOINT* point, int k
 void ViewEx(TKestrum& doc, HWND window, int erase, RECT& rect, const POINT* origin);
 void ViewSelect(TKestrum& doc, HWND window, const DOUBLEPOINT* point, TMapSelect* select, uint32_t colour,
                 int kind);
+// The objects of the total search marked in the colour: the marking's
+// result, 0 without the window's device context or the point.
+int TotalViewSelect(TKestrum& doc, HWND window, const DOUBLEPOINT* point, uint32_t colour, int kind);
 // 1 when an object was given and painted.
 int ViewObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, TObjectInfo* object, int kind);
 int ViewMapObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, PAINTPARM* parm, TObjectInfo* object,

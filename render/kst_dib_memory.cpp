@@ -17,7 +17,6 @@ int32_t ScreenWidth = 1024, ScreenHeight = 768;
 int32_t MaxScreenWidth = 2512, MaxScreenHeight = 2048;
 double ScreenSize = 512.0;
 double ScreenScale = 120.0;
-int32_t InsideThreadFlag = 1;
 int32_t ScreenPrecisionSet = 0, ScreenImageSizeSet = 0, MaxScreenImageSizeSet = 0;
 int32_t SystemMajorVersion = 10;
 int32_t PaintQualityFlag = 1, TextQualityFlag = 1;
@@ -132,21 +131,6 @@ bool GdiPlusStarted() { return gdiPlusOn; }
 int LiveDibCount() {
   std::lock_guard<std::mutex> lock(LiveLock());
   return liveDibs;
-}
-
-int GetProcessorNumber() {
-  if (InsideThreadFlag == 0) return 1;
-  static int count = [] {
-    int n = ProcessorCount();
-    return n > 0 ? n : 4;
-  }();
-  return count;
-}
-
-int UseInsideThread(int flag) {
-  int previous = InsideThreadFlag;
-  InsideThreadFlag = flag;
-  return previous;
 }
 
 // --- TDibMemory -------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "foundation/kst_processors.h"
 #include "platform/kst_gdi.h"
 
 namespace kst {
@@ -17,7 +18,6 @@ extern int32_t ScreenWidth, ScreenHeight;        // 1024, 768
 extern int32_t MaxScreenWidth, MaxScreenHeight;  // 2512, 2048
 extern double ScreenSize;                        // diagonal, mm: 512
 extern double ScreenScale;                       // percent: 120
-extern int32_t InsideThreadFlag;                 // 1
 extern int32_t ScreenPrecisionSet, ScreenImageSizeSet, MaxScreenImageSizeSet;
 // Major version of the operating system as the library records it at load.
 // This platform reports a modern system (10); clipping of picture polygons
@@ -40,8 +40,6 @@ int InitGDIPlus();   // 1 when PNG writing is known, else -1
 void CloseGDIPlus();
 bool GdiPlusStarted();
 int LiveDibCount();
-int GetProcessorNumber();
-int UseInsideThread(int flag);
 
 class TDibMemory {
  public:

@@ -15,6 +15,7 @@ namespace {
 
 struct Contexts {
   TMapSelect* seek = nullptr;
+  TMapSelect* view = nullptr;
   std::unique_ptr<TMapSelect> real;
 };
 
@@ -50,16 +51,47 @@ void InstallMapContexts() {
       [](TMap* map, int force) {
         if (TMapSelect* s = GetMapRealSelect(map)) s->SetSelectByMap(map, force);
       },
-      [](TMap* map) { ReleaseMapContexts(map); }});
+      [](TMap* map) { ReleaseMapContexts(map); },
+      [](TMap* map, int kind, const char* head, const char* metric, const char* semantics, int sheet, int number,
+         int stateBefore) {
+        if (!head) return;
+        TMapSelect* seek = nullptr;
+        TMapSelect* view = nullptr;
+        {
+          std::lock_guard<std::mutex> lock(gLock);
+          auto it = gContexts.find(map);
+          if (it == gContexts.end()) return;
+          seek = it->second.seek;
+          view = it->second.view;
+        }
+        const auto* h = reinterpret_cast<const FVSPR*>(head);
+        if (seek) seek->UpdateSelectCountByObject(sheet, number, h, metric, semantics, kind, stateBefore);
+        if (view && view != seek) view->UpdateSelectCountByObject(sheet, number, h, metric, semantics, kind, stateBefore);
+      }});
 }
 
 void SetMapSeekSelect(TMap* map, TMapSelect* seek) {
   if (!map) return;
   std::lock_guard<std::mutex> lock(gLock);
-  gContexts[map].seek = seek;
+  Contexts& c = gContexts[map];
+  c.seek = seek;
+  if (!seek) c.view = nullptr;
+}
+
+void SetMapViewSelect(TMap* map, TMapSelect* view) {
+  if (!map) return;
+  std::lock_guard<std::mutex> lock(gLock);
+  gContexts[map].view = view;
 }
 
 TMapSelect* GetMapSeekSelect(TMap* map) { return map ? Seek(map) : nullptr; }
+
+TMapSelect* GetMapViewSelect(TMap* map) {
+  if (!map) return nullptr;
+  std::lock_guard<std::mutex> lock(gLock);
+  auto it = gContexts.find(map);
+  return it == gContexts.end() ? nullptr : it->second.view;
+}
 
 TMapSelect* GetMapRealSelect(TMap* map) {
   if (!map) return nullptr;

@@ -12,8 +12,13 @@ class TMap;
 class TMapSelect;
 
 // Registers the document's seek selection for the map (null: none, every
-// sheet and object pass the map's searches). The context is not owned.
+// sheet and object pass the map's searches; the view selection is dropped
+// too). The context is not owned.
 void SetMapSeekSelect(TMap* map, TMapSelect* seek);
+// Registers the document's view selection for the map. The seek and view
+// selections keep their cached counts across the map's object edits.
+void SetMapViewSelect(TMap* map, TMapSelect* view);
+TMapSelect* GetMapViewSelect(TMap* map);
 TMapSelect* GetMapSeekSelect(TMap* map);
 // The map's real selection, made on first use; null for a null map.
 TMapSelect* GetMapRealSelect(TMap* map);

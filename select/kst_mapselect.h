@@ -117,6 +117,9 @@ class KST_EXPORT TMapSelect : public TSample {
   // nothing changed for another value.
   int DrawObjectSelect(int filter);
   int DrawObjectSelect() const { return f_.drawFilter; }
+  // The filter stored as given, the changed flag untouched (the host's
+  // mapSetDrawObjectsFlag).
+  int SetDrawObjectsFlag(int value) { return f_.drawFilter = value; }
   int TotalSeekSelect() const { return f_.totalSeek; }
   int TotalSeekForMapSelect() const { return f_.totalSeek & 1; }
   int VisibleSeekSelect() const { return f_.totalSeek & 2; }
@@ -203,6 +206,38 @@ class KST_EXPORT TMapSelect : public TSample {
   int MarkedCount() const { return f_.markedCount; }
   int SelectedCount() const { return f_.selectedCount; }
   int CountedMapState() const { return f_.mapState; }
+  TMapSelect* MarkedPartner() const { return f_.partner; }
+
+  // ---- Sample walks, inversion and counts (kst_sample_walk.cpp) -----------
+  // Progress goes to the context's window, else the library's message
+  // window (stages 162, 161, 163 of the message catalogue).
+  // Adds every object that passes the conditions to the sample (a stop
+  // keeps what was added): 1; 0 without a bound map with storage and
+  // sheets, or with the localization condition on and an empty mask.
+  int SetSampleBySelectObjects();
+  // Adds (remove 0) or removes the objects of the internal code; a stop
+  // frees the sample. 1; 0 without a bound map with storage and sheets.
+  int SetSampleByObject(int code, int remove);
+  int ClearSampleByObject(int code) { return SetSampleByObject(code, 1); }
+  // Replaces the sample by the objects of the open sheets that are neither
+  // in it nor deleted; cannot be stopped; sets the changed flag. 1; 0
+  // without a bound map, sample, storage or sheet, or without memory.
+  int InvertSample();
+  // The objects the context selects (cached until a condition, the sample
+  // or the map state changes); 0 without a bound map with storage and sheets.
+  int GetSelectObjectCount();
+  // The objects that pass this context and `other` (the marked-count
+  // partner); 0 for null, another map, or a map without active storage.
+  int GetMarkObjectCount(TMapSelect* other);
+  // Carries the cached counts across one change of object `number`, already
+  // written: change 1 appended or restored, 2 deleted, 4 updated otherwise.
+  // Records may be null (the map's are read). The map, which calls after
+  // every rise of its map state that the change made, gives the state
+  // before the change (stateBefore): counts valid then stay valid at the
+  // present state. Without it (-1) they stay valid for the present state
+  // plus one.
+  void UpdateSelectCountByObject(int sheet, int number, const FVSPR* head, const char* metric,
+                                 const char* semantics, int change, int stateBefore = -1);
 
   // ---- Object tests (number within the sheet, sheet from 1): 1 passes ------
   // The conditions without inversion; metric and semantics may be null.
@@ -244,6 +279,13 @@ class KST_EXPORT TMapSelect : public TSample {
   static void ClearBit(uint8_t* set, uint32_t n) { set[n >> 3] = uint8_t(set[n >> 3] & ~(1u << (n & 7))); }
   void Changed() { f_.changed = 1; }
   int Inverted(int result) const { return f_.inversion && !f_.areaFlag ? !result : result; }
+  // The counts' test of a stored object: CheckObjectHead and, while the
+  // area flag is on, the area test (negated under inversion 1).
+  int CountTest(const FVSPR& head, int number, int sheet);
+  // Whether `other` passes the object for the marked count.
+  static int PartnerPasses(TMapSelect& other, const FVSPR& head, int number, int sheet);
+  // Both counts become -1 when a condition or the map state moved.
+  void CheckCountCache();
   // Whether the title condition applies to an object of the localization.
   bool TitleApplies(int local) const;
   int TitleMatches(TDataEdit& metric) const;

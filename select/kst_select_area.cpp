@@ -1,34 +1,85 @@
 #include "select/kst_select_area.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "foundation/kst_processors.h"
+#include "geodesy/kst_translate.h"
 #include "objects/kst_dataedit.h"
 #include "objects/kst_mapplane.h"
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objmap.h"
 #include "select/kst_mapselect.h"
+#include "select/kst_select_progress.h"
+#include "vectormap/kst_map.h"
 
 namespace kst {
 namespace {
 
-enum : int { kOutside = 2, kOnVertex = 3, kOnEdge = 4 };
+enum : int { kNoContour = 0, kIn = 1, kOutside = 2, kOnVertex = 3, kOnEdge = 4 };
+constexpr double kCrossTolerance = 0.001;
+constexpr int kMaxWorkers = 8;
+constexpr int kSmallSheet = 99;
+constexpr auto kWaitRound = std::chrono::milliseconds(10000);
+
+std::atomic<int> gWorkerLimit{-1};
+std::atomic<int> gLastWorkers{0};
 
 bool OnBorder(int r) { return r == kOnVertex || r == kOnEdge; }
+bool Meets(int r) { return r == kIn || OnBorder(r); }
 
-// The points of contour n of an editor, each moved by the origin.
-std::vector<DOUBLEPOINT> Points(TDataEdit& edit, int n, const DOUBLEPOINT& origin) {
-  std::vector<DOUBLEPOINT> points;
-  if (!edit.FirstPointSubject(n)) return points;
-  const int count = edit.PointCount();
-  points.reserve(size_t(count > 0 ? count : 0));
-  for (int k = 1; k <= count; ++k) {
-    if (!edit.GoPointSubject(k, n)) break;
-    points.push_back(DOUBLEPOINT{edit.XDouble() + origin.X, edit.YDouble() + origin.Y});
-  }
-  return points;
+// Entries of the metric's multipolygon descriptor; -1 without one.
+int DescriptorEntries(const TDataEdit& edit) {
+  const TObjectData data = edit.Data();
+  if (!data.IsMultiPolygon()) return -1;
+  const MULTIDESCDATA* d = data.GetMultiDesc();
+  return d && d->Length > 0 ? d->Length / 4 : -1;
 }
+
+// How the map's stored points become map units.
+struct SheetPlace {
+  DOUBLEPOINT origin{0, 0};  // added to stored points (0 on maps of real coordinates)
+  TTranslate* geo = nullptr;  // maps of geodetic coordinates: B, L to plane metres
+  int realMetric = 0;
+
+  SheetPlace() = default;
+  SheetPlace(TMap* map, int sheet) {
+    MetricMapPlane facts;
+    if (!GetMetricMapPlane(map, sheet, &facts)) return;
+    if (facts.IsRealGeo && facts.Translate) {
+      geo = facts.Translate;
+      origin = DOUBLEPOINT{facts.OriginX, facts.OriginY};
+    } else if (facts.IsRealMetric) {
+      realMetric = 1;
+    } else {
+      origin = DOUBLEPOINT{facts.OriginX, facts.OriginY};
+    }
+  }
+  DOUBLEPOINT ToMap(double x, double y) const {
+    if (geo) {
+      double px = 0, py = 0;
+      geo->BL2XY(x + origin.X, y + origin.Y, px, py);
+      return DOUBLEPOINT{px, py};
+    }
+    return DOUBLEPOINT{x + origin.X, y + origin.Y};
+  }
+  // A map point back in the stored units of the sheet.
+  DOUBLEPOINT ToStored(const DOUBLEPOINT& p) const {
+    if (geo) {
+      double b = 0, l = 0;
+      geo->XY2BL(p.X, p.Y, b, l);
+      return DOUBLEPOINT{b - origin.X, l - origin.Y};
+    }
+    return DOUBLEPOINT{p.X - origin.X, p.Y - origin.Y};
+  }
+};
 
 double Cross(const DOUBLEPOINT& o, const DOUBLEPOINT& a, const DOUBLEPOINT& b) {
   return (a.X - o.X) * (b.Y - o.Y) - (a.Y - o.Y) * (b.X - o.X);
@@ -49,105 +100,489 @@ bool SegmentsMeet(const DOUBLEPOINT& a, const DOUBLEPOINT& b, const DOUBLEPOINT&
   return onSegment(a, c, d, d1) || onSegment(b, c, d, d2) || onSegment(c, a, b, d3) || onSegment(d, a, b, d4);
 }
 
-bool CrossesContour(const DOUBLEPOINT& a, const DOUBLEPOINT& b, const std::vector<DOUBLEPOINT>& contour) {
-  for (size_t i = 1; i < contour.size(); ++i)
-    if (SegmentsMeet(a, b, contour[i - 1], contour[i], 0.001)) return true;
-  return false;
+// The points of contour n of an editor in map units.
+void ContourPoints(TDataEdit& edit, int n, const SheetPlace& place, std::vector<DOUBLEPOINT>& points) {
+  points.clear();
+  if (!edit.FirstPointSubject(n)) return;
+  const int count = edit.PointCount();
+  points.reserve(size_t(std::max(count, 0)));
+  for (int k = 1; k <= count; ++k) {
+    if (!edit.GoPointSubject(k, n)) break;
+    points.push_back(place.ToMap(edit.XDouble(), edit.YDouble()));
+  }
 }
 
-// The area as the tests see it: its editor (map units), the contours that
-// take part (0 outer, the others holes) and their points.
-struct Area {
-  TDataEdit& edit;
-  int contours;
-  std::vector<std::vector<DOUBLEPOINT>> points;
+// The sides of one area contour sorted into horizontal bands, so that a
+// point or a short segment meets only the sides of the bands it lies in.
+// The answers are those of TDataEdit::Inside and of its side searches; a
+// point level with a vertex of its band is left to the editor itself.
+class ContourIndex {
+ public:
+  static constexpr double kSquareTolerance = 1e-6;  // as TDataEdit::Inside
+  static constexpr double kFrameTolerance = 0.001;
 
-  explicit Area(TMapSelect& select)
-      : edit(*select.AreaSource()), contours(select.SubjectFlag() ? edit.SubjectCount() + 1 : 1) {
-    for (int n = 0; n < contours; ++n) points.push_back(Points(edit, n, DOUBLEPOINT{0, 0}));
-  }
-  int Inside(const DOUBLEPOINT& p, int n) { return edit.Inside(p.X, p.Y, n); }
-  // The first hole whose answer for p is not outside, with that answer.
-  int Hole(const DOUBLEPOINT& p, int& answer) {
-    for (int h = 1; h < contours; ++h) {
-      answer = Inside(p, h);
-      if (answer != kOutside && answer != 0) return h;
+  void Build(TDataEdit& edit, int n) {
+    ContourPoints(edit, n, SheetPlace(), points_);
+    closed_ = points_.size() >= 2 && edit.IsClosedSubject(n);
+    if (points_.empty()) return;
+    minX_ = maxX_ = points_[0].X;
+    minY_ = maxY_ = points_[0].Y;
+    for (const DOUBLEPOINT& p : points_) {
+      minX_ = std::min(minX_, p.X), maxX_ = std::max(maxX_, p.X);
+      minY_ = std::min(minY_, p.Y), maxY_ = std::max(maxY_, p.Y);
     }
-    return 0;
+    const size_t sides = points_.size() - 1;
+    bands_ = int(std::clamp<size_t>(sides / 4, 1, 4096));
+    height_ = (maxY_ - minY_) / bands_;
+    if (!(height_ > 0)) bands_ = 1, height_ = 1;
+    sides_.assign(size_t(bands_), {});
+    for (size_t i = 1; i < points_.size(); ++i) {
+      const double y1 = std::min(points_[i - 1].Y, points_[i].Y) - kFrameTolerance;
+      const double y2 = std::max(points_[i - 1].Y, points_[i].Y) + kFrameTolerance;
+      for (int b = Band(y1); b <= Band(y2); ++b) sides_[size_t(b)].push_back(int(i));
+    }
   }
+
+  // TDataEdit::Inside: 1 inside, 2 outside, 3 on a vertex, 4 on a side, 0
+  // not a closed contour; -1 when the editor must answer.
+  int Inside(const DOUBLEPOINT& p) const {
+    if (!closed_) return 0;
+    if (!(p.X == p.X) || !(p.Y == p.Y)) return 0;
+    if (p.X < minX_ - kFrameTolerance || p.X > maxX_ + kFrameTolerance || p.Y < minY_ - kFrameTolerance ||
+        p.Y > maxY_ + kFrameTolerance)
+      return kOutside;
+    const std::vector<int>& band = sides_[size_t(Band(p.Y))];
+    for (int i : band)
+      for (const DOUBLEPOINT& v : {points_[size_t(i - 1)], points_[size_t(i)]}) {
+        const double dx = v.X - p.X, dy = v.Y - p.Y;
+        if (dx * dx + dy * dy < kSquareTolerance) return kOnVertex;
+      }
+    for (int i : band) {
+      const DOUBLEPOINT& a = points_[size_t(i - 1)];
+      const DOUBLEPOINT& c = points_[size_t(i)];
+      const double ex = c.X - a.X, ey = c.Y - a.Y, len = ex * ex + ey * ey;
+      if (len < kSquareTolerance) return -1;
+      const double t = ((p.X - a.X) * ex + (p.Y - a.Y) * ey) / len;
+      const double fx = a.X + t * ex, fy = a.Y + t * ey;
+      if (fx > std::min(a.X, c.X) - kFrameTolerance && fx < std::max(a.X, c.X) + kFrameTolerance &&
+          fy > std::min(a.Y, c.Y) - kFrameTolerance && fy < std::max(a.Y, c.Y) + kFrameTolerance) {
+        const double dx = fx - p.X, dy = fy - p.Y;
+        if (dx * dx + dy * dy < kSquareTolerance) return kOnEdge;
+      }
+    }
+    int crossings = 0;
+    for (int i : band) {
+      const DOUBLEPOINT& a = points_[size_t(i - 1)];
+      const DOUBLEPOINT& c = points_[size_t(i)];
+      if (a.Y == p.Y || c.Y == p.Y) return -1;
+      if ((a.Y < p.Y) == (c.Y < p.Y)) continue;
+      const double x = a.X + (p.Y - a.Y) * (c.X - a.X) / (c.Y - a.Y);
+      if (x > p.X) ++crossings;
+    }
+    return crossings % 2 ? kIn : kOutside;
+  }
+
+  // Whether the segment a-b meets a side within the tolerance of the cut.
+  bool Crosses(const DOUBLEPOINT& a, const DOUBLEPOINT& b, double tol) const {
+    if (points_.size() < 2) return false;
+    const double y1 = std::min(a.Y, b.Y) - tol, y2 = std::max(a.Y, b.Y) + tol;
+    if (y2 < minY_ - kFrameTolerance || y1 > maxY_ + kFrameTolerance) return false;
+    const double x1 = std::min(a.X, b.X) - tol, x2 = std::max(a.X, b.X) + tol;
+    if (x2 < minX_ - kFrameTolerance || x1 > maxX_ + kFrameTolerance) return false;
+    const int last = Band(y2);
+    for (int band = Band(y1); band <= last; ++band)
+      for (int i : sides_[size_t(band)]) {
+        const DOUBLEPOINT& c = points_[size_t(i - 1)];
+        const DOUBLEPOINT& d = points_[size_t(i)];
+        // A side in several bands is tested where its lower end lies.
+        if (band != std::max(Band(y1), Band(std::min(c.Y, d.Y) - kFrameTolerance))) continue;
+        if (SegmentsMeet(a, b, c, d, tol)) return true;
+      }
+    return false;
+  }
+
+  // Whether a point of a side lies nearer to p than the distance.
+  bool Near(const DOUBLEPOINT& p, double distance) const {
+    if (points_.empty()) return false;
+    const double limit = distance * distance;
+    if (points_.size() == 1) {
+      const double dx = points_[0].X - p.X, dy = points_[0].Y - p.Y;
+      return dx * dx + dy * dy < limit;
+    }
+    const double y1 = p.Y - distance, y2 = p.Y + distance;
+    if (y2 < minY_ - kFrameTolerance || y1 > maxY_ + kFrameTolerance) return false;
+    const int first = Band(y1), last = Band(y2);
+    for (int band = first; band <= last; ++band)
+      for (int i : sides_[size_t(band)]) {
+        const DOUBLEPOINT& a = points_[size_t(i - 1)];
+        const DOUBLEPOINT& c = points_[size_t(i)];
+        if (band != std::max(first, Band(std::min(a.Y, c.Y) - kFrameTolerance))) continue;
+        const double ex = c.X - a.X, ey = c.Y - a.Y, len = ex * ex + ey * ey;
+        double t = len > 0 ? ((p.X - a.X) * ex + (p.Y - a.Y) * ey) / len : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double dx = a.X + t * ex - p.X, dy = a.Y + t * ey - p.Y;
+        if (dx * dx + dy * dy < limit) return true;
+      }
+    return false;
+  }
+
+ private:
+  int Band(double y) const {
+    const double b = std::floor((y - minY_) / height_);
+    return int(std::clamp(b, 0.0, double(bands_ - 1)));
+  }
+  std::vector<DOUBLEPOINT> points_;
+  std::vector<std::vector<int>> sides_;
+  double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0, height_ = 1;
+  int bands_ = 1;
+  bool closed_ = false;
 };
 
-bool NearEnough(Area& area, const std::vector<std::vector<DOUBLEPOINT>>& object, double distance) {
-  for (const auto& contour : object)
-    for (const DOUBLEPOINT& p : contour) {
-      const int r = area.Inside(p, 0);
-      if (r == 1 || OnBorder(r)) return true;
-      DOUBLEPOINT nearest{};
-      if (!area.edit.SeekNearVirtualPoint(p.X, p.Y, 0, &nearest)) return false;
-      const double dx = nearest.X - p.X, dy = nearest.Y - p.Y;
-      if (dx * dx + dy * dy < distance * distance) return true;
+// The area as one checker sees it: its own copy of the area metric (the
+// point tests move the editor's cursor), the contours that take part, the
+// outer contours with their holes, and an editor for the objects' metrics.
+// Each worker of a walk holds its own.
+class AreaCheck {
+ public:
+  explicit AreaCheck(TMapSelect& select) : select_(select), map_(select.GetMap()) {
+    ready_ = map_ && select.AreaSelect() && area_.Load(select.AreaSource()) > 0;
+    if (!ready_) return;
+    frame_ = *select.AreaFrame();
+    mode_ = select.AreaInside();
+    distance_ = select.AreaDistance();
+    contours_ = select.SubjectFlag() ? area_.SubjectCount() + 1 : 1;
+    counts_.resize(size_t(contours_));
+    for (int n = 0; n < contours_; ++n) counts_[size_t(n)] = area_.SubjectPointCount(n);
+    index_.resize(size_t(contours_));
+    for (int n = 0; n < contours_; ++n) index_[size_t(n)].Build(area_, n);
+    desc_ = contours_ >= 2 && DescriptorEntries(area_) >= contours_;
+    holes_.assign(size_t(contours_), {});
+    for (int n = 0; n < contours_; ++n) {
+      const int entry = desc_ ? area_.MultiEntry(n) : (n == 0 ? -1 : 0);
+      if (entry < 0)
+        outer_.push_back(n);
+      else if (entry < contours_)
+        holes_[size_t(entry)].push_back(n);
     }
-  return false;
+  }
+
+  bool Ready() const { return ready_; }
+
+  // Header and metric read from the map (null metric: the frame's centre).
+  int TestHead(const FVSPR& head, const LONGMETRIC* metric, uint32_t available, int sheet) {
+    if (!ready_) return 1;
+    // The frame test comes first: a header apart from the area is decided
+    // without its metric.
+    Place(sheet);
+    if (!MeetsFrame(head)) return mode_ == kAreaOutside ? 1 : 0;
+    const int local = head.Local & 0xF;
+    if (!metric || available < 16 || metric->Length > available ||
+        !object_.Load(metric, local == kLocalTitle || local == kLocalMixed)) {
+      if (!object_.Create(kIdDouble2, 0) ||
+          !object_.AppendPoint((double(head.X1) + head.X2) * 0.5, (double(head.Y1) + head.Y2) * 0.5))
+        return 0;
+    }
+    return Test(head, object_, sheet);
+  }
+
+  int TestStored(const FVSPR& stored, int sheet) {
+    if (!ready_) return 1;
+    // Reading the metric may replace the cached block the header lies in.
+    const FVSPR head = stored;
+    Place(sheet);
+    if (!MeetsFrame(head)) return mode_ == kAreaOutside ? 1 : 0;
+    StoredRecord record = objmap::Metric(map_, &head, sheet);
+    return TestHead(head, reinterpret_cast<const LONGMETRIC*>(record.Address), record.Available, sheet);
+  }
+
+  // CheckObjectForArea.
+  int Test(const FVSPR& head, TDataEdit& object, int sheet) {
+    if (!ready_) return 1;
+    Place(sheet);
+    if (!MeetsFrame(head)) return mode_ == kAreaOutside ? 1 : 0;
+    if (mode_ == kAreaNear) return Near(head, object);
+    if (counts_.empty() || counts_[0] < 1) return 0;
+    if (!object.FirstPointSubject(0) || object.PointCount() < 1) return 0;
+    const int local = head.Local & 0xF;
+    if (local == kLocalPoint) return PointRule(object);
+    ObjectContours(object, local, false);
+    switch (mode_) {
+      case kAreaInside:
+        return Inside() ? 1 : 0;
+      case kAreaOutside:
+        // An area object that holds the area is not outside it.
+        return Outside() && !(local == kLocalSquare && AreaInsideObject(object)) ? 1 : 0;
+      default:
+        break;
+    }
+    if (Touches(object)) return 1;
+    return local == kLocalSquare && AreaInsideObject(object) ? 1 : 0;
+  }
+
+  int Frame(const FVSPR& head, const DOUBLEPOINT& origin) {
+    DFRAME own{head.X1 + origin.X, head.Y1 + origin.Y, head.X2 + origin.X, head.Y2 + origin.Y};
+    return FrameMeets(own);
+  }
+  int FrameMeets(const DFRAME& own) const {
+    return !(frame_.X1 > own.X2 || frame_.Y1 > own.Y2 || own.X1 > frame_.X2 || own.Y1 > frame_.Y2);
+  }
+
+ private:
+  void Place(int sheet) {
+    if (sheet == sheet_) return;
+    sheet_ = sheet;
+    place_ = SheetPlace(map_, sheet);
+  }
+
+  bool MeetsFrame(const FVSPR& head) {
+    if (place_.geo) {
+      // Frames of geodetic maps are compared in plane metres.
+      DFRAME own{1e300, 1e300, -1e300, -1e300};
+      for (double x : {double(head.X1), double(head.X2)})
+        for (double y : {double(head.Y1), double(head.Y2)}) {
+          const DOUBLEPOINT p = place_.ToMap(x, y);
+          own = DFRAME{std::min(own.X1, p.X), std::min(own.Y1, p.Y), std::max(own.X2, p.X), std::max(own.Y2, p.Y)};
+        }
+      return FrameMeets(own);
+    }
+    return Frame(head, place_.origin) != 0;
+  }
+
+  int In(const DOUBLEPOINT& p, int n) {
+    const int r = index_[size_t(n)].Inside(p);
+    return r >= 0 ? r : area_.Inside(p.X, p.Y, n);
+  }
+
+  // A side of the segment meets contour k (TDataEdit::CrossCutData at the
+  // tolerance of 0.001).
+  bool Crosses(const DOUBLEPOINT& a, const DOUBLEPOINT& b, int k) {
+    if (counts_[size_t(k)] < 2) return false;
+    return index_[size_t(k)].Crosses(a, b, kCrossTolerance);
+  }
+
+  // The object's contours that take part, in map units. `near`: the rule of
+  // the distance test (an area object without a covering descriptor but
+  // with one gives none).
+  void ObjectContours(TDataEdit& object, int local, bool near) {
+    const int count = object.SubjectCount() + 1;
+    const int entries = DescriptorEntries(object);
+    objectDesc_ = entries >= 0;
+    // The buffers of the last object are reused.
+    std::vector<int>& which = which_;
+    which.clear();
+    if (local == kLocalSquare && entries >= count && (near || count >= 2)) {
+      for (int n = 0; n < count; ++n)
+        if (object.MultiEntry(n) < 0) which.push_back(n);
+    } else if (local == kLocalSquare && near && entries >= 0) {
+      // A descriptor too short for the contours: nothing takes part.
+    } else if (local == kLocalSquare && !near && (count < 2 || entries >= 0)) {
+      which.push_back(0);
+    } else {
+      for (int n = 0; n < count; ++n) which.push_back(n);
+    }
+    taken_.resize(which.size());
+    for (size_t i = 0; i < which.size(); ++i) ContourPoints(object, which[i], place_, taken_[i]);
+  }
+
+  // Point objects in modes 1, 2 and 4.
+  int PointRule(TDataEdit& object) {
+    if (!object.GoPointSubject(1, 0)) return 0;
+    const DOUBLEPOINT p = place_.ToMap(object.XDouble(), object.YDouble());
+    int result = kNoContour, outer = 0;
+    if (desc_) {
+      for (int k : outer_) {
+        result = In(p, k);
+        outer = k;
+        if (Meets(result)) break;
+      }
+    } else {
+      result = In(p, 0);
+    }
+    if (result == kNoContour) return 0;
+    if (result == kOutside) return mode_ == kAreaOutside;
+    if (OnBorder(result)) return mode_ == kAreaTouch;
+    if (desc_ || contours_ >= 2) {
+      for (int h : holes_[size_t(outer)]) {
+        const int r = In(p, h);
+        if (r == kOutside) continue;
+        if (r == kIn) return mode_ == kAreaOutside;
+        if (OnBorder(r)) return mode_ == kAreaTouch;
+        return mode_ != kAreaOutside;
+      }
+    }
+    return mode_ != kAreaOutside;
+  }
+
+  // Mode 2: every contour strictly inside one outer contour, no point in a hole.
+  bool Inside() {
+    for (const auto& contour : taken_) {
+      if (contour.empty()) return false;
+      bool within = false;
+      for (int k : outer_) {
+        bool all = true;
+        for (const DOUBLEPOINT& p : contour)
+          if (In(p, k) != kIn) {
+            all = false;
+            break;
+          }
+        if (!all) continue;
+        for (int h : holes_[size_t(k)])
+          for (const DOUBLEPOINT& p : contour)
+            if (Meets(In(p, h))) return false;
+        within = true;
+        break;
+      }
+      if (!within) return false;
+    }
+    return true;
+  }
+
+  // Mode 4: no point inside or on an outer contour (a contour wholly in one
+  // hole excepted), no side crossing one.
+  bool Outside() {
+    bool walked = false;
+    for (const auto& contour : taken_) {
+      for (int k : outer_) {
+        if (counts_[size_t(k)] < 1) continue;
+        walked = true;
+        for (size_t i = 0; i < contour.size(); ++i) {
+          const int r = In(contour[i], k);
+          if (r == kIn) {
+            int hole = -1;
+            if (i == 0)
+              for (int h : holes_[size_t(k)])
+                if (In(contour[i], h) == kIn) {
+                  hole = h;
+                  break;
+                }
+            if (hole < 0) return false;
+            for (size_t j = 1; j < contour.size(); ++j)
+              if (In(contour[j], hole) != kIn) return false;
+            break;
+          }
+          if (OnBorder(r)) return false;
+          if (i + 1 < contour.size() && Crosses(contour[i], contour[i + 1], k)) return false;
+        }
+      }
+    }
+    return walked;
+  }
+
+  // Mode 1: a point on a border, a change between inside and outside, a
+  // point inside an outer contour and in none of its holes, or a side
+  // crossing a contour.
+  bool Touches(TDataEdit&) {
+    const size_t last = objectDesc_ ? taken_.size() : std::min<size_t>(taken_.size(), 1);
+    for (size_t c = 0; c < last; ++c) {
+      const auto& contour = taken_[c];
+      for (int k : outer_) {
+        int previous = -1;
+        for (size_t i = 0; i < contour.size(); ++i) {
+          const int r = In(contour[i], k);
+          if (OnBorder(r)) return true;
+          if (r == kNoContour) break;
+          if (i > 0 && r != previous) return true;
+          if (r == kIn) {
+            bool inHole = false;
+            for (int h : holes_[size_t(k)]) {
+              const int a = In(contour[i], h);
+              if (OnBorder(a)) return true;
+              if (a == kIn) {
+                inHole = true;
+                break;
+              }
+            }
+            if (!inHole) return true;
+          }
+          previous = r;
+          if (i + 1 < contour.size())
+            for (int m = 0; m < contours_; ++m)
+              if (Crosses(contour[i], contour[i + 1], m)) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // IsAreaInside: a point of an outer contour of the area inside or on the
+  // object's contour 0 (stored units of the object). Every outer contour is
+  // tried, so an object holding any part of the area meets it.
+  bool AreaInsideObject(TDataEdit& object) {
+    if (!object.FirstPointSubject(0)) return false;
+    for (int n : outer_) {
+      if (!area_.FirstPointSubject(n)) continue;
+      const int count = counts_[size_t(n)];
+      for (int k = 1; k <= count; ++k) {
+        if (!area_.GoPointSubject(k, n)) break;
+        const DOUBLEPOINT p = place_.ToStored(DOUBLEPOINT{area_.XDouble(), area_.YDouble()});
+        if (Meets(object.Inside(p.X, p.Y, 0))) return true;
+      }
+    }
+    return false;
+  }
+
+  // Mode 0 (CheckMeasureDistance): a point of the object inside or on an
+  // area contour taking part, or nearer than the distance to one.
+  int Near(const FVSPR& head, TDataEdit& object) {
+    ObjectContours(object, head.Local & 0xF, true);
+    std::vector<int> areas{0};
+    if (desc_)
+      for (int k : outer_)
+        if (k != 0) areas.push_back(k);
+    for (const auto& contour : taken_)
+      for (const DOUBLEPOINT& p : contour)
+        for (int k : areas) {
+          if (Meets(In(p, k))) return 1;
+          // The nearest point of the contour (TDataEdit::SeekNearVirtualPoint).
+          if (counts_[size_t(k)] < 1) return 0;
+          if (index_[size_t(k)].Near(p, distance_)) return 1;
+        }
+    return 0;
+  }
+
+  TMapSelect& select_;
+  TMap* map_;
+  bool ready_ = false;
+  TDataEdit area_;
+  TDataEdit object_;
+  DFRAME frame_{};
+  int mode_ = 0;
+  double distance_ = 0;
+  int contours_ = 1;
+  bool desc_ = false;
+  bool objectDesc_ = false;
+  std::vector<int> counts_;
+  std::vector<int> outer_;
+  std::vector<std::vector<int>> holes_;
+  std::vector<std::vector<DOUBLEPOINT>> taken_;
+  std::vector<int> which_;
+  std::vector<ContourIndex> index_;
+  int sheet_ = -1;
+  SheetPlace place_;
+};
+
+// Map units of a plane point of the bound map.
+DOUBLEPOINT PlaneToUnits(TMap* map, const DOUBLEPOINT& p, double* unit) {
+  MetricMapPlane facts;
+  if (!GetMetricMapPlane(map, 1, &facts) || facts.IsRealGeo || facts.IsRealMetric || !(facts.Unit > 0)) {
+    *unit = 1.0;
+    return p;
+  }
+  *unit = facts.Unit;
+  return DOUBLEPOINT{(p.X - facts.ZeroX) / facts.Unit, (p.Y - facts.ZeroY) / facts.Unit};
 }
 
-bool WhollyInside(Area& area, const std::vector<std::vector<DOUBLEPOINT>>& object) {
-  for (const auto& contour : object)
-    for (const DOUBLEPOINT& p : contour) {
-      if (area.Inside(p, 0) != 1) return false;
-      int answer = 0;
-      if (area.Hole(p, answer)) return false;
-    }
+// Geodetic radians of the source system into plane metres of the map.
+bool GeoToMapPlane(TTranslate* source, TMap* map, DOUBLEPOINT& p) {
+  TTranslate* target = objmap::Translate(map);
+  if (!target) return false;
+  double b = p.X, l = p.Y;
+  if (source && source != target) source->BL2BL(b, l, *target);
+  target->BL2XY(b, l, p.X, p.Y);
   return true;
 }
 
-bool WhollyOutside(Area& area, const std::vector<std::vector<DOUBLEPOINT>>& object) {
-  bool walked = false;
-  for (const auto& contour : object) {
-    if (area.points.empty() || area.points[0].empty()) continue;
-    walked = true;
-    for (size_t i = 0; i < contour.size(); ++i) {
-      const int r = area.Inside(contour[i], 0);
-      if (r == 1) {
-        int answer = 0;
-        const int hole = i == 0 ? area.Hole(contour[i], answer) : 0;
-        if (!hole || answer != 1) return false;
-        for (size_t j = 1; j < contour.size(); ++j)
-          if (area.Inside(contour[j], hole) != 1) return false;
-        break;
-      }
-      if (OnBorder(r)) return false;
-      if (i + 1 < contour.size() && CrossesContour(contour[i], contour[i + 1], area.points[0])) return false;
-    }
-  }
-  return walked;
-}
-
-bool Touches(Area& area, const std::vector<DOUBLEPOINT>& contour) {
-  int previous = 0;
-  for (size_t i = 0; i < contour.size(); ++i) {
-    const int r = area.Inside(contour[i], 0);
-    if (OnBorder(r)) return true;
-    if (r == 0) return false;
-    if (i > 0 && r != previous) return true;
-    if (r == 1) {
-      int answer = 0;
-      if (!area.Hole(contour[i], answer) || OnBorder(answer)) return true;
-    }
-    previous = r;
-    if (i + 1 < contour.size())
-      for (const auto& side : area.points)
-        if (CrossesContour(contour[i], contour[i + 1], side)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-int AreaSet(TMapSelect& select, double distance, TObjectInfo& object, int filter, int mode, int build,
-            TMapSelect* second, int subject) {
-  TMap* map = select.GetMap();
-  if (!map) return 0;
-  select.SetActive();
+void ResetKeepingInversion(TMapSelect& select, int filter, int subject) {
   if (filter == 0) {
     const int inversion = select.InversionFlag();
     select.SelectAll();
@@ -155,31 +590,272 @@ int AreaSet(TMapSelect& select, double distance, TObjectInfo& object, int filter
   }
   select.AreaFilter(filter);
   select.SubjectFlag(subject);
-  TDataEdit& source = object.Metric();
-  if (object.Map() != map || !source.FirstPointSubject(0) || source.PointCount() < 1) return 0;
+}
+
+void StoreArea(TMapSelect& select, const DFRAME& frame, double distance, int mode) {
+  select.AreaDistance(distance);
+  select.AreaInside(mode);
+  select.AreaSelect(1);
+  *select.AreaFrame() = frame;
+}
+
+struct StoredHead {
+  FVSPR head;
+  const LONGMETRIC* metric = nullptr;
+  uint32_t available = 0;
+  bool present = false;
+};
+
+// One worker's share of a sheet.
+struct AreaWorker {
+  TMapSelect* select = nullptr;
+  TMapSelect* second = nullptr;
+  int first = 1;
+  int step = 1;
+  int sheet = 1;
+  int inversion = 0;
+  int count = 0;
+  std::atomic<int>* done = nullptr;
+  std::atomic<bool>* stop = nullptr;
+  // The sheet's heads and metric records, read once by the calling thread
+  // (a hot sheet's records stay where they are while it is walked).
+  const std::vector<struct StoredHead>* stored = nullptr;
+  std::vector<int> found;
+};
+
+// Walks the share: the objects that pass the context (and `second`) and
+// the area test (its failure under inversion), in increasing order.
+int SampleByAreaThread(void* parameters) {
+  auto& w = *static_cast<AreaWorker*>(parameters);
+  TMapSelect& select = *w.select;
+  TMap* map = select.GetMap();
+  AreaCheck check(select);
+  int hint = 0;
+  for (int number = w.first; number <= w.count; number += w.step) {
+    if (w.stop && w.stop->load(std::memory_order_relaxed)) break;
+    if (w.done) w.done->fetch_add(1, std::memory_order_relaxed);
+    if (w.stored) {
+      const StoredHead& at = (*w.stored)[size_t(number)];
+      if (!at.present || (at.head.State & kStateCancel)) continue;
+      if (!select.CheckObjectHead(at.head, number, w.sheet)) continue;
+      if (w.second && !w.second->CheckObjectHead(at.head, number, w.sheet)) continue;
+      if ((check.TestHead(at.head, at.metric, at.available, w.sheet) != 0) == (w.inversion == 0))
+        w.found.push_back(number);
+      continue;
+    }
+    const FVSPR* at = objmap::Head(map, w.sheet, number, &hint);
+    if (!at) continue;
+    const FVSPR head = *at;
+    if (head.State & kStateCancel) continue;
+    if (!select.CheckObjectHead(head, number, w.sheet)) continue;
+    if (w.second && !w.second->CheckObjectHead(head, number, w.sheet)) continue;
+    if ((check.TestStored(head, w.sheet) != 0) == (w.inversion == 0)) w.found.push_back(number);
+  }
+  return 0;
+}
+
+// The shares of the sheet with their results, walked on worker threads
+// where the sheet allows it; the calling thread reports the percentage in
+// rounds and walks the shares no worker could take.
+bool WalkSheet(TMapSelect& select, TMapSelect* second, int sheet, int sheets, int inversion, SelectProgress* progress,
+               std::vector<int>& found) {
+  TMap* map = select.GetMap();
+  const int count = objmap::ObjectCount(map, sheet);
+  found.clear();
+  if (count < 1) return true;
+  int workers = 1;
+  // The first read opens the sheet's files, which may then be held whole.
+  if (count > kSmallSheet && objmap::Head(map, sheet, 1) && map->IsDataHotReady(sheet)) workers = std::min(kMaxWorkers, GetProcessorNumber());
+  std::atomic<int> done{0};
+  std::atomic<bool> stop{false};
+  std::vector<AreaWorker> shares(size_t(std::max(workers, 1)));
+  for (int k = 0; k < int(shares.size()); ++k)
+    shares[size_t(k)] = AreaWorker{&select, second, k + 1, int(shares.size()), sheet, inversion, count, &done, &stop, {}};
+  gLastWorkers.store(0);
+  if (workers <= 1) {
+    // The calling thread reports each object as it goes.
+    AreaWorker& w = shares[0];
+    AreaCheck check(select);
+    int hint = 0;
+    for (int number = 1; number <= count; ++number) {
+      if (progress && !progress->Report(sheet, sheets, number, count)) return false;
+      const FVSPR* at = objmap::Head(map, sheet, number, &hint);
+      if (!at) continue;
+      const FVSPR head = *at;
+      if (head.State & kStateCancel) continue;
+      if (!select.CheckObjectHead(head, number, sheet)) continue;
+      if (second && !second->CheckObjectHead(head, number, sheet)) continue;
+      if ((check.TestStored(head, sheet) != 0) == (inversion == 0)) w.found.push_back(number);
+    }
+    found = std::move(w.found);
+    return true;
+  }
+  // Every lookup of the sheet takes its lock: the calling thread reads the
+  // heads and metric records once, the workers test them without it.
+  std::vector<StoredHead> stored(size_t(count) + 1);
+  {
+    int hint = 0;
+    for (int number = 1; number <= count; ++number) {
+      StoredObjectRecords records;
+      const FVSPR* head = objmap::StoredObject(map, sheet, number, &hint, &records);
+      if (!head) continue;
+      StoredHead& at = stored[size_t(number)];
+      at.head = *head;
+      at.metric = reinterpret_cast<const LONGMETRIC*>(records.Metric.Address);
+      at.available = records.Metric.Available;
+      at.present = true;
+    }
+  }
+  for (auto& w : shares) w.stored = &stored;
+  std::mutex lock;
+  std::condition_variable ended;
+  int running = 0;
+  std::vector<std::thread> threads;
+  int started = 0;
+  const int limit = gWorkerLimit.load();
+  for (auto& w : shares) {
+    if (limit >= 0 && started >= limit) break;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      ++running;
+    }
+    try {
+      threads.emplace_back([&w, &lock, &ended, &running] {
+        SampleByAreaThread(&w);
+        std::lock_guard<std::mutex> hold(lock);
+        --running;
+        ended.notify_all();
+      });
+      ++started;
+    } catch (const std::system_error&) {
+      std::lock_guard<std::mutex> hold(lock);
+      --running;
+      break;
+    }
+  }
+  gLastWorkers.store(started);
+  // Shares without a worker are walked here, so no object is left out.
+  for (size_t k = size_t(started); k < shares.size(); ++k) SampleByAreaThread(&shares[k]);
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    while (running > 0) {
+      ended.wait_for(hold, kWaitRound, [&] { return running <= 0; });
+      const int walked = done.load();
+      hold.unlock();
+      if (progress && !stop.load() && !progress->Report(sheet, sheets, std::min(walked, count), count)) stop = true;
+      hold.lock();
+    }
+  }
+  for (auto& t : threads) t.join();
+  if (stop.load()) return false;
+  if (progress && !progress->Report(sheet, sheets, count, count)) return false;
+  // Every share is ascending: merge them into one ascending list.
+  size_t total = 0;
+  for (const auto& w : shares) total += w.found.size();
+  found.reserve(total);
+  for (const auto& w : shares) found.insert(found.end(), w.found.begin(), w.found.end());
+  std::sort(found.begin(), found.end());
+  return true;
+}
+
+bool WalkAndSample(TMapSelect& select, TMapSelect* second, int sheet, int sheets, int inversion,
+                   SelectProgress* progress) {
+  std::vector<int> found;
+  if (!WalkSheet(select, second, sheet, sheets, inversion, progress, found)) return false;
+  for (int number : found) select.AppendSample(number, sheet);
+  return true;
+}
+
+}  // namespace
+
+int AreaSet(TMapSelect& select, double distance, const DOUBLEPOINT* point, int filter, int mode, int subject) {
+  TMap* map = select.GetMap();
+  if (!map || !point) return 0;
+  select.SetActive();
+  ResetKeepingInversion(select, filter, subject);
   TDataEdit& area = *select.AreaSource();
   if (!area.Create(kIdDouble2, 0)) return 0;
-  // Map units: the object's stored points plus its sheet's origin.
-  const DOUBLEPOINT origin{object.OriginX(), object.OriginY()};
-  for (int n = 0; n <= source.SubjectCount(); ++n) {
-    if (n > 0 && !area.CreateSubject()) return 0;
-    for (const DOUBLEPOINT& p : Points(source, n, origin))
-      if (!area.AppendPointSubject(n, p.X, p.Y)) return 0;
-  }
-  MetricMapPlane facts;
-  const double unit = GetMetricMapPlane(map, object.ListNumber(), &facts) && facts.Unit > 0 ? facts.Unit : 1.0;
+  DOUBLEPOINT p = *point;
+  TTranslate* view = objmap::DocTranslate(map);
+  if (view && objmap::Parent(map) && !GeoToMapPlane(view, map, p)) return 0;
+  double unit = 1.0;
+  p = PlaneToUnits(map, p, &unit);
+  if (!area.AppendPoint(p.X, p.Y)) return 0;
   DFRAME frame{};
   area.ObjectFrame(frame);
   double d = distance / unit;
-  if (d < 0) {
+  if (!(d >= 0)) {
+    d = 0;
+  } else {
+    if (mode == kAreaTouch) mode = kAreaNear;
+    if (mode == kAreaNear) frame = DFRAME{frame.X1 - d, frame.Y1 - d, frame.X2 + d, frame.Y2 + d};
+  }
+  StoreArea(select, frame, d, mode);
+  select.IsChanged(1);
+  return 1;
+}
+
+int AreaSet(TMapSelect& select, double distance, TObjectInfo& object, int filter, int mode, int build,
+            TMapSelect* second, int subject) {
+  TMap* map = select.GetMap();
+  if (!map) return 0;
+  select.SetActive();
+  ResetKeepingInversion(select, filter, subject);
+  TDataEdit& source = object.Metric();
+  if (!source.FirstPointSubject(0) || source.PointCount() < 1) return 0;
+  TDataEdit& area = *select.AreaSource();
+  if (!area.Create(kIdDouble2, 0)) return 0;
+  TMap* from = object.Map();
+  const bool same = !from || from == map || objmap::Storage(from) == objmap::Storage(map);
+  // The source system: the object's document when it belongs to another.
+  void* document = objmap::Parent(map);
+  const bool otherDocument = from && !same && objmap::Parent(from) && objmap::Parent(from) != document;
+  const bool plane = !otherDocument && (!document || !objmap::DocTranslate(map));
+  double unit = 1.0;
+  PlaneToUnits(map, DOUBLEPOINT{0, 0}, &unit);
+  const DOUBLEPOINT origin{object.OriginX(), object.OriginY()};
+  MetricMapPlane facts;
+  const bool realGeo = same && GetMetricMapPlane(map, object.ListNumber(), &facts) && facts.IsRealGeo;
+  SheetPlace place(map, std::max(object.ListNumber(), 1));
+  for (int n = 0; n <= source.SubjectCount(); ++n) {
+    if (n > 0 && !area.CreateSubject()) return 0;
+    const int count = source.SubjectPointCount(n);
+    for (int k = 1; k <= count; ++k) {
+      DOUBLEPOINT p{};
+      if (same && !realGeo && plane) {
+        // The stored points plus the sheet origin are map units already.
+        if (!source.GoPointSubject(k, n)) return 0;
+        p = DOUBLEPOINT{source.XDouble() + origin.X, source.YDouble() + origin.Y};
+      } else if (same && realGeo) {
+        if (!source.GoPointSubject(k, n)) return 0;
+        p = place.ToMap(source.XDouble(), source.YDouble());
+      } else if (plane) {
+        if (!object.GetPlanePoint(p, k, n)) return 0;
+        p = PlaneToUnits(map, p, &unit);
+      } else {
+        if (!object.GetGeoPoint(p, k, n)) return 0;
+        if (!GeoToMapPlane(objmap::Translate(from ? from : map), map, p)) return 0;
+        p = PlaneToUnits(map, p, &unit);
+      }
+      if (!area.AppendPointSubject(n, p.X, p.Y)) return 0;
+    }
+  }
+  DFRAME frame{};
+  area.ObjectFrame(frame);
+  double d = distance / unit;
+  if (!(d >= 0)) {
     d = 0;
   } else if (mode == kAreaNear || mode == kAreaTouch) {
     frame = DFRAME{frame.X1 - d, frame.Y1 - d, frame.X2 + d, frame.Y2 + d};
   }
-  select.AreaDistance(d);
-  select.AreaInside(mode);
-  select.AreaSelect(1);
-  *select.AreaFrame() = frame;
+  StoreArea(select, frame, d, mode);
+  if (source.Data().IsMultiPolygon()) {
+    const MULTIDESCDATA* block = source.Data().GetMultiDesc();
+    const int entries = DescriptorEntries(source);
+    if (!(block && entries >= source.SubjectCount() + 1 &&
+          area.LoadMultiDesc(block, unsigned(source.Data().GetMultiDescLength()))))
+      area.SetMultiPolygon(1, 1);
+  }
   if (build) {
     SetSampleByArea(select, second);
     select.AreaSelect(0);
@@ -191,6 +867,7 @@ int AreaSet(TMapSelect& select, double distance, TObjectInfo& object, int filter
 }
 
 void AreaClear(TMapSelect& select) {
+  select.IsChanged(1);
   select.AreaFilter(0);
   select.AreaDistance(0.0);
   select.AreaInside(0);
@@ -201,70 +878,42 @@ void AreaClear(TMapSelect& select) {
 }
 
 int CheckHeadForArea(TMapSelect& select, const FVSPR& stored, int sheet) {
-  TMap* map = select.GetMap();
-  if (!map || !select.AreaSelect()) return 1;
-  // Reading the metric may replace the cached block the header lies in.
-  const FVSPR head = stored;
-  TDataEdit object;
-  StoredRecord record = objmap::Metric(map, &head, sheet);
-  const auto* metric = reinterpret_cast<const LONGMETRIC*>(record.Address);
-  const int local = head.Local & 0xF;
-  if (!metric || record.Available < 16 || metric->Length > record.Available ||
-      !object.Load(metric, local == kLocalTitle || local == kLocalMixed)) {
-    // Without a metric the centre of the header's frame stands for it.
-    if (!object.Create(kIdDouble2, 0) ||
-        !object.AppendPoint((double(head.X1) + head.X2) * 0.5, (double(head.Y1) + head.Y2) * 0.5))
-      return 0;
-  }
-  return CheckObjectForArea(select, head, object, sheet);
+  if (!select.GetMap() || !select.AreaSelect()) return 1;
+  AreaCheck check(select);
+  return check.TestStored(stored, sheet);
+}
+
+int CheckHeadForArea(TMapSelect& select, const FVSPR& head, const LONGMETRIC* metric, int sheet) {
+  if (!select.GetMap() || !select.AreaSelect()) return 1;
+  AreaCheck check(select);
+  return check.TestHead(head, metric, metric ? metric->Length : 0, sheet);
+}
+
+int CheckHeadForAreaInverted(TMapSelect& select, const FVSPR& head, int sheet) {
+  if (!select.GetMap()) return 0;
+  const int result = CheckHeadForArea(select, head, sheet);
+  return select.InversionFlag() ? !result : result;
 }
 
 int CheckObjectForArea(TMapSelect& select, const FVSPR& head, TDataEdit& object, int sheet) {
-  TMap* map = select.GetMap();
-  DFRAME* areaFrame = select.AreaFrame();
-  if (!map || !areaFrame) return 1;
-  MetricMapPlane facts;
-  DOUBLEPOINT origin{0, 0};
-  if (GetMetricMapPlane(map, sheet, &facts) && !facts.IsRealMetric && !facts.IsRealGeo)
-    origin = DOUBLEPOINT{facts.OriginX, facts.OriginY};
-  const int mode = select.AreaInside();
-  const DFRAME own{head.X1 + origin.X, head.Y1 + origin.Y, head.X2 + origin.X, head.Y2 + origin.Y};
-  if (areaFrame->X1 > own.X2 || areaFrame->Y1 > own.Y2 || own.X1 > areaFrame->X2 || own.Y1 > areaFrame->Y2)
-    return mode == kAreaOutside ? 1 : 0;
-  Area area(select);
-  if (area.points.empty() || area.points[0].empty()) return 0;
-  const int local = head.Local & 0xF;
-  // The object's contours that take part: an area object its outer contour,
-  // other objects every contour.
-  std::vector<std::vector<DOUBLEPOINT>> contours;
-  const int last = local == kLocalSquare ? 0 : object.SubjectCount();
-  for (int n = 0; n <= last; ++n) contours.push_back(Points(object, n, origin));
-  if (contours.empty() || contours[0].empty()) return 0;
-  switch (mode) {
-    case kAreaNear:
-      return NearEnough(area, contours, select.AreaDistance()) ? 1 : 0;
-    case kAreaInside:
-      return WhollyInside(area, contours) ? 1 : 0;
-    case kAreaOutside:
-      return WhollyOutside(area, contours) ? 1 : 0;
-    default:
-      break;
-  }
-  if (local == kLocalPoint) {
-    const int r = area.Inside(contours[0][0], 0);
-    if (r == 0 || r == kOutside) return 0;
-    if (OnBorder(r)) return 1;
-    int answer = 0;
-    return !area.Hole(contours[0][0], answer) || OnBorder(answer) ? 1 : 0;
-  }
-  if (Touches(area, contours[0])) return 1;
-  // An area object holding the area inside it touches it too.
-  if (local != kLocalSquare) return 0;
-  for (const DOUBLEPOINT& p : area.points[0]) {
-    const int r = object.Inside(p.X - origin.X, p.Y - origin.Y, 0);
-    if (r == 1 || OnBorder(r)) return 1;
-  }
-  return 0;
+  if (!select.GetMap() || !select.AreaSelect()) return 1;
+  AreaCheck check(select);
+  return check.Test(head, object, sheet);
+}
+
+int CheckFrame(TMapSelect& select, const DFRAME& frame) {
+  const DFRAME* area = select.AreaFrame();
+  if (!area) return 0;
+  return !(area->X1 > frame.X2 || area->Y1 > frame.Y2 || frame.X1 > area->X2 || frame.Y1 > area->Y2);
+}
+
+int CheckFrame(TMapSelect& select, const FVSPR& head, const DOUBLEPOINT& origin) {
+  return CheckFrame(select, DFRAME{head.X1 + origin.X, head.Y1 + origin.Y, head.X2 + origin.X, head.Y2 + origin.Y});
+}
+
+int SetSampleByAreaForList(TMapSelect& select, TMapSelect* second, int sheet, int inversion) {
+  SelectProgress* none = nullptr;
+  return WalkAndSample(select, second, sheet, 1, inversion, none) ? 1 : 0;
 }
 
 int SetSampleByArea(TMapSelect& select, TMapSelect* second) {
@@ -276,23 +925,26 @@ int SetSampleByArea(TMapSelect& select, TMapSelect* second) {
   select.SampleSelect(1);
   const int inversion = select.InversionFlag();
   select.InversionFlag(0);
-  for (int sheet = 1; sheet <= sheets; ++sheet) {
-    if (select.ListSelect() && !select.ListCheck(sheet)) continue;
-    if (second && second->ListSelect() && !second->ListCheck(sheet)) continue;
-    const int objects = objmap::ObjectCount(map, sheet);
-    for (int number = 1; number <= objects; ++number) {
-      const FVSPR* at = objmap::Head(map, sheet, number);
-      if (!at) break;
-      const FVSPR head = *at;
-      if (head.State & kStateCancel) continue;
-      if (!select.CheckObjectHead(head, number, sheet)) continue;
-      if (second && !second->CheckObjectHead(head, number, sheet)) continue;
-      if ((CheckHeadForArea(select, head, sheet) != 0) == (inversion == 0)) select.AppendSample(number, sheet);
+  bool stopped = false;
+  {
+    SelectProgress progress(select.GetWinHandle(), SelectProgress::kArea);
+    for (int sheet = 1; sheet <= sheets && !stopped; ++sheet) {
+      if (select.ListSelect() && !select.ListCheck(sheet)) continue;
+      if (second && second->ListSelect() && !second->ListCheck(sheet)) continue;
+      if (!WalkAndSample(select, second, sheet, sheets, inversion, &progress)) stopped = true;
     }
   }
   select.InversionFlag(inversion);
+  if (stopped) {
+    select.ClearSample();
+    return 1;
+  }
   select.SampleSelect(1);
   return 1;
 }
+
+int SetAreaWorkerLimit(int count) { return gWorkerLimit.exchange(count < 0 ? -1 : count); }
+
+int LastAreaWorkerCount() { return gLastWorkers.load(); }
 
 }  // namespace kst

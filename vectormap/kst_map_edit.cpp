@@ -97,6 +97,7 @@ int TMap::GetCommitObjectParm(COMMITOBJECTPARM* parm) {
 
 int TMap::AppendObject(int sheet, FVSPR* given, const char* metric, const char* semantics, const char* graphics) {
   if (!IsWrite() || !given) return 0;
+  const int stateBefore = MapState();
   HEADRECORD* head = AsHead(given);
   SHEETDESC* d = GetListDesc(sheet);
   if (!d || !IsOpenList(sheet)) return 0;
@@ -116,13 +117,14 @@ int TMap::AppendObject(int sheet, FVSPR* given, const char* metric, const char* 
     TakeFrameObject(sheet, *head);
   }
   NotifyChange(sheet, 1, kPartHead, head->Key, n);
-  mapseek::UpdateCountByObject(this, 1, reinterpret_cast<const char*>(head), metric, semantics, sheet);
+  mapseek::UpdateCountByObject(this, 1, reinterpret_cast<const char*>(head), metric, semantics, sheet, n, stateBefore);
   return n;
 }
 
 int TMap::UpdateObject(int number, int sheet, FVSPR* given, const char* metric, const char* semantics,
                        const char* graphics, int graphicsChanged) {
   if (!given || !storage_ || !IsWrite()) return 0;
+  const int stateBefore = MapState();
   HEADRECORD* head = AsHead(given);
   SHEETDESC* d = GetListDesc(sheet);
   if (!d || !IsOpenList(sheet)) return 0;
@@ -253,7 +255,8 @@ int TMap::UpdateObject(int number, int sheet, FVSPR* given, const char* metric, 
   if (!storage_->UpdateObjectData(sheet, number, head, parts, back)) return 0;
   if (journal) {
     NotifyChange(sheet, kind, parts, head->Key, number);
-    mapseek::UpdateCountByObject(this, kind, reinterpret_cast<const char*>(head), metric, semantics, sheet);
+    mapseek::UpdateCountByObject(this, kind, reinterpret_cast<const char*>(head), metric, semantics, sheet, number,
+                                 stateBefore);
   }
   return number;
 }
@@ -261,6 +264,7 @@ int TMap::UpdateObject(int number, int sheet, FVSPR* given, const char* metric, 
 // Deletes or restores an object: the storage sets or clears the deleted bit.
 int TMap::MarkDeleted(int number, int sheet, bool deleted) {
   if (!storage_ || !IsOpenList(sheet)) return 0;
+  const int stateBefore = MapState();
   char* cached = storage_->GetHead(sheet, number);
   if (!cached) return 0;
   HEADRECORD head;
@@ -269,12 +273,13 @@ int TMap::MarkDeleted(int number, int sheet, bool deleted) {
     return 0;
   SHEETDESC* d = GetListDesc(sheet);
   if (d) d->Sorted = 0;
-  if (storage_->WorkMode()) {
-    NotifyChange(sheet, deleted ? 2 : 4, kPartHead, head.Key, number);
-    mapseek::UpdateCountByObject(this, deleted ? 2 : 1, reinterpret_cast<const char*>(&head), nullptr, nullptr, sheet);
-  }
+  const bool journal = storage_->WorkMode() != 0;
+  if (journal) NotifyChange(sheet, deleted ? 2 : 4, kPartHead, head.Key, number);
   if (deleted && head.Code == kFrameObjectCode && d) d->FrameObject = 0;
   storage_->UpdateMode();
+  if (journal)
+    mapseek::UpdateCountByObject(this, deleted ? 2 : 1, reinterpret_cast<const char*>(&head), nullptr, nullptr, sheet,
+                                 number, stateBefore);
   return number;
 }
 

@@ -55,8 +55,9 @@ void Release(TMap* map) {
   if (gSelect.release) gSelect.release(map);
 }
 void UpdateCountByObject(TMap* map, int kind, const char* head, const char* metric, const char* semantics,
-                         int sheet) {
-  if (gSelect.updateCountByObject) gSelect.updateCountByObject(map, kind, head, metric, semantics, sheet);
+                         int sheet, int number, int stateBefore) {
+  if (gSelect.updateCountByObject)
+    gSelect.updateCountByObject(map, kind, head, metric, semantics, sheet, number, stateBefore);
 }
 int SeekPoint(TMap* map, TObjectInfo* object, const DFRAME& square, int code, const char16_t* text,
               int useSelect) {

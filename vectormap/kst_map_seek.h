@@ -37,11 +37,13 @@ struct MapSelectAccess {
   // The map is going away: its contexts are released.
   void (*release)(TMap* map) = nullptr;
   // ---- Counts kept by object edits ----
-  // An object was appended (kind 1), deleted (2) or changed (4): both of
-  // the map's selection contexts update their cached counts (the metric and
-  // semantics records may be null).
+  // Object `number` of the sheet was appended or restored (kind 1),
+  // deleted (2) or changed otherwise (4), the change written already: the
+  // map's seek and view selections update their cached counts (the metric
+  // and semantics records may be null). stateBefore is the storage's map
+  // state before the change; the call comes after every rise of it.
   void (*updateCountByObject)(TMap* map, int kind, const char* head, const char* metric,
-                              const char* semantics, int sheet) = nullptr;
+                              const char* semantics, int sheet, int number, int stateBefore) = nullptr;
 };
 void InstallMapSelectAccess(const MapSelectAccess& access);
 MapSelectAccess CurrentMapSelectAccess();
@@ -71,7 +73,7 @@ void RealSelectAll(TMap* map);                                         // nothin
 void RealSelectByMap(TMap* map, int force);                            // nothing
 void Release(TMap* map);                                               // nothing
 void UpdateCountByObject(TMap* map, int kind, const char* head, const char* metric, const char* semantics,
-                         int sheet);                                   // nothing
+                         int sheet, int number, int stateBefore);      // nothing
 int SeekPoint(TMap* map, TObjectInfo* object, const DFRAME& square, int code, const char16_t* text,
               int useSelect);                                          // 0
 int ContourPoint(TObjectInfo* object, int n, DOUBLEPOINT* point);      // 0

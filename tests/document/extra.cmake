@@ -39,3 +39,15 @@ set_tests_properties(document_create_c_api PROPERTIES ENVIRONMENT "${KST_TEST_EN
 # The atlas tests make their area-list maps with the built "arealist.rsc".
 add_dependencies(kst_test_document kst_arealist)
 target_compile_definitions(kst_test_document PRIVATE KST_AREALIST_RSC="${KST_AREALIST_RSC}")
+
+# The search and sample interface driven from C through the shared library,
+# over the map the document tests write first.
+set(KST_SEEK_C_MAPS ${CMAKE_CURRENT_BINARY_DIR}/seek_c_maps)
+target_compile_definitions(kst_test_document PRIVATE KST_SEEK_C_MAPS="${KST_SEEK_C_MAPS}")
+set_tests_properties(document.seek_c_maps PROPERTIES FIXTURES_SETUP seek_c_maps)
+add_executable(kst_test_document_seek_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/seek_c_api_test.c)
+target_link_libraries(kst_test_document_seek_c_api PRIVATE kestrum64)
+target_include_directories(kst_test_document_seek_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_seek_c_api COMMAND kst_test_document_seek_c_api ${KST_SEEK_C_MAPS})
+set_tests_properties(document_seek_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
+                     FIXTURES_REQUIRED seek_c_maps)

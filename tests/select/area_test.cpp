@@ -3,6 +3,7 @@
 // area mode, distances in metres, and the sample the area builds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
+#include "objects/kst_mapplane.h"
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objmap.h"
 #include "platform/kst_text.h"
@@ -114,6 +116,78 @@ TEST_F(Area, TheSampleStandsForTheArea) {
   TMapSelect unbound;
   EXPECT_EQ(AreaSet(unbound, 0, area_, 0, kAreaTouch, 0, nullptr, 0), 0);
   EXPECT_EQ(CheckHeadForArea(unbound, head, 1), 1);
+}
+
+TEST_F(Area, APointAreaKeepsItsFrameForNegativeDistancesAndNeverTouches) {
+  // Plane metres: units of half a metre from the map's zero point.
+  double zeroX = 0, zeroY = 0;
+  {
+    MetricMapPlane facts;
+    ASSERT_TRUE(GetMetricMapPlane(&map_, 1, &facts));
+    zeroX = facts.ZeroX, zeroY = facts.ZeroY;
+  }
+  const DOUBLEPOINT centre{zeroX + 25, zeroY + 25};  // units (50, 50): the hole's point
+  struct Case {
+    double metres;
+    int mode, storedMode;
+    double storedUnits, halfWidth;
+  } cases[] = {
+      {-3, kAreaNear, kAreaNear, 0, 0},
+      {std::nan(""), kAreaNear, kAreaNear, 0, 0},
+      {-3, kAreaTouch, kAreaTouch, 0, 0},  // a negative distance keeps the mode as given
+      {2, kAreaTouch, kAreaNear, 4, 4},
+      {2, kAreaNear, kAreaNear, 4, 4},
+      {2, kAreaOutside, kAreaOutside, 4, 0},
+  };
+  for (const Case& c : cases) {
+    TMapSelect s(&map_);
+    ASSERT_EQ(AreaSet(s, c.metres, &centre, 0, c.mode, 0), 1);
+    EXPECT_EQ(s.AreaInside(), c.storedMode) << c.metres << " " << c.mode;
+    EXPECT_DOUBLE_EQ(s.AreaDistance(), c.storedUnits);
+    const DFRAME f = *s.AreaFrame();
+    EXPECT_DOUBLE_EQ(f.X1, 50 - c.halfWidth);
+    EXPECT_DOUBLE_EQ(f.X2, 50 + c.halfWidth);
+    EXPECT_DOUBLE_EQ(f.Y1, 50 - c.halfWidth);
+  }
+  // Within 2 m (4 units) of the point only the point object lying on it.
+  TMapSelect near(&map_);
+  ASSERT_EQ(AreaSet(near, 2, &centre, 0, kAreaTouch, 0), 1);
+  const int want[] = {1, 0, 0, 0, 0};
+  for (int n = kHole; n <= kFar; ++n) EXPECT_EQ(Passes(near, n), want[n - 1]) << n;
+  TMapSelect unbound;
+  EXPECT_EQ(AreaSet(unbound, 1, &centre, 0, kAreaNear, 0), 0);
+  EXPECT_EQ(AreaSet(near, 1, static_cast<const DOUBLEPOINT*>(nullptr), 0, kAreaNear, 0), 0);
+}
+
+TEST_F(Area, AnObjectAreaKeepsModeOneAndFarFramesPassOnlyOutside) {
+  TMapSelect s(&map_);
+  ASSERT_EQ(AreaSet(s, 1, area_, 0, kAreaTouch, 0, nullptr, 1), 1);
+  EXPECT_EQ(s.AreaInside(), kAreaTouch);
+  // A header far from the area with a metric that holds no point: mode 4
+  // passes it on its frame alone, the others fail it without the metric.
+  FVSPR far{};
+  far.X1 = far.Y1 = 1000, far.X2 = far.Y2 = 1010;
+  FVSPR near = far;
+  near.X1 = near.Y1 = 10, near.X2 = near.Y2 = 20;
+  TDataEdit empty;
+  ASSERT_TRUE(empty.Create(kIdDouble2, 0));
+  for (int mode : {kAreaNear, kAreaTouch, kAreaInside, kAreaOutside}) {
+    TMapSelect m(&map_);
+    ASSERT_EQ(AreaSet(m, 0, area_, 0, mode, 0, nullptr, 1), 1);
+    EXPECT_EQ(CheckObjectForArea(m, far, empty, 1), mode == kAreaOutside ? 1 : 0) << mode;
+    EXPECT_EQ(CheckObjectForArea(m, near, empty, 1), 0) << "an object without points fails, mode " << mode;
+    EXPECT_EQ(CheckFrame(m, DFRAME{1000, 1000, 1010, 1010}), 0);
+    EXPECT_EQ(CheckFrame(m, DFRAME{90, 90, 1010, 1010}), 1);
+  }
+  // The inverted form turns the answer over; the plain one does not.
+  TMapSelect inverted(&map_);
+  ASSERT_EQ(AreaSet(inverted, 0, area_, 0, kAreaTouch, 0, nullptr, 1), 1);
+  inverted.InversionFlag(1);
+  FVSPR inside = *reinterpret_cast<const FVSPR*>(map_.GetHead(kInside, 1));
+  EXPECT_EQ(CheckHeadForArea(inverted, inside, 1), 1);
+  EXPECT_EQ(CheckHeadForAreaInverted(inverted, inside, 1), 0);
+  TMapSelect unbound;
+  EXPECT_EQ(CheckHeadForAreaInverted(unbound, inside, 1), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "foundation/kst_messages.h"
 #include "kstmap.h"
 #include "objects/fake_map.h"
+#include "objects/kst_objmap.h"
 #include "platform/kst_text.h"
 #include "select/kst_mapselect.h"
 #include "select/kst_msl.h"
@@ -238,6 +239,92 @@ TEST_F(SelectRecord, MeasureValuesFollowACopyBetweenUnits) {
   TMapSelect back(&map_);
   ASSERT_EQ(CopySelectContextEx(back, whole), 1);
   EXPECT_DOUBLE_EQ(back.MeasureValue(3, 1), 400.0);
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// Ten sheets: the fixed record names the fewer side of the sheet set, and an
+// XML record holding markup characters stays well-formed (xmllint judges).
+class SelectRecordSheets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldMessages_ = SetMessageEnable(0);
+    InstallVectorMapServices();
+    PassportLayout l;
+    l.mapName = "Ten";
+    l.rscName = "handle.rsc";
+    l.scale = 10000;
+    std::vector<std::vector<SheetObjectLayout>> sheets;
+    for (int k = 1; k <= 10; ++k) {
+      l.sheets.push_back(SheetFilesLayout("t" + std::to_string(k)));
+      sheets.emplace_back();
+    }
+    auto name = WriteSheetMap(dir_.path(), "ten.sit", l, sheets);
+    WriteBytes(dir_.file("handle.rsc"), HandleClassifier().Build());
+    ASSERT_EQ(map_.OpenData(Utf8ToUtf16(name).c_str()), 1);
+    ASSERT_EQ(map_.Count(), 10);
+  }
+  void TearDown() override { SetMessageEnable(oldMessages_); }
+  ScratchDir dir_{"select_record_ten"};
+  int oldMessages_ = 0;
+  TMap map_;
+};
+
+int32_t Word(const std::vector<char>& b, size_t at) {
+  int32_t v;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+TEST_F(SelectRecordSheets, EightOfTenSheetsAreStoredAsTheTwoLeftOut) {
+  TMapSelect s(&map_);
+  mslSetListFlag(&s, 1);
+  mslClearAllLists(&s);
+  for (int k = 1; k <= 8; ++k) mslSetList(&s, k);
+  const int size = s.GetSelectRecordSize();
+  EXPECT_EQ(size, 20488 + 32 + 2 * 32);
+  std::vector<char> record(size_t(size), '\x55');
+  EXPECT_EQ(s.GetSelectRecord(record.data(), size - 1), 0);
+  ASSERT_EQ(s.GetSelectRecord(record.data(), size), size);
+  EXPECT_EQ(Word(record, 20424), 2);
+  EXPECT_EQ(Word(record, 20428), 0) << "the names are the sheets left out";
+  const int32_t block = Word(record, 20432);
+  ASSERT_EQ(block, 20488);
+  EXPECT_EQ(std::string(record.data() + block, 3), "LSD");
+  EXPECT_STREQ(record.data() + block + 4, objmap::Nomenclature(&map_, 9));
+  EXPECT_STREQ(record.data() + block + 36, objmap::Nomenclature(&map_, 10));
+  EXPECT_EQ(record[size_t(block + 36 + 31)], 0);
+  TMapSelect back(&map_);
+  EXPECT_EQ(back.PutSelectRecord(record.data(), size), 20488);
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(back.ListCheck(k), k <= 8 ? 1 : 0) << k;
+  // Every sheet selected: mode 0 without names.
+  mslSetAllLists(&s);
+  EXPECT_EQ(s.GetSelectRecordSize(), 20488 + 256);
+}
+
+TEST_F(SelectRecordSheets, MarkupInValuesKeepsTheXmlRecordWellFormed) {
+  if (!HasProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed: the record was not checked";
+  TMapSelect s(&map_);
+  ASSERT_EQ(s.SemanticAppend(kCondEqual, 9, "Tom & Jerry <1>"), 1);
+  mslSetListFlag(&s, 1);
+  void* xml = s.GetSelectRecordEx();
+  ASSERT_NE(xml, nullptr);
+  int length = 0;
+  const char* text = TMapSelect::GetSelectRecordEx(xml, &length);
+  const std::string file = dir_.file("record.xml");
+  WriteBytes(file, std::vector<unsigned char>(text, text + length));
+  TMapSelect::FreeSelectRecordEx(xml);
+  EXPECT_EQ(CommandOutput("xmllint --noout '" + file + "' 2>&1; echo rc=$?"), "rc=0\n");
+  TMapSelect back(&map_);
+  const auto bytes = ReadBytes(file);
+  back.PutSelectRecordEx(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+  char value[64] = {};
+  ASSERT_GT(back.SemanticValue(1, value, sizeof value), 0);
+  EXPECT_STREQ(value, "Tom & Jerry <1>");
 }
 
 }  // namespace
