@@ -39,3 +39,13 @@ set_tests_properties(document_create_c_api PROPERTIES ENVIRONMENT "${KST_TEST_EN
 # The atlas tests make their area-list maps with the built "arealist.rsc".
 add_dependencies(kst_test_document kst_arealist)
 target_compile_definitions(kst_test_document PRIVATE KST_AREALIST_RSC="${KST_AREALIST_RSC}")
+
+# The raster import library beside the test programs, and a stand-in of it
+# without its entries in a folder of its own (the host folder of the tests
+# that load it from there).
+add_dependencies(kst_test_document pestril64)
+add_library(kst_fake_pestril64 SHARED ${CMAKE_CURRENT_SOURCE_DIR}/document/fake_pestril/kst_fake_pestril64.cc)
+set_target_properties(kst_fake_pestril64 PROPERTIES OUTPUT_NAME pestril64 LIBRARY_OUTPUT_DIRECTORY
+                      ${CMAKE_CURRENT_BINARY_DIR}/fake_pestril)
+add_dependencies(kst_test_document kst_fake_pestril64)
+target_compile_definitions(kst_test_document PRIVATE KST_FAKE_PESTRIL_DIR="${CMAKE_CURRENT_BINARY_DIR}/fake_pestril/")
