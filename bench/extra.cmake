@@ -225,3 +225,8 @@ if(TARGET kst_bench_rsc_copy_bench)
   target_sources(kst_bench_rsc_copy_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
   target_include_directories(kst_bench_rsc_copy_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The raster transformation benchmark calls the raster import library's
+# entry compiled into it.
+if(TARGET kst_bench_rst_reform_bench)
+  target_sources(kst_bench_rst_reform_bench PRIVATE ${CMAKE_SOURCE_DIR}/platform/pestril/kst_pestril64.cc)
+endif()
