@@ -268,6 +268,56 @@ TEST_F(RstChainTest, RegisterWithoutMapTypeIsStoredAndRefused) {
   EXPECT_EQ(doc->SetRstMapRegisterEx(1, nullptr), 0);
 }
 
+TEST_F(RstChainTest, ProjectsKeepEachRastersSettings) {
+  const HMAP handle = OpenMapDocument(100000);
+  ASSERT_NE(handle, 0);
+  TKestrum* doc = Doc(handle);
+  const std::string first = Raster("first.rsw"), second = Raster("second.rsw");
+  int number = 0;
+  ASSERT_NE(doc->OpenRst(U(first).c_str(), 0, 0, number), nullptr);
+  RMFCHAIN* item = doc->OpenRst(U(second).c_str(), 0, 0, number);
+  ASSERT_NE(item, nullptr);
+  item->ColorView[3] = item->ColorView[7] = 0;
+  item->ViewOrder = 1;
+  item->ScaleBottom = 1000;
+  item->ScaleTop = 500000;
+  item->Colors.SetBright(5);
+  item->Colors.SetContrast(-3);
+  item->Colors.SetNonlinearBright(7);
+  item->SetView(3);
+  item->Colors.SetIntensity(40);
+  item->MaskType = 4;
+  item->Colors.SetColor(0x123456, 1);
+  const std::string project = dir_.file("rasters.mpt");
+  ASSERT_NE(mapSaveProjectUn(handle, U(project).c_str()), 0);
+
+  const HMAP reopened = mapOpenProjectUn(U(project).c_str());
+  ASSERT_NE(reopened, 0);
+  handles_.push_back(reopened);
+  TKestrum* back = Doc(reopened);
+  ASSERT_EQ(back->GetRstCount(), 2);
+  RMFCHAIN* again = cntGetRmfChain(&back->rstChain, 2);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Utf16ToUtf8(again->GetName()), second);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(again->ColorView[i], i == 3 || i == 7 ? 0 : 1) << i;
+  EXPECT_EQ(again->ViewOrder, 1);
+  EXPECT_EQ(again->ScaleBottom, 1000);
+  EXPECT_EQ(again->ScaleTop, 500000);
+  EXPECT_EQ(again->Colors.GetBright(), 5);
+  EXPECT_EQ(again->Colors.GetContrast(), -3);
+  EXPECT_EQ(again->Colors.GetNonlinearBright(), 7);
+  EXPECT_EQ(again->View, 1);
+  EXPECT_EQ(again->Colors.GetIntensity(), 40);
+  EXPECT_EQ(again->MaskType, 4);
+  EXPECT_EQ(again->Colors.GetBaseColor(1), 0x123456u);
+  EXPECT_EQ(again->Colors.GetBaseColor(2), PaletteColour(2));
+  // The first raster kept its defaults.
+  RMFCHAIN* plain = cntGetRmfChain(&back->rstChain, 1);
+  EXPECT_EQ(plain->ViewOrder, 0);
+  EXPECT_EQ(plain->Colors.GetIntensity(), 100);
+  EXPECT_EQ(plain->ScaleTop, 320000000);
+}
+
 TEST_F(RstChainTest, BadHandlesAndNumbersGiveAbsentValues) {
   const std::string path = Raster("bad.rsw");
   const HMAP handle = OpenRasterDocument(path);
