@@ -120,8 +120,12 @@ int TMapControl::AdjustData() {
     ++n;
   }
   // The layers are adjusted under the paint lock, so that no paint of this
-  // document runs meanwhile; each chain adjusts the layers it holds.
+  // document runs meanwhile; each chain adjusts the layers it holds (the
+  // rasters here, the others in their subsystems).
   paintControl.ClassLock();
+  RMFCHAIN* item = rstChain.Chain;
+  for (int i = 1; item && i <= rstChain.Count; ++i, item = item->Next)
+    if (item->GetRmf() && AdjustRst(item) != 0) changed = 1;
   paintControl.ClassUnLock();
   mutex->Release();
   return changed ? kAdjustChanged : kAdjustNone;

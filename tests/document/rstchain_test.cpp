@@ -4,7 +4,9 @@
 // exported chain functions.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,29 @@ TEST_F(RstChainTest, TheSameRasterTwiceGivesTheSameItem) {
   EXPECT_EQ(first->View, 0);
   EXPECT_EQ(first->ViewOrder, 1);
   EXPECT_EQ(TRmfList::Instance().ReferenceCount(first->Number), entries);
+}
+
+TEST_F(RstChainTest, AdjustingReopensARasterChangedOnDisk) {
+  const std::string path = Raster("changed.rsw");
+  const HMAP handle = OpenRasterDocument(path);
+  ASSERT_NE(handle, 0);
+  TKestrum* doc = Doc(handle);
+  EXPECT_EQ(doc->AdjustData(), TMapControl::kAdjustNone);
+  RMFCHAIN* item = cntGetRmfChain(&doc->rstChain, 1);
+  item->MaskType = 5;
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(10));
+  EXPECT_EQ(doc->AdjustData(), TMapControl::kAdjustChanged);
+  ASSERT_NE(item->GetRmf(), nullptr);
+  EXPECT_EQ(item->MaskType, 5);  // the item's settings stay
+  EXPECT_EQ(doc->AdjustData(), TMapControl::kAdjustNone);
+  // A file that no longer opens as a raster: the item keeps no file and
+  // answers its absent values.
+  WriteBytes(path, RandomBytes(500, 3));
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(20));
+  doc->AdjustData();
+  EXPECT_EQ(item->GetRmf(), nullptr);
+  EXPECT_EQ(doc->CheckInversionRst(1), -1);
+  EXPECT_EQ(doc->GetRstCount(), 1);
 }
 
 TEST_F(RstChainTest, VisibilityZoneRasterTakesItsMaskTypeAndIsShown) {
