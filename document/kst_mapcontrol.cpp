@@ -202,22 +202,19 @@ int TMapControl::SetAppendDataMode(int mode) {
 }
 
 // ---- layers of the other subsystems ----
-// Matrices, surfaces and web layers are opened and closed by their own
-// subsystems; until those are built none can be opened, so the openers fail
-// (the document reports 60006) and the chains stay empty. Rasters are the
-// raster chain's (kst_rstchain.cpp).
+// Height and quality matrices, surfaces and web layers are opened and
+// closed by their own subsystems; until those are built none can be opened,
+// so the openers fail (the document reports 60006) and the chains stay
+// empty. Rasters are the raster chain's (kst_rstchain.cpp), layer and point
+// matrices the matrix chains' (kst_mtlchain_doc.cpp).
 
 int TMapControl::OpenMtr(const char16_t*, int, int, int) { return 0; }
 int TMapControl::OpenMtq(const char16_t*, int) { return 0; }
-int TMapControl::OpenMtl(const char16_t*, int) { return 0; }
-int TMapControl::OpenMtd(const char16_t*, int) { return 0; }
 int TMapControl::OpenTin(const char16_t*, int) { return 0; }
 int TMapControl::OpenWMS(const char16_t*) { return 0; }
 int TMapControl::OpenBir(const char16_t*) { return 0; }
 void TMapControl::CloseMtr(int) {}
 void TMapControl::CloseMtq(int) {}
-void TMapControl::CloseMtl(int) {}
-void TMapControl::CloseMtd(int) {}
 void TMapControl::CloseTin(int) {}
 void TMapControl::CloseWMS(int) {}
 

@@ -370,6 +370,34 @@ class KST_EXPORT TMapControl {
   int GetShowRstByMask(int n);
   TDataEdit* GetRstMask(int n);
 
+  // ---- the layer and point matrix chains (kst_mtlchain_doc.cpp) ----
+  // Item n of a chain, null outside 1..count.
+  MTLCHAIN* GetMtlChain(int n);
+  MTLCHAIN* GetMtdChain(int n);
+  // Fills an item from its open matrix (heights, thickness, layer count,
+  // view and mask from the file, element sizes, frame) and recomputes the
+  // region and the relief range.
+  void InitMtlChainUnit(MTLCHAIN* item);
+  // View codes as the raster chain's; -1 when absent.
+  int CheckMtlView(int n);
+  int CheckMtdView(int n);
+  int SetMtlView(int n, int view);
+  int SetMtdView(int n, int view);
+  // Transparency (the setter clamps to 0..100); -1 when absent.
+  int GetMtlTransparent(int n);
+  int SetMtlTransparent(int n, int value);
+  int GetMtdTransparent(int n);
+  int SetMtdTransparent(int n, int value);
+  // order < 0 reads the view-order flag, else stores it; -1 when absent.
+  int MtlViewOrder(int n, int order);
+  // The matrix file name, null when absent.
+  const char16_t* GetMtlName(int n);
+  const char16_t* GetMtdName(int n);
+  // Moves item from to position to: 1, or 0.
+  int ChangeOrderMtlShow(int from, int to);
+  // The k-th layer-matrix item whose frame holds the point, 0 when none.
+  int GetMtlNumberInPoint(double x, double y, int k);
+
   // ---- the coordinate-system check of an added layer (kst_rmfcheck.cpp) ----
   // 0 do not add, 1 add as it is, 2 a WCS matrix added as it is, -1 the
   // item now holds the transformed file. Asks the user only while messages

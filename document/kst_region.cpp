@@ -116,6 +116,13 @@ void TMapControl::SetDiapasonRelief() {
   minBotLevelHeight = 2147483647.0;
   maxSummaryPower = 0;
   maxLayerCount = 0;
+  MTLCHAIN* item = mtlChain;
+  for (int i = 1; item && i <= mtlCount; ++i, item = item->Next) {
+    if (!item->Number) continue;
+    minBotLevelHeight = std::min(minBotLevelHeight, item->BottomLevel);
+    maxSummaryPower = std::max(maxSummaryPower, item->MaxThickness);
+    maxLayerCount = std::max(maxLayerCount, item->LayerCount);
+  }
 }
 
 int TMapControl::ShowLayer(Layer kind, int place, TPaintControl& paint) { return ShowLayerNumber(int(kind), 0, place, paint); }

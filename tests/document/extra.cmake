@@ -49,3 +49,7 @@ set_target_properties(kst_fake_pestril64 PROPERTIES OUTPUT_NAME pestril64 LIBRAR
                       ${CMAKE_CURRENT_BINARY_DIR}/fake_pestril)
 add_dependencies(kst_test_document kst_fake_pestril64)
 target_compile_definitions(kst_test_document PRIVATE KST_FAKE_PESTRIL_DIR="${CMAKE_CURRENT_BINARY_DIR}/fake_pestril/")
+
+# Layer matrices of the matrix chain tests are laid out with the container
+# writer of the raster tests.
+target_sources(kst_test_document PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/raster/rmf_writer.cpp)
