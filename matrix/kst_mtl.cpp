@@ -86,6 +86,106 @@ int TMtl::Open(const char16_t* name, uint32_t mode) {
   return 1;
 }
 
+int TMtl::Create(const char16_t* name, BUILDMTL* build, const MTRPROJECTIONDATA* projection) {
+  if (!name || !build) return Error(kMtlErrorArguments), 0;
+  int rows = 0, columns = 0;
+  if (const int code = CheckBuildMtl(*build, rows, columns)) return Error(code), 0;
+  Close();
+  if (!TRmf::Create(name)) return 0;
+  RMFHEADER& h = *GetHeader();
+  const int side = build->BlockSide;
+  const uint32_t e = build->HeightSizeBytes + uint32_t(build->LayerCount) * build->LayerSizeBytes;
+  h.Label = kMtlLabel;
+  h.UserLabel = build->UserLabel;
+  h.ElementSize = int32_t(8 * e);
+  h.Height = rows;
+  h.Width = columns;
+  if (double(e) * rows * columns > double(0xFFF05F00u)) h.OffsetFactor = 8;
+  const MTLBLOCKS across = MtlBlocks(columns, side), down = MtlBlocks(rows, side);
+  h.BlockColumnCount = across.Count;
+  h.CutBlockWidth = across.Cut;
+  h.BlockWidth = across.Side;
+  h.BlockStringCount = down.Count;
+  h.CutBlockHeight = down.Cut;
+  h.BlockHeight = down.Side;
+  h.BorderOffset = 0;
+  h.BorderLength = 0;
+  h.PaletteOffset = 0;
+  h.PaletteLength = 0;
+  h.BlockFlagsOffset = 0;
+  h.BlockFlagsLength = 0;
+  h.AdditionOffset = 0;
+  h.AdditionLength = 0;
+  const uint32_t blocks = uint32_t(BlockCount());
+  const bool units = h.OffsetFactor == 8;
+  h.BlockDescOffset = units ? 2 : uint32_t(kRmfHeaderSize);
+  h.BlockDescLength = int32_t(8 * blocks);
+  h.MapType = -1;
+  h.ProjectionType = -1;
+  h.Scale = build->Scale;
+  h.Precision = std::max(1.0, build->Scale / build->ElementInPlane);
+  h.MeterInElement = build->ElementInPlane;
+  h.LocationX = build->X1;
+  h.LocationY = build->Y1;
+  h.LocationGiven = 1;
+  h.LayerDescOffset = units ? 2 + (8 * blocks + 255) / 256 : uint32_t(kRmfHeaderSize) + 8 * blocks;
+  h.LayerDescLength = uint32_t(sizeof(MTLLAYERHEADER) + sizeof(MTLLAYERDESC) * size_t(build->LayerCount));
+  if (build->HeightSizeBytes != 0) {
+    h.Minimum = 1e200;
+    h.Maximum = -1e200;
+    h.PseudoCode = build->HeightSizeBytes == 4 ? -32767000.0 : -32767.0;
+    TRmf::Measure(int(build->HeightMeasure));
+  }
+  if (build->BigFile == 1) h.Version = 0x201;
+  // The element sizes along both axes that the accessors read.
+  TRmf::MeterInElementX(build->ElementInPlane);
+  TRmf::MeterInElementY(build->ElementInPlane);
+  IsAddition(0);
+  try {
+    section_.assign(h.LayerDescLength, 0);
+  } catch (const std::bad_alloc&) {
+    Close();
+    return Error(kMtlErrorMemory), 0;
+  }
+  if (!AllocateBlockDesc(int(blocks)) || !AllocateBuffer(8)) {
+    Close();
+    return Error(kMtlErrorMemory), 0;
+  }
+  MTLLAYERHEADER* layers = Header();
+  layers->Ident = kMtlIdent;
+  layers->LayerHeaderLength = h.LayerDescLength;
+  layers->LayerCount = uint32_t(build->LayerCount);
+  layers->HeightSizeBytes = build->HeightSizeBytes;
+  layers->LayerSizeBytes = build->LayerSizeBytes;
+  layers->LayerPseudoCode = build->LayerSizeBytes == 4 ? 0xFFFFFFFFu : build->LayerSizeBytes == 2 ? 0xFFFFu : 0xFFu;
+  LayerMeasure(build->LayerMeasure);
+  IsCreate(1);
+  Error(0);
+  if (!WriteHeader() || !WriteBlockDesc() || !WriteLayerDesc()) {
+    const int code = Error() ? Error() : int(kRmfErrorWrite);
+    Close();
+    return Error(code), 0;
+  }
+  if (!projection) return 1;
+  if (projection->Length != int32_t(sizeof(MTRPROJECTIONDATA))) return Error(kMtlErrorArguments), 0;
+  MapType(projection->MapType);
+  ProjectionType(projection->ProjectionType);
+  FirstMainParallel(projection->FirstMainParallel);
+  SecondMainParallel(projection->SecondMainParallel);
+  AxisMeridian(projection->AxisMeridian);
+  MainPointParallel(projection->MainPointParallel);
+  EllipsoideKind(projection->EllipsoideKind);
+  HeightSystem(projection->HeightSystem);
+  CoordinateSystem(projection->CoordinateSystem);
+  ZoneNumber(projection->ZoneNumber);
+  FalseEasting(projection->FalseEasting);
+  FalseNorthing(projection->FalseNorthing);
+  ScaleFactor(projection->ScaleFactor);
+  TurnAngle(projection->TurnAngle);
+  IsAddition(1);
+  return 1;
+}
+
 int TMtl::ReadLayerDesc() {
   const RMFHEADER& h = *GetHeader();
   if (int32_t(h.LayerDescOffset) <= 0 || h.LayerDescLength == 0) return Error(kMtlErrorFormat), 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "matrix/kst_mtl_format.h"
+#include "kstmap/rmf.h"
 #include "raster/kst_rmf.h"
 
 namespace kst {
@@ -34,6 +35,13 @@ class KST_EXPORT TMtl : public TRmf {
   // Writes the layer section when forced or changed, then the container:
   // TRmf::Save's result; 0 for a file not open, not local or read-only.
   int Save(int force);
+  // A new layer matrix from the creation record (checked by CheckBuildMtl:
+  // 60040, also written into its length field; a block side outside 1..64
+  // written back as 64) and an optional coordinate-system record. The file
+  // holds the header, the block table and the layer section in this order.
+  // 1, or 0 (60040 arguments or a projection record whose length is not
+  // 128, the file then written; 60001 memory; 60006 no file).
+  int Create(const char16_t* name, BUILDMTL* build, const MTRPROJECTIONDATA* projection);
   // Saves as Save(0) when writable, frees the layer section and closes.
   void Close();
   // Reads and checks the section at LayerDescOffset (ReadLayerSection):
