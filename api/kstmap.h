@@ -136,6 +136,7 @@
 #include "kstmap/rmfblocks.h"
 #include "kstmap/rmflist.h"
 #include "kstmap/rst.h"
+#include "kstmap/rmfchain.h"
 
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"

@@ -270,3 +270,8 @@ if(TARGET kst_bench_select_area_bench)
     set_target_properties(kst_bench_select_area_bench PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+# The raster transformation benchmark calls the raster import library's
+# entry compiled into it.
+if(TARGET kst_bench_rst_reform_bench)
+  target_sources(kst_bench_rst_reform_bench PRIVATE ${CMAKE_SOURCE_DIR}/platform/pestril/kst_pestril64.cc)
+endif()

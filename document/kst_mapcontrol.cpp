@@ -120,8 +120,12 @@ int TMapControl::AdjustData() {
     ++n;
   }
   // The layers are adjusted under the paint lock, so that no paint of this
-  // document runs meanwhile; each chain adjusts the layers it holds.
+  // document runs meanwhile; each chain adjusts the layers it holds (the
+  // rasters here, the others in their subsystems).
   paintControl.ClassLock();
+  RMFCHAIN* item = rstChain.Chain;
+  for (int i = 1; item && i <= rstChain.Count; ++i, item = item->Next)
+    if (item->GetRmf() && AdjustRst(item) != 0) changed = 1;
   paintControl.ClassUnLock();
   mutex->Release();
   return changed ? kAdjustChanged : kAdjustNone;
@@ -198,27 +202,20 @@ int TMapControl::SetAppendDataMode(int mode) {
 }
 
 // ---- layers of the other subsystems ----
-// Rasters, matrices, surfaces and web layers are opened and closed by their
-// own subsystems; until those are built no layer can be opened, so the
-// openers fail (the document reports 60006) and the chains stay empty.
+// Height and quality matrices, surfaces and web layers are opened and
+// closed by their own subsystems; until those are built none can be opened,
+// so the openers fail (the document reports 60006) and the chains stay
+// empty. Rasters are the raster chain's (kst_rstchain.cpp), layer and point
+// matrices the matrix chains' (kst_mtlchain_doc.cpp).
 
 int TMapControl::OpenMtr(const char16_t*, int, int, int) { return 0; }
 int TMapControl::OpenMtq(const char16_t*, int) { return 0; }
-int TMapControl::OpenMtl(const char16_t*, int) { return 0; }
-int TMapControl::OpenMtd(const char16_t*, int) { return 0; }
 int TMapControl::OpenTin(const char16_t*, int) { return 0; }
-RMFCHAIN* TMapControl::OpenRst(const char16_t*, int, int, int& number) {
-  number = 0;
-  return nullptr;
-}
 int TMapControl::OpenWMS(const char16_t*) { return 0; }
 int TMapControl::OpenBir(const char16_t*) { return 0; }
 void TMapControl::CloseMtr(int) {}
 void TMapControl::CloseMtq(int) {}
-void TMapControl::CloseMtl(int) {}
-void TMapControl::CloseMtd(int) {}
 void TMapControl::CloseTin(int) {}
-void TMapControl::CloseRst(int) {}
 void TMapControl::CloseWMS(int) {}
 
 }  // namespace kst

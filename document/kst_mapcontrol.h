@@ -271,6 +271,140 @@ class KST_EXPORT TMapControl {
   void CloseRst(int number);
   void CloseWMS(int number);
 
+  // ---- the raster chain (kst_rstchain.cpp) ----
+  // Item n of a chain (null outside 1..count).
+  RMFCHAIN* GetRmfChain(CHAININFO* chain, int n) { return cntGetRmfChain(chain, n); }
+  // Opens a raster into the raster chain: the same file already shown
+  // (name key and name without case) gives its item back with its view and
+  // drawing pass kept; otherwise a new item after the last, with the
+  // coordinate-system check when fitting is -1. The item and its position
+  // in number, or null (60001 memory, 60006 no file, reported; a refused
+  // check reports through its own boxes).
+  RMFCHAIN* OpenRstExcept(const char16_t* name, int mode, int fitting, int& number);
+  // Derives the item's scale, precision, element sizes and frame from its
+  // file and the document; keepColours 0 also reloads the display palette
+  // with its corrections kept.
+  void InitRstChainUnit(RMFCHAIN* item, int keepColours);
+  // Re-opens the item when its file changed: 0 nothing changed or the
+  // re-open failed (the item then has no file), 2 as the file reports, 1
+  // re-opened.
+  int AdjustRst(RMFCHAIN* item);
+  // Switches the item to another raster file: 1, or 0 (the item keeps no file).
+  int ChangeRst(RMFCHAIN* item, const char16_t* name, int mode);
+  // Deletes raster n (0: all) with its companion files; files that another
+  // document still holds stay. -1, 0 for an empty chain.
+  int DeleteRst(int number);
+  // Closes item n of a chain (0: all, without recomputing the region).
+  void CloseChain(CHAININFO* chain, int number);
+  // Closes item n (0: all) and deletes its file and companions (".01",
+  // ".ini", ".~~w", ".~rw", ".~rt", ".tof") unless the shared list still
+  // holds the file for another document: -1, or 0 for a null or empty chain.
+  int CloseChainAndDelete(CHAININFO* chain, int number);
+  // Moves raster from to position to: 1, or 0.
+  int ChangeOrderRmfShow(CHAININFO* chain, int from, int to) { return kst::ChangeOrderRmfShow(chain, from, to); }
+  int ChangeOrderRstShow(int from, int to) { return ChangeOrderRmfShow(&rstChain, from, to); }
+  // The document's base scale: the main map's, else the one the first
+  // raster set (1 or less while unset).
+  int GetBaseScale() const { return mainMap.IsOpen() ? mainMap.Scale() : baseScale; }
+
+  // Per-raster operations; an absent item or file answers as each says.
+  int CheckRstView(int n) { return cntCheckRmfView(&rstChain, n); }           // -1
+  int SetRstView(int n, int view);                                            // 0
+  int GetRstTransparent(int n) { return cntGetRmfTransparent(&rstChain, n); }  // -1
+  int SetRstTransparent(int n, int percent) { return cntSetRmfTransparent(&rstChain, n, percent); }
+  int GetRstMaskType(int n) { return cntGetRmfMaskType(&rstChain, n); }
+  int SetRstMaskType(int n, int type) { return cntSetRmfMaskType(&rstChain, n, type); }
+  int RstViewOrder(int n, int flag) { return cntRmfViewOrder(&rstChain, n, flag); }
+  int CheckRstPaletteView(int n, int index) { return cntCheckRmfPaletteView(&rstChain, n, index); }
+  int SetRstPaletteView(int n, int index, int value) { return cntSetRmfPaletteView(&rstChain, n, index, value); }
+  // Palette colour count of the item (0).
+  int GetRstColorCount(int n);
+  // Visibility byte for 16 or 256 colours and index <= 255, else -1; 0 absent.
+  int CheckVisibilityColor(int n, int index);
+  // The byte set to 1 or 0: 1, or 0 (also unless 16 or 256 colours).
+  int SetVisibilityColor(int n, int index, int flag);
+  // As SetVisibilityColor, then the 256 bytes written to the file.
+  int SetVisibilityColorInRstFile(int n, int index, int flag);
+  // Position of the first raster whose file name equals name without case
+  // (the walk stops at an item without file); 0.
+  int GetRstNumberByName(const char16_t* name);
+  const char16_t* GetRstName(int n);
+  // At most size/2 - 1 characters; 0 for size < 2 or no file.
+  int GetRstNameUn(int n, char16_t* buffer, int size);
+  int SetRstPrecision(int n, double precision);
+  DFRAME* GetRstFrame(int n) { return cntGetRmfFrame(&rstChain, n); }
+  DFRAME* GetRstFrameMeters(int n) { return cntGetRmfFrameMeters(&rstChain, n); }
+  TBaseColors* GetRstPalette(int n) { return cntGetRmfPalette(&rstChain, n); }
+  int GetRstBright(int n) { return cntGetRmfBright(&rstChain, n); }
+  int SetRstBright(int n, int value);
+  int GetRstContrast(int n);
+  int SetRstContrast(int n, int value);
+  // TBaseColors::SetColor for index 0..255 (else 0): 1, or 0.
+  int SetRstColor(int n, COLORREF colour, int index);
+  // Reloads the display palette from the file's: 1, or 0.
+  int RestoreRstPalette(int n);
+  // The file's negative byte, -1 absent.
+  int CheckInversionRst(int n);
+  // Records the negative state; 3..256 colours: every base colour of the
+  // display palette and of the file's palette inverted (24 bits) and the
+  // file saved. 1, or 0.
+  int InvertRst(int n, int flag);
+  int GetRstProjectionData(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int* type,
+                           LOCALTRANSFORM* local);
+  int SetRstProjectionData(int n, const MAPREGISTEREX* reg, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid,
+                           int type, const LOCALTRANSFORM* local);
+  // Copies the projection parameters of the register into the file and
+  // sets its coordinate system from the register alone: 1 when that holds
+  // with a map type above 0; else 0 with the file not georeferenced.
+  int SetRstMapRegisterEx(int n, const MAPREGISTEREX* reg);
+  // A border given in plane metres (X north, Y east), stored in elements
+  // (column, row) unrounded, and the file saved: the border's result, 0.
+  int SetRstBorderPlane(int n, TDataEdit* metric);
+  TDataEdit* GetRstBorderPlane(int n);
+  // A mask given in element coordinates (X row, Y column), stored as 32-bit
+  // (column, row), and the file saved: rstSetMask's result, 0.
+  int SetRstMask(int n, TDataEdit* metric);
+  int ShowRstByBorder(int n, int flag);
+  int CheckShowRstByBorder(int n);
+  int SetShowRstByMask(int n, int flag);
+  int GetShowRstByMask(int n);
+  TDataEdit* GetRstMask(int n);
+
+  // ---- the layer and point matrix chains (kst_mtlchain_doc.cpp) ----
+  // Item n of a chain, null outside 1..count.
+  MTLCHAIN* GetMtlChain(int n);
+  MTLCHAIN* GetMtdChain(int n);
+  // Fills an item from its open matrix (heights, thickness, layer count,
+  // view and mask from the file, element sizes, frame) and recomputes the
+  // region and the relief range.
+  void InitMtlChainUnit(MTLCHAIN* item);
+  // View codes as the raster chain's; -1 when absent.
+  int CheckMtlView(int n);
+  int CheckMtdView(int n);
+  int SetMtlView(int n, int view);
+  int SetMtdView(int n, int view);
+  // Transparency (the setter clamps to 0..100); -1 when absent.
+  int GetMtlTransparent(int n);
+  int SetMtlTransparent(int n, int value);
+  int GetMtdTransparent(int n);
+  int SetMtdTransparent(int n, int value);
+  // order < 0 reads the view-order flag, else stores it; -1 when absent.
+  int MtlViewOrder(int n, int order);
+  // The matrix file name, null when absent.
+  const char16_t* GetMtlName(int n);
+  const char16_t* GetMtdName(int n);
+  // Moves item from to position to: 1, or 0.
+  int ChangeOrderMtlShow(int from, int to);
+  // The k-th layer-matrix item whose frame holds the point, 0 when none.
+  int GetMtlNumberInPoint(double x, double y, int k);
+
+  // ---- the coordinate-system check of an added layer (kst_rmfcheck.cpp) ----
+  // 0 do not add, 1 add as it is, 2 a WCS matrix added as it is, -1 the
+  // item now holds the transformed file. Asks the user only while messages
+  // are enabled; transforms through the raster import library (rasters)
+  // or the matrix transformation library (matrices).
+  int CheckMapTypeRmf(RMFCHAIN* item);
+
   // ---- small settings and accessors ----
   int SetCalculationConventional(int value) {
     int previous = calculationConventional;
@@ -439,6 +573,8 @@ class KST_EXPORT TMapControl {
   int32_t structureCheckFlag = 0;
   int32_t textPlace = 1;
   int32_t appendDataMode = 0;
+  // The base scale the first raster set while no main map is open.
+  int32_t baseScale = 0;
   int32_t totalSeekMapRule = -2;
   int32_t totalSelectFlag = 0;
   TPaintControl paintControl{this};

@@ -3,14 +3,17 @@
 // ("MTQLIST"), surfaces ("TINLIST"), layer and point matrices ("MTLLIST",
 // "MTDLIST") and web layers ("WMSLIST").
 //
-// Each item opens through the document's opener. The layer records and
-// their settings belong to the raster, matrix and web-layer chains; while
-// those chains hold no layer of a kind (their openers answer 0), a section
-// is written with a COUNT of 0 and every listed item is skipped.
+// Each item opens through the document's opener. Rasters take their
+// colours, order, scale range, corrections, view, transparency, mask and
+// palette from their keys; the matrix and web-layer records belong to
+// their chains, and while those hold no layer of a kind (their openers
+// answer 0), a section is written with a COUNT of 0 and every listed item
+// is skipped.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "document/kst_project.h"
 #include "document/kst_project_items.h"
@@ -18,6 +21,7 @@
 #include "foundation/kst_seams.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
+#include "raster/kst_rmf.h"
 
 namespace kst {
 namespace {
@@ -174,6 +178,77 @@ int CheckProjectOnServer(const char16_t* project, char16_t* name, int size, int3
 
 // ---- rasters ----
 
+namespace {
+
+std::string NumberedKey(const char* word, int n) {
+  char key[48];
+  std::snprintf(key, sizeof key, "%s%i", word, n);
+  return key;
+}
+
+// A numbered key as a text of at most limit characters; false when missing.
+bool ReadText(const TIniProfile& ini, const char* word, int n, std::string& text, int limit) {
+  std::vector<char> buffer(size_t(limit) + 1);
+  ini.GetString(NumberedKey(word, n).c_str(), buffer.data(), limit + 1, "*");
+  text = buffer.data();
+  return !(text.size() == 1 && text[0] == '*');
+}
+
+// A numbered integer key read as a text of at most 9 characters (atol).
+bool ReadNumber(const TIniProfile& ini, const char* word, int n, long& value) {
+  std::string text;
+  if (!ReadText(ini, word, n, text, 9)) return false;
+  value = std::atol(text.c_str());
+  return true;
+}
+
+// "COLOR%i": the listed palette indexes are hidden; at most as many as the
+// raster's element size gives entries (2, 16, 256; none beyond 8 bits).
+void ApplyHiddenColours(TKestrum& doc, int n, int bits, const std::string& text) {
+  const int limit = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
+  size_t p = 0;
+  for (int tokens = 0; tokens < limit && p < text.size();) {
+    if (text[p] == ';') break;
+    if (text[p] == ',') {
+      ++p;
+      continue;
+    }
+    const size_t end = text.find_first_of(",;", p);
+    if (end == std::string::npos || end - p >= 14) break;  // a last token without separator is not applied
+    if (doc.SetRstPaletteView(n, int(std::atol(text.substr(p, end - p).c_str())), 0) == -1) break;
+    ++tokens;
+    p = end + 1;
+  }
+}
+
+void ApplyRasterSettings(TKestrum& doc, const TIniProfile& ini, int n) {
+  RMFCHAIN* item = doc.GetRmfChain(&doc.rstChain, n);
+  if (!item || !item->GetRmf()) return;
+  std::string text;
+  long value = 0, other = 0;
+  if (ReadText(ini, "COLOR", n, text, 1023)) ApplyHiddenColours(doc, n, item->ElementSize(), text);
+  if (ReadText(ini, "OVERMAP", n, text, 9) && !text.empty() && std::atol(text.substr(0, 1).c_str()) >= 0)
+    doc.RstViewOrder(n, int(std::atol(text.substr(0, 1).c_str())));
+  if (ReadNumber(ini, "SCALETOP", n, value) && ReadNumber(ini, "SCALEBOTTOM", n, other) && value >= 1 &&
+      other >= 1 && other <= value) {
+    item->ScaleTop = int32_t(value);
+    item->ScaleBottom = int32_t(other);
+  }
+  if (ReadNumber(ini, "BRIGHT", n, value)) item->Colors.SetBright(int(value));
+  if (ReadNumber(ini, "CONTRAST", n, value)) item->Colors.SetContrast(int(value));
+  const int mask = ini.GetInt(NumberedKey("MASKTYPE", n).c_str(), -1);
+  if (mask >= 0) item->MaskType = mask;
+  if (ReadText(ini, "PALETTE", n, text, 3071)) TMapProject::LoadPalette(&item->Colors, text.c_str());
+  if (ReadNumber(ini, "NONLINEARBRIGHT", n, value)) item->Colors.SetNonlinearBright(int(value));
+  const int view = ini.GetInt(NumberedKey("VIEW", n).c_str(), -1);
+  if (view >= 0) item->SetView(view);
+  const int transparent = ini.GetInt(NumberedKey("TRANSPARENT", n).c_str(), -1);
+  if (transparent >= 0) item->Colors.SetIntensity(transparent);
+  item->Colors.BuildColors();
+}
+
+}  // namespace
+
 int TMapProject::OpenRstList(TKestrum* doc, const char16_t* project, int mode) {
   if (!doc) return 0;
   TIniProfile ini("RSTLIST", project, 0);
@@ -194,15 +269,49 @@ int TMapProject::OpenRstList(TKestrum* doc, const char16_t* project, int mode) {
     if (!progress.Item(kMessageProgress, int(int64_t(n) * 100 / count), name.c_str(), unsigned(n), unsigned(count)))
       break;
     int number = 0;
-    if (!doc->OpenRst(name.c_str(), mode, 0, number)) continue;
-    // The raster chain applies the item's colours, order, scale range,
-    // corrections, view, transparency, mask, palette and TIFF bands.
+    RMFCHAIN* item = doc->OpenRst(name.c_str(), mode, 0, number);
+    if (!item || !item->GetRmf()) continue;
+    // The keys of item n go to the layer the open gave (the document's
+    // own one when it showed the file already).
+    ApplyRasterSettings(*doc, ini, number);
   }
   return 1;
 }
 
 int TMapProject::SaveRstList(TKestrum* doc, const char16_t* project) {
-  return SaveCountOnly(doc, project, "RSTLIST", doc ? doc->GetRstCount() : 0);
+  if (!doc) return 0;
+  TIniProfile ini("RSTLIST", project, 1);
+  const int count = doc->GetRstCount();
+  PutInt(ini, "COUNT", count);
+  for (int n = 1; n <= count; ++n) {
+    RMFCHAIN* item = doc->GetRmfChain(&doc->rstChain, n);
+    if (!item) break;
+    TRmf* rmf = item->GetRmf();
+    if (rmf) {
+      const std::u16string file(rmf->Name());
+      ini.WriteString(NumberedKey("PATH", n).c_str(),
+                      IsSpecialName(file.c_str()) ? file.c_str() : StoredName(project, file.c_str()).c_str());
+    }
+    std::string hidden;
+    for (int i = 0; i < 256; ++i)
+      if (!item->ColorView[i]) hidden += (hidden.empty() ? "" : ",") + std::to_string(i);
+    hidden += ";";
+    ini.WriteString(NumberedKey("COLOR", n).c_str(), hidden.c_str());
+    PutInt(ini, NumberedKey("OVERMAP", n).c_str(), item->ViewOrder);
+    PutInt(ini, NumberedKey("SCALEBOTTOM", n).c_str(), item->ScaleBottom);
+    PutInt(ini, NumberedKey("SCALETOP", n).c_str(), item->ScaleTop);
+    PutInt(ini, NumberedKey("BRIGHT", n).c_str(), item->Colors.GetBright());
+    PutInt(ini, NumberedKey("CONTRAST", n).c_str(), item->Colors.GetContrast());
+    PutInt(ini, NumberedKey("NONLINEARBRIGHT", n).c_str(), item->Colors.GetNonlinearBright());
+    PutInt(ini, NumberedKey("VIEW", n).c_str(), item->View ? 1 : 0);
+    PutInt(ini, NumberedKey("TRANSPARENT", n).c_str(), item->Colors.GetIntensity());
+    PutInt(ini, NumberedKey("MASKTYPE", n).c_str(), item->MaskType);
+    char palette[3072];
+    palette[0] = 0;
+    SavePalette(&item->Colors, palette, sizeof palette);
+    ini.WriteString(NumberedKey("PALETTE", n).c_str(), palette);
+  }
+  return 1;
 }
 
 // ---- height matrices and the shared matrix settings ----

@@ -58,14 +58,29 @@ bool TMapControl::RegionSource(TPaintControl& paint, DFRAME& frame, int& scale) 
     return true;
   }
   // Height, layer and point matrices, surfaces, rasters, user maps, quality
-  // matrices and web layers follow the main map as region sources; their
-  // chains are filled by their own subsystems.
+  // matrices and web layers follow the main map as region sources; the
+  // chains other than the rasters' are filled by their own subsystems.
+  RMFCHAIN* item = rstChain.Chain;
+  for (int i = 1; item && i <= rstChain.Count; ++i, item = item->Next) {
+    if (!item->GetRmf()) continue;
+    frame = item->FrameMeters;
+    scale = item->Scale >= 1 && item->Scale < 2147483647.0 ? int(item->Scale) : 1;
+    return true;
+  }
   return false;
 }
 
-void TMapControl::WidenRegionByLayers(TPaintControl&) {
-  // Every raster, matrix, surface, web layer and user map of the document
-  // widens the region; with their chains empty there is nothing to add.
+void TMapControl::WidenRegionByLayers(TPaintControl& paint) {
+  // Every raster widens the region and gets its frame in elements; the
+  // matrix, surface, web-layer and user-map chains are their subsystems'.
+  RMFCHAIN* item = rstChain.Chain;
+  for (int i = 1; item && i <= rstChain.Count; ++i, item = item->Next) {
+    if (!item->GetRmf()) continue;
+    paint.UpdateRegion(&item->FrameMeters);
+    if (item->ElementX > 0 && item->ElementY > 0)
+      item->FrameElements = DFRAME{item->FrameMeters.X1 / item->ElementX, item->FrameMeters.Y1 / item->ElementY,
+                                   item->FrameMeters.X2 / item->ElementX, item->FrameMeters.Y2 / item->ElementY};
+  }
 }
 
 void TMapControl::SetRegion(TPaintControl& paint) {
@@ -101,6 +116,13 @@ void TMapControl::SetDiapasonRelief() {
   minBotLevelHeight = 2147483647.0;
   maxSummaryPower = 0;
   maxLayerCount = 0;
+  MTLCHAIN* item = mtlChain;
+  for (int i = 1; item && i <= mtlCount; ++i, item = item->Next) {
+    if (!item->Number) continue;
+    minBotLevelHeight = std::min(minBotLevelHeight, item->BottomLevel);
+    maxSummaryPower = std::max(maxSummaryPower, item->MaxThickness);
+    maxLayerCount = std::max(maxLayerCount, item->LayerCount);
+  }
 }
 
 int TMapControl::ShowLayer(Layer kind, int place, TPaintControl& paint) { return ShowLayerNumber(int(kind), 0, place, paint); }

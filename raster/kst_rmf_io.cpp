@@ -356,7 +356,10 @@ int TRmf::ReadHeader(uint64_t offset, int offsetFactor) {
       return Fail(kRmfErrorFormat);
     // The header is checked before any table it describes is read.
     if (h_.OffsetFactor != 0 && h_.OffsetFactor != kRmfOffsetFactor) return Fail(kRmfErrorFormat);
-    if (!IsRmfElementSize(h_.ElementSize) || h_.Height < 1 || h_.Width < 1 || h_.BlockHeight < 1 ||
+    // Layer and point matrices ("MTL", "MTD") hold elements of any whole
+    // count of bytes: a height and one thickness per layer.
+    const bool layered = (h_.Label | 0x80000u) == 0x004C544Du && h_.ElementSize >= 8 && h_.ElementSize % 8 == 0;
+    if ((!IsRmfElementSize(h_.ElementSize) && !layered) || h_.Height < 1 || h_.Width < 1 || h_.BlockHeight < 1 ||
         h_.BlockWidth < 1 || h_.BlockColumnCount < 1 || h_.BlockStringCount < 1 || h_.CutBlockHeight < 1 ||
         h_.CutBlockWidth < 1 || h_.CutBlockHeight > h_.BlockHeight || h_.CutBlockWidth > h_.BlockWidth ||
         int64_t(h_.BlockColumnCount) * h_.BlockStringCount > 0x0FFFFFFF ||

@@ -17,6 +17,8 @@ namespace kst {
 class TRmf;
 class TRst;
 class TMtr;
+class TPaintControl;
+class TDataEdit;
 
 struct KST_EXPORT RMFCHAIN {
   RMFCHAIN* Next = nullptr;
@@ -61,9 +63,14 @@ struct KST_EXPORT RMFCHAIN {
   TRst* GetRst() const;
   TMtr* GetMtr() const;
   // View 0 hides; 1 shows at intensity 100, -1 at the intensity it has;
-  // 2, 3, 4 at 80, 62, 37; any other v at 120 - 20v. 0 for 0, 1 for 1 and
-  // -1, else v.
+  // 2, 3, 4 at 80, 62, 37; any other v at 120 - 20v, never below 0 (so the
+  // intensity stays within 0..100 for v of 7 and more). 0 for 0, 1 for 1
+  // and -1, else v.
   int SetView(int v);
+  // 1 and the height in metres of the file at plane point (x, y) inside
+  // the item's metre frame (bounds included) when the value there is above
+  // the file's PseudoCode; else 0 and -111111.
+  int GetRmfElementHeightChain(double x, double y, double* height, TPaintControl* paint);
 
   // 0x40000000 when the file is held, local and open for writing, else 0.
   int IsRmfEdit() const;
@@ -118,6 +125,80 @@ struct KST_EXPORT MTLCHAIN {
   int32_t Kind = 0;    // 0 layer matrix, 1 point matrix
   int32_t Number = 0;  // entry in the list of its kind, 0: none
 };
+
+// ---- Operations shared by the raster, height-matrix and quality-matrix
+// chains. Items are addressed by their 1-based position; each function
+// walks at most as many items as the head counts and answers with its
+// absent value (named at each) for a null head, a position outside
+// 1..count or a null link met on the way. ----
+
+// Item n, or null.
+RMFCHAIN* cntGetRmfChain(CHAININFO* chain, int n);
+// View code of item n: 0 hidden or intensity 0, 1 intensity 100 (or any
+// intensity outside 1..99), 2 for 76..99, 3 for 51..75, 4 for 26..50, 5 for
+// 1..25. Absent -1.
+int cntCheckRmfView(CHAININFO* chain, int n);
+// RMFCHAIN::SetView of item n. Absent -1.
+int cntSetRmfView(CHAININFO* chain, int n, int view);
+// Intensity in per cent; the setter clamps to 0..100 and returns what it
+// stored. Absent -1.
+int cntGetRmfTransparent(CHAININFO* chain, int n);
+int cntSetRmfTransparent(CHAININFO* chain, int n, int percent);
+// Mask type (the setter returns it). Absent -1.
+int cntGetRmfMaskType(CHAININFO* chain, int n);
+int cntSetRmfMaskType(CHAININFO* chain, int n, int type);
+// flag < 0 reads the view-order flag, else stores and returns it. Absent -1.
+int cntRmfViewOrder(CHAININFO* chain, int n, int flag);
+// Moves the single above-the-maps flag on to the next item: clears every
+// item's flag; none was set: the first is flagged (1); the last was: none
+// is (0); else item k + 1 after the last flagged k (k + 1). 0 for an empty
+// chain.
+int cntTurnRmfViewOrder(CHAININFO* chain);
+// Visibility byte of palette index 0..255 (0 for a larger index); the
+// setter stores the low byte of value. Absent -1.
+int cntCheckRmfPaletteView(CHAININFO* chain, int n, int index);
+int cntSetRmfPaletteView(CHAININFO* chain, int n, int index, int value);
+// Elements per metre: a raster file recomputes its precision and element
+// sizes (rstPrecision), a matrix stores the header's value; the item keeps
+// precision. n; -1 for a null head, 0 for an absent item.
+int cntSetRmfPrecision(CHAININFO* chain, int n, double precision);
+// The item's frame in elements / in metres, its display palette. Null.
+DFRAME* cntGetRmfFrame(CHAININFO* chain, int n);
+DFRAME* cntGetRmfFrameMeters(CHAININFO* chain, int n);
+TBaseColors* cntGetRmfPalette(CHAININFO* chain, int n);
+// Brightness of the item's palette. Absent 0.
+int cntGetRmfBright(CHAININFO* chain, int n);
+// Position of the k-th item whose metre frame holds (x, y), bounds
+// included; 0 when none (and for k <= 0).
+int cntGetRmfNumberInPoint(CHAININFO* chain, double x, double y, int k);
+// 1 and the height of the first item in chain order that has one above
+// -111111 at (x, y); else 0 with -111111 (height may not be null).
+int cntGetRmfElementHeight(CHAININFO* chain, double x, double y, double* height);
+// Moves item from to position to (counted in the chain without it; to at
+// the end appends): 1, or 0 when the positions are equal or absent.
+int ChangeOrderRmfShow(CHAININFO* chain, int from, int to);
+// Takes item n out of the chain (links and count), without releasing it:
+// the item, or null.
+RMFCHAIN* UnlinkRmfChain(CHAININFO* chain, int n);
+// Appends an item at the end and raises the count.
+void AppendRmfChain(CHAININFO* chain, RMFCHAIN* item);
+// The position of an item in the chain, 0 when it is not there.
+int RmfChainNumber(const CHAININFO* chain, const RMFCHAIN* item);
+
+// The description of a matrix item (TMapControl::GetRmfDescribe).
+struct MTRDESCRIBE {
+  char Name[256];
+  double MinimumHeight;
+  double MaximumHeight;
+  double ElementInPlane;
+  DFRAME FrameMeters;
+  uint32_t ReliefType;
+  uint32_t UserLabel;
+  uint32_t View;
+};
+static_assert(sizeof(MTRDESCRIBE) == 256 + 8 * 7 + 12 + 4);
+// Fills the record from item n and its file: 1, or 0 without either.
+int GetRmfDescribe(CHAININFO* chain, int n, MTRDESCRIBE& describe);
 
 }  // namespace kst
 

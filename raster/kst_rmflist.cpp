@@ -276,7 +276,7 @@ int RMFCHAIN::SetView(int v) {
     case 2: View = 1; Colors.SetIntensity(80); return v;
     case 3: View = 1; Colors.SetIntensity(62); return v;
     case 4: View = 1; Colors.SetIntensity(37); return v;
-    default: View = 1; Colors.SetIntensity(120 - 20 * v); return v;
+    default: View = 1; Colors.SetIntensity(std::max(0, 120 - 20 * v)); return v;
   }
 }
 

@@ -51,3 +51,16 @@ target_include_directories(kst_test_document_seek_c_api PRIVATE ${CMAKE_SOURCE_D
 add_test(NAME document_seek_c_api COMMAND kst_test_document_seek_c_api ${KST_SEEK_C_MAPS})
 set_tests_properties(document_seek_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
                      FIXTURES_REQUIRED seek_c_maps)
+# The raster import library beside the test programs, and a stand-in of it
+# without its entries in a folder of its own (the host folder of the tests
+# that load it from there).
+add_dependencies(kst_test_document pestril64)
+add_library(kst_fake_pestril64 SHARED ${CMAKE_CURRENT_SOURCE_DIR}/document/fake_pestril/kst_fake_pestril64.cc)
+set_target_properties(kst_fake_pestril64 PROPERTIES OUTPUT_NAME pestril64 LIBRARY_OUTPUT_DIRECTORY
+                      ${CMAKE_CURRENT_BINARY_DIR}/fake_pestril)
+add_dependencies(kst_test_document kst_fake_pestril64)
+target_compile_definitions(kst_test_document PRIVATE KST_FAKE_PESTRIL_DIR="${CMAKE_CURRENT_BINARY_DIR}/fake_pestril/")
+
+# Layer matrices of the matrix chain tests are laid out with the container
+# writer of the raster tests.
+target_sources(kst_test_document PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/raster/rmf_writer.cpp)
