@@ -88,6 +88,7 @@
 #include "kstmap/drawlist.h"
 #include "kstmap/rsctree.h"
 #include "kstmap/rscseries.h"
+#include "kstmap/rsc3d.h"
 
 /* Exchange formats: feature-type schemas */
 #include "kstmap/gml.h"
