@@ -8,10 +8,12 @@
 
 #include "geometry/kst_crosspoints.h"
 #include "geometry/kst_cutbyline.h"
+#include "geometry/kst_objectconsent.h"
 #include "geometry/kst_objectunion.h"
 #include "geometry/kst_union_rings.h"
 #include "kstmap/objcross.h"
 #include "objects/kst_dataedit.h"
+#include "objects/kst_objdesc.h"
 #include "objects/kst_objhandles.h"
 #include "objects/kst_objinfo.h"
 #include "platform/kst_guard.h"
@@ -94,6 +96,51 @@ HOBJ ObjectsUnion(HOBJ a, HOBJ b, HOBJ r, int mode, double precision) {
   return united && result->GetDataPlane(*united) ? r : 0;
 }
 
+// The parts of the second object outside the first, from plane copies made
+// at creation (so the result does not depend on the handles staying
+// valid). A line of several parts in mode 0 is walked part after part.
+struct ConsentResult {
+  TObjectConsent engine;
+  TDataEdit area, other, part;
+  int mode = 0, current = 0, parts = 0;
+  double tolerance = 0;
+
+  // Loads part n of the line alone; 1, or 0.
+  int LoadPart(int n) {
+    current = n;
+    if (!unionrings::WritePolygon(part, kIdDouble2, pcContourPoints(other, n), {})) return 0;
+    return engine.LoadObjects(part, area, 0, 0, tolerance);
+  }
+};
+
+HANDLE ObjectsConsent(HOBJ a, HOBJ b, int mode, double precision) {
+  TObjectInfo *first = ObjectOf(a), *second = ObjectOf(b);
+  if (!first || !second || (mode != 0 && mode != 1)) return 0;
+  auto result = std::make_unique<ConsentResult>();
+  result->mode = mode;
+  result->tolerance = PairPrecision(first, second, precision);
+  if (!first->PutDataPlane(result->area) || !second->PutDataPlane(result->other)) return 0;
+  // Objects apart are not refused: the remainder is then the second whole.
+  int loaded;
+  if (mode == 0 && result->other.SubjectCount() > 0) {
+    result->parts = result->other.SubjectCount();
+    loaded = result->LoadPart(0);
+  } else {
+    loaded = result->engine.LoadObjects(result->other, result->area, mode, 0, result->tolerance);
+  }
+  return loaded ? HANDLE(result.release()) : 0;
+}
+
+HOBJ NextConsent(HANDLE h, HOBJ o) {
+  TObjectInfo* out = ObjectOf(o);
+  if (!out) return 0;
+  ConsentResult* r = reinterpret_cast<ConsentResult*>(h);
+  for (;;) {
+    if (TDataEdit* piece = r->engine.GetNextObject()) return out->GetDataPlane(*piece) ? o : 0;
+    if (r->mode != 0 || r->current >= r->parts || !r->LoadPart(r->current + 1)) return 0;
+  }
+}
+
 int InsertPointCross(HOBJ a, HOBJ b) {
   TObjectInfo *first = ObjectOf(a), *second = ObjectOf(b);
   return first && second ? first->InsertPointCross(second) : 0;
@@ -134,6 +181,16 @@ KST_API HANDLE mapCreateObjectCutByLine(HOBJ line, HOBJ info, int mode, double p
 }
 KST_API HOBJ mapGetNextCut(HANDLE cut, HOBJ out) { return KST_TRY(HOBJ(0), cut && out, kst::NextCut(cut, out)); }
 KST_API void mapFreeObjectsCut(HANDLE cut) { KST_TRY_VOID(cut, delete reinterpret_cast<kst::TObjectCutByLine*>(cut)); }
+
+KST_API HANDLE mapCreateObjectsConsent(HOBJ first, HOBJ second, int mode, double precision) {
+  return KST_TRY(HANDLE(0), first && second, kst::ObjectsConsent(first, second, mode, precision));
+}
+KST_API HOBJ mapGetNextConsent(HANDLE consent, HOBJ out) {
+  return KST_TRY(HOBJ(0), consent && out, kst::NextConsent(consent, out));
+}
+KST_API void mapFreeObjectsConsent(HANDLE consent) {
+  KST_TRY_VOID(consent, delete reinterpret_cast<kst::ConsentResult*>(consent));
+}
 
 KST_API HOBJ mapGetObjectsUnion(HOBJ first, HOBJ second, HOBJ result, int mode, double precision) {
   return KST_TRY(HOBJ(0), first && second && result, kst::ObjectsUnion(first, second, result, mode, precision));

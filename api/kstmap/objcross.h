@@ -1,4 +1,5 @@
-/* Crossing points, cutting by a line and union of two map objects (HOBJ): each function
+/* Crossing points, cutting by a line, remainders and union of two map
+   objects (HOBJ): each function
    works on plane copies of the objects' metrics in metres. A list of
    crossing points or a cut is an engine handle made by its create
    function and destroyed only by the matching free function; pieces are
@@ -56,6 +57,17 @@ KST_API HANDLE mapCreateObjectCutByLine(HOBJ line, HOBJ info, int mode, double p
 /* The next piece into out: out, or 0 after the last. */
 KST_API HOBJ mapGetNextCut(HANDLE cut, HOBJ out);
 KST_API void mapFreeObjectsCut(HANDLE cut);
+
+/* The parts of the second object outside the first: mode 1 two areas
+   (the second whole when they lie apart, with a hole when it lies around
+   the first), mode 0 a line outside an area, its parts one after the
+   other (a part outside whole, a part inside nothing). The objects are
+   read only here. Null for another mode or an area whose main contour is
+   not closed. */
+KST_API HANDLE mapCreateObjectsConsent(HOBJ first, HOBJ second, int mode, double precision);
+/* The next piece into out: out, or 0 after the last. */
+KST_API HOBJ mapGetNextConsent(HANDLE consent, HOBJ out);
+KST_API void mapFreeObjectsConsent(HANDLE consent);
 
 /* The union of two objects of maps (mode 0 lines joined at their ends or
    crossings, 1 areas overlapping or touching) into result: result, or 0

@@ -192,6 +192,78 @@ static void CheckCuts(HMAP map) {
   mapFreeObject(far);
 }
 
+/* The area of GEOS's difference of two WKT polygons. */
+static double Difference(const char* a, const char* b) {
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(geos);
+  GEOSGeometry *ga = GEOSWKTReader_read_r(geos, reader, a), *gb = GEOSWKTReader_read_r(geos, reader, b);
+  GEOSGeometry* d = GEOSDifference_r(geos, gb, ga);
+  double area = -1;
+  GEOSArea_r(geos, d, &area);
+  GEOSGeom_destroy_r(geos, d);
+  GEOSGeom_destroy_r(geos, ga);
+  GEOSGeom_destroy_r(geos, gb);
+  GEOSWKTReader_destroy_r(geos, reader);
+  return area;
+}
+
+/* The pieces of a remainder: their number, and their total area or
+   length. */
+static int Drain(HANDLE h, HOBJ out, int lines, double* total) {
+  int pieces = 0;
+  *total = 0;
+  while (h && mapGetNextConsent(h, out) == out) {
+    *total += lines ? mapLength(out) : fabs(mapSquare(out));
+    ++pieces;
+  }
+  mapFreeObjectsConsent(h);
+  return pieces;
+}
+
+static void CheckConsent(HMAP map) {
+  HOBJ a = Square(map, 0, 0, 100, 100), half = Square(map, 50, 50, 150, 150), apart = Square(map, 300, 300, 400, 400);
+  HOBJ around = Square(map, -50, -50, 150, 150), out = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  const char* wa = "POLYGON((0 0, 0 100, 100 100, 100 0, 0 0))";
+  double total;
+  CHECK(Drain(mapCreateObjectsConsent(a, half, 1, 0), out, 0, &total) == 1);
+  CHECK(fabs(total - Difference(wa, "POLYGON((50 50, 50 150, 150 150, 150 50, 50 50))")) < 1e-3);
+  /* Apart: the second whole; around: the second with a hole. */
+  CHECK(Drain(mapCreateObjectsConsent(a, apart, 1, 0), out, 0, &total) == 1);
+  CHECK(fabs(total - 10000) < 1e-3);
+  {
+    HANDLE h = mapCreateObjectsConsent(a, around, 1, 0);
+    CHECK(h != 0);
+    CHECK(h && mapGetNextConsent(h, out) == out);
+    CHECK(mapPolyCount(out) == 2);
+    mapFreeObjectsConsent(h);
+  }
+  CHECK(fabs(Difference(wa, "POLYGON((-50 -50, -50 150, 150 150, 150 -50, -50 -50))") - 30000) < 1e-3);
+  /* A line of three parts: crossing, outside, crossing. */
+  {
+    const double p0[] = {-10, 50, 110, 50};
+    HOBJ line = NewObject(map, 0, p0, 2);
+    int n;
+    mapCreateSubject(line);
+    mapAppendPointPlane(line, kX + 200, kY + 0, 1);
+    mapAppendPointPlane(line, kX + 200, kY + 100, 1);
+    n = mapCreateSubject(line);
+    (void)n;
+    mapAppendPointPlane(line, kX + 50, kY - 10, 2);
+    mapAppendPointPlane(line, kX + 50, kY + 110, 2);
+    CHECK(mapPolyCount(line) == 3);
+    CHECK(Drain(mapCreateObjectsConsent(a, line, 0, 0), out, 1, &total) == 5);
+    CHECK(fabs(total - 140) < 1e-3);
+    CHECK(mapCreateObjectsConsent(a, line, 2, 0) == 0);
+    mapFreeObject(line);
+  }
+  CHECK(mapGetNextConsent(0, out) == 0);
+  mapFreeObjectsConsent(0);
+  mapFreeObject(a);
+  mapFreeObject(half);
+  mapFreeObject(apart);
+  mapFreeObject(around);
+  mapFreeObject(out);
+}
+
 static void CheckUnion(HMAP map) {
   HOBJ a = Square(map, 0, 0, 100, 100), b = Square(map, 50, 50, 150, 150), c = Square(map, 300, 300, 400, 400);
   HOBJ out = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
@@ -230,6 +302,7 @@ int main(int argc, char** argv) {
   CheckStars(map);
   CheckCuts(map);
   CheckUnion(map);
+  CheckConsent(map);
   GEOS_finish_r(geos);
   mapCloseData(map);
   if (failures) fprintf(stderr, "%d check(s) failed\n", failures);
