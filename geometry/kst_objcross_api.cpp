@@ -2,14 +2,17 @@
 // objects (api/kstmap/objcross.h): the tolerance rule, plane copies, and
 // the engines of crossing-point lists and of cuts by a line.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 
+#include "geodesy/kst_measure.h"
 #include "geometry/kst_crosspoints.h"
 #include "geometry/kst_cutbyline.h"
 #include "geometry/kst_objectconsent.h"
 #include "geometry/kst_objectunion.h"
+#include "geometry/kst_pointcross.h"
 #include "geometry/kst_union_rings.h"
 #include "kstmap/objcross.h"
 #include "objects/kst_dataedit.h"
@@ -141,6 +144,78 @@ HOBJ NextConsent(HANDLE h, HOBJ o) {
   }
 }
 
+// ---- Relations ----
+
+bool InsideOrOn(int code) { return code == 1 || code == 3 || code == 4; }
+
+// The inside test of two main contours: the first object's first point in
+// the second's main contour, then the other way round.
+int InsideTest(TDataEdit& a, TDataEdit& b, int firstInside, int secondInside) {
+  double ax, ay, bx, by;
+  if (!a.PointXY(1, 0, ax, ay) || !b.PointXY(1, 0, bx, by)) return 0;
+  const int o = b.Inside(ax, ay, 0);
+  if (InsideOrOn(o)) return firstInside;
+  const int u = a.Inside(bx, by, 0);
+  if (InsideOrOn(u)) return secondInside;
+  return o || u ? 4 : 0;
+}
+
+// Whether a load of the crossing engine finds crossings.
+bool Crosses(TDataEdit& a, TDataEdit& b, int mode, int secondSubject, int firstSubject) {
+  TPointCross engine;
+  return engine.LoadObjects(a, b, mode, secondSubject, firstSubject, -1) && engine.CrossCount > 0;
+}
+
+int CheckInsideObject(HOBJ x, HOBJ y) {
+  TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
+  if (!first || !second) return 0;
+  if (!first->IsCrossObjectFrame(second, 0)) return 4;
+  TDataEdit a, b;
+  if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
+  if (Crosses(a, b, 0, 0, 0)) return 3;
+  return InsideTest(a, b, 1, 2);
+}
+
+// Equal main contours: the same number of points, pairwise within 1e-6.
+int CompareObject(HOBJ x, HOBJ y) {
+  TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
+  if (!first || !second) return 0;
+  TDataEdit a, b;
+  if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
+  const int count = a.SubjectPointCount(0);
+  if (count != b.SubjectPointCount(0)) return 0;
+  for (int k = 1; k <= count; ++k) {
+    double ax, ay, bx, by;
+    if (!a.PointXY(k, 0, ax, ay) || !b.PointXY(k, 0, bx, by)) return 0;
+    if (std::fabs(ax - bx) > 1e-6 || std::fabs(ay - by) > 1e-6) return 0;
+  }
+  return 1;
+}
+
+// Whether the contours cross or touch: the separate polygons of
+// multipolygons against the other whole (mode 1), then the two whole
+// objects (mode 0).
+int ObjectsCross(HOBJ x, HOBJ y) {
+  TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
+  if (!first || !second) return 0;
+  if (!first->IsCrossObjectFrame(second, 0)) return 0;
+  TDataEdit a, b;
+  if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
+  if (first->IsMultiPolygon())
+    for (int j = 1; j <= a.SubjectCount(); ++j)
+      if (first->GetSubjectMultiFlag(j) && Crosses(a, b, 1, 0, j)) return 1;
+  if (second->IsMultiPolygon())
+    for (int j = 1; j <= b.SubjectCount(); ++j)
+      if (second->GetSubjectMultiFlag(j) && Crosses(a, b, 1, j, 0)) return 1;
+  return Crosses(a, b, 0, 0, 0) ? 1 : 0;
+}
+
+int CrossCutData(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, const DOUBLEPOINT* p3, const DOUBLEPOINT* p4,
+                 DOUBLEPOINT* c1, DOUBLEPOINT* c2, double precision) {
+  TMEASUREDATA data{};
+  return tms::CrossCutData(&data, p1, p2, p3, p4, c1, c2, precision);
+}
+
 int InsertPointCross(HOBJ a, HOBJ b) {
   TObjectInfo *first = ObjectOf(a), *second = ObjectOf(b);
   return first && second ? first->InsertPointCross(second) : 0;
@@ -194,6 +269,30 @@ KST_API void mapFreeObjectsConsent(HANDLE consent) {
 
 KST_API HOBJ mapGetObjectsUnion(HOBJ first, HOBJ second, HOBJ result, int mode, double precision) {
   return KST_TRY(HOBJ(0), first && second && result, kst::ObjectsUnion(first, second, result, mode, precision));
+}
+
+KST_API int mapCheckInsideObject(HOBJ first, HOBJ second) {
+  return KST_TRY(0, first && second, kst::CheckInsideObject(first, second));
+}
+KST_API int mapCompareObject(HOBJ first, HOBJ second) {
+  return KST_TRY(0, first && second, kst::CompareObject(first, second));
+}
+KST_API int mapGetObjectsCross(HOBJ first, HOBJ second) {
+  return KST_TRY(0, first && second, kst::ObjectsCross(first, second));
+}
+KST_API int mapCrossCutData(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, const DOUBLEPOINT* p3, const DOUBLEPOINT* p4,
+                            DOUBLEPOINT* cross1, DOUBLEPOINT* cross2, double precision) {
+  return KST_TRY(0, p1 && p2 && p3 && p4 && cross1 && cross2,
+                 kst::CrossCutData(p1, p2, p3, p4, cross1, cross2, precision));
+}
+KST_API int mapGetPointPosition(const DOUBLEPOINT* point, const DOUBLEPOINT* start, const DOUBLEPOINT* end,
+                                double precision) {
+  return KST_TRY(0, point && start && end, kst::tms::PointPositionNearCut(point, start, end, precision));
+}
+KST_API int mapSeekPointNormalLine(const DOUBLEPOINT* start, const DOUBLEPOINT* end, DOUBLEPOINT* point1,
+                                   DOUBLEPOINT* point2, double distance, const DOUBLEPOINT* base) {
+  return KST_TRY(0, start && end && point1 && point2,
+                 kst::tms::SeekPointNormalLine(start, end, point1, point2, distance, base));
 }
 
 KST_API int mapInsertPointCross(HOBJ first, HOBJ second) {

@@ -77,6 +77,26 @@ KST_API void mapFreeObjectsConsent(HANDLE consent);
    the caller's value, the precision the rule without it. */
 KST_API HOBJ mapGetObjectsUnion(HOBJ first, HOBJ second, HOBJ result, int mode, double precision);
 
+/* How the main contours lie: 3 they cross, 1 the first inside the second,
+   2 the second inside the first (each by its first point), 4 apart, 0
+   undecided (no closed contour) or failure. */
+KST_API int mapCheckInsideObject(HOBJ first, HOBJ second);
+/* 1 when the main contours have the same points in the same order (within
+   1e-6 m), else 0. */
+KST_API int mapCompareObject(HOBJ first, HOBJ second);
+/* 1 when the contours cross or touch (separate polygons of multipolygons
+   counted on their own), else 0. */
+KST_API int mapGetObjectsCross(HOBJ first, HOBJ second);
+
+/* Segments in plane metres, as tmsCrossCutData, tmsPointPositionNearCut
+   and tmsSeekPointNormalLine (kstmap/measure.h) answer them. */
+KST_API int mapCrossCutData(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, const DOUBLEPOINT* p3, const DOUBLEPOINT* p4,
+                            DOUBLEPOINT* cross1, DOUBLEPOINT* cross2, double precision);
+KST_API int mapGetPointPosition(const DOUBLEPOINT* point, const DOUBLEPOINT* start, const DOUBLEPOINT* end,
+                                double precision);
+KST_API int mapSeekPointNormalLine(const DOUBLEPOINT* start, const DOUBLEPOINT* end, DOUBLEPOINT* point1,
+                                   DOUBLEPOINT* point2, double distance, const DOUBLEPOINT* base);
+
 /* Inserts the points where the first object's contours cross the
    second's into the first (its metric marked changed): the number
    inserted, 0 when none or on failure. */

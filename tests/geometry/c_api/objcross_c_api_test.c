@@ -288,6 +288,40 @@ static void CheckUnion(HMAP map) {
   mapFreeObject(out);
 }
 
+static void CheckRelations(HMAP map) {
+  HOBJ a = Square(map, 0, 0, 100, 100), half = Square(map, 50, 50, 150, 150), inner = Square(map, 20, 20, 40, 40);
+  HOBJ apart = Square(map, 300, 300, 400, 400), same = Square(map, 0, 0, 100, 100);
+  HOBJ touch = Square(map, 100, 0, 200, 100);
+  DOUBLEPOINT p1 = {0, 0}, p2 = {10, 10}, p3 = {0, 10}, p4 = {10, 0}, c1, c2, n1, n2;
+  CHECK(mapCheckInsideObject(a, half) == 3);
+  CHECK(mapCheckInsideObject(inner, a) == 1);
+  CHECK(mapCheckInsideObject(a, inner) == 2);
+  CHECK(mapCheckInsideObject(a, apart) == 4);
+  CHECK(mapCheckInsideObject(a, 0) == 0);
+  CHECK(mapCompareObject(a, same) == 1);
+  CHECK(mapCompareObject(a, half) == 0);
+  CHECK(mapGetObjectsCross(a, half) == 1);
+  CHECK(mapGetObjectsCross(a, touch) == 1);
+  CHECK(mapGetObjectsCross(a, inner) == 0);
+  CHECK(mapGetObjectsCross(a, apart) == 0);
+  CHECK(mapCrossCutData(&p1, &p2, &p3, &p4, &c1, &c2, 1e-6) == 1);
+  CHECK(fabs(c1.X - 5) < 1e-9 && fabs(c1.Y - 5) < 1e-9);
+  CHECK(mapCrossCutData(&p1, &p2, &p3, &p4, &c1, 0, 1e-6) == 0);
+  {
+    DOUBLEPOINT mid = {5, 5}, start = {0, 0};
+    CHECK(mapGetPointPosition(&mid, &start, &p2, 1e-6) == 5);
+    CHECK(mapGetPointPosition(&start, &start, &p2, 1e-6) == 1);
+  }
+  CHECK(mapSeekPointNormalLine(&p1, &p4, &n1, &n2, 3, 0) == 1);
+  CHECK(fabs(fabs(n1.Y) - 3) < 1e-9 && fabs(n1.Y + n2.Y) < 1e-9 && fabs(n1.X) < 1e-9);
+  mapFreeObject(a);
+  mapFreeObject(half);
+  mapFreeObject(inner);
+  mapFreeObject(apart);
+  mapFreeObject(same);
+  mapFreeObject(touch);
+}
+
 int main(int argc, char** argv) {
   HMAP map;
   if (argc < 2) return 2;
@@ -303,6 +337,7 @@ int main(int argc, char** argv) {
   CheckCuts(map);
   CheckUnion(map);
   CheckConsent(map);
+  CheckRelations(map);
   GEOS_finish_r(geos);
   mapCloseData(map);
   if (failures) fprintf(stderr, "%d check(s) failed\n", failures);
