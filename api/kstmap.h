@@ -88,6 +88,7 @@
 #include "kstmap/drawlist.h"
 #include "kstmap/rsctree.h"
 #include "kstmap/rscseries.h"
+#include "kstmap/rsc3d.h"
 
 /* Exchange formats: feature-type schemas */
 #include "kstmap/gml.h"
@@ -119,6 +120,7 @@
 #include "kstmap/doccoords.h"
 /* Objects: points, measures and geometry */
 #include "kstmap/objmetric.h"
+#include "kstmap/objcross.h"
 #include "kstmap/mapinfo.h"
 #include "kstmap/adjacent.h"
 #include "kstmap/mapappend.h"

@@ -1,6 +1,7 @@
 #include "classifier/kst_classifier_install.h"
 
 #include "classifier/kst_maprsc.h"
+#include "classifier/kst_p3dtable.h"
 #include "classifier/kst_rsc_signs.h"
 
 namespace kst {
@@ -12,6 +13,9 @@ int CheckParamExtsem(TMapRsc* rsc, int function, const char* parameters, size_t 
 
 }  // namespace
 
-void InstallClassifierServices() { RscSignEditServices().CheckParamExtsem = CheckParamExtsem; }
+void InstallClassifierServices() {
+  RscSignEditServices().CheckParamExtsem = CheckParamExtsem;
+  InstallP3DLibraryAccess();
+}
 
 }  // namespace kst

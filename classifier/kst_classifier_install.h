@@ -7,8 +7,10 @@
 namespace kst {
 
 // Installs the semantic-dependence check of new sign parameters
-// (TMapRsc::CheckParamExtsem) into RscSignEditServices. Callable again: it
-// puts the same function back.
+// (TMapRsc::CheckParamExtsem) into RscSignEditServices, and the shared 3D
+// library table behind the save of edited 3D libraries
+// (InstallRsc3DLibraryAccess). Callable again: it puts the same functions
+// back.
 void InstallClassifierServices();
 
 }  // namespace kst

@@ -15,6 +15,10 @@
 #include "kstdefs.h"
 
 class TMapError;
+struct RECHEAD;
+struct RECTEXTURE;
+struct RECRULE;
+struct ACT3DMATERIALMODE;
 
 namespace kst {
 
@@ -950,6 +954,107 @@ class KST_EXPORT TMapRsc {
   uint32_t semBlockRoom_ = 0;
   // Tick count of the last full check by AdjustData.
   uint32_t lastAdjust_ = 0;
+
+  // ======== 3D sign libraries (kst_rsc_3dlib.h; kst_rsc_3dlib*.cpp) ========
+  // The libraries of the L3D table (TABL3D records) opened in the shared
+  // table (kst_p3dtable.h), the 3D references (OBJ3DREFER) of object kinds
+  // at view levels 0..2, and the records of the libraries. A library is
+  // named by its code (unknown: 0 or null, no error code); an object kind by
+  // internal code (outside 1..count: 60105). Unless said otherwise each
+  // needs an open classifier with Is3DFlag set, and each change counts once
+  // when the classifier is open for editing and raises the library file's
+  // edit counter, so the classifier's save writes it.
+ public:
+  // The libraries: 1 opened, 2 already open, 0 failed.
+  int Initp3DFile(char* tabl3d);
+  // Adds an existing library file (found by its name beside the classifier,
+  // in the host's folder or the common classifier folder), or creates one
+  // beside the classifier; its TABL3D, or null (60005).
+  char* Append3DLibrary(const char16_t* path, const char* name);
+  char* New3DLibrary(const char16_t* path, const char* name);
+  int Delete3DLibrary(int code);
+  int Get3DLibraryCount();
+  int Get3DLibraryCode(int number);
+  int Get3DLibraryOrder(int code);
+  int Get3DLibraryCodeByName(const char* name);
+  char* Get3DLibrary(int code);
+  const char* Get3DLibraryName(int code);
+  const char* Get3DLibraryFileName(int code);
+  int Get3DLibraryFileNumber(int code);
+  char* GetLibrary(int code);
+  // 1 when the library had its default image, 2 when it was made, or 0.
+  int Create3DDefaultImage(int code);
+  int AdjustRecordWithParam();
+  int AdjustRecordWithTexture(int number);
+  uint32_t TakeFreeKey(int code, int type);
+  // References of object kinds (levels outside 0..2 count as the nearest).
+  int Is3DParam(int object, int level);
+  char* Get3DObject(int object, int level);
+  char* Get3DParam(int object, int level);
+  int Get3DLength(int object, int level);
+  int Get3DFunction(int object, int level);
+  int Get3DObjectLibraryCode(int object, int level);
+  uint32_t Get3DObjectKey(int object, int level);
+  int Set3DImageToObject(int object, int level, int code, uint32_t key);
+  int Delete3DImageFromObject(int object, int level);
+  int Get3DObjectDistance(int object, int level);
+  int Set3DObjectDistance(int object, int level, int distance);
+  // Records of a library.
+  int TakeRecordCount(int code, int type);
+  int TakeRecordHead(int number, int code, int type, ::RECHEAD* head);
+  const ::RECHEAD* TakeCodeRecordHead(int number);
+  const ::RECHEAD* TakeKeyRecordHead(int code, uint32_t key);
+  const ::RECHEAD* TakeKeyRecordHeadByType(int code, uint32_t key, int type);
+  int TakeKeyRecordNumberByType(int code, uint32_t key, int type);
+  char* Get3DImageParam(int code, uint32_t key);
+  int Set3DImageParam(int code, uint32_t key, int value, int length, const char* parameters);
+  int Set3DImageParamVersion(int code, uint32_t key, int version);
+  int Set3DImageName(int code, uint32_t key, const char* name);
+  int Create3DImage(int code, int value, int length, const char* parameters, const char* name);
+  int CreateRecordTree(int code, int type, int length, const char* data);
+  int Delete3DImage(int code, uint32_t key);
+  uint32_t Create3DDefaultMark(int code, const char* name);
+  uint32_t Replace3DMark(int code, uint32_t key, int number, const char* mark, int length);
+  uint32_t GetObject3DHeight(int code, uint32_t key, double* bottom, double* height);
+  double GetObject3DAxis(int code, uint32_t key);
+  int TakeTextureCount(int code);
+  ::RECTEXTURE* TakeTexture(int code, int number);
+  int Create3DTexture(int code, const ::RECTEXTURE* texture, const char* name);
+  int Replace3DTexture(int code, uint32_t key, const ::RECTEXTURE* texture, const char* name);
+  int Delete3DTexture(int code, uint32_t key);
+  int Used3DTexture(int code, uint32_t key);
+  // Over a bare F3DTREE buffer; need no open classifier.
+  static int Get3DParamTextureCount(const char* parameters);
+  static char* Get3DParamDescByNumber(int ignored, const char* parameters, int number);
+  ::RECTEXTURE* Get3DParamTextureByNumber(int code, const char* parameters, int number);
+  ::ACT3DMATERIALMODE* Take3DMaterial(int code, int number);
+  int Replace3DMaterial(int code, uint32_t key, const ::ACT3DMATERIALMODE* material);
+  int Delete3DMaterial(int code, uint32_t key);
+  int Replace3DMaterialName(int code, uint32_t key, const char* name);
+  int Create3DMaterial(int code, const ::ACT3DMATERIALMODE* material, const char* name);
+  uint32_t Create3DRule(int code, const ::RECRULE* rule, const char* name);
+  uint32_t Replace3DRule(int code, uint32_t key, const ::RECRULE* rule, const char* name);
+  uint32_t Delete3DRule(int code, uint32_t key);
+  int Get3DRuleDistance(int code, uint32_t key, int which);
+  // Semantics naming a library (need no Is3DFlag).
+  int Get3DLibCode(uint32_t semantic);
+  int GetSemantic3DListCount(int code);
+  int GetSemantic3DList(int code, int32_t* codes, int count);
+  int GetAll3DSemObjects(uint8_t* marks, int length);
+
+ private:
+  // One change of the 3D side: counted when open for editing.
+  void Count3DChange() {
+    if (IsWrite()) ++modify_;
+  }
+  bool Ready3D() const { return IsActive() && flag3D_; }
+  // Set once the references of the loaded P3D table are in the kinds'
+  // slots; later bindings walk the slots.
+  bool refsBound_ = false;
+  // The kind's index entry, or null with 60105.
+  RSCOBJINDEX* Kind3D(int object);
+  char* NewL3DRecord(const char16_t* path, const char* name, bool* listed);
+  int AppendL3DRecord(const char* record);
 };
 
 // ---- Free functions of the file layer -------------------------------------

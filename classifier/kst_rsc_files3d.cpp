@@ -2,7 +2,10 @@
 #include "classifier/kst_rsc_files3d.h"
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "classifier/kst_rsc_bytes.h"
 #include "foundation/kst_ini.h"
@@ -29,7 +32,14 @@ std::u16string BackCopyName(const std::u16string& file) {
 
 void InstallRsc3DLibraryAccess(const Rsc3DLibraryAccess& access) { g_libraries = access; }
 
-int rscGethFiles3D(TMapRsc* rsc, const char* tabl3d, TRSCSAVEDATA* data) {
+const Rsc3DLibraryAccess& CurrentRsc3DLibraryAccess() { return g_libraries; }
+
+namespace {
+
+// Builds the new file of one library into a temporary file beside it and
+// makes the back copy; the step that renames it into place goes to
+// pending. 1 (also when nothing is to be written), or 0 after a message.
+int Prepare(TMapRsc* rsc, const char* tabl3d, const TRSCSAVEDATA* data, std::vector<std::function<int()>>* pending) {
   const Rsc3DLibraryAccess& a = g_libraries;
   if (!tabl3d || !a.writeFlag || !a.editFlag || !a.path || !a.head || !a.recordCount || !a.record) return 1;
   const int number = int(Get32(tabl3d + kFileNumberAt));
@@ -38,7 +48,7 @@ int rscGethFiles3D(TMapRsc* rsc, const char* tabl3d, TRSCSAVEDATA* data) {
   // at its path is not looked for, or written, anywhere else.
   const char16_t* where = a.path(number);
   const char* head = a.head(number);
-  auto fail = [&](int code, const std::u16string& name) {
+  auto fail = [rsc](int code, const std::u16string& name) {
     mapErrorMessageUn(code, name.c_str());
     if (rsc) rsc->Error(code);
     return 0;
@@ -64,14 +74,42 @@ int rscGethFiles3D(TMapRsc* rsc, const char* tabl3d, TRSCSAVEDATA* data) {
   Put32(&image[4], uint32_t(image.size()));
   Put32(&image[12], written);
 
+  // The old bytes are kept in the back copy before anything replaces them;
+  // without it the library is not written.
   const std::u16string back = BackCopyName(file);
   if (FileExists(back)) DeleteFile(back);
-  CopyFileW(file.c_str(), back.c_str());
-  FileRewrite rewrite;
-  if (!rewrite.Begin(file) || !rewrite.Write(image.data(), image.size()) || !rewrite.Commit())
-    return fail(kRscErrWrite, file);
-  a.clearEditFlag(number);
+  if (!CopyFileW(file.c_str(), back.c_str())) return fail(kRscErrWrite, file);
+  auto rewrite = std::make_shared<FileRewrite>();
+  if (!rewrite->Begin(file) || !rewrite->Write(image.data(), image.size())) return fail(kRscErrWrite, file);
+  pending->push_back([rewrite, number, file, fail] {
+    if (!rewrite->Commit()) return fail(kRscErrWrite, file);
+    g_libraries.clearEditFlag(number);
+    return 1;
+  });
   return 1;
+}
+
+}  // namespace
+
+int rscGethFiles3D(TMapRsc* rsc, const char* tabl3d, TRSCSAVEDATA* data) {
+  std::vector<std::function<int()>> pending;
+  if (!Prepare(rsc, tabl3d, data, &pending)) return 0;
+  for (auto& step : pending)
+    if (!step()) return 0;
+  return 1;
+}
+
+int rscPrepareFiles3D(TMapRsc* rsc, const char* tabl3d, TRSCSAVEDATA* data) {
+  return data ? Prepare(rsc, tabl3d, data, &data->Pending3D) : rscGethFiles3D(rsc, tabl3d, data);
+}
+
+int rscCommitFiles3D(TMapRsc*, TRSCSAVEDATA* data) {
+  if (!data) return 1;
+  int ok = 1;
+  for (auto& step : data->Pending3D)
+    if (!step()) ok = 0;
+  data->Pending3D.clear();
+  return ok;
 }
 
 }  // namespace kst

@@ -1,7 +1,7 @@
 // Writing the edited 3D sign libraries of a classifier when it is saved.
-// The open library files live in the shared table of the 3D sign
-// subsystem, which installs its access here; until then no library is open
-// for writing and a save writes none.
+// The open library files live in the shared 3D library table
+// (kst_p3dtable.h), which InstallClassifierServices installs here; until
+// then no library is open for writing and a save writes none.
 #ifndef KST_CLASSIFIER_RSC_FILES3D_H
 #define KST_CLASSIFIER_RSC_FILES3D_H
 
@@ -28,12 +28,21 @@ struct Rsc3DLibraryAccess {
 };
 void InstallRsc3DLibraryAccess(const Rsc3DLibraryAccess& access);
 
+// The access installed (empty members until then).
+const Rsc3DLibraryAccess& CurrentRsc3DLibraryAccess();
+
 // Writes the library of one L3D record (its file number at offset 296) when
 // it is open for writing and edited: a back copy ".~3D" beside it, then
 // the whole file anew through a temporary file renamed over it, only at
 // the library's own path. 1 (also when nothing is to be written), or 0
 // after a message (60004, or 60002 for a short record).
 int rscGethFiles3D(TMapRsc* rsc, const char* tabl3d, TRSCSAVEDATA* data);
+// The same in two steps for the classifier's save: the back copy and the
+// temporary file now, the rename into place by rscCommitFiles3D once the
+// classifier is written (a save that fails before leaves every library as
+// it was). Both 1, or 0 after a message.
+int rscPrepareFiles3D(TMapRsc* rsc, const char* tabl3d, TRSCSAVEDATA* data);
+int rscCommitFiles3D(TMapRsc* rsc, TRSCSAVEDATA* data);
 
 }  // namespace kst
 

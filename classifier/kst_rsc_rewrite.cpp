@@ -376,7 +376,7 @@ void Write3D(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d) {
   uint32_t written = 0;
   for (uint32_t i = 1; i <= kinds; ++i) {
     const RSCOBJINDEX& e = *rsc->GetTabRsc(int(i));
-    if (!e.Obj || Deleted(e) || (!e.View3D[0] && !e.View3D[1])) continue;
+    if (!e.Obj || Deleted(e) || (!e.View3D[0] && !e.View3D[1] && !e.View3D[2])) continue;
     for (const char* view : e.View3D) {
       if (!view) continue;
       char record[32];
@@ -481,14 +481,15 @@ int rscBuildRscImage(TMapRsc* rsc, TRSCSAVEDATA* data) {
   WriteFrm(rsc, out, d);
   WriteFnm(rsc, out, d);
   WriteDsj(rsc, out, d);
-  // Edited 3D libraries are written before the table that names them.
+  // Edited 3D libraries are written before the table that names them, and
+  // put in place after the classifier's file (rscTotalGethRsc).
   if (d.Flag3D && rsc->GetAddrTab() && rsc->GetAddrL3d()) {
     const TABTAB* tab = rsc->GetAddrTab();
     RecordWalk walk(rsc->GetAddrL3d(), tab->L3d.Length);
     for (uint32_t n = 0; n < tab->L3d.Count; ++n) {
       char* r = walk.Peek(300);
       if (!r) break;
-      if (!rscGethFiles3D(rsc, r, &d)) return 0;
+      if (!rscPrepareFiles3D(rsc, r, &d)) return 0;
       walk.Skip(Get32(r));
     }
   }
@@ -513,7 +514,7 @@ int rscTotalGethRsc(TMapRsc* rsc, TRSCSAVEDATA* data, HANDLE file) {
   rsc->SetComputerNameUn();
   int ok;
   try {
-    ok = rscBuildRscImage(rsc, data) && WriteOut(rsc, *data, file);
+    ok = rscBuildRscImage(rsc, data) && WriteOut(rsc, *data, file) && rscCommitFiles3D(rsc, data);
   } catch (const std::bad_alloc&) {
     mapErrorMessageUn(kRscErrMemory, data->Name.c_str());
     rsc->Error(kRscErrMemory);

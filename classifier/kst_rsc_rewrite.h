@@ -6,7 +6,9 @@
 #define KST_CLASSIFIER_RSC_REWRITE_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "classifier/kst_maprsc.h"
 
@@ -22,6 +24,10 @@ struct TRSCSAVEDATA {
   std::string Image;  // the new file, from offset 0
   std::u16string Name;  // file name used in messages
   int Flag3D = 0;
+  // Edited 3D libraries written to their temporary files, each put in
+  // place by its step once the classifier itself is written (1, or 0 after
+  // a message); dropped steps leave the libraries as they were.
+  std::vector<std::function<int()>> Pending3D;
 };
 
 // One complete rewrite into the target file, or into the classifier's own

@@ -180,16 +180,14 @@ void rscSetTextRefer(TMapRsc* rsc, int oldCode, int newCode) {
   for (uint32_t i = 1; i <= count; ++i) ReferRecord(t, rsc->GetTabRsc(int(i))->Prn);
 }
 
-// ---- Hooks of the formula and 3D subsystems -----------------------------------------
-// Until those subsystems are present, the references they keep are not
-// made: user sign libraries and formula libraries are not loaded and no 3D
-// library is opened. Each hook reports that nothing was done.
+// ---- Hooks of the formula subsystem ---------------------------------------------------
+// Until that subsystem is present, the references it keeps are not made:
+// formula libraries are not loaded. Each hook reports that nothing was
+// done. (Init3D and Free3D are the 3D sign libraries', kst_rsc_3dlib.cpp.)
 
 
 int TMapRsc::OpenFormulaLibraries() { return 0; }
 void TMapRsc::CloseFormulaLibraries() {}
-int TMapRsc::Init3D() { return 0; }
-void TMapRsc::Free3D() {}
 
 // ---- Sheet-frame kind ----------------------------------------------------------------
 

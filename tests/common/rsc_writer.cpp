@@ -475,6 +475,35 @@ std::vector<uint8_t> RscFileLayout::Build() const {
       }
       frm.length = uint32_t(at - frm.offset);
     }
+    if (!libraries3d.empty() || !refers3d.empty()) {
+      l3d.offset = uint32_t(f.BeginTable("L3D", true));
+      size_t at = l3d.offset;
+      for (const auto& lib : libraries3d) {
+        f.Put32(at, 304);
+        f.PutText(at + 4, lib.fileName, 256, kCodePage1251);
+        f.PutText(at + 260, lib.name, 32, kCodePage1251);
+        f.Put32(at + 292, uint32_t(lib.code));
+        f.Reserve(at + 304);
+        at += 304;
+      }
+      l3d.length = uint32_t(at - l3d.offset);
+      l3d.count = uint32_t(libraries3d.size());
+      p3d.offset = uint32_t(f.BeginTable("P3D", true));
+      at = p3d.offset;
+      for (const auto& r : refers3d) {
+        f.Put32(at, 32);
+        f.PutLE16(at + 4, r.object);
+        f.PutLE16(at + 6, 10);
+        f.Put32(at + 8, uint32_t(r.code));
+        f.Put32(at + 12, uint32_t(r.level));
+        f.Put32(at + 16, r.key);
+        f.Put32(at + 28, uint32_t(r.distance));
+        f.Reserve(at + 32);
+        at += 32;
+      }
+      p3d.length = uint32_t(at - p3d.offset);
+      p3d.count = uint32_t(refers3d.size());
+    }
     if (withFnm) {
       fnm.offset = uint32_t(f.BeginTable("FNM", true));
       struct Rec { uint32_t key; std::string text; };

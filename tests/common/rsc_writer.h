@@ -135,6 +135,18 @@ struct RscFormulaLayout {
   std::vector<uint8_t> body;
 };
 
+// A 3D sign library of the L3D table and a 3D reference of the P3D table.
+struct Rsc3DLibraryLayout {
+  std::string fileName, name;
+  int32_t code = 0;
+};
+struct Rsc3DReferLayout {
+  uint16_t object = 0;
+  int32_t code = 0, level = 0;
+  uint32_t key = 0;
+  int32_t distance = 0;
+};
+
 struct RscFileLayout {
   // Header.
   uint32_t style = 0, mode = 0, language = 1, maxKey = 0;
@@ -166,6 +178,8 @@ struct RscFileLayout {
   std::vector<RscGrsLayout> grs;
   std::vector<RscClassLayout> classes;
   std::vector<RscFormulaLayout> formulas;
+  std::vector<Rsc3DLibraryLayout> libraries3d;
+  std::vector<Rsc3DReferLayout> refers3d;
 
   bool koi8 = false;        // encoding word 125 and KOI8 texts
   bool bigEndian = false;   // mark 19256 and turned fields

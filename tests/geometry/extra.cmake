@@ -23,3 +23,12 @@ set_tests_properties(ovl_c_api_map PROPERTIES FIXTURES_SETUP ovl_c_api_fixture E
 add_test(NAME ovl_c_api COMMAND kst_test_ovl_c_api ${kst_ovl_folder}/metric.sit)
 set_tests_properties(ovl_c_api PROPERTIES FIXTURES_REQUIRED ovl_c_api_fixture ENVIRONMENT "${KST_TEST_ENV}"
   TIMEOUT ${KST_TEST_TIMEOUT})
+
+# A C host lists crossing points and cuts objects by lines through the
+# shared library on the same map, with GEOS as the judge of the counts.
+add_executable(kst_test_objcross_c_api ${CMAKE_CURRENT_SOURCE_DIR}/geometry/c_api/objcross_c_api_test.c)
+target_link_libraries(kst_test_objcross_c_api PRIVATE kestrum64 m ${KST_GEOS_C_GEOMETRY})
+target_include_directories(kst_test_objcross_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME objcross_c_api COMMAND kst_test_objcross_c_api ${kst_ovl_folder}/metric.sit)
+set_tests_properties(objcross_c_api PROPERTIES FIXTURES_REQUIRED ovl_c_api_fixture ENVIRONMENT "${KST_TEST_ENV}"
+  TIMEOUT ${KST_TEST_TIMEOUT})

@@ -14,6 +14,7 @@
 
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_imagelib.h"
+#include "classifier/kst_rsc_files3d.h"
 #include "classifier/kst_rsc_interface.h"
 #include "classifier/kst_rsc_seams.h"
 #include "classifier/kst_rsc_sign_size.h"
@@ -99,6 +100,7 @@ const Seam kSeams[] = {
     {"classifier TSignSizeServices (render/)",
      [] { return MembersExcept(SignSizeServices(), &TSignSizeServices::VectorSize); }},
     {"classifier TRscSignEditServices (classifier/)", [] { return Members(RscSignEditServices()); }},
+    {"classifier Rsc3DLibraryAccess (classifier/)", [] { return Members(CurrentRsc3DLibraryAccess()); }},
     {"vectormap MapSelectListAccess (select/)", [] { return Members(CurrentMapSelectListAccess()); }},
     {"vectormap StructureControlAccess (select/)", [] { return Members(CurrentStructureControlAccess()); }},
     {"vectormap MapSelectAccess (select/)", [] { return Members(CurrentMapSelectAccess()); }},

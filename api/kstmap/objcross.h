@@ -1,0 +1,107 @@
+/* Crossing points, cutting by a line, remainders and union of two map
+   objects (HOBJ): each function
+   works on plane copies of the objects' metrics in metres. A list of
+   crossing points or a cut is an engine handle made by its create
+   function and destroyed only by the matching free function; pieces are
+   read one at a time into an object handle of the caller (converted to
+   that handle's map coordinates, its metric marked changed; its map, kind
+   and semantics kept). Tolerance rule (mapSetPrecision): 0.001 m for an
+   object of a map of scale 1:500000 or larger (or of no map), 0.01 m for
+   a smaller scale, or the caller's value when greater; for two objects the
+   greater of the two. Null or 0 for a null handle or pointer. */
+#ifndef KSTMAP_OBJCROSS_H
+#define KSTMAP_OBJCROSS_H
+
+#include "../kstdefs.h"
+
+KST_BEGIN_DECLS
+
+#pragma pack(push, 8)
+/* One crossing point in plane metres (H 0 when neither object gives a
+   height), with the point numbers and subobjects of the two objects. */
+typedef struct CROSSPOINT {
+  double X;
+  double Y;
+  double H;
+  HOBJ FirstObject;
+  int32_t FirstPoint;
+  int32_t FirstSubject;
+  HOBJ SecondObject;
+  int32_t SecondPoint;
+  int32_t SecondSubject;
+} CROSSPOINT;
+#pragma pack(pop)
+
+/* The tolerance of the object by the rule above (metres). */
+KST_API double mapSetPrecision(HOBJ info, double value);
+
+/* The crossing points of every contour of the first with every contour of
+   the second; null when the objects' frames (widened by the tolerance) do
+   not meet or when they do not cross. */
+KST_API HANDLE mapCreateObjectCrossPointsEx(HOBJ first, HOBJ second, double precision);
+KST_API HANDLE mapCreateObjectCrossPoints(HOBJ first, HOBJ second);
+/* The same for one contour of each (0 the main one); no frame test. */
+KST_API HANDLE mapCreateSubjectCrossPointsEx(HOBJ first, HOBJ second, int firstSubject, int secondSubject,
+                                             double precision);
+KST_API HANDLE mapCreateSubjectCrossPoints(HOBJ first, HOBJ second, int firstSubject, int secondSubject);
+KST_API int mapGetCrossCount(HANDLE list);
+/* Point number (from 1) into point: 1, or 0. */
+KST_API int mapGetCrossPoint(HANDLE list, int number, CROSSPOINT* point);
+KST_API void mapFreeCrossPoints(HANDLE list);
+
+/* The object cut by the line: mode 1 an area into its pieces on either side
+   (left of the line as drawn first), mode 0 a line into its pieces between
+   crossings. Null for another mode, frames apart or a cut that cannot be
+   made. */
+KST_API HANDLE mapCreateObjectCutByLine(HOBJ line, HOBJ info, int mode, double precision);
+/* The next piece into out: out, or 0 after the last. */
+KST_API HOBJ mapGetNextCut(HANDLE cut, HOBJ out);
+KST_API void mapFreeObjectsCut(HANDLE cut);
+
+/* The parts of the second object outside the first: mode 1 two areas
+   (the second whole when they lie apart, with a hole when it lies around
+   the first), mode 0 a line outside an area, its parts one after the
+   other (a part outside whole, a part inside nothing). The objects are
+   read only here. Null for another mode or an area whose main contour is
+   not closed. */
+KST_API HANDLE mapCreateObjectsConsent(HOBJ first, HOBJ second, int mode, double precision);
+/* The next piece into out: out, or 0 after the last. */
+KST_API HOBJ mapGetNextConsent(HANDLE consent, HOBJ out);
+KST_API void mapFreeObjectsConsent(HANDLE consent);
+
+/* The union of two objects of maps (mode 0 lines joined at their ends or
+   crossings, 1 areas overlapping or touching) into result: result, or 0
+   when they do not unite (areas apart, another mode, no map). Copies are
+   rounded to 1e-6 unless their map keeps geodetic coordinates of a finer
+   precision kind; the adjusting distance follows the tolerance rule with
+   the caller's value, the precision the rule without it. */
+KST_API HOBJ mapGetObjectsUnion(HOBJ first, HOBJ second, HOBJ result, int mode, double precision);
+
+/* How the main contours lie: 3 they cross, 1 the first inside the second,
+   2 the second inside the first (each by its first point), 4 apart, 0
+   undecided (no closed contour) or failure. */
+KST_API int mapCheckInsideObject(HOBJ first, HOBJ second);
+/* 1 when the main contours have the same points in the same order (within
+   1e-6 m), else 0. */
+KST_API int mapCompareObject(HOBJ first, HOBJ second);
+/* 1 when the contours cross or touch (separate polygons of multipolygons
+   counted on their own), else 0. */
+KST_API int mapGetObjectsCross(HOBJ first, HOBJ second);
+
+/* Segments in plane metres, as tmsCrossCutData, tmsPointPositionNearCut
+   and tmsSeekPointNormalLine (kstmap/measure.h) answer them. */
+KST_API int mapCrossCutData(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, const DOUBLEPOINT* p3, const DOUBLEPOINT* p4,
+                            DOUBLEPOINT* cross1, DOUBLEPOINT* cross2, double precision);
+KST_API int mapGetPointPosition(const DOUBLEPOINT* point, const DOUBLEPOINT* start, const DOUBLEPOINT* end,
+                                double precision);
+KST_API int mapSeekPointNormalLine(const DOUBLEPOINT* start, const DOUBLEPOINT* end, DOUBLEPOINT* point1,
+                                   DOUBLEPOINT* point2, double distance, const DOUBLEPOINT* base);
+
+/* Inserts the points where the first object's contours cross the
+   second's into the first (its metric marked changed): the number
+   inserted, 0 when none or on failure. */
+KST_API int mapInsertPointCross(HOBJ first, HOBJ second);
+
+KST_END_DECLS
+
+#endif

@@ -1,0 +1,302 @@
+// Exported functions of crossing points and cutting by a line of two map
+// objects (api/kstmap/objcross.h): the tolerance rule, plane copies, and
+// the engines of crossing-point lists and of cuts by a line.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+
+#include "geodesy/kst_measure.h"
+#include "geometry/kst_crosspoints.h"
+#include "geometry/kst_cutbyline.h"
+#include "geometry/kst_objectconsent.h"
+#include "geometry/kst_objectunion.h"
+#include "geometry/kst_pointcross.h"
+#include "geometry/kst_union_rings.h"
+#include "kstmap/objcross.h"
+#include "objects/kst_dataedit.h"
+#include "objects/kst_objdesc.h"
+#include "objects/kst_objhandles.h"
+#include "objects/kst_objinfo.h"
+#include "platform/kst_guard.h"
+#include "vectormap/kst_map.h"
+
+namespace kst {
+namespace {
+
+static_assert(sizeof(::CROSSPOINT) == sizeof(CROSSPOINT) && offsetof(::CROSSPOINT, SecondSubject) ==
+                                                                  offsetof(CROSSPOINT, SecondSubject));
+
+// The tolerance of two objects: the greater of their tolerances.
+double PairPrecision(TObjectInfo* first, TObjectInfo* second, double value) {
+  return std::max(unionrings::ObjectPrecision(first, value), unionrings::ObjectPrecision(second, value));
+}
+
+HANDLE CrossPoints(HOBJ a, HOBJ b, double precision) {
+  TObjectInfo *first = ObjectOf(a), *second = ObjectOf(b);
+  if (!first || !second) return 0;
+  const double tolerance = PairPrecision(first, second, precision);
+  if (!first->IsCrossObjectFrame(second, tolerance)) return 0;
+  auto list = std::make_unique<TPointCrossObject>();
+  if (list->LoadObjects(first, second, tolerance) <= 0) return 0;
+  return HANDLE(list.release());
+}
+
+HANDLE SubjectCrossPoints(HOBJ a, HOBJ b, int firstSubject, int secondSubject, double precision) {
+  TObjectInfo *first = ObjectOf(a), *second = ObjectOf(b);
+  if (!first || !second) return 0;
+  auto list = std::make_unique<TPointCrossObject>();
+  if (list->LoadObjects(first, second, firstSubject, secondSubject, PairPrecision(first, second, precision)) <= 0)
+    return 0;
+  return HANDLE(list.release());
+}
+
+int CrossPoint(HANDLE list, int number, ::CROSSPOINT* point) {
+  CROSSPOINT record{};
+  if (!reinterpret_cast<TPointCrossObject*>(list)->GetPoint(number, &record)) return 0;
+  std::memcpy(point, &record, sizeof record);
+  return 1;
+}
+
+HANDLE CutByLine(HOBJ l, HOBJ o, int mode, double precision) {
+  TObjectInfo *line = ObjectOf(l), *object = ObjectOf(o);
+  if (!line || !object || (mode != 0 && mode != 1)) return 0;
+  const double tolerance = PairPrecision(line, object, precision);
+  if (!line->IsCrossObjectFrame(object, tolerance)) return 0;
+  TDataEdit lineCopy, objectCopy;
+  if (!line->PutDataPlane(lineCopy) || !object->PutDataPlane(objectCopy)) return 0;
+  auto cut = std::make_unique<TObjectCutByLine>();
+  if (!cut->LoadObjects(lineCopy, objectCopy, mode, tolerance)) return 0;
+  return HANDLE(cut.release());
+}
+
+HOBJ NextCut(HANDLE cut, HOBJ o) {
+  TObjectInfo* out = ObjectOf(o);
+  if (!out) return 0;
+  TDataEdit* piece = reinterpret_cast<TObjectCutByLine*>(cut)->GetNextObject();
+  return piece && out->GetDataPlane(*piece) ? o : 0;
+}
+
+// A plane copy, rounded to 1e-6 unless its map keeps geodetic coordinates
+// of a finer precision kind.
+bool PlaneCopy(TObjectInfo* info, TDataEdit& copy) {
+  if (!info->PutDataPlane(copy)) return false;
+  TMap* map = info->Map();
+  if (!(map->IsGeo() && map->GetPrecisionType() != 1)) copy.RoundObject();
+  return true;
+}
+
+HOBJ ObjectsUnion(HOBJ a, HOBJ b, HOBJ r, int mode, double precision) {
+  TObjectInfo *first = ObjectOf(a), *second = ObjectOf(b), *result = ObjectOf(r);
+  if (!first || !second || !result || !first->Map() || !second->Map() || (mode != 0 && mode != 1)) return 0;
+  TDataEdit firstCopy, secondCopy;
+  if (!PlaneCopy(first, firstCopy) || !PlaneCopy(second, secondCopy)) return 0;
+  const double adjust = PairPrecision(first, second, precision), base = PairPrecision(first, second, 0.0);
+  TObjectUnion engine;
+  if (!engine.LoadObjects(firstCopy, secondCopy, mode, adjust, base)) return 0;
+  TDataEdit* united = engine.GetObjectW();
+  return united && result->GetDataPlane(*united) ? r : 0;
+}
+
+// The parts of the second object outside the first, from plane copies made
+// at creation (so the result does not depend on the handles staying
+// valid). A line of several parts in mode 0 is walked part after part.
+struct ConsentResult {
+  TObjectConsent engine;
+  TDataEdit area, other, part;
+  int mode = 0, current = 0, parts = 0;
+  double tolerance = 0;
+
+  // Loads part n of the line alone; 1, or 0.
+  int LoadPart(int n) {
+    current = n;
+    if (!unionrings::WritePolygon(part, kIdDouble2, pcContourPoints(other, n), {})) return 0;
+    return engine.LoadObjects(part, area, 0, 0, tolerance);
+  }
+};
+
+HANDLE ObjectsConsent(HOBJ a, HOBJ b, int mode, double precision) {
+  TObjectInfo *first = ObjectOf(a), *second = ObjectOf(b);
+  if (!first || !second || (mode != 0 && mode != 1)) return 0;
+  auto result = std::make_unique<ConsentResult>();
+  result->mode = mode;
+  result->tolerance = PairPrecision(first, second, precision);
+  if (!first->PutDataPlane(result->area) || !second->PutDataPlane(result->other)) return 0;
+  // Objects apart are not refused: the remainder is then the second whole.
+  int loaded;
+  if (mode == 0 && result->other.SubjectCount() > 0) {
+    result->parts = result->other.SubjectCount();
+    loaded = result->LoadPart(0);
+  } else {
+    loaded = result->engine.LoadObjects(result->other, result->area, mode, 0, result->tolerance);
+  }
+  return loaded ? HANDLE(result.release()) : 0;
+}
+
+HOBJ NextConsent(HANDLE h, HOBJ o) {
+  TObjectInfo* out = ObjectOf(o);
+  if (!out) return 0;
+  ConsentResult* r = reinterpret_cast<ConsentResult*>(h);
+  for (;;) {
+    if (TDataEdit* piece = r->engine.GetNextObject()) return out->GetDataPlane(*piece) ? o : 0;
+    if (r->mode != 0 || r->current >= r->parts || !r->LoadPart(r->current + 1)) return 0;
+  }
+}
+
+// ---- Relations ----
+
+bool InsideOrOn(int code) { return code == 1 || code == 3 || code == 4; }
+
+// The inside test of two main contours: the first object's first point in
+// the second's main contour, then the other way round.
+int InsideTest(TDataEdit& a, TDataEdit& b, int firstInside, int secondInside) {
+  double ax, ay, bx, by;
+  if (!a.PointXY(1, 0, ax, ay) || !b.PointXY(1, 0, bx, by)) return 0;
+  const int o = b.Inside(ax, ay, 0);
+  if (InsideOrOn(o)) return firstInside;
+  const int u = a.Inside(bx, by, 0);
+  if (InsideOrOn(u)) return secondInside;
+  return o || u ? 4 : 0;
+}
+
+// Whether a load of the crossing engine finds crossings.
+bool Crosses(TDataEdit& a, TDataEdit& b, int mode, int secondSubject, int firstSubject) {
+  TPointCross engine;
+  return engine.LoadObjects(a, b, mode, secondSubject, firstSubject, -1) && engine.CrossCount > 0;
+}
+
+int CheckInsideObject(HOBJ x, HOBJ y) {
+  TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
+  if (!first || !second) return 0;
+  if (!first->IsCrossObjectFrame(second, 0)) return 4;
+  TDataEdit a, b;
+  if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
+  if (Crosses(a, b, 0, 0, 0)) return 3;
+  return InsideTest(a, b, 1, 2);
+}
+
+// Equal main contours: the same number of points, pairwise within 1e-6.
+int CompareObject(HOBJ x, HOBJ y) {
+  TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
+  if (!first || !second) return 0;
+  TDataEdit a, b;
+  if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
+  const int count = a.SubjectPointCount(0);
+  if (count != b.SubjectPointCount(0)) return 0;
+  for (int k = 1; k <= count; ++k) {
+    double ax, ay, bx, by;
+    if (!a.PointXY(k, 0, ax, ay) || !b.PointXY(k, 0, bx, by)) return 0;
+    if (std::fabs(ax - bx) > 1e-6 || std::fabs(ay - by) > 1e-6) return 0;
+  }
+  return 1;
+}
+
+// Whether the contours cross or touch: the separate polygons of
+// multipolygons against the other whole (mode 1), then the two whole
+// objects (mode 0).
+int ObjectsCross(HOBJ x, HOBJ y) {
+  TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
+  if (!first || !second) return 0;
+  if (!first->IsCrossObjectFrame(second, 0)) return 0;
+  TDataEdit a, b;
+  if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
+  if (first->IsMultiPolygon())
+    for (int j = 1; j <= a.SubjectCount(); ++j)
+      if (first->GetSubjectMultiFlag(j) && Crosses(a, b, 1, 0, j)) return 1;
+  if (second->IsMultiPolygon())
+    for (int j = 1; j <= b.SubjectCount(); ++j)
+      if (second->GetSubjectMultiFlag(j) && Crosses(a, b, 1, j, 0)) return 1;
+  return Crosses(a, b, 0, 0, 0) ? 1 : 0;
+}
+
+int CrossCutData(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, const DOUBLEPOINT* p3, const DOUBLEPOINT* p4,
+                 DOUBLEPOINT* c1, DOUBLEPOINT* c2, double precision) {
+  TMEASUREDATA data{};
+  return tms::CrossCutData(&data, p1, p2, p3, p4, c1, c2, precision);
+}
+
+int InsertPointCross(HOBJ a, HOBJ b) {
+  TObjectInfo *first = ObjectOf(a), *second = ObjectOf(b);
+  return first && second ? first->InsertPointCross(second) : 0;
+}
+
+}  // namespace
+}  // namespace kst
+
+extern "C" {
+
+KST_API double mapSetPrecision(HOBJ info, double value) {
+  return KST_TRY(0.0, kst::ObjectOf(info), kst::unionrings::ObjectPrecision(kst::ObjectOf(info), value));
+}
+
+KST_API HANDLE mapCreateObjectCrossPointsEx(HOBJ first, HOBJ second, double precision) {
+  return KST_TRY(HANDLE(0), first && second, kst::CrossPoints(first, second, precision));
+}
+KST_API HANDLE mapCreateObjectCrossPoints(HOBJ first, HOBJ second) {
+  return KST_TRY(HANDLE(0), first && second, kst::CrossPoints(first, second, 0.0));
+}
+KST_API HANDLE mapCreateSubjectCrossPointsEx(HOBJ first, HOBJ second, int firstSubject, int secondSubject,
+                                             double precision) {
+  return KST_TRY(HANDLE(0), first && second, kst::SubjectCrossPoints(first, second, firstSubject, secondSubject, precision));
+}
+KST_API HANDLE mapCreateSubjectCrossPoints(HOBJ first, HOBJ second, int firstSubject, int secondSubject) {
+  return KST_TRY(HANDLE(0), first && second, kst::SubjectCrossPoints(first, second, firstSubject, secondSubject, 0.0));
+}
+KST_API int mapGetCrossCount(HANDLE list) {
+  return KST_TRY(0, list, reinterpret_cast<kst::TPointCrossObject*>(list)->PointCount);
+}
+KST_API int mapGetCrossPoint(HANDLE list, int number, CROSSPOINT* point) {
+  return KST_TRY(0, list && point, kst::CrossPoint(list, number, point));
+}
+KST_API void mapFreeCrossPoints(HANDLE list) { KST_TRY_VOID(list, delete reinterpret_cast<kst::TPointCrossObject*>(list)); }
+
+KST_API HANDLE mapCreateObjectCutByLine(HOBJ line, HOBJ info, int mode, double precision) {
+  return KST_TRY(HANDLE(0), line && info, kst::CutByLine(line, info, mode, precision));
+}
+KST_API HOBJ mapGetNextCut(HANDLE cut, HOBJ out) { return KST_TRY(HOBJ(0), cut && out, kst::NextCut(cut, out)); }
+KST_API void mapFreeObjectsCut(HANDLE cut) { KST_TRY_VOID(cut, delete reinterpret_cast<kst::TObjectCutByLine*>(cut)); }
+
+KST_API HANDLE mapCreateObjectsConsent(HOBJ first, HOBJ second, int mode, double precision) {
+  return KST_TRY(HANDLE(0), first && second, kst::ObjectsConsent(first, second, mode, precision));
+}
+KST_API HOBJ mapGetNextConsent(HANDLE consent, HOBJ out) {
+  return KST_TRY(HOBJ(0), consent && out, kst::NextConsent(consent, out));
+}
+KST_API void mapFreeObjectsConsent(HANDLE consent) {
+  KST_TRY_VOID(consent, delete reinterpret_cast<kst::ConsentResult*>(consent));
+}
+
+KST_API HOBJ mapGetObjectsUnion(HOBJ first, HOBJ second, HOBJ result, int mode, double precision) {
+  return KST_TRY(HOBJ(0), first && second && result, kst::ObjectsUnion(first, second, result, mode, precision));
+}
+
+KST_API int mapCheckInsideObject(HOBJ first, HOBJ second) {
+  return KST_TRY(0, first && second, kst::CheckInsideObject(first, second));
+}
+KST_API int mapCompareObject(HOBJ first, HOBJ second) {
+  return KST_TRY(0, first && second, kst::CompareObject(first, second));
+}
+KST_API int mapGetObjectsCross(HOBJ first, HOBJ second) {
+  return KST_TRY(0, first && second, kst::ObjectsCross(first, second));
+}
+KST_API int mapCrossCutData(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, const DOUBLEPOINT* p3, const DOUBLEPOINT* p4,
+                            DOUBLEPOINT* cross1, DOUBLEPOINT* cross2, double precision) {
+  return KST_TRY(0, p1 && p2 && p3 && p4 && cross1 && cross2,
+                 kst::CrossCutData(p1, p2, p3, p4, cross1, cross2, precision));
+}
+KST_API int mapGetPointPosition(const DOUBLEPOINT* point, const DOUBLEPOINT* start, const DOUBLEPOINT* end,
+                                double precision) {
+  return KST_TRY(0, point && start && end, kst::tms::PointPositionNearCut(point, start, end, precision));
+}
+KST_API int mapSeekPointNormalLine(const DOUBLEPOINT* start, const DOUBLEPOINT* end, DOUBLEPOINT* point1,
+                                   DOUBLEPOINT* point2, double distance, const DOUBLEPOINT* base) {
+  return KST_TRY(0, start && end && point1 && point2,
+                 kst::tms::SeekPointNormalLine(start, end, point1, point2, distance, base));
+}
+
+KST_API int mapInsertPointCross(HOBJ first, HOBJ second) {
+  return KST_TRY(0, first && second, kst::InsertPointCross(first, second));
+}
+
+}  // extern "C"

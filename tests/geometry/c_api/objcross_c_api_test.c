@@ -1,0 +1,345 @@
+/* Crossing points and cuts by a line of two map objects from C through the
+   shared library, on the map of the metric test writer (argument: the
+   passport): the tolerance rule, crossing points of squares (exact) and of
+   star rings (their number against GEOS's intersection of the two
+   boundaries), cuts of a square by lines (piece areas), the insertion of
+   crossing points, and the failure values. Exits non-zero when a check
+   fails. */
+#include <geos_c.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "kstmap.h"
+
+#include "common/c_check.h"
+
+static const double kX = 6000000, kY = 500000; /* the map's corner (plane metres) */
+static GEOSContextHandle_t geos;
+
+static unsigned seed = 79;
+static double Random(double lo, double hi) {
+  seed = seed * 1103515245u + 12345u;
+  return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
+}
+
+/* A new object of the localization (0 line, 1 area) with one contour of
+   points relative to the map's corner. */
+static HOBJ NewObject(HMAP map, int local, const double* xy, int points) {
+  HOBJ info = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  int k;
+  if (!info) return 0;
+  mapRegisterDrawObject(info, 0, local);
+  for (k = 0; k < points; ++k) mapAppendPointPlane(info, kX + xy[2 * k], kY + xy[2 * k + 1], 0);
+  return info;
+}
+
+static HOBJ Square(HMAP map, double x1, double y1, double x2, double y2) {
+  const double xy[] = {x1, y1, x1, y2, x2, y2, x2, y1, x1, y1};
+  return NewObject(map, 1, xy, 5);
+}
+
+static int Star(double* xy, int n, double cx, double cy, double r1, double r2) {
+  int k;
+  for (k = 0; k < n; ++k) {
+    double a = 6.283185307179586 * (k + Random(0.1, 0.9)) / n, r = Random(r1, r2);
+    xy[2 * k] = cx + r * cos(a);
+    xy[2 * k + 1] = cy + r * sin(a);
+  }
+  xy[2 * n] = xy[0];
+  xy[2 * n + 1] = xy[1];
+  return n + 1;
+}
+
+static GEOSGeometry* Ring(const double* xy, int points) {
+  GEOSCoordSequence* s = GEOSCoordSeq_create_r(geos, (unsigned)points, 2);
+  int k;
+  for (k = 0; k < points; ++k) {
+    GEOSCoordSeq_setX_r(geos, s, (unsigned)k, xy[2 * k]);
+    GEOSCoordSeq_setY_r(geos, s, (unsigned)k, xy[2 * k + 1]);
+  }
+  return GEOSGeom_createLineString_r(geos, s);
+}
+
+static int HasPoint(HANDLE list, double x, double y) {
+  CROSSPOINT p;
+  int n;
+  for (n = 1; n <= mapGetCrossCount(list); ++n)
+    if (mapGetCrossPoint(list, n, &p) && fabs(p.X - kX - x) < 1e-6 && fabs(p.Y - kY - y) < 1e-6) return 1;
+  return 0;
+}
+
+static void CheckPrecision(HMAP map) {
+  HOBJ a = Square(map, 0, 0, 10, 10);
+  const double base = mapGetMapScale(map) > 500000 ? 0.01 : 0.001;
+  CHECK(fabs(mapSetPrecision(a, 0) - base) < 1e-12);
+  CHECK(fabs(mapSetPrecision(a, base / 2) - base) < 1e-12);
+  CHECK(fabs(mapSetPrecision(a, 0.05) - 0.05) < 1e-12);
+  CHECK(mapSetPrecision(0, 0.05) == 0);
+  mapFreeObject(a);
+}
+
+static void CheckSquares(HMAP map) {
+  HOBJ a = Square(map, 0, 0, 100, 100), b = Square(map, 50, 50, 150, 150), c = Square(map, 300, 300, 400, 400);
+  HANDLE list = mapCreateObjectCrossPoints(a, b);
+  CROSSPOINT p;
+  CHECK(list != 0);
+  CHECK(mapGetCrossCount(list) == 2);
+  CHECK(HasPoint(list, 100, 50) && HasPoint(list, 50, 100));
+  CHECK(mapGetCrossPoint(list, 0, &p) == 0 && mapGetCrossPoint(list, 3, &p) == 0);
+  CHECK(mapGetCrossPoint(list, 1, &p) == 1 && p.FirstObject == a && p.SecondObject == b);
+  mapFreeCrossPoints(list);
+  /* Frames apart, or no crossing: no list. */
+  CHECK(mapCreateObjectCrossPoints(a, c) == 0);
+  CHECK(mapCreateObjectCrossPointsEx(a, c, 500) == 0);
+  list = mapCreateSubjectCrossPoints(a, b, 0, 0);
+  CHECK(list != 0 && mapGetCrossCount(list) == 2);
+  mapFreeCrossPoints(list);
+  CHECK(mapCreateSubjectCrossPoints(a, b, 0, 5) == 0);
+  /* Inserting the crossings adds them to the first object's contour. */
+  {
+    int before = mapPointCount(a, 0), inserted = mapInsertPointCross(a, b);
+    CHECK(inserted == 2);
+    CHECK(mapPointCount(a, 0) == before + 2);
+    CHECK(mapPointCount(b, 0) == 5);
+    CHECK(mapInsertPointCross(a, b) == 0); /* they are vertices now */
+  }
+  mapFreeObject(a);
+  mapFreeObject(b);
+  mapFreeObject(c);
+}
+
+static void CheckStars(HMAP map) {
+  double xa[2 * 64], xb[2 * 64];
+  int round;
+  for (round = 0; round < 20; ++round) {
+    int na = Star(xa, 40, 0, 0, 40, 100), nb = Star(xb, 40, 60, 20, 40, 100);
+    HOBJ a = NewObject(map, 1, xa, na), b = NewObject(map, 1, xb, nb);
+    GEOSGeometry *ga = Ring(xa, na), *gb = Ring(xb, nb), *cross = GEOSIntersection_r(geos, ga, gb);
+    int expected = cross ? GEOSGetNumGeometries_r(geos, cross) : -1;
+    HANDLE list = mapCreateObjectCrossPointsEx(a, b, 1e-6);
+    if (cross && GEOSisEmpty_r(geos, cross)) expected = 0;
+    CHECK(expected >= 0);
+    CHECK((list ? mapGetCrossCount(list) : 0) == expected);
+    if (list) mapFreeCrossPoints(list);
+    GEOSGeom_destroy_r(geos, cross);
+    GEOSGeom_destroy_r(geos, ga);
+    GEOSGeom_destroy_r(geos, gb);
+    mapFreeObject(a);
+    mapFreeObject(b);
+  }
+}
+
+static void CheckCuts(HMAP map) {
+  HOBJ a = Square(map, 0, 0, 100, 100), out = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  const double across[] = {30, -10, 30, 110}, bent[] = {-10, 20, 50, 50, -10, 80}, apart[] = {300, 0, 300, 100};
+  HOBJ line = NewObject(map, 0, across, 2), vee = NewObject(map, 0, bent, 3), far = NewObject(map, 0, apart, 2);
+  double total = 0, smallest = 1e30;
+  int pieces = 0;
+  HANDLE cut = mapCreateObjectCutByLine(line, a, 1, 0);
+  CHECK(cut != 0);
+  while (cut && mapGetNextCut(cut, out) == out) {
+    double s = fabs(mapSquare(out));
+    total += s;
+    if (s < smallest) smallest = s;
+    ++pieces;
+  }
+  mapFreeObjectsCut(cut);
+  CHECK(pieces == 2);
+  CHECK(fabs(total - 10000) < 1e-3 && fabs(smallest - 3000) < 1e-3);
+  /* A bent line cuts off the triangle it encloses with the side. */
+  pieces = 0;
+  total = 0;
+  cut = mapCreateObjectCutByLine(vee, a, 1, 0);
+  CHECK(cut != 0);
+  while (cut && mapGetNextCut(cut, out) == out) {
+    total += fabs(mapSquare(out));
+    ++pieces;
+  }
+  mapFreeObjectsCut(cut);
+  CHECK(pieces == 2 && fabs(total - 10000) < 1e-3);
+  /* Mode 0: a line cut by a line into its pieces between crossings. */
+  {
+    const double crossing[] = {50, -10, 50, 110}, cutter[] = {-10, 20, 110, 20, 110, 80, -10, 80};
+    HOBJ path = NewObject(map, 0, crossing, 2), knife = NewObject(map, 0, cutter, 4);
+    double length = 0;
+    pieces = 0;
+    cut = mapCreateObjectCutByLine(knife, path, 0, 0);
+    CHECK(cut != 0);
+    while (cut && mapGetNextCut(cut, out) == out) {
+      length += mapLength(out);
+      ++pieces;
+    }
+    mapFreeObjectsCut(cut);
+    CHECK(pieces == 3 && fabs(length - 120) < 1e-3);
+    mapFreeObject(path);
+    mapFreeObject(knife);
+  }
+  /* Another mode, frames apart, null handles. */
+  CHECK(mapCreateObjectCutByLine(line, a, 2, 0) == 0);
+  CHECK(mapCreateObjectCutByLine(far, a, 1, 0) == 0);
+  CHECK(mapCreateObjectCutByLine(0, a, 1, 0) == 0);
+  CHECK(mapGetNextCut(0, out) == 0);
+  mapFreeObjectsCut(0);
+  mapFreeCrossPoints(0);
+  CHECK(mapGetCrossCount(0) == 0);
+  CHECK(mapInsertPointCross(a, 0) == 0);
+  mapFreeObject(a);
+  mapFreeObject(out);
+  mapFreeObject(line);
+  mapFreeObject(vee);
+  mapFreeObject(far);
+}
+
+/* The area of GEOS's difference of two WKT polygons. */
+static double Difference(const char* a, const char* b) {
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(geos);
+  GEOSGeometry *ga = GEOSWKTReader_read_r(geos, reader, a), *gb = GEOSWKTReader_read_r(geos, reader, b);
+  GEOSGeometry* d = GEOSDifference_r(geos, gb, ga);
+  double area = -1;
+  GEOSArea_r(geos, d, &area);
+  GEOSGeom_destroy_r(geos, d);
+  GEOSGeom_destroy_r(geos, ga);
+  GEOSGeom_destroy_r(geos, gb);
+  GEOSWKTReader_destroy_r(geos, reader);
+  return area;
+}
+
+/* The pieces of a remainder: their number, and their total area or
+   length. */
+static int Drain(HANDLE h, HOBJ out, int lines, double* total) {
+  int pieces = 0;
+  *total = 0;
+  while (h && mapGetNextConsent(h, out) == out) {
+    *total += lines ? mapLength(out) : fabs(mapSquare(out));
+    ++pieces;
+  }
+  mapFreeObjectsConsent(h);
+  return pieces;
+}
+
+static void CheckConsent(HMAP map) {
+  HOBJ a = Square(map, 0, 0, 100, 100), half = Square(map, 50, 50, 150, 150), apart = Square(map, 300, 300, 400, 400);
+  HOBJ around = Square(map, -50, -50, 150, 150), out = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  const char* wa = "POLYGON((0 0, 0 100, 100 100, 100 0, 0 0))";
+  double total;
+  CHECK(Drain(mapCreateObjectsConsent(a, half, 1, 0), out, 0, &total) == 1);
+  CHECK(fabs(total - Difference(wa, "POLYGON((50 50, 50 150, 150 150, 150 50, 50 50))")) < 1e-3);
+  /* Apart: the second whole; around: the second with a hole. */
+  CHECK(Drain(mapCreateObjectsConsent(a, apart, 1, 0), out, 0, &total) == 1);
+  CHECK(fabs(total - 10000) < 1e-3);
+  {
+    HANDLE h = mapCreateObjectsConsent(a, around, 1, 0);
+    CHECK(h != 0);
+    CHECK(h && mapGetNextConsent(h, out) == out);
+    CHECK(mapPolyCount(out) == 2);
+    mapFreeObjectsConsent(h);
+  }
+  CHECK(fabs(Difference(wa, "POLYGON((-50 -50, -50 150, 150 150, 150 -50, -50 -50))") - 30000) < 1e-3);
+  /* A line of three parts: crossing, outside, crossing. */
+  {
+    const double p0[] = {-10, 50, 110, 50};
+    HOBJ line = NewObject(map, 0, p0, 2);
+    int n;
+    mapCreateSubject(line);
+    mapAppendPointPlane(line, kX + 200, kY + 0, 1);
+    mapAppendPointPlane(line, kX + 200, kY + 100, 1);
+    n = mapCreateSubject(line);
+    (void)n;
+    mapAppendPointPlane(line, kX + 50, kY - 10, 2);
+    mapAppendPointPlane(line, kX + 50, kY + 110, 2);
+    CHECK(mapPolyCount(line) == 3);
+    CHECK(Drain(mapCreateObjectsConsent(a, line, 0, 0), out, 1, &total) == 5);
+    CHECK(fabs(total - 140) < 1e-3);
+    CHECK(mapCreateObjectsConsent(a, line, 2, 0) == 0);
+    mapFreeObject(line);
+  }
+  CHECK(mapGetNextConsent(0, out) == 0);
+  mapFreeObjectsConsent(0);
+  mapFreeObject(a);
+  mapFreeObject(half);
+  mapFreeObject(apart);
+  mapFreeObject(around);
+  mapFreeObject(out);
+}
+
+static void CheckUnion(HMAP map) {
+  HOBJ a = Square(map, 0, 0, 100, 100), b = Square(map, 50, 50, 150, 150), c = Square(map, 300, 300, 400, 400);
+  HOBJ out = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(geos);
+  GEOSGeometry* ga = GEOSWKTReader_read_r(geos, reader, "POLYGON((0 0, 0 100, 100 100, 100 0, 0 0))");
+  GEOSGeometry* gb = GEOSWKTReader_read_r(geos, reader, "POLYGON((50 50, 50 150, 150 150, 150 50, 50 50))");
+  GEOSGeometry* u = GEOSUnion_r(geos, ga, gb);
+  double expected = 0;
+  GEOSWKTReader_destroy_r(geos, reader);
+  GEOSArea_r(geos, u, &expected);
+  CHECK(mapGetObjectsUnion(a, b, out, 1, 0) == out);
+  CHECK(fabs(fabs(mapSquare(out)) - expected) < 1e-3);
+  CHECK(mapGetObjectsUnion(a, c, out, 1, 0) == 0); /* apart */
+  CHECK(mapGetObjectsUnion(a, b, out, 2, 0) == 0);
+  CHECK(mapGetObjectsUnion(a, b, 0, 1, 0) == 0);
+  GEOSGeom_destroy_r(geos, u);
+  GEOSGeom_destroy_r(geos, ga);
+  GEOSGeom_destroy_r(geos, gb);
+  mapFreeObject(a);
+  mapFreeObject(b);
+  mapFreeObject(c);
+  mapFreeObject(out);
+}
+
+static void CheckRelations(HMAP map) {
+  HOBJ a = Square(map, 0, 0, 100, 100), half = Square(map, 50, 50, 150, 150), inner = Square(map, 20, 20, 40, 40);
+  HOBJ apart = Square(map, 300, 300, 400, 400), same = Square(map, 0, 0, 100, 100);
+  HOBJ touch = Square(map, 100, 0, 200, 100);
+  DOUBLEPOINT p1 = {0, 0}, p2 = {10, 10}, p3 = {0, 10}, p4 = {10, 0}, c1, c2, n1, n2;
+  CHECK(mapCheckInsideObject(a, half) == 3);
+  CHECK(mapCheckInsideObject(inner, a) == 1);
+  CHECK(mapCheckInsideObject(a, inner) == 2);
+  CHECK(mapCheckInsideObject(a, apart) == 4);
+  CHECK(mapCheckInsideObject(a, 0) == 0);
+  CHECK(mapCompareObject(a, same) == 1);
+  CHECK(mapCompareObject(a, half) == 0);
+  CHECK(mapGetObjectsCross(a, half) == 1);
+  CHECK(mapGetObjectsCross(a, touch) == 1);
+  CHECK(mapGetObjectsCross(a, inner) == 0);
+  CHECK(mapGetObjectsCross(a, apart) == 0);
+  CHECK(mapCrossCutData(&p1, &p2, &p3, &p4, &c1, &c2, 1e-6) == 1);
+  CHECK(fabs(c1.X - 5) < 1e-9 && fabs(c1.Y - 5) < 1e-9);
+  CHECK(mapCrossCutData(&p1, &p2, &p3, &p4, &c1, 0, 1e-6) == 0);
+  {
+    DOUBLEPOINT mid = {5, 5}, start = {0, 0};
+    CHECK(mapGetPointPosition(&mid, &start, &p2, 1e-6) == 5);
+    CHECK(mapGetPointPosition(&start, &start, &p2, 1e-6) == 1);
+  }
+  CHECK(mapSeekPointNormalLine(&p1, &p4, &n1, &n2, 3, 0) == 1);
+  CHECK(fabs(fabs(n1.Y) - 3) < 1e-9 && fabs(n1.Y + n2.Y) < 1e-9 && fabs(n1.X) < 1e-9);
+  mapFreeObject(a);
+  mapFreeObject(half);
+  mapFreeObject(inner);
+  mapFreeObject(apart);
+  mapFreeObject(same);
+  mapFreeObject(touch);
+}
+
+int main(int argc, char** argv) {
+  HMAP map;
+  if (argc < 2) return 2;
+  map = mapOpenData(argv[1], 0);
+  if (!map) {
+    fprintf(stderr, "cannot open %s\n", argv[1]);
+    return 1;
+  }
+  geos = GEOS_init_r();
+  CheckPrecision(map);
+  CheckSquares(map);
+  CheckStars(map);
+  CheckCuts(map);
+  CheckUnion(map);
+  CheckConsent(map);
+  CheckRelations(map);
+  GEOS_finish_r(geos);
+  mapCloseData(map);
+  if (failures) fprintf(stderr, "%d check(s) failed\n", failures);
+  return failures ? 1 : 0;
+}
