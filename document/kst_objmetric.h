@@ -29,6 +29,9 @@ int VisibilityZone(HMAP document, const char16_t* name, TBUILDZONEVISIBILITY* pa
 int VisibilityFromPoint(HMAP document, const DOUBLEPOINT& observer, const DOUBLEPOINT& target, double height);
 // mapCreateObjectVoid: 0 for user map 0 or option 0.
 int CreateObjectVoid(HMAP document, HSITE site, TObjectInfo& area, int option);
+// mapContourTotalSeekObjects: the outline around the objects of the
+// document's total search (TContour) into the handle's metric.
+int ContourTotalSeekObjects(TKestrum& doc, TObjectInfo& info, double step);
 
 }  // namespace kst
 

@@ -385,6 +385,9 @@ KST_API int mapVisibilityFromPoint(HMAP hMap, DOUBLEPOINT* observer, DOUBLEPOINT
 KST_API int mapCreateObjectVoid(HMAP hMap, HSITE hSite, HOBJ area, int option) {
   return KST_TRY(0, Doc(hMap) && ObjectOf(area), kst::CreateObjectVoid(hMap, hSite, *ObjectOf(area), option));
 }
+KST_API int mapContourTotalSeekObjects(HMAP hMap, HOBJ info, double step) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info), kst::ContourTotalSeekObjects(*Doc(hMap), Info(info), step));
+}
 KST_API int mapGetObjectCenter(HMAP, HOBJ info, double* x, double* y) {
   return KST_TRY(0, ObjectOf(info) && x && y, kst::ObjectCenter(*ObjectOf(info), *x, *y));
 }

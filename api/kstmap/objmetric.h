@@ -249,6 +249,14 @@ KST_API int mapVisibilityFromPoint(HMAP hMap, DOUBLEPOINT* observer, DOUBLEPOINT
    found by the document's search do not cover; answers 0 until the
    overlay is installed. */
 KST_API int mapCreateObjectVoid(HMAP hMap, HSITE hSite, HOBJ area, int option);
+/* One closed outline around the main contours of every object that the
+   document's total search finds, bridging gaps between objects no wider
+   than the step (plane metres), written as the handle's only contour
+   (plane metres, running counter-clockwise with X north and Y east); the
+   handle is not committed. 1, or 0 for a null handle, a step below 0.001,
+   no found object with two distinct points or an outline that does not
+   close; on failure the handle keeps its metric. */
+KST_API int mapContourTotalSeekObjects(HMAP hMap, HOBJ info, double step);
 /* Closes every line or area contour of more than 2 points: by an added
    point when its ends lie farther apart than the tolerance (millimetres of
    the map), else by moving the last point onto the first. 1, or 0. */
