@@ -3,6 +3,9 @@
 // read back, and their local copies kept inside the caller's folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -276,6 +279,110 @@ TEST_F(RemoteFiles, AnEmptyFileIsNotSaved) {
   EXPECT_EQ(error, 60005);
   link->FreeMapSocket(socket, index);
   EXPECT_EQ(peer_.Command("docinfo ALIAS#docs#DOC#_LOCAL_#empty.txt"), "DOC none");
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+uint32_t WordAt(const std::vector<uint8_t>& b, size_t at) {
+  uint32_t v;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+// A list is handed out as the server sent it, cut to the caller's buffer
+// with the rest taken off the connection, so that the next request on the
+// same socket still gets its own answer.
+TEST_F(RemoteFiles, ListsAreCutToTheBufferAndTheirRestDrained) {
+  int index = 0;
+  TMapLink* link = Link();
+  ASSERT_NE(link, nullptr);
+  TMapSocket* socket = link->GetMapSocket(index);
+  ASSERT_NE(socket, nullptr);
+  struct Case {
+    uint32_t listLength;
+    int buffer;  // 0: no buffer
+    int result;
+    uint32_t lengthWord;
+  };
+  const Case folders[] = {
+      {300, 100, 300, 100}, {300, 0, 300, 0}, {300, 400, 300, 300},
+      {52, 100, 52, 52},    {20, 100, 52, 52},  // shorter than its head: the empty list
+  };
+  for (const Case& c : folders) {
+    ASSERT_EQ(peer_.Command("listlength " + std::to_string(c.listLength) + " 1000"), "OK");
+    std::vector<uint8_t> list(static_cast<size_t>(std::max(c.buffer, 1)) + 16, 0xEE);
+    const int result = socket->GetFolderList(u"\\maps", 0, c.buffer ? list.data() : nullptr, c.buffer);
+    EXPECT_EQ(result, c.result) << c.listLength << " into " << c.buffer;
+    if (c.buffer) {
+      EXPECT_EQ(WordAt(list, 0), 0x7F7F7F7Fu);
+      EXPECT_EQ(WordAt(list, 4), c.lengthWord) << c.listLength << " into " << c.buffer;
+      EXPECT_EQ(list[static_cast<size_t>(c.buffer)], 0xEE) << "written past the buffer";
+    }
+    // The connection is in step: the next answer is a list again.
+    EXPECT_EQ(socket->GetMapList(nullptr, 0), 1000);
+  }
+  // A buffer below the head is refused before anything is sent.
+  std::vector<uint8_t> small(40);
+  EXPECT_EQ(socket->GetFolderList(nullptr, 0, small.data(), 40), 0);
+  // Map lists: 400 bytes of 1000 give 400.
+  ASSERT_EQ(peer_.Command("listlength 52 1000"), "OK");
+  std::vector<uint8_t> maps(401, 0xEE);
+  EXPECT_EQ(socket->GetMapList(maps.data(), 400), 400);
+  EXPECT_EQ(WordAt(maps, 4), 400u);
+  EXPECT_EQ(maps[400], 0xEE);
+  EXPECT_EQ(socket->GetRswList(nullptr, 0), 1000);
+  EXPECT_EQ(socket->GetMtwList(maps.data(), 200), 0);  // below the 288-byte head
+  // A path of 8192 characters is refused before anything is sent.
+  const std::u16string longPath(8192, u'a');
+  EXPECT_EQ(socket->CreateFolder(longPath.c_str()), 0);
+  EXPECT_EQ(socket->GetFolderList(longPath.c_str(), 0, nullptr, 0), 0);
+  EXPECT_EQ(peer_.Command("folders"), "FOLDERS");
+  EXPECT_EQ(socket->CreateFolder(u"\\maps\\new"), 1);
+  EXPECT_EQ(peer_.Command("folders"), "FOLDERS \\maps\\new");
+  link->FreeMapSocket(socket, index);
+}
+
+TEST(RemoteFileTransfer, AFiftyMegabyteFileTravelsUpAndDownUnchanged) {
+  CloseMapLink();
+  SetRememberedLogin(1, kPeerUser, kPeerKey);
+  PeerProcess peer({"--build", std::to_string(0x70100)});
+  ASSERT_NE(peer.Port(), 0);
+  ScratchDir dir("remote_transfer");
+  TMapLink* link = GetMapLinkByHandle(GetMapLinkHandleByAlias(peer.Path("x").c_str(), 1));
+  ASSERT_NE(link, nullptr);
+  const std::vector<unsigned char> content = RandomBytes((50u << 20) + 12345, 50);
+  const std::string local = dir.file("big.bin");
+  WriteBytes(local, content);
+  ASSERT_EQ(link->SaveFile(u"\\store", Utf8ToUtf16(local).c_str()), 1);
+  // 201 pieces of at most 262144 bytes and one end mark.
+  std::string upload;
+  for (int i = 0; i < 200; ++i) {
+    upload = peer.Command("upload \\store\\big.bin");
+    if (upload.find("ends=1") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(upload, "UPLOAD 52441145 pieces=201 ends=1");
+  const std::string back = dir.file("back");
+  ASSERT_TRUE(CreateFolders(Utf8ToUtf16(back)));
+  char16_t folder[1024] = {};
+  const std::u16string backWide = Utf8ToUtf16(back);
+  std::memcpy(folder, backWide.data(), backWide.size() * 2);
+  int error = 0;
+  ASSERT_EQ(link->ReadFile(u"\\store\\big.bin", folder, sizeof folder, &error), 1);
+  EXPECT_EQ(NativePath(folder), back + "/big.bin");
+  EXPECT_EQ(ReadBytes(back + "/big.bin") == content, true);
+  // A server file the server does not hold: its status, no file.
+  std::memcpy(folder, backWide.data(), backWide.size() * 2);
+  folder[backWide.size()] = 0;
+  EXPECT_EQ(link->ReadFile(u"\\store\\none.bin", folder, sizeof folder, &error), 0);
+  EXPECT_EQ(error, 60006);
+  EXPECT_FALSE(std::filesystem::exists(back + "/none.bin"));
+  CloseMapLink();
+  SetRememberedLogin(0, nullptr, nullptr);
 }
 
 }  // namespace

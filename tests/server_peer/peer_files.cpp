@@ -36,6 +36,11 @@ struct Files {
   int32_t next = 5000;
   std::vector<uint32_t> asks;
   std::map<std::string, Document> documents;
+  std::map<std::string, std::vector<uint8_t>> serverFiles;  // uploads (24) by server name
+  std::vector<std::string> folders;
+  uint32_t folderListLength = 52;
+  uint32_t mapListLength = 288;
+  int pieces = 0, endMarks = 0;
 };
 Files gFiles;
 
@@ -230,10 +235,109 @@ bool ServeDocument(int fd, int32_t command, const uint8_t* in, size_t length, co
   return SendAll(fd, bytes.data(), bytes.size());
 }
 
+// A list of the given length: magic, length, 0, 1, then byte k of the
+// list is k mod 251. A length below the head sends the head alone with
+// that length word.
+std::vector<uint8_t> List(uint32_t length, uint32_t head) {
+  std::vector<uint8_t> list(std::max(length, head));
+  for (uint32_t k = 0; k < length; ++k) list[k] = static_cast<uint8_t>(k % 251);
+  if (length >= 16) {
+    Set(list.data(), 0, kIdent);
+    Set(list.data(), 4, length);
+    Set(list.data(), 8, 0);
+    Set(list.data(), 12, 1);
+  }
+  return list;
+}
+
+bool ServeFolders(int fd, int32_t command, const uint8_t* in, size_t length, const uint8_t* key) {
+  if (command == 2 || command == 4 || command == 5 || command == 6 || command == 22) {
+    std::vector<uint8_t> list;
+    {
+      std::lock_guard<std::mutex> hold(gFiles.lock);
+      list = command == 22 ? List(gFiles.folderListLength, 52) : List(gFiles.mapListLength, 288);
+    }
+    return SendAll(fd, list.data(), list.size());
+  }
+  uint8_t out[32] = {};
+  Head(out, 32, command);
+  if (command == 23 || command == 25 || command == 26) {
+    std::lock_guard<std::mutex> hold(gFiles.lock);
+    const std::string path = Text(in, 32, length);
+    if (command == 23) gFiles.folders.push_back(path);
+    if (command == 26 && !gFiles.serverFiles.erase(path)) Set(out, 12, 60006);
+    Set(out, 28, 1);
+    return SendAll(fd, out, 32);
+  }
+  if (command == 27) {
+    std::lock_guard<std::mutex> hold(gFiles.lock);
+    const std::string from = Text(in, 32, length);
+    const std::string to = Text(in, 32 + (from.size() + 1) * 2, length);
+    auto found = gFiles.serverFiles.find(from);
+    if (found == gFiles.serverFiles.end()) {
+      Set(out, 12, 60006);
+    } else {
+      gFiles.serverFiles[to] = std::move(found->second);
+      gFiles.serverFiles.erase(from);
+      Set(out, 28, 1);
+    }
+    return SendAll(fd, out, 32);
+  }
+  if (length < kFileRecord) return false;
+  const std::string name = Text(in, 48, kFileRecord);
+  if (command == 24) {
+    const uint64_t size = (uint64_t{W(in, 20)} << 32) | W(in, 24);
+    const int32_t mark = static_cast<int32_t>(W(in, 28));
+    if (!SendAll(fd, out, 32)) return false;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(size);
+    Coder coder;
+    if (key) coder.Key(key, 1);
+    for (;;) {
+      uint8_t head[8];
+      if (!RecvAll(fd, head, 8) || W(head, 0) != kIdent) return false;
+      const uint32_t n = W(head, 4);
+      std::lock_guard<std::mutex> hold(gFiles.lock);
+      if (n == 0) {
+        ++gFiles.endMarks;
+        break;
+      }
+      if (n > kPiece) return false;
+      ++gFiles.pieces;
+      const size_t at = bytes.size();
+      bytes.resize(at + n);
+      if (!RecvAll(fd, bytes.data() + at, n)) return false;
+      if (key && mark == '!') coder.Decode4K(bytes.data() + at, n & ~15u);
+      if (key && mark == ' ') coder.Decode(bytes.data() + at, n & ~15u);
+    }
+    std::lock_guard<std::mutex> hold(gFiles.lock);
+    if (bytes.size() == size) gFiles.serverFiles[name] = std::move(bytes);
+    return true;
+  }
+  // 28: a stored upload, its bytes after the header.
+  std::vector<uint8_t> reply(kFileRecord, 0);
+  Head(reply.data(), kFileRecord, command);
+  std::vector<uint8_t> bytes;
+  {
+    std::lock_guard<std::mutex> hold(gFiles.lock);
+    auto found = gFiles.serverFiles.find(name);
+    if (found == gFiles.serverFiles.end()) {
+      Set(reply.data(), 12, 60006);
+    } else {
+      bytes = found->second;
+      Set(reply.data(), 20, static_cast<uint32_t>(uint64_t{bytes.size()} >> 32));
+      Set(reply.data(), 24, static_cast<uint32_t>(bytes.size()));
+      std::memcpy(reply.data() + 32, &kRasterTime, 16);
+    }
+  }
+  return SendAll(fd, reply.data(), kFileRecord) && SendAll(fd, bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 bool FilesWants(int32_t command) {
   switch (command) {
+    case 2: case 4: case 5: case 6: case 22: case 23: case 24: case 25: case 26: case 27: case 28:
     case 601: case 603: case 604: case 605: case 607: case 608:
     case 137: case 138: case 171: case 172: case 173: case 175:
       return true;
@@ -245,6 +349,7 @@ bool FilesWants(int32_t command) {
 bool FilesServe(int fd, const uint8_t* record, size_t length, const uint8_t* key) {
   const int32_t command = static_cast<int32_t>(W(record, 8));
   if (command >= 600) return ServeRaster(fd, command, record, length);
+  if (command < 100) return ServeFolders(fd, command, record, length, key);
   return ServeDocument(fd, command, record, length, key);
 }
 
@@ -260,6 +365,23 @@ bool FilesControl(const std::string& verb, std::istringstream& words, std::strin
       return true;
     }
     gFiles.rasters[name].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+  }
+  if (verb == "listlength") {
+    words >> gFiles.folderListLength >> gFiles.mapListLength;
+    return true;
+  }
+  if (verb == "folders") {
+    *answer = "FOLDERS";
+    for (const std::string& f : gFiles.folders) *answer += " " + f;
+    return true;
+  }
+  if (verb == "upload") {
+    std::string name;
+    words >> name;
+    auto found = gFiles.serverFiles.find(name);
+    *answer = "UPLOAD " + (found == gFiles.serverFiles.end() ? std::string("none") : std::to_string(found->second.size())) +
+              " pieces=" + std::to_string(gFiles.pieces) + " ends=" + std::to_string(gFiles.endMarks);
     return true;
   }
   if (verb == "rmfasks") {

@@ -17,6 +17,9 @@ namespace peer {
 //   doc NAME PATH Y M D h m s   a document from a file with that UTC time
 //   docfile NAME PATH      writes the stored document into PATH
 //   docinfo NAME           "DOC length Y M D h m s ms", "DOC none"
+//   listlength F M         the lengths of the folder list and the map lists
+//   folders                "FOLDERS a b ..." the folders created
+//   upload NAME            "UPLOAD length|none pieces=n ends=n"
 bool FilesControl(const std::string& verb, std::istringstream& words, std::string* answer);
 bool FilesWants(int32_t command);
 // False when the connection is to end.
