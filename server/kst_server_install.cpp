@@ -204,7 +204,12 @@ int RscCheck(TMapRsc* rsc, HANDLE server, uint32_t mode, uint32_t style) {
 
 // ---- Rasters and matrices on the server (the container file's seam) ----
 
-intptr_t RmfLinkByAlias(const char16_t* name, int mode) { return GetMapLinkHandleByAlias(name, mode); }
+// A connection that cannot be made (its link down) gives 0, so the
+// container file works from its local cache.
+intptr_t RmfLinkByAlias(const char16_t* name, int mode) {
+  const intptr_t handle = GetMapLinkHandleByAlias(name, mode);
+  return GetMapLinkByHandle(handle) ? handle : 0;
+}
 
 int RmfLinkIsUp(intptr_t handle, int probe, int mode) {
   TMapLink* link = Link(handle);
