@@ -32,6 +32,7 @@
    window positions */
 #include "kstmap/compression.h"
 #include "kstmap/cachepath.h"
+#include "kstmap/mapserver.h"
 #include "kstmap/memory.h"
 #include "kstmap/docsettings.h"
 #include "kstmap/screen.h"

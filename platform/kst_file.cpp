@@ -245,6 +245,21 @@ bool FileInfoOf(HANDLE file, FileInfo* info) {
   return true;
 }
 
+bool SetFileWriteTime(HANDLE file, int64_t writeTimeNs) {
+  auto f = Lookup(file);
+  if (!f) return Fail(kSysInvalidHandle);
+  timespec times[2];
+  times[0].tv_sec = writeTimeNs / 1000000000;
+  times[0].tv_nsec = writeTimeNs % 1000000000;
+  if (times[0].tv_nsec < 0) {
+    times[0].tv_nsec += 1000000000;
+    --times[0].tv_sec;
+  }
+  times[1] = times[0];
+  if (futimens(f->fd.Get(), times) != 0) return FailErrno();
+  return true;
+}
+
 std::string HandlePath(HANDLE file) {
   auto f = Lookup(file);
   return f ? f->path : std::string();

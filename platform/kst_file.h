@@ -196,6 +196,9 @@ bool SetFileSize(HANDLE file, uint64_t size);
 // Writes the file's data and size to the disk.
 bool FlushFile(HANDLE file);
 bool FileInfoOf(HANDLE file, FileInfo* info);
+// Sets the access and modification times of an open file (nanoseconds
+// since 1970 UTC).
+bool SetFileWriteTime(HANDLE file, int64_t writeTimeNs);
 // The native name the handle was opened with ("" for a bad handle).
 std::string HandlePath(HANDLE file);
 

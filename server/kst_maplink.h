@@ -123,6 +123,33 @@ class TMapLink {
   int MarkBackObject(int32_t handle, int sheet, int number);
   int DeleteObjectCopyToNumber(int32_t handle, int sheet, int number, int copy);
   int DeleteObjectCopy(int32_t handle, int sheet, int number, int copy);
+  // Rasters and matrices on the server, documents and plain files (see
+  // TMapSocket; the link passes document mode 0, no window, no error out).
+  int32_t OpenRmf(const char16_t* name, int32_t* flags, void* header, SYSTEMTIME* time);
+  void CloseRmf(int32_t handle);
+  int ReadRmf(int32_t handle, uint32_t offset, void* buffer, int length, int32_t word1, int32_t word2);
+  int ReadRmfEx(int32_t handle, int64_t offset, void* buffer, int length, int32_t word1, int32_t word2);
+  int GetRmfUpdateTime(int32_t* handle, SYSTEMTIME* time, const char16_t* name);
+  int GetRmfTifInfo(int32_t* handle, kst::RMFTIFFINFO* info, int32_t* error, const char16_t* name);
+  int ReadDocument(int32_t handle, const char16_t* name, const char16_t* folder, char16_t* path, int size);
+  int64_t ReadDocumentInfo(int32_t handle, const char16_t* name, SYSTEMTIME* time);
+  int SaveDocument(int32_t handle, const char16_t* localFile, char16_t* serverName, int size, int encipher);
+  int DeleteDocument(int32_t handle, const char16_t* name);
+  // Folders, files and lists on the server (see TMapSocket).
+  int GetFolderList(const char16_t* folder, int word, void* list, int size);
+  int CreateFolder(const char16_t* path);
+  int DeleteFolder(const char16_t* path, int word1, int word2);
+  int DeleteFileW(const char16_t* path);
+  int RenameFile(const char16_t* from, const char16_t* to);
+  int SaveFile(const char16_t* folder, const char16_t* localFile);
+  int ReadFile(const char16_t* serverFile, char16_t* folder, int size, int* error);
+  int GetMapList(void* list, int size);
+  int GetMtwList(void* list, int size);
+  int GetRswList(void* list, int size);
+  int GetAlsList(void* list, int size);
+  // The host name into text: 2 for a name ("localhost" when none is
+  // stored), 1 for an address, 0 without text or when it does not fit.
+  int GetConnectHost(char* text, int room) const;
   // Takes a socket and gives it back; sends nothing.
   void ActionFlush(int32_t handle);
   int OpenTransactions() const { return transactions_; }

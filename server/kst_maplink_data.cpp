@@ -2,6 +2,8 @@
 // the socket's request and gives the socket back.
 #include "server/kst_maplink.h"
 
+#include <cstring>
+
 namespace {
 
 // Runs the call on a lent socket; the failure value without one.
@@ -216,4 +218,108 @@ int TMapLink::DeleteObjectCopyToNumber(int32_t handle, int sheet, int number, in
 
 int TMapLink::DeleteObjectCopy(int32_t handle, int sheet, int number, int copy) {
   return OnSocket(*this, 0, [&](TMapSocket& s) { return s.DeleteObjectCopy(handle, sheet, number, copy); });
+}
+
+int32_t TMapLink::OpenRmf(const char16_t* name, int32_t* flags, void* header, SYSTEMTIME* time) {
+  return OnSocket(*this, int32_t{0}, [&](TMapSocket& s) { return s.OpenRmf(name, flags, header, time); });
+}
+
+void TMapLink::CloseRmf(int32_t handle) {
+  OnSocket(*this, 0, [&](TMapSocket& s) {
+    s.CloseRmf(handle);
+    return 0;
+  });
+}
+
+int TMapLink::ReadRmf(int32_t handle, uint32_t offset, void* buffer, int length, int32_t word1, int32_t word2) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.ReadRmf(handle, offset, buffer, length, word1, word2); });
+}
+
+int TMapLink::ReadRmfEx(int32_t handle, int64_t offset, void* buffer, int length, int32_t word1, int32_t word2) {
+  return OnSocket(*this, 0,
+                  [&](TMapSocket& s) { return s.ReadRmfEx(handle, offset, buffer, length, word1, word2); });
+}
+
+int TMapLink::GetRmfUpdateTime(int32_t* handle, SYSTEMTIME* time, const char16_t* name) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetRmfUpdateTime(handle, time, name); });
+}
+
+int TMapLink::GetRmfTifInfo(int32_t* handle, kst::RMFTIFFINFO* info, int32_t* error, const char16_t* name) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetRmfTifInfo(handle, info, error, name); });
+}
+
+int TMapLink::ReadDocument(int32_t handle, const char16_t* name, const char16_t* folder, char16_t* path, int size) {
+  return OnSocket(*this, 0,
+                  [&](TMapSocket& s) { return s.ReadDocument(handle, name, folder, path, size, 0, nullptr); });
+}
+
+int64_t TMapLink::ReadDocumentInfo(int32_t handle, const char16_t* name, SYSTEMTIME* time) {
+  return OnSocket(*this, int64_t{0}, [&](TMapSocket& s) { return s.ReadDocumentInfo(handle, name, time); });
+}
+
+int TMapLink::SaveDocument(int32_t handle, const char16_t* localFile, char16_t* serverName, int size, int encipher) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) {
+    return s.SaveDocument(handle, localFile, serverName, size, encipher, 0, 0, nullptr);
+  });
+}
+
+int TMapLink::DeleteDocument(int32_t handle, const char16_t* name) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.DeleteDocument(handle, name); });
+}
+
+int TMapLink::GetConnectHost(char* text, int room) const {
+  if (!text) return 0;
+  if (host_[0] == 0) {
+    if (room < 10) return 0;
+    std::memcpy(text, "localhost", 10);
+    return 2;
+  }
+  const size_t length = std::strlen(host_);
+  if (room < 0 || static_cast<size_t>(room) <= length) return 0;
+  std::memcpy(text, host_, length + 1);
+  return isName_ ? 2 : 1;
+}
+
+int TMapLink::GetFolderList(const char16_t* folder, int word, void* list, int size) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetFolderList(folder, word, list, size); });
+}
+
+int TMapLink::CreateFolder(const char16_t* path) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.CreateFolder(path); });
+}
+
+int TMapLink::DeleteFolder(const char16_t* path, int word1, int word2) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.DeleteFolder(path, word1, word2); });
+}
+
+int TMapLink::DeleteFileW(const char16_t* path) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.DeleteFileW(path); });
+}
+
+int TMapLink::RenameFile(const char16_t* from, const char16_t* to) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.RenameFile(from, to); });
+}
+
+int TMapLink::SaveFile(const char16_t* folder, const char16_t* localFile) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.SaveFile(folder, localFile); });
+}
+
+int TMapLink::ReadFile(const char16_t* serverFile, char16_t* folder, int size, int* error) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.ReadFile(serverFile, folder, size, error); });
+}
+
+int TMapLink::GetMapList(void* list, int size) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetMapList(list, size); });
+}
+
+int TMapLink::GetMtwList(void* list, int size) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetMtwList(list, size); });
+}
+
+int TMapLink::GetRswList(void* list, int size) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetRswList(list, size); });
+}
+
+int TMapLink::GetAlsList(void* list, int size) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetAlsList(list, size); });
 }

@@ -24,6 +24,13 @@ class TMessageProcess;
 
 namespace kst {
 struct PASSPORTHEAD;
+struct RMFTIFFINFO;
+// The part of a server document name sent to the server (from the first
+// "ALIAS#" or "DOC#" after a '#' following "HOST#"), empty when none.
+std::u16string ServerDocumentPart(const char16_t* name);
+// UTC calendar time and nanoseconds since 1970 (milliseconds kept).
+int64_t NsOfSystemTime(const SYSTEMTIME& time);
+SYSTEMTIME SystemTimeOfNs(int64_t ns);
 // The alias part of a server path (from "ALIAS#" on), empty when the name
 // has none.
 std::u16string ServerAliasPart(const char16_t* name);
@@ -211,6 +218,69 @@ class TMapSocket {
   int DeleteObjectCopy(int32_t handle, int sheet, int number, int copy);
   int InExchange() const { return exchange_; }
 
+  // ---- Rasters and matrices on the server (kst_maprmf.cpp) ----
+  // Opens a container file by its server path: the server's handle, the
+  // flags word, the 320-byte header (first word 0 when it did not come)
+  // and the update time (zero unless the status was 0); 0 on failure.
+  int32_t OpenRmf(const char16_t* name, int32_t* flags, void* header, SYSTEMTIME* time);
+  void CloseRmf(int32_t handle);
+  // Bytes read at an offset, asked in chunks of at most 524288 bytes
+  // (520192 while more remains); 0 when a request failed.
+  int ReadRmf(int32_t handle, uint32_t offset, void* buffer, int length, int32_t word1, int32_t word2);
+  int ReadRmfEx(int32_t handle, int64_t offset, void* buffer, int length, int32_t word1, int32_t word2);
+  // 1 (the time, or zeros), 0, or -2 when the raster could not be opened
+  // again; the handle may be replaced.
+  int GetRmfUpdateTime(int32_t* handle, SYSTEMTIME* time, const char16_t* name);
+  // The 32-byte TIFF description: 1; 0 with the code in *error; -2.
+  int GetRmfTifInfo(int32_t* handle, kst::RMFTIFFINFO* info, int32_t* error, const char16_t* name);
+  // Makes sure the socket is open; after a reconnection opens the raster
+  // again by name and stores its handle. 1, or 0 (*error -2 the raster
+  // could not be opened again).
+  int ReopenRmf(int32_t* handle, const char16_t* name, int* error);
+
+  // ---- Documents and plain files (kst_mapdocs.cpp) ----
+  // Mode 0: a document of a data set (requests 171, 172) under its
+  // "HOST#...#DOC#word#path" name, kept locally as
+  // folder\host#word\path (separators of word and path become '_');
+  // mode 1: a plain file (137, 138) under the name as given, the local
+  // path given in path; a larger mode is the download command itself (28
+  // a server file, 17 the user list). Sizes in bytes. 1 or 0; *error gets the code.
+  int ReadDocument(int32_t handle, const char16_t* name, const char16_t* folder, char16_t* path, int size, int mode,
+                   int* error);
+  // The document's length (0 when absent) and time.
+  int64_t ReadDocumentInfo(int32_t handle, const char16_t* name, SYSTEMTIME* time);
+  // Sends a local file; the server's name ("HOST#host#" and the name the
+  // server gave) into serverName. The window gets 0x590 with -1, the
+  // percentages and -2. 1 when every byte was sent.
+  int SaveDocument(int32_t handle, const char16_t* localFile, char16_t* serverName, int size, int encipher,
+                   HWND window, int mode, int* error);
+  int DeleteDocument(int32_t handle, const char16_t* name);
+
+  // ---- Folders, files and lists (kst_mapfolders.cpp) ----
+  // Paths are UTF-16, at most 8191 characters (longer ones are refused
+  // before anything is sent). The folder list: its full length (52 for an
+  // empty one; a smaller buffer gets what fits, its length word set to the
+  // buffer size, the rest drained), 0 on failure.
+  int GetFolderList(const char16_t* folder, int word, void* list, int size);
+  // Reply +28, or 0.
+  int CreateFolder(const char16_t* path);
+  int DeleteFolder(const char16_t* path, int word1, int word2);
+  int DeleteFileW(const char16_t* path);
+  int RenameFile(const char16_t* from, const char16_t* to);
+  // Uploads a local file into a server folder in framed pieces: 1 when
+  // every byte was sent.
+  int SaveFile(const char16_t* folder, const char16_t* localFile);
+  // Downloads a server file into the folder (the full local path is
+  // written back into it; size in bytes): 1 or 0, the code in *error.
+  // command 0 is request 28; 17 fetches the user list into folder as named.
+  int ReadFile(const char16_t* serverFile, char16_t* folder, int size, int* error, int32_t command = 0);
+  // The lists of maps, matrices, rasters and atlases: the list's length
+  // (288 for an empty one; the buffer size when it was cut), 0.
+  int GetMapList(void* list, int size);
+  int GetMtwList(void* list, int size);
+  int GetRswList(void* list, int size);
+  int GetAlsList(void* list, int size);
+
   // ---- Bulk data ----
   // The coding mark this socket sends with bulk data: '!' to servers above
   // build 0x60400, ' ' to older ones; 0 without a session key.
@@ -265,6 +335,12 @@ class TMapSocket {
   int PasswordLoginFailure(int status, const char* user, int quiet);
   // The edit exchange of one record with waiting (reply of the same size).
   int EditRecord(void* record, int size, const char* statusText, const char* wireText);
+  int ReceiveList(void* buffer, int size, int headSize, int fullOnShort);
+  int FolderRequest(int32_t command, const char16_t* first, const char16_t* second, int word1, int word2,
+                    const char* text);
+  int GetList(int32_t command, void* list, int size);
+  int ReadRmfChunks(int32_t command, int32_t handle, int64_t offset, void* buffer, int length, int32_t word1,
+                    int32_t word2);
   // Read failures are shown once per opened data set.
   void ReadFault(int code, const char* name);
 

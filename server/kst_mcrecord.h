@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+// Login data (TMCUSERPARM): user name and password key (32 upper-case
+// hexadecimal digits, zero-padded), as hosts give it.
+#include "kstmap/mapserver.h"
+
 namespace kst {
 
 inline constexpr uint32_t kRecordIdent = 0x7F7F7F7F;
@@ -66,12 +70,6 @@ struct TMCRECORD {
   const uint8_t* At(int offset) const { return reinterpret_cast<const uint8_t*>(this) + offset; }
 };
 
-// Login data: user name and password key (32 upper-case hexadecimal
-// digits, zero-padded).
-struct TMCUSERPARM {
-  char UserName[32];
-  char Password[64];
-};
 #pragma pack(pop)
 static_assert(sizeof(TMCRECORD) == 292, "TMCRECORD");
 static_assert(sizeof(TMCUSERPARM) == 96, "TMCUSERPARM");

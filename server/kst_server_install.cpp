@@ -11,6 +11,7 @@
 #include "classifier/kst_rsc_edit.h"
 #include "foundation/kst_seams.h"
 #include "platform/kst_text.h"
+#include "raster/kst_rmf_server.h"
 #include "server/kst_maplink.h"
 #include "vectormap/kst_server_seam.h"
 
@@ -201,6 +202,92 @@ int RscCheck(TMapRsc* rsc, HANDLE server, uint32_t mode, uint32_t style) {
   return link->CheckRscMode(rsc->GetAliasHandle(), static_cast<int>(mode), style);
 }
 
+// ---- Rasters and matrices on the server (the container file's seam) ----
+
+// A connection that cannot be made (its link down) gives 0, so the
+// container file works from its local cache.
+intptr_t RmfLinkByAlias(const char16_t* name, int mode) {
+  const intptr_t handle = GetMapLinkHandleByAlias(name, mode);
+  return GetMapLinkByHandle(handle) ? handle : 0;
+}
+
+int RmfLinkIsUp(intptr_t handle, int probe, int mode) {
+  TMapLink* link = Link(handle);
+  if (!link) return 0;
+  if (probe) link->Probe();
+  if (link->IsDown() && mode == 1) return link->MakeUp();
+  return link->IsDown() ? 0 : 1;
+}
+
+int32_t RmfOpen(intptr_t handle, const char16_t* name, int32_t* flags, void* header, SYSTEMTIME* time) {
+  TMapLink* link = Link(handle);
+  return link ? link->OpenRmf(name, flags, header, time) : 0;
+}
+
+int32_t RmfRead(intptr_t handle, int32_t server, uint32_t offset, void* buffer, int32_t length, int32_t level,
+                int32_t section) {
+  TMapLink* link = Link(handle);
+  return link ? link->ReadRmf(server, offset, buffer, length, level, section) : 0;
+}
+
+int32_t RmfReadEx(intptr_t handle, int32_t server, int64_t offset, void* buffer, int32_t length, int32_t part) {
+  TMapLink* link = Link(handle);
+  return link ? link->ReadRmfEx(server, offset, buffer, length, 0, part) : 0;
+}
+
+int RmfUpdateTime(intptr_t handle, int32_t* server, SYSTEMTIME* time, const char16_t* name) {
+  TMapLink* link = Link(handle);
+  return link ? link->GetRmfUpdateTime(server, time, name) : 0;
+}
+
+int RmfTiffInfo(intptr_t handle, int32_t* server, RMFTIFFINFO* info, int32_t* error, const char16_t* name) {
+  TMapLink* link = Link(handle);
+  if (!link) {
+    if (error) *error = 60040;
+    return 0;
+  }
+  return link->GetRmfTifInfo(server, info, error, name);
+}
+
+void RmfClose(intptr_t handle, int32_t server) {
+  if (TMapLink* link = Link(handle)) link->CloseRmf(server);
+}
+
+// ---- Documents kept with a server map ----
+
+int DocRead(HANDLE handle, intptr_t map, const char16_t* name, const char16_t* folder, char16_t* local, int size) {
+  TMapLink* link = Link(handle);
+  return link && FitsHandle(map) ? link->ReadDocument(static_cast<int32_t>(map), name, folder, local, size) : 0;
+}
+
+int DocSave(HANDLE handle, intptr_t map, const char16_t* file, const char16_t* name, int size, int flag) {
+  TMapLink* link = Link(handle);
+  // The storage's name buffer takes the server's name only when the
+  // caller gave it room (size in bytes); a size of 0 leaves it untouched.
+  char16_t* out = size >= 2 ? const_cast<char16_t*>(name) : nullptr;
+  return link && FitsHandle(map) ? link->SaveDocument(static_cast<int32_t>(map), file, out, size, flag) : 0;
+}
+
+int DocDelete(HANDLE handle, intptr_t map, const char16_t* name) {
+  TMapLink* link = Link(handle);
+  return link && FitsHandle(map) ? link->DeleteDocument(static_cast<int32_t>(map), name) : 0;
+}
+
+int64_t DocInfo(HANDLE handle, intptr_t map, const char16_t* name, SYSTEMTIME* time) {
+  TMapLink* link = Link(handle);
+  return link && FitsHandle(map) ? link->ReadDocumentInfo(static_cast<int32_t>(map), name, time) : 0;
+}
+
+int DocHostName(HANDLE handle, const char16_t* name) {
+  TMapLink* link = Link(handle);
+  return link ? link->CheckHostName(name) : 0;
+}
+
+const char* DocHost(HANDLE handle) {
+  TMapLink* link = Link(handle);
+  return link ? link->HostName() : nullptr;
+}
+
 }  // namespace
 
 int ServerAliasKind(const char16_t* name) {
@@ -236,6 +323,12 @@ void InstallServerServices() {
   links.createList = LinkCreateList;
   links.sheetFilesLength = LinkSheetFilesLength;
   links.updatedObjects = LinkUpdatedObjects;
+  links.readDocument = DocRead;
+  links.saveDocument = DocSave;
+  links.deleteDocument = DocDelete;
+  links.readDocumentInfo = DocInfo;
+  links.checkHostName = DocHostName;
+  links.hostName = DocHost;
   InstallServerLinkAccess(links);
 
   RscServerAccess rsc;
@@ -244,6 +337,17 @@ void InstallServerServices() {
   rsc.readFile = RscReadFile;
   InstallRscServerAccess(rsc);
   InstallRscServerCheck(RscCheck);
+
+  RmfServerAccess rmf;
+  rmf.linkByAlias = RmfLinkByAlias;
+  rmf.linkIsUp = RmfLinkIsUp;
+  rmf.openRmf = RmfOpen;
+  rmf.readRmf = RmfRead;
+  rmf.readRmfEx = RmfReadEx;
+  rmf.updateTime = RmfUpdateTime;
+  rmf.tiffInfo = RmfTiffInfo;
+  rmf.closeRmf = RmfClose;
+  InstallRmfServerAccess(rmf);
 }
 
 }  // namespace kst

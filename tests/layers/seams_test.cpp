@@ -31,6 +31,7 @@
 #include "objects/kst_semvalue.h"
 #include "raster/kst_rmf.h"
 #include "raster/kst_rmflist.h"
+#include "raster/kst_rmf_server.h"
 #include "render/kst_paint_seams.h"
 #include "render/kst_paint_text.h"
 #include "render/kst_render_seams.h"
@@ -131,8 +132,8 @@ const Seam kSeams[] = {
     {"render PaintSignAccess (render/)",
      [] { return MembersExcept(PaintSigns(), &PaintSignAccess::semanticColour); }},
     {"render PaintTextAccess (render/)", [] { return Members(GetPaintTextAccess()); }},
-    // The link members and the data requests of maps and their sheets;
-    // the rest wait for the server's requests.
+    // The link members, the data requests of maps and their sheets and the
+    // documents; the rest wait for the server's requests.
     {"vectormap ServerLinkAccess (server/)",
      [] {
        const ServerLinkAccess& a = GetServerLinkAccess();
@@ -140,7 +141,18 @@ const Seam kSeams[] = {
                     uintptr_t(a.getUserIdent), uintptr_t(a.linkByNumber), uintptr_t(a.openData),
                     uintptr_t(a.closeData),   uintptr_t(a.read),         uintptr_t(a.write),
                     uintptr_t(a.checkMode),   uintptr_t(a.getListMode),  uintptr_t(a.openList),
-                    uintptr_t(a.createList),  uintptr_t(a.sheetFilesLength), uintptr_t(a.updatedObjects)};
+                    uintptr_t(a.createList),  uintptr_t(a.sheetFilesLength), uintptr_t(a.updatedObjects),
+                    uintptr_t(a.readDocument), uintptr_t(a.saveDocument), uintptr_t(a.deleteDocument),
+                    uintptr_t(a.readDocumentInfo), uintptr_t(a.checkHostName), uintptr_t(a.hostName)};
+     }},
+    // The map server's members; the WCS and tile-store members wait for
+    // their clients.
+    {"raster RmfServerAccess (server/)",
+     [] {
+       const RmfServerAccess& a = RmfServer();
+       return Words{uintptr_t(a.linkByAlias), uintptr_t(a.linkIsUp),   uintptr_t(a.openRmf),
+                    uintptr_t(a.readRmf),     uintptr_t(a.readRmfEx),  uintptr_t(a.updateTime),
+                    uintptr_t(a.tiffInfo),    uintptr_t(a.closeRmf)};
      }},
     {"classifier RscServerAccess (server/)", [] { return Members(RscServer()); }},
     {"classifier InstallRscServerCheck (server/)", [] { return Words{uintptr_t(CurrentRscServerCheck())}; }},

@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "peer_coder.h"
+#include "peer_files.h"
 #include "peer_store.h"
 
 namespace {
@@ -518,6 +519,14 @@ void Serve(int fd) {
       continue;
     }
     if (!logged) break;  // nothing is served before a login
+    if (peer::FilesWants(command)) {
+      {
+        std::lock_guard<std::mutex> hold(gServer.lock);
+        ++gServer.requests;
+      }
+      if (!peer::FilesServe(fd, full.data(), full.size(), haveKey ? keys.key : nullptr)) break;
+      continue;
+    }
     if (peer::StoreWants(command, full.data(), full.size())) {
       {
         std::lock_guard<std::mutex> hold(gServer.lock);
@@ -681,6 +690,8 @@ void Control() {
                 << std::endl;
     } else if (verb == "quit") {
       break;
+    } else if (std::string answer; peer::FilesControl(verb, words, &answer)) {
+      std::cout << answer << std::endl;
     } else if (std::string answer; peer::StoreControl(verb, words, &answer)) {
       std::cout << answer << std::endl;
     } else {

@@ -1,0 +1,144 @@
+// The exported server connections against the test server: connections
+// by number, the login, version and state, lists, folders and files, and
+// the server path helpers with the worked examples of their rules.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "api/kstmap.h"
+#include "common/test_paths.h"
+#include "platform/kst_text.h"
+#include "server/kst_maplink.h"
+#include "server_fixture.h"
+
+namespace kst::test {
+namespace {
+
+class ServerApi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CloseMapLink();
+    ASSERT_NE(peer_.Port(), 0);
+  }
+  void TearDown() override {
+    CloseMapLink();
+    SetRememberedLogin(0, nullptr, nullptr);
+  }
+  PeerProcess peer_{{"--build", std::to_string(0x70100)}};
+  ScratchDir dir_{"server_api"};
+};
+
+TEST_F(ServerApi, ConnectionsLoginsListsAndFilesGoThroughTheirNumbers) {
+  EXPECT_EQ(mapActiveServerCount(), 0);
+  EXPECT_EQ(mapGetConnectPort(), 0);
+  char host[64] = {};
+  EXPECT_EQ(mapGetConnectHost(host, sizeof host), 0);
+  const int number = mapOpenConnect("127.0.0.1", peer_.Port());
+  ASSERT_EQ(number, 1);
+  EXPECT_EQ(mapOpenConnect("127.0.0.1", peer_.Port()), 1);  // the same host is shared
+  EXPECT_EQ(mapActiveServerCount(), 1);
+  EXPECT_EQ(mapGetConnectPortEx(1), peer_.Port());
+  EXPECT_EQ(mapGetConnectHostEx(1, host, sizeof host), 1);
+  EXPECT_STREQ(host, "127.0.0.1");
+  EXPECT_EQ(mapGetConnectHostEx(1, host, 9), 0);  // no room for the zero
+
+  TMCUSERPARM login{};
+  std::strcpy(login.UserName, kPeerUser);
+  std::strcpy(login.Password, kPeerKey);
+  EXPECT_EQ(mapRegisterUser(&login), 1);
+  EXPECT_EQ(mapGetServerVersion(1), 0x70100);  // the server's build
+  EXPECT_EQ(mapIsServerActive(), 1);
+  const std::string path = peer_.Path("x");
+  EXPECT_EQ(mapCheckConnectForAlias(path.c_str()), 1);
+  WCHAR version[64] = {};
+  char* state = mapGetServerState(1, version, sizeof version, 0);
+  EXPECT_NE(state, nullptr);
+  mapFreeServerState(state);
+
+  ASSERT_EQ(peer_.Command("listlength 300 1000"), "OK");
+  std::vector<uint8_t> folders(100);
+  EXPECT_EQ(mapGetFolderList(1, reinterpret_cast<const WCHAR*>(u"\\"), 0,
+                             reinterpret_cast<TMCDATALIST*>(folders.data()), 100),
+            300);
+  std::vector<uint8_t> maps(400);
+  EXPECT_EQ(mapGetMapListforUser(reinterpret_cast<TMCMAPLIST*>(maps.data()), 400), 400);
+  EXPECT_EQ(mapGetAlsListforUserEx(1, nullptr, 0), 1000);
+  EXPECT_EQ(mapCreateFolderOnServer(1, reinterpret_cast<const WCHAR*>(u"\\up")), 1);
+  EXPECT_EQ(peer_.Command("folders"), "FOLDERS \\up");
+
+  const std::vector<unsigned char> content = RandomBytes(50u << 20, 9);
+  const std::string local = dir_.file("fifty.bin");
+  WriteBytes(local, content);
+  const std::u16string localWide = Utf8ToUtf16(local);
+  ASSERT_EQ(mapSaveFileOnServer(1, reinterpret_cast<const WCHAR*>(u"\\up"),
+                                reinterpret_cast<const WCHAR*>(localWide.c_str())),
+            1);
+  const std::string back = dir_.file("back");
+  std::filesystem::create_directory(back);
+  std::u16string folder = Utf8ToUtf16(back);
+  folder.resize(1024, 0);
+  int error = 0;
+  int result = 0;
+  for (int i = 0; i < 100 && result == 0; ++i) {
+    // The upload may still be arriving at the server.
+    result = mapReadFileOnServer(1, reinterpret_cast<const WCHAR*>(u"\\up\\fifty.bin"),
+                                 reinterpret_cast<WCHAR*>(folder.data()), 2048, &error);
+    if (!result) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(result, 1) << error;
+  EXPECT_TRUE(ReadBytes(back + "/fifty.bin") == content);
+
+  // Unknown numbers and null arguments.
+  for (int unknown : {0, -1, 2, 1000}) {
+    EXPECT_EQ(mapGetConnectPortEx(unknown), 0);
+    EXPECT_EQ(mapGetServerVersion(unknown), 0);
+    EXPECT_EQ(mapCloseConnect(unknown), 0);
+    EXPECT_EQ(mapCreateFolderOnServer(unknown, reinterpret_cast<const WCHAR*>(u"\\x")), 0);
+    EXPECT_EQ(mapGetServerState(unknown, version, sizeof version, 0), nullptr);
+  }
+  EXPECT_EQ(mapOpenConnect(nullptr, 1), 0);
+  EXPECT_EQ(mapCreateFolderOnServer(1, nullptr), 0);
+  // Opened twice, the connection is released once, then closed.
+  EXPECT_EQ(mapCloseConnect(1), 1);
+  EXPECT_EQ(mapActiveServerCount(), 1);
+  EXPECT_EQ(mapCloseConnect(1), 1);
+  EXPECT_EQ(mapActiveServerCount(), 0);
+}
+
+TEST(ServerPaths, TheWorkedExamplesOfTheRulesHold) {
+  char buffer[64];
+  EXPECT_EQ(mapBuildAliasName("abc", 0, "data_set_name", buffer, 34), 1);
+  EXPECT_STREQ(buffer, "HOST#abc#2047#ALIAS#data_set_name");
+  EXPECT_EQ(std::strlen(buffer), 33u);
+  EXPECT_EQ(mapBuildAliasName("abc", 0, "data_set_name", buffer, 33), 0);
+  EXPECT_EQ(mapBuildAliasName(nullptr, 0, "x", buffer, 64), 0);
+  WCHAR wide[64];
+  EXPECT_EQ(mapBuildAliasNameUn(reinterpret_cast<const WCHAR*>(u"abc"), 7, reinterpret_cast<const WCHAR*>(u"m"),
+                                wide, sizeof wide),
+            18);  // "HOST#abc#7#ALIAS#m"
+  struct Case {
+    const char* name;
+    int kind;
+    int kindUn;
+  };
+  const Case kinds[] = {{"HOST#a#1#ALIAS#b", 2, 2}, {"host#a#1#ALIAS#b", 2, 0}, {"ALIAS#b", 1, 1},
+                        {"alias#b", 1, 0},          {"C:/maps/a.sit", 0, 0}};
+  for (const Case& c : kinds) {
+    EXPECT_EQ(mapIsAliasName(c.name), c.kind) << c.name;
+    const std::u16string w = Utf8ToUtf16(c.name);
+    EXPECT_EQ(mapIsAliasNameUn(reinterpret_cast<const WCHAR*>(w.c_str())), c.kindUn) << c.name;
+  }
+  EXPECT_EQ(mapIsAliasName(nullptr), 0);
+  EXPECT_STREQ(mapGetDataNameFromAlias("HOST#h#1#ALIAS#maps/a"), "maps/a");
+  EXPECT_EQ(mapGetDataNameFromAlias("HOST#h#1#ALIAS#m"), nullptr);
+  EXPECT_EQ(mapGetDataNameFromAlias("HOST#h#1#"), nullptr);
+  EXPECT_EQ(mapGetDataNameFromAliasUn(reinterpret_cast<const WCHAR*>(u"ALIAS#m")), nullptr);
+}
+
+}  // namespace
+}  // namespace kst::test
