@@ -85,6 +85,7 @@
 #include "kstmap/rscsemantics.h"
 #include "kstmap/rscsigns.h"
 #include "kstmap/rscpalette.h"
+#include "kstmap/rscformula.h"
 #include "kstmap/drawlist.h"
 #include "kstmap/rsctree.h"
 #include "kstmap/rscseries.h"

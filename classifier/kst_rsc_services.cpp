@@ -8,6 +8,7 @@
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_bytes.h"
+#include "classifier/kst_rsc_formula_table.h"
 #include "foundation/kst_catalogue.h"
 #include "kstmap/signrecords.h"
 #include "foundation/kst_font_table.h"
@@ -181,13 +182,13 @@ void rscSetTextRefer(TMapRsc* rsc, int oldCode, int newCode) {
 }
 
 // ---- Hooks of the formula and 3D subsystems -----------------------------------------
-// Until those subsystems are present, the references they keep are not
-// made: user sign libraries and formula libraries are not loaded and no 3D
-// library is opened. Each hook reports that nothing was done.
+// The plug-ins of the classifier's library formulas are opened with it and
+// released when it closes (kst_rsc_formula_table.h). Until the 3D subsystem
+// is present no 3D library is opened and its hooks report that nothing was
+// done.
 
-
-int TMapRsc::OpenFormulaLibraries() { return 0; }
-void TMapRsc::CloseFormulaLibraries() {}
+int TMapRsc::OpenFormulaLibraries() { return RscOpenFormulaLibraries(this); }
+void TMapRsc::CloseFormulaLibraries() { RscCloseFormulaLibraries(this); }
 int TMapRsc::Init3D() { return 0; }
 void TMapRsc::Free3D() {}
 
