@@ -274,7 +274,7 @@ void WriteFrm(TMapRsc* rsc, RscImage& out, TRSCSAVEDATA& d) {
   uint32_t at = out.Begin(RscTag("FRM")), written = 0;
   RecordWalk walk(const_cast<char*>(frm), tab->Frm.Length);
   for (uint32_t n = 0; n < tab->Frm.Count; ++n) {
-    char* r = walk.Peek(kFrmRecordHead);  // a record shorter than its head is not written
+    char* r = walk.Peek(sizeof(TABFRM));
     if (!r) break;
     if (Get32(r + 4) != 0) {
       out.Append(r, Get32(r));
