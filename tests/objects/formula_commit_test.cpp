@@ -15,6 +15,7 @@
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "kstmap/objsemantics.h"
+#include "kstmap/rscformula.h"
 #include "objects/fake_map.h"
 #include "objects/kst_formula_values.h"
 #include "objects/kst_objhandles.h"
@@ -101,6 +102,47 @@ TEST_F(FormulaCommit, CommittedObjectStoresTheComputedValue) {
   ASSERT_GT(mapSemanticValue(h, number, value, sizeof value), 0);
   EXPECT_EQ(std::stod(value), 23);
   FreeObjectHandle(h);
+}
+
+// The templates and formulas of the exported interface over a real object:
+// its semantics, kind and layer come from the object subsystem's view.
+TEST_F(FormulaCommit, TemplatesAndFormulasOfAnObjectHandle) {
+  HOBJ h = ListObjectHandle(std::make_unique<TObjectInfo>());
+  ASSERT_TRUE(ObjectOf(h)->Object(&map_, 1, 1));
+  TObjectInfo& info = *ObjectOf(h);
+  HRSC rsc = reinterpret_cast<HRSC>(map_.GetResource());
+  ASSERT_NE(rsc, 0);
+  auto wide = [&](const char16_t* text) {
+    WCHAR out[128] = {};
+    int32_t error = -1;
+    const int bytes = ::AgregateStringUn(rsc, h, text, out, sizeof out, &error);
+    EXPECT_EQ(bytes, int(std::char_traits<char16_t>::length(out)) * 2);
+    return std::u16string(out);
+  };
+  EXPECT_EQ(wide(u"Road #22(unnamed)"), u"Road unnamed");
+  ASSERT_GT(info.AppendSemantic(22, "M1", 0), 0);
+  EXPECT_EQ(wide(u"Road #22(unnamed)"), u"Road M1");
+  char16_t kind[64] = {};
+  ASSERT_GT(info.ObjectNameUn(kind, sizeof kind), 0);
+  EXPECT_EQ(wide(u"#ObjectNameX"), std::u16string(kind));
+  char16_t layer[64] = {};
+  map_.GetResource()->GetSegNameUnicode(map_.GetResource()->GetObjSegment(info.Code()), layer, sizeof layer);
+  // Text between a keyword and the next "#" is not copied.
+  EXPECT_EQ(wide(u"#objectname: #LayerName"), std::u16string(kind) + std::u16string(layer));
+  char ansi[64] = {};
+  EXPECT_EQ(::AgregateString(rsc, h, "Road #22(unnamed)", ansi, sizeof ansi, nullptr), 7);
+  EXPECT_STREQ(ansi, "Road M1");
+
+  ASSERT_GT(info.AppendSemanticLong(20, 7), 0);
+  double value = 0;
+  int32_t error = -1;
+  EXPECT_EQ(::GetFormulaValue(h, "#20(1)*2+ID*0", &value, &error), 1);
+  EXPECT_EQ(error, 0);
+  EXPECT_DOUBLE_EQ(value, 14);
+  EXPECT_EQ(::GetFormulaValue(h, "#20(1)*x", &value, &error), 0);
+  EXPECT_EQ(error, 60220);
+  FreeObjectHandle(h);
+  EXPECT_EQ(::GetFormulaValue(h, "1", &value, &error), 0);  // a freed handle
 }
 
 }  // namespace
