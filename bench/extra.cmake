@@ -225,3 +225,9 @@ if(TARGET kst_bench_rsc_copy_bench)
   target_sources(kst_bench_rsc_copy_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
   target_include_directories(kst_bench_rsc_copy_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The formula benchmark lays out its classifier with the fixture writer of
+# the tests.
+if(TARGET kst_bench_formula_bench)
+  target_sources(kst_bench_formula_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
+  target_include_directories(kst_bench_formula_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()
