@@ -103,6 +103,7 @@
 #include "kstmap/sites.h"
 #include "kstmap/sitesettings.h"
 #include "kstmap/siteinfo.h"
+#include "kstmap/sitechanges.h"
 #include "kstmap/mapcreate.h"
 #include "kstmap/sitecreate.h"
 #include "kstmap/projects.h"
