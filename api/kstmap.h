@@ -104,6 +104,7 @@
 #include "kstmap/sitesettings.h"
 #include "kstmap/siteinfo.h"
 #include "kstmap/sitechanges.h"
+#include "kstmap/maptransform.h"
 #include "kstmap/mapcreate.h"
 #include "kstmap/sitecreate.h"
 #include "kstmap/projects.h"
