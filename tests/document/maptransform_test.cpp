@@ -133,6 +133,37 @@ TEST_F(MapTransform, OntoAnotherAxisAgreesWithCs2cs) {
   EXPECT_EQ(Objects(doc_).size(), before.size());
 }
 
+// Onto the Krassowsky ellipsoid with a datum shift of three translations
+// (given as seven parameters): within a metre of cs2cs with the same shift.
+TEST_F(MapTransform, AcrossADatumShiftAgreesWithCs2cs) {
+  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  const std::vector<Object> before = Objects(doc_);
+  MAPREGISTEREX reg = Axis40();
+  reg.EllipsoideKind = 1;
+  DATUMPARAM datum{};
+  datum.DX = 23.92;
+  datum.DY = -141.27;
+  datum.DZ = -80.9;
+  datum.Count = 7;
+  const std::string target = dir_.file("out/shifted.map");
+  ASSERT_EQ(mapTransformationMap(doc_, doc_, U(target).c_str(), &reg, &datum, nullptr), 1);
+  HMAP result = mapOpenDataUn(U(target).c_str(), 0);
+  ASSERT_NE(result, 0);
+  const std::vector<Object> after = Objects(result);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i)
+    for (size_t k = 0; k < before[i].points.size() && k < after[i].points.size(); ++k) {
+      double east = 0, north = 0;
+      ASSERT_TRUE(test::Cs2csPoint("+proj=utm +zone=37 +datum=WGS84",
+                                   "+proj=tmerc +lon_0=40 +k=0.9996 +x_0=500000 +ellps=krass "
+                                   "+towgs84=23.92,-141.27,-80.9,0,0,0,0",
+                                   before[i].points[k].Y, before[i].points[k].X, &east, &north));
+      EXPECT_NEAR(after[i].points[k].X, north, 1.0);
+      EXPECT_NEAR(after[i].points[k].Y, east, 1.0);
+    }
+  mapCloseData(result);
+}
+
 TEST_F(MapTransform, InPlaceUsesAndRemovesItsWorkFolder) {
   MAPREGISTEREX reg = Axis40();
   char folder[32];
