@@ -105,6 +105,7 @@
 #include "kstmap/siteinfo.h"
 #include "kstmap/sitechanges.h"
 #include "kstmap/maptransform.h"
+#include "kstmap/mapstate.h"
 #include "kstmap/mapcreate.h"
 #include "kstmap/sitecreate.h"
 #include "kstmap/projects.h"

@@ -39,3 +39,12 @@ set_tests_properties(document_create_c_api PROPERTIES ENVIRONMENT "${KST_TEST_EN
 # The atlas tests make their area-list maps with the built "arealist.rsc".
 add_dependencies(kst_test_document kst_arealist)
 target_compile_definitions(kst_test_document PRIVATE KST_AREALIST_RSC="${KST_AREALIST_RSC}")
+
+# The stand-in selection library that the saved map state calls, in a
+# folder the tests make the host program's folder.
+set(KST_SELECTIONS_DIR ${CMAKE_CURRENT_BINARY_DIR}/selections)
+add_library(kst_fake_selections MODULE ${CMAKE_CURRENT_SOURCE_DIR}/document/fakes/fake_selections.c)
+set_target_properties(kst_fake_selections PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${KST_SELECTIONS_DIR} PREFIX "lib" SUFFIX ".so" OUTPUT_NAME talmir64)
+add_dependencies(kst_test_document kst_fake_selections)
+target_compile_definitions(kst_test_document PRIVATE KST_SELECTIONS_DIR="${KST_SELECTIONS_DIR}")
