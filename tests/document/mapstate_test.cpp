@@ -505,6 +505,41 @@ TEST_F(MapState, DatumOfFourteenIsSavedWithoutDatum) {
   EXPECT_EQ(check.Count, 0);
 }
 
+// A document opened from a project keeps its lists and most map settings
+// in the project file: only the keys without that condition are written,
+// and the restore leaves the project's settings alone.
+TEST_F(MapState, ProjectDocumentSavesOnlyItsOwnKeys) {
+  MainMap();
+  const std::string project = dir_.file("work.mpt");
+  test::WriteText(project, "[MAP]\r\nPATH=parcels.map\r\n");
+  HMAP h = mapOpenProjectUn(W(U(project)));
+  ASSERT_NE(h, 0);
+  open_.push_back(h);
+  ASSERT_EQ(mapIsDocProject(h), 1);
+  Selections(true);
+  ASSERT_EQ(mapSaveMapState(h, nullptr), 1);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"selSaveSelect"});
+  const std::string ini = IniOf(h);
+  std::vector<std::string> keys;
+  for (const auto& e : Section(ini, "DESKTOP")) keys.push_back(e.first);
+  const std::vector<std::string> want = {"VIEWSELECT",  "SCALE",        "COLORMODEL",   "NODE",
+                                         "VISIBLE",     "VIEW",         "PLACESYSTEM",  "UNITSFORMAT",
+                                         "MinCutLength", "MinCutLengthOnBorder", "LOCALSYSTEM",
+                                         "ISDOCPROJECTION", "TType"};
+  EXPECT_EQ(keys, want);
+  EXPECT_EQ(test::ReadText(ini).find("LIST]"), std::string::npos);
+
+  TKestrum& d = *Doc(h);
+  d.SetBackColor(0x445566);
+  d.mainMap.Map().SetTransparent(70);
+  test::WriteText(ini, "[DESKTOP]\r\nBCOLOR=0x1\r\nTRANSPARENT=5\r\nEDIT=0\r\nVIEW=SKELET\r\n");
+  ASSERT_EQ(mapRestoreMapState(h, nullptr), 1);
+  EXPECT_EQ(d.GetBackColor(), COLORREF(0x445566));
+  EXPECT_EQ(d.mainMap.Map().GetTransparent(), 70);
+  EXPECT_EQ(d.IsUserMapEdit(0), 1);
+  EXPECT_EQ(d.GetVisualType(), 2);
+}
+
 TEST_F(MapState, NetworkStateOfAnotherComputerIsFound) {
   HMAP h = Open(MainMap());
   ASSERT_NE(h, 0);
