@@ -275,3 +275,9 @@ endif()
 if(TARGET kst_bench_rst_reform_bench)
   target_sources(kst_bench_rst_reform_bench PRIVATE ${CMAKE_SOURCE_DIR}/platform/pestril/kst_pestril64.cc)
 endif()
+# The formula benchmark lays out its classifier with the fixture writer of
+# the tests.
+if(TARGET kst_bench_formula_bench)
+  target_sources(kst_bench_formula_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
+  target_include_directories(kst_bench_formula_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

@@ -117,6 +117,7 @@ void TMapRsc::ReleaseSideTables() {
 void TMapRsc::ForgetTables() {
   obj_ = sem_ = cls_ = def_ = pos_ = segTable_ = lim_ = par_ = prn_ = pal_ = txt_ = iml_ = grs_ = nullptr;
   cmy_ = l3d_ = p3d_ = frm_ = fnm_ = dsj_ = nullptr;
+  frmSpare_ = 0;
   tab_ = nullptr;
   refsBound_ = false;
 }

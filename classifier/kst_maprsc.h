@@ -22,6 +22,8 @@ struct ACT3DMATERIALMODE;
 
 namespace kst {
 
+class TObjectInfo;
+
 // Access modes.
 inline constexpr uint32_t kRscReadWrite = 0xC0000000u;
 inline constexpr uint32_t kRscReadOnly = 0x80000000u;
@@ -395,6 +397,42 @@ class KST_EXPORT TMapRsc {
   // Opens the 3D libraries of L3D; 1 when any opened.
   int Init3D();
   void Free3D();
+
+  // ---- Formulas (kst_rsc_formula*.h) -------------------------------------
+  // The formula language over an object's values (object null: a syntax
+  // check); see kst_rsc_formula.h.
+  int ReadFormula(TObjectInfo* object, const char* text, int32_t* error, struct FORMNODE* nodes);
+  int CalculateFormula(struct FORMNODE* nodes, int count, double& result);
+  // Text templates over an object's values (kst_rsc_formula_template.h).
+  int AgregateStringUn(TObjectInfo* object, const char16_t* text, char16_t* output, int size, int32_t& error);
+  int AgregateString(TObjectInfo* object, const char* text, char* output, int size, int32_t& error);
+  static int AgregateStringSizeUn(const char16_t* text);
+  // The formula table FRM (kst_rsc_formula_table.h).
+  int SetFormula(const struct RSCFORMULE* formula, const char16_t* text, int32_t* error);
+  int AppendFormula(const char* record, int32_t* error);
+  int UpdateFormula(const char* record, int32_t* error);
+  char* CopyFormula(const char* source, uint32_t semantic, const char16_t* name);
+  int SetFormulaToSemantic(uint32_t code, uint32_t semantic);
+  int ReplaceFormulaText(uint32_t code, uint32_t ignored, const char16_t* text);
+  int DeleteFormula(uint32_t code);
+  int GetFormulaCount();
+  int GetFormulaCodeByNumber(int number);
+  char* GetFormulaByCode(uint32_t code);
+  char* GetFormulaBySemanticCode(uint32_t semantic);
+  const char16_t* GetFormulaTextByCode(uint32_t code);
+  const char16_t* GetFormulaNameByCode(uint32_t code);
+  const char16_t* GetFormulaTextBySemanticCode(uint32_t semantic);
+  int DescribeFormuleByCode(struct RSCFORMULE* formula, uint32_t code);
+  int GetFormulaValueByCode(TObjectInfo* object, uint32_t semantic, double& value, char16_t* text, int& size);
+  // Semantic-calculation plug-ins of the process-wide list
+  // (kst_rsc_formula_library.h).
+  int CountFormulaLibraries();
+  int OpenFormulaLibrary(const char16_t* name, int required);
+  void* GetFormulaLibraryFunction(int number);
+  const char16_t* GetFormulaLibraryName(int number);
+  // Spare bytes behind the formula table in its arena block.
+  uint32_t FrmFreeBytes() const { return frmSpare_; }
+  void FrmFreeBytes(uint32_t n) { frmSpare_ = n; }
 
   // ==== Queries ==========================================================
   // Header fields, object kinds, signs, layers, palettes, localizations,
@@ -799,6 +837,7 @@ class KST_EXPORT TMapRsc {
 
  private:
   uint32_t txtSpare_ = 0;
+  uint32_t frmSpare_ = 0;
   // Makes room for one more value-driven sign entry.
   bool GrowGrs();
 

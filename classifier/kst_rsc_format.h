@@ -253,6 +253,9 @@ struct TABFRM {
   uint32_t Code;
 };
 static_assert(sizeof(TABFRM) == 8);
+// The whole head of a formula record, its text excluded (FRMRECORD,
+// kst_rsc_formula_table.h).
+inline constexpr uint32_t kFrmRecordHead = 280;
 
 struct TABFNMHEAD {
   struct { uint32_t Length; uint32_t Count; } Section[8];

@@ -8,6 +8,7 @@
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_access.h"
 #include "classifier/kst_rsc_bytes.h"
+#include "classifier/kst_rsc_formula_table.h"
 #include "foundation/kst_catalogue.h"
 #include "kstmap/signrecords.h"
 #include "foundation/kst_font_table.h"
@@ -181,13 +182,12 @@ void rscSetTextRefer(TMapRsc* rsc, int oldCode, int newCode) {
 }
 
 // ---- Hooks of the formula subsystem ---------------------------------------------------
-// Until that subsystem is present, the references it keeps are not made:
-// formula libraries are not loaded. Each hook reports that nothing was
-// done. (Init3D and Free3D are the 3D sign libraries', kst_rsc_3dlib.cpp.)
+// The plug-ins of the classifier's library formulas are opened with it and
+// released when it closes (kst_rsc_formula_table.h). (Init3D and Free3D are
+// the 3D sign libraries', kst_rsc_3dlib.cpp.)
 
-
-int TMapRsc::OpenFormulaLibraries() { return 0; }
-void TMapRsc::CloseFormulaLibraries() {}
+int TMapRsc::OpenFormulaLibraries() { return RscOpenFormulaLibraries(this); }
+void TMapRsc::CloseFormulaLibraries() { RscCloseFormulaLibraries(this); }
 
 // ---- Sheet-frame kind ----------------------------------------------------------------
 

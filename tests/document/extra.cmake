@@ -64,3 +64,11 @@ target_compile_definitions(kst_test_document PRIVATE KST_FAKE_PESTRIL_DIR="${CMA
 # Layer matrices of the matrix chain tests are laid out with the container
 # writer of the raster tests.
 target_sources(kst_test_document PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/raster/rmf_writer.cpp)
+# The stand-in selection library that the saved map state calls, in a
+# folder the tests make the host program's folder.
+set(KST_SELECTIONS_DIR ${CMAKE_CURRENT_BINARY_DIR}/selections)
+add_library(kst_fake_selections MODULE ${CMAKE_CURRENT_SOURCE_DIR}/document/fakes/fake_selections.c)
+set_target_properties(kst_fake_selections PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${KST_SELECTIONS_DIR} PREFIX "lib" SUFFIX ".so" OUTPUT_NAME talmir64)
+add_dependencies(kst_test_document kst_fake_selections)
+target_compile_definitions(kst_test_document PRIVATE KST_SELECTIONS_DIR="${KST_SELECTIONS_DIR}")

@@ -98,6 +98,8 @@ const Seam kSeams[] = {
     {"classifier RscImageLibraryAccess (render/)", [] { return Members(CurrentRscImageLibraryAccess()); }},
     {"classifier RscSchemaWriter (formats/)", [] { return Members(CurrentRscSchemaWriter()); }},
     {"classifier SemanticRecordAccess (objects/)", [] { return Members(SemanticRecords()); }},
+    {"classifier RscObjectValueAccess (objects/)", [] { return Members(RscObjectValues()); }},
+    {"objects FormulaAccess (objects/)", [] { return Members(CurrentFormulaAccess()); }},
     {"classifier TSignSizeServices (render/)",
      [] { return MembersExcept(SignSizeServices(), &TSignSizeServices::VectorSize); }},
     {"classifier TRscSignEditServices (classifier/)", [] { return Members(RscSignEditServices()); }},

@@ -1,0 +1,194 @@
+// A map rewritten in another coordinate system: a two-sheet UTM zone 37
+// map on WGS 84 transformed onto a transverse Mercator axis of 40 degrees, every point judged by PROJ's
+// cs2cs, keys and sheet numbers kept, the register given back with the
+// source's name and scale, the in-place form with its work folder, and the
+// refusals that leave the source whole.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/cs2cs.h"
+#include "doc_fixture.h"
+#include "kstmap.h"
+#include "objects/kst_objmap.h"
+
+namespace kst {
+namespace {
+
+using test::PassportLayout;
+using test::SheetObjectLayout;
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+class MapTransform : public test::DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    InstallVectorMapServices();
+    PassportLayout l;
+    l.mapName = l.wideMapName = "Valley of the long river";
+    l.rscName = l.wideRscName = "map.rsc";
+    l.scale = 10000;
+    l.deviceCapability = 10000;
+    l.mapType = 11;
+    l.ellipsoid = 9;
+    l.projection = 17;
+    l.coordinateSystem = 2;
+    l.scaleFactor = 0.9996;
+    l.dataProjection = 1;
+    l.axisMeridian = 39 * kDeg;
+    l.falseEasting = 500000;
+    l.sheets = {test::SheetFilesLayout("north"), test::SheetFilesLayout("south")};
+    l.sheets[0].nomenclature = l.sheets[0].wideNomenclature = "N-37-1";
+    l.sheets[1].nomenclature = l.sheets[1].wideNomenclature = "N-37-2";
+    const double frames[2][4] = {{5000000, 400000, 5010000, 410000}, {5005000, 405000, 5015000, 415000}};
+    for (int s = 0; s < 2; ++s)
+      for (int k = 0; k < 4; ++k) l.sheets[s].frame[k] = frames[s][k];
+    std::vector<SheetObjectLayout> first(2), second(1);
+    first[0].points = {5000100, 400100, 5000200, 400200, 5009000, 409000};
+    first[0].key = 71;
+    first[1].points = {5000300, 400300, 5000400, 400400};
+    first[1].key = 72;
+    second[0].points = {5006000, 406000, 5006100, 406100};
+    second[0].key = 90;
+    test::WriteBytes(dir_.file("map.rsc"), test::SmallClassifier().Build());
+    path_ = test::WriteSheetMap(dir_.path(), "valley.map", l, {first, second});
+    doc_ = mapOpenDataUn(U(path_).c_str(), 0);
+    ASSERT_NE(doc_, 0);
+  }
+  void TearDown() override {
+    if (doc_) mapCloseData(doc_);
+    DocumentTest::TearDown();
+  }
+  // The register of a transverse Mercator with its axis at 40 degrees (the
+  // source's points lie within 2.5 degrees of it).
+  MAPREGISTEREX Axis40() {
+    MAPREGISTEREX reg{};
+    LISTREGISTER sheet{};
+    EXPECT_EQ(mapGetSiteInfoPro(doc_, doc_, &reg, &sheet, nullptr, 1) != 0, true);
+    reg.AxisMeridian = 40 * kDeg;
+    std::memset(reg.Name, 0, sizeof reg.Name);
+    reg.Scale = 1;
+    return reg;
+  }
+  struct Object {
+    int sheet, key;
+    std::vector<DOUBLEPOINT> points;
+  };
+  static std::vector<Object> Objects(HMAP doc) {
+    std::vector<Object> out;
+    HOBJ obj = mapCreateObject(doc, 1, 0, 0);
+    for (int sheet = 1; sheet <= mapGetListCount(doc); ++sheet)
+      for (int n = 1; n <= mapGetObjectCount(doc, sheet); ++n) {
+        if (!mapReadObjectByNumberEx(doc, doc, obj, sheet, n)) continue;
+        Object o{sheet, mapObjectKey(obj), {}};
+        for (int k = 1; k <= mapPointCount(obj, 0); ++k) {
+          DOUBLEPOINT p{};
+          mapGetPlanePoint(obj, &p, k, 0);
+          o.points.push_back(p);
+        }
+        out.push_back(o);
+      }
+    mapFreeObject(obj);
+    return out;
+  }
+  std::string path_;
+  HMAP doc_ = 0;
+};
+
+TEST_F(MapTransform, OntoAnotherAxisAgreesWithCs2cs) {
+  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  const std::vector<Object> before = Objects(doc_);
+  ASSERT_EQ(before.size(), 3u);
+  MAPREGISTEREX reg = Axis40();
+  // Another folder: the new sheets take their file names from the source's.
+  const std::string target = dir_.file("out/zone38.map");
+  ASSERT_EQ(mapTransformationMap(doc_, doc_, U(target).c_str(), &reg, nullptr, nullptr), 1);
+  EXPECT_STREQ(reg.Name, "Valley of the long river");
+  EXPECT_EQ(reg.Scale, 10000);
+  HMAP result = mapOpenDataUn(U(target).c_str(), 0);
+  ASSERT_NE(result, 0);
+  EXPECT_EQ(mapGetListCount(result), 2);
+  const std::vector<Object> after = Objects(result);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(after[i].sheet, before[i].sheet);
+    EXPECT_EQ(after[i].key, before[i].key);
+    ASSERT_EQ(after[i].points.size(), before[i].points.size());
+    for (size_t k = 0; k < before[i].points.size(); ++k) {
+      double east = 0, north = 0;
+      ASSERT_TRUE(test::Cs2csPoint("+proj=utm +zone=37 +datum=WGS84", "+proj=tmerc +lon_0=40 +k=0.9996 +x_0=500000 +datum=WGS84",
+                                   before[i].points[k].Y, before[i].points[k].X, &east, &north));
+      EXPECT_NEAR(after[i].points[k].X, north, 0.001);
+      EXPECT_NEAR(after[i].points[k].Y, east, 0.001);
+    }
+  }
+  mapCloseData(result);
+  // The source is untouched.
+  EXPECT_EQ(Objects(doc_).size(), before.size());
+}
+
+// Onto the Krassowsky ellipsoid with a datum shift of three translations
+// (given as seven parameters): within a metre of cs2cs with the same shift.
+TEST_F(MapTransform, AcrossADatumShiftAgreesWithCs2cs) {
+  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  const std::vector<Object> before = Objects(doc_);
+  MAPREGISTEREX reg = Axis40();
+  reg.EllipsoideKind = 1;
+  DATUMPARAM datum{};
+  datum.DX = 23.92;
+  datum.DY = -141.27;
+  datum.DZ = -80.9;
+  datum.Count = 7;
+  const std::string target = dir_.file("out/shifted.map");
+  ASSERT_EQ(mapTransformationMap(doc_, doc_, U(target).c_str(), &reg, &datum, nullptr), 1);
+  HMAP result = mapOpenDataUn(U(target).c_str(), 0);
+  ASSERT_NE(result, 0);
+  const std::vector<Object> after = Objects(result);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i)
+    for (size_t k = 0; k < before[i].points.size() && k < after[i].points.size(); ++k) {
+      double east = 0, north = 0;
+      ASSERT_TRUE(test::Cs2csPoint("+proj=utm +zone=37 +datum=WGS84",
+                                   "+proj=tmerc +lon_0=40 +k=0.9996 +x_0=500000 +ellps=krass "
+                                   "+towgs84=23.92,-141.27,-80.9,0,0,0,0",
+                                   before[i].points[k].Y, before[i].points[k].X, &east, &north));
+      EXPECT_NEAR(after[i].points[k].X, north, 1.0);
+      EXPECT_NEAR(after[i].points[k].Y, east, 1.0);
+    }
+  mapCloseData(result);
+}
+
+TEST_F(MapTransform, InPlaceUsesAndRemovesItsWorkFolder) {
+  MAPREGISTEREX reg = Axis40();
+  char folder[32];
+  std::snprintf(folder, sizeof folder, "TRM%u", uint32_t(uint64_t(doc_)));
+  ASSERT_EQ(mapTransformationMap(doc_, 0, nullptr, &reg, nullptr, nullptr), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_.file(folder)));
+  MAPREGISTEREX now{};
+  ASSERT_NE(mapGetSiteInfoPro(doc_, doc_, &now, nullptr, nullptr, 1), 0);
+  EXPECT_NEAR(now.AxisMeridian, 40 * kDeg, 1e-12);
+  const std::vector<Object> after = Objects(doc_);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0].key, 71);
+  EXPECT_EQ(after[2].sheet, 2);
+}
+
+TEST_F(MapTransform, RefusalsLeaveTheSourceWhole) {
+  MAPREGISTEREX reg = Axis40();
+  EXPECT_EQ(mapTransformationMap(0, 0, u"x.map", &reg, nullptr, nullptr), 0);
+  EXPECT_EQ(mapTransformationMap(doc_, 0, u"x.map", nullptr, nullptr, nullptr), 0);
+  // Onto the source's own name.
+  EXPECT_EQ(mapTransformationMap(doc_, 0, U(path_).c_str(), &reg, nullptr, nullptr), 0);
+  // Into a folder that cannot be made (below a file).
+  EXPECT_EQ(mapTransformationMap(doc_, 0, U(dir_.file("map.rsc/x.map")).c_str(), &reg, nullptr, nullptr), 0);
+  EXPECT_EQ(Objects(doc_).size(), 3u);
+}
+
+}  // namespace
+}  // namespace kst
