@@ -341,10 +341,13 @@ int SaveState(HMAP hMap, TKestrum& doc, DOUBLEPOINT* point) {
   const char16_t* name = doc.GetMapIniNameUn();
   if (!name || !name[0]) return 0;
   const std::u16string iniName = name;
+  // A state that could not be written is reported and is not a success.
+  bool written = true;
   try {
     WriteDesktop(doc, iniName, point);
   } catch (...) {
     kst::ReportError(0, kErrorWrite, iniName.c_str(), nullptr);
+    written = false;
   }
   if (!doc.isProject) {
     kst::TMapProject lists;
@@ -362,10 +365,11 @@ int SaveState(HMAP hMap, TKestrum& doc, DOUBLEPOINT* point) {
       lists.SaveXMLList(&doc, path);
     } catch (...) {
       kst::ReportError(0, kErrorWrite, path, nullptr);
+      written = false;
     }
   }
   if (MainMapOpen(doc) || doc.GetSiteCount() > 0) CallSelectEntry(hMap, "selSaveSelect", 0);
-  return 1;
+  return written ? 1 : 0;
 }
 
 // ---- restoring ----

@@ -586,13 +586,13 @@ TEST_F(MapState, RefusalsAndAMissingSelectionLibrary) {
   EXPECT_EQ(gReports.size(), 1u);
   EXPECT_TRUE(Calls().empty());
 
-  // A settings file that is a folder: the save reports 60004 and gives 1,
+  // A settings file that is a folder: the save reports 60004 and fails,
   // the restore finds no file.
   fs::remove(ini);
   fs::create_directories(ini);
   gReports.clear();
   Selections(true);
-  EXPECT_EQ(mapSaveMapState(h, nullptr), 1);
+  EXPECT_EQ(mapSaveMapState(h, nullptr), 0);
   EXPECT_FALSE(gReports.empty());
   EXPECT_EQ(mapRestoreMapState(h, nullptr), 0);
   EXPECT_TRUE(fs::is_directory(ini));
