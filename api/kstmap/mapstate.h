@@ -11,10 +11,9 @@
 KST_BEGIN_DECLS
 
 /* Writes the state into the document's settings file (mapGetMapIniNameEx);
-   point, when given, is stored as "PLANEX"/"PLANEY". 1 when written (also
-   when a part of it failed: a section that cannot be written reports
-   60004), 0 for a bad handle, a document without open data or without a
-   settings-file name. */
+   point, when given, is stored as "PLANEX"/"PLANEY". 1 when written; 0
+   when a part of it could not be written (reported with 60004), for a bad
+   handle, a document without open data or without a settings-file name. */
 KST_API int mapSaveMapState(HMAP hMap, DOUBLEPOINT* point);
 
 /* Reads the state back into the document; point, when given, receives the
