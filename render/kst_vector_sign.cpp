@@ -300,7 +300,7 @@ int XVisualVector::Places(const POLYDATAEX* data, const IMGVECTOREX* sign, float
       ScaleV = placeSize;
       Direct(sign, placeCentre, data, mix, target);
       if (test && Hit) break;
-      if (test && sizeScale_ >= 1e-7f && sizeScale_ < 0.02f) return 0;
+      if (test && sizeScale_ >= 1e-7f && sizeScale_ < 0.02f) return Hit;  // too small: the line is not tested
     }
     if (last) break;
   }

@@ -237,6 +237,30 @@ TEST(VectorSign, WhiteAndKeptColoursUnderAMix) {
   }
 }
 
+// Stretched with a mix of size 0 the unit factors are 0: the device keeps
+// the sign square as the screen does instead of dividing by zero.
+TEST(VectorSign, StretchedWithZeroMixSizeOnBothTargets) {
+  SignBuilder b = SignBuilder::Default();
+  b.subjects[0].parms[1] = 0;
+  b.head.Stretch = 1;
+  const auto sign = b.Build();
+  IMGVECTORMIX mix{reinterpret_cast<const IMGVECTOREX*>(sign.data()), {-1, 0, 0, 100, -1, 0}};
+  Canvas c = Fresh(200, 100);
+  Shape line{{{20, 50}, {180, 50}}};
+  CallSign(MainFunc, 200, &c.metric, line.Data(), reinterpret_cast<const char*>(&mix), sizeof mix, 1.0f);
+  EXPECT_NE(c.At(100, 50), kBack);
+  HDC dc = CreatePrinterDC(200, 100, 300);
+  ASSERT_TRUE(dc);
+  TPaintMetric printer;
+  printer.SetHDCMap(dc, 0, 0);
+  printer.SetDevicePathFlag(0);
+  CallSign(FillFunc, 200, &printer, line.Data(), reinterpret_cast<const char*>(&mix), sizeof mix, 1.0f);
+  EXPECT_NE(GetPixel(dc, 100, 50), 0xFFFFFFu);
+  EXPECT_NE(GetPixel(dc, 170, 50), 0xFFFFFFu);
+  printer.RestoreHDCMap();
+  DeleteDC(dc);
+}
+
 // ---- Nodes --------------------------------------------------------------
 
 // The sign drawn at one place facing a point, for comparisons.
