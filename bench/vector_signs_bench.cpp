@@ -6,12 +6,14 @@
 // the area).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "kstmap/signrecords.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_sign_tables.h"
 #include "screen_picture.h"
