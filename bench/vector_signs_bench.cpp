@@ -123,6 +123,7 @@ const std::vector<DRAWPOINT>& Areas() {
 
 void OursVectorSigns(benchmark::State& state) {
   kst::bench::ScreenPicture pic(W, H);
+  pic.metric.InitHDC(pic.metric.Dib().CreateDibDC());  // texts draw through the picture's DC
   const auto sign = Sign();
   DRAWPOINT two[2];
   int32_t count = 2;
@@ -155,6 +156,7 @@ std::vector<char> FillRecord() {
 
 void OursVectorFills(benchmark::State& state) {
   kst::bench::ScreenPicture pic(W, H);
+  pic.metric.InitHDC(pic.metric.Dib().CreateDibDC());
   const auto record = FillRecord();
   auto& pts = const_cast<std::vector<DRAWPOINT>&>(Areas());
   int32_t count = 5;

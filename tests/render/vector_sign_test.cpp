@@ -261,6 +261,40 @@ TEST(VectorSign, StretchedWithZeroMixSizeOnBothTargets) {
   DeleteDC(dc);
 }
 
+// A text subject draws its own text, or the object's value of its code.
+TEST(VectorSign, TextSubjectOwnTextAndSemanticValue) {
+  auto ink = [](const std::vector<std::pair<uint16_t, int32_t>>& values, const char* own) {
+    SignBuilder b = SignBuilder::Default();
+    b.subjects.clear();
+    std::vector<uint32_t> parms(17, 0);
+    IMGTEXT t{};
+    t.Color = 0;
+    t.BkgndColor = t.ShadeColor = 0xFFFFFFFF;
+    t.Height = 3000;
+    t.Weight = 400;
+    std::memcpy(parms.data(), &t, sizeof t);
+    parms[8] = values.empty() ? 0 : values[0].first;
+    std::memcpy(reinterpret_cast<char*>(parms.data()) + 36, own, std::strlen(own) + 1);
+    b.Add(1, 160, parms, {{0, 0}, {9000, 0}});
+    const auto sign = b.Build();
+    Canvas c = Fresh(120, 60);
+    HDC dc = c.metric.Dib().CreateDibDC();
+    c.metric.InitHDC(dc);
+    Shape point{{{10, 40}}};
+    auto semantics = vectortest::Semantics(values);
+    POLYDATAEX* d = point.Data();
+    d->Semantic = values.empty() ? nullptr : semantics.data();
+    CallSign(MainFunc, 149, &c.metric, d, sign.data(), sign.size(), 1.0f);
+    return InkOf(c);
+  };
+  const Ink one = ink({}, "W");
+  const Ink three = ink({}, "WWW");
+  EXPECT_GT(one.count, 0);
+  EXPECT_GT(three.maxX - three.minX, 2 * (one.maxX - one.minX));
+  const Ink value = ink({{9, 123456}}, "W");
+  EXPECT_GT(value.maxX - value.minX, 2 * (one.maxX - one.minX)) << "the value's six digits";
+}
+
 // ---- Nodes --------------------------------------------------------------
 
 // The sign drawn at one place facing a point, for comparisons.
