@@ -22,7 +22,8 @@ endif()
 # cairo's aliased mode is the reference timing of the drawing layer and of
 # the screen sign rasterisers.
 pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
-foreach(bench kst_bench_draw kst_bench_sign_raster kst_bench_dot_line kst_bench_mark_picture kst_bench_text_labels)
+foreach(bench kst_bench_draw kst_bench_sign_raster kst_bench_dot_line kst_bench_mark_picture kst_bench_text_labels
+              kst_bench_vector_signs_bench)
   if(TARGET ${bench} AND CAIRO_FOUND)
     target_link_libraries(${bench} PRIVATE PkgConfig::CAIRO)
     target_compile_definitions(${bench} PRIVATE KST_BENCH_CAIRO=1)

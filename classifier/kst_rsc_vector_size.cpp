@@ -92,6 +92,9 @@ struct Extents {
   }
 };
 
+// A measure held in the int32 range (extents of corrupted signs overflow).
+int32_t Held(double v) { return std::isfinite(v) ? int32_t(std::clamp(v, -2147483647.0, 2147483647.0)) : 0; }
+
 bool CircleKind(int kind) { return kind == 6 || kind == 7 || kind == 64 || kind == 65; }
 bool ArcKind(int kind) { return kind == 66 || kind == 67 || kind == 70; }
 
@@ -180,20 +183,20 @@ int rscGetVectorSize(const IMGVECTOREX* vector, IMAGESIZE* size, const RscObject
     }
     for (uint32_t i = 0; i < s.points; ++i) e.Take(s.X(i), s.Y(i));
   });
-  size->Height = int32_t(double(h.Extent) * b);
-  size->OffsetA = int32_t(-e.minX * b);
-  size->Length = int32_t((e.maxX - e.minX) * b);
-  size->OffsetB = int32_t(-e.minY * a);
-  size->Extent = int32_t((e.maxY - e.minY) * a);
+  size->Height = Held(double(h.Extent) * b);
+  size->OffsetA = Held(-e.minX * b);
+  size->Length = Held((e.maxX - e.minX) * b);
+  size->OffsetB = Held(-e.minY * a);
+  size->Extent = Held((e.maxY - e.minY) * a);
   if (semantics) {
     if (const RscSemanticValue* scale = semantics->FindCode(kImageScaleCode)) {
       double value = scale->DoubleValue();
       if (value >= 5 && value <= 2000) {
         double f = value / 100;
-        size->OffsetA = int32_t(size->OffsetA * f);
-        size->OffsetB = int32_t(size->OffsetB * f);
-        size->Length = int32_t(size->Length * f);
-        size->Extent = int32_t(size->Extent * f);
+        size->OffsetA = Held(size->OffsetA * f);
+        size->OffsetB = Held(size->OffsetB * f);
+        size->Length = Held(size->Length * f);
+        size->Extent = Held(size->Extent * f);
       }
     }
   }

@@ -11,6 +11,7 @@
 #include "render/kst_paint_metric.h"
 #include "render/kst_shift_line.h"
 #include "render/kst_sign_tables.h"
+#include "render/kst_vector_sign.h"
 
 namespace kst {
 
@@ -82,8 +83,24 @@ int ElementMixed(const SignTable& table, int number, TPaintMetric* metric, const
       return call(167, glass, sizeof(glass));
     }
     case 149: {
+      if (!VectorSignFits(parameters, length)) return 1;
       DRAWMIXED vector{parameters, *mix};
       return call(200, &vector, sizeof(vector));
+    }
+    case 155: {
+      if (!SquareVectorFits(parameters, length)) return 1;
+      const IMGPOLYGONGLASS glass{static_cast<uint32_t>(mix->Color), mix->Bright, mix->Contrast, mix->Transparency};
+      const auto* square = reinterpret_cast<const IMGSQUAREVECTOR*>(parameters);
+      if (&table == &MainFunc) SquareVectorMixing(metric, data, square, scale, &glass);
+      else pmetSquareVectorMixing(metric, data, square, scale, &glass);
+      return 1;
+    }
+    case 161: {
+      // Nodes take the mix on the screen only.
+      if (&table != &MainFunc) return 0;
+      if (VectorSignFits(parameters, length))
+        VectorNodeMixed(metric, data, reinterpret_cast<const IMGVECTOREX*>(parameters), scale, mix);
+      return 1;
     }
     case 159: {
       // The shifted line passes the mix on to its own element.

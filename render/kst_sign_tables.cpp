@@ -27,6 +27,7 @@
 #include "render/kst_template_sign.h"
 #include "render/kst_text_sign.h"
 #include "render/kst_thick_line.h"
+#include "render/kst_vector_sign.h"
 
 namespace kst {
 
@@ -133,15 +134,15 @@ constexpr SignTable kMain = Table(EmptyFunc, {
     {0, NullFunc}, {127, NullFunc}, {128, kMetLine}, {129, kMetDot}, {130, kMetLineDot}, {131, kMetDLine},
     {132, kMetDotDLine}, {133, kMetDDot}, {134, kMetLineRDot}, {135, kMetSquare}, {136, kMetSquareCross}, {137, kMetMark}, {138, kMetSquareMark}, {140, kMetCircle},
     {142, kMetText}, {143, kMetMultiMark}, {144, kMetMultiSquareMark}, {145, kMetLineLDot}, {146, Later}, {147, ScreenDraw}, {148, kMetShiftDot},
-    {149, Later}, {150, MetTemplate}, {151, kMetTrueType}, {152, kMetTrueText}, {153, kMetHatch}, {154, kMetSquareGlass},
-    {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, kMetShiftLine}, {161, Later}, {162, kMetThicken},
+    {149, VectorMarkExtend}, {150, MetTemplate}, {151, kMetTrueType}, {152, kMetTrueText}, {153, kMetHatch}, {154, kMetSquareGlass},
+    {155, SquareVector}, {156, VectorMarkExtendTurn}, {157, Later}, {158, Later}, {159, kMetShiftLine}, {161, VectorNode}, {162, kMetThicken},
     {163, kMetMiddleThicken}, {164, kMetToneGlass}, {165, kMetGraphicMark}, {166, kMetHatchShift}, {167, kMetPolygonGlass},
-    {168, kMetLineGlass}, {169, kMetDotGlass}, {170, kMetMarkGlass}, {171, kMetPicture}, {199, Later}, {200, Later}, {201, ScreenDrawMixed},
+    {168, kMetLineGlass}, {169, kMetDotGlass}, {170, kMetMarkGlass}, {171, kMetPicture}, {199, VectorGradient}, {200, VectorMix}, {201, ScreenDrawMixed},
     {221, CallVisual}, {250, CallVisual}, {255, ImgObject}});
 
 constexpr SignTable kSkelet = Same(
     Table(SkeletEmptyFunc, {{137, kMetMark}, {140, kMetCircle}, {142, kMetText}, {143, kMetMultiMark}, {147, SkeletDraw}, {150, MetTemplate},
-                            {151, kMetTrueType}, {152, kMetTrueText}, {161, Later}, {165, kMetGraphicMark}, {170, kMetMarkGlass}, {171, kMetPicture},
+                            {151, kMetTrueType}, {152, kMetTrueText}, {161, VectorNode}, {165, kMetGraphicMark}, {170, kMetMarkGlass}, {171, kMetPicture},
                             {201, SkeletDrawMixed}}),
     {128, 129, 130, 131, 132, 133, 134, 135, 136, 138, 144, 145, 148, 149, 153, 154, 155, 156, 157, 158, 159,
      162, 163, 164, 166, 167, 168, 169, 199, 200, 221, 250},
@@ -151,9 +152,9 @@ constexpr SignTable kSkelet = Same(
 // decorated-line, vector-sign and picture tests come with their families.
 constexpr SignTable kTest = Same(
     Table(TestSingleLine, {{141, kTestCircle}, {142, kTestText}, {143, TestPoint}, {146, Later},
-                           {147, TestScreenDraw}, {149, Later}, {150, TestMetMixed}, {151, kTestTrueType}, {152, kTestTrueText},
-                           {156, Later}, {157, Later}, {159, kTestShiftLine}, {165, kTestGraphicMark}, {170, TestPoint},
-                           {171, kTestPicture}, {199, Later}, {200, Later}, {201, TestScreenDrawMixed},
+                           {147, TestScreenDraw}, {149, TestVectorMark}, {150, TestMetMixed}, {151, kTestTrueType}, {152, kTestTrueText},
+                           {156, TestVectorMarkTurn}, {157, Later}, {159, kTestShiftLine}, {165, kTestGraphicMark}, {170, TestPoint},
+                           {171, kTestPicture}, {199, TestVectorGradient}, {200, TestVectorMix}, {201, TestScreenDrawMixed},
                            {250, TestCallVisual}}),
     {135, 136, 138, 144, 153, 154, 155, 164, 166, 167}, TestSquare);
 
@@ -161,12 +162,12 @@ constexpr SignTable kTest = Same(
 constexpr SignTable kFill = Table(pmetEmptyFunc, {
     {0, pmetNullFunc}, {127, pmetNullFunc}, {128, kPmetLine}, {129, kPmetDot}, {130, kPmetLineDot}, {135, kPmetSquare},
     {136, kPmetSquareCross}, {140, kPmetCircle}, {142, kPmetText}, {143, kPmetMultiMark}, {144, kPmetMultiSquareMark},
-    {146, Later}, {147, pmetDraw}, {148, kPmetShiftDot}, {149, Later}, {150, pmetTemplate}, {151, kPmetTrueType}, {152, kPmetTrueText},
+    {146, Later}, {147, pmetDraw}, {148, kPmetShiftDot}, {149, pmetVectorMarkExtend}, {150, pmetTemplate}, {151, kPmetTrueType}, {152, kPmetTrueText},
     {153, kPmetShade},
-    {154, kPmetSquareGlass}, {155, Later}, {156, Later}, {157, Later}, {158, Later}, {159, kPmetShiftLine},
-    {161, Later}, {162, kPmetThicken}, {163, kPmetMiddleThicken}, {164, kPmetToneGlass}, {165, kPmetGraphicMark},
-    {166, kPmetShadeShift}, {167, kPmetPolygonGlass}, {168, kPmetLineGlass}, {169, kPmetDotGlass}, {171, kPmetPicture}, {199, Later},
-    {200, Later}, {201, pmetDrawMixed}, {221, pmetCallPaint}, {250, pmetCallPaint}, {255, pmetImgObject}});
+    {154, kPmetSquareGlass}, {155, pmetSquareVector}, {156, pmetVectorMarkTurn}, {157, Later}, {158, Later},
+    {159, kPmetShiftLine}, {161, pmetVectorNode}, {162, kPmetThicken}, {163, kPmetMiddleThicken}, {164, kPmetToneGlass}, {165, kPmetGraphicMark},
+    {166, kPmetShadeShift}, {167, kPmetPolygonGlass}, {168, kPmetLineGlass}, {169, kPmetDotGlass}, {171, kPmetPicture}, {199, pmetVectorGradient},
+    {200, pmetVectorMix}, {201, pmetDrawMixed}, {221, pmetCallPaint}, {250, pmetCallPaint}, {255, pmetImgObject}});
 
 constexpr SignTable kFillPS =
     With(kFill, {{128, kPmetLinePS}, {129, kPmetDotPS}, {130, pmetEmptyFunc}, {255, pmetImgObjectPS}});
@@ -255,8 +256,13 @@ size_t SignRecordMinimum(int number) {
     case 167: return sizeof(IMGPOLYGONGLASS);
     case 168: return sizeof(IMGLINEGLASS);
     case 147: return sizeof(IMGDRAW);
+    case 199: return sizeof(IMGVECTORGRADIENTSIGN);
     case 200:
     case 201: return sizeof(DRAWMIXED);
+    case 149:
+    case 156:
+    case 161: return sizeof(IMGVECTOREX);
+    case 155: return sizeof(IMGSQUAREVECTOR) + sizeof(IMGVECTOREX);
     case 221:
     case 250: return sizeof(IMGLIBRARY);
     case 255: return sizeof(IMGOBJECT);
@@ -291,12 +297,14 @@ int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX
   if (number == 170 && !MultiMarkFits(parameters, length, sizeof(IMGMARKGLASS))) return 0;
   if (number == 144 && !MultiSquareMarkFits(parameters, length)) return 0;
   if ((number == 153 || number == 166) && !HatchRecordFits(parameters, length)) return 0;
+  if ((number == 149 || number == 156 || number == 161) && !VectorSignFits(parameters, length)) return 0;
+  if (number == 155 && !SquareVectorFits(parameters, length)) return 0;
   return table[number](context, data, parameters, scale);
 }
 
 int CallStoredSign(const SignTable& table, int number, void* context, const POLYDATAEX* data, const char* parameters,
                    size_t length, float scale) {
-  if (number == 200 || number == 201 || number > 254) return 0;
+  if (number == 199 || number == 200 || number == 201 || number > 254) return 0;
   return CallSign(table, number, context, data, parameters, length, scale);
 }
 
@@ -401,6 +409,7 @@ void InstallSignDrawing() {
   InstallPaintSignAccess(access);
   InstallRscImageLibraries();
   InstallTextSigns();
+  SignSizeServices().VectorSize = VectorSignSize;
   SignSizeServices().LibrarySize = [](const IMGLIBRARY* sign, size_t length, IMAGESIZE* size) {
     return LibrarySignFits(reinterpret_cast<const char*>(sign), length) ? llGetImageSize(nullptr, sign, size) : 0;
   };

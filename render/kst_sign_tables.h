@@ -7,14 +7,11 @@
 //
 // Entries of primitives that are not built yet point to NotYetDrawn (draws
 // nothing, answers 0; border entries to NotYetFramed). They are, by table:
-//   MainFunc:   146/157 decorated lines, 149/156/161/199/200 vector signs,
-//               155 fills by vector signs, 158 dash lines.
-//   SkeletFunc: 161 nodes.
-//   TestTable:  146/157 decorated
-//               lines, 149/156/199/200 vector signs.
+//   MainFunc:   146/157 decorated lines, 158 dash lines.
+//   TestTable:  146/157 decorated lines.
 //   device tables: every entry but 0/127 (null), 128, 129, 130, 135, 136, 140,
-//               142, 143, 144, 147, 148, 150-152, 153, 154, 159, 162-169, 171, 201, 221, 250, 255 and
-//               the defaults (131-134 and 145 draw the default line).
+//               142, 143, 144, 147, 148, 149-156, 159, 161-169, 171, 199-201, 221, 250,
+//               255 and the defaults (131-134 and 145 draw the default line).
 //   BorderTable: every entry.
 // The default entries draw as their tables say: EmptyFunc the black 260-
 // micrometre line through MetLine, SkeletEmptyFunc a one-pixel black line,
@@ -93,8 +90,8 @@ size_t SignRecordMinimum(int number);
 int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX* data, const char* parameters,
              size_t length, float scale);
 // The same for a record stored in a classifier or a graphic description:
-// also nothing for numbers above 254 and for 200 and 201, whose records
-// hold a pointer and are only ever built by callers in memory.
+// also nothing for numbers above 254 and for 199, 200 and 201, whose
+// records hold a pointer and are only ever built by callers in memory.
 int CallStoredSign(const SignTable& table, int number, void* context, const POLYDATAEX* data,
                    const char* parameters, size_t length, float scale);
 

@@ -69,6 +69,11 @@ TEST(SignTables, NotYetDrawnEntriesAreNamed) {
     for (int n : {129, 148, 159}) EXPECT_NE((*t)[n], NotYetDrawn) << n;
   for (int n : {0, 128, 135, 137, 140, 141, 143, 147, 159, 170, 201, 250, 255}) EXPECT_NE(TestTable[n], NotYetDrawn) << n;
   EXPECT_NE(SkeletFunc[140], NotYetDrawn);
+  // Vector signs, nodes and fills by vector signs.
+  for (const SignTable* t : {&MainFunc, &FillFunc, &FillFuncPS, &GlassFunc, &SquareFunc, &LineFunc})
+    for (int n : {149, 155, 156, 161, 199, 200}) EXPECT_NE((*t)[n], NotYetDrawn) << n;
+  for (int n : {149, 156, 199, 200}) EXPECT_NE(TestTable[n], NotYetDrawn) << n;
+  EXPECT_NE(SkeletFunc[161], NotYetDrawn);
   // Dotted signs without a device drawing of their own draw the default line.
   for (int n : {131, 132, 133, 134, 145}) EXPECT_EQ(FillFunc[n], pmetEmptyFunc) << n;
   EXPECT_EQ(SquareFunc[142], pmetNullFunc);
