@@ -142,12 +142,16 @@ bool TMtl::PlaneElement(double x, double y, int& row, int& column) {
 
 bool TMtl::PlanePosition(double x, double y, double& row, double& column) {
   const double step = MeterInElement();
-  if (!(step > 0) || !(x >= LocationX()) || x > X2() || !(y >= LocationY()) || y > Y2()) {
+  // A file opened without an addition record has no element sizes along
+  // the axes yet; a layer matrix's are both MeterInElement.
+  const double x2 = LocationX() + Height() * (MeterInElementX() > 1e-6 ? MeterInElementX() : step);
+  const double y2 = LocationY() + Width() * (MeterInElementY() > 1e-6 ? MeterInElementY() : step);
+  if (!(step > 0) || !(x >= LocationX()) || x > x2 || !(y >= LocationY()) || y > y2) {
     Error(kMtlErrorFormat);
     return false;
   }
-  row = x == LocationX() ? Height() - 1 : (X2() - x) / step;
-  column = y == Y2() ? Width() - 1 : (y - LocationY()) / step;
+  row = x == LocationX() ? Height() - 1 : (x2 - x) / step;
+  column = y == y2 ? Width() - 1 : (y - LocationY()) / step;
   return true;
 }
 

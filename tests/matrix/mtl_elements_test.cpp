@@ -224,6 +224,9 @@ TEST_F(MtlElements, ElementsSurviveSlotReuseSaveAndReopen) {
       ASSERT_EQ(m.GetHeight(h, r, c), written ? 1 : 0) << r << " " << c;
       if (written) {
         EXPECT_EQ(h, (r * 31 + c) % 30000 - 15000);
+        double meters = 0;
+        EXPECT_EQ(m.GetPlaneHeight(meters, 1000 + (n - r - 0.5) * 10, 2000 + (c + 0.5) * 10), 1);
+        EXPECT_EQ(meters, h);
         EXPECT_EQ(m.GetPower(p, r, c, 3), 1);
         EXPECT_EQ(p, uint32_t((r + c) % 255));
         EXPECT_EQ(m.GetPower(p, r, c, 1), 0);
