@@ -397,6 +397,12 @@ class KST_EXPORT TMapControl {
   int ChangeOrderMtlShow(int from, int to);
   // The k-th layer-matrix item whose frame holds the point, 0 when none.
   int GetMtlNumberInPoint(double x, double y, int k);
+  // The number of the last layer-matrix item shown (view not 0), 0 when
+  // none; the layer count of item n's matrix (0 when absent) and the item's
+  // largest total thickness in metres (-1111111 when absent).
+  int GetMtlNumberLastVisible();
+  int GetLayerCountOfMtl(int n);
+  double GetMaxSummaryPowerOfMtl(int n);
 
   // ---- the coordinate-system check of an added layer (kst_rmfcheck.cpp) ----
   // 0 do not add, 1 add as it is, 2 a WCS matrix added as it is, -1 the

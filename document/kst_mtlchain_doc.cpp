@@ -278,4 +278,23 @@ int TMapControl::GetMtlNumberInPoint(double x, double y, int k) {
   return 0;
 }
 
+int TMapControl::GetMtlNumberLastVisible() {
+  int last = 0;
+  MTLCHAIN* item = mtlChain;
+  for (int i = 1; item && i <= mtlCount; ++i, item = item->Next)
+    if (item->View != 0) last = i;
+  return last;
+}
+
+int TMapControl::GetLayerCountOfMtl(int n) {
+  MTLCHAIN* item = GetMtlChain(n);
+  TMtl* mtl = item ? MtlChainMatrix(*item) : nullptr;
+  return mtl ? int(mtl->LayerCount()) : 0;
+}
+
+double TMapControl::GetMaxSummaryPowerOfMtl(int n) {
+  MTLCHAIN* item = GetMtlChain(n);
+  return item ? item->MaxThickness : -1111111.0;
+}
+
 }  // namespace kst

@@ -99,10 +99,80 @@ class KST_EXPORT TMtl : public TRmf {
   // 60006 closed).
   int GetMtlDescribe(MTLDESCRIBE* describe);
 
+  // ---- elements (kst_mtl_elements.cpp) ----
+  // Rows count from the northern row, columns from the western column; a
+  // plane point (metres, X north) lies in the element whose row is the
+  // whole part of (X2 - X) / MeterInElement and whose column that of
+  // (Y - LocationY) / MeterInElement; the southern and eastern edges belong
+  // to the last row and column. Results are 0 or null on failure with the
+  // error: 60001 no layer section, 60005 a point outside the frame or no
+  // heights or a height or thickness width not handled, 60006 no file,
+  // 60040 a row, column or layer outside, a byte count or array length
+  // that is wrong or a value that does not fit its width. Writes go only to
+  // local files open for writing (others: 0 with error 0). An empty height
+  // or thickness reads as 0 without an error.
+  //
+  // The element's bytes in its block, or null (a block not in the file
+  // gives null without an error; the creating form makes it).
+  char* GetElement(int row, int column);
+  char* GetElementAndCreate(int row, int column);
+  // The block's buffer; a block not in the file is made in the least used
+  // pool slot (a changed one written back first) and filled as new.
+  char* GetBlockAddressAndCreate(int blockRow, int blockColumn);
+  // Fills a slot's buffer as a new block: every byte 0xFF, the empty height
+  // at the start of every element. 1, or 0 (no buffer, height width not
+  // 0/2/4); without a layer section the bytes stay 0xFF, 60001, and 1.
+  int BufferBlockInit(int slot);
+  int PutElement(const char* bytes, int count, int row, int column);
+  char* GetPlaneElement(double x, double y);
+  char* GetPlaneElementAndCreate(double x, double y);
+  int PutPlaneElement(const char* bytes, int count, double x, double y);
+  // Height in the container's unit; 1 when it is not empty.
+  int GetHeight(int32_t& value, int row, int column);
+  // Thickness of layer 1..LayerCount in thickness units; 1 when not empty.
+  int GetPower(uint32_t& value, int row, int column, int layer);
+  // The first thickness of the element, or null for a missing or empty
+  // element (its first thickness all ones).
+  const char* GetPowers(int row, int column);
+  int GetPlaneHeight(double& meters, double x, double y);
+  int GetPlanePower(double& meters, double x, double y, int layer);
+  // Store metres converted to units, rounded half away from zero, the
+  // block made when missing; Minimum, Maximum and the layers unchanged.
+  int PutPlaneHeight(double x, double y, double meters);
+  int PutPlanePower(double x, double y, double meters, int layer);
+  // Interpolation over the triangle of the element centre, the nearer
+  // vertical or horizontal neighbour's centre and the corner shared with
+  // the neighbours, whose value is the mean of the elements that count.
+  // Fractional rows and columns: element (i, j) covers [i, i + 1) x
+  // [j, j + 1). 1 with the value in metres; 0 when the centre element is
+  // missing or empty.
+  int GetHeightTriangle(double& meters, double row, double column);
+  int GetPlaneHeightTriangle(double& meters, double x, double y);
+  int GetPowerTriangle(double& meters, double row, double column, int layer);
+  int GetPlanePowerTriangle(double& meters, double x, double y, int layer);
+  // Every layer's thickness (the first min(LayerCount, 256) layers; out
+  // holds that many).
+  int GetPowersTriangle(double row, double column, double* out);
+  // The same at a plane point; length must equal LayerCount.
+  int GetPlanePowersTriangle(double x, double y, double* out, int length);
+
  private:
   MTLLAYERHEADER* Header();
   MTLLAYERDESC* Layer(int n);
   void FreeLayerDesc();
+  // Row and column of a plane point (the frame test): false with 60005.
+  bool PlaneElement(double x, double y, int& row, int& column);
+  // Fractional row and column of a plane point: false with 60005.
+  bool PlanePosition(double x, double y, double& row, double& column);
+  // The height or thickness of an element when it exists and is not empty,
+  // without touching the error code for elements outside or blocks absent.
+  bool CountingHeight(int row, int column, double& value);
+  bool CountingPower(int row, int column, int layer, double& value);
+  // The plane through the centre, the chosen neighbour's centre and the
+  // corner, evaluated at the point (values in stored units).
+  // fr, fc: the point's place inside the centre element (0..1).
+  static double TrianglePlane(double fr, double fc, double h0, double vertical, double horizontal,
+                              double corner);
   std::vector<uint8_t> section_;
   int changed_ = 0;
   double toUnit_ = 1.0;

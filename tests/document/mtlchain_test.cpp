@@ -74,6 +74,28 @@ TEST_F(MtlChainTest, ClosingRenumbersAndOrderMoves) {
   mapCloseData(handle);
 }
 
+TEST_F(MtlChainTest, LastVisibleLayerCountsAndThickness) {
+  const HMAP handle = mapOpenDataUn(Matrix("a.mtl").c_str(), 0);
+  ASSERT_NE(handle, 0);
+  TKestrum* doc = Doc(handle);
+  ASSERT_EQ(doc->OpenMtl(Matrix("b.mtl").c_str(), 0), 2);
+  ASSERT_EQ(doc->OpenMtl(Matrix("c.mtl").c_str(), 0), 3);
+  EXPECT_EQ(doc->GetMtlNumberLastVisible(), 3);
+  doc->SetMtlView(3, 0);
+  EXPECT_EQ(doc->GetMtlNumberLastVisible(), 2);
+  doc->SetMtlView(1, 0);
+  doc->SetMtlView(2, 0);
+  EXPECT_EQ(doc->GetMtlNumberLastVisible(), 0);
+  doc->SetMtlView(1, 2);
+  EXPECT_EQ(doc->GetMtlNumberLastVisible(), 1);
+  EXPECT_EQ(doc->GetLayerCountOfMtl(2), 3);
+  EXPECT_EQ(doc->GetLayerCountOfMtl(4), 0);
+  EXPECT_EQ(doc->GetLayerCountOfMtl(0), 0);
+  EXPECT_EQ(doc->GetMaxSummaryPowerOfMtl(1), doc->GetMtlChain(1)->MaxThickness);
+  EXPECT_EQ(doc->GetMaxSummaryPowerOfMtl(4), -1111111.0);
+  mapCloseData(handle);
+}
+
 TEST_F(MtlChainTest, ViewsAndTransparency) {
   const HMAP handle = mapOpenDataUn(Matrix("view.mtl").c_str(), 0);
   ASSERT_NE(handle, 0);
