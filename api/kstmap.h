@@ -96,6 +96,7 @@
 #include "kstmap/selectmeasure.h"
 /* Search contexts: creation, copies, conditions and select records */
 #include "kstmap/selectcontext.h"
+#include "kstmap/objectset.h"
 
 /* Documents: list, names, kinds of data, opening and state */
 #include "kstmap/document.h"
