@@ -105,6 +105,7 @@
 /* Search contexts: creation, copies, conditions and select records */
 #include "kstmap/selectcontext.h"
 #include "kstmap/seeksample.h"
+#include "kstmap/objectset.h"
 
 /* Documents: list, names, kinds of data, opening and state */
 #include "kstmap/document.h"

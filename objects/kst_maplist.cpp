@@ -38,7 +38,16 @@ void CopyPassportInto(TMap* map, const std::u16string& folder) {
 
 // ---- TMapList ----------------------------------------------------------------
 
-TMapList::TMapList(TMap* map) : map_(map), vector_(map) {}
+TMapList::TMapList(TMap* map) : map_(map), vector_(map), lock_(std::make_shared<CriticalSection>()) {}
+
+TMapList::TMapList(const TMapList& other) : map_(other.map_), vector_(other.vector_), lock_(other.lock_) {}
+
+TMapList& TMapList::operator=(const TMapList& other) {
+  map_ = other.map_;
+  vector_ = other.vector_;
+  lock_ = other.lock_;
+  return *this;
+}
 
 TMapList::~TMapList() = default;
 

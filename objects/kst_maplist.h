@@ -6,7 +6,11 @@
 #ifndef KST_OBJECTS_MAPLIST_H
 #define KST_OBJECTS_MAPLIST_H
 
+#include <cstddef>
+#include <memory>
+
 #include "kstdefs.h"
+#include "geodesy/kst_register.h"
 #include "objects/kst_objdata.h"
 #include "objects/kst_objdesc.h"
 #include "objects/kst_objdraw.h"
@@ -22,13 +26,29 @@ class KST_EXPORT TMapList {
  public:
   explicit TMapList(TMap* map);
   ~TMapList();
-  TMapList(const TMapList&) = delete;
-  TMapList& operator=(const TMapList&) = delete;
+  // A copy works on the same map and shares the source's lock, so that the
+  // LockList/UnLockList pairs of both exclude each other; the lock lives
+  // until the last copier holding it is destroyed.
+  TMapList(const TMapList& other);
+  TMapList& operator=(const TMapList& other);
+
+  // Brackets a sheet copy: blocks until no other holder of the lock is
+  // inside; recursive for one thread.
+  void LockList() { lock_->Enter(); }
+  void UnLockList() { lock_->Leave(); }
 
   // Makes sheet n of the bound map from the sheet files of the register's
   // names lying in the folder: the record takes the register, the files are
   // copied in, the sheet is opened. The result of opening it, or 0.
   int CopyList(int sheet, const LISTREGISTER* reg, const char16_t* folder);
+  // The same with the record of the register object; 0 for a null one.
+  int CopyList(int sheet, const TListRegister* reg, const char16_t* folder) {
+    return reg ? CopyList(sheet, static_cast<const LISTREGISTER*>(reg), folder) : 0;
+  }
+  // A literal null register goes to the record form (which refuses it).
+  int CopyList(int sheet, std::nullptr_t, const char16_t* folder) {
+    return CopyList(sheet, static_cast<const LISTREGISTER*>(nullptr), folder);
+  }
   // Appends a new sheet to the bound map from the register of the source's
   // sheet (file name behind the prefix, plane corners recomputed in this
   // map's projection) and commits every live object of that sheet into it,
@@ -39,7 +59,7 @@ class KST_EXPORT TMapList {
  private:
   TMap* map_;
   TVectorFile vector_;
-  CriticalSection lock_;
+  std::shared_ptr<CriticalSection> lock_;
 };
 
 class KST_EXPORT TMapTempList {

@@ -72,3 +72,11 @@ set_target_properties(kst_fake_selections PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${KST_SELECTIONS_DIR} PREFIX "lib" SUFFIX ".so" OUTPUT_NAME talmir64)
 add_dependencies(kst_test_document kst_fake_selections)
 target_compile_definitions(kst_test_document PRIVATE KST_SELECTIONS_DIR="${KST_SELECTIONS_DIR}")
+# A stand-in matrix building library for mapCalcCharacteristic, found on
+# the loader's search path of the document tests.
+set(KST_FAKE_GRUNDEL_DIR ${CMAKE_CURRENT_BINARY_DIR}/fakegrundel)
+add_library(kst_fake_grundel MODULE ${CMAKE_CURRENT_SOURCE_DIR}/document/fakes/fake_grundel.c)
+set_target_properties(kst_fake_grundel PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KST_FAKE_GRUNDEL_DIR}
+                      PREFIX "lib" SUFFIX ".so" OUTPUT_NAME grundel64)
+add_dependencies(kst_test_document kst_fake_grundel)
+set_property(TEST ${KST_TESTS_document} APPEND PROPERTY ENVIRONMENT "LD_LIBRARY_PATH=${KST_FAKE_GRUNDEL_DIR}")
