@@ -11,6 +11,7 @@
 #include "geometry/kst_crosspoints.h"
 #include "geometry/kst_cutbyline.h"
 #include "geometry/kst_objectconsent.h"
+#include "geometry/kst_objectcut.h"
 #include "geometry/kst_objectunion.h"
 #include "geometry/kst_pointcross.h"
 #include "geometry/kst_union_rings.h"
@@ -176,6 +177,152 @@ int CheckInsideObject(HOBJ x, HOBJ y) {
   return InsideTest(a, b, 1, 2);
 }
 
+// As CheckInsideObject, with the holes of the containing object: an object
+// found inside is tested against each hole of the other (3 it crosses the
+// hole, `inHole` it lies in it).
+int HoleTest(TDataEdit& inner, TDataEdit& outer, bool innerFirst, int inside, int inHole) {
+  double x, y;
+  if (!inner.PointXY(1, 0, x, y)) return 0;
+  for (int i = 1; i <= outer.SubjectCount(); ++i) {
+    const bool crosses = innerFirst ? Crosses(inner, outer, 0, i, 0) : Crosses(outer, inner, 0, 0, i);
+    if (crosses) return 3;
+    if (InsideOrOn(outer.Inside(x, y, i))) return inHole;
+  }
+  return inside;
+}
+
+int CheckInsideObjectEx(HOBJ x, HOBJ y) {
+  TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
+  if (!first || !second) return 0;
+  if (!first->IsCrossObjectFrame(second, 0)) return 4;
+  TDataEdit a, b;
+  if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
+  if (Crosses(a, b, 0, 0, 0)) return 3;
+  const int code = InsideTest(a, b, 1, 2);
+  if (code == 1) return HoleTest(a, b, true, 1, -1);
+  if (code == 2) return HoleTest(b, a, false, 2, -2);
+  return code;
+}
+
+// A point of contour m of `other` strictly inside the main contour of
+// `area`: its first such vertex, else the midpoint of its first side whose
+// midpoint lies strictly inside (the midpoint is the point written).
+bool InnerPointOf(TDataEdit& area, TDataEdit& other, int m, DOUBLEPOINT* point) {
+  const int count = other.SubjectPointCount(m);
+  double x, y, nx, ny;
+  for (int k = 1; k <= count; ++k)
+    if (other.PointXY(k, m, x, y) && area.Inside(x, y, 0) == 1) {
+      *point = {x, y};
+      return true;
+    }
+  for (int k = 1; k < count; ++k)
+    if (other.PointXY(k, m, x, y) && other.PointXY(k + 1, m, nx, ny) &&
+        area.Inside((x + nx) / 2, (y + ny) / 2, 0) == 1) {
+      *point = {(x + nx) / 2, (y + ny) / 2};
+      return true;
+    }
+  return false;
+}
+
+// The crossings of contour `firstSubject` of a with contour `secondSubject`
+// of b decide: the first crossing not on a vertex of contour `onContour`
+// of `vertexOwner`; else a vertex or side midpoint of one object strictly
+// inside the other (`areasOnly`: only where the containing one is an
+// area). 3 with a common point, 5 when none is found (the point keeps the
+// first crossing), -1 when they do not cross.
+int CrossingPoint(TDataEdit& a, TDataEdit& b, int secondSubject, int firstSubject, TDataEdit& vertexOwner,
+                  int onContour, bool firstArea, bool secondArea, DOUBLEPOINT* point) {
+  TPointCross engine;
+  if (!engine.LoadObjects(a, b, 0, secondSubject, firstSubject, -1) || engine.CrossCount == 0) return -1;
+  *point = {engine.FirstCross[0].X, engine.FirstCross[0].Y};
+  for (int i = 0; i < engine.CrossCount; ++i)
+    if (vertexOwner.Inside(engine.FirstCross[i].X, engine.FirstCross[i].Y, onContour) != 3) {
+      *point = {engine.FirstCross[i].X, engine.FirstCross[i].Y};
+      return 3;
+    }
+  if (firstArea && InnerPointOf(a, b, secondSubject, point)) return 3;
+  if (secondArea && InnerPointOf(b, a, firstSubject, point)) return 3;
+  return 5;
+}
+
+int CheckInsideObjectPoint(HOBJ x, HOBJ y, DOUBLEPOINT* point) {
+  TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
+  if (!first || !second) return 0;
+  if (!first->IsCrossObjectFrame(second, 0)) return 4;
+  TDataEdit a, b;
+  if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
+  const bool firstArea = first->ObjectLocal() == 1, secondArea = second->ObjectLocal() == 1;
+  const int crossed = CrossingPoint(a, b, 0, 0, a, 0, firstArea, secondArea, point);
+  if (crossed >= 0) return crossed;
+  const int code = InsideTest(a, b, 1, 2);
+  if (code != 1 && code != 2) return code;
+  // The inner object against each hole of the other.
+  TDataEdit& inner = code == 1 ? a : b;
+  TDataEdit& outer = code == 1 ? b : a;
+  double px, py;
+  if (!inner.PointXY(1, 0, px, py)) return 0;
+  for (int i = 1; i <= outer.SubjectCount(); ++i) {
+    TDataEdit hole;
+    if (!unionrings::WritePolygon(hole, kIdDouble2, pcContourPoints(outer, i), {})) return 0;
+    const int r = code == 1 ? CrossingPoint(inner, hole, 0, 0, hole, 0, true, false, point)
+                            : CrossingPoint(hole, inner, 0, 0, hole, 0, false, true, point);
+    if (r >= 0) return r;
+    if (InsideOrOn(outer.Inside(px, py, i))) return code == 1 ? -1 : -2;
+  }
+  return code;
+}
+
+// Whether a piece counts as a common or remaining part: in area mode a
+// ring of at least 4 points, in line mode any piece.
+template <class Engine>
+bool HasPiece(Engine& engine, int mode) {
+  while (TDataEdit* piece = engine.GetNextObject())
+    if (mode != 1 || piece->SubjectPointCount(0) >= 4) return true;
+  return false;
+}
+
+// How two objects lie (codes of mapCheckOverlap in objcross.h).
+int CheckOverlap(HOBJ x, HOBJ y, double precision) {
+  TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
+  if (!first || !second || !first->Metric().Metric() || !second->Metric().Metric()) return 0;
+  if (!first->Metric().IsClosedSubject(0)) return 0;
+  const double tolerance = PairPrecision(first, second, precision);
+  if (!first->IsCrossObjectFrame(second, tolerance)) return 4;
+  TDataEdit a, b;
+  if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
+  const int mode = b.IsClosedSubject(0) ? 1 : second->ObjectLocal();
+  TObjectCut cut;
+  if (!cut.LoadObjects(a, b, mode, tolerance, 0) || cut.CrossCount == 0)
+    return InsideTest(a, b, 1, 2);  // no crossing: which one holds the other
+  bool firstTouches = true, secondTouches = true;
+  for (int i = 0; i < cut.CrossCount; ++i) {
+    firstTouches = firstTouches && cut.FirstCross[i].State == 3;
+    secondTouches = secondTouches && cut.SecondCross[i].State == 3;
+  }
+  if (firstTouches) return 1;
+  if (secondTouches) return 5;
+  const bool common = HasPiece(cut, mode);
+  TObjectConsent consent;
+  bool remainder = false;
+  // The remainder engine works on the overlay alone (no crossing lists).
+  if (consent.LoadObjects(b, a, mode, 0, tolerance)) remainder = HasPiece(consent, mode);
+  if (common && remainder) return 3;
+  if (common) return 5;
+  if (remainder) return 6;
+  return InsideTest(a, b, 1, 2);
+}
+
+// The point-in-contour code of a point in the document's plane metres
+// against subobject n, on a plane copy (the same coordinates the point is
+// given in, whatever the map stores).
+int CheckInsidePoint(HOBJ o, int n, const DOUBLEPOINT* point) {
+  TObjectInfo* info = ObjectOf(o);
+  if (!info) return 0;
+  TDataEdit copy;
+  if (!info->PutDataPlane(copy) || n < 0 || n > copy.SubjectCount()) return 0;
+  return copy.Inside(point->X, point->Y, n);
+}
+
 // Equal main contours: the same number of points, pairwise within 1e-6.
 int CompareObject(HOBJ x, HOBJ y) {
   TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
@@ -208,6 +355,100 @@ int ObjectsCross(HOBJ x, HOBJ y) {
     for (int j = 1; j <= b.SubjectCount(); ++j)
       if (second->GetSubjectMultiFlag(j) && Crosses(a, b, 1, j, 0)) return 1;
   return Crosses(a, b, 0, 0, 0) ? 1 : 0;
+}
+
+// Where the cut p1 p2 meets the sides of subobject n from point `first` to
+// `last` (plane metres); see mapCrossCutAndSubject.
+int CrossCutAndSubject(HOBJ o, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int first, int last,
+                       ::NUMBERPOINT* out1, ::NUMBERPOINT* out2, int n, double precision) {
+  TObjectInfo* info = ObjectOf(o);
+  if (!info || first < 1) return 0;
+  TDataEdit copy;
+  if (!info->PutDataPlane(copy) || n < 0 || n > copy.SubjectCount()) return 0;
+  const int count = copy.SubjectPointCount(n);
+  if (count < first || count < last) return 0;
+  out1->Number = out1->Kind = out1->Vertex = 0;
+  out2->Number = out2->Kind = out2->Vertex = 0;
+  TMEASUREDATA line{};
+  tms::CalcFactor(&line, p1, p2);
+  auto onSegment = [&](const DOUBLEPOINT* a, const DOUBLEPOINT* b, const DOUBLEPOINT* q) {
+    TMEASUREDATA data{};
+    return tms::InsidePointCut(a, b, q, precision) && tms::Distance(&data, q, a, b) < precision;
+  };
+  auto at = [&](const DOUBLEPOINT* a, const DOUBLEPOINT* b) { return tms::DistancePoint(a, b) < precision; };
+  auto put = [](::NUMBERPOINT* out, const DOUBLEPOINT& p, int number, int kind, int vertex) {
+    out->X = p.X;
+    out->Y = p.Y;
+    out->Number = number;
+    out->Kind = kind;
+    out->Vertex = vertex;
+  };
+  // An end of the cut when the vertex lies at it, else the vertex's place
+  // on the cut: the code of the end (-1, -2) or 1.
+  auto onCut = [&](const DOUBLEPOINT& vertex, const DOUBLEPOINT& prevPoint, DOUBLEPOINT& out) {
+    if (at(&vertex, p1)) return out = *p1, -1;
+    if (at(&vertex, p2)) return out = *p2, -2;
+    const DOUBLEPOINT three[3] = {*p1, *p2, prevPoint};
+    if (!copy.SeekVirtualPointOnSegment(vertex.X, vertex.Y, three, &out)) out = vertex;
+    return 1;
+  };
+  DOUBLEPOINT prev, next;
+  if (!copy.PointXY(first, n, prev.X, prev.Y)) return 0;
+  double dPrev = tms::InsidePointLine(&line, &prev);
+  int code = 0;
+  for (int i = first; i < last; ++i) {
+    if (!copy.PointXY(i + 1, n, next.X, next.Y)) return 0;
+    const double dNext = tms::InsidePointLine(&line, &next);
+    DOUBLEPOINT p;
+    if (onSegment(p1, p2, &prev)) {
+      code = onCut(prev, prev, p);
+      put(out1, p, i, 1, i);
+    }
+    if (onSegment(p1, p2, &next)) {
+      const int answer = onCut(next, prev, p);
+      put(out2, p, i + 1, 1, i + 1);
+      return answer;
+    }
+    if (onSegment(&prev, &next, p1)) {
+      if (at(&prev, p1)) {
+        if (!out1->Number) put(out1, *p1, i, 1, i);
+      } else if (at(&next, p1)) {
+        if (!out2->Number) put(out2, *p1, i + 1, 1, i + 1);
+      } else if (!out1->Number) {
+        put(out1, *p1, i, 0, 0);
+      }
+      code = -1;
+    }
+    if (onSegment(&prev, &next, p2)) {
+      if (at(&prev, p2)) {
+        if (!out1->Number) put(out1, *p2, i, 1, i), code = -2;
+      } else if (at(&next, p2)) {
+        if (out2->Number) return code;
+        put(out2, *p2, i + 1, 1, i + 1);
+        code = -2;
+      } else if (!out1->Number) {
+        put(out1, *p2, i, 0, 0);
+        code = -2;
+      } else {
+        if (out2->Number) return code;
+        put(out2, *p2, i, 0, 0);
+        code = -1;
+      }
+    }
+    if (out2->Number || out1->Number) return code;
+    if (std::fabs(dPrev) >= precision && std::fabs(dNext) >= precision && (dPrev < 0) != (dNext < 0)) {
+      DOUBLEPOINT cross;
+      if (tms::CrossCutLine(&line, &prev, &next, &cross) && tms::InsidePointCut(p1, p2, &cross, precision) &&
+          tms::InsidePointCut(&prev, &next, &cross, precision)) {
+        put(out1, cross, i, 0, 0);
+        out2->Number = 0;
+        return 1;
+      }
+    }
+    prev = next;
+    dPrev = dNext;
+  }
+  return 0;
 }
 
 int CrossCutData(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, const DOUBLEPOINT* p3, const DOUBLEPOINT* p4,
@@ -274,6 +515,18 @@ KST_API HOBJ mapGetObjectsUnion(HOBJ first, HOBJ second, HOBJ result, int mode, 
 KST_API int mapCheckInsideObject(HOBJ first, HOBJ second) {
   return KST_TRY(0, first && second, kst::CheckInsideObject(first, second));
 }
+KST_API int mapCheckInsideObjectEx(HOBJ first, HOBJ second) {
+  return KST_TRY(0, first && second, kst::CheckInsideObjectEx(first, second));
+}
+KST_API int mapCheckOverlap(HOBJ first, HOBJ second, double precision) {
+  return KST_TRY(0, first && second, kst::CheckOverlap(first, second, precision));
+}
+KST_API int mapCheckInsidePoint(HOBJ info, int subject, const DOUBLEPOINT* point) {
+  return KST_TRY(0, info && point, kst::CheckInsidePoint(info, subject, point));
+}
+KST_API int mapCheckInsideObjectPoint(HOBJ first, HOBJ second, DOUBLEPOINT* point) {
+  return KST_TRY(0, first && second && point, kst::CheckInsideObjectPoint(first, second, point));
+}
 KST_API int mapCompareObject(HOBJ first, HOBJ second) {
   return KST_TRY(0, first && second, kst::CompareObject(first, second));
 }
@@ -293,6 +546,12 @@ KST_API int mapSeekPointNormalLine(const DOUBLEPOINT* start, const DOUBLEPOINT* 
                                    DOUBLEPOINT* point2, double distance, const DOUBLEPOINT* base) {
   return KST_TRY(0, start && end && point1 && point2,
                  kst::tms::SeekPointNormalLine(start, end, point1, point2, distance, base));
+}
+
+KST_API int mapCrossCutAndSubject(HOBJ info, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int first, int last,
+                                  NUMBERPOINT* out1, NUMBERPOINT* out2, int subject, double precision) {
+  return KST_TRY(0, info && p1 && p2 && out1 && out2,
+                 kst::CrossCutAndSubject(info, p1, p2, first, last, out1, out2, subject, precision));
 }
 
 KST_API int mapInsertPointCross(HOBJ first, HOBJ second) {

@@ -30,6 +30,17 @@ typedef struct CROSSPOINT {
   int32_t SecondPoint;
   int32_t SecondSubject;
 } CROSSPOINT;
+
+/* A point where a cut meets a contour: Number the contour point at which
+   its side starts (or the vertex it lies on), Kind 1 on a vertex, Vertex
+   that vertex's number (else 0). */
+typedef struct NUMBERPOINT {
+  double X;
+  double Y;
+  int32_t Number;
+  int32_t Kind;
+  int32_t Vertex;
+} NUMBERPOINT;
 #pragma pack(pop)
 
 /* The tolerance of the object by the rule above (metres). */
@@ -81,6 +92,29 @@ KST_API HOBJ mapGetObjectsUnion(HOBJ first, HOBJ second, HOBJ result, int mode, 
    2 the second inside the first (each by its first point), 4 apart, 0
    undecided (no closed contour) or failure. */
 KST_API int mapCheckInsideObject(HOBJ first, HOBJ second);
+/* As mapCheckInsideObject, with the holes of the object found around the
+   other: 3 also when the inner object crosses a hole, -1 the first lies in
+   a hole of the second, -2 the second in a hole of the first. */
+KST_API int mapCheckInsideObjectEx(HOBJ first, HOBJ second);
+/* How the second object lies to the first, an area (0 when its main
+   contour is not closed): 1 the first inside the second (touching it or
+   not), 2 the second inside the first without touching its contour, 3 they
+   overlap (a common part, and the second reaches outside), 4 apart, 5 the
+   second inside the first touching or running along its contour, 6 they
+   touch from outside, 0 null handles or undecided. */
+KST_API int mapCheckOverlap(HOBJ first, HOBJ second, double precision);
+/* As mapCheckInsideObjectEx, writing a point common to both (plane
+   metres) when crossings decide: 3 with a crossing that is not a vertex of
+   the first, or a vertex or side midpoint of one lying strictly inside the
+   other area; 5 when every crossing is a vertex and no such point exists
+   (the point is the first crossing). The same against a hole the inner
+   object crosses. */
+KST_API int mapCheckInsideObjectPoint(HOBJ first, HOBJ second, DOUBLEPOINT* point);
+/* Where the point (the document's plane metres) lies to subobject subject
+   of the object (0 the main contour): 1 inside, 2 outside, 3 within 0.001
+   of a vertex, 4 within 0.001 of a side, 0 the contour is not closed, or
+   a null handle or point, or no such subobject. */
+KST_API int mapCheckInsidePoint(HOBJ info, int subject, const DOUBLEPOINT* point);
 /* 1 when the main contours have the same points in the same order (within
    1e-6 m), else 0. */
 KST_API int mapCompareObject(HOBJ first, HOBJ second);
@@ -96,6 +130,15 @@ KST_API int mapGetPointPosition(const DOUBLEPOINT* point, const DOUBLEPOINT* sta
                                 double precision);
 KST_API int mapSeekPointNormalLine(const DOUBLEPOINT* start, const DOUBLEPOINT* end, DOUBLEPOINT* point1,
                                    DOUBLEPOINT* point2, double distance, const DOUBLEPOINT* base);
+
+/* Where the cut p1 p2 (plane metres) first meets the sides of subobject
+   `subject` from point `first` to point `last` (from 1): a contour vertex
+   lying on the cut, an end of the cut lying on a side, or a proper
+   crossing, in out1 and, for a second meeting found on the same side, in
+   out2. Answers which end of the cut out1 (or out2) holds: -1 p1, -2 p2,
+   1 another point of the cut, 0 no meeting or bad arguments. */
+KST_API int mapCrossCutAndSubject(HOBJ info, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int first, int last,
+                                  NUMBERPOINT* out1, NUMBERPOINT* out2, int subject, double precision);
 
 /* Inserts the points where the first object's contours cross the
    second's into the first (its metric marked changed): the number

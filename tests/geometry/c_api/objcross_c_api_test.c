@@ -3,7 +3,8 @@
    passport): the tolerance rule, crossing points of squares (exact) and of
    star rings (their number against GEOS's intersection of the two
    boundaries), cuts of a square by lines (piece areas), the insertion of
-   crossing points, and the failure values. Exits non-zero when a check
+   crossing points, the relation codes of pairs of areas and of points
+   against GEOS's relation matrix, and the failure values. Exits non-zero when a check
    fails. */
 #include <geos_c.h>
 #include <math.h>
@@ -298,6 +299,19 @@ static void CheckRelations(HMAP map) {
   CHECK(mapCheckInsideObject(a, inner) == 2);
   CHECK(mapCheckInsideObject(a, apart) == 4);
   CHECK(mapCheckInsideObject(a, 0) == 0);
+  {
+    HOBJ corner = Square(map, 100, 100, 200, 200);
+    DOUBLEPOINT p = {0, 0};
+    /* Crossing squares: a crossing that is not a vertex of the first. */
+    CHECK(mapCheckInsideObjectPoint(a, half, &p) == 3);
+    CHECK((fabs(p.X - kX - 100) < 1e-6 && fabs(p.Y - kY - 50) < 1e-6) ||
+          (fabs(p.X - kX - 50) < 1e-6 && fabs(p.Y - kY - 100) < 1e-6));
+    /* Only a shared corner: no point of one strictly inside the other. */
+    CHECK(mapCheckInsideObjectPoint(a, corner, &p) == 5);
+    CHECK(fabs(p.X - kX - 100) < 1e-6 && fabs(p.Y - kY - 100) < 1e-6);
+    CHECK(mapCheckInsideObjectPoint(a, apart, &p) == 4);
+    mapFreeObject(corner);
+  }
   CHECK(mapCompareObject(a, same) == 1);
   CHECK(mapCompareObject(a, half) == 0);
   CHECK(mapGetObjectsCross(a, half) == 1);
@@ -322,6 +336,183 @@ static void CheckRelations(HMAP map) {
   mapFreeObject(touch);
 }
 
+/* The code GEOS's relation matrix gives for mapCheckOverlap(a, b). */
+static int GeosOverlap(const GEOSGeometry* a, const GEOSGeometry* b) {
+  if (GEOSDisjoint_r(geos, a, b) == 1) return 4;
+  if (GEOSTouches_r(geos, a, b) == 1) return 6;
+  if (GEOSWithin_r(geos, a, b) == 1) return 1;
+  if (GEOSRelatePattern_r(geos, a, b, "T**FF*FF*") == 1) return 2;
+  if (GEOSContains_r(geos, a, b) == 1) return 5;
+  if (GEOSRelatePattern_r(geos, a, b, "T*T***T**") == 1) return 3;
+  return -1;
+}
+
+static GEOSGeometry* Polygon(const double* xy, int points) {
+  GEOSCoordSequence* s = GEOSCoordSeq_create_r(geos, (unsigned)points, 2);
+  int k;
+  for (k = 0; k < points; ++k) {
+    GEOSCoordSeq_setX_r(geos, s, (unsigned)k, xy[2 * k]);
+    GEOSCoordSeq_setY_r(geos, s, (unsigned)k, xy[2 * k + 1]);
+  }
+  return GEOSGeom_createPolygon_r(geos, GEOSGeom_createLinearRing_r(geos, s), 0, 0);
+}
+
+static int SquareXY(double* xy, const double* box) {
+  const double v[] = {box[0], box[1], box[0], box[3], box[2], box[3], box[2], box[1], box[0], box[1]};
+  memcpy(xy, v, sizeof v);
+  return 5;
+}
+
+/* The overlap code of one pair of rings, against GEOS. */
+static void CompareOverlap(HMAP map, const double* xa, int na, const double* xb, int nb, int expected) {
+  HOBJ a = NewObject(map, 1, xa, na), b = NewObject(map, 1, xb, nb);
+  GEOSGeometry *ga = Polygon(xa, na), *gb = Polygon(xb, nb);
+  const int judge = GeosOverlap(ga, gb), code = mapCheckOverlap(a, b, 1e-6);
+  if (expected) CHECK(judge == expected);
+  if (code != judge) {
+    char* matrix = GEOSRelate_r(geos, ga, gb);
+    fprintf(stderr, "overlap %d, GEOS %d (%s)\n", code, judge, matrix ? matrix : "?");
+    GEOSFree_r(geos, matrix);
+  }
+  CHECK(code == judge);
+  GEOSGeom_destroy_r(geos, ga);
+  GEOSGeom_destroy_r(geos, gb);
+  mapFreeObject(a);
+  mapFreeObject(b);
+}
+
+static void CheckOverlap(HMAP map) {
+  /* Square pairs: the second against the square (0,0)-(100,100). */
+  static const struct {
+    double box[4];
+    int code;
+  } cases[] = {
+      {{50, 50, 150, 150}, 3},   /* half over */
+      {{20, 20, 40, 40}, 2},     /* inside, apart from the contour */
+      {{0, 20, 40, 40}, 5},      /* inside along a side */
+      {{0, 0, 100, 50}, 5},      /* inside along three sides */
+      {{100, 0, 200, 100}, 6},   /* beside, sharing a side */
+      {{100, 100, 200, 200}, 6}, /* touching at a corner */
+      {{300, 300, 400, 400}, 4}, /* apart */
+      {{101, 0, 200, 100}, 4},   /* frames close, no common point */
+      {{0, 0, 100, 100}, 1},     /* equal */
+      {{-50, -50, 150, 150}, 1}, /* around the square */
+      {{0, 0, 200, 200}, 1},     /* around, sharing two sides */
+  };
+  const double box[] = {0, 0, 100, 100};
+  double xa[2 * 64], xb[2 * 64];
+  size_t i;
+  int round, na = SquareXY(xa, box);
+  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    int nb = SquareXY(xb, cases[i].box);
+    CompareOverlap(map, xa, na, xb, nb, cases[i].code);
+  }
+  /* Random star rings at distances from apart to nested. */
+  for (round = 0; round < 30; ++round) {
+    double d = Random(0, 260), r = Random(10, 60);
+    na = Star(xa, 24, 0, 0, 50, 100);
+    CompareOverlap(map, xa, na, xb, Star(xb, 24, d, 0, r, r * 1.8), 0);
+  }
+  /* Failure values: a null handle, a line as the first object. */
+  {
+    const double line[] = {0, 0, 50, 50, 100, 0};
+    HOBJ a = Square(map, 0, 0, 100, 100), l = NewObject(map, 0, line, 3);
+    CHECK(mapCheckOverlap(a, 0, 0) == 0 && mapCheckOverlap(0, a, 0) == 0);
+    CHECK(mapCheckOverlap(l, a, 0) == 0);
+    mapFreeObject(a);
+    mapFreeObject(l);
+  }
+}
+
+/* The inside test with holes: an object in a hole, one crossing a hole. */
+static void CheckInsideHoles(HMAP map) {
+  HOBJ ring = Square(map, 0, 0, 100, 100), inHole = Square(map, 40, 40, 60, 60);
+  HOBJ overHole = Square(map, 25, 25, 50, 50), beside = Square(map, 5, 5, 15, 15);
+  int k;
+  const double hole[] = {30, 30, 70, 30, 70, 70, 30, 70, 30, 30};
+  CHECK(mapCreateSubject(ring) == 1);
+  for (k = 0; k < 5; ++k) mapAppendPointPlane(ring, kX + hole[2 * k], kY + hole[2 * k + 1], 1);
+  CHECK(mapCheckInsideObjectEx(inHole, ring) == -1);
+  CHECK(mapCheckInsideObjectEx(ring, inHole) == -2);
+  CHECK(mapCheckInsideObjectEx(overHole, ring) == 3);
+  CHECK(mapCheckInsideObjectEx(ring, overHole) == 3);
+  CHECK(mapCheckInsideObjectEx(beside, ring) == 1);
+  CHECK(mapCheckInsideObjectEx(ring, beside) == 2);
+  CHECK(mapCheckInsideObject(inHole, ring) == 1); /* holes not looked at */
+  CHECK(mapCheckInsideObjectEx(ring, 0) == 0);
+  {
+    DOUBLEPOINT p = {0, 0};
+    CHECK(mapCheckInsideObjectPoint(inHole, ring, &p) == -1);
+    CHECK(mapCheckInsideObjectPoint(overHole, ring, &p) == 3); /* crosses the hole at (30,50) or (50,30) */
+    CHECK((fabs(p.X - kX - 30) < 1e-6 && fabs(p.Y - kY - 50) < 1e-6) ||
+          (fabs(p.X - kX - 50) < 1e-6 && fabs(p.Y - kY - 30) < 1e-6));
+    CHECK(mapCheckInsideObjectPoint(beside, ring, &p) == 1);
+    CHECK(mapCheckInsideObjectPoint(beside, ring, 0) == 0);
+  }
+  mapFreeObject(ring);
+  mapFreeObject(inHole);
+  mapFreeObject(overHole);
+  mapFreeObject(beside);
+}
+
+/* Points against a star ring: the code against GEOS's contains and
+   touches, and points close to a vertex and to a side. */
+static void CheckInsidePoints(HMAP map) {
+  double xa[2 * 64];
+  const int na = Star(xa, 24, 0, 0, 50, 100);
+  HOBJ a = NewObject(map, 1, xa, na);
+  GEOSGeometry* ga = Polygon(xa, na);
+  int k;
+  for (k = 0; k < 200; ++k) {
+    DOUBLEPOINT p;
+    GEOSGeometry* gp;
+    int code, expected;
+    p.X = Random(-110, 110);
+    p.Y = Random(-110, 110);
+    gp = GEOSGeom_createPointFromXY_r(geos, p.X, p.Y);
+    expected = GEOSContains_r(geos, ga, gp) == 1 ? 1 : GEOSTouches_r(geos, ga, gp) == 1 ? 4 : 2;
+    p.X += kX;
+    p.Y += kY;
+    code = mapCheckInsidePoint(a, 0, &p);
+    CHECK(code == expected);
+    GEOSGeom_destroy_r(geos, gp);
+  }
+  {
+    DOUBLEPOINT v = {kX + xa[6] + 0.0005, kY + xa[7]}, mid = {kX + (xa[6] + xa[8]) / 2, kY + (xa[7] + xa[9]) / 2};
+    CHECK(mapCheckInsidePoint(a, 0, &v) == 3);
+    CHECK(mapCheckInsidePoint(a, 0, &mid) == 4);
+    CHECK(mapCheckInsidePoint(a, 1, &mid) == 0);
+    CHECK(mapCheckInsidePoint(a, 0, 0) == 0 && mapCheckInsidePoint(0, 0, &mid) == 0);
+  }
+  GEOSGeom_destroy_r(geos, ga);
+  mapFreeObject(a);
+}
+
+/* Where a cut meets the sides of a contour: a proper crossing, an end of
+   the cut on a vertex (found from that vertex, or from the side before
+   it), and the refused ranges. */
+static void CheckCutAndSubject(HMAP map) {
+  const double xy[] = {0, 0, 0, 50, 0, 100, 100, 100, 100, 0, 0, 0};
+  HOBJ a = NewObject(map, 1, xy, 6);
+  DOUBLEPOINT c1 = {kX + 90, kY + 50}, c2 = {kX + 110, kY + 50}, v1 = {kX + 100, kY}, v2 = {kX + 150, kY - 50};
+  NUMBERPOINT o1, o2;
+  CHECK(mapCrossCutAndSubject(a, &c1, &c2, 1, 6, &o1, &o2, 0, 1e-6) == 1);
+  CHECK(o1.Number == 4 && o2.Number == 0 && o1.Kind == 0);
+  CHECK(fabs(o1.X - kX - 100) < 1e-9 && fabs(o1.Y - kY - 50) < 1e-9);
+  CHECK(mapCrossCutAndSubject(a, &v1, &v2, 5, 6, &o1, &o2, 0, 1e-6) == -1);
+  CHECK(o1.Kind == 1 && o1.Vertex == 5 && o1.Number == 5 && fabs(o1.X - v1.X) < 1e-9 && fabs(o1.Y - v1.Y) < 1e-9);
+  CHECK(mapCrossCutAndSubject(a, &v1, &v2, 1, 6, &o1, &o2, 0, 1e-6) == -1);
+  CHECK(o2.Kind == 1 && o2.Vertex == 5 && o1.Number == 0);
+  /* The cut beyond the contour, and refused ranges and arguments. */
+  c1.Y = c2.Y = kY + 300;
+  CHECK(mapCrossCutAndSubject(a, &c1, &c2, 1, 6, &o1, &o2, 0, 1e-6) == 0);
+  CHECK(mapCrossCutAndSubject(a, &c1, &c2, 0, 6, &o1, &o2, 0, 1e-6) == 0);
+  CHECK(mapCrossCutAndSubject(a, &c1, &c2, 1, 7, &o1, &o2, 0, 1e-6) == 0);
+  CHECK(mapCrossCutAndSubject(a, &c1, &c2, 1, 6, &o1, &o2, 1, 1e-6) == 0);
+  CHECK(mapCrossCutAndSubject(a, &c1, &c2, 1, 6, &o1, 0, 0, 1e-6) == 0);
+  mapFreeObject(a);
+}
+
 int main(int argc, char** argv) {
   HMAP map;
   if (argc < 2) return 2;
@@ -338,6 +529,10 @@ int main(int argc, char** argv) {
   CheckUnion(map);
   CheckConsent(map);
   CheckRelations(map);
+  CheckOverlap(map);
+  CheckInsideHoles(map);
+  CheckInsidePoints(map);
+  CheckCutAndSubject(map);
   GEOS_finish_r(geos);
   mapCloseData(map);
   if (failures) fprintf(stderr, "%d check(s) failed\n", failures);
