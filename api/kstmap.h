@@ -134,6 +134,8 @@
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"
 #include "kstmap/paint.h"
+#include "kstmap/pictures.h"
+#include "kstmap/imagefiles.h"
 
 /* GPS receivers */
 #include "kstmap/gps.h"
