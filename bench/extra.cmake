@@ -225,3 +225,10 @@ if(TARGET kst_bench_rsc_copy_bench)
   target_sources(kst_bench_rsc_copy_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
   target_include_directories(kst_bench_rsc_copy_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The 256-colour picture benchmark writes its map with the fixture writers
+# of the tests; ImageMagick's convert is its reference, run as a command.
+if(TARGET kst_bench_picture_bench)
+  target_sources(kst_bench_picture_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp ${CMAKE_SOURCE_DIR}/tests/common/object_semantics.cpp)
+  target_include_directories(kst_bench_picture_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

@@ -22,6 +22,7 @@
 #include "kstmap/messages.h"
 #include "kstmap/paint.h"
 #include "kstmap/pictures.h"
+#include "kstmap/view.h"
 #include "platform/kst_file.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_text.h"
@@ -185,6 +186,11 @@ TEST_F(ImageFiles, APieceIsAtMostTheScreenAndOtherDepthsLeaveNoFile) {
     EXPECT_EQ(mapPaintMapToBMPUn(doc_, &rect, Utf8ToUtf16(file).c_str(), bits), 0) << bits;
     EXPECT_FALSE(fs::exists(file)) << bits;
   }
+  // A pixel write that fails: the file is removed, not reported written.
+  SetWriteFault(WriteFault::kShort, 2, 100);
+  EXPECT_EQ(mapPaintMapToBMPUn(doc_, &rect, Wide("short.bmp").c_str(), 32), 0);
+  ClearWriteFault();
+  EXPECT_FALSE(fs::exists(Path("short.bmp")));
   RECT empty{0, 0, 0, 100};
   EXPECT_EQ(mapPaintMapToBMPUn(doc_, &empty, Wide("e.bmp").c_str(), 32), 0);
   EXPECT_EQ(mapPaintMapToBMPUn(doc_, &rect, Wide("no/such/folder/e.bmp").c_str(), 32), 0);
@@ -383,6 +389,47 @@ TEST_F(ImageFiles, PngFilesKeepAlphaOnlyWhenAskedTo) {
   EXPECT_FALSE(fs::exists(Path("no")));
   EXPECT_EQ(mapPaint95ToFileUn(doc_, Wide("x.png").c_str(), 0, nullptr, 0, nullptr, 0), 0);
   EXPECT_EQ(mapPaintMapObject95ToFileUn(doc_, Wide("obj.png").c_str(), &rect, nullptr, 0, 1), 0) << "no object";
+}
+
+TEST_F(ImageFiles, TheMemoryPictureFunctionsReachTheDocument) {
+  RECT rect{0, 0, 100, 100};
+  std::vector<uint32_t> pixels(100 * 100, 7);
+  XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), 100, 100, 32, 4, 400, 0};
+  ASSERT_EQ(mapPaintToXImage(doc_, &image, 0, 0, &rect), 1);
+  EXPECT_EQ(pixels[70 * 100 + 30] & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(mapPaintToXImage(doc_, nullptr, 0, 0, &rect), 0);
+  EXPECT_EQ(mapPaintAndSelectToXImage(doc_, &image, 0, 0, &rect, 0, 0xFF), 1);
+  DFRAME frame{0, 0, 100, 100};
+  EXPECT_EQ(mapPaintByFrameToXImage(doc_, &image, &frame, 100, 100, 0), 1);
+  EXPECT_EQ(mapPaintByFrameToXImagePro(doc_, &image, -2, &frame, 100, 100, 0, 0, 0), 1);
+  const HPAINT paint = mapCreatePaintControl(doc_);
+  EXPECT_EQ(mapCopyPaintControlToXImage(paint, &image), 0) << "nothing painted yet";
+  EXPECT_EQ(mapPaintByFrameToXImagePro(doc_, &image, 0, &frame, 100, 100, 0, 0, paint), 1);
+  std::fill(pixels.begin(), pixels.end(), 7);
+  EXPECT_EQ(mapCopyPaintControlToXImage(paint, &image), 1);
+  EXPECT_NE(pixels[0], 7u);
+  mapFreePaintControl(paint);
+  EXPECT_EQ(mapCopyPaintControlToXImage(0, &image), 0);
+
+  RGBQUAD palette[256];
+  EXPECT_EQ(mapGetBitmapPalette(doc_, palette), 17) << "16 colours of the small classifier";
+  EXPECT_EQ(mapGetBitmapPalette(doc_, nullptr), 0);
+  std::vector<uint8_t> bytes(100 * 100);
+  EXPECT_EQ(mapPaintToImage(doc_, palette, reinterpret_cast<char*>(bytes.data()), 100, 100, &rect), 1);
+  EXPECT_EQ(bytes[97 * 100 + 3], 0) << "the back colour";
+  EXPECT_EQ(mapPaintObjectToImage(doc_, palette, reinterpret_cast<char*>(bytes.data()), 100, 100, &rect, 0), 0);
+  std::vector<uint32_t> rows(100 * 100, 0);
+  EXPECT_EQ(mapPaintToDib32(doc_, reinterpret_cast<char*>(rows.data() + 99 * 100), 400, 100, &rect), 1);
+  const HBITMAP eight = mapPaintMapAndSelectToBitmap(doc_, &rect, 0, 0xFF);
+  ASSERT_NE(eight, 0);
+  BITMAPINFOHEADER header{};
+  ASSERT_TRUE(GetBitmapInfo(eight, &header, nullptr));
+  EXPECT_EQ(header.biBitCount, 8);
+  mapCloseBitmap(eight);
+  EXPECT_EQ(mapPaintObjectToBitmap(0, &rect, 0), 0);
+  const HBITMAP bitmap = mapCreateBitmapEx(100, 100);
+  EXPECT_EQ(mapPaintToBitmap(doc_, bitmap, 0, &rect), 1);
+  mapCloseBitmap(bitmap);
 }
 
 std::vector<METAFILEPAINTNOTICE> notices;
