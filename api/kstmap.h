@@ -136,6 +136,7 @@
 #include "kstmap/paint.h"
 #include "kstmap/pictures.h"
 #include "kstmap/imagefiles.h"
+#include "kstmap/screenimage.h"
 
 /* GPS receivers */
 #include "kstmap/gps.h"
