@@ -232,3 +232,10 @@ if(TARGET kst_bench_picture_bench)
                  ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp ${CMAKE_SOURCE_DIR}/tests/common/object_semantics.cpp)
   target_include_directories(kst_bench_picture_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The screen image benchmark writes its map with the fixture writers of the
+# tests.
+if(TARGET kst_bench_screen_bench)
+  target_sources(kst_bench_screen_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp ${CMAKE_SOURCE_DIR}/tests/common/object_semantics.cpp)
+  target_include_directories(kst_bench_screen_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()
