@@ -137,6 +137,7 @@
 #include "kstmap/pictures.h"
 #include "kstmap/imagefiles.h"
 #include "kstmap/screenimage.h"
+#include "kstmap/legend.h"
 
 /* GPS receivers */
 #include "kstmap/gps.h"
