@@ -232,9 +232,9 @@ TEST_F(ScreenImages, ObjectsAndLinesAreDrawnOnTheObjectsLayerAndCleared) {
 }
 
 // A BMP written by ImageMagick, as bytes.
-std::vector<unsigned char> MagickBmp(const std::string& dir, const std::string& spec, const std::string& name) {
+std::vector<unsigned char> MagickBmp(const std::string& dir, const std::string& arguments, const std::string& name) {
   const std::string file = dir + "/" + name;
-  CommandOutput("convert " + spec + " '" + file + "' 2>&1");
+  CommandOutput("convert " + arguments + " '" + file + "' 2>&1");
   return std::filesystem::exists(file) ? ReadBytes(file) : std::vector<unsigned char>{};
 }
 
@@ -244,9 +244,9 @@ TEST_F(ScreenImages, BmpImagesAreCentredAndTheTransparentColourLeftOut) {
   const HDC objects = mapGetImageObjectDC(image);
   // 13 x 5 (rows of 13 bytes padded to 16 at 8 bits), the same picture at
   // 8 bits with a palette and at 24 bits.
-  const std::string spec = "-seed 7 -size 13x5 plasma:";
-  const auto eight = MagickBmp(dir_.path(), spec + " -type Palette -compress None BMP3:", "p8.bmp");
-  const auto wide = MagickBmp(dir_.path(), spec + " -type TrueColor BMP3:", "p24.bmp");
+  const std::string plasma = "-seed 7 -size 13x5 plasma:";
+  const auto eight = MagickBmp(dir_.path(), plasma + " -type Palette -compress None BMP3:", "p8.bmp");
+  const auto wide = MagickBmp(dir_.path(), plasma + " -type TrueColor BMP3:", "p24.bmp");
   ASSERT_FALSE(eight.empty());
   ASSERT_FALSE(wide.empty());
   ASSERT_EQ(eight[28], 8);
