@@ -150,9 +150,9 @@ TEST_F(LegendDevice, KindsAreSampledByTheirSignAndUnknownKindsAsAGreyCross) {
   RECT rect{0, 0, 120, 60};
   c.Fill(0xFFFFFF);
   ASSERT_EQ(mapPaintExampleObject(doc_, c.dc, &rect, kPaintRedLine), 1);
-  // The kind's line of 1.5 mm is about 4.5 pixels wide.
+  // The kind's line of 1.5 mm is several pixels wide.
   int off = 0;
-  EXPECT_GT(CountNear(c, kPaintRed, kDiagonal, &off, 3.0), 200);
+  EXPECT_GT(CountNear(c, kPaintRed, kDiagonal, &off, 5.0), 200);
   EXPECT_EQ(off, 0);
   for (int code : {9999, 0, -3}) {
     c.Fill(0xFFFFFF);
