@@ -65,6 +65,16 @@ typedef struct FRAME { int32_t X1; int32_t Y1; int32_t X2; int32_t Y2; } FRAME;
 typedef struct POINT { int32_t x; int32_t y; } POINT;
 typedef struct RECT { int32_t left; int32_t top; int32_t right; int32_t bottom; } RECT;
 
+/* A DIB's information header and colour-table entry, with the platform's
+   layouts: rows bottom-up for a positive height, 4-byte aligned. */
+typedef struct BITMAPINFOHEADER {
+  DWORD biSize; LONG biWidth; LONG biHeight; WORD biPlanes; WORD biBitCount;
+  DWORD biCompression; DWORD biSizeImage; LONG biXPelsPerMeter; LONG biYPelsPerMeter;
+  DWORD biClrUsed; DWORD biClrImportant;
+} BITMAPINFOHEADER;
+typedef struct RGBQUAD { BYTE rgbBlue; BYTE rgbGreen; BYTE rgbRed; BYTE rgbReserved; } RGBQUAD;
+typedef intptr_t HBITMAP;   /* bitmap (a DIB section) */
+
 typedef struct SYSTEMTIME {
   WORD wYear; WORD wMonth; WORD wDayOfWeek; WORD wDay;
   WORD wHour; WORD wMinute; WORD wSecond; WORD wMilliseconds;
@@ -96,6 +106,8 @@ static_assert(sizeof(DFRAME) == 32, "DFRAME");
 static_assert(sizeof(FRAME) == 16, "FRAME");
 static_assert(sizeof(SYSTEMTIME) == 16, "SYSTEMTIME");
 static_assert(sizeof(GUID) == 16, "GUID");
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER");
+static_assert(sizeof(RGBQUAD) == 4, "RGBQUAD");
 #endif
 
 #endif /* KSTDEFS_H */

@@ -149,6 +149,10 @@
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"
 #include "kstmap/paint.h"
+#include "kstmap/pictures.h"
+#include "kstmap/imagefiles.h"
+#include "kstmap/screenimage.h"
+#include "kstmap/legend.h"
 
 /* GPS receivers */
 #include "kstmap/gps.h"

@@ -282,3 +282,24 @@ if(TARGET kst_bench_formula_bench)
   target_sources(kst_bench_formula_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
   target_include_directories(kst_bench_formula_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The 256-colour picture benchmark writes its map with the fixture writers
+# of the tests; ImageMagick's convert is its reference, run as a command.
+if(TARGET kst_bench_picture_bench)
+  target_sources(kst_bench_picture_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp ${CMAKE_SOURCE_DIR}/tests/common/object_semantics.cpp)
+  target_include_directories(kst_bench_picture_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()
+# The screen image benchmark writes its map with the fixture writers of the
+# tests.
+if(TARGET kst_bench_screen_bench)
+  target_sources(kst_bench_screen_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp ${CMAKE_SOURCE_DIR}/tests/common/object_semantics.cpp)
+  target_include_directories(kst_bench_screen_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()
+# The legend sample benchmark writes its classifier and map with the
+# fixture writers of the tests.
+if(TARGET kst_bench_legend_bench)
+  target_sources(kst_bench_legend_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp ${CMAKE_SOURCE_DIR}/tests/common/object_semantics.cpp)
+  target_include_directories(kst_bench_legend_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "document/kst_mappaint.h"
+#include "kstmap/imagefiles.h"
 #include "geodesy/kst_geodoc.h"
 #include "kstmap/adjacent.h"
 
@@ -330,6 +331,40 @@ class KST_EXPORT TKestrum : public TMapPaint {
   double GetDrawScale() const { return paintControl.GetDrawScale(); }
   double GetZeroX() const { return 0.0; }
   double GetZeroY() const { return 0.0; }
+
+  // ---- memory pictures, bitmaps and image files (kst_mempicture.cpp,
+  // kst_picture_files.cpp) ----
+  // The rectangle painted tile by tile (bands of the DIB's height, tiles
+  // of its width), each tile under the view lock and copied into the image
+  // at (x, y) plus the tile's place; with `marked` the selection is marked
+  // in the colour. 1; 0 for a null image, no DIB, an empty rectangle, a
+  // lock that cannot be taken or a tile the image does not take.
+  int PaintToXImage(XIMAGEDESC* image, int x, int y, RECT& rect, bool marked, TMapSelect* select,
+                    uint32_t colour);
+  // One object over a caller's bottom-up 32-bit pixels of width x height,
+  // the DIB's description pointed at them for the call. 1; 0 for null
+  // pixels or object, a width below 32, a height of 0 or less, an empty
+  // rectangle or no DIB.
+  int PaintMapObjectToDib(char* bits, int width, int height, RECT& rect, PAINTPARM* parm, TObjectInfo* info);
+  // The document into a 32-bit bitmap through a memory device context. 1;
+  // 0 for a bitmap that is none.
+  int PaintToBitmap(HBITMAP bitmap, int erase, RECT& rect);
+  // A PNG file of the document (kind 0, with the object over it when both
+  // the parameters and the object are given), of the document with the
+  // selection (1), of the plane frame into width x height pixels (2), or
+  // of the object alone (3). 1 saved; 0 on failure (60001 with the name
+  // when the pictures cannot be made; the file removed when the encoder
+  // fails); -1 without image encoders.
+  int PaintToPng(const char16_t* name, int kind, int erase, const RECT* rect, const DFRAME* frame, int width,
+                 int height, TMapSelect* select, uint32_t colour, int alpha, PAINTPARM* parm, TObjectInfo* info);
+  // An enhanced metafile of the request (kstmap/imagefiles.h): 1 written,
+  // 0 otherwise (no file for a scale below 1). The 8-bit forms convert the
+  // name from the ANSI code page; the older request is turned into the
+  // newer one.
+  int PaintToEmfExUn(const char16_t* name, const METAFILEBUILDPARMEX* parm);
+  int PaintToEmfEx(const char* name, const METAFILEBUILDPARMEX* parm);
+  int PaintToEmfUn(const char16_t* name, const METAFILEBUILDPARM* parm);
+  int PaintToEmf(const char* name, const METAFILEBUILDPARM* parm);
 
   // ---- forwards ----
   void CloseData() { Close(); }

@@ -14,6 +14,7 @@
 namespace kst {
 
 class TObjectInfo;
+class TPaletteMapper;
 
 class KST_EXPORT TMapPaint : public TMapControl {
  public:
@@ -89,6 +90,36 @@ class KST_EXPORT TMapPaint : public TMapControl {
   // painting failed.
   int PaintDibToDib32(char* rows, int step, int height, RECT& rect, TPaintControl& paint);
 
+  // ---- pictures of 1, 8, 16, 24 and 32 bits (kst_mappaint_picture.cpp) ----
+  // The rectangle (picture pixels; its width limited to biWidth, its height
+  // biHeight) into a caller's bottom-up DIB whose rows are biSizeImage /
+  // biHeight bytes apart: 16 bits 5-5-5, 24 bits blue, green, red, 32 bits
+  // the painted pixels (biClrImportant 0xFFFFFFFF: text coverage in the
+  // fourth byte); 8 bits go to PaintToDib256, 1 bit to PaintToDib_1. 1
+  // painted; 0 for a null header or buffer, a width or height of 0 or
+  // less, another depth, a biSizeImage below the rows' aligned size, a view
+  // lock or DIB that cannot be had. The DIB's size is given back.
+  int PaintToDib(BITMAPINFOHEADER* header, char* bits, RECT& rect, TPaintControl& paint);
+  // 1 bit: pixels whose blue, green and red all exceed 251 are 1.
+  int PaintToDib_1(BITMAPINFOHEADER* header, char* bits, RECT& rect, TPaintControl& paint);
+  // 8 bits: the palette (BuildPalette256) into the 256 entries after the
+  // header, every pixel its nearest entry.
+  int PaintToDib256(BITMAPINFOHEADER* header, char* bits, RECT& rect, TPaintControl& paint);
+  // 8 bits of grey i -> (i, i, i) (written after the header), painted band
+  // by band; 60001 "HDC-DIB" or "Paint to DIB-TRUE" when the band picture
+  // cannot be made.
+  int PaintToDibGrayScale(BITMAPINFOHEADER* header, char* bits, RECT& rect, TPaintControl& paint);
+  // A byte a pixel, rows top-down without filler of min(width, rect width)
+  // bytes, min(height, rect height) rows, band by band; the palette into
+  // the caller's 256 entries. 1, or 0 as above.
+  int PaintToImage256(RGBQUAD* palette, char* bits, int width, int height, RECT& rect, TPaintControl& paint);
+  // The document's 256-colour palette: entry 0 the background, then the
+  // main map's colours (device types: the prepared and the shaded tables),
+  // the matrix palette, a single raster's palette, a colour cube and greys.
+  // The number of entries before the cube; 256 when the rasters' palettes
+  // are all grey (the rest greys 0, 1, 2...); 0 for a null array.
+  int BuildPalette256(RGBQUAD* palette, TPaintControl& paint);
+
   // ---- a caller's sign over a picture polygon (single objects) ----
   // Draws the polygon with the sign function of the description (255: the
   // classifier sign of an object kind in the map's colours, the map or else
@@ -152,6 +183,11 @@ class KST_EXPORT TMapPaint : public TMapControl {
   void PaintMtd(HDC dc, int unused, RECT& rect, int number, TPaintControl& paint);
 
  private:
+  // Paints the rectangle in bands through a band-sized DIB section on a
+  // memory device context (screen types with the DIB pointed at it), each
+  // band's rows handed to the sink with the palette's mapper.
+  int PaintBands(RECT& place, const RGBQUAD* palette, void* target,
+                 void (*sink)(void*, int, const uint8_t*, int, TPaletteMapper&), TPaintControl& paint);
   // One layer kind alone (TMapControl::kLayer...) over the fill colour.
   void PaintOneLayer(HDC dc, RECT& rect, int kind, int number, COLORREF fill, bool mapDib, TPaintControl& paint);
   // The layers of the band road into the current draw place.

@@ -176,18 +176,21 @@ void EmfWriter::Text(int x, int y, uint32_t options, const RECT* rect, const cha
 }
 
 void EmfWriter::Dib(int x, int y, int width, int height, const uint32_t* topRow, ptrdiff_t stepPixels) {
+  // EMR_STRETCHDIBITS at the source's own size: the bitmap record that
+  // metafile readers commonly draw.
   std::vector<uint8_t> b;
   Bound(x, y);
   Bound(x + width, y + height);
   for (int32_t v : {x, y, x + width, y + height}) Put32(b, static_cast<uint32_t>(v));
-  const uint32_t bmiAt = 8 + 16 + 4 * 11, bits = static_cast<uint32_t>(width) * height * 4;
+  const uint32_t bmiAt = 8 + 16 + 4 * 14, bits = static_cast<uint32_t>(width) * height * 4;
   for (int32_t v : {x, y, 0, 0, width, height}) Put32(b, static_cast<uint32_t>(v));
   Put32(b, bmiAt);
   Put32(b, 40);
   Put32(b, bmiAt + 40);
   Put32(b, bits);
   Put32(b, 0);  // RGB colours
-  Put32(b, 0);  // first scan line
+  Put32(b, kSrcCopy);
+  Put32(b, static_cast<uint32_t>(width));
   Put32(b, static_cast<uint32_t>(height));
   BITMAPINFOHEADER h{40, width, height, 1, 32, 0, bits, 0, 0, 0, 0};
   const auto* hp = reinterpret_cast<const uint8_t*>(&h);
@@ -196,7 +199,7 @@ void EmfWriter::Dib(int x, int y, int width, int height, const uint32_t* topRow,
     const uint32_t* row = topRow + stepPixels * j;
     for (int i = 0; i < width; ++i) Put32(b, row[i] & 0xFFFFFF);
   }
-  Record(kEmrSetDiBitsToDevice, b.data(), b.size());
+  Record(kEmrStretchDiBits, b.data(), b.size());
 }
 
 bool EmfWriter::Finish(const std::string& path) {

@@ -261,6 +261,34 @@ HDC CreatePrinterDC(int width, int height, int dpi) {
   return Register(dc);
 }
 
+namespace {
+std::mutex& PrinterLock() {
+  static std::mutex m;
+  return m;
+}
+std::string& PrinterDevice() {
+  static std::string device;
+  return device;
+}
+}  // namespace
+
+void SetDefaultPrinter(const std::string& device) {
+  std::lock_guard<std::mutex> lock(PrinterLock());
+  PrinterDevice() = device;
+}
+
+std::string DefaultPrinter() {
+  std::lock_guard<std::mutex> lock(PrinterLock());
+  return PrinterDevice();
+}
+
+HDC CreateDefaultPrinterDC() {
+  const std::string device = DefaultPrinter();
+  const size_t comma = device.find(',');
+  if (device.empty() || comma == 0) return 0;
+  return CreatePrinterDC(4961, 7016, 600);
+}
+
 HDC CreateMetafileDC(const std::string& path, int width, int height, int dpi) {
   if (path.empty() || !PageSizeOk(width, height) || dpi < 10 || dpi > 10000) return 0;
   DcObject* dc = NewDc();
@@ -343,8 +371,19 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, void** bits) {
     delete b;
     return 0;
   }
+  // A colour table follows the header when the caller counts its entries.
+  if (bpp <= 8 && h.biClrUsed > 0)
+    b->colours.assign(info->bmiColors, info->bmiColors + std::min<uint32_t>(h.biClrUsed, 1u << bpp));
   if (bits) *bits = b->bits;
   return Register(b);
+}
+
+int GetDIBColorTable(HBITMAP bitmap, RGBQUAD* colours, int count) {
+  auto* b = Find<BitmapObject>(bitmap);
+  if (!b || !colours || count <= 0) return 0;
+  const int n = std::min<int>(count, static_cast<int>(b->colours.size()));
+  std::copy(b->colours.begin(), b->colours.begin() + n, colours);
+  return n;
 }
 
 bool GetBitmapInfo(HBITMAP bitmap, BITMAPINFOHEADER* header, void** bits) {

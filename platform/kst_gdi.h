@@ -21,7 +21,6 @@ namespace kst {
 typedef intptr_t HGDIOBJ;
 typedef intptr_t HPEN;
 typedef intptr_t HBRUSH;
-typedef intptr_t HBITMAP;
 typedef intptr_t HFONT;
 typedef intptr_t HPALETTE;
 
@@ -35,25 +34,10 @@ struct BITMAPFILEHEADER {
 #pragma pack(pop)
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "BITMAPFILEHEADER");
 
-struct BITMAPINFOHEADER {
-  uint32_t biSize;
-  int32_t biWidth;
-  int32_t biHeight;   // positive: bottom-up rows
-  uint16_t biPlanes;
-  uint16_t biBitCount;
-  uint32_t biCompression;
-  uint32_t biSizeImage;
-  int32_t biXPelsPerMeter;
-  int32_t biYPelsPerMeter;
-  uint32_t biClrUsed;
-  uint32_t biClrImportant;
-};
-static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER");
-
-struct RGBQUAD {
-  uint8_t rgbBlue, rgbGreen, rgbRed, rgbReserved;
-};
-static_assert(sizeof(RGBQUAD) == 4, "RGBQUAD");
+// BITMAPINFOHEADER and RGBQUAD are the interface's (kstdefs.h).
+using ::BITMAPINFOHEADER;
+using ::RGBQUAD;
+using ::HBITMAP;
 
 struct BITMAPINFO {
   BITMAPINFOHEADER bmiHeader;
@@ -134,6 +118,13 @@ HDC CreateMetafileDC(const std::string& path, int width, int height, int dpi);
 HDC CreateDibDC(int width, int height, void** bits);
 // An information context for the display ("DISPLAY").
 HDC CreateDisplayIC();
+// The default printer, as the profile's "Device" value names it ("device,
+// driver,port"): a process-wide setting, empty (no printer) at load.
+void SetDefaultPrinter(const std::string& device);
+std::string DefaultPrinter();
+// A context of the default printer, the raster printer stand-in of an A4
+// page at 600 dpi; null without a default printer.
+HDC CreateDefaultPrinterDC();
 bool CloseMetafileDC(HDC dc);  // writes the file; the context is deleted
 bool DeleteDC(HDC dc);
 bool IsDC(HDC dc);
@@ -150,7 +141,9 @@ bool GetSurface(HDC dc, SurfaceInfo* out);
 // --- Objects ----------------------------------------------------------------
 // A DIB section of 1, 8 or 32 bits per pixel; *bits receives its pixels
 // (bottom-up for a positive height). Rows are padded to 4 bytes. Null for
-// sizes of 0, above 65536 either way or above 1 GB in all.
+// sizes of 0, above 65536 either way or above 1 GB in all. A 1- or 8-bit
+// section keeps the biClrUsed entries that follow the header as its colour
+// table (none when biClrUsed is 0).
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, void** bits);
 HPEN CreatePen(uint32_t style, int width, COLORREF color);
 // A pen with caps, joins and user dashes (count entries of styles).
@@ -167,6 +160,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // Deletes an object that no context holds selected; stock objects stay.
 bool DeleteObject(HGDIOBJ object);
 bool GetBitmapInfo(HBITMAP bitmap, BITMAPINFOHEADER* header, void** bits);
+// Copies up to count entries of a section's colour table: the number copied.
+int GetDIBColorTable(HBITMAP bitmap, RGBQUAD* colours, int count);
 
 // --- State ------------------------------------------------------------------
 int SetROP2(HDC dc, int rop);  // previous, 0 on failure

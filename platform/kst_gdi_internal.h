@@ -29,6 +29,7 @@ struct BitmapObject : GdiObject {
   BITMAPINFOHEADER header{};
   uint8_t* bits = nullptr;
   int rowBytes = 0;
+  std::vector<RGBQUAD> colours;  // the colour table of 1- and 8-bit sections
   Surface Surf() const;  // valid for 32-bit bitmaps only
 };
 
@@ -170,7 +171,7 @@ enum : uint32_t {
   kEmrModifyWorldTransform = 36, kEmrSelectObject = 37, kEmrCreatePen = 38, kEmrCreateBrushIndirect = 39,
   kEmrDeleteObject = 40, kEmrEllipse = 42, kEmrRectangle = 43, kEmrArc = 45, kEmrPie = 47, kEmrLineTo = 54,
   kEmrBeginPath = 59, kEmrEndPath = 60, kEmrFillPath = 62, kEmrStrokeAndFillPath = 63, kEmrStrokePath = 64,
-  kEmrSelectClipPath = 67, kEmrAbortPath = 68, kEmrExtSelectClipRgn = 75, kEmrSetDiBitsToDevice = 80,
+  kEmrSelectClipPath = 67, kEmrAbortPath = 68, kEmrExtSelectClipRgn = 75, kEmrSetDiBitsToDevice = 80, kEmrStretchDiBits = 81,
   kEmrExtCreateFontIndirectW = 82, kEmrExtTextOutW = 84, kEmrSetIcmMode = 98, kEmrExtCreatePen = 95,
   kEmrSetGraphicsMode = 0,  // not a record: the mode travels with the transform
 };

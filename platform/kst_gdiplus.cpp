@@ -229,6 +229,8 @@ std::unique_ptr<Bitmap> Bitmap::FromStream(IStream* stream) {
   return FromMemory(data.data(), data.size());
 }
 
+std::vector<ImageCodecInfo> GetImageEncoders() { return {ImageCodecInfo{u"image/png", u"PNG"}}; }
+
 bool Bitmap::SavePng(const std::string& path) const {
   if (pixels_.empty()) return false;
   return kst::SavePng(path, reinterpret_cast<const uint8_t*>(pixels_.data()), width_, height_,

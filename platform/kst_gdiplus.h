@@ -97,6 +97,14 @@ class Path {
   bool open_ = false;
 };
 
+// An image encoder of the list GDI+ offers.
+struct ImageCodecInfo {
+  std::u16string mimeType;
+  std::u16string formatDescription;
+};
+// The image encoders: PNG (libpng).
+std::vector<ImageCodecInfo> GetImageEncoders();
+
 class Bitmap {
  public:
   Bitmap(int width, int height);  // transparent black

@@ -91,6 +91,21 @@ class TDibMemory {
   uint8_t* Shadow() const { return shadow_; }
   const BITMAPINFOHEADER* Info() const { return reinterpret_cast<const BITMAPINFOHEADER*>(info_); }
   void SetPalette(HPALETTE palette) { palette_ = palette; }
+
+  // The drawing picture's description: its device context, top row, row
+  // length in bytes and rows. SetView points the drawing at another picture
+  // for one call (a band section, a caller's buffer); the caller gives the
+  // remembered view back and re-allocates the mask planes (AllocBuffImage)
+  // after each change. The DIB section itself stays owned here.
+  struct View {
+    HDC dc;
+    uint8_t* top;
+    int32_t rowBytes, height;
+  };
+  View GetView() const { return View{drawDC_, top_, rowBytes_, height_}; }
+  void SetView(const View& view) {
+    drawDC_ = view.dc, top_ = view.top, rowBytes_ = view.rowBytes, height_ = view.height;
+  }
   int ScreenBits() const { return screenBits_; }
 
  private:

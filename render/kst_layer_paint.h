@@ -6,6 +6,8 @@
 #ifndef KST_RENDER_LAYER_PAINT_H
 #define KST_RENDER_LAYER_PAINT_H
 
+#include "kstdefs.h"
+
 namespace kst {
 
 class TPaintControl;
@@ -20,6 +22,13 @@ using LayerPainter = int (*)(void* chain, int count, int number, int place, TPai
 // Rasters (installed by raster/).
 struct RasterPaintAccess {
   LayerPainter showRst = nullptr;
+  // The number of rasters of the chain that the view shows (CheckRstView);
+  // until installed 0, so 256-colour palettes take no raster colours.
+  int (*shownCount)(void* chain, int count) = nullptr;
+  // Raster n's (1..count) palette: up to 256 COLORREF into colours, the
+  // palette's colour count as the raster states it (0 none, above 256 too
+  // many to list), *bits the bits per element its file stores.
+  int (*palette)(void* chain, int count, int number, COLORREF* colours, int* bits) = nullptr;
 };
 // Height matrices, quality matrices, surfaces (TIN models), layer matrices
 // and point matrices (installed by matrix/).
@@ -29,6 +38,13 @@ struct MatrixPaintAccess {
   LayerPainter showTin = nullptr;
   LayerPainter showMtl = nullptr;
   LayerPainter showMtd = nullptr;
+  // The numbers of height matrices and of layer matrices the view shows
+  // (CheckMtrView, CheckMtlView); until installed 0.
+  int (*shownMtr)(void* chain, int count) = nullptr;
+  int (*shownMtl)(void* chain, int count) = nullptr;
+  // The matrix palette of the paint context (GetMtrPalette): up to max
+  // COLORREF into colours, the count given.
+  int (*palette)(TPaintControl& paint, COLORREF* colours, int max) = nullptr;
 };
 // Web-map layers (installed by server/, with the web-service client).
 struct WebLayerPaintAccess {

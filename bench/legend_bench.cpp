@@ -1,0 +1,99 @@
+// Legend samples per second: every kind of a generated 1,000-kind
+// classifier (lines, areas and texts in turn) sampled into a 64 x 32
+// rectangle of a host's image through the picture memory. No outside peer
+// draws this classifier's signs.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "classifier/kst_maprsc.h"
+#include "common/map_writer.h"
+#include "common/object_semantics.h"
+#include "common/rsc_writer.h"
+#include "document/kst_doclist.h"
+#include "document/kst_kestrum.h"
+#include "foundation/kst_messages.h"
+#include "kstmap/document.h"
+#include "kstmap/legend.h"
+#include "objects/kst_objmap.h"
+#include "platform/kst_text.h"
+#include "render/kst_render_seams.h"
+
+namespace {
+
+constexpr int kKinds = 1000;
+
+std::string WriteMap() {
+  using namespace kst::test;
+  const std::string folder = (std::filesystem::temp_directory_path() / "kst_legend_bench").string();
+  std::filesystem::create_directories(folder);
+  RscFileLayout rsc = SmallClassifier();
+  while (rsc.kinds.size() < size_t(kKinds)) {
+    const uint32_t n = uint32_t(rsc.kinds.size());
+    RscKindLayout k = KindLayout(90000 + n, "K" + std::to_string(n), "Kind " + std::to_string(n), uint8_t(n % 2), 1);
+    const uint32_t colour = (n * 2654435761u) & 0xFFFFFF;
+    if (n % 3 == 0) {
+      k.function = 135;
+      k.params = {colour};
+    } else {
+      k.function = 128;
+      k.params = {colour, 250 + 50 * (n % 10)};
+    }
+    rsc.kinds.push_back(std::move(k));
+  }
+  const auto bytes = rsc.Build();
+  std::ofstream(folder + "/bench.rsc", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  SheetObjectLayout o;
+  o.local = 0;
+  o.code = 21;
+  o.points = {10, 10, 90, 90};
+  PassportLayout l;
+  l.mapName = "Bench";
+  l.rscName = "bench.rsc";
+  l.scale = 10000;
+  l.deviceCapability = 10000;
+  l.sheets.push_back(SheetFilesLayout("b1"));
+  return WriteSheetMap(folder, "bench.sit", l, {{o}});
+}
+
+void BM_LegendSamplesToImage(benchmark::State& state) {
+  kst::SetMessageEnable(0);
+  kst::InstallVectorMapServices();
+  kst::InstallVectorMapViews();
+  kst::test::UseObjectSemantics();
+  static const std::string name = WriteMap();
+  const HMAP doc = mapOpenDataUn(reinterpret_cast<const WCHAR*>(kst::Utf8ToUtf16(name).c_str()), 0);
+  if (!doc) {
+    state.SkipWithError("the map does not open");
+    return;
+  }
+  kst::TMapRsc* rsc = kst::Doc(doc)->mainMap.Map().GetResource();
+  const int kinds = rsc ? rsc->GetObjCount() : 0;
+  std::vector<uint32_t> pixels(64 * 32);
+  XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), 64, 32, 32, 4, 256, 0};
+  RECT rect{0, 0, 64, 32};
+  int64_t samples = 0;
+  for (auto _ : state) {
+    for (int code = 1; code <= kinds; ++code) {
+      const char* record = rsc->GetTabPar(code);
+      if (!record) continue;
+      uint16_t function;
+      std::memcpy(&function, record + 6, 2);
+      benchmark::DoNotOptimize(mapPaintExampleObjectByFuncToXImageUn(doc, &image, &rect, function, record + 8, 0,
+                                                                     nullptr, nullptr, rsc->GetObjLocal(code)));
+      ++samples;
+    }
+  }
+  state.counters["samples"] = benchmark::Counter(double(samples), benchmark::Counter::kIsRate);
+  mapCloseData(doc);
+}
+BENCHMARK(BM_LegendSamplesToImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,168 @@
+// Sign samples for legends through the picture memory: the example
+// object's margin and shape by sign and localization (with the sub-block
+// shortening of decorated lines and its walk kept inside the record), and
+// a line sample copied into a host's image lying on its diagonal.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/paint_picture.h"
+#include "common/test_paths.h"
+#include "document/kst_doclist.h"
+#include "document/kst_example.h"
+#include "document/kst_kestrum.h"
+#include "foundation/kst_messages.h"
+#include "kstmap/document.h"
+#include "kstmap/legend.h"
+#include "platform/kst_text.h"
+
+namespace kst::test {
+namespace {
+
+std::vector<int> Flat(const ExampleShape& s) {
+  std::vector<int> out;
+  for (const DRAWPOINT& p : s.points) out.insert(out.end(), {p.X, p.Y});
+  return out;
+}
+
+TEST(ExampleObject, MarginsAndShapesFollowTheSignAndLocalization) {
+  EXPECT_EQ(ExampleMargin(128, 40, 40), 4);
+  EXPECT_EQ(ExampleMargin(128, 120, 60), 5);
+  EXPECT_EQ(ExampleMargin(127, 120, 60), 0);
+  struct Case {
+    int function, localization;
+    std::vector<int> points;
+    std::vector<int32_t> counts;
+  } cases[] = {
+      {128, 0, {5, 54, 114, 5}, {2}},
+      {128, 1, {5, 54, 114, 54, 114, 5, 5, 5, 5, 54}, {5}},
+      {0, 0, {5, 5, 114, 54, 114, 5, 5, 54}, {2, 2}},
+      {127, 0, {}, {0}},
+      {140, 0, {59, 29}, {1}},
+      {142, 0, {10, 51, 109, 25}, {2}},
+      {149, 0, {54, 29, 64, 29}, {2}},
+      {149, 2, {59, 29}, {1}},
+      {151, 0, {59, 29, 114, 29}, {2}},
+      {250, 4, {54, 29, 64, 29}, {2}},
+      {135, 0, {5, 54, 114, 54, 114, 5, 5, 5, 5, 54}, {5}},
+  };
+  for (const Case& c : cases) {
+    const ExampleShape s = BuildExampleObject(120, 60, c.function, nullptr, 0, c.localization);
+    EXPECT_EQ(Flat(s), c.points) << c.function << "/" << c.localization;
+    EXPECT_EQ(s.counts, c.counts) << c.function << "/" << c.localization;
+  }
+}
+
+// A decorated line record (146: 8-byte header) with sub-blocks of the
+// given lengths.
+std::vector<char> Decorated(std::vector<uint16_t> blocks, int32_t total = 0) {
+  std::vector<char> r(8, 0);
+  for (uint16_t n : blocks) {
+    std::vector<char> b(std::max<uint16_t>(n, 2), 0);
+    std::memcpy(b.data(), &n, 2);
+    r.insert(r.end(), b.begin(), b.end());
+  }
+  const int32_t length = total ? total : int32_t(r.size());
+  std::memcpy(r.data(), &length, 4);
+  return r;
+}
+
+TEST(ExampleObject, DecoratedLinesAreShortenedByTheirSubBlocks) {
+  // 120 x 60: m 5, f 114, cy 29.
+  struct Case {
+    std::vector<uint16_t> blocks;
+    int start, end;
+  } cases[] = {
+      {{}, 5, 114},             // nothing after the header
+      {{8}, 5, 114},            // one block only
+      {{8, 4, 8, 4}, 5, 41},    // a short second block, a third that fits: end (f + 2m) / 3
+      {{8, 4}, 5, 114},         // a short second block, no third
+      {{8, 8, 8, 4}, 32, 86},   // a long second block: start (3m + f) / 4, end (3f + m) / 4
+      {{8, 8, 4}, 32, 114},     // a third block too short
+      {{8, 8}, 5, 114},         // nothing left after the second
+  };
+  for (const Case& c : cases) {
+    const std::vector<char> r = Decorated(c.blocks);
+    const ExampleShape s = BuildExampleObject(120, 60, 146, r.data(), r.size(), 0);
+    EXPECT_EQ(Flat(s), (std::vector<int>{c.start, 29, c.end, 29})) << c.blocks.size();
+  }
+  // Lengths that run past the record or below 4 end the walk; nothing is
+  // read beyond the record's bytes.
+  const std::vector<char> past = Decorated({8, 900}, 0);
+  EXPECT_EQ(Flat(BuildExampleObject(120, 60, 146, past.data(), 18, 0)), (std::vector<int>{5, 29, 114, 29}));
+  const std::vector<char> liar = Decorated({8, 8}, 4000);
+  EXPECT_EQ(Flat(BuildExampleObject(120, 60, 157, liar.data(), liar.size(), 0)).size(), 4u);
+  const std::vector<char> zero = Decorated({0, 0, 0});
+  EXPECT_EQ(Flat(BuildExampleObject(120, 60, 146, zero.data(), zero.size(), 0)), (std::vector<int>{5, 29, 114, 29}));
+}
+
+class LegendSamples : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    messages_ = ReadyPaintTest();
+    const std::vector<SheetObjectLayout> objects = {PaintObject(0, kPaintRedLine, {50, 5, 50, 95})};
+    doc_ = mapOpenDataUn(Utf8ToUtf16(WritePaintMap(dir_.path(), objects, 100, 100)).c_str(), 0);
+    ASSERT_NE(doc_, 0);
+    ReadyMetrePixelView(Doc(doc_)->GetPaintControl(), 100, 100);
+  }
+  void TearDown() override {
+    if (doc_) mapCloseData(doc_);
+    SetMessageEnable(messages_);
+  }
+  ScratchDir dir_{"legend_samples"};
+  int messages_ = 0;
+  HMAP doc_ = 0;
+};
+
+TEST_F(LegendSamples, ALineSampleLiesOnItsDiagonal) {
+  std::vector<uint32_t> pixels(120 * 60, 0xFFFFFFFF);
+  XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), 120, 60, 32, 4, 480, 0};
+  RECT rect{0, 0, 120, 60};
+  const IMGLINE line{0x000000, 250};
+  ASSERT_EQ(mapPaintExampleObjectByFuncToXImageUn(doc_, &image, &rect, 128, reinterpret_cast<const char*>(&line), 0,
+                                                  nullptr, nullptr, 0),
+            1);
+  // Every dark pixel lies within a pixel of the segment (5, 54)-(114, 5).
+  int dark = 0;
+  const double ax = 5, ay = 54, bx = 114, by = 5, len = std::hypot(bx - ax, by - ay);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const uint32_t p = pixels[size_t(y) * 120 + x] & 0xFFFFFF;
+      if ((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF) > 3 * 96) continue;
+      ++dark;
+      const double t = std::clamp(((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / (len * len), 0.0, 1.0);
+      const double d = std::hypot(x - (ax + t * (bx - ax)), y - (ay + t * (by - ay)));
+      ASSERT_LE(d, 1.5) << x << "," << y;
+    }
+  EXPECT_GT(dark, 100);
+  // The data road on a caller's polygon, at an offset in the image.
+  std::vector<DRAWPOINT> points = {{2, 10}, {40, 10}};
+  int32_t count = 2;
+  POLYDATAEX data{};
+  data.Points = points.data();
+  data.PolyCounts = &count;
+  data.Count = 1;
+  data.Height = -111111.0f;
+  RECT small{0, 0, 50, 20};
+  EXPECT_EQ(mapPaintExampleObjectByFuncDataToXImage(doc_, &image, 60, 30, &small, 128,
+                                                    reinterpret_cast<const char*>(&line), &data, 0, nullptr),
+            1);
+  EXPECT_LT(pixels[size_t(40) * 120 + 80] & 0xFF, 96u);
+  // Refusals.
+  EXPECT_EQ(mapPaintExampleObjectByFuncToXImageUn(doc_, nullptr, &rect, 128, reinterpret_cast<const char*>(&line),
+                                                  0, nullptr, nullptr, 0),
+            0);
+  EXPECT_EQ(mapPaintExampleObjectByFuncToXImage(doc_, &image, &rect, 128, nullptr, 0, nullptr, "x", 0), 0);
+  RECT empty{0, 0, 0, 10};
+  EXPECT_EQ(mapPaintExampleObjectByFuncToXImage(doc_, &image, &empty, 128, reinterpret_cast<const char*>(&line), 0,
+                                                nullptr, nullptr, 0),
+            0);
+  EXPECT_EQ(mapPaintExampleObjectByFuncDataToXImageEx(0, &image, 1, 0, 0, &rect, 128,
+                                                      reinterpret_cast<const char*>(&line), &data),
+            0);
+}
+
+}  // namespace
+}  // namespace kst::test
