@@ -30,7 +30,7 @@ const int kSide = std::getenv("KST_NET_BENCH_SIDE") ? std::atoi(std::getenv("KST
 
 struct Network {
   std::string folder;
-  kst::test::NetworkSpec spec;
+  kst::test::NetworkLayout layout;
   std::unique_ptr<kst::TNet> net;
   std::vector<std::pair<int32_t, int32_t>> pairs;
 };
@@ -40,8 +40,8 @@ Network& Shared() {
     auto* s = new Network;
     char pattern[] = "/tmp/kst_net_bench_XXXXXX";
     s->folder = mkdtemp(pattern);
-    s->spec = kst::test::GridNetwork(kSide, kSide, 50, 1, 0.0, 0.0);
-    const std::string file = kst::test::WriteNetworkMap(s->folder, "grid.sit", s->spec);
+    s->layout = kst::test::GridNetwork(kSide, kSide, 50, 1, 0.0, 0.0);
+    const std::string file = kst::test::WriteNetworkMap(s->folder, "grid.sit", s->layout);
     s->net = std::make_unique<kst::TNet>();
     OPENNETPARM parm{};
     const std::u16string name = kst::Utf8ToUtf16(file);

@@ -30,7 +30,7 @@ struct ExampleShape {
 // (127), 4 when the smaller side is below 48, else that side / 12.
 int ExampleMargin(int function, int width, int height);
 // The example object of a sign (parameters of `length` bytes, may be null)
-// and localization in a width x height rectangle, by the Part's table; the
+// and localization in a width x height rectangle, by the table of sample shapes; the
 // decorated and pattern lines (146, 157) are shortened by their
 // sub-blocks, whose lengths are read only within the record.
 ExampleShape BuildExampleObject(int width, int height, int function, const char* parameters, size_t length,

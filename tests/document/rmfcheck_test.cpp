@@ -40,11 +40,11 @@ class RmfCheckTest : public DocumentTest {
   }
   std::string Zone37Raster(const std::string& name) {
     static const MAPREGISTEREX reg = UtmRegister(39);
-    RasterSpec spec;
-    spec.origin = DOUBLEPOINT{4985000, 697000};
-    spec.reg = &reg;
+    RasterLayout layout;
+    layout.origin = DOUBLEPOINT{4985000, 697000};
+    layout.reg = &reg;
     const std::string path = dir_.file(name);
-    EXPECT_TRUE(WriteRaster(path, spec));
+    EXPECT_TRUE(WriteRaster(path, layout));
     return path;
   }
   // The raster opened with the check: its item's file name, "" when refused.
@@ -139,13 +139,13 @@ TEST_F(RmfCheckTest, FilesThatAreNeverAskedAbout) {
     rmf.Save(1);
   }
   const std::string plain = dir_.file("plain.rsw");
-  ASSERT_TRUE(WriteRaster(plain, RasterSpec()));
+  ASSERT_TRUE(WriteRaster(plain, RasterLayout()));
   const MAPREGISTEREX same = UtmRegister(45);
-  RasterSpec spec;
-  spec.reg = &same;
-  spec.origin = DOUBLEPOINT{4985000, 230000};
+  RasterLayout layout;
+  layout.reg = &same;
+  layout.origin = DOUBLEPOINT{4985000, 230000};
   const std::string inDocument = dir_.file("same.rsw");
-  ASSERT_TRUE(WriteRaster(inDocument, spec));
+  ASSERT_TRUE(WriteRaster(inDocument, layout));
 
   BoxHost host({kCancel});
   EXPECT_EQ(OpenChecked(readOnly, int(0x80000000u)), readOnly);

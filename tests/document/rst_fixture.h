@@ -43,7 +43,7 @@ inline MAPREGISTEREX UtmRegister(double axisDegrees) {
 
 inline COLORREF PaletteColour(int i) { return COLORREF((i * 7) & 0xFF) | COLORREF((255 - i) & 0xFF) << 8 | COLORREF(i / 2) << 16; }
 
-struct RasterSpec {
+struct RasterLayout {
   int width = 64, height = 48, bits = 8;
   double element = 30;                 // metres per element
   DOUBLEPOINT origin{5000000, 400000};  // south-west corner
@@ -52,35 +52,35 @@ struct RasterSpec {
 };
 
 // Writes the raster; true on success.
-inline bool WriteRaster(const std::string& path, const RasterSpec& spec) {
+inline bool WriteRaster(const std::string& path, const RasterLayout& layout) {
   TRst rst;
   std::vector<COLORREF> palette(256);
   for (int i = 0; i < 256; ++i) palette[size_t(i)] = PaletteColour(i);
   const std::u16string name = Utf8ToUtf16(path);
-  if (!rst.Create(name.c_str(), spec.width, spec.height, spec.bits, palette.data(), spec.element * 1000, 1000,
-                  spec.element, spec.element, &spec.origin))
+  if (!rst.Create(name.c_str(), layout.width, layout.height, layout.bits, palette.data(), layout.element * 1000, 1000,
+                  layout.element, layout.element, &layout.origin))
     return false;
-  if (spec.reg) {
-    MAPREGISTEREX reg = *spec.reg;
+  if (layout.reg) {
+    MAPREGISTEREX reg = *layout.reg;
     rst.SetRegister(&reg, nullptr, nullptr, 0, nullptr);
   }
-  if (spec.bits >= 8) {
-    const int bytes = spec.bits / 8;
+  if (layout.bits >= 8) {
+    const int bytes = layout.bits / 8;
     for (int br = 0; br < rst.BlockStringCount(); ++br)
       for (int bc = 0; bc < rst.BlockColumnCount(); ++bc) {
         const int rows = rst.CurrentBlockHeight(br), columns = rst.CurrentBlockWidth(bc);
         std::vector<char> block(size_t(rows) * columns * bytes);
         for (int r = 0; r < rows; ++r)
           for (int c = 0; c < columns; ++c) {
-            const int v = spec.value(br * rst.BlockHeight() + r, bc * rst.BlockWidth() + c);
+            const int v = layout.value(br * rst.BlockHeight() + r, bc * rst.BlockWidth() + c);
             std::memcpy(&block[(size_t(r) * columns + c) * bytes], &v, size_t(bytes));
           }
         if (!rst.WriteBlock(br, bc, block.data(), int(block.size()))) return false;
       }
   } else {
-    for (int r = 0; r < spec.height; ++r)
-      for (int c = 0; c < spec.width; ++c)
-        if (!rst.PutPoint(spec.value(r, c) & ((1 << spec.bits) - 1), r, c)) return false;
+    for (int r = 0; r < layout.height; ++r)
+      for (int c = 0; c < layout.width; ++c)
+        if (!rst.PutPoint(layout.value(r, c) & ((1 << layout.bits) - 1), r, c)) return false;
   }
   rst.Close();
   return true;

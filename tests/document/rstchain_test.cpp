@@ -20,9 +20,9 @@ namespace {
 
 class RstChainTest : public DocumentTest {
  protected:
-  std::string Raster(const std::string& name, const RasterSpec& spec = RasterSpec()) {
+  std::string Raster(const std::string& name, const RasterLayout& layout = RasterLayout()) {
     const std::string path = dir_.file(name);
-    EXPECT_TRUE(WriteRaster(path, spec)) << name;
+    EXPECT_TRUE(WriteRaster(path, layout)) << name;
     return path;
   }
   // A document over the raster alone.
@@ -118,7 +118,7 @@ TEST_F(RstChainTest, AdjustingReopensARasterChangedOnDisk) {
 }
 
 TEST_F(RstChainTest, VisibilityZoneRasterTakesItsMaskTypeAndIsShown) {
-  const std::string path = Raster("zone.rsw", RasterSpec{32, 32, 4});
+  const std::string path = Raster("zone.rsw", RasterLayout{32, 32, 4});
   PatchHeader(path, [](TRmf& rmf) { rmf.UserLabel(RmfLabel('R', 'S', 'W', 'V')); });
   // Bytes 209 and 210 of the header: mask type 3, mask step (shown) 0.
   std::vector<unsigned char> bytes = ReadBytes(path);
@@ -190,7 +190,7 @@ TEST_F(RstChainTest, ARasterWithoutLocationLiesAtTheRegionOrigin) {
 }
 
 TEST_F(RstChainTest, InversionOfOneAndEightBitRasters) {
-  const std::string one = Raster("one.rsw", RasterSpec{16, 16, 1});
+  const std::string one = Raster("one.rsw", RasterLayout{16, 16, 1});
   const std::string eight = Raster("eight.rsw");
   const HMAP handle = OpenRasterDocument(one);
   ASSERT_NE(handle, 0);

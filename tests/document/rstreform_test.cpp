@@ -31,15 +31,15 @@ class RstReformTest : public DocumentTest {
     DocumentTest::SetUp();
     pixels_ = RandomBytes(size_t(kWidth) * kHeight, 37);
     const MAPREGISTEREX reg = UtmRegister(39);
-    RasterSpec spec;
-    spec.width = kWidth;
-    spec.height = kHeight;
-    spec.element = kElement;
-    spec.origin = DOUBLEPOINT{kX1, kY1};
-    spec.reg = &reg;
-    spec.value = [this](int r, int c) { return int(pixels_[size_t(r) * kWidth + c]); };
+    RasterLayout layout;
+    layout.width = kWidth;
+    layout.height = kHeight;
+    layout.element = kElement;
+    layout.origin = DOUBLEPOINT{kX1, kY1};
+    layout.reg = &reg;
+    layout.value = [this](int r, int c) { return int(pixels_[size_t(r) * kWidth + c]); };
     source_ = dir_.file("image.rsw");
-    ASSERT_TRUE(WriteRaster(source_, spec));
+    ASSERT_TRUE(WriteRaster(source_, layout));
 
     const double frame[4] = {4980000, 220000, 5000000, 240000};
     std::vector<unsigned char> passport = UtmPassport(100000, frame);
@@ -131,11 +131,11 @@ TEST_F(RstReformTest, RebuildingPacksBlocksAndMakesReducedCopies) {
   mapCloseData(handle_);
   handle_ = 0;
   const std::string path = dir_.file("packed.rsw");
-  RasterSpec spec;
-  spec.width = 600;
-  spec.height = 500;
-  spec.value = [](int r, int c) { return (r / 16 + c / 16) % 4; };
-  ASSERT_TRUE(WriteRaster(path, spec));
+  RasterLayout layout;
+  layout.width = 600;
+  layout.height = 500;
+  layout.value = [](int r, int c) { return (r / 16 + c / 16) % 4; };
+  ASSERT_TRUE(WriteRaster(path, layout));
   const size_t plainLength = ReadBytes(path).size();
   HINSTANCE library = 0;
   auto entry = reinterpret_cast<Rebuild>(
@@ -150,11 +150,11 @@ TEST_F(RstReformTest, RebuildingPacksBlocksAndMakesReducedCopies) {
   ASSERT_EQ(rst.Open(name.c_str(), 0x80000000u), 1);
   EXPECT_EQ(rst.CompressNumber(), 1);
   EXPECT_GE(rst.GetDuplicatesCount(), 1);
-  for (int r = 0; r < spec.height; r += 37)
-    for (int c = 0; c < spec.width; c += 41) {
+  for (int r = 0; r < layout.height; r += 37)
+    for (int c = 0; c < layout.width; c += 41) {
       int value = -1;
       ASSERT_EQ(rst.GetPoint(value, r, c), 1);
-      ASSERT_EQ(value, spec.value(r, c)) << r << "," << c;
+      ASSERT_EQ(value, layout.value(r, c)) << r << "," << c;
     }
   // Every block is stored packed, below its plain size.
   for (int br = 0; br < rst.BlockStringCount(); ++br)

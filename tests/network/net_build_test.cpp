@@ -18,9 +18,9 @@ int RecordOf(const TNet& net, int32_t key) {
 }
 
 TEST_F(NetTest, RecordsOfTheSquare) {
-  NetworkSpec spec = SquareNetwork();
-  spec.reverseEdges = true;  // keys out of order in the map
-  auto net = Load(Write(spec));
+  NetworkLayout layout = SquareNetwork();
+  layout.reverseEdges = true;  // keys out of order in the map
+  auto net = Load(Write(layout));
   ASSERT_NE(net, nullptr);
   EXPECT_EQ(net->NodeCount(), 4);
   // 10, 12, 13, 15 two-way, 11 one-way; 14 has no second node.
@@ -72,9 +72,9 @@ TEST_F(NetTest, TurnBans) {
     bool forwardBanned, backwardBanned;
   };
   for (const Case c : {Case{0, false, false}, Case{1, false, true}, Case{2, true, false}, Case{3, true, true}}) {
-    NetworkSpec spec = SquareNetwork();
-    spec.edges[2].uturn = c.uturn;
-    auto net = Load(Write(spec, "u" + std::to_string(c.uturn) + ".sit"));
+    NetworkLayout layout = SquareNetwork();
+    layout.edges[2].uturn = c.uturn;
+    auto net = Load(Write(layout, "u" + std::to_string(c.uturn) + ".sit"));
     ASSERT_NE(net, nullptr);
     const int f = RecordOf(*net, 12), b = RecordOf(*net, -12);
     auto bans = [&](int r, int what) {
@@ -101,22 +101,22 @@ TEST_F(NetTest, TurnBans) {
 
 // Maps the build refuses, and one without bans or parent sheets.
 TEST_F(NetTest, FailingAndMinimalMaps) {
-  NetworkSpec noNodes = SquareNetwork();
-  for (NetEdgeSpec& e : noNodes.edges) e.points = EdgePoints(noNodes, e);
+  NetworkLayout noNodes = SquareNetwork();
+  for (NetEdgeLayout& e : noNodes.edges) e.points = EdgePoints(noNodes, e);
   noNodes.nodes.clear();
   EXPECT_EQ(Load(Write(noNodes, "a.sit")), nullptr);
-  NetworkSpec noEdges = SquareNetwork();
+  NetworkLayout noEdges = SquareNetwork();
   noEdges.edges.clear();
   EXPECT_EQ(Load(Write(noEdges, "b.sit")), nullptr);
   // An edge naming a node that does not exist fails the build.
-  NetworkSpec dangling = SquareNetwork();
+  NetworkLayout dangling = SquareNetwork();
   dangling.edges[0].second = 77;
   EXPECT_EQ(Load(Write(dangling, "c.sit")), nullptr);
   // Outgoing keys and bans naming unknown edges are dropped.
-  NetworkSpec unknown = SquareNetwork();
+  NetworkLayout unknown = SquareNetwork();
   unknown.nodes[0].out.push_back(999);
   unknown.edges[0].bans = {998};
-  for (NetEdgeSpec& e : unknown.edges) e.uturn = 0;
+  for (NetEdgeLayout& e : unknown.edges) e.uturn = 0;
   unknown.edges[3].bans.clear();
   unknown.edges[0].bans.clear();
   auto net = Load(Write(unknown, "d.sit"));
@@ -130,7 +130,7 @@ TEST_F(NetTest, FailingAndMinimalMaps) {
 // Parent sheets bound to the parent document by nomenclature, and the
 // parent road read back through a path edge.
 TEST_F(NetTest, ParentSheets) {
-  NetworkSpec roads;
+  NetworkLayout roads;
   roads.nodes = {{501, {0, 0}, {}, 0}};
   const std::string parentFile = Write(roads, "parent.sit");
   HMAP parent = mapOpenDataUn(Utf8ToUtf16(parentFile).c_str(), 0);
@@ -139,12 +139,12 @@ TEST_F(NetTest, ParentSheets) {
   LISTREGISTER sheet{};
   ASSERT_NE(mapGetSiteInfoEx(parent, parent, &reg, &sheet, 1), 0);
 
-  NetworkSpec spec = SquareNetwork();
-  spec.sheets = {{700, sheet.Nomenclature}, {701, "NOWHERE"}};
-  spec.edges[0].parentSheet = 700;
-  spec.edges[0].parentRoad = 501;
-  spec.edges[1].parentSheet = 702;
-  auto net = Load(Write(spec), parent);
+  NetworkLayout layout = SquareNetwork();
+  layout.sheets = {{700, sheet.Nomenclature}, {701, "NOWHERE"}};
+  layout.edges[0].parentSheet = 700;
+  layout.edges[0].parentRoad = 501;
+  layout.edges[1].parentSheet = 702;
+  auto net = Load(Write(layout), parent);
   ASSERT_NE(net, nullptr);
   ASSERT_EQ(net->SheetCount(), 2);
   EXPECT_EQ(net->Sheet(0)->Site, parent);

@@ -50,10 +50,10 @@ class NetCache : public NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
-    spec_ = SquareNetwork();
-    spec_.sheets = {{700, "M-1"}};
-    spec_.edges[0].parentSheet = 700;
-    file_ = Write(spec_);
+    layout_ = SquareNetwork();
+    layout_.sheets = {{700, "M-1"}};
+    layout_.edges[0].parentSheet = 700;
+    file_ = Write(layout_);
     cache_ = file_ + ".wmn";
     auto net = Load(file_);
     ASSERT_NE(net, nullptr);
@@ -61,7 +61,7 @@ class NetCache : public NetTest {
     state_ = mapGetSiteMode(net->GetHMAP(), 0);
     good_ = ReadBytes(cache_);
   }
-  NetworkSpec spec_;
+  NetworkLayout layout_;
   std::string file_, cache_;
   Snapshot original_;
   int state_ = 0;

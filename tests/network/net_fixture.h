@@ -20,8 +20,8 @@ class NetTest : public ::testing::Test {
  protected:
   void SetUp() override { oldMessages_ = SetMessageEnable(0); }
   void TearDown() override { SetMessageEnable(oldMessages_); }
-  std::string Write(const NetworkSpec& spec, const std::string& name = "net.sit") {
-    const std::string file = WriteNetworkMap(dir_.path(), name, spec);
+  std::string Write(const NetworkLayout& layout, const std::string& name = "net.sit") {
+    const std::string file = WriteNetworkMap(dir_.path(), name, layout);
     EXPECT_FALSE(file.empty()) << name;
     return file;
   }
@@ -41,11 +41,11 @@ class NetTest : public ::testing::Test {
 // 12 (3-4 two-way, U-turns banned at both ends), 13 (4-1 two-way, turning
 // into 10 banned at its end), 14 (no second node: skipped), 15 (2-4
 // two-way diagonal with an inner point, backward cost 7).
-inline NetworkSpec SquareNetwork() {
-  NetworkSpec s;
+inline NetworkLayout SquareNetwork() {
+  NetworkLayout s;
   s.nodes = {{1, {0, 0}, {10, 13}, 0}, {2, {100, 0}, {10, 11, 15}, 0}, {3, {100, 100}, {12}, 0},
              {4, {0, 100}, {12, 13, 15}, 0}};
-  NetEdgeSpec e;
+  NetEdgeLayout e;
   e.key = 10, e.first = 1, e.second = 2, e.speed = 90, e.type = 1;
   s.edges.push_back(e);
   e = {};

@@ -29,7 +29,7 @@ struct EdgeGraph {
   std::map<int32_t, std::vector<int>> leaving;  // node key -> records leaving it
 };
 
-inline EdgeGraph BuildEdgeGraph(const NetworkSpec& spec, const TNet& net, int mode, bool sameRoad,
+inline EdgeGraph BuildEdgeGraph(const NetworkLayout& layout, const TNet& net, int mode, bool sameRoad,
                                 const int32_t* filter = nullptr) {
   EdgeGraph g;
   std::map<int32_t, int> recordOf;  // signed key -> net record
@@ -39,17 +39,17 @@ inline EdgeGraph BuildEdgeGraph(const NetworkSpec& spec, const TNet& net, int mo
   g.key.resize(size_t(g.records));
   g.endNode.resize(size_t(g.records));
   g.weight.resize(size_t(g.records));
-  std::map<int32_t, const NetEdgeSpec*> byKey;
-  for (const NetEdgeSpec& e : spec.edges)
+  std::map<int32_t, const NetEdgeLayout*> byKey;
+  for (const NetEdgeLayout& e : layout.edges)
     if (e.first && e.second) byKey[e.key] = &e;
   std::map<int32_t, std::vector<int32_t>> outKeys;
-  for (const NetNodeSpec& n : spec.nodes) outKeys[n.key] = n.out;
+  for (const NetNodeLayout& n : layout.nodes) outKeys[n.key] = n.out;
   auto startOf = [&](int32_t signedKey) {
-    const NetEdgeSpec* e = byKey.at(signedKey > 0 ? signedKey : -signedKey);
+    const NetEdgeLayout* e = byKey.at(signedKey > 0 ? signedKey : -signedKey);
     return signedKey > 0 ? e->first : e->second;
   };
   for (auto& [k, r] : recordOf) {
-    const NetEdgeSpec* e = byKey.at(k > 0 ? k : -k);
+    const NetEdgeLayout* e = byKey.at(k > 0 ? k : -k);
     g.key[size_t(r)] = k;
     g.endNode[size_t(r)] = k > 0 ? e->second : e->first;
     g.weight[size_t(r)] = net.Edge(r)->Weight[mode];
@@ -61,7 +61,7 @@ inline EdgeGraph BuildEdgeGraph(const NetworkSpec& spec, const TNet& net, int mo
         if (recordOf.count(s) && startOf(s) == node) g.leaving[node].push_back(recordOf[s]);
   for (int r = 0; r < g.records; ++r) {
     const int32_t k = g.key[size_t(r)];
-    const NetEdgeSpec* e = byKey.at(k > 0 ? k : -k);
+    const NetEdgeLayout* e = byKey.at(k > 0 ? k : -k);
     const int32_t end = g.endNode[size_t(r)];
     for (int u : g.leaving[end]) {
       const int32_t ku = g.key[size_t(u)];

@@ -81,14 +81,14 @@ std::vector<std::pair<int32_t, int32_t>> Pairs(int nodes, int count, unsigned se
 #if KST_HAVE_BOOST_GRAPH
 TEST_F(NetTest, RandomGridsAgreeWithBoost) {
   for (unsigned seed : {1u, 2u}) {
-    const NetworkSpec spec = GridNetwork(9, 8, 100, seed, 0.25, 0.35);
-    auto net = Load(Write(spec, "grid" + std::to_string(seed) + ".sit"));
+    const NetworkLayout layout = GridNetwork(9, 8, 100, seed, 0.25, 0.35);
+    auto net = Load(Write(layout, "grid" + std::to_string(seed) + ".sit"));
     ASSERT_NE(net, nullptr);
     const int32_t noLanes[3] = {1, 1, 0};
     for (int mode = 0; mode < 3; ++mode)
       for (int sameRoad = 0; sameRoad < 2; ++sameRoad)
         for (const int32_t* filter : {static_cast<const int32_t*>(nullptr), noLanes}) {
-          const EdgeGraph g = BuildEdgeGraph(spec, *net, mode, sameRoad != 0, filter);
+          const EdgeGraph g = BuildEdgeGraph(layout, *net, mode, sameRoad != 0, filter);
           for (auto [a, b] : Pairs(72, 15, seed * 10 + unsigned(mode))) {
             const Oracle o = BoostPath(g, *net, a, b, filter);
             PATHPARM parm{};
@@ -122,10 +122,10 @@ TEST_F(NetTest, RandomGridsAgreeWithBoost) {
 // networkx's Dijkstra over the same edge graph, run by the system Python.
 TEST_F(NetTest, NetworkxPathLengths) {
   if (std::system("/usr/bin/python3 -c 'import networkx' 2>/dev/null") != 0) GTEST_SKIP() << "no networkx";
-  const NetworkSpec spec = GridNetwork(8, 7, 120, 7, 0.2, 0.3);
-  auto net = Load(Write(spec));
+  const NetworkLayout layout = GridNetwork(8, 7, 120, 7, 0.2, 0.3);
+  auto net = Load(Write(layout));
   ASSERT_NE(net, nullptr);
-  const EdgeGraph g = BuildEdgeGraph(spec, *net, 2, false);
+  const EdgeGraph g = BuildEdgeGraph(layout, *net, 2, false);
   const std::string graphFile = dir_.file("graph.txt"), pairsFile = dir_.file("pairs.txt");
   {
     std::ofstream out(graphFile);
@@ -252,7 +252,7 @@ TEST_F(NetTest, PlacesAndRouteKinds) {
   EXPECT_EQ(net->GetPathNodeKey(path.get(), 1), 3);
 
   // Different connected parts: no path.
-  NetworkSpec parts = SquareNetwork();
+  NetworkLayout parts = SquareNetwork();
   parts.nodes[0].part = 2;
   auto split = Load(Write(parts, "parts.sit"));
   ASSERT_NE(split, nullptr);
@@ -281,9 +281,9 @@ TEST_F(NetTest, OneEdgePaths) {
   EXPECT_EQ(PathKeys(*net, path.get()), (std::vector<int32_t>{11, 12, -15, 11}));
   EXPECT_EQ(path->EdgeCount, 4);
   // Without 15 there is no way back to node 2 but through 10 and 13.
-  NetworkSpec noDiagonal = SquareNetwork();
+  NetworkLayout noDiagonal = SquareNetwork();
   noDiagonal.edges.pop_back();
-  for (NetNodeSpec& n : noDiagonal.nodes) n.out.erase(std::remove(n.out.begin(), n.out.end(), 15), n.out.end());
+  for (NetNodeLayout& n : noDiagonal.nodes) n.out.erase(std::remove(n.out.begin(), n.out.end(), 15), n.out.end());
   noDiagonal.edges[2].uturn = 0;
   auto banned = Load(Write(noDiagonal, "banned.sit"));
   ASSERT_NE(banned, nullptr);
@@ -319,7 +319,7 @@ TEST_F(NetTest, PathIntoAnObject) {
   parm.NodeKeyEnd = 3;
   std::unique_ptr<TPath> path(net->CreatePath(&parm));
   ASSERT_NE(path, nullptr);
-  HMAP other = mapOpenDataUn(Utf8ToUtf16(Write(NetworkSpec{}, "other.sit")).c_str(), 0);
+  HMAP other = mapOpenDataUn(Utf8ToUtf16(Write(NetworkLayout{}, "other.sit")).c_str(), 0);
   ASSERT_NE(other, 0);
   HOBJ obj = mapCreateSiteObject(other, other, 0x7FFC7FFC, 0);
   mapRegisterObject(obj, 5557, 0);

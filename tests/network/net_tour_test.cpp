@@ -39,12 +39,12 @@ std::vector<double> Distances(const EdgeGraph& g, const TNet& net, int32_t from)
 }
 
 TEST_F(NetTest, ServiceAreaAgreesWithDijkstra) {
-  const NetworkSpec spec = GridNetwork(10, 9, 100, 11, 0.2, 0.3);
-  auto net = Load(Write(spec));
+  const NetworkLayout layout = GridNetwork(10, 9, 100, 11, 0.2, 0.3);
+  auto net = Load(Write(layout));
   ASSERT_NE(net, nullptr);
   for (int mode = 0; mode < 3; ++mode)
     for (int32_t start : {1, 45, 90}) {
-      const EdgeGraph g = BuildEdgeGraph(spec, *net, mode, false);
+      const EdgeGraph g = BuildEdgeGraph(layout, *net, mode, false);
       const std::vector<double> dist = Distances(g, *net, start);
       const double limit = mode == 0 ? 450 : mode == 1 ? 0.01 : 25;
       // Start edges, and every edge that may follow one reached within the limit.
@@ -76,8 +76,8 @@ TEST_F(NetTest, ServiceAreaAgreesWithDijkstra) {
 
 // Tours of up to 8 points equal the first cheapest of all orders.
 TEST_F(NetTest, ToursTryEveryOrder) {
-  const NetworkSpec spec = GridNetwork(8, 8, 100, 21, 0.15, 0.2);
-  auto net = Load(Write(spec));
+  const NetworkLayout layout = GridNetwork(8, 8, 100, 21, 0.15, 0.2);
+  auto net = Load(Write(layout));
   ASSERT_NE(net, nullptr);
   std::mt19937 random(4);
   for (int count : {2, 3, 4, 6, 8})
@@ -155,8 +155,8 @@ LRESULT Listen(HWND, UINT message, WPARAM w, LPARAM l) {
 }
 
 TEST_F(NetTest, ProgressAndCancelling) {
-  const NetworkSpec spec = GridNetwork(6, 6, 100, 3, 0.1, 0.1);
-  const std::string file = Write(spec);
+  const NetworkLayout layout = GridNetwork(6, 6, 100, 3, 0.1, 0.1);
+  const std::string file = Write(layout);
   const HWND window = 0x4321;
   kstRegisterWindow(window, Listen);
   Heard heard;

@@ -46,7 +46,7 @@ std::vector<uint8_t> NetworkClassifier() {
 
 namespace {
 
-std::vector<DOUBLEPOINT> PointsOf(const std::map<int32_t, DOUBLEPOINT>& places, const NetEdgeSpec& edge) {
+std::vector<DOUBLEPOINT> PointsOf(const std::map<int32_t, DOUBLEPOINT>& places, const NetEdgeLayout& edge) {
   if (!edge.points.empty()) return edge.points;
   std::vector<DOUBLEPOINT> pts;
   for (int32_t key : {edge.first, edge.second}) {
@@ -56,16 +56,16 @@ std::vector<DOUBLEPOINT> PointsOf(const std::map<int32_t, DOUBLEPOINT>& places, 
   return pts;
 }
 
-std::map<int32_t, DOUBLEPOINT> Places(const NetworkSpec& spec) {
+std::map<int32_t, DOUBLEPOINT> Places(const NetworkLayout& layout) {
   std::map<int32_t, DOUBLEPOINT> places;
-  for (const NetNodeSpec& n : spec.nodes) places.emplace(n.key, n.at);
+  for (const NetNodeLayout& n : layout.nodes) places.emplace(n.key, n.at);
   return places;
 }
 
 }  // namespace
 
-std::vector<DOUBLEPOINT> EdgePoints(const NetworkSpec& spec, const NetEdgeSpec& edge) {
-  return PointsOf(Places(spec), edge);
+std::vector<DOUBLEPOINT> EdgePoints(const NetworkLayout& layout, const NetEdgeLayout& edge) {
+  return PointsOf(Places(layout), edge);
 }
 
 namespace {
@@ -77,7 +77,7 @@ bool Commit(HOBJ obj, int32_t key) {
 
 }  // namespace
 
-std::string WriteNetworkMap(const std::string& folder, const std::string& name, const NetworkSpec& spec) {
+std::string WriteNetworkMap(const std::string& folder, const std::string& name, const NetworkLayout& layout) {
   WriteBytes(folder + "/net.rsc", NetworkClassifier());
   const std::string file = folder + "/" + name;
   SITEPARM parm{};
@@ -89,7 +89,7 @@ std::string WriteNetworkMap(const std::string& folder, const std::string& name, 
   if (!map) return {};
   HOBJ obj = mapCreateSiteObject(map, map, 0x7FFC7FFC, 0);
   bool ok = obj != 0;
-  for (const NetNodeSpec& n : spec.nodes) {
+  for (const NetNodeLayout& n : layout.nodes) {
     if (!ok) break;
     mapClearObject(obj, 1, 0x7FFC7FFC);
     mapRegisterObject(obj, 5558, 2);
@@ -98,11 +98,11 @@ std::string WriteNetworkMap(const std::string& folder, const std::string& name, 
     if (n.part) mapAppendSemanticLong(obj, 32815, n.part);
     ok = Commit(obj, n.key);
   }
-  const std::map<int32_t, DOUBLEPOINT> places = Places(spec);
-  std::vector<const NetEdgeSpec*> edges;
-  for (const NetEdgeSpec& e : spec.edges) edges.push_back(&e);
-  if (spec.reverseEdges) std::reverse(edges.begin(), edges.end());
-  for (const NetEdgeSpec* e : edges) {
+  const std::map<int32_t, DOUBLEPOINT> places = Places(layout);
+  std::vector<const NetEdgeLayout*> edges;
+  for (const NetEdgeLayout& e : layout.edges) edges.push_back(&e);
+  if (layout.reverseEdges) std::reverse(edges.begin(), edges.end());
+  for (const NetEdgeLayout* e : edges) {
     if (!ok) break;
     mapClearObject(obj, 1, 0x7FFC7FFC);
     mapRegisterObject(obj, e->twoWay ? 5557 : 5562, 0);
@@ -121,7 +121,7 @@ std::string WriteNetworkMap(const std::string& folder, const std::string& name, 
     if (e->parentSheet) mapAppendSemanticLong(obj, 32828, e->parentSheet);
     ok = Commit(obj, e->key);
   }
-  for (const NetSheetSpec& s : spec.sheets) {
+  for (const NetSheetLayout& s : layout.sheets) {
     if (!ok) break;
     mapClearObject(obj, 1, 0x7FFC7FFC);
     mapRegisterObject(obj, 5555, 2);
@@ -134,23 +134,23 @@ std::string WriteNetworkMap(const std::string& folder, const std::string& name, 
   return ok ? file : std::string();
 }
 
-NetworkSpec GridNetwork(int nx, int ny, double step, unsigned seed, double oneWayShare, double banShare) {
+NetworkLayout GridNetwork(int nx, int ny, double step, unsigned seed, double oneWayShare, double banShare) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  NetworkSpec spec;
+  NetworkLayout layout;
   auto nodeKey = [&](int i, int j) { return int32_t(1 + j * nx + i); };
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
-      NetNodeSpec n;
+      NetNodeLayout n;
       n.key = nodeKey(i, j);
       // A little jitter so that lengths differ and ties are improbable.
       n.at = {i * step + unit(random) * step * 0.2, j * step + unit(random) * step * 0.2};
-      spec.nodes.push_back(n);
+      layout.nodes.push_back(n);
     }
   int32_t key = 100000;
   std::map<int32_t, std::vector<size_t>> at;  // node key -> edges touching it
   auto add = [&](int32_t a, int32_t b) {
-    NetEdgeSpec e;
+    NetEdgeLayout e;
     e.key = key++;
     e.twoWay = unit(random) >= oneWayShare;
     if (!e.twoWay && unit(random) < 0.5) std::swap(a, b);
@@ -161,30 +161,30 @@ NetworkSpec GridNetwork(int nx, int ny, double step, unsigned seed, double oneWa
     e.backSpeed = e.twoWay && unit(random) < 0.5 ? 20 + int32_t(random() % 80) : 0;
     e.cost = 0.5 + unit(random) * 10;
     e.backCost = e.twoWay && unit(random) < 0.5 ? 0.5 + unit(random) * 10 : 0;
-    spec.edges.push_back(e);
-    at[a].push_back(spec.edges.size() - 1);
-    at[b].push_back(spec.edges.size() - 1);
+    layout.edges.push_back(e);
+    at[a].push_back(layout.edges.size() - 1);
+    at[b].push_back(layout.edges.size() - 1);
   };
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       if (i + 1 < nx) add(nodeKey(i, j), nodeKey(i + 1, j));
       if (j + 1 < ny) add(nodeKey(i, j), nodeKey(i, j + 1));
     }
-  for (NetNodeSpec& n : spec.nodes) {
+  for (NetNodeLayout& n : layout.nodes) {
     for (size_t e : at[n.key]) {
-      const NetEdgeSpec& edge = spec.edges[e];
+      const NetEdgeLayout& edge = layout.edges[e];
       if (edge.first == n.key || edge.twoWay) n.out.push_back(edge.key);
     }
   }
   // Turn bans: at the end of an edge, into another edge at that node.
-  for (NetEdgeSpec& e : spec.edges) {
+  for (NetEdgeLayout& e : layout.edges) {
     if (unit(random) >= banShare) continue;
     const std::vector<size_t>& there = at[e.second];
-    const NetEdgeSpec& other = spec.edges[there[random() % there.size()]];
+    const NetEdgeLayout& other = layout.edges[there[random() % there.size()]];
     if (other.key != e.key) e.bans.push_back(other.key);
     if (unit(random) < 0.3) e.uturn = 1 + int32_t(random() % 3);
   }
-  return spec;
+  return layout;
 }
 
 }  // namespace kst::test

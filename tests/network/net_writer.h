@@ -13,14 +13,14 @@
 
 namespace kst::test {
 
-struct NetNodeSpec {
+struct NetNodeLayout {
   int32_t key = 0;
   DOUBLEPOINT at{};
   std::vector<int32_t> out;  // keys of the edges leaving the node
   int32_t part = 0;
 };
 
-struct NetEdgeSpec {
+struct NetEdgeLayout {
   int32_t key = 0;
   bool twoWay = true;
   int32_t first = 0, second = 0;      // node keys (0: the semantic left out)
@@ -32,15 +32,15 @@ struct NetEdgeSpec {
   int32_t parentRoad = 0, parentSheet = 0, part = 0;
 };
 
-struct NetSheetSpec {
+struct NetSheetLayout {
   int32_t key = 0;
   std::string nomenclature;
 };
 
-struct NetworkSpec {
-  std::vector<NetNodeSpec> nodes;
-  std::vector<NetEdgeSpec> edges;
-  std::vector<NetSheetSpec> sheets;
+struct NetworkLayout {
+  std::vector<NetNodeLayout> nodes;
+  std::vector<NetEdgeLayout> edges;
+  std::vector<NetSheetLayout> sheets;
   // Objects are written nodes first, then edges (reversed when set, so
   // that keys do not come in order), then sheets.
   bool reverseEdges = false;
@@ -52,16 +52,16 @@ struct NetworkSpec {
 std::vector<uint8_t> NetworkClassifier();
 
 // Writes the map "<folder>/<name>" (with "net.rsc" beside it); its name.
-std::string WriteNetworkMap(const std::string& folder, const std::string& name, const NetworkSpec& spec);
+std::string WriteNetworkMap(const std::string& folder, const std::string& name, const NetworkLayout& layout);
 
 // The points of an edge as written.
-std::vector<DOUBLEPOINT> EdgePoints(const NetworkSpec& spec, const NetEdgeSpec& edge);
+std::vector<DOUBLEPOINT> EdgePoints(const NetworkLayout& layout, const NetEdgeLayout& edge);
 
 // A grid of nx by ny nodes step metres apart, keys 1.. row by row; edges
 // between neighbours (keys from 100000) with random speeds and costs from
 // the seed; oneWayShare of them one-way, banShare of the node corners with
 // one turn ban; the outgoing lists filled.
-NetworkSpec GridNetwork(int nx, int ny, double step, unsigned seed, double oneWayShare, double banShare);
+NetworkLayout GridNetwork(int nx, int ny, double step, unsigned seed, double oneWayShare, double banShare);
 
 }  // namespace kst::test
 
