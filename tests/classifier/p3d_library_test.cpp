@@ -185,7 +185,7 @@ TEST_F(P3DFileRead, CreatorsFollowTheNameAndSignatureRules) {
   EXPECT_EQ(empty.Create3DMaterial(&m, &material, "Stone"), 0);
 }
 
-// Truncated and corrupted libraries are refused with error 60005 or
+// Truncated and corrupted libraries are refused (60005, 60001 or 60003) or
 // read within their image, and nothing is written.
 TEST_F(P3DFileRead, DamagedFilesAreRefusedOrReadInside) {
   const std::string good = dir_.file("good.p3d");
