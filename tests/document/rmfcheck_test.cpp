@@ -168,8 +168,8 @@ TEST_F(RmfCheckTest, ADocumentWithoutAMapNeverAsks) {
   mapCloseData(rasterDocument);
 }
 
-// A matrix file in UTM zone 37 placed in the shared list by hand (the list
-// does not open matrices yet), behind an item of the height chain.
+// A matrix file in UTM zone 37 opened in the shared list, behind an item of
+// the height chain.
 class MatrixStandIn {
  public:
   explicit MatrixStandIn(const std::string& path, int mtrType = 0) {
@@ -183,17 +183,11 @@ class MatrixStandIn {
       rmf.IsHeader(1);
       rmf.Save(1);
     }
-    auto* rmf = new TRmf;
-    EXPECT_EQ(rmf->Open(U8(path).c_str(), 0), 1);
-    rmf->SetProjection();  // as the matrix class does when it opens
-    item.Number = TRmfList::Instance().Append(RMFITEM{rmf, 1, kRmfItemMatrix});
+    // Opened through the shared list, which makes and frees the matrix.
+    item.Number = TRmfList::Instance().Open(U8(path).c_str(), 0, kRmfItemMatrix, 0);
+    EXPECT_GT(item.Number, 0);
   }
-  // The list frees no matrix object yet: the stand-in frees its own.
-  ~MatrixStandIn() {
-    TRmf* rmf = item.GetRmf();
-    item.Close();
-    delete rmf;
-  }
+  ~MatrixStandIn() { item.Close(); }
   MatrixStandIn(const MatrixStandIn&) = delete;
   MatrixStandIn& operator=(const MatrixStandIn&) = delete;
   static std::u16string U8(const std::string& s) { return Utf8ToUtf16(s); }
