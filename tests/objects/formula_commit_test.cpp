@@ -38,9 +38,12 @@ std::vector<unsigned char> FormulaHandleClassifier() {
   h.Kind = 1;
   h.TextSize = uint32_t(text.size() + 1) * 2;
   h.Length = (uint32_t(sizeof h) + h.TextSize + 3) & ~3u;
-  std::vector<uint8_t> body(h.Length - 8, 0);
-  std::memcpy(body.data(), reinterpret_cast<const char*>(&h) + 8, sizeof h - 8);
-  std::memcpy(body.data() + sizeof h - 8, text.data(), text.size() * 2);
+  // The record behind its first 8 bytes, the text, zeros up to the length.
+  const auto* head = reinterpret_cast<const uint8_t*>(&h);
+  std::vector<uint8_t> body(head + 8, head + sizeof h);
+  const auto* chars = reinterpret_cast<const uint8_t*>(text.data());
+  body.insert(body.end(), chars, chars + text.size() * 2);
+  body.resize(h.Length - 8, 0);
   layout.formulas.push_back({1, body});
   return layout.Build();
 }

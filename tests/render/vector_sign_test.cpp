@@ -397,14 +397,14 @@ TEST(VectorSignHit, Examples) {
 // ---- Fills --------------------------------------------------------------
 
 std::vector<char> SquareVector(uint16_t arrangement, int32_t stepV, int32_t stepH, const std::vector<char>& sign) {
-  std::vector<char> r(sizeof(IMGSQUAREVECTOR));
+  std::vector<char> r(sizeof(IMGSQUAREVECTOR) + sign.size());
   IMGSQUAREVECTOR head{};
-  head.Length = static_cast<uint32_t>(sizeof(IMGSQUAREVECTOR) + sign.size());
+  head.Length = static_cast<uint32_t>(r.size());
   head.Arrangement = arrangement;
   head.StepV = stepV;
   head.StepH = stepH;
   std::memcpy(r.data(), &head, sizeof head);
-  r.insert(r.end(), sign.begin(), sign.end());
+  if (!sign.empty()) std::memcpy(r.data() + sizeof head, sign.data(), sign.size());
   return r;
 }
 
