@@ -12,6 +12,7 @@
 #include "render/kst_line_walker.h"
 #include "render/kst_marks.h"
 #include "render/kst_paint_metric.h"
+#include "render/kst_square_cells.h"
 
 namespace kst {
 
@@ -160,7 +161,7 @@ namespace {
 // polygon moved by MoveX, MoveY so that its frame's corner falls on the
 // arrangement period), the window of cells on the device page, its cell
 // mask and the strokes of the whole mark.
-class XFillSquare {
+class XFillSquare : public TSquareCells {
  public:
   XFillSquare(TPaintMetric* metric, const IMGSQUAREMARK* square) : metric_(metric), square_(*square) {}
 
@@ -169,13 +170,7 @@ class XFillSquare {
  private:
   // Cell window and mask; false when no cell of the frame lies on the page.
   bool ScaleDetermine();
-  // The scaled polygon in the cell mask (SquareImage rules).
-  void ScaleSquareImage();
-  void Band(bool set);
   bool Selected(i64 col, i64 row) const;
-  bool CellSet(i64 col, i64 row) const {
-    return (cells_[static_cast<size_t>(row) * cellWords_ + static_cast<size_t>(col >> 5)] >> (31 - (col & 31))) & 1u;
-  }
   void FillSquareMark();
   void FillSquareMarkLine();
   // The pattern's part over the area, for the cell (col, row) of the window.
@@ -184,15 +179,8 @@ class XFillSquare {
 
   TPaintMetric* metric_;
   IMGSQUAREMARK square_;
-  POLYDATAEX moved_{};
   std::vector<DRAWPOINT>* points_ = nullptr;
-  i64 colStep_ = 2, rowStep_ = 2, moveX_ = 0, moveY_ = 0;
-  i64 firstCol_ = 0, firstRow_ = 0, cols_ = 0, rows_ = 0;
-  int parity_ = 0;
   double cell_ = 1;  // device pixels per pattern cell
-  size_t cellWords_ = 0;
-  std::vector<uint32_t>* cellMask_ = nullptr;
-  uint32_t* cells_ = nullptr;
   StrokeBuffer whole_, work_, cutStrokes_;
   uint8_t lastCut_[128] = {};
   bool cutBuilt_ = false;
@@ -214,51 +202,9 @@ bool XFillSquare::ScaleDetermine() {
   constexpr i64 kNoPage = 16384;
   width = width > 0 ? width : kNoPage;
   height = height > 0 ? height : kNoPage;
-  const FRAME& b = moved_.Border;
   // The page's logical columns -origin.x .. width - origin.x - 1, moved.
-  const i64 left = moveX_ - origin.x, top = moveY_ - origin.y;
-  const i64 c0 = std::max(FloorDiv(b.X1, colStep_), FloorDiv(left, colStep_));
-  const i64 c1 = std::min(FloorDiv(b.X2, colStep_), FloorDiv(left + width - 1, colStep_));
-  const i64 r0 = std::max(FloorDiv(b.Y1, rowStep_), FloorDiv(top, rowStep_));
-  const i64 r1 = std::min(FloorDiv(b.Y2, rowStep_), FloorDiv(top + height - 1, rowStep_));
-  if (c1 < c0 || r1 < r0) return false;
-  firstCol_ = c0, firstRow_ = r0, cols_ = c1 - c0 + 1, rows_ = r1 - r0 + 1;
-  cellWords_ = static_cast<size_t>((cols_ + 31) / 32 + 1);
   thread_local std::vector<uint32_t> mask;
-  cellMask_ = &mask;
-  mask.assign(cellWords_ * static_cast<size_t>(rows_), 0u);
-  cells_ = mask.data();
-  return true;
-}
-
-void XFillSquare::ScaleSquareImage() {
-  std::fill(cellMask_->begin(), cellMask_->end(), 0u);
-  thread_local std::vector<DRAWPOINT> scaled;
-  scaled.resize(points_->size());
-  const float fx = 1.0f / static_cast<float>(colStep_), fy = 1.0f / static_cast<float>(rowStep_);
-  auto sx = [&](i64 x) { return Hold(static_cast<i64>(static_cast<float>(x) * fx) - firstCol_); };
-  auto sy = [&](i64 y) { return Hold(static_cast<i64>(static_cast<float>(y) * fy) - firstRow_); };
-  for (size_t i = 0; i < scaled.size(); ++i) scaled[i] = DRAWPOINT{sx((*points_)[i].X), sy((*points_)[i].Y)};
-  POLYDATAEX d = moved_;
-  d.Points = scaled.data();
-  d.Border = FRAME{sx(moved_.Border.X1), sy(moved_.Border.Y1), sx(moved_.Border.X2), sy(moved_.Border.Y2)};
-  SQUAREVISUAL v{};
-  v.Bits = reinterpret_cast<uint8_t*>(cells_);
-  v.RowStep = -static_cast<int32_t>(cellWords_ * 4);
-  v.Width = Hold(cols_);
-  v.Height = Hold(rows_);
-  SquareImage(&v, &d);
-}
-
-void XFillSquare::Band(bool set) {
-  XScaledMaskLine line;
-  line.Bits = reinterpret_cast<uint8_t*>(cells_);
-  line.RowStep = -static_cast<int32_t>(cellWords_ * 4);
-  line.OriginX = Hold(firstCol_), line.OriginY = Hold(firstRow_);
-  line.Left = line.OriginX, line.Top = line.OriginY;
-  line.Right = Hold(firstCol_ + cols_), line.Bottom = Hold(firstRow_ + rows_);
-  line.ScaleThickLineFlag(&moved_, set ? 1 : 0, 3, 1.0f / static_cast<float>(colStep_),
-                          1.0f / static_cast<float>(rowStep_));
+  return SetCellWindow(moveX_ - origin.x, moveY_ - origin.y, width, height, mask, 0);
 }
 
 void XFillSquare::DrawStrokes(const StrokeBuffer& source, i64 col, i64 row) {
@@ -356,11 +302,11 @@ void XFillSquare::Run(const POLYDATAEX* data, uint8_t* patternOut) {
   if (!ScaleDetermine()) return;
   BuildVectorMark(&whole_.Data, square_.Mark.Bits);
   // Inside cells: the polygon's cells less the band along its outline.
-  ScaleSquareImage();
+  ScaleSquareImage(*points_);
   Band(false);
   FillSquareMark();
   // Outline cells: the band alone.
-  std::fill(cellMask_->begin(), cellMask_->end(), 0u);
+  ClearCells();
   Band(true);
   FillSquareMarkLine();
   if (patternOut && cutBuilt_) std::memcpy(patternOut, lastCut_, sizeof(lastCut_));

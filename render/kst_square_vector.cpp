@@ -12,6 +12,7 @@
 #include "render/kst_gdi_wrappers.h"
 #include "render/kst_line_walker.h"
 #include "render/kst_paint_metric.h"
+#include "render/kst_square_cells.h"
 #include "render/kst_vector_sign.h"
 
 namespace kst {
@@ -31,7 +32,7 @@ inline int32_t Hold(i64 v) { return static_cast<int32_t>(std::clamp<i64>(v, INT3
 // page or picture first; this bounds what is left).
 constexpr i64 kMaxCells = i64{1} << 24;
 
-class XFillSquareVector {
+class XFillSquareVector : public TSquareCells {
  public:
   XFillSquareVector(TPaintMetric* metric, bool device) : metric_(metric), device_(device) {}
 
@@ -42,29 +43,18 @@ class XFillSquareVector {
 
  private:
   bool Window();
-  void ScaleSquareImage();
-  void Band(bool set);
   bool Selected(i64 col, i64 row) const {
     if (arrangement_ == 0xFFFF || arrangement_ == 0) return true;
     return ((col + row + parity_) & 1) == (arrangement_ == 0x5A5A ? 1 : 0);
-  }
-  bool CellSet(i64 k, i64 r) const {
-    return (cells_[static_cast<size_t>(r) * cellWords_ + static_cast<size_t>(k >> 5)] >> (31 - (k & 31))) & 1u;
   }
   bool WholeCell(i64 col, i64 row) const;
 
   TPaintMetric* metric_;
   bool device_;
   uint16_t arrangement_ = 0;
-  POLYDATAEX moved_{};
   std::vector<DRAWPOINT> points_;
   std::vector<int32_t> counts_;
-  i64 colStep_ = 2, rowStep_ = 2, moveX_ = 0, moveY_ = 0;
-  i64 firstCol_ = 0, firstRow_ = 0, cols_ = 0, rows_ = 0;
-  int parity_ = 0;
-  size_t cellWords_ = 0;
   std::vector<uint32_t> mask_;
-  uint32_t* cells_ = nullptr;
 };
 
 bool XFillSquareVector::Window() {
@@ -84,48 +74,7 @@ bool XFillSquareVector::Window() {
     if (!ScreenPicture(metric_, &pic)) return false;
     width = pic.Width, height = pic.Height;
   }
-  const FRAME& b = moved_.Border;
-  left += moveX_, top += moveY_;
-  const i64 c0 = std::max(FloorDiv(b.X1, colStep_), FloorDiv(left, colStep_));
-  const i64 c1 = std::min(FloorDiv(b.X2, colStep_), FloorDiv(left + width - 1, colStep_));
-  const i64 r0 = std::max(FloorDiv(b.Y1, rowStep_), FloorDiv(top, rowStep_));
-  const i64 r1 = std::min(FloorDiv(b.Y2, rowStep_), FloorDiv(top + height - 1, rowStep_));
-  if (c1 < c0 || r1 < r0) return false;
-  firstCol_ = c0, firstRow_ = r0, cols_ = c1 - c0 + 1, rows_ = r1 - r0 + 1;
-  if (cols_ * rows_ > kMaxCells) return false;
-  cellWords_ = static_cast<size_t>((cols_ + 31) / 32 + 1);
-  mask_.assign(cellWords_ * static_cast<size_t>(rows_), 0u);
-  cells_ = mask_.data();
-  return true;
-}
-
-void XFillSquareVector::ScaleSquareImage() {
-  std::fill(mask_.begin(), mask_.end(), 0u);
-  std::vector<DRAWPOINT> scaled(points_.size());
-  const float fx = 1.0f / static_cast<float>(colStep_), fy = 1.0f / static_cast<float>(rowStep_);
-  auto sx = [&](i64 x) { return Hold(static_cast<i64>(static_cast<float>(x) * fx) - firstCol_); };
-  auto sy = [&](i64 y) { return Hold(static_cast<i64>(static_cast<float>(y) * fy) - firstRow_); };
-  for (size_t i = 0; i < scaled.size(); ++i) scaled[i] = DRAWPOINT{sx(points_[i].X), sy(points_[i].Y)};
-  POLYDATAEX d = moved_;
-  d.Points = scaled.data();
-  d.Border = FRAME{sx(moved_.Border.X1), sy(moved_.Border.Y1), sx(moved_.Border.X2), sy(moved_.Border.Y2)};
-  SQUAREVISUAL v{};
-  v.Bits = reinterpret_cast<uint8_t*>(cells_);
-  v.RowStep = -static_cast<int32_t>(cellWords_ * 4);
-  v.Width = Hold(cols_);
-  v.Height = Hold(rows_);
-  SquareImage(&v, &d);
-}
-
-void XFillSquareVector::Band(bool set) {
-  XScaledMaskLine line;
-  line.Bits = reinterpret_cast<uint8_t*>(cells_);
-  line.RowStep = -static_cast<int32_t>(cellWords_ * 4);
-  line.OriginX = Hold(firstCol_), line.OriginY = Hold(firstRow_);
-  line.Left = line.OriginX, line.Top = line.OriginY;
-  line.Right = Hold(firstCol_ + cols_), line.Bottom = Hold(firstRow_ + rows_);
-  line.ScaleThickLineFlag(&moved_, set ? 1 : 0, 3, 1.0f / static_cast<float>(colStep_),
-                          1.0f / static_cast<float>(rowStep_));
+  return SetCellWindow(left + moveX_, top + moveY_, width, height, mask_, kMaxCells);
 }
 
 // The area rasterised into a 32 x 32 window over the cell: true when it
@@ -180,7 +129,7 @@ void XFillSquareVector::Run(const POLYDATAEX* data, uint16_t arrangement, i64 co
     draw(Hold(col * colStep_ - moveX_ + ax), Hold(row * rowStep_ - moveY_ + ay));
   };
   // Inside cells: the area's cells less the band along its outline.
-  ScaleSquareImage();
+  ScaleSquareImage(points_);
   Band(false);
   for (i64 r = 0; r < rows_; ++r)
     for (size_t w = 0; w < cellWords_; ++w) {
@@ -189,7 +138,7 @@ void XFillSquareVector::Run(const POLYDATAEX* data, uint16_t arrangement, i64 co
         if (CellSet(k, r) && Selected(firstCol_ + k, firstRow_ + r)) put(firstCol_ + k, firstRow_ + r);
     }
   // Outline cells: the band alone, each only when the area covers it.
-  std::fill(mask_.begin(), mask_.end(), 0u);
+  ClearCells();
   Band(true);
   for (i64 r = 0; r < rows_; ++r)
     for (i64 k = 0; k < cols_; ++k) {
