@@ -7,17 +7,11 @@
 // rebuilding them and keeping them in step with the full matrix.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <future>
-#include <memory>
-#include <new>
-#include <thread>
-#include <vector>
 
 #include "matrix/kst_mtr.h"
-#include "platform/kst_file.h"
+#include "raster/kst_rmf_levels.h"
 #include "render/kst_paint_control.h"
 
 namespace kst {
@@ -26,7 +20,6 @@ namespace {
 
 std::atomic<int> gDuplicateWorkers{4};
 
-constexpr int kWorkerWaitMs = 10000;
 constexpr double kIntLimit = 2147483392.0;
 
 bool IsMatrixLabel(uint32_t label) { return label == kLabelMtw || label == kLabelMtq || label == kLabelMtwSqlite; }
@@ -396,18 +389,10 @@ int TMtr::CreateDuplicate(int columns, int rows, int bits, double scale, double 
   TRmf::Save(0);
   TMtr* copy = MakeChild();
   if (!copy) return Error(kRmfErrorMemory), 0;
-  const uint32_t length = FactorFileLength();
-  const uint32_t old = DuplicateOffset();
-  uint32_t offset = length;
-  if (old != 0 && NextLevelPosition(uint32_t(HeaderOffset()), old) && copy->ReadDuplicate(old, OffsetFactor()) &&
-      copy->Length() == length - old) {
-    // The old chain ends the file: the new copy takes its place.
-    offset = old;
-    uint64_t bytes = old;
-    Lock();
-    if (GetOffset(bytes) == 1) SetFileSize(GetFile(), bytes);
-    UnLock();
-  }
+  const uint32_t offset = NewLevelPlace(*this, [this, copy](uint32_t old, uint32_t length) {
+    return NextLevelPosition(uint32_t(HeaderOffset()), old) && copy->ReadDuplicate(old, OffsetFactor()) &&
+           copy->Length() == length - old;
+  });
   const auto fail = [this]() {
     if (DuplicateOffset() != 0) {
       DuplicateOffset(0);
@@ -473,38 +458,21 @@ int TMtr::BuildDuplicateRows(int first, int end, TPaintControl* paint) {
   TCompress compress;
   const int64_t block = BlockSize();
   if (block <= 0 || block > INT32_MAX / 4) return 0;
-  const int size = int(block);
-  const int packedSize = size + kDecodeSpare;
-  std::unique_ptr<char[]> own;
-  char *source = nullptr, *target = nullptr, *packed = nullptr;
-  int sourceSize = size, packedRoom = packedSize;
-  if (paint) {
-    int a = size, b = size, c = packedSize;
-    source = paint->GetRmfCommonBlockAddrFirst(a);
-    target = paint->GetRmfCommonBlockAddrSecond(b);
-    packed = paint->GetRmfCommonDecompressBlockAddr(c);
-    if (!source || !target || !packed || a < size || b < size) return 0;
-    sourceSize = a;
-    packedRoom = c;
-  } else {
-    own.reset(new (std::nothrow) char[size_t(size) * 2 + size_t(packedSize)]);
-    if (!own) return 0;
-    source = own.get();
-    target = source + size;
-    packed = target + size;
-  }
+  TLevelBuffers buffers;
+  if (!buffers.Take(paint, int(block), true)) return 0;
   const int bits = ElementSize();
   for (int r = first; r < end; ++r) {
     for (int c = 0; c < copy->BlockColumnCount(); ++c) {
       const int width = copy->CurrentBlockWidth(c);
-      BLOCKPOSITION t{target, width, copy->CurrentBlockHeight(r), int32_t(int64_t(width) * bits / 8), bits};
-      if (PutDuplicateBlock(unsigned(r), unsigned(c), t, source, unsigned(sourceSize), packed, unsigned(packedRoom),
-                            &compress) <= 0)
+      BLOCKPOSITION t{buffers.target, width, copy->CurrentBlockHeight(r), int32_t(int64_t(width) * bits / 8), bits};
+      if (PutDuplicateBlock(unsigned(r), unsigned(c), t, buffers.source, unsigned(buffers.sourceSize),
+                            buffers.packed, unsigned(buffers.packedRoom), &compress) <= 0)
         continue;
       // The copy's block table and the end of the file are shared: one
       // writer at a time, each with its own coder and packing buffer.
       copy->Lock();
-      copy->TRmf::WriteBlock(r, c, target, t.Height * t.BytesPerRow, packed, packedRoom, &compress);
+      copy->TRmf::WriteBlock(r, c, buffers.target, t.Height * t.BytesPerRow, buffers.packed, buffers.packedRoom,
+                             &compress);
       copy->UnLock();
     }
   }
@@ -524,40 +492,9 @@ int TMtr::CreateDuplicateImage(TPaintControl* paint, int update) {
   const int rows = copy->BlockStringCount();
   int ranges[4][2];
   const int planned = DuplicateRowSplit(rows, ranges);
-  struct Worker {
-    std::thread thread;
-    std::future<int> done;
-  };
-  std::vector<Worker> workers;
-  int callerFirst = 0;
-  for (int i = 0; i < planned; ++i) {
-    try {
-      const int first = ranges[i][0], end = ranges[i][1];
-      std::packaged_task<int()> task([this, first, end]() { return BuildDuplicateRows(first, end, nullptr); });
-      Worker w;
-      w.done = task.get_future();
-      w.thread = std::thread(std::move(task));
-      workers.push_back(std::move(w));
-      callerFirst = end;
-    } catch (...) {
-      break;
-    }
-  }
-  BuildDuplicateRows(callerFirst, rows, paint);
-  // The first worker still listed is waited for 10 s at a time; one that
-  // has ended leaves the list. No worker is abandoned.
-  while (!workers.empty()) {
-    if (workers.front().done.wait_for(std::chrono::milliseconds(kWorkerWaitMs)) == std::future_status::ready) {
-      workers.front().thread.join();
-      workers.erase(workers.begin());
-    }
-  }
-  copy->TRmf::Save(0);
-  const uint32_t length = FactorFileLength() - uint32_t(copy->HeaderOffset());
-  if (copy->Length() != length) {
-    copy->Length(length);
-    copy->TRmf::Save(0);
-  }
+  RunLevelRows(rows, ranges, planned, paint,
+               [this](int first, int end, TPaintControl* p) { return BuildDuplicateRows(first, end, p); });
+  CloseLevel(*this, *copy);
   copy->ready_ = 1;
   if (!update) SaveDuplicates(0);
   return 1;
@@ -629,34 +566,19 @@ int TMtr::UpdateDuplicateAsBlock(int row, int column, TPaintControl* paint) {
   if (r < 0 || c < 0 || r >= copy->BlockStringCount() || c >= copy->BlockColumnCount()) return 0;
   const int64_t block = BlockSize();
   if (block <= 0 || block > INT32_MAX / 4) return 0;
-  const int size = int(block);
-  std::unique_ptr<char[]> own;
-  char *source = nullptr, *target = nullptr, *packed = nullptr;
-  int sourceSize = size, packedRoom = 0;
-  if (paint) {
-    int a = size, b = size, d = size + kDecodeSpare;
-    target = paint->GetRmfCommonBlockAddrSecond(b);
-    source = paint->GetRmfCommonBlockAddrFirst(a);
-    packed = paint->GetRmfCommonDecompressBlockAddr(d);
-    if (!source || !target || a < size || b < size) return 0;
-    sourceSize = a;
-    packedRoom = packed ? d : 0;
-  } else {
-    own.reset(new (std::nothrow) char[size_t(size) * 2]);
-    if (!own) return Error(kRmfErrorMemory), 0;
-    source = own.get();
-    target = source + size;
-  }
+  TLevelBuffers buffers;
+  if (!buffers.Take(paint, int(block), false)) return paint ? 0 : (Error(kRmfErrorMemory), 0);
   const int width = copy->CurrentBlockWidth(c);
-  BLOCKPOSITION t{target, width, copy->CurrentBlockHeight(r), int32_t(int64_t(width) * ElementSize() / 8),
+  BLOCKPOSITION t{buffers.target, width, copy->CurrentBlockHeight(r), int32_t(int64_t(width) * ElementSize() / 8),
                   ElementSize()};
-  if (PutDuplicateBlock(unsigned(r), unsigned(c), t, source, unsigned(sourceSize), packed, unsigned(packedRoom),
-                        nullptr) <= 0)
+  if (PutDuplicateBlock(unsigned(r), unsigned(c), t, buffers.source, unsigned(buffers.sourceSize), buffers.packed,
+                        unsigned(buffers.packedRoom), nullptr) <= 0)
     return 0;
   // Changed elements of the copy go out first; its pool then forgets the
   // old block, so reads of the copy see the new one.
   copy->SaveBuffer();
-  const int written = copy->TRmf::WriteBlock(r, c, target, t.Height * t.BytesPerRow, packed, packedRoom, nullptr);
+  const int written =
+      copy->TRmf::WriteBlock(r, c, buffers.target, t.Height * t.BytesPerRow, buffers.packed, buffers.packedRoom, nullptr);
   copy->ClearBuffer();
   return written;
 }
@@ -703,17 +625,8 @@ int TMtr::SaveDuplicates(int mode) {
                       own->SubjectPointCount(0) != border->SubjectPointCount(0))) {
       // The border is kept in element coordinates of each level.
       TDataEdit scaled;
-      if (scaled.Load(border) > 0) {
-        for (int n = 0; n <= scaled.SubjectCount(); ++n) {
-          const int count = scaled.SubjectPointCount(n);
-          for (int p = 1; p <= count; ++p) {
-            double x, y;
-            if (!scaled.PointXY(p, n, x, y)) break;
-            scaled.UpdatePoint(x / f, y / f);
-          }
-        }
-        if (level->TRmf::SetBorder(&scaled) && level->DuplicateOffset() != 0) level->borderChanged_ = 1;
-      }
+      if (ScaleLevelBorder(border, f, scaled) && level->TRmf::SetBorder(&scaled) && level->DuplicateOffset() != 0)
+        level->borderChanged_ = 1;
       if (!level->TRmf::Save(mode)) return 0;
       level->Length(level->Length() + (FactorFileLength() - before));
     }

@@ -5,15 +5,9 @@
 // to draw, counting and rebuilding.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <future>
-#include <memory>
-#include <new>
-#include <thread>
-#include <vector>
 
-#include "platform/kst_file.h"
+#include "raster/kst_rmf_levels.h"
 #include "raster/kst_rst.h"
 #include "render/kst_paint_control.h"
 
@@ -23,7 +17,6 @@ namespace {
 
 std::atomic<int> gDuplicateWorkers{4};
 
-constexpr int kWorkerWaitMs = 10000;
 
 // The no-data prefill of a target block for bits per element.
 void Prefill(char* data, int bits, int64_t shortSize, int64_t fullSize) {
@@ -410,18 +403,10 @@ int TRst::CreateDuplicate(int width, int height, int bits, double scale, double 
   TRmf::Save(0);
   TRst* level = MakeChild();
   if (!level) return 0;
-  const uint32_t length = FactorFileLength();
-  const uint32_t old = DuplicateOffset();
-  uint32_t position = length;
-  if (old != 0 && NextLevelPosition(uint32_t(HeaderOffset()), old) && level->ReadDuplicate(old, OffsetFactor()) &&
-      level->Length() == length - old) {
-    // The old chain ends the file: the new level takes its place.
-    position = old;
-    uint64_t bytes = old;
-    Lock();
-    if (GetOffset(bytes) == 1) SetFileSize(GetFile(), bytes);
-    UnLock();
-  }
+  const uint32_t position = NewLevelPlace(*this, [this, level](uint32_t old, uint32_t length) {
+    return NextLevelPosition(uint32_t(HeaderOffset()), old) && level->ReadDuplicate(old, OffsetFactor()) &&
+           level->Length() == length - old;
+  });
   const auto fail = [this]() {
     DuplicateOffset(0);
     IsHeader(1);
@@ -465,36 +450,21 @@ int TRst::BuildDuplicateRows(int first, int end, TPaintControl* paint) {
   TCompress compress;
   const int64_t block = BlockSize();
   if (block <= 0 || block > INT32_MAX / 2) return 0;
-  const int size = int(block);
-  const int packedSize = size + kDecodeSpare;
-  std::unique_ptr<char[]> own;
-  char *source, *target, *packed;
-  int sourceSize = size, packedRoom = packedSize;
-  if (paint) {
-    int a = size, b = size, c = packedSize;
-    source = paint->GetRmfCommonBlockAddrFirst(a);
-    target = paint->GetRmfCommonBlockAddrSecond(b);
-    packed = paint->GetRmfCommonDecompressBlockAddr(c);
-    if (!source || !target || !packed || a < size || b < size) return 0;
-    sourceSize = a;
-    packedRoom = c;
-  } else {
-    own.reset(new (std::nothrow) char[size_t(size) * 2 + size_t(packedSize)]);
-    if (!own) return 0;
-    source = own.get();
-    target = source + size;
-    packed = target + size;
-  }
+  TLevelBuffers buffers;
+  if (!buffers.Take(paint, int(block), true)) return 0;
   const int bits = ElementSize();
   for (int r = first; r < end; ++r) {
     for (int c = 0; c < level->BlockColumnCount(); ++c) {
       const int width = level->CurrentBlockWidth(c);
-      BLOCKPOSITION t{target, width, level->CurrentBlockHeight(r), int32_t(int64_t(width) * bits / 8), bits};
-      if (PutDuplicateBlock(r, c, t, source, sourceSize, packed, packedRoom, &compress) <= 0) continue;
+      BLOCKPOSITION t{buffers.target, width, level->CurrentBlockHeight(r), int32_t(int64_t(width) * bits / 8), bits};
+      if (PutDuplicateBlock(r, c, t, buffers.source, buffers.sourceSize, buffers.packed, buffers.packedRoom,
+                            &compress) <= 0)
+        continue;
       // The level's block table and the end of the file are shared: one
       // writer at a time, each with its own coder and packing buffer.
       level->Lock();
-      level->TRmf::WriteBlock(r, c, target, t.Height * t.BytesPerRow, packed, packedRoom, &compress);
+      level->TRmf::WriteBlock(r, c, buffers.target, t.Height * t.BytesPerRow, buffers.packed, buffers.packedRoom,
+                              &compress);
       level->UnLock();
     }
   }
@@ -513,39 +483,9 @@ int TRst::CreateDuplicateImage(TPaintControl* paint, int defer) {
   const int rows = level->BlockStringCount();
   int ranges[4][2];
   const int planned = DuplicateRowSplit(rows, ranges);
-  struct Worker {
-    std::thread thread;
-    std::future<int> done;
-  };
-  std::vector<Worker> workers;
-  int callerFirst = 0;
-  for (int i = 0; i < planned; ++i) {
-    try {
-      std::packaged_task<int()> task([this, i, &ranges]() { return BuildDuplicateRows(ranges[i][0], ranges[i][1], nullptr); });
-      Worker w;
-      w.done = task.get_future();
-      w.thread = std::thread(std::move(task));
-      workers.push_back(std::move(w));
-      callerFirst = ranges[i][1];
-    } catch (...) {
-      break;
-    }
-  }
-  BuildDuplicateRows(callerFirst, rows, paint);
-  // Wait for the first worker still listed, 10 s at a time; an ended one
-  // is taken off the list and the scan starts again.
-  while (!workers.empty()) {
-    if (workers.front().done.wait_for(std::chrono::milliseconds(kWorkerWaitMs)) == std::future_status::ready) {
-      workers.front().thread.join();
-      workers.erase(workers.begin());
-    }
-  }
-  level->TRmf::Save(0);
-  const uint32_t length = FactorFileLength() - uint32_t(level->HeaderOffset());
-  if (level->Length() != length) {
-    level->Length(length);
-    level->TRmf::Save(0);
-  }
+  RunLevelRows(rows, ranges, planned, paint,
+               [this](int first, int end, TPaintControl* p) { return BuildDuplicateRows(first, end, p); });
+  CloseLevel(*this, *level);
   level->copyLoaded_ = 1;
   if (!defer) SaveDuplicates(0);
   return 1;
@@ -621,15 +561,13 @@ int TRst::UpdateDuplicateAsBlock(int row, int column, TPaintControl*) {
   if (r < 0 || c < 0 || r >= level->BlockStringCount() || c >= level->BlockColumnCount()) return 0;
   const int64_t block = BlockSize();
   if (block <= 0 || block > INT32_MAX / 2) return 0;
-  std::unique_ptr<char[]> buffers(new (std::nothrow) char[size_t(block) * 2]);
-  if (!buffers) return Error(kRmfErrorMemory), 0;
-  char* source = buffers.get();
-  char* target = source + block;
+  TLevelBuffers buffers;
+  if (!buffers.Take(nullptr, int(block), false)) return Error(kRmfErrorMemory), 0;
   const int width = level->CurrentBlockWidth(c);
-  BLOCKPOSITION t{target, width, level->CurrentBlockHeight(r), int32_t(int64_t(width) * ElementSize() / 8),
+  BLOCKPOSITION t{buffers.target, width, level->CurrentBlockHeight(r), int32_t(int64_t(width) * ElementSize() / 8),
                   ElementSize()};
-  if (PutDuplicateBlock(r, c, t, source, int(block), nullptr, 0, nullptr) <= 0) return 0;
-  return level->TRmf::WriteBlock(r, c, target, t.Height * t.BytesPerRow);
+  if (PutDuplicateBlock(r, c, t, buffers.source, buffers.sourceSize, nullptr, 0, nullptr) <= 0) return 0;
+  return level->TRmf::WriteBlock(r, c, buffers.target, t.Height * t.BytesPerRow);
 }
 
 }  // namespace kst

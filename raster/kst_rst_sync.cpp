@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "objects/kst_objdesc.h"
+#include "raster/kst_rmf_levels.h"
 #include "raster/kst_rst.h"
 
 namespace kst {
@@ -130,17 +131,8 @@ int TRst::SaveDuplicates(int force) {
     if (hasBorder && (borderChanged_ || !own->Metric() || own->SubjectCount() != border->SubjectCount() ||
                       own->SubjectPointCount(0) != border->SubjectPointCount(0))) {
       TDataEdit scaled;
-      if (scaled.Load(border) > 0) {
-        for (int n = 0; n <= scaled.SubjectCount(); ++n) {
-          const int count = scaled.SubjectPointCount(n);
-          for (int k = 1; k <= count; ++k) {
-            double x, y;
-            if (!scaled.PointXY(k, n, x, y)) break;
-            scaled.UpdatePoint(x / f, y / f);
-          }
-        }
-        if (level->TRmf::SetBorder(&scaled) && level->DuplicateOffset() != 0) level->borderChanged_ = 1;
-      }
+      if (ScaleLevelBorder(border, f, scaled) && level->TRmf::SetBorder(&scaled) && level->DuplicateOffset() != 0)
+        level->borderChanged_ = 1;
     }
     if (!level->TRmf::Save(force)) return 0;
     level->Length(lengthOf());
