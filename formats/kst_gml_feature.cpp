@@ -1,5 +1,6 @@
 #include "formats/kst_gml_feature.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,9 @@
 #include "kstmap/messages.h"
 #include "kstmap/objheader.h"
 #include "kstmap/objmetric.h"
+#include "kstmap/seeksample.h"
+#include "kstmap/siteinfo.h"
+#include "kstmap/sites.h"
 #include "objects/kst_objhandles.h"
 #include "objects/kst_objinfo.h"
 #include "platform/kst_text.h"
@@ -174,14 +178,66 @@ std::string TGmlFeature::TypeName(TObjectInfo* object, const FeatureType* type) 
   return rsc && object->Code() ? rsc->GetSegShortName(rsc->GetObjSegment(object->Code())) : std::string();
 }
 
-int TGmlFeature::SaveFileBegin() {
+int TGmlFeature::FeaturiesBounds(TBsdSchema* schema, HMAP document, HSITE site, int sheet, HSELECT select,
+                                 HANDLE system, DFRAME& frame) {
+  const auto toSystem = [system](HMAP doc, DFRAME& f) {
+    if (!system) return;
+    mapGeoToUserGeo(doc, system, &f.X1, &f.Y1);
+    mapGeoToUserGeo(doc, system, &f.X2, &f.Y2);
+  };
+  if (document) {
+    DFRAME f{};
+    if (!mapGetSiteSeekBorder(document, site, sheet, select, &f, 4)) return 0;
+    toSystem(document, f);
+    frame = f;
+    return 1;
+  }
+  HMAP doc = schema ? schema->Document() : 0;
+  if (!doc) return 0;
+  bool found = false;
+  DFRAME all{};
+  const int users = mapGetSiteCount(doc);
+  for (int k = 0; k <= users; ++k) {
+    HSITE map = k == 0 ? HSITE(doc) : mapGetSiteIdent(doc, k);
+    DFRAME f{};
+    if (!map || !mapGetSiteBorder(doc, map, &f, 4)) continue;
+    toSystem(doc, f);
+    if (!found) {
+      all = f;
+      found = true;
+      continue;
+    }
+    all.X1 = std::min(all.X1, f.X1);
+    all.Y1 = std::min(all.Y1, f.Y1);
+    all.X2 = std::max(all.X2, f.X2);
+    all.Y2 = std::max(all.Y2, f.Y2);
+  }
+  if (found) frame = all;
+  return found ? 1 : 0;
+}
+
+int TGmlFeature::SaveFileBegin(HSELECT select) {
   if (form_ < 0 || form_ > 2) return 0;
+  DFRAME envelope{};
+  const bool bounded = schema_ && FeaturiesBounds(schema_, runDocument_, site_, sheet_, select, system_, envelope);
+  if (bounded && system_) {
+    envelope.X1 *= kDegrees;
+    envelope.Y1 *= kDegrees;
+    envelope.X2 *= kDegrees;
+    envelope.Y2 *= kDegrees;
+  }
+  char box[256];
   if (form_ == kFormJson) {
     placeholder_ = kJsonPlaceholder;
     Print("{\"type\":\"FeatureCollection\",\"properties\": ");
     Print(CountText(form_, 0, 0));
     Print("                \n");
     if (!requestId_.empty()) Print("\"RequestId\":\"" + requestId_ + "\",\n");
+    if (bounded) {
+      std::snprintf(box, sizeof box, "\"bbox\": [%.7f, %.7f, %.7f, %.7f],\n", envelope.Y1, envelope.X1, envelope.Y2,
+                    envelope.X2);
+      Print(box);
+    }
     Print("\"features\": [\n");
     return 1;
   }
@@ -208,6 +264,14 @@ int TGmlFeature::SaveFileBegin() {
         kGmlNamespace + "\" xmlns:gmd=\"" + kGmdNamespace + "\"");
   Print(" xmlns:" + prefix + "=\"" + space + "\"");
   Print(" xsi:schemaLocation=\"" + space + " " + location + "\">");
+  if (bounded) {
+    Print("\n<gml:boundedBy><gml:Envelope srsName=\"" + srsName_ + "\">");
+    std::snprintf(box, sizeof box,
+                  "<gml:lowerCorner>%.8f %.8f</gml:lowerCorner><gml:upperCorner>%.8f %.8f</gml:upperCorner>",
+                  envelope.X1, envelope.Y1, envelope.X2, envelope.Y2);
+    Print(box);
+    Print("</gml:Envelope></gml:boundedBy>\n");
+  }
   return 1;
 }
 
