@@ -33,11 +33,24 @@ enum : uint32_t {
   kGmlFrame = 0x0200,
   kGmlKindKey = 0x0400,
   kGmlHeightType = 0x0800,
+  kGmlStyle = 0x1000,      // GeoJSON style block
+  kGmlStyleOnly = 0x2000,  // GeoJSON: objects without a style block are not written
   kGmlMetadataMask = 0x0E7C,
 };
 
 // Results of the runs besides a feature count.
 enum : int { kGmlNoTypeSelected = -1, kGmlNothingWritten = -2, kGmlFileNotOpened = -3, kGmlException = -4 };
+
+// The style of a GeoJSON feature: colours as 0xRRGGBB (-1 none), the
+// weight in pixels, the opacity in percent, a dash pattern.
+struct TJsonStyle {
+  int32_t LineColor = -1;
+  int32_t Weight = 1;
+  int32_t Opacity = 100;
+  int32_t FillColor = -1;
+  int32_t Dash = 0;
+  int32_t Gap = 0;
+};
 
 class TGmlFeature {
  public:
@@ -111,6 +124,16 @@ class TGmlFeature {
   void GmlGeometry(TObjectInfo* object);
   void JsonGeometry(TObjectInfo* object);
   void GmlMetadata(TObjectInfo* object);
+  // The GeoJSON style block of the object into pool; 1 when one was
+  // written.
+  int SaveStyle(TObjectInfo* object, std::string& pool);
+  // The style from the print sign of the object's kind; false when the
+  // kind has none or no classifier.
+  bool SetupStyle(TObjectInfo* object, TJsonStyle& style);
+  static void SetupPrimitive(TJsonStyle& style, int function, const char* parameters, int length);
+  // The value text of the object-key semantic of an army map's object
+  // (empty when the map is not of that kind or the object has none).
+  static std::string ArmyKey(TObjectInfo* object);
   void JsonMetadata(TObjectInfo* object);
   void Semantics(TObjectInfo* object, const FeatureType* type, bool json);
   bool OpenOutput(const char16_t* fileName, int fileMode);

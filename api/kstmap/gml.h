@@ -42,7 +42,8 @@ KST_API int gmlSetSelectByFeaturieType(HANDLE schema, HSELECT select, const char
 /* ---- feature export ----
    form: 0 GML, 1 WFS 2.0, 2 GeoJSON. flags: content flags (0x0001
    coordinates, 0x0002 names and semantics, 0x0020 scales, 0x0080 semantics
-   with their display names, 0x0400 kind key, 0x0800 height type; 0 in a
+   with their display names, 0x0400 kind key, 0x0800 height type, 0x1000
+   GeoJSON style from the print sign, 0x2000 only objects with a style; 0 in a
    collection run: 0x0003). fileMode: -1 a whole collection file, 2 a new
    file with the header only, 0 appended features, 1 appended features and
    the end. epsg: the system written in (0: plane metres of the document;

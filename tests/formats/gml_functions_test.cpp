@@ -276,6 +276,70 @@ TEST_F(GmlFunctionsTest, DataSetsOfListedTypes) {
             0);
 }
 
+TEST_F(GmlFunctionsTest, GeoJsonStylesFromThePrintSigns) {
+  HRSC rsc = mapGetRscIdent(doc_, doc_);
+  const int road = mapGetRscObjectCode(rsc, 62131000, 0), lake = mapGetRscObjectCode(rsc, 71111110, 1);
+  const int well = mapGetRscObjectCode(rsc, 31410000, 2);
+  ASSERT_GT(road, 0);
+  ASSERT_GT(lake, 0);
+  ASSERT_GT(well, 0);
+  ASSERT_GE(mapGetRscColorCount(rsc), 4);
+  // Roads: a dashed line of palette colour 2, 0.75 mm (750 / 250 = 3 px).
+  const int32_t dashed[4] = {2, 750, 4, 2};
+  ASSERT_EQ(mapSetRscPrintObjectImage(rsc, road, int(sizeof dashed), 129, reinterpret_cast<const char*>(dashed)), road);
+  // Lakes: a draw list of a fill with 40 % opacity over colour 3 and a thin
+  // line of colour 1.
+  std::vector<char> list(12 + 4 + 16 + 4 + 8, 0);
+  const uint16_t count = 2, fillSize = 16, fillFunction = 167, lineSize = 8, lineFunction = 128;
+  const int32_t fill[4] = {3, 0, 0, 40}, line[2] = {1, 100};
+  std::memcpy(&list[8], &count, 2);
+  std::memcpy(&list[12], &fillSize, 2);
+  std::memcpy(&list[14], &fillFunction, 2);
+  std::memcpy(&list[16], fill, 16);
+  std::memcpy(&list[32], &lineSize, 2);
+  std::memcpy(&list[34], &lineFunction, 2);
+  std::memcpy(&list[36], line, 8);
+  ASSERT_EQ(mapSetRscPrintObjectImage(rsc, lake, int(list.size()), 147, list.data()), lake);
+  const auto rgb = [&](int entry) {
+    const uint32_t c = mapGetRscColor(rsc, uint32_t(entry) + 1, 1);
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06x", unsigned(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)));
+    return std::string(text);
+  };
+
+  ASSERT_EQ(gmlGetFeaturiesPro(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 0, nullptr, 0x1003, kFormJson,
+                               U(dir_.file("style.json")).c_str(), nullptr, -1, 0, 0, nullptr, 0),
+            5);
+  const std::string json = ReadText(dir_.file("style.json"));
+  EXPECT_NE(json.find("\"style\":{\"color\": \"" + rgb(2) + "\",\n\"weight\": \"3\",\n\"dashArray\": \"4,2\"\n},\n"),
+            std::string::npos)
+      << json.substr(0, 900);
+  EXPECT_NE(json.find("\"style\":{\"fillColor\": \"" + rgb(3) + "\",\n\"fill-opacity\": \"0.40\",\n\"opacity\": "
+                      "\"0.40\",\n\"color\": \"" + rgb(1) + "\",\n\"weight\": \"1\"},\n"),
+            std::string::npos);
+  const char* key = mapGetRscObjectKey(rsc, well);
+  if (key && key[0]) {
+    EXPECT_NE(json.find(std::string("\"iconUrl\": \"32\\\\ffffff\\\\") + key + ".png\"}\n},\n"), std::string::npos);
+  }
+  if (HasProgram("python3")) {
+    EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file("style.json") + "' >/dev/null 2>&1; echo rc=$?"),
+              "rc=0\n");
+  }
+  // Only objects with a style: the two roads-and-lakes kinds and the
+  // wells when their kind has a key; never more than without the flag.
+  const int styled = gmlGetFeaturiesPro(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 0, nullptr, 0x3003, kFormJson,
+                                        U(dir_.file("styled.json")).c_str(), nullptr, -1, 0, 0, nullptr, 0);
+  EXPECT_EQ(styled, key && key[0] ? 5 : 3);
+  // A draw list whose count runs past its record reads nothing beyond it.
+  std::vector<char> cut(list.begin(), list.begin() + 20);
+  const uint16_t many = 60000;
+  std::memcpy(&cut[8], &many, 2);
+  ASSERT_EQ(mapSetRscPrintObjectImage(rsc, lake, int(cut.size()), 147, cut.data()), lake);
+  EXPECT_EQ(gmlGetFeaturiesPro(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 0, nullptr, 0x1003, kFormJson,
+                               U(dir_.file("cut.json")).c_str(), nullptr, -1, 0, 0, nullptr, 0),
+            5);
+}
+
 TEST(GmlGeoToGeo, CodesAndConversion) {
   const DFRAME start{55.75 / kDeg, 37.62 / kDeg, 59.93 / kDeg, 30.31 / kDeg};
   struct Case {
