@@ -6,7 +6,10 @@
 #include <mutex>
 
 #include "formats/kst_schema_text.h"
+#include "kstmap/doccoords.h"
+#include "kstmap/epsg.h"
 #include "kstmap/messages.h"
+#include "kstmap/seeksample.h"
 #include "kstmap/selectcontext.h"
 #include "kstmap/sites.h"
 #include "platform/kst_file.h"
@@ -275,6 +278,28 @@ int TBsdSchema::SetSelect(HSELECT select, const char* typeList) {
     p = end + 1;
   }
   return added ? 1 : -1;
+}
+
+int TBsdSchema::SetSelect(HMAP document, HSELECT select, int epsg, const char* typeList, const DFRAME* frame) {
+  if (!select) return 0;
+  if (typeList && SetSelect(select, typeList) < 0) return -1;
+  if (!frame || !document) return 1;
+  // Code 0: the frame is in the document's own geodetic system. A frame
+  // whose system is unknown cannot be placed: selecting without it would
+  // export everything.
+  HANDLE system = epsg ? mapCreateUserSystemParametersByEpsg(epsg) : 0;
+  if (epsg && !system) return 0;
+  double x1 = frame->X1, y1 = frame->Y1, x2 = frame->X2, y2 = frame->Y2;
+  bool placed = true;
+  if (system) {
+    placed = mapUserGeoToGeo(document, system, &x1, &y1) && mapUserGeoToGeo(document, system, &x2, &y2);
+    mapDeleteUserSystemParameters(system);
+  }
+  placed = placed && mapGeoToPlane(document, &x1, &y1) && mapGeoToPlane(document, &x2, &y2);
+  if (!placed) return 0;
+  const DFRAME plane{x1, y1, x2, y2};
+  mapSelectSeekAreaFrame(select, &plane, 0, 1, 1, 0, 0);
+  return 1;
 }
 
 void AppendSchemaHandle(TBsdSchema* schema) {

@@ -66,6 +66,14 @@ class TBsdSchema {
   // numbers ("2;5,7"): all kinds are first removed. -1 when the list added
   // no kind, else 1.
   int SetSelect(HSELECT select, const char* typeList);
+  // Fills a selection for an export: the kind filter from the type list
+  // (when given, as above), then, with a frame and a document, the frame
+  // (corners in geodetic radians of the EPSG system, the code used as
+  // given; 0 the document's own) brought into the document's plane as the
+  // selection's area. 1;
+  // -1 when the list added no kind; 0 for a null selection or a frame in a
+  // system that cannot be set up.
+  int SetSelect(HMAP document, HSELECT select, int epsg, const char* typeList, const DFRAME* frame);
 
   HMAP Document() const { return document_; }
   const std::string& TargetPrefix() const { return targetPrefix_; }      // with its colon

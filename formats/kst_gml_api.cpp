@@ -1,13 +1,18 @@
 // Exported functions of the feature-type schemas (api/kstmap/gml.h): each a
 // guard and one call of TBsdSchema, the opening ones also listing the
 // schema in the process-wide handle list.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "classifier/kst_maprsc.h"
 #include "formats/kst_bsd_schema.h"
 #include "formats/kst_gml_feature.h"
 #include "objects/kst_objhandles.h"
+#include "kstmap/epsg.h"
 #include "kstmap/gml.h"
+#include "kstmap/objects.h"
+#include "kstmap/selectcontext.h"
 #include "kstmap/sites.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
@@ -90,6 +95,106 @@ HANDLE OpenWithFile(const char16_t* schema, const char16_t* classifier) {
   kst::TMapRsc rsc;
   if (rsc.OpenRsc(classifier, kst::kRscReadOnly) != 1) return 0;
   return Listed([&](TBsdSchema& s) { return s.Open(schema, &rsc, nullptr); });
+}
+
+// The record as the function reads it: the caller's bytes up to its
+// length, the rest 0.
+GMLFEATUREPARM ReadParm(const GMLFEATUREPARM* parm) {
+  GMLFEATUREPARM copy{};
+  int32_t length = 0;
+  std::memcpy(&length, parm, sizeof length);
+  const size_t bytes = length <= 0 ? 0 : std::min<size_t>(size_t(length), sizeof copy);
+  std::memcpy(&copy, parm, bytes);
+  return copy;
+}
+
+int FeaturiesList(HANDLE schema, const WCHAR* name, const WCHAR* requestId, const WCHAR* mapId,
+                  const GMLFEATUREPARM* parm) {
+  const GMLFEATUREPARM p = ReadParm(parm);
+  TGmlFeature writer;
+  try {
+    return writer.GetFeaturies(Schema(schema), p.hMap, p.Sheet, p.hSelect, p.First, p.Count, p.Epsg, &p.Frame1,
+                               uint32_t(p.Flags), p.Form, name, mapId, p.FileMode, p.AllKinds, p.hWnd, requestId,
+                               p.MemberNamespace, &p.Frame2, p.Scale);
+  } catch (...) {
+    return kst::kGmlException;
+  }
+}
+
+int ObjectList(HANDLE schema, const WCHAR* name, const WCHAR* requestId, const WCHAR* mapId,
+               const GMLFEATUREPARM* parm) {
+  const GMLFEATUREPARM p = ReadParm(parm);
+  TGmlFeature writer;
+  return writer.GetObjectFeature(Schema(schema), kst::ObjectOf(p.hObj), p.Epsg, uint32_t(p.Flags), p.Form, name,
+                                 mapId, p.FileMode, requestId, p.MemberNamespace, p.Scale);
+}
+
+int Bounds(HANDLE schema, const char* typeList, int epsg, DFRAME* frame) {
+  TBsdSchema* s = Schema(schema);
+  HMAP doc = s->Document();
+  if (!doc) return 0;
+  int made = 0;
+  HSELECT select = kst::MakeExportSelect(s, doc, typeList, epsg, frame, made);
+  if (!select) return made;
+  mapDeleteSelectContext(select);
+  HANDLE system = epsg ? mapCreateUserSystemParametersByEpsg(epsg) : 0;
+  const int found = TGmlFeature::FeaturiesBounds(s, 0, 0, 0, 0, system, *frame);
+  if (system) mapDeleteUserSystemParameters(system);
+  return found;
+}
+
+int BoundsPro(HANDLE schema, HMAP hMap, HSITE hSite, int sheet, HSELECT select, int epsg, DFRAME* frame) {
+  HANDLE system = epsg ? mapCreateUserSystemParametersByEpsg(epsg) : 0;
+  const int found = TGmlFeature::FeaturiesBounds(Schema(schema), hMap, hSite, sheet, select, system, *frame);
+  if (system) mapDeleteUserSystemParameters(system);
+  return found;
+}
+
+int DatasetPro(HANDLE schema, HMAP hMap, int sheet, HSELECT select, int epsg, const DFRAME* frame, int flags,
+               int form, const WCHAR* name, const WCHAR* mapId, int allKinds, HWND window) {
+  TGmlFeature writer;
+  try {
+    return writer.GetFeaturies(Schema(schema), hMap, sheet, select, 0, 0, epsg, frame, uint32_t(flags), form, name,
+                               mapId, -1, allKinds, window, nullptr, 0, nullptr, 0);
+  } catch (...) {
+    return kst::kGmlException;
+  }
+}
+
+int DatasetUn(HMAP hMap, int sheet, HANDLE schema, const char* typeList, int epsg, const WCHAR* name, int allKinds,
+              HWND window) {
+  HSELECT select = 0;
+  if (typeList) {
+    int made = 0;
+    select = kst::MakeExportSelect(Schema(schema), hMap, typeList, epsg, nullptr, made);
+    if (!select) return made;
+  }
+  const int result = DatasetPro(schema, hMap, sheet, select, epsg, nullptr, 0, kst::kFormGml, name, nullptr, allKinds,
+                                window);
+  if (select) mapDeleteSelectContext(select);
+  return result;
+}
+
+// The object of a feature identifier in the document, written to the file.
+int FeatureById(HANDLE schema, HMAP hMap, int epsg, const char* ident, int flags, int form, const WCHAR* name,
+                const WCHAR* mapId, int fileMode) {
+  HMAP doc = hMap ? hMap : Schema(schema)->Document();
+  if (!doc) return 0;
+  char sheet[256] = {};
+  const uint32_t key = TBsdSchema::GetObjectIdent(ident, sheet, int(sizeof sheet));
+  if (key == 0) return 0;
+  HOBJ object = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
+  if (!object) return 0;
+  const HOBJ found = sheet[0] ? mapSeekObject(doc, object, sheet, int(key))
+                              : mapSeekObjectInList(doc, 0, object, 1, int(key));
+  int result = 0;
+  if (found) {
+    TGmlFeature writer;
+    result = writer.GetObjectFeature(Schema(schema), kst::ObjectOf(object), epsg, uint32_t(flags), form, name, mapId,
+                                     fileMode, nullptr, 0, 0);
+  }
+  mapFreeObject(object);
+  return result;
 }
 
 }  // namespace
@@ -183,4 +288,74 @@ KST_API int gmlSaveFileEnd(int form, const WCHAR* name, int matched, int returne
 KST_API int gmlSaveFileEndEx(int form, const WCHAR* name, int matched, int returned, const char* tail, int length) {
   TGmlFeature writer;
   return KST_TRY(0, name, writer.SaveFileEnd(form, name, uint32_t(matched), uint32_t(returned), tail, length));
+}
+
+KST_API int gmlFeaturiesBounds(HANDLE schema, const char* typeList, int epsg, DFRAME* frame) {
+  return KST_TRY(0, schema && frame, Bounds(schema, typeList, epsg, frame));
+}
+KST_API int gmlFeaturiesBoundsPro(HANDLE schema, HMAP hMap, HSITE hSite, int sheet, HSELECT select, int epsg,
+                                  DFRAME* frame) {
+  return KST_TRY(0, schema && frame, BoundsPro(schema, hMap, hSite, sheet, select, epsg, frame));
+}
+KST_API int gmlGetFeaturiesList(HANDLE schema, HANDLE, const WCHAR* name, const WCHAR* requestId, const WCHAR* mapId,
+                                const GMLFEATUREPARM* parm) {
+  return KST_TRY(0, schema && name && parm, FeaturiesList(schema, name, requestId, mapId, parm));
+}
+KST_API int gmlGetFeaturiesDatasetPro(HANDLE schema, HMAP hMap, HANDLE, int sheet, HSELECT select, const char*,
+                                      int epsg, const DFRAME* frame, int flags, int form, const WCHAR* name,
+                                      const WCHAR* mapId, int allKinds, HWND window) {
+  // A whole file is the point of the run: without a name nothing would be
+  // written where the count says.
+  return KST_TRY(0, name, DatasetPro(schema, hMap, sheet, select, epsg, frame, flags, form, name, mapId, allKinds,
+                                     window));
+}
+KST_API int gmlGetFeaturiesDatasetUn(HMAP hMap, HANDLE, int sheet, HANDLE schema, const WCHAR*, const char* typeList,
+                                     int epsg, const WCHAR* name, int allKinds, HWND window) {
+  return KST_TRY(0, hMap && schema && name, DatasetUn(hMap, sheet, schema, typeList, epsg, name, allKinds, window));
+}
+KST_API int gmlGetFeaturiesDataset(HMAP hMap, HANDLE, int sheet, HANDLE schema, const char*, const char* typeList,
+                                   int epsg, const char* name, int allKinds, HWND window) {
+  return KST_TRY(0, hMap && schema && name,
+                 DatasetUn(hMap, sheet, schema, typeList, epsg, Wide(name).c_str(), allKinds, window));
+}
+KST_API int gmlGetFeaturiesCount(HANDLE schema, const char* typeList, int epsg, const DFRAME* frame, int first,
+                                 int count) {
+  return KST_TRY(0, schema, kst::CountFeaturies(Schema(schema), typeList, epsg, frame, first, count));
+}
+KST_API int gmlGetFeaturiesRangeUn(HANDLE schema, const char* typeList, int epsg, const DFRAME* frame, int form,
+                                   int first, int count, const WCHAR* name) {
+  return KST_TRY(0, schema && name,
+                 kst::AppendFeaturies(Schema(schema), typeList, epsg, frame, form, first, count, name));
+}
+KST_API int gmlGetFeaturiesUn(HANDLE schema, const char* typeList, int epsg, const DFRAME* frame, int form,
+                              const WCHAR* name) {
+  return gmlGetFeaturiesRangeUn(schema, typeList, epsg, frame, form, 0, 0, name);
+}
+KST_API int gmlGetFeaturiesRange(HANDLE schema, const char* typeList, int epsg, const DFRAME* frame, int form,
+                                 int first, int count, const char* name) {
+  return KST_TRY(0, schema && name,
+                 kst::AppendFeaturies(Schema(schema), typeList, epsg, frame, form, first, count, Wide(name).c_str()));
+}
+KST_API int gmlGetFeaturies(HANDLE schema, const char* typeList, int epsg, const DFRAME* frame, int form,
+                            const char* name) {
+  return gmlGetFeaturiesRange(schema, typeList, epsg, frame, form, 0, 0, name);
+}
+KST_API int gmlGetObjectFeatureList(HANDLE schema, HANDLE, const WCHAR* name, const WCHAR* requestId,
+                                    const WCHAR* mapId, const GMLFEATUREPARM* parm) {
+  return KST_TRY(0, schema && name && parm, ObjectList(schema, name, requestId, mapId, parm));
+}
+KST_API int gmlGetFeatureByIdUn(HANDLE schema, HANDLE, int epsg, const char* ident, int form, const WCHAR* name) {
+  return KST_TRY(0, schema && name && ident, FeatureById(schema, 0, epsg, ident, 0, form, name, nullptr, 0));
+}
+KST_API int gmlGetFeatureById(HANDLE schema, HANDLE, int epsg, const char* ident, int form, const char* name) {
+  return KST_TRY(0, schema && name && ident,
+                 FeatureById(schema, 0, epsg, ident, 0, form, Wide(name).c_str(), nullptr, 0));
+}
+KST_API int gmlGetFeatureByIdPro(HANDLE schema, HMAP hMap, HANDLE, const char*, int epsg, const char* ident, int flags,
+                                 int form, const WCHAR* name, const WCHAR* mapId, int fileMode) {
+  return KST_TRY(0, schema && name && ident,
+                 FeatureById(schema, hMap, epsg, ident, flags, form, name, mapId, fileMode));
+}
+KST_API int gmlGeoToGeo(int source, int target, DFRAME* frame) {
+  return KST_TRY(0, frame, kst::GeoToGeo(source, target, frame));
 }

@@ -1,5 +1,6 @@
 #include "formats/kst_gml_feature.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,12 @@
 #include "kstmap/messages.h"
 #include "kstmap/objheader.h"
 #include "kstmap/objmetric.h"
+#include "kstmap/rscobjects.h"
+#include "kstmap/rscpalette.h"
+#include "kstmap/rscsigns.h"
+#include "kstmap/seeksample.h"
+#include "kstmap/siteinfo.h"
+#include "kstmap/sites.h"
 #include "objects/kst_objhandles.h"
 #include "objects/kst_objinfo.h"
 #include "platform/kst_text.h"
@@ -22,6 +29,8 @@ namespace kst {
 namespace {
 
 constexpr double kDegrees = 57.29577951308232;
+// The object-key semantic of maps of the army kind.
+constexpr int kArmyKeySemantic = 11525;
 constexpr const char* kXsdNamespace = "http://www.w3.org/2001/XMLSchema";
 constexpr const char* kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 constexpr const char* kXlinkNamespace = "http://www.w3.org/1999/xlink";
@@ -174,14 +183,66 @@ std::string TGmlFeature::TypeName(TObjectInfo* object, const FeatureType* type) 
   return rsc && object->Code() ? rsc->GetSegShortName(rsc->GetObjSegment(object->Code())) : std::string();
 }
 
-int TGmlFeature::SaveFileBegin() {
+int TGmlFeature::FeaturiesBounds(TBsdSchema* schema, HMAP document, HSITE site, int sheet, HSELECT select,
+                                 HANDLE system, DFRAME& frame) {
+  const auto toSystem = [system](HMAP doc, DFRAME& f) {
+    if (!system) return;
+    mapGeoToUserGeo(doc, system, &f.X1, &f.Y1);
+    mapGeoToUserGeo(doc, system, &f.X2, &f.Y2);
+  };
+  if (document) {
+    DFRAME f{};
+    if (!mapGetSiteSeekBorder(document, site, sheet, select, &f, 4)) return 0;
+    toSystem(document, f);
+    frame = f;
+    return 1;
+  }
+  HMAP doc = schema ? schema->Document() : 0;
+  if (!doc) return 0;
+  bool found = false;
+  DFRAME all{};
+  const int users = mapGetSiteCount(doc);
+  for (int k = 0; k <= users; ++k) {
+    HSITE map = k == 0 ? HSITE(doc) : mapGetSiteIdent(doc, k);
+    DFRAME f{};
+    if (!map || !mapGetSiteBorder(doc, map, &f, 4)) continue;
+    toSystem(doc, f);
+    if (!found) {
+      all = f;
+      found = true;
+      continue;
+    }
+    all.X1 = std::min(all.X1, f.X1);
+    all.Y1 = std::min(all.Y1, f.Y1);
+    all.X2 = std::max(all.X2, f.X2);
+    all.Y2 = std::max(all.Y2, f.Y2);
+  }
+  if (found) frame = all;
+  return found ? 1 : 0;
+}
+
+int TGmlFeature::SaveFileBegin(HSELECT select) {
   if (form_ < 0 || form_ > 2) return 0;
+  DFRAME envelope{};
+  const bool bounded = schema_ && FeaturiesBounds(schema_, runDocument_, site_, sheet_, select, system_, envelope);
+  if (bounded && system_) {
+    envelope.X1 *= kDegrees;
+    envelope.Y1 *= kDegrees;
+    envelope.X2 *= kDegrees;
+    envelope.Y2 *= kDegrees;
+  }
+  char box[256];
   if (form_ == kFormJson) {
     placeholder_ = kJsonPlaceholder;
     Print("{\"type\":\"FeatureCollection\",\"properties\": ");
     Print(CountText(form_, 0, 0));
     Print("                \n");
     if (!requestId_.empty()) Print("\"RequestId\":\"" + requestId_ + "\",\n");
+    if (bounded) {
+      std::snprintf(box, sizeof box, "\"bbox\": [%.7f, %.7f, %.7f, %.7f],\n", envelope.Y1, envelope.X1, envelope.Y2,
+                    envelope.X2);
+      Print(box);
+    }
     Print("\"features\": [\n");
     return 1;
   }
@@ -208,6 +269,14 @@ int TGmlFeature::SaveFileBegin() {
         kGmlNamespace + "\" xmlns:gmd=\"" + kGmdNamespace + "\"");
   Print(" xmlns:" + prefix + "=\"" + space + "\"");
   Print(" xsi:schemaLocation=\"" + space + " " + location + "\">");
+  if (bounded) {
+    Print("\n<gml:boundedBy><gml:Envelope srsName=\"" + srsName_ + "\">");
+    std::snprintf(box, sizeof box,
+                  "<gml:lowerCorner>%.8f %.8f</gml:lowerCorner><gml:upperCorner>%.8f %.8f</gml:upperCorner>",
+                  envelope.X1, envelope.Y1, envelope.X2, envelope.Y2);
+    Print(box);
+    Print("</gml:Envelope></gml:boundedBy>\n");
+  }
   return 1;
 }
 
@@ -548,6 +617,8 @@ int TGmlFeature::SaveFeatureGML(TObjectInfo* object, int allKinds) {
   }
   out += "<" + prefix + typeName + "Code>" + std::to_string(object->ObjectExcode()) + "</" + prefix + typeName +
          "Code>";
+  const std::string armyKey = ArmyKey(object);
+  if (!armyKey.empty()) out += "<" + prefix + "ObjectKey>" + XmlText(armyKey) + "</" + prefix + "ObjectKey>";
   Print(out);
   if (flags_ & kGmlNames) Semantics(object, type, false);
   GmlGeometry(object);
@@ -690,6 +761,8 @@ int TGmlFeature::SaveFeatureJSON(TObjectInfo* object, int allKinds, int first) {
   if (!rsc || object->PolyCount() < 1 || object->PointCount(0) < 1) return 0;
   const FeatureType* type = schema_ ? schema_->GetFeatureType(object->Code()) : nullptr;
   if (schema_ && !type && object->Code() != 0 && !allKinds) return -1;
+  std::string style;
+  if ((flags_ & kGmlStyle) && !SaveStyle(object, style) && (flags_ & kGmlStyleOnly)) return 0;
   if (!first) Print(",\n");
   Print("{\"type\":\"Feature\",\n");
   DFRAME frame;
@@ -707,6 +780,7 @@ int TGmlFeature::SaveFeatureJSON(TObjectInfo* object, int allKinds, int first) {
     Print(buffer);
   }
   JsonGeometry(object);
+  if (!style.empty()) Print(style);
   std::string out = "\"properties\":{\n";
   if (object->ObjectKey() != 0) out += "\"id\":\"" + Ident(object) + "\",\n";
   Print(out);
@@ -730,6 +804,12 @@ int TGmlFeature::SaveFeatureJSON(TObjectInfo* object, int allKinds, int first) {
     }
     out += ",\n";
   }
+  const std::string armyKey = ArmyKey(object);
+  if (!armyKey.empty()) {
+    std::string safe = armyKey;
+    JsonSafe(safe);
+    out += "\"key\":\"" + safe + "\",";
+  }
   out += "\"code\":" + std::to_string(object->ObjectExcode());
   if ((flags_ & kGmlNames) && schema_) {
     char16_t layer[256] = {};
@@ -751,6 +831,153 @@ int TGmlFeature::SaveFeatureJSON(TObjectInfo* object, int allKinds, int first) {
   if ((flags_ & kGmlNames) && schema_) Semantics(object, type, true);
   Print("} }");
   return 1;
+}
+
+std::string TGmlFeature::ArmyKey(TObjectInfo* object) {
+  if (!object->Map() || !object->Map()->IsSiteArmy()) return {};
+  char value[1025] = {};
+  if (!object->SemanticCodeValueName(kArmyKeySemantic, value, 1024, 1)) return {};
+  return value;
+}
+
+void TGmlFeature::SetupPrimitive(TJsonStyle& style, int function, const char* parameters, int length) {
+  // The words the function reads; a record too short for them gives nothing.
+  const auto word = [&](int i, int32_t& v) {
+    if (!parameters || length < 4 * (i + 1)) return false;
+    std::memcpy(&v, parameters + 4 * i, 4);
+    return true;
+  };
+  const auto line = [&]() {
+    int32_t colour, weight;
+    if (!word(0, colour) || !word(1, weight)) return false;
+    style.LineColor = colour & 0xFFFFFF;
+    style.Weight = weight > -250 && weight < 250 ? 1 : weight / 250;
+    return true;
+  };
+  const auto dash = [&]() {
+    int32_t d, g;
+    if (!word(2, d) || !word(3, g)) return;
+    style.Dash = d;
+    style.Gap = g;
+  };
+  const auto fill = [&]() {
+    int32_t colour;
+    if (!word(0, colour)) return false;
+    style.FillColor = colour & 0xFFFFFF;
+    return true;
+  };
+  int32_t v;
+  switch (function) {
+    case 128: case 130: case 131: case 134: case 140: case 145: line(); break;
+    case 129: case 132: case 133: case 148:
+      if (line()) dash();
+      break;
+    case 135: case 136: case 138: case 164: fill(); break;
+    case 167:
+      if (fill() && word(3, v)) style.Opacity = v;
+      break;
+    case 168:
+      if (line() && word(4, v)) style.Opacity = v;
+      break;
+    case 169:
+      if (line()) {
+        if (word(6, v)) style.Opacity = v;
+        dash();
+      }
+      break;
+    default: break;
+  }
+}
+
+bool TGmlFeature::SetupStyle(TObjectInfo* object, TJsonStyle& style) {
+  TMapRsc* rsc = object->Resource();
+  const int incode = object->Code();
+  if (!rsc || incode <= 0) return false;
+  const HRSC handle = reinterpret_cast<HRSC>(rsc);
+  const int function = mapGetRscPrintObjectFunction(handle, incode);
+  const char* parameters = mapGetRscPrintObjectParameters(handle, incode);
+  const int length = mapGetRscPrintObjectParametersSize(handle, incode);
+  if (function <= 0 || !parameters || length <= 0) return false;
+  if (function == 147) {
+    // A set of primitives: the count at byte 8, then each primitive's
+    // length and function before its parameters; every step stays inside
+    // the record.
+    if (length < 12) return false;
+    uint16_t count;
+    std::memcpy(&count, parameters + 8, 2);
+    int at = 12;
+    for (int i = 0; i < count && at + 4 <= length; ++i) {
+      uint16_t size, number;
+      std::memcpy(&size, parameters + at, 2);
+      std::memcpy(&number, parameters + at + 2, 2);
+      const int start = at + 4;
+      const int room = std::min(int(size), length - start);
+      if (room < 0) break;
+      SetupPrimitive(style, number, parameters + start, room);
+      if (size == 0) break;
+      at = start + size;
+    }
+  } else {
+    SetupPrimitive(style, function, parameters, length);
+  }
+  // Colours are palette numbers: the palette entry with its red and blue
+  // bytes exchanged. A number past the palette is a colour of its own.
+  const int colours = std::min(256, rsc->GetRscColorCount());
+  const auto resolve = [&](int32_t& colour) {
+    if (colour < 0) return;
+    const uint32_t c = colour < colours ? mapGetRscColor(handle, uint32_t(colour) + 1, 1) : uint32_t(colour);
+    colour = int32_t(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+  };
+  resolve(style.LineColor);
+  resolve(style.FillColor);
+  return true;
+}
+
+int TGmlFeature::SaveStyle(TObjectInfo* object, std::string& pool) {
+  const int local = object->Local();
+  char buffer[128];
+  if (local == 0 || local == 1) {
+    TJsonStyle style;
+    if (!SetupStyle(object, style)) return 0;
+    if (style.LineColor < 0 && style.FillColor < 0) return 0;
+    pool += "\"style\":{";
+    if (style.FillColor >= 0) {
+      std::snprintf(buffer, sizeof buffer, "\"fillColor\": \"#%06x\"", unsigned(style.FillColor));
+      pool += buffer;
+      if (style.Opacity <= 99) {
+        std::snprintf(buffer, sizeof buffer, ",\n\"fill-opacity\": \"%.2f\"", style.Opacity / 100.0);
+        pool += buffer;
+      }
+    }
+    if (style.LineColor >= 0) {
+      if (style.FillColor >= 0) pool += ",\n";
+      if (style.Opacity <= 99) {
+        std::snprintf(buffer, sizeof buffer, "\"opacity\": \"%.2f\",\n", style.Opacity / 100.0);
+        pool += buffer;
+      }
+      std::snprintf(buffer, sizeof buffer, "\"color\": \"#%06x\",\n\"weight\": \"%u\"", unsigned(style.LineColor),
+                    unsigned(style.Weight));
+      pool += buffer;
+    }
+    if (style.Dash != 0 && style.Gap != 0) {
+      std::snprintf(buffer, sizeof buffer, ",\n\"dashArray\": \"%u,%u\"\n", unsigned(style.Dash), unsigned(style.Gap));
+      pool += buffer;
+    }
+    pool += "},\n";
+    return 1;
+  }
+  if (local == 2 || local == 4) {
+    TMapRsc* rsc = object->Resource();
+    if (!rsc || object->Code() <= 0) return 0;
+    const char* key = mapGetRscObjectKey(reinterpret_cast<HRSC>(rsc), object->Code());
+    if (!key || !key[0]) return 0;
+    std::string safe = key;
+    JsonSafe(safe);
+    pool += "\"style\":{\"icon\": {\n\"iconSize\": [32, 32],\n\"iconAnchor\": [16, 16],\n";
+    pool += "\"iconUrl\": \"32\\\\ffffff\\\\" + safe + ".png\"}\n},\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace kst

@@ -33,11 +33,24 @@ enum : uint32_t {
   kGmlFrame = 0x0200,
   kGmlKindKey = 0x0400,
   kGmlHeightType = 0x0800,
+  kGmlStyle = 0x1000,      // GeoJSON style block
+  kGmlStyleOnly = 0x2000,  // GeoJSON: objects without a style block are not written
   kGmlMetadataMask = 0x0E7C,
 };
 
 // Results of the runs besides a feature count.
 enum : int { kGmlNoTypeSelected = -1, kGmlNothingWritten = -2, kGmlFileNotOpened = -3, kGmlException = -4 };
+
+// The style of a GeoJSON feature: colours as 0xRRGGBB (-1 none), the
+// weight in pixels, the opacity in percent, a dash pattern.
+struct TJsonStyle {
+  int32_t LineColor = -1;
+  int32_t Weight = 1;
+  int32_t Opacity = 100;
+  int32_t FillColor = -1;
+  int32_t Dash = 0;
+  int32_t Gap = 0;
+};
 
 class TGmlFeature {
  public:
@@ -46,8 +59,18 @@ class TGmlFeature {
   TGmlFeature(const TGmlFeature&) = delete;
   TGmlFeature& operator=(const TGmlFeature&) = delete;
 
-  // The collection header of the form; 1, or 0 for a form above 2.
-  int SaveFileBegin();
+  // The collection header of the form, with the envelope of the run's
+  // objects when a schema is set and one is found (the selection, may be
+  // null, only feeds the envelope); 1, or 0 for a form above 2.
+  int SaveFileBegin(HSELECT select = 0);
+  // The envelope in geodetic radians of the document, each corner brought
+  // into system when one is given. With a document: the frame of the
+  // objects of the user map (0 the main map) and sheet that pass the
+  // selection, or the map's or sheet's border without one. Without: the
+  // union of the borders of the main map and every user map of the
+  // schema's document. 1 when a frame was found.
+  static int FeaturiesBounds(TBsdSchema* schema, HMAP document, HSITE site, int sheet, HSELECT select,
+                             HANDLE system, DFRAME& frame);
   // One feature: 1 written, 0 not written (no metric, map, classifier or
   // points; GML without a schema), -1 a kind without a feature type while
   // allKinds is 0.
@@ -101,6 +124,16 @@ class TGmlFeature {
   void GmlGeometry(TObjectInfo* object);
   void JsonGeometry(TObjectInfo* object);
   void GmlMetadata(TObjectInfo* object);
+  // The GeoJSON style block of the object into pool; 1 when one was
+  // written.
+  int SaveStyle(TObjectInfo* object, std::string& pool);
+  // The style from the print sign of the object's kind; false when the
+  // kind has none or no classifier.
+  bool SetupStyle(TObjectInfo* object, TJsonStyle& style);
+  static void SetupPrimitive(TJsonStyle& style, int function, const char* parameters, int length);
+  // The value text of the object-key semantic of an army map's object
+  // (empty when the map is not of that kind or the object has none).
+  static std::string ArmyKey(TObjectInfo* object);
   void JsonMetadata(TObjectInfo* object);
   void Semantics(TObjectInfo* object, const FeatureType* type, bool json);
   bool OpenOutput(const char16_t* fileName, int fileMode);
@@ -114,6 +147,11 @@ class TGmlFeature {
   std::string pool_;
   std::string srsName_;
   HMAP document_ = 0;
+  // The run's own document (null: the schema's), user map and sheet: the
+  // source of the envelope.
+  HMAP runDocument_ = 0;
+  HSITE site_ = 0;
+  int sheet_ = 0;
   uint32_t flags_ = 0;
   int form_ = 0;
   int64_t placeholder_ = 0;
@@ -122,6 +160,26 @@ class TGmlFeature {
   std::string buffer_;  // file output not yet written
   bool writeFailed_ = false;
 };
+
+// Appends the features of a document (the schema's) to a GML or WFS
+// collection file finished by an earlier run: they take the place of the
+// closing tag found in the file's last 32 bytes, which is written again
+// after them (without a tag they go to the end). typeList and frame (may
+// be null) select the objects. The run's result; -3 when the file cannot
+// be opened (60006), 0 when a selection is asked for without a document.
+int AppendFeaturies(TBsdSchema* schema, const char* typeList, int epsg, const DFRAME* frame, int form, int first,
+                    int count, const char16_t* fileName);
+// The number of features a GML export of the selection would write (-2
+// none); 0 on failure.
+int CountFeaturies(TBsdSchema* schema, const char* typeList, int epsg, const DFRAME* frame, int first, int count);
+// A selection of the schema's document filled for an export, or null with
+// the reason through result (0 no document or memory, -1 no kind).
+HSELECT MakeExportSelect(TBsdSchema* schema, HMAP document, const char* typeList, int epsg, const DFRAME* frame,
+                         int& result);
+// Converts the two geodetic points of a frame (latitude, longitude in
+// radians) between two EPSG geographic systems. 1, or 0 for a null frame,
+// a code outside 4258..4937 or a system that cannot be described.
+int GeoToGeo(int source, int target, DFRAME* frame);
 
 }  // namespace kst
 

@@ -107,6 +107,9 @@ int TGmlFeature::GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSEL
   requestId_ = Utf8OrEmpty(requestId);
   memberNamespace_ = memberNamespace;
   const bool ownDocument = document != 0;
+  runDocument_ = document;
+  site_ = 0;
+  sheet_ = sheet;
   document_ = document ? document : schema->Document();
   if (!document_) return 0;
   TMap* map = static_cast<TMap*>(mapGetMap(document_, document_));
@@ -135,7 +138,7 @@ int TGmlFeature::GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSEL
   int firstMark = 0;
   if (fileMode == -1 || fileMode == 2) {
     if (!OpenOutput(fileName, fileMode)) return 0;
-    if (!SaveFileBegin()) return 0;
+    if (!SaveFileBegin(select)) return 0;
     firstMark = 1;
   } else if (!OpenOutput(fileName, fileMode)) {
     return 0;
@@ -256,6 +259,9 @@ int TGmlFeature::GetObjectFeature(TBsdSchema* schema, TObjectInfo* object, int e
   memberNamespace_ = memberNamespace;
   if (scale != 0 && (object->TopScale() < scale || object->BotScale() > scale)) return 0;
   document_ = mapGetObjectDocIdent(HandleOf(object));
+  runDocument_ = document_;
+  site_ = document_ ? mapGetObjectSiteIdent(document_, HandleOf(object)) : 0;
+  sheet_ = object->ListNumber();
   srsName_ = SrsName(form_, code);
   int firstMark = 0;
   if (fileMode == -1 || fileMode == 2) {

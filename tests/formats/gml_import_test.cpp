@@ -496,8 +496,10 @@ TEST_F(GmlImportTest, GmlFramesAndClassifierName) {
   for (const Shape& s : source)
     for (const auto& c : s.contours)
       for (const DOUBLEPOINT& p : c) minB = std::min(minB, p.X), maxL = std::max(maxL, p.Y);
-  EXPECT_NEAR(frame.X1, minB, kTolerance);
-  EXPECT_NEAR(frame.Y2, maxL, kTolerance);
+  // The header's envelope is the geodetic frame of the objects' plane
+  // frame, a few millimetres wider than the points' own extremes.
+  EXPECT_NEAR(frame.X1, minB, 1e-9);
+  EXPECT_NEAR(frame.Y2, maxL, 1e-9);
 }
 
 }  // namespace
