@@ -58,6 +58,27 @@ KST_API int alsGetItemValue(HMAP atlas, HOBJ info, ALSITEM* item);
    7710, 7711) by the source's; 1 when at least one was copied. */
 KST_API int alsObjectSemanticCopy(HOBJ target, HOBJ source);
 
+/* A new object on the data set's map holding the data set's total border
+   (plane metres) clipped by the contour (registered as an area); null when
+   they have no common part or an argument is null. The caller frees it. */
+KST_API HOBJ alsGeneralBorder(HMAP data, HOBJ contour);
+/* Appends the data set at path to the atlas: one outline per sheet, user
+   map, height matrix, raster and quality matrix (or its whole border), the
+   first as the item object, the rest as its parts. 1 when the data set is
+   in the atlas afterwards (also when it was already), 0 when it cannot be
+   opened. */
+KST_API int alsAppendItemUn(HMAP atlas, const WCHAR* path);
+KST_API int alsAppendItem(HMAP atlas, const char* path);
+/* With a contour: the item's outline becomes the data set's border clipped
+   by it; without: the item is made anew from its data set, keeping its user
+   settings. 1 when the item was changed or re-made. */
+KST_API int alsBorderChangeUn(HMAP atlas, const WCHAR* path, HOBJ contour);
+KST_API int alsBorderChange(HMAP atlas, const char* path, HOBJ contour);
+/* The item's outline in the data set's coordinate system copied into the
+   object. 1, or 0. */
+KST_API int alsGetMapBorderUn(HMAP atlas, const WCHAR* path, HOBJ info);
+KST_API int alsGetMapBorder(HMAP atlas, const char* path, HOBJ info);
+
 /* Opens an area-list map as an atlas and lists it among the open atlases;
    its handle, or 0 for a null name or a failed open. */
 KST_API HMAP alsOpenAreaListUn(const WCHAR* name);

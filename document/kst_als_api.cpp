@@ -48,6 +48,28 @@ KST_API int alsObjectSemanticCopy(HOBJ target, HOBJ source) {
   return KST_TRY(0, target && source, kst::AtlasObjectSemanticCopy(target, source));
 }
 
+KST_API HOBJ alsGeneralBorder(HMAP data, HOBJ contour) {
+  return KST_TRY(HOBJ(0), data && contour, kst::AtlasGeneralBorder(data, contour));
+}
+KST_API int alsAppendItemUn(HMAP atlas, const WCHAR* path) {
+  return KST_TRY(0, atlas && path, kst::AtlasAppendItem(atlas, path));
+}
+KST_API int alsAppendItem(HMAP atlas, const char* path) {
+  return KST_TRY(0, atlas && path, kst::AtlasAppendItem(atlas, Wide(path).c_str()));
+}
+KST_API int alsBorderChangeUn(HMAP atlas, const WCHAR* path, HOBJ contour) {
+  return KST_TRY(0, atlas && path, kst::AtlasBorderChange(atlas, path, contour));
+}
+KST_API int alsBorderChange(HMAP atlas, const char* path, HOBJ contour) {
+  return KST_TRY(0, atlas && path, kst::AtlasBorderChange(atlas, Wide(path).c_str(), contour));
+}
+KST_API int alsGetMapBorderUn(HMAP atlas, const WCHAR* path, HOBJ info) {
+  return KST_TRY(0, atlas && path && info, kst::AtlasGetMapBorder(atlas, path, info));
+}
+KST_API int alsGetMapBorder(HMAP atlas, const char* path, HOBJ info) {
+  return KST_TRY(0, atlas && path && info, kst::AtlasGetMapBorder(atlas, Wide(path).c_str(), info));
+}
+
 KST_API HMAP alsOpenAreaListUn(const WCHAR* name) { return KST_TRY(HMAP(0), name, kst::AtlasOpen(name)); }
 
 KST_API HMAP alsOpenAreaList(const char* name) {

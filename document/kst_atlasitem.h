@@ -61,6 +61,11 @@ int AtlasGetItemValue(HMAP atlas, HOBJ info, int32_t* values, char16_t* path, in
                       int nameSize);
 int AtlasGetItemRecord(HMAP atlas, HOBJ info, ALSITEM* item);
 int AtlasObjectSemanticCopy(HOBJ target, HOBJ source);
+// Outlines of data sets (kst_atlas_border.cpp).
+HOBJ AtlasGeneralBorder(HMAP data, HOBJ contour);
+int AtlasAppendItem(HMAP atlas, const char16_t* path);
+int AtlasBorderChange(HMAP atlas, const char16_t* path, HOBJ contour);
+int AtlasGetMapBorder(HMAP atlas, const char16_t* path, HOBJ object);
 
 // A list of ALSITEM records, 312 bytes each, growing by 256. Copies hold
 // records of their own.
