@@ -51,16 +51,6 @@ bool FramesMeet(const DFRAME& a, const DFRAME& b, double tolerance) {
          b.Y1 <= a.Y2 + tolerance;
 }
 
-// Even-odd test of a point against a ring.
-bool InRing(const overlay::Ring& ring, const DOUBLEPOINT& q) {
-  bool in = false;
-  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-    const DOUBLEPOINT &a = ring[i], &b = ring[j];
-    if ((a.Y > q.Y) != (b.Y > q.Y) && q.X < (b.X - a.X) * (q.Y - a.Y) / (b.Y - a.Y) + a.X) in = !in;
-  }
-  return in;
-}
-
 std::vector<overlay::Ring> RingsOf(const overlay::Polygon& p) {
   std::vector<overlay::Ring> rings{p.shell};
   rings.insert(rings.end(), p.holes.begin(), p.holes.end());
@@ -180,8 +170,8 @@ void TCrVoid::Consent(const Part& cover, std::vector<Part>& voids) {
   for (size_t i = 0; i < voids.size(); ++i) {
     Part& v = voids[i];
     if (!FramesMeet(v.frame, cover.frame, tolerance_)) continue;
-    // Only the holes near the cover take part in the overlay; the others
-    // cannot meet it and go back into the piece that holds them.
+    // Only the holes near the cover take part in the overlay: the others
+    // cannot meet it.
     std::vector<overlay::Ring> rings{v.polygon.shell};
     std::vector<size_t> near;
     for (size_t h = 0; h < v.polygon.holes.size(); ++h)
@@ -196,35 +186,51 @@ void TCrVoid::Consent(const Part& cover, std::vector<Part>& voids) {
                                   return p.shell.size() < 4 || std::fabs(overlay::SignedArea(p.shell)) <= small;
                                 }),
                  pieces.end());
-    std::vector<overlay::Ring> far;
-    std::vector<DFRAME> farFrames;
-    for (size_t h = 0, k = 0; h < v.polygon.holes.size(); ++h) {
-      if (k < near.size() && near[k] == h) {
-        ++k;
-        continue;
+    if (pieces.empty()) {
+      v.polygon.shell.clear();
+      continue;
+    }
+    // The holes near the cover are replaced by those of the piece; the
+    // others stay. When the cover splits the void, the overlay runs again
+    // with every hole, so that each goes to its piece.
+    for (size_t k = near.size(); k-- > 0;) {
+      const size_t h = near[k];
+      if (h + 1 != v.polygon.holes.size()) {
+        v.polygon.holes[h] = std::move(v.polygon.holes.back());
+        v.holeFrames[h] = v.holeFrames.back();
       }
-      far.push_back(std::move(v.polygon.holes[h]));
-      farFrames.push_back(v.holeFrames[h]);
+      v.polygon.holes.pop_back();
+      v.holeFrames.pop_back();
+    }
+    if (pieces.size() == 1) {
+      v.polygon.shell = std::move(pieces[0].shell);
+      v.frame = FrameOf(v.polygon.shell);
+      for (overlay::Ring& r : pieces[0].holes) {
+        v.holeFrames.push_back(FrameOf(r));
+        v.polygon.holes.push_back(std::move(r));
+      }
+      continue;
+    }
+    if (!v.polygon.holes.empty()) {
+      std::vector<overlay::Ring> all{v.polygon.shell};
+      for (overlay::Ring& r : v.polygon.holes) all.push_back(std::move(r));
+      for (size_t k = 1; k < rings.size(); ++k) all.push_back(std::move(rings[k]));
+      pieces = overlay::Overlay(all, coverRings, overlay::kDifference, tolerance_);
+      pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                  [&](const overlay::Polygon& p) {
+                                    return p.shell.size() < 4 || std::fabs(overlay::SignedArea(p.shell)) <= small;
+                                  }),
+                   pieces.end());
     }
     std::vector<Part> parts;
     for (overlay::Polygon& piece : pieces) {
-      Part part{std::move(piece), {}, {}};
+      Part part{{std::move(piece.shell), {}}, {}, {}};
       part.frame = FrameOf(part.polygon.shell);
-      for (const overlay::Ring& r : part.polygon.holes) part.holeFrames.push_back(FrameOf(r));
-      parts.push_back(std::move(part));
-    }
-    for (size_t h = 0; h < far.size(); ++h) {
-      Part* home = parts.size() == 1 ? &parts[0] : nullptr;
-      for (size_t k = 0; !home && k < parts.size(); ++k) {
-        const DFRAME& f = parts[k].frame;
-        const DOUBLEPOINT& q = far[h].front();
-        if (q.X >= f.X1 && q.X <= f.X2 && q.Y >= f.Y1 && q.Y <= f.Y2 &&
-            InRing(parts[k].polygon.shell, q))
-          home = &parts[k];
+      for (overlay::Ring& r : piece.holes) {
+        part.holeFrames.push_back(FrameOf(r));
+        part.polygon.holes.push_back(std::move(r));
       }
-      if (!home) continue;
-      home->polygon.holes.push_back(std::move(far[h]));
-      home->holeFrames.push_back(farFrames[h]);
+      parts.push_back(std::move(part));
     }
     if (parts.empty()) {
       v.polygon.shell.clear();

@@ -5,7 +5,8 @@
    the area and the unary union of the covers cut to it. One undo removes
    them all; a reply of 0x590 to a percentage cancels with nothing written;
    a file of the temporary map's name is left as it was; bad arguments give
-   0. Exits non-zero when a check fails. */
+   0. Two thousand random covers in whole metres over a field of their own
+   check the reduction at scale. Exits non-zero when a check fails. */
 #include <geos_c.h>
 #include <math.h>
 #include <stdio.h>
@@ -54,22 +55,23 @@ static GEOSGeometry* RingOf(HOBJ h, int subject) {
 /* The object as a GEOS polygon with its holes. */
 static GEOSGeometry* PolygonOf(HOBJ h) {
   int n, holes = mapPolyCount(h) - 1;
-  GEOSGeometry* inner[64];
-  if (holes > 64) holes = 64;
+  GEOSGeometry **inner = malloc(sizeof(GEOSGeometry*) * (size_t)(holes > 0 ? holes : 1)), *polygon;
   for (n = 0; n < holes; ++n) inner[n] = RingOf(h, n + 1);
-  return GEOSGeom_createPolygon_r(geos, RingOf(h, 0), inner, (unsigned)holes);
+  polygon = GEOSGeom_createPolygon_r(geos, RingOf(h, 0), inner, (unsigned)(holes > 0 ? holes : 0));
+  free(inner);
+  return polygon;
 }
 
 /* The areas the document's search finds: those of code `code` only, or
    every area for code 0. Their number; their union through *all. */
 static int Found(HMAP doc, int code, GEOSGeometry** all) {
   HOBJ h = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
-  GEOSGeometry* parts[256];
+  GEOSGeometry* parts[4096];
   int n = 0, flags = 0;
   while (mapTotalSeekObject(doc, h, flags)) {
     flags = 4;
     if (mapObjectLocal(h) != 1 || (code && mapObjectCode(h) != code)) continue;
-    if (n < 256) parts[n++] = PolygonOf(h);
+    if (n < 4096) parts[n++] = PolygonOf(h);
   }
   mapFreeObject(h);
   if (all) {
@@ -120,18 +122,23 @@ static long FileSize(const char* name) {
   return size;
 }
 
-/* The voids made into `site` against GEOS, then undone. */
-static void CheckVoids(HMAP doc, HSITE site, HOBJ area, GEOSGeometry* expected) {
+/* The voids made into `site` against GEOS, then undone. With `exact` their
+   number is GEOS's; otherwise voids meeting at a single point may be one
+   object here and two polygons there. */
+static void CheckVoids(HMAP doc, HSITE site, HOBJ area, GEOSGeometry* expected, int exact) {
   GEOSGeometry *made = 0, *diff;
   ACTIONHEAD head;
+  double sides = 0;
   const int sites = mapGetSiteCount(doc), mainActions = mapLogCount(doc, 0), actions = mapLogCount(doc, site);
   const int count = mapCreateObjectVoid(doc, site, area, kVoidCode);
-  CHECK(count == Polygons(expected));
+  CHECK(exact ? count == Polygons(expected) : count > 0 && count <= Polygons(expected));
   CHECK(Found(doc, kVoidCode, &made) == count);
   CHECK(mapGetSiteCount(doc) == sites); /* the temporary map is gone */
+  /* Within the tolerance (0.001 m) along every side. */
+  GEOSLength_r(geos, expected, &sides);
   diff = GEOSSymDifference_r(geos, made, expected);
-  CHECK(fabs(Area(made) - Area(expected)) < 1e-3);
-  CHECK(Area(diff) < 1e-3);
+  CHECK(fabs(Area(made) - Area(expected)) < 1e-3 * sides);
+  CHECK(Area(diff) < 1e-3 * sides);
   GEOSGeom_destroy_r(geos, diff);
   GEOSGeom_destroy_r(geos, made);
   /* One action of the target map's journal holds them; undoing it removes
@@ -197,7 +204,7 @@ int main(int argc, char** argv) {
     fclose(f);
   }
 
-  CheckVoids(doc, (HSITE)doc, area, expected);
+  CheckVoids(doc, (HSITE)doc, area, expected, 1);
   CHECK(FileSize(keep) == 9);
   snprintf(extra, sizeof extra, "%s/metric_temp2.sit", argv[1]);
   CHECK(FileSize(extra) == -1);
@@ -215,7 +222,7 @@ int main(int argc, char** argv) {
     rsc[k] = 0;
     site = mapCreateAndAppendSiteForMapUn(doc, user, rsc, 0);
     CHECK(site != 0);
-    if (site) CheckVoids(doc, site, area, expected);
+    if (site) CheckVoids(doc, site, area, expected, 1);
   }
 
   /* Cancel at the first percentage, and later: 0, nothing written, the
@@ -242,6 +249,38 @@ int main(int argc, char** argv) {
   }
   mapSetHandleForMessage(0);
   kstUnregisterWindow(0x7901);
+
+  /* Many covers at random places over a field apart from the others: the
+     voids' union against GEOS. */
+  {
+    HOBJ field = Box(doc, 20000, 20000, 20600, 20600);
+    GEOSGeometry *fieldGeom = PolygonOf(field), *all = 0, *inside, *left;
+    unsigned seed = 79;
+    int k;
+    for (k = 0; k < 2000; ++k) {
+      double x, y, d;
+      HOBJ c;
+      /* Whole metres: covers meet side to side and corner to corner. */
+      seed = seed * 1103515245u + 12345u;
+      x = 20000 + (double)((seed >> 8) % 600u);
+      seed = seed * 1103515245u + 12345u;
+      y = 20000 + (double)((seed >> 8) % 600u);
+      seed = seed * 1103515245u + 12345u;
+      d = 6 + (double)((seed >> 8) % 9u);
+      c = Box(doc, x, y, x + d, y + d);
+      CHECK(mapCommitObject(c) != 0);
+      mapFreeObject(c);
+    }
+    CHECK(Found(doc, 0, &all) == 2006);
+    inside = GEOSIntersection_r(geos, all, fieldGeom);
+    left = GEOSDifference_r(geos, fieldGeom, inside);
+    CheckVoids(doc, (HSITE)doc, field, left, 0);
+    GEOSGeom_destroy_r(geos, left);
+    GEOSGeom_destroy_r(geos, inside);
+    GEOSGeom_destroy_r(geos, all);
+    GEOSGeom_destroy_r(geos, fieldGeom);
+    mapFreeObject(field);
+  }
 
   /* Bad arguments: no document, no site, code 0, a line, a freed handle. */
   {
