@@ -303,3 +303,17 @@ if(TARGET kst_bench_legend_bench)
                  ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp ${CMAKE_SOURCE_DIR}/tests/common/object_semantics.cpp)
   target_include_directories(kst_bench_legend_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# GEOS prepared geometry and unary union are the references of the relation
+# code and of the voids; the map is laid out with the fixture writers.
+if(TARGET kst_bench_objcross_bench)
+  find_library(KST_BENCH_OBJCROSS_GEOS_C geos_c)
+  if(KST_BENCH_OBJCROSS_GEOS_C)
+    target_link_libraries(kst_bench_objcross_bench PRIVATE ${KST_BENCH_OBJCROSS_GEOS_C})
+    target_sources(kst_bench_objcross_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+    target_include_directories(kst_bench_objcross_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  else()
+    message(STATUS "GEOS not installed: the relation and void benchmark is not built")
+    set_target_properties(kst_bench_objcross_bench PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()

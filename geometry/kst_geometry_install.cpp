@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "geometry/kst_crvoid.h"
 #include "geometry/kst_ovlcreate.h"
 #include "geometry/kst_pointcross.h"
 #include "geometry/kst_spline.h"
@@ -16,11 +17,18 @@ int GeometryInsertPointCross(TObjectInfo* info, TObjectInfo* other, int, int oth
   return engine->InsertPointCrossFirst(info, other, otherSubject, subject);
 }
 
+int GeometryCreateVoid(HMAP document, HSITE site, TObjectInfo* area, int code) {
+  // The maker holds two object handles and a metric: it lives on the heap.
+  auto maker = std::make_unique<TCrVoid>();
+  return maker->CreateVoid(document, (long long)site, (long long)area, code);
+}
+
 void InstallGeometryServices() {
   InstallZoneServices();
   InstallCrossObjectCut();
   InstallObjectCrossAccess(ObjectCrossAccess{&GeometryInsertPointCross});
   InstallSplineServices();
+  InstallObjectVoidAccess(ObjectVoidAccess{&GeometryCreateVoid});
 }
 
 }  // namespace kst

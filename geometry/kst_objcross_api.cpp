@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "geodesy/kst_measure.h"
 #include "geometry/kst_crosspoints.h"
@@ -14,6 +15,7 @@
 #include "geometry/kst_objectcut.h"
 #include "geometry/kst_objectunion.h"
 #include "geometry/kst_pointcross.h"
+#include "geometry/kst_squareunion.h"
 #include "geometry/kst_union_rings.h"
 #include "kstmap/objcross.h"
 #include "objects/kst_dataedit.h"
@@ -143,6 +145,147 @@ HOBJ NextConsent(HANDLE h, HOBJ o) {
     if (TDataEdit* piece = r->engine.GetNextObject()) return out->GetDataPlane(*piece) ? o : 0;
     if (r->mode != 0 || r->current >= r->parts || !r->LoadPart(r->current + 1)) return 0;
   }
+}
+
+// ---- Crossing results ----
+
+// The polygons of an area as contour numbers, the outer contour first: the
+// main polygon (the main contour and the holes of a multipolygon flagged
+// 0, or every subobject of a plain area), then each separate polygon of a
+// multipolygon (a subobject flagged -1) with the holes flagged with its
+// number.
+std::vector<std::vector<int>> PolygonsOf(TObjectInfo* info, TDataEdit& m) {
+  std::vector<std::vector<int>> polygons{{0}};
+  const int count = m.SubjectCount();
+  if (!info->IsMultiPolygon()) {
+    for (int n = 1; n <= count; ++n) polygons[0].push_back(n);
+    return polygons;
+  }
+  std::vector<int> polygonOf(size_t(count) + 1, -1);
+  polygonOf[0] = 0;
+  for (int n = 1; n <= count; ++n) {
+    const int flag = info->GetSubjectMultiFlag(n);
+    if (flag == -1) {
+      polygonOf[size_t(n)] = int(polygons.size());
+      polygons.push_back({n});
+    } else if (flag >= 0 && flag < n && polygonOf[size_t(flag)] >= 0 &&
+               polygons[size_t(polygonOf[size_t(flag)])].front() == flag) {
+      polygons[size_t(polygonOf[size_t(flag)])].push_back(n);
+    }
+  }
+  return polygons;
+}
+
+// The metric of one polygon of `source` (contour numbers, outer first).
+int PolygonMetric(TDataEdit& target, TDataEdit& source, const std::vector<int>& contours) {
+  std::vector<overlay::Ring> holes;
+  for (size_t i = 1; i < contours.size(); ++i) holes.push_back(pcContourPoints(source, contours[i]));
+  return unionrings::WritePolygon(target, kIdDouble2, pcContourPoints(source, contours[0]), holes);
+}
+
+overlay::Polygon PieceOf(TDataEdit& piece) {
+  overlay::Polygon part{pcContourPoints(piece, 0), {}};
+  for (int n = 1; n <= piece.SubjectCount(); ++n) part.holes.push_back(pcContourPoints(piece, n));
+  return part;
+}
+
+// The pieces of the second object inside the first: those of the separate
+// polygons of multipolygons (gathered at creation, delivered first, the
+// last gathered first), then those of the engine loaded with the two main
+// polygons.
+struct CrossResult {
+  TObjectCutSubLine engine;
+  std::vector<overlay::Polygon> gathered;
+  TDataEdit piece;
+};
+
+// Cuts one polygon of the first by one of the second into `out`.
+void GatherPieces(TDataEdit& area, TDataEdit& other, int mode, double tolerance, int checkHoles,
+                  std::vector<overlay::Polygon>& out) {
+  auto engine = std::make_unique<TObjectCutSubLine>();
+  engine->CheckHoles = checkHoles;
+  if (!engine->LoadObjects(area, other, mode, tolerance, 1)) return;
+  while (TDataEdit* piece = engine->TObjectCut::GetNextObject()) out.push_back(PieceOf(*piece));
+}
+
+HANDLE CrossPieces(HOBJ a, HOBJ b, int flags, double precision) {
+  TObjectInfo *first = ObjectOf(a), *second = ObjectOf(b);
+  const int mode = flags & 0x1F, checkHoles = flags & 0x20 ? 1 : 0;
+  if (!first || !second || (mode != 0 && mode != 1)) return 0;
+  const double tolerance = PairPrecision(first, second, precision);
+  if (!first->IsCrossObjectFrame(second, tolerance)) return 0;
+  TDataEdit firstCopy, secondCopy;
+  if (!first->PutDataPlane(firstCopy) || !second->PutDataPlane(secondCopy)) return 0;
+  auto result = std::make_unique<CrossResult>();
+  result->engine.CheckHoles = checkHoles;
+  result->engine.MultiFlag = 0;
+  // Every pair of polygons but the two main ones is cut here; the polygons
+  // of one multipolygon do not overlap, so the pieces do not either.
+  const std::vector<std::vector<int>> firstPolygons = PolygonsOf(first, firstCopy);
+  const std::vector<std::vector<int>> secondPolygons =
+      mode == 1 ? PolygonsOf(second, secondCopy) : std::vector<std::vector<int>>{};
+  TDataEdit firstMain, secondMain;
+  TDataEdit* area = &firstCopy;
+  TDataEdit* other = &secondCopy;
+  if (firstPolygons.size() > 1) {
+    if (!PolygonMetric(firstMain, firstCopy, firstPolygons[0])) return 0;
+    area = &firstMain;
+  }
+  if (secondPolygons.size() > 1) {
+    if (!PolygonMetric(secondMain, secondCopy, secondPolygons[0])) return 0;
+    other = &secondMain;
+  }
+  if (firstPolygons.size() > 1 || secondPolygons.size() > 1) {
+    TDataEdit x, y;
+    for (size_t i = 0; i < firstPolygons.size(); ++i) {
+      if (i > 0 && !PolygonMetric(x, firstCopy, firstPolygons[i])) return 0;
+      TDataEdit& polygon = i == 0 ? *area : x;
+      if (secondPolygons.size() <= 1) {
+        if (i > 0) GatherPieces(polygon, *other, mode, tolerance, checkHoles, result->gathered);
+        continue;
+      }
+      for (size_t j = 0; j < secondPolygons.size(); ++j) {
+        if (i == 0 && j == 0) continue;
+        if (j > 0 && !PolygonMetric(y, secondCopy, secondPolygons[j])) return 0;
+        GatherPieces(polygon, j == 0 ? *other : y, mode, tolerance, checkHoles, result->gathered);
+      }
+    }
+    // Delivered last gathered first, as the engine's gathered parts are.
+    std::reverse(result->gathered.begin(), result->gathered.end());
+  }
+  if (!result->engine.LoadObjects(*area, *other, mode, tolerance, 1) && result->gathered.empty()) return 0;
+  return HANDLE(result.release());
+}
+
+HANDLE ObjectsCrossSquare(HOBJ a, HOBJ b, double precision) {
+  TObjectInfo *first = ObjectOf(a), *second = ObjectOf(b);
+  if (!first || !second || first->ObjectLocal() != 1 || second->ObjectLocal() != 1) return 0;
+  return CrossPieces(a, b, 0x21, precision);
+}
+
+HOBJ NextCross(HANDLE h, HOBJ o) {
+  TObjectInfo* out = ObjectOf(o);
+  if (!out) return 0;
+  CrossResult* r = reinterpret_cast<CrossResult*>(h);
+  if (!r->gathered.empty()) {
+    const overlay::Polygon part = std::move(r->gathered.back());
+    r->gathered.pop_back();
+    return unionrings::WritePolygon(r->piece, kIdDouble2, part) && out->GetDataPlane(r->piece) ? o : 0;
+  }
+  return r->engine.GetNextObject(out) ? o : 0;
+}
+
+int CheckOverlap(HOBJ x, HOBJ y, double precision);
+
+// Two areas united: overlapping or touching ones by the union engine,
+// areas apart by bridges within the connection limit.
+HOBJ SquareObjectsUnion(HOBJ a, HOBJ b, HOBJ r, double precision, int extra) {
+  TObjectInfo *first = ObjectOf(a), *second = ObjectOf(b), *result = ObjectOf(r);
+  if (!first || !second || !result || !first->Map()) return 0;
+  if (first->ObjectLocal() != 1 || second->ObjectLocal() != 1) return 0;
+  if (CheckOverlap(a, b, 0) != 4) return ObjectsUnion(a, b, r, 1, precision);
+  TSquareUnion engine;
+  return engine.Union((long long)first, (long long)second, (long long)result, precision, extra) ? r : 0;
 }
 
 // ---- Relations ----
@@ -506,6 +649,22 @@ KST_API HOBJ mapGetNextConsent(HANDLE consent, HOBJ out) {
 }
 KST_API void mapFreeObjectsConsent(HANDLE consent) {
   KST_TRY_VOID(consent, delete reinterpret_cast<kst::ConsentResult*>(consent));
+}
+
+KST_API HANDLE mapCreateObjectsCross(HOBJ first, HOBJ second, int flags, double precision) {
+  return KST_TRY(HANDLE(0), first && second, kst::CrossPieces(first, second, flags, precision));
+}
+KST_API HANDLE mapCreateObjectsCrossSquare(HOBJ first, HOBJ second, double precision) {
+  return KST_TRY(HANDLE(0), first && second, kst::ObjectsCrossSquare(first, second, precision));
+}
+KST_API HOBJ mapGetNextCross(HANDLE cross, HOBJ out) {
+  return KST_TRY(HOBJ(0), cross && out, kst::NextCross(cross, out));
+}
+KST_API void mapFreeObjectsCross(HANDLE cross) {
+  KST_TRY_VOID(cross, delete reinterpret_cast<kst::CrossResult*>(cross));
+}
+KST_API HOBJ mapSquareObjectsUnion(HOBJ first, HOBJ second, HOBJ result, double precision, int extra) {
+  return KST_TRY(HOBJ(0), first && second && result, kst::SquareObjectsUnion(first, second, result, precision, extra));
 }
 
 KST_API HOBJ mapGetObjectsUnion(HOBJ first, HOBJ second, HOBJ result, int mode, double precision) {

@@ -88,6 +88,26 @@ KST_API void mapFreeObjectsConsent(HANDLE consent);
    the caller's value, the precision the rule without it. */
 KST_API HOBJ mapGetObjectsUnion(HOBJ first, HOBJ second, HOBJ result, int mode, double precision);
 
+/* The pieces of the second object inside the first (an area): flags & 0x1F
+   is the mode, 0 the second a line, 1 an area; flag 0x20 also takes a
+   second object lying inside the first without crossing its contour
+   (whole, or less what holes of the first take), which without that flag
+   yields nothing. The separate polygons of multipolygons are cut one by
+   one; their pieces come first. Null for another mode or frames apart. */
+KST_API HANDLE mapCreateObjectsCross(HOBJ first, HOBJ second, int flags, double precision);
+/* mapCreateObjectsCross of two areas with flags 0x21; null unless both
+   are areas. */
+KST_API HANDLE mapCreateObjectsCrossSquare(HOBJ first, HOBJ second, double precision);
+/* The next piece into out: out, or 0 after the last. */
+KST_API HOBJ mapGetNextCross(HANDLE cross, HOBJ out);
+KST_API void mapFreeObjectsCross(HANDLE cross);
+
+/* The union of two areas into result: overlapping or touching ones as
+   mapGetObjectsUnion (mode 1), areas apart joined by two bridges where
+   they come nearest, within the connection limit `precision`. The last
+   argument is not read. result, or 0. */
+KST_API HOBJ mapSquareObjectsUnion(HOBJ first, HOBJ second, HOBJ result, double precision, int extra);
+
 /* How the main contours lie: 3 they cross, 1 the first inside the second,
    2 the second inside the first (each by its first point), 4 apart, 0
    undecided (no closed contour) or failure. */

@@ -245,9 +245,16 @@ KST_API int mapVisibilityZone(HMAP hMap, const char* name, TBUILDZONEVISIBILITY*
 KST_API int mapVisibilityZoneUn(HMAP hMap, const WCHAR* name, TBUILDZONEVISIBILITY* parm);
 KST_API int mapVisibilityZoneEx(HMAP hMap, HANDLE paint, TBUILDZONEVISIBILITY* parm, const WCHAR* name);
 KST_API int mapVisibilityFromPoint(HMAP hMap, DOUBLEPOINT* observer, DOUBLEPOINT* target, double height);
-/* New objects of the user map for the parts of the area that the objects
-   found by the document's search do not cover; answers 0 until the
-   overlay is installed. */
+/* New objects of classifier code `option` in the map hSite names (the
+   document handle, or a handle not in its list: the main map) for the
+   parts of the area (its holes kept out) that the areas found by the
+   document's search do not cover, in one journal action of that map; the
+   area handle is not changed. Progress goes to the notification window as
+   message 0x590 (-1 with the stage text, 0..100, -2 at the end of a
+   stage); a reply of 0x590 to a percentage cancels. The number of objects
+   made; 0 for a null site, code 0, an area that is not a closed area, a
+   search that finds nothing, a cancel or a failure (the temporary user map
+   it works in cannot be made: error 60011), with the map unchanged. */
 KST_API int mapCreateObjectVoid(HMAP hMap, HSITE hSite, HOBJ area, int option);
 /* One closed outline around the main contours of every object that the
    document's total search finds, bridging gaps between objects no wider

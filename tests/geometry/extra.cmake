@@ -32,3 +32,19 @@ target_include_directories(kst_test_objcross_c_api PRIVATE ${CMAKE_SOURCE_DIR}/a
 add_test(NAME objcross_c_api COMMAND kst_test_objcross_c_api ${kst_ovl_folder}/metric.sit)
 set_tests_properties(objcross_c_api PROPERTIES FIXTURES_REQUIRED ovl_c_api_fixture ENVIRONMENT "${KST_TEST_ENV}"
   TIMEOUT ${KST_TEST_TIMEOUT})
+
+# A C host makes the voids of an area among covers written into a map of
+# its own, with GEOS as the judge of their union.
+add_executable(kst_test_objvoid_c_api ${CMAKE_CURRENT_SOURCE_DIR}/geometry/c_api/objvoid_c_api_test.c)
+target_link_libraries(kst_test_objvoid_c_api PRIVATE kestrum64 m ${KST_GEOS_C_GEOMETRY})
+target_include_directories(kst_test_objvoid_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+set(kst_void_folder ${CMAKE_CURRENT_BINARY_DIR}/scratch/objvoid_c_api)
+file(MAKE_DIRECTORY ${kst_void_folder})
+add_test(NAME objvoid_c_api_map COMMAND sh -c "rm -rf '${kst_void_folder}' && mkdir -p '${kst_void_folder}'")
+add_test(NAME objvoid_c_api_write COMMAND kst_write_metric_map ${kst_void_folder})
+set_tests_properties(objvoid_c_api_map PROPERTIES FIXTURES_SETUP objvoid_c_api_clean)
+set_tests_properties(objvoid_c_api_write PROPERTIES FIXTURES_SETUP objvoid_c_api_fixture
+  FIXTURES_REQUIRED objvoid_c_api_clean ENVIRONMENT "${KST_TEST_ENV}")
+add_test(NAME objvoid_c_api COMMAND kst_test_objvoid_c_api ${kst_void_folder})
+set_tests_properties(objvoid_c_api PROPERTIES FIXTURES_REQUIRED objvoid_c_api_fixture ENVIRONMENT "${KST_TEST_ENV}"
+  TIMEOUT ${KST_TEST_TIMEOUT})

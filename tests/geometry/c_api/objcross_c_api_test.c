@@ -2,8 +2,10 @@
    shared library, on the map of the metric test writer (argument: the
    passport): the tolerance rule, crossing points of squares (exact) and of
    star rings (their number against GEOS's intersection of the two
-   boundaries), cuts of a square by lines (piece areas), the insertion of
-   crossing points, the relation codes of pairs of areas and of points
+   boundaries), cuts of a square by lines (piece areas), the pieces of one
+   object inside another and the union of two areas (against GEOS's
+   intersection and union, multipolygons and holes included, areas apart
+   joined by bridges), the insertion of crossing points, the relation codes of pairs of areas and of points
    against GEOS's relation matrix, and the failure values. Exits non-zero when a check
    fails. */
 #include <geos_c.h>
@@ -18,6 +20,8 @@
 
 static const double kX = 6000000, kY = 500000; /* the map's corner (plane metres) */
 static GEOSContextHandle_t geos;
+
+static GEOSGeometry* Polygon(const double* xy, int points);
 
 static unsigned seed = 79;
 static double Random(double lo, double hi) {
@@ -289,6 +293,200 @@ static void CheckUnion(HMAP map) {
   mapFreeObject(out);
 }
 
+/* A geometry from WKT, and the area and polygon count of a polygonal one. */
+static GEOSGeometry* Wkt(const char* text) {
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(geos);
+  GEOSGeometry* g = GEOSWKTReader_read_r(geos, reader, text);
+  GEOSWKTReader_destroy_r(geos, reader);
+  return g;
+}
+
+static double Area(const GEOSGeometry* g) {
+  double area = -1;
+  GEOSArea_r(geos, g, &area);
+  return area;
+}
+
+/* The polygons of GEOS's intersection (its polygonal part). */
+static int PolygonCount(const GEOSGeometry* g) {
+  int i, count = 0;
+  for (i = 0; i < GEOSGetNumGeometries_r(geos, g); ++i) {
+    const GEOSGeometry* part = GEOSGetGeometryN_r(geos, g, i);
+    if (GEOSGeomTypeId_r(geos, part) == GEOS_POLYGON && !GEOSisEmpty_r(geos, part)) ++count;
+    else if (GEOSGeomTypeId_r(geos, part) == GEOS_MULTIPOLYGON) count += GEOSGetNumGeometries_r(geos, part);
+  }
+  return count;
+}
+
+/* The pieces of a crossing result: their number, their total area (or
+   length), the area of the first piece. */
+static int DrainCross(HANDLE h, HOBJ out, int lines, double* total, double* firstArea) {
+  int pieces = 0;
+  *total = 0;
+  while (h && mapGetNextCross(h, out) == out) {
+    const double s = lines ? mapLength(out) : fabs(mapSquare(out));
+    if (pieces == 0 && firstArea) *firstArea = s;
+    *total += s;
+    ++pieces;
+  }
+  mapFreeObjectsCross(h);
+  return pieces;
+}
+
+static void AppendContour(HOBJ info, const double* xy, int points) {
+  int n = mapCreateSubject(info), k;
+  for (k = 0; k < points; ++k) mapAppendPointPlane(info, kX + xy[2 * k], kY + xy[2 * k + 1], n);
+}
+
+static void CheckCross(HMAP map) {
+  /* Square pairs against the square (0,0)-(100,100): the pieces for the
+     flags, their area against GEOS's intersection. */
+  static const struct {
+    double box[4];
+    int flags, pieces;
+  } cases[] = {
+      {{50, 50, 150, 150}, 1, 1},    /* half over */
+      {{50, 50, 150, 150}, 0x21, 1},
+      {{20, 20, 40, 40}, 1, 0},      /* inside without crossing: only on request */
+      {{20, 20, 40, 40}, 0x21, 1},
+      {{-50, -50, 150, 150}, 1, 1},  /* around: the first whole */
+      {{0, 0, 100, 50}, 0x21, 1},    /* inside along three sides */
+      {{100, 0, 200, 100}, 0x21, 0}, /* beside: no common area */
+      {{-20, 40, 120, 60}, 1, 1},    /* across */
+  };
+  HOBJ a = Square(map, 0, 0, 100, 100), out = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  GEOSGeometry* ga = Wkt("POLYGON((0 0, 0 100, 100 100, 100 0, 0 0))");
+  double total, first, xa[2 * 64], xb[2 * 64];
+  size_t i;
+  int round;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    const double* q = cases[i].box;
+    HOBJ b = Square(map, q[0], q[1], q[2], q[3]);
+    char text[256];
+    GEOSGeometry *gb, *x;
+    HANDLE h = mapCreateObjectsCross(a, b, cases[i].flags, 0);
+    snprintf(text, sizeof text, "POLYGON((%g %g, %g %g, %g %g, %g %g, %g %g))", q[0], q[1], q[0], q[3], q[2], q[3],
+             q[2], q[1], q[0], q[1]);
+    gb = Wkt(text);
+    x = GEOSIntersection_r(geos, ga, gb);
+    CHECK(h != 0);
+    CHECK(DrainCross(h, out, 0, &total, 0) == cases[i].pieces);
+    if (cases[i].pieces) CHECK(fabs(total - Area(x)) < 1e-3);
+    GEOSGeom_destroy_r(geos, x);
+    GEOSGeom_destroy_r(geos, gb);
+    mapFreeObject(b);
+  }
+  /* Random star pairs: the pieces of the square form against GEOS. */
+  for (round = 0; round < 20; ++round) {
+    double d = Random(0, 200), r = Random(20, 70);
+    int na = Star(xa, 30, 0, 0, 50, 100), nb = Star(xb, 30, d, 10, r, r * 1.8);
+    HOBJ sa = NewObject(map, 1, xa, na), sb = NewObject(map, 1, xb, nb);
+    GEOSGeometry *pa = Polygon(xa, na), *pb = Polygon(xb, nb), *x = GEOSIntersection_r(geos, pa, pb);
+    HANDLE h = mapCreateObjectsCrossSquare(sa, sb, 1e-6);
+    int pieces = DrainCross(h, out, 0, &total, 0);
+    CHECK(pieces == PolygonCount(x));
+    CHECK(fabs(total - Area(x)) < 1e-3 * (1 + Area(x) * 1e-6));
+    GEOSGeom_destroy_r(geos, x);
+    GEOSGeom_destroy_r(geos, pa);
+    GEOSGeom_destroy_r(geos, pb);
+    mapFreeObject(sa);
+    mapFreeObject(sb);
+  }
+  /* An area with a hole, crossed over the hole. */
+  {
+    const double hole[] = {30, 30, 70, 30, 70, 70, 30, 70, 30, 30};
+    HOBJ ring = Square(map, 0, 0, 100, 100), b = Square(map, 20, 20, 50, 120);
+    GEOSGeometry *gr = Wkt("POLYGON((0 0, 0 100, 100 100, 100 0, 0 0), (30 30, 70 30, 70 70, 30 70, 30 30))");
+    GEOSGeometry *gb = Wkt("POLYGON((20 20, 20 120, 50 120, 50 20, 20 20))"), *x = GEOSIntersection_r(geos, gr, gb);
+    AppendContour(ring, hole, 5);
+    CHECK(DrainCross(mapCreateObjectsCross(ring, b, 1, 0), out, 0, &total, 0) == PolygonCount(x));
+    CHECK(fabs(total - Area(x)) < 1e-3);
+    GEOSGeom_destroy_r(geos, x);
+    GEOSGeom_destroy_r(geos, gr);
+    GEOSGeom_destroy_r(geos, gb);
+    mapFreeObject(ring);
+    mapFreeObject(b);
+  }
+  /* A multipolygon: its separate polygon (with a hole) gives its piece
+     first, then the main polygon. */
+  {
+    const double second[] = {200, 0, 200, 100, 300, 100, 300, 0, 200, 0};
+    const double hole[] = {220, 20, 280, 20, 280, 80, 220, 80, 220, 20};
+    HOBJ multi = Square(map, 0, 0, 100, 100), b = Square(map, 50, 10, 250, 90);
+    GEOSGeometry* gm = Wkt("MULTIPOLYGON(((0 0, 0 100, 100 100, 100 0, 0 0)), ((200 0, 200 100, 300 100, 300 0, 200 0),"
+                           " (220 20, 280 20, 280 80, 220 80, 220 20)))");
+    GEOSGeometry *gb = Wkt("POLYGON((50 10, 50 90, 250 90, 250 10, 50 10))"), *x = GEOSIntersection_r(geos, gm, gb);
+    AppendContour(multi, second, 5);
+    AppendContour(multi, hole, 5);
+    CHECK(mapSetMultiPolygonEx(multi, 1, 1) != 0);
+    CHECK(mapIsMultiPolygon(multi) && mapGetSubjectMultiFlag(multi, 1) == -1 && mapGetSubjectMultiFlag(multi, 2) == 1);
+    first = 0;
+    CHECK(DrainCross(mapCreateObjectsCross(multi, b, 1, 0), out, 0, &total, &first) == PolygonCount(x));
+    CHECK(fabs(total - Area(x)) < 1e-3);
+    CHECK(fabs(first - (50 * 80 - 30 * 60)) < 1e-3);
+    /* The multipolygon as the second object. */
+    CHECK(DrainCross(mapCreateObjectsCross(b, multi, 1, 0), out, 0, &total, 0) == PolygonCount(x));
+    CHECK(fabs(total - Area(x)) < 1e-3);
+    GEOSGeom_destroy_r(geos, x);
+    GEOSGeom_destroy_r(geos, gm);
+    GEOSGeom_destroy_r(geos, gb);
+    mapFreeObject(multi);
+    mapFreeObject(b);
+  }
+  /* A line: its pieces inside the area. */
+  {
+    const double bent[] = {-10, 50, 50, 50, 50, 150};
+    HOBJ line = NewObject(map, 0, bent, 3);
+    CHECK(DrainCross(mapCreateObjectsCross(a, line, 0, 0), out, 1, &total, 0) == 1);
+    CHECK(fabs(total - 100) < 1e-3);
+    CHECK(mapCreateObjectsCrossSquare(a, line, 0) == 0);
+    mapFreeObject(line);
+  }
+  /* Refused: another mode, frames apart, null handles. */
+  {
+    HOBJ half = Square(map, 50, 50, 150, 150), apart = Square(map, 300, 300, 400, 400);
+    CHECK(mapCreateObjectsCross(a, half, 2, 0) == 0);
+    CHECK(mapCreateObjectsCross(a, apart, 1, 0) == 0);
+    CHECK(mapCreateObjectsCrossSquare(a, apart, 0) == 0);
+    CHECK(mapCreateObjectsCross(0, half, 1, 0) == 0);
+    CHECK(mapGetNextCross(0, out) == 0);
+    mapFreeObjectsCross(0);
+    mapFreeObject(half);
+    mapFreeObject(apart);
+  }
+  GEOSGeom_destroy_r(geos, ga);
+  mapFreeObject(a);
+  mapFreeObject(out);
+}
+
+/* The union of two areas: overlapping ones against GEOS's union, areas
+   apart joined across the gap within the limit. */
+static void CheckSquareUnion(HMAP map) {
+  HOBJ a = Square(map, 0, 0, 100, 100), b = Square(map, 50, 50, 150, 150), c = Square(map, 110, 0, 210, 100);
+  HOBJ out = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  const double path[] = {0, 0, 50, 50};
+  HOBJ line = NewObject(map, 0, path, 2);
+  GEOSGeometry *ga = Wkt("POLYGON((0 0, 0 100, 100 100, 100 0, 0 0))");
+  GEOSGeometry *gb = Wkt("POLYGON((50 50, 50 150, 150 150, 150 50, 50 50))"), *u = GEOSUnion_r(geos, ga, gb);
+  double s;
+  CHECK(mapSquareObjectsUnion(a, b, out, 0, 0) == out);
+  CHECK(fabs(fabs(mapSquare(out)) - Area(u)) < 1e-3);
+  CHECK(mapSquareObjectsUnion(a, c, out, 20, 0) == out);
+  s = fabs(mapSquare(out));
+  CHECK(s > 20000 + 1e-3 && s < 21000 + 1e-3);
+  CHECK(mapPolyCount(out) == 1);
+  CHECK(mapSquareObjectsUnion(a, line, out, 20, 0) == 0);
+  CHECK(mapSquareObjectsUnion(a, 0, out, 20, 0) == 0 && mapSquareObjectsUnion(a, b, 0, 20, 0) == 0);
+  GEOSGeom_destroy_r(geos, u);
+  GEOSGeom_destroy_r(geos, ga);
+  GEOSGeom_destroy_r(geos, gb);
+  mapFreeObject(a);
+  mapFreeObject(b);
+  mapFreeObject(c);
+  mapFreeObject(out);
+  mapFreeObject(line);
+}
+
 static void CheckRelations(HMAP map) {
   HOBJ a = Square(map, 0, 0, 100, 100), half = Square(map, 50, 50, 150, 150), inner = Square(map, 20, 20, 40, 40);
   HOBJ apart = Square(map, 300, 300, 400, 400), same = Square(map, 0, 0, 100, 100);
@@ -528,6 +726,8 @@ int main(int argc, char** argv) {
   CheckCuts(map);
   CheckUnion(map);
   CheckConsent(map);
+  CheckCross(map);
+  CheckSquareUnion(map);
   CheckRelations(map);
   CheckOverlap(map);
   CheckInsideHoles(map);
