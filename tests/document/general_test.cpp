@@ -188,10 +188,18 @@ TEST_F(AdjustedNeighbours, StoppedOrRefusedFilterLeavesTheMap) {
 TEST_F(AdjustedNeighbours, SmoothingCarriesTheCurveToTheNeighbours) {
   // A is rounded; its stretches shared with B and T are rebuilt from the
   // same smoothed points, in each neighbour's own direction.
+  // The same envelope built alone, without thinning first.
+  HOBJ plain = mapCreateObject(doc_, 1, 0x7FFC7FFC, 0);
+  ASSERT_TRUE(mapReadObjectByNumber(doc_, 0, plain, 1, 1));
+  ASSERT_EQ(mapBendSplineSubject(plain, 0, 30, 4, -2.0), 1);
+  Points alone;
+  for (int k = 1; k <= mapPointCount(plain, 0); ++k) alone.push_back({mapXPlane(plain, k, 0), mapYPlane(plain, k, 0)});
+  mapFreeObject(plain);
   ASSERT_TRUE(mapReadObjectByNumber(doc_, 0, info_, 1, 1));
   ASSERT_EQ(mapGeneralBendSpline(doc_, info_, 30, 4, Unit() / 10, 0), 1);
   Points a = Read(1);
   ASSERT_GT(a.size(), 13u);
+  ExpectSame(a, alone, "A as smoothed alone");
   // Every base point of A is still on the curve.
   for (const DOUBLEPOINT& p : before_[0]) {
     bool found = false;
@@ -304,6 +312,47 @@ TEST_F(AdjustedTriangle, ATriangleNeighbourKeepsItsPoints) {
   ASSERT_EQ(mapGeneralFilter(doc_, info_, 200 * unit), 1);
   EXPECT_EQ(Count(1), 5);  // (0,100) gone, the three shared points kept
   EXPECT_EQ(Count(2), 4);
+}
+
+// A line neighbour running along one side of square A: its stretch follows
+// A's curve in the line's own direction, its free ends stay.
+TEST_F(AdjustedTriangle, ALineNeighbourFollowsTheSmoothedSide) {
+  mapCloseData(doc_);
+  mapFreeObject(info_);
+  SheetObjectLayout frame = Area({-500, -500, -500, 700, 700, 700, 700, -500, -500, -500});
+  frame.code = 15;
+  SheetObjectLayout line;
+  line.local = 0, line.code = 1, line.points = {-50, -50, 0, 0, 0, 50, 0, 100, -50, 150};
+  doc_ = mapOpenDataUn(U(MetreMap("line.map", {"one"}, {{Area(kA), line, frame}})).c_str(), 0);
+  ASSERT_NE(doc_, 0);
+  info_ = mapCreateObject(doc_, 1, 0x7FFC7FFC, 0);
+  auto read = [&](int i) {
+    Points out;
+    HOBJ h = mapCreateObject(doc_, 1, 0x7FFC7FFC, 0);
+    if (mapReadObjectByNumber(doc_, 0, h, 1, i))
+      for (int k = 1; k <= mapPointCount(h, 0); ++k) out.push_back({mapXPlane(h, k, 0), mapYPlane(h, k, 0)});
+    mapFreeObject(h);
+    return out;
+  };
+  const Points before = read(2);
+  ASSERT_EQ(before.size(), 5u);
+  ASSERT_TRUE(mapReadObjectByNumber(doc_, 0, info_, 1, 1));
+  ASSERT_EQ(mapGeneralBendSpline(doc_, info_, 30, 4, std::fabs(before[2].Y - before[1].Y) / 500, 0), 1);
+  const Points a = read(1), l = read(2);
+  // A's points from (0,0) to (0,100) appear in the line between its ends.
+  size_t from = 0, to = 0;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (std::fabs(a[k].X - before[1].X) < 1e-6 && std::fabs(a[k].Y - before[1].Y) < 1e-6 && !from) from = k + 1;
+    if (std::fabs(a[k].X - before[3].X) < 1e-6 && std::fabs(a[k].Y - before[3].Y) < 1e-6) to = k + 1;
+  }
+  ASSERT_TRUE(from && to && to > from);
+  ASSERT_EQ(l.size(), 2 + (to - from + 1));
+  EXPECT_NEAR(l.front().X, before.front().X, 1e-6);
+  EXPECT_NEAR(l.back().Y, before.back().Y, 1e-6);
+  for (size_t k = 0; k <= to - from; ++k) {
+    EXPECT_NEAR(l[1 + k].X, a[from - 1 + k].X, 1e-6) << k;
+    EXPECT_NEAR(l[1 + k].Y, a[from - 1 + k].Y, 1e-6) << k;
+  }
 }
 
 }  // namespace
