@@ -126,6 +126,7 @@
 #include "kstmap/doccoords.h"
 /* Objects: points, measures and geometry */
 #include "kstmap/objmetric.h"
+#include "kstmap/generalize.h"
 #include "kstmap/objcross.h"
 #include "kstmap/mapinfo.h"
 #include "kstmap/adjacent.h"

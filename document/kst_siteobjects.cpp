@@ -129,4 +129,10 @@ int SeekNearestObject(TKestrum& doc, int number, TObjectInfo& info, const DOUBLE
   return 1;
 }
 
+int ObjectCountInList(TMap& map, int sheet) {
+  if (!map.GetStorage() || sheet < 1 || sheet > map.GetListCount() || !map.IsOpenList(sheet)) return 0;
+  const FVZER* zero = map.GetStorage()->GetZeroHead(sheet);
+  return zero ? zero->Count : 0;
+}
+
 }  // namespace kst

@@ -32,6 +32,10 @@ int SeekSelectCountForList(TKestrum& doc, int number, TMapSelect& select, int sh
 int SeekNearestObject(TKestrum& doc, int number, TObjectInfo& info, const DOUBLEPOINT& point, DOUBLEPOINT* nearest,
                       TMapSelect& select, int flags);
 
+// The number of object records in sheet `sheet` of the map (deleted ones
+// too); 0 for a sheet that is not open.
+int ObjectCountInList(TMap& map, int sheet);
+
 }  // namespace kst
 
 #endif

@@ -42,12 +42,6 @@ int KeyByNumber(kst::TMap& map, int number, int sheet) {
   return static_cast<int>(head.Key);
 }
 
-int ObjectCountInList(kst::TMap& map, int sheet) {
-  if (!map.GetStorage() || sheet < 1 || sheet > map.GetListCount() || !map.IsOpenList(sheet)) return 0;
-  const kst::FVZER* zero = map.GetStorage()->GetZeroHead(sheet);
-  return zero ? zero->Count : 0;
-}
-
 // The search of one map from the object the handle holds.
 HOBJ SeekSelect(HMAP hMap, HSITE hSite, HOBJ hObj, HSELECT select, int flags, int skip) {
   const int n = Number(hMap, hSite);
@@ -119,7 +113,7 @@ KST_API int mapGetSiteRealObjectCount(HMAP hMap, HSITE hSite) {
   return KST_TRY(0, TMapOf(hMap, hSite), TMapOf(hMap, hSite)->GetRealObjectCount());
 }
 KST_API int mapGetSiteObjectCountInList(HMAP hMap, HSITE hSite, int sheet) {
-  return KST_TRY(0, TMapOf(hMap, hSite), ObjectCountInList(*TMapOf(hMap, hSite), sheet));
+  return KST_TRY(0, TMapOf(hMap, hSite), kst::ObjectCountInList(*TMapOf(hMap, hSite), sheet));
 }
 KST_API int mapGetSiteNewObjectKey(HMAP hMap, HSITE hSite, int sheet) {
   return KST_TRY(0, TMapOf(hMap, hSite) && sheet >= 1 && sheet <= TMapOf(hMap, hSite)->GetListCount(),
