@@ -168,6 +168,11 @@ class TMapLink {
   int32_t ServerFlags() const { return flags_; }
   int IsLocal() const { return local_; }
   const char16_t* DisplayUserName() const { return displayName_; }
+  // The login's user name (at most 32 characters) into text of 33 bytes.
+  void LoginUserName(char text[33]) const;
+  // The kind of data the host works with on this connection (0 or more).
+  int ActiveDataType() const { return activeKind_; }
+  void SetActiveDataType(int kind) { activeKind_ = kind < 0 ? 0 : kind; }
   int SocketCount();
   int BusyCount();
   int AddRef() { return ++refs_; }
@@ -184,7 +189,7 @@ class TMapLink {
 
   TMapSocket* sockets_[kMapLinkSockets] = {};
   uint32_t busy_[kMapLinkSockets] = {};
-  kst::CriticalSection lock_;
+  mutable kst::CriticalSection lock_;
   std::mutex reopen_;  // serialises MakeUp's reopen
   kst::Semaphore semaphore_{0, kMapLinkSockets};
   int count_ = 0;
@@ -262,6 +267,10 @@ void CloseMapLink();
 // and password key), 2 system login. The key is kept only here.
 void SetRememberedLogin(int mode, const char* user, const char* passwordKey);
 int RememberedLoginMode();
+// Changes only the remembered mode, keeping the user name and key.
+void SetRememberedLoginMode(int mode);
+// The remembered user name into text of 64 bytes (empty when none).
+void RememberedUserName(char text[64]);
 
 // The access value of any text of at least 32 characters; 0 for null
 // arguments or a size other than 32.

@@ -60,6 +60,30 @@ KST_API int mapGetConnectHostEx(int number, char* buffer, int size);
 KST_API int mapGetConnectHost(char* buffer, int size);
 /* The number of a logged-in connection serving the server path, else 0. */
 KST_API int mapCheckConnectForAlias(const char* path);
+/* UTF-16 forms: the text argument is converted from the ANSI code page
+   (at most 1023 bytes); 0 for a null argument. */
+KST_API int mapCheckConnectForAliasUn(const WCHAR* path);
+KST_API int mapOpenConnectExUn(const WCHAR* host, int port, int keepDown);
+/* The host (or "localhost") into buffer of size bytes (size / 2 - 1
+   characters and a terminator): the characters written, 0 for an unknown
+   number or a host longer than 1024 characters. */
+KST_API int mapGetConnectHostExUn(int number, WCHAR* buffer, int size);
+/* Reopens the connection at host and port: the open result (1 or 0); a
+   success remembers them as the last host and port. A connection that an
+   open server map or raster uses is not reopened (0). */
+KST_API int mapSetConnectParametersEx(int number, const char* host, int port);
+KST_API int mapSetConnectParametersExUn(int number, const WCHAR* host, int port);
+/* With connection 1: reopens it (quiet: no message boxes) and gives the
+   result; without one: remembers host and port and gives 0. */
+KST_API int mapSetConnectParameters(const char* host, int port, int quiet);
+/* The kind of data the host works with on the connection (negative kinds
+   become 0): the stored kind, 0 for an unknown number. */
+KST_API int mapSetActiveDataType(int number, int kind);
+KST_API int mapGetActiveDataType(int number);
+/* Non-zero (0x800) when the server allows monitoring. */
+KST_API int mapIsServerMonitoringEnable(int number);
+/* Does nothing: 0. */
+KST_API int mapSendMapsEx(void);
 
 /* ---- Login ---- */
 /* The login's result (1 or 0); a success remembers the data for the next
@@ -67,8 +91,22 @@ KST_API int mapCheckConnectForAlias(const char* path);
    mapRegisterUser only remembers the data and gives 1. */
 KST_API int mapRegisterUserEx(int number, TMCUSERPARM* data);
 KST_API int mapRegisterUser(TMCUSERPARM* data);
-/* Forgets the connection's login and reopens it without one. */
+/* Forgets the connection's login and reopens it without one (the open
+   result); the Ex form also forgets the remembered login mode. */
 KST_API int mapUnRegisterUserEx(int number);
+KST_API int mapUnRegisterUser(void);
+/* The system login of the process user on the connection: 1 or 0; the Ex
+   form remembers the system login for connections opened by path. */
+KST_API int mapRegisterSystemUserEx(int number);
+KST_API int mapRegisterSystemUser(void);
+/* 0 password login, 1 system login (0 for an unknown number). */
+KST_API int mapGetRegisterUserType(int number);
+/* The connection's user name (the remembered one for an unknown number);
+   the text stays valid until the thread's next call. */
+KST_API const char* mapGetCurrentUserNameEx(int number);
+KST_API const char* mapGetCurrentUserName(void);
+/* "user@computer" of the connection, empty for an unknown number. */
+KST_API const WCHAR* mapGetCurrentUserNameUn(int number);
 /* The server's state block (freed with mapFreeServerState), its version
    text into name (size in bytes), or null. */
 KST_API char* mapGetServerState(int number, WCHAR* name, int size, int value);

@@ -12,6 +12,7 @@
 
 #include "api/kstmap.h"
 #include "common/test_paths.h"
+#include "platform/kst_system.h"
 #include "platform/kst_text.h"
 #include "server/kst_maplink.h"
 #include "server_fixture.h"
@@ -28,6 +29,7 @@ class ServerApi : public ::testing::Test {
   void TearDown() override {
     CloseMapLink();
     SetRememberedLogin(0, nullptr, nullptr);
+    mapSetConnectParameters("", 0, 1);  // no connection: forgets the last host
   }
   PeerProcess peer_{{"--build", std::to_string(0x70100)}};
   ScratchDir dir_{"server_api"};
@@ -108,6 +110,68 @@ TEST_F(ServerApi, ConnectionsLoginsListsAndFilesGoThroughTheirNumbers) {
   EXPECT_EQ(mapActiveServerCount(), 1);
   EXPECT_EQ(mapCloseConnect(1), 1);
   EXPECT_EQ(mapActiveServerCount(), 0);
+}
+
+TEST_F(ServerApi, LoginKindsUserNamesAndConnectionSettings) {
+  // Unknown numbers: 0, empty or the remembered name.
+  EXPECT_EQ(mapGetRegisterUserType(1), 0);
+  EXPECT_EQ(mapSetActiveDataType(1, 3), 0);
+  EXPECT_EQ(mapIsServerMonitoringEnable(7), 0);
+  EXPECT_EQ(mapSetConnectParametersEx(1, "127.0.0.1", peer_.Port()), 0);
+  EXPECT_EQ(mapRegisterSystemUser(), 0);
+  EXPECT_EQ(mapUnRegisterUser(), 0);
+  EXPECT_EQ(mapGetCurrentUserNameUn(3)[0], 0);
+  EXPECT_EQ(mapSendMapsEx(), 0);
+  // Without a connection the parameters are remembered only.
+  EXPECT_EQ(mapSetConnectParameters("remembered.host", 2200, 1), 0);
+  char host[64] = {};
+  EXPECT_EQ(mapGetConnectHost(host, sizeof host), 1);
+  EXPECT_STREQ(host, "remembered.host");
+
+  ASSERT_EQ(mapOpenConnectExUn(reinterpret_cast<const WCHAR*>(u"127.0.0.1"), peer_.Port(), 0), 1);
+  TMCUSERPARM login = PeerLogin();
+  ASSERT_EQ(mapRegisterUserEx(1, &login), 1);
+  EXPECT_EQ(mapGetRegisterUserType(1), 0);
+  EXPECT_STREQ(mapGetCurrentUserName(), kPeerUser);
+  EXPECT_EQ(Utf16ToAnsi(reinterpret_cast<const char16_t*>(mapGetCurrentUserNameUn(1))),
+            std::string(kPeerUser) + "@" + ComputerName());
+  const std::u16string path = Utf8ToUtf16(peer_.Path("x"));
+  EXPECT_EQ(mapCheckConnectForAliasUn(reinterpret_cast<const WCHAR*>(path.c_str())), 1);
+  EXPECT_EQ(mapCheckConnectForAliasUn(nullptr), 0);
+  WCHAR wide[16] = {};
+  EXPECT_EQ(mapGetConnectHostExUn(1, wide, sizeof wide), 9);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wide)), u"127.0.0.1");
+  EXPECT_EQ(mapGetConnectHostExUn(1, wide, 8), 3);  // cut to the room, terminated
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wide)), u"127");
+  EXPECT_EQ(mapGetConnectHostExUn(2, wide, sizeof wide), 0);
+
+  const struct {
+    int kind, stored;
+  } kinds[] = {{5, 5}, {-4, 0}, {0, 0}};
+  for (const auto& k : kinds) {
+    EXPECT_EQ(mapSetActiveDataType(1, k.kind), k.stored);
+    EXPECT_EQ(mapGetActiveDataType(1), k.stored);
+  }
+
+  // The system login: kind 1, the server's monitoring flag, remembered.
+  ASSERT_EQ(mapRegisterSystemUserEx(1), 1);
+  EXPECT_EQ(mapGetRegisterUserType(1), 1);
+  EXPECT_EQ(mapIsServerMonitoringEnable(1), 0x800);
+  EXPECT_EQ(RememberedLoginMode(), 2);
+  // Forgetting the login keeps the connection, now without a login.
+  EXPECT_EQ(mapUnRegisterUser(), 1);
+  EXPECT_EQ(mapGetRegisterUserType(1), 0);
+  EXPECT_EQ(RememberedLoginMode(), 2);
+  EXPECT_EQ(mapCheckConnectForAlias(peer_.Path("x").c_str()), 0);
+  EXPECT_EQ(mapGetCurrentUserNameEx(1)[0], 0);
+
+  // Reopening at another server, and the last host remembered.
+  PeerProcess other;
+  ASSERT_NE(other.Port(), 0);
+  EXPECT_EQ(mapSetConnectParametersExUn(1, reinterpret_cast<const WCHAR*>(u"127.0.0.1"), other.Port()), 1);
+  EXPECT_EQ(mapGetConnectPortEx(1), other.Port());
+  EXPECT_EQ(mapSetConnectParameters("127.0.0.1", peer_.Port(), 1), 1);
+  EXPECT_EQ(mapGetConnectPort(), peer_.Port());
 }
 
 TEST(ServerPaths, TheWorkedExamplesOfTheRulesHold) {
