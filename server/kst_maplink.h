@@ -147,6 +147,14 @@ class TMapLink {
   int GetMtwList(void* list, int size);
   int GetRswList(void* list, int size);
   int GetAlsList(void* list, int size);
+  int GetServerUsersListInXml(const char16_t* localFile, int* error);
+  int IsCopyDataEnabled(const char16_t* name, int word, int* error);
+  int IsGeoDBEnable();
+  int GetGeoDBFormats(char* buffer, int size);
+  int GetGeoDBGroups(char* buffer, int size);
+  // The server's use count of a data handle (requests 501 and 502).
+  int AddRef(int32_t handle);
+  int Release(int32_t handle);
   // The host name into text: 2 for a name ("localhost" when none is
   // stored), 1 for an address, 0 without text or when it does not fit.
   int GetConnectHost(char* text, int room) const;

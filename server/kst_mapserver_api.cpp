@@ -350,6 +350,22 @@ KST_API int mapReadFileOnServer(int number, const WCHAR* serverFile, WCHAR* loca
                  OnLink(number, 0, [&](TMapLink& l) { return l.ReadFile(U(serverFile), U(local), size, error); }));
 }
 
+KST_API int mapGetServerUsersListInXml(int number, const WCHAR* name, int* error) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) { return l.GetServerUsersListInXml(U(name), error); }));
+}
+KST_API int mapIsCopyDataEnabled(int number, const WCHAR* name, int word, int* error) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) { return l.IsCopyDataEnabled(U(name), word, error); }));
+}
+KST_API int mapIsGeoDBEnable(int number) {
+  return KST_TRY(0, true, OnLink(number, 0, [](TMapLink& l) { return l.IsGeoDBEnable(); }));
+}
+KST_API int mapGetGeoDBFormats(int number, char* buffer, int size) {
+  return KST_TRY(0, buffer, OnLink(number, 0, [&](TMapLink& l) { return l.GetGeoDBFormats(buffer, size); }));
+}
+KST_API int mapGetGeoDBGroups(int number, char* buffer, int size) {
+  return KST_TRY(0, buffer, OnLink(number, 0, [&](TMapLink& l) { return l.GetGeoDBGroups(buffer, size); }));
+}
+
 KST_API int mapIsAliasName(const char* name) {
   return KST_TRY(0, name, StartsNoCase(name, "HOST#") ? 2 : StartsNoCase(name, "ALIAS#") ? 1 : 0);
 }

@@ -281,6 +281,27 @@ class TMapSocket {
   int GetRswList(void* list, int size);
   int GetAlsList(void* list, int size);
 
+  // ---- User list and geodatabase (kst_mapgeodb.cpp) ----
+  // Downloads the server's user list (XML) into the local file (at most
+  // 1023 characters): 1 or 0, the code in *error (60040 without a name).
+  int GetServerUsersListInXml(const char16_t* localFile, int* error);
+  // Reply +28 of the copy-right request (176) for the data set, or 0 with
+  // the code in *error (60032 old server, 60040 no alias part, 60302, the
+  // server's status); nothing is reported.
+  int IsCopyDataEnabled(const char16_t* name, int word, int* error);
+  // Reply +28 of request 136 without a payload (server build 0x60100 on),
+  // or 0.
+  int IsGeoDBEnable();
+  // The server's format list (139) or group list (140) into buffer: the
+  // bytes received (at most size; the rest is drained), 0 on failure.
+  int GetGeoDBFormats(char* buffer, int size, int groups = 0);
+  int GetGeoDBGroups(char* buffer, int size) { return GetGeoDBFormats(buffer, size, 1); }
+  // Tells the server that a data handle is used once more (501) or once
+  // less (502); no reply. 1 when the socket is connected and the handle is
+  // not 0 (whether or not the send succeeded), else 0.
+  int AddRef(int32_t handle);
+  int Release(int32_t handle);
+
   // ---- Bulk data ----
   // The coding mark this socket sends with bulk data: '!' to servers above
   // build 0x60400, ' ' to older ones; 0 without a session key.
@@ -339,6 +360,7 @@ class TMapSocket {
   int FolderRequest(int32_t command, const char16_t* first, const char16_t* second, int word1, int word2,
                     const char* text);
   int GetList(int32_t command, void* list, int size);
+  int SendHandleUse(int32_t command, int32_t handle);
   int ReadRmfChunks(int32_t command, int32_t handle, int64_t offset, void* buffer, int length, int32_t word1,
                     int32_t word2);
   // Read failures are shown once per opened data set.

@@ -139,6 +139,19 @@ KST_API int mapSaveFileOnServer(int number, const WCHAR* folder, const WCHAR* lo
    code in *error (60040 bad arguments, 60032 server too old, 60021 no
    answer, or the server's status). */
 KST_API int mapReadFileOnServer(int number, const WCHAR* serverFile, WCHAR* local, int size, int* error);
+/* The server's user list (XML) into the local file name (at most 1023
+   characters): 1 or 0, the code in error (60040 without a name). */
+KST_API int mapGetServerUsersListInXml(int number, const WCHAR* name, int* error);
+/* The server's answer whether the data set may be copied (its word), or
+   0 with the code in error (60032 server too old, 60040 not a server
+   data set name, 60302 bad reply, the server's status). */
+KST_API int mapIsCopyDataEnabled(int number, const WCHAR* name, int word, int* error);
+/* The server's geodatabase state (0 none or unknown). */
+KST_API int mapIsGeoDBEnable(int number);
+/* The geodatabase's formats or groups as the server gives them into
+   buffer: the bytes received (at most size), 0 on failure. */
+KST_API int mapGetGeoDBFormats(int number, char* buffer, int size);
+KST_API int mapGetGeoDBGroups(int number, char* buffer, int size);
 
 /* ---- Server paths ---- */
 /* 2 for "HOST#...", 1 for "ALIAS#..." (letter case ignored; exact case in

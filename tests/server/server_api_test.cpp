@@ -174,6 +174,77 @@ TEST_F(ServerApi, LoginKindsUserNamesAndConnectionSettings) {
   EXPECT_EQ(mapGetConnectPort(), peer_.Port());
 }
 
+TEST_F(ServerApi, UserListCopyRightAndGeodatabaseLists) {
+  const WCHAR* none = nullptr;
+  int error = 0;
+  EXPECT_EQ(mapIsGeoDBEnable(1), 0);  // no connection
+  ASSERT_EQ(mapOpenConnect("127.0.0.1", peer_.Port()), 1);
+  TMCUSERPARM login = PeerLogin();
+  ASSERT_EQ(mapRegisterUserEx(1, &login), 1);
+
+  const std::string users = dir_.file("users.xml");
+  const std::u16string usersWide = Utf8ToUtf16(users);
+  ASSERT_EQ(mapGetServerUsersListInXml(1, reinterpret_cast<const WCHAR*>(usersWide.c_str()), &error), 1);
+  EXPECT_EQ(ReadText(users), "<?xml version=\"1.0\"?><users><user name=\"TESTER\"/></users>");
+  EXPECT_EQ(mapGetServerUsersListInXml(1, none, &error), 0);
+  EXPECT_EQ(error, 60040);
+
+  const struct {
+    const char16_t* name;
+    int word, result, error;
+  } copies[] = {
+      {u"HOST#127.0.0.1#1#ALIAS#maps/a", 4, 5, 0},
+      {u"ALIAS#b", 0, 1, 0},
+      {u"ALIAS#absent", 0, 0, 60006},
+      {u"HOST#127.0.0.1#1#maps", 0, 0, 60040},
+  };
+  for (const auto& c : copies) {
+    error = 0;
+    EXPECT_EQ(mapIsCopyDataEnabled(1, reinterpret_cast<const WCHAR*>(c.name), c.word, &error), c.result);
+    EXPECT_EQ(error, c.error);
+  }
+
+  EXPECT_EQ(mapIsGeoDBEnable(1), 1);
+  char buffer[64] = {};
+  EXPECT_EQ(mapGetGeoDBFormats(1, buffer, sizeof buffer), 11);
+  EXPECT_EQ(std::string(buffer, 11), "SXF;GML;SHP");
+  // A buffer too small takes what fits; the rest does not reach the next
+  // request.
+  std::memset(buffer, 0, sizeof buffer);
+  EXPECT_EQ(mapGetGeoDBGroups(1, buffer, 5), 5);
+  EXPECT_EQ(std::string(buffer), "Roads");
+  EXPECT_EQ(mapGetGeoDBGroups(1, buffer, sizeof buffer), 12);
+  EXPECT_EQ(std::string(buffer, 12), "Roads;Rivers");
+  EXPECT_EQ(mapGetGeoDBFormats(1, buffer, 0), 0);
+
+  // The server's use count of a data handle: no reply is awaited.
+  TMapLink* link = MapLinkList().Item(1);
+  EXPECT_EQ(link->AddRef(int32_t{77}), 1);
+  EXPECT_EQ(link->AddRef(int32_t{77}), 1);
+  EXPECT_EQ(link->Release(int32_t{77}), 1);
+  EXPECT_EQ(link->AddRef(int32_t{0}), 0);
+  EXPECT_EQ(mapIsGeoDBEnable(1), 1);  // the socket is still in step
+  EXPECT_EQ(peer_.Stat("handleuse"), 1);
+}
+
+TEST(ServerOldBuilds, CopyRightAndGeodatabaseNeedNewerServers) {
+  CloseMapLink();
+  PeerProcess peer{{"--build", std::to_string(0x60000)}};
+  ASSERT_EQ(mapOpenConnect("127.0.0.1", peer.Port()), 1);
+  TMCUSERPARM login = PeerLogin();
+  ASSERT_EQ(mapRegisterUserEx(1, &login), 1);
+  int error = 0;
+  EXPECT_EQ(mapIsCopyDataEnabled(1, reinterpret_cast<const WCHAR*>(u"ALIAS#b"), 0, &error), 0);
+  EXPECT_EQ(error, 60032);
+  EXPECT_EQ(mapIsGeoDBEnable(1), 0);
+  error = 0;
+  const std::u16string local = u"/tmp/none-users.xml";
+  EXPECT_EQ(mapGetServerUsersListInXml(1, reinterpret_cast<const WCHAR*>(local.c_str()), &error), 0);
+  EXPECT_EQ(error, 60032);
+  CloseMapLink();
+  SetRememberedLogin(0, nullptr, nullptr);
+}
+
 TEST(ServerPaths, TheWorkedExamplesOfTheRulesHold) {
   char buffer[64];
   EXPECT_EQ(mapBuildAliasName("abc", 0, "data_set_name", buffer, 34), 1);
