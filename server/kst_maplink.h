@@ -155,6 +155,13 @@ class TMapLink {
   // The server's use count of a data handle (requests 501 and 502).
   int AddRef(int32_t handle);
   int Release(int32_t handle);
+  int CallGeoDBLoader(HWND window, const char16_t* name, char16_t* result, int size,
+                      TMapSocket::LoaderProgress callback, void* parameter);
+  int CallUpScheme(HWND window, const char16_t* name, char16_t* result, int size,
+                   TMapSocket::LoaderProgress callback, void* parameter, int* error);
+  int CallGeoLevel(HWND window, const char16_t* localFile, char16_t* result, int size,
+                   TMapSocket::LoaderProgress callback, void* parameter, int* error);
+  int SaveToGeoDB(HWND window, const char16_t* description, char16_t* result, int size);
   // The host name into text: 2 for a name ("localhost" when none is
   // stored), 1 for an address, 0 without text or when it does not fit.
   int GetConnectHost(char* text, int room) const;

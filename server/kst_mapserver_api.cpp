@@ -366,6 +366,42 @@ KST_API int mapGetGeoDBGroups(int number, char* buffer, int size) {
   return KST_TRY(0, buffer, OnLink(number, 0, [&](TMapLink& l) { return l.GetGeoDBGroups(buffer, size); }));
 }
 
+KST_API int mapSaveToGeoDB(int number, HWND window, const WCHAR* name, WCHAR* result, int size) {
+  return KST_TRY(0, name, OnLink(number, 0, [&](TMapLink& l) { return l.SaveToGeoDB(window, U(name), U(result), size); }));
+}
+KST_API int mapCallGeoDBLoader(int number, HWND window, const WCHAR* name, WCHAR* result, int size) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) {
+    return l.CallGeoDBLoader(window, U(name), U(result), size, nullptr, nullptr);
+  }));
+}
+KST_API int mapCallGeoDBLoaderEx(int number, MAPLOADERCALL call, void* parameter, const WCHAR* name, WCHAR* result,
+                                 int size) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) {
+    return l.CallGeoDBLoader(0, U(name), U(result), size, call, parameter);
+  }));
+}
+KST_API int mapCallGeoLevel(int number, MAPLOADERCALL call, void* parameter, const WCHAR* name, WCHAR* result,
+                            int size) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) {
+    return l.CallGeoLevel(0, U(name), U(result), size, call, parameter, nullptr);
+  }));
+}
+KST_API int mapCallGeoLevelEx(int number, MAPLOADERCALL call, void* parameter, const WCHAR* name, WCHAR* result,
+                              int size, int* error) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) {
+    return l.CallGeoLevel(0, U(name), U(result), size, call, parameter, error);
+  }));
+}
+KST_API int mapCallUpScheme(int number, MAPLOADERCALL call, void* parameter, const WCHAR* name, WCHAR* result,
+                            int size, int* error) {
+  return KST_TRY(0, true, ByNumber(number) ? ByNumber(number)->CallUpScheme(0, U(name), U(result), size, call,
+                                                                             parameter, error)
+                                           : [&] {
+                                               if (error) *error = 60040;
+                                               return 0;
+                                             }());
+}
+
 KST_API int mapIsAliasName(const char* name) {
   return KST_TRY(0, name, StartsNoCase(name, "HOST#") ? 2 : StartsNoCase(name, "ALIAS#") ? 1 : 0);
 }

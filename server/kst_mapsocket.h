@@ -301,6 +301,26 @@ class TMapSocket {
   // not 0 (whether or not the send succeeded), else 0.
   int AddRef(int32_t handle);
   int Release(int32_t handle);
+  // Geodatabase loaders run on the server: the package loader (136), the
+  // scheme loader (143, with a UTC stamp) and the level loader (142, after
+  // uploading the local file). The window gets 0x590 with -1, the
+  // percentages (at most 99), 100 and -2; the callback the percentages and
+  // 100. With a result text, the loader's log is fetched into its folder
+  // (or the work folder's "harvold.client") and its path written there.
+  // 1 loaded, -1 failed with its log fetched, 0 failed.
+  using LoaderProgress = int (*)(void* parameter, int value);
+  int CallGeoDBLoader(HWND window, const char16_t* name, char16_t* result, int size, LoaderProgress callback,
+                      void* parameter);
+  int CallUpScheme(HWND window, const char16_t* name, char16_t* result, int size, LoaderProgress callback,
+                   void* parameter, int* error);
+  int CallGeoLevel(HWND window, const char16_t* localFile, char16_t* result, int size, LoaderProgress callback,
+                   void* parameter, int* error);
+  // Uploads the files that the package description (XML, node "dsl" with
+  // "item" nodes naming files; a missing one is looked for in the
+  // description's folder, else skipped) names, then the description, and
+  // loads it (as CallGeoDBLoader). The window gets 0x590 with the share of
+  // items done and the item's path.
+  int SaveToGeoDB(HWND window, const char16_t* description, char16_t* result, int size);
 
   // ---- Bulk data ----
   // The coding mark this socket sends with bulk data: '!' to servers above
@@ -361,6 +381,8 @@ class TMapSocket {
                     const char* text);
   int GetList(int32_t command, void* list, int size);
   int SendHandleUse(int32_t command, int32_t handle);
+  int CallLoader(int32_t command, HWND window, const char16_t* name, char16_t* result, int size,
+                 LoaderProgress callback, void* parameter, int* error, const char* text);
   int ReadRmfChunks(int32_t command, int32_t handle, int64_t offset, void* buffer, int length, int32_t word1,
                     int32_t word2);
   // Read failures are shown once per opened data set.

@@ -152,6 +152,32 @@ KST_API int mapIsGeoDBEnable(int number);
    buffer: the bytes received (at most size), 0 on failure. */
 KST_API int mapGetGeoDBFormats(int number, char* buffer, int size);
 KST_API int mapGetGeoDBGroups(int number, char* buffer, int size);
+/* Progress of a geodatabase loader: the caller's parameter and the
+   percentage (0 to 99 while loading, 100 at the end). */
+typedef int32_t (*MAPLOADERCALL)(void* parameter, int32_t value);
+/* Loaders run by the server: the package loader (name: a package on the
+   server), the level loader (name: a local file, uploaded first) and the
+   scheme loader. The window (when given) gets message 0x590 with -1, the
+   percentages, 100 and -2. With a result buffer (size in bytes) the
+   loader's log is fetched into the folder named there (or the work
+   folder's "harvold.client") and its path written into it. 1 loaded, -1
+   failed with its log fetched, 0 failed (the code in error where given;
+   mapCallUpScheme sets 60040 for an unknown number). */
+/* Uploads the files of a package description (an XML file whose node
+   "dsl" has "item" nodes naming files; an item missing at its path is
+   looked for in the description's folder, else skipped), then the
+   description itself, and runs the package loader on it (as
+   mapCallGeoDBLoader). */
+KST_API int mapSaveToGeoDB(int number, HWND window, const WCHAR* name, WCHAR* result, int size);
+KST_API int mapCallGeoDBLoader(int number, HWND window, const WCHAR* name, WCHAR* result, int size);
+KST_API int mapCallGeoDBLoaderEx(int number, MAPLOADERCALL call, void* parameter, const WCHAR* name, WCHAR* result,
+                                 int size);
+KST_API int mapCallGeoLevel(int number, MAPLOADERCALL call, void* parameter, const WCHAR* name, WCHAR* result,
+                            int size);
+KST_API int mapCallGeoLevelEx(int number, MAPLOADERCALL call, void* parameter, const WCHAR* name, WCHAR* result,
+                              int size, int* error);
+KST_API int mapCallUpScheme(int number, MAPLOADERCALL call, void* parameter, const WCHAR* name, WCHAR* result,
+                            int size, int* error);
 
 /* ---- Server paths ---- */
 /* 2 for "HOST#...", 1 for "ALIAS#..." (letter case ignored; exact case in

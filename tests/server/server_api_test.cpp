@@ -13,6 +13,7 @@
 #include "api/kstmap.h"
 #include "common/test_paths.h"
 #include "platform/kst_system.h"
+#include "platform/kst_window.h"
 #include "platform/kst_text.h"
 #include "server/kst_maplink.h"
 #include "server_fixture.h"
@@ -225,6 +226,123 @@ TEST_F(ServerApi, UserListCopyRightAndGeodatabaseLists) {
   EXPECT_EQ(link->AddRef(int32_t{0}), 0);
   EXPECT_EQ(mapIsGeoDBEnable(1), 1);  // the socket is still in step
   EXPECT_EQ(peer_.Stat("handleuse"), 1);
+}
+
+int32_t KeepProgress(void* parameter, int32_t value) {
+  static_cast<std::vector<int>*>(parameter)->push_back(value);
+  return 0;
+}
+
+TEST_F(ServerApi, GeodatabaseLoadersReportProgressAndFetchTheirLogs) {
+  int error = 0;
+  std::vector<int> seen;
+  EXPECT_EQ(mapCallUpScheme(3, KeepProgress, &seen, reinterpret_cast<const WCHAR*>(u"x"), nullptr, 0, &error), 0);
+  EXPECT_EQ(error, 60040);
+  ASSERT_EQ(mapOpenConnect("127.0.0.1", peer_.Port()), 1);
+  TMCUSERPARM login = PeerLogin();
+  ASSERT_EQ(mapRegisterUserEx(1, &login), 1);
+  const std::u16string folder = Utf8ToUtf16(dir_.path());
+  auto result = [&] {
+    std::vector<char16_t> text(512, 0);
+    std::copy(folder.begin(), folder.end(), text.begin());
+    return text;
+  };
+
+  // A load that finishes: the percentages, then 100; no log to fetch.
+  std::vector<char16_t> text = result();
+  EXPECT_EQ(mapCallGeoDBLoaderEx(1, KeepProgress, &seen, reinterpret_cast<const WCHAR*>(u"pack.dsl"),
+                                 reinterpret_cast<WCHAR*>(text.data()), int(text.size() * 2)),
+            1);
+  EXPECT_EQ(seen, (std::vector<int>{0, 30, 60, 100}));
+  EXPECT_EQ(text[0], 0);
+
+  // Refused at once: 0, no progress.
+  seen.clear();
+  EXPECT_EQ(mapCallGeoDBLoaderEx(1, KeepProgress, &seen, reinterpret_cast<const WCHAR*>(u"neg.dsl"), nullptr, 0), 0);
+  EXPECT_TRUE(seen.empty());
+
+  // Failing after progress: -1 and the fetched log's path.
+  text = result();
+  EXPECT_EQ(mapCallGeoDBLoaderEx(1, KeepProgress, &seen, reinterpret_cast<const WCHAR*>(u"fail.dsl"),
+                                 reinterpret_cast<WCHAR*>(text.data()), int(text.size() * 2)),
+            -1);
+  EXPECT_EQ(seen, (std::vector<int>{0, 40, 100}));
+  EXPECT_EQ(Utf16ToUtf8(text.data()), dir_.file("fail.dsl.log"));
+  EXPECT_EQ(ReadText(dir_.file("fail.dsl.log")), "load of fail.dsl failed");
+
+  // The scheme loader's log name carries the stamp and the name; its
+  // separators do not lead out of the log folder.
+  auto before = std::filesystem::directory_iterator(dir_.path());
+  const size_t count = std::distance(before, std::filesystem::directory_iterator());
+  text = result();
+  error = 0;
+  EXPECT_EQ(mapCallUpScheme(1, nullptr, nullptr, reinterpret_cast<const WCHAR*>(u"../../fail.scheme"),
+                            reinterpret_cast<WCHAR*>(text.data()), int(text.size() * 2), &error),
+            -1);
+  EXPECT_EQ(error, 60009);
+  const std::string log = Utf16ToUtf8(text.data());
+  EXPECT_EQ(std::filesystem::path(log).parent_path(), std::filesystem::path(dir_.path()));
+  EXPECT_NE(log.find(".._.._fail.scheme.log"), std::string::npos) << log;
+  EXPECT_EQ(size_t(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                                 std::filesystem::directory_iterator())),
+            count + 1);
+
+  // The level loader uploads the local file first, then loads it by name.
+  const std::string local = dir_.file("level.txt");
+  WriteText(local, "levels");
+  const std::u16string localWide = Utf8ToUtf16(local);
+  seen.clear();
+  EXPECT_EQ(mapCallGeoLevelEx(1, KeepProgress, &seen, reinterpret_cast<const WCHAR*>(localWide.c_str()), nullptr, 0,
+                              &error),
+            1);
+  EXPECT_EQ(seen.back(), 100);
+  EXPECT_EQ(mapCallGeoLevel(1, nullptr, nullptr, reinterpret_cast<const WCHAR*>(u""), nullptr, 0), 0);
+  EXPECT_EQ(mapCallGeoDBLoader(1, 0, nullptr, nullptr, 0), 0);
+}
+
+std::vector<std::pair<int, std::string>> gProgress;
+LRESULT OnProgress(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == 0x590) {
+    const auto* text = reinterpret_cast<const char16_t*>(lparam);
+    gProgress.emplace_back(static_cast<int>(static_cast<intptr_t>(wparam)), text ? Utf16ToUtf8(text) : "");
+  }
+  return 0;
+}
+
+TEST_F(ServerApi, APackageGoesUpItemByItemThenLoads) {
+  ASSERT_EQ(mapOpenConnect("127.0.0.1", peer_.Port()), 1);
+  TMCUSERPARM login = PeerLogin();
+  ASSERT_EQ(mapRegisterUserEx(1, &login), 1);
+  WriteText(dir_.file("a.sxf"), "first");
+  WriteText(dir_.file("b.sxf"), "second");
+  const std::string description = dir_.file("pack.dsl");
+  WriteText(description, "<?xml version=\"1.0\"?>\n<dsl><item>" + dir_.file("a.sxf") +
+                             "</item><item>/no/such/folder/b.sxf</item><item>missing.sxf</item><note/></dsl>");
+  const HWND window = 0x7731;
+  RegisterWindow(window, OnProgress);
+  gProgress.clear();
+  const std::u16string wide = Utf8ToUtf16(description);
+  EXPECT_EQ(mapSaveToGeoDB(1, window, reinterpret_cast<const WCHAR*>(wide.c_str()), nullptr, 0), 1);
+  RegisterWindow(window, nullptr);
+  EXPECT_EQ(peer_.Command("docinfo a.sxf").substr(0, 6), "DOC 5 ");
+  EXPECT_EQ(peer_.Command("docinfo b.sxf").substr(0, 6), "DOC 6 ");
+  EXPECT_EQ(peer_.Command("docinfo missing.sxf"), "DOC none");
+  EXPECT_NE(peer_.Command("docinfo pack.dsl"), "DOC none");
+  // The shares of the four children, after each item (its uploads give
+  // their own -1, 100 and -2): the missing item counts as well.
+  std::vector<std::pair<int, std::string>> shares;
+  for (const auto& p : gProgress)
+    if (p.first > 0 && p.first < 100 &&
+        (p.second == dir_.file("a.sxf") || p.second == "/no/such/folder/b.sxf" || p.second == "missing.sxf"))
+      shares.push_back(p);
+  ASSERT_EQ(shares.size(), 3u);
+  EXPECT_EQ(shares[0].first, 25);
+  EXPECT_EQ(shares[1], (std::pair<int, std::string>{50, "/no/such/folder/b.sxf"}));
+  EXPECT_EQ(shares[2], (std::pair<int, std::string>{75, "missing.sxf"}));
+  EXPECT_EQ(gProgress.back().first, -2);
+  // A description without a package node.
+  WriteText(description, "<?xml version=\"1.0\"?>\n<other><item>x</item></other>");
+  EXPECT_EQ(mapSaveToGeoDB(1, 0, reinterpret_cast<const WCHAR*>(wide.c_str()), nullptr, 0), 0);
 }
 
 TEST(ServerOldBuilds, CopyRightAndGeodatabaseNeedNewerServers) {
