@@ -268,8 +268,10 @@ class TMapSocket {
   int DeleteFileW(const char16_t* path);
   int RenameFile(const char16_t* from, const char16_t* to);
   // Uploads a local file into a server folder in framed pieces: 1 when
-  // every byte was sent.
-  int SaveFile(const char16_t* folder, const char16_t* localFile);
+  // every byte was sent. The library's message window (when set) gets
+  // 0x590 with -1 and "Copy map - " and the file name, the position from
+  // start (for start 0 and range 100), and -2.
+  int SaveFile(const char16_t* folder, const char16_t* localFile, int start = 0, int range = 100);
   // Downloads a server file into the folder (the full local path is
   // written back into it; size in bytes): 1 or 0, the code in *error.
   // command 0 is request 28; 17 fetches the user list into folder as named.

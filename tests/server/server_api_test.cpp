@@ -345,6 +345,29 @@ TEST_F(ServerApi, APackageGoesUpItemByItemThenLoads) {
   EXPECT_EQ(mapSaveToGeoDB(1, 0, reinterpret_cast<const WCHAR*>(wide.c_str()), nullptr, 0), 0);
 }
 
+TEST_F(ServerApi, AnUploadShowsItsStageAndPiecesToTheMessageWindow) {
+  ASSERT_EQ(mapOpenConnect("127.0.0.1", peer_.Port()), 1);
+  TMCUSERPARM login = PeerLogin();
+  ASSERT_EQ(mapRegisterUserEx(1, &login), 1);
+  const std::string local = dir_.file("three.bin");
+  const std::vector<unsigned char> content = RandomBytes(600000, 4);
+  WriteBytes(local, content);
+  const std::u16string wide = Utf8ToUtf16(local);
+  const HWND window = 0x7732;
+  RegisterWindow(window, OnProgress);
+  const HWND old = SetNoticeWindow(window);
+  gProgress.clear();
+  EXPECT_EQ(mapSaveFileOnServer(1, reinterpret_cast<const WCHAR*>(u"\\up"), reinterpret_cast<const WCHAR*>(wide.c_str())),
+            1);
+  SetNoticeWindow(old);
+  RegisterWindow(window, nullptr);
+  // Three pieces; the position grows by 100 / (4 * 600000 with its last
+  // ten bits cleared) after each, so it stays at 0.
+  const std::vector<std::pair<int, std::string>> expected = {
+      {-1, "Copy map - " + local}, {0, ""}, {0, ""}, {0, ""}, {-2, ""}};
+  EXPECT_EQ(gProgress, expected);
+}
+
 TEST(ServerOldBuilds, CopyRightAndGeodatabaseNeedNewerServers) {
   CloseMapLink();
   PeerProcess peer{{"--build", std::to_string(0x60000)}};
