@@ -264,6 +264,11 @@ TEST_F(MapCacheTest, NamesStayInsideTheCacheFolderAndAreOwnerOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
   }
   EXPECT_EQ(NameOf(u"HOST#a/b#1#ALIAS#c\\d", 3), cache_ + "/HOST#a_b#1#ALIAS#c_d_3.mch");
+  // The block caches of server rasters follow the same rule.
+  for (const char16_t* path : paths) {
+    const fs::path raster(kst::Utf16ToAnsi(kst::TRmfCache::MakeName(path, 1)));
+    EXPECT_EQ(raster.parent_path(), fs::path(cache_)) << raster;
+  }
   char16_t name[1024];
   ASSERT_EQ(TRscCache::MakeName(u"HOST#a/b#1#ALIAS#c.rsc", name, sizeof name), 1);
   EXPECT_EQ(kst::Utf16ToAnsi(name), cache_ + "/HOST#a_b#1#ALIAS#c.rsc.rch");
