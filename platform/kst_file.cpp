@@ -260,6 +260,13 @@ bool SetFileWriteTime(HANDLE file, int64_t writeTimeNs) {
   return true;
 }
 
+bool SetFileOwnerOnly(HANDLE file) {
+  auto f = Lookup(file);
+  if (!f) return Fail(kSysInvalidHandle);
+  if (fchmod(f->fd.Get(), S_IRUSR | S_IWUSR) != 0) return FailErrno();
+  return true;
+}
+
 std::string HandlePath(HANDLE file) {
   auto f = Lookup(file);
   return f ? f->path : std::string();

@@ -199,6 +199,8 @@ bool FileInfoOf(HANDLE file, FileInfo* info);
 // Sets the access and modification times of an open file (nanoseconds
 // since 1970 UTC).
 bool SetFileWriteTime(HANDLE file, int64_t writeTimeNs);
+// Lets only the file's owner read and write it (mode 0600).
+bool SetFileOwnerOnly(HANDLE file);
 // The native name the handle was opened with ("" for a bad handle).
 std::string HandlePath(HANDLE file);
 
@@ -281,6 +283,8 @@ bool CopyFile(std::u16string_view from, std::u16string_view to, bool failIfExist
 // Creates one folder: kSysAlreadyExists when it exists, kSysPathNotFound
 // when its parent is missing.
 bool CreateFolder(std::u16string_view name);
+// The same for a folder only its owner may enter, list and change (0700).
+bool CreatePrivateFolder(std::u16string_view name);
 // Creates a folder with all missing parents; true when it exists afterwards.
 bool CreateFolders(std::u16string_view name);
 // Removes an empty folder (kSysDirNotEmpty otherwise).

@@ -178,6 +178,14 @@ bool CreateFolder(std::u16string_view name) {
   return true;
 }
 
+bool CreatePrivateFolder(std::u16string_view name) {
+  Resolved r;
+  if (!Resolve(name, true, &r)) return false;
+  if (r.exists) return Fail(kSysAlreadyExists);
+  if (mkdir(r.path.c_str(), S_IRWXU) != 0) return errno == EEXIST ? Fail(kSysAlreadyExists) : errno == ENOENT ? Fail(kSysPathNotFound) : FailErrno();
+  return true;
+}
+
 bool CreateFolders(std::u16string_view name) {
   std::u16string n(name);
   while (n.size() > 1 && IsPathSeparator(n.back())) n.pop_back();

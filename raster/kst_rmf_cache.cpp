@@ -115,7 +115,10 @@ int TRmfCache::MakeName(const char16_t* name, int number, char16_t* buffer, int 
       if (folder.empty() || !IsPathSeparator(folder.back())) folder += u'/';
     }
     if (int64_t(folder.size() + source.size()) > (size - 40) / 2) return 0;
-    result = folder + source;
+    // Every separator of the server name becomes '_', the host part's too,
+    // so the cache file is one entry of the cache folder.
+    result = folder;
+    for (char16_t c : source) result += IsPathSeparator(c) ? u'_' : c;
   } else {
     result = source;
     if (int64_t(result.size()) > (size - 40) / 2 - 1) result.resize(size_t((size - 40) / 2 - 1));

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/kst_file.h"
+#include "foundation/kst_messages.h"
 #include "platform/kst_text.h"
+#include "platform/kst_window.h"
 #include "server/kst_mapsocket.h"
 
 using namespace kst;
@@ -40,6 +42,7 @@ constexpr int kNameChars = 511;
 constexpr int kPiece = 262144;
 constexpr int kErrorShort = 60003;
 constexpr int kErrorNoFile = 60006;
+constexpr uint32_t kProgressMessage = 0x590;
 
 uint32_t Word(const void* record, int offset) {
   uint32_t v;
@@ -178,7 +181,7 @@ int TMapSocket::RenameFile(const char16_t* from, const char16_t* to) {
   return FolderRequest(kCommandRenameFile, from, to, 0, 0, "RenameFolder");
 }
 
-int TMapSocket::SaveFile(const char16_t* folder, const char16_t* localFile) {
+int TMapSocket::SaveFile(const char16_t* folder, const char16_t* localFile, int start, int range) {
   if (socket_ < 0 || !folder || !folder[0] || !localFile) return 0;
   const std::u16string fileName(localFile, WideLength(localFile, 4096));
   const std::string narrowName = Utf16ToAnsi(fileName);
@@ -220,6 +223,18 @@ int TMapSocket::SaveFile(const char16_t* folder, const char16_t* localFile) {
     Report(reply.Status, narrowName.c_str());
     return 0;
   }
+  // Progress to the library's message window: the stage text, a position
+  // that grows by 100 / D after each piece (D: four times the length with
+  // its last ten bits cleared, in 32 bits), and -2 at the end.
+  const HWND window = NoticeWindow();
+  const bool announce = window && start == 0 && range == 100;
+  if (announce) {
+    const std::u16string stage = u"Copy map - " + fileName.substr(0, 1024);
+    SendMessageTo(window, kProgressMessage, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(stage.c_str()));
+  }
+  int32_t steps = static_cast<int32_t>((static_cast<uint32_t>(length) * 4u) & ~1023u);
+  if (steps <= 0) steps = 1;
+  double position = start;
   int64_t sent = 0;
   bool whole = true;
   while (sent < length) {
@@ -237,10 +252,15 @@ int TMapSocket::SaveFile(const char16_t* folder, const char16_t* localFile) {
       break;
     }
     sent += piece;
+    if (window && range > 0) {
+      position += 100.0 / steps;
+      SendMessageTo(window, kProgressMessage, static_cast<WPARAM>(static_cast<int>(position)), 0);
+    }
   }
   // One end mark closes every upload.
   const uint32_t end[2] = {kRecordIdent, 0};
   if (!Send(end, 8)) whole = false;
+  if (announce) SendMessageTo(window, kProgressMessage, static_cast<WPARAM>(-2), 0);
   return whole && sent == length ? 1 : 0;
 }
 

@@ -305,6 +305,12 @@ int TMapLink::RegisterUser() {
   return RegisterUser(&login_, 1);
 }
 
+void TMapLink::LoginUserName(char text[33]) const {
+  CriticalLock hold(lock_);
+  std::memcpy(text, login_.UserName, sizeof login_.UserName);
+  text[32] = 0;
+}
+
 int TMapLink::UnRegisterUser() {
   {
     CriticalLock hold(lock_);
@@ -519,6 +525,19 @@ void SetRememberedLogin(int mode, const char* user, const char* passwordKey) {
   r.mode = mode;
   if (user) CopyText(r.user, user, sizeof r.user - 1);
   if (passwordKey) CopyText(r.key, passwordKey, sizeof r.key - 1);
+}
+
+void SetRememberedLoginMode(int mode) {
+  RememberedLogin& r = Remembered();
+  std::lock_guard<std::mutex> hold(r.lock);
+  r.mode = mode;
+}
+
+void RememberedUserName(char text[64]) {
+  RememberedLogin& r = Remembered();
+  std::lock_guard<std::mutex> hold(r.lock);
+  std::memcpy(text, r.user, 63);
+  text[63] = 0;
 }
 
 int RememberedLoginMode() {

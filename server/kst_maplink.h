@@ -147,6 +147,21 @@ class TMapLink {
   int GetMtwList(void* list, int size);
   int GetRswList(void* list, int size);
   int GetAlsList(void* list, int size);
+  int GetServerUsersListInXml(const char16_t* localFile, int* error);
+  int IsCopyDataEnabled(const char16_t* name, int word, int* error);
+  int IsGeoDBEnable();
+  int GetGeoDBFormats(char* buffer, int size);
+  int GetGeoDBGroups(char* buffer, int size);
+  // The server's use count of a data handle (requests 501 and 502).
+  int AddRef(int32_t handle);
+  int Release(int32_t handle);
+  int CallGeoDBLoader(HWND window, const char16_t* name, char16_t* result, int size,
+                      TMapSocket::LoaderProgress callback, void* parameter);
+  int CallUpScheme(HWND window, const char16_t* name, char16_t* result, int size,
+                   TMapSocket::LoaderProgress callback, void* parameter, int* error);
+  int CallGeoLevel(HWND window, const char16_t* localFile, char16_t* result, int size,
+                   TMapSocket::LoaderProgress callback, void* parameter, int* error);
+  int SaveToGeoDB(HWND window, const char16_t* description, char16_t* result, int size);
   // The host name into text: 2 for a name ("localhost" when none is
   // stored), 1 for an address, 0 without text or when it does not fit.
   int GetConnectHost(char* text, int room) const;
@@ -168,6 +183,11 @@ class TMapLink {
   int32_t ServerFlags() const { return flags_; }
   int IsLocal() const { return local_; }
   const char16_t* DisplayUserName() const { return displayName_; }
+  // The login's user name (at most 32 characters) into text of 33 bytes.
+  void LoginUserName(char text[33]) const;
+  // The kind of data the host works with on this connection (0 or more).
+  int ActiveDataType() const { return activeKind_; }
+  void SetActiveDataType(int kind) { activeKind_ = kind < 0 ? 0 : kind; }
   int SocketCount();
   int BusyCount();
   int AddRef() { return ++refs_; }
@@ -184,7 +204,7 @@ class TMapLink {
 
   TMapSocket* sockets_[kMapLinkSockets] = {};
   uint32_t busy_[kMapLinkSockets] = {};
-  kst::CriticalSection lock_;
+  mutable kst::CriticalSection lock_;
   std::mutex reopen_;  // serialises MakeUp's reopen
   kst::Semaphore semaphore_{0, kMapLinkSockets};
   int count_ = 0;
@@ -262,6 +282,10 @@ void CloseMapLink();
 // and password key), 2 system login. The key is kept only here.
 void SetRememberedLogin(int mode, const char* user, const char* passwordKey);
 int RememberedLoginMode();
+// Changes only the remembered mode, keeping the user name and key.
+void SetRememberedLoginMode(int mode);
+// The remembered user name into text of 64 bytes (empty when none).
+void RememberedUserName(char text[64]);
 
 // The access value of any text of at least 32 characters; 0 for null
 // arguments or a size other than 32.

@@ -308,6 +308,59 @@ int TMapLink::ReadFile(const char16_t* serverFile, char16_t* folder, int size, i
   return OnSocket(*this, 0, [&](TMapSocket& s) { return s.ReadFile(serverFile, folder, size, error); });
 }
 
+int TMapLink::GetServerUsersListInXml(const char16_t* localFile, int* error) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetServerUsersListInXml(localFile, error); });
+}
+
+int TMapLink::IsCopyDataEnabled(const char16_t* name, int word, int* error) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.IsCopyDataEnabled(name, word, error); });
+}
+
+int TMapLink::IsGeoDBEnable() {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.IsGeoDBEnable(); });
+}
+
+int TMapLink::GetGeoDBFormats(char* buffer, int size) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetGeoDBFormats(buffer, size); });
+}
+
+int TMapLink::GetGeoDBGroups(char* buffer, int size) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetGeoDBGroups(buffer, size); });
+}
+
+int TMapLink::AddRef(int32_t handle) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.AddRef(handle); });
+}
+
+int TMapLink::Release(int32_t handle) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.Release(handle); });
+}
+
+int TMapLink::CallGeoDBLoader(HWND window, const char16_t* name, char16_t* result, int size,
+                              TMapSocket::LoaderProgress callback, void* parameter) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) {
+    return s.CallGeoDBLoader(window, name, result, size, callback, parameter);
+  });
+}
+
+int TMapLink::CallUpScheme(HWND window, const char16_t* name, char16_t* result, int size,
+                           TMapSocket::LoaderProgress callback, void* parameter, int* error) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) {
+    return s.CallUpScheme(window, name, result, size, callback, parameter, error);
+  });
+}
+
+int TMapLink::CallGeoLevel(HWND window, const char16_t* localFile, char16_t* result, int size,
+                           TMapSocket::LoaderProgress callback, void* parameter, int* error) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) {
+    return s.CallGeoLevel(window, localFile, result, size, callback, parameter, error);
+  });
+}
+
+int TMapLink::SaveToGeoDB(HWND window, const char16_t* description, char16_t* result, int size) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.SaveToGeoDB(window, description, result, size); });
+}
+
 int TMapLink::GetMapList(void* list, int size) {
   return OnSocket(*this, 0, [&](TMapSocket& s) { return s.GetMapList(list, size); });
 }

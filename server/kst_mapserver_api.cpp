@@ -3,6 +3,7 @@
 // list operation.
 #include "kstmap/mapserver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -141,6 +142,59 @@ int OpenConnectUn(const WCHAR* host, int port, int keepDown) {
   return OpenConnect(narrow.c_str(), port, keepDown);
 }
 
+// A UTF-16 argument in the ANSI code page, at most 1023 bytes.
+std::string NarrowArgument(const WCHAR* text) {
+  std::string narrow = Utf16ToAnsi(std::u16string_view(U(text), WideLength(U(text), 1023)));
+  if (narrow.size() > 1023) narrow.resize(1023);
+  return narrow;
+}
+
+void RememberLastHost(const char* host, int port) {
+  std::snprintf(Last().host, sizeof Last().host, "%s", host);
+  Last().port = port;
+}
+
+// Reopens a connection at another host and port. A connection that an open
+// server map or raster still uses is not reopened (0): its data handles
+// would no longer name anything on the new server.
+int SetConnectParametersEx(int number, const char* host, int port) {
+  TMapLink* link = ByNumber(number);
+  if (!link || MapLinkList().CanClose(number) == -1) return 0;
+  const int result = link->Open(host, port, 0);
+  if (result && host) RememberLastHost(host, port);
+  return result;
+}
+
+int ConnectHostUn(int number, WCHAR* buffer, int size) {
+  TMapLink* link = ByNumber(number);
+  if (!link || !buffer || size < 2) return 0;
+  const char* host = link->HostName();
+  const std::string text = host && host[0] ? std::string(host, strnlen(host, 1025)) : std::string("localhost");
+  if (text.size() > 1024) return 0;
+  const std::u16string wide = AnsiToUtf16(text);
+  const size_t count = std::min(wide.size(), static_cast<size_t>(size / 2 - 1));
+  std::memcpy(buffer, wide.data(), count * 2);
+  U(buffer)[count] = 0;
+  return static_cast<int>(count);
+}
+
+// The user name texts handed out stay valid until the thread's next call.
+const char* CurrentUserName(int number) {
+  thread_local char text[64];
+  TMapLink* link = ByNumber(number);
+  if (link) link->LoginUserName(text);
+  else RememberedUserName(text);
+  return text;
+}
+
+int RegisterSystemUserEx(int number) {
+  TMapLink* link = ByNumber(number);
+  if (!link) return 0;
+  const int result = link->RegisterSystemUser(1, 0);
+  if (result) SetRememberedLoginMode(2);
+  return result;
+}
+
 }  // namespace
 }  // namespace kst
 
@@ -178,6 +232,40 @@ KST_API int mapGetConnectHost(char* buffer, int size) {
   }());
 }
 KST_API int mapCheckConnectForAlias(const char* path) { return KST_TRY(0, path, CheckConnectForAlias(path)); }
+KST_API int mapCheckConnectForAliasUn(const WCHAR* path) {
+  return KST_TRY(0, path, CheckConnectForAlias(NarrowArgument(path).c_str()));
+}
+KST_API int mapOpenConnectExUn(const WCHAR* host, int port, int keepDown) {
+  return KST_TRY(0, host, OpenConnectUn(host, port, keepDown));
+}
+KST_API int mapGetConnectHostExUn(int number, WCHAR* buffer, int size) {
+  return KST_TRY(0, buffer, ConnectHostUn(number, buffer, size));
+}
+KST_API int mapSetConnectParametersEx(int number, const char* host, int port) {
+  return KST_TRY(0, true, SetConnectParametersEx(number, host, port));
+}
+KST_API int mapSetConnectParametersExUn(int number, const WCHAR* host, int port) {
+  return KST_TRY(0, host, SetConnectParametersEx(number, NarrowArgument(host).c_str(), port));
+}
+KST_API int mapSetConnectParameters(const char* host, int port, int quiet) {
+  return KST_TRY(0, true, ByNumber(1) ? ByNumber(1)->Open(host, port, quiet) : [&] {
+    if (host) RememberLastHost(host, port);
+    return 0;
+  }());
+}
+KST_API int mapSetActiveDataType(int number, int kind) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) {
+    l.SetActiveDataType(kind);
+    return l.ActiveDataType();
+  }));
+}
+KST_API int mapGetActiveDataType(int number) {
+  return KST_TRY(0, true, OnLink(number, 0, [](TMapLink& l) { return l.ActiveDataType(); }));
+}
+KST_API int mapIsServerMonitoringEnable(int number) {
+  return KST_TRY(0, true, OnLink(number, 0, [](TMapLink& l) { return static_cast<int>(l.ServerFlags() & 0x800); }));
+}
+KST_API int mapSendMapsEx(void) { return 0; }
 
 KST_API int mapRegisterUserEx(int number, TMCUSERPARM* data) { return KST_TRY(0, true, RegisterUser(number, data)); }
 KST_API int mapRegisterUser(TMCUSERPARM* data) {
@@ -193,6 +281,26 @@ KST_API int mapUnRegisterUserEx(int number) {
     SetRememberedLogin(0, nullptr, nullptr);
     return result;
   }));
+}
+KST_API int mapUnRegisterUser(void) {
+  return KST_TRY(0, true, OnLink(1, 0, [](TMapLink& l) { return l.UnRegisterUser(); }));
+}
+KST_API int mapRegisterSystemUserEx(int number) { return KST_TRY(0, true, RegisterSystemUserEx(number)); }
+KST_API int mapRegisterSystemUser(void) {
+  return KST_TRY(0, true, OnLink(1, 0, [](TMapLink& l) { return l.RegisterSystemUser(1, 0); }));
+}
+KST_API int mapGetRegisterUserType(int number) {
+  return KST_TRY(0, true, OnLink(number, 0, [](TMapLink& l) { return l.LoginKind() == 1 ? 1 : 0; }));
+}
+KST_API const char* mapGetCurrentUserNameEx(int number) {
+  return KST_TRY(static_cast<const char*>(nullptr), true, CurrentUserName(number));
+}
+KST_API const char* mapGetCurrentUserName(void) { return mapGetCurrentUserNameEx(1); }
+KST_API const WCHAR* mapGetCurrentUserNameUn(int number) {
+  static const char16_t kEmpty[1] = {0};
+  return KST_TRY(static_cast<const WCHAR*>(nullptr), true,
+                 reinterpret_cast<const WCHAR*>(
+                     OnLink(number, static_cast<const char16_t*>(kEmpty), [](TMapLink& l) { return l.DisplayUserName(); })));
 }
 KST_API char* mapGetServerState(int number, WCHAR* name, int size, int value) {
   return KST_TRY(static_cast<char*>(nullptr), true,
@@ -240,6 +348,58 @@ KST_API int mapSaveFileOnServer(int number, const WCHAR* folder, const WCHAR* lo
 KST_API int mapReadFileOnServer(int number, const WCHAR* serverFile, WCHAR* local, int size, int* error) {
   return KST_TRY(0, true,
                  OnLink(number, 0, [&](TMapLink& l) { return l.ReadFile(U(serverFile), U(local), size, error); }));
+}
+
+KST_API int mapGetServerUsersListInXml(int number, const WCHAR* name, int* error) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) { return l.GetServerUsersListInXml(U(name), error); }));
+}
+KST_API int mapIsCopyDataEnabled(int number, const WCHAR* name, int word, int* error) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) { return l.IsCopyDataEnabled(U(name), word, error); }));
+}
+KST_API int mapIsGeoDBEnable(int number) {
+  return KST_TRY(0, true, OnLink(number, 0, [](TMapLink& l) { return l.IsGeoDBEnable(); }));
+}
+KST_API int mapGetGeoDBFormats(int number, char* buffer, int size) {
+  return KST_TRY(0, buffer, OnLink(number, 0, [&](TMapLink& l) { return l.GetGeoDBFormats(buffer, size); }));
+}
+KST_API int mapGetGeoDBGroups(int number, char* buffer, int size) {
+  return KST_TRY(0, buffer, OnLink(number, 0, [&](TMapLink& l) { return l.GetGeoDBGroups(buffer, size); }));
+}
+
+KST_API int mapSaveToGeoDB(int number, HWND window, const WCHAR* name, WCHAR* result, int size) {
+  return KST_TRY(0, name, OnLink(number, 0, [&](TMapLink& l) { return l.SaveToGeoDB(window, U(name), U(result), size); }));
+}
+KST_API int mapCallGeoDBLoader(int number, HWND window, const WCHAR* name, WCHAR* result, int size) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) {
+    return l.CallGeoDBLoader(window, U(name), U(result), size, nullptr, nullptr);
+  }));
+}
+KST_API int mapCallGeoDBLoaderEx(int number, MAPLOADERCALL call, void* parameter, const WCHAR* name, WCHAR* result,
+                                 int size) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) {
+    return l.CallGeoDBLoader(0, U(name), U(result), size, call, parameter);
+  }));
+}
+KST_API int mapCallGeoLevel(int number, MAPLOADERCALL call, void* parameter, const WCHAR* name, WCHAR* result,
+                            int size) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) {
+    return l.CallGeoLevel(0, U(name), U(result), size, call, parameter, nullptr);
+  }));
+}
+KST_API int mapCallGeoLevelEx(int number, MAPLOADERCALL call, void* parameter, const WCHAR* name, WCHAR* result,
+                              int size, int* error) {
+  return KST_TRY(0, true, OnLink(number, 0, [&](TMapLink& l) {
+    return l.CallGeoLevel(0, U(name), U(result), size, call, parameter, error);
+  }));
+}
+KST_API int mapCallUpScheme(int number, MAPLOADERCALL call, void* parameter, const WCHAR* name, WCHAR* result,
+                            int size, int* error) {
+  return KST_TRY(0, true, ByNumber(number) ? ByNumber(number)->CallUpScheme(0, U(name), U(result), size, call,
+                                                                             parameter, error)
+                                           : [&] {
+                                               if (error) *error = 60040;
+                                               return 0;
+                                             }());
 }
 
 KST_API int mapIsAliasName(const char* name) {

@@ -268,8 +268,10 @@ class TMapSocket {
   int DeleteFileW(const char16_t* path);
   int RenameFile(const char16_t* from, const char16_t* to);
   // Uploads a local file into a server folder in framed pieces: 1 when
-  // every byte was sent.
-  int SaveFile(const char16_t* folder, const char16_t* localFile);
+  // every byte was sent. The library's message window (when set) gets
+  // 0x590 with -1 and "Copy map - " and the file name, the position from
+  // start (for start 0 and range 100), and -2.
+  int SaveFile(const char16_t* folder, const char16_t* localFile, int start = 0, int range = 100);
   // Downloads a server file into the folder (the full local path is
   // written back into it; size in bytes): 1 or 0, the code in *error.
   // command 0 is request 28; 17 fetches the user list into folder as named.
@@ -280,6 +282,47 @@ class TMapSocket {
   int GetMtwList(void* list, int size);
   int GetRswList(void* list, int size);
   int GetAlsList(void* list, int size);
+
+  // ---- User list and geodatabase (kst_mapgeodb.cpp) ----
+  // Downloads the server's user list (XML) into the local file (at most
+  // 1023 characters): 1 or 0, the code in *error (60040 without a name).
+  int GetServerUsersListInXml(const char16_t* localFile, int* error);
+  // Reply +28 of the copy-right request (176) for the data set, or 0 with
+  // the code in *error (60032 old server, 60040 no alias part, 60302, the
+  // server's status); nothing is reported.
+  int IsCopyDataEnabled(const char16_t* name, int word, int* error);
+  // Reply +28 of request 136 without a payload (server build 0x60100 on),
+  // or 0.
+  int IsGeoDBEnable();
+  // The server's format list (139) or group list (140) into buffer: the
+  // bytes received (at most size; the rest is drained), 0 on failure.
+  int GetGeoDBFormats(char* buffer, int size, int groups = 0);
+  int GetGeoDBGroups(char* buffer, int size) { return GetGeoDBFormats(buffer, size, 1); }
+  // Tells the server that a data handle is used once more (501) or once
+  // less (502); no reply. 1 when the socket is connected and the handle is
+  // not 0 (whether or not the send succeeded), else 0.
+  int AddRef(int32_t handle);
+  int Release(int32_t handle);
+  // Geodatabase loaders run on the server: the package loader (136), the
+  // scheme loader (143, with a UTC stamp) and the level loader (142, after
+  // uploading the local file). The window gets 0x590 with -1, the
+  // percentages (at most 99), 100 and -2; the callback the percentages and
+  // 100. With a result text, the loader's log is fetched into its folder
+  // (or the work folder's "harvold.client") and its path written there.
+  // 1 loaded, -1 failed with its log fetched, 0 failed.
+  using LoaderProgress = int (*)(void* parameter, int value);
+  int CallGeoDBLoader(HWND window, const char16_t* name, char16_t* result, int size, LoaderProgress callback,
+                      void* parameter);
+  int CallUpScheme(HWND window, const char16_t* name, char16_t* result, int size, LoaderProgress callback,
+                   void* parameter, int* error);
+  int CallGeoLevel(HWND window, const char16_t* localFile, char16_t* result, int size, LoaderProgress callback,
+                   void* parameter, int* error);
+  // Uploads the files that the package description (XML, node "dsl" with
+  // "item" nodes naming files; a missing one is looked for in the
+  // description's folder, else skipped) names, then the description, and
+  // loads it (as CallGeoDBLoader). The window gets 0x590 with the share of
+  // items done and the item's path.
+  int SaveToGeoDB(HWND window, const char16_t* description, char16_t* result, int size);
 
   // ---- Bulk data ----
   // The coding mark this socket sends with bulk data: '!' to servers above
@@ -339,6 +382,9 @@ class TMapSocket {
   int FolderRequest(int32_t command, const char16_t* first, const char16_t* second, int word1, int word2,
                     const char* text);
   int GetList(int32_t command, void* list, int size);
+  int SendHandleUse(int32_t command, int32_t handle);
+  int CallLoader(int32_t command, HWND window, const char16_t* name, char16_t* result, int size,
+                 LoaderProgress callback, void* parameter, int* error, const char* text);
   int ReadRmfChunks(int32_t command, int32_t handle, int64_t offset, void* buffer, int length, int32_t word1,
                     int32_t word2);
   // Read failures are shown once per opened data set.

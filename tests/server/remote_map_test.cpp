@@ -126,6 +126,20 @@ TEST_F(RemoteMap, AServedMapReadsAndPaintsAsItsLocalFiles) {
   mapCloseData(remote);
 }
 
+TEST_F(RemoteMap, AConnectionInUseIsNotMovedToAnotherServer) {
+  HMAP remote = mapOpenDataUn(ServerPath().c_str(), 0);
+  ASSERT_NE(remote, 0);
+  PeerProcess other;
+  ASSERT_NE(other.Port(), 0);
+  EXPECT_EQ(mapCanCloseConnect(1), -1);
+  EXPECT_EQ(mapSetConnectParametersEx(1, "127.0.0.1", other.Port()), 0);
+  EXPECT_EQ(mapGetConnectPortEx(1), peer_.Port());
+  EXPECT_EQ(ReadAll(remote).size(), 3u);
+  mapCloseData(remote);
+  EXPECT_EQ(mapSetConnectParametersEx(1, "127.0.0.1", other.Port()), 1);
+  EXPECT_EQ(mapGetConnectPortEx(1), other.Port());
+}
+
 TEST_F(RemoteMap, AMapTheServerDoesNotHoldDoesNotOpen) {
   EXPECT_EQ(mapOpenDataUn(ServerPath("absent").c_str(), 0), 0);
 }

@@ -333,6 +333,76 @@ bool ServeFolders(int fd, int32_t command, const uint8_t* in, size_t length, con
   return SendAll(fd, reply.data(), kFileRecord) && SendAll(fd, bytes.data(), bytes.size());
 }
 
+// The user list (17, as a download), the copy right of a data set (176:
+// +28 the request word plus 1; "ALIAS#absent" has status 60006) and the
+// geodatabase (136 without a payload: 1; 139 formats, 140 groups; the
+// loaders 136, 142 and 143 with one).
+const char kUserList[] = "<?xml version=\"1.0\"?><users><user name=\"TESTER\"/></users>";
+const char kFormats[] = "SXF;GML;SHP";
+const char kGroups[] = "Roads;Rivers";
+
+// A loader run (136, 142, 143 with a payload): the package name decides
+// the course. "neg..." refuses at once (+28 -1); "fail..." reports 40 %
+// and then status 60009, leaving the log "<stamp>.<name>.log" (143) or
+// "<name>.log" among the documents; any other name reports 30 and 60 %
+// and finishes (+28 -1).
+bool ServeLoader(int fd, int32_t command, uint32_t bytes) {
+  if (bytes > 65536) return false;
+  std::vector<uint8_t> payload(bytes);
+  if (!RecvAll(fd, payload.data(), bytes)) return false;
+  const std::string stamp = command == 143 ? Text(payload.data(), 0, std::min<size_t>(bytes, 64)) : "";
+  std::string name = Text(payload.data(), command == 143 ? 64 : 0, bytes);
+  const size_t slash = name.find_last_of("\\/");
+  const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+  uint8_t out[32] = {};
+  Head(out, 32, command);
+  auto send = [&](uint32_t status, int32_t progress) {
+    Set(out, 12, status);
+    Set(out, 28, static_cast<uint32_t>(progress));
+    return SendAll(fd, out, 32);
+  };
+  if (file.rfind("neg", 0) == 0) return send(0, -1);
+  if (file.rfind("fail", 0) == 0) {
+    Document log;
+    const std::string text = "load of " + name + " failed";
+    log.bytes.assign(text.begin(), text.end());
+    log.time = kRasterTime;
+    {
+      std::lock_guard<std::mutex> hold(gFiles.lock);
+      gFiles.documents[command == 143 ? stamp + "." + name + ".log" : file + ".log"] = log;
+    }
+    return send(0, 0) && send(0, 40) && send(60009, 0);
+  }
+  return send(0, 0) && send(0, 30) && send(0, 60) && send(0, -1);
+}
+
+bool ServeGeoDB(int fd, int32_t command, const uint8_t* in, size_t length) {
+  if (command == 17) {
+    std::vector<uint8_t> reply(kFileRecord, 0);
+    Head(reply.data(), kFileRecord, command);
+    const size_t n = sizeof kUserList - 1;
+    Set(reply.data(), 24, static_cast<uint32_t>(n));
+    std::memcpy(reply.data() + 32, &kRasterTime, 16);
+    return SendAll(fd, reply.data(), kFileRecord) && SendAll(fd, kUserList, n);
+  }
+  uint8_t out[32] = {};
+  Head(out, 32, command);
+  if (command == 176) {
+    if (Text(in, 32, length) == "ALIAS#absent") Set(out, 12, 60006);
+    else Set(out, 28, W(in, 28) + 1);
+    return SendAll(fd, out, 32);
+  }
+  if (command == 136 && W(in, 28) == 0) {
+    Set(out, 28, 1);
+    return SendAll(fd, out, 32);
+  }
+  if (command == 136 || command == 142 || command == 143) return ServeLoader(fd, command, W(in, 28));
+  const char* text = command == 139 ? kFormats : kGroups;
+  const size_t n = std::strlen(text);
+  Set(out, 28, static_cast<uint32_t>(n));
+  return SendAll(fd, out, 32) && SendAll(fd, text, n);
+}
+
 }  // namespace
 
 bool FilesWants(int32_t command) {
@@ -340,6 +410,7 @@ bool FilesWants(int32_t command) {
     case 2: case 4: case 5: case 6: case 22: case 23: case 24: case 25: case 26: case 27: case 28:
     case 601: case 603: case 604: case 605: case 607: case 608:
     case 137: case 138: case 171: case 172: case 173: case 175:
+    case 17: case 136: case 139: case 140: case 142: case 143: case 176:
       return true;
     default:
       return false;
@@ -348,6 +419,9 @@ bool FilesWants(int32_t command) {
 
 bool FilesServe(int fd, const uint8_t* record, size_t length, const uint8_t* key) {
   const int32_t command = static_cast<int32_t>(W(record, 8));
+  if (command == 17 || command == 136 || command == 139 || command == 140 || command == 142 || command == 143 ||
+      command == 176)
+    return ServeGeoDB(fd, command, record, length);
   if (command >= 600) return ServeRaster(fd, command, record, length);
   if (command < 100) return ServeFolders(fd, command, record, length, key);
   return ServeDocument(fd, command, record, length, key);

@@ -1,6 +1,7 @@
 // The test server's rasters and documents: container files loaded from
 // disk and served block by block (601-608), and documents and plain files
-// kept in memory by name with their times (137, 138, 171-175).
+// kept in memory by name with their times (137, 138, 171-175); a fixed
+// user list (17), copy right (176) and geodatabase lists (136, 139, 140).
 #ifndef KST_TESTS_SERVER_PEER_FILES_H
 #define KST_TESTS_SERVER_PEER_FILES_H
 

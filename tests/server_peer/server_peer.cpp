@@ -23,7 +23,7 @@
 //   dropall               drops every connection
 //   refuse-prelogin 0|1   the pre-login answer refuses new users
 //   stats                 "STATS logins=.. refused=.. system=.. short=..
-//                         requests=.. connections=.. opens=.."
+//                         requests=.. connections=.. opens=.. handleuse=.."
 //   session IDENT         "KEY <hex>" of a session, "KEY none"
 //   quit
 // and the verbs of the store of data sets (peer_store.cpp).
@@ -104,6 +104,7 @@ struct Server {
   std::FILE* record = nullptr;
   std::mt19937 random{std::random_device{}()};
   int logins = 0, refused = 0, systemLogins = 0, shortLogins = 0, requests = 0, opens = 0, accepted = 0;
+  int handleUses = 0;  // 501 raises, 502 lowers (no reply)
 };
 
 Server gServer;
@@ -513,6 +514,11 @@ void Serve(int fd) {
       if (!SendAll(fd, reply.b, 292)) break;
       continue;
     }
+    if (command == 501 || command == 502) {
+      std::lock_guard<std::mutex> hold(gServer.lock);
+      gServer.handleUses += command == 501 ? 1 : -1;
+      continue;
+    }
     if (command == 102 || command == 602) {
       std::lock_guard<std::mutex> hold(gServer.lock);
       gServer.handles.erase(static_cast<int32_t>(in.W(16)));
@@ -680,7 +686,8 @@ void Control() {
       std::cout << "STATS logins=" << gServer.logins << " refused=" << gServer.refused
                 << " system=" << gServer.systemLogins << " short=" << gServer.shortLogins
                 << " requests=" << gServer.requests << " connections=" << gServer.connections.size()
-                << " accepted=" << gServer.accepted << " opens=" << gServer.opens << std::endl;
+                << " accepted=" << gServer.accepted << " opens=" << gServer.opens
+                << " handleuse=" << gServer.handleUses << std::endl;
     } else if (verb == "session") {
       int32_t ident = 0;
       words >> ident;
