@@ -33,6 +33,7 @@
 #include "kstmap/compression.h"
 #include "kstmap/cachepath.h"
 #include "kstmap/mapserver.h"
+#include "kstmap/wms.h"
 #include "kstmap/memory.h"
 #include "kstmap/docsettings.h"
 #include "kstmap/screen.h"
