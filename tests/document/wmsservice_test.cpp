@@ -221,6 +221,73 @@ TEST_F(WmsServiceTest, TheDirectPathShowsWhatGdalsWmsDriverFetches) {
   mapCloseData(doc);
 }
 
+TEST_F(WmsServiceTest, ALayerInAnotherSystemAgreesWithGdalwarpWithinOnePixel) {
+  // Layer 1 sets the document's system (geographic); layer 2 serves the same
+  // grid in web Mercator and is drawn by mapping every picture pixel.
+  const HMAP doc = mapOpenWMSUn(Wms().c_str());
+  ASSERT_NE(doc, 0);
+  mapSetBackColor(doc, kBack);
+  ASSERT_EQ(mapOpenWMSForMapUn(doc, Utf8ToUtf16("WMS#url=" + Url() + "&layers=grid&crs=EPSG:3857").c_str()), 2);
+  Canvas first(80, 60), second(80, 60);
+  PaintMiddle(doc, first);
+  const std::string direct = LastGetMap();  // the picture's own extent, 80 x 60
+  ASSERT_EQ(QueryValue(direct, "WIDTH"), "80");
+  double g[4];
+  ASSERT_EQ(std::sscanf(QueryValue(direct, "BBOX").c_str(), "%lf,%lf,%lf,%lf", &g[0], &g[1], &g[2], &g[3]), 4);
+  int32_t w = 0, h = 0;
+  mapGetPictureSize(doc, &w, &h);
+  RECT rect{w / 2 - 40, h / 2 - 30, w / 2 + 40, h / 2 + 30};
+  DFRAME frame{};
+  ASSERT_EQ(mapPaintWMS(doc, 2, second.dc, 1, &rect, &frame), 1);
+  const std::string mapped = LastGetMap();
+  ASSERT_NE(QueryValue(mapped, "CRS"), "EPSG:4326");
+  const int iw = std::stoi(QueryValue(mapped, "WIDTH")), ih = std::stoi(QueryValue(mapped, "HEIGHT"));
+  double m[4];
+  ASSERT_EQ(std::sscanf(QueryValue(mapped, "BBOX").c_str(), "%lf,%lf,%lf,%lf", &m[0], &m[1], &m[2], &m[3]), 4);
+  // The served Mercator image, warped by GDAL onto the picture's grid.
+  const std::string xml = dir_->file("mercator.xml"), warped = dir_->file("warped.tif"), png = dir_->file("warped.png");
+  {
+    std::ofstream description(xml);
+    description << "<GDAL_WMS><Service name=\"WMS\"><Version>1.3.0</Version><ServerUrl>" << Url()
+                << "?</ServerUrl><CRS>EPSG:3857</CRS><ImageFormat>image/png</ImageFormat><Layers>grid</Layers>"
+                << "<Transparent>TRUE</Transparent></Service><DataWindow><UpperLeftX>" << std::to_string(m[0])
+                << "</UpperLeftX><UpperLeftY>" << std::to_string(m[3]) << "</UpperLeftY><LowerRightX>"
+                << std::to_string(m[2]) << "</LowerRightX><LowerRightY>" << std::to_string(m[1])
+                << "</LowerRightY><SizeX>" << iw << "</SizeX><SizeY>" << ih << "</SizeY></DataWindow>"
+                << "<BandsCount>4</BandsCount><BlockSizeX>" << iw << "</BlockSizeX><BlockSizeY>" << ih
+                << "</BlockSizeY></GDAL_WMS>\n";
+  }
+  char extent[200];
+  std::snprintf(extent, sizeof extent, "%.12f %.12f %.12f %.12f", g[1], g[0], g[3], g[2]);
+  Shell("GDAL_HTTP_TIMEOUT=10 gdalwarp -q -overwrite -r near -t_srs EPSG:4326 -te " + std::string(extent) +
+        " -ts 80 60 " + xml + " " + warped + " 2>/dev/null");
+  Shell("gdal_translate -q -of PNG " + warped + " " + png + " 2>/dev/null");
+  const std::string bytes = ReadText(png);
+  std::vector<uint32_t> gdal;
+  int gw = 0, gh = 0;
+  ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &gdal, &gw, &gh));
+  ASSERT_EQ(gw, 80);
+  ASSERT_EQ(gh, 60);
+  // Every drawn pixel has its value among GDAL's within one pixel.
+  int matched = 0, drawn = 0;
+  for (int y = 1; y < 59; ++y)
+    for (int x = 1; x < 79; ++x) {
+      const COLORREF ours = second.At(x, y);
+      if (ours == kBack) continue;
+      ++drawn;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const uint32_t p = gdal[size_t(y + dy) * gw + x + dx];
+          found = ((p >> 16) & 0xFF) == (ours & 0xFF);
+        }
+      matched += found;
+    }
+  EXPECT_GT(drawn, 78 * 58 * 9 / 10) << "the grid covers the picture";
+  EXPECT_EQ(matched, drawn);
+  mapCloseData(doc);
+}
+
 TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheService) {
   char16_t name[1024] = {};
   const std::u16string wfs = Utf8ToUtf16("WFS#url=" + Url() + "&typenames=points&version=1.1.0");
