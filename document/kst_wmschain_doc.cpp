@@ -6,7 +6,10 @@
 #include <new>
 #include <string>
 
+#include "document/kst_doclist.h"
+#include "document/kst_kestrum.h"
 #include "document/kst_mapcontrol.h"
+#include "document/kst_paintview.h"
 #include "foundation/kst_messages.h"
 #include "kstmap/messages.h"
 #include "platform/kst_text.h"
@@ -72,6 +75,16 @@ int TMapControl::OpenWMSExcept(const char16_t* name) {
     paintControl.SetDocProjection(&reg, &datum, &ellipsoid, 0, nullptr);
   }
   SetRegion(paintControl);
+  // Over an open main map the display scale becomes the layer's own scale
+  // for it (a plain WMS layer keeps the scale it is given).
+  if (mainMap.IsOpen() && mainMap.SheetCount() > 0) {
+    double scale = paintControl.GetRealShowScale();
+    if (scale < 2) scale = 500000;
+    if (baseScale <= 1) baseScale = 500000;
+    const double snapped = layer->GetScale(scale);
+    TKestrum* document = Doc(reinterpret_cast<HMAP>(this));
+    if (snapped >= 1 && document && static_cast<TMapControl*>(document) == this) SetRealShowScale(*document, snapped);
+  }
   return wmsCount;
 }
 

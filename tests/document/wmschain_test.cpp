@@ -146,6 +146,14 @@ TEST_F(WmsChainTest, ClosingEveryLayerSwitchesTheDocumentProjectionOff) {
   EXPECT_FALSE(Doc(doc_)->GetPaintControl().IsSetUserTranslate());
 }
 
+TEST_F(WmsChainTest, ATiledLayerOverAMainMapSetsTheDisplayScaleToItsOwn) {
+  ASSERT_EQ(WmsLibrary().InitLibrary(), 1);
+  Fake<void (*)(int, double, double, double, double, int)>("fakeSetLayer")(4326, 0.7, 0.6, 0.8, 0.7, 1);
+  ASSERT_EQ(mapOpenWMSForMap(doc_, "WMS#tiles"), 1);
+  EXPECT_EQ(mapGetShowScale(doc_), 25000) << "the stand-in's scale for a tiled layer";
+  Fake<void (*)()>("fakeReset")();
+}
+
 TEST_F(WmsChainTest, BadNumbersAndNullDocumentsGiveTheFailureValues) {
   ASSERT_EQ(mapOpenWMSForMap(doc_, "WMS#A"), 1);
   for (int n : {0, 2, -1}) {

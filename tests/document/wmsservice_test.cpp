@@ -320,6 +320,26 @@ TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheServic
   EXPECT_EQ(mapGetRealWCSName(u"WCS#url=http://127.0.0.1:1/none&coverage=grid", name, sizeof name), 0);
 }
 
+TEST_F(WmsServiceTest, BirDescriptorsOpenTheLayerTheyName) {
+  const HMAP doc = mapOpenDataUn(U(Map()).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  const std::string name = Utf16ToUtf8(Wms());
+  const std::string whole = dir_->file("grid.bir"), cut = dir_->file("cut.bir"), empty = dir_->file("empty.bir");
+  std::ofstream(whole) << "\n" << name << "\r\n";
+  std::ofstream(cut) << name.substr(0, name.find("layers=") + 9);  // "layers=gr"
+  std::ofstream(empty) << "\n\n";
+  TKestrum* d = Doc(doc);
+  EXPECT_EQ(d->OpenBir(U(whole).c_str()), 1);
+  EXPECT_STREQ(mapGetWMSName(doc, 1), name.c_str());
+  EXPECT_EQ(d->OpenBir(U(cut).c_str()), 0) << "a name cut short names no layer of the service";
+  BoxHost host({1});
+  EXPECT_EQ(d->OpenBir(U(empty).c_str()), 0);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_TRUE(Has(host.boxes[0].text, "empty.bir"));
+  EXPECT_EQ(mapGetWMSCount(doc), 1);
+  mapCloseData(doc);
+}
+
 TEST_F(WmsServiceTest, ServerFailuresOpenOrDrawNothing) {
   const HMAP doc = mapOpenWMSUn(Wms().c_str());
   ASSERT_NE(doc, 0);
