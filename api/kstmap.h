@@ -34,6 +34,7 @@
 #include "kstmap/cachepath.h"
 #include "kstmap/mapserver.h"
 #include "kstmap/mapcache.h"
+#include "kstmap/wms.h"
 #include "kstmap/memory.h"
 #include "kstmap/docsettings.h"
 #include "kstmap/screen.h"

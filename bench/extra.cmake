@@ -327,5 +327,18 @@ if(TARGET kst_bench_objcross_bench)
   else()
     message(STATUS "GEOS not installed: the relation and void benchmark is not built")
     set_target_properties(kst_bench_objcross_bench PROPERTIES EXCLUDE_FROM_ALL ON)
+endif()
+endif()
+# GDAL's warper is the peer of the WMS mapping path; the document side lays
+# out its map with the fixture writers of the tests.
+if(TARGET kst_bench_wms_reproject_bench)
+  if(KST_BENCH_GDAL AND KST_BENCH_GDAL_INCLUDE)
+    target_link_libraries(kst_bench_wms_reproject_bench PRIVATE ${KST_BENCH_GDAL})
+    target_sources(kst_bench_wms_reproject_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+    target_include_directories(kst_bench_wms_reproject_bench PRIVATE ${KST_BENCH_GDAL_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
+  else()
+    message(STATUS "GDAL development files not installed: the WMS mapping benchmark is not built")
+    set_target_properties(kst_bench_wms_reproject_bench PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()

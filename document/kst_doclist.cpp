@@ -10,6 +10,7 @@
 #include "platform/kst_text.h"
 #include "render/kst_dib_memory.h"
 #include "server/kst_maplink.h"
+#include "server/web/kst_weblibrary.h"
 #include "vectormap/kst_map_copy.h"
 
 namespace kst {
@@ -216,10 +217,11 @@ int ReOpenMap(TKestrum& document, const char16_t* name, const char16_t* password
 }
 
 int CloseKestrum() {
-  // Every map server connection is closed; the web-layer client is
-  // released by its subsystem. The drawing engine is shut down only when no document
+  // Every map server connection is closed and the web-layer client is
+  // released. The drawing engine is shut down only when no document
   // is open any more: open documents keep painting.
   CloseMapLink();
+  FreeWebLibraries();
   if (DocumentList().Count() == 0) CloseGDIPlus();
   return 1;
 }

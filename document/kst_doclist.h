@@ -41,6 +41,9 @@ TDocumentList& DocumentList();
 // Installs the document's answers to the lower subsystems' seams (once);
 // the document's part of InstallLibraryServices.
 void InstallDocumentSeams();
+// The painters of the document's WMS layers and the scale snapping of its
+// tiled layers (kst_wmspaint_doc.cpp); part of InstallDocumentSeams.
+void InstallWebLayerServices();
 // The listed document of a handle, or null.
 inline TKestrum* Doc(HMAP document) { return DocumentList().Find(document); }
 // GetKestrum: the n-th listed document counting from 1, or null.

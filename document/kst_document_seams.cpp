@@ -149,6 +149,7 @@ void InstallDocumentSeams() {
   static std::once_flag once;
   std::call_once(once, [] {
     SetGeoDocumentLookup(GeoOf);
+    InstallWebLayerServices();
     DocumentAccess access;
     access.getIniName = IniNameOf;
     access.getIniNameUn = IniNameUnOf;

@@ -211,11 +211,8 @@ int TMapControl::SetAppendDataMode(int mode) {
 int TMapControl::OpenMtr(const char16_t*, int, int, int) { return 0; }
 int TMapControl::OpenMtq(const char16_t*, int) { return 0; }
 int TMapControl::OpenTin(const char16_t*, int) { return 0; }
-int TMapControl::OpenWMS(const char16_t*) { return 0; }
-int TMapControl::OpenBir(const char16_t*) { return 0; }
 void TMapControl::CloseMtr(int) {}
 void TMapControl::CloseMtq(int) {}
 void TMapControl::CloseTin(int) {}
-void TMapControl::CloseWMS(int) {}
 
 }  // namespace kst

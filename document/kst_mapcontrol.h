@@ -16,6 +16,7 @@
 #include "foundation/kst_lists.h"
 #include "kstmap/insets.h"
 #include "kstmap/parms.h"
+#include "kstmap/wms.h"
 #include "platform/kst_sync.h"
 #include "raster/kst_rmfchain.h"
 #include "render/kst_paint_control.h"
@@ -30,6 +31,7 @@ class TMapSelect;
 // matrix and web-layer subsystems.
 struct TINCHAIN;
 struct WMSCHAIN;
+class TDataEdit;
 struct SITCHAIN;
 
 // The user maps of a document (SITCHAIN records), in painting order.
@@ -162,7 +164,6 @@ class KST_EXPORT TMapControl {
   // Refreshes maps backed by a web feature service: 1 when one was.
   int ClearSitCache();
   int ClearMtrCache() { return 0; }
-  int ClearWmsCache() { return 0; }
 
   // ---- object search over the document's maps (kst_docseek.cpp) ----
   // The seek and view selections of map n; null when the map is absent.
@@ -269,7 +270,7 @@ class KST_EXPORT TMapControl {
   void CloseMtd(int number);
   void CloseTin(int number);
   void CloseRst(int number);
-  void CloseWMS(int number);
+  void CloseWMS(int number) { CloseWMS(number, 0); }
 
   // ---- the raster chain (kst_rstchain.cpp) ----
   // Item n of a chain (null outside 1..count).
@@ -478,6 +479,73 @@ class KST_EXPORT TMapControl {
   int GetWMSCount() const { return wmsCount; }
   int WMSCount() const { return wmsCount; }
   int IsWMSActive() const { return wmsCount > 0; }
+
+  // ---- the WMS and WMTS layers (kst_wmschain_doc.cpp) ----
+  // n is a layer number, 1 the first; a bad n (outside 1..count) gives
+  // each operation's failure value. Colours are the record's 0xFFBBGGRR,
+  // 0x01010101 for none.
+  // Opens the layer (a name already open, in any case, gives its number):
+  // its number, 0 on failure. The first layer of a document without a
+  // translating layer sets the document projection.
+  int OpenWMSExcept(const char16_t* name);
+  // Closes layer n, every layer for 0; the document projection is switched
+  // off when none is left, and the region recomputed.
+  void CloseWMS(int number, int ignored);
+  WMSCHAIN* GetWMSChain(int n);
+  // The stored name, "" for a bad n.
+  const char16_t* GetWMSName(int n);
+  // size/2 - 1 characters: 1, or 0 (a bad n leaves "" in the buffer).
+  int GetWMSName(int n, char16_t* buffer, int size);
+  int GetWmsNumberByName(const char16_t* name);
+  int ChangeOrderWmsShow(int from, int to);
+  int GetWMSView(int n);
+  int SetWMSView(int n, int view);
+  int GetWMSTransparent(int n);
+  int SetWMSTransparent(int n, int level);
+  int GetWMSBright(int n);
+  int SetWMSBright(int n, int value);
+  int GetWMSContrast(int n);
+  int SetWMSContrast(int n, int value);
+  int GetWMSViewOrder(int n);
+  int SetWMSViewOrder(int n, int order);
+  uint32_t SetWMSTransparentColor(int n, uint32_t colour);
+  uint32_t GetWMSTransparentColor(int n, int refresh);
+  int GetWMSRangeScaleVisible(int n, int* lower, int* upper);
+  int SetWMSRangeScaleVisible(int n, int lower, int upper);
+  int SetWMSBorderPlane(int n, TDataEdit* metric);
+  TDataEdit* GetWMSBorderPlane(int n);
+  int SetShowWMSByBorder(int n, int flag);
+  int GetShowWMSByBorder(int n);
+  // The layer's extent in the document's plane metres: 1, or 0 (the frame
+  // then holds the stored geodetic border) when the client gives none.
+  int GetWMSPlaneFrame(WMSCHAIN* layer, DFRAME& frame, TPaintControl& paint);
+  int GetWMSGeoFrame(int n, DFRAME& frame, TPaintControl& paint);
+  int GetWMSFrameFromMapFrame(WMSCHAIN* layer, DFRAME& frame, TPaintControl& paint);
+  int GetWMSProjectionData(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid);
+  int GetWMSEPSG(int n);
+  int GetWMSType(int n);
+  int GetWMSScale(int n, double& scale);
+  int IsTranslateWMS();
+  int ChangeWMS(int n, const char16_t* name);
+  int ClearWmsCache();
+  int SetGeoportalDateTime(int n, double date);
+  int GetGeoportalDateTime(int n, double* date);
+  int SetPortalVersion(int n, const char16_t* text);
+  int GetPortalVersion(int n, char16_t* buffer, int size);
+
+  // ---- drawing the WMS layers (kst_wmspaint_doc.cpp) ----
+  // The layers of one pass (0 below, 1 above the maps) into the target
+  // (null: the paint control's picture): 1 drawn, 0 none or a layer
+  // failed, -1 stopped.
+  int ShowWMSPlace(int pass, DIBCONTEXT* target, TPaintControl& paint);
+  // Layer n: 1 drawn (also on a turned view, where nothing is drawn), 0,
+  // -1 stopped.
+  int ShowWMS(int n, DIBCONTEXT* target, TPaintControl& paint);
+  // Composes a supplied image for layer n: 1 (also when the target cannot
+  // take it), 0 for a bad n, no WMS buffer or no image, -1 stopped.
+  int PaintWMSPart(int n, DIBCONTEXT* target, const char* image, TPaintControl& paint);
+  // -1 when the paint is asked to stop, else 0.
+  int CheckBreakWCS() { return paintControl.CheckPaintAndBreak() ? -1 : 0; }
 
   double GetHeightMin() const { return heightMin; }
   double GetHeightMax() const { return heightMax; }

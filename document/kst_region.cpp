@@ -67,6 +67,12 @@ bool TMapControl::RegionSource(TPaintControl& paint, DFRAME& frame, int& scale) 
     scale = item->Scale >= 1 && item->Scale < 2147483647.0 ? int(item->Scale) : 1;
     return true;
   }
+  // The first web layer: its extent in the view's plane; it has no scale of
+  // its own, so the region takes the default base scale of web layers.
+  if (wmsChain && GetWMSPlaneFrame(wmsChain, frame, paint)) {
+    scale = 500000;
+    return true;
+  }
   return false;
 }
 

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig1-dev libpng-dev zlib1g-dev
-  libx11-dev libxft-dev fonts-dejavu-core libcairo2-dev libjpeg62-turbo-dev libgif-dev
+  libx11-dev libxft-dev fonts-dejavu-core libcairo2-dev libjpeg62-turbo-dev libgif-dev libcurl4-gnutls-dev
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=(
@@ -14,7 +14,7 @@ if [ "${1:-}" = "--tests" ]; then
     geographiclib-tools libgeographiclib-dev libgdal32 libgdal-dev gdal-bin libgeos-dev
     xvfb xdotool imagemagick x11-utils locales pngcheck libreoffice-draw-nogui
     python3-nmea2 gpsd gpsd-clients crudini python3-numpy python3-scipy python3-shapely
-    tshark curl hyperfine python3-dbfread libboost-graph-dev python3-networkx bc python3 emf2svg librsvg2-bin python3-pil
+    tshark curl hyperfine python3-dbfread libboost-graph-dev python3-networkx bc python3 emf2svg librsvg2-bin python3-pil cgi-mapserver
   )
 fi
 missing=()

@@ -80,3 +80,25 @@ set_target_properties(kst_fake_grundel PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KST
                       PREFIX "lib" SUFFIX ".so" OUTPUT_NAME grundel64)
 add_dependencies(kst_test_document kst_fake_grundel)
 set_property(TEST ${KST_TESTS_document} APPEND PROPERTY ENVIRONMENT "LD_LIBRARY_PATH=${KST_FAKE_GRUNDEL_DIR}")
+# Stand-ins of the web-service clients, each in a folder of its own that a
+# test makes the host program's folder: the WMS client whole, without one
+# entry each, a WCS client without its show entry, and an empty folder.
+set(KST_FAKE_WEB_DIR ${CMAKE_CURRENT_BINARY_DIR}/fakeweb)
+file(MAKE_DIRECTORY ${KST_FAKE_WEB_DIR}/none)
+foreach(variant full wmsGetImageEx wmsGetPortalVersionUn)
+  set(target kst_fake_molvar_${variant})
+  add_library(${target} MODULE ${CMAKE_CURRENT_SOURCE_DIR}/document/fakes/fake_webclient.c)
+  target_compile_definitions(${target} PRIVATE FAKE_WMS=1)
+  if(NOT variant STREQUAL "full")
+    target_compile_definitions(${target} PRIVATE FAKE_STRIP_${variant}=1)
+  endif()
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KST_FAKE_WEB_DIR}/${variant}
+                        PREFIX "lib" SUFFIX ".so" OUTPUT_NAME molvar64)
+  add_dependencies(kst_test_document ${target})
+endforeach()
+add_library(kst_fake_volnik MODULE ${CMAKE_CURRENT_SOURCE_DIR}/document/fakes/fake_webclient.c)
+target_compile_definitions(kst_fake_volnik PRIVATE FAKE_WCS=1)
+set_target_properties(kst_fake_volnik PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KST_FAKE_WEB_DIR}/wcs
+                      PREFIX "lib" SUFFIX ".so" OUTPUT_NAME volnik64)
+add_dependencies(kst_test_document kst_fake_volnik molvar64 farsen64 volnik64)
+target_compile_definitions(kst_test_document PRIVATE KST_FAKE_WEB_DIR="${KST_FAKE_WEB_DIR}/")

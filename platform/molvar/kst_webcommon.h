@@ -1,0 +1,49 @@
+// What the three web-service client libraries share: the connection text
+// after the prefix ("key=value" pairs joined by '&', keys in any case, the
+// values percent-decoded), HTTP GET over libcurl with a time-out, request
+// URLs, UTF-16 strings of the entries and the files the clients write.
+#ifndef KST_PLATFORM_MOLVAR_WEBCOMMON_H
+#define KST_PLATFORM_MOLVAR_WEBCOMMON_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kstweb {
+
+// The parameters of a connection text; empty when the text is not "key=value"
+// pairs or names no "url".
+std::map<std::string, std::string> ParseConnection(const std::string& text);
+
+// UTF-16 <-> UTF-8 for the entries' strings (unpaired surrogates become '?').
+std::string ToUtf8(const char16_t* text);
+// Writes the text with a terminator into a buffer of size bytes: true when it
+// fits whole.
+bool PutUtf16(const std::string& text, char16_t* buffer, int size);
+
+// Percent-encodes a query value.
+std::string Escape(const std::string& value);
+// The endpoint with the query pairs appended after '?' or '&'.
+std::string RequestUrl(const std::string& endpoint, const std::vector<std::pair<std::string, std::string>>& query);
+
+// One HTTP GET: true with the body and its Content-Type when the server
+// answers 200 within the time-out (10 s) with no more than 256 MB.
+bool HttpGet(const std::string& url, std::string& body, std::string& contentType);
+
+// True when the content type or the body's start shows an XML document
+// (a service exception report arrives as one).
+bool LooksLikeXml(const std::string& body, const std::string& contentType);
+
+// The folder the clients keep their files in, "<appdata>/Velmoran.Cache/web/"
+// (created, owner only); empty when it cannot be made.
+std::string CacheFolder();
+// A stable file name in the cache folder for a layer name and extension.
+std::string CacheFile(const std::string& name, const char* extension);
+// Writes the bytes to the file through a temporary file in its folder and a
+// rename: true when complete.
+bool WriteWhole(const std::string& path, const std::string& bytes);
+
+}  // namespace kstweb
+
+#endif

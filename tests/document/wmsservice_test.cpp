@@ -1,0 +1,374 @@
+// The web-service clients against a real service: MapServer's CGI program
+// behind a loopback HTTP server (web_server.py) serving a GeoTIFF written
+// here as WMS and WCS, and points as WFS. GDAL judges: its WMS driver
+// fetches the same layer, box and size that the document's picture shows,
+// and ogrinfo and gdalinfo read the local WFS and WCS files against GDAL's
+// own WFS and WCS drivers on the same server. Server failures (HTTP 404 and
+// 500, an exception report, a PNG cut short) open or draw nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/paint_picture.h"
+#include "document/web_fixture.h"
+#include "kstmap.h"
+#include "platform/kst_image_decode.h"
+
+extern char** environ;
+
+namespace kst::test {
+namespace {
+
+constexpr COLORREF kBack = 0x00FF00FF;  // magenta: no grey of the grid
+
+bool OnPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The value of a key of a query string.
+std::string QueryValue(const std::string& query, const std::string& key) {
+  std::stringstream s(query);
+  std::string pair;
+  while (std::getline(s, pair, '&')) {
+    const size_t eq = pair.find('=');
+    if (eq != std::string::npos && pair.substr(0, eq) == key) {
+      std::string v = pair.substr(eq + 1), out;
+      for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '%' && i + 2 < v.size()) {
+          out += char(std::stoi(v.substr(i + 1, 2), nullptr, 16));
+          i += 2;
+        } else {
+          out += v[i];
+        }
+      }
+      return out;
+    }
+  }
+  return "";
+}
+
+class WmsServiceTest : public WebClientTest {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* tool : {"mapserv", "python3", "gdal_translate", "gdalinfo", "ogrinfo"})
+      if (!OnPath(tool)) {
+        missing_ = tool;
+        return;
+      }
+    dir_ = new ScratchDir("wmsservice");
+    const std::string d = dir_->path();
+    // A 40 x 30 grid of bytes over 30..32 E, 50..51.5 N.
+    {
+      std::ofstream grid(d + "/grid.asc");
+      grid << "ncols 40\nnrows 30\nxllcorner 30.0\nyllcorner 50.0\ncellsize 0.05\n";
+      for (int r = 0; r < 30; ++r) {
+        for (int c = 0; c < 40; ++c) grid << (r * 7 + c * 3) % 256 << (c < 39 ? " " : "\n");
+      }
+    }
+    Shell("gdal_translate -q -a_srs EPSG:4326 -ot Byte " + d + "/grid.asc " + d + "/grid.tif");
+    {
+      std::ofstream points(d + "/points.geojson");
+      points << R"({"type":"FeatureCollection","features":[)"
+             << R"({"type":"Feature","properties":{"name":"a","value":1},"geometry":{"type":"Point","coordinates":[30.5,50.5]}},)"
+             << R"({"type":"Feature","properties":{"name":"b","value":2},"geometry":{"type":"Point","coordinates":[31.5,51.0]}},)"
+             << R"({"type":"Feature","properties":{"name":"c","value":3},"geometry":{"type":"Point","coordinates":[31.0,50.2]}}]})";
+    }
+    {
+      std::ofstream map(d + "/service.map");
+      map << "MAP\n NAME \"test\"\n EXTENT 30 50 32 51.5\n SIZE 400 300\n PROJECTION \"init=epsg:4326\" END\n"
+          << " OUTPUTFORMAT NAME \"GTiff\" DRIVER \"GDAL/GTiff\" MIMETYPE \"image/tiff\" IMAGEMODE BYTE EXTENSION"
+          << " \"tif\" END\n"
+          << " WEB METADATA \"ows_enable_request\" \"*\" \"ows_srs\" \"EPSG:4326 EPSG:3857\" \"ows_title\" \"test\"\n"
+          << "  \"ows_onlineresource\" \"http://127.0.0.1/wms?\" END END\n"
+          << " LAYER NAME \"grid\" TYPE RASTER STATUS ON DATA \"" << d << "/grid.tif\"\n"
+          << "  PROJECTION \"init=epsg:4326\" END PROCESSING \"RESAMPLE=NEAREST\"\n"
+          << "  METADATA \"ows_title\" \"grid\" \"ows_extent\" \"30 50 32 51.5\" \"wcs_label\" \"grid\"\n"
+          << "   \"wcs_rangeset_name\" \"values\" \"wcs_bandcount\" \"1\" \"wcs_imagemode\" \"BYTE\" END\n END\n"
+          << " LAYER NAME \"points\" TYPE POINT STATUS ON CONNECTIONTYPE OGR CONNECTION \"" << d
+          << "/points.geojson\"\n  PROJECTION \"init=epsg:4326\" END\n"
+          << "  METADATA \"ows_title\" \"points\" \"gml_include_items\" \"all\" \"gml_featureid\" \"name\" END\n"
+          << "  CLASS STYLE COLOR 255 0 0 SIZE 4 END END\n END\nEND\n";
+    }
+    {
+      std::ofstream config(d + "/ms.conf");
+      config << "CONFIG\n ENV\n  \"MS_MAPFILE\" \"" << d << "/service.map\"\n END\nEND\n";
+    }
+    const std::string script = std::string(KST_TEST_SOURCE_DIR) + "/document/web_server.py";
+    const std::string conf = d + "/ms.conf", port = d + "/port", log = d + "/log";
+    const char* argv[] = {"python3", script.c_str(), conf.c_str(), port.c_str(), log.c_str(), nullptr};
+    if (posix_spawnp(&server_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+      server_ = 0;
+      missing_ = "a loopback server";
+      return;
+    }
+    for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    port_ = ReadText(port);
+    if (port_.empty()) missing_ = "a loopback server";
+  }
+  static void TearDownTestSuite() {
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+    server_ = 0;
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    WebClientTest::SetUp();
+    if (!missing_.empty()) GTEST_SKIP() << "needs " << missing_;
+  }
+  static std::string Url(const std::string& path = "/wms") { return "http://127.0.0.1:" + port_ + path; }
+  static std::u16string Wms(const std::string& path = "/wms", const std::string& more = "") {
+    return Utf8ToUtf16("WMS#url=" + Url(path) + "&layers=grid&crs=EPSG:4326" + more);
+  }
+  // The last GetMap query the server saw.
+  static std::string LastGetMap() {
+    std::stringstream s(ReadText(dir_->file("log")));
+    std::string line, last;
+    while (std::getline(s, line))
+      if (line.find("GetMap") != std::string::npos) last = line.substr(line.find('?') + 1);
+    return last;
+  }
+  // Paints layer 1 of the document into an 80 x 60 canvas at the middle of
+  // its picture, where the layer covers it whole.
+  static void PaintMiddle(HMAP doc, Canvas& canvas) {
+    int32_t w = 0, h = 0;
+    mapGetPictureSize(doc, &w, &h);
+    RECT rect{w / 2 - 40, h / 2 - 30, w / 2 + 40, h / 2 + 30};
+    DFRAME frame{};
+    EXPECT_EQ(mapPaintWMS(doc, 1, canvas.dc, 1, &rect, &frame), 1);
+  }
+  static inline ScratchDir* dir_ = nullptr;
+  static inline pid_t server_ = 0;
+  static inline std::string port_, missing_;
+};
+
+TEST_F(WmsServiceTest, TheDirectPathShowsWhatGdalsWmsDriverFetches) {
+  const HMAP doc = mapOpenWMSUn(Wms().c_str());
+  ASSERT_NE(doc, 0);
+  mapSetBackColor(doc, kBack);
+  Canvas canvas(80, 60);
+  PaintMiddle(doc, canvas);
+  const std::string query = LastGetMap();
+  ASSERT_FALSE(query.empty());
+  const int width = std::stoi(QueryValue(query, "WIDTH")), height = std::stoi(QueryValue(query, "HEIGHT"));
+  double box[4];
+  ASSERT_EQ(std::sscanf(QueryValue(query, "BBOX").c_str(), "%lf,%lf,%lf,%lf", &box[0], &box[1], &box[2], &box[3]), 4);
+  // GDAL's description of the same layer, extent and size.
+  const std::string xml = dir_->file("grid_wms.xml"), png = dir_->file("gdal.png");
+  {
+    std::ofstream description(xml);
+    char window[512];
+    std::snprintf(window, sizeof window,
+                  "<DataWindow><UpperLeftX>%.12f</UpperLeftX><UpperLeftY>%.12f</UpperLeftY>"
+                  "<LowerRightX>%.12f</LowerRightX><LowerRightY>%.12f</LowerRightY><SizeX>%d</SizeX>"
+                  "<SizeY>%d</SizeY></DataWindow>",
+                  box[1], box[2], box[3], box[0], width, height);
+    description << "<GDAL_WMS><Service name=\"WMS\"><Version>1.3.0</Version><ServerUrl>" << Url()
+                << "?</ServerUrl><CRS>EPSG:4326</CRS><ImageFormat>image/png</ImageFormat><Layers>grid</Layers>"
+                << "<Transparent>TRUE</Transparent><BBoxOrder>yxYX</BBoxOrder></Service>" << window << "<BandsCount>4</BandsCount><BlockSizeX>"
+                << width << "</BlockSizeX><BlockSizeY>" << height << "</BlockSizeY></GDAL_WMS>\n";
+  }
+  Shell("GDAL_HTTP_TIMEOUT=10 gdal_translate -q -of PNG " + xml + " " + png);
+  const std::string bytes = ReadText(png);
+  std::vector<uint32_t> gdal;
+  int gw = 0, gh = 0;
+  ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &gdal, &gw, &gh));
+  ASSERT_EQ(gw, width);
+  ASSERT_EQ(gh, height);
+  ASSERT_EQ(width, 80) << "the layer covers the whole picture";
+  ASSERT_EQ(height, 60);
+  int grey = 0;
+  for (int y = 0; y < gh; ++y)
+    for (int x = 0; x < gw; ++x) {
+      const uint32_t p = gdal[size_t(y) * gw + x];  // 0xAARRGGBB
+      const COLORREF expected =
+          (p >> 24) == 255 ? COLORREF(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16)) : kBack;
+      ASSERT_EQ(canvas.At(x, y), expected) << x << ", " << y;
+      grey += expected != kBack;
+    }
+  EXPECT_EQ(grey, width * height) << "the grid covers the picture";
+  mapCloseData(doc);
+}
+
+TEST_F(WmsServiceTest, ALayerInAnotherSystemAgreesWithGdalwarpWithinOnePixel) {
+  // Layer 1 sets the document's system (geographic); layer 2 serves the same
+  // grid in web Mercator and is drawn by mapping every picture pixel.
+  const HMAP doc = mapOpenWMSUn(Wms().c_str());
+  ASSERT_NE(doc, 0);
+  mapSetBackColor(doc, kBack);
+  ASSERT_EQ(mapOpenWMSForMapUn(doc, Utf8ToUtf16("WMS#url=" + Url() + "&layers=grid&crs=EPSG:3857").c_str()), 2);
+  Canvas first(80, 60), second(80, 60);
+  PaintMiddle(doc, first);
+  const std::string direct = LastGetMap();  // the picture's own extent, 80 x 60
+  ASSERT_EQ(QueryValue(direct, "WIDTH"), "80");
+  double g[4];
+  ASSERT_EQ(std::sscanf(QueryValue(direct, "BBOX").c_str(), "%lf,%lf,%lf,%lf", &g[0], &g[1], &g[2], &g[3]), 4);
+  int32_t w = 0, h = 0;
+  mapGetPictureSize(doc, &w, &h);
+  RECT rect{w / 2 - 40, h / 2 - 30, w / 2 + 40, h / 2 + 30};
+  DFRAME frame{};
+  ASSERT_EQ(mapPaintWMS(doc, 2, second.dc, 1, &rect, &frame), 1);
+  const std::string mapped = LastGetMap();
+  ASSERT_NE(QueryValue(mapped, "CRS"), "EPSG:4326");
+  const int iw = std::stoi(QueryValue(mapped, "WIDTH")), ih = std::stoi(QueryValue(mapped, "HEIGHT"));
+  double m[4];
+  ASSERT_EQ(std::sscanf(QueryValue(mapped, "BBOX").c_str(), "%lf,%lf,%lf,%lf", &m[0], &m[1], &m[2], &m[3]), 4);
+  // The served Mercator image, warped by GDAL onto the picture's grid.
+  const std::string xml = dir_->file("mercator.xml"), warped = dir_->file("warped.tif"), png = dir_->file("warped.png");
+  {
+    std::ofstream description(xml);
+    description << "<GDAL_WMS><Service name=\"WMS\"><Version>1.3.0</Version><ServerUrl>" << Url()
+                << "?</ServerUrl><CRS>EPSG:3857</CRS><ImageFormat>image/png</ImageFormat><Layers>grid</Layers>"
+                << "<Transparent>TRUE</Transparent></Service><DataWindow><UpperLeftX>" << std::to_string(m[0])
+                << "</UpperLeftX><UpperLeftY>" << std::to_string(m[3]) << "</UpperLeftY><LowerRightX>"
+                << std::to_string(m[2]) << "</LowerRightX><LowerRightY>" << std::to_string(m[1])
+                << "</LowerRightY><SizeX>" << iw << "</SizeX><SizeY>" << ih << "</SizeY></DataWindow>"
+                << "<BandsCount>4</BandsCount><BlockSizeX>" << iw << "</BlockSizeX><BlockSizeY>" << ih
+                << "</BlockSizeY></GDAL_WMS>\n";
+  }
+  char extent[200];
+  std::snprintf(extent, sizeof extent, "%.12f %.12f %.12f %.12f", g[1], g[0], g[3], g[2]);
+  Shell("GDAL_HTTP_TIMEOUT=10 gdalwarp -q -overwrite -r near -t_srs EPSG:4326 -te " + std::string(extent) +
+        " -ts 80 60 " + xml + " " + warped + " 2>/dev/null");
+  Shell("gdal_translate -q -of PNG " + warped + " " + png + " 2>/dev/null");
+  const std::string bytes = ReadText(png);
+  std::vector<uint32_t> gdal;
+  int gw = 0, gh = 0;
+  ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &gdal, &gw, &gh));
+  ASSERT_EQ(gw, 80);
+  ASSERT_EQ(gh, 60);
+  // Every drawn pixel has its value among GDAL's within one pixel.
+  int matched = 0, drawn = 0;
+  for (int y = 1; y < 59; ++y)
+    for (int x = 1; x < 79; ++x) {
+      const COLORREF ours = second.At(x, y);
+      if (ours == kBack) continue;
+      ++drawn;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const uint32_t p = gdal[size_t(y + dy) * gw + x + dx];
+          found = ((p >> 16) & 0xFF) == (ours & 0xFF);
+        }
+      matched += found;
+    }
+  EXPECT_GT(drawn, 78 * 58 * 9 / 10) << "the grid covers the picture";
+  EXPECT_EQ(matched, drawn);
+  mapCloseData(doc);
+}
+
+TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheService) {
+  char16_t name[1024] = {};
+  const std::u16string wfs = Utf8ToUtf16("WFS#url=" + Url() + "&typenames=points&version=1.1.0");
+  ASSERT_EQ(mapGetRealWFSName(wfs.c_str(), name, sizeof name), 1);
+  const std::string gml = Utf16ToUtf8(name);
+  const std::string local = Shell("ogrinfo -ro -al -so " + gml + " 2>/dev/null");
+  const std::string remote = Shell("ogrinfo -ro -al -so WFS:" + Url() + "?VERSION=1.1.0 points 2>/dev/null");
+  auto count = [](const std::string& info) {
+    const size_t at = info.find("Feature Count: ");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 15);
+  };
+  EXPECT_EQ(count(local), 3) << local;
+  EXPECT_EQ(count(remote), 3) << remote;
+
+  const std::u16string wcs = Utf8ToUtf16("WCS#url=" + Url() + "&coverage=grid");
+  ASSERT_EQ(mapGetRealWCSName(wcs.c_str(), name, sizeof name), 1);
+  const std::string tif = Utf16ToUtf8(name);
+  auto checksum = [](const std::string& info) {
+    const size_t at = info.find("Checksum=");
+    return at == std::string::npos ? std::string() : info.substr(at + 9, info.find('\n', at) - at - 9);
+  };
+  const std::string ours = checksum(Shell("gdalinfo -checksum " + tif + " 2>/dev/null"));
+  const std::string fetched = dir_->file("gdal_wcs.tif");
+  Shell("GDAL_HTTP_TIMEOUT=10 gdal_translate -q \"WCS:" + Url() + "?version=2.0.1&coverage=grid\" " + fetched +
+      " 2>/dev/null");
+  const std::string theirs = checksum(Shell("gdalinfo -checksum " + fetched + " 2>/dev/null"));
+  EXPECT_FALSE(ours.empty());
+  EXPECT_EQ(ours, theirs);
+  EXPECT_EQ(ours, checksum(Shell("gdalinfo -checksum " + dir_->file("grid.tif"))));
+  EXPECT_EQ(mapGetRealWCSName(u"WCS#url=http://127.0.0.1:1/none&coverage=grid", name, sizeof name), 0);
+}
+
+TEST_F(WmsServiceTest, BirDescriptorsOpenTheLayerTheyName) {
+  const HMAP doc = mapOpenDataUn(U(Map()).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  const std::string name = Utf16ToUtf8(Wms());
+  const std::string whole = dir_->file("grid.bir"), cut = dir_->file("cut.bir"), empty = dir_->file("empty.bir");
+  std::ofstream(whole) << "\n" << name << "\r\n";
+  std::ofstream(cut) << name.substr(0, name.find("layers=") + 9);  // "layers=gr"
+  std::ofstream(empty) << "\n\n";
+  TKestrum* d = Doc(doc);
+  EXPECT_EQ(d->OpenBir(U(whole).c_str()), 1);
+  EXPECT_STREQ(mapGetWMSName(doc, 1), name.c_str());
+  EXPECT_EQ(d->OpenBir(U(cut).c_str()), 0) << "a name cut short names no layer of the service";
+  BoxHost host({1});
+  EXPECT_EQ(d->OpenBir(U(empty).c_str()), 0);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_TRUE(Has(host.boxes[0].text, "empty.bir"));
+  EXPECT_EQ(mapGetWMSCount(doc), 1);
+  mapCloseData(doc);
+}
+
+TEST_F(WmsServiceTest, ServerFailuresOpenOrDrawNothing) {
+  const HMAP doc = mapOpenWMSUn(Wms().c_str());
+  ASSERT_NE(doc, 0);
+  mapSetBackColor(doc, kBack);
+  // Layers that cannot open: HTTP errors, a layer the service lacks, a
+  // scheme other than HTTP.
+  for (const std::u16string& name :
+       {Wms("/status/404"), Wms("/status/500"), Utf8ToUtf16("WMS#url=" + Url() + "&layers=nothing"),
+        Utf8ToUtf16("WMS#url=file:///etc/passwd&layers=grid"), std::u16string(u"WMS#garbage")}) {
+    SCOPED_TRACE(Utf16ToUtf8(name));
+    EXPECT_EQ(mapOpenWMSForMapUn(doc, name.c_str()), 0);
+  }
+  EXPECT_EQ(mapGetWMSCount(doc), 1);
+  // Layers that open but whose images fail: an exception report for an
+  // unknown style, and a PNG cut short.
+  mapCloseWMS(doc, 0);
+  for (const std::u16string& name : {Wms("/wms", "&styles=unknown"), Wms("/cut")}) {
+    SCOPED_TRACE(Utf16ToUtf8(name));
+    mapCloseWMS(doc, 0);
+    ASSERT_EQ(mapOpenWMSForMapUn(doc, name.c_str()), 1);
+    Canvas canvas(80, 60);
+    PaintMiddle(doc, canvas);
+    for (int y = 0; y < 60; y += 5)
+      for (int x = 0; x < 80; x += 5) ASSERT_EQ(canvas.At(x, y), kBack) << x << ", " << y;
+    TKestrum* d = Doc(doc);
+    EXPECT_EQ(d->ShowWMS(1, nullptr, d->GetPaintControl()), 0);
+  }
+  mapCloseData(doc);
+}
+
+}  // namespace
+}  // namespace kst::test
