@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "foundation/kst_colors.h"
 #include "raster/kst_rst.h"
@@ -136,6 +137,25 @@ inline uint32_t Colour16(uint32_t e) {
   return ((e >> 10) & 0x1F) << 3 | (((e >> 5) & 0x1F) << 3) << 8 | ((e & 0x1F) << 3) << 16;
 }
 
+inline uint32_t ColourFunction(const RMFSHOWVIEW& v, uint32_t c) {
+  if (!v.CurveReady) return v.Colors->GetColorFunction(c);
+  return uint32_t(v.Curve[c & 0xFF]) | uint32_t(v.Curve[(c >> 8) & 0xFF]) << 8 | uint32_t(v.Curve[(c >> 16) & 0xFF]) << 16;
+}
+
+// The element column of each picture column of the window, stepped as the
+// painter steps it (once per block instead of once per row).
+void WindowColumns(const RMFSHOWSTATE& s, const Window& win, bool fixed, std::vector<int32_t>& columns) {
+  columns.resize(size_t(win.yRight - win.yLeft + 1));
+  if (fixed) {
+    const int64_t c0 = int64_t(std::trunc(s.c0 * 65536.0));
+    const int64_t step = int64_t(std::trunc(s.View->eY * 65536.0));
+    int64_t at = c0 + (win.yLeft - s.ys) * step;
+    for (size_t k = 0; k < columns.size(); ++k, at += step) columns[k] = Clamp(at >> 16, s.W);
+  } else {
+    for (size_t k = 0; k < columns.size(); ++k) columns[k] = ColumnOf(s, win.yLeft + int64_t(k));
+  }
+}
+
 bool Ready(const RMFSHOWSTATE& s, const char* block) {
   return block && s.Raster && s.Target && s.View && s.View->Colors && s.W > 0 && s.H > 0 && s.xs - s.xe >= 1;
 }
@@ -150,27 +170,36 @@ void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
   const auto* b = reinterpret_cast<const uint8_t*>(block);
   const bool mix = v.Intensity >= 1 && v.Intensity <= 99;
   const MaskRows mask = BuildMaskRows(s);
-  const int64_t c0 = int64_t(std::trunc(s.c0 * 65536.0));
-  const int64_t step = int64_t(std::trunc(v.eY * 65536.0));
   const uint32_t alpha = uint32_t(v.Alpha) << 24;
+  std::vector<int32_t> columns;
+  WindowColumns(s, win, true, columns);
+  const bool plain = s.ShadeSize <= 0 && s.BitMaskMode != 2 && !mask.on && !mix;
+  uint32_t direct[256];
+  for (int i = 0; i < 256; ++i) direct[i] = (v.DibPalette[i] & 0xFFFFFF) | alpha;
+  const size_t n = columns.size();
   for (int64_t x = win.xTop; x >= win.xBottom; --x) {
     if (!ShadeRow(s, x)) continue;
     const int r = RowOf(s, x);
     const uint8_t* row = b + int64_t(r) * s.W;
     uint8_t* p = PixelAt(s, x, win.yLeft);
-    int64_t fixed = c0 + (win.yLeft - s.ys) * step;
-    for (int64_t y = win.yLeft; y <= win.yRight; ++y, p += 4, fixed += step) {
-      const int c = Clamp(fixed >> 16, s.W);
+    if (plain) {
+      auto* out = reinterpret_cast<uint32_t*>(p);
+      for (size_t k = 0; k < n; ++k) {
+        const uint8_t e = row[columns[k]];
+        if (v.ColorView[e]) std::memcpy(out + k, &direct[e], 4);
+      }
+      continue;
+    }
+    for (size_t k = 0; k < n; ++k, p += 4) {
+      const int64_t y = win.yLeft + int64_t(k);
+      const int c = columns[k];
       if (!ShadeBit(s, x, y) || !BitMaskOn(s, r, c) || !mask.Inside(r, c)) continue;
       const uint8_t e = row[c];
       if (!v.ColorView[e]) continue;
-      const uint32_t entry = v.DibPalette[e];
-      if (mix) {
-        MixedRstColor(p, v.Bright, v.Contrast, v.Intensity, entry & 0xFFFFFF);
-      } else {
-        const uint32_t pixel = (entry & 0xFFFFFF) | alpha;
-        std::memcpy(p, &pixel, 4);
-      }
+      if (mix)
+        MixedRstColor(p, v.Bright, v.Contrast, v.Intensity, v.DibPalette[e] & 0xFFFFFF);
+      else
+        std::memcpy(p, &direct[e], 4);
     }
   }
 }
@@ -186,12 +215,41 @@ void ShowBlockRstDib(RMFSHOWSTATE& s, const char* block) {
   const bool mix = v.Intensity >= 1 && v.Intensity <= 99;
   const MaskRows mask = BuildMaskRows(s);
   const uint32_t alpha = uint32_t(v.Alpha) << 24;
+  std::vector<int32_t> columns;
+  WindowColumns(s, win, false, columns);
+  const size_t n = columns.size();
+  const bool plain = s.ShadeSize <= 0 && s.BitMaskMode != 2 && !mask.on && !mix && bits >= 24 && !v.TransparentOn;
   for (int64_t x = win.xTop; x >= win.xBottom; --x) {
     if (!ShadeRow(s, x)) continue;
     const int r = RowOf(s, x);
     uint8_t* p = PixelAt(s, x, win.yLeft);
-    for (int64_t y = win.yLeft; y <= win.yRight; ++y, p += 4) {
-      const int c = ColumnOf(s, y);
+    if (plain) {
+      // 24 and 32 bits drawn directly: the curve, the negative, the alpha.
+      const int step = bits / 8;
+      const uint8_t* row = b + int64_t(r) * s.W * step;
+      const uint32_t invert = v.Negative ? 0xFFFFFFu : 0;
+      auto* out = reinterpret_cast<uint32_t*>(p);
+      for (size_t k = 0; k < n; ++k) {
+        const uint8_t* e = row + int64_t(columns[k]) * step;
+        // Stored blue, green, red: the picture's byte order.
+        const uint32_t g = (uint32_t(v.Curve[e[0]]) | uint32_t(v.Curve[e[1]]) << 8 | uint32_t(v.Curve[e[2]]) << 16) ^ invert;
+        const uint32_t pixel = g | alpha;
+        std::memcpy(out + k, &pixel, 4);
+      }
+      if (!v.CurveReady) {
+        // Without a curve the colours go through the palette's function.
+        for (size_t k = 0; k < n; ++k) {
+          const uint32_t colour = ElementOf(b, bits, s.W, r, columns[k]);
+          uint32_t g = v.Colors->GetColorFunction(colour) ^ invert;
+          const uint32_t pixel = ((g >> 16) & 0xFF) | (g & 0xFF00) | (g & 0xFF) << 16 | alpha;
+          std::memcpy(out + k, &pixel, 4);
+        }
+      }
+      continue;
+    }
+    for (size_t k = 0; k < n; ++k, p += 4) {
+      const int64_t y = win.yLeft + int64_t(k);
+      const int c = columns[k];
       if (!ShadeBit(s, x, y) || !BitMaskOn(s, r, c) || !mask.Inside(r, c)) continue;
       const uint32_t e = ElementOf(b, bits, s.W, r, c);
       if (bits == 1 || bits == 4) {
@@ -219,7 +277,7 @@ void ShowBlockRstDib(RMFSHOWSTATE& s, const char* block) {
         const uint32_t value = v.Negative ? ~colour & 0xFFFFFF : colour;
         MixedRstColor(p, v.Bright, v.Contrast, v.Intensity, SwapRB(value));
       } else {
-        uint32_t g = v.Colors->GetColorFunction(colour);
+        uint32_t g = ColourFunction(v, colour);
         if (v.Negative) g = ~g & 0xFFFFFF;
         const uint32_t pixel = ((g >> 16) & 0xFF) | (g & 0xFF00) | (g & 0xFF) << 16 | alpha;
         std::memcpy(p, &pixel, 4);
@@ -257,7 +315,7 @@ void ShowBlockRstDevice(RMFSHOWSTATE& s, const char* block) {
       } else {
         const uint32_t value = bits == 16 ? Colour16(e) : e;
         if (v.TransparentOn && (bits == 16 ? (e & 0x7FFF) == v.Transparent : value == v.Transparent)) continue;
-        colour = v.Colors->GetColorFunction(value);
+        colour = ColourFunction(v, value);
         if (v.Negative) colour = ~colour & 0xFFFFFF;
       }
       xwSetPixel(s.Paint, int(y - v.Ymin), int(v.Xmax - x), colour | alpha);

@@ -83,6 +83,7 @@ bool FillView(RMFSHOWVIEW& v, TPaintControl& paint, TRst& object, RMFCHAIN& item
   v.Bright = item.Colors.GetBright();
   v.Contrast = item.Colors.GetContrast();
   v.Intensity = item.Colors.GetIntensity();
+  RstFillCurve(v);
   return true;
 }
 
@@ -178,6 +179,14 @@ void ShowTurned(TPaintControl& paint, TRst& object, const RMFSHOWVIEW& v, const 
 }
 
 }  // namespace
+
+void RstFillCurve(RMFSHOWVIEW& view) {
+  view.CurveReady = 0;
+  if (!view.Colors) return;
+  // The curve is the same for the three bytes of a colour.
+  for (int i = 0; i < 256; ++i) view.Curve[i] = uint8_t(view.Colors->GetColorFunction(COLORREF(i)) & 0xFF);
+  view.CurveReady = 1;
+}
 
 double RstRound(double v) { return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5); }
 

@@ -56,6 +56,10 @@ struct RMFSHOWVIEW {
   uint32_t Transparent = 0;  // 5-5-5 for 16-bit rasters, else 0x00BBGGRR
   int32_t Bright = 0, Contrast = 0, Intensity = 100;
   const TBaseColors* Colors = nullptr;
+  // The brightness and contrast curve of Colors per colour byte
+  // (TBaseColors::GetColorFunction), when CurveReady (RstFillCurve).
+  uint8_t Curve[256] = {};
+  int32_t CurveReady = 0;
   // Shown by mask: the mask's row points for the element rows from
   // MaskFirstRow on (a row with no entry is drawn whole).
   int32_t ByMask = 0;
@@ -90,6 +94,9 @@ struct RMFSHOWSTATE {
   int32_t BitMaskMode = 0;            // 2: use them
   int32_t BlocksRead = 0;             // blocks read and painted
 };
+
+// Fills the view's curve from its colours.
+void RstFillCurve(RMFSHOWVIEW& view);
 
 // rnd(v): trunc(v + 0.5) for v >= 0, trunc(v - 0.5) below.
 double RstRound(double v);

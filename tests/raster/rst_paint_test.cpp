@@ -55,6 +55,7 @@ struct Case {
     std::memset(view.ColorView, 1, 256);
     for (int i = 0; i < 256; ++i) view.DibPalette[i] = Entry(i);
     view.Colors = &colours;
+    RstFillCurve(view);
     state.View = &view;
     state.Raster = &raster;
     state.W = w, state.H = h;
