@@ -2,8 +2,9 @@
 // 8-bit LZW raster and a 24-bit raw raster, at 1:1 and at 4, 16 and 64
 // elements per pixel, with 1, 2, 4 and 8 stripes, beside GDAL's
 // GDALDatasetRasterIO (nearest) of the same window and output size from a
-// tiled LZW GeoTIFF with nearest overviews, in the same run. Megapixels per
-// second of picture. KST_RST_SHOW_SIDE sets a smaller side for a quick run.
+// tiled LZW GeoTIFF with nearest overviews, in the same run (with GDAL's
+// block cache, and with a cache too small to keep the window's blocks).
+// Megapixels per second of picture. KST_RST_SHOW_SIDE sets a smaller side for a quick run.
 #include <benchmark/benchmark.h>
 #include <gdal.h>
 
@@ -151,11 +152,16 @@ void Ours(benchmark::State& state) {
 void Gdal(benchmark::State& state) {
   const int bits = int(state.range(0));
   const double eY = double(state.range(1));
+  const bool cached = state.range(2) != 0;
   if (!MakeFiles(bits)) {
     state.SkipWithError("the fixture could not be made");
     return;
   }
   GDALAllRegister();
+  // GDAL keeps decoded blocks between reads; with a 64 KiB cache it decodes
+  // every block of the window each time, as the display does.
+  const int64_t cacheBefore = GDALGetCacheMax64();
+  GDALSetCacheMax64(cached ? cacheBefore : 65536);
   GDALDatasetH ds = GDALOpen((Folder() + "/r" + std::to_string(bits) + ".tif").c_str(), GA_ReadOnly);
   if (!ds) {
     state.SkipWithError("GDAL does not open the GeoTIFF");
@@ -172,6 +178,8 @@ void Gdal(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
   }
   GDALClose(ds);
+  GDALSetCacheMax64(cacheBefore);
+  state.SetLabel(cached ? "block cache" : "64 KiB block cache");
   state.counters["MPix/s"] =
       benchmark::Counter(double(win.outW) * win.outH * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
@@ -183,10 +191,11 @@ void OurArgs(benchmark::internal::Benchmark* b) {
 }
 void GdalArgs(benchmark::internal::Benchmark* b) {
   for (int bits : {8, 24})
-    for (int eY : {1, 4, 16, 64}) b->Args({bits, eY});
+    for (int eY : {1, 4, 16, 64})
+      for (int cached : {1, 0}) b->Args({bits, eY, cached});
 }
 BENCHMARK(Ours)->Apply(OurArgs)->ArgNames({"bits", "eY", "stripes"})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Gdal)->Apply(GdalArgs)->ArgNames({"bits", "eY"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Gdal)->Apply(GdalArgs)->ArgNames({"bits", "eY", "cached"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
