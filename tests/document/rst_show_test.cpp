@@ -2,7 +2,7 @@
 // 1:1 and at 4, 16 and 64 elements per pixel against GDAL's nearest
 // neighbour read of the same pixels (a GeoTIFF with nearest overviews),
 // the same bytes from 1, 2, 4 and 8 stripes, a raster shown by border that
-// changes nothing outside it and bad placements.
+// changes nothing outside it, an undecodable block and bad placements.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -203,6 +203,58 @@ TEST_F(RstShow, ShownByBorderChangesNothingOutside) {
       if (in && p == colour) ++inside;
     }
   EXPECT_GT(inside, 190 * 190);
+}
+
+TEST_F(RstShow, AnUndecodableBlockLeavesItsPart) {
+  // An LZW raster whose first block's stored bytes are spoilt.
+  const std::string path = dir_.file("spoilt.rsw");
+  int bw = 0, bh = 0;
+  {
+    TRst r;
+    std::vector<COLORREF> palette(256);
+    for (int i = 0; i < 256; ++i) palette[size_t(i)] = PaletteColour(i);
+    ASSERT_EQ(r.Create(U(path).c_str(), kSide, kSide, 8, palette.data(), 1000, 1000, 1, 1, &kOrigin), 1);
+    r.CompressNumber(1);
+    bw = r.BlockWidth(), bh = r.BlockHeight();
+    for (int br = 0; br < r.BlockStringCount(); ++br)
+      for (int bc = 0; bc < r.BlockColumnCount(); ++bc) {
+        std::vector<char> block(size_t(bw) * bh);
+        for (int y = 0; y < bh; ++y)
+          for (int x = 0; x < bw; ++x) block[size_t(y) * bw + x] = char(Pattern(br * bh + y, bc * bw + x));
+        ASSERT_NE(r.TRmf::WriteBlock(br, bc, block.data(), int(block.size())), 0);
+      }
+    r.Close();
+  }
+  uint64_t at = 0;
+  uint32_t length = 0;
+  {
+    TRmf rmf;
+    ASSERT_EQ(rmf.Open(U(path).c_str(), 0x80000000u), 1);
+    ASSERT_NE(rmf.ReadBlockDesc(), 0);
+    ASSERT_GT(rmf.BlockLength(0), 0u);
+    ASSERT_LT(rmf.BlockLength(0), uint32_t(bw) * bh) << "the block is packed";
+    at = rmf.BlockOffset(0);
+    length = rmf.BlockLength(0);
+    ASSERT_EQ(rmf.GetOffset(at), 1);
+    rmf.Close();
+  }
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(at));
+    const std::vector<char> junk(length, char(0xFF));
+    f.write(junk.data(), std::streamsize(junk.size()));
+  }
+  const HMAP doc = Open(path);
+  ASSERT_NE(doc, 0);
+  const std::vector<uint32_t> pixels = Paint(doc, 0, 0, kSide, kSide, 2.0);
+  const int w = kSide / 2;
+  // The spoilt block's part keeps the background; the block beside it is drawn.
+  const uint32_t background = pixels[size_t(1) * w + 1] & 0xFFFFFF;
+  EXPECT_NE(background, Pixel(PaletteColour(Pattern(2, 2))));
+  for (int r = 2; r < bh / 2 - 2; r += 5)
+    for (int c = 2; c < bw / 2 - 2; c += 5) ASSERT_EQ(pixels[size_t(r) * w + c] & 0xFFFFFF, background) << r << " " << c;
+  const int r = bh / 4, c = bw / 2 + bw / 4;
+  EXPECT_EQ(pixels[size_t(r) * w + c] & 0xFFFFFF, Pixel(PaletteColour(Pattern(r * 2, c * 2))));
 }
 
 TEST_F(RstShow, BadPlacementsDrawNothingAndKeepThePicture) {
