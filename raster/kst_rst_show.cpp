@@ -135,12 +135,13 @@ void ShowTurned(TPaintControl& paint, TRst& object, const RMFSHOWVIEW& v, const 
   const int bits = v.Bits;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return;
   const int64_t width = t.Stride / 4;
-  const int64_t xEnd = std::min<int64_t>(v.Xmax, int64_t(v.Xmin) + t.Rows);
+  // Picture rows as the block painters address them: row x lies Xmax - x
+  // rows below the top row.
+  const int64_t xFirst = std::max<int64_t>(int64_t(v.Xmin) + 1, int64_t(v.Xmax) - t.Rows + 1);
   const int64_t yEnd = std::min<int64_t>(v.Ymax, int64_t(v.Ymin) + width);
   const int64_t height = object.Height(), wide = object.Width();
-  for (int64_t x = v.Xmin; x < xEnd; ++x) {
-    // Row x lies (x - Xmin) rows above the bottom row of the picture.
-    uint8_t* line = t.Top - (int64_t(t.Rows) - 1 - (x - v.Xmin)) * t.Stride;
+  for (int64_t x = xFirst; x <= v.Xmax; ++x) {
+    uint8_t* line = t.Top - (int64_t(v.Xmax) - x) * t.Stride;
     for (int64_t y = v.Ymin; y < yEnd; ++y) {
       DOUBLEPOINT in{double(x), double(y)}, out{};
       paint.Inverse(in, out);

@@ -2,7 +2,8 @@
 // 1:1 and at 4, 16 and 64 elements per pixel against GDAL's nearest
 // neighbour read of the same pixels (a GeoTIFF with nearest overviews),
 // the same bytes from 1, 2, 4 and 8 stripes, a raster shown by border that
-// changes nothing outside it, an undecodable block and bad placements.
+// changes nothing outside it, an undecodable block, a turned view and bad
+// placements.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -255,6 +256,27 @@ TEST_F(RstShow, AnUndecodableBlockLeavesItsPart) {
     for (int c = 2; c < bw / 2 - 2; c += 5) ASSERT_EQ(pixels[size_t(r) * w + c] & 0xFFFFFF, background) << r << " " << c;
   const int r = bh / 4, c = bw / 2 + bw / 4;
   EXPECT_EQ(pixels[size_t(r) * w + c] & 0xFFFFFF, Pixel(PaletteColour(Pattern(r * 2, c * 2))));
+}
+
+TEST_F(RstShow, ATurnedViewDrawsElementByElement) {
+  RasterLayout l = Square();
+  l.value = [](int, int) { return 77; };
+  const HMAP doc = Open(Raster("turned.rsw", l));
+  ASSERT_NE(doc, 0);
+  mapSetupTurn(doc, 0.3, 0);
+  ASSERT_NE(mapTurnIsActive(doc), 0);
+  // Through the document's own paint context, which carries the turn.
+  std::vector<uint32_t> pixels(size_t(512) * 512, 0xFF00FF);
+  XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), 512, 512, 32, 4, 512 * 4, 0};
+  DFRAME frame{kOrigin.X + 256, kOrigin.Y + 256, kOrigin.X + 768, kOrigin.Y + 768};
+  ASSERT_EQ(mapPaintByFrameToXImage(doc, &image, &frame, 512, 512, 0), 1);
+  const uint32_t colour = Pixel(PaletteColour(77));
+  int drawn = 0;
+  for (uint32_t p : pixels)
+    if ((p & 0xFFFFFF) == colour) ++drawn;
+  EXPECT_EQ(pixels[size_t(256) * 512 + 256] & 0xFFFFFF, colour) << "the centre lies on the raster";
+  EXPECT_GT(drawn, 512 * 512 / 2);
+  mapSetupTurn(doc, 0, 0);
 }
 
 TEST_F(RstShow, BadPlacementsDrawNothingAndKeepThePicture) {
