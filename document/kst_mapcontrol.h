@@ -229,6 +229,15 @@ class KST_EXPORT TMapControl {
   // the paint control's DIB at the rectangle: 1, or 0 when the DIB is
   // smaller than the rectangle.
   int ShowSitesToDib(const RECT& rect, TPaintControl& paint);
+  // Burns the user maps and the main map into 1-bit raster n (1-based)
+  // over the area (plane metres), block by block at one picture pixel per
+  // element: a white pixel sets the element (clears it when the raster is
+  // negative), any other drawn colour clears it, pixels nothing was drawn
+  // on leave it. Progress 0x590 goes to the notice window before each
+  // block after the first is written; a reply of 0x590 stops (the window
+  // then receives -2). The final save's result, or 0 when nothing could be
+  // done, a block write failed or the host stopped.
+  int ShowMapToRst(int n, const DFRAME& area, TPaintControl& paint);
 
   // ---- selection highlight and single layers, for the painter ----
   // Layer kinds of ShowLayerNumber.

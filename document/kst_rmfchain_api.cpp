@@ -122,6 +122,9 @@ KST_API int32_t cntSetRstBorderPlane(HMAP document, int32_t n, void* metric) {
 KST_API void* cntGetRstBorderPlane(HMAP document, int32_t n) {
   return KST_TRY(static_cast<void*>(nullptr), Doc(document), static_cast<void*>(Doc(document)->GetRstBorderPlane(n)));
 }
+KST_API int32_t mapPaintToRst(HMAP document, int32_t n, DFRAME* area) {
+  return KST_TRY(0, Doc(document) && area, Doc(document)->ShowMapToRst(n, *area, Doc(document)->paintControl));
+}
 KST_API int32_t cntShowRstByBorder(HMAP document, int32_t n, int32_t flag) {
   return KST_TRY(0, Doc(document), Doc(document)->ShowRstByBorder(n, flag));
 }

@@ -1,6 +1,7 @@
 // TRmf: construction, the creation forms, opening, verifying, saving,
 // closing and the check for changes made by others.
 #include "raster/kst_rmf.h"
+#include "raster/kst_rst_show.h"
 
 #include <algorithm>
 #include <atomic>
@@ -151,6 +152,8 @@ void InstallRasterServices() {
   coders.compressJpeg = CompressJpegTemp;
   coders.decompressJpeg = DecompressJpegTemp;
   InstallBlockCoderAccess(coders);
+  // The document's raster layers paint through the raster display.
+  InstallRasterPaint();
 }
 
 // ---- Construction -------------------------------------------------------------

@@ -92,6 +92,17 @@ KST_API int32_t cntTurnRstViewOrder(HMAP document);
    1, or 0. */
 KST_API int32_t cntSetRstMask(HMAP document, int32_t n, void* metric);
 
+/* Burns the document's user maps and main map into its 1-bit raster n over
+   the area (plane metres), one picture pixel per element: white pixels set
+   the elements (clear them in a negative raster), other drawn colours clear
+   them, elements nothing was drawn over keep their value. The notice window
+   receives 0x590 with the percentage after each written block and 100 at
+   the end; an answer of 0x590 stops the operation (the window then receives
+   -2). The result of the final save (non-zero), or 0 for a null document or
+   area, a raster that is not 1-bit, an area outside the raster, a paint
+   picture smaller than one block, a failed write or a stop. */
+KST_API int32_t mapPaintToRst(HMAP document, int32_t n, DFRAME* area);
+
 /* 1 when a height matrix item may join the shown matrices of matrix kind
    kind (0 or -1: none shown yet), 0 when not: for another kind the user is
    asked while messages are enabled (OK and Cancel). An item of no chain of

@@ -1,0 +1,565 @@
+// Raster display: passes, level choice, visible block range, stripes over
+// worker threads, the picture window of each block and turned views.
+#include "raster/kst_rst_show.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "foundation/kst_colors.h"
+#include "foundation/kst_processors.h"
+#include "raster/kst_rmfchain.h"
+#include "raster/kst_rst.h"
+#include "render/kst_layer_paint.h"
+#include "render/kst_paint_control.h"
+
+namespace kst {
+
+namespace {
+
+// Values farther than this from zero are no picture position of any use;
+// block windows are kept within it before they become integers.
+constexpr double kFar = 1e15;
+
+// Rounding error allowed on a product meant to be a whole pixel position.
+constexpr double kWhole = 1e-6;
+
+inline double Frac(double v) { return v - std::trunc(v); }
+
+inline int64_t FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+inline int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
+
+inline int64_t ToPicture(double v) {
+  if (!(v == v)) return 0;
+  return int64_t(std::clamp(v, -kFar, kFar));
+}
+
+bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < kFar; }
+
+bool IsTiffRaster(TRst* r) { return r && r->Label() == kLabelRswTiff && r->IsTiffAccess(); }
+
+// The factors, clip and palettes of the paint context for one raster
+// object.
+bool FillView(RMFSHOWVIEW& v, TPaintControl& paint, TRst& object, RMFCHAIN& item) {
+  v.eX = paint.VerPix2Elem(1.0);
+  v.eY = paint.HorPix2Elem(1.0);
+  v.S = paint.VerElem2Pix(1.0);
+  v.T = paint.HorElem2Pix(1.0);
+  if (!(v.eX > 0) || !(v.eY > 0) || !(v.S > 0) || !(v.T > 0) || !Finite(v.eX) || !Finite(v.eY) || !Finite(v.S) ||
+      !Finite(v.T))
+    return false;
+  v.Xmin = paint.GetDrawPlaceBottom();
+  v.Xmax = paint.GetDrawPlaceTop();
+  v.Ymin = paint.GetDrawPlaceLeft();
+  v.Ymax = paint.GetDrawPlaceRight();
+  for (int i = 0; i < 256; ++i) {
+    v.DibPalette[i] = paint.ScreenColorAt(i);
+    const uint32_t c = v.DibPalette[i];
+    v.DevicePalette[i] = (c & 0xFF00) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF);
+  }
+  v.Alpha = paint.GetOutTextWithAlpha() ? 0xFF : 0;
+  v.Bits = object.ElementSize();
+  v.BlockWidth = object.BlockWidth();
+  v.BlockHeight = object.BlockHeight();
+  v.BlockRows = object.BlockStringCount();
+  v.BlockColumns = object.BlockColumnCount();
+  v.CutWidth = int32_t(object.CutBlockWidth());
+  v.CutHeight = int32_t(object.CutBlockHeight());
+  if (v.BlockWidth <= 0 || v.BlockHeight <= 0 || v.BlockRows <= 0 || v.BlockColumns <= 0) return false;
+  if (v.CutWidth <= 0 || v.CutWidth > v.BlockWidth) v.CutWidth = v.BlockWidth;
+  if (v.CutHeight <= 0 || v.CutHeight > v.BlockHeight) v.CutHeight = v.BlockHeight;
+  v.Negative = object.Negative();
+  v.TransparentOn = v.Bits >= 16 && object.Addition()->TransparentOn ? 1 : 0;
+  v.Transparent = object.GetTransperentColor();
+  v.Colors = &item.Colors;
+  v.Bright = item.Colors.GetBright();
+  v.Contrast = item.Colors.GetContrast();
+  v.Intensity = item.Colors.GetIntensity();
+  RstFillCurve(v);
+  return true;
+}
+
+// The mask rows of the element rows [first, end) of the object, read once
+// before the stripes start (the mask's cursor is not shared).
+void FillMaskRows(RMFSHOWVIEW& v, TRst& object, int64_t first, int64_t end) {
+  v.ByMask = 0;
+  if (!object.GetShowByMask()) return;
+  TDataEdit* mask = object.GetMask();
+  if (!mask) return;
+  first = std::max<int64_t>(first, 0);
+  end = std::min<int64_t>(end, object.Height());
+  if (end <= first) return;
+  const int contours = mask->SubjectCount() + 1;
+  v.ByMask = 1;
+  v.MaskFirstRow = int32_t(first);
+  v.MaskWidth = object.Width();
+  v.MaskRows.assign(size_t(end - first), {});
+  v.MaskKnown.assign(size_t(end - first), 0);
+  for (int64_t row = first; row < end && row < contours; ++row) {
+    const int n = mask->SubjectPointCount(int(row));
+    std::vector<int32_t>& points = v.MaskRows[size_t(row - first)];
+    v.MaskKnown[size_t(row - first)] = 1;
+    for (int k = 1; k <= n; ++k) {
+      double x, y;
+      if (!mask->PointXY(k, int(row), x, y)) break;
+      points.push_back(int32_t(x));
+    }
+  }
+}
+
+int BlockHeightOf(const RMFSHOWVIEW& v, int i) { return i == v.BlockRows - 1 ? v.CutHeight : v.BlockHeight; }
+int BlockWidthOf(const RMFSHOWVIEW& v, int j) { return j == v.BlockColumns - 1 ? v.CutWidth : v.BlockWidth; }
+
+void PaintBlock(RMFSHOWSTATE& s, const char* block) {
+  const int kind = s.Target->Kind;
+  if (kind >= 3 && kind != 6)
+    ShowBlockRstDevice(s, block);
+  else if (s.View->Bits == 8)
+    ShowBlockRstDib256(s, block);
+  else
+    ShowBlockRstDib(s, block);
+}
+
+// The picture of a turned view, pixel by pixel from the element under each
+// unturned picture position.
+void ShowTurned(TPaintControl& paint, TRst& object, const RMFSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D) {
+  if (!t.Top || t.Bytes != 4 || t.Stride <= 0 || t.Rows <= 0) return;
+  const int bits = v.Bits;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return;
+  const int64_t width = t.Stride / 4;
+  // Picture rows as the block painters address them: row x lies Xmax - x
+  // rows below the top row.
+  const int64_t xFirst = std::max<int64_t>(int64_t(v.Xmin) + 1, int64_t(v.Xmax) - t.Rows + 1);
+  const int64_t yEnd = std::min<int64_t>(v.Ymax, int64_t(v.Ymin) + width);
+  const int64_t height = object.Height(), wide = object.Width();
+  for (int64_t x = xFirst; x <= v.Xmax; ++x) {
+    uint8_t* line = t.Top - (int64_t(v.Xmax) - x) * t.Stride;
+    for (int64_t y = v.Ymin; y < yEnd; ++y) {
+      DOUBLEPOINT in{double(x), double(y)}, out{};
+      paint.Inverse(in, out);
+      const double rr = RstRound(D.X2 - out.X * v.eX), cc = RstRound(out.Y * v.eY - D.Y1);
+      if (!(rr >= 0 && rr < double(height) && cc >= 0 && cc < double(wide))) continue;
+      const int row = int(rr), column = int(cc);
+      const int br = row / v.BlockHeight, bc = column / v.BlockWidth;
+      if (object.BlockFlags() && !object.BlockVisible(br * v.BlockColumns + bc)) continue;
+      const char* block = paint.GetRmfCommonBlock(&object, br, bc);
+      if (!block) continue;
+      const int w = BlockWidthOf(v, bc);
+      const auto* b = reinterpret_cast<const uint8_t*>(block);
+      const int r = row - br * v.BlockHeight, c = column - bc * v.BlockWidth;
+      const int64_t k = int64_t(r) * w + c;
+      uint32_t pixel;
+      if (bits == 1) {
+        if (int((b[k / 8] >> (7 - k % 8)) & 1) != v.Negative) continue;
+        pixel = v.DibPalette[0];
+      } else if (bits == 4 || bits == 8) {
+        const uint32_t e = bits == 8 ? b[k] : (k % 2 == 0 ? b[k / 2] & 0x0F : b[k / 2] >> 4);
+        if (!v.ColorView[e]) continue;
+        pixel = v.DibPalette[e];
+      } else if (bits == 16) {
+        const uint32_t e = uint32_t(b[2 * k]) | uint32_t(b[2 * k + 1]) << 8;
+        if (v.TransparentOn && (e & 0x7FFF) == v.Transparent) continue;
+        pixel = ((e & 0x1F) << 3) | (((e >> 5) & 0x1F) << 3) << 8 | (((e >> 10) & 0x1F) << 3) << 16;
+      } else {
+        const int64_t n = bits / 8;
+        const uint8_t* e = b + k * n;
+        if (v.TransparentOn && (uint32_t(e[2]) | uint32_t(e[1]) << 8 | uint32_t(e[0]) << 16) == v.Transparent) continue;
+        pixel = uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16;
+      }
+      std::memcpy(line + (y - v.Ymin) * 4, &pixel, 4);
+    }
+  }
+}
+
+}  // namespace
+
+void RstFillCurve(RMFSHOWVIEW& view) {
+  view.CurveReady = 0;
+  if (!view.Colors) return;
+  // The curve is the same for the three bytes of a colour.
+  for (int i = 0; i < 256; ++i) view.Curve[i] = uint8_t(view.Colors->GetColorFunction(COLORREF(i)) & 0xFF);
+  view.CurveReady = 1;
+}
+
+double RstRound(double v) { return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5); }
+
+int RstShowLevel(double eY) { return eY > 50 ? 3 : eY > 11 ? 2 : eY > 3 ? 1 : 0; }
+
+int RstStripeCount(int processors, int rows, int columns) {
+  const int p = std::clamp(processors, 1, 8);
+  if (rows < 1 || columns < 1) return 1;
+  if (p == 1 || int64_t(rows) * columns < 5) return 1;
+  const int m = std::max(rows, columns);
+  const int n = std::min(rows, columns) < 2 ? std::min(p, m / 2) : std::min(p, m);
+  return std::max(n, 1);
+}
+
+std::vector<std::pair<int, int>> RstStripeRanges(int first, int last, int n) {
+  std::vector<std::pair<int, int>> ranges;
+  const int k = last - first + 1;
+  if (k < 1 || n < 1) return ranges;
+  n = std::min(n, k);
+  const double q = std::max(1.0, double(k) / n);
+  std::vector<int> starts(static_cast<size_t>(n));
+  for (int s = 0; s < n; ++s) starts[size_t(s)] = s == 0 ? first : first + int(std::trunc(s * q + 0.5));
+  for (int s = 0; s < n; ++s) {
+    const int end = s + 1 < n ? starts[size_t(s) + 1] - 1 : last;
+    if (end >= starts[size_t(s)]) ranges.emplace_back(starts[size_t(s)], end);
+  }
+  return ranges;
+}
+
+int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
+  if (!stripe || !stripe->Raster || !stripe->View || !stripe->Target || !stripe->Block) return 0;
+  RMFSHOWSTATE& s = *stripe;
+  const RMFSHOWVIEW& v = *s.View;
+  const DFRAME& D = s.D;
+  const double BH = v.BlockHeight, BW = v.BlockWidth;
+  const int i0 = s.FirstRow, i1 = s.LastRow, j0 = s.FirstColumn, j1 = s.LastColumn;
+  double xs = std::min(RstRound((D.X2 - i0 * BH) * v.S), double(s.F.X2));
+  for (int i = i0; i <= i1; ++i) {
+    double xe = RstRound((D.X2 - (i + 1) * BH) * v.S);
+    if (i == i1) xe = std::max(xe, double(s.F.X1));
+    xe = std::clamp(xe, -kFar, kFar);
+    const int h = BlockHeightOf(v, i);
+    // The starting element row of the block at picture row xs.
+    const double rows = RstRound(xs * v.eX);
+    const int64_t vrow = ToPicture(std::trunc(D.X2) - rows);
+    const int64_t k = FloorDiv(vrow, v.BlockHeight);
+    double r0;
+    if (v.S > 1) {
+      r0 = k == i ? double(FloorMod(vrow, v.BlockHeight)) : k < i ? -1.0 : double(h);
+      r0 += (rows - xs * v.eX) + Frac(D.X2);
+    } else {
+      r0 = k == i ? double(FloorMod(vrow, v.BlockHeight)) : k < i ? 0.0 : double(h - 1);
+    }
+    // The left edge of the first block column: a whole pixel position that
+    // the product misses by a rounding error still counts as that pixel.
+    double ys = std::max(std::trunc((j0 * BW + D.Y1) * v.T + kWhole), double(s.F.Y1));
+    for (int j = j0; j <= j1; ++j) {
+      double ye = RstRound(((j + 1) * BW + D.Y1) * v.T);
+      if (j == j1) ye = std::min(ye, double(s.F.Y2));
+      ye = std::clamp(ye, -kFar, kFar);
+      const char* block = s.Raster->ReadBlock(i, j, s.Block, s.BlockSize, s.Packed, s.PackedSize, &s.Compress);
+      if (block) {
+        const int w = BlockWidthOf(v, j);
+        const double cols = ys * v.eY;
+        const int64_t vcol = ToPicture(RstRound(cols - D.Y1));
+        const int64_t kc = FloorDiv(vcol, v.BlockWidth);
+        double c0;
+        if (v.T > 1) {
+          c0 = kc == j ? double(FloorMod(vcol, v.BlockWidth)) : kc > j ? double(w) : -1.0;
+          c0 += (cols - RstRound(cols)) - Frac(D.Y1);
+        } else {
+          c0 = kc == j ? double(FloorMod(vcol, v.BlockWidth)) : kc > j ? double(w - 1) : 0.0;
+        }
+        s.Row = i, s.Column = j, s.W = w, s.H = h;
+        s.Pitch = (w + 31) / 32 * 32;
+        s.xs = int32_t(std::clamp(xs, -2147483392.0, 2147483392.0));
+        s.xe = int32_t(std::clamp(xe, -2147483392.0, 2147483392.0));
+        s.ys = int32_t(std::clamp(ys, -2147483392.0, 2147483392.0));
+        s.ye = int32_t(std::clamp(ye, -2147483392.0, 2147483392.0));
+        s.r0 = r0, s.c0 = c0;
+        PaintBlock(s, block);
+        ++s.BlocksRead;
+      }
+      ys = ye;
+    }
+    xs = xe;
+  }
+  return 0;
+}
+
+int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int shadeType, int shadeDensity,
+                 DFRAME D, FRAME F) {
+  if (!item) return 0;
+  TRst* raster = item->GetRst();
+  if (!raster || !raster->IsRmfActive()) return 0;
+  // The paint context's own picture unless the caller gives one.
+  DIBCONTEXT own;
+  TDibMemory& dib = paint.Dib();
+  if (!target) {
+    own.Top = dib.TopRow();
+    own.Stride = dib.RowBytes();
+    own.Rows = dib.Height();
+    own.Bytes = 4;
+    own.Width = dib.RowBytes() / 4;
+    own.Kind = paint.GetVisualType();
+    target = &own;
+  }
+  if (!target->Top || target->Stride <= 0 || target->Rows <= 0) return 0;
+  // A raster shown by border is drawn apart and copied through its border.
+  const bool byBorder = raster->GetShowByBorder() != 0;
+  DIBCONTEXT apart;
+  DIBCONTEXT* out = target;
+  if (byBorder) {
+    if (!dib.RasterTopRow()) dib.CreateDibDCRMF();
+    if (!dib.RasterTopRow() || dib.RowBytes() != target->Stride || dib.Height() < target->Rows) return 0;
+    apart = *target;
+    apart.Top = dib.RasterTopRow();
+    apart.Kind = 6;
+    // The raster picture starts as a copy of the map picture.
+    for (int r = 0; r < target->Rows; ++r)
+      std::memcpy(apart.Top - int64_t(r) * apart.Stride, target->Top - int64_t(r) * target->Stride,
+                  size_t(target->Stride));
+    out = &apart;
+  }
+  // The reduced copy that suits the view.
+  const double eY = paint.HorPix2Elem(1.0);
+  const int level = RstShowLevel(eY);
+  TRst* object = raster->GetRstClass(level, &paint);
+  if (!object) return 0;
+  if (IsTiffRaster(raster) || IsTiffRaster(object)) return 0;  // painted by the TIFF companion
+  object->HideAdjust();
+  struct Adjust {
+    TRst* r;
+    ~Adjust() { r->FreeAdjust(); }
+  } adjust{object};
+
+  if (object != raster || item->Precision != std::max(1.0, object->Precision())) {
+    double mx = object->MeterInElementX(), my = object->MeterInElementY();
+    if (mx < 1e-6 || my < 1e-6) mx = my = object->MeterInElement();
+    if (!(mx >= 1e-6) || !(my >= 1e-6)) mx = my = 1.0;
+    paint.SetMeterInElement(mx, my);
+    D.X1 = item->FrameMeters.X1 / mx;
+    D.Y1 = item->FrameMeters.Y1 / my;
+    D.X2 = D.X1 + object->Height();
+    D.Y2 = D.Y1 + object->Width();
+  }
+  if (!Finite(D.X1) || !Finite(D.X2) || !Finite(D.Y1) || !Finite(D.Y2)) return 0;
+
+  auto view = std::make_unique<RMFSHOWVIEW>();
+  if (!FillView(*view, paint, *object, *item)) return 0;
+  std::memcpy(view->ColorView, item->ColorView, 256);
+
+  int drawn = 1;
+  if (paint.TurnIsActive()) {
+    ShowTurned(paint, *object, *view, *out, D);
+  } else {
+    const RMFSHOWVIEW& v = *view;
+    const double BW = v.BlockWidth, BH = v.BlockHeight;
+    const double lastColumn = std::min(double(v.BlockColumns - 1), std::trunc((F.Y2 * v.eY - D.Y1) / BW));
+    const double firstColumn = std::max(0.0, std::trunc((F.Y1 * v.eY - D.Y1) / BW));
+    const double lastRow = std::min(double(v.BlockRows - 1), std::trunc((D.X2 - F.X1 * v.eX) / BH));
+    const double firstRow = std::max(0.0, std::trunc((D.X2 - F.X2 * v.eX) / BH));
+    if (!(lastColumn >= firstColumn) || !(lastRow >= firstRow)) return 0;
+    const int j0 = int(firstColumn), j1 = int(lastColumn), i0 = int(firstRow), i1 = int(lastRow);
+    FillMaskRows(*view, *object, int64_t(i0) * v.BlockHeight, (int64_t(i1) + 1) * v.BlockHeight);
+    const int R = i1 - i0 + 1, C = j1 - j0 + 1;
+    // A device context is drawn by one thread: its pixels are set through
+    // the context, which is not shared between threads.
+    const bool device = out->Kind >= 3 && out->Kind != 6;
+    int n = device ? 1 : RstStripeCount(GetProcessorNumber(), R, C);
+    const bool alongColumns = R < C;
+    const std::vector<std::pair<int, int>> ranges =
+        alongColumns ? RstStripeRanges(j0, j1, n) : RstStripeRanges(i0, i1, n);
+    n = int(ranges.size());
+    if (n < 1) return 0;
+    const int64_t V64 = int64_t(v.BlockWidth) * v.BlockHeight * v.Bits / 8;
+    if (V64 <= 0 || V64 > 0x3FFFFFFF / 2) return 0;
+    const int V = int(V64);
+    const bool compressed = object->CompressNumber() != 0;
+    uint8_t shade[8] = {};
+    const int shadeSize = paint.BuildShadeMask(shadeType, shadeDensity, shade);
+
+    std::vector<std::unique_ptr<RMFSHOWSTATE>> states;
+    std::vector<std::unique_ptr<char[]>> buffers;
+    for (int s = 0; s < n; ++s) {
+      auto st = std::make_unique<RMFSHOWSTATE>();
+      st->Paint = &paint;
+      st->Target = out;
+      st->Raster = object;
+      st->View = view.get();
+      st->D = D;
+      st->F = F;
+      if (alongColumns) {
+        st->FirstRow = i0, st->LastRow = i1, st->FirstColumn = ranges[size_t(s)].first, st->LastColumn = ranges[size_t(s)].second;
+      } else {
+        st->FirstRow = ranges[size_t(s)].first, st->LastRow = ranges[size_t(s)].second, st->FirstColumn = j0, st->LastColumn = j1;
+      }
+      st->ShadeSize = shadeSize > 0 ? std::min(shadeSize, 8) : 0;
+      std::memcpy(st->Shade, shade, 8);
+      if (s == 0) {
+        int size = V;
+        st->Block = paint.GetRmfCommonBlockAddrFirst(size);
+        st->BlockSize = size;
+        if (compressed) {
+          int packed = V;
+          st->Packed = paint.GetRmfCommonDecompressBlockAddr(packed);
+          st->PackedSize = packed;
+          if (!st->Packed) st->Block = nullptr;
+        }
+      } else {
+        const size_t bytes = size_t(V) * (compressed ? 2 : 1);
+        std::unique_ptr<char[]> memory(new (std::nothrow) char[bytes]);
+        if (memory) {
+          st->Block = memory.get();
+          st->BlockSize = V;
+          if (compressed) {
+            st->Packed = memory.get() + V;
+            st->PackedSize = V;
+          }
+          buffers.push_back(std::move(memory));
+        }
+      }
+      states.push_back(std::move(st));
+    }
+    if (!states[0]->Block) return 0;
+    // Stripes without a buffer of their own share nothing: the caller paints
+    // them after the threads with the first stripe's buffers.
+    if (n == 1) {
+      ShowRstBlocksThread(states[0].get());
+    } else {
+      std::vector<std::thread> threads;
+      std::vector<RMFSHOWSTATE*> later;
+      for (int s = 0; s < n; ++s) {
+        RMFSHOWSTATE* st = states[size_t(s)].get();
+        if (s > 0 && !st->Block) {
+          later.push_back(st);
+          continue;
+        }
+        try {
+          threads.emplace_back(ShowRstBlocksThread, st);
+        } catch (const std::system_error&) {
+          ShowRstBlocksThread(st);  // the thread could not start
+        }
+      }
+      for (std::thread& t : threads) t.join();
+      for (RMFSHOWSTATE* st : later) {
+        st->Block = states[0]->Block, st->BlockSize = states[0]->BlockSize;
+        st->Packed = states[0]->Packed, st->PackedSize = states[0]->PackedSize;
+        ShowRstBlocksThread(st);
+      }
+    }
+    paint.ClearRmfCommonBlock();  // the shared buffers were written raw
+  }
+  if (byBorder) drawn = BuildRmfMetricPix(item, paint, *target, apart) ? 1 : 0;
+  return drawn;
+}
+
+namespace {
+
+// Steps 2 and 3 of a pass: the item's element frame and its visible part;
+// false when the item is not to be drawn.
+bool PrepareItem(RMFCHAIN* item, TPaintControl& paint, DFRAME& D, FRAME& F) {
+  TRst* raster = item->GetRst();
+  if (!raster) return false;
+  if (!(item->ElementX > 0) || !(item->ElementY > 0)) return false;
+  paint.SetMeterInElement(item->ElementX, item->ElementY);
+  D.X1 = item->FrameElements.X1;
+  D.Y1 = item->FrameElements.Y1;
+  D.X2 = D.X1 + raster->Height();
+  D.Y2 = D.Y1 + raster->Width();
+  if (!Finite(D.X1) || !Finite(D.Y1) || !Finite(D.X2) || !Finite(D.Y2)) return false;
+  if (!paint.CheckViewRmf(D, F, raster)) return false;
+  const int bits = raster->ElementSize();
+  if (bits >= 1 && bits <= 8) {
+    COLORREF colours[256] = {};
+    const int count = 1 << bits;
+    for (int i = 0; i < count; ++i) colours[i] = item->Colors.GetColor(i);
+    paint.SetPaletteDib(colours, count);
+  }
+  return true;
+}
+
+bool Asleep(RMFCHAIN* item) {
+  TRst* r = item->GetRst();
+  return r && !r->IsRmfActive();
+}
+
+}  // namespace
+
+int ShowRstPlace(RMFCHAIN* chain, int count, int pass, DIBCONTEXT* target, TPaintControl& paint) {
+  int drawn = 0;
+  RMFCHAIN* item = chain;
+  for (int n = 1; item && n <= count; ++n, item = item->Next) {
+    if (item->ViewOrder != pass || Asleep(item) || item->View == 0 || !item->GetRst()) continue;
+    const double scale = paint.GetShowScale();
+    const double low = item->ScaleBottom < 2 ? 0.0 : double(item->ScaleBottom);
+    if (scale < low || scale > double(item->ScaleTop)) continue;
+    DFRAME D{};
+    FRAME F{};
+    if (!PrepareItem(item, paint, D, F)) continue;
+    if (ShowChainRst(item, target, paint, 0, 0, D, F)) drawn = 1;
+  }
+  return drawn;
+}
+
+int ShowRst(RMFCHAIN* chain, int count, int number, TPaintControl& paint) {
+  int drawn = 0;
+  RMFCHAIN* item = chain;
+  for (int n = 1; item && n <= count; ++n, item = item->Next) {
+    if (number >= 1 && n != number) continue;
+    if (Asleep(item) || !item->GetRst()) continue;
+    if (number < 1 && item->View == 0) continue;
+    uint8_t saved[256];
+    std::memcpy(saved, item->ColorView, 256);
+    int type = 0, density = 0;
+    if (number >= 1) {
+      if (item->VisibleColorCount != 0) {
+        type = item->MaskType, density = item->View;
+      } else {
+        std::memset(item->ColorView, 1, 256);
+      }
+    }
+    DFRAME D{};
+    FRAME F{};
+    if (PrepareItem(item, paint, D, F) && ShowChainRst(item, nullptr, paint, type, density, D, F)) drawn = 1;
+    std::memcpy(item->ColorView, saved, 256);
+    if (number >= 1) break;
+  }
+  return drawn;
+}
+
+namespace {
+
+int PaintRasterChain(void* chain, int count, int number, int place, TPaintControl& paint) {
+  auto* first = static_cast<RMFCHAIN*>(chain);
+  if (!first || count < 1) return 0;
+  if (place >= 0) return ShowRstPlace(first, count, place, nullptr, paint);
+  return ShowRst(first, count, number, paint);
+}
+
+int ShownRasters(void* chain, int count) {
+  int shown = 0;
+  auto* item = static_cast<RMFCHAIN*>(chain);
+  for (int n = 1; item && n <= count; ++n, item = item->Next)
+    if (item->GetRst() && item->IsRmfView()) ++shown;
+  return shown;
+}
+
+int RasterPalette(void* chain, int count, int number, COLORREF* colours, int* bits) {
+  auto* item = static_cast<RMFCHAIN*>(chain);
+  for (int n = 1; item && n < number && n <= count; ++n) item = item->Next;
+  if (bits) *bits = 0;
+  if (!item || number < 1 || number > count) return 0;
+  TRst* r = item->GetRst();
+  if (!r) return 0;
+  const int b = r->ElementSize();
+  if (bits) *bits = b;
+  if (b < 1 || b > 8) return b > 8 ? 257 : 0;
+  const int n = 1 << b;
+  if (colours)
+    for (int i = 0; i < n; ++i) colours[i] = item->Colors.GetColor(i);
+  return n;
+}
+
+}  // namespace
+
+void InstallRasterPaint() {
+  RasterPaintAccess access;
+  access.showRst = PaintRasterChain;
+  access.shownCount = ShownRasters;
+  access.palette = RasterPalette;
+  InstallRasterPaintAccess(access);
+}
+
+}  // namespace kst

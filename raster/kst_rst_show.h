@@ -1,0 +1,145 @@
+// Raster display: the document's raster layers drawn into the map picture
+// (or a caller's picture) in the painting passes, one raster or all on
+// request. A raster is drawn from the reduced copy that suits the view,
+// its visible blocks split into stripes painted by up to 8 threads, each
+// block coloured by the block painters (palette colours, intensity mixing,
+// brightness and contrast, transparent colour, negative 1-bit rasters,
+// shading patterns and masks); a raster shown by border is drawn apart and
+// copied into the picture through its border.
+#ifndef KST_RASTER_RST_SHOW_H
+#define KST_RASTER_RST_SHOW_H
+
+#include <cstdint>
+#include <vector>
+
+#include "kstdefs.h"
+#include "raster/kst_compress.h"
+
+namespace kst {
+
+class TPaintControl;
+class TRst;
+class TBaseColors;
+struct RMFCHAIN;
+
+// A picture the rasters are drawn into: the address of its top row (rows
+// below it lie at lower addresses), the row stride in bytes, the number of
+// rows, bytes per pixel (4: blue, green, red, alpha), its width in pixels and
+// the target kind (0 a caller's picture; 3 or more other than 6 a device).
+struct DIBCONTEXT {
+  uint8_t* Top = nullptr;
+  uint8_t* Second = nullptr;  // not used by rasters
+  int32_t Stride = 0;
+  int32_t Rows = 0;
+  int32_t Bytes = 4;
+  int32_t Width = 0;
+  int32_t Kind = 0;
+};
+
+// What every stripe of one raster reads and nobody writes while the
+// stripes run: the paint context's factors, clip and palettes taken once.
+struct RMFSHOWVIEW {
+  double eX = 0, eY = 0;  // elements per picture pixel along X (rows) and Y (columns)
+  double S = 0, T = 0;    // picture pixels per element along X and Y
+  int32_t Xmin = 0, Ymin = 0, Xmax = 0, Ymax = 0;  // clip rectangle of the picture
+  uint32_t DibPalette[256] = {};  // blue, green, red, reserved per index
+  COLORREF DevicePalette[256] = {};
+  uint8_t Alpha = 0;           // fourth byte written with each pixel
+  uint8_t ColorView[256] = {};  // 1: palette index shown
+  // Of the raster object drawn.
+  int32_t Bits = 0;
+  int32_t BlockWidth = 0, BlockHeight = 0;
+  int32_t BlockRows = 0, BlockColumns = 0;
+  int32_t CutWidth = 0, CutHeight = 0;
+  int32_t Negative = 0;
+  int32_t TransparentOn = 0;
+  uint32_t Transparent = 0;  // 5-5-5 for 16-bit rasters, else 0x00BBGGRR
+  int32_t Bright = 0, Contrast = 0, Intensity = 100;
+  const TBaseColors* Colors = nullptr;
+  // The brightness and contrast curve of Colors per colour byte
+  // (TBaseColors::GetColorFunction), when CurveReady (RstFillCurve).
+  uint8_t Curve[256] = {};
+  int32_t CurveReady = 0;
+  // Shown by mask: the mask's row points for the element rows from
+  // MaskFirstRow on (a row with no entry is drawn whole).
+  int32_t ByMask = 0;
+  int32_t MaskFirstRow = 0;
+  int32_t MaskWidth = 0;
+  std::vector<std::vector<int32_t>> MaskRows;
+  std::vector<uint8_t> MaskKnown;  // 1: the row has a contour
+};
+
+// The state of one display stripe.
+struct RMFSHOWSTATE {
+  TCompress Compress;  // its own block decoder
+  TPaintControl* Paint = nullptr;
+  DIBCONTEXT* Target = nullptr;
+  TRst* Raster = nullptr;  // the raster or reduced copy drawn
+  const RMFSHOWVIEW* View = nullptr;
+  char* Block = nullptr;   // decoded block buffer
+  char* Packed = nullptr;  // packed block buffer (compressed files)
+  int32_t BlockSize = 0, PackedSize = 0;
+  DFRAME D{};  // element frame
+  FRAME F{};   // picture frame
+  int32_t FirstRow = 0, LastRow = -1, FirstColumn = 0, LastColumn = -1;
+  int32_t ShadeSize = 0;
+  uint8_t Shade[8] = {};
+  // While painting: the current block and its picture window.
+  int32_t Row = 0, Column = 0;
+  int32_t W = 0, H = 0;  // current block's width and height in elements
+  int32_t Pitch = 0;     // block row pitch rounded up to 32 elements
+  int32_t xs = 0, xe = 0, ys = 0, ye = 0;
+  double r0 = 0, c0 = 0;
+  const uint32_t* BitMask = nullptr;  // visible-element bits
+  int32_t BitMaskMode = 0;            // 2: use them
+  int32_t BlocksRead = 0;             // blocks read and painted
+};
+
+// Fills the view's curve from its colours.
+void RstFillCurve(RMFSHOWVIEW& view);
+
+// rnd(v): trunc(v + 0.5) for v >= 0, trunc(v - 0.5) below.
+double RstRound(double v);
+
+// The reduced-copy level drawn at eY elements per picture pixel: 3 above
+// 50, 2 above 11, 1 above 3, else 0.
+int RstShowLevel(double eY);
+
+// The number of stripes for R x C visible blocks with P processors.
+int RstStripeCount(int processors, int rows, int columns);
+// The block ranges of n stripes over [first, last] along the longer side:
+// pairs (start, end) inclusive.
+std::vector<std::pair<int, int>> RstStripeRanges(int first, int last, int n);
+
+// Paints the blocks of one stripe (thread body). 0.
+int ShowRstBlocksThread(RMFSHOWSTATE* stripe);
+
+// Block painters: the current block of the state (decoded block given).
+void ShowBlockRstDib256(RMFSHOWSTATE& state, const char* block);
+void ShowBlockRstDib(RMFSHOWSTATE& state, const char* block);
+void ShowBlockRstDevice(RMFSHOWSTATE& state, const char* block);
+
+// One raster item: the element frame D and picture frame F as CheckViewRmf
+// gave them; target null draws into the paint context's own picture. 1
+// drawn, 0 nothing could be drawn.
+int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int shadeType, int shadeDensity,
+                 DFRAME D, FRAME F);
+
+// The document's painting of its raster chain: place 0 or 1 paints the
+// items of that pass in their scale range (ShowRstPlace); place -1 paints
+// item `number`, or every shown item when number is below 1 (ShowRst).
+// 1 when at least one raster was drawn, else 0.
+int ShowRstPlace(RMFCHAIN* chain, int count, int pass, DIBCONTEXT* target, TPaintControl& paint);
+int ShowRst(RMFCHAIN* chain, int count, int number, TPaintControl& paint);
+
+// The raster shown by border, drawn into the paint context's raster
+// picture, copied into the map picture inside the border widened by half a
+// pixel. 1, or 0 when nothing could be copied.
+int BuildRmfMetricPix(RMFCHAIN* item, TPaintControl& paint, DIBCONTEXT& map, DIBCONTEXT& apart);
+
+// Installs the raster painters of the document (RasterPaintAccess).
+void InstallRasterPaint();
+
+}  // namespace kst
+
+#endif

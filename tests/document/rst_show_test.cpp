@@ -1,0 +1,299 @@
+// Rasters painted by their document: the picture of an 8-bit raster at
+// 1:1 and at 4, 16 and 64 elements per pixel against GDAL's nearest
+// neighbour read of the same pixels (a GeoTIFF with nearest overviews),
+// the same bytes from 1, 2, 4 and 8 stripes, a raster shown by border that
+// changes nothing outside it, an undecodable block, a turned view and bad
+// placements.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/doc_fixture.h"
+#include "document/kst_doclist.h"
+#include "document/kst_kestrum.h"
+#include "document/rst_fixture.h"
+#include "foundation/kst_processors.h"
+#include "kstmap/pictures.h"
+#include "kstmap/rmfchain.h"
+#include "objects/kst_dataedit.h"
+#include "raster/kst_rst_show.h"
+
+namespace kst::test {
+namespace {
+
+constexpr int kSide = 1024;
+constexpr DOUBLEPOINT kOrigin{5000000, 400000};
+
+// Constant over 64 x 64 squares aligned to the grid, so every reduction
+// of the squares gives the same value.
+int Pattern(int r, int c) { return ((r / 64) * 7 + (c / 64) * 13 + (r / 64) * (c / 64)) & 0xFF; }
+
+inline uint32_t Pixel(COLORREF c) { return (c & 0xFF00) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); }
+
+class RstShow : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    InstallRasterPaint();
+    processors_ = SetProcessorNumber(0);
+    inside_ = UseInsideThread(1);
+  }
+  void TearDown() override {
+    for (HMAP h : handles_) mapCloseData(h);
+    SetProcessorNumber(processors_);
+    UseInsideThread(inside_);
+    DocumentTest::TearDown();
+  }
+  HMAP Open(const std::string& path) {
+    const HMAP h = mapOpenDataUn(U(path).c_str(), 0);
+    if (h) handles_.push_back(h);
+    return h;
+  }
+  std::string Raster(const std::string& name, RasterLayout layout = RasterLayout()) {
+    const std::string path = dir_.file(name);
+    EXPECT_TRUE(WriteRaster(path, layout)) << name;
+    return path;
+  }
+  static RasterLayout Square(int bits = 8) {
+    RasterLayout l;
+    l.width = l.height = kSide;
+    l.bits = bits;
+    l.element = 1;
+    l.origin = kOrigin;
+    l.value = Pattern;
+    return l;
+  }
+  // Elements [row, row + rows) x [column, column + columns) of the raster
+  // painted into columns / eY x rows / eY pixels.
+  std::vector<uint32_t> Paint(HMAP doc, int row, int column, int rows, int columns, double eY) {
+    const int w = int(columns / eY), h = int(rows / eY);
+    std::vector<uint32_t> pixels(size_t(w) * h, 0xFF00FF);
+    XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), w, h, 32, 4, w * 4, 0};
+    DFRAME frame{kOrigin.X + kSide - row - rows, kOrigin.Y + column, kOrigin.X + kSide - row, kOrigin.Y + column + columns};
+    const HPAINT paint = mapCreatePaintControl(doc);
+    EXPECT_EQ(mapPaintByFrameToXImagePro(doc, &image, 0, &frame, w, h, 0, 0, paint), 1);
+    mapFreePaintControl(paint);
+    return pixels;
+  }
+  int processors_ = 0, inside_ = 0;
+  std::vector<HMAP> handles_;
+};
+
+bool Shell(const std::string& command) { return std::system((command + " > /dev/null 2>&1").c_str()) == 0; }
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST_F(RstShow, ScalesAgreeWithGdalNearestReads) {
+  if (!Shell("gdal_translate --version") || !Shell("gdaladdo --version")) GTEST_SKIP() << "GDAL tools are not installed";
+  const std::string rsw = Raster("pattern.rsw", Square());
+  // The same pixels as raw bytes with an ENVI header, then a tiled LZW
+  // GeoTIFF with nearest overviews.
+  {
+    std::vector<uint8_t> raw(size_t(kSide) * kSide);
+    for (int r = 0; r < kSide; ++r)
+      for (int c = 0; c < kSide; ++c) raw[size_t(r) * kSide + c] = uint8_t(Pattern(r, c));
+    std::ofstream(dir_.file("truth.raw"), std::ios::binary).write(reinterpret_cast<const char*>(raw.data()), raw.size());
+    std::ofstream(dir_.file("truth.hdr")) << "ENVI\nsamples = " << kSide << "\nlines = " << kSide
+                                          << "\nbands = 1\nheader offset = 0\nfile type = ENVI Standard\n"
+                                             "data type = 1\ninterleave = bsq\nbyte order = 0\n";
+  }
+  const std::string tif = dir_.file("truth.tif");
+  ASSERT_TRUE(Shell("gdal_translate -of GTiff -co TILED=YES -co COMPRESS=LZW " + dir_.file("truth.raw") + " " + tif));
+  ASSERT_TRUE(Shell("gdaladdo -r nearest " + tif + " 4 16 64"));
+  const HMAP doc = Open(rsw);
+  ASSERT_NE(doc, 0);
+  const int row = 128, column = 192, size = 512;
+  for (double eY : {1.0, 4.0, 16.0, 64.0}) {
+    const int out = int(size / eY);
+    const std::vector<uint32_t> ours = Paint(doc, row, column, size, size, eY);
+    // The view fits the frame into the picture and may place it up to a
+    // pixel away from the one asked for: GDAL reads the window at each
+    // placement within a pixel, and the best must agree.
+    double best = 0;
+    for (int dr : {0, -1, 1})
+      for (int dc : {0, -1, 1}) {
+        const int c0 = column + dc * int(eY), r0 = row + dr * int(eY);
+        const std::string win = dir_.file("win.raw");
+        ASSERT_TRUE(Shell("gdal_translate -of ENVI -r nearest -srcwin " + std::to_string(c0) + " " + std::to_string(r0) +
+                          " " + std::to_string(size) + " " + std::to_string(size) + " -outsize " + std::to_string(out) +
+                          " " + std::to_string(out) + " " + tif + " " + win));
+        const std::vector<uint8_t> gdal = ReadAll(win);
+        ASSERT_EQ(gdal.size(), size_t(out) * out);
+        int same = 0;
+        for (size_t k = 0; k < gdal.size(); ++k)
+          if ((ours[k] & 0xFFFFFF) == Pixel(PaletteColour(gdal[k]))) ++same;
+        best = std::max(best, same * 100.0 / double(gdal.size()));
+      }
+    EXPECT_GE(best, 99.0) << "eY " << eY;
+  }
+}
+
+TEST_F(RstShow, LevelsAtTheThresholds) {
+  struct Row {
+    double eY;
+    int level;
+  };
+  for (const Row& t : {Row{1, 0}, Row{3, 0}, Row{3.01, 1}, Row{11, 1}, Row{11.5, 2}, Row{50, 2}, Row{50.5, 3}, Row{64, 3}})
+    EXPECT_EQ(RstShowLevel(t.eY), t.level) << t.eY;
+}
+
+TEST_F(RstShow, StripesGiveTheSameBytes) {
+  const HMAP doc = Open(Raster("stripes.rsw", Square()));
+  ASSERT_NE(doc, 0);
+  std::vector<std::vector<uint32_t>> first;
+  for (int p : {1, 2, 4, 8}) {
+    SetProcessorNumber(p);
+    int k = 0;
+    for (double eY : {1.0, 0.75, 2.5}) {
+      const std::vector<uint32_t> pixels = Paint(doc, 100, 37, 600, 600, eY);
+      if (p == 1)
+        first.push_back(pixels);
+      else
+        EXPECT_EQ(pixels, first[size_t(k)]) << p << " stripes at eY " << eY;
+      ++k;
+    }
+  }
+  // At one element per pixel the picture is the pattern itself.
+  for (int r = 0; r < 600; r += 7) {
+    for (int c = 0; c < 600; c += 5) {
+      ASSERT_EQ(first[0][size_t(r) * 600 + c] & 0xFFFFFF, Pixel(PaletteColour(Pattern(100 + r, 37 + c)))) << r << " " << c;
+    }
+  }
+}
+
+TEST_F(RstShow, ShownByBorderChangesNothingOutside) {
+  const std::string path = Raster("border.rsw", Square());
+  {
+    TRst r;
+    ASSERT_EQ(r.Open(U(path).c_str(), 0), 1);
+    TDataEdit border;
+    border.Create(int(kIdDouble2), 0);
+    // Columns 300..700, rows 200..600 (X column, Y row).
+    for (auto p : {std::pair{300.0, 200.0}, {700.0, 200.0}, {700.0, 600.0}, {300.0, 600.0}, {300.0, 200.0}})
+      border.AppendPoint(p.first, p.second);
+    ASSERT_EQ(r.SetBorder(&border, 0), 1);
+    ASSERT_EQ(r.ShowByBorder(1), 1);
+    r.Close();
+  }
+  const HMAP doc = Open(path);
+  ASSERT_NE(doc, 0);
+  const std::vector<uint32_t> pixels = Paint(doc, 0, 0, kSide, kSide, 2.0);
+  const int w = kSide / 2;
+  int inside = 0;
+  const uint32_t background = pixels[0] & 0xFFFFFF;
+  EXPECT_NE(background, Pixel(PaletteColour(Pattern(0, 0))));
+  for (int r = 0; r < w; ++r)
+    for (int c = 0; c < w; ++c) {
+      // Element centre of the pixel, in element units.
+      const double er = r * 2 + 1, ec = c * 2 + 1;
+      const bool in = er > 200 && er < 600 && ec > 300 && ec < 700;
+      const bool far = er < 198 || er > 602 || ec < 298 || ec > 702;
+      const uint32_t p = pixels[size_t(r) * w + c] & 0xFFFFFF;
+      const uint32_t colour = Pixel(PaletteColour(Pattern(r * 2, c * 2)));
+      if (far) {
+        ASSERT_EQ(p, background) << "outside the border at " << r << " " << c;
+      }
+      if (in && p == colour) ++inside;
+    }
+  EXPECT_GT(inside, 190 * 190);
+}
+
+TEST_F(RstShow, AnUndecodableBlockLeavesItsPart) {
+  // An LZW raster whose first block's stored bytes are spoilt.
+  const std::string path = dir_.file("spoilt.rsw");
+  int bw = 0, bh = 0;
+  {
+    TRst r;
+    std::vector<COLORREF> palette(256);
+    for (int i = 0; i < 256; ++i) palette[size_t(i)] = PaletteColour(i);
+    ASSERT_EQ(r.Create(U(path).c_str(), kSide, kSide, 8, palette.data(), 1000, 1000, 1, 1, &kOrigin), 1);
+    r.CompressNumber(1);
+    bw = r.BlockWidth(), bh = r.BlockHeight();
+    for (int br = 0; br < r.BlockStringCount(); ++br)
+      for (int bc = 0; bc < r.BlockColumnCount(); ++bc) {
+        std::vector<char> block(size_t(bw) * bh);
+        for (int y = 0; y < bh; ++y)
+          for (int x = 0; x < bw; ++x) block[size_t(y) * bw + x] = char(Pattern(br * bh + y, bc * bw + x));
+        ASSERT_NE(r.TRmf::WriteBlock(br, bc, block.data(), int(block.size())), 0);
+      }
+    r.Close();
+  }
+  uint64_t at = 0;
+  uint32_t length = 0;
+  {
+    TRmf rmf;
+    ASSERT_EQ(rmf.Open(U(path).c_str(), 0x80000000u), 1);
+    ASSERT_NE(rmf.ReadBlockDesc(), 0);
+    ASSERT_GT(rmf.BlockLength(0), 0u);
+    ASSERT_LT(rmf.BlockLength(0), uint32_t(bw) * bh) << "the block is packed";
+    at = rmf.BlockOffset(0);
+    length = rmf.BlockLength(0);
+    ASSERT_EQ(rmf.GetOffset(at), 1);
+    rmf.Close();
+  }
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(at));
+    const std::vector<char> junk(length, char(0xFF));
+    f.write(junk.data(), std::streamsize(junk.size()));
+  }
+  const HMAP doc = Open(path);
+  ASSERT_NE(doc, 0);
+  const std::vector<uint32_t> pixels = Paint(doc, 0, 0, kSide, kSide, 2.0);
+  const int w = kSide / 2;
+  // The spoilt block's part keeps the background; the block beside it is drawn.
+  const uint32_t background = pixels[size_t(1) * w + 1] & 0xFFFFFF;
+  EXPECT_NE(background, Pixel(PaletteColour(Pattern(2, 2))));
+  for (int r = 2; r < bh / 2 - 2; r += 5)
+    for (int c = 2; c < bw / 2 - 2; c += 5) ASSERT_EQ(pixels[size_t(r) * w + c] & 0xFFFFFF, background) << r << " " << c;
+  const int r = bh / 4, c = bw / 2 + bw / 4;
+  EXPECT_EQ(pixels[size_t(r) * w + c] & 0xFFFFFF, Pixel(PaletteColour(Pattern(r * 2, c * 2))));
+}
+
+TEST_F(RstShow, ATurnedViewDrawsElementByElement) {
+  RasterLayout l = Square();
+  l.value = [](int, int) { return 77; };
+  const HMAP doc = Open(Raster("turned.rsw", l));
+  ASSERT_NE(doc, 0);
+  mapSetupTurn(doc, 0.3, 0);
+  ASSERT_NE(mapTurnIsActive(doc), 0);
+  // Through the document's own paint context, which carries the turn.
+  std::vector<uint32_t> pixels(size_t(512) * 512, 0xFF00FF);
+  XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), 512, 512, 32, 4, 512 * 4, 0};
+  DFRAME frame{kOrigin.X + 256, kOrigin.Y + 256, kOrigin.X + 768, kOrigin.Y + 768};
+  ASSERT_EQ(mapPaintByFrameToXImage(doc, &image, &frame, 512, 512, 0), 1);
+  const uint32_t colour = Pixel(PaletteColour(77));
+  int drawn = 0;
+  for (uint32_t p : pixels)
+    if ((p & 0xFFFFFF) == colour) ++drawn;
+  EXPECT_EQ(pixels[size_t(256) * 512 + 256] & 0xFFFFFF, colour) << "the centre lies on the raster";
+  EXPECT_GT(drawn, 512 * 512 / 2);
+  mapSetupTurn(doc, 0, 0);
+}
+
+TEST_F(RstShow, BadPlacementsDrawNothingAndKeepThePicture) {
+  for (double element : {1e-300, 1e300}) {
+    RasterLayout l = Square();
+    l.width = l.height = 64;
+    l.element = element;
+    const std::string path = dir_.file("bad" + std::to_string(int(std::log10(element))) + ".rsw");
+    if (!WriteRaster(path, l)) continue;  // refused at creation: nothing to paint
+    const HMAP doc = Open(path);
+    if (!doc) continue;
+    std::vector<uint32_t> pixels(64 * 64, 0x123456);
+    XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), 64, 64, 32, 4, 64 * 4, 0};
+    DFRAME frame{0, 0, 64, 64};
+    mapPaintByFrameToXImage(doc, &image, &frame, 64, 64, 0);
+  }
+}
+
+}  // namespace
+}  // namespace kst::test

@@ -1,0 +1,251 @@
+// The raster block painters into 32-bit pictures, pixel by pixel against
+// colours computed here from the element layouts and the mixing rule, and
+// the stripe split of the display. Each picture is also written as PNG
+// under the build folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/test_paths.h"
+#include "foundation/kst_colors.h"
+#include "platform/kst_gdi.h"
+#include "raster/kst_rst.h"
+#include "raster/kst_rst_show.h"
+
+namespace kst {
+namespace {
+
+// A picture of w x h pixels, its top row first in the vector; the painters
+// see it bottom-up (the top row at the highest address).
+struct Picture {
+  int w, h;
+  std::vector<uint32_t> rows;  // row 0 at the top
+  std::vector<uint32_t> memory;
+  DIBCONTEXT dib;
+  Picture(int width, int height, uint32_t fill) : w(width), h(height), memory(size_t(width) * height, fill) {
+    dib.Top = reinterpret_cast<uint8_t*>(memory.data() + size_t(h - 1) * w);
+    dib.Stride = w * 4;
+    dib.Rows = h;
+    dib.Bytes = 4;
+    dib.Width = w;
+  }
+  uint32_t At(int row, int column) const { return memory[size_t(h - 1 - row) * w + size_t(column)]; }
+  void Save(const std::string& name) const {
+    test::ScratchDir dir("rst_paint_png");
+    SavePng(dir.file(name + ".png"), reinterpret_cast<const uint8_t*>(memory.data() + size_t(h - 1) * w), w, h,
+            -ptrdiff_t(w) * 4, false);
+  }
+};
+
+struct Case {
+  RMFSHOWVIEW view;
+  RMFSHOWSTATE state;
+  TBaseColors colours;
+  TRst raster;
+  std::vector<uint8_t> block;
+  // A block of w x h elements of `bits`, drawn at one pixel per element
+  // (eX = eY = 1) into the top-left of the picture.
+  Case(int bits, int w, int h, double eY = 1.0) {
+    view.eX = 1, view.eY = eY, view.S = 1, view.T = 1 / eY;
+    view.Bits = bits;
+    view.BlockWidth = w, view.BlockHeight = h, view.BlockRows = 1, view.BlockColumns = 1;
+    view.CutWidth = w, view.CutHeight = h;
+    std::memset(view.ColorView, 1, 256);
+    for (int i = 0; i < 256; ++i) view.DibPalette[i] = Entry(i);
+    view.Colors = &colours;
+    RstFillCurve(view);
+    state.View = &view;
+    state.Raster = &raster;
+    state.W = w, state.H = h;
+    block.assign(size_t((int64_t(w) * h * bits + 7) / 8), 0);
+  }
+  // The DIB palette entry of index i (blue, green, red, reserved).
+  static uint32_t Entry(int i) { return uint32_t(i) | uint32_t(255 - i) << 8 | uint32_t((i * 3) & 0xFF) << 16; }
+  void Paint(Picture& p, int rows, int columns) {
+    view.Xmin = 0, view.Xmax = p.h, view.Ymin = 0, view.Ymax = p.w;
+    state.Target = &p.dib;
+    state.xs = p.h, state.xe = p.h - rows, state.ys = 0, state.ye = columns;
+    state.r0 = 0, state.c0 = 0;
+    if (view.Bits == 8)
+      ShowBlockRstDib256(state, reinterpret_cast<const char*>(block.data()));
+    else
+      ShowBlockRstDib(state, reinterpret_cast<const char*>(block.data()));
+  }
+};
+
+// The mixing rule with brightness and contrast 0.
+uint32_t Mixed(uint32_t pixel, uint32_t colour, int percent) {
+  uint32_t out = pixel & 0xFF000000u;
+  for (int k = 0; k < 3; ++k) {
+    const int b = int((pixel >> (8 * k)) & 0xFF), c = int((colour >> (8 * k)) & 0xFF);
+    out |= uint32_t((b * (100 - percent) + percent * c) / 100) << (8 * k);
+  }
+  return out;
+}
+
+TEST(RstBlockPaint, EightBitPaletteVisibilityAndIntensity) {
+  constexpr uint32_t kBack = 0x00406080;
+  for (int intensity : {100, 80, 0}) {
+    Case c(8, 16, 8);
+    for (size_t k = 0; k < c.block.size(); ++k) c.block[k] = uint8_t(k * 7);
+    c.view.ColorView[14] = 0;  // index 14 hidden
+    c.view.Intensity = intensity;
+    Picture p(20, 10, kBack);
+    c.Paint(p, 8, 16);
+    p.Save("dib256_" + std::to_string(intensity));
+    for (int r = 0; r < 10; ++r)
+      for (int col = 0; col < 20; ++col) {
+        uint32_t want = kBack;
+        if (r < 8 && col < 16) {
+          const int e = c.block[size_t(r * 16 + col)];
+          if (e != 14) want = intensity == 80 ? Mixed(kBack, Case::Entry(e) & 0xFFFFFF, 80) : Case::Entry(e) & 0xFFFFFF;
+        }
+        ASSERT_EQ(p.At(r, col), want) << "intensity " << intensity << " row " << r << " column " << col;
+      }
+  }
+}
+
+TEST(RstBlockPaint, HalfAnElementPerPixelDoublesColumns) {
+  for (int bits : {8, 24}) {
+    Case c(bits, 8, 4, 0.5);
+    for (size_t k = 0; k < c.block.size(); ++k) c.block[k] = uint8_t(k * 13 + 1);
+    Picture p(16, 4, 0);
+    c.Paint(p, 4, 16);
+    for (int r = 0; r < 4; ++r)
+      for (int col = 0; col < 16; ++col) {
+        const int e = r * 8 + col / 2;
+        uint32_t want;
+        if (bits == 8) {
+          want = Case::Entry(c.block[size_t(e)]) & 0xFFFFFF;
+        } else {
+          const uint8_t* b = &c.block[size_t(e) * 3];
+          want = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16;
+        }
+        ASSERT_EQ(p.At(r, col), want) << bits << " bits, row " << r << " column " << col;
+      }
+  }
+}
+
+TEST(RstBlockPaint, OneBitDrawsTheBitsEqualToNegative) {
+  for (int negative : {0, 1}) {
+    Case c(1, 16, 2);
+    c.block = {0xA5, 0x0F, 0xFF, 0x00};
+    c.view.Negative = negative;
+    Picture p(16, 2, 0x00123456);
+    c.Paint(p, 2, 16);
+    p.Save("bit1_negative" + std::to_string(negative));
+    for (int r = 0; r < 2; ++r)
+      for (int col = 0; col < 16; ++col) {
+        const int k = r * 16 + col;
+        const int bit = (c.block[size_t(k / 8)] >> (7 - k % 8)) & 1;
+        ASSERT_EQ(p.At(r, col), bit == negative ? Case::Entry(0) : 0x00123456u) << negative << " " << r << " " << col;
+      }
+  }
+}
+
+TEST(RstBlockPaint, FourBitEvenElementInTheLowNibble) {
+  Case c(4, 4, 1);
+  c.block = {0x21, 0x43};
+  Picture p(4, 1, 0);
+  c.Paint(p, 1, 4);
+  EXPECT_EQ(p.At(0, 0), Case::Entry(1));
+  EXPECT_EQ(p.At(0, 1), Case::Entry(2));
+  EXPECT_EQ(p.At(0, 2), Case::Entry(3));
+  EXPECT_EQ(p.At(0, 3), Case::Entry(4));
+}
+
+TEST(RstBlockPaint, TransparentColourLeavesThePixel) {
+  constexpr uint32_t kBack = 0x00ABCDEF;
+  // 24 bits: the colour 0x00BBGGRR of the stored blue, green, red.
+  {
+    Case c(24, 3, 1);
+    c.block = {0x10, 0x20, 0x30, 0x01, 0x02, 0x03, 0x10, 0x20, 0x31};
+    c.view.TransparentOn = 1;
+    c.view.Transparent = 0x00102030;  // blue 0x10, green 0x20, red 0x30
+    Picture p(3, 1, kBack);
+    c.Paint(p, 1, 3);
+    EXPECT_EQ(p.At(0, 0), kBack);
+    EXPECT_EQ(p.At(0, 1), 0x00030201u);
+    EXPECT_EQ(p.At(0, 2), 0x00312010u);
+  }
+  // 16 bits: the transparent colour is kept 5-5-5 and compared in that form.
+  {
+    Case c(16, 2, 1);
+    const uint16_t transparent = (3 << 10) | (9 << 5) | 17;  // red 3, green 9, blue 17
+    const uint16_t other = (4 << 10) | (9 << 5) | 17;
+    std::memcpy(c.block.data(), &transparent, 2);
+    std::memcpy(c.block.data() + 2, &other, 2);
+    c.view.TransparentOn = 1;
+    c.view.Transparent = transparent;
+    Picture p(2, 1, kBack);
+    c.Paint(p, 1, 2);
+    EXPECT_EQ(p.At(0, 0), kBack) << "the transparent 5-5-5 element is skipped";
+    EXPECT_EQ(p.At(0, 1), uint32_t(17 << 3) | uint32_t(9 << 3) << 8 | uint32_t(4 << 3) << 16);
+  }
+}
+
+TEST(RstBlockPaint, WideColoursNegativeAndMixed) {
+  constexpr uint32_t kBack = 0x00808080;
+  Case c(32, 2, 1);
+  c.block = {0x10, 0x20, 0x30, 0x99, 0xF0, 0xE0, 0xD0, 0x00};
+  c.view.Negative = 1;
+  Picture direct(2, 1, kBack);
+  c.Paint(direct, 1, 2);
+  EXPECT_EQ(direct.At(0, 0), 0x00CFDFEFu) << "inverted blue, green, red";
+  EXPECT_EQ(direct.At(0, 1), 0x002F1F0Fu);
+  c.view.Intensity = 50;
+  Picture mixed(2, 1, kBack);
+  c.Paint(mixed, 1, 2);
+  EXPECT_EQ(mixed.At(0, 0), Mixed(kBack, 0x00CFDFEF, 50));
+}
+
+TEST(RstBlockPaint, ShadingPatternSkipsRowsAndBits) {
+  Case c(8, 8, 8);
+  for (size_t k = 0; k < c.block.size(); ++k) c.block[k] = 5;
+  c.state.ShadeSize = 2;
+  c.state.Shade[0] = 0x01;  // rows x with (-x) mod 2 = 0: even columns
+  c.state.Shade[1] = 0x00;  // the other rows skipped
+  Picture p(8, 8, 0);
+  c.Paint(p, 8, 8);
+  for (int r = 0; r < 8; ++r)
+    for (int col = 0; col < 8; ++col) {
+      const int x = 8 - r;  // picture row of the pixel
+      const bool drawn = ((-x) % 2 + 2) % 2 == 0 && col % 2 == 0;
+      ASSERT_EQ(p.At(r, col), drawn ? Case::Entry(5) & 0xFFFFFF : 0u) << r << " " << col;
+    }
+}
+
+TEST(RstBlockPaint, NothingOutsideThePicture) {
+  // A window far larger than the picture and a start beyond its edges.
+  Case c(8, 16, 16);
+  for (size_t k = 0; k < c.block.size(); ++k) c.block[k] = 9;
+  std::vector<uint32_t> guard(64 * 3, 0xDEADBEEF);
+  Picture p(8, 4, 0);
+  c.view.Xmin = 0, c.view.Xmax = 4, c.view.Ymin = 0, c.view.Ymax = 8;
+  c.state.Target = &p.dib;
+  c.state.xs = 1000000, c.state.xe = -1000000, c.state.ys = -500000, c.state.ye = 500000;
+  ShowBlockRstDib256(c.state, reinterpret_cast<const char*>(c.block.data()));
+  c.view.Bits = 24;
+  c.block.assign(16 * 16 * 3, 7);
+  ShowBlockRstDib(c.state, reinterpret_cast<const char*>(c.block.data()));
+  for (int r = 0; r < 4; ++r)
+    for (int col = 0; col < 8; ++col) EXPECT_EQ(p.At(r, col), 0x00070707u);
+}
+
+TEST(RstStripes, ThreadCountAndRuns) {
+  struct Row {
+    int p, rows, columns, stripes;
+  };
+  for (const Row& t : {Row{8, 1, 9, 4}, Row{8, 3, 3, 3}, Row{8, 2, 2, 1}, Row{1, 10, 10, 1}, Row{8, 2, 20, 8},
+                       Row{4, 9, 1, 4}, Row{16, 30, 30, 8}, Row{8, 1, 4, 1}})
+    EXPECT_EQ(RstStripeCount(t.p, t.rows, t.columns), t.stripes) << t.p << " " << t.rows << "x" << t.columns;
+  using Ranges = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(RstStripeRanges(0, 8, 4), (Ranges{{0, 1}, {2, 4}, {5, 6}, {7, 8}})) << "q = 2.25";
+  EXPECT_EQ(RstStripeRanges(3, 5, 3), (Ranges{{3, 3}, {4, 4}, {5, 5}}));
+  EXPECT_EQ(RstStripeRanges(0, 9, 3), (Ranges{{0, 2}, {3, 6}, {7, 9}}));
+}
+
+}  // namespace
+}  // namespace kst
