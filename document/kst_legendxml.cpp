@@ -143,10 +143,11 @@ std::u16string Hex(uint32_t v) {
   return AnsiToUtf16(b);
 }
 
-// One w x w DIB on a memory device context.
+// One w x w DIB selected into a memory device context of its own; the
+// context is deleted first so that it lets go of the bitmap.
 class SampleDib {
  public:
-  SampleDib(HDC dc, int w) : dc_(dc), w_(w) {
+  explicit SampleDib(int w) : dc_(CreateCompatibleDC(0)), w_(w) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = w;
@@ -155,24 +156,23 @@ class SampleDib {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = 0;
     info.bmiHeader.biSizeImage = uint32_t(w) * uint32_t(w) * 4;
-    bitmap_ = CreateDIBSection(dc, &info, &bits_);
-    if (bitmap_) old_ = SelectObject(dc, bitmap_);
+    if (dc_) bitmap_ = CreateDIBSection(dc_, &info, &bits_);
+    if (bitmap_ && !SelectObject(dc_, bitmap_)) bits_ = nullptr;
   }
   ~SampleDib() {
-    if (!bitmap_) return;
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
+    if (dc_) DeleteDC(dc_);
+    if (bitmap_) DeleteObject(bitmap_);
   }
   SampleDib(const SampleDib&) = delete;
   SampleDib& operator=(const SampleDib&) = delete;
   bool Ready() const { return bitmap_ && bits_; }
+  HDC Dc() const { return dc_; }
   uint32_t* Row(int y) { return static_cast<uint32_t*>(bits_) + size_t(y) * size_t(w_); }
 
  private:
   HDC dc_;
   int w_;
   HBITMAP bitmap_ = 0;
-  HGDIOBJ old_ = 0;
   void* bits_ = nullptr;
 };
 
@@ -190,8 +190,6 @@ bool SaveImage(const std::u16string& file, const std::vector<uint32_t>& pixels, 
 void MakeImages(TKestrum& doc, HMAP hMap, TMapRsc* rsc, const std::vector<KindInfo>& kinds,
                 const std::vector<int>& sizes, const std::u16string& base, bool sizeFolders, bool keyFolder,
                 uint32_t key) {
-  HDC dc = CreateCompatibleDC(0);
-  if (!dc) return;
   const int visual = mapGetViewType(hMap);
   const uint32_t keyRgb = key & 0x00FFFFFF;
   {
@@ -203,7 +201,7 @@ void MakeImages(TKestrum& doc, HMAP hMap, TMapRsc* rsc, const std::vector<KindIn
         if (key && keyFolder) folder += Hex(key) + u"\\";
       }
       CreateFolders(folder);
-      SampleDib dib(dc, w);
+      SampleDib dib(w);
       if (!dib.Ready()) continue;
       std::vector<uint32_t> pixels(size_t(w) * size_t(w));
       for (const KindInfo& k : kinds) {
@@ -212,7 +210,7 @@ void MakeImages(TKestrum& doc, HMAP hMap, TMapRsc* rsc, const std::vector<KindIn
         if (FileExists(file)) continue;
         for (int y = 0; y < w; ++y) std::fill_n(dib.Row(y), w, 0x00FFFFFFu);
         const RECT rect{0, 0, w, w};
-        if (!PaintExampleObjectKind(doc, dc, rect, k.code, rsc, visual, nullptr, 0, nullptr)) continue;
+        if (!PaintExampleObjectKind(doc, dib.Dc(), rect, k.code, rsc, visual, nullptr, 0, nullptr)) continue;
         // The DIB's last row is the image's first.
         for (int y = 0; y < w; ++y) {
           const uint32_t* src = dib.Row(w - 1 - y);
@@ -226,7 +224,6 @@ void MakeImages(TKestrum& doc, HMAP hMap, TMapRsc* rsc, const std::vector<KindIn
       }
     }
   }
-  DeleteDC(dc);
 }
 
 }  // namespace
