@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "kstmap/view.h"
 #include "platform/kst_file.h"
 #include "platform/kst_gdi.h"
+#include "platform/kst_native_rename.h"
 #include "platform/kst_text.h"
 
 namespace kst {
@@ -176,13 +178,37 @@ class SampleDib {
   void* bits_ = nullptr;
 };
 
-// Writes the picture (BGRA rows, top first) as a PNG beside its final name
-// and renames it into place; an existing file is left as it is.
-bool SaveImage(const std::u16string& file, const std::vector<uint32_t>& pixels, int w) {
-  const std::u16string temp = CreateTempFileName(FolderOf(file), u".legend", u".tmp");
+// A name folded for comparisons without regard to case.
+std::u16string Folded(std::u16string_view name) {
+  std::u16string f(name);
+  for (char16_t& c : f) c = FoldNameChar(c);
+  return f;
+}
+
+// The names in a folder, folded: listed once, so that looking up each new
+// image does not read the folder again.
+std::set<std::u16string> FolderNames(const std::u16string& folder) {
+  std::set<std::u16string> names;
+  FindEntry e;
+  HANDLE h = FindFirstFile(folder + u"*", &e);
+  if (!h) return names;
+  do names.insert(Folded(e.name));
+  while (FindNextFile(h, &e));
+  FindClose(h);
+  return names;
+}
+
+// Writes the picture (BGRA rows, top first) as a PNG into a temporary file
+// of the folder and renames it to its name there; an existing file is left
+// as it is.
+bool SaveImage(const std::u16string& folder, const std::string& nativeFolder, const std::u16string& name,
+               const std::vector<uint32_t>& pixels, int w) {
+  const std::u16string temp = CreateTempFileName(folder, u".legend", u".tmp");
   if (temp.empty()) return false;
-  bool ok = SavePng(NativePath(temp), reinterpret_cast<const uint8_t*>(pixels.data()), w, w, ptrdiff_t(w) * 4, true) &&
-            MoveFile(temp, file, 0);
+  const std::string nativeTemp = NativePath(temp);
+  const bool ok =
+      SavePng(nativeTemp, reinterpret_cast<const uint8_t*>(pixels.data()), w, w, ptrdiff_t(w) * 4, true) &&
+      RenameNativeNoReplace(nativeTemp, nativeFolder + "/" + NativePath(name));
   if (!ok) DeleteFile(temp);
   return ok;
 }
@@ -201,13 +227,15 @@ void MakeImages(TKestrum& doc, HMAP hMap, TMapRsc* rsc, const std::vector<KindIn
         if (key && keyFolder) folder += Hex(key) + u"\\";
       }
       CreateFolders(folder);
+      const std::string nativeFolder = FindExistingPath(folder);
       SampleDib dib(w);
-      if (!dib.Ready()) continue;
+      if (nativeFolder.empty() || !dib.Ready()) continue;
+      const std::set<std::u16string> existing = FolderNames(folder);
       std::vector<uint32_t> pixels(size_t(w) * size_t(w));
       for (const KindInfo& k : kinds) {
         if (!SafeFileKey(k.wide)) continue;
-        const std::u16string file = folder + k.wide + u".png";
-        if (FileExists(file)) continue;
+        const std::u16string name = k.wide + u".png";
+        if (existing.count(Folded(name))) continue;
         for (int y = 0; y < w; ++y) std::fill_n(dib.Row(y), w, 0x00FFFFFFu);
         const RECT rect{0, 0, w, w};
         if (!PaintExampleObjectKind(doc, dib.Dc(), rect, k.code, rsc, visual, nullptr, 0, nullptr)) continue;
@@ -220,7 +248,7 @@ void MakeImages(TKestrum& doc, HMAP hMap, TMapRsc* rsc, const std::vector<KindIn
             dst[x] = rgb | (key && rgb == keyRgb ? 0u : 0xFF000000u);
           }
         }
-        SaveImage(file, pixels, w);
+        SaveImage(folder, nativeFolder, name, pixels, w);
       }
     }
   }
