@@ -142,6 +142,18 @@ TEST_F(LegendMap, RowsEmptySelectionsAndErrors) {
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_DOUBLE_EQ(frames[0], frames[1]);
 
+  // Zero and negative sizes lay out degenerate or mirrored cells, still
+  // grouped under the background.
+  for (int size : {0, -20000}) {
+    LEGENDPARM odd = Parm(2);
+    odd.CellHeight = odd.CellWidth = odd.BoxHeight = odd.BoxWidth = size;
+    const std::string file = dir_.file("odd" + std::to_string(-size) + ".map");
+    ASSERT_EQ(mapCreateLegend(doc_, 0, U(file).c_str(), &odd, select, &error), 1) << size;
+    const std::vector<Item> made = Read(file);
+    ASSERT_FALSE(made.empty()) << size;
+    for (size_t i = 1; i < made.size(); ++i) EXPECT_EQ(made[i].slave, std::to_string(made[0].key)) << size;
+  }
+
   // No object passes: success and no objects.
   mapSelectObject(select, -1, 0);
   mapSelectObject(select, 17, 1);
