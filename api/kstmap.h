@@ -119,6 +119,8 @@
 #include "kstmap/mapstate.h"
 #include "kstmap/mapcreate.h"
 #include "kstmap/sitecreate.h"
+#include "kstmap/siteservice.h"
+#include "kstmap/legendmap.h"
 #include "kstmap/projects.h"
 #include "kstmap/insets.h"
 #include "kstmap/siteproperties.h"

@@ -353,3 +353,10 @@ if(TARGET kst_bench_rst_show_bench)
     set_target_properties(kst_bench_rst_show_bench PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+# The legend XML benchmark writes its classifier and map with the fixture
+# writers of the tests.
+if(TARGET kst_bench_legend_xml_bench)
+  target_sources(kst_bench_legend_xml_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp ${CMAKE_SOURCE_DIR}/tests/common/object_semantics.cpp)
+  target_include_directories(kst_bench_legend_xml_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

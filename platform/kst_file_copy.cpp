@@ -12,6 +12,7 @@
 
 #include "platform/kst_file.h"
 #include "platform/kst_file_internal.h"
+#include "platform/kst_native_rename.h"
 
 namespace kst {
 namespace file_detail {
@@ -79,6 +80,16 @@ bool DeleteFile(std::u16string_view name) {
     if (HeldOpen(r.path, lst, kMarkDenyDelete)) return Fail(kSysSharingViolation);
   }
   if (unlink(r.path.c_str()) != 0) return FailErrno();
+  return true;
+}
+
+bool RenameNativeNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return Fail(kSysAlreadyExists);
+  if (errno != EINVAL) return FailErrno();
+  // A file system without the flag: a hard link refuses an existing target.
+  if (link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? Fail(kSysAlreadyExists) : FailErrno();
+  unlink(from.c_str());
   return true;
 }
 
