@@ -47,8 +47,10 @@ const std::vector<DRAWPOINT>& Lines() {
 }
 
 void Put(std::vector<char>& r, const void* p, size_t n) {
-  const char* c = static_cast<const char*>(p);
-  r.insert(r.end(), c, c + n);
+  if (n == 0) return;
+  const size_t at = r.size();
+  r.resize(at + n);
+  std::memcpy(r.data() + at, p, n);
 }
 template <class T>
 void Put(std::vector<char>& r, T v) {
