@@ -4,6 +4,8 @@
 
 #include "classifier/kst_rsc_sign_layout.h"
 #include "platform/kst_raster.h"
+#include "render/kst_dash_line.h"
+#include "render/kst_decorate_line.h"
 #include "render/kst_gdi_wrappers.h"
 #include "render/kst_hatch.h"
 #include "render/kst_hatch_device.h"
@@ -100,6 +102,23 @@ int ElementMixed(const SignTable& table, int number, TPaintMetric* metric, const
       if (&table != &MainFunc) return 0;
       if (VectorSignFits(parameters, length))
         VectorNodeMixed(metric, data, reinterpret_cast<const IMGVECTOREX*>(parameters), scale, mix);
+      return 1;
+    }
+    case 157: {
+      // The decorated line draws its elements with the mix; devices only
+      // where their table draws decorated lines at all.
+      if (!DecorateRecordFits(parameters, length)) return 1;
+      const auto* decor = reinterpret_cast<const IMGDECORHEAD*>(parameters);
+      if (&table == &MainFunc) DecorateVectorLineMix(metric, data, decor, scale, mix);
+      else if (table[157] != pmetNullFunc) pmetDecorateVectorLineMixed(metric, data, decor, scale, mix);
+      return 1;
+    }
+    case 158: {
+      // The dash line passes the mix on to its pieces and marks.
+      if (!DashRecordFits(parameters, length)) return 1;
+      const auto* dash = reinterpret_cast<const IMGDASH*>(parameters);
+      if (&table == &MainFunc) DashLineMixed(metric, data, dash, scale, mix);
+      else pmetDashLineMixed(metric, data, dash, scale, mix);
       return 1;
     }
     case 159: {

@@ -42,9 +42,9 @@ int ExampleDraw(TPaintMetric* metric, const POLYDATAEX* data, const char* parame
 // One element with the mix: 1 when drawn, 0 when it is to be drawn as it
 // is. Hatching (153, 166) takes the mix as a polygon glass record; a true
 // text takes the mix colour unless it is the kept colour; vector signs,
-// fills by vector signs and (on the screen) vector nodes take the mix.
-// Elements of the decorated and dash families are mixed by their families
-// once they are drawn (until then 0).
+// fills by vector signs and (on the screen) vector nodes take the mix;
+// decorated (157), dash (158) and shifted (159) lines pass it to their own
+// elements.
 int ScreenDrawElementMixed(int number, TPaintMetric* metric, const POLYDATAEX* data, const char* parameters,
                            size_t length, float scale, const VECTORMIX* mix);
 int pmetDrawElementMixed(int number, TPaintMetric* metric, const POLYDATAEX* data, const char* parameters,

@@ -8,6 +8,8 @@
 #include "render/kst_area_fill.h"
 #include "render/kst_circle.h"
 #include "render/kst_compound.h"
+#include "render/kst_dash_line.h"
+#include "render/kst_decorate_line.h"
 #include "render/kst_device_draw.h"
 #include "render/kst_dot_device.h"
 #include "render/kst_dot_signs.h"
@@ -60,7 +62,6 @@ constexpr SignTable Same(SignTable t, std::initializer_list<int> numbers, SignPr
   return t;
 }
 
-constexpr SignPrimitive Later = NotYetDrawn;
 constexpr SignPrimitive kMetLine = Prim<IMGLINE, MetLine>;
 constexpr SignPrimitive kMetSingleLine = Prim<uint32_t, MetSingleLine>;
 constexpr SignPrimitive kMetSquare = Prim<IMGSQUARE, MetSquare>;
@@ -128,14 +129,22 @@ constexpr SignPrimitive kTestTrueType = Prim<IMGTRUETYPE, TestMetTrueType>;
 constexpr SignPrimitive kPmetText = Prim<IMGTEXT, pmetText>;
 constexpr SignPrimitive kPmetTrueText = Prim<IMGTRUETEXT, pmetTrueText>;
 constexpr SignPrimitive kPmetTrueType = Prim<IMGTRUETYPE, pmetTrueType>;
+constexpr SignPrimitive kDashLine = Prim<IMGDASH, DashLine>;
+constexpr SignPrimitive kPmetDashLine = Prim<IMGDASH, pmetDashLine>;
+constexpr SignPrimitive kDecorateOld = Prim<IMGDECORATELINE, DecorateVectorLine>;
+constexpr SignPrimitive kDecorate = Prim<IMGDECORHEAD, DecorateVectorLineEx>;
+constexpr SignPrimitive kPmetDecorateOld = Prim<IMGDECORATELINE, pmetDecorateVectorLine>;
+constexpr SignPrimitive kPmetDecorate = Prim<IMGDECORHEAD, pmetDecorateVectorLineEx>;
+constexpr SignPrimitive kTestDecorateOld = Prim<IMGDECORATELINE, TestDecorateLineOld>;
+constexpr SignPrimitive kTestDecorate = Prim<IMGDECORHEAD, TestDecorateLineEx>;
 
 // Screen tables.
 constexpr SignTable kMain = Table(EmptyFunc, {
     {0, NullFunc}, {127, NullFunc}, {128, kMetLine}, {129, kMetDot}, {130, kMetLineDot}, {131, kMetDLine},
     {132, kMetDotDLine}, {133, kMetDDot}, {134, kMetLineRDot}, {135, kMetSquare}, {136, kMetSquareCross}, {137, kMetMark}, {138, kMetSquareMark}, {140, kMetCircle},
-    {142, kMetText}, {143, kMetMultiMark}, {144, kMetMultiSquareMark}, {145, kMetLineLDot}, {146, Later}, {147, ScreenDraw}, {148, kMetShiftDot},
+    {142, kMetText}, {143, kMetMultiMark}, {144, kMetMultiSquareMark}, {145, kMetLineLDot}, {146, kDecorateOld}, {147, ScreenDraw}, {148, kMetShiftDot},
     {149, VectorMarkExtend}, {150, MetTemplate}, {151, kMetTrueType}, {152, kMetTrueText}, {153, kMetHatch}, {154, kMetSquareGlass},
-    {155, SquareVector}, {156, VectorMarkExtendTurn}, {157, Later}, {158, Later}, {159, kMetShiftLine}, {161, VectorNode}, {162, kMetThicken},
+    {155, SquareVector}, {156, VectorMarkExtendTurn}, {157, kDecorate}, {158, kDashLine}, {159, kMetShiftLine}, {161, VectorNode}, {162, kMetThicken},
     {163, kMetMiddleThicken}, {164, kMetToneGlass}, {165, kMetGraphicMark}, {166, kMetHatchShift}, {167, kMetPolygonGlass},
     {168, kMetLineGlass}, {169, kMetDotGlass}, {170, kMetMarkGlass}, {171, kMetPicture}, {199, VectorGradient}, {200, VectorMix}, {201, ScreenDrawMixed},
     {221, CallVisual}, {250, CallVisual}, {255, ImgObject}});
@@ -151,9 +160,9 @@ constexpr SignTable kSkelet = Same(
 // Hit tests: lines one pixel wide, areas through their own mask; text,
 // decorated-line, vector-sign and picture tests come with their families.
 constexpr SignTable kTest = Same(
-    Table(TestSingleLine, {{141, kTestCircle}, {142, kTestText}, {143, TestPoint}, {146, Later},
+    Table(TestSingleLine, {{141, kTestCircle}, {142, kTestText}, {143, TestPoint}, {146, kTestDecorateOld},
                            {147, TestScreenDraw}, {149, TestVectorMark}, {150, TestMetMixed}, {151, kTestTrueType}, {152, kTestTrueText},
-                           {156, TestVectorMarkTurn}, {157, Later}, {159, kTestShiftLine}, {165, kTestGraphicMark}, {170, TestPoint},
+                           {156, TestVectorMarkTurn}, {157, kTestDecorate}, {159, kTestShiftLine}, {165, kTestGraphicMark}, {170, TestPoint},
                            {171, kTestPicture}, {199, TestVectorGradient}, {200, TestVectorMix}, {201, TestScreenDrawMixed},
                            {250, TestCallVisual}}),
     {135, 136, 138, 144, 153, 154, 155, 164, 166, 167}, TestSquare);
@@ -162,9 +171,9 @@ constexpr SignTable kTest = Same(
 constexpr SignTable kFill = Table(pmetEmptyFunc, {
     {0, pmetNullFunc}, {127, pmetNullFunc}, {128, kPmetLine}, {129, kPmetDot}, {130, kPmetLineDot}, {135, kPmetSquare},
     {136, kPmetSquareCross}, {140, kPmetCircle}, {142, kPmetText}, {143, kPmetMultiMark}, {144, kPmetMultiSquareMark},
-    {146, Later}, {147, pmetDraw}, {148, kPmetShiftDot}, {149, pmetVectorMarkExtend}, {150, pmetTemplate}, {151, kPmetTrueType}, {152, kPmetTrueText},
+    {146, kPmetDecorateOld}, {147, pmetDraw}, {148, kPmetShiftDot}, {149, pmetVectorMarkExtend}, {150, pmetTemplate}, {151, kPmetTrueType}, {152, kPmetTrueText},
     {153, kPmetShade},
-    {154, kPmetSquareGlass}, {155, pmetSquareVector}, {156, pmetVectorMarkTurn}, {157, Later}, {158, Later},
+    {154, kPmetSquareGlass}, {155, pmetSquareVector}, {156, pmetVectorMarkTurn}, {157, kPmetDecorate}, {158, kPmetDashLine},
     {159, kPmetShiftLine}, {161, pmetVectorNode}, {162, kPmetThicken}, {163, kPmetMiddleThicken}, {164, kPmetToneGlass}, {165, kPmetGraphicMark},
     {166, kPmetShadeShift}, {167, kPmetPolygonGlass}, {168, kPmetLineGlass}, {169, kPmetDotGlass}, {171, kPmetPicture}, {199, pmetVectorGradient},
     {200, pmetVectorMix}, {201, pmetDrawMixed}, {221, pmetCallPaint}, {250, pmetCallPaint}, {255, pmetImgObject}});
@@ -245,6 +254,9 @@ size_t SignRecordMinimum(int number) {
     case 133: return sizeof(IMGDOUBLEDOT);
     case 148: return sizeof(IMGSHIFTDOT);
     case 159: return sizeof(IMGSHIFTLINE) + sizeof(IMGDECOR);
+    case 158: return sizeof(IMGDASH);
+    case 146: return sizeof(IMGDECORATELINE);
+    case 157: return sizeof(IMGDECORHEAD);
     case 169: return sizeof(IMGDOTGLASS);
     case 135: return sizeof(IMGSQUARE);
     case 140:
@@ -291,6 +303,9 @@ int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX
   if ((number == 221 || number == 250) && !LibrarySignFits(parameters, length)) return 0;
   if (number == 147 && !DrawListFits(parameters, length)) return 0;
   if (number == 159 && !ShiftRecordFits(parameters, length)) return 0;
+  if (number == 158 && !DashRecordFits(parameters, length)) return 0;
+  if (number == 157 && !DecorateRecordFits(parameters, length)) return 0;
+  if (number == 146 && !DecorateOldRecordFits(parameters, length)) return 0;
   if (number == 171 && !PictureFits(parameters, length)) return 0;
   if (number == 150 && !TemplateFits(parameters, length)) return 0;
   if (number == 143 && !MultiMarkFits(parameters, length, 0)) return 0;

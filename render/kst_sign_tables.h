@@ -7,8 +7,6 @@
 //
 // Entries of primitives that are not built yet point to NotYetDrawn (draws
 // nothing, answers 0; border entries to NotYetFramed). They are, by table:
-//   MainFunc:   146/157 decorated lines, 158 dash lines.
-//   TestTable:  146/157 decorated lines.
 //   device tables: every entry but 0/127 (null), 128, 129, 130, 135, 136, 140,
 //               142, 143, 144, 147, 148, 149-156, 159, 161-169, 171, 199-201, 221, 250,
 //               255 and the defaults (131-134 and 145 draw the default line).

@@ -223,8 +223,9 @@ uint32_t XVisualVector::OwnColour(uint32_t colour, bool keepWhite) const {
 void XVisualVector::GetVectorUniverDirect(const POLYDATAEX* data) {
   const double fx = data ? data->DX : 0.0, fy = data ? data->DY : 0.0;
   if (fx == 0.0 && fy == 0.0) {
-    DirX = Second.X - First.X;
-    DirY = Second.Y - First.Y;
+    // Differences of far-apart points are held in the int32 range.
+    DirX = Trunc(static_cast<double>(Second.X) - First.X);
+    DirY = Trunc(static_cast<double>(Second.Y) - First.Y);
   } else {
     DirX = Trunc(fx);
     DirY = Trunc(fy);

@@ -507,7 +507,7 @@ TEST(CircleSign, TableEntries) {
   for (int n : {135, 136, 138, 144, 153, 154, 155, 164, 166, 167}) EXPECT_EQ(TestTable[n], TestSquare) << n;
   EXPECT_EQ(TestTable[143], TestPoint);
   EXPECT_EQ(TestTable[170], TestPoint);
-  for (int n : {146, 157}) EXPECT_EQ(TestTable[n], NotYetDrawn) << n;
+  for (int n : {146, 157}) EXPECT_NE(TestTable[n], NotYetDrawn) << n;
   for (int n : {149, 156, 199, 200}) EXPECT_NE(TestTable[n], NotYetDrawn) << n;
   for (int n : {142, 150, 151, 152, 165, 171}) EXPECT_NE(TestTable[n], NotYetDrawn) << n;
 }

@@ -56,7 +56,8 @@ TEST(SignTables, NotYetDrawnEntriesAreNamed) {
   for (const SignTable* t : {&MainFunc, &SkeletFunc, &TestTable, &FillFunc, &FillFuncPS, &GlassFunc, &ContourFunc,
                              &SquareFunc, &LineFunc, &TextFunc})
     for (SignPrimitive f : *t) later += f == NotYetDrawn;
-  EXPECT_GT(later, 0);
+  // Every drawing entry is a built primitive or a default its table names.
+  EXPECT_EQ(later, 0);
   // Drawn primitives are never the placeholder.
   for (int n : {0, 127, 128, 129, 130, 131, 132, 133, 134, 135, 140, 145, 147, 148, 154, 159, 162, 163, 164, 167,
                 168, 169, 201, 221, 250, 255})
@@ -74,6 +75,10 @@ TEST(SignTables, NotYetDrawnEntriesAreNamed) {
     for (int n : {149, 155, 156, 161, 199, 200}) EXPECT_NE((*t)[n], NotYetDrawn) << n;
   for (int n : {149, 156, 199, 200}) EXPECT_NE(TestTable[n], NotYetDrawn) << n;
   EXPECT_NE(SkeletFunc[161], NotYetDrawn);
+  // Decorated and dash lines.
+  for (const SignTable* t : {&MainFunc, &TestTable, &FillFunc, &FillFuncPS, &GlassFunc, &SquareFunc, &LineFunc})
+    for (int n : {146, 157, 158}) EXPECT_NE((*t)[n], NotYetDrawn) << n;
+  EXPECT_EQ(ContourFunc[157], ContourFunc[128]);
   // Dotted signs without a device drawing of their own draw the default line.
   for (int n : {131, 132, 133, 134, 145}) EXPECT_EQ(FillFunc[n], pmetEmptyFunc) << n;
   EXPECT_EQ(SquareFunc[142], pmetNullFunc);
