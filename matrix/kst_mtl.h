@@ -156,8 +156,12 @@ class KST_EXPORT TMtl : public TRmf {
   // The same at a plane point; length must equal LayerCount.
   int GetPlanePowersTriangle(double x, double y, double* out, int length);
 
- private:
+ protected:
   MTLLAYERHEADER* Header();
+  // Point matrices keep their values unconverted.
+  void PowerFactorsOne() { toUnit_ = toMeter_ = 1.0; }
+
+ private:
   MTLLAYERDESC* Layer(int n);
   void FreeLayerDesc();
   // Row and column of a plane point (the frame test): false with 60005.

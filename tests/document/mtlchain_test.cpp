@@ -18,7 +18,8 @@ class MtlChainTest : public DocumentTest {
  protected:
   std::u16string Matrix(const std::string& name, uint32_t label = kMtlLabel) {
     const std::string path = dir_.file(name);
-    rmftest::WriteBytes(path, mtltest::MatrixFile(label, false));
+    rmftest::WriteBytes(path, label == kMtdLabel ? mtltest::PointMatrixFile(mtltest::PointLayout{})
+                                                 : mtltest::MatrixFile(label, false));
     return U(path);
   }
 };
