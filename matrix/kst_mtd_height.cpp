@@ -68,14 +68,23 @@ void TMtd::BlockProcessingMethod1(int row, int column, int count) {
   if (int64_t(count) * size > CurrentBlockMtdSize(row, column)) return;
   const double baseX = LocationX(), baseY = LocationY(), baseZ = Minimum() / 1000.0;
   const double reach2 = radius_ * radius_;
+  // A coarse window in stored millimetres (a little wider than the reach)
+  // passes every point that the exact test below may take.
+  const double reach = std::max(radius_, kExact) * 1000.0 + 2.0;
+  const double lowX = (queryX_ - baseX) * 1000.0 - reach, highX = (queryX_ - baseX) * 1000.0 + reach;
+  const double lowY = (queryY_ - baseY) * 1000.0 - reach, highY = (queryY_ - baseY) * 1000.0 + reach;
   for (int i = 0; i < count; ++i) {
     MTDPOINT p;
     std::memcpy(&p, block + size_t(i) * size_t(size), sizeof p);
+    const double mx = uint32_t(p.X), my = uint32_t(p.Y);
+    if (mx < lowX || mx > highX || my < lowY || my > highY) continue;
     // x and y are offsets from the south-west corner (never negative); z
     // is signed: points below the base height keep their sign.
     const double x = uint32_t(p.X) / 1000.0 + baseX;
+    const double dx = x - queryX_;
+    if (dx * dx >= reach2 && dx * dx > kExact * kExact) continue;
     const double y = uint32_t(p.Y) / 1000.0 + baseY;
-    const double dx = x - queryX_, dy = y - queryY_;
+    const double dy = y - queryY_;
     const double d2 = dx * dx + dy * dy;
     if (d2 >= reach2 && d2 > kExact * kExact) continue;
     const double d = std::sqrt(d2);
@@ -85,17 +94,25 @@ void TMtd::BlockProcessingMethod1(int row, int column, int count) {
       exact_ = 1;
       return;
     }
-    double angle;
-    if (x == queryX_)
-      angle = y >= queryY_ ? 0.0 : M_PI;
-    else if (y == queryY_)
-      angle = x >= queryX_ ? M_PI / 2 : 3 * M_PI / 2;
-    else {
-      angle = std::atan2(dx, dy);
+    int s;
+    if (x == queryX_) {
+      s = y >= queryY_ ? 0 : 4;
+    } else if (y == queryY_) {
+      s = x >= queryX_ ? 2 : 6;
+    } else if (std::fabs(std::fabs(dx) - std::fabs(dy)) > 1e-9 * (std::fabs(dx) + std::fabs(dy))) {
+      // Away from the diagonals the sector follows from the signs and the
+      // larger component, as the angle would give it.
+      const bool steep = std::fabs(dx) > std::fabs(dy);
+      if (dx > 0)
+        s = dy > 0 ? (steep ? 1 : 0) : (steep ? 2 : 3);
+      else
+        s = dy < 0 ? (steep ? 5 : 4) : (steep ? 6 : 7);
+    } else {
+      double angle = std::atan2(dx, dy);
       if (angle < 0) angle += 2 * M_PI;
+      s = int(angle / kSectorAngle);
+      if (s >= kSectors) s = kSectors - 1;
     }
-    int s = int(angle / kSectorAngle);
-    if (s >= kSectors) s = kSectors - 1;
     if (d < sectorDistance_[s]) {
       sectorDistance_[s] = d;
       sectorHeight_[s] = z;
