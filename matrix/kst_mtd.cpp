@@ -122,13 +122,6 @@ const char* TMtd::CodeName(int i, const char* name) {
   return c->CodeName;
 }
 
-int TMtd::IsDirtyMtd() const {
-  if (blocksChanged_ || codesChanged_) return 1;
-  for (const Slot& s : slots_)
-    if (s.changed) return 1;
-  return 0;
-}
-
 int TMtd::SetNonZeroBlockMtdCount() {
   nonZero_ = 0;
   for (const MTDBLOCKDESC& b : blocks_)

@@ -218,10 +218,11 @@ class KST_EXPORT TMtd : public TMtl {
   int IsCodeDesc(int v) { return codesChanged_ = v; }
   int BlockMtdSide() const { return BlockHeight() / 8; }
   double BlockMtdSideMeter() const { return BlockMtdSide() * MeterInElement(); }
-  // Bits of one stored point (128 or 192; 0 for an unknown format).
-  int BitsMtd() { return RecordSize() * 8; }
-  // 1 while a pool slot or a table holds changes not yet written.
-  int IsDirtyMtd() const;
+  // The buffer and the changed flag of the current pool slot (null and 0
+  // without a pool).
+  char* BitsMtd() { return slots_.empty() ? nullptr : slots_[size_t(current_)].buffer.get(); }
+  int IsDirtyMtd() const { return slots_.empty() ? 0 : slots_[size_t(current_)].changed; }
+  int IsDirtyMtd(int v) { return slots_.empty() ? 0 : slots_[size_t(current_)].changed = v; }
   uint32_t CodeColor(int i);
   uint32_t CodeColor(int i, uint32_t colour);
   int32_t CodePointCount(int i);

@@ -40,7 +40,8 @@ class KST_EXPORT TMtl : public TRmf {
   // written back as 64) and an optional coordinate-system record. The file
   // holds the header, the block table and the layer section in this order.
   // 1, or 0 (60040 arguments or a projection record whose length is not
-  // 128, the file then written; 60001 memory; 60006 no file).
+  // 128, the file then written; 60001 memory; 60002 not enough room on the
+  // disk for the whole matrix, no file made; 60006 no file).
   int Create(const char16_t* name, BUILDMTL* build, const MTRPROJECTIONDATA* projection);
   // Saves as Save(0) when writable, frees the layer section and closes.
   void Close();

@@ -259,10 +259,12 @@ TEST_F(MtdTest, LaserPointsKeepTheirAttributeBits) {
     TMtd mtd;
     ASSERT_EQ(mtd.CreateByBlockPointCount(name.c_str(), &build, capacities.data(), nullptr), 1);
     EXPECT_EQ(mtd.PointFormat(), 1);
-    EXPECT_EQ(mtd.BitsMtd(), 192);
     const XYZC plain{1020, 2030, 1, 0};
     EXPECT_EQ(mtd.PutPlaneMtdDot(&plain), 0);
     ASSERT_EQ(mtd.PutPlaneMtdDotLas(&p), 1);
+    // The current slot holds the new block, changed.
+    EXPECT_EQ(mtd.BitsMtd(), mtd.GetBlockMtdAddress(7, 1));
+    EXPECT_EQ(mtd.IsDirtyMtd(), 1);
   }
   TMtd mtd;
   ASSERT_EQ(mtd.Open(name.c_str(), kReadOnly), 1);
