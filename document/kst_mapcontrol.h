@@ -16,6 +16,7 @@
 #include "foundation/kst_lists.h"
 #include "kstmap/insets.h"
 #include "kstmap/parms.h"
+#include "kstmap/rmf.h"
 #include "platform/kst_sync.h"
 #include "raster/kst_rmfchain.h"
 #include "render/kst_paint_control.h"
@@ -23,6 +24,7 @@
 namespace kst {
 
 struct MAPOBJDESC;
+struct MTLDESCRIBE;
 class TMapSelect;
 
 // Layer records of the chains: rasters and matrices (RMFCHAIN, CHAININFO,
@@ -403,6 +405,42 @@ class KST_EXPORT TMapControl {
   int GetMtlNumberLastVisible();
   int GetLayerCountOfMtl(int n);
   double GetMaxSummaryPowerOfMtl(int n);
+  // The point-matrix twins of the order members.
+  int MtdViewOrder(int n, int order);
+  int ChangeOrderMtdShow(int from, int to);
+  // Mask type of item n (the setter returns it); 0 when absent.
+  int GetMtlMaskType(int n);
+  int SetMtlMaskType(int n, int type);
+  int GetMtdMaskType(int n);
+  int SetMtdMaskType(int n, int type);
+  // The description: the item's element size along X, frame, height range,
+  // bottom level and view with the matrix's names, counts and label. 1, or
+  // 0 for a null record or an absent item.
+  int GetMtlDescribe(int n, MTLDESCRIBE* describe);
+  int GetMtdDescribe(int n, MTLDESCRIBE* describe);
+  // The map and projection types and the four projection parameters of
+  // layer matrix n into the record (its other fields untouched): 1, or 0.
+  int GetMtlProjectionData(int n, MTRPROJECTIONDATA* data);
+  // TRmf::GetRegister of item n, 0 when absent.
+  int GetMtlProjectionDataEx(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int* kind,
+                             LOCALTRANSFORM* local);
+  int GetMtdProjectionData(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int* kind,
+                           LOCALTRANSFORM* local);
+  // TRmf::SetRegister of item n: the matrix saved when it succeeded, the
+  // region recomputed while the item exists. Its result, 0 when absent.
+  int SetMtlProjectionDataEx(int n, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                             const ELLIPSOIDPARAM* ellipsoid, int kind, const LOCALTRANSFORM* local);
+  // The border of layer matrix n from a metric in plane metres (converted
+  // to element columns and rows, stored and saved): the container's result,
+  // 0 for number 0, an absent item or a metric without a first point or
+  // with a subobject without points.
+  int SetMtlBorderPlane(int n, TDataEdit* metric);
+  // The border metric when it has a point, else null.
+  TDataEdit* GetMtlBorderPlane(int n);
+  // Display inside the border (needs one; saved): 1, or 0.
+  int ShowMtlByBorder(int n, int flag);
+  // TRmf::GetShowByBorder of item n, -1 when absent.
+  int CheckShowMtlByBorder(int n);
 
   // ---- the coordinate-system check of an added layer (kst_rmfcheck.cpp) ----
   // 0 do not add, 1 add as it is, 2 a WCS matrix added as it is, -1 the
