@@ -16,6 +16,7 @@
 #include "foundation/kst_lists.h"
 #include "kstmap/insets.h"
 #include "kstmap/parms.h"
+#include "kstmap/rmf.h"
 #include "kstmap/wms.h"
 #include "platform/kst_sync.h"
 #include "raster/kst_rmfchain.h"
@@ -24,6 +25,19 @@
 namespace kst {
 
 struct MAPOBJDESC;
+struct MTLDESCRIBE;
+
+// The parameters of absolute-height queries as far as the point-matrix
+// query reads them: the count of points that may be dropped as outliers
+// on one side (0: no filter) and the search radius in metres (0 or less:
+// from the point density).
+struct CALC_ABSOLUTE_HEIGHT {
+  uint8_t Modes[4];
+  int8_t Outliers;
+  uint8_t Reserve[51];
+  double Radius;
+};
+static_assert(sizeof(CALC_ABSOLUTE_HEIGHT) == 64);
 class TMapSelect;
 
 // Layer records of the chains: rasters and matrices (RMFCHAIN, CHAININFO,
@@ -413,6 +427,75 @@ class KST_EXPORT TMapControl {
   int GetMtlNumberLastVisible();
   int GetLayerCountOfMtl(int n);
   double GetMaxSummaryPowerOfMtl(int n);
+  // The point-matrix twins of the order members.
+  int MtdViewOrder(int n, int order);
+  int ChangeOrderMtdShow(int from, int to);
+  // Mask type of item n (the setter returns it); 0 when absent.
+  int GetMtlMaskType(int n);
+  int SetMtlMaskType(int n, int type);
+  int GetMtdMaskType(int n);
+  int SetMtdMaskType(int n, int type);
+  // The description: the item's element size along X, frame, height range,
+  // bottom level and view with the matrix's names, counts and label. 1, or
+  // 0 for a null record or an absent item.
+  int GetMtlDescribe(int n, MTLDESCRIBE* describe);
+  int GetMtdDescribe(int n, MTLDESCRIBE* describe);
+  // The map and projection types and the four projection parameters of
+  // layer matrix n into the record (its other fields untouched): 1, or 0.
+  int GetMtlProjectionData(int n, MTRPROJECTIONDATA* data);
+  // TRmf::GetRegister of item n, 0 when absent.
+  int GetMtlProjectionDataEx(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int* kind,
+                             LOCALTRANSFORM* local);
+  int GetMtdProjectionData(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int* kind,
+                           LOCALTRANSFORM* local);
+  // TRmf::SetRegister of item n: the matrix saved when it succeeded, the
+  // region recomputed while the item exists. Its result, 0 when absent.
+  int SetMtlProjectionDataEx(int n, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                             const ELLIPSOIDPARAM* ellipsoid, int kind, const LOCALTRANSFORM* local);
+  // The border of layer matrix n from a metric in plane metres (converted
+  // to element columns and rows, stored and saved): the container's result,
+  // 0 for number 0, an absent item or a metric without a first point or
+  // with a subobject without points.
+  int SetMtlBorderPlane(int n, TDataEdit* metric);
+  // The border metric when it has a point, else null.
+  TDataEdit* GetMtlBorderPlane(int n);
+  // Display inside the border (needs one; saved): 1, or 0.
+  int ShowMtlByBorder(int n, int flag);
+  // TRmf::GetShowByBorder of item n, -1 when absent.
+  int CheckShowMtlByBorder(int n);
+
+  // ---- heights and thicknesses over the layer and point matrix chains
+  // (kst_mtlheight_doc.cpp): metres; -111111 no height, -1111111 no
+  // thickness. Items whose frame does not hold the point are skipped, an
+  // item without matrix ends a walk, empty elements pass to the next. ----
+  // From the first matrix that has a value at the point.
+  double GetElementHeight(double x, double y);
+  double GetElementPower(double x, double y, int layer);
+  // From the matrix with the finest elements that has a value (the first
+  // of equally fine ones).
+  double GetPrecisionElementHeight(double x, double y);
+  double GetPrecisionElementPower(double x, double y, int layer);
+  // From layer matrix n.
+  double GetElementHeight(int n, double x, double y);
+  double GetElementPower(int n, double x, double y, int layer);
+  double GetElementPowerTriangle(int n, double x, double y, int layer);
+  int GetElementPowersTriangle(int n, double x, double y, double* out, int count);
+  int PutElementHeight(int n, double x, double y, double height);
+  int PutElementPower(int n, double x, double y, double thickness, int layer);
+  // Point matrices: the first that gives a height, or matrix n.
+  double GetMtdElementHeight(double x, double y);
+  double GetMtdElementHeight(int n, double x, double y);
+  int PutMtdElementHeight(int n, double x, double y, double height);
+  int PutMtdElementCode(int n, double x, double y, int code);
+  int GetMtdElementCode(int n, double x, double y);
+  // The height from the points of every point matrix around the point:
+  // the nearest point of each of eight sectors within R, 4R and 16R (R the
+  // parameters' radius, else from the smallest density), outliers dropped
+  // as the parameters allow, the inverse-distance mean.
+  double GetMtdHeight(double x, double y, const CALC_ABSOLUTE_HEIGHT& parameters);
+  // count heights (finest layer matrix) at equal steps from first to last,
+  // both included: 1, or 0 for null arguments or count below 2.
+  int GetHeightArrayFromMtl(double* out, int count, const DOUBLEPOINT* first, const DOUBLEPOINT* last);
 
   // ---- the coordinate-system check of an added layer (kst_rmfcheck.cpp) ----
   // 0 do not add, 1 add as it is, 2 a WCS matrix added as it is, -1 the

@@ -1,7 +1,8 @@
 // The document's layer-matrix and point-matrix chains: opening a matrix
 // into its chain (sharing one the chain shows, the coordinate-system and
 // region questions), filling an item from its matrix, closing, view,
-// transparency, order and lookups.
+// transparency, order, lookups, descriptions, coordinate systems and
+// borders.
 #include <algorithm>
 #include <new>
 #include <string>
@@ -10,6 +11,7 @@
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_messages.h"
 #include "matrix/kst_mtlchain.h"
+#include "objects/kst_dataedit.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_mapstorage.h"
 
@@ -295,6 +297,157 @@ int TMapControl::GetLayerCountOfMtl(int n) {
 double TMapControl::GetMaxSummaryPowerOfMtl(int n) {
   MTLCHAIN* item = GetMtlChain(n);
   return item ? item->MaxThickness : -1111111.0;
+}
+
+int TMapControl::MtdViewOrder(int n, int order) {
+  MTLCHAIN* item = GetMtdChain(n);
+  if (!item) return -1;
+  return order < 0 ? item->ViewOrder : item->ViewOrder = order;
+}
+
+int TMapControl::ChangeOrderMtdShow(int from, int to) {
+  if (from == to || !GetMtdChain(from) || !GetMtdChain(to)) return 0;
+  MtlChainRef chain{mtdChain, mtdCount};
+  MTLCHAIN* item = GetMtdChain(from);
+  Unlink(chain, item);
+  MTLCHAIN* at = Find(mtdChain, mtdCount, to);
+  if (!at) {
+    AppendLast(chain, item);
+    return 1;
+  }
+  item->Next = at;
+  item->Prev = at->Prev;
+  if (at->Prev)
+    at->Prev->Next = item;
+  else
+    mtdChain = item;
+  at->Prev = item;
+  ++mtdCount;
+  return 1;
+}
+
+int TMapControl::GetMtlMaskType(int n) {
+  MTLCHAIN* item = GetMtlChain(n);
+  return item ? item->MaskType : 0;
+}
+int TMapControl::SetMtlMaskType(int n, int type) {
+  MTLCHAIN* item = GetMtlChain(n);
+  return item ? item->MaskType = type : 0;
+}
+int TMapControl::GetMtdMaskType(int n) {
+  MTLCHAIN* item = GetMtdChain(n);
+  return item ? item->MaskType : 0;
+}
+int TMapControl::SetMtdMaskType(int n, int type) {
+  MTLCHAIN* item = GetMtdChain(n);
+  return item ? item->MaskType = type : 0;
+}
+
+namespace {
+int DescribeItem(MTLCHAIN* item, MTLDESCRIBE* describe) {
+  TMtl* mtl = item && describe ? MtlChainMatrix(*item) : nullptr;
+  if (!mtl || !mtl->GetMtlDescribe(describe)) return 0;
+  describe->ElementInPlane = item->ElementX;
+  describe->X1 = item->FrameMeters.X1;
+  describe->Y1 = item->FrameMeters.Y1;
+  describe->X2 = item->FrameMeters.X2;
+  describe->Y2 = item->FrameMeters.Y2;
+  describe->MinHeightValue = item->MinHeight;
+  describe->MaxHeightValue = item->MaxHeight;
+  describe->BotLevelHeight = item->BottomLevel;
+  describe->View = uint32_t(item->View);
+  return 1;
+}
+}  // namespace
+
+int TMapControl::GetMtlDescribe(int n, MTLDESCRIBE* describe) { return DescribeItem(GetMtlChain(n), describe); }
+int TMapControl::GetMtdDescribe(int n, MTLDESCRIBE* describe) { return DescribeItem(GetMtdChain(n), describe); }
+
+int TMapControl::GetMtlProjectionData(int n, MTRPROJECTIONDATA* data) {
+  MTLCHAIN* item = data ? GetMtlChain(n) : nullptr;
+  TMtl* mtl = item ? MtlChainMatrix(*item) : nullptr;
+  if (!mtl) return 0;
+  data->MapType = mtl->MapType();
+  data->ProjectionType = mtl->ProjectionType();
+  data->FirstMainParallel = mtl->FirstMainParallel();
+  data->SecondMainParallel = mtl->SecondMainParallel();
+  data->AxisMeridian = mtl->AxisMeridian();
+  data->MainPointParallel = mtl->MainPointParallel();
+  return 1;
+}
+
+int TMapControl::GetMtlProjectionDataEx(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid,
+                                        int* kind, LOCALTRANSFORM* local) {
+  MTLCHAIN* item = GetMtlChain(n);
+  TMtl* mtl = item ? MtlChainMatrix(*item) : nullptr;
+  return mtl ? mtl->GetRegister(reg, datum, ellipsoid, kind, local) : 0;
+}
+
+int TMapControl::GetMtdProjectionData(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid,
+                                      int* kind, LOCALTRANSFORM* local) {
+  MTLCHAIN* item = GetMtdChain(n);
+  TMtl* mtl = item ? MtlChainMatrix(*item) : nullptr;
+  return mtl ? mtl->GetRegister(reg, datum, ellipsoid, kind, local) : 0;
+}
+
+int TMapControl::SetMtlProjectionDataEx(int n, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                                        const ELLIPSOIDPARAM* ellipsoid, int kind, const LOCALTRANSFORM* local) {
+  MTLCHAIN* item = GetMtlChain(n);
+  TMtl* mtl = item ? MtlChainMatrix(*item) : nullptr;
+  if (!mtl) return 0;
+  const int result = mtl->SetRegister(reg, datum, ellipsoid, kind, local);
+  if (result) mtl->Save(0);
+  SetRegion(paintControl);
+  return result;
+}
+
+int TMapControl::SetMtlBorderPlane(int n, TDataEdit* metric) {
+  if (n == 0 || !metric || !metric->FirstPoint()) return 0;
+  MTLCHAIN* item = GetMtlChain(n);
+  TMtl* mtl = item ? MtlChainMatrix(*item) : nullptr;
+  if (!mtl || item->ElementX <= 0 || item->ElementY <= 0) return 0;
+  TDataEdit border;
+  if (!border.Create(0x7FFE7FFE, 0)) return 0;
+  const int subjects = metric->SubjectCount();
+  for (int s = 0; s <= subjects; ++s) {
+    const int target = s == 0 ? 0 : border.CreateSubject();
+    if (s > 0 && target <= 0) return 0;
+    const int count = metric->SubjectPointCount(s);
+    if (count <= 0) return 0;
+    for (int k = 1; k <= count; ++k) {
+      double x = 0, y = 0;
+      if (!metric->PointXY(k, s, x, y)) continue;
+      const double column = (y - item->FrameMeters.Y1) / item->ElementY;
+      const double row = mtl->Height() - (x - item->FrameMeters.X1) / item->ElementX;
+      border.AppendPointSubject(target, column, row);
+    }
+  }
+  const int result = mtl->SetBorder(&border);
+  mtl->Save(0);
+  return result;
+}
+
+TDataEdit* TMapControl::GetMtlBorderPlane(int n) {
+  MTLCHAIN* item = GetMtlChain(n);
+  TMtl* mtl = item ? MtlChainMatrix(*item) : nullptr;
+  if (!mtl) return nullptr;
+  TDataEdit* border = mtl->GetBorder();
+  return border && border->PointCount() > 0 ? border : nullptr;
+}
+
+int TMapControl::ShowMtlByBorder(int n, int flag) {
+  MTLCHAIN* item = GetMtlChain(n);
+  TMtl* mtl = item ? MtlChainMatrix(*item) : nullptr;
+  if (!mtl || !GetMtlBorderPlane(n)) return 0;
+  mtl->ShowByBorder(flag);
+  mtl->Save(0);
+  return 1;
+}
+
+int TMapControl::CheckShowMtlByBorder(int n) {
+  MTLCHAIN* item = GetMtlChain(n);
+  TMtl* mtl = item ? MtlChainMatrix(*item) : nullptr;
+  return mtl ? mtl->GetShowByBorder() : -1;
 }
 
 }  // namespace kst

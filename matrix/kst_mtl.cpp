@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/kst_findfile.h"
 #include "platform/kst_text.h"
 #include "raster/kst_rmf_format.h"
 
@@ -91,6 +92,13 @@ int TMtl::Create(const char16_t* name, BUILDMTL* build, const MTRPROJECTIONDATA*
   int rows = 0, columns = 0;
   if (const int code = CheckBuildMtl(*build, rows, columns)) return Error(code), 0;
   Close();
+  {
+    // Room on the disk for the whole matrix before any file is made.
+    const double e = double(build->HeightSizeBytes) + double(build->LayerCount) * build->LayerSizeBytes;
+    const double blocks = double(MtlBlocks(rows, build->BlockSide).Count) * MtlBlocks(columns, build->BlockSide).Count;
+    const double needed = 8 * blocks + 640 + 128.0 * build->LayerCount + e * rows * columns;
+    if (!CheckDiskFreeSpaceExUn(name, needed)) return Error(kMtlErrorDiskSpace), 0;
+  }
   if (!TRmf::Create(name)) return 0;
   RMFHEADER& h = *GetHeader();
   const int side = build->BlockSide;

@@ -40,7 +40,8 @@ class KST_EXPORT TMtl : public TRmf {
   // written back as 64) and an optional coordinate-system record. The file
   // holds the header, the block table and the layer section in this order.
   // 1, or 0 (60040 arguments or a projection record whose length is not
-  // 128, the file then written; 60001 memory; 60006 no file).
+  // 128, the file then written; 60001 memory; 60002 not enough room on the
+  // disk for the whole matrix, no file made; 60006 no file).
   int Create(const char16_t* name, BUILDMTL* build, const MTRPROJECTIONDATA* projection);
   // Saves as Save(0) when writable, frees the layer section and closes.
   void Close();
@@ -156,8 +157,12 @@ class KST_EXPORT TMtl : public TRmf {
   // The same at a plane point; length must equal LayerCount.
   int GetPlanePowersTriangle(double x, double y, double* out, int length);
 
- private:
+ protected:
   MTLLAYERHEADER* Header();
+  // Point matrices keep their values unconverted.
+  void PowerFactorsOne() { toUnit_ = toMeter_ = 1.0; }
+
+ private:
   MTLLAYERDESC* Layer(int n);
   void FreeLayerDesc();
   // Row and column of a plane point (the frame test): false with 60005.

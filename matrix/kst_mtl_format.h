@@ -26,6 +26,7 @@ inline constexpr uint32_t kMtlIdentOld = 0x7FFF7FFFu;
 
 enum : int {
   kMtlErrorMemory = 60001,
+  kMtlErrorDiskSpace = 60002,
   kMtlErrorRead = 60003,
   kMtlErrorFormat = 60005,
   kMtlErrorArguments = 60040,

@@ -9,14 +9,6 @@
 
 namespace kst {
 
-int TMtd::Open(const char16_t* name, uint32_t mode) {
-  if (!TMtl::Open(name, mode)) return 0;
-  if (Label() == kMtdLabel) return 1;
-  Close();
-  Error(kMtlErrorFormat);
-  return 0;
-}
-
 template <class Matrix>
 int TMatrixList<Matrix>::FindLocked(const char16_t* name) {
   const std::u16string_view wanted(name);

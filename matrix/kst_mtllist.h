@@ -3,25 +3,17 @@
 // with a reference count. Entries are numbered from 1 and keep their number
 // while they live; a freed entry is reused by the next file opened. Each
 // list has one critical section; the matrix itself is opened outside it.
-//
-// TMtd stands here for the point matrix until its own class comes: a
-// layer matrix file whose type word is "MTD".
 #ifndef KST_MATRIX_MTLLIST_H
 #define KST_MATRIX_MTLLIST_H
 
 #include <cstdint>
 #include <vector>
 
+#include "matrix/kst_mtd.h"
 #include "matrix/kst_mtl.h"
 #include "platform/kst_sync.h"
 
 namespace kst {
-
-class KST_EXPORT TMtd : public TMtl {
- public:
-  // 1 when the file opened as a point matrix; else 0 (60005, closed).
-  int Open(const char16_t* name, uint32_t mode = 0);
-};
 
 template <class Matrix>
 struct MATRIXITEM {

@@ -1,15 +1,20 @@
 // Layer and point matrices in a document's chains: two documents sharing
 // one matrix, renumbering on close, views and transparency, order, the
-// region question with messages on and off, and absent items.
+// region question with messages on and off, descriptions, mask types,
+// coordinate systems, borders, and absent items.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/doc_fixture.h"
 #include "document/rst_fixture.h"
 #include "foundation/kst_folders.h"
+#include "matrix/kst_mtlchain.h"
 #include "matrix/kst_mtllist.h"
 #include "matrix/mtl_writer.h"
+#include "objects/kst_dataedit.h"
 
 namespace kst::test {
 namespace {
@@ -18,7 +23,8 @@ class MtlChainTest : public DocumentTest {
  protected:
   std::u16string Matrix(const std::string& name, uint32_t label = kMtlLabel) {
     const std::string path = dir_.file(name);
-    rmftest::WriteBytes(path, mtltest::MatrixFile(label, false));
+    rmftest::WriteBytes(path, label == kMtdLabel ? mtltest::PointMatrixFile(mtltest::PointLayout{})
+                                                 : mtltest::MatrixFile(label, false));
     return U(path);
   }
 };
@@ -146,6 +152,89 @@ TEST_F(MtlChainTest, AMatrixOutsideTheMapsRegionIsAskedAbout) {
   EXPECT_EQ(doc->OpenMtd(Matrix("points.mtd", kMtdLabel).c_str(), 0), 1);
   EXPECT_EQ(doc->GetMtdCount(), 1);
   EXPECT_EQ(doc->OpenMtl(static_cast<const char16_t*>(nullptr), 0), 0);
+  mapCloseData(handle);
+}
+
+TEST_F(MtlChainTest, DescriptionsMasksOrdersCoordinateSystemsAndBorders) {
+  const HMAP handle = mapOpenDataUn(Matrix("a.mtl").c_str(), 0);
+  ASSERT_NE(handle, 0);
+  TKestrum* doc = Doc(handle);
+  MTLDESCRIBE d{};
+  EXPECT_EQ(doc->GetMtlDescribe(1, nullptr), 0);
+  EXPECT_EQ(doc->GetMtlDescribe(2, &d), 0);
+  ASSERT_EQ(doc->GetMtlDescribe(1, &d), 1);
+  EXPECT_EQ(d.LayerCount, 3);
+  EXPECT_EQ(d.MaterialCount, 2);
+  EXPECT_STREQ(d.MaterialFileName, "clay.mat");
+  EXPECT_NE(std::string(d.Name).find("a.mtl"), std::string::npos);
+  // The item's frame (1 m elements in the addition) and bottom level.
+  EXPECT_DOUBLE_EQ(d.ElementInPlane, 1.0);
+  EXPECT_DOUBLE_EQ(d.X2, 5020.0);
+  EXPECT_DOUBLE_EQ(d.Y2, 7010.0);
+  EXPECT_DOUBLE_EQ(d.BotLevelHeight, 50.0);
+  EXPECT_EQ(d.View, uint32_t(doc->GetMtlChain(1)->View));
+  EXPECT_EQ(d.HeightExist, 1u);
+
+  ASSERT_EQ(doc->OpenMtd(Matrix("p.mtd", kMtdLabel).c_str(), 0), 1);
+  ASSERT_EQ(doc->OpenMtd(Matrix("q.mtd", kMtdLabel).c_str(), 0), 2);
+  MTLDESCRIBE pd{};
+  ASSERT_EQ(doc->GetMtdDescribe(2, &pd), 1);
+  EXPECT_NE(std::string(pd.Name).find("q.mtd"), std::string::npos);
+  EXPECT_EQ(doc->GetMtdDescribe(3, &pd), 0);
+
+  // Mask types, view order and moves of both chains; absent items.
+  EXPECT_EQ(doc->GetMtlMaskType(1), 7);
+  EXPECT_EQ(doc->SetMtdMaskType(2, 3), 3);
+  EXPECT_EQ(doc->GetMtdMaskType(2), 3);
+  EXPECT_EQ(doc->GetMtdMaskType(3), 0);
+  EXPECT_EQ(doc->SetMtlMaskType(5, 1), 0);
+  EXPECT_EQ(doc->MtdViewOrder(1, -1), 0);
+  EXPECT_EQ(doc->MtdViewOrder(1, 1), 1);
+  EXPECT_EQ(doc->MtdViewOrder(3, 1), -1);
+  EXPECT_EQ(doc->ChangeOrderMtdShow(1, 2), 1);
+  EXPECT_NE(Utf16ToUtf8(doc->GetMtdName(1)).find("q.mtd"), std::string::npos);
+  EXPECT_EQ(doc->MtdViewOrder(2, -1), 1);
+  EXPECT_EQ(doc->ChangeOrderMtdShow(1, 1), 0);
+  EXPECT_EQ(doc->ChangeOrderMtdShow(1, 3), 0);
+
+  // The projection record: six fields written, the others kept.
+  MTRPROJECTIONDATA projection{};
+  projection.Length = 128;
+  projection.MapType = 55;
+  projection.PoleLatitude = 9;
+  EXPECT_EQ(doc->GetMtlProjectionData(1, nullptr), 0);
+  EXPECT_EQ(doc->GetMtlProjectionData(4, &projection), 0);
+  ASSERT_EQ(doc->GetMtlProjectionData(1, &projection), 1);
+  EXPECT_EQ(projection.MapType, doc->GetMtlChain(1) ? MtlChainMatrix(*doc->GetMtlChain(1))->MapType() : 0);
+  EXPECT_EQ(projection.Length, 128);
+  EXPECT_EQ(projection.PoleLatitude, 9.0);
+  MAPREGISTEREX reg{};
+  EXPECT_EQ(doc->GetMtlProjectionDataEx(9, &reg, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(doc->GetMtdProjectionData(9, &reg, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(doc->SetMtlProjectionDataEx(9, &reg, nullptr, nullptr, 0, nullptr), 0);
+
+  // A border in plane metres becomes element columns and rows.
+  EXPECT_EQ(doc->GetMtlBorderPlane(1), nullptr);
+  EXPECT_EQ(doc->ShowMtlByBorder(1, 1), 0);
+  EXPECT_EQ(doc->CheckShowMtlByBorder(7), -1);
+  TDataEdit border;
+  ASSERT_TRUE(border.Create(0x7FFC7FFC, 0));
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{5002, 7001}, {5018, 7001}, {5018, 7009},
+                                                                   {5002, 7009}, {5002, 7001}})
+    border.AppendPointSubject(0, x, y);
+  EXPECT_EQ(doc->SetMtlBorderPlane(0, &border), 0);
+  EXPECT_EQ(doc->SetMtlBorderPlane(3, &border), 0);
+  ASSERT_NE(doc->SetMtlBorderPlane(1, &border), 0);
+  TDataEdit* stored = doc->GetMtlBorderPlane(1);
+  ASSERT_NE(stored, nullptr);
+  double column = 0, row = 0;
+  ASSERT_TRUE(stored->PointXY(2, 0, column, row));
+  EXPECT_NEAR(column, 1.0, 1e-9);   // (7001 - 7000) / 1
+  EXPECT_NEAR(row, 2.0, 1e-9);      // 20 - (5018 - 5000) / 1
+  EXPECT_EQ(doc->ShowMtlByBorder(1, 1), 1);
+  EXPECT_EQ(doc->CheckShowMtlByBorder(1), 1);
+  EXPECT_EQ(doc->ShowMtlByBorder(1, 0), 1);
+  EXPECT_EQ(doc->CheckShowMtlByBorder(1), 0);
   mapCloseData(handle);
 }
 

@@ -116,6 +116,19 @@ TEST_F(MtlCreate, RefusedRecordsAndBlockGrids) {
   }
 }
 
+TEST_F(MtlCreate, AMatrixLargerThanTheDiskIsRefusedBeforeAnyFile) {
+  // 2e9 x 2e9 elements of 10 bytes: far more than any disk holds.
+  BUILDMTL build = Build(16, 16);
+  build.X2 = build.X1 + 2e9 * build.ElementInPlane;
+  build.Y2 = build.Y1 + 2e9 * build.ElementInPlane;
+  TMtl mtl;
+  EXPECT_EQ(mtl.Create(Name("huge.mtl").c_str(), &build, nullptr), 0);
+  EXPECT_EQ(mtl.Error(), 60002);
+  EXPECT_EQ(std::fopen(dir_.file("huge.mtl").c_str(), "rb"), nullptr);
+  // The record itself was sound: it keeps its length.
+  EXPECT_EQ(build.Length, 160u);
+}
+
 TEST_F(MtlCreate, AProjectionRecordOfLengthZeroFailsAfterWriting) {
   BUILDMTL build = Build(16, 16);
   MTRPROJECTIONDATA projection{};

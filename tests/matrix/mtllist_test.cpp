@@ -64,7 +64,9 @@ TEST_F(MtlListTest, RefusalsLeaveTheListAsItWas) {
 TEST_F(MtlListTest, ThePointListOpensPointMatricesOnly) {
   TMtdList points;
   EXPECT_EQ(points.Open(Write("layers.mtl", kMtlLabel).c_str(), 0x80000000u), 0);
-  const int n = points.Open(Write("points.mtd", kMtdLabel).c_str(), 0x80000000u);
+  const std::string path = dir_.file("points.mtd");
+  rmftest::WriteBytes(path, mtltest::PointMatrixFile(mtltest::PointLayout{}));
+  const int n = points.Open(Utf8ToUtf16(path).c_str(), 0x80000000u);
   ASSERT_EQ(n, 1);
   EXPECT_EQ(points.Item(n)->Label(), kMtdLabel);
   // The process lists are separate objects with their own entries.
