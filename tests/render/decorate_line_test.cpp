@@ -35,7 +35,7 @@ struct Part {
 };
 using Parts = std::vector<std::optional<Part>>;  // seven, absent as nullopt
 
-struct HeadSpec {
+struct HeadLayout {
   int32_t startOffset = 0, offset = 0, endOffset = 0, stepA = 0, stepB = 0;
   uint8_t mode = 0;
 };
@@ -55,7 +55,7 @@ std::vector<char> Elements(const Parts& parts) {
   return r;
 }
 
-std::vector<char> Decor(const HeadSpec& h, const Parts& parts) {
+std::vector<char> Decor(const HeadLayout& h, const Parts& parts) {
   std::vector<char> body = Elements(parts);
   IMGDECORHEAD head{};
   head.Length = static_cast<uint32_t>(sizeof(head) + body.size());
@@ -106,7 +106,7 @@ int32_t Px(int n) { return (n * 1000 + 2) / 3; }
 TEST(DecorateLine, PlacesOfTheSigns) {
   struct Case {
     const char* what;
-    HeadSpec head;
+    HeadLayout head;
     Parts parts;
     std::vector<DRAWPOINT> line;
     float scale;
