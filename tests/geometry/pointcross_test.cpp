@@ -333,6 +333,34 @@ TEST(ContourRepair, BeakTables) {
   EXPECT_EQ(pcFindPointBeak(table, 9, 1), 2);
 }
 
+// The beaks of a main contour, those next to the closing point included:
+// deleting the listed vertices leaves the contour without a turn back.
+TEST(ContourRepair, BeakVerticesAreCollectedOnBothSidesOfTheClosingPoint) {
+  struct Case {
+    const char* name;
+    Ring contour;
+    std::vector<int> beaks;
+  } cases[] = {
+      {"a square", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, {}},
+      {"a spike before the closing point", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {20, 0}, {0, 0}}, {5}},
+      {"point 1 a spike tip", {{20, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}, {20, 0}}, {1}},
+      {"a spike across the closing point",
+       {{30, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}, {20, 0}, {30, 0}},
+       {1, 6}},
+  };
+  for (const Case& t : cases) {
+    TDataEdit m;
+    Metric(m, {t.contour});
+    TPointCross e;
+    e.Precision = 0.001;
+    POINTBEAK table[kBeakTableSize] = {};
+    ASSERT_EQ(pcSetPointBeak(&e, table, &m), int(t.beaks.size())) << t.name;
+    std::vector<int> found;
+    for (size_t k = 0; k < t.beaks.size(); ++k) found.push_back(table[k].Number);
+    EXPECT_EQ(found, t.beaks) << t.name;
+  }
+}
+
 // ---- Classification ------------------------------------------------------------
 
 TEST(CrossClassification, TouchRunsBetweenAnExitAndAnEntryBecomeOutside) {
