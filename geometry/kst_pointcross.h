@@ -253,6 +253,19 @@ int pcMoveData(TDataEdit* result, TDataEdit* metric, int forward, int from, int 
 int pcGetDataObject(TPointCross* engine, TDataEdit* result, TDataEdit* metric, POINTCROSS* list, int index, int count,
                     int subject);
 
+// result becomes a copy of subobject `subject` of source: 1, or 0.
+int pcCreateDataObject(TDataEdit* result, TDataEdit* source, int subject);
+// Assembles one result contour into subobject `subject` of result by
+// walking the classified crossing lists (which 2 starts in SecondCross,
+// else FirstCross), switching contours where the state changes (areas) or
+// ending the piece there (lines): 1 when a contour was assembled, 0 when
+// nothing is left or on failure.
+int pcCollectorOneObject(TPointCross* engine, TDataEdit* result, int subject, int which);
+// As pcCollectorOneObject (from SecondCross), after the case of one
+// contour inside the other touching it at every crossing: the outer
+// contour with the inner appended (subject 0).
+int csCollectorOneObject(TPointCross* engine, TDataEdit* result, int subject);
+
 // The points of contour n of a metric as plane points (empty when absent).
 std::vector<DOUBLEPOINT> pcContourPoints(TDataEdit& metric, int n);
 
