@@ -402,6 +402,32 @@ TEST(CutCollector, ContoursOfTheIntersectionOneByOne) {
   }
 }
 
+// Where every crossing of the first contour is a touch from inside, the
+// remainder collector gives the second contour with the first as a hole.
+TEST(CutCollector, AContourTouchingFromInsideBecomesAHole) {
+  TDataEdit a, b;
+  geos::ToMetric({Box(0, 0, 10, 10)}, a);
+  geos::ToMetric({Box(5, 5, 15, 15)}, b);
+  TObjectCut cut;
+  ASSERT_EQ(cut.LoadObjects(a, b, 1, kTol, 1), 1);
+  ASSERT_GE(cut.CrossCount, 2);
+  for (int i = 0; i < cut.CrossCount; ++i) cut.FirstCross[i].State = 3;
+  TDataEdit result;
+  ASSERT_EQ(result.Create(int(kIdDouble2), 0), 1);
+  ASSERT_EQ(csCollectorOneObject(&cut, &result, 0), 1);
+  EXPECT_EQ(cut.CrossCount, 0);
+  const std::vector<Ring> rings = geos::FromMetric(result);
+  ASSERT_EQ(rings.size(), 2u);
+  const std::vector<Ring> second = geos::FromMetric(cut.SecondMetric), first = geos::FromMetric(cut.FirstMetric);
+  ASSERT_EQ(rings[0].size(), second[0].size());
+  ASSERT_EQ(rings[1].size(), first[0].size());
+  for (size_t k = 0; k < rings[1].size(); ++k) {
+    EXPECT_EQ(rings[1][k].X, first[0][k].X);
+    EXPECT_EQ(rings[1][k].Y, first[0][k].Y);
+  }
+  EXPECT_EQ(csCollectorOneObject(&cut, &result, 0), 0) << "nothing left";
+}
+
 }  // namespace
 }  // namespace kst::test
 
