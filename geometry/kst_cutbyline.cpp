@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
+#include "geometry/kst_objectconsent.h"
 #include "geometry/kst_pointcross_search.h"
 #include "geometry/kst_union_rings.h"
 
@@ -24,6 +27,41 @@ Ring Extended(Ring l, double by) {
   l.front() = stretch(l[1], l.front());
   l.back() = stretch(l[l.size() - 2], l.back());
   return l;
+}
+
+// Where point x lies along the line: side number plus the part of it.
+double PlaceAlong(const Ring& line, const DOUBLEPOINT& x) {
+  double best = 1e300, at = 0;
+  for (size_t j = 0; j + 1 < line.size(); ++j) {
+    double t = 0;
+    const double d = crossing::SegmentDistance(x, line[j], line[j + 1], &t);
+    if (d < best) best = d, at = double(j) + t;
+  }
+  return at;
+}
+
+bool WriteLine(TDataEdit& m, const Ring& line) {
+  if (!m.Create(int(kIdDouble2), 0)) return false;
+  for (const DOUBLEPOINT& p : line)
+    if (!m.AppendPointSubject(0, p.X, p.Y)) return false;
+  return true;
+}
+
+// The parts of a line outside one hole, in their order along the line;
+// the line whole when it does not meet the hole.
+bool OutsideHole(const Ring& line, const Ring& hole, double precision, std::vector<Ring>& parts) {
+  TDataEdit l, h;
+  if (!WriteLine(l, line) || !WriteLine(h, hole)) return false;
+  auto consent = std::make_unique<TObjectConsent>();
+  if (!consent->LoadObjects(l, h, 0, 0, precision)) return false;
+  std::vector<std::pair<double, Ring>> found;
+  while (TDataEdit* piece = consent->GetNextObject()) {
+    Ring r = pcContourPoints(*piece, 0);
+    if (r.size() >= 2) found.emplace_back(PlaceAlong(line, r.front()), std::move(r));
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& f : found) parts.push_back(std::move(f.second));
+  return true;
 }
 
 }  // namespace
@@ -174,11 +212,61 @@ int TObjectCutSubLine::LoadObjects(TObjectInfo* area, TObjectInfo* second, int m
   TDataEdit a, b;
   if (!area->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
   const double p = std::max(unionrings::ObjectPrecision(area, precision), unionrings::ObjectPrecision(second, precision));
+  const bool line = second->IsHead() ? second->ObjectLocal() == kLocalLine : !b.IsClosedSubject(0);
+  if (mode == 0 && line && a.SubjectCount() > 0 && area->ObjectLocal() == kLocalSquare && a.IsClosedSubject(0))
+    return Collect(a, b, p, addInside);
   return LoadObjects(a, b, mode, p, addInside);
+}
+
+// The line is cut by the area's outline; its pieces are gathered into
+// Collected and every hole then takes out each stretch of a piece that
+// runs inside it, the parts left in their order along the piece.
+int TObjectCutSubLine::Collect(TDataEdit& area, TDataEdit& line, double precision, int addInside) {
+  TDataEdit outline;
+  if (!outline.Load(area)) return 0;
+  for (int n = outline.SubjectCount(); n >= 1; --n)
+    if (!outline.DeleteSubject(n)) return 0;
+  const int loaded = LoadObjects(outline, line, 0, precision, addInside);
+  if (!loaded || ErrorCode) return loaded;
+  std::vector<Ring> pieces;
+  while (TDataEdit* r = TObjectCut::GetNextObject()) {
+    Ring piece = pcContourPoints(*r, 0);
+    if (piece.size() >= 2) pieces.push_back(std::move(piece));
+  }
+  for (int n = 1; n <= area.SubjectCount(); ++n) {
+    const Ring hole = pcContourPoints(area, n);
+    if (hole.size() < 4) continue;
+    std::vector<Ring> kept;
+    for (const Ring& piece : pieces)
+      if (!OutsideHole(piece, hole, precision, kept)) return 0;
+    pieces = std::move(kept);
+  }
+  if (!Collected.CreateObject(nullptr, 1, int(kIdDouble2), 0)) return 0;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (k > 0 && !Collected.CreateSubject()) return 0;
+    for (const DOUBLEPOINT& p : pieces[k])
+      if (!Collected.AppendPointPlane(p.X, p.Y, int(k))) return 0;
+  }
+  CollectedCount = int32_t(pieces.size());
+  Collecting = 1;
+  return 1;
 }
 
 TObjectInfo* TObjectCutSubLine::GetNextObject(TObjectInfo* out) {
   if (!out) return nullptr;
+  if (Collecting) {
+    if (CollectedCount <= 0) return nullptr;
+    TDataEdit piece;
+    const int n = CollectedCount - 1;
+    if (!piece.Create(int(kIdDouble2), 0)) return nullptr;
+    for (int k = 1; k <= Collected.PointCount(n); ++k) {
+      DOUBLEPOINT p{};
+      if (!Collected.GetPlanePoint(p, k, n) || !piece.AppendPointSubject(0, p.X, p.Y)) return nullptr;
+    }
+    --CollectedCount;
+    if (!out->GetDataPlane(piece)) return nullptr;
+    return out;
+  }
   TDataEdit* r = TObjectCut::GetNextObject();
   if (!r || !out->GetDataPlane(*r)) return nullptr;
   return out;

@@ -65,8 +65,14 @@ class TObjectCutSubLine : public TObjectCut {
   // null.
   TObjectInfo* GetNextObject(TObjectInfo* out);
 
+  // The line pieces of a line cut by an area with holes (object form),
+  // one subobject each in plane metres, handed out last first.
+  TObjectInfo Collected;
   int32_t CollectedCount = 0;
   int32_t Collecting = 0;
+
+ private:
+  int Collect(TDataEdit& area, TDataEdit& line, double precision, int addInside);
 };
 
 }  // namespace kst

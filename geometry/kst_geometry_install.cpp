@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "geometry/kst_crvoid.h"
+#include "geometry/kst_objectunion.h"
 #include "geometry/kst_ovlcreate.h"
 #include "geometry/kst_pointcross.h"
 #include "geometry/kst_spline.h"
@@ -23,10 +24,24 @@ int GeometryCreateVoid(HMAP document, HSITE site, TObjectInfo* area, int code) {
   return maker->CreateVoid(document, (long long)site, (long long)area, code);
 }
 
+int GeometryUniteMetrics(TDataEdit& first, TDataEdit& second, int local, double tolerance, TDataEdit& united,
+                         int* error) {
+  if (error) *error = 0;
+  auto engine = std::make_unique<TObjectUnion>();
+  if (!engine->LoadObjects(first, second, local, tolerance, -1.0)) return -1;
+  TDataEdit* result = engine->GetObjectW();
+  if (!result) {
+    if (error) *error = engine->ErrorCode;
+    return 0;
+  }
+  return united.Load(*result) ? 1 : 0;
+}
+
 void InstallGeometryServices() {
   InstallZoneServices();
   InstallCrossObjectCut();
   InstallObjectCrossAccess(ObjectCrossAccess{&GeometryInsertPointCross});
+  InstallObjectUnionAccess(ObjectUnionAccess{&GeometryUniteMetrics});
   InstallSplineServices();
   InstallObjectVoidAccess(ObjectVoidAccess{&GeometryCreateVoid});
 }

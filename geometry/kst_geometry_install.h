@@ -6,6 +6,7 @@
 
 namespace kst {
 
+class TDataEdit;
 class TObjectInfo;
 
 // Installs every service below, keeping the tables' other members as they
@@ -22,6 +23,12 @@ void InstallZoneServices();
 // other are inserted into subobject `subject` of info where they are not
 // vertices yet; the number inserted.
 int GeometryInsertPointCross(TObjectInfo* info, TObjectInfo* other, int flag, int otherSubject, int subject);
+
+// The installed union of the object handle's group union
+// (ObjectUnionAccess) over TObjectUnion: 1 united, 0 no result (error the
+// engine's code), -1 not loaded.
+int GeometryUniteMetrics(TDataEdit& first, TDataEdit& second, int local, double tolerance, TDataEdit& united,
+                         int* error);
 
 }  // namespace kst
 

@@ -231,6 +231,41 @@ int coAddInsideSubObject(TPointCross* engine, TDataEdit* source, TDataEdit* resu
 int coUnionAllSubject(TPointCross* engine, TDataEdit* result);
 int csGetPlacePoint(DOUBLEPOINT* p1, DOUBLEPOINT* p2, TDataEdit* first, TDataEdit* second);
 
+// Walking a contour between crossings (kst_pointcross_walk.cpp).
+// 1 when the midpoint of the successive crossings p (index ip) and q
+// (index iq) of one list is a point of the contour of `points` points
+// between them (both on one segment, or at neighbouring vertices); else 0.
+int pcGetFreePoint(TPointCross* engine, POINTCROSS* p, POINTCROSS* q, int points, int closed, int ip, int iq);
+// A test point of metric's main contour (of `points` points) between the
+// crossings p and q, where their midpoint is not on it: 1 with out set, 0
+// when none.
+int pcGetInsidePoint(POINTCROSS* p, POINTCROSS* q, TDataEdit* metric, int points, DOUBLEPOINT* out, int ip, int iq);
+// Appends points from..to of subobject metricSubject of metric to
+// subobject `subject` of result, forwards or backwards, across the closing
+// point when the walk wraps (point 1 repeats the last), with heights when
+// result carries them: 1, or 0 when a point cannot be read or appended.
+int pcMoveData(TDataEdit* result, TDataEdit* metric, int forward, int from, int to, int subject, int metricSubject);
+// Copies the walked contour (metric's main contour) from crossing `index`
+// of list to the next crossing in the direction of its State (1 backwards,
+// 2 and 3 forwards): the next crossing's index + 1, -1 when the walk ends
+// (another State, an open contour's end, a used record in line mode), 0 on
+// failure.
+int pcGetDataObject(TPointCross* engine, TDataEdit* result, TDataEdit* metric, POINTCROSS* list, int index, int count,
+                    int subject);
+
+// result becomes a copy of subobject `subject` of source: 1, or 0.
+int pcCreateDataObject(TDataEdit* result, TDataEdit* source, int subject);
+// Assembles one result contour into subobject `subject` of result by
+// walking the classified crossing lists (which 2 starts in SecondCross,
+// else FirstCross), switching contours where the state changes (areas) or
+// ending the piece there (lines): 1 when a contour was assembled, 0 when
+// nothing is left or on failure.
+int pcCollectorOneObject(TPointCross* engine, TDataEdit* result, int subject, int which);
+// As pcCollectorOneObject (from SecondCross), after the case of one
+// contour inside the other touching it at every crossing: the outer
+// contour with the inner appended (subject 0).
+int csCollectorOneObject(TPointCross* engine, TDataEdit* result, int subject);
+
 // The points of contour n of a metric as plane points (empty when absent).
 std::vector<DOUBLEPOINT> pcContourPoints(TDataEdit& metric, int n);
 

@@ -106,6 +106,44 @@ int pcSetPointBeak(TPointCross* e, POINTBEAK* table, TDataEdit* m) {
       i = std::max(0, i - 2);
     }
   }
+  // A closed contour: the vertices next to the closing point, first those
+  // from point 1 on against the last live vertex, then those from point
+  // n - 1 down against the first live vertex after point 1.
+  if (n >= 4 && std::fabs(p.front().X - p.back().X) < 1e-9 && std::fabs(p.front().Y - p.back().Y) < 1e-9) {
+    auto at = [&](int k) -> const DOUBLEPOINT& { return p[size_t(k) - 1]; };
+    auto beak = [&](int pi, int qi, int vi) {
+      return pcGetAngle(e, at(pi).X, at(pi).Y, at(qi).X, at(qi).Y, at(vi).X, at(vi).Y) == 0;
+    };
+    int P = n - 1;
+    while (P >= 3 && listed(P)) --P;
+    if (P >= 3) {
+      for (int i = 1; i < n - 1 && found < kBeakTableSize; ++i) {
+        int j = i;
+        while (j < n - 1 && listed(j)) ++j;
+        if (j >= n - 1) break;
+        int q = j + 1;
+        while (q < n && listed(q)) ++q;
+        if (q >= n || q == P || !beak(P, q, j)) break;
+        table[found++].Number = j;
+        i = j;
+      }
+    }
+    P = 2;
+    while (P < n - 1 && listed(P)) ++P;
+    if (P < n - 1) {
+      for (int s = n - 1; s >= 3 && found < kBeakTableSize; --s) {
+        int v = s;
+        while (v > 2 && listed(v)) --v;
+        if (v <= 2 || v == P) break;
+        int q = v - 1;
+        while (q > 2 && listed(q)) --q;
+        if (q <= 2) break;
+        if (!beak(P, q, v)) break;
+        table[found++].Number = v;
+        s = v;
+      }
+    }
+  }
   std::sort(table, table + found, [](const POINTBEAK& a, const POINTBEAK& b) { return a.Number < b.Number; });
   return found;
 }

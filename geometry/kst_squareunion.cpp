@@ -112,7 +112,13 @@ double Area(const std::vector<overlay::Polygon>& parts) {
 // The gap between two bridges: the ring along the first outline from the
 // first bridge to the second, back along the second outline. Of the four
 // ways round, the smallest that covers neither outline; empty when none.
-Ring Gap(const Ring& p, const Ring& q, const Bridge& b1, const Bridge& b2, double tol) {
+// The halves of the gap ring as it is built: along the first outline, then
+// back along the second.
+struct GapHalves {
+  Ring along, back;
+};
+
+Ring Gap(const Ring& p, const Ring& q, const Bridge& b1, const Bridge& b2, double tol, GapHalves* halves = nullptr) {
   if (std::hypot(At(p, b1.p).X - At(p, b2.p).X, At(p, b1.p).Y - At(p, b2.p).Y) < 1e-6 &&
       std::hypot(At(q, b1.q).X - At(q, b2.q).X, At(q, b1.q).Y - At(q, b2.q).Y) < 1e-6)
     return {};
@@ -125,6 +131,7 @@ Ring Gap(const Ring& p, const Ring& q, const Bridge& b1, const Bridge& b2, doubl
       if (!dp) std::reverse(ring.begin(), ring.end());
       Ring back = dq ? Forward(q, b2.q, b1.q) : Forward(q, b1.q, b2.q);
       if (!dq) std::reverse(back.begin(), back.end());
+      const size_t alongSize = ring.size();
       ring.insert(ring.end(), back.begin(), back.end());
       ring.push_back(ring.front());
       const double area = std::fabs(overlay::SignedArea(ring));
@@ -132,10 +139,110 @@ Ring Gap(const Ring& p, const Ring& q, const Bridge& b1, const Bridge& b2, doubl
       const double slack = tol * 4 * (ring.size() + p.size() + q.size());
       if (Area(overlay::Overlay({ring}, {p}, overlay::kIntersection, tol)) > slack) continue;
       if (Area(overlay::Overlay({ring}, {q}, overlay::kIntersection, tol)) > slack) continue;
+      if (halves) {
+        halves->along.assign(ring.begin(), ring.begin() + long(alongSize));
+        halves->back.assign(ring.begin() + long(alongSize), ring.end() - 1);
+      }
       best = std::move(ring);
       bestArea = area;
     }
   return best;
+}
+
+// A place on an open line: vertex `seg` and the part t of the side behind it.
+struct LinePos {
+  double at;  // seg + t
+  DOUBLEPOINT point;
+};
+
+LinePos NearestOnLine(const Ring& line, const DOUBLEPOINT& x, double* d) {
+  LinePos best{0, line.front()};
+  *d = 1e300;
+  for (size_t j = 0; j + 1 < line.size(); ++j) {
+    double t = 0;
+    const double e = crossing::SegmentDistance(x, line[j], line[j + 1], &t);
+    if (e < *d) {
+      *d = e;
+      const DOUBLEPOINT& u = line[j];
+      const DOUBLEPOINT& v = line[j + 1];
+      best = LinePos{double(j) + t, DOUBLEPOINT{u.X + (v.X - u.X) * t, u.Y + (v.Y - u.Y) * t}};
+    }
+  }
+  return best;
+}
+
+DOUBLEPOINT PointAt(const Ring& line, double at) {
+  const size_t j = std::min(size_t(at), line.size() - 1);
+  if (j + 1 >= line.size()) return line.back();
+  const double t = at - double(j);
+  const DOUBLEPOINT& u = line[j];
+  const DOUBLEPOINT& v = line[j + 1];
+  return DOUBLEPOINT{u.X + (v.X - u.X) * t, u.Y + (v.Y - u.Y) * t};
+}
+
+// The stretch of an open line from place a to place b (a below b).
+void AppendStretch(Ring& out, const Ring& line, double a, double b) {
+  out.push_back(PointAt(line, a));
+  for (size_t k = size_t(std::floor(a)) + 1; double(k) < b; ++k) out.push_back(line[k]);
+  out.push_back(PointAt(line, b));
+}
+
+// The pocket of a gap where its two sides part by more than the limit: the
+// ring bounded by the two sides and by two inner bridges, each from the
+// last vertex within the limit (before the first vertex beyond it, and
+// after the last one) to its nearest place on the other side. Empty when
+// every vertex of both sides lies within the limit.
+Ring Pocket(const GapHalves& gap, double limit) {
+  const Ring& p = gap.along;
+  Ring q(gap.back.rbegin(), gap.back.rend());  // both sides from the first bridge to the second
+  if (p.size() < 2 || q.size() < 2) return {};
+  std::vector<LinePos> pf(p.size()), qf(q.size());
+  std::vector<bool> pfar(p.size()), qfar(q.size());
+  int fp = -1, lp = -1, fq = -1, lq = -1;
+  for (size_t i = 0; i < p.size(); ++i) {
+    double d = 0;
+    pf[i] = NearestOnLine(q, p[i], &d);
+    if ((pfar[i] = d > limit)) {
+      if (fp < 0) fp = int(i);
+      lp = int(i);
+    }
+  }
+  for (size_t i = 0; i < q.size(); ++i) {
+    double d = 0;
+    qf[i] = NearestOnLine(p, q[i], &d);
+    if ((qfar[i] = d > limit)) {
+      if (fq < 0) fq = int(i);
+      lq = int(i);
+    }
+  }
+  if (fp < 0 && fq < 0) return {};
+  // The bridge ends are within the limit, so a first vertex beyond it has a
+  // vertex before it and a last one a vertex after it. The inner bridge
+  // taken at each end is the one that keeps every vertex beyond the limit
+  // of the other side inside the pocket.
+  double ps = 0, qs = 0, pe = 0, qe = 0;
+  if (fp > 0 && (fq < 0 || pf[size_t(fp - 1)].at <= fq)) {
+    ps = fp - 1, qs = pf[size_t(fp - 1)].at;
+  } else if (fq > 0) {
+    ps = qf[size_t(fq - 1)].at, qs = fq - 1;
+  } else {
+    return {};
+  }
+  if (lp >= 0 && size_t(lp) + 1 < p.size() && (lq < 0 || pf[size_t(lp + 1)].at >= lq)) {
+    pe = lp + 1, qe = pf[size_t(lp + 1)].at;
+  } else if (lq >= 0 && size_t(lq) + 1 < q.size()) {
+    pe = qf[size_t(lq + 1)].at, qe = lq + 1;
+  } else {
+    return {};
+  }
+  if (!(ps < pe) || !(qs < qe)) return {};
+  Ring ring;
+  AppendStretch(ring, p, ps, pe);
+  Ring back;
+  AppendStretch(back, q, qs, qe);
+  ring.insert(ring.end(), back.rbegin(), back.rend());
+  ring.push_back(ring.front());
+  return ring;
 }
 
 std::vector<overlay::Polygon> Joined(const std::vector<Ring>& a, const std::vector<Ring>& b, const Ring& gap,
@@ -182,9 +289,11 @@ int TSquareUnion::Union(long long first, long long second, long long result, dou
     for (const Bridge& x : bridges)
       if (x.length < limit && within.size() < 48) within.push_back(x);
     double best = -1;
+    GapHalves won;
     for (size_t i = 0; i < within.size(); ++i)
       for (size_t j = i + 1; j < within.size(); ++j) {
-        const Ring gap = Gap(p, q, within[i], within[j], tol);
+        GapHalves halves;
+        const Ring gap = Gap(p, q, within[i], within[j], tol, &halves);
         if (gap.empty()) continue;
         const double area = std::fabs(overlay::SignedArea(gap));
         if (area <= best) continue;
@@ -192,7 +301,17 @@ int TSquareUnion::Union(long long first, long long second, long long result, dou
         if (u.empty()) continue;
         best = area;
         joined = std::move(u);
+        won = std::move(halves);
       }
+    // Where the two sides of the gap part by more than the limit, that
+    // pocket stays open as a hole of the result.
+    const Ring pocket = joined.empty() ? Ring() : Pocket(won, limit);
+    if (pocket.size() >= 4 && std::fabs(overlay::SignedArea(pocket)) > tol * tol) {
+      std::vector<Ring> rings{joined[0].shell};
+      rings.insert(rings.end(), joined[0].holes.begin(), joined[0].holes.end());
+      std::vector<overlay::Polygon> open = overlay::Overlay(rings, {pocket}, overlay::kDifference, tol);
+      if (open.size() == 1) joined = std::move(open);
+    }
   }
   // Otherwise the two shortest bridges that make a gap.
   for (size_t j = 1; joined.empty() && j < bridges.size() && j < 400; ++j) {

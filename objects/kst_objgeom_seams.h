@@ -11,6 +11,7 @@
 
 namespace kst {
 
+class TDataEdit;
 class TObjectInfo;
 
 // Zones, smoothing and splines. Every member replaces the handle's metric
@@ -76,6 +77,20 @@ void InstallObjectCrossAccess(const ObjectCrossAccess& access);
 const ObjectCrossAccess& ObjectCrosses();
 // The library's own insertion (the default of ObjectCrossAccess).
 int InsertCrossPoints(TObjectInfo* info, TObjectInfo* other, int flag, int otherSubject, int subject);
+
+// The union engine behind the object handle's group union: unites first
+// and second (lines for localization 0, areas for 1; one plane, the
+// caller's metrics unchanged) into united. The tolerance is the engine's
+// join distance (not above 0: its own default). 1 united; 0 not united,
+// with *error the engine's code (60109 when the union went over its
+// limits, else any other or 0); -1 when the two could not be loaded
+// together. Uninstalled: -1.
+struct ObjectUnionAccess {
+  int (*uniteMetrics)(TDataEdit& first, TDataEdit& second, int local, double tolerance, TDataEdit& united,
+                      int* error) = nullptr;
+};
+void InstallObjectUnionAccess(const ObjectUnionAccess& access);
+const ObjectUnionAccess& ObjectUnions();
 
 }  // namespace kst
 

@@ -26,6 +26,7 @@ namespace kst {
 
 class TMap;
 class TMapRsc;
+class TObjectGroup;
 class TTranslate;
 
 // The address of a stored object.
@@ -449,6 +450,17 @@ class KST_EXPORT TObjectInfo {
   // Inserts the points where this object crosses the other (every pair of
   // subobjects); the number inserted. A null other sets error 60040.
   int InsertPointCross(TObjectInfo* other);
+  // Joins into this line or area the metrics of the group's other members
+  // that touch it (through the union engine of ObjectUnionAccess), member
+  // after member, the scan starting again after each join; with `remove`
+  // set each joined member is deleted from the map at once. The group then
+  // holds this object and the members not joined. precision: the join
+  // tolerance in plane metres when larger than the map's own. 1 joined
+  // (the metric replaced, not committed), 0 nothing joined or failure
+  // (error 60109 when the union went over its limits; the metric and the
+  // group unchanged), -1 cancelled through the progress window (message
+  // 0x590).
+  int UnionGroupData(double precision, TObjectGroup* group, int remove);
 
  private:
   friend class TPointRegister;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/geos_compare.h"
 #include "geometry/geos_fixtures.h"
 #include "geometry/kst_objectcut.h"
 
@@ -364,6 +365,67 @@ TEST(CutSubject, PartsOfTheFirstOutsideTheSecond) {
   }
   EXPECT_EQ(parts, 2);
   EXPECT_NEAR(area, 70.0, 1e-6);
+}
+
+// The collector walks the classified crossing lists of a loaded cut: each
+// call assembles one contour of the intersection, judged by GEOS, until
+// nothing is left.
+TEST(CutCollector, ContoursOfTheIntersectionOneByOne) {
+  struct Case {
+    const char* name;
+    Ring first, second;
+  } cases[] = {
+      {"two squares", Box(0, 0, 10, 10), Box(5, 5, 15, 15)},
+      {"a bar and a comb of two teeth", Box(0, 0, 30, 10),
+       {{5, -5}, {5, 20}, {25, 20}, {25, -5}, {20, -5}, {20, 15}, {10, 15}, {10, -5}, {5, -5}}},
+  };
+  for (const Case& t : cases) {
+    TDataEdit a, b;
+    geos::ToMetric({t.first}, a);
+    geos::ToMetric({t.second}, b);
+    TObjectCut cut;
+    ASSERT_EQ(cut.LoadObjects(a, b, 1, kTol, 1), 1) << t.name;
+    Parts parts;
+    for (int guard = 0; guard < 10; ++guard) {
+      TDataEdit result;
+      ASSERT_EQ(result.Create(int(kIdDouble2), 0), 1);
+      if (!pcCollectorOneObject(&cut, &result, 0, 2)) break;
+      ASSERT_EQ(result.DeleteEqualPoint(kTol, 1) >= 0, true);
+      parts.push_back(geos::FromMetric(result));
+    }
+    Context c;
+    Geom ours = geos::MultiPolygon(c, parts);
+    Geom ga = geos::Polygon(c, t.first), gb = geos::Polygon(c, t.second);
+    Geom ref = geos::Own(c, GEOSIntersection_r(c.get(), ga.get(), gb.get()));
+    geos::ExpectValid(c, ours.get(), t.name);
+    geos::ExpectSame(c, ours.get(), ref.get(), kTol, t.name);
+  }
+}
+
+// Where every crossing of the first contour is a touch from inside, the
+// remainder collector gives the second contour with the first as a hole.
+TEST(CutCollector, AContourTouchingFromInsideBecomesAHole) {
+  TDataEdit a, b;
+  geos::ToMetric({Box(0, 0, 10, 10)}, a);
+  geos::ToMetric({Box(5, 5, 15, 15)}, b);
+  TObjectCut cut;
+  ASSERT_EQ(cut.LoadObjects(a, b, 1, kTol, 1), 1);
+  ASSERT_GE(cut.CrossCount, 2);
+  for (int i = 0; i < cut.CrossCount; ++i) cut.FirstCross[i].State = 3;
+  TDataEdit result;
+  ASSERT_EQ(result.Create(int(kIdDouble2), 0), 1);
+  ASSERT_EQ(csCollectorOneObject(&cut, &result, 0), 1);
+  EXPECT_EQ(cut.CrossCount, 0);
+  const std::vector<Ring> rings = geos::FromMetric(result);
+  ASSERT_EQ(rings.size(), 2u);
+  const std::vector<Ring> second = geos::FromMetric(cut.SecondMetric), first = geos::FromMetric(cut.FirstMetric);
+  ASSERT_EQ(rings[0].size(), second[0].size());
+  ASSERT_EQ(rings[1].size(), first[0].size());
+  for (size_t k = 0; k < rings[1].size(); ++k) {
+    EXPECT_EQ(rings[1][k].X, first[0][k].X);
+    EXPECT_EQ(rings[1][k].Y, first[0][k].Y);
+  }
+  EXPECT_EQ(csCollectorOneObject(&cut, &result, 0), 0) << "nothing left";
 }
 
 }  // namespace

@@ -333,6 +333,153 @@ TEST(ContourRepair, BeakTables) {
   EXPECT_EQ(pcFindPointBeak(table, 9, 1), 2);
 }
 
+// The beaks of a main contour, those next to the closing point included:
+// deleting the listed vertices leaves the contour without a turn back.
+TEST(ContourRepair, BeakVerticesAreCollectedOnBothSidesOfTheClosingPoint) {
+  struct Case {
+    const char* name;
+    Ring contour;
+    std::vector<int> beaks;
+  } cases[] = {
+      {"a square", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, {}},
+      {"a spike before the closing point", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {20, 0}, {0, 0}}, {5}},
+      {"point 1 a spike tip", {{20, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}, {20, 0}}, {1}},
+      {"a spike across the closing point",
+       {{30, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}, {20, 0}, {30, 0}},
+       {1, 6}},
+  };
+  for (const Case& t : cases) {
+    TDataEdit m;
+    Metric(m, {t.contour});
+    TPointCross e;
+    e.Precision = 0.001;
+    POINTBEAK table[kBeakTableSize] = {};
+    ASSERT_EQ(pcSetPointBeak(&e, table, &m), int(t.beaks.size())) << t.name;
+    std::vector<int> found;
+    for (size_t k = 0; k < t.beaks.size(); ++k) found.push_back(table[k].Number);
+    EXPECT_EQ(found, t.beaks) << t.name;
+  }
+}
+
+// ---- Walking between crossings -------------------------------------------------
+
+POINTCROSS Crossing(double x, double y, int number, int next, int mark, int state) {
+  POINTCROSS c{};
+  c.X = x, c.Y = y, c.H = -111111.0;
+  c.Number = number, c.NextNumber = next, c.Mark = mark, c.State = state;
+  return c;
+}
+
+Ring Points(TDataEdit& m, int n) {
+  Ring r;
+  for (int k = 1; k <= m.SubjectPointCount(n); ++k) {
+    double x = 0, y = 0;
+    m.PointXY(k, n, x, y);
+    r.push_back({x, y});
+  }
+  return r;
+}
+
+void ExpectPoints(const Ring& got, const Ring& want, const char* name) {
+  ASSERT_EQ(got.size(), want.size()) << name;
+  for (size_t k = 0; k < got.size(); ++k) {
+    EXPECT_EQ(got[k].X, want[k].X) << name << " point " << k;
+    EXPECT_EQ(got[k].Y, want[k].Y) << name << " point " << k;
+  }
+}
+
+TEST(ContourWalk, PointsAreCopiedAcrossTheClosingPoint) {
+  TDataEdit square;
+  Metric(square, {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}});
+  struct Case {
+    const char* name;
+    int forward, from, to;
+    Ring points;
+  } cases[] = {
+      {"forwards", 1, 2, 4, {{0, 10}, {10, 10}, {10, 0}}},
+      {"forwards round the closing point", 1, 4, 2, {{10, 0}, {0, 0}, {0, 10}}},
+      {"backwards", 0, 4, 2, {{10, 0}, {10, 10}, {0, 10}}},
+      {"backwards round the closing point", 0, 2, 4, {{0, 10}, {0, 0}, {10, 0}}},
+  };
+  for (const Case& t : cases) {
+    TDataEdit out;
+    ASSERT_EQ(out.Create(int(kIdDouble2), 0), 1);
+    ASSERT_EQ(pcMoveData(&out, &square, t.forward, t.from, t.to, 0, 0), 1) << t.name;
+    ExpectPoints(Points(out, 0), t.points, t.name);
+  }
+  TDataEdit out;
+  ASSERT_EQ(out.Create(int(kIdDouble2), 0), 1);
+  EXPECT_EQ(pcMoveData(&out, &square, 1, 2, 9, 0, 0), 0) << "past the last point";
+  EXPECT_EQ(pcMoveData(&out, &square, 1, 1, 2, 0, 1), 0) << "no such subobject";
+}
+
+TEST(ContourWalk, TheStretchToTheNextCrossingFollowsTheState) {
+  TDataEdit square, line;
+  Metric(square, {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}});
+  Metric(line, {{{0, 0}, {10, 0}, {20, 0}}});
+  struct Case {
+    const char* name;
+    TDataEdit* metric;
+    std::vector<POINTCROSS> list;
+    int index, mode, answer;
+    Ring points;
+  } cases[] = {
+      {"an entry walks forwards", &square, {Crossing(0, 5, 1, 2, 0, 2), Crossing(10, 5, 3, 4, 0, 1)}, 0, 1, 2,
+       {{0, 10}, {10, 10}}},
+      {"an exit walks backwards", &square, {Crossing(0, 5, 1, 2, 0, 2), Crossing(10, 5, 3, 4, 0, 1)}, 1, 1, 1,
+       {{10, 10}, {0, 10}}},
+      {"the last crossing walks on to the first", &square, {Crossing(0, 5, 1, 2, 0, 2), Crossing(10, 5, 3, 4, 0, 2)},
+       1, 1, 1, {{10, 0}, {0, 0}}},
+      {"two crossings of one segment", &square, {Crossing(0, 3, 1, 2, 0, 2), Crossing(0, 6, 1, 2, 0, 2)}, 0, 1, 2,
+       {}},
+      {"a touch from outside ends the walk", &square, {Crossing(0, 5, 1, 2, 0, 4), Crossing(10, 5, 3, 4, 0, 1)}, 0, 1,
+       -1, {}},
+      {"a used record in line mode", &square, {Crossing(0, 5, 1, 2, 1, 2), Crossing(10, 5, 3, 4, 0, 1)}, 0, 0, -1, {}},
+      {"an open line to its end", &line, {Crossing(5, 0, 1, 2, 0, 2)}, 0, 1, -1, {{10, 0}, {20, 0}}},
+  };
+  for (Case& t : cases) {
+    TPointCross e;
+    e.Mode = t.mode;
+    TDataEdit out;
+    ASSERT_EQ(out.Create(int(kIdDouble2), 0), 1);
+    EXPECT_EQ(pcGetDataObject(&e, &out, t.metric, t.list.data(), t.index, int(t.list.size()), 0), t.answer) << t.name;
+    ExpectPoints(Points(out, 0), t.points, t.name);
+  }
+}
+
+TEST(ContourWalk, TestPointsBetweenCrossings) {
+  TDataEdit square;
+  Metric(square, {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}});
+  TPointCross e;
+  struct Case {
+    const char* name;
+    POINTCROSS p, q;
+    int ip, iq;
+    int free;
+    int inside;
+    DOUBLEPOINT point;
+  } cases[] = {
+      {"one segment, in order", Crossing(0, 2, 1, 2, 0, 2), Crossing(0, 6, 1, 2, 0, 1), 0, 1, 1, 1, {0, 4}},
+      {"one segment, not in order", Crossing(0, 2, 1, 2, 0, 2), Crossing(0, 6, 1, 2, 0, 1), 1, 0, 0, 1, {0, 0}},
+      {"different segments", Crossing(0, 5, 1, 2, 0, 2), Crossing(10, 5, 3, 4, 0, 1), 0, 1, 0, 1, {0, 10}},
+      {"neighbouring vertices", Crossing(0, 10, 2, 3, -2, 2), Crossing(10, 10, 3, 4, -3, 1), 0, 1, 1, 1, {5, 10}},
+      {"vertices across the closing point", Crossing(10, 0, 4, 5, -4, 2), Crossing(0, 0, 1, 2, -1, 1), 0, 1, 1, 1,
+       {5, 0}},
+      {"vertices two apart", Crossing(0, 10, 2, 3, -2, 2), Crossing(10, 0, 4, 5, -4, 1), 0, 1, 0, 1, {10, 10}},
+  };
+  for (Case& t : cases) {
+    EXPECT_EQ(pcGetFreePoint(&e, &t.p, &t.q, 5, 1, t.ip, t.iq), t.free) << t.name;
+    DOUBLEPOINT out{-1, -1};
+    EXPECT_EQ(pcGetInsidePoint(&t.p, &t.q, &square, 5, &out, t.ip, t.iq), t.inside) << t.name;
+    EXPECT_EQ(out.X, t.point.X) << t.name;
+    EXPECT_EQ(out.Y, t.point.Y) << t.name;
+  }
+  POINTCROSS a = Crossing(0, 2, 1, 2, 0, 2);
+  EXPECT_EQ(pcGetFreePoint(nullptr, &a, &a, 5, 1, 0, 1), 0);
+  DOUBLEPOINT out{};
+  EXPECT_EQ(pcGetInsidePoint(&a, &a, &square, 5, &out, 0, 1), 0) << "the same record twice";
+}
+
 // ---- Classification ------------------------------------------------------------
 
 TEST(CrossClassification, TouchRunsBetweenAnExitAndAnEntryBecomeOutside) {

@@ -82,6 +82,26 @@ TEST(SquareUnion, OffsetSquaresAndHoles) {
   EXPECT_NEAR(area, 20000 - 400 - 100 + 50 * 10, 1e-6);
 }
 
+TEST(SquareUnion, APocketWiderThanTheLimitStaysAHole) {
+  // The second square's facing side recedes 50 m between X 30 and 70: the
+  // gap is 10 m wide except in that notch, which lies 60 m from the first
+  // square. With a limit of 15 m the notch and the strip of gap before it
+  // stay open as a hole (40 x 60); with a limit past 60 m all is filled.
+  const Ring notched{{0, 110}, {30, 110}, {30, 160}, {70, 160}, {70, 110},
+                     {100, 110}, {100, 210}, {0, 210}, {0, 110}};
+  struct Case {
+    double limit;
+    double area;
+    size_t rings;
+  };
+  for (const Case& k : {Case{15.0, 10000 + 8000 + 1000 + 2000 - 2400, 2u}, Case{70.0, 10000 + 8000 + 3000, 1u}}) {
+    std::vector<Ring> rings;
+    const double area = Joined({Box(0, 0, 100, 100)}, {notched}, k.limit, &rings);
+    EXPECT_NEAR(area, k.area, 1e-6) << "limit " << k.limit;
+    EXPECT_EQ(rings.size(), k.rings) << "limit " << k.limit;
+  }
+}
+
 TEST(SquareUnion, RefusedInputsLeaveTheResult) {
   TObjectInfo a, b, result, tri, few;
   Fill(a, {Box(0, 0, 10, 10)});

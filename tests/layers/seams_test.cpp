@@ -120,6 +120,7 @@ const Seam kSeams[] = {
        return MembersExcept(CurrentObjectWriteAccess(), &ObjectWriteAccess::lockMap, &ObjectWriteAccess::unlockMap);
      }},
     {"objects ObjectZoneAccess (geometry/)", [] { return Members(ObjectZones()); }},
+    {"objects ObjectUnionAccess (geometry/)", [] { return Members(ObjectUnions()); }},
     // The spline members; the sign border waits for sign drawing. The table
     // is read by installing it back.
     {"objects SignBorderAccess (geometry/)",
