@@ -9,7 +9,9 @@
 #include "doc_fixture.h"
 #include "document/kst_atlasitem.h"
 #include "document/kst_atlaslist.h"
+#include "common/test_paths.h"
 #include "kstals.h"
+#include "platform/kst_text.h"
 
 namespace kst::test {
 namespace {
@@ -282,6 +284,135 @@ TEST_F(AtlasOps, SettersChangeItemAndPartsUnderTheEditRule) {
   EXPECT_EQ(alsGetItemCount(atlas_), 1);
   EXPECT_EQ(alsDeleteItem(atlas_, a), 0);
   EXPECT_EQ(alsDeleteItem(atlas_, 0), 0);
+}
+
+// The sheet index of an atlas whose items point to a three-sheet map, a
+// project with two user maps and a map without sheets, made by the test
+// writers, equals the file the layout script writes, and every sheet
+// leads to its data set.
+TEST_F(AtlasOps, SheetIndexOfThreeDataSetsEqualsTheLayoutWriter) {
+  if (!test::HasProgram("python3")) GTEST_SKIP() << "python3 missing";
+  const std::string sheets = MetreMap("sheets.map", {"1", "2", "3"}, {{}, {}, {}});
+  const std::string base = MetreMap("base.map", {"b"}, {{}});
+  const std::string project = dir_.file("users.mpt");
+  {
+    HMAP doc = mapOpenDataUn(Wc(U(base)), 0);
+    ASSERT_NE(doc, 0);
+    for (const char* name : {"u1.sitx", "u2.sitx"})
+      ASSERT_NE(mapCreateAndAppendSiteForMapUn(doc, Wc(U(dir_.file(name))), Wc(U(rsc_)), 1), 0) << name;
+    ASSERT_NE(mapSaveProjectUn(doc, Wc(U(project))), 0);
+    mapCloseData(doc);
+  }
+  PassportLayout l;
+  l.mapName = l.wideMapName = "Empty";
+  l.rscName = l.wideRscName = "map.rsc";
+  l.scale = 10000;
+  // One sheet without a name: a data set that holds no named sheet.
+  l.sheets.push_back(SheetFilesLayout("e"));
+  l.sheets.back().nomenclature = l.sheets.back().wideNomenclature = "";
+  const double frame[4] = {-1000, -1000, 1000, 1000};
+  for (int k = 0; k < 4; ++k) l.sheets.back().frame[k] = frame[k];
+  const std::string empty = WriteSheetMap(dir_.path(), "empty.map", l, {{}});
+  const int a = Object(0, "sheets.map", 10000);
+  Object(1000, "sheets.map", 10000, a);  // parts are not indexed again
+  Object(3000, project, 10000);
+  Object(5000, "empty.map", 10000);
+
+  // The sheets the data sets answer with, as the index must hold them.
+  std::vector<std::string> projectSheets;
+  {
+    HMAP doc = mapOpenDataUn(Wc(U(project)), 0x80000000);
+    ASSERT_NE(doc, 0);
+    EXPECT_EQ(mapGetSiteCount(doc), 2);
+    char16_t name[256] = {};
+    ASSERT_NE(mapGetListNameUn(doc, 1, reinterpret_cast<WCHAR*>(name), sizeof name), 0);
+    projectSheets.push_back(Utf16ToUtf8(name));
+    for (int n = 1; n <= 2; ++n) {
+      name[0] = 0;
+      mapGetSiteListNameUn(doc, mapGetSiteIdent(doc, n), 1, reinterpret_cast<WCHAR*>(name), sizeof name);
+      projectSheets.push_back(Utf16ToUtf8(name));
+    }
+    mapCloseData(doc);
+  }
+  EXPECT_EQ(projectSheets[0], "M-b");
+  EXPECT_FALSE(projectSheets[1].empty());
+  EXPECT_FALSE(projectSheets[2].empty());
+
+  char16_t path[1024] = {};
+  ASSERT_EQ(alsFindMapBySheetNameUn(atlas_, Wc(u"M-2"), reinterpret_cast<WCHAR*>(path), sizeof path), 1);
+  EXPECT_EQ(path, U(sheets));
+  const std::string index = dir_.file("atlas.sitx.shl");
+  const std::vector<unsigned char> bytes = ReadBytes(index);
+  ASSERT_GE(bytes.size(), 64u);
+  uint32_t state = 0;
+  std::memcpy(&state, bytes.data() + 12, 4);
+
+  std::string command = "python3 '" KST_TEST_SOURCE_DIR "/document/tools/shl_layout.py' '" + dir_.file("oracle.shl") +
+                        "' " + std::to_string(state) + " '" + sheets + "|M-1|M-2|M-3' '" + project;
+  for (const std::string& s : projectSheets) command += "|" + s;
+  command += "' '" + empty + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(bytes, ReadBytes(dir_.file("oracle.shl")));
+
+  const std::pair<std::string, std::string> cases[] = {
+      {"M-1", sheets}, {"M-3", sheets}, {projectSheets[0], project}, {projectSheets[2], project}};
+  for (const auto& [sheet, owner] : cases) {
+    char16_t found[1024] = {};
+    ASSERT_EQ(alsFindMapBySheetNameUn(atlas_, Wc(U(sheet)), reinterpret_cast<WCHAR*>(found), sizeof found), 1)
+        << sheet;
+    EXPECT_EQ(found, U(owner)) << sheet;
+  }
+}
+
+// The item list into a TAreaList, the object forms of picking and
+// enabling, and a user map appended as a whole document keeping its scale
+// so that the list shows it.
+TEST_F(AtlasOps, ListsAndObjectFormsOfPicking) {
+  SITEPARMEXUN parm{};
+  parm.Length = sizeof parm;
+  std::memcpy(parm.Name, u"User", 10);
+  parm.MapType = 5;
+  parm.Scale = 25000;
+  const std::string user = dir_.file("user.sitx");
+  HMAP site = mapCreateSiteUn(Wc(U(user)), Wc(U(rsc_)), &parm);
+  ASSERT_NE(site, 0);
+  HOBJ mark = mapCreateObject(site, 1, kDouble2D, 0);
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}, {0.0, 0.0}})
+    mapAppendPointPlane(mark, x, y, 0);
+  mapRegisterObjectByKey(mark, "ATLASPLAN");
+  ASSERT_GT(mapCommitObject(mark), 0);
+  mapFreeObject(mark);
+  mapCloseData(site);
+  ASSERT_EQ(alsAppendItemUn(atlas_, Wc(U(user))), 1);
+  ALSITEM got{};
+  ASSERT_EQ(alsGetItem(atlas_, 1, &got), 1);
+  EXPECT_EQ(got.Scale, 25000);
+
+  const int coarse = Object(0, "coarse.map", 100000);
+  const int fine = Object(10000, "fine.map", 10000);
+  Object(11000, "fine.map", 10000, fine);
+  TAreaList list;
+  list.Append(got);  // emptied first
+  ASSERT_EQ(alsItemList(atlas_, &list, nullptr), 3);
+  EXPECT_EQ(list.Item(1)->Ident, coarse);
+  EXPECT_EQ(list.Item(2)->Scale, 25000);
+  EXPECT_EQ(list.Item(3)->Ident, fine);
+  EXPECT_EQ(alsItemList(atlas_, nullptr, nullptr), 0);
+  EXPECT_EQ(alsItemList(0, &list, nullptr), 0);
+
+  // An object over the fine item's part picks the fine item going down
+  // from 50,000, and nothing coarser overlaps it.
+  HOBJ probe = mapCreateObject(atlas_, 1, kDouble2D, 0);
+  for (auto [x, y] : {std::pair{11200.0, 200.0}, {11400.0, 200.0}, {11400.0, 400.0}, {11200.0, 400.0}, {11200.0, 200.0}})
+    mapAppendPointPlane(probe, x, y, 0);
+  EXPECT_EQ(alsGoItemDownByScaleEx(atlas_, 50000, probe, &got), 1);
+  EXPECT_EQ(got.Ident, fine);
+  EXPECT_EQ(alsGoItemUpByScaleEx(atlas_, 10000, probe, &got), 0);
+  EXPECT_EQ(alsGoItemUpByScaleEx(atlas_, 10000, 0, &got), 1);  // every item passes
+  EXPECT_EQ(got.Scale, 25000);
+  EXPECT_EQ(alsEnableItemEx(atlas_, 50000, probe, 1), 0);
+  EXPECT_EQ(alsEnableItemEx(atlas_, 50000, probe, 2), 1);
+  mapFreeObject(probe);
 }
 
 }  // namespace
