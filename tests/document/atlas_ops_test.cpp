@@ -11,6 +11,7 @@
 #include "document/kst_atlaslist.h"
 #include "common/test_paths.h"
 #include "kstals.h"
+#include "platform/kst_gdi.h"
 #include "platform/kst_text.h"
 
 namespace kst::test {
@@ -413,6 +414,35 @@ TEST_F(AtlasOps, ListsAndObjectFormsOfPicking) {
   EXPECT_EQ(alsEnableItemEx(atlas_, 50000, probe, 1), 0);
   EXPECT_EQ(alsEnableItemEx(atlas_, 50000, probe, 2), 1);
   mapFreeObject(probe);
+}
+
+// The outline of an item and its part drawn in the given colour around the
+// picture point of the item's first point; an unknown item draws nothing.
+TEST_F(AtlasOps, SelectedItemOutlineIsDrawnInItsColour) {
+  const int a = Object(0, "sheets.map", 10000);
+  Object(1000, "sheets.map", 10000, a);
+  int32_t px = 0, py = 0;
+  ASSERT_EQ(alsGetItemPosition(atlas_, a, &px, &py), 1);
+  HDC dc = CreateDibDC(40, 40, nullptr);
+  ASSERT_NE(dc, 0);
+  RECT all{0, 0, 40, 40};
+  HBRUSH white = CreateSolidBrush(0xFFFFFF);
+  FillRect(dc, &all, white);
+  DeleteObject(white);
+  auto coloured = [&] {
+    int n = 0;
+    for (int x = 0; x < 40; ++x)
+      for (int y = 0; y < 40; ++y) n += GetPixel(dc, x, y) == COLORREF(0x0000FF);
+    return n;
+  };
+  RECT rect{px - 20, py - 20, px + 20, py + 20};
+  alsPaintSelectItem(atlas_, dc, &rect, 999999, 0x0000FF, 4);
+  EXPECT_EQ(coloured(), 0);
+  alsPaintSelectItem(atlas_, dc, &rect, a, 0x0000FF, 4);
+  EXPECT_GT(coloured(), 0);
+  alsPaintSelectItem(atlas_, dc, nullptr, a, 0x0000FF, 4);  // nothing to do
+  alsPaintSelectItem(0, dc, &rect, a, 0x0000FF, 4);
+  DeleteDC(dc);
 }
 
 }  // namespace
