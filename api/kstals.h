@@ -94,6 +94,121 @@ KST_API void alsCloseAreaList(HMAP atlas);
 KST_API int alsFindMapBySheetNameUn(HMAP atlas, const WCHAR* name, WCHAR* path, int size);
 KST_API int alsFindMapBySheetName(HMAP atlas, const char* name, char* path, int size);
 
+/* Creates an area-list map in the single-file form, named after the
+   file's base name: a local plan (map type 5, 1:10,000) with the local
+   flag, else a world map in the Miller projection (type 17, 1:100,000);
+   the classifier null selects "arealist.rsc". Lists it among the open
+   atlases; its handle or 0. */
+KST_API HMAP alsCreateAreaListUn(const WCHAR* name, const WCHAR* rscName, int local);
+KST_API HMAP alsCreateAreaList(const char* name, int local);
+KST_API HMAP alsCreateAreaListEx(const char* name, const char* rscName, int local);
+/* Non-zero when the atlas map supports geodetic coordinates. */
+KST_API int alsIsGlobalAreaList(HMAP atlas);
+
+/* Items are numbered from 1 among the item objects of sheet 1 in object
+   order; an identifier is semantic 32801. */
+/* The number of items, after refreshing the atlas map from its storage. */
+KST_API int alsGetItemCount(HMAP atlas);
+/* Item n: 1, or 0 for n < 1, a null record or no such item. */
+KST_API int alsGetItem(HMAP atlas, int n, ALSITEM* item);
+KST_API int alsGetItemEx(HMAP atlas, int n, ALSITEMEX* item);
+/* Item n into the numeric block and buffers (sizes in bytes): n, or 0. */
+KST_API int alsGetItemExUn(HMAP atlas, int n, int32_t* values, WCHAR* path, int pathSize, WCHAR* name, int nameSize);
+/* The item with the identifier: its sequence number, or 0. */
+KST_API int alsGetItemByIdentExUn(HMAP atlas, int ident, int32_t* values, WCHAR* path, int pathSize, WCHAR* name,
+                                  int nameSize);
+KST_API int alsGetItemByIdent(HMAP atlas, int ident, ALSITEM* item);
+KST_API int alsGetItemByIdentEx(HMAP atlas, int ident, ALSITEMEX* item);
+/* The name (7702) of item n; size in bytes, at least 260. 1, or 0. */
+KST_API int alsGetItemNameUn(HMAP atlas, int n, WCHAR* name, int size);
+KST_API int alsGetItemName(HMAP atlas, int n, char* name, int size);
+/* The absolute path of item n: n, or 0 (size at least 1024 bytes for the
+   UTF-16 form, 260 for the 8-bit one). */
+KST_API int alsGetItemPathUn(HMAP atlas, int n, WCHAR* path, int size);
+KST_API int alsGetItemPath(HMAP atlas, int n, char* path, int size);
+/* Group name (7708) and note (7709) of the item with the identifier into
+   the cleared buffer (size in bytes; the 8-bit forms 260 bytes): the
+   sequence number, or 0. */
+KST_API int alsGetNameGroupByIdentUn(HMAP atlas, int ident, WCHAR* name, int size);
+KST_API int alsGetNameGroupByIdent(HMAP atlas, int ident, char* name);
+KST_API int alsGetNoteByIdentUn(HMAP atlas, int ident, WCHAR* note, int size);
+KST_API int alsGetNoteByIdent(HMAP atlas, int ident, char* note);
+/* The order (7710, 0 when absent): the sequence number, or 0 also for a
+   null out-argument. */
+KST_API int alsGetOrderByIdent(HMAP atlas, int ident, int32_t* order);
+/* The tile path (7711) made absolute into a buffer of 260 characters; the
+   UTF-16 forms leave the buffer alone when the item has none, the 8-bit
+   forms write an empty text. 1 (by number) or the sequence number (by
+   identifier), or 0. */
+KST_API int alsGetPathTileUn(HMAP atlas, int n, WCHAR* path);
+KST_API int alsGetPathTile(HMAP atlas, int n, char* path);
+KST_API int alsGetPathTileByIdentUn(HMAP atlas, int ident, WCHAR* path);
+KST_API int alsGetPathTileByIdent(HMAP atlas, int ident, char* path);
+/* 1 when the atlas has an item with the path, else 0. */
+KST_API int alsMapOccurrenceUn(HMAP atlas, const WCHAR* path);
+KST_API int alsMapOccurrence(HMAP atlas, const char* path);
+/* The picture coordinates of the first point of the item's outline. */
+KST_API int alsGetItemPosition(HMAP atlas, int ident, int32_t* x, int32_t* y);
+
+/* Setters: the atlas map must be editable; the item and each of its parts
+   change and are committed. 1 when the item exists, else 0. Names, group
+   names and orders are changed in one journal action of type 4015. Text
+   sizes are in bytes. */
+KST_API int alsSetItemNameUn(HMAP atlas, int ident, const WCHAR* name, int size);
+KST_API int alsSetItemName(HMAP atlas, int ident, const char* name);
+KST_API int alsSetItemGroupNameUn(HMAP atlas, int ident, const WCHAR* name, int size);
+KST_API int alsSetItemGroupName(HMAP atlas, int ident, const char* name);
+KST_API int alsSetItemNoteUn(HMAP atlas, int ident, const WCHAR* note, int size);
+KST_API int alsSetItemNote(HMAP atlas, int ident, const char* note);
+/* 0 for an order of 0. */
+KST_API int alsSetItemOrder(HMAP atlas, int ident, int order);
+/* Stored relative to the atlas map's folder when it lies there. */
+KST_API int alsSetItemPathTileUn(HMAP atlas, int ident, const WCHAR* path);
+KST_API int alsSetItemPathTile(HMAP atlas, int ident, const char* path);
+KST_API int alsSetItemMiniMax(HMAP atlas, int ident, int lower, int upper);
+KST_API int alsSetItemPriority(HMAP atlas, int ident, int priority);
+/* Deletes the item and its parts (the atlas need not be editable). */
+KST_API int alsDeleteItem(HMAP atlas, int ident);
+
+/* Picking by scale. A point is geodetic (radians) in the atlas's system;
+   an object must overlap the items. Down: of the items of the greatest
+   scale below the given one (containing the point), the one of the
+   greatest priority, first on ties; up: of the smallest scale above it.
+   Priorities of 0 or less are never chosen. 1 with the record, or 0. */
+KST_API int alsGoItemDownByScale(HMAP atlas, int scale, const DOUBLEPOINT* point, ALSITEM* item);
+KST_API int alsGoItemDownByScaleEx(HMAP atlas, int scale, HOBJ object, ALSITEM* item);
+KST_API int alsGoItemUpByScale(HMAP atlas, int scale, const DOUBLEPOINT* point, ALSITEM* item);
+KST_API int alsGoItemUpByScaleEx(HMAP atlas, int scale, HOBJ object, ALSITEM* item);
+/* The same from the scale of the item with the identifier. */
+KST_API int alsGoItemDown(HMAP atlas, int ident, const DOUBLEPOINT* point, ALSITEM* item);
+KST_API int alsGoItemUp(HMAP atlas, int ident, const DOUBLEPOINT* point, ALSITEM* item);
+/* Mode 0 any item, 1 a coarser one, else a finer one exists (at the point
+   or overlapping the object when given): 1, or 0. */
+KST_API int alsEnableItem(HMAP atlas, int scale, const DOUBLEPOINT* point, int mode);
+KST_API int alsEnableItemEx(HMAP atlas, int scale, HOBJ object, int mode);
+
+/* Sets the display scale so that the whole picture fits width x height
+   pixels (with an 8-pixel margin): mapSetViewScale's answer, or 0. */
+KST_API int alsSetPictureSize(HMAP atlas, int width, int height);
+/* Draws the outline of the item and its parts in the colour with a
+   thickness of 250 times the value. */
+KST_API void alsPaintSelectItem(HMAP atlas, HDC dc, RECT* rect, int ident, uint32_t color, int thick);
+
+#ifdef __cplusplus
+}
+namespace kst {
+class TAreaList;
+}
+extern "C" {
+/* The items (at the point when given) by decreasing scale, each data set
+   once, equal scales in reverse object order, scale 0 left out: the list's
+   count. */
+KST_API int alsItemList(HMAP atlas, kst::TAreaList* list, const DOUBLEPOINT* point);
+#endif
+/* The same list copied into an array of at most count records: the number
+   copied. */
+KST_API int alsItemListEx(HMAP atlas, ALSITEM* items, int count, const DOUBLEPOINT* point);
+
 KST_END_DECLS
 
 #endif

@@ -215,11 +215,12 @@ int AtlasAppendItem(HMAP atlas, const char16_t* path) {
           frame = *metres;
           have = true;
         }
-        if (layer && kind != 4) {
+        if (layer) {
           TRmf* file = layer->GetRmf();
           layerScale = file ? int(file->GetHeader()->Scale) : 0;
           if (kind == 3 && layerScale <= 0) layerScale = 1;
-          if (const char16_t* own = layer->GetName()) name = own;
+          if (kind == 4 && layerScale <= 0) layerScale = scale;
+          if (const char16_t* own = layer->GetName(); own && kind != 4) name = own;
         }
       }
       if (!have) continue;
@@ -228,11 +229,15 @@ int AtlasAppendItem(HMAP atlas, const char16_t* path) {
       mapRegisterObjectByKey(work.h, key);
       if (!nomenclature.empty()) AddText(work.h, kAlsSheet, nomenclature);
       // Sheets, user maps, height matrices and rasters carry their scale
-      // and name; quality matrices and the whole document have neither.
+      // and name; quality matrices and the whole document carry a scale
+      // (the matrix's own, else the main map's) so that item lists show
+      // them.
       const bool described = kind <= 3 && !(kind == 0 && wholeMap);
       if (described) {
         AddText(work.h, kAlsScale, Text(layerScale));
         AddText(work.h, kAlsName, name);
+      } else {
+        AddText(work.h, kAlsScale, Text(kind == 4 ? layerScale : scale));
       }
       AddText(work.h, kAlsPath, stored);
       AddText(work.h, kAlsScaleLow, u"1");
@@ -252,7 +257,8 @@ int AtlasAppendItem(HMAP atlas, const char16_t* path) {
       ++made;
     }
   }
-  return 1;
+  // A data set whose kinds give no frame stores nothing.
+  return made > 0 ? 1 : 0;
 }
 
 int AtlasBorderChange(HMAP atlas, const char16_t* path, HOBJ contour) {
@@ -278,8 +284,13 @@ int AtlasBorderChange(HMAP atlas, const char16_t* path, HOBJ contour) {
     return mapCommitObject(work.h) > 0 ? 1 : 0;
   }
   // Reset: the item is made anew from its data set, keeping its settings.
+  // The old item goes with its parts, so that the fresh outlines do not
+  // lie beside stale ones.
   AtlasObjectSemanticCopy(keep.h, work.h);
+  const int ident = AtlasItemIdent(work.h);
   if (!mapDeleteObject(work.h)) return 0;
+  while (AtlasSeekItem(atlas, work.h, ident, 1))
+    if (!mapDeleteObject(work.h)) return 0;
   if (!AtlasAppendItem(atlas, path)) return 0;
   for (int n = 0; AtlasSeekItemByName(atlas, work.h, path, n); ++n) {
     AtlasObjectSemanticCopy(work.h, keep.h);

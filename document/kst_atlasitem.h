@@ -85,6 +85,7 @@ class KST_EXPORT TAreaList {
     return n < 1 ? nullptr : reinterpret_cast<ALSITEM*>(list_.Item(static_cast<uint32_t>(n)));
   }
   int Count() const { return static_cast<int>(list_.Count()); }
+  void Clear() { list_.Clear(); }
 
  private:
   void CopyFrom(const TAreaList& other) {

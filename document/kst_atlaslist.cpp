@@ -35,6 +35,13 @@ AtlasEntry* TAtlasList::GetItem(HMAP atlas) const {
   return n != 0 ? reinterpret_cast<AtlasEntry*>(Item(static_cast<uint32_t>(n))) : nullptr;
 }
 
+bool AtlasListAppend(HMAP atlas) {
+  ListLock lock;
+  if (gAtlasList.FindItem(atlas) != 0) return true;
+  const AtlasEntry entry{atlas, nullptr};
+  return gAtlasList.Append(&entry, sizeof entry) != 0;
+}
+
 HMAP AtlasOpen(const char16_t* name) {
   if (name == nullptr) return 0;
   HMAP atlas = mapOpenMapUn(name, 0);

@@ -31,6 +31,8 @@ class TAtlasList : public TSimpleListKst {
 TAtlasList& AtlasList();
 
 HMAP AtlasOpen(const char16_t* name);
+// Lists an atlas once; false when the list cannot grow.
+bool AtlasListAppend(HMAP atlas);
 // Closes an atlas of the list with its index; nothing for any other.
 void AtlasClose(HMAP atlas);
 // The absolute path of the data set that holds the sheet, into path (size

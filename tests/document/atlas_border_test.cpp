@@ -236,6 +236,9 @@ TEST_F(AtlasBorder, BorderChangesAndResetsKeepTheUserSettings) {
   EXPECT_NEAR(mapSquare(work_), whole, whole * 1e-9);
   EXPECT_EQ(Value(work_, 7709), note);
   EXPECT_EQ(alsCheckItem(work_), 1);
+  // One fresh part for the second sheet, none of the old item left.
+  EXPECT_EQ(alsSeekItemByNameUn(atlas_, work_, wpath, 1), 1);
+  EXPECT_EQ(alsSeekItemByNameUn(atlas_, work_, wpath, 2), 0);
 
   EXPECT_EQ(alsBorderChangeUn(atlas_, reinterpret_cast<const WCHAR*>(u"/nowhere.map"), 0), 0);
   EXPECT_EQ(alsBorderChangeUn(atlas_, nullptr, 0), 0);

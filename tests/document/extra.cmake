@@ -39,6 +39,13 @@ set_tests_properties(document_create_c_api PROPERTIES ENVIRONMENT "${KST_TEST_EN
 # The atlas tests make their area-list maps with the built "arealist.rsc".
 add_dependencies(kst_test_document kst_arealist)
 target_compile_definitions(kst_test_document PRIVATE KST_AREALIST_RSC="${KST_AREALIST_RSC}")
+# The atlas interface driven from C through the shared library.
+add_executable(kst_test_document_atlas_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/atlas_c_api_test.c)
+target_link_libraries(kst_test_document_atlas_c_api PRIVATE kestrum64)
+target_include_directories(kst_test_document_atlas_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api)
+add_dependencies(kst_test_document_atlas_c_api kst_arealist)
+add_test(NAME document_atlas_c_api COMMAND kst_test_document_atlas_c_api ${KST_AREALIST_RSC})
+set_tests_properties(document_atlas_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
 
 # The search and sample interface driven from C through the shared library,
 # over the map the document tests write first.
