@@ -80,3 +80,12 @@ set_target_properties(kst_fake_grundel PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KST
                       PREFIX "lib" SUFFIX ".so" OUTPUT_NAME grundel64)
 add_dependencies(kst_test_document kst_fake_grundel)
 set_property(TEST ${KST_TESTS_document} APPEND PROPERTY ENVIRONMENT "LD_LIBRARY_PATH=${KST_FAKE_GRUNDEL_DIR}")
+
+# The raster interface driven from C through the shared library: rasters
+# created, reopened as documents and their settings read back in a folder
+# of the test's own.
+add_executable(kst_test_document_rst_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/rst_c_api_test.c)
+target_link_libraries(kst_test_document_rst_c_api PRIVATE kestrum64 m)
+target_include_directories(kst_test_document_rst_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_rst_c_api COMMAND kst_test_document_rst_c_api ${CMAKE_CURRENT_BINARY_DIR}/rst_c_api)
+set_tests_properties(document_rst_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
