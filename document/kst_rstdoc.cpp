@@ -10,6 +10,7 @@
 #include "kstmap/document.h"
 #include "document/kst_rstplace.h"
 #include "platform/kst_text.h"
+#include "raster/kst_rmf_cache.h"
 #include "raster/kst_rst.h"
 
 namespace kst {
@@ -157,6 +158,20 @@ double RstFileLengthCalculation(int width, int height, int bits) {
   if (width < 1 || height < 1 || bits < 1) return 0.0;
   TRst rst;
   return rst.CalculationFileLength(width, height, bits);
+}
+
+int ClearRstCache(TKestrum& document, int n) {
+  auto clear = [&](int i) {
+    TRmf* rmf = document.GetRmfChain(&document.rstChain, i) ? document.GetRmfChain(&document.rstChain, i)->GetRmf()
+                                                            : nullptr;
+    if (!rmf) return 0;
+    if (TRmfCache* cache = rmf->GetCache()) cache->Clear();
+    return 1;
+  };
+  if (n > 0) return clear(n);
+  const int count = document.GetRstCount();
+  for (int i = 1; i <= count; ++i) clear(i);
+  return count;
 }
 
 int RstEdit(HMAP document, int n) {

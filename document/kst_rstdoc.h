@@ -65,6 +65,8 @@ const char* RstNameAnsi(HMAP document, int n);
 int RstNumberByNameAnsi(TKestrum& document, const char* name);
 // mapRstFileLengthCalculation.
 double RstFileLengthCalculation(int width, int height, int bits);
+// mapClearRstCache: 1 (or 0 without raster n); for n <= 0 the count.
+int ClearRstCache(TKestrum& document, int n);
 // mapGetRstEdit: the write bit of the file's access mode.
 int RstEdit(HMAP document, int n);
 // mapSetRstUserLabel: 1, or 0.

@@ -168,6 +168,9 @@ KST_API int mapGetRstLength(HMAP hMap, int number) {
   return KST_TRY(0, RstFile(hMap, number), int(RstFile(hMap, number)->Length()));
 }
 KST_API int mapSaveRst(HMAP hMap, int number) { return KST_TRY(0, RstFile(hMap, number), RstFile(hMap, number)->Save(1)); }
+KST_API int mapClearRstCache(HMAP hMap, int number) {
+  return KST_TRY(0, Doc(hMap), kst::ClearRstCache(*Doc(hMap), number));
+}
 KST_API int mapIsRstGeoSupported(HMAP hMap, int number) {
   return KST_TRY(0, number > 0 && RstFile(hMap, number), RstFile(hMap, number)->IsGeo());
 }

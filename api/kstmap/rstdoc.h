@@ -114,6 +114,9 @@ KST_API int64_t mapRstFileLength(HMAP hMap, int number);
 KST_API int mapGetRstLength(HMAP hMap, int number);
 /* Writes the file's changed parts: 1, or 0. */
 KST_API int mapSaveRst(HMAP hMap, int number);
+/* Drops the local block cache of server raster n (a local raster has
+   none): 1; n of 0 or below does so for every raster and gives the count. */
+KST_API int mapClearRstCache(HMAP hMap, int number);
 /* 1 when the file carries a coordinate system (n above 0). */
 KST_API int mapIsRstGeoSupported(HMAP hMap, int number);
 /* The file's update time: 1, or 0. */

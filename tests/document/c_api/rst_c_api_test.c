@@ -161,6 +161,7 @@ static void Creation(void) {
   COLORREF palette[256];
   MAPREGISTEREX reg;
   HMAP doc, base;
+  double value = 0;
   int k, n;
   for (k = 0; k < 256; ++k) palette[k] = (COLORREF)k;
   memset(&reg, 0, sizeof reg);
@@ -187,12 +188,32 @@ static void Creation(void) {
   CHECK(n == 2 && mapGetRstCount(base) == 2);
   CHECK(mapSetRstProjectionData(base, n, &reg) == 0);
   CHECK(mapGetRstColorCount(base, n) == 256);
+  {
+    ELLIPSOIDPARAM ellipsoid, back;
+    DATUMPARAM datum, datumBack;
+    MAPREGISTEREX read;
+    memset(&ellipsoid, 0, sizeof ellipsoid);
+    memset(&datum, 0, sizeof datum);
+    ellipsoid.SemiMajorAxis = 6378137.0;
+    ellipsoid.InverseFlattening = 1 / 298.257223563;
+    datum.DX = 25;
+    datum.Count = 3;
+    CHECK(mapCreateAndAppendRaster(base, Path("elements.rsw"), 32, 32, 16, NULL, 0, 2, 3, NULL, NULL, &datum,
+                                   &ellipsoid) == 3);
+    CHECK(mapGetRstEllipsoidParam(base, 3, &back) == 1 && memcmp(&back, &ellipsoid, sizeof back) == 0);
+    CHECK(mapGetRstDatumParam(base, 3, &datumBack) == 1 && memcmp(&datumBack, &datum, sizeof datum) == 0);
+    CHECK(mapGetRstMeterInElementY(base, 3, &value) == 1 && Near(value, 3));
+    CHECK(mapGetRstProjectionDataByNameUn(Wide(Path("missing.rsw")), &read) == 0);
+    CHECK(mapGetRstProjectionDataByName(Path("base.rsw"), NULL) == 0);
+    mapCloseRst(base, 3);
+  }
   CHECK(mapCreateAndAppendRst(base, Path("append2.rsw"), 64, 64, 8, NULL, 0, 1000, 10, NULL) == 3);
   CHECK(mapCheckExistenceRstLocation(base, 3) == 0);
+  CHECK(mapClearRstCache(base, 0) == 3 && mapClearRstCache(base, 2) == 1 && mapClearRstCache(base, 4) == 0);
   mapCloseRst(base, 3);
   CHECK(mapGetRstCount(base) == 2);
   mapCloseRst(base, 0);
-  CHECK(mapGetRstCount(base) == 0);
+  CHECK(mapGetRstCount(base) == 0 && mapClearRstCache(base, 0) == 0);
   mapCloseData(base);
 
   /* 24 bits with a palette of 256 entries, and of 257. */
