@@ -83,9 +83,10 @@ set_property(TEST ${KST_TESTS_document} APPEND PROPERTY ENVIRONMENT "LD_LIBRARY_
 
 # The raster interface driven from C through the shared library: rasters
 # created, reopened as documents and their settings read back in a folder
-# of the test's own.
+# of the test's own; the raster import library lies beside the program.
 add_executable(kst_test_document_rst_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/rst_c_api_test.c)
 target_link_libraries(kst_test_document_rst_c_api PRIVATE kestrum64 m)
+add_dependencies(kst_test_document_rst_c_api pestril64)
 target_include_directories(kst_test_document_rst_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
 add_test(NAME document_rst_c_api COMMAND kst_test_document_rst_c_api ${CMAKE_CURRENT_BINARY_DIR}/rst_c_api)
 set_tests_properties(document_rst_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})

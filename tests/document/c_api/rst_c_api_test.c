@@ -337,6 +337,29 @@ static void Borders(void) {
   CHECK(FileSize(name) == before);
 }
 
+/* Optimisation through the raster import library beside the program: the
+   blocks packed and marked, a second run finding the file done. */
+static void Optimisation(void) {
+  const char* name = Path("packed.rsw");
+  HMAP doc = mapCreateRst(name, 600, 500, 8, NULL, 0, 1000, 10);
+  long before;
+  CHECK(doc != 0);
+  mapCloseData(doc);
+  CHECK(mapOptimizationRstByNameUn(Wide(Path("absent.rsw")), 0) == 0);
+  CHECK(mapOptimizationRstByName(NULL, 0) == 0);
+  CHECK(mapOptimizationRstByName(name, 0) == 1);
+  /* Packed (compression 1) and marked as processed (state 2): left alone. */
+  doc = mapOpenRst(name, 0);
+  CHECK(mapSetRstProcessingState(doc, 1, 2) == 2 && mapSaveRst(doc, 1) != 0);
+  mapCloseData(doc);
+  before = FileSize(name);
+  CHECK(mapOptimizationRstByNameUn(Wide(name), 0) == 1);
+  CHECK(FileSize(name) == before);
+  doc = mapOpenRst(name, 0);
+  CHECK(mapGetRstProcessingState(doc, 1) == 2);
+  mapCloseData(doc);
+}
+
 /* Null, closed and foreign handles, numbers 0, -1 and past the count. */
 static void AbsentValues(void) {
   int foreign = 7;
@@ -400,6 +423,7 @@ int main(int argc, char** argv) {
   ValuesReadBack();
   Creation();
   Borders();
+  Optimisation();
   AbsentValues();
   if (failures) fprintf(stderr, "%d checks failed\n", failures);
   return failures ? 1 : 0;
