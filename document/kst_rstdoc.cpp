@@ -1,6 +1,7 @@
 // Raster documents and raster creation of the raster interface.
 #include "document/kst_rstdoc.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -20,7 +21,16 @@ namespace {
 constexpr int32_t kRegisterLength = 208;
 constexpr uint32_t kWriteBit = 0x40000000u;
 
+// Element sizes the file keeps (metres per element of at least 1e-6): a
+// raster made of element sizes alone is refused otherwise, rather than
+// made with a size nobody asked for.
+bool ElementSizesKept(const RstCreation& p) {
+  if (p.form != RstCreation::kElements) return true;
+  return std::isfinite(p.metersX) && std::isfinite(p.metersY) && p.metersX >= 1e-6 && p.metersY >= 1e-6;
+}
+
 TRst* CreateFile(const char16_t* name, const RstCreation& p, const COLORREF* palette) {
+  if (!ElementSizesKept(p)) return nullptr;
   auto rst = std::make_unique<TRst>();
   int made = 0;
   switch (p.form) {

@@ -32,6 +32,11 @@ static const WCHAR* Wide(const char* text) {
   return out;
 }
 
+static int Exists(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0;
+}
+
 static int Near(double a, double b) { return fabs(a - b) < 1e-9 * (1 + fabs(b)); }
 
 /* Every element size: create, reopen as a document, placement read back. */
@@ -103,7 +108,7 @@ static void ValuesReadBack(void) {
   CHECK(mapGetRstPalette(doc, out, 256, 1) == 1 && out[128] != palette[128]);
   CHECK(mapSetRstPalette(doc, NULL, 256, 1) == 1 && mapGetRstBright(doc, 1) == 0);
   CHECK(mapGetRstPalette(doc, out, 256, 1) == 1 && out[128] == palette[128]);
-  CHECK(mapSetRstPalette(doc, palette, 1, 1) == 0);
+  CHECK(mapSetRstPalette(doc, palette, 1, 1) == 0 && mapSetRstPalette(doc, palette, 0, 1) == 0);
 
   /* Hidden entries, transparent colour, scale range. */
   CHECK(mapSetVisibilityColor(doc, 1, 7, 0) == 1 && mapCheckVisibilityColor(doc, 1, 7) == 0);
@@ -170,6 +175,18 @@ static void Creation(void) {
   CHECK(mapCreateRst(Path("zero.rsw"), 0, 10, 8, NULL, 0, 1000, 10) == 0);
   CHECK(mapCreateRst(Path("nodir/x.rsw"), 10, 10, 8, NULL, 0, 1000, 10) == 0);
   CHECK(mapCreateRst(folder, 10, 10, 8, NULL, 0, 1000, 10) == 0);
+  CHECK(mapCreateRaster(Path("tiny.rsw"), 10, 10, 8, NULL, 0, 1e-300, 1e-300, NULL, NULL, NULL, NULL) == 0);
+  CHECK(mapCreateRaster(Path("nan.rsw"), 10, 10, 8, NULL, 0, NAN, 1, NULL, NULL, NULL, NULL) == 0);
+  CHECK(!Exists(Path("tiny.rsw")) && !Exists(Path("nan.rsw")));
+  {
+    char longName[1400];
+    memset(longName, 'a', sizeof longName);
+    memcpy(longName, folder, strlen(folder));
+    longName[strlen(folder)] = '/';
+    longName[sizeof longName - 1] = 0;
+    CHECK(mapCreateRst(longName, 10, 10, 8, NULL, 0, 1000, 10) == 0);
+    CHECK(mapOpenRst(longName, 0) == 0);
+  }
   CHECK(mapOpenRst(Path("missing.rsw"), 0) == 0);
   CHECK(mapOpenRst(folder, 0) == 0);
   CHECK(mapOpenRst("", 0) == 0);
