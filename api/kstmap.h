@@ -150,6 +150,10 @@
 #include "kstmap/rmflist.h"
 #include "kstmap/rst.h"
 #include "kstmap/rmfchain.h"
+#include "kstmap/rstdoc.h"
+#include "kstmap/rstview.h"
+#include "kstmap/rstplace.h"
+#include "kstmap/rstborder.h"
 
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"

@@ -109,3 +109,13 @@ set_target_properties(kst_fake_volnik PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KST_
                       PREFIX "lib" SUFFIX ".so" OUTPUT_NAME volnik64)
 add_dependencies(kst_test_document kst_fake_volnik molvar64 farsen64 volnik64)
 target_compile_definitions(kst_test_document PRIVATE KST_FAKE_WEB_DIR="${KST_FAKE_WEB_DIR}/")
+
+# The raster interface driven from C through the shared library: rasters
+# created, reopened as documents and their settings read back in a folder
+# of the test's own; the raster import library lies beside the program.
+add_executable(kst_test_document_rst_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/rst_c_api_test.c)
+target_link_libraries(kst_test_document_rst_c_api PRIVATE kestrum64 m)
+add_dependencies(kst_test_document_rst_c_api pestril64)
+target_include_directories(kst_test_document_rst_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_rst_c_api COMMAND kst_test_document_rst_c_api ${CMAKE_CURRENT_BINARY_DIR}/rst_c_api)
+set_tests_properties(document_rst_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
