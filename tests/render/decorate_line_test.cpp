@@ -61,9 +61,11 @@ std::vector<char> Decor(const HeadLayout& h, const Parts& parts) {
   head.Length = static_cast<uint32_t>(sizeof(head) + body.size());
   head.StartOffset = h.startOffset, head.Offset = h.offset, head.EndOffset = h.endOffset;
   head.StepA = h.stepA, head.StepB = h.stepB, head.Mode = h.mode;
-  std::vector<char> r(sizeof(head));
+  // Made at its full size at once: the optimiser's bounds check misreads
+  // an insert behind a copied head.
+  std::vector<char> r(sizeof(head) + body.size());
   std::memcpy(r.data(), &head, sizeof(head));
-  r.insert(r.end(), body.begin(), body.end());
+  if (!body.empty()) std::memcpy(r.data() + sizeof(head), body.data(), body.size());
   return r;
 }
 
