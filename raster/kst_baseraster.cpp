@@ -58,10 +58,9 @@ bool TBaseFile::Read(int64_t position, void* buffer, int length) {
   if (raster_) return raster_->ReadServer(position, static_cast<char*>(buffer), length, part_) != 0;
   CriticalLock hold(lock_);
   if (!file_) return false;
-  int64_t at = 0;
-  if (!SeekFile(file_, position, kSeekBegin, &at) || (at == 0 && position != 0)) return false;
+  // One positioned transfer: the seek and the read are a single call.
   size_t done = 0;
-  return ReadFile(file_, buffer, size_t(length), &done) && done == size_t(length);
+  return ReadFileAt(file_, uint64_t(position), buffer, size_t(length), &done) && done == size_t(length);
 }
 
 bool TBaseFile::Write(int64_t position, const void* buffer, int length) {

@@ -13,7 +13,7 @@ if [ "${1:-}" = "--tests" ]; then
     libxml2-utils proj-bin libproj-dev proj-data
     geographiclib-tools libgeographiclib-dev libgdal32 libgdal-dev gdal-bin libgeos-dev
     xvfb xdotool imagemagick x11-utils locales pngcheck libreoffice-draw-nogui
-    python3-nmea2 gpsd gpsd-clients crudini python3-numpy python3-scipy python3-shapely libtiff-tools
+    python3-nmea2 gpsd gpsd-clients crudini python3-numpy python3-scipy python3-shapely libtiff-tools libtiff-dev
     tshark curl hyperfine python3-dbfread libboost-graph-dev python3-networkx bc python3 emf2svg librsvg2-bin python3-pil
   )
 fi
