@@ -14,3 +14,7 @@ set_tests_properties(rmf_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT 
 if(TARGET kst_test_raster)
   add_dependencies(kst_test_raster jurnel64)
 endif()
+
+# The GDAL raster reader once more with GDAL made absent: nothing opens.
+kst_add_file_tests(raster_without_gdal kst_test_raster ${CMAKE_CURRENT_SOURCE_DIR}/raster/gdal_reader_test.cpp
+                   ENVIRONMENT "KESTRUM_GDAL_LIBRARY=libgdal-not-installed.so.0")
