@@ -161,9 +161,10 @@ TEST_F(RemoteMap, AfterARestartTheNextReadReopensOnce) {
   char head[48] = {};
   EXPECT_EQ(map->Map().GetStorage()->ReadServer(1, 710, 0, head, 48), 48);
   EXPECT_EQ(std::string(head, 3), "HDR");
-  // Once opened again, by either form of the open.
-  EXPECT_EQ(std::stoi(peer_.Command("count 104").substr(6)) + std::stoi(peer_.Command("count 101").substr(6)),
-            opens + 1);
+  // Opened again once, with the wide open of this server.
+  const int old = std::stoi(peer_.Command("count 101").substr(6));
+  EXPECT_EQ(std::stoi(peer_.Command("count 104").substr(6)) + old, opens + 1);
+  EXPECT_EQ(old, 0);
   mapCloseData(remote);
 }
 
