@@ -411,9 +411,10 @@ int TMapSocket::CheckMode(int32_t* handle, int counter, const char16_t* name, in
   if (!handle || *handle == 0 || exchange_) return 0;
   std::string ansi = name ? Utf16ToAnsi(std::u16string_view(name, WideLength(name, 1023))) : std::string();
   if (ansi.size() > 259) ansi.resize(259);
+  const char16_t* wide = name ? name : u"";
   if (socket_ < 0) {
     int error = 0;
-    if (!Reopen(handle, ansi.c_str(), &error)) return 0;
+    if (!Reopen(handle, wide, &error)) return 0;
   }
   for (int pass = 0; pass < 2; ++pass) {
     TMCRECORD request;
@@ -430,7 +431,7 @@ int TMapSocket::CheckMode(int32_t* handle, int counter, const char16_t* name, in
       if (!Send(&request)) {
         if (socket_ >= 0) return 0;
         int error = 0;
-        if (!Reopen(handle, ansi.c_str(), &error)) return 0;
+        if (!Reopen(handle, wide, &error)) return 0;
         request.Arg1 = *handle;
         if (!Send(&request)) return 0;
       }

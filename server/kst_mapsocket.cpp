@@ -260,6 +260,23 @@ int TMapSocket::Reopen(int32_t* handle, const char* name, int* error) {
   return -1;
 }
 
+int TMapSocket::Reopen(int32_t* handle, const char16_t* name, int* error) {
+  const int open = IsOpen(error);
+  if (open != -1) return open;
+  if (handle && *handle != 0 && *handle != -1 && socket_ >= 0) {
+    TMCRECORD close;
+    close.Prepare(kCommandCloseData, kRecordSize);
+    close.Arg1 = *handle;
+    Send(&close);
+  }
+  PASSPORTHEAD head;
+  int mode = 0, stateFlag = 0;
+  const int32_t reopened = OpenData(name, &head, &mode, &stateFlag);
+  if (!reopened) return 0;
+  if (handle) *handle = reopened;
+  return -1;
+}
+
 int TMapSocket::GetConnectHost(char* buffer, int size) const {
   if (!buffer) return 0;
   if (!host_[0]) {

@@ -86,6 +86,8 @@ class TMapSocket {
   // IsOpen; after a reconnection closes the old handle (102) and opens the
   // data set again by name, storing the new handle: -1; 1 was open; 0.
   int Reopen(int32_t* handle, const char* name, int* error);
+  // The same with the wide name, opened with 104 (101 on old servers).
+  int Reopen(int32_t* handle, const char16_t* name, int* error);
   // Host into buffer: 2 for a name, 1 for an address ("localhost" and 2
   // when empty); 0 when it does not fit or the buffer is under 10 bytes.
   int GetConnectHost(char* buffer, int size) const;

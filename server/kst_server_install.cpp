@@ -114,6 +114,97 @@ int LinkCreateList(HANDLE handle, intptr_t map, int, const SHEETDESC* record, co
   return link->CreateList(static_cast<int32_t>(map), desc, zero) > 0 ? 1 : 0;
 }
 
+int LinkAppendObject(HANDLE handle, intptr_t map, int sheet, HEADRECORD* head, const char* metric, int parts,
+                     int encipher, HEADRECORD* previous, HEADRECORD* next, FVZER* zero) {
+  TMapLink* link = Link(handle);
+  if (!link) return -1;
+  if (!FitsHandle(map) || !head || !zero) return 0;
+  return link->AppendObject(static_cast<int32_t>(map), sheet, head, metric, parts, previous, next, zero, encipher);
+}
+
+int LinkUpdateObject(HANDLE handle, intptr_t map, int sheet, int number, const HEADRECORD* head, int parts,
+                     int back) {
+  TMapLink* link = Link(handle);
+  if (!link) return -1;
+  if (!FitsHandle(map) || !head) return 0;
+  return link->UpdateObject(static_cast<int32_t>(map), sheet, number, head, parts, back);
+}
+
+int LinkEditObject(HANDLE handle, intptr_t map, int edit, int sheet, int number) {
+  static constexpr int32_t kCommands[] = {401, 404, 413, 414, 415};
+  TMapLink* link = Link(handle);
+  if (!link) return -1;
+  if (!FitsHandle(map) || edit < kServerDelete || edit > kServerMoveNormal) return 0;
+  return link->ObjectRequest(kCommands[edit - kServerDelete], static_cast<int32_t>(map), sheet, number);
+}
+
+// The journal and back copies: handles that do not fit a wire word are
+// refused, a link gone reports a lost connection.
+template <class Call>
+int OnLink(HANDLE handle, intptr_t map, Call call) {
+  TMapLink* link = Link(handle);
+  if (!link) return -1;
+  if (!FitsHandle(map)) return 0;
+  return call(*link, static_cast<int32_t>(map));
+}
+
+int LinkCreateAction(HANDLE h, intptr_t map, int type) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.CreateAction(m, type); });
+}
+int LinkPutActionRecord(HANDLE h, intptr_t map, const ACTIONRECORD* record) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.PutActionRecord(m, record); });
+}
+int LinkCommitAction(HANDLE h, intptr_t map) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.CommitAction(m) ? 1 : 0; });
+}
+int LinkActionInfo(HANDLE h, intptr_t map, int* date, int* time, int* task, int* users) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.GetActionInfo(m, date, time, task, users); });
+}
+int LinkActionNumberByTime(HANDLE h, intptr_t map, int date, int time) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.GetActionNumberByTime(m, date, time); });
+}
+int LinkReadAction(HANDLE h, intptr_t map, int number, ACTIONHEAD* head) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.ReadAction(m, number, head); });
+}
+int LinkReadLastAction(HANDLE h, intptr_t map, int selector) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.ReadLastAction(m, selector); });
+}
+int LinkReadLastUndoAction(HANDLE h, intptr_t map, int* second, int selector) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.ReadLastUndoAction(m, second, selector); });
+}
+int LinkMarkAction(HANDLE h, intptr_t map, int number) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.MarkAction(m, number); });
+}
+int LinkActionRecord(HANDLE h, intptr_t map, int number, int index, ACTIONRECORD* record) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.GetActionRecord(m, number, index, record); });
+}
+int LinkActionRecords(HANDLE h, intptr_t map, int number, int room, ACTIONRECORD* records) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.GetActionRecords(m, number, room, records); });
+}
+int LinkActionRecordCount(HANDLE h, intptr_t map, int number) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.GetActionRecordCount(m, number); });
+}
+int LinkSaveBackObject(HANDLE h, intptr_t map, int sheet, const HEADRECORD* head, const char* metric,
+                       const char* semantics, const char* graphics) {
+  return OnLink(h, map,
+                [&](TMapLink& l, int32_t m) { return l.SaveBackObject(m, sheet, head, metric, semantics, graphics); });
+}
+int LinkReadBackObject(HANDLE h, intptr_t map, int sheet, int copy, HEADRECORD* head) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.ReadBackObject(m, sheet, copy, head) ? 1 : 0; });
+}
+int LinkBackObjectCount(HANDLE h, intptr_t map, int sheet) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.GetBackObjectCount(m, sheet); });
+}
+int LinkMarkBackObject(HANDLE h, intptr_t map, int sheet, int copy) {
+  return OnLink(h, map, [&](TMapLink& l, int32_t m) { return l.MarkBackObject(m, sheet, copy); });
+}
+void LinkDeleteBackFiles(HANDLE h, intptr_t map, int sheet) {
+  OnLink(h, map, [&](TMapLink& l, int32_t m) {
+    l.DeleteBackFiles(m, sheet);
+    return 0;
+  });
+}
+
 int LinkSheetFilesLength(HANDLE handle, intptr_t map, int sheet, int32_t lengths[4]) {
   TMapLink* link = Link(handle);
   if (!link || !FitsHandle(map) || !lengths) return 0;
@@ -323,6 +414,26 @@ void InstallServerServices() {
   links.createList = LinkCreateList;
   links.sheetFilesLength = LinkSheetFilesLength;
   links.updatedObjects = LinkUpdatedObjects;
+  links.appendObject = LinkAppendObject;
+  links.updateObject = LinkUpdateObject;
+  links.editObject = LinkEditObject;
+  links.createAction = LinkCreateAction;
+  links.putActionRecord = LinkPutActionRecord;
+  links.commitAction = LinkCommitAction;
+  links.actionInfo = LinkActionInfo;
+  links.actionNumberByTime = LinkActionNumberByTime;
+  links.readAction = LinkReadAction;
+  links.readLastAction = LinkReadLastAction;
+  links.readLastUndoAction = LinkReadLastUndoAction;
+  links.markAction = LinkMarkAction;
+  links.actionRecord = LinkActionRecord;
+  links.actionRecords = LinkActionRecords;
+  links.actionRecordCount = LinkActionRecordCount;
+  links.saveBackObject = LinkSaveBackObject;
+  links.readBackObject = LinkReadBackObject;
+  links.backObjectCount = LinkBackObjectCount;
+  links.markBackObject = LinkMarkBackObject;
+  links.deleteBackFiles = LinkDeleteBackFiles;
   links.readDocument = DocRead;
   links.saveDocument = DocSave;
   links.deleteDocument = DocDelete;

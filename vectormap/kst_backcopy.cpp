@@ -7,6 +7,7 @@
 
 #include "platform/kst_file.h"
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_server_seam.h"
 
 namespace kst {
 
@@ -101,7 +102,12 @@ void TMapStorage::CloseBackFiles(int sheet) {
 
 int TMapStorage::DeleteBackFiles(int sheet) {
   if (!GetListDesc(sheet)) return 0;
-  if (serverMap_ != 0) return 0;
+  if (serverMap_ != 0) {
+    const ServerLinkAccess& server = GetServerLinkAccess();
+    if (serverMap_ < 0 || !link_ || !server.deleteBackFiles) return 0;
+    server.deleteBackFiles(link_, serverMap_, sheet);
+    return 1;
+  }
   CloseBackFiles(sheet);
   for (int i = 0; i < 4; ++i) {
     const std::u16string name = BackFileName(sheet, i);
@@ -114,7 +120,13 @@ int TMapStorage::DeleteBackFiles(int sheet) {
 
 int TMapStorage::SaveBackObject(int sheet, const HEADRECORD* head, const char* metric, const char* semantics,
                                 const char* graphics) {
-  if (!head || serverMap_ != 0 || !OpenBackFiles(sheet)) return 0;
+  if (serverMap_ != 0) {
+    const ServerLinkAccess& server = GetServerLinkAccess();
+    if (!head || serverMap_ < 0 || !link_ || !server.saveBackObject || !GetListDesc(sheet)) return 0;
+    return ServerRetry(
+        [&] { return server.saveBackObject(link_, serverMap_, sheet, head, metric, semantics, graphics); });
+  }
+  if (!head || !OpenBackFiles(sheet)) return 0;
   LISTSTACK* s = GetListStack(sheet);
   if (!s) return 0;
   HANDLE heads = s->files[kBackSlot];
@@ -166,11 +178,18 @@ int TMapStorage::SaveBackHead(int sheet, const HEADRECORD* head) {
 }
 
 int TMapStorage::ReadBackObject(int sheet, int n, HEADRECORD* head) {
-  if (n < 1 || !head || serverMap_ != 0 || !OpenBackFiles(sheet)) return 0;
-  HANDLE heads = GetListStack(sheet)->files[kBackSlot];
-  const int64_t at = static_cast<int64_t>(n) * kObjectHeadSize;
-  if (at + kObjectHeadSize > FileLength(heads)) return 0;
-  if (Read(heads, at, head, kObjectHeadSize) != kObjectHeadSize) return 0;
+  if (n < 1 || !head) return 0;
+  if (serverMap_ != 0) {
+    const ServerLinkAccess& server = GetServerLinkAccess();
+    if (serverMap_ < 0 || !link_ || !server.readBackObject || !GetListDesc(sheet)) return 0;
+    if (!ServerRetry([&] { return server.readBackObject(link_, serverMap_, sheet, n, head); })) return 0;
+  } else {
+    if (!OpenBackFiles(sheet)) return 0;
+    HANDLE heads = GetListStack(sheet)->files[kBackSlot];
+    const int64_t at = static_cast<int64_t>(n) * kObjectHeadSize;
+    if (at + kObjectHeadSize > FileLength(heads)) return 0;
+    if (Read(heads, at, head, kObjectHeadSize) != kObjectHeadSize) return 0;
+  }
   if (static_cast<uint32_t>(head->Next) & kHeadOnly) {
     head->Next = static_cast<int32_t>(static_cast<uint32_t>(head->Next) & ~kHeadOnly);
     return -n;
@@ -179,7 +198,11 @@ int TMapStorage::ReadBackObject(int sheet, int n, HEADRECORD* head) {
 }
 
 int TMapStorage::GetBackObjectCount(int sheet) {
-  if (serverMap_ != 0) return 0;
+  if (serverMap_ != 0) {
+    const ServerLinkAccess& server = GetServerLinkAccess();
+    if (serverMap_ < 0 || !link_ || !server.backObjectCount || !GetListDesc(sheet)) return 0;
+    return ServerRetry([&] { return server.backObjectCount(link_, serverMap_, sheet); });
+  }
   if (!OpenBackFiles(sheet)) return -1;
   const int64_t size = FileLength(GetListStack(sheet)->files[kBackSlot]);
   if (size < 0) return -1;
@@ -209,19 +232,29 @@ int ReadBackPart(TMapStorage& storage, int sheet, int part, int64_t position, vo
 }
 }  // namespace
 
+// The back files of a server sheet are read with the request codes 721
+// (metrics), 722 (semantics) and 723 (graphics).
 int TMapStorage::ReadBackData(int sheet, int64_t position, void* buffer, int length) {
-  return serverMap_ ? 0 : ReadBackPart(*this, sheet, 1, position, buffer, length);
+  if (serverMap_) return ReadServer(sheet, kRequestBackFirst + 1, position, buffer, length);
+  return ReadBackPart(*this, sheet, 1, position, buffer, length);
 }
 int TMapStorage::ReadBackSemn(int sheet, int64_t position, void* buffer, int length) {
-  return serverMap_ ? 0 : ReadBackPart(*this, sheet, 2, position, buffer, length);
+  if (serverMap_) return ReadServer(sheet, kRequestBackFirst + 2, position, buffer, length);
+  return ReadBackPart(*this, sheet, 2, position, buffer, length);
 }
 int TMapStorage::ReadBackDraw(int sheet, int64_t position, void* buffer, int length) {
-  return serverMap_ ? 0 : ReadBackPart(*this, sheet, 3, position, buffer, length);
+  if (serverMap_) return ReadServer(sheet, kRequestBackFirst + 3, position, buffer, length);
+  return ReadBackPart(*this, sheet, 3, position, buffer, length);
 }
 
 int TMapStorage::MarkBackObject(int sheet, int n) {
   HEADRECORD copy{};
   if (!ReadBackObject(sheet, n, &copy)) return 0;
+  if (serverMap_ != 0) {
+    const ServerLinkAccess& server = GetServerLinkAccess();
+    if (!link_ || !server.markBackObject) return 0;
+    return ServerRetry([&] { return server.markBackObject(link_, serverMap_, sheet, n); }) ? kObjectHeadSize : 0;
+  }
   copy.State |= kHeadDeleted;
   return Write(GetListStack(sheet)->files[kBackSlot], static_cast<int64_t>(n) * kObjectHeadSize, &copy,
                kObjectHeadSize);
@@ -232,6 +265,7 @@ int TMapStorage::DeleteObjectCopy(int sheet, int n, uint32_t key) {
   const int r = ReadBackObject(sheet, n, &copy);
   if (!r || copy.Key != key) return 0;
   if (HeadDeleted(copy)) return 1;
+  if (serverMap_ != 0) return MarkBackObject(sheet, n) ? 1 : 0;
   copy.State |= kHeadDeleted;
   // A head-only copy keeps its mark, so that it still reads as one.
   if (r < 0) copy.Next = static_cast<int32_t>(static_cast<uint32_t>(copy.Next) | kHeadOnly);

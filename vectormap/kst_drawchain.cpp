@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_server_seam.h"
 
 namespace kst {
 
@@ -89,7 +90,19 @@ int TMapStorage::SetDeleted(int sheet, int number, HEADRECORD* head, bool delete
   UpdateSheetMode(sheet);
   UpdateMode();
   updateBorder_ = 1;
-  if (serverMap_ != 0) return Error(60004), 0;  // the server link changes no objects yet
+  if (serverMap_ != 0) {
+    const ServerLinkAccess& server = GetServerLinkAccess();
+    if (!link_ || !server.editObject) return Error(60004), 0;
+    const int edit = deleted ? kServerDelete : kServerUnDelete;
+    const int result = ServerRetry([&] { return server.editObject(link_, serverMap_, edit, sheet, number); });
+    if (result == 0) return Error(60004), 0;
+    if (head) {
+      if (deleted) head->State |= kHeadDeleted;
+      else head->State &= static_cast<uint16_t>(~kHeadDeleted);
+      PatchHead(sheet, number, head);
+    }
+    return result;
+  }
   LISTSTACK* s = GetListStack(sheet);
   if (!s || (!sitxActive_ && s->files[kSlotHead] == 0)) return 0;
   if (!LockHead(s->files[kSlotHead])) return 0;
@@ -159,7 +172,17 @@ int TMapStorage::MoveObject(int sheet, int number, HEADRECORD* head, int where) 
   LISTSTACK* s = GetListStack(sheet);
   if (!d || !s) return 0;
   d->Sorted = 0;
-  if (serverMap_ != 0) return Error(60004), 0;
+  if (serverMap_ != 0) {
+    const ServerLinkAccess& server = GetServerLinkAccess();
+    if (!link_ || !server.editObject) return Error(60004), 0;
+    const int edit = where == 1 ? kServerMoveUp : where == 2 ? kServerMoveDown : kServerMoveNormal;
+    HideAdjust();
+    const int moved = ServerRetry([&] { return server.editObject(link_, serverMap_, edit, sheet, number); });
+    const int result = moved > 0 ? MovedOnServer(sheet, s, d, number, moved, head) : 0;
+    FreeAdjust();
+    if (result == 0) Error(60004);
+    return result;
+  }
   if (!sitxActive_ && s->files[kSlotHead] == 0) return 0;
   HideAdjust();
   if (!LockHead(s->files[kSlotHead])) {
@@ -288,6 +311,49 @@ int TMapStorage::MoveObject(int sheet, int number, HEADRECORD* head, int where) 
   }
   *head = h;
   return finish(N);
+}
+
+// The server moved the object and linked it in at its new number: the
+// zero head and the heads around both places are read from the server
+// again, so that the caches show the server's chain.
+int TMapStorage::MovedOnServer(int sheet, LISTSTACK* s, SHEETDESC* d, int number, int newNumber, HEADRECORD* head) {
+  FVZER zero{};
+  if (ReadServer(sheet, kRequestHead, 0, &zero, sizeof zero) != static_cast<int>(sizeof zero) ||
+      zero.Ident != kHeadFileSignature)
+    return 0;
+  s->zero = zero;
+  if (zero.Count > d->RecordCount) d->RecordCount = zero.Count;
+  UpdateSheetMode(sheet);
+  UpdateMode();
+  PatchHead(sheet, 0, reinterpret_cast<const HEADRECORD*>(&zero));
+  if (zero.Count < 11184810)
+    s->head.Reallocate(static_cast<uint32_t>(zero.Count + 1) * kObjectHeadSize,
+                       static_cast<int64_t>(zero.Count + 1) * kObjectHeadSize);
+  auto refresh = [&](int n, HEADRECORD* into) {
+    if (n < 1 || n > zero.Count) return false;
+    HEADRECORD h{};
+    if (ReadServer(sheet, kRequestHead, static_cast<int64_t>(n) * kObjectHeadSize, &h, sizeof h) != kObjectHeadSize)
+      return false;
+    PatchHead(sheet, n, &h);
+    if (into) *into = h;
+    return true;
+  };
+  HEADRECORD old{}, moved{};
+  const bool gotOld = refresh(number, &old);
+  if (gotOld) {
+    refresh(old.Back, nullptr);
+    refresh(old.Next, nullptr);
+  }
+  if (newNumber == number) {
+    if (!gotOld) return 0;
+    moved = old;
+  } else if (!refresh(newNumber, &moved)) {
+    return 0;
+  }
+  refresh(moved.Back, nullptr);
+  refresh(moved.Next, nullptr);
+  *head = moved;
+  return newNumber;
 }
 
 }  // namespace kst

@@ -269,6 +269,18 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   int WritePaspBytes(int64_t position, const void* data, int length);
   int ReadServer(int sheet, int code, int64_t position, void* buffer, int length);
   int WriteServer(int sheet, int code, int64_t* position, const void* data, int length);
+  // A call of the server table, repeated once after reconnecting when it
+  // reports a lost connection (-1); a second -1 counts as a failure (0).
+  template <class Call>
+  int ServerRetry(Call call) {
+    int result = call();
+    if (result == -1) {
+      ReconnectServer();
+      result = call();
+    }
+    return result < 0 ? 0 : result;
+  }
+  void ReconnectServer();
   void EndFile(HANDLE file, int64_t position);
   int ReadSitx(int64_t position, void* buffer, int length);
   int ReadRsc(int64_t position, void* buffer, int length);
@@ -507,7 +519,8 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   int GetActionRecordCount(int n);
   int GetActionRecords(int n, int count, ACTIONRECORD* records);
   int IsActionOpen() const { return IsMapLocal() ? transaction_.IsActionOpen() : 0; }
-  int IsActionWrite() const { return IsMapLocal() ? transaction_.IsActionWrite() : 0; }
+  // A server map's journal is written by the server as it edits.
+  int IsActionWrite() const { return IsMapLocal() ? transaction_.IsActionWrite() : IsEdit(); }
   const char* ActionTaskName() const { return transaction_.ActionTaskName(); }
   const char16_t* ActionTaskNameUn() const { return transaction_.ActionTaskNameUn(); }
   void ActionFlush() {}
@@ -656,6 +669,13 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
                    bool dataLocked);
   int InsertionPoint(int sheet, LISTSTACK* s, const HEADRECORD* head, TMapRsc* rsc, int* groupSet, bool* byIndex);
   int MoveObject(int sheet, int number, HEADRECORD* head, int where);
+  int AppendServer(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD* head, const char* metric,
+                   const char* semantics, const char* graphics, int parts);
+  // The local caches after the server moved object number to newNumber.
+  int MovedOnServer(int sheet, LISTSTACK* s, SHEETDESC* d, int number, int newNumber, HEADRECORD* head);
+  // The checks of a metric record before it is stored (60005 when they
+  // fail); sets the head's 3D bit by the record's kind. The record length.
+  uint32_t CheckMetric(HEADRECORD* head, const char* metric);
   int SetDeleted(int sheet, int number, HEADRECORD* head, bool deleted);
   void JournalRecord(uint32_t key, int number, int back, int operation, int parts, int sheet);
   void PatchHead(int sheet, int number, const HEADRECORD* head);

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "kstdefs.h"
+#include "kstmap/translog.h"
 
 namespace kst {
 
 struct PASSPORTHEAD;
 struct SHEETDESC;
 struct FVZER;
+struct HEADRECORD;
 
 struct ServerLinkAccess {
   // The link of a "HOST#" map name, 0 when there is none.
@@ -68,6 +70,50 @@ struct ServerLinkAccess {
   // The lengths of the sheet's head, metric, semantics and graphics files
   // on the server. 1, or 0.
   int (*sheetFilesLength)(HANDLE link, intptr_t serverMap, int sheet, int32_t lengths[4]) = nullptr;
+  // ---- Object edits of a server sheet ----
+  // Appends an object with its metric (may be null); parts is the
+  // caller's parts mask, encipher non-zero to encipher the metric. On
+  // success head receives the stored head and, when the server's zero
+  // head is valid, zero, previous and next the sheet's zero head and the
+  // neighbours' heads (those without a link stay as given). The new
+  // number, -1 when the connection failed, 0 on failure.
+  int (*appendObject)(HANDLE link, intptr_t serverMap, int sheet, HEADRECORD* head, const char* metric, int parts,
+                      int encipher, HEADRECORD* previous, HEADRECORD* next, FVZER* zero) = nullptr;
+  // Replaces the head of object number; parts and back are the caller's
+  // parts mask and back-copy number. The server's result (non-zero on
+  // success), -1 when the connection failed, 0 on failure.
+  int (*updateObject)(HANDLE link, intptr_t serverMap, int sheet, int number, const HEADRECORD* head, int parts,
+                      int back) = nullptr;
+  // One of the ServerEdit changes of object number. The server's result:
+  // non-zero on success (the object's new number for the moves), -1 when
+  // the connection failed, 0 on failure.
+  int (*editObject)(HANDLE link, intptr_t serverMap, int edit, int sheet, int number) = nullptr;
+  // ---- The journal and the back copies of a server map ----
+  // The storage's journal and back-copy calls of the same names, asked of
+  // the server; their results as the server gives them (0 on failure).
+  int (*createAction)(HANDLE link, intptr_t serverMap, int type) = nullptr;
+  int (*putActionRecord)(HANDLE link, intptr_t serverMap, const ACTIONRECORD* record) = nullptr;
+  int (*commitAction)(HANDLE link, intptr_t serverMap) = nullptr;
+  // The transaction count; date, time, task and users may be null.
+  int (*actionInfo)(HANDLE link, intptr_t serverMap, int* date, int* time, int* task, int* users) = nullptr;
+  int (*actionNumberByTime)(HANDLE link, intptr_t serverMap, int date, int time) = nullptr;
+  int (*readAction)(HANDLE link, intptr_t serverMap, int number, ACTIONHEAD* head) = nullptr;
+  int (*readLastAction)(HANDLE link, intptr_t serverMap, int selector) = nullptr;
+  int (*readLastUndoAction)(HANDLE link, intptr_t serverMap, int* second, int selector) = nullptr;
+  int (*markAction)(HANDLE link, intptr_t serverMap, int number) = nullptr;
+  int (*actionRecord)(HANDLE link, intptr_t serverMap, int number, int index, ACTIONRECORD* record) = nullptr;
+  // Bytes received into room records.
+  int (*actionRecords)(HANDLE link, intptr_t serverMap, int number, int room, ACTIONRECORD* records) = nullptr;
+  int (*actionRecordCount)(HANDLE link, intptr_t serverMap, int number) = nullptr;
+  // A copy of an object's earlier state (records may be null; none: a
+  // copy of the head only); the copy's number.
+  int (*saveBackObject)(HANDLE link, intptr_t serverMap, int sheet, const HEADRECORD* head, const char* metric,
+                        const char* semantics, const char* graphics) = nullptr;
+  // Copy number's head; 1, or 0.
+  int (*readBackObject)(HANDLE link, intptr_t serverMap, int sheet, int copy, HEADRECORD* head) = nullptr;
+  int (*backObjectCount)(HANDLE link, intptr_t serverMap, int sheet) = nullptr;
+  int (*markBackObject)(HANDLE link, intptr_t serverMap, int sheet, int copy) = nullptr;
+  void (*deleteBackFiles)(HANDLE link, intptr_t serverMap, int sheet) = nullptr;
   // ---- Documents kept with a server map ----
   // Fetches a document into a file in the local folder, writing that
   // file's name (at most size characters with the terminator); the link's
@@ -104,6 +150,15 @@ struct UPDATEANSWERITEM {
 #pragma pack(pop)
 static_assert(sizeof(UPDATEANSWERHEAD) == 64 && sizeof(UPDATEANSWERITEM) == 64, "update answer");
 inline constexpr uint32_t kRecordRemoved = 0xFFFF0000u;
+
+// The changes of editObject.
+enum ServerEdit : int {
+  kServerDelete = 1,
+  kServerUnDelete = 2,
+  kServerMoveUp = 3,
+  kServerMoveDown = 4,
+  kServerMoveNormal = 5,
+};
 
 // Installs the table (a copy is kept); an empty table restores the
 // defaults.

@@ -106,6 +106,13 @@ int TMapStorage::ReadServer(int sheet, int code, int64_t position, void* buffer,
   return got < 0 ? 0 : got;
 }
 
+void TMapStorage::ReconnectServer() {
+  const ServerLinkAccess& server = GetServerLinkAccess();
+  int mode = 0;
+  if (link_ && serverMap_ > 0 && server.checkMode)
+    server.checkMode(link_, &serverMap_, head_.MapState, name_.c_str(), &mode);
+}
+
 int TMapStorage::WriteServer(int sheet, int code, int64_t* position, const void* data, int length) {
   if (serverMap_ <= 0 || !data || length <= 0 || !position) return 0;
   if (code >= kRequestHead && code <= kRequestVector && sheet < 1) return 0;

@@ -8,6 +8,7 @@
 #include "platform/kst_file.h"
 #include "platform/kst_time.h"
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_server_seam.h"
 
 namespace kst {
 
@@ -229,6 +230,12 @@ int TMapStorage::WriteObjectData(int sheet, HEADRECORD* head, const char* metric
     }
     return Error(60005), 0;
   }
+  const uint32_t length = CheckMetric(head, metric);
+  if (length == 0) return 0;
+  return PlaceRecord(sheet, kStreamData, head, metric, length);
+}
+
+uint32_t TMapStorage::CheckMetric(HEADRECORD* head, const char* metric) {
   const uint32_t kind = U32(metric, 0);
   if ((kind & 0xFFF0FFF0u) != 0x7FF07FF0u) return Error(60005), 0;
   if (kind == 0x7FF87FF8u || kind == 0x7FF97FF9u || kind == 0x7FFB7FFBu || kind == 0x7FFA7FFAu)
@@ -237,7 +244,7 @@ int TMapStorage::WriteObjectData(int sheet, HEADRECORD* head, const char* metric
     head->State &= static_cast<uint16_t>(~kHeadMetric3D);
   const uint32_t length = U32(metric, 4);
   if (length < 10 || length > 0x1FFFFFF || (U16(metric, 8) == 0 && U32(metric, 12) == 0)) return Error(60005), 0;
-  return PlaceRecord(sheet, kStreamData, head, metric, length);
+  return length;
 }
 
 int TMapStorage::WriteObjectSemn(int sheet, HEADRECORD* head, const char* semantics) {
@@ -398,7 +405,7 @@ int TMapStorage::AppendObjectData(int sheet, HEADRECORD* head, const char* metri
   SHEETDESC* d = GetListDesc(sheet);
   LISTSTACK* s = GetListStack(sheet);
   if (!IsEdit() || !head || !d || !s || sheet > head_.Count) return 0;
-  if (serverMap_ != 0) return Error(60004), 0;  // the server link writes no objects yet
+  if (serverMap_ != 0) return AppendServer(sheet, s, d, head, metric, semantics, graphics, parts);
   if (!sitxActive_ && !LocalFile(s->files[kSlotHead])) return 0;
   bool dataLocked = false;
   if (!sitxActive_ && shareMode_ != 1 && !IsLoadState()) {
@@ -437,6 +444,65 @@ int TMapStorage::AppendObjectData(int sheet, HEADRECORD* head, const char* metri
   }
   releaseData();
   return AppendLocked(sheet, s, d, head, parts, rsc, dataLocked);
+}
+
+// The server appends the head with its metric and links it in; the
+// graphics and semantics go first through the record writers. The caches
+// take the zero head, the neighbours and the new head the server answers.
+int TMapStorage::AppendServer(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD* head, const char* metric,
+                              const char* semantics, const char* graphics, int parts) {
+  const ServerLinkAccess& server = GetServerLinkAccess();
+  if (!link_ || !server.appendObject) return Error(60004), 0;
+  d->Sorted = 0;
+  head->Metric = head->Semantic = head->Graphic = 0;
+  head->Local &= static_cast<uint16_t>(~0xF0);
+  if (metric) {
+    if (CheckMetric(head, metric) == 0) return 0;
+    parts |= kPartMetricBit;
+  } else if (!HeadDeleted(*head) && HeadLocal(*head) != 2) {
+    return Error(60005), 0;
+  }
+  if (graphics) {
+    if (WriteObjectDraw(sheet, head, graphics) > 0 && !(d->FileFlags & kSheetGraphics)) {
+      d->FileFlags |= kSheetGraphics;
+      dirty_ = 1;
+    }
+    if (lastError_ == 60004 || lastError_ == 60005) return 0;
+    if (head->Graphic) parts |= kPartGraphicsBit;
+  }
+  if (semantics) {
+    if (WriteObjectSemn(sheet, head, semantics) > 0 && !(d->FileFlags & kSheetSemantics)) {
+      d->FileFlags |= kSheetSemantics;
+      dirty_ = 1;
+    }
+    if (lastError_ == 60004 || lastError_ == 60005) return 0;
+    if (head->Semantic) parts |= kPartSemanticsBit;
+  }
+  const int before = s->zero.Count;
+  HEADRECORD previous{}, next{};
+  FVZER zero = s->zero;
+  const int encipher = rights_ & 0x20;
+  HideAdjust();
+  const int N = ServerRetry([&] {
+    return server.appendObject(link_, serverMap_, sheet, head, metric, parts, encipher, &previous, &next, &zero);
+  });
+  FreeAdjust();
+  if (N <= 0) return Error(60004), 0;
+  d->RecordCount = N;
+  UpdateSheetMode(sheet);
+  UpdateMode();
+  s->zero = zero;
+  s->zero.Count = std::max(zero.Count, N);
+  PatchHead(sheet, 0, reinterpret_cast<const HEADRECORD*>(&s->zero));
+  if (N < 11184810) s->head.Reallocate(static_cast<uint32_t>(N + 1) * kObjectHeadSize,
+                                       static_cast<int64_t>(N + 1) * kObjectHeadSize);
+  if (head->Back > 0 && previous.Next == N) PatchHead(sheet, head->Back, &previous);
+  if (head->Next > 0 && next.Back == N) PatchHead(sheet, head->Next, &next);
+  const int held = IsLoadState() ? 1 : s->head.Update(N, reinterpret_cast<const char*>(head), sheet);
+  lastError_ = 0;
+  // Another user appended meanwhile, or the cache no longer holds the
+  // block of the new head: the caller reads the sheet again.
+  return N > before + 1 || held != 1 ? -N : N;
 }
 
 // Links an appended head into the chain under the head file's lock.
@@ -622,7 +688,22 @@ int TMapStorage::UpdateObjectData(int sheet, int number, HEADRECORD* head, int p
   SHEETDESC* d = GetListDesc(sheet);
   LISTSTACK* s = GetListStack(sheet);
   if (!head || !IsEdit() || !d || !s || sheet > head_.Count) return 0;
-  if (serverMap_ != 0) return Error(60004), 0;
+  if (serverMap_ != 0) {
+    if (number < 1 || number > s->zero.Count) return Error(60040), 0;
+    const ServerLinkAccess& server = GetServerLinkAccess();
+    if (!link_ || !server.updateObject) return Error(60004), 0;
+    UpdateSheetMode(sheet);
+    UpdateMode();
+    HideAdjust();
+    const int result =
+        ServerRetry([&] { return server.updateObject(link_, serverMap_, sheet, number, head, parts, back); });
+    // Only a head the server took goes into the cache: after a failure
+    // the cache keeps showing what the server holds.
+    if (result != 0) PatchHead(sheet, number, head);
+    FreeAdjust();
+    if (result == 0) return Error(60004), 0;
+    return result;
+  }
   if (!sitxActive_ && !LocalFile(s->files[kSlotHead])) return 0;
   if (number < 1 || number > s->zero.Count) return Error(60040), 0;
   UpdateSheetMode(sheet);

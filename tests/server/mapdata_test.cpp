@@ -427,7 +427,8 @@ TEST_F(MapData, TheJournalKeepsTransactionsAndTheirRecords) {
   uint8_t head[16] = {};
   EXPECT_EQ(link_->ReadAction(handle_, 0, head), 0);  // numbers count from 1, nothing sent
   EXPECT_EQ(link_->ReadAction(handle_, 1, head), 1);
-  EXPECT_EQ(head[0], 5);
+  EXPECT_EQ(head[0], 0xFF);  // a live transaction's mark 0x7FFF
+  EXPECT_EQ(head[6], 5);     // its type
   EXPECT_EQ(link_->GetActionRecordCount(handle_, 1), 6);
   uint8_t one[16] = {};
   EXPECT_EQ(link_->GetActionRecord(handle_, 1, 2, one), 1);
@@ -459,9 +460,10 @@ TEST_F(MapData, ObjectEditsChangeTheServersSheet) {
   EXPECT_EQ(link_->AppendObject(handle_, 1, head, metric.data(), 0, previous, next, zero, 0), 3);
   EXPECT_EQ(std::memcmp(zero, "HDR", 4), 0);
   EXPECT_EQ(Get32(std::vector<unsigned char>(head, head + 48), 4), 2u);  // the new head's link back
-  EXPECT_EQ(previous[0], 0);    // taken: the new object has a previous one
+  EXPECT_EQ(previous[0], 3);    // taken: the previous object now links to the new one
   EXPECT_EQ(next[0], 0xCD);     // left: it has no next one
-  EXPECT_EQ(Held(1, 711).size(), 333u + 64u);
+  EXPECT_EQ(Held(1, 711).size(), 336u + 64u);  // behind the file's end rounded to 8
+  EXPECT_EQ(Get32(std::vector<unsigned char>(head, head + 48), 40), 336u);
   // A zero record without its signature leaves the caller's records.
   uint8_t zeroAgain[48] = {}, headAgain[48] = {};
   headAgain[10] = 8;
@@ -517,8 +519,8 @@ TEST_F(MapData, BackCopiesKeepAnObjectsEarlierState) {
   EXPECT_EQ(back[3] & 0x80, 0);
   EXPECT_EQ(back[10], 6);
   const std::vector<unsigned char> copy(back, back + 48);
-  EXPECT_EQ(Get32(copy, 40), 1u);  // the metric's position
-  EXPECT_EQ(Get32(copy, 36), 2u);  // the semantics'
+  EXPECT_EQ(Get32(copy, 40), 8u);  // the metric's position in the server's back file
+  EXPECT_EQ(Get32(copy, 36), 8u);  // the semantics' in its own
   EXPECT_EQ(Get32(copy, 44), 0u);
   EXPECT_EQ(link_->DeleteObjectCopy(handle_, 1, 1, 1), 1);
   EXPECT_EQ(link_->GetBackObjectCount(handle_, 1), 1);

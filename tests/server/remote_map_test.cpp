@@ -3,7 +3,9 @@
 // painted equal those of the local files.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -159,10 +161,95 @@ TEST_F(RemoteMap, AfterARestartTheNextReadReopensOnce) {
   char head[48] = {};
   EXPECT_EQ(map->Map().GetStorage()->ReadServer(1, 710, 0, head, 48), 48);
   EXPECT_EQ(std::string(head, 3), "HDR");
-  // Once opened again, by either form of the open.
-  EXPECT_EQ(std::stoi(peer_.Command("count 104").substr(6)) + std::stoi(peer_.Command("count 101").substr(6)),
-            opens + 1);
+  // Opened again once, with the wide open of this server.
+  const int old = std::stoi(peer_.Command("count 101").substr(6));
+  EXPECT_EQ(std::stoi(peer_.Command("count 104").substr(6)) + old, opens + 1);
+  EXPECT_EQ(old, 0);
   mapCloseData(remote);
+}
+
+// The entries of a storage's change list: number and change, by number.
+std::map<int, int> Changes(TMapStorage& storage) {
+  std::map<int, int> changes;
+  char* list = nullptr;
+  const int got = storage.UpdateListObjects(1, 1000, 0, &list, 0);
+  if (got >= 1 && list) {
+    int32_t n = 0;
+    std::memcpy(&n, list + 4, 4);
+    for (int i = 0; i < n; ++i) {
+      int32_t entry[4];
+      std::memcpy(entry, list + 16 + 16 * i, sizeof entry);
+      changes[entry[0]] = entry[1];
+    }
+  }
+  FreeChangedObjectList(list);
+  return changes;
+}
+
+TEST_F(RemoteMap, EditsOfOneClientReachAnotherThroughTheServersChangeList) {
+  constexpr int kDouble2D = 0x7FFC7FFC;
+  HMAP a = mapOpenDataUn(ServerPath().c_str(), 0);
+  ASSERT_NE(a, 0);
+  // Client B: a storage of its own with its own handle of the data set.
+  TMapStorage b;
+  ASSERT_EQ(b.OpenPasp(ServerPath().c_str(), 0), 1) << b.GetLastError();
+  ASSERT_EQ(b.OpenList(1), 1);
+  ASSERT_EQ(b.GetZeroHead(1)->Count, 3);
+  EXPECT_TRUE(Changes(b).empty());
+
+  // Appended through A.
+  HOBJ info = mapCreateObject(a, 1, kDouble2D, 0);
+  ASSERT_EQ(mapDescribeObject(info, kPaintRedLine), kPaintRedLine);
+  mapRegisterObject(info, 0, 0);
+  mapAppendPointPlane(info, 20, 20, 0);
+  mapAppendPointPlane(info, 80, 30, 0);
+  TMapStorage* storageA = Doc(a)->GetMap(0)->Map().GetStorage();
+  ASSERT_EQ(storageA->IsEdit(), 1);
+  ASSERT_NE(mapCommitObject(info), 0) << storageA->GetLastError();
+  const int number = mapObjectNumber(info);
+  EXPECT_EQ(number, 4);
+  EXPECT_EQ(ReadAll(a).size(), 4u);
+  EXPECT_EQ((Changes(b)), (std::map<int, int>{{number, 4}}));  // new
+  ASSERT_NE(b.GetHead(1, number), nullptr);
+  HEADRECORD seen;
+  std::memcpy(&seen, b.GetHead(1, number), sizeof seen);
+  EXPECT_EQ(seen.Code, kPaintRedLine);
+  EXPECT_EQ(seen.Key, static_cast<uint32_t>(mapObjectKey(info)));
+  EXPECT_EQ(b.GetZeroHead(1)->Count, 4);
+  const char* metric = b.GetLongMetric(1, seen.Metric);
+  ASSERT_NE(metric, nullptr);
+  EXPECT_EQ(metric[1], char(0x7F));
+
+  // Changed through A: the new metric is what B reads.
+  ASSERT_NE(mapUpdatePointPlane(info, 60, 70, 2, 0), 0);
+  ASSERT_NE(mapCommitObject(info), 0);
+  EXPECT_EQ(Changes(b), (std::map<int, int>{{number, 2}}));  // metric changed
+  HOBJ other = mapCreateObject(a, 1, kDouble2D, 0);
+  ASSERT_NE(mapReadObjectByNumber(a, 0, other, 1, number), 0);
+  EXPECT_NEAR(mapXPlane(other, 2, 0), 60, 0.01);
+  EXPECT_NEAR(mapYPlane(other, 2, 0), 70, 0.01);
+  // The back copy the change kept on the server reads as the earlier state.
+  ASSERT_NE(mapReadObjectCopyByNumber(other, 1), 0);
+  EXPECT_NEAR(mapXPlane(other, 2, 0), 80, 0.01);
+  EXPECT_NEAR(mapYPlane(other, 2, 0), 30, 0.01);
+  mapFreeObject(other);
+
+  // Deleted through A.
+  ASSERT_NE(mapDeleteObject(info), 0);
+  EXPECT_EQ(Changes(b), (std::map<int, int>{{number, 8}}));  // deleted
+  std::memcpy(&seen, b.GetHead(1, number), sizeof seen);
+  EXPECT_TRUE(seen.State & kHeadDeleted);
+
+  // Undone through the server's journal: the object is back for both.
+  HSITE site = 0;
+  EXPECT_NE(mapLogUndoAction(a, &site, 0), 0);
+  EXPECT_EQ(ReadAll(a).size(), 4u);
+  EXPECT_EQ(Changes(b).count(number), 1u);
+  std::memcpy(&seen, b.GetHead(1, number), sizeof seen);
+  EXPECT_FALSE(seen.State & kHeadDeleted);
+  mapFreeObject(info);
+  b.ClosePasp();
+  mapCloseData(a);
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ struct DataSet {
   struct Action {
     int32_t type = 0;
     std::vector<uint8_t> records;
+    bool open = true;     // records of the edits go in until 206
+    bool undone = false;  // marked by 210
   };
   std::vector<Action> actions;
   int32_t marked = 0;
@@ -60,6 +62,8 @@ struct DataSet {
   // place, from 1) and the records they point to (positions from 1).
   std::map<int, std::vector<std::vector<uint8_t>>> backHeads;
   std::vector<std::vector<uint8_t>> backRecords;
+  // Objects appended, changed, deleted or moved, by sheet, in order.
+  std::map<int, std::vector<uint32_t>> edits;
 };
 
 struct Store {
@@ -81,6 +85,7 @@ uint32_t W(const uint8_t* b, size_t at) {
   return v;
 }
 void Set(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+void Set32(uint8_t* b, size_t at, uint32_t v) { std::memcpy(b + at, &v, 4); }
 
 std::vector<uint8_t> Head(size_t size, int32_t command) {
   std::vector<uint8_t> r(size, 0);
@@ -205,6 +210,76 @@ bool Open(int fd, const std::string& name, int32_t command) {
     }
   }
   return Reply(fd, r, nullptr, 0);
+}
+
+// The change list of the objects edited after update number last: a
+// 64-byte head (+12 data-area length, +16 entries, +24 the new update
+// number), entry 0 with the zero head at +16, an entry per object (number,
+// positions of its metric and semantics in the data area, its head at
+// +16), then the data area. Empty when nothing was edited since.
+// The data set's open transaction takes one record of an edit the store
+// applied: key, object number, back copy, operation, parts, sheet. An edit
+// outside a transaction is a transaction of its own.
+void JournalEdit(DataSet& set, const uint8_t* head, uint32_t number, uint32_t back, uint8_t operation,
+                 uint8_t parts, int sheet) {
+  if (set.actions.empty() || !set.actions.back().open) {
+    set.actions.push_back({});
+    set.actions.back().type = 1;
+    set.actions.back().open = false;
+  }
+  uint8_t r[16] = {};
+  Set32(r, 0, W(head, 28));
+  Set32(r, 4, number);
+  Set32(r, 8, back);
+  r[12] = operation;
+  r[13] = parts;
+  const uint16_t list = static_cast<uint16_t>(sheet);
+  std::memcpy(r + 14, &list, 2);
+  auto& records = set.actions.back().records;
+  records.insert(records.end(), r, r + 16);
+}
+
+std::vector<uint8_t> EditedObjects(DataSet& set, int sheet, uint32_t last) {
+  auto e = set.edits.find(sheet);
+  if (e == set.edits.end() || last >= e->second.size()) return {};
+  std::vector<uint32_t> numbers;
+  for (size_t i = last; i < e->second.size(); ++i)
+    if (std::find(numbers.begin(), numbers.end(), e->second[i]) == numbers.end()) numbers.push_back(e->second[i]);
+  const std::vector<uint8_t>& heads = set.files[{sheet, 710}];
+  const std::vector<uint8_t>& metric = set.files[{sheet, 711}];
+  const std::vector<uint8_t>& semantics = set.files[{sheet, 712}];
+  std::vector<uint8_t> area(8, 0);  // position 0 means "none"
+  std::vector<uint8_t> entries(64, 0);
+  std::memcpy(entries.data() + 16, heads.data(), std::min<size_t>(48, heads.size()));
+  auto record = [&](const std::vector<uint8_t>& file, uint32_t at, bool semn) -> uint32_t {
+    if (at == 0 || size_t{at} + 8 > file.size()) return 0;
+    uint32_t n = W(file.data(), at + 4);
+    if (semn && W(file.data(), at) >> 16 != 0xFFFF) n = W(file.data(), at) >> 16;
+    if (n < 8 || size_t{at} + n > file.size()) return 0;
+    const uint32_t place = static_cast<uint32_t>(area.size());
+    area.insert(area.end(), file.begin() + at, file.begin() + at + n);
+    area.resize((area.size() + 7) / 8 * 8);
+    return place;
+  };
+  for (uint32_t n : numbers) {
+    if (size_t{n} * 48 + 48 > heads.size()) continue;
+    std::vector<uint8_t> entry(64, 0);
+    const uint8_t* head = heads.data() + size_t{n} * 48;
+    Set32(entry.data(), 0, n);
+    Set32(entry.data(), 4, record(metric, W(head, 40), false));
+    Set32(entry.data(), 8, record(semantics, W(head, 36), true));
+    std::memcpy(entry.data() + 16, head, 48);
+    entries.insert(entries.end(), entry.begin(), entry.end());
+  }
+  std::vector<uint8_t> block(64, 0);
+  Set32(block.data(), 0, kIdent);
+  Set32(block.data(), 12, static_cast<uint32_t>(area.size()));
+  Set32(block.data(), 16, static_cast<uint32_t>(entries.size() / 64));
+  Set32(block.data(), 24, static_cast<uint32_t>(e->second.size()));
+  Set32(block.data(), 32, static_cast<uint32_t>(set.counter));
+  block.insert(block.end(), entries.begin(), entries.end());
+  block.insert(block.end(), area.begin(), area.end());
+  return block;
 }
 
 }  // namespace
@@ -489,6 +564,8 @@ bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key
           bytes = std::move(c->second.first);
           Set(r, 24, static_cast<uint32_t>(c->second.second));
           set->changes.erase(c);
+        } else {
+          bytes = EditedObjects(*set, sheet, W(record, 24));
         }
       }
     }
@@ -536,9 +613,16 @@ bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key
             heads.emplace_back(record + 32, record + 80);
             Set(r, 28, static_cast<uint32_t>(heads.size()));
             break;
-          default:
+          default: {
+            // The record goes behind the sheet's back file 721 to 723
+            // (position 0 means none, so each file begins with 8 bytes).
+            std::vector<uint8_t>& file = set->files[{sheet, 721 + (command - 308)}];
+            if (file.empty()) file.assign(8, 0);
+            file.resize((file.size() + 7) / 8 * 8);
+            Set(r, 28, static_cast<uint32_t>(file.size()));
+            file.insert(file.end(), payload.begin(), payload.end());
             set->backRecords.push_back(payload);
-            Set(r, 28, static_cast<uint32_t>(set->backRecords.size()));
+          }
         }
       }
     }
@@ -565,15 +649,40 @@ bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key
           heads.assign(48, 0);
           std::memcpy(heads.data(), "HDR", 4);
         }
-        heads.insert(heads.end(), record + 32, record + 80);
-        std::vector<uint8_t>& data = set->files[{sheet, 711}];
-        data.insert(data.end(), metric.begin(), metric.end());
-        const uint32_t number = static_cast<uint32_t>(heads.size() / 48 - 1);
-        std::memcpy(heads.data() + 4, &number, 4);
+        // The new head goes to the end of the chain, with the next free key
+        // when it has none and its metric at the end of the metric file.
+        uint8_t head[48];
+        std::memcpy(head, record + 32, 48);
+        const uint32_t number = static_cast<uint32_t>(heads.size() / 48);
+        uint32_t last = W(heads.data(), 12);
+        if (last == 0 || last >= number) last = number - 1;  // a zero head without its chain's end
+        Set32(head, 0, 0);
+        Set32(head, 4, last);
+        if (W(head, 28) == 0) {
+          Set32(head, 28, W(heads.data(), 16));
+          Set32(heads.data(), 16, W(heads.data(), 16) + 1);
+        }
+        if (length) {
+          std::vector<uint8_t>& data = set->files[{sheet, 711}];
+          const size_t at = (data.size() + 7) / 8 * 8;
+          data.resize(at);
+          data.insert(data.end(), metric.begin(), metric.end());
+          Set32(head, 40, static_cast<uint32_t>(at));
+        }
+        heads.insert(heads.end(), head, head + 48);
+        if (last >= 1 && last < number) {
+          Set32(heads.data() + size_t{last} * 48, 0, number);
+          std::memcpy(r.data() + 128, heads.data() + size_t{last} * 48, 48);
+        } else {
+          Set32(heads.data(), 8, number);
+        }
+        Set32(heads.data(), 4, number);
+        Set32(heads.data(), 12, number);
         Set(r, 28, number);
         std::memcpy(r.data() + 32, heads.data(), 48);
-        std::memcpy(r.data() + 80, record + 32, 48);
-        Set(r, 84, number > 1 ? number - 1 : 0);  // the link to the previous object
+        std::memcpy(r.data() + 80, head, 48);
+        set->edits[sheet].push_back(number);
+        JournalEdit(*set, head, number, 0, 1, static_cast<uint8_t>(W(record, 28) | 1), sheet);
         ++set->counter;
       }
     }
@@ -607,11 +716,51 @@ bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key
           Set(r, 12, 60040);
         } else {
           uint8_t* head = heads.data() + size_t{number} * 48;
+          uint32_t result = number;
           if (update) std::memcpy(head, record + 36, 48);
           if (command == 401) head[34] |= 1;
           if (command == 404) head[34] &= static_cast<uint8_t>(~1);
+          if (command >= 413 && command <= 415) {
+            // The object is made anew at the end of the chain (414: at its
+            // start) with its flags; the old head stays marked deleted.
+            uint8_t moved[48];
+            std::memcpy(moved, head, 48);
+            head[34] |= 1;
+            const uint32_t n = static_cast<uint32_t>(heads.size() / 48);
+            uint16_t flags;
+            std::memcpy(&flags, moved + 32, 2);
+            flags = static_cast<uint16_t>(command == 413 ? (flags | 2) & ~4 : command == 414 ? (flags | 4) & ~2
+                                                                                          : flags & ~6);
+            std::memcpy(moved + 32, &flags, 2);
+            if (command == 414) {
+              const uint32_t first = W(heads.data(), 8);
+              Set32(moved, 0, first);
+              Set32(moved, 4, 0);
+              if (first >= 1 && first < n) Set32(heads.data() + size_t{first} * 48, 4, n);
+              Set32(heads.data(), 8, n);
+            } else {
+              const uint32_t last = W(heads.data(), 12);
+              Set32(moved, 0, 0);
+              Set32(moved, 4, last);
+              if (last >= 1 && last < n) Set32(heads.data() + size_t{last} * 48, 0, n);
+              Set32(heads.data(), 12, n);
+            }
+            heads.insert(heads.end(), moved, moved + 48);
+            Set32(heads.data(), 4, n);
+            result = n;
+            set->edits[sheet].push_back(n);
+            JournalEdit(*set, moved, n, 0, 1, 1, sheet);
+            JournalEdit(*set, moved, number, 0, 2, 1, sheet);
+          }
+          set->edits[sheet].push_back(number);
+          const uint8_t* now = heads.data() + size_t{number} * 48;
+          if (command == 401) JournalEdit(*set, now, number, 0, 2, 1, sheet);
+          if (command == 404) JournalEdit(*set, now, number, 0, 8, 1, sheet);
+          if (update)
+            JournalEdit(*set, now, number, W(record, 32), (now[34] & 1) ? 2 : 4,
+                        static_cast<uint8_t>(W(record, 28)), sheet);
           ++set->counter;
-          Set(r, 28, number);
+          Set(r, 28, result);
         }
       }
     }
@@ -642,6 +791,7 @@ bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key
             if (!actions.empty()) actions.back().records.insert(actions.back().records.end(), record + 32, record + 48);
             return true;
           case 206:
+            if (!actions.empty()) actions.back().open = false;
             return true;
           case 203:
             Set(r, 28, static_cast<uint32_t>(actions.size()));
@@ -657,21 +807,34 @@ bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key
             if (!action) {
               Set(r, 12, 60040);
             } else {
+              // The transaction's 16-byte head: mark, task, count, type,
+              // date and time.
               Set(r, 28, 1);
-              Set(r, 32, static_cast<uint32_t>(action->type));
-              Set(r, 36, 77);
-              Set(r, 40, static_cast<uint32_t>(action->records.size() / 16));
+              Set(r, 32, (action->undone ? 0x7FFEu : 0x7FFFu) | (77u << 16));
+              Set(r, 36, static_cast<uint32_t>(action->records.size() / 16) | (uint32_t(action->type & 0xFFFF) << 16));
+              Set(r, 40, 20261228);
+              Set(r, 44, 43200);
             }
             break;
-          case 209:
-            Set(r, 28, static_cast<uint32_t>(actions.size()));
+          case 209: {
+            // The last transaction not undone that undo may take back.
+            uint32_t last = 0;
+            for (size_t k = actions.size(); k >= 1 && last == 0; --k) {
+              const DataSet::Action& a = actions[k - 1];
+              if (a.undone) continue;
+              if (a.type == 60004) break;
+              if ((a.type < 60000 || a.type == 60007) && !a.records.empty()) last = static_cast<uint32_t>(k);
+            }
+            Set(r, 28, last);
             break;
+          }
           case 215:
             Set(r, 24, static_cast<uint32_t>(set->marked));
             Set(r, 28, static_cast<uint32_t>(actions.size()));
             break;
           case 210:
             set->marked = number;
+            if (action) action->undone = true;
             Set(r, 28, 1);
             break;
           case 211: {
