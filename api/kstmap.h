@@ -72,6 +72,7 @@
 #include "kstmap/signrecords.h"
 #include "kstmap/polydata.h"
 #include "kstmap/imglibrary.h"
+#include "kstmap/imgsigns.h"
 
 /* View and rendering: the host's print record */
 #include "kstmap/printparm.h"

@@ -5,14 +5,13 @@
 
 #include <cstdint>
 
+#include "kstmap/imgsigns.h"
 #include "kstmap/polydata.h"
 
 namespace kst {
 
-struct DRAWLINE {
-  DRAWPOINT First;
-  DRAWPOINT Second;
-};
+// A segment from First to Second (the exported record).
+using DRAWLINE = ::DRAWLINE;
 
 // The walk of one segment: steps along the longer axis (y for equal
 // counts), the other axis stepping when the error term runs out.

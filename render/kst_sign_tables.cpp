@@ -25,6 +25,7 @@
 #include "render/kst_paint_metric.h"
 #include "render/kst_paint_seams.h"
 #include "render/kst_shift_line.h"
+#include "render/kst_sign_border.h"
 #include "render/kst_square_mark.h"
 #include "render/kst_template_sign.h"
 #include "render/kst_text_sign.h"
@@ -206,7 +207,19 @@ constexpr SignTable kText = Only({142, 147, 150, 152, 154, 159, 201, 221}, pmetI
 
 constexpr BorderTableType Borders() {
   BorderTableType t{};
-  for (auto& e : t) e = NotYetFramed;
+  for (auto& e : t) e = LineBorder;
+  t[137] = MarkBorder;
+  t[140] = t[141] = CircleBorder;  // 140 draws the circle that 141 tests
+  t[142] = t[151] = t[152] = TextBorder;
+  t[143] = MultiMarkBorder;
+  t[146] = DecorateLineBorder1;
+  t[147] = ScreenDrawBorder;
+  t[149] = t[156] = VectorBorder;
+  t[157] = DecorateLineEx;
+  t[165] = GraphicMarkBorder;
+  t[199] = GradientBorder;
+  t[200] = VectorMixBorder;
+  t[250] = LibraryBorder;
   return t;
 }
 
@@ -224,8 +237,6 @@ const SignTable LineFunc = kLine;
 const SignTable TextFunc = kText;
 const BorderTableType BorderTable = Borders();
 
-int NotYetDrawn(void*, const POLYDATAEX*, const char*, float) { return 0; }
-int NotYetFramed(const POLYDATAEX*, const char*, const IMGCONTEXT*, FRAME*) { return 0; }
 int NullFunc(void*, const POLYDATAEX*, const char*, float) { return 0; }
 int pmetNullFunc(void*, const POLYDATAEX*, const char*, float) { return 0; }
 
@@ -296,24 +307,29 @@ size_t SignRecordMinimum(int number) {
   }
 }
 
+bool SignRecordFits(int number, const char* parameters, size_t length) {
+  if (number < 0 || number > LastFuncNumber || !parameters) return false;
+  if (length < SignRecordMinimum(number)) return false;
+  if ((number == 221 || number == 250) && !LibrarySignFits(parameters, length)) return false;
+  if (number == 147 && !DrawListFits(parameters, length)) return false;
+  if (number == 159 && !ShiftRecordFits(parameters, length)) return false;
+  if (number == 158 && !DashRecordFits(parameters, length)) return false;
+  if (number == 157 && !DecorateRecordFits(parameters, length)) return false;
+  if (number == 146 && !DecorateOldRecordFits(parameters, length)) return false;
+  if (number == 171 && !PictureFits(parameters, length)) return false;
+  if (number == 150 && !TemplateFits(parameters, length)) return false;
+  if (number == 143 && !MultiMarkFits(parameters, length, 0)) return false;
+  if (number == 170 && !MultiMarkFits(parameters, length, sizeof(IMGMARKGLASS))) return false;
+  if (number == 144 && !MultiSquareMarkFits(parameters, length)) return false;
+  if ((number == 153 || number == 166) && !HatchRecordFits(parameters, length)) return false;
+  if ((number == 149 || number == 156 || number == 161) && !VectorSignFits(parameters, length)) return false;
+  if (number == 155 && !SquareVectorFits(parameters, length)) return false;
+  return true;
+}
+
 int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX* data, const char* parameters,
              size_t length, float scale) {
-  if (number < 0 || number > LastFuncNumber || !parameters) return 0;
-  if (length < SignRecordMinimum(number)) return 0;
-  if ((number == 221 || number == 250) && !LibrarySignFits(parameters, length)) return 0;
-  if (number == 147 && !DrawListFits(parameters, length)) return 0;
-  if (number == 159 && !ShiftRecordFits(parameters, length)) return 0;
-  if (number == 158 && !DashRecordFits(parameters, length)) return 0;
-  if (number == 157 && !DecorateRecordFits(parameters, length)) return 0;
-  if (number == 146 && !DecorateOldRecordFits(parameters, length)) return 0;
-  if (number == 171 && !PictureFits(parameters, length)) return 0;
-  if (number == 150 && !TemplateFits(parameters, length)) return 0;
-  if (number == 143 && !MultiMarkFits(parameters, length, 0)) return 0;
-  if (number == 170 && !MultiMarkFits(parameters, length, sizeof(IMGMARKGLASS))) return 0;
-  if (number == 144 && !MultiSquareMarkFits(parameters, length)) return 0;
-  if ((number == 153 || number == 166) && !HatchRecordFits(parameters, length)) return 0;
-  if ((number == 149 || number == 156 || number == 161) && !VectorSignFits(parameters, length)) return 0;
-  if (number == 155 && !SquareVectorFits(parameters, length)) return 0;
+  if (!SignRecordFits(number, parameters, length)) return 0;
   return table[number](context, data, parameters, scale);
 }
 
@@ -423,6 +439,7 @@ void InstallSignDrawing() {
   };
   InstallPaintSignAccess(access);
   InstallRscImageLibraries();
+  InstallSignBorders();
   InstallTextSigns();
   SignSizeServices().VectorSize = VectorSignSize;
   SignSizeServices().LibrarySize = [](const IMGLIBRARY* sign, size_t length, IMAGESIZE* size) {

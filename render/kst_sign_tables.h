@@ -3,14 +3,9 @@
 // one of eleven constant tables of 256 entries (screen, skeleton, hit test,
 // device, path-drawn device, glass, contour, areas only, lines only, texts
 // only, and borders). The paint control's visual type picks the current
-// screen and device tables.
-//
-// Entries of primitives that are not built yet point to NotYetDrawn (draws
-// nothing, answers 0; border entries to NotYetFramed). They are, by table:
-//   device tables: every entry but 0/127 (null), 128, 129, 130, 135, 136, 140,
-//               142, 143, 144, 147, 148, 149-156, 159, 161-169, 171, 199-201, 221, 250,
-//               255 and the defaults (131-134 and 145 draw the default line).
-//   BorderTable: every entry.
+// screen and device tables. Device tables draw 131-134 and 145 as the
+// default line; BorderTable bounds every number without an entry of its own
+// by the points (LineBorder, render/kst_sign_border.h).
 // The default entries draw as their tables say: EmptyFunc the black 260-
 // micrometre line through MetLine, SkeletEmptyFunc a one-pixel black line,
 // pmetEmptyFunc the black line through pmetLine at scale 1.0.
@@ -43,10 +38,6 @@ inline constexpr int LastFuncNumber = 255;
 extern const SignTable MainFunc, SkeletFunc, TestTable;
 extern const SignTable FillFunc, FillFuncPS, GlassFunc, ContourFunc, SquareFunc, LineFunc, TextFunc;
 extern const BorderTableType BorderTable;
-
-// The primitive that later parts of sign drawing replace: draws nothing.
-int NotYetDrawn(void* context, const POLYDATAEX* data, const char* parameters, float scale);
-int NotYetFramed(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* border);
 
 int NullFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
 int EmptyFunc(void* context, const POLYDATAEX* data, const char* parameters, float scale);
@@ -81,6 +72,9 @@ const SignTable* DeviceTableFor(int visualType, int technology);
 // reads the first colour of any record).
 size_t SignRecordMinimum(int number);
 
+// True when `length` bytes hold the parameter record of function `number`
+// (0..255) as far as its primitive reads it.
+bool SignRecordFits(int number, const char* parameters, size_t length);
 // Calls entry `number` (0..255) of a table for a parameter record of
 // `length` bytes: nothing (0) for another number, a null record or one
 // shorter than its function reads. Walkers of classifier signs and element
@@ -95,7 +89,8 @@ int CallStoredSign(const SignTable& table, int number, void* context, const POLY
 
 // Installs the thick device lines of sign drawing into the device paint
 // context's seam, the label functions of the paint control (PaintTextAccess), the plug-in table into the classifier's image-library
-// seam and the plug-in sign size into the classifier's sign size services;
+// seam, the plug-in sign size into the classifier's sign size services and
+// the sign borders into the object frames (SignBorderAccess);
 // part of InstallRenderServices (callable again).
 void InstallSignDrawing();
 

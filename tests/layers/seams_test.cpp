@@ -121,13 +121,13 @@ const Seam kSeams[] = {
      }},
     {"objects ObjectZoneAccess (geometry/)", [] { return Members(ObjectZones()); }},
     {"objects ObjectUnionAccess (geometry/)", [] { return Members(ObjectUnions()); }},
-    // The spline members; the sign border waits for sign drawing. The table
-    // is read by installing it back.
-    {"objects SignBorderAccess (geometry/)",
+    // The spline members and the sign border. The table is read by
+    // installing it back.
+    {"objects SignBorderAccess (geometry/, render/)",
      [] {
        const SignBorderAccess a = InstallSignBorderAccess(SignBorderAccess{});
        InstallSignBorderAccess(a);
-       return MembersExcept(a, &SignBorderAccess::prepareBorder);
+       return Members(a);
      }},
     {"objects ObjectCutAccess (geometry/)", [] { return Members(CurrentObjectCutAccess()); }},
     {"render MapViewAccess (render/)", [] { return Members(MapViews()); }},

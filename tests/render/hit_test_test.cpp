@@ -497,19 +497,19 @@ TEST(CircleSign, CircleAndPointTests) {
 }
 
 TEST(CircleSign, TableEntries) {
-  for (const SignTable* t : {&MainFunc, &SkeletFunc}) EXPECT_NE((*t)[140], NotYetDrawn);
+  for (const SignTable* t : {&MainFunc, &SkeletFunc}) EXPECT_NE((*t)[140], (*t)[139]);
   for (const SignTable* t : {&FillFunc, &FillFuncPS, &GlassFunc, &ContourFunc, &SquareFunc, &LineFunc})
     EXPECT_EQ((*t)[140], FillFunc[140]);
-  EXPECT_NE(FillFunc[140], NotYetDrawn);
+  EXPECT_NE(FillFunc[140], FillFunc[139]);
   EXPECT_EQ(TextFunc[140], pmetNullFunc);
   for (int n : {0, 127, 128, 129, 130, 137, 139, 140, 158, 161, 162, 168, 169, 221, 255})
     EXPECT_EQ(TestTable[n], TestSingleLine) << n;
   for (int n : {135, 136, 138, 144, 153, 154, 155, 164, 166, 167}) EXPECT_EQ(TestTable[n], TestSquare) << n;
   EXPECT_EQ(TestTable[143], TestPoint);
   EXPECT_EQ(TestTable[170], TestPoint);
-  for (int n : {146, 157}) EXPECT_NE(TestTable[n], NotYetDrawn) << n;
-  for (int n : {149, 156, 199, 200}) EXPECT_NE(TestTable[n], NotYetDrawn) << n;
-  for (int n : {142, 150, 151, 152, 165, 171}) EXPECT_NE(TestTable[n], NotYetDrawn) << n;
+  for (int n : {146, 157}) EXPECT_NE(TestTable[n], TestTable[139]) << n;
+  for (int n : {149, 156, 199, 200}) EXPECT_NE(TestTable[n], TestTable[139]) << n;
+  for (int n : {142, 150, 151, 152, 165, 171}) EXPECT_NE(TestTable[n], TestTable[139]) << n;
 }
 
 TEST(PointOnLine, StepsOfTheWalk) {

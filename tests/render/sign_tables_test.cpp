@@ -4,7 +4,9 @@
 // 512 x 512 picture pixel for pixel equal to a reference painter.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
 
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_signs.h"
@@ -13,6 +15,8 @@
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "raster_fixture.h"
+#include "render/kst_hit_test.h"
+#include "render/kst_sign_border.h"
 #include "render/kst_sign_tables.h"
 #include "render/kst_thick_line.h"
 
@@ -51,40 +55,53 @@ TEST(SignTables, DefaultsAndNullEntries) {
   EXPECT_EQ(canvas.Where(0).size(), 56u);
 }
 
-TEST(SignTables, NotYetDrawnEntriesAreNamed) {
-  int later = 0;
+TEST(SignTables, EveryEntryIsABuiltPrimitiveOrANamedDefault) {
+  // Entry 139 has no sign of its own: it is each table's default.
+  const std::set<SignPrimitive> defaults = {NullFunc, EmptyFunc, SkeletEmptyFunc, pmetNullFunc, pmetEmptyFunc,
+                                            TestSingleLine};
   for (const SignTable* t : {&MainFunc, &SkeletFunc, &TestTable, &FillFunc, &FillFuncPS, &GlassFunc, &ContourFunc,
-                             &SquareFunc, &LineFunc, &TextFunc})
-    for (SignPrimitive f : *t) later += f == NotYetDrawn;
-  // Every drawing entry is a built primitive or a default its table names.
-  EXPECT_EQ(later, 0);
-  // Drawn primitives are never the placeholder.
+                             &SquareFunc, &LineFunc, &TextFunc}) {
+    EXPECT_TRUE(defaults.count((*t)[139]));
+    for (SignPrimitive f : *t) EXPECT_NE(f, nullptr);
+  }
+  // Borders: the named entries, LineBorder everywhere else.
+  const std::map<int, SignBorder> named = {
+      {137, MarkBorder},     {140, CircleBorder},     {141, CircleBorder},     {142, TextBorder},        {143, MultiMarkBorder},
+      {146, DecorateLineBorder1}, {147, ScreenDrawBorder}, {149, VectorBorder}, {151, TextBorder},
+      {152, TextBorder},     {156, VectorBorder},     {157, DecorateLineEx},    {165, GraphicMarkBorder},
+      {199, GradientBorder}, {200, VectorMixBorder},  {250, LibraryBorder}};
+  for (int n = 0; n <= LastFuncNumber; ++n) {
+    auto it = named.find(n);
+    EXPECT_EQ(BorderTable[n], it == named.end() ? LineBorder : it->second) << n;
+  }
+  // Drawn primitives are not the table's default.
   for (int n : {0, 127, 128, 129, 130, 131, 132, 133, 134, 135, 140, 145, 147, 148, 154, 159, 162, 163, 164, 167,
                 168, 169, 201, 221, 250, 255})
-    EXPECT_NE(MainFunc[n], NotYetDrawn) << n;
+    EXPECT_NE(MainFunc[n], MainFunc[139]) << n;
   for (int n : {128, 129, 130, 135, 140, 147, 148, 154, 159, 162, 163, 164, 167, 168, 169, 201, 221, 250, 255})
-    EXPECT_NE(FillFunc[n], NotYetDrawn) << n;
+    EXPECT_NE(FillFunc[n], FillFunc[139]) << n;
   for (const SignTable* t : {&FillFuncPS, &GlassFunc})
-    for (int n : {129, 148, 159, 169}) EXPECT_NE((*t)[n], NotYetDrawn) << n;
+    for (int n : {129, 148, 159, 169}) EXPECT_NE((*t)[n], (*t)[139]) << n;
   for (const SignTable* t : {&SquareFunc, &LineFunc})
-    for (int n : {129, 148, 159}) EXPECT_NE((*t)[n], NotYetDrawn) << n;
-  for (int n : {0, 128, 135, 137, 140, 141, 143, 147, 159, 170, 201, 250, 255}) EXPECT_NE(TestTable[n], NotYetDrawn) << n;
-  EXPECT_NE(SkeletFunc[140], NotYetDrawn);
+    for (int n : {129, 148, 159}) EXPECT_NE((*t)[n], (*t)[139]) << n;
+  // Lines are tested by the test table's default, TestSingleLine.
+  for (int n : {135, 141, 143, 147, 159, 170, 201, 250}) EXPECT_NE(TestTable[n], TestTable[139]) << n;
+  EXPECT_NE(SkeletFunc[140], SkeletFunc[139]);
   // Vector signs, nodes and fills by vector signs.
   for (const SignTable* t : {&MainFunc, &FillFunc, &FillFuncPS, &GlassFunc, &SquareFunc, &LineFunc})
-    for (int n : {149, 155, 156, 161, 199, 200}) EXPECT_NE((*t)[n], NotYetDrawn) << n;
-  for (int n : {149, 156, 199, 200}) EXPECT_NE(TestTable[n], NotYetDrawn) << n;
-  EXPECT_NE(SkeletFunc[161], NotYetDrawn);
+    for (int n : {149, 155, 156, 161, 199, 200}) EXPECT_NE((*t)[n], (*t)[139]) << n;
+  for (int n : {149, 156, 199, 200}) EXPECT_NE(TestTable[n], TestTable[139]) << n;
+  EXPECT_NE(SkeletFunc[161], SkeletFunc[139]);
   // Decorated and dash lines.
-  for (const SignTable* t : {&MainFunc, &TestTable, &FillFunc, &FillFuncPS, &GlassFunc, &SquareFunc, &LineFunc})
-    for (int n : {146, 157, 158}) EXPECT_NE((*t)[n], NotYetDrawn) << n;
+  for (const SignTable* t : {&MainFunc, &FillFunc, &FillFuncPS, &GlassFunc, &SquareFunc, &LineFunc})
+    for (int n : {146, 157, 158}) EXPECT_NE((*t)[n], (*t)[139]) << n;
+  for (int n : {146, 157}) EXPECT_NE(TestTable[n], TestTable[139]) << n;
   EXPECT_EQ(ContourFunc[157], ContourFunc[128]);
   // Dotted signs without a device drawing of their own draw the default line.
   for (int n : {131, 132, 133, 134, 145}) EXPECT_EQ(FillFunc[n], pmetEmptyFunc) << n;
   EXPECT_EQ(SquareFunc[142], pmetNullFunc);
   EXPECT_EQ(FillFunc[131], pmetEmptyFunc);
   EXPECT_EQ(SkeletFunc[255], SkeletEmptyFunc);
-  for (SignBorder b : BorderTable) EXPECT_EQ(b, NotYetFramed);
 }
 
 TEST(SignTables, RecordsShorterThanTheirFunctionAreRefused) {

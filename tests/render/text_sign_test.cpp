@@ -342,7 +342,7 @@ TEST(TextDrawing, DeviceTextInAreasOnlyTypeNeedsABox) {
 
 TEST(TextDrawing, TablesReachTheTextPrimitives) {
   for (const SignTable* table : {&MainFunc, &SkeletFunc, &TestTable, &FillFunc, &FillFuncPS, &GlassFunc, &ContourFunc})
-    for (int n : {142, 150, 151, 152}) EXPECT_NE((*table)[n], NotYetDrawn) << n;
+    for (int n : {142, 150, 151, 152}) EXPECT_NE((*table)[n], (*table)[139]) << n;
   TextCanvas c(200, 100);
   c.Clear(0xFFFFFF);
   TextObject o;

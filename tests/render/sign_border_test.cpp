@@ -1,0 +1,297 @@
+// Frames of drawn signs (BorderTable and the img interface): the frame of
+// each bounded sign holds every pixel the sign draws, the walks of compound
+// and decorated signs, text alignment, and bad records and arguments.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "kstmap/imgsigns.h"
+#include "kstmap/signrecords.h"
+#include "foundation/kst_font_table.h"
+#include "raster_fixture.h"
+#include "render/kst_dib_memory.h"
+#include "render/kst_img_signs.h"
+#include "render/kst_line_point.h"
+#include "render/kst_sign_border.h"
+#include "render/kst_sign_tables.h"
+
+namespace kst::test {
+namespace {
+
+constexpr FRAME kEmpty{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+
+IMGCONTEXT ScreenContext(TPaintMetric* metric) {
+  IMGCONTEXT c{};
+  c.Length = sizeof c;
+  c.Kind = 1;
+  c.Control = metric;
+  c.Scale = 1.0f;
+  // Screen signs are drawn at 250 micrometres a pixel.
+  c.HorFactor = c.VerFactor = 1.0 / 250;
+  c.TurnCos = 1;
+  c.ViewScale = 1;
+  return c;
+}
+
+// The box of every pixel that is not the background; empty frame if none.
+FRAME InkBox(Canvas& canvas, uint32_t background) {
+  FRAME f = kEmpty;
+  for (int y = 0; y < canvas.height; ++y)
+    for (int x = 0; x < canvas.width; ++x)
+      if (canvas.At(x, y) != background) f = {std::min(f.X1, x), std::min(f.Y1, y), std::max(f.X2, x), std::max(f.Y2, y)};
+  return f;
+}
+
+// A record of bytes put together from pieces.
+struct Bytes {
+  std::vector<char> b;
+  template <class T>
+  Bytes& Add(const T& v) {
+    const char* p = reinterpret_cast<const char*>(&v);
+    b.insert(b.end(), p, p + sizeof v);
+    return *this;
+  }
+  Bytes& Element(uint16_t number, const Bytes& params) {
+    Add(static_cast<uint16_t>(params.b.size() + 4)).Add(number);
+    b.insert(b.end(), params.b.begin(), params.b.end());
+    return *this;
+  }
+  void Put32(size_t offset, uint32_t v) { std::memcpy(b.data() + offset, &v, 4); }
+  const char* data() const { return b.data(); }
+};
+
+IMGMARK FullMark(int size) {
+  IMGMARK m{};
+  m.Color = 0x0000FF;
+  m.Size = size;
+  m.PosV = size / 2;
+  m.PosH = size / 2;
+  std::memset(m.Bits, 0xFF, sizeof m.Bits);
+  return m;
+}
+
+TEST(SignBorder, FramesHoldEveryDrawnPixel) {
+  const IMGMARK mark = FullMark(8000);
+  const IMGCIRCLE disc{0x00FF00, 0, 6000};
+  const IMGCIRCLE ring{0x00FF00, 1500, 6000};
+  const IMGLINE line{0xFF0000, 0};
+  Bytes draw;
+  draw.Add(IMGDRAW{0x7FFF7FFE, 0, 2, 0});
+  draw.Element(128, Bytes().Add(line)).Element(137, Bytes().Add(mark));
+  draw.Put32(4, static_cast<uint32_t>(draw.b.size()));
+  struct Case {
+    int number;
+    const char* record;
+    size_t length;
+    bool point;
+    int slack;  // the Part's margin: a mark is bounded by the square of its size
+  } cases[] = {
+      {137, reinterpret_cast<const char*>(&mark), sizeof mark, true, 32},
+      {140, reinterpret_cast<const char*>(&disc), sizeof disc, true, 2},
+      {140, reinterpret_cast<const char*>(&ring), sizeof ring, true, 2},
+      {128, reinterpret_cast<const char*>(&line), sizeof line, false, 2},
+      {147, draw.data(), draw.b.size(), false, 32},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(160, 120);
+    canvas.Clear(0xFFFFFF);
+    Shape shape = c.point ? Shape{{{70, 60}}} : Shape{{{20, 30}, {120, 90}}};
+    ASSERT_EQ(CallSign(MainFunc, c.number, &canvas.metric, shape.Data(), c.record, c.length, 1.0f), 1) << c.number;
+    const FRAME ink = InkBox(canvas, 0xFFFFFF);
+    ASSERT_LE(ink.X1, ink.X2) << c.number;
+    IMGCONTEXT context = ScreenContext(&canvas.metric);
+    FRAME frame = kEmpty;
+    ASSERT_EQ(imgPrepareBorderEx(shape.Data(), c.number, c.record, &context, &frame), 1) << c.number;
+    EXPECT_LE(frame.X1, ink.X1) << c.number;
+    EXPECT_LE(frame.Y1, ink.Y1) << c.number;
+    EXPECT_GE(frame.X2, ink.X2) << c.number;
+    EXPECT_GE(frame.Y2, ink.Y2) << c.number;
+    // No wider than the sign plus its margin.
+    EXPECT_GE(frame.X1, ink.X1 - c.slack) << c.number;
+    EXPECT_GE(frame.Y1, ink.Y1 - c.slack) << c.number;
+    EXPECT_LE(frame.X2, ink.X2 + c.slack) << c.number;
+    EXPECT_LE(frame.Y2, ink.Y2 + c.slack) << c.number;
+  }
+}
+
+TEST(SignBorder, InterfaceEdges) {
+  Canvas canvas(64, 64);
+  canvas.Clear(0xFFFFFF);
+  IMGCONTEXT context = ScreenContext(&canvas.metric);
+  Shape line{{{4, 4}, {50, 40}}};
+  const IMGLINE black{0, 260};
+  const char* rec = reinterpret_cast<const char*>(&black);
+  // Painting: 126 is refused and draws nothing; 127 calls its entry (nothing drawn).
+  EXPECT_EQ(imgPaintImageEx(line.Data(), 126, rec, &context), 0);
+  EXPECT_EQ(imgPaintImageEx(line.Data(), 127, rec, &context), 1);
+  EXPECT_EQ(canvas.Where(0xFFFFFF).size(), 64u * 64u);
+  EXPECT_EQ(imgPaintImageEx(line.Data(), 128, rec, &context), 1);
+  EXPECT_LT(canvas.Where(0xFFFFFF).size(), 64u * 64u);
+  for (int n : {-1, 126, 256, INT_MIN, INT_MAX}) {
+    EXPECT_EQ(imgPaintImageEx(line.Data(), n, rec, &context), 0) << n;
+    EXPECT_EQ(imgTestVisibleEx(line.Data(), n, rec, &context), 0) << n;
+  }
+  EXPECT_EQ(imgTestVisibleEx(line.Data(), 127, rec, &context), 0);
+  EXPECT_EQ(imgPaintImageEx(nullptr, 128, rec, &context), 0);
+  EXPECT_EQ(imgPaintImageEx(line.Data(), 128, nullptr, &context), 0);
+  EXPECT_EQ(imgPaintImageEx(line.Data(), 128, rec, nullptr), 0);
+  // Without parameters: the points' extent grown from the caller's frame.
+  FRAME frame{0, 10, 30, 20};
+  EXPECT_EQ(imgPrepareBorderEx(line.Data(), 137, nullptr, &context, &frame), 1);
+  EXPECT_EQ(frame.X1, 0);
+  EXPECT_EQ(frame.Y1, 4);
+  EXPECT_EQ(frame.X2, 50);
+  EXPECT_EQ(frame.Y2, 40);
+  EXPECT_EQ(imgPrepareBorderEx(line.Data(), 137, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(imgPrepareBorderEx(nullptr, 128, rec, &context, &frame), 0);
+  // Numbers outside the table are bounded as lines.
+  for (int n : {-1, 256, INT_MIN}) {
+    FRAME f = kEmpty;
+    EXPECT_EQ(imgPrepareBorderEx(line.Data(), n, rec, &context, &f), 1) << n;
+    EXPECT_EQ(f.X1, 4);
+    EXPECT_EQ(f.Y2, 40);
+  }
+  // A negative point count fails and leaves the frame as it was.
+  Shape broken{{{1, 1}, {2, 2}}, {{9, 9}}};
+  broken.Data();
+  broken.counts[1] = -3;
+  FRAME kept{5, 5, 6, 6};
+  EXPECT_EQ(imgPrepareBorderEx(&broken.data, 128, rec, &context, &kept), 0);
+  EXPECT_EQ(kept.X1, 5);
+  EXPECT_EQ(kept.X2, 6);
+  broken.data.Count = -1;
+  EXPECT_EQ(imgPrepareBorderEx(&broken.data, 128, nullptr, nullptr, &kept), 0);
+  // Colours and points.
+  canvas.metric.SetPaletteDib(std::vector<COLORREF>(256, 0x123456).data(), 256);
+  EXPECT_EQ(imgGetTrueColorByColor(&context, 0xF0000005u), canvas.metric.ScreenColorAt(5));
+  EXPECT_EQ(imgGetTrueColorByColor(&context, 0x00ABCDEFu), 0x00ABCDEFu);
+  EXPECT_EQ(imgGetTrueColorByColor(nullptr, 0xF0000005u), 0xF0000005u);
+  const DRAWLINE seg{{3, 7}, {40, 19}};
+  for (int k : {0, 1, 5, 37, 80}) {
+    const DRAWPOINT a = imgFindPointOnLine(&seg, k), b = FindPointOnLine(&seg, k);
+    EXPECT_EQ(a.X, b.X) << k;
+    EXPECT_EQ(a.Y, b.Y) << k;
+  }
+  DIBDESCRIBE d{};
+  static_assert(sizeof(DIBDESCRIBE) == 28);
+  EXPECT_EQ(imgGetDibDescribe(&d), 1);
+  EXPECT_EQ(d.Width, ScreenWidth);
+  EXPECT_EQ(d.RowBytes, ScreenWidth * 4);
+  EXPECT_EQ(imgGetDibDescribe(nullptr), 0);
+  TDibMemory dib;
+  ASSERT_EQ(DibMemoryDescribe(dib, &d), 1);
+  EXPECT_EQ(d.Width, dib.RowBytes() / 4);
+  EXPECT_EQ(d.Height, dib.Height());
+  EXPECT_EQ(d.PixelBytes, 4);
+  EXPECT_NE(d.Bits, nullptr);
+}
+
+TEST(SignBorder, CompoundStopsAtTheFirstElementThatCannotBeBounded) {
+  const IMGCIRCLE disc{0x00FF00, 0, 5000};
+  Bytes bad;  // a decorated line whose own length is below its head
+  bad.Add(IMGDECORHEAD{8, 0, 0, 0, 0, 0, 0, 0, {}});
+  Bytes draw;
+  draw.Add(IMGDRAW{0x7FFF7FFE, 0, 2, 0});
+  draw.Element(140, Bytes().Add(disc)).Element(157, bad);
+  draw.Put32(4, static_cast<uint32_t>(draw.b.size()));
+  Shape point{{{100, 100}}};
+  IMGCONTEXT context = ScreenContext(nullptr);
+  context.HorFactor = context.VerFactor = 0.001;  // a pixel a millimetre
+  FRAME frame = kEmpty;
+  EXPECT_EQ(imgPrepareBorderEx(point.Data(), 147, draw.data(), &context, &frame), 0);
+  EXPECT_EQ(frame.X1, 95);
+  EXPECT_EQ(frame.Y2, 105);
+}
+
+TEST(SignBorder, DecoratedLineStartSignOnEachPart) {
+  const IMGCIRCLE disc{0x00FF00, 0, 5000};
+  Bytes rec;
+  rec.Add(IMGDECORHEAD{0, 0, 0, 0, 0, 0, 0, 0, {}});
+  rec.Element(128, Bytes().Add(IMGLINE{0, 0})).Element(140, Bytes().Add(disc));
+  rec.Put32(0, static_cast<uint32_t>(rec.b.size()));
+  Shape parts{{{10, 10}, {30, 10}}, {{100, 200}, {150, 210}}, {{300, 50}, {320, 60}, {340, 70}}};
+  IMGCONTEXT context = ScreenContext(nullptr);
+  context.HorFactor = context.VerFactor = 0.001;
+  FRAME frame = kEmpty;
+  ASSERT_EQ(imgPrepareBorderEx(parts.Data(), 157, rec.data(), &context, &frame), 1);
+  EXPECT_EQ(frame.X1, 5);
+  EXPECT_EQ(frame.Y1, 5);
+  EXPECT_EQ(frame.X2, 340);
+  EXPECT_EQ(frame.Y2, 210);
+  // Each part's first point got the sign's square: probe with single parts.
+  for (const DRAWPOINT p : {DRAWPOINT{100, 200}, DRAWPOINT{300, 50}}) {
+    Shape one{{p, {p.X + 20, p.Y + 1}}};
+    FRAME f = kEmpty;
+    ASSERT_EQ(imgPrepareBorderEx(one.Data(), 157, rec.data(), &context, &f), 1);
+    EXPECT_EQ(f.X1, p.X - 5);
+    EXPECT_EQ(f.Y1, p.Y - 5);
+  }
+  // The older form: same elements after an 8-byte head; elements that
+  // claim more than the record holds are not read.
+  Bytes old;
+  old.Add(IMGDECORATELINE{0, 0});
+  old.Element(128, Bytes().Add(IMGLINE{0, 0})).Element(140, Bytes().Add(disc));
+  old.Put32(0, static_cast<uint32_t>(old.b.size()));
+  FRAME f = kEmpty;
+  ASSERT_EQ(imgPrepareBorderEx(parts.Data(), 146, old.data(), &context, &f), 1);
+  EXPECT_EQ(f.X1, 5);
+  old.Put32(0, static_cast<uint32_t>(old.b.size() - 4));  // the start sign now reaches past the record
+  f = kEmpty;
+  ASSERT_EQ(imgPrepareBorderEx(parts.Data(), 146, old.data(), &context, &f), 1);
+  EXPECT_EQ(f.X1, 10);
+}
+
+TEST(SignBorder, PointerRecordsAreRefusedFromStoredSigns) {
+  Bytes vector;
+  IMGVECTOREX v{};
+  v.Length = sizeof v;
+  v.Border = 3000;
+  vector.Add(v);
+  const IMGVECTOREX* address = reinterpret_cast<const IMGVECTOREX*>(vector.data());
+  char mix[32] = {};
+  std::memcpy(mix, &address, sizeof address);
+  Shape point{{{50, 50}}};
+  IMGCONTEXT context = ScreenContext(nullptr);
+  context.HorFactor = context.VerFactor = 0.001;
+  FRAME f = kEmpty;
+  EXPECT_EQ(PrepareSignBorder(point.Data(), 200, mix, &context, &f), 1);
+  EXPECT_EQ(f.X1, 47);
+  f = kEmpty;
+  EXPECT_EQ(PrepareStoredSignBorder(point.Data(), 200, mix, &context, &f), 0);
+  EXPECT_EQ(PrepareStoredSignBorder(point.Data(), 199, mix, &context, &f), 0);
+  EXPECT_EQ(f.X1, INT32_MAX);
+}
+
+// Texts: vertical alignment from the stored code after the text.
+TEST(SignBorder, StoredAlignmentCodeSelectsTheVerticalAlignment) {
+  IMGTEXT text{};
+  text.Height = 4000;
+  text.Weight = 400;
+  text.Horizontal = 1;  // a baseline text then reaches a quarter height below its points
+  IMGCONTEXT context = ScreenContext(nullptr);
+  context.HorFactor = context.VerFactor = 0.004;
+  auto frameWith = [&](int code, bool inside) {
+    // Length byte L (the record is L + 1 bytes), text, terminator, code.
+    char record[8] = {static_cast<char>(inside ? 4 : 3), 'A', '\n', 'B', 0, static_cast<char>(code), 0, 0};
+    char* texts[1] = {record + 1};
+    Shape shape{{{100, 100}, {120, 40}}};
+    POLYDATAEX* d = shape.Data();
+    d->Texts = texts;
+    d->IsMetric = 1;
+    FRAME f = kEmpty;
+    EXPECT_EQ(imgPrepareBorderEx(d, 142, reinterpret_cast<const char*>(&text), &context, &f), 1);
+    return f;
+  };
+  const FRAME top = frameWith(26, true), bottom = frameWith(29, true), base = frameWith(20, true);
+  EXPECT_EQ(base.Y2, 100 + 16 / 4);
+  EXPECT_EQ(bottom.Y2, 100 + 16);
+  EXPECT_EQ(top.Y2, bottom.Y2);
+  // A code outside the text's record is not read: baseline.
+  const FRAME outside = frameWith(26, false);
+  EXPECT_EQ(outside.Y2, base.Y2);
+}
+
+}  // namespace
+}  // namespace kst::test
