@@ -144,6 +144,8 @@
 #include "kstmap/rmfblocks.h"
 #include "kstmap/rmflist.h"
 #include "kstmap/rst.h"
+#include "kstmap/mtl.h"
+#include "kstmap/mtd.h"
 #include "kstmap/rmfchain.h"
 
 /* Documents: the view settings and paint contexts */
