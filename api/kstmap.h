@@ -150,6 +150,8 @@
 #include "kstmap/rmfblocks.h"
 #include "kstmap/rmflist.h"
 #include "kstmap/rst.h"
+#include "kstmap/mtl.h"
+#include "kstmap/mtd.h"
 #include "kstmap/rmfchain.h"
 #include "kstmap/rstdoc.h"
 #include "kstmap/rstview.h"

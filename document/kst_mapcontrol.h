@@ -16,6 +16,7 @@
 #include "foundation/kst_lists.h"
 #include "kstmap/insets.h"
 #include "kstmap/parms.h"
+#include "kstmap/mtl.h"
 #include "kstmap/rmf.h"
 #include "kstmap/wms.h"
 #include "platform/kst_sync.h"
@@ -25,7 +26,7 @@
 namespace kst {
 
 struct MAPOBJDESC;
-struct MTLDESCRIBE;
+using ::MTLDESCRIBE;
 
 // The parameters of absolute-height queries as far as the point-matrix
 // query reads them: the count of points that may be dropped as outliers

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "kstmap/mtd.h"
 #include "matrix/kst_mtl.h"
 
 namespace kst {
@@ -63,27 +64,9 @@ struct MTDPOINTLAS {
 static_assert(sizeof(MTDPOINTLAS) == 24);
 #pragma pack(pop)
 
-// Points as callers give them (plane metres, X north; heights in metres).
-struct XYZC {
-  double X, Y, Z;
-  uint32_t Code;
-};
-static_assert(sizeof(XYZC) == 32);
-
-struct XYZCLAS {
-  double X, Y, Z;
-  uint32_t Code;
-  int32_t ReturnNumber;      // 3 bits kept
-  int32_t NumberOfReturns;   // 3 bits kept
-  int32_t ScanDirection;     // 1 bit kept
-  int32_t EdgeOfFlightLine;  // 1 bit kept
-  int32_t Classification;    // 8 bits kept
-  int32_t ScanAngle;         // 8 bits kept
-  int32_t UserData;          // 8 bits kept
-  int32_t Value1;            // 16 bits kept
-  int32_t Value2;            // 16 bits kept
-};
-static_assert(sizeof(XYZCLAS) == 64);
+// Points as callers give them: the exported records.
+using ::XYZC;
+using ::XYZCLAS;
 
 // The point-block grid of a layer matrix of height x width elements whose
 // element blocks are blockHeight high: side blockHeight / 8 elements,

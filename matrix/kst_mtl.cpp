@@ -293,6 +293,13 @@ double TMtl::MaxSummaryPowerMeter() {
   return MtlMaxSummaryPower(h->MaxSummaryPowerMeter, MaxHeightMeter(), MinHeightMeter(), h->BotLevelMeter);
 }
 
+double TMtl::MaxSummaryPowerMeter(double value) {
+  MTLLAYERHEADER* h = Header();
+  if (!h) return 0.0;
+  changed_ = 1;
+  return h->MaxSummaryPowerMeter = value;
+}
+
 // ---- layers ----
 
 uint32_t TMtl::MaterialCode(int n) {
@@ -315,6 +322,13 @@ uint32_t TMtl::LayerColor(int n, uint32_t colour) {
 uint32_t TMtl::MaxLayerHeight(int n) {
   MTLLAYERDESC* d = Layer(n);
   return d ? d->MaxLayerHeight : 0;
+}
+
+uint32_t TMtl::MaxLayerHeight(int n, uint32_t height) {
+  MTLLAYERDESC* d = Layer(n);
+  if (!d) return 0;
+  changed_ = 1;
+  return d->MaxLayerHeight = height;
 }
 
 const char* TMtl::ShortName(int n) {

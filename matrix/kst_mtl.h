@@ -71,6 +71,8 @@ class KST_EXPORT TMtl : public TRmf {
   // The stored value when above 0, else MaxHeightMeter() less the smaller
   // of BotLevelMeter() and MinHeightMeter().
   double MaxSummaryPowerMeter();
+  // Stores the value (0 or less: computed): the value, 0 without section.
+  double MaxSummaryPowerMeter(double value);
   const char* MaterialFileName();
   int IsLayerDesc() const { return changed_; }
   int IsLayerDesc(int v) { return changed_ = v; }
@@ -83,6 +85,7 @@ class KST_EXPORT TMtl : public TRmf {
   uint32_t LayerColor(int n);
   uint32_t LayerColor(int n, uint32_t colour);
   uint32_t MaxLayerHeight(int n);
+  uint32_t MaxLayerHeight(int n, uint32_t height);
   const char* ShortName(int n);
   const char* LongName(int n);
   // Copies at most 16 / 32 bytes (60040 for null): the field, or null.

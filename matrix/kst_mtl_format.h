@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kstmap/mtl.h"
+
 namespace kst {
 
 // Type words of the container: "MTL" and "MTD" with a zero byte.
@@ -78,50 +80,16 @@ struct MTLLAYERDESCOLD {
 };
 static_assert(sizeof(MTLLAYERDESCOLD) == 48);
 
-struct BUILDMTL {
-  uint32_t Length;  // 160; 60040 is written here when the record is refused
-  uint8_t Reserve1[4];
-  double X1, Y1, X2, Y2;  // south, west, north, east edges (metres)
-  double ElementInPlane;  // metres
-  int32_t LayerCount;
-  int32_t Unused;
-  uint32_t HeightSizeBytes;
-  uint32_t LayerSizeBytes;
-  uint32_t HeightMeasure;
-  uint32_t LayerMeasure;
-  uint32_t UserLabel;
-  int32_t Scale;
-  int32_t BlockSide;  // 1..64, else 64 (written back)
-  int32_t CodeCount;
-  int32_t PointFormat;
-  int32_t BigFile;    // 1: container version 0x201
-  uint8_t Reserve2[64];
-};
-static_assert(sizeof(BUILDMTL) == 160);
+#pragma pack(pop)
+
+// The creation and description records are the exported ones.
+using ::BUILDMTL;
+using ::MTLDESCRIBE;
 static_assert(offsetof(BUILDMTL, LayerCount) == 48);
 static_assert(offsetof(BUILDMTL, BlockSide) == 80);
 static_assert(offsetof(BUILDMTL, BigFile) == 92);
-
-struct MTLDESCRIBE {
-  char Name[260];  // ANSI, byte 259 is 0
-  char MaterialFileName[260];
-  int32_t LayerCount;
-  int32_t MaterialCount;
-  double ElementInPlane;
-  double X1, Y1, X2, Y2;
-  double MinHeightValue;
-  double MaxHeightValue;
-  double BotLevelHeight;
-  uint32_t UserLabel;
-  uint32_t View;
-  uint32_t UserType;
-  uint32_t HeightExist;
-};
-static_assert(sizeof(MTLDESCRIBE) == 608);
 static_assert(offsetof(MTLDESCRIBE, ElementInPlane) == 528);
 static_assert(offsetof(MTLDESCRIBE, UserLabel) == 592);
-
-#pragma pack(pop)
 
 // The checks of a creation record: 0 when it may be used (a block side
 // outside 1..64 then reads 64 in the record); otherwise 60040, also written

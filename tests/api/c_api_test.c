@@ -1,6 +1,7 @@
 /* Compiles the exported headers with a C compiler and calls a few functions
    through the shared library. Exits non-zero on the first failed check. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "kstmap.h"
@@ -60,6 +61,70 @@ int main(void) {
     CHECK(sizeof keys == 8976);
     CHECK(GetGeoTifCoordSys(&keys, &reg, NULL, NULL, NULL, NULL, NULL, &location) == 1);
     CHECK(reg.MapType == 5 && location.X0 == 6000000 && location.Y0 == 500000 && location.B1 == -10);
+  }
+  {
+    /* A layer matrix and a point matrix made, filled, saved, reopened and
+       described through the C functions, in a folder of their own. */
+    char folder[] = "/tmp/kst_c_mtl_XXXXXX";
+    char mtl[64], mtd[64];
+    BUILDMTL parm;
+    MTLDESCRIBEUN wide;
+    MTLDESCRIBE narrow;
+    XYZC point;
+    HMAP doc;
+    static int counts[25 * 25];
+    int i;
+    CHECK(sizeof(BUILDMTL) == 160 && sizeof(MTLDESCRIBEUN) == 4192 && sizeof(XYZC) == 32);
+    CHECK(mkdtemp(folder) != NULL);
+    snprintf(mtl, sizeof mtl, "%s/a.mtl", folder);
+    snprintf(mtd, sizeof mtd, "%s/a.mtd", folder);
+    memset(&parm, 0, sizeof parm);
+    parm.Length = 160;
+    parm.X1 = 1000;
+    parm.Y1 = 2000;
+    parm.X2 = 1200;
+    parm.Y2 = 2200;
+    parm.ElementInPlane = 4;
+    parm.LayerCount = 1;
+    parm.HeightSizeBytes = 2;
+    parm.LayerSizeBytes = 2;
+    parm.Scale = 10000;
+    parm.BlockSide = 16;
+    doc = mapCreateMtlEx(mtl, &parm);
+    CHECK(doc != 0);
+    CHECK(mapPutElementHeight(doc, 1, 1101, 2101, 33) == 1);
+    CHECK(mapSaveMtl(doc, 1) != 0);
+    mapCloseData(doc);
+    doc = mapOpenMtl(mtl, 0);
+    CHECK(doc != 0);
+    CHECK(mapGetElementHeight(doc, 1101, 2101) == 33);
+    CHECK(mapGetMtlDescribeUn(doc, 1, &wide) == 1 && wide.LayerCount == 1 && wide.ElementInPlane == 4);
+    CHECK(mapGetMtlDescribe(doc, 1, &narrow) == 1 && strcmp(narrow.Name, mtl) == 0);
+    mapCloseData(doc);
+
+    parm.HeightSizeBytes = 0;
+    parm.LayerSizeBytes = 4;
+    parm.CodeCount = 2;
+    for (i = 0; i < 25 * 25; ++i) counts[i] = 8;
+    doc = mapCreateMtdByBlockPointCount(mtd, &parm, counts, NULL);
+    CHECK(doc != 0);
+    point.X = 1100;
+    point.Y = 2100;
+    point.Z = 75.5;
+    point.Code = 1;
+    CHECK(mapPutMtdDot(doc, 1, &point) == 1);
+    CHECK(mapSetMtdDensity(doc, 1, 0.1) == 1);
+    CHECK(mapSaveMtd(doc, 1) != 0);
+    mapCloseData(doc);
+    doc = mapOpenMtd(mtd, 0);
+    CHECK(doc != 0);
+    CHECK(mapGetMtdPointCount(doc, 1) == 1);
+    CHECK(mapGetMtdHeight(doc, 1100, 2100) > 75.49 && mapGetMtdHeight(doc, 1100, 2100) < 75.51);
+    CHECK(mapGetMtdDescribeUn(doc, 1, &wide) == 1 && wide.X1 == 1000);
+    mapCloseData(doc);
+    remove(mtl);
+    remove(mtd);
+    remove(folder);
   }
   if (failures == 0) printf("c_api: all checks passed\n");
   return failures ? 1 : 0;

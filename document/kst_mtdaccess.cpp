@@ -1,0 +1,247 @@
+// The point-matrix operations behind the exported point-matrix functions.
+#include "document/kst_mtdaccess.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "document/kst_doclist.h"
+#include "document/kst_kestrum.h"
+#include "matrix/kst_mtd.h"
+#include "matrix/kst_mtlchain.h"
+#include "platform/kst_text.h"
+
+namespace kst::mtdaccess {
+namespace {
+
+constexpr uint32_t kWriteBit = 0x40000000u;
+
+MTLCHAIN* Item(TKestrum& document, int n) { return document.GetMtdChain(n); }
+
+void AnsiField(const char* text, size_t room, char16_t* field) {
+  const std::u16string wide = AnsiToUtf16(std::string_view(text, strnlen(text, room)));
+  const size_t length = std::min<size_t>(wide.size(), 1023);
+  std::copy(wide.begin(), wide.begin() + length, field);
+  field[length] = 0;
+}
+
+bool SameName(const char16_t* a, const char16_t* b) {
+  for (;; ++a, ++b) {
+    const char16_t x = *a >= u'A' && *a <= u'Z' ? char16_t(*a + 32) : *a;
+    const char16_t y = *b >= u'A' && *b <= u'Z' ? char16_t(*b + 32) : *b;
+    if (x != y) return false;
+    if (!x) return true;
+  }
+}
+
+}  // namespace
+
+TKestrum* OpenDocument(const char16_t* name, int mode) {
+  TKestrum* document = new (std::nothrow) TKestrum;
+  if (!document) return nullptr;
+  if (!document->OpenMtd(name ? name : u"", mode)) {
+    delete document;
+    return nullptr;
+  }
+  if (DocumentList().Append(document, nullptr)) return document;
+  delete document;
+  return nullptr;
+}
+
+TKestrum* CreateDocument(const char16_t* name, BUILDMTL* parm, int points, const int* capacities,
+                         const MTRPROJECTIONDATA* projection) {
+  {
+    TMtd work;
+    const int made = capacities ? work.CreateByBlockPointCount(name, parm, capacities, projection)
+                                : work.Create(name, parm, points, projection);
+    if (!made) return nullptr;
+    work.Close();
+  }
+  return OpenDocument(name, 0);
+}
+
+TMtd* Matrix(TKestrum& document, int n) {
+  MTLCHAIN* item = Item(document, n);
+  return item ? MtlChainGetMtd(*item) : nullptr;
+}
+
+int DescribeUn(TKestrum& document, int n, MTLDESCRIBEUN& wide) {
+  MTLDESCRIBE d{};
+  if (!document.GetMtdDescribe(n, &d)) return 0;
+  std::memset(&wide, 0, sizeof wide);
+  AnsiField(d.Name, sizeof d.Name, wide.Name);
+  AnsiField(d.MaterialFileName, sizeof d.MaterialFileName, wide.MaterialFileName);
+  wide.X1 = d.X1;
+  wide.Y1 = d.Y1;
+  wide.X2 = d.X2;
+  wide.Y2 = d.Y2;
+  wide.ElementInPlane = d.ElementInPlane;
+  wide.MinHeightValue = d.MinHeightValue;
+  wide.MaxHeightValue = d.MaxHeightValue;
+  wide.BotLevelHeight = d.BotLevelHeight;
+  wide.LayerCount = d.LayerCount;
+  wide.MaterialCount = d.MaterialCount;
+  wide.UserLabel = d.UserLabel;
+  wide.View = d.View;
+  wide.UserType = d.UserLabel;
+  wide.HeightExist = d.HeightExist;
+  return 1;
+}
+
+const char* NameAnsi(TKestrum& document, int n) {
+  static char buffer[1024];
+  const char16_t* name = document.GetMtdName(n);
+  if (!name) return nullptr;
+  const std::string ansi = Utf16ToAnsi(name);
+  const size_t length = std::min<size_t>(ansi.size(), sizeof buffer - 1);
+  std::memcpy(buffer, ansi.data(), length);
+  buffer[length] = 0;
+  return buffer;
+}
+
+int NameUn(TKestrum& document, int n, char16_t* buffer, int size) {
+  if (size <= 1) return 0;
+  const size_t room = size_t(size) / 2 - 1;
+  const char16_t* name = document.GetMtdName(n);
+  const size_t length = name ? std::min(WideLength(name), room) : 0;
+  if (length) std::copy(name, name + length, buffer);
+  buffer[length] = 0;
+  return 1;
+}
+
+int NumberByName(TKestrum& document, const char16_t* name) {
+  for (int n = 1; n <= document.GetMtdCount(); ++n) {
+    const char16_t* own = document.GetMtdName(n);
+    if (own && SameName(own, name)) return n;
+  }
+  return 0;
+}
+
+double FileLength(TKestrum& document, int n) {
+  TMtd* mtd = Matrix(document, n);
+  return mtd ? double(mtd->LongFileLength()) : 0.0;
+}
+
+int Frame(TKestrum& document, int n, DFRAME& frame) {
+  MTLCHAIN* item = Item(document, n);
+  if (!item) return 0;
+  frame = item->FrameMeters;
+  return 1;
+}
+
+int HeightValue(TKestrum& document, int n, double& low, double& high) {
+  MTLCHAIN* item = Item(document, n);
+  if (!item) return 0;
+  low = item->MinHeight;
+  high = item->MaxHeight;
+  return 1;
+}
+
+int IsEdit(TKestrum& document, int n) {
+  TMtd* mtd = Matrix(document, n);
+  return mtd && !mtd->GetServerHandle() ? int(mtd->AccessMode() & kWriteBit) : 0;
+}
+
+int GetViewOrder(TKestrum& document, int n) { return std::max(document.MtdViewOrder(n, -1), 0); }
+
+int GetRangeScale(TKestrum& document, int n, int& bottom, int& top) {
+  MTLCHAIN* item = Item(document, n);
+  if (!item) return 0;
+  bottom = item->ScaleBottom;
+  top = item->ScaleTop;
+  return 1;
+}
+
+int SetRangeScale(TKestrum& document, int n, int bottom, int top) {
+  MTLCHAIN* item = Item(document, n);
+  if (!item || bottom <= 0 || top <= 0 || bottom > top) return 0;
+  item->ScaleBottom = bottom;
+  item->ScaleTop = top;
+  return 1;
+}
+
+int SetShowRange(TKestrum& document, int n, double low, double high) {
+  TMtd* mtd = Matrix(document, n);
+  if (!mtd) return 0;
+  mtd->Minimum(low);
+  mtd->Maximum(high);
+  return 1;
+}
+
+int Scale(TKestrum& document, int n) {
+  TMtd* mtd = Matrix(document, n);
+  return mtd ? int(mtd->Scale()) : 0;
+}
+
+int SetScale(TKestrum& document, int n, double scale) {
+  MTLCHAIN* item = Item(document, n);
+  TMtd* mtd = item ? MtlChainGetMtd(*item) : nullptr;
+  if (!mtd) return 0;
+  item->Scale = scale;
+  mtd->Scale(std::max(1.0, scale));
+  mtd->Save(0);
+  document.InitMtlChainUnit(item);
+  return 1;
+}
+
+int SetDensity(TKestrum& document, int n, double density) {
+  TMtd* mtd = Matrix(document, n);
+  if (!mtd) return 0;
+  mtd->ModelDensity(density);
+  return 1;
+}
+
+double Density(TKestrum& document, int n) {
+  TMtd* mtd = Matrix(document, n);
+  return mtd ? mtd->ModelDensity() : -111111.0;
+}
+
+int GetRegister(TKestrum& document, int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid,
+                long* kind, LOCALTRANSFORM* local) {
+  int code = 0;
+  const int result = document.GetMtdProjectionData(n, reg, datum, ellipsoid, kind ? &code : nullptr, local);
+  if (result && kind) *kind = code;
+  return result;
+}
+
+int SetRegister(TKestrum& document, int n, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                const ELLIPSOIDPARAM* ellipsoid, int kind, const LOCALTRANSFORM* local, bool full) {
+  TMtd* mtd = Matrix(document, n);
+  if (!mtd || !reg) return 0;
+  if (full && (reg->Length != 208 || !datum || !ellipsoid)) return 0;
+  mtd->SetRegister(reg, datum, ellipsoid, kind, local);
+  return 1;
+}
+
+int BlockSize(TKestrum& document, int n) {
+  TMtd* mtd = Matrix(document, n);
+  return mtd ? int(mtd->BlockSize()) : 0;
+}
+
+char* PointBlock(TKestrum& document, int n, int row, int column, int format) {
+  TMtd* mtd = Matrix(document, n);
+  if (!mtd || !mtd->LayerHeader()) {
+    if (mtd) mtd->Error(kMtlErrorMemory);
+    return nullptr;
+  }
+  return mtd->PointFormat() == format ? mtd->GetBlockMtdAddress(row, column) : nullptr;
+}
+
+int PointFormat(TKestrum& document, int n) {
+  TMtd* mtd = Matrix(document, n);
+  return mtd ? mtd->PointFormat() : -1;
+}
+
+int PointCount(TKestrum& document, int n) {
+  TMtd* mtd = Matrix(document, n);
+  if (!mtd) return 0;
+  int64_t sum = 0;
+  for (int r = 0; r < mtd->BlockMtdStringCount(); ++r)
+    for (int c = 0; c < mtd->BlockMtdColumnCount(); ++c) sum += mtd->MtdBlockPointCount(r, c);
+  return int(std::min<int64_t>(sum, INT32_MAX));
+}
+
+}  // namespace kst::mtdaccess

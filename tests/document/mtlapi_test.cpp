@@ -1,0 +1,250 @@
+// The exported layer-matrix functions: a matrix created from the short
+// record, filled, saved, reopened and described in both forms; names into
+// small buffers; view order, scale range and bottom level settings; layer
+// descriptors by index; the register setters giving the container's
+// result; a creation refused without projection; the builder library
+// missing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "document/doc_fixture.h"
+#include "kstmap/document.h"
+#include "kstmap/mtl.h"
+#include "matrix/kst_mtl.h"
+#include "matrix/kst_mtlchain.h"
+#include "platform/kst_text.h"
+
+namespace kst::test {
+namespace {
+
+class MtlApiTest : public DocumentTest {
+ protected:
+  // The short creation record: 200 x 200 m from (1000, 2000), 10 m
+  // elements, two layers of 2-byte thicknesses in cm, 2-byte heights.
+  static BUILDMTL Short() {
+    BUILDMTL b{};
+    b.X1 = 1000;
+    b.Y1 = 2000;
+    b.X2 = 1200;
+    b.Y2 = 2200;
+    b.ElementInPlane = 10;
+    b.LayerCount = 2;
+    b.HeightSizeBytes = 2;
+    b.LayerSizeBytes = 2;
+    b.LayerMeasure = 2;
+    b.UserLabel = 77;
+    b.Scale = 10000;
+    b.BlockSide = 5;  // not part of the short record: 64 is used
+    return b;
+  }
+};
+
+TEST_F(MtlApiTest, CreatesFillsSavesReopensAndDescribes) {
+  const std::string name = dir_.file("layers.mtl");
+  const BUILDMTL parm = Short();
+  HMAP doc = mapCreateMtl(name.c_str(), &parm);
+  ASSERT_NE(doc, 0);
+  EXPECT_EQ(mapGetMtlCount(doc), 1);
+  EXPECT_EQ(mapGetMtlBlockSide(doc, 1), 20);  // 20 rows, below the side of 64
+  EXPECT_EQ(mapGetMtlElementRow(doc, 1), 20);
+  EXPECT_EQ(mapGetMtlWidthInElement(doc, 1), 20);
+  EXPECT_EQ(mapGetMtlBlockRow(doc, 1), 1);
+  EXPECT_EQ(mapGetMtlBlockSize(doc, 1), 20 * 20 * 6);
+  EXPECT_EQ(mapGetMtlScale(doc, 1), 10000);
+  EXPECT_EQ(mapGetMtlAccuracy(doc, 1), 10);
+  EXPECT_EQ(mapGetLayerCountOfMtl(doc, 1), 2);
+  EXPECT_EQ(mapGetMtlFlagLocationChanged(doc, 1), 0);
+  uint64_t size = 0;
+  EXPECT_EQ(mapGetMtlFileSize(doc, 1, &size), 1);
+  EXPECT_EQ(size, std::filesystem::file_size(name));
+
+  EXPECT_EQ(mapPutElementHeight(doc, 1, 1105, 2105, 42), 1);
+  EXPECT_EQ(mapPutElementPower(doc, 1, 1105, 2105, 1.25, 2), 1);
+  EXPECT_EQ(mapSetLayerColor(doc, 1, 2, 0x123456u), 0x123456u);
+  EXPECT_STREQ(mapSetLayerShortName(doc, 1, 1, "sand"), "sand");
+  EXPECT_EQ(mapSetMtlBotLevel(doc, 1, -3.5), 1);
+  EXPECT_NE(mapSaveMtl(doc, 1), 0);
+  mapCloseData(doc);
+
+  doc = mapOpenMtl(name.c_str(), 0);
+  ASSERT_NE(doc, 0);
+  EXPECT_DOUBLE_EQ(mapGetElementHeight(doc, 1105, 2105), 42);
+  EXPECT_DOUBLE_EQ(mapGetElementHeightOfMtl(doc, 1, 1105, 2105), 42);
+  EXPECT_DOUBLE_EQ(mapGetElementPowerOfMtl(doc, 1, 1105, 2105, 2), 1.25);
+  EXPECT_EQ(mapGetElementHeightOfMtl(doc, 2, 1105, 2105), -111111.0);
+  EXPECT_EQ(mapGetLayerColor(doc, 1, 2), 0x123456u);
+  EXPECT_STREQ(mapGetLayerShortName(doc, 1, 1), "sand");
+
+  MTLDESCRIBE narrow{};
+  ASSERT_EQ(mapGetMtlDescribe(doc, 1, &narrow), 1);
+  MTLDESCRIBEUN wide{};
+  std::memset(&wide, 0x5A, sizeof wide);
+  ASSERT_EQ(mapGetMtlDescribeUn(doc, 1, &wide), 1);
+  EXPECT_EQ(Utf16ToAnsi(wide.Name), std::string(narrow.Name));
+  EXPECT_NE(std::string(narrow.Name).find("layers.mtl"), std::string::npos);
+  EXPECT_EQ(wide.Name[1023], 0);
+  EXPECT_EQ(wide.MaterialFileName[0], 0);
+  EXPECT_EQ(wide.X1, narrow.X1);
+  EXPECT_EQ(wide.Y2, narrow.Y2);
+  EXPECT_EQ(wide.ElementInPlane, 10.0);
+  EXPECT_EQ(wide.MaxHeightValue, narrow.MaxHeightValue);
+  EXPECT_EQ(wide.BotLevelHeight, -3.5);
+  EXPECT_EQ(wide.Reserve, 0.0);
+  EXPECT_EQ(wide.LayerCount, 2);
+  EXPECT_EQ(wide.UserLabel, 77u);
+  EXPECT_EQ(wide.UserType, 77u);
+  EXPECT_EQ(wide.View, narrow.View);
+  EXPECT_EQ(wide.HeightExist, 1u);
+  EXPECT_EQ(mapGetMtlDescribeUn(doc, 2, &wide), 0);
+  EXPECT_EQ(mapGetMtlDescribeUn(0, 1, &wide), 0);
+
+  DOUBLEPOINT first{1105, 2005}, last{1105, 2195};
+  double heights[2] = {0, 0};
+  EXPECT_EQ(mapGetHeightArrayFromMtl(doc, heights, 2, &first, &last), 1);
+  mapCloseData(doc);
+}
+
+TEST_F(MtlApiTest, NamesSettingsAndLayerIndexes) {
+  const std::string name = dir_.file("names.mtl");
+  const BUILDMTL parm = Short();
+  const HMAP doc = mapCreateMtl(name.c_str(), &parm);
+  ASSERT_NE(doc, 0);
+
+  // Name buffers: 2 bytes give an empty name, 1 byte nothing.
+  WCHAR small[4] = {u'x', u'x', u'x', u'x'};
+  EXPECT_EQ(mapGetMtlNameUn(doc, 1, small, 2), 1);
+  EXPECT_EQ(small[0], 0);
+  small[0] = u'x';
+  EXPECT_EQ(mapGetMtlNameUn(doc, 1, small, 1), 0);
+  EXPECT_EQ(small[0], u'x');
+  WCHAR six[3];
+  EXPECT_EQ(mapGetMtlNameUn(doc, 1, six, 6), 1);
+  EXPECT_EQ(six[0], u'/');
+  EXPECT_EQ(six[2], 0);
+  ASSERT_NE(mapGetMtlName(doc, 1), nullptr);
+  EXPECT_EQ(std::string(mapGetMtlName(doc, 1)), name);
+  EXPECT_EQ(mapGetMtlName(doc, 2), nullptr);
+
+  // View order: any non-zero order stores 1; absent items.
+  EXPECT_EQ(mapSetMtlViewOrder(doc, 1, 7), 1);
+  EXPECT_EQ(mapGetMtlViewOrder(doc, 1), 1);
+  EXPECT_EQ(mapSetMtlViewOrder(doc, 1, 0), 0);
+  EXPECT_EQ(mapGetMtlViewOrder(doc, 3), 0);
+  EXPECT_EQ(mapSetMtlViewOrder(doc, 3, 1), -1);
+
+  // Scale range: refused unless 0 < bottom <= top, nothing changed then.
+  int bottom = 0, top = 0;
+  ASSERT_EQ(mapGetMtlRangeScaleVisible(doc, 1, &bottom, &top), 1);
+  const int oldBottom = bottom, oldTop = top;
+  for (const auto& [b, t] : {std::pair{5000, 1000}, {0, 1000}, {1000, 0}, {-5, 100}})
+    EXPECT_EQ(mapSetMtlRangeScaleVisible(doc, 1, b, t), 0) << b << " " << t;
+  ASSERT_EQ(mapGetMtlRangeScaleVisible(doc, 1, &bottom, &top), 1);
+  EXPECT_EQ(bottom, oldBottom);
+  EXPECT_EQ(top, oldTop);
+  EXPECT_EQ(mapSetMtlRangeScaleVisible(doc, 1, 1000, 5000), 1);
+  ASSERT_EQ(mapGetMtlRangeScaleVisible(doc, 1, &bottom, &top), 1);
+  EXPECT_EQ(bottom, 1000);
+  EXPECT_EQ(top, 5000);
+
+  // Layer descriptors: 1..LayerCount, a bad index stores 60005.
+  TMtl* mtl = MtlChainGetMtl(*Doc(doc)->GetMtlChain(1));
+  for (const int layer : {0, 3, -1}) {
+    mtl->Error(0);
+    EXPECT_EQ(mapGetLayerColor(doc, 1, layer), 0u) << layer;
+    EXPECT_EQ(mtl->Error(), 60005) << layer;
+    EXPECT_EQ(mapSetLayerLongName(doc, 1, layer, "x"), nullptr) << layer;
+  }
+  mtl->Error(0);
+  EXPECT_EQ(mapSetLayerLongName(doc, 1, 1, nullptr), nullptr);
+  EXPECT_EQ(mtl->Error(), 60040);
+  const char* forty = "0123456789012345678901234567890123456789";
+  const char* stored = mapSetLayerLongName(doc, 1, 2, forty);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(std::memcmp(stored, forty, 32), 0);
+  EXPECT_EQ(mapSetMaxLayerHeight(doc, 1, 2, 900), 900);
+  EXPECT_EQ(mapGetMaxLayerHeight(doc, 1, 2), 900);
+  EXPECT_EQ(mapSetMtlMaxSummaryPower(doc, 1, 12.5), 1);
+  EXPECT_DOUBLE_EQ(mtl->MaxSummaryPowerMeter(), 12.5);
+
+  // The shown range goes into the header as given.
+  EXPECT_EQ(mapSetMtlShowRange(doc, 1, -5, 250), 1);
+  EXPECT_EQ(mtl->Minimum(), -5.0);
+  EXPECT_EQ(mtl->Maximum(), 250.0);
+
+  // Writing, active number, view, absent numbers and a null document.
+  EXPECT_EQ(mapGetMtlEdit(doc, 1), 0x40000000);
+  EXPECT_EQ(mapSetActiveMtl(doc, 9), 1);
+  EXPECT_EQ(mapGetActiveMtl(doc), 9);
+  EXPECT_EQ(mapSetMtlView(doc, 1, 0), 0);
+  EXPECT_EQ(mapGetMtlView(doc, 1), 0);
+  EXPECT_EQ(mapGetMtlBlockSide(doc, 2), 0);
+  EXPECT_EQ(mapGetMtlBlockAddress(doc, 2, 0, 0), nullptr);
+  EXPECT_EQ(mapPutElementHeight(doc, 1, 1195, 2005, 8), 1);
+  EXPECT_NE(mapGetMtlBlockAddress(doc, 1, 0, 0), nullptr);
+  EXPECT_EQ(mapCheckShowMtlByBorder(doc, 2), -1);
+  EXPECT_EQ(mapCheckShowMtlByBorder(0, 1), -1);
+  EXPECT_EQ(mapCheckExistenceMtlBorder(doc, 1), 0);
+  EXPECT_EQ(mapGetMaxSummaryPower(0), -1111111.0);
+  EXPECT_EQ(mapGetMinBotLevelHeight(0), 0.0);
+  EXPECT_EQ(mapGetElementHeight(0, 1105, 2105), -111111.0);
+  EXPECT_EQ(mapGetElementPower(0, 1105, 2105, 1), -1111111.0);
+  double x = 0, y = 0;
+  EXPECT_EQ(mapWhereSouthWestMtlPlane(doc, 1, &x, &y), 1);
+  EXPECT_EQ(mapCloseMtlForMap(doc, 1), 1);
+  EXPECT_EQ(mapGetMtlCount(doc), 0);
+  mapCloseData(doc);
+}
+
+TEST_F(MtlApiTest, RegisterSettersGiveTheContainersResult) {
+  const std::string name = dir_.file("reg.mtl");
+  const BUILDMTL parm = Short();
+  const HMAP doc = mapCreateMtl(name.c_str(), &parm);
+  ASSERT_NE(doc, 0);
+  MAPREGISTEREX none{};
+  none.Length = sizeof none;
+  EXPECT_EQ(mapSetMtlProjectionData(doc, 1, &none), 0);  // no coordinate system: not geodetic
+  EXPECT_EQ(mapIsMtlGeoSupported(doc, 1), 0);
+  EXPECT_EQ(mapSetMtlProjectionDataPro(doc, 1, &none, nullptr, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(mapSetMtlProjectionData(doc, 2, &none), 0);
+  EXPECT_EQ(mapSetMtlProjectionData(doc, 1, nullptr), 0);
+  MAPREGISTEREX back{};
+  EXPECT_EQ(mapGetMtlProjectionDataEx(doc, 1, &back), 1);
+  EXPECT_EQ(mapGetMtlProjectionDataEx(doc, 2, &back), 0);
+  DATUMPARAM datum{};
+  datum.DX = 25;
+  EXPECT_EQ(mapSetMtlDatumParam(doc, 1, &datum), 1);
+  DATUMPARAM read{};
+  EXPECT_EQ(mapGetMtlDatumParam(doc, 1, &read), 1);
+  EXPECT_EQ(read.DX, 25.0);
+  EXPECT_EQ(mapGetMtlDatumParam(doc, 2, &read), 0);
+  mapCloseData(doc);
+}
+
+TEST_F(MtlApiTest, CreationAndBuildingRefusals) {
+  const std::string name = dir_.file("refused.mtl");
+  const BUILDMTL parm = Short();
+  const std::string mapName = Map();
+  const HMAP doc = mapOpenData(mapName.c_str(), 0);
+  ASSERT_NE(doc, 0);
+  EXPECT_EQ(mapCreateAndAppendMtl(doc, name.c_str(), &parm, nullptr), 0);
+  EXPECT_FALSE(std::filesystem::exists(name));
+  EXPECT_EQ(mapCreateMtl(nullptr, &parm), 0);
+  EXPECT_EQ(mapCreateMtl(name.c_str(), nullptr), 0);
+  MTRPROJECTIONDATA projection{};
+  projection.Length = 128;
+  projection.MapType = -1;
+  EXPECT_EQ(mapCreateAndAppendMtl(doc, name.c_str(), &parm, &projection), 1);
+  EXPECT_EQ(mapGetMtlCount(doc), 1);
+  // The builder library is not present here: 0 after the loader's message.
+  EXPECT_EQ(mapBuildMtl(doc, dir_.file("built.mtl").c_str(), 0, &parm, 0, nullptr), 0);
+  EXPECT_EQ(mapBuildMtl(doc, nullptr, 0, &parm, 0, nullptr), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("built.mtl")));
+  mapCloseData(doc);
+  EXPECT_EQ(mapOpenMtl(dir_.file("absent.mtl").c_str(), 0), 0);
+}
+
+}  // namespace
+}  // namespace kst::test
