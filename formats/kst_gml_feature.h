@@ -90,7 +90,7 @@ class TGmlFeature {
   int AddToCounts(uint32_t count);
   void Close();
 
-  // The collection run over a selection of a document (Part of the
+  // The collection run over a selection of a document (behind the
   // exported gml functions); the number of features written, -2 none, 0 on
   // failure.
   int GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSELECT select, int first, int count, int epsg,

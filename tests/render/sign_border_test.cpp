@@ -86,7 +86,7 @@ TEST(SignBorder, FramesHoldEveryDrawnPixel) {
     const char* record;
     size_t length;
     bool point;
-    int slack;  // the Part's margin: a mark is bounded by the square of its size
+    int slack;  // the border's margin: a mark is bounded by the square of its size
   } cases[] = {
       {137, reinterpret_cast<const char*>(&mark), sizeof mark, true, 32},
       {140, reinterpret_cast<const char*>(&disc), sizeof disc, true, 2},
