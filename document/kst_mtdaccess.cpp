@@ -10,6 +10,7 @@
 
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
+#include "document/kst_mtlaccess.h"
 #include "matrix/kst_mtd.h"
 #include "matrix/kst_mtlchain.h"
 #include "platform/kst_text.h"
@@ -20,13 +21,6 @@ namespace {
 constexpr uint32_t kWriteBit = 0x40000000u;
 
 MTLCHAIN* Item(TKestrum& document, int n) { return document.GetMtdChain(n); }
-
-void AnsiField(const char* text, size_t room, char16_t* field) {
-  const std::u16string wide = AnsiToUtf16(std::string_view(text, strnlen(text, room)));
-  const size_t length = std::min<size_t>(wide.size(), 1023);
-  std::copy(wide.begin(), wide.begin() + length, field);
-  field[length] = 0;
-}
 
 bool SameName(const char16_t* a, const char16_t* b) {
   for (;; ++a, ++b) {
@@ -71,45 +65,17 @@ TMtd* Matrix(TKestrum& document, int n) {
 int DescribeUn(TKestrum& document, int n, MTLDESCRIBEUN& wide) {
   MTLDESCRIBE d{};
   if (!document.GetMtdDescribe(n, &d)) return 0;
-  std::memset(&wide, 0, sizeof wide);
-  AnsiField(d.Name, sizeof d.Name, wide.Name);
-  AnsiField(d.MaterialFileName, sizeof d.MaterialFileName, wide.MaterialFileName);
-  wide.X1 = d.X1;
-  wide.Y1 = d.Y1;
-  wide.X2 = d.X2;
-  wide.Y2 = d.Y2;
-  wide.ElementInPlane = d.ElementInPlane;
-  wide.MinHeightValue = d.MinHeightValue;
-  wide.MaxHeightValue = d.MaxHeightValue;
-  wide.BotLevelHeight = d.BotLevelHeight;
-  wide.LayerCount = d.LayerCount;
-  wide.MaterialCount = d.MaterialCount;
-  wide.UserLabel = d.UserLabel;
-  wide.View = d.View;
-  wide.UserType = d.UserLabel;
-  wide.HeightExist = d.HeightExist;
+  mtlaccess::WidenDescribe(d, wide);
   return 1;
 }
 
 const char* NameAnsi(TKestrum& document, int n) {
   static char buffer[1024];
-  const char16_t* name = document.GetMtdName(n);
-  if (!name) return nullptr;
-  const std::string ansi = Utf16ToAnsi(name);
-  const size_t length = std::min<size_t>(ansi.size(), sizeof buffer - 1);
-  std::memcpy(buffer, ansi.data(), length);
-  buffer[length] = 0;
-  return buffer;
+  return mtlaccess::AnsiName(document.GetMtdName(n), buffer, sizeof buffer);
 }
 
 int NameUn(TKestrum& document, int n, char16_t* buffer, int size) {
-  if (size <= 1) return 0;
-  const size_t room = size_t(size) / 2 - 1;
-  const char16_t* name = document.GetMtdName(n);
-  const size_t length = name ? std::min(WideLength(name), room) : 0;
-  if (length) std::copy(name, name + length, buffer);
-  buffer[length] = 0;
-  return 1;
+  return mtlaccess::CopyName(document.GetMtdName(n), buffer, size);
 }
 
 int NumberByName(TKestrum& document, const char16_t* name) {

@@ -96,9 +96,7 @@ TMtl* Matrix(TKestrum& document, int n) {
   return item ? MtlChainGetMtl(*item) : nullptr;
 }
 
-int DescribeUn(TKestrum& document, int n, MTLDESCRIBEUN& wide) {
-  MTLDESCRIBE d{};
-  if (!document.GetMtlDescribe(n, &d)) return 0;
+void WidenDescribe(const MTLDESCRIBE& d, MTLDESCRIBEUN& wide) {
   std::memset(&wide, 0, sizeof wide);
   AnsiField(d.Name, sizeof d.Name, wide.Name);
   AnsiField(d.MaterialFileName, sizeof d.MaterialFileName, wide.MaterialFileName);
@@ -116,29 +114,41 @@ int DescribeUn(TKestrum& document, int n, MTLDESCRIBEUN& wide) {
   wide.View = d.View;
   wide.UserType = d.UserLabel;
   wide.HeightExist = d.HeightExist;
-  return 1;
 }
 
-const char* NameAnsi(TKestrum& document, int n) {
-  static char buffer[1024];
-  const char16_t* name = document.GetMtlName(n);
-  if (!name) return nullptr;
+const char* AnsiName(const char16_t* name, char* buffer, size_t size) {
+  if (!name || size == 0) return nullptr;
   const std::string ansi = Utf16ToAnsi(name);
-  const size_t length = std::min<size_t>(ansi.size(), sizeof buffer - 1);
+  const size_t length = std::min<size_t>(ansi.size(), size - 1);
   std::memcpy(buffer, ansi.data(), length);
   buffer[length] = 0;
   return buffer;
 }
 
-int NameUn(TKestrum& document, int n, char16_t* buffer, int size) {
+int CopyName(const char16_t* name, char16_t* buffer, int size) {
   if (size <= 1) return 0;
   const size_t room = size_t(size) / 2 - 1;
-  const char16_t* name = document.GetMtlName(n);
   const size_t length = name ? std::min(WideLength(name), room) : 0;
   if (length) std::copy(name, name + length, buffer);
   buffer[length] = 0;
   buffer[room] = 0;
   return 1;
+}
+
+int DescribeUn(TKestrum& document, int n, MTLDESCRIBEUN& wide) {
+  MTLDESCRIBE d{};
+  if (!document.GetMtlDescribe(n, &d)) return 0;
+  WidenDescribe(d, wide);
+  return 1;
+}
+
+const char* NameAnsi(TKestrum& document, int n) {
+  static char buffer[1024];
+  return AnsiName(document.GetMtlName(n), buffer, sizeof buffer);
+}
+
+int NameUn(TKestrum& document, int n, char16_t* buffer, int size) {
+  return CopyName(document.GetMtlName(n), buffer, size);
 }
 
 int BlockSize(TKestrum& document, int n) {

@@ -7,6 +7,7 @@
 #ifndef KST_DOCUMENT_MTLACCESS_H
 #define KST_DOCUMENT_MTLACCESS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kstmap/mtl.h"
@@ -39,6 +40,12 @@ int CreateAndAppend(TKestrum& document, const char16_t* name, BUILDMTL* parm, co
 // The layer matrix of item n, or null.
 TMtl* Matrix(TKestrum& document, int n);
 
+// Shared with the point matrices: the wide description from the 8-bit
+// one; a file name as 8-bit text into the buffer (null without a name);
+// a file name into a wide buffer of size bytes (0 when it holds no text).
+void WidenDescribe(const MTLDESCRIBE& describe, MTLDESCRIBEUN& wide);
+const char* AnsiName(const char16_t* name, char* buffer, size_t size);
+int CopyName(const char16_t* name, char16_t* buffer, int size);
 int DescribeUn(TKestrum& document, int n, MTLDESCRIBEUN& describe);
 // The name in 8 bits in the shared buffer, or null.
 const char* NameAnsi(TKestrum& document, int n);
