@@ -15,14 +15,8 @@
 
 namespace {
 
-std::mutex lock;
-std::map<int64_t, std::string> layers;
-int64_t nextHandle = 0x3F10;
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+kstweb::LayerTable layers(0x3F10);
+using kstweb::Lower;
 
 // Fetches the layer's features into its cache file: the path, "" on failure.
 std::string Fetch(const std::string& name) {
@@ -48,36 +42,18 @@ std::string Fetch(const std::string& name) {
 FARSEN_API int64_t wfsOpenWFS(const WCHAR* name) {
   const std::string text = kstweb::ToUtf8(name);
   if (Fetch(text).empty()) return 0;
-  std::lock_guard<std::mutex> hold(lock);
-  const int64_t handle = nextHandle++;
-  layers[handle] = text;
-  return handle;
+  return layers.Add(text);
 }
 
-FARSEN_API void wfsCloseWFS(int64_t handle) {
-  std::lock_guard<std::mutex> hold(lock);
-  layers.erase(handle);
-}
+FARSEN_API void wfsCloseWFS(int64_t handle) { layers.Remove(handle); }
 
-FARSEN_API void wfsCloseAll() {
-  std::lock_guard<std::mutex> hold(lock);
-  layers.clear();
-}
+FARSEN_API void wfsCloseAll() { layers.Clear(); }
 
-FARSEN_API int32_t wfsCount() {
-  std::lock_guard<std::mutex> hold(lock);
-  return static_cast<int32_t>(layers.size());
-}
+FARSEN_API int32_t wfsCount() { return layers.Count(); }
 
 FARSEN_API int32_t wfsGetRealName(const WCHAR* name, WCHAR* buffer, int32_t size) {
   if (!buffer || size < 2) return 0;
-  buffer[0] = 0;
-  const std::string path = Fetch(kstweb::ToUtf8(name));
-  if (path.empty() || !kstweb::PutUtf16(path, buffer, size)) {
-    buffer[0] = 0;
-    return 0;
-  }
-  return 1;
+  return kstweb::PutRealName(Fetch(kstweb::ToUtf8(name)), buffer, size);
 }
 
 // Edits are not sent back to the service by this client.

@@ -64,10 +64,7 @@ Layer* Find(int64_t handle) {
   return it == layers.end() ? nullptr : it->second.get();
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+using kstweb::Lower;
 
 // The text of the first element <tag>...</tag> in [from, to), "" when none.
 std::string Element(const std::string& xml, const std::string& tag, size_t from, size_t to, size_t* at = nullptr) {

@@ -15,14 +15,8 @@
 
 namespace {
 
-std::mutex lock;
-std::map<int64_t, std::string> layers;
-int64_t nextHandle = 0x7C10;
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+kstweb::LayerTable layers(0x7C10);
+using kstweb::Lower;
 
 std::map<std::string, std::string> Parms(const std::string& name) {
   if (Lower(name.substr(0, 4)) != "wcs#") return {};
@@ -54,52 +48,29 @@ std::string Fetch(const std::string& name) {
 VOLNIK_API int64_t wcsOpenWCS(const WCHAR* name) {
   const std::string text = kstweb::ToUtf8(name);
   if (Parms(text).empty()) return 0;
-  std::lock_guard<std::mutex> hold(lock);
-  const int64_t handle = nextHandle++;
-  layers[handle] = text;
-  return handle;
+  return layers.Add(text);
 }
 
-VOLNIK_API void wcsCloseWCS(int64_t handle) {
-  std::lock_guard<std::mutex> hold(lock);
-  layers.erase(handle);
-}
+VOLNIK_API void wcsCloseWCS(int64_t handle) { layers.Remove(handle); }
 
-VOLNIK_API void wcsCloseAll() {
-  std::lock_guard<std::mutex> hold(lock);
-  layers.clear();
-}
+VOLNIK_API void wcsCloseAll() { layers.Clear(); }
 
-VOLNIK_API int32_t wcsCount() {
-  std::lock_guard<std::mutex> hold(lock);
-  return static_cast<int32_t>(layers.size());
-}
+VOLNIK_API int32_t wcsCount() { return layers.Count(); }
 
 VOLNIK_API int32_t wcsGetRealName(const WCHAR* name, WCHAR* buffer, int32_t size) {
   if (!buffer || size < 2) return 0;
-  buffer[0] = 0;
-  const std::string path = Fetch(kstweb::ToUtf8(name));
-  if (path.empty() || !kstweb::PutUtf16(path, buffer, size)) {
-    buffer[0] = 0;
-    return 0;
-  }
-  return 1;
+  return kstweb::PutRealName(Fetch(kstweb::ToUtf8(name)), buffer, size);
 }
 
 // The coverage is read whole from the local file: nothing to do per view.
 VOLNIK_API int32_t wcsShowWCS(int64_t handle, HMAP, int32_t, DFRAME*) {
-  std::lock_guard<std::mutex> hold(lock);
-  return layers.count(handle) ? 1 : 0;
+  std::string name;
+  return layers.Find(handle, name) ? 1 : 0;
 }
 
 VOLNIK_API int32_t wcsGetEPSGCode(int64_t handle) {
   std::string name;
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    auto it = layers.find(handle);
-    if (it == layers.end()) return 0;
-    name = it->second;
-  }
+  if (!layers.Find(handle, name)) return 0;
   auto parms = Parms(name);
   const std::string crs = Lower(parms["crs"]);
   if (crs.empty()) return 4326;

@@ -14,11 +14,6 @@ namespace kstweb {
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 int Hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -268,6 +263,51 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
     return false;
   }
   return true;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+int64_t LayerTable::Add(const std::string& name) {
+  std::lock_guard<std::mutex> hold(lock_);
+  const int64_t handle = next_++;
+  layers_[handle] = name;
+  return handle;
+}
+
+void LayerTable::Remove(int64_t handle) {
+  std::lock_guard<std::mutex> hold(lock_);
+  layers_.erase(handle);
+}
+
+void LayerTable::Clear() {
+  std::lock_guard<std::mutex> hold(lock_);
+  layers_.clear();
+}
+
+int32_t LayerTable::Count() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return static_cast<int32_t>(layers_.size());
+}
+
+bool LayerTable::Find(int64_t handle, std::string& name) {
+  std::lock_guard<std::mutex> hold(lock_);
+  auto it = layers_.find(handle);
+  if (it == layers_.end()) return false;
+  name = it->second;
+  return true;
+}
+
+int32_t PutRealName(const std::string& path, char16_t* buffer, int32_t size) {
+  if (!buffer || size < 2) return 0;
+  buffer[0] = 0;
+  if (path.empty() || !PutUtf16(path, buffer, size)) {
+    buffer[0] = 0;
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace kstweb

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,31 @@ std::string CacheFile(const std::string& name, const char* extension);
 // Writes the bytes to the file through a temporary file in its folder and a
 // rename: true when complete.
 bool WriteWhole(const std::string& path, const std::string& bytes);
+
+// A lower-case copy (ASCII letters).
+std::string Lower(std::string text);
+
+// The open layers of a client: handles counted up from a first value,
+// each holding its layer's name. Safe for several threads.
+class LayerTable {
+ public:
+  explicit LayerTable(int64_t first) : next_(first) {}
+  int64_t Add(const std::string& name);
+  void Remove(int64_t handle);
+  void Clear();
+  int32_t Count();
+  // The layer's name; false for a handle that is not open.
+  bool Find(int64_t handle, std::string& name);
+
+ private:
+  std::mutex lock_;
+  std::map<int64_t, std::string> layers_;
+  int64_t next_;
+};
+
+// A fetched file's path as the UTF-16 answer of a real-name entry: 1, or 0
+// with an empty buffer when there is no path or it does not fit.
+int32_t PutRealName(const std::string& path, char16_t* buffer, int32_t size);
 
 }  // namespace kstweb
 
