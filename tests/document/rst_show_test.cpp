@@ -6,6 +6,8 @@
 // placements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -292,6 +294,10 @@ TEST_F(RstShow, BadPlacementsDrawNothingAndKeepThePicture) {
     XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), 64, 64, 32, 4, 64 * 4, 0};
     DFRAME frame{0, 0, 64, 64};
     mapPaintByFrameToXImage(doc, &image, &frame, 64, 64, 0);
+    // A raster whose elements cannot be placed draws nothing of itself.
+    const size_t kept = size_t(std::count(pixels.begin(), pixels.end(), 0x123456u));
+    const size_t background = size_t(std::count(pixels.begin(), pixels.end(), pixels[0]));
+    EXPECT_EQ(kept == pixels.size() || background == pixels.size(), true) << element;
   }
 }
 
