@@ -158,6 +158,9 @@
 #include "kstmap/rstplace.h"
 #include "kstmap/rstborder.h"
 
+/* Raster file formats: writing GeoTIFF files */
+#include "kstmap/crtif.h"
+
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"
 #include "kstmap/paint.h"

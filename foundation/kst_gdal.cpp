@@ -113,6 +113,9 @@ bool TGdalAccess::Bind() {
       Look(m, "GDALGetRasterColorTable", GDALGetRasterColorTable) &&
       Look(m, "GDALGetColorEntryCount", GDALGetColorEntryCount) &&
       Look(m, "GDALGetColorEntryAsRGB", GDALGetColorEntryAsRGB) && Look(m, "GDALSetColorEntry", GDALSetColorEntry) &&
+      Look(m, "GDALCreateColorTable", GDALCreateColorTable) &&
+      Look(m, "GDALDestroyColorTable", GDALDestroyColorTable) &&
+      Look(m, "GDALSetRasterColorTable", GDALSetRasterColorTable) &&
       Look(m, "GDALReadBlock", GDALReadBlock) && Look(m, "GDALWriteBlock", GDALWriteBlock) &&
       Look(m, "GDALGetBlockSize", GDALGetBlockSize) && Look(m, "GDALGetProjectionRef", GDALGetProjectionRef) &&
       Look(m, "GDALGetGCPProjection", GDALGetGCPProjection) && Look(m, "GDALSetProjection", GDALSetProjection) &&

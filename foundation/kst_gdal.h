@@ -56,6 +56,11 @@ struct GDALENTRIES {
   int (*GDALGetColorEntryCount)(void* table) = nullptr;
   int (*GDALGetColorEntryAsRGB)(void* table, int index, GDALCOLORENTRY* entry) = nullptr;
   void (*GDALSetColorEntry)(void* table, int index, const GDALCOLORENTRY* entry) = nullptr;
+  // A band's own table is replaced, never edited in place: the writer builds
+  // a table (interpretation 1, RGB), hands GDAL a copy of it and destroys it.
+  void* (*GDALCreateColorTable)(int interpretation) = nullptr;
+  void (*GDALDestroyColorTable)(void* table) = nullptr;
+  int (*GDALSetRasterColorTable)(void* band, void* table) = nullptr;
   int (*GDALGetRasterDataType)(void* band) = nullptr;
   void (*GDALGetBlockSize)(void* band, int* width, int* height) = nullptr;
   int (*GDALReadBlock)(void* band, int column, int row, void* buffer) = nullptr;

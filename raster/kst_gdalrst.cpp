@@ -183,25 +183,32 @@ void TGdalRst::SetGrayPalette(RGBQUAD* palette) {
   for (int i = 0; i < n; ++i) SetRGBQuad(i * step, i * step, i * step, &palette[i]);
 }
 
+bool TGdalRst::GetGEOTIFFPARAM(GEOTIFFPARAM* parm) {
+  if (!parm) return false;
+  std::memset(parm, 0, sizeof(*parm));
+  parm->Length = sizeof(*parm);
+  if (!dataset) return false;
+  bool any = false;
+  if (const char* wkt = GetWKTStr()) any = WKTStrToGEOTIFFPARAM(wkt, parm) != 0;
+  parm->Length = sizeof(*parm);
+  double t[6];
+  if (GdalAccess.GDALGetGeoTransform(dataset, t) == 0) {
+    // X = t0 + t1 col + t2 row, Y = t3 + t4 col + t5 row as a 4 x 4 matrix.
+    double* m = parm->ModelTransformation;
+    std::memset(m, 0, sizeof(parm->ModelTransformation));
+    m[0] = t[1]; m[1] = t[2]; m[3] = t[0];
+    m[4] = t[4]; m[5] = t[5]; m[7] = t[3];
+    m[10] = 1; m[15] = 1;
+    parm->ModelTransformationIsSet = 2;
+    any = true;
+  }
+  return any;
+}
+
 void TGdalRst::SetCoordSys(MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, AFFINCOEF* coef,
                            bool* defined) {
   GEOTIFFPARAM parm;
-  std::memset(&parm, 0, sizeof(parm));
-  parm.Length = sizeof(parm);
-  if (dataset) {
-    if (const char* wkt = GetWKTStr()) WKTStrToGEOTIFFPARAM(wkt, &parm);
-    parm.Length = sizeof(parm);
-    double t[6];
-    if (GdalAccess.GDALGetGeoTransform(dataset, t) == 0) {
-      // X = t0 + t1 col + t2 row, Y = t3 + t4 col + t5 row as a 4 x 4 matrix.
-      double* m = parm.ModelTransformation;
-      std::memset(m, 0, sizeof(parm.ModelTransformation));
-      m[0] = t[1]; m[1] = t[2]; m[3] = t[0];
-      m[4] = t[4]; m[5] = t[5]; m[7] = t[3];
-      m[10] = 1; m[15] = 1;
-      parm.ModelTransformationIsSet = 2;
-    }
-  }
+  GetGEOTIFFPARAM(&parm);
   AFFINCOEF location{};
   MAPREGISTEREX localReg{};
   EPSGRECTSYS rectSys{};

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "kstmap/geotiff.h"
 #include "raster/kst_baseraster.h"
 
 namespace kst {
@@ -50,6 +51,10 @@ class KST_EXPORT TGdalRst final : public TBaseRaster {
   // Read-only whatever write says.
   bool Open(const char16_t* name, bool write);
   const char* GetWKTStr();
+  // The dataset's coordinate-system text parsed into GeoTIFF keys and its
+  // geotransform as the transformation matrix (set flag 2), in a zeroed
+  // record of 8976 bytes: true when either was had.
+  bool GetGEOTIFFPARAM(GEOTIFFPARAM* parm);
 
   bool ReadPalette(RGBQUAD* palette) override;
   void SetGrayPalette(RGBQUAD* palette) override;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "kstmap/geotiff.h"
 #include "raster/kst_baseraster.h"
 
 namespace kst {
@@ -111,6 +112,17 @@ class KST_EXPORT TTifFile final : public TBaseTif {
   // or one byte per element for one-band 1- and 4-bit images. A length
   // below what the block needs is refused.
   bool GetBlock(int row, int col, char* buffer, int length) override;
+
+  // The GeoTIFF keys of the file (a zeroed record of 8976 bytes) through the
+  // raster import library: a TIFF by "LoadGeoTiffParametersUn", another
+  // kind by "pestrilLoadGdalGeoParametersUn". False when the file's kind is
+  // unknown, the reader has no file name (a server raster), the library or
+  // its entry is missing (reported by the loader) or it finds no keys.
+  bool GetGEOTIFFPARAM(GEOTIFFPARAM* parm);
+  // The coordinate system and location from the keys; without them, the
+  // undefined system and location and defined false.
+  void SetCoordSys(MAPREGISTEREX* reg, ELLIPSOIDPARAM* ellipsoid, DATUMPARAM* datum, AFFINCOEF* coef,
+                   bool* defined) override;
 };
 
 }  // namespace kst

@@ -1,17 +1,22 @@
 // The raster import library ("PESTRIL64.DLL", the file libpestril64.so),
-// loaded by the library at each use: the transformation of a raster into
-// another coordinate system and the rebuilding of a raster file in place.
-// It works over the library's own exported raster and coordinate classes.
+// loaded by the library at each use: the GeoTIFF keys of a raster file, the
+// transformation of a raster into another coordinate system and the
+// rebuilding of a raster file in place. It works over the library's own
+// exported raster and coordinate classes.
 // Its source ends in .cc so the platform folder's own library does not
 // take it in.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "geodesy/kst_translate.h"
+#include "kstmap/geotiff.h"
+#include "raster/kst_baseraster.h"
+#include "raster/kst_gdalrst.h"
 #include "raster/kst_rmf_format.h"
 #include "raster/kst_rst.h"
 
@@ -265,9 +270,290 @@ int Rebuild(const char16_t* sourceName, int pack, int copies) {
   return 1;
 }
 
+// ---- GeoTIFF keys ----
+
+// The GeoTIFF tags of a TIFF's first directory (either byte order, classic
+// or BigTIFF) read into the key record. Every count and offset is checked
+// against the file before it is read.
+class GeoKeyReader {
+ public:
+  explicit GeoKeyReader(const char16_t* name) { open_ = file_.Open(name, false, 3); }
+
+  bool Read(GEOTIFFPARAM* p) {
+    if (!open_ || !Directory()) return false;
+    bool any = false;
+    std::vector<double> values;
+    if (Doubles(kPixelScale, values) && values.size() >= 2) {
+      for (size_t i = 0; i < 3 && i < values.size(); ++i) p->ModelPixelScale[i] = values[i];
+      p->ModelPixelScaleIsSet = 1;
+      any = true;
+    }
+    if (Doubles(kTiepoint, values) && values.size() >= 6) {
+      const size_t kept = std::min<size_t>(values.size() / 6 * 6, GEOTIFF_MAX_TIEPOINT_VALUES / 6 * 6);
+      std::copy(values.begin(), values.begin() + long(kept), p->ModelTiepoint);
+      p->ModelTiepointCount = WORD(kept);
+      any = true;
+    }
+    if (Doubles(kTransformation, values) && values.size() == 16) {
+      std::copy(values.begin(), values.end(), p->ModelTransformation);
+      p->ModelTransformationIsSet = 1;
+      any = true;
+    }
+    std::vector<uint16_t> keys;
+    if (Shorts(kKeyDirectory, keys) && keys.size() >= 4) {
+      std::vector<double> params;
+      Doubles(kDoubleParams, params);
+      // Header: version, revision, minor revision, key count; then four
+      // shorts a key: id, tag of its value (0: the value itself), count,
+      // value or index.
+      const size_t count = std::min<size_t>(keys[3], (keys.size() - 4) / 4);
+      for (size_t k = 0; k < count; ++k) {
+        const uint16_t* key = &keys[4 + 4 * k];
+        Key(p, key[0], key[1], key[2], key[3], keys, params);
+      }
+      any = true;
+    }
+    return any;
+  }
+
+ private:
+  enum : uint16_t {
+    kPixelScale = 33550, kTiepoint = 33922, kTransformation = 34264,
+    kKeyDirectory = 34735, kDoubleParams = 34736, kAsciiParams = 34737,
+  };
+  // At most this many values of one tag are read (the largest the record
+  // holds is the tie points).
+  static constexpr uint64_t kMaxValues = 65536;
+
+  struct Entry {
+    uint16_t type = 0;
+    uint64_t count = 0;
+    uint8_t field[8] = {};  // the value field as stored
+    bool present = false;
+  };
+
+  uint16_t U16(const uint8_t* b) const {
+    return swap_ ? uint16_t(b[0] << 8 | b[1]) : uint16_t(b[1] << 8 | b[0]);
+  }
+  uint32_t U32(const uint8_t* b) const {
+    return swap_ ? uint32_t(U16(b)) << 16 | U16(b + 2) : uint32_t(U16(b + 2)) << 16 | U16(b);
+  }
+  uint64_t U64(const uint8_t* b) const {
+    return swap_ ? uint64_t(U32(b)) << 32 | U32(b + 4) : uint64_t(U32(b + 4)) << 32 | U32(b);
+  }
+
+  bool Directory() {
+    uint8_t header[16];
+    const int64_t size = file_.GetSize();
+    if (size < 8 || !file_.Read(0, header, 8)) return false;
+    if (header[0] == 'I' && header[1] == 'I')
+      swap_ = false;
+    else if (header[0] == 'M' && header[1] == 'M')
+      swap_ = true;
+    else
+      return false;
+    const uint16_t version = U16(header + 2);
+    uint64_t at = 0, count = 0;
+    size_t entrySize = 12, countSize = 2;
+    if (version == 42) {
+      at = U32(header + 4);
+    } else if (version == 43) {
+      if (size < 16 || !file_.Read(0, header, 16)) return false;
+      at = U64(header + 8);
+      big_ = true;
+      entrySize = 20;
+      countSize = 8;
+    } else {
+      return false;
+    }
+    uint8_t raw[8];
+    if (at > uint64_t(size) || uint64_t(size) - at < countSize || !file_.Read(int64_t(at), raw, int(countSize)))
+      return false;
+    count = big_ ? U64(raw) : U16(raw);
+    const uint64_t start = at + countSize;
+    if (count == 0 || count > (uint64_t(size) - start) / entrySize) return false;
+    std::vector<uint8_t> entries(size_t(count) * entrySize);
+    if (entries.size() > size_t(INT32_MAX) || !file_.Read(int64_t(start), entries.data(), int(entries.size())))
+      return false;
+    for (uint64_t i = 0; i < count; ++i) {
+      const uint8_t* e = entries.data() + i * entrySize;
+      Entry* slot = Slot(U16(e));
+      if (!slot) continue;
+      slot->type = U16(e + 2);
+      slot->count = big_ ? U64(e + 4) : U32(e + 4);
+      std::memcpy(slot->field, e + (big_ ? 12 : 8), big_ ? 8 : 4);
+      slot->present = true;
+    }
+    return true;
+  }
+
+  Entry* Slot(uint16_t tag) {
+    switch (tag) {
+      case kPixelScale: return &entries_[0];
+      case kTiepoint: return &entries_[1];
+      case kTransformation: return &entries_[2];
+      case kKeyDirectory: return &entries_[3];
+      case kDoubleParams: return &entries_[4];
+      case kAsciiParams: return &entries_[5];
+      default: return nullptr;
+    }
+  }
+
+  // The bytes of a tag's values: in the value field when they fit, else at
+  // the offset it holds. False when absent, of another size, or outside
+  // the file.
+  bool Values(uint16_t tag, uint16_t type, size_t unit, std::vector<uint8_t>& bytes) {
+    const Entry* e = Slot(tag);
+    bytes.clear();
+    if (!e || !e->present || e->type != type || e->count == 0 || e->count > kMaxValues) return false;
+    const uint64_t length = e->count * unit;
+    const size_t fieldSize = big_ ? 8 : 4;
+    bytes.resize(size_t(length));
+    if (length <= fieldSize) {
+      std::memcpy(bytes.data(), e->field, size_t(length));
+      return true;
+    }
+    const uint64_t at = big_ ? U64(e->field) : U32(e->field);
+    const int64_t size = file_.GetSize();
+    if (at > uint64_t(size) || length > uint64_t(size) - at) return false;
+    return file_.Read(int64_t(at), bytes.data(), int(length));
+  }
+
+  bool Doubles(uint16_t tag, std::vector<double>& out) {
+    std::vector<uint8_t> bytes;
+    out.clear();
+    if (!Values(tag, 12, 8, bytes)) return false;
+    for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+      const uint64_t bits = U64(&bytes[i]);
+      double v;
+      std::memcpy(&v, &bits, 8);
+      out.push_back(v);
+    }
+    return true;
+  }
+
+  bool Shorts(uint16_t tag, std::vector<uint16_t>& out) {
+    std::vector<uint8_t> bytes;
+    out.clear();
+    if (!Values(tag, 3, 2, bytes)) return false;
+    for (size_t i = 0; i + 2 <= bytes.size(); i += 2) out.push_back(U16(&bytes[i]));
+    return true;
+  }
+
+  static GEOTIFFSHORTKEY* ShortKey(GEOTIFFPARAM* p, int id) {
+    switch (id) {
+      case 1024: return &p->GTModelTypeGeoKey;
+      case 1025: return &p->GTRasterTypeGeoKey;
+      case 2048: return &p->GeographicTypeGeoKey;
+      case 2050: return &p->GeogGeodeticDatumGeoKey;
+      case 2051: return &p->GeogPrimeMeridianGeoKey;
+      case 2052: return &p->GeogLinearUnitsGeoKey;
+      case 2054: return &p->GeogAngularUnitsGeoKey;
+      case 2056: return &p->GeogEllipsoidGeoKey;
+      case 2060: return &p->GeogAzimuthUnitsGeoKey;
+      case 3072: return &p->ProjectedCSTypeGeoKey;
+      case 3074: return &p->ProjectionGeoKey;
+      case 3075: return &p->ProjCoordTransGeoKey;
+      case 3076: return &p->ProjLinearUnitsGeoKey;
+      case 4096: return &p->VerticalCSTypeGeoKey;
+      case 4098: return &p->VerticalDatumGeoKey;
+      case 4099: return &p->VerticalUnitsGeoKey;
+      default: return nullptr;
+    }
+  }
+
+  static GEOTIFFDOUBLEKEY* DoubleKey(GEOTIFFPARAM* p, int id) {
+    switch (id) {
+      case 2053: return &p->GeogLinearUnitSizeGeoKey;
+      case 2055: return &p->GeogAngularUnitSizeGeoKey;
+      case 2057: return &p->GeogSemiMajorAxisGeoKey;
+      case 2058: return &p->GeogSemiMinorAxisGeoKey;
+      case 2059: return &p->GeogInvFlatteningGeoKey;
+      case 2061: return &p->GeogPrimeMeridianLongGeoKey;
+      default: break;
+    }
+    // Keys 3077 to 3095 lie in the record in key order.
+    if (id >= 3077 && id <= 3095)
+      return reinterpret_cast<GEOTIFFDOUBLEKEY*>(reinterpret_cast<char*>(p) +
+                                                 offsetof(GEOTIFFPARAM, ProjLinearUnitSizeGeoKey) +
+                                                 sizeof(GEOTIFFDOUBLEKEY) * size_t(id - 3077));
+    return nullptr;
+  }
+
+  // One key into its field; keys the record has no field for (citations
+  // among them) are passed over.
+  static void Key(GEOTIFFPARAM* p, uint16_t id, uint16_t location, uint16_t count, uint16_t value,
+                  const std::vector<uint16_t>& keys, const std::vector<double>& params) {
+    constexpr uint16_t kTowgs84 = 2062;
+    if (location == 0) {
+      if (GEOTIFFSHORTKEY* key = ShortKey(p, id)) *key = GEOTIFFSHORTKEY{value, 1, {}};
+    } else if (location == kKeyDirectory) {
+      if (GEOTIFFSHORTKEY* key = ShortKey(p, id); key && count >= 1 && value < keys.size())
+        *key = GEOTIFFSHORTKEY{keys[value], 1, {}};
+    } else if (location == kDoubleParams && count >= 1 && value < params.size()) {
+      if (id == kTowgs84) {
+        if ((count == 3 || count == 7) && size_t(value) + count <= params.size()) {
+          for (int i = 0; i < count; ++i) p->TOWGS84[i] = params[size_t(value) + size_t(i)];
+          p->TOWGS84Count = count;
+        }
+      } else if (GEOTIFFDOUBLEKEY* key = DoubleKey(p, id)) {
+        *key = GEOTIFFDOUBLEKEY{params[value], 1, {}};
+      }
+    }
+  }
+
+  kst::TBaseFile file_;
+  bool open_ = false;
+  bool swap_ = false;
+  bool big_ = false;
+  Entry entries_[6];
+};
+
+// The system and geotransform of any raster GDAL reads.
+int GdalKeys(const char16_t* name, GEOTIFFPARAM* parm) {
+  kst::TGdalRst raster;
+  if (!raster.Open(name, false)) return 0;
+  return raster.GetGEOTIFFPARAM(parm) ? 1 : 0;
+}
+
+void ClearKeys(GEOTIFFPARAM* parm) {
+  std::memset(parm, 0, sizeof(*parm));
+  parm->Length = GEOTIFFPARAM_LENGTH;
+}
+
 }  // namespace
 
 extern "C" {
+
+// The GeoTIFF keys of a TIFF file into the record: 1 when the file holds
+// any GeoTIFF tag, 0 for an unreadable or malformed file or one without.
+__attribute__((visibility("default"))) int32_t LoadGeoTiffParametersUn(HWND, const char16_t* name,
+                                                                       GEOTIFFPARAM* parm) {
+  try {
+    if (!name || !parm) return 0;
+    ClearKeys(parm);
+    GeoKeyReader reader(name);
+    const bool read = reader.Read(parm);
+    parm->Length = GEOTIFFPARAM_LENGTH;
+    return read ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The same for a raster of another format, read through GDAL: its
+// coordinate-system text and geotransform. 0 when GDAL is missing, cannot
+// open the file or finds neither.
+__attribute__((visibility("default"))) int32_t pestrilLoadGdalGeoParametersUn(HWND, const char16_t* name,
+                                                                              GEOTIFFPARAM* parm) {
+  try {
+    if (!name || !parm) return 0;
+    ClearKeys(parm);
+    return GdalKeys(name, parm);
+  } catch (...) {
+    return 0;
+  }
+}
 
 __attribute__((visibility("default"))) int32_t RswProjectionReformingExUn(HWND, const char16_t* source,
                                                                           char16_t* result, MAPREGISTEREX* reg,

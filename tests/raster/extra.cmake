@@ -13,8 +13,12 @@ set_tests_properties(rmf_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT 
 # when it is built.
 if(TARGET kst_test_raster)
   add_dependencies(kst_test_raster jurnel64)
+  # The raster import library, which reads the GeoTIFF keys.
+  add_dependencies(kst_test_raster pestril64)
 endif()
 
-# The GDAL raster reader once more with GDAL made absent: nothing opens.
+# The GDAL raster reader and the GeoTIFF writer once more with GDAL made
+# absent: nothing opens and nothing is created.
 kst_add_file_tests(raster_without_gdal kst_test_raster ${CMAKE_CURRENT_SOURCE_DIR}/raster/gdal_reader_test.cpp
+                   ${CMAKE_CURRENT_SOURCE_DIR}/raster/tif_writer_test.cpp
                    ENVIRONMENT "KESTRUM_GDAL_LIBRARY=libgdal-not-installed.so.0")
