@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/kst_disk.h"
 #include "platform/kst_file.h"
 #include "raster/kst_rst.h"
 
@@ -21,7 +22,15 @@ bool TBaseFile::Open(const char16_t* name, bool write, int disposition) {
   const uint32_t access = write ? kAccessReadWrite : kAccessRead;
   const uint32_t how = disposition == 0 ? kOpenAlways : uint32_t(disposition);
   file_ = OpenFile(std::u16string_view(name), access, kShareReadWrite, how);
-  return file_ != 0;
+  if (!file_) return false;
+  // Blocks are then copied from the view without a call into the system.
+  const int64_t size = write ? 0 : FileSize(file_);
+  const void* view = nullptr;
+  if (size > 0 && (view_ = MapFileView(file_, 0, uint64_t(size), &view)) != 0) {
+    mapped_ = static_cast<const uint8_t*>(view);
+    mappedSize_ = size;
+  }
+  return true;
 }
 
 bool TBaseFile::OpenFromQuillon(TRst* raster, int part) {
@@ -34,6 +43,10 @@ bool TBaseFile::OpenFromQuillon(TRst* raster, int part) {
 
 void TBaseFile::Close() {
   CriticalLock hold(lock_);
+  if (view_) UnmapFileView(view_);
+  view_ = 0;
+  mapped_ = nullptr;
+  mappedSize_ = 0;
   if (file_) CloseFile(file_);
   file_ = 0;
   raster_ = nullptr;
@@ -56,6 +69,10 @@ int64_t TBaseFile::GetOffset() {
 bool TBaseFile::Read(int64_t position, void* buffer, int length) {
   if (!buffer || length <= 0 || position < 0) return false;
   if (raster_) return raster_->ReadServer(position, static_cast<char*>(buffer), length, part_) != 0;
+  if (mapped_ && position <= mappedSize_ - length) {
+    std::memcpy(buffer, mapped_ + position, size_t(length));
+    return true;
+  }
   CriticalLock hold(lock_);
   if (!file_) return false;
   // One positioned transfer: the seek and the read are a single call.

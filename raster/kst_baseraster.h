@@ -32,7 +32,9 @@ class KST_EXPORT TBaseFile {
   TBaseFile& operator=(const TBaseFile&) = delete;
 
   // Opens a local file (read, or read and write), sharing read and write;
-  // disposition 0 opens the file or creates it when missing.
+  // disposition 0 opens the file or creates it when missing. A file opened
+  // for reading alone is also mapped read-only, as long as it was when
+  // opened, and read from the view; the rest is read from the file.
   bool Open(const char16_t* name, bool write, int disposition);
   // Binds to a server raster's part (-101 TIFF, -102 overview).
   bool OpenFromQuillon(TRst* raster, int part);
@@ -61,6 +63,9 @@ class KST_EXPORT TBaseFile {
   HANDLE file_ = 0;
   TRst* raster_ = nullptr;
   int part_ = 0;
+  HANDLE view_ = 0;
+  const uint8_t* mapped_ = nullptr;
+  int64_t mappedSize_ = 0;
 };
 
 // A read window over a TBaseFile into a buffer the caller owns. Several
