@@ -9,15 +9,20 @@ namespace kst {
 namespace {
 
 // Runs the painting with the window's device context over the picture
-// rectangle placed at the point: its result, 0 without a device context
-// or for a point that cannot be converted.
+// rectangle placed at the point: its result, 0 without a device context.
+// A point that cannot be converted gives 0, or with `keepOnFailure` puts
+// the picture's origin at the window's corner.
 template <class Paint>
-int OnWindow(TKestrum& doc, HWND window, const DOUBLEPOINT& point, int kind, Paint paint) {
+int OnWindow(TKestrum& doc, HWND window, const DOUBLEPOINT& point, int kind, Paint paint,
+             bool keepOnFailure = false) {
   HDC dc = WindowDeviceContext(window);
   RECT client{};
   if (!dc || !WindowClientRect(window, client)) return 0;
   POINT at{};
-  if (!ViewPoint(doc, point, kind, at)) return 0;
+  if (!ViewPoint(doc, point, kind, at)) {
+    if (!keepOnFailure) return 0;
+    at = POINT{0, 0};
+  }
   RECT rect = ViewRect(client, at);
   SetViewportOrgEx(dc, client.left, client.top, nullptr);
   return paint(dc, rect);
@@ -77,19 +82,21 @@ int ViewOffsetMapObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, PA
 }
 
 int ViewUserObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, PAINTPARM* parm, PLACEDATA* place,
-                   int kind) {
+                   int kind, TMap* map) {
   if (!point || (kind == kKindGeo && !doc.IsGeoSupported())) return 0;
-  return OnWindow(doc, window, *point, kind, [&](HDC dc, RECT& rect) {
-    return PaintUserObject(doc, dc, rect, parm, place, kind, nullptr, nullptr, false);
-  });
+  return OnWindow(
+      doc, window, *point, kind,
+      [&](HDC dc, RECT& rect) { return PaintUserObject(doc, dc, rect, parm, place, kind, map, nullptr, false); },
+      true);
 }
 
 int ViewOffsetUserObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, PAINTPARM* parm, PLACEDATA* place,
-                         const DOUBLEPOINT* offset, int kind) {
+                         const DOUBLEPOINT* offset, int kind, TMap* map) {
   if (!point || !offset || (kind == kKindGeo && !doc.IsGeoSupported())) return 0;
-  return OnWindow(doc, window, *point, kind, [&](HDC dc, RECT& rect) {
-    return PaintOffsetUserObject(doc, dc, rect, parm, place, offset, kind, nullptr);
-  });
+  return OnWindow(
+      doc, window, *point, kind,
+      [&](HDC dc, RECT& rect) { return PaintOffsetUserObject(doc, dc, rect, parm, place, offset, kind, map); },
+      true);
 }
 
 }  // namespace kst

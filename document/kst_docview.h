@@ -3,8 +3,8 @@
 // shows the point (coordinate kinds as for single objects: 2 picture, 3
 // plane, 4 geodetic, other map units), then one of the paintings of the
 // document. Each gives 0 (or nothing) without the window's device context,
-// for the null arguments named, or when a geodetic point cannot be
-// converted.
+// for the null arguments named, or (but the caller geometries) when a
+// geodetic point cannot be converted.
 #ifndef KST_DOCUMENT_DOCVIEW_H
 #define KST_DOCUMENT_DOCVIEW_H
 
@@ -28,11 +28,13 @@ int ViewMapObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, PAINTPAR
                   int kind);
 int ViewOffsetMapObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, PAINTPARM* parm,
                         TObjectInfo* object, const DOUBLEPOINT* offset, int kind);
-// Caller geometries need geodetic support for kind 4.
+// Caller geometries (the map, may be null, as PaintUserObject takes it)
+// need geodetic support for kind 4; a geodetic point the translator cannot
+// convert puts the picture's origin at the window's corner.
 int ViewUserObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, PAINTPARM* parm, PLACEDATA* place,
-                   int kind);
+                   int kind, TMap* map = nullptr);
 int ViewOffsetUserObject(TKestrum& doc, HWND window, const DOUBLEPOINT* point, PAINTPARM* parm, PLACEDATA* place,
-                         const DOUBLEPOINT* offset, int kind);
+                         const DOUBLEPOINT* offset, int kind, TMap* map = nullptr);
 
 }  // namespace kst
 

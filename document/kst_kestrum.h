@@ -9,6 +9,7 @@
 
 #include "document/kst_mappaint.h"
 #include "kstmap/imagefiles.h"
+#include "kstmap/paint.h"
 #include "geodesy/kst_geodoc.h"
 #include "kstmap/adjacent.h"
 
@@ -331,6 +332,60 @@ class KST_EXPORT TKestrum : public TMapPaint {
   double GetDrawScale() const { return paintControl.GetDrawScale(); }
   double GetZeroX() const { return 0.0; }
   double GetZeroY() const { return 0.0; }
+
+  // ---- single objects and caller signs over the picture, and painting
+  // into a host's window at a point (kst_kestrum_objpaint.cpp) ----
+  // Results are the free functions' of document/kst_userobject.h and
+  // document/kst_docview.h: 1 or the painter's result, 0 on failure.
+  // Coordinate kinds: 2 picture pixels, 3 plane metres, 4 geodetic radians,
+  // any other value map units of the main map.
+  using TMapPaint::PaintObject;
+  using TMapPaint::PaintUserObject;
+  // One object with its own sign (erase 1 in the forms without it); with
+  // alpha the texts use alpha 255 for the call. 0 for a null object or
+  // device context, else 1.
+  int PaintObject95(HDC dc, int erase, RECT& rect, TObjectInfo* object);
+  int PaintObject95(HDC dc, int erase, RECT& rect, TObjectInfo* object, int alpha);
+  int PaintObject95(HDC dc, RECT& rect, TObjectInfo* object);
+  int PaintObject95(HDC dc, RECT& rect, TObjectInfo* object, int alpha);
+  // With device flag 0 the viewport origin moves by the rectangle's corner
+  // for the call; otherwise the flag reaches the painter's device road.
+  int PaintObject(HDC dc, RECT& rect, TObjectInfo* object, int erase, int device);
+  // A map object with a caller's sign (null: its own), shifted by a pixel
+  // offset (may be null); a stored object lying more than 64 pixels outside
+  // the rectangle is skipped with 0.
+  int PaintMapObject(HDC dc, RECT& rect, TObjectInfo& object, PAINTPARM* parm, POINT* offset);
+  int PaintMapObject95(HDC dc, RECT& rect, TObjectInfo& object, PAINTPARM* parm);
+  int PaintMapObject95(HDC dc, RECT& rect, PAINTPARM* parm, TObjectInfo* object);
+  // Shifted by an offset of a kind: 0 for a null offset (or object).
+  int PaintOffsetMapObject(HDC dc, RECT& rect, TObjectInfo& object, PAINTPARM* parm, DOUBLEPOINT* offset,
+                           int kind);
+  int PaintOffsetMapObject95(HDC dc, RECT& rect, PAINTPARM* parm, TObjectInfo* object, DOUBLEPOINT* offset,
+                             int kind);
+  // A caller's geometry of a kind with a caller's sign; the map (null: the
+  // main map) gives the classifier and palette of function 255 and the
+  // sign scale. The form with an offset (pixels, may be null) and
+  // PaintUserObject95 keep the viewport origin; the form without moves it
+  // by the rectangle's corner for the call.
+  int PaintUserObject(HDC dc, RECT& rect, PAINTPARM* parm, PLACEDATA* place, int kind, TMap* map, POINT* offset);
+  int PaintUserObject(HDC dc, RECT& rect, PAINTPARM* parm, PLACEDATA* place, int kind, TMap* map);
+  int PaintUserObject95(HDC dc, RECT& rect, PAINTPARM* parm, PLACEDATA* place, int kind, TMap* map);
+  // Shifted by an offset of the kind: 0 for a null offset, sign, device
+  // context or geometry.
+  int PaintOffsetUserObject95(HDC dc, RECT& rect, PAINTPARM* parm, PLACEDATA* place, DOUBLEPOINT* offset, int kind,
+                              TMap* map);
+  // The window's client area painted with the point at its top-left
+  // corner: the whole document (then the paint notice), the selection's
+  // marks, one object, a map object or a caller geometry.
+  void View(HWND window, DOUBLEPOINT* point, int erase, int kind);
+  void ViewSelect(HWND window, DOUBLEPOINT* point, TMapSelect* select, uint32_t colour, int kind);
+  int ViewObject(HWND window, DOUBLEPOINT* point, TObjectInfo* object, int kind);
+  int ViewMapObject(HWND window, DOUBLEPOINT* point, PAINTPARM* parm, TObjectInfo* object, int kind);
+  int ViewUserObject(HWND window, DOUBLEPOINT* point, PAINTPARM* parm, PLACEDATA* place, int kind, TMap* map);
+  int ViewOffsetUserObject(HWND window, DOUBLEPOINT* point, PAINTPARM* parm, PLACEDATA* place, DOUBLEPOINT& offset,
+                           int kind, TMap* map);
+  int ViewOffsetMapObject(HWND window, DOUBLEPOINT* point, PAINTPARM* parm, TObjectInfo* object,
+                          DOUBLEPOINT& offset, int kind);
 
   // ---- memory pictures, bitmaps and image files (kst_mempicture.cpp,
   // kst_picture_files.cpp) ----

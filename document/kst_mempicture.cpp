@@ -72,7 +72,7 @@ int TKestrum::PaintMapObjectToDib(char* bits, int width, int height, RECT& rect,
   paintControl.SetNodeView(0);
   const int visual = paintControl.SetVisualType(1);
   const int result = GuardPaint(0, [&] {
-    PaintMapObject(*this, 0, place, *info, parm, nullptr);
+    kst::PaintMapObject(*this, 0, place, *info, parm, nullptr);
     return 1;
   });
   paintControl.SetVisualType(visual);

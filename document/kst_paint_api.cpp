@@ -94,7 +94,8 @@ KST_API int mapPaintUserObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm,
 KST_API int mapPaintOffsetUserObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, PLACEDATA* place,
                                        DOUBLEPOINT* offset, int kind) {
   return KST_TRY(0, Doc(hMap) && rect,
-                 kst::PaintOffsetUserObject(*Doc(hMap), dc, *rect, parm, place, offset, kind, nullptr));
+                 kst::PaintOffsetUserObject(*Doc(hMap), dc, *rect, parm, place, offset ? offset : &kst::kNoOffset,
+                                            kind, nullptr));
 }
 KST_API int mapPaintToScript(HMAP hMap, double horizontal, double vertical, SCRIPTTABLEEX* table) {
   return KST_TRY(0, Doc(hMap) && table, kst::PaintToScript(*Doc(hMap), horizontal, vertical, *table));
@@ -136,11 +137,12 @@ KST_API int mapViewOffsetMapObject(HMAP hMap, HWND window, DOUBLEPOINT* point, P
 }
 KST_API int mapViewUserObject(HMAP hMap, HWND window, DOUBLEPOINT* point, PAINTPARM* parm, PLACEDATA* place,
                               int kind) {
-  return KST_TRY(0, Doc(hMap), kst::ViewUserObject(*Doc(hMap), window, point, parm, place, kind));
+  return KST_TRY(0, Doc(hMap), kst::ViewUserObject(*Doc(hMap), window, point, parm, place, kind, nullptr));
 }
 KST_API int mapViewOffsetUserObject(HMAP hMap, HWND window, DOUBLEPOINT* point, PAINTPARM* parm, PLACEDATA* place,
                                     DOUBLEPOINT* offset, int kind) {
-  return KST_TRY(0, Doc(hMap), kst::ViewOffsetUserObject(*Doc(hMap), window, point, parm, place, offset, kind));
+  return KST_TRY(0, Doc(hMap),
+                 kst::ViewOffsetUserObject(*Doc(hMap), window, point, parm, place, offset, kind, nullptr));
 }
 
 }  // extern "C"

@@ -101,12 +101,12 @@ int TKestrum::PaintToPng(const char16_t* name, int kind, int erase, const RECT* 
       break;
     }
     case 3:
-      if (PaintMapObject95(*this, memory, place, parm, info, alpha) == 0) return 0;
+      if (kst::PaintMapObject95(*this, memory, place, parm, info, alpha) == 0) return 0;
       break;
     default:
       if (kind == 1) Paint95AndSelect(memory, erase, place, select, colour, alpha);
       else Paint95(memory, erase, place, alpha);
-      if (parm && info) PaintMapObject95(*this, memory, place, parm, info, alpha);
+      if (parm && info) kst::PaintMapObject95(*this, memory, place, parm, info, alpha);
       break;
   }
 

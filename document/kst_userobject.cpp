@@ -60,6 +60,10 @@ PAINTPARM MapObjectSign(TObjectInfo& object, const PAINTPARM* given, std::vector
 
 int32_t Truncate(double v) { return TruncatePicture(v); }
 
+// a + b held in the picture's range, so a far offset or rectangle cannot
+// overflow a coordinate.
+int32_t Shift(int32_t a, int32_t b) { return TruncatePicture(double(a) + double(b)); }
+
 POINT PlanePicture(TKestrum& doc, const DOUBLEPOINT& plane) {
   POINT p{};
   doc.GetPaintControl().Plane2Picture(plane, p);
@@ -121,25 +125,25 @@ POLYDATAEX* BuildUserObject(TKestrum& doc, const RECT& rect, const PAINTPARM& pa
 
   const DOUBLEPOINT* source = place.Points;
   int placed = 0;
-  FRAME border{0, 0, 0, 0};
   for (int part = 0; part < parts && placed < capacity; ++part) {
     const int given = std::max(place.PolyCounts[part], 0);
     const int take = std::min(given, capacity - placed);
     for (int i = 0; i < take; ++i) {
       const DOUBLEPOINT& p = source[i];
+      DRAWPOINT& d = points[placed + i];
       POINT q{};
       if (kind == kKindPicture) {
         q = POINT{Truncate(p.X + 0.5), Truncate(p.Y + 0.5)};
       } else {
         DOUBLEPOINT plane{};
-        if (!KindToPlane(doc, kind, p, plane) && i == 0) return nullptr;
+        if (!KindToPlane(doc, kind, p, plane)) {
+          if (i == 0) return nullptr;
+          d = points[placed + i - 1];  // a later point the translator cannot take repeats the one before
+          continue;
+        }
         q = PlanePicture(doc, plane);
       }
-      DRAWPOINT& d = points[placed + i];
-      d = DRAWPOINT{q.x - rect.left, q.y - rect.top};
-      if (placed + i == 0) border = FRAME{d.X, d.Y, d.X, d.Y};
-      border = FRAME{std::min(border.X1, d.X), std::min(border.Y1, d.Y), std::max(border.X2, d.X),
-                     std::max(border.Y2, d.Y)};
+      d = DRAWPOINT{Shift(q.x, -rect.left), Shift(q.y, -rect.top)};
     }
     counts[part] = take;
     placed += take;
@@ -147,8 +151,15 @@ POLYDATAEX* BuildUserObject(TKestrum& doc, const RECT& rect, const PAINTPARM& pa
   }
   if (placed < 1) return nullptr;
   if (offset) {
-    for (int i = 0; i < placed; ++i) points[i].X += offset->x, points[i].Y += offset->y;
+    for (int i = 0; i < placed; ++i)
+      points[i] = DRAWPOINT{Shift(points[i].X, offset->x), Shift(points[i].Y, offset->y)};
   }
+  // The frame of the points as they are drawn, the offset included: the
+  // primitives bound their work by it.
+  FRAME border{points[0].X, points[0].Y, points[0].X, points[0].Y};
+  for (int i = 1; i < placed; ++i)
+    border = FRAME{std::min(border.X1, points[i].X), std::min(border.Y1, points[i].Y),
+                   std::max(border.X2, points[i].X), std::max(border.Y2, points[i].Y)};
 
   POLYDATAEX& data = *buffer.GetPolyDataPoint();
   data = POLYDATAEX{};
@@ -164,20 +175,21 @@ POINT MapObjectOffset(TKestrum& doc, const DOUBLEPOINT& offset, int kind) {
   if (kind == kKindPicture) return POINT{Truncate(offset.X), Truncate(offset.Y)};
   DOUBLEPOINT origin{0, 0}, image = offset;
   if (kind == kKindGeo) {
-    KindToPlane(doc, kKindGeo, offset, image);
-    KindToPlane(doc, kKindGeo, DOUBLEPOINT{0, 0}, origin);
+    // An offset the translator cannot take moves nothing.
+    if (!KindToPlane(doc, kKindGeo, offset, image) || !KindToPlane(doc, kKindGeo, DOUBLEPOINT{0, 0}, origin))
+      return POINT{0, 0};
   } else if (kind != kKindPlane) {
     const double f = doc.mainMap.MetersInUnit();
     image = DOUBLEPOINT{offset.X * f, offset.Y * f};
   }
   const POINT a = PlanePicture(doc, image), b = PlanePicture(doc, origin);
-  return POINT{a.x - b.x, a.y - b.y};
+  return POINT{Shift(a.x, -b.x), Shift(a.y, -b.y)};
 }
 
 POINT UserObjectOffset(TKestrum& doc, const RECT& rect, const DOUBLEPOINT& offset, int kind) {
   if (kind == kKindPicture) return POINT{Truncate(offset.X), Truncate(offset.Y)};
   DOUBLEPOINT plane{};
-  KindToPlane(doc, kind, offset, plane);
+  if (!KindToPlane(doc, kind, offset, plane)) return POINT{0, 0};  // the translator cannot take it
   double px = plane.X, py = plane.Y, ox = 0, oy = 0;
   doc.GetPaintControl().Plane2Picture(px, py);
   doc.GetPaintControl().Plane2Picture(ox, oy);
@@ -234,8 +246,10 @@ int PaintMapObject(TKestrum& doc, HDC dc, RECT& rect, TObjectInfo& object, PAINT
     double left = frame.X2, top = frame.Y1, right = frame.X1, bottom = frame.Y2;
     paint.Plane2Picture(left, top);
     paint.Plane2Picture(right, bottom);
-    if (Truncate(left - kFrameMargin) + d.x > rect.right || Truncate(top - kFrameMargin) + d.y > rect.bottom ||
-        Truncate(right + kFrameMargin) + d.x < rect.left || Truncate(bottom + kFrameMargin) + d.y < rect.top)
+    if (Shift(Truncate(left - kFrameMargin), d.x) > rect.right ||
+        Shift(Truncate(top - kFrameMargin), d.y) > rect.bottom ||
+        Shift(Truncate(right + kFrameMargin), d.x) < rect.left ||
+        Shift(Truncate(bottom + kFrameMargin), d.y) < rect.top)
       return 0;
   }
   std::vector<char> store;
@@ -254,7 +268,11 @@ int PaintMapObject(TKestrum& doc, HDC dc, RECT& rect, TObjectInfo& object, PAINT
   if (offset) {
     int total = 0;
     for (int i = 0; i < data->Count; ++i) total += std::max(data->PolyCounts[i], 0);
-    for (int i = 0; i < total; ++i) data->Points[i].X += d.x, data->Points[i].Y += d.y;
+    for (int i = 0; i < total; ++i)
+      data->Points[i] = DRAWPOINT{Shift(data->Points[i].X, d.x), Shift(data->Points[i].Y, d.y)};
+    // The frame moves with the points: the primitives bound their work by it.
+    const FRAME& b = data->Border;
+    data->Border = FRAME{Shift(b.X1, d.x), Shift(b.Y1, d.y), Shift(b.X2, d.x), Shift(b.Y2, d.y)};
   }
   PAINTPARM chosen = sign;
   return doc.TMapPaint::PaintUserObject(dc, rect, &chosen, data, map, paint);

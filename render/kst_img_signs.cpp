@@ -33,7 +33,22 @@ int PaintSignImage(const POLYDATAEX* data, int number, const char* parameters, c
   if (!data || !parameters || !context || !context->Control) return 0;
   if (number < 127 || number > LastFuncNumber) return 0;
   POLYDATAEX copy = SignDataCopy(data, shortRecord);
-  (*PaintTableFor(*context))[number](context->Control, &copy, parameters, context->Scale);
+  // Outside a painting the paint control has no device context of its
+  // own: the context's one is lent to it for the call, so the primitives
+  // that draw through a device context (texts) reach the picture as they
+  // do when the document paints.
+  auto* paint = static_cast<TPaintMetric*>(context->Control);
+  struct Lend {
+    TPaintMetric* paint;
+    ~Lend() {
+      if (paint) paint->RestoreHDCMap();
+    }
+  } lend{nullptr};
+  if (context->Hdc && !paint->GetCurrentDC()) {
+    paint->SetHDCMap(context->Hdc, -1.0, -1.0);
+    lend.paint = paint;
+  }
+  (*PaintTableFor(*context))[number](paint, &copy, parameters, context->Scale);
   return 1;
 }
 

@@ -21,7 +21,8 @@ POLYDATAEX SignDataCopy(const POLYDATAEX* data, bool shortRecord);
 // (FillFunc without paint control).
 const SignTable* PaintTableFor(const IMGCONTEXT& context);
 // 1 when drawn; 0 for a null argument (a context without paint control
-// included) or a number outside 127..255.
+// included) or a number outside 127..255. The context's device context
+// serves the paint control for the call while it has none of its own.
 int PaintSignImage(const POLYDATAEX* data, int number, const char* parameters, const IMGCONTEXT* context,
                    bool shortRecord);
 // The hit test (128..255); 0 for a null argument or another number.

@@ -40,8 +40,9 @@ KST_API int imgPrepareBorder(const POLYDATAEX* data, int number, const char* par
                              FRAME* frame);
 /* Draws sign `number` (127..255) over the data with DX and DY 0 through
    the screen table (context kind 2 or less, or no device context) or the
-   paint control's device table: 1; 0 for a null argument or another
-   number. */
+   paint control's device table, the context's device context serving a
+   paint control that has none for the call: 1; 0 for a null argument or
+   another number. */
 KST_API int imgPaintImageEx(const POLYDATAEX* data, int number, const char* parameters, const IMGCONTEXT* context);
 KST_API int imgPaintImage(const POLYDATAEX* data, int number, const char* parameters, const IMGCONTEXT* context);
 /* The hit test of sign `number` (128..255): non-zero on a hit; 0 for a

@@ -94,7 +94,7 @@ KST_API int mapPaintOffsetMapObject95(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* 
    units) placed relative to the rectangle's corner. mapPaintUserObject
    moves the viewport origin by the rectangle's corner for the call,
    mapPaintUserObject95 does not; the Offset form shifts the geometry by an
-   offset given in the same kind. 1 drawn; 0 for a null argument, a
+   offset given in the same kind (null: none). 1 drawn; 0 for a null argument, a
    geometry that does not fit the view's point buffer, a text sign without
    its texts or a geodetic point that cannot be converted. */
 KST_API int mapPaintUserObject(HMAP hMap, HDC dc, RECT* rect, PAINTPARM* parm, PLACEDATA* place, int kind);
@@ -121,7 +121,8 @@ KST_API int mapPaintToScriptPro(HMAP hMap, double horizontal, double vertical, S
    kstSetWindowDC): the client area shows the document with the point (of
    the coordinate kind) at its top-left corner. Nothing, or 0, without the
    window's device context, for a null point or a geodetic point that
-   cannot be converted. mapView paints the document (and sends 0x591 as
+   cannot be converted (the user-object forms then put the picture's origin
+   at the corner and paint). mapView paints the document (and sends 0x591 as
    mapPaint95 does); mapViewEx paints the rectangle with the viewport
    origin set to `origin` when it is given; mapViewSelect marks the
    objects of the selection; the others paint as mapPaintObject,

@@ -119,3 +119,18 @@ add_dependencies(kst_test_document_rst_c_api pestril64)
 target_include_directories(kst_test_document_rst_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
 add_test(NAME document_rst_c_api COMMAND kst_test_document_rst_c_api ${CMAKE_CURRENT_BINARY_DIR}/rst_c_api)
 set_tests_properties(document_rst_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
+
+# A pure-C host of the sign interface through the shared library: the
+# picture of a document, caller signs drawn by the img functions beside the
+# document's own painting of them, the line walker and the palette, over the
+# map the document tests write first.
+set(KST_IMG_C_MAPS ${CMAKE_CURRENT_BINARY_DIR}/img_c_maps)
+target_compile_definitions(kst_test_document PRIVATE KST_IMG_C_MAPS="${KST_IMG_C_MAPS}")
+set_tests_properties(document.img_c_maps PROPERTIES FIXTURES_SETUP img_c_maps)
+add_executable(kst_test_document_img_c_host ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/img_host_c_api_test.c)
+target_link_libraries(kst_test_document_img_c_host PRIVATE kestrum64)
+target_include_directories(kst_test_document_img_c_host PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+set_target_properties(kst_test_document_img_c_host PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON)
+add_test(NAME document_img_c_host COMMAND kst_test_document_img_c_host ${KST_IMG_C_MAPS})
+set_tests_properties(document_img_c_host PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
+                     FIXTURES_REQUIRED img_c_maps)

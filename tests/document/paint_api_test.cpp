@@ -181,7 +181,7 @@ TEST_F(PaintApi, CallerGeometriesWithCallerSigns) {
   EXPECT_EQ(mapPaintUserObject95(doc_, dc_, &rect, &empty, &place, 2), 0);
   PAINTPARM unknown{300, 13, reinterpret_cast<char*>(&line)};
   EXPECT_EQ(mapPaintUserObject95(doc_, dc_, &rect, &unknown, &place, 2), 0);
-  EXPECT_EQ(mapPaintOffsetUserObject95(doc_, dc_, &rect, &parm, &place, nullptr, 2), 0);
+  EXPECT_EQ(mapPaintOffsetUserObject95(doc_, dc_, &rect, &parm, &place, nullptr, 2), 1) << "a null offset is (0, 0)";
   EXPECT_EQ(mapPaintUserObject(0, dc_, &rect, &parm, &place, 2), 0);
 }
 

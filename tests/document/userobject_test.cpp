@@ -12,6 +12,8 @@
 #include "document/kst_doccoords.h"
 #include "document/kst_doclist.h"
 #include "document/kst_userobject.h"
+#include "objects/kst_objhandles.h"
+#include "platform/kst_gdi.h"
 #include "kstmap.h"
 
 namespace kst {
@@ -149,6 +151,44 @@ TEST_F(UserObject, OffsetsAndWindowRectangles) {
   doc_->GetPaintControl().Plane2Picture(plane, expected);
   EXPECT_EQ(at.x, expected.x);
   EXPECT_FALSE(ViewPoint(*doc_, DOUBLEPOINT{std::numeric_limits<double>::quiet_NaN(), 0}, kKindGeo, at));
+}
+
+TEST_F(UserObject, AWindowPointTheTranslatorCannotTakeStillShowsACallerGeometry) {
+  ASSERT_TRUE(doc_->IsGeoSupported());
+  HDC dc = CreateDibDC(64, 48, nullptr);
+  ASSERT_NE(dc, 0);
+  const HWND window = 0x5252;
+  ASSERT_EQ(kstSetWindowDC(window, dc), 1);
+  DOUBLEPOINT geo[2] = {{5004000.3, 404000.7}, {5004100.3, 404100.7}};
+  for (DOUBLEPOINT& p : geo) ASSERT_EQ(PlaneToGeo(*doc_, p.X, p.Y), 1);
+  int32_t two = 2;
+  PLACEDATA place{geo, &two, 1, 0, nullptr};
+  IMGLINE line{0x00FFFF, 250};
+  PAINTPARM parm{128, 13, reinterpret_cast<char*>(&line)};
+  DOUBLEPOINT bad{std::numeric_limits<double>::quiet_NaN(), 0.6}, offset{0, 0};
+  // The object paintings give 0; the caller geometries are painted with
+  // the picture's origin at the window's corner.
+  HOBJ info = mapCreateObject(handle_, 1, 0, 0);
+  EXPECT_EQ(doc_->ViewMapObject(window, &bad, nullptr, ObjectOf(info), kKindGeo), 0);
+  EXPECT_EQ(doc_->ViewObject(window, &bad, ObjectOf(info), kKindGeo), 0);
+  mapFreeObject(info);
+  EXPECT_EQ(doc_->ViewUserObject(window, &bad, &parm, &place, kKindGeo, nullptr), 1);
+  EXPECT_EQ(doc_->ViewOffsetUserObject(window, &bad, &parm, &place, offset, kKindGeo, nullptr), 1);
+  EXPECT_EQ(mapViewUserObject(handle_, window, &bad, &parm, &place, kKindGeo), 1);
+  // A later point the translator cannot take repeats the one before.
+  DOUBLEPOINT three[3] = {geo[0], {std::numeric_limits<double>::quiet_NaN(), 0}, geo[1]};
+  int32_t counts[1] = {3};
+  PLACEDATA broken{three, counts, 1, 0, nullptr};
+  const RECT rect{0, 0, 64, 48};
+  POLYDATAEX* data = BuildUserObject(*doc_, rect, parm, broken, kKindGeo, nullptr);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->Points[1].X, data->Points[0].X);
+  EXPECT_EQ(data->Points[1].Y, data->Points[0].Y);
+  // A geodetic offset the translator cannot take moves nothing.
+  EXPECT_EQ(MapObjectOffset(*doc_, bad, kKindGeo).x, 0);
+  EXPECT_EQ(UserObjectOffset(*doc_, rect, bad, kKindGeo).y, 0);
+  ASSERT_EQ(kstSetWindowDC(window, 0), 1);
+  DeleteDC(dc);
 }
 
 }  // namespace
