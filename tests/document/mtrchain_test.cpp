@@ -332,6 +332,38 @@ TEST_F(MtrChainTest, AMatrixOfAnotherKindIsAskedAbout) {
   mapCloseData(handle);
 }
 
+TEST_F(MtrChainTest, TheExportedFunctionsTakeOnlyListedDocumentsAndItems) {
+  MatrixSpec spec;
+  spec.quality = true;
+  spec.colours = {0x0000FF, 0x00FF00};
+  const HMAP quality = mapOpenDataUn(Matrix("exported.mtq", spec).c_str(), 0);
+  const HMAP height = mapOpenDataUn(Matrix("exported.mtw").c_str(), 0);
+  ASSERT_NE(quality, 0);
+  ASSERT_NE(height, 0);
+  const COLORREF colours[3] = {1, 2, 3};
+  EXPECT_EQ(::cntSetMtrMaskType(height, 1, 3), 3);
+  EXPECT_EQ(::cntGetMtrMaskType(height, 1), 3);
+  EXPECT_EQ(::cntMtrViewOrder(height, 1, 1), 1);
+  EXPECT_EQ(::cntMtrViewOrder(height, 1, -1), 1);
+  EXPECT_EQ(::cntCheckMtqVisibilityColor(quality, 1, 0), 1);
+  EXPECT_EQ(::cntCheckShowMtqByBorder(quality, 1), 0);
+  EXPECT_EQ(::cntShowMtqByBorder(quality, 1, 1), 0);  // no border
+  // A height-matrix item, a freed or foreign pointer and unknown documents.
+  const HRMFCHAIN heightItem = reinterpret_cast<HRMFCHAIN>(Doc(height)->GetMtrChain(1));
+  const HRMFCHAIN qualityItem = reinterpret_cast<HRMFCHAIN>(Doc(quality)->GetMtqChain(1));
+  EXPECT_EQ(::cntResetMtqPalette(heightItem, colours, 3), 0);
+  EXPECT_EQ(::cntResetMtqPalette(qualityItem + 8, colours, 3), 0);
+  EXPECT_EQ(::cntResetMtqPalette(qualityItem, colours, 3), 1);
+  const HMAP foreign = reinterpret_cast<HMAP>(&spec);
+  EXPECT_EQ(::cntGetMtrMaskType(foreign, 1), -1);
+  EXPECT_EQ(::cntMtrViewOrder(0, 1, -1), -1);
+  EXPECT_EQ(::cntCheckMtqVisibilityColor(foreign, 1, 0), 0);
+  EXPECT_EQ(::cntShowMtqByBorder(0, 1, 1), 0);
+  mapCloseData(quality);
+  EXPECT_EQ(::cntResetMtqPalette(qualityItem, colours, 3), 0);
+  mapCloseData(height);
+}
+
 // ---- surfaces ----
 
 class TinChainTest : public DocumentTest {
