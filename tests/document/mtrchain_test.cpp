@@ -359,6 +359,14 @@ TEST_F(MtrChainTest, TheExportedFunctionsTakeOnlyListedDocumentsAndItems) {
   EXPECT_EQ(::cntMtrViewOrder(0, 1, -1), -1);
   EXPECT_EQ(::cntCheckMtqVisibilityColor(foreign, 1, 0), 0);
   EXPECT_EQ(::cntShowMtqByBorder(0, 1, 1), 0);
+  // The openers of the document interface reach the chains.
+  EXPECT_EQ(mapOpenMtrForMapUn(height, Matrix("added.mtw").c_str(), 0), 2);
+  EXPECT_EQ(mapOpenMtqForMapUn(height, Matrix("added.mtq", spec).c_str(), 0), 1);
+  EXPECT_EQ(mapCloseMtrForMap(height, 1), 1);
+  EXPECT_EQ(Utf16ToUtf8(SplitPath(Doc(height)->GetMtrName(1)).name), "added");
+  EXPECT_EQ(mapCloseMtqForMap(height, 0), 1);
+  EXPECT_EQ(Doc(height)->GetMtqCount(), 0);
+  EXPECT_EQ(Doc(height)->GetMtrListCount(), 1);
   mapCloseData(quality);
   EXPECT_EQ(::cntResetMtqPalette(qualityItem, colours, 3), 0);
   mapCloseData(height);
