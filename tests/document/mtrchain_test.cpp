@@ -3,7 +3,8 @@
 // file again, renumbering and the list ordered by element size on close,
 // heights after closing, the view and mask read from the header, names,
 // borders, shadows, colour visibility and palettes of quality matrices,
-// and the surface chain with its region question and description.
+// items switched to another file or to none, the exported functions, and
+// the surface chain with its region question and description.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -370,6 +371,34 @@ TEST_F(MtrChainTest, TheExportedFunctionsTakeOnlyListedDocumentsAndItems) {
   mapCloseData(quality);
   EXPECT_EQ(::cntResetMtqPalette(qualityItem, colours, 3), 0);
   mapCloseData(height);
+}
+
+TEST_F(MtrChainTest, AnItemSwitchedToAnotherFileOrToNoneStaysSafe) {
+  const HMAP handle = mapOpenDataUn(Matrix("before.mtw").c_str(), 0);
+  ASSERT_NE(handle, 0);
+  TKestrum* doc = Doc(handle);
+  RMFCHAIN* item = doc->GetMtrChain(1);
+  EXPECT_EQ(doc->AdjustMtr(item), 0);  // nothing changed
+  EXPECT_EQ(doc->ChangeMtr(item, Matrix("after.mtw", {10, 500}).c_str(), 0), 1);
+  EXPECT_EQ(Utf16ToUtf8(SplitPath(doc->GetMtrName(1)).name), "after");
+  double height = 0;
+  EXPECT_EQ(cntGetRmfElementHeight(&doc->mtrChain, 5005, 7005, &height), 1);
+  EXPECT_NEAR(height, 507, 1e-9);
+  // A file that cannot be opened leaves the item without one: it answers
+  // as absent and closes cleanly.
+  EXPECT_EQ(doc->ChangeMtr(item, U(dir_.file("gone.mtw")).c_str(), 0), 0);
+  EXPECT_EQ(item->GetRmf(), nullptr);
+  EXPECT_EQ(doc->AdjustMtr(item), 0);
+  EXPECT_EQ(cntGetRmfElementHeight(&doc->mtrChain, 5005, 7005, &height), 0);
+  EXPECT_EQ(std::u16string(doc->GetMtrName(1)), u"");
+  EXPECT_EQ(doc->CheckShowMtrByBorder(1), -1);
+  EXPECT_EQ(doc->GetMtrClass(item, 0), nullptr);
+  doc->SetRegion(doc->GetPaintControl());
+  doc->SetDiapasonRelief();
+  doc->CloseMtr(1);
+  EXPECT_EQ(doc->GetMtrCount(), 0);
+  EXPECT_EQ(doc->GetMtrListCount(), 0);
+  mapCloseData(handle);
 }
 
 // ---- surfaces ----
