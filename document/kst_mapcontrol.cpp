@@ -120,12 +120,16 @@ int TMapControl::AdjustData() {
     ++n;
   }
   // The layers are adjusted under the paint lock, so that no paint of this
-  // document runs meanwhile; each chain adjusts the layers it holds (the
-  // rasters here, the others in their subsystems).
+  // document runs meanwhile; each chain adjusts the layers it holds.
   paintControl.ClassLock();
   RMFCHAIN* item = rstChain.Chain;
   for (int i = 1; item && i <= rstChain.Count; ++i, item = item->Next)
     if (item->GetRmf() && AdjustRst(item) != 0) changed = 1;
+  for (CHAININFO* chain : {&mtrChain, &mtqChain}) {
+    item = chain->Chain;
+    for (int i = 1; item && i <= chain->Count; ++i, item = item->Next)
+      if (item->GetRmf() && AdjustMtr(item) == 1) changed = 1;
+  }
   paintControl.ClassUnLock();
   mutex->Release();
   return changed ? kAdjustChanged : kAdjustNone;
@@ -200,19 +204,5 @@ int TMapControl::SetAppendDataMode(int mode) {
   appendDataMode = mode;
   return previous;
 }
-
-// ---- layers of the other subsystems ----
-// Height and quality matrices, surfaces and web layers are opened and
-// closed by their own subsystems; until those are built none can be opened,
-// so the openers fail (the document reports 60006) and the chains stay
-// empty. Rasters are the raster chain's (kst_rstchain.cpp), layer and point
-// matrices the matrix chains' (kst_mtlchain_doc.cpp).
-
-int TMapControl::OpenMtr(const char16_t*, int, int, int) { return 0; }
-int TMapControl::OpenMtq(const char16_t*, int) { return 0; }
-int TMapControl::OpenTin(const char16_t*, int) { return 0; }
-void TMapControl::CloseMtr(int) {}
-void TMapControl::CloseMtq(int) {}
-void TMapControl::CloseTin(int) {}
 
 }  // namespace kst

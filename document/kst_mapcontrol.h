@@ -18,6 +18,7 @@
 #include "kstmap/parms.h"
 #include "kstmap/mtl.h"
 #include "kstmap/rmf.h"
+#include "kstmap/tin.h"
 #include "kstmap/wms.h"
 #include "platform/kst_sync.h"
 #include "raster/kst_rmfchain.h"
@@ -277,7 +278,7 @@ class KST_EXPORT TMapControl {
   TMapSelect* GetPaintSeekSelect(int number);
   TMapSelect* GetPaintViewSelect(int number);
 
-  // ---- layer openers of the other subsystems (0 until they are built) ----
+  // ---- layer openers ----
   int OpenMtr(const char16_t* name, int mode, int place, int fitting);
   int OpenMtq(const char16_t* name, int mode);
   int OpenMtl(const char16_t* name, int mode);
@@ -464,6 +465,103 @@ class KST_EXPORT TMapControl {
   int ShowMtlByBorder(int n, int flag);
   // TRmf::GetShowByBorder of item n, -1 when absent.
   int CheckShowMtlByBorder(int n);
+
+  // ---- the height and quality matrix chains (kst_mtrchain_doc.cpp) ----
+  // n is a 1-based position in a chain; each member answers with the
+  // absent value named at it for an n outside 1..count.
+  // Opens a matrix into the height chain (type 0) or the quality chain (any
+  // other type word); fitting -1 runs the coordinate-system check. The same
+  // file already in the chain gives its number back, its view and drawing
+  // pass kept. The number of the matrix in its chain, or 0 (60006 no file
+  // unless the name is a server alias, 60001 memory; a refused check or
+  // matrix kind reports through its own boxes).
+  int OpenMtrExcept(const char16_t* name, int mode, int type, int fitting);
+  // Fills the item from its file: matrix kind, view (MaskStep, 0 as 1),
+  // mask type (0 as 7), element sizes, precision, scale, frame and the
+  // colour table; recomputes the region (and the relief range of a height
+  // matrix) unless layers are being appended.
+  void InitMtrChainUnit(RMFCHAIN* item);
+  // Re-opens the item when its file changed: 0 or 2 as the file reports
+  // (0 also without a file), 1 re-opened (the item without a file when
+  // that failed).
+  int AdjustMtr(RMFCHAIN* item);
+  // Switches the item to another matrix file: 1, or 0 (no file left).
+  int ChangeMtr(RMFCHAIN* item, const char16_t* name, int mode);
+  // The matrix object of a reduced-copy level, null without a matrix.
+  TMtr* GetMtrClass(RMFCHAIN* item, int level);
+  RMFCHAIN* GetMtrChain(int n) { return cntGetRmfChain(&mtrChain, n); }
+  RMFCHAIN* GetMtqChain(int n) { return cntGetRmfChain(&mtqChain, n); }
+  int CheckMtrView(int n) { return cntCheckRmfView(&mtrChain, n); }  // -1
+  int CheckMtqView(int n) { return cntCheckRmfView(&mtqChain, n); }  // -1
+  int SetMtrView(int n, int view);                                   // 0
+  int SetMtqView(int n, int view) { return cntSetRmfView(&mtqChain, n, view); }  // -1
+  int GetMtrTransparent(int n) { return cntGetRmfTransparent(&mtrChain, n); }    // -1
+  int SetMtrTransparent(int n, int percent) { return cntSetRmfTransparent(&mtrChain, n, percent); }
+  int GetMtrMaskType(int n) { return cntGetRmfMaskType(&mtrChain, n); }  // -1
+  int SetMtrMaskType(int n, int type) { return cntSetRmfMaskType(&mtrChain, n, type); }
+  // order < 0 reads the view-order flag, else stores it; -1.
+  int MtrViewOrder(int n, int order) { return cntRmfViewOrder(&mtrChain, n, order); }
+  // The file name; an empty string when absent.
+  const char16_t* GetMtrName(int n);
+  // At most size/2 - 1 characters (size in bytes): 1, or 0 when absent,
+  // without buffer or without room for one character (size below 4).
+  int GetMtrNameUn(int n, char16_t* buffer, int size);
+  // Stores the show-by-border flag and saves the file: 1, or 0 when the
+  // matrix is absent or has no border.
+  int ShowMtrByBorder(int n, int flag) { return ShowMatrixByBorder(&mtrChain, n, flag); }
+  int ShowMtqByBorder(int n, int flag) { return ShowMatrixByBorder(&mtqChain, n, flag); }
+  // The file's show-by-border flag; -1 for n 0 or absent.
+  int CheckShowMtrByBorder(int n) { return CheckShowMatrixByBorder(&mtrChain, n); }
+  int CheckShowMtqByBorder(int n) { return CheckShowMatrixByBorder(&mtqChain, n); }
+  // Shadow of a quality matrix, 0..16 (any other value stores 4): the
+  // value stored; 0 when absent.
+  int SetMtqShadow(int n, int shadow);
+  int GetMtqShadow(int n);
+  // A border given in plane metres (X north, Y east), stored in whole
+  // element columns and rows, and the file saved: TMtr::SetBorder's result;
+  // 0 for n 0, no metric or first point, an absent item or a file that is
+  // not a matrix.
+  int SetMtrBorderPlane(CHAININFO* chain, int n, TDataEdit* metric);
+  // The file's border when it has a point, else null (also for n 0).
+  TDataEdit* GetRmfBorderPlane(CHAININFO* chain, int n);
+  int SetMtqBorderPlane(int n, TDataEdit* metric) { return SetMtrBorderPlane(&mtqChain, n, metric); }
+  TDataEdit* GetMtqBorderPlane(int n) { return GetRmfBorderPlane(&mtqChain, n); }
+  // TRmf::GetRegister / SetRegister of quality matrix n; the setter saves
+  // the file when it succeeded and recomputes the region. 0 when absent.
+  int GetMtqProjectionData(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int* kind,
+                           LOCALTRANSFORM* local);
+  int SetMtqProjectionData(int n, const MAPREGISTEREX* reg, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid,
+                           int kind, const LOCALTRANSFORM* local);
+  // The open height and quality matrices ordered by element size along Y,
+  // finest first (k from 1), and the smallest and largest element size.
+  int GetMtrListCount() const { return mtrChainList.Count(); }
+  RMFCHAIN* GetMtrListItem(int k) { return static_cast<RMFCHAIN*>(mtrChainList.Item(k)); }
+  double GetElementMin() const { return elementMin; }
+  double GetElementMax() const { return elementMax; }
+
+  // ---- the surface chain (kst_tinchain_doc.cpp) ----
+  // Model n (from 1), null when absent.
+  TINCHAIN* GetTinChain(int n);
+  // Empties the head without closing anything.
+  void InitTinChain() {
+    tinChain = nullptr;
+    tinCount = 0;
+  }
+  // Copies the header values and frame of the item's model, clears its
+  // state word, view 1 and view order 0, and recomputes the region and the
+  // relief range.
+  void InitTinChainUnit(TINCHAIN* item);
+  // The view and mask type, the value stored; 0 when absent.
+  int CheckTinView(int n);
+  int SetTinView(int n, int view);
+  int GetTinMaskType(int n);
+  int SetTinMaskType(int n, int type);
+  // The model's file name, null when absent.
+  const char16_t* GetTinName(int n);
+  // order < 0 reads the view-order flag, else stores it; -1 when absent.
+  int TinViewOrder(int n, int order);
+  // Fills the description: 1, or 0 when absent or the record is null.
+  int GetTinDescribe(int n, TINDESCRIBE* describe);
 
   // ---- heights and thicknesses over the layer and point matrix chains
   // (kst_mtlheight_doc.cpp): metres; -111111 no height, -1111111 no
@@ -754,6 +852,12 @@ class KST_EXPORT TMapControl {
   // Paints one vector map of the document with its view selection: 1, 0
   // or -1 as ShowLayer.
   int ShowMap(TDocMap& map, int number, TPaintControl& paint);
+  // Item n of the matrix chain: its file shown inside its border or not.
+  int ShowMatrixByBorder(CHAININFO* chain, int n, int flag);
+  int CheckShowMatrixByBorder(CHAININFO* chain, int n);
+  // Takes the items of a chain (all for n 0) out of the ordered matrix
+  // list and recomputes the smallest and largest element size.
+  void RemoveFromMtrList(CHAININFO* chain, int n);
   // The region's first source: its frame and scale; false for none.
   bool RegionSource(TPaintControl& paint, DFRAME& frame, int& scale);
   void WidenRegionByLayers(TPaintControl& paint);

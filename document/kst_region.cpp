@@ -4,6 +4,8 @@
 
 #include "document/kst_mapcontrol.h"
 #include "document/kst_site.h"
+#include "matrix/kst_tinchain.h"
+#include "raster/kst_rmf.h"
 #include "foundation/kst_font_table.h"
 #include "render/kst_layer_paint.h"
 
@@ -57,16 +59,29 @@ bool TMapControl::RegionSource(TPaintControl& paint, DFRAME& frame, int& scale) 
     }
     return true;
   }
-  // Height, layer and point matrices, surfaces, rasters, user maps, quality
-  // matrices and web layers follow the main map as region sources; the
-  // chains other than the rasters' are filled by their own subsystems.
-  RMFCHAIN* item = rstChain.Chain;
-  for (int i = 1; item && i <= rstChain.Count; ++i, item = item->Next) {
-    if (!item->GetRmf()) continue;
-    frame = item->FrameMeters;
-    scale = item->Scale >= 1 && item->Scale < 2147483647.0 ? int(item->Scale) : 1;
+  // Height matrices, surfaces, rasters, quality matrices and web layers
+  // follow the main map as region sources, the first item with a file of
+  // each chain.
+  auto firstOf = [&](const CHAININFO& chain) {
+    RMFCHAIN* item = chain.Chain;
+    for (int i = 1; item && i <= chain.Count; ++i, item = item->Next) {
+      if (!item->GetRmf()) continue;
+      frame = item->FrameMeters;
+      scale = item->Scale >= 1 && item->Scale < 2147483647.0 ? int(item->Scale) : 1;
+      return true;
+    }
+    return false;
+  };
+  if (firstOf(mtrChain)) return true;
+  if (tinChain && tinCount > 0) {
+    frame = DFRAME{tinChain->X1, tinChain->Y1, tinChain->X2, tinChain->Y2};
+    // A model has no scale of its own but the one its register may give.
+    const double s = tinChain->Tin.ModelRegister()->Scale;
+    if (s >= 1 && s < 2147483647.0) scale = int(s);
     return true;
   }
+  if (firstOf(rstChain)) return true;
+  if (firstOf(mtqChain)) return true;
   // The first web layer: its extent in the view's plane; it has no scale of
   // its own, so the region takes the default base scale of web layers.
   if (wmsChain && GetWMSPlaneFrame(wmsChain, frame, paint)) {
@@ -78,7 +93,7 @@ bool TMapControl::RegionSource(TPaintControl& paint, DFRAME& frame, int& scale) 
 
 void TMapControl::WidenRegionByLayers(TPaintControl& paint) {
   // Every raster widens the region and gets its frame in elements; the
-  // matrix, surface, web-layer and user-map chains are their subsystems'.
+  // web-layer and user-map chains are their subsystems'.
   RMFCHAIN* item = rstChain.Chain;
   for (int i = 1; item && i <= rstChain.Count; ++i, item = item->Next) {
     if (!item->GetRmf()) continue;
@@ -86,6 +101,29 @@ void TMapControl::WidenRegionByLayers(TPaintControl& paint) {
     if (item->ElementX > 0 && item->ElementY > 0)
       item->FrameElements = DFRAME{item->FrameMeters.X1 / item->ElementX, item->FrameMeters.Y1 / item->ElementY,
                                    item->FrameMeters.X2 / item->ElementX, item->FrameMeters.Y2 / item->ElementY};
+  }
+  // Height matrices, then quality matrices: the scale ratio, the shown
+  // frame and the frame in elements (rows along X, columns along Y).
+  const double regionScale = paint.GetMapScale();
+  for (CHAININFO* chain : {&mtrChain, &mtqChain}) {
+    item = chain->Chain;
+    for (int i = 1; item && i <= chain->Count; ++i, item = item->Next) {
+      TRmf* rmf = item->GetRmf();
+      if (!rmf) continue;
+      item->FrameDocMeters = item->FrameMeters;
+      if (item->ElementX > 0 && item->ElementY > 0) {
+        item->ScaleRatio = regionScale / item->ElementX;
+        const double x = item->FrameDocMeters.X1 / item->ElementX, y = item->FrameDocMeters.Y1 / item->ElementY;
+        item->FrameElements = DFRAME{x, y, x + rmf->Height(), y + rmf->Width()};
+      }
+      paint.UpdateRegion(&item->FrameDocMeters);
+    }
+  }
+  // Surfaces: the shown frame is the model's; only a real frame widens.
+  TINCHAIN* tin = tinChain;
+  for (int i = 1; tin && i <= tinCount; ++i, tin = tin->Next) {
+    tin->PaintFrame = DFRAME{tin->X1, tin->Y1, tin->X2, tin->Y2};
+    if (tin->X1 < tin->X2 && tin->Y1 < tin->Y2) paint.UpdateRegion(&tin->PaintFrame);
   }
 }
 
@@ -119,6 +157,12 @@ void TMapControl::SetDiapasonRelief() {
   }
   // Height matrices, layer matrices, point matrices and surfaces widen the
   // range from their chains.
+  RMFCHAIN* matrix = mtrChain.Chain;
+  for (int i = 1; !userDiapason && matrix && i <= mtrChain.Count; ++i, matrix = matrix->Next) {
+    if (!matrix->GetRmf()) continue;
+    heightMin = std::min(heightMin, matrix->MinHeightValue());
+    heightMax = std::max(heightMax, matrix->MaxHeightValue());
+  }
   minBotLevelHeight = 2147483647.0;
   maxSummaryPower = 0;
   maxLayerCount = 0;
@@ -128,6 +172,12 @@ void TMapControl::SetDiapasonRelief() {
     minBotLevelHeight = std::min(minBotLevelHeight, item->BottomLevel);
     maxSummaryPower = std::max(maxSummaryPower, item->MaxThickness);
     maxLayerCount = std::max(maxLayerCount, item->LayerCount);
+  }
+  // Surfaces widen the range even when the user set it.
+  TINCHAIN* tin = tinChain;
+  for (int i = 1; tin && i <= tinCount; ++i, tin = tin->Next) {
+    heightMin = std::min(heightMin, tin->H1);
+    heightMax = std::max(heightMax, tin->H2);
   }
 }
 

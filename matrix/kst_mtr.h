@@ -99,6 +99,13 @@ class KST_EXPORT TMtr : public TRmf {
   // freeBuffers argument).
   void Close(int mode = 0);
 
+  // The file's lowest and highest stored values in metres (the stored
+  // value times the height unit's factor).
+  double MinimumHeight() const { return HeightUnitToMeter(Minimum()); }
+  double MinHeightMeter() const { return MinimumHeight(); }
+  double MaximumHeight() const { return HeightUnitToMeter(Maximum()); }
+  double MaxHeightMeter() const { return MaximumHeight(); }
+
   // ---- Elements (kst_mtr.cpp) ----
   // Writes one height in metres: 8-byte elements the double; others the
   // value in units rounded half away from zero and clamped to the element's

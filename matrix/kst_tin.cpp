@@ -38,6 +38,7 @@ void TTin::ClearAll() {
   isVertexNormalArray_ = isTriangleNormalArray_ = 0;
   error_ = 0;
   meterInElement_ = 1e300;
+  border_.Free();
 }
 
 uint32_t TTin::AccessMode(uint32_t mode) {
@@ -46,7 +47,7 @@ uint32_t TTin::AccessMode(uint32_t mode) {
 }
 
 const char16_t* TTin::Name(const char16_t* name) {
-  if (!name) return name_.c_str();
+  if (!name) return nullptr;
   name_.assign(name, std::min<size_t>(std::char_traits<char16_t>::length(name), 1023));
   return name_.c_str();
 }

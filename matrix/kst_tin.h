@@ -20,6 +20,7 @@
 
 #include "kstmap/geodesy.h"
 #include "kstmap/measure.h"
+#include "objects/kst_dataedit.h"
 #include "platform/kst_file.h"
 
 namespace kst {
@@ -210,7 +211,13 @@ class KST_EXPORT TTin {
   const TIN* GetHeader() const { return &header_; }
   const uint32_t* Palette() const { return palette_; }
   const char16_t* Name() const { return name_.c_str(); }
+  // Copies at most 1023 characters of the name: the stored name, null for
+  // a null name (the name then stays).
   const char16_t* Name(const char16_t* name);
+  // The border editor and its point record; reserved: nothing fills them
+  // yet, so the record is null.
+  TDataEdit* GetBorder() { return &border_; }
+  char* BorderPoints() const { return reinterpret_cast<char*>(border_.Metric()); }
 
   int IsCreate() const { return isCreate_; }
   int IsCreate(int v) { return isCreate_ = v; }
@@ -235,7 +242,8 @@ class KST_EXPORT TTin {
   double MeterInElement() const { return meterInElement_; }
   double MeterInElement(double v) { return meterInElement_ = v; }
   uint32_t AccessMode() const { return access_; }
-  // Keeps bits 31 and 30; both when neither is given.
+  // Keeps bits 31 and 30; both when neither is given (any mode below
+  // 0x40000000 stores 0xC0000000). The value stored.
   uint32_t AccessMode(uint32_t mode);
   int IsTinEdit() const { return (access_ & kWrite) ? 1 : 0; }
   int IsActive() const { return file_ != 0 ? 1 : 0; }
@@ -278,6 +286,7 @@ class KST_EXPORT TTin {
   int isVertexNormalArray_ = 0, isTriangleNormalArray_ = 0;
   int error_ = 0;
   double meterInElement_ = 1e300;
+  TDataEdit border_;
 
   // The index: a grid over the triangles' boxes; each cell lists, in
   // number order, the triangles whose box meets it.

@@ -1,8 +1,8 @@
 // The coordinate-system check when a raster or matrix joins a document that
 // shows a vector map: the question and its answers, the raster import
 // library present, absent or without its entry, files that are never
-// asked about, the matrix branch on a stand-in matrix file, and the check
-// of matrix kinds.
+// asked about, the matrix branch on a stand-in matrix file and on a
+// matrix opened into the document, and the check of matrix kinds.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -220,6 +220,31 @@ TEST_F(RmfCheckTest, TheMatrixBranchAsksAndReportsTheMissingLibrary) {
   MatrixStandIn matrix(dir_.file("quiet.mtw"));
   EXPECT_EQ(doc_->CheckMapTypeRmf(&matrix.item), 1);
   EXPECT_EQ(doc_->CheckMapTypeRmf(nullptr), 0);
+}
+
+TEST_F(RmfCheckTest, OpeningAMatrixIntoTheDocumentRunsTheCheck) {
+  const std::string path = dir_.file("opened.mtw");
+  { MatrixStandIn written(path); }
+  const std::u16string name = MatrixStandIn::U8(path);
+  {
+    BoxHost host({kCancel});
+    EXPECT_EQ(doc_->OpenMtr(name.c_str(), 0, -1), 0);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(host.boxes[0].caption), "Open matrix");
+    EXPECT_EQ(doc_->GetMtrCount(), 0);
+    EXPECT_EQ(doc_->GetMtrListCount(), 0);
+    EXPECT_EQ(TRmfList::Instance().ItemByName(name.c_str()), 0);
+  }
+  {
+    BoxHost host({kNo});
+    EXPECT_EQ(doc_->OpenMtr(name.c_str(), 0, -1), 1);
+    EXPECT_EQ(host.boxes.size(), 1u);
+  }
+  // Without the check nothing is asked.
+  { MatrixStandIn second(dir_.file("unchecked.mtw")); }
+  BoxHost host({kCancel});
+  EXPECT_EQ(doc_->OpenMtr(MatrixStandIn::U8(dir_.file("unchecked.mtw")).c_str(), 0, 0), 2);
+  EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(RmfCheckTest, MatrixKindsAreCompared) {

@@ -92,6 +92,24 @@ TEST(MtrCreate, HeaderUnitsAndEmptyValuesComeBackAfterReopening) {
   }
 }
 
+TEST(MtrCreate, ExtremeHeightsAreTheStoredValuesInMetres) {
+  ScratchDir dir("mtr_extremes");
+  BUILDMTW b = Record(4, 4, 1, 4, 2);  // centimetres
+  TMtr m;
+  ASSERT_EQ(m.Create(Wide(dir.file("extremes.mtw")).c_str(), &b, nullptr), 1) << m.Error();
+  ASSERT_EQ(m.PutPointHight(12.34, 0, 0), 1);
+  ASSERT_EQ(m.PutPointHight(-5.5, 3, 3), 1);
+  m.Minimum(-550);
+  m.Maximum(1234);
+  EXPECT_DOUBLE_EQ(m.MinimumHeight(), -5.5);
+  EXPECT_DOUBLE_EQ(m.MinHeightMeter(), -5.5);
+  EXPECT_DOUBLE_EQ(m.MaximumHeight(), 12.34);
+  EXPECT_DOUBLE_EQ(m.MaxHeightMeter(), 12.34);
+  EXPECT_DOUBLE_EQ(kst::mtrMinimumHeight(&m), m.MinimumHeight());
+  EXPECT_DOUBLE_EQ(kst::mtrMaxHeightMeter(&m), m.MaxHeightMeter());
+  m.Close();
+}
+
 TEST(MtrCreate, RecordRulesAreRefusedWithoutAFile) {
   ScratchDir dir("mtr_rules");
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();

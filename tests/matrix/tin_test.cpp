@@ -1,7 +1,8 @@
 // Surface model files: the layout CreateByTin writes (offsets, section
 // order, Length), sections and normals carried byte for byte, the counts
 // of repeated puts, the creation refusals and palette limit, the spacing
-// of models of either turn, and damaged files.
+// of models of either turn, damaged files, and the accessors of the
+// header fields and state.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -351,6 +353,83 @@ TEST_F(TinTest, DamagedFilesAreRefusedOrReadWithinTheirArrays) {
       model.CalcModelSquare();
     }
   }
+}
+
+TEST(TinAccessors, SettersStoreTheirOwnFieldAndMarkTheHeader) {
+  TTin model;
+  struct Mode {
+    uint32_t given, stored;
+  } modes[] = {{0, 0xC0000000u}, {0x3FFFFFFFu, 0xC0000000u}, {0x80000001u, 0x80000000u},
+               {0x40000000u, 0x40000000u}, {0xC0000007u, 0xC0000000u}};
+  for (const Mode& m : modes) {
+    EXPECT_EQ(model.AccessMode(m.given), m.stored) << m.given;
+    EXPECT_EQ(model.AccessMode(), m.stored) << m.given;
+    EXPECT_EQ(model.IsTinEdit(), (m.stored & 0x40000000u) ? 1 : 0) << m.given;
+  }
+  // Each setter returns what it stored, its getter reads it back on its
+  // own (the normal offsets apart from the array offsets), and the header
+  // is marked changed.
+  struct Field {
+    const char* name;
+    std::function<double(TTin&)> set;
+    std::function<double(TTin&)> get;
+  };
+  const Field fields[] = {
+      {"Label", [](TTin& t) { return t.Label(11); }, [](TTin& t) { return t.Label(); }},
+      {"Version", [](TTin& t) { return t.Version(12); }, [](TTin& t) { return t.Version(); }},
+      {"Length", [](TTin& t) { return t.Length(13); }, [](TTin& t) { return t.Length(); }},
+      {"UserLabel", [](TTin& t) { return t.UserLabel(14); }, [](TTin& t) { return t.UserLabel(); }},
+      {"ModelType", [](TTin& t) { return t.ModelType(15); }, [](TTin& t) { return t.ModelType(); }},
+      {"Method", [](TTin& t) { return t.Method(16); }, [](TTin& t) { return t.Method(); }},
+      {"VertexCount", [](TTin& t) { return t.VertexCount(17); }, [](TTin& t) { return t.VertexCount(); }},
+      {"TriangleCount", [](TTin& t) { return t.TriangleCount(18); }, [](TTin& t) { return t.TriangleCount(); }},
+      {"VertexOffset", [](TTin& t) { return t.VertexOffset(19); }, [](TTin& t) { return t.VertexOffset(); }},
+      {"TriangleOffset", [](TTin& t) { return t.TriangleOffset(20); }, [](TTin& t) { return t.TriangleOffset(); }},
+      {"VertexNormalOffset", [](TTin& t) { return t.VertexNormalOffset(21); },
+       [](TTin& t) { return t.VertexNormalOffset(); }},
+      {"TriangleNormalOffset", [](TTin& t) { return t.TriangleNormalOffset(22); },
+       [](TTin& t) { return t.TriangleNormalOffset(); }},
+      {"PaletteOffset", [](TTin& t) { return t.PaletteOffset(23); }, [](TTin& t) { return t.PaletteOffset(); }},
+      {"PaletteColorCount", [](TTin& t) { return t.PaletteColorCount(24); },
+       [](TTin& t) { return t.PaletteColorCount(); }},
+      {"BorderOffset", [](TTin& t) { return t.BorderOffset(25); }, [](TTin& t) { return t.BorderOffset(); }},
+      {"BorderLength", [](TTin& t) { return t.BorderLength(26); }, [](TTin& t) { return t.BorderLength(); }},
+      {"X1", [](TTin& t) { return t.X1(27.5); }, [](TTin& t) { return t.X1(); }},
+      {"Y1", [](TTin& t) { return t.Y1(28.5); }, [](TTin& t) { return t.Y1(); }},
+      {"X2", [](TTin& t) { return t.X2(29.5); }, [](TTin& t) { return t.X2(); }},
+      {"Y2", [](TTin& t) { return t.Y2(30.5); }, [](TTin& t) { return t.Y2(); }},
+      {"H1", [](TTin& t) { return t.H1(31.5); }, [](TTin& t) { return t.H1(); }},
+      {"H2", [](TTin& t) { return t.H2(32.5); }, [](TTin& t) { return t.H2(); }},
+  };
+  for (const Field& f : fields) {
+    TTin fresh;
+    EXPECT_EQ(fresh.IsHeader(), 0) << f.name;
+    const double stored = f.set(fresh);
+    EXPECT_EQ(fresh.IsHeader(), 1) << f.name;
+    EXPECT_EQ(f.get(fresh), stored) << f.name;
+    // The other fields keep their values.
+    for (const Field& other : fields) {
+      if (&other == &f || std::string(other.name) == "H1" || std::string(other.name) == "H2") continue;
+      EXPECT_EQ(other.get(fresh), 0) << f.name << " changed " << other.name;
+    }
+  }
+  TTin bordered;
+  bordered.BorderOffset(5);
+  EXPECT_EQ(bordered.IsBorder(), 1);
+  EXPECT_EQ(bordered.MinHeightMeter(), bordered.H1());
+  EXPECT_EQ(bordered.H2(7), 7);
+  EXPECT_EQ(bordered.MaxHeightMeter(), 7);
+  // Nothing fills the border yet.
+  EXPECT_NE(bordered.GetBorder(), nullptr);
+  EXPECT_EQ(bordered.BorderPoints(), nullptr);
+
+  // Names: at most 1023 characters; a null name stores nothing.
+  EXPECT_EQ(std::u16string(model.Name(u"one.tin")), u"one.tin");
+  EXPECT_EQ(model.Name(nullptr), nullptr);
+  EXPECT_EQ(std::u16string(model.Name()), u"one.tin");
+  const std::u16string longName(1500, u'n');
+  EXPECT_EQ(std::u16string(model.Name(longName.c_str())).size(), 1023u);
+  EXPECT_EQ(model.IsActive(), 0);
 }
 
 }  // namespace
