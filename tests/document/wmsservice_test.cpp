@@ -133,6 +133,39 @@ class WmsServiceTest : public WebClientTest {
     for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     port_ = ReadText(port);
     if (port_.empty()) missing_ = "a loopback server";
+    WriteWmtsCapabilities(d + "/wmts.xml");
+  }
+  // WMTS capabilities of the grid in a web-Mercator tile grid of zooms 0 to
+  // 16 (tile matrix "z": 2^z by 2^z tiles of 256 pixels).
+  static void WriteWmtsCapabilities(const std::string& path) {
+    std::ofstream xml(path);
+    const std::string url = "http://127.0.0.1:" + port_ + "/wms?";
+    auto operation = [&](const char* name) {
+      return std::string("<ows:Operation name=\"") + name + "\"><ows:DCP><ows:HTTP><ows:Get xlink:href=\"" + url +
+             "\"><ows:Constraint name=\"GetEncoding\"><ows:AllowedValues><ows:Value>KVP</ows:Value>"
+             "</ows:AllowedValues></ows:Constraint></ows:Get></ows:HTTP></ows:DCP></ows:Operation>";
+    };
+    xml << "<?xml version=\"1.0\"?>\n<Capabilities xmlns=\"http://www.opengis.net/wmts/1.0\" "
+           "xmlns:ows=\"http://www.opengis.net/ows/1.1\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "version=\"1.0.0\">\n<ows:OperationsMetadata>"
+        << operation("GetCapabilities") << operation("GetTile") << "</ows:OperationsMetadata>\n<Contents>\n"
+        << "<Layer><ows:Title>grid</ows:Title><ows:WGS84BoundingBox><ows:LowerCorner>30 50</ows:LowerCorner>"
+           "<ows:UpperCorner>32 51.5</ows:UpperCorner></ows:WGS84BoundingBox><ows:Identifier>grid</ows:Identifier>"
+           "<Style isDefault=\"true\"><ows:Identifier>default</ows:Identifier></Style><Format>image/png</Format>"
+           "<TileMatrixSetLink><TileMatrixSet>mercator</TileMatrixSet></TileMatrixSetLink></Layer>\n"
+        << "<TileMatrixSet><ows:Identifier>mercator</ows:Identifier>"
+           "<ows:SupportedCRS>urn:ogc:def:crs:EPSG::3857</ows:SupportedCRS>\n";
+    for (int z = 0; z <= 16; ++z) {
+      char matrix[512];
+      std::snprintf(matrix, sizeof matrix,
+                    "<TileMatrix><ows:Identifier>%d</ows:Identifier><ScaleDenominator>%.10f</ScaleDenominator>"
+                    "<TopLeftCorner>-20037508.342789244 20037508.342789244</TopLeftCorner><TileWidth>256</TileWidth>"
+                    "<TileHeight>256</TileHeight><MatrixWidth>%d</MatrixWidth><MatrixHeight>%d</MatrixHeight>"
+                    "</TileMatrix>\n",
+                    z, 559082264.0287178 / double(1 << z), 1 << z, 1 << z);
+      xml << matrix;
+    }
+    xml << "</TileMatrixSet>\n</Contents>\n</Capabilities>\n";
   }
   static void TearDownTestSuite() {
     if (server_ > 0) {
@@ -288,11 +321,82 @@ TEST_F(WmsServiceTest, ALayerInAnotherSystemAgreesWithGdalwarpWithinOnePixel) {
   mapCloseData(doc);
 }
 
+TEST_F(WmsServiceTest, ATiledLayerComposesTheTilesGdalsWmtsDriverReads) {
+  // Layer 1 (WMS, geographic) sets the document's system and the picture;
+  // layer 2 is the same grid as WMTS tiles in web Mercator.
+  const HMAP doc = mapOpenWMSUn(Wms().c_str());
+  ASSERT_NE(doc, 0);
+  mapSetBackColor(doc, kBack);
+  const std::string wmts = "WMTS#url=" + Url() + "&layer=grid";
+  ASSERT_EQ(mapOpenWMSForMapUn(doc, Utf8ToUtf16(wmts).c_str()), 2);
+  EXPECT_EQ(Doc(doc)->GetWMSType(2), 1) << "a tiled layer";
+  Canvas first(80, 60), second(80, 60);
+  PaintMiddle(doc, first);
+  const std::string direct = LastGetMap();
+  double g[4];
+  ASSERT_EQ(std::sscanf(QueryValue(direct, "BBOX").c_str(), "%lf,%lf,%lf,%lf", &g[0], &g[1], &g[2], &g[3]), 4);
+  int32_t w = 0, h = 0;
+  mapGetPictureSize(doc, &w, &h);
+  RECT rect{w / 2 - 40, h / 2 - 30, w / 2 + 40, h / 2 + 30};
+  DFRAME frame{};
+  ASSERT_EQ(mapPaintWMS(doc, 2, second.dc, 1, &rect, &frame), 1);
+  // The zoom the client read its tiles from.
+  std::string zoom;
+  {
+    std::stringstream s(ReadText(dir_->file("log")));
+    std::string line;
+    while (std::getline(s, line))
+      if (line.find("GetTile") != std::string::npos) zoom = QueryValue(line.substr(line.find('?') + 1), "TILEMATRIX");
+  }
+  ASSERT_FALSE(zoom.empty()) << "no tile was fetched";
+  // GDAL's WMTS driver reads the same zoom; gdalwarp puts it on the grid of
+  // the picture (geographic, 80 x 60).
+  const std::string warped = dir_->file("wmts_warped.tif"), png = dir_->file("wmts_warped.png");
+  char extent[200];
+  std::snprintf(extent, sizeof extent, "%.12f %.12f %.12f %.12f", g[1], g[0], g[3], g[2]);
+  Shell("GDAL_HTTP_TIMEOUT=10 gdalwarp -q -overwrite -r near -t_srs EPSG:4326 -te " + std::string(extent) +
+        " -ts 80 60 \"WMTS:" + Url() + "?SERVICE=WMTS&REQUEST=GetCapabilities,layer=grid,tilematrix=" + zoom +
+        "\" " + warped + " 2>/dev/null");
+  Shell("gdal_translate -q -of PNG " + warped + " " + png + " 2>/dev/null");
+  const std::string bytes = ReadText(png);
+  std::vector<uint32_t> gdal;
+  int gw = 0, gh = 0;
+  ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &gdal, &gw, &gh));
+  ASSERT_EQ(gw, 80);
+  ASSERT_EQ(gh, 60);
+  int matched = 0, drawn = 0;
+  for (int y = 1; y < 59; ++y)
+    for (int x = 1; x < 79; ++x) {
+      const COLORREF ours = second.At(x, y);
+      if (ours == kBack) continue;
+      ++drawn;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const uint32_t p = gdal[size_t(y + dy) * gw + x + dx];
+          found = (p >> 24) == 255 && ((p >> 16) & 0xFF) == (ours & 0xFF);
+        }
+      matched += found;
+    }
+  EXPECT_GT(drawn, 78 * 58 * 9 / 10) << "the tiles cover the picture";
+  EXPECT_EQ(matched, drawn);
+  // A tiled layer whose tiles fail (HTTP 500) opens but draws nothing; a
+  // layer the capabilities lack does not open.
+  EXPECT_EQ(mapOpenWMSForMapUn(doc, Utf8ToUtf16("WMTS#url=" + Url() + "&layer=nothing").c_str()), 0);
+  mapCloseData(doc);
+}
+
 TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheService) {
   char16_t name[1024] = {};
-  const std::u16string wfs = Utf8ToUtf16("WFS#url=" + Url() + "&typenames=points&version=1.1.0");
+  // The WFS layer's local file is a map of its features; the fetched GML
+  // lies beside it.
+  WriteBytes(dir_->file("map.rsc"), SmallClassifier().Build());
+  const std::u16string wfs =
+      Utf8ToUtf16("WFS#url=" + Url() + "&typenames=points&version=1.1.0&rsc=" + dir_->file("map.rsc"));
   ASSERT_EQ(mapGetRealWFSName(wfs.c_str(), name, sizeof name), 1);
-  const std::string gml = Utf16ToUtf8(name);
+  const std::string map = Utf16ToUtf8(name);
+  ASSERT_EQ(map.substr(map.size() - 5), ".sitx");
+  const std::string gml = map.substr(0, map.size() - 5) + ".gml";
   const std::string local = Shell("ogrinfo -ro -al -so " + gml + " 2>/dev/null");
   const std::string remote = Shell("ogrinfo -ro -al -so WFS:" + Url() + "?VERSION=1.1.0 points 2>/dev/null");
   auto count = [](const std::string& info) {
@@ -301,6 +405,10 @@ TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheServic
   };
   EXPECT_EQ(count(local), 3) << local;
   EXPECT_EQ(count(remote), 3) << remote;
+  const HMAP features = mapOpenDataUn(name, 0);
+  ASSERT_NE(features, 0);
+  EXPECT_EQ(mapGetSiteObjectCount(features, 0), 3) << "the map holds every feature";
+  mapCloseData(features);
 
   const std::u16string wcs = Utf8ToUtf16("WCS#url=" + Url() + "&coverage=grid");
   ASSERT_EQ(mapGetRealWCSName(wcs.c_str(), name, sizeof name), 1);
