@@ -9,7 +9,8 @@ MapServer reads its map file from the configuration file given.
 WMTS requests are answered here: GetCapabilities with the file
 "wmts.xml" beside the configuration file, GetTile with a 256 x 256 GetMap
 of mapserv over the tile's box in a web-Mercator tile grid (matrix "z" is
-zoom z). POST requests are WFS transactions: the body is appended to the
+zoom z); below the path "/tilefail" every tile fails with HTTP 500.
+POST requests are WFS transactions: the body is appended to the
 file "transactions.xml" beside the configuration file and answered with a
 TransactionResponse.
 
@@ -41,8 +42,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         head, _, body = out.partition(b"\r\n\r\n")
         return head, body
 
-    def wmts(self, keys):
+    def wmts(self, path, keys):
         folder = os.path.dirname(CONFIG)
+        if keys.get("REQUEST") == "GetTile" and path == "/tilefail":
+            self.answer(500, b"failure", "text/plain")
+            return
         if keys.get("REQUEST") == "GetCapabilities":
             with open(os.path.join(folder, "wmts.xml"), "rb") as f:
                 self.answer(200, f.read(), "application/xml")
@@ -79,7 +83,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             log.write(path + "?" + query + "\n")
         keys = {k.upper(): v[0] for k, v in urllib.parse.parse_qs(query).items()}
         if keys.get("SERVICE", "").upper() == "WMTS" and not path.startswith("/status/"):
-            self.wmts(keys)
+            self.wmts(path, keys)
             return
         if path.startswith("/status/"):
             self.answer(int(path[8:]), b"failure", "text/plain")

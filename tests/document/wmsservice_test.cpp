@@ -380,9 +380,16 @@ TEST_F(WmsServiceTest, ATiledLayerComposesTheTilesGdalsWmtsDriverReads) {
     }
   EXPECT_GT(drawn, 78 * 58 * 9 / 10) << "the tiles cover the picture";
   EXPECT_EQ(matched, drawn);
-  // A tiled layer whose tiles fail (HTTP 500) opens but draws nothing; a
-  // layer the capabilities lack does not open.
+  // A layer the capabilities lack does not open; a tiled layer whose tiles
+  // fail (HTTP 500) opens but draws nothing.
   EXPECT_EQ(mapOpenWMSForMapUn(doc, Utf8ToUtf16("WMTS#url=" + Url() + "&layer=nothing").c_str()), 0);
+  ASSERT_EQ(mapOpenWMSForMapUn(doc, Utf8ToUtf16("WMTS#url=" + Url("/tilefail") + "&layer=grid").c_str()), 3);
+  Canvas failed(80, 60);
+  mapPaintWMS(doc, 3, failed.dc, 1, &rect, &frame);
+  for (int y = 0; y < 60; y += 5)
+    for (int x = 0; x < 80; x += 5) ASSERT_EQ(failed.At(x, y), kBack) << x << ", " << y;
+  TKestrum* d = Doc(doc);
+  EXPECT_EQ(d->ShowWMS(3, nullptr, d->GetPaintControl()), 0);
   mapCloseData(doc);
 }
 
