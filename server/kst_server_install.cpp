@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -422,6 +424,38 @@ int WfsTransaction(HMAP document, HSITE site, const ACTIONHEAD* head, int number
   return MapWFS().Transaction(reinterpret_cast<int64_t>(document), reinterpret_cast<int64_t>(site), head, number);
 }
 
+// The "WCS#" layers of block containers, by handle: the client's real-name
+// entry asks for the layer's name.
+std::mutex wcsLock;
+std::map<intptr_t, std::u16string> wcsNames;
+
+intptr_t WcsOpen(const char16_t* name) {
+  const int64_t layer = MapWCS().Open(name);
+  if (!layer) return 0;
+  std::lock_guard<std::mutex> hold(wcsLock);
+  wcsNames[static_cast<intptr_t>(layer)] = name;
+  return static_cast<intptr_t>(layer);
+}
+
+int WcsRealName(intptr_t layer, char16_t* buffer, int size) {
+  std::u16string name;
+  {
+    std::lock_guard<std::mutex> hold(wcsLock);
+    auto it = wcsNames.find(layer);
+    if (it == wcsNames.end()) return 0;
+    name = it->second;
+  }
+  return MapWCS().GetRealName(name.c_str(), buffer, size);
+}
+
+void WcsClose(intptr_t layer) {
+  {
+    std::lock_guard<std::mutex> hold(wcsLock);
+    wcsNames.erase(layer);
+  }
+  MapWCS().Close(layer);
+}
+
 // The tile stores of "MTWS" matrices, read through the WMS client.
 intptr_t SqliteConnect(const char16_t* path, int zoom, int blockWidth, int blockHeight) {
   TWmsLibrary& lib = WmsLibrary();
@@ -522,6 +556,9 @@ void InstallServerServices() {
   rmf.updateTime = RmfUpdateTime;
   rmf.tiffInfo = RmfTiffInfo;
   rmf.closeRmf = RmfClose;
+  rmf.wcsOpen = WcsOpen;
+  rmf.wcsRealName = WcsRealName;
+  rmf.wcsClose = WcsClose;
   rmf.sqliteConnect = SqliteConnect;
   rmf.sqliteDelete = SqliteDelete;
   rmf.sqliteBlock = SqliteBlock;

@@ -23,6 +23,7 @@
 #include "common/paint_picture.h"
 #include "document/web_fixture.h"
 #include "kstmap.h"
+#include "matrix/kst_mtr.h"
 #include "platform/kst_image_decode.h"
 
 extern char** environ;
@@ -95,6 +96,9 @@ class WmsServiceTest : public WebClientTest {
       }
     }
     Shell("gdal_translate -q -a_srs EPSG:4326 -ot Byte " + d + "/grid.asc " + d + "/grid.tif");
+    // The same values as a coverage in Gauss-Kruger zone 6 (500 m cells).
+    Shell("gdal_translate -q -a_srs EPSG:28406 -a_ullr 6300000 5600000 6320000 5585000 -ot Byte " + d +
+          "/grid.asc " + d + "/gk.tif");
     {
       std::ofstream points(d + "/points.geojson");
       points << R"({"type":"FeatureCollection","features":[)"
@@ -113,6 +117,11 @@ class WmsServiceTest : public WebClientTest {
           << "  PROJECTION \"init=epsg:4326\" END PROCESSING \"RESAMPLE=NEAREST\"\n"
           << "  METADATA \"ows_title\" \"grid\" \"ows_extent\" \"30 50 32 51.5\" \"wcs_label\" \"grid\"\n"
           << "   \"wcs_rangeset_name\" \"values\" \"wcs_bandcount\" \"1\" \"wcs_imagemode\" \"BYTE\" END\n END\n"
+          << " LAYER NAME \"gk\" TYPE RASTER STATUS ON DATA \"" << d << "/gk.tif\"\n"
+          << "  PROJECTION \"init=epsg:28406\" END\n"
+          << "  METADATA \"ows_title\" \"gk\" \"ows_srs\" \"EPSG:28406\" \"ows_extent\" \"6300000 5585000 6320000 5600000\"\n"
+          << "   \"wcs_label\" \"gk\" \"wcs_rangeset_name\" \"values\" \"wcs_bandcount\" \"1\" \"wcs_imagemode\" \"BYTE\"\n"
+          << "  END\n END\n"
           << " LAYER NAME \"points\" TYPE POINT STATUS ON CONNECTIONTYPE OGR CONNECTION \"" << d
           << "/points.geojson\"\n  PROJECTION \"init=epsg:4326\" END\n"
           << "  METADATA \"ows_title\" \"points\" \"gml_include_items\" \"all\" \"gml_featureid\" \"name\" END\n"
@@ -417,21 +426,42 @@ TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheServic
   EXPECT_EQ(mapGetSiteObjectCount(features, 0), 3) << "the map holds every feature";
   mapCloseData(features);
 
-  const std::u16string wcs = Utf8ToUtf16("WCS#url=" + Url() + "&coverage=grid");
+  // The WCS layer's local file is a height matrix of the coverage; the
+  // fetched GeoTIFF lies beside it. A geographic coverage makes none.
+  EXPECT_EQ(mapGetRealWCSName(Utf8ToUtf16("WCS#url=" + Url() + "&coverage=grid").c_str(), name, sizeof name), 0);
+  const std::u16string wcs = Utf8ToUtf16("WCS#url=" + Url() + "&coverage=gk&crs=EPSG:28406");
   ASSERT_EQ(mapGetRealWCSName(wcs.c_str(), name, sizeof name), 1);
-  const std::string tif = Utf16ToUtf8(name);
+  const std::string mtw = Utf16ToUtf8(name);
+  ASSERT_EQ(mtw.substr(mtw.size() - 4), ".mtw");
+  const std::string tif = mtw.substr(0, mtw.size() - 4) + ".tif";
   auto checksum = [](const std::string& info) {
     const size_t at = info.find("Checksum=");
     return at == std::string::npos ? std::string() : info.substr(at + 9, info.find('\n', at) - at - 9);
   };
   const std::string ours = checksum(Shell("gdalinfo -checksum " + tif + " 2>/dev/null"));
   const std::string fetched = dir_->file("gdal_wcs.tif");
-  Shell("GDAL_HTTP_TIMEOUT=10 gdal_translate -q \"WCS:" + Url() + "?version=2.0.1&coverage=grid\" " + fetched +
+  Shell("GDAL_HTTP_TIMEOUT=10 gdal_translate -q \"WCS:" + Url() + "?version=2.0.1&coverage=gk\" " + fetched +
       " 2>/dev/null");
   const std::string theirs = checksum(Shell("gdalinfo -checksum " + fetched + " 2>/dev/null"));
   EXPECT_FALSE(ours.empty());
   EXPECT_EQ(ours, theirs);
-  EXPECT_EQ(ours, checksum(Shell("gdalinfo -checksum " + dir_->file("grid.tif"))));
+  EXPECT_EQ(ours, checksum(Shell("gdalinfo -checksum " + dir_->file("gk.tif"))));
+  // The block container opens the layer's name as that matrix: every
+  // element is the served value, and a plane point in a cell reads it.
+  TMtr matrix;
+  ASSERT_EQ(matrix.Open(wcs.c_str(), 0), 1);
+  EXPECT_EQ(matrix.Width(), 40);
+  EXPECT_EQ(matrix.Height(), 30);
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 40; ++c) {
+      double height = 0;
+      ASSERT_EQ(matrix.GetPoint(height, r, c, nullptr), 1) << r << ", " << c;
+      ASSERT_NEAR(height, (r * 7 + c * 3) % 256, 1e-9) << r << ", " << c;
+    }
+  double height = 0;
+  ASSERT_EQ(matrix.GetInterpValue(1, 5600000 - 10 * 500 - 250, 6300000 + 7 * 500 + 250, height, nullptr), 1);
+  EXPECT_NEAR(height, (10 * 7 + 7 * 3) % 256, 1e-9);
+  matrix.Close();
   EXPECT_EQ(mapGetRealWCSName(u"WCS#url=http://127.0.0.1:1/none&coverage=grid", name, sizeof name), 0);
 }
 

@@ -151,14 +151,14 @@ const Seam kSeams[] = {
                     uintptr_t(a.saveFile),    uintptr_t(a.openWfs),      uintptr_t(a.closeWfs),
                     uintptr_t(a.wfsTransaction)};
      }},
-    // The map server's and the tile stores' members; the WCS members wait
-    // for a client that gives height matrices.
+    // The map server's, the WCS layers' and the tile stores' members.
     {"raster RmfServerAccess (server/)",
      [] {
        const RmfServerAccess& a = RmfServer();
        return Words{uintptr_t(a.linkByAlias), uintptr_t(a.linkIsUp),   uintptr_t(a.openRmf),
                     uintptr_t(a.readRmf),     uintptr_t(a.readRmfEx),  uintptr_t(a.updateTime),
-                    uintptr_t(a.tiffInfo),    uintptr_t(a.closeRmf),   uintptr_t(a.sqliteConnect),
+                    uintptr_t(a.tiffInfo),    uintptr_t(a.closeRmf),   uintptr_t(a.wcsOpen),
+                    uintptr_t(a.wcsRealName), uintptr_t(a.wcsClose),   uintptr_t(a.sqliteConnect),
                     uintptr_t(a.sqliteDelete), uintptr_t(a.sqliteBlock), uintptr_t(a.sqliteZoom)};
      }},
     {"classifier RscServerAccess (server/)", [] { return Members(RscServer()); }},
