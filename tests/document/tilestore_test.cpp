@@ -30,8 +30,9 @@ class TileStoreTest : public WebClientTest {
     WebClientTest::SetUp();
     if (std::system("python3 -c 'import sqlite3' > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs python3's sqlite3";
   }
-  // Writes a store; metadata lines "key value" may be left out by name.
-  std::string WriteStore(const std::string& name, const std::string& without = "") {
+  // Writes a store; a metadata entry may be left out by name, and the tile
+  // at zoom 1, row 0, column 1 may be cut short.
+  std::string WriteStore(const std::string& name, const std::string& without = "", bool cutTile = false) {
     const std::string path = dir_.file(name), script = dir_.file(name + ".py");
     std::ofstream py(script);
     py << "import sqlite3, struct, sys\n"
@@ -53,6 +54,7 @@ class TileStoreTest : public WebClientTest {
        << "          R, C = tr * 256 + r, tc * 256 + c\n"
        << "          v.append(h(R * step, C * step) if R < hh and C < w else -32767)\n"
        << "      db.execute('INSERT INTO tiles VALUES (?, ?, ?, ?)', (zoom, tr, tc, struct.pack('<65536h', *v)))\n"
+       << (cutTile ? "db.execute('UPDATE tiles SET data = substr(data, 1, 1000) WHERE zoom = 1 AND col = 1')\n" : "")
        << "db.commit()\n";
     py.close();
     EXPECT_EQ(std::system(("python3 " + script + " " + path).c_str()), 0);
@@ -92,6 +94,20 @@ TEST_F(TileStoreTest, AStoreBecomesAHeightMatrixReadFromTheStore) {
   Doc(again)->OpenBir(U(store).c_str());
   EXPECT_TRUE(FileExists(U(Matrix(store))));
   mapCloseData(again);
+}
+
+TEST_F(TileStoreTest, ATileCutShortReadsAsNoBlock) {
+  const std::string store = WriteStore("cuttile.bir", "", true);
+  const HMAP doc = mapOpenDataUn(U(Map()).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  Doc(doc)->OpenBir(U(store).c_str());
+  mapCloseData(doc);
+  TMtr matrix;
+  ASSERT_EQ(matrix.Open(U(Matrix(store)).c_str(), 0), 1);
+  double height = 0;
+  EXPECT_EQ(matrix.GetPoint(height, 5, 5, nullptr), 1) << "the whole tile reads";
+  EXPECT_EQ(matrix.GetPoint(height, 5, 260, nullptr), 0) << "the cut tile gives no heights";
+  matrix.Close();
 }
 
 TEST_F(TileStoreTest, StoresThatCannotBeReadMakeNoMatrix) {

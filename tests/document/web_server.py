@@ -2,8 +2,8 @@
 """A loopback HTTP server in front of MapServer's CGI program for the web
 layer tests: every GET runs mapserv with the request's query and the map
 file given, logs the query, and answers with what mapserv wrote. Paths
-"/status/<code>" answer with that HTTP status and "/cut" with a PNG cut
-short, for the failure cases. The chosen port is written to a file.
+"/status/<code>" answer with that HTTP status and "/cut" with a PNG (or
+a coverage) cut short, for the failure cases. The chosen port is written to a file.
 MapServer reads its map file from the configuration file given.
 
 WMTS requests are answered here: GetCapabilities with the file
@@ -88,7 +88,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.startswith("/status/"):
             self.answer(int(path[8:]), b"failure", "text/plain")
             return
-        if path == "/cut" and "GetMap" in query:
+        if path == "/cut" and ("GetMap" in query or "GetCoverage" in query):
             env = dict(os.environ, QUERY_STRING=query, REQUEST_METHOD="GET", MAPSERVER_CONFIG_FILE=CONFIG)
             out = subprocess.run(["mapserv"], env=env, capture_output=True).stdout
             head, _, body = out.partition(b"\r\n\r\n")

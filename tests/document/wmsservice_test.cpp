@@ -463,6 +463,8 @@ TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheServic
   EXPECT_NEAR(height, (10 * 7 + 7 * 3) % 256, 1e-9);
   matrix.Close();
   EXPECT_EQ(mapGetRealWCSName(u"WCS#url=http://127.0.0.1:1/none&coverage=grid", name, sizeof name), 0);
+  // A coverage cut short makes no matrix.
+  EXPECT_EQ(mapGetRealWCSName(Utf8ToUtf16("WCS#url=" + Url("/cut") + "&coverage=gk").c_str(), name, sizeof name), 0);
 }
 
 TEST_F(WmsServiceTest, BirDescriptorsOpenTheLayerTheyName) {
