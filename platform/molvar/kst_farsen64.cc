@@ -1,9 +1,11 @@
 // Our WFS client library, loaded as "FARSEN64.DLL" (libfarsen64.so): a
 // layer "WFS#url=...&typenames=...&rsc=..." (optionally "version", default
 // 2.0.0, "outputformat", and the codes "pointcode", "linecode", "areacode"
-// given to features that bring none) is fetched with GetFeature into a
-// local GML file, and its features are read into a single-file user map
-// ("<layer file>.sitx", with the classifier "rsc") beside it through the
+// given to features that bring none; for transactions "geometry", the
+// geometry property, and "namespace", the URI of the type name's prefix)
+// is fetched with GetFeature into a local GML file, and its features are
+// read into a single-file user map ("<layer file>.sitx", with the
+// classifier "rsc") beside it through the
 // library's own GML import. wfsGetRealName names that map; the map storage
 // opens it. An answer that is an exception report, or no feature
 // collection, writes nothing.
@@ -158,6 +160,14 @@ std::string Filter(const std::string& rid) {
   return "<fes:Filter><fes:ResourceId rid=\"" + Escape(rid) + "\"/></fes:Filter>";
 }
 
+// The declaration of the feature type's prefix ("ns:name") when the layer
+// names its namespace URI ("namespace").
+std::string TypeNamespace(const std::string& type, const std::string& uri) {
+  const size_t colon = type.find(':');
+  if (colon == std::string::npos || uri.empty()) return "";
+  return " xmlns:" + Escape(type.substr(0, colon)) + "=\"" + Escape(uri) + "\"";
+}
+
 // The open layer whose map is the document's map `site`, "" when none.
 std::string LayerOfMap(HMAP document, HSITE site) {
   for (const std::string& name : layers.Names()) {
@@ -222,7 +232,7 @@ FARSEN_API int32_t wfsTransaction(int64_t documentHandle, int64_t siteHandle, vo
   const std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wfs:Transaction service=\"WFS\" version=\"2.0.0\" "
       "xmlns:wfs=\"http://www.opengis.net/wfs/2.0\" xmlns:fes=\"http://www.opengis.net/fes/2.0\" "
-      "xmlns:gml=\"http://www.opengis.net/gml/3.2\">" +
+      "xmlns:gml=\"http://www.opengis.net/gml/3.2\"" + TypeNamespace(type, parms["namespace"]) + ">" +
       body + "</wfs:Transaction>\n";
   std::string answer, answerType;
   if (!kstweb::HttpPost(parms["url"], text, "text/xml", answer, answerType)) return 0;

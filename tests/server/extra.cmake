@@ -15,10 +15,12 @@ target_sources(kst_test_server PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/raster/rmf_wr
 # conversions, which the shared library keeps to itself.
 add_executable(kst_test_server_wfs ${CMAKE_CURRENT_SOURCE_DIR}/server/shared/wfs_map_test.cc
                ${CMAKE_CURRENT_SOURCE_DIR}/common/rsc_writer.cpp ${CMAKE_SOURCE_DIR}/platform/kst_text.cpp)
-target_link_libraries(kst_test_server_wfs PRIVATE kestrum64 GTest::gtest_main)
+target_link_libraries(kst_test_server_wfs PRIVATE kestrum64 GTest::gtest)
 target_include_directories(kst_test_server_wfs PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/api
                            ${CMAKE_CURRENT_SOURCE_DIR})
-target_compile_definitions(kst_test_server_wfs PRIVATE KST_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+target_compile_definitions(kst_test_server_wfs PRIVATE KST_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+                           KST_TEST_SKIP_CODE=${KST_TEST_SKIP_CODE})
 add_dependencies(kst_test_server_wfs farsen64)
 add_test(NAME server_wfs COMMAND kst_test_server_wfs)
-set_tests_properties(server_wfs PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
+set_tests_properties(server_wfs PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
+                     SKIP_RETURN_CODE ${KST_TEST_SKIP_CODE})

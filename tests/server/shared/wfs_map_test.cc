@@ -99,8 +99,9 @@ class WfsMapTest : public testing::Test {
     if (!missing_.empty()) GTEST_SKIP() << "needs " << missing_;
   }
   static std::string Layer(const std::string& more = "") {
-    return "WFS#url=http://127.0.0.1:" + port_ + "/wms&typenames=points&version=1.1.0&rsc=" + dir_ +
-           "/map.rsc&pointcode=31410000" + more;
+    return "WFS#url=http://127.0.0.1:" + port_ + "/wms&typenames=ms:points&version=1.1.0&rsc=" + dir_ +
+           "/map.rsc&pointcode=31410000&namespace=http%3A%2F%2Fmapserver.gis.umn.edu%2Fmapserver&geometry=ms:msGeometry" +
+           more;
   }
   static inline std::string dir_, port_, missing_;
   static inline pid_t server_ = 0;
@@ -149,6 +150,9 @@ TEST_F(WfsMapTest, TheLayerOpensAsAMapOfTheServedFeaturesAndSendsEditsBack) {
   ASSERT_NE(replace, std::string::npos) << sent;
   ASSERT_NE(remove, std::string::npos) << sent;
   EXPECT_NE(sent.find("<gml:pos>50.7500000000 30.2500000000</gml:pos>", replace), std::string::npos) << sent;
+  EXPECT_NE(sent.find("xmlns:ms=\"http://mapserver.gis.umn.edu/mapserver\""), std::string::npos) << sent;
+  EXPECT_NE(sent.find("<ms:points><ms:msGeometry><gml:Point", replace), std::string::npos) << sent;
+  EXPECT_NE(sent.find("typeNames=\"ms:points\"", remove), std::string::npos) << sent;
   // Each edit names the feature the service gave (its gml:id).
   auto rid = [&](size_t from) {
     const size_t at = sent.find("rid=\"", from);
@@ -176,3 +180,15 @@ TEST_F(WfsMapTest, AServiceThatFailsOpensNothing) {
 }
 
 }  // namespace
+
+// The tests' own main: a run whose tests were all skipped exits with the
+// entry's skip code, so that ctest reports it skipped.
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+  if (result == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0 &&
+      run.failed_test_count() == 0)
+    return KST_TEST_SKIP_CODE;
+  return result;
+}
