@@ -400,6 +400,18 @@ TEST_F(WmsServiceTest, ATiledLayerComposesTheTilesGdalsWmtsDriverReads) {
   TKestrum* d = Doc(doc);
   EXPECT_EQ(d->ShowWMS(3, nullptr, d->GetPaintControl()), 0);
   mapCloseData(doc);
+  // A tiled layer opened as a document sets its system and region: the
+  // middle of its picture shows the grid's tiles.
+  const HMAP tiled = mapOpenWMSUn(Utf8ToUtf16(wmts).c_str());
+  ASSERT_NE(tiled, 0);
+  mapSetBackColor(tiled, kBack);
+  Canvas own(80, 60);
+  PaintMiddle(tiled, own);
+  int shown = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x) shown += own.At(x, y) != kBack;
+  EXPECT_GT(shown, 80 * 60 * 9 / 10);
+  mapCloseData(tiled);
 }
 
 TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheService) {
