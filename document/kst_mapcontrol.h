@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "document/kst_docmap.h"
 #include "foundation/kst_lists.h"
@@ -287,6 +288,10 @@ class KST_EXPORT TMapControl {
   RMFCHAIN* OpenRst(const char16_t* name, int mode, int fitting, int& number);
   int OpenWMS(const char16_t* name);
   int OpenBir(const char16_t* name);
+  // The height matrix (".mtw") beside a tile store ".BIR", and making it
+  // from the store's parameters when it is not there yet: 1 when it exists.
+  static std::u16string TileStoreMatrixName(const char16_t* path);
+  int TileStoreMatrix(const char16_t* path);
   // The layers of each kind close from the last (0: all); nothing while a
   // chain is empty.
   void CloseMtr(int number);

@@ -12,6 +12,8 @@
 #include "document/kst_paintview.h"
 #include "foundation/kst_messages.h"
 #include "kstmap/messages.h"
+#include "matrix/kst_mtr.h"
+#include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "server/web/kst_weblibrary.h"
 #include "server/web/kst_wmschain.h"
@@ -99,10 +101,57 @@ int TMapControl::OpenBir(const char16_t* path) {
     buffer.back() = 0;
     if (buffer[0]) return OpenWMSExcept(buffer.c_str());
   }
-  // Tile stores (kind 2) would become height matrices; this build opens
-  // none, so they fail with the other kinds.
+  if (kind == 2 && TileStoreMatrix(path)) {
+    // The height matrix beside the store, made from it once.
+    return OpenMtr(TileStoreMatrixName(path).c_str(), 1, 0, 1);
+  }
   if (MessageEnableValue()) mapErrorMessageUn(kErrorUnsupported, path);
   return 0;
+}
+
+std::u16string TMapControl::TileStoreMatrixName(const char16_t* path) {
+  std::u16string name(path);
+  const size_t slash = name.find_last_of(u"\\/"), dot = name.find_last_of(u'.');
+  if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)) name.resize(dot);
+  return name + u".mtw";
+}
+
+int TMapControl::TileStoreMatrix(const char16_t* path) {
+  TWmsLibrary& lib = WmsLibrary();
+  const std::u16string name = TileStoreMatrixName(path);
+  if (FileExists(name)) return 1;
+  const int64_t store = lib.wmsCreateSQLiteConnect(path, 0, 256, 256);
+  if (!store) return 0;
+  BUILDMTW build{};
+  MTRPROJECTIONDATA projection{};
+  double highest = 0, lowest = 0;
+  const bool read = lib.wmsGetSQLiteMtwParams(store, &build, &projection) &&
+                    lib.wmsGetSQLiteMatrixRange(store, &highest, &lowest);
+  lib.wmsDeleteSQLiteConnect(store);
+  if (!read) return 0;
+  TMtr matrix;
+  if (!matrix.Create(name.c_str(), &build, &projection)) return 0;
+  matrix.Minimum(matrix.HeightMeterToUnit(lowest));
+  matrix.Maximum(matrix.HeightMeterToUnit(highest));
+  int done = matrix.WriteSQLiteBlockDesc();
+  matrix.IsSQLiteAccess(1);
+  // The store's extension, so that the container finds it again.
+  const std::u16string_view full(path);
+  const size_t dot = full.find_last_of(u'.'), slash = full.find_last_of(u"\\/");
+  std::string extension;
+  if (dot != std::u16string_view::npos && (slash == std::u16string_view::npos || dot > slash))
+    extension = Utf16ToAnsi(full.substr(dot + 1));
+  if (extension.empty() || extension.size() > 5) done = 0;
+  std::memset(matrix.Addition()->SourceExtension, 0, sizeof matrix.Addition()->SourceExtension);
+  std::memcpy(matrix.Addition()->SourceExtension, extension.data(), std::min<size_t>(extension.size(), 5));
+  matrix.IsAddition(1);
+  if (done) done = matrix.Save(0) != 0;
+  matrix.Close(1);
+  if (!done) {
+    DeleteFile(name);  // a matrix that cannot find its store is no use
+    return 0;
+  }
+  return 1;
 }
 
 void TMapControl::CloseWMS(int number, int) {

@@ -185,7 +185,9 @@ int TMapSocket::SaveFile(const char16_t* folder, const char16_t* localFile, int 
   if (socket_ < 0 || !folder || !folder[0] || !localFile) return 0;
   const std::u16string fileName(localFile, WideLength(localFile, 4096));
   const std::string narrowName = Utf16ToAnsi(fileName);
-  HANDLE file = OpenFile(fileName, kAccessRead, kShareRead, kOpenExisting);
+  // The files of an open map are uploaded while the map holds them open
+  // for writing.
+  HANDLE file = OpenFile(fileName, kAccessRead, kShareReadWrite, kOpenExisting);
   if (!file) {
     Report(kErrorNoFile, narrowName.c_str());
     return 0;

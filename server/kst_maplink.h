@@ -141,7 +141,7 @@ class TMapLink {
   int DeleteFolder(const char16_t* path, int word1, int word2);
   int DeleteFileW(const char16_t* path);
   int RenameFile(const char16_t* from, const char16_t* to);
-  int SaveFile(const char16_t* folder, const char16_t* localFile);
+  int SaveFile(const char16_t* folder, const char16_t* localFile, int start = 0, int range = 100);
   int ReadFile(const char16_t* serverFile, char16_t* folder, int size, int* error);
   int GetMapList(void* list, int size);
   int GetMtwList(void* list, int size);

@@ -300,8 +300,8 @@ int TMapLink::RenameFile(const char16_t* from, const char16_t* to) {
   return OnSocket(*this, 0, [&](TMapSocket& s) { return s.RenameFile(from, to); });
 }
 
-int TMapLink::SaveFile(const char16_t* folder, const char16_t* localFile) {
-  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.SaveFile(folder, localFile); });
+int TMapLink::SaveFile(const char16_t* folder, const char16_t* localFile, int start, int range) {
+  return OnSocket(*this, 0, [&](TMapSocket& s) { return s.SaveFile(folder, localFile, start, range); });
 }
 
 int TMapLink::ReadFile(const char16_t* serverFile, char16_t* folder, int size, int* error) {

@@ -4,7 +4,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "classifier/kst_maprsc.h"
@@ -13,6 +16,7 @@
 #include "platform/kst_text.h"
 #include "raster/kst_rmf_server.h"
 #include "server/kst_maplink.h"
+#include "server/web/kst_weblibrary.h"
 #include "vectormap/kst_server_seam.h"
 
 namespace kst {
@@ -388,6 +392,94 @@ int ServerAliasKind(const char16_t* name) {
   return 0;
 }
 
+int LinkSaveFile(HANDLE handle, const char16_t* serverName, const char16_t* localFile, int progress, int step) {
+  TMapLink* link = Link(handle);
+  return link ? link->SaveFile(serverName, localFile, progress, step) : 0;
+}
+
+// ---- web-service layers ----
+
+int RealWfsName(const char16_t* name, char16_t* buffer, int size) { return MapWFS().GetRealName(name, buffer, size); }
+int RealWcsName(const char16_t* name, char16_t* buffer, int size) { return MapWCS().GetRealName(name, buffer, size); }
+
+// A "WFS#" map: the client's layer handle and the local map it names (size
+// in characters).
+HANDLE OpenWfs(const char16_t* name, char16_t* realName, int size) {
+  if (!realName || size < 2) return 0;
+  const int64_t layer = MapWFS().Open(name);
+  if (!layer) return 0;
+  realName[0] = 0;
+  if (!MapWFS().GetRealName(name, realName, size * 2) || !realName[0]) {
+    MapWFS().Close(layer);
+    return 0;
+  }
+  return static_cast<HANDLE>(layer);
+}
+
+void CloseWfs(HANDLE wfs) {
+  if (wfs) MapWFS().Close(static_cast<int64_t>(wfs));
+}
+
+int WfsTransaction(HMAP document, HSITE site, const ACTIONHEAD* head, int number) {
+  return MapWFS().Transaction(reinterpret_cast<int64_t>(document), reinterpret_cast<int64_t>(site), head, number);
+}
+
+// The "WCS#" layers of block containers, by handle: the client's real-name
+// entry asks for the layer's name.
+std::mutex wcsLock;
+std::map<intptr_t, std::u16string> wcsNames;
+
+intptr_t WcsOpen(const char16_t* name) {
+  const int64_t layer = MapWCS().Open(name);
+  if (!layer) return 0;
+  std::lock_guard<std::mutex> hold(wcsLock);
+  wcsNames[static_cast<intptr_t>(layer)] = name;
+  return static_cast<intptr_t>(layer);
+}
+
+int WcsRealName(intptr_t layer, char16_t* buffer, int size) {
+  std::u16string name;
+  {
+    std::lock_guard<std::mutex> hold(wcsLock);
+    auto it = wcsNames.find(layer);
+    if (it == wcsNames.end()) return 0;
+    name = it->second;
+  }
+  return MapWCS().GetRealName(name.c_str(), buffer, size);
+}
+
+void WcsClose(intptr_t layer) {
+  {
+    std::lock_guard<std::mutex> hold(wcsLock);
+    wcsNames.erase(layer);
+  }
+  MapWCS().Close(layer);
+}
+
+// The tile stores of "MTWS" matrices, read through the WMS client.
+intptr_t SqliteConnect(const char16_t* path, int zoom, int blockWidth, int blockHeight) {
+  TWmsLibrary& lib = WmsLibrary();
+  if (!path || !lib.InitLibrary()) return 0;
+  return static_cast<intptr_t>(lib.wmsCreateSQLiteConnect(path, zoom, blockWidth, blockHeight));
+}
+
+void SqliteDelete(intptr_t connection) {
+  TWmsLibrary& lib = WmsLibrary();
+  if (connection && lib.Loaded()) lib.wmsDeleteSQLiteConnect(connection);
+}
+
+int SqliteBlock(intptr_t connection, char* buffer, int size, int row, int column) {
+  TWmsLibrary& lib = WmsLibrary();
+  if (!connection || !lib.Loaded()) return 0;
+  return lib.wmsGetSQLiteMatrixBlock(connection, buffer, size, 0.0, row, column);
+}
+
+int SqliteZoom(intptr_t connection) {
+  TWmsLibrary& lib = WmsLibrary();
+  if (!connection || !lib.Loaded()) return 0;
+  return lib.wmsGetSQLiteMatrixZoom(connection);
+}
+
 uint32_t ServerDataKind(const char16_t* name) {
   TMapLink* link = GetMapLinkByHandle(GetMapLinkHandleByAlias(name, 1));
   return link ? static_cast<uint32_t>(link->GetDataType(name)) : 0;
@@ -396,6 +488,8 @@ uint32_t ServerDataKind(const char16_t* name) {
 void InstallServerServices() {
   ServerNameAccess names;
   names.isAliasName = ServerAliasKind;
+  names.realWfsName = RealWfsName;
+  names.realWcsName = RealWcsName;
   InstallServerNameAccess(names);
 
   ServerLinkAccess links;
@@ -440,6 +534,10 @@ void InstallServerServices() {
   links.readDocumentInfo = DocInfo;
   links.checkHostName = DocHostName;
   links.hostName = DocHost;
+  links.saveFile = LinkSaveFile;
+  links.openWfs = OpenWfs;
+  links.closeWfs = CloseWfs;
+  links.wfsTransaction = WfsTransaction;
   InstallServerLinkAccess(links);
 
   RscServerAccess rsc;
@@ -458,6 +556,13 @@ void InstallServerServices() {
   rmf.updateTime = RmfUpdateTime;
   rmf.tiffInfo = RmfTiffInfo;
   rmf.closeRmf = RmfClose;
+  rmf.wcsOpen = WcsOpen;
+  rmf.wcsRealName = WcsRealName;
+  rmf.wcsClose = WcsClose;
+  rmf.sqliteConnect = SqliteConnect;
+  rmf.sqliteDelete = SqliteDelete;
+  rmf.sqliteBlock = SqliteBlock;
+  rmf.sqliteZoom = SqliteZoom;
   InstallRmfServerAccess(rmf);
 }
 

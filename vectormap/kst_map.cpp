@@ -112,7 +112,9 @@ int TMap::OpenMap(const char16_t* name, uint32_t mode, const char16_t* password,
     privateStorage_ = 0;
     name_.assign(n.substr(0, 511));
     nameAnsi_ = Utf16ToAnsi(name_).substr(0, 511);
-    folder_.assign(FolderOf(name_).substr(0, 259));
+    // A WFS map's files lie beside the local file its storage opened.
+    const std::u16string_view files = storage->GetHWFS() ? std::u16string_view(storage->GetFileName()) : n;
+    folder_.assign(FolderOf(files).substr(0, 259));
     folderAnsi_ = Utf16ToAnsi(folder_).substr(0, 263);
   } else {
     if (!storage_) {

@@ -89,6 +89,7 @@ int TMap::SaveMode(int state) {
 int TMap::CommitAction(int mode, int* number) {
   int action = 0;
   int result = storage_ ? storage_->CommitAction(mode, &action) : 0;
+  if (storage_ && parent_ && result) storage_->PassActionToWfs(parent_, site_, action);
   if (number) *number = action;
   return result;
 }

@@ -320,6 +320,9 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   intptr_t GetAliasHandle() const { return serverMap_; }
   HANDLE GetServerHandle() const { return link_; }
   HANDLE GetHWFS() const { return wfs_; }
+  // A map of a web feature service sends committed action `number` of a
+  // document's map back to the service; nothing for other maps.
+  void PassActionToWfs(HMAP document, HSITE site, int number);
   int GetRscIdent() const { return rscIdent_; }
   void SetRscIdent(int ident) { rscIdent_ = ident; }
   const char16_t* GetFileName() const { return name_.c_str(); }

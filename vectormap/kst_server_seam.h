@@ -51,6 +51,10 @@ struct ServerLinkAccess {
   // characters with the terminator); a handle or 0. closeWfs frees it.
   HANDLE (*openWfs)(const char16_t* name, char16_t* realName, int size) = nullptr;
   void (*closeWfs)(HANDLE wfs) = nullptr;
+  // Passes a committed edit action of a WFS map (the document, the map's
+  // user-map identifier, a copy of the action head, its number) back to
+  // the service; 0 when not sent.
+  int (*wfsTransaction)(HMAP document, HSITE site, const ACTIONHEAD* head, int number) = nullptr;
   // Opens a sheet of a server map: fills the zero head, the failed file
   // and the lengths of the head, metric, semantics and graphics files. 1,
   // -1 when the connection failed, 0 on failure. Until installed, sheets

@@ -31,6 +31,13 @@ int TMapStorage::CreateAction(int type) {
   return Journal(transaction_.CreateAction(type, 0, nullptr));
 }
 
+void TMapStorage::PassActionToWfs(HMAP document, HSITE site, int number) {
+  if (!wfs_ || !document || number < 1) return;
+  ACTIONHEAD head{};
+  const ServerLinkAccess& server = GetServerLinkAccess();
+  if (server.wfsTransaction && ReadAction(number, &head)) server.wfsTransaction(document, site, &head, number);
+}
+
 int TMapStorage::CommitAction(int mode, int* number) {
   if (number) *number = 0;
   if (!IsMapLocal()) {

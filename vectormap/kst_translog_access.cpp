@@ -53,7 +53,12 @@ int LogPutRecord(HMAP document, HSITE map, const ACTIONRECORD* record) {
 int LogCommitAction(HMAP document, HSITE map, int* number) {
   if (number) *number = 0;
   TMapStorage* s = LogStorage(document, map);
-  return s ? s->CommitAction(0, number) : 0;
+  if (!s) return 0;
+  int action = 0;
+  const int result = s->CommitAction(0, &action);
+  if (result) s->PassActionToWfs(document, map, action);
+  if (number) *number = action;
+  return result;
 }
 
 int LogActionNumberByTime(HMAP document, HSITE map, int date, int time) {

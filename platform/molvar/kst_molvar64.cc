@@ -1,11 +1,33 @@
 // Our WMS client library, loaded as "MOLVAR64.DLL" (libmolvar64.so): WMS
 // 1.3.0 layers over HTTP (GetCapabilities when a layer opens, GetMap for
-// each image), PNG and JPEG answers decoded to 32-bit 0xAARRGGBB rows, and
-// ".BIR" descriptors that name a layer.
+// each image), WMTS 1.0 layers (GetCapabilities when a layer opens, KVP
+// GetTile for the tiles an image covers), PNG and JPEG answers decoded to
+// 32-bit 0xAARRGGBB rows, and ".BIR" descriptors that name a layer.
 //
 // A layer name is "WMS#" and a connection text of "key=value" pairs joined
 // by '&': url (the service endpoint, http or https), layers, styles (empty
 // by default), crs ("EPSG:4326" or "EPSG:3857"), format ("image/png").
+// A tiled layer is "WMTS#" with url, layer, tilematrixset (by default the
+// first the layer links), style ("default") and format ("image/png"); its
+// tile matrix set must be in EPSG:3857 or EPSG:4326 (or CRS84). An image of
+// a tiled layer is sampled from the tiles of the matrix whose resolution
+// lies nearest the image's; a tile that cannot be had fails the image.
+//
+// A ".BIR" file is either a text file whose first non-empty line is a
+// layer name (kind 1), or a tile store of heights (kind 2): an SQLite
+// database with a table "metadata" (name, value) and a table "tiles"
+// (zoom, row, col, data). Its metadata: "format" "int16"; "width" and
+// "height" in elements and "resolution" (metres per element) at the finest
+// zoom "maxzoom"; the south-west corner "x" (north) and "y" (east) in
+// metres; "unit" (0 metres, 1 decimetres, 2 centimetres, 3 millimetres);
+// "min" and "max", the height range in metres; "scale"; and the matrix's
+// coordinate system as the fields of MTRPROJECTIONDATA ("maptype",
+// "projection", "ellipsoid", "heightsystem", "coordinatesystem", "zone",
+// "axismeridian", "mainparallel", "firstparallel", "secondparallel",
+// "falseeasting", "falsenorthing", "scalefactor"; without "maptype" none).
+// A tile is 256 x 256 16-bit little-endian heights in the unit, rows top
+// first; zoom z - 1 halves the resolution of zoom z. A missing tile reads
+// as empty (-32767).
 // A ".BIR" descriptor is a text file whose first non-empty line is a layer
 // name. Anything the service answers other than an image of exactly the
 // size asked (an exception report, an HTTP error, a cut or undecodable
@@ -25,8 +47,11 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "kst_webcommon.h"
 #include "kstdefs.h"
+#include "kstmap/rmf.h"
 #include "kstmap/wms.h"
 
 #define MOLVAR_API extern "C" __attribute__((visibility("default")))
@@ -37,8 +62,19 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kNone = 0x01010101;
 constexpr int kMaxSide = 16384;
 
+// One tile matrix of a WMTS tile matrix set; res in CRS units per pixel.
+struct TileMatrix {
+  std::string id;
+  double scale = 0, res = 0, x0 = 0, y0 = 0;
+  int tileWidth = 256, tileHeight = 256;
+  int64_t width = 0, height = 0;
+};
+
 struct Layer {
   std::string name;
+  bool tiled = false;
+  std::string style, matrixSet;
+  std::vector<TileMatrix> matrices;
   std::string url, layers, styles, format;
   int epsg = 4326;
   bool hasBorder = false;
@@ -104,6 +140,159 @@ bool LayerBorder(const std::string& xml, const std::string& name, DFRAME& border
     return false;
   border = DFRAME{s * kPi / 180, w * kPi / 180, n * kPi / 180, e * kPi / 180};
   return true;
+}
+
+
+// ---- WMTS capabilities ----
+
+// The content ranges of the elements of a local name (any namespace
+// prefix, attributes allowed) in [from, to): pairs of content start, end.
+std::vector<std::pair<size_t, size_t>> Elements(const std::string& xml, const std::string& name, size_t from,
+                                                size_t to) {
+  std::vector<std::pair<size_t, size_t>> out;
+  size_t at = from;
+  while (at < to) {
+    const size_t lt = xml.find('<', at);
+    if (lt == std::string::npos || lt >= to) break;
+    size_t p = lt + 1;
+    size_t q = p;
+    while (q < xml.size() && !std::isspace(static_cast<unsigned char>(xml[q])) && xml[q] != '>' && xml[q] != '/')
+      ++q;
+    std::string tag = xml.substr(p, q - p);
+    const size_t colon = tag.find(':');
+    const std::string local = colon == std::string::npos ? tag : tag.substr(colon + 1);
+    at = lt + 1;
+    if (local != name || xml[p] == '/' || xml[p] == '?' || xml[p] == '!') continue;
+    const size_t gt = xml.find('>', q);
+    if (gt == std::string::npos || gt >= to) break;
+    if (xml[gt - 1] == '/') {  // empty element
+      out.push_back({gt + 1, gt + 1});
+      at = gt + 1;
+      continue;
+    }
+    const std::string close = "</" + tag + ">";
+    const size_t end = xml.find(close, gt);
+    if (end == std::string::npos || end > to) break;
+    out.push_back({gt + 1, end});
+    at = end + close.size();
+  }
+  return out;
+}
+
+// The text of the first element of a local name in a range, "" when none.
+std::string Text(const std::string& xml, const std::string& name, std::pair<size_t, size_t> range) {
+  auto found = Elements(xml, name, range.first, range.second);
+  if (found.empty()) return "";
+  std::string text = xml.substr(found[0].first, found[0].second - found[0].first);
+  const size_t a = text.find_first_not_of(" \t\r\n"), b = text.find_last_not_of(" \t\r\n");
+  return a == std::string::npos ? "" : text.substr(a, b - a + 1);
+}
+
+bool TwoNumbers(const std::string& text, double& a, double& b) {
+  char* end = nullptr;
+  a = std::strtod(text.c_str(), &end);
+  if (end == text.c_str()) return false;
+  const char* rest = end;
+  b = std::strtod(rest, &end);
+  return end != rest && std::isfinite(a) && std::isfinite(b);
+}
+
+constexpr double kEarth = 6378137.0;
+constexpr double kMetresPerDegree = kEarth * 2 * kPi / 360;
+
+// Reads a WMTS layer, its border and its tile matrix set from the
+// capabilities: false when the layer, the set or a usable matrix is missing.
+bool ReadWmts(const std::string& xml, const std::string& id, Layer& layer) {
+  auto contents = Elements(xml, "Contents", 0, xml.size());
+  if (contents.empty()) return false;
+  for (auto range : Elements(xml, "Layer", contents[0].first, contents[0].second)) {
+    if (Text(xml, "Identifier", range) != id) continue;
+    auto box = Elements(xml, "WGS84BoundingBox", range.first, range.second);
+    double w, s, e, n;
+    if (box.empty() || !TwoNumbers(Text(xml, "LowerCorner", box[0]), w, s) ||
+        !TwoNumbers(Text(xml, "UpperCorner", box[0]), e, n) || w > e || s > n)
+      return false;
+    layer.border = DFRAME{s * kPi / 180, w * kPi / 180, n * kPi / 180, e * kPi / 180};
+    layer.hasBorder = true;
+    if (layer.matrixSet.empty()) {
+      auto link = Elements(xml, "TileMatrixSetLink", range.first, range.second);
+      if (link.empty()) return false;
+      layer.matrixSet = Text(xml, "TileMatrixSet", link[0]);
+    }
+    break;
+  }
+  if (!layer.hasBorder || layer.matrixSet.empty()) return false;
+  for (auto set : Elements(xml, "TileMatrixSet", contents[0].first, contents[0].second)) {
+    if (Text(xml, "Identifier", set) != layer.matrixSet) continue;
+    auto matrices = Elements(xml, "TileMatrix", set.first, set.second);
+    if (matrices.empty()) continue;  // a link, not the set
+    const std::string crs = Lower(Text(xml, "SupportedCRS", set));
+    bool latFirst = false;
+    double unit = 1;
+    if (crs.find("3857") != std::string::npos || crs.find("900913") != std::string::npos) {
+      layer.epsg = 3857;
+    } else if (crs.find("crs84") != std::string::npos) {
+      layer.epsg = 4326;
+      unit = kMetresPerDegree;
+    } else if (crs.find("4326") != std::string::npos) {
+      layer.epsg = 4326;
+      unit = kMetresPerDegree;
+      latFirst = true;  // EPSG:4326 orders latitude first
+    } else {
+      return false;
+    }
+    for (auto m : matrices) {
+      TileMatrix t;
+      double a, b;
+      t.id = Text(xml, "Identifier", m);
+      if (t.id.empty() || !Number(Text(xml, "ScaleDenominator", m), t.scale) || t.scale <= 0 ||
+          !TwoNumbers(Text(xml, "TopLeftCorner", m), a, b))
+        continue;
+      t.x0 = latFirst ? b : a;
+      t.y0 = latFirst ? a : b;
+      t.res = t.scale * 0.00028 / unit;
+      t.tileWidth = std::atoi(Text(xml, "TileWidth", m).c_str());
+      t.tileHeight = std::atoi(Text(xml, "TileHeight", m).c_str());
+      t.width = std::atoll(Text(xml, "MatrixWidth", m).c_str());
+      t.height = std::atoll(Text(xml, "MatrixHeight", m).c_str());
+      if (t.tileWidth < 1 || t.tileHeight < 1 || t.tileWidth > 4096 || t.tileHeight > 4096 || t.width < 1 ||
+          t.height < 1)
+        continue;
+      layer.matrices.push_back(t);
+    }
+    break;
+  }
+  return !layer.matrices.empty();
+}
+
+// The matrix whose resolution lies nearest (by ratio) to a pixel size.
+const TileMatrix* NearestMatrix(const Layer& layer, double res) {
+  const TileMatrix* best = nullptr;
+  double distance = 0;
+  for (const TileMatrix& m : layer.matrices) {
+    const double d = std::fabs(std::log(m.res / res));
+    if (!best || d < distance - 1e-9) {
+      best = &m;
+      distance = d;
+    }
+  }
+  return best;
+}
+
+// The geodetic frame (radians) in the layer's CRS units: x east, y north.
+void PlaneBox(const Layer& layer, const DFRAME& geo, double& xmin, double& ymin, double& xmax, double& ymax) {
+  if (layer.epsg == 3857) {
+    auto north = [](double b) { return kEarth * std::log(std::tan(kPi / 4 + b / 2)); };
+    xmin = kEarth * geo.Y1;
+    xmax = kEarth * geo.Y2;
+    ymin = north(geo.X1);
+    ymax = north(geo.X2);
+  } else {
+    xmin = geo.Y1 * 180 / kPi;
+    xmax = geo.Y2 * 180 / kPi;
+    ymin = geo.X1 * 180 / kPi;
+    ymax = geo.X2 * 180 / kPi;
+  }
 }
 
 // ---- decoding ----
@@ -189,6 +378,63 @@ bool DecodeImage(const std::string& bytes, std::vector<uint32_t>& pixels, int& w
   return false;
 }
 
+constexpr size_t kMaxTiles = 1024;
+
+// An image of width x height pixels over the geodetic frame, sampled at the
+// pixel centres from the tiles of the nearest matrix; pixels outside the
+// matrix stay transparent. False when a tile cannot be had.
+bool TiledImage(const Layer& layer, const DFRAME& geo, int width, int height, std::vector<uint32_t>& image) {
+  double xmin, ymin, xmax, ymax;
+  PlaneBox(layer, geo, xmin, ymin, xmax, ymax);
+  if (!(xmax > xmin) || !(ymax > ymin)) return false;
+  const double px = (xmax - xmin) / width, py = (ymax - ymin) / height;
+  const TileMatrix* m = NearestMatrix(layer, std::sqrt(px * py));
+  if (!m) return false;
+  const double spanX = m->res * m->tileWidth, spanY = m->res * m->tileHeight;
+  struct Tile {
+    bool fetched = false;
+    std::vector<uint32_t> pixels;
+  };
+  std::map<std::pair<int64_t, int64_t>, Tile> tiles;
+  image.assign(size_t(width) * height, 0);
+  for (int r = 0; r < height; ++r) {
+    const double y = ymax - (r + 0.5) * py;
+    const double fy = (m->y0 - y) / m->res;
+    if (!(fy >= 0) || fy >= double(m->height) * m->tileHeight) continue;
+    const int64_t row = int64_t(std::floor((m->y0 - y) / spanY));
+    const int iy = std::min(m->tileHeight - 1, std::max(0, int(std::floor(fy)) - int(row * m->tileHeight)));
+    for (int c = 0; c < width; ++c) {
+      const double x = xmin + (c + 0.5) * px;
+      const double fx = (x - m->x0) / m->res;
+      if (!(fx >= 0) || fx >= double(m->width) * m->tileWidth) continue;
+      const int64_t col = int64_t(std::floor((x - m->x0) / spanX));
+      const int ix = std::min(m->tileWidth - 1, std::max(0, int(std::floor(fx)) - int(col * m->tileWidth)));
+      Tile& tile = tiles[{row, col}];
+      if (!tile.fetched) {
+        if (tiles.size() > kMaxTiles) return false;
+        tile.fetched = true;
+        const std::string url = kstweb::RequestUrl(layer.url, {{"SERVICE", "WMTS"},
+                                                               {"REQUEST", "GetTile"},
+                                                               {"VERSION", "1.0.0"},
+                                                               {"LAYER", layer.layers},
+                                                               {"STYLE", layer.style},
+                                                               {"TILEMATRIXSET", layer.matrixSet},
+                                                               {"TILEMATRIX", m->id},
+                                                               {"TILEROW", std::to_string(row)},
+                                                               {"TILECOL", std::to_string(col)},
+                                                               {"FORMAT", layer.format}});
+        std::string body, type;
+        int w = 0, h = 0;
+        if (!kstweb::HttpGet(url, body, type) || kstweb::LooksLikeXml(body, type) ||
+            !DecodeImage(body, tile.pixels, w, h) || w != m->tileWidth || h != m->tileHeight)
+          return false;
+      }
+      image[size_t(r) * width + c] = tile.pixels[size_t(iy) * m->tileWidth + ix];
+    }
+  }
+  return true;
+}
+
 // The request box in the layer's CRS from a geodetic frame in radians.
 bool RequestBox(const Layer& layer, const DFRAME& geo, std::string& box) {
   char text[160];
@@ -211,9 +457,39 @@ std::string FirstLayer(const std::string& list) { return list.substr(0, list.fin
 
 }  // namespace
 
+namespace {
+int64_t Keep(std::unique_ptr<Layer> layer) {
+  std::lock_guard<std::mutex> hold(lock);
+  const int64_t handle = nextHandle++;
+  layers[handle] = std::move(layer);
+  return handle;
+}
+
+int64_t OpenWmts(const std::string& text) {
+  auto parms = kstweb::ParseConnection(text.substr(5));
+  if (parms.empty() || parms["layer"].empty()) return 0;
+  auto layer = std::make_unique<Layer>();
+  layer->name = text;
+  layer->tiled = true;
+  layer->url = parms["url"];
+  layer->layers = parms["layer"];
+  layer->style = parms.count("style") ? parms["style"] : "default";
+  layer->format = parms.count("format") ? parms["format"] : "image/png";
+  layer->matrixSet = parms["tilematrixset"];
+  std::string body, type;
+  const std::string url = kstweb::RequestUrl(
+      layer->url, {{"SERVICE", "WMTS"}, {"VERSION", "1.0.0"}, {"REQUEST", "GetCapabilities"}});
+  if (!kstweb::HttpGet(url, body, type) || body.find("Capabilities") == std::string::npos) return 0;
+  if (!ReadWmts(body, layer->layers, *layer)) return 0;
+  layer->version = "1.0.0";
+  return Keep(std::move(layer));
+}
+}  // namespace
+
 MOLVAR_API int64_t wmsOpenWMSUn(const WCHAR* name) {
   const std::string text = kstweb::ToUtf8(name);
-  if (Lower(text.substr(0, 4)) != "wms#") return 0;  // tiled (WMTS) layers are not served
+  if (Lower(text.substr(0, 5)) == "wmts#") return OpenWmts(text);
+  if (Lower(text.substr(0, 4)) != "wms#") return 0;
   auto parms = kstweb::ParseConnection(text.substr(4));
   if (parms.empty() || parms["layers"].empty()) return 0;
   auto layer = std::make_unique<Layer>();
@@ -234,10 +510,7 @@ MOLVAR_API int64_t wmsOpenWMSUn(const WCHAR* name) {
   if (!kstweb::HttpGet(url, body, type) || body.find("WMS_Capabilities") == std::string::npos) return 0;
   layer->hasBorder = LayerBorder(body, FirstLayer(layer->layers), layer->border);
   if (!layer->hasBorder) return 0;  // the service does not offer the layer
-  std::lock_guard<std::mutex> hold(lock);
-  const int64_t handle = nextHandle++;
-  layers[handle] = std::move(layer);
-  return handle;
+  return Keep(std::move(layer));
 }
 
 MOLVAR_API int32_t wmsPortalMenu(HMAP, void*, int32_t, int32_t) { return 0; }
@@ -273,6 +546,29 @@ MOLVAR_API int32_t wmsGetBorder(int64_t handle, DFRAME* frame) {
 
 MOLVAR_API int32_t wmsGetImage() { return 0; }
 
+namespace {
+// One GetMap of the whole image: false unless it decodes to the size asked.
+bool Map(const Layer& copy, const DFRAME& geo, int width, int height, std::vector<uint32_t>& pixels, int& w,
+         int& h) {
+  std::string box;
+  if (!RequestBox(copy, geo, box)) return false;
+  const std::string url = kstweb::RequestUrl(copy.url, {{"SERVICE", "WMS"},
+                                                        {"VERSION", "1.3.0"},
+                                                        {"REQUEST", "GetMap"},
+                                                        {"LAYERS", copy.layers},
+                                                        {"STYLES", copy.styles},
+                                                        {"CRS", "EPSG:" + std::to_string(copy.epsg)},
+                                                        {"BBOX", box},
+                                                        {"WIDTH", std::to_string(width)},
+                                                        {"HEIGHT", std::to_string(height)},
+                                                        {"FORMAT", copy.format},
+                                                        {"TRANSPARENT", "TRUE"}});
+  std::string body, type;
+  if (!kstweb::HttpGet(url, body, type) || kstweb::LooksLikeXml(body, type)) return false;
+  return DecodeImage(body, pixels, w, h) && w == width && h == height;
+}
+}  // namespace
+
 MOLVAR_API char* wmsGetImageEx(int64_t handle, RECT* rect, DFRAME* geo, DFRAME*, int32_t, double, HMAP, int32_t,
                                DIBCONTEXT*, int64_t control) {
   auto* target = reinterpret_cast<Control*>(control);
@@ -286,24 +582,15 @@ MOLVAR_API char* wmsGetImageEx(int64_t handle, RECT* rect, DFRAME* geo, DFRAME*,
     if (!layer || !controls.count(target)) return nullptr;
     copy = *layer;
   }
-  std::string box;
-  if (!RequestBox(copy, *geo, box)) return nullptr;
-  const std::string url = kstweb::RequestUrl(copy.url, {{"SERVICE", "WMS"},
-                                                        {"VERSION", "1.3.0"},
-                                                        {"REQUEST", "GetMap"},
-                                                        {"LAYERS", copy.layers},
-                                                        {"STYLES", copy.styles},
-                                                        {"CRS", "EPSG:" + std::to_string(copy.epsg)},
-                                                        {"BBOX", box},
-                                                        {"WIDTH", std::to_string(width)},
-                                                        {"HEIGHT", std::to_string(height)},
-                                                        {"FORMAT", copy.format},
-                                                        {"TRANSPARENT", "TRUE"}});
-  std::string body, type;
-  if (!kstweb::HttpGet(url, body, type) || kstweb::LooksLikeXml(body, type)) return nullptr;
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
-  if (!DecodeImage(body, pixels, w, h) || w != width || h != height) return nullptr;
+  if (copy.tiled) {
+    if (!TiledImage(copy, *geo, int(width), int(height), pixels)) return nullptr;
+    w = int(width);
+    h = int(height);
+  } else if (!Map(copy, *geo, int(width), int(height), pixels, w, h)) {
+    return nullptr;
+  }
   std::lock_guard<std::mutex> hold(lock);
   if (!controls.count(target)) return nullptr;
   target->image.swap(pixels);
@@ -313,11 +600,19 @@ MOLVAR_API char* wmsGetImageEx(int64_t handle, RECT* rect, DFRAME* geo, DFRAME*,
   return reinterpret_cast<char*>(target->image.data());
 }
 
+
 MOLVAR_API int32_t wmsGetError() { return 0; }
-// A WMS layer has no scales of its own: the display scale stands.
+// A WMS layer has no scales of its own: the display scale stands. A tiled
+// layer gives the scale of the matrix nearest to it.
 MOLVAR_API double wmsGetWMTSScale(int64_t handle, double scale) {
   std::lock_guard<std::mutex> hold(lock);
-  return Find(handle) ? scale : 0;
+  const Layer* layer = Find(handle);
+  if (!layer) return 0;
+  if (!layer->tiled || !(scale > 0)) return scale;
+  double best = 0;
+  for (const TileMatrix& m : layer->matrices)
+    if (best == 0 || std::fabs(std::log(m.scale / scale)) < std::fabs(std::log(best / scale)) - 1e-9) best = m.scale;
+  return best > 0 ? best : scale;
 }
 MOLVAR_API int32_t wmsGetImageSize() { return 0; }
 
@@ -330,7 +625,11 @@ MOLVAR_API int32_t wmsGetImageSizeEx(int64_t handle, int32_t* width, int32_t* he
   return 1;
 }
 
-MOLVAR_API int32_t wmsGetType(int64_t) { return 0; }
+MOLVAR_API int32_t wmsGetType(int64_t handle) {
+  std::lock_guard<std::mutex> hold(lock);
+  const Layer* layer = Find(handle);
+  return layer && layer->tiled ? 1 : 0;
+}
 MOLVAR_API int32_t wmsIsTranslate(int64_t) { return 0; }
 
 MOLVAR_API uint32_t wmsSetTransparentColor(int64_t handle, uint32_t colour) {
@@ -389,8 +688,9 @@ MOLVAR_API int32_t wmsGetShortNameUn(const WCHAR* name, WCHAR* buffer, int32_t s
   const size_t hash = text.find('#');
   if (hash == std::string::npos) return 0;
   auto parms = kstweb::ParseConnection(text.substr(hash + 1));
-  if (parms.empty() || parms["layers"].empty()) return 0;
-  return kstweb::PutUtf16(parms["layers"], buffer, size) ? 1 : 0;
+  const std::string shortName = parms.empty() ? "" : parms[parms.count("layers") ? "layers" : "layer"];
+  if (shortName.empty()) return 0;
+  return kstweb::PutUtf16(shortName, buffer, size) ? 1 : 0;
 }
 
 MOLVAR_API void wmsDeleteControl(int64_t control) {
@@ -404,6 +704,192 @@ MOLVAR_API int64_t wmsCreateControl() {
   std::lock_guard<std::mutex> hold(lock);
   controls.insert(control);
   return reinterpret_cast<int64_t>(control);
+}
+
+// ---- tile stores ----
+
+namespace {
+
+constexpr int kTile = 256;
+constexpr int16_t kEmptyHeight = -32767;
+
+struct Store {
+  sqlite3* db = nullptr;
+  std::map<std::string, std::string> meta;
+  int zoom = 0, maxZoom = 0;
+  int blockWidth = kTile, blockHeight = kTile;
+  int64_t width = 0, height = 0;  // elements at the connection's zoom
+};
+
+std::set<Store*> stores;
+
+bool IsSqlite(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char head[16] = {};
+  file.read(head, sizeof head);
+  return file.gcount() == 16 && std::memcmp(head, "SQLite format 3", 16) == 0;
+}
+
+double MetaNumber(const Store& store, const char* key, double fallback) {
+  auto it = store.meta.find(key);
+  if (it == store.meta.end()) return fallback;
+  double value;
+  return Number(it->second, value) ? value : fallback;
+}
+
+// A connection to the store at a zoom (0: the finest), or null when the
+// file is no tile store of 16-bit heights or the zoom is not in it.
+Store* Connect(const std::string& path, int zoom, int blockWidth, int blockHeight) {
+  if (!IsSqlite(path) || blockWidth != kTile || blockHeight != kTile) return nullptr;
+  auto store = std::make_unique<Store>();
+  if (sqlite3_open_v2(path.c_str(), &store->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(store->db);
+    return nullptr;
+  }
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_prepare_v2(store->db, "SELECT name, value FROM metadata", -1, &query, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(query) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(query, 0);
+      const unsigned char* value = sqlite3_column_text(query, 1);
+      if (name && value) store->meta[Lower(reinterpret_cast<const char*>(name))] = reinterpret_cast<const char*>(value);
+    }
+  }
+  sqlite3_finalize(query);
+  const double width = MetaNumber(*store, "width", 0), height = MetaNumber(*store, "height", 0);
+  store->maxZoom = int(MetaNumber(*store, "maxzoom", -1));
+  store->zoom = zoom == 0 ? store->maxZoom : zoom;
+  if (store->meta["format"] != "int16" || !(width >= 1 && width <= 1e8) || !(height >= 1 && height <= 1e8) ||
+      store->maxZoom < 0 || store->maxZoom > 30 || store->zoom < 0 || store->zoom > store->maxZoom ||
+      !(MetaNumber(*store, "resolution", 0) > 0)) {
+    sqlite3_close(store->db);
+    return nullptr;
+  }
+  const int64_t step = int64_t(1) << (store->maxZoom - store->zoom);
+  store->width = (int64_t(width) + step - 1) / step;
+  store->height = (int64_t(height) + step - 1) / step;
+  std::lock_guard<std::mutex> hold(lock);
+  stores.insert(store.get());
+  return store.release();
+}
+
+Store* FindStore(int64_t connect) {
+  auto* store = reinterpret_cast<Store*>(connect);
+  return stores.count(store) ? store : nullptr;
+}
+
+}  // namespace
+
+MOLVAR_API int64_t wmsCreateSQLiteConnect(const WCHAR* path, int32_t zoom, int32_t width, int32_t height) {
+  if (!path) return 0;
+  return reinterpret_cast<int64_t>(Connect(kstweb::ToUtf8(path), zoom, width, height));
+}
+
+MOLVAR_API int32_t wmsGetSQLiteMtwParams(int64_t connect, void* buildRecord, void* projectionRecord) {
+  // BUILDMTW as the matrices of the library define it (136 bytes).
+#pragma pack(push, 4)
+  struct Build {
+    uint32_t RecordLength, SkipSpaceCheck;
+    double LocationX, LocationY, WidthMeters, HeightMeters, MeterInElement;
+    uint32_t ElementBytes, HeightUnit, MtrType, UserLabel;
+    int32_t Scale;
+    uint8_t rest[136 - 68];
+  };
+#pragma pack(pop)
+  static_assert(sizeof(Build) == 136, "BUILDMTW");
+  std::lock_guard<std::mutex> hold(lock);
+  Store* store = FindStore(connect);
+  if (!store || !buildRecord || !projectionRecord) return 0;
+  Build build{};
+  const double resolution = MetaNumber(*store, "resolution", 0) * double(int64_t(1) << (store->maxZoom - store->zoom));
+  build.RecordLength = sizeof build;
+  build.SkipSpaceCheck = 1;
+  build.LocationX = MetaNumber(*store, "x", 0);
+  build.LocationY = MetaNumber(*store, "y", 0);
+  build.WidthMeters = resolution * double(store->width);
+  build.HeightMeters = resolution * double(store->height);
+  build.MeterInElement = resolution;
+  build.ElementBytes = 2;
+  build.HeightUnit = uint32_t(std::min(3.0, std::max(0.0, MetaNumber(*store, "unit", 0))));
+  build.Scale = int32_t(MetaNumber(*store, "scale", 100000));
+  std::memcpy(buildRecord, &build, sizeof build);
+  MTRPROJECTIONDATA projection{};
+  projection.Length = sizeof projection;
+  projection.MapType = int32_t(MetaNumber(*store, "maptype", -1));
+  projection.ProjectionType = int32_t(MetaNumber(*store, "projection", 0));
+  projection.EllipsoideKind = int32_t(MetaNumber(*store, "ellipsoid", 0));
+  projection.HeightSystem = int32_t(MetaNumber(*store, "heightsystem", 0));
+  projection.CoordinateSystem = int32_t(MetaNumber(*store, "coordinatesystem", 0));
+  projection.ZoneNumber = int32_t(MetaNumber(*store, "zone", 0));
+  projection.AxisMeridian = MetaNumber(*store, "axismeridian", 0);
+  projection.MainPointParallel = MetaNumber(*store, "mainparallel", 0);
+  projection.FirstMainParallel = MetaNumber(*store, "firstparallel", 0);
+  projection.SecondMainParallel = MetaNumber(*store, "secondparallel", 0);
+  projection.FalseEasting = MetaNumber(*store, "falseeasting", 0);
+  projection.FalseNorthing = MetaNumber(*store, "falsenorthing", 0);
+  projection.ScaleFactor = MetaNumber(*store, "scalefactor", 1);
+  std::memcpy(projectionRecord, &projection, sizeof projection);
+  return 1;
+}
+
+MOLVAR_API void wmsDeleteSQLiteConnect(int64_t connect) {
+  std::lock_guard<std::mutex> hold(lock);
+  Store* store = FindStore(connect);
+  if (!store) return;
+  stores.erase(store);
+  sqlite3_close(store->db);
+  delete store;
+}
+
+MOLVAR_API int32_t wmsGetSQLiteMatrixRange(int64_t connect, double* highest, double* lowest) {
+  std::lock_guard<std::mutex> hold(lock);
+  Store* store = FindStore(connect);
+  if (!store || !highest || !lowest || !store->meta.count("min") || !store->meta.count("max")) return 0;
+  *highest = MetaNumber(*store, "max", 0);
+  *lowest = MetaNumber(*store, "min", 0);
+  return *highest >= *lowest ? 1 : 0;
+}
+
+// Block (row, column) of the connection's zoom: its width x height 16-bit
+// heights (edge blocks cut to the matrix), length bytes exactly; the bytes
+// delivered, 0 when the length does not fit the block or the tile is bad.
+MOLVAR_API int32_t wmsGetSQLiteMatrixBlock(int64_t connect, char* buffer, int32_t length, double, int32_t row,
+                                           int32_t column) {
+  std::lock_guard<std::mutex> hold(lock);
+  Store* store = FindStore(connect);
+  if (!store || !buffer || row < 0 || column < 0) return 0;
+  const int64_t w = std::min<int64_t>(kTile, store->width - int64_t(column) * kTile);
+  const int64_t h = std::min<int64_t>(kTile, store->height - int64_t(row) * kTile);
+  if (w < 1 || h < 1 || int64_t(length) != w * h * 2) return 0;
+  sqlite3_stmt* query = nullptr;
+  if (sqlite3_prepare_v2(store->db, "SELECT data FROM tiles WHERE zoom = ?1 AND row = ?2 AND col = ?3", -1, &query,
+                         nullptr) != SQLITE_OK) {
+    sqlite3_finalize(query);
+    return 0;
+  }
+  sqlite3_bind_int(query, 1, store->zoom);
+  sqlite3_bind_int(query, 2, row);
+  sqlite3_bind_int(query, 3, column);
+  int32_t result = 0;
+  const int step = sqlite3_step(query);
+  if (step == SQLITE_ROW) {
+    const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(query, 0));
+    if (data && sqlite3_column_bytes(query, 0) == kTile * kTile * 2) {
+      for (int64_t r = 0; r < h; ++r) std::memcpy(buffer + r * w * 2, data + r * kTile * 2, size_t(w * 2));
+      result = length;
+    }
+  } else if (step == SQLITE_DONE) {
+    auto* out = reinterpret_cast<int16_t*>(buffer);
+    for (int64_t i = 0; i < w * h; ++i) out[i] = kEmptyHeight;
+    result = length;
+  }
+  sqlite3_finalize(query);
+  return result;
+}
+
+MOLVAR_API int32_t wmsGetSQLiteMatrixZoom(int64_t connect) {
+  std::lock_guard<std::mutex> hold(lock);
+  Store* store = FindStore(connect);
+  return store ? store->zoom : 0;
 }
 
 namespace {
@@ -428,6 +914,12 @@ std::string BirLine(const WCHAR* path) {
 }  // namespace
 
 MOLVAR_API int32_t wmsGetBirFileType(const WCHAR* path) {
+  if (!path) return 0;
+  if (IsSqlite(kstweb::ToUtf8(path))) {
+    const int64_t store = wmsCreateSQLiteConnect(path, 0, kTile, kTile);
+    wmsDeleteSQLiteConnect(store);
+    return store ? 2 : 0;
+  }
   const std::string line = Lower(BirLine(path));
   return line.rfind("wms#", 0) == 0 || line.rfind("wmts#", 0) == 0 ? 1 : 0;
 }
@@ -445,11 +937,4 @@ MOLVAR_API int32_t wmsGetBirGeoportalString(const WCHAR* path, WCHAR* buffer, in
   return 1;
 }
 
-// Tile stores of height matrices are not served by this client.
-MOLVAR_API int64_t wmsCreateSQLiteConnect(const WCHAR*, int32_t, int32_t, int32_t) { return 0; }
-MOLVAR_API int32_t wmsGetSQLiteMtwParams(int64_t, void*, void*) { return 0; }
-MOLVAR_API void wmsDeleteSQLiteConnect(int64_t) {}
-MOLVAR_API int32_t wmsGetSQLiteMatrixRange(int64_t, double*, double*) { return 0; }
-MOLVAR_API int32_t wmsGetSQLiteMatrixBlock(int64_t, char*, int32_t, double, int32_t, int32_t) { return 0; }
-MOLVAR_API int32_t wmsGetSQLiteMatrixZoom(int64_t) { return 0; }
 MOLVAR_API int32_t wmsSaveBufToBmpFile() { return 0; }

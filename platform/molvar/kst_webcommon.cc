@@ -53,6 +53,13 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 }
 
 std::once_flag curlStarted;
+bool curlUsed = false;
+
+// A client library is unloaded when its last layer closes: libcurl's
+// process state goes with it.
+__attribute__((destructor)) void StopCurl() {
+  if (curlUsed) curl_global_cleanup();
+}
 
 }  // namespace
 
@@ -167,14 +174,17 @@ std::string RequestUrl(const std::string& endpoint, const std::vector<std::pair<
   return url;
 }
 
-bool HttpGet(const std::string& url, std::string& body, std::string& contentType) {
+namespace {
+// One exchange; a non-null post sends it as the body of a POST.
+bool HttpExchange(const std::string& url, const std::string* post, const char* postType, std::string& body,
+                  std::string& contentType) {
   body.clear();
   contentType.clear();
   // Only plain and secure HTTP: a connection text cannot make the client
   // read local files or speak other protocols.
   const std::string scheme = Lower(url.substr(0, 8));
   if (scheme.rfind("http://", 0) != 0 && scheme.rfind("https://", 0) != 0) return false;
-  std::call_once(curlStarted, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(curlStarted, [] { curlUsed = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
   CURL* curl = curl_easy_init();
   if (!curl) return false;
   Sink sink{&body};
@@ -190,6 +200,14 @@ bool HttpGet(const std::string& url, std::string& body, std::string& contentType
 #else
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
+  curl_slist* headers = nullptr;
+  if (post) {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post->data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(post->size()));
+    headers = curl_slist_append(headers, (std::string("Content-Type: ") + postType).c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  }
   const CURLcode code = curl_easy_perform(curl);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -197,11 +215,22 @@ bool HttpGet(const std::string& url, std::string& body, std::string& contentType
   curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
   if (type) contentType = type;
   curl_easy_cleanup(curl);
+  if (headers) curl_slist_free_all(headers);
   if (code != CURLE_OK || status != 200 || sink.overflow) {
     body.clear();
     return false;
   }
   return true;
+}
+}  // namespace
+
+bool HttpGet(const std::string& url, std::string& body, std::string& contentType) {
+  return HttpExchange(url, nullptr, nullptr, body, contentType);
+}
+
+bool HttpPost(const std::string& url, const std::string& data, const char* dataType, std::string& body,
+              std::string& contentType) {
+  return HttpExchange(url, &data, dataType, body, contentType);
 }
 
 bool LooksLikeXml(const std::string& body, const std::string& contentType) {
@@ -298,6 +327,20 @@ bool LayerTable::Find(int64_t handle, std::string& name) {
   if (it == layers_.end()) return false;
   name = it->second;
   return true;
+}
+
+bool LayerTable::Has(const std::string& name) {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (const auto& layer : layers_)
+    if (layer.second == name) return true;
+  return false;
+}
+
+std::vector<std::string> LayerTable::Names() {
+  std::lock_guard<std::mutex> hold(lock_);
+  std::vector<std::string> names;
+  for (const auto& layer : layers_) names.push_back(layer.second);
+  return names;
 }
 
 int32_t PutRealName(const std::string& path, char16_t* buffer, int32_t size) {

@@ -31,6 +31,9 @@ std::string RequestUrl(const std::string& endpoint, const std::vector<std::pair<
 // One HTTP GET: true with the body and its Content-Type when the server
 // answers 200 within the time-out (10 s) with no more than 256 MB.
 bool HttpGet(const std::string& url, std::string& body, std::string& contentType);
+// The same with a POST of data of the given content type.
+bool HttpPost(const std::string& url, const std::string& data, const char* dataType, std::string& body,
+              std::string& contentType);
 
 // True when the content type or the body's start shows an XML document
 // (a service exception report arrives as one).
@@ -59,6 +62,10 @@ class LayerTable {
   int32_t Count();
   // The layer's name; false for a handle that is not open.
   bool Find(int64_t handle, std::string& name);
+  // True when a layer of the name is open.
+  bool Has(const std::string& name);
+  // The names of the open layers.
+  std::vector<std::string> Names();
 
  private:
   std::mutex lock_;

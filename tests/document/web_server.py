@@ -2,9 +2,17 @@
 """A loopback HTTP server in front of MapServer's CGI program for the web
 layer tests: every GET runs mapserv with the request's query and the map
 file given, logs the query, and answers with what mapserv wrote. Paths
-"/status/<code>" answer with that HTTP status and "/cut" with a PNG cut
-short, for the failure cases. The chosen port is written to a file.
+"/status/<code>" answer with that HTTP status and "/cut" with a PNG (or
+a coverage) cut short, for the failure cases. The chosen port is written to a file.
 MapServer reads its map file from the configuration file given.
+
+WMTS requests are answered here: GetCapabilities with the file
+"wmts.xml" beside the configuration file, GetTile with a 256 x 256 GetMap
+of mapserv over the tile's box in a web-Mercator tile grid (matrix "z" is
+zoom z); below the path "/tilefail" every tile fails with HTTP 500.
+POST requests are WFS transactions: the body is appended to the
+file "transactions.xml" beside the configuration file and answered with a
+TransactionResponse.
 
 usage: web_server.py <mapserver config file> <port file> <log file>
 """
@@ -12,6 +20,7 @@ import http.server
 import os
 import subprocess
 import sys
+import urllib.parse
 
 CONFIG, PORT_FILE, LOG_FILE = sys.argv[1], sys.argv[2], sys.argv[3]
 
@@ -27,14 +36,59 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def mapserv(self, query):
+        env = dict(os.environ, QUERY_STRING=query, REQUEST_METHOD="GET", MAPSERVER_CONFIG_FILE=CONFIG)
+        out = subprocess.run(["mapserv"], env=env, capture_output=True).stdout
+        head, _, body = out.partition(b"\r\n\r\n")
+        return head, body
+
+    def wmts(self, path, keys):
+        folder = os.path.dirname(CONFIG)
+        if keys.get("REQUEST") == "GetTile" and path == "/tilefail":
+            self.answer(500, b"failure", "text/plain")
+            return
+        if keys.get("REQUEST") == "GetCapabilities":
+            with open(os.path.join(folder, "wmts.xml"), "rb") as f:
+                self.answer(200, f.read(), "application/xml")
+            return
+        try:
+            z, row, col = int(keys["TILEMATRIX"]), int(keys["TILEROW"]), int(keys["TILECOL"])
+        except (KeyError, ValueError):
+            self.answer(400, b"bad tile", "text/plain")
+            return
+        half = 20037508.342789244
+        span = 2 * half / (1 << z)
+        box = "%.9f,%.9f,%.9f,%.9f" % (-half + col * span, half - (row + 1) * span,
+                                       -half + (col + 1) * span, half - row * span)
+        query = urllib.parse.urlencode({"SERVICE": "WMS", "VERSION": "1.3.0", "REQUEST": "GetMap",
+                                        "LAYERS": keys.get("LAYER", ""), "STYLES": "", "CRS": "EPSG:3857",
+                                        "BBOX": box, "WIDTH": "256", "HEIGHT": "256", "FORMAT": "image/png",
+                                        "TRANSPARENT": "TRUE"})
+        _, body = self.mapserv(query)
+        self.answer(200, body, "image/png")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length)
+        with open(LOG_FILE, "a") as log:
+            log.write("POST " + self.path + "\n")
+        with open(os.path.join(os.path.dirname(CONFIG), "transactions.xml"), "ab") as f:
+            f.write(body + b"\n")
+        self.answer(200, b'<?xml version="1.0"?><wfs:TransactionResponse xmlns:wfs="http://www.opengis.net/wfs/2.0"'
+                         b' version="2.0.0"/>', "application/xml")
+
     def do_GET(self):
         path, _, query = self.path.partition("?")
         with open(LOG_FILE, "a") as log:
             log.write(path + "?" + query + "\n")
+        keys = {k.upper(): v[0] for k, v in urllib.parse.parse_qs(query).items()}
+        if keys.get("SERVICE", "").upper() == "WMTS" and not path.startswith("/status/"):
+            self.wmts(path, keys)
+            return
         if path.startswith("/status/"):
             self.answer(int(path[8:]), b"failure", "text/plain")
             return
-        if path == "/cut" and "GetMap" in query:
+        if path == "/cut" and ("GetMap" in query or "GetCoverage" in query):
             env = dict(os.environ, QUERY_STRING=query, REQUEST_METHOD="GET", MAPSERVER_CONFIG_FILE=CONFIG)
             out = subprocess.run(["mapserv"], env=env, capture_output=True).stdout
             head, _, body = out.partition(b"\r\n\r\n")

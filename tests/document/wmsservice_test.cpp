@@ -23,6 +23,7 @@
 #include "common/paint_picture.h"
 #include "document/web_fixture.h"
 #include "kstmap.h"
+#include "matrix/kst_mtr.h"
 #include "platform/kst_image_decode.h"
 
 extern char** environ;
@@ -95,6 +96,9 @@ class WmsServiceTest : public WebClientTest {
       }
     }
     Shell("gdal_translate -q -a_srs EPSG:4326 -ot Byte " + d + "/grid.asc " + d + "/grid.tif");
+    // The same values as a coverage in Gauss-Kruger zone 6 (500 m cells).
+    Shell("gdal_translate -q -a_srs EPSG:28406 -a_ullr 6300000 5600000 6320000 5585000 -ot Byte " + d +
+          "/grid.asc " + d + "/gk.tif");
     {
       std::ofstream points(d + "/points.geojson");
       points << R"({"type":"FeatureCollection","features":[)"
@@ -113,6 +117,11 @@ class WmsServiceTest : public WebClientTest {
           << "  PROJECTION \"init=epsg:4326\" END PROCESSING \"RESAMPLE=NEAREST\"\n"
           << "  METADATA \"ows_title\" \"grid\" \"ows_extent\" \"30 50 32 51.5\" \"wcs_label\" \"grid\"\n"
           << "   \"wcs_rangeset_name\" \"values\" \"wcs_bandcount\" \"1\" \"wcs_imagemode\" \"BYTE\" END\n END\n"
+          << " LAYER NAME \"gk\" TYPE RASTER STATUS ON DATA \"" << d << "/gk.tif\"\n"
+          << "  PROJECTION \"init=epsg:28406\" END\n"
+          << "  METADATA \"ows_title\" \"gk\" \"ows_srs\" \"EPSG:28406\" \"ows_extent\" \"6300000 5585000 6320000 5600000\"\n"
+          << "   \"wcs_label\" \"gk\" \"wcs_rangeset_name\" \"values\" \"wcs_bandcount\" \"1\" \"wcs_imagemode\" \"BYTE\"\n"
+          << "  END\n END\n"
           << " LAYER NAME \"points\" TYPE POINT STATUS ON CONNECTIONTYPE OGR CONNECTION \"" << d
           << "/points.geojson\"\n  PROJECTION \"init=epsg:4326\" END\n"
           << "  METADATA \"ows_title\" \"points\" \"gml_include_items\" \"all\" \"gml_featureid\" \"name\" END\n"
@@ -133,6 +142,39 @@ class WmsServiceTest : public WebClientTest {
     for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     port_ = ReadText(port);
     if (port_.empty()) missing_ = "a loopback server";
+    WriteWmtsCapabilities(d + "/wmts.xml");
+  }
+  // WMTS capabilities of the grid in a web-Mercator tile grid of zooms 0 to
+  // 16 (tile matrix "z": 2^z by 2^z tiles of 256 pixels).
+  static void WriteWmtsCapabilities(const std::string& path) {
+    std::ofstream xml(path);
+    const std::string url = "http://127.0.0.1:" + port_ + "/wms?";
+    auto operation = [&](const char* name) {
+      return std::string("<ows:Operation name=\"") + name + "\"><ows:DCP><ows:HTTP><ows:Get xlink:href=\"" + url +
+             "\"><ows:Constraint name=\"GetEncoding\"><ows:AllowedValues><ows:Value>KVP</ows:Value>"
+             "</ows:AllowedValues></ows:Constraint></ows:Get></ows:HTTP></ows:DCP></ows:Operation>";
+    };
+    xml << "<?xml version=\"1.0\"?>\n<Capabilities xmlns=\"http://www.opengis.net/wmts/1.0\" "
+           "xmlns:ows=\"http://www.opengis.net/ows/1.1\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "version=\"1.0.0\">\n<ows:OperationsMetadata>"
+        << operation("GetCapabilities") << operation("GetTile") << "</ows:OperationsMetadata>\n<Contents>\n"
+        << "<Layer><ows:Title>grid</ows:Title><ows:WGS84BoundingBox><ows:LowerCorner>30 50</ows:LowerCorner>"
+           "<ows:UpperCorner>32 51.5</ows:UpperCorner></ows:WGS84BoundingBox><ows:Identifier>grid</ows:Identifier>"
+           "<Style isDefault=\"true\"><ows:Identifier>default</ows:Identifier></Style><Format>image/png</Format>"
+           "<TileMatrixSetLink><TileMatrixSet>mercator</TileMatrixSet></TileMatrixSetLink></Layer>\n"
+        << "<TileMatrixSet><ows:Identifier>mercator</ows:Identifier>"
+           "<ows:SupportedCRS>urn:ogc:def:crs:EPSG::3857</ows:SupportedCRS>\n";
+    for (int z = 0; z <= 16; ++z) {
+      char matrix[512];
+      std::snprintf(matrix, sizeof matrix,
+                    "<TileMatrix><ows:Identifier>%d</ows:Identifier><ScaleDenominator>%.10f</ScaleDenominator>"
+                    "<TopLeftCorner>-20037508.342789244 20037508.342789244</TopLeftCorner><TileWidth>256</TileWidth>"
+                    "<TileHeight>256</TileHeight><MatrixWidth>%d</MatrixWidth><MatrixHeight>%d</MatrixHeight>"
+                    "</TileMatrix>\n",
+                    z, 559082264.0287178 / double(1 << z), 1 << z, 1 << z);
+      xml << matrix;
+    }
+    xml << "</TileMatrixSet>\n</Contents>\n</Capabilities>\n";
   }
   static void TearDownTestSuite() {
     if (server_ > 0) {
@@ -288,11 +330,101 @@ TEST_F(WmsServiceTest, ALayerInAnotherSystemAgreesWithGdalwarpWithinOnePixel) {
   mapCloseData(doc);
 }
 
+TEST_F(WmsServiceTest, ATiledLayerComposesTheTilesGdalsWmtsDriverReads) {
+  // Layer 1 (WMS, geographic) sets the document's system and the picture;
+  // layer 2 is the same grid as WMTS tiles in web Mercator.
+  const HMAP doc = mapOpenWMSUn(Wms().c_str());
+  ASSERT_NE(doc, 0);
+  mapSetBackColor(doc, kBack);
+  const std::string wmts = "WMTS#url=" + Url() + "&layer=grid";
+  ASSERT_EQ(mapOpenWMSForMapUn(doc, Utf8ToUtf16(wmts).c_str()), 2);
+  EXPECT_EQ(Doc(doc)->GetWMSType(2), 1) << "a tiled layer";
+  Canvas first(80, 60), second(80, 60);
+  PaintMiddle(doc, first);
+  const std::string direct = LastGetMap();
+  double g[4];
+  ASSERT_EQ(std::sscanf(QueryValue(direct, "BBOX").c_str(), "%lf,%lf,%lf,%lf", &g[0], &g[1], &g[2], &g[3]), 4);
+  int32_t w = 0, h = 0;
+  mapGetPictureSize(doc, &w, &h);
+  RECT rect{w / 2 - 40, h / 2 - 30, w / 2 + 40, h / 2 + 30};
+  DFRAME frame{};
+  ASSERT_EQ(mapPaintWMS(doc, 2, second.dc, 1, &rect, &frame), 1);
+  // The zoom the client read its tiles from.
+  std::string zoom;
+  {
+    std::stringstream s(ReadText(dir_->file("log")));
+    std::string line;
+    while (std::getline(s, line))
+      if (line.find("GetTile") != std::string::npos) zoom = QueryValue(line.substr(line.find('?') + 1), "TILEMATRIX");
+  }
+  ASSERT_FALSE(zoom.empty()) << "no tile was fetched";
+  // GDAL's WMTS driver reads the same zoom; gdalwarp puts it on the grid of
+  // the picture (geographic, 80 x 60).
+  const std::string warped = dir_->file("wmts_warped.tif"), png = dir_->file("wmts_warped.png");
+  char extent[200];
+  std::snprintf(extent, sizeof extent, "%.12f %.12f %.12f %.12f", g[1], g[0], g[3], g[2]);
+  Shell("GDAL_HTTP_TIMEOUT=10 gdalwarp -q -overwrite -r near -t_srs EPSG:4326 -te " + std::string(extent) +
+        " -ts 80 60 \"WMTS:" + Url() + "?SERVICE=WMTS&REQUEST=GetCapabilities,layer=grid,tilematrix=" + zoom +
+        "\" " + warped + " 2>/dev/null");
+  Shell("gdal_translate -q -of PNG " + warped + " " + png + " 2>/dev/null");
+  const std::string bytes = ReadText(png);
+  std::vector<uint32_t> gdal;
+  int gw = 0, gh = 0;
+  ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &gdal, &gw, &gh));
+  ASSERT_EQ(gw, 80);
+  ASSERT_EQ(gh, 60);
+  int matched = 0, drawn = 0;
+  for (int y = 1; y < 59; ++y)
+    for (int x = 1; x < 79; ++x) {
+      const COLORREF ours = second.At(x, y);
+      if (ours == kBack) continue;
+      ++drawn;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const uint32_t p = gdal[size_t(y + dy) * gw + x + dx];
+          found = (p >> 24) == 255 && ((p >> 16) & 0xFF) == (ours & 0xFF);
+        }
+      matched += found;
+    }
+  EXPECT_GT(drawn, 78 * 58 * 9 / 10) << "the tiles cover the picture";
+  EXPECT_EQ(matched, drawn);
+  // A layer the capabilities lack does not open; a tiled layer whose tiles
+  // fail (HTTP 500) opens but draws nothing.
+  EXPECT_EQ(mapOpenWMSForMapUn(doc, Utf8ToUtf16("WMTS#url=" + Url() + "&layer=nothing").c_str()), 0);
+  ASSERT_EQ(mapOpenWMSForMapUn(doc, Utf8ToUtf16("WMTS#url=" + Url("/tilefail") + "&layer=grid").c_str()), 3);
+  Canvas failed(80, 60);
+  mapPaintWMS(doc, 3, failed.dc, 1, &rect, &frame);
+  for (int y = 0; y < 60; y += 5)
+    for (int x = 0; x < 80; x += 5) ASSERT_EQ(failed.At(x, y), kBack) << x << ", " << y;
+  TKestrum* d = Doc(doc);
+  EXPECT_EQ(d->ShowWMS(3, nullptr, d->GetPaintControl()), 0);
+  mapCloseData(doc);
+  // A tiled layer opened as a document sets its system and region: the
+  // middle of its picture shows the grid's tiles.
+  const HMAP tiled = mapOpenWMSUn(Utf8ToUtf16(wmts).c_str());
+  ASSERT_NE(tiled, 0);
+  mapSetBackColor(tiled, kBack);
+  Canvas own(80, 60);
+  PaintMiddle(tiled, own);
+  int shown = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 80; ++x) shown += own.At(x, y) != kBack;
+  EXPECT_GT(shown, 80 * 60 * 9 / 10);
+  mapCloseData(tiled);
+}
+
 TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheService) {
   char16_t name[1024] = {};
-  const std::u16string wfs = Utf8ToUtf16("WFS#url=" + Url() + "&typenames=points&version=1.1.0");
+  // The WFS layer's local file is a map of its features; the fetched GML
+  // lies beside it.
+  WriteBytes(dir_->file("map.rsc"), SmallClassifier().Build());
+  const std::u16string wfs =
+      Utf8ToUtf16("WFS#url=" + Url() + "&typenames=points&version=1.1.0&rsc=" + dir_->file("map.rsc"));
   ASSERT_EQ(mapGetRealWFSName(wfs.c_str(), name, sizeof name), 1);
-  const std::string gml = Utf16ToUtf8(name);
+  const std::string map = Utf16ToUtf8(name);
+  ASSERT_EQ(map.substr(map.size() - 5), ".sitx");
+  const std::string gml = map.substr(0, map.size() - 5) + ".gml";
   const std::string local = Shell("ogrinfo -ro -al -so " + gml + " 2>/dev/null");
   const std::string remote = Shell("ogrinfo -ro -al -so WFS:" + Url() + "?VERSION=1.1.0 points 2>/dev/null");
   auto count = [](const std::string& info) {
@@ -301,23 +433,50 @@ TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheServic
   };
   EXPECT_EQ(count(local), 3) << local;
   EXPECT_EQ(count(remote), 3) << remote;
+  const HMAP features = mapOpenDataUn(name, 0);
+  ASSERT_NE(features, 0);
+  EXPECT_EQ(mapGetSiteObjectCount(features, 0), 3) << "the map holds every feature";
+  mapCloseData(features);
 
-  const std::u16string wcs = Utf8ToUtf16("WCS#url=" + Url() + "&coverage=grid");
+  // The WCS layer's local file is a height matrix of the coverage; the
+  // fetched GeoTIFF lies beside it. A geographic coverage makes none.
+  EXPECT_EQ(mapGetRealWCSName(Utf8ToUtf16("WCS#url=" + Url() + "&coverage=grid").c_str(), name, sizeof name), 0);
+  const std::u16string wcs = Utf8ToUtf16("WCS#url=" + Url() + "&coverage=gk&crs=EPSG:28406");
   ASSERT_EQ(mapGetRealWCSName(wcs.c_str(), name, sizeof name), 1);
-  const std::string tif = Utf16ToUtf8(name);
+  const std::string mtw = Utf16ToUtf8(name);
+  ASSERT_EQ(mtw.substr(mtw.size() - 4), ".mtw");
+  const std::string tif = mtw.substr(0, mtw.size() - 4) + ".tif";
   auto checksum = [](const std::string& info) {
     const size_t at = info.find("Checksum=");
     return at == std::string::npos ? std::string() : info.substr(at + 9, info.find('\n', at) - at - 9);
   };
   const std::string ours = checksum(Shell("gdalinfo -checksum " + tif + " 2>/dev/null"));
   const std::string fetched = dir_->file("gdal_wcs.tif");
-  Shell("GDAL_HTTP_TIMEOUT=10 gdal_translate -q \"WCS:" + Url() + "?version=2.0.1&coverage=grid\" " + fetched +
+  Shell("GDAL_HTTP_TIMEOUT=10 gdal_translate -q \"WCS:" + Url() + "?version=2.0.1&coverage=gk\" " + fetched +
       " 2>/dev/null");
   const std::string theirs = checksum(Shell("gdalinfo -checksum " + fetched + " 2>/dev/null"));
   EXPECT_FALSE(ours.empty());
   EXPECT_EQ(ours, theirs);
-  EXPECT_EQ(ours, checksum(Shell("gdalinfo -checksum " + dir_->file("grid.tif"))));
+  EXPECT_EQ(ours, checksum(Shell("gdalinfo -checksum " + dir_->file("gk.tif"))));
+  // The block container opens the layer's name as that matrix: every
+  // element is the served value, and a plane point in a cell reads it.
+  TMtr matrix;
+  ASSERT_EQ(matrix.Open(wcs.c_str(), 0), 1);
+  EXPECT_EQ(matrix.Width(), 40);
+  EXPECT_EQ(matrix.Height(), 30);
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 40; ++c) {
+      double height = 0;
+      ASSERT_EQ(matrix.GetPoint(height, r, c, nullptr), 1) << r << ", " << c;
+      ASSERT_NEAR(height, (r * 7 + c * 3) % 256, 1e-9) << r << ", " << c;
+    }
+  double height = 0;
+  ASSERT_EQ(matrix.GetInterpValue(1, 5600000 - 10 * 500 - 250, 6300000 + 7 * 500 + 250, height, nullptr), 1);
+  EXPECT_NEAR(height, (10 * 7 + 7 * 3) % 256, 1e-9);
+  matrix.Close();
   EXPECT_EQ(mapGetRealWCSName(u"WCS#url=http://127.0.0.1:1/none&coverage=grid", name, sizeof name), 0);
+  // A coverage cut short makes no matrix.
+  EXPECT_EQ(mapGetRealWCSName(Utf8ToUtf16("WCS#url=" + Url("/cut") + "&coverage=gk").c_str(), name, sizeof name), 0);
 }
 
 TEST_F(WmsServiceTest, BirDescriptorsOpenTheLayerTheyName) {

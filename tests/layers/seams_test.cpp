@@ -135,8 +135,9 @@ const Seam kSeams[] = {
     {"render PaintSignAccess (render/)",
      [] { return MembersExcept(PaintSigns(), &PaintSignAccess::semanticColour); }},
     {"render PaintTextAccess (render/)", [] { return Members(GetPaintTextAccess()); }},
-    // The link members, the data requests of maps and their sheets and the
-    // documents; the rest wait for the server's requests.
+    // The link members, the data requests of maps and their sheets, the
+    // documents, uploads and the WFS maps; the rest wait for the server's
+    // requests.
     {"vectormap ServerLinkAccess (server/)",
      [] {
        const ServerLinkAccess& a = GetServerLinkAccess();
@@ -146,16 +147,19 @@ const Seam kSeams[] = {
                     uintptr_t(a.checkMode),   uintptr_t(a.getListMode),  uintptr_t(a.openList),
                     uintptr_t(a.createList),  uintptr_t(a.sheetFilesLength), uintptr_t(a.updatedObjects),
                     uintptr_t(a.readDocument), uintptr_t(a.saveDocument), uintptr_t(a.deleteDocument),
-                    uintptr_t(a.readDocumentInfo), uintptr_t(a.checkHostName), uintptr_t(a.hostName)};
+                    uintptr_t(a.readDocumentInfo), uintptr_t(a.checkHostName), uintptr_t(a.hostName),
+                    uintptr_t(a.saveFile),    uintptr_t(a.openWfs),      uintptr_t(a.closeWfs),
+                    uintptr_t(a.wfsTransaction)};
      }},
-    // The map server's members; the WCS and tile-store members wait for
-    // their clients.
+    // The map server's, the WCS layers' and the tile stores' members.
     {"raster RmfServerAccess (server/)",
      [] {
        const RmfServerAccess& a = RmfServer();
        return Words{uintptr_t(a.linkByAlias), uintptr_t(a.linkIsUp),   uintptr_t(a.openRmf),
                     uintptr_t(a.readRmf),     uintptr_t(a.readRmfEx),  uintptr_t(a.updateTime),
-                    uintptr_t(a.tiffInfo),    uintptr_t(a.closeRmf)};
+                    uintptr_t(a.tiffInfo),    uintptr_t(a.closeRmf),   uintptr_t(a.wcsOpen),
+                    uintptr_t(a.wcsRealName), uintptr_t(a.wcsClose),   uintptr_t(a.sqliteConnect),
+                    uintptr_t(a.sqliteDelete), uintptr_t(a.sqliteBlock), uintptr_t(a.sqliteZoom)};
      }},
     {"classifier RscServerAccess (server/)", [] { return Members(RscServer()); }},
     {"classifier InstallRscServerCheck (server/)", [] { return Words{uintptr_t(CurrentRscServerCheck())}; }},

@@ -8,3 +8,19 @@ add_dependencies(kst_test_server kst_server_peer)
 # The container files that the test server serves are written by the
 # raster tests' own writer.
 target_sources(kst_test_server PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/raster/rmf_writer.cpp)
+# A "WFS#" map opened and edited through the shared library alone, the WFS
+# client beside the program calling back into the same library; the web
+# service is MapServer behind the loopback server of the document tests.
+# The classifier writer of the tests comes with its own copy of the text
+# conversions, which the shared library keeps to itself.
+add_executable(kst_test_server_wfs ${CMAKE_CURRENT_SOURCE_DIR}/server/shared/wfs_map_test.cc
+               ${CMAKE_CURRENT_SOURCE_DIR}/common/rsc_writer.cpp ${CMAKE_SOURCE_DIR}/platform/kst_text.cpp)
+target_link_libraries(kst_test_server_wfs PRIVATE kestrum64 GTest::gtest)
+target_include_directories(kst_test_server_wfs PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/api
+                           ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(kst_test_server_wfs PRIVATE KST_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+                           KST_TEST_SKIP_CODE=${KST_TEST_SKIP_CODE})
+add_dependencies(kst_test_server_wfs farsen64)
+add_test(NAME server_wfs COMMAND kst_test_server_wfs)
+set_tests_properties(server_wfs PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
+                     SKIP_RETURN_CODE ${KST_TEST_SKIP_CODE})

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "common/map_writer.h"
+#include "common/rsc_writer.h"
 #include "common/test_paths.h"
+#include "kstmap.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "raster/kst_rmf.h"
@@ -264,6 +267,36 @@ TEST_F(RemoteFiles, DocumentNamesWithSeparatorsStayInsideTheCallersFolder) {
   EXPECT_EQ(link->ReadDocument(17, Wide(peer_.Path("docs") + "#DOC##x.txt").c_str(), Wide(folder).c_str(), path,
                                sizeof path),
             0);
+}
+
+TEST_F(RemoteFiles, AMapIsUploadedFileByFileIntoTheServerFolder) {
+  // Two sheets; the second has no semantics file and is skipped for it.
+  PassportLayout l;
+  l.mapName = "Upload";
+  l.rscName = "map.rsc";
+  l.scale = 10000;
+  l.placeKind = 1;
+  l.sheets = {SheetFilesLayout("s1"), SheetFilesLayout("s2")};
+  const std::string passport = WriteSheetMap(dir_.path(), "upload.sit", l, {{}, {}});
+  WriteBytes(dir_.file("map.rsc"), SmallClassifier().Build());
+  std::filesystem::remove(dir_.file("s2.sem"));
+  ASSERT_NE(Link(), nullptr);
+  const HMAP doc = mapOpenDataUn(Utf8ToUtf16(passport).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  ASSERT_EQ(mapSaveMapOnServer(1, reinterpret_cast<const WCHAR*>(u"\\store"), doc, 0, 0), 1);
+  mapCloseData(doc);
+  for (const char* file : {"upload.sit", "s1.hdr", "s1.dat", "s1.sem", "s2.hdr", "s2.dat"}) {
+    SCOPED_TRACE(file);
+    const std::string answer = peer_.Command(std::string("upload \\store\\") + file);
+    EXPECT_EQ(answer.substr(0, answer.find(" pieces")),
+              "UPLOAD " + std::to_string(std::filesystem::file_size(dir_.file(file))));
+  }
+  EXPECT_EQ(peer_.Command("upload \\store\\s2.sem").substr(0, 11), "UPLOAD none");
+  // A link number without a link uploads nothing.
+  const HMAP again = mapOpenDataUn(Utf8ToUtf16(passport).c_str(), 0);
+  EXPECT_EQ(mapSaveMapOnServer(7, reinterpret_cast<const WCHAR*>(u"\\other"), again, 0, 0), 0);
+  mapCloseData(again);
+  EXPECT_EQ(peer_.Command("upload \\other\\upload.sit").substr(0, 11), "UPLOAD none");
 }
 
 TEST_F(RemoteFiles, AnEmptyFileIsNotSaved) {

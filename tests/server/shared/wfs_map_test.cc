@@ -1,0 +1,194 @@
+// A "WFS#" map through the shared library, as a host opens it: MapServer's
+// CGI program behind the loopback HTTP server (tests/document/
+// web_server.py) serves three points as WFS; the document opens the layer
+// name, whose features the WFS client reads into a local map, and an edit
+// action committed on that map reaches the service as one WFS transaction
+// (the server keeps the posted bodies). The program links the shared
+// library only, so the client libraries beside it call back into the same
+// library.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/rsc_writer.h"
+#include "kstmap.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180;
+
+std::u16string U(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool OnPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+class WfsMapTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const char* tool : {"mapserv", "python3"})
+      if (!OnPath(tool)) {
+        missing_ = tool;
+        return;
+      }
+    char folder[] = "/tmp/kst_wfsmap_XXXXXX";
+    if (!mkdtemp(folder)) {
+      missing_ = "a scratch folder";
+      return;
+    }
+    dir_ = folder;
+    std::ofstream(dir_ + "/points.geojson")
+        << R"({"type":"FeatureCollection","features":[)"
+        << R"({"type":"Feature","properties":{"name":"a"},"geometry":{"type":"Point","coordinates":[30.5,50.5]}},)"
+        << R"({"type":"Feature","properties":{"name":"b"},"geometry":{"type":"Point","coordinates":[31.5,51.0]}},)"
+        << R"({"type":"Feature","properties":{"name":"c"},"geometry":{"type":"Point","coordinates":[31.0,50.2]}}]})";
+    std::ofstream(dir_ + "/service.map")
+        << "MAP\n NAME \"test\"\n EXTENT 30 50 32 51.5\n PROJECTION \"init=epsg:4326\" END\n"
+        << " WEB METADATA \"ows_enable_request\" \"*\" \"ows_srs\" \"EPSG:4326\" \"ows_title\" \"test\"\n"
+        << "  \"ows_onlineresource\" \"http://127.0.0.1/wms?\" END END\n"
+        << " LAYER NAME \"points\" TYPE POINT STATUS ON CONNECTIONTYPE OGR CONNECTION \"" << dir_
+        << "/points.geojson\"\n  PROJECTION \"init=epsg:4326\" END\n"
+        << "  METADATA \"ows_title\" \"points\" \"gml_include_items\" \"all\" \"gml_featureid\" \"name\" END\n"
+        << " END\nEND\n";
+    std::ofstream(dir_ + "/ms.conf") << "CONFIG\n ENV\n  \"MS_MAPFILE\" \"" << dir_ << "/service.map\"\n END\nEND\n";
+    const std::vector<uint8_t> rsc = kst::test::SmallClassifier().Build();
+    std::ofstream(dir_ + "/map.rsc", std::ios::binary).write(reinterpret_cast<const char*>(rsc.data()), rsc.size());
+    const std::string script = std::string(KST_TEST_SOURCE_DIR) + "/document/web_server.py";
+    const std::string conf = dir_ + "/ms.conf", port = dir_ + "/port", log = dir_ + "/log";
+    const char* argv[] = {"python3", script.c_str(), conf.c_str(), port.c_str(), log.c_str(), nullptr};
+    if (posix_spawnp(&server_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+      server_ = 0;
+      missing_ = "a loopback server";
+      return;
+    }
+    for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    port_ = ReadText(port);
+    if (port_.empty()) missing_ = "a loopback server";
+  }
+  static void TearDownTestSuite() {
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+    server_ = 0;
+    if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
+  }
+  void SetUp() override {
+    if (!missing_.empty()) GTEST_SKIP() << "needs " << missing_;
+  }
+  static std::string Layer(const std::string& more = "") {
+    return "WFS#url=http://127.0.0.1:" + port_ + "/wms&typenames=ms:points&version=1.1.0&rsc=" + dir_ +
+           "/map.rsc&pointcode=31410000&namespace=http%3A%2F%2Fmapserver.gis.umn.edu%2Fmapserver&geometry=ms:msGeometry" +
+           more;
+  }
+  static inline std::string dir_, port_, missing_;
+  static inline pid_t server_ = 0;
+};
+
+// Latitude and longitude in degrees of the first point, rounded to 1e-7.
+std::pair<long, long> Place(HOBJ object) {
+  DOUBLEPOINT p{};
+  mapGetGeoPointWGS84(object, &p, 1, 0);
+  return {std::lround(p.X / kDeg * 1e7), std::lround(p.Y / kDeg * 1e7)};
+}
+
+TEST_F(WfsMapTest, TheLayerOpensAsAMapOfTheServedFeaturesAndSendsEditsBack) {
+  const std::u16string name = U(Layer());
+  const HMAP doc = mapOpenDataUn(name.c_str(), 0);
+  ASSERT_NE(doc, 0) << "the WFS layer opens as a document";
+  ASSERT_EQ(mapGetSiteObjectCount(doc, 0), 3);
+  HOBJ object = mapCreateSiteObject(doc, 0, 0x7FFC7FFC, 0);
+  std::set<std::pair<long, long>> places;
+  for (int n = 1; n <= 3; ++n) {
+    ASSERT_EQ(mapReadObjectByNumber(doc, 0, object, 1, n), object);
+    EXPECT_EQ(mapObjectExcode(object), 31410000);
+    places.insert(Place(object));
+  }
+  const std::set<std::pair<long, long>> served = {{505000000, 305000000}, {510000000, 315000000}, {502000000, 310000000}};
+  EXPECT_EQ(places, served);
+
+  // One action: the first point moves, the second is deleted.
+  ASSERT_NE(mapLogCreateAction(doc, 0, 1), 0);
+  ASSERT_EQ(mapReadObjectByNumber(doc, 0, object, 1, 1), object);
+  const std::pair<long, long> moved = Place(object);
+  ASSERT_NE(mapUpdatePointGeo(object, 50.75 * kDeg, 30.25 * kDeg, 1, 0), 0);
+  ASSERT_NE(mapCommitObject(object), 0);
+  ASSERT_EQ(mapReadObjectByNumber(doc, 0, object, 1, 2), object);
+  const std::pair<long, long> deleted = Place(object);
+  ASSERT_NE(mapDeleteObject(object), 0);
+  int number = 0;
+  ASSERT_NE(mapLogCommitActionEx(doc, 0, &number), 0);
+  EXPECT_GT(number, 0);
+  mapFreeObject(object);
+  mapCloseData(doc);
+
+  const std::string sent = ReadText(dir_ + "/transactions.xml");
+  ASSERT_FALSE(sent.empty()) << "no transaction reached the service";
+  const size_t replace = sent.find("<wfs:Replace>"), remove = sent.find("<wfs:Delete");
+  ASSERT_NE(replace, std::string::npos) << sent;
+  ASSERT_NE(remove, std::string::npos) << sent;
+  EXPECT_NE(sent.find("<gml:pos>50.7500000000 30.2500000000</gml:pos>", replace), std::string::npos) << sent;
+  EXPECT_NE(sent.find("xmlns:ms=\"http://mapserver.gis.umn.edu/mapserver\""), std::string::npos) << sent;
+  EXPECT_NE(sent.find("<ms:points><ms:msGeometry><gml:Point", replace), std::string::npos) << sent;
+  EXPECT_NE(sent.find("typeNames=\"ms:points\"", remove), std::string::npos) << sent;
+  // Each edit names the feature the service gave (its gml:id).
+  auto rid = [&](size_t from) {
+    const size_t at = sent.find("rid=\"", from);
+    return at == std::string::npos ? std::string() : sent.substr(at + 5, sent.find('"', at + 5) - at - 5);
+  };
+  const std::map<std::pair<long, long>, std::string> ids = {
+      {{505000000, 305000000}, "a"}, {{510000000, 315000000}, "b"}, {{502000000, 310000000}, "c"}};
+  EXPECT_NE(rid(replace).find(ids.at(moved)), std::string::npos) << rid(replace);
+  EXPECT_NE(rid(remove).find(ids.at(deleted)), std::string::npos) << rid(remove);
+}
+
+TEST_F(WfsMapTest, AServiceThatFailsOpensNothing) {
+  for (const std::string& name :
+       {"WFS#url=http://127.0.0.1:" + port_ + "/status/500&typenames=points&rsc=" + dir_ + "/map.rsc",
+        "WFS#url=http://127.0.0.1:" + port_ + "/wms&typenames=nothing&version=1.1.0&rsc=" + dir_ + "/map.rsc",
+        Layer("&rsc=" + dir_ + "/missing.rsc")}) {
+    SCOPED_TRACE(name);
+    const std::u16string wide = U(name);
+    EXPECT_EQ(mapOpenDataUn(wide.c_str(), 0), 0);
+  }
+  WCHAR real[1024] = {};
+  EXPECT_EQ(mapGetRealWFSName(U(Layer()).c_str(), real, sizeof real), 1);
+  const std::string path(real, real + std::char_traits<char16_t>::length(real));
+  EXPECT_EQ(path.substr(path.size() - 5), ".sitx") << path;
+}
+
+}  // namespace
+
+// The tests' own main: a run whose tests were all skipped exits with the
+// entry's skip code, so that ctest reports it skipped.
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+  if (result == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0 &&
+      run.failed_test_count() == 0)
+    return KST_TEST_SKIP_CODE;
+  return result;
+}
