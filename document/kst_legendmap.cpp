@@ -56,17 +56,17 @@ struct LegendRun {
   }
 };
 
-// The selection of a null `select`: a copy of the user map's active
-// selection on a context of that map. The main map keeps no active
-// selection of its own, so none can be made for it.
+// The selection of a null `select`: a copy of the map's active selection
+// (the document's own for the main map) on a context of that map.
 HSELECT ActiveCopy(HMAP hMap, HSITE hSite) {
-  if (SiteMapNumber(hMap, hSite) <= 0) return 0;
-  SITCHAIN* site = reinterpret_cast<SITCHAIN*>(hSite);
+  const int number = SiteMapNumber(hMap, hSite);
+  if (number < 0) return 0;
+  TMapSelect* active = Doc(hMap)->GetActiveSelect(number);
   HSELECT copy = mapCreateSiteSelectContext(hMap, hSite);
-  if (!copy || !site->activeSelect) return copy;
+  if (!copy || !active) return copy;
   TMapSelect* target = reinterpret_cast<TMapSelect*>(copy);
   TMap* map = target->GetMap();
-  target->SetSelect(site->activeSelect.get());
+  target->SetSelect(active);
   target->SetMap(nullptr);
   target->SetMap(map);
   return copy;

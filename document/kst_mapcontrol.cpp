@@ -5,10 +5,11 @@
 #include "foundation/kst_font_table.h"
 #include "foundation/kst_parms.h"
 #include "render/kst_view_scale.h"
+#include "select/kst_mapselect.h"
 
 namespace kst {
 
-TMapControl::TMapControl() {
+TMapControl::TMapControl() : activeSelect(std::make_unique<TMapSelect>(static_cast<TMap*>(nullptr))) {
   // A document without its mutex still works; it only never adjusts.
   try {
     mutex = new RobustMutex(false);
@@ -31,6 +32,13 @@ int TMapControl::OpenMap(const char16_t* name, int mode, const char16_t* passwor
   if (!name) return 0;
   mainMap.SetOwner(this, nullptr);
   if (!mainMap.OpenData(name, mode, password, passwordLength, keep)) return 0;
+  // The active selection is bound to the map just opened and, like its
+  // view and seek selections, selects everything of it. The map it was
+  // bound to may be gone already (a map opened beside it replaced it), so
+  // it is unbound first.
+  activeSelect->SetMap(nullptr);
+  activeSelect->SelectAll();
+  activeSelect->SetMap(&mainMap.Map());
   // Opening may succeed with a warning: keep it through the steps below.
   const int warning = mainMap.GetLastError();
   paintControl.SetMapScale(mainMap.Scale());

@@ -156,6 +156,9 @@ class KST_EXPORT TMapControl {
   // Per-map settings by number (kst_site.cpp); -1 (1 for IsUserMapEdit)
   // when the map does not exist.
   TMapSelect* GetRealSelect(int number);
+  // The active selection of map n (the document's own for the main map,
+  // the user map's record's otherwise); null when the map is absent.
+  TMapSelect* GetActiveSelect(int number);
   int IsUserMapEdit(int number);
   int MapEdit(int number, int value);
   // 1 when map n can be edited now.
@@ -801,6 +804,9 @@ class KST_EXPORT TMapControl {
   TDocMap mainMap;
   // The view, seek and real selections of the main map join here with the
   // selection class.
+  // The main map's further selection (active objects, legends): bound to
+  // no map until the main map opens, and to the main map from then on.
+  std::unique_ptr<TMapSelect> activeSelect;
   int32_t totalSeekViewRule = 0;
   int32_t closing = 0;
   int32_t printing = 0;

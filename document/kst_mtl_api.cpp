@@ -7,11 +7,13 @@
 #include "document/kst_kestrum.h"
 #include "document/kst_mtlaccess.h"
 #include "matrix/kst_mtl.h"
+#include "objects/kst_objhandles.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
 #include "raster/kst_rmf_frames.h"
 
 using kst::Doc;
+using kst::ObjectOf;
 namespace acc = kst::mtlaccess;
 
 namespace {
@@ -318,6 +320,18 @@ KST_API int mapCheckShowMtlByBorder(HMAP hMap, int number) {
 }
 KST_API int mapShowMtlByBorder(HMAP hMap, int number, int flag) {
   return KST_TRY(0, Doc(hMap), acc::ShowByBorder(*Doc(hMap), number, flag));
+}
+KST_API int mapSetMtlBorder(HMAP hMap, int number, HOBJ info) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info), acc::SetBorder(*Doc(hMap), number, *ObjectOf(info)));
+}
+KST_API int mapGetMtlBorder(HMAP hMap, int number, HOBJ info) {
+  return KST_TRY(0, Doc(hMap) && ObjectOf(info), acc::GetBorder(*Doc(hMap), number, *ObjectOf(info)));
+}
+KST_API int mapGetImmediatePointOfMtlBorder(HMAP hMap, int number, const DOUBLEPOINT* point, DOUBLEPOINT* nearest) {
+  return KST_TRY(0, Doc(hMap) && point && nearest, acc::NearestBorderPoint(*Doc(hMap), number, *point, *nearest));
+}
+KST_API int mapGetActualMtlFrame(HMAP hMap, DFRAME* frame, int number) {
+  return KST_TRY(0, Doc(hMap) && frame, acc::ActualFrame(*Doc(hMap), number, *frame));
 }
 
 }  // extern "C"

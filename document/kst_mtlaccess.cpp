@@ -2,6 +2,7 @@
 #include "document/kst_mtlaccess.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
@@ -9,8 +10,11 @@
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
 #include "foundation/kst_library.h"
+#include "kstmap/measure.h"
 #include "matrix/kst_mtl.h"
 #include "matrix/kst_mtlchain.h"
+#include "objects/kst_dataedit.h"
+#include "objects/kst_objinfo.h"
 #include "platform/kst_text.h"
 #include "raster/kst_rmf_format.h"
 #include "raster/kst_rmf_frames.h"
@@ -21,6 +25,8 @@ namespace {
 using BuildEntry = int (*)(HMAP, const void*, HSELECT, BUILDMTL*, HMESSAGE, void*);
 
 constexpr int kWriteBit = 0x40000000;
+constexpr int kPlaneKind = 0x7FFC7FFC;
+constexpr double kLeastElement = 0.000001;
 
 MTLCHAIN* Item(TKestrum& document, int n) { return document.GetMtlChain(n); }
 
@@ -273,6 +279,114 @@ int ShowByBorder(TKestrum& document, int n, int flag) {
   if (!mtl) return 0;
   RmfPutShowByBorder(*mtl, flag);
   mtl->Save(0);
+  return 1;
+}
+
+// ---- border exchange with objects ----
+
+int SetBorder(TKestrum& document, int n, TObjectInfo& object) {
+  TDataEdit& metric = object.Metric();
+  if (!metric.FirstPoint() || !metric.GetExclusiveSubject(0)) return 0;
+  TDataEdit plane;
+  if (!plane.Create(kPlaneKind, 0)) return 0;
+  const int subjects = metric.SubjectCount();
+  for (int i = 0; i <= subjects; ++i) {
+    if (i > 0 && plane.CreateSubject() <= 0) return 0;
+    const int count = metric.SubjectPointCount(i);
+    for (int k = 1; k <= count; ++k) {
+      DOUBLEPOINT p{};
+      if (!object.GetPlanePoint(p, k, i)) p = DOUBLEPOINT{};
+      plane.AppendPointSubject(i, p.X, p.Y);
+    }
+  }
+  return document.SetMtlBorderPlane(n, &plane) ? 1 : 0;
+}
+
+int GetBorder(TKestrum& document, int n, TObjectInfo& object) {
+  MTLCHAIN* item = Item(document, n);
+  TMtl* mtl = Matrix(document, n);
+  TDataEdit* border = document.GetMtlBorderPlane(n);
+  if (!item || !mtl || !border || mtl->Height() == 0) return 0;
+  object.Metric().DeleteSubject(-1);
+  const double rows = mtl->Height();
+  for (int i = 0; i <= border->SubjectCount(); ++i) {
+    const int target = i == 0 ? 0 : object.CreateSubject();
+    if (i > 0 && target <= 0) break;
+    const int count = border->SubjectPointCount(i);
+    for (int k = 1; k <= count; ++k) {
+      double column = 0, row = 0;
+      if (!border->PointXY(k, i, column, row)) break;
+      const double x = (rows - row) * item->ElementX + item->FrameMeters.X1;
+      const double y = column * item->ElementY + item->FrameMeters.Y1;
+      if (!object.AppendPointPlane(x, y, target)) break;
+    }
+  }
+  return 1;
+}
+
+int NearestBorderPoint(TKestrum& document, int n, const DOUBLEPOINT& point, DOUBLEPOINT& result) {
+  MTLCHAIN* item = Item(document, n);
+  TMtl* mtl = Matrix(document, n);
+  TDataEdit* border = document.GetMtlBorderPlane(n);
+  if (!item || !mtl || !border) return 0;
+  const DFRAME& f = item->FrameMeters;
+  const DOUBLEPOINT corner1{f.X1, f.Y1}, corner2{f.X2, f.Y2};
+  const double rows = mtl->Height();
+  double best = 1e100;
+  bool found = false;
+  for (int i = 0; i <= border->SubjectCount(); ++i) {
+    const int count = border->SubjectPointCount(i);
+    for (int k = 1; k <= count; ++k) {
+      double column = 0, row = 0;
+      if (!border->PointXY(k, i, column, row)) break;
+      const DOUBLEPOINT p{(rows - std::trunc(row)) * item->ElementX + f.X1, std::trunc(column) * item->ElementY + f.Y1};
+      if (!tmsInsidePointCut(&corner1, &corner2, &p, 0.001)) continue;
+      const double d = tmsDistancePoint(&p, &point);
+      if (d < best) {
+        best = d;
+        result = p;
+        found = true;
+      }
+    }
+  }
+  return found ? 1 : 0;
+}
+
+int ActualFrame(TKestrum& document, int n, DFRAME& frame) {
+  MTLCHAIN* item = Item(document, n);
+  TMtl* mtl = Matrix(document, n);
+  if (!item || !mtl || document.CheckMtlView(n) == 0) return 0;
+  const DFRAME& f = item->FrameMeters;
+  TDataEdit* border = document.GetMtlBorderPlane(n);
+  const double ex = item->ElementX, ey = item->ElementY;
+  if (document.CheckShowMtlByBorder(n) == 0 || !border || !border->FirstPointSubject(0) || ex < kLeastElement ||
+      ey < kLeastElement) {
+    frame = f;
+    return 1;
+  }
+  const double rows = mtl->Height(), columns = mtl->Width();
+  // A border point (column c, row r) in plane metres, cut to the frame.
+  auto planeX = [&](double r) { return r < 1 ? f.X2 : r >= rows ? f.X1 : f.X1 + (rows - r) * ex; };
+  auto planeY = [&](double c) { return c < 1 ? f.Y1 : c >= columns ? f.Y2 : f.Y1 + c * ey; };
+  double c0 = 0, r0 = 0;
+  border->PointXY(1, 0, c0, r0);
+  double lowX = planeX(std::clamp(r0, 0.0, rows)), highX = lowX;
+  double lowY = planeY(std::clamp(c0, 0.0, columns)), highY = lowY;
+  for (int i = 0; i <= border->SubjectCount(); ++i) {
+    const int count = border->SubjectPointCount(i);
+    for (int k = 1; k <= count; ++k) {
+      double column = 0, row = 0;
+      if (!border->PointXY(k, i, column, row)) break;
+      const double x = planeX(row), y = planeY(column);
+      // The element a point touches counts whole: one element south of its
+      // X and east of its Y, never past the matrix frame.
+      highX = std::max(highX, x);
+      lowY = std::min(lowY, y);
+      lowX = std::min(lowX, x == f.X1 ? x : x - ex);
+      highY = std::max(highY, y == f.Y2 ? y : y + ey);
+    }
+  }
+  frame = DFRAME{lowX, lowY, highX, highY};
   return 1;
 }
 

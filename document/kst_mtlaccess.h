@@ -16,6 +16,7 @@ namespace kst {
 
 class TKestrum;
 class TMtl;
+class TObjectInfo;
 
 namespace mtlaccess {
 
@@ -76,6 +77,21 @@ int SetDatum(TKestrum& document, int n, const DATUMPARAM& datum);
 int DeleteBorder(TKestrum& document, int n);
 int HasBorder(TKestrum& document, int n);
 int ShowByBorder(TKestrum& document, int n, int flag);
+
+// The border of matrix n exchanged with an object, in plane metres of the
+// item's frame (border points are element column and row, row 0 at the
+// north edge). SetBorder takes every contour of an object whose first
+// contour is closed (a point that cannot be read counts as 0, 0): 1, or 0.
+// GetBorder empties the object's metric and appends the border's contours:
+// 1, or 0 without a border or with a matrix of no rows.
+int SetBorder(TKestrum& document, int n, TObjectInfo& object);
+int GetBorder(TKestrum& document, int n, TObjectInfo& object);
+// The border vertex nearest to point among those inside the item's frame
+// widened by 0.001 m: 1 with it in result, 0 when there is none.
+int NearestBorderPoint(TKestrum& document, int n, const DOUBLEPOINT& point, DOUBLEPOINT& result);
+// The plane frame of the shown part: the border's elements when shown by
+// border, else the item's frame; 1, or 0 for an absent or hidden matrix.
+int ActualFrame(TKestrum& document, int n, DFRAME& frame);
 
 }  // namespace mtlaccess
 }  // namespace kst

@@ -212,8 +212,12 @@ double TMapControl::GetMtdHeight(double x, double y, const CALC_ABSOLUTE_HEIGHT&
             std::memcpy(&p, block + size_t(k) * size_t(size), sizeof p);
             const double px = mtd->LocationX() + uint32_t(p.X) / 1000.0;
             const double py = mtd->LocationY() + uint32_t(p.Y) / 1000.0;
+            // A point at r or farther changes nothing (r0 <= r and every
+            // sector starts at r): passed over before the exact distance.
+            const double dx = px - x, dy = py - y;
+            if (dx * dx + dy * dy > r * r * (1 + 1e-9)) continue;
             const double pz = p.Z / 1000.0 + mtd->Minimum() / 1000.0;
-            const double d = std::hypot(px - x, py - y);
+            const double d = std::hypot(dx, dy);
             if (outliers == 0 && d <= r0 / 100) return pz;
             double angle = px == x && py == y ? M_PI / 2 : std::atan2(px - x, py - y);
             if (angle < 0) angle += 2 * M_PI;

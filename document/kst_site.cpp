@@ -216,6 +216,12 @@ TMapSelect* TMapControl::GetRealSelect(int number) {
   return map ? map->RealSelect() : nullptr;
 }
 
+TMapSelect* TMapControl::GetActiveSelect(int number) {
+  if (number == 0) return activeSelect.get();
+  SITCHAIN* chain = number > 0 ? siteList.Chain(number) : nullptr;
+  return chain ? chain->activeSelect.get() : nullptr;
+}
+
 int TMapControl::IsUserMapEdit(int number) {
   TDocMap* map = GetMap(number);
   return map ? map->edit : 1;

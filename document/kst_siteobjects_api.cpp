@@ -184,6 +184,14 @@ KST_API int mapGetSiteSeekSelect(HMAP hMap, HSITE hSite, HSELECT select) {
 KST_API int mapSetSiteSeekSelect(HMAP hMap, HSITE hSite, HSELECT select) {
   return KST_TRY(0, select && MapOf(hMap, hSite), CopyInto(MapOf(hMap, hSite)->SeekSelect(), select));
 }
+KST_API int mapGetSiteActiveSelect(HMAP hMap, HSITE hSite, HSELECT select) {
+  return KST_TRY(0, select && Number(hMap, hSite) >= 0,
+                 CopyFrom(Doc(hMap)->GetActiveSelect(Number(hMap, hSite)), select));
+}
+KST_API int mapSetSiteActiveSelect(HMAP hMap, HSITE hSite, HSELECT select) {
+  return KST_TRY(0, select && Number(hMap, hSite) >= 0,
+                 CopyInto(Doc(hMap)->GetActiveSelect(Number(hMap, hSite)), select));
+}
 KST_API int mapGetSiteUsedSelect(HMAP hMap, HSITE hSite, HSELECT select) {
   return KST_TRY(0, select && TMapOf(hMap, hSite), CopyFrom(UsedSelect(hMap, hSite), select));
 }

@@ -184,6 +184,7 @@ int TObjectCut::Load(TDataEdit& first, TDataEdit& second, int mode, int subject,
   parts_ = nullptr;
   next_ = 0;
   loaded_ = 0;
+  collecting_ = 0;
   if (!first.Metric() || !second.Metric()) return 0;
   if (!first.IsClosedSubject(0)) {
     ErrorCode = kCrossErrNotClosed;
@@ -217,17 +218,37 @@ int TObjectCut::Prepare() {
   parts_ = new std::vector<overlay::Polygon>();
   next_ = 0;
   // The first object's holes count only on request; the second's always.
+  collecting_ = 0;
+  holes_.clear();
   const std::vector<overlay::Ring> area = Contours(FirstMetric, AddInside != 0);
   if (Mode == 1) {
+    // Two main contours that coincide vertex for vertex give the collector
+    // the same contour from either list: the overlay takes that case.
+    const bool same = CrossCount == FirstMetric.SubjectPointCount(0) - 1 &&
+                      CrossCount == SecondMetric.SubjectPointCount(0) - 1;
+    if (CrossCount > 0 && !same) {
+      // The collector walks the crossings; the holes of both are cut out
+      // of each contour it assembles.
+      const std::vector<overlay::Ring> second = Contours(SecondMetric, true);
+      holes_.assign(second.begin() + 1, second.end());
+      holes_.insert(holes_.end(), area.begin() + 1, area.end());
+      collecting_ = 1;
+      return 1;
+    }
     *parts_ = overlay::Overlay(area, Contours(SecondMetric, true), overlay::kIntersection, Precision,
                                IndexedSearch != 0);
     return 1;
   }
   // Line mode: the pieces of every part of the line inside the area; a line
   // of one part gives one piece per call, a line of several parts all its
-  // pieces in one metric.
+  // pieces in one metric. The main part, when it crosses, comes from the
+  // collector of the classified crossings, each piece then cut by the holes
+  // of the area; the other parts (and a main part without crossings) are
+  // clipped.
   std::vector<overlay::Ring> pieces;
-  for (int n = 0; n <= SecondMetric.SubjectCount(); ++n)
+  const int collected = CrossCount > 0 ? CollectLinePieces(area, pieces) : 0;
+  if (collected < 0) return 0;
+  for (int n = collected; n <= SecondMetric.SubjectCount(); ++n)
     for (overlay::Ring& r : overlay::ClipLine(pcContourPoints(SecondMetric, n), area, true, Precision))
       if (r.size() >= 2) pieces.push_back(std::move(r));
   if (pieces.empty()) return 1;
@@ -244,11 +265,87 @@ int TObjectCut::Prepare() {
 TDataEdit* TObjectCut::GetNextObject() {
   if (MultiFlag == 1 && TakeSpare(*this)) return &ResultMetric;
   if (ErrorCode || !parts_) return nullptr;
-  while (next_ < parts_->size()) {
-    if (!WritePart(ResultMetric, MetricKind, (*parts_)[next_++])) return nullptr;
-    if (Mode == 0 || ResultMetric.SubjectPointCount(0) >= 4) return &ResultMetric;
+  for (;;) {
+    while (next_ < parts_->size()) {
+      if (!WritePart(ResultMetric, MetricKind, (*parts_)[next_++])) return nullptr;
+      if (Mode == 0 || ResultMetric.SubjectPointCount(0) >= 4 || ErrorCode) return &ResultMetric;
+    }
+    // A contour that lies wholly in a hole leaves no piece: the next one
+    // follows.
+    if (!collecting_ || ErrorCode || !CollectPart()) return nullptr;
   }
-  return nullptr;
+}
+
+int TObjectCut::CollectLinePieces(const std::vector<overlay::Ring>& area, std::vector<overlay::Ring>& pieces) {
+  TDataEdit piece;
+  for (;;) {
+    if (!piece.Create(MetricKind, 0)) return -1;
+    if (!pcCollectorOneObject(this, &piece, 0, 2)) break;
+    if (!piece.DeleteEqualPoint(Precision, 1)) return -1;
+    if (piece.SubjectPointCount(0) <= 1) continue;
+    if (StartedOnExit) piece.ChangeDirection(0);
+    std::vector<overlay::Ring> kept{pcContourPoints(piece, 0)};
+    for (size_t h = 1; h < area.size(); ++h) {
+      std::vector<overlay::Ring> outside;
+      for (const overlay::Ring& r : kept)
+        for (overlay::Ring& o : overlay::ClipLine(r, {area[h]}, false, Precision))
+          if (o.size() >= 2) outside.push_back(std::move(o));
+      kept = std::move(outside);
+    }
+    for (overlay::Ring& r : kept) pieces.push_back(std::move(r));
+  }
+  return 1;
+}
+
+int TObjectCut::CollectPart() {
+  parts_->clear();
+  next_ = 0;
+  for (;;) {
+    if (!ResultMetric.Create(MetricKind, 0)) return 0;
+    if (!pcCollectorOneObject(this, &ResultMetric, 0, 2)) return collecting_ = 0;
+    if (!ResultMetric.DeleteEqualPoint(Precision, 1)) return collecting_ = 0;
+    if (ResultMetric.SubjectPointCount(0) >= 4) break;
+  }
+  std::vector<overlay::Polygon> pieces{overlay::Polygon{pcContourPoints(ResultMetric, 0), {}}};
+  if (!ResultMetric.IsClosedSubject(0)) {
+    ErrorCode = kCrossErrOpenPart;
+    *parts_ = std::move(pieces);
+    return 1;
+  }
+  DFRAME frame{};
+  ResultMetric.SubjectFrame(frame, 0);
+  for (const overlay::Ring& hole : holes_) {
+    if (hole.empty()) continue;
+    double x1 = hole[0].X, y1 = hole[0].Y, x2 = x1, y2 = y1;
+    for (const DOUBLEPOINT& p : hole) {
+      x1 = std::min(x1, p.X), x2 = std::max(x2, p.X);
+      y1 = std::min(y1, p.Y), y2 = std::max(y2, p.Y);
+    }
+    if (x1 > frame.X2 + Precision || x2 < frame.X1 - Precision || y1 > frame.Y2 + Precision ||
+        y2 < frame.Y1 - Precision)
+      continue;
+    std::vector<overlay::Polygon> cut;
+    for (const overlay::Polygon& piece : pieces) {
+      std::vector<overlay::Ring> rings{piece.shell};
+      rings.insert(rings.end(), piece.holes.begin(), piece.holes.end());
+      for (overlay::Polygon& p : overlay::Overlay(rings, {hole}, overlay::kDifference, Precision, IndexedSearch != 0))
+        cut.push_back(std::move(p));
+    }
+    pieces = std::move(cut);
+  }
+  // The largest of the first 200 pieces comes first, the others keep their
+  // order.
+  size_t largest = 0;
+  for (size_t i = 1; i < pieces.size() && i < 200; ++i)
+    if (std::fabs(overlay::SignedArea(pieces[i].shell)) >
+        std::fabs(overlay::SignedArea(pieces[largest].shell)))
+      largest = i;
+  if (largest) {
+    const auto at = pieces.begin() + std::ptrdiff_t(largest);
+    std::rotate(pieces.begin(), at, at + 1);
+  }
+  *parts_ = std::move(pieces);
+  return 1;
 }
 
 int TObjectCut::InsideSubObject(TDataEdit& first, TDataEdit& second) {
@@ -279,6 +376,7 @@ void TObjectCut::InitObjectCut() {
   parts_ = nullptr;
   next_ = 0;
   loaded_ = 0;
+  collecting_ = 0;
 }
 
 void TObjectCut::CloseAll() {
@@ -288,6 +386,7 @@ void TObjectCut::CloseAll() {
   parts_ = nullptr;
   next_ = 0;
   loaded_ = 0;
+  collecting_ = 0;
 }
 
 }  // namespace kst

@@ -2,8 +2,13 @@
 // TObjectCut gives the parts of the second object inside the first (an
 // area): in line mode (0) the pieces of a line, in area mode (1) the areas
 // common to both, with the holes of the second and, on request, of the
-// first. TObjectCutSubject gives the parts of the first area outside one
-// contour of the second. Results come one per GetNextObject as a metric the
+// first. Crossing areas are assembled contour by contour by the collector
+// of the classified crossings, each contour then cut by the holes (its
+// largest piece first, the others on the next calls); an assembled contour
+// that is not closed comes out once with ErrorCode 60113, then nothing;
+// the main part of a crossing line likewise comes from the collector.
+// TObjectCutSubject gives the parts of the first area outside one contour
+// of the second. Results come one per GetNextObject as a metric the
 // engine owns (valid until the next call, load or destruction), in plane
 // metres; null when nothing more comes.
 #ifndef KST_GEOMETRY_OBJECTCUT_H
@@ -78,10 +83,24 @@ class TObjectCut : public TPointCross {
  private:
   int Load(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision, int addInside);
   int Prepare();
+  // Area mode with crossings: the next contour of the collector into
+  // ResultMetric, split by the holes into the pieces of parts_ (the
+  // largest first): 1, or 0 when the collector has nothing left. An open
+  // contour stores 60113 and is the one piece.
+  int CollectPart();
+  // Line mode: the pieces of the line's main part from the collector, cut
+  // by the area's holes (area ring 0 the outer contour): 1 (the main part
+  // is done), -1 on failure.
+  int CollectLinePieces(const std::vector<std::vector<DOUBLEPOINT>>& area,
+                        std::vector<std::vector<DOUBLEPOINT>>& pieces);
   std::vector<overlay::Polygon>* parts_ = nullptr;
+  // The holes cut out of every collected contour: the second's, and the
+  // first's on request.
+  std::vector<std::vector<DOUBLEPOINT>> holes_;
   size_t next_ = 0;
   int subject_ = 0;
   int loaded_ = 0;
+  int collecting_ = 0;
 };
 
 }  // namespace kst

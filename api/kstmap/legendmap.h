@@ -32,7 +32,7 @@ _Static_assert(sizeof(LEGENDPARM) == 96, "LEGENDPARM");
 #endif
 
 /* Creates and closes the legend map `name` (classifier of the selected
-   map) for the kinds that `select` (null: the user map's active selection)
+   map) for the kinds that `select` (null: the selected map's active selection)
    passes, laid out from the main map's north-west corner. *error (may be
    null) gets 1, or on failure 60040 (null document or parameters, empty
    name), 60001 (no register, selection, classifier or work object), 60011

@@ -264,6 +264,21 @@ KST_API int mapCheckExistenceMtlBorder(HMAP hMap, int number);
    absent matrix; the setter saves and returns 1. */
 KST_API int mapCheckShowMtlByBorder(HMAP hMap, int number);
 KST_API int mapShowMtlByBorder(HMAP hMap, int number, int flag);
+/* The border from an object whose first contour is closed, all its
+   contours taken in plane metres and stored as element columns and rows;
+   saved. 1, or 0 (open or empty first contour, a contour without points,
+   absent matrix). */
+KST_API int mapSetMtlBorder(HMAP hMap, int number, HOBJ info);
+/* The border into the object (its metric replaced) in plane metres: 1, or
+   0 without a border. */
+KST_API int mapGetMtlBorder(HMAP hMap, int number, HOBJ info);
+/* The border vertex nearest to point (plane metres) among those within the
+   matrix frame widened by 0.001 m: 1 with it in nearest, else 0. */
+KST_API int mapGetImmediatePointOfMtlBorder(HMAP hMap, int number, const DOUBLEPOINT* point, DOUBLEPOINT* nearest);
+/* The plane frame of the shown part (note the order: frame before number):
+   the elements the border touches when shown by border, else the whole
+   frame; 1, or 0 for an absent or hidden matrix. */
+KST_API int mapGetActualMtlFrame(HMAP hMap, DFRAME* frame, int number);
 
 KST_END_DECLS
 

@@ -94,6 +94,11 @@ KST_API int mapGetSiteViewSelect(HMAP hMap, HSITE hSite, HSELECT select);
 KST_API void mapSetSiteViewSelect(HMAP hMap, HSITE hSite, HSELECT select);
 KST_API int mapGetSiteSeekSelect(HMAP hMap, HSITE hSite, HSELECT select);
 KST_API int mapSetSiteSeekSelect(HMAP hMap, HSITE hSite, HSELECT select);
+/* The same for the map's active selection (active objects, legends); the
+   main map's is the document's own, selecting everything of the main map
+   from its opening. */
+KST_API int mapGetSiteActiveSelect(HMAP hMap, HSITE hSite, HSELECT select);
+KST_API int mapSetSiteActiveSelect(HMAP hMap, HSITE hSite, HSELECT select);
 /* Refreshes the map's used context (its existing sheets and objects) and
    copies it into select: 1, or 0. */
 KST_API int mapGetSiteUsedSelect(HMAP hMap, HSITE hSite, HSELECT select);

@@ -123,6 +123,62 @@ TEST_F(LegendMap, SevenKindsAtThreePerRow) {
   EXPECT_EQ(rows, (std::vector<int>{1, 1, 1, 2, 2, 2, 3}));
 }
 
+// A null selection stands for the map's active selection: the document's
+// own for the main map, which selects every object from the map's opening
+// and takes what the host sets; it stays bound to the main map and the
+// host's context is left as it was.
+TEST_F(LegendMap, NullSelectionTakesTheMainMapsActiveSelection) {
+  Open();
+  HSELECT read = mapCreateSiteSelectContext(doc_, 0);
+  ASSERT_NE(read, 0);
+  mapSelectObject(read, -1, 0);
+  ASSERT_EQ(mapGetSiteActiveSelect(doc_, 0, read), 1);
+  for (int code : {2, 16, 17}) EXPECT_EQ(mapCheckObject(read, code), 1) << code;
+
+  HSELECT two = mapCreateSiteSelectContext(doc_, 0);
+  mapSelectObject(two, -1, 0);
+  mapSelectObject(two, 2, 1);
+  mapSelectObject(two, 16, 1);
+  ASSERT_EQ(mapSetSiteActiveSelect(doc_, doc_, two), 1);
+  mapSelectObject(two, 17, 1);  // the document keeps its own copy
+  ASSERT_EQ(mapGetSiteActiveSelect(doc_, 0, read), 1);
+  EXPECT_EQ(mapCheckObject(read, 2), 1);
+  EXPECT_EQ(mapCheckObject(read, 16), 1);
+  EXPECT_EQ(mapCheckObject(read, 17), 0);
+
+  // The legend of a null selection equals the one of the same kinds given.
+  LEGENDPARM parm = Parm(0);
+  int error = 0;
+  const std::string byActive = dir_.file("active.map"), byGiven = dir_.file("given.map");
+  ASSERT_EQ(mapCreateLegend(doc_, 0, U(byActive).c_str(), &parm, 0, &error), 1);
+  EXPECT_EQ(error, 1);
+  mapSelectObject(two, 17, 0);
+  ASSERT_EQ(mapCreateLegend(doc_, 0, U(byGiven).c_str(), &parm, two, &error), 1);
+  const std::vector<Item> active = Read(byActive), given = Read(byGiven);
+  ASSERT_EQ(active.size(), given.size());
+  for (size_t i = 0; i < active.size(); ++i) {
+    EXPECT_EQ(active[i].local, given[i].local) << i;
+    EXPECT_EQ(active[i].points, given[i].points) << i;
+    EXPECT_DOUBLE_EQ(active[i].first.X, given[i].first.X) << i;
+    EXPECT_DOUBLE_EQ(active[i].first.Y, given[i].first.Y) << i;
+  }
+  int frames = 0;
+  for (const Item& i : active) frames += i.local == 0 && i.points == 5 && !i.slave.empty();
+  EXPECT_EQ(frames, 2);
+  // The active selection itself is unchanged by the legend.
+  ASSERT_EQ(mapGetSiteActiveSelect(doc_, 0, read), 1);
+  EXPECT_EQ(mapCheckObject(read, 17), 0);
+
+  // Refusals: a null context, a foreign map handle.
+  int foreign = 0;
+  EXPECT_EQ(mapGetSiteActiveSelect(doc_, 0, 0), 0);
+  EXPECT_EQ(mapSetSiteActiveSelect(doc_, 0, 0), 0);
+  EXPECT_EQ(mapGetSiteActiveSelect(doc_, HSITE(&foreign), read), 0);
+  EXPECT_EQ(mapSetSiteActiveSelect(0, 0, two), 0);
+  mapDeleteSelectContext(two);
+  mapDeleteSelectContext(read);
+}
+
 // Items per row of 0 count as one; a selection that passes no object gives
 // an empty legend; bad arguments give their codes.
 TEST_F(LegendMap, RowsEmptySelectionsAndErrors) {
@@ -169,9 +225,6 @@ TEST_F(LegendMap, RowsEmptySelectionsAndErrors) {
   int foreign = 0;
   EXPECT_EQ(mapCreateLegend(doc_, HSITE(&foreign), U(dir_.file("c.map")).c_str(), &parm, select, &error), 0);
   EXPECT_EQ(error, 60040);
-  // The main map keeps no active selection to stand in for a null one.
-  EXPECT_EQ(mapCreateLegend(doc_, 0, U(dir_.file("d.map")).c_str(), &parm, 0, &error), 0);
-  EXPECT_EQ(error, 60001);
   // A folder that is a file: the map cannot be created.
   EXPECT_EQ(mapCreateLegend(doc_, 0, U(one + "/e.map").c_str(), &parm, select, &error), 0);
   EXPECT_EQ(error, 60011);

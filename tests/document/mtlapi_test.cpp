@@ -3,7 +3,8 @@
 // small buffers; view order, scale range and bottom level settings; layer
 // descriptors by index; the register setters giving the container's
 // result; a creation refused without projection; the builder library
-// missing.
+// missing; the border exchanged with objects, its nearest vertex and the
+// shown frame.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +14,8 @@
 #include "document/doc_fixture.h"
 #include "kstmap/document.h"
 #include "kstmap/mtl.h"
+#include "kstmap/objects.h"
+#include "kstmap/objmetric.h"
 #include "matrix/kst_mtl.h"
 #include "matrix/kst_mtlchain.h"
 #include "platform/kst_text.h"
@@ -244,6 +247,117 @@ TEST_F(MtlApiTest, CreationAndBuildingRefusals) {
   EXPECT_FALSE(std::filesystem::exists(dir_.file("built.mtl")));
   mapCloseData(doc);
   EXPECT_EQ(mapOpenMtl(dir_.file("absent.mtl").c_str(), 0), 0);
+}
+
+// Plane points appended to subobject n of an object.
+void Contour(HOBJ object, int n, std::initializer_list<DOUBLEPOINT> points) {
+  for (const DOUBLEPOINT& p : points) ASSERT_NE(mapAppendPointPlane(object, p.X, p.Y, n), 0);
+}
+
+// The matrix spans X 1000..1200, Y 2000..2200 in 10 m elements (20 x 20):
+// a border point (X, Y) is stored as column (Y - 2000) / 10 and row
+// 20 - (X - 1000) / 10.
+TEST_F(MtlApiTest, BorderFromAndToObjectsNearestVertexAndShownFrame) {
+  const std::string name = dir_.file("border.mtl");
+  const BUILDMTL parm = Short();
+  HMAP doc = mapCreateMtl(name.c_str(), &parm);
+  ASSERT_NE(doc, 0);
+  const HOBJ open = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
+  const HOBJ holed = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
+  const HOBJ back = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
+  ASSERT_TRUE(open && holed && back);
+  Contour(open, 0, {{1030, 2020}, {1170, 2020}, {1170, 2150}});
+  const std::initializer_list<DOUBLEPOINT> outer = {
+      {1030, 2020}, {1170, 2020}, {1170, 2150}, {1030, 2150}, {1030, 2020}};
+  const std::initializer_list<DOUBLEPOINT> hole = {{1080, 2080}, {1120, 2080}, {1120, 2100}, {1080, 2080}};
+  Contour(holed, 0, outer);
+  ASSERT_EQ(mapCreateSubject(holed), 1);
+  Contour(holed, 1, hole);
+
+  // Refusals: an open first contour, absent matrices, null pointers.
+  EXPECT_EQ(mapSetMtlBorder(doc, 1, open), 0);
+  EXPECT_EQ(mapCheckExistenceMtlBorder(doc, 1), 0);
+  EXPECT_EQ(mapSetMtlBorder(doc, 2, holed), 0);
+  EXPECT_EQ(mapSetMtlBorder(doc, 0, holed), 0);
+  EXPECT_EQ(mapSetMtlBorder(doc, 1, 0), 0);
+  EXPECT_EQ(mapSetMtlBorder(0, 1, holed), 0);
+  EXPECT_EQ(mapGetMtlBorder(doc, 1, back), 0);
+  const DOUBLEPOINT probe{1190, 2240};
+  DOUBLEPOINT nearest{-1, -1};
+  EXPECT_EQ(mapGetImmediatePointOfMtlBorder(doc, 1, &probe, &nearest), 0);
+
+  // Both contours are stored and saved with the file.
+  ASSERT_EQ(mapSetMtlBorder(doc, 1, holed), 1);
+  mapCloseData(doc);
+  doc = mapOpenMtl(name.c_str(), 0);
+  ASSERT_NE(doc, 0);
+  EXPECT_EQ(mapCheckExistenceMtlBorder(doc, 1), 1);
+  const HOBJ read = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
+  ASSERT_NE(read, 0);
+  mapAppendPointPlane(read, 1, 1, 0);  // replaced by the border
+  ASSERT_EQ(mapGetMtlBorder(doc, 1, read), 1);
+  ASSERT_EQ(mapPolyCount(read), 2);
+  int contour = 0;
+  for (const auto& points : {outer, hole}) {
+    ASSERT_EQ(mapPointCount(read, contour), int(points.size())) << contour;
+    int k = 1;
+    for (const DOUBLEPOINT& p : points) {
+      EXPECT_DOUBLE_EQ(mapXPlane(read, k, contour), p.X) << contour << " " << k;
+      EXPECT_DOUBLE_EQ(mapYPlane(read, k, contour), p.Y) << contour << " " << k;
+      ++k;
+    }
+    ++contour;
+  }
+
+  // The shown frame: the whole frame while not shown by border, then the
+  // elements the border touches (one element south and east of each
+  // vertex); a hidden matrix gives 0.
+  ASSERT_EQ(mapShowMtlByBorder(doc, 1, 0), 1);
+  ASSERT_EQ(mapCheckShowMtlByBorder(doc, 1), 0);
+  DFRAME frame{};
+  ASSERT_EQ(mapGetActualMtlFrame(doc, &frame, 1), 1);
+  EXPECT_EQ(frame.X1, 1000);
+  EXPECT_EQ(frame.Y1, 2000);
+  EXPECT_EQ(frame.X2, 1200);
+  EXPECT_EQ(frame.Y2, 2200);
+  ASSERT_EQ(mapShowMtlByBorder(doc, 1, 1), 1);
+  ASSERT_EQ(mapGetActualMtlFrame(doc, &frame, 1), 1);
+  EXPECT_EQ(frame.X1, 1020);
+  EXPECT_EQ(frame.Y1, 2020);
+  EXPECT_EQ(frame.X2, 1170);
+  EXPECT_EQ(frame.Y2, 2160);
+  EXPECT_EQ(mapGetActualMtlFrame(doc, nullptr, 1), 0);
+  EXPECT_EQ(mapGetActualMtlFrame(doc, &frame, 2), 0);
+  mapSetMtlView(doc, 1, 0);
+  EXPECT_EQ(mapGetActualMtlFrame(doc, &frame, 1), 0);
+  mapSetMtlView(doc, 1, 1);
+
+  // A vertex on row 0 beyond the last column: the frame's north edge and
+  // its east edge, never past it; as a vertex it lies outside the frame and
+  // the nearest one is found after it in the same contour.
+  const HOBJ corner = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
+  ASSERT_NE(corner, 0);
+  Contour(corner, 0, {{1200, 2250}, {1100, 2100}, {1050, 2050}, {1200, 2250}});
+  ASSERT_EQ(mapSetMtlBorder(doc, 1, corner), 1);
+  ASSERT_EQ(mapGetActualMtlFrame(doc, &frame, 1), 1);
+  EXPECT_EQ(frame.X1, 1040);
+  EXPECT_EQ(frame.Y1, 2050);
+  EXPECT_EQ(frame.X2, 1200);
+  EXPECT_EQ(frame.Y2, 2200);
+  ASSERT_EQ(mapGetImmediatePointOfMtlBorder(doc, 1, &probe, &nearest), 1);
+  EXPECT_EQ(nearest.X, 1100);
+  EXPECT_EQ(nearest.Y, 2100);
+  EXPECT_EQ(mapGetImmediatePointOfMtlBorder(doc, 1, nullptr, &nearest), 0);
+  EXPECT_EQ(mapGetImmediatePointOfMtlBorder(doc, 1, &probe, nullptr), 0);
+
+  // Deleted, the border gives nothing and the frame is whole again.
+  EXPECT_EQ(mapDeleteMtlBorder(doc, 1), 1);
+  EXPECT_EQ(mapGetImmediatePointOfMtlBorder(doc, 1, &probe, &nearest), 0);
+  ASSERT_EQ(mapGetActualMtlFrame(doc, &frame, 1), 1);
+  EXPECT_EQ(frame.X1, 1000);
+  EXPECT_EQ(frame.Y2, 2200);
+  for (HOBJ h : {open, holed, back, read, corner}) mapFreeObject(h);
+  mapCloseData(doc);
 }
 
 }  // namespace

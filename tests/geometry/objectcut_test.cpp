@@ -268,6 +268,36 @@ TEST_F(CutAgainstGeos, LinesCutByAreas) {
   }
 }
 
+// Lines whose ends lie inside the area, on its contour or in its hole: the
+// pieces the collector assembles, cut by the hole, equal GEOS's.
+TEST_F(CutAgainstGeos, LineEndsInsideOnTheContourAndInAHole) {
+  GEOSContextHandle_t h = c_.get();
+  const std::vector<Ring> holed{Box(0, 0, 10, 10), Box(4, 4, 6, 6)};
+  const std::vector<std::pair<const char*, Ring>> cases = {
+      {"starts inside", {{2, 2}, {2, 15}, {8, 15}, {8, -3}}},
+      {"both ends inside", {{1, 2}, {1, 15}, {9, 15}, {9, 2}}},
+      {"ends on the contour", {{-5, 3}, {10, 3}}},
+      {"through the hole", {{-5, 5}, {15, 5}}},
+      {"ends in the hole", {{5, -5}, {5, 5}}},
+  };
+  for (const auto& [name, line] : cases) {
+    TDataEdit a, l;
+    geos::ToMetric(holed, a);
+    geos::ToMetric({line}, l, false);
+    const Parts parts = Cut(a, l, 0, 1);
+    std::vector<Ring> pieces;
+    for (const auto& p : parts) pieces.insert(pieces.end(), p.begin(), p.end());
+    Geom ours = geos::Own(c_, GEOSLineMerge_r(h, geos::MultiLine(c_, pieces).get()));
+    Geom area = geos::Polygon(c_, holed[0], {holed[1]});
+    Geom gl = geos::Line(c_, line);
+    Geom ref = geos::Own(c_, GEOSIntersection_r(h, gl.get(), area.get()));
+    Geom refLines = geos::Own(c_, GEOSLineMerge_r(h, geos::OnlyType(c_, ref.get(), GEOS_LINESTRING).get()));
+    EXPECT_NEAR(geos::Length(c_, ours.get()), geos::Length(c_, refLines.get()), 4 * kTol) << name;
+    EXPECT_EQ(geos::Pieces(c_, ours.get()), geos::Pieces(c_, refLines.get()))
+        << name << "\nours " << geos::Wkt(c_, ours.get()) << "\nGEOS " << geos::Wkt(c_, refLines.get());
+  }
+}
+
 TEST_F(CutAgainstGeos, LinePiecesComeOnePerCall) {
   TDataEdit a, l;
   geos::ToMetric({Box(0, 0, 10, 10)}, a);
@@ -327,6 +357,36 @@ TEST(CutBadInput, CodesAndUnchangedMetrics) {
   EXPECT_EQ(cut.LoadObjects(empty, b, 1, kTol, 0), 0);
   EXPECT_EQ(cut.GetNextObject(), nullptr);
   EXPECT_EQ(cut.LoadObjects(b, b, 2, kTol, 0), 0) << "mode 2";
+}
+
+// A crossing part assembled by the collector and split into three by a
+// hole of the second: the largest piece first, then the other two; the set
+// equals GEOS's intersection.
+TEST_F(CutAgainstGeos, APartSplitByAHoleGivesItsLargestPieceFirst) {
+  // The part is 0..30 x 0..8 (A's sides, A's and B's edges); the hole, a
+  // "C" of two bars across it joined outside A, leaves strips of 1, 3 and 2.
+  const Ring hole{{-1, 1}, {32, 1}, {32, 6}, {-1, 6}, {-1, 5}, {31, 5}, {31, 2}, {-1, 2}, {-1, 1}};
+  TDataEdit a, b;
+  geos::ToMetric({Box(0, 0, 30, 10)}, a);
+  geos::ToMetric({Box(-5, -5, 35, 8), hole}, b);
+  TObjectCut cut;
+  ASSERT_EQ(cut.LoadObjects(a, b, 1, kTol, 1), 1);
+  ASSERT_GT(cut.CrossCount, 0);
+  std::vector<double> areas;
+  Parts parts;
+  while (TDataEdit* r = cut.GetNextObject()) {
+    areas.push_back(r->SquareSubject(0));
+    parts.push_back(geos::FromMetric(*r));
+  }
+  EXPECT_EQ(cut.ErrorCode, 0);
+  ASSERT_EQ(areas.size(), 3u);
+  EXPECT_NEAR(areas[0], 90, 1e-6);
+  EXPECT_NEAR(areas[1] + areas[2], 90, 1e-6);
+  EXPECT_NEAR(std::max(areas[1], areas[2]), 60, 1e-6);
+  Geom ours = geos::MultiPolygon(c_, parts);
+  Geom ga = geos::Polygon(c_, Box(0, 0, 30, 10)), gb = geos::Polygon(c_, Box(-5, -5, 35, 8), {hole});
+  Geom ref = geos::Own(c_, GEOSIntersection_r(c_.get(), ga.get(), gb.get()));
+  Compare(ours.get(), ref.get(), "C-shaped hole");
 }
 
 // The parts gathered by the caller come first, last-added first.
@@ -427,6 +487,7 @@ TEST(CutCollector, AContourTouchingFromInsideBecomesAHole) {
   }
   EXPECT_EQ(csCollectorOneObject(&cut, &result, 0), 0) << "nothing left";
 }
+
 
 }  // namespace
 }  // namespace kst::test
