@@ -239,30 +239,102 @@ bool TVisibilityZ::Element(const DOUBLEPOINT& p, int& row, int& col) const {
 }
 
 int TVisibilityZ::Get(int row, int col) {
+  if (InWindow(row, col)) return values_[Cell(row, col)];
   int value = 0;
   return Inside(row, col) && rst_->GetPoint(value, row, col, paint_) ? value : 0;
 }
 
 void TVisibilityZ::Put(int value, int row, int col) {
-  if (Inside(row, col)) rst_->PutPoint(value, row, col);
+  if (InWindow(row, col))
+    values_[Cell(row, col)] = uint8_t(value);
+  else if (Inside(row, col))
+    rst_->PutPoint(value, row, col);
 }
 
-int TVisibilityZ::Vidio(int row, int col) {
+void TVisibilityZ::OpenWindow(bool fresh) {
+  int r1 = row0_, r2 = row0_, c1 = col0_, c2 = col0_;
+  for (const DOUBLEPOINT& p : outline_) {
+    int r = 0, c = 0;
+    if (!Element(p, r, c)) continue;
+    r1 = std::min(r1, r), r2 = std::max(r2, r), c1 = std::min(c1, c), c2 = std::max(c2, c);
+  }
+  windowRow_ = std::max(0, r1);
+  windowColumn_ = std::max(0, c1);
+  windowRows_ = std::max(0, std::min(rows_ - 1, r2) - windowRow_ + 1);
+  windowColumns_ = std::max(0, std::min(cols_ - 1, c2) - windowColumn_ + 1);
+  // A window too large to hold (about 400 MB) is not kept: the elements
+  // are then read, judged and written one by one.
+  constexpr size_t kMostCells = size_t(16) << 20;
+  if (size_t(windowRows_) * size_t(windowColumns_) > kMostCells) windowRows_ = windowColumns_ = 0;
+  const size_t count = size_t(windowRows_) * size_t(windowColumns_);
+  values_.assign(count, 0);
+  original_.assign(count, 0);
+  cells_.assign(count, ElementView{});
+  if (fresh) return;
+  for (int i = 0; i < windowRows_; ++i)
+    for (int j = 0; j < windowColumns_; ++j) {
+      int value = 0;
+      if (rst_->GetPoint(value, windowRow_ + i, windowColumn_ + j, paint_))
+        values_[size_t(i) * size_t(windowColumns_) + size_t(j)] = uint8_t(value);
+    }
+  original_ = values_;
+}
+
+void TVisibilityZ::CloseWindow() {
+  for (int i = 0; i < windowRows_; ++i)
+    for (int j = 0; j < windowColumns_; ++j) {
+      const size_t k = size_t(i) * size_t(windowColumns_) + size_t(j);
+      if (values_[k] != original_[k]) rst_->PutPoint(values_[k], windowRow_ + i, windowColumn_ + j);
+    }
+  values_.clear();
+  original_.clear();
+  cells_.clear();
+  windowRows_ = windowColumns_ = 0;
+}
+
+TVisibilityZ::ElementView TVisibilityZ::View(int row, int col) {
+  ElementView e;
   const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
   const double d2 = (x - observerX_) * (x - observerX_) + (y - observerY_) * (y - observerY_);
-  if (d2 == 0) return 0;
+  if (d2 == 0) {
+    e.kind = ElementView::kAtObserver;
+    return e;
+  }
   const double ground = PrecisionHeightTriangle(*doc_, x, y, paint_);
-  if (ground == kEmpty) return 2;
+  if (ground == kEmpty) {
+    e.kind = ElementView::kNoHeight;
+    return e;
+  }
   const double top = ground + parm_.TargetHeight;
   const double v = std::sqrt(0.001 + d2);
-  const double q = (top + d2 / kCurvature - observerAbsolute_) / v;
-  if (q <= steepest_) return std::fabs(q - steepest_) <= 0.001 && v < 1000 ? 0 : 1;
-  steepest_ = std::max(steepest_, q - parm_.TargetHeight / v);
+  e.kind = ElementView::kHeight;
+  e.slope = (top + d2 / kCurvature - observerAbsolute_) / v;
+  e.groundSlope = e.slope - parm_.TargetHeight / v;
+  e.near = v < 1000;
   const double a = top > 0 ? std::sqrt(top) : parm_.TargetHeight > 0 ? std::sqrt(parm_.TargetHeight) : 0.0;
   const double b = observerAbsolute_ > 0   ? std::sqrt(observerAbsolute_)
                    : parm_.ObserverHeight > 0 ? std::sqrt(parm_.ObserverHeight)
                                               : 0.0;
-  return v > (a + b + 0.2) * kHorizon ? 1 : 0;
+  e.beyondHorizon = v > (a + b + 0.2) * kHorizon;
+  return e;
+}
+
+int TVisibilityZ::Vidio(int row, int col) {
+  // What an element shows does not depend on the ray: it is worked out
+  // once per element of the window, only the steepest slope is the ray's.
+  ElementView own;
+  ElementView* e = &own;
+  if (InWindow(row, col)) {
+    e = &cells_[Cell(row, col)];
+    if (e->kind == ElementView::kUnknown) *e = View(row, col);
+  } else {
+    own = View(row, col);
+  }
+  if (e->kind == ElementView::kAtObserver) return 0;
+  if (e->kind == ElementView::kNoHeight) return 2;
+  if (e->slope <= steepest_) return std::fabs(e->slope - steepest_) <= 0.001 && e->near ? 0 : 1;
+  steepest_ = std::max(steepest_, e->groundSlope);
+  return e->beyondHorizon ? 1 : 0;
 }
 
 int TVisibilityZ::Line(int row1, int col1) {
@@ -403,6 +475,8 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   observerX_ = (rows_ - row0_) * elementX_ + originX_;
   observerY_ = col0_ * elementY_ + originY_;
 
+  OpenWindow(created);
+
   const HWND window = NoticeWindow();
   auto cancelled = [&](WPARAM percent) {
     return window && SendMessageTo(window, kProgress, percent, 0) == LRESULT(kProgress);
@@ -438,9 +512,9 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   rowEnd_ = r;
   colEnd_ = c;
 
-  if (fullCircle) {
-    Put(kZoneEdge, row0_, col0_);
-  } else {
+  if (fullCircle) Put(kZoneEdge, row0_, col0_);
+  CloseWindow();
+  if (!fullCircle) {
     rst_->PutLine(kZoneEdge, row0_, col0_, std::clamp(rowStart, 0, rows_ - 1), std::clamp(colStart, 0, cols_ - 1));
     rst_->PutLine(kZoneEdge, row0_, col0_, std::clamp(rowEnd_, 0, rows_ - 1), std::clamp(colEnd_, 0, cols_ - 1));
   }

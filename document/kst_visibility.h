@@ -81,6 +81,27 @@ class TVisibilityZ {
   int Vidio(int row, int col);
   bool Element(const DOUBLEPOINT& p, int& row, int& col) const;
   bool Inside(int row, int col) const { return row >= 0 && col >= 0 && row < rows_ && col < cols_; }
+  // The elements the zone can reach (the outline's box within the raster)
+  // are worked in memory: their values, read once from an existing raster
+  // and written back where they changed, and what each shows the observer.
+  struct ElementView {
+    enum Kind : uint8_t { kUnknown, kAtObserver, kNoHeight, kHeight };
+    double slope = 0;        // of the target's top, with the earth's curvature
+    double groundSlope = 0;  // of the ground
+    Kind kind = kUnknown;
+    bool near = false;           // nearer than 1000 m
+    bool beyondHorizon = false;  // farther than the horizon of both heights
+  };
+  ElementView View(int row, int col);
+  void OpenWindow(bool fresh);
+  void CloseWindow();
+  bool InWindow(int row, int col) const {
+    return row >= windowRow_ && col >= windowColumn_ && row < windowRow_ + windowRows_ &&
+           col < windowColumn_ + windowColumns_;
+  }
+  size_t Cell(int row, int col) const {
+    return size_t(row - windowRow_) * size_t(windowColumns_) + size_t(col - windowColumn_);
+  }
   int Get(int row, int col);
   void Put(int value, int row, int col);
   int Fail(bool created, int message);
@@ -104,6 +125,9 @@ class TVisibilityZ {
   int rows_ = 0, cols_ = 0;
   int row0_ = 0, col0_ = 0;
   int rowEnd_ = 0, colEnd_ = 0;
+  int windowRow_ = 0, windowColumn_ = 0, windowRows_ = 0, windowColumns_ = 0;
+  std::vector<uint8_t> values_, original_;
+  std::vector<ElementView> cells_;
 };
 
 // Installs the relief members of the objects' ObjectReliefAccess (length

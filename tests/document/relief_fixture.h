@@ -27,7 +27,7 @@ namespace kst::test {
 inline constexpr double kNoHeight = -111111.0;
 
 // A map in metres (1:10000) of one empty sheet whose region in the
-// document is +-1000 m (its frame is given in tenths of a metre), beside
+// document is +-1000 m (the passport's frame; the sheet's is wider), beside
 // the small classifier; the passport's full name.
 inline std::string ReliefMap(const ScratchDir& dir, const std::string& mapFile, const std::string& base) {
   PassportLayout l;
