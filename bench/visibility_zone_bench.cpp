@@ -140,9 +140,9 @@ bool MakeFiles() {
 }
 
 kst::TMtr* gMatrix = nullptr;
-double MatrixHeight(kst::TMapControl&, double x, double y, kst::TPaintControl* paint) {
+double MatrixHeight(kst::TMapControl&, double x, double y, kst::TPaintControl*) {
   double h = -111111.0;
-  return gMatrix && gMatrix->GetInterpValue(2, x, y, h, paint) ? h : -111111.0;
+  return gMatrix && gMatrix->GetInterpValue(2, x, y, h, nullptr) ? h : -111111.0;
 }
 
 void OursZone(benchmark::State& state) {

@@ -270,6 +270,19 @@ void TVisibilityZ::OpenWindow(bool fresh) {
   values_.assign(count, 0);
   original_.assign(count, 0);
   cells_.assign(count, ElementView{});
+  // What the elements within the radius show is worked out before the rays,
+  // tile by tile, so the heights are read block after block rather than in
+  // the order the rays cross them.
+  constexpr int kTile = 128;
+  const double reach = radius_ + 2 * std::max(elementX_, elementY_);
+  for (int ti = 0; ti < windowRows_; ti += kTile)
+    for (int tj = 0; tj < windowColumns_; tj += kTile)
+      for (int i = ti; i < std::min(windowRows_, ti + kTile); ++i)
+        for (int j = tj; j < std::min(windowColumns_, tj + kTile); ++j) {
+          const int row = windowRow_ + i, col = windowColumn_ + j;
+          const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
+          if (std::hypot(x - observerX_, y - observerY_) <= reach) cells_[Cell(row, col)] = View(row, col);
+        }
   if (fresh) return;
   for (int i = 0; i < windowRows_; ++i)
     for (int j = 0; j < windowColumns_; ++j) {

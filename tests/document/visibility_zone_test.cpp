@@ -284,8 +284,16 @@ TEST_F(Zone, ProgressAndStop) {
   EXPECT_FALSE(FileExists(Name("stopped.rsw")));
   ASSERT_EQ(gNotices.seen.size(), 3u);
   EXPECT_EQ(gNotices.seen[2].first, -2);
+  const std::vector<unsigned char> kept = test::ReadBytes(dir_.file("progress.rsw"));
   EXPECT_EQ(Build("progress.rsw", Parm(50, 0, 200)), 0);
-  EXPECT_TRUE(FileExists(Name("progress.rsw")));
+  EXPECT_EQ(test::ReadBytes(dir_.file("progress.rsw")), kept) << "a stopped zone leaves the file as it was";
+  // Into the existing file with the notice window set: its reduced copies
+  // are rebuilt, and the zone opens as before.
+  gNotices.stop = false;
+  const int n = Build("progress.rsw", Parm(50, 0, 200));
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(At(n, 50, 100), 2);
+  EXPECT_EQ(doc_->CheckRstView(n), 5);
   mapSetHandleForMessage(previous);
   kstUnregisterWindow(window);
 }
