@@ -154,6 +154,13 @@ TEST_F(Zone, NewRasterOpensWithItsView) {
   EXPECT_EQ(At(n, 310, 0), 2);
   EXPECT_EQ(At(n, 0, 800), 0);
   EXPECT_EQ(At(n, 0, 0), 12);
+  // Opened on its own, the file brings its label and mask type along.
+  mapCloseRst(handle_, n);
+  HMAP alone = mapOpenDataUn(Name("zone.rsw").c_str(), 0);
+  ASSERT_NE(alone, 0);
+  EXPECT_EQ(mapGetRstUserLabel(alone, 1), int(kZoneLabel));
+  EXPECT_EQ(Doc(alone)->GetRstMaskType(1), 7);
+  mapCloseData(alone);
 }
 
 TEST_F(Zone, UnionAndIntersectionOfTwoZones) {
