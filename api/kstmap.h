@@ -159,6 +159,7 @@
 #include "kstmap/rstview.h"
 #include "kstmap/rstplace.h"
 #include "kstmap/rstborder.h"
+#include "kstmap/absheight.h"
 
 /* Raster file formats: writing GeoTIFF files */
 #include "kstmap/crtif.h"
