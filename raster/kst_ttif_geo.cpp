@@ -1,0 +1,1 @@
+#include "raster/kst_ttif.h"

@@ -1,0 +1,2 @@
+// Painting a TIFF companion in its own coordinate system.
+#include "raster/kst_ttif.h"

@@ -1,0 +1,2 @@
+// Vegetation indices and colour bands of a TIFF companion.
+#include "raster/kst_ttif.h"
