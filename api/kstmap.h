@@ -157,6 +157,7 @@
 #include "kstmap/rstview.h"
 #include "kstmap/rstplace.h"
 #include "kstmap/rstborder.h"
+#include "kstmap/tifpaint.h"
 
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"

@@ -249,6 +249,8 @@ class KST_EXPORT TTif : public TTranslate {
   int GetRedBand() const { return redBand; }
   int GetGreenBand() const { return greenBand; }
   int GetBlueBand() const { return blueBand; }
+  // Colour index 0..255 of samples a and b under the vegetation index; -1: not painted.
+  int VegColorIndex(int a, int b) const;
 
   // ---- State, in the order of the description ----
   MAPREGISTEREX reg_{};
