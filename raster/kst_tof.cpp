@@ -69,7 +69,8 @@ bool TTofFile::ReadLUT(int length, uint8_t* table) {
 bool TTofFile::SaveTagToTof(int tag, int length, const char* data) {
   if (!data || length <= 0) return false;
   uint8_t header[8];
-  if (!file.Read(0, header, 8) || header[0] != 'I' || header[1] != 'I') return false;
+  if (!file.Read(0, header, 8) || header[0] != 'I' || header[1] != 'I' || header[2] != 42 || header[3] != 0)
+    return false;
   uint32_t directory;
   std::memcpy(&directory, header + 4, 4);
   uint16_t count;
@@ -95,7 +96,8 @@ bool TTofFile::SaveTagToTof(int tag, int length, const char* data) {
 bool TTofFile::SaveTagToBigTof(int tag, int length, const char* data) {
   if (!data || length <= 0) return false;
   uint8_t header[16];
-  if (!file.Read(0, header, 16) || header[0] != 'I' || header[1] != 'I') return false;
+  if (!file.Read(0, header, 16) || header[0] != 'I' || header[1] != 'I' || header[2] != 43 || header[3] != 0)
+    return false;
   uint64_t directory;
   std::memcpy(&directory, header + 8, 8);
   uint64_t count;
