@@ -98,8 +98,10 @@ int TTif::Paint(TTranslate* viewSystem, RGBQUAD* picture, uint32_t width, uint32
       !std::isfinite(m) || !std::isfinite(xTop) || !std::isfinite(yLeft) || width > 0x7FFFFFFF ||
       height > 0x7FFFFFFF)
     return 0;
-  // 1. Conversions only between systems that differ.
-  TTranslate* view = viewSystem && CompareProjection(*viewSystem) ? viewSystem : nullptr;
+  // 1. Conversions only between systems that differ, and only for a TIFF
+  // whose own system is known (without one its base system is a default
+  // that the image's coordinates do not belong to).
+  TTranslate* view = viewSystem && IsGeoSupported() && CompareProjection(*viewSystem) ? viewSystem : nullptr;
   // 2. The overview unless a screen pixel spans less than one of its pixels.
   TBaseRaster* reader = tofReader && !(m < tofReader->elementMeters) ? static_cast<TBaseRaster*>(tofReader)
                                                                       : mainReader;

@@ -314,7 +314,15 @@ class TifPaintOther : public ::testing::Test {
     ASSERT_TRUE(tif_);
     const AFFINCOEF coef{6000000, 0, -E, 550000, E, 0};
     ASSERT_EQ(tif_->SetAffinCoef(1, &coef), 1);
-    tif_->SetTopoTranslate(39 * kDegree);
+    // The TIFF's system as a register, as a host sets it.
+    TTranslate own;
+    own.SetTopoTranslate(39 * kDegree);
+    MAPREGISTEREX reg{};
+    DATUMPARAM datum{};
+    ELLIPSOIDPARAM ellipsoid{};
+    ASSERT_EQ(own.GetProjection(&reg, &datum, &ellipsoid), 1);
+    ASSERT_EQ(tif_->SetProjection(&reg, &ellipsoid, &datum), 1);
+    ASSERT_TRUE(tif_->IsGeoSupported());
     view_.SetTopoTranslate(40 * kDegree);
     ASSERT_EQ(tif_->CompareProjection(view_), 1);
     DFRAME f{};
@@ -484,7 +492,7 @@ TEST_F(TifPaintOther, NothingOutsideTheArea) {
 
 // A view in the TIFF's own system paints without conversion even when a
 // system is passed.
-TEST_F(TifPaintOther, SameSystemIsNotConverted) {
+TEST_F(TifPaintOther, SameSystemOrNoneIsNotConverted) {
   TTranslate same;
   same.SetTopoTranslate(39 * kDegree);
   ASSERT_EQ(tif_->CompareProjection(same), 0);
@@ -501,6 +509,15 @@ TEST_F(TifPaintOther, SameSystemIsNotConverted) {
       if (!Same(without.at(sx, sy), RGBQUAD{g, g, g, 255})) ++wrong;
     }
   EXPECT_EQ(wrong, 0);
+  // A TIFF without a system of its own is painted as it lies whatever the
+  // view's system.
+  MAPREGISTEREX none{};
+  none.MaterialProjection = -1;
+  ASSERT_EQ(tif_->SetProjection(&none, nullptr, nullptr), 1);
+  ASSERT_FALSE(tif_->IsGeoSupported());
+  Picture unknown(60, 40);
+  PaintAll(*tif_, &view_, unknown, r, 5999795, 550305, 10);
+  EXPECT_EQ(std::memcmp(unknown.px.data(), without.px.data(), unknown.px.size() * sizeof(RGBQUAD)), 0);
 }
 
 }  // namespace
