@@ -1,8 +1,9 @@
 // Painting TIFF companions over real TIFF files made by gdal_translate from
 // raw samples of a known pattern: in the TIFF's own system every screen
 // pixel shows the display colour of the image pixel under its plane point
-// (strips and tiles, zooming in, the overview level, several bands, 1-bit
-// backgrounds, transparency, the clip frame); through another coordinate
+// (strips, tiles and a compressed file read through GDAL, zooming in, the
+// overview level, several bands, vegetation indices, 1-bit backgrounds,
+// transparency, 16-bit look-up tables); through another coordinate
 // system the picture agrees with GDAL's own nearest-neighbour warp of the
 // same image, cells of the paint cell radius differ from the exact
 // painting only inside cells, and nothing is written outside the area.
@@ -113,11 +114,14 @@ TEST_F(TifPaint, OwnSystemShowsThePixelUnderEachScreenPoint) {
   struct Layout {
     const char* name;
     const char* options;
-  } layouts[] = {{"strips", "-co BLOCKYSIZE=7"}, {"tiles", "-co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=16"}};
+  } layouts[] = {{"strips", "-co BLOCKYSIZE=7"},
+                 {"tiles", "-co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=16"},
+                 {"gdal", "-co COMPRESS=LZW -co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=16"}};  // read by GDAL
   for (const Layout& l : layouts) {
     auto tif = Open(MakeTif(dir, l.name, W, H, 1, 8, Pattern8, l.options));
     ASSERT_TRUE(tif) << l.name;
     EXPECT_EQ(tif->MainReader()->stripped, std::string(l.name) == "strips" ? 1 : 0);
+    EXPECT_EQ(tif->MainReader()->gdal, std::string(l.name) == "gdal" ? 1 : 0);
     const std::vector<uint8_t> lut = Lut(*tif, 0);
     ASSERT_EQ(lut.size(), 256u);
     for (double m : {1.0, 0.25, 0.75, 2.5}) {
