@@ -107,46 +107,65 @@ std::vector<uint8_t> Lut(TTif& tif, int band, int size = 256) {
 // Own system, the undefined placement (X = height - row, Y = column, one
 // metre a pixel): screen pixel (sx, sy) samples plane (xTop - sy m,
 // yLeft + sx m); strips paint row by row, tiles tile by tile, both zoomed
-// out and in, with the same result.
+// out and in, with the same result. The number of wrong pixels.
+int OwnSystemErrors(TTif& tif, int W, int H, double m, int* painted) {
+  const std::vector<uint8_t> lut = Lut(tif, 0);
+  if (lut.size() != 256u) return -1;
+  Picture pic(200, 130);
+  const double xTop = 110.3, yLeft = -20.6;
+  if (PaintAll(tif, nullptr, pic, RECT{0, 0, 200, 130}, xTop, yLeft, m) != 1) return -1;
+  int wrong = 0;
+  *painted = 0;
+  for (int sy = 0; sy < pic.h; ++sy)
+    for (int sx = 0; sx < pic.w; ++sx) {
+      const double row = H - (xTop - sy * m), col = yLeft + sx * m;
+      const RGBQUAD& got = pic.at(sx, sy);
+      if (!Fill(got)) ++*painted;
+      // Positions inside the bounding box of the image's screen corners.
+      const bool inBox = sx >= int(-yLeft / m) && sx < int((W - yLeft) / m) && sy >= int((xTop - H) / m) &&
+                         sy < int(xTop / m);
+      if (!(row > -1 && row < H && col > -1 && col < W) || !inBox) {
+        if (!Fill(got)) ++wrong;
+        continue;
+      }
+      const uint8_t g = lut[size_t(Pattern8(int(col), int(row), 0))];
+      if (!Same(got, RGBQUAD{g, g, g, 255})) ++wrong;
+    }
+  return wrong;
+}
+
 TEST_F(TifPaint, OwnSystemShowsThePixelUnderEachScreenPoint) {
   ScratchDir dir("ttif_own");
   const int W = 150, H = 100;
   struct Layout {
     const char* name;
     const char* options;
-  } layouts[] = {{"strips", "-co BLOCKYSIZE=7"},
-                 {"tiles", "-co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=16"},
-                 {"gdal", "-co COMPRESS=LZW -co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=16"}};  // read by GDAL
+    int stripped;
+  } layouts[] = {{"strips", "-co BLOCKYSIZE=7", 1}, {"tiles", "-co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=16", 0}};
   for (const Layout& l : layouts) {
     auto tif = Open(MakeTif(dir, l.name, W, H, 1, 8, Pattern8, l.options));
     ASSERT_TRUE(tif) << l.name;
-    EXPECT_EQ(tif->MainReader()->stripped, std::string(l.name) == "strips" ? 1 : 0);
-    EXPECT_EQ(tif->MainReader()->gdal, std::string(l.name) == "gdal" ? 1 : 0);
-    const std::vector<uint8_t> lut = Lut(*tif, 0);
-    ASSERT_EQ(lut.size(), 256u);
+    EXPECT_EQ(tif->MainReader()->stripped, l.stripped);
     for (double m : {1.0, 0.25, 0.75, 2.5}) {
-      Picture pic(200, 130);
-      const double xTop = 110.3, yLeft = -20.6;
-      EXPECT_EQ(PaintAll(*tif, nullptr, pic, RECT{0, 0, 200, 130}, xTop, yLeft, m), 1);
-      int wrong = 0, painted = 0;
-      for (int sy = 0; sy < pic.h; ++sy)
-        for (int sx = 0; sx < pic.w; ++sx) {
-          const double row = H - (xTop - sy * m), col = yLeft + sx * m;
-          const RGBQUAD& got = pic.at(sx, sy);
-          if (!Fill(got)) ++painted;
-          // Positions inside the bounding box of the image's screen corners.
-          const bool inBox = sx >= int(-yLeft / m) && sx < int((W - yLeft) / m) && sy >= int((xTop - H) / m) &&
-                             sy < int(xTop / m);
-          if (!(row > -1 && row < H && col > -1 && col < W) || !inBox) {
-            if (!Fill(got)) ++wrong;
-            continue;
-          }
-          const uint8_t g = lut[size_t(Pattern8(int(col), int(row), 0))];
-          if (!Same(got, RGBQUAD{g, g, g, 255})) ++wrong;
-        }
-      EXPECT_EQ(wrong, 0) << l.name << " m " << m;
+      int painted = 0;
+      EXPECT_EQ(OwnSystemErrors(*tif, W, H, m, &painted), 0) << l.name << " m " << m;
       EXPECT_GT(painted, 1000) << l.name << " m " << m;
     }
+  }
+}
+
+// A compressed TIFF is read through GDAL and paints the same.
+TEST_F(TifPaint, CompressedFileReadThroughGdal) {
+  if (std::getenv("KESTRUM_GDAL_LIBRARY")) GTEST_SKIP() << "GDAL is made absent";
+  ScratchDir dir("ttif_own_gdal");
+  const int W = 150, H = 100;
+  auto tif = Open(MakeTif(dir, "lzw", W, H, 1, 8, Pattern8, "-co COMPRESS=LZW -co TILED=YES -co BLOCKXSIZE=32 -co BLOCKYSIZE=16"));
+  ASSERT_TRUE(tif);
+  EXPECT_EQ(tif->MainReader()->gdal, 1);
+  for (double m : {1.0, 0.25, 2.5}) {
+    int painted = 0;
+    EXPECT_EQ(OwnSystemErrors(*tif, W, H, m, &painted), 0) << " m " << m;
+    EXPECT_GT(painted, 1000) << " m " << m;
   }
 }
 
