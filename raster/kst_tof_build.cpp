@@ -70,8 +70,9 @@ bool IsIdentityGrey(const RGBQUAD* palette) {
 }
 
 // Rows [first, end) of one band, one sample per element (uint16), read
-// from the own reader: 8 and 16 bits block by block from its file, 1 and 4
-// bits sample by sample through its read window.
+// from the own reader: 8 and 16 bits from its file (strips: just the rows
+// needed; tiles: whole tiles, already in host order), 1 and 4 bits sample
+// by sample through its read window.
 bool FetchOwnRows(TTifFile& reader, int first, int end, int band, uint16_t* out, std::vector<char>& block) {
   const int bw = reader.blockWidth, bh = reader.blockHeight, w = reader.width;
   if (reader.bits < 8) {
@@ -83,34 +84,52 @@ bool FetchOwnRows(TTifFile& reader, int first, int end, int band, uint16_t* out,
       }
     return true;
   }
+  const int step = reader.bits == 16 ? 2 : 1;
+  const int stride = reader.planarFlag ? 1 : reader.bands;
+  const int skip = reader.planarFlag ? 0 : band;
+  const auto unpack = [&](const char* line, uint16_t* to, int count, bool swapWords) {
+    for (int c = 0; c < count; ++c) {
+      const char* at = line + (int64_t(c) * stride + skip) * step;
+      if (step == 2) {
+        uint16_t v;
+        std::memcpy(&v, at, 2);
+        to[c] = swapWords ? uint16_t((v >> 8) | (v << 8)) : v;
+      } else {
+        to[c] = uint8_t(*at);
+      }
+    }
+  };
+  if (reader.stripped && reader.blocksAcross == 1) {
+    // Strips: the rows needed are contiguous in each strip and read alone.
+    TTifPlane* plane = reader.Plane(reader.planarFlag ? band : 0);
+    if (!plane || !plane->offsets) return false;
+    const int64_t rowBytes = reader.bytesPerBlockRow;
+    for (int br = first / bh; br <= (end - 1) / bh; ++br) {
+      const int r0 = std::max(first, br * bh), r1 = std::min(end, (br + 1) * bh);
+      const int64_t bytes = rowBytes * (r1 - r0);
+      if (bytes > INT_MAX) return false;
+      block.resize(size_t(bytes));
+      const int64_t at = int64_t(plane->offsets[br]) + rowBytes * (r0 - br * bh);
+      if (!reader.File().Read(at, block.data(), int(bytes))) return false;
+      for (int r = r0; r < r1; ++r)
+        unpack(block.data() + rowBytes * (r - r0), out + int64_t(r - first) * w, w, reader.swap != 0);
+    }
+    return true;
+  }
   const int planes = std::max(1, reader.planeCount);
   const int64_t length = int64_t(planes) * reader.bytesPerBlock;
   if (length <= 0 || length > INT_MAX) return false;
   block.resize(size_t(length));
   const int share = int(length / planes);
-  const int step = reader.bits == 16 ? 2 : 1;
   for (int br = first / bh; br <= (end - 1) / bh; ++br) {
     const int r0 = std::max(first, br * bh), r1 = std::min(end, (br + 1) * bh);
     for (int bc = 0; bc < reader.blocksAcross; ++bc) {
       if (!reader.GetBlock(br, bc, block.data(), int(length))) return false;
       const int c0 = bc * bw, c1 = std::min(w, c0 + bw);
       const char* plane = block.data() + (reader.planarFlag ? int64_t(band) * share : 0);
-      const int stride = reader.planarFlag ? 1 : reader.bands;
-      const int skip = reader.planarFlag ? 0 : band;
-      for (int r = r0; r < r1; ++r) {
-        uint16_t* to = out + int64_t(r - first) * w + c0;
-        const char* line = plane + int64_t(r - br * bh) * reader.bytesPerBlockRow;
-        for (int c = 0; c < c1 - c0; ++c) {
-          const char* at = line + (int64_t(c) * stride + skip) * step;
-          if (step == 2) {
-            uint16_t v;
-            std::memcpy(&v, at, 2);
-            to[c] = v;
-          } else {
-            to[c] = uint8_t(*at);
-          }
-        }
-      }
+      for (int r = r0; r < r1; ++r)
+        unpack(plane + int64_t(r - br * bh) * reader.bytesPerBlockRow, out + int64_t(r - first) * w + c0, c1 - c0,
+               false);
     }
   }
   return true;

@@ -207,33 +207,45 @@ TEST(TifCompanion, RefusedArguments) {
   EXPECT_EQ(std::memcmp(back, table, 256), 0);
 }
 
-// A compressed copy opens through GDAL and builds, 1024 source rows at a
-// time, the overview that the own reader builds from the plain file.
-TEST(TifCompanion, GdalSourceBuildsTheSameOverview) {
+// Copies of one image in other layouts build the overview that the plain
+// strip file builds: a compressed copy through GDAL, 1024 source rows at a
+// time; tiled, band-interleaved and big-endian copies through the own reader.
+TEST(TifCompanion, EveryLayoutBuildsTheSameOverview) {
   if (!test::HasProgram("gdal_translate")) GTEST_SKIP() << "GDAL's tools are not here";
-  ScratchDir dir("ttif_gdal");
+  ScratchDir dir("ttif_layouts");
   const struct {
     const char* name;
     int bands, bits;
   } kinds[] = {{"grey8", 1, 8}, {"rgb8", 3, 8}, {"grey16", 1, 16}};
+  const struct {
+    const char* suffix;
+    const char* options;
+    int gdal;
+  } copies[] = {{"lzw", "-co COMPRESS=LZW -co TILED=YES", 1},
+                {"tiled", "-co TILED=YES -co BLOCKXSIZE=512 -co BLOCKYSIZE=256", 0},
+                {"planar", "-co INTERLEAVE=BAND", 0},
+                {"big", "-co ENDIANNESS=BIG -co BLOCKYSIZE=7", 0}};
   for (const auto& k : kinds) {
     test::TifImage image(1100, 1030, k.bands, k.bits);
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x)
-        for (int b = 0; b < k.bands; ++b) image.Set(x, y, b, ((x / 3) * 7 + (y / 2) * 13 + b * 40) % (k.bits == 8 ? 256 : 4000));
+        for (int b = 0; b < k.bands; ++b)
+          image.Set(x, y, b, ((x / 3) * 7 + (y / 2) * 13 + b * 40) % (k.bits == 8 ? 256 : 4000));
     const std::string plain = dir.file(std::string(k.name) + ".tif");
-    const std::string packed = dir.file(std::string(k.name) + "_lzw.tif");
     ASSERT_TRUE(image.Write(plain));
-    ASSERT_EQ(std::system(("gdal_translate -q -co COMPRESS=LZW -co TILED=YES " + plain + " " + packed).c_str()), 0);
-    TTif own, gdal;
+    TTif own;
     ASSERT_EQ(own.Open(U(plain).c_str()), 1) << k.name;
-    ASSERT_EQ(gdal.Open(U(packed).c_str()), 1) << k.name;
     EXPECT_EQ(own.MainReader()->gdal, 0);
-    EXPECT_EQ(gdal.MainReader()->gdal, 1);
-    EXPECT_EQ(gdal.GetBlockPixelType(), 2);
-    const std::vector<unsigned char> a = ReadBytes(dir.file(std::string(k.name) + ".tof"));
-    const std::vector<unsigned char> b = ReadBytes(dir.file(std::string(k.name) + "_lzw.tof"));
-    EXPECT_EQ(a, b) << k.name;
+    const std::vector<unsigned char> expected = ReadBytes(dir.file(std::string(k.name) + ".tof"));
+    for (const auto& c : copies) {
+      const std::string stem = dir.file(std::string(k.name) + "_" + c.suffix);
+      ASSERT_EQ(std::system(("gdal_translate -q " + std::string(c.options) + " " + plain + " " + stem + ".tif").c_str()),
+                0);
+      TTif copy;
+      ASSERT_EQ(copy.Open(U(stem + ".tif").c_str()), 1) << k.name << " " << c.suffix;
+      EXPECT_EQ(copy.MainReader()->gdal, c.gdal) << k.name << " " << c.suffix;
+      EXPECT_EQ(ReadBytes(stem + ".tof"), expected) << k.name << " " << c.suffix;
+    }
   }
 }
 
