@@ -20,17 +20,22 @@ namespace {
 
 constexpr int kSide = 20000, kRowsPerStrip = 16;
 
+std::filesystem::path FolderPath() {
+  const char* where = std::getenv("KST_BENCH_TMP");
+  std::filesystem::path p = where ? std::filesystem::path(where) : std::filesystem::temp_directory_path();
+  return p / "kst_tof_build_bench";
+}
+
+void RemoveFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(FolderPath(), ignored);
+}
+
 std::filesystem::path Folder() {
   static const std::filesystem::path folder = [] {
-    const char* where = std::getenv("KST_BENCH_TMP");
-    std::filesystem::path p = where ? std::filesystem::path(where) : std::filesystem::temp_directory_path();
-    p /= "kst_tof_build_bench";
-    std::filesystem::create_directories(p);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
-    return p;
+    std::filesystem::create_directories(FolderPath());
+    std::atexit(RemoveFolder);
+    return FolderPath();
   }();
   return folder;
 }
