@@ -251,6 +251,7 @@ class KST_EXPORT TTif : public TTranslate {
   int GetBlueBand() const { return blueBand; }
 
   // ---- State, in the order of the description ----
+  // The owned arrays are allocated with new[] and freed by FreeMem.
   MAPREGISTEREX reg_{};
   ELLIPSOIDPARAM ellipsoid_{};
   DATUMPARAM datum_{};
