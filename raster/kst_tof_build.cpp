@@ -4,10 +4,16 @@
 // offset and byte-count arrays, the histogram, the look-up table, the
 // directory, and last the header. Any failure or cancellation deletes the
 // file.
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/kst_catalogue.h"
@@ -69,18 +75,62 @@ bool IsIdentityGrey(const RGBQUAD* palette) {
   return true;
 }
 
-// Rows [first, end) of one band, one sample per element (uint16), read
-// from the own reader: 8 and 16 bits block by block from its file, 1 and 4
-// bits sample by sample through its read window.
-bool FetchOwnRows(TTifFile& reader, int first, int end, int band, uint16_t* out, std::vector<char>& block) {
+// Rows [first, end) of one band, one sample per element, read from the own
+// reader: 8 and 16 bits from its file (strips: just the rows needed; tiles:
+// whole tiles, already in host order), 1 and 4 bits sample by sample
+// through its read window.
+template <class T>
+bool FetchOwnRows(TTifFile& reader, int first, int end, int band, T* out, std::vector<char>& block) {
   const int bw = reader.blockWidth, bh = reader.blockHeight, w = reader.width;
   if (reader.bits < 8) {
     for (int r = first; r < end; ++r)
       for (int c = 0; c < w; ++c) {
         int v = 0;
         if (!reader.GetPixel(c, r, band, &v)) return false;
-        out[int64_t(r - first) * w + c] = uint16_t(v);
+        out[int64_t(r - first) * w + c] = T(v);
       }
+    return true;
+  }
+  const int step = reader.bits == 16 ? 2 : 1;
+  const int stride = reader.planarFlag ? 1 : reader.bands;
+  const int skip = reader.planarFlag ? 0 : band;
+  const auto unpack = [&](const char* line, T* to, int count, bool swapWords) {
+    if (step == 1 && stride == 1 && sizeof(T) == 1) {
+      std::memcpy(to, line, size_t(count));
+      return;
+    }
+    for (int c = 0; c < count; ++c) {
+      const char* at = line + (int64_t(c) * stride + skip) * step;
+      if (step == 2) {
+        uint16_t v;
+        std::memcpy(&v, at, 2);
+        to[c] = T(swapWords ? uint16_t((v >> 8) | (v << 8)) : v);
+      } else {
+        to[c] = T(uint8_t(*at));
+      }
+    }
+  };
+  if (reader.stripped && reader.blocksAcross == 1) {
+    // Strips: the rows needed are contiguous in each strip and read alone,
+    // straight into place when they hold nothing else.
+    TTifPlane* plane = reader.Plane(reader.planarFlag ? band : 0);
+    if (!plane || !plane->offsets) return false;
+    const int64_t rowBytes = reader.bytesPerBlockRow;
+    const bool inPlace = step == 1 && stride == 1 && sizeof(T) == 1 && rowBytes == w;
+    for (int br = first / bh; br <= (end - 1) / bh; ++br) {
+      const int r0 = std::max(first, br * bh), r1 = std::min(end, (br + 1) * bh);
+      const int64_t bytes = rowBytes * (r1 - r0);
+      if (bytes > INT_MAX) return false;
+      const int64_t at = int64_t(plane->offsets[br]) + rowBytes * (r0 - br * bh);
+      T* to = out + int64_t(r0 - first) * w;
+      if (inPlace) {
+        if (!reader.File().Read(at, to, int(bytes))) return false;
+        continue;
+      }
+      block.resize(size_t(bytes));
+      if (!reader.File().Read(at, block.data(), int(bytes))) return false;
+      for (int r = r0; r < r1; ++r) unpack(block.data() + rowBytes * (r - r0), to + int64_t(r - r0) * w, w, reader.swap != 0);
+    }
     return true;
   }
   const int planes = std::max(1, reader.planeCount);
@@ -88,37 +138,25 @@ bool FetchOwnRows(TTifFile& reader, int first, int end, int band, uint16_t* out,
   if (length <= 0 || length > INT_MAX) return false;
   block.resize(size_t(length));
   const int share = int(length / planes);
-  const int step = reader.bits == 16 ? 2 : 1;
   for (int br = first / bh; br <= (end - 1) / bh; ++br) {
     const int r0 = std::max(first, br * bh), r1 = std::min(end, (br + 1) * bh);
     for (int bc = 0; bc < reader.blocksAcross; ++bc) {
       if (!reader.GetBlock(br, bc, block.data(), int(length))) return false;
       const int c0 = bc * bw, c1 = std::min(w, c0 + bw);
       const char* plane = block.data() + (reader.planarFlag ? int64_t(band) * share : 0);
-      const int stride = reader.planarFlag ? 1 : reader.bands;
-      const int skip = reader.planarFlag ? 0 : band;
-      for (int r = r0; r < r1; ++r) {
-        uint16_t* to = out + int64_t(r - first) * w + c0;
-        const char* line = plane + int64_t(r - br * bh) * reader.bytesPerBlockRow;
-        for (int c = 0; c < c1 - c0; ++c) {
-          const char* at = line + (int64_t(c) * stride + skip) * step;
-          if (step == 2) {
-            uint16_t v;
-            std::memcpy(&v, at, 2);
-            to[c] = v;
-          } else {
-            to[c] = uint8_t(*at);
-          }
-        }
-      }
+      for (int r = r0; r < r1; ++r)
+        unpack(plane + int64_t(r - br * bh) * reader.bytesPerBlockRow, out + int64_t(r - first) * w + c0, c1 - c0,
+               false);
     }
   }
   return true;
 }
 
 // Rows [first, end) of one band through ReadTifStrip (any reader).
-bool FetchStripRows(TTif& tif, int first, int end, int band, uint16_t* out, std::vector<char>& bytes) {
+template <class T>
+bool FetchStripRows(TTif& tif, int first, int end, int band, T* out, std::vector<char>& bytes) {
   const int step = tif.bits == 16 ? 2 : 1;
+  if (step == int(sizeof(T))) return tif.ReadTifStrip(first, end, band, reinterpret_cast<unsigned char*>(out)) != 0;
   const int64_t n = int64_t(end - first) * tif.width;
   bytes.resize(size_t(n * step));
   if (!tif.ReadTifStrip(first, end, band, reinterpret_cast<unsigned char*>(bytes.data()))) return false;
@@ -126,28 +164,58 @@ bool FetchStripRows(TTif& tif, int first, int end, int band, uint16_t* out, std:
     if (step == 2) {
       uint16_t v;
       std::memcpy(&v, bytes.data() + i * 2, 2);
-      out[i] = v;
+      out[i] = T(v);
     } else {
-      out[i] = uint8_t(bytes[size_t(i)]);
+      out[i] = T(uint8_t(bytes[size_t(i)]));
     }
   }
   return true;
 }
 
-// The most frequent of n samples in their order; the first to reach the
-// top count wins a tie; all different gives the sample at n / 2.
-int Mode(const uint16_t* s, int n, uint8_t* counts) {
-  int top = 0;
-  for (int i = 0; i < n; ++i) top = std::max(top, int(++counts[s[i]]));
-  int result = s[n / 2];
-  if (top > 1)
-    for (int i = 0; i < n; ++i)
-      if (counts[s[i]] == top) {
-        result = s[i];
-        break;
-      }
-  for (int i = 0; i < n; ++i) counts[s[i]] = 0;
-  return result;
+// The lanes of v turned by K bytes.
+template <int K>
+inline __m128i Turn(__m128i v) {
+  return _mm_or_si128(_mm_srli_si128(v, K), _mm_slli_si128(v, 16 - K));
+}
+
+// Per lane, how many other lanes hold the same byte.
+template <int... K>
+inline __m128i CountOthers(__m128i v, std::integer_sequence<int, K...>) {
+  __m128i counts = _mm_setzero_si128();
+  ((counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, Turn<K + 1>(v)))), ...);
+  return counts;
+}
+
+// The most frequent sample of a whole 4 x 4 block, its four rows given as
+// four bytes each: all 16 lanes are counted at once; the first lane to
+// reach the top count wins a tie; all different gives the ninth sample.
+int ModeOfBlock(uint32_t row0, uint32_t row1, uint32_t row2, uint32_t row3) {
+  const __m128i v = _mm_set_epi32(int(row3), int(row2), int(row1), int(row0));
+  const __m128i c = CountOthers(v, std::make_integer_sequence<int, 15>{});
+  __m128i m = _mm_max_epu8(c, _mm_srli_si128(c, 8));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+  m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+  const int top = _mm_cvtsi128_si32(m) & 0xFF;
+  const int lane = top == 0 ? 8 : __builtin_ctz(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8(char(top))))));
+  const uint32_t rows[4] = {row0, row1, row2, row3};
+  return int((rows[lane >> 2] >> (8 * (lane & 3))) & 0xFF);
+}
+
+// The most frequent of the n samples of a block in their order; the first
+// to reach the top count wins a tie; all different gives the sample at n / 2.
+int Mode(const uint8_t* s, int n) {
+  // A block cut by the image's edge.
+  int top = 0, best = 0;
+  for (int i = 0; i < n; ++i) {
+    int count = 0;
+    for (int j = 0; j < n; ++j) count += s[j] == s[i];
+    if (count > top) {
+      top = count;
+      best = i;
+    }
+  }
+  return top == 1 ? s[n / 2] : s[best];
 }
 
 // The first of the 16 palette entries nearest to the colour.
@@ -165,25 +233,77 @@ int NearestColour(const RGBQUAD* palette, int red, int green, int blue) {
   return best;
 }
 
+// Counts the samples of rows [0, count) at full width w that the tile grid
+// covers (columns below `covered`), four interleaved tables for 8 bits.
+template <class T>
+void CountSamples(const T* rows, int count, int w, int covered, uint32_t* hist, int values) {
+  const int cols = std::min(w, covered);
+  if (sizeof(T) == 1) {
+    uint32_t part[4 * 256] = {};
+    for (int r = 0; r < count; ++r) {
+      const T* line = rows + int64_t(r) * w;
+      int c = 0;
+      for (; c + 4 <= cols; c += 4) {
+        ++part[line[c]];
+        ++part[256 + line[c + 1]];
+        ++part[512 + line[c + 2]];
+        ++part[768 + line[c + 3]];
+      }
+      for (; c < cols; ++c) ++part[line[c]];
+    }
+    for (int v = 0; v < 256 && v < values; ++v) hist[v] += part[v] + part[256 + v] + part[512 + v] + part[768 + v];
+    return;
+  }
+  for (int r = 0; r < count; ++r) {
+    const T* line = rows + int64_t(r) * w;
+    for (int c = 0; c < cols; ++c) ++hist[line[c]];
+  }
+}
+
+// Runs task(0) .. task(count - 1) on the calling thread and up to three
+// workers, each taking the next index; every worker is joined before the
+// call returns. Without threads the caller runs them all.
+template <class Task>
+void RunShared(int count, const Task& task) {
+  const int workers = std::min({count, 4, std::max(1, int(std::thread::hardware_concurrency()))});
+  std::atomic<int> next{0};
+  const auto run = [&]() {
+    for (int i = next++; i < count; i = next++) task(i);
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < workers; ++t) {
+    try {
+      threads.emplace_back(run);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  run();
+  for (std::thread& t : threads) t.join();
+}
+
 // The tiles of one writer: every tile row fetches its 1024 source rows of
-// the band, reduces each 4 x 4 block into the tile, counts every sample
-// read and appends the tile.
-bool WriteTiles(TTif& tif, TBaseFile* file, int tileRows, int tileColumns, uint32_t* histogram,
-                const RGBQUAD* palette, Reduction kind, bool direct) {
-  if (!file || !histogram || tileRows <= 0 || tileColumns <= 0 || !tif.mainReader) return false;
-  if (kind == Reduction::kBit4 && !palette) return false;
+// the band, counts every sample the grid covers, reduces each 4 x 4 block
+// into its tile (the tiles of a row side by side on up to four threads)
+// and appends the tiles in order. T is uint8_t for 8-bit single bands.
+template <class T>
+bool WriteTilesOf(TTif& tif, TBaseFile* file, int tileRows, int tileColumns, uint32_t* histogram,
+                  const RGBQUAD* palette, Reduction kind, bool direct) {
   auto* own = direct && !tif.mainReader->gdal ? static_cast<TTifFile*>(tif.mainReader) : nullptr;
   const int bandCount = kind == Reduction::kMean ? tif.bands : 1;
   TofProgress progress(tileRows * tileColumns * bandCount);
   if (!progress.Start()) return false;
   const int w = tif.width, h = tif.height;
   const int tileBytes = TileBytes(tif.bits, tif.bands);
-  std::vector<uint16_t> rows;
+  constexpr int kParts = 4;
+  std::vector<T> rows;
   std::vector<char> scratch;
-  std::vector<uint8_t> tile(static_cast<size_t>(tileBytes));
-  uint8_t counts[256] = {};
+  std::vector<uint8_t> tiles;
+  std::vector<uint32_t> counts;
   try {
     rows.resize(size_t(int64_t(w) * kTileSource));
+    tiles.resize(size_t(tileBytes) * size_t(tileColumns));
+    counts.resize(size_t(kParts) * size_t(tif.colorCount));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -195,8 +315,19 @@ bool WriteTiles(TTif& tif, TBaseFile* file, int tileRows, int tileColumns, uint3
       const bool fetched = own ? FetchOwnRows(*own, r0, r1, band, rows.data(), scratch)
                                : FetchStripRows(tif, r0, r1, band, rows.data(), scratch);
       if (!fetched) return false;
-      for (int j = 0; j < tileColumns; ++j) {
-        std::fill(tile.begin(), tile.end(), uint8_t(0));
+      // The histogram in four parts of the rows, each into its own table.
+      std::fill(counts.begin(), counts.end(), 0u);
+      const int partRows = (r1 - r0 + kParts - 1) / kParts;
+      RunShared(kParts, [&](int p) {
+        const int first = std::min(r1 - r0, p * partRows), last = std::min(r1 - r0, first + partRows);
+        CountSamples(rows.data() + int64_t(first) * w, last - first, w, tileColumns * kTileSource,
+                     counts.data() + int64_t(p) * tif.colorCount, tif.colorCount);
+      });
+      for (int p = 0; p < kParts; ++p)
+        for (int v = 0; v < tif.colorCount; ++v) hist[v] += counts[size_t(p) * tif.colorCount + size_t(v)];
+      std::fill(tiles.begin(), tiles.end(), uint8_t(0));
+      RunShared(tileColumns, [&](int j) {
+        uint8_t* tile = tiles.data() + int64_t(j) * tileBytes;
         for (int k = 0; k < kTile; ++k) {
           const int y0 = r0 + 4 * k;
           if (y0 >= r1) break;
@@ -205,17 +336,21 @@ bool WriteTiles(TTif& tif, TBaseFile* file, int tileRows, int tileColumns, uint3
             const int x0 = j * kTileSource + 4 * l;
             if (x0 >= w) break;
             const int nx = std::min(4, w - x0);
-            uint16_t s[16];
-            int n = 0;
-            for (int dy = 0; dy < ny; ++dy) {
-              const uint16_t* line = rows.data() + int64_t(y0 - r0 + dy) * w + x0;
-              for (int dx = 0; dx < nx; ++dx) {
-                s[n] = line[dx];
-                ++hist[s[n]];
-                ++n;
+            const int at = k * kTile + l;
+            if constexpr (sizeof(T) == 1) {
+              if (kind == Reduction::kMode8 && nx == 4 && ny == 4) {
+                uint32_t q[4];
+                for (int dy = 0; dy < 4; ++dy) std::memcpy(&q[dy], rows.data() + int64_t(y0 - r0 + dy) * w + x0, 4);
+                tile[size_t(at)] = uint8_t(ModeOfBlock(q[0], q[1], q[2], q[3]));
+                continue;
               }
             }
-            const int at = k * kTile + l;
+            T s[16];
+            int n = 0;
+            for (int dy = 0; dy < ny; ++dy) {
+              const T* line = rows.data() + int64_t(y0 - r0 + dy) * w + x0;
+              for (int dx = 0; dx < nx; ++dx) s[n++] = line[dx];
+            }
             switch (kind) {
               case Reduction::kBit1: {
                 int ones = 0;
@@ -241,7 +376,7 @@ bool WriteTiles(TTif& tif, TBaseFile* file, int tileRows, int tileColumns, uint3
                 break;
               }
               case Reduction::kMode8:
-                tile[size_t(at)] = uint8_t(Mode(s, n, counts));
+                if constexpr (sizeof(T) == 1) tile[size_t(at)] = uint8_t(Mode(s, n));
                 break;
               case Reduction::kMean: {
                 int64_t sum = 0;
@@ -256,12 +391,23 @@ bool WriteTiles(TTif& tif, TBaseFile* file, int tileRows, int tileColumns, uint3
             }
           }
         }
-        if (!file->Write(-1, tile.data(), tileBytes)) return false;
+      });
+      for (int j = 0; j < tileColumns; ++j) {
+        if (!file->Write(-1, tiles.data() + int64_t(j) * tileBytes, tileBytes)) return false;
         if (!progress.Tile()) return false;
       }
     }
   }
   return true;
+}
+
+bool WriteTiles(TTif& tif, TBaseFile* file, int tileRows, int tileColumns, uint32_t* histogram,
+                const RGBQUAD* palette, Reduction kind, bool direct) {
+  if (!file || !histogram || tileRows <= 0 || tileColumns <= 0 || !tif.mainReader) return false;
+  if (kind == Reduction::kBit4 && !palette) return false;
+  if (kind == Reduction::kMode8)
+    return WriteTilesOf<uint8_t>(tif, file, tileRows, tileColumns, histogram, palette, kind, direct);
+  return WriteTilesOf<uint16_t>(tif, file, tileRows, tileColumns, histogram, palette, kind, direct);
 }
 
 }  // namespace

@@ -253,6 +253,7 @@ class KST_EXPORT TTif : public TTranslate {
   int VegColorIndex(int a, int b) const;
 
   // ---- State, in the order of the description ----
+  // The owned arrays are allocated with new[] and freed by FreeMem.
   MAPREGISTEREX reg_{};
   ELLIPSOIDPARAM ellipsoid_{};
   DATUMPARAM datum_{};

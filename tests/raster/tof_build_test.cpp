@@ -159,7 +159,7 @@ TEST_F(TofBuild, HistogramEqualsGdal) {
   }
 }
 
-// The Part's 4 x 4 rules, block by block, read back from the overview.
+// The 4 x 4 rules, block by block, read back from the overview.
 TEST_F(TofBuild, ReductionOfBlocks) {
   ScratchDir dir("tof_reduce");
   // 8 bits: the first block begins 1, 2, 3, 3, 2 and its other samples all

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -207,33 +208,50 @@ TEST(TifCompanion, RefusedArguments) {
   EXPECT_EQ(std::memcmp(back, table, 256), 0);
 }
 
-// A compressed copy opens through GDAL and builds, 1024 source rows at a
-// time, the overview that the own reader builds from the plain file.
-TEST(TifCompanion, GdalSourceBuildsTheSameOverview) {
+// Copies of one image in other layouts build the overview that the plain
+// strip file builds: a compressed copy through GDAL, 1024 source rows at a
+// time; tiled, band-interleaved and big-endian copies through the own reader.
+TEST(TifCompanion, EveryLayoutBuildsTheSameOverview) {
   if (!test::HasProgram("gdal_translate")) GTEST_SKIP() << "GDAL's tools are not here";
-  ScratchDir dir("ttif_gdal");
+  ScratchDir dir("ttif_layouts");
   const struct {
     const char* name;
     int bands, bits;
   } kinds[] = {{"grey8", 1, 8}, {"rgb8", 3, 8}, {"grey16", 1, 16}};
+  const struct {
+    const char* suffix;
+    const char* options;
+    int gdal;
+  } copies[] = {{"lzw", "-co COMPRESS=LZW -co TILED=YES", 1},
+                {"tiled", "-co TILED=YES -co BLOCKXSIZE=512 -co BLOCKYSIZE=256", 0},
+                {"planar", "-co INTERLEAVE=BAND", 0},
+                {"big", "-co ENDIANNESS=BIG -co BLOCKYSIZE=7", 0}};
   for (const auto& k : kinds) {
     test::TifImage image(1100, 1030, k.bands, k.bits);
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x)
-        for (int b = 0; b < k.bands; ++b) image.Set(x, y, b, ((x / 3) * 7 + (y / 2) * 13 + b * 40) % (k.bits == 8 ? 256 : 4000));
+        for (int b = 0; b < k.bands; ++b)
+          image.Set(x, y, b, ((x / 3) * 7 + (y / 2) * 13 + b * 40) % (k.bits == 8 ? 256 : 4000));
     const std::string plain = dir.file(std::string(k.name) + ".tif");
-    const std::string packed = dir.file(std::string(k.name) + "_lzw.tif");
     ASSERT_TRUE(image.Write(plain));
-    ASSERT_EQ(std::system(("gdal_translate -q -co COMPRESS=LZW -co TILED=YES " + plain + " " + packed).c_str()), 0);
-    TTif own, gdal;
+    TTif own;
     ASSERT_EQ(own.Open(U(plain).c_str()), 1) << k.name;
-    ASSERT_EQ(gdal.Open(U(packed).c_str()), 1) << k.name;
     EXPECT_EQ(own.MainReader()->gdal, 0);
-    EXPECT_EQ(gdal.MainReader()->gdal, 1);
-    EXPECT_EQ(gdal.GetBlockPixelType(), 2);
-    const std::vector<unsigned char> a = ReadBytes(dir.file(std::string(k.name) + ".tof"));
-    const std::vector<unsigned char> b = ReadBytes(dir.file(std::string(k.name) + "_lzw.tof"));
-    EXPECT_EQ(a, b) << k.name;
+    const std::vector<unsigned char> expected = ReadBytes(dir.file(std::string(k.name) + ".tof"));
+    for (const auto& c : copies) {
+      const std::string stem = dir.file(std::string(k.name) + "_" + c.suffix);
+      ASSERT_EQ(std::system(("gdal_translate -q " + std::string(c.options) + " " + plain + " " + stem + ".tif").c_str()),
+                0);
+      TTif copy;
+      if (c.gdal && std::getenv("KESTRUM_GDAL_LIBRARY")) {
+        // GDAL made absent: what the own reader refuses does not open.
+        EXPECT_EQ(copy.Open(U(stem + ".tif").c_str()), 0) << k.name;
+        continue;
+      }
+      ASSERT_EQ(copy.Open(U(stem + ".tif").c_str()), 1) << k.name << " " << c.suffix;
+      EXPECT_EQ(copy.MainReader()->gdal, c.gdal) << k.name << " " << c.suffix;
+      EXPECT_EQ(ReadBytes(stem + ".tof"), expected) << k.name << " " << c.suffix;
+    }
   }
 }
 
@@ -338,6 +356,86 @@ TEST(TifCompanion, OverviewFrameBlockAndTags) {
   double x;
   std::memcpy(&x, &after[before.size() + 20 + 16 * 2], 8);
   EXPECT_EQ(x, 60);
+}
+
+// The BigTIFF form of the overview, assembled by the companion's writers in
+// the build's order: tiffdump reads magic 43 and the LONG8 entries, the
+// reader decodes it, and the record and frame are rewritten in place with
+// 20-byte entries.
+TEST(TifCompanion, BigTiffOverviewWritersAndReader) {
+  ScratchDir dir("ttif_bigtiff");
+  const std::string tif = Grey(dir, "g.tif", 1024, 1024), big = dir.file("big.tof");
+  TTif t;
+  ASSERT_EQ(t.Open(U(tif).c_str()), 1);
+  TBaseFile f;
+  ASSERT_TRUE(f.Open(U(big).c_str(), true, 2));
+  const char zeros[16] = {};
+  ASSERT_TRUE(f.Write(0, zeros, 16));
+  TIFIFD ifd;
+  InitTifIfd(&ifd);
+  std::vector<RGBQUAD> grey(256);
+  t.MainReader()->GetPalette(grey.data());
+  ifd.colorMap = uint64_t(f.GetSize());
+  ASSERT_TRUE(t.WritePalette(&f, grey.data()));
+  ifd.tag65201 = uint64_t(f.GetSize());
+  ASSERT_TRUE(t.WriteCoordSys(&f));
+  ifd.tileOffsets = uint64_t(f.GetSize());
+  ifd.tileOffsetsCount = ifd.tileByteCountsCount = 1;
+  ifd.tileByteCounts = 65536;
+  std::vector<char> tile(65536);
+  for (size_t i = 0; i < tile.size(); ++i) tile[i] = char(i % 251);
+  ASSERT_TRUE(f.Write(-1, tile.data(), int(tile.size())));
+  std::vector<uint32_t> hist(256, 0);
+  hist[7] = 1024 * 1024;
+  ifd.tag65200 = uint64_t(f.GetSize());
+  ASSERT_TRUE(t.WriteHists(&f, hist.data(), 256));
+  ifd.tag65204 = uint64_t(f.GetSize());
+  ASSERT_TRUE(t.WriteLUT(&f, hist.data()));
+  ifd.width = ifd.height = 256;
+  ifd.photometric = 3;
+  ifd.bitsValue = 8;
+  const int64_t directory = f.GetSize();
+  ASSERT_TRUE(t.WriteTofIFD(true, &f, &ifd));
+  const uint8_t header[16] = {'I', 'I', 43, 0, 8, 0, 0, 0};
+  ASSERT_TRUE(f.Write(0, header, 8));
+  ASSERT_TRUE(f.Write(8, &directory, 8));
+  f.Close();
+  if (test::HasProgram("tiffdump")) {
+    const std::string dump = test::CommandOutput("tiffdump " + big + " 2>&1");
+    EXPECT_NE(dump.find("Version: 0x2b"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("TileOffsets (324) LONG8 (16) 1<"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("65200 (0xfeb0) LONG8 (16) 1<"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("65201 (0xfeb1) LONG (4) 1<"), std::string::npos) << dump;
+  }
+  TTofFile reader;
+  ASSERT_TRUE(reader.Open(nullptr, kTofServerPart, U(big).c_str(), true));
+  EXPECT_EQ(reader.bigTiff, 1);
+  EXPECT_EQ(reader.width, 256);
+  std::vector<uint32_t> back(256);
+  ASSERT_TRUE(reader.ReadHistogram(256, back.data()));
+  EXPECT_EQ(back, hist);
+  TOFCOORDSYS record;
+  t.FillCoordSys(&record);
+  record.located = 1;
+  record.coef.X0 = 777;
+  ASSERT_TRUE(reader.SaveTagToBigTof(kTofTagCoordSys, int(sizeof(record)), reinterpret_cast<const char*>(&record)));
+  EXPECT_FALSE(reader.SaveTagToTof(kTofTagCoordSys, int(sizeof(record)), reinterpret_cast<const char*>(&record)));
+  int located = 0;
+  double x0 = 0;
+  ASSERT_TRUE(reader.ReadCoordSysFromTof(&located, nullptr, nullptr, nullptr, &x0, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr));
+  EXPECT_EQ(located, 1);
+  EXPECT_EQ(x0, 777);
+  const DOUBLEPOINT ring[4] = {{0, 0}, {0, 10}, {10, 0}, {0, 0}};
+  const HPOINTIN tester = geomCreatePointInPolygon(4, ring);
+  const FRAMEPARM parm{0, 1, 0, 1};
+  ASSERT_TRUE(reader.WriteFrame(tester, &parm));
+  geomFreePointInPolygon(tester);
+  reader.File().Close();
+  TTofFile again;
+  ASSERT_TRUE(again.Open(nullptr, kTofServerPart, U(big).c_str(), false));
+  EXPECT_EQ(again.frameSize, 16u + 4 + 64);
+  EXPECT_GT(again.frameOffset, directory);
 }
 
 // Blocks of 1 and 4 bits come out in the container's layout: first element
