@@ -74,9 +74,14 @@ bool TTif::PaintBGRPixel(int column, int row, TBaseRaster* reader, RGBQUAD* pixe
     }
     red = out[0], green = out[1], blue = out[2];
   }
-  pixel->rgbBlue = Blend(pixel->rgbBlue, blue, transparency, opacity);
-  pixel->rgbGreen = Blend(pixel->rgbGreen, green, transparency, opacity);
-  pixel->rgbRed = Blend(pixel->rgbRed, red, transparency, opacity);
+  if (transparency == 0 && opacity == 1) {
+    // trunc(old x 0 + new x 1) is the new colour.
+    pixel->rgbBlue = uint8_t(blue), pixel->rgbGreen = uint8_t(green), pixel->rgbRed = uint8_t(red);
+  } else {
+    pixel->rgbBlue = Blend(pixel->rgbBlue, blue, transparency, opacity);
+    pixel->rgbGreen = Blend(pixel->rgbGreen, green, transparency, opacity);
+    pixel->rgbRed = Blend(pixel->rgbRed, red, transparency, opacity);
+  }
   pixel->rgbReserved = 255;
   return true;
 }
@@ -192,13 +197,14 @@ int TTif::PaintTiledTif(TBaseRaster* reader, RGBQUAD* first, int columns, int ro
     bool in;
   };
   const int bw = reader->blockWidth, bh = reader->blockHeight;
+  const int across = (reader->width + bw - 1) / bw;
   auto spot = [&](int i, int j) {
     Spot s{0, 0, -1, false};
     double col = 0, row = 0;
     reader->EarthToImage(x0 - i * m, y0 + j * m, &col, &row);
     if (TifImagePixel(col, row, reader->width, reader->height, &s.c, &s.r)) {
       s.in = true;
-      s.tile = (s.r / bh) * ((reader->width + bw - 1) / bw) + s.c / bw;
+      s.tile = (s.r / bh) * across + s.c / bw;
     }
     return s;
   };
