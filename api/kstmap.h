@@ -163,6 +163,7 @@
 
 /* Raster file formats: writing GeoTIFF files */
 #include "kstmap/crtif.h"
+#include "kstmap/tifpaint.h"
 
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"

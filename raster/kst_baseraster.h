@@ -146,6 +146,7 @@ class KST_EXPORT TBaseRaster {
   void SetFileName(const char16_t* name);
   // Takes the clip frame tester (freed with the reader).
   void SetFrameTester(HPOINTIN tester);
+  HPOINTIN FrameTester() const { return frame_; }
 
   AFFINCOEF imageToPlane{};
   double planeToImage[6]{};

@@ -2,6 +2,7 @@
 // closing and the check for changes made by others.
 #include "raster/kst_rmf.h"
 #include "raster/kst_rst_show.h"
+#include "raster/kst_ttif.h"
 
 #include <algorithm>
 #include <atomic>
@@ -185,6 +186,10 @@ TRmf::TRmf(const char16_t* name, const RMFHEADER* header, const RMFADDITION* add
 }
 
 TRmf::~TRmf() { Close(1); }
+
+TTif* TRmf::GetTif() const { return tif_ && IsTiffAccess() && tif_->IsActive() ? tif_.get() : nullptr; }
+
+void TRmf::SetTif(TTif* tif) { tif_.reset(tif); }
 
 const char16_t* TRmf::Name(const char16_t* text) {
   if (!text) return nullptr;
@@ -716,6 +721,7 @@ void TRmf::Close(int freeBuffers) {
   if (Writable()) Save(0);
   ClearBuffer();
   cache_.reset();
+  tif_.reset();
   if (freeBuffers) FreeBuffer();
   const RmfServerAccess& server = RmfServer();
   if (alias_ != 0) {

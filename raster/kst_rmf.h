@@ -33,6 +33,7 @@
 namespace kst {
 
 class TPaintControl;
+class TTif;
 
 // Receives every section write of a container file (section identifier of
 // kst_rmf_format.h, offset in offset units, bytes) before it is made.
@@ -629,9 +630,13 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   int SourceBlocksPerRow() const override { return h_.BlockColumnCount; }
   char* ReadSourceBlock(int row, int column, char* buffer, int size, char* packed, int packedSize,
                         std::unique_ptr<TBlockCoder>& coder) override;
-  // The TIFF reader of "RSWT" rasters is not part of this file object: no
-  // block comes from a TIFF here.
-  int IsTiffBacked() const override { return 0; }
+  // The TIFF companion of an "RSWT" raster, owned by this object from
+  // SetTif until the file is closed (a new one replaces and frees the old).
+  // GetTif answers it only while TIFF access is on and the TIFF is active;
+  // blocks are then read from the TIFF and never written.
+  TTif* GetTif() const;
+  void SetTif(TTif* tif);
+  int IsTiffBacked() const override { return GetTif() != nullptr; }
 
  private:
   template <class T>
@@ -721,6 +726,7 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // The local block cache of a file on the map server (none for local
   // files and for a server on this computer).
   std::unique_ptr<TRmfCache> cache_;
+  std::unique_ptr<TTif> tif_;
 
   RMFHEADER h_{};
   uint64_t headerOffset_ = 0;

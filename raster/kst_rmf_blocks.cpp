@@ -7,6 +7,7 @@
 
 #include "raster/kst_rmf.h"
 #include "raster/kst_rmf_server.h"
+#include "raster/kst_ttif.h"
 
 namespace kst {
 
@@ -227,10 +228,11 @@ char* TRmf::ReadBlock(int row, int column, char* buffer, int bufferSize, char* p
     return nullptr;
   }
   const RmfServerAccess& server = RmfServer();
-  const bool store = sqlite_ != 0 && server.sqliteBlock != nullptr;
+  TTif* tif = GetTif();
+  const bool store = !tif && sqlite_ != 0 && server.sqliteBlock != nullptr;
   // Never written: an empty block, not an error.
-  if (!store && (offset == 0 || stored == 0)) return nullptr;
-  if (IsRmfSleep() && !GetCache()) return nullptr;
+  if (!tif && !store && (offset == 0 || stored == 0)) return nullptr;
+  if (!tif && IsRmfSleep() && !GetCache()) return nullptr;
 
   // The caller's buffer must hold the decoded block, not just its stored
   // bytes.
@@ -252,7 +254,22 @@ char* TRmf::ReadBlock(int row, int column, char* buffer, int bufferSize, char* p
     room = slotSize_;
   }
 
-  if (store) {
+  if (tif) {
+    // The container's depth for the TIFF: 1 and 4 bits and one band of 8
+    // bits as they are, other images as 24-bit display colours.
+    const int depth = tif->bits < 8 || (tif->bits == 8 && tif->bands == 1) ? tif->bits : 24;
+    if (depth != h_.ElementSize) {
+      Fail(kRmfErrorFormat);
+      return nullptr;
+    }
+    // The block's rectangle of the TIFF in this file's element layout; a
+    // TIFF whose depth does not give the block's raw size is refused.
+    if (!tif->ReadBlock(h_.BlockWidth * column, h_.BlockHeight * row, CurrentBlockWidth(column),
+                        CurrentBlockHeight(row), target, int(raw))) {
+      Fail(kRmfErrorRead);
+      return nullptr;
+    }
+  } else if (store) {
     // The tile store delivers every block raw.
     if (server.sqliteBlock(sqlite_, target, int(raw), row, column) != int(raw)) {
       Fail(kRmfErrorRead);

@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "kstmap/messages.h"
 #include "objects/kst_objinfo.h"
+#include "platform/kst_text.h"
 #include "raster/kst_rmflist.h"
+#include "raster/kst_ttif.h"
 
 namespace kst {
 
@@ -87,8 +91,7 @@ int TRst::Open(const char16_t* name, uint32_t mode) {
   if (!counted(ReadAddition())) return refuse(Error());
   tiffInfo_ = RMFTIFFINFO{};
   if (IsTiffAccess() && !IsRmfLocal()) OpenServerTiff();
-  // The TIFF companion of an "RSWT" raster is opened by its own class; the
-  // container alone is opened here.
+  if (IsTiffAccess() && !OpenTiff()) return 0;  // the container stays open
   if (!counted(ReadBorder())) return refuse(Error());
   if (GetShowByBorder() && !counted(ReadBlockFlags())) return refuse(Error());
   if (!counted(ReadMask())) return refuse(Error());
@@ -157,6 +160,31 @@ uint32_t TimeStamp(const SYSTEMTIME& t) {
 }
 
 }  // namespace
+
+int TRst::OpenTiff() {
+  std::u16string name = Name();
+  if (!GetServerHandle()) {
+    // The raster's folder and base name with the stored extension, or ".tif".
+    const size_t slash = name.find_last_of(u"\\/");
+    const size_t dot = name.find_last_of(u'.');
+    if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)) name.resize(dot);
+    const RMFADDITION& add = *Addition();
+    const std::string_view stored(add.SourceExtension, strnlen(add.SourceExtension, sizeof(add.SourceExtension)));
+    name += !stored.empty() && stored[0] == '.' ? AnsiToUtf16(stored) : std::u16string(u".tif");
+  } else if (name.size() > 1023) {
+    return 0;
+  }
+  // The companion keeps read buffers of its own: the container's pool
+  // buffers are freed and reallocated while the raster stays open.
+  auto* tif = new (std::nothrow) TTif(this);
+  if (!tif) return 0;
+  if (!tif->Open(name.c_str(), nullptr, 0, nullptr)) {
+    delete tif;
+    return 0;
+  }
+  SetTif(tif);
+  return 1;
+}
 
 void TRst::OpenServerTiff() {
   const RmfServerAccess& server = RmfServer();

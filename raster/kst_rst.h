@@ -183,6 +183,9 @@ class KST_EXPORT TRst : public TRmf {
   // local TIFF and overview caches; a server error is reported and the
   // opening goes on.
   void OpenServerTiff();
+  // Opens the TIFF companion of a TIFF-backed raster (its stored extension
+  // beside the raster, or the server raster's own name); 0 when it fails.
+  int OpenTiff();
 
   int blockChanged_ = 0;
   int changedRow_ = 0;

@@ -13,6 +13,7 @@
 #include "foundation/kst_processors.h"
 #include "raster/kst_rmfchain.h"
 #include "raster/kst_rst.h"
+#include "raster/kst_ttif.h"
 #include "render/kst_layer_paint.h"
 #include "render/kst_paint_control.h"
 
@@ -45,6 +46,28 @@ inline int64_t ToPicture(double v) {
 bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < kFar; }
 
 bool IsTiffRaster(TRst* r) { return r && r->Label() == kLabelRswTiff && r->IsTiffAccess(); }
+
+// A TIFF-backed raster is painted by its TIFF companion into the whole clip
+// rectangle of the picture, under the raster's file lock, with the layer's
+// intensity as its opacity. The top row of the picture is picture X = Xmax,
+// its first column picture Y = Ymin (picture units are plane metres times
+// pixels per metre).
+int ShowTiffRst(TRst& raster, TTif& tif, const RMFCHAIN& item, TPaintControl& paint, const DIBCONTEXT& t) {
+  if (!t.Top || t.Bytes != 4 || t.Stride < 4 || t.Rows <= 0) return 0;
+  const double m = paint.GetHorMetInPix(), mx = paint.GetVerMetInPix();
+  if (!(m > 0) || !(mx > 0) || !Finite(m) || !Finite(mx)) return 0;
+  const int64_t xMin = paint.GetDrawPlaceBottom(), xMax = paint.GetDrawPlaceTop();
+  const int64_t yMin = paint.GetDrawPlaceLeft(), yMax = paint.GetDrawPlaceRight();
+  if (xMax <= xMin || yMax <= yMin) return 0;
+  RECT rect{0, 0, int32_t(std::min<int64_t>(yMax - yMin, INT32_MAX)), int32_t(std::min<int64_t>(xMax - xMin, INT32_MAX))};
+  auto* bottom = reinterpret_cast<RGBQUAD*>(t.Top - int64_t(t.Rows - 1) * t.Stride);
+  TTranslate* view = paint.IsGeoSupported() ? paint.GetTranslate() : nullptr;
+  raster.Lock();
+  tif.SetTransparency(1.0 - item.Colors.GetIntensity() / 100.0);
+  tif.Paint(view, bottom, uint32_t(t.Stride / 4), uint32_t(t.Rows), &rect, double(xMax) * mx, double(yMin) * m, m);
+  raster.UnLock();
+  return 1;
+}
 
 // The factors, clip and palettes of the paint context for one raster
 // object.
@@ -312,12 +335,23 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
                   size_t(target->Stride));
     out = &apart;
   }
+  // A TIFF-backed raster paints through its TIFF companion, which chooses
+  // its own level.
+  if (IsTiffRaster(raster)) {
+    TTif* tif = raster->GetTif();
+    if (!tif) return 0;
+    raster->HideAdjust();
+    int drawn = ShowTiffRst(*raster, *tif, *item, paint, *out);
+    raster->FreeAdjust();
+    if (drawn && byBorder) drawn = BuildRmfMetricPix(item, paint, *target, apart) ? 1 : 0;
+    return drawn;
+  }
   // The reduced copy that suits the view.
   const double eY = paint.HorPix2Elem(1.0);
   const int level = RstShowLevel(eY);
   TRst* object = raster->GetRstClass(level, &paint);
   if (!object) return 0;
-  if (IsTiffRaster(raster) || IsTiffRaster(object)) return 0;  // painted by the TIFF companion
+  if (IsTiffRaster(object)) return 0;  // a TIFF-backed copy of a plain raster is not drawn
   object->HideAdjust();
   struct Adjust {
     TRst* r;

@@ -71,6 +71,9 @@ target_compile_definitions(kst_test_document PRIVATE KST_FAKE_PESTRIL_DIR="${CMA
 # Layer matrices of the matrix chain tests are laid out with the container
 # writer of the raster tests.
 target_sources(kst_test_document PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/raster/rmf_writer.cpp)
+# TIFF-backed rasters of the display tests are written with the TIFF writer
+# of the raster tests.
+target_sources(kst_test_document PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/raster/tif_writer.cpp)
 # The stand-in selection library that the saved map state calls, in a
 # folder the tests make the host program's folder.
 set(KST_SELECTIONS_DIR ${CMAKE_CURRENT_BINARY_DIR}/selections)

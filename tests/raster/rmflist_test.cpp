@@ -17,8 +17,10 @@
 #include "raster/kst_rmfchain.h"
 #include "raster/kst_rmflist.h"
 #include "raster/kst_rst.h"
+#include "raster/kst_ttif.h"
 #include "raster/rmf_fixture.h"
 #include "raster/rmf_writer.h"
+#include "raster/tif_writer.h"
 #include "vectormap/kst_mapstorage.h"
 
 using kst::RMFCHAIN;
@@ -197,11 +199,11 @@ TEST(RmfListVsi, GeoidLongitudeReduction) {
 
 // A stand-in of the map server for "HOST#" names: it serves the files of
 // the test folder, the container for reads of its sections and blocks and
-// the TIFF beside it for reads of part -101.
+// the TIFF beside it for reads of part -101 and its overview for part -102.
 namespace {
 
 struct ServedFile {
-  std::string container, tiff;
+  std::string container, tiff, tof;
 };
 ServedFile gServed;
 
@@ -233,10 +235,12 @@ kst::RmfServerAccess ServerOf() {
     return Copy(ReadAll(gServed.container), offset, buffer, length);
   };
   a.readRmfEx = [](intptr_t, int32_t, int64_t offset, void* buffer, int32_t length, int32_t part) -> int32_t {
+    if (part == -102) return Copy(ReadAll(gServed.tof), offset, buffer, length);
     return part == -101 ? Copy(ReadAll(gServed.tiff), offset, buffer, length) : 0;
   };
   a.tiffInfo = [](intptr_t, int32_t*, kst::RMFTIFFINFO* info, int32_t*, const char16_t*) {
     info->TiffLength = int64_t(ReadAll(gServed.tiff).size());
+    info->TofLength = int64_t(ReadAll(gServed.tof).size());
     return 1;
   };
   a.closeRmf = [](intptr_t, int32_t) {};
@@ -260,10 +264,18 @@ TEST(RmfListVsi, ServerTiffReadsTheSameBytes) {
   ASSERT_NE(addition, 0u);
   bytes[addition + 198] = 1;
   ASSERT_TRUE(rmftest::WriteBytes(gServed.container, bytes));
+  // The TIFF behind the raster and its overview, built beside it.
   gServed.tiff = dir.file("t.tif");
-  std::string tiff(70000, '\0');
-  for (size_t i = 0; i < tiff.size(); ++i) tiff[i] = char((i * 31 + 7) & 0xFF);
-  ASSERT_TRUE(rmftest::WriteBytes(gServed.tiff, tiff));
+  gServed.tof = dir.file("t.tof");
+  kst::test::TifImage picture(300, 250, 1, 8);
+  for (size_t i = 0; i < picture.samples.size(); ++i) picture.samples[i] = uint16_t((i * 31 + 7) & 0xFF);
+  ASSERT_TRUE(picture.Write(gServed.tiff));
+  {
+    kst::TTif local;
+    ASSERT_EQ(local.Open(Wide(gServed.tiff).c_str()), 1);
+  }
+  const std::string tiff = ReadAll(gServed.tiff);
+  ASSERT_GE(tiff.size(), 70000u);
 
   kst::InstallRmfServerAccess(ServerOf());
   const std::u16string name = u"HOST#localhost#t.rsw";
@@ -276,6 +288,13 @@ TEST(RmfListVsi, ServerTiffReadsTheSameBytes) {
   std::vector<char> got(5000);
   EXPECT_EQ(mapVSIReadFile(handle, 65000, got.data(), 5000), 5000);
   EXPECT_EQ(std::string(got.data(), 5000), tiff.substr(65000, 5000));
+  // The raster reads its TIFF and overview through the server.
+  kst::TRmf* opened = list.GetRmf(n);
+  ASSERT_NE(opened, nullptr);
+  ASSERT_NE(opened->GetTif(), nullptr);
+  int value = -1;
+  EXPECT_EQ(opened->GetTif()->GetPixel(5, 2, 0, &value), 1);
+  EXPECT_EQ(value, int(((2 * 300 + 5) * 31 + 7) & 0xFF));
   EXPECT_EQ(list.GetRmfOnServer(77), 1);
   EXPECT_EQ(list.GetRmfOnServer(78), 0);
   list.Close(n);

@@ -1,0 +1,153 @@
+// A TIFF-backed raster painted by its document: the same image as a
+// container raster beside it, painted into the same view, is the judge.
+// The TIFF's palette colours and placement equal the container's, so both
+// pictures agree at one element per pixel, zoomed in and at the overview
+// level; the layer's intensity mixes the TIFF's colours as it does the
+// container's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/doc_fixture.h"
+#include "document/rst_fixture.h"
+#include "foundation/kst_processors.h"
+#include "kstmap/pictures.h"
+#include "kstmap/rmfchain.h"
+#include "raster/kst_rst.h"
+#include "raster/kst_rst_show.h"
+#include "raster/kst_ttif.h"
+#include "raster/tif_writer.h"
+
+namespace kst::test {
+namespace {
+
+constexpr int kW = 256, kH = 192;
+constexpr double kElement = 2;
+constexpr DOUBLEPOINT kOrigin{5000000, 400000};
+
+// Constant over 4 x 4 squares, so the overview's reduction keeps them.
+int Value(int r, int c) { return ((r / 4) * 7 + (c / 4) * 13) % 251 + 1; }
+
+class RstShowTiff : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    InstallRasterPaint();
+    processors_ = SetProcessorNumber(0);
+  }
+  void TearDown() override {
+    for (HMAP h : handles_) mapCloseData(h);
+    SetProcessorNumber(processors_);
+    DocumentTest::TearDown();
+  }
+  HMAP Open(const std::string& path) {
+    const HMAP h = mapOpenDataUn(U(path).c_str(), 0);
+    if (h) handles_.push_back(h);
+    return h;
+  }
+  RasterLayout Layout() const {
+    RasterLayout l;
+    l.width = kW, l.height = kH, l.bits = 8, l.element = kElement, l.origin = kOrigin;
+    l.value = Value;
+    return l;
+  }
+  // The TIFF with the container's palette and values, placed where the
+  // container lies, and its "RSWT" container.
+  std::string TiffRaster() {
+    const std::string stem = dir_.file("backed");
+    TifImage image(kW, kH, 1, 8);
+    for (int i = 0; i < 256; ++i) {
+      const COLORREF c = PaletteColour(i);
+      image.palette.push_back({uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t((c >> 16) & 0xFF)});
+    }
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) image.Set(x, y, 0, Value(y, x));
+    EXPECT_TRUE(image.Write(stem + ".tif"));
+    {
+      TTif tif;
+      EXPECT_EQ(tif.Open(U(stem + ".tif").c_str()), 1);
+      const AFFINCOEF coef{kOrigin.X + kH * kElement, 0, -kElement, kOrigin.Y, kElement, 0};
+      EXPECT_EQ(tif.SetAffinCoef(1, &coef), 1);
+    }
+    std::vector<COLORREF> palette(256);
+    for (int i = 0; i < 256; ++i) palette[size_t(i)] = PaletteColour(i);
+    TRst container;
+    EXPECT_EQ(container.Create(U(stem + ".rsw").c_str(), kW, kH, 8, palette.data(), kElement * 1000, 1000, kElement,
+                               kElement, &kOrigin),
+              1);
+    container.IsTiffAccess(1);
+    std::strcpy(container.Addition()->SourceExtension, ".tif");
+    container.IsAddition(1);
+    container.Close();
+    return stem + ".rsw";
+  }
+  // The plane frame [x1, x2] x [y1, y2] painted into w x h pixels.
+  std::vector<uint32_t> Paint(HMAP doc, const DFRAME& frame, int w, int h) {
+    std::vector<uint32_t> pixels(size_t(w) * h, 0xFF00FF);
+    XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), w, h, 32, 4, w * 4, 0};
+    DFRAME f = frame;
+    const HPAINT paint = mapCreatePaintControl(doc);
+    EXPECT_EQ(mapPaintByFrameToXImagePro(doc, &image, 0, &f, w, h, 0, 0, paint), 1);
+    mapFreePaintControl(paint);
+    return pixels;
+  }
+  int processors_ = 0;
+  std::vector<HMAP> handles_;
+};
+
+TEST_F(RstShowTiff, PaintsLikeTheSameContainerRaster) {
+  const std::string plain = dir_.file("plain.rsw");
+  ASSERT_TRUE(WriteRaster(plain, Layout()));
+  const HMAP container = Open(plain), backed = Open(TiffRaster());
+  ASSERT_NE(container, 0);
+  ASSERT_NE(backed, 0);
+  struct View {
+    double elementsPerPixel;
+    double rows, columns;  // of the window, from its corner at element row 40, column 24
+  } views[] = {{1, 128, 200}, {0.5, 64, 100}, {0.25, 40, 60}, {4, 140, 224}, {6, 150, 228}};
+  for (const View& v : views) {
+    const int w = int(std::lround(v.columns / v.elementsPerPixel)), h = int(std::lround(v.rows / v.elementsPerPixel));
+    const double top = kOrigin.X + (kH - 40) * kElement, left = kOrigin.Y + 24 * kElement;
+    const DFRAME frame{top - v.rows * kElement, left, top, left + v.columns * kElement};
+    const std::vector<uint32_t> ours = Paint(backed, frame, w, h), theirs = Paint(container, frame, w, h);
+    int same = 0, drawn = 0;
+    for (size_t k = 0; k < ours.size(); ++k) {
+      if ((theirs[k] & 0xFFFFFF) != 0xFF00FF) ++drawn;
+      if ((ours[k] & 0xFFFFFF) == (theirs[k] & 0xFFFFFF)) ++same;
+    }
+    EXPECT_EQ(drawn, int(ours.size())) << v.elementsPerPixel;
+    EXPECT_GE(same * 100.0 / double(ours.size()), 99.0) << v.elementsPerPixel;
+  }
+}
+
+// Intensity 50 mixes half of each colour into what lies below, for the
+// TIFF as for the container.
+TEST_F(RstShowTiff, IntensityMixesTheColours) {
+  const std::string plain = dir_.file("plain.rsw");
+  ASSERT_TRUE(WriteRaster(plain, Layout()));
+  const HMAP container = Open(plain), backed = Open(TiffRaster());
+  ASSERT_NE(container, 0);
+  ASSERT_NE(backed, 0);
+  const double top = kOrigin.X + (kH - 40) * kElement, left = kOrigin.Y + 24 * kElement;
+  const DFRAME frame{top - 100 * kElement, left, top, left + 100 * kElement};
+  const std::vector<uint32_t> opaque = Paint(backed, frame, 100, 100);
+  mapSetRstTransparent(backed, 1, 50);
+  mapSetRstTransparent(container, 1, 50);
+  ASSERT_EQ(mapGetRstTransparent(backed, 1), 50);
+  const std::vector<uint32_t> ours = Paint(backed, frame, 100, 100), theirs = Paint(container, frame, 100, 100);
+  EXPECT_NE(ours, opaque);
+  int same = 0;
+  for (size_t k = 0; k < ours.size(); ++k)
+    if (std::abs(int(ours[k] & 0xFF) - int(theirs[k] & 0xFF)) <= 1 &&
+        std::abs(int((ours[k] >> 8) & 0xFF) - int((theirs[k] >> 8) & 0xFF)) <= 1 &&
+        std::abs(int((ours[k] >> 16) & 0xFF) - int((theirs[k] >> 16) & 0xFF)) <= 1)
+      ++same;
+  EXPECT_GE(same, 9900);
+}
+
+}  // namespace
+}  // namespace kst::test
