@@ -156,6 +156,8 @@
 #include "kstmap/rstdoc.h"
 #include "kstmap/rstview.h"
 #include "kstmap/rstplace.h"
+#include "kstmap/rstelem.h"
+#include "kstmap/rstfiles.h"
 #include "kstmap/rstborder.h"
 
 /* Documents: the view settings and paint contexts */

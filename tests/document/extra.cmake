@@ -119,3 +119,10 @@ add_dependencies(kst_test_document_rst_c_api pestril64)
 target_include_directories(kst_test_document_rst_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
 add_test(NAME document_rst_c_api COMMAND kst_test_document_rst_c_api ${CMAKE_CURRENT_BINARY_DIR}/rst_c_api)
 set_tests_properties(document_rst_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
+
+# Raster elements, blocks, frames and raster files from a C host.
+add_executable(kst_test_document_rstelem_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/rstelem_c_api_test.c)
+target_link_libraries(kst_test_document_rstelem_c_api PRIVATE kestrum64 m)
+target_include_directories(kst_test_document_rstelem_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_rstelem_c_api COMMAND kst_test_document_rstelem_c_api ${CMAKE_CURRENT_BINARY_DIR}/rstelem_c_api)
+set_tests_properties(document_rstelem_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
