@@ -158,6 +158,8 @@
 #include "kstmap/rstdoc.h"
 #include "kstmap/rstview.h"
 #include "kstmap/rstplace.h"
+#include "kstmap/rstelem.h"
+#include "kstmap/rstfiles.h"
 #include "kstmap/rstborder.h"
 #include "kstmap/absheight.h"
 

@@ -137,3 +137,9 @@ set_target_properties(kst_test_document_img_c_host PROPERTIES C_STANDARD 99 C_ST
 add_test(NAME document_img_c_host COMMAND kst_test_document_img_c_host ${KST_IMG_C_MAPS})
 set_tests_properties(document_img_c_host PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
                      FIXTURES_REQUIRED img_c_maps)
+# Raster elements, blocks, frames and raster files from a C host.
+add_executable(kst_test_document_rstelem_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/rstelem_c_api_test.c)
+target_link_libraries(kst_test_document_rstelem_c_api PRIVATE kestrum64 m)
+target_include_directories(kst_test_document_rstelem_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_rstelem_c_api COMMAND kst_test_document_rstelem_c_api ${CMAKE_CURRENT_BINARY_DIR}/rstelem_c_api)
+set_tests_properties(document_rstelem_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})

@@ -1,0 +1,31 @@
+// Elements, blocks, frames, compression settings, reduced copies and
+// interpolated colours of a document's rasters beyond one call of the file.
+// Each answers 0 on failure.
+#ifndef KST_DOCUMENT_RSTELEM_H
+#define KST_DOCUMENT_RSTELEM_H
+
+#include <cstdint>
+
+#include "kstdefs.h"
+
+namespace kst {
+
+int GetRstPlanePointTriangle(HMAP document, int n, int32_t* value, double x, double y);
+int GetRstPlanePointColor(HMAP document, int n, int32_t* value, double x, double y);
+int GetRstCurrentBlockSize(HMAP document, int n, int blockRow, int blockColumn);
+// A whole block; a file without compression refuses fewer bytes than the
+// block holds, which could not be read back.
+int WriteRstBlock(HMAP document, int n, int blockRow, int blockColumn, const char* data, int size);
+int CheckRstBlockExistence(HMAP document, int n, int index);
+int CheckRstBlockVisible(HMAP document, int n, int index);
+int SetRstCompressJpegQuality(HMAP document, int n, int quality);
+int SetRstCompressNumber(HMAP document, int n, int compress);
+// Rebuilds the reduced copies with the paint context (the document's when
+// null) and saves the file.
+int UpdateRstDuplicates(HMAP document, int n, intptr_t paint);
+// kind 0 bilinear, 1 bicubic.
+int GetRstInterpolationColor(HMAP document, int n, int kind, COLORREF* colour, int32_t* index, double x, double y);
+
+}  // namespace kst
+
+#endif
