@@ -872,6 +872,10 @@ class KST_EXPORT TMapControl {
   // The region's first source: its frame and scale; false for none.
   bool RegionSource(TPaintControl& paint, DFRAME& frame, int& scale);
   void WidenRegionByLayers(TPaintControl& paint);
+  // Without an open main map: the coordinate system of the first height
+  // matrix, else raster, else quality matrix becomes the main map's and,
+  // unless the host fixed it, the display projection.
+  void TakeLayerProjection(TPaintControl& paint);
 
  public:
   // ---- Structure control: 1 once a check at open was declined ----

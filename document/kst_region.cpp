@@ -7,6 +7,7 @@
 #include "matrix/kst_tinchain.h"
 #include "raster/kst_rmf.h"
 #include "foundation/kst_font_table.h"
+#include "raster/kst_rmf.h"
 #include "render/kst_layer_paint.h"
 
 namespace kst {
@@ -127,6 +128,26 @@ void TMapControl::WidenRegionByLayers(TPaintControl& paint) {
   }
 }
 
+void TMapControl::TakeLayerProjection(TPaintControl& paint) {
+  // The first of these chains that has an item decides, even when its file
+  // then gives nothing.
+  const CHAININFO* source = mtrChain.Count > 0   ? &mtrChain
+                            : rstChain.Count > 0 ? &rstChain
+                            : mtqChain.Count > 0 ? &mtqChain
+                                                 : nullptr;
+  TRmf* rmf = source && source->Chain ? source->Chain->GetRmf() : nullptr;
+  if (!rmf || !rmf->IsActive()) return;
+  MAPREGISTEREX reg{};
+  DATUMPARAM datum{};
+  ELLIPSOIDPARAM ellipsoid{};
+  LOCALTRANSFORM local{};
+  int kind = 0;
+  if (!rmf->GetRegister(&reg, &datum, &ellipsoid, &kind, &local)) return;
+  reg.Length = int32_t(sizeof reg);
+  mainMap.Map().MapRegister(&reg, &datum, &ellipsoid, kind, &local);
+  if (!paint.IsSetUserTranslate()) paint.InitDocProjection(&reg, &datum, &ellipsoid, kind, &local, rmf->IsGeo());
+}
+
 void TMapControl::SetRegion(TPaintControl& paint) {
   if (closing) return;
   PaintLock lock(paint);
@@ -134,8 +155,9 @@ void TMapControl::SetRegion(TPaintControl& paint) {
   double h = HorPixelInMeter, v = VerPixelInMeter;
   paint.SetPixel(h, v);
   // Without an open main map the display projection comes from the first
-  // layer of the document (height matrix, raster, quality matrix, layer or
-  // point matrix, user map, web layer); none of them is open here.
+  // layer of the document; layer and point matrices, user maps and web
+  // layers are their subsystems'.
+  if (!mainMap.IsOpen()) TakeLayerProjection(paint);
   DFRAME frame{0, 0, 0, 0};
   int scale = 2000;
   if (!RegionSource(paint, frame, scale)) {

@@ -9,6 +9,7 @@
 #include "document/kst_kestrum.h"
 #include "document/kst_site.h"
 #include "kstmap/siteinfo.h"
+#include "objects/kst_objinfo.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_sheetcache.h"
@@ -27,12 +28,16 @@ bool PlaneFrame(TKestrum& doc, TDocMap& map, int sheet, DFRAME& frame) {
   if (sheet < 1) {
     frame = map.MetreFrame();
   } else {
-    const DFRAME* stored = m.GetStorage() && sheet <= m.Count() ? m.ListFrame(sheet) : nullptr;
-    if (!stored) return false;
-    frame.X1 = stored->X1 * map.MetersInUnit() + map.OriginX();
-    frame.Y1 = stored->Y1 * map.MetersInUnit() + map.OriginY();
-    frame.X2 = stored->X2 * map.MetersInUnit() + map.OriginX();
-    frame.Y2 = stored->Y2 * map.MetersInUnit() + map.OriginY();
+    if (!m.GetStorage() || sheet > m.Count() || !m.GetListDesc(sheet)) return false;
+    // A sheet with a frame object is framed by it, already in the
+    // document's system.
+    if (const int number = m.GetListFrameNumber(sheet, nullptr)) {
+      kst::TObjectInfo info;
+      return info.Object(&m, sheet, number) && info.ObjectFramePlane(&frame);
+    }
+    // The stored frame counts in the storage's units from its zero point;
+    // the sheet's metre frame is that frame back in metres.
+    frame = DFRAME{m.XL1m(sheet), m.YL1m(sheet), m.XL2m(sheet), m.YL2m(sheet)};
   }
   if (m.IsNeedTranslate()) doc.TranslateFrameFromMap(frame, *m.GetTranslate());
   return true;

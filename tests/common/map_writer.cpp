@@ -70,6 +70,7 @@ std::vector<unsigned char> BuildPassport(const PassportLayout& l) {
   b[28] = l.precisionType;
   PutDouble(b, 32, l.zeroX);
   PutDouble(b, 40, l.zeroY);
+  for (int k = 0; k < 4; ++k) PutDouble(b, 48 + 8 * k, l.mapFrame[k]);
   Put32(b, 80, 208);
   PutText(b, 84, l.mapName);
   Put32(b, 116, static_cast<uint32_t>(l.scale));

@@ -36,6 +36,7 @@ struct PassportLayout {
   int32_t mapState = 0;
   uint8_t scaleTable = 0, codePage = 0, precision = 0, precisionType = 0;
   double zeroX = 0, zeroY = 0;
+  double mapFrame[4] = {0, 0, 0, 0};  // the map's frame in metres (head offset 48)
   std::string mapName, rscName;
   int32_t scale = 0, mapType = 0, placeKind = 0, deviceCapability = 0, epsg = 0, dataProjection = 0;
   int32_t ellipsoid = 0, heightSystem = 0, projection = 0, coordinateSystem = 0, frameKind = 0;

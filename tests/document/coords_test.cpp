@@ -118,6 +118,32 @@ TEST_F(Coords, KindsConvertInBatchesAndBack) {
   EXPECT_EQ(kst::GetTotalBorder(empty, f, 1), 1);
 }
 
+TEST_F(Coords, TotalBorderHoldsEverySheetFrame) {
+  // Sheets of ±1000 m at 1:10000 (unit 1 m): the passport's map frame takes
+  // them with a 50 m margin and the region adds 100 m on every side.
+  HMAP metre = mapOpenDataUn(U(MetreMap("metre.map", {"a", "b"}, {{}, {}})).c_str(), 0);
+  ASSERT_NE(metre, 0);
+  DFRAME total{}, map{};
+  ASSERT_EQ(mapGetTotalBorder(metre, &total, 3), 1);
+  EXPECT_EQ(total.X1, -1150);
+  EXPECT_EQ(total.Y1, -1150);
+  EXPECT_EQ(total.X2, 1150);
+  EXPECT_EQ(total.Y2, 1100);
+  ASSERT_EQ(mapGetTotalBorder(metre, &map, 1), 1);
+  EXPECT_EQ(map.X1, total.X1);  // one metre to the unit
+  for (int sheet : {1, 2}) {
+    DFRAME list{}, site{};
+    ASSERT_EQ(mapGetListFrame(metre, sheet, &list), 1);
+    ASSERT_EQ(mapGetSiteListFrame(metre, 0, sheet, &site), 1);
+    EXPECT_EQ(list.X1, -1000);
+    EXPECT_EQ(list.Y2, 1000);
+    EXPECT_EQ(site.X1, list.X1);
+    EXPECT_EQ(site.Y2, list.Y2);
+    EXPECT_TRUE(total.X1 <= list.X1 && list.X2 <= total.X2 && total.Y1 <= list.Y1 && list.Y2 <= total.Y2);
+  }
+  mapCloseData(metre);
+}
+
 TEST_F(Coords, NamedDatumsThroughTheDocument) {
   // WGS 84 document: SK-42 and back lands on the same plane point.
   double x = 5005000, y = 405000, h = 100;

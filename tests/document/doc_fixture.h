@@ -94,6 +94,10 @@ class DocumentTest : public ::testing::Test {
       const double frame[4] = {-1000, -1000, 1000, 1000};
       for (int k = 0; k < 4; ++k) l.sheets.back().frame[k] = frame[k];
     }
+    // The map's frame as a saved passport holds it: the sheets with the
+    // margin of the scale (50 m at 1:10000) to the south, west and north.
+    const double mapFrame[4] = {-1050, -1050, 1050, 1000};
+    for (int k = 0; k < 4; ++k) l.mapFrame[k] = mapFrame[k];
     WriteBytes(dir_.file("map.rsc"), SmallClassifier().Build());
     return WriteSheetMap(dir_.path(), mapFile, l, sheets);
   }

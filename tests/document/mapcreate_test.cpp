@@ -4,6 +4,7 @@
 // series of appended sheets, and bad input with nothing left on disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -177,6 +178,44 @@ TEST_F(MapCreate, SheetCornersFromTheNomenclatureAgreeWithCs2cs) {
   EXPECT_NEAR(round.B1, rb[0], 1e-9);
   shortReg.Length = 208;
   EXPECT_EQ(CheckAndUpdate(&shortReg, &round, 1), 0);
+}
+
+TEST_F(MapCreate, SheetFrameOfACreatedMapIsInPlaneMetres) {
+  if (!HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  const MAPREGISTEREX reg = GaussKruger();
+  const LISTREGISTER sheet = Sheet("N-37-001", "Upper");
+  HMAP h = mapCreateMapPro(File("hills.map").c_str(), rsc_.c_str(), &reg, &sheet, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(h, 0);
+  // The sheet's corners, 55°40'..56° N by 36°..36°30' E, projected by PROJ;
+  // at 1:100000 the frame reaches 250 m further south and west.
+  double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+  for (double lat : {55 + 40.0 / 60, 56.0})
+    for (double lon : {36.0, 36.5}) {
+      double east = 0, north = 0;
+      ASSERT_TRUE(Cs2csPoint(kKrassGeographic, kGaussKruger39, lon, lat, &east, &north));
+      x1 = std::min(x1, north), x2 = std::max(x2, north), y1 = std::min(y1, east), y2 = std::max(y2, east);
+    }
+  x1 -= 250, y1 -= 250;
+  DFRAME list{}, site{}, border{}, geo{};
+  ASSERT_EQ(mapGetListFrame(h, 1, &list), 1);
+  ASSERT_EQ(mapGetSiteListFrame(h, 0, 1, &site), 1);
+  ASSERT_EQ(mapGetSiteBorderEx(h, 0, 1, &border, 3), 1);
+  ASSERT_EQ(mapGetSiteBorderEx(h, 0, 1, &geo, 4), 1);
+  for (const DFRAME& f : {list, site, border}) {
+    EXPECT_NEAR(f.X1, x1, 0.01);
+    EXPECT_NEAR(f.Y1, y1, 0.01);
+    EXPECT_NEAR(f.X2, x2, 0.01);
+    EXPECT_NEAR(f.Y2, y2, 0.01);
+  }
+  // The geodetic frame holds the sheet's corners and the plane frame around
+  // them, a few hundredths of a degree more.
+  EXPECT_LT(geo.X1, (55 + 40.0 / 60) * kDeg);
+  EXPECT_GT(geo.X2, 56 * kDeg - 1e-9);
+  EXPECT_LT(geo.Y1, 36 * kDeg);
+  EXPECT_GT(geo.Y2, 36.5 * kDeg - 1e-9);
+  EXPECT_LT(geo.X2, 56.05 * kDeg);
+  EXPECT_GT(geo.Y1, 35.95 * kDeg);
+  mapCloseData(h);
 }
 
 // A sheet with any corner given keeps its corners; the device capability

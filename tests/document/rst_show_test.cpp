@@ -208,6 +208,81 @@ TEST_F(RstShow, ShownByBorderChangesNothingOutside) {
   EXPECT_GT(inside, 190 * 190);
 }
 
+// Even-odd rule over all rings: inside the outer ring and outside the holes.
+bool InsideRings(const std::vector<std::vector<DOUBLEPOINT>>& rings, double x, double y) {
+  bool in = false;
+  for (const auto& ring : rings)
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+      const DOUBLEPOINT& a = ring[i];
+      const DOUBLEPOINT& b = ring[j];
+      if ((a.Y > y) != (b.Y > y) && x < (b.X - a.X) * (y - a.Y) / (b.Y - a.Y) + a.X) in = !in;
+    }
+  return in;
+}
+
+// The least distance from the point to an edge of the rings.
+double EdgeDistance(const std::vector<std::vector<DOUBLEPOINT>>& rings, double x, double y) {
+  double best = 1e300;
+  for (const auto& ring : rings)
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+      const double dx = ring[i].X - ring[j].X, dy = ring[i].Y - ring[j].Y;
+      double t = ((x - ring[j].X) * dx + (y - ring[j].Y) * dy) / (dx * dx + dy * dy);
+      t = std::clamp(t, 0.0, 1.0);
+      best = std::min(best, std::hypot(ring[j].X + t * dx - x, ring[j].Y + t * dy - y));
+    }
+  return best;
+}
+
+TEST_F(RstShow, ABorderWithHolesClipsThePaintedPixels) {
+  const HMAP doc = Open(Raster("holes.rsw", Square()));
+  ASSERT_NE(doc, 0);
+  // Plane rings (X north, Y east) over the 1024 x 1024 one-metre raster:
+  // a slanted pentagon, a triangle and a quadrilateral hole.
+  const double x0 = kOrigin.X, y0 = kOrigin.Y;
+  const std::vector<std::vector<DOUBLEPOINT>> rings = {
+      {{x0 + 60, y0 + 90}, {x0 + 300, y0 + 980}, {x0 + 900, y0 + 870}, {x0 + 990, y0 + 400}, {x0 + 520, y0 + 40}},
+      {{x0 + 300, y0 + 300}, {x0 + 480, y0 + 610}, {x0 + 560, y0 + 250}},
+      {{x0 + 620, y0 + 560}, {x0 + 700, y0 + 800}, {x0 + 850, y0 + 720}, {x0 + 760, y0 + 500}}};
+  const HOBJ border = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
+  ASSERT_NE(border, 0);
+  for (size_t k = 0; k < rings.size(); ++k) {
+    if (k > 0) {
+      ASSERT_EQ(mapCreateSubject(border), int(k));
+    }
+    for (const DOUBLEPOINT& p : rings[k]) mapAppendPointPlane(border, p.X, p.Y, int(k));
+    mapAppendPointPlane(border, rings[k][0].X, rings[k][0].Y, int(k));
+  }
+  for (int flag : {1, 0}) {
+    ASSERT_EQ(mapSetRstBorderEx(doc, 1, border, flag), 1) << flag;
+    ASSERT_EQ(mapShowRstByBorder(doc, 1, 1), 1);
+    // Flag 0 takes the outer ring alone.
+    const std::vector<std::vector<DOUBLEPOINT>> judged(rings.begin(), flag ? rings.end() : rings.begin() + 1);
+    const std::vector<uint32_t> pixels = Paint(doc, 0, 0, kSide, kSide, 1.0);
+    const uint32_t background = pixels[0] & 0xFFFFFF;  // the north-west corner lies outside
+    int outsideChanged = 0, inside = 0, insideDrawn = 0, insideRight = 0;
+    for (int r = 0; r < kSide; ++r)
+      for (int c = 0; c < kSide; ++c) {
+        // The plane point of the pixel's centre; pixels within two metres
+        // of an edge may fall either way.
+        const double x = x0 + kSide - (r + 0.5), y = y0 + c + 0.5;
+        if (EdgeDistance(judged, x, y) < 2) continue;
+        const uint32_t p = pixels[size_t(r) * kSide + c] & 0xFFFFFF;
+        if (!InsideRings(judged, x, y)) {
+          outsideChanged += p != background;
+          continue;
+        }
+        ++inside;
+        insideDrawn += p != background;
+        insideRight += p == Pixel(PaletteColour(Pattern(r, c)));
+      }
+    EXPECT_EQ(outsideChanged, 0) << "flag " << flag;
+    EXPECT_EQ(insideDrawn, inside) << "flag " << flag;
+    EXPECT_GT(insideRight, inside * 0.98) << "flag " << flag;
+    EXPECT_GT(inside, 300000) << "flag " << flag;
+  }
+  mapFreeObject(border);
+}
+
 TEST_F(RstShow, AnUndecodableBlockLeavesItsPart) {
   // An LZW raster whose first block's stored bytes are spoilt.
   const std::string path = dir_.file("spoilt.rsw");

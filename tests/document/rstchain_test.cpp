@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/cs2cs.h"
+#include "common/test_paths.h"
 #include "document/doc_fixture.h"
 #include "document/rst_fixture.h"
 #include "foundation/kst_folders.h"
@@ -341,6 +344,77 @@ TEST_F(RstChainTest, ProjectsKeepEachRastersSettings) {
   EXPECT_EQ(plain->ViewOrder, 0);
   EXPECT_EQ(plain->Colors.GetIntensity(), 100);
   EXPECT_EQ(plain->ScaleTop, 320000000);
+}
+
+TEST_F(RstChainTest, ARasterAloneGivesTheDocumentItsCoordinateSystem) {
+  if (!HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  // The host's own table with the one system: WGS 84 / UTM zone 37N,
+  // transverse Mercator (kind 17) on the axis 39° E, false easting
+  // 500000 m, scale 0.9996.
+  char line[256];
+  std::snprintf(line, sizeof line, "32637 4326 9001 9807 1 2 17 0 0 %.17g 0 500000 0 0.9996\n", 39 * kDegree);
+  WriteText(dir_.file("epsg.csp"), std::string(".CSP 1.0 test\n") + line + "WGS 84 / UTM zone 37N\n");
+  const std::u16string shell = reinterpret_cast<const char16_t*>(mapGetPathShellUnicode());
+  mapSetPathShellUn(reinterpret_cast<const WCHAR*>(U(dir_.path() + "/").c_str()));
+  MAPREGISTEREX reg{};
+  DATUMPARAM datum{};
+  ELLIPSOIDPARAM ellipsoid{};
+  const int kind = mapGetParametersForEPSG(32637, &reg, &datum, &ellipsoid);
+  mapSetPathShellUn(reinterpret_cast<const WCHAR*>(shell.c_str()));
+  ASSERT_EQ(kind, 1);
+  reg.Length = sizeof reg;
+
+  // 400 columns by 300 rows of 2.5 m elements from (6200000, 450000).
+  const std::string path = dir_.file("utm.rsw");
+  std::vector<COLORREF> palette(256);
+  HMAP made = mapCreateRstUn(reinterpret_cast<const WCHAR*>(U(path).c_str()), 400, 300, 8, palette.data(), 256,
+                             10000, 1000);
+  ASSERT_NE(made, 0);
+  const DOUBLEPOINT corner{6200000, 450000};
+  EXPECT_EQ(mapSetRstParameters(made, 1, 10000, 4000, 2.5, 2.5), 1);
+  EXPECT_EQ(mapSetRstLocation(made, 1, &corner), 1);
+  EXPECT_NE(mapSetRstProjectionDataPro(made, 1, &reg, &datum, &ellipsoid, 0, nullptr), 0);
+  EXPECT_NE(mapSaveRst(made, 1), 0);
+  mapCloseData(made);
+
+  const HMAP doc = OpenRasterDocument(path);
+  ASSERT_NE(doc, 0);
+  ASSERT_EQ(mapIsGeoSupported(doc), 1);
+  MAPREGISTEREX taken{};
+  ASSERT_NE(mapGetRstProjectionData(doc, 1, &taken), 0);
+  EXPECT_EQ(taken.MaterialProjection, 17);
+  EXPECT_DOUBLE_EQ(taken.AxisMeridian, 39 * kDegree);
+  DFRAME frame{};
+  ASSERT_EQ(mapGetRstFrameMeters(doc, &frame, 1), 1);
+  const double x2 = corner.X + 300 * 2.5, y2 = corner.Y + 400 * 2.5;
+  EXPECT_NEAR(frame.X1, corner.X, 1e-6);
+  EXPECT_NEAR(frame.Y1, corner.Y, 1e-6);
+  EXPECT_NEAR(frame.X2, x2, 1e-6);
+  EXPECT_NEAR(frame.Y2, y2, 1e-6);
+  double ex = 0, ey = 0, sx = 0, sy = 0;
+  ASSERT_EQ(mapGetRstMeterInElementX(doc, 1, &ex), 1);
+  ASSERT_EQ(mapGetRstMeterInElementY(doc, 1, &ey), 1);
+  EXPECT_DOUBLE_EQ(ex, 2.5);
+  EXPECT_DOUBLE_EQ(ey, 2.5);
+  mapWhereSouthWestRstPlane(doc, 1, &sx, &sy);
+  EXPECT_NEAR(sx, corner.X, 1e-6);
+  EXPECT_NEAR(sy, corner.Y, 1e-6);
+
+  // The geodetic corners against PROJ within a millimetre on the ground.
+  const char* const utm37 = "+proj=utm +zone=37 +datum=WGS84 +units=m +no_defs";
+  const char* const wgs84 = "+proj=longlat +datum=WGS84 +no_defs";
+  for (double x : {corner.X, x2})
+    for (double y : {corner.Y, y2}) {
+      double b = x, l = y, lon = 0, lat = 0;
+      ASSERT_EQ(mapPlaneToGeo(doc, &b, &l), 1);
+      ASSERT_TRUE(Cs2csPoint(utm37, wgs84, y, x, &lon, &lat));
+      EXPECT_NEAR(b * 6378137, lat * kDegree * 6378137, 1e-3) << x << " " << y;
+      EXPECT_NEAR(l * 6378137 * std::cos(b), lon * kDegree * 6378137 * std::cos(b), 1e-3) << x << " " << y;
+      double bx = b, ly = l;
+      ASSERT_EQ(mapGeoToPlane(doc, &bx, &ly), 1);
+      EXPECT_NEAR(bx, x, 1e-3);
+      EXPECT_NEAR(ly, y, 1e-3);
+    }
 }
 
 TEST_F(RstChainTest, BadHandlesAndNumbersGiveAbsentValues) {
