@@ -164,6 +164,9 @@ void OursZone(benchmark::State& state) {
   item.ElementX = item.ElementY = kE;
   item.Precision = 10000 / kE;
   item.FrameMeters = item.FrameDocMeters = DFRAME{-Half(), -Half(), Half(), Half()};
+  // The chain's record holds the matrix, as the document's opener leaves it.
+  if (!item.Open(kst::Utf8ToUtf16(Folder() + "/dem.mtw").c_str(), 0x80000000u, 1))
+    return state.SkipWithError("the matrix does not open into the chain");
   doc->SetMtrChainBegin(&item);
   doc->SetMtrCount(1);
   TBUILDZONEVISIBILITY p{};

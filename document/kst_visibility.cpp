@@ -15,6 +15,7 @@
 #include "foundation/kst_messages.h"
 #include "kstmap/messages.h"
 #include "kstmap/rstdoc.h"
+#include "matrix/kst_mtr.h"
 #include "platform/kst_file.h"
 #include "platform/kst_window.h"
 #include "raster/kst_rmfchain.h"
@@ -97,6 +98,15 @@ bool Walk(int r0, int c0, int r1, int c1, Visit visit) {
     e += 2 * shorter;
   }
   return true;
+}
+
+// hypot(dx, dy) <= reach, asking hypot only where the squared distance is
+// too near reach squared for its rounding to decide.
+bool Within(double dx, double dy, double reach) {
+  const double d2 = dx * dx + dy * dy, r2 = reach * reach;
+  if (d2 < r2 * (1 - 1e-9)) return true;
+  if (d2 > r2 * (1 + 1e-9)) return false;
+  return std::hypot(dx, dy) <= reach;
 }
 
 }  // namespace
@@ -270,50 +280,108 @@ void TVisibilityZ::OpenWindow(bool fresh) {
   values_.assign(count, 0);
   original_.assign(count, 0);
   cells_.assign(count, ElementView{});
-  // What the elements within the radius show is worked out before the rays,
-  // tile by tile, so the heights are read block after block rather than in
-  // the order the rays cross them.
+  // What the elements within the radius show is worked out before the rays:
+  // from the window's heights read at once where the document's only height
+  // matrix gives them, else through the height query tile by tile, so the
+  // heights are read block after block rather than in the order the rays
+  // cross them.
   constexpr int kTile = 128;
   const double reach = radius_ + 2 * std::max(elementX_, elementY_);
-  for (int ti = 0; ti < windowRows_; ti += kTile)
-    for (int tj = 0; tj < windowColumns_; tj += kTile)
-      for (int i = ti; i < std::min(windowRows_, ti + kTile); ++i)
-        for (int j = tj; j < std::min(windowColumns_, tj + kTile); ++j) {
-          const int row = windowRow_ + i, col = windowColumn_ + j;
-          const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
-          if (std::hypot(x - observerX_, y - observerY_) <= reach) cells_[Cell(row, col)] = View(row, col);
-        }
+  std::vector<double> grounds;
+  if (GroundGrid(grounds)) {
+    for (int i = 0; i < windowRows_; ++i)
+      for (int j = 0; j < windowColumns_; ++j) {
+        const int row = windowRow_ + i, col = windowColumn_ + j;
+        const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
+        if (Within(x - observerX_, y - observerY_, reach))
+          cells_[Cell(row, col)] = Judge(x, y, grounds[size_t(i) * size_t(windowColumns_) + size_t(j)]);
+      }
+  } else {
+    for (int ti = 0; ti < windowRows_; ti += kTile)
+      for (int tj = 0; tj < windowColumns_; tj += kTile)
+        for (int i = ti; i < std::min(windowRows_, ti + kTile); ++i)
+          for (int j = tj; j < std::min(windowColumns_, tj + kTile); ++j) {
+            const int row = windowRow_ + i, col = windowColumn_ + j;
+            const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
+            if (Within(x - observerX_, y - observerY_, reach)) cells_[Cell(row, col)] = View(row, col);
+          }
+  }
   if (fresh) return;
-  for (int i = 0; i < windowRows_; ++i)
-    for (int j = 0; j < windowColumns_; ++j) {
-      int value = 0;
-      if (rst_->GetPoint(value, windowRow_ + i, windowColumn_ + j, paint_))
-        values_[size_t(i) * size_t(windowColumns_) + size_t(j)] = uint8_t(value);
-    }
+  ByBlocks([&](int row, int col) {
+    int value = 0;
+    if (rst_->GetPoint(value, row, col, paint_)) values_[Cell(row, col)] = uint8_t(value);
+  });
   original_ = values_;
 }
 
+template <class Visit>
+void TVisibilityZ::ByBlocks(Visit visit) {
+  // The window's elements block by block of the zone raster, so each block
+  // is taken into the raster's few block slots once.
+  const int bh = rst_->BlockHeight() > 0 ? rst_->BlockHeight() : windowRows_;
+  const int bw = rst_->BlockWidth() > 0 ? rst_->BlockWidth() : windowColumns_;
+  if (windowRows_ < 1 || windowColumns_ < 1) return;
+  const int rowEnd = windowRow_ + windowRows_, colEnd = windowColumn_ + windowColumns_;
+  for (int top = windowRow_ / bh * bh; top < rowEnd; top += bh)
+    for (int left = windowColumn_ / bw * bw; left < colEnd; left += bw)
+      for (int row = std::max(top, windowRow_); row < std::min(rowEnd, top + bh); ++row)
+        for (int col = std::max(left, windowColumn_); col < std::min(colEnd, left + bw); ++col) visit(row, col);
+}
+
 void TVisibilityZ::CloseWindow() {
-  for (int i = 0; i < windowRows_; ++i)
-    for (int j = 0; j < windowColumns_; ++j) {
-      const size_t k = size_t(i) * size_t(windowColumns_) + size_t(j);
-      if (values_[k] != original_[k]) rst_->PutPoint(values_[k], windowRow_ + i, windowColumn_ + j);
-    }
+  ByBlocks([&](int row, int col) {
+    const size_t k = Cell(row, col);
+    if (values_[k] != original_[k]) rst_->PutPoint(values_[k], row, col);
+  });
   values_.clear();
   original_.clear();
   cells_.clear();
   windowRows_ = windowColumns_ = 0;
 }
 
+bool TVisibilityZ::GroundGrid(std::vector<double>& grounds) {
+  // Only a document whose heights come from one height matrix alone.
+  if (doc_->GetMtrCount() != 1 || doc_->GetMtlCount() != 0 || doc_->GetTinCount() != 0 || doc_->GetMtdCount() != 0)
+    return false;
+  const RMFCHAIN* item = doc_->GetMtrChainBegin();
+  TMtr* matrix = item ? item->GetMtr() : nullptr;
+  if (!matrix || windowRows_ < 1 || windowColumns_ < 1) return false;
+  std::vector<double> xs(static_cast<size_t>(windowRows_)), ys(static_cast<size_t>(windowColumns_));
+  for (int i = 0; i < windowRows_; ++i) xs[size_t(i)] = (rows_ - (windowRow_ + i)) * elementX_ + originX_;
+  for (int j = 0; j < windowColumns_; ++j) ys[size_t(j)] = (windowColumn_ + j) * elementY_ + originY_;
+  grounds.assign(size_t(windowRows_) * size_t(windowColumns_), kEmpty);
+  if (!matrix->GetTriangleHeights(xs.data(), windowRows_, ys.data(), windowColumns_, grounds.data(), paint_))
+    return false;
+  // The grid stands for the document's own query only where both agree:
+  // a lattice of sample elements over the window is checked against it.
+  constexpr int kSamples = 17;
+  for (int a = 0; a < kSamples; ++a)
+    for (int b = 0; b < kSamples; ++b) {
+      const int i = int(int64_t(windowRows_ - 1) * a / (kSamples - 1));
+      const int j = int(int64_t(windowColumns_ - 1) * b / (kSamples - 1));
+      const double own = PrecisionHeightTriangle(*doc_, xs[size_t(i)], ys[size_t(j)], paint_);
+      const double read = grounds[size_t(i) * size_t(windowColumns_) + size_t(j)];
+      if (!(own == read || (own != own && read != read))) {
+        grounds.clear();
+        return false;
+      }
+    }
+  return true;
+}
+
 TVisibilityZ::ElementView TVisibilityZ::View(int row, int col) {
-  ElementView e;
   const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
+  const double d2 = (x - observerX_) * (x - observerX_) + (y - observerY_) * (y - observerY_);
+  return Judge(x, y, d2 == 0 ? kEmpty : PrecisionHeightTriangle(*doc_, x, y, paint_));
+}
+
+TVisibilityZ::ElementView TVisibilityZ::Judge(double x, double y, double ground) const {
+  ElementView e;
   const double d2 = (x - observerX_) * (x - observerX_) + (y - observerY_) * (y - observerY_);
   if (d2 == 0) {
     e.kind = ElementView::kAtObserver;
     return e;
   }
-  const double ground = PrecisionHeightTriangle(*doc_, x, y, paint_);
   if (ground == kEmpty) {
     e.kind = ElementView::kNoHeight;
     return e;
@@ -325,29 +393,18 @@ TVisibilityZ::ElementView TVisibilityZ::View(int row, int col) {
   e.groundSlope = e.slope - parm_.TargetHeight / v;
   e.near = v < 1000;
   const double a = top > 0 ? std::sqrt(top) : parm_.TargetHeight > 0 ? std::sqrt(parm_.TargetHeight) : 0.0;
-  const double b = observerAbsolute_ > 0   ? std::sqrt(observerAbsolute_)
-                   : parm_.ObserverHeight > 0 ? std::sqrt(parm_.ObserverHeight)
-                                              : 0.0;
-  e.beyondHorizon = v > (a + b + 0.2) * kHorizon;
+  e.beyondHorizon = v > (a + observerRoot_ + 0.2) * kHorizon;
   return e;
 }
 
-int TVisibilityZ::Vidio(int row, int col) {
+int TVisibilityZ::Seen(const ElementView& e) {
   // What an element shows does not depend on the ray: it is worked out
   // once per element of the window, only the steepest slope is the ray's.
-  ElementView own;
-  ElementView* e = &own;
-  if (InWindow(row, col)) {
-    e = &cells_[Cell(row, col)];
-    if (e->kind == ElementView::kUnknown) *e = View(row, col);
-  } else {
-    own = View(row, col);
-  }
-  if (e->kind == ElementView::kAtObserver) return 0;
-  if (e->kind == ElementView::kNoHeight) return 2;
-  if (e->slope <= steepest_) return std::fabs(e->slope - steepest_) <= 0.001 && e->near ? 0 : 1;
-  steepest_ = std::max(steepest_, e->groundSlope);
-  return e->beyondHorizon ? 1 : 0;
+  if (e.kind == ElementView::kAtObserver) return 0;
+  if (e.kind == ElementView::kNoHeight) return 2;
+  if (e.slope <= steepest_) return std::fabs(e.slope - steepest_) <= 0.001 && e.near ? 0 : 1;
+  steepest_ = std::max(steepest_, e.groundSlope);
+  return e.beyondHorizon ? 1 : 0;
 }
 
 int TVisibilityZ::Line(int row1, int col1) {
@@ -356,17 +413,37 @@ int TVisibilityZ::Line(int row1, int col1) {
   bool stopped = false;
   Walk(row0_, col0_, row1, col1, [&](int r, int c) {
     if (!Inside(r, c)) return false;  // the ray leaves the raster
-    const int seen = Vidio(r, c);
+    // An element of the window is judged and kept in memory; one outside
+    // it is judged again and read and written in the raster.
+    ElementView own;
+    const ElementView* e = &own;
+    uint8_t* value = nullptr;
+    if (InWindow(r, c)) {
+      const size_t k = Cell(r, c);
+      ElementView& cell = cells_[k];
+      if (cell.kind == ElementView::kUnknown) cell = View(r, c);
+      e = &cell;
+      value = &values_[k];
+    } else {
+      own = View(r, c);
+    }
+    const int seen = Seen(*e);
     if (seen == 2) {
       Put(kZoneEdge, r, c);
       Put(kZoneEdge, row1, col1);
       stopped = true;
       return false;
     }
-    const int current = Get(r, c);
+    const int current = value ? *value : Get(r, c);
     const bool keep = unionStyle ? (current == kZoneVisible || current == kZoneEdge)
                                  : (current == kZoneEdge || current == hidden_);
-    if (!keep) Put(seen == 1 ? hidden_ : kZoneVisible, r, c);
+    if (!keep) {
+      const int put = seen == 1 ? hidden_ : kZoneVisible;
+      if (value)
+        *value = uint8_t(put);
+      else
+        Put(put, r, c);
+    }
     return true;
   });
   if (stopped) return 0;
@@ -417,6 +494,9 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   const double ground = PrecisionHeightTriangle(document, parm_.PointX, parm_.PointY, paint_);
   if (ground == kEmpty) return 0;
   observerAbsolute_ = ground + parm_.ObserverHeight;
+  observerRoot_ = observerAbsolute_ > 0       ? std::sqrt(observerAbsolute_)
+                  : parm_.ObserverHeight > 0 ? std::sqrt(parm_.ObserverHeight)
+                                             : 0.0;
   if (!CreateNewInfo()) return 0;
 
   // The zone raster: an existing one is taken out of the document and

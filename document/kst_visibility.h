@@ -77,8 +77,6 @@ class TVisibilityZ {
   // Traces the ray from the observation element to (row1, col1): 1 when it
   // reached its end, 0 when it stopped at an element without height.
   int Line(int row1, int col1);
-  // 0 visible, 1 hidden, 2 no height, for the element (row, col).
-  int Vidio(int row, int col);
   bool Element(const DOUBLEPOINT& p, int& row, int& col) const;
   bool Inside(int row, int col) const { return row >= 0 && col >= 0 && row < rows_ && col < cols_; }
   // The elements the zone can reach (the outline's box within the raster)
@@ -92,9 +90,21 @@ class TVisibilityZ {
     bool near = false;           // nearer than 1000 m
     bool beyondHorizon = false;  // farther than the horizon of both heights
   };
+  // 0 visible, 1 hidden, 2 no height, for an element showing e, against
+  // the steepest slope of the ray so far.
+  int Seen(const ElementView& e);
+  // What the element shows, by the document's height query.
   ElementView View(int row, int col);
+  // The same for the element at plane (x, y) with that ground height.
+  ElementView Judge(double x, double y, double ground) const;
+  // The ground heights of the window's elements, row by row, read at once
+  // from the document's only height matrix when sample elements show it
+  // answering as the document's height query does: false when not.
+  bool GroundGrid(std::vector<double>& grounds);
   void OpenWindow(bool fresh);
   void CloseWindow();
+  template <class Visit>
+  void ByBlocks(Visit visit);
   bool InWindow(int row, int col) const {
     return row >= windowRow_ && col >= windowColumn_ && row < windowRow_ + windowRows_ &&
            col < windowColumn_ + windowColumns_;
@@ -115,6 +125,7 @@ class TVisibilityZ {
   double observerX_ = 0, observerY_ = 0;  // snapped to its element
   double elementX_ = 0, elementY_ = 0;
   double observerAbsolute_ = 0;
+  double observerRoot_ = 0;  // of its height, for the horizon
   double originX_ = 0, originY_ = 0;
   double steepest_ = -1e38;
   double azimuth_ = 0, angle_ = 1.0471975511965976, radius_ = 0;

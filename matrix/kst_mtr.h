@@ -130,6 +130,11 @@ class KST_EXPORT TMtr : public TRmf {
   // the point, 2 triangle, 3 bilinear, 4 bicubic (Catmull-Rom). height is
   // -111111 first; 1 with the height, 0 outside, empty or another method.
   int GetInterpValue(int method, double x, double y, double& height, TPaintControl* paint);
+  // Method 2 for every point of a grid (plane X of each row, plane Y of each
+  // column), row by row, -111111 where GetInterpValue answers 0; the
+  // elements are read once. 0 for bad arguments.
+  int GetTriangleHeights(const double* xs, int rowCount, const double* ys, int columnCount, double* heights,
+                         TPaintControl* paint);
   // Method 3: interior blend in units, edge band in metres (see .cpp).
   int GetBilinearValue(double x, double y, double& value, TPaintControl* paint);
   // Method 4, in metres.

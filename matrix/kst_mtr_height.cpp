@@ -13,6 +13,7 @@
 // the element holding the point (method 1) and the four of a bilinear blend
 // are checked like the others, so an empty code never enters a result.
 #include <cmath>
+#include <vector>
 
 #include "matrix/kst_mtr.h"
 
@@ -78,6 +79,15 @@ int TMtr::GetInterpValue(int method, double x, double y, double& height, TPaintC
       return 1;
     default: return 0;
   }
+}
+
+int TMtr::GetTriangleHeights(const double* xs, int rowCount, const double* ys, int columnCount, double* heights,
+                             TPaintControl* paint) {
+  if (!heights || rowCount < 1 || columnCount < 1) return 0;
+  std::vector<uint8_t> found(size_t(rowCount) * size_t(columnCount));
+  if (!TRmf::GetPlaneTriangleGrid(xs, rowCount, ys, columnCount, heights, found.data(), paint)) return 0;
+  for (size_t k = 0; k < found.size(); ++k) heights[k] = found[k] ? HeightUnitToMeter(heights[k]) : kNoHeight;
+  return 1;
 }
 
 int TMtr::GetBilinearValue(double x, double y, double& value, TPaintControl* paint) {

@@ -605,6 +605,12 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // plane point. 0 when the centre element is empty or unreadable.
   int GetHeightTriangle(double& height, double row, double column);
   int GetPlanePointTriangle(double& value, double x, double y, TPaintControl* paint = nullptr);
+  // The same for every point of a grid (plane X of each row, plane Y of
+  // each column): values row by row, found 1 where the single-point query
+  // answers 1 with that value; the elements are read once. 0 for bad
+  // arguments. Sets no error code.
+  int GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys, int columnCount, double* values,
+                           uint8_t* found, TPaintControl* paint = nullptr);
   // Fills the cells holding -111111 of a countY x countX grid of integer
   // heights over a plane frame (row t at X2 - t x height / countY, column k
   // at Y1 + k x width / countX) with heights in metres x 10^decimals

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "raster/kst_rmf.h"
 #include "render/kst_paint_control.h"
@@ -405,18 +407,22 @@ int TRmf::ReadCounted(int row, int column, double& value, TPaintControl* paint) 
   return 1;
 }
 
-int TRmf::InterpolateTriangle(double& value, double r, double c, TPaintControl* paint) {
-  value = h_.PseudoCode;
-  if (!(r == r) || !(c == c) || r < 0 || c < 0 || r >= h_.Height || c >= h_.Width) return Fail(kRmfErrorFormat);
+namespace {
+
+// The triangle interpolation at fractional element position (r, c) inside
+// the image, reading elements through read(row, column, value), which
+// answers 0 for an element outside, unreadable or below the minimum.
+template <class Read>
+int TriangleAt(double& value, double r, double c, Read read) {
   const int i = int(r), j = int(c);
   const double dr = r - i, dc = c - j;
   double centre;
-  if (!ReadCounted(i, j, centre, paint)) return 0;
+  if (!read(i, j, centre)) return 0;
   const int vi = dr < 0.5 ? i - 1 : i + 1, vj = dc < 0.5 ? j - 1 : j + 1;
   double rowN = centre, colN = centre, diag = 0;
-  const int hasRow = ReadCounted(vi, j, rowN, paint);
-  const int hasCol = ReadCounted(i, vj, colN, paint);
-  const int hasDiag = ReadCounted(vi, vj, diag, paint);
+  const int hasRow = read(vi, j, rowN);
+  const int hasCol = read(i, vj, colN);
+  const int hasDiag = read(vi, vj, diag);
   const int n = 1 + hasRow + hasCol + hasDiag;
   if (n == 1) {
     value = centre;
@@ -439,6 +445,15 @@ int TRmf::InterpolateTriangle(double& value, double r, double c, TPaintControl* 
   return 1;
 }
 
+}  // namespace
+
+int TRmf::InterpolateTriangle(double& value, double r, double c, TPaintControl* paint) {
+  value = h_.PseudoCode;
+  if (!(r == r) || !(c == c) || r < 0 || c < 0 || r >= h_.Height || c >= h_.Width) return Fail(kRmfErrorFormat);
+  return TriangleAt(value, r, c,
+                    [&](int row, int column, double& v) { return ReadCounted(row, column, v, paint); });
+}
+
 int TRmf::GetHeightTriangle(double& height, double row, double column) {
   const int ok = InterpolateTriangle(height, row, column, nullptr);
   if (ok) height = HeightUnitToMeter(height);
@@ -454,6 +469,115 @@ int TRmf::GetPlanePointTriangle(double& value, double x, double y, TPaintControl
   const double r = x == h_.LocationX ? h_.Height - 1 : (X2() - x) / add_.MeterInElementX;
   const double c = y == Y2() ? h_.Width - 1 : (y - h_.LocationY) / add_.MeterInElementY;
   return InterpolateTriangle(value, r, c, paint);
+}
+
+int TRmf::GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys, int columnCount, double* values,
+                               uint8_t* found, TPaintControl* paint) {
+  if (!xs || !ys || !values || !found || rowCount < 1 || columnCount < 1) return 0;
+  CheckElementSizes();
+  // The fractional element positions of the rows and columns, as the
+  // single-point query works them out; NaN where it answers nothing.
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> rs(size_t(rowCount), none), cs(size_t(columnCount), none);
+  int lowRow = h_.Height, highRow = -1, lowColumn = h_.Width, highColumn = -1;
+  for (int k = 0; k < rowCount; ++k) {
+    const double x = xs[k];
+    if (!(x >= X1() && x <= X2())) continue;
+    const double r = x == h_.LocationX ? h_.Height - 1 : (X2() - x) / add_.MeterInElementX;
+    if (!(r == r) || r < 0 || r >= h_.Height) continue;
+    rs[size_t(k)] = r;
+    lowRow = std::min(lowRow, int(r) - 1), highRow = std::max(highRow, int(r) + 1);
+  }
+  for (int k = 0; k < columnCount; ++k) {
+    const double y = ys[k];
+    if (!(y >= Y1() && y <= Y2())) continue;
+    const double c = y == Y2() ? h_.Width - 1 : (y - h_.LocationY) / add_.MeterInElementY;
+    if (!(c == c) || c < 0 || c >= h_.Width) continue;
+    cs[size_t(k)] = c;
+    lowColumn = std::min(lowColumn, int(c) - 1), highColumn = std::max(highColumn, int(c) + 1);
+  }
+  std::fill(values, values + size_t(rowCount) * size_t(columnCount), h_.PseudoCode);
+  std::fill(found, found + size_t(rowCount) * size_t(columnCount), uint8_t(0));
+  lowRow = std::max(lowRow, 0), highRow = std::min(highRow, h_.Height - 1);
+  lowColumn = std::max(lowColumn, 0), highColumn = std::min(highColumn, h_.Width - 1);
+  if (lowRow > highRow || lowColumn > highColumn) return 1;
+
+  // The elements those positions touch, read once, block by block; an
+  // element counts as ReadCounted counts it (read and not below the
+  // minimum).
+  const int height = highRow - lowRow + 1, width = highColumn - lowColumn + 1;
+  std::vector<double> grid(size_t(height) * size_t(width), 0.0);
+  std::vector<uint8_t> present(grid.size(), 0);
+  const int keep = error_;
+  const int bits = h_.ElementSize;
+  const bool direct = !IsRasterLabel(h_.Label) && (file_ != 0 || alias_ != 0) && h_.BlockHeight > 0 &&
+                      h_.BlockWidth > 0 && (bits == 8 || bits == 16 || bits == 32 || bits == 64);
+  if (direct) {
+    for (int br = lowRow / h_.BlockHeight; br <= highRow / h_.BlockHeight; ++br) {
+      const int top = br * h_.BlockHeight;
+      const int r1 = std::max(lowRow, top), r2 = std::min(highRow, top + h_.BlockHeight - 1);
+      for (int bc = lowColumn / h_.BlockWidth; bc <= highColumn / h_.BlockWidth; ++bc) {
+        const int first = bc * h_.BlockWidth;
+        const int c1 = std::max(lowColumn, first), c2 = std::min(highColumn, first + h_.BlockWidth - 1);
+        LockPoint();
+        int br0, bc0, bw;
+        const char* block = ElementBlock(r1, c1, paint, br0, bc0, bw);
+        if (block) {
+          const uint8_t* b = reinterpret_cast<const uint8_t*>(block);
+          for (int row = r1; row <= r2; ++row) {
+            const size_t base = size_t(row - top) * size_t(bw);
+            double* out = &grid[size_t(row - lowRow) * size_t(width) + size_t(c1 - lowColumn)];
+            uint8_t* has = &present[size_t(row - lowRow) * size_t(width) + size_t(c1 - lowColumn)];
+            for (int column = c1; column <= c2; ++column, ++out, ++has) {
+              const size_t e = base + size_t(column - first);
+              double v;
+              if (bits == 8) {
+                v = b[e];
+              } else if (bits == 16) {
+                int16_t w;
+                std::memcpy(&w, b + 2 * e, 2);
+                v = w;
+              } else if (bits == 32) {
+                int32_t w;
+                std::memcpy(&w, b + 4 * e, 4);
+                v = w;
+              } else {
+                std::memcpy(&v, b + 8 * e, 8);
+              }
+              if (!(v < h_.Minimum)) *out = v, *has = 1;
+            }
+          }
+        }
+        UnLockPoint();
+      }
+    }
+  } else {
+    for (int row = lowRow; row <= highRow; ++row)
+      for (int column = lowColumn; column <= highColumn; ++column) {
+        const size_t k = size_t(row - lowRow) * size_t(width) + size_t(column - lowColumn);
+        present[k] = uint8_t(ReadCounted(row, column, grid[k], paint));
+      }
+  }
+  error_ = keep;
+
+  auto read = [&](int row, int column, double& v) {
+    if (row < lowRow || column < lowColumn || row > highRow || column > highColumn) return 0;
+    const size_t k = size_t(row - lowRow) * size_t(width) + size_t(column - lowColumn);
+    if (!present[k]) return 0;
+    v = grid[k];
+    return 1;
+  };
+  for (int i = 0; i < rowCount; ++i) {
+    const double r = rs[size_t(i)];
+    if (!(r == r)) continue;
+    for (int j = 0; j < columnCount; ++j) {
+      const double c = cs[size_t(j)];
+      if (!(c == c)) continue;
+      const size_t k = size_t(i) * size_t(columnCount) + size_t(j);
+      found[k] = uint8_t(TriangleAt(values[k], r, c, read));
+    }
+  }
+  return 1;
 }
 
 int TRmf::GetPlaneFrame(int32_t* values, int countX, int countY, int decimals, const DFRAME& frame, double& min,

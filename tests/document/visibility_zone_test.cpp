@@ -406,5 +406,78 @@ TEST_F(Zone, AgreesWithGdalViewshed) {
   EXPECT_GE(agreed, compared * 9 / 10) << agreed << " of " << compared;
 }
 
+// The zone over a document whose only heights are one height matrix held by
+// its chain reads the matrix's heights at once; the zone is element for
+// element the one built from the document's height query point by point,
+// and a query that answers otherwise than the matrix is still the one
+// obeyed.
+TEST_F(Zone, MatrixReadAtOnceGivesTheSameZone) {
+  auto hills = [](double x, double y) { return 100 + 30 * std::sin(x / 170) * std::cos(y / 130) + 0.02 * x; };
+  // The matrix ends 300 m east of the observer, so part of the circle has
+  // no height.
+  MatrixFile("hills.mtw", -1000, -1000, 200, 150, 10, hills);
+  // Written out and read again, so the chain's own opening sees the heights.
+  mtr_->Close();
+  ASSERT_NE(mtr_->Open(U(dir_.file("hills.mtw")).c_str(), 0x80000000u), 0);
+  const Surface matrix = surface_;
+  int calls = 0;
+  const TBUILDZONEVISIBILITY p = Parm(35, 200, 700);
+  struct Run {
+    const char* what;
+    bool fileInChain;
+    double shift;  // added to the document's heights east of Y = 250
+  } runs[] = {{"point by point", false, 0}, {"matrix at once", true, 0}, {"query differs", true, 4}};
+  std::vector<int> zones, counts;
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    if (run.fileInChain) {
+      ASSERT_NE(item_->Open(U(dir_.file("hills.mtw")).c_str(), 0, 1), 0);
+    }
+    ASSERT_EQ(item_->GetMtr() != nullptr, run.fileInChain);
+    Relief([&, shift = run.shift](double x, double y) {
+      ++calls;
+      const double h = matrix(x, y);
+      return h == kNoHeight || y <= 250 ? h : h + shift;
+    });
+    calls = 0;
+    const int n = Build(std::string("zone") + std::to_string(zones.size()) + ".rsw", p);
+    ASSERT_GT(n, 0);
+    zones.push_back(n);
+    counts.push_back(calls);
+  }
+  // The document's region grows by the matrix's frame once its file is in
+  // the chain: the zones are compared over the same plane points, whose
+  // elements lie on the same lattice in both rasters.
+  TRst* first = Raster(zones[0]);
+  TRst* second = Raster(zones[1]);
+  ASSERT_TRUE(first && second);
+  const double ex = first->MeterInElementX(), ey = first->MeterInElementY();
+  ASSERT_EQ(std::remainder(first->LocationX() - second->LocationX(), ex), 0);
+  ASSERT_EQ(std::remainder(first->LocationY() - second->LocationY(), ey), 0);
+  int visible = 0, hidden = 0, edge = 0, changed = 0;
+  for (double x = p.PointX - 750; x <= p.PointX + 750; x += ex)
+    for (double y = p.PointY - 750; y <= p.PointY + 750; y += ey) {
+      // The centre of the element holding (x, y) in the first raster.
+      const double cx = first->LocationX() + (std::floor((x - first->LocationX()) / ex) + 0.5) * ex;
+      const double cy = first->LocationY() + (std::floor((y - first->LocationY()) / ey) + 0.5) * ey;
+      const int value = At(zones[0], cx, cy);
+      ASSERT_EQ(value, At(zones[1], cx, cy)) << cx << ", " << cy;
+      visible += value == kZoneVisible;
+      hidden += value == kZoneHiddenUnion;
+      edge += value == kZoneEdge;
+      changed += value != At(zones[2], cx, cy);
+    }
+  EXPECT_GT(visible, 1000);
+  EXPECT_GT(hidden, 1000);
+  EXPECT_GT(edge, 100);
+  // The matrix was read at once (a few sample queries), the other runs
+  // asked the query for every element within the radius.
+  EXPECT_GT(counts[0], 10000);
+  EXPECT_LT(counts[1], 1000);
+  EXPECT_GT(counts[2], 10000);
+  // The raised heights change what is seen.
+  EXPECT_GT(changed, 10);
+}
+
 }  // namespace
 }  // namespace kst
