@@ -159,6 +159,7 @@
 #include "kstmap/rstview.h"
 #include "kstmap/rstplace.h"
 #include "kstmap/rstborder.h"
+#include "kstmap/absheight.h"
 
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"

@@ -370,3 +370,16 @@ if(TARGET kst_bench_tif_read_bench)
     set_target_properties(kst_bench_tif_read_bench PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+# The visibility-zone benchmark lays out its map with the fixture writers of
+# the tests; GDAL's viewshed, bound at run time, is its peer.
+if(TARGET kst_bench_visibility_zone_bench)
+  target_sources(kst_bench_visibility_zone_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+  target_include_directories(kst_bench_visibility_zone_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  if(KST_BENCH_GDAL_INCLUDE)
+    target_include_directories(kst_bench_visibility_zone_bench PRIVATE ${KST_BENCH_GDAL_INCLUDE})
+  else()
+    message(STATUS "GDAL development files not installed: the visibility-zone benchmark is not built")
+    set_target_properties(kst_bench_visibility_zone_bench PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()

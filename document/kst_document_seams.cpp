@@ -4,6 +4,7 @@
 
 #include "classifier/kst_rsc_interface.h"
 #include "document/kst_doclist.h"
+#include "document/kst_visibility.h"
 #include "foundation/kst_seams.h"
 #include "geodesy/kst_geodoc.h"
 #include "objects/kst_objwrite.h"
@@ -184,6 +185,7 @@ void InstallDocumentSeams() {
     write.documentMapCount = DocumentMapCountOf;
     write.documentMap = DocumentMapOf;
     InstallObjectWriteAccess(write);
+    InstallReliefServices();
   });
 }
 

@@ -188,8 +188,10 @@ KST_API double mapConventionalSubjectLength(HOBJ info, int subject);
 /* Plane length along the main contour up to its point nearest to the
    given point. */
 KST_API double mapLengthToPoint(HOBJ info, DOUBLEPOINT* point);
-/* Length over the relief of the document's height matrices; the plain
-   length until the matrices are installed. */
+/* Length over the relief of the document's heights (metres): each side
+   walked in steps of the finest height matrix (else layer matrix, else
+   scale / 2000), the metric's own heights where it has them; the
+   conventional length when neither gives heights; 0 without 2 points. */
 KST_API double mapLengthWithHeight(HMAP hMap, HOBJ info);
 /* Real distance from the point (document plane) to the nearest point of
    the object's (subobject's) sides. */
@@ -237,10 +239,16 @@ KST_API int mapZoneLineObject(HMAP hMap, HOBJ info, double distance);
 KST_API int mapOffsetLine(double distance, HOBJ info, int subject, int option, double precision, double shape);
 /* The metric becomes the great-circle line between two geodetic points. */
 KST_API int mapOrthodromeObject(HOBJ info, DOUBLEPOINT* point1, DOUBLEPOINT* point2);
-/* Visibility zones over the document's height matrices, built as a raster
-   of that name; the number of the zone raster, 0 on failure. Visibility
-   from a point: 1 when the target is seen from the observer raised by the
-   height. These answer 0 until the height matrices are installed. */
+/* Visibility zones over the document's heights, built as a 4-bit raster
+   labelled "RSWV" of that name (a new one over the document's region, or
+   an existing 4-bit raster the zone is added into: style 1 union, 0
+   intersection), opened into the document: its number, 0 on failure
+   (messages 175 angle, 176 radius, 177 not 16 colours, 183 zone outside the
+   raster; a failing call removes only a file it created). Progress 0x590
+   goes to the window of mapSetHandleForMessage, whose reply 0x590 stops
+   the build. Visibility from a point: 1 when the target is seen from the
+   observer raised by the height (messages 180, 181, 182 for missing
+   heights). */
 KST_API int mapVisibilityZone(HMAP hMap, const char* name, TBUILDZONEVISIBILITY* parm);
 KST_API int mapVisibilityZoneUn(HMAP hMap, const WCHAR* name, TBUILDZONEVISIBILITY* parm);
 KST_API int mapVisibilityZoneEx(HMAP hMap, HANDLE paint, TBUILDZONEVISIBILITY* parm, const WCHAR* name);

@@ -121,6 +121,9 @@ const Seam kSeams[] = {
      }},
     {"objects ObjectZoneAccess (geometry/)", [] { return Members(ObjectZones()); }},
     {"objects ObjectUnionAccess (geometry/)", [] { return Members(ObjectUnions()); }},
+    // The area over the relief waits for the document's height queries.
+    {"objects ObjectReliefAccess (document/)",
+     [] { return MembersExcept(ObjectRelief(), &ObjectReliefAccess::squareWithHeight); }},
     // The spline members and the sign border. The table is read by
     // installing it back.
     {"objects SignBorderAccess (geometry/, render/)",

@@ -1,0 +1,564 @@
+// Visibility from a point and visibility zones over the document's heights.
+#include "document/kst_visibility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "document/kst_doccoords.h"
+#include "document/kst_docinfo.h"
+#include "document/kst_heightsource.h"
+#include "document/kst_kestrum.h"
+#include "foundation/kst_catalogue.h"
+#include "foundation/kst_library.h"
+#include "foundation/kst_messages.h"
+#include "kstmap/messages.h"
+#include "kstmap/rstdoc.h"
+#include "platform/kst_file.h"
+#include "platform/kst_window.h"
+#include "raster/kst_rmfchain.h"
+#include "raster/kst_rst.h"
+
+namespace kst {
+
+namespace {
+
+constexpr double kEmpty = -111111.0;
+constexpr double kPi = 3.14159265358979323846;
+// The drop of the earth's surface below the tangent plane is d^2 / (2R).
+constexpr double kCurvature = -12735116.9938;
+constexpr double kHorizon = 4120.0;
+constexpr UINT kProgress = 0x590;
+constexpr int kStyleExclamation = 0x2030;  // exclamation icon, task-modal
+constexpr uint32_t kZoneLabel = uint32_t('R') | uint32_t('S') << 8 | uint32_t('W') << 16 | uint32_t('V') << 24;
+
+void Report(int number, int title) {
+  if (IsMessageEnable()) ShowMessageBox(0, _alltext2(number), _alltext2(title), kStyleExclamation);
+}
+
+bool Finite(double v) { return std::isfinite(v); }
+
+// The frame of an item in the document's plane (its own metre frame when
+// the document frame was not filled).
+const DFRAME& ItemFrame(const RMFCHAIN& item) {
+  const DFRAME& d = item.FrameDocMeters;
+  return (d.X1 != 0 || d.X2 != 0 || d.Y1 != 0 || d.Y2 != 0) ? d : item.FrameMeters;
+}
+
+bool Holds(const DFRAME& f, double x, double y) {
+  return x >= std::min(f.X1, f.X2) && x <= std::max(f.X1, f.X2) && y >= std::min(f.Y1, f.Y2) &&
+         y <= std::max(f.Y1, f.Y2);
+}
+
+bool Meets(const DFRAME& a, const DFRAME& b) {
+  return std::max(a.X1, a.X2) >= std::min(b.X1, b.X2) && std::min(a.X1, a.X2) <= std::max(b.X1, b.X2) &&
+         std::max(a.Y1, a.Y2) >= std::min(b.Y1, b.Y2) && std::min(a.Y1, a.Y2) <= std::max(b.Y1, b.Y2);
+}
+
+// Walks the height-matrix chain of the document.
+template <class Visit>
+void ForEachMtr(TKestrum& doc, Visit visit) {
+  RMFCHAIN* item = doc.GetMtrChainBegin();
+  for (int i = 0; item && i < doc.GetMtrCount(); ++i, item = item->Next) visit(*item);
+}
+template <class Visit>
+void ForEachMtl(TKestrum& doc, Visit visit) {
+  MTLCHAIN* item = doc.GetMtlChainBegin();
+  for (int i = 0; item && i < doc.GetMtlCount(); ++i, item = item->Next) visit(*item);
+}
+
+// The integer line walk of rays and of the outline: every element met after
+// the first, four-connected (a diagonal step goes through the minor axis
+// first). The visitor answers false to stop the walk; the walk answers
+// false when it was stopped.
+template <class Visit>
+bool Walk(int r0, int c0, int r1, int c1, Visit visit) {
+  const int dx = std::abs(c1 - c0), dy = std::abs(r1 - r0);
+  const int sx = c1 > c0 ? 1 : c1 < c0 ? -1 : 0, sy = r1 > r0 ? 1 : r1 < r0 ? -1 : 0;
+  const bool columnMajor = dx >= dy;
+  const int64_t longer = std::max(dx, dy), shorter = std::min(dx, dy);
+  int64_t e = 2 * shorter - longer;
+  int r = r0, c = c0;
+  for (int64_t i = 1; i <= longer; ++i) {
+    while (e >= 0) {
+      if (columnMajor)
+        r += sy;
+      else
+        c += sx;
+      if (!visit(r, c)) return false;
+      e -= 2 * longer;
+    }
+    if (columnMajor)
+      c += sx;
+    else
+      r += sy;
+    if (!visit(r, c)) return false;
+    e += 2 * shorter;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace relief {
+
+void HeightArray(double* heights, int count) {
+  if (!heights || count < 1) return;
+  int previous = -1;  // index of the last height met
+  for (int i = 0; i <= count; ++i) {
+    if (i < count && heights[i] == kEmpty) continue;
+    // A run of empty entries from previous + 1 to i - 1.
+    if (i - previous > 1) {
+      double fill = 0;
+      if (previous >= 0 && i < count)
+        fill = (heights[previous] + heights[i]) * 0.5;
+      else if (i < count)
+        fill = heights[i];
+      else if (previous >= 0)
+        fill = heights[previous];
+      for (int k = previous + 1; k < i; ++k) heights[k] = fill;
+    }
+    previous = i;
+  }
+}
+
+int VisibilityFromPoint(TKestrum& doc, const DOUBLEPOINT& observer, const DOUBLEPOINT& target,
+                        double observerHeight) {
+  constexpr int kTitle = 179;
+  if (doc.GetMtrCount() < 1 || !doc.GetMtrChainBegin()) return 0;
+  if (!Finite(observer.X) || !Finite(observer.Y) || !Finite(target.X) || !Finite(target.Y) ||
+      !Finite(observerHeight))
+    return 0;
+  const DFRAME frame{std::min(observer.X, target.X), std::min(observer.Y, target.Y),
+                     std::max(observer.X, target.X), std::max(observer.Y, target.Y)};
+  double step = 1000000.0;
+  ForEachMtr(doc, [&](RMFCHAIN& item) {
+    if (item.ElementX > 0 && Meets(ItemFrame(item), frame)) step = std::min(step, item.ElementX);
+  });
+  if (step == 1000000.0) {
+    Report(182, kTitle);
+    return 0;
+  }
+  const double dx = target.X - observer.X, dy = target.Y - observer.Y;
+  const double d2 = dx * dx + dy * dy;
+  if (d2 == 0) return 0;
+  double h0 = PrecisionHeightValue(doc, observer.X, observer.Y, nullptr);
+  if (h0 == kEmpty) {
+    Report(180, kTitle);
+    return 0;
+  }
+  const double h1 = PrecisionHeightValue(doc, target.X, target.Y, nullptr);
+  if (h1 == kEmpty) {
+    Report(181, kTitle);
+    return 0;
+  }
+  h0 += observerHeight;
+  const double floor = (h0 < 0 || h1 < 0) ? std::min(h0, h1) : 0.0;
+  const double length = std::sqrt(d2);
+  double steepest = -1e38;
+  for (double o = step; o < length; o += step) {
+    double h = PrecisionHeightValue(doc, observer.X + dx * o / length, observer.Y + dy * o / length, nullptr);
+    if (h == kEmpty) h = 0;
+    steepest = std::max(steepest, (h - h0) / o);
+  }
+  const double r = std::sqrt(d2 + 0.001);
+  const double slope = (h1 + d2 / kCurvature - h0) / r;
+  if (slope <= steepest) return r < 1000 && std::fabs(slope - steepest) <= 0.001 ? 1 : 0;
+  return r <= kHorizon * (std::sqrt(h0 - floor + 0.01) + std::sqrt(h1 - floor + 0.01)) ? 1 : 0;
+}
+
+int CreateRstDuplicates(HWND window, TKestrum& doc, const char16_t* name) {
+  using Entry = int32_t (*)(HWND, HMAP, const char16_t*, const char16_t*, int32_t, int32_t, int32_t, int32_t,
+                            int32_t, int32_t);
+  if (!name || !FileExists(name)) return 0;
+  HINSTANCE library = 0;
+  auto entry = reinterpret_cast<Entry>(
+      LoadMapLibrary(u"PESTRIL64.DLL", library, u"LoadRstOptimizationWithSurveyImageUn", 0));
+  int result = 0;
+  if (entry) {
+    // The sibling's work file: the raster's base name with "_TMP".
+    std::u16string work(name);
+    const size_t slash = work.find_last_of(u"/\\");
+    const size_t dot = work.find_last_of(u'.');
+    if (dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash))
+      work.insert(dot, u"_TMP");
+    else
+      work += u"_TMP";
+    if (FileExists(work)) DeleteFile(work);
+    result = entry(window, reinterpret_cast<HMAP>(&doc), name, name, 0, 0, 0, 0, 1, 0);
+    if (result && !FileExists(name)) result = 0;
+  }
+  if (library) xwFreeLibrary(library);
+  return result;
+}
+
+}  // namespace relief
+
+// ---- the zone ----
+
+TVisibilityZ::~TVisibilityZ() {
+  if (rst_) {
+    rst_->Close();
+    delete rst_;
+  }
+}
+
+int TVisibilityZ::CreateNewInfo() {
+  const DOUBLEPOINT p{parm_.PointX, parm_.PointY};
+  const int n = angle_ > kPi ? 59 : angle_ > kPi / 2 ? 39 : 19;
+  outline_.clear();
+  outline_.push_back(p);
+  outline_.push_back(DOUBLEPOINT{p.X + std::cos(azimuth_) * radius_, p.Y + std::sin(azimuth_) * radius_});
+  for (int i = 1; i <= n; ++i) {
+    const double a = azimuth_ + i * angle_ / n;
+    outline_.push_back(DOUBLEPOINT{p.X + std::cos(a) * radius_, p.Y + std::sin(a) * radius_});
+  }
+  outline_.push_back(p);
+
+  resolution_ = 0;
+  ForEachMtr(*doc_, [&](RMFCHAIN& item) {
+    if (!resolution_ && Holds(ItemFrame(item), p.X, p.Y)) resolution_ = int(item.Precision);
+  });
+  if (!resolution_)
+    ForEachMtl(*doc_, [&](MTLCHAIN& item) {
+      if (!resolution_ && Holds(item.FrameMeters, p.X, p.Y)) resolution_ = int(item.Precision);
+    });
+  if (!resolution_ && (doc_->GetTinCount() > 0 || doc_->GetMtdCount() > 0)) resolution_ = 2000;
+  scale_ = docinfo::MapScale(*doc_);
+  return resolution_ > 0 && scale_ > 0 ? 1 : 0;
+}
+
+bool TVisibilityZ::Element(const DOUBLEPOINT& p, int& row, int& col) const {
+  const double r = std::trunc(rows_ - (p.X - originX_) / elementX_);
+  const double c = std::trunc((p.Y - originY_) / elementY_);
+  if (!(std::fabs(r) < 1e9) || !(std::fabs(c) < 1e9)) return false;
+  row = int(r);
+  col = int(c);
+  return true;
+}
+
+int TVisibilityZ::Get(int row, int col) {
+  if (InWindow(row, col)) return values_[Cell(row, col)];
+  int value = 0;
+  return Inside(row, col) && rst_->GetPoint(value, row, col, paint_) ? value : 0;
+}
+
+void TVisibilityZ::Put(int value, int row, int col) {
+  if (InWindow(row, col))
+    values_[Cell(row, col)] = uint8_t(value);
+  else if (Inside(row, col))
+    rst_->PutPoint(value, row, col);
+}
+
+void TVisibilityZ::OpenWindow(bool fresh) {
+  int r1 = row0_, r2 = row0_, c1 = col0_, c2 = col0_;
+  for (const DOUBLEPOINT& p : outline_) {
+    int r = 0, c = 0;
+    if (!Element(p, r, c)) continue;
+    r1 = std::min(r1, r), r2 = std::max(r2, r), c1 = std::min(c1, c), c2 = std::max(c2, c);
+  }
+  windowRow_ = std::max(0, r1);
+  windowColumn_ = std::max(0, c1);
+  windowRows_ = std::max(0, std::min(rows_ - 1, r2) - windowRow_ + 1);
+  windowColumns_ = std::max(0, std::min(cols_ - 1, c2) - windowColumn_ + 1);
+  // A window too large to hold (about 400 MB) is not kept: the elements
+  // are then read, judged and written one by one.
+  constexpr size_t kMostCells = size_t(16) << 20;
+  if (size_t(windowRows_) * size_t(windowColumns_) > kMostCells) windowRows_ = windowColumns_ = 0;
+  const size_t count = size_t(windowRows_) * size_t(windowColumns_);
+  values_.assign(count, 0);
+  original_.assign(count, 0);
+  cells_.assign(count, ElementView{});
+  // What the elements within the radius show is worked out before the rays,
+  // tile by tile, so the heights are read block after block rather than in
+  // the order the rays cross them.
+  constexpr int kTile = 128;
+  const double reach = radius_ + 2 * std::max(elementX_, elementY_);
+  for (int ti = 0; ti < windowRows_; ti += kTile)
+    for (int tj = 0; tj < windowColumns_; tj += kTile)
+      for (int i = ti; i < std::min(windowRows_, ti + kTile); ++i)
+        for (int j = tj; j < std::min(windowColumns_, tj + kTile); ++j) {
+          const int row = windowRow_ + i, col = windowColumn_ + j;
+          const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
+          if (std::hypot(x - observerX_, y - observerY_) <= reach) cells_[Cell(row, col)] = View(row, col);
+        }
+  if (fresh) return;
+  for (int i = 0; i < windowRows_; ++i)
+    for (int j = 0; j < windowColumns_; ++j) {
+      int value = 0;
+      if (rst_->GetPoint(value, windowRow_ + i, windowColumn_ + j, paint_))
+        values_[size_t(i) * size_t(windowColumns_) + size_t(j)] = uint8_t(value);
+    }
+  original_ = values_;
+}
+
+void TVisibilityZ::CloseWindow() {
+  for (int i = 0; i < windowRows_; ++i)
+    for (int j = 0; j < windowColumns_; ++j) {
+      const size_t k = size_t(i) * size_t(windowColumns_) + size_t(j);
+      if (values_[k] != original_[k]) rst_->PutPoint(values_[k], windowRow_ + i, windowColumn_ + j);
+    }
+  values_.clear();
+  original_.clear();
+  cells_.clear();
+  windowRows_ = windowColumns_ = 0;
+}
+
+TVisibilityZ::ElementView TVisibilityZ::View(int row, int col) {
+  ElementView e;
+  const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
+  const double d2 = (x - observerX_) * (x - observerX_) + (y - observerY_) * (y - observerY_);
+  if (d2 == 0) {
+    e.kind = ElementView::kAtObserver;
+    return e;
+  }
+  const double ground = PrecisionHeightTriangle(*doc_, x, y, paint_);
+  if (ground == kEmpty) {
+    e.kind = ElementView::kNoHeight;
+    return e;
+  }
+  const double top = ground + parm_.TargetHeight;
+  const double v = std::sqrt(0.001 + d2);
+  e.kind = ElementView::kHeight;
+  e.slope = (top + d2 / kCurvature - observerAbsolute_) / v;
+  e.groundSlope = e.slope - parm_.TargetHeight / v;
+  e.near = v < 1000;
+  const double a = top > 0 ? std::sqrt(top) : parm_.TargetHeight > 0 ? std::sqrt(parm_.TargetHeight) : 0.0;
+  const double b = observerAbsolute_ > 0   ? std::sqrt(observerAbsolute_)
+                   : parm_.ObserverHeight > 0 ? std::sqrt(parm_.ObserverHeight)
+                                              : 0.0;
+  e.beyondHorizon = v > (a + b + 0.2) * kHorizon;
+  return e;
+}
+
+int TVisibilityZ::Vidio(int row, int col) {
+  // What an element shows does not depend on the ray: it is worked out
+  // once per element of the window, only the steepest slope is the ray's.
+  ElementView own;
+  ElementView* e = &own;
+  if (InWindow(row, col)) {
+    e = &cells_[Cell(row, col)];
+    if (e->kind == ElementView::kUnknown) *e = View(row, col);
+  } else {
+    own = View(row, col);
+  }
+  if (e->kind == ElementView::kAtObserver) return 0;
+  if (e->kind == ElementView::kNoHeight) return 2;
+  if (e->slope <= steepest_) return std::fabs(e->slope - steepest_) <= 0.001 && e->near ? 0 : 1;
+  steepest_ = std::max(steepest_, e->groundSlope);
+  return e->beyondHorizon ? 1 : 0;
+}
+
+int TVisibilityZ::Line(int row1, int col1) {
+  steepest_ = -1e38;
+  const bool unionStyle = parm_.Style == 1;
+  bool stopped = false;
+  Walk(row0_, col0_, row1, col1, [&](int r, int c) {
+    if (!Inside(r, c)) return false;  // the ray leaves the raster
+    const int seen = Vidio(r, c);
+    if (seen == 2) {
+      Put(kZoneEdge, r, c);
+      Put(kZoneEdge, row1, col1);
+      stopped = true;
+      return false;
+    }
+    const int current = Get(r, c);
+    const bool keep = unionStyle ? (current == kZoneVisible || current == kZoneEdge)
+                                 : (current == kZoneEdge || current == hidden_);
+    if (!keep) Put(seen == 1 ? hidden_ : kZoneVisible, r, c);
+    return true;
+  });
+  if (stopped) return 0;
+  Put(kZoneEdge, row1, col1);
+  return 1;
+}
+
+int TVisibilityZ::Fail(bool created, int message) {
+  if (message) Report(message, 174);
+  if (rst_) {
+    rst_->Close();
+    delete rst_;
+    rst_ = nullptr;
+  }
+  if (created && name_) DeleteFile(name_);
+  return 0;
+}
+
+int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const TBUILDZONEVISIBILITY& parameters,
+                               TPaintControl* paint) {
+  if (!name || !*name) return 0;
+  doc_ = &document;
+  paint_ = paint ? paint : &document.GetPaintControl();
+  name_ = name;
+  const char16_t* title = _alltext2(174);
+
+  parm_ = parameters;
+  if (!Finite(parm_.PointX) || !Finite(parm_.PointY) || !Finite(parm_.Radius) || !Finite(parm_.ObserverHeight) ||
+      !Finite(parm_.TargetHeight))
+    return 0;
+  azimuth_ = parm_.Azimuth;
+  angle_ = parm_.Angle;
+  if (azimuth_ == 0 && (angle_ == 0 || angle_ == 2 * kPi)) angle_ = 2 * kPi;
+  if (parm_.Color == 0) parm_.Color = 0x808012;
+  colour_ = parm_.Color;
+  // A width outside (0, 2 pi] or a start outside [-2 pi, 2 pi] is an angle
+  // the zone cannot be drawn with.
+  if (!Finite(angle_) || !Finite(azimuth_) || !(angle_ > 0) || angle_ > 2 * kPi || std::fabs(azimuth_) > 2 * kPi)
+    return Fail(false, 175);
+  if (!(parm_.Radius > 0)) return Fail(false, 176);
+  radius_ = parm_.Radius;
+  const bool fullCircle = angle_ == 2 * kPi;
+
+  const int view = parm_.ViewType == 1 ? 3 : parm_.ViewType == 2 ? 1 : 5;
+  const int maskType = parm_.ViewType == 2 ? 0 : 7;
+  hidden_ = parm_.Style == 1 ? kZoneHiddenUnion : kZoneHiddenIntersection;
+
+  const double ground = PrecisionHeightTriangle(document, parm_.PointX, parm_.PointY, paint_);
+  if (ground == kEmpty) return 0;
+  observerAbsolute_ = ground + parm_.ObserverHeight;
+  if (!CreateNewInfo()) return 0;
+
+  // The zone raster: an existing one is taken out of the document and
+  // opened for writing; else a new one over the document's region.
+  const bool existed = FileExists(name);
+  if (!existed && FolderExists(name)) return 0;
+  if (existed) {
+    if (GetFileAttributes(name) & kAttrReadOnly) return 0;
+    if (const int n = document.GetRstNumberByName(name)) document.CloseRst(n);
+    rst_ = new TRst;
+    if (!rst_->Open(name, 0) || !rst_->IsEdit()) return Fail(false, 0);
+  } else {
+    DFRAME region{};
+    if (!GetTotalBorder(document, region, 3)) return 0;
+    const double side = double(scale_) / resolution_;
+    const double height = std::fabs(region.X2 - region.X1), width = std::fabs(region.Y2 - region.Y1);
+    const double rows = std::trunc(height / side), cols = std::trunc(width / side);
+    if (!(rows >= 1 && cols >= 1 && rows < 1e6 && cols < 1e6)) return 0;
+    DOUBLEPOINT origin{std::min(region.X1, region.X2), std::min(region.Y1, region.Y2)};
+    const double inward = scale_ / 100.0;
+    if (height > 2 * inward) origin.X += inward;
+    if (width > 2 * inward) origin.Y += inward;
+    // The sixteen standard colours (0x00BBGGRR).
+    static constexpr COLORREF palette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                             0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                             0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    rst_ = new TRst;
+    if (!rst_->Create(name, int(cols), int(rows), 4, palette, scale_, resolution_, side, side, &origin)) {
+      const int error = rst_->Error() ? rst_->Error() : 60006;
+      Fail(FileExists(name), 0);
+      mapErrorMessageUn(error, name);
+      return 0;
+    }
+    rst_->UserLabel(kZoneLabel);
+    MAPREGISTEREX reg{};
+    DATUMPARAM datum{};
+    ELLIPSOIDPARAM ellipsoid{};
+    int32_t kind = 0;
+    LOCALTRANSFORM local{};
+    document.GetPaintControl().GetDocProjection(&reg, &datum, &ellipsoid, &kind, &local);
+    rst_->SetRegister(&reg, &datum, &ellipsoid, kind, &local);
+    if (!rst_->Save(1)) return Fail(true, 0);
+  }
+  const bool created = !existed;
+
+  rows_ = rst_->Height();
+  cols_ = rst_->Width();
+  elementX_ = rst_->MeterInElementX() > 0 ? rst_->MeterInElementX() : rst_->MeterInElement();
+  elementY_ = rst_->MeterInElementY() > 0 ? rst_->MeterInElementY() : rst_->MeterInElement();
+  originX_ = rst_->LocationX();
+  originY_ = rst_->LocationY();
+  if (!(elementX_ > 0) || !(elementY_ > 0)) return Fail(created, 183);
+  const DFRAME frame{originX_, originY_, originX_ + rows_ * elementX_, originY_ + cols_ * elementY_};
+  bool inside = false;
+  for (size_t k = 0; k + 1 < outline_.size() && !inside; ++k) inside = Holds(frame, outline_[k].X, outline_[k].Y);
+  if (!inside) return Fail(created, 183);
+  if (rst_->ElementSize() != 4) return Fail(created, 177);
+
+  // Palette: the zone colour for visible and hidden elements (written only
+  // once the raster is known to take the zone, so a refused file stays as
+  // it was).
+  COLORREF colours[16] = {};
+  if (const COLORREF* own = rst_->Palette()) std::copy(own, own + 16, colours);
+  colours[hidden_] = colour_;
+  colours[kZoneVisible] = colour_;
+  rst_->Palette(colours, 16);
+
+  if (!Element(outline_[0], row0_, col0_)) return Fail(created, 183);
+  observerX_ = (rows_ - row0_) * elementX_ + originX_;
+  observerY_ = col0_ * elementY_ + originY_;
+
+  OpenWindow(created);
+
+  const HWND window = NoticeWindow();
+  auto cancelled = [&](WPARAM percent) {
+    return window && SendMessageTo(window, kProgress, percent, 0) == LRESULT(kProgress);
+  };
+  if (window) SendMessageTo(window, kProgress, WPARAM(-1), reinterpret_cast<LPARAM>(title));
+
+  const bool tracing = parm_.Style == 0 || parm_.Style == 1;
+  const int count = int(outline_.size());
+  int r = 0, c = 0;
+  Element(outline_[1], r, c);
+  const int rowStart = r, colStart = c;
+  if (tracing) Line(r, c);
+  int shown = -1;
+  for (int k = 3; k <= count - 1; ++k) {
+    const int percent = k * 100 / count;
+    if (percent > shown) {
+      shown = percent;
+      if (cancelled(WPARAM(percent))) {
+        SendMessageTo(window, kProgress, WPARAM(-2), 0);
+        return Fail(created, 0);
+      }
+    }
+    int r1 = 0, c1 = 0;
+    if (!Element(outline_[size_t(k - 1)], r1, c1)) continue;
+    if (tracing)
+      Walk(r, c, r1, c1, [&](int wr, int wc) {
+        Line(wr, wc);
+        return true;
+      });
+    r = r1;
+    c = c1;
+  }
+  rowEnd_ = r;
+  colEnd_ = c;
+
+  if (fullCircle) Put(kZoneEdge, row0_, col0_);
+  CloseWindow();
+  if (!fullCircle) {
+    rst_->PutLine(kZoneEdge, row0_, col0_, std::clamp(rowStart, 0, rows_ - 1), std::clamp(colStart, 0, cols_ - 1));
+    rst_->PutLine(kZoneEdge, row0_, col0_, std::clamp(rowEnd_, 0, rows_ - 1), std::clamp(colEnd_, 0, cols_ - 1));
+  }
+  rst_->MaskType(maskType);
+  rst_->MaskStep(view);
+  rst_->Save(1);
+  rst_->Close();
+  delete rst_;
+  rst_ = nullptr;
+
+  int number = 0;
+  if (!document.OpenRst(name, 0, -1, number) || number < 1) {
+    if (window) SendMessageTo(window, kProgress, WPARAM(-2), 0);
+    return 0;
+  }
+  if (existed && window) {
+    const int before = document.CheckRstView(number);
+    document.SetRstView(number, 0);
+    relief::CreateRstDuplicates(window, document, name);
+    document.SetRstView(number, before);
+  }
+  document.RstViewOrder(number, 1);
+  document.SetVisibilityColor(number, 0, 0);
+  const bool showVisible = parm_.ShowVisible != 0;
+  document.SetVisibilityColor(number, kZoneHiddenIntersection, showVisible ? 0 : 1);
+  document.SetVisibilityColor(number, kZoneHiddenUnion, showVisible ? 0 : 1);
+  document.SetVisibilityColor(number, kZoneVisible, showVisible ? 1 : 0);
+  document.SetRstView(number, view);
+  document.SetRstMaskType(number, maskType);
+  if (window) SendMessageTo(window, kProgress, WPARAM(-2), 0);
+  return number;
+}
+
+}  // namespace kst

@@ -1,0 +1,140 @@
+// Terrain analyses over the document's heights (read through the height
+// queries of document/kst_heightsource.h): lengths of line objects over the
+// relief with the gap filling of height profiles, the visibility of one
+// point from another, and visibility zones written as 4-bit container
+// rasters labelled "RSWV". Plane coordinates are document metres (X north,
+// Y east), heights metres, -111111.0 the empty height.
+#ifndef KST_DOCUMENT_VISIBILITY_H
+#define KST_DOCUMENT_VISIBILITY_H
+
+#include <cstdint>
+#include <vector>
+
+#include "kstmap/objmetric.h"
+
+namespace kst {
+
+class TKestrum;
+class TObjectInfo;
+class TPaintControl;
+class TRst;
+
+namespace relief {
+
+// Fills the empty entries in place: a run between two heights gets their
+// mean, a run at the start the first height after it, a run at the end the
+// last before it; an array without any height becomes all 0. A count below
+// 1 does nothing.
+void HeightArray(double* heights, int count);
+
+// The length in metres of a line or area object over the relief of the
+// document; its conventional length when the document has no heights and
+// the metric none of its own; 0 for an object without metric or with fewer
+// than 2 points in its first part.
+double LengthWithHeight(TKestrum& document, TObjectInfo& info);
+
+// 1 when the target is seen from the observer raised by observerHeight
+// metres (earth curvature and the horizon range counted), else 0. Messages
+// 182 (no height matrix under the segment), 180 (no height at the
+// observer) and 181 (none at the target) are shown while messages are on.
+int VisibilityFromPoint(TKestrum& document, const DOUBLEPOINT& observer, const DOUBLEPOINT& target,
+                        double observerHeight);
+
+// Rebuilds the reduced copies of a raster file through the raster import
+// library: non-zero when they were built and the file is still there.
+int CreateRstDuplicates(HWND window, TKestrum& document, const char16_t* name);
+
+}  // namespace relief
+
+// Element values of a zone raster.
+enum : int { kZoneNone = 0, kZoneVisible = 2, kZoneHiddenUnion = 3, kZoneHiddenIntersection = 8, kZoneEdge = 12 };
+
+// One visibility zone of one observation point over a circle or a sector,
+// traced ray by ray into a 4-bit raster; lives for one call.
+class TVisibilityZ {
+ public:
+  TVisibilityZ() = default;
+  TVisibilityZ(const TVisibilityZ&) = delete;
+  TVisibilityZ& operator=(const TVisibilityZ&) = delete;
+  ~TVisibilityZ();
+
+  // Builds the zone into the raster of that name (a new one over the
+  // document's region, or an existing 4-bit raster, into which the zone is
+  // added by the style) and opens it into the document: its number in the
+  // raster chain, or 0. Messages 175 (angle), 176 (radius), 177 (not a
+  // 16-colour raster) and 183 (zone outside the raster); progress 0x590 to
+  // the notice window, whose reply 0x590 stops the build. A failing call
+  // removes only a file it created itself. paint: null the document's own.
+  int BuildSection(TKestrum& document, const char16_t* name, const TBUILDZONEVISIBILITY& parameters,
+                   TPaintControl* paint);
+
+  // The outline of the zone (observer, the arc's points, observer again);
+  // filled by BuildSection.
+  const std::vector<DOUBLEPOINT>& Outline() const { return outline_; }
+
+ private:
+  int CreateNewInfo();
+  // Traces the ray from the observation element to (row1, col1): 1 when it
+  // reached its end, 0 when it stopped at an element without height.
+  int Line(int row1, int col1);
+  // 0 visible, 1 hidden, 2 no height, for the element (row, col).
+  int Vidio(int row, int col);
+  bool Element(const DOUBLEPOINT& p, int& row, int& col) const;
+  bool Inside(int row, int col) const { return row >= 0 && col >= 0 && row < rows_ && col < cols_; }
+  // The elements the zone can reach (the outline's box within the raster)
+  // are worked in memory: their values, read once from an existing raster
+  // and written back where they changed, and what each shows the observer.
+  struct ElementView {
+    enum Kind : uint8_t { kUnknown, kAtObserver, kNoHeight, kHeight };
+    double slope = 0;        // of the target's top, with the earth's curvature
+    double groundSlope = 0;  // of the ground
+    Kind kind = kUnknown;
+    bool near = false;           // nearer than 1000 m
+    bool beyondHorizon = false;  // farther than the horizon of both heights
+  };
+  ElementView View(int row, int col);
+  void OpenWindow(bool fresh);
+  void CloseWindow();
+  bool InWindow(int row, int col) const {
+    return row >= windowRow_ && col >= windowColumn_ && row < windowRow_ + windowRows_ &&
+           col < windowColumn_ + windowColumns_;
+  }
+  size_t Cell(int row, int col) const {
+    return size_t(row - windowRow_) * size_t(windowColumns_) + size_t(col - windowColumn_);
+  }
+  int Get(int row, int col);
+  void Put(int value, int row, int col);
+  int Fail(bool created, int message);
+
+  TKestrum* doc_ = nullptr;
+  TPaintControl* paint_ = nullptr;
+  TRst* rst_ = nullptr;
+  const char16_t* name_ = nullptr;
+  TBUILDZONEVISIBILITY parm_{};
+  std::vector<DOUBLEPOINT> outline_;
+  double observerX_ = 0, observerY_ = 0;  // snapped to its element
+  double elementX_ = 0, elementY_ = 0;
+  double observerAbsolute_ = 0;
+  double originX_ = 0, originY_ = 0;
+  double steepest_ = -1e38;
+  double azimuth_ = 0, angle_ = 1.0471975511965976, radius_ = 0;
+  int resolution_ = 0;
+  int scale_ = 0;
+  uint32_t colour_ = 0;
+  int hidden_ = kZoneHiddenIntersection;
+  int rows_ = 0, cols_ = 0;
+  int row0_ = 0, col0_ = 0;
+  int rowEnd_ = 0, colEnd_ = 0;
+  int windowRow_ = 0, windowColumn_ = 0, windowRows_ = 0, windowColumns_ = 0;
+  std::vector<uint8_t> values_, original_;
+  std::vector<ElementView> cells_;
+};
+
+// Installs the relief members of the objects' ObjectReliefAccess (length
+// over the relief, visibility zones, visibility from a point); part of
+// InstallDocumentSeams.
+void InstallReliefServices();
+
+}  // namespace kst
+
+#endif
