@@ -4,6 +4,7 @@
 
 #include "classifier/kst_rsc_interface.h"
 #include "document/kst_doclist.h"
+#include "document/kst_heightquery.h"
 #include "document/kst_visibility.h"
 #include "foundation/kst_seams.h"
 #include "geodesy/kst_geodoc.h"
@@ -186,6 +187,7 @@ void InstallDocumentSeams() {
     write.documentMap = DocumentMapOf;
     InstallObjectWriteAccess(write);
     InstallReliefServices();
+    InstallDocumentHeightQueries();
   });
 }
 

@@ -18,6 +18,7 @@
 #include "kstmap/insets.h"
 #include "kstmap/parms.h"
 #include "kstmap/mtl.h"
+#include "kstmap/mtr.h"
 #include "kstmap/rmf.h"
 #include "kstmap/tin.h"
 #include "kstmap/wms.h"
@@ -603,6 +604,55 @@ class KST_EXPORT TMapControl {
   // count heights (finest layer matrix) at equal steps from first to last,
   // both included: 1, or 0 for null arguments or count below 2.
   int GetHeightArrayFromMtl(double* out, int count, const DOUBLEPOINT* first, const DOUBLEPOINT* last);
+
+  // ---- height queries over every height source (kst_heightquery_doc.cpp):
+  // metres, -111111 for none; frames and points in plane metres. ----
+  // From the first source with a height: point matrices, height matrices,
+  // layer matrices, then surfaces.
+  double GetHeightValue(double x, double y);
+  // From the covering source with the smallest element (a height matrix's
+  // value only inside its Minimum..Maximum). paint: null the document's.
+  double GetPrecisionHeightValue(double x, double y, TPaintControl* paint);
+  // Triangle height: the finest height matrix, else layer matrices, point
+  // matrices, surfaces.
+  double GetPrecisionHeightTriangle(double x, double y, TPaintControl* paint);
+  // a x n cells (row 0 along the north edge) of heights x 10^decimals
+  // (decimals 0..3, more counts as 3), -111111 where none; smallest and
+  // largest cell written. 1, minus the cells without height, or 0.
+  int GetPrecisionHeightFrame(int32_t* cells, int a, int n, int decimals, const DFRAME& frame, int& smallest,
+                              int& largest, TPaintControl* paint);
+  // count most precise heights at equal steps from first to last: 1, or 0
+  // (null arguments, count below 2).
+  int GetHeightArray(double* heights, int count, const DOUBLEPOINT* first, const DOUBLEPOINT* last);
+  // 1 when a height, layer, point matrix or surface covers the frame (null:
+  // the main map's frame).
+  int HeightValuePresence(const DFRAME* frame);
+  // The finest surface model's height at the point; from model n.
+  double GetSurfaceHeight(double x, double y);
+  double GetTinSurfaceHeight(int n, double x, double y);
+  // Height matrix n: the element holding the point; interpolated
+  // (TMtr::GetInterpValue); written (TRmf::PutPlanePointHeight).
+  double GetHeightValue(int n, double x, double y, TPaintControl* paint);
+  int GetMtrInterpHeight(int n, int method, double x, double y, double& height);
+  int GetMtqInterpValue(int n, int method, double x, double y, double& value, TPaintControl* paint);
+  int PutHeightValue(int n, double x, double y, double height);
+  int PutMtqValue(int n, double x, double y, double value);
+  // The number of the k-th height matrix whose frame holds the point, 0.
+  int GetMtrNumberInPoint(double x, double y, int k);
+  // Bands of palette colour i: relief palette over height matrix n's
+  // range, or quality matrix n's own palette and diapason. 1/0.
+  int GetMtrColorDesc(int n, int i, MTRCOLORDESCEX* record);
+  int GetMtqColorDesc(int n, int i, MTRCOLORDESCEX* record);
+  // Colour i of the relief palette (with height matrix n present) or of
+  // quality matrix n's palette: the colour set, 0.
+  COLORREF SetMtrColor(int n, COLORREF colour, int i);
+  COLORREF SetMtqColor(int n, COLORREF colour, int i);
+  // The description of height matrix n: 1, or 0 (also for a null record).
+  int GetMtrDescribe(int n, MTRDESCRIBE* describe) { return describe ? GetRmfDescribe(&mtrChain, n, *describe) : 0; }
+  // The height range set by the host (the user flag set, the second flag
+  // stored); cleared, the range follows the matrices again.
+  void SetUserHeightRange(double lowest, double highest, int flag);
+  void ResetUserHeightRange();
 
   // ---- the coordinate-system check of an added layer (kst_rmfcheck.cpp) ----
   // 0 do not add, 1 add as it is, 2 a WCS matrix added as it is, -1 the

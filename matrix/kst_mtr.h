@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "kstdefs.h"
+#include "kstmap/mtr.h"
 #include "kstmap/rmf.h"
 #include "raster/kst_rmf.h"
 #include "raster/kst_rst.h"
@@ -30,41 +31,8 @@ namespace kst {
 
 class TPaintControl;
 
-#pragma pack(push, 4)
-// The creation record of height and quality matrices (136 bytes, 4-byte
-// alignment: the double at 116 is not 8-byte aligned). Range tests of the
-// 32-bit fields are unsigned.
-struct BUILDMTW {
-  uint32_t RecordLength;     // 136
-  uint32_t SkipSpaceCheck;   // 0: check the free disk space first
-  double LocationX;          // south-west corner, metres (north)
-  double LocationY;          // south-west corner, metres (east)
-  double WidthMeters;        // extent along Y, > 0
-  double HeightMeters;       // extent along X, > 0
-  double MeterInElement;     // element size, metres, > 0
-  uint32_t ElementBytes;     // 1, 2, 4 or 8
-  uint32_t HeightUnit;       // Measure 0..3
-  uint32_t MtrType;          // 0..2
-  uint32_t UserLabel;
-  int32_t Scale;             // below 1 raised to 1 in the record
-  uint32_t Check68;          // 0..2
-  uint8_t Reserve72[4];
-  uint32_t Check76;          // 0, 1, 2, 3, 8 or 16
-  uint32_t Check80;          // 0 or 1
-  uint8_t Reserve84[12];
-  uint32_t Check96;          // 0..2
-  uint32_t Check100;         // 0 or 1
-  uint32_t Check104;         // 0 or 1
-  uint8_t Reserve108[8];
-  double MeterInElementX;    // element size along X when above 0.001
-  uint8_t Reserve124[12];
-};
-#pragma pack(pop)
-static_assert(sizeof(BUILDMTW) == 136, "BUILDMTW");
-static_assert(offsetof(BUILDMTW, ElementBytes) == 48, "BUILDMTW element bytes");
-static_assert(offsetof(BUILDMTW, Scale) == 64, "BUILDMTW scale");
-static_assert(offsetof(BUILDMTW, Check104) == 104, "BUILDMTW checks");
-static_assert(offsetof(BUILDMTW, MeterInElementX) == 116, "BUILDMTW element size X");
+// The creation record, declared for the C interface in kstmap/mtr.h.
+using ::BUILDMTW;
 
 class KST_EXPORT TMtr : public TRmf {
  public:

@@ -11,6 +11,7 @@
 
 #include "foundation/kst_colors.h"
 #include "kstdefs.h"
+#include "kstmap/mtr.h"
 
 namespace kst {
 
@@ -185,18 +186,9 @@ void AppendRmfChain(CHAININFO* chain, RMFCHAIN* item);
 // The position of an item in the chain, 0 when it is not there.
 int RmfChainNumber(const CHAININFO* chain, const RMFCHAIN* item);
 
-// The description of a matrix item (TMapControl::GetRmfDescribe).
-struct MTRDESCRIBE {
-  char Name[256];
-  double MinimumHeight;
-  double MaximumHeight;
-  double ElementInPlane;
-  DFRAME FrameMeters;
-  uint32_t ReliefType;
-  uint32_t UserLabel;
-  uint32_t View;
-};
-static_assert(sizeof(MTRDESCRIBE) == 256 + 8 * 7 + 12 + 4);
+// The description of a matrix item (TMapControl::GetRmfDescribe), the
+// record of the C interface.
+using ::MTRDESCRIBE;
 // Fills the record from item n and its file: 1, or 0 without either.
 int GetRmfDescribe(CHAININFO* chain, int n, MTRDESCRIBE& describe);
 

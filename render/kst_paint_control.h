@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/kst_paint_buffers.h"
+#include "render/kst_mtrpalette.h"
 #include "render/kst_paint_metric.h"
 #include "kstmap/objtexts.h"
 #include "kstmap/signrecords.h"
@@ -129,6 +130,10 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   // The value stored.
   int SetMtrShadowIntensity(int v);
   int GetMtrShadowIntensity() const { return mtrShadowIntensity_; }
+  // The relief palette of the document's height matrices.
+  TMtrPalette& GetMtrPalette() { return mtrPalette_; }
+  const TMtrPalette& GetMtrPalette() const { return mtrPalette_; }
+  void SetMtrPaletteStyle(int style) { mtrPalette_.Style(style); }
   // The search context of the current paint request (null: every object).
   TMapSelect* GetPaintSelect() const { return paintSelect_; }
   void SetPaintSelect(TMapSelect* select) { paintSelect_ = select; }
@@ -356,6 +361,7 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   TMapSelect* paintSelect_ = nullptr;
   int32_t mtrShadow_ = 0;
   int32_t mtrShadowIntensity_ = 50;
+  TMtrPalette mtrPalette_;
   int32_t currentObject_ = -1;
   int32_t baseScale_ = 0;
   std::vector<char> graphicCopy_;  // the graphic description being drawn

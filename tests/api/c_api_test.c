@@ -126,6 +126,50 @@ int main(void) {
     remove(mtd);
     remove(folder);
   }
+  {
+    /* A height matrix created, filled through the C functions, reopened as
+       a document and asked its description and heights. */
+    char folder[] = "/tmp/kst_c_mtw_XXXXXX";
+    char mtw[64];
+    BUILDMTW parm;
+    MTRDESCRIBEUN wide;
+    CALC_ABSOLUTE_HEIGHT calc;
+    HMAP doc;
+    CHECK(sizeof(BUILDMTW) == 136 && sizeof(MTRDESCRIBE) == 324 && sizeof(MTRDESCRIBEUN) == 2116);
+    CHECK(sizeof(CALC_ABSOLUTE_HEIGHT) == 64);
+    CHECK(mkdtemp(folder) != NULL);
+    snprintf(mtw, sizeof mtw, "%s/a.mtw", folder);
+    memset(&parm, 0, sizeof parm);
+    parm.RecordLength = 136;
+    parm.SkipSpaceCheck = 1;
+    parm.LocationX = 1000;
+    parm.LocationY = 2000;
+    parm.WidthMeters = parm.HeightMeters = 80;
+    parm.MeterInElement = 10;
+    parm.ElementBytes = 4;
+    parm.HeightUnit = 1;
+    parm.Scale = 10000;
+    doc = mapCreateMtw(mtw, &parm, NULL);
+    CHECK(doc != 0);
+    CHECK(mapPutHeightValue(doc, 1, 1015, 2025, 12.3) == 1);
+    CHECK(mapSetMtrShowRange(doc, 1, 0, 100) == 1);
+    mapCloseData(doc);
+    doc = mapOpenMtr(mtw, 0);
+    CHECK(doc != 0);
+    CHECK(mapGetMtrCount(doc) == 1);
+    CHECK(mapGetMtrDescribeUn(doc, 1, &wide) == 1 && wide.ElementInPlane == 10 && wide.FrameMeters.X2 == 1080);
+    CHECK(mapGetHeightValue(doc, 1015, 2025) > 12.29 && mapGetHeightValue(doc, 1015, 2025) < 12.31);
+    CHECK(mapGetPrecisionHeightValue(doc, 1015, 2025) == mapGetHeightValue(doc, 1015, 2025));
+    memset(&calc, 0, sizeof calc);
+    CHECK(mapGetAbsoluteHeight(doc, 1015, 2025, &calc, 0) == mapGetHeightValue(doc, 1015, 2025));
+    memset(calc.Modes, 255, 4);
+    CHECK(mapGetAbsoluteHeight(doc, 1015, 2025, &calc, 0) == -111111.0);
+    CHECK(mapGetHeightValue(doc, 3000, 2025) == -111111.0);
+    CHECK(mapGetHeightValue(0, 1015, 2025) == -111111.0);
+    mapCloseData(doc);
+    remove(mtw);
+    remove(folder);
+  }
   if (failures == 0) printf("c_api: all checks passed\n");
   return failures ? 1 : 0;
 }

@@ -20,6 +20,7 @@
 #include "classifier/kst_rsc_sign_size.h"
 #include "classifier/kst_rsc_signs.h"
 #include "classifier/kst_rsc_tree.h"
+#include "document/kst_heightsource.h"
 #include "document/kst_kestrum.h"
 #include "document/kst_library_install.h"
 #include "foundation/kst_seams.h"
@@ -124,6 +125,7 @@ const Seam kSeams[] = {
     // The area over the relief waits for the document's height queries.
     {"objects ObjectReliefAccess (document/)",
      [] { return MembersExcept(ObjectRelief(), &ObjectReliefAccess::squareWithHeight); }},
+    {"document DocumentHeightAccess (document/)", [] { return Members(DocumentHeights()); }},
     // The spline members and the sign border. The table is read by
     // installing it back.
     {"objects SignBorderAccess (geometry/, render/)",
