@@ -25,9 +25,19 @@ constexpr int kMaxTypes = 255;
 constexpr int kMaxKinds = 32000;
 
 std::mutex g_handleLock;
+
+// The open schemas; those a host left open are freed when the library is
+// unloaded.
+struct SchemaHandles {
+  std::vector<TBsdSchema*> list;
+  ~SchemaHandles() {
+    for (TBsdSchema* schema : list) delete schema;
+  }
+};
+
 std::vector<TBsdSchema*>& Handles() {
-  static std::vector<TBsdSchema*> handles;
-  return handles;
+  static SchemaHandles handles;
+  return handles.list;
 }
 
 // An attribute value in the ANSI code page ("" when missing).

@@ -422,6 +422,26 @@ void TGmlFeature::GmlMetadata(TObjectInfo* object) {
   Print(out);
 }
 
+std::vector<std::vector<int>> MultiPolygonRings(TObjectInfo* object) {
+  const int contours = object->PolyCount();
+  std::vector<std::vector<int>> polygons;
+  std::vector<int> polygonOfContour(size_t(contours > 0 ? contours : 0), -1);
+  for (int n = 0; n < contours; ++n) {
+    if (object->PointCount(n) <= 0) continue;
+    const int number = n == 0 ? -1 : object->GetSubjectMultiFlag(n);
+    if (n == 0 || number == -1) {
+      polygonOfContour[size_t(n)] = int(polygons.size());
+      polygons.push_back({n});
+    } else if (number == 0) {
+      if (!polygons.empty() && polygonOfContour[0] == 0) polygons[0].push_back(n);
+    } else if (number > 0 && number < n && polygonOfContour[size_t(number)] >= 0 &&
+               polygons[size_t(polygonOfContour[size_t(number)])].front() == number) {
+      polygons[size_t(polygonOfContour[size_t(number)])].push_back(n);
+    }
+  }
+  return polygons;
+}
+
 void TGmlFeature::GmlGeometry(TObjectInfo* object) {
   const int local = object->Local();
   const bool coords = flags_ & kGmlGeometry;
@@ -439,21 +459,7 @@ void TGmlFeature::GmlGeometry(TObjectInfo* object) {
     GmlMetadata(object);
     out += "\n<gml:MultiGeometry>";
     // Polygons by their outer rings; holes follow their polygon.
-    std::vector<std::vector<int>> polygons;
-    std::vector<int> polygonOfContour(size_t(contours), -1);
-    for (int n = 0; n < contours; ++n) {
-      if (object->PointCount(n) <= 0) continue;
-      const int number = n == 0 ? -1 : object->GetSubjectMultiFlag(n);
-      if (n == 0 || number == -1) {
-        polygonOfContour[size_t(n)] = int(polygons.size());
-        polygons.push_back({n});
-      } else if (number == 0) {
-        if (!polygons.empty() && polygonOfContour[0] == 0) polygons[0].push_back(n);
-      } else if (number > 0 && number < n && polygonOfContour[size_t(number)] >= 0 &&
-                 polygons[size_t(polygonOfContour[size_t(number)])].front() == number) {
-        polygons[size_t(polygonOfContour[size_t(number)])].push_back(n);
-      }
-    }
+    const std::vector<std::vector<int>> polygons = MultiPolygonRings(object);
     if (coords) {
       for (const std::vector<int>& polygon : polygons) {
         out += "<gml:geometryMember><gml:Polygon><gml:exterior><gml:LinearRing>";
@@ -642,21 +648,7 @@ void TGmlFeature::JsonGeometry(TObjectInfo* object) {
   const int contours = object->PolyCount();
   std::string out;
   if (local == 1 && object->IsMultiPolygon()) {
-    std::vector<std::vector<int>> polygons;
-    std::vector<int> polygonOfContour(size_t(contours), -1);
-    for (int n = 0; n < contours; ++n) {
-      if (object->PointCount(n) <= 0) continue;
-      const int number = n == 0 ? -1 : object->GetSubjectMultiFlag(n);
-      if (n == 0 || number == -1) {
-        polygonOfContour[size_t(n)] = int(polygons.size());
-        polygons.push_back({n});
-      } else if (number == 0) {
-        if (!polygons.empty() && polygonOfContour[0] == 0) polygons[0].push_back(n);
-      } else if (number > 0 && number < n && polygonOfContour[size_t(number)] >= 0 &&
-                 polygons[size_t(polygonOfContour[size_t(number)])].front() == number) {
-        polygons[size_t(polygonOfContour[size_t(number)])].push_back(n);
-      }
-    }
+    const std::vector<std::vector<int>> polygons = MultiPolygonRings(object);
     out += "\"geometry\": {\"type\":\"MultiPolygon\",\n\"coordinates\": [\n";
     for (size_t p = 0; p < polygons.size(); ++p) {
       out += "[\n[";

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formats/kst_bsd_schema.h"
 #include "kstdefs.h"
@@ -160,6 +161,12 @@ class TGmlFeature {
   std::string buffer_;  // file output not yet written
   bool writeFailed_ = false;
 };
+
+// The contours of a multipolygon area grouped into polygons: each group
+// starts with its outer ring, its holes follow in contour order. Contours
+// without points, and holes that name no outer ring before them, are left
+// out.
+std::vector<std::vector<int>> MultiPolygonRings(TObjectInfo* object);
 
 // Appends the features of a document (the schema's) to a GML or WFS
 // collection file finished by an earlier run: they take the place of the

@@ -2,6 +2,7 @@
 // written as a feature collection (or a slice of one) in one of the file
 // modes, with a range, a scale filter and progress reports.
 #include <cstdio>
+#include <vector>
 
 #include "formats/kst_gml_feature.h"
 #include "kstmap/epsg.h"
@@ -71,10 +72,128 @@ struct Clipping {
     const double corners[5][2] = {{f1.X1, f1.Y1}, {f2.X1, f2.Y1}, {f1.X2, f1.Y2}, {f2.X2, f2.Y2}, {f1.X1, f1.Y1}};
     for (const auto& c : corners)
       if (!mapAppendPointPlane(templet, c[0], c[1], 0)) return false;
-    engine = ovlCreate(document, 1, 1e-6);
+    document_ = document;
+    return Renew();
+  }
+  // A fresh engine over the template: one whose cut failed does not cut
+  // the objects after it.
+  bool Renew() {
+    if (engine) ovlFree(engine);
+    engine = ovlCreate(document_, 1, 1e-6);
     return engine && ovlSetTemplet(engine, templet, -1, 0);
   }
+  HMAP document_ = 0;
 };
+
+// A ring of plane points with heights; a face is an outer ring and its holes.
+struct RingPoint {
+  double x, y, h;
+};
+using Ring = std::vector<RingPoint>;
+using Face = std::vector<Ring>;
+
+Ring ReadRing(HOBJ object, int subject) {
+  Ring ring;
+  const int count = mapPointCount(object, subject);
+  ring.reserve(size_t(count > 0 ? count : 0));
+  for (int k = 1; k <= count; ++k)
+    ring.push_back({mapXPlane(object, k, subject), mapYPlane(object, k, subject), mapHPlane(object, k, subject)});
+  return ring;
+}
+
+// What the quadrangle leaves of an area: kOutside, kWhole (nothing cut,
+// the object is written as it is) or kCut (the faces inside are gathered).
+enum class AreaCut { kOutside, kWhole, kCut };
+
+// Cuts one polygon (outer ring and holes) by the quadrangle and appends
+// the faces inside; a polygon the engine does not cut is kept whole.
+AreaCut CutPolygon(Clipping& clipping, HMAP document, HOBJ polygon, std::vector<Face>& faces) {
+  const int cross = ovlSetObjectCross(clipping.engine, polygon, -1, 1e-6, 0, 1, 0x360);
+  if (cross == 2) return AreaCut::kOutside;
+  if (cross == 3 || cross == 4) {
+    const size_t before = faces.size();
+    bool delivered = false;
+    for (;;) {
+      OwnObject piece;
+      piece.object = mapCreateObject(document, 1, 0x7FFC7FFC, 0);
+      if (!piece.object) break;
+      const int got = ovlGetNextObject(clipping.engine, piece.object);
+      if (!got) break;
+      delivered = true;
+      if (got == 2) continue;
+      Face face;
+      for (int n = 0; n < mapPolyCount(piece.object); ++n) {
+        Ring ring = ReadRing(piece.object, n);
+        if (!ring.empty()) face.push_back(std::move(ring));
+      }
+      if (!face.empty()) faces.push_back(std::move(face));
+    }
+    if (delivered) return faces.size() > before ? AreaCut::kCut : AreaCut::kOutside;
+  }
+  // Not cut (inside, or the engine refused it, as it refuses rings that
+  // touch): the polygon is kept whole.
+  if (cross != 1) clipping.Renew();
+  Face face;
+  for (int n = 0; n < mapPolyCount(polygon); ++n) {
+    Ring ring = ReadRing(polygon, n);
+    if (!ring.empty()) face.push_back(std::move(ring));
+  }
+  if (!face.empty()) faces.push_back(std::move(face));
+  return AreaCut::kWhole;
+}
+
+// Cuts an area, each polygon of a multipolygon on its own (the engine
+// takes every contour after the first as a hole), and gathers the faces
+// that lie inside.
+AreaCut CutArea(Clipping& clipping, HMAP document, HOBJ object, TObjectInfo* info, std::vector<Face>& faces) {
+  if (!info->IsMultiPolygon()) return CutPolygon(clipping, document, object, faces);
+  bool cut = false, outside = false;
+  for (const std::vector<int>& rings : MultiPolygonRings(info)) {
+    OwnObject polygon;
+    polygon.object = mapCreateObject(document, 1, 0x7FFC7FFC, 0);
+    if (!polygon.object) return AreaCut::kWhole;
+    ObjectOf(polygon.object)->RegisterObject(int(info->ObjectExcode()), 1);
+    for (size_t r = 0; r < rings.size(); ++r) {
+      if (r > 0 && mapCreateSubject(polygon.object) <= 0) return AreaCut::kWhole;
+      for (const RingPoint& p : ReadRing(object, rings[r])) {
+        const int added = info->Is3D() ? mapAppendPointPlane3D(polygon.object, p.x, p.y, p.h, int(r))
+                                       : mapAppendPointPlane(polygon.object, p.x, p.y, int(r));
+        if (!added) return AreaCut::kWhole;
+      }
+    }
+    const AreaCut result = CutPolygon(clipping, document, polygon.object, faces);
+    cut |= result == AreaCut::kCut;
+    outside |= result == AreaCut::kOutside;
+  }
+  if (faces.empty()) return AreaCut::kOutside;
+  return cut || outside ? AreaCut::kCut : AreaCut::kWhole;
+}
+
+// Writes the gathered faces into an empty object: one face as an area
+// with holes, several as a multipolygon (the outer rings after the first
+// flagged -1, each hole numbered by its outer ring).
+bool PutFaces(HOBJ object, const std::vector<Face>& faces, bool heights) {
+  int contour = 0;
+  std::vector<int> flags;
+  for (size_t f = 0; f < faces.size(); ++f) {
+    const int outer = contour;
+    for (size_t r = 0; r < faces[f].size(); ++r, ++contour) {
+      if (contour > 0 && mapCreateSubject(object) <= 0) return false;
+      for (const RingPoint& p : faces[f][r]) {
+        const int added = heights ? mapAppendPointPlane3D(object, p.x, p.y, p.h, contour)
+                                  : mapAppendPointPlane(object, p.x, p.y, contour);
+        if (!added) return false;
+      }
+      flags.push_back(r == 0 ? -1 : outer);
+    }
+  }
+  if (faces.size() < 2) return true;
+  if (!mapSetMultiPolygon(object, 1)) return false;
+  // Setting a hole of contour 0 answers 0 as well, so the answers are not
+  // taken as failures; the descriptor exists once switched on.
+  for (int n = 1; n < contour; ++n) mapSetSubjectMultiFlag(object, n, flags[size_t(n)]);
+  return true;
+}
 
 }  // namespace
 
@@ -185,33 +304,53 @@ int TGmlFeature::GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSEL
         firstMark = 0;
       }
     };
-    const int local = info->Local();
-    const int cross = clip && (local == 0 || local == 1)
-                          ? ovlSetObjectCross(clipping.engine, object.object, -1, 1e-6, 0, local == 1 ? 1 : 0, 0x360)
-                          : 0;
-    if (cross == 3 || cross == 4) {
-      // Each piece inside carries the object's kind, key and semantics.
-      for (;;) {
-        // A fresh handle per piece, so no semantics of the one before stay.
-        mapFreeObject(clipping.piece);
-        clipping.piece = mapCreateObject(document_, 1, 0x7FFC7FFC, 0);
-        if (!clipping.piece) break;
-        const int got = ovlGetNextObject(clipping.engine, clipping.piece);
-        if (!got) break;
-        if (got == 2) continue;
-        TObjectInfo* piece = ObjectOf(clipping.piece);
-        piece->RegisterObject(int(info->ObjectExcode()), local);
-        mapSetObjectKey(clipping.piece, int(info->ObjectKey()));
-        const int amount = info->SemanticAmount();
-        for (int n = 1; n <= amount; ++n) {
-          char16_t value[1024] = {};
-          info->SemanticValueUnicode(n, value, int(sizeof value));
-          piece->AppendSemanticUnicode(info->SemanticCode(n), value, int(sizeof value));
-        }
-        write(piece);
+    // A piece of a cut object carries the object's kind, key and semantics.
+    auto dress = [&](TObjectInfo* piece) {
+      piece->RegisterObject(int(info->ObjectExcode()), info->Local());
+      mapSetObjectKey(HandleOf(piece), int(info->ObjectKey()));
+      const int amount = info->SemanticAmount();
+      for (int n = 1; n <= amount; ++n) {
+        char16_t value[1024] = {};
+        info->SemanticValueUnicode(n, value, int(sizeof value));
+        piece->AppendSemanticUnicode(info->SemanticCode(n), value, int(sizeof value));
       }
-    } else if (cross != 2) {
-      write(info);
+    };
+    // A fresh handle per piece, so no semantics of the one before stay.
+    auto freshPiece = [&]() -> TObjectInfo* {
+      mapFreeObject(clipping.piece);
+      clipping.piece = mapCreateObject(document_, 1, 0x7FFC7FFC, 0);
+      return clipping.piece ? ObjectOf(clipping.piece) : nullptr;
+    };
+    const int local = info->Local();
+    if (clip && local == 1) {
+      // The parts of an area inside the quadrangle make one feature: an
+      // area with holes, or a multipolygon of several parts.
+      std::vector<Face> faces;
+      const AreaCut cut = CutArea(clipping, document_, object.object, info, faces);
+      if (cut == AreaCut::kWhole) {
+        write(info);
+      } else if (cut == AreaCut::kCut) {
+        if (TObjectInfo* piece = freshPiece()) {
+          dress(piece);
+          if (PutFaces(clipping.piece, faces, info->Is3D())) write(piece);
+        }
+      }
+    } else {
+      const int cross = clip && local == 0 ? ovlSetObjectCross(clipping.engine, object.object, -1, 1e-6, 0, 0, 0x360) : 0;
+      if (cross == 3 || cross == 4) {
+        for (;;) {
+          TObjectInfo* piece = freshPiece();
+          if (!piece) break;
+          const int got = ovlGetNextObject(clipping.engine, clipping.piece);
+          if (!got) break;
+          if (got == 2) continue;
+          dress(piece);
+          write(piece);
+        }
+      } else if (cross != 2) {
+        if (clip && local == 0 && cross != 1) clipping.Renew();
+        write(info);
+      }
     }
     if (window) {
       HSITE site = mapGetObjectSiteIdent(document_, object.object);

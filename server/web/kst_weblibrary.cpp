@@ -19,16 +19,6 @@ constexpr char16_t kWcsFile[] = u"VOLNIK64.DLL";
 constexpr char16_t kWfsFile[] = u"FARSEN64.DLL";
 constexpr char16_t kWmsFile[] = u"MOLVAR64.DLL";
 
-// An entry by name; a missing one is reported as 60108 "FILE : entry".
-template <typename F>
-void LookUp(HINSTANCE library, const char16_t* file, const char* name, F& entry) {
-  entry = reinterpret_cast<F>(xwGetProcAddress(library, name));
-  if (!entry) {
-    const std::u16string item = std::u16string(file) + u" : " + Utf8ToUtf16(name);
-    mapErrorMessageUn(kErrorLibraryBad, item.c_str());
-  }
-}
-
 // Loads a client through the library loader with its first entry as probe.
 template <typename F>
 HINSTANCE LoadClient(const char16_t* file, const char16_t* probe, F& first) {
@@ -49,41 +39,49 @@ bool HasWebPrefix(const char16_t* name, std::u16string_view prefix) {
 
 }  // namespace
 
-// ---- TMapWCS ----
+// ---- TWebClient ----
 
-TMapWCS::~TMapWCS() {
+TWebClient::~TWebClient() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   if (library_) xwFreeLibrary(library_);
   library_ = 0;
 }
 
-int TMapWCS::LoadFunction() {
+void* TWebClient::Entry(const char* name) const {
+  void* entry = xwGetProcAddress(library_, name);
+  if (!entry) {
+    const std::u16string item = std::u16string(names_.file) + u" : " + Utf8ToUtf16(name);
+    mapErrorMessageUn(kErrorLibraryBad, item.c_str());
+  }
+  return entry;
+}
+
+int TWebClient::LoadFunction() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   if (library_) return 1;
-  library_ = LoadClient(kWcsFile, u"wcsOpenWCS", open_);
+  library_ = LoadClient(names_.file, Utf8ToUtf16(names_.open).c_str(), open_);
   if (!library_) return 0;
-  LookUp(library_, kWcsFile, "wcsCloseWCS", close_);
-  LookUp(library_, kWcsFile, "wcsCloseAll", closeAll_);
-  LookUp(library_, kWcsFile, "wcsCount", count_);
-  LookUp(library_, kWcsFile, "wcsGetRealName", realName_);
-  LookUp(library_, kWcsFile, "wcsShowWCS", show_);
-  LookUp(library_, kWcsFile, "wcsGetEPSGCode", epsg_);
+  close_ = reinterpret_cast<CloseEntry>(Entry(names_.close));
+  closeAll_ = reinterpret_cast<CloseAllEntry>(Entry(names_.closeAll));
+  count_ = reinterpret_cast<CountEntry>(Entry(names_.count));
+  realName_ = reinterpret_cast<RealNameEntry>(Entry(names_.realName));
+  LookUpOwn();
   return 1;
 }
 
-int64_t TMapWCS::Open(const char16_t* name) {
-  if (!HasWebPrefix(name, u"WCS#") || !LoadFunction()) return 0;
+int64_t TWebClient::Open(const char16_t* name) {
+  if (!HasWebPrefix(name, names_.prefix) || !LoadFunction()) return 0;
   std::lock_guard<std::recursive_mutex> hold(lock_);
   return open_ ? open_(name) : 0;
 }
 
-void TMapWCS::Close(int64_t handle) {
+void TWebClient::Close(int64_t handle) {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   if (library_ && close_ && handle) close_(handle);
   if (library_ && count_ && count_() == 0) CloseAll();
 }
 
-void TMapWCS::CloseAll() {
+void TWebClient::CloseAll() {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   if (library_ && closeAll_) closeAll_();
   if (library_) xwFreeLibrary(library_);
@@ -93,13 +91,29 @@ void TMapWCS::CloseAll() {
   closeAll_ = nullptr;
   count_ = nullptr;
   realName_ = nullptr;
-  show_ = nullptr;
-  epsg_ = nullptr;
+  ClearOwn();
 }
 
-int TMapWCS::GetRealName(const char16_t* name, char16_t* buffer, int size) {
+int TWebClient::GetRealName(const char16_t* name, char16_t* buffer, int size) {
   if (!LoadFunction() || !realName_) return 0;
   return realName_(name, buffer, size);
+}
+
+// ---- TMapWCS ----
+
+TMapWCS::TMapWCS()
+    : TWebClient({kWcsFile, u"WCS#", "wcsOpenWCS", "wcsCloseWCS", "wcsCloseAll", "wcsCount", "wcsGetRealName"}) {}
+
+TMapWCS::~TMapWCS() = default;
+
+void TMapWCS::LookUpOwn() {
+  show_ = reinterpret_cast<WcsShowWCS>(Entry("wcsShowWCS"));
+  epsg_ = reinterpret_cast<WcsGetEPSGCode>(Entry("wcsGetEPSGCode"));
+}
+
+void TMapWCS::ClearOwn() {
+  show_ = nullptr;
+  epsg_ = nullptr;
 }
 
 int TMapWCS::ShowWCS(int64_t handle, HMAP document, int number, DFRAME* frame) {
@@ -114,54 +128,14 @@ int TMapWCS::GetEPSGCode(int64_t handle) {
 
 // ---- TMapWFS ----
 
-TMapWFS::~TMapWFS() {
-  std::lock_guard<std::recursive_mutex> hold(lock_);
-  if (library_) xwFreeLibrary(library_);
-  library_ = 0;
-}
+TMapWFS::TMapWFS()
+    : TWebClient({kWfsFile, u"WFS#", "wfsOpenWFS", "wfsCloseWFS", "wfsCloseAll", "wfsCount", "wfsGetRealName"}) {}
 
-int TMapWFS::LoadFunction() {
-  std::lock_guard<std::recursive_mutex> hold(lock_);
-  if (library_) return 1;
-  library_ = LoadClient(kWfsFile, u"wfsOpenWFS", open_);
-  if (!library_) return 0;
-  LookUp(library_, kWfsFile, "wfsCloseWFS", close_);
-  LookUp(library_, kWfsFile, "wfsCloseAll", closeAll_);
-  LookUp(library_, kWfsFile, "wfsCount", count_);
-  LookUp(library_, kWfsFile, "wfsGetRealName", realName_);
-  LookUp(library_, kWfsFile, "wfsTransaction", transaction_);
-  return 1;
-}
+TMapWFS::~TMapWFS() = default;
 
-int64_t TMapWFS::Open(const char16_t* name) {
-  if (!HasWebPrefix(name, u"WFS#") || !LoadFunction()) return 0;
-  std::lock_guard<std::recursive_mutex> hold(lock_);
-  return open_ ? open_(name) : 0;
-}
+void TMapWFS::LookUpOwn() { transaction_ = reinterpret_cast<WfsTransaction>(Entry("wfsTransaction")); }
 
-void TMapWFS::Close(int64_t handle) {
-  std::lock_guard<std::recursive_mutex> hold(lock_);
-  if (library_ && close_ && handle) close_(handle);
-  if (library_ && count_ && count_() == 0) CloseAll();
-}
-
-void TMapWFS::CloseAll() {
-  std::lock_guard<std::recursive_mutex> hold(lock_);
-  if (library_ && closeAll_) closeAll_();
-  if (library_) xwFreeLibrary(library_);
-  library_ = 0;
-  open_ = nullptr;
-  close_ = nullptr;
-  closeAll_ = nullptr;
-  count_ = nullptr;
-  realName_ = nullptr;
-  transaction_ = nullptr;
-}
-
-int TMapWFS::GetRealName(const char16_t* name, char16_t* buffer, int size) {
-  if (!LoadFunction() || !realName_) return 0;
-  return realName_(name, buffer, size);
-}
+void TMapWFS::ClearOwn() { transaction_ = nullptr; }
 
 int TMapWFS::Transaction(int64_t a, int64_t b, const void* head, int number) {
   if (!LoadFunction() || !transaction_ || !head) return 0;

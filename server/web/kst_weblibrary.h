@@ -23,11 +23,26 @@ namespace kst {
 
 class TPaintControl;
 
-// The coverage client. Names must begin "WCS#" (any case) and have at least
-// 5 characters; closing the last layer unloads the library.
-class TMapWCS {
+// The binding that the coverage and feature clients share: the library
+// is loaded on first use with its open entry as probe and the common
+// entries are looked up with it; closing the last layer unloads it.
+class TWebClient {
  public:
-  ~TMapWCS();
+  // The file, the layer-name prefix and the names of the open, close,
+  // all-close, count and real-name entries.
+  struct Names {
+    const char16_t* file;
+    const char16_t* prefix;
+    const char* open;
+    const char* close;
+    const char* closeAll;
+    const char* count;
+    const char* realName;
+  };
+  explicit TWebClient(const Names& names) : names_(names) {}
+  virtual ~TWebClient();
+  TWebClient(const TWebClient&) = delete;
+  TWebClient& operator=(const TWebClient&) = delete;
   // 1 when the library is loaded (loading it now when needed).
   int LoadFunction();
   int64_t Open(const char16_t* name);
@@ -35,44 +50,63 @@ class TMapWCS {
   // Calls the all-close entry, unloads the library and clears the entries.
   void CloseAll();
   int GetRealName(const char16_t* name, char16_t* buffer, int size);
-  int ShowWCS(int64_t handle, HMAP document, int number, DFRAME* frame);
-  int GetEPSGCode(int64_t handle);
   bool Loaded() const { return library_ != 0; }
 
- private:
+ protected:
+  // The client's own entries: looked up after the common ones, cleared
+  // when the library is unloaded.
+  virtual void LookUpOwn() = 0;
+  virtual void ClearOwn() = 0;
+  // An entry of the loaded library by name; a missing one is reported as
+  // 60108 "FILE : entry" and gives null.
+  void* Entry(const char* name) const;
+
   std::recursive_mutex lock_;
   HINSTANCE library_ = 0;
-  WcsOpenWCS open_ = nullptr;
-  WcsCloseWCS close_ = nullptr;
-  WcsCloseAll closeAll_ = nullptr;
-  WcsCount count_ = nullptr;
-  WcsGetRealName realName_ = nullptr;
+
+ private:
+  using OpenEntry = int64_t (*)(const WCHAR* name);
+  using CloseEntry = void (*)(int64_t layer);
+  using CloseAllEntry = void (*)();
+  using CountEntry = int32_t (*)();
+  using RealNameEntry = int32_t (*)(const WCHAR* name, WCHAR* buffer, int32_t size);
+
+  Names names_;
+  OpenEntry open_ = nullptr;
+  CloseEntry close_ = nullptr;
+  CloseAllEntry closeAll_ = nullptr;
+  CountEntry count_ = nullptr;
+  RealNameEntry realName_ = nullptr;
+};
+
+// The coverage client. Names must begin "WCS#" (any case) and have at least
+// 5 characters; closing the last layer unloads the library.
+class TMapWCS : public TWebClient {
+ public:
+  TMapWCS();
+  ~TMapWCS() override;
+  int ShowWCS(int64_t handle, HMAP document, int number, DFRAME* frame);
+  int GetEPSGCode(int64_t handle);
+
+ private:
+  void LookUpOwn() override;
+  void ClearOwn() override;
   WcsShowWCS show_ = nullptr;
   WcsGetEPSGCode epsg_ = nullptr;
 };
 
 // The feature client. Names must begin "WFS#" (any case) and have at least
 // 5 characters; closing the last layer unloads the library.
-class TMapWFS {
+class TMapWFS : public TWebClient {
  public:
-  ~TMapWFS();
-  int LoadFunction();
-  int64_t Open(const char16_t* name);
-  void Close(int64_t handle);
-  void CloseAll();
-  int GetRealName(const char16_t* name, char16_t* buffer, int size);
+  TMapWFS();
+  ~TMapWFS() override;
   // Passes a copy of the 16-byte action head.
   int Transaction(int64_t a, int64_t b, const void* head, int number);
-  bool Loaded() const { return library_ != 0; }
 
  private:
-  std::recursive_mutex lock_;
-  HINSTANCE library_ = 0;
-  WfsOpenWFS open_ = nullptr;
-  WfsCloseWFS close_ = nullptr;
-  WfsCloseAll closeAll_ = nullptr;
-  WfsCount count_ = nullptr;
-  WfsGetRealName realName_ = nullptr;
+  void LookUpOwn() override;
+  void ClearOwn() override;
   WfsTransaction transaction_ = nullptr;
 };
 

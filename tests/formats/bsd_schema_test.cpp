@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "common/opened_rsc.h"
@@ -43,6 +44,21 @@ class BsdSchemaTest : public testing::Test {
   OpenedRsc rsc_;
   ScratchDir dir_{"bsd"};
 };
+
+// A schema the host never closed is freed when the library is unloaded:
+// under the leak checker the process would otherwise end with its
+// failure code.
+TEST_F(BsdSchemaTest, SchemasLeftOpenAreFreedAtUnload) {
+  ASSERT_TRUE(rsc_.ok());
+  const std::u16string path = Utf8ToUtf16(dir_.file("open.xsd"));
+  ASSERT_EQ(mapRscSaveToXSD(Handle(), path.c_str(), nullptr, nullptr), 1);
+  EXPECT_EXIT(
+      {
+        const bool opened = gmlOpenProEx(path.c_str(), Handle()) != 0 && gmlOpenProEx(path.c_str(), Handle()) != 0;
+        std::exit(opened ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
 
 TEST_F(BsdSchemaTest, TheClassifiersOwnSchemaMapsEveryKindAndSemanticBack) {
   ASSERT_TRUE(rsc_.ok());

@@ -5,6 +5,7 @@
 // python3's json module, xmllint and ogrinfo are the outside judges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -316,8 +317,9 @@ TEST_F(GmlExportTest, ClippingByAQuadrangle) {
                                            U(dir_.file("clip.json")).c_str(), nullptr, -1, 0, 0, nullptr, 0, &frame2);
   const std::string text = ReadText(dir_.file("clip.json"));
   // The first line lies outside and is left out; the area and the point
-  // inside, the multipolygon (not cut by the engine) and the label (never
-  // cut) are whole; the crossing line keeps its piece inside, with its key
+  // inside and the label (never cut) are whole; the multipolygon keeps its
+  // polygon inside (whole: its hole touches the outer ring, which the engine
+  // refuses to cut); the crossing line keeps its piece inside, with its key
   // and semantics.
   EXPECT_EQ(written, 5) << text;
   EXPECT_EQ(text.find("\"id\":\"_0101.1\""), std::string::npos);
@@ -335,6 +337,131 @@ TEST_F(GmlExportTest, ClippingByAQuadrangle) {
   // the line at the same place.
   EXPECT_NE(info.find("Feature Count: 4"), std::string::npos) << info;
   EXPECT_NE(info.find("LINESTRING (50 50,50 100,50 150)"), std::string::npos) << info;
+}
+
+// The areas left by the quadrangle, judged by shapely against the areas
+// that ogr2ogr -clipsrc cuts from the whole export: per object the same
+// number of polygons and the same area.
+TEST_F(GmlExportTest, AreasCutByTheQuadrangleMatchOgr) {
+  // A "C" open to the side x = 150: its two arms reach inside, one with a
+  // hole inside, one with a hole across the side.
+  Object(71111110, 1,
+         {{{100, 20}, {200, 20}, {200, 130}, {100, 130}, {100, 110}, {180, 110}, {180, 40}, {100, 40}, {100, 20}},
+          {{110, 25}, {120, 25}, {120, 35}, {110, 35}, {110, 25}},
+          {{140, 115}, {160, 115}, {160, 125}, {140, 125}, {140, 115}}},
+         {{9, u"C"}});
+  // A multipolygon of a square across the side, a square inside with a
+  // hole and a square outside.
+  HOBJ multi = Object(71111110, 1,
+                      {{{140, 60}, {160, 60}, {160, 80}, {140, 80}, {140, 60}},
+                       {{60, 60}, {80, 60}, {80, 80}, {60, 80}, {60, 60}},
+                       {{65, 65}, {70, 65}, {70, 70}, {65, 70}, {65, 65}},
+                       {{300, 300}, {310, 300}, {310, 310}, {300, 310}, {300, 300}}},
+                      {{9, u"Three"}}, false);
+  mapSetMultiPolygon(multi, 1);
+  mapSetSubjectMultiFlag(multi, 1, -1);
+  mapSetSubjectMultiFlag(multi, 2, 1);
+  mapSetSubjectMultiFlag(multi, 3, -1);
+  ASSERT_GT(mapCommitObject(multi), 0);
+  mapFreeObject(multi);
+
+  const DFRAME frame1{0, 0, 150, 150}, frame2{0, 150, 150, 0};
+  const int written = gmlGetFeaturiesProEx(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 0, &frame1, 0x0103, kFormJson,
+                                           U(dir_.file("clip.json")).c_str(), nullptr, -1, 0, 0, nullptr, 0, &frame2);
+  const std::string text = ReadText(dir_.file("clip.json"));
+  ASSERT_EQ(written, 6) << text;
+  // One feature per object: the arms of the "C" make one multipolygon
+  // that keeps its semantics.
+  for (const char* id : {"\"id\":\"_0101.6\"", "\"id\":\"_0101.7\""}) {
+    const size_t at = text.find(id);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(id, at + 1), std::string::npos) << text;
+  }
+  const size_t c = text.find("\"id\":\"_0101.6\"");
+  EXPECT_NE(text.rfind("\"type\":\"MultiPolygon\"", c), std::string::npos) << text;
+  EXPECT_NE(text.find("\"NAME\":\"C\"", c), std::string::npos);
+  EXPECT_NE(text.find("\"NAME\":\"Three\""), std::string::npos);
+
+  if (!HasProgram("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed: the cut areas were not compared";
+  ASSERT_EQ(Export(kFormJson, "whole.json"), 7);
+  CommandOutput("ogr2ogr -f GeoJSON -clipsrc 0 0 150 150 '" + dir_.file("ogrclip.json") + "' '" +
+                dir_.file("whole.json") + "' 2>&1");
+  WriteText(dir_.file("judge.py"),
+            "import json, sys\n"
+            "from shapely.geometry import shape\n"
+            "def areas(path):\n"
+            "  out = {}\n"
+            "  for f in json.load(open(path, encoding='utf-8'))['features']:\n"
+            "    g = f['geometry']\n"
+            "    if g and g['type'] in ('Polygon', 'MultiPolygon'):\n"
+            "      s = shape(g)\n"
+            "      out[f['properties']['id']] = (len(getattr(s, 'geoms', [s])), s.area)\n"
+            "  return out\n"
+            "ours, theirs = areas(sys.argv[1]), areas(sys.argv[2])\n"
+            "for k in sorted((set(ours) | set(theirs)) - {'_0101.4'}):\n"
+            "  a, b = ours.get(k), theirs.get(k)\n"
+            "  same = a and b and a[0] == b[0] and abs(a[1] - b[1]) <= 1e-6 * max(abs(b[1]), 1e-12)\n"
+            "  print(k, a, b, 'same' if same else 'DIFFERENT')\n");
+  const std::string verdict = CommandOutput("/usr/bin/python3 '" + dir_.file("judge.py") + "' '" + dir_.file("clip.json") +
+                                            "' '" + dir_.file("ogrclip.json") + "' 2>&1");
+  // The area with a hole, the "C" and the new multipolygon; the fixture's
+  // multipolygon, whose holes touch their outer rings, is left to the
+  // other test (ogr2ogr drops it).
+  EXPECT_EQ(std::count(verdict.begin(), verdict.end(), '\n'), 3) << verdict;
+  EXPECT_EQ(verdict.find("DIFFERENT"), std::string::npos) << verdict;
+  EXPECT_NE(verdict.find("_0101.6 (2, "), std::string::npos) << verdict;
+  EXPECT_NE(verdict.find("_0101.7 (2, "), std::string::npos) << verdict;
+}
+
+// The whole texts of the fixture map in the three forms, and of a clipped
+// GeoJSON export, against files kept beside this test. The expected files
+// are written by hand from a reviewed run: a mismatch leaves the text it
+// got in the working folder as <name>.actual.
+TEST_F(GmlExportTest, WholeFilesEqualTheExpectedOnes) {
+  const DFRAME frame1{0, 0, 150, 150}, frame2{0, 150, 150, 0};
+  struct Case {
+    const char* file;
+    int form;
+    bool clip;
+    int features;
+  };
+  // Clipping leaves out the line beside the square and the polygon of the
+  // multipolygon outside it.
+  for (const Case& c : {Case{"export.gml", kFormGml, false, 5}, Case{"export.wfs.xml", kFormWfs, false, 5},
+                        Case{"export.json", kFormJson, false, 5}, Case{"clipped.gml", kFormGml, true, 4}}) {
+    SCOPED_TRACE(c.file);
+    const int written =
+        c.clip ? gmlGetFeaturiesProEx(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 0, &frame1, 0x0103, c.form,
+                                      U(dir_.file(c.file)).c_str(), nullptr, -1, 0, 0, nullptr, 0, &frame2)
+               : Export(c.form, c.file);
+    ASSERT_EQ(written, c.features);
+    const std::string got = ReadText(dir_.file(c.file));
+    const std::string expected = ReadText(std::string(KST_TEST_SOURCE_DIR) + "/formats/golden/" + c.file);
+    if (got != expected) WriteText(std::string(c.file) + ".actual", got);
+    EXPECT_FALSE(expected.empty()) << "the expected file is missing";
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// The GML of the fixture map validates against the schema written from its
+// classifier. That schema imports the GML 3.1.1 schema from the web, which
+// is out of reach here; the check runs when a local copy is installed.
+TEST_F(GmlExportTest, TheGmlValidatesAgainstTheMapSchema) {
+  if (!HasProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  std::string local = CommandOutput("find /usr/share -name gml.xsd -path '*3.1.1*' 2>/dev/null | head -n 1");
+  while (!local.empty() && (local.back() == '\n' || local.back() == '\r')) local.pop_back();
+  if (local.empty())
+    GTEST_SKIP() << "no local copy of the GML 3.1.1 schema that the map schema imports (the web is out of reach)";
+  std::string xsd = ReadText(dir_.file("export.xsd"));
+  const std::string web = "http://schemas.opengis.net/gml/3.1.1/base/gml.xsd";
+  const size_t at = xsd.find(web);
+  ASSERT_NE(at, std::string::npos);
+  xsd.replace(at, web.size(), local);
+  WriteText(dir_.file("local.xsd"), xsd);
+  ASSERT_EQ(Export(kFormGml, "valid.gml"), 5);
+  EXPECT_EQ(CommandOutput("xmllint --noout --nonet --schema '" + dir_.file("local.xsd") + "' '" +
+                          dir_.file("valid.gml") + "' 2>&1 >/dev/null; echo rc=$?"),
+            "rc=0\n");
 }
 
 TEST_F(GmlExportTest, AFullDiskFailsTheRun) {
