@@ -33,6 +33,7 @@ bool Same(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return a.X == b.X && a.Y
 // three distinct points remain.
 Ring Normalize(const Ring& in, bool ccw) {
   Ring r;
+  r.reserve(in.size() + 1);
   for (const DOUBLEPOINT& p : in)
     if (std::isfinite(p.X) && std::isfinite(p.Y) && (r.empty() || !Same(r.back(), p))) r.push_back(p);
   while (r.size() > 1 && Same(r.front(), r.back())) r.pop_back();
@@ -73,6 +74,8 @@ struct Marked {
 void Expand(const Marked& m, std::vector<DOUBLEPOINT>& pts, std::vector<char>& node) {
   pts.clear();
   node.clear();
+  pts.reserve(m.points.size() + m.splits.size());
+  node.reserve(m.points.size() + m.splits.size());
   std::vector<Split> s = m.splits;
   std::sort(s.begin(), s.end(), [](const Split& a, const Split& b) { return a.seg != b.seg ? a.seg < b.seg : a.t < b.t; });
   auto push = [&](const DOUBLEPOINT& p, bool isNode) {
@@ -181,13 +184,19 @@ std::vector<Ring> Stretches(const Marked& m, bool* loop) {
 }
 
 void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool indexed) {
+  std::vector<Hit> hits;
   for (Marked& mb : b) {
     SegmentGrid grid;
-    if (indexed) grid.Build(mb.points, tol);
+    const bool useGrid = indexed && crossing::WorthIndexing(mb.points);
+    if (useGrid) grid.Build(mb.points, tol);
     for (Marked& ma : a) {
-      std::vector<Hit> hits;
+      hits.clear();
+      // Segments of a far from the ring meet nothing of it (the frame of its
+      // points as snapped so far).
+      const DFRAME frame = crossing::ChainFrame(mb.points);
       for (int k = 1; k < int(ma.points.size()); ++k)
-        crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, indexed ? &grid : nullptr, hits);
+        if (!crossing::SegmentMissesFrame(ma.points[size_t(k) - 1], ma.points[size_t(k)], frame, tol))
+          crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, useGrid ? &grid : nullptr, hits);
       for (const Hit& h : hits) {
         const DOUBLEPOINT p{h.x, h.y};
         if (h.markA < 0)
@@ -265,13 +274,15 @@ std::vector<Ring> Link(Graph& g, std::vector<int>* tags = nullptr) {
 // Removes repeated points and spikes (a vertex whose neighbours coincide).
 Ring Clean(Ring r) {
   Ring out;
+  out.reserve(r.size() + 1);
   for (const DOUBLEPOINT& p : r)
     if (out.empty() || !Same(out.back(), p)) out.push_back(p);
   if (out.size() > 1 && Same(out.front(), out.back())) out.pop_back();
   for (bool changed = true; changed && out.size() >= 3;) {
     changed = false;
-    for (size_t i = 0; i < out.size() && out.size() >= 3; ++i) {
-      const size_t p = (i + out.size() - 1) % out.size(), n = (i + 1) % out.size();
+    const size_t m = out.size();
+    for (size_t i = 0; i < m; ++i) {
+      const size_t p = i == 0 ? m - 1 : i - 1, n = i + 1 == m ? 0 : i + 1;
       if (Same(out[p], out[n])) {
         const size_t hi = std::max(i, n), lo = std::min(i, n);
         out.erase(out.begin() + long(hi));

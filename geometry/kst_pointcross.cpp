@@ -265,13 +265,16 @@ int pcPointCrossObj(TPointCross* e) {
   if (count1 == 0 || e->SearchSecond.empty()) return 0;
   const int closed1 = Closed(e->SearchFirst) ? 1 : 0;
   SegmentGrid grid;
-  if (e->IndexedSearch) {
+  if (e->IndexedSearch && crossing::WorthIndexing(e->SearchSecond)) {
     grid.Build(e->SearchSecond, e->Precision);
     e->SearchGrid = &grid;
   }
+  // Segments far from the second contour's frame meet nothing.
+  const DFRAME frame = crossing::ChainFrame(e->SearchSecond);
   int ok = 1;
   for (int k = 2; k <= count1 && ok; ++k) {
     DOUBLEPOINT p1 = e->SearchFirst[size_t(k) - 2], p2 = e->SearchFirst[size_t(k) - 1];
+    if (crossing::SegmentMissesFrame(p1, p2, frame, e->Precision)) continue;
     ok = pcCrossLengthData(e, &p1, &p2, k - 1, k, &e->SecondMetric, count1, closed1);
   }
   e->SearchGrid = nullptr;

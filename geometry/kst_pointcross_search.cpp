@@ -118,25 +118,29 @@ void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, con
   const DOUBLEPOINT &p1 = a[size_t(k) - 1], &p2 = a[size_t(k)];
   // Reused between calls: one search asks for every segment in turn.
   thread_local std::vector<int32_t> local;
-  auto candidates = [&](const DOUBLEPOINT& u, const DOUBLEPOINT& v) -> const std::vector<int32_t>& {
-    local.clear();
-    if (grid) {
-      grid->Query(std::min(u.X, v.X) - tol, std::min(u.Y, v.Y) - tol, std::max(u.X, v.X) + tol,
-                  std::max(u.Y, v.Y) + tol, local);
-    } else {
-      for (int s = 1; s <= segsB; ++s) local.push_back(s);
+  // Calls visit(s) for the candidate segments of b in ascending order until
+  // it answers true: the grid's under the frame, else every segment (whose
+  // frames the visitor checks itself).
+  auto candidates = [&](const DOUBLEPOINT& u, const DOUBLEPOINT& v, auto&& visit) {
+    if (!grid) {
+      for (int32_t s = 1; s <= segsB; ++s)
+        if (visit(s)) return;
+      return;
     }
-    return local;
+    grid->Query(std::min(u.X, v.X) - tol, std::min(u.Y, v.Y) - tol, std::max(u.X, v.X) + tol,
+                std::max(u.Y, v.Y) + tol, local);
+    for (int32_t s : local)
+      if (visit(s)) return;
   };
   // A vertex of a on the chain b: recorded once, at its first segment of b.
   auto vertexOnB = [&](const DOUBLEPOINT& p, int v) {
-    for (int32_t s : candidates(p, p)) {
+    candidates(p, p, [&](int32_t s) {
       const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
       if (p.X < std::min(q1.X, q2.X) - tol || p.X > std::max(q1.X, q2.X) + tol ||
           p.Y < std::min(q1.Y, q2.Y) - tol || p.Y > std::max(q1.Y, q2.Y) + tol)
-        continue;
+        return false;
       double t;
-      if (SegmentDistance(p, q1, q2, &t) > tol) continue;
+      if (SegmentDistance(p, q1, q2, &t) > tol) return false;
       Hit h{p.X, p.Y, v, -v, s, 1, 0.0, t};
       if (Dist(p, q1) <= tol) {
         h.markB = -s, h.tB = 0;
@@ -145,19 +149,19 @@ void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, con
         h.segB = w, h.markB = -w, h.tB = 0;
       }
       out.push_back(h);
-      return;
-    }
+      return true;
+    });
   };
   // Point 1 of a closed chain stands for its last point too.
   if (!(closedA && k == na)) vertexOnB(p1, k);
   const double ax1 = std::min(p1.X, p2.X) - tol, ax2 = std::max(p1.X, p2.X) + tol;
   const double ay1 = std::min(p1.Y, p2.Y) - tol, ay2 = std::max(p1.Y, p2.Y) + tol;
-  for (int32_t s : candidates(p1, p2)) {
+  candidates(p1, p2, [&](int32_t s) {
     const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
     // Frames apart: the segments cannot meet.
     if (std::max(q1.X, q2.X) < ax1 || std::min(q1.X, q2.X) > ax2 || std::max(q1.Y, q2.Y) < ay1 ||
         std::min(q1.Y, q2.Y) > ay2)
-      continue;
+      return false;
     double t1, t2, u1, u2;
     const double d1 = SegmentDistance(p1, q1, q2, &u1), d2 = SegmentDistance(p2, q1, q2, &u2);
     const double e1 = SegmentDistance(q1, p1, p2, &t1), e2 = SegmentDistance(q2, p1, p2, &t2);
@@ -169,32 +173,63 @@ void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, con
     };
     vertexOnA(q1, e1, t1, s);
     if (!closedB && s == segsB) vertexOnA(q2, e2, t2, s + 1);
-    if (d1 <= tol || d2 <= tol || e1 <= tol || e2 <= tol) continue;
+    if (d1 <= tol || d2 <= tol || e1 <= tol || e2 <= tol) return false;
     // A proper crossing, in coordinates relative to p1.
     const double ax = p2.X - p1.X, ay = p2.Y - p1.Y;
     const double bx1 = q1.X - p1.X, by1 = q1.Y - p1.Y, bx2 = q2.X - p1.X, by2 = q2.Y - p1.Y;
     const double o1 = ax * by1 - ay * bx1, o2 = ax * by2 - ay * bx2;
     const double cx = bx2 - bx1, cy = by2 - by1;
     const double o3 = cx * (-by1) - cy * (-bx1), o4 = cx * (ay - by1) - cy * (ax - bx1);
-    if ((o1 > 0) == (o2 > 0) || (o3 > 0) == (o4 > 0) || o1 == 0 || o2 == 0 || o3 == 0 || o4 == 0) continue;
+    if ((o1 > 0) == (o2 > 0) || (o3 > 0) == (o4 > 0) || o1 == 0 || o2 == 0 || o3 == 0 || o4 == 0) return false;
     const double t = o3 / (o3 - o4), u = o1 / (o1 - o2);
     out.push_back(Hit{p1.X + t * ax, p1.Y + t * ay, k, 0, s, 0, t, u});
-  }
+    return false;
+  });
   if (!closedA && k == na - 1) vertexOnB(p2, na);
+}
+
+DFRAME ChainFrame(const std::vector<DOUBLEPOINT>& c) {
+  DFRAME f{0, 0, -1, -1};
+  if (c.empty()) return f;
+  f = DFRAME{c[0].X, c[0].Y, c[0].X, c[0].Y};
+  for (const DOUBLEPOINT& p : c) {
+    f.X1 = std::min(f.X1, p.X), f.X2 = std::max(f.X2, p.X);
+    f.Y1 = std::min(f.Y1, p.Y), f.Y2 = std::max(f.Y2, p.Y);
+  }
+  return f;
+}
+
+bool SegmentMissesFrame(const DOUBLEPOINT& p1, const DOUBLEPOINT& p2, const DFRAME& frame, double tol) {
+  // Twice the tolerance: every meeting lies within it of both frames, with
+  // room for the rounding of the distances.
+  const double margin = 2 * tol;
+  return std::max(p1.X, p2.X) < frame.X1 - margin || std::min(p1.X, p2.X) > frame.X2 + margin ||
+         std::max(p1.Y, p2.Y) < frame.Y1 - margin || std::min(p1.Y, p2.Y) > frame.Y2 + margin;
 }
 
 void FindHits(const std::vector<DOUBLEPOINT>& a, bool closedA, const std::vector<DOUBLEPOINT>& b, bool closedB,
               double tol, bool indexed, std::vector<Hit>& out) {
   SegmentGrid grid;
-  if (indexed) grid.Build(b, tol);
-  for (int k = 1; k < int(a.size()); ++k) FindSegmentHits(a, closedA, k, b, closedB, tol, indexed ? &grid : nullptr, out);
+  const bool useGrid = indexed && WorthIndexing(b);
+  if (useGrid) grid.Build(b, tol);
+  const DFRAME frame = ChainFrame(b);
+  for (int k = 1; k < int(a.size()); ++k)
+    if (!SegmentMissesFrame(a[size_t(k) - 1], a[size_t(k)], frame, tol))
+      FindSegmentHits(a, closedA, k, b, closedB, tol, useGrid ? &grid : nullptr, out);
 }
 
 void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, double tol) {
   segs_.clear();
+  start_.clear();
+  items_.clear();
+  indexed_ = false;
+  queries_ = 0;
   tol_ = tol;
   double y1 = 0, y2 = 0;
   bool any = false;
+  size_t total = 0;
+  for (const auto& r : rings) total += r.size();
+  segs_.reserve(total);
   for (const auto& r : rings)
     for (size_t i = 0; i + 1 < r.size(); ++i) {
       segs_.push_back(Seg{r[i].X, r[i].Y, r[i + 1].X, r[i + 1].Y});
@@ -205,14 +240,18 @@ void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, dou
   rows_ = std::clamp(int(segs_.size() / 16), 1, 1 << 16);
   y0_ = y1 - tol;
   step_ = std::max((y2 - y1 + 2 * tol) / rows_, 1e-9);
+}
+
+void RegionTester::Span(const Seg& s, int& r1, int& r2) const {
+  r1 = std::clamp(int((std::min(s.y1, s.y2) - tol_ - y0_) / step_), 0, rows_ - 1);
+  r2 = std::clamp(int((std::max(s.y1, s.y2) + tol_ - y0_) / step_), 0, rows_ - 1);
+}
+
+void RegionTester::Index() const {
   std::vector<int32_t> count(size_t(rows_) + 1, 0);
-  auto span = [&](const Seg& s, int& r1, int& r2) {
-    r1 = std::clamp(int((std::min(s.y1, s.y2) - tol - y0_) / step_), 0, rows_ - 1);
-    r2 = std::clamp(int((std::max(s.y1, s.y2) + tol - y0_) / step_), 0, rows_ - 1);
-  };
   for (const Seg& s : segs_) {
     int r1, r2;
-    span(s, r1, r2);
+    Span(s, r1, r2);
     for (int r = r1; r <= r2; ++r) ++count[size_t(r) + 1];
   }
   for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
@@ -220,25 +259,63 @@ void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, dou
   items_.resize(size_t(count.back()));
   for (size_t i = 0; i < segs_.size(); ++i) {
     int r1, r2;
-    span(segs_[i], r1, r2);
+    Span(segs_[i], r1, r2);
     for (int r = r1; r <= r2; ++r) items_[size_t(count[size_t(r)]++)] = int32_t(i);
+  }
+  indexed_ = true;
+}
+
+template <class Visit>
+void RegionTester::ForRow(int r, bool members, Visit&& visit) const {
+  if (!indexed_ && ++queries_ > kScanQueries) Index();
+  if (indexed_) {
+    for (int32_t i = start_[size_t(r)]; i < start_[size_t(r) + 1]; ++i) visit(segs_[size_t(items_[size_t(i)])], true);
+    return;
+  }
+  // Every segment in the order of the row lists; with `members` only those
+  // of row r, else each with whether it is one left to the visitor.
+  for (const Seg& s : segs_) {
+    if (!members) {
+      visit(s, false);
+      continue;
+    }
+    if (InRow(s, r)) visit(s, true);
   }
 }
 
+bool RegionTester::InRow(const Seg& s, int r) const {
+  int r1, r2;
+  Span(s, r1, r2);
+  return r1 <= r && r <= r2;
+}
+
+// A segment that the ray from the point crosses always lies in the point's
+// row (its span holds the point's Y); one within the tolerance is taken
+// only when it is listed there, as the row lists would give it.
 int RegionTester::Locate(double x, double y) const {
   if (segs_.empty() || !std::isfinite(x) || !std::isfinite(y)) return 2;
   const int r = int((y - y0_) / step_);
   if (r < 0 || r >= rows_) return 2;
-  bool inside = false;
+  bool inside = false, near = false;
   const DOUBLEPOINT p{x, y};
-  for (int32_t i = start_[size_t(r)]; i < start_[size_t(r) + 1]; ++i) {
-    const Seg& s = segs_[size_t(items_[size_t(i)])];
-    if (SegmentDistance(p, DOUBLEPOINT{s.x1, s.y1}, DOUBLEPOINT{s.x2, s.y2}, nullptr) <= tol_) return 4;
+  // A segment whose frame lies more than twice the tolerance away cannot be
+  // within it: the distance is measured only for the others.
+  const double margin = 2 * tol_;
+  ForRow(r, false, [&](const Seg& s, bool member) {
+    if (near) return;
+    const bool far = y < std::min(s.y1, s.y2) - margin || y > std::max(s.y1, s.y2) + margin ||
+                     x < std::min(s.x1, s.x2) - margin || x > std::max(s.x1, s.x2) + margin;
+    if (!far && SegmentDistance(p, DOUBLEPOINT{s.x1, s.y1}, DOUBLEPOINT{s.x2, s.y2}, nullptr) <= tol_ &&
+        (member || InRow(s, r))) {
+      near = true;
+      return;
+    }
     if ((s.y1 > y) != (s.y2 > y)) {
       const double cx = s.x1 + (y - s.y1) * (s.x2 - s.x1) / (s.y2 - s.y1);
       if (cx > x) inside = !inside;
     }
-  }
+  });
+  if (near) return 4;
   return inside ? 1 : 2;
 }
 
@@ -247,13 +324,12 @@ int RegionTester::LocateExact(double x, double y) const {
   const int r = int((y - y0_) / step_);
   if (r < 0 || r >= rows_) return 2;
   bool inside = false;
-  for (int32_t i = start_[size_t(r)]; i < start_[size_t(r) + 1]; ++i) {
-    const Seg& s = segs_[size_t(items_[size_t(i)])];
+  ForRow(r, false, [&](const Seg& s, bool) {
     if ((s.y1 > y) != (s.y2 > y)) {
       const double cx = s.x1 + (y - s.y1) * (s.x2 - s.x1) / (s.y2 - s.y1);
       if (cx > x) inside = !inside;
     }
-  }
+  });
   return inside ? 1 : 2;
 }
 
@@ -262,11 +338,10 @@ bool RegionTester::NearestDirection(double x, double y, double* dx, double* dy) 
   const int r = std::clamp(int((y - y0_) / step_), 0, rows_ - 1);
   double best = -1;
   const DOUBLEPOINT p{x, y};
-  for (int32_t i = start_[size_t(r)]; i < start_[size_t(r) + 1]; ++i) {
-    const Seg& s = segs_[size_t(items_[size_t(i)])];
+  ForRow(r, true, [&](const Seg& s, bool) {
     const double d = SegmentDistance(p, DOUBLEPOINT{s.x1, s.y1}, DOUBLEPOINT{s.x2, s.y2}, nullptr);
     if (best < 0 || d < best) best = d, *dx = s.x2 - s.x1, *dy = s.y2 - s.y1;
-  }
+  });
   return best >= 0;
 }
 

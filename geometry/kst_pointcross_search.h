@@ -53,6 +53,16 @@ void FindHits(const std::vector<DOUBLEPOINT>& a, bool closedA, const std::vector
 void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const std::vector<DOUBLEPOINT>& b,
                      bool closedB, double tolerance, SegmentGrid* grid, std::vector<Hit>& out);
 
+// Whether a grid of the chain's segments pays for itself: below 33 points
+// the plain scan, which finds the same meetings, is faster.
+inline bool WorthIndexing(const std::vector<DOUBLEPOINT>& chain) { return chain.size() > 32; }
+
+// The frame of a chain's points (X2 < X1 when it has none).
+DFRAME ChainFrame(const std::vector<DOUBLEPOINT>& chain);
+// True when the segment p1-p2 can meet nothing within the tolerance of the
+// frame: FindSegmentHits then finds nothing for it.
+bool SegmentMissesFrame(const DOUBLEPOINT& p1, const DOUBLEPOINT& p2, const DFRAME& frame, double tolerance);
+
 // Distance from p to the segment a-b, with the foot's position t (0..1).
 double SegmentDistance(const DOUBLEPOINT& p, const DOUBLEPOINT& a, const DOUBLEPOINT& b, double* t);
 
@@ -71,8 +81,19 @@ class RegionTester {
   struct Seg {
     double x1, y1, x2, y2;
   };
+  // The first queries scan every segment for those of the point's row; the
+  // row lists are built when more come, and give the same segments in the
+  // same order.
+  static constexpr int kScanQueries = 16;
+  void Span(const Seg& s, int& r1, int& r2) const;
+  void Index() const;
+  bool InRow(const Seg& s, int r) const;
+  template <class Visit>
+  void ForRow(int r, bool members, Visit&& visit) const;
   std::vector<Seg> segs_;
-  std::vector<int32_t> start_, items_;
+  mutable std::vector<int32_t> start_, items_;
+  mutable bool indexed_ = false;
+  mutable int queries_ = 0;
   double y0_ = 0, step_ = 1, tol_ = 0.001;
   int32_t rows_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/kst_pointcross.h"
+#include "geometry/kst_pointcross_search.h"
 #include "objects/kst_objdesc.h"
 
 namespace kst::test {
@@ -227,6 +228,54 @@ TEST(PointCross, IndexedSearchMatchesThePlainScan) {
     EXPECT_GT(plain.CrossCount, 0);
     EXPECT_EQ(std::memcmp(plain.FirstCross, indexed.FirstCross, sizeof(POINTCROSS) * size_t(plain.CrossCount)), 0);
     EXPECT_EQ(std::memcmp(plain.SecondCross, indexed.SecondCross, sizeof(POINTCROSS) * size_t(plain.CrossCount)), 0);
+  }
+}
+
+// A point tester answers its first queries by scanning every segment and
+// later ones from its row lists: both give the same places (inside, outside,
+// within the tolerance) and the same nearest direction, also for points
+// just inside and just beyond the tolerance of a side.
+TEST(PointCross, PointPlacesAreTheSameBeforeAndAfterTheRowIndex) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> r(0.5, 1.0), box(-120, 120), u(0, 1);
+  for (int n : {12, 60, 500}) {
+    Ring shell, hole;
+    for (int i = 0; i <= n; ++i) {
+      const double t = 2 * M_PI * (i % n) / n;
+      shell.push_back({100 * r(rng) * std::cos(t), 100 * r(rng) * std::sin(t)});
+      hole.push_back({10 * r(rng) * std::cos(-t), 10 * r(rng) * std::sin(-t)});
+    }
+    shell.back() = shell.front();
+    hole.back() = hole.front();
+    const std::vector<Ring> rings{shell, hole};
+    std::vector<DOUBLEPOINT> points;
+    for (int i = 0; i < 300; ++i) points.push_back({box(rng), box(rng)});
+    for (const Ring& ring : rings)
+      for (size_t k = 0; k + 1 < ring.size(); ++k) {
+        const DOUBLEPOINT &a = ring[k], &b = ring[k + 1];
+        const double len = std::hypot(b.X - a.X, b.Y - a.Y), t = u(rng);
+        const DOUBLEPOINT on{a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)};
+        for (double d : {0.0, 0.0009, 0.0011, 0.0019, 0.0021})
+          points.push_back({on.X - d * (b.Y - a.Y) / len, on.Y + d * (b.X - a.X) / len});
+        points.push_back(a);
+      }
+    crossing::RegionTester indexed;
+    indexed.Build(rings, 0.001);
+    for (int i = 0; i < 40; ++i) indexed.Locate(points[size_t(i)].X, points[size_t(i)].Y);
+    int near = 0;
+    for (const DOUBLEPOINT& p : points) {
+      crossing::RegionTester scan;
+      scan.Build(rings, 0.001);
+      const int place = scan.Locate(p.X, p.Y);
+      ASSERT_EQ(place, indexed.Locate(p.X, p.Y)) << n << " " << p.X << " " << p.Y;
+      ASSERT_EQ(scan.LocateExact(p.X, p.Y), indexed.LocateExact(p.X, p.Y));
+      double sx = 0, sy = 0, ix = 0, iy = 0;
+      ASSERT_EQ(scan.NearestDirection(p.X, p.Y, &sx, &sy), indexed.NearestDirection(p.X, p.Y, &ix, &iy));
+      EXPECT_EQ(sx, ix);
+      EXPECT_EQ(sy, iy);
+      near += place == 4;
+    }
+    EXPECT_GT(near, n);  // the points on and within the tolerance of the sides
   }
 }
 
