@@ -365,6 +365,16 @@ TEST_F(ProjectMatrices, AMissingFileLeavesTheNextItemItsOwnKeys) {
   EXPECT_EQ(q->Colors.GetColorCount(), 2);
   EXPECT_EQ(q->Colors.GetBaseColor(1), 0x0000BBu);
   EXPECT_EQ(q->Colors.GetBright(), 0);
+
+  // With all its keys the item takes view and mask from "VIEWMASK" 0x203.
+  std::ofstream(project) << "[MTQLIST]\nCOUNT=1\nPATH1=quality.mtq\nOVERMAP1=7\nBRIGHT1=3\nCONTRAST1=4\n"
+                            "VIEWMASK1=515\n";
+  ASSERT_EQ(p.OpenMtqList(doc, U(project).c_str(), 0), 1);
+  ASSERT_EQ(doc->GetMtqCount(), 1);
+  EXPECT_EQ(MtqState(doc, 1), (LayerState{3, 7, 2, 1, 320000000}));
+  q = doc->GetMtqChain(1);
+  EXPECT_EQ(q->Colors.GetBright(), 3);
+  EXPECT_EQ(q->Colors.GetContrast(), 4);
 }
 
 }  // namespace
