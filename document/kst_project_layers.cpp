@@ -3,12 +3,13 @@
 // ("MTQLIST"), surfaces ("TINLIST"), layer and point matrices ("MTLLIST",
 // "MTDLIST") and web layers ("WMSLIST").
 //
-// Each item opens through the document's opener. Rasters take their
-// colours, order, scale range, corrections, view, transparency, mask and
-// palette from their keys; the matrix and web-layer records belong to
-// their chains, and while those hold no layer of a kind (their openers
-// answer 0), a section is written with a COUNT of 0 and every listed item
-// is skipped.
+// Each item opens through the document's opener and takes the settings of
+// its own keys: rasters their colours, order, scale range, corrections,
+// view, transparency, mask and palette; matrices and surfaces their view,
+// mask, order and scale range, quality matrices also their palette and
+// corrections. The web-layer records belong to their chain, and while it
+// holds no layer (its opener answers 0) "WMSLIST" is written with a COUNT
+// of 0 and every listed item is skipped.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,9 @@
 #include "foundation/kst_seams.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
+#include "matrix/kst_tinchain.h"
 #include "raster/kst_rmf.h"
+#include "raster/kst_rmfchain.h"
 
 namespace kst {
 namespace {
@@ -40,43 +43,6 @@ std::u16string ItemPath(const TIniProfile& ini, const char* word, int n) {
   char16_t value[1024];
   ini.GetString(key, value, sizeof value, "*");
   return value;
-}
-
-// The surface, layer-matrix and point-matrix readers (kind 0, 1, 2).
-int OpenMatrixLayers(TMapProject& project, TKestrum* doc, const char16_t* path, int mode, int kind) {
-  static const char* const kSections[] = {"TINLIST", "MTLLIST", "MTDLIST"};
-  if (!doc) return 0;
-  int count = 0;
-  {
-    TIniProfile ini(kSections[kind], path, 0);
-    count = ini.GetInt("COUNT", 0);
-    if (count < 1 || count > 10000) return 0;
-    for (int n = 1; n <= count; ++n) {
-      const std::u16string value = ItemPath(ini, "PATH", n);
-      if (value == u"*") continue;
-      if (kind != 0) doc->SetAppendDataMode(1);
-      std::u16string name;
-      const int found = ResolveProjectItem(project, path, value, false, name);
-      if (found < 0) {
-        ReportError(0, kErrorNotFound, value.c_str(), nullptr);
-        if (kind != 0) doc->SetAppendDataMode(0);
-        return 0;
-      }
-      if (found == 0) {
-        if (kind != 0) doc->SetAppendDataMode(0);
-        continue;
-      }
-      const int number = kind == 0   ? doc->OpenTin(name.c_str(), mode)
-                         : kind == 1 ? doc->OpenMtl(name.c_str(), mode)
-                                     : doc->OpenMtd(name.c_str(), mode);
-      if (kind != 0) doc->SetAppendDataMode(0);
-      if (number == 0) continue;
-      // The opened layer's view, mask, order and scale range go through the
-      // surface and layer-matrix chains' setters.
-    }
-  }
-  if (doc->GetMtrCount() == 0) project.InitMtrPalette(doc, path);
-  return 1;
 }
 
 int SaveCountOnly(TKestrum* doc, const char16_t* path, const char* section, int count) {
@@ -316,6 +282,51 @@ int TMapProject::SaveRstList(TKestrum* doc, const char16_t* project) {
 
 // ---- height matrices and the shared matrix settings ----
 
+namespace {
+
+// Reads the keys of a matrix-like item that stop the rest of the item when
+// missing: "OVERMAP" by its first character, then the scale pair.
+// order(value) answers -1 when the layer refuses it.
+template <typename Order, typename Range>
+void ApplyOrderAndRange(const TIniProfile& ini, int n, Order order, Range range) {
+  std::string text;
+  if (!ReadText(ini, "OVERMAP", n, text, 9)) return;
+  const long first = text.empty() ? 0 : std::atol(text.substr(0, 1).c_str());
+  if (first >= 0 && order(int(first)) == -1) return;
+  long top = 0, bottom = 0;
+  if (!ReadNumber(ini, "SCALETOP", n, top) || !ReadNumber(ini, "SCALEBOTTOM", n, bottom)) return;
+  if (top >= 1 && bottom >= 1 && bottom <= top) range(int32_t(bottom), int32_t(top));
+}
+
+void WriteScaleRange(TIniProfile& ini, int n, int32_t bottom, int32_t top) {
+  PutInt(ini, NumberedKey("SCALEBOTTOM", n).c_str(), bottom);
+  PutInt(ini, NumberedKey("SCALETOP", n).c_str(), top);
+}
+
+void WriteItemPath(TIniProfile& ini, const char16_t* project, int n, const char16_t* file, bool wcs) {
+  if (!file || !file[0]) return;
+  const bool unchanged =
+      TMapProject::IsSpecialName(file) || (wcs && StartsWithNoCase(std::u16string_view(file), u"WCS#"));
+  ini.WriteString(NumberedKey("PATH", n).c_str(),
+                  unchanged ? file : TMapProject::StoredName(project, file).c_str());
+}
+
+// "COLOR%i" of a quality matrix: "%i," per hidden entry of its palette,
+// "%i;" when the hidden entry is the last one; empty when none is hidden.
+std::string HiddenColourList(const RMFCHAIN& item) {
+  const int count = std::min(item.Colors.GetColorCount(), 256);
+  std::string list;
+  char token[16];
+  for (int k = 0; k < count; ++k) {
+    if (item.ColorView[k]) continue;
+    std::snprintf(token, sizeof token, k == count - 1 ? "%i;" : "%i,", k);
+    list += token;
+  }
+  return list;
+}
+
+}  // namespace
+
 int TMapProject::InitMtrPalette(TKestrum* doc, const char16_t* project) {
   if (!doc) return 0;
   TIniProfile ini("MTRLIST", project, 0);
@@ -363,8 +374,18 @@ int TMapProject::OpenMtrList(TKestrum* doc, const char16_t* project, int mode) {
       doc->SetAppendDataMode(1);
       const int number = doc->OpenMtr(name.c_str(), mode, 0);
       doc->SetAppendDataMode(0);
-      if (number == 0) continue;
-      // The matrix chain applies the item's view, mask, order and range.
+      RMFCHAIN* item = number ? doc->GetMtrChain(number) : nullptr;
+      if (!item) continue;
+      const int view = items.GetInt(NumberedKey("VIEW", n).c_str(), -1);
+      if (view >= 0) item->SetView(view);
+      const int mask = items.GetInt(NumberedKey("MASKTYPE", n).c_str(), -1);
+      if (mask >= 0) item->MaskType = mask;
+      ApplyOrderAndRange(
+          items, n, [&](int order) { return doc->MtrViewOrder(number, order); },
+          [&](int32_t bottom, int32_t top) {
+            item->ScaleBottom = bottom;
+            item->ScaleTop = top;
+          });
     }
     doc->SetRegion(doc->GetPaintControl());  // before the end notice
   }
@@ -374,8 +395,10 @@ int TMapProject::OpenMtrList(TKestrum* doc, const char16_t* project, int mode) {
 int TMapProject::SaveMtrList(TKestrum* doc, const char16_t* project) {
   if (!doc) return 0;
   TIniProfile ini("MTRLIST", project, 1);
-  PutInt(ini, "COUNT", doc->GetMtrCount());
-  if (doc->GetMtrCount() + doc->GetMtlCount() + doc->GetMtdCount() + doc->GetTinCount() > 0) {
+  const int count = doc->GetMtrCount();
+  PutInt(ini, "COUNT", count);
+  const bool shared = count + doc->GetMtlCount() + doc->GetMtdCount() + doc->GetTinCount() > 0;
+  if (shared) {
     PutInt(ini, "BRIGHT", 0);
     PutInt(ini, "CONTRAST", 0);
     PutInt(ini, "STYLE", 1);
@@ -383,8 +406,17 @@ int TMapProject::SaveMtrList(TKestrum* doc, const char16_t* project) {
     PutInt(ini, "SHADOWINTENSITY", doc->GetPaintControl().GetMtrShadowIntensity());
     PutInt(ini, "USERDIAPASON", doc->GetMtrChainUserDiapason());
     PutInt(ini, "VIEWOUTUSERDIAPASON", doc->GetMtrChainViewOutUserDiapason());
-    PutInt(ini, "STYLE", 1);
   }
+  for (int n = 1; n <= count; ++n) {
+    RMFCHAIN* item = doc->GetMtrChain(n);
+    if (!item) break;
+    WriteItemPath(ini, project, n, item->GetName(), true);
+    PutInt(ini, NumberedKey("OVERMAP", n).c_str(), doc->MtrViewOrder(n, -1));
+    PutInt(ini, NumberedKey("VIEW", n).c_str(), doc->CheckMtrView(n));
+    PutInt(ini, NumberedKey("MASKTYPE", n).c_str(), doc->GetMtrMaskType(n));
+    WriteScaleRange(ini, n, item->ScaleBottom, item->ScaleTop);
+  }
+  if (shared) PutInt(ini, "STYLE", 1);
   return 1;
 }
 
@@ -406,36 +438,199 @@ int TMapProject::OpenMtqList(TKestrum* doc, const char16_t* project, int mode) {
       return 0;
     }
     if (found == 0) continue;
-    if (doc->OpenMtq(name.c_str(), mode) == 0) continue;
+    const int number = doc->OpenMtq(name.c_str(), mode);
+    if (number == 0) continue;
     doc->SetAppendDataMode(0);
-    // The quality-matrix chain applies the item's palette and settings.
+    RMFCHAIN* item = doc->GetMtqChain(number);
+    if (!item) continue;
+    // The colour list is not applied: the layer keeps the colour
+    // visibility of its own file.
+    std::string text;
+    if (ReadText(ini, "PALETTE", n, text, 3071)) TMapProject::LoadPalette(&item->Colors, text.c_str());
+    [&] {
+      if (!ReadText(ini, "OVERMAP", n, text, 9)) return;
+      const long first = text.empty() ? 0 : std::atol(text.substr(0, 1).c_str());
+      if (cntRmfViewOrder(&doc->mtqChain, number, int(first)) == -1) return;
+      long value = 0;
+      if (!ReadNumber(ini, "BRIGHT", n, value)) return;
+      item->Colors.SetBright(int(value));
+      if (!ReadNumber(ini, "CONTRAST", n, value)) return;
+      item->Colors.SetContrast(int(value));
+      const int viewMask = ini.GetInt(NumberedKey("VIEWMASK", n).c_str(), -1);
+      if (viewMask >= 0) {
+        item->SetView(viewMask & 0xF);
+        item->MaskType = (viewMask >> 8) & 0xF;
+      }
+      const int view = ini.GetInt(NumberedKey("VIEW", n).c_str(), -1);
+      if (view >= 0) item->SetView(view);
+      const int mask = ini.GetInt(NumberedKey("MASKTYPE", n).c_str(), -1);
+      if (mask >= 0) item->MaskType = mask;
+    }();
+    item->Colors.BuildColors();
   }
   return 1;
 }
 
 int TMapProject::SaveMtqList(TKestrum* doc, const char16_t* project) {
-  return SaveCountOnly(doc, project, "MTQLIST", doc ? doc->GetMtqCount() : 0);
+  if (!doc) return 0;
+  TIniProfile ini("MTQLIST", project, 1);
+  const int count = doc->GetMtqCount();
+  PutInt(ini, "COUNT", count);
+  for (int n = 1; n <= count; ++n) {
+    RMFCHAIN* item = doc->GetMtqChain(n);
+    if (!item) break;
+    WriteItemPath(ini, project, n, item->GetName(), false);
+    ini.WriteString(NumberedKey("COLOR", n).c_str(), HiddenColourList(*item).c_str());
+    PutInt(ini, NumberedKey("OVERMAP", n).c_str(), item->ViewOrder);
+    PutInt(ini, NumberedKey("BRIGHT", n).c_str(), item->Colors.GetBright());
+    PutInt(ini, NumberedKey("CONTRAST", n).c_str(), item->Colors.GetContrast());
+    PutInt(ini, NumberedKey("VIEW", n).c_str(), doc->CheckMtqView(n));
+    PutInt(ini, NumberedKey("MASKTYPE", n).c_str(), item->MaskType);
+    char palette[3072];
+    palette[0] = 0;
+    SavePalette(&item->Colors, palette, sizeof palette);
+    ini.WriteString(NumberedKey("PALETTE", n).c_str(), palette);
+  }
+  return 1;
 }
 
 // ---- surfaces, layer and point matrices ----
 
+namespace {
+
+enum MatrixKind : int { kSurface = 0, kLayerMatrix = 1, kPointMatrix = 2 };
+const char* const kMatrixSections[] = {"TINLIST", "MTLLIST", "MTDLIST"};
+
+// The chain fields of item n of one kind, null when absent.
+struct MatrixItem {
+  int32_t* view = nullptr;  // surfaces keep the value; matrices go through their setters
+  int32_t* order = nullptr;
+  int32_t* mask = nullptr;
+  int32_t* bottom = nullptr;
+  int32_t* top = nullptr;
+  const char16_t* name = nullptr;
+};
+
+MatrixItem MatrixItemOf(TKestrum& doc, int kind, int n) {
+  MatrixItem out;
+  if (kind == kSurface) {
+    TINCHAIN* item = doc.GetTinChain(n);
+    if (!item) return out;
+    out = {&item->View, &item->ViewOrder, &item->MaskType, &item->ScaleBottom, &item->ScaleTop, doc.GetTinName(n)};
+  } else {
+    MTLCHAIN* item = kind == kLayerMatrix ? doc.GetMtlChain(n) : doc.GetMtdChain(n);
+    if (!item) return out;
+    out = {&item->View, &item->ViewOrder, &item->MaskType, &item->ScaleBottom, &item->ScaleTop,
+           kind == kLayerMatrix ? doc.GetMtlName(n) : doc.GetMtdName(n)};
+  }
+  return out;
+}
+
+int MatrixView(TKestrum& doc, int kind, int n) {
+  return kind == kSurface ? doc.CheckTinView(n) : kind == kLayerMatrix ? doc.CheckMtlView(n) : doc.CheckMtdView(n);
+}
+
+void SetMatrixView(TKestrum& doc, int kind, int n, int view) {
+  if (kind == kSurface)
+    doc.SetTinView(n, view);
+  else if (kind == kLayerMatrix)
+    doc.SetMtlView(n, view);
+  else
+    doc.SetMtdView(n, view);
+}
+
+int MatrixCount(const TKestrum& doc, int kind) {
+  return kind == kSurface ? doc.GetTinCount() : kind == kLayerMatrix ? doc.GetMtlCount() : doc.GetMtdCount();
+}
+
+int OpenMatrixLayers(TMapProject& project, TKestrum* doc, const char16_t* path, int mode, int kind) {
+  if (!doc) return 0;
+  {
+    TIniProfile ini(kMatrixSections[kind], path, 0);
+    const int count = ini.GetInt("COUNT", 0);
+    if (count < 1 || count > 10000) return 0;
+    for (int n = 1; n <= count; ++n) {
+      const std::u16string value = ItemPath(ini, "PATH", n);
+      if (value == u"*") continue;
+      if (kind != kSurface) doc->SetAppendDataMode(1);
+      std::u16string name;
+      const int found = ResolveProjectItem(project, path, value, false, name);
+      if (found < 0) {
+        ReportError(0, kErrorNotFound, value.c_str(), nullptr);
+        if (kind != kSurface) doc->SetAppendDataMode(0);
+        return 0;
+      }
+      if (found == 0) {
+        if (kind != kSurface) doc->SetAppendDataMode(0);
+        continue;
+      }
+      const int number = kind == kSurface       ? doc->OpenTin(name.c_str(), mode)
+                         : kind == kLayerMatrix ? doc->OpenMtl(name.c_str(), mode)
+                                                : doc->OpenMtd(name.c_str(), mode);
+      if (kind != kSurface) doc->SetAppendDataMode(0);
+      const MatrixItem item = number ? MatrixItemOf(*doc, kind, number) : MatrixItem{};
+      if (!item.view) continue;
+      if (kind != kPointMatrix) {
+        const int viewMask = ini.GetInt(NumberedKey("VIEWMASK", n).c_str(), -1);
+        if (viewMask >= 0) {
+          SetMatrixView(*doc, kind, number, viewMask & 0xF);
+          *item.mask = (viewMask >> 8) & 0xF;
+        }
+      }
+      const int view = ini.GetInt(NumberedKey("VIEW", n).c_str(), -1);
+      if (view >= 0) SetMatrixView(*doc, kind, number, view);
+      if (kind != kPointMatrix) {
+        const int mask = ini.GetInt(NumberedKey("MASKTYPE", n).c_str(), -1);
+        if (mask >= 0) *item.mask = mask;
+      }
+      ApplyOrderAndRange(
+          ini, n, [&](int order) { return *item.order = order; },
+          [&](int32_t bottom, int32_t top) {
+            *item.bottom = bottom;
+            *item.top = top;
+          });
+    }
+  }
+  if (doc->GetMtrCount() == 0) project.InitMtrPalette(doc, path);
+  return 1;
+}
+
+int SaveMatrixLayers(TKestrum* doc, const char16_t* path, int kind) {
+  if (!doc) return 0;
+  TIniProfile ini(kMatrixSections[kind], path, 1);
+  const int count = MatrixCount(*doc, kind);
+  PutInt(ini, "COUNT", count);
+  for (int n = 1; n <= count; ++n) {
+    const MatrixItem item = MatrixItemOf(*doc, kind, n);
+    if (!item.view) break;
+    WriteItemPath(ini, path, n, item.name, false);
+    PutInt(ini, NumberedKey("OVERMAP", n).c_str(), *item.order);
+    WriteScaleRange(ini, n, *item.bottom, *item.top);
+    PutInt(ini, NumberedKey("VIEW", n).c_str(), MatrixView(*doc, kind, n));
+    if (kind != kPointMatrix) PutInt(ini, NumberedKey("MASKTYPE", n).c_str(), *item.mask);
+  }
+  return 1;
+}
+
+}  // namespace
+
 int TMapProject::OpenTinList(TKestrum* doc, const char16_t* project, int mode) {
-  return OpenMatrixLayers(*this, doc, project, mode, 0);
+  return OpenMatrixLayers(*this, doc, project, mode, kSurface);
 }
 int TMapProject::OpenMtlList(TKestrum* doc, const char16_t* project, int mode) {
-  return OpenMatrixLayers(*this, doc, project, mode, 1);
+  return OpenMatrixLayers(*this, doc, project, mode, kLayerMatrix);
 }
 int TMapProject::OpenMtdList(TKestrum* doc, const char16_t* project, int mode) {
-  return OpenMatrixLayers(*this, doc, project, mode, 2);
+  return OpenMatrixLayers(*this, doc, project, mode, kPointMatrix);
 }
 int TMapProject::SaveTinList(TKestrum* doc, const char16_t* project) {
-  return SaveCountOnly(doc, project, "TINLIST", doc ? doc->GetTinCount() : 0);
+  return SaveMatrixLayers(doc, project, kSurface);
 }
 int TMapProject::SaveMtlList(TKestrum* doc, const char16_t* project) {
-  return SaveCountOnly(doc, project, "MTLLIST", doc ? doc->GetMtlCount() : 0);
+  return SaveMatrixLayers(doc, project, kLayerMatrix);
 }
 int TMapProject::SaveMtdList(TKestrum* doc, const char16_t* project) {
-  return SaveCountOnly(doc, project, "MTDLIST", doc ? doc->GetMtdCount() : 0);
+  return SaveMatrixLayers(doc, project, kPointMatrix);
 }
 
 // ---- web layers ----
