@@ -29,7 +29,7 @@ namespace {
 // A matrix of 8 x 8 elements of size metres with its south-west corner at
 // (5000, 7000); the elements hold base + row metres (quality matrices the
 // column modulo 4).
-struct MatrixSpec {
+struct MatrixShape {
   double size = 10;
   double base = 100;
   bool quality = false;
@@ -41,34 +41,34 @@ struct MatrixSpec {
 
 class MtrChainTest : public DocumentTest {
  protected:
-  std::u16string Matrix(const std::string& name, const MatrixSpec& spec = {}) {
+  std::u16string Matrix(const std::string& name, const MatrixShape& shape = {}) {
     const std::u16string path = U(dir_.file(name));
     BUILDMTW b{};
     b.RecordLength = sizeof b;
     b.SkipSpaceCheck = 1;
     b.LocationX = 5000;
     b.LocationY = 7000;
-    b.WidthMeters = b.HeightMeters = 8 * spec.size;
-    b.MeterInElement = spec.size;
+    b.WidthMeters = b.HeightMeters = 8 * shape.size;
+    b.MeterInElement = shape.size;
     b.ElementBytes = 4;
     b.HeightUnit = 1;  // decimetres
     b.Scale = 50000;
-    b.MtrType = uint32_t(spec.mtrType);
+    b.MtrType = uint32_t(shape.mtrType);
     TMtr m;
     const COLORREF none = 0;
-    if (spec.quality) {
-      const COLORREF* colours = spec.colours.empty() ? &none : spec.colours.data();
-      EXPECT_EQ(m.CreateMtqFileEx(path.c_str(), &b, nullptr, colours, int(spec.colours.size())), 1);
+    if (shape.quality) {
+      const COLORREF* colours = shape.colours.empty() ? &none : shape.colours.data();
+      EXPECT_EQ(m.CreateMtqFileEx(path.c_str(), &b, nullptr, colours, int(shape.colours.size())), 1);
     } else {
       EXPECT_EQ(m.Create(path.c_str(), &b, nullptr), 1);
     }
     for (int r = 0; r < 8; ++r)
-      for (int c = 0; c < 8; ++c) m.PutPointHight(spec.quality ? double(c % 4) : spec.base + r, r, c);
+      for (int c = 0; c < 8; ++c) m.PutPointHight(shape.quality ? double(c % 4) : shape.base + r, r, c);
     // The extremes in decimetres.
-    m.Minimum(spec.quality ? 0 : spec.base * 10);
-    m.Maximum(spec.quality ? 30 : (spec.base + 7) * 10);
-    if (spec.maskStep) m.MaskStep(spec.maskStep);
-    if (spec.maskType) m.MaskType(spec.maskType);
+    m.Minimum(shape.quality ? 0 : shape.base * 10);
+    m.Maximum(shape.quality ? 30 : (shape.base + 7) * 10);
+    if (shape.maskStep) m.MaskStep(shape.maskStep);
+    if (shape.maskType) m.MaskType(shape.maskType);
     m.Close();
     return path;
   }
@@ -147,7 +147,7 @@ TEST_F(MtrChainTest, TheHeaderGivesViewAndMaskAndAbsentNumbersAnswerTheirValues)
   TKestrum* doc = Doc(handle);
   EXPECT_EQ(doc->CheckMtrView(1), 1);
   EXPECT_EQ(doc->GetMtrMaskType(1), 7);
-  MatrixSpec masked;
+  MatrixShape masked;
   masked.maskStep = 3;
   masked.maskType = 2;
   ASSERT_EQ(doc->OpenMtr(Matrix("masked.mtw", masked).c_str(), 0, 0), 2);
@@ -217,10 +217,10 @@ TEST_F(MtrChainTest, APlaneBorderBecomesWholeElements) {
 }
 
 TEST_F(MtrChainTest, QualityMatricesShadowsColoursAndPalettes) {
-  MatrixSpec spec;
-  spec.quality = true;
-  spec.colours = {0x0000FF, 0x00FF00, 0xFF0000, 0x777777};
-  const std::u16string name = Matrix("soil.mtq", spec);
+  MatrixShape shape;
+  shape.quality = true;
+  shape.colours = {0x0000FF, 0x00FF00, 0xFF0000, 0x777777};
+  const std::u16string name = Matrix("soil.mtq", shape);
   const HMAP handle = mapOpenDataUn(name.c_str(), 0);
   ASSERT_NE(handle, 0);
   TKestrum* doc = Doc(handle);
@@ -265,7 +265,7 @@ TEST_F(MtrChainTest, QualityMatricesShadowsColoursAndPalettes) {
 
   // A matrix without colours gets a palette section; a read-only one is
   // refused.
-  MatrixSpec bare;
+  MatrixShape bare;
   bare.quality = true;
   const std::u16string plain = Matrix("plain.mtq", bare);
   const HMAP other = mapOpenDataUn(plain.c_str(), 0);
@@ -308,7 +308,7 @@ TEST_F(MtrChainTest, AMatrixOfAnotherKindIsAskedAbout) {
   const HMAP handle = mapOpenDataUn(Matrix("kind0.mtw").c_str(), 0);
   ASSERT_NE(handle, 0);
   TKestrum* doc = Doc(handle);
-  MatrixSpec other;
+  MatrixShape other;
   other.mtrType = 2;
   const std::u16string second = Matrix("kind2.mtw", other);
   {
@@ -322,7 +322,7 @@ TEST_F(MtrChainTest, AMatrixOfAnotherKindIsAskedAbout) {
   }
   // Kind 1 joins kind 0 without a question; with messages off any kind
   // joins.
-  MatrixSpec one;
+  MatrixShape one;
   one.mtrType = 1;
   {
     BoxHost host({2});
@@ -334,10 +334,10 @@ TEST_F(MtrChainTest, AMatrixOfAnotherKindIsAskedAbout) {
 }
 
 TEST_F(MtrChainTest, TheExportedFunctionsTakeOnlyListedDocumentsAndItems) {
-  MatrixSpec spec;
-  spec.quality = true;
-  spec.colours = {0x0000FF, 0x00FF00};
-  const HMAP quality = mapOpenDataUn(Matrix("exported.mtq", spec).c_str(), 0);
+  MatrixShape shape;
+  shape.quality = true;
+  shape.colours = {0x0000FF, 0x00FF00};
+  const HMAP quality = mapOpenDataUn(Matrix("exported.mtq", shape).c_str(), 0);
   const HMAP height = mapOpenDataUn(Matrix("exported.mtw").c_str(), 0);
   ASSERT_NE(quality, 0);
   ASSERT_NE(height, 0);
@@ -355,14 +355,14 @@ TEST_F(MtrChainTest, TheExportedFunctionsTakeOnlyListedDocumentsAndItems) {
   EXPECT_EQ(::cntResetMtqPalette(heightItem, colours, 3), 0);
   EXPECT_EQ(::cntResetMtqPalette(qualityItem + 8, colours, 3), 0);
   EXPECT_EQ(::cntResetMtqPalette(qualityItem, colours, 3), 1);
-  const HMAP foreign = reinterpret_cast<HMAP>(&spec);
+  const HMAP foreign = reinterpret_cast<HMAP>(&shape);
   EXPECT_EQ(::cntGetMtrMaskType(foreign, 1), -1);
   EXPECT_EQ(::cntMtrViewOrder(0, 1, -1), -1);
   EXPECT_EQ(::cntCheckMtqVisibilityColor(foreign, 1, 0), 0);
   EXPECT_EQ(::cntShowMtqByBorder(0, 1, 1), 0);
   // The openers of the document interface reach the chains.
   EXPECT_EQ(mapOpenMtrForMapUn(height, Matrix("added.mtw").c_str(), 0), 2);
-  EXPECT_EQ(mapOpenMtqForMapUn(height, Matrix("added.mtq", spec).c_str(), 0), 1);
+  EXPECT_EQ(mapOpenMtqForMapUn(height, Matrix("added.mtq", shape).c_str(), 0), 1);
   EXPECT_EQ(mapCloseMtrForMap(height, 1), 1);
   EXPECT_EQ(Utf16ToUtf8(SplitPath(Doc(height)->GetMtrName(1)).name), "added");
   EXPECT_EQ(mapCloseMtqForMap(height, 0), 1);
