@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "document/kst_layername.h"
 #include "document/kst_mapcontrol.h"
 #include "document/kst_mtrchain.h"
 #include "document/kst_rmfcheck.h"
@@ -28,13 +29,6 @@ constexpr int kErrorMemory = 60001;
 constexpr int kErrorNoFile = 60006;
 constexpr size_t kMaxMtrName = 1023;
 constexpr int kDefaultShadow = 4;
-
-bool StartsNoCase(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-// Server data is named "HOST#..." or "ALIAS#...".
-bool IsAliasName(std::u16string_view name) { return StartsNoCase(name, u"ALIAS#") || StartsNoCase(name, u"HOST#"); }
 
 std::u16string Bounded(const char16_t* name) { return std::u16string(name, WideLength(name, kMaxMtrName)); }
 
@@ -113,7 +107,7 @@ int TMapControl::OpenMtrExcept(const char16_t* name, int mode, int type, int fit
   // A name the list already holds as a raster is no matrix for this chain.
   if (!item->Open(wanted.c_str(), uint32_t(mode), height ? 1 : 2) || !item->GetMtr()) {
     delete item;  // releases its entry of the shared list
-    if (!IsAliasName(wanted)) ReportError(0, kErrorNoFile, wanted.c_str(), nullptr);
+    if (!IsServerDataName(wanted)) ReportError(0, kErrorNoFile, wanted.c_str(), nullptr);
     return 0;
   }
   if (fitting == -1) {

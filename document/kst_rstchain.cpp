@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "document/kst_layername.h"
 #include "document/kst_mapcontrol.h"
 #include "foundation/kst_folders.h"
 #include "foundation/kst_font_table.h"
@@ -28,17 +29,11 @@ constexpr int kErrorMemory = 60001;
 constexpr int kErrorNoFile = 60006;
 constexpr size_t kMaxRstName = 1023;
 
-bool StartsNoCase(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool IsAliasName(std::u16string_view name) { return StartsNoCase(name, u"ALIAS#") || StartsNoCase(name, u"HOST#"); }
-
 // The first four UTF-16 characters of the base name (of the data name
 // after "ALIAS#" for a server alias), packed into 64 bits.
 uint64_t NameKey(std::u16string_view name) {
   std::u16string base;
-  if (StartsNoCase(name, u"ALIAS#"))
+  if (HasPrefixNoCase(name, u"ALIAS#"))
     base = std::u16string(name.substr(6));
   else
     base = SplitPath(name).name;
@@ -113,7 +108,7 @@ RMFCHAIN* TMapControl::OpenRstExcept(const char16_t* name, int mode, int fitting
     return nullptr;
   };
   if (!item->Open(wanted.c_str(), uint32_t(mode), kRmfItemRaster) || !item->GetRst()) {
-    if (!IsAliasName(wanted)) ReportError(0, kErrorNoFile, wanted.c_str(), nullptr);
+    if (!IsServerDataName(wanted)) ReportError(0, kErrorNoFile, wanted.c_str(), nullptr);
     return drop();
   }
   if (fitting == -1 && CheckMapTypeRmf(item) == 0) return drop();
