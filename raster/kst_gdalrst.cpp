@@ -103,7 +103,9 @@ bool TGdalRst::Open(const char16_t* name, bool) {
   height = g.GDALGetRasterYSize(dataset);
   if (width <= 0 || height <= 0) return false;
   const int count = g.GDALGetRasterCount(dataset);
-  if (count <= 0 || count == 2) return false;
+  // Two bands open like three: the companion and its overview file take
+  // any band count.
+  if (count <= 0) return false;
   bandList = new (std::nothrow) TGdalBand*[size_t(count)]();
   if (!bandList) return false;
   bands = count;

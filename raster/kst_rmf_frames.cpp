@@ -329,10 +329,7 @@ int RmfGetVisibleColors(TRmf& rmf, char* flags, int count) {
   return hidden;
 }
 
-int RmfPutShowByBorder(TRmf& rmf, int flag) {
-  if (rmf.IsTiffBacked()) return 0;  // the TIFF reader is not part of the file object
-  return rmf.ShowByBorder(flag);
-}
+int RmfPutShowByBorder(TRmf& rmf, int flag) { return rmf.ShowByBorder(flag); }
 
 // ---- TRmf forwards ------------------------------------------------------------------
 

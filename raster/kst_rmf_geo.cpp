@@ -8,6 +8,7 @@
 
 #include "geodesy/kst_register.h"
 #include "raster/kst_rmf.h"
+#include "raster/kst_ttif.h"
 
 namespace kst {
 
@@ -192,6 +193,13 @@ int TRmf::ReadLocalTransform(int* kind, LOCALTRANSFORM* local) {
 
 int TRmf::GetRegister(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int* kind,
                       LOCALTRANSFORM* local) {
+  if (const TTif* tif = GetTif()) {
+    // A TIFF-backed raster's system is the one kept in its overview file.
+    if (kind && local) *kind = 0;
+    if (reg || datum || ellipsoid) tif->GetProjection(reg, ellipsoid, datum);
+    if (reg) reg->Length = int32_t(sizeof(MAPREGISTEREX));
+    return 1;
+  }
   if (reg) {
     *reg = MAPREGISTEREX{};
     reg->Length = int32_t(sizeof(MAPREGISTEREX));
@@ -229,6 +237,14 @@ int TRmf::GetRegister(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ell
 int TRmf::SetRegister(const MAPREGISTEREX* reg, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid, int kind,
                       const LOCALTRANSFORM* local) {
   if (!reg) return 0;
+  if (TTif* tif = GetTif()) {
+    // Kept where GetRegister reads it: the TIFF's overview file.
+    MAPREGISTEREX copy = *reg;
+    if (copy.MapType == 0) copy.MapType = -1;
+    DATUMPARAM d = datum ? *datum : DATUMPARAM{};
+    ELLIPSOIDPARAM e = ellipsoid ? *ellipsoid : ELLIPSOIDPARAM{};
+    return tif->SetProjection(&copy, ellipsoid ? &e : nullptr, datum ? &d : nullptr);
+  }
   h_.FirstMainParallel = reg->FirstMainParallel;
   h_.SecondMainParallel = reg->SecondMainParallel;
   h_.AxisMeridian = reg->AxisMeridian;
@@ -410,6 +426,7 @@ int TRmf::ComputeBlockFlags() {
 }
 
 int TRmf::SetBorder(TDataEdit* edit) {
+  if (TTif* tif = GetTif()) return edit ? tif->SetFrame(edit, 1) : 0;
   if (!edit || !IsRmfLocal() || !Writable()) return 0;
   if (edit->Kind() == kDouble2) return SetBorderDouble(edit);
   if (edit->Kind() != kLong2 || edit->TotalPointCount() <= 3) return 0;
@@ -421,6 +438,7 @@ int TRmf::SetBorder(TDataEdit* edit) {
 }
 
 int TRmf::SetBorderDouble(TDataEdit* edit) {
+  if (TTif* tif = GetTif()) return edit ? tif->SetFrame(edit, 1) : 0;
   if (!edit || !IsRmfLocal() || !Writable()) return 0;
   if (edit->Kind() != kDouble2 || edit->TotalPointCount() <= 3) return 0;
   if (border_.Load(edit) <= 0) return Fail(kRmfErrorMemory);
@@ -431,6 +449,7 @@ int TRmf::SetBorderDouble(TDataEdit* edit) {
 }
 
 int TRmf::DeleteBorder() {
+  if (TTif* tif = GetTif()) return tif->DeleteFrame();
   if (!IsRmfLocal() || !Writable()) return 0;
   if (!blockFlags_.empty()) {
     std::fill(blockFlags_.begin(), blockFlags_.end(), int8_t(1));
@@ -453,6 +472,7 @@ int TRmf::DeleteBorder() {
 }
 
 int TRmf::ShowByBorder(int on) {
+  if (TTif* tif = GetTif()) return tif->SetFrameVisible(on != 0);
   if (on) {
     if (!ReadBlockFlags() && !blockFlags_.empty() && border_.TotalPointCount() > 3) ComputeBlockFlags();
   } else {
@@ -463,7 +483,10 @@ int TRmf::ShowByBorder(int on) {
   return h_.BorderClipOff;
 }
 
-int TRmf::GetShowByBorder() { return border_.TotalPointCount() > 0 && h_.BorderClipOff == 0 ? 1 : 0; }
+int TRmf::GetShowByBorder() {
+  if (const TTif* tif = GetTif()) return tif->GetFrameVisible() ? 1 : 0;
+  return border_.TotalPointCount() > 0 && h_.BorderClipOff == 0 ? 1 : 0;
+}
 
 // ---- Mask ---------------------------------------------------------------------------
 

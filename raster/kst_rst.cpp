@@ -333,6 +333,7 @@ uint32_t TRst::GetRstTransparentColor() const {
 // ---- Border -------------------------------------------------------------------------------
 
 TDataEdit* TRst::GetRstBorder() {
+  if (TTif* tif = GetTif()) return tif->GetFrame(&tifFrame_) ? &tifFrame_ : nullptr;
   TDataEdit* border = GetBorder();
   return border->Metric() && border->SubjectPointCount(0) > 0 ? border : nullptr;
 }

@@ -98,7 +98,8 @@ class KST_EXPORT TRst : public TRmf {
   }
   int Negative() const { return TRmf::Negative(); }
   uint32_t GetRstTransparentColor() const;
-  // The border when its first contour has a point (null otherwise).
+  // The border when its first contour has a point (null otherwise); for a
+  // TIFF-backed raster a copy of its TIFF's clip frame.
   TDataEdit* GetRstBorder();
   // The border as plane contours of the object (frame: the raster's plane
   // frame, X1 and Y1 used): 1, or 0 without object or border.
@@ -194,6 +195,7 @@ class KST_EXPORT TRst : public TRmf {
   int copyLoaded_ = 0;
   int maskChanged_ = 0;
   RMFTIFFINFO tiffInfo_{};
+  TDataEdit tifFrame_;
 };
 
 }  // namespace kst

@@ -198,7 +198,7 @@ bool TBaseTif::SetBandParm(TIFIFD* ifd) {
   if (count == 0) {
     bands = 1;
     value = 1;
-  } else if (count == 2 || count > kMaxBands) {
+  } else if ((count == 2 && !acceptTwoBands) || count > kMaxBands) {
     return false;
   } else if (count == 1) {
     bands = 1;

@@ -97,6 +97,9 @@ class KST_EXPORT TBaseTif : public TBaseRaster {
   int32_t bigTiff = 0;
 
  protected:
+  // Two bands are refused in a TIFF (GDAL reads it instead) but accepted in
+  // the overview file, which holds as many bands as its image.
+  bool acceptTwoBands = false;
   void FreePlanes();
   uint16_t Swap16(uint16_t v) const { return swap ? uint16_t((v >> 8) | (v << 8)) : v; }
   uint32_t Swap32(uint32_t v) const { return swap ? __builtin_bswap32(v) : v; }

@@ -21,6 +21,7 @@ bool FileOffset(uint64_t value, int64_t* out) {
 
 bool TTofFile::DecodeIfd(TIFIFD* ifd) {
   if (!ifd || ifd->tag65202 != 2) return false;
+  acceptTwoBands = true;
   if (!TBaseTif::DecodeIfd(ifd)) return false;
   if (ifd->tag65200 == 0 || ifd->tag65201 == 0 || ifd->tag65201 > UINT32_MAX) return false;
   if (!FileOffset(ifd->tag65200, &histogramOffset)) return false;

@@ -29,11 +29,6 @@ int Brightness(const RGBQUAD& q) { return q.rgbRed + q.rgbGreen + q.rgbBlue; }
 
 }  // namespace
 
-// The members below are defined with the clip frame and the painters; until
-// those are linked in, no frame is read and no pixel is coloured.
-__attribute__((weak)) int TTif::ReadFrame() { return 0; }
-__attribute__((weak)) bool TTif::PaintBGRPixel(int, int, TBaseRaster*, RGBQUAD*) { return false; }
-
 TTif::TTif(TRst* owner) : TTranslate() {
   Clear();
   raster = owner && owner->GetServerHandle() ? owner : nullptr;

@@ -17,6 +17,8 @@
 #include "foundation/kst_processors.h"
 #include "kstmap/pictures.h"
 #include "kstmap/rmfchain.h"
+#include "kstmap/rstborder.h"
+#include "kstmap/rstplace.h"
 #include "raster/kst_rst.h"
 #include "raster/kst_rst_show.h"
 #include "raster/kst_ttif.h"
@@ -147,6 +149,88 @@ TEST_F(RstShowTiff, IntensityMixesTheColours) {
         std::abs(int((ours[k] >> 16) & 0xFF) - int((theirs[k] >> 16) & 0xFF)) <= 1)
       ++same;
   EXPECT_GE(same, 9900);
+}
+
+
+// The raster interface's border and system calls on a TIFF-backed raster
+// reach its TIFF: the border becomes the TIFF's clip frame (in elements,
+// kept in the overview file), clipping by it switches its visibility, the
+// deletion removes it, and the system is read from and written to the
+// overview file.
+TEST_F(RstShowTiff, BorderAndSystemAreTheTiffs) {
+  const std::string rsw = TiffRaster();
+  const std::string tif = rsw.substr(0, rsw.size() - 4) + ".tif";
+  {
+    TTif t;
+    ASSERT_EQ(t.Open(U(tif).c_str()), 1);
+    MAPREGISTEREX reg{};
+    ASSERT_EQ(t.GetProjection(&reg, nullptr, nullptr), 1);
+    reg.Scale = 12345;
+    ASSERT_EQ(t.SetProjection(&reg, nullptr, nullptr), 1);
+  }
+  // A box of columns 20..100 and rows 30..90, in plane metres.
+  const double columns[] = {20, 100, 100, 20, 20}, rows[] = {30, 30, 90, 90, 30};
+  {
+    const HMAP doc = Open(rsw);
+    ASSERT_NE(doc, 0);
+    MAPREGISTEREX reg{};
+    ASSERT_EQ(mapGetRstProjectionData(doc, 1, &reg), 1);
+    EXPECT_EQ(reg.Scale, 12345);
+    EXPECT_EQ(reg.Length, 208);
+    reg.Scale = 777;
+    ASSERT_EQ(mapSetRstProjectionData(doc, 1, &reg), 1);
+    MAPREGISTEREX back{};
+    ASSERT_EQ(mapGetRstProjectionData(doc, 1, &back), 1);
+    EXPECT_EQ(back.Scale, 777);
+    EXPECT_EQ(mapCheckShowRstByBorder(doc, 1), 0);
+    EXPECT_EQ(mapShowRstByBorder(doc, 1, 1), 0);  // no frame yet
+    TDataEdit border;
+    ASSERT_TRUE(border.Create(0x7FFC7FFC, 0));
+    for (int k = 0; k < 5; ++k)
+      border.AppendPointSubject(0, kOrigin.X + (kH - rows[k]) * kElement, kOrigin.Y + columns[k] * kElement);
+    ASSERT_EQ(cntSetRstBorderPlane(doc, 1, &border), 1);
+    EXPECT_EQ(mapCheckShowRstByBorder(doc, 1), 1);
+    ASSERT_EQ(mapShowRstByBorder(doc, 1, 0), 1);
+    EXPECT_EQ(mapCheckShowRstByBorder(doc, 1), 0);
+    mapCloseData(doc);
+    handles_.clear();
+  }
+  {
+    // The frame, its visibility and the system were written into the
+    // overview file.
+    TTif t;
+    ASSERT_EQ(t.Open(U(tif).c_str()), 1);
+    MAPREGISTEREX reg{};
+    ASSERT_EQ(t.GetProjection(&reg, nullptr, nullptr), 1);
+    EXPECT_EQ(reg.Scale, 777);
+    EXPECT_EQ(t.frameParm.absent, 0u);
+    EXPECT_FALSE(t.GetFrameVisible());
+    TDataEdit frame;
+    ASSERT_EQ(t.GetFrame(&frame), 1);
+    ASSERT_EQ(frame.SubjectPointCount(0), 5);
+    for (int k = 0; k < 5; ++k) {
+      double x = 0, y = 0;
+      ASSERT_TRUE(frame.PointXY(k + 1, 0, x, y));
+      EXPECT_NEAR(x, columns[k], 1e-9) << k;
+      EXPECT_NEAR(y, rows[k], 1e-9) << k;
+    }
+  }
+  {
+    const HMAP doc = Open(rsw);
+    ASSERT_NE(doc, 0);
+    EXPECT_EQ(mapCheckShowRstByBorder(doc, 1), 0);
+    ASSERT_EQ(mapShowRstByBorder(doc, 1, 1), 1);
+    EXPECT_EQ(mapCheckShowRstByBorder(doc, 1), 1);
+    ASSERT_EQ(mapDeleteRstBorder(doc, 1), 1);
+    EXPECT_EQ(mapCheckShowRstByBorder(doc, 1), 0);
+    mapCloseData(doc);
+    handles_.clear();
+  }
+  TTif t;
+  ASSERT_EQ(t.Open(U(tif).c_str()), 1);
+  EXPECT_EQ(t.frameParm.absent, 1u);
+  TDataEdit none;
+  EXPECT_EQ(t.GetFrame(&none), 0);
 }
 
 }  // namespace

@@ -189,12 +189,18 @@ TEST(GdalReader, DepthsPalettesRefusalsAndCache) {
   EXPECT_NEAR(coef.B1, -10, 1e-9);
   EXPECT_NEAR(coef.A2, 10, 1e-9);
 
-  const std::vector<std::string> refused = {
+  const std::vector<std::string> made = {
       "gdal_translate -q " + two + " " + dir.file("two.tif"),
       "gdal_translate -q -ot Float32 " + one + " " + dir.file("float.tif"),
   };
-  for (const std::string& make : refused) ASSERT_TRUE(Shell(make));
-  for (const char* name : {"two.tif", "float.tif", "missing.tif"}) {
+  for (const std::string& make : made) ASSERT_TRUE(Shell(make));
+  {
+    TGdalRst twoBands;
+    ASSERT_TRUE(twoBands.Open(U(dir.file("two.tif")).c_str(), false));
+    EXPECT_EQ(twoBands.bands, 2);
+    EXPECT_EQ(twoBands.bits, 8);
+  }
+  for (const char* name : {"float.tif", "missing.tif"}) {
     TGdalRst bad;
     EXPECT_FALSE(bad.Open(U(dir.file(name)).c_str(), false)) << name;
   }

@@ -255,6 +255,49 @@ TEST(TifCompanion, EveryLayoutBuildsTheSameOverview) {
   }
 }
 
+// A two-band image, chunky or planar, opens through GDAL (the own reader
+// refuses two bands) and builds a two-band overview that opens again: its
+// samples, its histogram and a second opening over the kept overview.
+TEST(TifCompanion, TwoBandImagesOpen) {
+  if (!test::HasProgram("gdal_translate")) GTEST_SKIP() << "GDAL's tools are not here";
+  if (std::getenv("KESTRUM_GDAL_LIBRARY")) GTEST_SKIP() << "GDAL is made absent";
+  ScratchDir dir("ttif_two");
+  test::TifImage image(70, 45, 3, 8);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      for (int b = 0; b < 3; ++b) image.Set(x, y, b, (x * 3 + y * 7 + b * 90) & 0xFF);
+  const std::string rgb = dir.file("rgb.tif");
+  ASSERT_TRUE(image.Write(rgb));
+  const struct {
+    const char* name;
+    const char* options;
+  } layouts[] = {{"chunky", "-co INTERLEAVE=PIXEL"}, {"planar", "-co INTERLEAVE=BAND -co TILED=YES"}};
+  for (const auto& l : layouts) {
+    const std::string tif = dir.file(std::string(l.name) + ".tif");
+    ASSERT_EQ(std::system(("gdal_translate -q -b 1 -b 2 " + std::string(l.options) + " " + rgb + " " + tif).c_str()),
+              0);
+    for (int round = 0; round < 2; ++round) {
+      TTif t;
+      ASSERT_EQ(t.Open(U(tif).c_str()), 1) << l.name << " " << round;
+      EXPECT_EQ(t.MainReader()->gdal, 1);
+      ASSERT_NE(t.TofReader(), nullptr);
+      EXPECT_EQ(t.TofReader()->bands, 2);
+      EXPECT_EQ(t.TofReader()->width, 70 / 4);
+      std::vector<uint32_t> histogram(512, 0), expected(512, 0);
+      for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+          for (int b = 0; b < 2; ++b) {
+            int v = -1;
+            ASSERT_EQ(t.GetPixel(x, y, b, &v), 1);
+            ASSERT_EQ(v, image.Get(x, y, b)) << l.name << " " << x << " " << y << " " << b;
+            ++expected[size_t(b * 256 + v)];
+          }
+      ASSERT_EQ(t.GetHistogram(512, histogram.data()), 1);
+      EXPECT_EQ(histogram, expected) << l.name;
+    }
+  }
+}
+
 // Overview files corrupted in their private tags: a coordinate-system
 // record whose length is not 344 refuses the image; an overview without its
 // format mark or histogram counts as missing and is built again.
@@ -521,6 +564,55 @@ TEST(TifCompanion, TiffBackedRasterReadsItsBlocks) {
   TRst lost;
   EXPECT_EQ(lost.Open(U(dir.file("lost.rsw")).c_str()), 0);
   EXPECT_EQ(lost.GetTif(), nullptr);
+}
+
+// Colour and 16-bit TIFFs back a 24-bit raster: its elements are the
+// companion's painted colours (blue, green, red), and SetBlockPixelRGB
+// writes the same colour into a caller's block row.
+TEST(TifCompanion, TiffBackedColourRastersHoldThePaintedColours) {
+  ScratchDir dir("ttif_rswt24");
+  const struct {
+    int bands, bits;
+  } kinds[] = {{3, 8}, {1, 16}};
+  for (const auto& k : kinds) {
+    const std::string stem = dir.file("c" + std::to_string(k.bands) + "_" + std::to_string(k.bits));
+    const int w = 37, h = 21;
+    test::TifImage image(w, h, k.bands, k.bits);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int b = 0; b < k.bands; ++b)
+          image.Set(x, y, b, k.bits == 8 ? (x * 7 + y * 3 + b * 80) & 0xFF : 1000 + x * 50 + y * 40);
+    ASSERT_TRUE(image.Write(stem + ".tif"));
+    {
+      TRst container;
+      ASSERT_EQ(container.Create(U(stem + ".rsw").c_str(), w, h, 24, nullptr, 1, 1), 1);
+      container.IsTiffAccess(1);
+      std::strcpy(container.Addition()->SourceExtension, ".tif");
+      container.IsAddition(1);
+      container.Close();
+    }
+    TRst raster;
+    ASSERT_EQ(raster.Open(U(stem + ".rsw").c_str()), 1) << k.bands;
+    TTif* tif = raster.GetTif();
+    ASSERT_NE(tif, nullptr);
+    std::vector<char> row(size_t(3 * w), 0);
+    int coloured = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        RGBQUAD q{0, 0, 0, 0};
+        ASSERT_TRUE(tif->PaintBGRPixel(x, y, tif->MainReader(), &q));
+        int v = -1;
+        ASSERT_EQ(raster.GetPoint(v, y, x), 1) << k.bands << " " << x << " " << y;
+        EXPECT_EQ(v, q.rgbBlue << 16 | q.rgbGreen << 8 | q.rgbRed) << k.bands << " " << x << " " << y;
+        if (v != 0) ++coloured;
+        ASSERT_EQ(tif->SetBlockPixelRGB(x, y, x, 0, row.data(), int(row.size())), 1);
+        EXPECT_EQ(uint8_t(row[size_t(3 * x)]), q.rgbBlue);
+        EXPECT_EQ(uint8_t(row[size_t(3 * x + 1)]), q.rgbGreen);
+        EXPECT_EQ(uint8_t(row[size_t(3 * x + 2)]), q.rgbRed);
+      }
+    // The look-up table spreads the samples over the colours.
+    EXPECT_GT(coloured, w * h / 2) << k.bands;
+  }
 }
 
 }  // namespace
