@@ -21,7 +21,11 @@ static const char* Path(const char* base, const char* name) {
   static char paths[8][4300];
   static int next = 0;
   char* path = paths[next++ % 8];
-  snprintf(path, sizeof paths[0], "%s/%s", base, name);
+  int n = snprintf(path, sizeof paths[0], "%s/%s", base, name);
+  if (n < 0 || (size_t)n >= sizeof paths[0]) {
+    fprintf(stderr, "path too long: %s/%s\n", base, name);
+    exit(1);
+  }
   return path;
 }
 
