@@ -152,6 +152,14 @@ std::string NumberedKey(const char* word, int n) {
   return key;
 }
 
+// The "PALETTE<n>" key: the colours as the project's palette text.
+void PutPalette(TIniProfile& ini, int n, const TBaseColors& colours) {
+  char palette[3072];
+  palette[0] = 0;
+  TMapProject::SavePalette(&colours, palette, sizeof palette);
+  ini.WriteString(NumberedKey("PALETTE", n).c_str(), palette);
+}
+
 // A numbered key as a text of at most limit characters; false when missing.
 bool ReadText(const TIniProfile& ini, const char* word, int n, std::string& text, int limit) {
   std::vector<char> buffer(size_t(limit) + 1);
@@ -272,10 +280,7 @@ int TMapProject::SaveRstList(TKestrum* doc, const char16_t* project) {
     PutInt(ini, NumberedKey("VIEW", n).c_str(), item->View ? 1 : 0);
     PutInt(ini, NumberedKey("TRANSPARENT", n).c_str(), item->Colors.GetIntensity());
     PutInt(ini, NumberedKey("MASKTYPE", n).c_str(), item->MaskType);
-    char palette[3072];
-    palette[0] = 0;
-    SavePalette(&item->Colors, palette, sizeof palette);
-    ini.WriteString(NumberedKey("PALETTE", n).c_str(), palette);
+    PutPalette(ini, n, item->Colors);
   }
   return 1;
 }
@@ -486,10 +491,7 @@ int TMapProject::SaveMtqList(TKestrum* doc, const char16_t* project) {
     PutInt(ini, NumberedKey("CONTRAST", n).c_str(), item->Colors.GetContrast());
     PutInt(ini, NumberedKey("VIEW", n).c_str(), doc->CheckMtqView(n));
     PutInt(ini, NumberedKey("MASKTYPE", n).c_str(), item->MaskType);
-    char palette[3072];
-    palette[0] = 0;
-    SavePalette(&item->Colors, palette, sizeof palette);
-    ini.WriteString(NumberedKey("PALETTE", n).c_str(), palette);
+    PutPalette(ini, n, item->Colors);
   }
   return 1;
 }
