@@ -152,6 +152,20 @@ std::string NumberedKey(const char* word, int n) {
   return key;
 }
 
+// "COLOR%i" of a raster or quality matrix: "%i," per hidden entry of its palette,
+// "%i;" when the hidden entry is the last one; empty when none is hidden.
+std::string HiddenColourList(const RMFCHAIN& item) {
+  const int count = std::min(item.Colors.GetColorCount(), 256);
+  std::string list;
+  char token[16];
+  for (int k = 0; k < count; ++k) {
+    if (item.ColorView[k]) continue;
+    std::snprintf(token, sizeof token, k == count - 1 ? "%i;" : "%i,", k);
+    list += token;
+  }
+  return list;
+}
+
 // The "PALETTE<n>" key: the colours as the project's palette text.
 void PutPalette(TIniProfile& ini, int n, const TBaseColors& colours) {
   char palette[3072];
@@ -266,11 +280,7 @@ int TMapProject::SaveRstList(TKestrum* doc, const char16_t* project) {
       ini.WriteString(NumberedKey("PATH", n).c_str(),
                       IsSpecialName(file.c_str()) ? file.c_str() : StoredName(project, file.c_str()).c_str());
     }
-    std::string hidden;
-    for (int i = 0; i < 256; ++i)
-      if (!item->ColorView[i]) hidden += (hidden.empty() ? "" : ",") + std::to_string(i);
-    hidden += ";";
-    ini.WriteString(NumberedKey("COLOR", n).c_str(), hidden.c_str());
+    ini.WriteString(NumberedKey("COLOR", n).c_str(), HiddenColourList(*item).c_str());
     PutInt(ini, NumberedKey("OVERMAP", n).c_str(), item->ViewOrder);
     PutInt(ini, NumberedKey("SCALEBOTTOM", n).c_str(), item->ScaleBottom);
     PutInt(ini, NumberedKey("SCALETOP", n).c_str(), item->ScaleTop);
@@ -314,20 +324,6 @@ void WriteItemPath(TIniProfile& ini, const char16_t* project, int n, const char1
       TMapProject::IsSpecialName(file) || (wcs && StartsWithNoCase(std::u16string_view(file), u"WCS#"));
   ini.WriteString(NumberedKey("PATH", n).c_str(),
                   unchanged ? file : TMapProject::StoredName(project, file).c_str());
-}
-
-// "COLOR%i" of a quality matrix: "%i," per hidden entry of its palette,
-// "%i;" when the hidden entry is the last one; empty when none is hidden.
-std::string HiddenColourList(const RMFCHAIN& item) {
-  const int count = std::min(item.Colors.GetColorCount(), 256);
-  std::string list;
-  char token[16];
-  for (int k = 0; k < count; ++k) {
-    if (item.ColorView[k]) continue;
-    std::snprintf(token, sizeof token, k == count - 1 ? "%i;" : "%i,", k);
-    list += token;
-  }
-  return list;
 }
 
 }  // namespace

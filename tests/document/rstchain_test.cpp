@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -318,6 +320,11 @@ TEST_F(RstChainTest, ProjectsKeepEachRastersSettings) {
   item->Colors.SetColor(0x123456, 1);
   const std::string project = dir_.file("rasters.mpt");
   ASSERT_NE(mapSaveProjectUn(handle, U(project).c_str()), 0);
+  // Hidden entries are listed "%i," each, ";" only after the last entry.
+  std::ifstream in(project, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(text.find("COLOR2=3,7,\r\n") != std::string::npos || text.find("COLOR2=3,7,\n") != std::string::npos);
+  EXPECT_EQ(text.find("COLOR1="), std::string::npos);  // nothing hidden: an empty list, not written
 
   const HMAP reopened = mapOpenProjectUn(U(project).c_str());
   ASSERT_NE(reopened, 0);
