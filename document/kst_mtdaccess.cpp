@@ -114,19 +114,11 @@ int IsEdit(TKestrum& document, int n) {
 int GetViewOrder(TKestrum& document, int n) { return std::max(document.MtdViewOrder(n, -1), 0); }
 
 int GetRangeScale(TKestrum& document, int n, int& bottom, int& top) {
-  MTLCHAIN* item = Item(document, n);
-  if (!item) return 0;
-  bottom = item->ScaleBottom;
-  top = item->ScaleTop;
-  return 1;
+  return mtlaccess::GetItemRangeScale(Item(document, n), bottom, top);
 }
 
 int SetRangeScale(TKestrum& document, int n, int bottom, int top) {
-  MTLCHAIN* item = Item(document, n);
-  if (!item || bottom <= 0 || top <= 0 || bottom > top) return 0;
-  item->ScaleBottom = bottom;
-  item->ScaleTop = top;
-  return 1;
+  return mtlaccess::SetItemRangeScale(Item(document, n), bottom, top);
 }
 
 int SetShowRange(TKestrum& document, int n, double low, double high) {

@@ -214,20 +214,26 @@ int GetViewOrder(TKestrum& document, int n) { return std::max(document.MtlViewOr
 
 int SetViewOrder(TKestrum& document, int n, int order) { return document.MtlViewOrder(n, order ? 1 : 0); }
 
-int GetRangeScale(TKestrum& document, int n, int& bottom, int& top) {
-  MTLCHAIN* item = Item(document, n);
+int GetItemRangeScale(const MTLCHAIN* item, int& bottom, int& top) {
   if (!item) return 0;
   bottom = item->ScaleBottom;
   top = item->ScaleTop;
   return 1;
 }
 
-int SetRangeScale(TKestrum& document, int n, int bottom, int top) {
-  MTLCHAIN* item = Item(document, n);
+int SetItemRangeScale(MTLCHAIN* item, int bottom, int top) {
   if (!item || bottom <= 0 || top <= 0 || bottom > top) return 0;
   item->ScaleBottom = bottom;
   item->ScaleTop = top;
   return 1;
+}
+
+int GetRangeScale(TKestrum& document, int n, int& bottom, int& top) {
+  return GetItemRangeScale(Item(document, n), bottom, top);
+}
+
+int SetRangeScale(TKestrum& document, int n, int bottom, int top) {
+  return SetItemRangeScale(Item(document, n), bottom, top);
 }
 
 int SetRegister(TKestrum& document, int n, const MAPREGISTEREX* reg, const DATUMPARAM* datum,

@@ -14,6 +14,8 @@
 
 namespace kst {
 
+struct MTLCHAIN;
+
 class TKestrum;
 class TMtl;
 class TObjectInfo;
@@ -58,6 +60,10 @@ int Edit(TKestrum& document, int n);
 int FileSize(TKestrum& document, int n, uint64_t& size);
 int LocationChanged(TKestrum& document, int n);
 
+// The scale range of a layer- or point-matrix chain item: 1, or 0 for no
+// item; a range not positive or with bottom above top is refused.
+int GetItemRangeScale(const MTLCHAIN* item, int& bottom, int& top);
+int SetItemRangeScale(MTLCHAIN* item, int bottom, int top);
 int SetShowRange(TKestrum& document, int n, double minimum, double maximum);
 int SetBotLevel(TKestrum& document, int n, double level);
 int SetMaxSummaryPower(TKestrum& document, int n, double value);
