@@ -224,9 +224,26 @@ TEST_F(LinkTest, SeventeenThreadsShareSixteenSocketsAndNoSocketServesTwoAtOnce) 
     link->FreeMapSocket(socket, index);
   };
   std::vector<std::thread> threads;
-  for (int n = 0; n < 16; ++n) threads.emplace_back(run, n);
-  for (int i = 0; i < 2000 && holding < 16; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(holding.load(), 16);
+  // Every thread is released and joined on any way out of the test, so a
+  // failed assertion cannot leave joinable threads behind.
+  struct Joiner {
+    std::vector<std::thread>& threads;
+    std::atomic<bool>* release;
+    ~Joiner() {
+      for (int n = 0; n < 17; ++n) release[n] = true;
+      for (auto& t : threads)
+        if (t.joinable()) t.join();
+    }
+  } joiner{threads, release};
+  // The threads come one at a time: a socket is added only when every
+  // existing one is lent out, so a thread arriving while the last free
+  // socket is being taken waits for a give-back instead (up to 20 s).
+  for (int n = 0; n < 16; ++n) {
+    threads.emplace_back(run, n);
+    for (int i = 0; i < 2000 && holding < n + 1 && failures == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(holding.load(), n + 1) << "thread " << n << " holds a socket";
+  }
   EXPECT_EQ(link->SocketCount(), 16);
   EXPECT_EQ(link->BusyCount(), 16);
   threads.emplace_back(run, 16);
