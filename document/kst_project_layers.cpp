@@ -11,9 +11,11 @@
 // holds no layer (its opener answers 0) "WMSLIST" is written with a COUNT
 // of 0 and every listed item is skipped.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/kst_project.h"
@@ -25,6 +27,7 @@
 #include "matrix/kst_tinchain.h"
 #include "raster/kst_rmf.h"
 #include "raster/kst_rmfchain.h"
+#include "render/kst_mtrpalette.h"
 
 namespace kst {
 namespace {
@@ -328,23 +331,121 @@ void WriteItemPath(TIniProfile& ini, const char16_t* project, int n, const char1
 
 }  // namespace
 
+namespace {
+
+// The matrix palette text holds up to 260 entries of "0x%06X," each.
+constexpr int kMtrPaletteText = 4095;
+
+std::string SharedText(const TIniProfile& ini, const char* key, int limit) {
+  std::vector<char> buffer(size_t(limit) + 1);
+  ini.GetString(key, buffer.data(), limit + 1, "*");
+  return buffer.data();
+}
+
+// The shading and height-range keys the two readers of the shared block
+// have in common: "SHADOW", "SHADOWINTENSITY", "USERDIAPASON", "MINHEIGHT",
+// "MAXHEIGHT", "VIEWOUTUSERDIAPASON". A range given while the user range is
+// in force becomes the document's range; otherwise the matrices set it.
+void ReadSharedRange(const TIniProfile& ini, TKestrum& doc) {
+  doc.GetPaintControl().SetMtrShadow(ini.GetInt("SHADOW", 0));
+  doc.GetPaintControl().SetMtrShadowIntensity(ini.GetInt("SHADOWINTENSITY", 50));
+  const int user = ini.GetInt("USERDIAPASON", 0);
+  const std::string lowest = SharedText(ini, "MINHEIGHT", 31);
+  const std::string highest = SharedText(ini, "MAXHEIGHT", 31);
+  const int viewOut = ini.GetInt("VIEWOUTUSERDIAPASON", 0);
+  doc.SetMtrChainUserDiapason(user);
+  if (user && lowest != "*" && highest != "*") {
+    const double low = std::atof(lowest.c_str());
+    const double high = std::atof(highest.c_str());
+    if (std::isfinite(low) && std::isfinite(high) && low <= high) doc.SetUserHeightRange(low, high, viewOut);
+  }
+  doc.SetMtrChainViewOutUserDiapason(viewOut);
+}
+
+// The palette text of the matrix palette (its base colours).
+std::string MtrPaletteText(const TMtrPalette& palette) {
+  std::vector<char> buffer(kMtrPaletteText + 1);
+  TMapProject::SavePalette(&palette.Colors(), buffer.data(), int(buffer.size()));
+  return buffer.data();
+}
+
+void PutHeight(TIniProfile& ini, const char* key, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  ini.WriteString(key, text);
+}
+
+}  // namespace
+
 int TMapProject::InitMtrPalette(TKestrum* doc, const char16_t* project) {
   if (!doc) return 0;
   TIniProfile ini("MTRLIST", project, 0);
-  doc->GetPaintControl().SetMtrShadow(ini.GetInt("SHADOW", 0));
-  doc->GetPaintControl().SetMtrShadowIntensity(ini.GetInt("SHADOWINTENSITY", 50));
-  doc->SetMtrChainUserDiapason(ini.GetInt("USERDIAPASON", 0));
-  doc->SetMtrChainViewOutUserDiapason(ini.GetInt("VIEWOUTUSERDIAPASON", 0));
+  ReadSharedRange(ini, *doc);
+  const int style = ini.GetInt("STYLE", 1);
+  TMtrPalette& palette = doc->GetPaintControl().GetMtrPalette();
+  palette.Style(style);
+  if (style == 1) {
+    const std::string text = SharedText(ini, "PALETTE", kMtrPaletteText);
+    const int walked = LoadPalette(&palette.Colors(), text.c_str());
+    if (walked > 0) {
+      palette.Count(std::min(walked, 260));
+      palette.MakePalette();  // the style-1 ramp under the entries the text leaves out
+      LoadPalette(&palette.Colors(), text.c_str());
+    } else {
+      palette.Count(32);
+      palette.MakePalette();
+    }
+    const int count = palette.Colors().GetColorCount();
+    std::vector<COLORREF> current(size_t(std::max(count, 1)));
+    for (int i = 0; i < count; ++i) current[size_t(i)] = palette.Colors().GetColor(i);
+    palette.Colors().InitBaseColors(current.data(), count);
+  }
+  palette.Colors().SetBright(ini.GetInt("BRIGHT", 0));
+  palette.Colors().SetContrast(ini.GetInt("CONTRAST", 0));
   return 1;
+}
+
+// The shared block as the height-matrix list reads it: the default palette
+// of the style is rebuilt with 32 entries before the stored text is laid
+// over it.
+static void ReadMtrListPalette(TKestrum& doc, const char16_t* project) {
+  TIniProfile ini("MTRLIST", project, 0);
+  ReadSharedRange(ini, doc);
+  const int style = ini.GetInt("STYLE", 1);
+  TMtrPalette& palette = doc.GetPaintControl().GetMtrPalette();
+  palette.Style(style);
+  palette.Count(32);
+  palette.MakePalette();
+  const std::string text = SharedText(ini, "PALETTE", kMtrPaletteText);
+  const int walked = TMapProject::LoadPalette(&palette.Colors(), text.c_str());
+  if (walked > 0) palette.Count(std::min(walked, 260));
+  palette.Colors().SetBright(ini.GetInt("BRIGHT", 0));
+  palette.Colors().SetContrast(ini.GetInt("CONTRAST", 0));
+  palette.Style(style);
+}
+
+// Writes the shared block; the order of the keys is the caller's.
+static void WriteSharedKey(TIniProfile& ini, TKestrum& doc, const char* key) {
+  const TMtrPalette& palette = doc.GetPaintControl().GetMtrPalette();
+  const std::string_view k(key);
+  if (k == "PALETTE") ini.WriteString("PALETTE", MtrPaletteText(palette).c_str());
+  else if (k == "BRIGHT") PutInt(ini, key, palette.Colors().GetBright());
+  else if (k == "CONTRAST") PutInt(ini, key, palette.Colors().GetContrast());
+  else if (k == "STYLE") PutInt(ini, key, palette.Style());
+  else if (k == "SHADOW") PutInt(ini, key, doc.GetPaintControl().GetMtrShadow());
+  else if (k == "SHADOWINTENSITY") PutInt(ini, key, doc.GetPaintControl().GetMtrShadowIntensity());
+  else if (k == "USERDIAPASON") PutInt(ini, key, doc.GetMtrChainUserDiapason());
+  else if (k == "MINHEIGHT") PutHeight(ini, key, doc.GetHeightMin());
+  else if (k == "MAXHEIGHT") PutHeight(ini, key, doc.GetHeightMax());
+  else if (k == "VIEWOUTUSERDIAPASON") PutInt(ini, key, doc.GetMtrChainViewOutUserDiapason());
 }
 
 int TMapProject::SaveMtrPalette(TKestrum* doc, const char16_t* project) {
   if (!doc) return 0;
   TIniProfile ini("MTRLIST", project, 1);
-  PutInt(ini, "SHADOW", doc->GetPaintControl().GetMtrShadow());
-  PutInt(ini, "SHADOWINTENSITY", doc->GetPaintControl().GetMtrShadowIntensity());
-  PutInt(ini, "USERDIAPASON", doc->GetMtrChainUserDiapason());
-  PutInt(ini, "VIEWOUTUSERDIAPASON", doc->GetMtrChainViewOutUserDiapason());
+  for (const char* key : {"PALETTE", "BRIGHT", "CONTRAST", "STYLE", "SHADOW", "SHADOWINTENSITY", "USERDIAPASON",
+                          "MINHEIGHT", "MAXHEIGHT", "VIEWOUTUSERDIAPASON"})
+    WriteSharedKey(ini, *doc, key);
   return 1;
 }
 
@@ -355,7 +456,7 @@ int TMapProject::OpenMtrList(TKestrum* doc, const char16_t* project, int mode) {
     const int count = ini.GetInt("COUNT", 0);
     if (count < 1 || count > 100000) return 0;
     ini.Close();
-    InitMtrPalette(doc, project);
+    ReadMtrListPalette(*doc, project);
     TIniProfile items("MTRLIST", project, 0);
     ProjectProgress progress(count, 7, kMessageProgress);
     bool reported = false;
@@ -400,13 +501,9 @@ int TMapProject::SaveMtrList(TKestrum* doc, const char16_t* project) {
   PutInt(ini, "COUNT", count);
   const bool shared = count + doc->GetMtlCount() + doc->GetMtdCount() + doc->GetTinCount() > 0;
   if (shared) {
-    PutInt(ini, "BRIGHT", 0);
-    PutInt(ini, "CONTRAST", 0);
-    PutInt(ini, "STYLE", 1);
-    PutInt(ini, "SHADOW", doc->GetPaintControl().GetMtrShadow());
-    PutInt(ini, "SHADOWINTENSITY", doc->GetPaintControl().GetMtrShadowIntensity());
-    PutInt(ini, "USERDIAPASON", doc->GetMtrChainUserDiapason());
-    PutInt(ini, "VIEWOUTUSERDIAPASON", doc->GetMtrChainViewOutUserDiapason());
+    for (const char* key : {"BRIGHT", "CONTRAST", "STYLE", "SHADOW", "SHADOWINTENSITY", "USERDIAPASON", "MINHEIGHT",
+                            "MAXHEIGHT", "VIEWOUTUSERDIAPASON", "PALETTE"})
+      WriteSharedKey(ini, *doc, key);
   }
   for (int n = 1; n <= count; ++n) {
     RMFCHAIN* item = doc->GetMtrChain(n);
@@ -417,7 +514,7 @@ int TMapProject::SaveMtrList(TKestrum* doc, const char16_t* project) {
     PutInt(ini, NumberedKey("MASKTYPE", n).c_str(), doc->GetMtrMaskType(n));
     WriteScaleRange(ini, n, item->ScaleBottom, item->ScaleTop);
   }
-  if (shared) PutInt(ini, "STYLE", 1);
+  if (shared) WriteSharedKey(ini, *doc, "STYLE");
   return 1;
 }
 

@@ -6,6 +6,7 @@
 // end an item, a missing file that leaves the next item its own keys).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "matrix/kst_tinchain.h"
 #include "matrix/mtl_writer.h"
 #include "raster/kst_rmfchain.h"
+#include "render/kst_mtrpalette.h"
 
 namespace kst::test {
 namespace {
@@ -200,8 +202,17 @@ TEST_F(ProjectMatrices, EveryKindComesBackWithItsSettings) {
   ASSERT_EQ(mapSetMtdRangeScaleVisible(handle, 1, 700, 70000), 1);
   doc->GetPaintControl().SetMtrShadow(8);
   doc->GetPaintControl().SetMtrShadowIntensity(70);
-  doc->SetMtrChainUserDiapason(1);
-  doc->SetMtrChainViewOutUserDiapason(1);
+  doc->SetUserHeightRange(-12.5, 250.25, 1);
+  // The matrix palette: 40 relief entries, one changed, brightness and
+  // contrast set after the colours.
+  TMtrPalette& palette = doc->GetPaintControl().GetMtrPalette();
+  palette.Count(40);
+  palette.MakePalette();
+  palette.Colors().SetColor(0xABCDEF, 3);
+  palette.Colors().SetBright(7);
+  palette.Colors().SetContrast(-3);
+  std::vector<COLORREF> baseColours;
+  for (int i = 0; i < 40; ++i) baseColours.push_back(palette.Colors().GetBaseColor(i));
 
   const LayerState firstMtr = MtrState(doc, firstNumber), secondMtr = MtrState(doc, 3 - firstNumber);
   const LayerState mtq = MtqState(doc, 1), surface = TinState(doc, 1), mtl = MtlState(doc, 1, false),
@@ -250,6 +261,14 @@ TEST_F(ProjectMatrices, EveryKindComesBackWithItsSettings) {
   EXPECT_EQ(doc->GetPaintControl().GetMtrShadowIntensity(), 70);
   EXPECT_EQ(doc->GetMtrChainUserDiapason(), 1);
   EXPECT_EQ(doc->GetMtrChainViewOutUserDiapason(), 1);
+  EXPECT_EQ(doc->GetHeightMin(), -12.5);
+  EXPECT_EQ(doc->GetHeightMax(), 250.25);
+  const TMtrPalette& reread = doc->GetPaintControl().GetMtrPalette();
+  EXPECT_EQ(reread.Style(), 1);
+  ASSERT_EQ(reread.Colors().GetColorCount(), 40);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(reread.Colors().GetBaseColor(i), baseColours[size_t(i)]) << i;
+  EXPECT_EQ(reread.Colors().GetBright(), 7);
+  EXPECT_EQ(reread.Colors().GetContrast(), -3);
 
   // An outside reader sees the writers' keys in their order.
   std::string out;
@@ -269,10 +288,78 @@ TEST_F(ProjectMatrices, EveryKindComesBackWithItsSettings) {
             "MTQLIST:COUNT=1 PATH1=quality.mtq COLOR1=1,3; OVERMAP1=1 BRIGHT1=10 CONTRAST1=-5 VIEW1=2 MASKTYPE1=1 "
             "PALETTE1=0x123456,0x00FF00,0xFF0000,0x808080;\n");
   ASSERT_EQ(Shell("python3 " + script + " " + project + " MTRLIST", out), 0);
-  const std::string mtrKeys = out.substr(0, out.find(" PATH"));
+  const std::string mtrKeys = out.substr(0, out.find(" PALETTE="));
   EXPECT_EQ(mtrKeys,
-            "MTRLIST:COUNT=2 BRIGHT=0 CONTRAST=0 STYLE=1 SHADOW=8 SHADOWINTENSITY=70 USERDIAPASON=1 "
-            "VIEWOUTUSERDIAPASON=1");
+            "MTRLIST:COUNT=2 BRIGHT=7 CONTRAST=-3 STYLE=1 SHADOW=8 SHADOWINTENSITY=70 USERDIAPASON=1 "
+            "MINHEIGHT=-12.500000 MAXHEIGHT=250.250000 VIEWOUTUSERDIAPASON=1");
+  const size_t at = out.find(" PALETTE=") + 9;
+  const std::string paletteText = out.substr(at, out.find(' ', at) - at);
+  EXPECT_EQ(std::count(paletteText.begin(), paletteText.end(), ','), 39);
+  EXPECT_EQ(paletteText.substr(3 * 9, 9), "0xABCDEF,");
+  EXPECT_EQ(paletteText.back(), ';');
+  EXPECT_NE(out.find(" PATH1="), std::string::npos);
+}
+
+// The shared block of "MTRLIST" read alone (for layer and point matrices
+// and surfaces) and by the height-matrix list.
+TEST_F(ProjectMatrices, TheSharedMatrixBlockSetsTheDocumentPalette) {
+  HMAP handle = Track(mapOpenDataUn(W(Matrix("base.mtw")), 0));
+  ASSERT_NE(handle, 0);
+  TKestrum* doc = Doc(handle);
+  const std::string project = dir_.file("data/shared.mpt");
+  auto WriteText = [](const std::string& file, const std::string& text) { std::ofstream(file) << text; };
+  struct Case {
+    const char* name;
+    const char* keys;
+    bool alone;  // InitMtrPalette, else OpenMtrList
+    int style, count, bright, contrast;
+    std::vector<COLORREF> first;  // the first base colours expected
+  };
+  TMtrPalette relief;
+  relief.Count(32);
+  relief.MakePalette();
+  const COLORREF r0 = relief.Colors().GetBaseColor(0), r2 = relief.Colors().GetBaseColor(2);
+  const Case cases[] = {
+      {"two entries set the count", "STYLE=1\nPALETTE=0x010203,0x040506;\nBRIGHT=4\n", true, 1, 2, 4, 0,
+       {0x010203, 0x040506}},
+      {"no palette: 32 relief colours", "STYLE=1\nCONTRAST=9\n", true, 1, 32, 0, 9, {r0}},
+      {"a kept entry shows the ramp beneath", "PALETTE=0x010203,,0x070809;\n", true, 1, 3, 0, 0,
+       {0x010203, 0, 0x070809}},
+      {"grey style ignores the palette", "STYLE=0\nPALETTE=0x010203;\nBRIGHT=2\n", true, 0, 7, 2, 0, {0}},
+      {"list: palette laid over the default", "COUNT=1\nSTYLE=1\nPALETTE=0x111111,,0x333333,;\nBRIGHT=-6\n",
+       false, 1, 3, -6, 0, {0x111111, relief.Colors().GetBaseColor(1), 0x333333}},
+      {"list without a palette keeps 32", "COUNT=1\nSTYLE=1\n", false, 1, 32, 0, 0, {r0, relief.Colors().GetBaseColor(1), r2}},
+  };
+  for (const Case& c : cases) {
+    WriteText(project, std::string("[MTRLIST]\n") + c.keys + (c.alone ? "" : "PATH1=missing.mtw\n"));
+    TMtrPalette& palette = doc->GetPaintControl().GetMtrPalette();
+    palette.Style(1);
+    palette.Count(7);
+    palette.MakePalette();
+    TMapProject p;
+    const std::u16string path = U(project);
+    EXPECT_EQ(c.alone ? p.InitMtrPalette(doc, path.c_str()) : p.OpenMtrList(doc, path.c_str(), 0), 1) << c.name;
+    EXPECT_EQ(palette.Style(), c.style) << c.name;
+    EXPECT_EQ(palette.Colors().GetColorCount(), c.count) << c.name;
+    EXPECT_EQ(palette.Colors().GetBright(), c.bright) << c.name;
+    EXPECT_EQ(palette.Colors().GetContrast(), c.contrast) << c.name;
+    for (size_t i = 0; i < c.first.size(); ++i) {
+      if (c.style == 0 || (c.alone && c.first[i] == 0)) continue;  // not a fixed colour
+      EXPECT_EQ(palette.Colors().GetBaseColor(int(i)), c.first[i]) << c.name << " " << i;
+    }
+  }
+  // A user range is taken only while the user range is in force.
+  WriteText(project, "[MTRLIST]\nUSERDIAPASON=1\nMINHEIGHT=-5.5\nMAXHEIGHT=99.25\nVIEWOUTUSERDIAPASON=1\n");
+  TMapProject p;
+  EXPECT_EQ(p.InitMtrPalette(doc, U(project).c_str()), 1);
+  EXPECT_EQ(doc->GetMtrChainUserDiapason(), 1);
+  EXPECT_EQ(doc->GetMtrChainViewOutUserDiapason(), 1);
+  EXPECT_EQ(doc->GetHeightMin(), -5.5);
+  EXPECT_EQ(doc->GetHeightMax(), 99.25);
+  WriteText(project, "[MTRLIST]\nUSERDIAPASON=0\nMINHEIGHT=1\nMAXHEIGHT=2\n");
+  EXPECT_EQ(p.InitMtrPalette(doc, U(project).c_str()), 1);
+  EXPECT_EQ(doc->GetMtrChainUserDiapason(), 0);
+  EXPECT_EQ(doc->GetHeightMin(), -5.5);
 }
 
 // One layer-matrix or surface item's keys as written by hand, and what the
