@@ -7,9 +7,8 @@
 // its own keys: rasters their colours, order, scale range, corrections,
 // view, transparency, mask and palette; matrices and surfaces their view,
 // mask, order and scale range, quality matrices also their palette and
-// corrections. The web-layer records belong to their chain, and while it
-// holds no layer (its opener answers 0) "WMSLIST" is written with a COUNT
-// of 0 and every listed item is skipped.
+// corrections; web layers their order, view, range, corrections and
+// transparent colour.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,13 +45,6 @@ std::u16string ItemPath(const TIniProfile& ini, const char* word, int n) {
   char16_t value[1024];
   ini.GetString(key, value, sizeof value, "*");
   return value;
-}
-
-int SaveCountOnly(TKestrum* doc, const char16_t* path, const char* section, int count) {
-  if (!doc) return 0;
-  TIniProfile ini(section, path, 1);
-  PutInt(ini, "COUNT", count);
-  return 1;
 }
 
 }  // namespace
@@ -730,6 +722,27 @@ int TMapProject::SaveMtdList(TKestrum* doc, const char16_t* project) {
 
 // ---- web layers ----
 
+namespace {
+
+// "OVERMAP", "VIEW", "SCALETOP" with "SCALEBOTTOM", "BRIGHT", "CONTRAST"
+// and "TRANSPARENTCOLOR" of item n applied to web layer number.
+void ApplyWebLayerKeys(const TIniProfile& ini, TKestrum& doc, int number, int n) {
+  long value = 0;
+  if (ReadNumber(ini, "OVERMAP", n, value) && value >= 0) doc.SetWMSViewOrder(number, int(value));
+  if (ReadNumber(ini, "VIEW", n, value)) doc.SetWMSView(number, int(value));
+  long top = 0, bottom = 0;
+  if (ReadNumber(ini, "SCALETOP", n, top) && ReadNumber(ini, "SCALEBOTTOM", n, bottom) && top > 0 && bottom > 0 &&
+      bottom <= top)
+    doc.SetWMSRangeScaleVisible(number, int(bottom), int(top));
+  if (ReadNumber(ini, "BRIGHT", n, value)) doc.SetWMSBright(number, int(value));
+  if (ReadNumber(ini, "CONTRAST", n, value)) doc.SetWMSContrast(number, int(value));
+  std::string text;
+  const std::string colour = ReadText(ini, "TRANSPARENTCOLOR", n, text, 31) ? text : "01010101";
+  doc.SetWMSTransparentColor(number, uint32_t(std::strtoul(colour.c_str(), nullptr, 16)));
+}
+
+}  // namespace
+
 int TMapProject::OpenWMSList(TKestrum* doc, const char16_t* project) {
   if (!doc) return 0;
   TIniProfile ini("WMSLIST", project, 0);
@@ -753,8 +766,8 @@ int TMapProject::OpenWMSList(TKestrum* doc, const char16_t* project) {
       const int number = service ? doc->OpenWMS(name.c_str()) : doc->OpenBir(name.c_str());
       if (number == 0) continue;
       doc->SetAppendDataMode(0);
-      // The web-layer chain applies the item's order, view, range,
-      // corrections and transparent colour.
+      if (!doc->GetWMSChain(number)) continue;
+      ApplyWebLayerKeys(ini, *doc, number, n);
     }
     doc->SetRegion(doc->GetPaintControl());
   }
@@ -762,7 +775,31 @@ int TMapProject::OpenWMSList(TKestrum* doc, const char16_t* project) {
 }
 
 int TMapProject::SaveWMSList(TKestrum* doc, const char16_t* project) {
-  return SaveCountOnly(doc, project, "WMSLIST", doc ? doc->GetWMSCount() : 0);
+  if (!doc) return 0;
+  TIniProfile ini("WMSLIST", project, 1);
+  const int count = doc->GetWMSCount();
+  PutInt(ini, "COUNT", count);
+  for (int n = 1; n <= count; ++n) {
+    const char16_t* name = doc->GetWMSName(n);
+    if (!name) break;
+    // Service and tile-store names are written as they are, never relative.
+    ini.WriteString(NumberedKey("PATH", n).c_str(), Utf16ToAnsi(name).c_str());
+    PutInt(ini, NumberedKey("OVERMAP", n).c_str(), doc->GetWMSViewOrder(n));
+    int lower = 0, upper = 0;
+    if (!doc->GetWMSRangeScaleVisible(n, &lower, &upper)) {
+      lower = 1;
+      upper = 320000000;
+    }
+    PutInt(ini, NumberedKey("SCALEBOTTOM", n).c_str(), lower);
+    PutInt(ini, NumberedKey("SCALETOP", n).c_str(), upper);
+    PutInt(ini, NumberedKey("BRIGHT", n).c_str(), doc->GetWMSBright(n));
+    PutInt(ini, NumberedKey("CONTRAST", n).c_str(), doc->GetWMSContrast(n));
+    PutInt(ini, NumberedKey("VIEW", n).c_str(), doc->GetWMSView(n));
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "0x%X", static_cast<unsigned>(doc->GetWMSTransparentColor(n, 0)));
+    ini.WriteString(NumberedKey("TRANSPARENTCOLOR", n).c_str(), colour);
+  }
+  return 1;
 }
 
 }  // namespace kst

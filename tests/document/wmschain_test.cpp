@@ -4,11 +4,15 @@
 // null documents.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "document/web_fixture.h"
+#include "document/kst_project.h"
+#include "foundation/kst_ini.h"
 #include "kstmap.h"
+#include "platform/kst_text.h"
 #include "server/web/kst_wmschain.h"
 
 namespace kst::test {
@@ -190,6 +194,66 @@ TEST_F(WmsChainTest, BadNumbersAndNullDocumentsGiveTheFailureValues) {
   EXPECT_EQ(mapGetWMSCount(doc_), 1);
   EXPECT_EQ(mapChangeWMS(doc_, 1, "WMS#Renamed"), 1);
   EXPECT_STREQ(mapGetWMSName(doc_, 1), "WMS#Renamed");
+}
+
+// The project section of web layers keeps each layer's order, view, scale
+// range, corrections and transparent colour, and opens the layers again.
+TEST_F(WmsChainTest, TheProjectListKeepsEveryLayerWithItsSettings) {
+  OpenThree();
+  TKestrum* doc = Doc(doc_);
+  EXPECT_EQ(mapSetWMSViewOrder(doc_, 2, 1), 1);
+  EXPECT_EQ(mapSetWMSView(doc_, 2, 3), 3);
+  EXPECT_EQ(mapSetWMSRangeScaleVisible(doc_, 2, 1000, 50000), 1);
+  EXPECT_EQ(mapSetWMSBright(doc_, 2, 5), 5);
+  EXPECT_EQ(mapSetWMSContrast(doc_, 2, -4), -4);
+  EXPECT_EQ(mapSetWMSTransparentColor(doc_, 2, 0x00112233), 0x00112233u);
+  mapSetWMSView(doc_, 3, 0);
+  struct State {
+    std::string name;
+    int order, view, bright, contrast, low, high;
+    uint32_t colour;
+    bool operator==(const State&) const = default;
+  };
+  auto states = [&] {
+    std::vector<State> out;
+    for (int n = 1; n <= mapGetWMSCount(doc_); ++n) {
+      State st{mapGetWMSName(doc_, n), mapGetWMSViewOrder(doc_, n), mapGetWMSView(doc_, n), mapGetWMSBright(doc_, n),
+               mapGetWMSContrast(doc_, n), 0, 0, mapGetWMSTransparentColor(doc_, n)};
+      mapGetWMSRangeScaleVisible(doc_, n, &st.low, &st.high);
+      out.push_back(st);
+    }
+    return out;
+  };
+  const std::vector<State> before = states();
+  const std::u16string project = U(dir_.file("web.mpt"));
+  TMapProject p;
+  ASSERT_EQ(p.SaveWMSList(doc, project.c_str()), 1);
+  {
+    TIniProfile ini("WMSLIST", project.c_str(), 0);
+    char value[64];
+    EXPECT_EQ(ini.GetInt("COUNT", 0), 3);
+    ini.GetString("PATH2", value, sizeof value, "*");
+    EXPECT_STREQ(value, "WMS#B") << "service names are written unchanged";
+    ini.GetString("TRANSPARENTCOLOR2", value, sizeof value, "*");
+    EXPECT_STREQ(value, "0xFF112233");
+    ini.GetString("SCALETOP2", value, sizeof value, "*");
+    EXPECT_STREQ(value, "50000");
+  }
+  mapCloseWMS(doc_, 0);
+  ASSERT_EQ(mapGetWMSCount(doc_), 0);
+  ASSERT_EQ(p.OpenWMSList(doc, project.c_str()), 1);
+  EXPECT_EQ(states(), before);
+
+  // Keys left out keep what the layer opens with; no colour reads as none.
+  std::ofstream(Utf16ToUtf8(project), std::ios::trunc)
+      << "[WMSLIST]\nCOUNT=2\nPATH1=WMS#D\nSCALETOP1=100\nSCALEBOTTOM1=200\nPATH2=*\n";
+  mapCloseWMS(doc_, 0);
+  ASSERT_EQ(p.OpenWMSList(doc, project.c_str()), 1);
+  ASSERT_EQ(mapGetWMSCount(doc_), 1);
+  int low = 0, high = 0;
+  EXPECT_EQ(mapGetWMSRangeScaleVisible(doc_, 1, &low, &high), 1);
+  EXPECT_TRUE(low != 200 || high != 100) << "a bottom above its top is not applied";
+  EXPECT_EQ(mapGetWMSTransparentColor(doc_, 1), 0xFFFFFFFFu);
 }
 
 }  // namespace
