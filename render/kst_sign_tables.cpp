@@ -5,6 +5,7 @@
 
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_signs.h"
+#include "objects/kst_semantic.h"
 #include "render/kst_area_fill.h"
 #include "render/kst_circle.h"
 #include "render/kst_compound.h"
@@ -436,6 +437,18 @@ void InstallSignDrawing() {
   };
   access.deviceMiddleThickenLine = [](TPaintMetric& m, const POLYDATAEX* d, COLORREF colour, double a, double b) {
     DeviceMiddleThickenLine(&m, d, colour, a, b);
+  };
+  // The colour semantics (31002 the sign colour, 31013 the fill colour) are
+  // read from the object's semantics record the data points to.
+  access.semanticColour = [](const POLYDATAEX* d, int code, uint32_t* colour) -> int {
+    if (!d || !d->Semantic || !colour) return 0;
+    TSemnEdit semantics(static_cast<SEMANTIC*>(d->Semantic));
+    if (!semantics.IsCorrect()) return 0;
+    TWorkSemantic& walker = semantics.Walker();
+    char* block = walker.FindCode(code);
+    if (!block) return 0;
+    *colour = static_cast<uint32_t>(walker.Value(block)->LongValue());
+    return 1;
   };
   InstallPaintSignAccess(access);
   InstallRscImageLibraries();

@@ -7,15 +7,18 @@
 #include <map>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_signs.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
+#include "objects/kst_semantic.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "raster_fixture.h"
 #include "render/kst_hit_test.h"
+#include "render/kst_paint_seams.h"
 #include "render/kst_sign_border.h"
 #include "render/kst_sign_tables.h"
 #include "render/kst_thick_line.h"
@@ -363,6 +366,36 @@ TEST(SignTables, OtherKindNotInTheClassifierDrawsNothing) {
   canvas.Clear(0x00FFFFFF);
   ImgObject(&canvas.metric, d, reinterpret_cast<const char*>(&other), 1.0f);
   EXPECT_EQ(canvas.Where(0x00FFFFFF).size(), 64u * 64u);
+}
+
+// The colour semantics of an object, read from the semantics record its
+// paint data points to: integer and text values, a missing code, a damaged
+// record and data without semantics.
+TEST(SignTables, SignColoursComeFromTheObjectsColourSemantics) {
+  InstallSignDrawing();  // other tests may have replaced the table
+  TSemnEdit semantics;
+  ASSERT_NE(semantics.Allocate(512), 0);
+  ASSERT_NE(semantics.Append(31002, int32_t(0x00336699)), 0);
+  ASSERT_NE(semantics.Append(31013, "255", 3, 0), 0);
+  POLYDATAEX data{};
+  data.Semantic = semantics.Address();
+  uint32_t colour = 7;
+  EXPECT_EQ(SemanticColour(&data, 31002, &colour), 1);
+  EXPECT_EQ(colour, 0x00336699u);
+  EXPECT_EQ(SemanticColour(&data, 31013, &colour), 1);
+  EXPECT_EQ(colour, 255u) << "a text value is read as a number";
+  colour = 7;
+  EXPECT_EQ(SemanticColour(&data, 31007, &colour), 0);
+  EXPECT_EQ(colour, 7u);
+  data.Semantic = nullptr;
+  EXPECT_EQ(SemanticColour(&data, 31002, &colour), 0);
+  // A record without its signature holds no colour.
+  std::vector<char> damaged(reinterpret_cast<char*>(semantics.Address()),
+                            reinterpret_cast<char*>(semantics.Address()) + semantics.Length());
+  damaged[0] = 0;
+  data.Semantic = damaged.data();
+  EXPECT_EQ(SemanticColour(&data, 31002, &colour), 0);
+  EXPECT_EQ(colour, 7u);
 }
 
 }  // namespace
