@@ -202,6 +202,29 @@ static void Names(void) {
   CHECK(mapGetTinNameUn(doc, 1, wide, (int)sizeof wide) == 1 && WideEquals(wide, Path("Named.tin")));
   CHECK(mapGetTinNameUn(doc, 1, NULL, 100) == 0 && mapGetTinNameUn(doc, 3, wide, 100) == 0);
   mapCloseData(doc);
+
+  /* A name outside the ANSI code page: the wide description and lookups
+     keep every character, the 8-bit name marks it '?'. */
+  {
+    static const WCHAR tail[] = {'/', 0x65E5, 'x', '.', 't', 'i', 'n', 0};
+    WCHAR unicode[4300], other[4300];
+    TINDESCRIBEUN du;
+    TINDESCRIBE d;
+    size_t n = strlen(folder), k;
+    for (k = 0; k < n; ++k) unicode[k] = (WCHAR)(unsigned char)folder[k];
+    for (k = 0; tail[k]; ++k) unicode[n + k] = tail[k];
+    unicode[n + k] = 0;
+    memcpy(other, unicode, sizeof unicode);
+    other[n + 2] = 'X';
+    doc = mapCreateTinUn(unicode, &b);
+    CHECK(doc != 0);
+    if (!doc) return;
+    CHECK(mapGetTinDescribeUn(doc, 1, &du) == 1 && memcmp(du.Name, unicode, (n + k + 1) * sizeof(WCHAR)) == 0);
+    CHECK(mapGetTinNameUn(doc, 1, wide, (int)sizeof wide) == 1 && memcmp(wide, unicode, (n + k + 1) * sizeof(WCHAR)) == 0);
+    CHECK(mapGetTinNumberByNameUn(doc, other) == 1);
+    CHECK(mapGetTinDescribe(doc, 1, &d) == 1 && strlen(d.Name) == n + 7 && d.Name[n + 1] == '?');
+    mapCloseData(doc);
+  }
 }
 
 /* The item's view settings and scale range, the header's register. */
