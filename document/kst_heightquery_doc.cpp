@@ -40,7 +40,9 @@ double TMapControl::GetSurfaceHeight(double x, double y) {
   double result = kNoHeight, bound = 1e300;
   TINCHAIN* item = tinChain;
   for (int i = 1; item && i <= tinCount; ++i, item = item->Next) {
-    if (!TinHolds(*item, x, y) || !item->Tin.IsActive() || !(item->Tin.MeterInElement() < bound)) continue;
+    if (!TinHolds(*item, x, y) || !item->Tin.IsActive()) continue;
+    // A model of unknown spacing (1e300) still answers while none has.
+    if (result != kNoHeight && !(item->Tin.MeterInElement() < bound)) continue;
     double h = 0;
     if (item->Tin.GetPlaneSurfaceHeight(h, x, y) == 1) {
       result = h;

@@ -571,6 +571,19 @@ class KST_EXPORT TMapControl {
   int TinViewOrder(int n, int order);
   // Fills the description: 1, or 0 when absent or the record is null.
   int GetTinDescribe(int n, TINDESCRIBE* describe);
+  // Records and flags of model n (numbers from 0): 0 when model n is
+  // absent, else the result of the model's operation of the same name.
+  int PutTinVertex(int n, const TINVERTEX* v, int number);
+  int GetTinVertex(int n, TINVERTEX* v, int number);
+  int GetTinVertexFlags(int n, int number, TINVERTEXFLAG* f);
+  int SetTinVertexFlags(int n, int number, const TINVERTEXFLAG* f);
+  int PutTinTriangle(int n, const TINTRIANGLE* t, int number);
+  int GetTinTriangle(int n, TINTRIANGLE* t, int number);
+  int GetTinTriangleFlags(int n, int number, TINTRIANGLEFLAG* f);
+  int SetTinTriangleFlags(int n, int number, const TINTRIANGLEFLAG* f);
+  // Moves model from to place to, the others keeping their order: 1, or 0
+  // when they are equal or either is absent.
+  int ChangeOrderTinShow(int from, int to);
 
   // ---- heights and thicknesses over the layer and point matrix chains
   // (kst_mtlheight_doc.cpp): metres; -111111 no height, -1111111 no

@@ -186,4 +186,75 @@ int TMapControl::GetTinDescribe(int n, TINDESCRIBE* describe) {
   return 1;
 }
 
+// ---- records of a model ----
+
+int TMapControl::PutTinVertex(int n, const TINVERTEX* v, int number) {
+  TINCHAIN* item = GetTinChain(n);
+  return item ? item->Tin.PutVertex(v, number) : 0;
+}
+
+int TMapControl::GetTinVertex(int n, TINVERTEX* v, int number) {
+  TINCHAIN* item = GetTinChain(n);
+  return item ? item->Tin.GetVertex(v, number) : 0;
+}
+
+int TMapControl::GetTinVertexFlags(int n, int number, TINVERTEXFLAG* f) {
+  TINCHAIN* item = GetTinChain(n);
+  return item ? item->Tin.GetVertexFlags(number, f) : 0;
+}
+
+int TMapControl::SetTinVertexFlags(int n, int number, const TINVERTEXFLAG* f) {
+  TINCHAIN* item = GetTinChain(n);
+  return item ? item->Tin.SetVertexFlags(number, f) : 0;
+}
+
+int TMapControl::PutTinTriangle(int n, const TINTRIANGLE* t, int number) {
+  TINCHAIN* item = GetTinChain(n);
+  return item ? item->Tin.PutTriangle(t, number) : 0;
+}
+
+int TMapControl::GetTinTriangle(int n, TINTRIANGLE* t, int number) {
+  TINCHAIN* item = GetTinChain(n);
+  return item ? item->Tin.GetTriangle(t, number) : 0;
+}
+
+int TMapControl::GetTinTriangleFlags(int n, int number, TINTRIANGLEFLAG* f) {
+  TINCHAIN* item = GetTinChain(n);
+  return item ? item->Tin.GetTriangleFlags(number, f) : 0;
+}
+
+int TMapControl::SetTinTriangleFlags(int n, int number, const TINTRIANGLEFLAG* f) {
+  TINCHAIN* item = GetTinChain(n);
+  return item ? item->Tin.SetTriangleFlags(number, f) : 0;
+}
+
+// ---- order ----
+
+int TMapControl::ChangeOrderTinShow(int from, int to) {
+  TINCHAIN* item = GetTinChain(from);
+  if (from == to || !item || !GetTinChain(to)) return 0;
+  Unlink(tinChain, tinCount, item);
+  // Place to among the remaining items; past the last one appends.
+  TINCHAIN* at = tinChain;
+  TINCHAIN* last = nullptr;
+  for (int i = 1; at && i < to; ++i) last = at, at = at->Next;
+  if (!at) {
+    item->Prev = last;
+    if (last)
+      last->Next = item;
+    else
+      tinChain = item;
+  } else {
+    item->Next = at;
+    item->Prev = at->Prev;
+    if (at->Prev)
+      at->Prev->Next = item;
+    else
+      tinChain = item;
+    at->Prev = item;
+  }
+  ++tinCount;
+  return 1;
+}
+
 }  // namespace kst

@@ -506,6 +506,8 @@ int TTin::SetVertexFlags(int number, const TINVERTEXFLAG* f) {
     return error_ = kArguments, 0;
   if (!(access_ & kWrite)) return error_ = 0, 0;
   std::memcpy(vertices_.get() + int64_t(number) * kVertexSize + offsetof(TINVERTEX, Flag), f, sizeof *f);
+  // The flags are part of the record: the next save writes them.
+  isVertexArray_ = 1;
   return 1;
 }
 
@@ -521,6 +523,7 @@ int TTin::SetTriangleFlags(int number, const TINTRIANGLEFLAG* f) {
     return error_ = kArguments, 0;
   if (!(access_ & kWrite)) return error_ = 0, 0;
   std::memcpy(triangles_.get() + int64_t(number) * kTriangleSize + offsetof(TINTRIANGLE, Flag), f, sizeof *f);
+  isTriangleArray_ = 1;
   return 1;
 }
 

@@ -20,6 +20,7 @@
 
 #include "kstmap/geodesy.h"
 #include "kstmap/measure.h"
+#include "kstmap/tin.h"
 #include "objects/kst_dataedit.h"
 #include "platform/kst_file.h"
 
@@ -56,39 +57,14 @@ static_assert(offsetof(TIN, VertexCount) == 0x118);
 static_assert(offsetof(TIN, PaletteColorCount) == 0x130);
 static_assert(offsetof(TIN, ModelSquare) == 0x140);
 
-struct TINVERTEXFLAG {
-  uint8_t Bytes[8];
-};
-struct TINTRIANGLEFLAG {
-  uint8_t Bytes[16];
-};
-
-struct TINVERTEX {
-  double X, Y, H;
-  uint8_t Reserve[8];
-  TINVERTEXFLAG Flag;
-};
-static_assert(sizeof(TINVERTEX) == 40);
-
-struct TINTRIANGLE {
-  int32_t Vertex1, Vertex2, Vertex3;
-  int32_t Other[3];
-  TINTRIANGLEFLAG Flag;
-};
-static_assert(sizeof(TINTRIANGLE) == 40);
-
-struct TINBUILD {
-  uint32_t Length;  // 328
-  uint32_t UserLabel;
-  int32_t ModelType;
-  int32_t Method;
-  double X1, Y1, X2, Y2;
-  MAPREGISTEREX Register;
-  uint8_t Reserve[72];
-};
-static_assert(sizeof(TINBUILD) == 328);
-static_assert(offsetof(TINBUILD, Register) == 48);
 #pragma pack(pop)
+
+// The records a host exchanges are the exported ones of kstmap/tin.h.
+using ::TINBUILD;
+using ::TINTRIANGLE;
+using ::TINTRIANGLEFLAG;
+using ::TINVERTEX;
+using ::TINVERTEXFLAG;
 
 struct XYHDOUBLE {
   double X, Y, H;
@@ -148,7 +124,8 @@ class KST_EXPORT TTin {
   int WriteTriangleNormalArray();
 
   // Records by number from 0. A put needs write access (else 0 with
-  // Error 0); the count becomes the highest number put plus one.
+  // Error 0); the count becomes the highest number put plus one. Setting
+  // flags (write access, a number below the count) marks the array changed.
   int PutVertex(const TINVERTEX* v, int number);
   int GetVertex(TINVERTEX* v, int number);
   int PutTriangle(const TINTRIANGLE* t, int number);

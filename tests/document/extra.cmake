@@ -143,3 +143,15 @@ target_link_libraries(kst_test_document_rstelem_c_api PRIVATE kestrum64 m)
 target_include_directories(kst_test_document_rstelem_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
 add_test(NAME document_rstelem_c_api COMMAND kst_test_document_rstelem_c_api ${CMAKE_CURRENT_BINARY_DIR}/rstelem_c_api)
 set_tests_properties(document_rstelem_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
+# Surface models from a C host: the cases, and a model of SciPy's Delaunay
+# triangles judged by SciPy's interpolation (skipped without SciPy).
+add_executable(kst_test_document_tin_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/tin_c_api_test.c)
+target_link_libraries(kst_test_document_tin_c_api PRIVATE kestrum64 m)
+target_include_directories(kst_test_document_tin_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+set_target_properties(kst_test_document_tin_c_api PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON)
+add_test(NAME document_tin_c_api COMMAND kst_test_document_tin_c_api ${CMAKE_CURRENT_BINARY_DIR}/tin_c_api cases)
+add_test(NAME document_tin_c_oracle COMMAND kst_test_document_tin_c_api ${CMAKE_CURRENT_BINARY_DIR}/tin_c_oracle oracle
+         /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/document/tools/tin_delaunay_oracle.py)
+set_tests_properties(document_tin_c_api document_tin_c_oracle PROPERTIES ENVIRONMENT "${KST_TEST_ENV}"
+                     TIMEOUT ${KST_TEST_TIMEOUT})
+set_tests_properties(document_tin_c_oracle PROPERTIES SKIP_RETURN_CODE 77)
