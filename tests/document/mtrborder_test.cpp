@@ -182,6 +182,13 @@ TEST_F(MtrBorderTest, RefusedBordersChangeNothing) {
   EXPECT_EQ(mapGetMtrBorder(doc_, 2, back), 0);
   EXPECT_EQ(mapGetMtrBorder(0, 1, back), 0);
   mapCloseData(doc_);
+  // A matrix open for reading keeps its border: the deletion is refused.
+  doc_ = mapOpenMtrUn(U(path_).c_str(), int(0x80000000u));
+  ASSERT_NE(doc_, 0);
+  EXPECT_EQ(mapDeleteMtrBorder(doc_, 1), 0);
+  EXPECT_EQ(mapCheckExistenceMtrBorder(doc_, 1), 1);
+  EXPECT_EQ(mapSetMtrBorder(doc_, 1, Object({kRings[0]})), 0);
+  mapCloseData(doc_);
   doc_ = 0;
   EXPECT_EQ(Bytes(path_), before);
 }
