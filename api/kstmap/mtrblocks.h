@@ -11,7 +11,7 @@
    rows from the northern row, columns from the western column. Stored
    elements are in the matrix unit (see mapGetMtrMeasure); heights are
    metres, -111111.0 the empty height. Writes reach the full matrix only:
-   its reduced copies are rebuilt by the host (mapUpdateMtrDuplicates). */
+   its reduced copies stored in the file are not refreshed by them. */
 #ifndef KSTMAP_MTRBLOCKS_H
 #define KSTMAP_MTRBLOCKS_H
 
