@@ -155,6 +155,8 @@
 #include "kstmap/tin.h"
 #include "kstmap/rmfchain.h"
 #include "kstmap/mtr.h"
+#include "kstmap/mtrblocks.h"
+#include "kstmap/mtrborder.h"
 #include "kstmap/mtrchain.h"
 #include "kstmap/mtrheight.h"
 #include "kstmap/rstdoc.h"

@@ -533,6 +533,8 @@ class KST_EXPORT TMapControl {
   int SetMtrBorderPlane(CHAININFO* chain, int n, TDataEdit* metric);
   // The file's border when it has a point, else null (also for n 0).
   TDataEdit* GetRmfBorderPlane(CHAININFO* chain, int n);
+  int SetMtrBorderPlane(int n, TDataEdit* metric) { return SetMtrBorderPlane(&mtrChain, n, metric); }
+  TDataEdit* GetMtrBorderPlane(int n) { return GetRmfBorderPlane(&mtrChain, n); }
   int SetMtqBorderPlane(int n, TDataEdit* metric) { return SetMtrBorderPlane(&mtqChain, n, metric); }
   TDataEdit* GetMtqBorderPlane(int n) { return GetRmfBorderPlane(&mtqChain, n); }
   // TRmf::GetRegister / SetRegister of quality matrix n; the setter saves

@@ -22,9 +22,9 @@ namespace {
 constexpr int kPlaneKind = 0x7FFC7FFC;
 constexpr double kLeastElement = 0.000001;
 
-// The object's contours in plane metres (all, or the outer one only) into
-// an empty metric; false when the outer contour is missing or open.
-bool PlaneContours(TObjectInfo& object, bool all, TDataEdit& out) {
+}  // namespace
+
+bool ObjectPlaneContours(TObjectInfo& object, bool all, TDataEdit& out) {
   TDataEdit& metric = object.Metric();
   if (!metric.FirstPoint() || !metric.GetExclusiveSubject(0)) return false;
   const int subjects = metric.SubjectCount();
@@ -41,7 +41,58 @@ bool PlaneContours(TObjectInfo& object, bool all, TDataEdit& out) {
   return true;
 }
 
-}  // namespace
+DFRAME BorderShownFrame(TDataEdit& border, const DFRAME& f, double mx, double my, double H, double W) {
+  double x0 = 0, y0 = 0;
+  border.PointXY(1, 0, y0, x0);
+  const double r0 = std::clamp(std::trunc(x0), 0.0, H), c0 = std::clamp(std::trunc(y0), 0.0, W);
+  double lowX = (H - r0) * mx + f.X1, highX = lowX;
+  double lowY = c0 * my + f.Y1, highY = lowY;
+  for (int s = 0; s <= border.SubjectCount(); ++s) {
+    if (!border.FirstPointSubject(s)) continue;
+    const int count = border.SubjectPointCount(s);
+    for (int k = 1; k <= count; ++k) {
+      double col = 0, row = 0;
+      if (!border.PointXY(k, s, col, row)) break;
+      const double r = std::trunc(row), c = std::trunc(col);
+      const double X = r <= 0 ? f.X2 : r >= H ? f.X1 : (H - r) * mx + f.X1;
+      const double Y = c <= 0 ? f.Y1 : c >= W ? f.Y2 : c * my + f.Y1;
+      lowX = std::min(lowX, X);
+      if (X != f.X1) lowX = std::min(lowX, X - mx);
+      highY = std::max(highY, Y);
+      if (Y != f.Y2) highY = std::max(highY, Y + my);
+      lowY = std::min(lowY, Y);
+      highX = std::max(highX, X);
+    }
+  }
+  return DFRAME{lowX, lowY, highX, highY};
+}
+
+int BorderNearestVertex(TDataEdit& border, const DFRAME& f, double ex, double ey, double H, const DOUBLEPOINT& point,
+                        DOUBLEPOINT& nearest) {
+  const DOUBLEPOINT corner1{f.X1, f.Y1}, corner2{f.X2, f.Y2};
+  double best = 1e19;
+  bool found = false;
+  DOUBLEPOINT taken{};
+  for (int s = 0; s <= border.SubjectCount(); ++s) {
+    if (!border.FirstPointSubject(s)) continue;
+    const int count = border.SubjectPointCount(s);
+    for (int k = 1; k <= count; ++k) {
+      double col = 0, row = 0;
+      if (!border.PointXY(k, s, col, row)) break;
+      const DOUBLEPOINT p{f.X1 + (H - std::trunc(row)) * ex, f.Y1 + std::trunc(col) * ey};
+      if (!tmsInsidePointCut(&corner1, &corner2, &p, 0.001)) continue;
+      const double d = tmsDistancePoint(&p, &point);
+      if (d < best) {
+        best = d;
+        taken = p;
+        found = true;
+      }
+    }
+  }
+  if (!found) return 0;
+  nearest = taken;
+  return 1;
+}
 
 int SetRstBorderFromObject(HMAP handle, int n, HOBJ info, int allContours) {
   TKestrum* doc = Doc(handle);
@@ -49,7 +100,7 @@ int SetRstBorderFromObject(HMAP handle, int n, HOBJ info, int allContours) {
   if (!doc || !object) return 0;
   TDataEdit metric;
   if (!metric.Create(kPlaneKind, 0)) return 0;
-  if (!PlaneContours(*object, allContours != 0, metric)) return 0;
+  if (!ObjectPlaneContours(*object, allContours != 0, metric)) return 0;
   return doc->SetRstBorderPlane(n, &metric) ? 1 : 0;
 }
 
@@ -81,30 +132,7 @@ int GetActualRstFrame(HMAP handle, DFRAME* out, int n) {
     *out = f;
     return 1;
   }
-  const double H = rst->Height(), W = rst->Width();
-  double x0 = 0, y0 = 0;
-  border->PointXY(1, 0, y0, x0);
-  const double r0 = std::clamp(std::trunc(x0), 0.0, H), c0 = std::clamp(std::trunc(y0), 0.0, W);
-  double lowX = (H - r0) * mx + f.X1, highX = lowX;
-  double lowY = c0 * my + f.Y1, highY = lowY;
-  for (int s = 0; s <= border->SubjectCount(); ++s) {
-    if (!border->FirstPointSubject(s)) continue;
-    const int count = border->SubjectPointCount(s);
-    for (int k = 1; k <= count; ++k) {
-      double col = 0, row = 0;
-      if (!border->PointXY(k, s, col, row)) break;
-      const double r = std::trunc(row), c = std::trunc(col);
-      const double X = r <= 0 ? f.X2 : r >= H ? f.X1 : (H - r) * mx + f.X1;
-      const double Y = c <= 0 ? f.Y1 : c >= W ? f.Y2 : c * my + f.Y1;
-      lowX = std::min(lowX, X);
-      if (X != f.X1) lowX = std::min(lowX, X - mx);
-      highY = std::max(highY, Y);
-      if (Y != f.Y2) highY = std::max(highY, Y + my);
-      lowY = std::min(lowY, Y);
-      highX = std::max(highX, X);
-    }
-  }
-  *out = DFRAME{lowX, lowY, highX, highY};
+  *out = BorderShownFrame(*border, f, mx, my, rst->Height(), rst->Width());
   return 1;
 }
 
@@ -113,31 +141,7 @@ int NearestRstBorderPoint(HMAP handle, int n, const DOUBLEPOINT* point, DOUBLEPO
   TRst* rst = item ? item->GetRst() : nullptr;
   TDataEdit* border = rst ? rst->GetRstBorder() : nullptr;
   if (!point || !nearest || !border) return 0;
-  const DFRAME& f = item->FrameMeters;
-  const DOUBLEPOINT corner1{f.X1, f.Y1}, corner2{f.X2, f.Y2};
-  const double H = rst->Height();
-  double best = 1e19;
-  bool found = false;
-  DOUBLEPOINT taken{};
-  for (int s = 0; s <= border->SubjectCount(); ++s) {
-    if (!border->FirstPointSubject(s)) continue;
-    const int count = border->SubjectPointCount(s);
-    for (int k = 1; k <= count; ++k) {
-      double col = 0, row = 0;
-      if (!border->PointXY(k, s, col, row)) break;
-      const DOUBLEPOINT p{f.X1 + (H - std::trunc(row)) * item->ElementX, f.Y1 + std::trunc(col) * item->ElementY};
-      if (!tmsInsidePointCut(&corner1, &corner2, &p, 0.001)) continue;
-      const double d = tmsDistancePoint(&p, point);
-      if (d < best) {
-        best = d;
-        taken = p;
-        found = true;
-      }
-    }
-  }
-  if (!found) return 0;
-  *nearest = taken;
-  return 1;
+  return BorderNearestVertex(*border, item->FrameMeters, item->ElementX, item->ElementY, rst->Height(), *point, *nearest);
 }
 
 int SetRstMaskFromObject(HMAP handle, int n, HOBJ info) {

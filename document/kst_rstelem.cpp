@@ -33,18 +33,31 @@ int GetRstPlanePointColor(HMAP document, int n, int32_t* value, double x, double
   return 1;
 }
 
+int RmfCurrentBlockBytes(const TRmf& rmf, int blockRow, int blockColumn) {
+  const int64_t width = rmf.CurrentBlockWidth(blockColumn);
+  const int64_t height = rmf.CurrentBlockHeight(blockRow);
+  return int(uint32_t(uint64_t(width * height * rmf.ElementSize()) >> 3));
+}
+
+int RmfCheckBlockVisible(TRmf& rmf, int index) {
+  if (!rmf.BlockFlags()) return 1;
+  if (index < 0 || index >= rmf.BlockCount()) return 0;
+  return rmf.BlockVisible(index);
+}
+
+bool RmfBlockSizeAccepted(const TRmf& rmf, int blockRow, int blockColumn, int size) {
+  if (size <= 0) return false;
+  return rmf.CompressNumber() != 0 || size >= rmf.RawBlockSize(blockRow, blockColumn);
+}
+
 int GetRstCurrentBlockSize(HMAP document, int n, int blockRow, int blockColumn) {
   TRmf* rmf = RstFile(document, n);
-  if (!rmf) return 0;
-  const int64_t width = rmf->CurrentBlockWidth(blockColumn);
-  const int64_t height = rmf->CurrentBlockHeight(blockRow);
-  return int(uint32_t(uint64_t(width * height * rmf->ElementSize()) >> 3));
+  return rmf ? RmfCurrentBlockBytes(*rmf, blockRow, blockColumn) : 0;
 }
 
 int WriteRstBlock(HMAP document, int n, int blockRow, int blockColumn, const char* data, int size) {
   TRst* rst = RstLayer(document, n);
-  if (!rst || !data || size == 0) return 0;
-  if (rst->CompressNumber() == 0 && size < rst->RawBlockSize(blockRow, blockColumn)) return 0;
+  if (!rst || !data || !RmfBlockSizeAccepted(*rst, blockRow, blockColumn, size)) return 0;
   return rst->WriteBlock(blockRow, blockColumn, data, size);
 }
 
@@ -57,10 +70,7 @@ int CheckRstBlockExistence(HMAP document, int n, int index) {
 
 int CheckRstBlockVisible(HMAP document, int n, int index) {
   TRmf* rmf = RstFile(document, n);
-  if (!rmf) return 0;
-  if (!rmf->BlockFlags()) return 1;
-  if (index < 0 || index >= rmf->BlockCount()) return 0;
-  return rmf->BlockVisible(index);
+  return rmf ? RmfCheckBlockVisible(*rmf, index) : 0;
 }
 
 int SetRstCompressJpegQuality(HMAP document, int n, int quality) {

@@ -10,6 +10,17 @@
 
 namespace kst {
 
+class TRmf;
+
+// The block rules that the raster and matrix functions share over one
+// container file: the bytes of block (blockRow, blockColumn), the block's
+// visibility flag (1 for any index of a file without flags, 0 outside the
+// grid), and whether size bytes can be stored as a block that reads back
+// (above 0, and the whole block for a file without compression).
+int RmfCurrentBlockBytes(const TRmf& rmf, int blockRow, int blockColumn);
+int RmfCheckBlockVisible(TRmf& rmf, int index);
+bool RmfBlockSizeAccepted(const TRmf& rmf, int blockRow, int blockColumn, int size);
+
 int GetRstPlanePointTriangle(HMAP document, int n, int32_t* value, double x, double y);
 int GetRstPlanePointColor(HMAP document, int n, int32_t* value, double x, double y);
 int GetRstCurrentBlockSize(HMAP document, int n, int blockRow, int blockColumn);

@@ -155,3 +155,19 @@ add_test(NAME document_tin_c_oracle COMMAND kst_test_document_tin_c_api ${CMAKE_
 set_tests_properties(document_tin_c_api document_tin_c_oracle PROPERTIES ENVIRONMENT "${KST_TEST_ENV}"
                      TIMEOUT ${KST_TEST_TIMEOUT})
 set_tests_properties(document_tin_c_oracle PROPERTIES SKIP_RETURN_CODE 77)
+# Height and quality matrix blocks, rectangles and elements from a C host,
+# in the quality matrix the document tests write first; the second entry
+# judges the reopened grid by GDAL reading it as a GeoTIFF.
+set(KST_MTRBLOCKS_C_FILES ${CMAKE_CURRENT_BINARY_DIR}/mtrblocks_c_files)
+target_compile_definitions(kst_test_document PRIVATE KST_MTRBLOCKS_C_FILES="${KST_MTRBLOCKS_C_FILES}")
+set_tests_properties(document.mtrblocks_c_files PROPERTIES FIXTURES_SETUP mtrblocks_c_files)
+add_executable(kst_test_document_mtrblocks_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/mtrblocks_c_api_test.c)
+target_link_libraries(kst_test_document_mtrblocks_c_api PRIVATE kestrum64 m)
+target_include_directories(kst_test_document_mtrblocks_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_mtrblocks_c_api COMMAND kst_test_document_mtrblocks_c_api ${KST_MTRBLOCKS_C_FILES}
+         ${KST_MTRBLOCKS_C_FILES}/values.mtq)
+add_test(NAME document_mtrblocks_c_api_gdal COMMAND kst_test_document_mtrblocks_c_api ${KST_MTRBLOCKS_C_FILES}
+         ${KST_MTRBLOCKS_C_FILES}/values.mtq oracle)
+set_tests_properties(document_mtrblocks_c_api document_mtrblocks_c_api_gdal PROPERTIES ENVIRONMENT "${KST_TEST_ENV}"
+                     TIMEOUT ${KST_TEST_TIMEOUT} FIXTURES_REQUIRED mtrblocks_c_files RESOURCE_LOCK mtrblocks_c_files
+                     SKIP_RETURN_CODE 77)
