@@ -155,6 +155,7 @@
 #include "kstmap/tin.h"
 #include "kstmap/rmfchain.h"
 #include "kstmap/mtr.h"
+#include "kstmap/mtq.h"
 #include "kstmap/mtrchain.h"
 #include "kstmap/mtrheight.h"
 #include "kstmap/rstdoc.h"

@@ -143,3 +143,10 @@ target_link_libraries(kst_test_document_rstelem_c_api PRIVATE kestrum64 m)
 target_include_directories(kst_test_document_rstelem_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
 add_test(NAME document_rstelem_c_api COMMAND kst_test_document_rstelem_c_api ${CMAKE_CURRENT_BINARY_DIR}/rstelem_c_api)
 set_tests_properties(document_rstelem_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
+
+# Quality matrices created, described, saved and reopened from C.
+add_executable(kst_test_document_mtq_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/mtq_c_api_test.c)
+target_link_libraries(kst_test_document_mtq_c_api PRIVATE kestrum64)
+target_include_directories(kst_test_document_mtq_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_mtq_c_api COMMAND kst_test_document_mtq_c_api ${CMAKE_CURRENT_BINARY_DIR}/mtq_c_api)
+set_tests_properties(document_mtq_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
