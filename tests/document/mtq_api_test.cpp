@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -440,6 +442,64 @@ TEST_F(MtqApiTest, ProjectionValues) {
   MTRPROJECTIONDATA data{};
   ASSERT_EQ(mapGetMtqProjectionData(h, 1, &data), 1);
   EXPECT_DOUBLE_EQ(data.AxisMeridian, 0.5);
+}
+
+TEST_F(MtqApiTest, GeoSupportFollowsTheRegister) {
+  HMAP h = Created("utm.mtq");
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(mapIsMtqGeoSupported(h, 1), 0);
+  MAPREGISTEREX reg{};
+  ASSERT_EQ(mapGetMtqProjectionDataEx(h, 1, &reg), 1);
+  reg.MapType = 11;
+  reg.MaterialProjection = 17;
+  reg.EllipsoideKind = 9;
+  reg.AxisMeridian = kAxis39;
+  reg.ScaleFactor = 0.9996;
+  reg.FalseEasting = 500000;
+  ASSERT_EQ(mapSetMtqProjectionDataEx(h, 1, &reg, nullptr, nullptr), 1);
+  EXPECT_EQ(mapIsMtqGeoSupported(h, 1), 1);
+  EXPECT_EQ(mapIsMtqGeoSupported(h, 0), 0);
+}
+
+TEST_F(MtqApiTest, ReducedCopiesRebuiltAndSaved) {
+  BUILDMTW b = Record();
+  b.WidthMeters = b.HeightMeters = 3000 * kSize;
+  const COLORREF palette[2] = {kRed, kBlue};
+  path_ = U(dir_.file("big.mtq"));
+  HMAP h = mapCreateMtqUn(path_.c_str(), &b, nullptr, palette, 2);
+  ASSERT_NE(h, 0);
+  open_.push_back(h);
+  ASSERT_EQ(mapPutMtqValue(h, 1, kX0 + 7, kY0 + 7, 3.5), 1);
+  ASSERT_EQ(mapUpdateMtqDuplicates(h, 1), 1);
+  h = Reopen(h);
+  TMtr* m = Doc(h)->GetMtqChain(1)->GetMtr();
+  ASSERT_NE(m, nullptr);
+  EXPECT_GT(m->GetDuplicatesCount(), 0);
+  EXPECT_NEAR(mapGetMtqValue(h, 1, kX0 + 7, kY0 + 7), 3.5, 1e-9);
+}
+
+TEST_F(MtqApiTest, ReadOnlyMatrixRefusesChangesAndKeepsItsFile) {
+  HMAP h = Created("ro.mtq");
+  ASSERT_NE(h, 0);
+  Close(h);
+  const auto bytes = [&] {
+    std::ifstream in(dir_.file("ro.mtq"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes();
+  h = mapOpenMtqUn(path_.c_str(), int32_t(0x80000000u));
+  ASSERT_NE(h, 0);
+  open_.push_back(h);
+  EXPECT_EQ(mapGetMtqEdit(h, 1), 0);
+  const COLORREF two[2] = {1, 2};
+  const double limits[2] = {1, 2};
+  EXPECT_EQ(mapSetMtqValueName(h, 1, u"Clay"), 0);
+  EXPECT_EQ(mapSaveMtqPalette(h, two, 2, 1), 0);
+  EXPECT_EQ(mapSaveMtqPalette(h, nullptr, 0, 1), 0);
+  EXPECT_EQ(mapSetMtqTwoIntervalPalette(h, 1, 2, 3, 8, 4, 1), 0);
+  EXPECT_EQ(mapSetMtqPaletteDiapason(h, limits, 2, 1), 0);
+  Close(h);
+  EXPECT_EQ(bytes(), before);
 }
 
 TEST_F(MtqApiTest, DeleteClosesAndRemovesTheFile) {
