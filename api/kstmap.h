@@ -157,6 +157,7 @@
 #include "kstmap/mtr.h"
 #include "kstmap/mtrblocks.h"
 #include "kstmap/mtrborder.h"
+#include "kstmap/mtq.h"
 #include "kstmap/mtrchain.h"
 #include "kstmap/mtrheight.h"
 #include "kstmap/rstdoc.h"

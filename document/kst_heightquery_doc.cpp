@@ -354,7 +354,7 @@ int TMapControl::GetMtqColorDesc(int n, int i, MTRCOLORDESCEX* record) {
   const int count = item ? item->Colors.GetColorCount() : 0;
   if (!record || !mtr || count < 1 || i < 0 || i > 255) return 0;
   record->Color = i < count ? item->Colors.GetColor(i) : 0;
-  if (mtr->IsTopDiapason()) {
+  if (mtr->HasTopDiapason()) {
     record->Value = i == 0 ? mtr->HeightUnitToMeter(mtr->Minimum()) : mtr->TopDiapason(i - 1);
     record->ValueTo = mtr->TopDiapason(i);
     return 1;

@@ -9,25 +9,17 @@
 
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
+#include "document/kst_mtr_api_shared.h"
 #include "kstmap/mtr.h"
 #include "matrix/kst_mtr.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
 
 using kst::Doc;
+using kst::mtrapi::Handle;
+using kst::mtrapi::Wide;
 
 namespace {
-
-HMAP Handle(kst::TKestrum* document) { return reinterpret_cast<HMAP>(document); }
-
-// An 8-bit name in UTF-16 (at most 1023 characters); false for null or
-// an empty conversion.
-bool Wide(const char* name, std::u16string& wide) {
-  if (!name) return false;
-  wide = kst::AnsiToUtf16(name);
-  if (wide.size() > 1023) wide.resize(1023);
-  return !wide.empty();
-}
 
 kst::RMFCHAIN* Item(HMAP hMap, int n) {
   kst::TKestrum* doc = Doc(hMap);
@@ -42,14 +34,7 @@ kst::TBaseColors* Palette(HMAP hMap) {
   return doc ? &doc->GetPaintControl().GetMtrPalette().Colors() : nullptr;
 }
 
-kst::TKestrum* OpenDocument(const char16_t* name, int mode) {
-  if (!name || !*name) return nullptr;
-  std::unique_ptr<kst::TKestrum> document(new (std::nothrow) kst::TKestrum);
-  if (!document) return nullptr;
-  if (document->OpenMtr(name, mode, -1) <= 0) return nullptr;
-  if (!kst::DocumentList().Append(document.get(), nullptr)) return nullptr;
-  return document.release();
-}
+kst::TKestrum* OpenDocument(const char16_t* name, int mode) { return kst::mtrapi::OpenDocument(name, mode, false); }
 
 kst::TKestrum* CreateDocument(const char16_t* name, BUILDMTW* parm, const MTRPROJECTIONDATA* projection) {
   if (!name || !*name || !parm) return nullptr;
@@ -58,25 +43,11 @@ kst::TKestrum* CreateDocument(const char16_t* name, BUILDMTW* parm, const MTRPRO
     if (!mtr.Create(name, parm, projection)) return nullptr;
     mtr.Close(1);
   }
-  std::unique_ptr<kst::TKestrum> document(new (std::nothrow) kst::TKestrum);
-  if (!document) return nullptr;
-  if (document->OpenMtr(name, int(0x40000000), -1) <= 0) return nullptr;
-  if (!kst::DocumentList().Append(document.get(), nullptr)) return nullptr;
-  return document.release();
+  return OpenDocument(name, int(0x40000000));
 }
 
-// The 136-byte record from one laid out as its first 76 bytes (the first 8
-// not read), with 4-byte elements.
-BUILDMTW FromShort(const void* parm) {
-  const unsigned char* p = static_cast<const unsigned char*>(parm);
-  BUILDMTW b{};
-  unsigned char* out = reinterpret_cast<unsigned char*>(&b);
-  std::memcpy(out + 8, p + 8, 40);
-  std::memcpy(out + 52, p + 52, 24);
-  b.RecordLength = sizeof b;
-  b.ElementBytes = 4;
-  return b;
-}
+// The short record with 4-byte elements.
+BUILDMTW FromShort(const void* parm) { return kst::mtrapi::FromShort(parm, true); }
 
 int Describe(HMAP hMap, int n, MTRDESCRIBE* describe) {
   kst::TKestrum* doc = Doc(hMap);
@@ -87,58 +58,27 @@ int DescribeUn(HMAP hMap, int n, MTRDESCRIBEUN* out) {
   if (!out) return 0;
   MTRDESCRIBE d;
   std::memset(&d, 0, sizeof d);
-  if (!Describe(hMap, n, &d)) return 0;
-  const std::u16string name = kst::AnsiToUtf16(std::string_view(d.Name, strnlen(d.Name, sizeof d.Name)));
-  if (d.Name[0] && name.empty()) return 0;
-  std::memset(out, 0, sizeof *out);
-  std::copy_n(name.data(), std::min<size_t>(name.size(), 1023), out->Name);
-  out->MinimumHeight = d.MinimumHeight;
-  out->MaximumHeight = d.MaximumHeight;
-  out->ElementInPlane = d.ElementInPlane;
-  out->FrameMeters = d.FrameMeters;
-  out->ReliefType = d.ReliefType;
-  out->UserLabel = d.UserLabel;
-  out->View = d.View;
-  return 1;
+  return Describe(hMap, n, &d) && kst::mtrapi::DescribeToWide(d, *out) ? 1 : 0;
 }
 
 const char* NameAnsi(HMAP hMap, int n) {
   static char buffer[1024];
   kst::TKestrum* doc = Doc(hMap);
-  if (!doc) return nullptr;
-  kst::CopyToBuffer(buffer, sizeof buffer, kst::Utf16ToAnsi(std::u16string_view(doc->GetMtrName(n))));
-  buffer[1023] = 0;
-  return buffer;
+  return doc ? kst::mtrapi::NameToAnsi(buffer, doc->GetMtrName(n)) : nullptr;
 }
 
 int NameUn(HMAP hMap, int n, WCHAR* name, int size) {
   kst::TKestrum* doc = Doc(hMap);
-  if (!doc || !name || size < 2) return 0;
-  const std::u16string_view text(doc->GetMtrName(n));
-  const size_t room = size_t(size) / 2 - 1;
-  const size_t count = std::min(text.size(), room);
-  std::copy_n(text.data(), count, name);
-  name[count] = 0;
-  return 1;
+  return doc ? kst::mtrapi::CopyName(doc->GetMtrName(n), name, size) : 0;
 }
 
 int NumberByName(HMAP hMap, const char16_t* name) {
   kst::TKestrum* doc = Doc(hMap);
-  if (!doc || !name) return 0;
-  for (int n = 1; n <= doc->GetMtrCount(); ++n) {
-    kst::RMFCHAIN* item = doc->GetMtrChain(n);
-    const char16_t* own = item && item->GetRmf() ? item->GetName() : nullptr;
-    if (!own) break;
-    if (kst::EqualNoCase(std::u16string_view(own), std::u16string_view(name))) return n;
-  }
-  return 0;
+  return doc ? kst::mtrapi::NumberByName(&doc->mtrChain, name) : 0;
 }
 
 int CopyColours(const kst::TBaseColors* colours, COLORREF* out, int count, bool shown) {
-  if (!colours || !out || count < 1) return 0;
-  const int m = std::min(count, colours->GetColorCount());
-  for (int i = 0; i < m; ++i) out[i] = shown ? colours->GetColor(i) : colours->GetBaseColor(i);
-  return 1;
+  return kst::mtrapi::CopyColours(colours, out, count, shown, true);
 }
 
 int ColorDesc(HMAP hMap, int n, int index, MTRCOLORDESCEX* desc) {

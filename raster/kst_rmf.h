@@ -361,6 +361,17 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   uint32_t TopDiapasonOffset(uint32_t v) { return Add(add_.TopDiapasonOffset = v); }
   uint32_t TopDiapasonLength() const { return uint32_t(add_.TopDiapasonLength); }
   uint32_t TopDiapasonLength(uint32_t v) { return Add(uint32_t(add_.TopDiapasonLength = int32_t(v))); }
+  // 1 when the file has a top diapason: written, or set and not saved yet.
+  int HasTopDiapason() const {
+    return add_.TopDiapasonLength > 0 && (add_.TopDiapasonOffset != 0 || isTopDiapason_) ? 1 : 0;
+  }
+  // Drops the top diapason (the addition marked changed).
+  void UnsetTopDiapason() {
+    add_.TopDiapasonOffset = 0;
+    add_.TopDiapasonLength = 0;
+    isTopDiapason_ = 0;
+    isAddition_ = 1;
+  }
   double MeterInElementX() const { return add_.MeterInElementX; }
   double MeterInElementX(double v) {
     h_.MeterInElement = v;

@@ -192,7 +192,11 @@ struct RMFADDITION {
   int32_t CodeDescLength;
   uint32_t TopDiapasonOffset;
   int32_t TopDiapasonLength;
-  uint8_t Reserve3[24];
+  // Quality matrices: non-zero when values above Maximum, below Minimum
+  // are drawn too.
+  uint8_t ViewOutMaximum;
+  uint8_t ViewOutMinimum;
+  uint8_t Reserve3[22];
   uint32_t NamesOffset;
   int32_t NamesLength;
   uint32_t TransparentColor;  // 0x00BBGGRR
@@ -255,6 +259,7 @@ static_assert(offsetof(RMFADDITION, QualityPaletteCount) == 72);
 static_assert(offsetof(RMFADDITION, BlockDescAddOffset) == 80);
 static_assert(offsetof(RMFADDITION, ModelDensity) == 104);
 static_assert(offsetof(RMFADDITION, TopDiapasonOffset) == 120);
+static_assert(offsetof(RMFADDITION, ViewOutMaximum) == 128);
 static_assert(offsetof(RMFADDITION, NamesOffset) == 152);
 static_assert(offsetof(RMFADDITION, TransparentColor) == 160);
 static_assert(offsetof(RMFADDITION, GivenBorderOffset) == 164);

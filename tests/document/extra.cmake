@@ -171,3 +171,10 @@ add_test(NAME document_mtrblocks_c_api_gdal COMMAND kst_test_document_mtrblocks_
 set_tests_properties(document_mtrblocks_c_api document_mtrblocks_c_api_gdal PROPERTIES ENVIRONMENT "${KST_TEST_ENV}"
                      TIMEOUT ${KST_TEST_TIMEOUT} FIXTURES_REQUIRED mtrblocks_c_files RESOURCE_LOCK mtrblocks_c_files
                      SKIP_RETURN_CODE 77)
+
+# Quality matrices created, described, saved and reopened from C.
+add_executable(kst_test_document_mtq_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/mtq_c_api_test.c)
+target_link_libraries(kst_test_document_mtq_c_api PRIVATE kestrum64)
+target_include_directories(kst_test_document_mtq_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_mtq_c_api COMMAND kst_test_document_mtq_c_api ${CMAKE_CURRENT_BINARY_DIR}/mtq_c_api)
+set_tests_properties(document_mtq_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
