@@ -162,6 +162,7 @@
 #include "kstmap/rstplace.h"
 #include "kstmap/rstelem.h"
 #include "kstmap/rstfiles.h"
+#include "kstmap/mtrfiles.h"
 #include "kstmap/rstborder.h"
 #include "kstmap/absheight.h"
 
