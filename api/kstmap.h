@@ -163,6 +163,7 @@
 #include "kstmap/rstelem.h"
 #include "kstmap/rstfiles.h"
 #include "kstmap/mtrfiles.h"
+#include "kstmap/mtrlegend.h"
 #include "kstmap/rstborder.h"
 #include "kstmap/absheight.h"
 

@@ -352,7 +352,8 @@ int TMapControl::GetMtqColorDesc(int n, int i, MTRCOLORDESCEX* record) {
   const int count = item ? item->Colors.GetColorCount() : 0;
   if (!record || !mtr || count < 1 || i < 0 || i > 255) return 0;
   record->Color = i < count ? item->Colors.GetColor(i) : 0;
-  if (mtr->IsTopDiapason()) {
+  // A diapason set since opening, or one stored in the file.
+  if (mtr->IsTopDiapason() || (mtr->TopDiapasonOffset() != 0 && mtr->TopDiapasonLength() != 0)) {
     record->Value = i == 0 ? mtr->HeightUnitToMeter(mtr->Minimum()) : mtr->TopDiapason(i - 1);
     record->ValueTo = mtr->TopDiapason(i);
     return 1;
