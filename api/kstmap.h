@@ -164,6 +164,7 @@
 #include "kstmap/rstfiles.h"
 #include "kstmap/mtrfiles.h"
 #include "kstmap/mtrlegend.h"
+#include "kstmap/mtrbuild.h"
 #include "kstmap/rstborder.h"
 #include "kstmap/absheight.h"
 
