@@ -165,6 +165,9 @@
 #include "kstmap/rstplace.h"
 #include "kstmap/rstelem.h"
 #include "kstmap/rstfiles.h"
+#include "kstmap/mtrfiles.h"
+#include "kstmap/mtrlegend.h"
+#include "kstmap/mtrbuild.h"
 #include "kstmap/rstborder.h"
 #include "kstmap/absheight.h"
 

@@ -61,11 +61,46 @@ int CopyRstFile(const std::u16string& from, const std::u16string& to, bool failI
 }
 
 int DeleteRstFile(const std::u16string& name) {
+  return DeleteContainerFile(name, {u".~~w", u".~rw", u".~rt", u".tof"});
+}
+
+std::u16string AdditionalFileName(const std::u16string& name) { return AdditionalName(name); }
+
+bool AdditionalFileExists(const std::u16string& name) { return Readable(AdditionalName(name)); }
+
+int MoveContainerFile(const std::u16string& from, const std::u16string& to) {
+  if (from.empty() || to.empty()) return 0;
+  if (HeldOpen(from) || HeldOpen(to)) return 0;
+  const uint32_t flags = kMoveReplaceExisting | kMoveCopyAllowed | kMoveWriteThrough;
+  const bool additional = AdditionalFileExists(from);
+  if (!MoveFile(from, to, flags)) return 0;
+  if (additional && !MoveFile(AdditionalName(from), AdditionalName(to), flags)) {
+    // The file without its additional part would lose the data kept there.
+    MoveFile(to, from, flags);
+    return 0;
+  }
+  return 1;
+}
+
+int CopyContainerFile(const std::u16string& from, const std::u16string& to, bool failIfExists) {
+  if (from.empty() || to.empty()) return 0;
+  if (HeldOpen(to)) return 0;
+  const bool additional = AdditionalFileExists(from);
+  if (failIfExists && (FileExists(to) || (additional && FileExists(AdditionalName(to))))) return 0;
+  const bool replaced = FileExists(to);
+  if (!CopyFile(from, to, failIfExists)) return 0;
+  if (!additional) return 1;
+  if (CopyFile(AdditionalName(from), AdditionalName(to), failIfExists)) return 1;
+  if (!replaced) DeleteFile(to);
+  return 0;
+}
+
+int DeleteContainerFile(const std::u16string& name, std::initializer_list<const char16_t*> workExtensions) {
   if (name.empty() || HeldOpen(name)) return 0;
   const int result = DeleteFile(name) ? 1 : 0;
   DeleteFile(AdditionalName(name));
   DeleteFile(name + u".ini");
-  for (const char16_t* extension : {u".~~w", u".~rw", u".~rt", u".tof"}) DeleteFile(WithExtension(name, extension));
+  for (const char16_t* extension : workExtensions) DeleteFile(WithExtension(name, extension));
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "raster/kst_baseraster.h"
 #include "raster/kst_gdalrst.h"
 #include "raster/kst_rmf_format.h"
+#include "raster/kst_rmflist.h"
 #include "raster/kst_rst.h"
+#include "matrix/kst_mtr.h"
 
 namespace {
 
@@ -267,6 +270,50 @@ int Rebuild(const char16_t* sourceName, int pack, int copies) {
   }
   if (copies && !raster.CreateDuplicate(nullptr, 0)) return 0;
   raster.Close();
+  return 1;
+}
+
+// Packs a height matrix's raw blocks with the matrix coder when asked
+// (compression 32), rebuilds its reduced copies and marks it processed
+// (state 3 packed, 4 copies only). A matrix that a document holds open is
+// worked on through the object the process's list shares, so the
+// document's own header stays in step.
+int OptimizeMatrix(const char16_t* sourceName, int compression) {
+  constexpr int kMatrixCoder = 32;
+  if (!sourceName || (compression != 0 && compression != kMatrixCoder)) return 0;
+  const std::u16string name(sourceName, Length(sourceName, 1023));
+  kst::TRmfList& list = kst::TRmfList::Instance();
+  const int number = list.ItemByName(name.c_str());
+  kst::TMtr* mtr = number ? dynamic_cast<kst::TMtr*>(list.GetRmf(number)) : nullptr;
+  std::unique_ptr<kst::TMtr> own;
+  if (!mtr) {
+    own = std::make_unique<kst::TMtr>(name.c_str(), 0);
+    if (!own->IsActive()) return 0;
+    mtr = own.get();
+  }
+  if (mtr->Label() != kst::kLabelMtw || !(mtr->AccessMode() & 0x40000000u) || !mtr->IsRmfLocal()) return 0;
+  if (compression == kMatrixCoder && mtr->CompressNumber() != kMatrixCoder) {
+    // Each block is read as stored (raw), then written packed.
+    std::vector<char> buffer(size_t(mtr->BlockSize()));
+    const int stored = mtr->CompressNumber();
+    for (int br = 0; br < mtr->BlockStringCount(); ++br)
+      for (int bc = 0; bc < mtr->BlockColumnCount(); ++bc) {
+        const int size = int(mtr->RawBlockSize(br, bc));
+        const int index = br * mtr->BlockColumnCount() + bc;
+        if (mtr->BlockOffset(index) == 0 || mtr->BlockLength(index) == 0) continue;
+        mtr->CompressNumber(stored);
+        if (!mtr->ReadBlock(br, bc, buffer.data(), size)) return 0;
+        mtr->CompressNumber(kMatrixCoder);
+        if (!mtr->TRmf::WriteBlock(br, bc, buffer.data(), size)) return 0;
+      }
+    mtr->CompressNumber(kMatrixCoder);
+    mtr->IsHeader(1);
+    if (!mtr->TRmf::Save(0)) return 0;
+  }
+  if (!mtr->UpdateDuplicates(nullptr)) return 0;
+  mtr->SetProcessingState(compression == kMatrixCoder ? 3 : 4);
+  if (!mtr->TRmf::Save(0)) return 0;
+  if (own) own->Close();
   return 1;
 }
 
@@ -575,6 +622,20 @@ __attribute__((visibility("default"))) int32_t LoadRstOptimizationWithSurveyImag
   try {
     if (!source || (target && std::u16string_view(source) != std::u16string_view(target))) return 0;
     return Rebuild(source, c, d);
+  } catch (...) {
+    return 0;
+  }
+}
+
+// Optimising a height matrix in place: compression 32 packs it and
+// rebuilds its reduced copies, 0 rebuilds the copies alone. The source and
+// target are one file; the document and the last three numbers are not
+// read.
+__attribute__((visibility("default"))) int32_t LoadMtrOptimizationWithSurveyImageUn(
+    HWND, intptr_t, const char16_t* source, const char16_t* target, int32_t compression, int32_t, int32_t, int32_t) {
+  try {
+    if (!source || (target && std::u16string_view(source) != std::u16string_view(target))) return 0;
+    return OptimizeMatrix(source, compression);
   } catch (...) {
     return 0;
   }

@@ -178,3 +178,21 @@ target_link_libraries(kst_test_document_mtq_c_api PRIVATE kestrum64)
 target_include_directories(kst_test_document_mtq_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
 add_test(NAME document_mtq_c_api COMMAND kst_test_document_mtq_c_api ${CMAKE_CURRENT_BINARY_DIR}/mtq_c_api)
 set_tests_properties(document_mtq_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
+# The stand-in matrix-building library with the building entries, which
+# writes real matrices through the library, in a folder the tests make the
+# host program's folder; and the C host that builds through it.
+set(KST_BUILD_GRUNDEL_DIR ${CMAKE_CURRENT_BINARY_DIR}/buildgrundel)
+add_library(kst_build_grundel MODULE ${CMAKE_CURRENT_SOURCE_DIR}/document/fake_grundel/kst_fake_matrix_builder.cc)
+target_include_directories(kst_build_grundel PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/api)
+target_link_libraries(kst_build_grundel PRIVATE kestrum64)
+set_target_properties(kst_build_grundel PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KST_BUILD_GRUNDEL_DIR}
+                      PREFIX "lib" SUFFIX ".so" OUTPUT_NAME grundel64)
+add_dependencies(kst_test_document kst_build_grundel)
+target_compile_definitions(kst_test_document PRIVATE KST_BUILD_GRUNDEL_DIR="${KST_BUILD_GRUNDEL_DIR}/")
+add_executable(kst_test_document_mtrbuild_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/mtrbuild_c_api_test.c)
+target_link_libraries(kst_test_document_mtrbuild_c_api PRIVATE kestrum64)
+target_include_directories(kst_test_document_mtrbuild_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_dependencies(kst_test_document_mtrbuild_c_api kst_build_grundel)
+add_test(NAME document_mtrbuild_c_api COMMAND kst_test_document_mtrbuild_c_api ${KST_BUILD_GRUNDEL_DIR}
+         ${CMAKE_CURRENT_BINARY_DIR}/mtrbuild_c_api)
+set_tests_properties(document_mtrbuild_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
