@@ -436,10 +436,6 @@ KST_API int32_t mapGetMtqHeightInElement(HMAP hMap, int32_t n) {
   kst::TMtr* m = Matrix(hMap, n);
   return m ? m->Height() : 0;
 }
-KST_API int32_t mapGetMtqElementSize(HMAP hMap, int32_t n) {
-  kst::TMtr* m = Matrix(hMap, n);
-  return m ? m->ElementSize() / 8 : 0;
-}
 KST_API int32_t mapIsMtqGeoSupported(HMAP hMap, int32_t n) {
   kst::TMtr* m = n > 0 ? Matrix(hMap, n) : nullptr;
   return m ? m->IsGeo() : 0;

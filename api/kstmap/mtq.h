@@ -163,8 +163,7 @@ KST_API int32_t mapGetMtqEdit(HMAP hMap, int32_t n);
 KST_API int32_t mapGetMtqFileSize(HMAP hMap, int32_t n, int64_t* size);
 KST_API int32_t mapGetMtqWidthInElement(HMAP hMap, int32_t n);
 KST_API int32_t mapGetMtqHeightInElement(HMAP hMap, int32_t n);
-/* Bytes per element. */
-KST_API int32_t mapGetMtqElementSize(HMAP hMap, int32_t n);
+/* Bytes per element: mapGetMtqElementSize (kstmap/mtrblocks.h). */
 /* 1 when the matrix can be converted to geodetic coordinates. */
 KST_API int32_t mapIsMtqGeoSupported(HMAP hMap, int32_t n);
 /* The plane corner of the south-west block: 1/0. */
