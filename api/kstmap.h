@@ -174,6 +174,7 @@
 /* Raster file formats: writing GeoTIFF files */
 #include "kstmap/crtif.h"
 #include "kstmap/tifpaint.h"
+#include "kstmap/rsttiff.h"
 
 /* Documents: the view settings and paint contexts */
 #include "kstmap/view.h"

@@ -21,6 +21,7 @@
 #include "kstdefs.h"
 #include "kstgeom.h"
 #include "kstmap/geodesy.h"
+#include "kstmap/rsttiff.h"
 #include "raster/kst_baseraster.h"
 #include "raster/kst_tof.h"
 
@@ -47,17 +48,8 @@ struct TIFSTATPARM {
 };
 static_assert(sizeof(TIFSTATPARM) == 2104, "TIFSTATPARM");
 
-// A vegetation index setting (1304 bytes).
-struct VEGINDEX {
-  int32_t kind;        // 1..6
-  int32_t colorCount;  // 2..256
-  RGBQUAD colors[256]; // entry 0 for the lowest index value
-  int32_t bandA;       // first band (red), 0-based
-  int32_t bandB;       // second band (near infrared), 0-based
-  double parameterL;   // kind 5: 0..1
-  char reserved[256];
-};
-static_assert(sizeof(VEGINDEX) == 1304, "VEGINDEX");
+// A vegetation index setting: the exported record (kstmap/rsttiff.h).
+using VEGINDEX = ::VEGINDEX;
 
 // One column of the painting row cache: the image pixel last painted for
 // it and the picture pixel showing it (null when not painted).

@@ -123,6 +123,19 @@ target_include_directories(kst_test_document_rst_c_api PRIVATE ${CMAKE_SOURCE_DI
 add_test(NAME document_rst_c_api COMMAND kst_test_document_rst_c_api ${CMAKE_CURRENT_BINARY_DIR}/rst_c_api)
 set_tests_properties(document_rst_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
 
+# TIFF-backed rasters driven from C through the shared library, over a
+# GeoTIFF that gdal_translate writes; a small bridge writes the raster's
+# container with the exported raster class.
+add_executable(kst_test_document_rsttiff_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/rsttiff_c_api_test.c
+               ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/rsttiff_bridge.cc)
+target_link_libraries(kst_test_document_rsttiff_c_api PRIVATE kestrum64)
+add_dependencies(kst_test_document_rsttiff_c_api pestril64)
+target_include_directories(kst_test_document_rsttiff_c_api PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/api
+                           ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_rsttiff_c_api COMMAND kst_test_document_rsttiff_c_api ${CMAKE_CURRENT_BINARY_DIR}/rsttiff_c_api)
+set_tests_properties(document_rsttiff_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
+                     SKIP_RETURN_CODE ${KST_TEST_SKIP_CODE})
+
 # A pure-C host of the sign interface through the shared library: the
 # picture of a document, caller signs drawn by the img functions beside the
 # document's own painting of them, the line walker and the palette, over the
