@@ -19,6 +19,7 @@
 #include "kstmap.h"
 #include "platform/kst_text.h"
 #include "raster/kst_ttif.h"
+#include "raster/kst_ttif_paintblocks.h"
 
 namespace kst {
 namespace {
@@ -168,6 +169,42 @@ TEST(TifPaintPictures, EveryLayoutPaintsItsReferencePictures) {
     ASSERT_NE(want, kReference.end()) << l.name;
     ASSERT_EQ(got.size(), want->second.size()) << l.name;
     for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k], want->second[k]) << l.name << " view " << k;
+  }
+}
+
+// The samples of a paint's blocks equal the reader's own, sample by
+// sample, for every layout, with the columns of strips narrowed, in an
+// order that jumps between blocks; positions off the image are refused.
+TEST(TifPaintPictures, BlockSamplesEqualTheReadersOwn) {
+  if (!HasProgram("gdal_translate")) GTEST_SKIP() << "gdal_translate is not installed";
+  ScratchDir dir("ttif_blocks");
+  for (const Layout& l : kLayouts) {
+    auto tif = std::make_unique<TTif>();
+    const std::string path = MakeTif(dir, l.name, l.width, l.height, l.bands, l.bits, l.options);
+    ASSERT_TRUE(!path.empty() && tif->Open(Utf8ToUtf16(path).c_str())) << l.name;
+    TBaseRaster* reader = tif->MainReader();
+    for (const auto& span : {std::pair{0, -1}, std::pair{40, 90}}) {
+      TTifPaintBlocks blocks(reader, span.first, span.second);
+      int wrong = 0, compared = 0;
+      for (int k = 0; k < l.width * l.height; ++k) {
+        // A walk that visits every pixel, far apart from one to the next.
+        const int at = int((int64_t(k) * 7919) % (l.width * l.height));
+        const int x = at % l.width, y = at / l.width;
+        for (int b = 0; b < l.bands; ++b) {
+          int want = -1, got = -2;
+          const bool a = reader->GetPixel(x, y, b, &want), c = blocks.Sample(x, y, b, &got);
+          wrong += a != c || want != got;
+          ++compared;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << l.name << " columns " << span.first << ".." << span.second;
+      EXPECT_EQ(compared, l.width * l.height * l.bands);
+      int v = 0;
+      EXPECT_FALSE(blocks.Sample(-1, 0, 0, &v));
+      EXPECT_FALSE(blocks.Sample(0, l.height, 0, &v));
+      EXPECT_FALSE(blocks.Sample(l.width, 0, 0, &v));
+      EXPECT_FALSE(blocks.Sample(0, 0, l.bands, &v));
+    }
   }
 }
 
