@@ -99,6 +99,21 @@ int UpdateRstDuplicates(HMAP document, int n, intptr_t paint) {
   return 1;
 }
 
+int FillRstVisiblePart(HMAP document, int n, int value) {
+  TKestrum* doc = Doc(document);
+  TRst* rst = RstLayer(document, n);
+  if (!doc || !rst) return 0;
+  if (!rst->FillVisiblePart(value, &doc->GetPaintControl())) return 0;
+  // Each step takes the raster afresh by its number.
+  if ((rst = RstLayer(document, n)) == nullptr) return 0;
+  rst->Save(1);
+  if ((rst = RstLayer(document, n)) == nullptr) return 0;
+  if (rst->UpdateDuplicates(&doc->GetPaintControl())) rst->Save(0);
+  if ((rst = RstLayer(document, n)) == nullptr) return 0;
+  rst->Save(1);
+  return 1;
+}
+
 int GetRstInterpolationColor(HMAP document, int n, int kind, COLORREF* colour, int32_t* index, double x, double y) {
   if (!document || n <= 0 || !colour) return 0;
   TRmf* rmf = RstFile(document, n);

@@ -34,6 +34,9 @@ int SetRstCompressNumber(HMAP document, int n, int compress);
 // Rebuilds the reduced copies with the paint context (the document's when
 // null) and saves the file.
 int UpdateRstDuplicates(HMAP document, int n, intptr_t paint);
+// Fills the part inside the border with value, saves the file and rebuilds
+// the reduced copies (mapFillRstVisiblePart).
+int FillRstVisiblePart(HMAP document, int n, int value);
 // kind 0 bilinear, 1 bicubic.
 int GetRstInterpolationColor(HMAP document, int n, int kind, COLORREF* colour, int32_t* index, double x, double y);
 

@@ -143,6 +143,9 @@ KST_API int mapUpdateRstDuplicatesEx(HMAP hMap, int number, HPAINT paint) {
 KST_API int mapUpdateRstDuplicateOfBlock(HMAP hMap, int number, int blockRow, int blockColumn) {
   return KST_TRY(0, RstLayer(hMap, number), RstLayer(hMap, number)->UpdateDuplicateAsBlock(blockRow, blockColumn, nullptr));
 }
+KST_API int mapFillRstVisiblePart(HMAP hMap, int number, int value) {
+  return KST_TRY(0, true, kst::FillRstVisiblePart(hMap, number, value));
+}
 
 KST_API int mapGetRstBilinearInterpolationColor(HMAP hMap, int number, COLORREF* colour, int32_t* index, double x,
                                                 double y) {

@@ -34,6 +34,7 @@ namespace kst {
 
 class TPaintControl;
 class TTif;
+struct RMFSHOWSTATE;
 
 // Receives every section write of a container file (section identifier of
 // kst_rmf_format.h, offset in offset units, bytes) before it is made.
@@ -639,6 +640,43 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // The south-west corner (plane metres) of the lowest-left block holding
   // data; the image's own corner when there is none.
   int WhereSouthWestBlockPlane(double& x, double& y);
+
+  // ---- Filling by the border (kst_rmf_fill.cpp) ----
+  // An element is inside the border when its centre (column + 0.5, row +
+  // 0.5) lies inside the border's contours by the even-odd rule, crossings
+  // counted on the centre's row as the block flags count them.
+  // The block read into the paint control's first shared half (the
+  // caller's buffers) and filled with PseudoCode: the buffer, or null when
+  // the block cannot be read (never written) or the halves cannot be had.
+  char* FillBlock(int row, int column, TPaintControl* paint);
+  // Sets every element inside the border to value, block by block after
+  // the block flags (0 skipped, 1 whole, 2 through the block's border
+  // mask); never-written blocks are skipped. Without a paint control the
+  // blocks go through buffers of the call. Writable local files only (0
+  // with 60004; a TIFF-backed raster 0). 1, or 0 (60001 buffers, 60004 a
+  // failed write, 60005 width).
+  int FillVisiblePart(int value, TPaintControl* paint);
+  // Sets the elements of the decoded block (row, column) in buffer whose
+  // bit is set in state.BitMask (rows of state.Pitch bits, the most
+  // significant bit of each 32-bit word first) to value; the 256 form for
+  // 8-bit blocks writes bytes only. The number of elements set, 0 for bad
+  // arguments (60040).
+  int FillVisiblePartBlock(int row, int column, int value, char* buffer, TPaintControl* paint,
+                           const RMFSHOWSTATE& state);
+  int FillVisiblePartBlock256(int row, int column, int value, char* buffer, TPaintControl* paint,
+                              const RMFSHOWSTATE& state);
+  // A raster pixel clipped by the border: the block (kept in the paint
+  // control's shared halves with its border mask, reused while lastIndex
+  // and lastBlock name it) decoded as GetRswPoint does. 0 with the
+  // transparent colour outside the image (60005), in a block of flag 0,
+  // outside the border or for an unreadable block; 60040 without a paint
+  // control.
+  int GetRswPointByBorder(int& value, int row, int column, int& lastIndex, char*& lastBlock, TPaintControl* paint);
+  // The border mask of block (row, column): pitch bits per block row (a
+  // multiple of 32, at least the block's width), a bit set for each
+  // element inside the border. words holds pitch / 32 x block height
+  // words. 1, or 0 when the file has no border or the block is outside.
+  int BuildBorderMask(int row, int column, uint32_t* words, int pitch);
 
   // ---- The block source of the paint control's shared buffers ----
   int SourceBlockWidth() const override { return h_.BlockWidth; }

@@ -22,6 +22,10 @@ int RmfGetInvisibleColors(TRmf& rmf, char* flags, int count);
 int RmfSetInvisibleColors(TRmf& rmf, const char* flags, int count);
 int RmfGetVisibleColors(TRmf& rmf, char* flags, int count);
 int RmfPutShowByBorder(TRmf& rmf, int flag);
+// The file's mask from a metric of 32-bit integer element points (loaded
+// unless it is the file's own mask editor) with display by mask on: 1, or
+// 0 (a server or read-only file clears the error code).
+int RmfSetMask(TRmf& rmf, TDataEdit* metric);
 
 }  // namespace kst
 

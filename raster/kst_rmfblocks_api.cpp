@@ -50,4 +50,8 @@ KST_API int32_t rmfPutShowByBorder(HRMF rmf, int32_t flag) {
   return KST_TRY(0, rmf, kst::RmfPutShowByBorder(Rmf(rmf), flag));
 }
 
+KST_API int32_t rmfSetMask(HRMF rmf, void* metric) {
+  return KST_TRY(0, rmf, kst::RmfSetMask(Rmf(rmf), static_cast<kst::TDataEdit*>(metric)));
+}
+
 }  // extern "C"

@@ -10,6 +10,7 @@
 
 #include "raster/kst_ttif.h"
 #include "raster/kst_ttif_paint_rows.h"
+#include "raster/kst_ttif_paintblocks.h"
 #include "raster/kst_ttif_paintcell.h"
 
 namespace kst {
@@ -23,6 +24,109 @@ inline int ScreenInt(double v) {
   if (!(v == v)) return 0;
   return int(std::trunc(std::clamp(v, -kScreenLimit, kScreenLimit)));
 }
+
+// The blocks of the level the paint on this thread reads (null: none).
+thread_local TTifPaintBlocks* tPaintBlocks = nullptr;
+
+struct PaintBlocksScope {
+  explicit PaintBlocksScope(TTifPaintBlocks* blocks) : previous(tPaintBlocks) { tPaintBlocks = blocks; }
+  ~PaintBlocksScope() { tPaintBlocks = previous; }
+  PaintBlocksScope(const PaintBlocksScope&) = delete;
+  PaintBlocksScope& operator=(const PaintBlocksScope&) = delete;
+  TTifPaintBlocks* previous;
+};
+
+// A sample of the reader: from the paint's blocks when they are its own.
+inline bool ReadSample(TBaseRaster* reader, int column, int row, int band, int* value) {
+  TTifPaintBlocks* blocks = tPaintBlocks;
+  return blocks && blocks->Reader() == reader ? blocks->Sample(column, row, band, value)
+                                              : reader->GetPixel(column, row, band, value);
+}
+
+// The colours of 8-bit samples by table: what PaintBGRPixel gives a pixel
+// of one band or of colour bands, for a paint without the clip frame,
+// transparency or a vegetation index, its samples read from the paint's
+// blocks. Kind 0: none (PaintBGRPixel paints).
+struct FastColour {
+  int kind = 0;
+  RGBQUAD grey[256];
+  int band[3] = {-1, -1, -1};
+  uint8_t table[3][256];
+  TTifPaintBlocks* blocks = nullptr;
+
+  FastColour(const TTif& t, TBaseRaster* reader) {
+    TTifPaintBlocks* b = tPaintBlocks;
+    if (!b || b->Reader() != reader || !reader || !b->Direct()) return;
+    if (t.bits != 8 || reader->bits != 8 || t.bands < 1 || (t.frameParm.visible && !t.frameParm.absent) ||
+        t.transparency != 0 || t.opacity != 1)
+      return;
+    const int values = t.colorCount;
+    if (t.bands == 1) {
+      for (int v = 0; v < 256; ++v) {
+        int red, green, blue;
+        if (t.lookUp && v < values) {
+          red = green = blue = t.lookUp[v];
+        } else if (t.palette && v < values) {
+          red = t.palette[v].rgbRed, green = t.palette[v].rgbGreen, blue = t.palette[v].rgbBlue;
+        } else {
+          red = green = blue = v;
+        }
+        grey[v] = RGBQUAD{uint8_t(blue), uint8_t(green), uint8_t(red), 255};
+      }
+      kind = 1;
+    } else if (t.vegKind <= 0) {
+      const int slots[3] = {t.redBand, t.greenBand, t.blueBand};
+      for (int i = 0; i < 3; ++i) {
+        band[i] = slots[i] >= 0 && slots[i] < t.bands ? slots[i] : -1;
+        for (int v = 0; v < 256; ++v)
+          table[i][v] = band[i] < 0 ? 0 : t.lookUp && v < values ? t.lookUp[int64_t(band[i]) * values + v] : uint8_t(v);
+      }
+      kind = 3;
+    }
+    blocks = b;
+  }
+
+  // Paints the area row of image row `row` whose area column j shows image
+  // column column[j] where inside[j] is set.
+  void PaintRow(const int* column, const uint8_t* inside, int columns, int row, RGBQUAD* line) const {
+    if (kind != 1) {
+      for (int j = 0; j < columns; ++j)
+        if (inside[j]) Paint(column[j], row, line + j);
+      return;
+    }
+    const uint8_t* samples = nullptr;
+    int from = 0, to = 0, step = 1;
+    for (int j = 0; j < columns; ++j) {
+      if (!inside[j]) continue;
+      const int c = column[j];
+      if (c < from || c >= to) {
+        samples = blocks->RowSamples(c, row, &from, &to, &step);
+        if (!samples) {
+          from = to = 0;
+          Paint(c, row, line + j);
+          continue;
+        }
+      }
+      line[j] = grey[samples[int64_t(c - from) * step]];
+    }
+  }
+
+  // Paints image pixel (column, row), which lies on the image.
+  void Paint(int column, int row, RGBQUAD* pixel) const {
+    int v = 0;
+    if (kind == 1) {
+      if (blocks->Sample(column, row, 0, &v)) *pixel = grey[v & 0xFF];
+      return;
+    }
+    uint8_t out[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+      if (band[i] < 0) continue;
+      if (!blocks->Sample(column, row, band[i], &v)) return;
+      out[i] = table[i][v & 0xFF];
+    }
+    *pixel = RGBQUAD{out[2], out[1], out[0], 255};
+  }
+};
 
 inline uint8_t Blend(uint8_t old, int value, double t, double o) {
   const double v = std::trunc(old * t + value * o);
@@ -42,7 +146,7 @@ bool TTif::PaintBGRPixel(int column, int row, TBaseRaster* reader, RGBQUAD* pixe
   int red = 0, green = 0, blue = 0;
   if (bands == 1) {
     int v = 0;
-    if (!reader->GetPixel(column, row, 0, &v) || v < 0) return false;
+    if (!ReadSample(reader, column, row, 0, &v) || v < 0) return false;
     if (bits == 1 && v == bilevelBackground) return false;
     if (lookUp && bits >= 8 && v < values) {
       red = green = blue = lookUp[v];
@@ -53,7 +157,7 @@ bool TTif::PaintBGRPixel(int column, int row, TBaseRaster* reader, RGBQUAD* pixe
     }
   } else if (vegKind > 0) {
     int a = 0, b = 0;
-    if (!vegPalette || !reader->GetPixel(column, row, vegBandA, &a) || !reader->GetPixel(column, row, vegBandB, &b))
+    if (!vegPalette || !ReadSample(reader, column, row, vegBandA, &a) || !ReadSample(reader, column, row, vegBandB, &b))
       return false;
     const int index = VegColorIndex(a, b);
     if (index < 0) return false;
@@ -66,7 +170,7 @@ bool TTif::PaintBGRPixel(int column, int row, TBaseRaster* reader, RGBQUAD* pixe
       const int band = slots[i];
       if (band < 0 || band >= bands) continue;
       int v = 0;
-      if (!reader->GetPixel(column, row, band, &v) || v < 0) return false;
+      if (!ReadSample(reader, column, row, band, &v) || v < 0) return false;
       if (lookUp && v < values)
         out[i] = lookUp[int64_t(band) * values + v];
       else
@@ -136,9 +240,24 @@ int TTif::Paint(TTranslate* viewSystem, RGBQUAD* picture, uint32_t width, uint32
   RGBQUAD* first = picture + (int64_t(height) - 1 - top) * int64_t(width) + left;
   const int columns = right - left, rows = bottom - top;
   const int stride = -(int(width) + columns);
-  // 6. The painter.
+  // 6. The painter, reading each block of the level once. A stripped
+  // image in its own system reads only the columns under the area.
   const double e = mainReader->elementMeters;
   const bool zoomed = m < e;
+  TBaseRaster* level = zoomed ? mainReader : reader;
+  int firstColumn = 0, lastColumn = -1;
+  if (!view && level->stripped) {
+    for (int k = 0; k < 4; ++k) {
+      double c = 0, r = 0;
+      level->EarthToImage(x0 - (k & 1 ? rows : 0) * m, y0 + (k & 2 ? columns : 0) * m, &c, &r);
+      const int ci = ScreenInt(c);
+      if (k == 0 || ci < firstColumn) firstColumn = ci;
+      if (k == 0 || ci > lastColumn) lastColumn = ci;
+    }
+    firstColumn -= 2, lastColumn += 2;  // within the screen limits, so no overflow
+  }
+  TTifPaintBlocks blocks(level, firstColumn, lastColumn);
+  PaintBlocksScope scope(&blocks);
   if (view) {
     const int r = GetPaintCellRadius();
     if (!zoomed)
@@ -163,12 +282,34 @@ int TTif::PaintTif(TBaseRaster* reader, RGBQUAD* first, int columns, int rows, d
   const double colStepC = d[2] * m, rowStepC = d[5] * m;
   const double colStepR = -d[1] * m, rowStepR = -d[4] * m;
   double c0 = d[0] + d[1] * x0 + d[2] * y0, r0 = d[3] + d[4] * x0 + d[5] * y0;
+  const FastColour fast(*this, reader);
   RGBQUAD* p = first;
+  if (fast.kind && colStepR == 0 && rowStepC == 0) {
+    // Not turned: each row steps through the same image columns from the
+    // same start, and stays on one image row.
+    std::vector<int> column(static_cast<size_t>(columns));
+    std::vector<uint8_t> inside(static_cast<size_t>(columns));
+    double c = c0;
+    for (int j = 0; j < columns; ++j, c += colStepC) {
+      int ignored = 0;
+      inside[size_t(j)] = TifImagePixel(c, 0, reader->width, reader->height, &column[size_t(j)], &ignored);
+    }
+    double r = r0;
+    for (int i = 0; i < rows; ++i, r += rowStepR, p += stride + columns) {
+      int ri = 0, ignored = 0;
+      if (!TifImagePixel(0, r, reader->width, reader->height, &ignored, &ri)) continue;
+      fast.PaintRow(column.data(), inside.data(), columns, ri, p);
+    }
+    return 1;
+  }
   for (int i = 0; i < rows; ++i) {
     double c = c0, r = r0;
     for (int j = 0; j < columns; ++j, ++p) {
       int ci, ri;
-      if (TifImagePixel(c, r, reader->width, reader->height, &ci, &ri)) PaintBGRPixel(ci, ri, reader, p);
+      if (TifImagePixel(c, r, reader->width, reader->height, &ci, &ri)) {
+        if (fast.kind) fast.Paint(ci, ri, p);
+        else PaintBGRPixel(ci, ri, reader, p);
+      }
       c += colStepC, r += rowStepC;
     }
     c0 += colStepR, r0 += rowStepR;
@@ -198,19 +339,65 @@ int TTif::PaintTiledTif(TBaseRaster* reader, RGBQUAD* first, int columns, int ro
   };
   const int bw = reader->blockWidth, bh = reader->blockHeight;
   const int across = (reader->width + bw - 1) / bw;
+  // The tile of the last spot and its pixel rectangle: the next spot
+  // mostly falls in it too.
+  int tile = -1;
+  int64_t tileC0 = 0, tileC1 = 0, tileR0 = 0, tileR1 = 0;
   auto spot = [&](int i, int j) {
     Spot s{0, 0, -1, false};
     double col = 0, row = 0;
     reader->EarthToImage(x0 - i * m, y0 + j * m, &col, &row);
     if (TifImagePixel(col, row, reader->width, reader->height, &s.c, &s.r)) {
       s.in = true;
-      s.tile = (s.r / bh) * across + s.c / bw;
+      if (s.c < tileC0 || s.c >= tileC1 || s.r < tileR0 || s.r >= tileR1) {
+        const int tr = s.r / bh, tc = s.c / bw;
+        tile = tr * across + tc;
+        tileC0 = int64_t(tc) * bw, tileC1 = tileC0 + bw, tileR0 = int64_t(tr) * bh, tileR1 = tileR0 + bh;
+      }
+      s.tile = tile;
     }
     return s;
   };
+  const FastColour fast(*this, reader);
   auto paint = [&](int i, int j, const Spot& s) {
-    if (s.in) PaintBGRPixel(s.c, s.r, reader, first - int64_t(i) * pictureWidth + j);
+    if (!s.in) return;
+    RGBQUAD* pixel = first - int64_t(i) * pictureWidth + j;
+    if (fast.kind) fast.Paint(s.c, s.r, pixel);
+    else PaintBGRPixel(s.c, s.r, reader, pixel);
   };
+  // With every tile an area row crosses held in the paint's blocks, the
+  // area is painted row by row (each pixel as the tile walk below paints
+  // it, the picture written in its own order).
+  TTifPaintBlocks* held = tPaintBlocks;
+  if (held && held->Reader() == reader && held->Direct()) {
+    const double* d = reader->planeToImage;
+    const double crossed = std::fabs(d[2] * m) * columns / bw + std::fabs(d[5] * m) * columns / bh + 3;
+    if (crossed <= held->Capacity()) {
+      if (fast.kind && d[1] == 0 && d[5] == 0) {
+        // Not turned: the image column of an area column is the same in
+        // every row and the image row the same along a row.
+        std::vector<int> column(static_cast<size_t>(columns));
+        std::vector<uint8_t> inside(static_cast<size_t>(columns));
+        for (int j = 0; j < columns; ++j) {
+          double c = 0;
+          reader->EarthToImage(x0, y0 + j * m, &c, nullptr);
+          int r = 0;
+          inside[size_t(j)] = TifImagePixel(c, 0, reader->width, reader->height, &column[size_t(j)], &r);
+        }
+        for (int i = 0; i < rows; ++i) {
+          double r = 0;
+          reader->EarthToImage(x0 - i * m, y0, nullptr, &r);
+          int ri = 0, ignored = 0;
+          if (!TifImagePixel(0, r, reader->width, reader->height, &ignored, &ri)) continue;
+          fast.PaintRow(column.data(), inside.data(), columns, ri, first - int64_t(i) * pictureWidth);
+        }
+        return 1;
+      }
+      for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) paint(i, j, spot(i, j));
+      return 1;
+    }
+  }
   // The last column painted in each area row.
   std::vector<int> last(size_t(rows), -1);
   int open = 0;  // first area row not yet complete
@@ -219,7 +406,7 @@ int TTif::PaintTiledTif(TBaseRaster* reader, RGBQUAD* first, int columns, int ro
     if (open >= rows) break;
     int i = open, j = last[size_t(i)] + 1;
     Spot s = spot(i, j);
-    const int tile = s.tile;
+    const int runTile = s.tile;
     while (true) {
       // Along the row while the pixels stay in the tile.
       paint(i, j, s);
@@ -227,7 +414,7 @@ int TTif::PaintTiledTif(TBaseRaster* reader, RGBQUAD* first, int columns, int ro
       bool moved = false;
       while (j + 1 < columns) {
         const Spot n = spot(i, j + 1);
-        if (n.tile != tile) break;
+        if (n.tile != runTile) break;
         ++j;
         paint(i, j, n);
         last[size_t(i)] = j;
@@ -237,7 +424,7 @@ int TTif::PaintTiledTif(TBaseRaster* reader, RGBQUAD* first, int columns, int ro
       if (i + 1 < rows && last[size_t(i) + 1] + 1 < columns) {
         const int nj = last[size_t(i) + 1] + 1;
         const Spot n = spot(i + 1, nj);
-        if (n.tile == tile) {
+        if (n.tile == runTile) {
           ++i, j = nj, s = n;
           moved = true;
         }

@@ -1,6 +1,6 @@
 /* Blocks and elements of an open container file as a whole: frames of
    elements, sampled turned frames, writes by a byte mask, value ranges,
-   the south-west block, the pinned block address, colour flags
+   the south-west block, the pinned block address, colour flags, the mask
    and display by the border.
 
    Each function takes an HRMF (kstmap/rmf.h) first; a null handle gives 0.
@@ -74,6 +74,12 @@ KST_API int32_t rmfGetVisibleColors(HRMF rmf, char* flags, int32_t count);
 /* Display by the border (flag non-zero) or of every block: the header's
    display-by-border byte afterwards. */
 KST_API int32_t rmfPutShowByBorder(HRMF rmf, int32_t flag);
+/* The mask: a metric editor (kst::TDataEdit) of 32-bit integer element
+   points, one contour per row, loaded into the file's mask (unless it is
+   that mask itself) with display by mask switched on. 1, or 0 for a null
+   metric, another metric kind or a failed load; a server or read-only file
+   gives 0 and clears the error code. */
+KST_API int32_t rmfSetMask(HRMF rmf, void* metric);
 
 KST_END_DECLS
 

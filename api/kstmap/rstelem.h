@@ -100,6 +100,13 @@ KST_API int mapUpdateRstDuplicates(HMAP hMap, int number);
 KST_API int mapUpdateRstDuplicatesEx(HMAP hMap, int number, HPAINT paint);
 KST_API int mapUpdateRstDuplicateOfBlock(HMAP hMap, int number, int blockRow, int blockColumn);
 
+/* Sets every element whose centre lies inside the raster's border to value
+   (the whole image without a border), block by block after the block flags
+   (blocks never written are left empty), saves the file and rebuilds the
+   reduced copies with the document's paint context. 1, or 0 when the raster
+   is missing, cannot be written or a block write failed. */
+KST_API int mapFillRstVisiblePart(HMAP hMap, int number, int value);
+
 /* The colour at a plane point interpolated over 2 x 2 (bilinear) or 4 x 4
    (bicubic, clamped to 0..255 per channel) elements; near the edges the
    colour of the element under the point. For rasters of up to 8 bits the
