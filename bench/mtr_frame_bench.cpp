@@ -130,6 +130,7 @@ void OursFrame(benchmark::State& state) {
   mapCloseData(doc);
   std::vector<int32_t> cells(size_t(kCells) * kCells);
   const DFRAME frame = Frame();
+  int missing = 0;
   for (auto _ : state) {
     // Opening both matrices is part of the work, as gdalwarp opens its files.
     const HMAP h = mapOpenMtr((Folder() + "/a.mtw").c_str(), 0x80000000);
@@ -137,9 +138,11 @@ void OursFrame(benchmark::State& state) {
     int32_t low = 0, high = 0;
     for (auto& c : cells) c = -111111;
     const int r = mapGetPrecisionHeightFrame(h, cells.data(), kCells, kCells, 2, &frame, &low, &high, 0);
-    benchmark::DoNotOptimize(r);
+    missing = r < 0 ? -r : 0;
     mapCloseData(h);
   }
+  // The corners of the frame outside both matrices have no height.
+  state.counters["missing"] = missing;
   state.SetItemsProcessed(int64_t(state.iterations()) * kCells * kCells);
 }
 
