@@ -543,6 +543,14 @@ class KST_EXPORT TMapControl {
                            LOCALTRANSFORM* local);
   int SetMtqProjectionData(int n, const MAPREGISTEREX* reg, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid,
                            int kind, const LOCALTRANSFORM* local);
+  // The same of height matrix n (kst_heightquery_mtr.cpp).
+  int GetMtrProjectionDataEx(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int* kind,
+                             LOCALTRANSFORM* local);
+  int SetMtrProjectionDataEx(int n, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                             const ELLIPSOIDPARAM* ellipsoid, int kind, const LOCALTRANSFORM* local);
+  // Moves item from to place to in the height or quality chain: 1/0.
+  int ChangeOrderMtrShow(int from, int to) { return ChangeOrderRmfShow(&mtrChain, from, to); }
+  int ChangeOrderMtqShow(int from, int to) { return ChangeOrderRmfShow(&mtqChain, from, to); }
   // The open height and quality matrices ordered by element size along Y,
   // finest first (k from 1), and the smallest and largest element size.
   int GetMtrListCount() const { return mtrChainList.Count(); }

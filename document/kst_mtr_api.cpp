@@ -15,6 +15,8 @@
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
 
+#include "document/kst_mtrheader.h"
+
 using kst::Doc;
 using kst::mtrapi::Handle;
 using kst::mtrapi::Wide;
@@ -336,6 +338,139 @@ KST_API int32_t mapGetMtrProjectionDataEx(HMAP hMap, int32_t n, MAPREGISTEREX* r
 KST_API int32_t mapGetMtrDuplicatesCount(HMAP hMap, int32_t n) {
   kst::TMtr* m = Matrix(hMap, n);
   return m ? KST_TRY(0, true, m->GetDuplicatesCount()) : 0;
+}
+
+// ---- user name, flags, size, time and placement ----
+KST_API int32_t mapGetMtrUserNameUn(HMAP hMap, int32_t n, WCHAR* name, int32_t size) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return KST_TRY(0, m, kst::mtrheader::UserNameToWide(*m, name, size));
+}
+KST_API const char* mapGetMtrUserName(HMAP hMap, int32_t n) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return m ? m->UserName() : nullptr;
+}
+KST_API int32_t mapSetMtrUserNameUn(HMAP hMap, int32_t n, const WCHAR* name) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return KST_TRY(0, m && name, kst::mtrheader::SetUserName(*m, name));
+}
+KST_API int32_t mapSetMtrUserName(HMAP hMap, int32_t n, const char* name) {
+  kst::TMtr* m = Matrix(hMap, n);
+  std::u16string wide;
+  return KST_TRY(0, m && name, (wide = kst::AnsiToUtf16(name), kst::mtrheader::SetUserName(*m, wide.c_str())));
+}
+KST_API int32_t mapIsMtrGeoSupported(HMAP hMap, int32_t n) {
+  kst::TMtr* m = n > 0 ? Matrix(hMap, n) : nullptr;
+  return m ? m->IsGeo() : 0;
+}
+KST_API int32_t mapGetMtrCompress(HMAP hMap, int32_t n) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return m ? m->CompressNumber() : 0;
+}
+KST_API int32_t mapGetMtrFlagLocationChanged(HMAP hMap, int32_t n) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return m ? m->GetHeader()->LocationChanged : 0;
+}
+KST_API int32_t mapGetMtrFileSize(HMAP hMap, int32_t n, uint64_t* size) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return KST_TRY(0, m && size, (*size = kst::mtrheader::FileSize(*m), 1));
+}
+KST_API int32_t mapGetMtrSystemTime(HMAP hMap, int32_t n, SYSTEMTIME* time) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return KST_TRY(0, m && time, m->GetSystemTime(*time));
+}
+KST_API int32_t mapSetMtrLocation(HMAP hMap, int32_t n, const DOUBLEPOINT* location) {
+  return KST_TRY(0, Doc(hMap) && location, kst::mtrheader::SetLocation(*Doc(hMap), n, *location));
+}
+KST_API int32_t mapGetSouthWestMtrPlane(HMAP hMap, int32_t n, double* x, double* y) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return KST_TRY(0, m && x && y, m->WhereSouthWestBlockPlane(*x, *y));
+}
+KST_API int32_t mapWhereSouthWestMtrPlane(HMAP hMap, int32_t n, double* x, double* y) {
+  return mapGetSouthWestMtrPlane(hMap, n, x, y);
+}
+
+// ---- coordinate system ----
+KST_API int32_t mapGetMtrProjectionData(HMAP hMap, int32_t n, MTRPROJECTIONDATA* data) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return KST_TRY(0, m && data, m->GetProjectionData(data));
+}
+KST_API int32_t mapGetMtrProjectionDataPro(HMAP hMap, int32_t n, MAPREGISTEREX* reg, DATUMPARAM* datum,
+                                           ELLIPSOIDPARAM* ellipsoid, int32_t* kind, LOCALTRANSFORM* local) {
+  if (kind) *kind = 0;
+  if (!kind || !local) kind = nullptr, local = nullptr;
+  return KST_TRY(0, Doc(hMap), Doc(hMap)->GetMtrProjectionDataEx(n, reg, datum, ellipsoid, kind, local));
+}
+KST_API int32_t mapSetMtrProjectionData(HMAP hMap, int32_t n, const MAPREGISTEREX* reg) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return KST_TRY(0, m && reg && reg->Length == kst::mtrheader::kRegisterLength, m->SetRegister(reg, nullptr, nullptr, 0, nullptr));
+}
+KST_API int32_t mapSetMtrProjectionDataEx(HMAP hMap, int32_t n, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                                          const ELLIPSOIDPARAM* ellipsoid) {
+  return mapSetMtrProjectionDataPro(hMap, n, reg, datum, ellipsoid, 0, nullptr);
+}
+KST_API int32_t mapSetMtrProjectionDataPro(HMAP hMap, int32_t n, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                                           const ELLIPSOIDPARAM* ellipsoid, int32_t kind,
+                                           const LOCALTRANSFORM* local) {
+  return KST_TRY(0, Doc(hMap) && reg && reg->Length == kst::mtrheader::kRegisterLength && datum && ellipsoid,
+                 Doc(hMap)->SetMtrProjectionDataEx(n, reg, datum, ellipsoid, kind, local));
+}
+KST_API int32_t mapGetMtrProjectionDataByNameUn(const WCHAR* name, MAPREGISTEREX* reg) {
+  return KST_TRY(0, name, kst::mtrheader::ProjectionByName(name, reg));
+}
+KST_API int32_t mapGetMtrProjectionDataByName(const char* name, MAPREGISTEREX* reg) {
+  std::u16string wide;
+  return KST_TRY(0, Wide(name, wide), kst::mtrheader::ProjectionByName(wide.c_str(), reg));
+}
+KST_API int32_t mapGetMtrEllipsoidParam(HMAP hMap, int32_t n, ELLIPSOIDPARAM* ellipsoid) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return m && ellipsoid ? (*ellipsoid = *m->EllipsoidParam(), 1) : 0;
+}
+KST_API int32_t mapSetMtrEllipsoidParam(HMAP hMap, int32_t n, const ELLIPSOIDPARAM* ellipsoid) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return KST_TRY(0, m && ellipsoid, (m->EllipsoidParam(ellipsoid), 1));
+}
+KST_API int32_t mapGetMtrDatumParam(HMAP hMap, int32_t n, DATUMPARAM* datum) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return m && datum ? (*datum = *m->DatumParam(), 1) : 0;
+}
+KST_API int32_t mapSetMtrDatumParam(HMAP hMap, int32_t n, const DATUMPARAM* datum) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return KST_TRY(0, m && datum, (m->DatumParam(datum), 1));
+}
+
+// ---- reduced copies, processing state, cache ----
+KST_API int32_t mapUpdateMtrDuplicates(HMAP hMap, int32_t n) {
+  return KST_TRY(0, Doc(hMap), kst::mtrheader::UpdateDuplicates(*Doc(hMap), n));
+}
+KST_API int32_t mapGetMtrProcessingState(HMAP hMap, int32_t n) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return m ? int32_t(int8_t(m->GetProcessingState())) : 0;
+}
+KST_API int32_t mapSetMtrProcessingState(HMAP hMap, int32_t n, int32_t state) {
+  kst::TMtr* m = Matrix(hMap, n);
+  return m ? int32_t(int8_t(m->SetProcessingState(state))) : 0;
+}
+KST_API int32_t mapClearMtrCache(HMAP hMap, int32_t n) {
+  return KST_TRY(0, Doc(hMap), kst::mtrheader::ClearCache(*Doc(hMap), n));
+}
+
+// ---- document height queries and chain order ----
+KST_API int32_t cntGetHeightArray(HMAP document, double* heights, int32_t count, const DOUBLEPOINT* first,
+                                  const DOUBLEPOINT* last) {
+  return KST_TRY(0, Doc(document) && heights && count > 1 && first && last,
+                 Doc(document)->GetHeightArray(heights, count, first, last));
+}
+KST_API int32_t cntHeightValuePresence(HMAP document, const DFRAME* frame) {
+  return KST_TRY(0, Doc(document), Doc(document)->HeightValuePresence(frame));
+}
+KST_API COLORREF cntSetMtqColor(HMAP document, int32_t n, COLORREF colour, int32_t index) {
+  return KST_TRY(COLORREF(0), Doc(document), Doc(document)->SetMtqColor(n, colour, index));
+}
+KST_API int32_t cntChangeOrderMtrShow(HMAP document, int32_t from, int32_t to) {
+  return KST_TRY(0, Doc(document), Doc(document)->ChangeOrderMtrShow(from, to));
+}
+KST_API int32_t cntChangeOrderMtqShow(HMAP document, int32_t from, int32_t to) {
+  return KST_TRY(0, Doc(document), Doc(document)->ChangeOrderMtqShow(from, to));
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 
 #include "document/kst_docinfo.h"
 #include "document/kst_doclist.h"
+#include "document/kst_heightquery.h"
 #include "document/kst_heightsource.h"
 #include "document/kst_kestrum.h"
 #include "document/kst_visibility.h"
@@ -111,6 +112,11 @@ double LengthWithHeight(TKestrum& doc, TObjectInfo& info) {
 
 namespace {
 
+double SquareOverRelief(HMAP document, TObjectInfo* info, double step) {
+  TKestrum* doc = Doc(document);
+  return doc && info ? relief::SquareWithHeight(*doc, *info, step) : 0.0;
+}
+
 double LengthOverRelief(HMAP document, TObjectInfo* info) {
   TKestrum* doc = Doc(document);
   return doc && info ? relief::LengthWithHeight(*doc, *info) : 0.0;
@@ -133,6 +139,7 @@ int Visibility(HMAP document, const DOUBLEPOINT* observer, const DOUBLEPOINT* ta
 void InstallReliefServices() {
   ObjectReliefAccess access;
   access.lengthWithHeight = LengthOverRelief;
+  access.squareWithHeight = SquareOverRelief;
   access.visibilityZone = Zone;
   access.visibilityFromPoint = Visibility;
   InstallObjectReliefAccess(access);

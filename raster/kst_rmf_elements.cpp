@@ -192,8 +192,11 @@ int TRmf::GetPoint(double& value, int row, int column, TPaintControl* paint) {
 bool TRmf::PlaneToElement(double x, double y, int& row, int& column) {
   CheckElementSizes();
   if (!(x >= X1() && x <= X2() && y >= Y1() && y <= Y2())) return false;
-  row = ToInt((X2() - x) / add_.MeterInElementX);
-  column = ToInt((y - h_.LocationY) / add_.MeterInElementY);
+  // The frame holds its whole boundary: a point on the south or east edge
+  // belongs to the last row or column, as in the triangle read and the
+  // plane write.
+  row = x == h_.LocationX ? h_.Height - 1 : ToInt((X2() - x) / add_.MeterInElementX);
+  column = y == Y2() ? h_.Width - 1 : ToInt((y - h_.LocationY) / add_.MeterInElementY);
   return true;
 }
 

@@ -226,6 +226,80 @@ KST_API int32_t mapGetMtrLocation(HMAP hMap, int32_t n, DOUBLEPOINT* location);
 KST_API int32_t mapGetMtrProjectionDataEx(HMAP hMap, int32_t n, MAPREGISTEREX* reg);
 KST_API int32_t mapGetMtrDuplicatesCount(HMAP hMap, int32_t n);
 
+/* ---- user name, flags, size, time and placement of matrix n ---- */
+/* The header's 32-byte user name in UTF-16 (size in bytes: size/2
+   characters, the last one zero): the characters converted, 0. */
+KST_API int32_t mapGetMtrUserNameUn(HMAP hMap, int32_t n, WCHAR* name, int32_t size);
+/* The header's 32-byte user name field itself (not always terminated). */
+KST_API const char* mapGetMtrUserName(HMAP hMap, int32_t n);
+/* Stores the name in the ANSI code page (at most 31 bytes and a zero) for
+   the next save: 1/0. */
+KST_API int32_t mapSetMtrUserNameUn(HMAP hMap, int32_t n, const WCHAR* name);
+KST_API int32_t mapSetMtrUserName(HMAP hMap, int32_t n, const char* name);
+/* 1 when the file can be carried into geodetic coordinates (0 for n 0). */
+KST_API int32_t mapIsMtrGeoSupported(HMAP hMap, int32_t n);
+/* The header's compression code (32: the matrix coder). */
+KST_API int32_t mapGetMtrCompress(HMAP hMap, int32_t n);
+/* The header's location-changed flag. */
+KST_API int32_t mapGetMtrFlagLocationChanged(HMAP hMap, int32_t n);
+/* Bytes of the file, with the additional file of a big container: 1/0. */
+KST_API int32_t mapGetMtrFileSize(HMAP hMap, int32_t n, uint64_t* size);
+/* The file's last update time (UTC): 1/0. */
+KST_API int32_t mapGetMtrSystemTime(HMAP hMap, int32_t n, SYSTEMTIME* time);
+/* Moves the south-west corner (metres), sets the location-changed flag,
+   saves the changed sections and refreshes the frame: 1/0. */
+KST_API int32_t mapSetMtrLocation(HMAP hMap, int32_t n, const DOUBLEPOINT* location);
+/* The plane south-west corner of the lowest-left block holding data. */
+KST_API int32_t mapGetSouthWestMtrPlane(HMAP hMap, int32_t n, double* x, double* y);
+KST_API int32_t mapWhereSouthWestMtrPlane(HMAP hMap, int32_t n, double* x, double* y);
+
+/* ---- coordinate system of matrix n ---- */
+KST_API int32_t mapGetMtrProjectionData(HMAP hMap, int32_t n, MTRPROJECTIONDATA* data);
+/* Register, datum, ellipsoid, and (when both are given) transformation
+   kind and local transformation; every output optional: 1/0. */
+KST_API int32_t mapGetMtrProjectionDataPro(HMAP hMap, int32_t n, MAPREGISTEREX* reg, DATUMPARAM* datum,
+                                           ELLIPSOIDPARAM* ellipsoid, int32_t* kind, LOCALTRANSFORM* local);
+/* Refused unless the register's length is 208. The Ex and Pro forms need
+   datum and ellipsoid, save the file and recompute the document's region. */
+KST_API int32_t mapSetMtrProjectionData(HMAP hMap, int32_t n, const MAPREGISTEREX* reg);
+KST_API int32_t mapSetMtrProjectionDataEx(HMAP hMap, int32_t n, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                                          const ELLIPSOIDPARAM* ellipsoid);
+KST_API int32_t mapSetMtrProjectionDataPro(HMAP hMap, int32_t n, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                                           const ELLIPSOIDPARAM* ellipsoid, int32_t kind,
+                                           const LOCALTRANSFORM* local);
+/* The register of a matrix file by name (no document is left): 1/0. */
+KST_API int32_t mapGetMtrProjectionDataByNameUn(const WCHAR* name, MAPREGISTEREX* reg);
+KST_API int32_t mapGetMtrProjectionDataByName(const char* name, MAPREGISTEREX* reg);
+KST_API int32_t mapGetMtrEllipsoidParam(HMAP hMap, int32_t n, ELLIPSOIDPARAM* ellipsoid);
+KST_API int32_t mapSetMtrEllipsoidParam(HMAP hMap, int32_t n, const ELLIPSOIDPARAM* ellipsoid);
+KST_API int32_t mapGetMtrDatumParam(HMAP hMap, int32_t n, DATUMPARAM* datum);
+KST_API int32_t mapSetMtrDatumParam(HMAP hMap, int32_t n, const DATUMPARAM* datum);
+
+/* ---- reduced copies, processing state, cache ---- */
+/* Rebuilds the reduced copies and saves the file: 1/0. */
+KST_API int32_t mapUpdateMtrDuplicates(HMAP hMap, int32_t n);
+/* The header's processing-state byte, signed; the setter stores the low
+   byte for the next save and returns it. */
+KST_API int32_t mapGetMtrProcessingState(HMAP hMap, int32_t n);
+KST_API int32_t mapSetMtrProcessingState(HMAP hMap, int32_t n, int32_t state);
+/* Drops the local block cache of server matrix n (a local matrix has none):
+   1; n of 0 or below does so for every height matrix and gives the count. */
+KST_API int32_t mapClearMtrCache(HMAP hMap, int32_t n);
+
+/* ---- document height queries and chain order (no document: 0) ---- */
+/* count most precise heights (metres, -111111 for none) at equal steps
+   from first to last, both included: 1, or 0 for count below 2. */
+KST_API int32_t cntGetHeightArray(HMAP document, double* heights, int32_t count, const DOUBLEPOINT* first,
+                                  const DOUBLEPOINT* last);
+/* 1 when a height, layer or point matrix or a surface covers the frame
+   (null: the main map's frame). */
+KST_API int32_t cntHeightValuePresence(HMAP document, const DFRAME* frame);
+/* Colour index 0..count-1 of quality matrix n's palette: the colour, 0. */
+KST_API COLORREF cntSetMtqColor(HMAP document, int32_t n, COLORREF colour, int32_t index);
+/* Moves item from to place to in the height or quality chain: 1/0. */
+KST_API int32_t cntChangeOrderMtrShow(HMAP document, int32_t from, int32_t to);
+KST_API int32_t cntChangeOrderMtqShow(HMAP document, int32_t from, int32_t to);
+
 KST_END_DECLS
 
 #endif

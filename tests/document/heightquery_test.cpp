@@ -123,6 +123,14 @@ TEST_F(HeightQueryTest, SourcePriorityAtAPoint) {
       {5061, 7071, ValueOf(coarse, 1, 7), ValueOf(coarse, 1, 7), "coarse only"},
       // The north edge of the coarse frame is inside.
       {5080, 7079, ValueOf(coarse, 0, 7), ValueOf(coarse, 0, 7), "north edge"},
+      // The whole boundary is inside: the east and south edges give the
+      // last column and row, the corners their elements.
+      {5080, 7080, ValueOf(coarse, 0, 7), ValueOf(coarse, 0, 7), "north-east corner"},
+      {5061, 7080, ValueOf(coarse, 1, 7), ValueOf(coarse, 1, 7), "east edge"},
+      {5000, 7080, ValueOf(coarse, 7, 7), ValueOf(coarse, 7, 7), "south-east corner"},
+      {5000, 7061, ValueOf(coarse, 7, 6), ValueOf(coarse, 7, 6), "south edge, coarse only"},
+      {5080.001, 7080, kNone, kNone, "north of the north-east corner"},
+      {5061, 7080.001, kNone, kNone, "east of the east edge"},
       {5100, 7100, kNone, kNone, "no source"},
   };
   for (const Case& c : cases) {

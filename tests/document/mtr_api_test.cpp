@@ -271,5 +271,241 @@ TEST_F(MtrApiTest, HeightsEqualGdallocationinfo) {
   mapCloseData(h);
 }
 
+TEST_F(MtrApiTest, HeaderValuesPlacementAndProjection) {
+  const std::u16string path = Filled("relief.mtw");
+  HMAP h = mapOpenMtrUn(path.c_str(), 0);
+  ASSERT_NE(h, 0);
+
+  // User name: stored as at most 31 bytes, the wide copy cut to size/2 - 1.
+  ASSERT_EQ(mapSetMtrUserNameUn(h, 1, u"Relief of the northern valley, surveyed"), 1);
+  EXPECT_EQ(std::string(mapGetMtrUserName(h, 1)), "Relief of the northern valley, ");
+  WCHAR wide[8];
+  EXPECT_EQ(mapGetMtrUserNameUn(h, 1, wide, sizeof wide), 7);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(wide)), u"Relief ");
+  EXPECT_EQ(mapGetMtrUserNameUn(h, 1, wide, 1), 0);
+  ASSERT_EQ(mapSetMtrUserName(h, 1, "Valley"), 1);
+  EXPECT_EQ(std::string(mapGetMtrUserName(h, 1)), "Valley");
+  EXPECT_EQ(mapGetMtrUserName(h, 2), nullptr);
+  EXPECT_EQ(mapSetMtrUserNameUn(h, 1, nullptr), 0);
+
+  // Flags, size and time.
+  EXPECT_EQ(mapIsMtrGeoSupported(h, 0), 0);
+  EXPECT_EQ(mapGetMtrFlagLocationChanged(h, 1), 0);
+  uint64_t size = 0;
+  ASSERT_EQ(mapGetMtrFileSize(h, 1, &size), 1);
+  std::ifstream file(Utf16ToUtf8(path), std::ios::binary | std::ios::ate);
+  EXPECT_EQ(size, uint64_t(file.tellg()));
+  EXPECT_EQ(mapGetMtrFileSize(h, 2, &size), 0);
+  SYSTEMTIME time{};
+  ASSERT_EQ(mapGetMtrSystemTime(h, 1, &time), 1);
+  EXPECT_GE(time.wYear, 2024);
+  EXPECT_EQ(mapGetMtrSystemTime(h, 1, nullptr), 0);
+
+  // Processing state: the low byte, signed.
+  EXPECT_EQ(mapSetMtrProcessingState(h, 1, 0x1C8), -56);
+  EXPECT_EQ(mapGetMtrProcessingState(h, 1), -56);
+  EXPECT_EQ(mapSetMtrProcessingState(h, 3, 4), 0);
+
+  // A local matrix has no cache to clear; every matrix is counted.
+  EXPECT_EQ(mapClearMtrCache(h, 1), 1);
+  EXPECT_EQ(mapClearMtrCache(h, 0), 1);
+  EXPECT_EQ(mapClearMtrCache(h, 4), 0);
+
+  // The coordinate system: the register must be 208 bytes long; the Ex form
+  // needs datum and ellipsoid and saves the file.
+  MAPREGISTEREX reg{};
+  DATUMPARAM datum{};
+  ELLIPSOIDPARAM ellipsoid{};
+  ASSERT_NE(mapGetMtrProjectionDataPro(h, 1, &reg, &datum, &ellipsoid, nullptr, nullptr), 0);
+  EXPECT_EQ(reg.Length, 208);
+  EXPECT_EQ(reg.Scale, 25000);
+  MTRPROJECTIONDATA data{};
+  EXPECT_NE(mapGetMtrProjectionData(h, 1, &data), 0);
+  reg.Scale = 12345;
+  MAPREGISTEREX shortReg = reg;
+  shortReg.Length = 100;
+  EXPECT_EQ(mapSetMtrProjectionData(h, 1, &shortReg), 0);
+  EXPECT_EQ(mapSetMtrProjectionDataEx(h, 1, &reg, nullptr, &ellipsoid), 0);
+  EXPECT_EQ(mapSetMtrProjectionDataEx(h, 2, &reg, &datum, &ellipsoid), 0);
+  EXPECT_EQ(mapGetMtrScale(h, 1), 25000);
+  // A register without projection is stored, the answer telling that it
+  // gives no geodetic coordinates.
+  EXPECT_EQ(mapSetMtrProjectionDataEx(h, 1, &reg, &datum, &ellipsoid), mapIsMtrGeoSupported(h, 1));
+  EXPECT_EQ(mapGetMtrScale(h, 1), 12345);
+  ASSERT_EQ(mapGetMtrDatumParam(h, 1, &datum), 1);
+  ASSERT_EQ(mapSetMtrEllipsoidParam(h, 1, &ellipsoid), 1);
+  EXPECT_EQ(mapGetMtrEllipsoidParam(h, 2, &ellipsoid), 0);
+
+  // Moving the south-west corner: the frame follows, the flag is set.
+  const DOUBLEPOINT moved{kX0 + 100, kY0 - 50};
+  ASSERT_EQ(mapSetMtrLocation(h, 1, &moved), 1);
+  EXPECT_EQ(mapGetMtrFlagLocationChanged(h, 1), 1);
+  MTRDESCRIBE d;
+  ASSERT_EQ(mapGetMtrDescribe(h, 1, &d), 1);
+  EXPECT_DOUBLE_EQ(d.FrameMeters.X1, kX0 + 100);
+  EXPECT_DOUBLE_EQ(d.FrameMeters.Y2, kY0 - 50 + kCount * kSize);
+  EXPECT_NEAR(mapGetHeightValue(h, kX0 + 100 + kSize / 2, kY0 - 50 + kSize / 2), Relief(kCount - 1, 0) / 100.0,
+              1e-9);
+  double x = 0, y = 0;
+  ASSERT_EQ(mapGetSouthWestMtrPlane(h, 1, &x, &y), 1);
+  EXPECT_DOUBLE_EQ(x, kX0 + 100);
+  EXPECT_DOUBLE_EQ(y, kY0 - 50);
+  EXPECT_EQ(mapWhereSouthWestMtrPlane(h, 1, &x, nullptr), 0);
+  EXPECT_EQ(mapSetMtrLocation(h, 1, nullptr), 0);
+  mapCloseData(h);
+
+  // What was stored survives closing; the register read by name leaves no
+  // document behind.
+  ASSERT_EQ(mapGetMtrProjectionDataByNameUn(path.c_str(), &reg), 1);
+  EXPECT_EQ(reg.Scale, 12345);
+  EXPECT_EQ(mapGetMtrProjectionDataByName(dir_.file("missing.mtw").c_str(), &reg), 0);
+  h = mapOpenMtrUn(path.c_str(), 0x80000000);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(std::string(mapGetMtrUserName(h, 1)), "Valley");
+  EXPECT_EQ(mapGetMtrProcessingState(h, 1), -56);
+  EXPECT_EQ(mapGetMtrFlagLocationChanged(h, 1), 1);
+  DOUBLEPOINT corner{};
+  ASSERT_EQ(mapGetMtrLocation(h, 1, &corner), 1);
+  EXPECT_DOUBLE_EQ(corner.X, kX0 + 100);
+  // A read-only matrix rebuilds no reduced copies.
+  EXPECT_EQ(mapUpdateMtrDuplicates(h, 1), 0);
+  mapCloseData(h);
+
+  // Null and unlisted documents.
+  const HMAP foreign = HMAP(intptr_t(0x1234));
+  EXPECT_EQ(mapGetMtrCompress(foreign, 1), 0);
+  EXPECT_EQ(mapSetMtrLocation(foreign, 1, &moved), 0);
+  EXPECT_EQ(mapGetMtrProjectionDataPro(0, 1, &reg, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(mapClearMtrCache(0, 0), 0);
+}
+
+TEST_F(MtrApiTest, DocumentQueriesAndChainOrder) {
+  const std::u16string first = Filled("a.mtw"), second = Filled("b.mtw");
+  const HMAP h = mapOpenMtrUn(first.c_str(), 0);
+  ASSERT_NE(h, 0);
+  ASSERT_EQ(Doc(h)->OpenMtr(second.c_str(), 0, 0), 2);
+  // Heights along a segment: count 2 gives the two end points.
+  const DOUBLEPOINT a{kX0 + 1, kY0 + 1}, b{kX0 + 60, kY0 + 30};
+  double heights[3] = {0, 0, 0};
+  EXPECT_EQ(cntGetHeightArray(h, heights, 1, &a, &b), 0);
+  EXPECT_EQ(cntGetHeightArray(h, heights, 2, nullptr, &b), 0);
+  ASSERT_EQ(cntGetHeightArray(h, heights, 2, &a, &b), 1);
+  EXPECT_DOUBLE_EQ(heights[0], mapGetPrecisionHeightValue(h, a.X, a.Y));
+  EXPECT_DOUBLE_EQ(heights[1], mapGetPrecisionHeightValue(h, b.X, b.Y));
+  EXPECT_EQ(cntGetHeightArray(0, heights, 2, &a, &b), 0);
+  // Presence over frames inside and beside the matrices.
+  const DFRAME inside{kX0 + 10, kY0 + 10, kX0 + 20, kY0 + 20}, beside{0, 0, 10, 10};
+  EXPECT_EQ(cntHeightValuePresence(h, &inside), 1);
+  EXPECT_EQ(cntHeightValuePresence(h, &beside), 0);
+  EXPECT_EQ(cntHeightValuePresence(0, &inside), 0);
+  // Order: matrix 2 to place 1.
+  ASSERT_EQ(cntChangeOrderMtrShow(h, 2, 1), 1);
+  EXPECT_EQ(mapGetMtrNumberByNameUn(h, second.c_str()), 1);
+  EXPECT_EQ(cntChangeOrderMtrShow(h, 1, 5), 0);
+  EXPECT_EQ(cntChangeOrderMtrShow(0, 2, 1), 0);
+  EXPECT_EQ(cntChangeOrderMtqShow(h, 1, 2), 0);  // no quality matrices
+  EXPECT_EQ(cntSetMtqColor(h, 1, 0x123456, 0), 0u);
+  mapCloseData(h);
+}
+
+// A relief that varies in both directions, in centimetres.
+int Wavy(int r, int c) { return 2000 + 37 * r + 23 * c + (r * c) % 17 * 11; }
+
+// The matrix of values(r, c) in centimetres as a new document, and the
+// same grid as a GeoTIFF (GDAL x is our Y, pixel values at pixel centres
+// as ours).
+HMAP WithGeoTiff(const std::string& dir, int (*values)(int, int), std::string& tif) {
+  BUILDMTW b = Record();
+  const std::string path = dir + "/grid.mtw";
+  HMAP h = mapCreateMtw(path.c_str(), &b, nullptr);
+  if (!h) return 0;
+  TMtr* m = Doc(h)->GetMtrChain(1)->GetMtr();
+  std::ostringstream grid;
+  grid << "ncols " << kCount << "\nnrows " << kCount << "\nxllcorner " << kY0 << "\nyllcorner " << kX0
+       << "\ncellsize " << kSize << "\n";
+  for (int r = 0; r < kCount; ++r) {
+    for (int c = 0; c < kCount; ++c) {
+      m->PutPointHight(values(r, c) / 100.0, r, c);
+      grid << values(r, c) << " ";
+    }
+    grid << "\n";
+  }
+  m->Minimum(0);
+  m->Maximum(1e7);
+  WriteText(dir + "/grid.asc", grid.str());
+  tif = dir + "/grid.tif";
+  if (std::system(("gdal_translate -q -ot Float64 " + dir + "/grid.asc " + tif).c_str()) != 0) tif.clear();
+  return h;
+}
+
+// gdalwarp -r bilinear of the GeoTIFF onto columns x rows cells whose
+// centres lie at Y = y0 + c * step and X = x0 - r * step; the values row
+// after row from the north.
+std::vector<double> Warped(const std::string& dir, const std::string& tif, double x0, double y0, double step,
+                           int columns, int rows) {
+  std::ostringstream command;
+  command.precision(17);
+  const std::string out = dir + "/warped.tif", xyz = dir + "/warped.xyz";
+  command << "gdalwarp -q -overwrite -r bilinear -ot Float64 -te " << y0 - step / 2 << " " << x0 - (rows - 0.5) * step
+          << " " << y0 + (columns - 0.5) * step << " " << x0 + step / 2 << " -ts " << columns << " " << rows << " "
+          << tif << " " << out << " && gdal_translate -q -of XYZ " << out << " " << xyz;
+  if (std::system(command.str().c_str()) != 0) return {};
+  std::ifstream in(xyz);
+  std::vector<double> values;
+  double gx, gy, z;
+  while (in >> gx >> gy >> z) values.push_back(z);
+  return values;
+}
+
+TEST_F(MtrApiTest, BilinearHeightsEqualGdalwarp) {
+  if (!HasProgram("gdalwarp") || !HasProgram("gdal_translate")) GTEST_SKIP() << "GDAL tools missing";
+  std::string tif;
+  const HMAP h = WithGeoTiff(dir_.path(), Wavy, tif);
+  ASSERT_NE(h, 0);
+  ASSERT_FALSE(tif.empty());
+  // 30 x 30 points off the element centres, away from the outer half
+  // element where the two treat the edge differently; the step below the
+  // element size keeps GDAL's kernel at four pixels.
+  const int count = 30;
+  const double step = 2.3, x0 = kX0 + kCount * kSize - 3.3, y0 = kY0 + 2.7;
+  const std::vector<double> gdal = Warped(dir_.path(), tif, x0, y0, step, count, count);
+  ASSERT_EQ(gdal.size(), size_t(count * count));
+  for (int r = 0; r < count; ++r)
+    for (int c = 0; c < count; ++c) {
+      double z = 0;
+      ASSERT_EQ(mapGetHeightValueOfMtrEx(h, 1, 3, x0 - r * step, y0 + c * step, &z), 1) << r << "," << c;
+      // GDAL's kernel weights are single precision: 1e-7 of the height.
+      EXPECT_NEAR(z, gdal[size_t(r * count + c)] / 100.0, 1e-7 * std::fabs(z) + 1e-9) << r << "," << c;
+    }
+  mapCloseData(h);
+}
+
+// A plane in centimetres: the triangle heights of the grid and GDAL's
+// bilinear ones both reproduce it exactly.
+int Plane(int r, int c) { return 1500 + 40 * r - 25 * c; }
+
+TEST_F(MtrApiTest, FrameGridEqualsGdalwarpOverAPlane) {
+  if (!HasProgram("gdalwarp") || !HasProgram("gdal_translate")) GTEST_SKIP() << "GDAL tools missing";
+  std::string tif;
+  const HMAP h = WithGeoTiff(dir_.path(), Plane, tif);
+  ASSERT_NE(h, 0);
+  ASSERT_FALSE(tif.empty());
+  // 100 x 100 cells of 0.8 m (finer than the 2.5 m elements: heights
+  // interpolated), row 0 at the north edge of the frame.
+  const int count = 100;
+  const double step = 0.8;
+  const DFRAME frame{kX0 + 10, kY0 + 12, kX0 + 10 + count * step, kY0 + 12 + count * step};
+  std::vector<int32_t> cells(count * count);
+  int32_t low = 0, high = 0;
+  ASSERT_EQ(mapGetPrecisionHeightFrame(h, cells.data(), count, count, 3, &frame, &low, &high, 0), 1);
+  const std::vector<double> gdal = Warped(dir_.path(), tif, frame.X2, frame.Y1, step, count, count);
+  ASSERT_EQ(gdal.size(), size_t(count * count));
+  for (int k = 0; k < count * count; ++k) {
+    // Millimetres in the grid: equal to GDAL's height to the rounding.
+    EXPECT_NEAR(cells[size_t(k)] / 1000.0, gdal[size_t(k)] / 100.0, 0.0005 + 1e-6) << k;
+  }
+  mapCloseData(h);
+}
+
 }  // namespace
 }  // namespace kst::test

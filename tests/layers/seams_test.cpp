@@ -122,9 +122,7 @@ const Seam kSeams[] = {
      }},
     {"objects ObjectZoneAccess (geometry/)", [] { return Members(ObjectZones()); }},
     {"objects ObjectUnionAccess (geometry/)", [] { return Members(ObjectUnions()); }},
-    // The area over the relief waits for the document's height queries.
-    {"objects ObjectReliefAccess (document/)",
-     [] { return MembersExcept(ObjectRelief(), &ObjectReliefAccess::squareWithHeight); }},
+    {"objects ObjectReliefAccess (document/)", [] { return Members(ObjectRelief()); }},
     {"document DocumentHeightAccess (document/)", [] { return Members(DocumentHeights()); }},
     // The spline members and the sign border. The table is read by
     // installing it back.

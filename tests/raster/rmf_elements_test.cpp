@@ -84,13 +84,21 @@ TEST(RmfElements, PlanePointsAndHeights) {
   ASSERT_EQ(rmf.Measure(2), 1);  // centimetres
   rmf.Minimum(0);
   rmf.Maximum(0);
-  // The southern edge writes the last row; reading it there fails.
+  // The southern edge writes the last row and reads it back: the frame
+  // holds its whole boundary; just outside it nothing is read.
   ASSERT_EQ(rmf.PutPlanePoint(77, 1000.0, 5001.0), 1);
   int v;
   ASSERT_EQ(rmf.GetPoint(v, 9, 0), 1);
   EXPECT_EQ(v, 77);
-  EXPECT_EQ(rmf.GetPlanePoint(v, 1000.0, 5001.0), 0);
+  v = 0;
+  EXPECT_EQ(rmf.GetPlanePoint(v, 1000.0, 5001.0), 1);
+  EXPECT_EQ(v, 77);
+  ASSERT_EQ(rmf.PutPoint(55, 9, rmf.Width() - 1), 1);
+  EXPECT_EQ(rmf.GetPlanePoint(v, 1000.0, rmf.Y2()), 1) << "the south-east corner";
+  EXPECT_EQ(v, 55);
+  EXPECT_EQ(rmf.GetPlanePoint(v, 999.999, 5001.0), 0);
   EXPECT_EQ(rmf.Error(), 60005);
+  EXPECT_EQ(rmf.GetPlanePoint(v, 1001.0, rmf.Y2() + 0.001), 0);
   EXPECT_EQ(rmf.PutPlanePoint(1, 999.0, 5001.0), 0);
   // Heights round half away from zero into centimetres.
   ASSERT_EQ(rmf.PutPlanePointHeight(12.346, 1019.0, 5001.0), 1);
@@ -202,7 +210,8 @@ TEST(RmfElements, PlaneFramesFillOnlyEmptyCells) {
   // column lies east of the image, and one cell is already set.
   int32_t cells[6] = {-111111, 7, -111111, -111111, -111111, -111111};
   double lo = 1e9, hi = -1e9;
-  const DFRAME frame{rmf.X1(), rmf.Y1(), rmf.X2(), rmf.Y1() + 15};
+  ASSERT_LT(rmf.Y2(), rmf.Y1() + 12);
+  const DFRAME frame{rmf.X1(), rmf.Y1(), rmf.X2(), rmf.Y1() + 18};
   EXPECT_EQ(rmf.GetPlaneFrame(cells, 3, 2, 1, frame, lo, hi), -2);
   EXPECT_EQ(cells[1], 7);
   EXPECT_EQ(cells[2], -111111);
