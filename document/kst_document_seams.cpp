@@ -5,6 +5,7 @@
 #include "classifier/kst_rsc_interface.h"
 #include "document/kst_doclist.h"
 #include "document/kst_heightquery.h"
+#include "document/kst_mtlshow.h"
 #include "document/kst_mtrshow.h"
 #include "document/kst_tinshow.h"
 #include "document/kst_visibility.h"
@@ -156,6 +157,7 @@ void InstallDocumentSeams() {
     InstallWebLayerServices();
     InstallMatrixPaint();
     InstallTinPaint();
+    InstallMtlPaint();
     DocumentAccess access;
     access.getIniName = IniNameOf;
     access.getIniNameUn = IniNameUnOf;

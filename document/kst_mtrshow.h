@@ -21,6 +21,7 @@ namespace kst {
 class TMapControl;
 class TPaintControl;
 class TMtr;
+class TRmf;
 struct RMFCHAIN;
 
 // The most stripes (and worker threads) one matrix is drawn with.
@@ -63,6 +64,14 @@ struct MTRSHOWVIEW {
   // The border of the matrix in elements (X column, Y row), one part per
   // contour, for blocks crossed by it.
   std::vector<std::vector<DOUBLEPOINT>> Border;
+  // Layer matrices (Layer 1): the height is the first HeightBytes of each
+  // element of ElementBytes (HeightBytes 0 or no layer header: drawn
+  // green); shading darkens or lightens the colour through the shade table
+  // instead of writing the shadow map; the host may stop after any block.
+  int32_t Layer = 0;
+  int32_t LayerHeader = 0;
+  int32_t HeightBytes = 0, ElementBytes = 0;
+  const uint8_t (*ShadeTable)[256] = nullptr;
 };
 
 // The state of one display stripe of a matrix.
@@ -70,7 +79,7 @@ struct MTRSHOWSTATE {
   TCompress Compress;  // its own block decoder
   TPaintControl* Paint = nullptr;  // read only (its mask and metric helpers)
   const MTRSHOWVIEW* View = nullptr;
-  TMtr* Matrix = nullptr;
+  TRmf* Matrix = nullptr;  // the height, quality or layer matrix drawn
   const DIBCONTEXT* Target = nullptr;
   char* Block = nullptr;   // decoded block
   char* Packed = nullptr;  // packed block (compressed files)
@@ -96,6 +105,8 @@ struct MTRSHOWSTATE {
   // first row below, the last column left and the first column right.
   std::vector<double> Above, Below, Left, Right;
   int32_t BlocksPainted = 0;
+  // Layer matrices: 1 once the host asked to stop (CheckPaintAndBreak).
+  int32_t Stopped = 0;
 };
 
 // The stripes of R x C visible blocks with P processors: at most five.
@@ -103,8 +114,10 @@ int MtrStripeCount(int processors, int rows, int columns);
 
 // Paints the blocks of one stripe (thread body). 0.
 int ShowMtrBlocksThread(MTRSHOWSTATE* stripe);
-// Paints the current block of the state from its decoded elements.
+// Paints the current block of the state from its decoded elements: a
+// height or quality matrix, and a layer matrix (view Layer 1).
 void ShowBlockMtrDib(MTRSHOWSTATE& state, const char* block);
+void ShowBlockMtlDib(MTRSHOWSTATE& state, const char* block);
 
 // The colour index of a stored value: -1 when the value is not drawn, the
 // count or more for red. `stored`: quality class limits compared as

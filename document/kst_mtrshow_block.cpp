@@ -52,15 +52,6 @@ inline double At(const char* block, int64_t k) {
   return double(v);
 }
 
-double ValueAt(const char* block, int bytes, int64_t k) {
-  switch (bytes) {
-    case 1: return double(reinterpret_cast<const uint8_t*>(block)[k]);
-    case 2: return At<int16_t>(block, k);
-    case 4: return At<int32_t>(block, k);
-    default: return At<double>(block, k);
-  }
-}
-
 // The border as the metric BuildRmfMetric walks (a copy of the matrix's
 // border per layer, so that the stripes share no cursor).
 class BorderMetric {
@@ -110,41 +101,113 @@ inline bool MaskBit(const MTRSHOWSTATE& s, int e, int c) {
   return (s.Mask[size_t(k / 32)] >> (31 - k % 32)) & 1;
 }
 
-// The edges of the four neighbours of the current block; a neighbour that
-// cannot be read gives the block's own edge on that side.
-void FillEdges(MTRSHOWSTATE& s, const char* block, int bytes) {
+// Reads the value of element k of a block: `bytes` wide (1 without sign,
+// 2 and 4 signed, 8 a double) at the start of elements `stride` bytes apart.
+struct Reader {
+  int bytes = 0, stride = 0;
+  double operator()(const char* block, int64_t k) const {
+    const char* e = block + k * stride;
+    switch (bytes) {
+      case 1: return double(*reinterpret_cast<const uint8_t*>(e));
+      case 2: return At<int16_t>(e, 0);
+      case 4: return At<int32_t>(e, 0);
+      default: return At<double>(e, 0);
+    }
+  }
+};
+
+Reader ReaderOf(const MTRSHOWVIEW& v) {
+  if (v.Layer) return Reader{v.HeightBytes, v.ElementBytes};
+  const int bytes = ElementBytes(v.Bits);
+  return Reader{bytes, bytes};
+}
+
+// The edges of the four neighbours of the current block. A neighbour that
+// cannot be read gives the block's own edge on that side; for a layer
+// matrix it leaves that part of the edges as it was (zero at first).
+void FillEdges(MTRSHOWSTATE& s, const char* block, const Reader& value) {
   const MTRSHOWVIEW& v = *s.View;
   const int w = s.W, h = s.H, i = s.Row, j = s.Column;
-  s.Above.assign(size_t(w), 0);
-  s.Below.assign(size_t(w), 0);
-  s.Left.assign(size_t(h), 0);
-  s.Right.assign(size_t(h), 0);
-  auto read = [&](int row, int column) -> const char* {
-    if (row < 0 || column < 0 || row >= v.BlockRows || column >= v.BlockColumns || !s.Second) return nullptr;
-    return s.Matrix->ReadBlock(row, column, s.Second, s.SecondSize, s.Packed, s.PackedSize, &s.Compress);
+  const bool keep = v.Layer != 0;
+  const size_t row = size_t(std::max(w, v.BlockWidth)), column = size_t(std::max(h, v.BlockHeight));
+  if (!keep || s.Above.size() < row) s.Above.resize(row, 0), s.Below.resize(row, 0);
+  if (!keep || s.Left.size() < column) s.Left.resize(column, 0), s.Right.resize(column, 0);
+  auto read = [&](int r, int c) -> const char* {
+    if (r < 0 || c < 0 || r >= v.BlockRows || c >= v.BlockColumns || !s.Second) return nullptr;
+    return s.Matrix->ReadBlock(r, c, s.Second, s.SecondSize, s.Packed, s.PackedSize, &s.Compress);
   };
   // Above: the last row of block (i - 1, j), whose height is BlockHeight.
-  if (const char* n = read(i - 1, j))
-    for (int c = 0; c < w; ++c) s.Above[size_t(c)] = ValueAt(n, bytes, int64_t(v.BlockHeight - 1) * w + c);
-  else
-    for (int c = 0; c < w; ++c) s.Above[size_t(c)] = ValueAt(block, bytes, c);
+  if (const char* n = read(i - 1, j)) {
+    for (int c = 0; c < w; ++c) s.Above[size_t(c)] = value(n, int64_t(v.BlockHeight - 1) * w + c);
+  } else if (!keep) {
+    for (int c = 0; c < w; ++c) s.Above[size_t(c)] = value(block, c);
+  }
   if (const char* n = read(i + 1, j)) {
-    for (int c = 0; c < w; ++c) s.Below[size_t(c)] = ValueAt(n, bytes, c);
-  } else {
-    for (int c = 0; c < w; ++c) s.Below[size_t(c)] = ValueAt(block, bytes, int64_t(h - 1) * w + c);
+    for (int c = 0; c < w; ++c) s.Below[size_t(c)] = value(n, c);
+  } else if (!keep) {
+    for (int c = 0; c < w; ++c) s.Below[size_t(c)] = value(block, int64_t(h - 1) * w + c);
   }
   // Left: the last column of block (i, j - 1), whose width is BlockWidth.
   if (const char* n = read(i, j - 1)) {
-    for (int e = 0; e < h; ++e) s.Left[size_t(e)] = ValueAt(n, bytes, int64_t(e) * v.BlockWidth + v.BlockWidth - 1);
-  } else {
-    for (int e = 0; e < h; ++e) s.Left[size_t(e)] = ValueAt(block, bytes, int64_t(e) * w);
+    for (int e = 0; e < h; ++e) s.Left[size_t(e)] = value(n, int64_t(e) * v.BlockWidth + v.BlockWidth - 1);
+  } else if (!keep) {
+    for (int e = 0; e < h; ++e) s.Left[size_t(e)] = value(block, int64_t(e) * w);
   }
   const int rightWidth = j + 1 == v.BlockColumns - 1 ? v.CutWidth : v.BlockWidth;
   if (const char* n = read(i, j + 1)) {
-    for (int e = 0; e < h; ++e) s.Right[size_t(e)] = ValueAt(n, bytes, int64_t(e) * rightWidth);
-  } else {
-    for (int e = 0; e < h; ++e) s.Right[size_t(e)] = ValueAt(block, bytes, int64_t(e) * w + w - 1);
+    for (int e = 0; e < h; ++e) s.Right[size_t(e)] = value(n, int64_t(e) * rightWidth);
+  } else if (!keep) {
+    for (int e = 0; e < h; ++e) s.Right[size_t(e)] = value(block, int64_t(e) * w + w - 1);
   }
+}
+
+// The north-west and south-east neighbours of element (e, c) of a block of
+// w x h elements, from the block or its neighbours' edges.
+inline void Diagonals(const MTRSHOWSTATE& s, const char* block, const Reader& value, int e, int c, double& nw,
+                      double& se) {
+  const int w = s.W, h = s.H;
+  const int64_t base = int64_t(e) * w;
+  if (e > 0 && c > 0) nw = value(block, base - w + c - 1);
+  else if (e == 0 && c > 0) nw = s.Above[size_t(c - 1)];
+  else if (c == 0 && e > 0) nw = s.Left[size_t(e - 1)];
+  else nw = (s.Above[0] + s.Left[0]) * 0.5;
+  if (e < h - 1 && c < w - 1) se = value(block, base + w + c + 1);
+  else if (e == h - 1 && c < w - 1) se = s.Below[size_t(c + 1)];
+  else if (c == w - 1 && e < h - 1) se = s.Right[size_t(e + 1)];
+  else se = (s.Below[size_t(w - 1)] + s.Right[size_t(h - 1)]) * 0.5;
+}
+
+// The shade level of a slope between the diagonal neighbours.
+inline int ShadeLevel(const MTRSHOWVIEW& v, double nw, double se) {
+  const double z = (se - nw) * v.ShadowFactor + 300;
+  const int at = z < 0 ? 0 : z > 599 ? 599 : int(z);
+  return std::clamp(v.Slope[at] + 128, 0, 255);
+}
+
+// The block's window in the target cut to both (rows x from xTop down to
+// xBottom, columns y from yLeft to yRight) and the element column of each
+// of its picture columns; false when nothing of the block shows.
+struct Window {
+  int64_t xTop = 0, xBottom = 0, yLeft = 0, yRight = 0, widthPixels = 0;
+  std::vector<int32_t> columns;
+};
+
+bool CutWindow(const MTRSHOWSTATE& s, Window& win) {
+  const MTRSHOWVIEW& v = *s.View;
+  const DIBCONTEXT& t = *s.Target;
+  const int pixelBytes = t.Bytes;
+  if (!t.Top || pixelBytes < 1 || pixelBytes > 4 || t.Stride < pixelBytes || t.Rows <= 0) return false;
+  if (s.W <= 0 || s.H <= 0) return false;
+  win.widthPixels = std::min<int64_t>(t.Stride / pixelBytes, t.Width > 0 ? t.Width : t.Stride / pixelBytes);
+  win.xTop = std::min<int64_t>(v.Xmax, s.xs);
+  win.xBottom = std::max<int64_t>(int64_t(v.Xmax) - t.Rows + 1, int64_t(s.xe) + 1);
+  win.yLeft = std::max<int64_t>(v.Ymin, s.ys);
+  win.yRight = std::min<int64_t>(int64_t(v.Ymin) + win.widthPixels - 1, int64_t(s.ye) - 1);
+  if (win.xTop < win.xBottom || win.yRight < win.yLeft) return false;
+  win.columns.resize(size_t(win.yRight - win.yLeft + 1));
+  for (size_t k = 0; k < win.columns.size(); ++k)
+    win.columns[k] = Clamp(int64_t(std::trunc(s.c0 + double(win.yLeft + int64_t(k) - s.ys) * v.rc)), s.W);
+  return true;
 }
 
 inline bool HatchRowOn(const MTRSHOWSTATE& s, int64_t x) {
@@ -201,47 +264,34 @@ void ShowBlockMtrDib(MTRSHOWSTATE& s, const char* block) {
   if (!block || !s.View || !s.Target || !s.Matrix) return;
   const MTRSHOWVIEW& v = *s.View;
   const DIBCONTEXT& t = *s.Target;
-  const int bytes = ElementBytes(v.Bits);
-  if (bytes == 0 || s.W <= 0 || s.H <= 0) return;
+  const Reader value = ReaderOf(v);
+  if (value.bytes == 0) return;
+  Window win;
+  if (!CutWindow(s, win)) return;
   const int pixelBytes = t.Bytes;
-  if (!t.Top || pixelBytes < 1 || pixelBytes > 4 || t.Stride < pixelBytes || t.Rows <= 0) return;
-  // Rows Xmax - x of the target, columns y - Ymin; the window cut to both.
-  const int64_t widthPixels = std::min<int64_t>(t.Stride / pixelBytes, t.Width > 0 ? t.Width : t.Stride / pixelBytes);
-  const int64_t xTop = std::min<int64_t>(v.Xmax, s.xs);
-  const int64_t xBottom = std::max<int64_t>(int64_t(v.Xmax) - t.Rows + 1, int64_t(s.xe) + 1);
-  const int64_t yLeft = std::max<int64_t>(v.Ymin, s.ys);
-  const int64_t yRight = std::min<int64_t>(int64_t(v.Ymin) + widthPixels - 1, int64_t(s.ye) - 1);
-  if (xTop < xBottom || yRight < yLeft) return;
   const bool shading = v.Shadow != 0 && t.Second && !s.Above.empty() && v.Slope;
-  const int64_t shadowStride = t.SecondStride > 0 ? t.SecondStride : widthPixels;
+  const int64_t shadowStride = t.SecondStride > 0 ? t.SecondStride : win.widthPixels;
   const bool mix = v.Intensity >= 1 && v.Intensity <= 99;
   const bool masked = s.Flag == 2 && !s.Mask.empty();
   const int w = s.W, h = s.H;
-  // The element column of each picture column.
-  std::vector<int32_t> columns(size_t(yRight - yLeft + 1));
-  for (size_t k = 0; k < columns.size(); ++k)
-    columns[k] = Clamp(int64_t(std::trunc(s.c0 + double(yLeft + int64_t(k) - s.ys) * v.rc)), w);
-  for (int64_t x = xTop; x >= xBottom; --x) {
+  for (int64_t x = win.xTop; x >= win.xBottom; --x) {
     if (!HatchRowOn(s, x)) continue;
     const int e = Clamp(int64_t(std::trunc(s.r0 + double(s.xs - x) * v.rr)), h);
-    uint8_t* p = t.Top - (int64_t(v.Xmax) - x) * t.Stride + (yLeft - v.Ymin) * pixelBytes;
-    uint8_t* shade = shading ? t.Second + (int64_t(v.Xmax) - x) * shadowStride + (yLeft - v.Ymin) : nullptr;
+    uint8_t* p = t.Top - (int64_t(v.Xmax) - x) * t.Stride + (win.yLeft - v.Ymin) * pixelBytes;
+    uint8_t* shade = shading ? t.Second + (int64_t(v.Xmax) - x) * shadowStride + (win.yLeft - v.Ymin) : nullptr;
     const int64_t rowBase = int64_t(e) * w;
     int level = 128;
-    for (size_t k = 0; k < columns.size(); ++k, p += pixelBytes) {
-      const int c = columns[k];
-      if (!HatchBitOn(s, x, yLeft + int64_t(k))) continue;
+    for (size_t k = 0; k < win.columns.size(); ++k, p += pixelBytes) {
+      const int c = win.columns[k];
+      if (!HatchBitOn(s, x, win.yLeft + int64_t(k))) continue;
       if (masked && !MaskBit(s, e, c)) continue;
-      const double value = ValueAt(block, bytes, rowBase + c);
-      const int index = MtrColorIndex(v, value);
+      const int index = MtrColorIndex(v, value(block, rowBase + c));
       if (index < 0) continue;
       if (index >= v.Count) {
         if (pixelBytes >= 3) p[0] = 0, p[1] = 0, p[2] = 255;
         continue;
       }
-      if (v.Quality) {
-        if (!v.ColorView[index & 0xFF]) continue;
-      }
+      if (v.Quality && !v.ColorView[index & 0xFF]) continue;
       if (v.Quality || v.Style >= 0) {
         const uint32_t colour = v.Dib[index & 0xFF];
         if (mix && pixelBytes >= 3)
@@ -251,20 +301,67 @@ void ShowBlockMtrDib(MTRSHOWSTATE& s, const char* block) {
       }
       if (!shading) continue;
       double nw, se;
-      if (e > 0 && c > 0) nw = ValueAt(block, bytes, rowBase - w + c - 1);
-      else if (e == 0 && c > 0) nw = s.Above[size_t(c - 1)];
-      else if (c == 0 && e > 0) nw = s.Left[size_t(e - 1)];
-      else nw = (s.Above[0] + s.Left[0]) * 0.5;
-      if (e < h - 1 && c < w - 1) se = ValueAt(block, bytes, rowBase + w + c + 1);
-      else if (e == h - 1 && c < w - 1) se = s.Below[size_t(c + 1)];
-      else if (c == w - 1 && e < h - 1) se = s.Right[size_t(e + 1)];
-      else se = (s.Below[size_t(w - 1)] + s.Right[size_t(h - 1)]) * 0.5;
-      if (nw > v.PseudoCode && se > v.PseudoCode) {
-        const double z = (se - nw) * v.ShadowFactor + 300;
-        const int at = z < 0 ? 0 : z > 599 ? 599 : int(z);
-        level = std::clamp(v.Slope[at] + 128, 0, 255);
-      }
+      Diagonals(s, block, value, e, c, nw, se);
+      if (nw > v.PseudoCode && se > v.PseudoCode) level = ShadeLevel(v, nw, se);
       shade[k] = uint8_t(level == 128 ? 127 : level);
+    }
+  }
+}
+
+void ShowBlockMtlDib(MTRSHOWSTATE& s, const char* block) {
+  if (!block || !s.View || !s.Target || !s.Matrix) return;
+  const MTRSHOWVIEW& v = *s.View;
+  const DIBCONTEXT& t = *s.Target;
+  Window win;
+  if (!CutWindow(s, win)) return;
+  const int pixelBytes = t.Bytes;
+  if (pixelBytes < 3) return;
+  const bool green = !v.LayerHeader || v.HeightBytes == 0;
+  if (!green && v.HeightBytes != 2 && v.HeightBytes != 4) return;
+  if (!green && v.ElementBytes < v.HeightBytes) return;
+  const Reader value{v.HeightBytes, v.ElementBytes};
+  const bool shading = v.Shadow != 0 && !s.Above.empty() && v.Slope && v.ShadeTable;
+  const bool mix = v.Intensity >= 1 && v.Intensity <= 99;
+  const bool masked = s.Flag == 2 && !s.Mask.empty();
+  const int w = s.W, h = s.H;
+  for (int64_t x = win.xTop; x >= win.xBottom; --x) {
+    if (!HatchRowOn(s, x)) continue;
+    const int e = Clamp(int64_t(std::trunc(s.r0 + double(s.xs - x) * v.rr)), h);
+    uint8_t* p = t.Top - (int64_t(v.Xmax) - x) * t.Stride + (win.yLeft - v.Ymin) * pixelBytes;
+    const int64_t rowBase = int64_t(e) * w;
+    int level = 128;
+    for (size_t k = 0; k < win.columns.size(); ++k, p += pixelBytes) {
+      const int c = win.columns[k];
+      if (!HatchBitOn(s, x, win.yLeft + int64_t(k))) continue;
+      if (masked && !MaskBit(s, e, c)) continue;
+      if (green) {
+        p[0] = 0, p[1] = 255, p[2] = 0;
+        continue;
+      }
+      const double height = value(block, rowBase + c);
+      if (height > v.hi || height < v.lo) continue;
+      const double i = std::trunc((height - v.lo) * v.factor);
+      if (!(i >= 0)) continue;
+      if (i >= v.Count) {
+        p[0] = 0, p[1] = 0, p[2] = 255;
+        continue;
+      }
+      const uint32_t colour = v.Dib[int(i) & 0xFF];
+      uint8_t bytes[3] = {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16)};
+      if (shading) {
+        double nw, se;
+        Diagonals(s, block, value, e, c, nw, se);
+        if (nw > v.PseudoCode && se > v.PseudoCode) level = ShadeLevel(v, nw, se);
+        const uint8_t* row = v.ShadeTable[level];
+        const uint8_t* from = v.Style < 0 ? p : bytes;
+        bytes[0] = row[from[0]], bytes[1] = row[from[1]], bytes[2] = row[from[2]];
+      }
+      if (mix) {
+        MixedMtrColor(p, v.Bright, v.Contrast, v.Intensity,
+                      COLORREF(bytes[0]) | COLORREF(bytes[1]) << 8 | COLORREF(bytes[2]) << 16);
+      } else {
+        p[0] = bytes[0], p[1] = bytes[1], p[2] = bytes[2];
+      }
     }
   }
 }
@@ -275,8 +372,10 @@ int ShowMtrBlocksThread(MTRSHOWSTATE* stripe) {
   const MTRSHOWVIEW& v = *s.View;
   const DFRAME& D = s.D;
   const double BH = v.BlockHeight, BW = v.BlockWidth;
-  const int bytes = ElementBytes(v.Bits);
+  const Reader value = ReaderOf(v);
   const int kind = s.Target->Kind;
+  // Pictures in memory (visual types below 3 and 6, the paint context's
+  // own) are painted; device types are not.
   const bool paints = kind < 3 || kind == 6;
   TMapMetricMemory memory;
   const int i0 = s.FirstRow, i1 = s.LastRow, j0 = s.FirstColumn, j1 = s.LastColumn;
@@ -309,13 +408,13 @@ int ShowMtrBlocksThread(MTRSHOWSTATE* stripe) {
         flag = n < v.FlagCount ? v.BlockFlags[n] : 0;
       }
       const char* block = nullptr;
-      if (flag != 0 && bytes != 0 && xs - xe >= 1 && ye > ys)
+      if (flag != 0 && (value.bytes != 0 || v.Layer) && xs - xe >= 1 && ye > ys)
         block = s.Matrix->ReadBlock(i, j, s.Block, s.BlockSize, s.Packed, s.PackedSize, &s.Compress);
       if (block) {
         s.Row = i, s.Column = j, s.W = w, s.H = h;
         s.Flag = flag;
         if (flag == 2 && !BuildBlockMask(s, memory)) s.Flag = 1;
-        if (v.Shadow != 0) FillEdges(s, block, bytes);
+        if (v.Shadow != 0 && value.bytes != 0) FillEdges(s, block, value);
         // The first element column under the block's left pixel column.
         const double cols = ys * v.rc;
         const int64_t ec = int64_t(std::clamp(RstRound(cols) - std::trunc(D.Y1), -kFar, kFar));
@@ -329,11 +428,23 @@ int ShowMtrBlocksThread(MTRSHOWSTATE* stripe) {
         }
         s.xs = ToPixel(xs), s.xe = ToPixel(xe), s.ys = ToPixel(ys), s.ye = ToPixel(ye);
         s.r0 = r0, s.c0 = c0;
-        if (paints) ShowBlockMtrDib(s, block);
+        if (paints) {
+          if (v.Layer)
+            ShowBlockMtlDib(s, block);
+          else
+            ShowBlockMtrDib(s, block);
+        }
         ++s.BlocksPainted;
+        // A layer matrix is drawn on the calling thread: the host may stop
+        // it after any block.
+        if (v.Layer && s.Paint && s.Paint->CheckPaintAndBreak() == -1) {
+          s.Stopped = 1;
+          break;
+        }
       }
       ys = ye;
     }
+    if (s.Stopped) break;
     xs = xe;
   }
   s.Mask.clear();

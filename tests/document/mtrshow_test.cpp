@@ -3,8 +3,10 @@
 // values with a step table made from our palette (ImageMagick counts the
 // differing pixels), the same bytes from one and five stripes, the stripe
 // partition, the shading bytes against GDAL's hillshade, the colour index
-// of heights and quality classes, one-byte elements read without sign and
-// element sizes that are not drawn.
+// of heights and quality classes, one-byte elements read without sign; layer
+// matrices by the bands of the document's range and stopped by the host
+// after a block; surface models filled by height against GDAL's linear
+// grid of their vertices, and drawn as skeletons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,9 +28,11 @@
 #include "foundation/kst_processors.h"
 #include "kstmap/pictures.h"
 #include "kstmap/view.h"
+#include "matrix/kst_mtl.h"
 #include "matrix/kst_mtr.h"
 #include "matrix/kst_tin.h"
 #include "platform/kst_gdi.h"
+#include "platform/kst_time.h"
 #include "render/kst_paint_control.h"
 
 namespace kst::test {
@@ -512,6 +516,139 @@ TEST_F(TinShow, SkeletonViewFillsNothingAndHiddenModelsStayUnpainted) {
   EXPECT_GT(differ, 200);
   EXPECT_LT(differ, int(skeleton.size()) / 2);
   mapCloseData(doc);
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// A layer matrix of 192 x 128 one-metre elements in blocks of 64: each
+// element a 4-byte height (metres, 100 + column) and one 2-byte layer.
+class MtlShow : public MtrShow {
+ protected:
+  static constexpr int kColumns = 192, kRows = 128;
+  // A document over a hidden height matrix of the same frame holding the
+  // layer matrix, its height range set by the user.
+  HMAP Document(const std::string& base, int heightBytes = 4) {
+    const std::string layers = Matrix(base + ".mtl", heightBytes);
+    const HMAP doc = Open(MtrShow::Matrix(base + ".mtw", kColumns, kRows, 1, 4, 0, [](int, int) { return 150.0; }, 150, 150));
+    if (!doc) return 0;
+    EXPECT_EQ(Doc(doc)->SetMtrView(1, 0), 0);
+    EXPECT_EQ(Doc(doc)->OpenMtl(U(layers).c_str(), 0), 1);
+    Doc(doc)->SetUserHeightRange(100, 292, 0);
+    return doc;
+  }
+  std::string Matrix(const std::string& name, int heightBytes = 4) {
+    const std::string path = dir_.file(name);
+    BUILDMTL b{};
+    b.Length = 160;
+    b.X1 = kNorth;
+    b.Y1 = kWest;
+    b.X2 = kNorth + kRows;
+    b.Y2 = kWest + kColumns;
+    b.ElementInPlane = 1;
+    b.LayerCount = 1;
+    b.HeightSizeBytes = uint32_t(heightBytes);
+    b.LayerSizeBytes = 2;
+    b.Scale = 10000;
+    b.BlockSide = 64;
+    TMtl m;
+    EXPECT_EQ(m.Create(U(path).c_str(), &b, nullptr), 1);
+    const int element = heightBytes + 2;
+    for (int br = 0; br < m.BlockStringCount(); ++br)
+      for (int bc = 0; bc < m.BlockColumnCount(); ++bc) {
+        const int w = m.CurrentBlockWidth(bc), h = m.CurrentBlockHeight(br);
+        std::vector<char> block(size_t(w) * h * size_t(element), 0);
+        for (int r = 0; r < h; ++r)
+          for (int c = 0; c < w; ++c) {
+            const int32_t height = 100 + bc * 64 + c;
+            char* e = block.data() + (size_t(r) * w + c) * size_t(element);
+            if (heightBytes == 4) {
+              std::memcpy(e, &height, 4);
+            } else {
+              const int16_t s = int16_t(height);
+              std::memcpy(e, &s, 2);
+            }
+          }
+        EXPECT_GT(m.TRmf::WriteBlock(br, bc, block.data(), int(block.size())), 0);
+      }
+    m.Close();
+    return path;
+  }
+  std::vector<uint32_t> Paint(HMAP doc, int shadow = 0, bool stop = false) {
+    std::vector<uint32_t> picture(size_t(kColumns) * kRows, 0xFF00FF);
+    XIMAGEDESC image{reinterpret_cast<char*>(picture.data()), kColumns, kRows, 32, 4, kColumns * 4, 0};
+    DFRAME frame{kNorth, kWest, kNorth + kRows, kWest + kColumns};
+    const HPAINT handle = mapCreatePaintControl(doc);
+    TPaintControl* paint = FindPaintControl(handle);
+    EXPECT_NE(paint, nullptr);
+    if (paint) {
+      paint->SetMtrShadow(shadow);
+      if (stop) paint->SetBreakCallAndParmEx([](void*, int32_t) -> int32_t { return 1; }, nullptr);
+    }
+    mapPaintByFrameToXImagePro(doc, &image, 0, &frame, kColumns, kRows, 0, 0, handle);
+    // A stopped painting copies nothing out: the paint context's own
+    // picture is read instead.
+    if (paint && paint->Dib().TopRow())
+      for (int r = 0; r < kRows; ++r)
+        std::memcpy(picture.data() + size_t(r) * kColumns, paint->Dib().TopRow() - ptrdiff_t(r) * paint->Dib().RowBytes(),
+                    size_t(kColumns) * 4);
+    mapFreePaintControl(handle);
+    return picture;
+  }
+};
+
+uint32_t PixelOf(COLORREF c) { return (c & 0xFF00) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); }
+
+TEST_F(MtlShow, HeightsTakeThePaletteBandsOfTheDocumentRange) {
+  // The range 100..292 over 32 colours: bands of 6 metres.
+  const HMAP doc = Document("bands");
+  ASSERT_NE(doc, 0);
+  const std::vector<uint32_t> picture = Paint(doc);
+  TPaintControl palette;
+  const TMtrPalette& relief = palette.GetMtrPalette();
+  for (int c : {0, 5, 7, 64, 100, 191})
+    for (int r : {0, 63, 64, 127}) {
+      const int band = std::min(c * 32 / 192, 31);
+      EXPECT_EQ(picture[size_t(r) * kColumns + c] & 0xFFFFFF, PixelOf(relief.Colors().GetColor(band))) << r << " " << c;
+    }
+  // Shading changes the colours of the sloping relief and keeps them apart
+  // from the background.
+  const std::vector<uint32_t> shaded = Paint(doc, 4);
+  EXPECT_NE(shaded, picture);
+  EXPECT_EQ(std::count(shaded.begin(), shaded.end(), 0xFF00FFu), 0);
+}
+
+TEST_F(MtlShow, StopAfterTheFirstBlockLeavesItDrawn) {
+  static uint32_t now = 0;
+  const TickSource saved = SetTickSource([]() -> uint32_t { return now += 1000; });
+  const HMAP doc = Document("stop");
+  ASSERT_NE(doc, 0);
+  const std::vector<uint32_t> whole = Paint(doc);
+  const std::vector<uint32_t> stopped = Paint(doc, 0, true);
+  SetTickSource(saved);
+  // The first block (rows 0..63, columns 0..63) is drawn, the others not.
+  int first = 0, rest = 0;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) {
+      const size_t k = size_t(r) * kColumns + c;
+      if (r < 64 && c < 64)
+        first += stopped[k] == whole[k];
+      else
+        rest += stopped[k] == whole[k];
+    }
+  EXPECT_EQ(first, 64 * 64);
+  EXPECT_EQ(rest, 0);
+}
+
+TEST_F(MtlShow, TwoByteHeightsDrawAsFourByteOnes) {
+  const HMAP two = Document("two", 2);
+  ASSERT_NE(two, 0);
+  const HMAP four = Document("four", 4);
+  ASSERT_NE(four, 0);
+  EXPECT_EQ(Paint(two), Paint(four));
 }
 
 }  // namespace
