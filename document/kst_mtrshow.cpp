@@ -277,7 +277,7 @@ bool Asleep(RMFCHAIN& item) {
 
 // Steps 3 and 4 of a pass: the element frame and its visible part, and the
 // coverage service's refresh; false when the layer does not show.
-bool PrepareLayer(TMapControl& doc, RMFCHAIN& item, int number, TPaintControl& paint, DFRAME& D, FRAME& F) {
+bool PrepareLayer(RMFCHAIN& item, int number, TPaintControl& paint, DFRAME& D, FRAME& F) {
   TMtr* m = item.GetMtr();
   if (!m) return false;
   if (!(item.ElementX > 0) || !(item.ElementY > 0) || !Finite(item.ElementX) || !Finite(item.ElementY)) return false;
@@ -290,7 +290,7 @@ bool PrepareLayer(TMapControl& doc, RMFCHAIN& item, int number, TPaintControl& p
   if (!paint.CheckViewRmf(D, F, nullptr)) return false;
   if (m->GetHWCS()) {
     DFRAME frame = *paint.GetDrawFrame();
-    MapWCS().ShowWCS(int64_t(m->GetHWCS()), reinterpret_cast<HMAP>(&doc), number, &frame);
+    MapWCS().ShowWCS(int64_t(m->GetHWCS()), reinterpret_cast<HMAP>(paint.GetOwner()), number, &frame);
   }
   return true;
 }
@@ -384,7 +384,7 @@ int ShowMtrPlace(TMapControl& doc, RMFCHAIN* chain, int count, int pass, DIBCONT
     if (scale < low || scale > double(item->ScaleTop)) continue;
     DFRAME D{};
     FRAME F{};
-    if (!PrepareLayer(doc, *item, n, paint, D, F)) continue;
+    if (!PrepareLayer(*item, n, paint, D, F)) continue;
     if (ShowChainMtr(doc, *item, target, paint, item->MaskType, item->View, D, F, 1)) drawn = 1;
   }
   return drawn;
@@ -402,7 +402,7 @@ int ShowMtr(TMapControl& doc, RMFCHAIN* chain, int count, int number, TPaintCont
     }
     DFRAME D{};
     FRAME F{};
-    if (PrepareLayer(doc, *item, n, paint, D, F)) ShowChainMtr(doc, *item, nullptr, paint, type, step, D, F, number == 0 ? 1 : 0);
+    if (PrepareLayer(*item, n, paint, D, F)) ShowChainMtr(doc, *item, nullptr, paint, type, step, D, F, number == 0 ? 1 : 0);
     if (number >= 1) break;
   }
   return 1;

@@ -3,7 +3,8 @@
 // values with a step table made from our palette (ImageMagick counts the
 // differing pixels), the same bytes from one and five stripes, the stripe
 // partition, the shading bytes against GDAL's hillshade, the colour index
-// of heights and quality classes, one-byte elements read without sign; layer
+// of heights and quality classes, one-byte elements read without sign, the
+// border mask, targets too small or empty; layer
 // matrices by the bands of the document's range and stopped by the host
 // after a block; surface models filled by height against GDAL's linear
 // grid of their vertices, and drawn as skeletons.
@@ -31,8 +32,10 @@
 #include "matrix/kst_mtl.h"
 #include "matrix/kst_mtr.h"
 #include "matrix/kst_tin.h"
+#include "objects/kst_dataedit.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_time.h"
+#include "render/kst_layer_paint.h"
 #include "render/kst_paint_control.h"
 
 namespace kst::test {
@@ -229,8 +232,15 @@ TEST_F(MtrShow, OneAndFiveStripesGiveTheSameBytes) {
     const std::vector<uint32_t> one = Paint(doc, kRows, v.row, v.column, v.rows, v.columns, v.pixels, 3, &oneShades);
     SetProcessorNumber(5);
     const std::vector<uint32_t> five = Paint(doc, kRows, v.row, v.column, v.rows, v.columns, v.pixels, 3, &fiveShades);
+    // With worker threads switched off the five processors draw one stripe.
+    UseInsideThread(0);
+    std::vector<uint8_t> insideShades;
+    const std::vector<uint32_t> inside = Paint(doc, kRows, v.row, v.column, v.rows, v.columns, v.pixels, 3, &insideShades);
+    UseInsideThread(1);
     EXPECT_EQ(one, five) << v.row << " " << v.column;
     EXPECT_EQ(oneShades, fiveShades);
+    EXPECT_EQ(one, inside);
+    EXPECT_EQ(oneShades, insideShades);
     EXPECT_FALSE(oneShades.empty());
     // Something was drawn everywhere: the background shows nowhere.
     EXPECT_EQ(std::count(one.begin(), one.end(), 0xFF00FFu), 0);
@@ -649,6 +659,121 @@ TEST_F(MtlShow, TwoByteHeightsDrawAsFourByteOnes) {
   const HMAP four = Document("four", 4);
   ASSERT_NE(four, 0);
   EXPECT_EQ(Paint(two), Paint(four));
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+TEST_F(MtrShow, SmallOrEmptyTargetsAreNeverWrittenOutside) {
+  constexpr int kSide = 300;
+  const HMAP doc = Open(Matrix("targets.mtw", kSide, kSide, 1, 4, 0, Relief, 100, 1124));
+  ASSERT_NE(doc, 0);
+  TKestrum* d = Doc(doc);
+  // The paint context's view set by a painting of the whole matrix.
+  std::vector<uint32_t> picture(size_t(kSide) * kSide, 0);
+  XIMAGEDESC image{reinterpret_cast<char*>(picture.data()), kSide, kSide, 32, 4, kSide * 4, 0};
+  DFRAME frame{kNorth, kWest, kNorth + kSide, kWest + kSide};
+  const HPAINT handle = mapCreatePaintControl(doc);
+  TPaintControl* paint = FindPaintControl(handle);
+  ASSERT_NE(paint, nullptr);
+  paint->SetMtrShadow(2);
+  ASSERT_EQ(mapPaintByFrameToXImagePro(doc, &image, 0, &frame, kSide, kSide, 0, 0, handle), 1);
+  // The painting gave the view scale back: the painted one is set again,
+  // so that the draw place it left shows the matrix.
+  {
+    double h = 1.0, v = 1.0;
+    d->SetViewScale(h, v, *paint);
+    h = paint->GetHorizontalDrawScale(), v = paint->GetVerticalDrawScale();
+    double x1 = frame.X2, y1 = frame.Y1, x2 = frame.X1, y2 = frame.Y2;
+    paint->Plane2Picture(x1, y1);
+    paint->Plane2Picture(x2, y2);
+    h /= std::fabs(x2 - x1) / kSide, v /= std::fabs(y2 - y1) / kSide;
+    d->SetViewScale(h, v, *paint);
+  }
+  // A target of 40 x 30 pixels (3 bytes each) with guard bytes around it.
+  constexpr int kW = 40, kH = 30, kGuard = 64;
+  struct Case {
+    int rows, stride, bytes;
+    bool shadow;
+  };
+  for (const Case& c : {Case{kH, kW * 3, 3, true}, Case{kH, kW * 4, 4, false}, Case{0, kW * 4, 4, false},
+                        Case{kH, 0, 4, false}, Case{kH, kW * 4, 7, false}}) {
+    std::vector<uint8_t> memory(size_t(kGuard) * 2 + size_t(kW) * 4 * kH, 0xAB);
+    std::vector<uint8_t> shades(size_t(kGuard) * 2 + size_t(kW) * kH, 0xAB);
+    DIBCONTEXT target;
+    // Row r lies r strides before the top row: the top row is the last.
+    target.Top = memory.data() + kGuard + size_t(std::max(c.stride, 0)) * size_t(std::max(c.rows - 1, 0));
+    target.Stride = c.stride;
+    target.Rows = c.rows;
+    target.Bytes = c.bytes;
+    target.Width = kW;
+    target.Second = c.shadow ? shades.data() + kGuard : nullptr;
+    target.SecondStride = kW;
+    ShowMtrPlace(*d, d->mtrChain.Chain, d->mtrChain.Count, 0, &target, *paint);
+    for (int k = 0; k < kGuard; ++k) {
+      EXPECT_EQ(memory[size_t(k)], 0xAB);
+      EXPECT_EQ(memory[memory.size() - 1 - size_t(k)], 0xAB);
+      EXPECT_EQ(shades[size_t(k)], 0xAB);
+      EXPECT_EQ(shades[shades.size() - 1 - size_t(k)], 0xAB);
+    }
+    const bool drawn = std::any_of(memory.begin() + kGuard, memory.end() - kGuard, [](uint8_t b) { return b != 0xAB; });
+    EXPECT_EQ(drawn, c.rows > 0 && c.stride > 0 && c.bytes <= 4) << c.rows << " " << c.stride << " " << c.bytes;
+  }
+  // Empty chains draw nothing; a painter without a chain answers 0.
+  EXPECT_EQ(ShowMtrPlace(*d, nullptr, 0, 0, nullptr, *paint), 0);
+  EXPECT_EQ(MatrixPainters().showMtr(nullptr, 0, 0, 0, *paint), 0);
+  EXPECT_EQ(MatrixPainters().showTin(nullptr, 0, 0, 0, *paint), 0);
+  EXPECT_EQ(MatrixPainters().showMtl(nullptr, 0, 0, 0, *paint), 0);
+  mapFreePaintControl(handle);
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+TEST_F(MtrShow, TheBorderMasksCrossedBlocksAndSkipsOutsideOnes) {
+  constexpr int kColumns = 600, kRows = 520;
+  const std::string path = Matrix("border.mtw", kColumns, kRows, 1, 4, 0, Relief, 100, 1124);
+  {
+    TMtr m;
+    ASSERT_EQ(m.Open(U(path).c_str(), 0xC0000000u), 1);
+    TDataEdit border;
+    border.Create(int(kIdDouble2), 0);
+    // Columns 40..300, rows 30..330 (X column, Y row).
+    for (auto p : {std::pair{40.0, 30.0}, {300.0, 30.0}, {300.0, 330.0}, {40.0, 330.0}, {40.0, 30.0}})
+      border.AppendPoint(p.first, p.second);
+    ASSERT_EQ(m.SetBorder(&border), 1);
+    m.Close();
+  }
+  const HMAP doc = Open(path);
+  ASSERT_NE(doc, 0);
+  SetProcessorNumber(1);
+  const std::vector<uint32_t> one = Paint(doc, kRows, 0, 0, kRows, kColumns, 1, 2);
+  SetProcessorNumber(5);
+  const std::vector<uint32_t> five = Paint(doc, kRows, 0, 0, kRows, kColumns, 1, 2);
+  EXPECT_EQ(one, five);
+  const uint32_t background = one[size_t(kRows - 1) * kColumns + kColumns - 1];
+  int inside = 0, outside = 0, wrongIn = 0, wrongOut = 0;
+  for (int r = 0; r < kRows; r += 3)
+    for (int c = 0; c < kColumns; c += 3) {
+      const uint32_t p = one[size_t(r) * kColumns + c];
+      if (r > 35 && r < 325 && c > 45 && c < 295) {
+        ++inside;
+        wrongIn += p == background;
+      } else if (r < 25 || r > 335 || c < 35 || c > 305) {
+        ++outside;
+        wrongOut += p != background;
+      }
+    }
+  EXPECT_GT(inside, 5000);
+  EXPECT_GT(outside, 15000);
+  EXPECT_EQ(wrongIn, 0);
+  EXPECT_EQ(wrongOut, 0);
 }
 
 }  // namespace
