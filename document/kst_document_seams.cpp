@@ -5,6 +5,9 @@
 #include "classifier/kst_rsc_interface.h"
 #include "document/kst_doclist.h"
 #include "document/kst_heightquery.h"
+#include "document/kst_mtlshow.h"
+#include "document/kst_mtrshow.h"
+#include "document/kst_tinshow.h"
 #include "document/kst_visibility.h"
 #include "foundation/kst_seams.h"
 #include "geodesy/kst_geodoc.h"
@@ -152,6 +155,9 @@ void InstallDocumentSeams() {
   std::call_once(once, [] {
     SetGeoDocumentLookup(GeoOf);
     InstallWebLayerServices();
+    InstallMatrixPaint();
+    InstallTinPaint();
+    InstallMtlPaint();
     DocumentAccess access;
     access.getIniName = IniNameOf;
     access.getIniNameUn = IniNameUnOf;

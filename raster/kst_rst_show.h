@@ -28,12 +28,15 @@ struct RMFCHAIN;
 // the target kind (0 a caller's picture; 3 or more other than 6 a device).
 struct DIBCONTEXT {
   uint8_t* Top = nullptr;
-  uint8_t* Second = nullptr;  // not used by rasters
+  uint8_t* Second = nullptr;  // not used by rasters (see SecondStride)
   int32_t Stride = 0;
   int32_t Rows = 0;
   int32_t Bytes = 4;
   int32_t Width = 0;
   int32_t Kind = 0;
+  // Matrices: Second is their shadow map, one byte a pixel, top row
+  // first, rows SecondStride bytes apart (0: Width, or Stride / Bytes).
+  int32_t SecondStride = 0;
 };
 
 // What every stripe of one raster reads and nobody writes while the

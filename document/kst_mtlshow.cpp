@@ -1,0 +1,296 @@
+// Drawing the document's layer matrices: each element's height coloured
+// through the document's height palette and range, shaded by the slope
+// between its diagonal neighbours, block by block on the calling thread so
+// that the host can stop the drawing after any block; a turned view pixel
+// by pixel. Also the painters the document installs for its layer-matrix
+// chain (MatrixPaintAccess showMtl, shownMtl).
+#include "document/kst_mtlshow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "document/kst_doclist.h"
+#include "document/kst_kestrum.h"
+#include "document/kst_mapcontrol.h"
+#include "document/kst_mtrshow.h"
+#include "foundation/kst_colors.h"
+#include "matrix/kst_mtl.h"
+#include "matrix/kst_mtlchain.h"
+#include "raster/kst_rmfchain.h"
+#include "render/kst_layer_paint.h"
+#include "render/kst_paint_control.h"
+
+namespace kst {
+
+namespace {
+
+// The error of a matrix without its layer header.
+constexpr int kNoLayerHeader = 60001;
+
+bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < 1e15; }
+
+DIBCONTEXT OwnPicture(TPaintControl& paint) {
+  TDibMemory& dib = paint.Dib();
+  DIBCONTEXT own;
+  own.Top = dib.TopRow();
+  own.Stride = dib.RowBytes();
+  own.Rows = dib.Height();
+  own.Bytes = 4;
+  own.Width = dib.RowBytes() / 4;
+  own.Kind = paint.GetVisualType();
+  return own;
+}
+
+void SetHeightPalette(TPaintControl& paint) {
+  const TMtrPalette& palette = paint.GetMtrPalette();
+  COLORREF colours[256] = {};
+  const int n = std::min(palette.Count(), 256);
+  for (int i = 0; i < n; ++i) colours[i] = palette.Colors().GetColor(i);
+  paint.SetPaletteDib(colours, n);
+}
+
+// The turned view: the element under the unturned position of each pixel.
+void ShowTurnedMtl(TPaintControl& paint, TMtl& m, const MTRSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D) {
+  if (!t.Top || t.Bytes < 3 || t.Bytes > 4 || t.Stride < t.Bytes || t.Rows <= 0) return;
+  const int64_t width = t.Stride / t.Bytes;
+  const int64_t xFirst = std::max<int64_t>(int64_t(v.Xmin) + 1, int64_t(v.Xmax) - t.Rows + 1);
+  const int64_t yEnd = std::min<int64_t>(v.Ymax, int64_t(v.Ymin) + width);
+  const bool mix = v.Intensity >= 1 && v.Intensity <= 99;
+  for (int64_t x = xFirst; x <= v.Xmax; ++x) {
+    uint8_t* line = t.Top - (int64_t(v.Xmax) - x) * t.Stride;
+    for (int64_t y = v.Ymin; y < yEnd; ++y) {
+      DOUBLEPOINT in{double(x), double(y)}, out{};
+      paint.Inverse(in, out);
+      const double rr = RstRound(D.X2 - out.X * v.rr), cc = RstRound(out.Y * v.rc - D.Y1);
+      if (!(rr >= 0 && rr < double(m.Height()) && cc >= 0 && cc < double(m.Width()))) continue;
+      int32_t h;
+      if (!m.GetHeight(h, int(rr), int(cc))) continue;
+      if (h > v.hi || h < v.lo) continue;
+      const double i = std::trunc((h - v.lo) * v.factor);
+      if (!(i >= 0)) continue;
+      uint8_t* p = line + (y - v.Ymin) * t.Bytes;
+      if (i >= v.Count) {
+        p[0] = 0, p[1] = 0, p[2] = 255;
+        continue;
+      }
+      const uint32_t colour = v.Dib[int(i) & 0xFF];
+      if (mix)
+        MixedMtrColor(p, v.Bright, v.Contrast, v.Intensity, colour & 0xFFFFFF);
+      else
+        p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
+    }
+  }
+}
+
+// The element frame and its visible part; false when nothing shows.
+bool PrepareLayer(MTLCHAIN& item, TMtl& m, TPaintControl& paint, DFRAME& D, FRAME& F) {
+  if (!(item.ElementX > 0) || !(item.ElementY > 0) || !Finite(item.ElementX) || !Finite(item.ElementY)) return false;
+  paint.SetMeterInElement(item.ElementX, item.ElementY);
+  // The frame in elements from the item's frame in metres (the document's
+  // region leaves layer matrices' element frames to their drawing).
+  D.X1 = item.FrameMeters.X1 / item.ElementX;
+  D.Y1 = item.FrameMeters.Y1 / item.ElementY;
+  D.X2 = D.X1 + m.Height();
+  D.Y2 = D.Y1 + m.Width();
+  if (!Finite(D.X1) || !Finite(D.Y1) || !Finite(D.X2) || !Finite(D.Y2)) return false;
+  return paint.CheckViewRmf(D, F, nullptr) != 0;
+}
+
+}  // namespace
+
+int ShowChainMtl(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintControl& paint, int maskType,
+                 int hatchStep, DFRAME D, FRAME F, int blockFlags) {
+  if (item.Kind == 1) return 0;
+  TMtl* m = MtlChainGetMtl(item);
+  if (!m) return 0;
+  const DIBCONTEXT own = OwnPicture(paint);
+  const DIBCONTEXT& out = target ? *target : own;
+  m->HideAdjust();
+  struct Adjust {
+    TMtl* m;
+    ~Adjust() { m->FreeAdjust(); }
+  } adjust{m};
+  if (!out.Top || out.Stride <= 0 || out.Rows <= 0) return 1;
+
+  auto view = std::make_unique<MTRSHOWVIEW>();
+  MTRSHOWVIEW& v = *view;
+  v.Layer = 1;
+  v.rc = paint.HorPix2Elem(1.0);
+  v.rr = paint.VerPix2Elem(1.0);
+  v.pc = paint.HorElem2Pix(1.0);
+  v.pr = paint.VerElem2Pix(1.0);
+  if (!(v.rc > 0) || !(v.rr > 0) || !(v.pc > 0) || !(v.pr > 0) || !Finite(v.rc) || !Finite(v.rr) || !Finite(v.pc) ||
+      !Finite(v.pr))
+    return 1;
+  v.subRow = paint.GetSubElementOffsetX();
+  v.subColumn = paint.GetSubElementOffsetY();
+  v.Xmin = paint.GetDrawPlaceBottom();
+  v.Xmax = paint.GetDrawPlaceTop();
+  v.Ymin = paint.GetDrawPlaceLeft();
+  v.Ymax = paint.GetDrawPlaceRight();
+  v.Bits = m->ElementSize();
+  v.ElementBytes = m->ElementSize() / 8;
+  v.BlockWidth = m->BlockWidth();
+  v.BlockHeight = m->BlockHeight();
+  v.BlockRows = m->BlockStringCount();
+  v.BlockColumns = m->BlockColumnCount();
+  v.CutWidth = int32_t(m->CutBlockWidth());
+  v.CutHeight = int32_t(m->CutBlockHeight());
+  if (v.BlockWidth <= 0 || v.BlockHeight <= 0 || v.BlockRows <= 0 || v.BlockColumns <= 0) return 1;
+  if (v.CutWidth <= 0 || v.CutWidth > v.BlockWidth) v.CutWidth = v.BlockWidth;
+  if (v.CutHeight <= 0 || v.CutHeight > v.BlockHeight) v.CutHeight = v.BlockHeight;
+  // Colours: the height palette as the caller set it into the DIB table.
+  const TMtrPalette& palette = paint.GetMtrPalette();
+  v.Count = palette.Count();
+  v.Style = palette.Style();
+  v.Bright = palette.Colors().GetBright();
+  v.Contrast = palette.Colors().GetContrast();
+  v.Intensity = item.Intensity;
+  for (int i = 0; i < 256; ++i) v.Dib[i] = paint.ScreenColorAt(i);
+  v.PseudoCode = m->PseudoCode();
+  v.lo = m->HeightMeterToUnit(doc.GetHeightMin());
+  v.hi = m->HeightMeterToUnit(doc.GetHeightMax());
+  v.factor = v.lo < v.hi ? v.Count / (v.hi - v.lo) : 1.0;
+  v.LayerHeader = m->LayerHeader() ? 1 : 0;
+  if (!v.LayerHeader) m->Error(kNoLayerHeader);
+  v.HeightBytes = v.LayerHeader ? int32_t(m->HeightSizeBytes()) : 0;
+  if (v.HeightBytes != 0) {
+    v.Shadow = paint.GetMtrShadow();
+    const double denominator = m->MeterInElement() * m->HeightMeterToUnit(1.0);
+    v.ShadowFactor = denominator != 0 && std::isfinite(denominator) ? v.Shadow * 128.0 * 2.0 / denominator : 0;
+    if (!std::isfinite(v.ShadowFactor)) v.ShadowFactor = 0;
+  }
+  v.Slope = paint.GetSlopeTable();
+  v.ShadeTable = paint.GetShadeTable();
+  if (blockFlags && m->BlockFlags()) {
+    v.BlockFlags = m->BlockFlags();
+    v.FlagCount = m->BlockCount();
+  }
+  if (TDataEdit* border = m->GetBorder(); border && v.BlockFlags && border->SubjectPointCount(0) > 0) {
+    for (int n = 0; n <= border->SubjectCount(); ++n) {
+      std::vector<DOUBLEPOINT> points;
+      for (int k = 1; k <= border->SubjectPointCount(n); ++k) {
+        double x, y;
+        if (!border->PointXY(k, n, x, y)) break;
+        points.push_back(DOUBLEPOINT{x, y});
+      }
+      v.Border.push_back(std::move(points));
+    }
+  }
+
+  if (paint.TurnIsActive()) {
+    ShowTurnedMtl(paint, *m, v, out, D);
+    return 1;
+  }
+  const double BW = v.BlockWidth, BH = v.BlockHeight;
+  const double lastRow = std::min(double(v.BlockRows - 1), std::trunc((D.X2 - F.X1 * v.rr) / BH));
+  const double firstRow = std::max(0.0, std::trunc((D.X2 - F.X2 * v.rr) / BH));
+  const double firstColumn = std::max(0.0, std::trunc((F.Y1 * v.rc - D.Y1) / BW));
+  const double lastColumn = std::min(double(v.BlockColumns - 1), std::trunc((F.Y2 * v.rc - D.Y1) / BW));
+  if (!(lastRow >= firstRow) || !(lastColumn >= firstColumn)) return 1;
+  const int64_t size64 = int64_t(v.BlockWidth) * v.BlockHeight * v.Bits / 8;
+  if (size64 <= 0 || size64 > 0x3FFFFFFF / 2) return 1;
+  const int size = int(size64);
+  // One stripe on the calling thread, in the paint context's shared buffers.
+  MTRSHOWSTATE s;
+  s.Paint = &paint;
+  s.View = &v;
+  s.Matrix = m;
+  s.Target = &out;
+  s.D = D;
+  s.F = F;
+  s.FirstRow = int(firstRow), s.LastRow = int(lastRow), s.FirstColumn = int(firstColumn), s.LastColumn = int(lastColumn);
+  const int step = paint.BuildShadeMask(maskType, hatchStep, s.Hatch);
+  s.HatchStep = step > 0 ? std::min(step, 8) : 0;
+  int first = size;
+  s.Block = paint.GetRmfCommonBlockAddrFirst(first);
+  s.BlockSize = first;
+  if (m->CompressNumber() != 0) {
+    int packed = size;
+    s.Packed = paint.GetRmfCommonDecompressBlockAddr(packed);
+    s.PackedSize = packed;
+    if (!s.Packed) s.Block = nullptr;
+  }
+  if (v.Shadow) {
+    int second = size;
+    s.Second = paint.GetRmfCommonBlockAddrSecond(second);
+    s.SecondSize = second;
+  }
+  if (s.Block) ShowMtrBlocksThread(&s);
+  paint.ClearRmfCommonBlock();
+  return s.Stopped ? -1 : 1;
+}
+
+int ShowMtlPlace(TMapControl& doc, MTLCHAIN* chain, int count, int pass, DIBCONTEXT* target, TPaintControl& paint) {
+  MTLCHAIN* item = chain;
+  for (int n = 1; item && n <= count; ++n, item = item->Next) {
+    if (item->ViewOrder != pass || item->View == 0) continue;
+    const double scale = paint.GetShowScale();
+    const double low = item->ScaleBottom < 2 ? 0.0 : double(item->ScaleBottom);
+    if (scale < low || scale > double(item->ScaleTop)) continue;
+    TMtl* m = MtlChainGetMtl(*item);
+    if (!m) {
+      if (item->Kind == 1) continue;
+      return 0;
+    }
+    DFRAME D{};
+    FRAME F{};
+    if (!PrepareLayer(*item, *m, paint, D, F)) continue;
+    if (!m->LayerHeader()) m->Error(kNoLayerHeader);
+    SetHeightPalette(paint);
+    if (ShowChainMtl(doc, *item, target, paint, 0, 0, D, F, 1) == -1) return -1;
+  }
+  return 1;
+}
+
+int ShowMtl(TMapControl& doc, MTLCHAIN* chain, int count, int number, TPaintControl& paint) {
+  MTLCHAIN* item = chain;
+  for (int n = 1; item && n <= count; ++n, item = item->Next) {
+    if (number >= 1 && n != number) continue;
+    if (number < 1 && item->View == 0) continue;
+    TMtl* m = MtlChainGetMtl(*item);
+    if (!m) {
+      if (item->Kind == 1 && number < 1) continue;
+      return 0;
+    }
+    DFRAME D{};
+    FRAME F{};
+    if (PrepareLayer(*item, *m, paint, D, F)) {
+      SetHeightPalette(paint);
+      const int type = number < 1 ? item->MaskType : 0, step = number < 1 ? item->View : 0;
+      if (ShowChainMtl(doc, *item, nullptr, paint, type, step, D, F, number == 0 ? 1 : 0) == -1) return -1;
+    }
+    if (number >= 1) break;
+  }
+  return 1;
+}
+
+namespace {
+
+int PaintLayerChain(void* chain, int count, int number, int place, TPaintControl& paint) {
+  auto* first = static_cast<MTLCHAIN*>(chain);
+  TKestrum* doc = Doc(reinterpret_cast<HMAP>(paint.GetOwner()));
+  if (!first || count < 1 || !doc) return 0;
+  if (place >= 0) return ShowMtlPlace(*doc, first, count, place, nullptr, paint);
+  return ShowMtl(*doc, first, count, number, paint);
+}
+
+int ShownLayers(void* chain, int count) {
+  int shown = 0;
+  auto* item = static_cast<MTLCHAIN*>(chain);
+  for (int n = 1; item && n <= count; ++n, item = item->Next)
+    if (MtlChainGetMtl(*item) && MtlChainCheckView(*item) != 0) ++shown;
+  return shown;
+}
+
+}  // namespace
+
+void InstallMtlPaint() {
+  MatrixPaintAccess access = MatrixPainters();
+  access.showMtl = PaintLayerChain;
+  access.shownMtl = ShownLayers;
+  InstallMatrixPaintAccess(access);
+}
+
+}  // namespace kst

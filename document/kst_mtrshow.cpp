@@ -1,0 +1,453 @@
+// Drawing the document's height and quality matrices: the layer passes,
+// drawing on request, the reduced copy that suits the view, the colours and
+// the colour range, the visible block range cut into stripes over worker
+// threads, and the turned view drawn pixel by pixel. Also the painters the
+// document installs for its matrix chains (MatrixPaintAccess).
+#include "document/kst_mtrshow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "document/kst_doclist.h"
+#include "document/kst_kestrum.h"
+#include "document/kst_mapcontrol.h"
+#include "foundation/kst_colors.h"
+#include "foundation/kst_processors.h"
+#include "matrix/kst_mtr.h"
+#include "objects/kst_dataedit.h"
+#include "raster/kst_rmf_format.h"
+#include "raster/kst_rmfchain.h"
+#include "render/kst_layer_paint.h"
+#include "render/kst_paint_control.h"
+#include "server/web/kst_weblibrary.h"
+
+namespace kst {
+
+namespace {
+
+bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < 1e15; }
+
+// The inner end values of a colour range: just inside hi and lo, never 0.
+double InnerTop(double hi) {
+  const double t = hi > 0 ? hi * 0.9999999999 : hi * 1.0000000001;
+  return t == 0 ? 1e-10 : t;
+}
+double InnerBottom(double lo) {
+  const double o = lo > 0 ? lo * 1.0000000001 : lo * 0.9999999999;
+  return o == 0 ? 1e-10 : o;
+}
+
+// The picture drawn into: the caller's, or the paint context's own DIB
+// with its shadow map.
+DIBCONTEXT OwnPicture(TPaintControl& paint) {
+  TDibMemory& dib = paint.Dib();
+  DIBCONTEXT own;
+  own.Top = dib.TopRow();
+  own.Stride = dib.RowBytes();
+  own.Rows = dib.Height();
+  own.Bytes = 4;
+  own.Width = dib.RowBytes() / 4;
+  own.Kind = paint.GetVisualType();
+  own.Second = dib.Shadow();
+  own.SecondStride = dib.RowWidth() / 4;
+  return own;
+}
+
+// The border of the matrix in elements, copied per drawing.
+void CopyBorder(TMtr& m, MTRSHOWVIEW& v) {
+  v.Border.clear();
+  TDataEdit* border = m.GetBorder();
+  if (!border || !m.BlockFlags()) return;
+  const int parts = border->SubjectCount() + 1;
+  if (parts < 1 || border->SubjectPointCount(0) < 1) return;
+  for (int n = 0; n < parts; ++n) {
+    std::vector<DOUBLEPOINT> points;
+    const int count = border->SubjectPointCount(n);
+    for (int k = 1; k <= count; ++k) {
+      double x, y;
+      if (!border->PointXY(k, n, x, y)) break;
+      points.push_back(DOUBLEPOINT{x, y});
+    }
+    v.Border.push_back(std::move(points));
+  }
+}
+
+// Steps 4 and 5 of drawing a layer: colours, shading and the colour range.
+void FillColours(TMapControl& doc, RMFCHAIN& layer, TMtr& m, TPaintControl& paint, MTRSHOWVIEW& v) {
+  const bool quality = m.Label() == kLabelMtq;
+  v.Quality = quality ? 1 : 0;
+  int shadow;
+  COLORREF colours[256] = {};
+  int count;
+  if (quality) {
+    std::memcpy(v.ColorView, layer.ColorView, 256);
+    shadow = layer.Shadow;
+    count = layer.Colors.GetColorCount();
+    for (int i = 0; i < std::min(count, 256); ++i) colours[i] = layer.Colors.GetColor(i);
+  } else {
+    shadow = paint.GetMtrShadow();
+    const TMtrPalette& palette = paint.GetMtrPalette();
+    count = palette.Count();
+    for (int i = 0; i < std::min(count, 256); ++i) colours[i] = palette.Colors().GetColor(i);
+    v.Style = palette.Style();
+  }
+  paint.SetPaletteDib(colours, std::min(count, 256));
+  for (int i = 0; i < 256; ++i) v.Dib[i] = paint.ScreenColorAt(i);
+  v.Count = count;
+  v.Shadow = shadow >= 0 && shadow <= 16 ? shadow : 0;
+  const double denominator = m.MeterInElement() * m.HeightMeterToUnit(1.0);
+  v.ShadowFactor = v.Shadow && denominator != 0 && std::isfinite(denominator) ? v.Shadow * 128.0 * 2.0 / denominator : 0;
+  if (!std::isfinite(v.ShadowFactor)) v.ShadowFactor = 0;
+  v.Slope = paint.GetSlopeTable();
+  v.Bright = layer.Colors.GetBright();
+  v.Contrast = layer.Colors.GetContrast();
+  v.Intensity = layer.Colors.GetIntensity();
+  v.Minimum = m.Minimum();
+  v.Maximum = m.Maximum();
+  v.PseudoCode = m.PseudoCode();
+  v.UnitPerMeter = m.HeightMeterToUnit(1.0);
+  if (quality) {
+    v.lo = m.Minimum();
+    v.hi = m.Maximum();
+  } else {
+    v.lo = m.HeightMeterToUnit(doc.GetHeightMin());
+    v.hi = m.HeightMeterToUnit(doc.GetHeightMax());
+  }
+  v.factor = v.hi > v.lo ? count / (v.hi - v.lo) : 1.0;
+  v.Clamp = doc.GetMtrChainUserDiapason() && doc.GetMtrChainViewOutUserDiapason() ? 1 : 0;
+  v.t = InnerTop(v.hi);
+  v.o = InnerBottom(v.lo);
+  // The out-of-range switches of a quality matrix are not stored with the
+  // matrix yet: values outside its range are not drawn.
+  v.Above = v.Below = 0;
+  v.Classes = quality && m.TopDiapasonOffset() != 0 ? 1 : 0;
+  if (v.Classes) {
+    for (int k = 0; k < 256; ++k) v.Limits[k] = m.TopDiapason()[k];
+    // A class limit beyond the 256 stored is the empty value.
+    if (count > 256) m.Error(kRmfErrorFormat);
+  }
+}
+
+// The turned view, pixel by pixel from the element under the unturned
+// position of each pixel: no block flags, border mask, hatching or shading.
+void ShowTurnedMtr(TPaintControl& paint, TMtr& m, const MTRSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D) {
+  if (!t.Top || t.Bytes < 3 || t.Bytes > 4 || t.Stride < t.Bytes || t.Rows <= 0) return;
+  const int64_t width = t.Stride / t.Bytes;
+  const int64_t xFirst = std::max<int64_t>(int64_t(v.Xmin) + 1, int64_t(v.Xmax) - t.Rows + 1);
+  const int64_t yEnd = std::min<int64_t>(v.Ymax, int64_t(v.Ymin) + width);
+  const bool mix = v.Intensity >= 1 && v.Intensity <= 99;
+  const bool wide = m.ElementSize() > 32;
+  for (int64_t x = xFirst; x <= v.Xmax; ++x) {
+    uint8_t* line = t.Top - (int64_t(v.Xmax) - x) * t.Stride;
+    for (int64_t y = v.Ymin; y < yEnd; ++y) {
+      DOUBLEPOINT in{double(x), double(y)}, out{};
+      paint.Inverse(in, out);
+      const double rr = RstRound(D.X2 - out.X * v.rr), cc = RstRound(out.Y * v.rc - D.Y1);
+      if (!(rr >= 0 && rr < double(m.Height()) && cc >= 0 && cc < double(m.Width()))) continue;
+      double value;
+      if (wide) {
+        if (!m.TRmf::GetPoint(value, int(rr), int(cc), &paint)) continue;
+      } else {
+        int raw;
+        if (!m.TRmf::GetPoint(raw, int(rr), int(cc), &paint)) continue;
+        value = raw;
+      }
+      const int index = MtrColorIndex(v, value, true);
+      if (index < 0) continue;
+      uint8_t* p = line + (y - v.Ymin) * t.Bytes;
+      if (index >= v.Count) {
+        p[0] = 0, p[1] = 0, p[2] = 255;
+        continue;
+      }
+      if (v.Quality && !v.ColorView[index & 0xFF]) continue;
+      const uint32_t colour = v.Dib[index & 0xFF];
+      if (mix) {
+        MixedMtrColor(p, v.Bright, v.Contrast, v.Intensity, colour & 0xFFFFFF);
+      } else {
+        p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
+      }
+    }
+  }
+}
+
+// Runs the stripes: one on the calling thread, several on threads of
+// their own (stripe 0 included), a stripe whose thread cannot start on the
+// calling thread at once; returns when every stripe has ended.
+void RunStripes(std::vector<std::unique_ptr<MTRSHOWSTATE>>& states) {
+  if (states.size() == 1) {
+    ShowMtrBlocksThread(states[0].get());
+    return;
+  }
+  std::vector<std::thread> threads;
+  for (auto& st : states) {
+    try {
+      threads.emplace_back(ShowMtrBlocksThread, st.get());
+    } catch (const std::system_error&) {
+      ShowMtrBlocksThread(st.get());
+    }
+  }
+  for (std::thread& t : threads) t.join();
+}
+
+// Draws the visible blocks of the copy in stripes.
+int ShowMtrBlocks(TPaintControl& paint, TMtr& m, const MTRSHOWVIEW& v, const DIBCONTEXT& target, const DFRAME& D,
+                  const FRAME& F, int maskType, int hatchStep) {
+  const double BW = v.BlockWidth, BH = v.BlockHeight;
+  const double lastRow = std::min(double(v.BlockRows - 1), std::trunc((D.X2 - F.X1 * v.rr) / BH));
+  const double firstRow = std::max(0.0, std::trunc((D.X2 - F.X2 * v.rr) / BH));
+  const double firstColumn = std::max(0.0, std::trunc((F.Y1 * v.rc - D.Y1) / BW));
+  const double lastColumn = std::min(double(v.BlockColumns - 1), std::trunc((F.Y2 * v.rc - D.Y1) / BW));
+  if (!(lastRow >= firstRow) || !(lastColumn >= firstColumn)) return 0;
+  const int i0 = int(firstRow), i1 = int(lastRow), j0 = int(firstColumn), j1 = int(lastColumn);
+  const int R = i1 - i0 + 1, C = j1 - j0 + 1;
+  int n = MtrStripeCount(GetProcessorNumber(), R, C);
+  const bool alongColumns = R < C;
+  const std::vector<std::pair<int, int>> ranges = alongColumns ? RstStripeRanges(j0, j1, n) : RstStripeRanges(i0, i1, n);
+  n = int(ranges.size());
+  if (n < 1) return 0;
+  const int64_t size64 = int64_t(v.BlockWidth) * v.BlockHeight * v.Bits / 8;
+  if (size64 <= 0 || size64 > 0x3FFFFFFF / 2) return 0;
+  const int size = int(size64);
+  const bool compressed = m.CompressNumber() != 0;
+  uint8_t hatch[8] = {};
+  const int step = paint.BuildShadeMask(maskType, hatchStep, hatch);
+
+  std::vector<std::unique_ptr<MTRSHOWSTATE>> states;
+  std::vector<std::unique_ptr<char[]>> buffers;
+  for (int s = 0; s < n; ++s) {
+    auto st = std::make_unique<MTRSHOWSTATE>();
+    st->Paint = &paint;
+    st->View = &v;
+    st->Matrix = &m;
+    st->Target = &target;
+    st->D = D;
+    st->F = F;
+    if (alongColumns) {
+      st->FirstRow = i0, st->LastRow = i1;
+      st->FirstColumn = ranges[size_t(s)].first, st->LastColumn = ranges[size_t(s)].second;
+    } else {
+      st->FirstRow = ranges[size_t(s)].first, st->LastRow = ranges[size_t(s)].second;
+      st->FirstColumn = j0, st->LastColumn = j1;
+    }
+    st->HatchStep = step > 0 ? std::min(step, 8) : 0;
+    std::memcpy(st->Hatch, hatch, 8);
+    if (s == 0) {
+      // The first stripe works in the paint context's shared buffers.
+      int first = size;
+      st->Block = paint.GetRmfCommonBlockAddrFirst(first);
+      st->BlockSize = first;
+      if (compressed) {
+        int packed = size;
+        st->Packed = paint.GetRmfCommonDecompressBlockAddr(packed);
+        st->PackedSize = packed;
+        if (!st->Packed) st->Block = nullptr;
+      }
+      if (v.Shadow) {
+        int second = size;
+        st->Second = paint.GetRmfCommonBlockAddrSecond(second);
+        st->SecondSize = second;
+      }
+    } else {
+      const int parts = 1 + (compressed ? 1 : 0) + (v.Shadow ? 1 : 0);
+      std::unique_ptr<char[]> memory(new (std::nothrow) char[size_t(size) * size_t(parts)]);
+      if (!memory) return 0;
+      char* at = memory.get();
+      st->Block = at, st->BlockSize = size, at += size;
+      if (compressed) st->Packed = at, st->PackedSize = size, at += size;
+      if (v.Shadow) st->Second = at, st->SecondSize = size;
+      buffers.push_back(std::move(memory));
+    }
+    states.push_back(std::move(st));
+  }
+  if (!states[0]->Block) return 0;
+  RunStripes(states);
+  paint.ClearRmfCommonBlock();  // the shared buffers were written raw
+  return 1;
+}
+
+// A height or quality matrix layer is drawn from a local or awake file.
+bool Asleep(RMFCHAIN& item) {
+  TRmf* r = item.GetRmf();
+  return r && r->IsRmfSleep() && r->Label() == 0;
+}
+
+// Steps 3 and 4 of a pass: the element frame and its visible part, and the
+// coverage service's refresh; false when the layer does not show.
+bool PrepareLayer(RMFCHAIN& item, int number, TPaintControl& paint, DFRAME& D, FRAME& F) {
+  TMtr* m = item.GetMtr();
+  if (!m) return false;
+  if (!(item.ElementX > 0) || !(item.ElementY > 0) || !Finite(item.ElementX) || !Finite(item.ElementY)) return false;
+  paint.SetMeterInElement(item.ElementX, item.ElementY);
+  D.X1 = item.FrameElements.X1;
+  D.Y1 = item.FrameElements.Y1;
+  D.X2 = D.X1 + m->Height();
+  D.Y2 = D.Y1 + m->Width();
+  if (!Finite(D.X1) || !Finite(D.Y1) || !Finite(D.X2) || !Finite(D.Y2)) return false;
+  if (!paint.CheckViewRmf(D, F, nullptr)) return false;
+  if (m->GetHWCS()) {
+    DFRAME frame = *paint.GetDrawFrame();
+    MapWCS().ShowWCS(int64_t(m->GetHWCS()), reinterpret_cast<HMAP>(paint.GetOwner()), number, &frame);
+  }
+  return true;
+}
+
+}  // namespace
+
+int ShowChainMtr(TMapControl& doc, RMFCHAIN& layer, DIBCONTEXT* target, TPaintControl& paint, int maskType,
+                 int hatchStep, DFRAME D, FRAME F, int blockFlags) {
+  TMtr* matrix = layer.GetMtr();
+  if (!matrix || !matrix->IsRmfActive()) return 0;
+  const DIBCONTEXT own = OwnPicture(paint);
+  const DIBCONTEXT& out = target ? *target : own;
+  if (!out.Top || out.Stride <= 0 || out.Rows <= 0) return 0;
+  // The reduced copy that suits the view.
+  const double rc = paint.HorPix2Elem(1.0);
+  TMtr* copy = matrix->GetMtrClass(RstShowLevel(rc), &paint);
+  if (!copy || !copy->IsRmfActive()) return 0;
+  copy->HideAdjust();
+  struct Adjust {
+    TMtr* m;
+    ~Adjust() { m->FreeAdjust(); }
+  } adjust{copy};
+
+  if (copy != matrix || layer.Precision != std::max(1.0, copy->Precision())) {
+    double mx = copy->MeterInElementX(), my = copy->MeterInElementY();
+    if (mx < 1e-6 || my < 1e-6) {
+      mx = my = copy->MeterInElement();
+      if (mx >= 1e-6) {
+        copy->MeterInElementX(mx);
+        copy->MeterInElementY(my);
+        copy->IsHeader(1);
+        copy->IsAddition(1);
+      }
+    }
+    if (!(mx >= 1e-6) || !(my >= 1e-6) || !Finite(mx) || !Finite(my)) mx = my = 1.0;
+    paint.SetMeterInElement(mx, my);
+    D.X1 = copy->LocationX() / mx;
+    D.Y1 = copy->LocationY() / my;
+    D.X2 = D.X1 + copy->Height();
+    D.Y2 = D.Y1 + copy->Width();
+    if (!Finite(D.X1) || !Finite(D.Y1) || !Finite(D.X2) || !Finite(D.Y2)) return 0;
+    if (!paint.CheckViewRmf(D, F, nullptr)) return 0;
+  }
+
+  auto view = std::make_unique<MTRSHOWVIEW>();
+  MTRSHOWVIEW& v = *view;
+  v.rc = paint.HorPix2Elem(1.0);
+  v.rr = paint.VerPix2Elem(1.0);
+  v.pc = paint.HorElem2Pix(1.0);
+  v.pr = paint.VerElem2Pix(1.0);
+  if (!(v.rc > 0) || !(v.rr > 0) || !(v.pc > 0) || !(v.pr > 0) || !Finite(v.rc) || !Finite(v.rr) || !Finite(v.pc) ||
+      !Finite(v.pr))
+    return 0;
+  v.subRow = paint.GetSubElementOffsetX();
+  v.subColumn = paint.GetSubElementOffsetY();
+  v.Xmin = paint.GetDrawPlaceBottom();
+  v.Xmax = paint.GetDrawPlaceTop();
+  v.Ymin = paint.GetDrawPlaceLeft();
+  v.Ymax = paint.GetDrawPlaceRight();
+  v.Bits = copy->ElementSize();
+  v.BlockWidth = copy->BlockWidth();
+  v.BlockHeight = copy->BlockHeight();
+  v.BlockRows = copy->BlockStringCount();
+  v.BlockColumns = copy->BlockColumnCount();
+  v.CutWidth = int32_t(copy->CutBlockWidth());
+  v.CutHeight = int32_t(copy->CutBlockHeight());
+  if (v.BlockWidth <= 0 || v.BlockHeight <= 0 || v.BlockRows <= 0 || v.BlockColumns <= 0) return 0;
+  if (v.CutWidth <= 0 || v.CutWidth > v.BlockWidth) v.CutWidth = v.BlockWidth;
+  if (v.CutHeight <= 0 || v.CutHeight > v.BlockHeight) v.CutHeight = v.BlockHeight;
+  FillColours(doc, layer, *copy, paint, v);
+  if (blockFlags && copy->BlockFlags()) {
+    v.BlockFlags = copy->BlockFlags();
+    v.FlagCount = copy->BlockCount();
+  }
+  CopyBorder(*copy, v);
+
+  if (paint.TurnIsActive())
+    ShowTurnedMtr(paint, *copy, v, out, D);
+  else
+    ShowMtrBlocks(paint, *copy, v, out, D, F, maskType, hatchStep);
+  return 1;
+}
+
+int ShowMtrPlace(TMapControl& doc, RMFCHAIN* chain, int count, int pass, DIBCONTEXT* target, TPaintControl& paint) {
+  int drawn = 0;
+  RMFCHAIN* item = chain;
+  for (int n = 1; item && n <= count; ++n, item = item->Next) {
+    if (item->ViewOrder != pass || Asleep(*item) || item->View == 0 || !item->GetMtr()) continue;
+    const double scale = paint.GetShowScale();
+    const double low = item->ScaleBottom < 2 ? 0.0 : double(item->ScaleBottom);
+    if (scale < low || scale > double(item->ScaleTop)) continue;
+    DFRAME D{};
+    FRAME F{};
+    if (!PrepareLayer(*item, n, paint, D, F)) continue;
+    if (ShowChainMtr(doc, *item, target, paint, item->MaskType, item->View, D, F, 1)) drawn = 1;
+  }
+  return drawn;
+}
+
+int ShowMtr(TMapControl& doc, RMFCHAIN* chain, int count, int number, TPaintControl& paint) {
+  RMFCHAIN* item = chain;
+  for (int n = 1; item && n <= count; ++n, item = item->Next) {
+    if (number >= 1 && n != number) continue;
+    if (!item->GetMtr()) continue;
+    int type = 0, step = 0;
+    if (number < 1) {
+      if (Asleep(*item) || item->View == 0) continue;
+      type = item->MaskType, step = item->View;
+    }
+    DFRAME D{};
+    FRAME F{};
+    if (PrepareLayer(*item, n, paint, D, F)) ShowChainMtr(doc, *item, nullptr, paint, type, step, D, F, number == 0 ? 1 : 0);
+    if (number >= 1) break;
+  }
+  return 1;
+}
+
+namespace {
+
+TMapControl* DocumentOf(TPaintControl& paint) {
+  TKestrum* doc = Doc(reinterpret_cast<HMAP>(paint.GetOwner()));
+  return doc;
+}
+
+int PaintMatrixChain(void* chain, int count, int number, int place, TPaintControl& paint) {
+  auto* first = static_cast<RMFCHAIN*>(chain);
+  TMapControl* doc = DocumentOf(paint);
+  if (!first || count < 1 || !doc) return 0;
+  if (place >= 0) return ShowMtrPlace(*doc, first, count, place, nullptr, paint);
+  return ShowMtr(*doc, first, count, number, paint);
+}
+
+int ShownMatrices(void* chain, int count) {
+  int shown = 0;
+  auto* item = static_cast<RMFCHAIN*>(chain);
+  for (int n = 1; item && n <= count; ++n, item = item->Next)
+    if (item->GetMtr() && item->IsRmfView()) ++shown;
+  return shown;
+}
+
+int MatrixPalette(TPaintControl& paint, COLORREF* colours, int max) {
+  const TMtrPalette& palette = paint.GetMtrPalette();
+  const int n = std::min(palette.Count(), max);
+  if (colours)
+    for (int i = 0; i < n; ++i) colours[i] = palette.Colors().GetColor(i);
+  return std::max(n, 0);
+}
+
+}  // namespace
+
+void InstallMatrixPaint() {
+  MatrixPaintAccess access = MatrixPainters();
+  access.showMtr = PaintMatrixChain;
+  access.showMtq = PaintMatrixChain;
+  access.shownMtr = ShownMatrices;
+  access.palette = MatrixPalette;
+  InstallMatrixPaintAccess(access);
+}
+
+}  // namespace kst

@@ -1,0 +1,147 @@
+// Drawing the document's height and quality matrices into the map picture
+// (or a caller's picture): the pass over a chain, the reduced copy that
+// suits the view, the colour range, the visible blocks split into at most
+// five stripes painted by worker threads, and the block painter (palette
+// colours, class limits of quality matrices, hatching, the border mask and
+// the hill-shading bytes of the shadow map). A turned view is drawn pixel
+// by pixel.
+#ifndef KST_DOCUMENT_MTRSHOW_H
+#define KST_DOCUMENT_MTRSHOW_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kstdefs.h"
+#include "raster/kst_compress.h"
+#include "raster/kst_rst_show.h"
+
+namespace kst {
+
+class TMapControl;
+class TPaintControl;
+class TMtr;
+class TRmf;
+struct RMFCHAIN;
+
+// The most stripes (and worker threads) one matrix is drawn with.
+inline constexpr int kMtrMaxStripes = 5;
+
+// What every stripe of one matrix reads and nobody writes while the
+// stripes run: the view's factors and clip, the colours and the colour
+// range, taken once per layer.
+struct MTRSHOWVIEW {
+  double rc = 0, rr = 0;  // elements per pixel along columns (Y) and rows (X)
+  double pc = 0, pr = 0;  // pixels per element along columns and rows
+  double subRow = 0, subColumn = 0;  // the row and column sub-element offsets
+  int32_t Xmin = 0, Xmax = 0, Ymin = 0, Ymax = 0;  // the picture's region pixels
+  // Of the matrix (or reduced copy) drawn.
+  int32_t Bits = 0;
+  int32_t BlockWidth = 0, BlockHeight = 0, BlockRows = 0, BlockColumns = 0;
+  int32_t CutWidth = 0, CutHeight = 0;
+  double Minimum = 0, Maximum = 0, PseudoCode = 0, UnitPerMeter = 1;
+  const int8_t* BlockFlags = nullptr;  // null: every block is drawn
+  int32_t FlagCount = 0;
+  // Colours: the DIB colour table (blue in the low byte), its count, the
+  // visible-colour switches of a quality matrix, the palette style.
+  uint32_t Dib[256] = {};
+  int32_t Count = 0;
+  int32_t Quality = 0;  // "MTQ"
+  uint8_t ColorView[256] = {};
+  int32_t Style = 1;
+  int32_t Bright = 0, Contrast = 0, Intensity = 100;
+  // The colour range: low, high, factor and the inner end values.
+  double lo = 0, hi = 0, factor = 1, t = 0, o = 0;
+  int32_t Clamp = 0;              // heights outside a user range take the end colours
+  int32_t Above = 0, Below = 0;   // quality values above Maximum / below Minimum shown
+  // Class limits of a quality matrix (times the unit factor), when Classes.
+  int32_t Classes = 0;
+  double Limits[256] = {};
+  // Hill shading: level 0 none; the factor and the slope table.
+  int32_t Shadow = 0;
+  double ShadowFactor = 0;
+  const int32_t* Slope = nullptr;
+  // The border of the matrix in elements (X column, Y row), one part per
+  // contour, for blocks crossed by it.
+  std::vector<std::vector<DOUBLEPOINT>> Border;
+  // Layer matrices (Layer 1): the height is the first HeightBytes of each
+  // element of ElementBytes (HeightBytes 0 or no layer header: drawn
+  // green); shading darkens or lightens the colour through the shade table
+  // instead of writing the shadow map; the host may stop after any block.
+  int32_t Layer = 0;
+  int32_t LayerHeader = 0;
+  int32_t HeightBytes = 0, ElementBytes = 0;
+  const uint8_t (*ShadeTable)[256] = nullptr;
+};
+
+// The state of one display stripe of a matrix.
+struct MTRSHOWSTATE {
+  TCompress Compress;  // its own block decoder
+  TPaintControl* Paint = nullptr;  // read only (its mask and metric helpers)
+  const MTRSHOWVIEW* View = nullptr;
+  TRmf* Matrix = nullptr;  // the height, quality or layer matrix drawn
+  const DIBCONTEXT* Target = nullptr;
+  char* Block = nullptr;   // decoded block
+  char* Packed = nullptr;  // packed block (compressed files)
+  char* Second = nullptr;  // neighbour blocks
+  int32_t BlockSize = 0, PackedSize = 0, SecondSize = 0;
+  DFRAME D{};  // element frame
+  FRAME F{};   // visible pixel frame
+  int32_t FirstRow = 0, LastRow = -1, FirstColumn = 0, LastColumn = -1;
+  int32_t HatchStep = 0;
+  uint8_t Hatch[8] = {};
+  // The current block: its index, size in elements, picture window (rows
+  // from xs down to xe + 1, columns ys to ye - 1) and the element row and
+  // column under its first pixel.
+  int32_t Row = 0, Column = 0, W = 0, H = 0;
+  int32_t xs = 0, xe = 0, ys = 0, ye = 0;
+  double r0 = 0, c0 = 0;
+  int32_t Flag = 1;
+  // The border mask of the current block (rows of MaskWidth bits) when the
+  // block is crossed by the border.
+  std::vector<uint32_t> Mask;
+  int32_t MaskWidth = 0;
+  // Neighbour edges for shading: the last row of the block above, the
+  // first row below, the last column left and the first column right.
+  std::vector<double> Above, Below, Left, Right;
+  int32_t BlocksPainted = 0;
+  // Layer matrices: 1 once the host asked to stop (CheckPaintAndBreak).
+  int32_t Stopped = 0;
+};
+
+// The stripes of R x C visible blocks with P processors: at most five.
+int MtrStripeCount(int processors, int rows, int columns);
+
+// Paints the blocks of one stripe (thread body). 0.
+int ShowMtrBlocksThread(MTRSHOWSTATE* stripe);
+// Paints the current block of the state from its decoded elements: a
+// height or quality matrix, and a layer matrix (view Layer 1).
+void ShowBlockMtrDib(MTRSHOWSTATE& state, const char* block);
+void ShowBlockMtlDib(MTRSHOWSTATE& state, const char* block);
+
+// The colour index of a stored value: -1 when the value is not drawn, the
+// count or more for red. `stored`: quality class limits compared as
+// stored and the range tests without margins (the turned view).
+int MtrColorIndex(const MTRSHOWVIEW& view, double value, bool stored = false);
+
+// One layer: the element frame D and visible frame F as CheckViewRmf gave
+// them; target null draws into the paint context's own picture; blockFlags
+// 0 reads and draws blocks the matrix flags as empty. 1 drawn, 0 when the
+// matrix or its copy is missing or nothing of the copy shows.
+int ShowChainMtr(TMapControl& doc, RMFCHAIN& layer, DIBCONTEXT* target, TPaintControl& paint, int maskType,
+                 int hatchStep, DFRAME D, FRAME F, int blockFlags = 1);
+
+// The layers of one pass (0 under the maps, 1 over them) in their scale
+// range: 1 when one was drawn, else 0.
+int ShowMtrPlace(TMapControl& doc, RMFCHAIN* chain, int count, int pass, DIBCONTEXT* target, TPaintControl& paint);
+// Layer `number`, or every visible layer when number is below 1, into the
+// paint context's own picture: 1.
+int ShowMtr(TMapControl& doc, RMFCHAIN* chain, int count, int number, TPaintControl& paint);
+
+// Installs the height and quality matrix painters (MatrixPaintAccess
+// showMtr, showMtq, shownMtr, palette); the other members stay as they are.
+void InstallMatrixPaint();
+
+}  // namespace kst
+
+#endif
