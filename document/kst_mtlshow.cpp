@@ -116,30 +116,8 @@ int ShowChainMtl(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintCon
   auto view = std::make_unique<MTRSHOWVIEW>();
   MTRSHOWVIEW& v = *view;
   v.Layer = 1;
-  v.rc = paint.HorPix2Elem(1.0);
-  v.rr = paint.VerPix2Elem(1.0);
-  v.pc = paint.HorElem2Pix(1.0);
-  v.pr = paint.VerElem2Pix(1.0);
-  if (!(v.rc > 0) || !(v.rr > 0) || !(v.pc > 0) || !(v.pr > 0) || !Finite(v.rc) || !Finite(v.rr) || !Finite(v.pc) ||
-      !Finite(v.pr))
-    return 1;
-  v.subRow = paint.GetSubElementOffsetX();
-  v.subColumn = paint.GetSubElementOffsetY();
-  v.Xmin = paint.GetDrawPlaceBottom();
-  v.Xmax = paint.GetDrawPlaceTop();
-  v.Ymin = paint.GetDrawPlaceLeft();
-  v.Ymax = paint.GetDrawPlaceRight();
-  v.Bits = m->ElementSize();
+  if (!SetShowGeometry(v, paint, *m)) return 1;
   v.ElementBytes = m->ElementSize() / 8;
-  v.BlockWidth = m->BlockWidth();
-  v.BlockHeight = m->BlockHeight();
-  v.BlockRows = m->BlockStringCount();
-  v.BlockColumns = m->BlockColumnCount();
-  v.CutWidth = int32_t(m->CutBlockWidth());
-  v.CutHeight = int32_t(m->CutBlockHeight());
-  if (v.BlockWidth <= 0 || v.BlockHeight <= 0 || v.BlockRows <= 0 || v.BlockColumns <= 0) return 1;
-  if (v.CutWidth <= 0 || v.CutWidth > v.BlockWidth) v.CutWidth = v.BlockWidth;
-  if (v.CutHeight <= 0 || v.CutHeight > v.BlockHeight) v.CutHeight = v.BlockHeight;
   // Colours: the height palette as the caller set it into the DIB table.
   const TMtrPalette& palette = paint.GetMtrPalette();
   v.Count = palette.Count();

@@ -300,18 +300,10 @@ KST_API int32_t mapChangeOrderMtqShow(HMAP hMap, int32_t from, int32_t to) {
   return KST_TRY(0, Doc(hMap), Doc(hMap)->ChangeOrderRmfShow(&Doc(hMap)->mtqChain, from, to));
 }
 KST_API int32_t mapGetMtqRangeScaleVisible(HMAP hMap, int32_t n, int32_t* lower, int32_t* upper) {
-  kst::RMFCHAIN* item = Item(hMap, n);
-  if (!item || !lower || !upper) return 0;
-  *lower = item->ScaleBottom;
-  *upper = item->ScaleTop;
-  return 1;
+  return kst::mtrapi::GetRangeScale(Item(hMap, n), lower, upper);
 }
 KST_API int32_t mapSetMtqRangeScaleVisible(HMAP hMap, int32_t n, int32_t lower, int32_t upper) {
-  kst::RMFCHAIN* item = Item(hMap, n);
-  if (!item || !(lower > 0) || lower > upper) return 0;
-  item->ScaleBottom = lower;
-  item->ScaleTop = upper;
-  return 1;
+  return kst::mtrapi::SetRangeScale(Item(hMap, n), lower, upper);
 }
 KST_API int32_t mapGetMtqShadow(HMAP hMap, int32_t n) { return KST_TRY(0, Doc(hMap), Doc(hMap)->GetMtqShadow(n)); }
 KST_API int32_t mapSetMtqShadow(HMAP hMap, int32_t n, int32_t mode) {

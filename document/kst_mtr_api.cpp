@@ -162,18 +162,10 @@ KST_API int32_t mapChangeOrderMtrShow(HMAP hMap, int32_t from, int32_t to) {
   return KST_TRY(0, Doc(hMap), Doc(hMap)->ChangeOrderRmfShow(&Doc(hMap)->mtrChain, from, to));
 }
 KST_API int32_t mapGetMtrRangeScaleVisible(HMAP hMap, int32_t n, int32_t* lower, int32_t* upper) {
-  kst::RMFCHAIN* item = Item(hMap, n);
-  if (!item || !lower || !upper) return 0;
-  *lower = item->ScaleBottom;
-  *upper = item->ScaleTop;
-  return 1;
+  return kst::mtrapi::GetRangeScale(Item(hMap, n), lower, upper);
 }
 KST_API int32_t mapSetMtrRangeScaleVisible(HMAP hMap, int32_t n, int32_t lower, int32_t upper) {
-  kst::RMFCHAIN* item = Item(hMap, n);
-  if (!item || !(lower > 0) || lower > upper) return 0;
-  item->ScaleBottom = lower;
-  item->ScaleTop = upper;
-  return 1;
+  return kst::mtrapi::SetRangeScale(Item(hMap, n), lower, upper);
 }
 KST_API int32_t mapGetMtrShadow(HMAP hMap) { return KST_TRY(0, Doc(hMap), Doc(hMap)->GetPaintControl().GetMtrShadow()); }
 KST_API int32_t mapSetMtrShadow(HMAP hMap, int32_t mode) {

@@ -107,4 +107,18 @@ int UserNameFromWide(TRmf& rmf, const char16_t* name) {
   return 1;
 }
 
+int GetRangeScale(const RMFCHAIN* item, int32_t* lower, int32_t* upper) {
+  if (!item || !lower || !upper) return 0;
+  *lower = item->ScaleBottom;
+  *upper = item->ScaleTop;
+  return 1;
+}
+
+int SetRangeScale(RMFCHAIN* item, int32_t lower, int32_t upper) {
+  if (!item || !(lower > 0) || lower > upper) return 0;
+  item->ScaleBottom = lower;
+  item->ScaleTop = upper;
+  return 1;
+}
+
 }  // namespace kst::mtrapi

@@ -55,6 +55,11 @@ int UserNameToWide(const char* field, WCHAR* buffer, int size);
 // most 31 bytes and a zero), marking the header changed: 1/0.
 int UserNameFromWide(TRmf& rmf, const char16_t* name);
 
+// The visible scale range of a chain item: 1/0 for no item or no buffers.
+int GetRangeScale(const RMFCHAIN* item, int32_t* lower, int32_t* upper);
+// Stores it when lower is positive and not above upper: 1/0.
+int SetRangeScale(RMFCHAIN* item, int32_t lower, int32_t upper);
+
 }  // namespace kst::mtrapi
 
 #endif

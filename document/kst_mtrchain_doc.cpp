@@ -362,20 +362,46 @@ TDataEdit* TMapControl::GetRmfBorderPlane(CHAININFO* chain, int n) {
   return border && border->FirstPoint() && border->PointCount() > 0 ? border : nullptr;
 }
 
-int TMapControl::GetMtqProjectionData(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid,
-                                      int* kind, LOCALTRANSFORM* local) {
-  RMFCHAIN* item = GetMtqChain(n);
+// The coordinate system of a height or quality matrix, read and written
+// through its container; a change is saved and the region recomputed.
+namespace {
+int ItemRegister(RMFCHAIN* item, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid, int* kind,
+                 LOCALTRANSFORM* local) {
   TRmf* rmf = item ? item->GetRmf() : nullptr;
   return rmf ? rmf->GetRegister(reg, datum, ellipsoid, kind, local) : 0;
+}
+int StoreItemRegister(RMFCHAIN* item, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                      const ELLIPSOIDPARAM* ellipsoid, int kind, const LOCALTRANSFORM* local) {
+  TRmf* rmf = item ? item->GetRmf() : nullptr;
+  if (!rmf) return -1;
+  const int result = rmf->SetRegister(reg, datum, ellipsoid, kind, local);
+  if (result) rmf->Save(0);
+  return result;
+}
+}  // namespace
+
+int TMapControl::GetMtqProjectionData(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid,
+                                      int* kind, LOCALTRANSFORM* local) {
+  return ItemRegister(GetMtqChain(n), reg, datum, ellipsoid, kind, local);
 }
 
 int TMapControl::SetMtqProjectionData(int n, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
                                       const ELLIPSOIDPARAM* ellipsoid, int kind, const LOCALTRANSFORM* local) {
-  RMFCHAIN* item = GetMtqChain(n);
-  TRmf* rmf = item ? item->GetRmf() : nullptr;
-  if (!rmf) return 0;
-  const int result = rmf->SetRegister(reg, datum, ellipsoid, kind, local);
-  if (result) rmf->Save(0);
+  const int result = StoreItemRegister(GetMtqChain(n), reg, datum, ellipsoid, kind, local);
+  if (result < 0) return 0;
+  SetRegion(paintControl);
+  return result;
+}
+
+int TMapControl::GetMtrProjectionDataEx(int n, MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid,
+                                        int* kind, LOCALTRANSFORM* local) {
+  return ItemRegister(GetMtrChain(n), reg, datum, ellipsoid, kind, local);
+}
+
+int TMapControl::SetMtrProjectionDataEx(int n, const MAPREGISTEREX* reg, const DATUMPARAM* datum,
+                                        const ELLIPSOIDPARAM* ellipsoid, int kind, const LOCALTRANSFORM* local) {
+  const int result = StoreItemRegister(GetMtrChain(n), reg, datum, ellipsoid, kind, local);
+  if (result < 0) return 0;
   SetRegion(paintControl);
   return result;
 }

@@ -337,29 +337,7 @@ int ShowChainMtr(TMapControl& doc, RMFCHAIN& layer, DIBCONTEXT* target, TPaintCo
 
   auto view = std::make_unique<MTRSHOWVIEW>();
   MTRSHOWVIEW& v = *view;
-  v.rc = paint.HorPix2Elem(1.0);
-  v.rr = paint.VerPix2Elem(1.0);
-  v.pc = paint.HorElem2Pix(1.0);
-  v.pr = paint.VerElem2Pix(1.0);
-  if (!(v.rc > 0) || !(v.rr > 0) || !(v.pc > 0) || !(v.pr > 0) || !Finite(v.rc) || !Finite(v.rr) || !Finite(v.pc) ||
-      !Finite(v.pr))
-    return 0;
-  v.subRow = paint.GetSubElementOffsetX();
-  v.subColumn = paint.GetSubElementOffsetY();
-  v.Xmin = paint.GetDrawPlaceBottom();
-  v.Xmax = paint.GetDrawPlaceTop();
-  v.Ymin = paint.GetDrawPlaceLeft();
-  v.Ymax = paint.GetDrawPlaceRight();
-  v.Bits = copy->ElementSize();
-  v.BlockWidth = copy->BlockWidth();
-  v.BlockHeight = copy->BlockHeight();
-  v.BlockRows = copy->BlockStringCount();
-  v.BlockColumns = copy->BlockColumnCount();
-  v.CutWidth = int32_t(copy->CutBlockWidth());
-  v.CutHeight = int32_t(copy->CutBlockHeight());
-  if (v.BlockWidth <= 0 || v.BlockHeight <= 0 || v.BlockRows <= 0 || v.BlockColumns <= 0) return 0;
-  if (v.CutWidth <= 0 || v.CutWidth > v.BlockWidth) v.CutWidth = v.BlockWidth;
-  if (v.CutHeight <= 0 || v.CutHeight > v.BlockHeight) v.CutHeight = v.BlockHeight;
+  if (!SetShowGeometry(v, paint, *copy)) return 0;
   FillColours(doc, layer, *copy, paint, v);
   if (blockFlags && copy->BlockFlags()) {
     v.BlockFlags = copy->BlockFlags();
@@ -448,6 +426,33 @@ void InstallMatrixPaint() {
   access.shownMtr = ShownMatrices;
   access.palette = MatrixPalette;
   InstallMatrixPaintAccess(access);
+}
+
+bool SetShowGeometry(MTRSHOWVIEW& v, TPaintControl& paint, TRmf& file) {
+  v.rc = paint.HorPix2Elem(1.0);
+  v.rr = paint.VerPix2Elem(1.0);
+  v.pc = paint.HorElem2Pix(1.0);
+  v.pr = paint.VerElem2Pix(1.0);
+  if (!(v.rc > 0) || !(v.rr > 0) || !(v.pc > 0) || !(v.pr > 0) || !Finite(v.rc) || !Finite(v.rr) || !Finite(v.pc) ||
+      !Finite(v.pr))
+    return false;
+  v.subRow = paint.GetSubElementOffsetX();
+  v.subColumn = paint.GetSubElementOffsetY();
+  v.Xmin = paint.GetDrawPlaceBottom();
+  v.Xmax = paint.GetDrawPlaceTop();
+  v.Ymin = paint.GetDrawPlaceLeft();
+  v.Ymax = paint.GetDrawPlaceRight();
+  v.Bits = file.ElementSize();
+  v.BlockWidth = file.BlockWidth();
+  v.BlockHeight = file.BlockHeight();
+  v.BlockRows = file.BlockStringCount();
+  v.BlockColumns = file.BlockColumnCount();
+  v.CutWidth = int32_t(file.CutBlockWidth());
+  v.CutHeight = int32_t(file.CutBlockHeight());
+  if (v.BlockWidth <= 0 || v.BlockHeight <= 0 || v.BlockRows <= 0 || v.BlockColumns <= 0) return false;
+  if (v.CutWidth <= 0 || v.CutWidth > v.BlockWidth) v.CutWidth = v.BlockWidth;
+  if (v.CutHeight <= 0 || v.CutHeight > v.BlockHeight) v.CutHeight = v.BlockHeight;
+  return true;
 }
 
 }  // namespace kst

@@ -124,6 +124,11 @@ void ShowBlockMtlDib(MTRSHOWSTATE& state, const char* block);
 // stored and the range tests without margins (the turned view).
 int MtrColorIndex(const MTRSHOWVIEW& view, double value, bool stored = false);
 
+// The view's scales and drawn place from the paint context and the block
+// geometry of the file drawn (its cut blocks at most a whole block): false
+// when the scales are not usable or the file has no blocks.
+bool SetShowGeometry(MTRSHOWVIEW& view, TPaintControl& paint, TRmf& file);
+
 // One layer: the element frame D and visible frame F as CheckViewRmf gave
 // them; target null draws into the paint context's own picture; blockFlags
 // 0 reads and draws blocks the matrix flags as empty. 1 drawn, 0 when the
