@@ -254,7 +254,7 @@ TEST_F(TifPaint, ColourBandsThroughTheirTables) {
   }
 }
 
-// The vegetation index of the Part's example: A = 50, B = 150 with 256
+// The vegetation index of the worked example: A = 50, B = 150 with 256
 // colours shows colour 191; A = B = 0 is not painted.
 TEST_F(TifPaint, VegetationIndexColours) {
   ScratchDir dir("ttif_veg");
