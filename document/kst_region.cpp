@@ -4,11 +4,13 @@
 
 #include "document/kst_mapcontrol.h"
 #include "document/kst_site.h"
+#include "foundation/kst_font_table.h"
+#include "matrix/kst_mtl.h"
+#include "matrix/kst_mtlchain.h"
 #include "matrix/kst_tinchain.h"
 #include "raster/kst_rmf.h"
-#include "foundation/kst_font_table.h"
-#include "raster/kst_rmf.h"
 #include "render/kst_layer_paint.h"
+#include "server/web/kst_wmschain.h"
 
 namespace kst {
 namespace {
@@ -30,6 +32,16 @@ class PaintLock {
  private:
   TMapMetric& view_;
 };
+
+// The first item of a layer- or point-matrix chain whose matrix is open.
+const MTLCHAIN* FirstOpenMatrix(const MTLCHAIN* item, int count) {
+  for (int i = 1; item && i <= count; ++i, item = item->Next)
+    if (item->Number && MtlChainMatrix(*item)) return item;
+  return nullptr;
+}
+
+// A layer or point matrix with heights: its layer header describes them.
+bool HasHeightDescription(TMtl& mtl) { return mtl.LayerHeader() && mtl.HeightSizeBytes() > 0; }
 
 }  // namespace
 
@@ -74,6 +86,15 @@ bool TMapControl::RegionSource(TPaintControl& paint, DFRAME& frame, int& scale) 
     return false;
   };
   if (firstOf(mtrChain)) return true;
+  // Layer matrices, then point matrices: their frames are in the document's
+  // system as they stand.
+  for (const auto& [first, count] : {std::pair{mtlChain, mtlCount}, std::pair{mtdChain, mtdCount}}) {
+    const MTLCHAIN* item = FirstOpenMatrix(first, count);
+    if (!item) continue;
+    frame = item->FrameMeters;
+    scale = item->Scale >= 1 && item->Scale < 2147483647.0 ? int(item->Scale) : 1;
+    return true;
+  }
   if (tinChain && tinCount > 0) {
     frame = DFRAME{tinChain->X1, tinChain->Y1, tinChain->X2, tinChain->Y2};
     // A model has no scale of its own but the one its register may give.
@@ -85,8 +106,19 @@ bool TMapControl::RegionSource(TPaintControl& paint, DFRAME& frame, int& scale) 
   if (firstOf(mtqChain)) return true;
   // The first web layer: its extent in the view's plane; it has no scale of
   // its own, so the region takes the default base scale of web layers.
-  if (wmsChain && GetWMSPlaneFrame(wmsChain, frame, paint)) {
+  if (wmsChain && wmsCount > 0 && GetWMSPlaneFrame(wmsChain, frame, paint)) {
     scale = 500000;
+    // A view without a show scale takes the tile scale the first tiled
+    // layer has for the base scale.
+    if (paint.GetShowScale() == 0) {
+      WMSCHAIN* layer = wmsChain;
+      for (int i = 1; layer && i <= wmsCount; ++i, layer = layer->next) {
+        if (layer->GetType() != 1) continue;
+        const double shown = layer->GetScale(500000);
+        if (shown >= 1 && shown < 2147483647.0) paint.SetShowScale(int(shown));
+        break;
+      }
+    }
     return true;
   }
   return false;
@@ -120,32 +152,86 @@ void TMapControl::WidenRegionByLayers(TPaintControl& paint) {
       paint.UpdateRegion(&item->FrameDocMeters);
     }
   }
+  // Layer matrices, then point matrices, up to the first item without an
+  // open matrix: the scale ratio and the frame in elements (rows along X,
+  // columns along Y); the region is widened by the item's frame.
+  for (const auto& [first, count] : {std::pair{mtlChain, mtlCount}, std::pair{mtdChain, mtdCount}}) {
+    MTLCHAIN* layer = first;
+    for (int i = 1; layer && i <= count; ++i, layer = layer->Next) {
+      TMtl* mtl = layer->Number ? MtlChainMatrix(*layer) : nullptr;
+      if (!mtl) break;
+      if (layer->ElementX > 0 && layer->ElementY > 0) {
+        layer->ScaleRatio = regionScale / layer->ElementX;
+        const double x = layer->FrameMeters.X1 / layer->ElementX, y = layer->FrameMeters.Y1 / layer->ElementY;
+        layer->FrameElements = DFRAME{x, y, x + mtl->Height(), y + mtl->Width()};
+      }
+      paint.UpdateRegion(&layer->FrameMeters);
+    }
+  }
   // Surfaces: the shown frame is the model's; only a real frame widens.
   TINCHAIN* tin = tinChain;
   for (int i = 1; tin && i <= tinCount; ++i, tin = tin->Next) {
     tin->PaintFrame = DFRAME{tin->X1, tin->Y1, tin->X2, tin->Y2};
     if (tin->X1 < tin->X2 && tin->Y1 < tin->Y2) paint.UpdateRegion(&tin->PaintFrame);
   }
+  // Web layers: in a cylindrical display projection (kinds 1 and 17) each
+  // widens the region by a band 1500 km either side of the equator on the
+  // axis meridian and 100 km past its ends in X; otherwise by its frame.
+  TTranslate& view = *paint.GetTranslate();
+  const int kind = view.GetProjection();
+  WMSCHAIN* layer = wmsChain;
+  for (int i = 1; layer && i <= wmsCount; ++i, layer = layer->next) {
+    DFRAME band{};
+    if (kind == 1 || kind == 17) {
+      double x = 0, y = view.GetAxisMeridian();
+      view.BL2XY(x, y);
+      const DFRAME* region = paint.GetRegion();
+      band = DFRAME{region->X1 - 100000, y - 1500000, region->X2 + 100000, y + 1500000};
+    } else if (!GetWMSPlaneFrame(layer, band, paint)) {
+      continue;
+    }
+    paint.UpdateRegion(&band);
+  }
 }
 
 void TMapControl::TakeLayerProjection(TPaintControl& paint) {
   // The first of these chains that has an item decides, even when its file
-  // then gives nothing.
-  const CHAININFO* source = mtrChain.Count > 0   ? &mtrChain
-                            : rstChain.Count > 0 ? &rstChain
-                            : mtqChain.Count > 0 ? &mtqChain
-                                                 : nullptr;
-  TRmf* rmf = source && source->Chain ? source->Chain->GetRmf() : nullptr;
-  if (!rmf || !rmf->IsActive()) return;
+  // then gives nothing: height matrices, rasters and quality matrices whose
+  // file is usable, then layer and point matrices, then web layers.
   MAPREGISTEREX reg{};
   DATUMPARAM datum{};
   ELLIPSOIDPARAM ellipsoid{};
   LOCALTRANSFORM local{};
   int kind = 0;
-  if (!rmf->GetRegister(&reg, &datum, &ellipsoid, &kind, &local)) return;
+  int geo = 0;
+  LOCALTRANSFORM* localParm = &local;
+  const CHAININFO* source = mtrChain.Count > 0   ? &mtrChain
+                            : rstChain.Count > 0 ? &rstChain
+                            : mtqChain.Count > 0 ? &mtqChain
+                                                 : nullptr;
+  if (source) {
+    TRmf* rmf = source->Chain ? source->Chain->GetRmf() : nullptr;
+    if (!rmf || !rmf->IsActive()) return;
+    if (!rmf->GetRegister(&reg, &datum, &ellipsoid, &kind, &local)) return;
+    geo = rmf->IsGeo();
+  } else if (mtlCount > 0 || mtdCount > 0) {
+    // A layer or point matrix is taken as it is; without its file the
+    // search ends.
+    const MTLCHAIN* item = mtlCount > 0 ? mtlChain : mtdChain;
+    TMtl* mtl = item && item->Number ? MtlChainMatrix(*item) : nullptr;
+    if (!mtl || !mtl->GetRegister(&reg, &datum, &ellipsoid, &kind, &local)) return;
+    geo = mtl->IsGeo();
+  } else if (wmsChain && wmsCount > 0) {
+    // A web layer's system has no local transformation.
+    if (!wmsChain->GetTranslate()->GetProjection(&reg, &datum, &ellipsoid)) return;
+    localParm = nullptr;
+    geo = 1;
+  } else {
+    return;
+  }
   reg.Length = int32_t(sizeof reg);
-  mainMap.Map().MapRegister(&reg, &datum, &ellipsoid, kind, &local);
-  if (!paint.IsSetUserTranslate()) paint.InitDocProjection(&reg, &datum, &ellipsoid, kind, &local, rmf->IsGeo());
+  mainMap.Map().MapRegister(&reg, &datum, &ellipsoid, kind, localParm);
+  if (!paint.IsSetUserTranslate()) paint.InitDocProjection(&reg, &datum, &ellipsoid, kind, localParm, geo);
 }
 
 void TMapControl::SetRegion(TPaintControl& paint) {
@@ -155,8 +241,7 @@ void TMapControl::SetRegion(TPaintControl& paint) {
   double h = HorPixelInMeter, v = VerPixelInMeter;
   paint.SetPixel(h, v);
   // Without an open main map the display projection comes from the first
-  // layer of the document; layer and point matrices, user maps and web
-  // layers are their subsystems'.
+  // layer of the document (user maps are not a source of it).
   if (!mainMap.IsOpen()) TakeLayerProjection(paint);
   DFRAME frame{0, 0, 0, 0};
   int scale = 2000;
@@ -178,7 +263,7 @@ void TMapControl::SetDiapasonRelief() {
     heightMax = -999999999.0;
   }
   // Height matrices, layer matrices, point matrices and surfaces widen the
-  // range from their chains.
+  // range from their chains: height matrices first.
   RMFCHAIN* matrix = mtrChain.Chain;
   for (int i = 1; !userDiapason && matrix && i <= mtrChain.Count; ++i, matrix = matrix->Next) {
     if (!matrix->GetRmf()) continue;
@@ -188,12 +273,30 @@ void TMapControl::SetDiapasonRelief() {
   minBotLevelHeight = 2147483647.0;
   maxSummaryPower = 0;
   maxLayerCount = 0;
+  // Layer matrices (up to the first without an open matrix) widen the range
+  // by their heights when they describe heights, and give the lowest bottom
+  // level, the largest thickness and layer count; point matrices widen the
+  // range only.
   MTLCHAIN* item = mtlChain;
   for (int i = 1; item && i <= mtlCount; ++i, item = item->Next) {
-    if (!item->Number) continue;
+    TMtl* mtl = item->Number ? MtlChainMatrix(*item) : nullptr;
+    if (!mtl) break;
+    if (!userDiapason && HasHeightDescription(*mtl)) {
+      heightMin = std::min(heightMin, item->MinHeight);
+      heightMax = std::max(heightMax, item->MaxHeight);
+    }
     minBotLevelHeight = std::min(minBotLevelHeight, item->BottomLevel);
     maxSummaryPower = std::max(maxSummaryPower, item->MaxThickness);
     maxLayerCount = std::max(maxLayerCount, item->LayerCount);
+  }
+  item = mtdChain;
+  for (int i = 1; !userDiapason && item && i <= mtdCount; ++i, item = item->Next) {
+    TMtl* mtl = item->Number ? MtlChainMatrix(*item) : nullptr;
+    if (!mtl) break;
+    if (HasHeightDescription(*mtl)) {
+      heightMin = std::min(heightMin, item->MinHeight);
+      heightMax = std::max(heightMax, item->MaxHeight);
+    }
   }
   // Surfaces widen the range even when the user set it.
   TINCHAIN* tin = tinChain;
