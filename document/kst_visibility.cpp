@@ -2,9 +2,14 @@
 #include "document/kst_visibility.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "document/kst_doccoords.h"
 #include "document/kst_docinfo.h"
@@ -207,6 +212,110 @@ int CreateRstDuplicates(HWND window, TKestrum& doc, const char16_t* name) {
 
 // ---- the zone ----
 
+namespace {
+std::atomic<int> gZoneWorkers{std::clamp(int(std::thread::hardware_concurrency()), 1, 8)};
+}  // namespace
+
+void TVisibilityZ::SetWorkers(int count) { gZoneWorkers.store(std::clamp(count, 1, 16)); }
+int TVisibilityZ::Workers() { return gZoneWorkers.load(); }
+
+// Worker threads that run one batch of jobs at a time together with the
+// calling thread; without extra threads the caller runs them in order.
+class TZoneWorkers {
+ public:
+  explicit TZoneWorkers(int count) {
+    for (int i = 1; i < count; ++i) {
+      try {
+        threads_.emplace_back([this] { Loop(); });
+      } catch (...) {
+        break;  // fewer threads: the work is the same
+      }
+    }
+  }
+  TZoneWorkers(const TZoneWorkers&) = delete;
+  TZoneWorkers& operator=(const TZoneWorkers&) = delete;
+  ~TZoneWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+      ++generation_;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  bool Parallel() const { return !threads_.empty(); }
+  // Runs job(i) for every i below count; returns when all have run.
+  void Run(size_t count, const std::function<void(size_t)>& job) {
+    if (threads_.empty() || count < 2) {
+      for (size_t i = 0; i < count; ++i) job(i);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = &job;
+      count_ = count;
+      next_.store(0);
+      busy_ = threads_.size();
+      ++generation_;
+    }
+    wake_.notify_all();
+    Work();
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Work() {
+    for (size_t i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) (*job_)(i);
+  }
+  void Loop() {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return generation_ != seen; });
+        seen = generation_;
+        if (quit_) return;
+      }
+      Work();
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (--busy_ == 0) done_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(size_t)>* job_ = nullptr;
+  size_t count_ = 0;
+  std::atomic<size_t> next_{0};
+  size_t busy_ = 0;
+  uint64_t generation_ = 0;
+  bool quit_ = false;
+};
+
+namespace {
+
+// The packed kind of a window element: its ElementView kind in the low
+// bits, then the near and beyond-horizon bits.
+constexpr uint8_t kKindBits = 3, kNearBit = 4, kBeyondBit = 8;
+// What the rays found at a window element.
+constexpr uint8_t kMarkVisible = 1, kMarkHidden = 2, kMarkEdge = 4;
+// Rays traced between two looks at the notice window at most.
+constexpr size_t kRayBatch = 4096;
+
+void Mark(uint8_t& mark, uint8_t bit, bool shared) {
+  if (!shared) {
+    mark |= bit;
+    return;
+  }
+  std::atomic_ref<uint8_t> m(mark);
+  if (!(m.load(std::memory_order_relaxed) & bit)) m.fetch_or(bit, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 TVisibilityZ::~TVisibilityZ() {
   if (rst_) {
     rst_->Close();
@@ -261,7 +370,7 @@ void TVisibilityZ::Put(int value, int row, int col) {
     rst_->PutPoint(value, row, col);
 }
 
-void TVisibilityZ::OpenWindow(bool fresh) {
+void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
   int r1 = row0_, r2 = row0_, c1 = col0_, c2 = col0_;
   for (const DOUBLEPOINT& p : outline_) {
     int r = 0, c = 0;
@@ -279,7 +388,13 @@ void TVisibilityZ::OpenWindow(bool fresh) {
   const size_t count = size_t(windowRows_) * size_t(windowColumns_);
   values_.assign(count, 0);
   original_.assign(count, 0);
-  cells_.assign(count, ElementView{});
+  slopes_.assign(count, 0.0);
+  if (parm_.TargetHeight != 0)
+    groundSlopes_.assign(count, 0.0);
+  else
+    groundSlopes_.clear();
+  views_.assign(count, uint8_t(ElementView::kUnknown));
+  marks_.assign(count, 0);
   // What the elements within the radius show is worked out before the rays:
   // from the window's heights read at once where the document's only height
   // matrix gives them, else through the height query tile by tile, so the
@@ -289,13 +404,16 @@ void TVisibilityZ::OpenWindow(bool fresh) {
   const double reach = radius_ + 2 * std::max(elementX_, elementY_);
   std::vector<double> grounds;
   if (GroundGrid(grounds)) {
-    for (int i = 0; i < windowRows_; ++i)
+    // Judging is pure: the rows go to the workers.
+    workers.Run(size_t(windowRows_), [&](size_t i) {
+      const int row = windowRow_ + int(i);
       for (int j = 0; j < windowColumns_; ++j) {
-        const int row = windowRow_ + i, col = windowColumn_ + j;
+        const int col = windowColumn_ + j;
         const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
         if (Within(x - observerX_, y - observerY_, reach))
-          cells_[Cell(row, col)] = Judge(x, y, grounds[size_t(i) * size_t(windowColumns_) + size_t(j)]);
+          Store(Cell(row, col), Judge(x, y, grounds[i * size_t(windowColumns_) + size_t(j)]));
       }
+    });
   } else {
     for (int ti = 0; ti < windowRows_; ti += kTile)
       for (int tj = 0; tj < windowColumns_; tj += kTile)
@@ -303,7 +421,7 @@ void TVisibilityZ::OpenWindow(bool fresh) {
           for (int j = tj; j < std::min(windowColumns_, tj + kTile); ++j) {
             const int row = windowRow_ + i, col = windowColumn_ + j;
             const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
-            if (Within(x - observerX_, y - observerY_, reach)) cells_[Cell(row, col)] = View(row, col);
+            if (Within(x - observerX_, y - observerY_, reach)) Store(Cell(row, col), View(row, col));
           }
   }
   if (fresh) return;
@@ -335,7 +453,10 @@ void TVisibilityZ::CloseWindow() {
   });
   values_.clear();
   original_.clear();
-  cells_.clear();
+  slopes_.clear();
+  groundSlopes_.clear();
+  views_.clear();
+  marks_.clear();
   windowRows_ = windowColumns_ = 0;
 }
 
@@ -397,58 +518,101 @@ TVisibilityZ::ElementView TVisibilityZ::Judge(double x, double y, double ground)
   return e;
 }
 
-int TVisibilityZ::Seen(const ElementView& e) {
-  // What an element shows does not depend on the ray: it is worked out
-  // once per element of the window, only the steepest slope is the ray's.
-  if (e.kind == ElementView::kAtObserver) return 0;
-  if (e.kind == ElementView::kNoHeight) return 2;
-  if (e.slope <= steepest_) return std::fabs(e.slope - steepest_) <= 0.001 && e.near ? 0 : 1;
-  steepest_ = std::max(steepest_, e.groundSlope);
-  return e.beyondHorizon ? 1 : 0;
+void TVisibilityZ::Store(size_t k, const ElementView& e) {
+  slopes_[k] = e.slope;
+  if (!groundSlopes_.empty()) groundSlopes_[k] = e.groundSlope;
+  views_[k] = uint8_t(e.kind | (e.near ? kNearBit : 0) | (e.beyondHorizon ? kBeyondBit : 0));
 }
 
-int TVisibilityZ::Line(int row1, int col1) {
-  steepest_ = -1e38;
+bool TVisibilityZ::Line(int row1, int col1, bool shared) {
+  // An end mark outside the window would go to the raster itself.
+  if (shared && Inside(row1, col1) && !InWindow(row1, col1)) return false;
+  double steepest = -1e38;
   const bool unionStyle = parm_.Style == 1;
-  bool stopped = false;
+  bool stopped = false, left = false;
+  auto edge = [&](int row, int col) {
+    if (InWindow(row, col))
+      Mark(marks_[Cell(row, col)], kMarkEdge, shared);
+    else
+      Put(kZoneEdge, row, col);
+  };
   Walk(row0_, col0_, row1, col1, [&](int r, int c) {
     if (!Inside(r, c)) return false;  // the ray leaves the raster
-    // An element of the window is judged and kept in memory; one outside
-    // it is judged again and read and written in the raster.
-    ElementView own;
-    const ElementView* e = &own;
-    uint8_t* value = nullptr;
+    // An element of the window is judged once and marked in memory; one
+    // outside it is judged again and read and written in the raster.
+    uint8_t view = 0;
+    double slope = 0, ground = 0;
+    uint8_t* mark = nullptr;
     if (InWindow(r, c)) {
       const size_t k = Cell(r, c);
-      ElementView& cell = cells_[k];
-      if (cell.kind == ElementView::kUnknown) cell = View(r, c);
-      e = &cell;
-      value = &values_[k];
+      if ((views_[k] & kKindBits) == ElementView::kUnknown) {
+        if (shared) return !(left = true);
+        Store(k, View(r, c));
+      }
+      view = views_[k];
+      slope = slopes_[k];
+      ground = groundSlopes_.empty() ? slope : groundSlopes_[k];
+      mark = &marks_[k];
     } else {
-      own = View(r, c);
+      if (shared) return !(left = true);
+      const ElementView e = View(r, c);
+      view = uint8_t(e.kind | (e.near ? kNearBit : 0) | (e.beyondHorizon ? kBeyondBit : 0));
+      slope = e.slope;
+      ground = e.groundSlope;
     }
-    const int seen = Seen(*e);
-    if (seen == 2) {
-      Put(kZoneEdge, r, c);
-      Put(kZoneEdge, row1, col1);
-      stopped = true;
-      return false;
+    // What an element shows does not depend on the ray: only the steepest
+    // slope so far is the ray's. 0 visible, 1 hidden.
+    int seen = 0;
+    switch (view & kKindBits) {
+      case ElementView::kAtObserver:
+        break;
+      case ElementView::kNoHeight:
+        edge(r, c);
+        edge(row1, col1);
+        stopped = true;
+        return false;
+      default:
+        if (slope <= steepest) {
+          seen = std::fabs(slope - steepest) <= 0.001 && (view & kNearBit) ? 0 : 1;
+        } else {
+          steepest = std::max(steepest, ground);
+          seen = (view & kBeyondBit) ? 1 : 0;
+        }
     }
-    const int current = value ? *value : Get(r, c);
+    if (mark) {
+      Mark(*mark, seen == 1 ? kMarkHidden : kMarkVisible, shared);
+      return true;
+    }
+    const int current = Get(r, c);
     const bool keep = unionStyle ? (current == kZoneVisible || current == kZoneEdge)
                                  : (current == kZoneEdge || current == hidden_);
-    if (!keep) {
-      const int put = seen == 1 ? hidden_ : kZoneVisible;
-      if (value)
-        *value = uint8_t(put);
-      else
-        Put(put, r, c);
-    }
+    if (!keep) Put(seen == 1 ? hidden_ : kZoneVisible, r, c);
     return true;
   });
-  if (stopped) return 0;
-  Put(kZoneEdge, row1, col1);
-  return 1;
+  if (left) return false;
+  if (!stopped) edge(row1, col1);
+  return true;
+}
+
+void TVisibilityZ::MergeMarks() {
+  // Each ray leaves a value the next may overwrite only by the style's
+  // order (union: visible over hidden; intersection: hidden over visible;
+  // an outline mark over both), so the marks of all rays give the same
+  // value whatever order the rays were traced in.
+  const bool unionStyle = parm_.Style == 1;
+  for (size_t k = 0; k < marks_.size(); ++k) {
+    const uint8_t m = marks_[k];
+    if (!m) continue;
+    uint8_t& value = values_[k];
+    if (m & kMarkEdge) {
+      value = kZoneEdge;
+    } else if (unionStyle) {
+      if (value != kZoneVisible && value != kZoneEdge) value = uint8_t((m & kMarkVisible) ? kZoneVisible : hidden_);
+    } else if (value != kZoneEdge && value != hidden_) {
+      value = uint8_t((m & kMarkHidden) ? hidden_ : kZoneVisible);
+    }
+  }
+  std::fill(marks_.begin(), marks_.end(), 0);
 }
 
 int TVisibilityZ::Fail(bool created, int message) {
@@ -568,7 +732,8 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   observerX_ = (rows_ - row0_) * elementX_ + originX_;
   observerY_ = col0_ * elementY_ + originY_;
 
-  OpenWindow(created);
+  TZoneWorkers workers(Workers());
+  OpenWindow(created, workers);
 
   const HWND window = NoticeWindow();
   auto cancelled = [&](WPARAM percent) {
@@ -577,11 +742,26 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   if (window) SendMessageTo(window, kProgress, WPARAM(-1), reinterpret_cast<LPARAM>(title));
 
   const bool tracing = parm_.Style == 0 || parm_.Style == 1;
+  // The rays to the outline's elements go in batches to the workers; a ray
+  // a worker left is traced again alone once the batch is done.
+  std::vector<std::pair<int, int>> batch;
+  std::vector<uint8_t> left;
+  auto trace = [&] {
+    if (!workers.Parallel() || values_.empty()) {
+      for (const auto& [row, col] : batch) Line(row, col, false);
+    } else {
+      left.assign(batch.size(), 0);
+      workers.Run(batch.size(), [&](size_t i) { left[i] = !Line(batch[i].first, batch[i].second, true); });
+      for (size_t i = 0; i < batch.size(); ++i)
+        if (left[i]) Line(batch[i].first, batch[i].second, false);
+    }
+    batch.clear();
+  };
   const int count = int(outline_.size());
   int r = 0, c = 0;
   Element(outline_[1], r, c);
   const int rowStart = r, colStart = c;
-  if (tracing) Line(r, c);
+  if (tracing) Line(r, c, false);
   int shown = -1;
   for (int k = 3; k <= count - 1; ++k) {
     const int percent = k * 100 / count;
@@ -594,17 +774,21 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
     }
     int r1 = 0, c1 = 0;
     if (!Element(outline_[size_t(k - 1)], r1, c1)) continue;
-    if (tracing)
+    if (tracing) {
       Walk(r, c, r1, c1, [&](int wr, int wc) {
-        Line(wr, wc);
+        batch.emplace_back(wr, wc);
+        if (batch.size() >= kRayBatch) trace();
         return true;
       });
+      trace();
+    }
     r = r1;
     c = c1;
   }
   rowEnd_ = r;
   colEnd_ = c;
 
+  MergeMarks();
   if (fullCircle) Put(kZoneEdge, row0_, col0_);
   CloseWindow();
   if (!fullCircle) {
