@@ -244,43 +244,56 @@ class TZoneWorkers {
     for (std::thread& t : threads_) t.join();
   }
   bool Parallel() const { return !threads_.empty(); }
-  // Runs job(i) for every i below count; returns when all have run.
+  // Runs job(i) for every i below count; returns when all have run. The
+  // jobs are claimed one by one from a ticket holding the batch's number,
+  // so a worker that wakes late finds nothing left and holds nobody up.
   void Run(size_t count, const std::function<void(size_t)>& job) {
-    if (threads_.empty() || count < 2) {
+    if (threads_.empty() || count < 2 || count > 0xFFFFFFFFu) {
       for (size_t i = 0; i < count; ++i) job(i);
       return;
     }
+    uint64_t batch = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job_ = &job;
       count_ = count;
-      next_.store(0);
-      busy_ = threads_.size();
-      ++generation_;
+      finished_.store(0);
+      batch = ++generation_;
+      ticket_.store(batch << 32);
     }
     wake_.notify_all();
-    Work();
+    Work(batch, job, count);
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
-    job_ = nullptr;
+    done_.wait(lock, [&] { return finished_.load() == count; });
   }
 
  private:
-  void Work() {
-    for (size_t i = next_.fetch_add(1); i < count_; i = next_.fetch_add(1)) (*job_)(i);
+  void Work(uint64_t batch, const std::function<void(size_t)>& job, size_t count) {
+    for (uint64_t t = ticket_.load();;) {
+      if (t >> 32 != (batch & 0xFFFFFFFFu) || (t & 0xFFFFFFFFu) >= count) return;
+      if (!ticket_.compare_exchange_weak(t, t + 1)) continue;
+      job(size_t(t & 0xFFFFFFFFu));
+      if (finished_.fetch_add(1) + 1 == count) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.notify_all();
+      }
+      t = ticket_.load();
+    }
   }
   void Loop() {
     uint64_t seen = 0;
     for (;;) {
+      const std::function<void(size_t)>* job = nullptr;
+      size_t count = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         wake_.wait(lock, [&] { return generation_ != seen; });
         seen = generation_;
         if (quit_) return;
+        job = job_;
+        count = count_;
       }
-      Work();
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (--busy_ == 0) done_.notify_one();
+      Work(seen, *job, count);
     }
   }
 
@@ -289,8 +302,8 @@ class TZoneWorkers {
   std::condition_variable wake_, done_;
   const std::function<void(size_t)>* job_ = nullptr;
   size_t count_ = 0;
-  std::atomic<size_t> next_{0};
-  size_t busy_ = 0;
+  std::atomic<uint64_t> ticket_{0};  // batch number << 32 | next job
+  std::atomic<size_t> finished_{0};
   uint64_t generation_ = 0;
   bool quit_ = false;
 };
@@ -302,8 +315,9 @@ namespace {
 constexpr uint8_t kKindBits = 3, kNearBit = 4, kBeyondBit = 8;
 // What the rays found at a window element.
 constexpr uint8_t kMarkVisible = 1, kMarkHidden = 2, kMarkEdge = 4;
-// Rays traced between two looks at the notice window at most.
-constexpr size_t kRayBatch = 4096;
+// Rays handed to the workers at once (the outline's segments between two
+// looks at the notice window are gathered up to this count).
+constexpr size_t kRayBatch = 2048, kRayRun = 64;
 
 void Mark(uint8_t& mark, uint8_t bit, bool shared) {
   if (!shared) {
@@ -751,7 +765,12 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
       for (const auto& [row, col] : batch) Line(row, col, false);
     } else {
       left.assign(batch.size(), 0);
-      workers.Run(batch.size(), [&](size_t i) { left[i] = !Line(batch[i].first, batch[i].second, true); });
+      // Neighbouring rays cross the same elements: each job is a run of
+      // them, so a worker keeps its elements in its cache.
+      workers.Run((batch.size() + kRayRun - 1) / kRayRun, [&](size_t job) {
+        for (size_t i = job * kRayRun; i < std::min(batch.size(), (job + 1) * kRayRun); ++i)
+          left[i] = !Line(batch[i].first, batch[i].second, true);
+      });
       for (size_t i = 0; i < batch.size(); ++i)
         if (left[i]) Line(batch[i].first, batch[i].second, false);
     }
@@ -780,11 +799,11 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
         if (batch.size() >= kRayBatch) trace();
         return true;
       });
-      trace();
     }
     r = r1;
     c = c1;
   }
+  trace();
   rowEnd_ = r;
   colEnd_ = c;
 
