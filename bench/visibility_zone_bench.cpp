@@ -234,7 +234,7 @@ void GdalViewshed(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(OursZone)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(OursZone)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 BENCHMARK(GdalViewshed)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 // The files made for the run are removed at its end.

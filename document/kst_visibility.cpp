@@ -244,6 +244,7 @@ class TZoneWorkers {
     for (std::thread& t : threads_) t.join();
   }
   bool Parallel() const { return !threads_.empty(); }
+  int Count() const { return int(threads_.size()) + 1; }
   // Runs job(i) for every i below count; returns when all have run. The
   // jobs are claimed one by one from a ticket holding the batch's number,
   // so a worker that wakes late finds nothing left and holds nobody up.
@@ -315,9 +316,9 @@ namespace {
 constexpr uint8_t kKindBits = 3, kNearBit = 4, kBeyondBit = 8;
 // What the rays found at a window element.
 constexpr uint8_t kMarkVisible = 1, kMarkHidden = 2, kMarkEdge = 4;
-// Rays handed to the workers at once (the outline's segments between two
-// looks at the notice window are gathered up to this count).
-constexpr size_t kRayBatch = 2048, kRayRun = 64;
+// Rays gathered at most before they are traced, and rays a worker traces
+// in its sector between two looks at the notice window.
+constexpr size_t kMostRays = size_t(1) << 20, kRayRound = 256;
 
 void Mark(uint8_t& mark, uint8_t bit, bool shared) {
   if (!shared) {
@@ -756,54 +757,76 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   if (window) SendMessageTo(window, kProgress, WPARAM(-1), reinterpret_cast<LPARAM>(title));
 
   const bool tracing = parm_.Style == 0 || parm_.Style == 1;
-  // The rays to the outline's elements go in batches to the workers; a ray
-  // a worker left is traced again alone once the batch is done.
-  std::vector<std::pair<int, int>> batch;
-  std::vector<uint8_t> left;
-  auto trace = [&] {
-    if (!workers.Parallel() || values_.empty()) {
-      for (const auto& [row, col] : batch) Line(row, col, false);
-    } else {
-      left.assign(batch.size(), 0);
-      // Neighbouring rays cross the same elements: each job is a run of
-      // them, so a worker keeps its elements in its cache.
-      workers.Run((batch.size() + kRayRun - 1) / kRayRun, [&](size_t job) {
-        for (size_t i = job * kRayRun; i < std::min(batch.size(), (job + 1) * kRayRun); ++i)
-          left[i] = !Line(batch[i].first, batch[i].second, true);
-      });
-      for (size_t i = 0; i < batch.size(); ++i)
-        if (left[i]) Line(batch[i].first, batch[i].second, false);
-    }
-    batch.clear();
-  };
   const int count = int(outline_.size());
+  // The rays to the outline's elements are gathered (in waves of at most
+  // kMostRays) and split into one sector of neighbouring rays per worker,
+  // so each worker keeps to its own elements; the sectors are traced round
+  // by round, a ray a worker left is traced again alone at the wave's end.
+  // The progress of an outline step is sent once the rays before it are
+  // as many as those traced.
+  std::vector<std::pair<int, int>> rays;
+  std::vector<size_t> starts;  // rays gathered before each progress step
+  std::vector<uint8_t> left;
+  size_t done = 0, gathered = 0, step = 0;
+  int shown = -1;
+  bool stop = false;
+  const size_t sectors = workers.Parallel() && !values_.empty() ? size_t(workers.Count()) : 1;
+  auto report = [&](size_t traced) {
+    for (; step < starts.size() && starts[step] <= traced; ++step) {
+      const int percent = int(step + 3) * 100 / count;
+      if (percent > shown) {
+        shown = percent;
+        if (cancelled(WPARAM(percent))) return !(stop = true);
+      }
+    }
+    return true;
+  };
+  auto traceWave = [&] {
+    const size_t n = rays.size(), length = (n + sectors - 1) / sectors;
+    if (sectors > 1) left.assign(n, 0);
+    for (size_t from = 0; from < length && !stop; from += kRayRound) {
+      if (sectors == 1) {
+        for (size_t i = from; i < std::min(n, from + kRayRound); ++i) Line(rays[i].first, rays[i].second, false);
+      } else {
+        workers.Run(sectors, [&](size_t sector) {
+          const size_t end = std::min({n, (sector + 1) * length, sector * length + from + kRayRound});
+          for (size_t i = sector * length + from; i < end; ++i) left[i] = !Line(rays[i].first, rays[i].second, true);
+        });
+      }
+      done += std::min(n, sectors * std::min(length, from + kRayRound)) - std::min(n, sectors * from);
+      report(done);
+    }
+    if (sectors > 1 && !stop)
+      for (size_t i = 0; i < n; ++i)
+        if (left[i]) Line(rays[i].first, rays[i].second, false);
+    rays.clear();
+  };
   int r = 0, c = 0;
   Element(outline_[1], r, c);
   const int rowStart = r, colStart = c;
   if (tracing) Line(r, c, false);
-  int shown = -1;
-  for (int k = 3; k <= count - 1; ++k) {
-    const int percent = k * 100 / count;
-    if (percent > shown) {
-      shown = percent;
-      if (cancelled(WPARAM(percent))) {
-        SendMessageTo(window, kProgress, WPARAM(-2), 0);
-        return Fail(created, 0);
-      }
-    }
+  for (int k = 3; k <= count - 1 && !stop; ++k) {
+    starts.push_back(gathered);
+    if (!report(done)) break;
     int r1 = 0, c1 = 0;
     if (!Element(outline_[size_t(k - 1)], r1, c1)) continue;
     if (tracing) {
       Walk(r, c, r1, c1, [&](int wr, int wc) {
-        batch.emplace_back(wr, wc);
-        if (batch.size() >= kRayBatch) trace();
-        return true;
+        rays.emplace_back(wr, wc);
+        ++gathered;
+        if (rays.size() >= kMostRays) traceWave();
+        return !stop;
       });
     }
     r = r1;
     c = c1;
   }
-  trace();
+  if (!stop) traceWave();
+  if (!stop) report(gathered);
+  if (stop) {
+    SendMessageTo(window, kProgress, WPARAM(-2), 0);
+    return Fail(created, 0);
+  }
   rowEnd_ = r;
   colEnd_ = c;
 
