@@ -6,7 +6,7 @@
 // heights are read from the matrix by its triangle interpolation through
 // the document's height queries. GDAL is bound at run time (dlopen).
 //
-// Ours runs with one worker thread and with the default count (the
+// Ours runs with one worker thread, with four and with the default count (the
 // argument: 0 the default); CPU time is the whole process's, over all
 // threads.
 //
