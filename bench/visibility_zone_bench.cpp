@@ -6,6 +6,10 @@
 // heights are read from the matrix by its triangle interpolation through
 // the document's height queries. GDAL is bound at run time (dlopen).
 //
+// Ours runs with one worker thread, with four and with the default count (the
+// argument: 0 the default); CPU time is the whole process's, over all
+// threads.
+//
 // KST_BENCH_VIS_SIDE and KST_BENCH_VIS_RADIUS change the side of the grid
 // and the zone's radius in metres (for quick runs).
 #include <benchmark/benchmark.h>
@@ -176,6 +180,9 @@ void OursZone(benchmark::State& state) {
   p.ObserverHeight = 10;
   p.Style = 1;
   p.ShowVisible = 1;
+  const int workers = kst::TVisibilityZ::Workers();
+  if (state.range(0) > 0) kst::TVisibilityZ::SetWorkers(int(state.range(0)));
+  state.SetLabel(std::to_string(kst::TVisibilityZ::Workers()) + " workers");
   int k = 0;
   for (auto _ : state) {
     const std::u16string zone = kst::Utf8ToUtf16(Folder() + "/zone" + std::to_string(k++) + ".rsw");
@@ -189,6 +196,7 @@ void OursZone(benchmark::State& state) {
     kst::DeleteFile(zone);
     state.ResumeTiming();
   }
+  kst::TVisibilityZ::SetWorkers(workers);
   doc->SetMtrChainBegin(nullptr);
   doc->SetMtrCount(0);
   mapCloseData(handle);
@@ -226,8 +234,8 @@ void GdalViewshed(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(OursZone)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(GdalViewshed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OursZone)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(GdalViewshed)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 // The files made for the run are removed at its end.
 int main(int argc, char** argv) {

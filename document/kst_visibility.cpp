@@ -2,9 +2,14 @@
 #include "document/kst_visibility.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "document/kst_doccoords.h"
 #include "document/kst_docinfo.h"
@@ -207,6 +212,125 @@ int CreateRstDuplicates(HWND window, TKestrum& doc, const char16_t* name) {
 
 // ---- the zone ----
 
+namespace {
+std::atomic<int> gZoneWorkers{std::clamp(int(std::thread::hardware_concurrency()), 1, 8)};
+}  // namespace
+
+void TVisibilityZ::SetWorkers(int count) { gZoneWorkers.store(std::clamp(count, 1, 16)); }
+int TVisibilityZ::Workers() { return gZoneWorkers.load(); }
+
+// Worker threads that run one batch of jobs at a time together with the
+// calling thread; without extra threads the caller runs them in order.
+class TZoneWorkers {
+ public:
+  explicit TZoneWorkers(int count) {
+    for (int i = 1; i < count; ++i) {
+      try {
+        threads_.emplace_back([this] { Loop(); });
+      } catch (...) {
+        break;  // fewer threads: the work is the same
+      }
+    }
+  }
+  TZoneWorkers(const TZoneWorkers&) = delete;
+  TZoneWorkers& operator=(const TZoneWorkers&) = delete;
+  ~TZoneWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+      ++generation_;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  bool Parallel() const { return !threads_.empty(); }
+  int Count() const { return int(threads_.size()) + 1; }
+  // Runs job(i) for every i below count; returns when all have run. The
+  // jobs are claimed one by one from a ticket holding the batch's number,
+  // so a worker that wakes late finds nothing left and holds nobody up.
+  void Run(size_t count, const std::function<void(size_t)>& job) {
+    if (threads_.empty() || count < 2 || count > 0xFFFFFFFFu) {
+      for (size_t i = 0; i < count; ++i) job(i);
+      return;
+    }
+    uint64_t batch = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = &job;
+      count_ = count;
+      finished_.store(0);
+      batch = ++generation_;
+      ticket_.store(batch << 32);
+    }
+    wake_.notify_all();
+    Work(batch, job, count);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return finished_.load() == count; });
+  }
+
+ private:
+  void Work(uint64_t batch, const std::function<void(size_t)>& job, size_t count) {
+    for (uint64_t t = ticket_.load();;) {
+      if (t >> 32 != (batch & 0xFFFFFFFFu) || (t & 0xFFFFFFFFu) >= count) return;
+      if (!ticket_.compare_exchange_weak(t, t + 1)) continue;
+      job(size_t(t & 0xFFFFFFFFu));
+      if (finished_.fetch_add(1) + 1 == count) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.notify_all();
+      }
+      t = ticket_.load();
+    }
+  }
+  void Loop() {
+    uint64_t seen = 0;
+    for (;;) {
+      const std::function<void(size_t)>* job = nullptr;
+      size_t count = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return generation_ != seen; });
+        seen = generation_;
+        if (quit_) return;
+        job = job_;
+        count = count_;
+      }
+      Work(seen, *job, count);
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(size_t)>* job_ = nullptr;
+  size_t count_ = 0;
+  std::atomic<uint64_t> ticket_{0};  // batch number << 32 | next job
+  std::atomic<size_t> finished_{0};
+  uint64_t generation_ = 0;
+  bool quit_ = false;
+};
+
+namespace {
+
+// The packed kind of a window element: its ElementView kind in the low
+// bits, then the near and beyond-horizon bits.
+constexpr uint8_t kKindBits = 3, kNearBit = 4, kBeyondBit = 8;
+// What the rays found at a window element.
+constexpr uint8_t kMarkVisible = 1, kMarkHidden = 2, kMarkEdge = 4;
+// Rays gathered at most before they are traced, and rays a worker traces
+// in its sector between two looks at the notice window.
+constexpr size_t kMostRays = size_t(1) << 20, kRayRound = 256;
+
+void Mark(uint8_t& mark, uint8_t bit, bool shared) {
+  if (!shared) {
+    mark |= bit;
+    return;
+  }
+  std::atomic_ref<uint8_t> m(mark);
+  if (!(m.load(std::memory_order_relaxed) & bit)) m.fetch_or(bit, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 TVisibilityZ::~TVisibilityZ() {
   if (rst_) {
     rst_->Close();
@@ -261,7 +385,7 @@ void TVisibilityZ::Put(int value, int row, int col) {
     rst_->PutPoint(value, row, col);
 }
 
-void TVisibilityZ::OpenWindow(bool fresh) {
+void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
   int r1 = row0_, r2 = row0_, c1 = col0_, c2 = col0_;
   for (const DOUBLEPOINT& p : outline_) {
     int r = 0, c = 0;
@@ -279,7 +403,13 @@ void TVisibilityZ::OpenWindow(bool fresh) {
   const size_t count = size_t(windowRows_) * size_t(windowColumns_);
   values_.assign(count, 0);
   original_.assign(count, 0);
-  cells_.assign(count, ElementView{});
+  slopes_.assign(count, 0.0);
+  if (parm_.TargetHeight != 0)
+    groundSlopes_.assign(count, 0.0);
+  else
+    groundSlopes_.clear();
+  views_.assign(count, uint8_t(ElementView::kUnknown));
+  marks_.assign(count, 0);
   // What the elements within the radius show is worked out before the rays:
   // from the window's heights read at once where the document's only height
   // matrix gives them, else through the height query tile by tile, so the
@@ -289,13 +419,16 @@ void TVisibilityZ::OpenWindow(bool fresh) {
   const double reach = radius_ + 2 * std::max(elementX_, elementY_);
   std::vector<double> grounds;
   if (GroundGrid(grounds)) {
-    for (int i = 0; i < windowRows_; ++i)
+    // Judging is pure: the rows go to the workers.
+    workers.Run(size_t(windowRows_), [&](size_t i) {
+      const int row = windowRow_ + int(i);
       for (int j = 0; j < windowColumns_; ++j) {
-        const int row = windowRow_ + i, col = windowColumn_ + j;
+        const int col = windowColumn_ + j;
         const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
         if (Within(x - observerX_, y - observerY_, reach))
-          cells_[Cell(row, col)] = Judge(x, y, grounds[size_t(i) * size_t(windowColumns_) + size_t(j)]);
+          Store(Cell(row, col), Judge(x, y, grounds[i * size_t(windowColumns_) + size_t(j)]));
       }
+    });
   } else {
     for (int ti = 0; ti < windowRows_; ti += kTile)
       for (int tj = 0; tj < windowColumns_; tj += kTile)
@@ -303,7 +436,7 @@ void TVisibilityZ::OpenWindow(bool fresh) {
           for (int j = tj; j < std::min(windowColumns_, tj + kTile); ++j) {
             const int row = windowRow_ + i, col = windowColumn_ + j;
             const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
-            if (Within(x - observerX_, y - observerY_, reach)) cells_[Cell(row, col)] = View(row, col);
+            if (Within(x - observerX_, y - observerY_, reach)) Store(Cell(row, col), View(row, col));
           }
   }
   if (fresh) return;
@@ -335,7 +468,10 @@ void TVisibilityZ::CloseWindow() {
   });
   values_.clear();
   original_.clear();
-  cells_.clear();
+  slopes_.clear();
+  groundSlopes_.clear();
+  views_.clear();
+  marks_.clear();
   windowRows_ = windowColumns_ = 0;
 }
 
@@ -397,58 +533,101 @@ TVisibilityZ::ElementView TVisibilityZ::Judge(double x, double y, double ground)
   return e;
 }
 
-int TVisibilityZ::Seen(const ElementView& e) {
-  // What an element shows does not depend on the ray: it is worked out
-  // once per element of the window, only the steepest slope is the ray's.
-  if (e.kind == ElementView::kAtObserver) return 0;
-  if (e.kind == ElementView::kNoHeight) return 2;
-  if (e.slope <= steepest_) return std::fabs(e.slope - steepest_) <= 0.001 && e.near ? 0 : 1;
-  steepest_ = std::max(steepest_, e.groundSlope);
-  return e.beyondHorizon ? 1 : 0;
+void TVisibilityZ::Store(size_t k, const ElementView& e) {
+  slopes_[k] = e.slope;
+  if (!groundSlopes_.empty()) groundSlopes_[k] = e.groundSlope;
+  views_[k] = uint8_t(e.kind | (e.near ? kNearBit : 0) | (e.beyondHorizon ? kBeyondBit : 0));
 }
 
-int TVisibilityZ::Line(int row1, int col1) {
-  steepest_ = -1e38;
+bool TVisibilityZ::Line(int row1, int col1, bool shared) {
+  // An end mark outside the window would go to the raster itself.
+  if (shared && Inside(row1, col1) && !InWindow(row1, col1)) return false;
+  double steepest = -1e38;
   const bool unionStyle = parm_.Style == 1;
-  bool stopped = false;
+  bool stopped = false, left = false;
+  auto edge = [&](int row, int col) {
+    if (InWindow(row, col))
+      Mark(marks_[Cell(row, col)], kMarkEdge, shared);
+    else
+      Put(kZoneEdge, row, col);
+  };
   Walk(row0_, col0_, row1, col1, [&](int r, int c) {
     if (!Inside(r, c)) return false;  // the ray leaves the raster
-    // An element of the window is judged and kept in memory; one outside
-    // it is judged again and read and written in the raster.
-    ElementView own;
-    const ElementView* e = &own;
-    uint8_t* value = nullptr;
+    // An element of the window is judged once and marked in memory; one
+    // outside it is judged again and read and written in the raster.
+    uint8_t view = 0;
+    double slope = 0, ground = 0;
+    uint8_t* mark = nullptr;
     if (InWindow(r, c)) {
       const size_t k = Cell(r, c);
-      ElementView& cell = cells_[k];
-      if (cell.kind == ElementView::kUnknown) cell = View(r, c);
-      e = &cell;
-      value = &values_[k];
+      if ((views_[k] & kKindBits) == ElementView::kUnknown) {
+        if (shared) return !(left = true);
+        Store(k, View(r, c));
+      }
+      view = views_[k];
+      slope = slopes_[k];
+      ground = groundSlopes_.empty() ? slope : groundSlopes_[k];
+      mark = &marks_[k];
     } else {
-      own = View(r, c);
+      if (shared) return !(left = true);
+      const ElementView e = View(r, c);
+      view = uint8_t(e.kind | (e.near ? kNearBit : 0) | (e.beyondHorizon ? kBeyondBit : 0));
+      slope = e.slope;
+      ground = e.groundSlope;
     }
-    const int seen = Seen(*e);
-    if (seen == 2) {
-      Put(kZoneEdge, r, c);
-      Put(kZoneEdge, row1, col1);
-      stopped = true;
-      return false;
+    // What an element shows does not depend on the ray: only the steepest
+    // slope so far is the ray's. 0 visible, 1 hidden.
+    int seen = 0;
+    switch (view & kKindBits) {
+      case ElementView::kAtObserver:
+        break;
+      case ElementView::kNoHeight:
+        edge(r, c);
+        edge(row1, col1);
+        stopped = true;
+        return false;
+      default:
+        if (slope <= steepest) {
+          seen = std::fabs(slope - steepest) <= 0.001 && (view & kNearBit) ? 0 : 1;
+        } else {
+          steepest = std::max(steepest, ground);
+          seen = (view & kBeyondBit) ? 1 : 0;
+        }
     }
-    const int current = value ? *value : Get(r, c);
+    if (mark) {
+      Mark(*mark, seen == 1 ? kMarkHidden : kMarkVisible, shared);
+      return true;
+    }
+    const int current = Get(r, c);
     const bool keep = unionStyle ? (current == kZoneVisible || current == kZoneEdge)
                                  : (current == kZoneEdge || current == hidden_);
-    if (!keep) {
-      const int put = seen == 1 ? hidden_ : kZoneVisible;
-      if (value)
-        *value = uint8_t(put);
-      else
-        Put(put, r, c);
-    }
+    if (!keep) Put(seen == 1 ? hidden_ : kZoneVisible, r, c);
     return true;
   });
-  if (stopped) return 0;
-  Put(kZoneEdge, row1, col1);
-  return 1;
+  if (left) return false;
+  if (!stopped) edge(row1, col1);
+  return true;
+}
+
+void TVisibilityZ::MergeMarks() {
+  // Each ray leaves a value the next may overwrite only by the style's
+  // order (union: visible over hidden; intersection: hidden over visible;
+  // an outline mark over both), so the marks of all rays give the same
+  // value whatever order the rays were traced in.
+  const bool unionStyle = parm_.Style == 1;
+  for (size_t k = 0; k < marks_.size(); ++k) {
+    const uint8_t m = marks_[k];
+    if (!m) continue;
+    uint8_t& value = values_[k];
+    if (m & kMarkEdge) {
+      value = kZoneEdge;
+    } else if (unionStyle) {
+      if (value != kZoneVisible && value != kZoneEdge) value = uint8_t((m & kMarkVisible) ? kZoneVisible : hidden_);
+    } else if (value != kZoneEdge && value != hidden_) {
+      value = uint8_t((m & kMarkHidden) ? hidden_ : kZoneVisible);
+    }
+  }
+  std::fill(marks_.begin(), marks_.end(), 0);
 }
 
 int TVisibilityZ::Fail(bool created, int message) {
@@ -568,7 +747,8 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   observerX_ = (rows_ - row0_) * elementX_ + originX_;
   observerY_ = col0_ * elementY_ + originY_;
 
-  OpenWindow(created);
+  TZoneWorkers workers(Workers());
+  OpenWindow(created, workers);
 
   const HWND window = NoticeWindow();
   auto cancelled = [&](WPARAM percent) {
@@ -578,33 +758,79 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
 
   const bool tracing = parm_.Style == 0 || parm_.Style == 1;
   const int count = int(outline_.size());
+  // The rays to the outline's elements are gathered (in waves of at most
+  // kMostRays) and split into one sector of neighbouring rays per worker,
+  // so each worker keeps to its own elements; the sectors are traced round
+  // by round, a ray a worker left is traced again alone at the wave's end.
+  // The progress of an outline step is sent once the rays before it are
+  // as many as those traced.
+  std::vector<std::pair<int, int>> rays;
+  std::vector<size_t> starts;  // rays gathered before each progress step
+  std::vector<uint8_t> left;
+  size_t done = 0, gathered = 0, step = 0;
+  int shown = -1;
+  bool stop = false;
+  const size_t sectors = workers.Parallel() && !values_.empty() ? size_t(workers.Count()) : 1;
+  auto report = [&](size_t traced) {
+    for (; step < starts.size() && starts[step] <= traced; ++step) {
+      const int percent = int(step + 3) * 100 / count;
+      if (percent > shown) {
+        shown = percent;
+        if (cancelled(WPARAM(percent))) return !(stop = true);
+      }
+    }
+    return true;
+  };
+  auto traceWave = [&] {
+    const size_t n = rays.size(), length = (n + sectors - 1) / sectors;
+    if (sectors > 1) left.assign(n, 0);
+    for (size_t from = 0; from < length && !stop; from += kRayRound) {
+      if (sectors == 1) {
+        for (size_t i = from; i < std::min(n, from + kRayRound); ++i) Line(rays[i].first, rays[i].second, false);
+      } else {
+        workers.Run(sectors, [&](size_t sector) {
+          const size_t end = std::min({n, (sector + 1) * length, sector * length + from + kRayRound});
+          for (size_t i = sector * length + from; i < end; ++i) left[i] = !Line(rays[i].first, rays[i].second, true);
+        });
+      }
+      done += std::min(n, sectors * std::min(length, from + kRayRound)) - std::min(n, sectors * from);
+      report(done);
+    }
+    if (sectors > 1 && !stop)
+      for (size_t i = 0; i < n; ++i)
+        if (left[i]) Line(rays[i].first, rays[i].second, false);
+    rays.clear();
+  };
   int r = 0, c = 0;
   Element(outline_[1], r, c);
   const int rowStart = r, colStart = c;
-  if (tracing) Line(r, c);
-  int shown = -1;
-  for (int k = 3; k <= count - 1; ++k) {
-    const int percent = k * 100 / count;
-    if (percent > shown) {
-      shown = percent;
-      if (cancelled(WPARAM(percent))) {
-        SendMessageTo(window, kProgress, WPARAM(-2), 0);
-        return Fail(created, 0);
-      }
-    }
+  if (tracing) Line(r, c, false);
+  for (int k = 3; k <= count - 1 && !stop; ++k) {
+    starts.push_back(gathered);
+    if (!report(done)) break;
     int r1 = 0, c1 = 0;
     if (!Element(outline_[size_t(k - 1)], r1, c1)) continue;
-    if (tracing)
+    if (tracing) {
       Walk(r, c, r1, c1, [&](int wr, int wc) {
-        Line(wr, wc);
-        return true;
+        rays.emplace_back(wr, wc);
+        ++gathered;
+        if (rays.size() >= kMostRays) traceWave();
+        return !stop;
       });
+    }
     r = r1;
     c = c1;
+  }
+  if (!stop) traceWave();
+  if (!stop) report(gathered);
+  if (stop) {
+    SendMessageTo(window, kProgress, WPARAM(-2), 0);
+    return Fail(created, 0);
   }
   rowEnd_ = r;
   colEnd_ = c;
 
+  MergeMarks();
   if (fullCircle) Put(kZoneEdge, row0_, col0_);
   CloseWindow();
   if (!fullCircle) {

@@ -18,6 +18,7 @@ class TKestrum;
 class TObjectInfo;
 class TPaintControl;
 class TRst;
+class TZoneWorkers;
 
 namespace relief {
 
@@ -72,16 +73,25 @@ class TVisibilityZ {
   // filled by BuildSection.
   const std::vector<DOUBLEPOINT>& Outline() const { return outline_; }
 
+  // The worker threads a zone's rays are traced by (1 to 16; by default
+  // the processor count, at most 8). The zone is the same with any count.
+  static void SetWorkers(int count);
+  static int Workers();
+
  private:
   int CreateNewInfo();
-  // Traces the ray from the observation element to (row1, col1): 1 when it
-  // reached its end, 0 when it stopped at an element without height.
-  int Line(int row1, int col1);
+  // Traces the ray from the observation element to (row1, col1), marking
+  // what each element of the window shows along it. shared: other workers
+  // trace at the same time, so the ray touches nothing but the window's
+  // marks; one that needs more (an element not judged yet or outside the
+  // window) is left and answers false, to be traced again alone.
+  bool Line(int row1, int col1, bool shared);
   bool Element(const DOUBLEPOINT& p, int& row, int& col) const;
   bool Inside(int row, int col) const { return row >= 0 && col >= 0 && row < rows_ && col < cols_; }
   // The elements the zone can reach (the outline's box within the raster)
   // are worked in memory: their values, read once from an existing raster
-  // and written back where they changed, and what each shows the observer.
+  // and written back where they changed, what each shows the observer, and
+  // what the rays found there.
   struct ElementView {
     enum Kind : uint8_t { kUnknown, kAtObserver, kNoHeight, kHeight };
     double slope = 0;        // of the target's top, with the earth's curvature
@@ -90,18 +100,19 @@ class TVisibilityZ {
     bool near = false;           // nearer than 1000 m
     bool beyondHorizon = false;  // farther than the horizon of both heights
   };
-  // 0 visible, 1 hidden, 2 no height, for an element showing e, against
-  // the steepest slope of the ray so far.
-  int Seen(const ElementView& e);
   // What the element shows, by the document's height query.
   ElementView View(int row, int col);
   // The same for the element at plane (x, y) with that ground height.
   ElementView Judge(double x, double y, double ground) const;
+  // Keeps what window element k shows in the packed arrays.
+  void Store(size_t k, const ElementView& e);
   // The ground heights of the window's elements, row by row, read at once
   // from the document's only height matrix when sample elements show it
   // answering as the document's height query does: false when not.
   bool GroundGrid(std::vector<double>& grounds);
-  void OpenWindow(bool fresh);
+  void OpenWindow(bool fresh, TZoneWorkers& workers);
+  // Folds the rays' marks into the window's values by the zone's style.
+  void MergeMarks();
   void CloseWindow();
   template <class Visit>
   void ByBlocks(Visit visit);
@@ -127,7 +138,6 @@ class TVisibilityZ {
   double observerAbsolute_ = 0;
   double observerRoot_ = 0;  // of its height, for the horizon
   double originX_ = 0, originY_ = 0;
-  double steepest_ = -1e38;
   double azimuth_ = 0, angle_ = 1.0471975511965976, radius_ = 0;
   int resolution_ = 0;
   int scale_ = 0;
@@ -138,7 +148,11 @@ class TVisibilityZ {
   int rowEnd_ = 0, colEnd_ = 0;
   int windowRow_ = 0, windowColumn_ = 0, windowRows_ = 0, windowColumns_ = 0;
   std::vector<uint8_t> values_, original_;
-  std::vector<ElementView> cells_;
+  // Per window element: the slope of its top, that of its ground (kept
+  // only when the target is raised above the ground, else the same), its
+  // kind with the near and beyond-horizon bits, and the rays' marks.
+  std::vector<double> slopes_, groundSlopes_;
+  std::vector<uint8_t> views_, marks_;
 };
 
 // Installs the relief members of the objects' ObjectReliefAccess (length

@@ -481,3 +481,84 @@ TEST_F(Zone, MatrixReadAtOnceGivesTheSameZone) {
 
 }  // namespace
 }  // namespace kst
+
+namespace kst {
+namespace {
+
+// A deterministic pseudo-random relief: heights of 0 to 80 m at the corners
+// of a 100 m lattice, bilinear between them, with up to 2 m of noise per
+// 10 m element (integer hashing and plain arithmetic only).
+uint32_t Mix(uint32_t v) {
+  v ^= v >> 16;
+  v *= 0x7feb352dU;
+  v ^= v >> 15;
+  v *= 0x846ca68bU;
+  v ^= v >> 16;
+  return v;
+}
+double Noise(int i, int j) { return double(Mix(uint32_t(i) * 73856093U ^ uint32_t(j) * 19349663U) % 8001) / 100; }
+double RandomRelief(double x, double y) {
+  const double u = (x + 1000) / 100, v = (y + 1000) / 100;
+  const int i = int(std::floor(u)), j = int(std::floor(v));
+  const double fu = u - i, fv = v - j;
+  const double coarse = Noise(i, j) * (1 - fu) * (1 - fv) + Noise(i + 1, j) * fu * (1 - fv) +
+                        Noise(i, j + 1) * (1 - fu) * fv + Noise(i + 1, j + 1) * fu * fv;
+  const int ci = int(std::floor(x / 10)), cj = int(std::floor(y / 10));
+  return coarse + double(Mix(uint32_t(ci) * 7919U + uint32_t(cj) * 104729U + 5U) % 201) / 100;
+}
+
+// Zones over a random relief, two into each raster (intersection, then
+// union with a sector and a raised target), the heights ending 700 m east
+// so rays meet elements without height: the whole rasters are the same
+// with one worker and with many, and equal the zone as first recorded
+// (its fingerprint below).
+TEST_F(Zone, RandomReliefWholeRasterWithOneOrManyWorkers) {
+  MatrixFile("random.mtw", -1000, -1000, 200, 170, 10, RandomRelief);
+  mtr_->Close();
+  ASSERT_NE(mtr_->Open(U(dir_.file("random.mtw")).c_str(), 0x80000000u), 0);
+  ASSERT_NE(item_->Open(U(dir_.file("random.mtw")).c_str(), 0, 1), 0);
+  struct Step {
+    const char* file;
+    double x, y, radius, azimuth, angle, target;
+    int style;
+  } steps[] = {{"meet", 35, -25, 700, 0, 0, 0, 0},
+               {"meet", -200, 450, 600, 0, 0, 0, 0},
+               {"join", 35, -25, 700, 0, 0, 0, 1},
+               {"join", 300, 300, 650, 1.0, 2.0, 3, 1}};
+  const int saved = TVisibilityZ::Workers();
+  std::vector<std::vector<int>> rasters[2];
+  const int workers[2] = {1, 8};
+  for (int w = 0; w < 2; ++w) {
+    TVisibilityZ::SetWorkers(workers[w]);
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.file);
+      TBUILDZONEVISIBILITY p = Parm(s.x, s.y, s.radius, s.style);
+      p.Azimuth = s.azimuth;
+      p.Angle = s.angle;
+      p.TargetHeight = s.target;
+      const int n = Build(std::string(s.file) + std::to_string(workers[w]) + ".rsw", p);
+      ASSERT_GT(n, 0);
+      rasters[w].push_back(Elements(n));
+      mapCloseRst(handle_, n);
+    }
+  }
+  TVisibilityZ::SetWorkers(saved);
+  uint64_t fingerprint = 1469598103934665603ULL;
+  int counts[16] = {};
+  for (size_t k = 0; k < rasters[0].size(); ++k) {
+    ASSERT_EQ(rasters[0][k], rasters[1][k]) << "zone " << k;
+    fingerprint = (fingerprint ^ rasters[0][k].size()) * 1099511628211ULL;
+    for (int e : rasters[0][k]) {
+      fingerprint = (fingerprint ^ uint64_t(e)) * 1099511628211ULL;
+      ++counts[e & 15];
+    }
+  }
+  EXPECT_GT(counts[kZoneVisible], 2000);
+  EXPECT_GT(counts[kZoneHiddenUnion], 10000);
+  EXPECT_GT(counts[kZoneHiddenIntersection], 10000);
+  EXPECT_GT(counts[kZoneEdge], 1000);
+  EXPECT_EQ(fingerprint, 808811209758959188ULL);
+}
+
+}  // namespace
+}  // namespace kst
