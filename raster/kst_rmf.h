@@ -753,6 +753,7 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // write-back failed.
   int VictimSlot(bool considerLocks);
   int FindSlot(int index) const;
+  void RefreshPooledBlock(int index, int row, int column, const char* data, int size);
   int EnsurePool();
   void OpenServerCache();
   int64_t ExpectedSlotSize() const;
