@@ -12,38 +12,6 @@
 
 namespace kst {
 
-namespace {
-
-// The block pool's copy of a block just stored takes the stored bytes, so
-// that the next read gives them and a later write-back of the buffer does
-// not bring the old elements back. A block given packed is decoded into
-// it; when that cannot be done the buffers are written back and emptied
-// and the block is stored again over them.
-int RefreshPooledBlock(TMtr& mtr, int row, int column, const char* data, int size) {
-  const int index = row * mtr.BlockColumnCount() + column;
-  int slot = -1;
-  for (int i = 0; i < mtr.SlotCount(); ++i)
-    if (mtr.SlotBlock(i) == index) slot = i;
-  if (slot < 0) return 1;
-  char* pooled = mtr.SlotAddress(slot);
-  if (pooled == data) return 1;
-  const int64_t raw = mtr.RawBlockSize(row, column);
-  if (size == raw) {
-    std::memcpy(pooled, data, size_t(size));
-    return 1;
-  }
-  std::vector<char> decoded(static_cast<size_t>(raw));
-  if (mtr.Decompress(row, column, data, size, decoded.data(), int(raw), nullptr) == raw) {
-    std::memcpy(pooled, decoded.data(), size_t(raw));
-    return 1;
-  }
-  mtr.SaveBuffer();
-  mtr.ClearBuffer();
-  return mtr.WriteBlock(row, column, data, size);
-}
-
-}  // namespace
-
 RMFCHAIN* MatrixItem(HMAP document, int n, bool quality) {
   TKestrum* doc = Doc(document);
   if (!doc) return nullptr;
@@ -59,8 +27,7 @@ int WriteMatrixBlock(HMAP document, int n, bool quality, int blockRow, int block
   TMtr* mtr = MatrixFile(document, n, quality);
   if (!mtr || !data || !RmfBlockSizeAccepted(*mtr, blockRow, blockColumn, size)) return 0;
   const int stored = mtr->WriteBlock(blockRow, blockColumn, data, size);
-  if (stored <= 0) return 0;
-  return RefreshPooledBlock(*mtr, blockRow, blockColumn, data, size) ? stored : 0;
+  return stored > 0 ? stored : 0;
 }
 
 int CompressMatrixBlock(const char* source, int sourceSize, char* target, int targetSize, int emptyLimit) {
@@ -115,23 +82,7 @@ int SaveMatrix(HMAP document, int n, bool quality) {
   RMFCHAIN* item = MatrixItem(document, n, quality);
   TMtr* mtr = item ? item->GetMtr() : nullptr;
   if (!mtr) return 0;
-  int result;
-  if (mtr->PaletteLength() < 1 || mtr->PaletteOffset() == 0) {
-    // A matrix without a palette section (every height matrix): the
-    // container's forced save would stop at the missing palette before the
-    // block table and the header, so every other section is marked and
-    // written instead.
-    mtr->IsBlockDesc(1);
-    mtr->IsBlockFlags(1);
-    mtr->IsBorder(1);
-    mtr->IsMask(1);
-    mtr->IsTopDiapason(1);
-    mtr->IsAddition(1);
-    mtr->IsHeader(1);
-    result = mtr->Save(0);
-  } else {
-    result = mtr->Save(1);
-  }
+  const int result = mtr->Save(1);
   if (result != 0 && quality) doc->InitMtrChainUnit(item);
   return result;
 }

@@ -591,6 +591,11 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // A raster pixel; with the transparent colour on (16 bits and wider) the
   // result is 0 for a pixel of that colour.
   int GetRswPoint(int& value, int row, int column);
+  // rows x columns raster pixels from (row, column), row after row into
+  // values, read under one point lock (one block lookup when they lie in
+  // one block), each as GetRswPoint gives it: 1, or GetRswPoint's 0 and
+  // error at the first pixel it refuses.
+  int GetRswWindow(int* values, int row, int column, int rows, int columns);
   // The element holding a plane point (edges inclusive; the southern edge
   // itself lies outside).
   int GetPlanePoint(int& value, double x, double y);
@@ -753,6 +758,7 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // write-back failed.
   int VictimSlot(bool considerLocks);
   int FindSlot(int index) const;
+  void RefreshPooledBlock(int index, int row, int column, const char* data, int size);
   int EnsurePool();
   void OpenServerCache();
   int64_t ExpectedSlotSize() const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "raster/kst_rmf.h"
 #include "raster/kst_rmf_server.h"
@@ -439,7 +440,35 @@ int TRmf::WriteBlock(int row, int column, const char* data, int size, char* pack
   isBlockDesc_ = isHeader_ = 1;
   RefreshUpdateTime();
   error_ = 0;
+  RefreshPooledBlock(index, row, column, data, size);
   return length;
+}
+
+// A slot holding the block just stored takes the stored elements, so that
+// the next read gives them and a later write-back of the slot does not
+// bring the old ones back. A block given packed is decoded into it; one
+// that cannot be decoded empties the slot, and the next read fetches what
+// was stored.
+void TRmf::RefreshPooledBlock(int index, int row, int column, const char* data, int size) {
+  const int slot = FindSlot(index);
+  if (slot < 0 || !slots_[slot].buffer || slots_[slot].buffer == data) return;
+  Slot& s = slots_[slot];
+  const int64_t raw = RawBlockSize(row, column);
+  if (int64_t(size) == raw) {
+    std::memcpy(s.buffer, data, size_t(size));
+    return;
+  }
+  try {
+    std::vector<char> decoded(static_cast<size_t>(raw));
+    if (Decompress(row, column, data, size, decoded.data(), int(raw), nullptr) == raw) {
+      std::memcpy(s.buffer, decoded.data(), size_t(raw));
+      return;
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  s.index = -1;
+  s.row = s.column = 0;
+  s.changed = s.stamp = s.locked = 0;
 }
 
 // ---- PseudoCode fill -----------------------------------------------------------------

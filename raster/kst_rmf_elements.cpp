@@ -167,6 +167,58 @@ int TRmf::GetRswPoint(int& value, int row, int column) {
   return result;
 }
 
+int TRmf::GetRswWindow(int* values, int row, int column, int rows, int columns) {
+  if (!values || rows <= 0 || columns <= 0) return Fail(kRmfErrorArguments);
+  const int bits = h_.ElementSize;
+  const int lastRow = row + rows - 1, lastColumn = column + columns - 1;
+  // A window not wholly inside, or of a width read elsewhere, goes pixel by
+  // pixel so that it stops where GetRswPoint stops.
+  if (!InImage(row, column) || !InImage(lastRow, lastColumn) ||
+      (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j)
+        if (!GetRswPoint(values[i * columns + j], row + i, column + j)) return 0;
+    return 1;
+  }
+  const COLORREF transparent = GetTransperentColor();
+  const bool checkTransparent = bits >= 16 && add_.TransparentOn;
+  const bool oneBlock =
+      row / h_.BlockHeight == lastRow / h_.BlockHeight && column / h_.BlockWidth == lastColumn / h_.BlockWidth;
+  LockPoint();
+  int r0 = 0, c0 = 0, width = 0;
+  const char* shared = oneBlock ? ElementBlock(row, column, nullptr, r0, c0, width) : nullptr;
+  int result = 1;
+  for (int i = 0; i < rows && result; ++i) {
+    for (int j = 0; j < columns; ++j) {
+      int& value = values[i * columns + j];
+      int r = r0 + i, c = c0 + j;
+      const char* block = shared;
+      if (!oneBlock) block = ElementBlock(row + i, column + j, nullptr, r, c, width);
+      if (!block) {
+        value = int(transparent);
+        error_ = kRmfErrorFormat;
+        result = 0;
+        break;
+      }
+      uint32_t v;
+      if (bits == 32) {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(block) + 4 * (size_t(r) * size_t(width) + size_t(c));
+        v = uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2];
+      } else {
+        v = ReadPacked(block, bits, width, r, c);
+      }
+      if (bits == 16) v &= 0xFFFF;
+      value = bits == 16 ? int32_t(int16_t(uint16_t(v))) : int32_t(v);
+      if (checkTransparent && v == transparent) {
+        result = 0;
+        break;
+      }
+    }
+  }
+  UnLockPoint();
+  return result;
+}
+
 int TRmf::GetPoint(double& value, int row, int column, TPaintControl* paint) {
   value = h_.PseudoCode;
   if (h_.ElementSize != 64) {

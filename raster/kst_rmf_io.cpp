@@ -519,7 +519,12 @@ int TRmf::ReadMask() {
 
 int TRmf::WritePalette() {
   KST_RMF_WRITER_ENTRY();
-  if (h_.PaletteLength < 1 || !h_.PaletteOffset) return Fail(kRmfErrorFormat);
+  // A file without a palette section (wider than 8 bits, matrices) has
+  // nothing to write here.
+  if (h_.PaletteLength < 1 || !h_.PaletteOffset) {
+    isPalette_ = 0;
+    return 1;
+  }
   int length = std::min(h_.PaletteLength, kRmfPaletteSize);
   if (!WriteSection(kSectionPalette, h_.PaletteOffset, palette_, length)) return 0;
   isPalette_ = 0;

@@ -127,6 +127,9 @@ int RmfBicubicColor(TRmf& rmf, uint32_t& colour, int32_t* index, double x, doubl
   const double h = 0.5 * e;
   if (x <= x1 + 2 * e + h || y <= y1 + h + e || x >= top - h - e || y >= right - (2 * e + h))
     return Single(rmf, bits, p, colour, index);
+  // The 4 x 4 neighbourhood in one read.
+  int values[16];
+  if (!rmf.GetRswWindow(values, p.R - 1, p.C - 1, 4, 4)) return 0;
   double wr[4], wc[4];
   CubicWeights(p.r - p.R, wr);
   CubicWeights(p.c - p.C, wc);
@@ -134,9 +137,7 @@ int RmfBicubicColor(TRmf& rmf, uint32_t& colour, int32_t* index, double x, doubl
   for (int i = 0; i < 4; ++i) {
     double row[3] = {0, 0, 0};
     for (int j = 0; j < 4; ++j) {
-      int v = 0;
-      if (!rmf.GetRswPoint(v, p.R - 1 + i, p.C - 1 + j)) return 0;
-      const uint32_t c = ValueColour(rmf, bits, v);
+      const uint32_t c = ValueColour(rmf, bits, values[i * 4 + j]);
       for (int ch = 0; ch < 3; ++ch) row[ch] += wc[j] * double((c >> (8 * ch)) & 0xFF);
     }
     for (int ch = 0; ch < 3; ++ch) sum[ch] += wr[i] * row[ch];

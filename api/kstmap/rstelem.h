@@ -58,7 +58,8 @@ KST_API int mapGetRstCurrentBlockHeight(HMAP hMap, int number, int blockRow);
 KST_API char* mapGetRstBlock(HMAP hMap, int number, int blockRow, int blockColumn);
 KST_API char* mapGetRstBlockAndCreate(HMAP hMap, int number, int blockRow, int blockColumn);
 /* Writes a whole block of size bytes (the block's own size) and updates the
-   reduced copies over it: the stored size, or 0. */
+   reduced copies over it; the block buffers then hold the new block: the
+   stored size, or 0. */
 KST_API int mapWriteRstBlock(HMAP hMap, int number, int blockRow, int blockColumn, const char* data, int size);
 /* Sets the value at every element of the block whose mask byte is 0. */
 KST_API int mapPutRstBlockByMask(HMAP hMap, int number, int blockRow, int blockColumn, const char* mask,
