@@ -5,6 +5,7 @@
 #include "classifier/kst_rsc_interface.h"
 #include "document/kst_doclist.h"
 #include "document/kst_heightquery.h"
+#include "document/kst_mtdshow.h"
 #include "document/kst_mtlshow.h"
 #include "document/kst_mtrshow.h"
 #include "document/kst_tinshow.h"
@@ -158,6 +159,7 @@ void InstallDocumentSeams() {
     InstallMatrixPaint();
     InstallTinPaint();
     InstallMtlPaint();
+    InstallMtdPaint();
     DocumentAccess access;
     access.getIniName = IniNameOf;
     access.getIniNameUn = IniNameUnOf;

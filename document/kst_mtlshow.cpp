@@ -83,8 +83,9 @@ void ShowTurnedMtl(TPaintControl& paint, TMtl& m, const MTRSHOWVIEW& v, const DI
   }
 }
 
-// The element frame and its visible part; false when nothing shows.
-bool PrepareLayer(MTLCHAIN& item, TMtl& m, TPaintControl& paint, DFRAME& D, FRAME& F) {
+}  // namespace
+
+bool PrepareMtlLayer(MTLCHAIN& item, TMtl& m, TPaintControl& paint, DFRAME& D, FRAME& F) {
   if (!(item.ElementX > 0) || !(item.ElementY > 0) || !Finite(item.ElementX) || !Finite(item.ElementY)) return false;
   paint.SetMeterInElement(item.ElementX, item.ElementY);
   // The frame in elements from the item's frame in metres (the document's
@@ -97,7 +98,20 @@ bool PrepareLayer(MTLCHAIN& item, TMtl& m, TPaintControl& paint, DFRAME& D, FRAM
   return paint.CheckViewRmf(D, F, nullptr) != 0;
 }
 
-}  // namespace
+void SetMtlViewBorder(TMtl& m, MTRSHOWVIEW& v) {
+  v.Border.clear();
+  if (TDataEdit* border = m.GetBorder(); border && v.BlockFlags && border->SubjectPointCount(0) > 0) {
+    for (int n = 0; n <= border->SubjectCount(); ++n) {
+      std::vector<DOUBLEPOINT> points;
+      for (int k = 1; k <= border->SubjectPointCount(n); ++k) {
+        double x, y;
+        if (!border->PointXY(k, n, x, y)) break;
+        points.push_back(DOUBLEPOINT{x, y});
+      }
+      v.Border.push_back(std::move(points));
+    }
+  }
+}
 
 int ShowChainMtl(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintControl& paint, int maskType,
                  int hatchStep, DFRAME D, FRAME F, int blockFlags) {
@@ -145,17 +159,7 @@ int ShowChainMtl(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintCon
     v.BlockFlags = m->BlockFlags();
     v.FlagCount = m->BlockCount();
   }
-  if (TDataEdit* border = m->GetBorder(); border && v.BlockFlags && border->SubjectPointCount(0) > 0) {
-    for (int n = 0; n <= border->SubjectCount(); ++n) {
-      std::vector<DOUBLEPOINT> points;
-      for (int k = 1; k <= border->SubjectPointCount(n); ++k) {
-        double x, y;
-        if (!border->PointXY(k, n, x, y)) break;
-        points.push_back(DOUBLEPOINT{x, y});
-      }
-      v.Border.push_back(std::move(points));
-    }
-  }
+  SetMtlViewBorder(*m, v);
 
   if (paint.TurnIsActive()) {
     ShowTurnedMtl(paint, *m, v, out, D);
@@ -214,7 +218,7 @@ int ShowMtlPlace(TMapControl& doc, MTLCHAIN* chain, int count, int pass, DIBCONT
     }
     DFRAME D{};
     FRAME F{};
-    if (!PrepareLayer(*item, *m, paint, D, F)) continue;
+    if (!PrepareMtlLayer(*item, *m, paint, D, F)) continue;
     if (!m->LayerHeader()) m->Error(kNoLayerHeader);
     SetHeightPalette(paint);
     if (ShowChainMtl(doc, *item, target, paint, 0, 0, D, F, 1) == -1) return -1;
@@ -234,7 +238,7 @@ int ShowMtl(TMapControl& doc, MTLCHAIN* chain, int count, int number, TPaintCont
     }
     DFRAME D{};
     FRAME F{};
-    if (PrepareLayer(*item, *m, paint, D, F)) {
+    if (PrepareMtlLayer(*item, *m, paint, D, F)) {
       SetHeightPalette(paint);
       const int type = number < 1 ? item->MaskType : 0, step = number < 1 ? item->View : 0;
       if (ShowChainMtl(doc, *item, nullptr, paint, type, step, D, F, number == 0 ? 1 : 0) == -1) return -1;

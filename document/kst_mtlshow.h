@@ -13,6 +13,16 @@ namespace kst {
 class TMapControl;
 class TPaintControl;
 struct MTLCHAIN;
+struct MTRSHOWVIEW;
+class TMtl;
+
+// The element frame of the item (from its frame in metres) and its
+// visible part, the paint context's element size set: false when nothing
+// shows.
+bool PrepareMtlLayer(MTLCHAIN& item, TMtl& m, TPaintControl& paint, DFRAME& D, FRAME& F);
+// The view's border parts (element columns and rows) from the matrix's
+// border, kept only when the matrix flags its blocks.
+void SetMtlViewBorder(TMtl& m, MTRSHOWVIEW& v);
 
 // One layer matrix: the element frame D and visible frame F as
 // CheckViewRmf gave them; target null draws into the paint context's own

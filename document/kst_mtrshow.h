@@ -23,6 +23,7 @@ class TPaintControl;
 class TMtr;
 class TRmf;
 struct RMFCHAIN;
+struct MTRSHOWSTATE;
 
 // The most stripes (and worker threads) one matrix is drawn with.
 inline constexpr int kMtrMaxStripes = 5;
@@ -72,6 +73,10 @@ struct MTRSHOWVIEW {
   int32_t LayerHeader = 0;
   int32_t HeightBytes = 0, ElementBytes = 0;
   const uint8_t (*ShadeTable)[256] = nullptr;
+  // Another painter of the blocks read (point matrices): called instead of
+  // the layer or matrix painter, then the container's block locks are
+  // released; the host may stop after any block as for layer matrices.
+  void (*BlockPainter)(MTRSHOWSTATE& state, const char* block) = nullptr;
 };
 
 // The state of one display stripe of a matrix.
@@ -108,6 +113,20 @@ struct MTRSHOWSTATE {
   // Layer matrices: 1 once the host asked to stop (CheckPaintAndBreak).
   int32_t Stopped = 0;
 };
+
+// The current block's window in the target, cut to both (rows x from
+// xTop down to xBottom, columns y from yLeft to yRight), and the element
+// column of each of its picture columns.
+struct MTRBLOCKWINDOW {
+  int64_t xTop = 0, xBottom = 0, yLeft = 0, yRight = 0, widthPixels = 0;
+  std::vector<int32_t> columns;
+};
+// False when nothing of the current block shows or the target is unusable.
+bool MtrBlockWindow(const MTRSHOWSTATE& state, MTRBLOCKWINDOW& window);
+// The element row (0..H - 1) of the current block under picture row x.
+int MtrBlockRow(const MTRSHOWSTATE& state, int64_t x);
+// The border-mask bit of element (e, c) of the current block (Mask set).
+bool MtrMaskBit(const MTRSHOWSTATE& state, int e, int c);
 
 // The stripes of R x C visible blocks with P processors: at most five.
 int MtrStripeCount(int processors, int rows, int columns);

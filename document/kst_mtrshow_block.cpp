@@ -96,11 +96,6 @@ bool BuildBlockMask(MTRSHOWSTATE& s, TMapMetricMemory& memory) {
   return true;
 }
 
-inline bool MaskBit(const MTRSHOWSTATE& s, int e, int c) {
-  const int64_t k = int64_t(e) * s.MaskWidth + c;
-  return (s.Mask[size_t(k / 32)] >> (31 - k % 32)) & 1;
-}
-
 // Reads the value of element k of a block: `bytes` wide (1 without sign,
 // 2 and 4 signed, 8 a double) at the start of elements `stride` bytes apart.
 struct Reader {
@@ -184,15 +179,25 @@ inline int ShadeLevel(const MTRSHOWVIEW& v, double nw, double se) {
   return std::clamp(v.Slope[at] + 128, 0, 255);
 }
 
-// The block's window in the target cut to both (rows x from xTop down to
-// xBottom, columns y from yLeft to yRight) and the element column of each
-// of its picture columns; false when nothing of the block shows.
-struct Window {
-  int64_t xTop = 0, xBottom = 0, yLeft = 0, yRight = 0, widthPixels = 0;
-  std::vector<int32_t> columns;
-};
+inline bool HatchRowOn(const MTRSHOWSTATE& s, int64_t x) {
+  if (s.HatchStep <= 0) return true;
+  const int64_t m = s.HatchStep;
+  return s.Hatch[((-x) % m + m) % m] != 0;
+}
 
-bool CutWindow(const MTRSHOWSTATE& s, Window& win) {
+inline bool HatchBitOn(const MTRSHOWSTATE& s, int64_t x, int64_t y) {
+  if (s.HatchStep <= 0) return true;
+  const int64_t m = s.HatchStep;
+  return (s.Hatch[((-x) % m + m) % m] >> ((y % m + m) % m)) & 1;
+}
+
+}  // namespace
+
+int MtrStripeCount(int processors, int rows, int columns) {
+  return RstStripeCount(std::clamp(processors, 1, kMtrMaxStripes), rows, columns);
+}
+
+bool MtrBlockWindow(const MTRSHOWSTATE& s, MTRBLOCKWINDOW& win) {
   const MTRSHOWVIEW& v = *s.View;
   const DIBCONTEXT& t = *s.Target;
   const int pixelBytes = t.Bytes;
@@ -210,22 +215,13 @@ bool CutWindow(const MTRSHOWSTATE& s, Window& win) {
   return true;
 }
 
-inline bool HatchRowOn(const MTRSHOWSTATE& s, int64_t x) {
-  if (s.HatchStep <= 0) return true;
-  const int64_t m = s.HatchStep;
-  return s.Hatch[((-x) % m + m) % m] != 0;
+int MtrBlockRow(const MTRSHOWSTATE& s, int64_t x) {
+  return Clamp(int64_t(std::trunc(s.r0 + double(s.xs - x) * s.View->rr)), s.H);
 }
 
-inline bool HatchBitOn(const MTRSHOWSTATE& s, int64_t x, int64_t y) {
-  if (s.HatchStep <= 0) return true;
-  const int64_t m = s.HatchStep;
-  return (s.Hatch[((-x) % m + m) % m] >> ((y % m + m) % m)) & 1;
-}
-
-}  // namespace
-
-int MtrStripeCount(int processors, int rows, int columns) {
-  return RstStripeCount(std::clamp(processors, 1, kMtrMaxStripes), rows, columns);
+bool MtrMaskBit(const MTRSHOWSTATE& s, int e, int c) {
+  const int64_t k = int64_t(e) * s.MaskWidth + c;
+  return (s.Mask[size_t(k / 32)] >> (31 - k % 32)) & 1;
 }
 
 int MtrColorIndex(const MTRSHOWVIEW& v, double x, bool stored) {
@@ -266,8 +262,8 @@ void ShowBlockMtrDib(MTRSHOWSTATE& s, const char* block) {
   const DIBCONTEXT& t = *s.Target;
   const Reader value = ReaderOf(v);
   if (value.bytes == 0) return;
-  Window win;
-  if (!CutWindow(s, win)) return;
+  MTRBLOCKWINDOW win;
+  if (!MtrBlockWindow(s, win)) return;
   const int pixelBytes = t.Bytes;
   const bool shading = v.Shadow != 0 && t.Second && !s.Above.empty() && v.Slope;
   const int64_t shadowStride = t.SecondStride > 0 ? t.SecondStride : win.widthPixels;
@@ -284,7 +280,7 @@ void ShowBlockMtrDib(MTRSHOWSTATE& s, const char* block) {
     for (size_t k = 0; k < win.columns.size(); ++k, p += pixelBytes) {
       const int c = win.columns[k];
       if (!HatchBitOn(s, x, win.yLeft + int64_t(k))) continue;
-      if (masked && !MaskBit(s, e, c)) continue;
+      if (masked && !MtrMaskBit(s, e, c)) continue;
       const int index = MtrColorIndex(v, value(block, rowBase + c));
       if (index < 0) continue;
       if (index >= v.Count) {
@@ -312,8 +308,8 @@ void ShowBlockMtlDib(MTRSHOWSTATE& s, const char* block) {
   if (!block || !s.View || !s.Target || !s.Matrix) return;
   const MTRSHOWVIEW& v = *s.View;
   const DIBCONTEXT& t = *s.Target;
-  Window win;
-  if (!CutWindow(s, win)) return;
+  MTRBLOCKWINDOW win;
+  if (!MtrBlockWindow(s, win)) return;
   const int pixelBytes = t.Bytes;
   if (pixelBytes < 3) return;
   const bool green = !v.LayerHeader || v.HeightBytes == 0;
@@ -333,7 +329,7 @@ void ShowBlockMtlDib(MTRSHOWSTATE& s, const char* block) {
     for (size_t k = 0; k < win.columns.size(); ++k, p += pixelBytes) {
       const int c = win.columns[k];
       if (!HatchBitOn(s, x, win.yLeft + int64_t(k))) continue;
-      if (masked && !MaskBit(s, e, c)) continue;
+      if (masked && !MtrMaskBit(s, e, c)) continue;
       if (green) {
         p[0] = 0, p[1] = 255, p[2] = 0;
         continue;
@@ -428,7 +424,10 @@ int ShowMtrBlocksThread(MTRSHOWSTATE* stripe) {
         }
         s.xs = ToPixel(xs), s.xe = ToPixel(xe), s.ys = ToPixel(ys), s.ye = ToPixel(ye);
         s.r0 = r0, s.c0 = c0;
-        if (paints) {
+        if (v.BlockPainter) {
+          if (paints) v.BlockPainter(s, block);
+          s.Matrix->UnLockBlocks();
+        } else if (paints) {
           if (v.Layer)
             ShowBlockMtlDib(s, block);
           else
