@@ -515,6 +515,34 @@ TEST_F(Mtr3D, QualityColoursIndexedPerMetre) {
   EXPECT_EQ(view.ColourPixels()[size_t(32) * 64 + 32], uint32_t(TMtr3D::kEmptyPixel));
 }
 
+TEST_F(Mtr3D, AnglesAndSizesOutOfRangeStayInThePictures) {
+  TKestrum* doc = Flat(90, 110, 90, 110);
+  ASSERT_NE(doc, nullptr);
+  struct Case {
+    int elevation, azimuth, relief, step;
+  };
+  const Case cases[] = {
+      {-90, 0, 40, 16},      {-30, 45, 40, 16},   {720, -32768, 40, 16}, {32767, 32767, 0x7FFFFFFF, 0x7FFFFFFF},
+      {0, 0, -5, -5},        {89, 359, 511, 1},   {-32768, 90, 1000000, -0x7FFFFFFF},
+  };
+  TMtr3D view(doc, 96, 64);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.elevation << " " << c.azimuth << " " << c.relief << " " << c.step);
+    MTR3DVIEWEX request = Request(96, 64, c.elevation, c.azimuth);
+    request.Scale = 2000;
+    request.ReliefHeight = c.relief;
+    request.GridStep = c.step;
+    request.Grid = 1;
+    request.ShowShadow = 1;
+    request.Flags = 1;
+    view.SetHeightWater(50);
+    ASSERT_NE(view.BuildMtr3D(&request), 0);
+    HDC dc = CreateDibDC(96, 64, nullptr);
+    view.PaintAngle(dc, &request);
+    DeleteDC(dc);
+  }
+}
+
 TEST_F(Mtr3D, SameBytesWhenBuiltTwice) {
   TKestrum* doc = Flat(90, 110, 90, 110);
   ASSERT_NE(doc, nullptr);
