@@ -167,6 +167,7 @@
 #include "kstmap/rstfiles.h"
 #include "kstmap/mtrfiles.h"
 #include "kstmap/mtrlegend.h"
+#include "kstmap/mtr3d.h"
 #include "kstmap/mtrbuild.h"
 #include "kstmap/rstborder.h"
 #include "kstmap/absheight.h"

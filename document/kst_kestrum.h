@@ -9,6 +9,7 @@
 
 #include "document/kst_mappaint.h"
 #include "kstmap/imagefiles.h"
+#include "kstmap/mtr3d.h"
 #include "kstmap/paint.h"
 #include "geodesy/kst_geodoc.h"
 #include "kstmap/adjacent.h"
@@ -17,6 +18,7 @@ namespace kst {
 
 class TKestrum;
 class TMapSelect;
+class TMtr3D;
 class TObjectInfo;
 
 // The document as the geodetic functions see it.
@@ -328,6 +330,14 @@ class KST_EXPORT TKestrum : public TMapPaint {
   int GetShowScale() const { return paintControl.GetShowScale(); }
   // Sets the display scale denominator: the previous one.
   int SetShowScale(int scale);
+
+  // A 3D view of the document's relief with a picture of that size (the
+  // caller frees it with CloseMtr3D; null without memory), its freeing
+  // (nothing for null) and its painting into the context when all three
+  // are given (kst_mtr3d.cpp).
+  TMtr3D* OpenMtr3D(long width, long height);
+  void CloseMtr3D(TMtr3D* view);
+  void PaintMtr3D(TMtr3D* view, HDC hdc, MTR3DVIEW* parm);
   int GetBaseScale() const { return paintControl.GetBaseScale(); }
   double GetDrawScale() const { return paintControl.GetDrawScale(); }
   double GetZeroX() const { return 0.0; }

@@ -100,6 +100,7 @@ DcObject::~DcObject() {
   Hold(st.brush, -1);
   Hold(st.font, -1);
   Hold(bitmap, -1);
+  Hold(palette, -1);
   if (ownsBitmap) DeleteObject(bitmap);
   for (DcState& s : saved) {
     Hold(s.pen, -1);

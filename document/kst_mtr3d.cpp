@@ -1,0 +1,688 @@
+// The 3D view's pictures, palette, mask plane, top view, shading and
+// projection (see kst_mtr3d.h).
+#include "document/kst_mtr3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "document/kst_kestrum.h"
+#include "document/kst_mtdaccess.h"
+#include "document/kst_mtlaccess.h"
+#include "foundation/kst_catalogue.h"
+#include "matrix/kst_mtd.h"
+#include "matrix/kst_mtl.h"
+#include "matrix/kst_mtr.h"
+#include "platform/kst_text.h"
+#include "render/kst_paint_control.h"
+
+namespace kst {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kErrorMemory = 60001;
+
+// Truncation toward zero into an int, held within +-2^30 (NaN gives 0).
+int Trunc(double v) {
+  if (!(v == v)) return 0;
+  if (v > 1073741824.0) return 1073741824;
+  if (v < -1073741824.0) return -1073741824;
+  return static_cast<int>(v);
+}
+
+// Red-first colour to pixel form (lowest and third byte exchanged).
+uint32_t PixelForm(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+}  // namespace
+
+// The element position in one matrix's frame of a pixel's plane offset
+// from the centre (pixels north and east).
+struct TMtr3D::Geometry {
+  double kX = 0, kY = 0;    // view pixels per metre along X and Y
+  double eX = 1, eY = 1;    // pixels per element along X and Y
+  double X0 = 0, Y0 = 0;    // the frame's lowest X and Y
+  double rows = 0;          // element rows
+  double centreX = 0, centreY = 0;
+  double Row(double dX) const { return rows - (dX + kX * (centreX - X0)) / eX; }
+  double Column(double dY) const { return (dY + kY * (centreY - Y0)) / eY; }
+};
+
+TMtr3D::TMtr3D(TKestrum* document, long width, long height) : doc_(document) { SetDrawSize(width, height); }
+
+TMtr3D::~TMtr3D() {
+  if (logPalette_) DeleteObject(logPalette_);
+  DeleteBitmap();
+  delete[] levels_;
+}
+
+int TMtr3D::SetDrawSize(long width, long height) {
+  // Sizes that make no picture release the pictures, so a build with them
+  // draws nothing instead of drawing into the old size.
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+    DeleteBitmap();
+    delete[] levels_;
+    levels_ = nullptr;
+    W_ = H_ = cx_ = cy_ = 0;
+    return 0;
+  }
+  const int32_t wn = int32_t((width + 31) / 32 * 32);
+  if (int64_t(wn) * height > kMaxPixels) {
+    DeleteBitmap();
+    delete[] levels_;
+    levels_ = nullptr;
+    W_ = H_ = cx_ = cy_ = 0;
+    return 0;
+  }
+  if (wn == W_ && height == H_ && levels_ && maskBits_) return 0;
+  cx_ = int32_t(width / 2);
+  cy_ = int32_t(height / 2);
+  W_ = wn;
+  H_ = int32_t(height);
+  delete[] levels_;
+  levels_ = nullptr;
+  built_ = 0;
+  if (!CreateBitmap()) return 0;
+  levels_ = new (std::nothrow) uint16_t[size_t(W_) * size_t(H_)];
+  if (!levels_) return 0;
+  std::memset(levels_, 0, size_t(W_) * size_t(H_) * sizeof(uint16_t));
+  return 1;
+}
+
+int TMtr3D::CreateBitmap() {
+  if (maskHeader_) DeleteBitmap();
+  maskHeader_ = new (std::nothrow) uint8_t[40 + 256 * 4];
+  if (!maskHeader_) {
+    ErrorMessage(kErrorMemory, "BITMAP HEADER");
+    return 0;
+  }
+  std::memset(maskHeader_, 0, 40 + 256 * 4);
+  BITMAPINFOHEADER mask{};
+  mask.biSize = 40;
+  mask.biWidth = W_;
+  mask.biHeight = H_;
+  mask.biPlanes = 1;
+  mask.biBitCount = 8;
+  mask.biSizeImage = uint32_t(W_) * uint32_t(H_);
+  mask.biClrUsed = 256;
+  std::memcpy(maskHeader_, &mask, 40);
+  maskColours_ = reinterpret_cast<RGBQUAD*>(maskHeader_ + 40);
+  for (int i = 0; i < 256; ++i) maskColours_[i] = RGBQUAD{0, 0, uint8_t(i), 0};
+  colourHeader_ = BITMAPINFOHEADER{};
+  colourHeader_.biSize = 40;
+  colourHeader_.biWidth = W_;
+  colourHeader_.biHeight = H_;
+  colourHeader_.biPlanes = 1;
+  colourHeader_.biBitCount = 32;
+  colourHeader_.biSizeImage = uint32_t(4) * uint32_t(W_) * uint32_t(H_);
+  outHeader_ = colourHeader_;
+
+  maskDc_ = CreateCompatibleDC(0);
+  colourDc_ = CreateCompatibleDC(0);
+  outDc_ = CreateCompatibleDC(0);
+  if (!maskDc_ || !colourDc_ || !outDc_) {
+    ErrorMessage(kErrorMemory, "HDC-DIB");
+    DeleteBitmap();
+    return 0;
+  }
+  if (identity_) DeleteObject(identity_);
+  identity_ = 0;
+  {
+    std::vector<RGBQUAD> entries;
+    try {
+      entries.resize(256);
+    } catch (const std::bad_alloc&) {
+      ErrorMessage(kErrorMemory, "LOGPALETTE");
+      DeleteBitmap();
+      return 0;
+    }
+    for (int i = 0; i < 256; ++i) entries[size_t(i)] = RGBQUAD{0, 0, uint8_t(i), 0};
+    identity_ = CreatePalette(entries.data(), 256);
+  }
+  void* bits = nullptr;
+  maskBitmap_ = CreateDIBSection(maskDc_, reinterpret_cast<const BITMAPINFO*>(maskHeader_), &bits);
+  maskBits_ = static_cast<uint8_t*>(bits);
+  bits = nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader = colourHeader_;
+  colourBitmap_ = CreateDIBSection(colourDc_, &info, &bits);
+  colourBits_ = static_cast<uint32_t*>(bits);
+  bits = nullptr;
+  info.bmiHeader = outHeader_;
+  outBitmap_ = CreateDIBSection(outDc_, &info, &bits);
+  outBits_ = static_cast<uint32_t*>(bits);
+  if (!maskBits_ || !colourBits_ || !outBits_) {
+    ErrorMessage(kErrorMemory, "DIB-SECTION");
+    DeleteBitmap();
+    return 0;
+  }
+  SelectObject(maskDc_, maskBitmap_);
+  SelectObject(colourDc_, colourBitmap_);
+  SelectObject(outDc_, outBitmap_);
+  if (identity_) SelectObject(maskDc_, identity_);
+  // Every row of the sections is W pixels (W is a multiple of 32).
+  maskTop_ = maskBits_ + size_t(H_ - 1) * size_t(W_);
+  colourTop_ = colourBits_ + size_t(H_ - 1) * size_t(W_);
+  outTop_ = outBits_ + size_t(H_ - 1) * size_t(W_);
+  return 1;
+}
+
+void TMtr3D::DeleteBitmap() {
+  delete[] maskHeader_;
+  maskHeader_ = nullptr;
+  maskColours_ = nullptr;
+  // The contexts go first, so the sections and the palette are no longer
+  // selected when they are deleted.
+  for (HDC* dc : {&maskDc_, &colourDc_, &outDc_})
+    if (*dc) {
+      DeleteDC(*dc);
+      *dc = 0;
+    }
+  if (identity_) DeleteObject(identity_);
+  identity_ = 0;
+  for (HBITMAP* b : {&maskBitmap_, &colourBitmap_, &outBitmap_})
+    if (*b) {
+      DeleteObject(*b);
+      *b = 0;
+    }
+  maskBits_ = nullptr;
+  colourBits_ = nullptr;
+  outBits_ = nullptr;
+  maskTop_ = nullptr;
+  colourTop_ = nullptr;
+  outTop_ = nullptr;
+}
+
+void TMtr3D::SetPaletteMtr(int style) {
+  std::fill(palette_, palette_ + 256, 0u);
+  palette_[kWaterDeep] = 0x006080;
+  palette_[kWaterSurface] = 0x0080C0;
+  palette_[kBackground] = 0xA0D0D0;
+  palette_[kNoData] = 0;
+  if (doc_) {
+    TMtrPalette& relief = doc_->GetPaintControl().GetMtrPalette();
+    const int n = relief.Count();
+    const int previous = relief.Style();
+    relief.Style(style);
+    const int count = std::min(n, 256);
+    for (int i = 0; i < count; ++i) palette_[i] = PixelForm(uint32_t(relief.Colors().GetColor(i)));
+    relief.Style(previous);
+  }
+  SetupPalette();
+}
+
+void TMtr3D::SetupPalette() {
+  if (logPalette_) DeleteObject(logPalette_);
+  RGBQUAD entries[256];
+  for (int i = 0; i < 256; ++i) std::memcpy(&entries[i], &palette_[i], 4);
+  logPalette_ = CreatePalette(entries, 256);
+}
+
+void TMtr3D::SetPaletteDib() {
+  if (!maskColours_) return;
+  for (int i = 0; i < 256; ++i) std::memcpy(&maskColours_[i], &palette_[i], 4);
+}
+
+void TMtr3D::MaskPut(int x, int y, uint8_t value) {
+  if (x < 0 || y < 0 || x >= W_ || y >= H_) return;
+  maskTop_[x - ptrdiff_t(y) * W_] = value;
+}
+
+// A line from the first point up to, not including, the last (Bresenham).
+void TMtr3D::MaskLine(int x0, int y0, int x1, int y1, uint8_t value) {
+  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  while (x0 != x1 || y0 != y1) {
+    MaskPut(x0, y0, value);
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+// The interior of a polygon (pixel centres inside by the even-odd rule),
+// then its outline in value 0 as the context's default pen draws it.
+void TMtr3D::MaskPolygon(const POINT* points, int count, uint8_t value) {
+  if (count < 3) return;
+  int top = points[0].y, bottom = points[0].y;
+  for (int i = 1; i < count; ++i) {
+    top = std::min(top, int(points[i].y));
+    bottom = std::max(bottom, int(points[i].y));
+  }
+  top = std::max(top, 0);
+  bottom = std::min(bottom, H_);
+  std::vector<double> xs;
+  for (int y = top; y < bottom; ++y) {
+    const double yc = y + 0.5;
+    xs.clear();
+    for (int i = 0; i < count; ++i) {
+      const POINT& a = points[i];
+      const POINT& b = points[(i + 1) % count];
+      if ((a.y <= yc) == (b.y <= yc)) continue;
+      xs.push_back(a.x + (yc - a.y) * double(b.x - a.x) / double(b.y - a.y));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+      const int from = std::max(0, int(std::ceil(xs[k] - 0.5)));
+      const int to = std::min(W_, int(std::ceil(xs[k + 1] - 0.5)));
+      for (int x = from; x < to; ++x) maskTop_[x - ptrdiff_t(y) * W_] = value;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const POINT& a = points[i];
+    const POINT& b = points[(i + 1) % count];
+    MaskLine(a.x, a.y, b.x, b.y, 0);
+  }
+}
+
+void TMtr3D::ShowGrid() {
+  if (!levels_ || !maskBits_ || !maskDc_) return;
+  std::memset(maskBits_, 0, size_t(W_) * size_t(H_));
+  const double a = view_.Azimuth * kPi / 180;
+  const double C = std::cos(a), S = std::sin(-a);
+  const int N = std::max(W_, H_);
+  const int g = std::max(2, int(view_.GridStep));
+  auto r = [](double v) { return Trunc(v + 0.5); };
+  for (int i = -N; i < N; i += g)
+    MaskLine(r(cx_ + i * S - N * C), r(cy_ + i * C + N * S), r(cx_ + i * S + N * C), r(cy_ + i * C - N * S), 2);
+  for (int j = -N; j < N; j += g)
+    MaskLine(r(cx_ - N * S + j * C), r(cy_ - N * C - j * S), r(cx_ + N * S + j * C), r(cy_ + N * C - j * S), 2);
+}
+
+void TMtr3D::AngleCut() {
+  if (!maskDc_ || !maskBits_) return;
+  const POINT wedge[4] = {{-4, H_}, {cx_, cy_}, {2 * cx_ + 2, H_}, {-4, H_}};
+  MaskPolygon(wedge, 3, 1);
+}
+
+HBITMAP TMtr3D::BuildMtr3D(MTR3DVIEWEX* record) {
+  if (!record) return 0;
+  int changed = SetDrawSize(record->Width, record->Height);
+  if (!levels_ || !maskBits_) return 0;
+  // The name is read within its field even when the caller left it
+  // unterminated.
+  char name[256];
+  std::memcpy(name, record->MatrixName, 255);
+  name[255] = 0;
+  if (!built_) {
+    changed = 1;
+  } else if (std::memcmp(&record->CenterX, &view_.CenterX, 16) != 0 || std::strcmp(name, view_.MatrixName) != 0 ||
+             record->Scale != view_.Scale || record->Azimuth != view_.Azimuth || record->Flags != view_.Flags ||
+             record->ColorByHeight != view_.ColorByHeight || record->ShowMap != view_.ShowMap ||
+             record->ShowRasters != view_.ShowRasters || record->ShowMtq != view_.ShowMtq) {
+    changed = 1;
+  }
+  view_ = *record;
+  std::memcpy(view_.MatrixName, name, 256);
+  SetPaletteMtr(view_.PaletteStyle);
+  SetPaletteDib();
+  ShowGrid();
+  if (view_.Flags & 1) AngleCut();
+  if (changed || view_.Rebuild) {
+    ShowMatrix();
+    built_ = 1;
+  }
+  if (view_.ShowShadow) PutShadow();
+  ShowMtr3D();
+  return outBitmap_;
+}
+
+HBITMAP TMtr3D::BuildMtr3Dold(MTR3DVIEW* record) {
+  if (!record) return 0;
+  MTR3DVIEWEX ex{};
+  ex.CenterX = record->CenterX;
+  ex.CenterY = record->CenterY;
+  ex.Scale = record->Scale;
+  ex.ReliefHeight = record->ReliefHeight;
+  ex.GridStep = record->GridStep;
+  ex.PaletteStyle = record->PaletteStyle;
+  ex.Grid = record->Grid;
+  const double dx = record->ObserverX - record->CenterX, dy = record->ObserverY - record->CenterY;
+  if (std::fabs(dx) + std::fabs(dy) >= 1.0) ex.Azimuth = int16_t(Trunc((std::atan2(dy, dx) + kPi) * 180 / kPi));
+  const double s = dx * dx + dy * dy + record->ObserverHeight * record->ObserverHeight;
+  if (s > 0.001) {
+    const double ratio = std::clamp(record->ObserverHeight / std::sqrt(s), -1.0, 1.0);
+    ex.Elevation = int16_t(Trunc(std::asin(ratio) * 180 / kPi));
+  }
+  ex.ColorByHeight = 1;
+  ex.Width = W_;
+  ex.Height = H_;
+  return BuildMtr3D(&ex);
+}
+
+void TMtr3D::Paint(HDC hdc, MTR3DVIEW* record) {
+  if (!hdc || !record) return;
+  if (BuildMtr3Dold(record)) PaintDevice(hdc);
+}
+
+void TMtr3D::PaintEx(HDC hdc, MTR3DVIEWEX* record) {
+  if (!hdc || !record) return;
+  record->MatrixName[255] = 0;
+  if (BuildMtr3D(record)) PaintDevice(hdc);
+}
+
+void TMtr3D::PaintAngle(HDC hdc, MTR3DVIEWEX* record) {
+  if (!hdc || !record || !outBits_ || !levels_) return;
+  view_ = *record;
+  view_.MatrixName[255] = 0;
+  ShowMtr3D();
+  PaintDevice(hdc);
+}
+
+void TMtr3D::PaintDevice(HDC hdc) {
+  if (!hdc || !outBits_) return;
+  // Contexts here are 32-bit, where a palette changes no colour; the view's
+  // palette is not selected into the caller's context, which would then
+  // hold a handle that the next build deletes.
+  BITMAPINFO info{};
+  info.bmiHeader = outHeader_;
+  SetDIBitsToDevice(hdc, 0, 0, W_, H_, 0, 0, 0, H_, outBits_, &info);
+}
+
+void TMtr3D::ShowMatrix() {
+  if (!levels_ || !maskBits_ || !doc_) return;
+  TPaintControl& paint = doc_->GetPaintControl();
+  const int scale = doc_->GetShowScale();
+  for (size_t i = 0, n = size_t(W_) * size_t(H_); i < n; ++i) colourBits_[i] = kEmptyPixel;
+  doc_->SetShowScale(view_.Scale);
+  std::memset(levels_, 0, size_t(W_) * size_t(H_) * sizeof(uint16_t));
+  ++topViews_;
+
+  const double a = view_.Azimuth * kPi / 180;
+  const double ca = std::cos(a), sa = std::sin(a);
+  const int N = paint.GetMtrPalette().Count();
+  uint8_t T[512];
+  for (int i = 0; i < 512; ++i) T[i] = uint8_t(std::clamp((i - 1) * N / 511, 0, 255));
+  Geometry geo;
+  geo.kX = paint.GetVerPixInMet();
+  geo.kY = paint.GetHorPixInMet();
+  geo.centreX = view_.CenterX;
+  geo.centreY = view_.CenterY;
+  const double g = doc_->GetHeightMin() - 0.001;
+  const double s = 511 / std::max(0.001, (doc_->GetHeightMax() + 0.001) - g);
+
+  // One source over every pixel that has no level yet and lies outside
+  // the cut wedge.
+  auto cover = [&](auto&& height, double low, double high) {
+    for (int c = 0; c < W_; ++c) {
+      const double u = c - cx_;
+      for (int r = 0; r < H_; ++r) {
+        const ptrdiff_t at = c - ptrdiff_t(r) * W_;
+        uint16_t& level = (levels_ + (H_ - 1) * size_t(W_))[at];
+        if (level || maskTop_[at] == 1) continue;
+        const double w = cy_ - r;
+        const double dX = w * ca + u * sa, dY = u * ca - w * sa;
+        double h;
+        if (!height(h, geo.Row(dX), geo.Column(dY))) continue;
+        if (h < low || h > high) continue;
+        const int L = Trunc((h - g) * s + 1.0);
+        if (!view_.ColorByHeight) {
+          level = uint16_t(L);
+        } else if (L >= 1) {
+          level = uint16_t(L);
+          if (!view_.ShowMap || colourTop_[at] == kEmptyPixel) colourTop_[at] = palette_[T[L % 512]];
+        }
+      }
+    }
+  };
+
+  std::u16string wanted;
+  if (view_.MatrixName[0]) wanted = CutText(AnsiToUtf16(view_.MatrixName), 1024);
+  for (int i = 1; i <= doc_->GetMtrCount(); ++i) {
+    RMFCHAIN* item = doc_->GetMtrChain(i);
+    TMtr* m = item ? item->GetMtr() : nullptr;
+    if (!m) continue;
+    if (!wanted.empty() && !EqualNoCase(std::u16string_view(m->Name()), wanted)) continue;
+    geo.eX = item->ElementX * geo.kX;
+    geo.eY = item->ElementY * geo.kY;
+    if (!(geo.eX > 0) || !(geo.eY > 0)) continue;
+    geo.X0 = item->FrameMeters.X1;
+    geo.Y0 = item->FrameMeters.Y1;
+    geo.rows = m->Height();
+    cover([m](double& h, double row, double column) { return m->GetHeightTriangle(h, row, column); },
+          m->MinimumHeight(), m->MaximumHeight());
+  }
+  // Layer matrices, then point matrices, in chain order; each chain ends at
+  // its first item without an open matrix. The first of each sets the
+  // shading factor.
+  const int shadowMode = paint.GetMtrShadow();
+  for (int kind = 0; kind < 2; ++kind) {
+    const int count = kind == 0 ? doc_->GetMtlCount() : doc_->GetMtdCount();
+    for (int i = 1; i <= count; ++i) {
+      MTLCHAIN* item = kind == 0 ? doc_->GetMtlChain(i) : doc_->GetMtdChain(i);
+      TMtl* m = kind == 0 ? mtlaccess::Matrix(*doc_, i) : static_cast<TMtl*>(mtdaccess::Matrix(*doc_, i));
+      if (!item || !m) break;
+      if (i == 1) {
+        const double U = m->HeightMeterToUnit(1.0);
+        if (U > 0) shade_ = (shadowMode >= 1 ? shadowMode : 1.0) * 768 * s / U;
+      }
+      geo.eX = item->ElementX * geo.kX;
+      geo.eY = item->ElementY * geo.kY;
+      if (!(geo.eX > 0) || !(geo.eY > 0)) continue;
+      geo.X0 = item->FrameMeters.X1;
+      geo.Y0 = item->FrameMeters.Y1;
+      geo.rows = m->Height();
+      cover([m](double& h, double row, double column) { return m->GetHeightTriangle(h, row, column); },
+            item->MinHeight, item->MaxHeight);
+    }
+  }
+  if (view_.ShowMtq) ShowQuality(geo, N);
+  doc_->SetShowScale(scale);
+}
+
+// Quality matrices over the pixels the height colours left empty. The
+// colour index is taken per metre, as the value range is: k = (v u - vmin)
+// N / (vmax - vmin) for a value v of unit factor u.
+void TMtr3D::ShowQuality(const Geometry& geometry, int N) {
+  const double a = view_.Azimuth * kPi / 180;
+  const double ca = std::cos(a), sa = std::sin(a);
+  Geometry geo = geometry;
+  for (int i = 1; i <= doc_->GetMtqCount(); ++i) {
+    RMFCHAIN* item = doc_->GetMtqChain(i);
+    TMtr* m = item ? item->GetMtr() : nullptr;
+    if (!m || !item->View) continue;
+    geo.eX = item->ElementX * geo.kX;
+    geo.eY = item->ElementY * geo.kY;
+    if (!(geo.eX > 0) || !(geo.eY > 0)) continue;
+    geo.X0 = item->FrameMeters.X1;
+    geo.Y0 = item->FrameMeters.Y1;
+    geo.rows = m->Height();
+    const double u = m->HeightUnitToMeter(1.0);
+    const double vmin = m->Minimum() * u, vmax = m->Maximum() * u;
+    const double f = vmax - vmin > 0 ? N / (vmax - vmin) : 1.0;
+    const int C = std::min(item->Colors.GetColorCount(), 256);
+    if (C < 1) continue;
+    // Before any pixel gave an index, a value past the colours takes the
+    // last colour.
+    int previous = C - 1;
+    for (int c = 0; c < W_; ++c) {
+      const double uc = c - cx_;
+      for (int r = 0; r < H_; ++r) {
+        const ptrdiff_t at = c - ptrdiff_t(r) * W_;
+        if (colourTop_[at] != kEmptyPixel) continue;
+        const double w = cy_ - r;
+        const double row = geo.Row(w * ca + uc * sa), column = geo.Column(uc * ca - w * sa);
+        if (!(row >= 0 && row < m->Height() && column >= 0 && column < m->Width())) continue;
+        double v;
+        if (!m->TRmf::GetPoint(v, int(row), int(column))) continue;
+        const double metres = v * u;
+        if (!(metres >= vmin && metres <= vmax)) continue;
+        int k = Trunc((metres - vmin) * f);
+        if (k >= C || k < 0) k = previous;
+        if (item->ColorView[k]) colourTop_[at] = PixelForm(uint32_t(item->Colors.GetColor(k)));
+        previous = k;
+      }
+    }
+  }
+}
+
+void TMtr3D::PutShadow() {
+  if (!levels_ || !maskBits_ || H_ < 1 || !doc_) return;
+  const int32_t* table = doc_->GetPaintControl().GetSlopeTable();
+  const uint16_t* top = levels_ + (H_ - 1) * size_t(W_);
+  for (int r = 0; r < H_; ++r) {
+    const uint16_t* row = top - ptrdiff_t(r) * W_;
+    uint8_t* mask = maskTop_ - ptrdiff_t(r) * W_;
+    for (int c = 0; c < W_; ++c) {
+      const double d = (double(row[c]) - (c ? row[c - 1] : 0)) * shade_ + 300.0;
+      const int index = d < 0 ? 0 : d > 599 ? 599 : int(d);
+      const int v = std::max(0, table[index] + 128);
+      const int shade = v > 255 ? 252 : (v & ~3);
+      mask[c] = uint8_t((mask[c] & 3) | shade);
+    }
+  }
+}
+
+void TMtr3D::ShowMtr3D() {
+  if (!outBits_ || !levels_ || !maskBits_ || !doc_ || H_ < 1) return;
+  TPaintControl& paint = doc_->GetPaintControl();
+  const uint8_t(*shades)[256] = paint.GetShadeTable();
+  const int hmin = Trunc(doc_->GetHeightMin()), hmax = Trunc(doc_->GetHeightMax());
+  double range = double(hmax) - double(hmin);
+  if (!(range > 0)) range = 0.001;
+  const double waterFloor = std::max(double(Trunc(water_)), double(hmin));
+  const int Lw = std::min(511, Trunc((waterFloor - hmin) * 511 / range));
+  const double e = view_.Elevation * kPi / 180;
+  double rho = std::cos(e) * std::max(2, view_.ReliefHeight) / 511;
+  if (rho < 0.001) rho = 0;
+  double rise[512];
+  uint8_t T[512];
+  const int N = paint.GetMtrPalette().Count();
+  for (int i = 0; i < 512; ++i) {
+    rise[i] = i * rho;
+    T[i] = uint8_t(std::clamp((i - 1) * N / 511, 0, 255));
+  }
+  const double step = std::sin(e);
+  for (size_t i = 0, n = size_t(W_) * size_t(H_); i < n; ++i) outBits_[i] = palette_[kBackground];
+  const bool byHeight = view_.ColorByHeight && !view_.ShowMap && !view_.ShowRasters;
+  auto shade = [&](uint32_t colour, int G) {
+    if (!shades) return colour;
+    return uint32_t(shades[G][colour & 0xFF]) | (uint32_t(shades[G][(colour >> 8) & 0xFF]) << 8) |
+           (uint32_t(shades[G][(colour >> 16) & 0xFF]) << 16);
+  };
+  const uint16_t* levelTop = levels_ + (H_ - 1) * size_t(W_);
+  uint32_t S = (view_.Flags & 1) ? kSideDark : kSideLight;
+  // The previous level, the level saved by the last row and the grid flag
+  // carry from column to column.
+  int pl = 0, q = 0, saved = 0;
+  for (int c = 0; c < W_; ++c) {
+    if (c >= cx_) S = kSideLight;
+    const bool hatched = c & 1;
+    // Rows counted from the top starting at 1; only rows 1..H are written.
+    auto put = [&](int row, uint32_t v) {
+      if (row >= 1 && row <= H_) outTop_[c - ptrdiff_t(row - 1) * W_] = v;
+    };
+    auto hatch = [&](int row) {
+      if (hatched) put(row, S);
+    };
+    int k = H_ + 1;
+    double B = H_;
+    int G = 0;
+    uint32_t V = palette_[kNoData];
+    bool done = false;
+    for (int r = H_ - 1; r >= 0 && !done; --r, B -= step) {
+      const uint32_t P = V;
+      pl = saved;
+      const ptrdiff_t at = c - ptrdiff_t(r) * W_;
+      const int l = levelTop[at];
+      int lambda;
+      if (l == 0) {
+        V = palette_[kNoData];
+        lambda = 0;
+      } else {
+        const uint8_t m = maskTop_[at];
+        if (view_.ShowShadow) G = m & 0xFC;
+        if (view_.Grid) q = m & 2;
+        lambda = l > 511 ? 0 : l;
+        if (lambda < Lw) {
+          V = q ? palette_[kWaterDeep] : palette_[kWaterSurface];
+          lambda = Lw;
+        } else {
+          V = colourTop_[at];
+          if (q)
+            V = uint32_t(int((V & 0xFF) * 0.8)) | (uint32_t(int(((V >> 8) & 0xFF) * 0.8)) << 8) |
+                (uint32_t(int(((V >> 16) & 0xFF) * 0.8)) << 16);
+        }
+      }
+      const int y = Trunc(B - rise[lambda]);
+      if (y > k || (y == k && !q)) {
+        saved = lambda;
+        continue;
+      }
+      if (y == k && q) ++k;
+      if (lambda == 0) {
+        saved = 0;
+        --k;
+        continue;
+      }
+      if (P != palette_[kNoData]) {
+        saved = lambda;
+        --k;
+        while (k > y) {
+          if (k <= 0) {
+            done = true;
+            break;
+          }
+          if (byHeight && rho > 0.001)
+            V = palette_[T[std::clamp(std::max(Trunc((B - k) / rho), pl), 0, 511)]];
+          else if (!byHeight)
+            V = colourTop_[at];
+          if (view_.ShowShadow) V = shade(V, G);
+          if (V == 0) hatch(k); else put(k, V);
+          --k;
+        }
+      } else {
+        uint32_t F;
+        if (lambda == Lw) {
+          saved = lambda;
+          const int y2 = Trunc(B - rise[std::min(l, 511)]);
+          while (k > y2 && !done) {
+            --k;
+            if (k <= 0) done = true;
+            else hatch(k);
+          }
+          F = palette_[kWaterDeep];
+        } else {
+          saved = lambda;
+          F = P;
+        }
+        if (done) break;
+        --k;
+        while (k > y) {
+          if (k <= 0) {
+            done = true;
+            break;
+          }
+          if (F == 0) hatch(k); else put(k, F);
+          --k;
+        }
+      }
+      if (done || k <= 0) break;
+      if (view_.ShowShadow) V = shade(V, G);
+      if (V == 0) hatch(k); else put(k, V);
+    }
+  }
+}
+
+// ---- the document's side ----
+
+TMtr3D* TKestrum::OpenMtr3D(long width, long height) { return new (std::nothrow) TMtr3D(this, width, height); }
+
+void TKestrum::CloseMtr3D(TMtr3D* view) { delete view; }
+
+void TKestrum::PaintMtr3D(TMtr3D* view, HDC hdc, MTR3DVIEW* parm) {
+  if (view && hdc && parm) view->Paint(hdc, parm);
+}
+
+}  // namespace kst
