@@ -361,7 +361,7 @@ TEST_F(Mtr3D, RaisedBlockStandsWhereTheProjectionPutsIt) {
   ASSERT_GE(north, 0);
   EXPECT_EQ(levels[W / 2 - north * W], LevelOf(0, hmin, hmax));
 
-  // The top of every column, from the Part's projection over the levels.
+  // The top of every column, from the projection formulas over the levels.
   const double e = elevation * kPi / 180;
   const double rho = std::cos(e) * 40 / 511;
   const uint32_t* out = view.OutputPixels() + size_t(H - 1) * W;
