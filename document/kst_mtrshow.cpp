@@ -121,9 +121,10 @@ void FillColours(TMapControl& doc, RMFCHAIN& layer, TMtr& m, TPaintControl& pain
   v.Clamp = doc.GetMtrChainUserDiapason() && doc.GetMtrChainViewOutUserDiapason() ? 1 : 0;
   v.t = InnerTop(v.hi);
   v.o = InnerBottom(v.lo);
-  // The out-of-range switches of a quality matrix are not stored with the
-  // matrix yet: values outside its range are not drawn.
-  v.Above = v.Below = 0;
+  // The out-of-range switches of a quality matrix (its addition's view-out
+  // bytes): values above Maximum, below Minimum drawn in the end colours.
+  v.Above = quality && m.Addition() && m.Addition()->ViewOutMaximum != 0 ? 1 : 0;
+  v.Below = quality && m.Addition() && m.Addition()->ViewOutMinimum != 0 ? 1 : 0;
   v.Classes = quality && m.TopDiapasonOffset() != 0 ? 1 : 0;
   if (v.Classes) {
     for (int k = 0; k < 256; ++k) v.Limits[k] = m.TopDiapason()[k];
