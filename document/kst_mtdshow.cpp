@@ -414,23 +414,15 @@ int ShowChainMtd(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintCon
   }
   SetMtlViewBorder(*m, v);
 
-  const double BW = v.BlockWidth, BH = v.BlockHeight;
-  const double lastRow = std::min(double(v.BlockRows - 1), std::trunc((D.X2 - F.X1 * v.rr) / BH));
-  const double firstRow = std::max(0.0, std::trunc((D.X2 - F.X2 * v.rr) / BH));
-  const double firstColumn = std::max(0.0, std::trunc((F.Y1 * v.rc - D.Y1) / BW));
-  const double lastColumn = std::min(double(v.BlockColumns - 1), std::trunc((F.Y2 * v.rc - D.Y1) / BW));
-  if (!(lastRow >= firstRow) || !(lastColumn >= firstColumn)) return 1;
-  const int64_t size64 = int64_t(v.BlockWidth) * v.BlockHeight * v.Bits / 8;
-  if (size64 <= 0 || size64 > 0x3FFFFFFF / 2) return 1;
-  const int size = int(size64);
   MTRSHOWSTATE s;
+  int size = 0;
+  if (!SetStripeBlocks(s, v, D, F, size)) return 1;
   s.Paint = &paint;
   s.View = &v;
   s.Matrix = m;
   s.Target = &out;
   s.D = D;
   s.F = F;
-  s.FirstRow = int(firstRow), s.LastRow = int(lastRow), s.FirstColumn = int(firstColumn), s.LastColumn = int(lastColumn);
   int first = size;
   s.Block = paint.GetRmfCommonBlockAddrFirst(first);
   s.BlockSize = first;

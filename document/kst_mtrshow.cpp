@@ -456,4 +456,18 @@ bool SetShowGeometry(MTRSHOWVIEW& v, TPaintControl& paint, TRmf& file) {
   return true;
 }
 
+bool SetStripeBlocks(MTRSHOWSTATE& s, const MTRSHOWVIEW& v, const DFRAME& D, const FRAME& F, int& size) {
+  const double BW = v.BlockWidth, BH = v.BlockHeight;
+  const double lastRow = std::min(double(v.BlockRows - 1), std::trunc((D.X2 - F.X1 * v.rr) / BH));
+  const double firstRow = std::max(0.0, std::trunc((D.X2 - F.X2 * v.rr) / BH));
+  const double firstColumn = std::max(0.0, std::trunc((F.Y1 * v.rc - D.Y1) / BW));
+  const double lastColumn = std::min(double(v.BlockColumns - 1), std::trunc((F.Y2 * v.rc - D.Y1) / BW));
+  if (!(lastRow >= firstRow) || !(lastColumn >= firstColumn)) return false;
+  const int64_t size64 = int64_t(v.BlockWidth) * v.BlockHeight * v.Bits / 8;
+  if (size64 <= 0 || size64 > 0x3FFFFFFF / 2) return false;
+  size = int(size64);
+  s.FirstRow = int(firstRow), s.LastRow = int(lastRow), s.FirstColumn = int(firstColumn), s.LastColumn = int(lastColumn);
+  return true;
+}
+
 }  // namespace kst

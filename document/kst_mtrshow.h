@@ -148,6 +148,11 @@ int MtrColorIndex(const MTRSHOWVIEW& view, double value, bool stored = false);
 // when the scales are not usable or the file has no blocks.
 bool SetShowGeometry(MTRSHOWVIEW& view, TPaintControl& paint, TRmf& file);
 
+// The blocks under the drawn frame F (pixels) of the element frame D, as
+// the one stripe of state, and the bytes of a block: false when no block
+// shows or a block is too large to hold.
+bool SetStripeBlocks(MTRSHOWSTATE& state, const MTRSHOWVIEW& view, const DFRAME& D, const FRAME& F, int& size);
+
 // One layer: the element frame D and visible frame F as CheckViewRmf gave
 // them; target null draws into the paint context's own picture; blockFlags
 // 0 reads and draws blocks the matrix flags as empty. 1 drawn, 0 when the
