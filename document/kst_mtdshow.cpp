@@ -32,7 +32,6 @@ namespace {
 constexpr int kNoTable = 60001;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
-bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < 1e15; }
 
 inline int64_t Pixel(double v) { return int64_t(std::trunc(std::clamp(v, -1e12, 1e12))); }
 
@@ -274,25 +273,6 @@ void ShowBlockDotsBorders(MTRSHOWSTATE& s, const MTDSHOWVIEW& v) {
   for (const auto& l : sides) WhiteLine(*s.Target, rows, width, l[0], l[1], l[2], l[3]);
 }
 
-void SetHeightPalette(TPaintControl& paint) {
-  const TMtrPalette& palette = paint.GetMtrPalette();
-  COLORREF colours[256] = {};
-  const int n = std::min(palette.Count(), 256);
-  for (int i = 0; i < n; ++i) colours[i] = palette.Colors().GetColor(i);
-  paint.SetPaletteDib(colours, n);
-}
-
-DIBCONTEXT OwnPicture(TPaintControl& paint) {
-  TDibMemory& dib = paint.Dib();
-  DIBCONTEXT own;
-  own.Top = dib.TopRow();
-  own.Stride = dib.RowBytes();
-  own.Rows = dib.Height();
-  own.Bytes = 4;
-  own.Width = dib.RowBytes() / 4;
-  own.Kind = paint.GetVisualType();
-  return own;
-}
 
 // The block walk's painter of a view made by ShowChainMtd: grid or
 // squares by the model's density, then the outline on a screen picture.
@@ -314,7 +294,7 @@ int ShowChainMtd(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintCon
   if (item.Kind != 1) return 0;
   TMtd* m = MtlChainGetMtd(item);
   if (!m) return 0;
-  const DIBCONTEXT own = OwnPicture(paint);
+  const DIBCONTEXT own = OwnShowPicture(paint, false);
   const DIBCONTEXT& out = target ? *target : own;
   m->HideAdjust();
   struct Adjust {
@@ -334,8 +314,8 @@ int ShowChainMtd(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintCon
   v.rr = paint.VerPix2Elem(1.0);
   v.pc = paint.HorElem2Pix(1.0);
   v.pr = paint.VerElem2Pix(1.0);
-  if (!(v.rc > 0) || !(v.rr > 0) || !(v.pc > 0) || !(v.pr > 0) || !Finite(v.rc) || !Finite(v.rr) || !Finite(v.pc) ||
-      !Finite(v.pr))
+  if (!(v.rc > 0) || !(v.rr > 0) || !(v.pc > 0) || !(v.pr > 0) || !ShowFinite(v.rc) || !ShowFinite(v.rr) || !ShowFinite(v.pc) ||
+      !ShowFinite(v.pr))
     return 1;
   v.subRow = paint.GetSubElementOffsetX();
   v.subColumn = paint.GetSubElementOffsetY();
@@ -401,7 +381,7 @@ int ShowChainMtd(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintCon
   v.my = paint.GetHorMetInPix();
   v.T = paint.GetDrawPlaceTop();
   v.L = paint.GetDrawPlaceLeft();
-  if (!(v.px > 0) || !(v.py > 0) || !Finite(v.px) || !Finite(v.py) || !Finite(v.mx) || !Finite(v.my)) return 1;
+  if (!(v.px > 0) || !(v.py > 0) || !ShowFinite(v.px) || !ShowFinite(v.py) || !ShowFinite(v.mx) || !ShowFinite(v.my)) return 1;
   v.met = DFRAME{v.Xmin / v.px, v.Ymin / v.py, v.Xmax / v.px, v.Ymax / v.py};
   // More than one point in 4 x 4 pixels: the grid.
   v.Dense = m->ModelDensity() > 1.0 / (16 * v.mx * v.mx);
@@ -450,7 +430,7 @@ int ShowMtdPlace(TMapControl& doc, MTLCHAIN* chain, int count, int pass, DIBCONT
     DFRAME D{};
     FRAME F{};
     if (!PrepareMtlLayer(*item, *m, paint, D, F)) continue;
-    SetHeightPalette(paint);
+    SetHeightPaletteDib(paint);
     const int result = ShowChainMtd(doc, *item, target, paint, D, F, 1);
     if (result == -1) return -1;
     if (result != 0) drawn = 1;
@@ -468,7 +448,7 @@ int ShowMtd(TMapControl& doc, MTLCHAIN* chain, int count, int number, TPaintCont
     DFRAME D{};
     FRAME F{};
     if (PrepareMtlLayer(*item, *m, paint, D, F)) {
-      SetHeightPalette(paint);
+      SetHeightPaletteDib(paint);
       if (ShowChainMtd(doc, *item, nullptr, paint, D, F, number == 0 ? 1 : 0) == -1) return -1;
     }
     if (number >= 1) break;

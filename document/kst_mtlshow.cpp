@@ -28,27 +28,7 @@ namespace {
 // The error of a matrix without its layer header.
 constexpr int kNoLayerHeader = 60001;
 
-bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < 1e15; }
 
-DIBCONTEXT OwnPicture(TPaintControl& paint) {
-  TDibMemory& dib = paint.Dib();
-  DIBCONTEXT own;
-  own.Top = dib.TopRow();
-  own.Stride = dib.RowBytes();
-  own.Rows = dib.Height();
-  own.Bytes = 4;
-  own.Width = dib.RowBytes() / 4;
-  own.Kind = paint.GetVisualType();
-  return own;
-}
-
-void SetHeightPalette(TPaintControl& paint) {
-  const TMtrPalette& palette = paint.GetMtrPalette();
-  COLORREF colours[256] = {};
-  const int n = std::min(palette.Count(), 256);
-  for (int i = 0; i < n; ++i) colours[i] = palette.Colors().GetColor(i);
-  paint.SetPaletteDib(colours, n);
-}
 
 // The turned view: the element under the unturned position of each pixel.
 void ShowTurnedMtl(TPaintControl& paint, TMtl& m, const MTRSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D) {
@@ -86,7 +66,7 @@ void ShowTurnedMtl(TPaintControl& paint, TMtl& m, const MTRSHOWVIEW& v, const DI
 }  // namespace
 
 bool PrepareMtlLayer(MTLCHAIN& item, TMtl& m, TPaintControl& paint, DFRAME& D, FRAME& F) {
-  if (!(item.ElementX > 0) || !(item.ElementY > 0) || !Finite(item.ElementX) || !Finite(item.ElementY)) return false;
+  if (!(item.ElementX > 0) || !(item.ElementY > 0) || !ShowFinite(item.ElementX) || !ShowFinite(item.ElementY)) return false;
   paint.SetMeterInElement(item.ElementX, item.ElementY);
   // The frame in elements from the item's frame in metres (the document's
   // region leaves layer matrices' element frames to their drawing).
@@ -94,7 +74,7 @@ bool PrepareMtlLayer(MTLCHAIN& item, TMtl& m, TPaintControl& paint, DFRAME& D, F
   D.Y1 = item.FrameMeters.Y1 / item.ElementY;
   D.X2 = D.X1 + m.Height();
   D.Y2 = D.Y1 + m.Width();
-  if (!Finite(D.X1) || !Finite(D.Y1) || !Finite(D.X2) || !Finite(D.Y2)) return false;
+  if (!ShowFinite(D.X1) || !ShowFinite(D.Y1) || !ShowFinite(D.X2) || !ShowFinite(D.Y2)) return false;
   return paint.CheckViewRmf(D, F, nullptr) != 0;
 }
 
@@ -118,7 +98,7 @@ int ShowChainMtl(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintCon
   if (item.Kind == 1) return 0;
   TMtl* m = MtlChainGetMtl(item);
   if (!m) return 0;
-  const DIBCONTEXT own = OwnPicture(paint);
+  const DIBCONTEXT own = OwnShowPicture(paint, false);
   const DIBCONTEXT& out = target ? *target : own;
   m->HideAdjust();
   struct Adjust {
@@ -212,7 +192,7 @@ int ShowMtlPlace(TMapControl& doc, MTLCHAIN* chain, int count, int pass, DIBCONT
     FRAME F{};
     if (!PrepareMtlLayer(*item, *m, paint, D, F)) continue;
     if (!m->LayerHeader()) m->Error(kNoLayerHeader);
-    SetHeightPalette(paint);
+    SetHeightPaletteDib(paint);
     if (ShowChainMtl(doc, *item, target, paint, 0, 0, D, F, 1) == -1) return -1;
   }
   return 1;
@@ -231,7 +211,7 @@ int ShowMtl(TMapControl& doc, MTLCHAIN* chain, int count, int number, TPaintCont
     DFRAME D{};
     FRAME F{};
     if (PrepareMtlLayer(*item, *m, paint, D, F)) {
-      SetHeightPalette(paint);
+      SetHeightPaletteDib(paint);
       const int type = number < 1 ? item->MaskType : 0, step = number < 1 ? item->View : 0;
       if (ShowChainMtl(doc, *item, nullptr, paint, type, step, D, F, number == 0 ? 1 : 0) == -1) return -1;
     }

@@ -29,7 +29,6 @@ namespace kst {
 
 namespace {
 
-bool Finite(double v) { return std::isfinite(v) && std::fabs(v) < 1e15; }
 
 // The inner end values of a colour range: just inside hi and lo, never 0.
 double InnerTop(double hi) {
@@ -41,21 +40,6 @@ double InnerBottom(double lo) {
   return o == 0 ? 1e-10 : o;
 }
 
-// The picture drawn into: the caller's, or the paint context's own DIB
-// with its shadow map.
-DIBCONTEXT OwnPicture(TPaintControl& paint) {
-  TDibMemory& dib = paint.Dib();
-  DIBCONTEXT own;
-  own.Top = dib.TopRow();
-  own.Stride = dib.RowBytes();
-  own.Rows = dib.Height();
-  own.Bytes = 4;
-  own.Width = dib.RowBytes() / 4;
-  own.Kind = paint.GetVisualType();
-  own.Second = dib.Shadow();
-  own.SecondStride = dib.RowWidth() / 4;
-  return own;
-}
 
 // The border of the matrix in elements, copied per drawing.
 void CopyBorder(TMtr& m, MTRSHOWVIEW& v) {
@@ -281,13 +265,13 @@ bool Asleep(RMFCHAIN& item) {
 bool PrepareLayer(RMFCHAIN& item, int number, TPaintControl& paint, DFRAME& D, FRAME& F) {
   TMtr* m = item.GetMtr();
   if (!m) return false;
-  if (!(item.ElementX > 0) || !(item.ElementY > 0) || !Finite(item.ElementX) || !Finite(item.ElementY)) return false;
+  if (!(item.ElementX > 0) || !(item.ElementY > 0) || !ShowFinite(item.ElementX) || !ShowFinite(item.ElementY)) return false;
   paint.SetMeterInElement(item.ElementX, item.ElementY);
   D.X1 = item.FrameElements.X1;
   D.Y1 = item.FrameElements.Y1;
   D.X2 = D.X1 + m->Height();
   D.Y2 = D.Y1 + m->Width();
-  if (!Finite(D.X1) || !Finite(D.Y1) || !Finite(D.X2) || !Finite(D.Y2)) return false;
+  if (!ShowFinite(D.X1) || !ShowFinite(D.Y1) || !ShowFinite(D.X2) || !ShowFinite(D.Y2)) return false;
   if (!paint.CheckViewRmf(D, F, nullptr)) return false;
   if (m->GetHWCS()) {
     DFRAME frame = *paint.GetDrawFrame();
@@ -302,7 +286,7 @@ int ShowChainMtr(TMapControl& doc, RMFCHAIN& layer, DIBCONTEXT* target, TPaintCo
                  int hatchStep, DFRAME D, FRAME F, int blockFlags) {
   TMtr* matrix = layer.GetMtr();
   if (!matrix || !matrix->IsRmfActive()) return 0;
-  const DIBCONTEXT own = OwnPicture(paint);
+  const DIBCONTEXT own = OwnShowPicture(paint, true);
   const DIBCONTEXT& out = target ? *target : own;
   if (!out.Top || out.Stride <= 0 || out.Rows <= 0) return 0;
   // The reduced copy that suits the view.
@@ -326,13 +310,13 @@ int ShowChainMtr(TMapControl& doc, RMFCHAIN& layer, DIBCONTEXT* target, TPaintCo
         copy->IsAddition(1);
       }
     }
-    if (!(mx >= 1e-6) || !(my >= 1e-6) || !Finite(mx) || !Finite(my)) mx = my = 1.0;
+    if (!(mx >= 1e-6) || !(my >= 1e-6) || !ShowFinite(mx) || !ShowFinite(my)) mx = my = 1.0;
     paint.SetMeterInElement(mx, my);
     D.X1 = copy->LocationX() / mx;
     D.Y1 = copy->LocationY() / my;
     D.X2 = D.X1 + copy->Height();
     D.Y2 = D.Y1 + copy->Width();
-    if (!Finite(D.X1) || !Finite(D.Y1) || !Finite(D.X2) || !Finite(D.Y2)) return 0;
+    if (!ShowFinite(D.X1) || !ShowFinite(D.Y1) || !ShowFinite(D.X2) || !ShowFinite(D.Y2)) return 0;
     if (!paint.CheckViewRmf(D, F, nullptr)) return 0;
   }
 
@@ -434,8 +418,8 @@ bool SetShowGeometry(MTRSHOWVIEW& v, TPaintControl& paint, TRmf& file) {
   v.rr = paint.VerPix2Elem(1.0);
   v.pc = paint.HorElem2Pix(1.0);
   v.pr = paint.VerElem2Pix(1.0);
-  if (!(v.rc > 0) || !(v.rr > 0) || !(v.pc > 0) || !(v.pr > 0) || !Finite(v.rc) || !Finite(v.rr) || !Finite(v.pc) ||
-      !Finite(v.pr))
+  if (!(v.rc > 0) || !(v.rr > 0) || !(v.pc > 0) || !(v.pr > 0) || !ShowFinite(v.rc) || !ShowFinite(v.rr) || !ShowFinite(v.pc) ||
+      !ShowFinite(v.pr))
     return false;
   v.subRow = paint.GetSubElementOffsetX();
   v.subColumn = paint.GetSubElementOffsetY();
@@ -468,6 +452,32 @@ bool SetStripeBlocks(MTRSHOWSTATE& s, const MTRSHOWVIEW& v, const DFRAME& D, con
   size = int(size64);
   s.FirstRow = int(firstRow), s.LastRow = int(lastRow), s.FirstColumn = int(firstColumn), s.LastColumn = int(lastColumn);
   return true;
+}
+
+bool ShowFinite(double v) { return std::isfinite(v) && std::fabs(v) < 1e15; }
+
+DIBCONTEXT OwnShowPicture(TPaintControl& paint, bool shadow) {
+  TDibMemory& dib = paint.Dib();
+  DIBCONTEXT own;
+  own.Top = dib.TopRow();
+  own.Stride = dib.RowBytes();
+  own.Rows = dib.Height();
+  own.Bytes = 4;
+  own.Width = dib.RowBytes() / 4;
+  own.Kind = paint.GetVisualType();
+  if (shadow) {
+    own.Second = dib.Shadow();
+    own.SecondStride = dib.RowWidth() / 4;
+  }
+  return own;
+}
+
+void SetHeightPaletteDib(TPaintControl& paint) {
+  const TMtrPalette& palette = paint.GetMtrPalette();
+  COLORREF colours[256] = {};
+  const int n = std::min(palette.Count(), 256);
+  for (int i = 0; i < n; ++i) colours[i] = palette.Colors().GetColor(i);
+  paint.SetPaletteDib(colours, n);
 }
 
 }  // namespace kst

@@ -146,6 +146,17 @@ int MtrColorIndex(const MTRSHOWVIEW& view, double value, bool stored = false);
 // The view's scales and drawn place from the paint context and the block
 // geometry of the file drawn (its cut blocks at most a whole block): false
 // when the scales are not usable or the file has no blocks.
+// A finite value of usable size (below 1e15 in magnitude).
+bool ShowFinite(double v);
+
+// The paint context's own DIB as a picture to draw into; with its shadow
+// map when asked.
+DIBCONTEXT OwnShowPicture(TPaintControl& paint, bool shadow);
+
+// Loads the first colours of the relief palette (at most 256) into the
+// picture's colour table.
+void SetHeightPaletteDib(TPaintControl& paint);
+
 bool SetShowGeometry(MTRSHOWVIEW& view, TPaintControl& paint, TRmf& file);
 
 // The blocks under the drawn frame F (pixels) of the element frame D, as

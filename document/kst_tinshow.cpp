@@ -12,6 +12,7 @@
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
 #include "document/kst_mapcontrol.h"
+#include "document/kst_mtrshow.h"
 #include "matrix/kst_tinchain.h"
 #include "render/kst_gdi_wrappers.h"
 #include "render/kst_layer_paint.h"
@@ -54,14 +55,6 @@ inline int64_t Pixel(double v) { return int64_t(std::trunc(std::clamp(v, -1e12, 
 bool Vertices(TTin& tin, int n, TINTRIANGLE& t, TINVERTEX (&v)[3]) {
   if (!tin.GetTriangle(&t, n)) return false;
   return tin.GetVertex(&v[0], t.Vertex1) && tin.GetVertex(&v[1], t.Vertex2) && tin.GetVertex(&v[2], t.Vertex3);
-}
-
-void SetTinPalette(TPaintControl& paint) {
-  const TMtrPalette& palette = paint.GetMtrPalette();
-  COLORREF colours[256] = {};
-  const int n = std::min(palette.Count(), 256);
-  for (int i = 0; i < n; ++i) colours[i] = palette.Colors().GetColor(i);
-  paint.SetPaletteDib(colours, n);
 }
 
 bool Shows(TINCHAIN& item, TPaintControl& paint) {
@@ -186,7 +179,7 @@ int ShowTinPlace(TMapControl& doc, TINCHAIN* chain, int count, int pass, DIBCONT
     const double low = item->ScaleBottom < 2 ? 0.0 : double(item->ScaleBottom);
     if (scale < low || scale > double(item->ScaleTop)) continue;
     if (!Shows(*item, paint)) continue;
-    SetTinPalette(paint);
+    SetHeightPaletteDib(paint);
     if (item->View == 6)
       ShowChainTinSkelet(*item, target, paint);
     else
@@ -200,7 +193,7 @@ void ShowTin(TMapControl& doc, TINCHAIN* chain, int count, int number, DIBCONTEX
   TINCHAIN* item = chain;
   for (int k = 1; item && k <= count; ++k, item = item->Next) {
     if (!Shows(*item, paint)) continue;
-    SetTinPalette(paint);
+    SetHeightPaletteDib(paint);
     if (number >= 1) {
       if (k == number) {
         ShowChainTinFill(doc, *item, target, paint);
