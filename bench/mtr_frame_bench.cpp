@@ -20,6 +20,7 @@
 #include "kstmap.h"
 #include "matrix/kst_mtr.h"
 #include "platform/kst_text.h"
+#include "bench_folder.h"
 
 namespace {
 
@@ -34,14 +35,7 @@ int Side() {
 double Shift() { return Side() * kE / 2; }
 
 std::string Folder() {
-  static std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kst_frame_bench_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    const char* made = mkdtemp(buffer.data());
-    return std::string(made ? made : "/tmp");
-  }();
+  static const std::string folder = kst::bench::MakeBenchFolder("kst_frame_bench_");
   return folder;
 }
 

@@ -22,6 +22,7 @@
 
 #include "matrix/kst_mtr.h"
 #include "platform/kst_text.h"
+#include "bench_folder.h"
 
 namespace {
 
@@ -35,14 +36,7 @@ int Side() { return EnvInt("KST_BENCH_MTR_SIDE", 20000); }
 int Queries() { return EnvInt("KST_BENCH_MTR_QUERIES", 10000000); }
 
 std::string Folder() {
-  static std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kst_mtr_bench_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    const char* made = mkdtemp(buffer.data());
-    return std::string(made ? made : "/tmp");
-  }();
+  static const std::string folder = kst::bench::MakeBenchFolder("kst_mtr_bench_");
   return folder;
 }
 

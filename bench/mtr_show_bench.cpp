@@ -23,6 +23,7 @@
 #include "matrix/kst_mtr.h"
 #include "platform/kst_text.h"
 #include "render/kst_paint_control.h"
+#include "bench_folder.h"
 
 namespace {
 
@@ -39,14 +40,7 @@ int Side() {
 }
 
 std::string Folder() {
-  static std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kst_mtr_show_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    const char* made = mkdtemp(buffer.data());
-    return std::string(made ? made : "/tmp");
-  }();
+  static const std::string folder = kst::bench::MakeBenchFolder("kst_mtr_show_");
   return folder;
 }
 

@@ -13,20 +13,14 @@
 
 #include "platform/kst_text.h"
 #include "raster/kst_rst.h"
+#include "bench_folder.h"
 
 namespace {
 
 constexpr int kSide = 20000;
 
 std::string Folder() {
-  static std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kst_rst_bench_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    const char* made = mkdtemp(buffer.data());
-    return std::string(made ? made : "/tmp");
-  }();
+  static const std::string folder = kst::bench::MakeBenchFolder("kst_rst_bench_");
   return folder;
 }
 

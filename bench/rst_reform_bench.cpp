@@ -13,6 +13,7 @@
 #include "geodesy/kst_translate.h"
 #include "platform/kst_text.h"
 #include "raster/kst_rst.h"
+#include "bench_folder.h"
 
 extern "C" int32_t RswProjectionReformingExUn(HWND, const char16_t* source, char16_t* result, MAPREGISTEREX* reg,
                                               DATUMPARAM* datum, ELLIPSOIDPARAM* ellipsoid);
@@ -42,14 +43,7 @@ MAPREGISTEREX Utm(double axis) {
 }
 
 std::string Folder() {
-  static std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kst_reform_bench_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    const char* made = mkdtemp(buffer.data());
-    return std::string(made ? made : "/tmp");
-  }();
+  static const std::string folder = kst::bench::MakeBenchFolder("kst_reform_bench_");
   return folder;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/kst_text.h"
 #include "raster/kst_rst.h"
 #include "raster/kst_rst_show.h"
+#include "bench_folder.h"
 
 namespace {
 
@@ -35,14 +36,7 @@ int Side() {
 constexpr double kX = 5000000, kY = 400000;  // south-west corner, one metre a element
 
 std::string Folder() {
-  static std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kst_rst_show_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    const char* made = mkdtemp(buffer.data());
-    return std::string(made ? made : "/tmp");
-  }();
+  static const std::string folder = kst::bench::MakeBenchFolder("kst_rst_show_");
   return folder;
 }
 

@@ -35,6 +35,7 @@
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "raster/kst_rmfchain.h"
+#include "bench_folder.h"
 
 namespace {
 
@@ -49,14 +50,7 @@ double Radius() { return EnvInt("KST_BENCH_VIS_RADIUS", 10000); }
 double Half() { return Side() * kE / 2; }
 
 std::string Folder() {
-  static std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kst_vis_bench_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    const char* made = mkdtemp(buffer.data());
-    return std::string(made ? made : "/tmp");
-  }();
+  static const std::string folder = kst::bench::MakeBenchFolder("kst_vis_bench_");
   return folder;
 }
 
