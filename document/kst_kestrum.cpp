@@ -235,6 +235,12 @@ SITCHAIN* TKestrum::OpenSite(const char16_t* name, int mode, const char16_t* rsc
   return site;
 }
 
+int TKestrum::CloseSite(int number) {
+  const int left = TMapControl::CloseSite(number);
+  SetRegion(paintControl);
+  return left;
+}
+
 // Projects are read and written by a project reader built for the call.
 int TKestrum::OpenMpt(const char16_t* name, const char16_t* password, int passwordLength, int mode) {
   if (!name) return 0;

@@ -117,6 +117,9 @@ class KST_EXPORT TKestrum : public TMapPaint {
   // unless data are being appended, and names an empty document after it.
   SITCHAIN* OpenSite(const char16_t* name, int mode, const char16_t* rscName, int transform,
                      const char16_t* password, int passwordLength, int skipSystem);
+  // Closes user maps (TMapControl::CloseSite), then recomputes the region,
+  // which they widened: the number of user maps left.
+  int CloseSite(int number);
   int AppendMpt(const char16_t* name, const char16_t* password, int passwordLength);
   int SaveMpt(const char16_t* name);
   // Copies a project's "LEGEND" section into the settings file once: 1 when

@@ -9,6 +9,7 @@
 #include "matrix/kst_mtlchain.h"
 #include "matrix/kst_tinchain.h"
 #include "raster/kst_rmf.h"
+#include "raster/kst_ttif.h"
 #include "render/kst_layer_paint.h"
 #include "server/web/kst_wmschain.h"
 
@@ -43,6 +44,46 @@ const MTLCHAIN* FirstOpenMatrix(const MTLCHAIN* item, int count) {
 // A layer or point matrix with heights: its layer header describes them.
 bool HasHeightDescription(TMtl& mtl) { return mtl.LayerHeader() && mtl.HeightSizeBytes() > 0; }
 
+// A container file is usable when it is awake or open.
+bool Usable(TRmf& rmf) { return !rmf.IsRmfSleep() || rmf.IsActive(); }
+
+// A frame of a height matrix, raster or quality matrix in the view's plane:
+// a usable file in another system has its frame converted (corners and
+// edge midpoints, their bounding box).
+DFRAME FileFrameInView(TPaintControl& paint, TRmf* rmf, const DFRAME& frame) {
+  DFRAME out = frame;
+  if (rmf && Usable(*rmf) && rmf->CheckNeedTranslate(paint.GetTranslate()))
+    paint.TranslateFrameFromMap(out, *rmf->GetTranslate());
+  return out;
+}
+
+// A raster read from its TIFF companion has the TIFF's paint frame in the
+// view's plane, as the TIFF paints itself reprojected; false for others.
+bool TiffPaintFrame(TPaintControl& paint, TRmf* rmf, DFRAME& frame) {
+  TTif* tif = rmf ? rmf->GetTif() : nullptr;
+  if (!tif || !tif->IsActive()) return false;
+  return tif->GetPaintFrame(paint.IsGeoSupported() ? paint.GetTranslate() : nullptr, &frame) != 0;
+}
+
+// A raster's frame in elements: its frame in the view's plane divided by
+// the element sizes.
+void SetElementFrame(RMFCHAIN& item, const DFRAME& f) {
+  if (item.ElementX > 0 && item.ElementY > 0)
+    item.FrameElements = DFRAME{f.X1 / item.ElementX, f.Y1 / item.ElementY, f.X2 / item.ElementX, f.Y2 / item.ElementY};
+}
+
+// A user map's frame in the view's plane. The document's own view first
+// has the map check its need of reprojection; a map in another system
+// than the view's has its frame converted as its display converts it.
+DFRAME SiteFrameInView(TPaintControl& paint, bool ownView, TDocMap& site) {
+  TMap& map = site.Map();
+  DFRAME frame = site.MetreFrame();
+  if (ownView) map.CheckNeedTranslate();
+  if (frame.X1 != frame.X2 && frame.Y1 != frame.Y2 && map.IsGeo() && map.NeedTranslate(*paint.GetTranslate()))
+    paint.TranslateFrameFromMap(frame, *map.GetTranslate());
+  return frame;
+}
+
 }  // namespace
 
 bool TMapControl::RegionSource(TPaintControl& paint, DFRAME& frame, int& scale) {
@@ -75,11 +116,17 @@ bool TMapControl::RegionSource(TPaintControl& paint, DFRAME& frame, int& scale) 
   // Height matrices, surfaces, rasters, quality matrices and web layers
   // follow the main map as region sources, the first item with a file of
   // each chain.
+  // A raster read from a TIFF gives the TIFF's paint frame and its frame
+  // in elements at once.
   auto firstOf = [&](const CHAININFO& chain) {
     RMFCHAIN* item = chain.Chain;
     for (int i = 1; item && i <= chain.Count; ++i, item = item->Next) {
       if (!item->GetRmf()) continue;
-      frame = item->FrameMeters;
+      if (&chain == &rstChain && TiffPaintFrame(paint, item->GetRmf(), frame)) {
+        SetElementFrame(*item, frame);
+      } else {
+        frame = FileFrameInView(paint, item->GetRmf(), item->FrameMeters);
+      }
       scale = item->Scale >= 1 && item->Scale < 2147483647.0 ? int(item->Scale) : 1;
       return true;
     }
@@ -103,6 +150,13 @@ bool TMapControl::RegionSource(TPaintControl& paint, DFRAME& frame, int& scale) 
     return true;
   }
   if (firstOf(rstChain)) return true;
+  // The first user map: its scale and frame, in the view's plane.
+  if (GetSiteCount() > 0) {
+    TDocMap& site = siteList.Chain(1)->map;
+    scale = site.Map().Scale();
+    frame = SiteFrameInView(paint, &paint == &paintControl, site);
+    return true;
+  }
   if (firstOf(mtqChain)) return true;
   // The first web layer: its extent in the view's plane; it has no scale of
   // its own, so the region takes the default base scale of web layers.
@@ -125,15 +179,17 @@ bool TMapControl::RegionSource(TPaintControl& paint, DFRAME& frame, int& scale) 
 }
 
 void TMapControl::WidenRegionByLayers(TPaintControl& paint) {
-  // Every raster widens the region and gets its frame in elements; the
-  // web-layer and user-map chains are their subsystems'.
+  // Every raster widens the region by its frame in the view's plane (a
+  // TIFF's paint frame, or its own frame converted), its shown frame, and
+  // gets its frame in elements from it.
   RMFCHAIN* item = rstChain.Chain;
   for (int i = 1; item && i <= rstChain.Count; ++i, item = item->Next) {
     if (!item->GetRmf()) continue;
-    paint.UpdateRegion(&item->FrameMeters);
-    if (item->ElementX > 0 && item->ElementY > 0)
-      item->FrameElements = DFRAME{item->FrameMeters.X1 / item->ElementX, item->FrameMeters.Y1 / item->ElementY,
-                                   item->FrameMeters.X2 / item->ElementX, item->FrameMeters.Y2 / item->ElementY};
+    DFRAME shown{};
+    if (!TiffPaintFrame(paint, item->GetRmf(), shown)) shown = FileFrameInView(paint, item->GetRmf(), item->FrameMeters);
+    item->FrameDocMeters = shown;
+    paint.UpdateRegion(&item->FrameDocMeters);
+    SetElementFrame(*item, shown);
   }
   // Height matrices, then quality matrices: the scale ratio, the shown
   // frame and the frame in elements (rows along X, columns along Y).
@@ -143,7 +199,7 @@ void TMapControl::WidenRegionByLayers(TPaintControl& paint) {
     for (int i = 1; item && i <= chain->Count; ++i, item = item->Next) {
       TRmf* rmf = item->GetRmf();
       if (!rmf) continue;
-      item->FrameDocMeters = item->FrameMeters;
+      item->FrameDocMeters = FileFrameInView(paint, rmf, item->FrameMeters);
       if (item->ElementX > 0 && item->ElementY > 0) {
         item->ScaleRatio = regionScale / item->ElementX;
         const double x = item->FrameDocMeters.X1 / item->ElementX, y = item->FrameDocMeters.Y1 / item->ElementY;
@@ -192,12 +248,18 @@ void TMapControl::WidenRegionByLayers(TPaintControl& paint) {
     }
     paint.UpdateRegion(&band);
   }
+  // User maps with a frame widen the region by it, in the view's plane.
+  for (int n = 1; n <= GetSiteCount(); ++n) {
+    const DFRAME frame = SiteFrameInView(paint, &paint == &paintControl, siteList.Chain(n)->map);
+    if (frame.X1 != frame.X2 && frame.Y1 != frame.Y2) paint.UpdateRegion(&frame);
+  }
 }
 
 void TMapControl::TakeLayerProjection(TPaintControl& paint) {
   // The first of these chains that has an item decides, even when its file
   // then gives nothing: height matrices, rasters and quality matrices whose
-  // file is usable, then layer and point matrices, then web layers.
+  // file is usable, then layer and point matrices, then user maps, then web
+  // layers.
   MAPREGISTEREX reg{};
   DATUMPARAM datum{};
   ELLIPSOIDPARAM ellipsoid{};
@@ -221,6 +283,23 @@ void TMapControl::TakeLayerProjection(TPaintControl& paint) {
     TMtl* mtl = item && item->Number ? MtlChainMatrix(*item) : nullptr;
     if (!mtl || !mtl->GetRegister(&reg, &datum, &ellipsoid, &kind, &local)) return;
     geo = mtl->IsGeo();
+  } else if (GetSiteCount() > 0) {
+    // The first user map: its storage's system with its local
+    // transformation, or the map's own system without a storage.
+    TMap& map = siteList.Chain(1)->map.Map();
+    if (const TMapStorage* storage = map.GetStorage()) {
+      reg = storage->GetRealMapRegister();
+      datum = storage->GetRealMapDatum();
+      ellipsoid = storage->GetRealEllipsoidParameters();
+      kind = storage->GetLocalTransformationType();
+      local = storage->GetLocalTransformationParm();
+    } else {
+      reg = *map.GetMapRegister();
+      datum = *map.GetMapDatum();
+      ellipsoid = *map.GetEllipsoidParameters();
+      localParm = nullptr;
+    }
+    geo = map.IsGeo();
   } else if (wmsChain && wmsCount > 0) {
     // A web layer's system has no local transformation.
     if (!wmsChain->GetTranslate()->GetProjection(&reg, &datum, &ellipsoid)) return;
@@ -241,7 +320,7 @@ void TMapControl::SetRegion(TPaintControl& paint) {
   double h = HorPixelInMeter, v = VerPixelInMeter;
   paint.SetPixel(h, v);
   // Without an open main map the display projection comes from the first
-  // layer of the document (user maps are not a source of it).
+  // layer or user map of the document.
   if (!mainMap.IsOpen()) TakeLayerProjection(paint);
   DFRAME frame{0, 0, 0, 0};
   int scale = 2000;

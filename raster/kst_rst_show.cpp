@@ -363,8 +363,8 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
     if (mx < 1e-6 || my < 1e-6) mx = my = object->MeterInElement();
     if (!(mx >= 1e-6) || !(my >= 1e-6)) mx = my = 1.0;
     paint.SetMeterInElement(mx, my);
-    D.X1 = item->FrameMeters.X1 / mx;
-    D.Y1 = item->FrameMeters.Y1 / my;
+    D.X1 = item->FrameDocMeters.X1 / mx;
+    D.Y1 = item->FrameDocMeters.Y1 / my;
     D.X2 = D.X1 + object->Height();
     D.Y2 = D.Y1 + object->Width();
   }
