@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "kstmap.h"
 #include "matrix/kst_mtr.h"
 #include "raster/kst_rmflist.h"
+#include "raster/kst_rst.h"
+#include "raster/kst_ttif.h"
+#include "raster/tif_writer.h"
 #include "render/kst_paint_control.h"
 
 namespace kst::test {
@@ -31,11 +35,12 @@ std::string Utm(int zone) { return "+proj=utm +zone=" + std::to_string(zone) + "
 
 // The box of a frame's corners and edge midpoints carried from one UTM zone
 // into another by cs2cs (plane X north, Y east).
-bool ConvertedBox(const DFRAME& f, int from, int to, DFRAME& box) {
+// With corners only, the box of the four corners.
+bool ConvertedBox(const DFRAME& f, int from, int to, DFRAME& box, bool cornersOnly = false) {
   const double mx = (f.X1 + f.X2) / 2, my = (f.Y1 + f.Y2) / 2;
   const double points[8][2] = {{f.X1, f.Y1}, {f.X2, f.Y1}, {f.X2, f.Y2}, {f.X1, f.Y2},
                                {mx, f.Y1},   {f.X2, my},   {mx, f.Y2},   {f.X1, my}};
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < (cornersOnly ? 4 : 8); ++i) {
     double east = 0, north = 0;
     if (!Cs2csPoint(Utm(from), Utm(to), points[i][1], points[i][0], &east, &north)) return false;
     if (i == 0) box = DFRAME{north, east, north, east};
@@ -251,6 +256,52 @@ TEST_F(SiteRegion, ARasterAndAHeightMatrixInAnotherSystemWidenByTheirConvertedFr
   EXPECT_NEAR(heights->FrameElements.X1, matrixBox.X1 / 25, kGround / 25);
   EXPECT_NEAR(heights->FrameElements.Y1, matrixBox.Y1 / 25, kGround / 25);
   ExpectFrame(*doc->GetPaintControl().GetRegion(), Union(Union(kMainFrame, rasterBox), matrixBox), 500, kGround);
+}
+
+TEST_F(SiteRegion, ATiffBackedRasterInAnotherSystemWidensByItsPaintFrame) {
+  if (!HaveCs2cs()) GTEST_SKIP() << "PROJ's cs2cs is not installed";
+  // A TIFF of 256 by 192 elements of 2 m in zone 38 behind its container,
+  // from the south-west corner (5000000, 200000).
+  constexpr int kW = 256, kH = 192;
+  constexpr double kElement = 2;
+  const DOUBLEPOINT origin{5000000, 200000};
+  const std::string stem = dir_.file("backed");
+  TifImage image(kW, kH, 1, 8);
+  for (int i = 0; i < 256; ++i) image.palette.push_back({uint8_t(i), uint8_t(i), uint8_t(i)});
+  ASSERT_TRUE(image.Write(stem + ".tif"));
+  {
+    TTif tif;
+    ASSERT_EQ(tif.Open(U(stem + ".tif").c_str()), 1);
+    const AFFINCOEF coef{origin.X + kH * kElement, 0, -kElement, origin.Y, kElement, 0};
+    ASSERT_EQ(tif.SetAffinCoef(1, &coef), 1);
+    MAPREGISTEREX reg = UtmRegister(45);
+    ASSERT_EQ(tif.SetProjection(&reg, nullptr, nullptr), 1);
+  }
+  std::vector<COLORREF> palette(256);
+  TRst container;
+  ASSERT_EQ(container.Create(U(stem + ".rsw").c_str(), kW, kH, 8, palette.data(), kElement * 1000, 1000, kElement,
+                             kElement, &origin),
+            1);
+  container.IsTiffAccess(1);
+  std::strcpy(container.Addition()->SourceExtension, ".tif");
+  container.IsAddition(1);
+  container.Close();
+
+  TKestrum* doc = MainDocument();
+  ASSERT_NE(doc, nullptr);
+  int number = 0;
+  RMFCHAIN* item = doc->OpenRst(U(stem + ".rsw").c_str(), 0, -1, number);
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->GetRmf()->GetTif(), nullptr);
+  // The TIFF paints itself reprojected: its shown frame is the box of its
+  // corners in zone 37.
+  DFRAME box{};
+  ASSERT_TRUE(ConvertedBox(DFRAME{origin.X, origin.Y, origin.X + kH * kElement, origin.Y + kW * kElement}, 38, 37,
+                           box, true));
+  ExpectFrame(item->FrameDocMeters, box, 0, kGround);
+  EXPECT_NEAR(item->FrameElements.X1, box.X1 / kElement, kGround / kElement);
+  EXPECT_NEAR(item->FrameElements.Y2, box.Y2 / kElement, kGround / kElement);
+  ExpectFrame(*doc->GetPaintControl().GetRegion(), Union(kMainFrame, box), 500, kGround);
 }
 
 }  // namespace
