@@ -113,11 +113,10 @@ bool TMapControl::RegionSource(TPaintControl& paint, DFRAME& frame, int& scale) 
     }
     return true;
   }
-  // Height matrices, surfaces, rasters, quality matrices and web layers
-  // follow the main map as region sources, the first item with a file of
-  // each chain.
-  // A raster read from a TIFF gives the TIFF's paint frame and its frame
-  // in elements at once.
+  // Height matrices, surfaces, rasters, user maps, quality matrices and web
+  // layers follow the main map as region sources, the first item with a
+  // file of each chain, its frame in the view's plane; a raster read from a
+  // TIFF gives the TIFF's paint frame and its frame in elements at once.
   auto firstOf = [&](const CHAININFO& chain) {
     RMFCHAIN* item = chain.Chain;
     for (int i = 1; item && i <= chain.Count; ++i, item = item->Next) {
@@ -186,7 +185,8 @@ void TMapControl::WidenRegionByLayers(TPaintControl& paint) {
   for (int i = 1; item && i <= rstChain.Count; ++i, item = item->Next) {
     if (!item->GetRmf()) continue;
     DFRAME shown{};
-    if (!TiffPaintFrame(paint, item->GetRmf(), shown)) shown = FileFrameInView(paint, item->GetRmf(), item->FrameMeters);
+    if (!TiffPaintFrame(paint, item->GetRmf(), shown))
+      shown = FileFrameInView(paint, item->GetRmf(), item->FrameMeters);
     item->FrameDocMeters = shown;
     paint.UpdateRegion(&item->FrameDocMeters);
     SetElementFrame(*item, shown);
