@@ -45,6 +45,7 @@ struct Atlas {
 
   Atlas() {
     const std::string folder = kst::bench::MakeBenchFolder("kst_bench_atlas_");
+    kst::bench::RemoveAtExit(folder);
     std::filesystem::copy_file(KST_AREALIST_RSC, folder + "/arealist.rsc",
                                std::filesystem::copy_options::overwrite_existing);
     const std::string name = folder + "/pick.sitx";
