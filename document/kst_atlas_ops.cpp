@@ -5,9 +5,13 @@
 #include "document/kst_atlas_ops.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "document/kst_atlaslist.h"
@@ -149,6 +153,70 @@ bool MakePlace(HMAP atlas, const DOUBLEPOINT* point, HOBJ object, Place& place) 
   if (point == nullptr) return true;
   place.usePoint = true;
   return PlanePoint(atlas, point, place.plane);
+}
+
+// What picking by scale at a point needs to know of each atlas object
+// without reading it: its number, scale and the frame of its plane points
+// (widened beyond the point test's own frame tolerance). Kept per atlas
+// while the map's state and object count stay as they were.
+struct PickEntry {
+  int number;
+  int scale;
+  DFRAME frame;
+  bool Holds(const DOUBLEPOINT& p) const {
+    return p.X >= frame.X1 && p.X <= frame.X2 && p.Y >= frame.Y1 && p.Y <= frame.Y2;
+  }
+};
+
+struct PickMemo {
+  int state = 0;
+  int count = -1;
+  std::u16string name;  // a handle reused for another map keeps no memo
+  std::vector<PickEntry> entries;
+};
+
+std::mutex gPickMemoLock;
+std::unordered_map<HMAP, std::shared_ptr<const PickMemo>> gPickMemos;
+
+std::shared_ptr<const PickMemo> PickMemoOf(HMAP atlas, HOBJ work) {
+  const int state = mapGetSiteMode(atlas, 0);
+  const int count = mapGetObjectCount(atlas, 1);
+  std::u16string name = MainName(atlas);
+  {
+    std::lock_guard<std::mutex> hold(gPickMemoLock);
+    auto found = gPickMemos.find(atlas);
+    if (found != gPickMemos.end() && found->second->state == state && found->second->count == count &&
+        found->second->name == name)
+      return found->second;
+  }
+  auto memo = std::make_shared<PickMemo>();
+  memo->state = state;
+  memo->count = count;
+  memo->name = std::move(name);
+  constexpr double kMargin = 0.01;  // metres; the point test allows 0.001
+  for (int number = 1; number <= count; ++number) {
+    if (mapReadObjectByNumberEx(atlas, 0, work, 1, number) != 2 || AtlasCheckItem(work) == 0) continue;
+    PickEntry e{number, ScaleOf(work), DFRAME{1e300, 1e300, -1e300, -1e300}};
+    const int contours = mapPolyCount(work);
+    for (int subject = 0; subject < contours; ++subject) {
+      const int points = mapPointCount(work, subject);
+      for (int k = 1; k <= points; ++k) {
+        const double x = mapXPlane(work, k, subject), y = mapYPlane(work, k, subject);
+        e.frame.X1 = std::min(e.frame.X1, x);
+        e.frame.Y1 = std::min(e.frame.Y1, y);
+        e.frame.X2 = std::max(e.frame.X2, x);
+        e.frame.Y2 = std::max(e.frame.Y2, y);
+      }
+    }
+    if (e.frame.X1 > e.frame.X2) continue;  // no points: no outline holds a point
+    const double pad = kMargin + 1e-9 * std::max({std::fabs(e.frame.X1), std::fabs(e.frame.X2),
+                                                   std::fabs(e.frame.Y1), std::fabs(e.frame.Y2)});
+    e.frame = DFRAME{e.frame.X1 - pad, e.frame.Y1 - pad, e.frame.X2 + pad, e.frame.Y2 + pad};
+    memo->entries.push_back(e);
+  }
+  std::lock_guard<std::mutex> hold(gPickMemoLock);
+  gPickMemos[atlas] = memo;
+  return memo;
 }
 
 }  // namespace
@@ -324,7 +392,7 @@ int AtlasPickByScale(HMAP atlas, int scale, bool down, const DOUBLEPOINT* point,
   if (!work.h) return 0;
   int best = down ? 0 : kAlsDefaultHigh;
   std::vector<ALSITEM> listed;
-  WalkObjects(atlas, work.h, [&](int) {
+  auto visit = [&](int) {
     const int a = ScaleOf(work.h);
     const bool inRange = down ? best <= a && a < scale : scale < a && a <= best;
     if (!inRange || !place.Holds(work.h)) return false;
@@ -334,7 +402,21 @@ int AtlasPickByScale(HMAP atlas, int scale, bool down, const DOUBLEPOINT* point,
       best = a;
     }
     return false;
-  });
+  };
+  if (place.usePoint) {
+    // Objects whose outline frame misses the point, or whose scale is out
+    // of range, cannot pass: only the others are read and tested.
+    const std::shared_ptr<const PickMemo> memo = PickMemoOf(atlas, work.h);
+    for (const PickEntry& e : memo->entries) {
+      const bool inRange = down ? best <= e.scale && e.scale < scale : scale < e.scale && e.scale <= best;
+      if (!inRange || !e.Holds(place.plane)) continue;
+      if (mapReadObjectByNumberEx(atlas, 0, work.h, 1, e.number) != 2) continue;
+      const int kind = AtlasCheckItem(work.h);
+      if (kind != 0) visit(kind);
+    }
+  } else {
+    WalkObjects(atlas, work.h, visit);
+  }
   const ALSITEM* chosen = nullptr;
   for (const ALSITEM& r : listed) {
     if (down ? r.Scale < best : r.Scale > best) continue;
@@ -344,6 +426,11 @@ int AtlasPickByScale(HMAP atlas, int scale, bool down, const DOUBLEPOINT* point,
   if (chosen == nullptr) return 0;
   std::memcpy(item, chosen, sizeof *item);
   return 1;
+}
+
+void AtlasForgetPicks(HMAP atlas) {
+  std::lock_guard<std::mutex> hold(gPickMemoLock);
+  gPickMemos.erase(atlas);
 }
 
 int AtlasPickFrom(HMAP atlas, int ident, bool down, const DOUBLEPOINT* point, ALSITEM* item) {

@@ -41,6 +41,8 @@ int AtlasDeleteItem(HMAP atlas, int ident);
 // Picking by scale: down (finer) or up (coarser), with a geodetic point or
 // an object to overlap (either may be null).
 int AtlasPickByScale(HMAP atlas, int scale, bool down, const DOUBLEPOINT* point, HOBJ object, ALSITEM* item);
+// Drops what picking at a point keeps of a closed atlas.
+void AtlasForgetPicks(HMAP atlas);
 int AtlasPickFrom(HMAP atlas, int ident, bool down, const DOUBLEPOINT* point, ALSITEM* item);
 int AtlasEnableItem(HMAP atlas, int scale, const DOUBLEPOINT* point, HOBJ object, int mode);
 int AtlasItemList(HMAP atlas, TAreaList& list, const DOUBLEPOINT* point);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "document/kst_atlas_ops.h"
 #include "kstmap.h"
 #include "platform/kst_text.h"
 
@@ -65,6 +66,7 @@ void AtlasClose(HMAP atlas) {
     delete entry->index;
     gAtlasList.Delete(static_cast<uint32_t>(n));
   }
+  AtlasForgetPicks(atlas);
   mapCloseData(atlas);
 }
 

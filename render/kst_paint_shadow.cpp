@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "render/kst_area_fill.h"
@@ -45,18 +48,45 @@ bool DrawMask(uint8_t* top, ptrdiff_t step, int rowBytes, POLYDATAEX& data, int 
 
 }  // namespace
 
-void TPaintControl::InitShadowTables() {
-  for (int i = 0; i < kSlopeEntries; ++i) slope_[i] = static_cast<int32_t>(std::atan((i - 300) * 0.0078125) * 128.0);
-  const double intensity = mtrShadowIntensity_;
+// The slope, light and shade tables depend only on the shading intensity:
+// each is computed once per process and intensity and copied into every
+// paint control (each document has one).
+namespace {
+
+struct ShadowTables {
+  int32_t slope[TPaintControl::kSlopeEntries];
+  int32_t light[256];
+  uint8_t shade[256][256];
+};
+
+const ShadowTables& ShadowTablesFor(int intensity) {
+  static std::mutex lock;
+  static std::map<int, std::unique_ptr<ShadowTables>> made;
+  std::lock_guard<std::mutex> hold(lock);
+  std::unique_ptr<ShadowTables>& t = made[intensity];
+  if (t) return *t;
+  t = std::make_unique<ShadowTables>();
+  for (int i = 0; i < TPaintControl::kSlopeEntries; ++i)
+    t->slope[i] = static_cast<int32_t>(std::atan((i - 300) * 0.0078125) * 128.0);
   for (int i = 0; i < 256; ++i)
-    light_[i] = static_cast<int32_t>(
+    t->light[i] = static_cast<int32_t>(
         ((std::sin((i - 128) * 0.0078125 + 0.7853981633974483) - 0.8) * (intensity / 101.0) + 1.0) * 256.0);
   for (int i = 0; i < 256; ++i)
     for (int j = 0; j < 256; ++j) {
-      int v = (j * light_[i]) >> 8;
+      int v = (j * t->light[i]) >> 8;
       v = std::clamp(v, 0, 255);
-      shade_[i][j] = static_cast<uint8_t>(v == 128 ? 127 : v);
+      t->shade[i][j] = static_cast<uint8_t>(v == 128 ? 127 : v);
     }
+  return *t;
+}
+
+}  // namespace
+
+void TPaintControl::InitShadowTables() {
+  const ShadowTables& t = ShadowTablesFor(static_cast<int>(mtrShadowIntensity_));
+  std::memcpy(slope_, t.slope, sizeof slope_);
+  std::memcpy(light_, t.light, sizeof light_);
+  std::memcpy(shade_, t.shade, sizeof shade_);
 }
 
 int TPaintControl::SetMtrShadowIntensity(int v) {

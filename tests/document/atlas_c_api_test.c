@@ -125,6 +125,32 @@ static void PickingByScale(void) {
   }
 }
 
+/* Picking at a point follows edits of the atlas: an outline moved away,
+   an item deleted, an item added where none was. */
+static void PickingFollowsEdits(void) {
+  ALSITEM got;
+  DOUBLEPOINT near = At(500, 500), far = At(5500, 5500), third = At(8500, 500);
+  HOBJ h;
+  int item, other, k;
+  Empty();
+  item = Item(0, 0, 1000, 1000, "/d/moved.map", 50000, 1);
+  CHECK(alsGoItemDownByScale(atlas, 100000, &near, &got) == 1 && got.Ident == item);
+  CHECK(alsGoItemDownByScale(atlas, 100000, &far, &got) == 0);
+  /* The same object count and the same number: only its points change. */
+  h = mapCreateObject(atlas, 1, 0x7FFC7FFC, 0);
+  CHECK(alsSeekItem(atlas, h, item, 0) != 0);
+  for (k = 1; k <= mapPointCount(h, 0); ++k)
+    CHECK(mapUpdatePointPlane(h, mapXPlane(h, k, 0) + 5000, mapYPlane(h, k, 0) + 5000, k, 0) != 0);
+  CHECK(mapCommitObject(h) > 0);
+  mapFreeObject(h);
+  CHECK(alsGoItemDownByScale(atlas, 100000, &near, &got) == 0);
+  CHECK(alsGoItemDownByScale(atlas, 100000, &far, &got) == 1 && got.Ident == item);
+  CHECK(alsDeleteItem(atlas, item) == 1);
+  CHECK(alsGoItemDownByScale(atlas, 100000, &far, &got) == 0);
+  other = Item(8000, 0, 9000, 1000, "/d/added.map", 25000, 1);
+  CHECK(alsGoItemDownByScale(atlas, 100000, &third, &got) == 1 && got.Ident == other);
+}
+
 static void PartsSelectTheirItem(void) {
   ALSITEM got;
   DOUBLEPOINT inPart = At(2500, 500);
@@ -214,6 +240,7 @@ int main(int argc, char** argv) {
   if (atlas != 0) {
     CHECK(alsIsGlobalAreaList(atlas) != 0);
     PickingByScale();
+    PickingFollowsEdits();
     PartsSelectTheirItem();
     ItemLists();
     PictureSize();
