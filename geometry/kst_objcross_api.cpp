@@ -424,6 +424,21 @@ bool HasPiece(Engine& engine, int mode) {
   return false;
 }
 
+// The copies and engines of the relation code, kept per thread from one
+// call to the next: their buffers and lists are reused instead of being
+// allocated and zeroed for every pair. Each call starts them from their
+// initial state.
+struct OverlapScratch {
+  TDataEdit a, b;
+  TObjectCut cut;
+  TObjectConsent consent;
+};
+
+OverlapScratch& OverlapEngines() {
+  thread_local OverlapScratch scratch;
+  return scratch;
+}
+
 // How two objects lie (codes of mapCheckOverlap in objcross.h).
 int CheckOverlap(HOBJ x, HOBJ y, double precision) {
   TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
@@ -431,10 +446,13 @@ int CheckOverlap(HOBJ x, HOBJ y, double precision) {
   if (!first->Metric().IsClosedSubject(0)) return 0;
   const double tolerance = PairPrecision(first, second, precision);
   if (!first->IsCrossObjectFrame(second, tolerance)) return 4;
-  TDataEdit a, b;
+  OverlapScratch& scratch = OverlapEngines();
+  TDataEdit &a = scratch.a, &b = scratch.b;
   if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
   const int mode = b.IsClosedSubject(0) ? 1 : second->ObjectLocal();
-  TObjectCut cut;
+  TObjectCut& cut = scratch.cut;
+  cut.InitObjectCut();
+  cut.CrossCount = cut.MultiFlag = 0;
   if (!cut.LoadObjects(a, b, mode, tolerance, 0) || cut.CrossCount == 0)
     return InsideTest(a, b, 1, 2);  // no crossing: which one holds the other
   bool firstTouches = true, secondTouches = true;
@@ -445,7 +463,8 @@ int CheckOverlap(HOBJ x, HOBJ y, double precision) {
   if (firstTouches) return 1;
   if (secondTouches) return 5;
   const bool common = HasPiece(cut, mode);
-  TObjectConsent consent;
+  TObjectConsent& consent = scratch.consent;
+  consent.ErrorCode = 0;
   bool remainder = false;
   // The remainder engine works on the overlay alone (no crossing lists).
   if (consent.LoadObjects(b, a, mode, 0, tolerance)) remainder = HasPiece(consent, mode);

@@ -29,35 +29,58 @@ TOpenList::TOpenList(int edgeCount, bool linear)
     level.assign(words ? words : 1, 0);
     words = (words + 63) / 64;
   }
-  if (!linear_) heapAt_.assign(size_t(edgeCount), -1);
 }
 
-void TOpenList::Up(int at) {
-  const Entry moving = heap_[size_t(at)];
+void TOpenList::Push(const Entry& entry) {
+  const size_t front = heapBase_ ? size_t(heapBase_ - heapStore_.data()) : 0;
+  if (!heapBase_ || front + heapSize_ + 1 > heapStore_.size()) {
+    // Four spare entries in front let entry 1 start a 64-byte line.
+    std::vector<Entry> grown(std::max<size_t>(256, 2 * heapSize_) + 4);
+    const uintptr_t second = reinterpret_cast<uintptr_t>(grown.data() + 1);
+    const size_t shift = ((64 - second % 64) % 64) / sizeof(Entry);
+    std::copy(heapBase_, heapBase_ + heapSize_, grown.data() + shift);
+    heapStore_.swap(grown);
+    heapBase_ = heapStore_.data() + shift;
+  }
+  size_t at = heapSize_++;
   while (at > 0) {
-    const int parent = (at - 1) / 4;
-    if (!(moving < heap_[size_t(parent)])) break;
-    Place(at, heap_[size_t(parent)]);
+    const size_t parent = (at - 1) / 4;
+    if (!(entry < *At(parent))) break;
+    *At(at) = *At(parent);
     at = parent;
   }
-  Place(at, moving);
+  *At(at) = entry;
 }
 
-void TOpenList::Down(int at) {
-  const int n = int(heap_.size());
-  const Entry moving = heap_[size_t(at)];
+void TOpenList::PopTop() {
+  const Entry moving = *At(--heapSize_);
+  const size_t n = heapSize_;
+  if (n == 0) return;
+  // The hole at the top goes down along the smaller children to a leaf,
+  // then the last entry rises from there to its place.
+  size_t at = 0;
   for (;;) {
-    const int first = 4 * at + 1;
+    const size_t first = 4 * at + 1;
     if (first >= n) break;
-    int child = first;
-    const int last = std::min(first + 4, n);
-    for (int c = first + 1; c < last; ++c)
-      if (heap_[size_t(c)] < heap_[size_t(child)]) child = c;
-    if (!(heap_[size_t(child)] < moving)) break;
-    Place(at, heap_[size_t(child)]);
+    size_t child = first;
+    if (first + 4 <= n) {
+      const size_t a = *At(first + 1) < *At(first) ? first + 1 : first;
+      const size_t b = *At(first + 3) < *At(first + 2) ? first + 3 : first + 2;
+      child = *At(b) < *At(a) ? b : a;
+    } else {
+      for (size_t c = first + 1; c < n; ++c)
+        if (*At(c) < *At(child)) child = c;
+    }
+    *At(at) = *At(child);
     at = child;
   }
-  Place(at, moving);
+  while (at > 0) {
+    const size_t parent = (at - 1) / 4;
+    if (!(moving < *At(parent))) break;
+    *At(at) = *At(parent);
+    at = parent;
+  }
+  *At(at) = moving;
 }
 
 void TOpenList::MarkFree(int slot, bool free) {
@@ -103,23 +126,20 @@ void TOpenList::Enter(int e) {
   slotOf_[size_t(e)] = slot;
   if (free_[0][size_t(slot) / 64] >> (slot % 64) & 1) MarkFree(slot, false);  // a stale bit at the end
   ++count_;
-  if (!linear_) {
-    heap_.push_back({cost[size_t(e)], slot, e});
-    heapAt_[size_t(e)] = int(heap_.size()) - 1;
-    Up(int(heap_.size()) - 1);
-  }
+  if (!linear_) Push(MakeEntry(cost[size_t(e)], slot, e));
 }
 
 void TOpenList::Lowered(int e) {
   if (linear_ || slotOf_[size_t(e)] < 0) return;
-  const int at = heapAt_[size_t(e)];
-  heap_[size_t(at)].cost = cost[size_t(e)];
-  Up(at);
+  Push(MakeEntry(cost[size_t(e)], slotOf_[size_t(e)], e));
 }
 
-int TOpenList::Top() const {
+int TOpenList::Top() {
   if (count_ == 0) return -1;
-  if (!linear_) return heap_.front().edge;
+  if (!linear_) {
+    while (heapSize_ > 0 && !Current(*At(0))) PopTop();
+    return heapSize_ > 0 ? EdgeOf(*At(0)) : -1;
+  }
   int best = -1;
   for (int32_t e : slots_)
     if (e >= 0 && (best < 0 || cost[size_t(e)] < cost[size_t(best)])) best = e;
@@ -137,20 +157,9 @@ void TOpenList::Remove(int e) {
     MarkFree(slot, true);
   }
   --count_;
-  if (!linear_) {
-    const int at = heapAt_[size_t(e)];
-    const int last = int(heap_.size()) - 1;
-    heapAt_[size_t(e)] = -1;
-    if (at != last) {
-      const Entry moved = heap_[size_t(last)];
-      heap_.pop_back();
-      Place(at, moved);
-      Up(at);
-      Down(heapAt_[size_t(moved.edge)]);
-    } else {
-      heap_.pop_back();
-    }
-  }
+  // The edge's current entry goes when it is at the top (the usual case),
+  // else it is dropped once it gets there.
+  if (!linear_ && heapSize_ > 0 && EdgeOf(*At(0)) == e && Current(*At(0))) PopTop();
   slotOf_[size_t(e)] = -1;
 }
 

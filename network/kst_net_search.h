@@ -2,10 +2,13 @@
 // are directed edge records, the cost of an edge being the cost of reaching
 // its end. The open list keeps the order in which a linear scan of its
 // slots would settle edges (the first of equal costs by slot), either by
-// that scan or by a heap keyed on (cost, slot).
+// that scan or by a heap keyed on (cost, slot). Slots are unique, so the
+// key orders the listed edges totally and the heap gives them in the
+// scan's order.
 #ifndef KST_NETWORK_NET_SEARCH_H
 #define KST_NETWORK_NET_SEARCH_H
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -43,23 +46,35 @@ class TOpenList {
   void Lowered(int e);
   // The edge with the smallest cost, first of equal costs by slot; -1
   // for an empty list.
-  int Top() const;
+  int Top();
   void Remove(int e);
   bool Empty() const { return count_ == 0; }
   std::vector<double> cost;
 
  private:
-  struct Entry {
-    double cost;
-    int32_t slot, edge;
-    bool operator<(const Entry& o) const { return cost < o.cost || (cost == o.cost && slot < o.slot); }
-  };
-  void Up(int at);
-  void Down(int at);
-  void Place(int at, const Entry& entry) {
-    heap_[size_t(at)] = entry;
-    heapAt_[size_t(entry.edge)] = at;
+  // A heap entry: the cost as an ordered 64-bit key (-0 counted as 0), then
+  // the slot, then the edge, compared as one 128-bit number: by cost, then
+  // by slot (unique), as the scan settles.
+  using Entry = unsigned __int128;
+  static uint64_t CostKey(double c) {
+    const uint64_t bits = std::bit_cast<uint64_t>(c + 0.0);
+    return bits >> 63 ? ~bits : bits | uint64_t(1) << 63;
   }
+  static Entry MakeEntry(double c, int32_t slot, int32_t edge) {
+    return Entry(CostKey(c)) << 64 | Entry(uint32_t(slot)) << 32 | uint32_t(edge);
+  }
+  static int32_t EdgeOf(Entry entry) { return int32_t(uint32_t(entry)); }
+  // Heap mode keeps stale entries: a lowered cost enters the edge again and
+  // the older entry stays until it comes to the top, where it is dropped (an
+  // entry is current while its edge is listed under that slot and cost).
+  bool Current(Entry entry) const {
+    const int32_t edge = EdgeOf(entry);
+    return slotOf_[size_t(edge)] == int32_t(uint32_t(entry >> 32)) &&
+           CostKey(cost[size_t(edge)]) == uint64_t(entry >> 64);
+  }
+  void Push(const Entry& entry);
+  void PopTop();
+  Entry* At(size_t at) { return heapBase_ + at; }
   int TakeFreeSlot();
   void MarkFree(int slot, bool free);
   bool linear_;
@@ -68,8 +83,11 @@ class TOpenList {
   // Free slots as bits, with two levels above them marking the words that
   // hold any; a bit at or past the list's end is stale.
   std::vector<uint64_t> free_[3];
-  std::vector<Entry> heap_;       // heap mode: a four-ary heap
-  std::vector<int32_t> heapAt_;   // place of each edge in the heap
+  // Heap mode: a four-ary heap of heapSize_ entries whose storage is placed
+  // so that the four children of an entry share one 64-byte line.
+  std::vector<Entry> heapStore_;
+  Entry* heapBase_ = nullptr;
+  size_t heapSize_ = 0;
   int count_ = 0;
 };
 

@@ -119,6 +119,35 @@ TEST_F(NetTest, RandomGridsAgreeWithBoost) {
 }
 #endif
 
+// A uniform grid ties many costs: the heap must settle in the linear scan's
+// order there too (the first of equal costs by slot), for node pairs in
+// every mode, with and without turns back along the same road.
+TEST_F(NetTest, EqualCostsSettleAsTheLinearScan) {
+  const NetworkLayout layout = GridNetwork(14, 12, 50, 1, 0.0, 0.0);
+  auto net = Load(Write(layout, "uniform.sit"));
+  ASSERT_NE(net, nullptr);
+  int compared = 0;
+  for (int mode = 0; mode < 3; ++mode)
+    for (int sameRoad = 0; sameRoad < 2; ++sameRoad)
+      for (auto [a, b] : Pairs(14 * 12, 40, 70u + unsigned(mode))) {
+        PATHPARM parm{};
+        parm.NodeKeyStart = a;
+        parm.NodeKeyEnd = b;
+        parm.Weight = mode;
+        parm.IsSameRoad = sameRoad;
+        std::unique_ptr<TPath> heap(net->CreatePath(&parm));
+        TNet::SetLinearOpenList(true);
+        std::unique_ptr<TPath> linear(net->CreatePath(&parm));
+        TNet::SetLinearOpenList(false);
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " same road " << sameRoad << " " << a << "->" << b);
+        ASSERT_EQ(heap == nullptr, linear == nullptr);
+        if (!heap) continue;
+        EXPECT_EQ(PathKeys(*net, heap.get()), PathKeys(*net, linear.get()));
+        ++compared;
+      }
+  EXPECT_GT(compared, 200);
+}
+
 // networkx's Dijkstra over the same edge graph, run by the system Python.
 TEST_F(NetTest, NetworkxPathLengths) {
   if (std::system("/usr/bin/python3 -c 'import networkx' 2>/dev/null") != 0) GTEST_SKIP() << "no networkx";

@@ -622,6 +622,64 @@ static void CheckOverlap(HMAP map) {
   }
 }
 
+/* Codes of mapCheckOverlap over a fixed series of pairs, recorded once:
+   axis-parallel rectangles on a 1 m grid (shared sides, corners, equal
+   and nested ones), stars snapped to a 0.5 m grid, areas with a hole,
+   lines as the second object and tolerances of 0, 1e-6 and 0.5 m, with
+   failing calls between them. A change of any code fails. */
+static const char kRecordedOverlap[] =
+    "3463443343364413433434443334643433434443334333334664433344343333334464"
+    "3443334443334443443443364434464433446244333324434446333443143346433443"
+    "4444424343334344433333434444643333334333336413443443333433343335443433"
+    "4442333654334343333344343443444364366334466443333343333324633336333433"
+    "3443333433433333434441443433434343413444433444343443433434434444444334"
+    "4443333344333444333433443333443433434444434333443434343343333444434333";
+
+static void CheckOverlapRecorded(HMAP map) {
+  char codes[sizeof kRecordedOverlap + 512];
+  unsigned keep = seed;
+  int i, n = 0;
+  seed = 791;
+  for (i = 0; i < 420; ++i) {
+    double xa[2 * 40], xb[2 * 40];
+    int na, nb, k, localB = 1, hole = 0, code;
+    const int kind = i % 7;
+    const double precision = i % 3 == 0 ? 0 : i % 3 == 1 ? 1e-6 : 0.5;
+    HOBJ a, b;
+    if (kind <= 2) {
+      const double ra[] = {floor(Random(0, 12)), floor(Random(0, 12)), 0, 0};
+      const double rb[] = {floor(Random(0, 12)), floor(Random(0, 12)), 0, 0};
+      double boxA[4], boxB[4];
+      boxA[0] = ra[0], boxA[1] = ra[1], boxA[2] = ra[0] + 1 + floor(Random(0, 10)), boxA[3] = ra[1] + 1 + floor(Random(0, 10));
+      boxB[0] = rb[0], boxB[1] = rb[1], boxB[2] = rb[0] + 1 + floor(Random(0, 10)), boxB[3] = rb[1] + 1 + floor(Random(0, 10));
+      na = SquareXY(xa, boxA);
+      nb = SquareXY(xb, boxB);
+    } else {
+      na = Star(xa, 8 + i % 13, 0, 0, 20, 40);
+      nb = Star(xb, 6 + i % 11, Random(-60, 60), Random(-60, 60), 5, 35);
+      for (k = 0; k < 2 * na; ++k) xa[k] = floor(xa[k] * 2 + 0.5) / 2;
+      for (k = 0; k < 2 * nb; ++k) xb[k] = floor(xb[k] * 2 + 0.5) / 2;
+      if (kind == 5) hole = 1;
+      if (kind == 6) localB = 0, --nb;
+    }
+    a = NewObject(map, 1, xa, na);
+    b = NewObject(map, localB, xb, nb);
+    if (hole && mapCreateSubject(a) == 1) {
+      const double h[] = {-8, -8, 8, -8, 8, 8, -8, 8, -8, -8};
+      for (k = 0; k < 5; ++k) mapAppendPointPlane(a, kX + h[2 * k], kY + h[2 * k + 1], 1);
+    }
+    code = mapCheckOverlap(a, b, precision);
+    codes[n++] = (char)(code >= 0 && code <= 9 ? '0' + code : '?');
+    if (i % 50 == 0) CHECK(mapCheckOverlap(b, 0, 0) == 0);
+    mapFreeObject(a);
+    mapFreeObject(b);
+  }
+  codes[n] = 0;
+  if (strcmp(codes, kRecordedOverlap) != 0) fprintf(stderr, "overlap codes now:\n%s\n", codes);
+  CHECK(strcmp(codes, kRecordedOverlap) == 0);
+  seed = keep;
+}
+
 /* The inside test with holes: an object in a hole, one crossing a hole. */
 static void CheckInsideHoles(HMAP map) {
   HOBJ ring = Square(map, 0, 0, 100, 100), inHole = Square(map, 40, 40, 60, 60);
@@ -730,6 +788,7 @@ int main(int argc, char** argv) {
   CheckSquareUnion(map);
   CheckRelations(map);
   CheckOverlap(map);
+  CheckOverlapRecorded(map);
   CheckInsideHoles(map);
   CheckInsidePoints(map);
   CheckCutAndSubject(map);
