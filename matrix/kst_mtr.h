@@ -100,7 +100,8 @@ class KST_EXPORT TMtr : public TRmf {
   int GetInterpValue(int method, double x, double y, double& height, TPaintControl* paint);
   // Method 2 for every point of a grid (plane X of each row, plane Y of each
   // column), row by row, -111111 where GetInterpValue answers 0; the
-  // elements are read once. 0 for bad arguments.
+  // elements are read once. 0 for bad arguments. Several threads may read
+  // grids of one matrix at once.
   int GetTriangleHeights(const double* xs, int rowCount, const double* ys, int columnCount, double* heights,
                          TPaintControl* paint);
   // Method 3: interior blend in units, edge band in metres (see .cpp).

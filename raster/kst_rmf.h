@@ -602,6 +602,14 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   int GetPlanePoint(double& value, double x, double y, TPaintControl* paint = nullptr);
   int PutPoint(int value, int row, int column);
   int PutPoint(double value, int row, int column);
+  // Writes the elements of the rectangle of rows x columns from (row,
+  // column) whose byte in values differs from the one in original (rows of
+  // pitch bytes each) as PutPoint writes them, with one block look-up per
+  // block: a block without a changed element is not touched. 1; 0 when a
+  // block could not be had (its elements are left, the other blocks
+  // written) or with PutPoint's error codes (60040 bad arguments).
+  int PutChangedElements(const uint8_t* values, const uint8_t* original, int row, int column, int rows, int columns,
+                         size_t pitch);
   // The southern and eastern edges write the last row and column.
   int PutPlanePoint(int value, double x, double y);
   int PutPlanePoint(double value, double x, double y);
@@ -625,7 +633,8 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // The same for every point of a grid (plane X of each row, plane Y of
   // each column): values row by row, found 1 where the single-point query
   // answers 1 with that value; the elements are read once. 0 for bad
-  // arguments. Sets no error code.
+  // arguments. Sets no error code. Several threads may read grids of one
+  // file at once (the blocks are taken under the point lock).
   int GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys, int columnCount, double* values,
                            uint8_t* found, TPaintControl* paint = nullptr);
   // Fills the cells holding -111111 of a countY x countX grid of integer

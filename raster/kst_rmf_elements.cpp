@@ -294,6 +294,47 @@ int TRmf::PutPoint(int value, int row, int column) {
   return 1;
 }
 
+int TRmf::PutChangedElements(const uint8_t* values, const uint8_t* original, int row, int column, int rows,
+                              int columns, size_t pitch) {
+  if (!values || !original || rows < 0 || columns < 0 || pitch < size_t(columns)) return Fail(kRmfErrorArguments);
+  if (rows == 0 || columns == 0) return 1;
+  if (!Writable()) return Fail(kRmfErrorWrite);
+  if (!InImage(row, column) || !InImage(row + rows - 1, column + columns - 1)) return Fail(kRmfErrorFormat);
+  const int bits = h_.ElementSize;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return Fail(kRmfErrorFormat);
+  const bool matrix32 = IsHeightOrQualityLabel(h_.Label);
+  const int bh = h_.BlockHeight, bw = h_.BlockWidth, rowEnd = row + rows, columnEnd = column + columns;
+  int result = 1;
+  // Blocks in rows from the north-west, each block's elements row by row:
+  // the order in which element writes would take the blocks into the pool,
+  // so the pool writes the same blocks back at the same moments.
+  for (int top = row / bh * bh; top < rowEnd; top += bh)
+    for (int left = column / bw * bw; left < columnEnd; left += bw) {
+      char* block = nullptr;
+      int width = 0;
+      bool refused = false;
+      for (int r = std::max(top, row); r < std::min(rowEnd, top + bh) && !refused; ++r) {
+        const size_t line = size_t(r - row) * pitch;
+        for (int c = std::max(left, column); c < std::min(columnEnd, left + bw); ++c) {
+          const size_t k = line + size_t(c - column);
+          if (values[k] == original[k]) continue;
+          if (!block) {
+            int br, bc;
+            block = WritableElementBlock(r, c, br, bc, width);
+            if (!block) {
+              refused = true;
+              result = 0;
+              break;
+            }
+          }
+          WritePacked(block, bits, width, r - top, c - left, values[k], matrix32);
+        }
+      }
+      if (block) MarkCurrentChanged();
+    }
+  return result;
+}
+
 int TRmf::PutPoint(double value, int row, int column) {
   if (!Writable()) return 0;
   if (h_.ElementSize != 64) return Fail(kRmfErrorFormat);
@@ -529,7 +570,14 @@ int TRmf::GetPlanePointTriangle(double& value, double x, double y, TPaintControl
 int TRmf::GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys, int columnCount, double* values,
                                uint8_t* found, TPaintControl* paint) {
   if (!xs || !ys || !values || !found || rowCount < 1 || columnCount < 1) return 0;
+  // Several threads may read grids of one file at once: everything shared
+  // (the element sizes, the error code, the block pool) is touched under
+  // the point lock only, and the rest of the call works on its own state.
+  LockPoint();
   CheckElementSizes();
+  const double x1 = X1(), x2 = X2(), y1 = Y1(), y2 = Y2();
+  const double elementX = add_.MeterInElementX, elementY = add_.MeterInElementY;
+  UnLockPoint();
   // The fractional element positions of the rows and columns, as the
   // single-point query works them out; NaN where it answers nothing.
   const double none = std::numeric_limits<double>::quiet_NaN();
@@ -537,16 +585,16 @@ int TRmf::GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys,
   int lowRow = h_.Height, highRow = -1, lowColumn = h_.Width, highColumn = -1;
   for (int k = 0; k < rowCount; ++k) {
     const double x = xs[k];
-    if (!(x >= X1() && x <= X2())) continue;
-    const double r = x == h_.LocationX ? h_.Height - 1 : (X2() - x) / add_.MeterInElementX;
+    if (!(x >= x1 && x <= x2)) continue;
+    const double r = x == h_.LocationX ? h_.Height - 1 : (x2 - x) / elementX;
     if (!(r == r) || r < 0 || r >= h_.Height) continue;
     rs[size_t(k)] = r;
     lowRow = std::min(lowRow, int(r) - 1), highRow = std::max(highRow, int(r) + 1);
   }
   for (int k = 0; k < columnCount; ++k) {
     const double y = ys[k];
-    if (!(y >= Y1() && y <= Y2())) continue;
-    const double c = y == Y2() ? h_.Width - 1 : (y - h_.LocationY) / add_.MeterInElementY;
+    if (!(y >= y1 && y <= y2)) continue;
+    const double c = y == y2 ? h_.Width - 1 : (y - h_.LocationY) / elementY;
     if (!(c == c) || c < 0 || c >= h_.Width) continue;
     cs[size_t(k)] = c;
     lowColumn = std::min(lowColumn, int(c) - 1), highColumn = std::max(highColumn, int(c) + 1);
@@ -563,7 +611,6 @@ int TRmf::GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys,
   const int height = highRow - lowRow + 1, width = highColumn - lowColumn + 1;
   std::vector<double> grid(size_t(height) * size_t(width), 0.0);
   std::vector<uint8_t> present(grid.size(), 0);
-  const int keep = error_;
   const int bits = h_.ElementSize;
   const bool direct = !IsRasterLabel(h_.Label) && (file_ != 0 || alias_ != 0) && h_.BlockHeight > 0 &&
                       h_.BlockWidth > 0 && (bits == 8 || bits == 16 || bits == 32 || bits == 64);
@@ -575,6 +622,7 @@ int TRmf::GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys,
         const int first = bc * h_.BlockWidth;
         const int c1 = std::max(lowColumn, first), c2 = std::min(highColumn, first + h_.BlockWidth - 1);
         LockPoint();
+        const int keep = error_;
         int br0, bc0, bw;
         const char* block = ElementBlock(r1, c1, paint, br0, bc0, bw);
         if (block) {
@@ -603,17 +651,19 @@ int TRmf::GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys,
             }
           }
         }
+        error_ = keep;
         UnLockPoint();
       }
     }
   } else {
+    LockPoint();
     for (int row = lowRow; row <= highRow; ++row)
       for (int column = lowColumn; column <= highColumn; ++column) {
         const size_t k = size_t(row - lowRow) * size_t(width) + size_t(column - lowColumn);
         present[k] = uint8_t(ReadCounted(row, column, grid[k], paint));
       }
+    UnLockPoint();
   }
-  error_ = keep;
 
   auto read = [&](int row, int column, double& v) {
     if (row < lowRow || column < lowColumn || row > highRow || column > highColumn) return 0;
