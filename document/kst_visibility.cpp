@@ -403,7 +403,9 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
   const size_t count = size_t(windowRows_) * size_t(windowColumns_);
   values_.assign(count, 0);
   original_.assign(count, 0);
-  slopes_.assign(count, 0.0);
+  // Slopes are read only once an element is judged, so they are left
+  // unset (and their pages untouched until the workers judge them).
+  slopes_.reset(new double[count]);
   if (parm_.TargetHeight != 0)
     groundSlopes_.assign(count, 0.0);
   else
@@ -417,7 +419,7 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
   // cross them.
   constexpr int kTile = 128;
   const double reach = radius_ + 2 * std::max(elementX_, elementY_);
-  std::vector<double> grounds;
+  std::unique_ptr<double[]> grounds;
   if (GroundGrid(grounds, workers)) {
     // Judging is pure: the rows go to the workers.
     workers.Run(size_t(windowRows_), [&](size_t i) {
@@ -469,14 +471,14 @@ void TVisibilityZ::CloseWindow() {
                              windowColumns_, size_t(windowColumns_));
   values_.clear();
   original_.clear();
-  slopes_.clear();
+  slopes_.reset();
   groundSlopes_.clear();
   views_.clear();
   marks_.clear();
   windowRows_ = windowColumns_ = 0;
 }
 
-bool TVisibilityZ::GroundGrid(std::vector<double>& grounds, TZoneWorkers& workers) {
+bool TVisibilityZ::GroundGrid(std::unique_ptr<double[]>& grounds, TZoneWorkers& workers) {
   // Only a document whose heights come from one height matrix alone.
   if (doc_->GetMtrCount() != 1 || doc_->GetMtlCount() != 0 || doc_->GetTinCount() != 0 || doc_->GetMtdCount() != 0)
     return false;
@@ -486,21 +488,15 @@ bool TVisibilityZ::GroundGrid(std::vector<double>& grounds, TZoneWorkers& worker
   std::vector<double> xs(static_cast<size_t>(windowRows_)), ys(static_cast<size_t>(windowColumns_));
   for (int i = 0; i < windowRows_; ++i) xs[size_t(i)] = (rows_ - (windowRow_ + i)) * elementX_ + originX_;
   for (int j = 0; j < windowColumns_; ++j) ys[size_t(j)] = (windowColumn_ + j) * elementY_ + originY_;
-  grounds.assign(size_t(windowRows_) * size_t(windowColumns_), kEmpty);
-  // The matrix's grid read may run on several threads at once: the window
-  // is read in bands of rows, a few per worker. A band answers as the
-  // same rows of one whole read would.
-  constexpr int kLeastBandRows = 32;
-  const int bands = workers.Parallel() ? std::clamp(windowRows_ / kLeastBandRows, 1, 4 * workers.Count()) : 1;
-  const int bandRows = (windowRows_ + bands - 1) / bands;
-  std::atomic<bool> read{true};
-  workers.Run(size_t(bands), [&](size_t band) {
-    const int first = int(band) * bandRows, count = std::min(bandRows, windowRows_ - first);
-    if (count > 0 && !matrix->GetTriangleHeights(xs.data() + first, count, ys.data(), windowColumns_,
-                                                 grounds.data() + size_t(first) * size_t(windowColumns_), paint_))
-      read.store(false);
-  });
-  if (!read.load()) return false;
+  // Every height is written by the read.
+  grounds.reset(new double[size_t(windowRows_) * size_t(windowColumns_)]);
+  // The matrix's elements are read once, then bands of rows are worked out
+  // on the workers.
+  const TMtr::BandRunner bands = [&](size_t count, const std::function<void(size_t)>& job) {
+    workers.Run(count, job);
+  };
+  if (!matrix->GetTriangleHeights(xs.data(), windowRows_, ys.data(), windowColumns_, grounds.get(), paint_, bands))
+    return false;
   // The grid stands for the document's own query only where both agree:
   // a lattice of sample elements over the window is checked against it.
   constexpr int kSamples = 17;
@@ -511,7 +507,7 @@ bool TVisibilityZ::GroundGrid(std::vector<double>& grounds, TZoneWorkers& worker
       const double own = PrecisionHeightTriangle(*doc_, xs[size_t(i)], ys[size_t(j)], paint_);
       const double read = grounds[size_t(i) * size_t(windowColumns_) + size_t(j)];
       if (!(own == read || (own != own && read != read))) {
-        grounds.clear();
+        grounds.reset();
         return false;
       }
     }
@@ -564,7 +560,7 @@ bool TVisibilityZ::WindowLine(int row1, int col1, bool shared) {
   });
   constexpr size_t kAhead = 16;
   const uint8_t* views = views_.data();
-  const double* slopes = slopes_.data();
+  const double* slopes = slopes_.get();
   const double* grounds = groundSlopes_.empty() ? slopes : groundSlopes_.data();
   uint8_t* marks = marks_.data();
   const size_t end = Cell(row1, col1), n = cells.size();

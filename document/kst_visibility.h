@@ -8,6 +8,7 @@
 #define KST_DOCUMENT_VISIBILITY_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kstmap/objmetric.h"
@@ -112,7 +113,7 @@ class TVisibilityZ {
   // from the document's only height matrix when sample elements show it
   // answering as the document's height query does: false when not. The
   // rows are read in bands on the workers.
-  bool GroundGrid(std::vector<double>& grounds, TZoneWorkers& workers);
+  bool GroundGrid(std::unique_ptr<double[]>& grounds, TZoneWorkers& workers);
   void OpenWindow(bool fresh, TZoneWorkers& workers);
   // Folds the rays' marks into the window's values by the zone's style.
   void MergeMarks(TZoneWorkers& workers);
@@ -154,7 +155,8 @@ class TVisibilityZ {
   // Per window element: the slope of its top, that of its ground (kept
   // only when the target is raised above the ground, else the same), its
   // kind with the near and beyond-horizon bits, and the rays' marks.
-  std::vector<double> slopes_, groundSlopes_;
+  std::unique_ptr<double[]> slopes_;
+  std::vector<double> groundSlopes_;
   std::vector<uint8_t> views_, marks_;
 };
 

@@ -40,6 +40,8 @@ struct RMFSHOWSTATE;
 // kst_rmf_format.h, offset in offset units, bytes) before it is made.
 using RmfWriteObserver = void (*)(void* context, int section, uint32_t offset, int length);
 
+class TRmfTriangleGrid;
+
 class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
  public:
   // ---- Construction and creation ----
@@ -634,7 +636,8 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // each column): values row by row, found 1 where the single-point query
   // answers 1 with that value; the elements are read once. 0 for bad
   // arguments. Sets no error code. Several threads may read grids of one
-  // file at once (the blocks are taken under the point lock).
+  // file at once (the blocks are taken under the point lock). The same in
+  // two steps: TRmfTriangleGrid.
   int GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys, int columnCount, double* values,
                            uint8_t* found, TPaintControl* paint = nullptr);
   // Fills the cells holding -111111 of a countY x countX grid of integer
@@ -748,6 +751,8 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   int ReadLocalTransform(int* kind, LOCALTRANSFORM* local);
   int ReadNames(std::vector<char>& record);
 
+  friend class TRmfTriangleGrid;
+
   // The block pool.
   struct Slot {
     char* buffer = nullptr;
@@ -837,6 +842,34 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   uint64_t writes_ = 0;  // section writes made
   RmfWriteObserver observer_ = nullptr;
   void* observerContext_ = nullptr;
+};
+
+// TRmf::GetPlaneTriangleGrid in two steps: Read takes every element the
+// grid touches from the file once, Interpolate then gives any rows of the
+// grid as the one-step read gives them, and may run on several threads at
+// once over one grid.
+class KST_EXPORT TRmfTriangleGrid {
+ public:
+  // The grid's plane X of each row and plane Y of each column. 1, or 0 for
+  // bad arguments. Sets no error
+  // code; several threads may read grids of one file at once.
+  int Read(TRmf& file, const double* xs, int rowCount, const double* ys, int columnCount,
+           TPaintControl* paint = nullptr);
+  // Rows first .. first + count - 1 of the grid last read: values (height
+  // unit) and found, row by row from values[0] and found[0]; rows outside
+  // the grid are not written.
+  void Interpolate(int first, int count, double* values, uint8_t* found) const;
+  int RowCount() const { return int(rs_.size()); }
+  int ColumnCount() const { return int(cs_.size()); }
+
+ private:
+  // Fractional element positions of the rows and columns (NaN where the
+  // single-point query answers nothing), the elements they touch and
+  // whether each counts.
+  std::vector<double> rs_, cs_, grid_;
+  std::vector<uint8_t> present_;
+  double pseudo_ = 0;
+  int lowRow_ = 0, highRow_ = -1, lowColumn_ = 0, highColumn_ = -1;
 };
 
 // Installs the raster subsystem's services into lower layers (the count of

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -78,7 +79,8 @@ TEST(MtrGrid, EqualsTheSinglePointQueryEverywhere) {
 
 // Threads reading bands of rows of one grid at the same time share the
 // matrix's block pool: each band equals the same rows of the whole read,
-// and the error code stays as it was.
+// and the error code stays as it was; so does one read whose bands a
+// runner spreads over threads.
 TEST(MtrGrid, BandsReadByManyThreadsEqualTheWholeGrid) {
   ScratchDir dir("mtr_grid_threads");
   BUILDMTW b = Record(530, 460, kE, 4, 2, kX0, kY0);
@@ -115,6 +117,22 @@ TEST(MtrGrid, BandsReadByManyThreadsEqualTheWholeGrid) {
     for (int a : answers) EXPECT_EQ(a, 1);
     for (size_t k = 0; k < whole.size(); ++k) ASSERT_TRUE(Same(bands[k], whole[k])) << "row " << k / columns;
     EXPECT_EQ(m.Error(), 7);
+    // One read whose bands of rows the caller's runner spreads over
+    // threads, each taking every threads-th band.
+    std::vector<double> spread(whole.size(), -1);
+    size_t ran = 0;
+    const TMtr::BandRunner runner = [&](size_t count, const std::function<void(size_t)>& job) {
+      ran = count;
+      std::vector<std::thread> team;
+      for (int t = 0; t < threads; ++t)
+        team.emplace_back([&, t] {
+          for (size_t i = size_t(t); i < count; i += size_t(threads)) job(i);
+        });
+      for (std::thread& t : team) t.join();
+    };
+    ASSERT_EQ(m.GetTriangleHeights(xs.data(), rows, ys.data(), columns, spread.data(), nullptr, runner), 1);
+    EXPECT_GT(ran, size_t(1));
+    for (size_t k = 0; k < whole.size(); ++k) ASSERT_TRUE(Same(spread[k], whole[k])) << "row " << k / columns;
   }
   m.Close();
 }
