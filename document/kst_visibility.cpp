@@ -403,7 +403,9 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
   const size_t count = size_t(windowRows_) * size_t(windowColumns_);
   values_.assign(count, 0);
   original_.assign(count, 0);
-  slopes_.assign(count, 0.0);
+  // Slopes are read only once an element is judged, so they are left
+  // unset (and their pages untouched until the workers judge them).
+  slopes_.reset(new double[count]);
   if (parm_.TargetHeight != 0)
     groundSlopes_.assign(count, 0.0);
   else
@@ -417,8 +419,8 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
   // cross them.
   constexpr int kTile = 128;
   const double reach = radius_ + 2 * std::max(elementX_, elementY_);
-  std::vector<double> grounds;
-  if (GroundGrid(grounds)) {
+  std::unique_ptr<double[]> grounds;
+  if (GroundGrid(grounds, workers)) {
     // Judging is pure: the rows go to the workers.
     workers.Run(size_t(windowRows_), [&](size_t i) {
       const int row = windowRow_ + int(i);
@@ -462,20 +464,21 @@ void TVisibilityZ::ByBlocks(Visit visit) {
 }
 
 void TVisibilityZ::CloseWindow() {
-  ByBlocks([&](int row, int col) {
-    const size_t k = Cell(row, col);
-    if (values_[k] != original_[k]) rst_->PutPoint(values_[k], row, col);
-  });
+  // The changed elements go into the raster block by block, in the order
+  // ByBlocks visits them.
+  if (windowRows_ > 0 && windowColumns_ > 0)
+    rst_->PutChangedElements(values_.data(), original_.data(), windowRow_, windowColumn_, windowRows_,
+                             windowColumns_, size_t(windowColumns_));
   values_.clear();
   original_.clear();
-  slopes_.clear();
+  slopes_.reset();
   groundSlopes_.clear();
   views_.clear();
   marks_.clear();
   windowRows_ = windowColumns_ = 0;
 }
 
-bool TVisibilityZ::GroundGrid(std::vector<double>& grounds) {
+bool TVisibilityZ::GroundGrid(std::unique_ptr<double[]>& grounds, TZoneWorkers& workers) {
   // Only a document whose heights come from one height matrix alone.
   if (doc_->GetMtrCount() != 1 || doc_->GetMtlCount() != 0 || doc_->GetTinCount() != 0 || doc_->GetMtdCount() != 0)
     return false;
@@ -485,8 +488,14 @@ bool TVisibilityZ::GroundGrid(std::vector<double>& grounds) {
   std::vector<double> xs(static_cast<size_t>(windowRows_)), ys(static_cast<size_t>(windowColumns_));
   for (int i = 0; i < windowRows_; ++i) xs[size_t(i)] = (rows_ - (windowRow_ + i)) * elementX_ + originX_;
   for (int j = 0; j < windowColumns_; ++j) ys[size_t(j)] = (windowColumn_ + j) * elementY_ + originY_;
-  grounds.assign(size_t(windowRows_) * size_t(windowColumns_), kEmpty);
-  if (!matrix->GetTriangleHeights(xs.data(), windowRows_, ys.data(), windowColumns_, grounds.data(), paint_))
+  // Every height is written by the read.
+  grounds.reset(new double[size_t(windowRows_) * size_t(windowColumns_)]);
+  // The matrix's elements are read once, then bands of rows are worked out
+  // on the workers.
+  const TMtr::BandRunner bands = [&](size_t count, const std::function<void(size_t)>& job) {
+    workers.Run(count, job);
+  };
+  if (!matrix->GetTriangleHeights(xs.data(), windowRows_, ys.data(), windowColumns_, grounds.get(), paint_, bands))
     return false;
   // The grid stands for the document's own query only where both agree:
   // a lattice of sample elements over the window is checked against it.
@@ -498,7 +507,7 @@ bool TVisibilityZ::GroundGrid(std::vector<double>& grounds) {
       const double own = PrecisionHeightTriangle(*doc_, xs[size_t(i)], ys[size_t(j)], paint_);
       const double read = grounds[size_t(i) * size_t(windowColumns_) + size_t(j)];
       if (!(own == read || (own != own && read != read))) {
-        grounds.clear();
+        grounds.reset();
         return false;
       }
     }
@@ -539,9 +548,66 @@ void TVisibilityZ::Store(size_t k, const ElementView& e) {
   views_[k] = uint8_t(e.kind | (e.near ? kNearBit : 0) | (e.beyondHorizon ? kBeyondBit : 0));
 }
 
+bool TVisibilityZ::WindowLine(int row1, int col1, bool shared) {
+  // The walk stays within the box of its ends, so within the window. Its
+  // cells are listed first: the judging loop then asks for the cells
+  // ahead of the one it judges, so it waits for memory far less often.
+  thread_local std::vector<uint32_t> cells;
+  cells.clear();
+  Walk(row0_, col0_, row1, col1, [&](int r, int c) {
+    cells.push_back(uint32_t(Cell(r, c)));
+    return true;
+  });
+  constexpr size_t kAhead = 16;
+  const uint8_t* views = views_.data();
+  const double* slopes = slopes_.get();
+  const double* grounds = groundSlopes_.empty() ? slopes : groundSlopes_.data();
+  uint8_t* marks = marks_.data();
+  const size_t end = Cell(row1, col1), n = cells.size();
+  double steepest = -1e38;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const size_t ahead = cells[i + kAhead];
+      __builtin_prefetch(slopes + ahead);
+      __builtin_prefetch(views + ahead);
+      __builtin_prefetch(marks + ahead, 1);
+    }
+    const size_t k = cells[i];
+    if ((views[k] & kKindBits) == ElementView::kUnknown) {
+      if (shared) return false;
+      Store(k, View(windowRow_ + int(k / size_t(windowColumns_)), windowColumn_ + int(k % size_t(windowColumns_))));
+    }
+    // What an element shows does not depend on the ray: only the steepest
+    // slope so far is the ray's. 0 visible, 1 hidden.
+    const uint8_t view = views[k];
+    int seen = 0;
+    switch (view & kKindBits) {
+      case ElementView::kAtObserver:
+        break;
+      case ElementView::kNoHeight:
+        Mark(marks[k], kMarkEdge, shared);
+        Mark(marks[end], kMarkEdge, shared);
+        return true;
+      default: {
+        const double slope = slopes[k];
+        if (slope <= steepest) {
+          seen = std::fabs(slope - steepest) <= 0.001 && (view & kNearBit) ? 0 : 1;
+        } else {
+          steepest = std::max(steepest, grounds[k]);
+          seen = (view & kBeyondBit) ? 1 : 0;
+        }
+      }
+    }
+    Mark(marks[k], seen == 1 ? kMarkHidden : kMarkVisible, shared);
+  }
+  Mark(marks[end], kMarkEdge, shared);
+  return true;
+}
+
 bool TVisibilityZ::Line(int row1, int col1, bool shared) {
   // An end mark outside the window would go to the raster itself.
   if (shared && Inside(row1, col1) && !InWindow(row1, col1)) return false;
+  if (InWindow(row0_, col0_) && InWindow(row1, col1)) return WindowLine(row1, col1, shared);
   double steepest = -1e38;
   const bool unionStyle = parm_.Style == 1;
   bool stopped = false, left = false;
@@ -609,25 +675,29 @@ bool TVisibilityZ::Line(int row1, int col1, bool shared) {
   return true;
 }
 
-void TVisibilityZ::MergeMarks() {
+void TVisibilityZ::MergeMarks(TZoneWorkers& workers) {
   // Each ray leaves a value the next may overwrite only by the style's
   // order (union: visible over hidden; intersection: hidden over visible;
   // an outline mark over both), so the marks of all rays give the same
-  // value whatever order the rays were traced in.
+  // value whatever order the rays were traced in. Each element is folded
+  // alone: the rows go to the workers.
   const bool unionStyle = parm_.Style == 1;
-  for (size_t k = 0; k < marks_.size(); ++k) {
-    const uint8_t m = marks_[k];
-    if (!m) continue;
-    uint8_t& value = values_[k];
-    if (m & kMarkEdge) {
-      value = kZoneEdge;
-    } else if (unionStyle) {
-      if (value != kZoneVisible && value != kZoneEdge) value = uint8_t((m & kMarkVisible) ? kZoneVisible : hidden_);
-    } else if (value != kZoneEdge && value != hidden_) {
-      value = uint8_t((m & kMarkHidden) ? hidden_ : kZoneVisible);
+  const size_t columns = size_t(windowColumns_);
+  workers.Run(marks_.empty() ? 0 : size_t(windowRows_), [&](size_t row) {
+    for (size_t k = row * columns; k < (row + 1) * columns; ++k) {
+      const uint8_t m = marks_[k];
+      if (!m) continue;
+      marks_[k] = 0;
+      uint8_t& value = values_[k];
+      if (m & kMarkEdge) {
+        value = kZoneEdge;
+      } else if (unionStyle) {
+        if (value != kZoneVisible && value != kZoneEdge) value = uint8_t((m & kMarkVisible) ? kZoneVisible : hidden_);
+      } else if (value != kZoneEdge && value != hidden_) {
+        value = uint8_t((m & kMarkHidden) ? hidden_ : kZoneVisible);
+      }
     }
-  }
-  std::fill(marks_.begin(), marks_.end(), 0);
+  });
 }
 
 int TVisibilityZ::Fail(bool created, int message) {
@@ -830,7 +900,7 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   rowEnd_ = r;
   colEnd_ = c;
 
-  MergeMarks();
+  MergeMarks(workers);
   if (fullCircle) Put(kZoneEdge, row0_, col0_);
   CloseWindow();
   if (!fullCircle) {

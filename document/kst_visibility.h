@@ -8,6 +8,7 @@
 #define KST_DOCUMENT_VISIBILITY_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kstmap/objmetric.h"
@@ -86,6 +87,8 @@ class TVisibilityZ {
   // marks; one that needs more (an element not judged yet or outside the
   // window) is left and answers false, to be traced again alone.
   bool Line(int row1, int col1, bool shared);
+  // Line for a ray whose two ends lie in the window.
+  bool WindowLine(int row1, int col1, bool shared);
   bool Element(const DOUBLEPOINT& p, int& row, int& col) const;
   bool Inside(int row, int col) const { return row >= 0 && col >= 0 && row < rows_ && col < cols_; }
   // The elements the zone can reach (the outline's box within the raster)
@@ -108,11 +111,12 @@ class TVisibilityZ {
   void Store(size_t k, const ElementView& e);
   // The ground heights of the window's elements, row by row, read at once
   // from the document's only height matrix when sample elements show it
-  // answering as the document's height query does: false when not.
-  bool GroundGrid(std::vector<double>& grounds);
+  // answering as the document's height query does: false when not. The
+  // rows are read in bands on the workers.
+  bool GroundGrid(std::unique_ptr<double[]>& grounds, TZoneWorkers& workers);
   void OpenWindow(bool fresh, TZoneWorkers& workers);
   // Folds the rays' marks into the window's values by the zone's style.
-  void MergeMarks();
+  void MergeMarks(TZoneWorkers& workers);
   void CloseWindow();
   template <class Visit>
   void ByBlocks(Visit visit);
@@ -151,7 +155,8 @@ class TVisibilityZ {
   // Per window element: the slope of its top, that of its ground (kept
   // only when the target is raised above the ground, else the same), its
   // kind with the near and beyond-horizon bits, and the rays' marks.
-  std::vector<double> slopes_, groundSlopes_;
+  std::unique_ptr<double[]> slopes_;
+  std::vector<double> groundSlopes_;
   std::vector<uint8_t> views_, marks_;
 };
 

@@ -20,6 +20,7 @@
 #define KST_MATRIX_MTR_H
 
 #include <cstdint>
+#include <functional>
 
 #include "kstdefs.h"
 #include "kstmap/mtr.h"
@@ -100,9 +101,14 @@ class KST_EXPORT TMtr : public TRmf {
   int GetInterpValue(int method, double x, double y, double& height, TPaintControl* paint);
   // Method 2 for every point of a grid (plane X of each row, plane Y of each
   // column), row by row, -111111 where GetInterpValue answers 0; the
-  // elements are read once. 0 for bad arguments.
+  // elements are read once. 0 for bad arguments. Several threads may read
+  // grids of one matrix at once. run, when given, is called once with a
+  // count of bands of rows and the job of one band, and must run job(i)
+  // for every i below the count (in any order, on any threads) before it
+  // returns; without it the bands run in order on the caller's thread.
+  using BandRunner = std::function<void(size_t count, const std::function<void(size_t)>& job)>;
   int GetTriangleHeights(const double* xs, int rowCount, const double* ys, int columnCount, double* heights,
-                         TPaintControl* paint);
+                         TPaintControl* paint, const BandRunner& run = nullptr);
   // Method 3: interior blend in units, edge band in metres (see .cpp).
   int GetBilinearValue(double x, double y, double& value, TPaintControl* paint);
   // Method 4, in metres.

@@ -12,7 +12,9 @@
 // An element at or below the empty value gives no height in every method:
 // the element holding the point (method 1) and the four of a bilinear blend
 // are checked like the others, so an empty code never enters a result.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "matrix/kst_mtr.h"
@@ -82,11 +84,25 @@ int TMtr::GetInterpValue(int method, double x, double y, double& height, TPaintC
 }
 
 int TMtr::GetTriangleHeights(const double* xs, int rowCount, const double* ys, int columnCount, double* heights,
-                             TPaintControl* paint) {
+                             TPaintControl* paint, const BandRunner& run) {
   if (!heights || rowCount < 1 || columnCount < 1) return 0;
-  std::vector<uint8_t> found(size_t(rowCount) * size_t(columnCount));
-  if (!TRmf::GetPlaneTriangleGrid(xs, rowCount, ys, columnCount, heights, found.data(), paint)) return 0;
-  for (size_t k = 0; k < found.size(); ++k) heights[k] = found[k] ? HeightUnitToMeter(heights[k]) : kNoHeight;
+  // The elements are read once; the interpolation of each band of rows
+  // reads only them, so the bands may run at the same time.
+  TRmfTriangleGrid grid;
+  if (!grid.Read(*this, xs, rowCount, ys, columnCount, paint)) return 0;
+  constexpr int kBandRows = 64;
+  const int bands = (rowCount + kBandRows - 1) / kBandRows;
+  const std::function<void(size_t)> band = [&](size_t b) {
+    const int first = int(b) * kBandRows, count = std::min(kBandRows, rowCount - first);
+    const size_t at = size_t(first) * size_t(columnCount), n = size_t(count) * size_t(columnCount);
+    std::vector<uint8_t> found(n);
+    grid.Interpolate(first, count, heights + at, found.data());
+    for (size_t k = 0; k < n; ++k) heights[at + k] = found[k] ? HeightUnitToMeter(heights[at + k]) : kNoHeight;
+  };
+  if (run)
+    run(size_t(bands), band);
+  else
+    for (int b = 0; b < bands; ++b) band(size_t(b));
   return 1;
 }
 

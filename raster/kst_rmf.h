@@ -40,6 +40,8 @@ struct RMFSHOWSTATE;
 // kst_rmf_format.h, offset in offset units, bytes) before it is made.
 using RmfWriteObserver = void (*)(void* context, int section, uint32_t offset, int length);
 
+class TRmfTriangleGrid;
+
 class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
  public:
   // ---- Construction and creation ----
@@ -602,6 +604,14 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   int GetPlanePoint(double& value, double x, double y, TPaintControl* paint = nullptr);
   int PutPoint(int value, int row, int column);
   int PutPoint(double value, int row, int column);
+  // Writes the elements of the rectangle of rows x columns from (row,
+  // column) whose byte in values differs from the one in original (rows of
+  // pitch bytes each) as PutPoint writes them, with one block look-up per
+  // block: a block without a changed element is not touched. 1; 0 when a
+  // block could not be had (its elements are left, the other blocks
+  // written) or with PutPoint's error codes (60040 bad arguments).
+  int PutChangedElements(const uint8_t* values, const uint8_t* original, int row, int column, int rows, int columns,
+                         size_t pitch);
   // The southern and eastern edges write the last row and column.
   int PutPlanePoint(int value, double x, double y);
   int PutPlanePoint(double value, double x, double y);
@@ -625,7 +635,9 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // The same for every point of a grid (plane X of each row, plane Y of
   // each column): values row by row, found 1 where the single-point query
   // answers 1 with that value; the elements are read once. 0 for bad
-  // arguments. Sets no error code.
+  // arguments. Sets no error code. Several threads may read grids of one
+  // file at once (the blocks are taken under the point lock). The same in
+  // two steps: TRmfTriangleGrid.
   int GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys, int columnCount, double* values,
                            uint8_t* found, TPaintControl* paint = nullptr);
   // Fills the cells holding -111111 of a countY x countX grid of integer
@@ -739,6 +751,8 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   int ReadLocalTransform(int* kind, LOCALTRANSFORM* local);
   int ReadNames(std::vector<char>& record);
 
+  friend class TRmfTriangleGrid;
+
   // The block pool.
   struct Slot {
     char* buffer = nullptr;
@@ -828,6 +842,34 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   uint64_t writes_ = 0;  // section writes made
   RmfWriteObserver observer_ = nullptr;
   void* observerContext_ = nullptr;
+};
+
+// TRmf::GetPlaneTriangleGrid in two steps: Read takes every element the
+// grid touches from the file once, Interpolate then gives any rows of the
+// grid as the one-step read gives them, and may run on several threads at
+// once over one grid.
+class KST_EXPORT TRmfTriangleGrid {
+ public:
+  // The grid's plane X of each row and plane Y of each column. 1, or 0 for
+  // bad arguments. Sets no error
+  // code; several threads may read grids of one file at once.
+  int Read(TRmf& file, const double* xs, int rowCount, const double* ys, int columnCount,
+           TPaintControl* paint = nullptr);
+  // Rows first .. first + count - 1 of the grid last read: values (height
+  // unit) and found, row by row from values[0] and found[0]; rows outside
+  // the grid are not written.
+  void Interpolate(int first, int count, double* values, uint8_t* found) const;
+  int RowCount() const { return int(rs_.size()); }
+  int ColumnCount() const { return int(cs_.size()); }
+
+ private:
+  // Fractional element positions of the rows and columns (NaN where the
+  // single-point query answers nothing), the elements they touch and
+  // whether each counts.
+  std::vector<double> rs_, cs_, grid_;
+  std::vector<uint8_t> present_;
+  double pseudo_ = 0;
+  int lowRow_ = 0, highRow_ = -1, lowColumn_ = 0, highColumn_ = -1;
 };
 
 // Installs the raster subsystem's services into lower layers (the count of

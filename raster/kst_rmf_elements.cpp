@@ -294,6 +294,47 @@ int TRmf::PutPoint(int value, int row, int column) {
   return 1;
 }
 
+int TRmf::PutChangedElements(const uint8_t* values, const uint8_t* original, int row, int column, int rows,
+                              int columns, size_t pitch) {
+  if (!values || !original || rows < 0 || columns < 0 || pitch < size_t(columns)) return Fail(kRmfErrorArguments);
+  if (rows == 0 || columns == 0) return 1;
+  if (!Writable()) return Fail(kRmfErrorWrite);
+  if (!InImage(row, column) || !InImage(row + rows - 1, column + columns - 1)) return Fail(kRmfErrorFormat);
+  const int bits = h_.ElementSize;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return Fail(kRmfErrorFormat);
+  const bool matrix32 = IsHeightOrQualityLabel(h_.Label);
+  const int bh = h_.BlockHeight, bw = h_.BlockWidth, rowEnd = row + rows, columnEnd = column + columns;
+  int result = 1;
+  // Blocks in rows from the north-west, each block's elements row by row:
+  // the order in which element writes would take the blocks into the pool,
+  // so the pool writes the same blocks back at the same moments.
+  for (int top = row / bh * bh; top < rowEnd; top += bh)
+    for (int left = column / bw * bw; left < columnEnd; left += bw) {
+      char* block = nullptr;
+      int width = 0;
+      bool refused = false;
+      for (int r = std::max(top, row); r < std::min(rowEnd, top + bh) && !refused; ++r) {
+        const size_t line = size_t(r - row) * pitch;
+        for (int c = std::max(left, column); c < std::min(columnEnd, left + bw); ++c) {
+          const size_t k = line + size_t(c - column);
+          if (values[k] == original[k]) continue;
+          if (!block) {
+            int br, bc;
+            block = WritableElementBlock(r, c, br, bc, width);
+            if (!block) {
+              refused = true;
+              result = 0;
+              break;
+            }
+          }
+          WritePacked(block, bits, width, r - top, c - left, values[k], matrix32);
+        }
+      }
+      if (block) MarkCurrentChanged();
+    }
+  return result;
+}
+
 int TRmf::PutPoint(double value, int row, int column) {
   if (!Writable()) return 0;
   if (h_.ElementSize != 64) return Fail(kRmfErrorFormat);
@@ -528,61 +569,84 @@ int TRmf::GetPlanePointTriangle(double& value, double x, double y, TPaintControl
 
 int TRmf::GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys, int columnCount, double* values,
                                uint8_t* found, TPaintControl* paint) {
-  if (!xs || !ys || !values || !found || rowCount < 1 || columnCount < 1) return 0;
-  CheckElementSizes();
+  if (!values || !found) return 0;
+  TRmfTriangleGrid grid;
+  if (!grid.Read(*this, xs, rowCount, ys, columnCount, paint)) return 0;
+  grid.Interpolate(0, rowCount, values, found);
+  return 1;
+}
+
+int TRmfTriangleGrid::Read(TRmf& file, const double* xs, int rowCount, const double* ys, int columnCount,
+                           TPaintControl* paint) {
+  rs_.clear();
+  cs_.clear();
+  grid_.clear();
+  present_.clear();
+  lowRow_ = lowColumn_ = 0;
+  highRow_ = highColumn_ = -1;
+  if (!xs || !ys || rowCount < 1 || columnCount < 1) return 0;
+  const RMFHEADER& h = file.h_;
+  // Everything shared (the element sizes, the error code, the block pool)
+  // is touched under the point lock only; the rest is this grid's own.
+  file.LockPoint();
+  file.CheckElementSizes();
+  const double x1 = file.X1(), x2 = file.X2(), y1 = file.Y1(), y2 = file.Y2();
+  const double elementX = file.add_.MeterInElementX, elementY = file.add_.MeterInElementY;
+  file.UnLockPoint();
+  pseudo_ = h.PseudoCode;
   // The fractional element positions of the rows and columns, as the
   // single-point query works them out; NaN where it answers nothing.
   const double none = std::numeric_limits<double>::quiet_NaN();
-  std::vector<double> rs(size_t(rowCount), none), cs(size_t(columnCount), none);
-  int lowRow = h_.Height, highRow = -1, lowColumn = h_.Width, highColumn = -1;
+  rs_.assign(size_t(rowCount), none);
+  cs_.assign(size_t(columnCount), none);
+  int lowRow = h.Height, highRow = -1, lowColumn = h.Width, highColumn = -1;
   for (int k = 0; k < rowCount; ++k) {
     const double x = xs[k];
-    if (!(x >= X1() && x <= X2())) continue;
-    const double r = x == h_.LocationX ? h_.Height - 1 : (X2() - x) / add_.MeterInElementX;
-    if (!(r == r) || r < 0 || r >= h_.Height) continue;
-    rs[size_t(k)] = r;
+    if (!(x >= x1 && x <= x2)) continue;
+    const double r = x == h.LocationX ? h.Height - 1 : (x2 - x) / elementX;
+    if (!(r == r) || r < 0 || r >= h.Height) continue;
+    rs_[size_t(k)] = r;
     lowRow = std::min(lowRow, int(r) - 1), highRow = std::max(highRow, int(r) + 1);
   }
   for (int k = 0; k < columnCount; ++k) {
     const double y = ys[k];
-    if (!(y >= Y1() && y <= Y2())) continue;
-    const double c = y == Y2() ? h_.Width - 1 : (y - h_.LocationY) / add_.MeterInElementY;
-    if (!(c == c) || c < 0 || c >= h_.Width) continue;
-    cs[size_t(k)] = c;
+    if (!(y >= y1 && y <= y2)) continue;
+    const double c = y == y2 ? h.Width - 1 : (y - h.LocationY) / elementY;
+    if (!(c == c) || c < 0 || c >= h.Width) continue;
+    cs_[size_t(k)] = c;
     lowColumn = std::min(lowColumn, int(c) - 1), highColumn = std::max(highColumn, int(c) + 1);
   }
-  std::fill(values, values + size_t(rowCount) * size_t(columnCount), h_.PseudoCode);
-  std::fill(found, found + size_t(rowCount) * size_t(columnCount), uint8_t(0));
-  lowRow = std::max(lowRow, 0), highRow = std::min(highRow, h_.Height - 1);
-  lowColumn = std::max(lowColumn, 0), highColumn = std::min(highColumn, h_.Width - 1);
+  lowRow = std::max(lowRow, 0), highRow = std::min(highRow, h.Height - 1);
+  lowColumn = std::max(lowColumn, 0), highColumn = std::min(highColumn, h.Width - 1);
   if (lowRow > highRow || lowColumn > highColumn) return 1;
+  lowRow_ = lowRow, highRow_ = highRow, lowColumn_ = lowColumn, highColumn_ = highColumn;
 
   // The elements those positions touch, read once, block by block; an
   // element counts as ReadCounted counts it (read and not below the
   // minimum).
   const int height = highRow - lowRow + 1, width = highColumn - lowColumn + 1;
-  std::vector<double> grid(size_t(height) * size_t(width), 0.0);
-  std::vector<uint8_t> present(grid.size(), 0);
-  const int keep = error_;
-  const int bits = h_.ElementSize;
-  const bool direct = !IsRasterLabel(h_.Label) && (file_ != 0 || alias_ != 0) && h_.BlockHeight > 0 &&
-                      h_.BlockWidth > 0 && (bits == 8 || bits == 16 || bits == 32 || bits == 64);
+  grid_.assign(size_t(height) * size_t(width), 0.0);
+  present_.assign(grid_.size(), 0);
+  const int bits = h.ElementSize;
+  const bool direct = !IsRasterLabel(h.Label) && (file.file_ != 0 || file.alias_ != 0) && h.BlockHeight > 0 &&
+                      h.BlockWidth > 0 && (bits == 8 || bits == 16 || bits == 32 || bits == 64);
   if (direct) {
-    for (int br = lowRow / h_.BlockHeight; br <= highRow / h_.BlockHeight; ++br) {
-      const int top = br * h_.BlockHeight;
-      const int r1 = std::max(lowRow, top), r2 = std::min(highRow, top + h_.BlockHeight - 1);
-      for (int bc = lowColumn / h_.BlockWidth; bc <= highColumn / h_.BlockWidth; ++bc) {
-        const int first = bc * h_.BlockWidth;
-        const int c1 = std::max(lowColumn, first), c2 = std::min(highColumn, first + h_.BlockWidth - 1);
-        LockPoint();
+    for (int br = lowRow / h.BlockHeight; br <= highRow / h.BlockHeight; ++br) {
+      const int top = br * h.BlockHeight;
+      const int r1 = std::max(lowRow, top), r2 = std::min(highRow, top + h.BlockHeight - 1);
+      for (int bc = lowColumn / h.BlockWidth; bc <= highColumn / h.BlockWidth; ++bc) {
+        const int first = bc * h.BlockWidth;
+        const int c1 = std::max(lowColumn, first), c2 = std::min(highColumn, first + h.BlockWidth - 1);
+        file.LockPoint();
+        const int keep = file.error_;
         int br0, bc0, bw;
-        const char* block = ElementBlock(r1, c1, paint, br0, bc0, bw);
+        const char* block = file.ElementBlock(r1, c1, paint, br0, bc0, bw);
         if (block) {
           const uint8_t* b = reinterpret_cast<const uint8_t*>(block);
           for (int row = r1; row <= r2; ++row) {
             const size_t base = size_t(row - top) * size_t(bw);
-            double* out = &grid[size_t(row - lowRow) * size_t(width) + size_t(c1 - lowColumn)];
-            uint8_t* has = &present[size_t(row - lowRow) * size_t(width) + size_t(c1 - lowColumn)];
+            double* out = &grid_[size_t(row - lowRow) * size_t(width) + size_t(c1 - lowColumn)];
+            uint8_t* has = &present_[size_t(row - lowRow) * size_t(width) + size_t(c1 - lowColumn)];
             for (int column = c1; column <= c2; ++column, ++out, ++has) {
               const size_t e = base + size_t(column - first);
               double v;
@@ -599,40 +663,51 @@ int TRmf::GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys,
               } else {
                 std::memcpy(&v, b + 8 * e, 8);
               }
-              if (!(v < h_.Minimum)) *out = v, *has = 1;
+              if (!(v < h.Minimum)) *out = v, *has = 1;
             }
           }
         }
-        UnLockPoint();
+        file.error_ = keep;
+        file.UnLockPoint();
       }
     }
   } else {
+    file.LockPoint();
     for (int row = lowRow; row <= highRow; ++row)
       for (int column = lowColumn; column <= highColumn; ++column) {
         const size_t k = size_t(row - lowRow) * size_t(width) + size_t(column - lowColumn);
-        present[k] = uint8_t(ReadCounted(row, column, grid[k], paint));
+        present_[k] = uint8_t(file.ReadCounted(row, column, grid_[k], paint));
       }
+    file.UnLockPoint();
   }
-  error_ = keep;
+  return 1;
+}
 
+void TRmfTriangleGrid::Interpolate(int first, int count, double* values, uint8_t* found) const {
+  if (!values || !found || first < 0 || count < 1 || first >= RowCount()) return;
+  count = std::min(count, RowCount() - first);
+  const size_t columns = cs_.size();
+  std::fill(values, values + size_t(count) * columns, pseudo_);
+  std::fill(found, found + size_t(count) * columns, uint8_t(0));
+  if (grid_.empty()) return;
+  const int width = highColumn_ - lowColumn_ + 1;
   auto read = [&](int row, int column, double& v) {
-    if (row < lowRow || column < lowColumn || row > highRow || column > highColumn) return 0;
-    const size_t k = size_t(row - lowRow) * size_t(width) + size_t(column - lowColumn);
-    if (!present[k]) return 0;
-    v = grid[k];
+    if (row < lowRow_ || column < lowColumn_ || row > highRow_ || column > highColumn_) return 0;
+    const size_t k = size_t(row - lowRow_) * size_t(width) + size_t(column - lowColumn_);
+    if (!present_[k]) return 0;
+    v = grid_[k];
     return 1;
   };
-  for (int i = 0; i < rowCount; ++i) {
-    const double r = rs[size_t(i)];
+  for (int i = 0; i < count; ++i) {
+    const double r = rs_[size_t(first + i)];
     if (!(r == r)) continue;
-    for (int j = 0; j < columnCount; ++j) {
-      const double c = cs[size_t(j)];
+    for (size_t j = 0; j < columns; ++j) {
+      const double c = cs_[j];
       if (!(c == c)) continue;
-      const size_t k = size_t(i) * size_t(columnCount) + size_t(j);
+      const size_t k = size_t(i) * columns + j;
       found[k] = uint8_t(TriangleAt(values[k], r, c, read));
     }
   }
-  return 1;
 }
 
 int TRmf::GetPlaneFrame(int32_t* values, int countX, int countY, int decimals, const DFRAME& frame, double& min,

@@ -2,13 +2,17 @@
 // (TMtr::GetTriangleHeights) against the single-point query
 // (GetInterpValue method 2) at every point of the grid: every element
 // size, matrices of several blocks, elements below the minimum, points on
-// and beyond the edges, NaN coordinates.
+// and beyond the edges, NaN coordinates; and bands of one grid read by
+// several threads at once against the grid read whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/test_paths.h"
@@ -71,6 +75,66 @@ TEST(MtrGrid, EqualsTheSinglePointQueryEverywhere) {
     EXPECT_GT(missing, 50);
     m.Close();
   }
+}
+
+// Threads reading bands of rows of one grid at the same time share the
+// matrix's block pool: each band equals the same rows of the whole read,
+// and the error code stays as it was; so does one read whose bands a
+// runner spreads over threads.
+TEST(MtrGrid, BandsReadByManyThreadsEqualTheWholeGrid) {
+  ScratchDir dir("mtr_grid_threads");
+  BUILDMTW b = Record(530, 460, kE, 4, 2, kX0, kY0);
+  TMtr m;
+  ASSERT_EQ(m.Create(Wide(dir.file("t.mtw")).c_str(), &b, nullptr), 1);
+  mtrtest::Fill(m, [](int r, int c) { return (r * 7 + c * 13) % 23 == 0 ? 5.0 : double((r * 31 + c * 17) % 97 + 10); });
+  m.Minimum(10);
+  m.Maximum(120);
+  ASSERT_GT(m.BlockStringCount() * m.BlockColumnCount(), 4) << "more blocks than the pool's slots";
+  std::vector<double> xs, ys;
+  for (double x = kX0 - 4; x < kX0 + 460 * kE + 8; x += 3.7) xs.push_back(x);
+  for (double y = kY0 - 4; y < kY0 + 530 * kE + 8; y += 4.3) ys.push_back(y);
+  std::reverse(xs.begin(), xs.end());  // north first, as a window's rows
+  const int rows = int(xs.size()), columns = int(ys.size());
+  std::vector<double> whole(size_t(rows) * columns);
+  ASSERT_EQ(m.GetTriangleHeights(xs.data(), rows, ys.data(), columns, whole.data(), nullptr), 1);
+  m.Error(7);
+  for (int threads : {2, 8}) {
+    SCOPED_TRACE(threads);
+    std::vector<double> bands(whole.size(), -1);
+    const int bandRows = 17;
+    const int bandCount = (rows + bandRows - 1) / bandRows;
+    std::vector<int> answers(size_t(bandCount), -1);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        for (int band = t; band < bandCount; band += threads) {
+          const int first = band * bandRows, count = std::min(bandRows, rows - first);
+          answers[size_t(band)] = m.GetTriangleHeights(xs.data() + first, count, ys.data(), columns,
+                                                       bands.data() + size_t(first) * columns, nullptr);
+        }
+      });
+    for (std::thread& t : pool) t.join();
+    for (int a : answers) EXPECT_EQ(a, 1);
+    for (size_t k = 0; k < whole.size(); ++k) ASSERT_TRUE(Same(bands[k], whole[k])) << "row " << k / columns;
+    EXPECT_EQ(m.Error(), 7);
+    // One read whose bands of rows the caller's runner spreads over
+    // threads, each taking every threads-th band.
+    std::vector<double> spread(whole.size(), -1);
+    size_t ran = 0;
+    const TMtr::BandRunner runner = [&](size_t count, const std::function<void(size_t)>& job) {
+      ran = count;
+      std::vector<std::thread> team;
+      for (int t = 0; t < threads; ++t)
+        team.emplace_back([&, t] {
+          for (size_t i = size_t(t); i < count; i += size_t(threads)) job(i);
+        });
+      for (std::thread& t : team) t.join();
+    };
+    ASSERT_EQ(m.GetTriangleHeights(xs.data(), rows, ys.data(), columns, spread.data(), nullptr, runner), 1);
+    EXPECT_GT(ran, size_t(1));
+    for (size_t k = 0; k < whole.size(); ++k) ASSERT_TRUE(Same(spread[k], whole[k])) << "row " << k / columns;
+  }
+  m.Close();
 }
 
 TEST(MtrGrid, RefusesBadArguments) {

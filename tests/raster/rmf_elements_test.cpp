@@ -1,9 +1,14 @@
 // Element access of container files: packing per width, plane points and
 // their edges, heights with the empty code and rounding, lines without
-// diagonal steps, frames of elements and triangle interpolation.
+// diagonal steps, frames of elements, the changed elements of a window
+// written block by block, and triangle interpolation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -170,6 +175,125 @@ TEST(RmfElements, FramesOfElements) {
   EXPECT_EQ(v, 3);
   EXPECT_EQ(m.PutFrame(reinterpret_cast<const char*>(rows), 9, 9, 3, 2, 1, 0), 0);
   EXPECT_EQ(m.Error(), 60040);
+}
+
+namespace {
+
+std::vector<char> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t Hash(uint32_t v) {
+  v ^= v >> 16;
+  v *= 0x7feb352dU;
+  v ^= v >> 15;
+  v *= 0x846ca68bU;
+  return v ^ (v >> 16);
+}
+
+}  // namespace
+
+// The changed elements of a window written at once give the file that
+// writing them element by element (PutPoint, block after block) gives,
+// byte for byte: new 4-bit rasters and reopened ones whose blocks the pool
+// already holds, with and without compression, a window that starts on an
+// odd column and inside blocks, and a block without any change that stays
+// unwritten.
+TEST(RmfElements, ChangedElementsOfAWindowWriteTheFileElementWritesWrite) {
+  ScratchDir dir("rmf_changed");
+  // 3 x 4 blocks of 256 touched, 11 of them changed: not a multiple of the
+  // pool's 4 slots, so the blocks the save writes are not the last ones in
+  // the order they were written.
+  const int width = 900, height = 600;
+  const int row0 = 37, column0 = 101, rows = 520, columns = 700;
+  for (int compression : {0, 1}) {
+    SCOPED_TRACE(compression);
+    const std::string names[2] = {dir.file("e" + std::to_string(compression) + ".rsw"),
+                                  dir.file("w" + std::to_string(compression) + ".rsw")};
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass);
+      // The same window values for both files: about a third of them
+      // changed, none in the block of rows and columns 256..511.
+      std::vector<uint8_t> original(size_t(rows) * columns), values;
+      for (size_t k = 0; k < original.size(); ++k) original[k] = uint8_t(Hash(uint32_t(k * 3 + pass)) % 16);
+      values = original;
+      for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+          const int r = row0 + i, c = column0 + j;
+          if (r >= 256 && r < 512 && c >= 256 && c < 512) continue;
+          const uint32_t h = Hash(uint32_t(i * 7919 + j * 31 + pass * 1000003));
+          if (h % 3 == 0) values[size_t(i) * columns + j] = uint8_t(h >> 8 & 15);
+        }
+      for (int way = 0; way < 2; ++way) {
+        TRmf rmf;
+        if (pass == 0) {
+          Make(rmf, names[way], width, height, 4, kst::kLabelRsw);
+          rmf.CompressNumber(compression);
+        } else {
+          ASSERT_EQ(rmftest::OpenAndRead(rmf, names[way], kst::kLabelRsw, 0xC0000000u), 1);
+          int read = 0;
+          // Some of the window's present values, read (so the pool holds
+          // blocks); the block never written has none.
+          for (int i = 0; i < rows; i += 3)
+            for (int j = 0; j < columns; j += 5) {
+              int v = -1;
+              if (rmf.GetPoint(v, row0 + i, column0 + j)) {
+                original[size_t(i) * columns + j] = uint8_t(v);
+                ++read;
+              }
+            }
+          EXPECT_GT(read, rows * columns / 20);
+        }
+        if (way == 0) {
+          for (int top = row0 / 256 * 256; top < row0 + rows; top += 256)
+            for (int left = column0 / 256 * 256; left < column0 + columns; left += 256)
+              for (int r = std::max(top, row0); r < std::min(row0 + rows, top + 256); ++r)
+                for (int c = std::max(left, column0); c < std::min(column0 + columns, left + 256); ++c) {
+                  const size_t k = size_t(r - row0) * columns + size_t(c - column0);
+                  if (values[k] != original[k]) {
+                    ASSERT_EQ(rmf.PutPoint(values[k], r, c), 1);
+                  }
+                }
+        } else {
+          ASSERT_EQ(rmf.PutChangedElements(values.data(), original.data(), row0, column0, rows, columns,
+                                           size_t(columns)),
+                    1);
+        }
+        ASSERT_NE(rmf.Save(1), 0);
+        rmf.Close();
+      }
+      const std::vector<char> elementWise = FileBytes(names[0]), blockWise = FileBytes(names[1]);
+      ASSERT_GT(elementWise.size(), 1000u);
+      ASSERT_TRUE(elementWise == blockWise) << elementWise.size() << " and " << blockWise.size() << " bytes";
+    }
+    // The untouched block was never written, its neighbours were.
+    TRmf rmf;
+    ASSERT_EQ(rmftest::OpenAndRead(rmf, names[1], kst::kLabelRsw, 0x80000000u), 1);
+    int v = -1;
+    EXPECT_EQ(rmf.GetPoint(v, 300, 300), 0);
+    EXPECT_EQ(rmf.GetPoint(v, 300, 200), 1);
+    EXPECT_EQ(rmf.GetPoint(v, 200, 300), 1);
+  }
+  // Bad arguments and a file opened for reading.
+  TRmf rmf;
+  Make(rmf, dir.file("bad.rsw"), 20, 20, 4, kst::kLabelRsw);
+  const uint8_t one[4] = {1, 2, 3, 4}, zero[4] = {};
+  EXPECT_EQ(rmf.PutChangedElements(nullptr, zero, 0, 0, 2, 2, 2), 0);
+  EXPECT_EQ(rmf.Error(), 60040);
+  EXPECT_EQ(rmf.PutChangedElements(one, zero, 0, 0, 2, 2, 1), 0);
+  EXPECT_EQ(rmf.Error(), 60040);
+  EXPECT_EQ(rmf.PutChangedElements(one, zero, 19, 19, 2, 2, 2), 0);
+  EXPECT_EQ(rmf.Error(), 60005);
+  ASSERT_EQ(rmf.PutChangedElements(one, zero, 18, 18, 2, 2, 2), 1);
+  int v = -1;
+  ASSERT_EQ(rmf.GetPoint(v, 19, 19), 1);
+  EXPECT_EQ(v, 4);
+  ASSERT_NE(rmf.Save(1), 0);
+  rmf.Close();
+  ASSERT_EQ(rmftest::OpenAndRead(rmf, dir.file("bad.rsw"), kst::kLabelRsw, 0x80000000u), 1);
+  EXPECT_EQ(rmf.PutChangedElements(one, zero, 0, 0, 2, 2, 2), 0);
+  EXPECT_EQ(rmf.Error(), 60004);
 }
 
 TEST(RmfElements, TriangleInterpolation) {
