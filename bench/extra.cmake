@@ -132,8 +132,10 @@ if(TARGET kst_bench_server_cache_bench)
     add_executable(kst_server_peer ${KST_SERVER_PEER_SOURCES})
     target_link_libraries(kst_server_peer PRIVATE pthread)
   endif()
-  target_sources(kst_bench_server_cache_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/server/peer_process.cpp)
-  target_include_directories(kst_bench_server_cache_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/server)
+  target_sources(kst_bench_server_cache_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/server/peer_process.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+  target_include_directories(kst_bench_server_cache_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/server
+                             ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(kst_bench_server_cache_bench PRIVATE KST_SERVER_PEER="$<TARGET_FILE:kst_server_peer>")
   add_dependencies(kst_bench_server_cache_bench kst_server_peer)
 endif()

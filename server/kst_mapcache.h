@@ -268,6 +268,10 @@ std::u16string MapCacheSubfolder();
 // The cache folder with its trailing separator, created (0700) when
 // missing; the temporary folder when its path does not exist.
 std::u16string MapCacheFolder();
+class ServerSheetCache;
+// A new, closed sheet cache as the map storage reaches it (the server
+// seam's ServerSheetCache over TMapCache); null without memory.
+ServerSheetCache* NewServerSheetCache();
 }  // namespace kst
 
 #endif

@@ -182,6 +182,15 @@ class TMapLink {
   int32_t ServerVersion() const { return version_; }
   int32_t ServerFlags() const { return flags_; }
   int IsLocal() const { return local_; }
+  // Whether the link keeps local caches of its maps' sheets: by default
+  // only for a server on another host (a link to this machine reads the
+  // server's files as fast as a cache); 1 or 0 tells it to or not to,
+  // -1 goes back to the default.
+  int UsesCache() const {
+    const int use = cacheUse_.load();
+    return use < 0 ? (local_ ? 0 : 1) : (use ? 1 : 0);
+  }
+  void SetCacheUse(int use) { cacheUse_ = use < 0 ? -1 : (use ? 1 : 0); }
   const char16_t* DisplayUserName() const { return displayName_; }
   // The login's user name (at most 32 characters) into text of 33 bytes.
   void LoginUserName(char text[33]) const;
@@ -225,6 +234,7 @@ class TMapLink {
   std::atomic<int> down_{0};
   std::atomic<uint32_t> downTime_{0};
   int local_ = 1;
+  std::atomic<int> cacheUse_{-1};
   std::atomic<int> refs_{0};
 };
 

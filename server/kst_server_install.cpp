@@ -15,6 +15,7 @@
 #include "foundation/kst_seams.h"
 #include "platform/kst_text.h"
 #include "raster/kst_rmf_server.h"
+#include "server/kst_mapcache.h"
 #include "server/kst_maplink.h"
 #include "server/web/kst_weblibrary.h"
 #include "vectormap/kst_server_seam.h"
@@ -26,7 +27,15 @@ HANDLE LinkByAlias(const char16_t* name) { return GetMapLinkHandleByAlias(name, 
 
 int LinkState(HANDLE handle) {
   TMapLink* link = MapLinkList().ItemByHandle(handle);
-  return link && !link->IsDown() ? 1 : 0;
+  if (!link) return 0;
+  if (!link->IsDown()) return 1;
+  // A link that lost its server works from its local cache, if it keeps one.
+  return link->UsesCache() ? 2 : 0;
+}
+
+int LinkUsesCache(HANDLE handle) {
+  TMapLink* link = MapLinkList().ItemByHandle(handle);
+  return link && link->UsesCache() ? 1 : 0;
 }
 
 const char16_t* LinkUserName(HANDLE handle) {
@@ -56,7 +65,12 @@ bool FitsHandle(intptr_t map) { return map > 0 && map <= INT32_MAX; }
 
 intptr_t LinkOpenData(HANDLE handle, const char16_t* name, PASSPORTHEAD* head, int* rights, int* stateFlag) {
   TMapLink* link = Link(handle);
-  return link ? link->OpenData(name, head, rights, stateFlag) : 0;
+  if (!link) return 0;
+  const intptr_t map = link->OpenData(name, head, rights, stateFlag);
+  // A refused open over a broken connection marks the link down, so that
+  // the storage can tell a lost server from a data set it does not hold.
+  if (!map) link->Probe();
+  return map;
 }
 
 void LinkCloseData(HANDLE handle, intptr_t map) {
@@ -495,6 +509,8 @@ void InstallServerServices() {
   ServerLinkAccess links;
   links.linkByAlias = LinkByAlias;
   links.linkState = LinkState;
+  links.usesCache = LinkUsesCache;
+  links.newSheetCache = NewServerSheetCache;
   links.userName = LinkUserName;
   links.getUserIdent = LinkUserIdent;
   links.linkByNumber = LinkByNumber;

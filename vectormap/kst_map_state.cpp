@@ -107,7 +107,8 @@ int TMap::AdjustData() {
     const ServerLinkAccess& server = GetServerLinkAccess();
     HANDLE link = server.linkByAlias ? server.linkByAlias(name.c_str()) : 0;
     if (link) {
-      if (!server.linkState || server.linkState(link) == 0) return 0;
+      // Woken only by a server that can be reached again.
+      if (!server.linkState || server.linkState(link) != 1) return 0;
       // Readers are given their time; the reopen goes ahead regardless.
       // The priority lock is left before the reopen, which may give the
       // storage back.

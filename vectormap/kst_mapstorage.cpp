@@ -97,8 +97,8 @@ int TMapStorage::OpenPasp(const char16_t* name, uint32_t mode, int* closedBadly,
     if (opened <= 0) return 0;
     readMode = opened == 2 ? 1 : 0;
     if (opened == 2) {
-      // A link working from its cache only: the passport comes from the
-      // local cache, which this storage cannot reach yet.
+      // A link working from its cache only: the passport and the sheet
+      // records come from the sheets' local caches; no log is opened.
       if (!ReadPasp(1)) return CloseAfterFailure();
       return 1;
     }
@@ -171,15 +171,22 @@ int TMapStorage::OpenServer(const char16_t* name) {
     return 0;
   }
   link_ = link;
+  intptr_t map = 0;
+  int rights = 0, flag = 0;
+  if (state == 1) {
+    map = server.openData ? server.openData(link, name, &head_, &rights, &flag) : 0;
+    // A server lost on the way: a link that keeps caches works from them.
+    if (map == 0 && server.linkState(link) == 2) state = 2;
+  }
   if (state == 2) {
+    ClearHead();
     passport_ = kRoutedPassport;
     rights_ = 0x89;
     serverMap_ = -1;
+    cacheOnly_ = 1;
     BuildCacheKey();
     return 2;
   }
-  int rights = 0, flag = 0;
-  intptr_t map = server.openData ? server.openData(link, name, &head_, &rights, &flag) : 0;
   if (map == 0) {
     link_ = 0;
     lastError_ = 60006;
@@ -372,7 +379,13 @@ int TMapStorage::AllocateLists(int n) {
     ErrorMessage(60001, name_.c_str());
     return 0;
   }
-  if (!creating) {
+  if (!creating && cacheOnly_) {
+    // Each record from its sheet's local cache, which stays open.
+    if (!ReadCachedSheets(sheets, states)) {
+      ErrorMessage(60003, name_.c_str());
+      return 0;
+    }
+  } else if (!creating) {
     int bytes = n * static_cast<int>(kSheetRecordSize);
     if (ReadPaspBytes(head_.SheetOffset, sheets.data(), bytes) != bytes) {
       ErrorMessage(60003, name_.c_str());
@@ -506,6 +519,7 @@ void TMapStorage::ClosePasp() {
   CloseList(-1);
   serverMap_ = 0;
   link_ = 0;
+  cacheOnly_ = 0;
   sheets_.clear();
   states_.clear();
   std::fill(std::begin(recent_), std::end(recent_), 0);

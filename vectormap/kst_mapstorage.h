@@ -287,6 +287,17 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   int BuildCacheKey();
   int IsSleep() const { return serverMap_ == -1; }
   int CheckServerState();
+  // 1 when a sheet held in the local cache of a server map changed on the
+  // server (its cache's change stamp or zero head differs); 0 otherwise and
+  // for local maps.
+  int CheckCacheState();
+  // 1 when the storage is a server map whose link keeps local caches.
+  int UsesServerCache() const;
+  // The sheet's server-data cache while it is open, else null.
+  ServerSheetCache* GetMapCache(int sheet);
+  // Stores a record that a sheet cache took in (heads at number x 48) into
+  // the sheet's server-data cache at the same position; nothing without one.
+  void StoreServerRecord(int sheet, int stream, int64_t position, const void* data, int64_t length);
   int GetListMode(int* modes, int count, int sheet);
   // Uploads the map's files (sheet files, the extra file, then the
   // passport) to the server of the link number; reports its progress to the
@@ -609,6 +620,24 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   void PlaceRecent(int sheet);
   void ForgetRecent(int sheet);
   int OpenServerList(int sheet, LISTSTACK* s, SHEETDESC* d, uint32_t* failedFile);
+  // ---- The local cache of server sheets ----
+  // A server read through the sheet's server-data cache: the bytes held
+  // there, the rest from the server (stored in turn); asleep, the cache
+  // alone.
+  int ReadServerStream(int sheet, LISTSTACK* s, int stream, int64_t position, void* buffer, int length);
+  // The sheet's cache object, made and opened for the file lengths when
+  // missing; null when the link keeps none or it cannot be opened.
+  ServerSheetCache* OpenSheetCache(int sheet, LISTSTACK* s, const int64_t lengths[4]);
+  // Brings an open cache of a freshly opened sheet up to date with the
+  // server (the changed objects, or emptied) and stores the passport head
+  // and the sheet record in it.
+  void SyncSheetCache(int sheet, LISTSTACK* s, SHEETDESC* d, const int64_t lengths[4]);
+  // The passport head from sheet 1's cache (cache-only open): 1 or 0.
+  int ReadCachedPassport(PASSPORTHEAD* head);
+  // The sheet records from their caches (cache-only open): 1 or 0.
+  int ReadCachedSheets(std::vector<SHEETDESC>& sheets, std::vector<std::unique_ptr<LISTSTACK>>& states);
+  // Forgets (deletes) the sheet's cache object.
+  void DropSheetCache(LISTSTACK* s);
   void SizeMetricCache(LISTSTACK* s, int64_t length);
   void Budget(int sheet, LISTSTACK* s);
   int HeadCacheFor(int sheet, LISTSTACK* s, uint32_t* failedFile);
@@ -637,6 +666,7 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   int rscIdent_ = 0;
   int logOpened_ = 0;
   int mapStateFlag_ = 0;
+  int cacheOnly_ = 0;  // opened from the link's local cache only
   uint8_t cacheKey_[32] = {};
   uint8_t rscKey_[32] = {};
   char* commonBuffer_ = nullptr;

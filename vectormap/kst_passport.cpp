@@ -54,7 +54,9 @@ int TMapStorage::ReadPasp(int mode, int reserved) {
     std::memset(&head, 0, sizeof head);
     head.Register.Length = 208;
     head.Count = 1;
-    if (ReadPaspBytes(0, &head, kHeadSize) != static_cast<int>(kHeadSize)) {
+    // A map whose link works from its local cache reads the copy kept there.
+    const bool cached = cacheOnly_ && mode != -1;
+    if (cached ? !ReadCachedPassport(&head) : ReadPaspBytes(0, &head, kHeadSize) != static_cast<int>(kHeadSize)) {
       ErrorMessage(60003, name_.c_str());
       return 0;
     }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_server_seam.h"
 #include "vectormap/kst_storage_list.h"
 
 namespace kst {
@@ -34,7 +35,7 @@ class LookupGuard {
 int TMapStorage::ReadStream(int sheet, int stream, int64_t position, void* buffer, int length) {
   LISTSTACK* s = GetListStack(sheet);
   if (!s || !buffer || length <= 0 || position < 0) return 0;
-  if (serverMap_ != 0) return ReadServer(sheet, kRequestHead + stream, position, buffer, length);
+  if (serverMap_ != 0) return ReadServerStream(sheet, s, stream, position, buffer, length);
   if (sitxActive_) return sitx_.ReadStream(stream, position, buffer, length);
   HANDLE file = s->files[stream];
   if (!file) return 0;
@@ -151,8 +152,17 @@ int TMapStorage::UpdateListCache(int sheet) {
     return 0;
   }
   if (serverMap_ == 0) return sheet;
-  // Without a local cache of server data the sheet's heads are read again.
   CriticalLock hold(s->section);
+  if (serverMap_ > 0) {
+    // The changed objects come into the caches (and the sheet's local
+    // cache); when the server cannot say what changed, the local cache is
+    // emptied and the heads are read again.
+    ServerSheetCache* cache = GetMapCache(sheet);
+    if (cache && !cache->IsEmpty())
+      s->updateNumber = std::min<int32_t>(s->updateNumber, static_cast<int32_t>(cache->UpdateNumber()));
+    if (UpdateListObjects(sheet, 1000, 0, nullptr, 0) >= 1) return sheet;
+    if (cache && cache->Clear()) cache->SetState(s->cacheStamp, 0);
+  }
   s->head.Clear();
   s->hot = 0;
   return sheet;
@@ -170,7 +180,31 @@ void TMapStorage::ClearListBuffers(int sheet) {
   if (s->files[kSlotHead] != 0) UpdateZeroHead(sheet);
 }
 
-void TMapStorage::ClearCache(int sheet) { ClearListBuffers(sheet); }
+void TMapStorage::ClearCache(int sheet) {
+  LISTSTACK* s = GetListStack(sheet);
+  // The sheet's local cache of an awake server map is emptied too (a
+  // sleeping map keeps it: it has nothing else to read).
+  if (s && serverMap_ > 0 && UsesServerCache()) {
+    CriticalLock hold(s->section);
+    ServerSheetCache* cache = s->serverCache;
+    ServerSheetCache* made = nullptr;
+    const int64_t none[4] = {};
+    if (!cache) {
+      made = GetServerLinkAccess().newSheetCache();
+      if (made && !made->Open(name_.c_str(), sheet, none, cacheKey_)) {
+        delete made;
+        made = nullptr;
+      }
+      cache = made;
+    }
+    if (cache && cache->IsOpen() && cache->Clear()) cache->SetState(s->cacheStamp, 0);
+    if (made) {
+      made->Close();
+      delete made;
+    }
+  }
+  ClearListBuffers(sheet);
+}
 
 void TMapStorage::ClearCache() {
   for (int i = 1; i <= static_cast<int>(states_.size()); ++i) ClearCache(i);

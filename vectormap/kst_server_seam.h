@@ -19,11 +19,54 @@ struct SHEETDESC;
 struct FVZER;
 struct HEADRECORD;
 
+// The local cache of one sheet of a server map, a file of the cache folder
+// enciphered under the storage's first cache key. Areas 0 to 3 hold the
+// sheet's head, metric, semantics and graphics files at their own
+// positions; the passport span holds the passport head (848 bytes at 0)
+// and the sheet's record (1728 bytes at 848), each read back with the start
+// and length it was written with. An area keeps only bytes that continue
+// what it holds from position 0: a write that would leave a gap is refused.
+class ServerSheetCache {
+ public:
+  virtual ~ServerSheetCache() = default;
+  // Opens the cache of a sheet of the server path (creating it, or
+  // emptying one that is damaged or kept under another key) sized for the
+  // four file lengths: non-zero when open.
+  virtual int Open(const char16_t* path, int sheet, const int64_t lengths[4], const uint8_t key[32]) = 0;
+  // Non-zero when the sheet's cache holds data under the key and its
+  // passport head reads into head; the cache stays closed.
+  virtual int CheckAccess(const char16_t* path, int sheet, const uint8_t key[32], PASSPORTHEAD* head) = 0;
+  virtual int IsOpen() = 0;
+  // 1 when the open cache holds no data.
+  virtual int IsEmpty() = 0;
+  // Bytes read from the position on (0 when none are held) / bytes stored
+  // (0 refused).
+  virtual int Read(int area, int64_t position, void* buffer, int length) = 0;
+  virtual int Write(int area, int64_t position, const void* data, int length) = 0;
+  virtual int ReadPassport(int position, void* buffer, int length) = 0;
+  virtual int WritePassport(int position, const void* data, int length) = 0;
+  // 1 when the sheet changed since the cache was filled: another change
+  // stamp, or another zero head (48 bytes) than area 0 holds.
+  virtual int CheckMode(uint32_t stamp, const void* zero) = 0;
+  virtual uint32_t Stamp() = 0;
+  // The server's update number of the sheet that the cache has taken in.
+  virtual uint32_t UpdateNumber() = 0;
+  virtual void SetState(uint32_t stamp, uint32_t updateNumber) = 0;
+  virtual void SetUpdateNumber(uint32_t updateNumber) = 0;
+  // Grows the areas for the file lengths: 1 or 0.
+  virtual int UpdateSize(const int64_t lengths[4]) = 0;
+  // Empties the cache: 1 or 0 (the cache is then closed).
+  virtual int Clear() = 0;
+  // Writes what is pending and closes.
+  virtual void Close() = 0;
+};
+
 struct ServerLinkAccess {
   // The link of a "HOST#" map name, 0 when there is none.
   HANDLE (*linkByAlias)(const char16_t* name) = nullptr;
-  // The link's state: 0 gone or down, 1 connected, 2 working from its
-  // local cache only.
+  // The link's state: 0 gone (or down without a local cache), 1
+  // connected, 2 working from its local cache only (its server cannot be
+  // reached).
   int (*linkState)(HANDLE link) = nullptr;
   // The link's user name (UTF-16, may be null).
   const char16_t* (*userName)(HANDLE link) = nullptr;
@@ -133,6 +176,12 @@ struct ServerLinkAccess {
   int (*checkHostName)(HANDLE link, const char16_t* name) = nullptr;
   // The link's host name (8-bit, ANSI code page), or null.
   const char* (*hostName)(HANDLE link) = nullptr;
+  // ---- The local cache of server sheets ----
+  // 1 when the link keeps local caches of its maps' sheets, 0 when it is
+  // told to do without (every read then goes to the server).
+  int (*usesCache)(HANDLE link) = nullptr;
+  // A new, closed sheet cache that the caller deletes, or null.
+  ServerSheetCache* (*newSheetCache)() = nullptr;
 };
 
 // The answer of updatedObjects: this head, Count items, then the records

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_server_seam.h"
 
 namespace kst {
 
@@ -284,8 +285,10 @@ char* THeadBuffer::GetData(int number, int sheet, int* hint) {
   return e.data + static_cast<size_t>(n - first) * kObjectHeadSize;
 }
 
-int THeadBuffer::Update(int number, const char* head, int /*sheet*/) {
-  if (number < 0 || !head || !buffer_) return -1;
+int THeadBuffer::Update(int number, const char* head, int sheet) {
+  if (number < 0 || !head) return -1;
+  if (storage_) storage_->StoreServerRecord(sheet, kStreamHead, int64_t{number} * kObjectHeadSize, head, kObjectHeadSize);
+  if (!buffer_) return -1;
   const uint32_t n = static_cast<uint32_t>(number);
   const uint32_t d = block_ / kObjectHeadSize;
   length_ = std::max<int64_t>(length_, (static_cast<int64_t>(n) + 1) * kObjectHeadSize);
@@ -545,10 +548,12 @@ int TDataBuffer::CheckData(int64_t position, const char* record) {
   return 0;
 }
 
-int TDataBuffer::Update(int64_t position, const char* record, int /*sheet*/) {
-  if (!buffer_ || !record || position < 4) return 0;
+int TDataBuffer::Update(int64_t position, const char* record, int sheet) {
+  if (!record || position < 4) return 0;
   const int64_t length = MetricLength(record, false);
   if (length < 8 || length > kMaxMetricLength) return 0;
+  if (storage_) storage_->StoreServerRecord(sheet, kStreamData, position, record, length);
+  if (!buffer_) return 0;
   for (int i = 0; i < count_; ++i) {
     Entry& e = entries_[i];
     if (!Owns(i) || e.start > position) continue;
@@ -790,10 +795,11 @@ char* TRecordBuffer::GetData(uint32_t position, int sheet) {
   return p;
 }
 
-int TRecordBuffer::Update(uint32_t position, const char* record, int /*sheet*/) {
+int TRecordBuffer::Update(uint32_t position, const char* record, int sheet) {
   if (!record || position < 4) return 0;
   const int64_t length = RecordLength(record, 8);
   if (length <= 0) return 0;
+  if (storage_) storage_->StoreServerRecord(sheet, stream_, position, record, length);
   RaiseLength(int64_t{position} + length);
   if (!buffer_) return 0;
   for (int i = 0; i < count_; ++i) {
@@ -853,6 +859,6 @@ LISTSTACK::LISTSTACK() {
   draw.SetOwner(this);
 }
 
-LISTSTACK::~LISTSTACK() = default;
+LISTSTACK::~LISTSTACK() { delete serverCache; }
 
 }  // namespace kst

@@ -24,6 +24,7 @@
 namespace kst {
 
 class TMapStorage;
+class ServerSheetCache;
 struct LISTSTACK;
 
 inline constexpr uint32_t kHeadFileSignature = 0x00524448;  // "HDR"
@@ -255,13 +256,13 @@ struct LISTSTACK {
   // a server map the request codes.
   HANDLE files[9] = {};
   FVZER zero{};
-  void* serverCache = nullptr;  // the sheet's server-data cache (none for local maps)
+  ServerSheetCache* serverCache = nullptr;  // the sheet's server-data cache, owned (none for local maps)
   THeadBuffer head;
   TDataBuffer data;
   TSemnBuffer semn;
   TDrawBuffer draw;
   TShowIndexTable showIndex;
-  uint32_t cacheStamp = 0;
+  uint32_t cacheStamp = 0;  // the sheet's change stamp on the server when it was opened
   int32_t hot = 0;       // 0 not known, 1 all four files in the caches, -1 cannot be
   int64_t memory = 0;    // known lengths of the four files counted into the storage's total
   int shortMemory = 0;   // the caches were sized down for lack of memory

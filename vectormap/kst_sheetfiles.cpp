@@ -497,7 +497,18 @@ int TMapStorage::OpenServerList(int sheet, LISTSTACK* s, SHEETDESC* d, uint32_t*
   if (!link_) return 0;
   const bool wasOpen = s->files[kSlotHead] != 0;
   int64_t lengths[4] = {};
-  if (!wasOpen || !s->head.IsActive()) {
+  if ((!wasOpen || !s->head.IsActive()) && serverMap_ < 0) {
+    // Asleep: the zero head comes from the sheet's local cache, and every
+    // file counts as empty until the cache shows more.
+    ServerSheetCache* cache = OpenSheetCache(sheet, s, lengths);
+    FVZER zero{};
+    if (!cache || cache->Read(kStreamHead, 0, &zero, sizeof zero) != static_cast<int>(sizeof zero) ||
+        zero.Ident != kHeadFileSignature) {
+      lastError_ = 60003;
+      return 0;
+    }
+    s->zero = zero;
+  } else if (!wasOpen || !s->head.IsActive()) {
     if (!server.openList || serverMap_ <= 0) {
       lastError_ = 60003;
       return 0;
@@ -536,6 +547,7 @@ int TMapStorage::OpenServerList(int sheet, LISTSTACK* s, SHEETDESC* d, uint32_t*
   s->data.Allocate(static_cast<uint64_t>(lengths[1]), this, lengths[1]);
   s->semn.Allocate(static_cast<uint32_t>(std::min<int64_t>(lengths[2], 0xFFFFFF00LL)), this, lengths[2]);
   if (lengths[3] != 0) s->draw.Allocate(static_cast<uint32_t>(std::min<int64_t>(lengths[3], 0xFFFFFF00LL)), this, lengths[3]);
+  if (serverMap_ > 0) SyncSheetCache(sheet, s, d, lengths);
   s->hot = 0;
   PlaceRecent(sheet);
   return 1;
@@ -569,6 +581,7 @@ void TMapStorage::CloseStackItem(int sheet) {
     s->data.Free();
     s->semn.Free();
     s->draw.Free();
+    DropSheetCache(s);
     s->hot = 0;
     s->keepReplaced = 0;
   }

@@ -163,8 +163,11 @@ int TMapStorage::BuildCacheKey() {
 int TMapStorage::CheckServerState() {
   if (serverMap_ == 0 || serverMap_ == -1) return 1;
   const ServerLinkAccess& server = GetServerLinkAccess();
-  if (link_ && server.linkState && server.linkState(link_) == 1) return 1;
+  const int state = link_ && server.linkState ? server.linkState(link_) : 0;
+  if (state == 1) return 1;
+  // Asleep: reads come from the sheets' local caches, the passport too.
   serverMap_ = -1;
+  cacheOnly_ = state == 2 ? 1 : 0;
   return 0;
 }
 
@@ -178,7 +181,7 @@ int TMapStorage::GetListMode(int* modes, int count, int sheet) {
 int TMapStorage::SaveMapOnServer(int link, const char16_t* serverName, const char16_t* extraFile) {
   if (!serverName || !*serverName) return 0;
   const ServerLinkAccess& server = GetServerLinkAccess();
-  if (serverMap_ != 0 && !(link_ && server.linkState && server.linkState(link_) != 0)) {
+  if (serverMap_ != 0 && !(link_ && server.linkState && server.linkState(link_) == 1)) {
     ErrorMessage(60003, name_.c_str());
     return 0;
   }

@@ -63,6 +63,10 @@ int TMapStorage::UpdateListObjects(int sheet, int limit, int flag, char** list, 
   s->data.Reallocate(0, counts[1]);
   s->semn.Reallocate(0, counts[2]);
   s->draw.Reallocate(0, counts[3]);
+  if (s->serverCache) {
+    const int64_t lengths[4] = {int64_t(newCount + 1) * kObjectHeadSize, counts[1], counts[2], counts[3]};
+    s->serverCache->UpdateSize(lengths);
+  }
   FVZER zero;
   std::memcpy(&zero, head.Zero, sizeof zero);
   s->head.Update(0, reinterpret_cast<const char*>(&zero), sheet);
@@ -110,6 +114,9 @@ int TMapStorage::UpdateListObjects(int sheet, int limit, int flag, char** list, 
   }
   s->updateNumber = std::max(s->updateNumber, head.UpdateNumber);
   d->ChangeCounter = head.ChangeStamp;
+  // The sheet's cache took the changed records in through the caches'
+  // updates; it now holds the sheet as of this update number.
+  if (s->serverCache) s->serverCache->SetUpdateNumber(static_cast<uint32_t>(std::max(0, s->updateNumber)));
   if (list) {
     *list = new char[block.size()];
     std::memcpy(*list, block.data(), block.size());

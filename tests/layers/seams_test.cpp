@@ -152,7 +152,7 @@ const Seam kSeams[] = {
                     uintptr_t(a.readDocument), uintptr_t(a.saveDocument), uintptr_t(a.deleteDocument),
                     uintptr_t(a.readDocumentInfo), uintptr_t(a.checkHostName), uintptr_t(a.hostName),
                     uintptr_t(a.saveFile),    uintptr_t(a.openWfs),      uintptr_t(a.closeWfs),
-                    uintptr_t(a.wfsTransaction)};
+                    uintptr_t(a.wfsTransaction), uintptr_t(a.usesCache), uintptr_t(a.newSheetCache)};
      }},
     // The map server's, the WCS layers' and the tile stores' members.
     {"raster RmfServerAccess (server/)",

@@ -147,7 +147,8 @@ TEST_F(RoutingTest, UnknownLinksAndMissingSeamsFail) {
   EXPECT_EQ(s.OpenPasp(u"HOST#nobody#ALIAS#map", 0), 0);
   EXPECT_EQ(s.IsActive(), 0);
   EXPECT_EQ(s.Count(), 0);
-  // A link that works from its local cache only gives no passport here.
+  // A link that works from a local cache that the seam does not carry
+  // gives no passport.
   fake_.state = 2;
   EXPECT_EQ(s.OpenPasp(u"HOST#known#ALIAS#map", 0), 0);
   EXPECT_EQ(s.GetLastError(), 60003);
