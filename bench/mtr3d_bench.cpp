@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "kstmap.h"
 
 namespace {
@@ -17,11 +18,7 @@ namespace {
 constexpr int kSide = 4000;
 
 std::string MatrixFile() {
-  static std::string file = [] {
-    char pattern[] = "/tmp/kst_mtr3d_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp") + "/relief.mtw";
-  }();
+  static const std::string file = kst::bench::MakeBenchFolder("kst_mtr3d_") + "/relief.mtw";
   return file;
 }
 

@@ -287,6 +287,88 @@ void ShowBlockMtdDib(MTRSHOWSTATE& s, const char* block) {
   if (v.Outline) ShowBlockDotsBorders(s, v);
 }
 
+// The turned view. A grid takes, for each pixel, the element under its
+// unturned position (as the turned height and layer matrices do); point
+// squares stand unturned at the turned places of their points. No block
+// flags, border mask or outlines, as in the other turned views.
+void ShowTurnedMtd(TPaintControl& paint, const MTDSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D) {
+  int64_t rows = 0, width = 0;
+  if (!PictureSize(t, rows, width) || !(v.hiM > v.loM)) return;
+  TMtd& m = *v.Mtd;
+  if (v.Dense) {
+    if (v.Element <= 0) return;
+    const double toMetre = m.HeightUnitToMeter(1.0);
+    const int64_t xFirst = std::max<int64_t>(int64_t(v.Xmin) + 1, int64_t(v.Xmax) - rows + 1);
+    const int64_t yEnd = std::min<int64_t>(v.Ymax, int64_t(v.Ymin) + width);
+    for (int64_t x = xFirst; x <= v.Xmax; ++x) {
+      uint8_t* line = t.Top - (int64_t(v.Xmax) - x) * t.Stride;
+      for (int64_t y = v.Ymin; y < yEnd; ++y) {
+        DOUBLEPOINT in{double(x), double(y)}, out{};
+        paint.Inverse(in, out);
+        const double rr = RstRound(D.X2 - out.X * v.rr), cc = RstRound(out.Y * v.rc - D.Y1);
+        if (!(rr >= 0 && rr < double(m.Height()) && cc >= 0 && cc < double(m.Width()))) continue;
+        const char* element = m.GetElement(int(rr), int(cc));
+        if (!element) continue;
+        const int64_t code = CodeAt(element + v.HeightWidth, v.CodeWidth);
+        const bool hasHeight = v.HeightWidth != 0;
+        const double height = hasHeight ? double(HeightAt(element, v.HeightWidth)) * toMetre : 0;
+        COLORREF colour;
+        if (ColourOf(v, code, hasHeight, height, colour)) Put(line + (y - v.Ymin) * t.Bytes, colour);
+      }
+    }
+    return;
+  }
+  if (!m.BlockDescAdd() || m.BlockMtdColumnCount() <= 0 || v.BlockHeight < 8 || !(v.Side > 0) ||
+      (v.Format != 0 && v.Format != 1))
+    return;
+  // The picture's frame in plane metres (the unturned frame around it),
+  // widened by two pixels for the squares' reach.
+  DFRAME pixels{double(v.Xmin), double(v.Ymin), double(v.Xmax), double(v.Ymax)};
+  paint.InverseFrame(pixels, pixels);
+  const DFRAME near{pixels.X1 * v.mx - 2 * v.mx, pixels.Y1 * v.my - 2 * v.my, pixels.X2 * v.mx + 2 * v.mx,
+                    pixels.Y2 * v.my + 2 * v.my};
+  const int side = v.BlockHeight / 8;
+  const double sideMetres = side * v.Side;
+  const int pointRows = m.BlockMtdStringCount(), pointColumns = m.BlockMtdColumnCount();
+  const auto index = [](double value, int count) {
+    return int64_t(std::clamp(std::floor(value), -1.0, double(count)));
+  };
+  const int64_t r0 = std::max<int64_t>(0, index((v.North - near.X2) / sideMetres, pointRows));
+  const int64_t r1 = std::min<int64_t>(pointRows - 1, index((v.North - near.X1) / sideMetres, pointRows));
+  const int64_t c0 = std::max<int64_t>(0, index((near.Y1 - v.West) / sideMetres, pointColumns));
+  const int64_t c1 = std::min<int64_t>(pointColumns - 1, index((near.Y2 - v.West) / sideMetres, pointColumns));
+  for (int64_t pr = r0; pr <= r1; ++pr)
+    for (int64_t pc = c0; pc <= c1; ++pc) {
+      int count = m.MtdBlockPointCount(int(pr), int(pc));
+      if (count <= 0) continue;
+      const char* data = m.GetBlockMtdAddress(int(pr), int(pc));
+      if (!data) continue;
+      count = std::min(count, m.CurrentBlockMtdSize(int(pr), int(pc)) / v.Record);
+      for (int n = 0; n < count; ++n) {
+        const char* record = data + int64_t(n) * v.Record;
+        int32_t xyz[3];
+        uint32_t code;
+        std::memcpy(xyz, record, 12);
+        std::memcpy(&code, record + 12, 4);
+        if (int64_t(code) >= int64_t(v.Codes)) continue;
+        const double X = xyz[0] * 0.001 + v.South, Y = xyz[1] * 0.001 + v.West;
+        if (X < near.X1 || X > near.X2 || Y < near.Y1 || Y > near.Y2) continue;
+        const double H = (xyz[2] + v.Base) * 0.001;
+        if (H > v.hiM || H < v.loM) continue;
+        COLORREF colour;
+        if (!ColourOf(v, int64_t(code), true, H, colour)) continue;
+        DOUBLEPOINT in{X * v.px, Y * v.py}, out{};
+        paint.Turn(in, out);
+        const int64_t row0 = Pixel(v.T - out.X), col0 = Pixel(out.Y - v.L);
+        for (int64_t r = std::max<int64_t>(row0 - 1, 0); r <= std::min(row0 + 2, rows - 1); ++r) {
+          uint8_t* line = t.Top - r * t.Stride;
+          for (int64_t c = std::max<int64_t>(col0 - 1, 0); c <= std::min(col0 + 2, width - 1); ++c)
+            Put(line + c * t.Bytes, colour);
+        }
+      }
+    }
+}
+
 }  // namespace
 
 int ShowChainMtd(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintControl& paint, DFRAME D, FRAME F,
@@ -302,8 +384,6 @@ int ShowChainMtd(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintCon
     ~Adjust() { m->FreeAdjust(); }
   } adjust{m};
   if (!out.Top || out.Stride <= 0 || out.Rows <= 0) return 1;
-  // A turned view has no block walk: the points are not placed there.
-  if (paint.TurnIsActive()) return 1;
 
   auto view = std::make_unique<MTDSHOWVIEW>();
   MTDSHOWVIEW& v = *view;
@@ -393,6 +473,10 @@ int ShowChainMtd(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintCon
     v.FlagCount = m->BlockCount();
   }
   SetMtlViewBorder(*m, v);
+  if (paint.TurnIsActive()) {
+    ShowTurnedMtd(paint, v, out, D);
+    return 1;
+  }
 
   MTRSHOWSTATE s;
   int size = 0;
@@ -429,7 +513,7 @@ int ShowMtdPlace(TMapControl& doc, MTLCHAIN* chain, int count, int pass, DIBCONT
     if (!m) continue;
     DFRAME D{};
     FRAME F{};
-    if (!PrepareMtlLayer(*item, *m, paint, D, F)) continue;
+      if (!PrepareMtlLayer(*item, *m, paint, D, F)) continue;
     SetHeightPaletteDib(paint);
     const int result = ShowChainMtd(doc, *item, target, paint, D, F, 1);
     if (result == -1) return -1;

@@ -13,12 +13,16 @@
 #include "document/kst_kestrum.h"
 #include "document/kst_mtdaccess.h"
 #include "document/kst_mtlaccess.h"
+#include "document/kst_paintview.h"
 #include "foundation/kst_catalogue.h"
 #include "matrix/kst_mtd.h"
 #include "matrix/kst_mtl.h"
 #include "matrix/kst_mtr.h"
 #include "platform/kst_text.h"
+#include "raster/kst_rmfchain.h"
+#include "raster/kst_rst.h"
 #include "render/kst_paint_control.h"
+#include "render/kst_view_scale.h"
 
 namespace kst {
 
@@ -37,6 +41,104 @@ int Trunc(double v) {
 
 // Red-first colour to pixel form (lowest and third byte exchanged).
 uint32_t PixelForm(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+// The document's background while the top view is built (red first): the
+// empty colour-plane pixel.
+constexpr COLORREF kBuildBackground = 0x70D0A0;
+
+// The document settings the top view replaces, given back when it ends on
+// any way out: the background colour, the display scale with the draw
+// factors it stood for (so a zoom between whole denominators survives)
+// and the turn of the view.
+class DocumentSettings {
+ public:
+  explicit DocumentSettings(TKestrum& doc) : doc_(doc), paint_(doc.GetPaintControl()) {
+    back_ = doc.GetBackColor();
+    show_ = paint_.GetShowScale();
+    horizontal_ = paint_.GetHorizontalDrawScale();
+    vertical_ = paint_.GetVerticalDrawScale();
+    turned_ = paint_.TurnIsActive();
+    angle_ = paint_.GetTurnAngle();
+  }
+  ~DocumentSettings() {
+    RestoreTurn();
+    double h = horizontal_, v = vertical_;
+    doc_.TMapControl::SetViewScale(h, v, paint_);
+    if (paint_.GetShowScale() != show_) {
+      paint_.SetShowScale(show_);
+      SetScaleBands(paint_.Bands(), show_);
+    }
+    doc_.SetBackColor(back_);
+  }
+  DocumentSettings(const DocumentSettings&) = delete;
+  DocumentSettings& operator=(const DocumentSettings&) = delete;
+  // Turns the view by the angle (radians).
+  void Turn(double angle) {
+    changedTurn_ = true;
+    SetupTurn(doc_, angle, 0);
+  }
+  // The turn the view had (none, or its angle).
+  void RestoreTurn() {
+    if (!changedTurn_) return;
+    changedTurn_ = false;
+    SetupTurn(doc_, turned_ ? angle_ : 0.0, 0);
+  }
+
+ private:
+  TKestrum& doc_;
+  TPaintControl& paint_;
+  COLORREF back_ = 0;
+  int show_ = 0;
+  double horizontal_ = 1, vertical_ = 1;
+  int turned_ = 0;
+  double angle_ = 0;
+  bool changedTurn_ = false;
+};
+
+// The view switches of the document's height, layer and point matrices and
+// rasters, switched off while it lives and given back in the same order.
+class LayersOff {
+ public:
+  // Room for one switch per layer: false when it could not be had.
+  bool Reserve(TKestrum& doc) {
+    try {
+      const size_t count = size_t(std::max(0, doc.GetMtrCount())) + size_t(std::max(0, doc.GetMtlCount())) +
+                           size_t(std::max(0, doc.GetMtdCount())) + size_t(std::max(0, doc.GetRstCount()));
+      fields_.reserve(count);
+      values_.reserve(count);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  void SwitchOff(TKestrum& doc) {
+    for (int i = 1; i <= doc.GetMtrCount(); ++i)
+      if (RMFCHAIN* item = doc.GetMtrChain(i)) Add(item->View);
+    for (int i = 1; i <= doc.GetMtlCount(); ++i)
+      if (MTLCHAIN* item = doc.GetMtlChain(i)) Add(item->View);
+    for (int i = 1; i <= doc.GetMtdCount(); ++i)
+      if (MTLCHAIN* item = doc.GetMtdChain(i)) Add(item->View);
+    for (int i = 1; i <= doc.GetRstCount(); ++i)
+      if (RMFCHAIN* item = cntGetRmfChain(&doc.rstChain, i)) Add(item->View);
+  }
+  void Restore() {
+    for (size_t i = 0; i < fields_.size(); ++i) *fields_[i] = values_[i];
+    fields_.clear();
+    values_.clear();
+  }
+  ~LayersOff() { Restore(); }
+
+ private:
+  // Within the reserved room: no allocation.
+  void Add(int32_t& view) {
+    if (fields_.size() == fields_.capacity()) return;
+    fields_.push_back(&view);
+    values_.push_back(view);
+    view = 0;
+  }
+  std::vector<int32_t*> fields_;
+  std::vector<int32_t> values_;
+};
 
 }  // namespace
 
@@ -393,11 +495,23 @@ void TMtr3D::PaintDevice(HDC hdc) {
 void TMtr3D::ShowMatrix() {
   if (!levels_ || !maskBits_ || !doc_) return;
   TPaintControl& paint = doc_->GetPaintControl();
-  const int scale = doc_->GetShowScale();
+  DocumentSettings settings(*doc_);
+  doc_->SetBackColor(kBuildBackground);
   for (size_t i = 0, n = size_t(W_) * size_t(H_); i < n; ++i) colourBits_[i] = kEmptyPixel;
-  doc_->SetShowScale(view_.Scale);
+  // Cleared before the map, so a top view ended early keeps no old levels.
   std::memset(levels_, 0, size_t(W_) * size_t(H_) * sizeof(uint16_t));
+  doc_->SetShowScale(view_.Scale);
   ++topViews_;
+  if (view_.ShowMap) {
+    // The turn first, so the region is the one of the layers as shown.
+    LayersOff layers;
+    if (!layers.Reserve(*doc_)) return;
+    settings.Turn(view_.Azimuth * kPi / 180);
+    layers.SwitchOff(*doc_);
+    ShowMapPicture();
+    layers.Restore();
+    settings.RestoreTurn();
+  }
 
   const double a = view_.Azimuth * kPi / 180;
   const double ca = std::cos(a), sa = std::sin(a);
@@ -478,7 +592,18 @@ void TMtr3D::ShowMatrix() {
     }
   }
   if (view_.ShowMtq) ShowQuality(geo, N);
-  doc_->SetShowScale(scale);
+  if (view_.ShowRasters) ShowRasterColours(geo);
+}
+
+void TMtr3D::ShowMapPicture() {
+  double px = view_.CenterX, py = view_.CenterY;
+  doc_->GetPaintControl().Plane2Picture(px, py);
+  RECT rect;
+  rect.left = Trunc(px - cx_);
+  rect.right = rect.left + 2 * cx_;
+  rect.top = Trunc(py - H_ / 2);
+  rect.bottom = rect.top + H_;
+  doc_->Paint95(colourDc_, 1, rect, 0);
 }
 
 // Quality matrices over the pixels the height colours left empty. The
@@ -522,6 +647,53 @@ void TMtr3D::ShowQuality(const Geometry& geometry, int N) {
         if (k >= C || k < 0) k = previous;
         if (item->ColorView[k]) colourTop_[at] = PixelForm(uint32_t(item->Colors.GetColor(k)));
         previous = k;
+      }
+    }
+  }
+}
+
+// The rasters over the whole top view, each element written over what is
+// there: palette rasters by their shown colours, 1-bit rasters in their
+// first colour where the bit equals the negative flag, 16-bit ones by their
+// 5-5-5 channels and wider ones as their colour, both inverted for a
+// negative raster.
+void TMtr3D::ShowRasterColours(const Geometry& geometry) {
+  const double a = view_.Azimuth * kPi / 180;
+  const double ca = std::cos(a), sa = std::sin(a);
+  Geometry geo = geometry;
+  for (int i = 1; i <= doc_->GetRstCount(); ++i) {
+    RMFCHAIN* item = cntGetRmfChain(&doc_->rstChain, i);
+    TRst* rst = item ? item->GetRst() : nullptr;
+    if (!rst || !item->View) continue;
+    geo.eX = item->ElementX * geo.kX;
+    geo.eY = item->ElementY * geo.kY;
+    if (!(geo.eX > 0) || !(geo.eY > 0)) continue;
+    geo.X0 = item->FrameMeters.X1;
+    geo.Y0 = item->FrameMeters.Y1;
+    geo.rows = rst->Height();
+    const int bits = rst->ElementSize();
+    const uint32_t invert = rst->Negative() ? 0xFFFFFFu : 0u;
+    const int negative = rst->Negative() ? 1 : 0;
+    const uint32_t first = PixelForm(uint32_t(item->Colors.GetColor(0)));
+    for (int c = 0; c < W_; ++c) {
+      const double uc = c - cx_;
+      for (int r = 0; r < H_; ++r) {
+        const double w = cy_ - r;
+        const double row = geo.Row(w * ca + uc * sa), column = geo.Column(uc * ca - w * sa);
+        if (!(row >= 0 && row < rst->Height() && column >= 0 && column < rst->Width())) continue;
+        int v;
+        if (!rst->GetPoint(v, int(row), int(column))) continue;
+        uint32_t& pixel = colourTop_[c - ptrdiff_t(r) * W_];
+        const uint32_t e = uint32_t(v);
+        if (bits == 8 || bits == 4) {
+          if (item->ColorView[e & 0xFF]) pixel = PixelForm(uint32_t(item->Colors.GetColor(int(e & 0xFF))));
+        } else if (bits == 1) {
+          if (int(e & 1) == negative) pixel = first;
+        } else if (bits == 16) {
+          pixel = ((((e >> 10) & 31) * 8) << 16 | (((e >> 5) & 31) * 8) << 8 | (e & 31) * 8) ^ invert;
+        } else {
+          pixel = (PixelForm(e) & 0xFFFFFF) ^ invert;
+        }
       }
     }
   }

@@ -84,6 +84,12 @@ class KST_EXPORT TMtr3D {
   struct Geometry;
   // The quality matrices' colours over the empty pixels of the top view.
   void ShowQuality(const Geometry& geometry, int N);
+  // The document's own picture of the picture rectangle around the centre
+  // (its vector maps and the layers still shown, in the view's turn and
+  // scale) painted into the colour plane.
+  void ShowMapPicture();
+  // The rasters' elements over the top view, whatever is there.
+  void ShowRasterColours(const Geometry& geometry);
   // Sets the mask pixel of picture column x and row y (from the top).
   void MaskPut(int x, int y, uint8_t value);
   void MaskLine(int x0, int y0, int x1, int y1, uint8_t value);

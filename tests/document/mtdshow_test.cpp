@@ -4,7 +4,8 @@
 // squares landing in the picture given (cut at its edges, nothing in the
 // paint context's own picture, nothing outside), the host's stop after
 // the first block, white block outlines on screen pictures, empty and
-// closed chains and unusable pictures.
+// closed chains and unusable pictures; the grid and the point squares in a
+// view turned by 90 degrees as the unturned picture turned.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "document/kst_kestrum.h"
 #include "document/kst_mtdshow.h"
 #include "document/kst_paintview.h"
+#include "foundation/kst_font_table.h"
 #include "foundation/kst_processors.h"
 #include "kstmap/pictures.h"
 #include "kstmap/view.h"
@@ -347,5 +349,90 @@ TEST_F(MtdShow, ScreenPicturesOutlineEachBlockInWhite) {
   EXPECT_EQ(at(outlined, 10, 10), at(plain, 10, 10));
 }
 
+// The grid or the point squares painted by the document's point-matrix
+// painter into a 128 x 128 picture around plane (centreX, centreY) of a
+// view of a pixel a metre turned by `angle`: the pixels (0x00RRGGBB), top
+// row first.
+std::vector<uint32_t> PaintAround(TKestrum& doc, TPaintControl& paint, double angle, double centreX, double centreY) {
+  paint.SetTurnAngle(angle, 0);
+  doc.SetRegion(paint);
+  double x = centreX, y = centreY;
+  paint.Plane2Picture(x, y);
+  RECT rect{int(std::lround(x)) - 64, int(std::lround(y)) - 64, int(std::lround(x)) + 64, int(std::lround(y)) + 64};
+  EXPECT_EQ(paint.SetDrawPlace(rect), 1);
+  std::vector<uint8_t> memory(size_t(128) * 128 * 4, 0xFF);
+  DIBCONTEXT target;
+  target.Top = memory.data() + size_t(128) * 4 * 127;
+  target.Stride = 128 * 4;
+  target.Rows = 128;
+  target.Bytes = 4;
+  target.Width = 128;
+  EXPECT_EQ(ShowMtdPlace(doc, doc.GetMtdChainBegin(), 1, doc.GetMtdChain(1)->ViewOrder, &target, paint), 1);
+  std::vector<uint32_t> out(size_t(128) * 128);
+  for (int r = 0; r < 128; ++r)
+    for (int c = 0; c < 128; ++c) {
+      const uint8_t* p = target.Top - ptrdiff_t(r) * target.Stride + c * 4;
+      out[size_t(r) * 128 + c] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    }
+  paint.SetTurnAngle(0, 0);
+  doc.SetRegion(paint);
+  return out;
+}
+
+TEST_F(MtdShow, TurnedViewIsTheUnturnedPictureTurned) {
+  struct Case {
+    const char* name;
+    double density;  // 1: the grid, 0.0001: point squares
+    std::vector<XYZC> points;
+  };
+  const Case cases[] = {
+      {"turngrid", 1.0, {}},
+      {"turnpoints", 0.0001,
+       {XYZC{kSouth + 100.5, kWest + 60.5, 150, 0}, XYZC{kSouth + 20.5, kWest + 120.5, 200, 1},
+        XYZC{kSouth + 64.5, kWest + 140.5, 150, 2}, XYZC{kSouth + 10.5, kWest + 40.5, 150, 2}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const HMAP handle = Document(k.name, k.points, k.density);
+    ASSERT_NE(handle, 0);
+    TKestrum& doc = *Doc(handle);
+    const HPAINT context = mapCreatePaintControl(handle);
+    TPaintControl* paint = FindPaintControl(context);
+    ASSERT_NE(paint, nullptr);
+    // A pixel a metre: the draw factor of the map scale over the pixels a
+    // metre of the process.
+    doc.SetRegion(*paint);
+    double h = paint->GetMapScale() / HorPixelInMeter, v = paint->GetMapScale() / VerPixelInMeter;
+    doc.SetViewScale(h, v, *paint);
+    ASSERT_NEAR(paint->GetHorPixInMet(), 1.0, 1e-9);
+    ASSERT_NEAR(paint->GetVerPixInMet(), 1.0, 1e-9);
+    const double centreX = kSouth + 64, centreY = kWest + 96;
+    const std::vector<uint32_t> upright = PaintAround(doc, *paint, 0, centreX, centreY);
+    const std::vector<uint32_t> turned = PaintAround(doc, *paint, 3.14159265358979323846 / 2, centreX, centreY);
+    mapFreePaintControl(context);
+    // Turned by 90 degrees, pixel (c, r) shows upright pixel (r, 127 - c);
+    // edges may move by a pixel.
+    int drawnUpright = 0, drawnTurned = 0, moved = 0;
+    for (int r = 0; r < 128; ++r)
+      for (int c = 0; c < 128; ++c) {
+        drawnUpright += upright[size_t(r) * 128 + c] != kBackground;
+        const uint32_t got = turned[size_t(r) * 128 + c];
+        drawnTurned += got != kBackground;
+        const int c0 = r, r0 = 127 - c;
+        if (upright[size_t(r0) * 128 + c0] == got) continue;
+        bool near = false;
+        for (int dr = -1; dr <= 1 && !near; ++dr)
+          for (int dc = -1; dc <= 1 && !near; ++dc) {
+            const int rr = r0 + dr, cc = c0 + dc;
+            near = rr >= 0 && rr < 128 && cc >= 0 && cc < 128 && upright[size_t(rr) * 128 + cc] == got;
+          }
+        EXPECT_TRUE(near) << c << ", " << r;
+        ++moved;
+      }
+    EXPECT_GT(drawnUpright, k.density == 1.0 ? 128 * 60 : 60);
+    EXPECT_NEAR(drawnTurned, drawnUpright, k.density == 1.0 ? 3 * 128 : 8);
+    EXPECT_LT(moved, k.density == 1.0 ? 4 * 128 : 40);
+  }
+}
 }  // namespace
 }  // namespace kst::test

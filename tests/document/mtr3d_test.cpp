@@ -4,7 +4,10 @@
 // bytes, the grid spacing and the cut wedge of the mask plane, a view from
 // straight above reproducing the top view against GDAL's colour relief, a
 // raised block standing where the projection formulas put it, and the same
-// bytes from two builds. Pictures go to PNG files under the build folder,
+// bytes from two builds; the document's map painted into the top view
+// (its own picture of the same rectangle, turned by the azimuth) with the
+// document's settings given back, and rasters of 8, 1, 16 and 24 bits by
+// their colour rules. Pictures go to PNG files under the build folder,
 // checked by pngcheck.
 #include <gtest/gtest.h>
 
@@ -18,7 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "common/paint_picture.h"
 #include "document/doc_fixture.h"
+#include "document/kst_doccoords.h"
+#include "document/kst_paintview.h"
+#include "document/rst_fixture.h"
+#include "foundation/kst_font_table.h"
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
 #include "document/kst_mtr3d.h"
@@ -26,6 +34,8 @@
 #include "kstmap/mtr3d.h"
 #include "matrix/kst_mtr.h"
 #include "platform/kst_gdi.h"
+#include "raster/kst_rmfchain.h"
+#include "raster/kst_rst.h"
 #include "render/kst_paint_control.h"
 
 namespace kst::test {
@@ -71,15 +81,16 @@ class Mtr3D : public DocumentTest {
     for (HMAP h : handles_) mapCloseData(h);
     DocumentTest::TearDown();
   }
-  // A matrix of 4-byte elements (metres) of `size` metres each.
+  // A matrix of 4-byte elements (metres) of `size` metres each, its
+  // south-west corner at (south, west).
   std::string Matrix(const std::string& name, int columns, int rows, double size, const Values& values,
-                     double minimum, double maximum) {
+                     double minimum, double maximum, double south = kSouth, double west = kWest) {
     const std::string path = dir_.file(name);
     BUILDMTW b{};
     b.RecordLength = sizeof b;
     b.SkipSpaceCheck = 1;
-    b.LocationX = kSouth;
-    b.LocationY = kWest;
+    b.LocationX = south;
+    b.LocationY = west;
     b.WidthMeters = columns * size;
     b.HeightMeters = rows * size;
     b.MeterInElement = size;
@@ -616,6 +627,267 @@ TEST_F(Mtr3D, CInterface) {
   doc->CloseMtr3D(own);
   doc->CloseMtr3D(nullptr);
   DeleteDC(dc2);
+}
+
+// The document's map and rasters in the top view. The process's pixels per
+// metre are set so that the display scale 1:3000 draws a pixel a metre.
+class Mtr3DSources : public Mtr3D {
+ protected:
+  static constexpr int kSide = 128;  // W = H, cx = cy = 64
+  void SetUp() override {
+    Mtr3D::SetUp();
+    ReadyPaintTest();
+    horizontal_ = HorPixelInMeter;
+    vertical_ = VerPixelInMeter;
+    HorPixelInMeter = VerPixelInMeter = 3000;
+  }
+  void TearDown() override {
+    Mtr3D::TearDown();
+    HorPixelInMeter = horizontal_;
+    VerPixelInMeter = vertical_;
+  }
+  // A map of a green square (plane 20..80 both ways) crossed by a red line
+  // along X = 50 and a blue one along Y = 35, over plane 0..100, with a
+  // matrix under it whose heights rise eastwards by 1 m a metre.
+  TKestrum* MapWithMatrix() {
+    const std::vector<SheetObjectLayout> objects = {
+        PaintObject(1, kPaintArea, {20, 20, 20, 80, 80, 80, 80, 20, 20, 20}),
+        PaintObject(0, kPaintRedLine, {50, 10, 50, 90}),
+        PaintObject(0, kPaintBlueLine, {10, 35, 90, 35})};
+    TKestrum* doc = Open(WritePaintMap(dir_.path(), objects, 100, 100));
+    if (!doc) return nullptr;
+    const std::string matrix = Matrix("under.mtw", 100, 100, 1, [](int, int c) { return double(c); }, 0, 99, 0, 0);
+    EXPECT_EQ(doc->OpenMtr(U(matrix).c_str(), 0, 0), 1);
+    doc->GetPaintControl().SetVisualType(1);
+    return doc;
+  }
+  static MTR3DVIEWEX MapRequest(int azimuth) {
+    MTR3DVIEWEX v = Request(kSide, kSide, 90, azimuth);
+    v.CenterX = 50;
+    v.CenterY = 50;
+    v.Scale = 3000;
+    v.ShowMap = 1;
+    return v;
+  }
+  // The top view's colour plane, top row first.
+  static std::vector<uint32_t> TopDown(const TMtr3D& view) {
+    const int W = view.Width(), H = view.Height();
+    std::vector<uint32_t> out(size_t(W) * H);
+    for (int r = 0; r < H; ++r)
+      std::memcpy(&out[size_t(r) * W], view.ColourPixels() + size_t(H - 1 - r) * W, size_t(W) * 4);
+    return out;
+  }
+  double horizontal_ = 0, vertical_ = 0;
+};
+
+uint32_t Pixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+TEST_F(Mtr3DSources, MapDrawnIntoTheTopViewAsTheDocumentPaintsIt) {
+  TKestrum* doc = MapWithMatrix();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(doc->GetMtrCount(), 1);
+  TMtr3D view(doc, kSide, kSide);
+  MTR3DVIEWEX request = MapRequest(0);
+  ASSERT_NE(view.BuildMtr3D(&request), 0);
+  const std::vector<uint32_t> top = TopDown(view);
+  WritePng("map_top.png", view.ColourPixels(), kSide, kSide);
+
+  // The document's own picture of the same rectangle, with the matrix off
+  // and the build's background and scale.
+  const COLORREF back = doc->GetBackColor();
+  const int scale = doc->GetShowScale();
+  doc->SetBackColor(0x70D0A0);
+  doc->SetShowScale(3000);
+  doc->GetMtrChain(1)->View = 0;
+  double px = 50, py = 50;
+  PlaneToPicture(*doc, px, py);
+  RECT rect{int(px - 64), int(py - 64), int(px - 64) + 128, int(py - 64) + 128};
+  Canvas own(kSide, kSide);
+  doc->Paint95(own.dc, 1, rect, 0);
+  SaveCanvas(own.dc, "mtr3d_map_reference.png");
+  doc->GetMtrChain(1)->View = 1;
+  doc->SetShowScale(scale);
+  doc->SetBackColor(back);
+
+  // Where the map drew, its colours; elsewhere the heights' colours.
+  const uint16_t* levels = view.Levels();
+  int mapPixels = 0;
+  for (int r = 0; r < kSide; ++r)
+    for (int c = 0; c < kSide; ++c) {
+      const uint32_t ref = Pixel(own.At(c, r));
+      const uint32_t got = top[size_t(r) * kSide + c];
+      if (ref != TMtr3D::kEmptyPixel) {
+        ++mapPixels;
+        ASSERT_EQ(got, ref) << c << ", " << r;
+      } else if (levels[size_t(kSide - 1 - r) * kSide + c] == 0) {
+        ASSERT_EQ(got, uint32_t(TMtr3D::kEmptyPixel)) << c << ", " << r;
+      } else {
+        ASSERT_NE(got, uint32_t(TMtr3D::kEmptyPixel)) << c << ", " << r;
+      }
+    }
+  EXPECT_GT(mapPixels, 60 * 60);
+  // Plane (X, Y) lies at column 64 + (Y - 50), row 64 - (X - 50): the
+  // square, the red line and the blue line where the map has them.
+  auto at = [&](double X, double Y) { return top[size_t(64 - (X - 50)) * kSide + size_t(64 + (Y - 50))]; };
+  EXPECT_EQ(at(70, 70), Pixel(kPaintGreen));
+  EXPECT_EQ(at(50, 70), Pixel(kPaintRed));
+  EXPECT_EQ(at(70, 35), Pixel(kPaintBlue));
+  // Off the map the matrix colours by height, under the map it still
+  // gives levels.
+  const int N = doc->GetPaintControl().GetMtrPalette().Count();
+  const int corner = levels[size_t(kSide - 1 - 19) * kSide + 109];  // plane (95, 95)
+  ASSERT_GT(corner, 0);
+  EXPECT_EQ(at(95, 95), view.Palette()[(corner - 1) * N / 511]);
+  EXPECT_GT(levels[size_t(64) * kSide + 64], 0);
+}
+
+TEST_F(Mtr3DSources, MapTurnedWithTheAzimuth) {
+  TKestrum* doc = MapWithMatrix();
+  ASSERT_NE(doc, nullptr);
+  TMtr3D view(doc, kSide, kSide);
+  MTR3DVIEWEX request = MapRequest(0);
+  ASSERT_NE(view.BuildMtr3D(&request), 0);
+  const std::vector<uint32_t> upright = TopDown(view);
+  request.Azimuth = 90;
+  ASSERT_NE(view.BuildMtr3D(&request), 0);
+  const std::vector<uint32_t> turned = TopDown(view);
+  WritePng("map_top_turned.png", view.ColourPixels(), kSide, kSide);
+  // At azimuth 90 pixel (c, r) shows the ground of upright pixel
+  // (r, 128 - c). Map pixels may move by one pixel at the edges of what
+  // the map drew; heights are sampled at the same points and agree exactly.
+  int compared = 0, edges = 0;
+  for (int r = 1; r < kSide - 1; ++r)
+    for (int c = 2; c < kSide - 1; ++c) {
+      const uint32_t got = turned[size_t(r) * kSide + c];
+      const int c0 = r, r0 = kSide - c;
+      const uint32_t want = upright[size_t(r0) * kSide + c0];
+      ++compared;
+      if (got == want) continue;
+      bool near = false;
+      for (int dr = -1; dr <= 1 && !near; ++dr)
+        for (int dc = -1; dc <= 1 && !near; ++dc) near = upright[size_t(r0 + dr) * kSide + (c0 + dc)] == got;
+      ASSERT_TRUE(near) << c << ", " << r;
+      ++edges;
+    }
+  EXPECT_LT(edges, compared / 20);
+}
+
+TEST_F(Mtr3DSources, DocumentSettingsAreGivenBack) {
+  TKestrum* doc = MapWithMatrix();
+  ASSERT_NE(doc, nullptr);
+  RMFCHAIN* matrix = doc->GetMtrChain(1);
+  ASSERT_NE(matrix, nullptr);
+  TPaintControl& paint = doc->GetPaintControl();
+  // A host's view: a zoom between whole denominators, a turn, its own
+  // background, the matrix shown with a view code of its own.
+  doc->SetShowScale(5000);
+  doc->ChangeViewScale(1.37);
+  SetupTurn(*doc, 0.3, 0);
+  doc->SetBackColor(0x123456);
+  matrix->View = 3;
+  const int show = paint.GetShowScale();
+  const double h = paint.GetHorizontalDrawScale(), v = paint.GetVerticalDrawScale();
+  const DFRAME region = *paint.GetRegionPix();
+  for (int azimuth : {0, 90, 200}) {
+    for (int withMap : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << azimuth << " " << withMap);
+      TMtr3D view(doc, kSide, kSide);
+      MTR3DVIEWEX request = MapRequest(azimuth);
+      request.ShowMap = int8_t(withMap);
+      request.ShowRasters = 1;
+      ASSERT_NE(view.BuildMtr3D(&request), 0);
+      EXPECT_EQ(paint.GetShowScale(), show);
+      EXPECT_EQ(paint.GetHorizontalDrawScale(), h);
+      EXPECT_EQ(paint.GetVerticalDrawScale(), v);
+      EXPECT_EQ(paint.TurnIsActive(), 1);
+      EXPECT_DOUBLE_EQ(paint.GetTurnAngle(), 0.3);
+      EXPECT_EQ(doc->GetBackColor(), COLORREF(0x123456));
+      EXPECT_EQ(matrix->View, 3);
+      EXPECT_DOUBLE_EQ(paint.GetRegionPix()->X1, region.X1);
+      EXPECT_DOUBLE_EQ(paint.GetRegionPix()->Y2, region.Y2);
+    }
+  }
+  // Without a turn before, none after.
+  SetupTurn(*doc, 0, 0);
+  TMtr3D view(doc, kSide, kSide);
+  MTR3DVIEWEX request = MapRequest(45);
+  ASSERT_NE(view.BuildMtr3D(&request), 0);
+  EXPECT_EQ(paint.TurnIsActive(), 0);
+}
+
+// Rasters of each kind of element under a view of a pixel an element:
+// pixel (c, r) shows element (r, c).
+TEST_F(Mtr3DSources, RasterElementsByTheirColourRules) {
+  struct Case {
+    const char* name;
+    int bits;
+    int negative;
+    std::function<int(int, int)> value;
+    // The expected pixel of an element value, or the empty pixel.
+    std::function<uint32_t(int)> pixel;
+  };
+  auto hidden = [](int v) { return v % 7 == 3; };  // palette entries switched off
+  const Case cases[] = {
+      {"palette8.rsw", 8, 0, [](int r, int c) { return (r * 3 + c * 5) & 0xFF; },
+       [&](int v) { return hidden(v) ? uint32_t(TMtr3D::kEmptyPixel) : Pixel(PaletteColour(v)); }},
+      {"bits1.rsw", 1, 0, [](int r, int c) { return (r / 3 + c / 2) & 1; },
+       [](int v) { return v == 0 ? Pixel(PaletteColour(0)) : uint32_t(TMtr3D::kEmptyPixel); }},
+      {"bits1neg.rsw", 1, 1, [](int r, int c) { return (r / 3 + c / 2) & 1; },
+       [](int v) { return v == 1 ? Pixel(PaletteColour(0)) : uint32_t(TMtr3D::kEmptyPixel); }},
+      {"rgb16.rsw", 16, 0, [](int r, int c) { return (r * 1031 + c * 77) & 0x7FFF; },
+       [](int v) { return uint32_t(((v >> 10) & 31) * 8) << 16 | uint32_t(((v >> 5) & 31) * 8) << 8 | uint32_t(v & 31) * 8; }},
+      {"rgb16neg.rsw", 16, 1, [](int r, int c) { return (r * 1031 + c * 77) & 0x7FFF; },
+       [](int v) {
+         return (uint32_t(((v >> 10) & 31) * 8) << 16 | uint32_t(((v >> 5) & 31) * 8) << 8 | uint32_t(v & 31) * 8) ^
+                0xFFFFFFu;
+       }},
+      // Stored blue, green, red: the bytes of the pixel as written.
+      {"rgb24.rsw", 24, 0, [](int r, int c) { return (r * 40503 + c * 2654435) & 0xFFFFFF; },
+       [](int v) { return uint32_t(v) & 0xFFFFFF; }},
+      {"rgb24neg.rsw", 24, 1, [](int r, int c) { return (r * 40503 + c * 2654435) & 0xFFFFFF; },
+       [](int v) { return (uint32_t(v) & 0xFFFFFF) ^ 0xFFFFFFu; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    RasterLayout layout;
+    layout.width = 64;
+    layout.height = 48;
+    layout.bits = k.bits;
+    layout.element = 1;
+    layout.origin = DOUBLEPOINT{kSouth, kWest};
+    layout.value = k.value;
+    ASSERT_TRUE(WriteRaster(dir_.file(k.name), layout));
+    TKestrum* doc = Open(dir_.file(k.name));
+    ASSERT_NE(doc, nullptr);
+    RMFCHAIN* item = cntGetRmfChain(&doc->rstChain, 1);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetRst(), nullptr);
+    item->GetRst()->Negative(k.negative);
+    if (k.bits == 8)
+      for (int i = 0; i < 256; ++i) item->ColorView[i] = hidden(i) ? 0 : 1;
+    item->View = 1;
+    TMtr3D view(doc, 64, 48);  // cx 32, cy 24
+    MTR3DVIEWEX request = Request(64, 48, 90, 0);
+    request.CenterX = kSouth + 24;
+    request.CenterY = kWest + 32;
+    request.Scale = 3000;
+    request.ShowRasters = 1;
+    ASSERT_NE(view.BuildMtr3D(&request), 0);
+    WritePng(std::string(k.name) + ".png", view.ColourPixels(), 64, 48);
+    const std::vector<uint32_t> top = TopDown(view);
+    for (int r = 0; r < 48; ++r)
+      for (int c = 0; c < 64; ++c)
+        ASSERT_EQ(top[size_t(r) * 64 + c], k.pixel(k.value(r, c))) << c << ", " << r;
+    // A raster switched off, or the switch clear, draws nothing.
+    item->View = 0;
+    request.Rebuild = 1;
+    ASSERT_NE(view.BuildMtr3D(&request), 0);
+    EXPECT_EQ(TopDown(view)[size_t(10) * 64 + 10], uint32_t(TMtr3D::kEmptyPixel));
+    item->View = 1;
+    request.ShowRasters = 0;
+    ASSERT_NE(view.BuildMtr3D(&request), 0);
+    EXPECT_EQ(TopDown(view)[size_t(10) * 64 + 10], uint32_t(TMtr3D::kEmptyPixel));
+  }
 }
 
 }  // namespace

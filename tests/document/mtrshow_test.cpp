@@ -4,7 +4,8 @@
 // differing pixels), the same bytes from one and five stripes, the stripe
 // partition, the shading bytes against GDAL's hillshade, the colour index
 // of heights and quality classes, one-byte elements read without sign, the
-// border mask, targets too small or empty; layer
+// border mask, targets too small or empty, quality colours switched off
+// and values beyond the range drawn by the view-out switches; layer
 // matrices by the bands of the document's range and stopped by the host
 // after a block; surface models filled by height against GDAL's linear
 // grid of their vertices, and drawn as skeletons.
@@ -35,6 +36,7 @@
 #include "objects/kst_dataedit.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_time.h"
+#include "raster/kst_rmfchain.h"
 #include "render/kst_layer_paint.h"
 #include "render/kst_paint_control.h"
 
@@ -362,6 +364,77 @@ TEST(MtrColorIndex, HeightsAndQualityClasses) {
   for (const Row& r : {Row{0, 5, 0}, Row{0, 15, 1}, Row{0, 25, 2}, Row{0, 35, -1}, Row{1, 35, 2}, Row{0, -32767, -1}}) {
     q.Above = r.clamp;
     EXPECT_EQ(MtrColorIndex(q, r.value), r.index) << r.clamp << " " << r.value;
+  }
+}
+
+TEST_F(MtrShow, QualityColoursSwitchedOffAndValuesBeyondTheRange) {
+  // Four colours over 0..40 m; bands of eight columns: below the range,
+  // one value of each colour, above the range.
+  BUILDMTW b{};
+  b.RecordLength = sizeof b;
+  b.SkipSpaceCheck = 1;
+  b.LocationX = kNorth;
+  b.LocationY = kWest;
+  b.WidthMeters = 48;
+  b.HeightMeters = 16;
+  b.MeterInElement = 1;
+  b.ElementBytes = 4;
+  b.HeightUnit = 0;
+  b.Scale = 10000;
+  const COLORREF colours[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0x808080};
+  const HMAP doc = mapCreateMtqUn(U(dir_.file("bands.mtq")).c_str(), &b, nullptr, colours, 4);
+  ASSERT_NE(doc, 0);
+  handles_.push_back(doc);
+  RMFCHAIN* item = Doc(doc)->GetMtqChain(1);
+  ASSERT_NE(item, nullptr);
+  TMtr* m = item->GetMtr();
+  ASSERT_NE(m, nullptr);
+  const int32_t band[6] = {-10, 5, 15, 25, 35, 50};
+  for (int br = 0; br < m->BlockStringCount(); ++br)
+    for (int bc = 0; bc < m->BlockColumnCount(); ++bc) {
+      const int w = m->CurrentBlockWidth(bc), h = m->CurrentBlockHeight(br);
+      std::vector<int32_t> block(size_t(w) * h);
+      for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) block[size_t(r) * w + c] = band[(bc * m->BlockWidth() + c) / 8];
+      ASSERT_GT(m->TRmf::WriteBlock(br, bc, reinterpret_cast<char*>(block.data()), int(block.size() * 4)), 0);
+    }
+  m->Minimum(0);
+  m->Maximum(40);
+  item->View = 1;
+  for (int k = 0; k < 4; ++k) item->ColorView[k] = 1;
+  item->ColorView[1] = 0;  // the second colour switched off
+
+  // The picture's background: what a pixel no layer covers gets.
+  const uint32_t background = [&] {
+    std::vector<uint32_t> empty(4, 0xFF00FF);
+    XIMAGEDESC image{reinterpret_cast<char*>(empty.data()), 2, 2, 32, 4, 8, 0};
+    DFRAME outside{kNorth - 100, kWest - 100, kNorth - 98, kWest - 98};
+    EXPECT_EQ(mapPaintByFrameToXImagePro(doc, &image, 0, &outside, 2, 2, 0, 0, 0), 1);
+    return empty[0] & 0xFFFFFF;
+  }();
+  auto pixel = [](COLORREF c) { return (c & 0xFF00) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); };
+  struct Case {
+    int above, below;
+    // Expected colour index per band, -1 for the background.
+    int index[6];
+  };
+  const Case cases[] = {
+      {0, 0, {-1, 0, -1, 2, 3, -1}},
+      {1, 0, {-1, 0, -1, 2, 3, 3}},
+      {0, 1, {0, 0, -1, 2, 3, -1}},
+      {1, 1, {0, 0, -1, 2, 3, 3}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "above " << k.above << ", below " << k.below);
+    ASSERT_EQ(mapSetMtqViewOutRange(doc, 1, k.above, k.below), 1);
+    const std::vector<uint32_t> picture = Paint(doc, 16, 0, 0, 16, 48, 2);
+    // The middle of each band, away from where its edges are drawn.
+    for (int y = 2; y < 30; y += 3)
+      for (int x = 5; x < 96; x += x % 16 == 11 ? 10 : 1) {
+        const int i = k.index[x / 16];
+        const uint32_t want = i < 0 ? background : pixel(colours[i]);
+        ASSERT_EQ(picture[size_t(y) * 96 + x] & 0xFFFFFF, want) << x << ", " << y;
+      }
   }
 }
 
