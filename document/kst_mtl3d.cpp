@@ -226,15 +226,23 @@ HBITMAP TMtl3D::BuildMtl3D(MTR3DVIEWEX* record) {
   char name[sizeof record->MatrixName];
   std::memcpy(name, record->MatrixName, sizeof name - 1);
   name[sizeof name - 1] = 0;
-  if (std::memcmp(&record->CenterX, &view_.CenterX, 16) != 0 || std::strcmp(name, view_.MatrixName) != 0 ||
-      record->Azimuth != view_.Azimuth || record->Scale != view_.Scale || record->Flags != view_.Flags)
+  // The ground is compared with the view the top view was made for, so a
+  // record taken by Set3DParm in between does not hide a change.
+  const MTR3DVIEWEX& made = ground_;
+  if (!grounded_ || std::memcmp(&record->CenterX, &made.CenterX, 16) != 0 ||
+      std::strcmp(name, made.MatrixName) != 0 || record->Azimuth != made.Azimuth || record->Scale != made.Scale ||
+      record->Flags != made.Flags)
     changed = 1;
   view_ = *record;
   std::memcpy(view_.MatrixName, name, sizeof name);
   SetReliefPalette(0);
   ShowGrid();
   if (view_.Flags & 1) AngleCut();
-  if (changed) ShowMatrix();
+  if (changed) {
+    ShowMatrix();
+    ground_ = view_;
+    grounded_ = true;
+  }
   if (view_.ShowShadow) PutShadow();
   Show3D();
   return outBitmap_;

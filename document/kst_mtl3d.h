@@ -119,6 +119,9 @@ class KST_EXPORT TMtl3D {
   int32_t W_ = 0, H_ = 0, cx_ = 0, cy_ = 0;
   double shade_ = 1.0;
   MTR3DVIEWEX view_{};
+  // The view of the last top view.
+  MTR3DVIEWEX ground_{};
+  bool grounded_ = false;
   TKestrum* doc_ = nullptr;
   uint8_t* headers_ = nullptr;  // mask header, its 256 colours, output header
   BITMAPINFOHEADER* outHeader_ = nullptr;

@@ -26,6 +26,7 @@
 #include "kstmap/mtl.h"
 #include "kstmap/mtr3d.h"
 #include "matrix/kst_mtl.h"
+#include "platform/kst_font.h"
 #include "platform/kst_gdi.h"
 #include "render/kst_paint_control.h"
 
@@ -369,6 +370,21 @@ TEST_F(Mtl3D, ScaleModesTicksAndLabels) {
   }
 }
 
+TEST_F(Mtl3D, LabelFaceIsMonospace) {
+  // fontconfig's own choice for the generic monospace family judges the
+  // file that the labels' face "Courier" resolves to.
+  std::string expected;
+  if (FILE* p = popen("fc-match -f '%{file}' monospace 2>/dev/null", "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, p)) expected += buffer;
+    pclose(p);
+  }
+  if (expected.empty()) GTEST_SKIP() << "fc-match is not installed";
+  int index = 0;
+  EXPECT_EQ(FindFontFile("Courier", false, &index), expected);
+  EXPECT_EQ(FindFontFile("courier new", false, &index), expected);
+}
+
 TEST_F(Mtl3D, LabelTableStopsWhenFull) {
   // Wide and tall enough for more than 10 labelled columns and more than
   // 99 ticks per face: the table keeps 10 faces of 99 ticks.
@@ -511,6 +527,12 @@ TEST_F(Mtl3D, SameViewTwiceGivesTheSameBytes) {
   request.Width = 352;
   ASSERT_NE(first.BuildMtl3D(&request), 0);
   EXPECT_EQ(first.TopViews(), 3);
+  // A record taken without building still leaves the ground to compare.
+  request.CenterX += 50;
+  first.Set3DParm(&request);
+  EXPECT_EQ(first.View().CenterX, request.CenterX);
+  ASSERT_NE(first.BuildMtl3D(&request), 0);
+  EXPECT_EQ(first.TopViews(), 4);
   // The document's display scale is set back.
   const int scale = doc->GetShowScale();
   request.Scale = 20000;
