@@ -329,84 +329,19 @@ void TMtr3D::SetPaletteDib() {
   for (int i = 0; i < 256; ++i) std::memcpy(&maskColours_[i], &palette_[i], 4);
 }
 
-void TMtr3D::MaskPut(int x, int y, uint8_t value) {
-  if (x < 0 || y < 0 || x >= W_ || y >= H_) return;
-  maskTop_[x - ptrdiff_t(y) * W_] = value;
+TMaskPlane TMtr3D::Mask() const {
+  TMaskPlane mask;
+  if (levels_ && maskBits_ && maskDc_) mask.bits = maskBits_;
+  mask.W = W_;
+  mask.H = H_;
+  mask.cx = cx_;
+  mask.cy = cy_;
+  return mask;
 }
 
-// A line from the first point up to, not including, the last (Bresenham).
-void TMtr3D::MaskLine(int x0, int y0, int x1, int y1, uint8_t value) {
-  const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  while (x0 != x1 || y0 != y1) {
-    MaskPut(x0, y0, value);
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
-}
+void TMtr3D::ShowGrid() { MaskShowGrid(Mask(), view_.Azimuth, view_.GridStep); }
 
-// The interior of a polygon (pixel centres inside by the even-odd rule),
-// then its outline in value 0 as the context's default pen draws it.
-void TMtr3D::MaskPolygon(const POINT* points, int count, uint8_t value) {
-  if (count < 3) return;
-  int top = points[0].y, bottom = points[0].y;
-  for (int i = 1; i < count; ++i) {
-    top = std::min(top, int(points[i].y));
-    bottom = std::max(bottom, int(points[i].y));
-  }
-  top = std::max(top, 0);
-  bottom = std::min(bottom, H_);
-  std::vector<double> xs;
-  for (int y = top; y < bottom; ++y) {
-    const double yc = y + 0.5;
-    xs.clear();
-    for (int i = 0; i < count; ++i) {
-      const POINT& a = points[i];
-      const POINT& b = points[(i + 1) % count];
-      if ((a.y <= yc) == (b.y <= yc)) continue;
-      xs.push_back(a.x + (yc - a.y) * double(b.x - a.x) / double(b.y - a.y));
-    }
-    std::sort(xs.begin(), xs.end());
-    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-      const int from = std::max(0, int(std::ceil(xs[k] - 0.5)));
-      const int to = std::min(W_, int(std::ceil(xs[k + 1] - 0.5)));
-      for (int x = from; x < to; ++x) maskTop_[x - ptrdiff_t(y) * W_] = value;
-    }
-  }
-  for (int i = 0; i < count; ++i) {
-    const POINT& a = points[i];
-    const POINT& b = points[(i + 1) % count];
-    MaskLine(a.x, a.y, b.x, b.y, 0);
-  }
-}
-
-void TMtr3D::ShowGrid() {
-  if (!levels_ || !maskBits_ || !maskDc_) return;
-  std::memset(maskBits_, 0, size_t(W_) * size_t(H_));
-  const double a = view_.Azimuth * kPi / 180;
-  const double C = std::cos(a), S = std::sin(-a);
-  const int N = std::max(W_, H_);
-  const int g = std::max(2, int(view_.GridStep));
-  auto r = [](double v) { return Trunc(v + 0.5); };
-  for (int i = -N; i < N; i += g)
-    MaskLine(r(cx_ + i * S - N * C), r(cy_ + i * C + N * S), r(cx_ + i * S + N * C), r(cy_ + i * C - N * S), 2);
-  for (int j = -N; j < N; j += g)
-    MaskLine(r(cx_ - N * S + j * C), r(cy_ - N * C - j * S), r(cx_ + N * S + j * C), r(cy_ + N * C - j * S), 2);
-}
-
-void TMtr3D::AngleCut() {
-  if (!maskDc_ || !maskBits_) return;
-  const POINT wedge[4] = {{-4, H_}, {cx_, cy_}, {2 * cx_ + 2, H_}, {-4, H_}};
-  MaskPolygon(wedge, 3, 1);
-}
+void TMtr3D::AngleCut() { MaskAngleCut(Mask()); }
 
 HBITMAP TMtr3D::BuildMtr3D(MTR3DVIEWEX* record) {
   if (!record) return 0;
@@ -701,19 +636,7 @@ void TMtr3D::ShowRasterColours(const Geometry& geometry) {
 
 void TMtr3D::PutShadow() {
   if (!levels_ || !maskBits_ || H_ < 1 || !doc_) return;
-  const int32_t* table = doc_->GetPaintControl().GetSlopeTable();
-  const uint16_t* top = levels_ + (H_ - 1) * size_t(W_);
-  for (int r = 0; r < H_; ++r) {
-    const uint16_t* row = top - ptrdiff_t(r) * W_;
-    uint8_t* mask = maskTop_ - ptrdiff_t(r) * W_;
-    for (int c = 0; c < W_; ++c) {
-      const double d = (double(row[c]) - (c ? row[c - 1] : 0)) * shade_ + 300.0;
-      const int index = d < 0 ? 0 : d > 599 ? 599 : int(d);
-      const int v = std::max(0, table[index] + 128);
-      const int shade = v > 255 ? 252 : (v & ~3);
-      mask[c] = uint8_t((mask[c] & 3) | shade);
-    }
-  }
+  MaskPutShadow(Mask(), levels_, shade_, doc_->GetPaintControl().GetSlopeTable());
 }
 
 void TMtr3D::ShowMtr3D() {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "document/kst_3dmask.h"
 #include "kstdefs.h"
 #include "kstmap/mtr3d.h"
 #include "platform/kst_gdi.h"
@@ -90,10 +91,8 @@ class KST_EXPORT TMtr3D {
   void ShowMapPicture();
   // The rasters' elements over the top view, whatever is there.
   void ShowRasterColours(const Geometry& geometry);
-  // Sets the mask pixel of picture column x and row y (from the top).
-  void MaskPut(int x, int y, uint8_t value);
-  void MaskLine(int x0, int y0, int x1, int y1, uint8_t value);
-  void MaskPolygon(const POINT* points, int count, uint8_t value);
+  // The mask plane for the shared steps (no pixels without pictures).
+  TMaskPlane Mask() const;
 
   uint32_t palette_[kPaletteSize] = {};
   HPALETTE logPalette_ = 0;

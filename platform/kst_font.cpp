@@ -22,6 +22,14 @@ const char16_t k1252Controls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
+// The fixed-pitch Windows faces: without their own fonts installed they
+// take the monospace fallback, so text laid out in columns stays so.
+bool FixedPitchFace(const std::string& face) {
+  for (const char* name : {"Courier", "Courier New", "Lucida Console", "Consolas"})
+    if (EqualNoCase(std::string_view(face), std::string_view(name))) return true;
+  return false;
+}
+
 }  // namespace
 
 // FreeType and fontconfig calls are serialised; measuring holds the lock
@@ -114,6 +122,8 @@ std::string FindFontFile(const std::string& faceUtf8, bool italic, int* faceInde
   if (!pattern) return {};
   if (!faceUtf8.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceUtf8.c_str()));
   // The deterministic fallback when the named face is not installed.
+  if (FixedPitchFace(faceUtf8))
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans Mono"));
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
