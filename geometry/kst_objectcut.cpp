@@ -183,6 +183,7 @@ int TObjectCut::Load(TDataEdit& first, TDataEdit& second, int mode, int subject,
   delete parts_;
   parts_ = nullptr;
   next_ = 0;
+  SubjectCursor = 0;
   loaded_ = 0;
   collecting_ = 0;
   if (!first.Metric() || !second.Metric()) return 0;
@@ -217,6 +218,8 @@ int TObjectCut::Prepare() {
   delete parts_;
   parts_ = new std::vector<overlay::Polygon>();
   next_ = 0;
+  // The parts prepared here wait for delivery.
+  SubjectCursor = 1;
   // The first object's holes count only on request; the second's always.
   collecting_ = 0;
   holes_.clear();
@@ -245,31 +248,66 @@ int TObjectCut::Prepare() {
   // collector of the classified crossings, each piece then cut by the holes
   // of the area; the other parts (and a main part without crossings) are
   // clipped.
-  std::vector<overlay::Ring> pieces;
-  const int collected = CrossCount > 0 ? CollectLinePieces(area, pieces) : 0;
+  lines_.clear();
+  const int collected = CrossCount > 0 ? CollectLinePieces(area, lines_) : 0;
   if (collected < 0) return 0;
-  for (int n = collected; n <= SecondMetric.SubjectCount(); ++n)
-    for (overlay::Ring& r : overlay::ClipLine(pcContourPoints(SecondMetric, n), area, true, Precision))
-      if (r.size() >= 2) pieces.push_back(std::move(r));
-  if (pieces.empty()) return 1;
+  if (!collected)
+    for (overlay::Ring& r : overlay::ClipLine(pcContourPoints(SecondMetric, 0), area, true, Precision))
+      if (r.size() >= 2) lines_.push_back(std::move(r));
+  AppendLineSubject();
+  if (lines_.empty()) return 1;
   if (SecondMetric.SubjectCount() == 0) {
-    for (overlay::Ring& r : pieces) parts_->push_back(overlay::Polygon{std::move(r), {}});
+    for (overlay::Ring& r : lines_) parts_->push_back(overlay::Polygon{std::move(r), {}});
   } else {
-    overlay::Polygon all{std::move(pieces.front()), {}};
-    for (size_t i = 1; i < pieces.size(); ++i) all.holes.push_back(std::move(pieces[i]));
+    overlay::Polygon all{std::move(lines_.front()), {}};
+    for (size_t i = 1; i < lines_.size(); ++i) all.holes.push_back(std::move(lines_[i]));
     parts_->push_back(std::move(all));
   }
+  lines_.clear();
   return 1;
+}
+
+int TObjectCut::AppendLineSubject() {
+  const std::vector<overlay::Ring> area = Contours(FirstMetric, AddInside != 0);
+  for (int n = 1; n <= SecondMetric.SubjectCount(); ++n) {
+    for (overlay::Ring& r : overlay::ClipLine(pcContourPoints(SecondMetric, n), area, true, Precision))
+      if (r.size() >= 2) lines_.push_back(std::move(r));
+    if (n <= kCrossContourLimit) SubjectBits.reset(size_t(n) - 1);
+  }
+  return 1;
+}
+
+int TObjectCut::GetNextObjectSub(int hole, int waiting) {
+  if (!parts_) return 0;
+  if (SubjectCursor && !waiting) {
+    while (next_ < parts_->size()) {
+      if (!WritePart(ResultMetric, MetricKind, (*parts_)[next_++])) return 0;
+      if (Mode == 0 || ResultMetric.SubjectPointCount(0) >= 4 || ErrorCode) return 1;
+    }
+    SubjectCursor = 0;
+    return 0;
+  }
+  if (hole < 1 || size_t(hole) > holes_.size()) return next_ < parts_->size() ? 1 : 0;
+  const overlay::Ring& h = holes_[size_t(hole) - 1];
+  if (h.empty()) return next_ < parts_->size() ? 1 : 0;
+  std::vector<overlay::Polygon> cut;
+  for (size_t i = next_; i < parts_->size(); ++i) {
+    const overlay::Polygon& piece = (*parts_)[i];
+    std::vector<overlay::Ring> rings{piece.shell};
+    rings.insert(rings.end(), piece.holes.begin(), piece.holes.end());
+    for (overlay::Polygon& p : overlay::Overlay(rings, {h}, overlay::kDifference, Precision, IndexedSearch != 0))
+      cut.push_back(std::move(p));
+  }
+  parts_->erase(parts_->begin() + std::ptrdiff_t(next_), parts_->end());
+  for (overlay::Polygon& p : cut) parts_->push_back(std::move(p));
+  return next_ < parts_->size() ? 1 : 0;
 }
 
 TDataEdit* TObjectCut::GetNextObject() {
   if (MultiFlag == 1 && TakeSpare(*this)) return &ResultMetric;
   if (ErrorCode || !parts_) return nullptr;
   for (;;) {
-    while (next_ < parts_->size()) {
-      if (!WritePart(ResultMetric, MetricKind, (*parts_)[next_++])) return nullptr;
-      if (Mode == 0 || ResultMetric.SubjectPointCount(0) >= 4 || ErrorCode) return &ResultMetric;
-    }
+    if (SubjectCursor && GetNextObjectSub(0, 0)) return &ResultMetric;
     // A contour that lies wholly in a hole leaves no piece: the next one
     // follows.
     if (!collecting_ || ErrorCode || !CollectPart()) return nullptr;
@@ -310,11 +348,16 @@ int TObjectCut::CollectPart() {
   if (!ResultMetric.IsClosedSubject(0)) {
     ErrorCode = kCrossErrOpenPart;
     *parts_ = std::move(pieces);
+    SubjectCursor = 1;
     return 1;
   }
+  *parts_ = std::move(pieces);
+  // Every hole whose frame meets the contour's cuts all its pieces before
+  // any is handed out.
   DFRAME frame{};
   ResultMetric.SubjectFrame(frame, 0);
-  for (const overlay::Ring& hole : holes_) {
+  for (size_t n = 0; n < holes_.size(); ++n) {
+    const overlay::Ring& hole = holes_[n];
     if (hole.empty()) continue;
     double x1 = hole[0].X, y1 = hole[0].Y, x2 = x1, y2 = y1;
     for (const DOUBLEPOINT& p : hole) {
@@ -324,15 +367,9 @@ int TObjectCut::CollectPart() {
     if (x1 > frame.X2 + Precision || x2 < frame.X1 - Precision || y1 > frame.Y2 + Precision ||
         y2 < frame.Y1 - Precision)
       continue;
-    std::vector<overlay::Polygon> cut;
-    for (const overlay::Polygon& piece : pieces) {
-      std::vector<overlay::Ring> rings{piece.shell};
-      rings.insert(rings.end(), piece.holes.begin(), piece.holes.end());
-      for (overlay::Polygon& p : overlay::Overlay(rings, {hole}, overlay::kDifference, Precision, IndexedSearch != 0))
-        cut.push_back(std::move(p));
-    }
-    pieces = std::move(cut);
+    if (!GetNextObjectSub(int(n) + 1, 1)) break;
   }
+  pieces = std::move(*parts_);
   // The largest of the first 200 pieces comes first, the others keep their
   // order.
   size_t largest = 0;
@@ -345,6 +382,7 @@ int TObjectCut::CollectPart() {
     std::rotate(pieces.begin(), at, at + 1);
   }
   *parts_ = std::move(pieces);
+  SubjectCursor = 1;
   return 1;
 }
 

@@ -69,6 +69,16 @@ class TObjectCut : public TPointCross {
   int SetInside();
   // The next part (ResultMetric), or null.
   TDataEdit* GetNextObject();
+  // With SubjectCursor set and waiting 0: the next waiting piece into
+  // ResultMetric (a line's pieces all at once), 0 when none is left
+  // (SubjectCursor then 0). Otherwise hole `hole` (from 1, of the holes cut
+  // out of collected contours) cuts every waiting piece of the contour
+  // being delivered: 1 when pieces remain.
+  int GetNextObjectSub(int hole, int waiting);
+  // Line mode: the pieces of the second object's further parts inside the
+  // area follow those of its main part; their bits in SubjectBits are
+  // cleared. 1.
+  int AppendLineSubject();
   // Marks the subobjects of the second that concern the first (SubjectBits,
   // InsideCount): 1, or 0 when the first has no frame.
   int InsideSubObject(TDataEdit& first, TDataEdit& second);
@@ -97,6 +107,9 @@ class TObjectCut : public TPointCross {
   // The holes cut out of every collected contour: the second's, and the
   // first's on request.
   std::vector<std::vector<DOUBLEPOINT>> holes_;
+  // Line mode: the pieces gathered for the one result of a line of
+  // several parts.
+  std::vector<std::vector<DOUBLEPOINT>> lines_;
   size_t next_ = 0;
   int subject_ = 0;
   int loaded_ = 0;
