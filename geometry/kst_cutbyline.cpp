@@ -121,7 +121,10 @@ int TObjectCutByLine::LoadObjects(TDataEdit& line, TDataEdit& object, int mode, 
   // The search runs on a copy of the cutting line extended at both ends
   // (a closed one stays as it is).
   TDataEdit cutter;
-  if (!cutter.LoadSubject(&line, subject) || cutter.SubjectPointCount(0) < 2) return 0;
+  if (!(subject == 0 ? cutter.Load(line) : cutter.LoadSubject(&line, subject))) return 0;
+  for (int n = cutter.SubjectCount(); n >= 1; --n)
+    if (!cutter.DeleteSubject(n)) return 0;
+  if (cutter.SubjectPointCount(0) < 2) return 0;
   pcDragPoints(&cutter, kCutLineExtension, 0);
   if (!TPointCross::LoadObjects(cutter, object, mode, subject, 0, precision)) {
     CrossCount = 0;
@@ -169,6 +172,51 @@ double Orientation(const Ring& r) {
   return s;
 }
 
+double Turn(const DOUBLEPOINT& a, const DOUBLEPOINT& b, const DOUBLEPOINT& c) {
+  return (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+}
+
+bool Within(const DOUBLEPOINT& a, const DOUBLEPOINT& b, const DOUBLEPOINT& p) {
+  return std::min(a.X, b.X) <= p.X && p.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= p.Y &&
+         p.Y <= std::max(a.Y, b.Y);
+}
+
+bool SegmentsMeet(const DOUBLEPOINT& a, const DOUBLEPOINT& b, const DOUBLEPOINT& c, const DOUBLEPOINT& d) {
+  const double d1 = Turn(c, d, a), d2 = Turn(c, d, b), d3 = Turn(a, b, c), d4 = Turn(a, b, d);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  return (d1 == 0 && Within(c, d, a)) || (d2 == 0 && Within(c, d, b)) || (d3 == 0 && Within(a, b, c)) ||
+         (d4 == 0 && Within(a, b, d));
+}
+
+// Whether two segments of the line that are not neighbours meet: a sweep
+// along X over the segments' extents.
+bool CrossesItself(const Ring& l, bool closed) {
+  const int segments = int(l.size()) - 1;
+  if (segments < 3) return false;
+  auto low = [&](int i) { return std::min(l[size_t(i)].X, l[size_t(i) + 1].X); };
+  auto high = [&](int i) { return std::max(l[size_t(i)].X, l[size_t(i) + 1].X); };
+  std::vector<std::pair<double, int>> order;
+  order.reserve(size_t(segments));
+  for (int i = 0; i < segments; ++i) order.emplace_back(low(i), i);
+  std::sort(order.begin(), order.end());
+  std::vector<int> active;
+  for (const auto& [x, i] : order) {
+    for (size_t k = 0; k < active.size();) {
+      if (high(active[k]) < x) {
+        active[k] = active.back();
+        active.pop_back();
+        continue;
+      }
+      const int j = active[k++];
+      const int a = std::min(i, j), b = std::max(i, j);
+      if (b - a < 2 || (closed && a == 0 && b == segments - 1)) continue;
+      if (SegmentsMeet(l[size_t(i)], l[size_t(i) + 1], l[size_t(j)], l[size_t(j) + 1])) return true;
+    }
+    active.push_back(i);
+  }
+  return false;
+}
+
 }  // namespace
 
 int TObjectCutByLine::CorrectPointCross(POINTCROSS* lineList, POINTCROSS* objectList, TDataEdit& line,
@@ -191,11 +239,14 @@ int TObjectCutByLine::CorrectPointCross(POINTCROSS* lineList, POINTCROSS* object
   // A stretch next to a touch from inside may run along the object's
   // contour: it runs inside only when its middle lies inside beyond the
   // tolerance, whatever the size of the object.
-  const Ring lp = pcContourPoints(line, 0);
+  Ring lp;
   crossing::RegionTester inside;
-  inside.Build({pcContourPoints(object, 0)}, std::max(Precision, kCrossMinPrecision));
   for (int k = 0; k + 1 < count; ++k) {
     if (lineList[k].State != 3 && lineList[k + 1].State != 3) continue;
+    if (lp.empty()) {
+      lp = pcContourPoints(line, 0);
+      inside.Build({pcContourPoints(object, 0)}, std::max(Precision, kCrossMinPrecision));
+    }
     const double mid = (LinePosition(lineList[k], lp) + LinePosition(lineList[k + 1], lp)) / 2;
     const DOUBLEPOINT m = LinePoint(lp, mid);
     const bool in = !object.Metric() || inside.Locate(m.X, m.Y) == 1;
@@ -345,17 +396,7 @@ bool TObjectCutByLine::Collectable() {
     const int s = SecondCross[i].State, t = SecondCross[(i + 1) % CrossCount].State;
     if ((s != 1 && s != 2) || (CrossCount > 1 && s == t)) return false;
   }
-  // Segments of the cutting line that meet, other than neighbours at
-  // their common point.
-  const Ring l = pcContourPoints(FirstMetric, 0);
-  std::vector<crossing::Hit> hits;
-  crossing::FindHits(l, false, l, false, Precision, IndexedSearch != 0, hits);
-  const int segments = int(l.size()) - 1;
-  for (const crossing::Hit& h : hits) {
-    const int a = std::min(h.segA, h.segB), b = std::max(h.segA, h.segB);
-    if (b - a >= 2 && !(FirstMetric.IsClosedSubject(0) && a == 1 && b == segments)) return false;
-  }
-  return true;
+  return !CrossesItself(pcContourPoints(FirstMetric, 0), FirstMetric.IsClosedSubject(0) != 0);
 }
 
 int TObjectCutByLine::SplitOnOverlay() {

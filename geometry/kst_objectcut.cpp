@@ -223,7 +223,7 @@ int TObjectCut::Prepare() {
   // The first object's holes count only on request; the second's always.
   collecting_ = 0;
   holes_.clear();
-  const std::vector<overlay::Ring> area = Contours(FirstMetric, AddInside != 0);
+  holeFrames_.clear();
   if (Mode == 1) {
     // Two main contours that coincide vertex for vertex give the collector
     // the same contour from either list: the overlay takes that case.
@@ -232,16 +232,26 @@ int TObjectCut::Prepare() {
     if (CrossCount > 0 && !same) {
       // The collector walks the crossings; the holes of both are cut out
       // of each contour it assembles.
-      const std::vector<overlay::Ring> second = Contours(SecondMetric, true);
-      holes_.assign(second.begin() + 1, second.end());
-      holes_.insert(holes_.end(), area.begin() + 1, area.end());
+      for (int n = 1; n <= SecondMetric.SubjectCount(); ++n) holes_.push_back(pcContourPoints(SecondMetric, n));
+      if (AddInside)
+        for (int n = 1; n <= FirstMetric.SubjectCount(); ++n) holes_.push_back(pcContourPoints(FirstMetric, n));
+      for (const overlay::Ring& h : holes_) {
+        DFRAME f{1, 1, 0, 0};  // none for an empty ring
+        if (!h.empty()) f = DFRAME{h[0].X, h[0].Y, h[0].X, h[0].Y};
+        for (const DOUBLEPOINT& p : h) {
+          f.X1 = std::min(f.X1, p.X), f.X2 = std::max(f.X2, p.X);
+          f.Y1 = std::min(f.Y1, p.Y), f.Y2 = std::max(f.Y2, p.Y);
+        }
+        holeFrames_.push_back(f);
+      }
       collecting_ = 1;
       return 1;
     }
-    *parts_ = overlay::Overlay(area, Contours(SecondMetric, true), overlay::kIntersection, Precision,
-                               IndexedSearch != 0);
+    *parts_ = overlay::Overlay(Contours(FirstMetric, AddInside != 0), Contours(SecondMetric, true),
+                               overlay::kIntersection, Precision, IndexedSearch != 0);
     return 1;
   }
+  const std::vector<overlay::Ring> area = Contours(FirstMetric, AddInside != 0);
   // Line mode: the pieces of every part of the line inside the area; a line
   // of one part gives one piece per call, a line of several parts all its
   // pieces in one metric. The main part, when it crosses, comes from the
@@ -310,7 +320,10 @@ TDataEdit* TObjectCut::GetNextObject() {
     if (SubjectCursor && GetNextObjectSub(0, 0)) return &ResultMetric;
     // A contour that lies wholly in a hole leaves no piece: the next one
     // follows.
-    if (!collecting_ || ErrorCode || !CollectPart()) return nullptr;
+    if (!collecting_ || ErrorCode) return nullptr;
+    const int collected = CollectPart();
+    if (collected == 2) return &ResultMetric;
+    if (!collected) return nullptr;
   }
 }
 
@@ -344,8 +357,20 @@ int TObjectCut::CollectPart() {
     if (!ResultMetric.DeleteEqualPoint(Precision, 1)) return collecting_ = 0;
     if (ResultMetric.SubjectPointCount(0) >= 4) break;
   }
+  const bool closed = ResultMetric.IsClosedSubject(0) != 0;
+  DFRAME frame{};
+  ResultMetric.SubjectFrame(frame, 0);
+  auto meets = [&](const DFRAME& h) {
+    return !(h.X1 > frame.X2 + Precision || h.X2 < frame.X1 - Precision || h.Y1 > frame.Y2 + Precision ||
+             h.Y2 < frame.Y1 - Precision);
+  };
+  if (closed && !IsMetric3D(ResultMetric.Kind()) && std::none_of(holeFrames_.begin(), holeFrames_.end(), meets)) {
+    // No hole reaches the contour: it is the one piece, as collected.
+    ResultMetric.FirstPointSubject(0);
+    return 2;
+  }
   std::vector<overlay::Polygon> pieces{overlay::Polygon{pcContourPoints(ResultMetric, 0), {}}};
-  if (!ResultMetric.IsClosedSubject(0)) {
+  if (!closed) {
     ErrorCode = kCrossErrOpenPart;
     *parts_ = std::move(pieces);
     SubjectCursor = 1;
@@ -354,19 +379,8 @@ int TObjectCut::CollectPart() {
   *parts_ = std::move(pieces);
   // Every hole whose frame meets the contour's cuts all its pieces before
   // any is handed out.
-  DFRAME frame{};
-  ResultMetric.SubjectFrame(frame, 0);
   for (size_t n = 0; n < holes_.size(); ++n) {
-    const overlay::Ring& hole = holes_[n];
-    if (hole.empty()) continue;
-    double x1 = hole[0].X, y1 = hole[0].Y, x2 = x1, y2 = y1;
-    for (const DOUBLEPOINT& p : hole) {
-      x1 = std::min(x1, p.X), x2 = std::max(x2, p.X);
-      y1 = std::min(y1, p.Y), y2 = std::max(y2, p.Y);
-    }
-    if (x1 > frame.X2 + Precision || x2 < frame.X1 - Precision || y1 > frame.Y2 + Precision ||
-        y2 < frame.Y1 - Precision)
-      continue;
+    if (holes_[n].empty() || !meets(holeFrames_[n])) continue;
     if (!GetNextObjectSub(int(n) + 1, 1)) break;
   }
   pieces = std::move(*parts_);

@@ -95,8 +95,9 @@ class TObjectCut : public TPointCross {
   int Prepare();
   // Area mode with crossings: the next contour of the collector into
   // ResultMetric, split by the holes into the pieces of parts_ (the
-  // largest first): 1, or 0 when the collector has nothing left. An open
-  // contour stores 60113 and is the one piece.
+  // largest first): 1, 2 when no hole reaches the contour and
+  // ResultMetric is the one piece, or 0 when the collector has nothing
+  // left. An open contour stores 60113 and is the one piece.
   int CollectPart();
   // Line mode: the pieces of the line's main part from the collector, cut
   // by the area's holes (area ring 0 the outer contour): 1 (the main part
@@ -107,6 +108,7 @@ class TObjectCut : public TPointCross {
   // The holes cut out of every collected contour: the second's, and the
   // first's on request.
   std::vector<std::vector<DOUBLEPOINT>> holes_;
+  std::vector<DFRAME> holeFrames_;
   // Line mode: the pieces gathered for the one result of a line of
   // several parts.
   std::vector<std::vector<DOUBLEPOINT>> lines_;
