@@ -165,6 +165,7 @@ TEST(CutByLine, PiecesEqualTheFacesOfGeos) {
        false},
       {"square along part of a side", {Box(0, 0, 10, 10)}, {{-5, 3}, {0, 3}, {0, 6}, {5, 6}, {15, 6}}, true},
       {"square with a side touched from outside", {Box(0, 0, 10, 10)}, {{-5, 3}, {15, 3}, {15, 6}, {10, 8}, {15, 10}}, true},
+      {"narrow strip entered along its side", {Box(0, 0, 1.5, 20)}, {{-1, 2}, {0, 2}, {0, 4}, {2.5, 6}}, true},
       {"square through two corners", {Box(0, 0, 10, 10)}, {{-5, -5}, {15, 15}}, true},
       {"square with a U-shaped hole across the line",
        {Box(0, 0, 10, 10), {{1, 2}, {7, 2}, {7, 3}, {2, 3}, {2, 7}, {7, 7}, {7, 8}, {1, 8}, {1, 2}}},
