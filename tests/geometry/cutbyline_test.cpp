@@ -289,6 +289,24 @@ TEST(CutByLine, LineObjectCutIntoItsPiecesBetweenCrossings) {
   std::vector<size_t> sizes;
   while (TDataEdit* r = cut.GetNextObject()) sizes.push_back(size_t(r->SubjectPointCount(0)));
   EXPECT_EQ(sizes, (std::vector<size_t>{2, 4, 2}));
+  // A closed line gives its two arcs between the crossings, one per pass.
+  TDataEdit ring;
+  geos::ToMetric({Box(0, 0, 10, 10)}, ring);
+  ASSERT_EQ(cut.LoadObjects(cutter, ring, 0, kTol), 1);
+  std::vector<double> lengths;
+  while (TDataEdit* r = cut.GetNextObject()) {
+    const std::vector<Ring> piece = geos::FromMetric(*r);
+    double length = 0;
+    for (size_t k = 1; k < piece[0].size(); ++k)
+      length += std::hypot(piece[0][k].X - piece[0][k - 1].X, piece[0][k].Y - piece[0][k - 1].Y);
+    lengths.push_back(length);
+    const DOUBLEPOINT a = piece[0].front(), b = piece[0].back();
+    EXPECT_NEAR(a.X, 5, 1e-9);
+    EXPECT_NEAR(b.X, 5, 1e-9);
+  }
+  ASSERT_EQ(lengths.size(), 2u);
+  EXPECT_NEAR(lengths[0], 20, 1e-9);
+  EXPECT_NEAR(lengths[1], 20, 1e-9);
 }
 
 TEST(CutByLine, BadInput) {
