@@ -511,6 +511,20 @@ void TGmlFeature::GmlGeometry(TObjectInfo* object) {
     return;
   }
   const bool label = local == 3 || local == 5;
+  if (multiLine_ && !label && contours >= 2) {
+    out += "<gml:MultiCurve srsName=\"" + srsName_ + "\">";
+    if (coords)
+      for (int n = 0; n < contours; ++n) {
+        if (object->PointCount(n) <= 0) continue;
+        out += "<gml:curveMember><gml:LineString>";
+        posList(n, dimension);
+        out += "</gml:LineString></gml:curveMember>";
+      }
+    Print(out);
+    GmlMetadata(object);
+    Print("</gml:MultiCurve>");
+    return;
+  }
   const bool curve = coords && contours >= 2;
   out += curve ? "<gml:Curve srsName=\"" + srsName_ + "\"><gml:segments>"
                : "<gml:LineString srsName=\"" + srsName_ + "\">";

@@ -160,6 +160,9 @@ class TGmlFeature {
   int memberNamespace_ = 0;
   std::string buffer_;  // file output not yet written
   bool writeFailed_ = false;
+  // The line being written holds the pieces a clip cut it into: its
+  // contours are the members of a multi-curve, not segments of one curve.
+  bool multiLine_ = false;
 };
 
 // The contours of a multipolygon area grouped into polygons: each group

@@ -195,6 +195,19 @@ bool PutFaces(HOBJ object, const std::vector<Face>& faces, bool heights) {
   return true;
 }
 
+// Writes the pieces of a line into an empty object, one contour each.
+bool PutLines(HOBJ object, const std::vector<Ring>& lines, bool heights) {
+  for (size_t n = 0; n < lines.size(); ++n) {
+    if (n > 0 && mapCreateSubject(object) <= 0) return false;
+    for (const RingPoint& p : lines[n]) {
+      const int added = heights ? mapAppendPointPlane3D(object, p.x, p.y, p.h, int(n))
+                                : mapAppendPointPlane(object, p.x, p.y, int(n));
+      if (!added) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TGmlFeature::OpenOutput(const char16_t* fileName, int fileMode) {
@@ -338,14 +351,37 @@ int TGmlFeature::GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSEL
     } else {
       const int cross = clip && local == 0 ? ovlSetObjectCross(clipping.engine, object.object, -1, 1e-6, 0, 0, 0x360) : 0;
       if (cross == 3 || cross == 4) {
+        // The pieces of a line inside the quadrangle make one feature: a
+        // line, or a multi-line of several pieces.
+        std::vector<Ring> lines;
+        OwnObject first;  // the first piece, written as it comes when alone
+        int pieces = 0;
         for (;;) {
-          TObjectInfo* piece = freshPiece();
-          if (!piece) break;
+          if (!freshPiece()) break;
           const int got = ovlGetNextObject(clipping.engine, clipping.piece);
           if (!got) break;
           if (got == 2) continue;
-          dress(piece);
-          write(piece);
+          for (int n = 0; n < mapPolyCount(clipping.piece); ++n) {
+            Ring line = ReadRing(clipping.piece, n);
+            if (line.size() >= 2) lines.push_back(std::move(line));
+          }
+          if (++pieces == 1) {
+            first.object = clipping.piece;
+            clipping.piece = 0;
+          }
+        }
+        if (pieces == 1) {
+          dress(ObjectOf(first.object));
+          write(ObjectOf(first.object));
+        } else if (!lines.empty()) {
+          if (TObjectInfo* piece = freshPiece()) {
+            dress(piece);
+            if (PutLines(clipping.piece, lines, info->Is3D())) {
+              multiLine_ = lines.size() >= 2;
+              write(piece);
+              multiLine_ = false;
+            }
+          }
         }
       } else if (cross != 2) {
         if (clip && local == 0 && cross != 1) clipping.Renew();

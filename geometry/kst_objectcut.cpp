@@ -183,6 +183,7 @@ int TObjectCut::Load(TDataEdit& first, TDataEdit& second, int mode, int subject,
   delete parts_;
   parts_ = nullptr;
   next_ = 0;
+  SubjectCursor = 0;
   loaded_ = 0;
   collecting_ = 0;
   if (!first.Metric() || !second.Metric()) return 0;
@@ -217,10 +218,12 @@ int TObjectCut::Prepare() {
   delete parts_;
   parts_ = new std::vector<overlay::Polygon>();
   next_ = 0;
+  // The parts prepared here wait for delivery.
+  SubjectCursor = 1;
   // The first object's holes count only on request; the second's always.
   collecting_ = 0;
   holes_.clear();
-  const std::vector<overlay::Ring> area = Contours(FirstMetric, AddInside != 0);
+  holeFrames_.clear();
   if (Mode == 1) {
     // Two main contours that coincide vertex for vertex give the collector
     // the same contour from either list: the overlay takes that case.
@@ -229,50 +232,98 @@ int TObjectCut::Prepare() {
     if (CrossCount > 0 && !same) {
       // The collector walks the crossings; the holes of both are cut out
       // of each contour it assembles.
-      const std::vector<overlay::Ring> second = Contours(SecondMetric, true);
-      holes_.assign(second.begin() + 1, second.end());
-      holes_.insert(holes_.end(), area.begin() + 1, area.end());
+      for (int n = 1; n <= SecondMetric.SubjectCount(); ++n) holes_.push_back(pcContourPoints(SecondMetric, n));
+      if (AddInside)
+        for (int n = 1; n <= FirstMetric.SubjectCount(); ++n) holes_.push_back(pcContourPoints(FirstMetric, n));
+      for (const overlay::Ring& h : holes_) {
+        DFRAME f{1, 1, 0, 0};  // none for an empty ring
+        if (!h.empty()) f = DFRAME{h[0].X, h[0].Y, h[0].X, h[0].Y};
+        for (const DOUBLEPOINT& p : h) {
+          f.X1 = std::min(f.X1, p.X), f.X2 = std::max(f.X2, p.X);
+          f.Y1 = std::min(f.Y1, p.Y), f.Y2 = std::max(f.Y2, p.Y);
+        }
+        holeFrames_.push_back(f);
+      }
       collecting_ = 1;
       return 1;
     }
-    *parts_ = overlay::Overlay(area, Contours(SecondMetric, true), overlay::kIntersection, Precision,
-                               IndexedSearch != 0);
+    *parts_ = overlay::Overlay(Contours(FirstMetric, AddInside != 0), Contours(SecondMetric, true),
+                               overlay::kIntersection, Precision, IndexedSearch != 0);
     return 1;
   }
+  const std::vector<overlay::Ring> area = Contours(FirstMetric, AddInside != 0);
   // Line mode: the pieces of every part of the line inside the area; a line
   // of one part gives one piece per call, a line of several parts all its
   // pieces in one metric. The main part, when it crosses, comes from the
   // collector of the classified crossings, each piece then cut by the holes
   // of the area; the other parts (and a main part without crossings) are
   // clipped.
-  std::vector<overlay::Ring> pieces;
-  const int collected = CrossCount > 0 ? CollectLinePieces(area, pieces) : 0;
+  lines_.clear();
+  const int collected = CrossCount > 0 ? CollectLinePieces(area, lines_) : 0;
   if (collected < 0) return 0;
-  for (int n = collected; n <= SecondMetric.SubjectCount(); ++n)
-    for (overlay::Ring& r : overlay::ClipLine(pcContourPoints(SecondMetric, n), area, true, Precision))
-      if (r.size() >= 2) pieces.push_back(std::move(r));
-  if (pieces.empty()) return 1;
+  if (!collected)
+    for (overlay::Ring& r : overlay::ClipLine(pcContourPoints(SecondMetric, 0), area, true, Precision))
+      if (r.size() >= 2) lines_.push_back(std::move(r));
+  AppendLineSubject();
+  if (lines_.empty()) return 1;
   if (SecondMetric.SubjectCount() == 0) {
-    for (overlay::Ring& r : pieces) parts_->push_back(overlay::Polygon{std::move(r), {}});
+    for (overlay::Ring& r : lines_) parts_->push_back(overlay::Polygon{std::move(r), {}});
   } else {
-    overlay::Polygon all{std::move(pieces.front()), {}};
-    for (size_t i = 1; i < pieces.size(); ++i) all.holes.push_back(std::move(pieces[i]));
+    overlay::Polygon all{std::move(lines_.front()), {}};
+    for (size_t i = 1; i < lines_.size(); ++i) all.holes.push_back(std::move(lines_[i]));
     parts_->push_back(std::move(all));
   }
+  lines_.clear();
   return 1;
+}
+
+int TObjectCut::AppendLineSubject() {
+  const std::vector<overlay::Ring> area = Contours(FirstMetric, AddInside != 0);
+  for (int n = 1; n <= SecondMetric.SubjectCount(); ++n) {
+    for (overlay::Ring& r : overlay::ClipLine(pcContourPoints(SecondMetric, n), area, true, Precision))
+      if (r.size() >= 2) lines_.push_back(std::move(r));
+    if (n <= kCrossContourLimit) SubjectBits.reset(size_t(n) - 1);
+  }
+  return 1;
+}
+
+int TObjectCut::GetNextObjectSub(int hole, int waiting) {
+  if (!parts_) return 0;
+  if (SubjectCursor && !waiting) {
+    while (next_ < parts_->size()) {
+      if (!WritePart(ResultMetric, MetricKind, (*parts_)[next_++])) return 0;
+      if (Mode == 0 || ResultMetric.SubjectPointCount(0) >= 4 || ErrorCode) return 1;
+    }
+    SubjectCursor = 0;
+    return 0;
+  }
+  if (hole < 1 || size_t(hole) > holes_.size()) return next_ < parts_->size() ? 1 : 0;
+  const overlay::Ring& h = holes_[size_t(hole) - 1];
+  if (h.empty()) return next_ < parts_->size() ? 1 : 0;
+  std::vector<overlay::Polygon> cut;
+  for (size_t i = next_; i < parts_->size(); ++i) {
+    const overlay::Polygon& piece = (*parts_)[i];
+    std::vector<overlay::Ring> rings{piece.shell};
+    rings.insert(rings.end(), piece.holes.begin(), piece.holes.end());
+    for (overlay::Polygon& p : overlay::Overlay(rings, {h}, overlay::kDifference, Precision, IndexedSearch != 0))
+      cut.push_back(std::move(p));
+  }
+  parts_->erase(parts_->begin() + std::ptrdiff_t(next_), parts_->end());
+  for (overlay::Polygon& p : cut) parts_->push_back(std::move(p));
+  return next_ < parts_->size() ? 1 : 0;
 }
 
 TDataEdit* TObjectCut::GetNextObject() {
   if (MultiFlag == 1 && TakeSpare(*this)) return &ResultMetric;
   if (ErrorCode || !parts_) return nullptr;
   for (;;) {
-    while (next_ < parts_->size()) {
-      if (!WritePart(ResultMetric, MetricKind, (*parts_)[next_++])) return nullptr;
-      if (Mode == 0 || ResultMetric.SubjectPointCount(0) >= 4 || ErrorCode) return &ResultMetric;
-    }
+    if (SubjectCursor && GetNextObjectSub(0, 0)) return &ResultMetric;
     // A contour that lies wholly in a hole leaves no piece: the next one
     // follows.
-    if (!collecting_ || ErrorCode || !CollectPart()) return nullptr;
+    if (!collecting_ || ErrorCode) return nullptr;
+    const int collected = CollectPart();
+    if (collected == 2) return &ResultMetric;
+    if (!collected) return nullptr;
   }
 }
 
@@ -306,33 +357,33 @@ int TObjectCut::CollectPart() {
     if (!ResultMetric.DeleteEqualPoint(Precision, 1)) return collecting_ = 0;
     if (ResultMetric.SubjectPointCount(0) >= 4) break;
   }
-  std::vector<overlay::Polygon> pieces{overlay::Polygon{pcContourPoints(ResultMetric, 0), {}}};
-  if (!ResultMetric.IsClosedSubject(0)) {
-    ErrorCode = kCrossErrOpenPart;
-    *parts_ = std::move(pieces);
-    return 1;
-  }
+  const bool closed = ResultMetric.IsClosedSubject(0) != 0;
   DFRAME frame{};
   ResultMetric.SubjectFrame(frame, 0);
-  for (const overlay::Ring& hole : holes_) {
-    if (hole.empty()) continue;
-    double x1 = hole[0].X, y1 = hole[0].Y, x2 = x1, y2 = y1;
-    for (const DOUBLEPOINT& p : hole) {
-      x1 = std::min(x1, p.X), x2 = std::max(x2, p.X);
-      y1 = std::min(y1, p.Y), y2 = std::max(y2, p.Y);
-    }
-    if (x1 > frame.X2 + Precision || x2 < frame.X1 - Precision || y1 > frame.Y2 + Precision ||
-        y2 < frame.Y1 - Precision)
-      continue;
-    std::vector<overlay::Polygon> cut;
-    for (const overlay::Polygon& piece : pieces) {
-      std::vector<overlay::Ring> rings{piece.shell};
-      rings.insert(rings.end(), piece.holes.begin(), piece.holes.end());
-      for (overlay::Polygon& p : overlay::Overlay(rings, {hole}, overlay::kDifference, Precision, IndexedSearch != 0))
-        cut.push_back(std::move(p));
-    }
-    pieces = std::move(cut);
+  auto meets = [&](const DFRAME& h) {
+    return !(h.X1 > frame.X2 + Precision || h.X2 < frame.X1 - Precision || h.Y1 > frame.Y2 + Precision ||
+             h.Y2 < frame.Y1 - Precision);
+  };
+  if (closed && !IsMetric3D(ResultMetric.Kind()) && std::none_of(holeFrames_.begin(), holeFrames_.end(), meets)) {
+    // No hole reaches the contour: it is the one piece, as collected.
+    ResultMetric.FirstPointSubject(0);
+    return 2;
   }
+  std::vector<overlay::Polygon> pieces{overlay::Polygon{pcContourPoints(ResultMetric, 0), {}}};
+  if (!closed) {
+    ErrorCode = kCrossErrOpenPart;
+    *parts_ = std::move(pieces);
+    SubjectCursor = 1;
+    return 1;
+  }
+  *parts_ = std::move(pieces);
+  // Every hole whose frame meets the contour's cuts all its pieces before
+  // any is handed out.
+  for (size_t n = 0; n < holes_.size(); ++n) {
+    if (holes_[n].empty() || !meets(holeFrames_[n])) continue;
+    if (!GetNextObjectSub(int(n) + 1, 1)) break;
+  }
+  pieces = std::move(*parts_);
   // The largest of the first 200 pieces comes first, the others keep their
   // order.
   size_t largest = 0;
@@ -345,6 +396,7 @@ int TObjectCut::CollectPart() {
     std::rotate(pieces.begin(), at, at + 1);
   }
   *parts_ = std::move(pieces);
+  SubjectCursor = 1;
   return 1;
 }
 

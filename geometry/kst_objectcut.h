@@ -69,6 +69,16 @@ class TObjectCut : public TPointCross {
   int SetInside();
   // The next part (ResultMetric), or null.
   TDataEdit* GetNextObject();
+  // With SubjectCursor set and waiting 0: the next waiting piece into
+  // ResultMetric (a line's pieces all at once), 0 when none is left
+  // (SubjectCursor then 0). Otherwise hole `hole` (from 1, of the holes cut
+  // out of collected contours) cuts every waiting piece of the contour
+  // being delivered: 1 when pieces remain.
+  int GetNextObjectSub(int hole, int waiting);
+  // Line mode: the pieces of the second object's further parts inside the
+  // area follow those of its main part; their bits in SubjectBits are
+  // cleared. 1.
+  int AppendLineSubject();
   // Marks the subobjects of the second that concern the first (SubjectBits,
   // InsideCount): 1, or 0 when the first has no frame.
   int InsideSubObject(TDataEdit& first, TDataEdit& second);
@@ -85,8 +95,9 @@ class TObjectCut : public TPointCross {
   int Prepare();
   // Area mode with crossings: the next contour of the collector into
   // ResultMetric, split by the holes into the pieces of parts_ (the
-  // largest first): 1, or 0 when the collector has nothing left. An open
-  // contour stores 60113 and is the one piece.
+  // largest first): 1, 2 when no hole reaches the contour and
+  // ResultMetric is the one piece, or 0 when the collector has nothing
+  // left. An open contour stores 60113 and is the one piece.
   int CollectPart();
   // Line mode: the pieces of the line's main part from the collector, cut
   // by the area's holes (area ring 0 the outer contour): 1 (the main part
@@ -97,6 +108,10 @@ class TObjectCut : public TPointCross {
   // The holes cut out of every collected contour: the second's, and the
   // first's on request.
   std::vector<std::vector<DOUBLEPOINT>> holes_;
+  std::vector<DFRAME> holeFrames_;
+  // Line mode: the pieces gathered for the one result of a line of
+  // several parts.
+  std::vector<std::vector<DOUBLEPOINT>> lines_;
   size_t next_ = 0;
   int subject_ = 0;
   int loaded_ = 0;

@@ -413,6 +413,63 @@ TEST_F(GmlExportTest, AreasCutByTheQuadrangleMatchOgr) {
   EXPECT_NE(verdict.find("_0101.7 (2, "), std::string::npos) << verdict;
 }
 
+// A line that the quadrangle cuts into three pieces is one feature: a
+// MultiLineString in GeoJSON, a gml:MultiCurve in GML, its identifier
+// written once; shapely finds the same number of lines and the same length
+// as in the line that ogr2ogr -clipsrc cuts from the whole export.
+TEST_F(GmlExportTest, LinePiecesOfTheQuadrangleMakeOneFeature) {
+  // A zigzag across the side x = 150, starting and ending inside.
+  Object(62131000, 0, {{{100, 20}, {200, 40}, {100, 60}, {200, 80}, {100, 100}}}, {{9, u"Zig"}});
+  const DFRAME frame1{0, 0, 150, 150}, frame2{0, 150, 150, 0};
+  const std::string id = "_0101.6";
+  for (int form : {kFormJson, kFormGml}) {
+    const std::string file = form == kFormJson ? "clip.json" : "clip.gml";
+    const int written = gmlGetFeaturiesProEx(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 0, &frame1, 0x0103, form,
+                                             U(dir_.file(file)).c_str(), nullptr, -1, 0, 0, nullptr, 0, &frame2);
+    const std::string text = ReadText(dir_.file(file));
+    EXPECT_EQ(written, 5) << text;
+    const std::string key = form == kFormJson ? "\"id\":\"" + id + "\"" : "gml:id=\"" + id + "\"";
+    const size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(key, at + 1), std::string::npos) << "one feature for the three pieces\n" << text;
+    if (form == kFormJson) {
+      EXPECT_NE(text.rfind("\"type\":\"MultiLineString\"", at), std::string::npos) << text;
+      EXPECT_NE(text.find("\"NAME\":\"Zig\"", at), std::string::npos) << text;
+    } else {
+      const size_t multi = text.find("<gml:MultiCurve", at);
+      ASSERT_NE(multi, std::string::npos) << text;
+      const size_t end = text.find("</gml:MultiCurve>", multi);
+      ASSERT_NE(end, std::string::npos) << text;
+      const std::string members = text.substr(multi, end - multi);
+      size_t count = 0;
+      for (size_t k = members.find("<gml:curveMember>"); k != std::string::npos;
+           k = members.find("<gml:curveMember>", k + 1))
+        ++count;
+      EXPECT_EQ(count, 3u) << members;
+    }
+  }
+  if (!HasProgram("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed: the cut line was not compared";
+  ASSERT_EQ(Export(kFormJson, "whole.json"), 6);
+  CommandOutput("ogr2ogr -f GeoJSON -clipsrc 0 0 150 150 '" + dir_.file("ogrclip.json") + "' '" +
+                dir_.file("whole.json") + "' 2>&1");
+  WriteText(dir_.file("judge.py"),
+            "import json, sys\n"
+            "from shapely.geometry import shape\n"
+            "def line(path):\n"
+            "  for f in json.load(open(path, encoding='utf-8'))['features']:\n"
+            "    if f['properties']['id'] == sys.argv[3]:\n"
+            "      s = shape(f['geometry'])\n"
+            "      return len(getattr(s, 'geoms', [s])), s.length\n"
+            "a, b = line(sys.argv[1]), line(sys.argv[2])\n"
+            "same = a and b and a[0] == b[0] and abs(a[1] - b[1]) <= 1e-6 * b[1]\n"
+            "print(a, b, 'same' if same else 'DIFFERENT')\n");
+  const std::string verdict = CommandOutput("/usr/bin/python3 '" + dir_.file("judge.py") + "' '" +
+                                            dir_.file("clip.json") + "' '" + dir_.file("ogrclip.json") + "' " + id +
+                                            " 2>&1");
+  EXPECT_NE(verdict.find("(3, "), std::string::npos) << verdict;
+  EXPECT_NE(verdict.find(" same"), std::string::npos) << verdict;
+}
+
 // The whole texts of the fixture map in the three forms, and of a clipped
 // GeoJSON export, against files kept beside this test. The expected files
 // are written by hand from a reviewed run: a mismatch leaves the text it
