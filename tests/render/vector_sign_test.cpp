@@ -583,6 +583,30 @@ TEST(SquareVectorFill, CellsStepsAndArrangement) {
   }
 }
 
+// A frame that spans no whole cell across or down is taken as four cells
+// from its corner: an area of four by four cells given a frame of a few
+// pixels at its corner is filled as with its true frame.
+TEST(SquareVectorFill, FrameOfLessThanACellTakesFourCells) {
+  const auto sign = BlockSign();
+  const auto record = SquareVector(0xFFFF, 6000, 6000, sign);  // cells of 18 pixels
+  auto fill = [&](const FRAME* frame) {
+    Canvas c = Fresh(120, 120);
+    Shape area{{{0, 0}, {80, 0}, {80, 80}, {0, 80}, {0, 0}}};
+    POLYDATAEX* d = area.Data();
+    if (frame) d->Border = *frame;
+    CallSign(MainFunc, 155, &c.metric, d, record.data(), record.size(), 1.0f);
+    return c;
+  };
+  Canvas whole = fill(nullptr);
+  const Ink k = InkOf(whole);
+  ASSERT_GT(k.maxX, 54) << "signs in the fourth column";
+  ASSERT_GT(k.maxY, 54) << "and in the fourth row";
+  for (const FRAME& small : {FRAME{0, 0, 5, 5}, FRAME{0, 0, 0, 0}, FRAME{0, 0, 17, 17}}) {
+    Canvas c = fill(&small);
+    EXPECT_TRUE(c.Copy() == whole.Copy()) << small.X2;
+  }
+}
+
 TEST(SquareVectorFill, MixRecolours) {
   const auto sign = BlockSign();
   const auto record = SquareVector(0xFFFF, 3000, 3000, sign);
