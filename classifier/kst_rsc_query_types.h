@@ -47,6 +47,13 @@ class RscSemanticValue {
   // The value as 8-bit ANSI text in buffer (size bytes, terminated); the
   // length written, 0 when nothing could be written.
   virtual int StringValue(char* buffer, int size) const = 0;
+  // A value stored as UTF-16 text (types 127 and 128) in buffer (size code
+  // units, terminated): the units written. -1 for any other value, whose
+  // text StringValue gives.
+  virtual int UnicodeValue(char16_t* buffer, int size) const {
+    (void)buffer, (void)size;
+    return -1;
+  }
 };
 
 // The semantics of one object: the first value with a code, or null.

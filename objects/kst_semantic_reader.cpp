@@ -20,6 +20,16 @@ int SemanticValueView::StringValue(char* buffer, int size) const {
   return int(strnlen(buffer, size_t(size)));
 }
 
+int SemanticValueView::UnicodeValue(char16_t* buffer, int size) const {
+  if (!v_ || !v_->IsUnicode()) return -1;
+  if (!buffer || size < 1) return 0;
+  buffer[0] = 0;
+  if (size > INT32_MAX / 2 || !v_->StringUnicode(buffer, size * 2)) return 0;
+  int n = 0;
+  while (n < size && buffer[n]) ++n;
+  return n;
+}
+
 ObjectSemanticsReader::ObjectSemanticsReader(const char* record, uint32_t available) {
   uint32_t length = SemanticRecordLength(record, available);
   uint32_t head = length ? SemanticHeadSize(record) : 0;

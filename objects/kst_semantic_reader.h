@@ -21,6 +21,7 @@ class SemanticValueView : public RscSemanticValue {
   int32_t LongValue() const override { return v_ ? v_->LongValue() : 0; }
   // The text written, its length as the result.
   int StringValue(char* buffer, int size) const override;
+  int UnicodeValue(char16_t* buffer, int size) const override;
 
  private:
   friend class ObjectSemanticsReader;

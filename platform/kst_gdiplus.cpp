@@ -248,6 +248,12 @@ std::unique_ptr<Graphics> Graphics::FromHdc(HDC dc) {
   return g;
 }
 
+void Graphics::Place() {
+  POINT o{0, 0};
+  if (dc_ && !GetViewportOrgEx(dc_, &o)) o = {0, 0};
+  origin_ = {double(o.x), double(o.y)};
+}
+
 std::unique_ptr<Graphics> Graphics::FromBitmap(Bitmap& bitmap) {
   if (!bitmap.Bits() || bitmap.Width() <= 0) return nullptr;
   std::unique_ptr<Graphics> g(new Graphics);
@@ -476,6 +482,7 @@ Status Graphics::Render(const std::vector<Path::Figure>& figures, bool evenOdd, 
   int alpha = static_cast<int>(colour >> 24);
   if (alpha == 0) return Ok;
   SpanTarget t{surface_, colour & 0xFFFFFF, alpha, clip_.empty() ? nullptr : clip_.data()};
+  Place();
   if (!aa_) {
     // Aliased fill: pixel-centre rule, blended.
     std::vector<PointD> pts;
@@ -485,7 +492,7 @@ Status Graphics::Render(const std::vector<Path::Figure>& figures, bool evenOdd, 
       bool finite = true;
       for (const PointD& p : f.points) finite &= std::isfinite(p.x) && std::isfinite(p.y);
       if (!finite) continue;
-      pts.insert(pts.end(), f.points.begin(), f.points.end());
+      for (const PointD& p : f.points) pts.push_back({p.x + origin_.x, p.y + origin_.y});
       counts.push_back(static_cast<int>(f.points.size()));
     }
     if (counts.empty()) return Ok;
@@ -505,7 +512,8 @@ Status Graphics::Render(const std::vector<Path::Figure>& figures, bool evenOdd, 
   }
   raster_.Begin(surface_.width, surface_.height);
   for (const Path::Figure& f : figures)
-    raster_.AddPolygon(f.points.data(), static_cast<int>(f.points.size()), kPixelCentre, kPixelCentre);
+    raster_.AddPolygon(f.points.data(), static_cast<int>(f.points.size()), kPixelCentre + origin_.x,
+                       kPixelCentre + origin_.y);
   SweepInto(raster_, evenOdd, t);
   return Ok;
 }
@@ -553,10 +561,13 @@ void Graphics::AddStroke(const Pen& pen, const StrokeStyle& style, const PointD*
   if (count <= 0) return;
   const double width = style.width;
   const double margin = 64 + width * 2;
-  const double x0 = -margin, y0 = -margin, x1 = surface_.width + margin, y1 = surface_.height + margin;
+  // The picture's box in the coordinates before the device origin.
+  const double x0 = -margin - origin_.x, y0 = -margin - origin_.y;
+  const double x1 = surface_.width + margin - origin_.x, y1 = surface_.height + margin - origin_.y;
   auto stroke = [&](const PointD* piece, size_t n, bool shut) {
     shut = shut || (n > 2 && piece[0].x == piece[n - 1].x && piece[0].y == piece[n - 1].y);
-    StrokeOutline(raster_, piece, static_cast<int>(n), shut, style, kPixelCentre, kPixelCentre, strokePoints_);
+    StrokeOutline(raster_, piece, static_cast<int>(n), shut, style, kPixelCentre + origin_.x,
+                  kPixelCentre + origin_.y, strokePoints_);
   };
   bool finite = true, inside = true;
   for (int i = 0; i < count; ++i) {
@@ -594,6 +605,7 @@ Status Graphics::DrawPath(const Pen& pen, const Path& path) {
   StrokeStyle style;
   Status status = Ok;
   if (!PenStyle(pen, &style, &status)) return status;
+  Place();
   raster_.Begin(surface_.width, surface_.height);
   for (const Path::Figure& f : p.Figures())
     AddStroke(pen, style, f.points.data(), static_cast<int>(f.points.size()), f.closed);
@@ -606,6 +618,7 @@ Status Graphics::StrokeFigure(const Pen& pen, const PointD* pts, int count) {
   StrokeStyle style;
   Status status = Ok;
   if (!PenStyle(pen, &style, &status)) return status;
+  Place();
   raster_.Begin(surface_.width, surface_.height);
   AddStroke(pen, style, pts, count, false);
   SpanTarget t{surface_, pen.colour & 0xFFFFFF, static_cast<int>(pen.colour >> 24), clip_.empty() ? nullptr : clip_.data()};
@@ -656,6 +669,7 @@ Status Graphics::FillPolygonsI(ARGB colour, const Pen* outline, const POINT* pts
   }
   const bool filled = (colour >> 24) != 0;
   if (!filled && !stroked) return Ok;
+  Place();
   raster_.Begin(surface_.width, surface_.height);
   const POINT* p = pts;
   for (int i = 0; i < parts; ++i) {
@@ -665,7 +679,7 @@ Status Graphics::FillPolygonsI(ARGB colour, const Pen* outline, const POINT* pts
     for (int k = 0; k < n; ++k) points_[k] = {double(p[k].x), double(p[k].y)};
     if (filled) {
       raster_.SetLayer(0);
-      raster_.AddPolygon(points_.data(), n, kPixelCentre, kPixelCentre);
+      raster_.AddPolygon(points_.data(), n, kPixelCentre + origin_.x, kPixelCentre + origin_.y);
     }
     if (stroked) {
       raster_.SetLayer(1);
@@ -815,7 +829,10 @@ Status Graphics::DrawImage(const Bitmap& image, double x, double y, double w, do
     return InvalidParameter;
   if (attr && !attr->hasKey && !attr->hasMatrix) attr = nullptr;
   // Inverse mapping of each covered device pixel into the image, bilinear.
+  Place();
   Matrix m = world_;
+  m.dx += origin_.x;
+  m.dy += origin_.y;
   double det = m.m11 * m.m22 - m.m12 * m.m21;
   if (std::fabs(det) < 1e-12) return InvalidParameter;
   PointD c[4] = {m.Apply({x, y}), m.Apply({x + w, y}), m.Apply({x + w, y + h}), m.Apply({x, y + h})};

@@ -145,7 +145,9 @@ struct ImageAttributes {
   void ResetColorMatrix();
 };
 
-// Drawing over a device context's picture, or over a bitmap.
+// Drawing over a device context's picture, or over a bitmap. Over a device
+// context, device points move by its viewport origin after the world
+// transform, as in the aliased drawing.
 class Graphics {
  public:
   static std::unique_ptr<Graphics> FromHdc(HDC dc);
@@ -190,9 +192,13 @@ class Graphics {
   void AddStroke(const Pen& pen, const StrokeStyle& style, const PointD* pts, int count, bool closed);
   // Strokes one figure of device points with the pen and blends it.
   Status StrokeFigure(const Pen& pen, const PointD* pts, int count);
+  // Takes the device context's viewport origin as the device offset that
+  // follows the world transform, as aliased drawing does (none over a bitmap).
+  void Place();
   Surface surface_;
   HDC dc_ = 0;
   Matrix world_;
+  PointD origin_{0, 0};  // device offset of the current drawing
   bool aa_ = true;
   std::vector<uint8_t> clip_;  // coverage per pixel; empty: no clip
   CoverageRaster raster_;

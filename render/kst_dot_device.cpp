@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kstmap/measure.h"
+#include "platform/kst_gdi.h"
 #include "platform/kst_raster.h"
 #include "render/kst_device_draw.h"
 #include "render/kst_dot_signs.h"
@@ -48,11 +49,40 @@ struct ClipFrame {
     return (a.X < left && b.X < left) || (a.X >= right && b.X >= right) || (a.Y < top && b.Y < top) ||
            (a.Y >= bottom && b.Y >= bottom);
   }
+  // The distances along a + t (ux, uy), 0 <= t <= length, between which the
+  // segment lies within the frame grown by `grow`; false when it misses it.
+  bool Span(const DRAWPOINT& a, double ux, double uy, double length, double grow, double* tIn,
+            double* tOut) const {
+    double t0 = 0, t1 = length;
+    auto clip = [&](double p, double q) {
+      if (p == 0) return q >= 0;
+      const double r = q / p;
+      if (p < 0) {
+        if (r > t1) return false;
+        t0 = std::max(t0, r);
+      } else {
+        if (r < t0) return false;
+        t1 = std::min(t1, r);
+      }
+      return true;
+    };
+    const bool inside = clip(-ux, a.X - (left - grow)) && clip(ux, right + grow - a.X) &&
+                        clip(-uy, a.Y - (top - grow)) && clip(uy, bottom + grow - a.Y);
+    *tIn = t0, *tOut = t1;
+    return inside && t0 <= t1;
+  }
 };
+// The picture (the draw size), else the device's page at its viewport
+// origin, grown by the pen.
 ClipFrame PictureFrame(TPaintMetric* m, double grow, double growFar) {
   const int32_t* size = m->GetDrawSize();
-  if (size[0] <= 0 || size[1] <= 0) return {-1e18, -1e18, 1e18, 1e18};
-  return {-grow, -grow, size[0] + growFar, size[1] + growFar};
+  if (size[0] > 0 && size[1] > 0) return {-grow, -grow, size[0] + growFar, size[1] + growFar};
+  HDC dc = m->GetCurrentDC();
+  const int w = dc ? GetDeviceCaps(dc, kHorzRes) : 0, h = dc ? GetDeviceCaps(dc, kVertRes) : 0;
+  if (w <= 0 || h <= 0) return {-1e18, -1e18, 1e18, 1e18};
+  POINT origin{0, 0};
+  GetViewportOrgEx(dc, &origin);
+  return {-origin.x - grow, -origin.y - grow, w - origin.x + growFar, h - origin.y + growFar};
 }
 
 double SegmentLength(const DRAWPOINT& a, const DRAWPOINT& b) {
@@ -130,25 +160,59 @@ void FitWalk(const POLYDATAEX* data, double dash, double gap, bool halfGapFirst,
         continue;
       }
       const double ux = (static_cast<double>(e.X) - s.X) / d, uy = (static_cast<double>(e.Y) - s.Y) / d;
+      // Only the run within reach of the frame is walked element by element
+      // (two pixels more for the rounding of dash ends): the element ends on
+      // the segment lie at closed-form distances, so those before and after
+      // it are passed over in one step and the visible dashes fall exactly
+      // where the whole walk puts them.
+      double lo = 0, hi = d;
+      if (!clip.Span(s, ux, uy, d, 2.0, &lo, &hi)) lo = d + 1, hi = d;
       sink.Enter(s, e);
-      if (inDash && !open) sink.Begin(position(s, ux, uy, 0), s, e), open = true;
-      double at = 0;
-      while (left <= d - at) {
-        at += left;
+      const bool dash0 = inDash;
+      const double next0 = inDash ? fg : fd;  // the element after the current one
+      // Distance of the end of element j (0: the current one) from s.
+      auto end = [&](int64_t j) { return left + static_cast<double>(j / 2) * period + (j & 1 ? next0 : 0.0); };
+      // The first element that ends at or past `t` (none with one dash).
+      auto firstEndingAt = [&](double t, bool strictly) {
+        if (one || left >= t) return int64_t{0};
+        int64_t j = 2 * static_cast<int64_t>(std::floor((t - left) / period));
+        auto before = [&](int64_t k) { return strictly ? end(k) <= t : end(k) < t; };
+        while (j > 0 && !before(j - 1)) --j;
+        while (before(j)) ++j;
+        return j;
+      };
+      int64_t j = firstEndingAt(std::min(lo, d), false);
+      if (j > 0) {
+        // The elements that end before the frame: an open dash still ends
+        // where it ends, the element in reach begins where it begins.
+        if (open) sink.End(position(s, ux, uy, end(0))), open = false;
+        inDash = dash0 != ((j & 1) != 0);
+        if (inDash && end(j - 1) <= d) sink.Begin(position(s, ux, uy, end(j - 1)), s, e), open = true;
+      } else if (inDash && !open) {
+        sink.Begin(position(s, ux, uy, 0), s, e), open = true;
+      }
+      while (!one && end(j) <= d) {
+        const double at = end(j);
+        if (at > hi) {
+          // Past the frame: the dash in reach ends, the rest only moves on.
+          if (open) sink.End(position(s, ux, uy, at)), open = false;
+          j = firstEndingAt(d, true);
+          inDash = dash0 != ((j & 1) != 0);
+          break;
+        }
         const DRAWPOINT c = position(s, ux, uy, at);
         if (inDash) {
           sink.End(c);
           open = false;
           inDash = false;
-          left = fg;
         } else {
           inDash = true;
-          left = fd;
           sink.Begin(c, s, e);
           open = true;
         }
+        ++j;
       }
-      left -= d - at;
+      left = one ? left : end(j) - d;
       if (open) sink.Vertex(position(s, ux, uy, d));
     }
     if (open) sink.PartEnd(pts + n - 1);
@@ -224,7 +288,7 @@ struct ThickSink : DashSink {
     while (second < n && pts[second].X == pts[0].X && pts[second].Y == pts[0].Y) ++second;
     if (j < 0 || second >= n) return;
     const double d = SegmentLength(pts[0], pts[j]);
-    const Corners c = BandCorners((pts[j].X - pts[0].X) / d, (pts[j].Y - pts[0].Y) / d, hw);
+    const Corners c = BandCorners((double(pts[j].X) - pts[0].X) / d, (double(pts[j].Y) - pts[0].Y) / d, hw);
     DOUBLEPOINT f{double(pts[0].X), double(pts[0].Y)}, l{double(pts[j].X), double(pts[j].Y)},
         s{double(pts[second].X), double(pts[second].Y)};
     if (tmsPointSideNearLine(&f, &l, &s) == 6) closingJoin = {Round(f.X + c.bx), Round(f.Y + c.by)};
@@ -235,7 +299,7 @@ struct ThickSink : DashSink {
     prevSegStart = segStart;
     segStart = s, segEnd = e;
     const double d = SegmentLength(s, e);
-    k = BandCorners((e.X - s.X) / d, (e.Y - s.Y) / d, hw);
+    k = BandCorners((double(e.X) - s.X) / d, (double(e.Y) - s.Y) / d, hw);
   }
   void Piece(DRAWPOINT a0, DRAWPOINT b0, bool continued) {
     DRAWPOINT A{Round(a0.X - k.ax), Round(a0.Y - k.ay)}, B{Round(a0.X + k.bx), Round(a0.Y + k.by)};
@@ -353,10 +417,7 @@ void DeviceDotThickImage(TPaintMetric* m, const POLYDATAEX* d, double width, con
   const double hw = width / 2;
   const bool flat = parm->Thick > parm->Dash;
   ThickSink sink(m, parm->Color, width, flat);
-  const int32_t* size = m->GetDrawSize();
-  ClipFrame clip{-1e18, -1e18, 1e18, 1e18};
-  if (size[0] > 0 && size[1] > 0) clip = {-std::floor(hw), -std::floor(hw), std::ceil(size[0] + hw), std::ceil(size[1] + hw)};
-  FitWalk(d, parm->Dash, parm->Blank, flat, clip, BandPosition, sink);
+  FitWalk(d, parm->Dash, parm->Blank, flat, PictureFrame(m, std::floor(hw), std::ceil(hw)), BandPosition, sink);
 }
 
 void DeviceLineDash(TPaintMetric* m, const POLYDATAEX* d, const IMGDOT* dot, double width) {

@@ -121,8 +121,20 @@ void XFillSquareVector::Run(const POLYDATAEX* data, uint16_t arrangement, i64 co
   moved_.PolyCounts = counts_.data();
   moved_.Count = static_cast<int32_t>(counts_.size());
   moved_.Border = FRAME{Hold(b.X1 + moveX_), Hold(b.Y1 + moveY_), Hold(b.X2 + moveX_), Hold(b.Y2 + moveY_)};
+  // A frame that spans no whole column (row) of cells is taken as four
+  // columns (rows) from its corner; the area is then rasterised over all
+  // its points.
+  FRAME& f = moved_.Border;
+  const bool narrow = i64{f.X2} - f.X1 < colStep_, low = i64{f.Y2} - f.Y1 < rowStep_;
+  if (narrow) f.X2 = Hold(i64{f.X1} + 4 * colStep_ - 1);
+  if (low) f.Y2 = Hold(i64{f.Y1} + 4 * rowStep_ - 1);
   parity_ = static_cast<int>((FloorDiv(moved_.Border.X1, colStep_) + FloorDiv(moved_.Border.Y1, rowStep_)) & 1);
   if (!Window()) return;
+  if (narrow || low)
+    for (const DRAWPOINT& q : points_) {
+      f.X1 = std::min(f.X1, q.X), f.Y1 = std::min(f.Y1, q.Y);
+      f.X2 = std::max(f.X2, q.X), f.Y2 = std::max(f.Y2, q.Y);
+    }
   // Large cells place the sign a little inside their corner.
   const i64 ax = colStep_ > 32 ? colStep_ / 64 : 0, ay = rowStep_ > 32 ? -(rowStep_ / 64) : 0;
   auto put = [&](i64 col, i64 row) {

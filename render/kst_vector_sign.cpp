@@ -590,6 +590,7 @@ void XVisualVector::DrawText(const Subject& s, const POLYDATAEX& data, int count
   std::memcpy(&text, s.parms, sizeof(text));
   WorkBuffer& w = Work();
   std::string value;
+  std::u16string wide;  // a value stored as UTF-16 text
   bool found = false;
   const uint32_t code = s.Word(32);
   if (code && data.Semantic) {
@@ -599,7 +600,15 @@ void XVisualVector::DrawText(const Subject& s, const POLYDATAEX& data, int count
       char buffer[256] = {};
       int n = 0;
       const bool typed16 = rsc && rsc->IsActive() && rsc->GetSemType(code) == 16;
-      if (typed16 && (text.Flags & 0x02)) {
+      // A UTF-16 text is drawn as such (at most 127 units, as the text
+      // buffer holds); list values still show their names.
+      char16_t units[128] = {};
+      const int stored = typed16 && (text.Flags & 0x04) ? -1 : v->UnicodeValue(units, 128);
+      if (stored >= 0) {
+        wide.assign(units, static_cast<size_t>(std::clamp(stored, 0, 127)));
+        std::replace(wide.begin(), wide.end(), u'\\', u'\n');
+        found = !wide.empty();
+      } else if (typed16 && (text.Flags & 0x02)) {
         n = v->StringValue(buffer, sizeof(buffer));
       } else if (typed16 && (text.Flags & 0x04)) {
         if (const char* name = rsc->GetSemValueName(code, static_cast<uint32_t>(v->LongValue()))) {
@@ -613,7 +622,7 @@ void XVisualVector::DrawText(const Subject& s, const POLYDATAEX& data, int count
       }
       n = std::clamp(n, 0, 255);
       n = static_cast<int>(strnlen(buffer, static_cast<size_t>(n)));
-      if (n > 0) {
+      if (stored < 0 && n > 0) {
         value.assign(buffer, static_cast<size_t>(n));
         std::replace(value.begin(), value.end(), '\\', '\n');
         found = true;
@@ -624,16 +633,25 @@ void XVisualVector::DrawText(const Subject& s, const POLYDATAEX& data, int count
     const size_t room = s.parmLength > 36 ? std::min<size_t>(32, s.parmLength - 36) : 0;
     value.assign(s.parms + 36, room ? strnlen(s.parms + 36, room) : 0);
   }
-  if (value.empty()) return;
-  w.text[0] = static_cast<char>(value.size());
-  std::memcpy(w.text + 1, value.data(), value.size());
-  w.text[1 + value.size()] = 0;
+  if (value.empty() && wide.empty()) return;
+  if (!wide.empty()) {
+    // Length byte in bytes, the units, a terminating unit.
+    const size_t bytes = wide.size() * 2;
+    w.text[0] = static_cast<char>(bytes);
+    std::memcpy(w.text + 1, wide.data(), bytes);
+    w.text[1 + bytes] = w.text[2 + bytes] = 0;
+  } else {
+    w.text[0] = static_cast<char>(value.size());
+    std::memcpy(w.text + 1, value.data(), value.size());
+    w.text[1 + value.size()] = 0;
+  }
   char* texts[1] = {w.text + 1};
   if (HasMixColor && (KeepColor == kNone || Metric->GetColor24(text.Color) != KeepColor)) text.Color = MixColor;
   POLYDATAEX d = data;
   d.Texts = texts;
   d.Flags |= POLYDATA_TEXTLENGTH;
   d.Flags &= static_cast<uint8_t>(~POLYDATA_UNICODE);
+  if (!wide.empty()) d.Flags |= POLYDATA_UNICODE;
   if (count == 2 && MirrorSign < 0) {
     std::swap(w.points[0], w.points[1]);
     const uint16_t h = text.Align & 0x06;

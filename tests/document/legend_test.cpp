@@ -48,10 +48,8 @@ TEST_F(Legend, LineSampleOnBothRoads) {
   const IMGLINE line{kPaintRed, 1000};
   for (int visual : {1, 3}) {
     // The screen road copies the DIB to the rectangle's corner; the device
-    // road moves the viewport origin there, which the antialiased drawing
-    // of the platform layer does not follow yet, so its rectangle is at the
-    // origin.
-    RECT rect = visual == 1 ? RECT{20, 30, 70, 60} : RECT{0, 0, 50, 30};
+    // road moves the viewport origin there.
+    RECT rect{20, 30, 70, 60};
     paint.SetVisualType(visual);
     paint.SetNodeView(1);
     Canvas c(100, 100);
@@ -66,6 +64,8 @@ TEST_F(Legend, LineSampleOnBothRoads) {
     doc_->PaintExampleObject(c.dc, rect, 1, 128, reinterpret_cast<const char*>(&line), sizeof line, &data, paint);
     EXPECT_GT(Lit(c, rect), 20) << visual;
     EXPECT_EQ(Lit(c, RECT{0, rect.bottom + 2, 100, 100}), 0) << visual;  // below the rectangle
+    EXPECT_EQ(Lit(c, RECT{0, 0, 100, rect.top - 2}), 0) << visual;        // above it
+    EXPECT_EQ(Lit(c, RECT{0, 0, rect.left - 2, 100}), 0) << visual;       // left of it
     EXPECT_EQ(paint.GetNodeView(), 1) << visual;
     EXPECT_EQ(paint.GetVisualType(), visual);
     // No device context, or no points: nothing.

@@ -224,5 +224,90 @@ TEST(GdiPlus, IntegerPolylinesStrokeAsDoubleOnes) {
   EXPECT_EQ(one.px, two.px);
 }
 
+// Over a device context whose viewport origin is moved, every kind of
+// antialiased drawing lands where the same drawing moved by the origin lands
+// at origin zero, as the aliased drawing of the same context does.
+TEST(GdiPlus, DrawingFollowsTheViewportOrigin) {
+  Bitmap image(6, 4);
+  for (int i = 0; i < 24; ++i) image.Bits()[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x0A0B0C);
+  struct Drawing {
+    const char* name;
+    void (*draw)(Graphics& g, HDC dc, double dx, double dy, const Bitmap& image);
+  };
+  const Drawing drawings[] = {
+      {"filled path",
+       [](Graphics& g, HDC, double dx, double dy, const Bitmap&) {
+         g.FillEllipse(MakeArgb(200, 0x2040FF), 10.3 + dx, 12.6 + dy, 31, 17);
+       }},
+      {"dashed stroke",
+       [](Graphics& g, HDC, double dx, double dy, const Bitmap&) {
+         Pen pen;
+         pen.width = 3;
+         pen.dashes = {3, 1};
+         PointD line[3] = {{-20 + dx, 5 + dy}, {50 + dx, 40 + dy}, {90 + dx, 8 + dy}};
+         g.DrawLines(pen, line, 3);
+       }},
+      {"polygons with outline",
+       [](Graphics& g, HDC, double dx, double dy, const Bitmap&) {
+         const int ix = static_cast<int>(dx), iy = static_cast<int>(dy);
+         POINT pts[6] = {{5 + ix, 5 + iy}, {40 + ix, 9 + iy}, {20 + ix, 45 + iy},
+                         {50 + ix, 20 + iy}, {70 + ix, 20 + iy}, {60 + ix, 44 + iy}};
+         int32_t counts[2] = {3, 3};
+         Pen pen;
+         pen.colour = MakeArgb(255, 0x0000FF);
+         pen.width = 2;
+         g.FillPolygonsI(MakeArgb(160, 0x00A000), &pen, pts, counts, 2, FillModeWinding);
+       }},
+      {"aliased fill",
+       [](Graphics& g, HDC, double dx, double dy, const Bitmap&) {
+         g.SetSmoothing(SmoothingModeNone);
+         PointD tri[3] = {{4 + dx, 30 + dy}, {60 + dx, 33 + dy}, {30 + dx, 55 + dy}};
+         Path path;
+         path.AddPolygon(tri, 3);
+         g.FillPath(MakeArgb(255, 0x803000), path);
+       }},
+      {"images",
+       [](Graphics& g, HDC, double dx, double dy, const Bitmap& im) {
+         g.DrawImage(im, 7 + dx, 9 + dy, 6, 4);
+         g.DrawImage(im, 30.5 + dx, 20 + dy, 17, 9);
+       }},
+      {"text under a clip and a transform",
+       [](Graphics& g, HDC, double dx, double dy, const Bitmap&) {
+         Path clip;
+         PointD box[4] = {{0 + dx, 0 + dy}, {45 + dx, 0 + dy}, {45 + dx, 60 + dy}, {0 + dx, 60 + dy}};
+         clip.AddPolygon(box, 4);
+         g.SetClip(&clip);
+         g.Transform().Rotate(10, true);
+         g.Transform().Translate(dx, dy, true);
+         Font f{u"DejaVu Sans", 18, FontStyleRegular};
+         g.DrawString(u"Wave", 4, f, {8, 10}, StringFormat{}, MakeArgb(255, 0x000000));
+       }},
+      {"next to aliased drawing",
+       [](Graphics& g, HDC dc, double dx, double dy, const Bitmap&) {
+         const int ix = static_cast<int>(dx), iy = static_cast<int>(dy);
+         POINT quad[4] = {{12 + ix, 3 + iy}, {33 + ix, 8 + iy}, {28 + ix, 29 + iy}, {9 + ix, 22 + iy}};
+         HGDIOBJ old = SelectObject(dc, CreateSolidBrush(0x00FF00));
+         Polygon(dc, quad, 4);
+         DeleteObject(SelectObject(dc, old));
+         PointD line[2] = {{12 + dx, 3 + dy}, {28 + dx, 29 + dy}};
+         g.DrawLines(Pen{}, line, 2);
+       }},
+  };
+  for (const Drawing& d : drawings)
+    for (POINT origin : {POINT{13, 7}, POINT{-9, 21}}) {
+      Page moved(100, 80), shifted(100, 80);
+      auto gm = Graphics::FromHdc(moved.dc);
+      auto gs = Graphics::FromHdc(shifted.dc);
+      ASSERT_TRUE(gm && gs);
+      ASSERT_TRUE(SetViewportOrgEx(moved.dc, origin.x, origin.y, nullptr));
+      d.draw(*gm, moved.dc, 0, 0, image);
+      d.draw(*gs, shifted.dc, origin.x, origin.y, image);
+      int drawn = 0;
+      for (uint32_t v : shifted.px) drawn += (v & 0xFFFFFF) != 0xFFFFFF;
+      EXPECT_GT(drawn, 20) << d.name;
+      EXPECT_TRUE(moved.px == shifted.px) << d.name << " at " << origin.x << "," << origin.y;
+    }
+}
+
 }  // namespace
 }  // namespace kst::gdiplus

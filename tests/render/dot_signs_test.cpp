@@ -238,6 +238,10 @@ struct Recorder {
     lines.push_back(v);
     return 1;
   }
+  // Polygons are kept as their first part.
+  static int32_t Polygon(const POINT* p, const int32_t* counts, int32_t parts, void*) {
+    return parts > 0 ? Polyline(p, counts[0], nullptr) : 1;
+  }
   static int32_t Dash(COLORREF, int32_t, int32_t w, int32_t d, int32_t b, void*) {
     dashes.push_back({w, d, b});
     return 1;
@@ -256,6 +260,7 @@ struct RecordingDevice {
     t.Polyline = Recorder::Polyline;
     t.Pen = Recorder::Pen;
     t.Dash = Recorder::Dash;
+    t.Polygon = Recorder::Polygon;
     m.SetScriptTable(&t, 1, nullptr);
     Recorder::lines.clear();
     Recorder::dashes.clear();
@@ -363,6 +368,69 @@ TEST(DotDevice, PrinterAt600DpiWritesACheckedPng) {
   EXPECT_NE(CommandOutput("pngcheck " + png + " 2>&1").find("OK"), std::string::npos);
   m.RestoreHDCMap();
   DeleteDC(dc);
+}
+
+// Dashes are walked element by element only within reach of the page: the
+// part of a pattern that shows is pixel for pixel the one drawn on a page
+// large enough to hold the whole line, and a line from near -2^31 to near
+// 2^31 passes over the rest in one step.
+TEST(DotDevice, DashesClipToThePageAndKeepTheirPhase) {
+  struct Drawer {
+    const char* name;
+    void (*draw)(TPaintMetric* m, const POLYDATAEX* d);
+  };
+  const Drawer drawers[] = {
+      {"one-pixel dashes",
+       [](TPaintMetric* m, const POLYDATAEX* d) {
+         const DOTTHICKPARM parm{7, 11, 1, 0x0000FF};
+         DeviceDotOneImage(m, d, &parm);
+       }},
+      {"band dashes",
+       [](TPaintMetric* m, const POLYDATAEX* d) {
+         const DOTTHICKPARM parm{6, 13, 5, 0x00A000};
+         DeviceDotThickImage(m, d, 5.0, &parm);
+       }},
+      {"pen dashes",
+       [](TPaintMetric* m, const POLYDATAEX* d) {
+         const IMGDOT dot{0xA00000, 3, 17, 9};
+         DeviceNewDashPS(m, d, &dot, 3.0);
+       }},
+  };
+  auto draw = [](const Drawer& drawer, int width, Shape& shape) {
+    TPaintMetric m;
+    HDC dc = CreatePrinterDC(width, 120, 96);
+    m.SetHDCMap(dc, 0, 0);
+    COLORREF white = 0xFFFFFF;
+    m.SetPaletteMap(1, &white, 100);
+    drawer.draw(&m, shape.Data());
+    std::vector<COLORREF> page;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x) page.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+    m.RestoreHDCMap();
+    DeleteDC(dc);
+    return page;
+  };
+  for (const Drawer& drawer : drawers) {
+    // In from far right of the small page, a bend on it, out at its bottom
+    // and back; the large page holds all of it.
+    Shape line{{{1490, 20}, {90, 60}, {40, 300}, {-2, 7}}};
+    const std::vector<COLORREF> whole = draw(drawer, 1500, line), clipped = draw(drawer, 160, line);
+    int ink = 0;
+    for (COLORREF c : whole) ink += c != 0xFFFFFF;
+    EXPECT_GT(ink, 60) << drawer.name;
+    EXPECT_TRUE(whole == clipped) << drawer.name;
+  }
+  // Near the ends of the coordinate range, through the page and back.
+  for (const Drawer& drawer : drawers) {
+    RecordingDevice dev;
+    Shape far{{{-2147483000, 100}, {2147483000, 140}, {60, 20}}};
+    drawer.draw(&dev.m, far.Data());
+    size_t pieces = Recorder::lines.size(), onPage = 0;
+    for (const auto& l : Recorder::lines)
+      for (const DRAWPOINT& q : l) onPage += q.X >= 0 && q.X < 200 && q.Y >= 0 && q.Y < 200;
+    EXPECT_LT(pieces, 200u) << drawer.name;
+    EXPECT_GT(onPage, 4u) << drawer.name;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "render/kst_compound.h"
 #include "render/kst_glass.h"
 #include "render/kst_sign_tables.h"
+#include "render/kst_text_sign.h"
 #include "render/kst_vector_sign.h"
 #include "vector_sign_builder.h"
 
@@ -295,6 +296,100 @@ TEST(VectorSign, TextSubjectOwnTextAndSemanticValue) {
   EXPECT_GT(value.maxX - value.minX, 2 * (one.maxX - one.minX)) << "the value's six digits";
 }
 
+// A semantics record of one text value: UTF-16 (type 127) or 8-bit (126).
+std::vector<unsigned char> TextSemantics(uint16_t code, const std::u16string& wide, const std::string& narrow) {
+  std::vector<unsigned char> r = {0xFF, 0x7F, 0, 0, static_cast<unsigned char>(code & 0xFF),
+                                  static_cast<unsigned char>(code >> 8)};
+  if (!wide.empty()) {
+    r.push_back(127);
+    r.push_back(static_cast<unsigned char>(wide.size() * 2));
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(wide.data());
+    r.insert(r.end(), b, b + wide.size() * 2);
+    r.insert(r.end(), {0, 0});
+  } else {
+    r.push_back(126);
+    r.push_back(static_cast<unsigned char>(narrow.size()));
+    r.insert(r.end(), narrow.begin(), narrow.end());
+    r.push_back(0);
+  }
+  const uint16_t length = static_cast<uint16_t>(r.size());
+  std::memcpy(r.data() + 2, &length, 2);
+  return r;
+}
+
+// A UTF-16 semantic value of a text subject is drawn as that text through
+// the UTF-16 text path, at the subject's points (found from a line subject
+// over the same points of the same sign).
+TEST(VectorSign, TextSubjectDrawsAUtf16SemanticValue) {
+  IMGTEXT t{};
+  t.Color = 0;
+  t.BkgndColor = t.ShadeColor = 0xFFFFFFFF;
+  t.Height = 3000;
+  t.Weight = 400;
+  const std::vector<std::pair<int32_t, int32_t>> at = {{0, 0}, {9000, 0}};
+  auto sign = [&](bool text) {
+    SignBuilder b = SignBuilder::Default();
+    b.subjects.clear();
+    if (text) {
+      std::vector<uint32_t> parms(17, 0);
+      std::memcpy(parms.data(), &t, sizeof t);
+      parms[8] = 9;
+      b.Add(1, 160, parms, at);
+    } else {
+      b.Add(1, 128, {0x0000FF00u, 0}, at);
+    }
+    return b.Build();
+  };
+  auto canvas = [] {
+    Canvas c = Fresh(160, 60);
+    c.metric.InitHDC(c.metric.Dib().CreateDibDC());
+    return c;
+  };
+  // The subject's points, from the line drawn over them.
+  DRAWPOINT first{}, second{};
+  {
+    Canvas c = canvas();
+    Shape point{{{10, 40}}};
+    const auto line = sign(false);
+    CallSign(MainFunc, 149, &c.metric, point.Data(), line.data(), line.size(), 1.0f);
+    const Ink k = InkOf(c);
+    ASSERT_GT(k.count, 10);
+    ASSERT_EQ(k.minY, k.maxY) << "a level line";
+    first = {k.minX, k.minY}, second = {k.maxX + 1, k.minY};
+  }
+  auto bySign = [&](const std::vector<unsigned char>& semantics) {
+    Canvas c = canvas();
+    Shape point{{{10, 40}}};
+    POLYDATAEX* d = point.Data();
+    d->Semantic = const_cast<unsigned char*>(semantics.data());
+    const auto text = sign(true);
+    CallSign(MainFunc, 149, &c.metric, d, text.data(), text.size(), 1.0f);
+    return c.Copy();
+  };
+  auto byTextPath = [&](const std::u16string& text) {
+    Canvas c = canvas();
+    char buffer[260] = {};
+    buffer[0] = static_cast<char>(text.size() * 2);
+    std::memcpy(buffer + 1, text.data(), text.size() * 2);
+    char* texts[1] = {buffer + 1};
+    Shape two{{first, second}};
+    POLYDATAEX* d = two.Data();
+    d->Texts = texts;
+    d->Flags |= POLYDATA_TEXTLENGTH | POLYDATA_UNICODE;
+    MetText(&c.metric, d, &t, 1.0f);
+    return c.Copy();
+  };
+  const std::vector<uint32_t> blank = Fresh(160, 60).Copy();
+  // The 8-bit value of a Latin text places the text where the reference does.
+  EXPECT_TRUE(bySign(TextSemantics(9, {}, "Wave")) == byTextPath(u"Wave"));
+  for (const std::u16string& text : {std::u16string(u"Ёжик в тумане"), std::u16string(u"地图图层")}) {
+    const std::vector<uint32_t> drawn = bySign(TextSemantics(9, text, {}));
+    EXPECT_FALSE(drawn == blank);
+    EXPECT_TRUE(drawn == byTextPath(text));
+    EXPECT_FALSE(drawn == byTextPath(std::u16string(text.size(), u'?'))) << "not the 8-bit form";
+  }
+}
+
 // ---- Nodes --------------------------------------------------------------
 
 // The sign drawn at one place facing a point, for comparisons.
@@ -485,6 +580,30 @@ TEST(SquareVectorFill, CellsStepsAndArrangement) {
           EXPECT_LE(x + y, 119) << x << "," << y;
         }
     EXPECT_GT(inked, 1000);
+  }
+}
+
+// A frame that spans no whole cell across or down is taken as four cells
+// from its corner: an area of four by four cells given a frame of a few
+// pixels at its corner is filled as with its true frame.
+TEST(SquareVectorFill, FrameOfLessThanACellTakesFourCells) {
+  const auto sign = BlockSign();
+  const auto record = SquareVector(0xFFFF, 6000, 6000, sign);  // cells of 18 pixels
+  auto fill = [&](const FRAME* frame) {
+    Canvas c = Fresh(120, 120);
+    Shape area{{{0, 0}, {80, 0}, {80, 80}, {0, 80}, {0, 0}}};
+    POLYDATAEX* d = area.Data();
+    if (frame) d->Border = *frame;
+    CallSign(MainFunc, 155, &c.metric, d, record.data(), record.size(), 1.0f);
+    return c;
+  };
+  Canvas whole = fill(nullptr);
+  const Ink k = InkOf(whole);
+  ASSERT_GT(k.maxX, 54) << "signs in the fourth column";
+  ASSERT_GT(k.maxY, 54) << "and in the fourth row";
+  for (const FRAME& small : {FRAME{0, 0, 5, 5}, FRAME{0, 0, 0, 0}, FRAME{0, 0, 17, 17}}) {
+    Canvas c = fill(&small);
+    EXPECT_TRUE(c.Copy() == whole.Copy()) << small.X2;
   }
 }
 
