@@ -109,7 +109,7 @@ const std::vector<double>& Points(bool local) {
   return local ? window : whole;
 }
 
-int64_t Heights(kst::TMtl& mtl, bool local = false) {
+int64_t Heights(kst::TMtl& mtl, bool local) {
   const std::vector<double>& p = Points(local);
   int64_t found = 0;
   for (size_t q = 0; q < p.size(); q += 2) {
@@ -139,14 +139,16 @@ void BM_HeightsCold(benchmark::State& state) {
       state.SkipWithError("the layer matrix could not be opened");
       return;
     }
-    benchmark::DoNotOptimize(Heights(mtl));
+    benchmark::DoNotOptimize(Heights(mtl, false));
   }
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
 BENCHMARK(BM_HeightsCold)->Unit(benchmark::kMillisecond);
 
-// The same points again (range 0: over the whole matrix, 1: in one window).
-void BM_HeightsWarm(benchmark::State& state) {
+// The same points again (range 0: over the whole matrix, 1: in one window),
+// asked by query.
+template <int64_t (*Query)(kst::TMtl&, bool)>
+void Warm(benchmark::State& state) {
   if (!Made()) {
     state.SkipWithError("the layer matrix could not be made");
     return;
@@ -157,27 +159,15 @@ void BM_HeightsWarm(benchmark::State& state) {
     return;
   }
   const bool local = state.range(0) != 0;
-  Heights(mtl, local);
-  for (auto _ : state) benchmark::DoNotOptimize(Heights(mtl, local));
+  Query(mtl, local);
+  for (auto _ : state) benchmark::DoNotOptimize(Query(mtl, local));
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
+
+void BM_HeightsWarm(benchmark::State& state) { Warm<Heights>(state); }
 BENCHMARK(BM_HeightsWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_PowersWarm(benchmark::State& state) {
-  if (!Made()) {
-    state.SkipWithError("the layer matrix could not be made");
-    return;
-  }
-  kst::TMtl mtl;
-  if (mtl.Open(Name().c_str(), 0x80000000u) != 1) {
-    state.SkipWithError("the layer matrix could not be opened");
-    return;
-  }
-  const bool local = state.range(0) != 0;
-  Powers(mtl, local);
-  for (auto _ : state) benchmark::DoNotOptimize(Powers(mtl, local));
-  state.SetItemsProcessed(state.iterations() * kQueries);
-}
+void BM_PowersWarm(benchmark::State& state) { Warm<Powers>(state); }
 BENCHMARK(BM_PowersWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 1,000,000 whole elements written at random places of the open matrix

@@ -5,7 +5,6 @@
 // GeoTIFF (256 x 256 tiles, uncompressed), in the same run. GDAL is bound
 // at run time (dlopen), never linked.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <cpl_string.h>
 #include <gdal.h>
 
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gdal_bound.h"
 #include "kstmap.h"
 #include "platform/kst_text.h"
 
@@ -46,7 +46,6 @@ void FillBlock(std::vector<int32_t>& block, int br, int bc, int w, int h) {
 // ---- GDAL, bound at run time -----------------------------------------------------------
 
 struct Gdal {
-  decltype(&GDALAllRegister) allRegister = nullptr;
   decltype(&GDALGetDriverByName) driver = nullptr;
   decltype(&GDALCreate) create = nullptr;
   decltype(&GDALOpen) open = nullptr;
@@ -57,24 +56,11 @@ struct Gdal {
   decltype(&CSLSetNameValue) setNameValue = nullptr;
   decltype(&CSLDestroy) destroy = nullptr;
   bool Bind() {
-    void* lib = dlopen("libgdal.so.32", RTLD_NOW);
-    if (!lib) lib = dlopen("libgdal.so", RTLD_NOW);
-    if (!lib) return false;
-    allRegister = reinterpret_cast<decltype(allRegister)>(dlsym(lib, "GDALAllRegister"));
-    driver = reinterpret_cast<decltype(driver)>(dlsym(lib, "GDALGetDriverByName"));
-    create = reinterpret_cast<decltype(create)>(dlsym(lib, "GDALCreate"));
-    open = reinterpret_cast<decltype(open)>(dlsym(lib, "GDALOpen"));
-    close = reinterpret_cast<decltype(close)>(dlsym(lib, "GDALClose"));
-    band = reinterpret_cast<decltype(band)>(dlsym(lib, "GDALGetRasterBand"));
-    readBlock = reinterpret_cast<decltype(readBlock)>(dlsym(lib, "GDALReadBlock"));
-    writeBlock = reinterpret_cast<decltype(writeBlock)>(dlsym(lib, "GDALWriteBlock"));
-    setNameValue = reinterpret_cast<decltype(setNameValue)>(dlsym(lib, "CSLSetNameValue"));
-    destroy = reinterpret_cast<decltype(destroy)>(dlsym(lib, "CSLDestroy"));
-    if (!allRegister || !driver || !create || !open || !close || !band || !readBlock || !writeBlock ||
-        !setNameValue || !destroy)
-      return false;
-    allRegister();
-    return true;
+    using kst::bench::GdalEntry;
+    return GdalEntry(driver, "GDALGetDriverByName") && GdalEntry(create, "GDALCreate") &&
+           GdalEntry(open, "GDALOpen") && GdalEntry(close, "GDALClose") && GdalEntry(band, "GDALGetRasterBand") &&
+           GdalEntry(readBlock, "GDALReadBlock") && GdalEntry(writeBlock, "GDALWriteBlock") &&
+           GdalEntry(setNameValue, "CSLSetNameValue") && GdalEntry(destroy, "CSLDestroy");
   }
 };
 

@@ -10,7 +10,6 @@
 // KST_BENCH_MTR_SIDE and KST_BENCH_MTR_QUERIES change the side of the grid
 // and the number of queries (for quick runs).
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <gdal.h>
 
 #include <cmath>
@@ -23,6 +22,7 @@
 #include "matrix/kst_mtr.h"
 #include "platform/kst_text.h"
 #include "bench_folder.h"
+#include "gdal_bound.h"
 
 namespace {
 
@@ -103,23 +103,14 @@ bool MakeFiles() {
 // ---- GDAL, bound at run time -----------------------------------------------------------
 
 struct Gdal {
-  decltype(&GDALAllRegister) allRegister = nullptr;
   decltype(&GDALOpen) open = nullptr;
   decltype(&GDALClose) close = nullptr;
   decltype(&GDALGetRasterBand) band = nullptr;
   decltype(&GDALRasterIOEx) rasterIO = nullptr;
   bool Bind() {
-    void* lib = dlopen("libgdal.so.32", RTLD_NOW);
-    if (!lib) lib = dlopen("libgdal.so", RTLD_NOW);
-    if (!lib) return false;
-    allRegister = reinterpret_cast<decltype(allRegister)>(dlsym(lib, "GDALAllRegister"));
-    open = reinterpret_cast<decltype(open)>(dlsym(lib, "GDALOpen"));
-    close = reinterpret_cast<decltype(close)>(dlsym(lib, "GDALClose"));
-    band = reinterpret_cast<decltype(band)>(dlsym(lib, "GDALGetRasterBand"));
-    rasterIO = reinterpret_cast<decltype(rasterIO)>(dlsym(lib, "GDALRasterIOEx"));
-    if (!allRegister || !open || !close || !band || !rasterIO) return false;
-    allRegister();
-    return true;
+    using kst::bench::GdalEntry;
+    return GdalEntry(open, "GDALOpen") && GdalEntry(close, "GDALClose") && GdalEntry(band, "GDALGetRasterBand") &&
+           GdalEntry(rasterIO, "GDALRasterIOEx");
   }
 };
 

@@ -5,17 +5,16 @@
 // and closing 1,000 rasters as documents (no outside peer). GDAL is bound at
 // run time (dlopen), never linked.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <cpl_string.h>
 #include <gdal.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "bench_folder.h"
+#include "gdal_bound.h"
 #include "kstmap.h"
 #include "platform/kst_text.h"
 
@@ -49,7 +48,6 @@ std::vector<COLORREF> Grey() {
 }
 
 struct Gdal {
-  decltype(&GDALAllRegister) allRegister = nullptr;
   decltype(&GDALGetDriverByName) driver = nullptr;
   decltype(&GDALCreate) create = nullptr;
   decltype(&GDALClose) close = nullptr;
@@ -58,19 +56,11 @@ struct Gdal {
   decltype(&CSLSetNameValue) setNameValue = nullptr;
   decltype(&CSLDestroy) destroy = nullptr;
   bool Bind() {
-    void* lib = dlopen("libgdal.so.32", RTLD_NOW);
-    if (!lib) lib = dlopen("libgdal.so", RTLD_NOW);
-    if (!lib) return false;
-    auto take = [lib](auto& f, const char* name) {
-      f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(lib, name));
-      return f != nullptr;
-    };
-    if (!take(allRegister, "GDALAllRegister") || !take(driver, "GDALGetDriverByName") || !take(create, "GDALCreate") ||
-        !take(close, "GDALClose") || !take(band, "GDALGetRasterBand") || !take(writeBlock, "GDALWriteBlock") ||
-        !take(setNameValue, "CSLSetNameValue") || !take(destroy, "CSLDestroy"))
-      return false;
-    allRegister();
-    return true;
+    using kst::bench::GdalEntry;
+    return GdalEntry(driver, "GDALGetDriverByName") && GdalEntry(create, "GDALCreate") &&
+           GdalEntry(close, "GDALClose") && GdalEntry(band, "GDALGetRasterBand") &&
+           GdalEntry(writeBlock, "GDALWriteBlock") && GdalEntry(setNameValue, "CSLSetNameValue") &&
+           GdalEntry(destroy, "CSLDestroy");
   }
 };
 

@@ -13,7 +13,6 @@
 // KST_BENCH_VIS_SIDE and KST_BENCH_VIS_RADIUS change the side of the grid
 // and the zone's radius in metres (for quick runs).
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <gdal.h>
 #include <gdal_alg.h>
 
@@ -30,6 +29,7 @@
 #include "document/kst_doclist.h"
 #include "document/kst_heightsource.h"
 #include "document/kst_visibility.h"
+#include "gdal_bound.h"
 #include "kstmap.h"
 #include "matrix/kst_mtr.h"
 #include "platform/kst_file.h"
@@ -200,16 +200,15 @@ void OursZone(benchmark::State& state) {
 
 void GdalViewshed(benchmark::State& state) {
   if (!MakeFiles()) return state.SkipWithError("the matrix could not be made");
-  void* lib = dlopen("libgdal.so.32", RTLD_NOW);
-  if (!lib) lib = dlopen("libgdal.so", RTLD_NOW);
-  if (!lib) return state.SkipWithError("GDAL cannot be loaded");
-  auto allRegister = reinterpret_cast<decltype(&GDALAllRegister)>(dlsym(lib, "GDALAllRegister"));
-  auto open = reinterpret_cast<decltype(&GDALOpen)>(dlsym(lib, "GDALOpen"));
-  auto close = reinterpret_cast<decltype(&GDALClose)>(dlsym(lib, "GDALClose"));
-  auto band = reinterpret_cast<decltype(&GDALGetRasterBand)>(dlsym(lib, "GDALGetRasterBand"));
-  auto viewshed = reinterpret_cast<decltype(&GDALViewshedGenerate)>(dlsym(lib, "GDALViewshedGenerate"));
-  if (!allRegister || !open || !close || !band || !viewshed) return state.SkipWithError("GDAL lacks the viewshed");
-  allRegister();
+  if (!kst::bench::GdalLibrary()) return state.SkipWithError("GDAL cannot be loaded");
+  decltype(&GDALOpen) open;
+  decltype(&GDALClose) close;
+  decltype(&GDALGetRasterBand) band;
+  decltype(&GDALViewshedGenerate) viewshed;
+  using kst::bench::GdalEntry;
+  if (!GdalEntry(open, "GDALOpen") || !GdalEntry(close, "GDALClose") || !GdalEntry(band, "GDALGetRasterBand") ||
+      !GdalEntry(viewshed, "GDALViewshedGenerate"))
+    return state.SkipWithError("GDAL lacks the viewshed");
   GDALDatasetH ds = open((Folder() + "/dem.tif").c_str(), GA_ReadOnly);
   if (!ds) return state.SkipWithError("the GeoTIFF does not open");
   const std::string out = Folder() + "/shed.tif";

@@ -129,4 +129,22 @@ void MaskPutShadow(const TMaskPlane& mask, const uint16_t* levels, double factor
   }
 }
 
+int32_t ViewPictureWidth(int64_t width, int64_t height) {
+  if (width < 1 || height < 1 || width > kMaxViewSide || height > kMaxViewSide) return 0;
+  const int64_t wn = (width + 31) / 32 * 32;
+  return wn * height > kMaxViewPixels ? 0 : int32_t(wn);
+}
+
+BITMAPINFOHEADER ViewPictureHeader(int W, int H, int bits) {
+  BITMAPINFOHEADER h{};
+  h.biSize = 40;
+  h.biWidth = W;
+  h.biHeight = H;
+  h.biPlanes = 1;
+  h.biBitCount = uint16_t(bits);
+  h.biSizeImage = uint32_t(bits / 8) * uint32_t(W) * uint32_t(H);
+  if (bits == 8) h.biClrUsed = 256;
+  return h;
+}
+
 }  // namespace kst

@@ -2,13 +2,40 @@
 // layer matrices (TMtl3D): one byte per top-view pixel, bottom-up like the
 // views' other pictures, W pixels per row and H rows. Bit 0 (value 1)
 // marks the cut wedge, bit 1 (value 2) a grid line, bits 2..7 the relief
-// shade.
+// shade. Also the rules both views share for their pictures: the width
+// and size limits, the picture headers and colour conversions.
 #ifndef KST_DOCUMENT_3DMASK_H
 #define KST_DOCUMENT_3DMASK_H
 
 #include <cstdint>
 
+#include "platform/kst_gdi.h"
+
 namespace kst {
+
+// The largest picture: as many pixels as a 32-bit DIB section of 1 GB
+// holds, and no side above 65536.
+constexpr int64_t kMaxViewPixels = (int64_t(1) << 30) / 4, kMaxViewSide = 65536;
+
+// The picture width for a requested size: the width rounded up to a
+// multiple of 32, or 0 when the size makes no picture (a side below 1 or
+// above kMaxViewSide, or more than kMaxViewPixels pixels).
+int32_t ViewPictureWidth(int64_t width, int64_t height);
+
+// The header of a bottom-up picture of W x H pixels: 8 bits with 256
+// colours (the mask) or 32 bits.
+BITMAPINFOHEADER ViewPictureHeader(int W, int H, int bits);
+
+// Red-first colour to pixel form (lowest and third byte exchanged).
+inline uint32_t PixelForm(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+// Truncation toward zero into an int, held within +-2^30 (NaN gives 0).
+inline int TruncView(double v) {
+  if (!(v == v)) return 0;
+  if (v > 1073741824.0) return 1073741824;
+  if (v < -1073741824.0) return -1073741824;
+  return static_cast<int>(v);
+}
 
 struct TMaskPlane {
   uint8_t* bits = nullptr;  // first byte in memory (the bottom row)

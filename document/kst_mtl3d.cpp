@@ -26,17 +26,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kErrorMemory = 60001;
 constexpr size_t kHeaderBytes = 40 + 256 * 4 + 40;
 
-// Truncation toward zero into an int, held within +-2^30 (NaN gives 0).
-int Trunc(double v) {
-  if (!(v == v)) return 0;
-  if (v > 1073741824.0) return 1073741824;
-  if (v < -1073741824.0) return -1073741824;
-  return static_cast<int>(v);
-}
-
-// Red-first colour to pixel form (lowest and third byte exchanged).
-uint32_t PixelForm(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-
 // Each of the three low components times the factor, truncated.
 uint32_t Scaled(uint32_t c, double f) {
   return uint32_t(int((c & 0xFF) * f)) | (uint32_t(int(((c >> 8) & 0xFF) * f)) << 8) |
@@ -64,8 +53,8 @@ void TMtl3D::FreeBuffers() {
 int TMtl3D::SetDrawSize(int width, int height) {
   // Sizes that make no picture release pictures and buffers, so a build
   // with them draws nothing instead of drawing into the old size.
-  const int64_t wn = (int64_t(width) + 31) / 32 * 32;
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || wn * height > kMaxPixels) {
+  const int32_t wn = ViewPictureWidth(width, height);
+  if (wn == 0) {
     FreeBuffers();
     DeleteBitmap();
     W_ = H_ = cx_ = cy_ = 0;
@@ -104,26 +93,13 @@ int TMtl3D::CreateBitmap() {
     return 0;
   }
   std::memset(headers_, 0, kHeaderBytes);
-  BITMAPINFOHEADER mask{};
-  mask.biSize = 40;
-  mask.biWidth = W_;
-  mask.biHeight = H_;
-  mask.biPlanes = 1;
-  mask.biBitCount = 8;
-  mask.biSizeImage = uint32_t(W_) * uint32_t(H_);
-  mask.biClrUsed = 256;
+  const BITMAPINFOHEADER mask = ViewPictureHeader(W_, H_, 8);
   std::memcpy(headers_, &mask, 40);
   // Drawing with red 1 or red 2 stores the values 1 and 2.
   RGBQUAD* colours = reinterpret_cast<RGBQUAD*>(headers_ + 40);
   colours[1] = RGBQUAD{0, 0, 1, 0};
   colours[2] = RGBQUAD{0, 0, 2, 0};
-  BITMAPINFOHEADER out{};
-  out.biSize = 40;
-  out.biWidth = W_;
-  out.biHeight = H_;
-  out.biPlanes = 1;
-  out.biBitCount = 32;
-  out.biSizeImage = uint32_t(4) * uint32_t(W_) * uint32_t(H_);
+  const BITMAPINFOHEADER out = ViewPictureHeader(W_, H_, 32);
   std::memcpy(headers_ + 40 + 256 * 4, &out, 40);
   outHeader_ = reinterpret_cast<BITMAPINFOHEADER*>(headers_ + 40 + 256 * 4);
 
@@ -321,7 +297,7 @@ void TMtl3D::ShowMatrix() {
         double h;
         if (!m->GetHeightTriangle(h, row, column)) continue;
         if (!(h >= item->MinHeight && h <= item->MaxHeight)) continue;
-        levelTop[at] = uint16_t(Trunc((h - hmin) * s1 + 1.0));
+        levelTop[at] = uint16_t(TruncView((h - hmin) * s1 + 1.0));
         if (first < 0) first = r;
         last = r;
         lastRow = row;
@@ -394,7 +370,7 @@ void TMtl3D::Show3D() {
   }
   const bool labelled = view_.Elevation < 46;
   const double sinE = std::sin(e);
-  const int reserve = Trunc(rise[0]);
+  const int reserve = TruncView(rise[0]);
   const int layers = std::max(1, layerCount_);
   const uint16_t* levelTop = levels_ + (H_ - 1) * size_t(W_);
   auto shade = [&](uint32_t colour, int G) {
@@ -464,7 +440,7 @@ void TMtl3D::Show3D() {
             label = &labels_[labelCount_++];
             *label = Label{};
             label->column = n;
-            if (view_.LayerScale != 1 && y < 0) label->offset = Trunc(Trunc(-y / t) * step);
+            if (view_.LayerScale != 1 && y < 0) label->offset = TruncView(TruncView(-y / t) * step);
           }
           n = 0;
         }
@@ -514,7 +490,7 @@ void TMtl3D::Show3D() {
         x = (T[l] + (q ? 32 : 0)) & 0xFF;
         lambda = l;
       }
-      const int y = Trunc(B - rise[lambda]);
+      const int y = TruncView(B - rise[lambda]);
       if (y > k - off) {
         P = x;
         continue;
@@ -550,7 +526,7 @@ void TMtl3D::Show3D() {
           if (tag == 0 && P == kNoData) {
             v = palette_[kNoData];
           } else {
-            const int h = rho > 0.001 ? std::max(Trunc((B - row - rise[0]) / rho), pl) : pl;
+            const int h = rho > 0.001 ? std::max(TruncView((B - row - rise[0]) / rho), pl) : pl;
             v = palette_[T[h & 511]];
             if (tag != 0 && view_.ShowShadow) v = shade(v, G);
           }
@@ -590,7 +566,7 @@ void TMtl3D::DrawLabels(double firstValue, double step) {
       const double value = firstValue + label.offset + i * step;
       char text[48];
       if (step > 1)
-        std::snprintf(text, sizeof text, "%5i", Trunc(value));
+        std::snprintf(text, sizeof text, "%5i", TruncView(value));
       else if (step > 0.1)
         std::snprintf(text, sizeof text, "%6.1f", value);
       else

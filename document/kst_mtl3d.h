@@ -31,7 +31,7 @@ class KST_EXPORT TMtl3D {
   enum : int { kColours = 32 };
   // The largest picture, as the height view's: no side above 65536 and no
   // more pixels than a 32-bit DIB section of 1 GB holds.
-  enum : int64_t { kMaxPixels = (int64_t(1) << 30) / 4, kMaxSide = 65536 };
+  enum : int64_t { kMaxPixels = kMaxViewPixels, kMaxSide = kMaxViewSide };
   // The label table: faces labelled per picture and ticks per face; what
   // comes beyond is not labelled.
   enum : int { kLabelFaces = 10, kLabelTicks = 99 };

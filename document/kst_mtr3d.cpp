@@ -31,17 +31,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kErrorMemory = 60001;
 
-// Truncation toward zero into an int, held within +-2^30 (NaN gives 0).
-int Trunc(double v) {
-  if (!(v == v)) return 0;
-  if (v > 1073741824.0) return 1073741824;
-  if (v < -1073741824.0) return -1073741824;
-  return static_cast<int>(v);
-}
-
-// Red-first colour to pixel form (lowest and third byte exchanged).
-uint32_t PixelForm(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-
 // The document's background while the top view is built (red first): the
 // empty colour-plane pixel.
 constexpr COLORREF kBuildBackground = 0x70D0A0;
@@ -165,15 +154,8 @@ TMtr3D::~TMtr3D() {
 int TMtr3D::SetDrawSize(long width, long height) {
   // Sizes that make no picture release the pictures, so a build with them
   // draws nothing instead of drawing into the old size.
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
-    DeleteBitmap();
-    delete[] levels_;
-    levels_ = nullptr;
-    W_ = H_ = cx_ = cy_ = 0;
-    return 0;
-  }
-  const int32_t wn = int32_t((width + 31) / 32 * 32);
-  if (int64_t(wn) * height > kMaxPixels) {
+  const int32_t wn = ViewPictureWidth(width, height);
+  if (wn == 0) {
     DeleteBitmap();
     delete[] levels_;
     levels_ = nullptr;
@@ -203,24 +185,11 @@ int TMtr3D::CreateBitmap() {
     return 0;
   }
   std::memset(maskHeader_, 0, 40 + 256 * 4);
-  BITMAPINFOHEADER mask{};
-  mask.biSize = 40;
-  mask.biWidth = W_;
-  mask.biHeight = H_;
-  mask.biPlanes = 1;
-  mask.biBitCount = 8;
-  mask.biSizeImage = uint32_t(W_) * uint32_t(H_);
-  mask.biClrUsed = 256;
+  const BITMAPINFOHEADER mask = ViewPictureHeader(W_, H_, 8);
   std::memcpy(maskHeader_, &mask, 40);
   maskColours_ = reinterpret_cast<RGBQUAD*>(maskHeader_ + 40);
   for (int i = 0; i < 256; ++i) maskColours_[i] = RGBQUAD{0, 0, uint8_t(i), 0};
-  colourHeader_ = BITMAPINFOHEADER{};
-  colourHeader_.biSize = 40;
-  colourHeader_.biWidth = W_;
-  colourHeader_.biHeight = H_;
-  colourHeader_.biPlanes = 1;
-  colourHeader_.biBitCount = 32;
-  colourHeader_.biSizeImage = uint32_t(4) * uint32_t(W_) * uint32_t(H_);
+  colourHeader_ = ViewPictureHeader(W_, H_, 32);
   outHeader_ = colourHeader_;
 
   maskDc_ = CreateCompatibleDC(0);
@@ -386,11 +355,11 @@ HBITMAP TMtr3D::BuildMtr3Dold(MTR3DVIEW* record) {
   ex.PaletteStyle = record->PaletteStyle;
   ex.Grid = record->Grid;
   const double dx = record->ObserverX - record->CenterX, dy = record->ObserverY - record->CenterY;
-  if (std::fabs(dx) + std::fabs(dy) >= 1.0) ex.Azimuth = int16_t(Trunc((std::atan2(dy, dx) + kPi) * 180 / kPi));
+  if (std::fabs(dx) + std::fabs(dy) >= 1.0) ex.Azimuth = int16_t(TruncView((std::atan2(dy, dx) + kPi) * 180 / kPi));
   const double s = dx * dx + dy * dy + record->ObserverHeight * record->ObserverHeight;
   if (s > 0.001) {
     const double ratio = std::clamp(record->ObserverHeight / std::sqrt(s), -1.0, 1.0);
-    ex.Elevation = int16_t(Trunc(std::asin(ratio) * 180 / kPi));
+    ex.Elevation = int16_t(TruncView(std::asin(ratio) * 180 / kPi));
   }
   ex.ColorByHeight = 1;
   ex.Width = W_;
@@ -475,7 +444,7 @@ void TMtr3D::ShowMatrix() {
         double h;
         if (!height(h, geo.Row(dX), geo.Column(dY))) continue;
         if (h < low || h > high) continue;
-        const int L = Trunc((h - g) * s + 1.0);
+        const int L = TruncView((h - g) * s + 1.0);
         if (!view_.ColorByHeight) {
           level = uint16_t(L);
         } else if (L >= 1) {
@@ -534,9 +503,9 @@ void TMtr3D::ShowMapPicture() {
   double px = view_.CenterX, py = view_.CenterY;
   doc_->GetPaintControl().Plane2Picture(px, py);
   RECT rect;
-  rect.left = Trunc(px - cx_);
+  rect.left = TruncView(px - cx_);
   rect.right = rect.left + 2 * cx_;
-  rect.top = Trunc(py - H_ / 2);
+  rect.top = TruncView(py - H_ / 2);
   rect.bottom = rect.top + H_;
   doc_->Paint95(colourDc_, 1, rect, 0);
 }
@@ -578,7 +547,7 @@ void TMtr3D::ShowQuality(const Geometry& geometry, int N) {
         if (!m->TRmf::GetPoint(v, int(row), int(column))) continue;
         const double metres = v * u;
         if (!(metres >= vmin && metres <= vmax)) continue;
-        int k = Trunc((metres - vmin) * f);
+        int k = TruncView((metres - vmin) * f);
         if (k >= C || k < 0) k = previous;
         if (item->ColorView[k]) colourTop_[at] = PixelForm(uint32_t(item->Colors.GetColor(k)));
         previous = k;
@@ -643,11 +612,11 @@ void TMtr3D::ShowMtr3D() {
   if (!outBits_ || !levels_ || !maskBits_ || !doc_ || H_ < 1) return;
   TPaintControl& paint = doc_->GetPaintControl();
   const uint8_t(*shades)[256] = paint.GetShadeTable();
-  const int hmin = Trunc(doc_->GetHeightMin()), hmax = Trunc(doc_->GetHeightMax());
+  const int hmin = TruncView(doc_->GetHeightMin()), hmax = TruncView(doc_->GetHeightMax());
   double range = double(hmax) - double(hmin);
   if (!(range > 0)) range = 0.001;
-  const double waterFloor = std::max(double(Trunc(water_)), double(hmin));
-  const int Lw = std::min(511, Trunc((waterFloor - hmin) * 511 / range));
+  const double waterFloor = std::max(double(TruncView(water_)), double(hmin));
+  const int Lw = std::min(511, TruncView((waterFloor - hmin) * 511 / range));
   const double e = view_.Elevation * kPi / 180;
   double rho = std::cos(e) * std::max(2, view_.ReliefHeight) / 511;
   if (rho < 0.001) rho = 0;
@@ -710,7 +679,7 @@ void TMtr3D::ShowMtr3D() {
                 (uint32_t(int(((V >> 16) & 0xFF) * 0.8)) << 16);
         }
       }
-      const int y = Trunc(B - rise[lambda]);
+      const int y = TruncView(B - rise[lambda]);
       if (y > k || (y == k && !q)) {
         saved = lambda;
         continue;
@@ -730,7 +699,7 @@ void TMtr3D::ShowMtr3D() {
             break;
           }
           if (byHeight && rho > 0.001)
-            V = palette_[T[std::clamp(std::max(Trunc((B - k) / rho), pl), 0, 511)]];
+            V = palette_[T[std::clamp(std::max(TruncView((B - k) / rho), pl), 0, 511)]];
           else if (!byHeight)
             V = colourTop_[at];
           if (view_.ShowShadow) V = shade(V, G);
@@ -741,7 +710,7 @@ void TMtr3D::ShowMtr3D() {
         uint32_t F;
         if (lambda == Lw) {
           saved = lambda;
-          const int y2 = Trunc(B - rise[std::min(l, 511)]);
+          const int y2 = TruncView(B - rise[std::min(l, 511)]);
           while (k > y2 && !done) {
             --k;
             if (k <= 0) done = true;

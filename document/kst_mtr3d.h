@@ -26,7 +26,7 @@ class KST_EXPORT TMtr3D {
   enum : uint32_t { kEmptyPixel = 0xA0D070, kSideDark = 0x686868, kSideLight = 0x828282 };
   // The largest picture: as many pixels as a 32-bit DIB section of 1 GB
   // holds, and no side above 65536.
-  enum : int64_t { kMaxPixels = (int64_t(1) << 30) / 4, kMaxSide = 65536 };
+  enum : int64_t { kMaxPixels = kMaxViewPixels, kMaxSide = kMaxViewSide };
 
   TMtr3D(TKestrum* document, long width, long height);
   ~TMtr3D();
