@@ -76,7 +76,7 @@ struct TComPort {
   int32_t newRecord = 0;
   int32_t positionUpdated = 0;
   int32_t withoutDollar = 0;
-  uint32_t lastError = 0;
+  std::atomic<uint32_t> lastError{0};  // also stored by the read thread
   int32_t noCommEvents = 0;
   int32_t testMessage = 0;
   // Set by the parser when a live reader should pause after a position.

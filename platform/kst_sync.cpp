@@ -2,8 +2,10 @@
 
 #include <errno.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 namespace kst {
 
@@ -53,9 +55,21 @@ RobustMutex::~RobustMutex() {
   if (!valid_) return;
   // A mutex still held by this thread is released first, as when its owner
   // closes the last handle.
-  while (pthread_mutex_unlock(&mutex_) == 0) {
+  if (owner_.load(std::memory_order_relaxed) == gettid()) {
+    owner_.store(0, std::memory_order_relaxed);
+    for (; depth_ > 0; --depth_) pthread_mutex_unlock(&mutex_);
   }
   pthread_mutex_destroy(&mutex_);
+}
+
+void RobustMutex::Took() {
+  const pid_t self = gettid();
+  if (owner_.load(std::memory_order_relaxed) == self) {
+    ++depth_;
+    return;
+  }
+  depth_ = 1;
+  owner_.store(self, std::memory_order_relaxed);
 }
 
 WaitResult RobustMutex::Wait(uint32_t timeoutMs) {
@@ -67,6 +81,15 @@ WaitResult RobustMutex::Wait(uint32_t timeoutMs) {
     rc = pthread_mutex_trylock(&mutex_);
     if (rc == EBUSY) return WaitResult::kTimeout;
   } else {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer follows neither pthread_mutex_clocklock nor an
+    // abandoned mutex taken by pthread_mutex_timedlock, so its build polls
+    // with trylock, which it follows in full.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while ((rc = pthread_mutex_trylock(&mutex_)) == EBUSY && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (rc == EBUSY) rc = ETIMEDOUT;
+#else
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     deadline.tv_sec += timeoutMs / 1000;
@@ -76,17 +99,28 @@ WaitResult RobustMutex::Wait(uint32_t timeoutMs) {
       deadline.tv_nsec -= 1000000000L;
     }
     rc = pthread_mutex_clocklock(&mutex_, CLOCK_MONOTONIC, &deadline);
+#endif
   }
-  if (rc == 0) return WaitResult::kSignaled;
+  if (rc == 0) {
+    Took();
+    return WaitResult::kSignaled;
+  }
   if (rc == ETIMEDOUT) return WaitResult::kTimeout;
   if (rc == EOWNERDEAD) {
     pthread_mutex_consistent(&mutex_);
+    // The thread that ended holding it is gone: this one owns it once.
+    owner_.store(0, std::memory_order_relaxed);
+    Took();
     return WaitResult::kAbandoned;
   }
   return WaitResult::kFailed;
 }
 
-bool RobustMutex::Release() { return valid_ && pthread_mutex_unlock(&mutex_) == 0; }
+bool RobustMutex::Release() {
+  if (!valid_ || owner_.load(std::memory_order_relaxed) != gettid()) return false;
+  if (--depth_ == 0) owner_.store(0, std::memory_order_relaxed);
+  return pthread_mutex_unlock(&mutex_) == 0;
+}
 
 // ---- Semaphore ----
 

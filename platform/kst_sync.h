@@ -4,6 +4,7 @@
 #define KST_PLATFORM_SYNC_H
 
 #include <pthread.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -77,8 +78,15 @@ class RobustMutex {
   bool Release();
 
  private:
+  // Marks the calling thread as the owner after a successful wait.
+  void Took();
+
   pthread_mutex_t mutex_;
   bool valid_ = false;
+  // The owning thread (0: none) and how often it holds the mutex: a
+  // release by another thread is refused here, never passed to the mutex.
+  std::atomic<pid_t> owner_{0};
+  int depth_ = 0;  // changed by the owner only
 };
 
 // A counting semaphore with a maximum count.

@@ -5,10 +5,14 @@
 # Release build (build-release, with the benchmarks, which are built so that
 # they keep compiling but are not run), so that a fault that only the
 # optimiser or the real descriptor limits show fails as well. The
-# demonstration program is built in both, because a test drives it. Both
-# test runs happen even when the first fails; the script fails when either
-# does. With CI=true compiler warnings are errors. KST_JOBS limits the
-# parallel jobs (default: one per processor).
+# demonstration program is built in both, because a test drives it. A third
+# stage builds the library under ThreadSanitizer (build-tsan) with only the
+# test programs whose entries run more than one thread (the target
+# kst_thread_tests) and runs just those entries (the ctest label
+# "threads"), so that a data race fails too. Every test run happens even
+# when an earlier one fails; the script fails when any does. With CI=true
+# compiler warnings are errors. KST_JOBS limits the parallel jobs (default:
+# one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${KST_JOBS:-$(nproc)}"
@@ -17,8 +21,11 @@ werror=OFF
 bash scripts/packages.sh --tests
 
 failed=()
+# run_tests <build dir> [ctest option...]
 run_tests() {
-  (cd "$1" && ctest --output-on-failure --parallel "$jobs" --timeout 300) || failed+=("$1")
+  local dir="$1"
+  shift
+  (cd "$dir" && ctest --output-on-failure --parallel "$jobs" --timeout 300 "$@") || failed+=("$dir")
 }
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKST_SANITIZE=ON -DKST_BENCH=OFF -DKST_WERROR="$werror"
@@ -28,6 +35,10 @@ run_tests build-test
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKST_SANITIZE=OFF -DKST_BENCH=ON -DKST_WERROR="$werror"
 cmake --build build-release --parallel "$jobs"
 run_tests build-release
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKST_TSAN=ON -DKST_BENCH=OFF -DKST_DEMO=OFF -DKST_WERROR="$werror"
+cmake --build build-tsan --parallel "$jobs" --target kst_thread_tests
+run_tests build-tsan -L threads
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Tests failed in: ${failed[*]}" >&2

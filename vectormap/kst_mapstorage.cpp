@@ -148,7 +148,9 @@ int TMapStorage::OpenPasp(const char16_t* name, uint32_t mode, int* closedBadly,
   commonBufferState_ = bufferState;
   if (head_.Count > 512 && openListLimit_ == 0) openListLimit_ = 64;
   DecideSeparateNames();
-  memoryTotal_ = LocalPassport() ? FileSize(passport_) : 0;
+  const int64_t total = LocalPassport() ? FileSize(passport_) : 0;
+  std::lock_guard<std::mutex> memory(memoryLock_);
+  memoryTotal_ = total;
   return 1;
 }
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -386,7 +387,10 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   char* GetCommonBuffer() const { return commonBuffer_; }
   char* GetCommonBufferState() const { return commonBufferState_; }
   int GetCommonBufferSize() const { return commonBufferSize_; }
-  int64_t MemoryTotal() const { return memoryTotal_; }
+  int64_t MemoryTotal() const {
+    std::lock_guard<std::mutex> hold(memoryLock_);
+    return memoryTotal_;
+  }
 
   // ---- Registers: the map register, datum and ellipsoid of the passport
   // (the library's defaults for a hidden passport), its fields, the sheet
@@ -675,7 +679,11 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   TSitXKst sitx_;
   int sitxActive_ = 0;
   int separateNames_ = 1;
+  // The open sheets' cache limits counted together; memoryLock_ guards it
+  // and every sheet's share (LISTSTACK::memory). It is taken last, under the
+  // sheet lock or the storage lock, and takes no other lock.
   int64_t memoryTotal_ = 0;
+  mutable std::mutex memoryLock_;
   bool creating_ = false;
   int updateBorder_ = 0;  // the sheet arrays of a new passport are not read
   int recent_[64] = {};

@@ -13,6 +13,7 @@
 #ifndef KST_VECTORMAP_SHEETCACHE_H
 #define KST_VECTORMAP_SHEETCACHE_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -263,7 +264,9 @@ struct LISTSTACK {
   TDrawBuffer draw;
   TShowIndexTable showIndex;
   uint32_t cacheStamp = 0;  // the sheet's change stamp on the server when it was opened
-  int32_t hot = 0;       // 0 not known, 1 all four files in the caches, -1 cannot be
+  // 0 not known, 1 all four files in the caches, -1 cannot be; read
+  // without the sheet lock by readers of a hot sheet.
+  std::atomic<int32_t> hot{0};
   int64_t memory = 0;    // known lengths of the four files counted into the storage's total
   int shortMemory = 0;   // the caches were sized down for lack of memory
   int errorBits = 0;     // failures already reported (graphics probe: 0x100)

@@ -217,7 +217,7 @@ int TMapStorage::OpenList(int sheet, uint32_t* failedFile) {
   Budget(sheet, s);
   // The open data exceed three quarters of the free memory: fewer sheets
   // stay open.
-  const int64_t needKb = memoryTotal_ / 768;
+  const int64_t needKb = MemoryTotal() / 768;
   if (freeMemoryKb_ > 0 && freeMemoryKb_ < needKb) {
     bool closeAll = false;
     if (!openListLimit_) {
@@ -250,7 +250,9 @@ int TMapStorage::OpenList(int sheet, uint32_t* failedFile) {
 
 void TMapStorage::Budget(int /*sheet*/, LISTSTACK* s) {
   const int64_t c = s->head.GetLimit() + s->data.GetLimit() + s->semn.GetLimit() + s->draw.GetLimit();
-  CriticalLock hold(lock_);
+  // Not the storage lock: the caller holds the sheet lock, and closing the
+  // storage takes sheet locks under the storage lock.
+  std::lock_guard<std::mutex> hold(memoryLock_);
   if (s->memory == 0) {
     s->memory = c;
     memoryTotal_ += c;
@@ -587,6 +589,7 @@ void TMapStorage::CloseStackItem(int sheet) {
   }
   CriticalLock hold(lock_);
   if (openListLimit_) ForgetRecent(sheet);
+  std::lock_guard<std::mutex> memory(memoryLock_);
   memoryTotal_ -= s->memory;
   s->memory = 0;
 }
@@ -596,10 +599,15 @@ int64_t TMapStorage::CloseList(int sheet) {
     CloseStackItem(sheet);
     return 0;
   }
-  for (auto& s : states_) s->memory = 0;
+  {
+    std::lock_guard<std::mutex> memory(memoryLock_);
+    for (auto& s : states_) s->memory = 0;
+  }
   for (int i = 1; i <= static_cast<int>(states_.size()); ++i) CloseStackItem(i);
-  memoryTotal_ = LocalPassport() ? FileSize(passport_) : 0;
-  return memoryTotal_;
+  const int64_t total = LocalPassport() ? FileSize(passport_) : 0;
+  std::lock_guard<std::mutex> memory(memoryLock_);
+  memoryTotal_ = total;
+  return total;
 }
 
 // ---- Creation -----------------------------------------------------------------

@@ -51,6 +51,7 @@ int TStorageList::Append(const MAPITEM& item) {
       return static_cast<int>(i + 1);
     }
   items_.push_back(item);
+  total_.store(static_cast<int>(items_.size()), std::memory_order_relaxed);
   return static_cast<int>(items_.size());
 }
 
@@ -129,10 +130,7 @@ void TStorageList::InitCommonBuffer() {
   bufferUsers_ = 0;
 }
 
-int TStorageList::Total() const {
-  CriticalLock hold(lock_);
-  return static_cast<int>(items_.size());
-}
+int TStorageList::Total() const { return total_.load(std::memory_order_relaxed); }
 
 int TStorageList::MapOnServer(HANDLE link) {
   if (!link) return 0;

@@ -4,6 +4,7 @@
 #ifndef KST_VECTORMAP_STORAGE_LIST_H
 #define KST_VECTORMAP_STORAGE_LIST_H
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -73,6 +74,9 @@ class KST_EXPORT TStorageList {
   void CloseEntry(int index);
 
   std::vector<MAPITEM> items_;
+  // items_.size(), read without the lock: a sheet asks for it while it holds
+  // its own lock, and closing a storage takes sheet locks under the list's.
+  std::atomic<int> total_{0};
   char* buffer_ = nullptr;
   int bufferUsers_ = 0;
   int bufferSize_ = 0;

@@ -129,10 +129,10 @@ TEST(GpsPort, ClosingWhileBytesArrive) {
 }
 
 TEST(GpsPort, VanishingTerminalEndsTheReader) {
-  int boxes = 0;
+  std::atomic<int> boxes{0};  // counted on the read thread
   mapSetMessageBoxCall(
       [](intptr_t p, HWND, const WCHAR*, const WCHAR*, int) {
-        ++*reinterpret_cast<int*>(p);
+        ++*reinterpret_cast<std::atomic<int>*>(p);
         return 1;
       },
       reinterpret_cast<intptr_t>(&boxes));

@@ -160,6 +160,7 @@ TEST(PlatformSync, MutexTimesOutWhileOwnedAndReportsAbandonment) {
   kst::WaitResult other = kst::WaitResult::kFailed;
   std::thread([&] { other = mutex.Wait(30); }).join();
   EXPECT_EQ(other, kst::WaitResult::kTimeout);
+  std::thread([&] { EXPECT_FALSE(mutex.Release()); }).join();  // only its owner releases it
   EXPECT_TRUE(mutex.Release());
   EXPECT_TRUE(mutex.Release());
   EXPECT_FALSE(mutex.Release());  // not owned any more

@@ -24,6 +24,11 @@ inline PixelSet Join(PixelSet a, const PixelSet& b) {
   return a;
 }
 
+// A namespace of its own for the linker: tests/common has another
+// kst::test::Canvas in the same program, and the linker may take the
+// out-of-line members of one for the other.
+inline namespace raster_fixture {
+
 struct Canvas {
   TPaintMetric metric;
   int width, height;
@@ -54,6 +59,8 @@ struct Canvas {
     return out;
   }
 };
+
+}  // namespace raster_fixture
 
 // Parts of a polygon or polyline with their frame.
 struct Shape {
