@@ -2,7 +2,8 @@
 // zone 37 on WGS 84 rewritten onto a transverse Mercator axis of 40 degrees
 // by mapTransformationMap, into a new map and in place, beside ogr2ogr
 // converting the same lines from a GeoPackage with -t_srs into a new
-// GeoPackage. Points per second are the items of each run.
+// GeoPackage. Points per second are the items of each run, by wall time
+// (ogr2ogr runs as a child process).
 #include <benchmark/benchmark.h>
 #include <gdal.h>
 #include <ogr_api.h>
@@ -167,7 +168,7 @@ void BM_TransformToNewMap(benchmark::State& state) {
   fs::remove_all(out);
   state.SetItemsProcessed(kPoints * state.iterations());
 }
-BENCHMARK(BM_TransformToNewMap)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TransformToNewMap)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_TransformInPlace(benchmark::State& state) {
   Prepare();
@@ -191,7 +192,7 @@ void BM_TransformInPlace(benchmark::State& state) {
   fs::remove_all(work);
   state.SetItemsProcessed(kPoints * state.iterations());
 }
-BENCHMARK(BM_TransformInPlace)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TransformInPlace)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_Ogr2Ogr(benchmark::State& state) {
   Prepare();
@@ -207,7 +208,7 @@ void BM_Ogr2Ogr(benchmark::State& state) {
   std::remove(out.c_str());
   state.SetItemsProcessed(kPoints * state.iterations());
 }
-BENCHMARK(BM_Ogr2Ogr)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Ogr2Ogr)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
