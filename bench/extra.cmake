@@ -38,7 +38,7 @@ endif()
 # of the tests.
 find_library(KST_BENCH_GDAL gdal)
 find_path(KST_BENCH_GDAL_INCLUDE ogr_api.h PATH_SUFFIXES gdal)
-foreach(bench kst_bench_map_read_bench kst_bench_map_write_bench kst_bench_gml_export_bench)
+foreach(bench kst_bench_map_read_bench kst_bench_map_write_bench kst_bench_gml_export_bench kst_bench_map_transform_bench)
   if(NOT TARGET ${bench})
     continue()
   endif()

@@ -8,6 +8,7 @@
 #include "document/kst_heightquery.h"
 #include "document/kst_heightsource.h"
 #include "document/kst_kestrum.h"
+#include "document/kst_reliefstep.h"
 #include "document/kst_visibility.h"
 #include "objects/kst_objgeom_seams.h"
 #include "objects/kst_objinfo.h"
@@ -26,6 +27,10 @@ double Piece(double planar, double dh) {
   return std::sqrt(planar * planar + dh * dh);
 }
 
+}  // namespace
+
+namespace relief {
+
 // The step of the walk: the finest height matrix, else the finest layer
 // matrix, else 1/2000 of the scale (metres).
 double WalkStep(TKestrum& doc) {
@@ -43,9 +48,6 @@ double WalkStep(TKestrum& doc) {
   return step > 0 ? step : 1.0;
 }
 
-}  // namespace
-
-namespace relief {
 
 double LengthWithHeight(TKestrum& doc, TObjectInfo& info) {
   if (!info.Metric().Metric() || info.PointCount(0) < 2) return 0.0;

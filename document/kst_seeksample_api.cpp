@@ -1,12 +1,16 @@
 // The exported functions of kstmap/seeksample.h: the document's total
 // search, samples, areas, freezing and nearest objects and points.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "document/kst_doclist.h"
 #include "document/kst_docsearch.h"
 #include "document/kst_docview.h"
 #include "document/kst_docwalk.h"
+#include "document/kst_reliefstep.h"
+#include "kstmap/objects.h"
+#include "kstmap/objmetric.h"
 #include "kstmap/seeksample.h"
 #include "kstmap/siteinfo.h"
 #include "objects/kst_objhandles.h"
@@ -121,14 +125,72 @@ int SeekAreaFrame(TMapSelect& select, const DFRAME& frame, double distance, int 
   return SeekArea(select, area, distance, filter, mode, visible, build);
 }
 
-int PointByDistanceWithHeight(TObjectInfo& object, int start, double distance, DOUBLEPOINT* out, int subject) {
+// The point at the distance (metres over the relief; negative: backward
+// toward point 1) along the subobject from the start point. A temporary
+// line collects the points walked and is measured over the relief; the
+// side where the distance is reached is walked in relief steps.
+int PointByDistanceWithHeight(HMAP hMap, TObjectInfo& object, int start, double distance, DOUBLEPOINT* out,
+                              int subject) {
   start = std::max(start, 1);
   if (distance == 0) {
     if (!object.GetPlanePoint(*out, start, subject)) return 0;
     return -start;
   }
-  // No height source is open in a document yet: the plain walk decides.
-  return object.SeekVirtualPointByDistance(start, distance, out, subject);
+  TKestrum& doc = *Doc(hMap);
+  if (doc.GetMtrCount() <= 0 && doc.GetMtlCount() <= 0 && doc.GetTinCount() <= 0 && doc.GetMtdCount() <= 0)
+    return object.SeekVirtualPointByDistance(start, distance, out, subject);
+  const int count = object.PointCount(subject);
+  DOUBLEPOINT previous{};
+  if (start > count || !object.GetPlanePoint(previous, start, subject)) return 0;
+  // Double points: plane metres of millions keep their millimetres.
+  HOBJ walk = mapCreateObject(hMap, 1, 0x7FFC7FFC, 0);
+  if (!walk) return 0;
+  struct Release {
+    HOBJ object;
+    ~Release() { mapFreeObject(object); }
+  } release{walk};
+  const double step = kst::relief::WalkStep(doc);
+  const double goal = std::fabs(distance);
+  const int way = distance < 0 ? -1 : 1;
+  mapAppendPointPlane(walk, previous.X, previous.Y, 0);
+  int walked = 1;
+  double measured = 0;
+  for (int i = start + way; i >= 1 && i <= count; i += way) {
+    DOUBLEPOINT point{};
+    if (!object.GetPlanePoint(point, i, subject)) return 0;
+    mapAppendPointPlane(walk, point.X, point.Y, 0);
+    ++walked;
+    const double length = mapLengthWithHeight(hMap, walk);
+    if (std::fabs(length - goal) < 0.001) {
+      *out = point;
+      return -i;
+    }
+    if (length < goal) {
+      measured = length;
+      previous = point;
+      continue;
+    }
+    // The distance is reached on this side: from its first point in relief
+    // steps while at least a step is left, the rest taken in the plane.
+    mapDeletePointPlane(walk, walked--, 0);
+    const double angle = std::atan2(point.X - previous.X, point.Y - previous.Y);
+    const double dx = std::sin(angle), dy = std::cos(angle);
+    const double side = std::hypot(point.X - previous.X, point.Y - previous.Y);
+    double along = 0, rest = goal - measured;
+    while (rest >= step && along + step < side) {
+      along += step;
+      mapAppendPointPlane(walk, previous.X + along * dx, previous.Y + along * dy, 0);
+      ++walked;
+      const double now = mapLengthWithHeight(hMap, walk);
+      rest -= now - measured;
+      measured = now;
+    }
+    along = std::clamp(along + rest, 0.0, side);
+    out->X = previous.X + along * dx;
+    out->Y = previous.Y + along * dy;
+    return way > 0 ? i - 1 : i;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -338,7 +400,7 @@ KST_API int mapSeekVirtualPointByDistanceInMap(HOBJ hObj, int start, double dist
 }
 KST_API int mapSeekVirtualPointByDistanceWithHeight(HMAP hMap, HOBJ hObj, int start, double distance,
                                                     DOUBLEPOINT* out, int subject) {
-  return KST_TRY(0, Doc(hMap) && Has(hObj) && out, PointByDistanceWithHeight(O(hObj), start, distance, out, subject));
+  return KST_TRY(0, Doc(hMap) && Has(hObj) && out, PointByDistanceWithHeight(hMap, O(hObj), start, distance, out, subject));
 }
 KST_API int mapSeekPointObjectByDistance(HMAP hMap, HSITE hSite, HOBJ hObj, DOUBLEPOINT* point, double distance,
                                          int code) {

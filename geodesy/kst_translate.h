@@ -129,6 +129,16 @@ class KST_EXPORT TTranslate {
   void InitTransverseMercator();
   void BL2XY_TransverseMercator(double B, double L, double& X, double& Y);
   void XY2BL_TransverseMercator(double X, double Y, double& B, double& L);
+  // The transverse Mercator by Krüger's series in the third flattening to
+  // its sixth power, exact to well under a millimetre 10 degrees and more
+  // from the axis, instead of the zone series above (accurate within the
+  // zones only). Off by default; kept across SetProjection.
+  void SetExactTransverseMercator(bool on) { exactTransverseMercator_ = on; }
+  bool ExactTransverseMercator() const { return exactTransverseMercator_; }
+  // Krüger's constants from the ellipsoid and the main-point latitude.
+  void InitKrugerSeries();
+  // Zone prefix, shifts and turn onto the projected offsets x (north), y.
+  void FinishTransverseMercator(double x, double y, double& X, double& Y) const;
   // Gauss-Krüger series on the Krassowsky ellipsoid (whatever the transformer's).
   void BL2XY_GK(double B, double L, double* X, double* Y);
   void XY2BL_GK(double X, double Y, double* B, double* L);
@@ -368,6 +378,10 @@ class KST_EXPORT TTranslate {
   int heightSystem_ = 0, crsType_ = 0, translationOnly_ = 0;
   // Projection constants filled by the initialiser of the projection kind.
   double constants_[37] = {};
+  // Krüger's series: the rectifying radius, the axis offset of the main
+  // point, the forward and the inverse coefficients.
+  bool exactTransverseMercator_ = false;
+  double krugerRadius_ = 0, krugerOrigin_ = 0, krugerAlpha_[6] = {}, krugerBeta_[6] = {};
   // Local plane transformation.
   int localKind_ = 0;
   double localAngle_ = 0, localScale_ = 1, localX0_ = 0, localY0_ = 0;

@@ -1,5 +1,6 @@
 // Transverse Mercator and Gauss-Krüger projections and the presets of the
 // zone systems, with the districts of the SK-63 local systems.
+#include <algorithm>
 #include <cmath>
 
 #include "geodesy/kst_translate.h"
@@ -40,6 +41,39 @@ double AlignLongitude(double L, double axis) {
     L += kTwoPi;
   return L;
 }
+// tan of the conformal latitude from tan of the geodetic latitude.
+double ConformalTangent(double tau, double e) {
+  double sigma = std::sinh(e * std::atanh(e * tau / std::hypot(1.0, tau)));
+  return tau * std::hypot(1.0, sigma) - sigma * std::hypot(1.0, tau);
+}
+
+// tan of the geodetic latitude from tan of the conformal latitude by Newton's
+// steps, which meet the double's precision in two or three.
+double GeodeticTangent(double taup, double e) {
+  double e2m = 1 - e * e;
+  double tau = taup / e2m, tolerance = 1.5e-9 * std::max(1.0, std::fabs(taup));
+  for (int i = 0; i < 8; ++i) {
+    double taupa = ConformalTangent(tau, e);
+    double step = (taup - taupa) * (1 + e2m * tau * tau) / (e2m * std::hypot(1.0, tau) * std::hypot(1.0, taupa));
+    tau += step;
+    if (!(std::fabs(step) >= tolerance)) break;
+  }
+  return tau;
+}
+
+// The Gauss-Schreiber plane (xi north, eta east, in units of the rectifying
+// radius) of the latitude B and the longitude difference l.
+void KrugerForward(const double* alpha, double e, double B, double l, double& xi, double& eta) {
+  double taup = ConformalTangent(std::tan(B), e);
+  double xip = std::atan2(taup, std::cos(l));
+  double etap = std::asinh(std::sin(l) / std::hypot(taup, std::cos(l)));
+  xi = xip;
+  eta = etap;
+  for (int j = 1; j <= 6; ++j) {
+    xi += alpha[j - 1] * std::sin(2 * j * xip) * std::cosh(2 * j * etap);
+    eta += alpha[j - 1] * std::cos(2 * j * xip) * std::sinh(2 * j * etap);
+  }
+}
 }  // namespace
 
 void TTranslate::InitTransverseMercator() {
@@ -62,6 +96,32 @@ void TTranslate::InitTransverseMercator() {
   c[kJ2] = 21 * e12 / 16 - 55 * e14 / 32;
   c[kJ3] = 151 * e13 / 96;
   c[kJ4] = 1097 * e14 / 512;
+  InitKrugerSeries();
+}
+
+void TTranslate::InitKrugerSeries() {
+  // The third flattening n equals e1 above.
+  double root = 1 - e2_ > 0 ? std::sqrt(1 - e2_) : 0;
+  double n = (1 - root) / (1 + root);
+  double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+  krugerRadius_ = a_ / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
+  double* al = krugerAlpha_;
+  al[0] = n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180 - 127 * n5 / 288 + 7891 * n6 / 37800;
+  al[1] = 13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440 + 281 * n5 / 630 - 1983433 * n6 / 1935360;
+  al[2] = 61 * n3 / 240 - 103 * n4 / 140 + 15061 * n5 / 26880 + 167603 * n6 / 181440;
+  al[3] = 49561 * n4 / 161280 - 179 * n5 / 168 + 6601661 * n6 / 7257600;
+  al[4] = 34729 * n5 / 80640 - 3418889 * n6 / 1995840;
+  al[5] = 212378941 * n6 / 319334400;
+  double* be = krugerBeta_;
+  be[0] = n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360 - 81 * n5 / 512 + 96199 * n6 / 604800;
+  be[1] = n2 / 48 + n3 / 15 - 437 * n4 / 1440 + 46 * n5 / 105 - 1118711 * n6 / 3870720;
+  be[2] = 17 * n3 / 480 - 37 * n4 / 840 - 209 * n5 / 4480 + 5569 * n6 / 90720;
+  be[3] = 4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600;
+  be[4] = 4583 * n5 / 161280 - 108847 * n6 / 3991680;
+  be[5] = 20648693 * n6 / 638668800;
+  double xi = 0, eta = 0;
+  if (mainPointParallel_ != 0) KrugerForward(krugerAlpha_, std::sqrt(std::max(e2_, 0.0)), mainPointParallel_, 0, xi, eta);
+  krugerOrigin_ = krugerRadius_ * xi;
 }
 
 void TTranslate::BL2XY_TransverseMercator(double B, double L, double& X, double& Y) {
@@ -71,6 +131,13 @@ void TTranslate::BL2XY_TransverseMercator(double B, double L, double& X, double&
   else if (B <= -kPi / 2)
     B = -kNearPole;
   L = AlignLongitude(L, axisMeridian_);
+  if (exactTransverseMercator_) {
+    double xi = 0, eta = 0;
+    KrugerForward(krugerAlpha_, std::sqrt(std::max(e2_, 0.0)), B, L - axisMeridian_, xi, eta);
+    FinishTransverseMercator(scaleFactor_ * (krugerRadius_ * xi - krugerOrigin_), scaleFactor_ * krugerRadius_ * eta,
+                             X, Y);
+    return;
+  }
   double sinB = std::sin(B), cosB = std::cos(B), tanB = sinB / cosB;
   double T = tanB * tanB, C = ep2_ * cosB * cosB, A = (L - axisMeridian_) * cosB;
   double radicand = 1 - e2_ * sinB * sinB;
@@ -85,6 +152,10 @@ void TTranslate::BL2XY_TransverseMercator(double B, double L, double& X, double&
   double x = scaleFactor_ * (M - c[kM0] + N * tanB *
                                               (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
                                                (61 - 58 * T + T * T + 600 * C - 330 * ep2_) * A6 / 720));
+  FinishTransverseMercator(x, y, X, Y);
+}
+
+void TTranslate::FinishTransverseMercator(double x, double y, double& X, double& Y) const {
   Y = zoneNumber_ * 1000000.0 + eastingShift_ + y;
   X = x + northingShift_;
   if (turnFlag_) {
@@ -101,6 +172,27 @@ void TTranslate::XY2BL_TransverseMercator(double X, double Y, double& B, double&
   if (turnFlag_) {
     x = X * turnCos_ - Y * turnSin_;
     y = Y * turnCos_ + X * turnSin_;
+  }
+  if (exactTransverseMercator_) {
+    double xi = ((x - northingShift_) / scaleFactor_ + krugerOrigin_) / krugerRadius_;
+    double eta = (y - (zoneNumber_ * 1000000.0 + eastingShift_)) / scaleFactor_ / krugerRadius_;
+    double xip = xi, etap = eta;
+    for (int j = 1; j <= 6; ++j) {
+      xip -= krugerBeta_[j - 1] * std::sin(2 * j * xi) * std::cosh(2 * j * eta);
+      etap -= krugerBeta_[j - 1] * std::cos(2 * j * xi) * std::sinh(2 * j * eta);
+    }
+    double taup = std::sin(xip) / std::hypot(std::sinh(etap), std::cos(xip));
+    double l = std::atan2(std::sinh(etap), std::cos(xip));
+    if (l > kPi / 2) l = kPi / 2;
+    if (l < -kPi / 2) l = -kPi / 2;
+    L = axisMeridian_ + l;
+    double b = std::atan(GeodeticTangent(taup, std::sqrt(std::max(e2_, 0.0))));
+    if (b >= kPi / 2)
+      b = kNearPole;
+    else if (b <= -kPi / 2)
+      b = -kNearPole;
+    B = b;
+    return;
   }
   double mu = ((x - northingShift_) / scaleFactor_ + c[kM0]) / (c[kA0] * a_);
   double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);

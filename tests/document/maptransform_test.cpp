@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "doc_fixture.h"
 #include "kstmap.h"
 #include "objects/kst_objmap.h"
+#include "platform/kst_file.h"
 
 namespace kst {
 namespace {
@@ -177,6 +181,85 @@ TEST_F(MapTransform, InPlaceUsesAndRemovesItsWorkFolder) {
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(after[0].key, 71);
   EXPECT_EQ(after[2].sheet, 2);
+}
+
+// Every file below the scratch folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = std::filesystem::relative(entry.path(), root).string();
+    if (entry.is_directory()) {
+      out[name + "/"] = "";
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    out[name] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+// The in-place form made to fail at its first, second, ... write: each
+// failure answers 0 and leaves every file of the folder as it was, byte for
+// byte, with no work folder or staged file behind, and the document still
+// reads the source's objects; the first run that gets through leaves files
+// with the points of a transformation into a new map.
+TEST_F(MapTransform, InPlaceFailingAtAnyWriteLeavesTheSourceAsItWas) {
+  const std::vector<Object> before = Objects(doc_);
+  MAPREGISTEREX reg = Axis40();
+  const std::string reference = dir_.file("reference/valley.map");
+  ASSERT_EQ(mapTransformationMap(doc_, doc_, U(reference).c_str(), &reg, nullptr, nullptr), 1);
+  HMAP made = mapOpenDataUn(U(reference).c_str(), 0);
+  ASSERT_NE(made, 0);
+  const std::vector<Object> expected = Objects(made);
+  mapCloseData(made);
+  std::filesystem::remove_all(dir_.file("reference"));
+  const std::map<std::string, std::string> files = FolderBytes(dir_.path());
+
+  int failed = 0, result = 0;
+  for (int k = 1; k <= 3000 && !result; ++k) {
+    SCOPED_TRACE(k);
+    reg = Axis40();
+    SetWriteFault(WriteFault::kFail, k);
+    result = mapTransformationMap(doc_, 0, nullptr, &reg, nullptr, nullptr);
+    ClearWriteFault();
+    if (result) break;
+    ++failed;
+    const std::map<std::string, std::string> now = FolderBytes(dir_.path());
+    ASSERT_EQ(now.size(), files.size());
+    for (const auto& [name, bytes] : files) {
+      auto it = now.find(name);
+      ASSERT_NE(it, now.end()) << name;
+      ASSERT_TRUE(it->second == bytes) << name << " changed";
+    }
+    const std::vector<Object> still = Objects(doc_);
+    ASSERT_EQ(still.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+      ASSERT_EQ(still[i].key, before[i].key);
+      ASSERT_EQ(still[i].points.size(), before[i].points.size());
+      for (size_t n = 0; n < before[i].points.size(); ++n) {
+        EXPECT_EQ(still[i].points[n].X, before[i].points[n].X);
+        EXPECT_EQ(still[i].points[n].Y, before[i].points[n].Y);
+      }
+    }
+  }
+  ASSERT_EQ(result, 1);
+  EXPECT_GT(failed, 0);
+  // The map's files read afresh (the document shows them in its own system).
+  mapCloseData(doc_);
+  doc_ = 0;
+  HMAP reopened = mapOpenDataUn(U(path_).c_str(), 0);
+  ASSERT_NE(reopened, 0);
+  const std::vector<Object> after = Objects(reopened);
+  mapCloseData(reopened);
+  ASSERT_EQ(after.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(after[i].key, expected[i].key);
+    ASSERT_EQ(after[i].points.size(), expected[i].points.size());
+    for (size_t n = 0; n < expected[i].points.size(); ++n) {
+      EXPECT_NEAR(after[i].points[n].X, expected[i].points[n].X, 1e-6);
+      EXPECT_NEAR(after[i].points[n].Y, expected[i].points[n].Y, 1e-6);
+    }
+  }
 }
 
 TEST_F(MapTransform, RefusalsLeaveTheSourceWhole) {

@@ -80,6 +80,89 @@ TEST(TransverseMercator, AgreesWithTheExactProjection) {
   }
 }
 
+// Krüger's series against PROJ's tmerc (its exact form) on a table of
+// latitudes -80..84 and offsets 0..10 degrees either side of the axis:
+// forward within a millimetre of PROJ, and PROJ's plane point taken back to
+// the geodetic point within a millimetre on the ground.
+TEST(TransverseMercator, ExactSeriesAgreesWithProjTenDegreesOut) {
+  struct Case { int mapType, ellipsoid; double k0, axisDeg, lat0Deg, falseNorthing; const char* definition; } cases[] = {
+      {15, 9, 1, 33, 0, 0, "+proj=tmerc +lon_0=33 +k=1 +x_0=500000 +ellps=WGS84"},
+      {15, 9, 0.9996, -69, 0, 10000000, "+proj=tmerc +lon_0=-69 +k=0.9996 +x_0=500000 +y_0=10000000 +ellps=WGS84"},
+      {15, 1, 1, 39, 30, 0, "+proj=tmerc +lat_0=30 +lon_0=39 +k=1 +x_0=500000 +ellps=krass"},
+      {11, 9, 0.9996, 39, 0, 0, "+proj=utm +zone=37 +ellps=WGS84"},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.definition);
+    kst::test::Proj proj(c.definition);
+    ASSERT_TRUE(proj.valid());
+    TTranslate t;
+    t.SetExactTransverseMercator(true);
+    MAPREGISTEREX reg = Register(c.mapType, 17, c.ellipsoid);
+    reg.AxisMeridian = c.axisDeg * kDeg;
+    reg.MainPointParallel = c.lat0Deg * kDeg;
+    reg.FalseEasting = 500000;
+    reg.FalseNorthing = c.falseNorthing;
+    reg.ScaleFactor = c.k0;
+    ASSERT_EQ(t.SetProjection(&reg), 1);
+    ASSERT_TRUE(t.ExactTransverseMercator());
+    double forward = 0, inverse = 0;
+    for (double lat = -80; lat <= 84; lat += 4)
+      for (double dl = -10; dl <= 10; dl += 0.5) {
+        double B = lat * kDeg, L = (c.axisDeg + dl) * kDeg, X, Y, Xp, Yp;
+        t.BL2XY(B, L, X, Y);
+        ASSERT_TRUE(proj.Forward(B, L, Xp, Yp)) << lat << " " << dl;
+        forward = std::max(forward, std::hypot(X - Xp, Y - Yp));
+        EXPECT_LT(std::hypot(X - Xp, Y - Yp), 0.001) << lat << " " << dl;
+        double b, l;
+        t.XY2BL(Xp, Yp, b, l);
+        double ground = std::hypot((b - B) * 6378137, (l - L) * 6378137 * std::cos(B));
+        inverse = std::max(inverse, ground);
+        EXPECT_LT(ground, 0.001) << lat << " " << dl;
+      }
+    std::printf("exact TM %s: forward %.3g m, inverse %.3g m\n", c.definition, forward, inverse);
+  }
+}
+
+// The exact form keeps the rules of the zone formulas around it: the pole
+// clamp, the zone prefix and the turn of the axes.
+TEST(TransverseMercator, ExactSeriesKeepsPoleZoneAndTurn) {
+  TTranslate t;
+  t.SetExactTransverseMercator(true);
+  MAPREGISTEREX reg = Register(15, 17, 9);
+  reg.FalseEasting = 500000;
+  reg.ScaleFactor = 0.9996;
+  ASSERT_EQ(t.SetProjection(&reg), 1);
+  double X, Y;
+  t.BL2XY(0, 0, X, Y);
+  EXPECT_NEAR(X, 0, 1e-9);
+  EXPECT_NEAR(Y, 500000, 1e-9);
+  t.BL2XY(kPi / 2, 0, X, Y);
+  EXPECT_NEAR(Y, 500000, 1e-6);
+  double B, L;
+  t.XY2BL(X, Y, B, L);
+  EXPECT_NEAR(B, kPi / 2 - 0.00001, 1e-9);
+  // Far beyond the pole the inverse stops short of it as the zone form does.
+  t.XY2BL(3e7, 500000, B, L);
+  EXPECT_LE(B, kPi / 2 - 0.00001);
+
+  reg.TurnAngle = 0.3;
+  reg.AxisMeridian = 27 * kDeg;
+  ASSERT_EQ(t.SetProjection(&reg), 1);
+  TTranslate plain = t;
+  plain.SetExactTransverseMercator(false);
+  for (double lat : {-45.0, 10.0, 70.0}) {
+    double Xe, Ye, Xs, Ys;
+    t.BL2XY(lat * kDeg, 28 * kDeg, Xe, Ye);
+    plain.BL2XY(lat * kDeg, 28 * kDeg, Xs, Ys);
+    // One degree from the axis both forms agree to a millimetre.
+    EXPECT_NEAR(Xe, Xs, 0.001) << lat;
+    EXPECT_NEAR(Ye, Ys, 0.001) << lat;
+    t.XY2BL(Xe, Ye, B, L);
+    EXPECT_NEAR(B, lat * kDeg, 1e-10);
+    EXPECT_NEAR(L, 28 * kDeg, 1e-10);
+  }
+}
+
 TEST(GaussKruger, AgreesWithTheExactProjectionOnKrassowsky) {
   TTranslate t;
   MAPREGISTEREX reg = Register(1, 1, 1);
