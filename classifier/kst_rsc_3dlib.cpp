@@ -11,6 +11,7 @@
 #include "classifier/kst_p3dtable.h"
 #include "classifier/kst_rsc_3dlib.h"
 #include "classifier/kst_rsc_3dtree.h"
+#include "classifier/kst_texture_bmp.h"
 #include "classifier/kst_rsc_bytes.h"
 #include "foundation/kst_folders.h"
 #include "kstmap/messages.h"
@@ -454,38 +455,8 @@ int RscLibraryNameUn(TMapRsc* rsc, int code, char16_t* buffer, int size) {
 }
 
 bool IsTextureBmp(std::u16string_view name) {
-  const int64_t size = FileSizeOf(name);
-  if (size < 26) return false;
-  FileHandle file(OpenFile(name, kAccessRead, kShareReadWrite, kOpenExisting));
-  unsigned char head[54] = {};
-  size_t got = 0;
-  if (!file || !ReadFile(file.Get(), head, sizeof head, &got) || got < 26) return false;
-  auto u16 = [&](size_t at) { return uint32_t(head[at]) | uint32_t(head[at + 1]) << 8; };
-  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-  if (head[0] != 'B' || head[1] != 'M') return false;
-  const uint64_t bits = u32(10), info = u32(14);
-  int64_t width, height;
-  uint32_t planes, count, compression = 0, colours = 0;
-  if (info == 12) {
-    width = int64_t(u16(18)), height = int64_t(u16(20)), planes = u16(22), count = u16(24);
-  } else if (info >= 40 && got >= 54) {
-    width = int32_t(u32(18)), height = int32_t(u32(22)), planes = u16(26), count = u16(28);
-    compression = u32(30), colours = u32(46);
-  } else {
-    return false;
-  }
-  if (height < 0) height = -height;
-  if (planes != 1 || width <= 0 || height <= 0 || width > 65536 || height > 65536) return false;
-  if (count != 1 && count != 4 && count != 8 && count != 16 && count != 24 && count != 32) return false;
-  if (compression != 0 && compression != 3) return false;
-  // The palette of a picture of 8 bits or fewer lies between the header
-  // and the rows.
-  const uint64_t entry = info == 12 ? 3 : 4;
-  const uint64_t palette = count <= 8 ? (colours ? colours : (1u << count)) * entry : 0;
-  if (count <= 8 && colours > (1u << count)) return false;
-  if (bits < 14 + info + palette) return false;
-  const uint64_t stride = (uint64_t(width) * count + 31) / 32 * 4;
-  return bits + stride * uint64_t(height) <= uint64_t(size);
+  TextureImage image;
+  return LoadTextureBmp(name, &image);
 }
 
 }  // namespace kst

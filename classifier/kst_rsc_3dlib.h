@@ -47,8 +47,8 @@ int RscIsActive3DLibrary(TMapRsc* rsc);
 // The library's name converted into a wide buffer of size bytes (size / 2
 // characters, the last 0): the characters converted.
 int RscLibraryNameUn(TMapRsc* rsc, int code, char16_t* buffer, int size);
-// True when the file is a BMP picture ("BM") whose header, palette and
-// rows lie in the file, so it decodes into 32-bit pixels.
+// True when the file is a BMP picture ("BM") that decodes into 32-bit
+// pixels (`LoadTextureBmp`); the pixels are released again.
 bool IsTextureBmp(std::u16string_view name);
 inline constexpr uint32_t kDefaultRuleKey = 0x520001;
 

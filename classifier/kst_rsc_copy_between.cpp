@@ -198,8 +198,18 @@ int TMapRsc::CopyObject(TMapRsc* source, int n, int layer, TMapError* log) {
   std::vector<int> from;
   for (int i = 1; i <= source->GetObjCount() && from.size() < members; ++i)
     if (source->GetTabRsc(i)->Obj && source->GetTabRsc(i)->Code == code) from.push_back(i);
+  // The semantics of the kind that the target lacks: a failed copy takes
+  // back those that its semantic pass appended.
+  std::vector<uint32_t> absent;
+  for (int k = 1, m = rscGetObjOnlyPosSemCount(source, n); k <= m; ++k)
+    absent.push_back(uint32_t(rscGetObjOnlyPosSem(source, n, k)));
+  for (int k = 1, m = rscGetObjMustSemCount(source, n); k <= m; ++k)
+    absent.push_back(uint32_t(rscGetObjMustSem(source, n, k)));
+  std::erase_if(absent, [&](uint32_t c) { return !c || !CheckSemanticCode(c); });
   auto rollBack = [&] {
     DeleteSeria(code, local);
+    for (uint32_t c : absent)
+      if (!CheckSemanticCode(c)) DeleteSemantic(int(c));
     Log(log, "****** Objects seria is not moved: %lu - %s", code, name.c_str());
     return 0;
   };

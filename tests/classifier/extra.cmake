@@ -23,3 +23,12 @@ target_compile_definitions(kst_semplugin_noopen PRIVATE OMIT_OPEN)
 target_compile_definitions(kst_semplugin_novalue PRIVATE OMIT_VALUE)
 target_compile_definitions(kst_semplugin_refuse PRIVATE REFUSE_OPEN)
 target_compile_definitions(kst_test_classifier PRIVATE KST_SEM_PLUGIN_DIR="${KST_SEM_PLUGIN_DIR}")
+
+# Copying a series with each no-throw allocation failing in turn (a .cc file
+# of its own: it replaces the global operator new).
+add_executable(kst_test_classifier_copy_failure ${CMAKE_CURRENT_SOURCE_DIR}/classifier/alloc/series_copy_failure_test.cc
+               ${CMAKE_CURRENT_SOURCE_DIR}/classifier/rsc_query_fixture.cpp)
+target_link_libraries(kst_test_classifier_copy_failure PRIVATE kestrum64_static kst_test_common kst_test_main)
+add_test(NAME classifier_copy_failure COMMAND kst_test_classifier_copy_failure)
+set_tests_properties(classifier_copy_failure PROPERTIES ENVIRONMENT "${KST_TEST_ENV}"
+                     TIMEOUT ${KST_TEST_TIMEOUT} SKIP_RETURN_CODE ${KST_TEST_SKIP_CODE})

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include "common/test_paths.h"
 
 #include "kstmap/imgsigns.h"
 #include "kstmap/signrecords.h"
@@ -42,6 +48,31 @@ FRAME InkBox(Canvas& canvas, uint32_t background) {
     for (int x = 0; x < canvas.width; ++x)
       if (canvas.At(x, y) != background) f = {std::min(f.X1, x), std::min(f.Y1, y), std::max(f.X2, x), std::max(f.Y2, y)};
   return f;
+}
+
+// The same box as ImageMagick's trim finds it in the picture written out as
+// a PPM file (the trimmed width and height and the offset of the trimmed
+// part); false when convert cannot be run.
+bool TrimBox(Canvas& canvas, const std::string& folder, FRAME* box) {
+  const std::string ppm = folder + "/ink.ppm", out = folder + "/ink.txt";
+  {
+    std::ofstream f(ppm, std::ios::binary);
+    f << "P6\n" << canvas.width << " " << canvas.height << "\n255\n";
+    for (int y = 0; y < canvas.height; ++y)
+      for (int x = 0; x < canvas.width; ++x) {
+        const uint32_t v = canvas.At(x, y);
+        const char rgb[3] = {char(v >> 16), char(v >> 8), char(v)};
+        f.write(rgb, 3);
+      }
+  }
+  if (std::system(("convert " + ppm + " -trim -format \"%w %h %X %Y\" info: > " + out + " 2> /dev/null").c_str()) != 0) return false;
+  std::ifstream in(out);
+  std::string text;
+  std::getline(in, text);
+  int w = 0, h = 0, x = 0, y = 0;
+  if (std::sscanf(text.c_str(), "%d %d %d %d", &w, &h, &x, &y) != 4) return false;
+  *box = {x, y, x + w - 1, y + h - 1};
+  return true;
 }
 
 // A record of bytes put together from pieces.
@@ -94,6 +125,8 @@ TEST(SignBorder, FramesHoldEveryDrawnPixel) {
       {128, reinterpret_cast<const char*>(&line), sizeof line, false, 2},
       {147, draw.data(), draw.b.size(), false, 32},
   };
+  const bool magick = std::system("convert -version > /dev/null 2>&1") == 0;
+  ScratchDir dir("sign_border");
   for (const Case& c : cases) {
     Canvas canvas(160, 120);
     canvas.Clear(0xFFFFFF);
@@ -101,6 +134,15 @@ TEST(SignBorder, FramesHoldEveryDrawnPixel) {
     ASSERT_EQ(CallSign(MainFunc, c.number, &canvas.metric, shape.Data(), c.record, c.length, 1.0f), 1) << c.number;
     const FRAME ink = InkBox(canvas, 0xFFFFFF);
     ASSERT_LE(ink.X1, ink.X2) << c.number;
+    if (magick) {
+      // The box read from the picture's memory is the one ImageMagick trims to.
+      FRAME trimmed{};
+      ASSERT_TRUE(TrimBox(canvas, dir.path(), &trimmed)) << c.number;
+      EXPECT_EQ(trimmed.X1, ink.X1) << c.number;
+      EXPECT_EQ(trimmed.Y1, ink.Y1) << c.number;
+      EXPECT_EQ(trimmed.X2, ink.X2) << c.number;
+      EXPECT_EQ(trimmed.Y2, ink.Y2) << c.number;
+    }
     IMGCONTEXT context = ScreenContext(&canvas.metric);
     FRAME frame = kEmpty;
     ASSERT_EQ(imgPrepareBorderEx(shape.Data(), c.number, c.record, &context, &frame), 1) << c.number;
