@@ -279,7 +279,13 @@ int TMapPaint::PaintByFrame(HDC dc, int erase, DFRAME& frame, int width, int hei
   double cx = frame.X2, cy = frame.Y1;
   paint.Plane2Picture(cx, cy);
   if (!(cx <= 4000000000.0) || !(std::fabs(cy) <= 4000000000.0)) return 0;
-  const int64_t left = static_cast<int64_t>(cx), top = static_cast<int64_t>(cy);
+  // The frame's corner truncated to a whole pixel; a corner that misses a
+  // whole pixel only by the rounding error of the scale counts as that pixel.
+  auto whole = [](double v) {
+    const double r = std::round(v);
+    return static_cast<int64_t>(std::fabs(v - r) < 1e-6 ? r : v);
+  };
+  const int64_t left = whole(cx), top = whole(cy);
   if (left + width > kPictureLimit || left < -kPictureLimit || top + height > kPictureLimit ||
       top < -kPictureLimit)
     return 0;

@@ -211,12 +211,12 @@ bool MtrBlockWindow(const MTRSHOWSTATE& s, MTRBLOCKWINDOW& win) {
   if (win.xTop < win.xBottom || win.yRight < win.yLeft) return false;
   win.columns.resize(size_t(win.yRight - win.yLeft + 1));
   for (size_t k = 0; k < win.columns.size(); ++k)
-    win.columns[k] = Clamp(int64_t(std::trunc(s.c0 + double(win.yLeft + int64_t(k) - s.ys) * v.rc)), s.W);
+    win.columns[k] = Clamp(int64_t(std::trunc(s.c0 + double(win.yLeft + int64_t(k) - s.ys) * v.rc + kWhole)), s.W);
   return true;
 }
 
 int MtrBlockRow(const MTRSHOWSTATE& s, int64_t x) {
-  return Clamp(int64_t(std::trunc(s.r0 + double(s.xs - x) * s.View->rr)), s.H);
+  return Clamp(int64_t(std::trunc(s.r0 + double(s.xs - x) * s.View->rr + kWhole)), s.H);
 }
 
 bool MtrMaskBit(const MTRSHOWSTATE& s, int e, int c) {
@@ -269,10 +269,10 @@ void ShowBlockMtrDib(MTRSHOWSTATE& s, const char* block) {
   const int64_t shadowStride = t.SecondStride > 0 ? t.SecondStride : win.widthPixels;
   const bool mix = v.Intensity >= 1 && v.Intensity <= 99;
   const bool masked = s.Flag == 2 && !s.Mask.empty();
-  const int w = s.W, h = s.H;
+  const int w = s.W;
   for (int64_t x = win.xTop; x >= win.xBottom; --x) {
     if (!HatchRowOn(s, x)) continue;
-    const int e = Clamp(int64_t(std::trunc(s.r0 + double(s.xs - x) * v.rr)), h);
+    const int e = MtrBlockRow(s, x);
     uint8_t* p = t.Top - (int64_t(v.Xmax) - x) * t.Stride + (win.yLeft - v.Ymin) * pixelBytes;
     uint8_t* shade = shading ? t.Second + (int64_t(v.Xmax) - x) * shadowStride + (win.yLeft - v.Ymin) : nullptr;
     const int64_t rowBase = int64_t(e) * w;
@@ -319,10 +319,10 @@ void ShowBlockMtlDib(MTRSHOWSTATE& s, const char* block) {
   const bool shading = v.Shadow != 0 && !s.Above.empty() && v.Slope && v.ShadeTable;
   const bool mix = v.Intensity >= 1 && v.Intensity <= 99;
   const bool masked = s.Flag == 2 && !s.Mask.empty();
-  const int w = s.W, h = s.H;
+  const int w = s.W;
   for (int64_t x = win.xTop; x >= win.xBottom; --x) {
     if (!HatchRowOn(s, x)) continue;
-    const int e = Clamp(int64_t(std::trunc(s.r0 + double(s.xs - x) * v.rr)), h);
+    const int e = MtrBlockRow(s, x);
     uint8_t* p = t.Top - (int64_t(v.Xmax) - x) * t.Stride + (win.yLeft - v.Ymin) * pixelBytes;
     const int64_t rowBase = int64_t(e) * w;
     int level = 128;

@@ -1,5 +1,6 @@
 #include "render/kst_map_place.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "foundation/kst_catalogue.h"
@@ -121,8 +122,14 @@ int TMapPlace::SetDrawPlace(RECT& rect) {
   drawLeft_ = rect.left + regionPix_.Y1;
   drawTop_ = regionPix_.X2 - rect.top;
 
-  placeLeft_ = TruncatePicture(drawLeft_);
-  placeTop_ = TruncatePicture(drawTop_);
+  // The place's edges truncated to whole pixels; an edge that misses a whole
+  // pixel only by the rounding error of the region's position counts as it.
+  auto whole = [](double v) {
+    const double r = std::round(v);
+    return TruncatePicture(std::fabs(v - r) < 1e-6 ? r : v);
+  };
+  placeLeft_ = whole(drawLeft_);
+  placeTop_ = whole(drawTop_);
   const int64_t right = int64_t(placeLeft_) + width;
   const int64_t bottom = int64_t(placeTop_) - height;
   placeRight_ = right > INT32_MAX ? INT32_MAX : int32_t(right);

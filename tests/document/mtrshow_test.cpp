@@ -614,8 +614,9 @@ class MtlShow : public MtrShow {
   static constexpr int kColumns = 192, kRows = 128;
   // A document over a hidden height matrix of the same frame holding the
   // layer matrix, its height range set by the user.
-  HMAP Document(const std::string& base, int heightBytes = 4) {
-    const std::string layers = Matrix(base + ".mtl", heightBytes);
+  using Heights = std::function<int32_t(int column)>;
+  HMAP Document(const std::string& base, int heightBytes = 4, const Heights& heights = nullptr) {
+    const std::string layers = Matrix(base + ".mtl", heightBytes, heights);
     const HMAP doc = Open(MtrShow::Matrix(base + ".mtw", kColumns, kRows, 1, 4, 0, [](int, int) { return 150.0; }, 150, 150));
     if (!doc) return 0;
     EXPECT_EQ(Doc(doc)->SetMtrView(1, 0), 0);
@@ -623,7 +624,8 @@ class MtlShow : public MtrShow {
     Doc(doc)->SetUserHeightRange(100, 292, 0);
     return doc;
   }
-  std::string Matrix(const std::string& name, int heightBytes = 4) {
+  // Heights 100 + column unless given.
+  std::string Matrix(const std::string& name, int heightBytes = 4, const Heights& heights = nullptr) {
     const std::string path = dir_.file(name);
     BUILDMTL b{};
     b.Length = 160;
@@ -646,7 +648,7 @@ class MtlShow : public MtrShow {
         std::vector<char> block(size_t(w) * h * size_t(element), 0);
         for (int r = 0; r < h; ++r)
           for (int c = 0; c < w; ++c) {
-            const int32_t height = 100 + bc * 64 + c;
+            const int32_t height = heights ? heights(bc * 64 + c) : 100 + bc * 64 + c;
             char* e = block.data() + (size_t(r) * w + c) * size_t(element);
             if (heightBytes == 4) {
               std::memcpy(e, &height, 4);
@@ -847,6 +849,127 @@ TEST_F(MtrShow, TheBorderMasksCrossedBlocksAndSkipsOutsideOnes) {
   EXPECT_GT(outside, 15000);
   EXPECT_EQ(wrongIn, 0);
   EXPECT_EQ(wrongOut, 0);
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// Frames whose west edge lies on the matrix's west edge, one element
+// inside and one outside it, at 2, 1 and 1/2 pixels per element: every
+// picture column shows the element under its left edge (the picture's
+// first column is the frame's west edge in whole pixels), the stripes of
+// the first and second columns included, and columns west of the matrix
+// show the background.
+uint32_t FrameBackground(HMAP doc) {
+  std::vector<uint32_t> empty(4, 0xFF00FF);
+  XIMAGEDESC image{reinterpret_cast<char*>(empty.data()), 2, 2, 32, 4, 8, 0};
+  DFRAME outside{kNorth - 100, kWest - 100, kNorth - 98, kWest - 98};
+  EXPECT_EQ(mapPaintByFrameToXImagePro(doc, &image, 0, &outside, 2, 2, 0, 0, 0), 1);
+  return empty[0] & 0xFFFFFF;
+}
+
+// Paints frames over all `rows` rows of the matrix and compares every
+// pixel with the colour of the element the frame arithmetic puts there.
+void CheckWestEdgeFrames(HMAP doc, int rows, const std::function<uint32_t(int column)>& colour) {
+  const uint32_t background = FrameBackground(doc);
+  struct Case {
+    int west;
+    double pixels;
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{-1, 1}, Case{0, 2}, Case{1, 2}, Case{-1, 2}, Case{0, 0.5},
+                        Case{1, 0.5}, Case{-2, 0.5}, Case{-1, 0.5}}) {
+    SCOPED_TRACE(testing::Message() << "west " << c.west << ", pixels per element " << c.pixels);
+    constexpr int kSpan = 24;
+    const int w = int(kSpan * c.pixels), h = int(rows * c.pixels);
+    std::vector<uint32_t> picture(size_t(w) * h, 0xFF00FF);
+    XIMAGEDESC image{reinterpret_cast<char*>(picture.data()), w, h, 32, 4, w * 4, 0};
+    DFRAME frame{kNorth, kWest + c.west, kNorth + rows, kWest + c.west + kSpan};
+    ASSERT_EQ(mapPaintByFrameToXImagePro(doc, &image, 0, &frame, w, h, 0, 0, 0), 1);
+    const double left = std::floor((kWest + c.west) * c.pixels);
+    for (int y = 0; y < h; ++y)
+      for (int k = 0; k < w; ++k) {
+        const int e = int(std::floor((left + k) / c.pixels)) - int(kWest);
+        const uint32_t want = e < 0 ? background : colour(e);
+        ASSERT_EQ(picture[size_t(y) * w + k] & 0xFFFFFF, want) << "pixel " << k << ", row " << y;
+      }
+  }
+}
+
+class MtrFrameEdge : public MtrShow {
+ protected:
+  static constexpr int kColumns = 40, kRows = 16;
+  // Column 0 low (colour 0), column 1 high (the last colour), the rest in
+  // the middle.
+  static double Stripes(int, int c) { return c == 0 ? 100 : c == 1 ? 1124 : 612; }
+};
+
+TEST_F(MtrFrameEdge, HeightMatrixColumnsLandWhereTheFramePutsThem) {
+  const HMAP doc = Open(Matrix("edge.mtw", kColumns, kRows, 1, 4, 0, Stripes, 100, 1124));
+  ASSERT_NE(doc, 0);
+  TPaintControl palette;
+  const TMtrPalette& relief = palette.GetMtrPalette();
+  ASSERT_EQ(relief.Count(), 32);
+  auto colour = [&](int e) {
+    return PixelOf(relief.Colors().GetColor(e == 0 ? 0 : e == 1 ? 31 : 16));
+  };
+  CheckWestEdgeFrames(doc, kRows, colour);
+}
+
+TEST_F(MtrFrameEdge, QualityMatrixColumnsLandWhereTheFramePutsThem) {
+  BUILDMTW b{};
+  b.RecordLength = sizeof b;
+  b.SkipSpaceCheck = 1;
+  b.LocationX = kNorth;
+  b.LocationY = kWest;
+  b.WidthMeters = kColumns;
+  b.HeightMeters = kRows;
+  b.MeterInElement = 1;
+  b.ElementBytes = 4;
+  b.Scale = 10000;
+  const COLORREF colours[3] = {0x0000FF, 0x00FF00, 0xFF0000};
+  const HMAP doc = mapCreateMtqUn(U(dir_.file("edge.mtq")).c_str(), &b, nullptr, colours, 3);
+  ASSERT_NE(doc, 0);
+  handles_.push_back(doc);
+  RMFCHAIN* item = Doc(doc)->GetMtqChain(1);
+  ASSERT_NE(item, nullptr);
+  TMtr* m = item->GetMtr();
+  ASSERT_NE(m, nullptr);
+  for (int br = 0; br < m->BlockStringCount(); ++br)
+    for (int bc = 0; bc < m->BlockColumnCount(); ++bc) {
+      const int w = m->CurrentBlockWidth(bc), h = m->CurrentBlockHeight(br);
+      std::vector<int32_t> block(size_t(w) * h);
+      for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+          const int column = bc * m->BlockWidth() + c;
+          block[size_t(r) * w + c] = column == 0 ? 5 : column == 1 ? 15 : 25;
+        }
+      ASSERT_GT(m->TRmf::WriteBlock(br, bc, reinterpret_cast<char*>(block.data()), int(block.size() * 4)), 0);
+    }
+  m->Minimum(0);
+  m->Maximum(30);
+  item->View = 1;
+  for (int k = 0; k < 3; ++k) item->ColorView[k] = 1;
+  auto colour = [&](int e) {
+    const COLORREF c = colours[e == 0 ? 0 : e == 1 ? 1 : 2];
+    return (c & 0xFF00) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF);
+  };
+  CheckWestEdgeFrames(doc, kRows, colour);
+}
+
+class MtlFrameEdge : public MtlShow {};
+
+TEST_F(MtlFrameEdge, LayerMatrixColumnsLandWhereTheFramePutsThem) {
+  // The range 100..292 over 32 colours: column 0 in the first band,
+  // column 1 in the last, the rest in the middle one.
+  const HMAP doc = Document("edge", 4, [](int c) { return c == 0 ? 100 : c == 1 ? 290 : 196; });
+  ASSERT_NE(doc, 0);
+  TPaintControl palette;
+  const TMtrPalette& relief = palette.GetMtrPalette();
+  auto colour = [&](int e) { return PixelOf(relief.Colors().GetColor(e == 0 ? 0 : e == 1 ? 31 : 16)); };
+  CheckWestEdgeFrames(doc, kRows, colour);
 }
 
 }  // namespace
