@@ -46,6 +46,17 @@ struct TMaskPlane {
   uint8_t* Top() const { return bits && H > 0 ? bits + (H - 1) * intptr_t(W) : nullptr; }
 };
 
+// A view's mask plane: its pixels only when it has them (ready).
+inline TMaskPlane ViewMask(bool ready, uint8_t* bits, int W, int H, int cx, int cy) {
+  TMaskPlane mask;
+  if (ready) mask.bits = bits;
+  mask.W = W;
+  mask.H = H;
+  mask.cx = cx;
+  mask.cy = cy;
+  return mask;
+}
+
 // Clears the plane and draws the coordinate grid in value 2: two families
 // of lines g = max(2, gridStep) pixels apart, counted from the centre and
 // turned by the azimuth (whole degrees) as the top view is. Nothing

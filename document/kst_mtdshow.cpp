@@ -143,6 +143,22 @@ void ShowBlockDotsDib(MTRSHOWSTATE& s, const MTDSHOWVIEW& v, const char* block) 
 
 // The current block's square in metres and whether it meets the visible
 // frame widened by `pixels` pixel sizes.
+// A point record of a block: its place (metres), height and code, when
+// the code is one of the matrix's, the place within `near` and the height
+// within the shown range.
+bool TakePoint(const MTDSHOWVIEW& v, const char* record, const DFRAME& near, double& X, double& Y, double& H,
+               uint32_t& code) {
+  int32_t xyz[3];
+  std::memcpy(xyz, record, 12);
+  std::memcpy(&code, record + 12, 4);
+  if (int64_t(code) >= int64_t(v.Codes)) return false;
+  X = xyz[0] * 0.001 + v.South;
+  Y = xyz[1] * 0.001 + v.West;
+  if (X < near.X1 || X > near.X2 || Y < near.Y1 || Y > near.Y2) return false;
+  H = (xyz[2] + v.Base) * 0.001;
+  return !(H > v.hiM || H < v.loM);
+}
+
 struct Square {
   double x1, y1, x2, y2;
 };
@@ -172,6 +188,16 @@ bool PictureSize(const DIBCONTEXT& t, int64_t& rows, int64_t& width) {
   width = t.Stride / t.Bytes;
   if (t.Width > 0) width = std::min<int64_t>(width, t.Width);
   return width > 0;
+}
+
+// The 4 x 4 pixel square of a point whose pixel is (row0, col0), within
+// the picture's rows and width.
+void PutSquare(const DIBCONTEXT& t, int64_t rows, int64_t width, int64_t row0, int64_t col0, COLORREF colour) {
+  for (int64_t r = std::max<int64_t>(row0 - 1, 0); r <= std::min(row0 + 2, rows - 1); ++r) {
+    uint8_t* line = t.Top - r * t.Stride;
+    for (int64_t c = std::max<int64_t>(col0 - 1, 0); c <= std::min(col0 + 2, width - 1); ++c)
+      Put(line + c * t.Bytes, colour);
+  }
 }
 
 // Point squares of the current block.
@@ -204,16 +230,9 @@ void ShowBlockDotsContour(MTRSHOWSTATE& s, const MTDSHOWVIEW& v) {
       const int room = m.CurrentBlockMtdSize(int(pr), int(pc)) / v.Record;
       count = std::min(count, room);
       for (int n = 0; n < count; ++n) {
-        const char* record = data + int64_t(n) * v.Record;
-        int32_t xyz[3];
+        double X, Y, H;
         uint32_t code;
-        std::memcpy(xyz, record, 12);
-        std::memcpy(&code, record + 12, 4);
-        if (int64_t(code) >= int64_t(v.Codes)) continue;
-        const double X = xyz[0] * 0.001 + v.South, Y = xyz[1] * 0.001 + v.West;
-        if (X < near.X1 || X > near.X2 || Y < near.Y1 || Y > near.Y2) continue;
-        const double H = (xyz[2] + v.Base) * 0.001;
-        if (H > v.hiM || H < v.loM) continue;
+        if (!TakePoint(v, data + int64_t(n) * v.Record, near, X, Y, H, code)) continue;
         if (masked) {
           const int e = int(std::clamp(std::trunc((block.x2 - X) / v.Side), 0.0, double(s.H - 1)));
           const int c = int(std::clamp(std::trunc((Y - block.y1) / v.Side), 0.0, double(s.W - 1)));
@@ -222,11 +241,7 @@ void ShowBlockDotsContour(MTRSHOWSTATE& s, const MTDSHOWVIEW& v) {
         COLORREF colour;
         if (!ColourOf(v, int64_t(code), true, H, colour)) continue;
         const int64_t row0 = Pixel(v.T - X * v.px), col0 = Pixel(Y * v.py - v.L);
-        for (int64_t r = std::max<int64_t>(row0 - 1, 0); r <= std::min(row0 + 2, rows - 1); ++r) {
-          uint8_t* line = t.Top - r * t.Stride;
-          for (int64_t c = std::max<int64_t>(col0 - 1, 0); c <= std::min(col0 + 2, width - 1); ++c)
-            Put(line + c * t.Bytes, colour);
-        }
+        PutSquare(t, rows, width, row0, col0, colour);
       }
     }
 }
@@ -298,24 +313,15 @@ void ShowTurnedMtd(TPaintControl& paint, const MTDSHOWVIEW& v, const DIBCONTEXT&
   if (v.Dense) {
     if (v.Element <= 0) return;
     const double toMetre = m.HeightUnitToMeter(1.0);
-    const int64_t xFirst = std::max<int64_t>(int64_t(v.Xmin) + 1, int64_t(v.Xmax) - rows + 1);
-    const int64_t yEnd = std::min<int64_t>(v.Ymax, int64_t(v.Ymin) + width);
-    for (int64_t x = xFirst; x <= v.Xmax; ++x) {
-      uint8_t* line = t.Top - (int64_t(v.Xmax) - x) * t.Stride;
-      for (int64_t y = v.Ymin; y < yEnd; ++y) {
-        DOUBLEPOINT in{double(x), double(y)}, out{};
-        paint.Inverse(in, out);
-        const double rr = RstRound(D.X2 - out.X * v.rr), cc = RstRound(out.Y * v.rc - D.Y1);
-        if (!(rr >= 0 && rr < double(m.Height()) && cc >= 0 && cc < double(m.Width()))) continue;
-        const char* element = m.GetElement(int(rr), int(cc));
-        if (!element) continue;
-        const int64_t code = CodeAt(element + v.HeightWidth, v.CodeWidth);
-        const bool hasHeight = v.HeightWidth != 0;
-        const double height = hasHeight ? double(HeightAt(element, v.HeightWidth)) * toMetre : 0;
-        COLORREF colour;
-        if (ColourOf(v, code, hasHeight, height, colour)) Put(line + (y - v.Ymin) * t.Bytes, colour);
-      }
-    }
+    ForTurnedElements(paint, v, t, D, rows, width, m.Height(), m.Width(), [&](uint8_t* p, int row, int column) {
+      const char* element = m.GetElement(row, column);
+      if (!element) return;
+      const int64_t code = CodeAt(element + v.HeightWidth, v.CodeWidth);
+      const bool hasHeight = v.HeightWidth != 0;
+      const double height = hasHeight ? double(HeightAt(element, v.HeightWidth)) * toMetre : 0;
+      COLORREF colour;
+      if (ColourOf(v, code, hasHeight, height, colour)) Put(p, colour);
+    });
     return;
   }
   if (!m.BlockDescAdd() || m.BlockMtdColumnCount() <= 0 || v.BlockHeight < 8 || !(v.Side > 0) ||
@@ -345,26 +351,15 @@ void ShowTurnedMtd(TPaintControl& paint, const MTDSHOWVIEW& v, const DIBCONTEXT&
       if (!data) continue;
       count = std::min(count, m.CurrentBlockMtdSize(int(pr), int(pc)) / v.Record);
       for (int n = 0; n < count; ++n) {
-        const char* record = data + int64_t(n) * v.Record;
-        int32_t xyz[3];
+        double X, Y, H;
         uint32_t code;
-        std::memcpy(xyz, record, 12);
-        std::memcpy(&code, record + 12, 4);
-        if (int64_t(code) >= int64_t(v.Codes)) continue;
-        const double X = xyz[0] * 0.001 + v.South, Y = xyz[1] * 0.001 + v.West;
-        if (X < near.X1 || X > near.X2 || Y < near.Y1 || Y > near.Y2) continue;
-        const double H = (xyz[2] + v.Base) * 0.001;
-        if (H > v.hiM || H < v.loM) continue;
+        if (!TakePoint(v, data + int64_t(n) * v.Record, near, X, Y, H, code)) continue;
         COLORREF colour;
         if (!ColourOf(v, int64_t(code), true, H, colour)) continue;
         DOUBLEPOINT in{X * v.px, Y * v.py}, out{};
         paint.Turn(in, out);
         const int64_t row0 = Pixel(v.T - out.X), col0 = Pixel(out.Y - v.L);
-        for (int64_t r = std::max<int64_t>(row0 - 1, 0); r <= std::min(row0 + 2, rows - 1); ++r) {
-          uint8_t* line = t.Top - r * t.Stride;
-          for (int64_t c = std::max<int64_t>(col0 - 1, 0); c <= std::min(col0 + 2, width - 1); ++c)
-            Put(line + c * t.Bytes, colour);
-        }
+        PutSquare(t, rows, width, row0, col0, colour);
       }
     }
 }

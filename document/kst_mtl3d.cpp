@@ -169,13 +169,7 @@ void TMtl3D::SetReliefPalette(int) {
 }
 
 TMaskPlane TMtl3D::Mask() const {
-  TMaskPlane mask;
-  if (levels_ && maskBits_ && maskDc_) mask.bits = maskBits_;
-  mask.W = W_;
-  mask.H = H_;
-  mask.cx = cx_;
-  mask.cy = cy_;
-  return mask;
+  return ViewMask(levels_ && maskBits_ && maskDc_, maskBits_, W_, H_, cx_, cy_);
 }
 
 void TMtl3D::ShowGrid() { MaskShowGrid(Mask(), view_.Azimuth, view_.GridStep); }

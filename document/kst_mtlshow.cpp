@@ -33,34 +33,24 @@ constexpr int kNoLayerHeader = 60001;
 // The turned view: the element under the unturned position of each pixel.
 void ShowTurnedMtl(TPaintControl& paint, TMtl& m, const MTRSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D) {
   if (!t.Top || t.Bytes < 3 || t.Bytes > 4 || t.Stride < t.Bytes || t.Rows <= 0) return;
-  const int64_t width = t.Stride / t.Bytes;
-  const int64_t xFirst = std::max<int64_t>(int64_t(v.Xmin) + 1, int64_t(v.Xmax) - t.Rows + 1);
-  const int64_t yEnd = std::min<int64_t>(v.Ymax, int64_t(v.Ymin) + width);
   const bool mix = v.Intensity >= 1 && v.Intensity <= 99;
-  for (int64_t x = xFirst; x <= v.Xmax; ++x) {
-    uint8_t* line = t.Top - (int64_t(v.Xmax) - x) * t.Stride;
-    for (int64_t y = v.Ymin; y < yEnd; ++y) {
-      DOUBLEPOINT in{double(x), double(y)}, out{};
-      paint.Inverse(in, out);
-      const double rr = RstRound(D.X2 - out.X * v.rr), cc = RstRound(out.Y * v.rc - D.Y1);
-      if (!(rr >= 0 && rr < double(m.Height()) && cc >= 0 && cc < double(m.Width()))) continue;
-      int32_t h;
-      if (!m.GetHeight(h, int(rr), int(cc))) continue;
-      if (h > v.hi || h < v.lo) continue;
-      const double i = std::trunc((h - v.lo) * v.factor);
-      if (!(i >= 0)) continue;
-      uint8_t* p = line + (y - v.Ymin) * t.Bytes;
-      if (i >= v.Count) {
-        p[0] = 0, p[1] = 0, p[2] = 255;
-        continue;
-      }
-      const uint32_t colour = v.Dib[int(i) & 0xFF];
-      if (mix)
-        MixedMtrColor(p, v.Bright, v.Contrast, v.Intensity, colour & 0xFFFFFF);
-      else
-        p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
-    }
-  }
+  ForTurnedElements(paint, v, t, D, t.Rows, t.Stride / t.Bytes, m.Height(), m.Width(),
+                    [&](uint8_t* p, int row, int column) {
+                      int32_t h;
+                      if (!m.GetHeight(h, row, column)) return;
+                      if (h > v.hi || h < v.lo) return;
+                      const double i = std::trunc((h - v.lo) * v.factor);
+                      if (!(i >= 0)) return;
+                      if (i >= v.Count) {
+                        p[0] = 0, p[1] = 0, p[2] = 255;
+                        return;
+                      }
+                      const uint32_t colour = v.Dib[int(i) & 0xFF];
+                      if (mix)
+                        MixedMtrColor(p, v.Bright, v.Contrast, v.Intensity, colour & 0xFFFFFF);
+                      else
+                        p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
+                    });
 }
 
 }  // namespace

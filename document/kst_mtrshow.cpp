@@ -121,42 +121,32 @@ void FillColours(TMapControl& doc, RMFCHAIN& layer, TMtr& m, TPaintControl& pain
 // position of each pixel: no block flags, border mask, hatching or shading.
 void ShowTurnedMtr(TPaintControl& paint, TMtr& m, const MTRSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D) {
   if (!t.Top || t.Bytes < 3 || t.Bytes > 4 || t.Stride < t.Bytes || t.Rows <= 0) return;
-  const int64_t width = t.Stride / t.Bytes;
-  const int64_t xFirst = std::max<int64_t>(int64_t(v.Xmin) + 1, int64_t(v.Xmax) - t.Rows + 1);
-  const int64_t yEnd = std::min<int64_t>(v.Ymax, int64_t(v.Ymin) + width);
   const bool mix = v.Intensity >= 1 && v.Intensity <= 99;
   const bool wide = m.ElementSize() > 32;
-  for (int64_t x = xFirst; x <= v.Xmax; ++x) {
-    uint8_t* line = t.Top - (int64_t(v.Xmax) - x) * t.Stride;
-    for (int64_t y = v.Ymin; y < yEnd; ++y) {
-      DOUBLEPOINT in{double(x), double(y)}, out{};
-      paint.Inverse(in, out);
-      const double rr = RstRound(D.X2 - out.X * v.rr), cc = RstRound(out.Y * v.rc - D.Y1);
-      if (!(rr >= 0 && rr < double(m.Height()) && cc >= 0 && cc < double(m.Width()))) continue;
-      double value;
-      if (wide) {
-        if (!m.TRmf::GetPoint(value, int(rr), int(cc), &paint)) continue;
-      } else {
-        int raw;
-        if (!m.TRmf::GetPoint(raw, int(rr), int(cc), &paint)) continue;
-        value = raw;
-      }
-      const int index = MtrColorIndex(v, value, true);
-      if (index < 0) continue;
-      uint8_t* p = line + (y - v.Ymin) * t.Bytes;
-      if (index >= v.Count) {
-        p[0] = 0, p[1] = 0, p[2] = 255;
-        continue;
-      }
-      if (v.Quality && !v.ColorView[index & 0xFF]) continue;
-      const uint32_t colour = v.Dib[index & 0xFF];
-      if (mix) {
-        MixedMtrColor(p, v.Bright, v.Contrast, v.Intensity, colour & 0xFFFFFF);
-      } else {
-        p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
-      }
-    }
-  }
+  ForTurnedElements(paint, v, t, D, t.Rows, t.Stride / t.Bytes, m.Height(), m.Width(),
+                    [&](uint8_t* p, int row, int column) {
+                      double value;
+                      if (wide) {
+                        if (!m.TRmf::GetPoint(value, row, column, &paint)) return;
+                      } else {
+                        int raw;
+                        if (!m.TRmf::GetPoint(raw, row, column, &paint)) return;
+                        value = raw;
+                      }
+                      const int index = MtrColorIndex(v, value, true);
+                      if (index < 0) return;
+                      if (index >= v.Count) {
+                        p[0] = 0, p[1] = 0, p[2] = 255;
+                        return;
+                      }
+                      if (v.Quality && !v.ColorView[index & 0xFF]) return;
+                      const uint32_t colour = v.Dib[index & 0xFF];
+                      if (mix) {
+                        MixedMtrColor(p, v.Bright, v.Contrast, v.Intensity, colour & 0xFFFFFF);
+                      } else {
+                        p[0] = uint8_t(colour), p[1] = uint8_t(colour >> 8), p[2] = uint8_t(colour >> 16);
+                      }
+                    });
 }
 
 // Runs the stripes: one on the calling thread, several on threads of
@@ -411,6 +401,23 @@ void InstallMatrixPaint() {
   access.shownMtr = ShownMatrices;
   access.palette = MatrixPalette;
   InstallMatrixPaintAccess(access);
+}
+
+void WalkTurnedElements(TPaintControl& paint, const MTRSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D,
+                        int64_t rows, int64_t width, int64_t heightElements, int64_t widthElements,
+                        void (*each)(void* context, uint8_t* pixel, int row, int column), void* context) {
+  const int64_t xFirst = std::max<int64_t>(int64_t(v.Xmin) + 1, int64_t(v.Xmax) - rows + 1);
+  const int64_t yEnd = std::min<int64_t>(v.Ymax, int64_t(v.Ymin) + width);
+  for (int64_t x = xFirst; x <= v.Xmax; ++x) {
+    uint8_t* line = t.Top - (int64_t(v.Xmax) - x) * t.Stride;
+    for (int64_t y = v.Ymin; y < yEnd; ++y) {
+      DOUBLEPOINT in{double(x), double(y)}, out{};
+      paint.Inverse(in, out);
+      const double rr = RstRound(D.X2 - out.X * v.rr), cc = RstRound(out.Y * v.rc - D.Y1);
+      if (!(rr >= 0 && rr < double(heightElements) && cc >= 0 && cc < double(widthElements))) continue;
+      each(context, line + (y - v.Ymin) * t.Bytes, int(rr), int(cc));
+    }
+  }
 }
 
 bool SetShowGeometry(MTRSHOWVIEW& v, TPaintControl& paint, TRmf& file) {

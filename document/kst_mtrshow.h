@@ -159,6 +159,22 @@ void SetHeightPaletteDib(TPaintControl& paint);
 
 bool SetShowGeometry(MTRSHOWVIEW& view, TPaintControl& paint, TRmf& file);
 
+// The walk of the turned views: for each pixel of the picture (rows x
+// width pixels of target t) within the view, the element of a matrix of
+// heightElements x widthElements under the pixel's unturned position in
+// the element frame D; each(pixel, row, column) is called for it.
+void WalkTurnedElements(TPaintControl& paint, const MTRSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D,
+                        int64_t rows, int64_t width, int64_t heightElements, int64_t widthElements,
+                        void (*each)(void* context, uint8_t* pixel, int row, int column), void* context);
+template <class Each>
+void ForTurnedElements(TPaintControl& paint, const MTRSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D,
+                       int64_t rows, int64_t width, int64_t heightElements, int64_t widthElements, Each&& each) {
+  WalkTurnedElements(
+      paint, v, t, D, rows, width, heightElements, widthElements,
+      [](void* context, uint8_t* pixel, int row, int column) { (*static_cast<Each*>(context))(pixel, row, column); },
+      &each);
+}
+
 // The blocks under the drawn frame F (pixels) of the element frame D, as
 // the one stripe of state, and the bytes of a block: false when no block
 // shows or a block is too large to hold.

@@ -7,6 +7,7 @@
 #include "foundation/kst_font_table.h"
 #include "platform/kst_gdi.h"
 #include "render/kst_area_fill.h"
+#include "render/kst_clip_span.h"
 #include "render/kst_compound.h"
 #include "render/kst_device_draw.h"
 #include "render/kst_line_signs.h"
@@ -68,20 +69,7 @@ struct Frame {
   // segment lies inside the frame; tIn > tOut when it misses it.
   void Span(const DRAWPOINT& s, double ux, double uy, double length, double* tIn, double* tOut) const {
     double t0 = 0, t1 = length;
-    auto clip = [&](double p, double q) {
-      if (p == 0) return q >= 0;
-      const double r = q / p;
-      if (p < 0) {
-        if (r > t1) return false;
-        t0 = std::max(t0, r);
-      } else {
-        if (r < t0) return false;
-        t1 = std::min(t1, r);
-      }
-      return true;
-    };
-    const bool inside = clip(-ux, s.X - left) && clip(ux, right - s.X) && clip(-uy, s.Y - top) &&
-                        clip(uy, bottom - s.Y);
+    const bool inside = ClipSpan(s.X, s.Y, ux, uy, left, top, right, bottom, t0, t1);
     if (!inside) {
       *tIn = length + 1, *tOut = -1;
       return;

@@ -7,6 +7,7 @@
 #include "kstmap/measure.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_raster.h"
+#include "render/kst_clip_span.h"
 #include "render/kst_device_draw.h"
 #include "render/kst_dot_signs.h"
 #include "render/kst_glass.h"
@@ -54,22 +55,9 @@ struct ClipFrame {
   bool Span(const DRAWPOINT& a, double ux, double uy, double length, double grow, double* tIn,
             double* tOut) const {
     double t0 = 0, t1 = length;
-    auto clip = [&](double p, double q) {
-      if (p == 0) return q >= 0;
-      const double r = q / p;
-      if (p < 0) {
-        if (r > t1) return false;
-        t0 = std::max(t0, r);
-      } else {
-        if (r < t0) return false;
-        t1 = std::min(t1, r);
-      }
-      return true;
-    };
-    const bool inside = clip(-ux, a.X - (left - grow)) && clip(ux, right + grow - a.X) &&
-                        clip(-uy, a.Y - (top - grow)) && clip(uy, bottom + grow - a.Y);
+    const bool inside = ClipSpan(a.X, a.Y, ux, uy, left - grow, top - grow, right + grow, bottom + grow, t0, t1);
     *tIn = t0, *tOut = t1;
-    return inside && t0 <= t1;
+    return inside;
   }
 };
 // The picture (the draw size), else the device's page at its viewport

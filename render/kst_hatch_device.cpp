@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/kst_gdiplus.h"
+#include "render/kst_clip_span.h"
 #include "render/kst_device_draw.h"
 #include "render/kst_dot_device.h"
 #include "render/kst_gdi_wrappers.h"
@@ -305,19 +306,7 @@ struct Shade {
     if (inside(a) && inside(b)) return true;
     double t0 = 0, t1 = 1;
     const double dx = static_cast<double>(b.X) - a.X, dy = static_cast<double>(b.Y) - a.Y;
-    auto edge = [&](double p, double q) {
-      if (p == 0) return q >= 0;
-      const double r = q / p;
-      if (p < 0) {
-        if (r > t1) return false;
-        t0 = std::max(t0, r);
-      } else {
-        if (r < t0) return false;
-        t1 = std::min(t1, r);
-      }
-      return true;
-    };
-    if (!edge(-dx, a.X - x0) || !edge(dx, x1 - a.X) || !edge(-dy, a.Y - y0) || !edge(dy, y1 - a.Y)) return false;
+    if (!ClipSpan(a.X, a.Y, dx, dy, x0, y0, x1, y1, t0, t1)) return false;
     const DRAWPOINT from{HoldD(a.X + t0 * dx), HoldD(a.Y + t0 * dy)}, to{HoldD(a.X + t1 * dx), HoldD(a.Y + t1 * dy)};
     a = from, b = to;
     return true;
