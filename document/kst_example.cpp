@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_palette.h"
@@ -111,6 +113,27 @@ void SetSamplePalette(TKestrum& doc, int colours, const COLORREF* palette) {
 }
 
 // Example object polygon fields common to every road.
+// A sample text in the counted form the painters read from the example's
+// metric-like data (IsMetric set): a byte with the text's length in bytes
+// just before the text and a terminator after it. The text starts at an
+// even offset, so a UTF-16 text stays aligned. At most 254 bytes.
+class CountedText {
+ public:
+  explicit CountedText(const std::string& text) { Take(text.data(), std::min<size_t>(text.size(), 254), 1); }
+  explicit CountedText(const std::u16string& text) {
+    Take(reinterpret_cast<const char*>(text.data()), std::min<size_t>(text.size(), 127) * 2, 2);
+  }
+  char* Text() { return bytes_.data() + 2; }
+
+ private:
+  void Take(const char* text, size_t n, size_t terminator) {
+    bytes_.assign(2 + n + terminator, 0);
+    bytes_[1] = static_cast<char>(n);
+    std::memcpy(bytes_.data() + 2, text, n);
+  }
+  std::vector<char> bytes_;
+};
+
 void FillExample(POLYDATAEX& data, ExampleShape& shape, int width, int height, float scale, TMapRsc* rsc,
                  void* semantic) {
   data.Points = shape.points.data();
@@ -254,11 +277,11 @@ int kstPaintExampleObjectByFuncDataToDib(TKestrum* doc, int erase, RECT* rect, i
     }
   }
   char** own = data->Texts;
-  std::string text;
+  CountedText text(own ? std::string() : ExampleText(textFunction, parameters, length,
+                                                       static_cast<TMapRsc*>(data->MapRsc)));
   char* texts[1] = {nullptr};
   if (!own) {
-    text = ExampleText(textFunction, parameters, length, static_cast<TMapRsc*>(data->MapRsc));
-    texts[0] = text.data();
+    texts[0] = text.Text();
     data->Texts = texts;
   }
   RECT place = *rect;
@@ -300,10 +323,11 @@ int kstPaintExampleObjectByFuncToDib(TKestrum* doc, RECT* rect, int function, co
   data.ShowScale = scale;
   data.MapRsc = rsc;
   data.Height = -111111.0f;
-  std::string sample = text && *text ? std::string(text, strnlen(text, 255)) : std::string();
+  const std::string given = text && *text ? std::string(text, strnlen(text, 255)) : std::string();
+  CountedText sample(given);
   char* texts[1] = {nullptr};
-  if (!sample.empty()) {
-    texts[0] = sample.data();
+  if (!given.empty()) {
+    texts[0] = sample.Text();
     data.Texts = texts;
   }
   kstPaintExampleObjectByFuncDataToDib(doc, 0, rect, number, drawn, &data, colours, palette);
@@ -386,11 +410,11 @@ int PaintExampleObjectByFuncData(TKestrum& doc, HDC dc, const RECT& rect, int fu
   }
   char** own = data->Texts;
   const uint8_t ownFlags = data->Flags;
-  std::string text;
+  CountedText text(own ? std::string()
+                       : ExampleTextFull(textFunction, parameters, length, static_cast<TMapRsc*>(data->MapRsc)));
   char* texts[1] = {nullptr};
   if (!own) {
-    text = ExampleTextFull(textFunction, parameters, length, static_cast<TMapRsc*>(data->MapRsc));
-    texts[0] = text.data();
+    texts[0] = text.Text();
     data->Texts = texts;
     data->Flags = static_cast<uint8_t>(data->Flags & ~POLYDATA_UNICODE);
   }
@@ -440,12 +464,15 @@ int PaintExampleObjectByFunc(TKestrum& doc, HDC dc, const RECT& rect, int functi
   FillExample(data, shape, width, height, scale, rsc, semantic);
   if (number == 142 || number == 152) data.DX = 1.0f, data.DY = -0.4f;
   std::u16string wide;
-  char* texts[1] = {nullptr};
   if (text && *text) {
     size_t n = 0;
     while (n < 127 && text[n]) ++n;
     wide.assign(text, n);
-    texts[0] = reinterpret_cast<char*>(wide.data());
+  }
+  CountedText counted(wide);
+  char* texts[1] = {nullptr};
+  if (!wide.empty()) {
+    texts[0] = counted.Text();
     data.Texts = texts;
     data.Flags |= POLYDATA_UNICODE;
   }
@@ -552,12 +579,12 @@ int PaintExampleObjectReal(TKestrum& doc, HDC dc, const RECT& rect, int function
     char** own = data->Texts;
     const uint8_t ownFlags = data->Flags;
     const size_t length = ParameterLength(function, parameters);
-    std::string sample;
+    CountedText sample(own ? std::string()
+                           : ExampleText(TextFunction(function, parameters, length), parameters, length,
+                                         static_cast<TMapRsc*>(data->MapRsc)));
     char* texts[1] = {nullptr};
     if (!own) {
-      sample = ExampleText(TextFunction(function, parameters, length), parameters, length,
-                           static_cast<TMapRsc*>(data->MapRsc));
-      texts[0] = sample.data();
+      texts[0] = sample.Text();
       data->Texts = texts;
       data->Flags = static_cast<uint8_t>(data->Flags & ~POLYDATA_UNICODE);
     }

@@ -1,11 +1,13 @@
 // Sign samples for legends through the picture memory: the example
 // object's margin and shape by sign and localization (with the sub-block
 // shortening of decorated lines and its walk kept inside the record), and
-// a line sample copied into a host's image lying on its diagonal.
+// a line sample copied into a host's image lying on its diagonal, and the
+// sample text of a text sign as a script table's text callback sees it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/paint_picture.h"
@@ -16,6 +18,7 @@
 #include "foundation/kst_messages.h"
 #include "kstmap/document.h"
 #include "kstmap/legend.h"
+#include "kstmap/signrecords.h"
 #include "platform/kst_text.h"
 
 namespace kst::test {
@@ -98,12 +101,19 @@ TEST(ExampleObject, DecoratedLinesAreShortenedByTheirSubBlocks) {
   EXPECT_EQ(Flat(BuildExampleObject(120, 60, 146, zero.data(), zero.size(), 0)), (std::vector<int>{5, 29, 114, 29}));
 }
 
+// The paint classifier with a second font, of character set 0.
+RscFileLayout TwoFontClassifier() {
+  RscFileLayout rsc = PaintClassifier();
+  rsc.fonts.push_back({"Courier New", "Plain font", 2, 0, 0});
+  return rsc;
+}
+
 class LegendSamples : public ::testing::Test {
  protected:
   void SetUp() override {
     messages_ = ReadyPaintTest();
     const std::vector<SheetObjectLayout> objects = {PaintObject(0, kPaintRedLine, {50, 5, 50, 95})};
-    doc_ = mapOpenDataUn(Utf8ToUtf16(WritePaintMap(dir_.path(), objects, 100, 100)).c_str(), 0);
+    doc_ = mapOpenDataUn(Utf8ToUtf16(WritePaintMap(dir_.path(), objects, 100, 100, TwoFontClassifier())).c_str(), 0);
     ASSERT_NE(doc_, 0);
     ReadyMetrePixelView(Doc(doc_)->GetPaintControl(), 100, 100);
   }
@@ -162,6 +172,53 @@ TEST_F(LegendSamples, ALineSampleLiesOnItsDiagonal) {
   EXPECT_EQ(mapPaintExampleObjectByFuncDataToXImageEx(0, &image, 1, 0, 0, &rect, 128,
                                                       reinterpret_cast<const char*>(&line), &data),
             0);
+}
+
+// The texts that a script table's text callback received.
+std::vector<std::u16string>* g_texts = nullptr;
+
+TEST_F(LegendSamples, ATextSampleOfAPlainFontWrites12345) {
+  std::vector<std::u16string> texts;
+  g_texts = &texts;
+  SCRIPTTABLEPRO table{};
+  table.Text = [](int32_t, int32_t, const WCHAR* text, const LOGFONTW*, int32_t, int32_t, COLORREF, int32_t,
+                  void*) -> int32_t {
+    std::u16string t;
+    for (const WCHAR* c = text; *c; ++c) t += char16_t(*c);
+    g_texts->push_back(t);
+    return 1;
+  };
+  Canvas canvas(120, 60);
+  RECT rect{0, 0, 120, 60};
+  const struct {
+    uint16_t font;
+    const char16_t* text;
+  } cases[] = {
+      {2, u"12345"},  // the font's character set is 0
+      {9, u"12345"},  // no such font
+  };
+  for (const auto& c : cases) {
+    IMGTEXT sign{};
+    sign.Color = 0;
+    sign.BkgndColor = sign.ShadeColor = 0xFFFFFFFF;
+    sign.Height = 3000;
+    sign.Weight = 400;
+    sign.FontIndex = c.font;
+    texts.clear();
+    Doc(doc_)->GetPaintControl().SetScriptTable(&table, 0, nullptr);
+    const int painted = mapPaintExampleObjectFunc(doc_, canvas.dc, &rect, 142, reinterpret_cast<const char*>(&sign),
+                                                  0, nullptr, 0, nullptr);
+    Doc(doc_)->GetPaintControl().ClearScriptTable();
+    EXPECT_EQ(painted, 1) << c.font;
+    ASSERT_FALSE(texts.empty()) << c.font;
+    // The text may reach the callback in pieces (a character a call).
+    std::u16string all;
+    for (const std::u16string& t : texts) all += t;
+    EXPECT_EQ(std::string(all.begin(), all.end()),
+              std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)))
+        << c.font;
+  }
+  g_texts = nullptr;
 }
 
 }  // namespace
