@@ -90,11 +90,7 @@ int ShowChainMtl(TMapControl& doc, MTLCHAIN& item, DIBCONTEXT* target, TPaintCon
   if (!m) return 0;
   const DIBCONTEXT own = OwnShowPicture(paint, false);
   const DIBCONTEXT& out = target ? *target : own;
-  m->HideAdjust();
-  struct Adjust {
-    TMtl* m;
-    ~Adjust() { m->FreeAdjust(); }
-  } adjust{m};
+  const TAdjustReader reading(*m);
   if (!out.Top || out.Stride <= 0 || out.Rows <= 0) return 1;
 
   auto view = std::make_unique<MTRSHOWVIEW>();

@@ -283,11 +283,7 @@ int ShowChainMtr(TMapControl& doc, RMFCHAIN& layer, DIBCONTEXT* target, TPaintCo
   const double rc = paint.HorPix2Elem(1.0);
   TMtr* copy = matrix->GetMtrClass(RstShowLevel(rc), &paint);
   if (!copy || !copy->IsRmfActive()) return 0;
-  copy->HideAdjust();
-  struct Adjust {
-    TMtr* m;
-    ~Adjust() { m->FreeAdjust(); }
-  } adjust{copy};
+  const TAdjustReader reading(*copy);
 
   if (copy != matrix || layer.Precision != std::max(1.0, copy->Precision())) {
     double mx = copy->MeterInElementX(), my = copy->MeterInElementY();

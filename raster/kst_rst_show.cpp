@@ -340,9 +340,11 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
   if (IsTiffRaster(raster)) {
     TTif* tif = raster->GetTif();
     if (!tif) return 0;
-    raster->HideAdjust();
-    int drawn = ShowTiffRst(*raster, *tif, *item, paint, *out);
-    raster->FreeAdjust();
+    int drawn;
+    {
+      const TAdjustReader reading(*raster);
+      drawn = ShowTiffRst(*raster, *tif, *item, paint, *out);
+    }
     if (drawn && byBorder) drawn = BuildRmfMetricPix(item, paint, *target, apart) ? 1 : 0;
     return drawn;
   }
@@ -352,11 +354,7 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
   TRst* object = raster->GetRstClass(level, &paint);
   if (!object) return 0;
   if (IsTiffRaster(object)) return 0;  // a TIFF-backed copy of a plain raster is not drawn
-  object->HideAdjust();
-  struct Adjust {
-    TRst* r;
-    ~Adjust() { r->FreeAdjust(); }
-  } adjust{object};
+  const TAdjustReader reading(*object);
 
   if (object != raster || item->Precision != std::max(1.0, object->Precision())) {
     double mx = object->MeterInElementX(), my = object->MeterInElementY();

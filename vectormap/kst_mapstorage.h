@@ -108,6 +108,19 @@ class KST_EXPORT TAdjustStorage {
   std::atomic<int> refreshes_{0};  // holds of the priority lock
 };
 
+// Counts the caller as a reader of the storage while it lives
+// (HideAdjust, then FreeAdjust on every way out).
+class TAdjustReader {
+ public:
+  explicit TAdjustReader(TAdjustStorage& storage) : storage_(storage) { storage_.HideAdjust(); }
+  ~TAdjustReader() { storage_.FreeAdjust(); }
+  TAdjustReader(const TAdjustReader&) = delete;
+  TAdjustReader& operator=(const TAdjustReader&) = delete;
+
+ private:
+  TAdjustStorage& storage_;
+};
+
 // ---- Names of sheet files ----
 // What the names of a map's sheet files follow: the passport's full name,
 // its kind and whether sheet 1 of a user map is named by its record.
