@@ -12,13 +12,15 @@
 # "threads"), so that a data race fails too. Every test run happens even
 # when an earlier one fails; the script fails when any does. With CI=true
 # compiler warnings are errors. KST_JOBS limits the parallel jobs (default:
-# one per processor).
+# one per processor). Every oracle the tests compare with must be here: a
+# test that lacks one fails, naming its package (KST_REQUIRE_ORACLES).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${KST_JOBS:-$(nproc)}"
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 bash scripts/packages.sh --tests
+export KST_REQUIRE_ORACLES=1
 
 failed=()
 # run_tests <build dir> [ctest option...]
