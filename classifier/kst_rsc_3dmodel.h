@@ -105,8 +105,10 @@ class KST_EXPORT TEditModel : public TDrawModel {
   bool Grow(int64_t added);
 };
 
-// The model that a 3D library record of the classifier holds, or null.
-// The classifier opens no 3D library yet, so no model is found.
+// The model that a 3D library record of the classifier holds: always null,
+// since the classifier's 3D libraries are not searched here (their records
+// are read through TMapRsc::Get3DImageParam), so a submodel cut by a
+// library model (TEditModel::Load by classifier and key) cuts nothing.
 const M3DMODEL* GetRsc3DImageParam(HRSC classifier, int libraryCode, int key);
 
 }  // namespace kst

@@ -5,8 +5,8 @@
 // (document/kst_library_start.cpp); programs linked with the static
 // archive reach it through the document's construction (every opening of
 // a map or of data through the interface builds a document) or call it
-// themselves, as the test programs' main does. The seams that stay empty,
-// waiting for subsystems not yet built, are listed in ARCHITECTURE.md.
+// themselves, as the test programs' main does. The seams that stay empty
+// are listed in ARCHITECTURE.md.
 #ifndef KST_DOCUMENT_LIBRARY_INSTALL_H
 #define KST_DOCUMENT_LIBRARY_INSTALL_H
 

@@ -233,8 +233,7 @@ int TMapProject::OpenProject(TKestrum* doc, const char16_t* name, const char16_t
   serverFlag = 0;
   if (!doc || !name) return 0;
   doc->SetMapProjectName(u"");
-  // A project kept on the map server is fetched by the server link, which
-  // has no connection to give yet.
+  // A project named on the map server is not fetched from it: 0.
   if (IsServerName(name)) return 0;
   if (!ProjectExists(name)) return 0;
   const std::u16string path = Bounded(name, 1023);

@@ -3,8 +3,7 @@
 // coders of raster data and the map server client. Each is a table of
 // function pointers that the owning subsystem installs once, at the
 // library's start (InstallLibraryServices, document/kst_library_install.h):
-// the document and objects/ now; raster/ and server/ when they are built. A
-// member left null, or a table never installed, keeps the foundation's own
+// the document, objects/, raster/ and server/. A member left null, or a table never installed, keeps the foundation's own
 // behaviour: the exported function that needs the service gives its
 // failure result, or, for server names, the name rules alone apply.
 // Installing again replaces the whole table; installing an empty table

@@ -1,8 +1,8 @@
 // Painters of the document's raster, matrix, surface and web layers, which
-// the raster, matrix and web-layer subsystems install once. A document keeps
-// the heads of these chains; the painter of a kind draws the layers of its
-// chain into the current picture of the paint context. Until a group is
-// installed its layers draw nothing and answer 0.
+// raster/ (rasters) and document/ (matrices, surfaces, web layers) install
+// once. A document keeps the heads of these chains; the painter of a kind
+// draws the layers of its chain into the current picture of the paint
+// context. Until a group is installed its layers draw nothing and answer 0.
 #ifndef KST_RENDER_LAYER_PAINT_H
 #define KST_RENDER_LAYER_PAINT_H
 
@@ -31,7 +31,8 @@ struct RasterPaintAccess {
   int (*palette)(void* chain, int count, int number, COLORREF* colours, int* bits) = nullptr;
 };
 // Height matrices, quality matrices, surfaces (TIN models), layer matrices
-// and point matrices (installed by matrix/).
+// and point matrices (installed by document/, whose displays read the
+// document's height range).
 struct MatrixPaintAccess {
   LayerPainter showMtr = nullptr;
   LayerPainter showMtq = nullptr;
@@ -46,7 +47,8 @@ struct MatrixPaintAccess {
   // COLORREF into colours, the count given.
   int (*palette)(TPaintControl& paint, COLORREF* colours, int max) = nullptr;
 };
-// Web-map layers (installed by server/, with the web-service client).
+// Web-map layers (installed by document/, over the WMS client of
+// server/web/).
 struct WebLayerPaintAccess {
   LayerPainter showWms = nullptr;
   // The tile buffer of one paint control (TWMSControlBuffer): made on the

@@ -100,8 +100,8 @@ class KST_EXPORT TMapPlace : public TMapMetric {
   // place is set either way.
   int SetDrawPlace(RECT& rect);
   // Sets the position of that sheet of the map against the view, for the
-  // draw frame (plane metres). Until the vector map installs its getters
-  // (MapViewAccess), or for a map whose metres per unit is not positive, the
+  // draw frame (plane metres). Until render/ installs the vector map's
+  // getters (MapViewAccess), or for a map whose metres per unit is not positive, the
   // sheet is placed as empty: zero factors and an empty list draw border.
   void SetPosition(TMap& map, int sheet, const DFRAME& frame);
   void SetListPosition(TMap& map, int sheet) { SetPosition(map, sheet, drawFrame_); }

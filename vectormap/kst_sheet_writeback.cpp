@@ -87,7 +87,8 @@ int TMapStorage::SaveTempList(int sheet, TMapStorage* source, int /*value*/, int
     if (!OpenPasp(nullptr, accessMode_)) return 0;
     return OpenList(sheet) ? 1 : 0;
   }
-  // The server link carries no sheet writes yet.
+  // A server map's sheet files are the server's: a temporary sheet is not
+  // written back over them (60004).
   if (serverMap_ != 0) return Error(60004), 0;
   const std::vector<std::u16string> own = SheetFileNames(sheet);
   if (own.size() < 6) return Error(60005), 0;

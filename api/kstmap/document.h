@@ -141,12 +141,16 @@ KST_API int mapAdjustSiteData(HMAP hMap, HSITE hSite);
    document: the main map; else that user map), reporting progress to the
    window (may be 0). 0 always; nothing without such a map. */
 KST_API int mapSiteStructureControl(HMAP hMap, HSITE hSite, int value, HWND window);
-/* Copies the map's files to the map server reached through connection
-   number link, under the server name; with withClassifier set the map's
-   classifier file goes too. 1, or 0: for a null document or name, a map
-   on a server whose connection is gone (message 60003), or no connection
-   of that number, which is always the case while the library has no
-   map-server client. */
+/* Uploads the map's files to the map server of connection number link
+   (as mapOpenConnect gives it), under the server name: each sheet's head,
+   metric, semantics and graphics files that exist (none for a single-file
+   map), then with withClassifier set the map's classifier file, then the
+   map's own file; the progress goes to the notice window. 1 when the map's
+   own file was taken; 0 for a null document or name, a map held on a
+   server whose connection is down or gone (message 60003), no connection of that
+   number that is up, a sheet without its description (60003) or a sheet
+   or map file the server refused. A refused classifier file does not stop
+   the copy. */
 KST_API int mapSaveMapOnServer(int link, const WCHAR* name, HMAP hMap, HSITE hSite, int withClassifier);
 KST_API int mapSetLoadState(HMAP hMap, HSITE hSite, int state);
 /* Always 0. */
