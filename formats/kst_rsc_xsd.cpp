@@ -208,9 +208,12 @@ class XsdWriter {
       out_ += "\t<xsd:element ref=\"" + prefix_ + ":" + name + "\" minOccurs=\"0\" maxOccurs=\"" +
               (rsc_->GetSemReply(int(code)) ? "unbounded" : "1") + "\"/>\n";
     }
+    // The geometries the GML writer gives a feature: multipolygons go as a
+    // MultiGeometry, lines cut into pieces as a MultiCurve.
     out_ +=
         "\t<choice><xsd:element ref=\"gml:Polygon\"/><xsd:element ref=\"gml:Curve\"/>"
-        "<xsd:element ref=\"gml:LineString\"/><xsd:element ref=\"gml:Point\"/></choice>\n";
+        "<xsd:element ref=\"gml:LineString\"/><xsd:element ref=\"gml:Point\"/>"
+        "<xsd:element ref=\"gml:MultiGeometry\"/><xsd:element ref=\"gml:MultiCurve\"/></choice>\n";
     out_ += "</xsd:sequence></xsd:extension></xsd:complexContent></xsd:complexType>\n";
     out_ += "<xsd:element name=\"" + type.name + "\" type=\"" + prefix_ + ":" + type.name +
             "Type\" substitutionGroup=\"gml:_Feature\" " + prefix_ + ":username=\"" + type.userName + "\"/>\n";

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/edit_map.h"
+#include "common/gml_schema.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "formats/kst_gml_feature.h"
 #include "kstmap.h"
@@ -86,6 +88,11 @@ class GmlExportTest : public testing::Test {
                               U(dir_.file(file)).c_str(), nullptr, mode, 0, 0, nullptr, 0);
   }
 
+  // The GML file validates against the schema written from the classifier.
+  void ExpectValidGml(const std::string& file) {
+    EXPECT_EQ(GmlSchemaErrors(dir_.file("export.xsd"), dir_.file(file)), "") << file;
+  }
+
   ScratchDir dir_{"gmlexport"};
   HMAP doc_ = 0;
   HANDLE schema_ = 0;
@@ -152,6 +159,7 @@ TEST_F(GmlExportTest, GmlAndWfsCollections) {
     EXPECT_EQ(CommandOutput(std::string("xmllint --noout '") + dir_.file(file) + "' 2>&1; echo rc=$?"), "rc=0\n")
         << file;
   }
+  ExpectValidGml("all.gml");
 }
 
 TEST_F(GmlExportTest, SlicesAndTheMemoryOutput) {
@@ -448,6 +456,8 @@ TEST_F(GmlExportTest, LinePiecesOfTheQuadrangleMakeOneFeature) {
       EXPECT_EQ(count, 3u) << members;
     }
   }
+  KST_NEED(HaveGmlValidator(), "libxml2-utils (xmllint)");
+  ExpectValidGml("clip.gml");
   if (!HasProgram("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed: the cut line was not compared";
   ASSERT_EQ(Export(kFormJson, "whole.json"), 6);
   CommandOutput("ogr2ogr -f GeoJSON -clipsrc 0 0 150 150 '" + dir_.file("ogrclip.json") + "' '" +
@@ -498,27 +508,41 @@ TEST_F(GmlExportTest, WholeFilesEqualTheExpectedOnes) {
     EXPECT_FALSE(expected.empty()) << "the expected file is missing";
     EXPECT_EQ(got, expected);
   }
+  KST_NEED(HaveGmlValidator(), "libxml2-utils (xmllint)");
+  for (const char* file : {"export.gml", "clipped.gml"}) ExpectValidGml(file);
 }
 
-// The GML of the fixture map validates against the schema written from its
-// classifier. That schema imports the GML 3.1.1 schema from the web, which
-// is out of reach here; the check runs when a local copy is installed.
+// The GML of the fixture map validates against the schema written from
+// its classifier (the other tests validate the GML they write). A feature
+// out of the schema's order, an element the schema does not know and a
+// type not in the classifier each fail, so the validation judges.
 TEST_F(GmlExportTest, TheGmlValidatesAgainstTheMapSchema) {
-  if (!HasProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed";
-  std::string local = CommandOutput("find /usr/share -name gml.xsd -path '*3.1.1*' 2>/dev/null | head -n 1");
-  while (!local.empty() && (local.back() == '\n' || local.back() == '\r')) local.pop_back();
-  if (local.empty())
-    GTEST_SKIP() << "no local copy of the GML 3.1.1 schema that the map schema imports (the web is out of reach)";
-  std::string xsd = ReadText(dir_.file("export.xsd"));
-  const std::string web = "http://schemas.opengis.net/gml/3.1.1/base/gml.xsd";
-  const size_t at = xsd.find(web);
-  ASSERT_NE(at, std::string::npos);
-  xsd.replace(at, web.size(), local);
-  WriteText(dir_.file("local.xsd"), xsd);
+  KST_NEED(HaveGmlValidator(), "libxml2-utils (xmllint)");
   ASSERT_EQ(Export(kFormGml, "valid.gml"), 5);
-  EXPECT_EQ(CommandOutput("xmllint --noout --nonet --schema '" + dir_.file("local.xsd") + "' '" +
-                          dir_.file("valid.gml") + "' 2>&1 >/dev/null; echo rc=$?"),
-            "rc=0\n");
+  ExpectValidGml("valid.gml");
+  const std::string valid = ReadText(dir_.file("valid.gml"));
+  struct Wrong {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;  // each on the first occurrence
+  };
+  const std::vector<Wrong> wrongs = {
+      {"the name after the code",
+       {{"<gml:name>Road</gml:name><map:ROADSCode>62131000</map:ROADSCode>",
+         "<map:ROADSCode>62131000</map:ROADSCode><gml:name>Road</gml:name>"}}},
+      {"an unknown geometry", {{"<gml:Point srsName=", "<gml:Spot srsName="}, {"</gml:Point>", "</gml:Spot>"}}},
+      {"a type not in the classifier",
+       {{"<map:ROADS gml:id=", "<map:RAILWAYS gml:id="}, {"</map:ROADS>", "</map:RAILWAYS>"}}}};
+  for (const Wrong& wrong : wrongs) {
+    SCOPED_TRACE(wrong.what);
+    std::string text = valid;
+    for (const auto& [from, to] : wrong.edits) {
+      const size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    }
+    WriteText(dir_.file("wrong.gml"), text);
+    EXPECT_NE(GmlSchemaErrors(dir_.file("export.xsd"), dir_.file("wrong.gml")), "");
+  }
 }
 
 TEST_F(GmlExportTest, AFullDiskFailsTheRun) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/cs2cs.h"
+#include "common/gml_schema.h"
 #include "common/map_writer.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
@@ -88,6 +89,10 @@ class GmlFunctionsTest : public testing::Test {
     return gmlGetFeaturiesPro(schema_, doc_, 0, 0, 0, nullptr, first, count, 0, nullptr, 3, form,
                               U(dir_.file(file)).c_str(), nullptr, mode, 0, 0, nullptr, 0);
   }
+  // The GML file validates against the schema written from the classifier.
+  void ExpectValidGml(const std::string& file) {
+    EXPECT_EQ(GmlSchemaErrors(dir_.file("export.xsd"), dir_.file(file)), "") << file;
+  }
   // The feature-type number of an object kind's type.
   int TypeOf(const char* name) { return gmlFeatureTypeNameNumber(schema_, name); }
 
@@ -103,6 +108,9 @@ TEST_F(GmlFunctionsTest, AppendedFeaturesTakeThePlaceOfTheClosingTag) {
     const std::string member = form == kFormGml ? "<gml:featureMember>" : "<wfs:member>";
     const std::string tag = form == kFormGml ? "</gml:FeatureCollection>" : "</wfs:FeatureCollection>";
     ASSERT_EQ(Export(form, file), 5);
+    // (Once appended to, the file holds every feature twice, under the same
+    // identifiers, which the schema refuses.)
+    if (form == kFormGml && HasProgram("xmllint")) ExpectValidGml(file);
     const std::string before = ReadText(dir_.file(file));
     ASSERT_EQ(before.substr(before.size() - 25), "\n" + tag);
     // Every feature again, then a slice of two.
@@ -257,6 +265,7 @@ TEST_F(GmlFunctionsTest, DataSetsOfListedTypes) {
   EXPECT_EQ(Occurrences(ds, "<map:HYDRO "), 2u);
   if (HasProgram("xmllint")) {
       EXPECT_TRUE(XmlValid(dir_.file("ds.gml")));
+      ExpectValidGml("ds.gml");
     }
   EXPECT_EQ(gmlGetFeaturiesDataset(doc_, 0, 0, schema_, "unused", nullptr, 0, dir_.file("all.gml").c_str(), 0, 0), 5);
   EXPECT_EQ(gmlGetFeaturiesDatasetPro(schema_, doc_, 0, 0, 0, nullptr, 0, nullptr, 3, kFormJson,
@@ -437,6 +446,7 @@ TEST_F(GmlFunctionsTest, TheCollectionCarriesTheEnvelopeOfItsObjects) {
   EXPECT_NE(gml.find(envelope), std::string::npos) << gml.substr(0, 800);
   if (HasProgram("xmllint")) {
     EXPECT_TRUE(XmlValid(dir_.file("wgs.gml")));
+    ExpectValidGml("wgs.gml");
   }
   if (HasProgram("python3")) {
     EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file("wgs.json") + "' >/dev/null 2>&1; echo rc=$?"),

@@ -1,10 +1,11 @@
 # GeographicLib and PROJ judge the projections and the geodetic problems.
 target_link_libraries(kst_test_geodesy PRIVATE GeographicLib proj)
 
-# The coordinate tests once more without any GDAL: what needs it fails with
-# its code, everything else works.
+# The coordinate tests once more without any GDAL (its library named by a
+# file that is not there): what needs it fails with its code, everything
+# else works. The tests that judge through GDAL run only with it.
 kst_add_file_tests(geodesy_without_gdal kst_test_geodesy ${KST_TEST_SOURCES_geodesy}
-                   ENVIRONMENT "KESTRUM_GDAL_LIBRARY=libgdal-not-installed.so.0")
+                   ENVIRONMENT "KESTRUM_GDAL_LIBRARY=libgdal-not-installed.so.0" EXCLUDE GdalWkt.*)
 
 # A program of its own (a .cc file, outside the folder's test glob) counts the
 # allocations of the inverse problem.

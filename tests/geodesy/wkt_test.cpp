@@ -424,7 +424,8 @@ TEST_F(GdalWkt, GeoTiffWrittenByGdalReadsAsItsCode) {
 }
 
 TEST(WithoutGdal, WktFunctionsFailEverythingElseWorks) {
-  if (GdalWanted()) GTEST_SKIP() << "GDAL is available in this run";
+  // The entry made without GDAL: its binding must fail, or this would judge nothing.
+  ASSERT_FALSE(GdalWanted()) << "runs in the entry with GDAL made absent";
   const int enabled = mapMessageEnable(0);
   EXPECT_FALSE(kst::GdalAccess.Init());
   GEOTIFFPARAM p{};

@@ -18,7 +18,13 @@ if(TARGET kst_test_raster)
 endif()
 
 # The GDAL raster reader and the GeoTIFF writer once more with GDAL made
-# absent: nothing opens and nothing is created.
+# absent (its library named by a file that is not there): nothing opens and
+# nothing is created. Only the tests of that run it; the others need GDAL.
 kst_add_file_tests(raster_without_gdal kst_test_raster ${CMAKE_CURRENT_SOURCE_DIR}/raster/gdal_reader_test.cpp
                    ${CMAKE_CURRENT_SOURCE_DIR}/raster/tif_writer_test.cpp
-                   ENVIRONMENT "KESTRUM_GDAL_LIBRARY=libgdal-not-installed.so.0")
+                   ENVIRONMENT "KESTRUM_GDAL_LIBRARY=libgdal-not-installed.so.0"
+                   EXCLUDE GdalReader.CompressedFilesEqualGdalDecode GdalReader.DepthsPalettesRefusalsAndCache
+                           GdalReader.TruncatedCompressedFilesFailCleanly TifWriter.CreationOptionsFollowTheRecord
+                           TifWriter.RefusalsAndNullHandles TifWriter.ShortRecordAnsiNameAndProjection
+                           */TifWriterRows.*
+                   PART)

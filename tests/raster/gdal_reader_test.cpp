@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/test_paths.h"
+#include "foundation/kst_gdal.h"
 #include "kstmap/geodesy.h"
 #include "platform/kst_text.h"
 #include "raster/kst_gdalrst.h"
@@ -228,7 +229,9 @@ TEST(GdalReader, TruncatedCompressedFilesFailCleanly) {
 }
 
 TEST(GdalReader, NothingOpensWithoutGdal) {
-  if (!GdalAbsent()) GTEST_SKIP() << "runs in the entry with GDAL made absent";
+  // The entry made without GDAL: its binding must fail, or this would judge nothing.
+  ASSERT_TRUE(GdalAbsent()) << "runs in the entry with GDAL made absent";
+  ASSERT_FALSE(GdalAccess.Init()) << "GDAL loaded from " << std::getenv("KESTRUM_GDAL_LIBRARY");
   ScratchDir dir("gdalrst_absent");
   WriteBytes(dir.file("x.tif"), std::vector<unsigned char>(64, 0));
   TGdalRst rst;

@@ -390,7 +390,9 @@ TEST(TifWriter, ShortRecordAnsiNameAndProjection) {
 }
 
 TEST(TifWriter, NothingIsCreatedWithoutGdal) {
-  if (!GdalAbsent()) GTEST_SKIP() << "runs in the entry with GDAL made absent";
+  // The entry made without GDAL: its binding must fail, or this would judge nothing.
+  ASSERT_TRUE(GdalAbsent()) << "runs in the entry with GDAL made absent";
+  ASSERT_FALSE(GdalAccess.Init()) << "GDAL loaded from " << std::getenv("KESTRUM_GDAL_LIBRARY");
   ScratchDir dir("crtif_absent");
   CREATETIFPARMEX p = Parm(1, 8, 1, 1, 16, 16);
   EXPECT_EQ(mapCreateTiffExUn(W(U(dir.file("a.tif"))), 32, 32, &p), 0);

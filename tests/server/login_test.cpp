@@ -4,6 +4,7 @@
 // runs its token rounds.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "platform/kst_system.h"
 #include "server/kst_maplink.h"
 #include "server/kst_server_settings.h"
@@ -138,41 +140,90 @@ std::string CommandOutput(const std::string& command) {
 }
 
 // The payload bytes (as lower-case hex) of a tshark capture on lo while
-// a login to the peer runs; "" when tshark cannot capture, with why.
+// a login to the peer runs; "" with why when the capture failed. The
+// capture is known to run before the login: UDP probes go to a socket of
+// the test until tshark lists one. After the login a last probe, once
+// listed, shows every packet before it taken; tshark then stops and
+// writes out its file.
 std::string CaptureLogin(const PeerProcess& peer, const std::string& capture, std::string* why) {
   std::remove(capture.c_str());
-  int errors[2];
-  if (pipe(errors) != 0) return {};
-  const std::string filter = "tcp port " + std::to_string(peer.Port());
-  const pid_t tshark = fork();
-  if (tshark == 0) {
-    dup2(errors[1], 2);
-    close(errors[0]);
-    execlp("tshark", "tshark", "-i", "lo", "-f", filter.c_str(), "-w", capture.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(errors[1]);
-  // The capture runs once tshark says so on its error output.
-  std::string said;
-  char c;
-  while (said.find("Capturing on") == std::string::npos && read(errors[0], &c, 1) == 1) said += c;
-  if (said.find("Capturing on") == std::string::npos) {
-    close(errors[0]);
-    waitpid(tshark, nullptr, 0);
-    *why = said;
+  const int sink = socket(AF_INET, SOCK_DGRAM, 0), probe = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  int listing[2] = {-1, -1};
+  if (sink < 0 || probe < 0 || bind(sink, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+      getsockname(sink, reinterpret_cast<sockaddr*>(&at), &size) != 0 || pipe(listing) != 0) {
+    *why = "no probe sockets";
+    for (int fd : {sink, probe, listing[0], listing[1]})
+      if (fd >= 0) close(fd);
     return {};
   }
-  usleep(1000000);  // the capture is under way a moment after it says so
-  TMapSocket socket;
-  const bool connected = Connect(socket, peer);
-  socket.Close(1);
-  usleep(500000);
-  kill(tshark, SIGINT);
-  while (read(errors[0], &c, 1) == 1) {
+  const std::string filter =
+      "tcp port " + std::to_string(peer.Port()) + " or udp port " + std::to_string(ntohs(at.sin_port));
+  const pid_t tshark = fork();
+  if (tshark == 0) {
+    dup2(listing[1], 1);
+    dup2(listing[1], 2);
+    close(listing[0]);
+    execlp("tshark", "tshark", "-i", "lo", "-f", filter.c_str(), "-w", capture.c_str(), "-P", "-l",
+           static_cast<char*>(nullptr));
+    _exit(127);
   }
-  close(errors[0]);
-  waitpid(tshark, nullptr, 0);
-  if (!connected) return {};
+  close(listing[1]);
+  // What tshark says, its summary lines of the packets among it.
+  std::string said;
+  bool gone = false;  // tshark ended (and was waited for)
+  auto listen = [&](int milliseconds) {
+    pollfd p{listing[0], POLLIN, 0};
+    char chunk[4096];
+    if (poll(&p, 1, milliseconds) <= 0) return false;
+    const ssize_t n = read(listing[0], chunk, sizeof chunk);
+    if (n > 0) said.append(chunk, size_t(n));
+    return n > 0;
+  };
+  // Sends a probe of `length` bytes every tenth of a second until tshark
+  // lists a UDP packet of that length, for at most 30 s.
+  auto probed = [&](size_t length) {
+    const std::string mark = " Len=" + std::to_string(length) + "\n";
+    for (int round = 0; round < 300; ++round) {
+      sendto(probe, "probes", length, 0, reinterpret_cast<sockaddr*>(&at), sizeof at);
+      for (size_t end = 0; (end = said.find(mark, end)) != std::string::npos; ++end) {
+        const size_t start = said.rfind('\n', end);
+        if (said.substr(start == std::string::npos ? 0 : start, end - start).find(" UDP ") != std::string::npos)
+          return true;
+      }
+      if (!listen(100) && waitpid(tshark, nullptr, WNOHANG) == tshark) {
+        gone = true;
+        return false;
+      }
+    }
+    return false;
+  };
+  bool connected = false;
+  if (!probed(5)) {
+    *why = "tshark listed no probe: " + said;
+  } else {
+    TMapSocket socket;
+    connected = Connect(socket, peer);
+    socket.Close(1);
+    if (!probed(6)) *why = "tshark did not list the probe after the login: " + said;
+  }
+  if (!gone) {
+    kill(tshark, SIGINT);
+    while (listen(30000)) {
+    }
+    waitpid(tshark, nullptr, 0);
+  }
+  close(listing[0]);
+  close(sink);
+  close(probe);
+  if (!why->empty()) return {};
+  if (!connected) {
+    *why = "the login failed";
+    return {};
+  }
   const std::string payloads = CommandOutput("tshark -r '" + capture + "' -T fields -e tcp.payload 2>/dev/null");
   std::remove(capture.c_str());
   std::string hex;
@@ -182,18 +233,15 @@ std::string CaptureLogin(const PeerProcess& peer, const std::string& capture, st
 }
 
 TEST_F(LoginTest, ACaptureOfTheLoginHoldsNeitherTheKeyNorItsBytes) {
-  if (std::system("command -v tshark > /dev/null 2>&1") != 0) GTEST_SKIP() << "tshark is not installed";
+  KST_NEED(std::system("command -v tshark > /dev/null 2>&1") == 0, "tshark (tshark)");
   PeerProcess peer;
   ASSERT_GT(peer.Port(), 0);
   const std::string capture = ::testing::TempDir() + "server_login_capture_" + std::to_string(getpid()) + ".pcapng";
   const std::string user = LowerHex(kPeerUser, std::strlen(kPeerUser));
-  std::string hex, why;
-  // A loaded machine may start the capture late: a few tries.
-  for (int attempt = 0; attempt < 3 && hex.find(user) == std::string::npos; ++attempt) {
-    hex = CaptureLogin(peer, capture, &why);
-    if (!why.empty()) GTEST_SKIP() << "tshark cannot capture on lo here: " << why;
-  }
-  if (hex.find(user) == std::string::npos) GTEST_SKIP() << "the capture did not see the login";
+  std::string why;
+  const std::string hex = CaptureLogin(peer, capture, &why);
+  ASSERT_TRUE(why.empty()) << why;
+  ASSERT_NE(hex.find(user), std::string::npos) << "the capture did not see the login";
   EXPECT_EQ(hex.find(LowerHex(kPeerKey, 32)), std::string::npos);
   EXPECT_EQ(hex.find(LowerHex(kPeerKey, 8)), std::string::npos);
   uint8_t keyBytes[32];
