@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "common/file_modes.h"
 #include "document/kst_visibility.h"
 #include "platform/kst_file.h"
 #include "raster/kst_rst.h"
@@ -255,7 +254,7 @@ TEST_F(Zone, ExistingFilesAreKept) {
   mapCloseRst(handle_, made);
   const std::vector<unsigned char> before = test::ReadBytes(dir_.file("readonly.rsw"));
   ASSERT_EQ(std::system(("chmod a-w '" + dir_.file("readonly.rsw") + "'").c_str()), 0);
-  test::RunBoundByFileModes([&] { EXPECT_EQ(Build("readonly.rsw", Parm(100, 0, 200)), 0); });
+  EXPECT_EQ(Build("readonly.rsw", Parm(100, 0, 200)), 0);
   std::system(("chmod u+w '" + dir_.file("readonly.rsw") + "'").c_str());
   EXPECT_EQ(test::ReadBytes(dir_.file("readonly.rsw")), before);
 }
