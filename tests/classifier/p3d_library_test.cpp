@@ -20,6 +20,7 @@
 #include "classifier/kst_rsc_3dlib.h"
 #include "classifier/kst_rsc_3dtree.h"
 #include "classifier/kst_rsc_bytes.h"
+#include "common/file_modes.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_folders.h"
@@ -609,15 +610,17 @@ TEST_F(P3DClassifier, AReadOnlyFileOpensWithoutWriting) {
   const std::string library = dir_.file("locked.p3d");
   ASSERT_TRUE(Generate(library));
   std::filesystem::permissions(library, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-  if (access(library.c_str(), W_OK) == 0) GTEST_SKIP() << "the file stays writable for this user";
   const Bytes old = ReadBytes(library);
-  auto rsc = OpenClassifier(dir_.file("locked.rsc"), WithLibraries({{"locked.p3d", "L", 1}}));
-  ASSERT_TRUE(rsc);
-  const int number = rsc->Get3DLibraryFileNumber(1);
-  ASSERT_NE(number, 0);
-  EXPECT_EQ(P3DTable().GetWriteFlag(number), 0);
-  ASSERT_EQ(rsc->Set3DImageName(1, 0x4F0001, "Barn"), 1);
-  EXPECT_EQ(rsc->Save(1), 1);
+  RunBoundByFileModes([&] {
+    ASSERT_NE(access(library.c_str(), W_OK), 0);
+    auto rsc = OpenClassifier(dir_.file("locked.rsc"), WithLibraries({{"locked.p3d", "L", 1}}));
+    ASSERT_TRUE(rsc);
+    const int number = rsc->Get3DLibraryFileNumber(1);
+    ASSERT_NE(number, 0);
+    EXPECT_EQ(P3DTable().GetWriteFlag(number), 0);
+    ASSERT_EQ(rsc->Set3DImageName(1, 0x4F0001, "Barn"), 1);
+    EXPECT_EQ(rsc->Save(1), 1);
+  });
   EXPECT_EQ(ReadBytes(library), old);
   EXPECT_FALSE(std::filesystem::exists(dir_.file("locked.~3D")));
 }

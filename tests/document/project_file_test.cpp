@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_modes.h"
 #include "document/doc_fixture.h"
 #include "document/kst_project.h"
 #include "document/kst_project_items.h"
@@ -385,15 +386,14 @@ TEST_F(ProjectFile, FailedSaveKeepsTheOldProject) {
   ASSERT_FALSE(gReports.empty());
   EXPECT_NE(gReports.back().find(u"nowhere/keep.mpt"), std::u16string::npos);
   fs::permissions(dir_.file("data"), fs::perms::owner_read | fs::perms::owner_exec);
-  const bool rootIgnoresModes = fs::exists(dir_.file("data")) && [&] {
-    std::ofstream probe(dir_.file("data/probe"));
-    return static_cast<bool>(probe);
-  }();
-  if (!rootIgnoresModes) {
+  RunBoundByFileModes([&] {
+    Record();
     EXPECT_EQ(mapSaveProjectUn(doc, W(U(project))), 0);
-  }
+    SetMessageEnable(0);
+    ASSERT_FALSE(gReports.empty());
+    EXPECT_NE(gReports.back().find(U(project)), std::u16string::npos);
+  });
   fs::permissions(dir_.file("data"), fs::perms::owner_all);
-  fs::remove(dir_.file("data/probe"));
   EXPECT_EQ(ReadAll(project), "[MAP]\r\nPATH=old.map\r\n");
   // A project that is saved over keeps its permission bits.
   fs::permissions(project, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

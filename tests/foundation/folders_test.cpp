@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/file_modes.h"
 #include "common/test_env.h"
 #include "common/test_paths.h"
 #include "foundation/kst_catalogue.h"
@@ -24,6 +25,7 @@ extern char** environ;
 
 namespace {
 
+using kst::test::RunBoundByFileModes;
 using kst::test::ScopedEnv;
 using kst::test::ScratchDir;
 
@@ -184,6 +186,10 @@ TEST_F(Folders, SettingsFileOfALocalDocumentLiesBesideIt) {
   ScopedEnv t("TMPDIR", tmp.path().c_str());
   kst::test::WriteText(map + ".ini", "[View]\nScale=1000\n");
   chmod((map + ".ini").c_str(), 0444);
+  RunBoundByFileModes([&] {
+    EXPECT_EQ(BuildIni(map), tmp.file("town.sit.ini"));
+    EXPECT_EQ(kst::test::ReadText(tmp.file("town.sit.ini")), "[View]\nScale=1000\n");
+  });
   const bool writable = access((map + ".ini").c_str(), W_OK) == 0;
   EXPECT_EQ(BuildIni(map), writable ? map + ".ini" : tmp.file("town.sit.ini"));
   EXPECT_EQ(kst::test::ReadText(map + ".ini"), "[View]\nScale=1000\n");

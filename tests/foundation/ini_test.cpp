@@ -13,9 +13,11 @@
 
 #include "foundation/kst_ini.h"
 #include "platform/kst_text.h"
+#include "common/file_modes.h"
 #include "common/test_paths.h"
 
 using kst::test::ReadText;
+using kst::test::RunBoundByFileModes;
 using kst::test::ScratchDir;
 using kst::test::WriteText;
 
@@ -297,16 +299,14 @@ TEST(IniProfile, ReadOnlyFileAcceptsWritesButStaysUnchanged) {
   WriteText(path, text);
   chmod(path.c_str(), 0444);
   chmod(dir.path().c_str(), 0555);
-  int status = InChild([&]() {
-    if (geteuid() == 0 && setuid(65534) != 0) return 2;  // root would ignore the modes
+  RunBoundByFileModes([&] {
     TIniProfile ini("S", Wide(path).c_str(), 0);
-    if (!ini.IsOpen() || ini.IsWritable()) return 3;
-    if (ini.WriteString("k", "changed") != 1) return 4;
-    if (std::string(ini.GetValueByKey("k")) != "changed") return 5;
-    return 0;
+    ASSERT_TRUE(ini.IsOpen());
+    EXPECT_FALSE(ini.IsWritable());
+    EXPECT_EQ(ini.WriteString("k", "changed"), 1);
+    EXPECT_STREQ(ini.GetValueByKey("k"), "changed");
   });
   chmod(dir.path().c_str(), 0755);
-  EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadText(path), text);
 }
 

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "common/file_modes.h"
 #include "common/test_paths.h"
 #include "matrix/kst_tin.h"
 #include "platform/kst_text.h"
@@ -22,6 +23,7 @@
 namespace kst {
 namespace {
 
+using test::RunBoundByFileModes;
 using rmftest::Get32;
 using rmftest::GetDouble;
 
@@ -284,15 +286,19 @@ TEST_F(TinTest, SpacingOfModelsOfEitherTurnAndTheSouthWestVertex) {
 }
 
 TEST_F(TinTest, AReadOnlyFileFallsBackToReading) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
   const std::u16string name = Square("locked.tin", false);
   std::filesystem::permissions(dir_.file("locked.tin"), std::filesystem::perms::owner_read);
-  TTin model;
-  ASSERT_EQ(model.Open(name.c_str(), 0), 1);
-  EXPECT_EQ(model.IsTinEdit(), 0);
-  const TINVERTEX v = Vertex(1, 1, 1);
-  EXPECT_EQ(model.PutVertex(&v, 0), 0);
-  EXPECT_EQ(model.Error(), 0);
+  const std::string before = rmftest::ReadBytes(dir_.file("locked.tin"));
+  RunBoundByFileModes([&] {
+    TTin model;
+    ASSERT_EQ(model.Open(name.c_str(), 0), 1);
+    EXPECT_EQ(model.IsTinEdit(), 0);
+    const TINVERTEX v = Vertex(1, 1, 1);
+    EXPECT_EQ(model.PutVertex(&v, 0), 0);
+    EXPECT_EQ(model.Error(), 0);
+    EXPECT_EQ(model.Save(1), 0);
+  });
+  EXPECT_EQ(rmftest::ReadBytes(dir_.file("locked.tin")), before);
 }
 
 TEST_F(TinTest, DamagedFilesAreRefusedOrReadWithinTheirArrays) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_modes.h"
 #include "common/test_paths.h"
 #include "platform/kst_text.h"
 
@@ -129,10 +130,10 @@ TEST(FileOpen, AccessIsEnforcedPerHandle) {
   reader.Close();
   writer.Close();
   chmod(path.c_str(), 0444);
-  if (geteuid() != 0) {
+  test::RunBoundByFileModes([&] {
     EXPECT_EQ(OpenFile(U(path), kAccessReadWrite, kShareReadWrite, kOpenExisting), 0);
     EXPECT_EQ(FileLastError(), kSysAccessDenied);
-  }
+  });
   FileHandle again(OpenFile(U(path), kAccessRead, kShareReadWrite, kOpenExisting));
   ASSERT_TRUE(again);
   char buf[3];

@@ -11,6 +11,7 @@
 #include "render/kst_device_draw.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_paint_seams.h"
+#include "guarded_page.h"
 
 namespace kst {
 namespace {
@@ -519,13 +520,18 @@ TEST(DrawWrappers, AntialiasedTextIsStretchedAndShadowed) {
 namespace kst {
 namespace {
 
+// Far points, huge widths, NaN and infinite values: every drawer returns,
+// nothing lands off the page, and a figure that has no place (a NaN centre
+// or turn) and missing data draw nothing at all.
 TEST(DeviceBadInput, AbsurdRecordsDrawNothingHarmful) {
-  Device d(50, 50, 96);
+  GuardedPage page(50, 50);
+  Device d(page.dc());
   GraphicsHolder holder;
   holder.graphics = gdiplus::Graphics::FromHdc(d.dc);
   Poly far({{-2100000000, 5}, {2100000000, 5}, {0, 2100000000}}, {3});
   IMGLINE huge{0, 0xFFFFFFFF};
   for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass ? "antialiased" : "with pens");
     if (pass) d.m.SetGraphics(&holder);
     DeviceLinePS(&d.m, &far.data, &huge, 4e9, 100, 0);
     IMGLINE thin{0, 1};
@@ -536,7 +542,12 @@ TEST(DeviceBadInput, AbsurdRecordsDrawNothingHarmful) {
     IMGDOT dot{0, 0xFFFFFFFF, 0xFFFFFFFF, 0};
     DOUBLEPOINT nan{NAN, 5}, big{1e300, -1e300}, c{25, 25};
     DeviceEllipsePS(&d.m, 129, 1e12, 5, &c, 0, 0, 0, &dot);
-    DeviceEllipsePS(&d.m, 128, 5, 5, &nan, 0, 0, NAN, &dot);
+    const std::vector<COLORREF> placed = page.Snapshot();
+    DeviceEllipsePS(&d.m, 128, 5, 5, &nan, 0, 0, 0, &dot);
+    DeviceEllipsePS(&d.m, 135, 5, 5, &c, 0, 0, NAN, &dot);
+    DeviceArcPS(&d.m, 128, 10, 10, &nan, &c, &c, 0, 0, 0, &dot);
+    DevicePiePS(&d.m, 10, 10, &c, &c, &c, 0, 0, INFINITY, &dot);
+    EXPECT_EQ(page.Snapshot(), placed);
     DeviceArcPS(&d.m, 128, 10, 10, &c, &big, &nan, 0, 0, 0, &dot);
     DevicePiePS(&d.m, 10, 10, &c, &big, &big, 0, 0, 1e30, &dot);
     SCRIPTTABLEPRO t = Script::Table();
@@ -544,14 +555,17 @@ TEST(DeviceBadInput, AbsurdRecordsDrawNothingHarmful) {
     Script::log.clear();
     DeviceArcPS(&d.m, 129, 10, 10, &c, &big, &nan, 0, 0, 0, &dot);
     d.m.ClearScriptTable();
+    EXPECT_EQ(page.ChangedGuardPixels(), 0);
   }
+  const std::vector<COLORREF> drawn = page.Snapshot();
   Poly empty({}, {});
   empty.data.Count = 0;
   IMGLINE l{0, 1};
   DeviceLine(&d.m, &empty.data, &l, 1, 100);
   DeviceLine(&d.m, nullptr, &l, 1, 100);
-  pmetSquare(&d.m, nullptr, nullptr, 1);
-  SUCCEED();
+  EXPECT_EQ(pmetSquare(&d.m, nullptr, nullptr, 1), 0);
+  EXPECT_EQ(page.Snapshot(), drawn);
+  EXPECT_EQ(page.ChangedGuardPixels(), 0);
 }
 
 }  // namespace

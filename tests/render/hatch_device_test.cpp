@@ -19,6 +19,7 @@
 #include "render/kst_hatch_device.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_sign_tables.h"
+#include "guarded_page.h"
 #include "mark_canvas.h"
 
 namespace kst {
@@ -358,18 +359,39 @@ TEST(DeviceHatch, MixedCompoundElementsDrawThroughTheGlassEntries) {
   }
 }
 
+// Steps, shifts and widths from 0 to the extremes over an area far larger
+// than the page: every record is drawn and ends, nothing lands beside the
+// page, and the context's clip is given back (a line drawn afterwards
+// outside the next area shows).
 TEST(DeviceHatch, BadValuesEndAndStayOnThePage) {
-  Page page(64, 64, 254);
+  GuardedPage guarded(64, 64);
+  TPaintMetric m;
+  m.SetHDCMap(guarded.dc(), 0, 0);
+  COLORREF white = 0xFFFFFF;
+  m.SetPaletteMap(1, &white, 100);
+  m.SetDevicePathFlag(0);
   Poly huge({{{-6300000, -6300000}, {6300000, -6300000}, {6300000, 6300000}, {-6300000, 6300000}}});
+  Poly corner({{{0, 0}, {8, 0}, {8, 8}, {0, 8}}});
   for (int32_t angle : {0, 90, 45, 135, 30, 400, -720})
     for (uint32_t step : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+      SCOPED_TRACE(testing::Message() << "angle " << angle << ", step " << step);
       struct {
         IMGHATCHSQUARESHIFT head;
         IMGLINE line;
       } rec{{28, angle, step, 128, static_cast<int32_t>(step)}, {0, step}};
-      pmetShadeSquareShift(&page.m, &huge.data, &rec.head, 1.0f);
+      EXPECT_EQ(pmetShadeSquareShift(&m, &huge.data, &rec.head, 1.0f), 1);
+      EXPECT_EQ(pmetShadeSquareShift(&m, &corner.data, &rec.head, 1.0f), 1);
+      ASSERT_EQ(guarded.ChangedGuardPixels(), 0);
     }
-  SUCCEED();
+  DRAWPOINT pts[2] = {{0, 40}, {63, 40}};
+  int32_t counts[1] = {2};
+  POLYDATAEX line{};
+  line.Points = pts, line.PolyCounts = counts, line.Count = 1, line.Border = FRAME{0, 40, 63, 40};
+  IMGLINE plain{0x0000FF, 100};
+  pmetLine(&m, &line, &plain, 1.0f);
+  EXPECT_EQ(guarded.At(32, 40), 0x0000FFu);
+  EXPECT_EQ(guarded.ChangedGuardPixels(), 0);
+  m.RestoreHDCMap();
 }
 
 // ---- Gradient frame shading ----------------------------------------------------

@@ -19,10 +19,12 @@
 #include "platform/kst_text.h"
 #include "raster/kst_rmf_cache.h"
 #include "server/kst_mapcache.h"
+#include "common/file_modes.h"
 #include "common/test_paths.h"
 
 namespace fs = std::filesystem;
 using kst::test::RandomBytes;
+using kst::test::RunBoundByFileModes;
 using kst::test::ReadBytes;
 using kst::test::ScratchDir;
 using kst::test::WriteBytes;
@@ -341,13 +343,14 @@ TEST_F(MapCacheTest, DamagedFilesAreRecreatedOrRefused) {
     fs::remove(name);
   }
   // A damaged file that can only be read is not used.
-  if (geteuid() == 0) return;  // the owner's mode does not bind root
   fresh();
   poke(0, {'X'});
   fs::permissions(name, fs::perms::owner_read);
-  TMapCache cache;
-  EXPECT_EQ(cache.Open(kPath, 9, 1000, 4 * B, 1000, 1000, nullptr, 0), 0);
-  EXPECT_FALSE(cache.IsOpen());
+  RunBoundByFileModes([&] {
+    TMapCache cache;
+    EXPECT_EQ(cache.Open(kPath, 9, 1000, 4 * B, 1000, 1000, nullptr, 0), 0);
+    EXPECT_FALSE(cache.IsOpen());
+  });
   fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write);
 }
 
