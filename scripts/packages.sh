@@ -15,8 +15,8 @@ if [ "${1:-}" = "--tests" ]; then
     xvfb xdotool imagemagick x11-utils locales pngcheck libreoffice-draw-nogui
     python3-nmea2 gpsd gpsd-clients crudini python3-numpy python3-scipy python3-shapely
     tshark curl hyperfine python3-dbfread libboost-graph-dev python3-networkx bc python3 emf2svg librsvg2-bin python3-pil
-    cgi-mapserver libtiff-tools libtiff-dev geotiff-bin python3-gdal
-    fontconfig
+    cgi-mapserver mapserver-bin libtiff-tools libtiff-dev geotiff-bin python3-gdal
+    fontconfig sqlite3 binutils libc-bin
   )
 fi
 missing=()

@@ -21,6 +21,7 @@
 #include "classifier/kst_rsc_3dtree.h"
 #include "classifier/kst_rsc_bytes.h"
 #include "common/file_modes.h"
+#include "common/oracle.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_folders.h"
@@ -67,7 +68,8 @@ class P3DFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallClassifierServices();
-    if (!Generate(dir_.file("probe.p3d"))) GTEST_SKIP() << "python3 cannot run the layout generator";
+    KST_NEED(access("/usr/bin/python3", X_OK) == 0, "python3 (runs the layout generator)");
+    ASSERT_TRUE(Generate(dir_.file("probe.p3d")));
   }
   ScratchDir dir_{"p3d"};
 };

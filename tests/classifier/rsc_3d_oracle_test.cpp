@@ -12,6 +12,7 @@
 
 #include "classifier/kst_rsc_3dmodel.h"
 #include "classifier/kst_rsc_3dtree.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 
 namespace {
@@ -26,8 +27,7 @@ struct Rotated {
 };
 
 TEST(Geometry3DOracle, RotationsAgreeWithScipy) {
-  if (std::system("/usr/bin/python3 -c 'import scipy.spatial.transform' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3-scipy is not installed";
+  KST_NEED(kst::test::HavePython3Module("scipy.spatial.transform"), "python3-scipy");
   kst::test::ScratchDir dir("rotation_oracle");
   std::mt19937 rng(21);
   std::uniform_real_distribution<double> u(-10, 10);

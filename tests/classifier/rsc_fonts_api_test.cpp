@@ -9,6 +9,7 @@
 #include "classifier/kst_maprsc.h"
 #include "classifier/kst_rsc_fonts.h"
 #include "classifier/kst_rsc_signs.h"
+#include "common/oracle.h"
 #include "foundation/kst_font_table.h"
 #include "kstmap/rscsigns.h"
 #include "platform/kst_gdi.h"
@@ -189,7 +190,7 @@ SIZE Extent(const char16_t* text, int height) {
 
 TEST(RscFontsApiText, TextSizeMeasuresAtAScaledHeight) {
   SIZE w16 = Extent(u"W", 160), w025 = Extent(u"W", 125);
-  if (w16.cx <= 1) GTEST_SKIP() << "no font to measure with";
+  KST_NEED(w16.cx > 1, "fonts-dejavu-core (a font to measure with)");
   struct Case {
     double height;
     const char16_t* text;

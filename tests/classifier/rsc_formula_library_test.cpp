@@ -13,6 +13,7 @@
 #include "classifier/kst_rsc_formula_library.h"
 #include "classifier/kst_rsc_formula_table.h"
 #include "common/opened_rsc.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_folders.h"
 #include "kstmap/messages.h"
@@ -54,7 +55,7 @@ class SemLibraries : public ::testing::Test {
 };
 
 TEST_F(SemLibraries, PluginsExportTheirEntries) {
-  if (!HasProgram("nm")) GTEST_SKIP() << "nm is not installed";
+  KST_NEED(HasProgram("nm"), "binutils (nm)");
   const std::string all = CommandOutput("nm -D --defined-only " + Plugin("calc.sem64"));
   for (const char* entry : {"semGetSemLibList", "semOpenGisLibrary64", "semBuildSemanticValue", "semCloseGisLibrary64"})
     EXPECT_NE(all.find(entry), std::string::npos) << entry;

@@ -15,6 +15,7 @@
 #include "classifier/kst_rsc_formula.h"
 #include "classifier/kst_rsc_seams.h"
 #include "common/opened_rsc.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "rsc_formula_fixture.h"
 
@@ -222,7 +223,7 @@ TEST_F(Formula, ObjectValuesAndSemantics) {
 // The rows whose operands are exact in float32 and whose reading agrees
 // with ordinary precedence, judged by bc.
 TEST_F(Formula, ArithmeticAgreesWithBc) {
-  if (!HasProgram("bc")) GTEST_SKIP() << "bc is not installed";
+  KST_NEED(HasProgram("bc"), "bc");
   const char* rows[] = {"1+2*3",       "2*3+1",         "(1+2)*(3+4)",  "[1+2]*{3}",        "10/4/5",
                         "1+(2+3)*4",   "((2*3)+1)",     "7/3",          "1/3*3-2+[5*{6/7}]", "0.5*0.25/0.125",
                         "1000000/7+3", "((1+2)*3)/(7)", "-(1+2)+8/3*3", "2.5*2.5*2.5/3"};
@@ -243,7 +244,7 @@ TEST_F(Formula, ArithmeticAgreesWithBc) {
 }
 
 TEST_F(Formula, TrigonometryAgreesWithPythonUsing314) {
-  if (!HasProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+  KST_NEED(HasProgram("python3"), "python3");
   struct Case {
     const char* text;
     const char* python;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "classifier/kst_texture_bmp.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "kstmap/rsc3d.h"
 #include "platform/kst_text.h"
@@ -72,7 +73,7 @@ Bytes Read(const std::string& path) {
 }
 
 TEST(TextureBmp, DecodesEveryDepthAndRowOrderAsImageMagickDoes) {
-  if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick convert is missing";
+  KST_NEED(std::system("convert -version > /dev/null 2>&1") == 0, "imagemagick (convert)");
   ScratchDir dir;
   const BmpKind kinds[] = {
       {"1 bit, width 10", 10, 3, 1},

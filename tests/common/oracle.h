@@ -14,20 +14,31 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kst::test {
 
 // True when the run must have every oracle (KST_REQUIRE_ORACLES set to a
 // value other than 0 or empty).
 bool OraclesRequired();
 
+// For a check that needs an outside tool in a test that judges more
+// without it: returns `have`; when it is false in a checking run, the test
+// fails naming the package (and goes on with the rest). The check runs
+// only when this is true: if (Wanted(HasProgram("xmllint"), "...")) ...
+bool Wanted(bool have, const std::string& package);
+
+// True when the Python interpreter imports the module (a dotted name).
+bool HavePython3Module(const std::string& module, const std::string& python = "/usr/bin/python3");
+
 }  // namespace kst::test
 
-#define KST_NEED(have, package)                                                                  \
-  if (have) {                                                                                    \
-  } else if (::kst::test::OraclesRequired())                                                     \
-    GTEST_FAIL() << "missing " << (package) << ": scripts/packages.sh --tests installs it, and " \
-                 << "this run (KST_REQUIRE_ORACLES) does not skip what it cannot check";         \
-  else                                                                                           \
+#define KST_NEED(have, package)                                                                   \
+  if (have) {                                                                                     \
+  } else if (::kst::test::OraclesRequired())                                                      \
+    GTEST_FAIL() << "missing " << (package) << ": this run (KST_REQUIRE_ORACLES) does not skip "  \
+                 << "what it cannot check (scripts/packages.sh --tests installs the packages)";   \
+  else                                                                                            \
     GTEST_SKIP() << "needs " << (package)
 
 #endif

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "common/object_semantics.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "objects/kst_objmap.h"
@@ -77,7 +78,7 @@ void SavePaintedPng(TPaintControl& paint, const std::string& name) {
   std::filesystem::create_directories(folder);
   const std::string file = (folder / name).string();
   ASSERT_TRUE(bitmap.SavePng(file));
-  if (HasProgram("pngcheck")) {
+  if (::kst::test::Wanted(HasProgram("pngcheck"), "pngcheck")) {
     EXPECT_NE(CommandOutput("pngcheck " + file).find("OK"), std::string::npos) << file;
   }
 }
@@ -101,7 +102,7 @@ void SaveCanvas(HDC dc, const std::string& name) {
   std::filesystem::create_directories(folder);
   const std::string file = (folder / name).string();
   ASSERT_TRUE(SavePng(file, s.top, s.width, s.height, s.step, false));
-  if (HasProgram("pngcheck")) {
+  if (::kst::test::Wanted(HasProgram("pngcheck"), "pngcheck")) {
     EXPECT_NE(CommandOutput("pngcheck " + file).find("OK"), std::string::npos) << file;
   }
 }

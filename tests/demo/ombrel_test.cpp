@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 
 extern char** environ;
@@ -186,10 +187,12 @@ TEST(Ombrel, WithoutDisplayItDoesNotStart) {
 }
 
 TEST(Ombrel, ButtonShowsAzimuthAndDistance) {
-  for (const char* tool : {"xdotool", "xwininfo", "import"})
-    if (!kst::test::HasProgram(tool)) GTEST_SKIP() << tool << " is not installed (scripts/packages.sh --tests)";
+  KST_NEED(kst::test::HasProgram("xdotool"), "xdotool");
+  KST_NEED(kst::test::HasProgram("xwininfo"), "x11-utils (xwininfo)");
+  KST_NEED(kst::test::HasProgram("import"), "imagemagick (import)");
   XServer x;
-  if (x.Display().empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+  KST_NEED(kst::test::HasProgram("Xvfb"), "xvfb (Xvfb)");
+  ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
   const std::string env = "DISPLAY=" + x.Display() + " ";
 
   Child program({KST_OMBREL_FILE, "--dump-captions"}, {{"DISPLAY", x.Display()}, {"LC_ALL", "C"}});

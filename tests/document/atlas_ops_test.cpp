@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/oracle.h"
 #include "doc_fixture.h"
 #include "document/kst_atlasitem.h"
 #include "document/kst_atlaslist.h"
@@ -292,7 +293,7 @@ TEST_F(AtlasOps, SettersChangeItemAndPartsUnderTheEditRule) {
 // writers, equals the file the layout script writes, and every sheet
 // leads to its data set.
 TEST_F(AtlasOps, SheetIndexOfThreeDataSetsEqualsTheLayoutWriter) {
-  if (!test::HasProgram("python3")) GTEST_SKIP() << "python3 missing";
+  KST_NEED(test::HasProgram("python3"), "python3");
   const std::string sheets = MetreMap("sheets.map", {"1", "2", "3"}, {{}, {}, {}});
   const std::string base = MetreMap("base.map", {"b"}, {{}});
   const std::string project = dir_.file("users.mpt");

@@ -153,8 +153,7 @@ TEST_F(AtlasItems, LookupByPathMakesStoredPathsAbsoluteAndIgnoresCase) {
 
 TEST_F(AtlasItems, ProjectPathsFindTheNthItemObject) {
   WriteText(dir_.file("p.mpt"), "[MPT]\n");  // a project file by its name
-  if (static_cast<uint32_t>(mapCheckFileExUn(U(dir_.file("p.mpt")).c_str())) != 0x0054504Du)
-    GTEST_SKIP() << "the file is not taken as a project";
+  ASSERT_EQ(static_cast<uint32_t>(mapCheckFileExUn(U(dir_.file("p.mpt")).c_str())), 0x0054504Du);
   for (int k = 1; k <= 3; ++k) Add("ATLASGEO", {{7701, u"p.mpt"}, {32801, std::u16string(1, u'0' + k)}});
   ASSERT_EQ(alsSeekItemByNameUn(atlas_, work_, U(dir_.file("p.mpt")).c_str(), 2), 1);
   EXPECT_EQ(AtlasNumber(work_, 32801), 3);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/kst_doccoords.h"
 #include "document/kst_doclist.h"
@@ -47,7 +48,7 @@ bool Cs2cs(double easting, double northing, double& lon, double& lat) {
 }
 
 TEST_F(Coords, PlaneAndGeodeticAgreeWithProj) {
-  if (!test::HasProgram("cs2cs")) GTEST_SKIP() << "PROJ's cs2cs is not installed";
+  KST_NEED(test::HasProgram("cs2cs"), "proj-bin (cs2cs)");
   const DOUBLEPOINT points[] = {{5000000, 400000}, {5005000, 405000}, {5010000, 410000}, {4000000, 700000}};
   for (const DOUBLEPOINT& p : points) {
     double lon = 0, lat = 0;

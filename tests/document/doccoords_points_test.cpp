@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "common/cs2cs.h"
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/kst_doccoords.h"
 #include "document/kst_doclist.h"
@@ -22,7 +23,7 @@ constexpr double kDeg = 3.14159265358979323846 / 180.0;
 using DocPoints = test::OpenedDocumentTest;
 
 TEST_F(DocPoints, RoundTripThroughEveryKind) {
-  if (!test::HaveCs2cs()) GTEST_SKIP() << "PROJ's cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   const std::string utm37 = "+proj=utm +zone=37 +datum=WGS84";
   const DOUBLEPOINT plane[] = {{5001000, 401000}, {5004500, 408250}, {5009900, 400100}};
   for (const DOUBLEPOINT& p : plane) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/kst_filekind.h"
 #include "kstmap/document.h"
@@ -23,7 +24,7 @@ class FileKind : public DocumentTest {
 };
 
 TEST_F(FileKind, PicturesWrittenByImageMagick) {
-  if (!test::HasProgram("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  KST_NEED(test::HasProgram("convert"), "imagemagick (convert)");
   struct Case {
     const char* file;
     uint32_t kind;
@@ -47,7 +48,7 @@ TEST_F(FileKind, PicturesWrittenByImageMagick) {
 }
 
 TEST_F(FileKind, SqliteDatabase) {
-  if (!test::HasProgram("sqlite3")) GTEST_SKIP() << "sqlite3 is not installed";
+  KST_NEED(test::HasProgram("sqlite3"), "sqlite3");
   std::string path = dir_.file("layers.db");
   ASSERT_EQ(std::system(("sqlite3 " + path + " 'create table t(a); insert into t values(1);'").c_str()), 0);
   EXPECT_EQ(uint32_t(Kind(path)), kKindBir);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/paint_picture.h"
 #include "common/test_paths.h"
 #include "document/kst_doclist.h"
@@ -127,8 +128,8 @@ TEST_F(ImageFiles, AThirtyTwoBitBmpHoldsThePaintedPixels) {
   EXPECT_EQ(U32(b, 54 + (29 * 104 + 30) * 4) & 0xFFFFFF, 0x00FF00u);
 
   const std::string pil = Pil(file);
-  if (!pil.empty()) { EXPECT_EQ(pil.substr(0, 11), "RGB 104 100") << pil; }
-  if (!HasProgram("compare")) GTEST_SKIP() << "ImageMagick is not installed";
+  if (::kst::test::Wanted(!pil.empty(), "python3-pil")) { EXPECT_EQ(pil.substr(0, 11), "RGB 104 100") << pil; }
+  KST_NEED(HasProgram("compare"), "imagemagick (compare)");
   RECT same{0, 0, 104, 100};
   EXPECT_EQ(Differences(file, Reference(same, "map32.png")), 0);
 }
@@ -163,7 +164,7 @@ TEST_F(ImageFiles, EightBitRowsArePaddedAndShowTheSamePicture) {
           << x << "," << y;
   EXPECT_EQ(b[1078 + 130], 0) << "filler";
   const std::string pil = Pil(eight);
-  if (!pil.empty()) { EXPECT_EQ(pil.substr(0, 9), "P 130 100") << pil; }
+  if (::kst::test::Wanted(!pil.empty(), "python3-pil")) { EXPECT_EQ(pil.substr(0, 9), "P 130 100") << pil; }
 }
 
 TEST_F(ImageFiles, APieceIsAtMostTheScreenAndOtherDepthsLeaveNoFile) {
@@ -368,11 +369,11 @@ TEST_F(ImageFiles, PngFilesKeepAlphaOnlyWhenAskedTo) {
   const auto head = ReadBytes(opaque);
   ASSERT_GE(head.size(), 8u);
   EXPECT_EQ(std::memcmp(head.data(), "\x89PNG\r\n\x1a\n", 8), 0) << "PNG whatever the extension";
-  if (HasProgram("pngcheck")) {
+  if (::kst::test::Wanted(HasProgram("pngcheck"), "pngcheck")) {
     EXPECT_NE(CommandOutput("pngcheck -q '" + opaque + "' >/dev/null 2>&1 && echo ok").find("ok"), std::string::npos);
     EXPECT_NE(CommandOutput("pngcheck -q '" + clear + "' >/dev/null 2>&1 && echo ok").find("ok"), std::string::npos);
   }
-  if (HasProgram("identify")) {
+  if (::kst::test::Wanted(HasProgram("identify"), "imagemagick (identify)")) {
     EXPECT_NE(CommandOutput("identify -format '%[channels]' '" + clear + "'").find("srgba"), std::string::npos);
   }
   const std::string a = Pil(opaque, "min(im.convert('RGBA').getdata(3)), im.getpixel((3, 97))");
@@ -500,7 +501,7 @@ TEST_F(ImageFiles, MetafilesAreWrittenAtTheScaleAndAnnounced) {
   mapSetHandleForMessage(previous);
   RegisterWindow(window, nullptr);
 
-  if (!HasProgram("emf2svg-conv")) GTEST_SKIP() << "emf2svg is not installed";
+  KST_NEED(HasProgram("emf2svg-conv"), "emf2svg (emf2svg-conv)");
   for (const std::string& f : files) {
     const std::string svg = f + ".svg";
     EXPECT_NE(CommandOutput("emf2svg-conv -i '" + f + "' -o '" + svg + "' >/dev/null 2>&1 && echo ok").find("ok"),
@@ -508,7 +509,8 @@ TEST_F(ImageFiles, MetafilesAreWrittenAtTheScaleAndAnnounced) {
         << f;
     EXPECT_TRUE(fs::exists(svg) && fs::file_size(svg) > 0) << f;
   }
-  if (!HasProgram("rsvg-convert") || !HasProgram("compare")) GTEST_SKIP() << "rsvg or ImageMagick missing";
+  KST_NEED(HasProgram("rsvg-convert"), "librsvg2-bin (rsvg-convert)");
+  KST_NEED(HasProgram("compare"), "imagemagick (compare)");
   // Each metafile's picture, at the size its bounds give, against the
   // DIB's of the same frame at the same precision, visual type and fill
   // intensity: mode 0 paints through the DIB with visual type 0, mode 2

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "common/oracle.h"
 #include "common/paint_picture.h"
 #include "common/test_paths.h"
 #include "doc_fixture.h"
@@ -80,7 +81,7 @@ TEST_F(LegendXml, XmlAndImagesPassTheirCheckers) {
     if (!before.count(name)) got.insert(name);
   EXPECT_EQ(got, want);
 
-  if (test::HasProgram("xmllint")) {
+  if (::kst::test::Wanted(test::HasProgram("xmllint"), "libxml2-utils (xmllint)")) {
     EXPECT_EQ(Run("xmllint --noout '" + xml + "'"), "rc=0\n");
   }
   const std::string text = test::ReadText(xml);
@@ -101,7 +102,7 @@ TEST_F(LegendXml, XmlAndImagesPassTheirCheckers) {
                     "print('ok')\n");
     EXPECT_EQ(Run(std::string(kPython) + " '" + script + "' '" + xml + "'"), "ok\nrc=0\n");
   }
-  if (test::HasProgram("pngcheck")) {
+  if (::kst::test::Wanted(test::HasProgram("pngcheck"), "pngcheck")) {
     for (int w : {16, 24, 32, 48})
       EXPECT_EQ(Run("cd '" + dir_.file("legend/" + std::to_string(w) + "/ffffff") + "' && pngcheck -v *.png >/dev/null"),
                 "rc=0\n")

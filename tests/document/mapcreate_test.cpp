@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/cs2cs.h"
+#include "common/oracle.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "document/kst_doclist.h"
@@ -131,7 +132,7 @@ TEST_F(MapCreate, TopographicMapReopensWithItsRegisterSheetAndNames) {
 }
 
 TEST_F(MapCreate, SheetCornersFromTheNomenclatureAgreeWithCs2cs) {
-  if (!HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(HaveCs2cs(), "proj-bin (cs2cs)");
   const MAPREGISTEREX reg = GaussKruger();
   const LISTREGISTER sheet = Sheet("N-37-001", "Upper");
   HMAP h = mapCreateMapPro(File("hills.map").c_str(), rsc_.c_str(), &reg, &sheet, nullptr, nullptr, nullptr, 0);
@@ -181,7 +182,7 @@ TEST_F(MapCreate, SheetCornersFromTheNomenclatureAgreeWithCs2cs) {
 }
 
 TEST_F(MapCreate, SheetFrameOfACreatedMapIsInPlaneMetres) {
-  if (!HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(HaveCs2cs(), "proj-bin (cs2cs)");
   const MAPREGISTEREX reg = GaussKruger();
   const LISTREGISTER sheet = Sheet("N-37-001", "Upper");
   HMAP h = mapCreateMapPro(File("hills.map").c_str(), rsc_.c_str(), &reg, &sheet, nullptr, nullptr, nullptr, 0);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/oracle.h"
 #include "doc_fixture.h"
 #include "geodesy/kst_register.h"
 #include "document/kst_doclist.h"
@@ -408,7 +409,7 @@ bool Cs2csForward(const std::string& system, double latDeg, double lonDeg, doubl
 }
 
 TEST(MapInfoNomenclature, TopographicSheetCornersAgreeWithCs2cs) {
-  if (std::system("command -v cs2cs >/dev/null 2>&1") != 0) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   // A Gauss-Krüger register without document: the axis meridian comes from
   // the nomenclature.
   TMapRegister gaussKruger(1);

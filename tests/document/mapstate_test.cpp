@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/kst_objaccess.h"
 #include "document/kst_site.h"
@@ -153,7 +154,8 @@ void ExpectSameRegister(const MAPREGISTEREX& a, const MAPREGISTEREX& b) {
 }
 
 TEST_F(MapState, DesktopIsWrittenKeyForKeyInTheTableOrder) {
-  if (!test::HasProgram("python3") || !test::HasProgram("crudini")) GTEST_SKIP() << "python3 or crudini missing";
+  KST_NEED(test::HasProgram("python3"), "python3");
+  KST_NEED(test::HasProgram("crudini"), "crudini");
   HMAP h = Open(MainMap());
   ASSERT_NE(h, 0);
   TKestrum& d = *Doc(h);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/cs2cs.h"
+#include "common/oracle.h"
 #include "doc_fixture.h"
 #include "kstmap.h"
 #include "objects/kst_objmap.h"
@@ -105,7 +106,7 @@ class MapTransform : public test::DocumentTest {
 };
 
 TEST_F(MapTransform, OntoAnotherAxisAgreesWithCs2cs) {
-  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   const std::vector<Object> before = Objects(doc_);
   ASSERT_EQ(before.size(), 3u);
   MAPREGISTEREX reg = Axis40();
@@ -140,7 +141,7 @@ TEST_F(MapTransform, OntoAnotherAxisAgreesWithCs2cs) {
 // Onto the Krassowsky ellipsoid with a datum shift of three translations
 // (given as seven parameters): within a metre of cs2cs with the same shift.
 TEST_F(MapTransform, AcrossADatumShiftAgreesWithCs2cs) {
-  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   const std::vector<Object> before = Objects(doc_);
   MAPREGISTEREX reg = Axis40();
   reg.EllipsoideKind = 1;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "kstmap/document.h"
 #include "kstmap/mtd.h"
@@ -88,8 +89,8 @@ std::string RunCommand(const std::string& command) {
 class MtdGridTest : public DocumentTest {};
 
 TEST_F(MtdGridTest, HundredThousandPointsAgainstSectorRuleAndGdalGrid) {
-  if (std::system("command -v gdal_grid >/dev/null 2>&1 && command -v gdal_translate >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "gdal_grid is not installed";
+  KST_NEED(std::system("command -v gdal_grid >/dev/null 2>&1 && command -v gdal_translate >/dev/null 2>&1") == 0,
+           "gdal-bin (gdal_grid, gdal_translate)");
   // Coordinates and heights on the millimetre grid the matrix stores.
   std::mt19937_64 random(72);
   std::uniform_int_distribution<int> along(0, int(kSize * 1000));

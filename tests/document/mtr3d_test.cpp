@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/paint_picture.h"
 #include "document/doc_fixture.h"
 #include "document/kst_doccoords.h"
@@ -407,8 +408,8 @@ TEST_F(Mtr3D, RaisedBlockStandsWhereTheProjectionPutsIt) {
 }
 
 TEST_F(Mtr3D, StraightDownReproducesGdalColourRelief) {
-  if (!Shell("command -v gdaldem") || !Shell("command -v gdal_translate") || !Shell("command -v compare"))
-    GTEST_SKIP() << "GDAL or ImageMagick tools are not installed";
+  KST_NEED(Shell("command -v gdaldem") && Shell("command -v gdal_translate"), "gdal-bin (gdaldem, gdal_translate)");
+  KST_NEED(Shell("command -v compare"), "imagemagick (compare)");
   // A tilted plane: heights rise by 1 m per element row southwards and
   // 2 m per column eastwards, 0..597.
   constexpr int kSize = 200;

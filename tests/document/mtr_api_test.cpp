@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/kst_kestrum.h"
 #include "kstmap.h"
@@ -236,7 +237,7 @@ TEST_F(MtrApiTest, CreateFormsAndBadArguments) {
 }
 
 TEST_F(MtrApiTest, HeightsEqualGdallocationinfo) {
-  if (!HasProgram("gdallocationinfo") || !HasProgram("gdal_translate")) GTEST_SKIP() << "GDAL tools missing";
+  KST_NEED(HasProgram("gdallocationinfo") && HasProgram("gdal_translate"), "gdal-bin (gdallocationinfo, gdal_translate)");
   const HMAP h = mapOpenMtrUn(Filled("relief.mtw").c_str(), 0);
   ASSERT_NE(h, 0);
   // The same grid as an ASCII grid (GDAL x is our Y), then GeoTIFF.
@@ -458,7 +459,7 @@ std::vector<double> Warped(const std::string& dir, const std::string& tif, doubl
 }
 
 TEST_F(MtrApiTest, BilinearHeightsEqualGdalwarp) {
-  if (!HasProgram("gdalwarp") || !HasProgram("gdal_translate")) GTEST_SKIP() << "GDAL tools missing";
+  KST_NEED(HasProgram("gdalwarp") && HasProgram("gdal_translate"), "gdal-bin (gdalwarp, gdal_translate)");
   std::string tif;
   const HMAP h = WithGeoTiff(dir_.path(), Wavy, tif);
   ASSERT_NE(h, 0);
@@ -485,7 +486,7 @@ TEST_F(MtrApiTest, BilinearHeightsEqualGdalwarp) {
 int Plane(int r, int c) { return 1500 + 40 * r - 25 * c; }
 
 TEST_F(MtrApiTest, FrameGridEqualsGdalwarpOverAPlane) {
-  if (!HasProgram("gdalwarp") || !HasProgram("gdal_translate")) GTEST_SKIP() << "GDAL tools missing";
+  KST_NEED(HasProgram("gdalwarp") && HasProgram("gdal_translate"), "gdal-bin (gdalwarp, gdal_translate)");
   std::string tif;
   const HMAP h = WithGeoTiff(dir_.path(), Plane, tif);
   ASSERT_NE(h, 0);

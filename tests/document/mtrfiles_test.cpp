@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "document/doc_fixture.h"
 #include "document/kst_kestrum.h"
@@ -188,8 +189,8 @@ TEST_F(MtrFilesTest, AFailedMoveOfTheAdditionalFileKeepsTheSource) {
 
 TEST_F(MtrFilesTest, MoveAcrossFileSystems) {
   struct stat here{}, shm{};
-  if (stat(dir_.path().c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev)
-    GTEST_SKIP() << "no second file system";
+  KST_NEED(stat(dir_.path().c_str(), &here) == 0 && stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev,
+           "a second file system to move to (a /dev/shm apart from the build tree)");
   const std::string far = "/dev/shm/kst_mtrfiles_" + std::to_string(getpid());
   ASSERT_EQ(mkdir(far.c_str(), 0700), 0);
   Matrix("a.mtw");
@@ -310,7 +311,7 @@ TEST_F(MtrFilesTest, HeightMatrixBecomesQualityMatrixBesideIt) {
 }
 
 TEST_F(MtrFilesTest, ConvertedElementsEqualTheSourceByGdal) {
-  if (!HasProgram("gdalinfo")) GTEST_SKIP() << "GDAL tools missing";
+  KST_NEED(HasProgram("gdalinfo"), "gdal-bin (gdalinfo)");
   const std::u16string source = Matrix("relief.mtw");
   ASSERT_EQ(mapConvertMatrix(source.c_str(), 0, 0, 0, 0, nullptr, nullptr), 1);
   ASSERT_EQ(mapConvertMatrix(W("relief.mtq").c_str(), 0, 0, 0, 0, nullptr, nullptr), 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "document/doc_fixture.h"
 #include "document/kst_kestrum.h"
@@ -74,10 +75,10 @@ class MtrLegendTest : public DocumentTest {
       const std::string png = In(std::to_string(size) + "/" + std::to_string(i) + ".png");
       SCOPED_TRACE(png);
       ASSERT_TRUE(Exists(png));
-      if (HasProgram("pngcheck")) {
+      if (::kst::test::Wanted(HasProgram("pngcheck"), "pngcheck")) {
         EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
       }
-      if (HasProgram("identify")) {
+      if (::kst::test::Wanted(HasProgram("identify"), "imagemagick (identify)")) {
         EXPECT_EQ(CommandOutput("identify -format '%w %h' '" + png + "'"),
                   std::to_string(size) + " " + std::to_string(size));
         const std::string corners = "%[hex:p{0,0}] %[hex:p{" + std::to_string(size - 1) + "," +
@@ -108,7 +109,7 @@ TEST_F(MtrLegendTest, HeightLegendBytesAndPictures) {
       "<Item Number=\"4\" Image=\"4.png\" Description=\" 75.000 \xD0\xBC  - 100.000 \xD0\xBC\"/>\r\n"
       "</MatrixLegend>";
   EXPECT_EQ(ReadText(xml), expected);
-  if (HasProgram("xmllint")) { EXPECT_EQ(std::system(("xmllint --noout '" + xml + "'").c_str()), 0); }
+  if (::kst::test::Wanted(HasProgram("xmllint"), "libxml2-utils (xmllint)")) { EXPECT_EQ(std::system(("xmllint --noout '" + xml + "'").c_str()), 0); }
   for (const int size : {16, 24, 32, 40}) ExpectPictures(size, 4, kPalette);
 }
 
@@ -127,7 +128,7 @@ TEST_F(MtrLegendTest, PictureSizesAreClamped) {
       if (Exists(sub + "/" + std::to_string(size) + "/4.png")) found.push_back(size);
     EXPECT_EQ(found, c.folders);
   }
-  if (HasProgram("identify")) {
+  if (::kst::test::Wanted(HasProgram("identify"), "imagemagick (identify)")) {
     EXPECT_EQ(CommandOutput("identify -format '%w %h' '" + folder_ + "/s2010/1024/1.png'"), "1024 1024");
   }
 }
@@ -153,7 +154,7 @@ TEST_F(MtrLegendTest, QualityLegendUsesTheDiapason) {
             "<Item Number=\"3\" Image=\"3.png\" Description=\"  20.00  -   28.00\"/>\r\n"
             "<Item Number=\"4\" Image=\"4.png\" Description=\"  28.00  -   40.00\"/>\r\n"
             "</MatrixLegend>");
-  if (HasProgram("xmllint")) { EXPECT_EQ(std::system(("xmllint --noout '" + xml + "'").c_str()), 0); }
+  if (::kst::test::Wanted(HasProgram("xmllint"), "libxml2-utils (xmllint)")) { EXPECT_EQ(std::system(("xmllint --noout '" + xml + "'").c_str()), 0); }
   for (const int size : {16, 24, 32}) ExpectPictures(size, 4, kPalette);
   mapCloseData(quality);
 }

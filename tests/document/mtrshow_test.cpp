@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
@@ -174,8 +175,8 @@ class MtrShow : public DocumentTest {
 };
 
 TEST_F(MtrShow, ColoursAgreeWithGdalColorRelief) {
-  if (!Shell("command -v gdaldem") || !Shell("command -v gdal_translate") || !Shell("command -v compare"))
-    GTEST_SKIP() << "GDAL or ImageMagick tools are not installed";
+  KST_NEED(Shell("command -v gdaldem") && Shell("command -v gdal_translate"), "gdal-bin (gdaldem, gdal_translate)");
+  KST_NEED(Shell("command -v compare"), "imagemagick (compare)");
   constexpr int kColumns = 600, kRows = 520;
   const HMAP doc = Open(Matrix("relief.mtw", kColumns, kRows, 1, 4, 0, Relief, 100, 1124));
   ASSERT_NE(doc, 0);
@@ -306,7 +307,7 @@ double Spearman(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 TEST_F(MtrShow, ShadingFollowsGdalHillshade) {
-  if (!Shell("command -v gdaldem") || !Shell("command -v gdal_translate")) GTEST_SKIP() << "GDAL tools are not installed";
+  KST_NEED(Shell("command -v gdaldem") && Shell("command -v gdal_translate"), "gdal-bin (gdaldem, gdal_translate)");
   constexpr int kSide = 400;
   // Gentle hills in decimetres on 10 m elements.
   auto hills = [](int r, int c) {
@@ -510,7 +511,7 @@ class TinShow : public DocumentTest {
 };
 
 TEST_F(TinShow, FilledModelAgreesWithGdalGridLinear) {
-  if (!Shell("command -v gdal_grid") || !Shell("command -v gdal_translate")) GTEST_SKIP() << "GDAL tools are not installed";
+  KST_NEED(Shell("command -v gdal_grid") && Shell("command -v gdal_translate"), "gdal-bin (gdal_grid, gdal_translate)");
   const std::string csv = dir_.file("vertices.csv");
   const HMAP doc = mapOpenDataUn(Model("model.tin", csv).c_str(), 0);
   ASSERT_NE(doc, 0);

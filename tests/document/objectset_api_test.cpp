@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/oracle.h"
 #include "kstmap/objectset.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST(ObjectSetApi, CalcCharacteristicPassesTheArgumentsThrough) {
   int64_t out = 0;
   char data[4] = {};
   int r = mapCalcCharacteristic(data, int64_t(1) << 40, 5, &out);
-  if (r == 0) GTEST_SKIP() << "the stand-in matrix building library is not on the search path";
+  KST_NEED(r != 0, "the stand-in matrix building library on LD_LIBRARY_PATH (ctest sets it)");
   EXPECT_EQ(r, 12);
   EXPECT_EQ(out, (int64_t(1) << 40) + 5);
 }

@@ -14,6 +14,7 @@
 
 #include "common/map_writer.h"
 #include "common/object_semantics.h"
+#include "common/oracle.h"
 #include "common/paint_picture.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
@@ -244,7 +245,8 @@ TEST_F(Painter, AnAreaInteriorAgreesWithGdalRasterize) {
     wkt += (i ? "," : "") + std::to_string(points[i + 1]) + " " + std::to_string(points[i]);
   wkt += "))";
   std::vector<uint8_t> ref;
-  if (!Rasterize(wkt, 100, 100, &ref)) GTEST_SKIP() << "gdal_rasterize is not available";
+  KST_NEED(HasProgram("gdal_rasterize"), "gdal-bin (gdal_rasterize)");
+  ASSERT_TRUE(Rasterize(wkt, 100, 100, &ref));
   Canvas c(100, 100);
   RECT rect{0, 0, 100, 100};
   ASSERT_EQ(doc_->Paint(c.dc, 0, rect), 1);

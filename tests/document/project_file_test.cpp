@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/file_modes.h"
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/kst_project.h"
 #include "document/kst_project_items.h"
@@ -244,7 +245,9 @@ TEST_F(ProjectFile, SavedDocumentOpensWithEverySettingAndAfterTheFolderMoved) {
 // The file as outside ini readers see it: the same keys and values as the
 // library reads, and each '%' twin the UTF-8 of its ANSI value.
 TEST_F(ProjectFile, OutsideIniReadersAgreeWithTheLibrary) {
-  if (!HaveTool("python3") || !HaveTool("crudini") || !HaveTool("iconv")) GTEST_SKIP() << "python3, crudini or iconv missing";
+  KST_NEED(HaveTool("python3"), "python3");
+  KST_NEED(HaveTool("crudini"), "crudini");
+  KST_NEED(HaveTool("iconv"), "libc-bin (iconv)");
   const std::string main = DataMap("valley.map");
   HMAP doc = Track(mapOpenDataUn(W(U(main)), 0));
   ASSERT_NE(doc, 0);

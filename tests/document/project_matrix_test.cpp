@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/kst_project.h"
 #include "document/rst_fixture.h"
@@ -272,7 +273,7 @@ TEST_F(ProjectMatrices, EveryKindComesBackWithItsSettings) {
 
   // An outside reader sees the writers' keys in their order.
   std::string out;
-  if (Shell("command -v python3 >/dev/null 2>&1", out) != 0) GTEST_SKIP() << "python3 missing";
+  KST_NEED(Shell("command -v python3 >/dev/null 2>&1", out) == 0, "python3");
   const std::string script = dir_.file("keys.py");
   std::ofstream(script) << "import configparser, sys\n"
                            "p = configparser.RawConfigParser(strict=False, interpolation=None)\n"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
@@ -94,7 +95,7 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 }
 
 TEST_F(RstShow, ScalesAgreeWithGdalNearestReads) {
-  if (!Shell("gdal_translate --version") || !Shell("gdaladdo --version")) GTEST_SKIP() << "GDAL tools are not installed";
+  KST_NEED(Shell("gdal_translate --version") && Shell("gdaladdo --version"), "gdal-bin (gdal_translate, gdaladdo)");
   const std::string rsw = Raster("pattern.rsw", Square());
   // The same pixels as raw bytes with an ENVI header, then a tiled LZW
   // GeoTIFF with nearest overviews.

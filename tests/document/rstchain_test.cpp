@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/cs2cs.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "document/doc_fixture.h"
 #include "document/rst_fixture.h"
@@ -354,7 +355,7 @@ TEST_F(RstChainTest, ProjectsKeepEachRastersSettings) {
 }
 
 TEST_F(RstChainTest, ARasterAloneGivesTheDocumentItsCoordinateSystem) {
-  if (!HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(HaveCs2cs(), "proj-bin (cs2cs)");
   // The host's own table with the one system: WGS 84 / UTM zone 37N,
   // transverse Mercator (kind 17) on the axis 39° E, false easting
   // 500000 m, scale 0.9996.

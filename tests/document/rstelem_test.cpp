@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "kstmap.h"
 #include "platform/kst_text.h"
@@ -99,7 +100,7 @@ std::vector<uint8_t> GdalSamples(const ScratchDir& dir, const Raster& r, const s
 }
 
 void CompareWithGdal(int bits, const char* method) {
-  if (!HasProgram("gdalwarp") || !HasProgram("gdal_translate")) GTEST_SKIP() << "GDAL's tools are not installed";
+  KST_NEED(HasProgram("gdalwarp") && HasProgram("gdal_translate"), "gdal-bin (gdalwarp, gdal_translate)");
   ScratchDir dir(std::string("rstinterp_") + method + std::to_string(bits));
   const int w = 80, h = 64;
   Raster r(dir.file("r.rsw"), w, h, bits);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/cs2cs.h"
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/rst_fixture.h"
 #include "foundation/kst_library.h"
@@ -64,7 +65,7 @@ class RstReformTest : public DocumentTest {
 };
 
 TEST_F(RstReformTest, CornersAgreeWithCs2cs) {
-  if (!HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(HaveCs2cs(), "proj-bin (cs2cs)");
   double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
   const double corners[4][2] = {{kX1, kY1},
                                 {kX1 + kHeight * kElement, kY1},
@@ -86,7 +87,7 @@ TEST_F(RstReformTest, CornersAgreeWithCs2cs) {
 
 TEST_F(RstReformTest, PixelsAgreeWithGdalwarp) {
   for (const char* tool : {"gdalwarp", "gdal_translate"})
-    if (!HasProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+    KST_NEED(HasProgram(tool), std::string("gdal-bin (") + tool + ")");
   // The source image as a tiled GeoTIFF, through a raw image and its VRT.
   const std::string raw = dir_.file("image.raw"), vrt = dir_.file("image.vrt"), tif = dir_.file("image.tif");
   WriteBytes(raw, pixels_);

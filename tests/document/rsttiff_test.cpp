@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/kst_rstdoc.h"
 #include "document/rst_fixture.h"
@@ -57,7 +58,7 @@ class RstTiff : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    if (!HasProgram("gdal_translate")) GTEST_SKIP() << "gdal_translate is not installed";
+    KST_NEED(HasProgram("gdal_translate"), "gdal-bin (gdal_translate)");
   }
   void TearDown() override {
     for (HMAP h : handles_) mapCloseData(h);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/paint_picture.h"
 #include "common/test_paths.h"
 #include "document/kst_doclist.h"
@@ -239,7 +240,7 @@ std::vector<unsigned char> MagickBmp(const std::string& dir, const std::string& 
 }
 
 TEST_F(ScreenImages, BmpImagesAreCentredAndTheTransparentColourLeftOut) {
-  if (!HasProgram("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  KST_NEED(HasProgram("convert"), "imagemagick (convert)");
   const HIMAGE image = mapCreateImageEx(60, 60);
   const HDC objects = mapGetImageObjectDC(image);
   // 13 x 5 (rows of 13 bytes padded to 16 at 8 bits), the same picture at

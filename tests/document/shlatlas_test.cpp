@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "document/kst_shlatlas.h"
 #include "foundation/kst_messages.h"
@@ -105,7 +106,7 @@ class ShlAtlasTest : public ::testing::Test {
 };
 
 TEST_F(ShlAtlasTest, BuiltIndexEqualsTheLayoutWriterAndFindsEverySheet) {
-  if (!test::HasProgram("python3")) GTEST_SKIP() << "python3 missing";
+  KST_NEED(test::HasProgram("python3"), "python3");
   {
     TSHLAtlas shl;
     ASSERT_EQ(shl.Open(wide.c_str(), atlas), 1);  // no file yet: built

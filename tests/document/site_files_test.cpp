@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/cs2cs.h"
+#include "common/oracle.h"
 #include "doc_fixture.h"
 #include "geodesy/kst_register.h"
 #include "kstmap.h"
@@ -126,7 +127,7 @@ TEST_F(SiteFiles, PassportRecordMakesAMapOfTheSameSystemAndSheet) {
   const double ca[8] = {sa.X1, sa.Y1, sa.X2, sa.Y2, sa.X3, sa.Y3, sa.X4, sa.Y4};
   const double cb[8] = {sb.X1, sb.Y1, sb.X2, sb.Y2, sb.X3, sb.Y3, sb.X4, sb.Y4};
   for (int k = 0; k < 8; ++k) EXPECT_NEAR(ca[k], cb[k], 1e-6) << k;
-  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   const double bl[4][2] = {{sb.B1, sb.L1}, {sb.B2, sb.L2}, {sb.B3, sb.L3}, {sb.B4, sb.L4}};
   const double xy[4][2] = {{sb.X1, sb.Y1}, {sb.X2, sb.Y2}, {sb.X3, sb.Y3}, {sb.X4, sb.Y4}};
   for (int k = 0; k < 4; ++k) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/cs2cs.h"
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "kstmap.h"
 
@@ -32,7 +33,7 @@ class SiteInfo : public OpenedDocumentTest {
 };
 
 TEST_F(SiteInfo, AUserMapInAnotherProjectionIsFramedInTheDocumentsSystem) {
-  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   const double frame[4] = {5000000, 600000, 5010000, 610000};
   const HSITE site = OpenUser("east.map", 37, frame);
   ASSERT_NE(site, 0);
@@ -73,7 +74,7 @@ TEST_F(SiteInfo, AUserMapInAnotherProjectionIsFramedInTheDocumentsSystem) {
 }
 
 TEST_F(SiteInfo, GeodeticExtremesTakeTheEdgeMidpoints) {
-  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   const double frame[4] = {5000000, 300000, 5100000, 700000};
   const HSITE site = OpenUser("wide.map", 39, frame);
   ASSERT_NE(site, 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "doc_fixture.h"
 #include "kstmap.h"
 #include "objects/kst_objhandles.h"
@@ -178,7 +179,7 @@ class NearestObject : public SiteObjects {
   // nearest (ties: the first), and the nearest point lies at that distance.
   void Judge(HMAP doc, const std::vector<Contour>& lines, double x0, double y0, double size, double tolerance) {
 #ifndef KST_HAVE_GEOS
-    GTEST_SKIP() << "GEOS is not installed";
+    KST_NEED(false, "libgeos-dev (GEOS)");
 #else
     GEOSContextHandle_t h = GEOS_init_r();
     std::vector<GEOSGeometry*> geoms;

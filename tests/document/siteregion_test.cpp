@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/cs2cs.h"
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
@@ -158,7 +159,7 @@ TEST_F(SiteRegion, UserMapsBeyondTheMainMapWidenItsRegion) {
 }
 
 TEST_F(SiteRegion, AUserMapInAnotherSystemWidensByItsConvertedFrame) {
-  if (!HaveCs2cs()) GTEST_SKIP() << "PROJ's cs2cs is not installed";
+  KST_NEED(HaveCs2cs(), "proj-bin (cs2cs)");
   TKestrum* doc = MainDocument();
   ASSERT_NE(doc, nullptr);
   // UTM zone 38 east of the map: shown reprojected on the fly in zone 37.
@@ -175,7 +176,7 @@ TEST_F(SiteRegion, AUserMapInAnotherSystemWidensByItsConvertedFrame) {
 }
 
 TEST_F(SiteRegion, AUserMapInAnotherSystemAsRegionSourceIsConverted) {
-  if (!HaveCs2cs()) GTEST_SKIP() << "PROJ's cs2cs is not installed";
+  KST_NEED(HaveCs2cs(), "proj-bin (cs2cs)");
   // A document of one user map in zone 38, whose view the host then fixes
   // in zone 37: the user map stays the region source, its frame in the
   // view's plane.
@@ -194,7 +195,7 @@ TEST_F(SiteRegion, AUserMapInAnotherSystemAsRegionSourceIsConverted) {
 }
 
 TEST_F(SiteRegion, ARasterAndAHeightMatrixInAnotherSystemWidenByTheirConvertedFrames) {
-  if (!HaveCs2cs()) GTEST_SKIP() << "PROJ's cs2cs is not installed";
+  KST_NEED(HaveCs2cs(), "proj-bin (cs2cs)");
   // 64 columns by 48 rows of 30 m from the south-west corner, in zone 38.
   static const MAPREGISTEREX zone38 = UtmRegister(45);
   RasterLayout layout;
@@ -259,7 +260,7 @@ TEST_F(SiteRegion, ARasterAndAHeightMatrixInAnotherSystemWidenByTheirConvertedFr
 }
 
 TEST_F(SiteRegion, ATiffBackedRasterInAnotherSystemWidensByItsPaintFrame) {
-  if (!HaveCs2cs()) GTEST_SKIP() << "PROJ's cs2cs is not installed";
+  KST_NEED(HaveCs2cs(), "proj-bin (cs2cs)");
   // A TIFF of 256 by 192 elements of 2 m in zone 38 behind its container,
   // from the south-west corner (5000000, 200000).
   constexpr int kW = 256, kH = 192;

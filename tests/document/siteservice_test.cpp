@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/cs2cs.h"
+#include "common/oracle.h"
 #include "doc_fixture.h"
 #include "document/kst_siteservice.h"
 #include "kstmap.h"
@@ -339,7 +340,7 @@ TEST_F(SiteService, BadTemplatesAndDirectives) {
 // meridians on the frame's edges (within 1 m), with the table's texts; a
 // step of 0 counts as one degree.
 TEST_F(SiteService, GraticuleLabelsSitOnTheFrameWherePROJPutsThem) {
-  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   Open(100000);
   // About 45.1 to 45.3 degrees north, 37.7 to 37.9 east (west of the axis
   // meridian 39, so parallels and meridians run slanted across the frame).

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/oracle.h"
 #include "document/web_fixture.h"
 #include "kstmap.h"
 #include "matrix/kst_mtr.h"
@@ -28,7 +29,7 @@ class TileStoreTest : public WebClientTest {
  protected:
   void SetUp() override {
     WebClientTest::SetUp();
-    if (std::system("python3 -c 'import sqlite3' > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs python3's sqlite3";
+    KST_NEED(std::system("python3 -c 'import sqlite3' > /dev/null 2>&1") == 0, "python3 (its sqlite3 module)");
   }
   // Writes a store; a metadata entry may be left out by name, and the tile
   // at zoom 1, row 0, column 1 may be cut short.

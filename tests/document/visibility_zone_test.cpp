@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "document/kst_visibility.h"
 #include "platform/kst_file.h"
 #include "raster/kst_rst.h"
@@ -348,8 +349,8 @@ Grid ReadGrid(const std::string& path) {
 }
 
 TEST_F(Zone, AgreesWithGdalViewshed) {
-  if (!Shell("command -v gdal_viewshed") || !Shell("command -v gdal_translate"))
-    GTEST_SKIP() << "gdal_viewshed is not installed";
+  KST_NEED(Shell("command -v gdal_viewshed") && Shell("command -v gdal_translate"),
+           "gdal-bin (gdal_viewshed, gdal_translate)");
   // Rolling hills on a slope, 200 x 200 elements of 10 m.
   auto hills = [](double x, double y) { return 100 + 30 * std::sin(x / 170) * std::cos(y / 130) + 0.02 * x; };
   MatrixFile("hills.mtw", -1000, -1000, 200, 200, 10, hills);

@@ -18,8 +18,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/paint_picture.h"
 #include "document/web_fixture.h"
 #include "kstmap.h"
@@ -80,9 +82,11 @@ std::string QueryValue(const std::string& query, const std::string& key) {
 class WmsServiceTest : public WebClientTest {
  protected:
   static void SetUpTestSuite() {
-    for (const char* tool : {"mapserv", "python3", "gdal_translate", "gdalinfo", "ogrinfo"})
+    for (const auto& [tool, package] :
+         {std::pair{"mapserv", "mapserver-bin (mapserv)"}, {"python3", "python3"}, {"gdal_translate", "gdal-bin (gdal_translate)"},
+          {"gdalinfo", "gdal-bin (gdalinfo)"}, {"ogrinfo", "gdal-bin (ogrinfo)"}})
       if (!OnPath(tool)) {
-        missing_ = tool;
+        missing_ = package;
         return;
       }
     dir_ = new ScratchDir("wmsservice");
@@ -136,12 +140,12 @@ class WmsServiceTest : public WebClientTest {
     const char* argv[] = {"python3", script.c_str(), conf.c_str(), port.c_str(), log.c_str(), nullptr};
     if (posix_spawnp(&server_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
       server_ = 0;
-      missing_ = "a loopback server";
+      missing_ = "the loopback web server (document/web_server.py did not start)";
       return;
     }
     for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     port_ = ReadText(port);
-    if (port_.empty()) missing_ = "a loopback server";
+    if (port_.empty()) missing_ = "the loopback web server (document/web_server.py did not start)";
     WriteWmtsCapabilities(d + "/wmts.xml");
   }
   // WMTS capabilities of the grid in a web-Mercator tile grid of zooms 0 to
@@ -187,7 +191,7 @@ class WmsServiceTest : public WebClientTest {
   }
   void SetUp() override {
     WebClientTest::SetUp();
-    if (!missing_.empty()) GTEST_SKIP() << "needs " << missing_;
+    KST_NEED(missing_.empty(), missing_);
   }
   static std::string Url(const std::string& path = "/wms") { return "http://127.0.0.1:" + port_ + path; }
   static std::u16string Wms(const std::string& path = "/wms", const std::string& more = "") {

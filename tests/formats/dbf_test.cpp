@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "formats/kst_dbf.h"
 #include "formats/kst_dbf_control.h"
@@ -124,7 +125,7 @@ TEST(DbfTable, ValuesOfEveryCodePageReadBack) {
     EXPECT_EQ(unchanged, 42);
     dbCloseTable(h);
 
-    if (HasProgram("ogrinfo")) {
+    if (::kst::test::Wanted(HasProgram("ogrinfo"), "gdal-bin (ogrinfo)")) {
       const std::string info =
           CommandOutput("ogrinfo -ro -al -oo ENCODING=" + std::string(c.encoding) + " '" + path + "' 2>&1");
       for (const Row& r : kRows) {
@@ -150,7 +151,7 @@ TEST(DbfTable, ValuesOfEveryCodePageReadBack) {
 // Tables of shapefiles written by ogr2ogr in three encodings read back the
 // same texts.
 TEST(DbfTable, ShapefileTablesOfOgr) {
-  if (!HasProgram("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed";
+  KST_NEED(HasProgram("ogr2ogr"), "gdal-bin (ogr2ogr)");
   ScratchDir dir("dbfogr");
   WriteText(dir.file("in.csv"), "id,name\n1,Привет мир\n2,ёжик Ёж\n3,plain\n");
   const char* names[] = {"Привет мир", "ёжик Ёж", "plain"};

@@ -126,10 +126,10 @@ TEST_F(GmlExportTest, GeoJsonCollection) {
             std::string::npos);
   EXPECT_NE(text.find("\"title\":\"Текст '1'\",\n"), std::string::npos);
 
-  if (!HasProgram("python3")) GTEST_SKIP() << "python3 is not installed: the JSON was not parsed";
+  KST_NEED(HasProgram("python3"), "python3");
   EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file("all.json") + "' >/dev/null 2>&1; echo rc=$?"),
             "rc=0\n");
-  if (!HasProgram("ogrinfo")) GTEST_SKIP() << "ogrinfo is not installed: the features were not read back";
+  KST_NEED(HasProgram("ogrinfo"), "gdal-bin (ogrinfo)");
   const std::string info = CommandOutput("ogrinfo -ro -al -so '" + dir_.file("all.json") + "' 2>&1");
   EXPECT_NE(info.find("Feature Count: 5"), std::string::npos) << info;
 }
@@ -154,7 +154,7 @@ TEST_F(GmlExportTest, GmlAndWfsCollections) {
   EXPECT_EQ(wfs.substr(38, 23 + 36 + 14),
             "<wfs:FeatureCollection numberMatched=\"5\" numberReturned=\"5\"" + std::string(14, ' '));
   EXPECT_NE(wfs.find("\n<wfs:member><map:ROADS gml:id=\"_0101.1\">"), std::string::npos);
-  if (!HasProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed: the XML was not checked";
+  KST_NEED(HasProgram("xmllint"), "libxml2-utils (xmllint)");
   for (const char* file : {"all.gml", "all.wfs.xml"}) {
     EXPECT_EQ(CommandOutput(std::string("xmllint --noout '") + dir_.file(file) + "' 2>&1; echo rc=$?"), "rc=0\n")
         << file;
@@ -195,7 +195,7 @@ TEST_F(GmlExportTest, RunsContinuingOneFileEndWithTheirTotals) {
     const std::string text = ReadText(dir_.file(file));
     if (form == kFormJson) {
       EXPECT_NE(text.find("{\"numberMatched\":5, \"numberReturned\":5}"), std::string::npos) << text.substr(0, 120);
-      if (HasProgram("python3")) {
+      if (::kst::test::Wanted(HasProgram("python3"), "python3")) {
         EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file(file) + "' >/dev/null 2>&1; echo rc=$?"),
                   "rc=0\n");
       }
@@ -247,7 +247,7 @@ TEST_F(GmlExportTest, GeometryLeftOutIsJsonNull) {
   const std::string text = ReadText(dir_.file("nogeo.json"));
   EXPECT_NE(text.find("{\"type\":\"Feature\",\n\"geometry\": null,\n\"properties\":{"), std::string::npos);
   EXPECT_EQ(text.find("\"geometry\": \"null\""), std::string::npos);
-  if (HasProgram("python3")) {
+  if (::kst::test::Wanted(HasProgram("python3"), "python3")) {
     EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file("nogeo.json") + "' >/dev/null 2>&1; echo rc=$?"),
               "rc=0\n");
   }
@@ -336,7 +336,7 @@ TEST_F(GmlExportTest, ClippingByAQuadrangle) {
   EXPECT_NE(text.find("\"NAME\":\"Cut\"", piece), std::string::npos);
   EXPECT_NE(text.find("[50.00000000,150.00000000]"), std::string::npos) << text;
   EXPECT_EQ(text.find("[50.00000000,200.00000000]"), std::string::npos) << text;
-  if (!HasProgram("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed: the clipping was not compared";
+  KST_NEED(HasProgram("ogr2ogr"), "gdal-bin (ogr2ogr)");
   ASSERT_EQ(Export(kFormJson, "whole.json"), 6);
   CommandOutput("ogr2ogr -f GeoJSON -clipsrc 0 0 150 150 '" + dir_.file("ogrclip.json") + "' '" +
                 dir_.file("whole.json") + "' 2>&1");
@@ -390,7 +390,7 @@ TEST_F(GmlExportTest, AreasCutByTheQuadrangleMatchOgr) {
   EXPECT_NE(text.find("\"NAME\":\"C\"", c), std::string::npos);
   EXPECT_NE(text.find("\"NAME\":\"Three\""), std::string::npos);
 
-  if (!HasProgram("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed: the cut areas were not compared";
+  KST_NEED(HasProgram("ogr2ogr"), "gdal-bin (ogr2ogr)");
   ASSERT_EQ(Export(kFormJson, "whole.json"), 7);
   CommandOutput("ogr2ogr -f GeoJSON -clipsrc 0 0 150 150 '" + dir_.file("ogrclip.json") + "' '" +
                 dir_.file("whole.json") + "' 2>&1");
@@ -458,7 +458,7 @@ TEST_F(GmlExportTest, LinePiecesOfTheQuadrangleMakeOneFeature) {
   }
   KST_NEED(HaveGmlValidator(), "libxml2-utils (xmllint)");
   ExpectValidGml("clip.gml");
-  if (!HasProgram("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed: the cut line was not compared";
+  KST_NEED(HasProgram("ogr2ogr"), "gdal-bin (ogr2ogr)");
   ASSERT_EQ(Export(kFormJson, "whole.json"), 6);
   CommandOutput("ogr2ogr -f GeoJSON -clipsrc 0 0 150 150 '" + dir_.file("ogrclip.json") + "' '" +
                 dir_.file("whole.json") + "' 2>&1");

@@ -15,6 +15,7 @@
 #include "common/cs2cs.h"
 #include "common/gml_schema.h"
 #include "common/map_writer.h"
+#include "common/oracle.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "formats/kst_gml_feature.h"
@@ -127,7 +128,7 @@ TEST_F(GmlFunctionsTest, AppendedFeaturesTakeThePlaceOfTheClosingTag) {
     if (form == kFormWfs) {
       EXPECT_NE(after.find("numberMatched=\"12\" numberReturned=\"12\""), std::string::npos);
     }
-    if (HasProgram("xmllint")) {
+    if (::kst::test::Wanted(HasProgram("xmllint"), "libxml2-utils (xmllint)")) {
       EXPECT_TRUE(XmlValid(dir_.file(file)));
     }
   }
@@ -263,7 +264,7 @@ TEST_F(GmlFunctionsTest, DataSetsOfListedTypes) {
   const std::string ds = ReadText(dir_.file("ds.gml"));
   EXPECT_EQ(Occurrences(ds, "<gml:featureMember>"), 2u);
   EXPECT_EQ(Occurrences(ds, "<map:HYDRO "), 2u);
-  if (HasProgram("xmllint")) {
+  if (::kst::test::Wanted(HasProgram("xmllint"), "libxml2-utils (xmllint)")) {
       EXPECT_TRUE(XmlValid(dir_.file("ds.gml")));
       ExpectValidGml("ds.gml");
     }
@@ -271,7 +272,7 @@ TEST_F(GmlFunctionsTest, DataSetsOfListedTypes) {
   EXPECT_EQ(gmlGetFeaturiesDatasetPro(schema_, doc_, 0, 0, 0, nullptr, 0, nullptr, 3, kFormJson,
                                       U(dir_.file("all.json")).c_str(), nullptr, 0, 0),
             5);
-  if (HasProgram("python3")) {
+  if (::kst::test::Wanted(HasProgram("python3"), "python3")) {
     EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file("all.json") + "' >/dev/null 2>&1; echo rc=$?"),
               "rc=0\n");
   }
@@ -330,7 +331,7 @@ TEST_F(GmlFunctionsTest, GeoJsonStylesFromThePrintSigns) {
   if (key && key[0]) {
     EXPECT_NE(json.find(std::string("\"iconUrl\": \"32\\\\ffffff\\\\") + key + ".png\"}\n},\n"), std::string::npos);
   }
-  if (HasProgram("python3")) {
+  if (::kst::test::Wanted(HasProgram("python3"), "python3")) {
     EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file("style.json") + "' >/dev/null 2>&1; echo rc=$?"),
               "rc=0\n");
   }
@@ -376,7 +377,7 @@ TEST(GmlGeoToGeo, CodesAndConversion) {
   DATUMPARAM datum{};
   ELLIPSOIDPARAM ellipsoid{};
   ASSERT_EQ(mapGetParametersForEPSG(4284, &reg, &datum, &ellipsoid), 2);
-  if (!HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed: the conversion was not compared";
+  KST_NEED(HaveCs2cs(), "proj-bin (cs2cs)");
   char towgs[256];
   std::snprintf(towgs, sizeof towgs, "+towgs84=%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f", datum.DX, datum.DY, datum.DZ,
                 -datum.RX, -datum.RY, -datum.RZ, datum.M);
@@ -444,15 +445,15 @@ TEST_F(GmlFunctionsTest, TheCollectionCarriesTheEnvelopeOfItsObjects) {
                 wgs.X1 * kDeg, wgs.Y1 * kDeg, wgs.X2 * kDeg, wgs.Y2 * kDeg);
   const std::string gml = ReadText(dir_.file("wgs.gml"));
   EXPECT_NE(gml.find(envelope), std::string::npos) << gml.substr(0, 800);
-  if (HasProgram("xmllint")) {
+  if (::kst::test::Wanted(HasProgram("xmllint"), "libxml2-utils (xmllint)")) {
     EXPECT_TRUE(XmlValid(dir_.file("wgs.gml")));
     ExpectValidGml("wgs.gml");
   }
-  if (HasProgram("python3")) {
+  if (::kst::test::Wanted(HasProgram("python3"), "python3")) {
     EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file("wgs.json") + "' >/dev/null 2>&1; echo rc=$?"),
               "rc=0\n");
   }
-  if (HasProgram("ogrinfo")) {
+  if (::kst::test::Wanted(HasProgram("ogrinfo"), "gdal-bin (ogrinfo)")) {
     const std::string info = CommandOutput("ogrinfo -ro -al -so '" + dir_.file("wgs.json") + "' 2>&1");
     EXPECT_NE(info.find("Feature Count: 5"), std::string::npos) << info;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/map_writer.h"
+#include "common/oracle.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "formats/kst_gml_feature.h"
@@ -271,7 +272,7 @@ TEST_F(GmlImportTest, WfsTransactionReplacesAndDeletesByRid) {
 // Files written by OGR: GeoJSON by RFC 7946, GML 3 with URN names, and a
 // GeoJSON in a projected system, with the values ogrinfo reads.
 TEST_F(GmlImportTest, FilesOfOgrImportWithTheirCoordinates) {
-  if (!HasProgram("ogr2ogr")) GTEST_SKIP() << "ogr2ogr is not installed";
+  KST_NEED(HasProgram("ogr2ogr"), "gdal-bin (ogr2ogr)");
   WriteText(dir_.file("in.csv"),
             "WKT,NAME\n\"LINESTRING (39.1 54.1,39.2 54.25,39.3 54.3)\",Путь\n\"POINT (39.5 54.5)\",Точка\n");
   const std::string csv = "-oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO '" + dir_.file("in.csv") + "'";
@@ -352,7 +353,7 @@ TEST_F(GmlImportTest, LoadReportListsItsCodes) {
             std::string::npos)
       << report;
   EXPECT_EQ(report.find("\"id\":\"w3\""), std::string::npos) << report;
-  if (!HasProgram("python3")) GTEST_SKIP() << "python3 is not installed: the report was not parsed";
+  KST_NEED(HasProgram("python3"), "python3");
   WriteText(dir_.file("report.json"), report);
   EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file("report.json") + "' >/dev/null 2>&1; echo $?"), "0\n");
 }

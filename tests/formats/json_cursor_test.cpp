@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "formats/kst_json.h"
 #include "platform/kst_text.h"
@@ -131,7 +132,7 @@ TEST(JsonCursor, EditingKeepsTheTextJson) {
   ASSERT_EQ(file.Commit(), 1);
   std::string text = ReadText(dir.file("edit.json"));
   EXPECT_EQ(text, "{ \"type\": \"FeatureCollection\",\n\"name\": \"x\", \n\"a\":{\"k\":[1,2]},\"b\":\"two \\\"q\\\"\"}");
-  if (HasProgram("python3")) {
+  if (::kst::test::Wanted(HasProgram("python3"), "python3")) {
     EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir.file("edit.json") + "' >/dev/null 2>&1; echo $?"), "0\n");
   }
   // Deleting a middle and the last member takes one comma each.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/opened_rsc.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "formats/kst_rsc_xsd.h"
 #include "kstmap/rsc.h"
@@ -92,7 +93,7 @@ TEST_F(RscXsdTest, WellFormedSchemaWithTheKindsOfEachLayer) {
   EXPECT_NE(xsd.find("<xsd:element name=\"ROADS\" type=\"_25k:ROADSType\" substitutionGroup=\"gml:_Feature\" "
                      "_25k:username=\"Roads and wells\"/>\n"),
             std::string::npos);
-  if (!HasProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed: the schema was not checked";
+  KST_NEED(HasProgram("xmllint"), "libxml2-utils (xmllint)");
   EXPECT_EQ(CommandOutput("xmllint --noout '" + dir_.file("out.xsd") + "' 2>&1; echo rc=$?"), "rc=0\n");
 }
 

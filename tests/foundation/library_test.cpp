@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_library.h"
@@ -60,7 +61,7 @@ bool SystemCopyOnSearchPath() {
 }
 
 TEST_F(Loader, BareNameComesFromTheHostFolderBeforeTheSearchPath) {
-  if (!SystemCopyOnSearchPath()) GTEST_SKIP() << "run through ctest: LD_LIBRARY_PATH lacks the fake system folder";
+  KST_NEED(SystemCopyOnSearchPath(), "the fake system folder on LD_LIBRARY_PATH (ctest sets it)");
   ShellIs(kFakeDir + "/host");
   char16_t name[1024] = u"FAKE64.DLL";
   HINSTANCE handle = 0;
@@ -182,7 +183,7 @@ TEST_F(Loader, EachLoadIsCountedUntilItsFree) {
 }
 
 TEST_F(Loader, BadArgumentsFailQuietly) {
-  if (!SystemCopyOnSearchPath()) GTEST_SKIP() << "run through ctest: LD_LIBRARY_PATH lacks the fake system folder";
+  KST_NEED(SystemCopyOnSearchPath(), "the fake system folder on LD_LIBRARY_PATH (ctest sets it)");
   HINSTANCE handle = 5;
   EXPECT_EQ(mapLoadLibraryUn(u"FAKE64.DLL", nullptr, u"fakeEntry"), nullptr);
   EXPECT_EQ(mapLoadLibrary("FAKE64.DLL", nullptr, "fakeEntry"), nullptr);

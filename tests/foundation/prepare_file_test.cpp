@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,6 +56,21 @@ std::string Pattern(size_t size) {
   return s;
 }
 
+// A folder of its own with a short name, removed with everything in it.
+struct ShortFolder {
+  std::string path;
+  bool Make() {
+    char name[] = "/tmp/kst-names-XXXXXX";
+    if (!mkdtemp(name)) return false;
+    path = name;
+    return true;
+  }
+  ~ShortFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
 // Counts the blocks and bytes a run hands to Prepare; stops at a given block.
 class CountingFile : public TPrepareFile {
  public:
@@ -83,8 +99,14 @@ TEST_F(FileProcessors, OpenTheFileUnDefaultsAndLongNames) {
 
   // Names of 255, 256 and more characters open; one that the long-name
   // prefix would push past 1023 characters is refused.
+  // The lengths count from the root: a scratch folder deep in a long build
+  // path leaves too little room, so the names go to a short folder then.
   std::string base = dir_.path() + "/";
-  if (base.size() > 180) GTEST_SKIP() << "scratch folder name too long for the 255-character case";
+  ShortFolder short_folder;
+  if (base.size() > 180) {
+    ASSERT_TRUE(short_folder.Make());
+    base = short_folder.path + "/";
+  }
   std::string deep = base + std::string(200, 'f') + "/" + std::string(200, 'g') + "/";
   std::filesystem::create_directories(deep);
   for (size_t length : {size_t{255}, size_t{256}, size_t{600}}) {

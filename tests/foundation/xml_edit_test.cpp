@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_xml.h"
 #include "kstmap.h"
@@ -342,7 +343,7 @@ TEST_F(XmlEditFiles, WrittenDocumentsAreWellFormedWithEscapedValues) {
   ASSERT_GT(first.FindAttribute("Name", value, sizeof value), 0);
   ASSERT_EQ(ConvertFromXmlToString(value, plain, sizeof plain), 1);
   EXPECT_STREQ(plain, "A <b> & \"c\" 'd' & e line");
-  if (!linted) GTEST_SKIP() << "xmllint is not installed: the written document was not validated";
+  KST_NEED(linted, "libxml2-utils (xmllint)");
 }
 
 TEST(XmlEscape, EscapingForXml) {

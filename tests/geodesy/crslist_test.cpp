@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "common/oracle.h"
 #include "common/test_locale.h"
 #include "common/test_paths.h"
 #include "kstmap.h"
@@ -125,7 +126,7 @@ TEST_F(CrsList, WritesAndReadsBackTheSystems) {
   EXPECT_EQ(mapGetParametersForEPSG(70001, &reg, &datum, &e), 1);
   EXPECT_EQ(reg.EPSGCode, 70001);
   EXPECT_EQ(reg.EllipsoideKind, 1000);
-  if (!linted) GTEST_SKIP() << "xmllint is not installed: the written list was not validated";
+  KST_NEED(linted, "libxml2-utils (xmllint)");
 }
 
 TEST_F(CrsList, RoundTripsByteForByte) {
@@ -240,7 +241,7 @@ TEST_F(CrsList, ReadsTheSameUnderAForeignHostLocale) {
   kst::test::WriteText(Path("host.xml"), text);
 
   kst::test::ScopedHostLocale host("tr_TR", "UTF-8");
-  if (!host.active()) GTEST_SKIP() << host.why();
+  KST_NEED(host.active(), "locales (" + host.why() + ")");
   list = mapOpenMapRegisterList(Path("host.xml").c_str());
   ASSERT_NE(list, 0);
   MAPREGISTEREX reg{};

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "geodesy/kst_epsgcode.h"
 #include "geodesy/register_builder.h"
@@ -147,7 +148,7 @@ TEST_F(GdalWkt, KeysOfAnEpsgSystem) {
 // Registers from EPSG codes agree with PROJ's description of the code, and
 // the WKT written for them names the same code and reads back unchanged.
 TEST_F(GdalWkt, RegistersOfEpsgCodesAgreeWithProj) {
-  if (!kst::test::HasProgram("projinfo")) GTEST_SKIP() << "projinfo is not installed (scripts/packages.sh --tests)";
+  KST_NEED(kst::test::HasProgram("projinfo"), "proj-bin (projinfo)");
   struct Case {
     int code, kind, mapType;
   } cases[] = {{4326, 33, 16}, {4284, 33, 16}, {28407, 1, 1}, {32637, 17, 11}, {3857, 35, 19}, {32737, 17, 11}};

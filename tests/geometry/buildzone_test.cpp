@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/oracle.h"
 #include "geometry/geos_oracle.h"
 #include "geometry/kst_buildzone.h"
 #include "objects/kst_objdesc.h"
@@ -281,7 +282,7 @@ TEST(BuildZonePrecision, RuleByStorageKind) {
 class BuildZoneGeos : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!GeosOracle::Available()) GTEST_SKIP() << "GEOS is not installed";
+    KST_NEED(GeosOracle::Available(), "libgeos-dev (GEOS)");
   }
 };
 

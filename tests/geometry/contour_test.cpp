@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/oracle.h"
 #include "geometry/geos_oracle.h"
 #include "geometry/kst_contour.h"
 #include "objects/kst_objinfo.h"
@@ -139,7 +140,7 @@ TEST(Contour, SinglePointsBesideAnAreaAreSkipped) {
 class ContourGeos : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!GeosOracle::Available()) GTEST_SKIP() << "GEOS is not installed";
+    KST_NEED(GeosOracle::Available(), "libgeos-dev (GEOS)");
   }
   // Which of the points lie inside the outline or on it (GEOS contains on
   // the outline widened by 1e-4).

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "geometry/geos_compare.h"
 #include "geometry/kst_cutbyline.h"
 
@@ -89,6 +90,7 @@ std::vector<double> ShapelySplit(const std::vector<Ring>& area, const Ring& line
 }
 
 TEST(CutByLine, AreasEqualThoseOfShapelySplit) {
+  KST_NEED(HavePython3Module("shapely"), "python3-shapely");
   std::mt19937 rng(7);
   struct Case {
     std::string name;
@@ -109,7 +111,7 @@ TEST(CutByLine, AreasEqualThoseOfShapelySplit) {
     geos::ToMetric(t.area, area);
     bool ran = false;
     const std::vector<double> ref = ShapelySplit(t.area, t.line, &ran);
-    if (!ran) GTEST_SKIP() << "python3-shapely is not installed";
+    ASSERT_TRUE(ran) << t.name;
     std::vector<Piece> pieces = CutArea(line, area);
     ASSERT_EQ(pieces.size(), ref.size()) << t.name;
     std::vector<double> ours;

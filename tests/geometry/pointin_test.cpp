@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "common/oracle.h"
 #include "geometry/geos_oracle.h"
 #include "geometry/kst_zone_pointin.h"
 #include "kstgeom.h"
@@ -161,7 +162,7 @@ TEST(PointInPolygon, FromObjectKeepsItsContoursAndType) {
 }
 
 TEST(PointInPolygon, AgreesWithGeosPreparedContains) {
-  if (!GeosOracle::Available()) GTEST_SKIP() << "GEOS is not installed";
+  KST_NEED(GeosOracle::Available(), "libgeos-dev (GEOS)");
   // Subjects: a ring with two holes (type 1), two outer contours (type 2),
   // an outer contour with a hole and a second outer contour (type 5).
   const Ring star = Star(1500, 0, 0, 600, 1000, 3);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "geometry/kst_smoothspline.h"
 #include "geometry/kst_spline.h"
@@ -111,7 +112,7 @@ open(sys.argv[2], 'w').write('\n'.join(res) + '\n')
 
 TEST(SmoothingSpline, EqualsDenseSolveOfItsSystem) {
   const std::string python = NumpyPython();
-  if (python.empty()) GTEST_SKIP() << "python3-numpy not installed";
+  KST_NEED(!python.empty(), "python3-numpy");
   std::mt19937 gen(85);
   std::uniform_real_distribution<double> val(-1000, 1000), weight(0, 1);
   struct Case {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/oracle.h"
 #include "geometry/geos_oracle.h"
 #include "objects/kst_objgeom_seams.h"
 #include "objects/kst_objinfo.h"
@@ -65,7 +66,7 @@ TEST(HalfZone, KeepsEveryPointOfTheLineInItsOrder) {
 }
 
 TEST(HalfZone, AgreesWithGeosSingleSidedBuffers) {
-  if (!GeosOracle::Available()) GTEST_SKIP() << "GEOS is not installed";
+  KST_NEED(GeosOracle::Available(), "libgeos-dev (GEOS)");
   const int q = 16;
   struct Case {
     const char* name;
@@ -94,7 +95,7 @@ TEST(HalfZone, AgreesWithGeosSingleSidedBuffers) {
 }
 
 TEST(HalfZone, ClosedContourGivesTheBandOnOneSide) {
-  if (!GeosOracle::Available()) GTEST_SKIP() << "GEOS is not installed";
+  KST_NEED(GeosOracle::Available(), "libgeos-dev (GEOS)");
   // Counter-clockwise on the map (east, north, west, south): its right is
   // the outside. Side 1 gives the band outside, side 2 the band inside; the
   // contour itself is one boundary of the band, with all its points.
@@ -154,7 +155,7 @@ TEST(OffsetLine, ClosedContourStaysClosed) {
 }
 
 TEST(OffsetLine, AgreesWithGeosOffsetCurves) {
-  if (!GeosOracle::Available()) GTEST_SKIP() << "GEOS is not installed";
+  KST_NEED(GeosOracle::Available(), "libgeos-dev (GEOS)");
   const int q = 16;
   struct Case {
     const char* name;

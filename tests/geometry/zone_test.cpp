@@ -13,6 +13,7 @@
 
 #include "common/edit_map.h"
 #include "common/map_writer.h"
+#include "common/oracle.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -79,7 +80,7 @@ std::vector<ZoneCase> Cases() {
 }
 
 TEST(ZoneAgainstGeos, ResultsMatchGeosBuffers) {
-  if (!GeosOracle::Available()) GTEST_SKIP() << "GEOS is not installed";
+  KST_NEED(GeosOracle::Available(), "libgeos-dev (GEOS)");
   for (const ZoneCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     TObjectInfo info;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_env.h"
 #include "common/test_paths.h"
 #include "gps_test_util.h"
@@ -64,7 +65,7 @@ bool WaitFor(F&& done, int ms = 5000) {
 
 TEST(GpsPort, ReadThreadGivesWhatReplayGives) {
   Pty pty;
-  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
+  KST_NEED(pty.ok(), "pseudo-terminals (/dev/ptmx)");
   kst::test::ScratchDir dir("gps_port");
   std::string file = dir.file("log.nmea");
   kst::test::WriteText(file, kLog);
@@ -111,7 +112,7 @@ TEST(GpsPort, ReadThreadGivesWhatReplayGives) {
 TEST(GpsPort, ClosingWhileBytesArrive) {
   for (int round = 0; round < 20; ++round) {
     Pty pty;
-    if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
+    KST_NEED(pty.ok(), "pseudo-terminals (/dev/ptmx)");
     HGPS h = gpsOpenUn(U16(pty.name()).c_str(), 9600);
     ASSERT_NE(0, h);
     std::atomic<bool> stop{false};
@@ -139,7 +140,7 @@ TEST(GpsPort, VanishingTerminalEndsTheReader) {
   int old = mapMessageEnable(1);
   {
     Pty pty;
-    if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
+    KST_NEED(pty.ok(), "pseudo-terminals (/dev/ptmx)");
     HGPS h = gpsOpenUn(U16(pty.name()).c_str(), 9600);
     ASSERT_NE(0, h);
     pty.Write("$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n");
@@ -163,7 +164,7 @@ TEST(GpsPort, PortNamesPickTheRoute) {
       reinterpret_cast<intptr_t>(&captions));
   int old = mapMessageEnable(1);
   Pty pty;
-  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
+  KST_NEED(pty.ok(), "pseudo-terminals (/dev/ptmx)");
   {
     kst::test::ScopedEnv com("KESTRUM_COM3", pty.name().c_str());
     // COM3 in capitals and \\.\com3 in any case are the serial port.

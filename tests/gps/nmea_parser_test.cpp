@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "gps/kst_comport.h"
 #include "gps_test_util.h"
@@ -351,8 +352,7 @@ TEST(NmeaParser, DamagedInputStaysContained) {
 
 // The Debian pynmea2 package reads the same values from a generated log.
 TEST(NmeaParser, AgreesWithPynmea2) {
-  if (system("/usr/bin/python3 -c 'import pynmea2' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3-nmea2 is not installed";
+  KST_NEED(kst::test::HavePython3Module("pynmea2"), "python3-nmea2");
   kst::test::ScratchDir dir("gps_pynmea2");
   std::string log = dir.file("log.nmea"), expect = dir.file("log.expect");
   std::string command = std::string("/usr/bin/python3 ") + KST_TEST_SOURCE_DIR + "/gps/nmea_log.py " + log + " " + expect;

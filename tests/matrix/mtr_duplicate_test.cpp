@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "matrix/kst_mtr.h"
 #include "matrix/mtr_fixture.h"
@@ -209,7 +210,7 @@ std::vector<double> GdalQuarter(const ScratchDir& dir, TMtr& m, const std::vecto
 }
 
 TEST(MtrDuplicates, LevelsEqualGdalAverageTruncated) {
-  if (!kst::test::HasProgram("gdal_translate")) GTEST_SKIP() << "gdal_translate is not installed";
+  KST_NEED(kst::test::HasProgram("gdal_translate"), "gdal-bin (gdal_translate)");
   ScratchDir dir("mtr_dup_gdal");
   struct Case {
     int bytes, columns, rows;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "matrix/kst_mtr.h"
 #include "matrix/mtr_fixture.h"
@@ -174,7 +175,7 @@ class MtrGdal : public ::testing::Test {
   static constexpr int kColumns = 300, kRows = 280;
   void SetUp() override {
     for (const char* tool : {"gdal_translate", "gdalwarp", "gdallocationinfo"}) {
-      if (!kst::test::HasProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+      KST_NEED(kst::test::HasProgram(tool), std::string("gdal-bin (") + tool + ")");
     }
     BUILDMTW b = Record(kColumns, kRows, kE, 4, 2, kX0, kY0);
     ASSERT_EQ(m_.Create(Wide(dir_.file("g.mtw")).c_str(), &b, nullptr), 1);

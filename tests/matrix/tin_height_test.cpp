@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "matrix/kst_tin.h"
 #include "platform/kst_text.h"
@@ -177,8 +178,9 @@ TEST_F(TinHeightTest, HeightsAgreeWithSciPyOnADelaunayModel) {
   std::ofstream(script) << kScript;
   const char* python = std::getenv("KST_PYTHON3");
   const std::string command = std::string(python ? python : "/usr/bin/python3") + " " + script + " " + out;
+  KST_NEED(kst::test::HavePython3Module("scipy.spatial", python ? python : "/usr/bin/python3"), "python3-scipy");
   const int status = std::system(command.c_str());
-  if (status != 0) GTEST_SKIP() << "python3 with SciPy is not available (" << status << ")";
+  ASSERT_EQ(status, 0) << command;
   std::ifstream in(out);
   int n = 0, m = 0, k = 0;
   in >> n >> m >> k;

@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include "common/oracle.h"
 #include "kstmap.h"
 #include "network/net_fixture.h"
 #include "network/net_oracle.h"
@@ -150,7 +151,7 @@ TEST_F(NetTest, EqualCostsSettleAsTheLinearScan) {
 
 // networkx's Dijkstra over the same edge graph, run by the system Python.
 TEST_F(NetTest, NetworkxPathLengths) {
-  if (std::system("/usr/bin/python3 -c 'import networkx' 2>/dev/null") != 0) GTEST_SKIP() << "no networkx";
+  KST_NEED(test::HavePython3Module("networkx"), "python3-networkx");
   const NetworkLayout layout = GridNetwork(8, 7, 120, 7, 0.2, 0.3);
   auto net = Load(Write(layout));
   ASSERT_NE(net, nullptr);

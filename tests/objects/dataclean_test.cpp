@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/oracle.h"
 #include "objects/kst_dataedit.h"
 
 #ifdef KST_HAVE_GEOS
@@ -164,7 +165,7 @@ TEST(DataCleanGeos, DeleteLoopLeavesSimpleContours) {
   GEOS_finish_r(h);
 }
 #else
-TEST(DataCleanGeos, NeedsGeos) { GTEST_SKIP() << "GEOS (libgeos-dev) is not installed"; }
+TEST(DataCleanGeos, NeedsGeos) { KST_NEED(false, "libgeos-dev (GEOS)"); }
 #endif
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "common/oracle.h"
 #include "objects/kst_dataedit.h"
 #include "objects/kst_multimark.h"
 
@@ -371,8 +372,8 @@ TEST(DataMultiPolygonGeos, MarksFollowRingContainmentWithAnyThreadCount) {
   }
 }
 #else
-TEST(DataMeasureGeos, NeedsGeos) { GTEST_SKIP() << "GEOS (libgeos-dev) is not installed"; }
-TEST(DataMultiPolygonGeos, NeedsGeos) { GTEST_SKIP() << "GEOS (libgeos-dev) is not installed"; }
+TEST(DataMeasureGeos, NeedsGeos) { KST_NEED(false, "libgeos-dev (GEOS)"); }
+TEST(DataMultiPolygonGeos, NeedsGeos) { KST_NEED(false, "libgeos-dev (GEOS)"); }
 #endif
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/cs2cs.h"
 #include "common/edit_map.h"
 #include "common/map_writer.h"
+#include "common/oracle.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -176,7 +177,7 @@ TEST_F(MapAppendTest, TheSystemRuleChoosesBetweenCopyingAndConverting) {
 
 // Objects appended from another projection land where cs2cs puts them.
 TEST_F(MapAppendTest, ConvertedObjectsAgreeWithCs2cs) {
-  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   TMap map, other;
   Open(map, Write({"p", "p", 10000, 15, 39}));
   Open(other, Write({"q", "q", 25000, 15, 40}));

@@ -13,6 +13,7 @@
 
 #include "common/map_writer.h"
 #include "common/object_semantics.h"
+#include "common/oracle.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -153,7 +154,7 @@ TEST_F(MapHandle, TheOperatorClassifierTakesSpecialKeys) {
 }
 
 TEST_F(MapHandle, GeodeticFormsAgreeWithCs2csForTheMapsRegister) {
-  if (!HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(HaveCs2cs(), "proj-bin (cs2cs)");
   TMap map;
   ASSERT_EQ(map.OpenData(Write("a", 39).c_str()), 1);
   TObjectInfo info;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/oracle.h"
 #include "objects/fake_map.h"
 
 namespace kst::test {
@@ -103,7 +104,7 @@ TEST_F(PointEditing, RepeatedPointsToleranceInStoredUnits) {
 }
 
 TEST_F(PointEditing, GeodeticFormsAgreeWithCs2cs) {
-  if (!HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(HaveCs2cs(), "proj-bin (cs2cs)");
   struct Case {
     double axis;  // degrees
     double x, y;  // north, east

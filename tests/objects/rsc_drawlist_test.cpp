@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "kstmap/drawlist.h"
 #include "kstmap/messages.h"
@@ -136,7 +137,7 @@ bool Bit(const IMGMARKLAYER& layer, int row, int column) {
 }
 
 TEST_F(DrawListTest, PicturesWrittenByImageMagick) {
-  if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick convert is missing";
+  KST_NEED(std::system("convert -version > /dev/null 2>&1") == 0, "imagemagick (convert)");
   const std::string colours = Write("colours.ppm", Picture(false));
   const std::string shades = Write("shades.ppm", Picture(true));
   struct Case {
@@ -178,7 +179,7 @@ TEST_F(DrawListTest, PicturesWrittenByImageMagick) {
 }
 
 TEST_F(DrawListTest, OneBitPicturesCoverTheWholeGrid) {
-  if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick convert is missing";
+  KST_NEED(std::system("convert -version > /dev/null 2>&1") == 0, "imagemagick (convert)");
   std::string ppm = "P6 40 40 255\n";
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 40; ++x) ppm.append(3, (x < 8 && y < 8) || y >= 36 ? char(0) : char(255));
@@ -198,7 +199,7 @@ TEST_F(DrawListTest, OneBitPicturesCoverTheWholeGrid) {
 }
 
 TEST_F(DrawListTest, ManyColoursAreMatchedWithinATolerance) {
-  if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick convert is missing";
+  KST_NEED(std::system("convert -version > /dev/null 2>&1") == 0, "imagemagick (convert)");
   std::string ppm = "P6 32 32 255\n";
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/file_modes.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "platform/kst_text.h"
 
@@ -379,9 +380,9 @@ TEST(FileNames, DeleteAndMoveAreRefusedWhileHeldOpen) {
 TEST(FileNames, MoveAcrossFileSystemsCopiesAndFlushes) {
   test::ScratchDir dir("cross");
   struct stat here, shm;
-  if (stat(dir.path().c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
-      access("/dev/shm", W_OK) != 0)
-    GTEST_SKIP() << "no second file system to move to";
+  KST_NEED(stat(dir.path().c_str(), &here) == 0 && stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev &&
+               access("/dev/shm", W_OK) == 0,
+           "a second file system to move to (a writable /dev/shm apart from the build tree)");
   std::string from = dir.file("m.bin");
   std::string to = "/dev/shm/kst-move-" + std::to_string(getpid()) + ".bin";
   test::WriteText(from, "moved bytes");

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
+#include "common/test_paths.h"
 #include "platform/kst_file.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_raster.h"
@@ -150,7 +152,6 @@ TEST(GdiFill, AlternateLeavesTheStarCentreWindingFillsIt) {
 
 // Reads a raw byte raster written by gdal_rasterize.
 bool Rasterize(const std::string& wkt, int w, int h, std::vector<uint8_t>* out) {
-  if (std::system("command -v gdal_rasterize > /dev/null 2>&1") != 0) return false;
   std::string dir = testing::TempDir();
   std::string csv = dir + "/poly.csv", raw = dir + "/poly.raw";
   std::ofstream(csv) << "id,WKT\n1,\"" << wkt << "\"\n";
@@ -173,7 +174,8 @@ TEST(GdiFill, InteriorAgreesWithGdalRasterize) {
   }
   wkt += "))";
   std::vector<uint8_t> ref;
-  if (!Rasterize(wkt, W, H, &ref)) GTEST_SKIP() << "gdal_rasterize is not available";
+  KST_NEED(test::HasProgram("gdal_rasterize"), "gdal-bin (gdal_rasterize)");
+  ASSERT_TRUE(Rasterize(wkt, W, H, &ref));
   Canvas c(W, H);
   Selected pen(c.dc, GetStockObject(kNullPen));
   Selected brush(c.dc, CreateSolidBrush(0));
@@ -372,7 +374,7 @@ TEST(GdiText, TextIsDrawnMeasuredAndTurned) {
   SetBkMode(c.dc, kTransparent);
   SIZE sz{};
   ASSERT_TRUE(GetTextExtentPoint32W(c.dc, u"Test", 4, &sz));
-  if (sz.cx == 0) GTEST_SKIP() << "no font";
+  KST_NEED(sz.cx != 0, "fonts-dejavu-core (DejaVu Sans)");
   EXPECT_GT(sz.cx, 20);
   EXPECT_GE(sz.cy, 20);
   TEXTMETRICW tm{};
@@ -427,7 +429,7 @@ TEST(GdiFiles, PngPassesPngcheckAndReadsBack) {
   EXPECT_EQ(px[0] & 0xFFFFFF, 0xFFFFFFu);
   for (size_t cut : {size_t{0}, size_t{7}, size_t{40}, data.size() / 2, data.size() - 1})
     EXPECT_FALSE(DecodePng(data.data(), cut, &px, &w, &h)) << cut;
-  if (std::system("command -v pngcheck > /dev/null 2>&1") != 0) GTEST_SKIP() << "pngcheck is not installed";
+  KST_NEED(test::HasProgram("pngcheck"), "pngcheck");
   EXPECT_EQ(std::system(("pngcheck -q " + path + " > /dev/null").c_str()), 0);
 }
 
@@ -466,7 +468,7 @@ TEST(GdiFiles, MetafileHoldsItsRecordsAndAnOutsideReaderMatchesTheDib) {
   EXPECT_EQ(at, data.size());
   EXPECT_EQ(u32(last), 14u);
   EXPECT_EQ(records, u32(52));
-  if (std::system("command -v soffice > /dev/null 2>&1") != 0) GTEST_SKIP() << "no EMF reader (LibreOffice) installed";
+  KST_NEED(test::HasProgram("soffice"), "libreoffice-draw-nogui (soffice, the EMF reader)");
   std::string dir = testing::TempDir();
   // A profile of its own, so that no other office process stands in the way.
   std::string cmd = "cd " + dir + " && timeout 120 soffice -env:UserInstallation=file://" + dir +

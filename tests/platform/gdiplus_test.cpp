@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "common/oracle.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_gdiplus.h"
 
@@ -79,7 +80,7 @@ TEST(GdiPlus, TextPathsAndMeasures) {
   auto g = Graphics::FromHdc(p.dc);
   Font f{u"DejaVu Sans", 24, FontStyleRegular};
   double w = 0, h = 0;
-  if (g->MeasureString(u"Map", 3, f, &w, &h) != Ok) GTEST_SKIP() << "no font";
+  KST_NEED(g->MeasureString(u"Map", 3, f, &w, &h) == Ok, "fonts-dejavu-core (DejaVu Sans)");
   EXPECT_GT(w, 30);
   EXPECT_GT(h, 20);
   StringFormat near;

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_locale.h"
 #include "common/test_paths.h"
 
@@ -229,7 +230,7 @@ TEST(TextNumbers, ParseReadsDecimalPrefixes) {
 // A host that switches to a locale with a decimal comma changes nothing.
 TEST(TextNumbers, IndependentOfTheHostLocale) {
   kst::test::ScopedHostLocale host("de_DE", "UTF-8");
-  if (!host.active()) GTEST_SKIP() << host.why();
+  KST_NEED(host.active(), "locales (" + host.why() + ")");
   char probe[32];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   EXPECT_STREQ(probe, "1,5");  // the host's formatting does change
@@ -243,7 +244,7 @@ TEST(TextNumbers, IndependentOfTheHostLocale) {
 // letters the same everywhere.
 TEST(TextCase, IndependentOfTheHostLocale) {
   kst::test::ScopedHostLocale host("tr_TR", "UTF-8");
-  if (!host.active()) GTEST_SKIP() << host.why();
+  KST_NEED(host.active(), "locales (" + host.why() + ")");
   EXPECT_TRUE(kst::EqualNoCase(std::string_view("SHIFTTURN"), std::string_view("ShiftTurn")));
   EXPECT_TRUE(kst::EqualNoCase(std::string_view("AFFINE"), std::string_view("affine"), kst::kCodePageUtf8));
   EXPECT_EQ(kst::ToUpper(std::string_view("ini"), kst::kCodePage1251), "INI");

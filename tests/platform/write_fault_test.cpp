@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/open_files.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -102,9 +103,9 @@ TEST(WriteFault, ReachesEachWriteOfACopy) {
 TEST(WriteFault, ReachesEachWriteOfAMoveAcrossFileSystems) {
   test::ScratchDir dir("write_fault_move");
   struct stat here, shm;
-  if (stat(dir.path().c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
-      access("/dev/shm", W_OK) != 0)
-    GTEST_SKIP() << "no second file system to move to";
+  KST_NEED(stat(dir.path().c_str(), &here) == 0 && stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev &&
+               access("/dev/shm", W_OK) == 0,
+           "a second file system to move to (a writable /dev/shm apart from the build tree)");
   const std::string from = dir.file("sparse.bin");
   const std::string folder = "/dev/shm/kst-fault-move-" + std::to_string(getpid());
   std::filesystem::create_directories(folder);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "platform/kst_text.h"
 #include "raster/kst_bmp.h"
@@ -56,7 +57,7 @@ std::u16string U(const std::string& s) { return Utf8ToUtf16(s); }
 bool HaveMagick() { return Shell("convert -version") && Shell("identify -version") && Shell("compare -version"); }
 
 TEST(Bmp, MagickVariantsOpenAndLoad) {
-  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+  KST_NEED(HaveMagick(), "imagemagick (convert, identify, compare)");
   ScratchDir dir("bmp_magick");
   const int w = 37, h = 21;
   const std::string ppm = dir.file("source.ppm");
@@ -118,7 +119,7 @@ TEST(Bmp, MagickVariantsOpenAndLoad) {
 }
 
 TEST(Bmp, WrittenFilesPassIdentifyAndCompare) {
-  if (!HaveMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+  KST_NEED(HaveMagick(), "imagemagick (convert, identify, compare)");
   ScratchDir dir("bmp_write");
   const int w = 30, h = 10;
   const std::string ppm = dir.file("source.ppm");

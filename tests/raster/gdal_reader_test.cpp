@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_gdal.h"
 #include "kstmap/geodesy.h"
@@ -60,7 +61,8 @@ std::vector<int> GdalSamples(const std::string& file, const std::string& out, in
 }
 
 TEST(GdalReader, CompressedFilesEqualGdalDecode) {
-  if (GdalAbsent() || !HaveTools()) GTEST_SKIP() << "GDAL or its tools are not here";
+  if (GdalAbsent()) GTEST_SKIP() << "runs in the entry with GDAL";
+  KST_NEED(HaveTools(), "gdal-bin (gdal_translate)");
   ScratchDir dir("gdalrst_compressed");
   struct Case { const char* name; int bands, bits; const char* options; int blockW, blockH; };
   const Case cases[] = {
@@ -119,7 +121,8 @@ TEST(GdalReader, CompressedFilesEqualGdalDecode) {
 }
 
 TEST(GdalReader, DepthsPalettesRefusalsAndCache) {
-  if (GdalAbsent() || !HaveTools()) GTEST_SKIP() << "GDAL or its tools are not here";
+  if (GdalAbsent()) GTEST_SKIP() << "runs in the entry with GDAL";
+  KST_NEED(HaveTools(), "gdal-bin (gdal_translate)");
   ScratchDir dir("gdalrst_kinds");
   const std::string one = dir.file("one.raw"), two = dir.file("two.raw");
   WriteEnvi(one, 1, 8);
@@ -211,7 +214,8 @@ TEST(GdalReader, DepthsPalettesRefusalsAndCache) {
 }
 
 TEST(GdalReader, TruncatedCompressedFilesFailCleanly) {
-  if (GdalAbsent() || !HaveTools()) GTEST_SKIP() << "GDAL or its tools are not here";
+  if (GdalAbsent()) GTEST_SKIP() << "runs in the entry with GDAL";
+  KST_NEED(HaveTools(), "gdal-bin (gdal_translate)");
   ScratchDir dir("gdalrst_cut");
   WriteEnvi(dir.file("src.raw"), 3, 8);
   ASSERT_TRUE(Shell("gdal_translate -q -co COMPRESS=DEFLATE -co TILED=YES " + dir.file("src.raw") + " " +

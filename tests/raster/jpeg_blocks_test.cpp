@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "kstmap/compression.h"
 #include "raster/kst_compress.h"
@@ -80,8 +81,8 @@ struct Kind {
 }  // namespace
 
 TEST(JpegBlocks, StandardDecodersShowTheBlocksInTrueColours) {
-  if (!kst::test::HasProgram("convert") || !kst::test::HasProgram("gdal_translate"))
-    GTEST_SKIP() << "ImageMagick's convert or GDAL's gdal_translate is missing";
+  KST_NEED(kst::test::HasProgram("convert"), "imagemagick (convert)");
+  KST_NEED(kst::test::HasProgram("gdal_translate"), "gdal-bin (gdal_translate)");
   ScratchDir dir("jpeg_blocks");
   for (const Kind& k : {Kind{"grey", 8}, Kind{"colour", 24}}) {
     SCOPED_TRACE(k.name);

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "platform/kst_file.h"
 #include "platform/kst_time.h"
@@ -46,7 +47,7 @@ TEST(RmfFiles, RecordsPastTheLimitGoToTheAdditionalFile) {
   {
     TRmf rmf;
     CreateSmall(rmf, path, Scheme::kFactor);
-    if (!kst::SetFileSize(rmf.GetFile(), kst::kMainFileLimit)) GTEST_SKIP() << "no sparse file of 4 GiB here";
+    KST_NEED(kst::SetFileSize(rmf.GetFile(), kst::kMainFileLimit), "a file system that holds a sparse file of 4 GiB");
     TDataEdit border;
     Square(border, 0, 0, 400, 400);
     ASSERT_EQ(rmf.SetBorder(&border), 1);
@@ -85,7 +86,7 @@ TEST(RmfFiles, PlainFilesDoNotGrowPast4GiB) {
   TRmf rmf;
   CreateSmall(rmf, path, Scheme::kPlain);
   const uint32_t addition = rmf.AdditionOffset();
-  if (!kst::SetFileSize(rmf.GetFile(), 0xFFFFFFFEull)) GTEST_SKIP() << "no sparse file of 4 GiB here";
+  KST_NEED(kst::SetFileSize(rmf.GetFile(), 0xFFFFFFFEull), "a file system that holds a sparse file of 4 GiB");
   TDataEdit border;
   Square(border, 0, 0, 400, 400);
   ASSERT_EQ(rmf.SetBorder(&border), 1);

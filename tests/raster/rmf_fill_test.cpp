@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "kstmap/rmfblocks.h"
 #include "objects/kst_dataedit.h"
@@ -130,7 +131,7 @@ TEST(RmfFill, FillsExactlyTheElementsInsideTheBorder) {
   const std::vector<unsigned char> gdal = GdalMask(dir, kRings, W, H);
   // The GDAL mask and the centre test agree wherever an element's centre
   // is clear of the edges: the oracle of the fill below.
-  if (!gdal.empty()) {
+  if (::kst::test::Wanted(!gdal.empty(), "gdal-bin (gdal_rasterize)")) {
     ASSERT_EQ(gdal.size(), size_t(W) * H);
     int disagree = 0;
     for (int r = 0; r < H; ++r)

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/cs2cs.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "raster/kst_rmf.h"
 #include "raster/rmf_fixture.h"
@@ -26,7 +27,7 @@ void Contour(TDataEdit& edit, std::initializer_list<std::pair<int, int>> points,
 }
 
 TEST(RmfGeo, UtmZone37CornersAgreeWithCs2cs) {
-  if (!kst::test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(kst::test::HaveCs2cs(), "proj-bin (cs2cs)");
   // WGS 84 / UTM zone 37N (EPSG 32637): transverse Mercator on WGS 84, axis
   // 39 degrees east, scale 0.9996, false easting 500000.
   MTRPROJECTIONDATA data{};

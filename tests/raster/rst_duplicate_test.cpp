@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "platform/kst_file.h"
 #include "raster/kst_rst.h"
@@ -278,8 +279,8 @@ TEST(RstDuplicate, RebuildOverwritesAChainAtTheEndOfTheFile) {
 // first. Every differing pixel must be such a tie; they are counted and
 // listed.
 TEST(RstDuplicateOracle, ModeMatchesGdaladdoButForTies) {
-  if (std::system("command -v gdaladdo >/dev/null 2>&1 && command -v gdal_translate >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "gdaladdo and gdal_translate are not installed";
+  KST_NEED(std::system("command -v gdaladdo >/dev/null 2>&1 && command -v gdal_translate >/dev/null 2>&1") == 0,
+           "gdal-bin (gdaladdo, gdal_translate)");
   ScratchDir dir("rst_dup_gdal");
   const int width = 600, height = 520;
   std::vector<uint8_t> image(size_t(width) * height);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_library.h"
 #include "kstmap.h"
@@ -83,7 +84,7 @@ class TifGeoKeys : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("KESTRUM_GDAL_LIBRARY")) GTEST_SKIP() << "runs in the entry with GDAL";
-    if (!HaveTools()) GTEST_SKIP() << "GDAL's tools or listgeo are not installed";
+    KST_NEED(HaveTools(), "gdal-bin (gdal_create, gdal_translate, gdalsrsinfo, gdal_edit.py) and geotiff-bin (listgeo)");
     enabled_ = mapMessageEnable(0);  // no EPSG table files beside the tests
   }
   void TearDown() override { mapMessageEnable(enabled_); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "platform/kst_text.h"
 #include "raster/kst_baseraster.h"
@@ -105,7 +106,7 @@ const Variant kVariants[] = {
 class TifVariants : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(TifVariants, SamplesAndBlocksEqualTruthAndGdal) {
-  if (!HaveTools()) GTEST_SKIP() << "gdal_translate or tiffcp is not installed";
+  KST_NEED(HaveTools(), "gdal-bin (gdal_translate) and libtiff-tools (tiffcp)");
   const Variant& v = GetParam();
   ScratchDir dir(std::string("tif_") + v.name);
   const std::string src = dir.file("src.raw"), dst = dir.file("img.tif");
@@ -190,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TifVariants, ::testing::ValuesIn(kVariants),
 // Grey tables by photometric interpretation and the colour map of a palette
 // image, both as GDAL wrote them.
 TEST(TifReader, GreyTablesAndPalette) {
-  if (!HaveTools()) GTEST_SKIP() << "gdal_translate or tiffcp is not installed";
+  KST_NEED(HaveTools(), "gdal-bin (gdal_translate) and libtiff-tools (tiffcp)");
   ScratchDir dir("tif_palette");
   const std::string src = dir.file("src.raw");
   WriteEnvi(src, 1, 8, 1);
@@ -234,7 +235,7 @@ TEST(TifReader, GreyTablesAndPalette) {
 
 // Files the reader does not take: GDAL opens them instead.
 TEST(TifReader, RefusedLayouts) {
-  if (!HaveTools()) GTEST_SKIP() << "gdal_translate or tiffcp is not installed";
+  KST_NEED(HaveTools(), "gdal-bin (gdal_translate) and libtiff-tools (tiffcp)");
   ScratchDir dir("tif_refused");
   const std::string one = dir.file("one.raw"), two = dir.file("two.raw"), three = dir.file("three.raw");
   WriteEnvi(one, 1, 8, 1);
@@ -427,7 +428,7 @@ TEST(TifReader, HeaderRulesAndPatchedDirectories) {
 // Every truncation and random byte changes of real files: refused or read
 // within bounds, never a fault under the sanitizers.
 TEST(TifReader, FuzzedFilesFailCleanly) {
-  if (!HaveTools()) GTEST_SKIP() << "gdal_translate or tiffcp is not installed";
+  KST_NEED(HaveTools(), "gdal-bin (gdal_translate) and libtiff-tools (tiffcp)");
   ScratchDir dir("tif_fuzz");
   const std::string src = dir.file("src.raw");
   WriteEnvi(src, 3, 8, 1);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "kstmap.h"
 #include "platform/kst_text.h"
@@ -153,7 +154,7 @@ class TifWriterRows : public ::testing::TestWithParam<Row> {};
 
 TEST_P(TifWriterRows, FileAgreesWithTheRequest) {
   if (GdalAbsent()) GTEST_SKIP() << "runs in the entry with GDAL";
-  if (!HaveTools()) GTEST_SKIP() << "gdalinfo, gdal_translate or tiffdump is not installed";
+  KST_NEED(HaveTools(), "gdal-bin (gdalinfo, gdal_translate) and libtiff-tools (tiffdump)");
   const Row& row = GetParam();
   ScratchDir dir(std::string("crtif_") + row.name);
   const std::string file = dir.file("out.tif");
@@ -352,7 +353,7 @@ std::string WktOfCode(int code) {
 // record; the projection is the one GDAL was given.
 TEST(TifWriter, ShortRecordAnsiNameAndProjection) {
   if (GdalAbsent()) GTEST_SKIP() << "runs in the entry with GDAL";
-  if (!HaveTools() || !test::HasProgram("gdalsrsinfo")) GTEST_SKIP() << "GDAL's tools are not installed";
+  KST_NEED(HaveTools() && test::HasProgram("gdalsrsinfo"), "gdal-bin (gdalinfo, gdal_translate, gdalsrsinfo) and libtiff-tools (tiffdump)");
   ScratchDir dir("crtif_short");
   CREATETIFPARM p;
   std::memset(&p, 0, sizeof(p));

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "platform/kst_text.h"
@@ -89,8 +90,8 @@ std::vector<uint32_t> GdalHistogram(const std::string& file) {
 class TofBuild : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HasProgram("tiffdump") || !HasProgram("tiffinfo") || !HasProgram("gdalinfo"))
-      GTEST_SKIP() << "libtiff and GDAL tools are not here";
+    KST_NEED(HasProgram("tiffdump") && HasProgram("tiffinfo"), "libtiff-tools (tiffdump, tiffinfo)");
+    KST_NEED(HasProgram("gdalinfo"), "gdal-bin (gdalinfo)");
   }
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "kstgeom.h"
 #include "objects/kst_dataedit.h"
@@ -88,7 +89,7 @@ int ClipErrors(const std::vector<int>& painted, bool clipped) {
 class TifFrame : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HasProgram("gdal_translate")) GTEST_SKIP() << "gdal_translate is not installed";
+    KST_NEED(HasProgram("gdal_translate"), "gdal-bin (gdal_translate)");
     path_ = MakeTif(dir_);
     ASSERT_FALSE(path_.empty());
   }

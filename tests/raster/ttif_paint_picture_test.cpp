@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "geodesy/kst_translate.h"
 #include "kstmap.h"
@@ -156,7 +157,7 @@ const std::map<std::string, std::vector<uint64_t>> kReference = {
 };
 
 TEST(TifPaintPictures, EveryLayoutPaintsItsReferencePictures) {
-  if (!HasProgram("gdal_translate")) GTEST_SKIP() << "gdal_translate is not installed";
+  KST_NEED(HasProgram("gdal_translate"), "gdal-bin (gdal_translate)");
   ScratchDir dir("ttif_pictures");
   for (const Layout& l : kLayouts) {
     auto tif = std::make_unique<TTif>();
@@ -176,7 +177,7 @@ TEST(TifPaintPictures, EveryLayoutPaintsItsReferencePictures) {
 // sample, for every layout, with the columns of strips narrowed, in an
 // order that jumps between blocks; positions off the image are refused.
 TEST(TifPaintPictures, BlockSamplesEqualTheReadersOwn) {
-  if (!HasProgram("gdal_translate")) GTEST_SKIP() << "gdal_translate is not installed";
+  KST_NEED(HasProgram("gdal_translate"), "gdal-bin (gdal_translate)");
   ScratchDir dir("ttif_blocks");
   for (const Layout& l : kLayouts) {
     auto tif = std::make_unique<TTif>();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "kstmap.h"
 #include "objects/kst_dataedit.h"
@@ -86,7 +87,7 @@ int Pattern8(int x, int y, int b) { return (x * 7 + y * 13 + b * 60) % 251 + 1; 
 class TifPaint : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HasProgram("gdal_translate")) GTEST_SKIP() << "gdal_translate is not installed";
+    KST_NEED(HasProgram("gdal_translate"), "gdal-bin (gdal_translate)");
   }
   void TearDown() override { mapSetRstPaintCellRadius_Tiff(3); }
 };
@@ -331,7 +332,7 @@ class TifPaintOther : public ::testing::Test {
   static constexpr double E = 10;  // metres a pixel
   void TearDown() override { mapSetRstPaintCellRadius_Tiff(3); }
   void SetUp() override {
-    if (!HasProgram("gdal_translate") || !HasProgram("gdalwarp")) GTEST_SKIP() << "gdal_translate or gdalwarp is missing";
+    KST_NEED(HasProgram("gdal_translate") && HasProgram("gdalwarp"), "gdal-bin (gdal_translate, gdalwarp)");
     src_ = MakeTif(dir_, "src", W, H, 1, 8, Pattern8);
     tif_ = Open(src_);
     ASSERT_TRUE(tif_);

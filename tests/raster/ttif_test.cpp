@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "kstgeom.h"
 #include "platform/kst_text.h"
@@ -212,7 +213,7 @@ TEST(TifCompanion, RefusedArguments) {
 // strip file builds: a compressed copy through GDAL, 1024 source rows at a
 // time; tiled, band-interleaved and big-endian copies through the own reader.
 TEST(TifCompanion, EveryLayoutBuildsTheSameOverview) {
-  if (!test::HasProgram("gdal_translate")) GTEST_SKIP() << "GDAL's tools are not here";
+  KST_NEED(test::HasProgram("gdal_translate"), "gdal-bin (gdal_translate)");
   ScratchDir dir("ttif_layouts");
   const struct {
     const char* name;
@@ -259,7 +260,7 @@ TEST(TifCompanion, EveryLayoutBuildsTheSameOverview) {
 // refuses two bands) and builds a two-band overview that opens again: its
 // samples, its histogram and a second opening over the kept overview.
 TEST(TifCompanion, TwoBandImagesOpen) {
-  if (!test::HasProgram("gdal_translate")) GTEST_SKIP() << "GDAL's tools are not here";
+  KST_NEED(test::HasProgram("gdal_translate"), "gdal-bin (gdal_translate)");
   if (std::getenv("KESTRUM_GDAL_LIBRARY")) GTEST_SKIP() << "GDAL is made absent";
   ScratchDir dir("ttif_two");
   test::TifImage image(70, 45, 3, 8);
@@ -443,7 +444,7 @@ TEST(TifCompanion, BigTiffOverviewWritersAndReader) {
   ASSERT_TRUE(f.Write(0, header, 8));
   ASSERT_TRUE(f.Write(8, &directory, 8));
   f.Close();
-  if (test::HasProgram("tiffdump")) {
+  if (::kst::test::Wanted(test::HasProgram("tiffdump"), "libtiff-tools (tiffdump)")) {
     const std::string dump = test::CommandOutput("tiffdump " + big + " 2>&1");
     EXPECT_NE(dump.find("Version: 0x2b"), std::string::npos) << dump;
     EXPECT_NE(dump.find("TileOffsets (324) LONG8 (16) 1<"), std::string::npos) << dump;

@@ -18,6 +18,7 @@
 #include <cairo.h>
 #endif
 
+#include "common/oracle.h"
 #include "raster_fixture.h"
 #include "render/kst_circle.h"
 #include "render/kst_sign_tables.h"
@@ -36,7 +37,7 @@ double SegmentDistance(double px, double py, const DRAWPOINT& a, const DRAWPOINT
 }
 
 TEST(CircleReference, ScreenDiscEqualsGdalRasterize) {
-  if (std::system("gdal_rasterize --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "gdal_rasterize not installed";
+  KST_NEED(std::system("gdal_rasterize --version > /dev/null 2>&1") == 0, "gdal-bin (gdal_rasterize)");
   constexpr int N = 64;
   const DRAWPOINT c{32, 30};
   const IMGCIRCLE disc{0x0000FF, 0, 2500 * 2};  // radius 20

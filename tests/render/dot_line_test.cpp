@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "platform/kst_gdi.h"
 #include "raster_fixture.h"
@@ -339,7 +340,7 @@ double Offset(int32_t state, int32_t counter, int32_t dash, int32_t blank) {
 }
 
 TEST(DotLine, AxisParallelLinesEqualCairosDashedStroke) {
-  if (!HasProgram("compare")) GTEST_SKIP() << "ImageMagick is not installed";
+  KST_NEED(HasProgram("compare"), "imagemagick (compare)");
   ScratchDir dir("dotline");
   struct Case {
     Shape shape;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_raster.h"
@@ -341,7 +342,7 @@ TEST(DotDevice, NoColourLeavesTheModeAndTranslucentRestoresCopyPen) {
 }
 
 TEST(DotDevice, PrinterAt600DpiWritesACheckedPng) {
-  if (!HasProgram("pngcheck")) GTEST_SKIP() << "pngcheck is not installed";
+  KST_NEED(HasProgram("pngcheck"), "pngcheck");
   ScratchDir dir("dotdevice");
   TPaintMetric m;
   const int w = 600, h = 400;

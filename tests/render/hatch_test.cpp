@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "render/kst_area_fill.h"
 #include "render/kst_compound.h"
 #include "render/kst_hatch.h"
@@ -54,7 +55,6 @@ uint32_t Pixel(Canvas& c, uint32_t colour) { return c.metric.GetScreenColor(colo
 // polygon with its holes): one byte per pixel, top row first. Empty when
 // the tool cannot run here.
 std::vector<uint8_t> Rasterize(const std::vector<std::vector<DRAWPOINT>>& rings, int w, int h) {
-  if (std::system("command -v gdal_rasterize >/dev/null 2>&1") != 0) return {};
   char dir[] = "/tmp/kst_hatchXXXXXX";
   if (!mkdtemp(dir)) return {};
   const std::string base = dir;
@@ -103,8 +103,9 @@ TEST(ScreenHatch, StripesLieOnTheRasterizedAreaByTheKindsRule) {
       {{-7, 5}, {150, 9}, {141, 113}, {20, 104}},
       {{30, 30}, {60, 28}, {55, 70}, {33, 66}},
       {{90, 40}, {120, 45}, {100, 90}}};
+  KST_NEED(std::system("command -v gdal_rasterize >/dev/null 2>&1") == 0, "gdal-bin (gdal_rasterize)");
   const std::vector<uint8_t> inside = Rasterize(rings, w, h);
-  if (inside.empty()) GTEST_SKIP() << "gdal_rasterize is not available";
+  ASSERT_FALSE(inside.empty()) << "gdal_rasterize did not rasterize the area";
   auto in = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && inside[size_t(y) * w + x]; };
   struct Case {
     uint32_t kind, thick, gap;

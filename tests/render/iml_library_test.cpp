@@ -93,7 +93,7 @@ TEST(ImageLibraries, SixtyFifthLibraryFails) {
   // 64 copies of the plug-in under their own names in the common folder.
   ScratchDir dir("iml_slots");
   std::string plugin = std::string(Utf16ToUtf8(ShellFolderUn())) + "/imlfull.iml64";
-  if (!std::filesystem::exists(plugin)) GTEST_SKIP() << "the test plug-in is not beside the test program";
+  ASSERT_TRUE(std::filesystem::exists(plugin)) << "the build puts the test plug-in beside the test program: " << plugin;
   for (int i = 0; i <= kLibrarySlots; ++i)
     std::filesystem::copy_file(plugin, dir.file("copy" + std::to_string(i) + ".iml64"));
   std::u16string saved = CommonRscFolderUn();

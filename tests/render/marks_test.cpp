@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_font_table.h"
 #include "mark_canvas.h"
@@ -126,7 +127,7 @@ std::string Geometry(int x, int y) {
 class MarksAgainstImageMagick : public testing::Test {
  protected:
   void SetUp() override {
-    if (!HasProgram("convert") || !HasProgram("compare")) GTEST_SKIP() << "ImageMagick is not installed";
+    KST_NEED(HasProgram("convert") && HasProgram("compare"), "imagemagick (convert, compare)");
   }
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "raster_fixture.h"
 #include "render/kst_paint_control.h"
@@ -131,7 +132,7 @@ double SegmentDistance(double px, double py, const DRAWPOINT& a, const DRAWPOINT
 }
 
 TEST(PaintShadow, AreaMaskAgreesWithGdalRasterize) {
-  if (!HasProgram("gdal_rasterize")) GTEST_SKIP() << "gdal_rasterize is not installed";
+  KST_NEED(HasProgram("gdal_rasterize"), "gdal-bin (gdal_rasterize)");
   constexpr int kW = 64, kH = 48;
   const std::vector<DRAWPOINT> contour = {{5, 4}, {58, 10}, {40, 44}, {20, 30}, {8, 40}, {5, 4}};
   Shape shape{contour};

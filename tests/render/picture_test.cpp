@@ -12,6 +12,7 @@
 
 #include "classifier/kst_maprsc.h"
 #include "common/opened_rsc.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "platform/kst_image_decode.h"
 #include "mark_canvas.h"
@@ -71,8 +72,8 @@ struct Antialiased {
 class PicturesAgainstImageMagick : public testing::Test {
  protected:
   void SetUp() override {
-    if (!HasProgram("convert") || !HasProgram("composite") || !HasProgram("compare"))
-      GTEST_SKIP() << "ImageMagick is not installed";
+    KST_NEED(HasProgram("convert") && HasProgram("composite") && HasProgram("compare"),
+             "imagemagick (convert, composite, compare)");
   }
   ScratchDir dir{"pictures"};
   // A 24 x 18 opaque PNG whose top-left pixel's colour (white) also fills
@@ -308,7 +309,7 @@ TEST(PictureBytes, BitmapHeaderChecks) {
 
 TEST(PictureBytes, TruncatedAndCorruptedPicturesDecodeToNothingOrSafely) {
   std::vector<std::vector<unsigned char>> samples = {Bmp24()};
-  if (HasProgram("convert")) {
+  if (::kst::test::Wanted(HasProgram("convert"), "imagemagick (convert)")) {
     ScratchDir dir("fuzz");
     for (const char* kind : {"png", "jpg", "gif", "bmp"}) {
       const std::string f = dir.file(std::string("p.") + kind);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "platform/kst_gdi.h"
 #include "render/kst_gdi_wrappers.h"
 #include "render/kst_glass.h"
@@ -84,7 +85,7 @@ TEST(ScreenSquareMark, PatternMovesWithTheFrameCorner) {
 // ImageMagick tiles the PBM of the pattern over the picture; our fill of
 // a frame at the origin must equal it inside the area.
 TEST(ScreenSquareMark, EqualsImageMagickTileInside) {
-  if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not available";
+  KST_NEED(std::system("command -v convert >/dev/null 2>&1") == 0, "imagemagick (convert)");
   IMGSQUAREMARK s = Square(0xFFFFFFFFu);
   char dir[] = "/tmp/kst_tileXXXXXX";
   ASSERT_TRUE(mkdtemp(dir));

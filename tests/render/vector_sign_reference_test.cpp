@@ -21,6 +21,7 @@
 #endif
 
 #include "classifier/kst_rsc_sign_size.h"
+#include "common/oracle.h"
 #include "foundation/kst_font_table.h"
 #include "platform/kst_gdi.h"
 #include "raster_fixture.h"
@@ -67,8 +68,8 @@ struct Orientation {
 const Orientation kOrientations[] = {{"0", 0, 0}, {"30", 30, 0}, {"135", 135, 0}, {"mirrored", 160, 1}};
 
 TEST(VectorSignReference, AreasMatchShapelyAndGdalRasterize) {
-  if (!Have("gdal_rasterize --version > /dev/null 2>&1")) GTEST_SKIP() << "gdal_rasterize not installed";
-  if (!Have("/usr/bin/python3 -c 'import shapely' > /dev/null 2>&1")) GTEST_SKIP() << "python3-shapely not installed";
+  KST_NEED(Have("gdal_rasterize --version > /dev/null 2>&1"), "gdal-bin (gdal_rasterize)");
+  KST_NEED(test::HavePython3Module("shapely"), "python3-shapely");
   constexpr int N = 120;
   for (const Orientation& o : kOrientations) {
     SignBuilder b = SignBuilder::Default();
@@ -322,7 +323,7 @@ TEST(VectorSignReference, PrintedTinyCircleAndPies) {
 
 // The size service answers for 149 with the extents the drawn sign covers.
 TEST(VectorSignReference, SizeEqualsTheTrimmedPicture) {
-  if (!Have("convert -version > /dev/null 2>&1")) GTEST_SKIP() << "ImageMagick not installed";
+  KST_NEED(Have("convert -version > /dev/null 2>&1"), "imagemagick (convert)");
   SignBuilder b = SignBuilder::Default();
   b.subjects.clear();
   b.Add(1, 135, {kAreaColour}, kArea);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/map_writer.h"
+#include "common/oracle.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -58,7 +59,7 @@ class AreaGeos : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifndef KST_HAVE_GEOS
-    GTEST_SKIP() << "GEOS is not installed: the area modes were not judged";
+    KST_NEED(false, "libgeos-dev (GEOS)");
 #else
     oldMessages_ = SetMessageEnable(0);
     InstallVectorMapServices();

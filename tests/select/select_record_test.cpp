@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/map_writer.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "kstmap.h"
@@ -307,7 +308,7 @@ TEST_F(SelectRecordSheets, EightOfTenSheetsAreStoredAsTheTwoLeftOut) {
 }
 
 TEST_F(SelectRecordSheets, MarkupInValuesKeepsTheXmlRecordWellFormed) {
-  if (!HasProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed: the record was not checked";
+  KST_NEED(HasProgram("xmllint"), "libxml2-utils (xmllint)");
   TMapSelect s(&map_);
   ASSERT_EQ(s.SemanticAppend(kCondEqual, 9, "Tom & Jerry <1>"), 1);
   mslSetListFlag(&s, 1);

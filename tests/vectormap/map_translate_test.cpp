@@ -8,6 +8,7 @@
 
 #include "common/cs2cs.h"
 #include "common/map_writer.h"
+#include "common/oracle.h"
 #include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
@@ -54,7 +55,7 @@ class MapTranslate : public ::testing::Test {
 };
 
 TEST_F(MapTranslate, ConversionsAgreeWithCs2csBothWays) {
-  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   TMap map;
   ASSERT_EQ(map.OpenData(Write("t", 39).c_str()), 1);
   EXPECT_EQ(map.IsGeo(), 1);
@@ -90,7 +91,7 @@ TEST_F(MapTranslate, ConversionsAgreeWithCs2csBothWays) {
 }
 
 TEST_F(MapTranslate, SheetRegisterGetsGeodeticCornersFromItsPlaneCorners) {
-  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   TMap map;
   ASSERT_EQ(map.OpenData(Write("c", 27).c_str()), 1);
   MAPREGISTEREX reg{};
@@ -145,7 +146,7 @@ TEST_F(MapTranslate, MapTypesWithoutGeodeticSystemClearTheFlag) {
 }
 
 TEST_F(MapTranslate, RegisterChangeSetsTheSystemUpAgain) {
-  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   TMap map;
   ASSERT_EQ(map.OpenData(Write("r", 39).c_str()), 1);
   MAPREGISTEREX reg = *map.GetMapRegister();
@@ -161,7 +162,7 @@ TEST_F(MapTranslate, RegisterChangeSetsTheSystemUpAgain) {
 }
 
 TEST_F(MapTranslate, DocumentCoordinatesPassThroughTheDocumentsSystem) {
-  if (!test::HaveCs2cs()) GTEST_SKIP() << "cs2cs is not installed";
+  KST_NEED(test::HaveCs2cs(), "proj-bin (cs2cs)");
   static TTranslate document;
   document.SetTopoTranslate(41 / kDeg);
   MapDocumentAccess access;

@@ -182,7 +182,7 @@ TEST_F(SheetCopyTest, AFailedCopyKeepsTheOldTarget) {
     test::WriteBytes(Under(target, files[0]), old[0]);
     test::WriteBytes(Under(target, files[1]), old[1]);
   }
-  if (failures == 0) GTEST_SKIP() << "file copies do not pass the write fault switch";
+  EXPECT_GT(failures, 0) << "no write fault reached the copies";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 
 #include "common/map_writer.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "platform/kst_file.h"
@@ -393,7 +394,7 @@ namespace {
 
 TEST_F(SitxTest, ThePasswordIsAskedWhileMessagesAreOn) {
   const char* path = std::getenv("LD_LIBRARY_PATH");
-  if (!path || !std::strstr(path, "fakedialogs")) GTEST_SKIP() << "run through ctest: the dialog library is not on the search path";
+  KST_NEED(path && std::strstr(path, "fakedialogs"), "the stand-in dialog library on LD_LIBRARY_PATH (ctest sets it)");
   auto name = Name("asked.sitx");
   {
     TSitXKst x;

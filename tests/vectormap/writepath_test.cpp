@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/edit_map.h"
+#include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "platform/kst_file.h"
@@ -201,7 +202,7 @@ TEST_F(WritePathTest, LargeMetricFilesStorePositionsInSixteenByteUnits) {
   Bytes m = Metric({1, 2});
   ASSERT_GT(s_->WriteObjectData(1, &h, C(m)), 0);
   HANDLE f = s_->GetListStack(1)->files[kSlotData];
-  if (!SetFileSize(f, 0xFF000000ull)) GTEST_SKIP() << "no sparse file of 4 GiB here";
+  KST_NEED(SetFileSize(f, 0xFF000000ull), "a file system that holds a sparse file of 4 GiB");
   HEADRECORD far = Head(0);
   ASSERT_EQ(s_->WriteObjectData(1, &far, C(m)), static_cast<int>(m.size()));
   EXPECT_EQ(far.Metric, 0xFF00000u);

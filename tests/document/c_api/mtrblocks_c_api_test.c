@@ -17,7 +17,6 @@
 #include "kstmap.h"
 
 #define SIDE 300
-#define SKIP 77
 
 static char folder[4096];
 static char quality[4096];
@@ -145,11 +144,8 @@ static int Oracle(void) {
   double* read;
   double transform[6];
   int r, c, bad = 0;
-  if (system("gdal_translate --version >/dev/null 2>&1") != 0 ||
-      system("/usr/bin/python3 -c 'from osgeo import gdal' >/dev/null 2>&1") != 0) {
-    fprintf(stderr, "gdal_translate or python3-gdal is not installed: skipped\n");
-    return SKIP;
-  }
+  if (system("gdal_translate --version >/dev/null 2>&1") != 0) return Missing("gdal-bin (gdal_translate)");
+  if (system("/usr/bin/python3 -c 'from osgeo import gdal' >/dev/null 2>&1") != 0) return Missing("python3-gdal");
   doc = mapOpenMtr(Path("heights.mtw"), 0);
   CHECK(doc != 0);
   if (!doc) return 1;

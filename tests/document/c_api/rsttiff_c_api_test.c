@@ -4,7 +4,8 @@
    it, each GraphicFile twin gives what its Tiff function gives, an ordinary
    raster gives 0 from every one, a missing sample output still gives the
    result, and a file neither reader opens is not shown without
-   conversion. Skipped without gdal_translate. */
+   conversion. Without gdal_translate it skips, or fails in the checking
+   run (KST_REQUIRE_ORACLES). */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -174,10 +175,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
-  if (system("command -v gdal_translate >/dev/null 2>&1") != 0) {
-    fprintf(stderr, "gdal_translate is not installed: skipped\n");
-    return 77;
-  }
+  if (system("command -v gdal_translate >/dev/null 2>&1") != 0) return Missing("gdal-bin (gdal_translate)");
   snprintf(folder, sizeof folder, "%s", argv[1]);
   mkdir(folder, 0755);
   TiffBacked();

@@ -10,8 +10,8 @@
    as they were, and null, freed and foreign handles.
    "oracle": a model made of SciPy's Delaunay triangles reopens with the
    same counts and records, its heights agree with SciPy's
-   LinearNDInterpolator and its area with the convex hull; exits 77
-   (skipped) without SciPy. */
+   LinearNDInterpolator and its area with the convex hull; without SciPy it
+   skips (exit 77), or fails in the checking run (KST_REQUIRE_ORACLES). */
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -631,10 +631,8 @@ static int Oracle(const char* python, const char* script) {
   snprintf(out, sizeof out, "%s", Path("oracle.txt"));
   snprintf(command, sizeof command, "'%s' '%s' '%s'", python, script, out);
   status = system(command);
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) == 3 || WEXITSTATUS(status) == 127) {
-    printf("python3 with SciPy is not available (%d): the oracle is skipped\n", status);
-    return 77;
-  }
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) == 127) return Missing("python3");
+  if (WEXITSTATUS(status) == 3) return Missing("python3-scipy and python3-numpy");
   CHECK(WEXITSTATUS(status) == 0);
   in = fopen(out, "r");
   CHECK(in != NULL);

@@ -21,8 +21,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/rsc_writer.h"
 #include "kstmap.h"
 
@@ -48,14 +50,14 @@ bool OnPath(const std::string& tool) {
 class WfsMapTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* tool : {"mapserv", "python3"})
+    for (const auto& [tool, package] : {std::pair{"mapserv", "mapserver-bin (mapserv)"}, {"python3", "python3"}})
       if (!OnPath(tool)) {
-        missing_ = tool;
+        missing_ = package;
         return;
       }
     char folder[] = "/tmp/kst_wfsmap_XXXXXX";
     if (!mkdtemp(folder)) {
-      missing_ = "a scratch folder";
+      missing_ = "a scratch folder in /tmp";
       return;
     }
     dir_ = folder;
@@ -80,12 +82,12 @@ class WfsMapTest : public testing::Test {
     const char* argv[] = {"python3", script.c_str(), conf.c_str(), port.c_str(), log.c_str(), nullptr};
     if (posix_spawnp(&server_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
       server_ = 0;
-      missing_ = "a loopback server";
+      missing_ = "the loopback web server (document/web_server.py did not start)";
       return;
     }
     for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     port_ = ReadText(port);
-    if (port_.empty()) missing_ = "a loopback server";
+    if (port_.empty()) missing_ = "the loopback web server (document/web_server.py did not start)";
   }
   static void TearDownTestSuite() {
     if (server_ > 0) {
@@ -96,7 +98,7 @@ class WfsMapTest : public testing::Test {
     if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
   }
   void SetUp() override {
-    if (!missing_.empty()) GTEST_SKIP() << "needs " << missing_;
+    KST_NEED(missing_.empty(), missing_);
   }
   static std::string Layer(const std::string& more = "") {
     return "WFS#url=http://127.0.0.1:" + port_ + "/wms&typenames=ms:points&version=1.1.0&rsc=" + dir_ +
