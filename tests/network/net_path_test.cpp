@@ -118,6 +118,9 @@ TEST_F(NetTest, RandomGridsAgreeWithBoost) {
         }
   }
 }
+#else
+// Built without Boost Graph's headers: the path search is not judged.
+TEST(NetBoostOracle, NeedsBoostGraph) { KST_NEED(false, "libboost-graph-dev (Boost Graph)"); }
 #endif
 
 // A uniform grid ties many costs: the heap must settle in the linear scan's
