@@ -30,6 +30,28 @@ bool FixedPitchFace(const std::string& face) {
   return false;
 }
 
+// A font that can stand for a fixed-pitch face: FreeType reads it as fixed
+// width and it has every printable ASCII character. fontconfig's aliases
+// may send such a name to a proportional family (an unknown name falls to
+// sans-serif) or to a symbol font it rates as monospace.
+bool FixedPitchFile(const FcChar8* file, int index) {
+  FT_Face face = nullptr;
+  if (!file || !FontLibrary() || FT_New_Face(FontLibrary(), reinterpret_cast<const char*>(file), index, &face) != 0)
+    return false;
+  bool fit = FT_IS_FIXED_WIDTH(face);
+  for (FT_ULong c = 0x21; fit && c < 0x7F; ++c) fit = FT_Get_Char_Index(face, c) != 0;
+  FT_Done_Face(face);
+  return fit;
+}
+
+// The file and index of a fontconfig pattern (index 0 when it has none).
+const FcChar8* FileOf(FcPattern* font, int* index) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) file = nullptr;
+  if (FcPatternGetInteger(font, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+  return file;
+}
+
 }  // namespace
 
 // FreeType and fontconfig calls are serialised; measuring holds the lock
@@ -122,24 +144,39 @@ std::string FindFontFile(const std::string& faceUtf8, bool italic, int* faceInde
   if (!pattern) return {};
   if (!faceUtf8.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceUtf8.c_str()));
   // The deterministic fallback when the named face is not installed.
-  if (FixedPitchFace(faceUtf8))
+  const bool fixedPitch = FixedPitchFace(faceUtf8);
+  if (fixedPitch) {
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans Mono"));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
+  }
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans"));
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   std::string path;
-  if (match) {
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) path = reinterpret_cast<char*>(file);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    if (faceIndex) *faceIndex = index;
+  int index = 0;
+  if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    if (const FcChar8* file = FileOf(match, &index)) path = reinterpret_cast<const char*>(file);
     FcPatternDestroy(match);
   }
+  // A fixed-pitch face that fontconfig's best match does not serve takes
+  // the nearest font in its order that does.
+  if (fixedPitch && !path.empty() && !FixedPitchFile(reinterpret_cast<const FcChar8*>(path.c_str()), index)) {
+    if (FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result)) {
+      for (int i = 0; i < sorted->nfont; ++i) {
+        int at = 0;
+        const FcChar8* file = FileOf(sorted->fonts[i], &at);
+        if (!FixedPitchFile(file, at)) continue;
+        path = reinterpret_cast<const char*>(file);
+        index = at;
+        break;
+      }
+      FcFontSetDestroy(sorted);
+    }
+  }
+  if (faceIndex && !path.empty()) *faceIndex = index;
   FcPatternDestroy(pattern);
   return path;
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "kstmap/mtr3d.h"
 #include "matrix/kst_mtl.h"
 #include "platform/kst_font.h"
+#include "platform/kst_font_face.h"
 #include "platform/kst_gdi.h"
 #include "render/kst_paint_control.h"
 
@@ -371,18 +373,45 @@ TEST_F(Mtl3D, ScaleModesTicksAndLabels) {
 }
 
 TEST_F(Mtl3D, LabelFaceIsMonospace) {
-  // fontconfig's own choice for the generic monospace family judges the
-  // file that the labels' face "Courier" resolves to.
-  std::string expected;
-  if (FILE* p = popen("fc-match -f '%{file}' monospace 2>/dev/null", "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, p)) expected += buffer;
-    pclose(p);
+  // The labels ask for "Courier" (hosts also name "Courier New"): whichever
+  // font the machine resolves that to, it must set the label texts in
+  // columns and have every character they use.
+  const char kLabelCharacters[] = " -.0123456789";
+  for (const char* name : {"Courier", "courier new"}) {
+    SCOPED_TRACE(name);
+    {
+      std::lock_guard<std::recursive_mutex> lock(FontLock());
+      FT_Face face = OpenFace(name, false);
+      ASSERT_NE(face, nullptr);
+      EXPECT_TRUE(FT_IS_FIXED_WIDTH(face)) << face->family_name;
+      FT_Set_Pixel_Sizes(face, 0, 16);
+      std::set<FT_Pos> advances;
+      for (const char* c = kLabelCharacters; *c; ++c) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, FT_ULong(*c));
+        EXPECT_NE(glyph, 0u) << "'" << *c << "' in " << face->family_name;
+        if (glyph && FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) == 0) advances.insert(face->glyph->advance.x);
+      }
+      EXPECT_EQ(advances.size(), 1u) << face->family_name;
+      FT_Done_Face(face);
+    }
+    // The drawing layer measures label texts of the same length alike.
+    LOGFONTA lf{};
+    lf.lfHeight = 16;
+    lf.lfWeight = 700;
+    std::strcpy(lf.lfFaceName, name);
+    const HFONT font = CreateFontIndirectA(&lf);
+    ASSERT_NE(font, 0);
+    const HDC dc = CreateCompatibleDC(0);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE ones{}, digits{};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, "  111", 5, &ones));
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, "-20.5", 5, &digits));
+    EXPECT_GT(ones.cx, 0);
+    EXPECT_EQ(ones.cx, digits.cx);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
   }
-  if (expected.empty()) GTEST_SKIP() << "fc-match is not installed";
-  int index = 0;
-  EXPECT_EQ(FindFontFile("Courier", false, &index), expected);
-  EXPECT_EQ(FindFontFile("courier new", false, &index), expected);
 }
 
 TEST_F(Mtl3D, LabelTableStopsWhenFull) {

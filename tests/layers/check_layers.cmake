@@ -5,6 +5,9 @@
 # "../". Run by ctest:
 #   cmake -DCOMPILER=... -DSOURCE_DIR=... -DVIEWS=... -DLAYERS=a,b,... -DWORK_DIR=... -P check_layers.cmake
 string(REPLACE "," ";" LAYERS "${LAYERS}")
+# The compiler's messages are matched below: untranslated whatever the
+# caller's language.
+set(ENV{LC_ALL} C)
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(failures 0)
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/oracle.h"
+#include "common/test_paths.h"
 #include "platform/kst_gdi.h"
 #include "render/kst_gdi_wrappers.h"
 #include "render/kst_glass.h"
@@ -87,9 +88,8 @@ TEST(ScreenSquareMark, PatternMovesWithTheFrameCorner) {
 TEST(ScreenSquareMark, EqualsImageMagickTileInside) {
   KST_NEED(std::system("command -v convert >/dev/null 2>&1") == 0, "imagemagick (convert)");
   IMGSQUAREMARK s = Square(0xFFFFFFFFu);
-  char dir[] = "/tmp/kst_tileXXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
-  const std::string base = dir;
+  const test::ScratchDir scratch("tile");
+  const std::string& base = scratch.path();
   {
     std::ofstream pbm(base + "/p.pbm");
     pbm << "P1\n32 32\n";
@@ -111,7 +111,6 @@ TEST(ScreenSquareMark, EqualsImageMagickTileInside) {
   ASSERT_EQ(ph, h);
   std::vector<int> tile(static_cast<size_t>(w) * h);
   for (int& v : tile) pgm >> v;
-  std::system(("rm -rf " + base).c_str());
   Canvas c(w, h);
   c.Clear(kBack);
   // A triangle and a hole, frame corner at the origin.

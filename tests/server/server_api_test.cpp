@@ -379,7 +379,8 @@ TEST(ServerOldBuilds, CopyRightAndGeodatabaseNeedNewerServers) {
   EXPECT_EQ(error, 60032);
   EXPECT_EQ(mapIsGeoDBEnable(1), 0);
   error = 0;
-  const std::u16string local = u"/tmp/none-users.xml";
+  const ScratchDir scratch("users_list");
+  const std::u16string local = Utf8ToUtf16(scratch.file("none-users.xml"));
   EXPECT_EQ(mapGetServerUsersListInXml(1, reinterpret_cast<const WCHAR*>(local.c_str()), &error), 0);
   EXPECT_EQ(error, 60032);
   CloseMapLink();
