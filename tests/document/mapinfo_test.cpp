@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/cs2cs.h"
 #include "common/oracle.h"
 #include "doc_fixture.h"
 #include "geodesy/kst_register.h"
