@@ -91,8 +91,11 @@ int TDataEdit::SetExclusiveSubject(int n, int mode) {
 int TDataEdit::AbridgeObject(int mode) {
   if (!Base()) return 0;
   int ok = 1;
-  for (int i = 0; i <= SubjectCount(); ++i)
+  for (int i = 0; i <= SubjectCount(); ++i) {
+    // A subobject the walk cannot reach hides every later one too.
+    if (!DescPointSubject(i)) return 0;
     if (!GetExclusiveSubject(i) && !SetExclusiveSubject(i, mode)) ok = 0;
+  }
   return ok;
 }
 

@@ -288,6 +288,25 @@ uint32_t TDataEdit::SubjectEnd(uint32_t desc) const {
   return end <= std::min<uint32_t>(Length(), uint32_t(bufsize_)) ? uint32_t(end) : 0;
 }
 
+uint32_t TDataEdit::SubjectOffset(int n) const {
+  uint32_t at = 12;
+  int i = 0;
+  // Every edit that changes a subobject's size goes through the cursor's
+  // subobject, so the descriptors up to the cursor's stay where they are.
+  if (desc_ && subject_ > 0 && subject_ <= n) {
+    uint32_t d = uint32_t(desc_ - Base());
+    if (d >= 16 && d + 4 <= std::min<uint32_t>(Length(), uint32_t(bufsize_))) {
+      at = d;
+      i = subject_;
+    }
+  }
+  for (; i < n; ++i) {
+    at = SubjectEnd(at);
+    if (!at || at + 4 > Length()) return 0;
+  }
+  return at;
+}
+
 // ---- Cursor ----
 
 char* TDataEdit::DescPointSubject(int n) {
@@ -299,19 +318,16 @@ char* TDataEdit::DescPointSubject(int n) {
   if (n == subject_ && desc_) {
     point_ = desc_ + 4;
   } else {
-    subject_ = n;
     if (n < 0 || n > SubjectCount()) {
       ClearCursor();
       return nullptr;
     }
-    uint32_t at = 12;
-    for (int i = 0; i < n; ++i) {
-      at = SubjectEnd(at);
-      if (!at || at + 4 > Length()) {
-        ClearCursor();
-        return nullptr;
-      }
+    uint32_t at = SubjectOffset(n);
+    if (!at) {
+      ClearCursor();
+      return nullptr;
     }
+    subject_ = n;
     desc_ = Base() + at;
     point_ = desc_ + 4;
   }
@@ -675,14 +691,11 @@ int TDataEdit::CreateSubject() {
   int n = SubjectCount();
   if (n >= 0xFFFF) return 0;
   if (int64_t(psize_) + Length() + 48 >= bufsize_ && !Realloc()) return 0;
-  uint32_t at = 12;
-  for (int i = 0; i <= n; ++i) {
-    uint32_t next = SubjectEnd(at);
-    if (!next) {
-      ClearCursor();
-      return 0;
-    }
-    at = next;
+  uint32_t at = SubjectOffset(n);
+  if (at) at = SubjectEnd(at);
+  if (!at) {
+    ClearCursor();
+    return 0;
   }
   uint32_t block = MultiOffset();
   uint32_t length = Length();

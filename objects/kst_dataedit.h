@@ -316,6 +316,10 @@ class TDataEdit {
   // Byte offset just past subobject n (its points and text), from its
   // descriptor's offset; 0 when it leaves the record.
   uint32_t SubjectEnd(uint32_t desc) const;
+  // Offset of subobject n's descriptor, walked on from the cursor's
+  // subobject when that lies before it, so that a pass over the subobjects
+  // in order costs one step each; 0 when the walk leaves the record.
+  uint32_t SubjectOffset(int n) const;
   // Offset of the multipolygon block, 0 when there is none.
   uint32_t MultiOffset() const;
   void SetMultiEntry(uint32_t block, int i, int32_t value);

@@ -66,7 +66,10 @@ int TDataEdit::ObjectFrame(DFRAME& frame) {
   int count = SubjectCount();
   for (int i = 0; i <= count; ++i) {
     DFRAME f;
-    if (!SubjectFrame(f, i)) continue;
+    if (!SubjectFrame(f, i)) {
+      if (!desc_) break;  // unreachable, and so is every later subobject
+      continue;
+    }
     all.X1 = std::min(all.X1, f.X1);
     all.Y1 = std::min(all.Y1, f.Y1);
     all.X2 = std::max(all.X2, f.X2);

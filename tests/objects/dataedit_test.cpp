@@ -356,6 +356,97 @@ TEST(DataEditSubjects, CreateInsertDeleteKeepTexts) {
   EXPECT_EQ(f.SetSubjectPointCount(4, 1), 0);
 }
 
+// A subobject is reached by walking on from the cursor's subobject. After
+// each edit that changes the size of the cursor's subobject (points put in
+// or taken out, a longer or shorter text, a subobject put in or taken out,
+// duplicates removed from every subobject in one pass), every subobject
+// reads as through an editor that walks the record from its start.
+TEST(DataEditSubjects, WalkFromTheCursorAgreesWithAFreshWalkAfterEdits) {
+  for (int text : {0, 1}) {
+    SCOPED_TRACE(text);
+    TDataEdit e;
+    e.Create(kIdDouble2, text);
+    // Subobject n holds n + 1 points, the first at x = 10 n.
+    for (int n = 0; n < 6; ++n) {
+      if (n) {
+        ASSERT_EQ(e.CreateSubject(), n);
+      }
+      for (int k = 0; k <= n; ++k) e.AppendPointSubject(n, 10 * n + k, n);
+    }
+    // Offset of an address in an editor's record, -1 for none.
+    auto at = [](TDataEdit& d, const char* p) { return p ? p - B(d) : -1; };
+    // Reads subobjects from `from` upwards (the first step walks on from
+    // the cursor), then the ones before it.
+    auto agree = [&](int from, const char* edit) {
+      SCOPED_TRACE(edit);
+      const int subjects = e.SubjectCount();
+      std::vector<int> order;
+      for (int n = from; n <= subjects + 1; ++n) order.push_back(n);
+      for (int n = 0; n < from; ++n) order.push_back(n);
+      for (int n : order) {
+        SCOPED_TRACE(n);
+        TDataEdit fresh;
+        ASSERT_GT(fresh.Load(e.Metric(), text), 0);
+        const int count = fresh.SubjectPointCount(n);
+        ASSERT_EQ(e.SubjectPointCount(n), count);
+        if (n <= subjects) {
+          ASSERT_NE(e.DescPointSubject(n), nullptr);
+          EXPECT_EQ(at(e, e.DescPointSubject(n)), at(fresh, fresh.DescPointSubject(n)));
+        } else {
+          EXPECT_EQ(e.DescPointSubject(n), nullptr);
+        }
+        for (int k : {1, count}) {
+          if (count == 0) break;
+          EXPECT_EQ(at(e, e.GoPointSubject(k, n)), at(fresh, fresh.GoPointSubject(k, n)));
+          EXPECT_EQ(e.XDouble(), fresh.XDouble());
+        }
+        if (text) {
+          EXPECT_EQ(at(e, e.TextAddress(n)), at(fresh, fresh.TextAddress(n)));
+        }
+      }
+    };
+    e.GoPointSubject(1, 2);
+    ASSERT_EQ(e.InsertPoint(-1, -1), 1);
+    agree(3, "point put in");
+    e.GoPointSubject(3, 2);
+    ASSERT_EQ(e.DeletePoint(), 1);
+    agree(3, "point taken out");
+    ASSERT_EQ(e.AppendPointSubject(2, 29, 2), 4);
+    agree(3, "point appended");
+    if (text) {
+      e.DescPointSubject(2);
+      ASSERT_NE(e.PutText("a text longer than the empty one"), nullptr);
+      agree(3, "longer text");
+      e.DescPointSubject(2);
+      ASSERT_NE(e.PutText("t"), nullptr);
+      agree(3, "shorter text");
+    }
+    ASSERT_EQ(e.InsertSubject(2), 1);
+    agree(3, "subobject put in");
+    e.DescPointSubject(2);
+    ASSERT_EQ(e.AppendPointSubject(2, 7, 7), 1);
+    agree(3, "point in the new subobject");
+    ASSERT_EQ(e.DeleteSubject(2), 1);
+    agree(1, "subobject taken out");
+    // Each subobject gets a duplicate of its last point, removed again in
+    // one pass that walks from one edited subobject to the next.
+    std::vector<DOUBLEPOINT> lasts;
+    for (int n = 0; n <= e.SubjectCount(); ++n) {
+      ASSERT_NE(e.LastPointSubject(n), nullptr);
+      lasts.push_back({double(e.PointNumber()), e.XDouble()});
+      ASSERT_GT(e.AppendPointSubject(n, e.XDouble(), e.YDouble()), 0);
+    }
+    ASSERT_EQ(e.DeleteEqualPoint(0.001, 0), 1);
+    agree(0, "duplicates removed");
+    ASSERT_EQ(lasts.size(), 6u);
+    for (int n = 0; n < 6; ++n) {
+      EXPECT_EQ(e.SubjectPointCount(n), int(lasts[size_t(n)].X)) << n;
+      EXPECT_EQ(e.XNDouble(int(lasts[size_t(n)].X)), lasts[size_t(n)].Y) << n;
+      EXPECT_EQ(e.XNDouble(1), n == 2 ? 20.0 : 10.0 * n) << n;
+    }
+  }
+}
+
 TEST(DataEditSubjects, AppendAndLoadSubject) {
   TDataEdit src;
   src.Create(kIdDouble3, 0);
