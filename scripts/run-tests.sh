@@ -6,10 +6,10 @@
 # they keep compiling but are not run), so that a fault that only the
 # optimiser or the real descriptor limits show fails as well. The
 # demonstration program is built in both, because a test drives it. A third
-# stage builds the library under ThreadSanitizer (build-tsan) with only the
-# test programs whose entries run more than one thread (the target
-# kst_thread_tests) and runs just those entries (the ctest label
-# "threads"), so that a data race fails too. Every test run happens even
+# stage builds the library and every test program under ThreadSanitizer
+# (build-tsan, without the demonstration program and its tests) and runs
+# every entry, so that a data race or a lock taken out of order fails too,
+# also in entries that start no thread. Every test run happens even
 # when an earlier one fails; the script fails when any does. With CI=true
 # compiler warnings are errors. KST_JOBS limits the parallel jobs (default:
 # one per processor). Every oracle the tests compare with must be here: a
@@ -39,8 +39,8 @@ cmake --build build-release --parallel "$jobs"
 run_tests build-release
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKST_TSAN=ON -DKST_BENCH=OFF -DKST_DEMO=OFF -DKST_WERROR="$werror"
-cmake --build build-tsan --parallel "$jobs" --target kst_thread_tests
-run_tests build-tsan -L threads
+cmake --build build-tsan --parallel "$jobs"
+run_tests build-tsan
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Tests failed in: ${failed[*]}" >&2

@@ -488,6 +488,9 @@ int TMapLinkList::CanClose(int number) {
 }
 
 int TMapLinkList::Close(int number) {
+  // The storage list's lock comes first: a map opening on a server holds it
+  // while it looks its link up in this list.
+  CriticalLock storages(StorageList().ListLock());
   list_.Lock();
   struct Unlock {
     THandleListKst& list;

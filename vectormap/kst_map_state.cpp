@@ -14,12 +14,26 @@ constexpr int kDropPolls = 100;
 
 }  // namespace
 
+// A writer takes the common-buffer lock before the sheet lock, as a lookup
+// does: the lookups it makes while it holds the sheet take it again. The
+// sheet counts those holds, so that the unlock leaves what the lock took
+// even when the storage took the common buffer in between.
 void TMap::LockList(int sheet) {
-  if (LISTSTACK* s = storage_ ? storage_->GetListStack(sheet) : nullptr) s->section.Enter();
+  LISTSTACK* s = storage_ ? storage_->GetListStack(sheet) : nullptr;
+  if (!s) return;
+  const bool common = storage_->GetCommonBuffer() != nullptr;
+  if (common) StorageList().CommonReadLock().Enter();
+  s->section.Enter();
+  if (common) ++s->commonHolds;
 }
 
 void TMap::UnLockList(int sheet) {
-  if (LISTSTACK* s = storage_ ? storage_->GetListStack(sheet) : nullptr) s->section.Leave();
+  LISTSTACK* s = storage_ ? storage_->GetListStack(sheet) : nullptr;
+  if (!s) return;
+  const bool common = s->commonHolds > 0;
+  if (common) --s->commonHolds;
+  s->section.Leave();
+  if (common) StorageList().CommonReadLock().Leave();
 }
 
 int TMap::LockListForRead(int sheet) {

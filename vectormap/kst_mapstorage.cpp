@@ -517,7 +517,10 @@ void TMapStorage::ClosePasp() {
   if (wfs_ && server.closeWfs) server.closeWfs(wfs_);
   wfs_ = 0;
   if (serverMap_ > 0 && link_ && server.closeData) server.closeData(link_, serverMap_);
-  vectors_.Free();
+  {
+    CriticalLock table(vectorLock_);
+    vectors_.Free();
+  }
   CloseList(-1);
   serverMap_ = 0;
   link_ = 0;
@@ -526,10 +529,13 @@ void TMapStorage::ClosePasp() {
   states_.clear();
   std::fill(std::begin(recent_), std::end(recent_), 0);
   openSheets_ = 0;
-  if (sitxActive_ || sitx_.IsActive()) sitx_.Close();
-  if (LocalPassport()) CloseFile(passport_);
-  passport_ = 0;
-  sitxActive_ = 0;
+  {
+    CriticalLock transfers(passportLock_);
+    if (sitxActive_ || sitx_.IsActive()) sitx_.Close();
+    if (LocalPassport()) CloseFile(passport_);
+    passport_ = 0;
+    sitxActive_ = 0;
+  }
   head_.Register.RealPlace = 1;
   head_.Count = 0;
   CloseLog();

@@ -264,6 +264,10 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // Empties the sheet's caches, resets its hot state and rereads its zero head.
   void ClearListBuffers(int sheet);
   void CloseStackItem(int sheet);
+  // Closes the sheet unless another thread holds its lock (a sheet in use
+  // stays open): how a caller that holds a sheet lock makes room, since it
+  // must not wait for a second sheet lock.
+  void CloseIdleSheet(int sheet);
 
   // ---- Routing ----
   // Bytes read from a local file at the position, or 0 (last error 60003).
@@ -664,7 +668,15 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   HANDLE passport_ = 0;
   HANDLE link_ = 0;
   HANDLE wfs_ = 0;
+  // The storage lock: opening, closing and re-reading the passport, adding
+  // and dropping sheets, undoing an action. Taken before any sheet lock.
   CriticalSection lock_;
+  // Transfers of the passport (its bytes, the whole passport's save and the
+  // map state counter): taken under a sheet lock by writers, so it ranks
+  // after the sheet locks and takes none of the storage's other locks.
+  CriticalSection passportLock_;
+  // The vector table (vectors_); its transfers take no other lock.
+  CriticalSection vectorLock_;
   PASSPORTHEAD head_{};
   intptr_t serverMap_ = 0;
   uint32_t accessMode_ = kStorageReadWrite;
@@ -692,9 +704,10 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   TSitXKst sitx_;
   int sitxActive_ = 0;
   int separateNames_ = 1;
-  // The open sheets' cache limits counted together; memoryLock_ guards it
-  // and every sheet's share (LISTSTACK::memory). It is taken last, under the
-  // sheet lock or the storage lock, and takes no other lock.
+  // The open sheets' cache limits counted together; memoryLock_ guards it,
+  // every sheet's share (LISTSTACK::memory) and the order of recently opened
+  // sheets (recent_). It is taken last, under the sheet lock or the storage
+  // lock, and takes no other lock.
   int64_t memoryTotal_ = 0;
   mutable std::mutex memoryLock_;
   bool creating_ = false;

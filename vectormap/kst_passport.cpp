@@ -224,7 +224,9 @@ int TMapStorage::PlaceNamesRecord(std::vector<uint8_t>* image) {
 
 int TMapStorage::Save(int raise) {
   if (!IsActive() || !IsEdit()) return 0;
-  CriticalLock hold(lock_);
+  // The passport lock, not the storage lock: a writer saves while it holds
+  // a sheet lock.
+  CriticalLock hold(passportLock_);
   PASSPORTHEAD before = head_;
   // Other processes that share the passport save it too: the head is
   // rewritten under a lock on its first four bytes, and the map state

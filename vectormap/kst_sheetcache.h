@@ -272,6 +272,9 @@ struct LISTSTACK {
   int errorBits = 0;     // failures already reported (graphics probe: 0x100)
   int keepReplaced = 0;  // buffers replaced since the sheet was hot are kept until closed
   CriticalSection section;
+  // Holds of the common-buffer lock that TMap::LockList took with this
+  // sheet's lock, left by UnLockList; guarded by section.
+  int commonHolds = 0;
   // ---- Refresh of a server sheet ----
   int32_t updateNumber = 0;  // the server's update number last applied
 };

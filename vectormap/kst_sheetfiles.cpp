@@ -173,6 +173,7 @@ HANDLE TMapStorage::OpenSheetFile(const std::u16string& name, bool oneSheetSwitc
 }
 
 void TMapStorage::ForgetRecent(int sheet) {
+  std::lock_guard<std::mutex> hold(memoryLock_);
   int* end = std::remove(recent_, recent_ + 64, sheet);
   std::fill(end, recent_ + 64, 0);
 }
@@ -180,23 +181,32 @@ void TMapStorage::ForgetRecent(int sheet) {
 void TMapStorage::PlaceRecent(int sheet) {
   if (!openListLimit_) return;
   ForgetRecent(sheet);
+  std::lock_guard<std::mutex> hold(memoryLock_);
   if (recent_[0] != 0) std::memmove(recent_ + 1, recent_, 63 * sizeof(int));
   recent_[0] = sheet;
 }
 
 // Keeps at most the limit of sheets open: the oldest ones are closed before
-// another opens. The sheet being opened is never closed here.
+// another opens. The sheet being opened is never closed here. The caller
+// holds the sheet's lock: a sheet in use by another thread stays open.
 void TMapStorage::ApplyOpenLimit(int sheet) {
   if (!openListLimit_) return;
-  if (recent_[0] == 0 && recent_[1] == 0) {
+  int last, atLimit;
+  bool none;
+  {
+    std::lock_guard<std::mutex> hold(memoryLock_);
+    none = recent_[0] == 0 && recent_[1] == 0;
+    last = recent_[63];
+    atLimit = openListLimit_ <= 63 ? recent_[openListLimit_ - 1] : 0;
+  }
+  if (none) {
     for (int i = 1; i <= static_cast<int>(states_.size()); ++i)
-      if (i != sheet) CloseStackItem(i);
+      if (i != sheet) CloseIdleSheet(i);
     return;
   }
-  const int last = recent_[63];
-  const int atLimit = openListLimit_ <= 63 ? recent_[openListLimit_ - 1] : 0;
-  if (last && last != sheet) CloseStackItem(last);
-  if (atLimit && atLimit != sheet) CloseStackItem(atLimit);
+  if (last && last != sheet) CloseIdleSheet(last);
+  if (atLimit && atLimit != sheet) CloseIdleSheet(atLimit);
+  std::lock_guard<std::mutex> hold(memoryLock_);
   std::memmove(recent_ + 1, recent_, 63 * sizeof(int));
   recent_[0] = 0;
 }
@@ -230,8 +240,9 @@ int TMapStorage::OpenList(int sheet, uint32_t* failedFile) {
     }
     if (closeAll) {
       // Closing every sheet closes this one too: open it again, so that
-      // the result says what the caller gets.
-      CloseList(-1);
+      // the result says what the caller gets. Sheets in use by other
+      // threads stay open.
+      for (int i = 1; i <= static_cast<int>(states_.size()); ++i) CloseIdleSheet(i);
       uint32_t again = 0;
       result = OpenLockList(sheet, &again);
       if (result == 0) {
@@ -270,7 +281,7 @@ int TMapStorage::HeadCacheFor(int sheet, LISTSTACK* s, uint32_t* failedFile) {
   const uint64_t capped = std::min<uint64_t>(full, 0xFFFFFFFFull);
   int made = s->head.Allocate(static_cast<uint32_t>(capped), this, length, &s->zero);
   if (made == 0) {
-    if (sheet > 1) CloseStackItem(sheet - 1);
+    if (sheet > 1) CloseIdleSheet(sheet - 1);
     uint64_t reduced = capped;
     if (full > 0x78000 || commonBuffer_) reduced = static_cast<uint64_t>(std::max(0, s->zero.Count)) * 24 + 1536;
     made = s->head.Allocate(static_cast<uint32_t>(std::min<uint64_t>(reduced, 0xFFFFFFFFull)), this, length, &s->zero);
@@ -563,7 +574,7 @@ void TMapStorage::CloseStackItem(int sheet) {
   {
     // The vector table writes what it holds of the sheet before the
     // sheet's files close.
-    CriticalLock table(lock_);
+    CriticalLock table(vectorLock_);
     if (vectors_.Sheet() == sheet) vectors_.Free();
   }
   {
@@ -587,11 +598,17 @@ void TMapStorage::CloseStackItem(int sheet) {
     s->hot = 0;
     s->keepReplaced = 0;
   }
-  CriticalLock hold(lock_);
   if (openListLimit_) ForgetRecent(sheet);
   std::lock_guard<std::mutex> memory(memoryLock_);
   memoryTotal_ -= s->memory;
   s->memory = 0;
+}
+
+void TMapStorage::CloseIdleSheet(int sheet) {
+  LISTSTACK* s = GetListStack(sheet);
+  if (!s || !s->section.TryEnter()) return;
+  CloseStackItem(sheet);
+  s->section.Leave();
 }
 
 int64_t TMapStorage::CloseList(int sheet) {
@@ -828,13 +845,13 @@ int TMapStorage::WriteVectBuffer(int sheet, int64_t position, const void* buffer
 int TMapStorage::ReadVector(int sheet, int number, void* buffer, int length) {
   LISTSTACK* s = GetListStack(sheet);
   if (!s || number < 1 || number > s->zero.Count || !buffer || length <= 0) return 0;
-  CriticalLock hold(lock_);
+  CriticalLock hold(vectorLock_);
   return vectors_.GetRecord(sheet, number, buffer, length) ? length : 0;
 }
 
 int TMapStorage::WriteVector(int sheet, int number, const void* record, int length) {
   if (!GetListStack(sheet) || number < 1) return 0;
-  CriticalLock hold(lock_);
+  CriticalLock hold(vectorLock_);
   // Written through, so that other users of the file see the record.
   return vectors_.PutRecord(sheet, number, record, length, 1) ? (record ? length : 1) : 0;
 }

@@ -78,14 +78,14 @@ int TMapStorage::Write(HANDLE file, int64_t position, const void* data, int leng
 }
 
 int TMapStorage::ReadPaspBytes(int64_t position, void* buffer, int length) {
-  CriticalLock hold(lock_);
+  CriticalLock hold(passportLock_);
   if (serverMap_ != 0) return ReadServer(0, kRequestPassport, position, buffer, length);
   if (sitxActive_) return sitx_.ReadPasp(position, buffer, length);
   return Read(passport_, position, buffer, length);
 }
 
 int TMapStorage::WritePaspBytes(int64_t position, const void* data, int length) {
-  CriticalLock hold(lock_);
+  CriticalLock hold(passportLock_);
   if (serverMap_ != 0) return WriteServer(0, kRequestPassport, &position, data, length);
   if (sitxActive_) return sitx_.WritePasp(position, data, length);
   return Write(passport_, position, data, length);

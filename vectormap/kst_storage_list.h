@@ -53,6 +53,9 @@ class KST_EXPORT TStorageList {
   int Total() const;
   // 1 when an open storage uses the server link.
   int MapOnServer(HANDLE link);
+  // The list's own lock, for a caller that must take it before a lock of
+  // its own which an opening storage takes under it (the server links).
+  CriticalSection& ListLock() { return lock_; }
   CriticalSection& CommonReadLock() { return readLock_; }
   CriticalSection& TempMapLock() { return tempLock_; }
   uint32_t StartTicks() const { return ticks_; }

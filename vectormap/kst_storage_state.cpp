@@ -51,6 +51,8 @@ bool TAdjustStorage::WaitReaders(int polls) {
 // ---- Change counters ----------------------------------------------------------
 
 int TMapStorage::UpdateMode() {
+  // Writers of different sheets raise the counter one at a time.
+  CriticalLock transfers(passportLock_);
   uint32_t now = GetTickCount();
   if (!workMode_ && updated_ && now >= lastUpdate_ && now - lastUpdate_ <= kUpdateInterval) {
     ++head_.MapState;
