@@ -44,14 +44,19 @@ struct TComPort {
   std::atomic<bool> readerRunning{false};
 
   int32_t quality = 0, satellitesUsed = 0, satellitesVisible = 0;
-  // Sky view being received.
-  int32_t skyLastMessage = 0, skyTotal = 0, skyInView = 0;
+  // A sky view being received from one talker: its messages interleave
+  // with other talkers' sequences, so each keeps its own.
+  struct SkySequence {
+    int32_t lastMessage = 0, total = 0, inView = 0;
+    GPSSATELLITE work[kMaxSatellites] = {};
+    int32_t workCount = 0;
+  };
+  enum SkyTalker { kSkyGps, kSkyGlonass, kSkyCombined, kSkyTalkers };
+  SkySequence sky[kSkyTalkers];
   GPSSATELLITE gps[kMaxSatellites] = {};
   int32_t gpsCount = 0;
   GPSSATELLITE glonass[kMaxSatellites] = {};
   int32_t glonassCount = 0;
-  GPSSATELLITE work[kMaxSatellites] = {};
-  int32_t workCount = 0;
 
   double speed = 0;  // km/h
   double time = 0;   // hhmmss.ss

@@ -336,7 +336,8 @@ HGPS GpsOpenMessage(bool test) {
 
 int GpsPutMessage(HGPS gps, const char* data, int length) {
   TComPort* port = comTranslate(gps);
-  if (!port || !data || length <= 0) return 0;
+  if (!port || !data) return 0;
+  if (length <= 0) return 1;  // an empty message holds nothing to process
   bool pause = false;
   {
     std::lock_guard<std::recursive_mutex> hold(port->lock);

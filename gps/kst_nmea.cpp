@@ -153,7 +153,8 @@ bool ReadPosition(Fields& f, double& lat, double& lon) {
   char* lonText = f.Next();
   if (!lonText) return false;
   lon = ReadDegreesMinutes(lonText, 3);
-  char* ew = f.Next();
+  // The hemisphere ends the sentence in the old GLL form (no time, no status).
+  char* ew = f.Next(true);
   if (!ew) return false;
   if (FirstIs(ew, 'W')) lon = -lon;
   return true;
@@ -242,26 +243,24 @@ int32_t UtcSecond() {
   return static_cast<int32_t>(now % 60);
 }
 
-void ParseGsv(TComPort* port, Fields& f, bool glonass) {
+void ParseGsv(TComPort* port, Fields& f, TComPort::SkyTalker talker) {
   char* totalText = f.Next();
   if (!totalText) return;
   char* numberText = f.Next();
   if (!numberText) return;
   int32_t total = ReadInt(totalText);
   int32_t number = ReadInt(numberText);
+  TComPort::SkySequence& seq = port->sky[talker];
   // A first message always begins a sequence, so a lost message spoils
   // only the sequence it belonged to.
-  if (total != port->skyTotal || port->skyLastMessage == 0 || number == 1) {
-    port->skyTotal = total;
-    port->skyLastMessage = 0;
-    port->skyInView = 0;
-    std::memset(port->work, 0, sizeof port->work);
-    port->workCount = 0;
+  if (total != seq.total || seq.lastMessage == 0 || number == 1) {
+    seq = TComPort::SkySequence{};
+    seq.total = total;
   }
-  if (number != port->skyLastMessage + 1 || number > port->skyTotal) return;
+  if (number != seq.lastMessage + 1 || number > seq.total) return;
   char* inView = f.Next(true);
   if (!inView) return;
-  port->skyInView = ReadInt(inView);
+  seq.inView = ReadInt(inView);
   if (!f.EndedAtStar()) {
     while (f.HasCommaField()) {
       GPSSATELLITE sat{};
@@ -277,21 +276,19 @@ void ParseGsv(TComPort* port, Fields& f, bool glonass) {
       char* snr = f.Next(true);
       if (!snr) return;
       sat.Snr = ReadInt(snr);
-      if (port->workCount < kMaxSatellites) port->work[port->workCount++] = sat;
+      if (seq.workCount < kMaxSatellites) seq.work[seq.workCount++] = sat;
       char after = f.Peek();
       if (f.EndedAtStar() || after == '*' || after == '\r' || after == '\n') break;
     }
   }
-  port->skyLastMessage = number;
-  if (number == port->skyTotal) {
-    port->satellitesVisible = port->skyInView;
-    port->skyInView = 0;
-    port->skyLastMessage = 0;
+  seq.lastMessage = number;
+  if (number == seq.total) {
+    port->satellitesVisible = seq.inView;
+    const bool glonass = talker == TComPort::kSkyGlonass;
     GPSSATELLITE* target = glonass ? port->glonass : port->gps;
-    std::memcpy(target, port->work, sizeof port->work);
-    (glonass ? port->glonassCount : port->gpsCount) = port->workCount;
-    std::memset(port->work, 0, sizeof port->work);
-    port->workCount = 0;
+    std::memcpy(target, seq.work, sizeof seq.work);
+    (glonass ? port->glonassCount : port->gpsCount) = seq.workCount;
+    seq = TComPort::SkySequence{};
     port->skySecond = UtcSecond();
     port->skyTick = GetTickCount();
     port->skyValid = true;
@@ -431,8 +428,9 @@ void ProcessRecord(TComPort* port) {
   if (Tag(r, "$GPGSA", "$GLGSA", "$GNGSA")) ParseGsa(port, f);
   else if (Tag(r, "$GPRMC", "$GLRMC", "$GNRMC")) ParseRmc(port, f);
   else if (Tag(r, "$GPVTG", "$GLVTG", "$GNVTG")) ParseVtg(port, f);
-  else if (Tag(r, "$GPGSV", "$GNGSV", nullptr)) ParseGsv(port, f, false);
-  else if (Tag(r, "$GLGSV", nullptr, nullptr)) ParseGsv(port, f, true);
+  else if (Tag(r, "$GPGSV", nullptr, nullptr)) ParseGsv(port, f, TComPort::kSkyGps);
+  else if (Tag(r, "$GLGSV", nullptr, nullptr)) ParseGsv(port, f, TComPort::kSkyGlonass);
+  else if (Tag(r, "$GNGSV", nullptr, nullptr)) ParseGsv(port, f, TComPort::kSkyCombined);
   else if (Tag(r, "$GPZDA", "$GLZDA", "$GNZDA")) ParseZda(port, f);
   else if (Tag(r, "$GPGNS", "$GLGNS", "$GNGNS")) ParseGns(port, f);
   else if (Tag(r, "$GPGLL", "$GLGLL", "$GNGLL")) ParseGll(port, f);

@@ -50,6 +50,8 @@ TEST(NmeaParser, PositionsFromEverySentenceKind) {
        151.21, 12.5, 11, 2},
       {"$GLGLL,4916.45,N,12311.12,W,225444,A*31", 49.274166666666666, -123.18533333333333, -111111.0, 0,
        0},
+      // The older form without time and status.
+      {"$GPGLL,4916.45,S,12311.12,E*31", -49.274166666666666, 123.18533333333333, -111111.0, 0, 0},
       {"$GPGNS,112257.00,3844.24011,N,00908.43828,W,AN,03,10.5,-12.25,,*57", 38.737335166666667,
        -9.140638, -12.25, 3, 0},
       {"$GNRMC,225446,A,4916.45,S,12311.12,E,000.5,054.7,191194,020.3,E*68", -49.274166666666666,
@@ -206,6 +208,80 @@ TEST(NmeaParser, SkyViewSequences) {
 // across the turn of a minute.
 uint32_t gTicks = 0;
 uint32_t TestTicks() { return gTicks; }
+
+// Each talker's sky view is its own sequence: messages of other talkers
+// between its messages, a dropped message or a repeated one leave the
+// records of every talker as its own sentences give them.
+TEST(NmeaParser, SkyViewSequencesPerTalker) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> lines;
+    std::vector<std::string> gps, glonass;  // expected satellite numbers
+  } cases[] = {
+      {"interleaved GP and GL",
+       {"$GPGSV,2,1,06,01,10,100,30,02,10,100,30,03,10,100,30,04,10,100,30*00",
+        "$GLGSV,2,1,06,65,10,100,30,66,10,100,30,67,10,100,30,68,10,100,30*00",
+        "$GPGSV,2,2,06,05,10,100,30,06,10,100,30*00",
+        "$GLGSV,2,2,06,69,10,100,30,70,10,100,30*00"},
+       {"01", "02", "03", "04", "05", "06"},
+       {"65", "66", "67", "68", "69", "70"}},
+      {"a GN sequence between a GP one's messages",
+       {"$GPGSV,2,1,05,01,10,100,30,02,10,100,30,03,10,100,30,04,10,100,30*00",
+        "$GNGSV,2,1,05,11,10,100,30,12,10,100,30,13,10,100,30,14,10,100,30*00",
+        "$GPGSV,2,2,05,05,10,100,30*00"},
+       {"01", "02", "03", "04", "05"},
+       {}},
+      {"a GL message dropped, the GP sequence completes",
+       {"$GLGSV,3,1,09,65,10,100,30,66,10,100,30,67,10,100,30,68,10,100,30*00",
+        "$GPGSV,2,1,05,01,10,100,30,02,10,100,30,03,10,100,30,04,10,100,30*00",
+        "$GLGSV,3,3,09,73,10,100,30*00",
+        "$GPGSV,2,2,05,05,10,100,30*00"},
+       {"01", "02", "03", "04", "05"},
+       {}},
+      {"a repeated GP message is ignored, a GL sequence between completes",
+       {"$GPGSV,2,1,05,01,10,100,30,02,10,100,30,03,10,100,30,04,10,100,30*00",
+        "$GPGSV,2,1,05,01,10,100,30,02,10,100,30,03,10,100,30,04,10,100,30*00",
+        "$GLGSV,1,1,02,65,10,100,30,66,10,100,30*00",
+        "$GPGSV,2,2,05,05,10,100,30*00",
+        "$GPGSV,2,2,05,05,10,100,30*00"},
+       {"01", "02", "03", "04", "05"},
+       {"65", "66"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Feed feed;
+    for (const char* line : c.lines) feed.Put(line);
+    HGPS h = feed.handle();
+    auto numbers = [](const GPSSATELLITE* sats, int n) {
+      std::vector<std::string> out;
+      for (int i = 0; i < n; ++i) out.emplace_back(sats[i].Number, 2);
+      return out;
+    };
+    GPSSATELLITE sats[24] = {};
+    const int gpsCount = gpsSatelliteParamCount(h);
+    if (gpsCount > 0) {
+      ASSERT_EQ(1, gpsSatelliteParam(h, sats, 24));
+    }
+    EXPECT_EQ(c.gps, numbers(sats, gpsCount));
+    GPSSATELLITE gl[24] = {};
+    const int glCount = gpsGlSatelliteParamCount(h);
+    if (glCount > 0) {
+      ASSERT_EQ(1, gpsGlSatelliteParam(h, gl, 24));
+    }
+    EXPECT_EQ(c.glonass, numbers(gl, glCount));
+  }
+}
+
+// An empty message of a valid source is processed (nothing in it) and
+// answers 1; a null one answers 0.
+TEST(NmeaParser, EmptyMessageIsProcessed) {
+  Feed feed;
+  EXPECT_EQ(1, gpsPutTheMessageNMEAO183(feed.handle(), "", 0));
+  EXPECT_EQ(0, gpsPutTheMessageNMEAO183(feed.handle(), nullptr, 0));
+  feed.Put("$GPGLL,4916.45,N,12311.12,W,225444,A*31");
+  EXPECT_EQ(1, gpsPutTheMessageNMEAO183(feed.handle(), "", 0));
+  EXPECT_NEAR(49.274166666666666, feed.Degrees().X, 1e-12);
+}
 
 TEST(NmeaParser, SkyViewTimeOutByElapsedTime) {
   gTicks = 58000;
