@@ -333,7 +333,7 @@ int TRmf::FinishCreate(bool setProjection) {
   }
   if (!code) {
     if (setProjection) SetProjection();
-    if (Save(1) == 0) code = error_ ? error_ : kRmfErrorWrite;
+    if (Save(1) == 0) code = error_ ? error_.load() : kRmfErrorWrite;
   }
   if (!code) return 1;
   std::u16string name = name_;
@@ -596,7 +596,7 @@ int TRmf::Open(const char16_t* name, uint32_t mode, int share) {
   }
   if (share == 0) share = GetExclusiveAccess() ? 1 : 3;
   auto fail = [this](int code) {
-    int keep = code ? code : error_;
+    int keep = code ? code : error_.load();
     access_ = 0x80000000u;  // a refused file is never written
     Close(1);
     error_ = keep;

@@ -13,6 +13,7 @@
 #ifndef KST_RASTER_RMF_H
 #define KST_RASTER_RMF_H
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -816,7 +817,8 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   int share_ = 0;
   int isCreate_ = 0, isBlockDesc_ = 0, isBlockFlags_ = 0, isBorder_ = 0, isPalette_ = 0, isTopDiapason_ = 0,
       isHeader_ = 0, isAddition_ = 0, isMask_ = 0;
-  int error_ = 0;
+  // Written by the painting stripes' block reads as well as by the owner.
+  std::atomic<int> error_{0};
   int printFlag_ = 1;
   int level_ = 0;
   double unitPerMeter_ = 1, meterPerUnit_ = 1;

@@ -51,14 +51,15 @@ inline uint8_t* PixelAt(const RMFSHOWSTATE& s, int64_t x, int64_t y) {
   return s.Target->Top - (int64_t(v.Xmax) - x) * s.Target->Stride + (y - v.Ymin) * 4;
 }
 
-// Element row of picture row x.
+// Element row of picture row x; a position that misses a whole element by
+// the rounding error of the scale counts as that element.
 inline int RowOf(const RMFSHOWSTATE& s, int64_t x) {
-  return Clamp(int64_t(std::trunc(s.r0 + double(s.xs - x) * s.View->eX)), s.H);
+  return Clamp(int64_t(std::trunc(s.r0 + double(s.xs - x) * s.View->eX + kRstWhole)), s.H);
 }
 
-// Element column of picture column y (double stepping).
+// Element column of picture column y, the same way.
 inline int ColumnOf(const RMFSHOWSTATE& s, int64_t y) {
-  return Clamp(int64_t(std::trunc(s.c0 + double(y - s.ys) * s.View->eY)), s.W);
+  return Clamp(int64_t(std::trunc(s.c0 + double(y - s.ys) * s.View->eY + kRstWhole)), s.W);
 }
 
 inline bool ShadeRow(const RMFSHOWSTATE& s, int64_t x) {
@@ -142,18 +143,14 @@ inline uint32_t ColourFunction(const RMFSHOWVIEW& v, uint32_t c) {
   return uint32_t(v.Curve[c & 0xFF]) | uint32_t(v.Curve[(c >> 8) & 0xFF]) << 8 | uint32_t(v.Curve[(c >> 16) & 0xFF]) << 16;
 }
 
-// The element column of each picture column of the window, stepped as the
-// painter steps it (once per block instead of once per row).
-void WindowColumns(const RMFSHOWSTATE& s, const Window& win, bool fixed, std::vector<int32_t>& columns) {
+// The element column of each picture column of the window, computed once
+// per block rather than once per row. Each column is taken from its own
+// product: a 16.16 start and step truncated from c0 and eY would put a
+// column that starts on a whole element one element early and drift
+// across a wide window.
+void WindowColumns(const RMFSHOWSTATE& s, const Window& win, std::vector<int32_t>& columns) {
   columns.resize(size_t(win.yRight - win.yLeft + 1));
-  if (fixed) {
-    const int64_t c0 = int64_t(std::trunc(s.c0 * 65536.0));
-    const int64_t step = int64_t(std::trunc(s.View->eY * 65536.0));
-    int64_t at = c0 + (win.yLeft - s.ys) * step;
-    for (size_t k = 0; k < columns.size(); ++k, at += step) columns[k] = Clamp(at >> 16, s.W);
-  } else {
-    for (size_t k = 0; k < columns.size(); ++k) columns[k] = ColumnOf(s, win.yLeft + int64_t(k));
-  }
+  for (size_t k = 0; k < columns.size(); ++k) columns[k] = ColumnOf(s, win.yLeft + int64_t(k));
 }
 
 bool Ready(const RMFSHOWSTATE& s, const char* block) {
@@ -172,7 +169,7 @@ void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
   const MaskRows mask = BuildMaskRows(s);
   const uint32_t alpha = uint32_t(v.Alpha) << 24;
   std::vector<int32_t> columns;
-  WindowColumns(s, win, true, columns);
+  WindowColumns(s, win, columns);
   const bool plain = s.ShadeSize <= 0 && s.BitMaskMode != 2 && !mask.on && !mix;
   uint32_t direct[256];
   for (int i = 0; i < 256; ++i) direct[i] = (v.DibPalette[i] & 0xFFFFFF) | alpha;
@@ -216,7 +213,7 @@ void ShowBlockRstDib(RMFSHOWSTATE& s, const char* block) {
   const MaskRows mask = BuildMaskRows(s);
   const uint32_t alpha = uint32_t(v.Alpha) << 24;
   std::vector<int32_t> columns;
-  WindowColumns(s, win, false, columns);
+  WindowColumns(s, win, columns);
   const size_t n = columns.size();
   const bool plain = s.ShadeSize <= 0 && s.BitMaskMode != 2 && !mask.on && !mix && bits >= 24 && !v.TransparentOn;
   for (int64_t x = win.xTop; x >= win.xBottom; --x) {

@@ -25,10 +25,16 @@ namespace {
 // block windows are kept within it before they become integers.
 constexpr double kFar = 1e15;
 
-// Rounding error allowed on a product meant to be a whole pixel position.
-constexpr double kWhole = 1e-6;
+constexpr double kWhole = kRstWhole;
 
-inline double Frac(double v) { return v - std::trunc(v); }
+// The whole part of v, and its fraction; a value within the rounding error
+// of a whole number is that number (an element edge at 91233.99999999999
+// lies on element 91234, not 0.99999999999 past 91233).
+inline double WholePart(double v) {
+  const double r = std::round(v);
+  return std::fabs(v - r) < kWhole ? r : std::trunc(v);
+}
+inline double Frac(double v) { return v - WholePart(v); }
 
 inline int64_t FloorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
@@ -255,7 +261,7 @@ int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
     const int h = BlockHeightOf(v, i);
     // The starting element row of the block at picture row xs.
     const double rows = RstRound(xs * v.eX);
-    const int64_t vrow = ToPicture(std::trunc(D.X2) - rows);
+    const int64_t vrow = ToPicture(WholePart(D.X2) - rows);
     const int64_t k = FloorDiv(vrow, v.BlockHeight);
     double r0;
     if (v.S > 1) {

@@ -22,6 +22,10 @@ class TRst;
 class TBaseColors;
 struct RMFCHAIN;
 
+// Rounding error allowed on a product meant to be a whole pixel or element
+// position: a value that misses a whole number by less counts as it.
+inline constexpr double kRstWhole = 1e-6;
+
 // A picture the rasters are drawn into: the address of its top row (rows
 // below it lie at lower addresses), the row stride in bytes, the number of
 // rows, bytes per pixel (4: blue, green, red, alpha), its width in pixels and

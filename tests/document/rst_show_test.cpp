@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -284,10 +285,11 @@ TEST_F(RstShow, ABorderWithHolesClipsThePaintedPixels) {
   mapFreeObject(border);
 }
 
-TEST_F(RstShow, AnUndecodableBlockLeavesItsPart) {
-  // An LZW raster whose first block's stored bytes are spoilt.
+TEST_F(RstShow, UndecodableBlocksLeaveTheirPartsFromEveryStripe) {
+  // An LZW raster whose first and last blocks' stored bytes are spoilt,
+  // painted from one stripe and from four, whose threads then fail at once.
   const std::string path = dir_.file("spoilt.rsw");
-  int bw = 0, bh = 0;
+  int bw = 0, bh = 0, blocks = 0;
   {
     TRst r;
     std::vector<COLORREF> palette(256);
@@ -295,6 +297,8 @@ TEST_F(RstShow, AnUndecodableBlockLeavesItsPart) {
     ASSERT_EQ(r.Create(U(path).c_str(), kSide, kSide, 8, palette.data(), 1000, 1000, 1, 1, &kOrigin), 1);
     r.CompressNumber(1);
     bw = r.BlockWidth(), bh = r.BlockHeight();
+    blocks = r.BlockStringCount() * r.BlockColumnCount();
+    ASSERT_EQ(r.BlockStringCount(), 4);
     for (int br = 0; br < r.BlockStringCount(); ++br)
       for (int bc = 0; bc < r.BlockColumnCount(); ++bc) {
         std::vector<char> block(size_t(bw) * bh);
@@ -304,36 +308,42 @@ TEST_F(RstShow, AnUndecodableBlockLeavesItsPart) {
       }
     r.Close();
   }
-  uint64_t at = 0;
-  uint32_t length = 0;
   {
     TRmf rmf;
     ASSERT_EQ(rmf.Open(U(path).c_str(), 0x80000000u), 1);
     ASSERT_NE(rmf.ReadBlockDesc(), 0);
-    ASSERT_GT(rmf.BlockLength(0), 0u);
-    ASSERT_LT(rmf.BlockLength(0), uint32_t(bw) * bh) << "the block is packed";
-    at = rmf.BlockOffset(0);
-    length = rmf.BlockLength(0);
-    ASSERT_EQ(rmf.GetOffset(at), 1);
-    rmf.Close();
-  }
-  {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(std::streamoff(at));
-    const std::vector<char> junk(length, char(0xFF));
-    f.write(junk.data(), std::streamsize(junk.size()));
+    for (int n : {0, blocks - 1}) {
+      ASSERT_GT(rmf.BlockLength(n), 0u);
+      ASSERT_LT(rmf.BlockLength(n), uint32_t(bw) * bh) << "the block is packed";
+      uint64_t at = rmf.BlockOffset(n);
+      ASSERT_EQ(rmf.GetOffset(at), 1);
+      f.seekp(std::streamoff(at));
+      const std::vector<char> junk(rmf.BlockLength(n), char(0xFF));
+      f.write(junk.data(), std::streamsize(junk.size()));
+    }
+    rmf.Close();
   }
   const HMAP doc = Open(path);
   ASSERT_NE(doc, 0);
-  const std::vector<uint32_t> pixels = Paint(doc, 0, 0, kSide, kSide, 2.0);
-  const int w = kSide / 2;
-  // The spoilt block's part keeps the background; the block beside it is drawn.
-  const uint32_t background = pixels[size_t(1) * w + 1] & 0xFFFFFF;
-  EXPECT_NE(background, Pixel(PaletteColour(Pattern(2, 2))));
-  for (int r = 2; r < bh / 2 - 2; r += 5)
-    for (int c = 2; c < bw / 2 - 2; c += 5) ASSERT_EQ(pixels[size_t(r) * w + c] & 0xFFFFFF, background) << r << " " << c;
-  const int r = bh / 4, c = bw / 2 + bw / 4;
-  EXPECT_EQ(pixels[size_t(r) * w + c] & 0xFFFFFF, Pixel(PaletteColour(Pattern(r * 2, c * 2))));
+  for (int processors : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << processors << " processors");
+    SetProcessorNumber(processors);
+    const std::vector<uint32_t> pixels = Paint(doc, 0, 0, kSide, kSide, 2.0);
+    const int w = kSide / 2;
+    // The spoilt blocks' parts keep the background; the blocks beside them are drawn.
+    const uint32_t background = pixels[size_t(1) * w + 1] & 0xFFFFFF;
+    EXPECT_NE(background, Pixel(PaletteColour(Pattern(2, 2))));
+    for (int r = 2; r < bh / 2 - 2; r += 5)
+      for (int c = 2; c < bw / 2 - 2; c += 5) {
+        ASSERT_EQ(pixels[size_t(r) * w + c] & 0xFFFFFF, background) << r << " " << c;
+        ASSERT_EQ(pixels[size_t(w - 1 - r) * w + (w - 1 - c)] & 0xFFFFFF, background) << r << " " << c;
+      }
+    const int r = bh / 4, c = bw / 2 + bw / 4;
+    EXPECT_EQ(pixels[size_t(r) * w + c] & 0xFFFFFF, Pixel(PaletteColour(Pattern(r * 2, c * 2))));
+    EXPECT_EQ(pixels[size_t(w - 1 - r) * w + (w - 1 - c)] & 0xFFFFFF,
+              Pixel(PaletteColour(Pattern(kSide - 2 - r * 2, kSide - 2 - c * 2))));
+  }
 }
 
 TEST_F(RstShow, ATurnedViewDrawsElementByElement) {
@@ -375,6 +385,111 @@ TEST_F(RstShow, BadPlacementsDrawNothingAndKeepThePicture) {
     const size_t background = size_t(std::count(pixels.begin(), pixels.end(), pixels[0]));
     EXPECT_EQ(kept == pixels.size() || background == pixels.size(), true) << element;
   }
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// Frames whose west edge lies on the raster's west edge, one element
+// inside or outside it and between elements, at 2, 1 and 1/2 pixels per
+// element, for an 8-bit raster and a 24-bit one (the two picture
+// painters), placed where the products of their edges miss whole pixels
+// by rounding errors: every pixel shows the element under its top-left corner, the
+// picture's first column and row being the frame's west and north edges in
+// whole pixels, and pixels beyond the raster show the background.
+class RstFrameEdge : public RstShow {
+ protected:
+  static constexpr int kColumns = 40, kRows = 24;
+  // Columns 0 and 1 and rows 0 and 1 (from the north) stand out.
+  static int Column(int c) { return c == 0 ? 10 : c == 1 ? 200 : 100; }
+  static int Row(int r) { return r == 0 ? 3 : r == 1 ? 40 : 20; }
+  static int Value(int r, int c) { return Column(c) + Row(r); }
+  // The whole number at or below v, a value within the rounding error of
+  // a whole number counting as it.
+  static double Whole(double v) {
+    const double r = std::round(v);
+    return std::fabs(v - r) < 1e-6 ? r : std::floor(v);
+  }
+  struct Placement {
+    DOUBLEPOINT origin;  // south-west corner
+    double element;      // metres per element
+  };
+  // Edges on whole pixels at every scale of the cases, the last two only
+  // within the rounding error of their products.
+  static constexpr Placement kPlacements[] = {{{5000000, 400000}, 1},       {{5000.4, 7000.2}, 0.3},
+                                              {{6123455, 512345}, 2.5},      {{0.7 * 20000, 0.7 * 70000}, 0.7},
+                                              {{0.1 * 40002, 0.1 * 91234}, 0.1}, {{1.1 * 60000, 1.1 * 5000}, 1.1}};
+  // The colour of pixels beyond the raster: the corner of a frame 8
+  // elements west of it and 8 elements north.
+  uint32_t Background(HMAP doc, const Placement& p) {
+    std::vector<uint32_t> picture(16 * 16, 0xFF00FF);
+    XIMAGEDESC image{reinterpret_cast<char*>(picture.data()), 16, 16, 32, 4, 64, 0};
+    const double north = p.origin.X + (kRows + 8) * p.element, west = p.origin.Y - 8 * p.element;
+    DFRAME frame{north - 16 * p.element, west, north, west + 16 * p.element};
+    EXPECT_EQ(mapPaintByFrameToXImagePro(doc, &image, 0, &frame, 16, 16, 0, 0, 0), 1);
+    EXPECT_EQ(picture[0], picture[7]);
+    return picture[0] & 0xFFFFFF;
+  }
+  // Each placement of the raster written by `write`, painted through frames
+  // at whole and part elements from its north-west corner.
+  void Check(int bits, const std::function<int(int value)>& stored, const std::function<uint32_t(int value)>& colour) {
+    int n = 0;
+    for (const Placement& p : kPlacements) {
+      SCOPED_TRACE(testing::Message() << "element " << p.element << " m");
+      RasterLayout l;
+      l.width = kColumns;
+      l.height = kRows;
+      l.bits = bits;
+      l.element = p.element;
+      l.origin = p.origin;
+      l.value = [&](int r, int c) { return stored(Value(r, c)); };
+      const HMAP doc = Open(Raster("edge" + std::to_string(bits) + "_" + std::to_string(n++) + ".rsw", l));
+      ASSERT_NE(doc, 0);
+      const uint32_t background = Background(doc, p);
+      struct Case {
+        double west, north;  // elements east of the raster's west edge and south of its north edge
+        double pixels;       // per element
+      };
+      for (const Case& c : {Case{0, 0, 1}, Case{1, 1, 1}, Case{-1, -1, 1}, Case{0, 0, 2}, Case{1, 1, 2},
+                            Case{-1, 0, 2}, Case{0, 0, 0.5}, Case{1, 0, 0.5}, Case{-2, -2, 0.5}, Case{0.5, 0.5, 1},
+                            Case{0.25, 0.75, 2}, Case{-0.5, 0.5, 2}, Case{1.5, 1.25, 0.5}, Case{0.3, 0.6, 1}}) {
+        SCOPED_TRACE(testing::Message() << "west " << c.west << ", north " << c.north << ", pixels per element "
+                                        << c.pixels);
+        constexpr int kSpan = 16;
+        const int w = int(kSpan * c.pixels), h = int(kSpan * c.pixels);
+        std::vector<uint32_t> picture(size_t(w) * h, 0xFF00FF);
+        XIMAGEDESC image{reinterpret_cast<char*>(picture.data()), w, h, 32, 4, w * 4, 0};
+        const double north = p.origin.X + (kRows - c.north) * p.element, west = p.origin.Y + c.west * p.element;
+        DFRAME frame{north - kSpan * p.element, west, north, west + kSpan * p.element};
+        ASSERT_EQ(mapPaintByFrameToXImagePro(doc, &image, 0, &frame, w, h, 0, 0, 0), 1);
+        // The picture's top-left pixel in whole pixels of the plane.
+        const double left = Whole(west / p.element * c.pixels), top = -Whole(-north / p.element * c.pixels);
+        const double west0 = p.origin.Y / p.element, north0 = p.origin.X / p.element + kRows;
+        for (int y = 0; y < h; ++y)
+          for (int k = 0; k < w; ++k) {
+            const int e = int(Whole((left + k) / c.pixels - west0));
+            const int r = int(Whole(north0 - (top - y) / c.pixels));
+            const bool inside = e >= 0 && e < kColumns && r >= 0 && r < kRows;
+            const uint32_t want = inside ? colour(Value(r, e)) : background;
+            ASSERT_EQ(picture[size_t(y) * w + k] & 0xFFFFFF, want) << "pixel " << k << ", row " << y;
+          }
+      }
+    }
+  }
+};
+
+TEST_F(RstFrameEdge, EightBitElementsLandWhereTheFramePutsThem) {
+  Check(8, [](int v) { return v; }, [](int v) { return Pixel(PaletteColour(v)); });
+}
+
+TEST_F(RstFrameEdge, TrueColourElementsLandWhereTheFramePutsThem) {
+  // Each element's three bytes are the value, the value again and its
+  // complement, so no two elements share a colour.
+  auto bytes = [](int v) { return v | v << 8 | (255 - v) << 16; };
+  Check(24, bytes, [bytes](int v) { return uint32_t(bytes(v)); });
 }
 
 }  // namespace
