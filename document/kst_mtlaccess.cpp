@@ -315,16 +315,18 @@ int GetBorder(TKestrum& document, int n, TObjectInfo& object) {
   if (!item || !mtl || !border || mtl->Height() == 0) return 0;
   object.Metric().DeleteSubject(-1);
   const double rows = mtl->Height();
+  // A border copied only in part is a failure: the object would hold a
+  // different contour.
   for (int i = 0; i <= border->SubjectCount(); ++i) {
     const int target = i == 0 ? 0 : object.CreateSubject();
-    if (i > 0 && target <= 0) break;
+    if (i > 0 && target <= 0) return 0;
     const int count = border->SubjectPointCount(i);
     for (int k = 1; k <= count; ++k) {
       double column = 0, row = 0;
-      if (!border->PointXY(k, i, column, row)) break;
+      if (!border->PointXY(k, i, column, row)) return 0;
       const double x = (rows - row) * item->ElementX + item->FrameMeters.X1;
       const double y = column * item->ElementY + item->FrameMeters.Y1;
-      if (!object.AppendPointPlane(x, y, target)) break;
+      if (!object.AppendPointPlane(x, y, target)) return 0;
     }
   }
   return 1;
