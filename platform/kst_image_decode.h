@@ -1,7 +1,9 @@
 // Pictures held in memory decoded into 32-bit BGRA rows (top row first):
 // PNG through libpng, JPEG through libjpeg-turbo, GIF (its first frame)
-// through giflib, and uncompressed Windows bitmaps by our own reader,
-// whose header check also serves drawing straight from the bitmap's rows.
+// through giflib, TIFF (its first image) through libtiff, and Windows
+// bitmaps (1 to 32 bits, run-length, bit fields, either row order) and
+// icons by our own reader. The check of uncompressed bottom-up bitmaps
+// also serves drawing straight from the bitmap's rows.
 // Every size, offset and count of the bytes is checked against their
 // length before use; malformed or truncated bytes decode to nothing.
 #ifndef KST_PLATFORM_IMAGE_DECODE_H
@@ -33,13 +35,18 @@ struct BitmapView {
 // True with the view filled when the bytes hold such a bitmap.
 bool ParseBitmap(const uint8_t* data, size_t size, BitmapView* view);
 
-// Decodes PNG, JPEG, GIF or an uncompressed bitmap by their signatures
-// into width x height BGRA pixels (a bitmap's and a JPEG's alpha is 0xFF;
-// the transparent index of a GIF has alpha 0). False for anything else.
+// Decodes PNG, JPEG, GIF, TIFF, a bitmap or an icon by their signatures
+// into width x height BGRA pixels (a JPEG's alpha is 0xFF, a bitmap's too
+// unless its bit fields give an alpha mask; the transparent index of a
+// GIF, pixels a bitmap's runs skip and pixels an icon's mask sets have
+// alpha 0). An icon gives its largest image of the most colours. False
+// for anything else.
 bool DecodeImage(const uint8_t* data, size_t size, std::vector<uint32_t>* pixels, int* width, int* height);
 bool DecodeJpeg(const uint8_t* data, size_t size, std::vector<uint32_t>* pixels, int* width, int* height);
 bool DecodeGif(const uint8_t* data, size_t size, std::vector<uint32_t>* pixels, int* width, int* height);
 bool DecodeBitmap(const uint8_t* data, size_t size, std::vector<uint32_t>* pixels, int* width, int* height);
+bool DecodeTiff(const uint8_t* data, size_t size, std::vector<uint32_t>* pixels, int* width, int* height);
+bool DecodeIcon(const uint8_t* data, size_t size, std::vector<uint32_t>* pixels, int* width, int* height);
 
 }  // namespace kst
 

@@ -6,7 +6,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libfontconfig1-dev libpng-dev zlib1g-dev
-  libx11-dev libxft-dev fonts-dejavu-core libcairo2-dev libjpeg62-turbo-dev libgif-dev libcurl4-gnutls-dev libsqlite3-dev
+  libx11-dev libxft-dev fonts-dejavu-core libcairo2-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libcurl4-gnutls-dev
+  libsqlite3-dev
 )
 if [ "${1:-}" = "--tests" ]; then
   PACKAGES+=(

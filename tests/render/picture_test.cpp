@@ -288,9 +288,12 @@ TEST(PictureBytes, BitmapHeaderChecks) {
     std::vector<unsigned char> b = good;
     std::memcpy(&b[c.at], &c.value, c.width);
     EXPECT_FALSE(ParseBitmap(b.data(), b.size(), &v)) << c.name;
+    // Top-down rows and 16 bits are not drawn straight from the rows, but
+    // decode.
+    const bool decodes = c.at == 22 ? c.value == uint32_t(-3) : c.at == 28 && c.value == 16;
     std::vector<uint32_t> px;
     int w, h;
-    EXPECT_FALSE(DecodeImage(b.data(), b.size(), &px, &w, &h)) << c.name;
+    EXPECT_EQ(DecodeImage(b.data(), b.size(), &px, &w, &h), decodes) << c.name;
   }
   // An 8-bit bitmap whose palette count exceeds 256.
   std::vector<unsigned char> b8(54 + 1024 + 4, 0);
@@ -311,7 +314,7 @@ TEST(PictureBytes, TruncatedAndCorruptedPicturesDecodeToNothingOrSafely) {
   std::vector<std::vector<unsigned char>> samples = {Bmp24()};
   if (::kst::test::Wanted(HasProgram("convert"), "imagemagick (convert)")) {
     ScratchDir dir("fuzz");
-    for (const char* kind : {"png", "jpg", "gif", "bmp"}) {
+    for (const char* kind : {"png", "jpg", "gif", "bmp", "tif", "ico"}) {
       const std::string f = dir.file(std::string("p.") + kind);
       if (std::system(("convert -size 19x13 -seed 7 plasma:fractal " + f + " 2>/dev/null").c_str()) == 0)
         samples.push_back(test::ReadBytes(f));
