@@ -97,8 +97,12 @@ bool TCrTif::BuildOptions(int imageWidth, const CREATETIFPARMEX& p) {
     if (p.DeflateLevel >= 1 && p.DeflateLevel <= 6) AddIntParm("ZLEVEL", p.DeflateLevel);
     AddIntParm("PREDICTOR", p.Predictor + 1);
   }
+  // JPEG cannot hold palette indices (GDAL then stores zeros): one band
+  // compressed so is written as grey, which reads back within JPEG's loss.
   if (p.Bits == 1)
     AddStrParm("PHOTOMETRIC", "MINISWHITE");
+  else if (p.Bands == 1 && p.Bits <= 8 && p.Compression == 6)
+    AddStrParm("PHOTOMETRIC", "MINISBLACK");
   else if (p.Bands == 1 && p.Bits <= 8)
     AddStrParm("PHOTOMETRIC", "PALETTE");
   else if (const char* photometric = Photometric(p.Photometric))
@@ -167,7 +171,7 @@ bool TCrTif::Create(const char16_t* name, int imageWidth, int imageHeight, const
   bandList = new (std::nothrow) void*[size_t(count)]();
   bool ok = bandList != nullptr;
   for (int i = 0; ok && i < count; ++i) ok = (bandList[i] = g.GDALGetRasterBand(dataset, i + 1)) != nullptr;
-  if (ok && parm->Bands == 1 && parm->Bits >= 2 && parm->Bits <= 8) ok = SetPalette(*parm);
+  if (ok && parm->Bands == 1 && parm->Bits >= 2 && parm->Bits <= 8 && parm->Compression != 6) ok = SetPalette(*parm);
   if (ok) {
     bandCount = count;
     width = g.GDALGetRasterXSize(dataset);

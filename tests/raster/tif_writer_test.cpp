@@ -142,6 +142,8 @@ const Row kRows[] = {
     {"bandDeflate16", 3, 16, 2, 8, 1, 0, 2, 9, 64, 16, 0, 1, 0, "DEFLATE", "BAND", "", 0, "2", "2", true},
     {"deflateLevel", 1, 16, 2, 8, 0, 0, 1, 6, 0, 10, 0, 0, 0, "DEFLATE", "BAND", "", 0, "1", "1", true},
     {"jpegYcbcr", 3, 8, 1, 6, 0, 80, 6, 0, 64, 64, 0, 0, 0, "YCbCr JPEG", "PIXEL", "", 0, "6", "", false},
+    // One band of 8 bits under JPEG is written as grey, not as a palette.
+    {"jpegGrey", 1, 8, 1, 6, 0, 95, 0, 0, 64, 64, 0, 0, 0, "JPEG", "BAND", "", 0, "1", "", false},
     {"packbitsBigTiff", 1, 16, 3, 32773, 0, 0, 0, 0, 32, 32, 1, 0, 0, "PACKBITS", "BAND", "", 0, "1", "", true},
     // GDAL shows the white-is-zero grey of a bilevel file as a table; the
     // file has none.
@@ -215,6 +217,17 @@ TEST_P(TifWriterRows, FileAgreesWithTheRequest) {
   EXPECT_EQ(TagValue(dump, 322).empty(), row.blockWidth == 0) << "tile width tag";
   EXPECT_EQ(TagValue(dump, 338).empty(), row.alpha == 0) << "extra samples tag";
 
+  if (!row.lossless && row.bands == 1) {
+    // Within JPEG's loss: most samples near their value (the pattern's
+    // wraps from 255 to 0 ring), none of the image lost.
+    const std::vector<int> samples = GdalSamples(file, dir.file("back.raw"), kW * kH * row.bands, 1);
+    ASSERT_EQ(samples.size(), size_t(kW) * kH * row.bands);
+    int near = 0;
+    for (int b = 0; b < row.bands; ++b)
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) near += std::abs(samples[(size_t(b) * kH + y) * kW + x] - Pattern(x, y, b, 8)) <= 12;
+    EXPECT_GE(near, kW * kH * row.bands * 8 / 10);
+  }
   if (row.lossless) {
     const int bytes = row.bits > 8 ? 2 : 1;
     const std::vector<int> samples = GdalSamples(file, dir.file("back.raw"), kW * kH * row.bands, bytes);
@@ -261,6 +274,9 @@ TEST(TifWriter, CreationOptionsFollowTheRecord) {
       {"lzw bilevel", 1, 1, 5, 0, 0, 2, 0, 40, 0, 0, 0,
        "NBITS=1 COMPRESS=LZW PREDICTOR=1 PHOTOMETRIC=MINISWHITE TILED=NO BLOCKYSIZE=16 BIGTIFF=NO "
        "INTERLEAVE=PIXEL ALPHA=NO TFW=NO PIXELTYPE=DEFAULT"},
+      {"one band jpeg", 1, 8, 6, 0, 90, 0, 0, 16, 0, 0, 0,
+       "NBITS=8 COMPRESS=JPEG JPEG_QUALITY=90 PHOTOMETRIC=MINISBLACK TILED=YES BLOCKXSIZE=16 BLOCKYSIZE=16 "
+       "BIGTIFF=NO INTERLEAVE=PIXEL ALPHA=NO TFW=NO PIXELTYPE=DEFAULT"},
       {"cmyk", 4, 8, 32773, 0, 0, 5, 0, 40, 0, 0, 0,
        "NBITS=8 COMPRESS=PACKBITS PHOTOMETRIC=CMYK TILED=NO BLOCKYSIZE=16 BIGTIFF=NO INTERLEAVE=PIXEL "
        "ALPHA=NO TFW=NO PIXELTYPE=DEFAULT"},
