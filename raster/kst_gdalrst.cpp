@@ -103,8 +103,8 @@ bool TGdalRst::Open(const char16_t* name, bool) {
   height = g.GDALGetRasterYSize(dataset);
   if (width <= 0 || height <= 0) return false;
   const int count = g.GDALGetRasterCount(dataset);
-  // Two bands open like three: the companion and its overview file take
-  // any band count.
+  // Two bands open too: the companion and its overview file take any band
+  // count, and a grey image with alpha paints its grey by its alpha.
   if (count <= 0) return false;
   bandList = new (std::nothrow) TGdalBand*[size_t(count)]();
   if (!bandList) return false;

@@ -45,7 +45,7 @@ inline bool ReadSample(TBaseRaster* reader, int column, int row, int band, int* 
 
 // The colours of 8-bit samples by table: what PaintBGRPixel gives a pixel
 // of one band or of colour bands, for a paint without the clip frame,
-// transparency or a vegetation index, its samples read from the paint's
+// transparency, alpha or a vegetation index, its samples read from the paint's
 // blocks. Kind 0: none (PaintBGRPixel paints).
 struct FastColour {
   int kind = 0;
@@ -60,6 +60,8 @@ struct FastColour {
     if (t.bits != 8 || reader->bits != 8 || t.bands < 1 || (t.frameParm.visible && !t.frameParm.absent) ||
         t.transparency != 0 || t.opacity != 1)
       return;
+    // A grey image with alpha blends with what lies below.
+    if (t.bands == 2 && t.vegKind <= 0 && t.redBand == 0 && t.greenBand == 1 && t.blueBand == 2) return;
     const int values = t.colorCount;
     if (t.bands == 1) {
       for (int v = 0; v < 256; ++v) {
@@ -144,7 +146,21 @@ bool TTif::PaintBGRPixel(int column, int row, TBaseRaster* reader, RGBQUAD* pixe
   if (column < 0 || row < 0 || column >= reader->width || row >= reader->height) return false;
   const int values = colorCount;
   int red = 0, green = 0, blue = 0;
-  if (bands == 1) {
+  // Coverage of the pixel, 0..255: the second band of a grey image with
+  // alpha shown under the default band selection; else whole.
+  int coverage = 255;
+  if (bands == 2 && vegKind <= 0 && redBand == 0 && greenBand == 1 && blueBand == 2) {
+    int v = 0, a = 0;
+    if (!ReadSample(reader, column, row, 0, &v) || v < 0 || !ReadSample(reader, column, row, 1, &a) || a < 0)
+      return false;
+    if (bits == 16) a >>= 8;
+    if (a <= 0) return false;
+    coverage = std::min(a, 255);
+    if (lookUp && v < values)
+      red = green = blue = lookUp[v];
+    else
+      red = green = blue = bits == 16 ? v >> 8 : std::min(v, 255);
+  } else if (bands == 1) {
     int v = 0;
     if (!ReadSample(reader, column, row, 0, &v) || v < 0) return false;
     if (bits == 1 && v == bilevelBackground) return false;
@@ -178,13 +194,15 @@ bool TTif::PaintBGRPixel(int column, int row, TBaseRaster* reader, RGBQUAD* pixe
     }
     red = out[0], green = out[1], blue = out[2];
   }
-  if (transparency == 0 && opacity == 1) {
+  if (transparency == 0 && opacity == 1 && coverage == 255) {
     // trunc(old x 0 + new x 1) is the new colour.
     pixel->rgbBlue = uint8_t(blue), pixel->rgbGreen = uint8_t(green), pixel->rgbRed = uint8_t(red);
   } else {
-    pixel->rgbBlue = Blend(pixel->rgbBlue, blue, transparency, opacity);
-    pixel->rgbGreen = Blend(pixel->rgbGreen, green, transparency, opacity);
-    pixel->rgbRed = Blend(pixel->rgbRed, red, transparency, opacity);
+    // A partly covered pixel keeps the rest of what lies below.
+    const double c = coverage / 255.0, o = opacity * c, t = transparency + opacity * (1 - c);
+    pixel->rgbBlue = Blend(pixel->rgbBlue, blue, t, o);
+    pixel->rgbGreen = Blend(pixel->rgbGreen, green, t, o);
+    pixel->rgbRed = Blend(pixel->rgbRed, red, t, o);
   }
   pixel->rgbReserved = 255;
   return true;

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "document/doc_fixture.h"
 #include "document/rst_fixture.h"
 #include "foundation/kst_processors.h"
@@ -231,6 +233,57 @@ TEST_F(RstShowTiff, BorderAndSystemAreTheTiffs) {
   EXPECT_EQ(t.frameParm.absent, 1u);
   TDataEdit none;
   EXPECT_EQ(t.GetFrame(&none), 0);
+}
+
+// A grey image with alpha in its second band paints its grey over what
+// lies below by the alpha: nothing where it is 0, half where it is 128,
+// all where it is 255.
+TEST_F(RstShowTiff, GreyWithAlphaBlendsByItsAlpha) {
+  const std::string stem = dir_.file("greyalpha");
+  auto alpha = [](int c) { return c < 32 ? 0 : c < 64 ? 128 : 255; };
+  {
+    // Written by GDAL from raw bands, its second band marked as alpha.
+    std::vector<char> raw(size_t(kW) * kH * 2);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        raw[size_t(y) * kW + x] = char(Value(y, x));
+        raw[size_t(kW) * kH + size_t(y) * kW + x] = char(alpha(x));
+      }
+    std::ofstream(stem + ".raw", std::ios::binary).write(raw.data(), std::streamsize(raw.size()));
+    std::ofstream(stem + ".hdr") << "ENVI\nsamples = " << kW << "\nlines = " << kH
+                                 << "\nbands = 2\nheader offset = 0\nfile type = ENVI Standard\n"
+                                    "data type = 1\ninterleave = bsq\nbyte order = 0\n";
+    KST_NEED(std::system("gdal_translate --version > /dev/null 2>&1") == 0, "gdal-bin (gdal_translate)");
+    ASSERT_EQ(std::system(("gdal_translate -q -of GTiff -co ALPHA=YES " + stem + ".raw " + stem + ".tif").c_str()), 0);
+    TTif tif;
+    ASSERT_EQ(tif.Open(U(stem + ".tif").c_str()), 1);
+    const AFFINCOEF coef{kOrigin.X + kH * kElement, 0, -kElement, kOrigin.Y, kElement, 0};
+    ASSERT_EQ(tif.SetAffinCoef(1, &coef), 1);
+    TRst container;
+    ASSERT_EQ(container.Create(U(stem + ".rsw").c_str(), kW, kH, 24, nullptr, kElement * 1000, 1000, kElement,
+                               kElement, &kOrigin),
+              1);
+    container.IsTiffAccess(1);
+    std::strcpy(container.Addition()->SourceExtension, ".tif");
+    container.IsAddition(1);
+    container.Close();
+  }
+  const HMAP doc = Open(stem + ".rsw");
+  ASSERT_NE(doc, 0);
+  const int w = 128, h = 64;
+  const double top = kOrigin.X + kH * kElement, left = kOrigin.Y;
+  const std::vector<uint32_t> ours = Paint(doc, DFRAME{top - h * kElement, left, top, left + w * kElement}, w, h);
+  const uint32_t below = ours[0] & 0xFFFFFF;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = ours[size_t(y) * w + x] & 0xFFFFFF;
+      const int a = alpha(x), grey = Value(y, x);
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int old = int(below >> shift) & 0xFF;
+        const double want = old + (grey - old) * a / 255.0;
+        ASSERT_NEAR(int(p >> shift) & 0xFF, want, 1.0) << "pixel " << x << ", row " << y << ", alpha " << a;
+      }
+    }
 }
 
 }  // namespace
