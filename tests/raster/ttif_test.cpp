@@ -3,8 +3,11 @@
 // refused arguments, the GDAL path (a compressed copy of an image builds the
 // same overview as the uncompressed one), overview files corrupted in their
 // private tags, the in-place writers of the overview reader, and blocks of
-// a TIFF-backed raster delivered in the container's element layout.
+// a TIFF-backed raster delivered in the container's element layout, and a
+// sparse BigTIFF whose tiles and directory lie past 4 GiB.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -614,6 +617,89 @@ TEST(TifCompanion, TiffBackedColourRastersHoldThePaintedColours) {
     // The look-up table spreads the samples over the colours.
     EXPECT_GT(coloured, w * h / 2) << k.bands;
   }
+}
+
+}  // namespace
+}  // namespace kst
+
+namespace kst {
+namespace {
+
+// A BigTIFF above 4 GiB, sparse: a 512 x 512 grey image of four 256 x 256
+// tiles, the first near the start, the other three and the directory past
+// 4 GiB, opened through the companion and read back pixel by pixel (the
+// overview built from it too).
+TEST(TifCompanion, BigTiffBeyondFourGibReadsBack) {
+  ScratchDir dir("ttif_big");
+  const std::string path = dir.file("big.tif");
+  constexpr int kSide = 512, kTile = 256;
+  auto value = [](int x, int y) { return (x * 5 + y * 3 + (x / kTile) * 40 + (y / kTile) * 90) & 0xFF; };
+  const uint64_t gib4 = uint64_t{1} << 32;
+  const uint64_t at[4] = {4096, gib4 + 4096, gib4 + (uint64_t{1} << 26), gib4 + (uint64_t{1} << 27)};
+  const uint64_t ifd = gib4 + (uint64_t{1} << 28);
+  {
+    const int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    auto put = [&](uint64_t where, const std::vector<uint8_t>& bytes) {
+      return ::pwrite(fd, bytes.data(), bytes.size(), off_t(where)) == ssize_t(bytes.size());
+    };
+    std::vector<uint8_t> head(16, 0);
+    head[0] = head[1] = 'I', head[2] = 43, head[4] = 8;
+    std::memcpy(&head[8], &ifd, 8);
+    bool ok = put(0, head);
+    for (int t = 0; t < 4; ++t) {
+      std::vector<uint8_t> tile(size_t(kTile) * kTile);
+      const int tx = (t % 2) * kTile, ty = (t / 2) * kTile;
+      for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x) tile[size_t(y) * kTile + x] = uint8_t(value(tx + x, ty + y));
+      ok = ok && put(at[t], tile);
+    }
+    // The directory: entries of tag, type, count and an 8-byte value or
+    // offset; the tile tables lie after it.
+    struct Entry {
+      uint16_t tag, type;
+      uint64_t count, value;
+    };
+    const uint64_t tables = ifd + 8 + 11 * 20 + 8;
+    const Entry entries[] = {{256, 3, 1, kSide},        {257, 3, 1, kSide},       {258, 3, 1, 8},
+                             {259, 3, 1, 1},            {262, 3, 1, 1},           {277, 3, 1, 1},
+                             {284, 3, 1, 1},            {322, 3, 1, kTile},       {323, 3, 1, kTile},
+                             {324, 16, 4, tables},      {325, 16, 4, tables + 32}};
+    std::vector<uint8_t> d(8 + 11 * 20 + 8 + 64, 0);
+    const uint64_t count = 11;
+    std::memcpy(&d[0], &count, 8);
+    for (int k = 0; k < 11; ++k) {
+      uint8_t* e = &d[8 + size_t(k) * 20];
+      std::memcpy(e, &entries[k].tag, 2);
+      std::memcpy(e + 2, &entries[k].type, 2);
+      std::memcpy(e + 4, &entries[k].count, 8);
+      std::memcpy(e + 12, &entries[k].value, entries[k].type == 3 ? 2 : 8);
+    }
+    for (int t = 0; t < 4; ++t) {
+      const uint64_t bytes = uint64_t(kTile) * kTile;
+      std::memcpy(&d[8 + 11 * 20 + 8 + size_t(t) * 8], &at[t], 8);
+      std::memcpy(&d[8 + 11 * 20 + 8 + 32 + size_t(t) * 8], &bytes, 8);
+    }
+    ok = ok && put(ifd, d);
+    ::close(fd);
+    ASSERT_TRUE(ok) << "the file system takes sparse files past 4 GiB";
+  }
+  ASSERT_GT(std::filesystem::file_size(path), gib4);
+  TTif t;
+  ASSERT_EQ(t.Open(U(path).c_str()), 1);
+  EXPECT_EQ(t.MainReader()->gdal, 0) << "our own reader";
+  EXPECT_EQ(t.MainReader()->width, kSide);
+  for (int y = 0; y < kSide; y += 7)
+    for (int x = 0; x < kSide; x += 5) {
+      int v = -1;
+      ASSERT_EQ(t.GetPixel(x, y, 0, &v), 1) << x << " " << y;
+      ASSERT_EQ(v, value(x, y)) << x << " " << y;
+    }
+  int last = -1;
+  ASSERT_EQ(t.GetPixel(kSide - 1, kSide - 1, 0, &last), 1);
+  EXPECT_EQ(last, value(kSide - 1, kSide - 1));
+  ASSERT_NE(t.TofReader(), nullptr);
+  EXPECT_EQ(t.TofReader()->width, kSide / 4);
 }
 
 }  // namespace
