@@ -329,9 +329,10 @@ HBITMAP TMtr3D::BuildMtr3D(MTR3DVIEWEX* record) {
   SetPaletteDib();
   ShowGrid();
   if (view_.Flags & 1) AngleCut();
-  if (changed || view_.Rebuild) {
+  if (changed || view_.Rebuild || filterChanged_) {
     ShowMatrix();
     built_ = 1;
+    filterChanged_ = 0;
   }
   if (view_.ShowShadow) PutShadow();
   ShowMtr3D();
@@ -437,7 +438,7 @@ void TMtr3D::ShowMatrix() {
         const double dX = w * ca + u * sa, dY = u * ca - w * sa;
         double h;
         if (!height(h, geo.Row(dX), geo.Column(dY))) continue;
-        if (h < low || h > high) continue;
+        if (h < low || h > high || h < filterLow_ || h > filterHigh_) continue;
         const int L = TruncView((h - g) * s + 1.0);
         if (!view_.ColorByHeight) {
           level = uint16_t(L);

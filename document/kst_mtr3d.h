@@ -48,7 +48,10 @@ class KST_EXPORT TMtr3D {
   void PaintAngle(HDC hdc, MTR3DVIEWEX* view);
   void PaintDevice(HDC hdc);
   void SetHeightWater(double height) { water_ = height; }
+  // Heights of the height, layer and point matrices outside [lower, upper]
+  // leave their ground empty; a change builds the top view again.
   void SetHeightFilter(double lower, double upper) {
+    if (lower != filterLow_ || upper != filterHigh_) filterChanged_ = 1;
     filterLow_ = lower;
     filterHigh_ = upper;
   }
@@ -97,6 +100,7 @@ class KST_EXPORT TMtr3D {
   uint32_t palette_[kPaletteSize] = {};
   HPALETTE logPalette_ = 0;
   double filterLow_ = -1e10, filterHigh_ = 1e10;
+  int filterChanged_ = 0;  // the filter changed since the last top view
   double water_ = -1e10;
   int32_t W_ = 0, H_ = 0, cx_ = 0, cy_ = 0;
   double shade_ = 1.0;

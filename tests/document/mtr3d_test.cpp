@@ -274,6 +274,39 @@ TEST_F(Mtr3D, TopViewBuiltOnlyWhenTheGroundChanges) {
   EXPECT_EQ(view.Width(), 160);
 }
 
+// The height filter leaves the ground outside its heights empty: the
+// raised square alone above 50 m, the flat ground alone below, and a new
+// filter builds the top view again.
+TEST_F(Mtr3D, HeightFilterLeavesOtherHeightsEmpty) {
+  TKestrum* doc = Flat(90, 110, 90, 110);
+  ASSERT_NE(doc, nullptr);
+  TMtr3D view(doc, 128, 96);
+  MTR3DVIEWEX request = Request(128, 96, 90, 0);
+  auto covered = [&] {
+    size_t n = 0;
+    for (size_t k = 0; k < size_t(view.Width()) * size_t(view.Height()); ++k) n += view.Levels()[k] != 0;
+    return n;
+  };
+  ASSERT_NE(view.BuildMtr3D(&request), 0);
+  const size_t all = covered();
+  ASSERT_GT(all, 0u);
+  view.SetHeightFilter(50, 1e10);
+  ASSERT_NE(view.BuildMtr3D(&request), 0);
+  EXPECT_EQ(view.TopViews(), 2);
+  const size_t high = covered();
+  view.SetHeightFilter(-1e10, 50);
+  ASSERT_NE(view.BuildMtr3D(&request), 0);
+  const size_t low = covered();
+  EXPECT_GT(high, 0u);
+  EXPECT_LT(high, all / 10) << "the raised square is 1/100 of the ground";
+  EXPECT_GT(low, all - high - all / 50);
+  EXPECT_LT(low, all);
+  view.SetHeightFilter(-1e10, 1e10);
+  ASSERT_NE(view.BuildMtr3D(&request), 0);
+  EXPECT_EQ(covered(), all);
+  EXPECT_EQ(view.TopViews(), 4);
+}
+
 TEST_F(Mtr3D, MatrixNameReadWithinItsField) {
   TKestrum* doc = Flat();
   ASSERT_NE(doc, nullptr);
