@@ -71,23 +71,28 @@ class RstShowTiff : public DocumentTest {
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) image.Set(x, y, 0, Value(y, x));
     EXPECT_TRUE(image.Write(stem + ".tif"));
+    std::vector<COLORREF> palette(256);
+    for (int i = 0; i < 256; ++i) palette[size_t(i)] = PaletteColour(i);
+    Container(stem, 8, palette.data());
+    return stem + ".rsw";
+  }
+  // Places the TIFF where the container lies and writes its "RSWT"
+  // container of that depth.
+  static void Container(const std::string& stem, int bits, const COLORREF* palette) {
     {
       TTif tif;
       EXPECT_EQ(tif.Open(U(stem + ".tif").c_str()), 1);
       const AFFINCOEF coef{kOrigin.X + kH * kElement, 0, -kElement, kOrigin.Y, kElement, 0};
       EXPECT_EQ(tif.SetAffinCoef(1, &coef), 1);
     }
-    std::vector<COLORREF> palette(256);
-    for (int i = 0; i < 256; ++i) palette[size_t(i)] = PaletteColour(i);
     TRst container;
-    EXPECT_EQ(container.Create(U(stem + ".rsw").c_str(), kW, kH, 8, palette.data(), kElement * 1000, 1000, kElement,
+    EXPECT_EQ(container.Create(U(stem + ".rsw").c_str(), kW, kH, bits, palette, kElement * 1000, 1000, kElement,
                                kElement, &kOrigin),
               1);
     container.IsTiffAccess(1);
     std::strcpy(container.Addition()->SourceExtension, ".tif");
     container.IsAddition(1);
     container.Close();
-    return stem + ".rsw";
   }
   // The plane frame [x1, x2] x [y1, y2] painted into w x h pixels.
   std::vector<uint32_t> Paint(HMAP doc, const DFRAME& frame, int w, int h) {
@@ -255,18 +260,7 @@ TEST_F(RstShowTiff, GreyWithAlphaBlendsByItsAlpha) {
                                     "data type = 1\ninterleave = bsq\nbyte order = 0\n";
     KST_NEED(std::system("gdal_translate --version > /dev/null 2>&1") == 0, "gdal-bin (gdal_translate)");
     ASSERT_EQ(std::system(("gdal_translate -q -of GTiff -co ALPHA=YES " + stem + ".raw " + stem + ".tif").c_str()), 0);
-    TTif tif;
-    ASSERT_EQ(tif.Open(U(stem + ".tif").c_str()), 1);
-    const AFFINCOEF coef{kOrigin.X + kH * kElement, 0, -kElement, kOrigin.Y, kElement, 0};
-    ASSERT_EQ(tif.SetAffinCoef(1, &coef), 1);
-    TRst container;
-    ASSERT_EQ(container.Create(U(stem + ".rsw").c_str(), kW, kH, 24, nullptr, kElement * 1000, 1000, kElement,
-                               kElement, &kOrigin),
-              1);
-    container.IsTiffAccess(1);
-    std::strcpy(container.Addition()->SourceExtension, ".tif");
-    container.IsAddition(1);
-    container.Close();
+    Container(stem, 24, nullptr);
   }
   const HMAP doc = Open(stem + ".rsw");
   ASSERT_NE(doc, 0);
