@@ -5,6 +5,7 @@
 // natural size through the picture sign like its decoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -38,7 +39,9 @@ void Put16(Bytes& b, size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); }
 // (colour entries or masks) and the rows as given.
 Bytes MakeBmp(int w, int h, int bits, uint32_t compression, const Bytes& table, const Bytes& rows, bool old = false) {
   const uint32_t info = old ? 12 : 40;
-  Bytes b(14 + info);
+  // Sized once and filled in place (g++ 12 misjudges inserts into a vector
+  // that has just grown).
+  Bytes b(14 + info + table.size() + rows.size());
   b[0] = 'B', b[1] = 'M';
   Put32(b, 10, uint32_t(14 + info + table.size()));
   Put32(b, 14, info);
@@ -48,8 +51,8 @@ Bytes MakeBmp(int w, int h, int bits, uint32_t compression, const Bytes& table, 
     Put32(b, 18, uint32_t(w)), Put32(b, 22, uint32_t(h)), Put16(b, 26, 1), Put16(b, 28, uint16_t(bits));
     Put32(b, 30, compression);
   }
-  b.insert(b.end(), table.begin(), table.end());
-  b.insert(b.end(), rows.begin(), rows.end());
+  std::copy(table.begin(), table.end(), b.begin() + 14 + info);
+  std::copy(rows.begin(), rows.end(), b.begin() + 14 + long(info + table.size()));
   Put32(b, 2, uint32_t(b.size()));
   return b;
 }
