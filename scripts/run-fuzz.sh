@@ -30,8 +30,9 @@ while [ $# -gt 0 ]; do
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
+# Warnings are errors in the three builds with Debian's g++; clang's own
+# warnings do not fail the fuzz build.
 werror=OFF
-[ "${CI:-}" = true ] && werror=ON
 
 build=build-fuzz
 launcher=()
