@@ -369,6 +369,9 @@ int TMtr::CreateDuplicateHeader(uint32_t offset, int columns, int rows, int bits
   h.BlockHeight = std::min(blockRows, rows);
   h.BlockColumnCount = (columns + h.BlockWidth - 1) / h.BlockWidth;
   h.BlockStringCount = (rows + h.BlockHeight - 1) / h.BlockHeight;
+  // A copy of a damaged matrix's declared size may need more blocks than
+  // a block table holds.
+  if (int64_t(h.BlockColumnCount) * h.BlockStringCount > kMaxBlocks) return Error(kRmfErrorFormat), 0;
   h.CutBlockWidth = columns - (h.BlockColumnCount - 1) * h.BlockWidth;
   h.CutBlockHeight = rows - (h.BlockStringCount - 1) * h.BlockHeight;
   h.BlockDescLength = h.BlockColumnCount * h.BlockStringCount * int32_t(sizeof(RMFBLOCKDESC));

@@ -34,7 +34,7 @@ constexpr int kAdjustPolls = 33;
 
 // Largest block count of a grid: its block table length fits a signed
 // 32-bit length field.
-constexpr int64_t kMaxBlocks = 0x0FFFFFFF;
+constexpr int64_t kMaxBlocks = TRmf::kMaxBlocks;
 
 bool IsServerName(const char16_t* name) { return StartsWithNoCase(name, u"HOST#"); }
 

@@ -503,6 +503,8 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // BlockColumnCount + column. Decoded blocks hold rows of exactly their
   // own width. Block indexes outside the grid give 60040.
   enum : int { kMaxSlots = 8, kDecodeSpare = 4096 };
+  // Most blocks a file's block table may list.
+  static constexpr int64_t kMaxBlocks = 0x0FFFFFFF;
   static constexpr int32_t kStampLimit = 0x7FFFFFF0;
   // Frees any pool and makes min(count, 8) empty slots in one allocation
   // with the decode buffer: the slot count, 0 for count < 1 or (60001)
