@@ -18,6 +18,7 @@ set(KST_FUZZ_TARGET_LIST
     "fuzz_project|fuzz_open.cpp|.mpt|"
     "fuzz_sheet|fuzz_sheet.cpp||tests/common/map_writer.cpp"
     "fuzz_rsc|fuzz_rsc.cpp||"
+    "fuzz_p3d|fuzz_p3d.cpp||"
     "fuzz_gml|fuzz_gml.cpp||"
     "fuzz_geojson|fuzz_geojson.cpp||"
     "fuzz_dbf|fuzz_dbf.cpp||"

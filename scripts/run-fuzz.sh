@@ -53,6 +53,9 @@ ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/kst_fuzz_seeds" "$seeds"
 mkdir -p "$seeds/fuzz_gml" "$seeds/fuzz_geojson"
 cp tests/formats/golden/*.gml tests/formats/golden/*.xml "$seeds/fuzz_gml/"
 cp tests/formats/golden/*.json "$seeds/fuzz_geojson/"
+mkdir -p "$seeds/fuzz_p3d"
+python3 tests/classifier/p3d_layout.py "$seeds/fuzz_p3d/signs.p3d"
+python3 tests/classifier/p3d_layout.py "$seeds/fuzz_p3d/bare.p3d" --bare
 for compression in lzw zip packbits; do
   tiffcp -c "$compression" "$seeds/fuzz_tiff/rgb.tif" "$seeds/fuzz_tiff/rgb-$compression.tif"
   tiffcp -c "$compression" -t -w 16 -l 16 "$seeds/fuzz_tiff/grey8.tif" "$seeds/fuzz_tiff/tiled-$compression.tif"
