@@ -28,6 +28,7 @@ constexpr int kKinds = 400;
 constexpr int kGrid = 24;
 
 std::string folder;
+std::vector<std::string> kept = {"map.rsc", "appdata"};
 
 void WriteFile(const std::string& path, const void* data, size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -68,9 +69,11 @@ void Clean() {
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
     const std::string name = entry.path().filename().string();
-    if (name != "map.rsc" && name != "appdata") std::filesystem::remove_all(entry.path(), ignored);
+    if (std::find(kept.begin(), kept.end(), name) == kept.end()) std::filesystem::remove_all(entry.path(), ignored);
   }
 }
+
+void Keep(const std::string& name) { kept.push_back(name); }
 
 void WalkObject(HOBJ object) {
   char text[512];

@@ -25,6 +25,8 @@ std::u16string Wide(const std::string& text);
 // Removes what the last input left in the folder (the input, companions
 // the library wrote beside it), keeping the classifier and settings.
 void Clean();
+// A file of the folder that Clean keeps (a fixture written once).
+void Keep(const std::string& name);
 
 // Reads every object of every user map of the document, every raster
 // point on a coarse grid, heights over the document's frame, and paints a

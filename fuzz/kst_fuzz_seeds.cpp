@@ -22,6 +22,8 @@
 #include "platform/kst_text.h"
 #include "raster/rmf_writer.h"
 #include "raster/tif_writer.h"
+#include "network/kst_net.h"
+#include "network/net_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -249,6 +251,14 @@ int main(int argc, char** argv) {
       mapCloseData(doc);
       Seed("fuzz_project", "seed.mpt", Read(work + "/seed.mpt"), false);
     }
+  }
+
+  // The cache of a small road network as the library writes it.
+  {
+    const std::string map = kst::test::WriteNetworkMap(work, "net.sit", kst::test::GridNetwork(4, 3, 100, 7, 0.3, 0.3));
+    kst::TNet net;
+    OPENNETPARM parm{0, 0};
+    if (!map.empty() && net.Load(W(map).c_str(), &parm)) Seed("fuzz_netcache", "grid.wmn", Read(map + ".wmn"));
   }
 
   Seed("fuzz_dbf", "two.dbf", Dbf());

@@ -1,6 +1,6 @@
 # The fuzz targets: name, harness source (in fuzz/), the extension under
 # which fuzz_open.cpp writes its input, and extra sources of the tests'
-# fixture writers. Read by fuzz/CMakeLists.txt (the libFuzzer build) and by
+# fixture writers (comma-separated). Read by fuzz/CMakeLists.txt (the libFuzzer build) and by
 # tests/CMakeLists.txt (the replay of findings and kept corpora in the
 # ordinary test builds).
 set(KST_FUZZ_TARGET_LIST
@@ -19,6 +19,7 @@ set(KST_FUZZ_TARGET_LIST
     "fuzz_sheet|fuzz_sheet.cpp||tests/common/map_writer.cpp"
     "fuzz_rsc|fuzz_rsc.cpp||"
     "fuzz_p3d|fuzz_p3d.cpp||"
+    "fuzz_netcache|fuzz_netcache.cpp||tests/network/net_writer.cpp,tests/common/test_paths.cpp"
     "fuzz_gml|fuzz_gml.cpp||"
     "fuzz_geojson|fuzz_geojson.cpp||"
     "fuzz_dbf|fuzz_dbf.cpp||"
@@ -26,15 +27,19 @@ set(KST_FUZZ_TARGET_LIST
     "fuzz_image|fuzz_image.cpp||"
     "fuzz_ini|fuzz_ini.cpp||")
 
-# kst_fuzz_program(<target> <entry> <harness> <extension> <extra> [link option...]):
+# kst_fuzz_program(<target> <harness> <extension> <extra>):
 # an executable of the harness with the shared support sources.
 function(kst_fuzz_program target harness extension extra)
   add_executable(${target} ${CMAKE_SOURCE_DIR}/fuzz/${harness} ${CMAKE_SOURCE_DIR}/fuzz/kst_fuzz_common.cpp
                  ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
-  if(extra)
-    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/${extra})
-  endif()
+  string(REPLACE "," ";" extra "${extra}")
+  foreach(source ${extra})
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/${source})
+  endforeach()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz ${CMAKE_SOURCE_DIR}/tests)
+  # The fixture writers' scratch root (unused by the harnesses, which write
+  # into their own folder).
+  target_compile_definitions(${target} PRIVATE KST_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${target} PRIVATE kestrum64_static)
   if(extension)
     target_compile_definitions(${target} PRIVATE KST_FUZZ_EXTENSION="${extension}")
