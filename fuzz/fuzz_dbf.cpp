@@ -6,11 +6,6 @@
 
 #include "kst_fuzz_common.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kst::fuzz::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = kst::fuzz::WriteInput(data, size, "input.dbf");
   if (HANDLE table = dbOpenTable(path.c_str(), 0)) {

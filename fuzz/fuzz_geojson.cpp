@@ -5,11 +5,6 @@
 
 #include "kst_fuzz_common.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kst::fuzz::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   const std::u16string rsc = kst::fuzz::Wide(kst::fuzz::Folder() + "/map.rsc");

@@ -10,11 +10,6 @@ namespace {
 constexpr int kArea = 71111110, kPoint = 31410000, kLine = 62131000, kTitle = 91000000;
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kst::fuzz::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   const std::u16string rsc = kst::fuzz::Wide(kst::fuzz::Folder() + "/map.rsc");

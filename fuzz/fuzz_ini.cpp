@@ -7,11 +7,6 @@
 #include "foundation/kst_ini.h"
 #include "kst_fuzz_common.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kst::fuzz::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 18)) return 0;
   const std::string path = kst::fuzz::WriteInput(data, size, "input.ini");

@@ -13,14 +13,13 @@ namespace {
 std::u16string mapName;
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kst::fuzz::Start();
+// The network's map, written once beside the inputs.
+void kst::fuzz::Prepare() {
   const std::string map = kst::test::WriteNetworkMap(kst::fuzz::Folder(), "net.sit",
                                                      kst::test::GridNetwork(4, 3, 100, 7, 0.3, 0.3));
   kst::fuzz::Keep("net.sit");
   kst::fuzz::Keep("net.rsc");
   mapName = kst::fuzz::Wide(map);
-  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

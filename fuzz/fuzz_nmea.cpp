@@ -5,11 +5,6 @@
 
 #include "kst_fuzz_common.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kst::fuzz::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HGPS gps = gpsOpen_MessageNMEAO183();
   if (!gps) return 0;

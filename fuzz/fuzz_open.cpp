@@ -10,11 +10,6 @@
 #error "KST_FUZZ_EXTENSION names the file kind, for example \".sit\""
 #endif
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kst::fuzz::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = kst::fuzz::WriteInput(data, size, std::string("input") + KST_FUZZ_EXTENSION);
   HMAP doc = mapOpenDataUn(kst::fuzz::Wide(path).c_str(), 0);

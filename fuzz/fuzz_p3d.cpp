@@ -9,11 +9,6 @@
 #include "classifier/kst_rsc_3dtree.h"
 #include "kst_fuzz_common.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kst::fuzz::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string path = kst::fuzz::Wide(kst::fuzz::WriteInput(data, size, "input.p3d"));
   {

@@ -7,11 +7,6 @@
 
 #include "kst_fuzz_common.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kst::fuzz::Start();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string path = kst::fuzz::Wide(kst::fuzz::WriteInput(data, size, "input.rsc"));
   if (HRSC rsc = mapOpenRscUn(path.c_str())) {

@@ -30,11 +30,7 @@ kst::test::PassportLayout Layout() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kst::fuzz::Start();
-  passport = kst::test::BuildPassport(Layout());
-  return 0;
-}
+void kst::fuzz::Prepare() { passport = kst::test::BuildPassport(Layout()); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const kFiles[] = {"a.hdr", "a.dat", "a.sem", "a.gra"};

@@ -57,6 +57,7 @@ void Start() {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   });
+  if (Prepare) Prepare();
 }
 
 std::string WriteInput(const uint8_t* data, size_t size, const std::string& name) {
@@ -179,3 +180,8 @@ void WalkClassifier(HRSC rsc) {
 }
 
 }  // namespace kst::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kst::fuzz::Start();
+  return 0;
+}

@@ -27,6 +27,16 @@ set(KST_FUZZ_TARGET_LIST
     "fuzz_image|fuzz_image.cpp||"
     "fuzz_ini|fuzz_ini.cpp||")
 
+# kst_fuzz_fields(<entry>): the fields of an entry of the list as
+# fuzz_name, fuzz_harness, fuzz_extension and fuzz_extra in the caller.
+macro(kst_fuzz_fields entry)
+  string(REPLACE "|" ";" fuzz_fields "${entry}|")
+  list(GET fuzz_fields 0 fuzz_name)
+  list(GET fuzz_fields 1 fuzz_harness)
+  list(GET fuzz_fields 2 fuzz_extension)
+  list(GET fuzz_fields 3 fuzz_extra)
+endmacro()
+
 # kst_fuzz_program(<target> <harness> <extension> <extra>):
 # an executable of the harness with the shared support sources.
 function(kst_fuzz_program target harness extension extra)
