@@ -8,9 +8,11 @@
 # input that did it is kept in build-fuzz/findings. The script fails when
 # any target does.
 #
-#   scripts/run-fuzz.sh [--seconds N] [--jobs J] [--only REGEX] [--merge]
+#   scripts/run-fuzz.sh [--seconds N] [--jobs J] [--only REGEX] [--seed S] [--merge]
 #
 # --seconds   time per target (default 20)
+# --seed      libFuzzer's random seed (default: a new one each run); the test
+#             command passes 1 so that its runs mutate the same way
 # --jobs      targets run at once (default: one per processor)
 # --only      run only the targets whose name matches
 # --merge     afterwards, merge what each run found into fuzz/corpus/<target>
@@ -21,11 +23,13 @@ seconds=20
 jobs="${KST_JOBS:-$(nproc)}"
 only=.
 merge=0
+seed=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
+    --seed) seed="$2"; shift 2 ;;
     --merge) merge=1; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -74,7 +78,7 @@ run_target() {
   [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
   local log="$build/logs/$t.log" status=0
   LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2560 -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$build/findings/$t-" \
+    -rss_limit_mb=2560 -malloc_limit_mb=1024 -print_final_stats=1 -seed="$seed" -artifact_prefix="$build/findings/$t-" \
     "${dict[@]}" "$work" "$kept" "$seeds/$t" > "$log" 2>&1 || status=$?
   local edges execs
   edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
@@ -87,7 +91,7 @@ run_target() {
   return 0
 }
 export -f run_target
-export build seeds seconds merge
+export build seeds seconds merge seed
 
 targets=$(grep -E "$only" "$build/fuzz_targets.txt" || true)
 printf '%-16s %-6s %8s %10s\n' target result edges executions

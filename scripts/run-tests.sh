@@ -46,7 +46,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKST_TSAN=ON -DKST_B
 cmake --build build-tsan --parallel "$jobs"
 run_tests build-tsan
 
-KST_JOBS="$jobs" bash scripts/run-fuzz.sh --seconds 20 || failed+=(build-fuzz)
+KST_JOBS="$jobs" bash scripts/run-fuzz.sh --seconds 20 --seed 1 || failed+=(build-fuzz)
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Tests failed in: ${failed[*]}" >&2
