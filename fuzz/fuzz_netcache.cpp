@@ -11,10 +11,9 @@
 
 namespace {
 std::u16string mapName;
-}  // namespace
 
 // The network's map, written once beside the inputs.
-void kst::fuzz::Prepare() {
+void Prepare() {
   const std::string map = kst::test::WriteNetworkMap(kst::fuzz::Folder(), "net.sit",
                                                      kst::test::GridNetwork(4, 3, 100, 7, 0.3, 0.3));
   kst::fuzz::Keep("net.sit");
@@ -22,7 +21,10 @@ void kst::fuzz::Prepare() {
   mapName = kst::fuzz::Wide(map);
 }
 
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (mapName.empty()) Prepare();
   kst::fuzz::WriteInput(data, size, "net.sit.wmn");
   {
     auto net = std::make_unique<kst::TNet>();

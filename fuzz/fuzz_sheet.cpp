@@ -30,9 +30,8 @@ kst::test::PassportLayout Layout() {
 
 }  // namespace
 
-void kst::fuzz::Prepare() { passport = kst::test::BuildPassport(Layout()); }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (passport.empty()) passport = kst::test::BuildPassport(Layout());
   static const char* const kFiles[] = {"a.hdr", "a.dat", "a.sem", "a.gra"};
   size_t at = 0;
   for (const char* file : kFiles) {

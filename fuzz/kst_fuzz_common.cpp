@@ -57,7 +57,6 @@ void Start() {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   });
-  if (Prepare) Prepare();
 }
 
 std::string WriteInput(const uint8_t* data, size_t size, const std::string& name) {

@@ -16,11 +16,8 @@ namespace kst::fuzz {
 
 // Once per process (LLVMFuzzerInitialize, defined with these functions,
 // calls it): the library's services, messages off, a private settings
-// folder and the small classifier "map.rsc" beside the inputs; then the
-// target's Prepare when it defines one.
+// folder and the small classifier "map.rsc" beside the inputs.
 void Start();
-// A target's own fixtures, written once after Start (optional).
-[[gnu::weak]] void Prepare();
 // The process's scratch folder (created by Start).
 const std::string& Folder();
 // Writes the bytes as Folder()/name and answers the path.

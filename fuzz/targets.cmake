@@ -37,8 +37,8 @@ macro(kst_fuzz_fields entry)
   list(GET fuzz_fields 3 fuzz_extra)
 endmacro()
 
-# kst_fuzz_program(<target> <harness> <extension> <extra>):
-# an executable of the harness with the shared support sources.
+# kst_fuzz_program(<target> <harness> <extension> <extra>): an executable of
+# the harness with the shared support sources (the libFuzzer build).
 function(kst_fuzz_program target harness extension extra)
   add_executable(${target} ${CMAKE_SOURCE_DIR}/fuzz/${harness} ${CMAKE_SOURCE_DIR}/fuzz/kst_fuzz_common.cpp
                  ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)

@@ -31,8 +31,14 @@ TEST(FuzzFindings, DamagedFilesOpenOrGiveTheirCodes) {
       // Blocks of a gigabyte: opens; its heights are not read.
       {"fuzz_mtw", "block-of-a-gigabyte", "b.mtw", 0},
       // A quality matrix whose reduced copy would need more blocks than a
-      // table holds.
-      {"fuzz_mtq", "duplicate-block-count", "q.mtq", 0},
+      // table holds (its block grid covers a corner of it only).
+      {"fuzz_mtq", "duplicate-block-count", "q.mtq", 60006},
+      // A quality matrix whose block table lies past the end of the file.
+      {"fuzz_mtq", "block-table-past-the-file", "t.mtq", 60006},
+      // A height matrix whose block grid covers a corner of it only.
+      {"fuzz_mtw", "grid-short-of-the-matrix", "g.mtw", 60006},
+      // A raster whose block size overflows 64 bits.
+      {"fuzz_rsw", "block-size-overflow", "o.rsw", 60006},
       // A passport whose code table length reaches past the file (and
       // whose sheets are missing): refused, nothing allocated for the table.
       {"fuzz_passport", "code-table-length", "p.map", 60006},
