@@ -97,7 +97,7 @@ bool SoundGrid(const RMFHEADER& h) {
   if (h.CutBlockHeight < 1 || h.CutBlockWidth < 1) return false;
   if (h.CutBlockHeight > h.BlockHeight || h.CutBlockWidth > h.BlockWidth) return false;
   if (int64_t(h.BlockColumnCount) * h.BlockStringCount > kMaxBlocks) return false;
-  if (int64_t(h.BlockHeight) * h.BlockWidth * h.ElementSize / 8 > INT32_MAX) return false;
+  if (double(h.BlockHeight) * h.BlockWidth * h.ElementSize / 8 > INT32_MAX) return false;
   return true;
 }
 
@@ -647,6 +647,8 @@ void TRmf::UpdateFileHandle(TRmf* parent) {
   big_ = parent->big_;
   if (next_) next_->UpdateFileHandle(this);
 }
+
+bool TRmf::GridIsSound() const { return SoundGrid(h_) && GridCovers(h_); }
 
 int TRmf::Verify(uint32_t label) {
   if (!file_) return Fail(kRmfErrorOpen);

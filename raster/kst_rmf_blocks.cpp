@@ -14,12 +14,7 @@ namespace kst {
 
 namespace {
 
-// Largest slot: 64 MiB, a block of 4096 x 4096 elements of 32 bits, far
-// beyond the 64 to 512 element sides this library writes. A damaged or
-// hostile header declaring larger blocks gets the memory error when a
-// block is read instead of a pool of gigabytes (four slots and the
-// decode buffer stay within 320 MiB).
-constexpr int64_t kMaxSlotBytes = int64_t(64) << 20;
+constexpr int64_t kMaxSlotBytes = TRmf::kMaxBlockBytes;
 
 template <class T>
 void FillWith(char* buffer, int size, T value) {
