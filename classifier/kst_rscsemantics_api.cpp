@@ -12,7 +12,6 @@ namespace {
 using kst::TMapRsc;
 constexpr auto R = kst::RscOfHandle;
 const char* const kEmpty = kst::kRscNoText;  // constant-initialized there
-constexpr auto Open = kst::RscHandleOpen;
 
 TMapRsc* M(HMAP h) { return kst::RscOfMainMap(h); }
 bool MapOpen(HMAP h) { return h && M(h); }

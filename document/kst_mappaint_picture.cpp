@@ -383,7 +383,7 @@ int TMapPaint::BuildPalette256(RGBQUAD* palette, TPaintControl& paint) {
       }
     }
     if (greys) {
-      for (int g = 0; free > 0; ++g) put(COLORREF(g) * 0x010101u);
+      for (COLORREF g = 0; free > 0;) put(g++ * 0x010101u);
       return 256;
     }
   }

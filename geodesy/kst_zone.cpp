@@ -10,7 +10,6 @@ namespace kst {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
-constexpr double kRadPerDeg = 0.017453292519943295;
 constexpr double kNearPole = 1.5707863267948965;  // pi/2 - 0.00001
 
 enum { kA0, kA2, kA4, kA6, kM0, kE1, kJ1, kJ2, kJ3, kJ4 };

@@ -26,7 +26,7 @@ bool SoundMatrixGrid(const RMFHEADER& h) {
   if (h.BlockColumnCount < 1 || h.BlockStringCount < 1 || h.CutBlockHeight < 1 || h.CutBlockWidth < 1) return false;
   if (h.CutBlockHeight > h.BlockHeight || h.CutBlockWidth > h.BlockWidth) return false;
   if (int64_t(h.BlockColumnCount) * h.BlockStringCount > (int64_t(1) << 28)) return false;
-  if (int64_t(h.BlockHeight) * h.BlockWidth * (h.ElementSize / 8) > INT32_MAX) return false;
+  if (double(h.BlockHeight) * h.BlockWidth * (h.ElementSize / 8) > INT32_MAX) return false;
   return int64_t(h.BlockStringCount - 1) * h.BlockHeight + h.CutBlockHeight >= h.Height &&
          int64_t(h.BlockColumnCount - 1) * h.BlockWidth + h.CutBlockWidth >= h.Width;
 }
@@ -72,6 +72,7 @@ int TMtl::Open(const char16_t* name, uint32_t mode) {
     return 0;
   };
   if (!IsMtlLabel(Label()) || !SoundMatrixGrid(*GetHeader())) return refuse(kMtlErrorFormat);
+  if (!BlockTableInFile()) return refuse(kMtlErrorFormat);
   if (!AllocateBlockDesc(BlockCount()) || !AllocateBlockFlags(BlockCount())) return refuse(kMtlErrorMemory);
   Error(0);
   if (!ReadBlockDesc()) return refuse(Error() ? Error() : kMtlErrorFormat);

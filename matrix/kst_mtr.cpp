@@ -166,7 +166,9 @@ int TMtr::Open(const char16_t* name, uint32_t mode) {
     Error(keep);
     return 0;
   };
-  if (!IsMatrixLabel(Label())) return fail(kRmfErrorFormat);
+  // The grid must be sound and cover the matrix, as a raster's must.
+  if (!IsMatrixLabel(Label()) || !GridIsSound()) return fail(kRmfErrorFormat);
+  if (!BlockTableInFile()) return fail(kRmfErrorFormat);
   if (!AllocateBlockDesc(BlockCount()) || !AllocateBlockFlags(BlockCount())) return fail(kRmfErrorMemory);
   if (!ReadBlockDesc()) return fail(0);
   // A missing section is no failure; one that leaves a code is.

@@ -197,6 +197,15 @@ int TMtr::ClearDuplicateBlockFrame(unsigned a, unsigned b, BLOCKPOSITION& t) {
 int TMtr::PutDuplicateBlock(unsigned row, unsigned column, BLOCKPOSITION& t, char* source, unsigned sourceSize,
                             char* packed, unsigned packedSize, TCompress* compressor) {
   if (!source || !t.Data || int64_t(sourceSize) < int64_t(t.BytesPerRow) * t.Height) return 0;
+  // A target whose sixteen source blocks are all absent stays absent: its
+  // cost is that of the look-ups, not of its elements.
+  bool stored = GetSQLite() != 0;
+  for (unsigned i = 0; i < 4 && !stored; ++i)
+    for (unsigned j = 0; j < 4 && !stored; ++j) {
+      const int64_t br = int64_t(4) * row + i, bc = int64_t(4) * column + j;
+      stored = br < BlockStringCount() && bc < BlockColumnCount() && BlockOffset(int(br * BlockColumnCount() + bc)) != 0;
+    }
+  if (!stored) return 0;
   // Parts of the target no source quarter reaches hold the empty value, not
   // what the buffer held before.
   for (int r = 0; r < t.Height; ++r) {
@@ -369,6 +378,9 @@ int TMtr::CreateDuplicateHeader(uint32_t offset, int columns, int rows, int bits
   h.BlockHeight = std::min(blockRows, rows);
   h.BlockColumnCount = (columns + h.BlockWidth - 1) / h.BlockWidth;
   h.BlockStringCount = (rows + h.BlockHeight - 1) / h.BlockHeight;
+  // A copy of a damaged matrix's declared size may need more blocks than
+  // a block table holds.
+  if (int64_t(h.BlockColumnCount) * h.BlockStringCount > kMaxBlocks) return Error(kRmfErrorFormat), 0;
   h.CutBlockWidth = columns - (h.BlockColumnCount - 1) * h.BlockWidth;
   h.CutBlockHeight = rows - (h.BlockStringCount - 1) * h.BlockHeight;
   h.BlockDescLength = h.BlockColumnCount * h.BlockStringCount * int32_t(sizeof(RMFBLOCKDESC));
@@ -457,7 +469,7 @@ int TMtr::BuildDuplicateRows(int first, int end, TPaintControl* paint) {
   if (!copy) return 0;
   TCompress compress;
   const int64_t block = BlockSize();
-  if (block <= 0 || block > INT32_MAX / 4) return 0;
+  if (block <= 0 || block > kMaxBlockBytes) return 0;
   TLevelBuffers buffers;
   if (!buffers.Take(paint, int(block), true)) return 0;
   const int bits = ElementSize();
@@ -565,7 +577,7 @@ int TMtr::UpdateDuplicateAsBlock(int row, int column, TPaintControl* paint) {
   const int r = row / 4, c = column / 4;
   if (r < 0 || c < 0 || r >= copy->BlockStringCount() || c >= copy->BlockColumnCount()) return 0;
   const int64_t block = BlockSize();
-  if (block <= 0 || block > INT32_MAX / 4) return 0;
+  if (block <= 0 || block > kMaxBlockBytes) return 0;
   TLevelBuffers buffers;
   if (!buffers.Take(paint, int(block), false)) return paint ? 0 : (Error(kRmfErrorMemory), 0);
   const int width = copy->CurrentBlockWidth(c);

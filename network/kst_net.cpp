@@ -21,7 +21,6 @@ namespace kst {
 namespace {
 
 constexpr UINT kProgress = 0x593;
-constexpr LRESULT kStop = 0x590;
 constexpr int kMaxRepeat = 1000;
 
 // The semantics of one object, read once: codes and values as doubles.

@@ -38,7 +38,7 @@ void CoverageRaster::AddPolygon(const PointD* p, int n, double dx, double dy) {
   for (int i = 1; i <= n; ++i) {
     const PointD& q = p[i == n ? 0 : i];
     const double bx = q.x + dx, by = q.y + dy;
-    finite &= std::isfinite(q.x) & std::isfinite(q.y);
+    finite &= std::isfinite(q.x) && std::isfinite(q.y);
     if (ay != by) {  // a horizontal edge covers nothing
       layer.edges.push_back({ax, ay, bx, by});
       minX = std::min(minX, std::min(ax, bx));

@@ -15,7 +15,6 @@ void Put32(std::vector<uint8_t>& b, uint32_t v) {
 void Set32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
-constexpr uint32_t kStock = 0x80000000u;
 constexpr size_t kHeaderSize = 108;
 }  // namespace
 

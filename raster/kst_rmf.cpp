@@ -34,7 +34,7 @@ constexpr int kAdjustPolls = 33;
 
 // Largest block count of a grid: its block table length fits a signed
 // 32-bit length field.
-constexpr int64_t kMaxBlocks = 0x0FFFFFFF;
+constexpr int64_t kMaxBlocks = TRmf::kMaxBlocks;
 
 bool IsServerName(const char16_t* name) { return StartsWithNoCase(name, u"HOST#"); }
 
@@ -97,7 +97,7 @@ bool SoundGrid(const RMFHEADER& h) {
   if (h.CutBlockHeight < 1 || h.CutBlockWidth < 1) return false;
   if (h.CutBlockHeight > h.BlockHeight || h.CutBlockWidth > h.BlockWidth) return false;
   if (int64_t(h.BlockColumnCount) * h.BlockStringCount > kMaxBlocks) return false;
-  if (int64_t(h.BlockHeight) * h.BlockWidth * h.ElementSize / 8 > INT32_MAX) return false;
+  if (double(h.BlockHeight) * h.BlockWidth * h.ElementSize / 8 > INT32_MAX) return false;
   return true;
 }
 
@@ -647,6 +647,8 @@ void TRmf::UpdateFileHandle(TRmf* parent) {
   big_ = parent->big_;
   if (next_) next_->UpdateFileHandle(this);
 }
+
+bool TRmf::GridIsSound() const { return SoundGrid(h_) && GridCovers(h_); }
 
 int TRmf::Verify(uint32_t label) {
   if (!file_) return Fail(kRmfErrorOpen);

@@ -150,6 +150,11 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   int ReadHeader(uint64_t offset, int offsetFactor);
   int ReadPalette();
   int ReadBlockDesc();
+  // The header's block grid is one the format holds and covers the image.
+  bool GridIsSound() const;
+  // The block table the header describes lies within the file: checked
+  // before a table of the header's block count is allocated.
+  bool BlockTableInFile();
   int ReadBlockFlags();
   int ReadBorder();
   int ReadMask();
@@ -504,6 +509,14 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // BlockColumnCount + column. Decoded blocks hold rows of exactly their
   // own width. Block indexes outside the grid give 60040.
   enum : int { kMaxSlots = 8, kDecodeSpare = 4096 };
+  // Most blocks a file's block table may list.
+  static constexpr int64_t kMaxBlocks = 0x0FFFFFFF;
+  // Largest block that is read or built: 64 MiB, a block of 4096 x 4096
+  // elements of 32 bits, far beyond the 64 to 512 element sides this
+  // library writes. A damaged or hostile header declaring larger blocks
+  // gets the memory error when a block is read instead of buffers of
+  // gigabytes (four slots and the decode buffer stay within 320 MiB).
+  static constexpr int64_t kMaxBlockBytes = int64_t(64) << 20;
   static constexpr int32_t kStampLimit = 0x7FFFFFF0;
   // Frees any pool and makes min(count, 8) empty slots in one allocation
   // with the decode buffer: the slot count, 0 for count < 1 or (60001)

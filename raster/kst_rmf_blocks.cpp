@@ -14,8 +14,7 @@ namespace kst {
 
 namespace {
 
-// Largest slot: the decode buffer and every length stay in 32 bits.
-constexpr int64_t kMaxSlotBytes = int64_t(1) << 30;
+constexpr int64_t kMaxSlotBytes = TRmf::kMaxBlockBytes;
 
 template <class T>
 void FillWith(char* buffer, int size, T value) {

@@ -11,8 +11,13 @@
 #include "raster/kst_ttif.h"
 
 namespace kst {
-
 namespace {
+
+// The scale denominator as the register keeps it: a damaged header may give
+// any double, so NaN and negatives become 0 and the largest are capped.
+int32_t ScaleNumber(double scale) {
+  return scale >= 2147483647.0 ? 2147483647 : scale >= 0 ? int32_t(scale) : 0;
+}
 
 constexpr uint32_t kLong2 = 0x7FFE7FFEu;
 constexpr uint32_t kDouble2 = 0x7FFC7FFCu;
@@ -207,7 +212,7 @@ int TRmf::GetRegister(MAPREGISTEREX* reg, DATUMPARAM* datum, ELLIPSOIDPARAM* ell
     reg->MapType = h_.MapType;
     reg->MaterialProjection = h_.ProjectionType;
     reg->EPSGCode = h_.EPSGCode;
-    reg->Scale = int32_t(std::min(Scale(), 2147483647.0));
+    reg->Scale = ScaleNumber(Scale());
     reg->EllipsoideKind = add_.EllipsoideKind;
     reg->HeightSystem = add_.HeightSystem;
     reg->CoordinateSystem = add_.CoordinateSystem;
@@ -303,7 +308,7 @@ int TRmf::SetProjection() {
   reg.MapType = h_.MapType;
   reg.MaterialProjection = h_.ProjectionType;
   reg.EPSGCode = h_.EPSGCode;
-  reg.Scale = int32_t(std::min(Scale(), 2147483647.0));
+  reg.Scale = ScaleNumber(Scale());
   reg.EllipsoideKind = add_.EllipsoideKind;
   reg.HeightSystem = add_.HeightSystem;
   reg.CoordinateSystem = add_.CoordinateSystem;

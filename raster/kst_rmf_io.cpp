@@ -363,7 +363,7 @@ int TRmf::ReadHeader(uint64_t offset, int offsetFactor) {
         h_.BlockWidth < 1 || h_.BlockColumnCount < 1 || h_.BlockStringCount < 1 || h_.CutBlockHeight < 1 ||
         h_.CutBlockWidth < 1 || h_.CutBlockHeight > h_.BlockHeight || h_.CutBlockWidth > h_.BlockWidth ||
         int64_t(h_.BlockColumnCount) * h_.BlockStringCount > 0x0FFFFFFF ||
-        int64_t(h_.BlockHeight) * h_.BlockWidth * h_.ElementSize / 8 > INT32_MAX)
+        double(h_.BlockHeight) * h_.BlockWidth * h_.ElementSize / 8 > INT32_MAX)
       return Fail(kRmfErrorFormat);
     if (h_.PaletteLength < 0 || h_.PaletteLength > kRmfPaletteSize || h_.BlockDescLength < 0 ||
         h_.BlockFlagsLength < 0 || h_.BorderLength < 0 || h_.AdditionLength < 0)
@@ -390,11 +390,16 @@ int TRmf::ReadPalette() {
   return 1;
 }
 
-int TRmf::ReadBlockDesc() {
-  if (!h_.BlockDescOffset || h_.BlockDescLength < 1) return Fail(kRmfErrorFormat);
+bool TRmf::BlockTableInFile() {
   const int64_t count = BlockCount();
   const int64_t need = count * int64_t(sizeof(RMFBLOCKDESC));
-  if (count < 1 || h_.BlockDescLength < need || !SectionInFile(h_.BlockDescOffset, need)) return Fail(kRmfErrorFormat);
+  return h_.BlockDescOffset && count >= 1 && h_.BlockDescLength >= need && SectionInFile(h_.BlockDescOffset, need);
+}
+
+int TRmf::ReadBlockDesc() {
+  if (!BlockTableInFile()) return Fail(kRmfErrorFormat);
+  const int64_t count = BlockCount();
+  const int64_t need = count * int64_t(sizeof(RMFBLOCKDESC));
   try {
     if (blockDesc_.size() != size_t(count)) blockDesc_.resize(size_t(count));
   } catch (const std::bad_alloc&) {

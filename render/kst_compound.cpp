@@ -19,7 +19,6 @@ namespace kst {
 
 namespace {
 
-constexpr uint32_t kNoColour = 0xFFFFFFFFu;
 
 // The elements of a list in order, up to the first missing one or one with
 // a function number of 0 or above 254.

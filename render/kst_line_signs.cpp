@@ -11,7 +11,6 @@
 namespace kst {
 
 namespace {
-constexpr uint32_t kNoColour = 0xFFFFFFFFu;
 // Widths beyond this draw like the whole picture covered; the cap keeps
 // products and the quadrilaterals' frames inside integers.
 constexpr float kMaxPixels = 1.0e6f;

@@ -9,7 +9,11 @@
 # stage builds the library and every test program under ThreadSanitizer
 # (build-tsan, without the demonstration program and its tests) and runs
 # every entry, so that a data race or a lock taken out of order fails too,
-# also in entries that start no thread. Every test run happens even
+# also in entries that start no thread. Last, the fuzz targets of the
+# readers of outside bytes are built with clang (build-fuzz) and each runs
+# for 20 seconds over its kept corpus (scripts/run-fuzz.sh), so that a
+# reader that faults on an input found before, or on one found now, fails
+# the run. Every test run happens even
 # when an earlier one fails; the script fails when any does. With CI=true
 # compiler warnings are errors. KST_JOBS limits the parallel jobs (default:
 # one per processor). Every oracle the tests compare with must be here: a
@@ -41,6 +45,8 @@ run_tests build-release
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKST_TSAN=ON -DKST_BENCH=OFF -DKST_DEMO=OFF -DKST_WERROR="$werror"
 cmake --build build-tsan --parallel "$jobs"
 run_tests build-tsan
+
+KST_JOBS="$jobs" bash scripts/run-fuzz.sh --seconds 20 --seed 1 || failed+=(build-fuzz)
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "Tests failed in: ${failed[*]}" >&2

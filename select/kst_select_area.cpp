@@ -540,7 +540,7 @@ class AreaCheck {
     return 0;
   }
 
-  TMapSelect& select_;
+  [[maybe_unused]] TMapSelect& select_;
   TMap* map_;
   bool ready_ = false;
   TDataEdit area_;

@@ -294,9 +294,14 @@ int TMapStorage::SavePaspNames() {
   const uint32_t at = SheetNamesOffset(n);
   const uint32_t length = static_cast<uint32_t>(names_.size());
   if (head_.ExcodeOffset != 0 && at + length > head_.ExcodeOffset) {
-    std::vector<uint8_t> table(head_.ExcodeLength);
+    // The table is moved only when it lies within the file (a routed
+    // passport: within 64 MiB); a damaged length allocates nothing.
+    const uint64_t reach = uint64_t(head_.ExcodeOffset) + head_.ExcodeLength;
+    const bool fits = LocalPassport() ? reach <= uint64_t(std::max<int64_t>(FileSize(passport_), 0))
+                                      : head_.ExcodeLength <= (64u << 20);
+    std::vector<uint8_t> table(fits ? head_.ExcodeLength : 0);
     uint32_t to = CodeTableOffset(n);
-    bool moved = head_.ExcodeLength >= kCodeTableHeader && to >= at + length &&
+    bool moved = fits && head_.ExcodeLength >= kCodeTableHeader && to >= at + length &&
                  ReadPaspBytes(head_.ExcodeOffset, table.data(), static_cast<int>(table.size())) ==
                      static_cast<int>(table.size()) &&
                  WritePaspBytes(to, table.data(), static_cast<int>(table.size())) == static_cast<int>(table.size());

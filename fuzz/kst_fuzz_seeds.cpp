@@ -1,0 +1,281 @@
+// Writes the first corpus of every fuzz target into a folder given on the
+// command line (one subfolder per target): small valid files of each kind,
+// written by the tests' fixture writers and by the library itself, and
+// for the binary kinds the damaged forms the tests' damaged-file tables
+// use (cut at a third and at two thirds, one header word turned).
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+#include <algorithm>
+
+#include "common/map_writer.h"
+#include "common/rsc_writer.h"
+#include "document/kst_library_install.h"
+#include "kstmap.h"
+#include "platform/kst_text.h"
+#include "raster/rmf_writer.h"
+#include "raster/tif_writer.h"
+#include "network/kst_net.h"
+#include "network/net_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string root;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Seed(const std::string& target, const std::string& name, const std::string& bytes, bool damaged = true) {
+  const fs::path dir = fs::path(root) / target;
+  fs::create_directories(dir);
+  std::ofstream(dir / name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  if (!damaged || bytes.size() < 16) return;
+  std::ofstream(dir / (name + ".cut1"), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size() / 3));
+  std::ofstream(dir / (name + ".cut2"), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size() * 2 / 3));
+  std::string turned = bytes;
+  for (size_t i = 8; i < 12 && i < turned.size(); ++i) turned[i] = char(turned[i] ^ 0xFF);
+  std::ofstream(dir / (name + ".turned"), std::ios::binary).write(turned.data(), std::streamsize(turned.size()));
+}
+
+std::string Bytes(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+std::string Bytes(const std::vector<unsigned char>& b, int) { return std::string(b.begin(), b.end()); }
+
+std::u16string W(const std::string& s) { return kst::Utf8ToUtf16(s); }
+
+// A user map of every localization, with semantics and a text, in the
+// given form (".sit" or ".sitx"), over the small classifier beside it.
+std::string SiteBytes(const std::string& work, const std::string& extension) {
+  const std::string name = work + "/seed" + extension;
+  HMAP doc = mapCreateSite(name.c_str(), (work + "/map.rsc").c_str(), nullptr);
+  if (!doc) {
+    std::fprintf(stderr, "no user map %s: error %d\n", name.c_str(), mapGetAccessError());
+    return {};
+  }
+  struct Kind {
+    int code, local;
+    std::vector<double> xy;
+  } kinds[] = {{31410000, 2, {500, 500}},
+               {62131000, 0, {0, 0, 300, 400, 900, 100}},
+               {71111110, 1, {0, 0, 0, 1000, 1000, 1000, 1000, 0, 0, 0}},
+               {91000000, 3, {200, 200, 200, 800}}};
+  for (const Kind& k : kinds) {
+    HOBJ object = mapCreateSiteObject(doc, 0, 0x7FFC7FFC, k.local == 3);
+    mapRegisterObject(object, k.code, k.local);
+    for (size_t i = 0; i + 1 < k.xy.size(); i += 2) mapAppendPointPlane(object, k.xy[i], k.xy[i + 1], 0);
+    if (k.local == 1) {  // a hole
+      const int hole = mapCreateSubject(object);
+      const double ring[] = {200, 200, 200, 600, 600, 600, 600, 200, 200, 200};
+      for (int i = 0; i < 10; i += 2) mapAppendPointPlane(object, ring[i], ring[i + 1], hole);
+    }
+    if (k.local == 3) mapPutText(object, "Seed text", 0);
+    mapAppendSemantic(object, 9, "Name one", 9);
+    mapAppendSemantic(object, 4, "12.5", 5);
+    mapCommitObject(object);
+    mapFreeObject(object);
+  }
+  mapCloseData(doc);
+  return Read(name);
+}
+
+std::string Dbf() {
+  // dBASE III: header 32 bytes, two field descriptors, terminator, records.
+  std::string b(32, '\0');
+  b[0] = 0x03;
+  b[1] = 126, b[2] = 12, b[3] = 29;
+  const int records = 2, header = 32 + 2 * 32 + 1, length = 1 + 10 + 8;
+  b[4] = char(records);
+  b[8] = char(header & 0xFF), b[9] = char(header >> 8);
+  b[10] = char(length), b[11] = 0;
+  auto field = [&](const char* name, char type, int width, int decimals) {
+    std::string f(32, '\0');
+    std::memcpy(&f[0], name, std::strlen(name));
+    f[11] = type;
+    f[16] = char(width);
+    f[17] = char(decimals);
+    b += f;
+  };
+  field("NAME", 'C', 10, 0);
+  field("DEPTH", 'N', 8, 2);
+  b += '\r';
+  b += " Lake one     12.50";
+  b += "*Deleted     -3.00";
+  b += '\x1A';
+  return b;
+}
+
+std::string Bmp(int bits) {
+  const int width = 5, height = 3, stride = ((width * bits + 31) / 32) * 4;
+  const int colours = bits <= 8 ? (1 << bits) : 0, offset = 14 + 40 + 4 * colours;
+  std::string b(size_t(offset + stride * height), '\0');
+  auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i)); };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, uint32_t(b.size()));
+  put32(10, uint32_t(offset));
+  put32(14, 40);
+  put32(18, width);
+  put32(22, height);
+  b[26] = 1;
+  b[28] = char(bits);
+  put32(34, uint32_t(stride * height));
+  put32(46, uint32_t(colours));
+  for (int i = 0; i < colours; ++i) put32(54 + 4 * size_t(i), uint32_t(i * 0x010203));
+  for (size_t i = size_t(offset); i < b.size(); ++i) b[i] = char(i * 37);
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  root = argv[1];
+  const std::string work = root + "/.work";
+  fs::create_directories(work);
+  setenv("KESTRUM_APPDATA", (work + "/appdata").c_str(), 1);
+  kst::InstallLibraryServices();
+  mapMessageEnable(0);
+
+  // Classifiers: the tests' small one in the ANSI and KOI8 forms.
+  kst::test::RscFileLayout rsc = kst::test::SmallClassifier();
+  const std::string rscBytes = Bytes(rsc.Build());
+  std::ofstream(work + "/map.rsc", std::ios::binary).write(rscBytes.data(), std::streamsize(rscBytes.size()));
+  Seed("fuzz_rsc", "small.rsc", rscBytes);
+
+  // User maps in both forms, and a project over one with a raster.
+  Seed("fuzz_site", "seed.sit", SiteBytes(work, ".sit"));
+  Seed("fuzz_sitx", "seed.sitx", SiteBytes(work, ".sitx"));
+
+  // A passport of two sheets.
+  kst::test::PassportLayout passport;
+  passport.mapName = "Seed";
+  passport.rscName = "map.rsc";
+  passport.scale = 100000;
+  kst::test::SetTransverseMercator(passport, 27);
+  passport.sheets.push_back(kst::test::SheetFilesLayout("a"));
+  passport.sheets.push_back(kst::test::SheetFilesLayout("b"));
+  Seed("fuzz_passport", "two.map", Bytes(kst::test::BuildPassport(passport), 0));
+
+  // The files of a sheet of four objects (a point, a line with graphics, an
+  // area with a hole, a label), framed as the sheet target reads them.
+  {
+    std::vector<kst::test::SheetObjectLayout> objects(4);
+    objects[0].code = 16, objects[0].local = 2, objects[0].points = {500, 500};
+    objects[0].semantics = kst::test::SemanticsRecord(24);
+    objects[1].code = 17, objects[1].local = 0, objects[1].points = {0, 0, 300, 400, 900, 100};
+    objects[1].graphics = kst::test::OneElementGraphic(128, {0x00FF0000, 250});
+    objects[2].code = 18, objects[2].local = 1, objects[2].points = {0, 0, 0, 1000, 1000, 1000, 1000, 0, 0, 0};
+    objects[3].code = 19, objects[3].local = 3, objects[3].points = {200, 200, 200, 800};
+    objects[3].bigEndian = true;
+    const kst::test::SheetFilesImage files = kst::test::BuildSheetFiles(objects, true);
+    std::string framed;
+    for (const auto* part : {&files.head, &files.metric, &files.semantics, &files.graphics}) {
+      const uint32_t length = uint32_t(part->size());
+      framed.append(reinterpret_cast<const char*>(&length), 4);
+      framed.append(part->begin(), part->end());
+    }
+    Seed("fuzz_sheet", "four.bin", framed, false);
+  }
+
+  // Rasters and height matrices in the container.
+  for (int bits : {1, 4, 8, 24}) {
+    rmftest::Image image;
+    image.bits = bits;
+    image.width = 300, image.height = 200, image.blockWidth = 64, image.blockHeight = 64;
+    image.border = {{{0, 0}, {300, 0}, {300, 200}, {0, 200}, {0, 0}}};
+    image.flags = std::vector<int8_t>(9, 1);
+    image.appended = {rmftest::Part::kAddition, rmftest::Part::kFlags, rmftest::Part::kBorder};
+    if (bits <= 8)
+      for (int i = 0; i < (1 << bits); ++i) image.palette.push_back(uint32_t(i * 0x00010101));
+    Seed("fuzz_rsw", "r" + std::to_string(bits) + ".rsw", rmftest::Layout(image));
+  }
+  for (auto [label, bits, target] : {std::tuple{0x0057544Du, 32, "fuzz_mtw"}, std::tuple{0x0051544Du, 64, "fuzz_mtq"}}) {
+    rmftest::Image image;
+    image.label = label;
+    image.bits = bits;
+    image.width = 120, image.height = 90, image.blockWidth = 32, image.blockHeight = 32;
+    image.appended = {rmftest::Part::kAddition, rmftest::Part::kLimits};
+    image.limits = {0, 100};
+    Seed(target, "m.bin", rmftest::Layout(image));
+  }
+  // Layer, point and triangle matrices: their signature and an empty
+  // header, from which the fuzzer grows the fields.
+  for (auto [sig, target] : {std::pair{"MTL", "fuzz_mtl"}, std::pair{"MTD", "fuzz_mtd"}, std::pair{"TIN", "fuzz_tin"}}) {
+    std::string b(1024, '\0');
+    std::memcpy(&b[0], sig, 3);
+    Seed(target, "empty.bin", b, false);
+  }
+
+  // TIFFs: grey, palette, RGB, 16-bit, planar, 1-bit.
+  struct Tif {
+    const char* name;
+    int bands, bits;
+    bool palette, planar;
+  } tifs[] = {{"grey8", 1, 8, false, false}, {"palette", 1, 8, true, false}, {"rgb", 3, 8, false, false},
+              {"grey16", 1, 16, false, false}, {"planar", 3, 8, false, true}, {"bilevel", 1, 1, false, false}};
+  for (const Tif& t : tifs) {
+    kst::test::TifImage image(37, 23, t.bands, t.bits);
+    image.planar = t.planar;
+    if (t.palette)
+      for (int i = 0; i < 256; ++i) image.palette.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+    for (int y = 0; y < 23; ++y)
+      for (int x = 0; x < 37; ++x)
+        for (int b = 0; b < t.bands; ++b) image.Set(x, y, b, (x * 7 + y * 3 + b) % (1 << std::min(t.bits, 8)));
+    const std::string path = work + "/" + t.name + ".tif";
+    if (image.Write(path)) Seed("fuzz_tiff", std::string(t.name) + ".tif", Read(path));
+  }
+
+  // Pictures (the script adds PNG, JPEG and GIF forms made from these).
+  for (int bits : {4, 8, 24, 32}) {
+    Seed("fuzz_bmp", "p" + std::to_string(bits) + ".bmp", Bmp(bits));
+    Seed("fuzz_image", "p" + std::to_string(bits) + ".bmp", Bmp(bits), false);
+  }
+
+  // A project over a user map and a raster.
+  {
+    const std::string site = work + "/project.sit";
+    if (HMAP doc = mapCreateSite(site.c_str(), (work + "/map.rsc").c_str(), nullptr)) {
+      mapSaveProjectUn(doc, W(work + "/seed.mpt").c_str());
+      mapCloseData(doc);
+      Seed("fuzz_project", "seed.mpt", Read(work + "/seed.mpt"), false);
+    }
+  }
+
+  // The cache of a small road network as the library writes it.
+  {
+    const std::string map = kst::test::WriteNetworkMap(work, "net.sit", kst::test::GridNetwork(4, 3, 100, 7, 0.3, 0.3));
+    kst::TNet net;
+    OPENNETPARM parm{0, 0};
+    if (!map.empty() && net.Load(W(map).c_str(), &parm)) Seed("fuzz_netcache", "grid.wmn", Read(map + ".wmn"));
+  }
+
+  Seed("fuzz_dbf", "two.dbf", Dbf());
+  Seed("fuzz_nmea", "mixed.nmea",
+       "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"
+       "$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00*74\r\n"
+       "$GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E*68\r\n"
+       "$GNGNS,112257.00,3844.24011,N,00908.43828,W,AN,03,10.5,-12.25,,*57\r\n"
+       "$GPZDA,201530.00,04,07,2002,-05,30*7B\r\n"
+       "$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39\r\n"
+       "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A*25\r\n"
+       "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n",
+       false);
+  Seed("fuzz_ini", "settings.ini",
+       "[Map]\r\nScale=100000\r\nName=Seed map\r\n[Raster]\r\nBand1=3\r\nVegetation=1,2\r\n[List]\r\nCount=2\r\n"
+       "Item1=a.sit\r\nItem2=b.rsw\r\n",
+       false);
+  fs::remove_all(work);
+  return 0;
+}

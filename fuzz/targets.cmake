@@ -1,0 +1,57 @@
+# The fuzz targets: name, harness source (in fuzz/), the extension under
+# which fuzz_open.cpp writes its input, and extra sources of the tests'
+# fixture writers (comma-separated). Read by fuzz/CMakeLists.txt (the libFuzzer build) and by
+# tests/CMakeLists.txt (the replay of findings and kept corpora in the
+# ordinary test builds).
+set(KST_FUZZ_TARGET_LIST
+    "fuzz_site|fuzz_open.cpp|.sit|"
+    "fuzz_sitx|fuzz_open.cpp|.sitx|"
+    "fuzz_passport|fuzz_open.cpp|.map|"
+    "fuzz_rsw|fuzz_open.cpp|.rsw|"
+    "fuzz_mtw|fuzz_open.cpp|.mtw|"
+    "fuzz_mtq|fuzz_open.cpp|.mtq|"
+    "fuzz_mtl|fuzz_open.cpp|.mtl|"
+    "fuzz_mtd|fuzz_open.cpp|.mtd|"
+    "fuzz_tin|fuzz_open.cpp|.tin|"
+    "fuzz_tiff|fuzz_open.cpp|.tif|"
+    "fuzz_bmp|fuzz_open.cpp|.bmp|"
+    "fuzz_project|fuzz_open.cpp|.mpt|"
+    "fuzz_sheet|fuzz_sheet.cpp||tests/common/map_writer.cpp"
+    "fuzz_rsc|fuzz_rsc.cpp||"
+    "fuzz_p3d|fuzz_p3d.cpp||"
+    "fuzz_netcache|fuzz_netcache.cpp||tests/network/net_writer.cpp,tests/common/test_paths.cpp"
+    "fuzz_gml|fuzz_gml.cpp||"
+    "fuzz_geojson|fuzz_geojson.cpp||"
+    "fuzz_dbf|fuzz_dbf.cpp||"
+    "fuzz_nmea|fuzz_nmea.cpp||"
+    "fuzz_image|fuzz_image.cpp||"
+    "fuzz_ini|fuzz_ini.cpp||")
+
+# kst_fuzz_fields(<entry>): the fields of an entry of the list as
+# fuzz_name, fuzz_harness, fuzz_extension and fuzz_extra in the caller.
+macro(kst_fuzz_fields entry)
+  string(REPLACE "|" ";" fuzz_fields "${entry}|")
+  list(GET fuzz_fields 0 fuzz_name)
+  list(GET fuzz_fields 1 fuzz_harness)
+  list(GET fuzz_fields 2 fuzz_extension)
+  list(GET fuzz_fields 3 fuzz_extra)
+endmacro()
+
+# kst_fuzz_program(<target> <harness> <extension> <extra>): an executable of
+# the harness with the shared support sources (the libFuzzer build).
+function(kst_fuzz_program target harness extension extra)
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/fuzz/${harness} ${CMAKE_SOURCE_DIR}/fuzz/kst_fuzz_common.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp)
+  string(REPLACE "," ";" extra "${extra}")
+  foreach(source ${extra})
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/${source})
+  endforeach()
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz ${CMAKE_SOURCE_DIR}/tests)
+  # The fixture writers' scratch root (unused by the harnesses, which write
+  # into their own folder).
+  target_compile_definitions(${target} PRIVATE KST_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${target} PRIVATE kestrum64_static)
+  if(extension)
+    target_compile_definitions(${target} PRIVATE KST_FUZZ_EXTENSION="${extension}")
+  endif()
+endfunction()
