@@ -200,6 +200,7 @@ int TextBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT*
   const int h = Half(text.Height, hf);
   const int code = StoredAlignCode(data);
   const int vertical = code >= 0 ? TableAlignV[code - 20] : kBaseline;
+  const int across = code >= 0 ? TableAlignH[code - 20] : text.Align & 0x06;
   FRAME work = *frame;
   if (!PointsExtent(data, &work)) return 0;
   const bool horizontal = text.Horizontal != 0;
@@ -225,6 +226,9 @@ int TextBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT*
     } else {
       const int32_t x = n >= 2 ? std::min(a.X, p[1].X) : a.X;
       work.X2 = std::max(work.X2, Sat(double(x) + w));
+      // A text on a single point ends there when right-aligned and is
+      // centred on it when centred: it reaches as far to the left.
+      if (n == 1 && (across == 2 || across == 6)) work.X1 = std::min(work.X1, Sat(double(x) - (across == 2 ? w : w / 2 + 1)));
       const int32_t top = Sat(double(a.Y) - Half(size.OffsetB, vf));
       work.Y1 = std::min(work.Y1, top);
       work.Y2 = std::max(work.Y2, Sat(double(top) + Sat(size.Extent * vf)));
