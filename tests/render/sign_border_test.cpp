@@ -23,6 +23,7 @@
 #include "render/kst_line_point.h"
 #include "render/kst_sign_border.h"
 #include "render/kst_sign_tables.h"
+#include "text_record.h"
 #include "vector_sign_builder.h"
 
 namespace kst::test {
@@ -327,13 +328,8 @@ TEST(SignBorder, PointerRecordsAreRefusedFromStoredSigns) {
 // a level line and on a slanted one, in every stored alignment.
 TEST(SignBorder, TextFramesHoldTheirInk) {
   const int font = AllocateFont("DejaVu Sans", 204, 0);
-  IMGTEXT text{};
-  text.Color = 0;
-  text.BkgndColor = text.ShadeColor = 0xFFFFFFFFu;
-  text.Height = 4000;
-  text.Weight = 400;
+  IMGTEXT text = DejaVuText(4000, 0);
   text.FontIndex = static_cast<uint16_t>(font);
-  text.CharSet = 204;
   IMGTRUETEXT named{};
   named.Text = text;
   std::snprintf(named.FontName, sizeof named.FontName, "DejaVu Sans");

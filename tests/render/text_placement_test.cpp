@@ -29,6 +29,7 @@
 #include "foundation/kst_font_table.h"
 #include "kstmap/fonts.h"
 #include "mark_canvas.h"
+#include "text_record.h"
 #include "platform/kst_font.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_template_sign.h"
@@ -263,16 +264,7 @@ struct Picture : marktest::Canvas {
   }
 };
 
-IMGTEXT Style(uint32_t micrometres) {
-  IMGTEXT t{};
-  t.Color = 0;
-  t.BkgndColor = t.ShadeColor = 0xFFFFFFFFu;
-  t.Height = micrometres;
-  t.Weight = 400;
-  t.FontIndex = static_cast<uint16_t>(AllocateFont(kFace, 204, 0));
-  t.CharSet = 204;
-  return t;
-}
+IMGTEXT Style(uint32_t micrometres) { return test::DejaVuText(micrometres, 0); }
 
 // The record height in micrometres that gives a character height of
 // `pixels` on the picture at scale 1.

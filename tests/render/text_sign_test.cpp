@@ -10,6 +10,7 @@
 
 #include "foundation/kst_font_table.h"
 #include "mark_canvas.h"
+#include "text_record.h"
 #include "platform/kst_gdi.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_sign_tables.h"
@@ -158,16 +159,7 @@ struct TextObject {
   }
 };
 
-IMGTEXT Record(uint32_t heightMicrometres) {
-  IMGTEXT t{};
-  t.Color = 0x0000FF;
-  t.BkgndColor = t.ShadeColor = 0xFFFFFFFFu;
-  t.Height = heightMicrometres;
-  t.Weight = 400;
-  t.FontIndex = static_cast<uint16_t>(AllocateFont("DejaVu Sans", 204, 0));
-  t.CharSet = 204;
-  return t;
-}
+IMGTEXT Record(uint32_t heightMicrometres) { return test::DejaVuText(heightMicrometres, 0x0000FF); }
 
 struct TextCanvas : Canvas {
   HDC dc;
