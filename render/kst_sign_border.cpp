@@ -386,6 +386,22 @@ int GraphicMarkBorder(const POLYDATAEX* data, const char* parameters, const IMGC
   return 1;
 }
 
+// A picture (171) covers the same box as a graphic mark, from the fields of
+// its own head: height 4, width 8, offsets 12 and 16, shadow 20, frame
+// thickness 36.
+int PictureBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame) {
+  DRAWPOINT a;
+  if (!data || !parameters || !frame || !FirstPoint(data, &a)) return 0;
+  const double hf = Hor(context), vf = Ver(context);
+  const double height = Read32(parameters, 4), width = Read32(parameters, 8), posH = Read32(parameters, 12),
+               posV = Read32(parameters, 16), shadow = Read32(parameters, 20), thick = Read32(parameters, 36);
+  const int32_t left = Sat(a.X - double(Sat(posH * hf)));
+  const int32_t top = Sat(a.Y - double(Sat(posV * vf)));
+  Extend(frame, left, top, Sat(double(left) + Sat((shadow + thick + width) * hf)),
+         Sat(double(top) + Sat((shadow + thick + height) * vf)));
+  return 1;
+}
+
 int GradientBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame) {
   if (!parameters || gStored) return 0;
   const char* vector;

@@ -218,6 +218,7 @@ constexpr BorderTableType Borders() {
   t[149] = t[156] = VectorBorder;
   t[157] = DecorateLineEx;
   t[165] = GraphicMarkBorder;
+  t[171] = PictureBorder;  // the frame of a picture holds the picture
   t[199] = GradientBorder;
   t[200] = VectorMixBorder;
   t[250] = LibraryBorder;
