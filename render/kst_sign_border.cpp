@@ -373,12 +373,23 @@ int VectorBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEX
   return 1;
 }
 
-int GraphicMarkBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame) {
+namespace {
+
+// Byte offsets of a picture's fields in its record.
+struct PictureFields {
+  size_t height, width, posH, posV, shadow, thick;
+};
+
+// The box a picture covers around the first point: moved by its base point
+// offsets, grown by its shadow and frame line to the right and down.
+int PictureBox(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame,
+               const PictureFields& at) {
   DRAWPOINT a;
   if (!data || !parameters || !frame || !FirstPoint(data, &a)) return 0;
   const double hf = Hor(context), vf = Ver(context);
-  const double height = Read32(parameters, 268), width = Read32(parameters, 272), posH = Read32(parameters, 276),
-               posV = Read32(parameters, 280), shadow = Read32(parameters, 284), thick = Read32(parameters, 292);
+  const double height = Read32(parameters, at.height), width = Read32(parameters, at.width),
+               posH = Read32(parameters, at.posH), posV = Read32(parameters, at.posV),
+               shadow = Read32(parameters, at.shadow), thick = Read32(parameters, at.thick);
   const int32_t left = Sat(a.X - double(Sat(posH * hf)));
   const int32_t top = Sat(a.Y - double(Sat(posV * vf)));
   Extend(frame, left, top, Sat(double(left) + Sat((shadow + thick + width) * hf)),
@@ -386,20 +397,15 @@ int GraphicMarkBorder(const POLYDATAEX* data, const char* parameters, const IMGC
   return 1;
 }
 
-// A picture (171) covers the same box as a graphic mark, from the fields of
-// its own head: height 4, width 8, offsets 12 and 16, shadow 20, frame
-// thickness 36.
+}  // namespace
+
+int GraphicMarkBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame) {
+  return PictureBox(data, parameters, context, frame, {268, 272, 276, 280, 284, 292});
+}
+
+// A picture (171): the fields of its own head.
 int PictureBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame) {
-  DRAWPOINT a;
-  if (!data || !parameters || !frame || !FirstPoint(data, &a)) return 0;
-  const double hf = Hor(context), vf = Ver(context);
-  const double height = Read32(parameters, 4), width = Read32(parameters, 8), posH = Read32(parameters, 12),
-               posV = Read32(parameters, 16), shadow = Read32(parameters, 20), thick = Read32(parameters, 36);
-  const int32_t left = Sat(a.X - double(Sat(posH * hf)));
-  const int32_t top = Sat(a.Y - double(Sat(posV * vf)));
-  Extend(frame, left, top, Sat(double(left) + Sat((shadow + thick + width) * hf)),
-         Sat(double(top) + Sat((shadow + thick + height) * vf)));
-  return 1;
+  return PictureBox(data, parameters, context, frame, {4, 8, 12, 16, 20, 36});
 }
 
 int GradientBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame) {
