@@ -39,6 +39,8 @@ int U16(const char* p, size_t length, size_t at) {
 
 size_t ParameterLength(int function, const char* parameters) {
   if (!parameters) return 0;
+  // A picture carries its file's bytes up to its own length.
+  if (function == 171) return static_cast<size_t>(std::max(I32(parameters, 4, 0), 4));
   const size_t n = SignParamLength(function, parameters, kMaxParameters);
   return n ? n : 4;
 }

@@ -1,6 +1,8 @@
 // Text on device contexts: a font request becomes a FreeType face sized in
 // device pixels, turned by its escapement and stretched by its width; runs
-// are drawn glyph by glyph with integer advances, as the platform does.
+// are drawn glyph by glyph with integer advances, each pair of neighbours
+// moved by the face's kerning (whole pixels at the request's size), and
+// every glyph's origin on a whole device pixel, as the platform does.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -41,7 +43,9 @@ struct FontFace {
   double underlinePos = 0, underlineThick = 1;
   int users = 0;          // font objects that hold it
   uint64_t lastUse = 0;
+  bool kerns = false;       // the face has a kerning table
   std::unordered_map<char16_t, int> advances;
+  std::unordered_map<uint32_t, int> kerning;  // (left << 16 | right) -> pixels
   std::unordered_map<uint64_t, CachedGlyph> glyphs;
   ~FontFace() {
     if (face && ownsFace) FT_Done_Face(face);
@@ -163,9 +167,12 @@ FontFace* Face(FontObject& font) {
   if (SharedFace* shared = SharedOf(face)) shared->sizedFor = nullptr;
   double asc = 0, desc = 0;
   int cell = 16;
+  // Font units to pixels at the requested size (not at the whole ppem the
+  // hinter rounds to, which would move the split of the cell).
+  double scale = 1;
   if (lf.lfHeight > 0) {
     cell = std::min(lf.lfHeight, kMaxCell);
-    SizeFace(face, cell, &asc, &desc);
+    scale = SizeFace(face, cell, &asc, &desc);
     f->charSize = static_cast<FT_F26Dot6>(std::lround(face->units_per_EM * (cell / (asc + desc)) * 64.0));
   } else {
     double a = 0, d = 0;
@@ -176,8 +183,8 @@ FontFace* Face(FontObject& font) {
     FT_Set_Char_Size(face, 0, f->charSize, 72, 72);
     asc = a;
     desc = d;
+    scale = em / face->units_per_EM;
   }
-  double scale = face->size->metrics.y_ppem / static_cast<double>(face->units_per_EM);
   f->ascent = static_cast<int>(std::lround(asc * scale));
   f->descent = std::max(0, cell - f->ascent);
   f->internalLeading = std::max(0, cell - static_cast<int>(std::lround(face->units_per_EM * scale)));
@@ -192,6 +199,7 @@ FontFace* Face(FontObject& font) {
   f->mono = lf.lfQuality == 3;  // non-antialiased quality
   f->underlinePos = -face->underline_position * scale;
   f->underlineThick = std::max(1.0, face->underline_thickness * scale);
+  f->kerns = FT_HAS_KERNING(face) != 0;
   font.face = f;
   ++f->users;
   FaceCache().emplace_back(FaceKey{lf}, std::move(holder));
@@ -215,6 +223,28 @@ int Advance(FontFace& f, char16_t ch) {
   return result;
 }
 
+// Whole pixels by which the face's kerning moves `right` towards or away
+// from `left` at the request's size (stretched like the advances).
+int Kerning(FontFace& f, char16_t left, char16_t right) {
+  if (!f.kerns) return 0;
+  const uint32_t key = (uint32_t{left} << 16) | right;
+  auto known = f.kerning.find(key);
+  if (known != f.kerning.end()) return known->second;
+  FT_Vector k{0, 0};
+  int result = 0;
+  if (FT_Get_Kerning(f.face, FT_Get_Char_Index(f.face, left), FT_Get_Char_Index(f.face, right), FT_KERNING_DEFAULT,
+                     &k) == 0)
+    result = static_cast<int>(std::lround(k.x / 64.0 * f.scaleX));
+  if (f.kerning.size() < kMaxGlyphs) f.kerning.emplace(key, result);
+  return result;
+}
+
+// The pen's step from character i of a run to the next: its advance, and
+// the kerning of the pair it starts.
+int Step(FontFace& f, const char16_t* text, int count, int i) {
+  return Advance(f, text[i]) + (i + 1 < count ? Kerning(f, text[i], text[i + 1]) : 0);
+}
+
 struct Layout {
   double ox, oy;    // device point of the first glyph origin (on the baseline)
   double ux, uy;    // unit direction of the text in device coordinates
@@ -227,7 +257,7 @@ bool LayoutRun(DcObject& dc, FontFace& f, int x, int y, const char16_t* text, in
   out->advances.resize(static_cast<size_t>(count));
   out->extent = 0;
   for (int i = 0; i < count; ++i) {
-    out->advances[i] = advances ? advances[i] : Advance(f, text[i]);
+    out->advances[i] = advances ? advances[i] : Step(f, text, count, i);
     out->extent += out->advances[i];
   }
   PointD ref = dc.Map(x, y);
@@ -249,10 +279,10 @@ bool LayoutRun(DcObject& dc, FontFace& f, int x, int y, const char16_t* text, in
   return true;
 }
 
-// The glyph rendered at the sub-pixel offset of the pen (26.6 units),
-// from the face's cache or rendered now; null when it cannot be had.
-const CachedGlyph* RenderGlyph(FontFace& f, FT_UInt g, FT_Pos dx, FT_Pos dy) {
-  const uint64_t key = (uint64_t{g} << 14) | (uint64_t(dx & 127) << 7) | uint64_t(dy & 127);
+// The glyph rendered with its origin on a pixel corner, from the face's
+// cache or rendered now; null when it cannot be had.
+const CachedGlyph* RenderGlyph(FontFace& f, FT_UInt g) {
+  const uint64_t key = g;
   auto known = f.glyphs.find(key);
   if (known != f.glyphs.end()) return &known->second;
   if (FT_Load_Glyph(f.face, g, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return nullptr;
@@ -276,17 +306,15 @@ const CachedGlyph* RenderGlyph(FontFace& f, FT_UInt g, FT_Pos dx, FT_Pos dy) {
   return &f.glyphs.emplace(key, std::move(c)).first->second;
 }
 
-void SetGlyphTransform(FontFace& f, double px, double py) {
+// Turns and stretches the glyphs loaded next.
+void SetGlyphTransform(FontFace& f) {
   double c = std::cos(f.angle), s = std::sin(f.angle);
   FT_Matrix m;
   m.xx = static_cast<FT_Fixed>(c * f.scaleX * 65536);
   m.xy = static_cast<FT_Fixed>(-s * 65536);
   m.yx = static_cast<FT_Fixed>(s * f.scaleX * 65536);
   m.yy = static_cast<FT_Fixed>(c * 65536);
-  FT_Vector d;
-  d.x = static_cast<FT_Pos>(std::lround((px - std::floor(px)) * 64));
-  d.y = static_cast<FT_Pos>(std::lround((std::floor(py) - py) * 64));
-  FT_Set_Transform(f.face, &m, &d);
+  FT_Set_Transform(f.face, &m, nullptr);
 }
 
 void BlendCoverage(const Painter& p, int x, int y, int coverage, uint32_t colour) {
@@ -360,10 +388,11 @@ bool DrawTextRun(DcObject& dc, int x, int y, uint32_t options, const RECT* rect,
     double reach = cell * 2.0 + std::fabs(static_cast<double>(l.advances[i])) + 4;
     if (gx + reach < p.clipLeft || gx - reach > p.clipRight || gy + reach < p.clipTop || gy - reach > p.clipBottom) continue;
     if (!std::isfinite(gx) || !std::isfinite(gy)) continue;
-    SetGlyphTransform(*f, gx, gy);
-    const FT_Pos dx = static_cast<FT_Pos>(std::lround((gx - std::floor(gx)) * 64));
-    const FT_Pos dy = static_cast<FT_Pos>(std::lround((std::floor(gy) - gy) * 64));
-    const CachedGlyph* glyph = RenderGlyph(*f, FT_Get_Char_Index(f->face, text[i]), dx, dy);
+    // The origin of a glyph of a turned run lands on the nearest pixel.
+    gx = std::floor(gx + 0.5);
+    gy = std::floor(gy + 0.5);
+    SetGlyphTransform(*f);
+    const CachedGlyph* glyph = RenderGlyph(*f, FT_Get_Char_Index(f->face, text[i]));
     if (!glyph) continue;
     int left = static_cast<int>(std::floor(gx)) + glyph->left;
     int top = static_cast<int>(std::floor(gy)) - glyph->top;
@@ -393,7 +422,7 @@ bool MeasureTextRun(DcObject& dc, const char16_t* text, int count, SIZE* size) {
   FontFace* f = Face(*font);
   if (!f) return false;
   int64_t w = 0;
-  for (int i = 0; i < count; ++i) w += Advance(*f, text[i]);
+  for (int i = 0; i < count; ++i) w += Step(*f, text, count, i);
   size->cx = static_cast<int32_t>(std::min<int64_t>(w, INT32_MAX));
   size->cy = f->ascent + f->descent;
   return true;
@@ -517,7 +546,7 @@ bool TextRunOutline(DcObject& dc, int x, int y, const char16_t* text, int count,
     double gx = l.ox + l.ux * pen, gy = l.oy + l.uy * pen;
     pen += l.advances[i];
     if (!std::isfinite(gx) || !std::isfinite(gy)) continue;
-    SetGlyphTransform(*f, 0, 0);
+    SetGlyphTransform(*f);
     FT_UInt g = FT_Get_Char_Index(f->face, text[i]);
     if (FT_Load_Glyph(f->face, g, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) continue;
     if (f->face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) continue;

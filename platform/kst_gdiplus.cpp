@@ -138,12 +138,23 @@ bool OpenSized(const Font& font, Face* out) {
 // Synthetic bold widens each glyph by a thirty-second of the em.
 double BoldExtra(FT_Face face, bool bold) { return bold ? face->size->metrics.x_ppem / 32.0 : 0; }
 
+// The face's kerning of a pair of characters in pixels, unrounded.
+double PairKerning(FT_Face face, const char16_t* text, int length, int i) {
+  if (i + 1 >= length || !FT_HAS_KERNING(face)) return 0;
+  FT_Vector k{0, 0};
+  if (FT_Get_Kerning(face, FT_Get_Char_Index(face, text[i]), FT_Get_Char_Index(face, text[i + 1]),
+                     FT_KERNING_UNFITTED, &k) != 0)
+    return 0;
+  return k.x / 64.0;
+}
+
 double RunAdvance(FT_Face face, const char16_t* text, int length, bool bold) {
   double w = 0;
   const double boldExtra = BoldExtra(face, bold);
   for (int i = 0; i < length; ++i) {
     if (FT_Load_Char(face, text[i], FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0)
       w += face->glyph->linearHoriAdvance / 65536.0 + (bold ? boldExtra : 0);
+    w += PairKerning(face, text, length, i);
   }
   return w;
 }
@@ -165,12 +176,16 @@ Status Path::AddString(const char16_t* text, int length, const Font& font, Point
   std::vector<int> counts;
   const double boldExtra = BoldExtra(f.face, bold);
   for (int i = 0; i < length; ++i) {
-    if (FT_Load_Char(f.face, text[i], FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) continue;
+    const double kern = PairKerning(f.face, text, length, i);
+    if (FT_Load_Char(f.face, text[i], FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) {
+      x += kern;
+      continue;
+    }
     if (f.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
       if (bold) FT_Outline_EmboldenXY(&f.face->glyph->outline, static_cast<FT_Pos>(font.size * 2), 0);
       FlattenOutline(&f.face->glyph->outline, x, baseline, pts, counts);
     }
-    x += f.face->glyph->linearHoriAdvance / 65536.0 + (bold ? boldExtra : 0);
+    x += f.face->glyph->linearHoriAdvance / 65536.0 + (bold ? boldExtra : 0) + kern;
   }
   size_t at = 0;
   for (int c : counts) {

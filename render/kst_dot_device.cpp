@@ -93,7 +93,11 @@ struct DashSink {
   virtual void End(DRAWPOINT c) = 0;
   // A segment that is not drawn ends the pending dash.
   virtual void Break() {}
-  virtual void PartEnd(const DRAWPOINT* last) = 0;
+  // A part ends inside a dash; `continues` when the next part starts at
+  // its last point.
+  virtual void PartEnd(const DRAWPOINT* last, bool continues) = 0;
+  // The walk is over.
+  virtual void Finish() {}
 };
 
 using Position = DRAWPOINT (*)(const DRAWPOINT& s, double ux, double uy, double d);
@@ -108,6 +112,10 @@ DRAWPOINT BandPosition(const DRAWPOINT& s, double ux, double uy, double d) {
 void FitWalk(const POLYDATAEX* data, double dash, double gap, bool halfGapFirst, const ClipFrame& clip,
              Position position, DashSink& sink) {
   if (!data || !data->Points || !data->PolyCounts || dash + gap < 1) return;
+  struct Finished {
+    DashSink& sink;
+    ~Finished() { sink.Finish(); }
+  } finished{sink};
   const DRAWPOINT* p = data->Points;
   for (int32_t part = 0; part < data->Count; ++part) {
     const int32_t n = data->PolyCounts[part];
@@ -203,7 +211,12 @@ void FitWalk(const POLYDATAEX* data, double dash, double gap, bool halfGapFirst,
       left = one ? left : end(j) - d;
       if (open) sink.Vertex(position(s, ux, uy, d));
     }
-    if (open) sink.PartEnd(pts + n - 1);
+    if (open) {
+      const DRAWPOINT& last = pts[n - 1];
+      const bool continues = part + 1 < data->Count && data->PolyCounts[part + 1] > 0 && p[0].X == last.X &&
+                             p[0].Y == last.Y;
+      sink.PartEnd(&last, continues);
+    }
   }
 }
 
@@ -228,7 +241,7 @@ struct OneSink : DashSink {
     start = e;
   }
   void End(DRAWPOINT c) override { Piece(start, c); }
-  void PartEnd(const DRAWPOINT*) override {}
+  void PartEnd(const DRAWPOINT*, bool) override {}
 };
 
 // Band corners of a direction: Q - a and Q + b.
@@ -320,7 +333,7 @@ struct ThickSink : DashSink {
     continued = true;
   }
   void End(DRAWPOINT c) override { Piece(start, c, continued); }
-  void PartEnd(const DRAWPOINT*) override {}
+  void PartEnd(const DRAWPOINT*, bool) override {}
 };
 
 // Pen-drawn dashes: polylines of at most 128 points with DeviceLinePS.
@@ -347,7 +360,15 @@ struct PenSink : DashSink {
     }
     pts.clear();
   }
+  // A dash carried from the previous part goes on when the next dash
+  // begins at its end, and is drawn first otherwise.
   void Begin(DRAWPOINT c, const DRAWPOINT&, const DRAWPOINT&) override {
+    if (carried && !pts.empty() && pts.back().X == c.X && pts.back().Y == c.Y) {
+      carried = false;
+      return;
+    }
+    if (carried) Draw(0);
+    carried = false;
     pts.clear();
     Add(c);
   }
@@ -356,10 +377,22 @@ struct PenSink : DashSink {
     Add(c);
     Draw(0);
   }
-  void Break() override { Draw(0); }
-  void PartEnd(const DRAWPOINT* last) override {
+  void Break() override {
+    carried = false;
+    Draw(0);
+  }
+  void PartEnd(const DRAWPOINT* last, bool continues) override {
+    if (continues) {
+      carried = true;
+      return;
+    }
     Draw(last->X == objectFirst.X && last->Y == objectFirst.Y ? 1 : 0);
   }
+  void Finish() override {
+    if (carried) Draw(0);
+    carried = false;
+  }
+  bool carried = false;
 };
 
 // Transparent dots on devices: the mask pen while they are drawn, the copy

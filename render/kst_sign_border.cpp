@@ -200,6 +200,7 @@ int TextBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT*
   const int h = Half(text.Height, hf);
   const int code = StoredAlignCode(data);
   const int vertical = code >= 0 ? TableAlignV[code - 20] : kBaseline;
+  const int across = code >= 0 ? TableAlignH[code - 20] : text.Align & 0x06;
   FRAME work = *frame;
   if (!PointsExtent(data, &work)) return 0;
   const bool horizontal = text.Horizontal != 0;
@@ -225,6 +226,9 @@ int TextBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT*
     } else {
       const int32_t x = n >= 2 ? std::min(a.X, p[1].X) : a.X;
       work.X2 = std::max(work.X2, Sat(double(x) + w));
+      // A text on a single point ends there when right-aligned and is
+      // centred on it when centred: it reaches as far to the left.
+      if (n == 1 && (across == 2 || across == 6)) work.X1 = std::min(work.X1, Sat(double(x) - (across == 2 ? w : w / 2 + 1)));
       const int32_t top = Sat(double(a.Y) - Half(size.OffsetB, vf));
       work.Y1 = std::min(work.Y1, top);
       work.Y2 = std::max(work.Y2, Sat(double(top) + Sat(size.Extent * vf)));
@@ -369,17 +373,39 @@ int VectorBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEX
   return 1;
 }
 
-int GraphicMarkBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame) {
+namespace {
+
+// Byte offsets of a picture's fields in its record.
+struct PictureFields {
+  size_t height, width, posH, posV, shadow, thick;
+};
+
+// The box a picture covers around the first point: moved by its base point
+// offsets, grown by its shadow and frame line to the right and down.
+int PictureBox(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame,
+               const PictureFields& at) {
   DRAWPOINT a;
   if (!data || !parameters || !frame || !FirstPoint(data, &a)) return 0;
   const double hf = Hor(context), vf = Ver(context);
-  const double height = Read32(parameters, 268), width = Read32(parameters, 272), posH = Read32(parameters, 276),
-               posV = Read32(parameters, 280), shadow = Read32(parameters, 284), thick = Read32(parameters, 292);
+  const double height = Read32(parameters, at.height), width = Read32(parameters, at.width),
+               posH = Read32(parameters, at.posH), posV = Read32(parameters, at.posV),
+               shadow = Read32(parameters, at.shadow), thick = Read32(parameters, at.thick);
   const int32_t left = Sat(a.X - double(Sat(posH * hf)));
   const int32_t top = Sat(a.Y - double(Sat(posV * vf)));
   Extend(frame, left, top, Sat(double(left) + Sat((shadow + thick + width) * hf)),
          Sat(double(top) + Sat((shadow + thick + height) * vf)));
   return 1;
+}
+
+}  // namespace
+
+int GraphicMarkBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame) {
+  return PictureBox(data, parameters, context, frame, {268, 272, 276, 280, 284, 292});
+}
+
+// A picture (171): the fields of its own head.
+int PictureBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame) {
+  return PictureBox(data, parameters, context, frame, {4, 8, 12, 16, 20, 36});
 }
 
 int GradientBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame) {

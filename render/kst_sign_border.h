@@ -30,6 +30,9 @@ int DecorateLineEx(const POLYDATAEX* data, const char* parameters, const IMGCONT
 int ScreenDrawBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);
 int VectorBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);
 int GraphicMarkBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);
+// The box a picture (171) paints; the tables would give it the extent of
+// its points only, which leaves the picture outside its object's frame.
+int PictureBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);
 int GradientBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);
 int VectorMixBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);
 int LibraryBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);

@@ -152,7 +152,7 @@ constexpr SignTable kMain = Table(EmptyFunc, {
     {221, CallVisual}, {250, CallVisual}, {255, ImgObject}});
 
 constexpr SignTable kSkelet = Same(
-    Table(SkeletEmptyFunc, {{137, kMetMark}, {140, kMetCircle}, {142, kMetText}, {143, kMetMultiMark}, {147, SkeletDraw}, {150, MetTemplate},
+    Table(EmptyFunc, {{137, kMetMark}, {140, kMetCircle}, {142, kMetText}, {143, kMetMultiMark}, {146, SkeletEmptyFunc}, {147, SkeletDraw}, {150, MetTemplate},
                             {151, kMetTrueType}, {152, kMetTrueText}, {161, VectorNode}, {165, kMetGraphicMark}, {170, kMetMarkGlass}, {171, kMetPicture},
                             {201, SkeletDrawMixed}}),
     {128, 129, 130, 131, 132, 133, 134, 135, 136, 138, 144, 145, 148, 149, 153, 154, 155, 156, 157, 158, 159,
@@ -218,6 +218,7 @@ constexpr BorderTableType Borders() {
   t[149] = t[156] = VectorBorder;
   t[157] = DecorateLineEx;
   t[165] = GraphicMarkBorder;
+  t[171] = PictureBorder;  // the frame of a picture holds the picture
   t[199] = GradientBorder;
   t[200] = VectorMixBorder;
   t[250] = LibraryBorder;

@@ -308,6 +308,23 @@ struct Font {
   }
 };
 
+constexpr int kMeasureHeight = 1000;
+constexpr double kFineResolution = 11811;  // pixels per metre: 300 per inch
+
+// Extent of a line drawn with `lf`: measured at 1000 pixels and scaled to
+// the font's height when `fine`, so that whole-pixel advances at small
+// sizes do not add up along the line; else at the drawing height.
+double LineExtent(HDC dc, const LOGFONTW& lf, const Font& drawn, const std::u16string& line, bool fine) {
+  if (!fine || lf.lfHeight <= 0 || lf.lfHeight >= kMeasureHeight) return drawn.Extent(line);
+  LOGFONTW big = lf;
+  big.lfHeight = kMeasureHeight;
+  big.lfWidth = lf.lfWidth > 0 ? static_cast<int32_t>(std::lround(double(lf.lfWidth) * kMeasureHeight / lf.lfHeight)) : 0;
+  big.lfEscapement = big.lfOrientation = 0;
+  Font measure(dc, big);
+  if (!measure.font) return drawn.Extent(line);
+  return measure.Extent(line) * lf.lfHeight / kMeasureHeight;
+}
+
 void FaceInto(LOGFONTW& lf, const char* face, int charset) {
   std::u16string name = face && *face ? AnsiToUtf16(std::string_view(face, strnlen(face, 31))) : u"Courier New";
   std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
@@ -391,6 +408,9 @@ int PaintFont(TPaintMetric* m, const POLYDATAEX* data, const IMGTEXT* text, floa
   }
   const int oldBk = SetBkMode(dc, kTransparent);
   const bool onPicture = dc == m->Dib().DrawDC();
+  // Measuring precision: fine with both quality flags, or on a device of
+  // 300 pixels an inch and more.
+  const bool fine = (TextQualityFlag && SignScaleMethod()) || m->GetDeviceFactorY() * 1e6 >= kFineResolution;
   const char* faceName = face ? face : MapFont(index)->Name;
   const int charset = face ? text->CharSet : MapFontCharSet(index);
   int result = 0;
@@ -498,7 +518,8 @@ int PaintFont(TPaintMetric* m, const POLYDATAEX* data, const IMGTEXT* text, floa
     for (size_t k = 0; k < lines.size(); ++k) {
       const std::u16string& line = lines[k];
       if (line.empty()) continue;
-      const double extent = fit ? segment * font.Extent(line) / firstMeasured : font.Extent(line);
+      const double extent =
+          fit ? segment * font.Extent(line) / firstMeasured : LineExtent(dc, lf, font, line, fine);
       PointF s = base;
       if (horizontal == 6) {
         const PointF mid = count >= 2 && !fit ? PointF{(p0.X + p1.X) / 2.0, (p0.Y + p1.Y) / 2.0} : base;

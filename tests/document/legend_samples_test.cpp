@@ -221,5 +221,78 @@ TEST_F(LegendSamples, ATextSampleOfAPlainFontWrites12345) {
   g_texts = nullptr;
 }
 
+
+// A 24-bit bottom-up BMP of one dark colour.
+std::vector<unsigned char> DarkBmp(int w, int h) {
+  const int row = (w * 3 + 3) / 4 * 4;
+  std::vector<unsigned char> b(54 + static_cast<size_t>(row) * h, 0x20);
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
+  std::memset(b.data(), 0, 54);
+  b[0] = 'B', b[1] = 'M';
+  put32(2, uint32_t(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, uint32_t(w)), put32(22, uint32_t(h));
+  b[26] = 1, b[28] = 24;
+  return b;
+}
+
+// Pictures (171) and graphic marks (165) are moved so that their box is
+// centred in the sample, and kept two pixels in from its left and top
+// edges when larger than the sample.
+TEST_F(LegendSamples, PictureSamplesAreCentredAndKeptInside) {
+  const std::vector<unsigned char> bmp = DarkBmp(8, 4);
+  const std::string file = dir_.file("mark.bmp");
+  WriteBytes(file, bmp);
+  struct Case {
+    int function;
+    int32_t width, height, posH, posV;  // micrometres
+  } cases[] = {{171, 10000, 5000, 2500, 1250}, {171, 10000, 5000, 0, 0}, {171, 40000, 20000, 5000, 2500},
+               {165, 10000, 5000, 2500, 1250}, {165, 40000, 20000, 0, 0}};
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.function) + " " + std::to_string(c.width) + "x" +
+                             std::to_string(c.height) + " at " + std::to_string(c.posH) + "," + std::to_string(c.posV);
+    std::vector<char> record;
+    if (c.function == 171) {
+      record.assign(60 + bmp.size(), 0);
+      const int32_t head[5] = {static_cast<int32_t>(record.size()), c.height, c.width, c.posH, c.posV};
+      std::memcpy(record.data(), head, sizeof head);
+      std::memcpy(record.data() + 60, bmp.data(), bmp.size());
+    } else {
+      IMGGRAPHICMARK g{};
+      std::snprintf(g.FileName, sizeof g.FileName, "%s", file.c_str());
+      g.Height = c.height, g.Width = c.width, g.PosH = c.posH, g.PosV = c.posV;
+      record.assign(reinterpret_cast<const char*>(&g), reinterpret_cast<const char*>(&g) + sizeof g);
+    }
+    Canvas canvas(120, 60);
+    canvas.Fill(0xFFFFFF);
+    RECT rect{0, 0, 120, 60};
+    // Graphic marks keep their files in the classifier's file table.
+    TMapRsc* rsc = Doc(doc_)->GetMap(0)->Map().GetResource();
+    ASSERT_EQ(mapPaintExampleFunc(doc_, canvas.dc, &rect, c.function, record.data(), 0, nullptr, 1, nullptr, 2,
+                                  rsc, 1),
+              1)
+        << what;
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 120; ++x)
+        if ((canvas.At(x, y) & 0xFF) < 0x80)
+          x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+    ASSERT_GE(x2, 0) << what;
+    // The point (59, 29), the middle of the sample, moves to
+    // max(2, x - width / 2) + across and max(2, y - height / 2) + down at
+    // 250 micrometres a pixel; the sign then places its box around it at
+    // the picture's own k pixels a micrometre.
+    const double k = (x2 - x1 + 1) / double(c.width);
+    const double left = std::max(2, 59 - c.width / 500) + c.posH / 250 - c.posH * k;
+    const double top = std::max(2, 29 - c.height / 500) + c.posV / 250 - c.posV * k;
+    EXPECT_NEAR(x1, left, 1) << what;
+    EXPECT_NEAR(y1, top, 1) << what;
+    if (x2 < 119) {
+      EXPECT_NEAR(k, 3000 / 1e6, 0.0002) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kst::test

@@ -325,6 +325,43 @@ TEST(DotDevice, PenDashesAndTheirFallback) {
   }
 }
 
+// A pen-drawn dash that runs to the end of a part goes on into the next
+// part when that starts at the same point, and is drawn as one polyline
+// through the joint; a part that starts elsewhere begins its own dash.
+TEST(DotDevice, PenDashGoesOnIntoTheNextPartFromTheSamePoint) {
+  const IMGDOT dot{0, 1, 20, 10};
+  auto through = [](const std::vector<DRAWPOINT>& l, DRAWPOINT p) {
+    for (size_t i = 1; i + 1 < l.size(); ++i)
+      if (l[i].X == p.X && l[i].Y == p.Y) return true;
+    return false;
+  };
+  {
+    RecordingDevice dev;
+    Shape joined{{{0, 10}, {50, 10}}, {{50, 10}, {50, 60}}};
+    DeviceNewDashPS(&dev.m, joined.Data(), &dot, 1.0);
+    // Per part: half a dash, a dash, half a dash; the two halves at the
+    // joint are one dash.
+    ASSERT_EQ(Recorder::lines.size(), 5u);
+    EXPECT_TRUE(through(Recorder::lines[2], DRAWPOINT{50, 10}));
+    EXPECT_EQ(Recorder::lines.front().front(), (DRAWPOINT{0, 10}));
+    EXPECT_EQ(Recorder::lines.back().back(), (DRAWPOINT{50, 60}));
+  }
+  {
+    RecordingDevice dev;
+    Shape apart{{{0, 10}, {50, 10}}, {{60, 10}, {60, 60}}};
+    DeviceNewDashPS(&dev.m, apart.Data(), &dot, 1.0);
+    EXPECT_EQ(Recorder::lines.size(), 6u);
+  }
+  {
+    // The dash carried into a part too short to draw is drawn by itself.
+    RecordingDevice dev;
+    Shape stub{{{0, 10}, {50, 10}}, {{50, 10}}};
+    DeviceNewDashPS(&dev.m, stub.Data(), &dot, 1.0);
+    ASSERT_EQ(Recorder::lines.size(), 3u);
+    EXPECT_EQ(Recorder::lines.back().back(), (DRAWPOINT{50, 10}));
+  }
+}
+
 TEST(DotDevice, NoColourLeavesTheModeAndTranslucentRestoresCopyPen) {
   TPaintMetric m;
   HDC dc = CreatePrinterDC(64, 64, 96);

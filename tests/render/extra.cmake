@@ -25,3 +25,9 @@ if(TARGET kst_test_render AND KST_TEST_CAIRO_FOUND)
   target_link_libraries(kst_test_render PRIVATE PkgConfig::KST_TEST_CAIRO)
   target_compile_definitions(kst_test_render PRIVATE KST_TEST_CAIRO=1)
 endif()
+# FreeType, straight from the font file, lays out the labels' reference
+# glyphs.
+pkg_check_modules(KST_TEST_FREETYPE IMPORTED_TARGET freetype2)
+if(TARGET kst_test_render AND KST_TEST_FREETYPE_FOUND)
+  target_link_libraries(kst_test_render PRIVATE PkgConfig::KST_TEST_FREETYPE)
+endif()

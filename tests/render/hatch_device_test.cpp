@@ -3,6 +3,9 @@
 // at vertices, the stripe grid fixed to the map, turned stripes clipped to
 // the area, short records; and the gradient frame shading.
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <set>
 #include <geos_c.h>
 
 #include <algorithm>
@@ -275,6 +278,76 @@ TEST(DeviceHatch, StripesOnTheMapGridInsideTheArea) {
         ASSERT_FALSE(x > 41 && x < 79 && y > 41 && y < 89) << "in the hole " << x << "," << y;
       }
     EXPECT_GT(ink, 500);
+  }
+}
+
+// Scrolling moves the picture over the map: the same area drawn with the
+// view's picture offsets moved by (dx, dy), at points moved back by them,
+// gets the same stripes at the same map places, in every direction.
+TEST(DeviceHatch, StripesStayOnTheMapWhileTheViewScrolls) {
+  constexpr int W = 220, H = 200;
+  const std::vector<std::vector<DRAWPOINT>> rings = {{{30, 30}, {180, 24}, {190, 170}, {40, 160}},
+                                                     {{80, 70}, {120, 70}, {110, 110}}};
+  auto draw = [&](int32_t angle, int dx, int dy) {
+    Page page(W, H, 254);
+    RECT place{dx, dy, dx + W, dy + H};
+    page.m.SetDrawPlace(place);
+    std::vector<std::vector<DRAWPOINT>> moved = rings;
+    for (auto& ring : moved)
+      for (auto& p : ring) p.X -= dx, p.Y -= dy;
+    Poly poly(moved);
+    struct {
+      IMGHATCHSQUARE head;
+      IMGLINE line;
+    } rec{{24, angle, 1300, 128}, {0, 200}};
+    EXPECT_EQ(CallSign(FillFunc, 153, &page.m, &poly.data, reinterpret_cast<const char*>(&rec), sizeof(rec), 1.0f), 1);
+    std::vector<std::pair<int, int>> ink;  // in map pixels
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (page.Ink(x, y)) ink.push_back({x + dx, y + dy});
+    std::sort(ink.begin(), ink.end());
+    return ink;
+  };
+  for (int32_t angle : {0, 90, 45, 135, 30}) {
+    const auto still = draw(angle, 0, 0);
+    ASSERT_GT(still.size(), 300u) << angle;
+    for (auto [dx, dy] : {std::pair{7, 5}, std::pair{-13, 22}, std::pair{16, -9}}) {
+      auto moved = draw(angle, dx, dy);
+      // Only what both pictures show is compared.
+      auto inside = [&](const std::pair<int, int>& p) {
+        return p.first >= std::max(0, dx) && p.first < W + std::min(0, dx) && p.second >= std::max(0, dy) &&
+               p.second < H + std::min(0, dy);
+      };
+      std::vector<std::pair<int, int>> a, b;
+      std::copy_if(still.begin(), still.end(), std::back_inserter(a), inside);
+      std::copy_if(moved.begin(), moved.end(), std::back_inserter(b), inside);
+      // Axis-parallel and 45-degree stripes match pixel for pixel; the
+      // crossings of the other diagonal and the turned lines are rounded
+      // from coordinates that differ by the scroll, which moves a piece's
+      // end by a pixel at most. A stripe that moved with the view would
+      // differ almost everywhere.
+      std::vector<std::pair<int, int>> differ;
+      std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(differ));
+      if (angle == 0 || angle == 90 || angle == 45) {
+        EXPECT_TRUE(differ.empty()) << angle << " scrolled by " << dx << "," << dy;
+      }
+      if (angle != 30) {
+        EXPECT_LE(differ.size(), a.size() / 200) << angle << " scrolled by " << dx << "," << dy;
+        continue;
+      }
+      // Turned stripes run between truncated end points far outside the
+      // area: they may lean by a pixel, never leave their place.
+      const std::set<std::pair<int, int>> sa(a.begin(), a.end()), sb(b.begin(), b.end());
+      auto near = [](const std::set<std::pair<int, int>>& in, std::pair<int, int> p) {
+        for (int y = -1; y <= 1; ++y)
+          for (int x = -1; x <= 1; ++x)
+            if (in.count({p.first + x, p.second + y})) return true;
+        return false;
+      };
+      size_t away = 0;
+      for (const auto& p : differ) away += !near(sa.count(p) ? sb : sa, p);
+      EXPECT_EQ(away, 0u) << angle << " scrolled by " << dx << "," << dy;
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "mark_canvas.h"
 #include "raster_fixture.h"
 #include "render/kst_paint_metric.h"
+#include "render/kst_img_signs.h"
 #include "render/kst_picture.h"
 #include "render/kst_sign_tables.h"
 
@@ -504,6 +505,79 @@ TEST(Pictures, SizeSemanticScalesTheDrawingButNotTheHitTest) {
     TPaintMetric m;
     m.SetTestSize(14, 14);  // middle (7, 7); the rectangle is 8 x 8 pixels at least
     EXPECT_EQ(TestTable[171](&m, data, rec.data(), 1.0f), 1) << half;
+  }
+}
+
+
+// The frame of a graphic mark or a picture is the box it paints: the
+// picture moved by its base point offsets, grown by its shadow and its
+// frame line, read back from the painted pixels through ImageMagick's trim.
+TEST(Pictures, GraphicMarkAndPictureFramesAreTheirPaintedBoxes) {
+  ScratchDir dir("graphicframe");
+  test::WriteBytes(dir.file("mark.bmp"), Bmp24());
+  test::OpenedRsc opened(test::SmallClassifier());
+  ASSERT_TRUE(opened.ok());
+  const bool magick = test::Wanted(HasProgram("convert"), "imagemagick (convert)");
+  struct Case {
+    int w, h, posH, posV, shadow;
+    bool frame;
+  } cases[] = {{8, 6, 0, 0, 0, false}, {12, 9, 6, 4, 0, false}, {8, 6, 4, 3, 3, false}, {10, 10, 5, 5, 0, true}};
+  for (const Case& c : cases) {
+    for (int number : {165, 171}) {
+      const std::string what = std::to_string(number) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) + " at " +
+                               std::to_string(c.posH) + "," + std::to_string(c.posV) + " shadow " +
+                               std::to_string(c.shadow) + (c.frame ? " framed" : "");
+      IMGGRAPHICMARK g{};
+      std::snprintf(g.FileName, sizeof g.FileName, "%s", dir.file("mark.bmp").c_str());
+      g.Width = Um(c.w), g.Height = Um(c.h), g.PosH = Um(c.posH), g.PosV = Um(c.posV);
+      g.Shadow = Um(c.shadow), g.HasShadow = c.shadow > 0;
+      g.HasFrame = c.frame, g.FrameColor = 0x0000FF, g.FrameThick = c.frame ? Um(1) : 0;
+      Canvas canvas(48, 48);
+      canvas.Clear(0xFFFFFF);
+      Shape point{{{20, 20}}};
+      POLYDATAEX* data = point.Data();
+      data->MapRsc = &*opened;
+      // The picture record of the same look, the file's bytes inside it.
+      std::vector<char> picture = PictureRecord(Bmp24(), c.w, c.h, c.shadow, false, c.frame);
+      IMGPICTURE head;
+      std::memcpy(&head, picture.data(), sizeof head);
+      head.PosH = g.PosH, head.PosV = g.PosV, head.FrameThick = g.FrameThick;
+      std::memcpy(picture.data(), &head, sizeof head);
+      const char* record = number == 165 ? reinterpret_cast<const char*>(&g) : picture.data();
+      const size_t length = number == 165 ? sizeof g : picture.size();
+      CallSign(MainFunc, number, &canvas.metric, data, record, length, 1.0f);
+      int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+      for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x)
+          if ((canvas.At(x, y) & 0xFFFFFF) != 0xFFFFFF)
+            x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+      ASSERT_GE(x2, 0) << what;
+      if (magick) {
+        SavePpm(canvas, dir.file("mark.ppm"));
+        const std::string out = dir.file("trim.txt");
+        ASSERT_EQ(std::system(("convert " + dir.file("mark.ppm") + " -trim -format \"%w %h %X %Y\" info: > " + out).c_str()), 0);
+        std::ifstream in(out);
+        int w = 0, h = 0, x = 0, y = 0;
+        in >> w >> h >> x >> y;
+        EXPECT_EQ(x, x1) << what;
+        EXPECT_EQ(y, y1) << what;
+        EXPECT_EQ(x + w - 1, x2) << what;
+        EXPECT_EQ(y + h - 1, y2) << what;
+      }
+      IMGCONTEXT context{};
+      context.Length = sizeof context;
+      context.Kind = 1;
+      context.Control = &canvas.metric;
+      context.Scale = 1.0f;
+      context.HorFactor = context.VerFactor = 3000 / 1e6;
+      FRAME frame{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+      ASSERT_EQ(imgPrepareBorderEx(data, number, record, &context, &frame), 1) << what;
+      // The frame's right and bottom bounds lie one past the last pixel.
+      EXPECT_NEAR(frame.X1, x1, 1) << what;
+      EXPECT_NEAR(frame.Y1, y1, 1) << what;
+      EXPECT_NEAR(frame.X2, x2 + 1, 1) << what;
+      EXPECT_NEAR(frame.Y2, y2 + 1, 1) << what;
+    }
   }
 }
 

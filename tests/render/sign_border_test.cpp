@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "common/test_paths.h"
 
 #include "kstmap/imgsigns.h"
@@ -22,6 +23,8 @@
 #include "render/kst_line_point.h"
 #include "render/kst_sign_border.h"
 #include "render/kst_sign_tables.h"
+#include "text_record.h"
+#include "vector_sign_builder.h"
 
 namespace kst::test {
 namespace {
@@ -112,6 +115,14 @@ TEST(SignBorder, FramesHoldEveryDrawnPixel) {
   draw.Add(IMGDRAW{0x7FFF7FFE, 0, 2, 0});
   draw.Element(128, Bytes().Add(line)).Element(137, Bytes().Add(mark));
   draw.Put32(4, static_cast<uint32_t>(draw.b.size()));
+  // A vector sign of a square outline and a diagonal, 4 mm across.
+  vectortest::SignBuilder sign = vectortest::SignBuilder::Default();
+  sign.subjects.clear();
+  sign.head.PosV = sign.head.PosH = 0;
+  sign.head.VMax = sign.head.VSize = sign.head.HMax = sign.head.HSize = sign.head.Extent = 4000;
+  sign.Add(1, 128, {0x000000FFu, 500}, {{0, 0}, {4000, 0}, {4000, 4000}, {0, 4000}, {0, 0}})
+      .Add(1, 128, {0x00FF0000u, 300}, {{0, 0}, {4000, 4000}});
+  const std::vector<char> vector = sign.Build();
   struct Case {
     int number;
     const char* record;
@@ -124,6 +135,11 @@ TEST(SignBorder, FramesHoldEveryDrawnPixel) {
       {140, reinterpret_cast<const char*>(&ring), sizeof ring, true, 2},
       {128, reinterpret_cast<const char*>(&line), sizeof line, false, 2},
       {147, draw.data(), draw.b.size(), false, 32},
+      // Bounded at the context's 250 micrometres a pixel, drawn at the
+      // picture's 3000 pixels a metre.
+      {149, vector.data(), vector.size(), true, 5},
+      // On a line the frame reaches the line's second point as well.
+      {149, vector.data(), vector.size(), false, 100},
   };
   const bool magick = std::system("convert -version > /dev/null 2>&1") == 0;
   ScratchDir dir("sign_border");
@@ -146,10 +162,11 @@ TEST(SignBorder, FramesHoldEveryDrawnPixel) {
     IMGCONTEXT context = ScreenContext(&canvas.metric);
     FRAME frame = kEmpty;
     ASSERT_EQ(imgPrepareBorderEx(shape.Data(), c.number, c.record, &context, &frame), 1) << c.number;
-    EXPECT_LE(frame.X1, ink.X1) << c.number;
-    EXPECT_LE(frame.Y1, ink.Y1) << c.number;
-    EXPECT_GE(frame.X2, ink.X2) << c.number;
-    EXPECT_GE(frame.Y2, ink.Y2) << c.number;
+    // Within a pixel: a vector sign's lines are bounded by their axes.
+    EXPECT_LE(frame.X1, ink.X1 + 1) << c.number;
+    EXPECT_LE(frame.Y1, ink.Y1 + 1) << c.number;
+    EXPECT_GE(frame.X2, ink.X2 - 1) << c.number;
+    EXPECT_GE(frame.Y2, ink.Y2 - 1) << c.number;
     // No wider than the sign plus its margin.
     EXPECT_GE(frame.X1, ink.X1 - c.slack) << c.number;
     EXPECT_GE(frame.Y1, ink.Y1 - c.slack) << c.number;
@@ -304,6 +321,66 @@ TEST(SignBorder, PointerRecordsAreRefusedFromStoredSigns) {
   EXPECT_EQ(PrepareStoredSignBorder(point.Data(), 200, mix, &context, &f), 0);
   EXPECT_EQ(PrepareStoredSignBorder(point.Data(), 199, mix, &context, &f), 0);
   EXPECT_EQ(f.X1, INT32_MAX);
+}
+
+// Texts, true texts and TrueType symbols: the frame holds every drawn
+// pixel (read back through ImageMagick's trim) for a label on a point, on
+// a level line and on a slanted one, in every stored alignment.
+TEST(SignBorder, TextFramesHoldTheirInk) {
+  const int font = AllocateFont("DejaVu Sans", 204, 0);
+  IMGTEXT text = DejaVuText(4000, 0);
+  text.FontIndex = static_cast<uint16_t>(font);
+  IMGTRUETEXT named{};
+  named.Text = text;
+  std::snprintf(named.FontName, sizeof named.FontName, "DejaVu Sans");
+  IMGTRUETYPE symbol{};
+  symbol.Text = text;
+  symbol.Text.Height = 6000;
+  std::snprintf(symbol.FontName, sizeof symbol.FontName, "DejaVu Sans");
+  symbol.Code = 'W';
+  symbol.Top = -6000, symbol.Left = -3000, symbol.Bottom = 1500, symbol.Right = 6000;
+  struct Sign {
+    int number;
+    const char* record;
+    size_t length;
+  } signs[] = {{142, reinterpret_cast<const char*>(&text), sizeof text},
+               {152, reinterpret_cast<const char*>(&named), sizeof named},
+               {151, reinterpret_cast<const char*>(&symbol), sizeof symbol}};
+  const bool magick = Wanted(std::system("convert -version > /dev/null 2>&1") == 0, "imagemagick (convert)");
+  ScratchDir dir("text_border");
+  const std::vector<std::vector<DRAWPOINT>> places = {{{80, 60}}, {{40, 60}, {140, 60}}, {{40, 40}, {130, 90}}};
+  for (const Sign& sign : signs)
+    for (size_t place = 0; place < places.size(); ++place)
+      for (int code = 20; code <= 31; ++code) {
+        const std::string what = std::to_string(sign.number) + " place " + std::to_string(place) + " code " +
+                                 std::to_string(code);
+        Canvas canvas(200, 140);
+        canvas.Clear(0xFFFFFF);
+        canvas.metric.InitHDC(canvas.metric.Dib().CreateDibDC());
+        std::vector<char> stored = {7, 'W', 'a', 'y', ' ', 'g', 'o', 0, static_cast<char>(code)};
+        char* texts[1] = {stored.data() + 1};
+        Shape shape{places[place]};
+        POLYDATAEX* d = shape.Data();
+        d->Texts = texts;
+        d->IsMetric = 1;
+        ASSERT_EQ(CallSign(MainFunc, sign.number, &canvas.metric, d, sign.record, sign.length, 1.0f), 1) << what;
+        FRAME ink = InkBox(canvas, 0xFFFFFF);
+        ASSERT_LE(ink.X1, ink.X2) << what;
+        if (magick) {
+          FRAME trimmed{};
+          ASSERT_TRUE(TrimBox(canvas, dir.path(), &trimmed)) << what;
+          EXPECT_EQ(trimmed.X1, ink.X1) << what;
+          EXPECT_EQ(trimmed.Y2, ink.Y2) << what;
+          ink = trimmed;
+        }
+        IMGCONTEXT context = ScreenContext(&canvas.metric);
+        FRAME frame = kEmpty;
+        ASSERT_EQ(imgPrepareBorderEx(d, sign.number, sign.record, &context, &frame), 1) << what;
+        EXPECT_LE(frame.X1, ink.X1 + 1) << what;
+        EXPECT_LE(frame.Y1, ink.Y1 + 1) << what;
+        EXPECT_GE(frame.X2, ink.X2 - 1) << what;
+        EXPECT_GE(frame.Y2, ink.Y2 - 1) << what;
+      }
 }
 
 // Texts: vertical alignment from the stored code after the text.

@@ -71,7 +71,7 @@ TEST(SignTables, EveryEntryIsABuiltPrimitiveOrANamedDefault) {
   const std::map<int, SignBorder> named = {
       {137, MarkBorder},     {140, CircleBorder},     {141, CircleBorder},     {142, TextBorder},        {143, MultiMarkBorder},
       {146, DecorateLineBorder1}, {147, ScreenDrawBorder}, {149, VectorBorder}, {151, TextBorder},
-      {152, TextBorder},     {156, VectorBorder},     {157, DecorateLineEx},    {165, GraphicMarkBorder},
+      {152, TextBorder},     {156, VectorBorder},     {157, DecorateLineEx},    {165, GraphicMarkBorder}, {171, PictureBorder},
       {199, GradientBorder}, {200, VectorMixBorder},  {250, LibraryBorder}};
   for (int n = 0; n <= LastFuncNumber; ++n) {
     auto it = named.find(n);
@@ -104,7 +104,30 @@ TEST(SignTables, EveryEntryIsABuiltPrimitiveOrANamedDefault) {
   for (int n : {131, 132, 133, 134, 145}) EXPECT_EQ(FillFunc[n], pmetEmptyFunc) << n;
   EXPECT_EQ(SquareFunc[142], pmetNullFunc);
   EXPECT_EQ(FillFunc[131], pmetEmptyFunc);
-  EXPECT_EQ(SkeletFunc[255], SkeletEmptyFunc);
+  // The skeleton view draws numbers without a skeleton sign as the black
+  // default line, the old decorated line as a thin one.
+  for (int n : {0, 127, 139, 141, 255}) EXPECT_EQ(SkeletFunc[n], EmptyFunc) << n;
+  // The shifted line is one entry in every device table, the texts-only
+  // one included.
+  for (const SignTable* t : {&FillFuncPS, &GlassFunc, &ContourFunc, &SquareFunc, &LineFunc, &TextFunc})
+    EXPECT_EQ((*t)[159], FillFunc[159]);
+  EXPECT_EQ(SkeletFunc[146], SkeletEmptyFunc);
+}
+
+TEST(SignTables, SkeletonDefaultLineKeepsItsThicknessAtScale) {
+  const uint32_t record[8] = {0x0000FF, 1000, 0, 0, 0, 0, 0, 0};
+  const char* parm = reinterpret_cast<const char*>(record);
+  // 260 micrometres at scale 4: about four pixels across a horizontal line;
+  // the old decorated line stays one pixel.
+  for (auto [number, rows] : {std::pair{0, 4}, std::pair{127, 4}, std::pair{146, 1}}) {
+    Canvas canvas(64, 64);
+    canvas.Clear(0x00FFFFFF);
+    Shape line{{{4, 32}, {60, 32}}};
+    CallSign(SkeletFunc, number, &canvas.metric, line.Data(), parm, sizeof(record), 4.0f);
+    std::set<int> lit;
+    for (const auto& p : canvas.Where(0)) lit.insert(p.second);
+    EXPECT_NEAR(static_cast<int>(lit.size()), rows, 1) << number;
+  }
 }
 
 TEST(SignTables, RecordsShorterThanTheirFunctionAreRefused) {

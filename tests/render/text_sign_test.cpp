@@ -10,6 +10,8 @@
 
 #include "foundation/kst_font_table.h"
 #include "mark_canvas.h"
+#include "text_record.h"
+#include "platform/kst_gdi.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_sign_tables.h"
 #include "render/kst_text_sign.h"
@@ -157,16 +159,7 @@ struct TextObject {
   }
 };
 
-IMGTEXT Record(uint32_t heightMicrometres) {
-  IMGTEXT t{};
-  t.Color = 0x0000FF;
-  t.BkgndColor = t.ShadeColor = 0xFFFFFFFFu;
-  t.Height = heightMicrometres;
-  t.Weight = 400;
-  t.FontIndex = static_cast<uint16_t>(AllocateFont("DejaVu Sans", 204, 0));
-  t.CharSet = 204;
-  return t;
-}
+IMGTEXT Record(uint32_t heightMicrometres) { return test::DejaVuText(heightMicrometres, 0x0000FF); }
 
 struct TextCanvas : Canvas {
   HDC dc;
@@ -338,6 +331,55 @@ TEST(TextDrawing, DeviceTextInAreasOnlyTypeNeedsABox) {
   t.BkgndColor = 0x00FF00;
   EXPECT_EQ(deviceText(&c.metric, o.Data(), &t, 1.0f), 1);
   EXPECT_LT(c.Count(0xFFFFFF), 200u * 100u);
+}
+
+// Texts are measured at 1000 pixels and scaled to their height on devices
+// of 300 pixels an inch and more, and at their height on the screen.
+TEST(TextDrawing, ExtentsOnFineDevicesAreMeasuredAtAThousandPixels) {
+  const std::u16string line(40, u'l');  // the same rounding in every advance
+  const int font = AllocateFont("DejaVu Sans", 204, 0);
+  constexpr int kPixels = 20;
+  IMGTEXT t = Record(4000);
+  t.Height = 0;
+  for (uint32_t h = 1000; h < 200000 && !t.Height; h += 10)
+    if (std::floor(GetFontHeight(font, static_cast<int>(h)) / 1000.0 + 0.5) == kPixels) t.Height = h;
+  ASSERT_NE(t.Height, 0u);
+  // The extents the face gives at the drawing height and at 1000 pixels.
+  auto extent = [&](int height) {
+    HDC ic = CreateDisplayIC();
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = 400;
+    lf.lfCharSet = 204;
+    const char16_t face[] = u"DejaVu Sans";
+    std::memcpy(lf.lfFaceName, face, sizeof face);
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(ic, f);
+    SIZE sz{};
+    GetTextExtentPoint32W(ic, line.data(), static_cast<int>(line.size()), &sz);
+    SelectObject(ic, old);
+    DeleteObject(f);
+    DeleteDC(ic);
+    return double(sz.cx);
+  };
+  const double natural = extent(kPixels), fine = extent(1000) * kPixels / 1000;
+  ASSERT_GT(std::fabs(natural - fine), 3.0);  // the string shows the difference
+  const std::string text(line.begin(), line.end());  // ASCII
+  auto frameLength = [&](TPaintMetric& m) {
+    TextObject o;
+    o.Add({{20, 100}, {600, 100}}, text, 20);
+    POLYDATAEX* d = o.Data();
+    EXPECT_EQ(DeviceText(&m, d, &t, 1.0f, 4), 1);
+    return std::hypot(double(d->Points[1].X - d->Points[0].X), double(d->Points[1].Y - d->Points[0].Y));
+  };
+  HDC page = CreatePrinterDC(700, 200, 600);
+  TPaintMetric printer;
+  printer.SetHDCMap(page, 0, 0);
+  EXPECT_NEAR(frameLength(printer), fine, 1.0);
+  printer.RestoreHDCMap();
+  DeleteDC(page);
+  TextCanvas screen(700, 200);
+  EXPECT_NEAR(frameLength(screen.metric), natural, 1.0);
 }
 
 TEST(TextDrawing, TablesReachTheTextPrimitives) {
