@@ -77,6 +77,9 @@ int TRst::Open(const char16_t* name, uint32_t mode) {
   };
   if (!IsRasterLabel(Label())) return refuse(kRmfErrorFormat);
   if (!Verify(kLabelRsw) && !Verify(kLabelRswTiff)) return refuse(kRmfErrorFormat);
+  // The table the header describes must lie in the file before a table of
+  // its block count is allocated.
+  if (!BlockTableInFile()) return refuse(kRmfErrorFormat);
   if (!AllocateBlockDesc(BlockCount()) || !AllocateBlockFlags(BlockCount())) {
     TRmf::Close(1);
     Error(kRmfErrorMemory);
