@@ -110,7 +110,7 @@ int TObjectCutByLine::LoadObjects(TDataEdit& line, TDataEdit& object, int mode, 
   PiecesWaiting = 0;
   ErrorCode = 0;
   CrossCount = 0;
-  collect_ = 0;
+  collect_ = multi_ = 0;
   pieces_.clear();
   next_ = firstSide_ = 0;
   FirstStates.clear();
@@ -126,6 +126,21 @@ int TObjectCutByLine::LoadObjects(TDataEdit& line, TDataEdit& object, int mode, 
     if (!cutter.DeleteSubject(n)) return 0;
   if (cutter.SubjectPointCount(0) < 2) return 0;
   pcDragPoints(&cutter, kCutLineExtension, 0);
+  if (mode == 1 && subject == 0 && object.SubjectCount() > 0 &&
+      overlay::ShellCount(unionrings::Contours(object, true)) > 1) {
+    // A multipolygon: the crossing walk follows one contour, so every
+    // polygon is split on the overlay, the line crossing any of them.
+    TPointCross::LoadObjects(cutter, object, mode, subject, 0, precision);
+    if (ErrorCode == kCrossErrTooLarge || !FirstMetric.Metric() || !SecondMetric.Metric()) return 0;
+    ErrorCode = 0;
+    multi_ = 1;
+    if (!SplitOnOverlay()) {
+      multi_ = 0;
+      return 0;
+    }
+    Pass = 1;
+    return 1;
+  }
   if (!TPointCross::LoadObjects(cutter, object, mode, subject, 0, precision)) {
     CrossCount = 0;
     return 0;
@@ -468,7 +483,7 @@ int TObjectCutByLine::SplitOnOverlay() {
 }
 
 TDataEdit* TObjectCutByLine::GetNextObject() {
-  if (ErrorCode || CrossCount <= 0 || !FirstCross || !SecondCross) return nullptr;
+  if (!multi_ && (ErrorCode || CrossCount <= 0 || !FirstCross || !SecondCross)) return nullptr;
   if (!collect_) {
     if (next_ >= pieces_.size() || !unionrings::WritePolygon(LineResult, MetricKind, pieces_[next_++])) return nullptr;
     if (Mode == 1 && next_ > firstSide_) Pass = 2;

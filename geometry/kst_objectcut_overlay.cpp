@@ -43,6 +43,12 @@ Ring Normalize(const Ring& in, bool ccw) {
   return r;
 }
 
+// The rings of a region oriented by their nesting (the even-odd rule the
+// testers apply): a ring inside an even number of others bounds a shell and
+// runs counter-clockwise, one inside an odd number bounds a hole and runs
+// clockwise. Ring 0 is the outer contour; the separate polygons of a
+// multipolygon, and islands in holes, become shells of their own. Empty when
+// ring 0 is degenerate.
 std::vector<Ring> Region(const std::vector<Ring>& rings) {
   std::vector<Ring> out;
   for (size_t i = 0; i < rings.size(); ++i) {
@@ -52,6 +58,27 @@ std::vector<Ring> Region(const std::vector<Ring>& rings) {
       continue;
     }
     out.push_back(std::move(r));
+  }
+  if (out.size() < 2) return out;
+  for (size_t i = 1; i < out.size(); ++i)
+    if (SignedArea(out[i]) < 0) std::reverse(out[i].begin(), out[i].end());
+  RegionTester all;
+  all.Build(out, 0);
+  for (size_t i = 1; i < out.size(); ++i) {
+    // A point just left of (inside) the ring's longest side lies inside the
+    // ring itself and in every ring around it.
+    const Ring& r = out[i];
+    size_t best = 0;
+    double len = -1;
+    for (size_t k = 0; k + 1 < r.size(); ++k) {
+      const double l = std::hypot(r[k + 1].X - r[k].X, r[k + 1].Y - r[k].Y);
+      if (l > len) len = l, best = k;
+    }
+    if (len <= 0) continue;
+    const double dx = (r[best + 1].X - r[best].X) / len, dy = (r[best + 1].Y - r[best].Y) / len;
+    const double shift = std::min(0.25 * len, 1e-5 + 1e-9 * (std::fabs(r[best].X) + std::fabs(r[best].Y)));
+    const double x = (r[best].X + r[best + 1].X) * 0.5 - dy * shift, y = (r[best].Y + r[best + 1].Y) * 0.5 + dx * shift;
+    if (all.LocateExact(x, y) != 1) std::reverse(out[i].begin(), out[i].end());
   }
   return out;
 }
@@ -339,6 +366,12 @@ std::vector<Polygon> Assemble(std::vector<Ring> rings, double tol, const std::ve
 }
 
 }  // namespace
+
+int ShellCount(const std::vector<Ring>& rings) {
+  int shells = 0;
+  for (const Ring& r : Region(rings)) shells += SignedArea(r) > 0;
+  return shells;
+}
 
 std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
                              bool indexed) {
