@@ -60,6 +60,9 @@ class KST_EXPORT TCrVoid {
     overlay::Polygon polygon;
     DFRAME frame;
     std::vector<DFRAME> holeFrames;
+    // Metric kind of the void object: single-precision plane for the
+    // area and what remains of it.
+    int kind = int(kIdFloat2);
   };
   // The plane rings of the covers found by the search that meet the area.
   int GatherCovers(std::vector<Part>& covers);
