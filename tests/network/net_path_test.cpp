@@ -437,3 +437,141 @@ TEST_F(NetTest, GeodeticEnds) {
 
 }  // namespace
 }  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// Routes between places inside edges against networkx on the edge graph
+// with the end edges split at the places: a source arc onto the start
+// edge's records (the forward one for the rest of it, the backward one of
+// a two-way edge for the part before the place), and arcs from every record
+// that reaches the end edge's first node (the part up to the place) or, on
+// a two-way edge, its second node (the rest). One-way edges, turn bans and
+// U-turn codes of the grid take part; each measure is judged.
+TEST_F(NetTest, NetworkxRoutesBetweenPlacesInsideEdges) {
+  KST_NEED(test::HavePython3Module("networkx"), "python3-networkx");
+  // Nodes on the exact grid: the straight edges are whole map units long,
+  // so partial weights are shares of the weights as the split graph has
+  // them. Both directions of an edge weigh the same.
+  NetworkLayout layout = GridNetwork(7, 6, 120, 11, 0.3, 0.3);
+  for (NetNodeLayout& n : layout.nodes) n.at = {double((n.key - 1) % 7) * 120, double((n.key - 1) / 7) * 120};
+  std::mt19937 random(5);
+  for (NetEdgeLayout& e : layout.edges) {
+    e.uturn = int(random() % 4);
+    e.backSpeed = 0;
+    e.backCost = 0;
+  }
+  auto net = Load(Write(layout));
+  ASSERT_NE(net, nullptr);
+  std::map<int32_t, const NetEdgeLayout*> byKey;
+  for (const NetEdgeLayout& e : layout.edges) byKey[e.key] = &e;
+  struct Case {
+    int mode, startRecord, endRecord;
+    double t, s;
+    DOUBLEPOINT from, to;
+  };
+  // Forward records (places snap to them), chosen at random, the places at
+  // a random share of their straight edges.
+  std::vector<int> forward;
+  for (int r = 0; r < net->EdgeCount(); ++r)
+    if (net->Edge(r)->Key > 0) forward.push_back(r);
+  auto placeOn = [&](int r, double t) {
+    const std::vector<DOUBLEPOINT> pts = EdgePoints(layout, *byKey.at(net->Edge(r)->Key));
+    const DOUBLEPOINT a = pts.front(), b = pts.back();
+    return DOUBLEPOINT{a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)};
+  };
+  std::vector<Case> cases;
+  std::uniform_real_distribution<double> share(0.1, 0.9);
+  while (cases.size() < 60) {
+    const int a = forward[random() % forward.size()], b = forward[random() % forward.size()];
+    if (a == b || net->Edge(a)->PointCount != 2 || net->Edge(b)->PointCount != 2) continue;
+    Case c{int(cases.size() % 2) * 2, a, b, share(random), share(random), {}, {}};
+    c.from = placeOn(a, c.t), c.to = placeOn(b, c.s);
+    cases.push_back(c);
+  }
+  const std::string graphFile = dir_.file("split.txt"), casesFile = dir_.file("places.txt");
+  {
+    std::ofstream graph(graphFile), places(casesFile);
+    graph.precision(17);
+    places.precision(17);
+    for (int mode : {0, 2}) {
+      const EdgeGraph g = BuildEdgeGraph(layout, *net, mode, false);
+      for (int r = 0; r < g.records; ++r)
+        for (const EdgeGraph::Arc& arc : g.arcs[size_t(r)]) graph << mode << " " << r << " " << arc.to << " " << arc.w << "\n";
+    }
+    for (const Case& c : cases) {
+      const EdgeGraph g = BuildEdgeGraph(layout, *net, c.mode, false);
+      places << c.mode;
+      const NETEDGE* f = net->Edge(c.startRecord);
+      const double w = f->Weight[c.mode], p = c.t * w;
+      places << " s" << c.startRecord << ":" << w - p;
+      if (!net->IsOneSideEdge(c.startRecord)) places << " s" << c.startRecord + 1 << ":" << p;
+      const NETEDGE* e = net->Edge(c.endRecord);
+      const double d = e->Weight[c.mode], i = c.s * d;
+      const int32_t u = byKey.at(e->Key)->first, v = byKey.at(e->Key)->second;
+      for (int r = 0; r < g.records; ++r) {
+        if (g.endNode[size_t(r)] == u) places << " t" << r << ":" << i;
+        if (g.endNode[size_t(r)] == v && !net->IsOneSideEdge(c.endRecord)) places << " t" << r << ":" << d - i;
+      }
+      places << "\n";
+    }
+  }
+  const std::string script = dir_.file("split.py");
+  {
+    std::ofstream py(script);
+    py << "import sys, networkx as nx\n"
+          "G = {0: nx.DiGraph(), 2: nx.DiGraph()}\n"
+          "for line in open(sys.argv[1]):\n"
+          "    m, a, b, w = line.split(); G[int(m)].add_edge(int(a), int(b), weight=float(w))\n"
+          "for line in open(sys.argv[2]):\n"
+          "    f = line.split(); H = G[int(f[0])].copy()\n"
+          "    for t in f[1:]:\n"
+          "        r, w = t[1:].split(':')\n"
+          "        if t[0] == 's': H.add_edge('S', int(r), weight=float(w))\n"
+          "        else: H.add_edge(int(r), 'T', weight=float(w))\n"
+          "    try: print(repr(nx.dijkstra_path_length(H, 'S', 'T')))\n"
+          "    except Exception: print(-1)\n";
+  }
+  const std::string outFile = dir_.file("split.out");
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + graphFile + " " + casesFile + " > " + outFile).c_str()), 0);
+  std::ifstream results(outFile);
+  int compared = 0;
+  for (const Case& c : cases) {
+    double expected = 0;
+    ASSERT_TRUE(results >> expected);
+    ASSERT_EQ(net->Edge(c.startRecord)->MapLength, 120) << c.startRecord;
+    ASSERT_EQ(net->Edge(c.endRecord)->MapLength, 120) << c.endRecord;
+    PATHPARM parm{};
+    parm.PointStart = c.from;
+    parm.PointEnd = c.to;
+    parm.Weight = c.mode;
+    std::unique_ptr<TPath> path(net->CreatePath(&parm));
+    const std::string label = std::to_string(c.startRecord) + "->" + std::to_string(c.endRecord) + " mode " +
+                              std::to_string(c.mode);
+    if (expected < 0) {
+      EXPECT_EQ(path, nullptr) << label;
+      continue;
+    }
+    ASSERT_NE(path, nullptr) << label;
+    EXPECT_NEAR(Measure(*net, path.get(), c.mode), expected, 1e-9 * expected) << label;
+    // The per-edge measures add up to the whole; the ends are the places.
+    double sum = 0;
+    for (int k = 0; k < path->EdgeCount; ++k)
+      sum += c.mode == 0 ? net->GetPathEdgeLength(path.get(), k) : 0;
+    if (c.mode == 0) {
+      EXPECT_NEAR(sum, expected, 1e-9 * expected) << label;
+    }
+    DOUBLEPOINT q{};
+    ASSERT_TRUE(net->GetPathPoint(path.get(), 0, &q));
+    EXPECT_NEAR(q.X, c.from.X, 1e-9) << label;
+    EXPECT_NEAR(q.Y, c.from.Y, 1e-9) << label;
+    ASSERT_TRUE(net->GetPathPoint(path.get(), net->GetPathPointCount(path.get()) - 1, &q));
+    EXPECT_NEAR(q.X, c.to.X, 1e-9) << label;
+    EXPECT_NEAR(q.Y, c.to.Y, 1e-9) << label;
+    ++compared;
+  }
+  EXPECT_GT(compared, 40);
+}
+
+}  // namespace
+}  // namespace kst::test
