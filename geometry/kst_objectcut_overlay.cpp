@@ -365,6 +365,58 @@ std::vector<Polygon> Assemble(std::vector<Ring> rings, double tol, const std::ve
   return shells;
 }
 
+// The places where an open line meets itself, as meeting points of its
+// own: proper crossings of two segments that are not neighbours (a split of
+// each at the one crossing point), and vertices within the tolerance of
+// another segment (a node at the vertex, that segment split at the vertex
+// itself) or of another vertex (both nodes), so that the stretches on
+// either side bound their own faces.
+void SelfCrossings(std::vector<DOUBLEPOINT>& l, double tol, std::vector<char>& node, std::vector<Split>& splits) {
+  const int n = int(l.size());
+  if (n < 4) return;
+  std::vector<DFRAME> frames(size_t(n) - 1);
+  for (int i = 0; i + 1 < n; ++i)
+    frames[size_t(i)] = {std::min(l[size_t(i)].X, l[size_t(i) + 1].X) - tol, std::min(l[size_t(i)].Y, l[size_t(i) + 1].Y) - tol,
+                         std::max(l[size_t(i)].X, l[size_t(i) + 1].X) + tol, std::max(l[size_t(i)].Y, l[size_t(i) + 1].Y) + tol};
+  auto meet = [&](int i, int j) {
+    const DFRAME &a = frames[size_t(i)], &b = frames[size_t(j)];
+    return !(a.X1 > b.X2 || b.X1 > a.X2 || a.Y1 > b.Y2 || b.Y1 > a.Y2);
+  };
+  // A vertex k on segment s (not one of its own): the segment is split at
+  // the vertex.
+  auto vertexOn = [&](int k, int s) {
+    if (k == s || k == s + 1) return;
+    const DOUBLEPOINT &p = l[size_t(k)], &a = l[size_t(s)], &b = l[size_t(s) + 1];
+    double t = 0;
+    if (crossing::SegmentDistance(p, a, b, &t) > tol) return;
+    node[size_t(k)] = 1;
+    if (Same(p, a) || std::hypot(p.X - a.X, p.Y - a.Y) <= tol) {
+      node[size_t(s)] = 1;
+      l[size_t(s)] = p;
+    } else if (Same(p, b) || std::hypot(p.X - b.X, p.Y - b.Y) <= tol) {
+      node[size_t(s) + 1] = 1;
+      l[size_t(s) + 1] = p;
+    } else {
+      splits.push_back(Split{s + 1, t, p});
+    }
+  };
+  for (int i = 0; i + 1 < n; ++i)
+    for (int j = i + 2; j + 1 < n; ++j) {
+      if (!meet(i, j)) continue;
+      const DOUBLEPOINT &a = l[size_t(i)], &b = l[size_t(i) + 1], &c = l[size_t(j)], &d = l[size_t(j) + 1];
+      const double rx = b.X - a.X, ry = b.Y - a.Y, sx = d.X - c.X, sy = d.Y - c.Y;
+      const double den = rx * sy - ry * sx;
+      const size_t before = splits.size();
+      vertexOn(i, j), vertexOn(i + 1, j), vertexOn(j, i), vertexOn(j + 1, i);
+      if (splits.size() != before || den == 0) continue;
+      const double t = ((c.X - a.X) * sy - (c.Y - a.Y) * sx) / den, u = ((c.X - a.X) * ry - (c.Y - a.Y) * rx) / den;
+      if (t <= 0 || t >= 1 || u <= 0 || u >= 1) continue;
+      const DOUBLEPOINT p{a.X + t * rx, a.Y + t * ry};
+      splits.push_back(Split{i + 1, t, p});
+      splits.push_back(Split{j + 1, u, p});
+    }
+}
+
 }  // namespace
 
 int ShellCount(const std::vector<Ring>& rings) {
@@ -525,6 +577,7 @@ std::vector<Polygon> SplitByLine(const std::vector<Ring>& rings, const Ring& lin
       }
     }
   }
+  SelfCrossings(l, tol, node, splits);
   std::sort(splits.begin(), splits.end(),
             [](const Split& a, const Split& b) { return a.seg != b.seg ? a.seg < b.seg : a.t < b.t; });
   std::vector<Ring> stretches;
