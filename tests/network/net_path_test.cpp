@@ -152,6 +152,42 @@ TEST_F(NetTest, EqualCostsSettleAsTheLinearScan) {
   EXPECT_GT(compared, 200);
 }
 
+// Dijkstra path lengths by networkx, run by the system Python. Graph lines
+// "mode from to weight" (records of the edge graph); case lines "mode" and
+// tokens "s<record>:<weight>" (an arc from the source onto a record) and
+// "t<record>:<weight>" (an arc from a record onto the target). One length
+// per case, -1 where there is no path; empty when the script fails.
+std::vector<double> NetworkxLengths(const ScratchDir& dir, const std::string& graph, const std::string& cases) {
+  const std::string graphFile = dir.file("nx_graph.txt"), casesFile = dir.file("nx_cases.txt");
+  const std::string script = dir.file("nx.py"), outFile = dir.file("nx.out");
+  std::ofstream(graphFile) << graph;
+  std::ofstream(casesFile) << cases;
+  std::ofstream(script) << "import sys, networkx as nx\n"
+                           "G = {}\n"
+                           "for line in open(sys.argv[1]):\n"
+                           "    m, a, b, w = line.split(); G.setdefault(m, nx.DiGraph()).add_edge(int(a), int(b), weight=float(w))\n"
+                           "for line in open(sys.argv[2]):\n"
+                           "    f = line.split(); H = G.get(f[0], nx.DiGraph()).copy()\n"
+                           "    for t in f[1:]:\n"
+                           "        r, w = t[1:].split(':')\n"
+                           "        if t[0] == 's': H.add_edge('S', int(r), weight=float(w))\n"
+                           "        else: H.add_edge(int(r), 'T', weight=float(w))\n"
+                           "    try: print(repr(nx.dijkstra_path_length(H, 'S', 'T')))\n"
+                           "    except Exception: print(-1)\n";
+  std::vector<double> out;
+  if (std::system(("/usr/bin/python3 " + script + " " + graphFile + " " + casesFile + " > " + outFile).c_str()) != 0)
+    return out;
+  std::ifstream results(outFile);
+  for (double v; results >> v;) out.push_back(v);
+  return out;
+}
+
+// The arcs of an edge graph as graph lines of the mode.
+void GraphLines(std::ostream& out, const EdgeGraph& g, int mode) {
+  for (int r = 0; r < g.records; ++r)
+    for (const EdgeGraph::Arc& a : g.arcs[size_t(r)]) out << mode << " " << r << " " << a.to << " " << a.w << "\n";
+}
+
 // networkx's Dijkstra over the same edge graph, run by the system Python.
 TEST_F(NetTest, NetworkxPathLengths) {
   KST_NEED(test::HavePython3Module("networkx"), "python3-networkx");
@@ -159,45 +195,22 @@ TEST_F(NetTest, NetworkxPathLengths) {
   auto net = Load(Write(layout));
   ASSERT_NE(net, nullptr);
   const EdgeGraph g = BuildEdgeGraph(layout, *net, 2, false);
-  const std::string graphFile = dir_.file("graph.txt"), pairsFile = dir_.file("pairs.txt");
-  {
-    std::ofstream out(graphFile);
-    out.precision(17);
-    for (int r = 0; r < g.records; ++r)
-      for (const EdgeGraph::Arc& a : g.arcs[size_t(r)]) out << r << " " << a.to << " " << a.w << "\n";
-    std::ofstream pairs(pairsFile);
-    pairs.precision(17);
-    for (auto [a, b] : Pairs(56, 25, 3)) {
-      pairs << a << " " << b;
-      for (int u : g.leaving.count(a) ? g.leaving.at(a) : std::vector<int>{}) pairs << " s" << u << ":" << g.weight[size_t(u)];
-      for (int r = 0; r < g.records; ++r)
-        if (g.endNode[size_t(r)] == b) pairs << " t" << r;
-      pairs << "\n";
-    }
-  }
-  const std::string script = dir_.file("nx.py");
-  {
-    std::ofstream py(script);
-    py << "import sys, networkx as nx\n"
-          "G = nx.DiGraph()\n"
-          "for line in open(sys.argv[1]):\n"
-          "    a, b, w = line.split(); G.add_edge(int(a), int(b), weight=float(w))\n"
-          "for line in open(sys.argv[2]):\n"
-          "    f = line.split(); H = G.copy()\n"
-          "    for t in f[2:]:\n"
-          "        if t[0] == 's':\n"
-          "            u, w = t[1:].split(':'); H.add_edge('S', int(u), weight=float(w))\n"
-          "        else:\n"
-          "            H.add_edge(int(t[1:]), 'T', weight=0.0)\n"
-          "    try: print(repr(nx.dijkstra_path_length(H, 'S', 'T')))\n"
-          "    except Exception: print(-1)\n";
-  }
-  const std::string outFile = dir_.file("nx.out");
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + graphFile + " " + pairsFile + " > " + outFile).c_str()), 0);
-  std::ifstream results(outFile);
+  std::ostringstream graph, pairs;
+  graph.precision(17);
+  pairs.precision(17);
+  GraphLines(graph, g, 2);
   for (auto [a, b] : Pairs(56, 25, 3)) {
-    double expected = 0;
-    ASSERT_TRUE(results >> expected);
+    pairs << 2;
+    for (int u : g.leaving.count(a) ? g.leaving.at(a) : std::vector<int>{}) pairs << " s" << u << ":" << g.weight[size_t(u)];
+    for (int r = 0; r < g.records; ++r)
+      if (g.endNode[size_t(r)] == b) pairs << " t" << r << ":0";
+    pairs << "\n";
+  }
+  const std::vector<double> lengths = NetworkxLengths(dir_, graph.str(), pairs.str());
+  ASSERT_EQ(lengths.size(), 25u);
+  size_t next = 0;
+  for (auto [a, b] : Pairs(56, 25, 3)) {
+    const double expected = lengths[next++];
     PATHPARM parm{};
     parm.NodeKeyStart = a;
     parm.NodeKeyEnd = b;
@@ -435,12 +448,6 @@ TEST_F(NetTest, GeodeticEnds) {
   EXPECT_NEAR(last.Y, l2, 1e-12);
 }
 
-}  // namespace
-}  // namespace kst::test
-
-namespace kst::test {
-namespace {
-
 // Routes between places inside edges against networkx on the edge graph
 // with the end edges split at the places: a source arc onto the start
 // edge's records (the forward one for the rest of it, the backward one of
@@ -489,56 +496,32 @@ TEST_F(NetTest, NetworkxRoutesBetweenPlacesInsideEdges) {
     c.from = placeOn(a, c.t), c.to = placeOn(b, c.s);
     cases.push_back(c);
   }
-  const std::string graphFile = dir_.file("split.txt"), casesFile = dir_.file("places.txt");
-  {
-    std::ofstream graph(graphFile), places(casesFile);
-    graph.precision(17);
-    places.precision(17);
-    for (int mode : {0, 2}) {
-      const EdgeGraph g = BuildEdgeGraph(layout, *net, mode, false);
-      for (int r = 0; r < g.records; ++r)
-        for (const EdgeGraph::Arc& arc : g.arcs[size_t(r)]) graph << mode << " " << r << " " << arc.to << " " << arc.w << "\n";
+  std::ostringstream graph, places;
+  graph.precision(17);
+  places.precision(17);
+  for (int mode : {0, 2}) GraphLines(graph, BuildEdgeGraph(layout, *net, mode, false), mode);
+  for (const Case& c : cases) {
+    const EdgeGraph g = BuildEdgeGraph(layout, *net, c.mode, false);
+    places << c.mode;
+    const NETEDGE* f = net->Edge(c.startRecord);
+    const double w = f->Weight[c.mode], p = c.t * w;
+    places << " s" << c.startRecord << ":" << w - p;
+    if (!net->IsOneSideEdge(c.startRecord)) places << " s" << c.startRecord + 1 << ":" << p;
+    const NETEDGE* e = net->Edge(c.endRecord);
+    const double d = e->Weight[c.mode], i = c.s * d;
+    const int32_t u = byKey.at(e->Key)->first, v = byKey.at(e->Key)->second;
+    for (int r = 0; r < g.records; ++r) {
+      if (g.endNode[size_t(r)] == u) places << " t" << r << ":" << i;
+      if (g.endNode[size_t(r)] == v && !net->IsOneSideEdge(c.endRecord)) places << " t" << r << ":" << d - i;
     }
-    for (const Case& c : cases) {
-      const EdgeGraph g = BuildEdgeGraph(layout, *net, c.mode, false);
-      places << c.mode;
-      const NETEDGE* f = net->Edge(c.startRecord);
-      const double w = f->Weight[c.mode], p = c.t * w;
-      places << " s" << c.startRecord << ":" << w - p;
-      if (!net->IsOneSideEdge(c.startRecord)) places << " s" << c.startRecord + 1 << ":" << p;
-      const NETEDGE* e = net->Edge(c.endRecord);
-      const double d = e->Weight[c.mode], i = c.s * d;
-      const int32_t u = byKey.at(e->Key)->first, v = byKey.at(e->Key)->second;
-      for (int r = 0; r < g.records; ++r) {
-        if (g.endNode[size_t(r)] == u) places << " t" << r << ":" << i;
-        if (g.endNode[size_t(r)] == v && !net->IsOneSideEdge(c.endRecord)) places << " t" << r << ":" << d - i;
-      }
-      places << "\n";
-    }
+    places << "\n";
   }
-  const std::string script = dir_.file("split.py");
-  {
-    std::ofstream py(script);
-    py << "import sys, networkx as nx\n"
-          "G = {0: nx.DiGraph(), 2: nx.DiGraph()}\n"
-          "for line in open(sys.argv[1]):\n"
-          "    m, a, b, w = line.split(); G[int(m)].add_edge(int(a), int(b), weight=float(w))\n"
-          "for line in open(sys.argv[2]):\n"
-          "    f = line.split(); H = G[int(f[0])].copy()\n"
-          "    for t in f[1:]:\n"
-          "        r, w = t[1:].split(':')\n"
-          "        if t[0] == 's': H.add_edge('S', int(r), weight=float(w))\n"
-          "        else: H.add_edge(int(r), 'T', weight=float(w))\n"
-          "    try: print(repr(nx.dijkstra_path_length(H, 'S', 'T')))\n"
-          "    except Exception: print(-1)\n";
-  }
-  const std::string outFile = dir_.file("split.out");
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + graphFile + " " + casesFile + " > " + outFile).c_str()), 0);
-  std::ifstream results(outFile);
+  const std::vector<double> lengths = NetworkxLengths(dir_, graph.str(), places.str());
+  ASSERT_EQ(lengths.size(), cases.size());
+  size_t next = 0;
   int compared = 0;
   for (const Case& c : cases) {
-    double expected = 0;
-    ASSERT_TRUE(results >> expected);
+    const double expected = lengths[next++];
     ASSERT_EQ(net->Edge(c.startRecord)->MapLength, 120) << c.startRecord;
     ASSERT_EQ(net->Edge(c.endRecord)->MapLength, 120) << c.endRecord;
     PATHPARM parm{};
