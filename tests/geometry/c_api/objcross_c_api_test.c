@@ -954,6 +954,33 @@ static void CheckMultiParts(HMAP map) {
       judge = GeosOverlap(ga, gl);
       if (code != judge) fprintf(stderr, "line %d: overlap %d, GEOS %d\n", (int)i, code, judge);
       CHECK(code == judge);
+      /* Both parts cut by a diagonal line: the pieces of each; none when
+         no part is crossed. */
+      {
+        const double diagonal[] = {-100, -90, 300, 310};
+        HOBJ knife = NewObject(map, 0, diagonal, 2);
+        GEOSGeometry *gk = Ring(diagonal, 2), *split = GEOSDifference_r(geos, gl, gk);
+        HANDLE cut = mapCreateObjectCutByLine(knife, line, 0, 0);
+        const int want = GEOSGetNumGeometries_r(geos, split);
+        double length = 0;
+        int pieces = 0;
+        while (cut && mapGetNextCut(cut, out) == out) {
+          length += mapLength(out);
+          ++pieces;
+        }
+        mapFreeObjectsCut(cut);
+        if (want == 2) {
+          CHECK(cut == 0);
+        } else {
+          if (pieces != want || !Near(length, Measure(split, 1)))
+            fprintf(stderr, "line %d: cut %d pieces %.9g, GEOS %d %.9g\n", (int)i, pieces, length, want,
+                    Measure(split, 1));
+          CHECK(pieces == want && Near(length, Measure(split, 1)));
+        }
+        GEOSGeom_destroy_r(geos, split);
+        GEOSGeom_destroy_r(geos, gk);
+        mapFreeObject(knife);
+      }
       GEOSGeom_destroy_r(geos, gin);
       GEOSGeom_destroy_r(geos, gout);
       GEOSGeom_destroy_r(geos, gl);
