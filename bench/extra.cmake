@@ -441,3 +441,10 @@ if(TARGET kst_bench_rst_create_bench)
     set_target_properties(kst_bench_rst_create_bench PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
 endif()
+# The adjusted filtering benchmark writes its maps with the fixture writers
+# of the tests.
+if(TARGET kst_bench_general_filter_bench)
+  target_sources(kst_bench_general_filter_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+  target_include_directories(kst_bench_general_filter_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

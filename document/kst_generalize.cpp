@@ -1,7 +1,9 @@
 // Adjusted filtering and smoothing on the maps of a document.
 #include "document/kst_generalize.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "document/kst_doclist.h"
 #include "document/kst_docwalk.h"
@@ -25,10 +27,28 @@ class ListNeighbours final : public GeneralNeighbours {
     if (!ReadHead(map_, list_, number, head) || (head.State & 1)) return 0;
     return work.Object(&map_, list_, number) ? 1 : 0;
   }
+  int Head(int number, FVSPR& head) override { return ReadHead(map_, list_, number, head) ? 1 : 0; }
+  // The index of the heads' frames is built on the first question and kept
+  // for the list's whole run.
+  bool Near(const DFRAME& frame, std::vector<int>& out) override {
+    if (!index_.Built()) {
+      const int count = Count();
+      std::vector<DFRAME> frames(size_t(std::max(count, 0)), DFRAME{1, 1, 0, 0});
+      for (int i = 1; i <= count; ++i) {
+        FVSPR head;
+        if (ReadHead(map_, list_, i, head) && !(head.State & 1))
+          frames[size_t(i) - 1] = DFRAME{double(head.X1), double(head.Y1), double(head.X2), double(head.Y2)};
+      }
+      index_.Build(frames);
+    }
+    index_.Query(frame, out);
+    return true;
+  }
 
  private:
   TMap& map_;
   int list_;
+  GeneralFrameIndex index_;
 };
 
 // The map of the document that holds the object, or null.

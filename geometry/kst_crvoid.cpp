@@ -224,7 +224,7 @@ void TCrVoid::Consent(const Part& cover, std::vector<Part>& voids) {
     }
     std::vector<Part> parts;
     for (overlay::Polygon& piece : pieces) {
-      Part part{{std::move(piece.shell), {}}, {}, {}};
+      Part part{{std::move(piece.shell), {}}, {}, {}, v.kind};
       part.frame = FrameOf(part.polygon.shell);
       for (overlay::Ring& r : piece.holes) {
         part.holeFrames.push_back(FrameOf(r));
@@ -252,8 +252,11 @@ int TCrVoid::CangeMapVoid(const std::vector<Part>& voids, int code) {
   int moved = 0;
   for (const Part& v : voids) {
     // Staged in the temporary map, then carried into the target.
-    if (!VoidObject.CreateObject(TempMap, 1, int(kIdDouble2), 0) || !VoidObject.DescribeObject(code, 1)) continue;
+    if (!VoidObject.CreateObject(TempMap, 1, v.kind, 0) || !VoidObject.DescribeObject(code, 1)) continue;
     if (!unionrings::WritePolygon(Metric, int(kIdDouble2), v.polygon) || !VoidObject.GetDataPlane(Metric)) continue;
+    // The plane copy arrives in doubles; the void keeps its own kind where
+    // the map stores that kind.
+    if (VoidObject.GetKind() != uint32_t(v.kind)) VoidObject.ChangeKind(v.kind);
     if (!VoidObject.Commit(0)) continue;
     VoidObject.AppendMustSemantic();
     if (!VoidObject.ChangeMap(TargetMap, 1)) continue;
@@ -272,15 +275,13 @@ int TCrVoid::CreateVoid(HMAP document, long long site, long long area, int code)
   SiteNumber = mapGetSiteNumber(document, HSITE(site));
   TargetMap = static_cast<TMap*>(mapGetMap(document, mapGetSiteIdent(document, SiteNumber)));
   if (!TargetMap || info->ObjectLocal() != 1 || !info->Metric().IsClosedSubject(0)) return 0;
-  // The area is read from a plane copy: the caller's handle is not changed.
+  // The area's own holes take no part: space left uncovered inside them is
+  // a void too. The caller's handle loses its subobjects; its stored object
+  // is not changed.
   TDataEdit areaCopy;
   if (!info->PutDataPlane(areaCopy)) return 0;
   Part whole{{pcContourPoints(areaCopy, 0), {}}, {}, {}};
   if (whole.polygon.shell.size() < 4) return 0;
-  for (int n = 1; n <= areaCopy.SubjectCount(); ++n) {
-    whole.polygon.holes.push_back(pcContourPoints(areaCopy, n));
-    whole.holeFrames.push_back(FrameOf(whole.polygon.holes.back()));
-  }
   whole.frame = areaFrame_ = FrameOf(whole.polygon.shell);
   tolerance_ = unionrings::ObjectPrecision(info, 0.0);
 
@@ -289,6 +290,9 @@ int TCrVoid::CreateVoid(HMAP document, long long site, long long area, int code)
     DeleteTempSit();
     return 0;
   }
+  for (int n = info->Metric().SubjectCount(); n >= 1; --n)
+    if (!info->Metric().DeleteSubject(n)) return 0;
+  if (areaCopy.SubjectCount() > 0) info->Metric().IsDirty(1);
   Stage = 1;
   std::vector<Part> covers;
   Notify(-1, _alltext2(186));

@@ -33,8 +33,9 @@ class KST_EXPORT TCrVoid {
 
   // site: a user-map handle of the document (the document itself, or a
   // handle not in its list, selects the main map); area: a TObjectInfo* of
-  // an area object, which is read and not changed (its holes are kept out
-  // of the voids); code: the classifier code of every void. The number of
+  // an area object, whose own holes take no part (space left uncovered in
+  // them is a void too): the handle loses its subobjects, its stored object
+  // is not changed; code: the classifier code of every void. The number of
   // voids written into the target map; 0 on failure, on cancel, or when the
   // search finds nothing.
   int CreateVoid(HMAP document, long long site, long long area, int code);
@@ -60,6 +61,9 @@ class KST_EXPORT TCrVoid {
     overlay::Polygon polygon;
     DFRAME frame;
     std::vector<DFRAME> holeFrames;
+    // Metric kind of the void object: single-precision plane for the
+    // area and what remains of it.
+    int kind = int(kIdFloat2);
   };
   // The plane rings of the covers found by the search that meet the area.
   int GatherCovers(std::vector<Part>& covers);

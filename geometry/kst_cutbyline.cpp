@@ -110,7 +110,7 @@ int TObjectCutByLine::LoadObjects(TDataEdit& line, TDataEdit& object, int mode, 
   PiecesWaiting = 0;
   ErrorCode = 0;
   CrossCount = 0;
-  collect_ = 0;
+  collect_ = multi_ = 0;
   pieces_.clear();
   next_ = firstSide_ = 0;
   FirstStates.clear();
@@ -126,6 +126,22 @@ int TObjectCutByLine::LoadObjects(TDataEdit& line, TDataEdit& object, int mode, 
     if (!cutter.DeleteSubject(n)) return 0;
   if (cutter.SubjectPointCount(0) < 2) return 0;
   pcDragPoints(&cutter, kCutLineExtension, 0);
+  if (subject == 0 && object.SubjectCount() > 0 &&
+      (mode == 0 || overlay::ShellCount(unionrings::Contours(object, true)) > 1)) {
+    // A multipolygon or a line of several parts: the crossing walk follows
+    // one contour, so every polygon or part is split on the overlay, the
+    // line crossing any of them.
+    TPointCross::LoadObjects(cutter, object, mode, subject, 0, precision);
+    if (ErrorCode == kCrossErrTooLarge || !FirstMetric.Metric() || !SecondMetric.Metric()) return 0;
+    ErrorCode = 0;
+    multi_ = 1;
+    if (!SplitOnOverlay()) {
+      multi_ = 0;
+      return 0;
+    }
+    Pass = 1;
+    return 1;
+  }
   if (!TPointCross::LoadObjects(cutter, object, mode, subject, 0, precision)) {
     CrossCount = 0;
     return 0;
@@ -426,41 +442,52 @@ int TObjectCutByLine::SplitOnOverlay() {
     return 1;
   }
   // A line: its pieces between the crossings with the cutting line, in
-  // their order along it.
-  const Ring l = pcContourPoints(SecondMetric, 0);
-  if (l.size() < 2) return 0;
-  std::vector<crossing::Hit> hits;
-  crossing::FindHits(l, false, cutter, false, Precision, IndexedSearch != 0, hits);
-  struct Cut {
-    int seg;
-    double t;
-    DOUBLEPOINT p;
-  };
-  std::vector<Cut> cuts;
-  for (const crossing::Hit& h : hits) {
-    if (h.markA < 0)
-      cuts.push_back(Cut{-h.markA, 0.0, l[size_t(-h.markA) - 1]});
-    else
-      cuts.push_back(Cut{h.segA, h.tA, DOUBLEPOINT{h.x, h.y}});
-  }
-  std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.seg != b.seg ? a.seg < b.seg : a.t < b.t; });
-  Ring cur{l[0]};
-  size_t k = 0;
-  auto cutHere = [&](const DOUBLEPOINT& p) {
-    if (cur.back().X != p.X || cur.back().Y != p.Y) cur.push_back(p);
-    if (cur.size() > 1) pieces_.push_back(overlay::Polygon{cur, {}});
-    cur = Ring{p};
-  };
-  for (size_t v = 1; v <= l.size(); ++v) {
-    while (k < cuts.size() && cuts[k].seg == int(v)) {
-      const Cut& c = cuts[k++];
-      if (c.t == 0.0 && v == 1) continue;  // at the line's first point
-      cutHere(c.p);
+  // their order along it; a line of several parts part after part (one
+  // that is not crossed comes whole).
+  const int parts = multi_ ? SecondMetric.SubjectCount() : 0;
+  bool cut = false;
+  for (int n = 0; n <= parts; ++n) {
+    const size_t before = pieces_.size();
+    const Ring l = pcContourPoints(SecondMetric, n);
+    if (l.size() < 2) {
+      if (n == 0) return 0;
+      continue;
     }
-    if (v < l.size() && (cur.back().X != l[v].X || cur.back().Y != l[v].Y)) cur.push_back(l[v]);
+    std::vector<crossing::Hit> hits;
+    crossing::FindHits(l, false, cutter, false, Precision, IndexedSearch != 0, hits);
+    struct Cut {
+      int seg;
+      double t;
+      DOUBLEPOINT p;
+    };
+    std::vector<Cut> cuts;
+    for (const crossing::Hit& h : hits) {
+      if (h.markA < 0)
+        cuts.push_back(Cut{-h.markA, 0.0, l[size_t(-h.markA) - 1]});
+      else
+        cuts.push_back(Cut{h.segA, h.tA, DOUBLEPOINT{h.x, h.y}});
+    }
+    std::sort(cuts.begin(), cuts.end(),
+              [](const Cut& a, const Cut& b) { return a.seg != b.seg ? a.seg < b.seg : a.t < b.t; });
+    Ring cur{l[0]};
+    size_t k = 0;
+    auto cutHere = [&](const DOUBLEPOINT& p) {
+      if (cur.back().X != p.X || cur.back().Y != p.Y) cur.push_back(p);
+      if (cur.size() > 1) pieces_.push_back(overlay::Polygon{cur, {}});
+      cur = Ring{p};
+    };
+    for (size_t v = 1; v <= l.size(); ++v) {
+      while (k < cuts.size() && cuts[k].seg == int(v)) {
+        const Cut& c = cuts[k++];
+        if (c.t == 0.0 && v == 1) continue;  // at the line's first point
+        cutHere(c.p);
+      }
+      if (v < l.size() && (cur.back().X != l[v].X || cur.back().Y != l[v].Y)) cur.push_back(l[v]);
+    }
+    if (cur.size() > 1) pieces_.push_back(overlay::Polygon{cur, {}});
+    cut = cut || pieces_.size() - before >= 2;
   }
-  if (cur.size() > 1) pieces_.push_back(overlay::Polygon{cur, {}});
-  if (pieces_.size() < 2) {
+  if (!cut) {
     pieces_.clear();
     return 0;
   }
@@ -468,7 +495,7 @@ int TObjectCutByLine::SplitOnOverlay() {
 }
 
 TDataEdit* TObjectCutByLine::GetNextObject() {
-  if (ErrorCode || CrossCount <= 0 || !FirstCross || !SecondCross) return nullptr;
+  if (!multi_ && (ErrorCode || CrossCount <= 0 || !FirstCross || !SecondCross)) return nullptr;
   if (!collect_) {
     if (next_ >= pieces_.size() || !unionrings::WritePolygon(LineResult, MetricKind, pieces_[next_++])) return nullptr;
     if (Mode == 1 && next_ > firstSide_) Pass = 2;

@@ -103,6 +103,8 @@ class TObjectCutByLine : public TPointCross {
   void RemoveRecord(int i, int partner);
   int objectClosed_ = 0;
   int collect_ = 0;
+  // An area of several polygons: split on the overlay, every polygon.
+  int multi_ = 0;
   std::vector<overlay::Polygon> pieces_;
   size_t next_ = 0;
   size_t firstSide_ = 0;

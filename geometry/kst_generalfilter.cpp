@@ -1,6 +1,7 @@
 // Adjusted filtering of one object against the neighbours of its list.
 #include "geometry/kst_generalfilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -190,13 +191,135 @@ bool TGeneralFilter::SetPoints() {
   return true;
 }
 
+namespace {
+
+// The frame of the contour in the stored units of its object, widened by a
+// unit and a millionth of its coordinates (a superset of the plane frame
+// and its margin), when the object's own stored head frame holds it (maps
+// whose heads carry the metric's frame); false otherwise.
+bool StoredContourFrame(TObjectInfo& object, int subject, DFRAME& out) {
+  const FVSPR* head = object.Head();
+  TDataEdit& m = object.Metric();
+  const int count = m.SubjectPointCount(subject);
+  if (!head || count <= 0) return false;
+  DFRAME f{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int k = 1; k <= count; ++k) {
+    double x, y;
+    if (!m.PointXY(k, subject, x, y) || !std::isfinite(x) || !std::isfinite(y)) return false;
+    f = {std::fmin(f.X1, x), std::fmin(f.Y1, y), std::fmax(f.X2, x), std::fmax(f.Y2, y)};
+  }
+  if (f.X1 < head->X1 - 1.0 || f.Y1 < head->Y1 - 1.0 || f.X2 > head->X2 + 1.0 || f.Y2 > head->Y2 + 1.0) return false;
+  const double grow = 1.0 + 1e-6 * std::fmax(std::fmax(std::fabs(f.X1), std::fabs(f.X2)),
+                                             std::fmax(std::fabs(f.Y1), std::fabs(f.Y2)));
+  out = {f.X1 - grow, f.Y1 - grow, f.X2 + grow, f.Y2 + grow};
+  return true;
+}
+
+bool HeadMeets(const FVSPR& head, const DFRAME& f) {
+  return !(head.X1 > f.X2 || head.X2 < f.X1 || head.Y1 > f.Y2 || head.Y2 < f.Y1);
+}
+
+}  // namespace
+
+void GeneralFrameIndex::Build(const std::vector<DFRAME>& frames) {
+  frames_ = frames;
+  built_ = true;
+  start_.clear();
+  items_.clear();
+  large_.clear();
+  DFRAME all{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  size_t valid = 0;
+  double extent = 0;
+  for (const DFRAME& f : frames_) {
+    if (f.X2 < f.X1 || f.Y2 < f.Y1) continue;
+    ++valid;
+    all = {std::fmin(all.X1, f.X1), std::fmin(all.Y1, f.Y1), std::fmax(all.X2, f.X2), std::fmax(all.Y2, f.Y2)};
+    extent += std::fmax(f.X2 - f.X1, f.Y2 - f.Y1);
+  }
+  nx_ = ny_ = 0;
+  if (!valid) return;
+  // Cells about twice the mean frame, no more cells than four per entry.
+  const double w = all.X2 - all.X1, h = all.Y2 - all.Y1;
+  cell_ = std::fmax(2 * extent / double(valid), std::sqrt(std::fmax(w * h, 1.0) / (4.0 * double(valid))));
+  cell_ = std::fmax(cell_, 1e-9);
+  x0_ = all.X1, y0_ = all.Y1;
+  nx_ = int(std::fmin(w / cell_, 4096.0)) + 1;
+  ny_ = int(std::fmin(h / cell_, 4096.0)) + 1;
+  cell_ = std::fmax(cell_, std::fmax(w / nx_, h / ny_) * (1 + 1e-12));
+  auto span = [&](const DFRAME& f, int& c1, int& c2, int& r1, int& r2) {
+    c1 = std::clamp(int((f.X1 - x0_) / cell_), 0, nx_ - 1), c2 = std::clamp(int((f.X2 - x0_) / cell_), 0, nx_ - 1);
+    r1 = std::clamp(int((f.Y1 - y0_) / cell_), 0, ny_ - 1), r2 = std::clamp(int((f.Y2 - y0_) / cell_), 0, ny_ - 1);
+  };
+  std::vector<int> counts(size_t(nx_) * size_t(ny_) + 1, 0);
+  for (size_t i = 0; i < frames_.size(); ++i) {
+    const DFRAME& f = frames_[i];
+    if (f.X2 < f.X1 || f.Y2 < f.Y1) continue;
+    int c1, c2, r1, r2;
+    span(f, c1, c2, r1, r2);
+    if (int64_t(c2 - c1 + 1) * (r2 - r1 + 1) > 16) {
+      large_.push_back(int(i));
+      continue;
+    }
+    for (int c = c1; c <= c2; ++c)
+      for (int r = r1; r <= r2; ++r) ++counts[size_t(c) * size_t(ny_) + size_t(r) + 1];
+  }
+  for (size_t k = 1; k < counts.size(); ++k) counts[k] += counts[k - 1];
+  start_ = counts;
+  items_.assign(size_t(counts.back()), 0);
+  std::vector<int> fill(counts.begin(), counts.end() - 1);
+  for (size_t i = 0; i < frames_.size(); ++i) {
+    const DFRAME& f = frames_[i];
+    if (f.X2 < f.X1 || f.Y2 < f.Y1) continue;
+    int c1, c2, r1, r2;
+    span(f, c1, c2, r1, r2);
+    if (int64_t(c2 - c1 + 1) * (r2 - r1 + 1) > 16) continue;
+    for (int c = c1; c <= c2; ++c)
+      for (int r = r1; r <= r2; ++r) items_[size_t(fill[size_t(c) * size_t(ny_) + size_t(r)]++)] = int(i);
+  }
+}
+
+void GeneralFrameIndex::Query(const DFRAME& q, std::vector<int>& out) const {
+  out.clear();
+  if (!nx_) return;
+  auto meets = [&](int i) {
+    const DFRAME& f = frames_[size_t(i)];
+    return !(f.X1 > q.X2 || f.X2 < q.X1 || f.Y1 > q.Y2 || f.Y2 < q.Y1);
+  };
+  for (int i : large_)
+    if (meets(i)) out.push_back(i + 1);
+  const int c1 = std::clamp(int(std::floor((q.X1 - x0_) / cell_)), 0, nx_ - 1);
+  const int c2 = std::clamp(int(std::floor((q.X2 - x0_) / cell_)), 0, nx_ - 1);
+  const int r1 = std::clamp(int(std::floor((q.Y1 - y0_) / cell_)), 0, ny_ - 1);
+  const int r2 = std::clamp(int(std::floor((q.Y2 - y0_) / cell_)), 0, ny_ - 1);
+  for (int c = c1; c <= c2; ++c)
+    for (int r = r1; r <= r2; ++r) {
+      const size_t cell = size_t(c) * size_t(ny_) + size_t(r);
+      for (int k = start_[cell]; k < start_[cell + 1]; ++k)
+        if (meets(items_[size_t(k)])) out.push_back(items_[size_t(k)] + 1);
+    }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 bool TGeneralFilter::SetConnects() {
   const int n = neighbours_->Count();
   auto inFrame = [&](const DOUBLEPOINT& p) {
     return p.X >= frame_.X1 && p.X <= frame_.X2 && p.Y >= frame_.Y1 && p.Y <= frame_.Y2;
   };
-  for (int i = 1; i <= n; ++i) {
-    if (i == number_) continue;
+  // Neighbours are passed over by their stored heads (deleted, or a frame
+  // apart from the contour's) before their metrics are read; a list index
+  // gives only those whose frames may meet.
+  DFRAME stored{};
+  const bool byHead = StoredContourFrame(*object_, subject_, stored);
+  std::vector<int> candidates;
+  const bool indexed = byHead && neighbours_->Near(stored, candidates);
+  const int total = indexed ? int(candidates.size()) : n;
+  for (int at = 0; at < total; ++at) {
+    const int i = indexed ? candidates[size_t(at)] : at + 1;
+    if (i == number_ || i < 1 || i > n) continue;
+    FVSPR head;
+    if (byHead && !pending_.Find(i) && neighbours_->Head(i, head) && ((head.State & 1) || !HeadMeets(head, stored)))
+      continue;
     TObjectInfo* other = Neighbour(i);
     if (!other) continue;
     // The points of every contour, with the quick frame test on the whole.

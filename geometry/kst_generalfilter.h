@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kstdefs.h"
+#include "objects/kst_objdesc.h"
 
 namespace kst {
 
@@ -30,6 +31,38 @@ class GeneralNeighbours {
   // Object `number` (from 1) into work: 1, or 0 when it is deleted or
   // cannot be read (it is then passed over).
   virtual int Read(int number, TObjectInfo& work) = 0;
+  // The stored head of object `number`: 1, or 0 when there is none (the
+  // object is then judged by reading it).
+  virtual int Head(int number, FVSPR& head) {
+    (void)number, (void)head;
+    return 0;
+  }
+  // The numbers, ascending, of the objects whose stored head frames may meet
+  // `frame` (stored units); false when every object must be tried.
+  virtual bool Near(const DFRAME& frame, std::vector<int>& out) {
+    (void)frame, (void)out;
+    return false;
+  }
+};
+
+// A grid of the stored head frames of a list's objects (number i at entry
+// i - 1), answering which may meet a frame. Frames only shrink while a list
+// is filtered, so one built at the start stays a superset.
+class GeneralFrameIndex {
+ public:
+  // Entries with X2 < X1 have no frame and are never answered.
+  void Build(const std::vector<DFRAME>& frames);
+  bool Built() const { return built_; }
+  // Ascending numbers of the entries whose frames meet `frame`.
+  void Query(const DFRAME& frame, std::vector<int>& out) const;
+
+ private:
+  bool built_ = false;
+  std::vector<DFRAME> frames_;
+  double x0_ = 0, y0_ = 0, cell_ = 1;
+  int nx_ = 0, ny_ = 0;
+  std::vector<int> start_, items_;
+  std::vector<int> large_;  // entries spanning many cells, tested by every query
 };
 
 // The neighbours changed by one object's run, written together at its end:

@@ -15,6 +15,7 @@
 #include "geometry/kst_objectcut.h"
 #include "geometry/kst_objectunion.h"
 #include "geometry/kst_pointcross.h"
+#include "geometry/kst_pointcross_search.h"
 #include "geometry/kst_squareunion.h"
 #include "geometry/kst_union_rings.h"
 #include "kstmap/objcross.h"
@@ -439,6 +440,74 @@ OverlapScratch& OverlapEngines() {
   return scratch;
 }
 
+double TotalArea(const std::vector<overlay::Polygon>& pieces) {
+  double total = 0;
+  for (const overlay::Polygon& p : pieces) {
+    total += std::fabs(overlay::SignedArea(p.shell));
+    for (const overlay::Ring& h : p.holes) total -= std::fabs(overlay::SignedArea(h));
+  }
+  return total;
+}
+
+double RingLength(const overlay::Ring& r) {
+  double total = 0;
+  for (size_t k = 1; k < r.size(); ++k) total += std::hypot(r[k].X - r[k - 1].X, r[k].Y - r[k - 1].Y);
+  return total;
+}
+
+// The relation code of an area against an object when either has several
+// polygons or the second is a line of several parts: every polygon and
+// every part takes part. The common part (area, or line strictly inside),
+// the second's remainder outside the first and the first's outside the
+// second come from the overlay; a meeting of the contours tells a touch
+// (5, 6) from a lying apart (2, 4). The codes mean what they mean for
+// single contours.
+int OverlapOfParts(TDataEdit& a, TDataEdit& b, int mode, double tolerance) {
+  const std::vector<overlay::Ring> ra = unionrings::Contours(a, true), rb = unionrings::Contours(b, true);
+  bool met = false;
+  std::vector<crossing::Hit> hits;
+  for (size_t i = 0; i < ra.size() && !met; ++i)
+    for (size_t j = 0; j < rb.size() && !met; ++j) {
+      hits.clear();
+      crossing::FindHits(ra[i], true, rb[j], mode == 1, tolerance, true, hits);
+      met = !hits.empty();
+    }
+  bool common = false, remainder = false, firstOutside = true;
+  if (mode == 1) {
+    const double small = tolerance * tolerance;
+    common = TotalArea(overlay::Overlay(ra, rb, overlay::kIntersection, tolerance)) > small;
+    remainder = TotalArea(overlay::Overlay(rb, ra, overlay::kDifference, tolerance)) > small;
+    firstOutside = TotalArea(overlay::Overlay(ra, rb, overlay::kDifference, tolerance)) > small;
+  } else {
+    crossing::RegionTester inside;
+    std::vector<overlay::Ring> region;
+    for (const overlay::Ring& r : ra) region.push_back(r);
+    inside.Build(region, tolerance);
+    for (const overlay::Ring& part : rb) {
+      for (const overlay::Ring& piece : overlay::ClipLine(part, ra, true, tolerance)) {
+        if (RingLength(piece) <= tolerance) continue;
+        // A stretch along the contour is no common part.
+        for (size_t k = 1; k < piece.size() && !common; ++k)
+          common = inside.Locate((piece[k - 1].X + piece[k].X) / 2, (piece[k - 1].Y + piece[k].Y) / 2) == 1;
+      }
+      for (const overlay::Ring& piece : overlay::ClipLine(part, ra, false, tolerance))
+        remainder = remainder || RingLength(piece) > tolerance;
+    }
+  }
+  if (common && !firstOutside) return 1;
+  if (common && remainder) return 3;
+  if (common) return met ? 5 : 2;
+  return met ? 6 : 4;
+}
+
+// Whether the relation needs every part: an area of several polygons, or
+// a second object of several polygons or line parts.
+bool SeveralParts(TDataEdit& a, TDataEdit& b, int mode) {
+  if (a.SubjectCount() > 0 && overlay::ShellCount(unionrings::Contours(a, true)) > 1) return true;
+  if (b.SubjectCount() == 0) return false;
+  return mode != 1 || overlay::ShellCount(unionrings::Contours(b, true)) > 1;
+}
+
 // How two objects lie (codes of mapCheckOverlap in objcross.h).
 int CheckOverlap(HOBJ x, HOBJ y, double precision) {
   TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
@@ -450,6 +519,7 @@ int CheckOverlap(HOBJ x, HOBJ y, double precision) {
   TDataEdit &a = scratch.a, &b = scratch.b;
   if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
   const int mode = b.IsClosedSubject(0) ? 1 : second->ObjectLocal();
+  if ((mode == 0 || mode == 1) && SeveralParts(a, b, mode)) return OverlapOfParts(a, b, mode, tolerance);
   TObjectCut& cut = scratch.cut;
   cut.InitObjectCut();
   cut.CrossCount = cut.MultiFlag = 0;

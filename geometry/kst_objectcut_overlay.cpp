@@ -43,6 +43,12 @@ Ring Normalize(const Ring& in, bool ccw) {
   return r;
 }
 
+// The rings of a region oriented by their nesting (the even-odd rule the
+// testers apply): a ring inside an even number of others bounds a shell and
+// runs counter-clockwise, one inside an odd number bounds a hole and runs
+// clockwise. Ring 0 is the outer contour; the separate polygons of a
+// multipolygon, and islands in holes, become shells of their own. Empty when
+// ring 0 is degenerate.
 std::vector<Ring> Region(const std::vector<Ring>& rings) {
   std::vector<Ring> out;
   for (size_t i = 0; i < rings.size(); ++i) {
@@ -52,6 +58,27 @@ std::vector<Ring> Region(const std::vector<Ring>& rings) {
       continue;
     }
     out.push_back(std::move(r));
+  }
+  if (out.size() < 2) return out;
+  for (size_t i = 1; i < out.size(); ++i)
+    if (SignedArea(out[i]) < 0) std::reverse(out[i].begin(), out[i].end());
+  RegionTester all;
+  all.Build(out, 0);
+  for (size_t i = 1; i < out.size(); ++i) {
+    // A point just left of (inside) the ring's longest side lies inside the
+    // ring itself and in every ring around it.
+    const Ring& r = out[i];
+    size_t best = 0;
+    double len = -1;
+    for (size_t k = 0; k + 1 < r.size(); ++k) {
+      const double l = std::hypot(r[k + 1].X - r[k].X, r[k + 1].Y - r[k].Y);
+      if (l > len) len = l, best = k;
+    }
+    if (len <= 0) continue;
+    const double dx = (r[best + 1].X - r[best].X) / len, dy = (r[best + 1].Y - r[best].Y) / len;
+    const double shift = std::min(0.25 * len, 1e-5 + 1e-9 * (std::fabs(r[best].X) + std::fabs(r[best].Y)));
+    const double x = (r[best].X + r[best + 1].X) * 0.5 - dy * shift, y = (r[best].Y + r[best + 1].Y) * 0.5 + dx * shift;
+    if (all.LocateExact(x, y) != 1) std::reverse(out[i].begin(), out[i].end());
   }
   return out;
 }
@@ -338,7 +365,65 @@ std::vector<Polygon> Assemble(std::vector<Ring> rings, double tol, const std::ve
   return shells;
 }
 
+// The places where an open line meets itself, as meeting points of its
+// own: proper crossings of two segments that are not neighbours (a split of
+// each at the one crossing point), and vertices within the tolerance of
+// another segment (a node at the vertex, that segment split at the vertex
+// itself) or of another vertex (both nodes), so that the stretches on
+// either side bound their own faces.
+void SelfCrossings(std::vector<DOUBLEPOINT>& l, double tol, std::vector<char>& node, std::vector<Split>& splits) {
+  const int n = int(l.size());
+  if (n < 4) return;
+  std::vector<DFRAME> frames(size_t(n) - 1);
+  for (int i = 0; i + 1 < n; ++i)
+    frames[size_t(i)] = {std::min(l[size_t(i)].X, l[size_t(i) + 1].X) - tol, std::min(l[size_t(i)].Y, l[size_t(i) + 1].Y) - tol,
+                         std::max(l[size_t(i)].X, l[size_t(i) + 1].X) + tol, std::max(l[size_t(i)].Y, l[size_t(i) + 1].Y) + tol};
+  auto meet = [&](int i, int j) {
+    const DFRAME &a = frames[size_t(i)], &b = frames[size_t(j)];
+    return !(a.X1 > b.X2 || b.X1 > a.X2 || a.Y1 > b.Y2 || b.Y1 > a.Y2);
+  };
+  // A vertex k on segment s (not one of its own): the segment is split at
+  // the vertex.
+  auto vertexOn = [&](int k, int s) {
+    if (k == s || k == s + 1) return;
+    const DOUBLEPOINT &p = l[size_t(k)], &a = l[size_t(s)], &b = l[size_t(s) + 1];
+    double t = 0;
+    if (crossing::SegmentDistance(p, a, b, &t) > tol) return;
+    node[size_t(k)] = 1;
+    if (Same(p, a) || std::hypot(p.X - a.X, p.Y - a.Y) <= tol) {
+      node[size_t(s)] = 1;
+      l[size_t(s)] = p;
+    } else if (Same(p, b) || std::hypot(p.X - b.X, p.Y - b.Y) <= tol) {
+      node[size_t(s) + 1] = 1;
+      l[size_t(s) + 1] = p;
+    } else {
+      splits.push_back(Split{s + 1, t, p});
+    }
+  };
+  for (int i = 0; i + 1 < n; ++i)
+    for (int j = i + 2; j + 1 < n; ++j) {
+      if (!meet(i, j)) continue;
+      const DOUBLEPOINT &a = l[size_t(i)], &b = l[size_t(i) + 1], &c = l[size_t(j)], &d = l[size_t(j) + 1];
+      const double rx = b.X - a.X, ry = b.Y - a.Y, sx = d.X - c.X, sy = d.Y - c.Y;
+      const double den = rx * sy - ry * sx;
+      const size_t before = splits.size();
+      vertexOn(i, j), vertexOn(i + 1, j), vertexOn(j, i), vertexOn(j + 1, i);
+      if (splits.size() != before || den == 0) continue;
+      const double t = ((c.X - a.X) * sy - (c.Y - a.Y) * sx) / den, u = ((c.X - a.X) * ry - (c.Y - a.Y) * rx) / den;
+      if (t <= 0 || t >= 1 || u <= 0 || u >= 1) continue;
+      const DOUBLEPOINT p{a.X + t * rx, a.Y + t * ry};
+      splits.push_back(Split{i + 1, t, p});
+      splits.push_back(Split{j + 1, u, p});
+    }
+}
+
 }  // namespace
+
+int ShellCount(const std::vector<Ring>& rings) {
+  int shells = 0;
+  for (const Ring& r : Region(rings)) shells += SignedArea(r) > 0;
+  return shells;
+}
 
 std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
                              bool indexed) {
@@ -492,6 +577,7 @@ std::vector<Polygon> SplitByLine(const std::vector<Ring>& rings, const Ring& lin
       }
     }
   }
+  SelfCrossings(l, tol, node, splits);
   std::sort(splits.begin(), splits.end(),
             [](const Split& a, const Split& b) { return a.seg != b.seg ? a.seg < b.seg : a.t < b.t; });
   std::vector<Ring> stretches;

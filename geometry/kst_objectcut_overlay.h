@@ -40,6 +40,10 @@ std::vector<Polygon> SplitByLine(const std::vector<Ring>& region, const Ring& li
 
 double SignedArea(const Ring& ring);
 
+// The number of shells among the rings of a region (ring 0 the outer
+// contour): more than one for a multipolygon.
+int ShellCount(const std::vector<Ring>& rings);
+
 }  // namespace kst::overlay
 
 #endif

@@ -86,13 +86,14 @@ struct WMNHEADER {
   int32_t State;         // change state of the network map at the build
   uint64_t Address;      // address of the data block when it was written
   int32_t NodeCount, EdgeCount, NodeRefCount, BanCount, TypeCount, SheetCount, PointBytes;
-  char Reserve[124];
+  uint64_t MapDigest;    // digest of the network map's object heads at the build (never 0)
+  char Reserve[116];
 };
 #pragma pack(pop)
 static_assert(sizeof(NETNODE) == 24);
 static_assert(sizeof(NETEDGE) == 112);
 static_assert(sizeof(NETSHEET) == 56);
-static_assert(sizeof(WMNHEADER) == 176);
+static_assert(sizeof(WMNHEADER) == 176 && offsetof(WMNHEADER, MapDigest) == 52);
 static_assert(offsetof(NETEDGE, Points) == 56 && offsetof(NETEDGE, MapLength) == 72);
 static_assert(offsetof(NETEDGE, ParentKey) == 100 && offsetof(NETEDGE, TypeIndex) == 108);
 static_assert(offsetof(NETSHEET, Site) == 40 && offsetof(NETSHEET, Sheet) == 48);
@@ -162,6 +163,10 @@ class TNet {
   bool LoadFromMap(HWND window);
   bool SaveToWmn();
   bool LoadFromWmn();
+  // A digest of the stored heads of the network map's objects: another map
+  // written under the same name (whose change state may well be the same)
+  // has another; never 0.
+  uint64_t MapDigest() const;
   bool SetParentSites();
 
   int GetNodeNum(int32_t key) const;

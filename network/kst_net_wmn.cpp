@@ -4,10 +4,13 @@
 // old and the new block. Every count, pointer, index and node number read
 // is checked against the block before use; a cache that fails any check is
 // deleted and the network built from its map again.
+#include <cstddef>
 #include <cstring>
 
 #include "kstmap.h"
 #include "network/kst_net.h"
+#include "objects/kst_objdesc.h"
+#include "vectormap/kst_map.h"
 #include "platform/kst_file.h"
 
 namespace kst {
@@ -41,6 +44,24 @@ T* Rebase(T* stored, uint64_t oldBase, unsigned char* block, size_t arrayAt, siz
 
 }  // namespace
 
+uint64_t TNet::MapDigest() const {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  auto mix = [&h](const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  const int count = mapGetSiteObjectCount(map_, map_);
+  mix(&count, sizeof count);
+  TMap* map = map_ ? static_cast<TMap*>(mapGetMap(map_, mapGetSiteIdent(map_, 0))) : nullptr;
+  if (map) {
+    const int mode = map->LockListForRead(1);
+    for (int n = 1; n <= count; ++n)
+      if (const char* at = map->GetHead(n, 1)) mix(at, sizeof(FVSPR));
+    map->UnLockListForRead(1, mode);
+  }
+  return h ? h : 1;
+}
+
 bool TNet::SaveToWmn() {
   if (!map_ || !block_ || blockSize_ == 0 || cacheName_.empty()) return false;
   WMNHEADER head{};
@@ -56,6 +77,7 @@ bool TNet::SaveToWmn() {
   head.TypeCount = typeCount_;
   head.SheetCount = sheetCount_;
   head.PointBytes = pointBytes_;
+  head.MapDigest = MapDigest();
   bool ok = false;
   {
     FileCloser file(OpenFile(cacheName_, kAccessWrite, kShareWrite, kCreateAlways));
@@ -84,7 +106,7 @@ bool TNet::LoadFromWmn() {
     size_t done = 0;
     const int32_t state = mapGetSiteMode(map_, 0);
     if (ReadFile(file.file, &head, sizeof head, &done) && done == sizeof head && head.Ident == kWmnIdent &&
-        head.Version == kWmnVersion && head.Valid != 0 && head.State == state) {
+        head.Version == kWmnVersion && head.Valid != 0 && head.State == state && head.MapDigest == MapDigest()) {
       FreeArrays();
       nodeCount_ = head.NodeCount;
       edgeCount_ = head.EdgeCount;

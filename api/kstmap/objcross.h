@@ -121,7 +121,8 @@ KST_API int mapCheckInsideObjectEx(HOBJ first, HOBJ second);
    not), 2 the second inside the first without touching its contour, 3 they
    overlap (a common part, and the second reaches outside), 4 apart, 5 the
    second inside the first touching or running along its contour, 6 they
-   touch from outside, 0 null handles or undecided. */
+   touch from outside, 0 null handles or undecided. Every polygon of a
+   multipolygon and every part of a line of several parts takes part. */
 KST_API int mapCheckOverlap(HOBJ first, HOBJ second, double precision);
 /* As mapCheckInsideObjectEx, writing a point common to both (plane
    metres) when crossings decide: 3 with a crossing that is not a vertex of

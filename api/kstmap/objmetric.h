@@ -255,9 +255,10 @@ KST_API int mapVisibilityZoneEx(HMAP hMap, HANDLE paint, TBUILDZONEVISIBILITY* p
 KST_API int mapVisibilityFromPoint(HMAP hMap, DOUBLEPOINT* observer, DOUBLEPOINT* target, double height);
 /* New objects of classifier code `option` in the map hSite names (the
    document handle, or a handle not in its list: the main map) for the
-   parts of the area (its holes kept out) that the areas found by the
-   document's search do not cover, in one journal action of that map; the
-   area handle is not changed. Progress goes to the notification window as
+   parts of the area's main contour (its holes take no part) that the areas
+   found by the document's search do not cover, in one journal action of
+   that map; the area handle loses its subobjects (its stored object is
+   not changed). Progress goes to the notification window as
    message 0x590 (-1 with the stage text, 0..100, -2 at the end of a
    stage); a reply of 0x590 to a percentage cancels. The number of objects
    made; 0 for a null site, code 0, an area that is not a closed area, a

@@ -114,6 +114,48 @@ TEST_F(ConnectPath, SharedBordersAreReportedStretchByStretch) {
 #endif
 }
 
+// A line along two separate sides of A gives two records in successive
+// calls, in the order of its points; a second contour of A itself touching
+// A's main contour is reported, A's main contour never.
+TEST_F(ConnectPath, SeparateStretchesAndTheGivenObjectsOtherContours) {
+  auto at = [&](int n) { return DOUBLEPOINT{mapXPlane(source_, n, 0), mapYPlane(source_, n, 0)}; };
+  const DOUBLEPOINT a1 = at(1), a2 = at(2), a3 = at(3), a4 = at(4);
+  HOBJ line = mapCreateObject(doc_, 1, 0x7FFC7FFC, 0);
+  mapRegisterObject(line, mapObjectCode(work_) ? mapObjectCode(work_) : 1, 0);
+  for (const DOUBLEPOINT& p : {a1, a2, DOUBLEPOINT{(a2.X + a3.X) / 2 + 50, (a2.Y + a3.Y) / 2 + 50}, a3, a4})
+    mapAppendPointPlane(line, p.X, p.Y, 0);
+  ASSERT_NE(mapCommitObject(line), 0);
+  const int lineNumber = mapObjectNumber(line);
+  mapFreeObject(line);
+  const int n = mapCreateSubject(source_);
+  ASSERT_EQ(n, 1);
+  for (const DOUBLEPOINT& p : {a2, DOUBLEPOINT{a2.X + 10, a2.Y + 10}, DOUBLEPOINT{a2.X + 20, a2.Y}, a2})
+    mapAppendPointPlane(source_, p.X, p.Y, 1);
+  ASSERT_NE(mapCommitObject(source_), 0);
+  std::vector<CONNECTPATH> ofLine, ofSource;
+  for (const Hit& h : All(0.0)) {
+    if (h.object == lineNumber) ofLine.push_back(h.path);
+    if (h.object == kA) ofSource.push_back(h.path);
+  }
+  ASSERT_EQ(ofLine.size(), 2u);
+  const CONNECTPATH first{1, 1, 2, 0, 1, 2}, second{1, 3, 4, 0, 4, 5};
+  for (const auto& [got, want] : {std::pair{ofLine[0], first}, std::pair{ofLine[1], second}}) {
+    EXPECT_EQ(got.Direct, want.Direct);
+    EXPECT_EQ(got.MainFirst, want.MainFirst);
+    EXPECT_EQ(got.MainLast, want.MainLast);
+    EXPECT_EQ(got.Subject, want.Subject);
+    EXPECT_EQ(got.First, want.First);
+    EXPECT_EQ(got.Last, want.Last);
+  }
+  // The closed second contour meets A at its first and last point: one
+  // record across its closing point, on A's point 2.
+  ASSERT_EQ(ofSource.size(), 1u);
+  EXPECT_EQ(ofSource[0].Subject, 1);
+  EXPECT_EQ(ofSource[0].MainFirst, 2);
+  EXPECT_EQ(ofSource[0].MainLast, 2);
+  EXPECT_EQ(ofSource[0].Direct, 1);
+}
+
 TEST_F(ConnectPath, TheToleranceAdmitsNearPoints) {
   bool nearFound = false;
   for (const Hit& h : All(2.0)) nearFound |= h.object == kE && h.path.MainFirst == 4 && h.path.First == 1;

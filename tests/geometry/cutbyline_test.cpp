@@ -1,5 +1,5 @@
 // Cutting by a line: a square and star polygons split by lines, judged by
-// the areas of shapely's ops.split (python3-shapely; skipped without it)
+// the areas of shapely's split on the noded line (python3-shapely; skipped without it)
 // and piece by piece by the faces of GEOS's noded union of the area and the
 // line; the order of the sides and of the parts a hole splits off, holes in
 // the pieces, lines that do not run across the area, lines cut by lines,
@@ -70,12 +70,16 @@ std::string Wkt(const std::vector<Ring>& rings, bool polygon) {
   return s.str();
 }
 
-// The areas of the pieces of shapely's split, largest first; empty when
-// shapely cannot be run.
+// The areas of the pieces of shapely's split by the noded line (a line
+// that crosses itself split at its crossings): the faces of the polygonized
+// union of the area's boundary and the line that lie in the area, largest
+// first; empty when shapely cannot be run.
 std::vector<double> ShapelySplit(const std::vector<Ring>& area, const Ring& line, bool* ran) {
   const std::string cmd = "/usr/bin/python3 -c \"from shapely import wkt, ops; "
-                          "r = ops.split(wkt.loads('" + Wkt(area, true) + "'), wkt.loads('" + Wkt({line}, false) +
-                          "')); print(' '.join(repr(g.area) for g in sorted(r.geoms, key=lambda g: -g.area)))\" 2>/dev/null";
+                          "a = wkt.loads('" + Wkt(area, true) + "'); l = wkt.loads('" + Wkt({line}, false) + "'); "
+                          "r = [f for f in ops.polygonize(ops.unary_union([a.boundary, l])) "
+                          "if a.contains(f.representative_point())]; "
+                          "print(' '.join(repr(g.area) for g in sorted(r, key=lambda g: -g.area)))\" 2>/dev/null";
   std::vector<double> out;
   *ran = false;
   FILE* p = popen(cmd.c_str(), "r");
@@ -102,6 +106,10 @@ TEST(CutByLine, AreasEqualThoseOfShapelySplit) {
       {"square by a bent line", {Box(0, 0, 10, 10)}, {{-5, 2}, {5, 8}, {15, 3}}},
       {"square with a hole by a line through the hole", {Box(0, 0, 10, 10), Box(4, 4, 6, 6)}, {{5, -5}, {5, 15}}},
       {"square by a line zigzagging across it", {Box(0, 0, 10, 10)}, {{-1, 1}, {11, 3}, {-1, 5}, {11, 7}}},
+      {"square by a line crossing itself inside", {Box(0, 0, 10, 10)}, {{-2, 2}, {8, 8}, {8, 2}, {2, 8}, {2, 12}}},
+      {"square by a line with a loop inside", {Box(0, 0, 10, 10)}, {{-2, 5}, {7, 5}, {7, 8}, {4, 8}, {4, 2}, {12, 2}}},
+      {"square with a hole by a line crossing itself", {Box(0, 0, 10, 10), Box(1, 1, 3, 3)},
+       {{5, -2}, {5, 8}, {8, 8}, {8, 6}, {-2, 6}}},
   };
   for (unsigned seed = 1; seed <= 3; ++seed)
     cases.push_back({"star " + std::to_string(seed), {geos::Star(rng, 40, 0, 0, 100)}, {{-150, -20.0 * seed}, {150, 10.0 * seed}}});

@@ -3,6 +3,7 @@
 // rebuilt from the map without reading outside the block.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -77,7 +78,9 @@ TEST_F(NetCache, HeaderAndRoundTrip) {
   EXPECT_EQ(Get32(good_, 24), 4u);   // nodes
   EXPECT_EQ(Get32(good_, 28), 9u);   // edge records
   EXPECT_EQ(Get32(good_, 44), 1u);   // parent sheets
-  for (size_t k = 52; k < kHead; ++k) EXPECT_EQ(good_[k], 0) << k;
+  // The digest of the map's heads, then zeros.
+  EXPECT_NE(Get32(good_, 52) | Get32(good_, 56), 0u);
+  for (size_t k = 60; k < kHead; ++k) EXPECT_EQ(good_[k], 0) << k;
   const size_t block = Get32(good_, 48) + 24 * 4 + 112 * 9 + 4 * Get32(good_, 32) + 4 * Get32(good_, 36) +
                        4 * Get32(good_, 40) + 56 * 1;
   EXPECT_EQ(good_.size(), kHead + block);
@@ -128,6 +131,35 @@ TEST_F(NetCache, ChangedMapRebuilds) {
   auto again = Load(file_);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->NodeCount(), 5);
+}
+
+// Another map written under the same name, with the same change state:
+// the cache of the old one is not trusted, and the paths are the new map's.
+TEST_F(NetCache, ReplacedMapRebuilds) {
+  NetworkLayout other = layout_;
+  // Node 3 moves far out: the edges at it grow.
+  for (auto& node : other.nodes)
+    if (node.key == 3) node.at = {400, 400};
+  ASSERT_EQ(Write(other), file_);
+  auto net = Load(file_);
+  ASSERT_NE(net, nullptr);
+  ASSERT_EQ(mapGetSiteMode(net->GetHMAP(), 0), state_);
+  const Snapshot replaced = Take(*net);
+  EXPECT_NE(replaced, original_);
+  EXPECT_NE(ReadBytes(cache_), good_);
+  // The same as a build without any cache.
+  net.reset();
+  ASSERT_TRUE(std::remove(cache_.c_str()) == 0);
+  auto built = Load(file_);
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(Take(*built), replaced);
+  built.reset();
+  // Back to the first map: its cache is built afresh and read again.
+  net.reset();
+  ASSERT_EQ(Write(layout_), file_);
+  auto first = Load(file_);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Take(*first), original_);
 }
 
 // Damaged caches are deleted and the network built from the map again.

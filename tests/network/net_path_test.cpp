@@ -152,6 +152,42 @@ TEST_F(NetTest, EqualCostsSettleAsTheLinearScan) {
   EXPECT_GT(compared, 200);
 }
 
+// Dijkstra path lengths by networkx, run by the system Python. Graph lines
+// "mode from to weight" (records of the edge graph); case lines "mode" and
+// tokens "s<record>:<weight>" (an arc from the source onto a record) and
+// "t<record>:<weight>" (an arc from a record onto the target). One length
+// per case, -1 where there is no path; empty when the script fails.
+std::vector<double> NetworkxLengths(const ScratchDir& dir, const std::string& graph, const std::string& cases) {
+  const std::string graphFile = dir.file("nx_graph.txt"), casesFile = dir.file("nx_cases.txt");
+  const std::string script = dir.file("nx.py"), outFile = dir.file("nx.out");
+  std::ofstream(graphFile) << graph;
+  std::ofstream(casesFile) << cases;
+  std::ofstream(script) << "import sys, networkx as nx\n"
+                           "G = {}\n"
+                           "for line in open(sys.argv[1]):\n"
+                           "    m, a, b, w = line.split(); G.setdefault(m, nx.DiGraph()).add_edge(int(a), int(b), weight=float(w))\n"
+                           "for line in open(sys.argv[2]):\n"
+                           "    f = line.split(); H = G.get(f[0], nx.DiGraph()).copy()\n"
+                           "    for t in f[1:]:\n"
+                           "        r, w = t[1:].split(':')\n"
+                           "        if t[0] == 's': H.add_edge('S', int(r), weight=float(w))\n"
+                           "        else: H.add_edge(int(r), 'T', weight=float(w))\n"
+                           "    try: print(repr(nx.dijkstra_path_length(H, 'S', 'T')))\n"
+                           "    except Exception: print(-1)\n";
+  std::vector<double> out;
+  if (std::system(("/usr/bin/python3 " + script + " " + graphFile + " " + casesFile + " > " + outFile).c_str()) != 0)
+    return out;
+  std::ifstream results(outFile);
+  for (double v; results >> v;) out.push_back(v);
+  return out;
+}
+
+// The arcs of an edge graph as graph lines of the mode.
+void GraphLines(std::ostream& out, const EdgeGraph& g, int mode) {
+  for (int r = 0; r < g.records; ++r)
+    for (const EdgeGraph::Arc& a : g.arcs[size_t(r)]) out << mode << " " << r << " " << a.to << " " << a.w << "\n";
+}
+
 // networkx's Dijkstra over the same edge graph, run by the system Python.
 TEST_F(NetTest, NetworkxPathLengths) {
   KST_NEED(test::HavePython3Module("networkx"), "python3-networkx");
@@ -159,45 +195,22 @@ TEST_F(NetTest, NetworkxPathLengths) {
   auto net = Load(Write(layout));
   ASSERT_NE(net, nullptr);
   const EdgeGraph g = BuildEdgeGraph(layout, *net, 2, false);
-  const std::string graphFile = dir_.file("graph.txt"), pairsFile = dir_.file("pairs.txt");
-  {
-    std::ofstream out(graphFile);
-    out.precision(17);
-    for (int r = 0; r < g.records; ++r)
-      for (const EdgeGraph::Arc& a : g.arcs[size_t(r)]) out << r << " " << a.to << " " << a.w << "\n";
-    std::ofstream pairs(pairsFile);
-    pairs.precision(17);
-    for (auto [a, b] : Pairs(56, 25, 3)) {
-      pairs << a << " " << b;
-      for (int u : g.leaving.count(a) ? g.leaving.at(a) : std::vector<int>{}) pairs << " s" << u << ":" << g.weight[size_t(u)];
-      for (int r = 0; r < g.records; ++r)
-        if (g.endNode[size_t(r)] == b) pairs << " t" << r;
-      pairs << "\n";
-    }
-  }
-  const std::string script = dir_.file("nx.py");
-  {
-    std::ofstream py(script);
-    py << "import sys, networkx as nx\n"
-          "G = nx.DiGraph()\n"
-          "for line in open(sys.argv[1]):\n"
-          "    a, b, w = line.split(); G.add_edge(int(a), int(b), weight=float(w))\n"
-          "for line in open(sys.argv[2]):\n"
-          "    f = line.split(); H = G.copy()\n"
-          "    for t in f[2:]:\n"
-          "        if t[0] == 's':\n"
-          "            u, w = t[1:].split(':'); H.add_edge('S', int(u), weight=float(w))\n"
-          "        else:\n"
-          "            H.add_edge(int(t[1:]), 'T', weight=0.0)\n"
-          "    try: print(repr(nx.dijkstra_path_length(H, 'S', 'T')))\n"
-          "    except Exception: print(-1)\n";
-  }
-  const std::string outFile = dir_.file("nx.out");
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + graphFile + " " + pairsFile + " > " + outFile).c_str()), 0);
-  std::ifstream results(outFile);
+  std::ostringstream graph, pairs;
+  graph.precision(17);
+  pairs.precision(17);
+  GraphLines(graph, g, 2);
   for (auto [a, b] : Pairs(56, 25, 3)) {
-    double expected = 0;
-    ASSERT_TRUE(results >> expected);
+    pairs << 2;
+    for (int u : g.leaving.count(a) ? g.leaving.at(a) : std::vector<int>{}) pairs << " s" << u << ":" << g.weight[size_t(u)];
+    for (int r = 0; r < g.records; ++r)
+      if (g.endNode[size_t(r)] == b) pairs << " t" << r << ":0";
+    pairs << "\n";
+  }
+  const std::vector<double> lengths = NetworkxLengths(dir_, graph.str(), pairs.str());
+  ASSERT_EQ(lengths.size(), 25u);
+  size_t next = 0;
+  for (auto [a, b] : Pairs(56, 25, 3)) {
+    const double expected = lengths[next++];
     PATHPARM parm{};
     parm.NodeKeyStart = a;
     parm.NodeKeyEnd = b;
@@ -433,6 +446,114 @@ TEST_F(NetTest, GeodeticEnds) {
   EXPECT_NEAR(first.Y, l1, 1e-12);
   EXPECT_NEAR(last.X, b2, 1e-12);
   EXPECT_NEAR(last.Y, l2, 1e-12);
+}
+
+// Routes between places inside edges against networkx on the edge graph
+// with the end edges split at the places: a source arc onto the start
+// edge's records (the forward one for the rest of it, the backward one of
+// a two-way edge for the part before the place), and arcs from every record
+// that reaches the end edge's first node (the part up to the place) or, on
+// a two-way edge, its second node (the rest). One-way edges, turn bans and
+// U-turn codes of the grid take part; each measure is judged.
+TEST_F(NetTest, NetworkxRoutesBetweenPlacesInsideEdges) {
+  KST_NEED(test::HavePython3Module("networkx"), "python3-networkx");
+  // Nodes on the exact grid: the straight edges are whole map units long,
+  // so partial weights are shares of the weights as the split graph has
+  // them. Both directions of an edge weigh the same.
+  NetworkLayout layout = GridNetwork(7, 6, 120, 11, 0.3, 0.3);
+  for (NetNodeLayout& n : layout.nodes) n.at = {double((n.key - 1) % 7) * 120, double((n.key - 1) / 7) * 120};
+  std::mt19937 random(5);
+  for (NetEdgeLayout& e : layout.edges) {
+    e.uturn = int(random() % 4);
+    e.backSpeed = 0;
+    e.backCost = 0;
+  }
+  auto net = Load(Write(layout));
+  ASSERT_NE(net, nullptr);
+  std::map<int32_t, const NetEdgeLayout*> byKey;
+  for (const NetEdgeLayout& e : layout.edges) byKey[e.key] = &e;
+  struct Case {
+    int mode, startRecord, endRecord;
+    double t, s;
+    DOUBLEPOINT from, to;
+  };
+  // Forward records (places snap to them), chosen at random, the places at
+  // a random share of their straight edges.
+  std::vector<int> forward;
+  for (int r = 0; r < net->EdgeCount(); ++r)
+    if (net->Edge(r)->Key > 0) forward.push_back(r);
+  auto placeOn = [&](int r, double t) {
+    const std::vector<DOUBLEPOINT> pts = EdgePoints(layout, *byKey.at(net->Edge(r)->Key));
+    const DOUBLEPOINT a = pts.front(), b = pts.back();
+    return DOUBLEPOINT{a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)};
+  };
+  std::vector<Case> cases;
+  std::uniform_real_distribution<double> share(0.1, 0.9);
+  while (cases.size() < 60) {
+    const int a = forward[random() % forward.size()], b = forward[random() % forward.size()];
+    if (a == b || net->Edge(a)->PointCount != 2 || net->Edge(b)->PointCount != 2) continue;
+    Case c{int(cases.size() % 2) * 2, a, b, share(random), share(random), {}, {}};
+    c.from = placeOn(a, c.t), c.to = placeOn(b, c.s);
+    cases.push_back(c);
+  }
+  std::ostringstream graph, places;
+  graph.precision(17);
+  places.precision(17);
+  for (int mode : {0, 2}) GraphLines(graph, BuildEdgeGraph(layout, *net, mode, false), mode);
+  for (const Case& c : cases) {
+    const EdgeGraph g = BuildEdgeGraph(layout, *net, c.mode, false);
+    places << c.mode;
+    const NETEDGE* f = net->Edge(c.startRecord);
+    const double w = f->Weight[c.mode], p = c.t * w;
+    places << " s" << c.startRecord << ":" << w - p;
+    if (!net->IsOneSideEdge(c.startRecord)) places << " s" << c.startRecord + 1 << ":" << p;
+    const NETEDGE* e = net->Edge(c.endRecord);
+    const double d = e->Weight[c.mode], i = c.s * d;
+    const int32_t u = byKey.at(e->Key)->first, v = byKey.at(e->Key)->second;
+    for (int r = 0; r < g.records; ++r) {
+      if (g.endNode[size_t(r)] == u) places << " t" << r << ":" << i;
+      if (g.endNode[size_t(r)] == v && !net->IsOneSideEdge(c.endRecord)) places << " t" << r << ":" << d - i;
+    }
+    places << "\n";
+  }
+  const std::vector<double> lengths = NetworkxLengths(dir_, graph.str(), places.str());
+  ASSERT_EQ(lengths.size(), cases.size());
+  size_t next = 0;
+  int compared = 0;
+  for (const Case& c : cases) {
+    const double expected = lengths[next++];
+    ASSERT_EQ(net->Edge(c.startRecord)->MapLength, 120) << c.startRecord;
+    ASSERT_EQ(net->Edge(c.endRecord)->MapLength, 120) << c.endRecord;
+    PATHPARM parm{};
+    parm.PointStart = c.from;
+    parm.PointEnd = c.to;
+    parm.Weight = c.mode;
+    std::unique_ptr<TPath> path(net->CreatePath(&parm));
+    const std::string label = std::to_string(c.startRecord) + "->" + std::to_string(c.endRecord) + " mode " +
+                              std::to_string(c.mode);
+    if (expected < 0) {
+      EXPECT_EQ(path, nullptr) << label;
+      continue;
+    }
+    ASSERT_NE(path, nullptr) << label;
+    EXPECT_NEAR(Measure(*net, path.get(), c.mode), expected, 1e-9 * expected) << label;
+    // The per-edge measures add up to the whole; the ends are the places.
+    double sum = 0;
+    for (int k = 0; k < path->EdgeCount; ++k)
+      sum += c.mode == 0 ? net->GetPathEdgeLength(path.get(), k) : 0;
+    if (c.mode == 0) {
+      EXPECT_NEAR(sum, expected, 1e-9 * expected) << label;
+    }
+    DOUBLEPOINT q{};
+    ASSERT_TRUE(net->GetPathPoint(path.get(), 0, &q));
+    EXPECT_NEAR(q.X, c.from.X, 1e-9) << label;
+    EXPECT_NEAR(q.Y, c.from.Y, 1e-9) << label;
+    ASSERT_TRUE(net->GetPathPoint(path.get(), net->GetPathPointCount(path.get()) - 1, &q));
+    EXPECT_NEAR(q.X, c.to.X, 1e-9) << label;
+    EXPECT_NEAR(q.Y, c.to.Y, 1e-9) << label;
+    ++compared;
+  }
+  EXPECT_GT(compared, 40);
 }
 
 }  // namespace

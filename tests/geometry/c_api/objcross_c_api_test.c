@@ -769,6 +769,233 @@ static void CheckCutAndSubject(HMAP map) {
   mapFreeObject(a);
 }
 
+/* GEOS's pieces of a polygonal geometry cut by a line: the faces of the
+   noded union of its boundary and the line that lie inside it. */
+static GEOSGeometry* GeosCut(const GEOSGeometry* area, const GEOSGeometry* line) {
+  GEOSGeometry* boundary = GEOSBoundary_r(geos, area);
+  GEOSGeometry* noded = GEOSUnion_r(geos, boundary, line);
+  const GEOSGeometry* input[1];
+  GEOSGeometry *faces, *kept[64], *out;
+  int i, n = 0;
+  input[0] = noded;
+  faces = GEOSPolygonize_r(geos, input, 1);
+  for (i = 0; i < GEOSGetNumGeometries_r(geos, faces) && n < 64; ++i) {
+    const GEOSGeometry* face = GEOSGetGeometryN_r(geos, faces, i);
+    GEOSGeometry* inner = GEOSPointOnSurface_r(geos, face);
+    if (GEOSContains_r(geos, area, inner) == 1) kept[n++] = GEOSGeom_clone_r(geos, face);
+    GEOSGeom_destroy_r(geos, inner);
+  }
+  out = GEOSGeom_createCollection_r(geos, GEOS_MULTIPOLYGON, kept, (unsigned)n);
+  GEOSGeom_destroy_r(geos, faces);
+  GEOSGeom_destroy_r(geos, noded);
+  GEOSGeom_destroy_r(geos, boundary);
+  return out;
+}
+
+static double Measure(const GEOSGeometry* g, int lines) {
+  double v = -1;
+  if (lines) GEOSLength_r(geos, g, &v);
+  else GEOSArea_r(geos, g, &v);
+  return v;
+}
+
+static int Near(double ours, double ref) { return fabs(ours - ref) <= 1e-6 * (1 + fabs(ref)); }
+
+/* Multipolygons and lines of several parts in every overlay function,
+   against GEOS: the pieces inside, the remainder either way, the union,
+   the cut by a line (area within 1e-6 relative) and the relation codes. */
+static void CheckMultiParts(HMAP map) {
+  const double second[] = {200, 0, 200, 100, 300, 100, 300, 0, 200, 0};
+  const double hole[] = {220, 20, 280, 20, 280, 80, 220, 80, 220, 20};
+  const char* wm = "MULTIPOLYGON(((0 0, 0 100, 100 100, 100 0, 0 0)), ((200 0, 200 100, 300 100, 300 0, 200 0)))";
+  const char* wmh = "MULTIPOLYGON(((0 0, 0 100, 100 100, 100 0, 0 0)), ((200 0, 200 100, 300 100, 300 0, 200 0),"
+                    " (220 20, 280 20, 280 80, 220 80, 220 20)))";
+  HOBJ m = Square(map, 0, 0, 100, 100), mh = Square(map, 0, 0, 100, 100), out = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  GEOSGeometry *gm = Wkt(wm), *gmh = Wkt(wmh);
+  static const struct {
+    double box[4];
+  } boxes[] = {
+      {{50, 25, 250, 75}},   /* across both polygons */
+      {{210, 10, 290, 90}},  /* over the hole of the separate polygon */
+      {{150, 25, 250, 75}},  /* over the separate polygon alone */
+      {{120, 20, 180, 80}},  /* between the two */
+      {{-50, -50, 350, 150}}, /* around both */
+      {{220, 20, 280, 80}},  /* the hole itself */
+  };
+  size_t i;
+  int k, withHole;
+  mapRegisterDrawObject(out, 0, 1); /* an area: its holes count against its area */
+  AppendContour(m, second, 5);
+  CHECK(mapSetMultiPolygonEx(m, 1, 1) != 0);
+  AppendContour(mh, second, 5);
+  AppendContour(mh, hole, 5);
+  CHECK(mapSetMultiPolygonEx(mh, 1, 1) != 0);
+  for (withHole = 0; withHole <= 1; ++withHole) {
+    HOBJ multi = withHole ? mh : m;
+    const GEOSGeometry* gmulti = withHole ? gmh : gm;
+    for (i = 0; i < sizeof boxes / sizeof boxes[0]; ++i) {
+      const double* q = boxes[i].box;
+      const double xy[] = {q[0], q[1], q[0], q[3], q[2], q[3], q[2], q[1], q[0], q[1]};
+      HOBJ b = NewObject(map, 1, xy, 5);
+      GEOSGeometry* gb = Polygon(xy, 5);
+      GEOSGeometry *gx = GEOSIntersection_r(geos, gmulti, gb), *gmb = GEOSDifference_r(geos, gb, gmulti);
+      GEOSGeometry *gbm = GEOSDifference_r(geos, gmulti, gb), *gu = GEOSUnion_r(geos, gmulti, gb);
+      double total;
+      int pieces, code, judge;
+      /* The remainder of B outside M, and of M outside B. */
+      pieces = Drain(mapCreateObjectsConsent(multi, b, 1, 0), out, 0, &total);
+      if (!Near(total, Area(gmb)) || pieces != PolygonCount(gmb))
+        fprintf(stderr, "multi %d box %d: B outside M %d pieces %.9g, GEOS %d %.9g\n", withHole, (int)i, pieces, total,
+                PolygonCount(gmb), Area(gmb));
+      CHECK(Near(total, Area(gmb)) && pieces == PolygonCount(gmb));
+      pieces = Drain(mapCreateObjectsConsent(b, multi, 1, 0), out, 0, &total);
+      if (!Near(total, Area(gbm)) || pieces != PolygonCount(gbm))
+        fprintf(stderr, "multi %d box %d: M outside B %d pieces %.9g, GEOS %d %.9g\n", withHole, (int)i, pieces, total,
+                PolygonCount(gbm), Area(gbm));
+      CHECK(Near(total, Area(gbm)) && pieces == PolygonCount(gbm));
+      /* The common pieces, either way round. */
+      for (k = 0; k < 2; ++k) {
+        HANDLE h = k ? mapCreateObjectsCrossSquare(b, multi, 0) : mapCreateObjectsCrossSquare(multi, b, 0);
+        pieces = DrainCross(h, out, 0, &total, 0);
+        if (!Near(total, Area(gx)) || pieces != PolygonCount(gx))
+          fprintf(stderr, "multi %d box %d way %d: M and B %d pieces %.9g, GEOS %d %.9g\n", withHole, (int)i, k,
+                  pieces, total, PolygonCount(gx), Area(gx));
+        CHECK(Near(total, Area(gx)) && pieces == PolygonCount(gx));
+      }
+      /* The union: one polygon where GEOS gives one. */
+      if (GEOSGeomTypeId_r(geos, gu) == GEOS_POLYGON) {
+        HOBJ r = mapGetObjectsUnion(multi, b, out, 1, 0);
+        CHECK(r == out);
+        if (r) {
+          if (!Near(fabs(mapSquare(out)), Area(gu)))
+            fprintf(stderr, "multi %d box %d: union %.9g, GEOS %.9g\n", withHole, (int)i, fabs(mapSquare(out)), Area(gu));
+          CHECK(Near(fabs(mapSquare(out)), Area(gu)));
+        }
+      }
+      /* The relation codes, either way round. */
+      code = mapCheckOverlap(multi, b, 1e-6);
+      judge = GeosOverlap(gmulti, gb);
+      if (code != judge) fprintf(stderr, "multi %d box %d: overlap(M, B) %d, GEOS %d\n", withHole, (int)i, code, judge);
+      CHECK(code == judge);
+      code = mapCheckOverlap(b, multi, 1e-6);
+      judge = GeosOverlap(gb, gmulti);
+      if (code != judge) fprintf(stderr, "multi %d box %d: overlap(B, M) %d, GEOS %d\n", withHole, (int)i, code, judge);
+      CHECK(code == judge);
+      GEOSGeom_destroy_r(geos, gx);
+      GEOSGeom_destroy_r(geos, gmb);
+      GEOSGeom_destroy_r(geos, gbm);
+      GEOSGeom_destroy_r(geos, gu);
+      GEOSGeom_destroy_r(geos, gb);
+      mapFreeObject(b);
+    }
+    /* Cut by lines: across both polygons, across the separate one and its
+       hole, bent through both. */
+    {
+      static const double lines[][8] = {{50, -10, 50, 110, 0, 0, 0, 0},
+                                        {-10, 50, 310, 50, 0, 0, 0, 0},
+                                        {250, -10, 250, 110, 0, 0, 0, 0},
+                                        {-10, 30, 150, 90, 310, 30, 0, 0}};
+      static const int counts[] = {2, 2, 2, 3};
+      for (i = 0; i < 4; ++i) {
+        HOBJ line = NewObject(map, 0, lines[i], counts[i]);
+        GEOSGeometry *gl = Ring(lines[i], counts[i]), *ref = GeosCut(gmulti, gl);
+        HANDLE cut = mapCreateObjectCutByLine(line, multi, 1, 0);
+        double total = 0;
+        int pieces = 0;
+        while (cut && mapGetNextCut(cut, out) == out) {
+          total += fabs(mapSquare(out));
+          ++pieces;
+        }
+        mapFreeObjectsCut(cut);
+        if (!Near(total, Area(ref)) || pieces != GEOSGetNumGeometries_r(geos, ref))
+          fprintf(stderr, "multi %d line %d: cut %d pieces %.9g, GEOS %d %.9g\n", withHole, (int)i, pieces, total,
+                  GEOSGetNumGeometries_r(geos, ref), Area(ref));
+        CHECK(Near(total, Area(ref)) && pieces == GEOSGetNumGeometries_r(geos, ref));
+        GEOSGeom_destroy_r(geos, ref);
+        GEOSGeom_destroy_r(geos, gl);
+        mapFreeObject(line);
+      }
+    }
+  }
+  /* Lines of two parts against the square (0,0)-(100,100): the pieces
+     inside and outside (length) and the relation code. */
+  {
+    static const double parts[][2][4] = {
+        {{-50, 200, 150, 200}, {50, -50, 50, 150}},  /* main part outside, the other across */
+        {{50, -50, 50, 150}, {-50, 200, 150, 200}},  /* main part across, the other outside */
+        {{-50, 200, 150, 200}, {20, 20, 80, 80}},    /* main part outside, the other inside */
+        {{20, 20, 80, 20}, {20, 50, 80, 80}},        /* both inside */
+        {{-50, 200, 150, 200}, {-50, 150, 150, 150}}, /* both outside */
+        {{-50, 200, 150, 200}, {0, 20, 0, 80}},      /* the other along a side */
+    };
+    HOBJ a = Square(map, 0, 0, 100, 100);
+    GEOSGeometry* ga = Wkt("POLYGON((0 0, 0 100, 100 100, 100 0, 0 0))");
+    for (i = 0; i < sizeof parts / sizeof parts[0]; ++i) {
+      HOBJ line = NewObject(map, 0, parts[i][0], 2);
+      GEOSGeometry* lines[2];
+      GEOSGeometry *gl, *gin, *gout;
+      double total;
+      int code, judge;
+      mapCreateSubject(line);
+      mapAppendPointPlane(line, kX + parts[i][1][0], kY + parts[i][1][1], 1);
+      mapAppendPointPlane(line, kX + parts[i][1][2], kY + parts[i][1][3], 1);
+      lines[0] = Ring(parts[i][0], 2);
+      lines[1] = Ring(parts[i][1], 2);
+      gl = GEOSGeom_createCollection_r(geos, GEOS_MULTILINESTRING, lines, 2);
+      gin = GEOSIntersection_r(geos, ga, gl);
+      gout = GEOSDifference_r(geos, gl, ga);
+      DrainCross(mapCreateObjectsCross(a, line, 0, 0), out, 1, &total, 0);
+      if (!Near(total, Measure(gin, 1))) fprintf(stderr, "line %d: inside %.9g, GEOS %.9g\n", (int)i, total, Measure(gin, 1));
+      CHECK(Near(total, Measure(gin, 1)));
+      Drain(mapCreateObjectsConsent(a, line, 0, 0), out, 1, &total);
+      if (!Near(total, Measure(gout, 1))) fprintf(stderr, "line %d: outside %.9g, GEOS %.9g\n", (int)i, total, Measure(gout, 1));
+      CHECK(Near(total, Measure(gout, 1)));
+      code = mapCheckOverlap(a, line, 1e-6);
+      judge = GeosOverlap(ga, gl);
+      if (code != judge) fprintf(stderr, "line %d: overlap %d, GEOS %d\n", (int)i, code, judge);
+      CHECK(code == judge);
+      /* Both parts cut by a diagonal line: the pieces of each; none when
+         no part is crossed. */
+      {
+        const double diagonal[] = {-100, -90, 300, 310};
+        HOBJ knife = NewObject(map, 0, diagonal, 2);
+        GEOSGeometry *gk = Ring(diagonal, 2), *split = GEOSDifference_r(geos, gl, gk);
+        HANDLE cut = mapCreateObjectCutByLine(knife, line, 0, 0);
+        const int want = GEOSGetNumGeometries_r(geos, split);
+        double length = 0;
+        int pieces = 0;
+        while (cut && mapGetNextCut(cut, out) == out) {
+          length += mapLength(out);
+          ++pieces;
+        }
+        mapFreeObjectsCut(cut);
+        if (want == 2) {
+          CHECK(cut == 0);
+        } else {
+          if (pieces != want || !Near(length, Measure(split, 1)))
+            fprintf(stderr, "line %d: cut %d pieces %.9g, GEOS %d %.9g\n", (int)i, pieces, length, want,
+                    Measure(split, 1));
+          CHECK(pieces == want && Near(length, Measure(split, 1)));
+        }
+        GEOSGeom_destroy_r(geos, split);
+        GEOSGeom_destroy_r(geos, gk);
+        mapFreeObject(knife);
+      }
+      GEOSGeom_destroy_r(geos, gin);
+      GEOSGeom_destroy_r(geos, gout);
+      GEOSGeom_destroy_r(geos, gl);
+      mapFreeObject(line);
+    }
+    GEOSGeom_destroy_r(geos, ga);
+    mapFreeObject(a);
+  }
+  GEOSGeom_destroy_r(geos, gm);
+  GEOSGeom_destroy_r(geos, gmh);
+  mapFreeObject(m);
+  mapFreeObject(mh);
+  mapFreeObject(out);
+}
+
 int main(int argc, char** argv) {
   HMAP map;
   if (argc < 2) return 2;
@@ -792,6 +1019,7 @@ int main(int argc, char** argv) {
   CheckInsideHoles(map);
   CheckInsidePoints(map);
   CheckCutAndSubject(map);
+  CheckMultiParts(map);
   GEOS_finish_r(geos);
   mapCloseData(map);
   if (failures) fprintf(stderr, "%d check(s) failed\n", failures);

@@ -186,10 +186,15 @@ int main(int argc, char** argv) {
   covers[3] = Box(doc, 1400, 300, 1450, 350);
   covers[4] = Box(doc, 5000, 5000, 5100, 5100); /* apart */
   for (i = 0; i < 5; ++i) CHECK(mapCommitObject(covers[i]) != 0);
-  /* The area, with a hole of its own outside every cover. */
+  /* The area, with a hole of its own outside every cover: its holes take
+     no part, so the space of the hole is a void too. */
   area = Box(doc, -500, 200, 1500, 800);
   AddHole(area, 1200, 400, 1300, 500);
-  areaGeom = PolygonOf(area);
+  {
+    HOBJ outline = Box(doc, -500, 200, 1500, 800);
+    areaGeom = PolygonOf(outline);
+    mapFreeObject(outline);
+  }
   CHECK(Found(doc, 0, &coverUnion) == 6);
   cut = GEOSIntersection_r(geos, coverUnion, areaGeom);
   expected = GEOSDifference_r(geos, areaGeom, cut);
@@ -208,7 +213,7 @@ int main(int argc, char** argv) {
   CHECK(FileSize(keep) == 9);
   snprintf(extra, sizeof extra, "%s/metric_temp2.sit", argv[1]);
   CHECK(FileSize(extra) == -1);
-  CHECK(mapPolyCount(area) == 2); /* the caller's handle is not changed */
+  CHECK(mapPolyCount(area) == 1); /* the caller's handle has lost its hole */
 
   /* Into a user map: its journal holds the action. */
   {
