@@ -135,19 +135,25 @@ int TGeoJson::LoadMetric(HOBJ object, const JSONNODE& feature, int& local) {
   else if (EqualNoCase(kind, "Point") || EqualNoCase(kind, "MultiPoint")) local = 2;
   else local = 0;
   if (!Member(geometry, "coordinates", coordinates) || coordinates.Kind != kJsonArray) return 0;
+  // A point that cannot be appended (no geodetic system, a failed
+  // conversion) fails the whole feature: it is not written in part.
   int contour = 0;
+  bool failed = false;
   Positions(coordinates, [&](const double* v, int n) {
     if (!v) {
       contour = mapCreateSubject(object);
-      return contour > 0;
+      failed = contour <= 0;
+      return !failed;
     }
     double b, l, h = n > 2 ? v[2] : 0.0;
     ToWgs84(v[0], v[1], b, l, n > 2 ? &h : nullptr);
     if (n > 2 && mapGetObjectKind(object) != 0x7FF87FF8) mapSetObjectKind(object, 0x7FF87FF8);
-    if (n > 2) mapAppendPointGeoWGS843D(object, b, l, h, contour);
-    else mapAppendPointGeoWGS84(object, b, l, contour);
-    return true;
+    const int appended =
+        n > 2 ? mapAppendPointGeoWGS843D(object, b, l, h, contour) : mapAppendPointGeoWGS84(object, b, l, contour);
+    failed = appended <= 0;
+    return !failed;
   });
+  if (failed) return 0;
   if (local == 0 && mapPointCount(object, 0) <= 2) local = 4;
   return 1;
 }

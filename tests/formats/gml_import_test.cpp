@@ -546,3 +546,162 @@ TEST_F(GmlImportTest, SrsNameForms) {
 
 }  // namespace
 }  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// A document whose main map is UTM zone 35 on WGS 84 (map type 11) with
+// the data-projection flag 0, as the register of that type keeps it.
+class UtmImportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    PassportLayout l;
+    l.mapName = "Utm";
+    l.rscName = "map.rsc";
+    l.scale = 10000;
+    l.placeKind = 1;
+    SetTransverseMercator(l, 27);
+    l.mapType = 11;
+    l.scaleFactor = 0.9996;
+    l.dataProjection = 0;
+    l.zoneNumber = 35;
+    l.sheets = {SheetFilesLayout("0101")};
+    const std::string name = WriteSheetMap(dir_.path(), "utm.sit", l, {{}});
+    RscFileLayout rsc = SmallClassifier();
+    rsc.kinds.push_back(KindLayout(51000000, "V1", "Arrow", 4, 1));
+    WriteBytes(dir_.file("map.rsc"), rsc.Build());
+    doc_ = mapOpenDataUn(U(name).c_str(), 0);
+    ASSERT_NE(doc_, 0);
+  }
+  void TearDown() override {
+    if (doc_) mapCloseData(doc_);
+  }
+
+  // OSR's EPSG:32635 easting and northing of each longitude, latitude pair.
+  std::vector<std::pair<double, double>> Osr(const std::vector<std::pair<double, double>>& lonLat) {
+    std::string input;
+    for (auto [lon, lat] : lonLat) input += std::to_string(lon) + " " + std::to_string(lat) + "\n";
+    WriteText(dir_.file("lonlat.txt"), input);
+    const std::string text = CommandOutput("gdaltransform -s_srs EPSG:4326 -t_srs EPSG:32635 -output_xy < '" +
+                                           dir_.file("lonlat.txt") + "' 2>&1");
+    std::vector<std::pair<double, double>> out;
+    const char* p = text.c_str();
+    char* end = nullptr;
+    for (double e = std::strtod(p, &end); end != p; e = std::strtod(p, &end)) {
+      p = end;
+      const double n = std::strtod(p, &end);
+      if (end == p) break;
+      p = end;
+      out.emplace_back(e, n);
+    }
+    return out;
+  }
+
+  ScratchDir dir_{"utmimport"};
+  HMAP doc_ = 0;
+};
+
+// Five features of each localization written by OGR land in the UTM map
+// where OSR puts them, with their codes, localizations and semantics.
+TEST_F(UtmImportTest, OgrFeaturesLandWhereOsrPutsThem) {
+  KST_NEED(HasProgram("ogr2ogr") && HasProgram("gdaltransform"), "gdal-bin (ogr2ogr, gdaltransform)");
+  ASSERT_EQ(mapIsGeoSupported(doc_), 1);
+  const std::vector<std::pair<double, double>> line = {{27.1, 53.1}, {27.2, 53.25}, {27.35, 53.3}};
+  const std::vector<std::pair<double, double>> outer = {{27.5, 53.5}, {27.6, 53.5}, {27.6, 53.6}, {27.5, 53.5}};
+  const std::vector<std::pair<double, double>> hole = {{27.55, 53.52}, {27.58, 53.52}, {27.58, 53.55}, {27.55, 53.52}};
+  const std::vector<std::pair<double, double>> point = {{28.25, 54.125}};
+  const std::vector<std::pair<double, double>> vector = {{26.5, 52.5}, {26.51, 52.52}};
+  const std::vector<std::pair<double, double>> title = {{27.9, 53.9}, {28.1, 53.95}};
+  auto ring = [](const std::vector<std::pair<double, double>>& points) {
+    std::string out = "[";
+    for (auto [x, y] : points) out += (out.size() > 1 ? ",[" : "[") + std::to_string(x) + "," + std::to_string(y) + "]";
+    return out + "]";
+  };
+  auto feature = [](const std::string& type, const std::string& coordinates, const std::string& properties) {
+    return R"({"type":"Feature","geometry":{"type":")" + type + R"(","coordinates":)" + coordinates +
+           R"(},"properties":{)" + properties + "}}";
+  };
+  const std::string source = R"({"type":"FeatureCollection","features":[)" +
+                             feature("LineString", ring(line), R"("code":62131000,"NAME":"Дорога")") + "," +
+                             feature("Polygon", "[" + ring(outer) + "," + ring(hole) + "]",
+                                     R"("code":71111110,"NAME":"Озеро")") + "," +
+                             feature("Point", "[28.25,54.125]", R"("code":31410000,"NAME":"Колодец")") + "," +
+                             feature("LineString", ring(vector), R"("code":51000000)") + "," +
+                             feature("LineString", ring(title), R"("code":91000000,"title":"Подпись")") + "]}";
+  WriteText(dir_.file("source.json"), source);
+  CommandOutput("ogr2ogr -f GeoJSON '" + dir_.file("in.geojson") + "' '" + dir_.file("source.json") + "' 2>&1");
+  const std::string written = ReadText(dir_.file("in.geojson"));
+  ASSERT_NE(written.find("\"Подпись\""), std::string::npos) << written;
+
+  ASSERT_EQ(gmlCreateObjectsFromJSON(doc_, 0, U(dir_.file("in.geojson")).c_str()), 5);
+  ASSERT_EQ(mapGetSiteObjectCount(doc_, 0), 5);
+  const struct {
+    int code, local, contours;
+    std::vector<std::pair<double, double>> points;
+    std::u16string name;
+  } expected[] = {{62131000, 0, 1, line, u"Дорога"},  {71111110, 1, 2, outer, u"Озеро"},
+                  {31410000, 2, 1, point, u"Колодец"}, {51000000, 4, 1, vector, u""},
+                  {91000000, 3, 1, title, u""}};
+  HOBJ h = mapCreateSiteObject(doc_, 0, 0x7FFC7FFC, 0);
+  for (int n = 1; n <= 5; ++n) {
+    const auto& e = expected[n - 1];
+    ASSERT_EQ(mapReadObjectByNumber(doc_, 0, h, 1, n), h) << n;
+    EXPECT_EQ(mapObjectExcode(h), e.code) << n;
+    EXPECT_EQ(mapObjectLocal(h), e.local) << n;
+    ASSERT_EQ(mapPolyCount(h), e.contours) << n;
+    const auto osr = Osr(e.points);
+    ASSERT_EQ(osr.size(), e.points.size());
+    ASSERT_EQ(mapPointCount(h, 0), int(osr.size())) << n;
+    for (int k = 1; k <= int(osr.size()); ++k) {
+      EXPECT_NEAR(mapXPlane(h, k, 0), osr[size_t(k - 1)].second, 0.01) << n << " point " << k;
+      EXPECT_NEAR(mapYPlane(h, k, 0), osr[size_t(k - 1)].first, 0.01) << n << " point " << k;
+    }
+    if (e.contours == 2) {
+      const auto osrHole = Osr(hole);
+      ASSERT_EQ(mapPointCount(h, 1), int(osrHole.size()));
+      for (int k = 1; k <= int(osrHole.size()); ++k) {
+        EXPECT_NEAR(mapXPlane(h, k, 1), osrHole[size_t(k - 1)].second, 0.01) << "hole point " << k;
+        EXPECT_NEAR(mapYPlane(h, k, 1), osrHole[size_t(k - 1)].first, 0.01) << "hole point " << k;
+      }
+    }
+    WCHAR value[64] = {};
+    const int named = mapSemanticCodeValueUn(h, 9, value, sizeof value, 1);
+    EXPECT_EQ(named ? std::u16string(value) : std::u16string(), e.name) << n;
+    if (e.local == 3) {
+      WCHAR text[64] = {};
+      ASSERT_GT(mapGetTextUn(h, text, sizeof text, 0), 0);
+      EXPECT_EQ(std::u16string(text), u"Подпись");
+    }
+  }
+  // The WGS 84 point forms work on such a map, not only the import.
+  ASSERT_EQ(mapReadObjectByNumber(doc_, 0, h, 1, 3), h);
+  DOUBLEPOINT p{};
+  ASSERT_EQ(mapGetGeoPointWGS84(h, &p, 1, 0), 1);
+  EXPECT_NEAR(p.X, 54.125 * kDeg, 1e-9);
+  EXPECT_NEAR(p.Y, 28.25 * kDeg, 1e-9);
+  mapFreeObject(h);
+}
+
+// A feature whose points cannot be appended (latitude and longitude on a
+// map without a geodetic system) is not committed and not counted.
+TEST_F(GmlImportTest, FeatureWithoutPointsIsNotImported) {
+  PassportLayout l;
+  l.mapName = "Plan";
+  l.rscName = "map.rsc";
+  l.scale = 2000;
+  l.mapType = 5;
+  l.sheets = {SheetFilesLayout("0101")};
+  const std::string name = WriteSheetMap(dir_.path(), "plan.sit", l, {{}});
+  HMAP plan = mapOpenDataUn(U(name).c_str(), 0);
+  ASSERT_NE(plan, 0);
+  ASSERT_EQ(mapIsGeoSupported(plan), 0);
+  WriteText(dir_.file("plan.json"),
+            R"({"type":"FeatureCollection","features":[{"type":"Feature","geometry":{"type":"Point",)"
+            R"("coordinates":[39,54]},"properties":{"code":31410000}}]})");
+  EXPECT_EQ(gmlCreateObjectsFromJSON(plan, 0, U(dir_.file("plan.json")).c_str()), 0);
+  EXPECT_EQ(mapGetSiteObjectCount(plan, 0), 0);
+  mapCloseData(plan);
+}
+
+}  // namespace
+}  // namespace kst::test
