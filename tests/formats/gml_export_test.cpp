@@ -298,14 +298,16 @@ TEST_F(GmlExportTest, MetadataOfTheFeatures) {
               1);
     const std::string text = ReadText(dir_.file(file));
     if (form == kFormGml) {
-      EXPECT_NE(text.find("\n<gml:metaDataProperty><gml:GenericMetaData><MapID>Карта-1</MapID>"
+      // The metadata is the geometry's first child, before its points.
+      EXPECT_NE(text.find("\">\n<gml:metaDataProperty><gml:GenericMetaData><MapID>Карта-1</MapID>"
                           "<Perimeter units=\"m\">84.853</Perimeter><TopScale>"),
                 std::string::npos)
           << text;
       EXPECT_NE(text.find("<ObjectKey>L1</ObjectKey><HeightType>1</HeightType>"
-                          "</gml:GenericMetaData></gml:metaDataProperty>\n</gml:LineString>"),
+                          "</gml:GenericMetaData></gml:metaDataProperty>\n<gml:posList"),
                 std::string::npos)
           << text;
+      if (Wanted(HaveGmlValidator(), "libxml2-utils (xmllint)")) ExpectValidGml(file);
     } else {
       EXPECT_NE(text.find("\"properties\":{\n\"id\":\"_0101.1\",\n\"mapid\": \"Карта-1\",\n"
                           "\"perimeter\": 84.853,\n\"topscale\": "),
