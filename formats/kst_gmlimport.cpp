@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 
 #include "foundation/kst_catalogue.h"
+#include "foundation/kst_gdal.h"
 #include "formats/kst_geojsonimport.h"
 #include "kstmap/epsg.h"
 #include "kstmap/objects.h"
@@ -131,6 +134,48 @@ int EpsgOfSrsName(std::string_view srs) {
   const size_t colon = rest.find(':', p);
   if (colon != std::string::npos) p = colon + 1;
   return std::atoi(rest.c_str() + p);
+}
+
+// True when the positions of an srsName in URN or http form with that EPSG
+// code come easting first. Those forms name the system with its own axis
+// order, as GML 3 readers take it: latitude first for geographic systems,
+// easting first for most projected ones, northing first for the
+// Gauss-Krueger families whose X axis points north. The bare "EPSG:nnnn"
+// form keeps the library's order (X, the northing, first).
+bool EastingFirst(std::string_view srs, int code) {
+  if (code <= 0 || code == 4326) return false;
+  const std::string head = ToUpper(std::string(srs.substr(0, 8)));
+  if (head.rfind("URN:", 0) != 0 && head.rfind("HTTP://", 0) != 0 && head.rfind("HTTPS://", 0) != 0) return false;
+  static std::mutex lock;
+  static std::map<int, bool> known;  // by EPSG code, for the whole process
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    auto found = known.find(code);
+    if (found != known.end()) return found->second;
+  }
+  MAPREGISTEREX reg{};
+  if (!mapGetEPSGProjectedSystem(code, &reg, nullptr)) return false;
+  // GDAL's EPSG database knows each system's axes; without it the
+  // Gauss-Krueger map types are taken as northing first.
+  int northing = -1;
+  if (GdalAccess.Init() && GdalAccess.OSREPSGTreatsAsNorthingEasting) {
+    if (void* srs = GdalAccess.OSRNewSpatialReference(nullptr)) {
+      if (GdalAccess.OSRImportFromEPSG(srs, code) == 0) northing = GdalAccess.OSREPSGTreatsAsNorthingEasting(srs) ? 1 : 0;
+      GdalAccess.OSRDestroySpatialReference(srs);
+    }
+  }
+  if (northing < 0) {
+    switch (reg.MapType) {
+      case 1: case 4: case 13: case 14: case 18: case 21: case 215: case 216:
+        northing = 1;
+        break;
+      default:
+        northing = 0;
+    }
+  }
+  std::lock_guard<std::mutex> guard(lock);
+  known[code] = northing == 0;
+  return northing == 0;
 }
 
 // Numbers of a point list: separated by characters up to code 32, commas and '<'.
@@ -556,6 +601,7 @@ void GMLMainClass::GetProjection(const XMLNODEKst& node) {
   const std::string srs = Attribute(node, "srsName");
   const int code = srs.empty() ? 4326 : EpsgOfSrsName(srs);
   SetUserHandle(code < 0 ? 4326 : code);
+  eastingFirst_ = system_ && plane_ && EastingFirst(srs, epsg_);
 }
 
 int GMLMainClass::SetUserHandle(int epsg) {
@@ -594,7 +640,7 @@ int GMLMainClass::LoadPoints(const XMLNODEKst& node, int& contour, int multiFlag
     if (k < dimension) return;
     k = 0;
     ++count;
-    double a = v[0], b = v[1];
+    double a = eastingFirst_ ? v[1] : v[0], b = eastingFirst_ ? v[0] : v[1];
     const double h = dimension == 3 ? v[2] : 0.0;
     if (!plane_) {
       a *= kRadian;
@@ -850,7 +896,7 @@ struct MemberFrame {
     any = true;
   }
   int depth = 0;
-  void Walk(const XMLNODEKst& node, int epsg) {
+  void Walk(const XMLNODEKst& node, int epsg, bool swap = false) {
     if (depth >= 256) return;  // deeper nesting is not walked
     ++depth;
     struct Leave {
@@ -861,9 +907,11 @@ struct MemberFrame {
     for (int next = 0; node.FindNextNode(child, next); next = 1) {
       const std::string srs = Attribute(child, "srsName");
       int own = epsg;
+      bool ownSwap = swap;
       if (!srs.empty()) {
         own = EpsgOfSrsName(srs);
         if (own < 0) own = 4326;
+        ownSwap = EastingFirst(srs, own);
       }
       if (Named(child, "gml:posList") || Named(child, "gml:pos") || Named(child, "gml:coordinates")) {
         Use(own);
@@ -874,10 +922,11 @@ struct MemberFrame {
           v[k++] = value;
           if (k < dimension) return;
           k = 0;
-          Add(v[0], v[1]);
+          if (ownSwap) Add(v[1], v[0]);
+          else Add(v[0], v[1]);
         });
       } else {
-        Walk(child, own);
+        Walk(child, own, ownSwap);
       }
     }
   }
@@ -914,8 +963,9 @@ int GMLMainClass::GetObjBorderFromXMLDoc(const char16_t* name, DFRAME& frame) {
         if (k < 2) v[k++] = value;
       });
       if (k < 2) return false;
-      x = v[0];
-      y = v[1];
+      const bool swap = EastingFirst(srs, code);
+      x = swap ? v[1] : v[0];
+      y = swap ? v[0] : v[1];
       if (code == 0) return true;
       if (system && type == 1) {
         mapUserPlaneToGeoWGS84(system, &x, &y);

@@ -682,6 +682,134 @@ TEST_F(UtmImportTest, OgrFeaturesLandWhereOsrPutsThem) {
   mapFreeObject(h);
 }
 
+// GML written by OGR in UTM zone 35 (srsName in URN and http form) and in
+// WGS 84 imports with the axis order its system defines; the bare
+// "EPSG:nnnn" form keeps northing first, and our own export comes back.
+TEST_F(UtmImportTest, OgrGmlImportsInItsSystemsAxisOrder) {
+  KST_NEED(HasProgram("ogr2ogr") && HasProgram("gdaltransform"), "gdal-bin (ogr2ogr, gdaltransform)");
+  // The EPSG tables of the geodesy tests, with UTM zone 35N added, in the
+  // folder the library takes them from.
+  const std::string fixtures = std::string(KST_TEST_SOURCE_DIR) + "/geodesy/epsg/";
+  WriteText(dir_.file("epsg.csp"), ReadText(fixtures + "epsg.csp") +
+                                       "32635 4326 9001 9807 1 2 17 0 0 0.471238898038469 0 500000.000000 0.000000 "
+                                       "0.9996\nWGS 84 / UTM zone 35N\n");
+  for (const char* name : {"epsg.csg", "epsg.csu"}) WriteText(dir_.file(name), ReadText(fixtures + name));
+  char16_t shell[1024] = {};
+  mapGetPathShellUn(shell, int(sizeof shell));
+  const std::u16string folder = U(dir_.path() + "/");
+  mapSetPathShellUn(folder.c_str());
+  struct Restore {
+    const char16_t* shell;
+    ~Restore() { mapSetPathShellUn(shell); }
+  } restore{shell};
+  const std::vector<std::pair<double, double>> line = {{27.1, 53.1}, {27.2, 53.25}, {27.35, 53.3}};
+  WriteText(dir_.file("line.json"),
+            R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"NAME":"Путь"},)"
+            R"("geometry":{"type":"LineString","coordinates":[[27.1,53.1],[27.2,53.25],[27.35,53.3]]}}]})");
+  const auto osr = Osr(line);
+  ASSERT_EQ(osr.size(), 3u);
+  const struct {
+    const char* file;
+    const char* options;
+    const char* srs;
+  } files[] = {
+      {"urn.gml", "-t_srs EPSG:32635 -dsco SRSNAME_FORMAT=OGC_URN", "urn:ogc:def:crs:EPSG::32635"},
+      {"url.gml", "-t_srs EPSG:32635 -dsco SRSNAME_FORMAT=OGC_URL", "http://www.opengis.net/def/crs/EPSG/0/32635"},
+      {"wgs.gml", "-t_srs EPSG:4326 -dsco SRSNAME_FORMAT=OGC_URN", "urn:ogc:def:crs:EPSG::4326"},
+  };
+  int number = 0;
+  HOBJ h = mapCreateSiteObject(doc_, 0, 0x7FFC7FFC, 0);
+  auto expectLine = [&](const std::string& what) {
+    ASSERT_EQ(mapReadObjectByNumber(doc_, 0, h, 1, ++number), h) << what;
+    ASSERT_EQ(mapPointCount(h, 0), 3) << what;
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_NEAR(mapXPlane(h, k, 0), osr[size_t(k - 1)].second, 0.01) << what << " point " << k;
+      EXPECT_NEAR(mapYPlane(h, k, 0), osr[size_t(k - 1)].first, 0.01) << what << " point " << k;
+    }
+  };
+  for (const auto& f : files) {
+    CommandOutput("ogr2ogr -f GML -dsco FORMAT=GML3 " + std::string(f.options) + " '" + dir_.file(f.file) + "' '" +
+                  dir_.file("line.json") + "' 2>&1");
+    const std::string text = ReadText(dir_.file(f.file));
+    ASSERT_NE(text.find(std::string("srsName=\"") + f.srs + "\""), std::string::npos) << text;
+    HANDLE g = gmlCreateObjectsFromXml(doc_, 0, U(dir_.file(f.file)).c_str(), 0, 0, 62131000, 0);
+    ASSERT_NE(g, 0) << f.file;
+    gmlFreeGmlClassHandle(g);
+    expectLine(f.file);
+    // The frame from the members is measured in the same order.
+    DFRAME frame{};
+    ASSERT_EQ(gmlGetGmlBorder(U(dir_.file(f.file)).c_str(), &frame), 1) << f.file;
+    EXPECT_NEAR(frame.X1, 53.1 * kDeg, 1e-9) << f.file;
+    EXPECT_NEAR(frame.Y2, 27.35 * kDeg, 1e-9) << f.file;
+  }
+  // A system whose own order is northing first (Poland CS92, x north):
+  // the URN form is read northing first.
+  const auto cs92 = [&] {
+    WriteText(dir_.file("lonlat.txt"), "19.5 52.25\n");
+    const std::string text = CommandOutput("gdaltransform -s_srs EPSG:4326 -t_srs EPSG:2180 -output_xy < '" +
+                                           dir_.file("lonlat.txt") + "' 2>&1");
+    double e = 0, n = 0;
+    EXPECT_EQ(std::sscanf(text.c_str(), "%lf %lf", &e, &n), 2) << text;
+    return std::pair<double, double>{e, n};
+  }();
+  char northFirst[128];
+  std::snprintf(northFirst, sizeof northFirst, "%.4f %.4f", cs92.second, cs92.first);
+  const std::string polish = std::string("<gml:FeatureCollection><gml:featureMember><map:WELLS gml:id=\"p\">"
+                                         "<gml:Point srsName=\"urn:ogc:def:crs:EPSG::2180\"><gml:pos>") +
+                             northFirst + "</gml:pos></gml:Point></map:WELLS></gml:featureMember></gml:FeatureCollection>";
+  HANDLE pl = gmlCreateObjectsFromXmlStream(doc_, 0, polish.data(), int(polish.size()), 0, 31410000, 0, 0);
+  ASSERT_NE(pl, 0);
+  gmlFreeGmlClassHandle(pl);
+  ASSERT_EQ(mapReadObjectByNumber(doc_, 0, h, 1, ++number), h);
+  DOUBLEPOINT wgs{};
+  ASSERT_EQ(mapGetGeoPointWGS84(h, &wgs, 1, 0), 1);
+  // Within a metre (the datum of the table's entry differs from PROJ's a
+  // little); the swapped order would land hundreds of kilometres away.
+  EXPECT_NEAR(wgs.X, 52.25 * kDeg, 1.5e-7);
+  EXPECT_NEAR(wgs.Y, 19.5 * kDeg, 1.5e-7);
+
+  // The bare form: X (northing) first, as the library's own files have it.
+  char pos[256];
+  std::snprintf(pos, sizeof pos, "%.4f %.4f %.4f %.4f %.4f %.4f", osr[0].second, osr[0].first, osr[1].second,
+                osr[1].first, osr[2].second, osr[2].first);
+  const std::string bare = std::string("<gml:FeatureCollection><gml:featureMember><map:ROADS gml:id=\"b\">"
+                                       "<gml:LineString srsName=\"EPSG:32635\"><gml:posList>") +
+                           pos + "</gml:posList></gml:LineString></map:ROADS></gml:featureMember></gml:FeatureCollection>";
+  HANDLE g = gmlCreateObjectsFromXmlStream(doc_, 0, bare.data(), int(bare.size()), 0, 0, 62131000, 0);
+  ASSERT_NE(g, 0);
+  gmlFreeGmlClassHandle(g);
+  expectLine("EPSG:32635");
+  // Our own GML of the map in WGS 84 comes back into a user map unchanged.
+  ASSERT_EQ(mapRscSaveToXSD(mapGetRscIdent(doc_, 0), U(dir_.file("map.xsd")).c_str(), nullptr, nullptr), 1);
+  HANDLE schema = gmlOpen(doc_, dir_.file("map.xsd").c_str());
+  ASSERT_NE(schema, 0);
+  ASSERT_EQ(gmlGetFeaturiesPro(schema, doc_, 0, 0, 0, nullptr, 0, 0, 4326, nullptr, 3, kFormGml,
+                               U(dir_.file("own.gml")).c_str(), nullptr, -1, 0, 0, nullptr, 0),
+            number);
+  gmlClose(schema);
+  SITEPARM parm{};
+  parm.Length = sizeof parm;
+  std::strcpy(parm.Name, "Own");
+  parm.MapType = 15;
+  HSITE site = mapCreateAndAppendSite(doc_, dir_.file("own.sit").c_str(), dir_.file("map.rsc").c_str(), &parm);
+  ASSERT_NE(site, 0);
+  g = gmlCreateObjectsFromXml(doc_, site, U(dir_.file("own.gml")).c_str(), 0, 0, 0, 0);
+  ASSERT_NE(g, 0);
+  gmlFreeGmlClassHandle(g);
+  ASSERT_EQ(mapGetSiteObjectCount(doc_, site), number);
+  HOBJ back = mapCreateSiteObject(doc_, site, 0x7FFC7FFC, 0);
+  ASSERT_EQ(mapReadObjectByNumber(doc_, site, back, 1, 1), back);
+  ASSERT_EQ(mapPointCount(back, 0), 3);
+  for (int k = 1; k <= 3; ++k) {
+    DOUBLEPOINT p{};
+    ASSERT_EQ(mapGetGeoPointWGS84(back, &p, k, 0), 1);
+    EXPECT_NEAR(p.X, line[size_t(k - 1)].second * kDeg, 1e-8) << "own point " << k;
+    EXPECT_NEAR(p.Y, line[size_t(k - 1)].first * kDeg, 1e-8) << "own point " << k;
+  }
+  mapFreeObject(back);
+  mapFreeObject(h);
+}
+
 // A feature whose points cannot be appended (latitude and longitude on a
 // map without a geodetic system) is not committed and not counted.
 TEST_F(GmlImportTest, FeatureWithoutPointsIsNotImported) {
