@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "formats/kst_service_map.h"
 #include "kstmap/epsg.h"
 #include "kstmap/messages.h"
 #include "kstmap/objects.h"
@@ -287,29 +288,18 @@ int TGeoJson::GetBorder(DFRAME& frame) {
   if (!CheckJSON() || !Member(Root, "features", features) ||
       (features.Kind != kJsonObject && features.Kind != kJsonObjectArray))
     return 0;
-  // The frame of the positions of every feature, in WGS 84.
+  // Each feature is built as an object of a temporary map and measured
+  // there; the frame is the union of the measured ones.
+  TServiceMap service;
+  if (!service.Object()) return 0;
   int measured = 0;
   JSONNODE feature;
   for (int next = 0; features.FindNextNode(feature, next); next = 1) {
-    JSONNODE geometry, coordinates;
-    if (!Member(feature, "geometry", geometry) || !Member(geometry, "coordinates", coordinates) ||
-        coordinates.Kind != kJsonArray)
-      continue;
-    bool any = false;
-    DFRAME own = {};
-    Positions(coordinates, [&](const double* v, int) {
-      if (!v) return true;
-      double b, l;
-      ToWgs84(v[0], v[1], b, l, nullptr);
-      if (!any) own = DFRAME{b, l, b, l};
-      own = DFRAME{std::min(own.X1, b), std::min(own.Y1, l), std::max(own.X2, b), std::max(own.Y2, l)};
-      any = true;
-      return true;
-    });
-    if (!any) continue;
-    if (measured == 0) frame = own;
-    else frame = DFRAME{std::min(frame.X1, own.X1), std::min(frame.Y1, own.Y1), std::max(frame.X2, own.X2),
-                        std::max(frame.Y2, own.Y2)};
+    mapClearObject(service.Object(), 1, kDouble2);
+    int local = 0;
+    DFRAME own{};
+    if (!LoadMetric(service.Object(), feature, local) || !service.Frame(service.Object(), own)) continue;
+    MergeFrame(frame, own, measured == 0);
     ++measured;
   }
   return measured;

@@ -11,6 +11,7 @@
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_gdal.h"
 #include "formats/kst_geojsonimport.h"
+#include "formats/kst_service_map.h"
 #include "kstmap/epsg.h"
 #include "kstmap/objects.h"
 #include "kstmap/objheader.h"
@@ -647,6 +648,7 @@ int GMLMainClass::LoadPoints(const XMLNODEKst& node, int& contour, int multiFlag
       b *= kRadian;
     }
     if (epsg_ == 0 || (!system_ && epsg_ != 4326)) {
+      unplaced_ = true;
       if (three) mapAppendPointPlane3D(object_, a, b, h, contour);
       else mapAppendPointPlane(object_, a, b, contour);
       return;
@@ -865,73 +867,6 @@ int GMLMainClass::LoadGmlTransactionToMap(HMAP document, HSITE site, const char*
 
 namespace {
 
-// The frame of the positions below an element in WGS 84 radians.
-struct MemberFrame {
-  DFRAME frame = {};
-  bool any = false;
-  int code = -1;
-  HANDLE system = 0;
-  int type = 0;
-  ~MemberFrame() {
-    if (system) mapDeleteUserSystemParameters(system);
-  }
-  void Use(int epsg) {
-    if (epsg == code) return;
-    if (system) mapDeleteUserSystemParameters(system);
-    system = epsg != 0 && epsg != 4326 ? mapCreateUserSystemParametersByEpsg(epsg) : 0;
-    type = system ? mapGetUserSystemType(system) : 0;
-    code = epsg;
-  }
-  void Add(double x, double y) {
-    if (code == 0 || (code != 4326 && !system)) return;  // plane metres have no place in WGS 84
-    if (system && type == 1) {
-      mapUserPlaneToGeoWGS84(system, &x, &y);
-    } else {
-      x *= kRadian;
-      y *= kRadian;
-      if (system) mapUserGeoToGeoWGS84(system, &x, &y);
-    }
-    if (!any) frame = DFRAME{x, y, x, y};
-    frame = DFRAME{std::min(frame.X1, x), std::min(frame.Y1, y), std::max(frame.X2, x), std::max(frame.Y2, y)};
-    any = true;
-  }
-  int depth = 0;
-  void Walk(const XMLNODEKst& node, int epsg, bool swap = false) {
-    if (depth >= 256) return;  // deeper nesting is not walked
-    ++depth;
-    struct Leave {
-      int& depth;
-      ~Leave() { --depth; }
-    } leave{depth};
-    XMLNODEKst child;
-    for (int next = 0; node.FindNextNode(child, next); next = 1) {
-      const std::string srs = Attribute(child, "srsName");
-      int own = epsg;
-      bool ownSwap = swap;
-      if (!srs.empty()) {
-        own = EpsgOfSrsName(srs);
-        if (own < 0) own = 4326;
-        ownSwap = EastingFirst(srs, own);
-      }
-      if (Named(child, "gml:posList") || Named(child, "gml:pos") || Named(child, "gml:coordinates")) {
-        Use(own);
-        const int dimension = Attribute(child, "srsDimension") == "3" ? 3 : 2;
-        double v[3];
-        int k = 0;
-        Numbers(RawText(child), [&](double value) {
-          v[k++] = value;
-          if (k < dimension) return;
-          k = 0;
-          if (ownSwap) Add(v[1], v[0]);
-          else Add(v[0], v[1]);
-        });
-      } else {
-        Walk(child, own, ownSwap);
-      }
-    }
-  }
-};
-
 }  // namespace
 
 int GMLMainClass::GetClassifierNameFromXml(const char16_t* name, char16_t* buffer, int size) {
@@ -982,15 +917,26 @@ int GMLMainClass::GetObjBorderFromXMLDoc(const char16_t* name, DFRAME& frame) {
     if (lower && upper) return 1;
     frame = DFRAME{0, 0, 0, 0};
   }
-  // Without an envelope: the frame of the positions of every member, each
-  // in the system its geometry names.
-  MemberFrame measure;
+  // Without an envelope: every member is built as an object of a temporary
+  // map and measured there. A member in plane coordinates has no place in
+  // WGS 84, so neither has the file: no frame.
+  TServiceMap service;
+  GMLMainClass reader;
+  if (!service.Map() || !reader.Begin(service.Map(), HSITE(service.Map()))) return 0;
+  bool measured = false;
   XMLNODEKst member;
   for (int next = 0; xml.Root.FindNextNode(member, next); next = 1) {
-    if (IsMember(member)) measure.Walk(member, 4326);
+    if (!IsMember(member)) continue;
+    reader.unplaced_ = false;
+    DFRAME own{};
+    if (!reader.CreateObject(member, 0)) continue;
+    if (reader.unplaced_) return frame = DFRAME{0, 0, 0, 0}, 0;
+    if (!service.Frame(reader.object_, own)) continue;
+    MergeFrame(frame, own, !measured);
+    measured = true;
   }
-  if (measure.any) frame = measure.frame;
-  return 1;
+  if (!measured) frame = DFRAME{0, 0, 0, 0};
+  return measured ? 1 : 0;
 }
 
 }  // namespace kst

@@ -127,7 +127,8 @@ class GMLMainClass {
   HOBJ object_ = 0;
   HANDLE system_ = 0;
   int code_ = 0, local_ = 0, plane_ = 0;
-  bool eastingFirst_ = false;  // plane positions given easting first (the srsName's own axis order)
+  bool eastingFirst_ = false;
+  bool unplaced_ = false;      // plane positions without a system were appended as they stand  // plane positions given easting first (the srsName's own axis order)
   int reporting_ = 0, budget_ = 0;
   int multi_ = 0, multiContour_ = 0, codeFromDocument_ = 0;
   bool firstContourUsed_ = false;

@@ -810,6 +810,62 @@ TEST_F(UtmImportTest, OgrGmlImportsInItsSystemsAxisOrder) {
   mapFreeObject(h);
 }
 
+// Frames without an envelope or a bbox are measured on the members built as
+// objects of a temporary map, each in its srsName's system and axis order;
+// plane coordinates without a system, or no member at all, give no frame.
+TEST_F(GmlImportTest, FramesAreMeasuredInATemporaryMap) {
+  const std::string begin = "<gml:FeatureCollection xmlns:gml=\"http://www.opengis.net/gml/3.2\"><gml:featureMember>";
+  const std::string end = "</gml:featureMember></gml:FeatureCollection>";
+  auto point = [](const std::string& srs, const std::string& pos) {
+    return "<map:WELLS gml:id=\"w\"><gml:Point srsName=\"" + srs + "\"><gml:pos>" + pos +
+           "</gml:pos></gml:Point></map:WELLS>";
+  };
+  // Web Mercator metres of 39.5 E 54.5 N (easting first in the URN form).
+  const std::string mercator = "4397119.88633431 7265424.81854456";
+  const struct {
+    const char* file;
+    std::string text;
+    int result;
+  } cases[] = {
+      {"two.gml",
+       begin + point("urn:ogc:def:crs:EPSG::4326", "54.1 39.1") + "</gml:featureMember><gml:featureMember>" +
+           point("urn:ogc:def:crs:EPSG::3857", mercator) + end,
+       1},
+      {"plane.gml", begin + point("SR-ORG:6707", "6000100.5 500200.25") + end, 0},
+      {"none.gml", "<gml:FeatureCollection xmlns:gml=\"g\"></gml:FeatureCollection>", 0},
+  };
+  for (const auto& c : cases) {
+    WriteText(dir_.file(c.file), c.text);
+    DFRAME frame{1, 1, 1, 1};
+    EXPECT_EQ(gmlGetGmlBorder(U(dir_.file(c.file)).c_str(), &frame), c.result) << c.file;
+    if (!c.result) {
+      EXPECT_EQ(frame.X1, 0) << c.file;
+      EXPECT_EQ(frame.Y2, 0) << c.file;
+      continue;
+    }
+    EXPECT_NEAR(frame.X1, 54.1 * kDeg, 1e-9);
+    EXPECT_NEAR(frame.Y1, 39.1 * kDeg, 1e-9);
+    EXPECT_NEAR(frame.X2, 54.5 * kDeg, 1e-9);
+    EXPECT_NEAR(frame.Y2, 39.5 * kDeg, 1e-9);
+  }
+  // GeoJSON: a crs in URN form names the system of its metres (read as
+  // its EPSG code); features without any position give no frame.
+  WriteText(dir_.file("merc.json"),
+            R"({"type":"FeatureCollection","crs":{"type":"name","properties":{"name":"urn:ogc:def:crs:EPSG::3857"}},)"
+            R"("features":[{"type":"Feature","geometry":{"type":"Point","coordinates":[4352592.090017,7189117.890877]}},)"
+            R"({"type":"Feature","geometry":{"type":"Point","coordinates":[)" + std::string("4397119.88633431,7265424.81854456") +
+            R"(]}}]})");
+  DFRAME frame{};
+  EXPECT_EQ(gmlGetJSONBorder(U(dir_.file("merc.json")).c_str(), &frame), 2);
+  EXPECT_NEAR(frame.X2, 54.5 * kDeg, 1e-9);
+  EXPECT_NEAR(frame.Y2, 39.5 * kDeg, 1e-9);
+  EXPECT_NEAR(frame.X1, 54.1 * kDeg, 1e-9);
+  EXPECT_NEAR(frame.Y1, 39.1 * kDeg, 1e-9);
+  WriteText(dir_.file("empty.json"),
+            R"({"type":"FeatureCollection","features":[{"type":"Feature","geometry":{"type":"Point","coordinates":[]}}]})");
+  EXPECT_EQ(gmlGetJSONBorder(U(dir_.file("empty.json")).c_str(), &frame), 0);
+}
+
 // A feature whose points cannot be appended (latitude and longitude on a
 // map without a geodetic system) is not committed and not counted.
 TEST_F(GmlImportTest, FeatureWithoutPointsIsNotImported) {
