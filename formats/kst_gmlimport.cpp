@@ -416,7 +416,15 @@ void GMLMainClass::AppendIdent(const XMLNODEKst& node) {
   if (!mapAppendSemanticUnicode(object_, kIdentSemantic, wide.c_str(), int((wide.size() + 1) * 2))) ++errors_;
 }
 
+// A member whose points could not all be appended (a map without a
+// geodetic system, a failed conversion) is not written in part.
 int GMLMainClass::CreateObject(const XMLNODEKst& member, int replace) {
+  appendFailed_ = false;
+  const int built = BuildObject(member, replace);
+  return appendFailed_ ? 0 : built;
+}
+
+int GMLMainClass::BuildObject(const XMLNODEKst& member, int replace) {
   XMLNODEKst feature;
   if (!replace) {
     mapClearObject(object_, 1, kDouble2);
@@ -649,8 +657,9 @@ int GMLMainClass::LoadPoints(const XMLNODEKst& node, int& contour, int multiFlag
     }
     if (epsg_ == 0 || (!system_ && epsg_ != 4326)) {
       unplaced_ = true;
-      if (three) mapAppendPointPlane3D(object_, a, b, h, contour);
-      else mapAppendPointPlane(object_, a, b, contour);
+      const int appended =
+          three ? mapAppendPointPlane3D(object_, a, b, h, contour) : mapAppendPointPlane(object_, a, b, contour);
+      if (appended <= 0) appendFailed_ = true;
       return;
     }
     double hh = h;
@@ -663,8 +672,9 @@ int GMLMainClass::LoadPoints(const XMLNODEKst& node, int& contour, int multiFlag
         else mapUserGeoToGeoWGS84(system_, &a, &b);
       }
     }
-    if (three) mapAppendPointGeoWGS843D(object_, a, b, hh, contour);
-    else mapAppendPointGeoWGS84(object_, a, b, contour);
+    const int appended =
+        three ? mapAppendPointGeoWGS843D(object_, a, b, hh, contour) : mapAppendPointGeoWGS84(object_, a, b, contour);
+    if (appended <= 0) appendFailed_ = true;
   });
   if (count == 0) return 0;
   if (multi_ && contour && multiFlag) mapSetSubjectMultiFlag(object_, contour, multiFlag);

@@ -867,7 +867,8 @@ TEST_F(GmlImportTest, FramesAreMeasuredInATemporaryMap) {
 }
 
 // A feature whose points cannot be appended (latitude and longitude on a
-// map without a geodetic system) is not committed and not counted.
+// map without a geodetic system) is not committed and not counted, in
+// GeoJSON and in GML.
 TEST_F(GmlImportTest, FeatureWithoutPointsIsNotImported) {
   PassportLayout l;
   l.mapName = "Plan";
@@ -883,6 +884,15 @@ TEST_F(GmlImportTest, FeatureWithoutPointsIsNotImported) {
             R"({"type":"FeatureCollection","features":[{"type":"Feature","geometry":{"type":"Point",)"
             R"("coordinates":[39,54]},"properties":{"code":31410000}}]})");
   EXPECT_EQ(gmlCreateObjectsFromJSON(plan, 0, U(dir_.file("plan.json")).c_str()), 0);
+  EXPECT_EQ(mapGetSiteObjectCount(plan, 0), 0);
+  const std::string gml = "<gml:FeatureCollection><gml:featureMember><map:WELLS gml:id=\"p\"><gml:Point srsName="
+                          "\"EPSG:4326\"><gml:pos>54.25 39.5</gml:pos></gml:Point></map:WELLS></gml:featureMember>"
+                          "</gml:FeatureCollection>";
+  HANDLE g = gmlCreateObjectsFromXmlStream(plan, 0, gml.data(), int(gml.size()), 0, 31410000, 0, 0);
+  if (g) {
+    EXPECT_EQ(gmlGetGmlCreateObjectsCount(g), 0);
+    gmlFreeGmlClassHandle(g);
+  }
   EXPECT_EQ(mapGetSiteObjectCount(plan, 0), 0);
   mapCloseData(plan);
 }
