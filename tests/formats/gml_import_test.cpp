@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gml_schema.h"
 #include "common/map_writer.h"
 #include "common/oracle.h"
 #include "common/rsc_writer.h"
@@ -197,6 +198,9 @@ TEST_F(GmlImportTest, OwnExportsComeBackAsTheSameObjects) {
   ASSERT_EQ(Export(kFormJson, "all.json"), 5);
   ASSERT_EQ(Export(kFormGml, "all.gml"), 5);
   ASSERT_EQ(Export(kFormWfs, "all.wfs.xml"), 5);
+  if (Wanted(HaveGmlValidator(), "libxml2-utils (xmllint)")) {
+    EXPECT_EQ(GmlSchemaErrors(dir_.file("map.xsd"), dir_.file("all.gml")), "");
+  }
   HSITE json = Target("json.sit");
   ASSERT_NE(json, 0);
   EXPECT_EQ(gmlCreateObjectsFromJSON(doc_, json, U(dir_.file("all.json")).c_str()), 5);
@@ -787,6 +791,9 @@ TEST_F(UtmImportTest, OgrGmlImportsInItsSystemsAxisOrder) {
                                U(dir_.file("own.gml")).c_str(), nullptr, -1, 0, 0, nullptr, 0),
             number);
   gmlClose(schema);
+  if (Wanted(HaveGmlValidator(), "libxml2-utils (xmllint)")) {
+    EXPECT_EQ(GmlSchemaErrors(dir_.file("map.xsd"), dir_.file("own.gml")), "");
+  }
   SITEPARM parm{};
   parm.Length = sizeof parm;
   std::strcpy(parm.Name, "Own");
