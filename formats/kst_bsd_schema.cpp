@@ -247,9 +247,11 @@ uint32_t TBsdSchema::GetObjectIdent(const char* ident, char* sheet, int size) {
   }
   const size_t split = text.find_last_of(".:");
   if (split == std::string_view::npos || split == 0) return 0;
-  if (!sheet || size <= 0 || split >= size_t(size)) return 0;
-  std::memcpy(sheet, ident, split);
-  sheet[split] = 0;
+  // The sheet part as the writer escaped it for an xs:ID, back to the name.
+  const std::string name = IdentSheetName(text.substr(0, split));
+  if (!sheet || size <= 0 || name.empty() || name.size() >= size_t(size)) return 0;
+  std::memcpy(sheet, name.data(), name.size());
+  sheet[name.size()] = 0;
   return uint32_t(std::strtoul(ident + split + 1, nullptr, 10));
 }
 

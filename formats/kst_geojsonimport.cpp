@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "formats/kst_service_map.h"
 #include "kstmap/epsg.h"
 #include "kstmap/messages.h"
 #include "kstmap/objects.h"
@@ -135,19 +136,25 @@ int TGeoJson::LoadMetric(HOBJ object, const JSONNODE& feature, int& local) {
   else if (EqualNoCase(kind, "Point") || EqualNoCase(kind, "MultiPoint")) local = 2;
   else local = 0;
   if (!Member(geometry, "coordinates", coordinates) || coordinates.Kind != kJsonArray) return 0;
+  // A point that cannot be appended (no geodetic system, a failed
+  // conversion) fails the whole feature: it is not written in part.
   int contour = 0;
+  bool failed = false;
   Positions(coordinates, [&](const double* v, int n) {
     if (!v) {
       contour = mapCreateSubject(object);
-      return contour > 0;
+      failed = contour <= 0;
+      return !failed;
     }
     double b, l, h = n > 2 ? v[2] : 0.0;
     ToWgs84(v[0], v[1], b, l, n > 2 ? &h : nullptr);
     if (n > 2 && mapGetObjectKind(object) != 0x7FF87FF8) mapSetObjectKind(object, 0x7FF87FF8);
-    if (n > 2) mapAppendPointGeoWGS843D(object, b, l, h, contour);
-    else mapAppendPointGeoWGS84(object, b, l, contour);
-    return true;
+    const int appended =
+        n > 2 ? mapAppendPointGeoWGS843D(object, b, l, h, contour) : mapAppendPointGeoWGS84(object, b, l, contour);
+    failed = appended <= 0;
+    return !failed;
   });
+  if (failed) return 0;
   if (local == 0 && mapPointCount(object, 0) <= 2) local = 4;
   return 1;
 }
@@ -281,29 +288,18 @@ int TGeoJson::GetBorder(DFRAME& frame) {
   if (!CheckJSON() || !Member(Root, "features", features) ||
       (features.Kind != kJsonObject && features.Kind != kJsonObjectArray))
     return 0;
-  // The frame of the positions of every feature, in WGS 84.
+  // Each feature is built as an object of a temporary map and measured
+  // there; the frame is the union of the measured ones.
+  TServiceMap service;
+  if (!service.Object()) return 0;
   int measured = 0;
   JSONNODE feature;
   for (int next = 0; features.FindNextNode(feature, next); next = 1) {
-    JSONNODE geometry, coordinates;
-    if (!Member(feature, "geometry", geometry) || !Member(geometry, "coordinates", coordinates) ||
-        coordinates.Kind != kJsonArray)
-      continue;
-    bool any = false;
-    DFRAME own = {};
-    Positions(coordinates, [&](const double* v, int) {
-      if (!v) return true;
-      double b, l;
-      ToWgs84(v[0], v[1], b, l, nullptr);
-      if (!any) own = DFRAME{b, l, b, l};
-      own = DFRAME{std::min(own.X1, b), std::min(own.Y1, l), std::max(own.X2, b), std::max(own.Y2, l)};
-      any = true;
-      return true;
-    });
-    if (!any) continue;
-    if (measured == 0) frame = own;
-    else frame = DFRAME{std::min(frame.X1, own.X1), std::min(frame.Y1, own.Y1), std::max(frame.X2, own.X2),
-                        std::max(frame.Y2, own.Y2)};
+    mapClearObject(service.Object(), 1, kDouble2);
+    int local = 0;
+    DFRAME own{};
+    if (!LoadMetric(service.Object(), feature, local) || !service.Frame(service.Object(), own)) continue;
+    MergeFrame(frame, own, measured == 0);
     ++measured;
   }
   return measured;

@@ -185,8 +185,18 @@ int FeatureById(HANDLE schema, HMAP hMap, int epsg, const char* ident, int flags
   if (key == 0) return 0;
   HOBJ object = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
   if (!object) return 0;
-  const HOBJ found = sheet[0] ? mapSeekObject(doc, object, sheet, int(key))
-                              : mapSeekObjectInList(doc, 0, object, 1, int(key));
+  // The identifier names the sheet by its sheet name (as the writer made
+  // it); a sheet's nomenclature is taken as well.
+  HOBJ found = 0;
+  if (sheet[0]) {
+    int number = 0;
+    const std::u16string wide = kst::Utf8ToUtf16(sheet);
+    if (HSITE site = mapGetSiteIdentBySheetNameUn(doc, wide.c_str(), &number))
+      found = mapSeekObjectInList(doc, site, object, number, int(key));
+    if (!found) found = mapSeekObject(doc, object, sheet, int(key));
+  } else {
+    found = mapSeekObjectInList(doc, 0, object, 1, int(key));
+  }
   int result = 0;
   if (found) {
     TGmlFeature writer;

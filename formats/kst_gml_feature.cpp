@@ -169,18 +169,22 @@ void TGmlFeature::PointArray(TObjectInfo* object, int n, int dimension, bool jso
 std::string TGmlFeature::Ident(TObjectInfo* object) {
   char16_t name[256] = {};
   std::string sheet;
-  if (object->Map() && object->Map()->GetSheetName(object->ListNumber(), name, int(sizeof name)))
+  TObjectInfo* owner = pieceOf_ ? pieceOf_ : object;
+  if (owner->Map() && owner->Map()->GetSheetName(owner->ListNumber(), name, int(sizeof name)))
     sheet = Utf8Of(name, 301);
   char key[16];
   std::snprintf(key, sizeof key, "%u", object->ObjectKey());
   if (sheet.empty()) return std::string("ID.") + key;
-  return DigitSafeName(sheet) + "." + key;
+  return IdentSheetPart(sheet) + "." + key;
 }
 
 std::string TGmlFeature::TypeName(TObjectInfo* object, const FeatureType* type) {
   if (type) return type->Name;
   TMapRsc* rsc = object->Resource();
-  return rsc && object->Code() ? rsc->GetSegShortName(rsc->GetObjSegment(object->Code())) : std::string();
+  if (!rsc) return std::string();
+  // An object without a kind (internal code 0) still lies in a layer.
+  const int layer = object->Code() ? rsc->GetObjSegment(object->Code()) : object->SegmentNumber();
+  return rsc->GetSegShortName(layer);
 }
 
 int TGmlFeature::FeaturiesBounds(TBsdSchema* schema, HMAP document, HSITE site, int sheet, HSELECT select,
@@ -359,8 +363,8 @@ int TGmlFeature::SaveFileEnd(int form, const char16_t* fileName, uint32_t matche
   return result;
 }
 
-void TGmlFeature::GmlMetadata(TObjectInfo* object) {
-  if (!Metadata()) return;
+std::string TGmlFeature::GmlMetadata(TObjectInfo* object) {
+  if (!Metadata()) return std::string();
   std::string out = "\n<gml:metaDataProperty><gml:GenericMetaData>";
   if (!mapId_.empty()) out += "<MapID>" + XmlText(mapId_) + "</MapID>";
   const HOBJ handle = HandleOf(object);
@@ -419,7 +423,7 @@ void TGmlFeature::GmlMetadata(TObjectInfo* object) {
     out += buffer;
   }
   out += "</gml:GenericMetaData></gml:metaDataProperty>\n";
-  Print(out);
+  return out;
 }
 
 std::vector<std::vector<int>> MultiPolygonRings(TObjectInfo* object) {
@@ -455,9 +459,8 @@ void TGmlFeature::GmlGeometry(TObjectInfo* object) {
     out += "</gml:posList>";
   };
   if (local == 1 && object->IsMultiPolygon()) {
-    Print("");
-    GmlMetadata(object);
-    out += "\n<gml:MultiGeometry>";
+    // The metadata is the geometry's first child, as GML's object types order it.
+    out += "\n<gml:MultiGeometry>" + GmlMetadata(object);
     // Polygons by their outer rings; holes follow their polygon.
     const std::vector<std::vector<int>> polygons = MultiPolygonRings(object);
     if (coords) {
@@ -477,7 +480,7 @@ void TGmlFeature::GmlGeometry(TObjectInfo* object) {
     return;
   }
   if (local == 1) {
-    out += "<gml:Polygon srsName=\"" + srsName_ + "\">";
+    out += "<gml:Polygon srsName=\"" + srsName_ + "\">" + GmlMetadata(object);
     if (coords) {
       for (int n = 0; n < contours; ++n) {
         if (object->PointCount(n) <= 0) continue;
@@ -487,14 +490,12 @@ void TGmlFeature::GmlGeometry(TObjectInfo* object) {
         out += std::string("</gml:LinearRing></gml:") + ring + ">";
       }
     }
-    Print(out);
-    GmlMetadata(object);
-    Print("</gml:Polygon>");
+    Print(out + "</gml:Polygon>");
     return;
   }
   const bool vectorPoint = local == 4 && object->PointCount(0) == 1 && contours == 1;
   if (local == 2 || vectorPoint) {
-    out += "<gml:Point srsName=\"" + srsName_ + "\">";
+    out += "<gml:Point srsName=\"" + srsName_ + "\">" + GmlMetadata(object);
     if (coords) {
       out += "<gml:pos srsDimension=\"" + std::to_string(dimension) + "\">";
       double x, y, h;
@@ -505,14 +506,12 @@ void TGmlFeature::GmlGeometry(TObjectInfo* object) {
       out += buffer;
       out += "</gml:pos>";
     }
-    Print(out);
-    GmlMetadata(object);
-    Print("</gml:Point>");
+    Print(out + "</gml:Point>");
     return;
   }
   const bool label = local == 3 || local == 5;
   if (multiLine_ && !label && contours >= 2) {
-    out += "<gml:MultiCurve srsName=\"" + srsName_ + "\">";
+    out += "<gml:MultiCurve srsName=\"" + srsName_ + "\">" + GmlMetadata(object);
     if (coords)
       for (int n = 0; n < contours; ++n) {
         if (object->PointCount(n) <= 0) continue;
@@ -520,14 +519,12 @@ void TGmlFeature::GmlGeometry(TObjectInfo* object) {
         posList(n, dimension);
         out += "</gml:LineString></gml:curveMember>";
       }
-    Print(out);
-    GmlMetadata(object);
-    Print("</gml:MultiCurve>");
+    Print(out + "</gml:MultiCurve>");
     return;
   }
   const bool curve = coords && contours >= 2;
-  out += curve ? "<gml:Curve srsName=\"" + srsName_ + "\"><gml:segments>"
-               : "<gml:LineString srsName=\"" + srsName_ + "\">";
+  out += (curve ? "<gml:Curve srsName=\"" : "<gml:LineString srsName=\"") + srsName_ + "\">" + GmlMetadata(object);
+  if (curve) out += "<gml:segments>";
   if (coords) {
     for (int n = 0; n < contours; ++n) {
       if (label) {
@@ -540,9 +537,7 @@ void TGmlFeature::GmlGeometry(TObjectInfo* object) {
     }
     if (contours >= 2) out += "</gml:segments>";
   }
-  Print(out);
-  GmlMetadata(object);
-  Print(curve ? "</gml:Curve>" : "</gml:LineString>");
+  Print(out + (curve ? "</gml:Curve>" : "</gml:LineString>"));
 }
 
 void TGmlFeature::Semantics(TObjectInfo* object, const FeatureType* type, bool json) {

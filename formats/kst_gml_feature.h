@@ -124,7 +124,7 @@ class TGmlFeature {
   std::string TypeName(TObjectInfo* object, const FeatureType* type);
   void GmlGeometry(TObjectInfo* object);
   void JsonGeometry(TObjectInfo* object);
-  void GmlMetadata(TObjectInfo* object);
+  std::string GmlMetadata(TObjectInfo* object);
   // The GeoJSON style block of the object into pool; 1 when one was
   // written.
   int SaveStyle(TObjectInfo* object, std::string& pool);
@@ -163,6 +163,9 @@ class TGmlFeature {
   // The line being written holds the pieces a clip cut it into: its
   // contours are the members of a multi-curve, not segments of one curve.
   bool multiLine_ = false;
+  // While a clipped piece is written: the object it was cut from, whose
+  // sheet names the piece's identifier.
+  TObjectInfo* pieceOf_ = nullptr;
 };
 
 // The contours of a multipolygon area grouped into polygons: each group

@@ -310,8 +310,10 @@ int TGmlFeature::GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSEL
       --count;
     }
     auto write = [&](TObjectInfo* feature) {
+      pieceOf_ = feature != info ? info : nullptr;
       const int result =
           form_ == kFormJson ? SaveFeatureJSON(feature, allKinds, firstMark) : SaveFeatureGML(feature, allKinds);
+      pieceOf_ = nullptr;
       if (result > 0) {
         ++written_;
         firstMark = 0;

@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 
 #include "foundation/kst_catalogue.h"
+#include "foundation/kst_gdal.h"
 #include "formats/kst_geojsonimport.h"
+#include "formats/kst_service_map.h"
 #include "kstmap/epsg.h"
 #include "kstmap/objects.h"
 #include "kstmap/objheader.h"
@@ -131,6 +135,48 @@ int EpsgOfSrsName(std::string_view srs) {
   const size_t colon = rest.find(':', p);
   if (colon != std::string::npos) p = colon + 1;
   return std::atoi(rest.c_str() + p);
+}
+
+// True when the positions of an srsName in URN or http form with that EPSG
+// code come easting first. Those forms name the system with its own axis
+// order, as GML 3 readers take it: latitude first for geographic systems,
+// easting first for most projected ones, northing first for the
+// Gauss-Krueger families whose X axis points north. The bare "EPSG:nnnn"
+// form keeps the library's order (X, the northing, first).
+bool EastingFirst(std::string_view srs, int code) {
+  if (code <= 0 || code == 4326) return false;
+  const std::string head = ToUpper(std::string(srs.substr(0, 8)));
+  if (head.rfind("URN:", 0) != 0 && head.rfind("HTTP://", 0) != 0 && head.rfind("HTTPS://", 0) != 0) return false;
+  static std::mutex lock;
+  static std::map<int, bool> known;  // by EPSG code, for the whole process
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    auto found = known.find(code);
+    if (found != known.end()) return found->second;
+  }
+  MAPREGISTEREX reg{};
+  if (!mapGetEPSGProjectedSystem(code, &reg, nullptr)) return false;
+  // GDAL's EPSG database knows each system's axes; without it the
+  // Gauss-Krueger map types are taken as northing first.
+  int northing = -1;
+  if (GdalAccess.Init() && GdalAccess.OSREPSGTreatsAsNorthingEasting) {
+    if (void* srs = GdalAccess.OSRNewSpatialReference(nullptr)) {
+      if (GdalAccess.OSRImportFromEPSG(srs, code) == 0) northing = GdalAccess.OSREPSGTreatsAsNorthingEasting(srs) ? 1 : 0;
+      GdalAccess.OSRDestroySpatialReference(srs);
+    }
+  }
+  if (northing < 0) {
+    switch (reg.MapType) {
+      case 1: case 4: case 13: case 14: case 18: case 21: case 215: case 216:
+        northing = 1;
+        break;
+      default:
+        northing = 0;
+    }
+  }
+  std::lock_guard<std::mutex> guard(lock);
+  known[code] = northing == 0;
+  return northing == 0;
 }
 
 // Numbers of a point list: separated by characters up to code 32, commas and '<'.
@@ -370,7 +416,15 @@ void GMLMainClass::AppendIdent(const XMLNODEKst& node) {
   if (!mapAppendSemanticUnicode(object_, kIdentSemantic, wide.c_str(), int((wide.size() + 1) * 2))) ++errors_;
 }
 
+// A member whose points could not all be appended (a map without a
+// geodetic system, a failed conversion) is not written in part.
 int GMLMainClass::CreateObject(const XMLNODEKst& member, int replace) {
+  appendFailed_ = false;
+  const int built = BuildObject(member, replace);
+  return appendFailed_ ? 0 : built;
+}
+
+int GMLMainClass::BuildObject(const XMLNODEKst& member, int replace) {
   XMLNODEKst feature;
   if (!replace) {
     mapClearObject(object_, 1, kDouble2);
@@ -556,6 +610,7 @@ void GMLMainClass::GetProjection(const XMLNODEKst& node) {
   const std::string srs = Attribute(node, "srsName");
   const int code = srs.empty() ? 4326 : EpsgOfSrsName(srs);
   SetUserHandle(code < 0 ? 4326 : code);
+  eastingFirst_ = system_ && plane_ && EastingFirst(srs, epsg_);
 }
 
 int GMLMainClass::SetUserHandle(int epsg) {
@@ -594,15 +649,17 @@ int GMLMainClass::LoadPoints(const XMLNODEKst& node, int& contour, int multiFlag
     if (k < dimension) return;
     k = 0;
     ++count;
-    double a = v[0], b = v[1];
+    double a = eastingFirst_ ? v[1] : v[0], b = eastingFirst_ ? v[0] : v[1];
     const double h = dimension == 3 ? v[2] : 0.0;
     if (!plane_) {
       a *= kRadian;
       b *= kRadian;
     }
     if (epsg_ == 0 || (!system_ && epsg_ != 4326)) {
-      if (three) mapAppendPointPlane3D(object_, a, b, h, contour);
-      else mapAppendPointPlane(object_, a, b, contour);
+      unplaced_ = true;
+      const int appended =
+          three ? mapAppendPointPlane3D(object_, a, b, h, contour) : mapAppendPointPlane(object_, a, b, contour);
+      if (appended <= 0) appendFailed_ = true;
       return;
     }
     double hh = h;
@@ -615,8 +672,9 @@ int GMLMainClass::LoadPoints(const XMLNODEKst& node, int& contour, int multiFlag
         else mapUserGeoToGeoWGS84(system_, &a, &b);
       }
     }
-    if (three) mapAppendPointGeoWGS843D(object_, a, b, hh, contour);
-    else mapAppendPointGeoWGS84(object_, a, b, contour);
+    const int appended =
+        three ? mapAppendPointGeoWGS843D(object_, a, b, hh, contour) : mapAppendPointGeoWGS84(object_, a, b, contour);
+    if (appended <= 0) appendFailed_ = true;
   });
   if (count == 0) return 0;
   if (multi_ && contour && multiFlag) mapSetSubjectMultiFlag(object_, contour, multiFlag);
@@ -819,70 +877,6 @@ int GMLMainClass::LoadGmlTransactionToMap(HMAP document, HSITE site, const char*
 
 namespace {
 
-// The frame of the positions below an element in WGS 84 radians.
-struct MemberFrame {
-  DFRAME frame = {};
-  bool any = false;
-  int code = -1;
-  HANDLE system = 0;
-  int type = 0;
-  ~MemberFrame() {
-    if (system) mapDeleteUserSystemParameters(system);
-  }
-  void Use(int epsg) {
-    if (epsg == code) return;
-    if (system) mapDeleteUserSystemParameters(system);
-    system = epsg != 0 && epsg != 4326 ? mapCreateUserSystemParametersByEpsg(epsg) : 0;
-    type = system ? mapGetUserSystemType(system) : 0;
-    code = epsg;
-  }
-  void Add(double x, double y) {
-    if (code == 0 || (code != 4326 && !system)) return;  // plane metres have no place in WGS 84
-    if (system && type == 1) {
-      mapUserPlaneToGeoWGS84(system, &x, &y);
-    } else {
-      x *= kRadian;
-      y *= kRadian;
-      if (system) mapUserGeoToGeoWGS84(system, &x, &y);
-    }
-    if (!any) frame = DFRAME{x, y, x, y};
-    frame = DFRAME{std::min(frame.X1, x), std::min(frame.Y1, y), std::max(frame.X2, x), std::max(frame.Y2, y)};
-    any = true;
-  }
-  int depth = 0;
-  void Walk(const XMLNODEKst& node, int epsg) {
-    if (depth >= 256) return;  // deeper nesting is not walked
-    ++depth;
-    struct Leave {
-      int& depth;
-      ~Leave() { --depth; }
-    } leave{depth};
-    XMLNODEKst child;
-    for (int next = 0; node.FindNextNode(child, next); next = 1) {
-      const std::string srs = Attribute(child, "srsName");
-      int own = epsg;
-      if (!srs.empty()) {
-        own = EpsgOfSrsName(srs);
-        if (own < 0) own = 4326;
-      }
-      if (Named(child, "gml:posList") || Named(child, "gml:pos") || Named(child, "gml:coordinates")) {
-        Use(own);
-        const int dimension = Attribute(child, "srsDimension") == "3" ? 3 : 2;
-        double v[3];
-        int k = 0;
-        Numbers(RawText(child), [&](double value) {
-          v[k++] = value;
-          if (k < dimension) return;
-          k = 0;
-          Add(v[0], v[1]);
-        });
-      } else {
-        Walk(child, own);
-      }
-    }
-  }
-};
-
 }  // namespace
 
 int GMLMainClass::GetClassifierNameFromXml(const char16_t* name, char16_t* buffer, int size) {
@@ -914,8 +908,9 @@ int GMLMainClass::GetObjBorderFromXMLDoc(const char16_t* name, DFRAME& frame) {
         if (k < 2) v[k++] = value;
       });
       if (k < 2) return false;
-      x = v[0];
-      y = v[1];
+      const bool swap = EastingFirst(srs, code);
+      x = swap ? v[1] : v[0];
+      y = swap ? v[0] : v[1];
       if (code == 0) return true;
       if (system && type == 1) {
         mapUserPlaneToGeoWGS84(system, &x, &y);
@@ -932,15 +927,26 @@ int GMLMainClass::GetObjBorderFromXMLDoc(const char16_t* name, DFRAME& frame) {
     if (lower && upper) return 1;
     frame = DFRAME{0, 0, 0, 0};
   }
-  // Without an envelope: the frame of the positions of every member, each
-  // in the system its geometry names.
-  MemberFrame measure;
+  // Without an envelope: every member is built as an object of a temporary
+  // map and measured there. A member in plane coordinates has no place in
+  // WGS 84, so neither has the file: no frame.
+  TServiceMap service;
+  GMLMainClass reader;
+  if (!service.Map() || !reader.Begin(service.Map(), HSITE(service.Map()))) return 0;
+  bool measured = false;
   XMLNODEKst member;
   for (int next = 0; xml.Root.FindNextNode(member, next); next = 1) {
-    if (IsMember(member)) measure.Walk(member, 4326);
+    if (!IsMember(member)) continue;
+    reader.unplaced_ = false;
+    DFRAME own{};
+    if (!reader.CreateObject(member, 0)) continue;
+    if (reader.unplaced_) return frame = DFRAME{0, 0, 0, 0}, 0;
+    if (!service.Frame(reader.object_, own)) continue;
+    MergeFrame(frame, own, !measured);
+    measured = true;
   }
-  if (measure.any) frame = measure.frame;
-  return 1;
+  if (!measured) frame = DFRAME{0, 0, 0, 0};
+  return measured ? 1 : 0;
 }
 
 }  // namespace kst

@@ -92,6 +92,7 @@ class GMLMainClass {
   // One feature into the object (replace: the object holds the one to
   // rebuild and node is the feature itself). 1 or 0.
   int CreateObject(const XMLNODEKst& member, int replace);
+  int BuildObject(const XMLNODEKst& member, int replace);
   void EnterNode(const XMLNODEKst& node);
   void AppendIdent(const XMLNODEKst& node);
   void Property(const XMLNODEKst& child, const std::string& key);
@@ -127,6 +128,9 @@ class GMLMainClass {
   HOBJ object_ = 0;
   HANDLE system_ = 0;
   int code_ = 0, local_ = 0, plane_ = 0;
+  bool eastingFirst_ = false;
+  bool unplaced_ = false;
+  bool appendFailed_ = false;  // a point of the member being built could not be appended      // plane positions without a system were appended as they stand  // plane positions given easting first (the srsName's own axis order)
   int reporting_ = 0, budget_ = 0;
   int multi_ = 0, multiContour_ = 0, codeFromDocument_ = 0;
   bool firstContourUsed_ = false;

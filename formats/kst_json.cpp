@@ -557,12 +557,13 @@ int TJsonFile::Create(const char16_t* name, const char* key, const char* value) 
   FileHandle file(OpenFile(name, kAccessReadWrite, kShareReadWrite, kCreateAlways));
   if (!file) return error_ = kJsonCannotOpen, 0;
   fileName_ = std::u16string(name).substr(0, 1023);
-  text_ = "{ \"type\": \"FeatureCollection\",\n";
+  // Valid JSON as it stands: members appended later bring their own comma.
+  text_ = "{ \"type\": \"FeatureCollection\"";
   if (key && *key) {
-    std::string line = std::string("\"") + key + "\": \"" + (value ? value : "null") + "\", \n";
-    text_ += CutText(line, 1023);
+    std::string line = std::string(",\n\"") + key + "\": \"" + (value ? value : "null");
+    text_ += CutText(line, 1021) + "\"";
   }
-  text_ += '}';
+  text_ += "\n}";
   size_t done = 0;
   if (!WriteFile(file.Get(), text_.data(), text_.size(), &done) || done != text_.size()) {
     text_.clear();

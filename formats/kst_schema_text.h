@@ -26,6 +26,14 @@ std::string XmlText(std::string_view text, size_t max = 1024);
 // A name that begins with a digit gets a leading underscore.
 std::string DigitSafeName(std::string text);
 
+// A sheet name made fit for the sheet part of an xs:ID: a leading digit
+// gets a leading underscore; every character an XML name cannot hold at its
+// place becomes "_xHHHH_" (its UTF-16 unit in hex), and so does an
+// underscore that would read as the start of such an escape or of the digit
+// prefix. IdentSheetName undoes it; text it did not write stays as it is.
+std::string IdentSheetPart(const std::string& sheet);
+std::string IdentSheetName(std::string_view part);
+
 // UTF-8 of a wide text, cut to at most max - 1 bytes on a character border.
 std::string Utf8Of(const char16_t* text, size_t max = 1024);
 

@@ -136,6 +136,7 @@ bool TGdalAccess::Bind() {
       Look(m, "OSRGetTOWGS84", OSRGetTOWGS84) && Look(m, "OSRSetTOWGS84", OSRSetTOWGS84) &&
       Look(m, "OSRSetGeogCS", OSRSetGeogCS) && Look(m, "OSRGetAttrValue", OSRGetAttrValue);
   if (!complete) return false;
+  Look(m, "OSREPSGTreatsAsNorthingEasting", OSREPSGTreatsAsNorthingEasting);
 
   // 6. The map-server file handler of builds that have one; it calls back
   //    into this library's server-file functions.

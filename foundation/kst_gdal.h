@@ -112,6 +112,8 @@ struct GDALENTRIES {
                       double semiMajor, double inverseFlattening, const char* primeMeridianName,
                       double primeMeridianOffset, const char* unitName, double unitToRadians) = nullptr;
   const char* (*OSRGetAttrValue)(void* srs, const char* path, int child) = nullptr;
+  // Optional: whether an EPSG system's own axis order is northing first.
+  int (*OSREPSGTreatsAsNorthingEasting)(void* srs) = nullptr;
 };
 
 class TGdalAccess : public GDALENTRIES {

@@ -80,7 +80,9 @@ int TMap::MetricPlane(int sheet, MetricMapPlane* out) {
   if (!storage_) return 0;
   const MAPREGISTEREX& reg = storage_->GetRealMapRegister();
   out->Translate = GetTranslate();
-  out->IsGeo = IsGeo() && reg.DataProjection ? 1 : 0;
+  // The data-projection flag only says whether the register's projection
+  // parameters were checked; a map type may keep it 0 with a usable system.
+  out->IsGeo = IsGeo() ? 1 : 0;
   out->IsRealGeo = storage_->IsRealGeo();
   out->IsRealMetric = storage_->IsRealMetric();
   out->MapType = reg.MapType;

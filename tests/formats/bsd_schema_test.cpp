@@ -11,6 +11,7 @@
 #include "common/opened_rsc.h"
 #include "common/test_paths.h"
 #include "formats/kst_bsd_schema.h"
+#include "formats/kst_schema_text.h"
 #include "kstmap/gml.h"
 #include "kstmap/rsc.h"
 #include "platform/kst_text.h"
@@ -171,6 +172,26 @@ TEST_F(BsdSchemaTest, TypeListsIntoASelection) {
   }
 }
 
+// Sheet names an xs:ID cannot hold as they stand are escaped so that the
+// identifier is an NCName and reads back to the same sheet name.
+TEST(BsdSchemaIdent, EscapedSheetNamesAreNamesAndReadBack) {
+  const struct {
+    const char* sheet;
+    const char* part;
+  } cases[] = {{"MAPGEN USER", "MAPGEN_x0020_USER"}, {"0101", "_0101"},       {"_1", "_x005F_1"},
+               {"a_x0041_b", "a_x005F_x0041_b"},   {"M-37-1", "M-37-1"},     {"-x", "_x002D_x"},
+               {"Лист 1:2/3", "Лист_x0020_1_x003A_2_x002F_3"},             {"a&b\"c", "a_x0026_b_x0022_c"},
+               {"_a", "_a"}};
+  for (const auto& c : cases) {
+    const std::string part = IdentSheetPart(c.sheet);
+    EXPECT_EQ(part, c.part) << c.sheet;
+    EXPECT_EQ(IdentSheetName(part), c.sheet) << c.sheet;
+    char sheet[64] = {};
+    EXPECT_EQ(TBsdSchema::GetObjectIdent((part + ".17").c_str(), sheet, 64), 17u) << c.sheet;
+    EXPECT_STREQ(sheet, c.sheet);
+  }
+}
+
 TEST(BsdSchemaIdent, FeatureIdentifiersReadBack) {
   struct Case {
     const char* ident;
@@ -181,7 +202,10 @@ TEST(BsdSchemaIdent, FeatureIdentifiersReadBack) {
       {"M-37-1.123", 64, 123, "M-37-1"},
       {"ID.77", 64, 77, ""},
       {"id.5", 64, 5, ""},
-      {"_0101.25", 64, 25, "_0101"},
+      {"_0101.25", 64, 25, "0101"},  // the digit prefix of the writer is undone
+      {"MAPGEN_x0020_USER.1", 64, 1, "MAPGEN USER"},
+      {"_x005F_1.2", 64, 2, "_1"},
+      {"a_x00zz_.3", 64, 3, "a_x00zz_"},  // not an escape: kept
       {"a.b:9", 64, 9, "a.b"},
       // A sheet whose name begins with "ID" keeps its name and key.
       {"Idle.42", 64, 42, "Idle"},

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "common/edit_map.h"
 #include "common/gml_schema.h"
 #include "common/oracle.h"
+#include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "formats/kst_gml_feature.h"
 #include "kstmap.h"
@@ -298,14 +300,16 @@ TEST_F(GmlExportTest, MetadataOfTheFeatures) {
               1);
     const std::string text = ReadText(dir_.file(file));
     if (form == kFormGml) {
-      EXPECT_NE(text.find("\n<gml:metaDataProperty><gml:GenericMetaData><MapID>Карта-1</MapID>"
+      // The metadata is the geometry's first child, before its points.
+      EXPECT_NE(text.find("\">\n<gml:metaDataProperty><gml:GenericMetaData><MapID>Карта-1</MapID>"
                           "<Perimeter units=\"m\">84.853</Perimeter><TopScale>"),
                 std::string::npos)
           << text;
       EXPECT_NE(text.find("<ObjectKey>L1</ObjectKey><HeightType>1</HeightType>"
-                          "</gml:GenericMetaData></gml:metaDataProperty>\n</gml:LineString>"),
+                          "</gml:GenericMetaData></gml:metaDataProperty>\n<gml:posList"),
                 std::string::npos)
           << text;
+      if (Wanted(HaveGmlValidator(), "libxml2-utils (xmllint)")) ExpectValidGml(file);
     } else {
       EXPECT_NE(text.find("\"properties\":{\n\"id\":\"_0101.1\",\n\"mapid\": \"Карта-1\",\n"
                           "\"perimeter\": 84.853,\n\"topscale\": "),
@@ -552,6 +556,164 @@ TEST_F(GmlExportTest, AFullDiskFailsTheRun) {
     ClearWriteFault();
   }
   EXPECT_EQ(Export(kFormJson, "full.json"), 5);
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// A map of two sheets; the second is named "MAPGEN USER", a name an xs:ID
+// cannot hold as it stands. On it: a road crossing the square (0, 0) -
+// (150, 150) and an object without a kind in the layer ROADS.
+class GmlSheetsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    PassportLayout l;
+    l.mapName = "Sheets";
+    l.rscName = "map.rsc";
+    l.scale = 10000;
+    l.placeKind = 1;
+    PassportSheetLayout second = SheetFilesLayout("0202");
+    second.wideName = "MAPGEN USER";
+    l.sheets = {SheetFilesLayout("0101"), second};
+    const std::string name = WriteSheetMap(dir_.path(), "sheets.sit", l, {{}, {}});
+    WriteBytes(dir_.file("map.rsc"), SmallClassifier().Build());
+    doc_ = mapOpenDataUn(U(name).c_str(), 0);
+    ASSERT_NE(doc_, 0);
+    ASSERT_EQ(mapGetListCount(doc_), 2);
+    road_ = Add(62131000, {{50, 50}, {100, 50}, {200, 50}}, u"Cut");
+    kindless_ = Add(0, {{20, 20}, {30, 40}}, u"");
+    ASSERT_EQ(mapRscSaveToXSD(mapGetRscIdent(doc_, doc_), U(dir_.file("export.xsd")).c_str(), nullptr, nullptr), 1);
+    schema_ = gmlOpen(doc_, dir_.file("export.xsd").c_str());
+    ASSERT_NE(schema_, 0);
+  }
+  void TearDown() override {
+    if (schema_) gmlClose(schema_);
+    if (doc_) mapCloseData(doc_);
+  }
+  // An object of sheet 2; its key.
+  int Add(int code, const std::vector<std::pair<double, double>>& points, const std::u16string& name) {
+    HOBJ h = mapCreateObject(doc_, 2, 0x7FFC7FFC, 0);
+    if (code) EXPECT_NE(mapRegisterObject(h, code, 0), 0);
+    else mapSetSegmentNumber(h, 1);
+    for (auto [x, y] : points) mapAppendPointPlane(h, x, y, 0);
+    if (!name.empty()) mapAppendSemanticUnicode(h, 9, name.c_str(), int((name.size() + 1) * 2));
+    EXPECT_GT(mapCommitObject(h), 0);
+    const int key = mapObjectKey(h);
+    mapFreeObject(h);
+    return key;
+  }
+  int Export(int form, const std::string& file, int epsg, const DFRAME* f1 = nullptr, const DFRAME* f2 = nullptr) {
+    return gmlGetFeaturiesProEx(schema_, doc_, 0, 0, 0, nullptr, 0, 0, epsg, f1, f1 ? 0x0103 : 3, form,
+                                U(dir_.file(file)).c_str(), nullptr, -1, 1, 0, nullptr, 0, f2);
+  }
+  std::string Id(int key) { return "MAPGEN_x0020_USER." + std::to_string(key); }
+
+  ScratchDir dir_{"gmlsheets"};
+  HMAP doc_ = 0;
+  HANDLE schema_ = 0;
+  int road_ = 0, kindless_ = 0;
+};
+
+// Identifiers of sheet 2 are escaped xs:IDs, also on a clipped piece; an
+// object without a kind is written under its layer's short name; the GML
+// validates, and an identifier read back finds its object.
+TEST_F(GmlSheetsTest, IdentifiersAndKindlessObjects) {
+  const DFRAME frame1{0, 0, 150, 150}, frame2{0, 150, 150, 0};
+  // A run selects objects by kind; the kindless one is written by its
+  // identifier, which is read back through its escape.
+  ASSERT_EQ(Export(kFormGml, "all.gml", 0), 1);
+  ASSERT_EQ(Export(kFormJson, "all.json", 0), 1);
+  ASSERT_EQ(Export(kFormGml, "clip.gml", 0, &frame1, &frame2), 1);
+  ASSERT_EQ(Export(kFormJson, "clip.json", 0, &frame1, &frame2), 1);
+  // A file begun with the kindless object and ended with the road, both
+  // found by identifier: escaped, and the sheet name as it stands.
+  for (int form : {kFormGml, kFormJson}) {
+    const std::u16string file = U(dir_.file(form == kFormGml ? "byid.gml" : "byid.json"));
+    EXPECT_EQ(gmlGetFeatureByIdPro(schema_, doc_, 0, nullptr, 0, Id(kindless_).c_str(), 3, form, file.c_str(),
+                                   nullptr, 2),
+              1);
+    EXPECT_EQ(gmlGetFeatureByIdPro(schema_, doc_, 0, nullptr, 0, ("MAPGEN USER." + std::to_string(road_)).c_str(), 3,
+                                   form, file.c_str(), nullptr, 1),
+              1);
+  }
+  const std::string byId = ReadText(dir_.file("byid.gml"));
+  const size_t kindlessGml = byId.find("<map:ROADS gml:id=\"" + Id(kindless_) + "\">");
+  ASSERT_NE(kindlessGml, std::string::npos) << byId;
+  EXPECT_EQ(byId.find("<map:ROADSCode>0</map:ROADSCode>", kindlessGml), byId.find("</gml:name>", kindlessGml) + 11)
+      << byId;
+  EXPECT_NE(byId.find("<map:ROADS gml:id=\"" + Id(road_) + "\">"), std::string::npos) << byId;
+  const std::string json = ReadText(dir_.file("byid.json"));
+  const size_t kindless = json.find("\"id\":\"" + Id(kindless_) + "\"");
+  ASSERT_NE(kindless, std::string::npos) << json;
+  EXPECT_NE(json.find("\"layerid\":\"ROADS\"", kindless), std::string::npos) << json;
+  EXPECT_NE(json.find("\"id\":\"" + Id(road_) + "\""), std::string::npos) << json;
+  for (const char* file : {"all.gml", "clip.gml"}) {
+    const std::string text = ReadText(dir_.file(file));
+    EXPECT_NE(text.find("<map:ROADS gml:id=\"" + Id(road_) + "\">"), std::string::npos) << file << "\n" << text;
+  }
+  for (const char* file : {"all.json", "clip.json"}) {
+    const std::string text = ReadText(dir_.file(file));
+    EXPECT_NE(text.find("\"id\":\"" + Id(road_) + "\""), std::string::npos) << file << "\n" << text;
+  }
+  // The road's piece inside the square ends at x = 150.
+  EXPECT_NE(ReadText(dir_.file("clip.json")).find("[50.00000000,150.00000000]"), std::string::npos)
+      << ReadText(dir_.file("clip.json"));
+  if (Wanted(HasProgram("python3"), "python3")) {
+    for (const char* file : {"all.json", "clip.json", "byid.json"})
+      EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir_.file(file) + "' >/dev/null 2>&1; echo $?"), "0\n")
+          << file;
+  }
+  KST_NEED(HaveGmlValidator(), "libxml2-utils (xmllint)");
+  for (const char* file : {"all.gml", "clip.gml"})
+    EXPECT_EQ(GmlSchemaErrors(dir_.file("export.xsd"), dir_.file(file)), "") << file;
+  // The schema's code list holds the classifier's kinds, so the code 0 of
+  // the kindless object is outside it; the file is still well-formed GML.
+  const std::string errors = GmlSchemaErrors(dir_.file("export.xsd"), dir_.file("byid.gml"));
+  EXPECT_NE(errors.find("The value '0' is not an element of the set"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("parser error"), std::string::npos) << errors;
+}
+
+// OGR reads the exports in plane metres and in WGS 84 degrees with their
+// counts, attributes and coordinates.
+TEST_F(GmlSheetsTest, OgrReadsTheExports) {
+  KST_NEED(HasProgram("ogrinfo"), "gdal-bin (ogrinfo)");
+  for (int epsg : {0, 4326}) {
+    SCOPED_TRACE(epsg);
+    const std::string base = "ogr" + std::to_string(epsg);
+    ASSERT_EQ(Export(kFormJson, base + ".json", epsg), 1);
+    ASSERT_EQ(Export(kFormGml, base + ".gml", epsg), 1);
+    HOBJ h = mapCreateObject(doc_, 2, 0x7FFC7FFC, 0);
+    ASSERT_EQ(mapSeekObjectInList(doc_, 0, h, 2, road_), h);
+    double x = mapXPlane(h, 3, 0), y = mapYPlane(h, 3, 0);
+    mapFreeObject(h);
+    if (epsg) {
+      mapPlaneToGeoWGS84(doc_, &x, &y);
+      x *= 180 / 3.14159265358979323846;
+      y *= 180 / 3.14159265358979323846;
+    }
+    for (const std::string& file : {base + ".json", base + ".gml"}) {
+      const std::string info = CommandOutput("ogrinfo -ro -al '" + dir_.file(file) + "' 2>&1");
+      size_t features = 0;
+      for (size_t at = info.find("OGRFeature("); at != std::string::npos; at = info.find("OGRFeature(", at + 1))
+        ++features;
+      EXPECT_EQ(features, 1u) << file << "\n" << info;
+      // OGR names the semantic NAME apart from the kind's gml:name.
+      EXPECT_NE(info.find(" (String) = Cut"), std::string::npos) << file << "\n" << info;
+      // The road's last point in OGR's order: longitude first in WGS 84;
+      // without a system the numbers as the file holds them (GML X first,
+      // GeoJSON easting first).
+      const size_t at = info.find("LINESTRING (");
+      ASSERT_NE(at, std::string::npos) << file << "\n" << info;
+      double first = 0, second = 0;
+      ASSERT_EQ(std::sscanf(info.c_str() + at, "LINESTRING (%*f %*f,%*f %*f,%lf %lf", &first, &second), 2);
+      const bool xFirst = epsg == 0 && file.back() == 'l';
+      EXPECT_NEAR(first, xFirst ? x : y, epsg ? 1e-7 : 1e-6) << file << "\n" << info;
+      EXPECT_NEAR(second, xFirst ? y : x, epsg ? 1e-7 : 1e-6) << file << "\n" << info;
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/gml_schema.h"
 #include "common/map_writer.h"
 #include "common/oracle.h"
 #include "common/rsc_writer.h"
@@ -197,6 +198,9 @@ TEST_F(GmlImportTest, OwnExportsComeBackAsTheSameObjects) {
   ASSERT_EQ(Export(kFormJson, "all.json"), 5);
   ASSERT_EQ(Export(kFormGml, "all.gml"), 5);
   ASSERT_EQ(Export(kFormWfs, "all.wfs.xml"), 5);
+  if (Wanted(HaveGmlValidator(), "libxml2-utils (xmllint)")) {
+    EXPECT_EQ(GmlSchemaErrors(dir_.file("map.xsd"), dir_.file("all.gml")), "");
+  }
   HSITE json = Target("json.sit");
   ASSERT_NE(json, 0);
   EXPECT_EQ(gmlCreateObjectsFromJSON(doc_, json, U(dir_.file("all.json")).c_str()), 5);
@@ -542,6 +546,362 @@ TEST_F(GmlImportTest, SrsNameForms) {
   EXPECT_NEAR(mapXPlane(h, 1, 0), 6000100.5, 1e-6);
   EXPECT_NEAR(mapYPlane(h, 1, 0), 500200.25, 1e-6);
   mapFreeObject(h);
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// A document whose main map is UTM zone 35 on WGS 84 (map type 11) with
+// the data-projection flag 0, as the register of that type keeps it.
+class UtmImportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    PassportLayout l;
+    l.mapName = "Utm";
+    l.rscName = "map.rsc";
+    l.scale = 10000;
+    l.placeKind = 1;
+    SetTransverseMercator(l, 27);
+    l.mapType = 11;
+    l.scaleFactor = 0.9996;
+    l.dataProjection = 0;
+    l.zoneNumber = 35;
+    l.sheets = {SheetFilesLayout("0101")};
+    const std::string name = WriteSheetMap(dir_.path(), "utm.sit", l, {{}});
+    RscFileLayout rsc = SmallClassifier();
+    rsc.kinds.push_back(KindLayout(51000000, "V1", "Arrow", 4, 1));
+    WriteBytes(dir_.file("map.rsc"), rsc.Build());
+    doc_ = mapOpenDataUn(U(name).c_str(), 0);
+    ASSERT_NE(doc_, 0);
+  }
+  void TearDown() override {
+    if (doc_) mapCloseData(doc_);
+  }
+
+  // OSR's EPSG:32635 easting and northing of each longitude, latitude pair.
+  std::vector<std::pair<double, double>> Osr(const std::vector<std::pair<double, double>>& lonLat) {
+    std::string input;
+    for (auto [lon, lat] : lonLat) input += std::to_string(lon) + " " + std::to_string(lat) + "\n";
+    WriteText(dir_.file("lonlat.txt"), input);
+    const std::string text = CommandOutput("gdaltransform -s_srs EPSG:4326 -t_srs EPSG:32635 -output_xy < '" +
+                                           dir_.file("lonlat.txt") + "' 2>&1");
+    std::vector<std::pair<double, double>> out;
+    const char* p = text.c_str();
+    char* end = nullptr;
+    for (double e = std::strtod(p, &end); end != p; e = std::strtod(p, &end)) {
+      p = end;
+      const double n = std::strtod(p, &end);
+      if (end == p) break;
+      p = end;
+      out.emplace_back(e, n);
+    }
+    return out;
+  }
+
+  ScratchDir dir_{"utmimport"};
+  HMAP doc_ = 0;
+};
+
+// Five features of each localization written by OGR land in the UTM map
+// where OSR puts them, with their codes, localizations and semantics.
+TEST_F(UtmImportTest, OgrFeaturesLandWhereOsrPutsThem) {
+  KST_NEED(HasProgram("ogr2ogr") && HasProgram("gdaltransform"), "gdal-bin (ogr2ogr, gdaltransform)");
+  ASSERT_EQ(mapIsGeoSupported(doc_), 1);
+  const std::vector<std::pair<double, double>> line = {{27.1, 53.1}, {27.2, 53.25}, {27.35, 53.3}};
+  const std::vector<std::pair<double, double>> outer = {{27.5, 53.5}, {27.6, 53.5}, {27.6, 53.6}, {27.5, 53.5}};
+  const std::vector<std::pair<double, double>> hole = {{27.55, 53.52}, {27.58, 53.52}, {27.58, 53.55}, {27.55, 53.52}};
+  const std::vector<std::pair<double, double>> point = {{28.25, 54.125}};
+  const std::vector<std::pair<double, double>> vector = {{26.5, 52.5}, {26.51, 52.52}};
+  const std::vector<std::pair<double, double>> title = {{27.9, 53.9}, {28.1, 53.95}};
+  auto ring = [](const std::vector<std::pair<double, double>>& points) {
+    std::string out = "[";
+    for (auto [x, y] : points) out += (out.size() > 1 ? ",[" : "[") + std::to_string(x) + "," + std::to_string(y) + "]";
+    return out + "]";
+  };
+  auto feature = [](const std::string& type, const std::string& coordinates, const std::string& properties) {
+    return R"({"type":"Feature","geometry":{"type":")" + type + R"(","coordinates":)" + coordinates +
+           R"(},"properties":{)" + properties + "}}";
+  };
+  const std::string source = R"({"type":"FeatureCollection","features":[)" +
+                             feature("LineString", ring(line), R"("code":62131000,"NAME":"Дорога")") + "," +
+                             feature("Polygon", "[" + ring(outer) + "," + ring(hole) + "]",
+                                     R"("code":71111110,"NAME":"Озеро")") + "," +
+                             feature("Point", "[28.25,54.125]", R"("code":31410000,"NAME":"Колодец")") + "," +
+                             feature("LineString", ring(vector), R"("code":51000000)") + "," +
+                             feature("LineString", ring(title), R"("code":91000000,"title":"Подпись")") + "]}";
+  WriteText(dir_.file("source.json"), source);
+  CommandOutput("ogr2ogr -f GeoJSON '" + dir_.file("in.geojson") + "' '" + dir_.file("source.json") + "' 2>&1");
+  const std::string written = ReadText(dir_.file("in.geojson"));
+  ASSERT_NE(written.find("\"Подпись\""), std::string::npos) << written;
+
+  ASSERT_EQ(gmlCreateObjectsFromJSON(doc_, 0, U(dir_.file("in.geojson")).c_str()), 5);
+  ASSERT_EQ(mapGetSiteObjectCount(doc_, 0), 5);
+  const struct {
+    int code, local, contours;
+    std::vector<std::pair<double, double>> points;
+    std::u16string name;
+  } expected[] = {{62131000, 0, 1, line, u"Дорога"},  {71111110, 1, 2, outer, u"Озеро"},
+                  {31410000, 2, 1, point, u"Колодец"}, {51000000, 4, 1, vector, u""},
+                  {91000000, 3, 1, title, u""}};
+  HOBJ h = mapCreateSiteObject(doc_, 0, 0x7FFC7FFC, 0);
+  for (int n = 1; n <= 5; ++n) {
+    const auto& e = expected[n - 1];
+    ASSERT_EQ(mapReadObjectByNumber(doc_, 0, h, 1, n), h) << n;
+    EXPECT_EQ(mapObjectExcode(h), e.code) << n;
+    EXPECT_EQ(mapObjectLocal(h), e.local) << n;
+    ASSERT_EQ(mapPolyCount(h), e.contours) << n;
+    const auto osr = Osr(e.points);
+    ASSERT_EQ(osr.size(), e.points.size());
+    ASSERT_EQ(mapPointCount(h, 0), int(osr.size())) << n;
+    for (int k = 1; k <= int(osr.size()); ++k) {
+      EXPECT_NEAR(mapXPlane(h, k, 0), osr[size_t(k - 1)].second, 0.01) << n << " point " << k;
+      EXPECT_NEAR(mapYPlane(h, k, 0), osr[size_t(k - 1)].first, 0.01) << n << " point " << k;
+    }
+    if (e.contours == 2) {
+      const auto osrHole = Osr(hole);
+      ASSERT_EQ(mapPointCount(h, 1), int(osrHole.size()));
+      for (int k = 1; k <= int(osrHole.size()); ++k) {
+        EXPECT_NEAR(mapXPlane(h, k, 1), osrHole[size_t(k - 1)].second, 0.01) << "hole point " << k;
+        EXPECT_NEAR(mapYPlane(h, k, 1), osrHole[size_t(k - 1)].first, 0.01) << "hole point " << k;
+      }
+    }
+    WCHAR value[64] = {};
+    const int named = mapSemanticCodeValueUn(h, 9, value, sizeof value, 1);
+    EXPECT_EQ(named ? std::u16string(value) : std::u16string(), e.name) << n;
+    if (e.local == 3) {
+      WCHAR text[64] = {};
+      ASSERT_GT(mapGetTextUn(h, text, sizeof text, 0), 0);
+      EXPECT_EQ(std::u16string(text), u"Подпись");
+    }
+  }
+  // The WGS 84 point forms work on such a map, not only the import.
+  ASSERT_EQ(mapReadObjectByNumber(doc_, 0, h, 1, 3), h);
+  DOUBLEPOINT p{};
+  ASSERT_EQ(mapGetGeoPointWGS84(h, &p, 1, 0), 1);
+  EXPECT_NEAR(p.X, 54.125 * kDeg, 1e-9);
+  EXPECT_NEAR(p.Y, 28.25 * kDeg, 1e-9);
+  mapFreeObject(h);
+}
+
+// GML written by OGR in UTM zone 35 (srsName in URN and http form) and in
+// WGS 84 imports with the axis order its system defines; the bare
+// "EPSG:nnnn" form keeps northing first, and our own export comes back.
+TEST_F(UtmImportTest, OgrGmlImportsInItsSystemsAxisOrder) {
+  KST_NEED(HasProgram("ogr2ogr") && HasProgram("gdaltransform"), "gdal-bin (ogr2ogr, gdaltransform)");
+  // The EPSG tables of the geodesy tests, with UTM zone 35N added, in the
+  // folder the library takes them from.
+  const std::string fixtures = std::string(KST_TEST_SOURCE_DIR) + "/geodesy/epsg/";
+  WriteText(dir_.file("epsg.csp"), ReadText(fixtures + "epsg.csp") +
+                                       "32635 4326 9001 9807 1 2 17 0 0 0.471238898038469 0 500000.000000 0.000000 "
+                                       "0.9996\nWGS 84 / UTM zone 35N\n");
+  for (const char* name : {"epsg.csg", "epsg.csu"}) WriteText(dir_.file(name), ReadText(fixtures + name));
+  char16_t shell[1024] = {};
+  mapGetPathShellUn(shell, int(sizeof shell));
+  const std::u16string folder = U(dir_.path() + "/");
+  mapSetPathShellUn(folder.c_str());
+  struct Restore {
+    const char16_t* shell;
+    ~Restore() { mapSetPathShellUn(shell); }
+  } restore{shell};
+  const std::vector<std::pair<double, double>> line = {{27.1, 53.1}, {27.2, 53.25}, {27.35, 53.3}};
+  WriteText(dir_.file("line.json"),
+            R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"NAME":"Путь"},)"
+            R"("geometry":{"type":"LineString","coordinates":[[27.1,53.1],[27.2,53.25],[27.35,53.3]]}}]})");
+  const auto osr = Osr(line);
+  ASSERT_EQ(osr.size(), 3u);
+  const struct {
+    const char* file;
+    const char* options;
+    const char* srs;
+  } files[] = {
+      {"urn.gml", "-t_srs EPSG:32635 -dsco SRSNAME_FORMAT=OGC_URN", "urn:ogc:def:crs:EPSG::32635"},
+      {"url.gml", "-t_srs EPSG:32635 -dsco SRSNAME_FORMAT=OGC_URL", "http://www.opengis.net/def/crs/EPSG/0/32635"},
+      {"wgs.gml", "-t_srs EPSG:4326 -dsco SRSNAME_FORMAT=OGC_URN", "urn:ogc:def:crs:EPSG::4326"},
+  };
+  int number = 0;
+  HOBJ h = mapCreateSiteObject(doc_, 0, 0x7FFC7FFC, 0);
+  auto expectLine = [&](const std::string& what) {
+    ASSERT_EQ(mapReadObjectByNumber(doc_, 0, h, 1, ++number), h) << what;
+    ASSERT_EQ(mapPointCount(h, 0), 3) << what;
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_NEAR(mapXPlane(h, k, 0), osr[size_t(k - 1)].second, 0.01) << what << " point " << k;
+      EXPECT_NEAR(mapYPlane(h, k, 0), osr[size_t(k - 1)].first, 0.01) << what << " point " << k;
+    }
+  };
+  for (const auto& f : files) {
+    CommandOutput("ogr2ogr -f GML -dsco FORMAT=GML3 " + std::string(f.options) + " '" + dir_.file(f.file) + "' '" +
+                  dir_.file("line.json") + "' 2>&1");
+    const std::string text = ReadText(dir_.file(f.file));
+    ASSERT_NE(text.find(std::string("srsName=\"") + f.srs + "\""), std::string::npos) << text;
+    HANDLE g = gmlCreateObjectsFromXml(doc_, 0, U(dir_.file(f.file)).c_str(), 0, 0, 62131000, 0);
+    ASSERT_NE(g, 0) << f.file;
+    gmlFreeGmlClassHandle(g);
+    expectLine(f.file);
+    // The frame from the members is measured in the same order.
+    DFRAME frame{};
+    ASSERT_EQ(gmlGetGmlBorder(U(dir_.file(f.file)).c_str(), &frame), 1) << f.file;
+    EXPECT_NEAR(frame.X1, 53.1 * kDeg, 1e-9) << f.file;
+    EXPECT_NEAR(frame.Y2, 27.35 * kDeg, 1e-9) << f.file;
+  }
+  // A system whose own order is northing first (Poland CS92, x north):
+  // the URN form is read northing first.
+  const auto cs92 = [&] {
+    WriteText(dir_.file("lonlat.txt"), "19.5 52.25\n");
+    const std::string text = CommandOutput("gdaltransform -s_srs EPSG:4326 -t_srs EPSG:2180 -output_xy < '" +
+                                           dir_.file("lonlat.txt") + "' 2>&1");
+    double e = 0, n = 0;
+    EXPECT_EQ(std::sscanf(text.c_str(), "%lf %lf", &e, &n), 2) << text;
+    return std::pair<double, double>{e, n};
+  }();
+  char northFirst[128];
+  std::snprintf(northFirst, sizeof northFirst, "%.4f %.4f", cs92.second, cs92.first);
+  const std::string polish = std::string("<gml:FeatureCollection><gml:featureMember><map:WELLS gml:id=\"p\">"
+                                         "<gml:Point srsName=\"urn:ogc:def:crs:EPSG::2180\"><gml:pos>") +
+                             northFirst + "</gml:pos></gml:Point></map:WELLS></gml:featureMember></gml:FeatureCollection>";
+  HANDLE pl = gmlCreateObjectsFromXmlStream(doc_, 0, polish.data(), int(polish.size()), 0, 31410000, 0, 0);
+  ASSERT_NE(pl, 0);
+  gmlFreeGmlClassHandle(pl);
+  ASSERT_EQ(mapReadObjectByNumber(doc_, 0, h, 1, ++number), h);
+  DOUBLEPOINT wgs{};
+  ASSERT_EQ(mapGetGeoPointWGS84(h, &wgs, 1, 0), 1);
+  // Within a metre (the datum of the table's entry differs from PROJ's a
+  // little); the swapped order would land hundreds of kilometres away.
+  EXPECT_NEAR(wgs.X, 52.25 * kDeg, 1.5e-7);
+  EXPECT_NEAR(wgs.Y, 19.5 * kDeg, 1.5e-7);
+
+  // The bare form: X (northing) first, as the library's own files have it.
+  char pos[256];
+  std::snprintf(pos, sizeof pos, "%.4f %.4f %.4f %.4f %.4f %.4f", osr[0].second, osr[0].first, osr[1].second,
+                osr[1].first, osr[2].second, osr[2].first);
+  const std::string bare = std::string("<gml:FeatureCollection><gml:featureMember><map:ROADS gml:id=\"b\">"
+                                       "<gml:LineString srsName=\"EPSG:32635\"><gml:posList>") +
+                           pos + "</gml:posList></gml:LineString></map:ROADS></gml:featureMember></gml:FeatureCollection>";
+  HANDLE g = gmlCreateObjectsFromXmlStream(doc_, 0, bare.data(), int(bare.size()), 0, 0, 62131000, 0);
+  ASSERT_NE(g, 0);
+  gmlFreeGmlClassHandle(g);
+  expectLine("EPSG:32635");
+  // Our own GML of the map in WGS 84 comes back into a user map unchanged.
+  ASSERT_EQ(mapRscSaveToXSD(mapGetRscIdent(doc_, 0), U(dir_.file("map.xsd")).c_str(), nullptr, nullptr), 1);
+  HANDLE schema = gmlOpen(doc_, dir_.file("map.xsd").c_str());
+  ASSERT_NE(schema, 0);
+  ASSERT_EQ(gmlGetFeaturiesPro(schema, doc_, 0, 0, 0, nullptr, 0, 0, 4326, nullptr, 3, kFormGml,
+                               U(dir_.file("own.gml")).c_str(), nullptr, -1, 0, 0, nullptr, 0),
+            number);
+  gmlClose(schema);
+  if (Wanted(HaveGmlValidator(), "libxml2-utils (xmllint)")) {
+    EXPECT_EQ(GmlSchemaErrors(dir_.file("map.xsd"), dir_.file("own.gml")), "");
+  }
+  SITEPARM parm{};
+  parm.Length = sizeof parm;
+  std::strcpy(parm.Name, "Own");
+  parm.MapType = 15;
+  HSITE site = mapCreateAndAppendSite(doc_, dir_.file("own.sit").c_str(), dir_.file("map.rsc").c_str(), &parm);
+  ASSERT_NE(site, 0);
+  g = gmlCreateObjectsFromXml(doc_, site, U(dir_.file("own.gml")).c_str(), 0, 0, 0, 0);
+  ASSERT_NE(g, 0);
+  gmlFreeGmlClassHandle(g);
+  ASSERT_EQ(mapGetSiteObjectCount(doc_, site), number);
+  HOBJ back = mapCreateSiteObject(doc_, site, 0x7FFC7FFC, 0);
+  ASSERT_EQ(mapReadObjectByNumber(doc_, site, back, 1, 1), back);
+  ASSERT_EQ(mapPointCount(back, 0), 3);
+  for (int k = 1; k <= 3; ++k) {
+    DOUBLEPOINT p{};
+    ASSERT_EQ(mapGetGeoPointWGS84(back, &p, k, 0), 1);
+    EXPECT_NEAR(p.X, line[size_t(k - 1)].second * kDeg, 1e-8) << "own point " << k;
+    EXPECT_NEAR(p.Y, line[size_t(k - 1)].first * kDeg, 1e-8) << "own point " << k;
+  }
+  mapFreeObject(back);
+  mapFreeObject(h);
+}
+
+// Frames without an envelope or a bbox are measured on the members built as
+// objects of a temporary map, each in its srsName's system and axis order;
+// plane coordinates without a system, or no member at all, give no frame.
+TEST_F(GmlImportTest, FramesAreMeasuredInATemporaryMap) {
+  const std::string begin = "<gml:FeatureCollection xmlns:gml=\"http://www.opengis.net/gml/3.2\"><gml:featureMember>";
+  const std::string end = "</gml:featureMember></gml:FeatureCollection>";
+  auto point = [](const std::string& srs, const std::string& pos) {
+    return "<map:WELLS gml:id=\"w\"><gml:Point srsName=\"" + srs + "\"><gml:pos>" + pos +
+           "</gml:pos></gml:Point></map:WELLS>";
+  };
+  // Web Mercator metres of 39.5 E 54.5 N (easting first in the URN form).
+  const std::string mercator = "4397119.88633431 7265424.81854456";
+  const struct {
+    const char* file;
+    std::string text;
+    int result;
+  } cases[] = {
+      {"two.gml",
+       begin + point("urn:ogc:def:crs:EPSG::4326", "54.1 39.1") + "</gml:featureMember><gml:featureMember>" +
+           point("urn:ogc:def:crs:EPSG::3857", mercator) + end,
+       1},
+      {"plane.gml", begin + point("SR-ORG:6707", "6000100.5 500200.25") + end, 0},
+      {"none.gml", "<gml:FeatureCollection xmlns:gml=\"g\"></gml:FeatureCollection>", 0},
+  };
+  for (const auto& c : cases) {
+    WriteText(dir_.file(c.file), c.text);
+    DFRAME frame{1, 1, 1, 1};
+    EXPECT_EQ(gmlGetGmlBorder(U(dir_.file(c.file)).c_str(), &frame), c.result) << c.file;
+    if (!c.result) {
+      EXPECT_EQ(frame.X1, 0) << c.file;
+      EXPECT_EQ(frame.Y2, 0) << c.file;
+      continue;
+    }
+    EXPECT_NEAR(frame.X1, 54.1 * kDeg, 1e-9);
+    EXPECT_NEAR(frame.Y1, 39.1 * kDeg, 1e-9);
+    EXPECT_NEAR(frame.X2, 54.5 * kDeg, 1e-9);
+    EXPECT_NEAR(frame.Y2, 39.5 * kDeg, 1e-9);
+  }
+  // GeoJSON: a crs in URN form names the system of its metres (read as
+  // its EPSG code); features without any position give no frame.
+  WriteText(dir_.file("merc.json"),
+            R"({"type":"FeatureCollection","crs":{"type":"name","properties":{"name":"urn:ogc:def:crs:EPSG::3857"}},)"
+            R"("features":[{"type":"Feature","geometry":{"type":"Point","coordinates":[4352592.090017,7189117.890877]}},)"
+            R"({"type":"Feature","geometry":{"type":"Point","coordinates":[)" + std::string("4397119.88633431,7265424.81854456") +
+            R"(]}}]})");
+  DFRAME frame{};
+  EXPECT_EQ(gmlGetJSONBorder(U(dir_.file("merc.json")).c_str(), &frame), 2);
+  EXPECT_NEAR(frame.X2, 54.5 * kDeg, 1e-9);
+  EXPECT_NEAR(frame.Y2, 39.5 * kDeg, 1e-9);
+  EXPECT_NEAR(frame.X1, 54.1 * kDeg, 1e-9);
+  EXPECT_NEAR(frame.Y1, 39.1 * kDeg, 1e-9);
+  WriteText(dir_.file("empty.json"),
+            R"({"type":"FeatureCollection","features":[{"type":"Feature","geometry":{"type":"Point","coordinates":[]}}]})");
+  EXPECT_EQ(gmlGetJSONBorder(U(dir_.file("empty.json")).c_str(), &frame), 0);
+}
+
+// A feature whose points cannot be appended (latitude and longitude on a
+// map without a geodetic system) is not committed and not counted, in
+// GeoJSON and in GML.
+TEST_F(GmlImportTest, FeatureWithoutPointsIsNotImported) {
+  PassportLayout l;
+  l.mapName = "Plan";
+  l.rscName = "map.rsc";
+  l.scale = 2000;
+  l.mapType = 5;
+  l.sheets = {SheetFilesLayout("0101")};
+  const std::string name = WriteSheetMap(dir_.path(), "plan.sit", l, {{}});
+  HMAP plan = mapOpenDataUn(U(name).c_str(), 0);
+  ASSERT_NE(plan, 0);
+  ASSERT_EQ(mapIsGeoSupported(plan), 0);
+  WriteText(dir_.file("plan.json"),
+            R"({"type":"FeatureCollection","features":[{"type":"Feature","geometry":{"type":"Point",)"
+            R"("coordinates":[39,54]},"properties":{"code":31410000}}]})");
+  EXPECT_EQ(gmlCreateObjectsFromJSON(plan, 0, U(dir_.file("plan.json")).c_str()), 0);
+  EXPECT_EQ(mapGetSiteObjectCount(plan, 0), 0);
+  const std::string gml = "<gml:FeatureCollection><gml:featureMember><map:WELLS gml:id=\"p\"><gml:Point srsName="
+                          "\"EPSG:4326\"><gml:pos>54.25 39.5</gml:pos></gml:Point></map:WELLS></gml:featureMember>"
+                          "</gml:FeatureCollection>";
+  HANDLE g = gmlCreateObjectsFromXmlStream(plan, 0, gml.data(), int(gml.size()), 0, 31410000, 0, 0);
+  if (g) {
+    EXPECT_EQ(gmlGetGmlCreateObjectsCount(g), 0);
+    gmlFreeGmlClassHandle(g);
+  }
+  EXPECT_EQ(mapGetSiteObjectCount(plan, 0), 0);
+  mapCloseData(plan);
 }
 
 }  // namespace

@@ -123,26 +123,41 @@ TEST(JsonCursor, ArrayGroupsAndParts) {
 TEST(JsonCursor, EditingKeepsTheTextJson) {
   ScratchDir dir("jsoncursor");
   const std::u16string name = Utf8ToUtf16(dir.file("edit.json"));
+  const bool judge = ::kst::test::Wanted(HasProgram("python3"), "python3");
+  // python3's json module reads the text of every step.
+  auto isJson = [&](const std::string& text) {
+    if (!judge) return true;
+    WriteText(dir.file("step.json"), text);
+    return CommandOutput("python3 -m json.tool '" + dir.file("step.json") + "' >/dev/null 2>&1; echo $?") == "0\n";
+  };
   TJsonFile file;
   ASSERT_EQ(file.Create(name.c_str(), "name", "x"), 1);
-  EXPECT_EQ(file.Text(), "{ \"type\": \"FeatureCollection\",\n\"name\": \"x\", \n}");
+  EXPECT_EQ(file.Text(), "{ \"type\": \"FeatureCollection\",\n\"name\": \"x\"\n}");
+  EXPECT_TRUE(isJson(ReadText(dir.file("edit.json"))));
+  TJsonFile bare;
+  ASSERT_EQ(bare.Create(Utf8ToUtf16(dir.file("bare.json")).c_str(), nullptr, nullptr), 1);
+  EXPECT_EQ(bare.Text(), "{ \"type\": \"FeatureCollection\"\n}");
+  EXPECT_TRUE(isJson(ReadText(dir.file("bare.json"))));
   Doc other(R"({"a":{"k":[1,2]},"b":"two \"q\""})");
+  ASSERT_EQ(bare.AppendNode(other.Member("a")), 1);
+  EXPECT_TRUE(isJson(bare.Text())) << bare.Text();
   ASSERT_EQ(file.AppendNode(other.Member("a")), 1);
+  EXPECT_TRUE(isJson(file.Text())) << file.Text();
   ASSERT_EQ(file.AppendNode(other.Member("b")), 1);
   ASSERT_EQ(file.Commit(), 1);
   std::string text = ReadText(dir.file("edit.json"));
-  EXPECT_EQ(text, "{ \"type\": \"FeatureCollection\",\n\"name\": \"x\", \n\"a\":{\"k\":[1,2]},\"b\":\"two \\\"q\\\"\"}");
-  if (::kst::test::Wanted(HasProgram("python3"), "python3")) {
-    EXPECT_EQ(CommandOutput("python3 -m json.tool '" + dir.file("edit.json") + "' >/dev/null 2>&1; echo $?"), "0\n");
-  }
+  EXPECT_EQ(text, "{ \"type\": \"FeatureCollection\",\n\"name\": \"x\"\n,\"a\":{\"k\":[1,2]},\"b\":\"two \\\"q\\\"\"}");
+  EXPECT_TRUE(isJson(text)) << text;
   // Deleting a middle and the last member takes one comma each.
   JSONNODE name2;
   ASSERT_EQ(file.Root.FindNextNode("name", name2, 0), 1);
   ASSERT_EQ(file.DeleteNode(name2), 1);
+  EXPECT_TRUE(isJson(file.Text())) << file.Text();
   JSONNODE b;
   ASSERT_EQ(file.Root.FindNextNode("b", b, 0), 1);
   ASSERT_EQ(file.DeleteNode(b), 1);
-  EXPECT_EQ(file.Text(), "{ \"type\": \"FeatureCollection\",\n \n\"a\":{\"k\":[1,2]}}");
+  EXPECT_EQ(file.Text(), "{ \"type\": \"FeatureCollection\",\n\"a\":{\"k\":[1,2]}}");
+  EXPECT_TRUE(isJson(file.Text())) << file.Text();
   // Undo drops the deletes.
   EXPECT_EQ(file.Undo(), 1);
   EXPECT_EQ(file.Text(), text);
