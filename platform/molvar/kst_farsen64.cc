@@ -182,62 +182,77 @@ std::string LayerOfMap(HMAP document, HSITE site) {
 }  // namespace
 
 FARSEN_API int64_t wfsOpenWFS(const WCHAR* name) {
-  const std::string text = kstweb::ToUtf8(name);
-  if (Fetch(text).empty()) return 0;
-  return layers.Add(text);
+  return kstweb::Guard<int64_t>(0, [&]() -> int64_t {
+    const std::string text = kstweb::ToUtf8(name);
+    if (Fetch(text).empty()) return 0;
+    return layers.Add(text);
+  });
 }
 
-FARSEN_API void wfsCloseWFS(int64_t handle) { layers.Remove(handle); }
+FARSEN_API void wfsCloseWFS(int64_t handle) {
+  kstweb::Guard([&] { layers.Remove(handle);
+  });
+}
 
-FARSEN_API void wfsCloseAll() { layers.Clear(); }
+FARSEN_API void wfsCloseAll() {
+  kstweb::Guard([&] { layers.Clear();
+  });
+}
 
-FARSEN_API int32_t wfsCount() { return layers.Count(); }
+FARSEN_API int32_t wfsCount() {
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t { return layers.Count();
+  });
+}
 
 FARSEN_API int32_t wfsGetRealName(const WCHAR* name, WCHAR* buffer, int32_t size) {
-  if (!buffer || size < 2) return 0;
-  const std::string got = Fetch(kstweb::ToUtf8(name));
-  return kstweb::PutRealName(got, buffer, size);
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    if (!buffer || size < 2) return 0;
+    const std::string got = Fetch(kstweb::ToUtf8(name));
+    return kstweb::PutRealName(got, buffer, size);
+  });
 }
 
 // 1 when the service took the transaction, 0 when the map is no open
 // layer's, the action has no records or the service refused.
 FARSEN_API int32_t wfsTransaction(int64_t documentHandle, int64_t siteHandle, void* head, int32_t number) {
-  const HMAP document = reinterpret_cast<HMAP>(documentHandle);
-  const HSITE site = reinterpret_cast<HSITE>(siteHandle);
-  if (!document || !head || number < 1) return 0;
-  const std::string name = LayerOfMap(document, site);
-  if (name.empty()) return 0;
-  auto parms = Parms(name);
-  std::string type = parms["typenames"];
-  type = type.substr(0, type.find(','));
-  const std::string geometry = parms.count("geometry") ? parms["geometry"] : "geometry";
-  const int count = static_cast<const ACTIONHEAD*>(head)->Count;
-  std::string body;
-  HOBJ object = mapCreateSiteObject(document, site, 0x7FFC7FFC, 0);
-  for (int i = 1; i <= count; ++i) {
-    ACTIONRECORD record{};
-    if (!mapLogGetActionRecordEx(document, site, number, i, &record)) continue;
-    const bool read = object && mapReadObjectByNumber(document, site, object, record.List, int(record.Object)) != 0;
-    const std::string rid = Identifier(read ? object : 0, type, record.Key);
-    if (record.Operation == 1 || record.Operation == 8) {
-      if (read) body += "<wfs:Insert>" + Feature(object, type, geometry) + "</wfs:Insert>";
-    } else if (record.Operation == 4) {
-      if (read) body += "<wfs:Replace>" + Feature(object, type, geometry) + Filter(rid) + "</wfs:Replace>";
-    } else if (record.Operation == 2) {
-      body += "<wfs:Delete typeNames=\"" + Escape(type) + "\">" + Filter(rid) + "</wfs:Delete>";
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    const HMAP document = reinterpret_cast<HMAP>(documentHandle);
+    const HSITE site = reinterpret_cast<HSITE>(siteHandle);
+    if (!document || !head || number < 1) return 0;
+    const std::string name = LayerOfMap(document, site);
+    if (name.empty()) return 0;
+    auto parms = Parms(name);
+    std::string type = parms["typenames"];
+    type = type.substr(0, type.find(','));
+    const std::string geometry = parms.count("geometry") ? parms["geometry"] : "geometry";
+    const int count = static_cast<const ACTIONHEAD*>(head)->Count;
+    std::string body;
+    HOBJ object = mapCreateSiteObject(document, site, 0x7FFC7FFC, 0);
+    for (int i = 1; i <= count; ++i) {
+      ACTIONRECORD record{};
+      if (!mapLogGetActionRecordEx(document, site, number, i, &record)) continue;
+      const bool read = object && mapReadObjectByNumber(document, site, object, record.List, int(record.Object)) != 0;
+      const std::string rid = Identifier(read ? object : 0, type, record.Key);
+      if (record.Operation == 1 || record.Operation == 8) {
+        if (read) body += "<wfs:Insert>" + Feature(object, type, geometry) + "</wfs:Insert>";
+      } else if (record.Operation == 4) {
+        if (read) body += "<wfs:Replace>" + Feature(object, type, geometry) + Filter(rid) + "</wfs:Replace>";
+      } else if (record.Operation == 2) {
+        body += "<wfs:Delete typeNames=\"" + Escape(type) + "\">" + Filter(rid) + "</wfs:Delete>";
+      }
     }
-  }
-  if (object) mapFreeObject(object);
-  if (body.empty()) return 0;
-  const std::string text =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wfs:Transaction service=\"WFS\" version=\"2.0.0\" "
-      "xmlns:wfs=\"http://www.opengis.net/wfs/2.0\" xmlns:fes=\"http://www.opengis.net/fes/2.0\" "
-      "xmlns:gml=\"http://www.opengis.net/gml/3.2\"" + TypeNamespace(type, parms["namespace"]) + ">" +
-      body + "</wfs:Transaction>\n";
-  std::string answer, answerType;
-  if (!kstweb::HttpPost(parms["url"], text, "text/xml", answer, answerType)) return 0;
-  return answer.find("TransactionResponse") != std::string::npos &&
-                 answer.find("ExceptionReport") == std::string::npos
-             ? 1
-             : 0;
+    if (object) mapFreeObject(object);
+    if (body.empty()) return 0;
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wfs:Transaction service=\"WFS\" version=\"2.0.0\" "
+        "xmlns:wfs=\"http://www.opengis.net/wfs/2.0\" xmlns:fes=\"http://www.opengis.net/fes/2.0\" "
+        "xmlns:gml=\"http://www.opengis.net/gml/3.2\"" + TypeNamespace(type, parms["namespace"]) + ">" +
+        body + "</wfs:Transaction>\n";
+    std::string answer, answerType;
+    if (!kstweb::HttpPost(parms["url"], text, "text/xml", answer, answerType)) return 0;
+    return answer.find("TransactionResponse") != std::string::npos &&
+                   answer.find("ExceptionReport") == std::string::npos
+               ? 1
+               : 0;
+  });
 }

@@ -1,0 +1,289 @@
+// The web-service clients against hostile answers, as a host meets them: the
+// loopback server of the web tests (tests/document/web_server.py) answers
+// a WCS coverage, a WMS map and WMTS tiles with files made here that
+// declare more than was asked or than they hold. Each call runs in a child
+// process whose address space is limited to 1 GB (in builds without a
+// sanitizer, whose shadow memory needs more; there the sanitizer's own
+// limit on one allocation stands in) and whose peak resident size is
+// measured: the child must live, return the call's failure value and stay
+// within the budget.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/oracle.h"
+#include "kstmap.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr uint64_t kLimit = uint64_t(1) << 30;  // the child's address space
+constexpr long kBudgetKb = 512 * 1024;          // its peak resident size
+
+std::u16string U(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+uint32_t Crc(const std::string& data) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : data) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+std::string Be32(uint32_t v) {
+  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string Chunk(const std::string& type, const std::string& data) {
+  return Be32(uint32_t(data.size())) + type + data + Be32(Crc(type + data));
+}
+
+// A PNG header of an 8-bit RGBA image of the size given, with the bytes of
+// one stored deflate block for its data: far less than the size declares.
+std::string PngHeader(uint32_t width, uint32_t height) {
+  const std::string ihdr = Be32(width) + Be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
+  const std::string idat("\x78\x01\x01\x01\x00\xFE\xFF\x00\x00\x00\x02\x00\x01", 13);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", idat) + Chunk("IEND", "");
+}
+
+std::string Le16(uint16_t v) { return {char(v), char(v >> 8)}; }
+std::string Le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+std::string Entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+  return Le16(tag) + Le16(type) + Le32(count) + (type == 3 && count == 1 ? Le16(uint16_t(value)) + Le16(0) : Le32(value));
+}
+
+// A GeoTIFF of 150 bytes that declares 16384 x 16384 32-bit floats in one
+// strip of 16 bytes, georeferenced in EPSG:32637.
+std::string HugeTiff() {
+  std::string ifd;
+  const uint16_t entries = 10;
+  const uint32_t data = 8 + 2 + entries * 12 + 4;  // the strip follows the directory
+  ifd += Entry(256, 4, 1, 16384);
+  ifd += Entry(257, 4, 1, 16384);
+  ifd += Entry(258, 3, 1, 32);
+  ifd += Entry(259, 3, 1, 1);
+  ifd += Entry(273, 4, 1, data);
+  ifd += Entry(277, 3, 1, 1);
+  ifd += Entry(278, 4, 1, 16384);
+  ifd += Entry(279, 4, 1, 16);
+  ifd += Entry(339, 3, 1, 3);
+  ifd += Entry(34735, 3, 4, data);  // keys in the strip bytes: read only if the size passes
+  std::string tiff = "II" + Le16(42) + Le32(8) + Le16(entries) + ifd + Le32(0) + std::string(16, '\0');
+  return tiff;
+}
+
+// The WMS capabilities of one layer "grid" over 30..32 E, 50..51.5 N.
+std::string WmsCapabilities() {
+  return "<?xml version=\"1.0\"?><WMS_Capabilities version=\"1.3.0\" xmlns=\"http://www.opengis.net/wms\">"
+         "<Capability><Layer><Title>root</Title><Layer><Name>grid</Name><Title>grid</Title>"
+         "<EX_GeographicBoundingBox><westBoundLongitude>30</westBoundLongitude><eastBoundLongitude>32"
+         "</eastBoundLongitude><southBoundLatitude>50</southBoundLatitude><northBoundLatitude>51.5"
+         "</northBoundLatitude></EX_GeographicBoundingBox></Layer></Layer></Capability></WMS_Capabilities>";
+}
+
+// WMTS capabilities of a layer in one web-Mercator matrix of 4096-pixel
+// tiles, each tile spanning 2.5 km.
+std::string WmtsCapabilities() {
+  const double res = 2500.0 / 4096, scale = res / 0.00028;
+  char matrix[600];
+  std::snprintf(matrix, sizeof matrix,
+                "<TileMatrix><ows:Identifier>0</ows:Identifier><ScaleDenominator>%.10f</ScaleDenominator>"
+                "<TopLeftCorner>-20037508.342789244 20037508.342789244</TopLeftCorner><TileWidth>4096</TileWidth>"
+                "<TileHeight>4096</TileHeight><MatrixWidth>16030</MatrixWidth><MatrixHeight>16030</MatrixHeight>"
+                "</TileMatrix>",
+                scale);
+  return std::string("<?xml version=\"1.0\"?><Capabilities xmlns=\"http://www.opengis.net/wmts/1.0\" "
+                     "xmlns:ows=\"http://www.opengis.net/ows/1.1\" version=\"1.0.0\"><Contents>"
+                     "<Layer><ows:WGS84BoundingBox><ows:LowerCorner>30 50</ows:LowerCorner>"
+                     "<ows:UpperCorner>32 51.5</ows:UpperCorner></ows:WGS84BoundingBox>"
+                     "<ows:Identifier>grid</ows:Identifier><TileMatrixSetLink><TileMatrixSet>m</TileMatrixSet>"
+                     "</TileMatrixSetLink></Layer><TileMatrixSet><ows:Identifier>m</ows:Identifier>"
+                     "<ows:SupportedCRS>urn:ogc:def:crs:EPSG::3857</ows:SupportedCRS>") +
+         matrix + "</TileMatrixSet></Contents></Capabilities>";
+}
+
+struct Outcome {
+  bool exited = false;
+  int code = -1;
+  long peakKb = 0;
+};
+
+// Runs the call in a child under the limits: its exit code is 0 when the
+// call answered as expected, 1 otherwise.
+Outcome InChild(const std::function<bool()>& failed) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    rlimit limit{kLimit, kLimit};
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+    _exit(failed() ? 0 : 1);
+  }
+  Outcome out;
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return out;
+  out.exited = WIFEXITED(status);
+  out.code = out.exited ? WEXITSTATUS(status) : -WTERMSIG(status);
+  out.peakKb = usage.ru_maxrss;
+  return out;
+}
+
+class HostileAnswerTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char folder[] = "/tmp/kst_hostile_XXXXXX";
+    if (!mkdtemp(folder)) return;
+    dir_ = folder;
+    Write(dir_ + "/ms.conf", "");
+    Write(dir_ + "/wcs.getcoverage", HugeTiff());
+    Write(dir_ + "/wms.getcapabilities", WmsCapabilities());
+    Write(dir_ + "/wms.getmap", PngHeader(16384, 16384));
+    Write(dir_ + "/wmts.getcapabilities", WmtsCapabilities());
+    // A whole tile of the size the matrix declares, all zero bytes: 64 MB
+    // decoded from some 65 KB.
+    std::system(("python3 -c \"import zlib,struct\n"
+                 "def c(t,d): return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
+                 "raw=zlib.compress(bytes(4096*(1+4096*4)),9)\n"
+                 "open('" + dir_ + "/wmts.gettile','wb').write(b'\\x89PNG\\r\\n\\x1a\\n'+c(b'IHDR',struct.pack('>IIBBBBB',"
+                 "4096,4096,8,6,0,0,0))+c(b'IDAT',raw)+c(b'IEND',b''))\"").c_str());
+    const std::string script = std::string(KST_TEST_SOURCE_DIR) + "/document/web_server.py";
+    const std::string conf = dir_ + "/ms.conf", port = dir_ + "/port", log = dir_ + "/log";
+    const char* argv[] = {"python3", script.c_str(), conf.c_str(), port.c_str(), log.c_str(), nullptr};
+    if (posix_spawnp(&server_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+      server_ = 0;
+      return;
+    }
+    for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    port_ = ReadText(port);
+  }
+  static void TearDownTestSuite() {
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+    server_ = 0;
+    if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
+  }
+  void SetUp() override {
+    KST_NEED(!port_.empty(), "python3 (the loopback web server of tests/document/web_server.py)");
+  }
+  static std::string Url(const std::string& stem) { return "http://127.0.0.1:" + port_ + "/static/" + stem; }
+  // An entry of the WMS client beside the program.
+  template <typename F>
+  static F Entry(const char* name) {
+    void* library = dlopen((std::string(KST_TEST_BINARY_DIR) + "/libmolvar64.so").c_str(), RTLD_NOW);
+    return library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+  }
+  static inline std::string dir_, port_;
+  static inline pid_t server_ = 0;
+};
+
+void ExpectSurvived(const Outcome& out, const std::string& what) {
+  EXPECT_TRUE(out.exited) << what << ": the child died with signal " << -out.code;
+  EXPECT_EQ(out.code, 0) << what << ": the call did not answer as expected";
+  EXPECT_LT(out.peakKb, kBudgetKb) << what << ": peak resident size";
+}
+
+TEST_F(HostileAnswerTest, ACoverageDeclaringMoreThanItHoldsMakesNoMatrix) {
+  ASSERT_LT(HugeTiff().size(), 160u);
+  const std::u16string name = U("WCS#url=" + Url("wcs") + "&coverage=huge");
+  const Outcome out = InChild([&] {
+    char16_t buffer[1024] = {};
+    return mapGetRealWCSName(name.c_str(), buffer, sizeof buffer) == 0 && buffer[0] == 0;
+  });
+  ExpectSurvived(out, "GetCoverage of 16384 x 16384");
+  EXPECT_NE(ReadText(dir_ + "/log").find("GetCoverage"), std::string::npos) << "the coverage was asked for";
+}
+
+TEST_F(HostileAnswerTest, ImagesOfAnotherSizeThanAskedAreRefusedUndecoded) {
+  using Open = int64_t (*)(const WCHAR*);
+  using Create = int64_t (*)();
+  using Delete = void (*)(int64_t);
+  using Image = char* (*)(int64_t, RECT*, DFRAME*, DFRAME*, int32_t, double, HMAP, int32_t, DIBCONTEXT*, int64_t);
+  const auto open = Entry<Open>("wmsOpenWMSUn");
+  const auto create = Entry<Create>("wmsCreateControl");
+  const auto image = Entry<Image>("wmsGetImageEx");
+  const auto release = Entry<Delete>("wmsDeleteControl");
+  ASSERT_TRUE(open && create && image && release) << dlerror();
+  constexpr double kDeg = 3.14159265358979323846 / 180;
+  struct Case {
+    const char* what;
+    std::string name;
+    RECT rect;
+    DFRAME geo;
+    bool image;  // whether the answers make an image
+  };
+  const std::vector<Case> cases = {
+      // A PNG of 69 bytes declaring 16384 x 16384 for a map of 100 x 100.
+      {"WMS GetMap", "WMS#url=" + Url("wms") + "&layers=grid&crs=EPSG:4326", RECT{0, 0, 99, 99},
+       DFRAME{50 * kDeg, 30 * kDeg, 51 * kDeg, 31 * kDeg}, false},
+      // Whole 4096 x 4096 tiles, 64 MB decoded each, 16 of them under an
+      // image of 400 x 400 pixels over 10 km.
+      {"WMTS GetTile", "WMTS#url=" + Url("wmts") + "&layer=grid", RECT{0, 0, 399, 399},
+       DFRAME{50.5 * kDeg, 30.5 * kDeg, (50.5 + 10000 / 6378137.0 / kDeg * std::cos(50.5 * kDeg)) * kDeg,
+              30.5 * kDeg + 10000 / 6378137.0},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string name = U(c.name);
+    const int64_t handle = open(name.c_str());
+    ASSERT_NE(handle, 0) << "the layer opens";
+    const int64_t control = create();
+    Case copy = c;
+    const Outcome out = InChild([&] {
+      return (image(handle, &copy.rect, &copy.geo, &copy.geo, 0, 100000, 0, 1, nullptr, control) != nullptr) ==
+             c.image;
+    });
+    ExpectSurvived(out, c.what);
+    release(control);
+  }
+  EXPECT_NE(ReadText(dir_ + "/log").find("GetMap"), std::string::npos);
+  EXPECT_NE(ReadText(dir_ + "/log").find("GetTile"), std::string::npos);
+}
+
+}  // namespace
+
+// The tests' own main: a run whose tests were all skipped exits with the
+// entry's skip code, so that ctest reports it skipped.
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+  if (result == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0 &&
+      run.failed_test_count() == 0)
+    return KST_TEST_SKIP_CODE;
+  return result;
+}
