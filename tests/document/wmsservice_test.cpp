@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,9 @@ class WmsServiceTest : public WebClientTest {
     // The same values as a coverage in Gauss-Kruger zone 6 (500 m cells).
     Shell("gdal_translate -q -a_srs EPSG:28406 -a_ullr 6300000 5600000 6320000 5585000 -ot Byte " + d +
           "/grid.asc " + d + "/gk.tif");
+    // And as a coverage in Gauss-Kruger zone 7.
+    Shell("gdal_translate -q -a_srs EPSG:28407 -a_ullr 7500000 5600000 7520000 5585000 -ot Byte " + d +
+          "/grid.asc " + d + "/gk7.tif");
     {
       std::ofstream points(d + "/points.geojson");
       points << R"({"type":"FeatureCollection","features":[)"
@@ -125,6 +129,11 @@ class WmsServiceTest : public WebClientTest {
           << "  PROJECTION \"init=epsg:28406\" END\n"
           << "  METADATA \"ows_title\" \"gk\" \"ows_srs\" \"EPSG:28406\" \"ows_extent\" \"6300000 5585000 6320000 5600000\"\n"
           << "   \"wcs_label\" \"gk\" \"wcs_rangeset_name\" \"values\" \"wcs_bandcount\" \"1\" \"wcs_imagemode\" \"BYTE\"\n"
+          << "  END\n END\n"
+          << " LAYER NAME \"gk7\" TYPE RASTER STATUS ON DATA \"" << d << "/gk7.tif\"\n"
+          << "  PROJECTION \"init=epsg:28407\" END\n"
+          << "  METADATA \"ows_title\" \"gk7\" \"ows_srs\" \"EPSG:28407\" \"ows_extent\" \"7500000 5585000 7520000 5600000\"\n"
+          << "   \"wcs_label\" \"gk7\" \"wcs_rangeset_name\" \"values\" \"wcs_bandcount\" \"1\" \"wcs_imagemode\" \"BYTE\"\n"
           << "  END\n END\n"
           << " LAYER NAME \"points\" TYPE POINT STATUS ON CONNECTIONTYPE OGR CONNECTION \"" << d
           << "/points.geojson\"\n  PROJECTION \"init=epsg:4326\" END\n"
@@ -481,6 +490,38 @@ TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheServic
   EXPECT_EQ(mapGetRealWCSName(u"WCS#url=http://127.0.0.1:1/none&coverage=grid", name, sizeof name), 0);
   // A coverage cut short makes no matrix.
   EXPECT_EQ(mapGetRealWCSName(Utf8ToUtf16("WCS#url=" + Url("/cut") + "&coverage=gk").c_str(), name, sizeof name), 0);
+}
+
+TEST_F(WmsServiceTest, ACoverageIsFetchedOnceAndGivesItsOwnSystem) {
+  const std::u16string wcs = Utf8ToUtf16("WCS#url=" + Url() + "&coverage=gk7");
+  auto requests = [] {
+    std::stringstream s(ReadText(dir_->file("log")));
+    std::string line;
+    int n = 0;
+    while (std::getline(s, line)) n += line.find("GetCoverage") != std::string::npos &&
+                                       line.find("COVERAGEID=gk7") != std::string::npos;
+    return n;
+  };
+  const int before = requests();
+  const HMAP doc = mapOpenDataUn(wcs.c_str(), 0);
+  ASSERT_NE(doc, 0) << "the coverage opens as a document";
+  EXPECT_EQ(requests(), before + 1) << "one GetCoverage for the open";
+  char16_t name[1024] = {};
+  ASSERT_EQ(mapGetRealWCSName(wcs.c_str(), name, sizeof name), 1);
+  struct stat held {};
+  ASSERT_EQ(stat(Utf16ToUtf8(name).c_str(), &held), 0);
+  const int64_t layer = MapWCS().Open(wcs.c_str());
+  ASSERT_NE(layer, 0);
+  EXPECT_EQ(MapWCS().GetEPSGCode(layer), 28407) << "the coverage's own system";
+  ASSERT_EQ(mapGetRealWCSName(wcs.c_str(), name, sizeof name), 1);
+  struct stat again {};
+  ASSERT_EQ(stat(Utf16ToUtf8(name).c_str(), &again), 0);
+  EXPECT_EQ(again.st_ino, held.st_ino) << "the matrix the document holds stays the same file";
+  EXPECT_EQ(requests(), before + 1) << "no coverage fetched again while it is open";
+  // The document reads the served values from the file it holds.
+  EXPECT_NEAR(mapGetHeightValue(doc, 5600000 - 10 * 500 - 250, 7500000 + 7 * 500 + 250), (10 * 7 + 7 * 3) % 256, 1e-6);
+  MapWCS().Close(layer);
+  mapCloseData(doc);
 }
 
 TEST_F(WmsServiceTest, BirDescriptorsOpenTheLayerTheyName) {
