@@ -36,6 +36,7 @@
 #include <cstdio>  // jpeglib.h needs FILE
 #include <jpeglib.h>
 
+#include <climits>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -49,6 +50,7 @@
 
 #include <sqlite3.h>
 
+#include "foundation/kst_xml.h"
 #include "kst_webcommon.h"
 #include "kstdefs.h"
 #include "kstmap/rmf.h"
@@ -102,46 +104,141 @@ Layer* Find(int64_t handle) {
 
 using kstweb::Lower;
 
-// The text of the first element <tag>...</tag> in [from, to), "" when none.
-std::string Element(const std::string& xml, const std::string& tag, size_t from, size_t to, size_t* at = nullptr) {
-  const std::string open = "<" + tag + ">", close = "</" + tag + ">";
-  const size_t a = xml.find(open, from);
-  if (a == std::string::npos || a >= to) return "";
-  const size_t b = xml.find(close, a);
-  if (b == std::string::npos || b > to) return "";
-  if (at) *at = a;
-  return xml.substr(a + open.size(), b - a - open.size());
-}
-
 bool Number(const std::string& text, double& value) {
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
   return end != text.c_str() && std::isfinite(value);
 }
 
-// The geographic box of the named layer in a WMS 1.3.0 capabilities
-// document: the EX_GeographicBoundingBox that follows its <Name> before the
-// next layer begins.
-bool LayerBorder(const std::string& xml, const std::string& name, DFRAME& border) {
-  const std::string key = "<Name>" + name + "</Name>";
-  const size_t at = xml.find(key);
-  if (at == std::string::npos) return false;
-  size_t end = xml.find("<Layer", at);
-  const size_t close = xml.find("</Layer>", at);
-  if (end == std::string::npos || (close != std::string::npos && close < end)) end = close;
-  if (end == std::string::npos) end = xml.size();
-  const std::string box = Element(xml, "EX_GeographicBoundingBox", at, end);
-  if (box.empty()) return false;
+// ---- WMS capabilities, read with the library's XML reader ----
+
+// The local name of an element (without its namespace prefix).
+std::string LocalName(const XMLNODEKst& node) {
+  char name[256] = {};
+  if (!node.GetRealNodeName(name, sizeof name)) return "";
+  const char* colon = std::strrchr(name, ':');
+  return colon ? colon + 1 : name;
+}
+
+// XML text with its character and entity references replaced, trimmed.
+std::string Decode(const char* text, int length) {
+  std::string out;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] != '&') {
+      out += text[i];
+      continue;
+    }
+    const char* semi = static_cast<const char*>(std::memchr(text + i, ';', size_t(length - i)));
+    if (!semi || semi - (text + i) > 12) {
+      out += '&';
+      continue;
+    }
+    const std::string ref(text + i + 1, semi);
+    uint32_t code = 0;
+    if (ref == "amp") code = '&';
+    else if (ref == "lt") code = '<';
+    else if (ref == "gt") code = '>';
+    else if (ref == "quot") code = '"';
+    else if (ref == "apos") code = '\'';
+    else if (ref.size() > 1 && ref[0] == '#')
+      code = uint32_t(std::strtoul(ref.c_str() + (ref[1] == 'x' || ref[1] == 'X' ? 2 : 1), nullptr,
+                                   ref[1] == 'x' || ref[1] == 'X' ? 16 : 10));
+    if (code == 0 || code > 0x10FFFF) {
+      out += '&';
+      continue;
+    }
+    if (code < 0x80) {
+      out += char(code);
+    } else if (code < 0x800) {
+      out += char(0xC0 | (code >> 6));
+      out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += char(0xE0 | (code >> 12));
+      out += char(0x80 | ((code >> 6) & 0x3F));
+      out += char(0x80 | (code & 0x3F));
+    } else {
+      out += char(0xF0 | (code >> 18));
+      out += char(0x80 | ((code >> 12) & 0x3F));
+      out += char(0x80 | ((code >> 6) & 0x3F));
+      out += char(0x80 | (code & 0x3F));
+    }
+    i = int(semi - text);
+  }
+  const size_t first = out.find_first_not_of(" \t\r\n"), last = out.find_last_not_of(" \t\r\n");
+  return first == std::string::npos ? "" : out.substr(first, last - first + 1);
+}
+
+std::string NodeText(const XMLNODEKst& node) {
+  char* text = nullptr;
+  int length = 0;
+  return node.GetNodeText(text, length) ? Decode(text, length) : "";
+}
+
+// The first child of a local name, in any namespace.
+bool Child(const XMLNODEKst& parent, const char* name, XMLNODEKst& out) {
+  for (int more = 0; parent.FindNextNode(out, more); more = 1)
+    if (LocalName(out) == name) return true;
+  return false;
+}
+
+std::string ChildText(const XMLNODEKst& parent, const char* name) {
+  XMLNODEKst child;
+  return Child(parent, name, child) ? NodeText(child) : "";
+}
+
+// A layer's own geographic box: EX_GeographicBoundingBox (1.3.0), else the
+// attributes of LatLonBoundingBox (1.1.1).
+bool OwnBorder(const XMLNODEKst& layer, DFRAME& border) {
+  XMLNODEKst box;
   double w, e, s, n;
-  if (!Number(Element(box, "westBoundLongitude", 0, box.size()), w) ||
-      !Number(Element(box, "eastBoundLongitude", 0, box.size()), e) ||
-      !Number(Element(box, "southBoundLatitude", 0, box.size()), s) ||
-      !Number(Element(box, "northBoundLatitude", 0, box.size()), n) || w > e || s > n)
+  if (Child(layer, "EX_GeographicBoundingBox", box)) {
+    if (!Number(ChildText(box, "westBoundLongitude"), w) || !Number(ChildText(box, "eastBoundLongitude"), e) ||
+        !Number(ChildText(box, "southBoundLatitude"), s) || !Number(ChildText(box, "northBoundLatitude"), n))
+      return false;
+  } else if (Child(layer, "LatLonBoundingBox", box)) {
+    char text[64];
+    auto attribute = [&](const char* name, double& value) {
+      return box.FindAttribute(name, text, int(sizeof text)) > 0 && Number(text, value);
+    };
+    if (!attribute("minx", w) || !attribute("maxx", e) || !attribute("miny", s) || !attribute("maxy", n)) return false;
+  } else {
     return false;
+  }
+  if (w > e || s > n) return false;
   border = DFRAME{s * kPi / 180, w * kPi / 180, n * kPi / 180, e * kPi / 180};
   return true;
 }
 
+// Looks for the named layer among the layers under parent, each taking the
+// box of its nearest ancestor that gives one when it gives none itself.
+bool FindLayer(const XMLNODEKst& parent, const std::string& name, const DFRAME* inherited, DFRAME& border,
+               int depth) {
+  if (depth > 64) return false;
+  XMLNODEKst layer;
+  for (int more = 0; parent.FindNextNode(layer, more); more = 1) {
+    if (LocalName(layer) != "Layer") continue;
+    DFRAME own{};
+    const DFRAME* box = OwnBorder(layer, own) ? &own : inherited;
+    if (ChildText(layer, "Name") == name) {
+      if (!box) return false;
+      border = *box;
+      return true;
+    }
+    if (FindLayer(layer, name, box, border, depth + 1)) return true;
+  }
+  return false;
+}
+
+// The geographic box of the named layer in a WMS capabilities document.
+bool LayerBorder(const std::string& xml, const std::string& name, DFRAME& border) {
+  if (xml.size() > size_t(INT32_MAX) - 16) return false;
+  TXmlFileKst document;
+  if (!document.LoadFromStream(xml.data(), int(xml.size()))) return false;
+  const std::string root = LocalName(document.Root);
+  if (root != "WMS_Capabilities" && root != "WMT_MS_Capabilities") return false;
+  XMLNODEKst capability;
+  return Child(document.Root, "Capability", capability) && FindLayer(capability, name, nullptr, border, 0);
+}
 
 // ---- WMTS capabilities ----
 
@@ -557,7 +654,7 @@ MOLVAR_API int64_t wmsOpenWMSUn(const WCHAR* name) {
     std::string body, type;
     const std::string url = kstweb::RequestUrl(
         layer->url, {{"SERVICE", "WMS"}, {"VERSION", "1.3.0"}, {"REQUEST", "GetCapabilities"}});
-    if (!kstweb::HttpGet(url, body, type) || body.find("WMS_Capabilities") == std::string::npos) return 0;
+    if (!kstweb::HttpGet(url, body, type)) return 0;
     layer->hasBorder = LayerBorder(body, FirstLayer(layer->layers), layer->border);
     if (!layer->hasBorder) return 0;  // the service does not offer the layer
     return Keep(std::move(layer));

@@ -12,7 +12,7 @@ set_tests_properties(platform_file_alloc PROPERTIES ENVIRONMENT "${KST_TEST_ENV}
 # the shared library, so the clients beside it call back into the same one;
 # in sanitizer builds the sanitizer's limit on one allocation stands in for
 # the address-space limit.
-add_executable(kst_test_platform_webclients ${CMAKE_CURRENT_SOURCE_DIR}/platform/molvar/hostile_test.cc
+add_executable(kst_test_platform_webclients ${CMAKE_CURRENT_SOURCE_DIR}/platform/molvar/webclients_test.cc
                ${CMAKE_CURRENT_SOURCE_DIR}/common/oracle.cpp)
 target_link_libraries(kst_test_platform_webclients PRIVATE kestrum64 GTest::gtest ${CMAKE_DL_LIBS})
 target_include_directories(kst_test_platform_webclients PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})

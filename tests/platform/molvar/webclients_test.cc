@@ -1,4 +1,10 @@
-// The web-service clients against hostile answers, as a host meets them: the
+// The web-service clients against unusual and hostile answers of the
+// loopback server of the web tests.
+//
+// Unusual: WMS capabilities whose layer inherits its box from its parent,
+// names it with an XML entity, or puts every tag in a namespace.
+//
+// Hostile, as a host meets them: the
 // loopback server of the web tests (tests/document/web_server.py) answers
 // a WCS coverage, a WMS map and WMTS tiles with files made here that
 // declare more than was asked or than they hold. Each call runs in a child
@@ -272,6 +278,73 @@ TEST_F(HostileAnswerTest, ImagesOfAnotherSizeThanAskedAreRefusedUndecoded) {
   }
   EXPECT_NE(ReadText(dir_ + "/log").find("GetMap"), std::string::npos);
   EXPECT_NE(ReadText(dir_ + "/log").find("GetTile"), std::string::npos);
+}
+
+// Capabilities of the layer, each in a file the server answers.
+TEST_F(HostileAnswerTest, WmsCapabilitiesAreReadAsXml) {
+  using Open = int64_t (*)(const WCHAR*);
+  using Border = int32_t (*)(int64_t, DFRAME*);
+  using Close = void (*)(int64_t);
+  const auto open = Entry<Open>("wmsOpenWMSUn");
+  const auto border = Entry<Border>("wmsGetBorder");
+  const auto close = Entry<Close>("wmsCloseWMS");
+  ASSERT_TRUE(open && border && close) << dlerror();
+  const std::string box =
+      "<EX_GeographicBoundingBox><westBoundLongitude>30</westBoundLongitude><eastBoundLongitude>32"
+      "</eastBoundLongitude><southBoundLatitude>50</southBoundLatitude><northBoundLatitude>51.5"
+      "</northBoundLatitude></EX_GeographicBoundingBox>";
+  const std::string other =
+      "<EX_GeographicBoundingBox><westBoundLongitude>10</westBoundLongitude><eastBoundLongitude>11"
+      "</eastBoundLongitude><southBoundLatitude>40</southBoundLatitude><northBoundLatitude>41"
+      "</northBoundLatitude></EX_GeographicBoundingBox>";
+  const std::string head = "<?xml version=\"1.0\"?><WMS_Capabilities version=\"1.3.0\" "
+                           "xmlns=\"http://www.opengis.net/wms\"><Capability>";
+  const std::string tail = "</Capability></WMS_Capabilities>";
+  struct Case {
+    const char* what;
+    std::string caps, layers;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"a box inherited from the parent",
+       head + "<Layer><Title>root</Title>" + box + "<Layer><Name>gridx</Name>" + other +
+           "</Layer><Layer><Name>grid</Name><Title>grid</Title></Layer></Layer>" + tail,
+       "grid", true},
+      {"a name with XML references", head + "<Layer><Name>a&amp;b &#x41;</Name>" + box + "</Layer>" + tail,
+       "a%26b%20A", true},
+      {"namespaced tags",
+       "<?xml version=\"1.0\"?><wms:WMS_Capabilities xmlns:wms=\"http://www.opengis.net/wms\" version=\"1.3.0\">"
+       "<wms:Capability><wms:Layer><wms:Name>grid</wms:Name><wms:EX_GeographicBoundingBox>"
+       "<wms:westBoundLongitude>30</wms:westBoundLongitude><wms:eastBoundLongitude>32</wms:eastBoundLongitude>"
+       "<wms:southBoundLatitude>50</wms:southBoundLatitude><wms:northBoundLatitude>51.5</wms:northBoundLatitude>"
+       "</wms:EX_GeographicBoundingBox></wms:Layer></wms:Capability></wms:WMS_Capabilities>",
+       "grid", true},
+      {"a layer of the older version's box",
+       "<?xml version=\"1.0\"?><WMT_MS_Capabilities version=\"1.1.1\"><Capability><Layer><Name>grid</Name>"
+       "<LatLonBoundingBox minx=\"30\" miny=\"50\" maxx=\"32\" maxy=\"51.5\"/></Layer></Capability>"
+       "</WMT_MS_Capabilities>",
+       "grid", true},
+      {"a layer the service lacks", head + "<Layer><Name>gridx</Name>" + box + "</Layer>" + tail, "grid", false},
+      {"a layer without any box", head + "<Layer><Name>grid</Name></Layer>" + tail, "grid", false},
+      {"no capabilities", "<html><body>grid</body></html>", "grid", false},
+  };
+  constexpr double kDeg = 3.14159265358979323846 / 180;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string stem = "caps" + std::to_string(n++);
+    Write(dir_ + "/" + stem + ".getcapabilities", c.caps);
+    const int64_t handle = open(U("WMS#url=" + Url(stem) + "&layers=" + c.layers).c_str());
+    ASSERT_EQ(handle != 0, c.opens);
+    if (!handle) continue;
+    DFRAME frame{};
+    ASSERT_EQ(border(handle, &frame), 1);
+    EXPECT_NEAR(frame.X1, 50 * kDeg, 1e-12);
+    EXPECT_NEAR(frame.Y1, 30 * kDeg, 1e-12);
+    EXPECT_NEAR(frame.X2, 51.5 * kDeg, 1e-12);
+    EXPECT_NEAR(frame.Y2, 32 * kDeg, 1e-12);
+    close(handle);
+  }
 }
 
 }  // namespace
