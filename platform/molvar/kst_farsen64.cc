@@ -194,7 +194,8 @@ std::string Positions(HOBJ object, int subject) {
 std::string Geometry(HOBJ object) {
   const std::string srs = " srsName=\"urn:ogc:def:crs:EPSG::4326\"";
   const int local = mapObjectLocal(object);
-  if (local == 2 || local == 3) return "<gml:Point" + srs + "><gml:pos>" + Positions(object, 0) + "</gml:pos></gml:Point>";
+  if (local == 2 || local == 3)
+    return "<gml:Point" + srs + "><gml:pos>" + Positions(object, 0) + "</gml:pos></gml:Point>";
   if (local == 1) {
     std::string rings = "<gml:exterior><gml:LinearRing><gml:posList>" + Positions(object, 0) +
                         "</gml:posList></gml:LinearRing></gml:exterior>";
@@ -315,18 +316,15 @@ FARSEN_API int64_t wfsOpenWFS(const WCHAR* name) {
 }
 
 FARSEN_API void wfsCloseWFS(int64_t handle) {
-  kstweb::Guard([&] { layers.Remove(handle);
-  });
+  kstweb::Guard([&] { layers.Remove(handle); });
 }
 
 FARSEN_API void wfsCloseAll() {
-  kstweb::Guard([&] { layers.Clear();
-  });
+  kstweb::Guard([&] { layers.Clear(); });
 }
 
 FARSEN_API int32_t wfsCount() {
-  return kstweb::Guard<int32_t>(0, [&]() -> int32_t { return layers.Count();
-  });
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t { return layers.Count(); });
 }
 
 FARSEN_API int32_t wfsGetRealName(const WCHAR* name, WCHAR* buffer, int32_t size) {

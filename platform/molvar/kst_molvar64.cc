@@ -31,7 +31,12 @@
 // A ".BIR" descriptor is a text file whose first non-empty line is a layer
 // name. Anything the service answers other than an image of exactly the
 // size asked (an exception report, an HTTP error, a cut or undecodable
-// image) gives no image: the caller then draws nothing.
+// image, a header declaring another size, which is refused before anything
+// is decoded) gives no image: the caller then draws nothing. One image has
+// at most 2^26 pixels, and a tiled image holds one decoded tile at a time.
+// A layer's date (wmsSetGeoportalDateTime) goes with its GetMap and GetTile
+// requests as the TIME dimension. Capabilities are read with the library's
+// XML reader: a WMS layer without a box of its own takes its parent's.
 #include <png.h>
 #include <cstdio>  // jpeglib.h needs FILE
 #include <jpeglib.h>
@@ -506,8 +511,9 @@ std::string IsoTime(double date) {
   if (seconds == 0)
     std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", (long long)year, (long long)month, (long long)day);
   else
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", (long long)year, (long long)month,
-                  (long long)day, (long long)(seconds / 3600), (long long)(seconds / 60 % 60), (long long)(seconds % 60));
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", (long long)year,
+                  (long long)month, (long long)day, (long long)(seconds / 3600), (long long)(seconds / 60 % 60),
+                  (long long)(seconds % 60));
   return text;
 }
 
@@ -994,7 +1000,8 @@ MOLVAR_API int32_t wmsGetSQLiteMtwParams(int64_t connect, void* buildRecord, voi
     Store* store = FindStore(connect);
     if (!store || !buildRecord || !projectionRecord) return 0;
     Build build{};
-    const double resolution = MetaNumber(*store, "resolution", 0) * double(int64_t(1) << (store->maxZoom - store->zoom));
+    const double resolution =
+        MetaNumber(*store, "resolution", 0) * double(int64_t(1) << (store->maxZoom - store->zoom));
     build.RecordLength = sizeof build;
     build.SkipSpaceCheck = 1;
     build.LocationX = MetaNumber(*store, "x", 0);

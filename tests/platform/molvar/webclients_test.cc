@@ -85,7 +85,8 @@ std::string PngHeader(uint32_t width, uint32_t height) {
 std::string Le16(uint16_t v) { return {char(v), char(v >> 8)}; }
 std::string Le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 std::string Entry(uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
-  return Le16(tag) + Le16(type) + Le32(count) + (type == 3 && count == 1 ? Le16(uint16_t(value)) + Le16(0) : Le32(value));
+  const std::string place = type == 3 && count == 1 ? Le16(uint16_t(value)) + Le16(0) : Le32(value);
+  return Le16(tag) + Le16(type) + Le32(count) + place;
 }
 
 // A GeoTIFF of 150 bytes that declares 16384 x 16384 32-bit floats in one
@@ -166,7 +167,7 @@ Outcome InChild(const std::function<bool()>& failed) {
   return out;
 }
 
-class HostileAnswerTest : public testing::Test {
+class WebClientsTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     char folder[] = "/tmp/kst_hostile_XXXXXX";
@@ -182,7 +183,8 @@ class HostileAnswerTest : public testing::Test {
     std::system(("python3 -c \"import zlib,struct\n"
                  "def c(t,d): return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
                  "raw=zlib.compress(bytes(4096*(1+4096*4)),9)\n"
-                 "open('" + dir_ + "/wmts.gettile','wb').write(b'\\x89PNG\\r\\n\\x1a\\n'+c(b'IHDR',struct.pack('>IIBBBBB',"
+                 "open('" + dir_ + "/wmts.gettile','wb')"
+                 ".write(b'\\x89PNG\\r\\n\\x1a\\n'+c(b'IHDR',struct.pack('>IIBBBBB',"
                  "4096,4096,8,6,0,0,0))+c(b'IDAT',raw)+c(b'IEND',b''))\"").c_str());
     const std::string script = std::string(KST_TEST_SOURCE_DIR) + "/document/web_server.py";
     const std::string conf = dir_ + "/ms.conf", port = dir_ + "/port", log = dir_ + "/log";
@@ -222,7 +224,7 @@ void ExpectSurvived(const Outcome& out, const std::string& what) {
   EXPECT_LT(out.peakKb, kBudgetKb) << what << ": peak resident size";
 }
 
-TEST_F(HostileAnswerTest, ACoverageDeclaringMoreThanItHoldsMakesNoMatrix) {
+TEST_F(WebClientsTest, ACoverageDeclaringMoreThanItHoldsMakesNoMatrix) {
   ASSERT_LT(HugeTiff().size(), 160u);
   const std::u16string name = U("WCS#url=" + Url("wcs") + "&coverage=huge");
   const Outcome out = InChild([&] {
@@ -233,7 +235,7 @@ TEST_F(HostileAnswerTest, ACoverageDeclaringMoreThanItHoldsMakesNoMatrix) {
   EXPECT_NE(ReadText(dir_ + "/log").find("GetCoverage"), std::string::npos) << "the coverage was asked for";
 }
 
-TEST_F(HostileAnswerTest, ImagesOfAnotherSizeThanAskedAreRefusedUndecoded) {
+TEST_F(WebClientsTest, ImagesOfAnotherSizeThanAskedAreRefusedUndecoded) {
   using Open = int64_t (*)(const WCHAR*);
   using Create = int64_t (*)();
   using Delete = void (*)(int64_t);
@@ -280,8 +282,53 @@ TEST_F(HostileAnswerTest, ImagesOfAnotherSizeThanAskedAreRefusedUndecoded) {
   EXPECT_NE(ReadText(dir_ + "/log").find("GetTile"), std::string::npos);
 }
 
+// A layer's date goes with each image request as its TIME.
+TEST_F(WebClientsTest, TheLayersDateIsSentWithItsRequests) {
+  using Open = int64_t (*)(const WCHAR*);
+  using Create = int64_t (*)();
+  using Delete = void (*)(int64_t);
+  using SetDate = int32_t (*)(int64_t, double);
+  using Image = char* (*)(int64_t, RECT*, DFRAME*, DFRAME*, int32_t, double, HMAP, int32_t, DIBCONTEXT*, int64_t);
+  const auto open = Entry<Open>("wmsOpenWMSUn");
+  const auto create = Entry<Create>("wmsCreateControl");
+  const auto release = Entry<Delete>("wmsDeleteControl");
+  const auto date = Entry<SetDate>("wmsSetGeoportalDateTime");
+  const auto image = Entry<Image>("wmsGetImageEx");
+  ASSERT_TRUE(open && create && release && date && image) << dlerror();
+  constexpr double kDeg = 3.14159265358979323846 / 180;
+  const int64_t control = create();
+  struct Case {
+    std::string name, request;
+    double date;
+    std::string time;
+  };
+  // Days since 30 December 1899: 45366 is 15 March 2024.
+  for (const Case& c : {Case{"WMS#url=" + Url("wms") + "&layers=grid", "GetMap", 45366, "TIME=2024-03-15\n"},
+                        Case{"WMTS#url=" + Url("wmts") + "&layer=grid", "GetTile", 45366.5,
+                             "TIME=2024-03-15T12:00:00Z"},
+                        Case{"WMS#url=" + Url("wms") + "&layers=grid", "GetMap", 0, ""}}) {
+    SCOPED_TRACE(c.name);
+    const int64_t handle = open(U(c.name).c_str());
+    ASSERT_NE(handle, 0);
+    if (c.date) {
+      ASSERT_EQ(date(handle, c.date), 1);
+    }
+    std::remove((dir_ + "/log").c_str());
+    RECT rect{0, 0, 9, 9};
+    DFRAME geo{50.5 * kDeg, 30.5 * kDeg, 50.5001 * kDeg, 30.5001 * kDeg};
+    image(handle, &rect, &geo, &geo, 0, 100000, 0, 1, nullptr, control);
+    const std::string log = ReadText(dir_ + "/log");
+    ASSERT_NE(log.find(c.request), std::string::npos) << log;
+    if (c.time.empty())
+      EXPECT_EQ(log.find("TIME="), std::string::npos) << log;
+    else
+      EXPECT_NE(log.find(c.time), std::string::npos) << log;
+  }
+  release(control);
+}
+
 // Capabilities of the layer, each in a file the server answers.
-TEST_F(HostileAnswerTest, WmsCapabilitiesAreReadAsXml) {
+TEST_F(WebClientsTest, WmsCapabilitiesAreReadAsXml) {
   using Open = int64_t (*)(const WCHAR*);
   using Border = int32_t (*)(int64_t, DFRAME*);
   using Close = void (*)(int64_t);
