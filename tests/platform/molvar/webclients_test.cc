@@ -109,6 +109,39 @@ std::string HugeTiff() {
   return tiff;
 }
 
+std::string Le64(double d) {
+  uint64_t v;
+  std::memcpy(&v, &d, 8);
+  return Le32(uint32_t(v)) + Le32(uint32_t(v >> 32));
+}
+
+// A whole GeoTIFF of 4 x 3 32-bit floats (values 0 to 11) in Gauss-Kruger
+// zone 6, 500 m cells: the tags' long values and the strip follow the
+// directory.
+std::string SmallTiff() {
+  const uint16_t entries = 13;
+  const uint32_t extra = 8 + 2 + entries * 12 + 4;
+  const std::string scale = Le64(500) + Le64(500) + Le64(0);
+  const std::string tie = Le64(0) + Le64(0) + Le64(0) + Le64(6300000) + Le64(5600000) + Le64(0);
+  std::string keys;
+  for (uint16_t k : {1, 1, 0, 2, 1024, 0, 1, 1, 3072, 0, 1, 28406}) keys += Le16(k);
+  std::string strip;
+  for (int i = 0; i < 12; ++i) {
+    const float f = float(i);
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    strip += Le32(v);
+  }
+  const uint32_t atScale = extra, atTie = atScale + 24, atKeys = atTie + 48, atStrip = atKeys + uint32_t(keys.size());
+  std::string ifd = Entry(256, 4, 1, 4) + Entry(257, 4, 1, 3) + Entry(258, 3, 1, 32) + Entry(259, 3, 1, 1) +
+                    Entry(262, 3, 1, 1) + Entry(273, 4, 1, atStrip) + Entry(277, 3, 1, 1) + Entry(278, 4, 1, 3) +
+                    Entry(279, 4, 1, 48) + Entry(339, 3, 1, 3) + Entry(33550, 12, 3, atScale) +
+                    Entry(33922, 12, 6, atTie);
+  ifd += Entry(34735, 3, uint32_t(keys.size() / 2), atKeys);
+  const std::string head = "II" + Le16(42) + Le32(8) + Le16(entries);
+  return head + ifd + Le32(0) + scale + tie + keys + strip;
+}
+
 // The WMS capabilities of one layer "grid" over 30..32 E, 50..51.5 N.
 std::string WmsCapabilities() {
   return "<?xml version=\"1.0\"?><WMS_Capabilities version=\"1.3.0\" xmlns=\"http://www.opengis.net/wms\">"
@@ -280,6 +313,38 @@ TEST_F(WebClientsTest, ImagesOfAnotherSizeThanAskedAreRefusedUndecoded) {
   }
   EXPECT_NE(ReadText(dir_ + "/log").find("GetMap"), std::string::npos);
   EXPECT_NE(ReadText(dir_ + "/log").find("GetTile"), std::string::npos);
+}
+
+// A whole coverage makes a matrix; every cut of it and every byte of its
+// header spoiled is read without a fault (the sanitizers judge) and makes a
+// matrix or nothing.
+TEST_F(WebClientsTest, CutAndSpoiledCoveragesAreReadSafely) {
+  const std::string whole = SmallTiff();
+  auto real = [&](const std::string& stem, const std::string& bytes) {
+    Write(dir_ + "/" + stem + ".getcoverage", bytes);
+    char16_t buffer[1024] = {};
+    return mapGetRealWCSName(U("WCS#url=" + Url(stem) + "&coverage=c").c_str(), buffer, sizeof buffer);
+  };
+  ASSERT_EQ(real("whole", whole), 1) << "the whole coverage makes a matrix";
+  int made = 0, cases = 0;
+  for (size_t cut = 0; cut < whole.size(); cut += 3, ++cases) {
+    SCOPED_TRACE(cut);
+    const int result = real("cut" + std::to_string(cut), whole.substr(0, cut));
+    EXPECT_EQ(result, 0) << "a coverage cut short makes no matrix";
+  }
+  // The header, the directory and the tags' values (the strip's bytes only
+  // change heights).
+  for (size_t at = 0; at + 48 < whole.size(); ++at)
+    for (unsigned char value : {0x00, 0xFF}) {
+      std::string spoiled = whole;
+      spoiled[at] = char(value);
+      const int result = real("spoiled" + std::to_string(at) + "_" + std::to_string(value), spoiled);
+      EXPECT_TRUE(result == 0 || result == 1);
+      made += result;
+      ++cases;
+    }
+  EXPECT_GT(made, 0);
+  EXPECT_LT(made, cases);
 }
 
 // A layer's date goes with each image request as its TIME.
