@@ -20,6 +20,8 @@ std::map<std::string, std::string> ParseConnection(const std::string& text);
 
 // UTF-16 <-> UTF-8 for the entries' strings (unpaired surrogates become '?').
 std::string ToUtf8(const char16_t* text);
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, uint32_t code);
 // Writes the text with a terminator into a buffer of size bytes: true when it
 // fits whole.
 bool PutUtf16(const std::string& text, char16_t* buffer, int size);

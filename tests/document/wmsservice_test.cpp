@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/loopback_server.h"
 #include "common/oracle.h"
 #include "common/paint_picture.h"
 #include "document/web_fixture.h"
@@ -144,16 +145,7 @@ class WmsServiceTest : public WebClientTest {
       std::ofstream config(d + "/ms.conf");
       config << "CONFIG\n ENV\n  \"MS_MAPFILE\" \"" << d << "/service.map\"\n END\nEND\n";
     }
-    const std::string script = std::string(KST_TEST_SOURCE_DIR) + "/document/web_server.py";
-    const std::string conf = d + "/ms.conf", port = d + "/port", log = d + "/log";
-    const char* argv[] = {"python3", script.c_str(), conf.c_str(), port.c_str(), log.c_str(), nullptr};
-    if (posix_spawnp(&server_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      server_ = 0;
-      missing_ = "the loopback web server (document/web_server.py did not start)";
-      return;
-    }
-    for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    port_ = ReadText(port);
+    port_ = server_.Start("web_server.py", {d + "/ms.conf", d + "/port", d + "/log"}, d + "/port");
     if (port_.empty()) missing_ = "the loopback web server (document/web_server.py did not start)";
     WriteWmtsCapabilities(d + "/wmts.xml");
   }
@@ -190,11 +182,7 @@ class WmsServiceTest : public WebClientTest {
     xml << "</TileMatrixSet>\n</Contents>\n</Capabilities>\n";
   }
   static void TearDownTestSuite() {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-    server_ = 0;
+    server_.Stop();
     delete dir_;
     dir_ = nullptr;
   }
@@ -224,7 +212,7 @@ class WmsServiceTest : public WebClientTest {
     EXPECT_EQ(mapPaintWMS(doc, 1, canvas.dc, 1, &rect, &frame), 1);
   }
   static inline ScratchDir* dir_ = nullptr;
-  static inline pid_t server_ = 0;
+  static inline LoopbackServer server_;
   static inline std::string port_, missing_;
 };
 

@@ -13,7 +13,7 @@ set_tests_properties(platform_file_alloc PROPERTIES ENVIRONMENT "${KST_TEST_ENV}
 # in sanitizer builds the sanitizer's limit on one allocation stands in for
 # the address-space limit.
 add_executable(kst_test_platform_webclients ${CMAKE_CURRENT_SOURCE_DIR}/platform/molvar/webclients_test.cc
-               ${CMAKE_CURRENT_SOURCE_DIR}/common/oracle.cpp)
+               ${CMAKE_CURRENT_SOURCE_DIR}/common/oracle.cpp ${CMAKE_CURRENT_SOURCE_DIR}/common/shared_main.cc)
 target_link_libraries(kst_test_platform_webclients PRIVATE kestrum64 GTest::gtest ${CMAKE_DL_LIBS})
 target_include_directories(kst_test_platform_webclients PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(kst_test_platform_webclients PRIVATE KST_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"

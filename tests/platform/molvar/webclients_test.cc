@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/loopback_server.h"
 #include "common/oracle.h"
 #include "kstmap.h"
 
@@ -219,22 +220,10 @@ class WebClientsTest : public testing::Test {
                  "open('" + dir_ + "/wmts.gettile','wb')"
                  ".write(b'\\x89PNG\\r\\n\\x1a\\n'+c(b'IHDR',struct.pack('>IIBBBBB',"
                  "4096,4096,8,6,0,0,0))+c(b'IDAT',raw)+c(b'IEND',b''))\"").c_str());
-    const std::string script = std::string(KST_TEST_SOURCE_DIR) + "/document/web_server.py";
-    const std::string conf = dir_ + "/ms.conf", port = dir_ + "/port", log = dir_ + "/log";
-    const char* argv[] = {"python3", script.c_str(), conf.c_str(), port.c_str(), log.c_str(), nullptr};
-    if (posix_spawnp(&server_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      server_ = 0;
-      return;
-    }
-    for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    port_ = ReadText(port);
+    port_ = server_.Start("web_server.py", {dir_ + "/ms.conf", dir_ + "/port", dir_ + "/log"}, dir_ + "/port");
   }
   static void TearDownTestSuite() {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-    server_ = 0;
+    server_.Stop();
     if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
   }
   void SetUp() override {
@@ -248,7 +237,7 @@ class WebClientsTest : public testing::Test {
     return library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
   }
   static inline std::string dir_, port_;
-  static inline pid_t server_ = 0;
+  static inline kst::test::LoopbackServer server_;
 };
 
 void ExpectSurvived(const Outcome& out, const std::string& what) {
@@ -460,15 +449,3 @@ TEST_F(WebClientsTest, WmsCapabilitiesAreReadAsXml) {
 }
 
 }  // namespace
-
-// The tests' own main: a run whose tests were all skipped exits with the
-// entry's skip code, so that ctest reports it skipped.
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  const testing::UnitTest& run = *testing::UnitTest::GetInstance();
-  if (result == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0 &&
-      run.failed_test_count() == 0)
-    return KST_TEST_SKIP_CODE;
-  return result;
-}

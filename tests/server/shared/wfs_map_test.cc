@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/loopback_server.h"
 #include "common/oracle.h"
 #include "common/rsc_writer.h"
 #include "kstmap.h"
@@ -77,24 +78,11 @@ class WfsMapTest : public testing::Test {
     std::ofstream(dir_ + "/ms.conf") << "CONFIG\n ENV\n  \"MS_MAPFILE\" \"" << dir_ << "/service.map\"\n END\nEND\n";
     const std::vector<uint8_t> rsc = kst::test::SmallClassifier().Build();
     std::ofstream(dir_ + "/map.rsc", std::ios::binary).write(reinterpret_cast<const char*>(rsc.data()), rsc.size());
-    const std::string script = std::string(KST_TEST_SOURCE_DIR) + "/document/web_server.py";
-    const std::string conf = dir_ + "/ms.conf", port = dir_ + "/port", log = dir_ + "/log";
-    const char* argv[] = {"python3", script.c_str(), conf.c_str(), port.c_str(), log.c_str(), nullptr};
-    if (posix_spawnp(&server_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      server_ = 0;
-      missing_ = "the loopback web server (document/web_server.py did not start)";
-      return;
-    }
-    for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    port_ = ReadText(port);
+    port_ = server_.Start("web_server.py", {dir_ + "/ms.conf", dir_ + "/port", dir_ + "/log"}, dir_ + "/port");
     if (port_.empty()) missing_ = "the loopback web server (document/web_server.py did not start)";
   }
   static void TearDownTestSuite() {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-    server_ = 0;
+    server_.Stop();
     if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
   }
   void SetUp() override {
@@ -106,7 +94,7 @@ class WfsMapTest : public testing::Test {
            more;
   }
   static inline std::string dir_, port_, missing_;
-  static inline pid_t server_ = 0;
+  static inline kst::test::LoopbackServer server_;
 };
 
 // Latitude and longitude in degrees of the first point, rounded to 1e-7.
@@ -197,22 +185,10 @@ class WfsStoreTest : public testing::Test {
     dir_ = folder;
     const std::vector<uint8_t> rsc = kst::test::SmallClassifier().Build();
     std::ofstream(dir_ + "/map.rsc", std::ios::binary).write(reinterpret_cast<const char*>(rsc.data()), rsc.size());
-    const std::string script = std::string(KST_TEST_SOURCE_DIR) + "/document/wfs_store.py";
-    const std::string port = dir_ + "/port", log = dir_ + "/log";
-    const char* argv[] = {"python3", script.c_str(), port.c_str(), log.c_str(), nullptr};
-    if (posix_spawnp(&server_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      server_ = 0;
-      return;
-    }
-    for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    port_ = ReadText(port);
+    port_ = server_.Start("wfs_store.py", {dir_ + "/port", dir_ + "/log"}, dir_ + "/port");
   }
   static void TearDownTestSuite() {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-    server_ = 0;
+    server_.Stop();
     if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
   }
   void SetUp() override { KST_NEED(!port_.empty(), "python3 (the WFS store of tests/document/wfs_store.py)"); }
@@ -229,7 +205,7 @@ class WfsStoreTest : public testing::Test {
     return out;
   }
   static inline std::string dir_, port_;
-  static inline pid_t server_ = 0;
+  static inline kst::test::LoopbackServer server_;
 };
 
 TEST_F(WfsStoreTest, EditsReachTheStoreInTheLayersVersionWithTheirProperties) {
@@ -293,15 +269,3 @@ TEST_F(WfsStoreTest, EditsReachTheStoreInTheLayersVersionWithTheirProperties) {
 }
 
 }  // namespace
-
-// The tests' own main: a run whose tests were all skipped exits with the
-// entry's skip code, so that ctest reports it skipped.
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  const testing::UnitTest& run = *testing::UnitTest::GetInstance();
-  if (result == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0 &&
-      run.failed_test_count() == 0)
-    return KST_TEST_SKIP_CODE;
-  return result;
-}
