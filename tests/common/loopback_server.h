@@ -21,6 +21,14 @@ extern char** environ;
 
 namespace kst::test {
 
+// The whole of a file, "" when it cannot be read.
+inline std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 class LoopbackServer {
  public:
   // Starts python3 with the script (a name in tests/document) and its
@@ -39,13 +47,8 @@ class LoopbackServer {
       return "";
     }
     std::string port;
-    for (int i = 0; i < 200 && port.empty(); ++i) {
-      std::ifstream in(portFile);
-      std::stringstream s;
-      s << in.rdbuf();
-      port = s.str();
-      if (port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    for (int i = 0; i < 200 && (port = ReadWhole(portFile)).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return port;
   }
   void Stop() {

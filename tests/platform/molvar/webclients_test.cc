@@ -47,12 +47,7 @@ constexpr long kBudgetKb = 512 * 1024;          // its peak resident size
 
 std::u16string U(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadText(const std::string& path) { return kst::test::ReadWhole(path); }
 
 void Write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));

@@ -37,12 +37,7 @@ constexpr double kDeg = 3.14159265358979323846 / 180;
 
 std::u16string U(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadText(const std::string& path) { return kst::test::ReadWhole(path); }
 
 bool OnPath(const std::string& tool) {
   return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
