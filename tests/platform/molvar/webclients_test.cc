@@ -202,6 +202,9 @@ class WebClientsTest : public testing::Test {
     char folder[] = "/tmp/kst_hostile_XXXXXX";
     if (!mkdtemp(folder)) return;
     dir_ = folder;
+    // The clients keep what they fetch in the scratch folder, which goes
+    // with the suite.
+    setenv("KESTRUM_APPDATA", dir_.c_str(), 1);
     Write(dir_ + "/ms.conf", "");
     Write(dir_ + "/wcs.getcoverage", HugeTiff());
     Write(dir_ + "/wms.getcapabilities", WmsCapabilities());
