@@ -31,11 +31,17 @@
 // A ".BIR" descriptor is a text file whose first non-empty line is a layer
 // name. Anything the service answers other than an image of exactly the
 // size asked (an exception report, an HTTP error, a cut or undecodable
-// image) gives no image: the caller then draws nothing.
+// image, a header declaring another size, which is refused before anything
+// is decoded) gives no image: the caller then draws nothing. One image has
+// at most 2^26 pixels, and a tiled image holds one decoded tile at a time.
+// A layer's date (wmsSetGeoportalDateTime) goes with its GetMap and GetTile
+// requests as the TIME dimension. Capabilities are read with the library's
+// XML reader: a WMS layer without a box of its own takes its parent's.
 #include <png.h>
 #include <cstdio>  // jpeglib.h needs FILE
 #include <jpeglib.h>
 
+#include <climits>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -49,6 +55,7 @@
 
 #include <sqlite3.h>
 
+#include "foundation/kst_xml.h"
 #include "kst_webcommon.h"
 #include "kstdefs.h"
 #include "kstmap/rmf.h"
@@ -102,46 +109,127 @@ Layer* Find(int64_t handle) {
 
 using kstweb::Lower;
 
-// The text of the first element <tag>...</tag> in [from, to), "" when none.
-std::string Element(const std::string& xml, const std::string& tag, size_t from, size_t to, size_t* at = nullptr) {
-  const std::string open = "<" + tag + ">", close = "</" + tag + ">";
-  const size_t a = xml.find(open, from);
-  if (a == std::string::npos || a >= to) return "";
-  const size_t b = xml.find(close, a);
-  if (b == std::string::npos || b > to) return "";
-  if (at) *at = a;
-  return xml.substr(a + open.size(), b - a - open.size());
-}
-
 bool Number(const std::string& text, double& value) {
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
   return end != text.c_str() && std::isfinite(value);
 }
 
-// The geographic box of the named layer in a WMS 1.3.0 capabilities
-// document: the EX_GeographicBoundingBox that follows its <Name> before the
-// next layer begins.
-bool LayerBorder(const std::string& xml, const std::string& name, DFRAME& border) {
-  const std::string key = "<Name>" + name + "</Name>";
-  const size_t at = xml.find(key);
-  if (at == std::string::npos) return false;
-  size_t end = xml.find("<Layer", at);
-  const size_t close = xml.find("</Layer>", at);
-  if (end == std::string::npos || (close != std::string::npos && close < end)) end = close;
-  if (end == std::string::npos) end = xml.size();
-  const std::string box = Element(xml, "EX_GeographicBoundingBox", at, end);
-  if (box.empty()) return false;
+// ---- WMS capabilities, read with the library's XML reader ----
+
+// The local name of an element (without its namespace prefix).
+std::string LocalName(const XMLNODEKst& node) {
+  char name[256] = {};
+  if (!node.GetRealNodeName(name, sizeof name)) return "";
+  const char* colon = std::strrchr(name, ':');
+  return colon ? colon + 1 : name;
+}
+
+// XML text with its character and entity references replaced, trimmed.
+std::string Decode(const char* text, int length) {
+  std::string out;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] != '&') {
+      out += text[i];
+      continue;
+    }
+    const char* semi = static_cast<const char*>(std::memchr(text + i, ';', size_t(length - i)));
+    if (!semi || semi - (text + i) > 12) {
+      out += '&';
+      continue;
+    }
+    const std::string ref(text + i + 1, semi);
+    uint32_t code = 0;
+    if (ref == "amp") code = '&';
+    else if (ref == "lt") code = '<';
+    else if (ref == "gt") code = '>';
+    else if (ref == "quot") code = '"';
+    else if (ref == "apos") code = '\'';
+    else if (ref.size() > 1 && ref[0] == '#')
+      code = uint32_t(std::strtoul(ref.c_str() + (ref[1] == 'x' || ref[1] == 'X' ? 2 : 1), nullptr,
+                                   ref[1] == 'x' || ref[1] == 'X' ? 16 : 10));
+    if (code == 0 || code > 0x10FFFF) {
+      out += '&';
+      continue;
+    }
+    kstweb::AppendUtf8(out, code);
+    i = int(semi - text);
+  }
+  const size_t first = out.find_first_not_of(" \t\r\n"), last = out.find_last_not_of(" \t\r\n");
+  return first == std::string::npos ? "" : out.substr(first, last - first + 1);
+}
+
+std::string NodeText(const XMLNODEKst& node) {
+  char* text = nullptr;
+  int length = 0;
+  return node.GetNodeText(text, length) ? Decode(text, length) : "";
+}
+
+// The first child of a local name, in any namespace.
+bool Child(const XMLNODEKst& parent, const char* name, XMLNODEKst& out) {
+  for (int more = 0; parent.FindNextNode(out, more); more = 1)
+    if (LocalName(out) == name) return true;
+  return false;
+}
+
+std::string ChildText(const XMLNODEKst& parent, const char* name) {
+  XMLNODEKst child;
+  return Child(parent, name, child) ? NodeText(child) : "";
+}
+
+// A layer's own geographic box: EX_GeographicBoundingBox (1.3.0), else the
+// attributes of LatLonBoundingBox (1.1.1).
+bool OwnBorder(const XMLNODEKst& layer, DFRAME& border) {
+  XMLNODEKst box;
   double w, e, s, n;
-  if (!Number(Element(box, "westBoundLongitude", 0, box.size()), w) ||
-      !Number(Element(box, "eastBoundLongitude", 0, box.size()), e) ||
-      !Number(Element(box, "southBoundLatitude", 0, box.size()), s) ||
-      !Number(Element(box, "northBoundLatitude", 0, box.size()), n) || w > e || s > n)
+  if (Child(layer, "EX_GeographicBoundingBox", box)) {
+    if (!Number(ChildText(box, "westBoundLongitude"), w) || !Number(ChildText(box, "eastBoundLongitude"), e) ||
+        !Number(ChildText(box, "southBoundLatitude"), s) || !Number(ChildText(box, "northBoundLatitude"), n))
+      return false;
+  } else if (Child(layer, "LatLonBoundingBox", box)) {
+    char text[64];
+    auto attribute = [&](const char* name, double& value) {
+      return box.FindAttribute(name, text, int(sizeof text)) > 0 && Number(text, value);
+    };
+    if (!attribute("minx", w) || !attribute("maxx", e) || !attribute("miny", s) || !attribute("maxy", n)) return false;
+  } else {
     return false;
+  }
+  if (w > e || s > n) return false;
   border = DFRAME{s * kPi / 180, w * kPi / 180, n * kPi / 180, e * kPi / 180};
   return true;
 }
 
+// Looks for the named layer among the layers under parent, each taking the
+// box of its nearest ancestor that gives one when it gives none itself.
+bool FindLayer(const XMLNODEKst& parent, const std::string& name, const DFRAME* inherited, DFRAME& border,
+               int depth) {
+  if (depth > 64) return false;
+  XMLNODEKst layer;
+  for (int more = 0; parent.FindNextNode(layer, more); more = 1) {
+    if (LocalName(layer) != "Layer") continue;
+    DFRAME own{};
+    const DFRAME* box = OwnBorder(layer, own) ? &own : inherited;
+    if (ChildText(layer, "Name") == name) {
+      if (!box) return false;
+      border = *box;
+      return true;
+    }
+    if (FindLayer(layer, name, box, border, depth + 1)) return true;
+  }
+  return false;
+}
+
+// The geographic box of the named layer in a WMS capabilities document.
+bool LayerBorder(const std::string& xml, const std::string& name, DFRAME& border) {
+  if (xml.size() > size_t(INT32_MAX) - 16) return false;
+  TXmlFileKst document;
+  if (!document.LoadFromStream(xml.data(), int(xml.size()))) return false;
+  const std::string root = LocalName(document.Root);
+  if (root != "WMS_Capabilities" && root != "WMT_MS_Capabilities") return false;
+  XMLNODEKst capability;
+  return Child(document.Root, "Capability", capability) && FindLayer(capability, name, nullptr, border, 0);
+}
 
 // ---- WMTS capabilities ----
 
@@ -297,11 +385,18 @@ void PlaneBox(const Layer& layer, const DFRAME& geo, double& xmin, double& ymin,
 
 // ---- decoding ----
 
-bool DecodePng(const std::string& bytes, std::vector<uint32_t>& pixels, int& width, int& height) {
+// The largest deflate ratio: a PNG whose declared rows need more bytes than
+// this many times what arrived cannot be whole, and is refused unread.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+bool DecodePng(const std::string& bytes, std::vector<uint32_t>& pixels, int wantWidth, int wantHeight) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-  if (image.width < 1 || image.height < 1 || image.width > kMaxSide || image.height > kMaxSide) {
+  // The header is checked against the size asked before anything is decoded.
+  const uint64_t raw = uint64_t(image.height) * (1 + uint64_t(image.width) * PNG_IMAGE_PIXEL_SIZE(image.format));
+  if (image.width != uint32_t(wantWidth) || image.height != uint32_t(wantHeight) ||
+      raw > uint64_t(bytes.size()) * kMaxDeflateRatio + 1024) {
     png_image_free(&image);
     return false;
   }
@@ -313,8 +408,6 @@ bool DecodePng(const std::string& bytes, std::vector<uint32_t>& pixels, int& wid
   }
   // A cut stream that libpng reads with a warning is still refused.
   const bool clean = (image.warning_or_error & PNG_IMAGE_ERROR) == 0 && image.message[0] == 0;
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
   png_image_free(&image);
   return clean;
 }
@@ -329,7 +422,7 @@ void JpegWarn(j_common_ptr info, int level) {
   if (level < 0) std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-bool DecodeJpeg(const std::string& bytes, std::vector<uint32_t>& pixels, int& width, int& height) {
+bool DecodeJpeg(const std::string& bytes, std::vector<uint32_t>& pixels, int wantWidth, int wantHeight) {
   jpeg_decompress_struct info{};
   JpegError error{};
   info.err = jpeg_std_error(&error.manager);
@@ -342,20 +435,21 @@ bool DecodeJpeg(const std::string& bytes, std::vector<uint32_t>& pixels, int& wi
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+  // The header is checked against the size asked before decoding starts.
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width != JDIMENSION(wantWidth) ||
+      info.image_height != JDIMENSION(wantHeight)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
-  if (info.output_width < 1 || info.output_height < 1 || info.output_width > kMaxSide ||
-      info.output_height > kMaxSide || info.output_components != 3) {
+  if (info.output_width != JDIMENSION(wantWidth) || info.output_height != JDIMENSION(wantHeight) ||
+      info.output_components != 3) {
     jpeg_destroy_decompress(&info);
     return false;
   }
-  width = static_cast<int>(info.output_width);
-  height = static_cast<int>(info.output_height);
-  pixels.assign(size_t(width) * height, 0);
+  const int width = wantWidth;
+  pixels.assign(size_t(width) * wantHeight, 0);
   row.resize(size_t(width) * 3);
   while (info.output_scanline < info.output_height) {
     unsigned char* line = row.data();
@@ -370,19 +464,50 @@ bool DecodeJpeg(const std::string& bytes, std::vector<uint32_t>& pixels, int& wi
   return true;
 }
 
-bool DecodeImage(const std::string& bytes, std::vector<uint32_t>& pixels, int& width, int& height) {
+// Decodes a PNG or JPEG answer of exactly the size asked: false for any
+// other size (checked from the header, before decoding), a cut or an
+// undecodable image.
+bool DecodeImage(const std::string& bytes, std::vector<uint32_t>& pixels, int wantWidth, int wantHeight) {
+  if (wantWidth < 1 || wantHeight < 1 || wantWidth > kMaxSide || wantHeight > kMaxSide) return false;
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
-    return DecodePng(bytes, pixels, width, height);
+    return DecodePng(bytes, pixels, wantWidth, wantHeight);
   if (bytes.size() >= 3 && std::memcmp(bytes.data(), "\xFF\xD8\xFF", 3) == 0)
-    return DecodeJpeg(bytes, pixels, width, height);
+    return DecodeJpeg(bytes, pixels, wantWidth, wantHeight);
   return false;
 }
 
 constexpr size_t kMaxTiles = 1024;
+// The most pixels one image may have (256 MB of 32-bit pixels).
+constexpr int64_t kMaxPixels = int64_t(1) << 26;
+
+// The date of a layer (days since 30 December 1899, the fraction the time
+// of day) as an ISO 8601 time for the TIME dimension; "" for none.
+std::string IsoTime(double date) {
+  if (!(date > 0) || date > 2958466) return "";  // up to the year 9999
+  const int64_t days = int64_t(std::floor(date));
+  int64_t seconds = std::llround((date - double(days)) * 86400);
+  int64_t z = days - 25569 + 719468 + seconds / 86400;  // days from 1970-01-01, shifted to 0000-03-01
+  seconds %= 86400;
+  const int64_t era = z / 146097, doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
+  const int64_t day = doy - (153 * mp + 2) / 5 + 1, month = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t year = yoe + era * 400 + (month <= 2);
+  char text[128];
+  if (seconds == 0)
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", (long long)year, (long long)month, (long long)day);
+  else
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", (long long)year,
+                  (long long)month, (long long)day, (long long)(seconds / 3600), (long long)(seconds / 60 % 60),
+                  (long long)(seconds % 60));
+  return text;
+}
 
 // An image of width x height pixels over the geodetic frame, sampled at the
 // pixel centres from the tiles of the nearest matrix; pixels outside the
-// matrix stay transparent. False when a tile cannot be had.
+// matrix stay transparent. The tiles are fetched one at a time and each is
+// dropped once its pixels are placed, so one image holds one decoded tile
+// at most beside itself. False when a tile cannot be had.
 bool TiledImage(const Layer& layer, const DFRAME& geo, int width, int height, std::vector<uint32_t>& image) {
   double xmin, ymin, xmax, ymax;
   PlaneBox(layer, geo, xmin, ymin, xmax, ymax);
@@ -391,47 +516,60 @@ bool TiledImage(const Layer& layer, const DFRAME& geo, int width, int height, st
   const TileMatrix* m = NearestMatrix(layer, std::sqrt(px * py));
   if (!m) return false;
   const double spanX = m->res * m->tileWidth, spanY = m->res * m->tileHeight;
-  struct Tile {
-    bool fetched = false;
-    std::vector<uint32_t> pixels;
-  };
-  std::map<std::pair<int64_t, int64_t>, Tile> tiles;
-  image.assign(size_t(width) * height, 0);
+  // The tile row and the row inside it of each image row (row -1: outside
+  // the matrix), and the same for the columns.
+  std::vector<int64_t> tileRow(size_t(height), -1), tileCol(size_t(width), -1);
+  std::vector<int> inRow(size_t(height), 0), inCol(size_t(width), 0);
+  std::vector<int64_t> rows, cols;
   for (int r = 0; r < height; ++r) {
     const double y = ymax - (r + 0.5) * py;
     const double fy = (m->y0 - y) / m->res;
     if (!(fy >= 0) || fy >= double(m->height) * m->tileHeight) continue;
     const int64_t row = int64_t(std::floor((m->y0 - y) / spanY));
-    const int iy = std::min(m->tileHeight - 1, std::max(0, int(std::floor(fy)) - int(row * m->tileHeight)));
-    for (int c = 0; c < width; ++c) {
-      const double x = xmin + (c + 0.5) * px;
-      const double fx = (x - m->x0) / m->res;
-      if (!(fx >= 0) || fx >= double(m->width) * m->tileWidth) continue;
-      const int64_t col = int64_t(std::floor((x - m->x0) / spanX));
-      const int ix = std::min(m->tileWidth - 1, std::max(0, int(std::floor(fx)) - int(col * m->tileWidth)));
-      Tile& tile = tiles[{row, col}];
-      if (!tile.fetched) {
-        if (tiles.size() > kMaxTiles) return false;
-        tile.fetched = true;
-        const std::string url = kstweb::RequestUrl(layer.url, {{"SERVICE", "WMTS"},
-                                                               {"REQUEST", "GetTile"},
-                                                               {"VERSION", "1.0.0"},
-                                                               {"LAYER", layer.layers},
-                                                               {"STYLE", layer.style},
-                                                               {"TILEMATRIXSET", layer.matrixSet},
-                                                               {"TILEMATRIX", m->id},
-                                                               {"TILEROW", std::to_string(row)},
-                                                               {"TILECOL", std::to_string(col)},
-                                                               {"FORMAT", layer.format}});
-        std::string body, type;
-        int w = 0, h = 0;
-        if (!kstweb::HttpGet(url, body, type) || kstweb::LooksLikeXml(body, type) ||
-            !DecodeImage(body, tile.pixels, w, h) || w != m->tileWidth || h != m->tileHeight)
-          return false;
-      }
-      image[size_t(r) * width + c] = tile.pixels[size_t(iy) * m->tileWidth + ix];
-    }
+    tileRow[size_t(r)] = row;
+    inRow[size_t(r)] = std::min(m->tileHeight - 1, std::max(0, int(std::floor(fy)) - int(row * m->tileHeight)));
+    if (rows.empty() || rows.back() != row) rows.push_back(row);
   }
+  for (int c = 0; c < width; ++c) {
+    const double x = xmin + (c + 0.5) * px;
+    const double fx = (x - m->x0) / m->res;
+    if (!(fx >= 0) || fx >= double(m->width) * m->tileWidth) continue;
+    const int64_t col = int64_t(std::floor((x - m->x0) / spanX));
+    tileCol[size_t(c)] = col;
+    inCol[size_t(c)] = std::min(m->tileWidth - 1, std::max(0, int(std::floor(fx)) - int(col * m->tileWidth)));
+    if (cols.empty() || cols.back() != col) cols.push_back(col);
+  }
+  if (rows.size() * cols.size() > kMaxTiles) return false;
+  image.assign(size_t(width) * height, 0);
+  const std::string time = IsoTime(layer.date);
+  std::vector<uint32_t> tile;
+  for (const int64_t row : rows)
+    for (const int64_t col : cols) {
+      std::vector<std::pair<std::string, std::string>> query = {{"SERVICE", "WMTS"},
+                                                                {"REQUEST", "GetTile"},
+                                                                {"VERSION", "1.0.0"},
+                                                                {"LAYER", layer.layers},
+                                                                {"STYLE", layer.style},
+                                                                {"TILEMATRIXSET", layer.matrixSet},
+                                                                {"TILEMATRIX", m->id},
+                                                                {"TILEROW", std::to_string(row)},
+                                                                {"TILECOL", std::to_string(col)},
+                                                                {"FORMAT", layer.format}};
+      if (!time.empty()) query.push_back({"TIME", time});
+      std::string body, type;
+      if (!kstweb::HttpGet(kstweb::RequestUrl(layer.url, query), body, type) || kstweb::LooksLikeXml(body, type) ||
+          !DecodeImage(body, tile, m->tileWidth, m->tileHeight))
+        return false;
+      body.clear();
+      body.shrink_to_fit();
+      for (int r = 0; r < height; ++r) {
+        if (tileRow[size_t(r)] != row) continue;
+        const uint32_t* source = tile.data() + size_t(inRow[size_t(r)]) * m->tileWidth;
+        uint32_t* target = image.data() + size_t(r) * width;
+        for (int c = 0; c < width; ++c)
+          if (tileCol[size_t(c)] == col) target[c] = source[inCol[size_t(c)]];
+      }
+    }
   return true;
 }
 
@@ -487,61 +625,73 @@ int64_t OpenWmts(const std::string& text) {
 }  // namespace
 
 MOLVAR_API int64_t wmsOpenWMSUn(const WCHAR* name) {
-  const std::string text = kstweb::ToUtf8(name);
-  if (Lower(text.substr(0, 5)) == "wmts#") return OpenWmts(text);
-  if (Lower(text.substr(0, 4)) != "wms#") return 0;
-  auto parms = kstweb::ParseConnection(text.substr(4));
-  if (parms.empty() || parms["layers"].empty()) return 0;
-  auto layer = std::make_unique<Layer>();
-  layer->name = text;
-  layer->url = parms["url"];
-  layer->layers = parms["layers"];
-  layer->styles = parms["styles"];
-  layer->format = parms.count("format") ? parms["format"] : "image/png";
-  if (parms.count("crs")) {
-    const std::string crs = Lower(parms["crs"]);
-    if (crs == "epsg:4326") layer->epsg = 4326;
-    else if (crs == "epsg:3857") layer->epsg = 3857;
-    else return 0;
-  }
-  std::string body, type;
-  const std::string url = kstweb::RequestUrl(
-      layer->url, {{"SERVICE", "WMS"}, {"VERSION", "1.3.0"}, {"REQUEST", "GetCapabilities"}});
-  if (!kstweb::HttpGet(url, body, type) || body.find("WMS_Capabilities") == std::string::npos) return 0;
-  layer->hasBorder = LayerBorder(body, FirstLayer(layer->layers), layer->border);
-  if (!layer->hasBorder) return 0;  // the service does not offer the layer
-  return Keep(std::move(layer));
+  return kstweb::Guard<int64_t>(0, [&]() -> int64_t {
+    const std::string text = kstweb::ToUtf8(name);
+    if (Lower(text.substr(0, 5)) == "wmts#") return OpenWmts(text);
+    if (Lower(text.substr(0, 4)) != "wms#") return 0;
+    auto parms = kstweb::ParseConnection(text.substr(4));
+    if (parms.empty() || parms["layers"].empty()) return 0;
+    auto layer = std::make_unique<Layer>();
+    layer->name = text;
+    layer->url = parms["url"];
+    layer->layers = parms["layers"];
+    layer->styles = parms["styles"];
+    layer->format = parms.count("format") ? parms["format"] : "image/png";
+    if (parms.count("crs")) {
+      const std::string crs = Lower(parms["crs"]);
+      if (crs == "epsg:4326") layer->epsg = 4326;
+      else if (crs == "epsg:3857") layer->epsg = 3857;
+      else return 0;
+    }
+    std::string body, type;
+    const std::string url = kstweb::RequestUrl(
+        layer->url, {{"SERVICE", "WMS"}, {"VERSION", "1.3.0"}, {"REQUEST", "GetCapabilities"}});
+    if (!kstweb::HttpGet(url, body, type)) return 0;
+    layer->hasBorder = LayerBorder(body, FirstLayer(layer->layers), layer->border);
+    if (!layer->hasBorder) return 0;  // the service does not offer the layer
+    return Keep(std::move(layer));
+  });
 }
 
 MOLVAR_API int32_t wmsPortalMenu(HMAP, void*, int32_t, int32_t) { return 0; }
 
 MOLVAR_API void wmsCloseWMS(int64_t handle) {
-  std::lock_guard<std::mutex> hold(lock);
-  layers.erase(handle);
+  kstweb::Guard([&] {
+    std::lock_guard<std::mutex> hold(lock);
+    layers.erase(handle);
+  });
 }
 
 MOLVAR_API void wmsCloseAll() {
-  std::lock_guard<std::mutex> hold(lock);
-  layers.clear();
+  kstweb::Guard([&] {
+    std::lock_guard<std::mutex> hold(lock);
+    layers.clear();
+  });
 }
 
 MOLVAR_API int32_t wmsCount() {
-  std::lock_guard<std::mutex> hold(lock);
-  return static_cast<int32_t>(layers.size());
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    return static_cast<int32_t>(layers.size());
+  });
 }
 
 MOLVAR_API int32_t wmsGetEPSGCode(int64_t handle) {
-  std::lock_guard<std::mutex> hold(lock);
-  const Layer* layer = Find(handle);
-  return layer ? layer->epsg : 0;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    const Layer* layer = Find(handle);
+    return layer ? layer->epsg : 0;
+  });
 }
 
 MOLVAR_API int32_t wmsGetBorder(int64_t handle, DFRAME* frame) {
-  std::lock_guard<std::mutex> hold(lock);
-  const Layer* layer = Find(handle);
-  if (!layer || !frame || !layer->hasBorder) return 0;
-  *frame = layer->border;
-  return 1;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    const Layer* layer = Find(handle);
+    if (!layer || !frame || !layer->hasBorder) return 0;
+    *frame = layer->border;
+    return 1;
+  });
 }
 
 MOLVAR_API int32_t wmsGetImage() { return 0; }
@@ -552,52 +702,61 @@ bool Map(const Layer& copy, const DFRAME& geo, int width, int height, std::vecto
          int& h) {
   std::string box;
   if (!RequestBox(copy, geo, box)) return false;
-  const std::string url = kstweb::RequestUrl(copy.url, {{"SERVICE", "WMS"},
-                                                        {"VERSION", "1.3.0"},
-                                                        {"REQUEST", "GetMap"},
-                                                        {"LAYERS", copy.layers},
-                                                        {"STYLES", copy.styles},
-                                                        {"CRS", "EPSG:" + std::to_string(copy.epsg)},
-                                                        {"BBOX", box},
-                                                        {"WIDTH", std::to_string(width)},
-                                                        {"HEIGHT", std::to_string(height)},
-                                                        {"FORMAT", copy.format},
-                                                        {"TRANSPARENT", "TRUE"}});
+  std::vector<std::pair<std::string, std::string>> query = {{"SERVICE", "WMS"},
+                                                            {"VERSION", "1.3.0"},
+                                                            {"REQUEST", "GetMap"},
+                                                            {"LAYERS", copy.layers},
+                                                            {"STYLES", copy.styles},
+                                                            {"CRS", "EPSG:" + std::to_string(copy.epsg)},
+                                                            {"BBOX", box},
+                                                            {"WIDTH", std::to_string(width)},
+                                                            {"HEIGHT", std::to_string(height)},
+                                                            {"FORMAT", copy.format},
+                                                            {"TRANSPARENT", "TRUE"}};
+  // The layer's date goes as the TIME dimension.
+  const std::string time = IsoTime(copy.date);
+  if (!time.empty()) query.push_back({"TIME", time});
+  const std::string url = kstweb::RequestUrl(copy.url, query);
   std::string body, type;
   if (!kstweb::HttpGet(url, body, type) || kstweb::LooksLikeXml(body, type)) return false;
-  return DecodeImage(body, pixels, w, h) && w == width && h == height;
+  if (!DecodeImage(body, pixels, width, height)) return false;
+  w = width;
+  h = height;
+  return true;
 }
 }  // namespace
 
 MOLVAR_API char* wmsGetImageEx(int64_t handle, RECT* rect, DFRAME* geo, DFRAME*, int32_t, double, HMAP, int32_t,
                                DIBCONTEXT*, int64_t control) {
-  auto* target = reinterpret_cast<Control*>(control);
-  if (!rect || !geo) return nullptr;
-  const int64_t width = int64_t(rect->right) - rect->left + 1, height = int64_t(rect->bottom) - rect->top + 1;
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
-  Layer copy;
-  {
+  return kstweb::Guard<char*>(nullptr, [&]() -> char* {
+    auto* target = reinterpret_cast<Control*>(control);
+    if (!rect || !geo) return nullptr;
+    const int64_t width = int64_t(rect->right) - rect->left + 1, height = int64_t(rect->bottom) - rect->top + 1;
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) return nullptr;
+    Layer copy;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      const Layer* layer = Find(handle);
+      if (!layer || !controls.count(target)) return nullptr;
+      copy = *layer;
+    }
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (copy.tiled) {
+      if (!TiledImage(copy, *geo, int(width), int(height), pixels)) return nullptr;
+      w = int(width);
+      h = int(height);
+    } else if (!Map(copy, *geo, int(width), int(height), pixels, w, h)) {
+      return nullptr;
+    }
     std::lock_guard<std::mutex> hold(lock);
-    const Layer* layer = Find(handle);
-    if (!layer || !controls.count(target)) return nullptr;
-    copy = *layer;
-  }
-  std::vector<uint32_t> pixels;
-  int w = 0, h = 0;
-  if (copy.tiled) {
-    if (!TiledImage(copy, *geo, int(width), int(height), pixels)) return nullptr;
-    w = int(width);
-    h = int(height);
-  } else if (!Map(copy, *geo, int(width), int(height), pixels, w, h)) {
-    return nullptr;
-  }
-  std::lock_guard<std::mutex> hold(lock);
-  if (!controls.count(target)) return nullptr;
-  target->image.swap(pixels);
-  target->layer = handle;
-  target->width = w;
-  target->height = h;
-  return reinterpret_cast<char*>(target->image.data());
+    if (!controls.count(target)) return nullptr;
+    target->image.swap(pixels);
+    target->layer = handle;
+    target->width = w;
+    target->height = h;
+    return reinterpret_cast<char*>(target->image.data());
+  });
 }
 
 
@@ -605,45 +764,55 @@ MOLVAR_API int32_t wmsGetError() { return 0; }
 // A WMS layer has no scales of its own: the display scale stands. A tiled
 // layer gives the scale of the matrix nearest to it.
 MOLVAR_API double wmsGetWMTSScale(int64_t handle, double scale) {
-  std::lock_guard<std::mutex> hold(lock);
-  const Layer* layer = Find(handle);
-  if (!layer) return 0;
-  if (!layer->tiled || !(scale > 0)) return scale;
-  double best = 0;
-  for (const TileMatrix& m : layer->matrices)
-    if (best == 0 || std::fabs(std::log(m.scale / scale)) < std::fabs(std::log(best / scale)) - 1e-9) best = m.scale;
-  return best > 0 ? best : scale;
+  return kstweb::Guard<double>(0.0, [&]() -> double {
+    std::lock_guard<std::mutex> hold(lock);
+    const Layer* layer = Find(handle);
+    if (!layer) return 0;
+    if (!layer->tiled || !(scale > 0)) return scale;
+    double best = 0;
+    for (const TileMatrix& m : layer->matrices)
+      if (best == 0 || std::fabs(std::log(m.scale / scale)) < std::fabs(std::log(best / scale)) - 1e-9) best = m.scale;
+    return best > 0 ? best : scale;
+  });
 }
 MOLVAR_API int32_t wmsGetImageSize() { return 0; }
 
 MOLVAR_API int32_t wmsGetImageSizeEx(int64_t handle, int32_t* width, int32_t* height, int64_t control) {
-  auto* target = reinterpret_cast<Control*>(control);
-  std::lock_guard<std::mutex> hold(lock);
-  if (!width || !height || !controls.count(target) || target->layer != handle || target->image.empty()) return 0;
-  *width = target->width;
-  *height = target->height;
-  return 1;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    auto* target = reinterpret_cast<Control*>(control);
+    std::lock_guard<std::mutex> hold(lock);
+    if (!width || !height || !controls.count(target) || target->layer != handle || target->image.empty()) return 0;
+    *width = target->width;
+    *height = target->height;
+    return 1;
+  });
 }
 
 MOLVAR_API int32_t wmsGetType(int64_t handle) {
-  std::lock_guard<std::mutex> hold(lock);
-  const Layer* layer = Find(handle);
-  return layer && layer->tiled ? 1 : 0;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    const Layer* layer = Find(handle);
+    return layer && layer->tiled ? 1 : 0;
+  });
 }
 MOLVAR_API int32_t wmsIsTranslate(int64_t) { return 0; }
 
 MOLVAR_API uint32_t wmsSetTransparentColor(int64_t handle, uint32_t colour) {
-  std::lock_guard<std::mutex> hold(lock);
-  Layer* layer = Find(handle);
-  if (!layer) return kNone;
-  layer->transparent = colour;
-  return colour;
+  return kstweb::Guard<uint32_t>(kNone, [&]() -> uint32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    Layer* layer = Find(handle);
+    if (!layer) return kNone;
+    layer->transparent = colour;
+    return colour;
+  });
 }
 
 MOLVAR_API uint32_t wmsGetTransparentColor(int64_t handle) {
-  std::lock_guard<std::mutex> hold(lock);
-  const Layer* layer = Find(handle);
-  return layer ? layer->transparent : kNone;
+  return kstweb::Guard<uint32_t>(kNone, [&]() -> uint32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    const Layer* layer = Find(handle);
+    return layer ? layer->transparent : kNone;
+  });
 }
 
 MOLVAR_API int32_t wmsEditWmsUn(intptr_t, WCHAR*, int32_t, int32_t) { return 0; }
@@ -651,59 +820,73 @@ MOLVAR_API int32_t wmsEditWmsUn(intptr_t, WCHAR*, int32_t, int32_t) { return 0; 
 MOLVAR_API void wmsClearCacheUn(const WCHAR*) {}
 
 MOLVAR_API int32_t wmsGetGeoportalDateTime(int64_t handle, double* date) {
-  std::lock_guard<std::mutex> hold(lock);
-  const Layer* layer = Find(handle);
-  if (!layer || !date) return 0;
-  *date = layer->date;
-  return 1;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    const Layer* layer = Find(handle);
+    if (!layer || !date) return 0;
+    *date = layer->date;
+    return 1;
+  });
 }
 
 MOLVAR_API int32_t wmsSetGeoportalDateTime(int64_t handle, double date) {
-  std::lock_guard<std::mutex> hold(lock);
-  Layer* layer = Find(handle);
-  if (!layer) return 0;
-  layer->date = date;
-  return 1;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    Layer* layer = Find(handle);
+    if (!layer) return 0;
+    layer->date = date;
+    return 1;
+  });
 }
 
 MOLVAR_API int32_t wmsGetPortalVersionUn(int64_t handle, WCHAR* buffer, int32_t size) {
-  std::lock_guard<std::mutex> hold(lock);
-  const Layer* layer = Find(handle);
-  return layer && kstweb::PutUtf16(layer->version, buffer, size) ? 1 : 0;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    const Layer* layer = Find(handle);
+    return layer && kstweb::PutUtf16(layer->version, buffer, size) ? 1 : 0;
+  });
 }
 
 MOLVAR_API int32_t wmsSetPortalVersionUn(int64_t handle, const WCHAR* text) {
-  std::lock_guard<std::mutex> hold(lock);
-  Layer* layer = Find(handle);
-  if (!layer || !text) return 0;
-  layer->version = kstweb::ToUtf8(text);
-  return 1;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    Layer* layer = Find(handle);
+    if (!layer || !text) return 0;
+    layer->version = kstweb::ToUtf8(text);
+    return 1;
+  });
 }
 
 MOLVAR_API int32_t wmsShowGeoportalDateTimeDialog(intptr_t, intptr_t) { return 0; }
 
 // The short name: the layer list of the connection text.
 MOLVAR_API int32_t wmsGetShortNameUn(const WCHAR* name, WCHAR* buffer, int32_t size) {
-  const std::string text = kstweb::ToUtf8(name);
-  const size_t hash = text.find('#');
-  if (hash == std::string::npos) return 0;
-  auto parms = kstweb::ParseConnection(text.substr(hash + 1));
-  const std::string shortName = parms.empty() ? "" : parms[parms.count("layers") ? "layers" : "layer"];
-  if (shortName.empty()) return 0;
-  return kstweb::PutUtf16(shortName, buffer, size) ? 1 : 0;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    const std::string text = kstweb::ToUtf8(name);
+    const size_t hash = text.find('#');
+    if (hash == std::string::npos) return 0;
+    auto parms = kstweb::ParseConnection(text.substr(hash + 1));
+    const std::string shortName = parms.empty() ? "" : parms[parms.count("layers") ? "layers" : "layer"];
+    if (shortName.empty()) return 0;
+    return kstweb::PutUtf16(shortName, buffer, size) ? 1 : 0;
+  });
 }
 
 MOLVAR_API void wmsDeleteControl(int64_t control) {
-  auto* target = reinterpret_cast<Control*>(control);
-  std::lock_guard<std::mutex> hold(lock);
-  if (controls.erase(target)) delete target;
+  kstweb::Guard([&] {
+    auto* target = reinterpret_cast<Control*>(control);
+    std::lock_guard<std::mutex> hold(lock);
+    if (controls.erase(target)) delete target;
+  });
 }
 
 MOLVAR_API int64_t wmsCreateControl() {
-  auto* control = new Control;
-  std::lock_guard<std::mutex> hold(lock);
-  controls.insert(control);
-  return reinterpret_cast<int64_t>(control);
+  return kstweb::Guard<int64_t>(0, [&]() -> int64_t {
+    auto* control = new Control;
+    std::lock_guard<std::mutex> hold(lock);
+    controls.insert(control);
+    return reinterpret_cast<int64_t>(control);
+  });
 }
 
 // ---- tile stores ----
@@ -780,73 +963,82 @@ Store* FindStore(int64_t connect) {
 }  // namespace
 
 MOLVAR_API int64_t wmsCreateSQLiteConnect(const WCHAR* path, int32_t zoom, int32_t width, int32_t height) {
-  if (!path) return 0;
-  return reinterpret_cast<int64_t>(Connect(kstweb::ToUtf8(path), zoom, width, height));
+  return kstweb::Guard<int64_t>(0, [&]() -> int64_t {
+    if (!path) return 0;
+    return reinterpret_cast<int64_t>(Connect(kstweb::ToUtf8(path), zoom, width, height));
+  });
 }
 
 MOLVAR_API int32_t wmsGetSQLiteMtwParams(int64_t connect, void* buildRecord, void* projectionRecord) {
-  // BUILDMTW as the matrices of the library define it (136 bytes).
-#pragma pack(push, 4)
-  struct Build {
-    uint32_t RecordLength, SkipSpaceCheck;
-    double LocationX, LocationY, WidthMeters, HeightMeters, MeterInElement;
-    uint32_t ElementBytes, HeightUnit, MtrType, UserLabel;
-    int32_t Scale;
-    uint8_t rest[136 - 68];
-  };
-#pragma pack(pop)
-  static_assert(sizeof(Build) == 136, "BUILDMTW");
-  std::lock_guard<std::mutex> hold(lock);
-  Store* store = FindStore(connect);
-  if (!store || !buildRecord || !projectionRecord) return 0;
-  Build build{};
-  const double resolution = MetaNumber(*store, "resolution", 0) * double(int64_t(1) << (store->maxZoom - store->zoom));
-  build.RecordLength = sizeof build;
-  build.SkipSpaceCheck = 1;
-  build.LocationX = MetaNumber(*store, "x", 0);
-  build.LocationY = MetaNumber(*store, "y", 0);
-  build.WidthMeters = resolution * double(store->width);
-  build.HeightMeters = resolution * double(store->height);
-  build.MeterInElement = resolution;
-  build.ElementBytes = 2;
-  build.HeightUnit = uint32_t(std::min(3.0, std::max(0.0, MetaNumber(*store, "unit", 0))));
-  build.Scale = int32_t(MetaNumber(*store, "scale", 100000));
-  std::memcpy(buildRecord, &build, sizeof build);
-  MTRPROJECTIONDATA projection{};
-  projection.Length = sizeof projection;
-  projection.MapType = int32_t(MetaNumber(*store, "maptype", -1));
-  projection.ProjectionType = int32_t(MetaNumber(*store, "projection", 0));
-  projection.EllipsoideKind = int32_t(MetaNumber(*store, "ellipsoid", 0));
-  projection.HeightSystem = int32_t(MetaNumber(*store, "heightsystem", 0));
-  projection.CoordinateSystem = int32_t(MetaNumber(*store, "coordinatesystem", 0));
-  projection.ZoneNumber = int32_t(MetaNumber(*store, "zone", 0));
-  projection.AxisMeridian = MetaNumber(*store, "axismeridian", 0);
-  projection.MainPointParallel = MetaNumber(*store, "mainparallel", 0);
-  projection.FirstMainParallel = MetaNumber(*store, "firstparallel", 0);
-  projection.SecondMainParallel = MetaNumber(*store, "secondparallel", 0);
-  projection.FalseEasting = MetaNumber(*store, "falseeasting", 0);
-  projection.FalseNorthing = MetaNumber(*store, "falsenorthing", 0);
-  projection.ScaleFactor = MetaNumber(*store, "scalefactor", 1);
-  std::memcpy(projectionRecord, &projection, sizeof projection);
-  return 1;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    // BUILDMTW as the matrices of the library define it (136 bytes).
+  #pragma pack(push, 4)
+    struct Build {
+      uint32_t RecordLength, SkipSpaceCheck;
+      double LocationX, LocationY, WidthMeters, HeightMeters, MeterInElement;
+      uint32_t ElementBytes, HeightUnit, MtrType, UserLabel;
+      int32_t Scale;
+      uint8_t rest[136 - 68];
+    };
+  #pragma pack(pop)
+    static_assert(sizeof(Build) == 136, "BUILDMTW");
+    std::lock_guard<std::mutex> hold(lock);
+    Store* store = FindStore(connect);
+    if (!store || !buildRecord || !projectionRecord) return 0;
+    Build build{};
+    const double resolution =
+        MetaNumber(*store, "resolution", 0) * double(int64_t(1) << (store->maxZoom - store->zoom));
+    build.RecordLength = sizeof build;
+    build.SkipSpaceCheck = 1;
+    build.LocationX = MetaNumber(*store, "x", 0);
+    build.LocationY = MetaNumber(*store, "y", 0);
+    build.WidthMeters = resolution * double(store->width);
+    build.HeightMeters = resolution * double(store->height);
+    build.MeterInElement = resolution;
+    build.ElementBytes = 2;
+    build.HeightUnit = uint32_t(std::min(3.0, std::max(0.0, MetaNumber(*store, "unit", 0))));
+    build.Scale = int32_t(MetaNumber(*store, "scale", 100000));
+    std::memcpy(buildRecord, &build, sizeof build);
+    MTRPROJECTIONDATA projection{};
+    projection.Length = sizeof projection;
+    projection.MapType = int32_t(MetaNumber(*store, "maptype", -1));
+    projection.ProjectionType = int32_t(MetaNumber(*store, "projection", 0));
+    projection.EllipsoideKind = int32_t(MetaNumber(*store, "ellipsoid", 0));
+    projection.HeightSystem = int32_t(MetaNumber(*store, "heightsystem", 0));
+    projection.CoordinateSystem = int32_t(MetaNumber(*store, "coordinatesystem", 0));
+    projection.ZoneNumber = int32_t(MetaNumber(*store, "zone", 0));
+    projection.AxisMeridian = MetaNumber(*store, "axismeridian", 0);
+    projection.MainPointParallel = MetaNumber(*store, "mainparallel", 0);
+    projection.FirstMainParallel = MetaNumber(*store, "firstparallel", 0);
+    projection.SecondMainParallel = MetaNumber(*store, "secondparallel", 0);
+    projection.FalseEasting = MetaNumber(*store, "falseeasting", 0);
+    projection.FalseNorthing = MetaNumber(*store, "falsenorthing", 0);
+    projection.ScaleFactor = MetaNumber(*store, "scalefactor", 1);
+    std::memcpy(projectionRecord, &projection, sizeof projection);
+    return 1;
+  });
 }
 
 MOLVAR_API void wmsDeleteSQLiteConnect(int64_t connect) {
-  std::lock_guard<std::mutex> hold(lock);
-  Store* store = FindStore(connect);
-  if (!store) return;
-  stores.erase(store);
-  sqlite3_close(store->db);
-  delete store;
+  kstweb::Guard([&] {
+    std::lock_guard<std::mutex> hold(lock);
+    Store* store = FindStore(connect);
+    if (!store) return;
+    stores.erase(store);
+    sqlite3_close(store->db);
+    delete store;
+  });
 }
 
 MOLVAR_API int32_t wmsGetSQLiteMatrixRange(int64_t connect, double* highest, double* lowest) {
-  std::lock_guard<std::mutex> hold(lock);
-  Store* store = FindStore(connect);
-  if (!store || !highest || !lowest || !store->meta.count("min") || !store->meta.count("max")) return 0;
-  *highest = MetaNumber(*store, "max", 0);
-  *lowest = MetaNumber(*store, "min", 0);
-  return *highest >= *lowest ? 1 : 0;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    Store* store = FindStore(connect);
+    if (!store || !highest || !lowest || !store->meta.count("min") || !store->meta.count("max")) return 0;
+    *highest = MetaNumber(*store, "max", 0);
+    *lowest = MetaNumber(*store, "min", 0);
+    return *highest >= *lowest ? 1 : 0;
+  });
 }
 
 // Block (row, column) of the connection's zoom: its width x height 16-bit
@@ -854,42 +1046,46 @@ MOLVAR_API int32_t wmsGetSQLiteMatrixRange(int64_t connect, double* highest, dou
 // delivered, 0 when the length does not fit the block or the tile is bad.
 MOLVAR_API int32_t wmsGetSQLiteMatrixBlock(int64_t connect, char* buffer, int32_t length, double, int32_t row,
                                            int32_t column) {
-  std::lock_guard<std::mutex> hold(lock);
-  Store* store = FindStore(connect);
-  if (!store || !buffer || row < 0 || column < 0) return 0;
-  const int64_t w = std::min<int64_t>(kTile, store->width - int64_t(column) * kTile);
-  const int64_t h = std::min<int64_t>(kTile, store->height - int64_t(row) * kTile);
-  if (w < 1 || h < 1 || int64_t(length) != w * h * 2) return 0;
-  sqlite3_stmt* query = nullptr;
-  if (sqlite3_prepare_v2(store->db, "SELECT data FROM tiles WHERE zoom = ?1 AND row = ?2 AND col = ?3", -1, &query,
-                         nullptr) != SQLITE_OK) {
-    sqlite3_finalize(query);
-    return 0;
-  }
-  sqlite3_bind_int(query, 1, store->zoom);
-  sqlite3_bind_int(query, 2, row);
-  sqlite3_bind_int(query, 3, column);
-  int32_t result = 0;
-  const int step = sqlite3_step(query);
-  if (step == SQLITE_ROW) {
-    const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(query, 0));
-    if (data && sqlite3_column_bytes(query, 0) == kTile * kTile * 2) {
-      for (int64_t r = 0; r < h; ++r) std::memcpy(buffer + r * w * 2, data + r * kTile * 2, size_t(w * 2));
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    Store* store = FindStore(connect);
+    if (!store || !buffer || row < 0 || column < 0) return 0;
+    const int64_t w = std::min<int64_t>(kTile, store->width - int64_t(column) * kTile);
+    const int64_t h = std::min<int64_t>(kTile, store->height - int64_t(row) * kTile);
+    if (w < 1 || h < 1 || int64_t(length) != w * h * 2) return 0;
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(store->db, "SELECT data FROM tiles WHERE zoom = ?1 AND row = ?2 AND col = ?3", -1, &query,
+                           nullptr) != SQLITE_OK) {
+      sqlite3_finalize(query);
+      return 0;
+    }
+    sqlite3_bind_int(query, 1, store->zoom);
+    sqlite3_bind_int(query, 2, row);
+    sqlite3_bind_int(query, 3, column);
+    int32_t result = 0;
+    const int step = sqlite3_step(query);
+    if (step == SQLITE_ROW) {
+      const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(query, 0));
+      if (data && sqlite3_column_bytes(query, 0) == kTile * kTile * 2) {
+        for (int64_t r = 0; r < h; ++r) std::memcpy(buffer + r * w * 2, data + r * kTile * 2, size_t(w * 2));
+        result = length;
+      }
+    } else if (step == SQLITE_DONE) {
+      auto* out = reinterpret_cast<int16_t*>(buffer);
+      for (int64_t i = 0; i < w * h; ++i) out[i] = kEmptyHeight;
       result = length;
     }
-  } else if (step == SQLITE_DONE) {
-    auto* out = reinterpret_cast<int16_t*>(buffer);
-    for (int64_t i = 0; i < w * h; ++i) out[i] = kEmptyHeight;
-    result = length;
-  }
-  sqlite3_finalize(query);
-  return result;
+    sqlite3_finalize(query);
+    return result;
+  });
 }
 
 MOLVAR_API int32_t wmsGetSQLiteMatrixZoom(int64_t connect) {
-  std::lock_guard<std::mutex> hold(lock);
-  Store* store = FindStore(connect);
-  return store ? store->zoom : 0;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    std::lock_guard<std::mutex> hold(lock);
+    Store* store = FindStore(connect);
+    return store ? store->zoom : 0;
+  });
 }
 
 namespace {
@@ -914,27 +1110,31 @@ std::string BirLine(const WCHAR* path) {
 }  // namespace
 
 MOLVAR_API int32_t wmsGetBirFileType(const WCHAR* path) {
-  if (!path) return 0;
-  if (IsSqlite(kstweb::ToUtf8(path))) {
-    const int64_t store = wmsCreateSQLiteConnect(path, 0, kTile, kTile);
-    wmsDeleteSQLiteConnect(store);
-    return store ? 2 : 0;
-  }
-  const std::string line = Lower(BirLine(path));
-  return line.rfind("wms#", 0) == 0 || line.rfind("wmts#", 0) == 0 ? 1 : 0;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    if (!path) return 0;
+    if (IsSqlite(kstweb::ToUtf8(path))) {
+      const int64_t store = wmsCreateSQLiteConnect(path, 0, kTile, kTile);
+      wmsDeleteSQLiteConnect(store);
+      return store ? 2 : 0;
+    }
+    const std::string line = Lower(BirLine(path));
+    return line.rfind("wms#", 0) == 0 || line.rfind("wmts#", 0) == 0 ? 1 : 0;
+  });
 }
 
 MOLVAR_API int32_t wmsGetBirGeoportalString(const WCHAR* path, WCHAR* buffer, int32_t size) {
-  if (!buffer || size < 2) return 0;
-  buffer[0] = 0;
-  const std::string line = BirLine(path);
-  const std::string lower = Lower(line);
-  if (lower.rfind("wms#", 0) != 0 && lower.rfind("wmts#", 0) != 0) return 0;
-  if (!kstweb::PutUtf16(line, buffer, size)) {
-    buffer[0] = 0;  // a name cut short would open another layer
-    return 0;
-  }
-  return 1;
+  return kstweb::Guard<int32_t>(0, [&]() -> int32_t {
+    if (!buffer || size < 2) return 0;
+    buffer[0] = 0;
+    const std::string line = BirLine(path);
+    const std::string lower = Lower(line);
+    if (lower.rfind("wms#", 0) != 0 && lower.rfind("wmts#", 0) != 0) return 0;
+    if (!kstweb::PutUtf16(line, buffer, size)) {
+      buffer[0] = 0;  // a name cut short would open another layer
+      return 0;
+    }
+    return 1;
+  });
 }
 
 MOLVAR_API int32_t wmsSaveBufToBmpFile() { return 0; }

@@ -1,9 +1,10 @@
 // Our WCS client library, loaded as "VOLNIK64.DLL" (libvolnik64.so): a
-// layer "WCS#url=...&coverage=..." (optionally "crs", an EPSG code for
-// wcsGetEPSGCode, default 4326) is fetched with a WCS 2.0.1 GetCoverage as a
-// GeoTIFF into a local file, and its values become a height matrix
-// ("<layer file>.mtw", metres, 32-bit elements in centimetres) beside it,
-// which wcsGetRealName names; the block container opens that matrix. The
+// layer "WCS#url=...&coverage=..." is fetched once, at its first use while
+// the library is loaded, with a WCS 2.0.1 GetCoverage as a GeoTIFF into a
+// local file, and its values become a height matrix ("<layer file>.mtw",
+// metres, 32-bit elements in centimetres) beside it, which wcsGetRealName
+// names; the block container opens that matrix, and wcsGetEPSGCode gives the
+// coverage's own system. The
 // GeoTIFF must be uncompressed, in strips, one sample of 8, 16 or 32 bits
 // (integers or floats), georeferenced by a tie point and pixel scale in a
 // projected EPSG system that the library knows; its GDAL no-data value
@@ -11,7 +12,13 @@
 //
 // It links the library (libkestrum64.so) for the EPSG systems and the
 // matrix file, as an outside program would.
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -40,22 +47,31 @@ std::map<std::string, std::string> Parms(const std::string& name) {
 
 // ---- the coverage as a height matrix ----
 
+// A coverage read in place from the fetched TIFF: its declared size, strips
+// and georeference are checked against the bytes received before anything
+// is made of it, so a header that declares more than the answer holds
+// allocates nothing.
 struct Coverage {
   int64_t width = 0, height = 0;
-  std::vector<double> values;  // rows top first
-  std::vector<bool> empty;
   double x0 = 0, top = 0, sx = 0, sy = 0;  // west edge, north edge, pixel sizes
   int epsg = 0;
+  // The place of each row in the answer, the sample's size and format.
+  std::vector<size_t> rows;
+  int bytes = 0, format = 1;
+  double noData = NAN;
 };
 
 class TiffReader {
  public:
   explicit TiffReader(const std::string& bytes) : b_(bytes) {}
   bool Read(Coverage& out);
+  // The value at a row and column of a coverage that Read accepted; false
+  // for an empty element.
+  bool Value(const Coverage& c, int64_t row, int64_t column, double& value) const;
 
  private:
   uint64_t U(size_t at, int size) const {
-    if (at + size > b_.size()) throw 0;
+    if (at > b_.size() || size_t(size) > b_.size() - at) throw 0;
     uint64_t v = 0;
     for (int i = 0; i < size; ++i) {
       const uint64_t byte = static_cast<unsigned char>(b_[at + (little_ ? i : size - 1 - i)]);
@@ -78,8 +94,10 @@ std::vector<double> TiffReader::Values(uint16_t tag) const {
   const uint32_t count = it->second.second.first;
   const size_t at = it->second.second.second;
   const int size = type == 3 ? 2 : type == 4 ? 4 : type == 12 ? 8 : type == 16 ? 8 : 0;
-  if (!size || count > uint32_t(100000000 / size)) return {};
+  // The values must lie in the answer: a count never sizes more than it holds.
+  if (!size || at > b_.size() || uint64_t(count) * size > b_.size() - at) return {};
   std::vector<double> out;
+  out.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint64_t raw = U(at + size_t(i) * size, size);
     if (type == 12) {
@@ -98,7 +116,7 @@ std::string TiffReader::Text(uint16_t tag) const {
   if (it == tags_.end() || it->second.first != 2) return "";
   const uint32_t count = it->second.second.first;
   const size_t at = it->second.second.second;
-  if (at + count > b_.size()) return "";
+  if (at > b_.size() || count > b_.size() - at) return "";
   return std::string(b_.data() + at, strnlen(b_.data() + at, count));
 }
 
@@ -109,6 +127,7 @@ bool TiffReader::Read(Coverage& out) {
     if (U(2, 2) != 42) return false;
     const size_t ifd = size_t(U(4, 4));
     const uint64_t entries = U(ifd, 2);
+    if (entries * 12 > b_.size()) return false;
     for (uint64_t e = 0; e < entries; ++e) {
       const size_t at = ifd + 2 + size_t(e) * 12;
       const uint16_t tag = uint16_t(U(at, 2)), type = uint16_t(U(at + 2, 2));
@@ -121,45 +140,36 @@ bool TiffReader::Read(Coverage& out) {
       auto v = Values(tag);
       return v.empty() ? fallback : v[0];
     };
-    out.width = int64_t(one(256, 0));
-    out.height = int64_t(one(257, 0));
+    const double width = one(256, 0), height = one(257, 0);
     const int bits = int(one(258, 1));
-    const int format = int(one(339, 1));
-    if (out.width < 1 || out.height < 1 || out.width * out.height > (int64_t(1) << 28) || one(259, 1) != 1 ||
-        one(277, 1) != 1 || tags_.count(322) || !(bits == 8 || bits == 16 || bits == 32) ||
-        (format == 3 && bits != 32) || format < 1 || format > 3)
+    out.format = int(one(339, 1));
+    if (!(width >= 1 && height >= 1 && width <= 1e9 && height <= 1e9) || one(259, 1) != 1 || one(277, 1) != 1 ||
+        tags_.count(322) || !(bits == 8 || bits == 16 || bits == 32) || (out.format == 3 && bits != 32) ||
+        out.format < 1 || out.format > 3)
       return false;
+    out.width = int64_t(width);
+    out.height = int64_t(height);
+    out.bytes = bits / 8;
+    // Every row must lie inside its strip and every strip inside the
+    // answer: the declared size cannot exceed the bytes received.
+    const uint64_t rowBytes = uint64_t(out.width) * uint64_t(out.bytes);
+    if (rowBytes > b_.size() || uint64_t(out.height) > b_.size() / rowBytes) return false;
     const auto offsets = Values(273), counts = Values(279);
-    const int64_t rowsPerStrip = int64_t(one(278, double(out.height)));
-    if (offsets.empty() || offsets.size() != counts.size() || rowsPerStrip < 1) return false;
-    const std::string noData = Text(42113);
-    char* end = nullptr;
-    const double empty = noData.empty() ? NAN : std::strtod(noData.c_str(), &end);
-    const int bytes = bits / 8;
-    out.values.assign(size_t(out.width * out.height), 0);
-    out.empty.assign(out.values.size(), false);
+    const double perStrip = one(278, double(out.height));
+    if (offsets.empty() || offsets.size() != counts.size() || !(perStrip >= 1)) return false;
+    const int64_t rowsPerStrip = perStrip >= double(out.height) ? out.height : int64_t(perStrip);
+    if (uint64_t((out.height + rowsPerStrip - 1) / rowsPerStrip) > offsets.size()) return false;
+    out.rows.assign(size_t(out.height), 0);
     for (int64_t r = 0; r < out.height; ++r) {
       const size_t strip = size_t(r / rowsPerStrip);
-      if (strip >= offsets.size()) return false;
-      const size_t rowStart = size_t(offsets[strip]) + size_t((r % rowsPerStrip) * out.width * bytes);
-      if (rowStart + size_t(out.width * bytes) > size_t(offsets[strip] + counts[strip])) return false;
-      for (int64_t c = 0; c < out.width; ++c) {
-        const uint64_t raw = U(rowStart + size_t(c * bytes), bytes);
-        double v;
-        if (format == 3) {
-          float f;
-          const uint32_t word = uint32_t(raw);
-          std::memcpy(&f, &word, 4);
-          v = f;
-        } else if (format == 2) {
-          v = bits == 8 ? double(int8_t(raw)) : bits == 16 ? double(int16_t(raw)) : double(int32_t(raw));
-        } else {
-          v = double(raw);
-        }
-        out.values[size_t(r * out.width + c)] = v;
-        out.empty[size_t(r * out.width + c)] = !std::isfinite(v) || v == empty;
-      }
+      const double stripStart = offsets[strip], stripEnd = offsets[strip] + counts[strip];
+      if (stripEnd > double(b_.size())) return false;
+      const double rowStart = stripStart + double(r % rowsPerStrip) * double(rowBytes);
+      if (rowStart + double(rowBytes) > stripEnd) return false;
+      out.rows[size_t(r)] = size_t(rowStart);
     }
+    const std::string noData = Text(42113);
+    out.noData = noData.empty() ? NAN : std::strtod(noData.c_str(), nullptr);
     const auto scale = Values(33550), tie = Values(33922), keys = Values(34735);
     if (scale.size() < 2 || tie.size() < 6 || keys.size() < 4 || !(scale[0] > 0) || !(scale[1] > 0)) return false;
     out.sx = scale[0];
@@ -167,16 +177,34 @@ bool TiffReader::Read(Coverage& out) {
     out.x0 = tie[3] - tie[0] * out.sx;
     out.top = tie[4] + tie[1] * out.sy;
     for (size_t k = 4; k + 3 < keys.size(); k += 4)
-      if (keys[k] == 3072 && keys[k + 1] == 0) out.epsg = int(keys[k + 3]);
+      if ((keys[k] == 3072 || (keys[k] == 2048 && out.epsg == 0)) && keys[k + 1] == 0 && keys[k + 3] < 1e6)
+        out.epsg = int(keys[k + 3]);
     return out.epsg > 0;
   } catch (int) {
     return false;
   }
 }
 
+bool TiffReader::Value(const Coverage& c, int64_t row, int64_t column, double& value) const {
+  const uint64_t raw = U(c.rows[size_t(row)] + size_t(column) * c.bytes, c.bytes);
+  if (c.format == 3) {
+    float f;
+    const uint32_t word = uint32_t(raw);
+    std::memcpy(&f, &word, 4);
+    value = f;
+  } else if (c.format == 2) {
+    value = c.bytes == 1 ? double(int8_t(raw)) : c.bytes == 2 ? double(int16_t(raw)) : double(int32_t(raw));
+  } else {
+    value = double(raw);
+  }
+  return std::isfinite(value) && value != c.noData;
+}
+
 // Writes the coverage as a height matrix: false when its system is not a
-// projected one the library knows or the matrix cannot be written.
-bool WriteMatrix(const Coverage& coverage, const std::string& path) {
+// projected one the library knows or the matrix cannot be written. The
+// matrix is made in a private folder beside the path and renamed over it
+// when complete, so a failed or cut write leaves what was there.
+bool WriteMatrix(const TiffReader& reader, const Coverage& coverage, const std::string& path) {
   MAPREGISTEREX reg{};
   DATUMPARAM datum{};
   ELLIPSOIDPARAM ellipsoid{};
@@ -213,79 +241,131 @@ bool WriteMatrix(const Coverage& coverage, const std::string& path) {
   build.ElementBytes = 4;
   build.HeightUnit = 2;  // centimetres
   build.Scale = reg.Scale > 0 ? reg.Scale : 100000;
-  std::remove(path.c_str());
+  if (coverage.height > INT32_MAX || coverage.width > INT32_MAX) return false;
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return false;
+  std::string folder = path.substr(0, slash + 1) + ".wcsXXXXXX";
+  if (!::mkdtemp(folder.data())) return false;
+  const std::string temp = folder + "/coverage.mtw";
   const std::vector<char16_t> wide = [&] {
-    std::vector<char16_t> w(path.size() + 1, 0);
-    kstweb::PutUtf16(path, w.data(), int(w.size() * 2));
+    std::vector<char16_t> w(temp.size() + 1, 0);
+    kstweb::PutUtf16(temp, w.data(), int(w.size() * 2));
     return w;
   }();
   bool written;
   {
     kst::TMtr matrix;
     written = matrix.Create(wide.data(), &build, &projection) != 0;
+    double value = 0;
     for (int64_t r = 0; written && r < coverage.height; ++r)
-      for (int64_t c = 0; written && c < coverage.width; ++c) {
-        const size_t i = size_t(r * coverage.width + c);
-        if (!coverage.empty[i]) written = matrix.PutPointHight(coverage.values[i], int(r), int(c)) != 0;
-      }
+      for (int64_t c = 0; written && c < coverage.width; ++c)
+        if (reader.Value(coverage, r, c, value)) written = matrix.PutPointHight(value, int(r), int(c)) != 0;
     matrix.Close();
   }
-  if (!written) std::remove(path.c_str());
+  written = written && ::rename(temp.c_str(), path.c_str()) == 0;
+  // Whatever else the matrix left beside it goes with the folder.
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (dirent* entry = ::readdir(dir))
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+        ::unlink((folder + "/" + entry->d_name).c_str());
+    ::closedir(dir);
+  }
+  ::rmdir(folder.c_str());
   return written;
 }
 
-std::string Fetch(const std::string& name) {
+// What a coverage became: its matrix file and the EPSG code of its own
+// system.
+struct Fetched {
+  std::string matrix;
+  int epsg = 0;
+};
+
+// The coverages fetched while the library is loaded, by layer name: each is
+// fetched once, and its matrix, which documents hold open, is never written
+// again while they may hold it.
+std::mutex fetchLock;
+std::map<std::string, Fetched> fetched;
+
+Fetched FetchOnce(const std::string& name) {
   auto parms = Parms(name);
-  if (parms.empty()) return "";
+  if (parms.empty()) return {};
   std::string body, type;
   const std::string url = kstweb::RequestUrl(parms["url"], {{"SERVICE", "WCS"},
                                                            {"VERSION", "2.0.1"},
                                                            {"REQUEST", "GetCoverage"},
                                                            {"COVERAGEID", parms["coverage"]},
                                                            {"FORMAT", "image/tiff"}});
-  if (!kstweb::HttpGet(url, body, type)) return "";
+  if (!kstweb::HttpGet(url, body, type)) return {};
   const bool tiff = body.size() > 8 && (std::memcmp(body.data(), "II*\0", 4) == 0 ||
                                         std::memcmp(body.data(), "MM\0*", 4) == 0);
-  if (!tiff) return "";
-  const std::string path = kstweb::CacheFile(name, ".tif");
-  if (path.empty() || !kstweb::WriteWhole(path, body)) return "";
+  if (!tiff) return {};
   Coverage coverage;
-  const std::string matrix = kstweb::CacheFile(name, ".mtw");
-  if (!TiffReader(body).Read(coverage) || !WriteMatrix(coverage, matrix)) return "";
-  return matrix;
+  TiffReader reader(body);
+  if (!reader.Read(coverage)) return {};
+  const std::string path = kstweb::CacheFile(name, ".tif");
+  if (path.empty() || !kstweb::WriteWhole(path, body)) return {};
+  Fetched result;
+  result.matrix = kstweb::CacheFile(name, ".mtw");
+  result.epsg = coverage.epsg;
+  if (!WriteMatrix(reader, coverage, result.matrix)) return {};
+  return result;
+}
+
+// The coverage of a layer name, fetched at its first use; a failed fetch is
+// tried again at the next.
+Fetched Fetch(const std::string& name) {
+  std::lock_guard<std::mutex> hold(fetchLock);
+  auto it = fetched.find(name);
+  if (it != fetched.end() && ::access(it->second.matrix.c_str(), F_OK) == 0) return it->second;
+  Fetched result = FetchOnce(name);
+  if (!result.matrix.empty()) fetched[name] = result;
+  return result;
 }
 
 }  // namespace
 
 VOLNIK_API int64_t wcsOpenWCS(const WCHAR* name) {
-  const std::string text = kstweb::ToUtf8(name);
-  if (Parms(text).empty()) return 0;
-  return layers.Add(text);
+  return kstweb::Guard(int64_t(0), [&] {
+    const std::string text = kstweb::ToUtf8(name);
+    if (Parms(text).empty()) return int64_t(0);
+    return layers.Add(text);
+  });
 }
 
-VOLNIK_API void wcsCloseWCS(int64_t handle) { layers.Remove(handle); }
+VOLNIK_API void wcsCloseWCS(int64_t handle) {
+  kstweb::Guard([&] { layers.Remove(handle); });
+}
 
-VOLNIK_API void wcsCloseAll() { layers.Clear(); }
+VOLNIK_API void wcsCloseAll() {
+  kstweb::Guard([&] {
+    layers.Clear();
+    std::lock_guard<std::mutex> hold(fetchLock);
+    fetched.clear();
+  });
+}
 
-VOLNIK_API int32_t wcsCount() { return layers.Count(); }
+VOLNIK_API int32_t wcsCount() { return kstweb::Guard(0, [&] { return layers.Count(); }); }
 
 VOLNIK_API int32_t wcsGetRealName(const WCHAR* name, WCHAR* buffer, int32_t size) {
   if (!buffer || size < 2) return 0;
-  return kstweb::PutRealName(Fetch(kstweb::ToUtf8(name)), buffer, size);
+  buffer[0] = 0;
+  return kstweb::Guard(0, [&] { return kstweb::PutRealName(Fetch(kstweb::ToUtf8(name)).matrix, buffer, size); });
 }
 
 // The coverage is read whole from the local file: nothing to do per view.
 VOLNIK_API int32_t wcsShowWCS(int64_t handle, HMAP, int32_t, DFRAME*) {
-  std::string name;
-  return layers.Find(handle, name) ? 1 : 0;
+  return kstweb::Guard(0, [&] {
+    std::string name;
+    return layers.Find(handle, name) ? 1 : 0;
+  });
 }
 
+// The EPSG code of the coverage's own system, as its GeoTIFF gives it.
 VOLNIK_API int32_t wcsGetEPSGCode(int64_t handle) {
-  std::string name;
-  if (!layers.Find(handle, name)) return 0;
-  auto parms = Parms(name);
-  const std::string crs = Lower(parms["crs"]);
-  if (crs.empty()) return 4326;
-  const size_t colon = crs.rfind(':');
-  return std::atoi(crs.substr(colon == std::string::npos ? 0 : colon + 1).c_str());
+  return kstweb::Guard(0, [&] {
+    std::string name;
+    if (!layers.Find(handle, name)) return 0;
+    return Fetch(name).epsg;
+  });
 }

@@ -6,6 +6,7 @@
 #define KST_PLATFORM_MOLVAR_WEBCOMMON_H
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,6 +20,8 @@ std::map<std::string, std::string> ParseConnection(const std::string& text);
 
 // UTF-16 <-> UTF-8 for the entries' strings (unpaired surrogates become '?').
 std::string ToUtf8(const char16_t* text);
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, uint32_t code);
 // Writes the text with a terminator into a buffer of size bytes: true when it
 // fits whole.
 bool PutUtf16(const std::string& text, char16_t* buffer, int size);
@@ -72,6 +75,25 @@ class LayerTable {
   std::map<int64_t, std::string> layers_;
   int64_t next_;
 };
+
+// Runs the body of an exported entry: its result, or the failure value when
+// anything is thrown (an allocation refused, above all), so that no
+// exception leaves the library through its C entries.
+template <typename R, typename F>
+R Guard(R failure, F&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return failure;
+  }
+}
+template <typename F>
+void Guard(F&& body) noexcept {
+  try {
+    body();
+  } catch (...) {
+  }
+}
 
 // A fetched file's path as the UTF-16 answer of a real-name entry: 1, or 0
 // with an empty buffer when there is no path or it does not fit.

@@ -10,6 +10,10 @@ WMTS requests are answered here: GetCapabilities with the file
 "wmts.xml" beside the configuration file, GetTile with a 256 x 256 GetMap
 of mapserv over the tile's box in a web-Mercator tile grid (matrix "z" is
 zoom z); below the path "/tilefail" every tile fails with HTTP 500.
+Paths "/static/<stem>" answer each request with the file
+"<stem>.<request in lower case>" beside the configuration file (for
+instance "huge.getmap"), whatever else the query says: the hostile
+answers of the client tests.
 POST requests are WFS transactions: the body is appended to the
 file "transactions.xml" beside the configuration file and answered with a
 TransactionResponse.
@@ -82,6 +86,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(LOG_FILE, "a") as log:
             log.write(path + "?" + query + "\n")
         keys = {k.upper(): v[0] for k, v in urllib.parse.parse_qs(query).items()}
+        if path.startswith("/static/"):
+            stem = os.path.basename(path[8:])
+            name = os.path.join(os.path.dirname(CONFIG), stem + "." + keys.get("REQUEST", "").lower())
+            if not stem or not os.path.isfile(name):
+                self.answer(404, b"no such file", "text/plain")
+                return
+            with open(name, "rb") as f:
+                body = f.read()
+            self.answer(200, body, "application/xml" if body.startswith(b"<") else "application/octet-stream")
+            return
         if keys.get("SERVICE", "").upper() == "WMTS" and not path.startswith("/status/"):
             self.wmts(path, keys)
             return

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/loopback_server.h"
 #include "common/oracle.h"
 #include "common/paint_picture.h"
 #include "document/web_fixture.h"
@@ -103,6 +105,9 @@ class WmsServiceTest : public WebClientTest {
     // The same values as a coverage in Gauss-Kruger zone 6 (500 m cells).
     Shell("gdal_translate -q -a_srs EPSG:28406 -a_ullr 6300000 5600000 6320000 5585000 -ot Byte " + d +
           "/grid.asc " + d + "/gk.tif");
+    // And as a coverage in Gauss-Kruger zone 7.
+    Shell("gdal_translate -q -a_srs EPSG:28407 -a_ullr 7500000 5600000 7520000 5585000 -ot Byte " + d +
+          "/grid.asc " + d + "/gk7.tif");
     {
       std::ofstream points(d + "/points.geojson");
       points << R"({"type":"FeatureCollection","features":[)"
@@ -126,6 +131,11 @@ class WmsServiceTest : public WebClientTest {
           << "  METADATA \"ows_title\" \"gk\" \"ows_srs\" \"EPSG:28406\" \"ows_extent\" \"6300000 5585000 6320000 5600000\"\n"
           << "   \"wcs_label\" \"gk\" \"wcs_rangeset_name\" \"values\" \"wcs_bandcount\" \"1\" \"wcs_imagemode\" \"BYTE\"\n"
           << "  END\n END\n"
+          << " LAYER NAME \"gk7\" TYPE RASTER STATUS ON DATA \"" << d << "/gk7.tif\"\n"
+          << "  PROJECTION \"init=epsg:28407\" END\n"
+          << "  METADATA \"ows_title\" \"gk7\" \"ows_srs\" \"EPSG:28407\" \"ows_extent\" \"7500000 5585000 7520000 5600000\"\n"
+          << "   \"wcs_label\" \"gk7\" \"wcs_rangeset_name\" \"values\" \"wcs_bandcount\" \"1\" \"wcs_imagemode\" \"BYTE\"\n"
+          << "  END\n END\n"
           << " LAYER NAME \"points\" TYPE POINT STATUS ON CONNECTIONTYPE OGR CONNECTION \"" << d
           << "/points.geojson\"\n  PROJECTION \"init=epsg:4326\" END\n"
           << "  METADATA \"ows_title\" \"points\" \"gml_include_items\" \"all\" \"gml_featureid\" \"name\" END\n"
@@ -135,16 +145,7 @@ class WmsServiceTest : public WebClientTest {
       std::ofstream config(d + "/ms.conf");
       config << "CONFIG\n ENV\n  \"MS_MAPFILE\" \"" << d << "/service.map\"\n END\nEND\n";
     }
-    const std::string script = std::string(KST_TEST_SOURCE_DIR) + "/document/web_server.py";
-    const std::string conf = d + "/ms.conf", port = d + "/port", log = d + "/log";
-    const char* argv[] = {"python3", script.c_str(), conf.c_str(), port.c_str(), log.c_str(), nullptr};
-    if (posix_spawnp(&server_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      server_ = 0;
-      missing_ = "the loopback web server (document/web_server.py did not start)";
-      return;
-    }
-    for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    port_ = ReadText(port);
+    port_ = server_.Start("web_server.py", {d + "/ms.conf", d + "/port", d + "/log"}, d + "/port");
     if (port_.empty()) missing_ = "the loopback web server (document/web_server.py did not start)";
     WriteWmtsCapabilities(d + "/wmts.xml");
   }
@@ -181,11 +182,7 @@ class WmsServiceTest : public WebClientTest {
     xml << "</TileMatrixSet>\n</Contents>\n</Capabilities>\n";
   }
   static void TearDownTestSuite() {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-    server_ = 0;
+    server_.Stop();
     delete dir_;
     dir_ = nullptr;
   }
@@ -215,7 +212,7 @@ class WmsServiceTest : public WebClientTest {
     EXPECT_EQ(mapPaintWMS(doc, 1, canvas.dc, 1, &rect, &frame), 1);
   }
   static inline ScratchDir* dir_ = nullptr;
-  static inline pid_t server_ = 0;
+  static inline LoopbackServer server_;
   static inline std::string port_, missing_;
 };
 
@@ -481,6 +478,38 @@ TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheServic
   EXPECT_EQ(mapGetRealWCSName(u"WCS#url=http://127.0.0.1:1/none&coverage=grid", name, sizeof name), 0);
   // A coverage cut short makes no matrix.
   EXPECT_EQ(mapGetRealWCSName(Utf8ToUtf16("WCS#url=" + Url("/cut") + "&coverage=gk").c_str(), name, sizeof name), 0);
+}
+
+TEST_F(WmsServiceTest, ACoverageIsFetchedOnceAndGivesItsOwnSystem) {
+  const std::u16string wcs = Utf8ToUtf16("WCS#url=" + Url() + "&coverage=gk7");
+  auto requests = [] {
+    std::stringstream s(ReadText(dir_->file("log")));
+    std::string line;
+    int n = 0;
+    while (std::getline(s, line)) n += line.find("GetCoverage") != std::string::npos &&
+                                       line.find("COVERAGEID=gk7") != std::string::npos;
+    return n;
+  };
+  const int before = requests();
+  const HMAP doc = mapOpenDataUn(wcs.c_str(), 0);
+  ASSERT_NE(doc, 0) << "the coverage opens as a document";
+  EXPECT_EQ(requests(), before + 1) << "one GetCoverage for the open";
+  char16_t name[1024] = {};
+  ASSERT_EQ(mapGetRealWCSName(wcs.c_str(), name, sizeof name), 1);
+  struct stat held {};
+  ASSERT_EQ(stat(Utf16ToUtf8(name).c_str(), &held), 0);
+  const int64_t layer = MapWCS().Open(wcs.c_str());
+  ASSERT_NE(layer, 0);
+  EXPECT_EQ(MapWCS().GetEPSGCode(layer), 28407) << "the coverage's own system";
+  ASSERT_EQ(mapGetRealWCSName(wcs.c_str(), name, sizeof name), 1);
+  struct stat again {};
+  ASSERT_EQ(stat(Utf16ToUtf8(name).c_str(), &again), 0);
+  EXPECT_EQ(again.st_ino, held.st_ino) << "the matrix the document holds stays the same file";
+  EXPECT_EQ(requests(), before + 1) << "no coverage fetched again while it is open";
+  // The document reads the served values from the file it holds.
+  EXPECT_NEAR(mapGetHeightValue(doc, 5600000 - 10 * 500 - 250, 7500000 + 7 * 500 + 250), (10 * 7 + 7 * 3) % 256, 1e-6);
+  MapWCS().Close(layer);
+  mapCloseData(doc);
 }
 
 TEST_F(WmsServiceTest, BirDescriptorsOpenTheLayerTheyName) {

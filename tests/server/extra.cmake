@@ -15,6 +15,7 @@ target_sources(kst_test_server PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/raster/rmf_wr
 # conversions, which the shared library keeps to itself.
 add_executable(kst_test_server_wfs ${CMAKE_CURRENT_SOURCE_DIR}/server/shared/wfs_map_test.cc
                ${CMAKE_CURRENT_SOURCE_DIR}/common/rsc_writer.cpp ${CMAKE_CURRENT_SOURCE_DIR}/common/oracle.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/common/shared_main.cc
                ${CMAKE_SOURCE_DIR}/platform/kst_text.cpp)
 target_link_libraries(kst_test_server_wfs PRIVATE kestrum64 GTest::gtest)
 target_include_directories(kst_test_server_wfs PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/api

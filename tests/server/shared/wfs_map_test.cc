@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/loopback_server.h"
 #include "common/oracle.h"
 #include "common/rsc_writer.h"
 #include "kstmap.h"
@@ -36,12 +37,7 @@ constexpr double kDeg = 3.14159265358979323846 / 180;
 
 std::u16string U(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadText(const std::string& path) { return kst::test::ReadWhole(path); }
 
 bool OnPath(const std::string& tool) {
   return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
@@ -77,24 +73,11 @@ class WfsMapTest : public testing::Test {
     std::ofstream(dir_ + "/ms.conf") << "CONFIG\n ENV\n  \"MS_MAPFILE\" \"" << dir_ << "/service.map\"\n END\nEND\n";
     const std::vector<uint8_t> rsc = kst::test::SmallClassifier().Build();
     std::ofstream(dir_ + "/map.rsc", std::ios::binary).write(reinterpret_cast<const char*>(rsc.data()), rsc.size());
-    const std::string script = std::string(KST_TEST_SOURCE_DIR) + "/document/web_server.py";
-    const std::string conf = dir_ + "/ms.conf", port = dir_ + "/port", log = dir_ + "/log";
-    const char* argv[] = {"python3", script.c_str(), conf.c_str(), port.c_str(), log.c_str(), nullptr};
-    if (posix_spawnp(&server_, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      server_ = 0;
-      missing_ = "the loopback web server (document/web_server.py did not start)";
-      return;
-    }
-    for (int i = 0; i < 200 && ReadText(port).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    port_ = ReadText(port);
+    port_ = server_.Start("web_server.py", {dir_ + "/ms.conf", dir_ + "/port", dir_ + "/log"}, dir_ + "/port");
     if (port_.empty()) missing_ = "the loopback web server (document/web_server.py did not start)";
   }
   static void TearDownTestSuite() {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-    server_ = 0;
+    server_.Stop();
     if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
   }
   void SetUp() override {
@@ -106,7 +89,7 @@ class WfsMapTest : public testing::Test {
            more;
   }
   static inline std::string dir_, port_, missing_;
-  static inline pid_t server_ = 0;
+  static inline kst::test::LoopbackServer server_;
 };
 
 // Latitude and longitude in degrees of the first point, rounded to 1e-7.
@@ -148,16 +131,21 @@ TEST_F(WfsMapTest, TheLayerOpensAsAMapOfTheServedFeaturesAndSendsEditsBack) {
 
   const std::string sent = ReadText(dir_ + "/transactions.xml");
   ASSERT_FALSE(sent.empty()) << "no transaction reached the service";
-  const size_t replace = sent.find("<wfs:Replace>"), remove = sent.find("<wfs:Delete");
+  // The layer was read with WFS 1.1.0: the transaction speaks it, the moved
+  // point as an Update of its geometry.
+  EXPECT_NE(sent.find("version=\"1.1.0\" xmlns:wfs=\"http://www.opengis.net/wfs\""), std::string::npos) << sent;
+  const size_t replace = sent.find("<wfs:Update typeName=\"ms:points\">"), remove = sent.find("<wfs:Delete");
   ASSERT_NE(replace, std::string::npos) << sent;
   ASSERT_NE(remove, std::string::npos) << sent;
   EXPECT_NE(sent.find("<gml:pos>50.7500000000 30.2500000000</gml:pos>", replace), std::string::npos) << sent;
   EXPECT_NE(sent.find("xmlns:ms=\"http://mapserver.gis.umn.edu/mapserver\""), std::string::npos) << sent;
-  EXPECT_NE(sent.find("<ms:points><ms:msGeometry><gml:Point", replace), std::string::npos) << sent;
-  EXPECT_NE(sent.find("typeNames=\"ms:points\"", remove), std::string::npos) << sent;
+  EXPECT_NE(sent.find("<wfs:Property><wfs:Name>ms:msGeometry</wfs:Name><wfs:Value><gml:Point", replace),
+            std::string::npos)
+      << sent;
+  EXPECT_NE(sent.find("typeName=\"ms:points\"", remove), std::string::npos) << sent;
   // Each edit names the feature the service gave (its gml:id).
   auto rid = [&](size_t from) {
-    const size_t at = sent.find("rid=\"", from);
+    const size_t at = sent.find("fid=\"", from);
     return at == std::string::npos ? std::string() : sent.substr(at + 5, sent.find('"', at + 5) - at - 5);
   };
   const std::map<std::pair<long, long>, std::string> ids = {
@@ -181,16 +169,98 @@ TEST_F(WfsMapTest, AServiceThatFailsOpensNothing) {
   EXPECT_EQ(path.substr(path.size() - 5), ".sitx") << path;
 }
 
-}  // namespace
+// A transactional store of our own (tests/document/wfs_store.py): five
+// wells with a name and a depth, served in pages of two for WFS 2.0.
+class WfsStoreTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!OnPath("python3")) return;
+    char folder[] = "/tmp/kst_wfsstore_XXXXXX";
+    if (!mkdtemp(folder)) return;
+    dir_ = folder;
+    const std::vector<uint8_t> rsc = kst::test::SmallClassifier().Build();
+    std::ofstream(dir_ + "/map.rsc", std::ios::binary).write(reinterpret_cast<const char*>(rsc.data()), rsc.size());
+    port_ = server_.Start("wfs_store.py", {dir_ + "/port", dir_ + "/log"}, dir_ + "/port");
+  }
+  static void TearDownTestSuite() {
+    server_.Stop();
+    if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
+  }
+  void SetUp() override { KST_NEED(!port_.empty(), "python3 (the WFS store of tests/document/wfs_store.py)"); }
+  // The store's features, one line each: "id|NAME|DEPTH|latitude|longitude".
+  static std::string Get(const std::string& path) {
+    std::string out;
+    if (FILE* pipe = popen(("python3 -c \"import urllib.request,sys;sys.stdout.write(urllib.request.urlopen("
+                            "'http://127.0.0.1:" + port_ + path + "').read().decode())\"").c_str(), "r")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+      pclose(pipe);
+    }
+    return out;
+  }
+  static inline std::string dir_, port_;
+  static inline kst::test::LoopbackServer server_;
+};
 
-// The tests' own main: a run whose tests were all skipped exits with the
-// entry's skip code, so that ctest reports it skipped.
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  const testing::UnitTest& run = *testing::UnitTest::GetInstance();
-  if (result == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0 &&
-      run.failed_test_count() == 0)
-    return KST_TEST_SKIP_CODE;
-  return result;
+TEST_F(WfsStoreTest, EditsReachTheStoreInTheLayersVersionWithTheirProperties) {
+  for (const std::string version : {"2.0.0", "1.1.0"}) {
+    SCOPED_TRACE(version);
+    ASSERT_EQ(Get("/reset"), "reset");
+    const std::string log = dir_ + "/log";
+    std::remove(log.c_str());
+    const std::u16string name =
+        U("WFS#url=http://127.0.0.1:" + port_ + "/wfs&typenames=st:wells&version=" + version + "&rsc=" + dir_ +
+          "/map.rsc&pointcode=31410000&namespace=http%3A%2F%2Fexample.org%2Fst&geometry=st:geom");
+    const HMAP doc = mapOpenDataUn(name.c_str(), 0);
+    ASSERT_NE(doc, 0);
+    ASSERT_EQ(mapGetSiteObjectCount(doc, 0), 5) << "every page of the layer is read";
+    if (version == "2.0.0") {
+      const std::string asked = ReadText(log);
+      EXPECT_NE(asked.find("STARTINDEX=2"), std::string::npos) << asked;
+      EXPECT_NE(asked.find("STARTINDEX=4"), std::string::npos) << asked;
+    }
+    // The first well moves, the second is deleted, in one action.
+    HOBJ object = mapCreateSiteObject(doc, 0, 0x7FFC7FFC, 0);
+    int north = 0, east = 0;
+    for (int n = 1; n <= 5; ++n) {
+      ASSERT_EQ(mapReadObjectByNumber(doc, 0, object, 1, n), object);
+      const std::pair<long, long> place = Place(object);
+      if (place == std::pair<long, long>{505000000, 305000000}) north = n;
+      if (place == std::pair<long, long>{510000000, 315000000}) east = n;
+    }
+    ASSERT_TRUE(north && east);
+    ASSERT_NE(mapLogCreateAction(doc, 0, 1), 0);
+    ASSERT_EQ(mapReadObjectByNumber(doc, 0, object, 1, north), object);
+    ASSERT_NE(mapUpdatePointGeo(object, 50.75 * kDeg, 30.25 * kDeg, 1, 0), 0);
+    ASSERT_NE(mapCommitObject(object), 0);
+    ASSERT_EQ(mapReadObjectByNumber(doc, 0, object, 1, east), object);
+    ASSERT_NE(mapDeleteObject(object), 0);
+    int number = 0;
+    ASSERT_NE(mapLogCommitActionEx(doc, 0, &number), 0);
+    mapFreeObject(object);
+    mapCloseData(doc);
+    EXPECT_NE(ReadText(log).find("TRANSACTION " + version), std::string::npos) << ReadText(log);
+    // The store applied it: the moved well keeps its name and depth.
+    const std::string state = Get("/state");
+    std::istringstream lines(state);
+    std::string line;
+    std::map<std::string, std::vector<std::string>> wells;
+    while (std::getline(lines, line)) {
+      std::vector<std::string> fields;
+      std::istringstream parts(line);
+      for (std::string field; std::getline(parts, field, '|');) fields.push_back(field);
+      if (fields.size() == 5) wells[fields[0]] = fields;
+    }
+    ASSERT_EQ(wells.size(), 4u) << state;
+    EXPECT_FALSE(wells.count("wells.2")) << state;
+    ASSERT_TRUE(wells.count("wells.1")) << state;
+    EXPECT_EQ(wells["wells.1"][1], "north") << state;
+    EXPECT_DOUBLE_EQ(std::atof(wells["wells.1"][2].c_str()), 12.5) << state;
+    EXPECT_NEAR(std::atof(wells["wells.1"][3].c_str()), 50.75, 1e-7) << state;
+    EXPECT_NEAR(std::atof(wells["wells.1"][4].c_str()), 30.25, 1e-7) << state;
+    EXPECT_EQ(wells["wells.3"][1], "south") << "the others stay as they were";
+  }
 }
+
+}  // namespace
