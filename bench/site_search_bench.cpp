@@ -185,13 +185,16 @@ void BM_SeekSelectNearestObject(benchmark::State& state) {
   G();
   // The first search of each map builds its index (the tree of GEOS is
   // built outside the timing too); its time is given as a counter.
-  const auto start = std::chrono::steady_clock::now();
-  for (int m = 0; m < kMaps; ++m) {
-    const DOUBLEPOINT q = Query(0);
-    mapSeekSiteSelectNearestObjectEx(d.doc, d.sites[m], d.obj, &q, nullptr, d.all[m], 0);
+  static double buildMs = -1;
+  if (buildMs < 0) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int m = 0; m < kMaps; ++m) {
+      const DOUBLEPOINT q = Query(0);
+      mapSeekSiteSelectNearestObjectEx(d.doc, d.sites[m], d.obj, &q, nullptr, d.all[m], 0);
+    }
+    buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["index_build_ms"] =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  state.counters["index_build_ms"] = buildMs;
   int i = 0;
   for (auto _ : state) {
     const DOUBLEPOINT q = Query(i++);

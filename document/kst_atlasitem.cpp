@@ -189,15 +189,16 @@ bool RefreshNames(HMAP atlas, HOBJ work, AtlasNames& names) {
 
 int AtlasSeekItemByName(HMAP atlas, HOBJ info, const char16_t* name, int number) {
   if (atlas == 0 || info == 0 || name == nullptr || number < 0) return 0;
-  const bool project = static_cast<uint32_t>(mapCheckFileExUn(name)) == kKindMpt;
-  const bool items = number == 0 || project;
   // Only objects of the name can match: they are visited in stored order,
-  // as a walk over the whole atlas meets them.
+  // as a walk over the whole atlas meets them. The file's kind is asked
+  // only when some object has the name.
   std::shared_ptr<AtlasNames> names = NamesOf(atlas);
   std::lock_guard<std::mutex> hold(names->lock);
   if (!RefreshNames(atlas, info, *names)) return 0;
   auto found = names->numbers.find(Folded(name));
   if (found == names->numbers.end()) return 0;
+  const bool project = static_cast<uint32_t>(mapCheckFileExUn(name)) == kKindMpt;
+  const bool items = number == 0 || project;
   int seen = 0;
   for (int n : found->second) {
     if (mapReadObjectByNumberEx(atlas, 0, info, 1, n) != 2) continue;
