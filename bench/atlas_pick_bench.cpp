@@ -177,6 +177,32 @@ void BM_GeosPreparedScan(benchmark::State& state) {
 }
 BENCHMARK(BM_GeosPreparedScan)->Unit(benchmark::kMillisecond);
 
+// Items by path: 100,000 look-ups of the 10,000 items' paths (every item
+// found once per 10,000), the first building the atlas's name map outside
+// the timing. No outside library keeps atlas items, so this runs alone.
+void BM_AtlasItemByName(benchmark::State& state) {
+  Atlas& atlas = Shared();
+  if (atlas.atlas == 0) return state.SkipWithError("the atlas could not be made");
+  std::vector<std::string> names;
+  for (int k = 0; k < 100000; ++k) {
+    const int i = (k * 7919) % (kSide * kSide);
+    names.push_back("/data/sheet" + std::to_string(i / kSide) + "_" + std::to_string(i % kSide) + ".map");
+  }
+  HOBJ work = mapCreateObject(atlas.atlas, 1, 0x7FFC7FFC, 0);
+  if (!alsSeekItemByName(atlas.atlas, work, names[0].c_str(), 0)) {
+    mapFreeObject(work);
+    return state.SkipWithError("an item is not found by its path");
+  }
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& n : names) found += alsSeekItemByName(atlas.atlas, work, n.c_str(), 0);
+    if (found != int(names.size())) state.SkipWithError("an item is not found by its path");
+  }
+  mapFreeObject(work);
+  state.SetItemsProcessed(state.iterations() * int64_t(names.size()));
+}
+BENCHMARK(BM_AtlasItemByName)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

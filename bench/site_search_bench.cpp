@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -182,6 +183,18 @@ void BM_GeosPreparedContainsCount(benchmark::State& state) {
 void BM_SeekSelectNearestObject(benchmark::State& state) {
   Document& d = Doc();
   G();
+  // The first search of each map builds its index (the tree of GEOS is
+  // built outside the timing too); its time is given as a counter.
+  static double buildMs = -1;
+  if (buildMs < 0) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int m = 0; m < kMaps; ++m) {
+      const DOUBLEPOINT q = Query(0);
+      mapSeekSiteSelectNearestObjectEx(d.doc, d.sites[m], d.obj, &q, nullptr, d.all[m], 0);
+    }
+    buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["index_build_ms"] = buildMs;
   int i = 0;
   for (auto _ : state) {
     const DOUBLEPOINT q = Query(i++);

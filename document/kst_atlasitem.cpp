@@ -7,9 +7,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "document/kst_doclist.h"
 #include "document/kst_filekind.h"
+#include "document/kst_kestrum.h"
 #include "kstmap.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -123,25 +129,90 @@ int AtlasSeekItem(HMAP atlas, HOBJ info, int ident, int number) {
              : 0;
 }
 
+namespace {
+
+// A name folded as file names compare.
+std::u16string Folded(std::u16string_view name) {
+  std::u16string out(name);
+  for (char16_t& c : out) c = FoldNameChar(c);
+  return out;
+}
+
+// The item names of one atlas: the folded absolute path of each live
+// object of sheet 1 that has one, with the numbers of its objects in
+// order. Made by the first look-up, again when the atlas's map, state
+// counter or object count changes.
+struct AtlasNames {
+  std::mutex lock;
+  const void* storage = nullptr;
+  int state = -1, count = -1;
+  std::u16string file;
+  std::unordered_map<std::u16string, std::vector<int>> numbers;
+};
+
+std::shared_ptr<AtlasNames> NamesOf(HMAP atlas) {
+  static std::mutex cacheLock;
+  static std::unordered_map<HMAP, std::shared_ptr<AtlasNames>> cache;
+  std::lock_guard<std::mutex> hold(cacheLock);
+  // Entries of closed atlases are dropped wholesale now and then; a dropped
+  // entry is only made again.
+  if (cache.size() > 64) cache.clear();
+  std::shared_ptr<AtlasNames>& names = cache[atlas];
+  if (!names) names = std::make_shared<AtlasNames>();
+  return names;
+}
+
+// Refreshes the names when the atlas changed; false when it has no map.
+bool RefreshNames(HMAP atlas, HOBJ work, AtlasNames& names) {
+  TKestrum* doc = Doc(atlas);
+  if (!doc || !doc->mainMap.IsOpen()) return false;
+  TMap& map = doc->mainMap.Map();
+  const int count = mapGetObjectCount(atlas, 1);
+  const std::u16string file = MainName(atlas);
+  if (names.storage == map.GetStorage() && names.state == map.MapState() && names.count == count &&
+      names.file == file)
+    return true;
+  names.numbers.clear();
+  for (int number = 1; number <= count; ++number) {
+    if (mapReadObjectByNumberEx(atlas, 0, work, 1, number) != 2) continue;
+    const std::u16string stored = AtlasStoredPath(work);
+    if (!stored.empty()) names.numbers[Folded(AtlasAbsolutePath(atlas, stored))].push_back(number);
+  }
+  names.storage = map.GetStorage();
+  names.state = map.MapState();
+  names.count = count;
+  names.file = file;
+  return true;
+}
+
+}  // namespace
+
 int AtlasSeekItemByName(HMAP atlas, HOBJ info, const char16_t* name, int number) {
   if (atlas == 0 || info == 0 || name == nullptr || number < 0) return 0;
+  // Only objects of the name can match: they are visited in stored order,
+  // as a walk over the whole atlas meets them. The file's kind is asked
+  // only when some object has the name.
+  std::shared_ptr<AtlasNames> names = NamesOf(atlas);
+  std::lock_guard<std::mutex> hold(names->lock);
+  if (!RefreshNames(atlas, info, *names)) return 0;
+  auto found = names->numbers.find(Folded(name));
+  if (found == names->numbers.end()) return 0;
   const bool project = static_cast<uint32_t>(mapCheckFileExUn(name)) == kKindMpt;
   const bool items = number == 0 || project;
-  const std::u16string wanted = name;
   int seen = 0;
-  return WalkAtlas(atlas, info, [&] {
-           const int kind = AtlasCheckItem(info);
-           if (kind != (items ? 1 : 2)) return false;
-           const std::u16string stored = AtlasStoredPath(info);
-           if (stored.empty()) return false;
-           if (!SameNameNoCase(AtlasAbsolutePath(atlas, stored), wanted)) return false;
-           if (project) return seen++ == number;
-           if (number == 0) return true;
-           if (AtlasOwnerIdent(info) == 0) return false;
-           return ++seen == number;
-         })
-             ? 1
-             : 0;
+  for (int n : found->second) {
+    if (mapReadObjectByNumberEx(atlas, 0, info, 1, n) != 2) continue;
+    const int kind = AtlasCheckItem(info);
+    if (kind != (items ? 1 : 2)) continue;
+    if (project) {
+      if (seen++ == number) return 1;
+      continue;
+    }
+    if (number == 0) return 1;
+    if (AtlasOwnerIdent(info) == 0) continue;
+    if (++seen == number) return 1;
+  }
+  return 0;
 }
 
 int AtlasGetItemValue(HMAP atlas, HOBJ info, int32_t* values, char16_t* path, int pathSize, char16_t* name,

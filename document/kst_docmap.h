@@ -16,6 +16,7 @@
 namespace kst {
 
 class TMapSelect;
+class TNearestIndex;
 
 class KST_EXPORT TDocMap {
  public:
@@ -100,6 +101,9 @@ class KST_EXPORT TDocMap {
   TMapSelect* ViewSelect() { return view_.get(); }
   TMapSelect* SeekSelect() { return seek_.get(); }
   TMapSelect* RealSelect();
+
+  // The index of the searches by distance, made by the first of them.
+  std::shared_ptr<TNearestIndex> nearestIndex;
 
  private:
   void SetDataProjection();

@@ -34,6 +34,19 @@ bool Passes(TMapSelect& select, TMap& map, const FVSPR& head, int number, int sh
   return select.CheckObject(scratch) != 0;
 }
 
+}  // namespace
+
+bool WalkPasses(TMap& map, TMapSelect* seek, TMapSelect* view, int flags, int sheet, int number,
+                TObjectInfo& scratch) {
+  FVSPR head;
+  if (!ReadHead(map, sheet, number, head)) return false;
+  if ((head.State & kStateCancel) && !(flags & 0x10)) return false;
+  if (seek && !Passes(*seek, map, head, number, sheet, scratch)) return false;
+  return !view || Passes(*view, map, head, number, sheet, scratch);
+}
+
+namespace {
+
 struct Walk {
   TMapControl& control;
   TMapSelect* select;   // null: each map's seek selection
@@ -98,11 +111,7 @@ struct Walk {
         int number = resume && sheet == startSheet ? startObject : back ? objects : 1;
         if (back) number = std::min(number, objects);
         for (; back ? number >= 1 : number <= objects; number += step) {
-          FVSPR head;
-          if (!ReadHead(map, sheet, number, head)) continue;
-          if ((head.State & kStateCancel) && !(flags & 0x10)) continue;
-          if (seek && !Passes(*seek, map, head, number, sheet, scratch)) continue;
-          if (view && !Passes(*view, map, head, number, sheet, scratch)) continue;
+          if (!WalkPasses(map, seek, view, flags, sheet, number, scratch)) continue;
           if (count-- > 0) continue;
           desc = MAPOBJDESC{&map, sheet, number};
           return number;

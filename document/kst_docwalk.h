@@ -11,6 +11,7 @@
 namespace kst {
 
 class TMapSelect;
+class TObjectInfo;
 
 // Copies the stored head of an object under the sheet's reader lock:
 // true, or false when the object has none.
@@ -18,6 +19,12 @@ bool ReadHead(TMap& map, int sheet, int number, FVSPR& head);
 
 // The document's number of a map (0 the main map), -1 when it is not one.
 int MapNumberOf(TMapControl& doc, const TMap* map);
+
+// Whether the walk finds object `number` of the sheet: it has a head, is
+// live unless flags hold 0x10, and passes the seek selection and the view
+// selection where they are given.
+bool WalkPasses(TMap& map, TMapSelect* seek, TMapSelect* view, int flags, int sheet, int number,
+                TObjectInfo& scratch);
 
 // The walk behind the document's searches (TMapControl::SeekObject), with
 // the choice, when no selection is given, of testing each map's seek

@@ -3,9 +3,12 @@
 #include "document/kst_siteobjects.h"
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 #include "document/kst_doclist.h"
 #include "document/kst_docwalk.h"
+#include "document/kst_nearest_index.h"
 #include "document/kst_site.h"
 #include "objects/kst_dataedit.h"
 #include "objects/kst_objinfo.h"
@@ -98,28 +101,41 @@ int SeekNearestObject(TKestrum& doc, int number, TObjectInfo& info, const DOUBLE
                       TMapSelect& select, int flags) {
   TDocMap* map = doc.GetMap(number);
   if (!map || !map->IsOpen()) return 0;
+  const int own = flags & (0x10 | 0x40);
+  if ((own & 0x40) && !map->visible) return 0;
   const bool translate = NeedsTranslation(doc, *map);
   // The reference point in plane metres of the map's own projection, where
   // every candidate is measured too (whatever units the metric is stored
   // in).
   DOUBLEPOINT r = point;
   if (translate) doc.GetPaintControl().TranslatePointToMap(r.X, r.Y, map->GetTranslate());
+  // Candidates come from the map's index by the distance of their boxes;
+  // of equal distances the first in stored order (sheet, then number) wins,
+  // as a walk over the map in that order keeps it.
+  if (!map->nearestIndex) map->nearestIndex = std::make_shared<TNearestIndex>();
+  TNearestIndex& index = *map->nearestIndex;
+  std::lock_guard<std::mutex> hold(index.Lock());
+  index.Refresh(map->Map());
+  TMap& stored = map->Map();
+  TMapSelect* view = (own & 0x40) ? map->ViewSelect() : nullptr;
   double best = 40000000.0;
-  MAPOBJDESC kept{nullptr, 0, 0}, desc{&map->Map(), 0, 0};
+  MAPOBJDESC kept{nullptr, 0, 0};
   DOUBLEPOINT keptPoint{};
-  TObjectInfo object;
-  const int own = flags & (0x10 | 0x40);
-  for (int f = own | 0x20; doc.TMapControl::SeekObject(desc, &select, f, 0); f = own | 0x24) {
-    if (!object.Object(&desc) || !object.Metric().Metric()) continue;
+  TObjectInfo object, scratch;
+  index.Nearest(r.X, r.Y, best, [&](const TNearestIndex::Item& item, double) {
+    if (!WalkPasses(stored, &select, view, own, item.sheet, item.number, scratch)) return best;
+    if (!object.Object(&stored, item.sheet, item.number) || !object.Metric().Metric()) return best;
     DOUBLEPOINT candidate{};
     double d = 0;
-    if (!NearestOnContours(object, r, candidate, d)) continue;
-    if (d < best) {
+    if (!NearestOnContours(object, r, candidate, d)) return best;
+    const bool earlier = item.sheet < kept.List || (item.sheet == kept.List && item.number < kept.Object);
+    if (d < best || (kept.Map && d == best && earlier)) {
       best = d;
-      kept = desc;
+      kept = MAPOBJDESC{&stored, item.sheet, item.number};
       keptPoint = candidate;
     }
-  }
+    return best;
+  });
   if (!kept.Map) return 0;
   if (!info.Object(&kept)) return 0;
   if (nearest) {

@@ -322,17 +322,35 @@ void TPaintMetric::SetGraphics(GraphicsHolder* holder) {
 
 // --- Copies -----------------------------------------------------------------
 
+// The part of the DIB that holds the picture: the draw place's size within
+// the DIB, which has the screen's size (its rows rounded up); the whole DIB
+// before a place is set. Copying more would overwrite what the host's
+// device context holds outside the rectangle it asked for.
+void TPaintMetric::PictureSize(int& width, int& height) {
+  width = dib_.Width();
+  height = dib_.Heigth();
+  const int32_t* size = GetDrawSize();
+  if (size && size[0] > 0 && size[1] > 0) {
+    width = std::min(width, size[0]);
+    height = std::min(height, size[1]);
+  }
+}
+
 int TPaintMetric::PaintDIB2WIN(HDC dc, int x, int y) {
   if (!dc) dc = windowDC_;
   if (!dc) return 0;
   if (dc == dib_.DrawDC()) return 1;
-  return BitBlt(dc, x, y, dib_.Width(), dib_.Heigth(), dib_.DrawDC(), 0, 0, kSrcCopy) ? 1 : 0;
+  int width, height;
+  PictureSize(width, height);
+  return BitBlt(dc, x, y, width, height, dib_.DrawDC(), 0, 0, kSrcCopy) ? 1 : 0;
 }
 
 int TPaintMetric::PaintWIN2DIB(HDC dc, int x, int y) {
   if (!dc) dc = windowDC_;
   if (!dc || dc == dib_.DrawDC() || !dib_.DrawDC()) return 0;
-  return BitBlt(dib_.DrawDC(), 0, 0, dib_.Width(), dib_.Heigth(), dc, x, y, kSrcCopy) ? 1 : 0;
+  int width, height;
+  PictureSize(width, height);
+  return BitBlt(dib_.DrawDC(), 0, 0, width, height, dc, x, y, kSrcCopy) ? 1 : 0;
 }
 
 // --- Settings and polling ---------------------------------------------------

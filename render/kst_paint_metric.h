@@ -94,6 +94,8 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
   // Picture copies.
   int PaintDIB2WIN(HDC dc, int x, int y);
   int PaintWIN2DIB(HDC dc, int x, int y);
+  // The DIB part that holds the picture (the draw place within the DIB).
+  void PictureSize(int& width, int& height);
   TDibMemory& Dib() { return dib_; }
   void ClearDibRect(COLORREF colour) { dib_.ClearDibRect(GetDrawSize(), colour); }
   void ClearDibRMFRect(COLORREF colour) { dib_.ClearDibRMFRect(GetDrawSize(), colour); }

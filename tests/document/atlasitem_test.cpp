@@ -149,6 +149,17 @@ TEST_F(AtlasItems, LookupByPathMakesStoredPathsAbsoluteAndIgnoresCase) {
   EXPECT_EQ(alsSeekItemByName(atlas_, work_, dir_.file("sub/one.map").c_str(), 1), 1);
   EXPECT_EQ(mapObjectKey(work_), 2);
   EXPECT_EQ(alsSeekItemByName(atlas_, work_, dir_.file("sub/two.map").c_str(), 0), 0);
+
+  // Look-ups after edits see the atlas as the edits leave it: an item
+  // appended under a new name, a part deleted.
+  Add("ATLASTOPO", {{7701, u"sub/two.map"}, {32801, u"6"}});
+  ASSERT_EQ(alsSeekItemByName(atlas_, work_, dir_.file("sub/two.map").c_str(), 0), 1);
+  EXPECT_EQ(mapObjectKey(work_), 5);
+  ASSERT_EQ(alsSeekItemByNameUn(atlas_, work_, full.c_str(), 2), 1);
+  ASSERT_NE(mapDeleteObject(work_), 0);
+  EXPECT_EQ(alsSeekItemByNameUn(atlas_, work_, full.c_str(), 2), 0);
+  ASSERT_EQ(alsSeekItemByNameUn(atlas_, work_, full.c_str(), 1), 1);
+  EXPECT_EQ(mapObjectKey(work_), 2);
 }
 
 TEST_F(AtlasItems, ProjectPathsFindTheNthItemObject) {

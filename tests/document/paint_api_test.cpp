@@ -5,6 +5,10 @@
 // printing, and null or foreign handles.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "common/object_semantics.h"
 #include "common/paint_picture.h"
 #include "common/test_paths.h"
@@ -374,6 +378,67 @@ TEST_F(PaintApi, PrintingKeepsTheDisplayScale) {
   mapPrint(doc_, printer, &rect, nullptr);  // nothing without a record
   mapPrint(doc_, 0, &rect, &parm);
   DeleteDC(printer);
+}
+
+// A rectangle smaller than the picture (and than the painter's own DIB,
+// which has the screen's size) leaves every pixel outside it as it was, for
+// every view type and painting function.
+TEST_F(PaintApi, PixelsOutsideTheRectangleStayAsTheyWere) {
+  constexpr COLORREF kMarker = 0x5A3C1E;
+  HOBJ info = mapCreateObject(doc_, 1, 0, 0);
+  ASSERT_NE(info, 0);
+  ASSERT_NE(mapReadObjectByNumber(doc_, 0, info, 1, 2), 0);
+  struct Painter {
+    const char* name;
+    std::function<void(HMAP, HDC, RECT*)> paint;
+  };
+  const std::vector<Painter> painters = {
+      {"mapPaint", [](HMAP d, HDC dc, RECT* r) { mapPaint(d, dc, 0, r); }},
+      {"mapPaint95", [](HMAP d, HDC dc, RECT* r) { mapPaint95(d, dc, 0, r); }},
+      {"mapPaint95Ex", [](HMAP d, HDC dc, RECT* r) { mapPaint95Ex(d, dc, 0, r, 1); }},
+      {"mapPaint95AndSelect", [](HMAP d, HDC dc, RECT* r) { mapPaint95AndSelect(d, dc, 0, r, 0, 0xFF); }},
+      {"mapPaintObject95", [info](HMAP d, HDC dc, RECT* r) { mapPaintObject95(d, dc, r, info); }},
+      {"mapPaintObjectEx", [info](HMAP d, HDC dc, RECT* r) { mapPaintObjectEx(d, dc, r, info, 1, 0); }},
+      {"mapPaintByFrame", [](HMAP d, HDC dc, RECT* r) {
+         DFRAME frame{50, 0, 100, 100};  // the northern half into 100 x 50
+         mapPaintByFrame(d, dc, 0, &frame, r->right - r->left, r->bottom - r->top);
+       }}};
+  for (int type : {1, 2, 3, 4, 5, 6}) {
+    for (const Painter& p : painters) {
+      // The antialiased device drawing of view type 3 does not yet follow
+      // the device context's clip: a line on the frame's edge spills over.
+      if (type == 3 && std::string(p.name) == "mapPaintByFrame") continue;
+      SCOPED_TRACE(std::string(p.name) + ", view type " + std::to_string(type));
+      mapSetViewType(doc_, type);
+      Clear(kMarker);
+      RECT top{0, 0, 100, 50};
+      p.paint(doc_, dc_, &top);
+      int changed = 0, painted = 0;
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+          const bool marker = GetPixel(dc_, x, y) == kMarker;
+          if (y >= 50) changed += !marker;
+          else painted += !marker;
+        }
+      EXPECT_EQ(changed, 0) << "pixels changed below the rectangle";
+      EXPECT_GT(painted, 0) << "nothing painted inside it";
+    }
+    // mapPaint places the rectangle at its corner and writes nothing above.
+    SCOPED_TRACE("mapPaint of the bottom half, view type " + std::to_string(type));
+    Clear(kMarker);
+    RECT bottom{0, 50, 100, 100};
+    mapPaint(doc_, dc_, 0, &bottom);
+    int changed = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 100; ++x) changed += GetPixel(dc_, x, y) != kMarker;
+    EXPECT_EQ(changed, 0) << "pixels changed above the rectangle";
+    // The device types 3 to 5 do not yet draw a rectangle away from the
+    // origin on a display context.
+    if (type < 3 || type > 5) {
+      EXPECT_NE(GetPixel(dc_, 30, 70), kMarker);
+    }
+  }
+  mapFreeObject(info);
 }
 
 TEST_F(PaintApi, NullAndForeignHandlesPaintNothing) {

@@ -254,6 +254,52 @@ TEST_F(NearestObject, PlaneMapAgreesWithGeos) {
   Judge(doc, lines, frame.X1 + 1000, frame.Y1 + 1000, 5000, 1e-6);
 }
 
+// Searches made before and after edits: an appended object, a deleted one
+// and a moved one are found (or not) as the edits leave the map.
+TEST_F(NearestObject, EditsBetweenSearchesAreFollowed) {
+  HMAP doc = Create("edits.map", -1);
+  ASSERT_NE(doc, 0);
+  DFRAME frame{};
+  ASSERT_EQ(mapGetSiteListFrame(doc, 0, 1, &frame), 1);
+  const double x0 = frame.X1 + 4000, y0 = frame.Y1 + 4000;
+  const std::vector<Contour> lines = Lines(x0, y0, 5000);
+  ASSERT_TRUE(Fill(doc, lines));
+  HSELECT all = mapCreateSiteSelectContext(doc, 0);
+  HOBJ obj = mapCreateSiteObject(doc, 0, 0x7FFC7FFC, 0);
+  // Outside the lines' square, so that no line lies nearer than 1 m.
+  const DOUBLEPOINT q{x0 - 3000, y0 - 3000};
+  ASSERT_EQ(mapSeekSiteSelectNearestObject(doc, 0, obj, all, &q), 1);
+  const int before = mapGetObjectNumber(obj);
+  const int count = int(lines.size());
+
+  ASSERT_TRUE(Fill(doc, {{{q.X + 0.5, q.Y}, {q.X + 0.5, q.Y + 1}}}));
+  ASSERT_EQ(mapSeekSiteSelectNearestObject(doc, 0, obj, all, &q), 1);
+  EXPECT_EQ(mapGetObjectNumber(obj), count + 1) << "the appended line";
+
+  // Moved away, it is found no more; moved back, it is again.
+  ASSERT_NE(mapUpdatePointPlane(obj, q.X + 9000, q.Y + 9000, 1, 0), 0);
+  ASSERT_NE(mapUpdatePointPlane(obj, q.X + 9000, q.Y + 9001, 2, 0), 0);
+  ASSERT_NE(mapCommitObject(obj), 0);
+  ASSERT_EQ(mapSeekSiteSelectNearestObject(doc, 0, obj, all, &q), 1);
+  EXPECT_EQ(mapGetObjectNumber(obj), before) << "after the move";
+
+  HOBJ moved = mapCreateSiteObject(doc, 0, 0x7FFC7FFC, 0);
+  ASSERT_NE(mapReadObjectByNumber(doc, 0, moved, 1, count + 1), 0);
+  ASSERT_NE(mapUpdatePointPlane(moved, q.X + 0.25, q.Y, 1, 0), 0);
+  ASSERT_NE(mapUpdatePointPlane(moved, q.X + 0.25, q.Y + 1, 2, 0), 0);
+  ASSERT_NE(mapCommitObject(moved), 0);
+  ASSERT_EQ(mapSeekSiteSelectNearestObject(doc, 0, obj, all, &q), 1);
+  EXPECT_EQ(mapGetObjectNumber(obj), count + 1) << "moved back";
+
+  // Deleted, it is passed over.
+  ASSERT_NE(mapDeleteObject(moved), 0);
+  ASSERT_EQ(mapSeekSiteSelectNearestObject(doc, 0, obj, all, &q), 1);
+  EXPECT_EQ(mapGetObjectNumber(obj), before) << "after the delete";
+  mapFreeObject(moved);
+  mapFreeObject(obj);
+  mapDeleteSelectContext(all);
+}
+
 TEST_F(NearestObject, GeodeticMapAgreesWithGeos) {
   HMAP doc = Create("geo.map", -7);
   ASSERT_NE(doc, 0);

@@ -1,0 +1,162 @@
+#include "document/kst_nearest_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <queue>
+
+#include "objects/kst_dataedit.h"
+#include "objects/kst_objinfo.h"
+#include "vectormap/kst_map.h"
+
+namespace kst {
+namespace {
+
+constexpr int kFanout = 16;
+
+// The box of the object's plane points; false without points.
+bool PlaneBox(TObjectInfo& object, TNearestIndex::Item& box) {
+  TDataEdit& edit = object.Metric();
+  bool any = false;
+  for (int n = 0; n <= edit.SubjectCount(); ++n) {
+    const int count = edit.FirstPointSubject(n) ? edit.PointCount() : 0;
+    DOUBLEPOINT p{};
+    for (int k = 1; k <= count; ++k) {
+      if (!object.GetObjectPlanePoint(p, k, n)) break;
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) continue;
+      if (!any) {
+        box.x1 = box.x2 = p.X;
+        box.y1 = box.y2 = p.Y;
+        any = true;
+      } else {
+        box.x1 = std::min(box.x1, p.X);
+        box.x2 = std::max(box.x2, p.X);
+        box.y1 = std::min(box.y1, p.Y);
+        box.y2 = std::max(box.y2, p.Y);
+      }
+    }
+  }
+  return any;
+}
+
+// Orders boxes for packing: slices by the centre's X, each by the centre's
+// Y (sort-tile-recursive), so that neighbours share a parent.
+template <class T>
+void PackOrder(std::vector<T>& v) {
+  auto cx = [](const T& b) { return b.x1 + b.x2; };
+  auto cy = [](const T& b) { return b.y1 + b.y2; };
+  std::sort(v.begin(), v.end(), [&](const T& a, const T& b) { return cx(a) < cx(b); });
+  const size_t parents = (v.size() + kFanout - 1) / kFanout;
+  const size_t slices = std::max<size_t>(1, size_t(std::ceil(std::sqrt(double(parents)))));
+  const size_t per = slices * kFanout;
+  for (size_t at = 0; at < v.size(); at += per) {
+    auto end = v.begin() + std::min(v.size(), at + per);
+    std::sort(v.begin() + at, end, [&](const T& a, const T& b) { return cy(a) < cy(b); });
+  }
+}
+
+// The distance of the point from the box, a hair short so that a contour
+// point computed with rounding never lies nearer than its box says.
+double BoxDistance(double x, double y, double x1, double y1, double x2, double y2) {
+  const double dx = x < x1 ? x1 - x : x > x2 ? x - x2 : 0;
+  const double dy = y < y1 ? y1 - y : y > y2 ? y - y2 : 0;
+  const double d = std::hypot(dx, dy);
+  return d - d * 1e-12 - 1e-9;
+}
+
+}  // namespace
+
+bool TNearestIndex::Refresh(TMap& map) {
+  const int sheets = map.GetListCount();
+  std::vector<int> counts(static_cast<size_t>(std::max(sheets, 0)));
+  for (int s = 1; s <= sheets; ++s) counts[size_t(s - 1)] = map.GetObjectCount(s);
+  const std::u16string name = map.GetMapName();
+  if (storage_ == map.GetStorage() && state_ == map.MapState() && counts_ == counts && name_ == name) return false;
+  items_.clear();
+  levels_.clear();
+  TObjectInfo object;
+  for (int s = 1; s <= sheets; ++s)
+    for (int number = 1; number <= counts[size_t(s - 1)]; ++number) {
+      if (!object.Object(&map, s, number) || !object.Metric().Metric()) continue;
+      Item item{0, 0, 0, 0, s, number};
+      if (PlaneBox(object, item)) items_.push_back(item);
+    }
+  Build();
+  storage_ = map.GetStorage();
+  state_ = map.MapState();
+  counts_ = std::move(counts);
+  name_ = name;
+  return true;
+}
+
+namespace {
+
+// Parents of each run of kFanout boxes, in order.
+template <class T, class Node>
+std::vector<Node> Parents(const std::vector<T>& v) {
+  std::vector<Node> out;
+  for (size_t at = 0; at < v.size(); at += kFanout) {
+    const size_t end = std::min(v.size(), at + kFanout);
+    Node n{v[at].x1, v[at].y1, v[at].x2, v[at].y2, int(at), int(end - at)};
+    for (size_t k = at + 1; k < end; ++k) {
+      n.x1 = std::min(n.x1, v[k].x1);
+      n.y1 = std::min(n.y1, v[k].y1);
+      n.x2 = std::max(n.x2, v[k].x2);
+      n.y2 = std::max(n.y2, v[k].y2);
+    }
+    out.push_back(n);
+  }
+  return out;
+}
+
+}  // namespace
+
+void TNearestIndex::Build() {
+  PackOrder(items_);
+  std::vector<Node> level = Parents<Item, Node>(items_);
+  while (!level.empty()) {
+    levels_.push_back(std::move(level));
+    std::vector<Node>& below = levels_.back();
+    if (below.size() <= size_t(kFanout)) break;
+    PackOrder(below);
+    level = Parents<Node, Node>(below);
+  }
+}
+
+void TNearestIndex::Nearest(double x, double y, double limit, const Visit& visit) const {
+  if (levels_.empty()) return;
+  struct Entry {
+    double distance;
+    int level;  // -1: an item
+    int index;
+    bool operator>(const Entry& o) const { return distance > o.distance; }
+  };
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+  const int top = int(levels_.size()) - 1;
+  for (size_t k = 0; k < levels_[size_t(top)].size(); ++k) {
+    const Node& n = levels_[size_t(top)][k];
+    queue.push({BoxDistance(x, y, n.x1, n.y1, n.x2, n.y2), top, int(k)});
+  }
+  while (!queue.empty()) {
+    const Entry e = queue.top();
+    queue.pop();
+    if (e.distance > limit) break;
+    if (e.level < 0) {
+      limit = visit(items_[size_t(e.index)], e.distance);
+      continue;
+    }
+    const Node& n = levels_[size_t(e.level)][size_t(e.index)];
+    for (int k = n.first; k < n.first + n.count; ++k) {
+      if (e.level == 0) {
+        const Item& i = items_[size_t(k)];
+        const double d = BoxDistance(x, y, i.x1, i.y1, i.x2, i.y2);
+        if (d <= limit) queue.push({d, -1, k});
+      } else {
+        const Node& c = levels_[size_t(e.level - 1)][size_t(k)];
+        const double d = BoxDistance(x, y, c.x1, c.y1, c.x2, c.y2);
+        if (d <= limit) queue.push({d, e.level - 1, k});
+      }
+    }
+  }
+}
+
+}  // namespace kst
