@@ -1,6 +1,7 @@
 #include "server/kst_mapsocket.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <strings.h>
@@ -49,7 +50,16 @@ bool EqualNoCase(const char* a, const char* b) {
   }
 }
 
+std::atomic<LinkPause> gLinkPause{nullptr};
+
 }  // namespace
+
+LinkPause SetLinkPause(LinkPause pause) { return gLinkPause.exchange(pause); }
+
+void LinkSleep(uint32_t ms) {
+  if (LinkPause pause = gLinkPause.load()) pause(ms);
+  else Sleep(ms);
+}
 }  // namespace kst
 
 using namespace kst;
@@ -339,11 +349,12 @@ void TMapSocket::RecvClear(int64_t count) {
     int64_t portion = std::min<int64_t>(count, 262144);
     count -= portion;
     while (portion > 0) {
+      // Nothing more came (closed or timed out): stop, rather than wait
+      // once more for every piece still counted.
       const int got = Recv(drop, static_cast<int>(std::min<int64_t>(portion, sizeof drop)), 1);
-      if (got <= 0) break;
+      if (got <= 0) return;
       portion -= got;
     }
-    if (socket_ < 0) return;
   }
 }
 
@@ -541,16 +552,16 @@ int TMapSocket::WaitMessage(const TMCRECORD& reply, TMessageProcess& process) {
   const int percent = reply.Arg4;
   if (seconds <= 2) {
     process.Close();
-    Sleep(seconds < 2 ? 1000 : 2000);
+    LinkSleep(seconds < 2 ? 1000 : 2000);
     return -1;
   }
   if (!MessageEnableValue()) {
-    Sleep(2000);
+    LinkSleep(2000);
     return -1;
   }
   const int answer = process.Show(NoticeWindow(), _alltext(209), _alltext(208), 4, percent, seconds);
   if (answer == kYes) {
-    Sleep(1000);
+    LinkSleep(1000);
     return 1;
   }
   if (answer != 0) return 0;

@@ -31,6 +31,12 @@ std::u16string ServerDocumentPart(const char16_t* name);
 // UTC calendar time and nanoseconds since 1970 (milliseconds kept).
 int64_t NsOfSystemTime(const SYSTEMTIME& time);
 SYSTEMTIME SystemTimeOfNs(int64_t ns);
+// The pauses of the server link while the server is busy with a data set:
+// Sleep unless a test puts its own clock in (null restores Sleep). Returns
+// the previous clock.
+using LinkPause = void (*)(uint32_t ms);
+LinkPause SetLinkPause(LinkPause pause);
+void LinkSleep(uint32_t ms);
 // The alias part of a server path (from "ALIAS#" on), empty when the name
 // has none.
 std::u16string ServerAliasPart(const char16_t* name);

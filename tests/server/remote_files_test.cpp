@@ -20,6 +20,7 @@
 #include "platform/kst_text.h"
 #include "raster/kst_rmf.h"
 #include "raster/kst_rmf_server.h"
+#include "raster/kst_rmflist.h"
 #include "raster/rmf_writer.h"
 #include "server/kst_maplink.h"
 #include "server_fixture.h"
@@ -100,6 +101,27 @@ TEST_F(RemoteFiles, AServerRasterReadsTheBytesOfItsFileOnDisk) {
   }
   Asks();
   link->CloseRmf(handle);
+}
+
+TEST_F(RemoteFiles, AConnectionThatAnOpenServerRasterUsesIsNotClosed) {
+  const std::string path = dir_.file("held.rsw");
+  ASSERT_TRUE(rmftest::WriteBytes(path, ServedContainer()));
+  ASSERT_EQ(peer_.Command("rmf ALIAS#raster " + path), "OK");
+  TRmfList& rasters = TRmfList::Instance();
+  const int number = rasters.Open(Utf8ToUtf16(peer_.Path("raster")).c_str(), 0x80000000u, kRmfItemRaster);
+  ASSERT_NE(number, 0);
+  const intptr_t link = rasters.GetRmf(number)->GetServerHandle();
+  ASSERT_NE(link, 0);
+  ASSERT_EQ(MapLinkList().Count(), 1);
+  EXPECT_EQ(mapCanCloseConnect(1), -1);
+  EXPECT_EQ(mapCloseConnect(1), -1);
+  // The link stays listed, so the raster's handle still names it.
+  EXPECT_EQ(MapLinkList().ItemByHandle(link), GetMapLinkByNumber(1));
+  EXPECT_EQ(rasters.GetRmf(number)->Width(), 1200);
+  rasters.Close(number);
+  EXPECT_EQ(mapCanCloseConnect(1), 1);
+  EXPECT_EQ(mapCloseConnect(1), 1);
+  EXPECT_EQ(MapLinkList().ItemByHandle(link), nullptr);
 }
 
 TEST_F(RemoteFiles, RasterReadsAreAskedInChunksOfAtMostHalfAMegabyte) {

@@ -25,6 +25,9 @@
 //   stats                 "STATS logins=.. refused=.. system=.. short=..
 //                         requests=.. connections=.. opens=.. handleuse=.."
 //   session IDENT         "KEY <hex>" of a session, "KEY none"
+//   coding 4k|run|plain   how bulk data of reads is enciphered from now on
+//                         on connections with a session key (by default
+//                         in pieces above build 0x60400, else as one run)
 //   quit
 // and the verbs of the store of data sets (peer_store.cpp).
 // Standard input closing ends the process too.
@@ -573,7 +576,6 @@ void Serve(int fd) {
       const int32_t h = static_cast<int32_t>(in.W(16));
       const uint32_t offset = std::min<uint32_t>(in.W(36), kImageSize - 0x7FC00);
       const uint32_t count = std::min<uint32_t>(in.W(40), 0x7FC00);
-      const int32_t mark = static_cast<int32_t>(in.W(28));
       Rec out;
       Head(out, 44, 112);
       bool known;
@@ -588,7 +590,9 @@ void Serve(int fd) {
         if (!SendAll(fd, out.b, 44)) break;
         continue;
       }
-      out.Set(28, static_cast<uint32_t>(haveKey ? mark : 0));
+      // The server's own choice of coding, whatever the request's mark.
+      const int coding = haveKey ? peer::ReplyCoding() : 0;
+      out.Set(28, static_cast<uint32_t>(coding));
       out.Set(40, count);
       {
         // A reply cut inside its bulk data: the head, A bytes, the end.
@@ -605,11 +609,11 @@ void Serve(int fd) {
       if (!DataReply(fd, out, out.b, 44, &sent)) break;
       if (sent) continue;
       const uint8_t* plain = DataImage(offset, count);
-      if (haveKey && (mark == '!' || mark == ' ')) {
+      if (coding) {
         std::vector<uint8_t> data(plain, plain + count);
         peer::Coder coder;
         coder.Key(keys.key, 1);
-        if (mark == '!') coder.Encode4K(data.data(), data.size());
+        if (coding == '!') coder.Encode4K(data.data(), data.size());
         else coder.Encode(data.data(), data.size());
         if (!SendAll(fd, out.b, 44) || !SendAll(fd, data.data(), data.size())) break;
       } else if (!SendAll(fd, out.b, 44) || !SendAll(fd, plain, count)) {
@@ -731,6 +735,9 @@ int main(int argc, char** argv) {
       gServer.systemName = value;
     }
   }
+  // Bulk data goes enciphered in pieces to servers' newer clients, as one
+  // run to older ones; the control may change it ("coding").
+  peer::SetReplyCoding(gServer.build > 0x60400 ? '!' : ' ');
   peer::SetFaultTaker([](peer::FaultNote* note) {
     Fault fault;
     if (!TakeFault(&fault)) return false;
