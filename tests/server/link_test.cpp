@@ -344,6 +344,23 @@ TEST_F(LinkTest, ALinkKilledAtThePeerGoesDownAndComesBackAfterFifteenSeconds) {
   EXPECT_EQ(peer->Stat("logins"), 1);
 }
 
+TEST_F(LinkTest, ALinkDownForLongIsReopenedAndKeptWhenTheServerIsStillAway) {
+  TMapLinkList& list = MapLinkList();
+  const int number = list.Open("127.0.0.1", 1, 1, 1);
+  ASSERT_GT(number, 0);
+  TMapLink* link = list.Item(number);
+  const intptr_t handle = link->Handle();
+  // Within 15 s an open that keeps no down link is refused.
+  EXPECT_EQ(list.Open("127.0.0.1", 1, 1, 0), 0);
+  // Later the open tries again; the server still does not answer, and the
+  // link stays listed, down, under its number and handle.
+  gTickOffset = 16000;
+  EXPECT_EQ(list.Open("127.0.0.1", 1, 1, 0), number);
+  EXPECT_EQ(list.ItemByHandle(handle), link);
+  EXPECT_EQ(link->IsDown(), 1);
+  EXPECT_EQ(link->RefCount(), 2);
+}
+
 TEST_F(LinkTest, ALoginOnADownLinkWaitsForItToComeBack) {
   TMapLinkList& list = MapLinkList();
   const int number = list.Open("127.0.0.1", 1, 1, 1);

@@ -380,6 +380,19 @@ TEST_F(RemoteFiles, ListsAreCutToTheBufferAndTheirRestDrained) {
     // The connection is in step: the next answer is a list again.
     EXPECT_EQ(socket->GetMapList(nullptr, 0), 1000);
   }
+  // A list cut short is given back empty, and the socket, out of step, is
+  // closed.
+  for (int part : {60, 299}) {
+    ASSERT_EQ(peer_.Command("listlength 300 1000"), "OK");
+    ASSERT_EQ(peer_.Command("listcut " + std::to_string(part)), "OK");
+    TMapSocket fresh;
+    ASSERT_TRUE(Connect(fresh, peer_));
+    std::vector<uint8_t> list(400, 0xEE);
+    EXPECT_EQ(fresh.GetFolderList(u"\\maps", 0, list.data(), 400), 52) << part;
+    EXPECT_EQ(WordAt(list, 4), 52u);
+    EXPECT_EQ(fresh.LastError(), 60302);
+    EXPECT_FALSE(fresh.HasSocket());
+  }
   // A buffer below the head is refused before anything is sent.
   std::vector<uint8_t> small(40);
   EXPECT_EQ(socket->GetFolderList(nullptr, 0, small.data(), 40), 0);

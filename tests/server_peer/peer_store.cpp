@@ -166,6 +166,11 @@ bool Reply(int fd, std::vector<uint8_t> head, const uint8_t* bulk, size_t bulkSi
       Set(head, 40, more);
       std::vector<uint8_t> extra(more, 0x33);
       return SendAll(fd, head.data(), head.size()) && SendAll(fd, extra.data(), extra.size());
+    } else if (fault.kind == "cutbulk") {
+      // The head and A bytes of the bulk data, then the connection ends.
+      SendAll(fd, head.data(), head.size());
+      SendAll(fd, bulk, std::min(bulkSize, static_cast<size_t>(fault.a)));
+      return false;
     } else if (fault.kind == "count") {
       // The count word at +28 set to A.
       Set(head, 28, static_cast<uint32_t>(fault.a));

@@ -16,8 +16,8 @@
 //                         (the process ends mid-request), status (A),
 //                         command (another command echoed), cut (the
 //                         first A bytes, then the connection ends),
-//                         cutbulk (reads: the head and A bytes of data,
-//                         then the connection ends)
+//                         cutbulk (replies with bulk data: the head and
+//                         A bytes of data, then the connection ends)
 //   restart               forgets every data handle and drops every
 //                         connection, as a restarted server
 //   dropall               drops every connection
