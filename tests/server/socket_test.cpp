@@ -108,6 +108,23 @@ TEST_F(SocketTest, BulkDataIsDecipheredByTheCodingMark) {
   }
 }
 
+// The server decides by itself how it enciphers what it sends (the read
+// request asks for nothing); the reply's mark tells the client.
+TEST_F(SocketTest, ReadsFollowTheCodingTheServerChose) {
+  TMapSocket socket;
+  ASSERT_TRUE(Connect(socket, peer_));
+  int32_t handle = OpenMap(socket);
+  ASSERT_NE(handle, 0);
+  for (const char* coding : {"4k", "run", "plain"}) {
+    ASSERT_EQ(peer_.Command(std::string("coding ") + coding), "OK");
+    for (int length : {16, 4095, 4096, 99999, 600001}) {
+      std::vector<uint8_t> data(static_cast<size_t>(length), 0);
+      ASSERT_EQ(socket.Read(handle, 1, 710, 333, data.data(), length), length) << coding << " " << length;
+      EXPECT_TRUE(IsPeerData(data, 333)) << coding << " " << length;
+    }
+  }
+}
+
 TEST_F(SocketTest, EachMalformedReplyIsReportedAndTheNextRequestWorks) {
   struct Case {
     const char* fault;
