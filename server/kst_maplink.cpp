@@ -12,6 +12,7 @@
 #include "platform/kst_system.h"
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"
+#include "platform/kst_token.h"
 #include "raster/kst_rmflist.h"
 #include "server/kst_server_settings.h"
 #include "vectormap/kst_storage_list.h"
@@ -551,6 +552,7 @@ void TMapLinkList::Close() {
     delete link;
   }
   list_.UnLock();
+  UnloadSecurityLibrary();
 }
 
 // ---- Free functions ----

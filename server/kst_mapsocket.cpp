@@ -338,8 +338,8 @@ int TMapSocket::GetConnectHost(char* buffer, int size) const {
 
 // ---- Records and raw runs ----
 
-int TMapSocket::SendRaw(const void* bytes, int count, int altSocket) {
-  const int target = altSocket >= 0 ? altSocket : socket_;
+int TMapSocket::SendRaw(const void* bytes, int count, AltSocket alternate) {
+  const int target = alternate.fd >= 0 ? alternate.fd : socket_;
   if (target < 0 || !bytes || count <= 0) return 0;
   int error = 0;
   if (SocketSend(target, bytes, static_cast<size_t>(count), &error) != static_cast<size_t>(count)) {
@@ -349,15 +349,15 @@ int TMapSocket::SendRaw(const void* bytes, int count, int altSocket) {
   return count;
 }
 
-int TMapSocket::Send(const TMCRECORD* record, int altSocket) {
+int TMapSocket::Send(const TMCRECORD* record, AltSocket alternate) {
   if (!record) return 0;
-  return SendRaw(record, static_cast<int>(record->Length & kRecordLengthMask), altSocket);
+  return SendRaw(record, static_cast<int>(record->Length & kRecordLengthMask), alternate);
 }
 
-int TMapSocket::Send(const void* bytes, int count, int altSocket) { return SendRaw(bytes, count, altSocket); }
+int TMapSocket::Send(const void* bytes, int count, AltSocket alternate) { return SendRaw(bytes, count, alternate); }
 
-int TMapSocket::Recv(void* buffer, int size, int altSocket, int quiet) {
-  const int target = altSocket >= 0 ? altSocket : socket_;
+int TMapSocket::Recv(void* buffer, int size, AltSocket alternate, int quiet) {
+  const int target = alternate.fd >= 0 ? alternate.fd : socket_;
   if (target < 0 || !buffer || size <= 0) return 0;
   for (;;) {
     int error = 0;
@@ -369,12 +369,12 @@ int TMapSocket::Recv(void* buffer, int size, int altSocket, int quiet) {
   }
 }
 
-int TMapSocket::RecvSize(void* buffer, int size, int altSocket, int quiet) {
+int TMapSocket::RecvSize(void* buffer, int size, AltSocket alternate, int quiet) {
   if (!buffer || size <= 0) return 0;
   uint8_t* at = static_cast<uint8_t*>(buffer);
   int done = 0;
   while (done < size) {
-    const int got = Recv(at + done, size - done, altSocket, quiet);
+    const int got = Recv(at + done, size - done, alternate, quiet);
     if (got <= 0) break;
     done += got;
   }

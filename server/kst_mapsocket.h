@@ -43,6 +43,12 @@ void LinkSleep(uint32_t ms);
 std::u16string ServerAliasPart(const char16_t* name);
 }
 
+// A connection handle the caller keeps, given to a socket's sends and
+// receives in place of its own connection (-1: none, the own one).
+struct AltSocket {
+  int fd = -1;
+};
+
 // What an exchange sends and what it takes back.
 struct TMapExchange {
   int replySize = kst::kRecordHead;  // bytes of the reply, received in full
@@ -107,18 +113,21 @@ class TMapSocket {
   void CloseThread();
 
   // ---- Records and raw runs ----
-  // On altSocket when it is given (not -1), else on the socket's own
-  // connection; only errors of the own connection close it.
+  // The forms with an AltSocket run on that connection instead of the
+  // socket's own (a connection of its own type, so that a count is never
+  // taken for one); only errors of the own connection close it.
   // The record's length (low 15 bits) in one send: that length, or 0.
-  int Send(const TMCRECORD* record, int altSocket = -1);
-  int Send(const void* bytes, int count, int altSocket = -1);
+  int Send(const TMCRECORD* record) { return Send(record, AltSocket{}); }
+  int Send(const TMCRECORD* record, AltSocket alternate);
+  int Send(const void* bytes, int count) { return Send(bytes, count, AltSocket{}); }
+  int Send(const void* bytes, int count, AltSocket alternate);
   // One receive: the bytes (at least 1) or 0. A time-out asks the user to
   // wait again (message 199) unless quiet or messages are off.
-  int Recv(void* buffer, int size, int quiet) { return Recv(buffer, size, -1, quiet); }
-  int Recv(void* buffer, int size, int altSocket, int quiet);
+  int Recv(void* buffer, int size, int quiet) { return Recv(buffer, size, AltSocket{}, quiet); }
+  int Recv(void* buffer, int size, AltSocket alternate, int quiet);
   // Receives until size bytes came or a receive gave 0: the bytes.
-  int RecvSize(void* buffer, int size, int quiet) { return RecvSize(buffer, size, -1, quiet); }
-  int RecvSize(void* buffer, int size, int altSocket, int quiet);
+  int RecvSize(void* buffer, int size, int quiet) { return RecvSize(buffer, size, AltSocket{}, quiet); }
+  int RecvSize(void* buffer, int size, AltSocket alternate, int quiet);
   // The library's work folder for server files (the application data
   // folder's "Velmoran/", created), kept once made; null when it cannot be
   // made.
@@ -396,7 +405,7 @@ class TMapSocket {
   // Reconnects with the stored host and port, then logs in again from the
   // login record: 1, or 0 (*error -3 connection, -2 login).
   int Reconnect(int* error);
-  int SendRaw(const void* bytes, int count, int altSocket);
+  int SendRaw(const void* bytes, int count, AltSocket alternate);
   void ClearSessionKey();
   void SetSessionKey(const uint8_t key[32]);
   int PasswordLoginFailure(int status, const char* user, int quiet);

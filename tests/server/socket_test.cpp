@@ -270,15 +270,15 @@ TEST_F(SocketTest, AnAlternateConnectionCarriesWhatIsSentOnIt) {
   int alternate = pair[0];
   TMCRECORD record;
   record.Prepare(77, 40);
-  EXPECT_EQ(socket.Send(&record, alternate), 40);
-  EXPECT_EQ(socket.Send("abc", 3, alternate), 3);
+  EXPECT_EQ(socket.Send(&record, AltSocket{alternate}), 40);
+  EXPECT_EQ(socket.Send("abc", 3, AltSocket{alternate}), 3);
   uint8_t got[43] = {};
   ASSERT_EQ(read(pair[1], got, sizeof got), 43);
   EXPECT_EQ(std::memcmp(got, &record, 40), 0);
   EXPECT_EQ(std::memcmp(got + 40, "abc", 3), 0);
   ASSERT_EQ(write(pair[1], "0123456789", 10), 10);
   char back[10] = {};
-  EXPECT_EQ(socket.RecvSize(back, 10, alternate, 1), 10);
+  EXPECT_EQ(socket.RecvSize(back, 10, AltSocket{alternate}, 1), 10);
   EXPECT_EQ(std::string(back, 10), "0123456789");
   // The own connection still serves the server.
   int32_t handle = OpenMap(socket);
@@ -295,8 +295,8 @@ TEST_F(SocketTest, AnAlternateConnectionCarriesWhatIsSentOnIt) {
   close(pair[1]);
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   close(pair[1]);
-  EXPECT_EQ(socket.Send(&record, pair[0]), 0);
-  EXPECT_EQ(socket.Recv(back, 10, pair[0], 1), 0);
+  EXPECT_EQ(socket.Send(&record, AltSocket{pair[0]}), 0);
+  EXPECT_EQ(socket.Recv(back, 10, AltSocket{pair[0]}, 1), 0);
   EXPECT_TRUE(socket.HasSocket());
   close(pair[0]);
   std::vector<uint8_t> data;
