@@ -20,6 +20,7 @@
 #include "raster/kst_rmf_cache.h"
 #include "server/kst_mapcache.h"
 #include "server/kst_maplink.h"
+#include "object_images.h"
 #include "server_fixture.h"
 #include "vectormap/kst_mapstorage.h"
 
@@ -88,35 +89,6 @@ std::vector<Records> ReadObjects(TMapStorage& storage) {
     }
     all.push_back(r);
   }
-  return all;
-}
-
-// Every object of sheet 1 as the interface reads it: code, points and
-// the semantics record.
-struct ObjectImage {
-  int code = 0;
-  std::vector<double> points;
-  std::vector<char> semantics;
-  bool operator==(const ObjectImage&) const = default;
-};
-
-std::vector<ObjectImage> ReadAll(HMAP map) {
-  std::vector<ObjectImage> all;
-  const int count = mapGetObjectCount(map, 1);
-  HOBJ info = mapCreateObject(map, 1, 0, 0);
-  for (int n = 1; n <= count; ++n) {
-    if (!mapReadObjectByNumber(map, 0, info, 1, n)) continue;
-    ObjectImage o;
-    o.code = mapObjectCode(info);
-    for (int p = 1; p <= mapPointCount(info, 0); ++p) {
-      o.points.push_back(mapXPlane(info, p, 0));
-      o.points.push_back(mapYPlane(info, p, 0));
-    }
-    int32_t length = 0;
-    if (const char* text = mapSemanticBuffer(info, &length); text && length > 0) o.semantics.assign(text, text + length);
-    all.push_back(o);
-  }
-  mapFreeObject(info);
   return all;
 }
 
