@@ -775,8 +775,16 @@ int TMapRsc::BuildGrsTable() {
 
 // ---- Closing, saving, reloading ---------------------------------------------------
 
+void TMapRsc::CloseServerCache() {
+  if (serverCache_ && RscServer().closeCache) RscServer().closeCache(serverCache_);
+  serverCache_ = nullptr;
+}
+
 void TMapRsc::CloseRsc() {
-  if (!index_) return;
+  if (!index_) {
+    CloseServerCache();
+    return;
+  }
   error_ = 0;
   rscFreeFontTable(this);
   CloseFormulaLibraries();
@@ -796,6 +804,7 @@ void TMapRsc::CloseRsc() {
   editPermission_ = 0;
   apiOpen_ = 0;
   ForgetTables();
+  CloseServerCache();
 }
 
 int TMapRsc::Save(int force) {
@@ -906,14 +915,17 @@ int TMapRsc::SaveAs(const char16_t* path) {
   return result;
 }
 
-int TMapRsc::OpenAliasRsc(const char16_t* name, int alias, HANDLE server, int editPermission, const char*,
-                          int) {
+int TMapRsc::OpenAliasRsc(const char16_t* name, int alias, HANDLE server, int editPermission, const char* cacheKey,
+                          int cacheKeyLength) {
   if (!name || !alias) return 0;
   CloseRsc();
   alias_ = alias;
   server_ = server;
   editPermission_ = editPermission;
   accessMode_ = editPermission ? kRscReadWrite : kRscReadOnly;
+  // Reads come from the classifier's local cache first (and from it alone
+  // while the server cannot be reached); what the server sends is kept.
+  if (RscServer().openCache) serverCache_ = RscServer().openCache(this, name, cacheKey, cacheKeyLength);
   if (rscOpenTRscBase(this, name) != 0 || !OpenRsc()) {
     error_ = kRscErrOpen;
     return 0;

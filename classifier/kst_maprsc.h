@@ -169,6 +169,11 @@ struct RscServerAccess {
   int64_t (*write)(TMapRsc* rsc, int64_t offset, const void* buffer, uint32_t count) = nullptr;
   // Reads a further file of the server classifier whole.
   bool (*readFile)(TMapRsc* rsc, const char16_t* name, char** data, uint32_t* length) = nullptr;
+  // Opens the local cache of a server classifier by its name under its
+  // 32-byte cache key: an object of the server layer that read and write
+  // go through, or null when the link keeps no cache. closeCache closes it.
+  void* (*openCache)(TMapRsc* rsc, const char16_t* name, const char* key, int keyLength) = nullptr;
+  void (*closeCache)(void* cache) = nullptr;
 };
 void InstallRscServerAccess(const RscServerAccess& access);
 const RscServerAccess& RscServer();
@@ -237,6 +242,8 @@ class KST_EXPORT TMapRsc {
   int IsLocalPlace() const { return alias_ == 0; }
   int UpdateAliasHandle(int alias);
   HANDLE GetServerHandle() const { return server_; }
+  // The local cache of a classifier opened on the server, null when none.
+  void* ServerCache() const { return serverCache_; }
   RSCHEAD* GetRscId() { return &head_; }
   const char16_t* GetRscName() const { return fileName_; }
   int GetRscName(char16_t* buffer, int size) const;
@@ -732,9 +739,12 @@ class KST_EXPORT TMapRsc {
        *p3d_ = nullptr, *frm_ = nullptr, *fnm_ = nullptr, *dsj_ = nullptr;
   TABTAB* tab_ = nullptr;
 
+  void CloseServerCache();
+
   // File state.
   HANDLE file_ = 0;
   HANDLE server_ = 0;
+  void* serverCache_ = nullptr;  // RscServerAccess::openCache's object
   RSCHEAD head_ = {};
   RSCHDR hdr_ = {};
 

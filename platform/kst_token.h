@@ -1,18 +1,8 @@
-// The system login's tokens: the stand-in for the platform's security
-// package. The client proves to a server on the same machine which user
-// runs it, in two rounds: a first token names the user (login name and
-// user number of the process), the server answers with a challenge, and
-// the second token returns the challenge with the user and the process
-// number. The server checks the claim against what the kernel tells it of
-// the connection's other end (its owner and process on the same machine),
-// so the tokens carry no secret.
-//
-// Token layout (all words 32-bit little-endian): the signature "KSTN", a
-// kind word (1 first token, 2 challenge, 3 answer), then by kind:
-//   1: user number, name length n, n bytes of the login name;
-//   2: 16 challenge bytes;
-//   3: user number, process number, 16 challenge bytes, name length n,
-//      n bytes of the login name.
+// The system login's tokens: the platform's security package is GSSAPI
+// (MIT's libgssapi_krb5, loaded at run time) with the NTLMSSP mechanism
+// (gss-ntlmssp), so the server's NTLM acceptor checks the user's password
+// through the usual challenge and response. The user and the password come
+// from the mechanism's own settings (NTLMUSER or USER, NTLM_USER_FILE).
 #ifndef KST_PLATFORM_TOKEN_H
 #define KST_PLATFORM_TOKEN_H
 
@@ -28,25 +18,37 @@ inline constexpr uint32_t kTokenComplete = 0;
 inline constexpr uint32_t kTokenContinue = 0x00090312;
 inline constexpr uint32_t kTokenInvalid = 0x80090308;
 
-inline constexpr uint32_t kTokenSignature = 0x4E54534B;  // "KSTN"
-inline constexpr size_t kTokenChallengeSize = 16;
+// Loads the security library once for the process (the file that
+// KESTRUM_GSSAPI_LIBRARY names, else "libgssapi_krb5.so.2") and looks its
+// entries up: true when it is there with every entry. A later call gives
+// the kept result until UnloadSecurityLibrary.
+bool LoadSecurityLibrary();
+void UnloadSecurityLibrary();
+// The file name the library is loaded from.
+std::string SecurityLibraryName();
 
 // One client side of a system login.
 class SystemLoginContext {
  public:
-  SystemLoginContext();
-  // The first step takes no input and gives the first token
-  // (kTokenContinue); the second takes the server's challenge and gives
-  // the answer (kTokenComplete). A malformed challenge, or a step after
-  // the second, gives kTokenInvalid and no token.
+  // target: the server's host, named in the service name "host@target".
+  explicit SystemLoginContext(const std::string& target);
+  ~SystemLoginContext();
+  SystemLoginContext(const SystemLoginContext&) = delete;
+  SystemLoginContext& operator=(const SystemLoginContext&) = delete;
+
+  // The user's outbound credentials for the mechanism: false when the
+  // library is not loaded or gives none.
+  bool Acquire();
+  // One round: the server's token in (none in the first round), the next
+  // token out. kTokenContinue while more rounds follow, kTokenComplete at
+  // the end, kTokenInvalid on failure (no token).
   uint32_t Step(const uint8_t* input, size_t length, std::vector<uint8_t>* output);
-  // The login name the tokens carry.
-  const std::string& UserName() const { return user_; }
 
  private:
-  std::string user_;
-  uint32_t uid_ = 0;
-  int round_ = 0;
+  std::string target_;
+  void* credentials_ = nullptr;
+  void* context_ = nullptr;
+  void* name_ = nullptr;
 };
 
 }  // namespace kst

@@ -64,6 +64,9 @@ class KST_EXPORT TRmfList {
   int GetRmfOnServer(intptr_t link);
   // Entries in the list, free ones included.
   int Count();
+  // The list's lock, for callers that must take it before a lock of their
+  // own which an open may take under it (the server connection list).
+  CriticalSection& ListLock() { return lock_; }
   // 1 when a listed file has that name (without case); its file may not be
   // deleted while it is held.
   int IsOpen(const char16_t* name) { return ItemByName(name) != 0 ? 1 : 0; }

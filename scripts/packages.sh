@@ -17,7 +17,7 @@ if [ "${1:-}" = "--tests" ]; then
     python3-nmea2 gpsd gpsd-clients crudini python3-numpy python3-scipy python3-shapely
     tshark curl hyperfine python3-dbfread libboost-graph-dev python3-networkx bc python3 emf2svg librsvg2-bin python3-pil
     cgi-mapserver mapserver-bin libtiff-tools libtiff-dev geotiff-bin python3-gdal
-    fontconfig sqlite3 binutils libc-bin clang-14 libclang-rt-14-dev llvm-14
+    fontconfig sqlite3 binutils libc-bin libgssapi-krb5-2 gss-ntlmssp clang-14 libclang-rt-14-dev llvm-14
   )
 fi
 missing=()

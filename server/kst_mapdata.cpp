@@ -282,6 +282,9 @@ int TMapSocket::Write(int32_t handle, int sheet, int code, int64_t* offset, cons
                       int encipher) {
   if (socket_ < 0) return -1;
   if (handle == 0 || !data || length < 1 || !offset) return 0;
+  // The record carries a 32-bit offset (all ones: at the end): a place it
+  // cannot name is refused rather than written at its low 32 bits.
+  if (*offset < -1 || *offset > int64_t{UINT32_MAX}) return 0;
   const int mark = encipher ? SendCodingMark() : 0;
   const int announced = mark ? (length + 15) & ~15 : length;
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
@@ -334,7 +337,8 @@ int TMapSocket::Write(int32_t handle, int sheet, int code, int64_t* offset, cons
     }
     if (reply.Status == 0) {
       process.Close();
-      *offset = static_cast<int32_t>(Word(&reply, 36));
+      // The place written, up to 4 GiB: never sign-extended to a negative.
+      *offset = int64_t{Word(&reply, 36)};
       return reply.Arg4;
     }
     if (reply.Status == kStatusUnknownHandle) {
@@ -518,14 +522,21 @@ char* TMapSocket::GetServerState(char16_t* text, int size, int value) {
     text[count] = 0;
   }
   const uint32_t inReply = std::min<uint32_t>(n, 260);
+  const int rest = n > 260 ? static_cast<int>(n - 260) : 0;
   std::unique_ptr<char[]> block(new (std::nothrow) char[size_t{std::max<uint32_t>(n, 260)} + 256]);
-  if (!block) return nullptr;
+  if (!block) {
+    RecvClear(rest);  // the stream stays in step for the next request
+    return nullptr;
+  }
   std::memset(block.get(), 0, size_t{std::max<uint32_t>(n, 260)} + 256);
   std::memcpy(block.get(), reply.Data, inReply);
-  if (n > 260) {
-    // The rest of the block follows the reply.
-    const int rest = static_cast<int>(n - 260);
-    if (RecvSize(block.get() + 260, rest, 0) <= 0) return nullptr;
+  // The rest of the block follows the reply. A block cut short is no state
+  // block, and the socket is out of step with the server: it is closed, so
+  // the next request reconnects.
+  if (rest > 0 && RecvSize(block.get() + 260, rest, 0) < rest) {
+    Report(kErrorBadReply, "Monitoring");
+    Close(0);
+    return nullptr;
   }
   return block.release();
 }

@@ -95,19 +95,21 @@ int TMapSocket::ReceiveList(void* buffer, int size, int headSize, int fullOnShor
     RecvClear(rest);
     return static_cast<int>(std::min<uint32_t>(length, INT32_MAX));
   }
+  // A list cut short is no list: it is given back empty, and the socket,
+  // out of step with the server, is closed so the next request reconnects.
+  auto cut = [&] {
+    Report(kErrorBadReply, StoredUserName());
+    Close(0);
+    EmptyList(head, headSize);
+    return headSize;
+  };
   if (length <= static_cast<uint32_t>(size)) {
-    if (rest > 0 && RecvSize(head + headSize, static_cast<int>(rest), 0) == 0) {
-      EmptyList(head, headSize);
-      return headSize;
-    }
+    if (rest > 0 && RecvSize(head + headSize, static_cast<int>(rest), 0) < rest) return cut();
     return static_cast<int>(length);
   }
   SetWord(head, 4, static_cast<uint32_t>(size));
   const int room = size - headSize;
-  if (room > 0 && RecvSize(head + headSize, room, 0) == 0) {
-    EmptyList(head, headSize);
-    return headSize;
-  }
+  if (room > 0 && RecvSize(head + headSize, room, 0) < room) return cut();
   RecvClear(int64_t{length} - size);
   return fullOnShort ? static_cast<int>(std::min<uint32_t>(length, INT32_MAX)) : size;
 }

@@ -150,10 +150,9 @@ std::u16string LogFolder(const char16_t* wanted) {
     std::u16string folder(wanted, WideLength(wanted, 1023));
     if (FolderExists(folder) || CreateFolders(folder)) return folder;
   }
-  std::string app = AppDataFolder();
-  std::u16string work = app.empty() ? TempFolderWide() : FromNativePath(app);
-  if (work.empty() || !IsPathSeparator(work.back())) work += u'/';
-  work += u"Velmoran/harvold.client";
+  const char16_t* base = TMapSocket::GetWorkPath();
+  if (!base) return {};
+  std::u16string work = std::u16string(base) + u"/harvold.client";
   if (FolderExists(work) || CreateFolders(work)) return work;
   return {};
 }

@@ -12,6 +12,8 @@
 #include "platform/kst_system.h"
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"
+#include "platform/kst_token.h"
+#include "raster/kst_rmflist.h"
 #include "server/kst_server_settings.h"
 #include "vectormap/kst_storage_list.h"
 
@@ -156,24 +158,12 @@ TMapSocket* TMapLink::AppendMapSocket() {
   return socket;
 }
 
-TMapSocket* TMapLink::GetMapSocket(int& index) {
-  index = 0;
-  if (closing_ || down_) return nullptr;
-  {
-    CriticalLock hold(lock_);
-    if (count_ < kMapLinkSockets && count_ > 0 && busyCount_ == count_) {
-      if (TMapSocket* socket = AppendMapSocket()) {
-        busy_[count_ - 1] = 1;
-        ++busyCount_;
-        index = count_;
-        return socket;
-      }
-    }
-  }
-  if (closing_ || SocketCount() == 0) return nullptr;
-  semaphore_.Wait(kMapLinkSocketWaitMs);  // a time-out is no error
-  if (closing_) return nullptr;
-  CriticalLock hold(lock_);
+// The semaphore holds one unit for each free socket nobody has claimed yet:
+// a socket is taken only with a unit, so a thread that finds none claimed
+// while sockets may still be added adds one instead of waiting for a
+// give-back. Every check and the taking happen under the table's lock, so
+// threads arriving together cannot all count on the same free socket.
+TMapSocket* TMapLink::TakeFreeSocket(int& index) {
   for (int i = 0; i < count_; ++i) {
     if (sockets_[i] && !busy_[i]) {
       busy_[i] = 1;
@@ -182,6 +172,39 @@ TMapSocket* TMapLink::GetMapSocket(int& index) {
       return sockets_[i];
     }
   }
+  return nullptr;
+}
+
+TMapSocket* TMapLink::GetMapSocket(int& index) {
+  index = 0;
+  if (closing_ || down_) return nullptr;
+  {
+    CriticalLock hold(lock_);
+    if (closing_ || count_ == 0) return nullptr;
+    if (semaphore_.Wait(0) == WaitResult::kSignaled) {
+      if (TMapSocket* socket = TakeFreeSocket(index)) return socket;
+      semaphore_.Release(1);  // no free socket behind the unit: put it back
+    }
+    if (count_ < kMapLinkSockets) {
+      if (TMapSocket* socket = AppendMapSocket()) {
+        busy_[count_ - 1] = 1;
+        ++busyCount_;
+        index = count_;
+        return socket;
+      }
+    }
+  }
+  // Every socket is lent out (or no more may be made): wait for one to
+  // come back. A time-out is no error; a unit that came meanwhile is taken.
+  const bool signalled = semaphore_.Wait(kMapLinkSocketWaitMs) == WaitResult::kSignaled;
+  CriticalLock hold(lock_);
+  if (!signalled && semaphore_.Wait(0) != WaitResult::kSignaled) return nullptr;
+  if (closing_) {
+    semaphore_.Release(1);
+    return nullptr;
+  }
+  if (TMapSocket* socket = TakeFreeSocket(index)) return socket;
+  semaphore_.Release(1);
   return nullptr;
 }
 
@@ -459,11 +482,10 @@ int TMapLinkList::Open(const char* hostText, int port, int quiet, int keepDown) 
   if (found < 0) {
     TMapLink* link = Item(-found);
     RememberHost(host, port);
-    // The reopened link logs in again with what it held, and the caller
-    // learns when the server is still unreachable.
-    int ok = link->Open(host, port, quiet);
-    if (ok && link->LoginState() != 0) link->RegisterUser();
-    if (!ok && !keepDown) return 0;
+    // The reopened link logs in again with what it held. Its number is
+    // returned whatever the reopen gave: the link stays listed, marked down
+    // when the server is still unreachable, and its handle stays valid.
+    if (link->Open(host, port, quiet) && link->LoginState() != 0) link->RegisterUser();
     link->AddRef();
     return -found;
   }
@@ -481,16 +503,30 @@ int TMapLinkList::Open(const char* hostText, int port, int quiet, int keepDown) 
   return number;
 }
 
+namespace {
+
+// 1 while an open server map or server raster uses the connection.
+bool LinkInUse(intptr_t handle) {
+  return GetMapOnServer(handle) != 0 || TRmfList::Instance().GetRmfOnServer(handle) != 0;
+}
+
+}  // namespace
+
 int TMapLinkList::CanClose(int number) {
+  list_.Lock();
   TMapLink* link = Item(number);
-  if (!link) return 0;
-  return GetMapOnServer(link->Handle()) ? -1 : 1;
+  const intptr_t handle = link ? link->Handle() : 0;
+  list_.UnLock();
+  if (!handle) return 0;
+  return LinkInUse(handle) ? -1 : 1;
 }
 
 int TMapLinkList::Close(int number) {
   // The storage list's lock comes first: a map opening on a server holds it
   // while it looks its link up in this list.
   CriticalLock storages(StorageList().ListLock());
+  // So is the container list's: a server raster opens its link under it.
+  CriticalLock rasters(TRmfList::Instance().ListLock());
   list_.Lock();
   struct Unlock {
     THandleListKst& list;
@@ -499,7 +535,7 @@ int TMapLinkList::Close(int number) {
   TMapLink* link = Item(number);
   if (!link) return 0;
   if (link->Release() >= 1) return 1;
-  if (GetMapOnServer(link->Handle())) {
+  if (LinkInUse(link->Handle())) {
     link->AddRef();
     return -1;
   }
@@ -516,6 +552,7 @@ void TMapLinkList::Close() {
     delete link;
   }
   list_.UnLock();
+  UnloadSecurityLibrary();
 }
 
 // ---- Free functions ----

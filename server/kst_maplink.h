@@ -209,6 +209,9 @@ class TMapLink {
   // Logs in with the stored kind and data, quiet; 1 when there is none to
   // use (a link that never logged in).
   int LogInAgain();
+  // Lends the first free socket; the caller holds the lock and a unit of
+  // the semaphore. Null when none is free.
+  TMapSocket* TakeFreeSocket(int& index);
   void TakeLogin(TMapSocket* socket);
 
   TMapSocket* sockets_[kMapLinkSockets] = {};

@@ -186,7 +186,16 @@ int TMapSocket::RegisterSystemUser(int mode, int32_t session, int quiet) {
   if (socket_ >= 0 && mode == 0) return 1;
   if (mode < 0 && session != 0 && socket_ >= 0) return RegisterSystemUserShort(session);
   if (socket_ < 0 && !OpenSocket(0)) return 0;
+  if (!LoadSecurityLibrary()) {
+    if (!quiet) Report(kErrorNoLibrary, SecurityLibraryName().c_str());
+    return 0;
+  }
   logged_ = 0;
+  SystemLoginContext context(host_);
+  if (!context.Acquire()) {
+    if (!quiet) Report(kErrorNotSent, "RegisterSystemUser");
+    return 0;
+  }
 
   TMCRECORD ask;
   ask.Prepare(kCommandSystemLogin, kRecordHead);
@@ -210,7 +219,6 @@ int TMapSocket::RegisterSystemUser(int mode, int32_t session, int quiet) {
 
   // The token rounds: each frame is a 32-bit length and the token.
   exchange_ = 1;
-  SystemLoginContext context;
   std::vector<uint8_t> input, output;
   uint32_t status = kTokenContinue;
   bool normal = false;

@@ -50,7 +50,9 @@ LastHost& Last() {
 
 int OpenConnect(const char* host, int port, int keepDown) {
   if (!host) return 0;
-  return MapLinkList().Open(host, port, 1, keepDown);
+  // Not quiet: a server that cannot be reached is told to the user (while
+  // messages are enabled), who may try again.
+  return MapLinkList().Open(host, port, 0, keepDown);
 }
 
 int RegisterUser(int number, TMCUSERPARM* data) {

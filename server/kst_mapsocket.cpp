@@ -1,6 +1,7 @@
 #include "server/kst_mapsocket.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <strings.h>
@@ -11,6 +12,8 @@
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_messages.h"
 #include "foundation/kst_progress.h"
+#include "platform/kst_file.h"
+#include "platform/kst_folders.h"
 #include "platform/kst_socket.h"
 #include "platform/kst_text.h"
 #include "platform/kst_time.h"
@@ -49,7 +52,16 @@ bool EqualNoCase(const char* a, const char* b) {
   }
 }
 
+std::atomic<LinkPause> gLinkPause{nullptr};
+
 }  // namespace
+
+LinkPause SetLinkPause(LinkPause pause) { return gLinkPause.exchange(pause); }
+
+void LinkSleep(uint32_t ms) {
+  if (LinkPause pause = gLinkPause.load()) pause(ms);
+  else Sleep(ms);
+}
 }  // namespace kst
 
 using namespace kst;
@@ -172,7 +184,41 @@ int TMapSocket::OpenSocket(int quiet) {
   }
 }
 
+void TMapSocket::CloseSocket(int& socket, int sendClose) {
+  if (socket < 0) return;
+  if (sendClose) {
+    TMCRECORD close;
+    close.Prepare(kCommandClose, kRecordSize);
+    int error = 0;
+    SocketSend(socket, &close, kRecordSize, &error);
+    Sleep(20);
+  }
+  if (socket == socket_) {
+    Close(0);
+  } else {
+    SocketClose(socket);
+  }
+  socket = -1;
+}
+
+void TMapSocket::CloseThread() {
+  if (worker_.joinable()) worker_.join();
+}
+
+const char16_t* TMapSocket::GetWorkPath() {
+  static const std::u16string path = [] {
+    const std::string app = AppDataFolder();
+    std::u16string folder = app.empty() ? TempFolderWide() : FromNativePath(app);
+    if (!folder.empty() && !IsPathSeparator(folder.back())) folder += u'/';
+    folder += u"Velmoran";
+    if (folder.size() > 1023 || (!FolderExists(folder) && !CreateFolders(folder))) return std::u16string();
+    return folder;
+  }();
+  return path.empty() ? nullptr : path.c_str();
+}
+
 void TMapSocket::Close(int sendClose) {
+  CloseThread();
   CriticalLock hold(lock_);
   if (socket_ >= 0) {
     if (sendClose) {
@@ -292,41 +338,43 @@ int TMapSocket::GetConnectHost(char* buffer, int size) const {
 
 // ---- Records and raw runs ----
 
-int TMapSocket::SendRaw(const void* bytes, int count) {
-  if (socket_ < 0 || !bytes || count <= 0) return 0;
+int TMapSocket::SendRaw(const void* bytes, int count, AltSocket alternate) {
+  const int target = alternate.fd >= 0 ? alternate.fd : socket_;
+  if (target < 0 || !bytes || count <= 0) return 0;
   int error = 0;
-  if (SocketSend(socket_, bytes, static_cast<size_t>(count), &error) != static_cast<size_t>(count)) {
-    OnError(error);
+  if (SocketSend(target, bytes, static_cast<size_t>(count), &error) != static_cast<size_t>(count)) {
+    if (target == socket_) OnError(error);
     return 0;
   }
   return count;
 }
 
-int TMapSocket::Send(const TMCRECORD* record) {
+int TMapSocket::Send(const TMCRECORD* record, AltSocket alternate) {
   if (!record) return 0;
-  return SendRaw(record, static_cast<int>(record->Length & kRecordLengthMask));
+  return SendRaw(record, static_cast<int>(record->Length & kRecordLengthMask), alternate);
 }
 
-int TMapSocket::Send(const void* bytes, int count) { return SendRaw(bytes, count); }
+int TMapSocket::Send(const void* bytes, int count, AltSocket alternate) { return SendRaw(bytes, count, alternate); }
 
-int TMapSocket::Recv(void* buffer, int size, int quiet) {
-  if (socket_ < 0 || !buffer || size <= 0) return 0;
+int TMapSocket::Recv(void* buffer, int size, AltSocket alternate, int quiet) {
+  const int target = alternate.fd >= 0 ? alternate.fd : socket_;
+  if (target < 0 || !buffer || size <= 0) return 0;
   for (;;) {
     int error = 0;
-    const size_t got = SocketRecv(socket_, buffer, static_cast<size_t>(size), &error);
+    const size_t got = SocketRecv(target, buffer, static_cast<size_t>(size), &error);
     if (got) return static_cast<int>(got);
     if (error == kSocketTimedOut && !Quiet(quiet) && Ask(_alltext(199), _alltext(200)) == kYes) continue;
-    OnError(error);
+    if (target == socket_) OnError(error);
     return 0;
   }
 }
 
-int TMapSocket::RecvSize(void* buffer, int size, int quiet) {
+int TMapSocket::RecvSize(void* buffer, int size, AltSocket alternate, int quiet) {
   if (!buffer || size <= 0) return 0;
   uint8_t* at = static_cast<uint8_t*>(buffer);
   int done = 0;
   while (done < size) {
-    const int got = Recv(at + done, size - done, quiet);
+    const int got = Recv(at + done, size - done, alternate, quiet);
     if (got <= 0) break;
     done += got;
   }
@@ -339,11 +387,12 @@ void TMapSocket::RecvClear(int64_t count) {
     int64_t portion = std::min<int64_t>(count, 262144);
     count -= portion;
     while (portion > 0) {
+      // Nothing more came (closed or timed out): stop, rather than wait
+      // once more for every piece still counted.
       const int got = Recv(drop, static_cast<int>(std::min<int64_t>(portion, sizeof drop)), 1);
-      if (got <= 0) break;
+      if (got <= 0) return;
       portion -= got;
     }
-    if (socket_ < 0) return;
   }
 }
 
@@ -541,16 +590,16 @@ int TMapSocket::WaitMessage(const TMCRECORD& reply, TMessageProcess& process) {
   const int percent = reply.Arg4;
   if (seconds <= 2) {
     process.Close();
-    Sleep(seconds < 2 ? 1000 : 2000);
+    LinkSleep(seconds < 2 ? 1000 : 2000);
     return -1;
   }
   if (!MessageEnableValue()) {
-    Sleep(2000);
+    LinkSleep(2000);
     return -1;
   }
   const int answer = process.Show(NoticeWindow(), _alltext(209), _alltext(208), 4, percent, seconds);
   if (answer == kYes) {
-    Sleep(1000);
+    LinkSleep(1000);
     return 1;
   }
   if (answer != 0) return 0;

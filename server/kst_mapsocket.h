@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "foundation/kst_datacoder.h"
 #include "kstdefs.h"
@@ -31,10 +32,22 @@ std::u16string ServerDocumentPart(const char16_t* name);
 // UTC calendar time and nanoseconds since 1970 (milliseconds kept).
 int64_t NsOfSystemTime(const SYSTEMTIME& time);
 SYSTEMTIME SystemTimeOfNs(int64_t ns);
+// The pauses of the server link while the server is busy with a data set:
+// Sleep unless a test puts its own clock in (null restores Sleep). Returns
+// the previous clock.
+using LinkPause = void (*)(uint32_t ms);
+LinkPause SetLinkPause(LinkPause pause);
+void LinkSleep(uint32_t ms);
 // The alias part of a server path (from "ALIAS#" on), empty when the name
 // has none.
 std::u16string ServerAliasPart(const char16_t* name);
 }
+
+// A connection handle the caller keeps, given to a socket's sends and
+// receives in place of its own connection (-1: none, the own one).
+struct AltSocket {
+  int fd = -1;
+};
 
 // What an exchange sends and what it takes back.
 struct TMapExchange {
@@ -92,15 +105,33 @@ class TMapSocket {
   // when empty); 0 when it does not fit or the buffer is under 10 bytes.
   int GetConnectHost(char* buffer, int size) const;
 
+  // Closes a connection the caller keeps (the close record first, over
+  // that connection, when asked); the caller's handle becomes -1.
+  void CloseSocket(int& socket, int sendClose);
+  // Releases the worker thread when one is kept (waiting for it to end);
+  // nothing in the library starts one.
+  void CloseThread();
+
   // ---- Records and raw runs ----
+  // The forms with an AltSocket run on that connection instead of the
+  // socket's own (a connection of its own type, so that a count is never
+  // taken for one); only errors of the own connection close it.
   // The record's length (low 15 bits) in one send: that length, or 0.
-  int Send(const TMCRECORD* record);
-  int Send(const void* bytes, int count);
+  int Send(const TMCRECORD* record) { return Send(record, AltSocket{}); }
+  int Send(const TMCRECORD* record, AltSocket alternate);
+  int Send(const void* bytes, int count) { return Send(bytes, count, AltSocket{}); }
+  int Send(const void* bytes, int count, AltSocket alternate);
   // One receive: the bytes (at least 1) or 0. A time-out asks the user to
   // wait again (message 199) unless quiet or messages are off.
-  int Recv(void* buffer, int size, int quiet);
+  int Recv(void* buffer, int size, int quiet) { return Recv(buffer, size, AltSocket{}, quiet); }
+  int Recv(void* buffer, int size, AltSocket alternate, int quiet);
   // Receives until size bytes came or a receive gave 0: the bytes.
-  int RecvSize(void* buffer, int size, int quiet);
+  int RecvSize(void* buffer, int size, int quiet) { return RecvSize(buffer, size, AltSocket{}, quiet); }
+  int RecvSize(void* buffer, int size, AltSocket alternate, int quiet);
+  // The library's work folder for server files (the application data
+  // folder's "Velmoran/", created), kept once made; null when it cannot be
+  // made.
+  static const char16_t* GetWorkPath();
   // Drops count bytes (in portions of 262144 read 1024 at a time; a failed
   // receive abandons its portion).
   void RecvClear(int64_t count);
@@ -374,7 +405,7 @@ class TMapSocket {
   // Reconnects with the stored host and port, then logs in again from the
   // login record: 1, or 0 (*error -3 connection, -2 login).
   int Reconnect(int* error);
-  int SendRaw(const void* bytes, int count);
+  int SendRaw(const void* bytes, int count, AltSocket alternate);
   void ClearSessionKey();
   void SetSessionKey(const uint8_t key[32]);
   int PasswordLoginFailure(int status, const char* user, int quiet);
@@ -392,6 +423,7 @@ class TMapSocket {
   // Read failures are shown once per opened data set.
   void ReadFault(int code, const char* name);
 
+  std::thread worker_;  // never started by the library (see CloseThread)
   int socket_ = -1;
   kst::CriticalSection lock_;
   TMCRECORD login_{};   // version word (Arg4), user name, password key, computer name

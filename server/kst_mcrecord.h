@@ -22,6 +22,8 @@ inline constexpr int kStatusBusy = 60013;       // wait and repeat
 inline constexpr int kStatusUnknownHandle = 60050;  // reopen and repeat once
 // Codes the client reports.
 inline constexpr int kErrorNotSent = 60301;
+// A library the request needs cannot be loaded.
+inline constexpr int kErrorNoLibrary = 60107;
 inline constexpr int kErrorBadReply = 60302;
 inline constexpr int kErrorBusyTooLong = 60012;
 

@@ -18,6 +18,7 @@
 #include "server/kst_mapcache.h"
 #include "server/kst_maplink.h"
 #include "server/web/kst_weblibrary.h"
+#include "vectormap/kst_passport_format.h"
 #include "vectormap/kst_server_seam.h"
 
 namespace kst {
@@ -279,9 +280,94 @@ int LinkUpdatedObjects(HANDLE handle, intptr_t map, int sheet, int64_t counts[4]
 
 // ---- A classifier kept on the server (its data handle and link) ----
 
-int RscRead(TMapRsc* rsc, uint32_t offset, void* buffer, uint32_t count) {
+// The local cache of a server classifier (".rch"): the whole file, fetched
+// when the cache is filled, so a read it answers never meets bytes it was
+// not given. length is the file's length as the cached head gives it, 0
+// while the cache holds no file.
+struct RscCacheHold {
+  std::mutex lock;
+  TRscCache cache;
+  uint32_t length = 0;
+};
+
+// The largest classifier file a cache takes.
+constexpr uint32_t kRscCacheLimit = 256u << 20;
+constexpr int kRscFetchPiece = 0x7FC00;
+
+// The link of a server classifier while its server can be reached.
+TMapLink* AwakeLink(TMapRsc* rsc) {
   TMapLink* link = rsc ? Link(rsc->GetServerHandle()) : nullptr;
-  if (!link || count == 0 || count > INT32_MAX) return 0;
+  return link && !link->IsDown() && rsc->GetAliasHandle() > 0 ? link : nullptr;
+}
+
+// The file length of the classifier the cache holds, 0 when it holds none.
+uint32_t CachedRscLength(TRscCache& cache) {
+  RSCHEAD head{};
+  if (cache.Read(&head, 0, sizeof head) != static_cast<int>(sizeof head)) return 0;
+  if (head.Length < sizeof head || head.Length > kRscCacheLimit) return 0;
+  return cache.Head().DataEnd >= head.Length ? head.Length : 0;
+}
+
+// Makes the cache hold the server's file: kept when its head is the
+// server's, else emptied and filled anew. The caller holds the lock.
+void FillRscCache(RscCacheHold& hold, TMapLink& link, int32_t handle) {
+  RSCHEAD server{};
+  if (link.Read(handle, 0, 730, 0, &server, sizeof server) != static_cast<int>(sizeof server)) return;
+  RSCHEAD cached{};
+  hold.length = CachedRscLength(hold.cache);
+  if (hold.length && hold.cache.Read(&cached, 0, sizeof cached) == static_cast<int>(sizeof cached) &&
+      std::memcmp(&cached, &server, sizeof cached) == 0)
+    return;
+  hold.length = 0;
+  if (!hold.cache.Clear()) return;
+  if (server.Length < sizeof server || server.Length > kRscCacheLimit) return;
+  std::vector<char> piece(static_cast<size_t>(std::min<uint32_t>(server.Length, kRscFetchPiece)));
+  for (uint32_t at = 0; at < server.Length;) {
+    const int want = static_cast<int>(std::min<uint32_t>(server.Length - at, kRscFetchPiece));
+    if (link.Read(handle, 0, 730, at, piece.data(), want) != want || hold.cache.Write(piece.data(), at, want) != want) {
+      hold.cache.Clear();
+      return;
+    }
+    at += static_cast<uint32_t>(want);
+  }
+  hold.length = server.Length;
+}
+
+void* RscOpenCache(TMapRsc* rsc, const char16_t* name, const char* key, int keyLength) {
+  TMapLink* listed = rsc ? Link(rsc->GetServerHandle()) : nullptr;
+  if (!listed || !name || !*name || !listed->UsesCache()) return nullptr;
+  // The cache is named by the classifier's whole server path, so that it
+  // lies in the cache folder and the same name on two servers does not meet.
+  std::u16string path(name, WideLength(name, 1023));
+  if (!StartsWithNoCase(path, u"HOST#")) {
+    const std::u16string server =
+        u"HOST#" + AnsiToUtf16(listed->HostName()) + u"#" + AnsiToUtf16(std::to_string(listed->Port())) + u"#";
+    path = server + (StartsWithNoCase(path, u"ALIAS#") ? path : u"ALIAS#" + path);
+  }
+  auto hold = std::make_unique<RscCacheHold>();
+  // Keyed first, then compared: the cached head reads back only under the
+  // key it was written with.
+  if (!hold->cache.Open(path.c_str(), key, key ? keyLength : 0, nullptr)) return nullptr;
+  if (TMapLink* link = AwakeLink(rsc)) FillRscCache(*hold, *link, rsc->GetAliasHandle());
+  else hold->length = CachedRscLength(hold->cache);
+  return hold.release();
+}
+
+void RscCloseCache(void* cache) { delete static_cast<RscCacheHold*>(cache); }
+
+int RscRead(TMapRsc* rsc, uint32_t offset, void* buffer, uint32_t count) {
+  if (!rsc || !buffer || count == 0 || count > INT32_MAX) return 0;
+  TMapLink* link = AwakeLink(rsc);
+  if (auto* hold = static_cast<RscCacheHold*>(rsc->ServerCache())) {
+    std::lock_guard<std::mutex> guard(hold->lock);
+    // A (re)load reads the head first: the cache must still be the
+    // server's file.
+    if (link && offset == 0 && count == sizeof(RSCHEAD)) FillRscCache(*hold, *link, rsc->GetAliasHandle());
+    if (uint64_t{offset} + count <= hold->length &&
+        hold->cache.Read(buffer, offset, static_cast<int>(count)) == static_cast<int>(count))
+      return static_cast<int>(count);
+  }
+  if (!link) return 0;
   const int got = link->Read(rsc->GetAliasHandle(), 0, 730, offset, buffer, static_cast<int>(count));
   return got < 0 ? 0 : got;
 }
@@ -289,6 +375,13 @@ int RscRead(TMapRsc* rsc, uint32_t offset, void* buffer, uint32_t count) {
 int64_t RscWrite(TMapRsc* rsc, int64_t offset, const void* buffer, uint32_t count) {
   TMapLink* link = rsc ? Link(rsc->GetServerHandle()) : nullptr;
   if (!link || count == 0 || count > INT32_MAX || offset < -1 || offset > UINT32_MAX) return -1;
+  // The server's file changes: the cache no longer holds it (the next
+  // opening fills it again).
+  if (auto* hold = static_cast<RscCacheHold*>(rsc->ServerCache())) {
+    std::lock_guard<std::mutex> guard(hold->lock);
+    hold->length = 0;
+    hold->cache.Clear();
+  }
   int64_t at = offset;
   const int result = link->Write(rsc->GetAliasHandle(), 0, 730, &at, buffer, static_cast<int>(count), 0);
   return result > 0 ? at : -1;
@@ -495,8 +588,17 @@ int SqliteZoom(intptr_t connection) {
 }
 
 uint32_t ServerDataKind(const char16_t* name) {
-  TMapLink* link = GetMapLinkByHandle(GetMapLinkHandleByAlias(name, 1));
-  return link ? static_cast<uint32_t>(link->GetDataType(name)) : 0;
+  const intptr_t handle = GetMapLinkHandleByAlias(name, 1);
+  if (TMapLink* link = GetMapLinkByHandle(handle)) {
+    if (const int32_t kind = link->GetDataType(name)) return static_cast<uint32_t>(kind);
+    link->Probe();
+  }
+  // A link that lost its server after a login works from its local caches:
+  // a name whose map sheet is kept there is a map.
+  TMapLink* listed = MapLinkList().ItemByHandle(handle);
+  if (!listed || !listed->IsDown() || listed->LoginState() != 1 || !listed->UsesCache()) return 0;
+  TMapCache cache;
+  return cache.CheckExist(name, 1) ? kPassportSignature : 0;
 }
 
 void InstallServerServices() {
@@ -560,6 +662,8 @@ void InstallServerServices() {
   rsc.read = RscRead;
   rsc.write = RscWrite;
   rsc.readFile = RscReadFile;
+  rsc.openCache = RscOpenCache;
+  rsc.closeCache = RscCloseCache;
   InstallRscServerAccess(rsc);
   InstallRscServerCheck(RscCheck);
 

@@ -158,10 +158,17 @@ int TMapStorage::UpdateListCache(int sheet) {
     // cache); when the server cannot say what changed, the local cache is
     // emptied and the heads are read again.
     ServerSheetCache* cache = GetMapCache(sheet);
+    const int32_t remembered = s->updateNumber;
     if (cache && !cache->IsEmpty())
       s->updateNumber = std::min<int32_t>(s->updateNumber, static_cast<int32_t>(cache->UpdateNumber()));
+    // The map state the storage last saw goes back by one, so that the next
+    // poll of the map takes the server's state in again.
+    --head_.MapState;
     if (UpdateListObjects(sheet, 1000, 0, nullptr, 0) >= 1) return sheet;
-    if (cache && cache->Clear()) cache->SetState(s->cacheStamp, 0);
+    s->updateNumber = remembered;
+    // The emptied cache starts again from the sheet's mode and stamp (and
+    // counts as changed, so its head is written when it closes).
+    if (cache && cache->Clear()) cache->SetState(s->cacheStamp, static_cast<uint32_t>(remembered));
   }
   s->head.Clear();
   s->hot = 0;

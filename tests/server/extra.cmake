@@ -2,7 +2,7 @@
 # wire protocol with its own coder.
 file(GLOB KST_SERVER_PEER_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/server_peer/*.cpp)
 add_executable(kst_server_peer ${KST_SERVER_PEER_SOURCES})
-target_link_libraries(kst_server_peer PRIVATE pthread)
+target_link_libraries(kst_server_peer PRIVATE pthread ${CMAKE_DL_LIBS})
 target_compile_definitions(kst_test_server PRIVATE KST_SERVER_PEER="$<TARGET_FILE:kst_server_peer>")
 add_dependencies(kst_test_server kst_server_peer)
 # The container files that the test server serves are written by the
@@ -26,3 +26,10 @@ add_dependencies(kst_test_server_wfs farsen64)
 add_test(NAME server_wfs COMMAND kst_test_server_wfs)
 set_tests_properties(server_wfs PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
                      SKIP_RETURN_CODE ${KST_TEST_SKIP_CODE})
+# The entries that run the system login through GSSAPI's NTLM mechanism:
+# their leak reports unwind through the system libraries in full, so the
+# mechanism's own process-long allocations are told apart (tests/lsan.supp).
+foreach(entry server.link server.login server.server_api)
+  set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT
+               "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:fast_unwind_on_malloc=0")
+endforeach()

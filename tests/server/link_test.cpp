@@ -235,15 +235,23 @@ TEST_F(LinkTest, SeventeenThreadsShareSixteenSocketsAndNoSocketServesTwoAtOnce) 
         if (t.joinable()) t.join();
     }
   } joiner{threads, release};
-  // The threads come one at a time: a socket is added only when every
-  // existing one is lent out, so a thread arriving while the last free
-  // socket is being taken waits for a give-back instead (up to 20 s).
-  for (int n = 0; n < 16; ++n) {
-    threads.emplace_back(run, n);
-    for (int i = 0; i < 2000 && holding < n + 1 && failures == 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(holding.load(), n + 1) << "thread " << n << " holds a socket";
-  }
+  // Sixteen threads start together: each finds a socket or adds one, none
+  // waits for a give-back (a wait would last 20 s).
+  std::atomic<bool> go{false};
+  std::atomic<int> ready{0};
+  for (int n = 0; n < 16; ++n)
+    threads.emplace_back([&, n] {
+      ++ready;
+      while (!go) std::this_thread::yield();
+      run(n);
+    });
+  while (ready < 16) std::this_thread::yield();
+  const auto start = std::chrono::steady_clock::now();
+  go = true;
+  for (int i = 0; i < 2000 && holding < 16 && failures == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(holding.load(), 16) << "every thread holds a socket";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(link->SocketCount(), 16);
   EXPECT_EQ(link->BusyCount(), 16);
   threads.emplace_back(run, 16);
@@ -334,6 +342,23 @@ TEST_F(LinkTest, ALinkKilledAtThePeerGoesDownAndComesBackAfterFifteenSeconds) {
   EXPECT_EQ(GetMapLinkByHandleEx(handle, 1), link);
   EXPECT_EQ(link->IsDown(), 0);
   EXPECT_EQ(peer->Stat("logins"), 1);
+}
+
+TEST_F(LinkTest, ALinkDownForLongIsReopenedAndKeptWhenTheServerIsStillAway) {
+  TMapLinkList& list = MapLinkList();
+  const int number = list.Open("127.0.0.1", 1, 1, 1);
+  ASSERT_GT(number, 0);
+  TMapLink* link = list.Item(number);
+  const intptr_t handle = link->Handle();
+  // Within 15 s an open that keeps no down link is refused.
+  EXPECT_EQ(list.Open("127.0.0.1", 1, 1, 0), 0);
+  // Later the open tries again; the server still does not answer, and the
+  // link stays listed, down, under its number and handle.
+  gTickOffset = 16000;
+  EXPECT_EQ(list.Open("127.0.0.1", 1, 1, 0), number);
+  EXPECT_EQ(list.ItemByHandle(handle), link);
+  EXPECT_EQ(link->IsDown(), 1);
+  EXPECT_EQ(link->RefCount(), 2);
 }
 
 TEST_F(LinkTest, ALoginOnADownLinkWaitsForItToComeBack) {

@@ -25,6 +25,7 @@
 #include "platform/kst_system.h"
 #include "server/kst_maplink.h"
 #include "server/kst_server_settings.h"
+#include "platform/kst_token.h"
 #include "server_fixture.h"
 
 namespace kst::test {
@@ -340,12 +341,43 @@ TEST_F(LoginTest, TheSystemLoginRunsItsTokenRoundsAndFurtherSocketsTheShortLogin
   ASSERT_EQ(second.RegisterSystemUser(-1, first.SessionIdent(), 1), 1);
   EXPECT_EQ(peer.Stat("short"), 1);
   EXPECT_EQ(second.SessionIdent(), first.SessionIdent());
-  EXPECT_EQ(std::string(second.StoredUserName()), "system");
+  EXPECT_EQ(std::string(second.StoredUserName()), kNtlmUser);  // the user the server's acceptor proved
 
   // A short login under an ident of no system login is refused.
   TMapSocket third;
   ASSERT_EQ(third.Open("127.0.0.1", peer.Port(), 0, 1), 1);
   EXPECT_EQ(third.RegisterSystemUserShort(first.SessionIdent() ^ 0x77), 0);
+}
+
+// The server checks the user's NTLM answer against its own user file: a
+// password that is not the one the server holds fails the login.
+TEST_F(LoginTest, TheSystemLoginFailsWhenTheServerHoldsAnotherPassword) {
+  const std::string other = WriteNtlmUsers("other", "another-password");
+  {
+    PeerProcess peer({"--ntlm-users", other});
+    TMapSocket socket;
+    ASSERT_EQ(socket.Open("127.0.0.1", peer.Port(), 0, 1), 1);
+    EXPECT_EQ(socket.RegisterSystemUser(1, 0, 1), 0);
+    EXPECT_EQ(peer.Stat("refused"), 1);
+    EXPECT_EQ(socket.LoggedIn(), 0);
+    EXPECT_FALSE(socket.HasSocket());  // closed with the close record
+  }
+  std::remove(other.c_str());
+}
+
+TEST_F(LoginTest, WithoutTheSecurityLibraryTheSystemLoginReports60107) {
+  PeerProcess peer;
+  UnloadSecurityLibrary();
+  setenv("KESTRUM_GSSAPI_LIBRARY", "libkst-no-such-security.so", 1);
+  TMapSocket socket;
+  ASSERT_EQ(socket.Open("127.0.0.1", peer.Port(), 0, 1), 1);
+  EXPECT_EQ(socket.RegisterSystemUser(1, 0, 0), 0);
+  EXPECT_EQ(socket.LastError(), 60107);
+  EXPECT_EQ(peer.Stat("system"), 0);  // nothing was asked of the server
+  unsetenv("KESTRUM_GSSAPI_LIBRARY");
+  UnloadSecurityLibrary();
+  // The library found again, the login works.
+  EXPECT_EQ(socket.RegisterSystemUser(1, 0, 1), 1);
 }
 
 TEST_F(LoginTest, AClosedSocketLogsInAgainFromItsLoginRecord) {

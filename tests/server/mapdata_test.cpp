@@ -290,6 +290,26 @@ TEST_F(MapData, TheServerStateBlockIsBoundedByItsLength) {
   }
 }
 
+TEST_F(MapData, AStateBlockCutShortIsNoBlockAndClosesTheSocket) {
+  ASSERT_EQ(peer_.Command("state 5000 01060502"), "OK");
+  for (int part : {0, 1, 4000}) {
+    SCOPED_TRACE(part);
+    ASSERT_EQ(peer_.Command("fault cutbulk 1 " + std::to_string(part)), "OK");
+    TMapSocket socket;
+    ASSERT_TRUE(Connect(socket, peer_));
+    char16_t text[64] = {};
+    std::unique_ptr<char[]> block(socket.GetServerState(text, sizeof text, 0));
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(socket.LastError(), 60302);
+    EXPECT_FALSE(socket.HasSocket());  // out of step: the next request reconnects
+  }
+  TMapSocket socket;
+  ASSERT_TRUE(Connect(socket, peer_));
+  std::unique_ptr<char[]> whole(socket.GetServerState(nullptr, 0, 0));
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(static_cast<uint8_t>(whole[4999]), static_cast<uint8_t>((4999 - 260) * 13 + 5));
+}
+
 TEST_F(MapData, AProjectLandsInAFileOfItsOwn) {
   const std::vector<unsigned char> project = Pattern(16384, 8);
   const std::string file = dir_.file("served.mpt");

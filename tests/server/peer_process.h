@@ -42,6 +42,14 @@ class PeerProcess {
 inline constexpr const char* kPeerUser = "surveyor";
 inline constexpr const char* kPeerKey = "0A1B2C3D4E5F60718293A4B5C6D7E8F9";
 
+// The system login's user: the tests set NTLMUSER and NTLM_USER_FILE (the
+// NTLM mechanism's settings) for themselves and the test server, so the
+// login does not depend on the machine's user.
+inline constexpr const char* kNtlmUser = "kstuser";
+inline constexpr const char* kNtlmPassword = "Velmoran-secret-7";
+// Writes an NTLM user file with the user and a password: its path.
+std::string WriteNtlmUsers(const std::string& name, const std::string& password);
+
 }  // namespace kst::test
 
 #endif

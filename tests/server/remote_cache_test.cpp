@@ -20,6 +20,7 @@
 #include "raster/kst_rmf_cache.h"
 #include "server/kst_mapcache.h"
 #include "server/kst_maplink.h"
+#include "object_images.h"
 #include "server_fixture.h"
 #include "vectormap/kst_mapstorage.h"
 
@@ -89,6 +90,14 @@ std::vector<Records> ReadObjects(TMapStorage& storage) {
     all.push_back(r);
   }
   return all;
+}
+
+// The classifier caches in the cache folder.
+std::vector<std::filesystem::path> RscCaches(const std::string& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.path().extension() == ".rch") found.push_back(entry.path());
+  return found;
 }
 
 class RemoteCache : public ::testing::Test {
@@ -229,6 +238,73 @@ TEST_F(RemoteCache, ALinkWithoutACacheReadsOnlyFromTheServer) {
   peer_.Kill();
   TMapStorage storage;
   EXPECT_EQ(storage.OpenPasp(path_.c_str(), 0), 0);
+}
+
+TEST_F(RemoteCache, AfterALoginTheWholeMapOpensFromItsCachesWithTheServerGone) {
+  ASSERT_NE(Link(), nullptr);
+  ASSERT_EQ(Link()->LoginState(), 1);
+  Link()->SetCacheUse(1);
+  HMAP map = mapOpenDataUn(path_.c_str(), 0);
+  ASSERT_NE(map, 0);
+  const std::vector<ObjectImage> before = ReadAll(map);
+  mapCloseData(map);
+  ASSERT_EQ(before.size(), 3u);
+  ASSERT_FALSE(before[0].semantics.empty());
+  const std::vector<std::filesystem::path> caches = RscCaches(dir_.path() + "/cache");
+  ASSERT_EQ(caches.size(), 1u);
+  // The classifier's bytes are kept enciphered, never as the server's file.
+  const std::vector<unsigned char> served = ReadBytes(dir_.path() + "/paint.rsc");
+  const std::vector<unsigned char> kept = ReadBytes(caches[0].string());
+  ASSERT_GE(kept.size(), served.size() + 64);
+  EXPECT_NE(std::vector<unsigned char>(kept.begin() + 64, kept.begin() + 64 + 328),
+            std::vector<unsigned char>(served.begin(), served.begin() + 328));
+
+  peer_.Kill();
+  HMAP asleep = mapOpenDataUn(path_.c_str(), 0);
+  ASSERT_NE(asleep, 0);
+  EXPECT_EQ(ReadAll(asleep), before);
+  mapCloseData(asleep);
+}
+
+TEST_F(RemoteCache, AClassifierCacheThatIsNotTheServersFileIsFilledAgain) {
+  ASSERT_NE(Link(), nullptr);
+  Link()->SetCacheUse(1);
+  HMAP map = mapOpenDataUn(path_.c_str(), 0);
+  ASSERT_NE(map, 0);
+  const std::vector<ObjectImage> before = ReadAll(map);
+  mapCloseData(map);
+  std::vector<std::filesystem::path> caches = RscCaches(dir_.path() + "/cache");
+  ASSERT_EQ(caches.size(), 1u);
+  // The cached bytes damaged behind the head: with the server there, the
+  // classifier head differs, and the cache is made again from the server.
+  std::vector<unsigned char> bytes = ReadBytes(caches[0].string());
+  for (size_t i = 64; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 29 + 3);
+  WriteBytes(caches[0].string(), bytes);
+  HMAP again = mapOpenDataUn(path_.c_str(), 0);
+  ASSERT_NE(again, 0);
+  EXPECT_EQ(ReadAll(again), before);
+  mapCloseData(again);
+  peer_.Kill();
+  HMAP asleep = mapOpenDataUn(path_.c_str(), 0);
+  ASSERT_NE(asleep, 0);
+  EXPECT_EQ(ReadAll(asleep), before);
+  mapCloseData(asleep);
+}
+
+TEST_F(RemoteCache, ARefreshOfASheetLooksAgainAtTheServersState) {
+  ASSERT_NE(Link(), nullptr);
+  Link()->SetCacheUse(1);
+  TMapStorage storage;
+  ASSERT_EQ(storage.OpenPasp(path_.c_str(), 0), 1);
+  const std::vector<Records> before = ReadObjects(storage);
+  ASSERT_EQ(before.size(), 3u);
+  const int state = storage.MapState();
+  EXPECT_EQ(storage.UpdateListCache(1), 1);
+  EXPECT_EQ(storage.MapState(), state - 1);  // the next poll takes the server's state in
+  EXPECT_EQ(ReadObjects(storage), before);
+  EXPECT_EQ(storage.UpdateListCache(2), 0);
+  EXPECT_EQ(storage.GetLastError(), 60040);
+  storage.ClosePasp();
 }
 
 }  // namespace

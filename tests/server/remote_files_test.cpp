@@ -20,6 +20,7 @@
 #include "platform/kst_text.h"
 #include "raster/kst_rmf.h"
 #include "raster/kst_rmf_server.h"
+#include "raster/kst_rmflist.h"
 #include "raster/rmf_writer.h"
 #include "server/kst_maplink.h"
 #include "server_fixture.h"
@@ -100,6 +101,27 @@ TEST_F(RemoteFiles, AServerRasterReadsTheBytesOfItsFileOnDisk) {
   }
   Asks();
   link->CloseRmf(handle);
+}
+
+TEST_F(RemoteFiles, AConnectionThatAnOpenServerRasterUsesIsNotClosed) {
+  const std::string path = dir_.file("held.rsw");
+  ASSERT_TRUE(rmftest::WriteBytes(path, ServedContainer()));
+  ASSERT_EQ(peer_.Command("rmf ALIAS#raster " + path), "OK");
+  TRmfList& rasters = TRmfList::Instance();
+  const int number = rasters.Open(Utf8ToUtf16(peer_.Path("raster")).c_str(), 0x80000000u, kRmfItemRaster);
+  ASSERT_NE(number, 0);
+  const intptr_t link = rasters.GetRmf(number)->GetServerHandle();
+  ASSERT_NE(link, 0);
+  ASSERT_EQ(MapLinkList().Count(), 1);
+  EXPECT_EQ(mapCanCloseConnect(1), -1);
+  EXPECT_EQ(mapCloseConnect(1), -1);
+  // The link stays listed, so the raster's handle still names it.
+  EXPECT_EQ(MapLinkList().ItemByHandle(link), GetMapLinkByNumber(1));
+  EXPECT_EQ(rasters.GetRmf(number)->Width(), 1200);
+  rasters.Close(number);
+  EXPECT_EQ(mapCanCloseConnect(1), 1);
+  EXPECT_EQ(mapCloseConnect(1), 1);
+  EXPECT_EQ(MapLinkList().ItemByHandle(link), nullptr);
 }
 
 TEST_F(RemoteFiles, RasterReadsAreAskedInChunksOfAtMostHalfAMegabyte) {
@@ -357,6 +379,19 @@ TEST_F(RemoteFiles, ListsAreCutToTheBufferAndTheirRestDrained) {
     }
     // The connection is in step: the next answer is a list again.
     EXPECT_EQ(socket->GetMapList(nullptr, 0), 1000);
+  }
+  // A list cut short is given back empty, and the socket, out of step, is
+  // closed.
+  for (int part : {60, 299}) {
+    ASSERT_EQ(peer_.Command("listlength 300 1000"), "OK");
+    ASSERT_EQ(peer_.Command("listcut " + std::to_string(part)), "OK");
+    TMapSocket fresh;
+    ASSERT_TRUE(Connect(fresh, peer_));
+    std::vector<uint8_t> list(400, 0xEE);
+    EXPECT_EQ(fresh.GetFolderList(u"\\maps", 0, list.data(), 400), 52) << part;
+    EXPECT_EQ(WordAt(list, 4), 52u);
+    EXPECT_EQ(fresh.LastError(), 60302);
+    EXPECT_FALSE(fresh.HasSocket());
   }
   // A buffer below the head is refused before anything is sent.
   std::vector<uint8_t> small(40);

@@ -19,6 +19,7 @@
 #include "platform/kst_gdi.h"
 #include "platform/kst_text.h"
 #include "server/kst_maplink.h"
+#include "object_images.h"
 #include "server_fixture.h"
 
 namespace kst::test {
@@ -66,36 +67,6 @@ class RemoteMap : public ::testing::Test {
   std::string local_;
   int messages_ = 0;
 };
-
-// Every object of sheet 1 as the interface reads it: key, code, points
-// and the semantics record.
-struct ObjectImage {
-  int key = 0, code = 0;
-  std::vector<double> points;
-  std::vector<char> semantics;
-  bool operator==(const ObjectImage&) const = default;
-};
-
-std::vector<ObjectImage> ReadAll(HMAP map) {
-  std::vector<ObjectImage> all;
-  const int count = mapGetObjectCount(map, 1);
-  HOBJ info = mapCreateObject(map, 1, 0, 0);
-  for (int n = 1; n <= count; ++n) {
-    if (!mapReadObjectByNumber(map, 0, info, 1, n)) continue;
-    ObjectImage o;
-    o.key = mapObjectKey(info);
-    o.code = mapObjectCode(info);
-    for (int p = 1; p <= mapPointCount(info, 0); ++p) {
-      o.points.push_back(mapXPlane(info, p, 0));
-      o.points.push_back(mapYPlane(info, p, 0));
-    }
-    int32_t length = 0;
-    if (const char* s = mapSemanticBuffer(info, &length); s && length > 0) o.semantics.assign(s, s + length);
-    all.push_back(o);
-  }
-  mapFreeObject(info);
-  return all;
-}
 
 std::vector<COLORREF> Picture(HMAP map) {
   ReadyMetrePixelView(Doc(map)->GetPaintControl(), 100, 100);

@@ -113,6 +113,19 @@ TEST_F(ServerApi, ConnectionsLoginsListsAndFilesGoThroughTheirNumbers) {
   EXPECT_EQ(mapActiveServerCount(), 0);
 }
 
+TEST_F(ServerApi, AnOpenThatCannotConnectAsksTheUser) {
+  // Nothing listens on port 1: the user is asked whether to try again, and
+  // an answer of Yes connects again.
+  BoxRecorder no(7);
+  EXPECT_EQ(mapOpenConnect("127.0.0.1", 1), 0);
+  ASSERT_EQ(no.Texts().size(), 1u);
+  EXPECT_NE(no.Texts()[0].find(u"Try again"), std::u16string::npos);
+  EXPECT_EQ(mapActiveServerCount(), 0);  // not kept
+  EXPECT_EQ(mapOpenConnectEx("127.0.0.1", 1, 1), 1);
+  EXPECT_EQ(no.Texts().size(), 2u);
+  EXPECT_EQ(mapActiveServerCount(), 1);  // kept, marked down
+}
+
 TEST_F(ServerApi, LoginKindsUserNamesAndConnectionSettings) {
   // Unknown numbers: 0, empty or the remembered name.
   EXPECT_EQ(mapGetRegisterUserType(1), 0);

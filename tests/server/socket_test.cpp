@@ -2,12 +2,17 @@
 // under the session key, the receive checks and the repeats after a
 // dropped connection or an unknown handle.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/kst_file.h"
+#include "platform/kst_folders.h"
+#include "platform/kst_text.h"
 #include "server_fixture.h"
 #include "vectormap/kst_passport_format.h"
 
@@ -105,6 +110,23 @@ TEST_F(SocketTest, BulkDataIsDecipheredByTheCodingMark) {
     ASSERT_EQ(ReadData(socket, &handle, 1000, 100000, data), 1) << c.build;
     EXPECT_EQ(data.size(), 100000u);
     EXPECT_TRUE(IsPeerData(data, 1000)) << c.build;
+  }
+}
+
+// The server decides by itself how it enciphers what it sends (the read
+// request asks for nothing); the reply's mark tells the client.
+TEST_F(SocketTest, ReadsFollowTheCodingTheServerChose) {
+  TMapSocket socket;
+  ASSERT_TRUE(Connect(socket, peer_));
+  int32_t handle = OpenMap(socket);
+  ASSERT_NE(handle, 0);
+  for (const char* coding : {"4k", "run", "plain"}) {
+    ASSERT_EQ(peer_.Command(std::string("coding ") + coding), "OK");
+    for (int length : {16, 4095, 4096, 99999, 600001}) {
+      std::vector<uint8_t> data(static_cast<size_t>(length), 0);
+      ASSERT_EQ(socket.Read(handle, 1, 710, 333, data.data(), length), length) << coding << " " << length;
+      EXPECT_TRUE(IsPeerData(data, 333)) << coding << " " << length;
+    }
   }
 }
 
@@ -235,6 +257,60 @@ TEST_F(SocketTest, ASilentPeerEndsTheRequestAtTheReceiveTimeOut) {
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, std::chrono::seconds(8));
   EXPECT_LT(took, std::chrono::seconds(30));
+}
+
+// A connection the caller keeps: records and bytes go over it, errors on
+// it leave the socket's own connection alone, and closing it sends the
+// close record there.
+TEST_F(SocketTest, AnAlternateConnectionCarriesWhatIsSentOnIt) {
+  TMapSocket socket;
+  ASSERT_TRUE(Connect(socket, peer_));
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  int alternate = pair[0];
+  TMCRECORD record;
+  record.Prepare(77, 40);
+  EXPECT_EQ(socket.Send(&record, AltSocket{alternate}), 40);
+  EXPECT_EQ(socket.Send("abc", 3, AltSocket{alternate}), 3);
+  uint8_t got[43] = {};
+  ASSERT_EQ(read(pair[1], got, sizeof got), 43);
+  EXPECT_EQ(std::memcmp(got, &record, 40), 0);
+  EXPECT_EQ(std::memcmp(got + 40, "abc", 3), 0);
+  ASSERT_EQ(write(pair[1], "0123456789", 10), 10);
+  char back[10] = {};
+  EXPECT_EQ(socket.RecvSize(back, 10, AltSocket{alternate}, 1), 10);
+  EXPECT_EQ(std::string(back, 10), "0123456789");
+  // The own connection still serves the server.
+  int32_t handle = OpenMap(socket);
+  EXPECT_NE(handle, 0);
+  // Closing the alternate connection: the close record goes over it.
+  socket.CloseSocket(alternate, 1);
+  EXPECT_EQ(alternate, -1);
+  uint8_t closing[292] = {};
+  ASSERT_EQ(recv(pair[1], closing, sizeof closing, MSG_WAITALL), 292);
+  int32_t command = 0;
+  std::memcpy(&command, closing + 8, 4);
+  EXPECT_EQ(command, 10);
+  // A connection that ended is an error of its own: the socket's stays.
+  close(pair[1]);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  close(pair[1]);
+  EXPECT_EQ(socket.Send(&record, AltSocket{pair[0]}), 0);
+  EXPECT_EQ(socket.Recv(back, 10, AltSocket{pair[0]}, 1), 0);
+  EXPECT_TRUE(socket.HasSocket());
+  close(pair[0]);
+  std::vector<uint8_t> data;
+  EXPECT_EQ(ReadData(socket, &handle, 0, 100, data), 1);
+}
+
+TEST_F(SocketTest, TheWorkFolderLiesInTheApplicationDataFolder) {
+  const char16_t* work = TMapSocket::GetWorkPath();
+  ASSERT_NE(work, nullptr);
+  EXPECT_EQ(work, TMapSocket::GetWorkPath());  // made once
+  const std::u16string path(work);
+  EXPECT_EQ(path.substr(path.size() - 8), u"Velmoran");
+  EXPECT_EQ(path.rfind(FromNativePath(AppDataFolder()), 0), 0u);
+  EXPECT_TRUE(FolderExists(path));
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ struct Files {
   std::vector<std::string> folders;
   uint32_t folderListLength = 52;
   uint32_t mapListLength = 288;
+  int listCut = -1;  // the next list: this many bytes, then the connection ends
   int pieces = 0, endMarks = 0;
 };
 Files gFiles;
@@ -256,6 +257,12 @@ bool ServeFolders(int fd, int32_t command, const uint8_t* in, size_t length, con
     {
       std::lock_guard<std::mutex> hold(gFiles.lock);
       list = command == 22 ? List(gFiles.folderListLength, 52) : List(gFiles.mapListLength, 288);
+      if (gFiles.listCut >= 0) {
+        const size_t part = std::min(list.size(), static_cast<size_t>(gFiles.listCut));
+        gFiles.listCut = -1;
+        SendAll(fd, list.data(), part);
+        return false;
+      }
     }
     return SendAll(fd, list.data(), list.size());
   }
@@ -443,6 +450,10 @@ bool FilesControl(const std::string& verb, std::istringstream& words, std::strin
   }
   if (verb == "listlength") {
     words >> gFiles.folderListLength >> gFiles.mapListLength;
+    return true;
+  }
+  if (verb == "listcut") {
+    words >> gFiles.listCut;
     return true;
   }
   if (verb == "folders") {

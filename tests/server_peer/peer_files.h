@@ -19,6 +19,8 @@ namespace peer {
 //   docfile NAME PATH      writes the stored document into PATH
 //   docinfo NAME           "DOC length Y M D h m s ms", "DOC none"
 //   listlength F M         the lengths of the folder list and the map lists
+//   listcut N              the next list: its first N bytes, then the
+//                          connection ends
 //   folders                "FOLDERS a b ..." the folders created
 //   upload NAME            "UPLOAD length|none pieces=n ends=n"
 bool FilesControl(const std::string& verb, std::istringstream& words, std::string* answer);

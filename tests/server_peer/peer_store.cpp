@@ -21,6 +21,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -165,6 +166,11 @@ bool Reply(int fd, std::vector<uint8_t> head, const uint8_t* bulk, size_t bulkSi
       Set(head, 40, more);
       std::vector<uint8_t> extra(more, 0x33);
       return SendAll(fd, head.data(), head.size()) && SendAll(fd, extra.data(), extra.size());
+    } else if (fault.kind == "cutbulk") {
+      // The head and A bytes of the bulk data, then the connection ends.
+      SendAll(fd, head.data(), head.size());
+      SendAll(fd, bulk, std::min(bulkSize, static_cast<size_t>(fault.a)));
+      return false;
     } else if (fault.kind == "count") {
       // The count word at +28 set to A.
       Set(head, 28, static_cast<uint32_t>(fault.a));
@@ -291,6 +297,13 @@ void StoreForget() {
   gStore.handles.clear();
 }
 
+namespace {
+std::atomic<int> gReplyCoding{'!'};
+}  // namespace
+
+void SetReplyCoding(int coding) { gReplyCoding = coding; }
+int ReplyCoding() { return gReplyCoding.load(); }
+
 bool StoreControl(const std::string& verb, std::istringstream& words, std::string* answer) {
   std::lock_guard<std::mutex> hold(gStore.lock);
   *answer = "OK";
@@ -340,6 +353,14 @@ bool StoreControl(const std::string& verb, std::istringstream& words, std::strin
     auto& change = gStore.sets[name].changes[sheet];
     change.second = last;
     if (!ReadFile(path, &change.first)) *answer = "ERR";
+  } else if (verb == "coding") {
+    // coding 4k|run|plain: how bulk data sent from now on is enciphered.
+    std::string how;
+    words >> how;
+    if (how == "4k") SetReplyCoding('!');
+    else if (how == "run") SetReplyCoding(' ');
+    else if (how == "plain") SetReplyCoding(0);
+    else *answer = "ERR";
   } else if (verb == "sorting") {
     words >> gStore.sortSteps;
   } else if (verb == "count") {
@@ -491,7 +512,6 @@ bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key
     const int code = static_cast<int>(W(record, 32));
     const uint32_t at = W(record, 36);
     const uint32_t asked = std::min<uint32_t>(W(record, 40), 0x7FC00);
-    const int mark = static_cast<int>(W(record, 28));
     std::vector<uint8_t> r = Head(44, 112);
     std::vector<uint8_t> bytes;
     {
@@ -504,12 +524,15 @@ bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key
         bytes.assign(f->begin() + at, f->begin() + std::min<size_t>(f->size(), size_t{at} + asked));
       }
     }
-    if (key && (mark == '!' || mark == ' ') && !bytes.empty()) {
+    // The request's mark does not decide: the server enciphers by its own
+    // choice and says so in the reply.
+    const int coding = key ? ReplyCoding() : 0;
+    if (coding && !bytes.empty()) {
       Coder coder;
       coder.Key(key, 1);
-      if (mark == '!') coder.Encode4K(bytes.data(), bytes.size());
+      if (coding == '!') coder.Encode4K(bytes.data(), bytes.size());
       else coder.Encode(bytes.data(), bytes.size());
-      Set(r, 28, static_cast<uint32_t>(mark));
+      Set(r, 28, static_cast<uint32_t>(coding));
     }
     Set(r, 40, static_cast<uint32_t>(bytes.size()));
     return Reply(fd, r, bytes.data(), bytes.size());

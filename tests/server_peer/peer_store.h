@@ -29,6 +29,11 @@ bool StoreWants(int32_t command, const uint8_t* record, size_t length);
 bool StoreServe(int fd, const uint8_t* record, size_t length, const uint8_t* key);
 // Forgets every handle of the store (a restarted server).
 void StoreForget();
+// How the server enciphers the bulk data it sends on a connection that
+// holds a session key: its own choice, whatever the request says ('!' in
+// pieces of 4096 bytes, ' ' as one run, 0 not at all).
+void SetReplyCoding(int coding);
+int ReplyCoding();
 
 }  // namespace peer
 

@@ -6,6 +6,11 @@
 //
 //   kst_server_peer [--user NAME:KEY]... [--build N] [--version N]
 //                   [--record FILE] [--system-name NAME] [--port N]
+//                   [--ntlm-users FILE]
+//
+// The system login is checked by a GSSAPI NTLM acceptor against the users
+// of the NTLM user file (--ntlm-users, else NTLM_USER_FILE); its reply
+// names the proven user, or NAME when --system-name is given.
 //
 // It listens on 127.0.0.1 at a free port and prints "PORT n". Commands on
 // standard input, each answered by a line ("OK", or the facts asked for):
@@ -16,8 +21,8 @@
 //                         (the process ends mid-request), status (A),
 //                         command (another command echoed), cut (the
 //                         first A bytes, then the connection ends),
-//                         cutbulk (reads: the head and A bytes of data,
-//                         then the connection ends)
+//                         cutbulk (replies with bulk data: the head and
+//                         A bytes of data, then the connection ends)
 //   restart               forgets every data handle and drops every
 //                         connection, as a restarted server
 //   dropall               drops every connection
@@ -25,6 +30,9 @@
 //   stats                 "STATS logins=.. refused=.. system=.. short=..
 //                         requests=.. connections=.. opens=.. handleuse=.."
 //   session IDENT         "KEY <hex>" of a session, "KEY none"
+//   coding 4k|run|plain   how bulk data of reads is enciphered from now on
+//                         on connections with a session key (by default
+//                         in pieces above build 0x60400, else as one run)
 //   quit
 // and the verbs of the store of data sets (peer_store.cpp).
 // Standard input closing ends the process too.
@@ -32,7 +40,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,8 +49,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -56,6 +61,7 @@
 
 #include "peer_coder.h"
 #include "peer_files.h"
+#include "peer_gss.h"
 #include "peer_store.h"
 
 namespace {
@@ -260,51 +266,6 @@ const uint8_t* DataImage(uint32_t offset, uint32_t count) {
   return offset + uint64_t(count) <= kImageSize ? gImage + offset : nullptr;
 }
 
-// The user and process owning the client end of a loopback connection:
-// its line in /proc/net/tcp (by the two ports) gives the user and the
-// socket's inode, and the process is the one holding that inode.
-bool ConnectionOwner(int fd, ucred* owner) {
-  sockaddr_in client{}, self{};
-  socklen_t size = sizeof client;
-  if (getpeername(fd, reinterpret_cast<sockaddr*>(&client), &size) != 0) return false;
-  size = sizeof self;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&self), &size) != 0) return false;
-  std::ifstream table("/proc/net/tcp");
-  std::string line;
-  std::getline(table, line);
-  unsigned long inode = 0;
-  bool found = false;
-  while (std::getline(table, line)) {
-    unsigned localAddress, localPort, remoteAddress, remotePort, state, uid;
-    unsigned long node;
-    if (std::sscanf(line.c_str(), " %*d: %X:%X %X:%X %X %*X:%*X %*X:%*X %*X %u %*d %lu", &localAddress, &localPort,
-                    &remoteAddress, &remotePort, &state, &uid, &node) != 7)
-      continue;
-    if (localPort == ntohs(client.sin_port) && remotePort == ntohs(self.sin_port)) {
-      owner->uid = uid;
-      inode = node;
-      found = true;
-      break;
-    }
-  }
-  if (!found) return false;
-  owner->pid = 0;
-  const std::string link = "socket:[" + std::to_string(inode) + "]";
-  for (const auto& process : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = process.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(process.path() / "fd", error)) {
-      std::error_code readError;
-      if (std::filesystem::read_symlink(entry.path(), readError).string() == link) {
-        owner->pid = std::atoi(name.c_str());
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 void Serve(int fd) {
   int32_t session = 0;
   bool logged = false;
@@ -400,44 +361,26 @@ void Serve(int fd) {
       Head(out, 32, 50);
       out.Set(28, 50);
       if (!SendAll(fd, out.b, 32)) break;
-      // Token rounds: the first token, the challenge, the answer.
+      // Token rounds, each frame a length and a token, until the
+      // acceptor has proven the user or refused.
       auto frame = [&](std::vector<uint8_t>& token) {
         uint32_t n = 0;
-        if (!RecvAll(fd, &n, 4) || n == 0 || n > 4096) return false;
+        if (!RecvAll(fd, &n, 4) || n > 65536) return false;
         token.resize(n);
-        return RecvAll(fd, token.data(), n);
+        return n == 0 || RecvAll(fd, token.data(), n);
       };
-      std::vector<uint8_t> first, answer;
-      if (!frame(first)) break;
-      uint8_t challenge[24];
-      const uint32_t sig = 0x4E54534B, kind = 2;
-      std::memcpy(challenge, &sig, 4);
-      std::memcpy(challenge + 4, &kind, 4);
-      {
-        std::lock_guard<std::mutex> hold(gServer.lock);
-        for (int i = 8; i < 24; ++i) challenge[i] = static_cast<uint8_t>(gServer.random());
-      }
-      const uint32_t n = sizeof challenge;
-      if (!SendAll(fd, &n, 4) || !SendAll(fd, challenge, n)) break;
-      if (!frame(answer)) break;
-      // The claim must be the connection's own user and process, as the
-      // kernel's table of connections tells them.
-      ucred cred{};
-      bool ok = ConnectionOwner(fd, &cred);
-      ok = ok && answer.size() >= 36;
-      uint32_t uid = 0, pid = 0, nameLength = 0;
-      if (ok) {
-        std::memcpy(&uid, answer.data() + 8, 4);
-        std::memcpy(&pid, answer.data() + 12, 4);
-        std::memcpy(&nameLength, answer.data() + 32, 4);
-        ok = std::memcmp(answer.data(), &sig, 4) == 0 && answer[4] == 3 &&
-             std::memcmp(answer.data() + 16, challenge + 8, 16) == 0 && uid == cred.uid &&
-             pid == static_cast<uint32_t>(cred.pid) && answer.size() == 36 + nameLength;
-      }
-      if (ok) {
-        passwd* account = getpwuid(cred.uid);
-        const std::string claimed(reinterpret_cast<const char*>(answer.data() + 36), nameLength);
-        ok = account && claimed == account->pw_name;
+      peer::Acceptor acceptor;
+      bool ok = false, ended = false;
+      for (int round = 0; round < 100 && !ended; ++round) {
+        std::vector<uint8_t> token, answer;
+        if (!frame(token)) break;
+        const int step = acceptor.Step(token, &answer);
+        if (!answer.empty()) {
+          const uint32_t n = static_cast<uint32_t>(answer.size());
+          if (!SendAll(fd, &n, 4) || !SendAll(fd, answer.data(), n)) break;
+        }
+        ok = step == 0;
+        ended = step <= 0;
       }
       const uint32_t word = 0;
       if (!SendAll(fd, &word, 4)) break;
@@ -453,7 +396,7 @@ void Serve(int fd) {
         do ident = static_cast<int32_t>(gServer.random() & 0x7FFFFFFF);
         while (ident == 0 || gServer.sessions.count(ident));
         Session s;
-        s.user = gServer.systemName;
+        s.user = gServer.systemName.empty() ? acceptor.user() : gServer.systemName;
         s.system = true;
         for (uint8_t& k : s.key) k = static_cast<uint8_t>(gServer.random());
         s.key[0] |= 1;
@@ -573,7 +516,6 @@ void Serve(int fd) {
       const int32_t h = static_cast<int32_t>(in.W(16));
       const uint32_t offset = std::min<uint32_t>(in.W(36), kImageSize - 0x7FC00);
       const uint32_t count = std::min<uint32_t>(in.W(40), 0x7FC00);
-      const int32_t mark = static_cast<int32_t>(in.W(28));
       Rec out;
       Head(out, 44, 112);
       bool known;
@@ -588,7 +530,9 @@ void Serve(int fd) {
         if (!SendAll(fd, out.b, 44)) break;
         continue;
       }
-      out.Set(28, static_cast<uint32_t>(haveKey ? mark : 0));
+      // The server's own choice of coding, whatever the request's mark.
+      const int coding = haveKey ? peer::ReplyCoding() : 0;
+      out.Set(28, static_cast<uint32_t>(coding));
       out.Set(40, count);
       {
         // A reply cut inside its bulk data: the head, A bytes, the end.
@@ -605,11 +549,11 @@ void Serve(int fd) {
       if (!DataReply(fd, out, out.b, 44, &sent)) break;
       if (sent) continue;
       const uint8_t* plain = DataImage(offset, count);
-      if (haveKey && (mark == '!' || mark == ' ')) {
+      if (coding) {
         std::vector<uint8_t> data(plain, plain + count);
         peer::Coder coder;
         coder.Key(keys.key, 1);
-        if (mark == '!') coder.Encode4K(data.data(), data.size());
+        if (coding == '!') coder.Encode4K(data.data(), data.size());
         else coder.Encode(data.data(), data.size());
         if (!SendAll(fd, out.b, 44) || !SendAll(fd, data.data(), data.size())) break;
       } else if (!SendAll(fd, out.b, 44) || !SendAll(fd, plain, count)) {
@@ -713,7 +657,6 @@ void Control() {
 int main(int argc, char** argv) {
   std::string recordFile;
   int port = 0;
-  gServer.systemName = "system";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
     if (option == "--user") {
@@ -729,8 +672,13 @@ int main(int argc, char** argv) {
       port = std::atoi(value.c_str());
     } else if (option == "--system-name") {
       gServer.systemName = value;
+    } else if (option == "--ntlm-users") {
+      setenv("NTLM_USER_FILE", value.c_str(), 1);
     }
   }
+  // Bulk data goes enciphered in pieces to servers' newer clients, as one
+  // run to older ones; the control may change it ("coding").
+  peer::SetReplyCoding(gServer.build > 0x60400 ? '!' : ' ');
   peer::SetFaultTaker([](peer::FaultNote* note) {
     Fault fault;
     if (!TakeFault(&fault)) return false;
