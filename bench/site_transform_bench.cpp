@@ -132,7 +132,7 @@ void BM_ProjTransGeneric(benchmark::State& state) {
     proj_context_destroy(ctx);
     return;
   }
-  std::vector<double> east(size_t(kPoints)), north(size_t(kPoints));
+  std::vector<double> east(static_cast<size_t>(kPoints)), north(static_cast<size_t>(kPoints));
   for (auto _ : state) {
     state.PauseTiming();
     for (int n = 0; n < kLines; ++n)
