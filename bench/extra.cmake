@@ -448,3 +448,12 @@ if(TARGET kst_bench_general_filter_bench)
                  ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
   target_include_directories(kst_bench_general_filter_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# PROJ's array transformation is the reference of a user map rewritten into
+# the document's system; the user map's document map is laid out with the
+# fixture writers of the tests.
+if(TARGET kst_bench_site_transform_bench)
+  target_link_libraries(kst_bench_site_transform_bench PRIVATE proj)
+  target_sources(kst_bench_site_transform_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                 ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+  target_include_directories(kst_bench_site_transform_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

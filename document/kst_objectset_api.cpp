@@ -1,8 +1,10 @@
 // The exported functions of kstmap/objectset.h. Sets made here are listed
 // while they live, so a null, freed or foreign set is refused.
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "document/kst_doclist.h"
 #include "foundation/kst_library.h"
@@ -15,13 +17,15 @@
 
 namespace {
 
-using kst::HandleOf;
 using kst::ObjectOf;
 using kst::TObjectSet;
 
 struct SetList {
   std::mutex lock;
   std::unordered_map<TObjectSet*, std::unique_ptr<TObjectSet>> live;
+  // The handles of set objects given to the host, per set: listed with the
+  // object handles while the set leaves its objects where they are.
+  std::unordered_map<TObjectSet*, std::vector<HOBJ>> lent;
 };
 
 SetList& Sets() {
@@ -34,6 +38,33 @@ TObjectSet* SetOf(HOBJSET h) {
   std::lock_guard<std::mutex> hold(list.lock);
   auto it = list.live.find(reinterpret_cast<TObjectSet*>(h));
   return it == list.live.end() ? nullptr : it->second.get();
+}
+
+// The handle of an object of the set, listed so that every object function
+// takes it.
+HOBJ Lend(HOBJSET h, kst::TObjectInfo* object) {
+  if (!object) return 0;
+  SetList& list = Sets();
+  std::lock_guard<std::mutex> hold(list.lock);
+  HOBJ handle = kst::ListBorrowedHandle(object);
+  std::vector<HOBJ>& lent = list.lent[reinterpret_cast<TObjectSet*>(h)];
+  if (std::find(lent.begin(), lent.end(), handle) == lent.end()) lent.push_back(handle);
+  return handle;
+}
+
+// The set before a call that may move or drop its objects: the handles
+// given out for them are unlisted first.
+TObjectSet* Changing(HOBJSET h) {
+  SetList& list = Sets();
+  std::lock_guard<std::mutex> hold(list.lock);
+  auto it = list.live.find(reinterpret_cast<TObjectSet*>(h));
+  if (it == list.live.end()) return nullptr;
+  auto lent = list.lent.find(it->first);
+  if (lent != list.lent.end()) {
+    for (HOBJ handle : lent->second) kst::UnlistBorrowedHandle(handle);
+    list.lent.erase(lent);
+  }
+  return it->second.get();
 }
 
 kst::TMapSelect* SelectOf(HSELECT h) { return reinterpret_cast<kst::TMapSelect*>(h); }
@@ -62,6 +93,11 @@ KST_API void mapFreeObjectSet(HOBJSET set) {
     std::lock_guard<std::mutex> hold(list.lock);
     auto it = list.live.find(reinterpret_cast<TObjectSet*>(set));
     if (it == list.live.end()) return;
+    auto lent = list.lent.find(it->first);
+    if (lent != list.lent.end()) {
+      for (HOBJ handle : lent->second) kst::UnlistBorrowedHandle(handle);
+      list.lent.erase(lent);
+    }
     gone = std::move(it->second);
     list.live.erase(it);
   }
@@ -69,64 +105,64 @@ KST_API void mapFreeObjectSet(HOBJSET set) {
 }
 
 KST_API int mapBuildObjectSet(HOBJSET set, HOBJ info) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), SetOf(set)->Build(ObjectOf(info), 0));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->Build(ObjectOf(info), 0));
 }
 KST_API int mapBuildObjectSetByType(HOBJSET set, HOBJ info, int code) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), SetOf(set)->Build(ObjectOf(info), code));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->Build(ObjectOf(info), code));
 }
 KST_API int mapBuildSelect(HOBJSET set, HSELECT select) {
-  return KST_TRY(0, SetOf(set) && select, SetOf(set)->BuildSelect(SelectOf(select)));
+  return KST_TRY(0, SetOf(set) && select, Changing(set)->BuildSelect(SelectOf(select)));
 }
 KST_API int mapObjectSetCount(HOBJSET set) { return KST_TRY(0, SetOf(set), SetOf(set)->GetCount()); }
 KST_API HOBJ mapObjectSetObject(HOBJSET set, int number) {
-  return KST_TRY(HOBJ(0), SetOf(set), HandleOf(SetOf(set)->GetObjectW(number)));
+  return KST_TRY(HOBJ(0), SetOf(set), Lend(set, SetOf(set)->GetObjectW(number)));
 }
 KST_API int mapObjectSetFramePlane(HOBJSET set, DFRAME* frame) {
   return KST_TRY(0, SetOf(set) && frame, SetOf(set)->ViewObjectFramePlane(frame));
 }
 KST_API int mapObjectSetNominateLeader(HOBJSET set, int number) {
-  return KST_TRY(0, SetOf(set), SetOf(set)->NominateGeneral(number));
+  return KST_TRY(0, SetOf(set), Changing(set)->NominateGeneral(number));
 }
 KST_API int mapObjectSetClearObject(HOBJSET set, int number, int commit) {
-  return KST_TRY(0, SetOf(set), SetOf(set)->Remove(number, commit));
+  return KST_TRY(0, SetOf(set), Changing(set)->Remove(number, commit));
 }
-KST_API void mapObjectSetClear(HOBJSET set, int save) { KST_TRY_VOID(SetOf(set), SetOf(set)->RemoveAll(save)); }
+KST_API void mapObjectSetClear(HOBJSET set, int save) { KST_TRY_VOID(SetOf(set), Changing(set)->RemoveAll(save)); }
 KST_API int mapObjectSetIsGroup(HOBJSET set, HOBJ info, int* group) {
   return KST_TRY(0, SetOf(set) && ObjectOf(info), SetOf(set)->IsObjectGroup(ObjectOf(info), group));
 }
 KST_API int mapObjectSetGetTypeSemn(HOBJSET set, HOBJ info, int group) {
   return KST_TRY(0, SetOf(set) && ObjectOf(info), SetOf(set)->GetGroupSemn(ObjectOf(info), long(group)));
 }
-KST_API int mapObjectSetDelete(HOBJSET set) { return KST_TRY(0, SetOf(set), SetOf(set)->Delete()); }
+KST_API int mapObjectSetDelete(HOBJSET set) { return KST_TRY(0, SetOf(set), Changing(set)->Delete()); }
 KST_API int mapObjectSetDeleteSemantic(HOBJSET set, HOBJ info, int group) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), SetOf(set)->DeleteSemantic(ObjectOf(info), group));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->DeleteSemantic(ObjectOf(info), group));
 }
 KST_API int mapPaintObjectSet(HOBJSET set, HMAP hMap, HDC dc, RECT* rect) {
   return KST_TRY(0, SetOf(set) && kst::Doc(hMap) && dc && rect,
                  SetOf(set)->PaintGroup(kst::Doc(hMap), dc, rect, 0xFFFF00u, 2));
 }
-KST_API int mapObjectSetSave(HOBJSET set, int force) { return KST_TRY(0, SetOf(set), SetOf(set)->Save(force)); }
+KST_API int mapObjectSetSave(HOBJSET set, int force) { return KST_TRY(0, SetOf(set), Changing(set)->Save(force)); }
 KST_API int mapObjectSetRemoveNumber(HOBJSET set, int number, int commit) {
-  return KST_TRY(0, SetOf(set), SetOf(set)->RemoveNumber(number, commit));
+  return KST_TRY(0, SetOf(set), Changing(set)->RemoveNumber(number, commit));
 }
 KST_API int mapObjectSetAppendGeneral(HOBJSET set, HOBJ info, int commit) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), SetOf(set)->AppendGeneral(ObjectOf(info), commit));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->AppendGeneral(ObjectOf(info), commit));
 }
 KST_API int mapObjectSetAppendGeneralNew(HOBJSET set, HOBJ info, int commit) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), SetOf(set)->AppendGeneralNew(ObjectOf(info), commit));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->AppendGeneralNew(ObjectOf(info), commit));
 }
 KST_API int mapObjectSetAppendSubordinate(HOBJSET set, HOBJ info, int commit) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), SetOf(set)->AppendSubordinate(ObjectOf(info), commit));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->AppendSubordinate(ObjectOf(info), commit));
 }
 KST_API int mapObjectSetAppendSubordinateNew(HOBJSET set, HOBJ info, int commit) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), SetOf(set)->AppendSubordinateNew(ObjectOf(info), commit));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->AppendSubordinateNew(ObjectOf(info), commit));
 }
 KST_API HOBJ mapObjectSetFindGeneral(HOBJSET set, int group) {
-  return KST_TRY(HOBJ(0), SetOf(set), HandleOf(SetOf(set)->FindGeneral(group)));
+  return KST_TRY(HOBJ(0), SetOf(set), Lend(set, SetOf(set)->FindGeneral(group)));
 }
 KST_API int mapObjectSetUnion(HOBJSET set, HOBJSET other, int kind, HOBJ info, int commit) {
   return KST_TRY(0, SetOf(set) && SetOf(other) && ObjectOf(info),
-                 SetOf(set)->Union(SetOf(other), kind, ObjectOf(info), commit));
+                 Changing(set)->Union(Changing(other), kind, ObjectOf(info), commit));
 }
 
 KST_API int mapCalcCharacteristic(void* data, int64_t value, int kind, void* out) {

@@ -204,10 +204,11 @@ int TMapControl::CloseSite(int number) {
   return activeMapNumber = GetSiteCount();
 }
 
-// The rewrite of a map into another system comes with the sheet-by-sheet
-// transformation; until then a map is only reprojected on the fly and an
-// open that asks for the rewrite fails.
-int TransformSiteMap(TDocMap&, TDocMap&) { return 0; }
+int TransformSiteMap(TDocMap& map, TDocMap& target) {
+  if (!map.Map().TransformByMap(&target.Map())) return 0;
+  map.ResetProjection();
+  return 1;
+}
 
 // ---- settings by number ----
 

@@ -8,7 +8,10 @@
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
 #include "document/kst_site.h"
+#include "kstmap/doccoords.h"
 #include "kstmap/siteinfo.h"
+#include "objects/kst_mapframe.h"
+#include "objects/kst_objhandles.h"
 #include "objects/kst_objinfo.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
@@ -204,6 +207,71 @@ KST_API int mapGetSiteSecurityCode(HMAP hMap, HSITE hSite) {
 KST_API int mapSetSiteSecurityCode(HMAP hMap, HSITE hSite, int code) {
   return KST_TRY(0, kst::MapOfDocument(hMap, hSite) && kst::MapOfDocument(hMap, hSite)->GetStorage(),
                  kst::MapOfDocument(hMap, hSite)->GetStorage()->SecurityCode(code));
+}
+
+KST_API int mapUpdateSiteInfo(HMAP hMap, HSITE hSite, const MAPREGISTEREX* reg, const LISTREGISTER* sheetRegister,
+                              const SHEETNAMES* sheetNames, const WCHAR* name, int sheet, const DATUMPARAM* datum,
+                              const ELLIPSOIDPARAM* ellipsoid, int transformKind, const LOCALTRANSFORM* transform,
+                              int flag) {
+  return KST_TRY(0, reg && kst::MapOfDocument(hMap, hSite),
+                 kst::MapOfDocument(hMap, hSite)->Map().UpdateMapInfo(reg, sheetRegister, sheetNames,
+                                                                      reinterpret_cast<const char16_t*>(name), sheet,
+                                                                      datum, ellipsoid, transformKind, transform, flag));
+}
+KST_API int mapUpdateSiteInfoPro(HMAP hMap, HSITE hSite, const MAPREGISTEREX* reg, const LISTREGISTER* sheetRegister,
+                                 const SHEETNAMES* sheetNames, const WCHAR* name, int sheet, const DATUMPARAM* datum,
+                                 const ELLIPSOIDPARAM* ellipsoid, int flag) {
+  return mapUpdateSiteInfo(hMap, hSite, reg, sheetRegister, sheetNames, name, sheet, datum, ellipsoid, 0, nullptr,
+                           flag);
+}
+KST_API int mapUpdateSiteInfoEx(HMAP hMap, HSITE hSite, const MAPREGISTEREX* reg, const LISTREGISTER* sheetRegister,
+                                int sheet, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid, int flag) {
+  return mapUpdateSiteInfo(hMap, hSite, reg, sheetRegister, nullptr, nullptr, sheet, datum, ellipsoid, 0, nullptr,
+                           flag);
+}
+KST_API int mapGetSiteListFrameObject(HMAP hMap, HSITE hSite, int sheet, HOBJ hObj) {
+  return KST_TRY(0, kst::ObjectOf(hObj) && sheet >= 1 && kst::MapOfDocument(hMap, hSite), [&] {
+    kst::TMap& map = kst::MapOfDocument(hMap, hSite)->Map();
+    kst::TObjectInfo* info = kst::ObjectOf(hObj);
+    if (!map.GetStorage() || sheet > map.Count()) return 0;
+    if (const int number = map.GetListFrameNumber(sheet, nullptr))
+      return info->Object(&map, sheet, number) ? 1 : 0;
+    // Only maps in sheet units of the types with sheet frames get one built.
+    MAPREGISTEREX reg{};
+    if (!map.ListToRegister(&reg, nullptr, nullptr, sheet) || map.GetStorage()->IsRealPlace() > 0) return 0;
+    if (reg.MapType != 1 && reg.MapType != 14 && reg.MapType != 21) return 0;
+    kst::TMapRsc* rsc = map.GetResource();
+    if (!rsc || !kst::TMapFrame().CreateFrameMap(&map, sheet, rsc->GetFrameCodeEx(), info)) return 0;
+    return info->IsHead() ? info->Commit(1) : 0;
+  }());
+}
+KST_API int mapSetSiteBorder(HMAP hMap, HSITE hSite, const DOUBLEPOINT* points, int kind) {
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), [&] {
+    kst::TMap& map = kst::MapOfDocument(hMap, hSite)->Map();
+    if (points && (!map.GetStorage() || map.GetStorage()->IsRealPlace() > 0)) {
+      DOUBLEPOINT corners[2] = {points[0], points[1]}, plane[2] = {};
+      mapTransformPoints(hMap, &corners[0], kind, &plane[0], 3, 1);
+      mapTransformPoints(hMap, &corners[1], kind, &plane[1], 3, 1);
+      map.UpdateListBorder(1, &plane[0], &plane[1]);
+    }
+    Doc(hMap)->SetRegion();
+    return 1;
+  }());
+}
+KST_API int mapGetSiteDateAndTime(HMAP hMap, HSITE hSite, int sheet, int* date, int* time) {
+  return KST_TRY(0, kst::MapOfDocument(hMap, hSite), [&] {
+    kst::TMap& map = kst::MapOfDocument(hMap, hSite)->Map();
+    const kst::SHEETDESC* desc = map.GetStorage() && sheet >= 1 && sheet <= map.Count() ? map.GetListDesc(sheet) : nullptr;
+    if (!desc) return 0;
+    // The sheet register keeps the change date and time at bytes 516 and 520.
+    const auto* reg = reinterpret_cast<const unsigned char*>(&desc->Register);
+    int32_t d = 0, t = 0;
+    std::memcpy(&d, reg + 516, 4);
+    std::memcpy(&t, reg + 520, 4);
+    if (date) *date = d;
+    if (time) *time = t;
+    return 1;
+  }());
 }
 
 }  // extern "C"

@@ -6,8 +6,11 @@
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
 #include "classifier/kst_maprsc.h"
+#include "classifier/kst_rsc_interface.h"
+#include "document/kst_example.h"
 #include "document/kst_site.h"
 #include "kstmap/sitesettings.h"
+#include "kstmap/view.h"
 #include "objects/kst_objhandles.h"
 #include "platform/kst_file.h"
 #include "platform/kst_guard.h"
@@ -27,6 +30,17 @@ bool Open(HMAP hMap, HSITE hSite) {
   TDocMap* map = kst::MapOfDocument(hMap, hSite);
   return map && map->IsOpen();
 }
+// The sample of a kind of the classifier in the document's view type.
+int KindSample(HMAP hMap, kst::TMapRsc* rsc, HDC hdc, RECT* rect, int code, int flag) {
+  TKestrum* doc = Doc(hMap);
+  if (!doc || !rsc || !rect) return 0;
+  return kst::PaintExampleObjectKind(*doc, hdc, *rect, code, rsc, mapGetViewType(hMap), nullptr, float(flag), nullptr);
+}
+kst::TMapRsc* SiteClassifier(HMAP hMap, HSITE hSite) {
+  TDocMap* map = kst::MapOfDocument(hMap, hSite);
+  return map ? map->Map().GetResource() : nullptr;
+}
+
 // The map an object handle belongs to.
 kst::TMap* ObjectMap(HOBJ hObj) {
   kst::TObjectInfo* info = kst::ObjectOf(hObj);
@@ -279,6 +293,16 @@ KST_API int mapSiteRscObjectCodeInLayer(HMAP hMap, HSITE hSite, int layer, int i
 KST_API int mapSiteRscObjectCode(HMAP hMap, HSITE hSite, int code, int local) {
   return KST_TRY(0, RscC(hMap, hSite) && RscC(hMap, hSite)->IsActive(),
                  RscC(hMap, hSite)->GetObjIncode(static_cast<uint32_t>(code), local));
+}
+
+KST_API int mapPaintExampleSiteObject(HMAP hMap, HSITE hSite, HDC hdc, RECT* rect, int code) {
+  return KST_TRY(0, rect, KindSample(hMap, SiteClassifier(hMap, hSite), hdc, rect, code, 0));
+}
+KST_API int mapPaintExampleSiteObjectEx(HMAP hMap, HSITE hSite, HDC hdc, RECT* rect, int code, int flag) {
+  return KST_TRY(0, rect, KindSample(hMap, SiteClassifier(hMap, hSite), hdc, rect, code, flag));
+}
+KST_API int mapPaintExampleRscObject(HMAP hMap, HRSC rsc, HDC hdc, RECT* rect, int code) {
+  return KST_TRY(0, rect && rsc, KindSample(hMap, kst::RscOfHandle(rsc), hdc, rect, code, 0));
 }
 
 }  // extern "C"

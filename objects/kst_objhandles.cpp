@@ -50,6 +50,24 @@ HOBJ ListObjectHandle(std::unique_ptr<TObjectInfo> info) {
   return HandleOf(raw);
 }
 
+HOBJ ListBorrowedHandle(TObjectInfo* info) {
+  if (!info) return 0;
+  HandleList& list = Handles();
+  std::lock_guard<std::mutex> hold(list.lock);
+  list.live.try_emplace(info, nullptr);
+  return HandleOf(info);
+}
+
+void UnlistBorrowedHandle(HOBJ h) {
+  if (h == 0) return;
+  HandleList& list = Handles();
+  std::lock_guard<std::mutex> hold(list.lock);
+  auto at = list.live.find(reinterpret_cast<TObjectInfo*>(h));
+  if (at == list.live.end() || at->second) return;
+  gFreed.fetch_add(1, std::memory_order_release);
+  list.live.erase(at);
+}
+
 namespace {
 [[gnu::noinline]] TObjectInfo* FindListed(TObjectInfo* raw) {
   HandleList& list = Handles();

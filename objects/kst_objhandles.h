@@ -17,7 +17,14 @@ HOBJ ListObjectHandle(std::unique_ptr<TObjectInfo> info);
 TObjectInfo* ObjectOf(HOBJ h);
 inline HOBJ HandleOf(TObjectInfo* info) { return reinterpret_cast<HOBJ>(info); }
 // Removes h from the list and destroys it; an unlisted value is ignored.
+// A borrowed handle is only removed from the list.
 void FreeObjectHandle(HOBJ h);
+// Lists an object that another holder owns (an object of an object set)
+// without taking it; its owner unlists it before the object moves or goes.
+HOBJ ListBorrowedHandle(TObjectInfo* info);
+// Removes a borrowed handle from the list; an owned or unlisted one is
+// left alone.
+void UnlistBorrowedHandle(HOBJ h);
 
 // mapCreateCopyObject(AsNew): a new handle holding a copy of the whole
 // source object (as a new object: number and key 0); null on failure.

@@ -179,6 +179,9 @@ bool WriteFile(HANDLE file, const void* buffer, size_t size, size_t* done);
 enum class WriteFault { kFail = 1, kShort = 2, kDiskFull = 3 };
 void SetWriteFault(WriteFault kind, int64_t nth, int64_t shortBy = 1);
 void ClearWriteFault();
+// True while a kFail or kShort fault has not yet struck (and while a full
+// disk is set).
+bool WriteFaultPending();
 bool ReadFileAt(HANDLE file, uint64_t offset, void* buffer, size_t size, size_t* done);
 bool WriteFileAt(HANDLE file, uint64_t offset, const void* buffer, size_t size, size_t* done);
 

@@ -113,6 +113,8 @@ void SetWriteFault(WriteFault kind, int64_t nth, int64_t shortBy) {
   gFaultKind.store(nth > 0 ? static_cast<int>(kind) : 0);
 }
 
+bool WriteFaultPending() { return gFaultKind.load() != 0; }
+
 void ClearWriteFault() { gFaultKind.store(0); }
 
 bool ReadFile(HANDLE file, void* buffer, size_t size, size_t* done) {

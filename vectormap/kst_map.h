@@ -663,6 +663,11 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   // folder, with the source's classifier and coordinate system. Non-zero
   // when made and open, else 0.
   int CreateTempList(TMap* source, int sheet, int passwordMode, const char16_t* password);
+  // Rewrites this map in place in the target's coordinate system (objects,
+  // register, datum and ellipsoid), with progress 0x590 to the notice
+  // window, whose answer 0x590 cancels. 1, or 0 with the map's files as
+  // they were (defined with the document's user maps).
+  int TransformByMap(TMap* target);
   // The whole register of a sheet; 0 for a null register.
   int ListToRegister(TMapRegister* reg, int sheet);
   int IsRemoveFolder() const { return removeFolder_; }

@@ -419,6 +419,9 @@ int TMap::CreateTempList(TMap* source, int sheet, int passwordMode, const char16
   if (!CreateMap(name.c_str(), &reg, source->GetResource(), from->GetMapDatum(), from->GetEllipsoidParameters(), pass,
                  length, key)) {
     CloseData();
+    // The log the storage opened for the temporary map goes with it.
+    DeleteFiles(LogFiles(name));
+    if (!trace.folderMade.empty()) RemoveFolder(std::u16string(FolderOf(name)) + u"LOG");
     trace.Discard();
     return 0;
   }

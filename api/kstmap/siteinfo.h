@@ -58,6 +58,33 @@ KST_API int mapSetDataIdent(HMAP hMap, HSITE hSite, int sheet, const char* ident
 KST_API int mapGetSiteSecurityCode(HMAP hMap, HSITE hSite);
 KST_API int mapSetSiteSecurityCode(HMAP hMap, HSITE hSite, int code);
 
+/* Changes the description of an editable map: register (required), sheet
+   register and names of the sheet, map name, datum, ellipsoid and local
+   transformation; the change is saved. 1, or 0. The Pro form has no
+   local transformation, the Ex form neither names nor map name. */
+KST_API int mapUpdateSiteInfo(HMAP hMap, HSITE hSite, const MAPREGISTEREX* reg, const LISTREGISTER* sheetRegister,
+                              const SHEETNAMES* sheetNames, const WCHAR* name, int sheet, const DATUMPARAM* datum,
+                              const ELLIPSOIDPARAM* ellipsoid, int transformKind, const LOCALTRANSFORM* transform,
+                              int flag);
+KST_API int mapUpdateSiteInfoPro(HMAP hMap, HSITE hSite, const MAPREGISTEREX* reg, const LISTREGISTER* sheetRegister,
+                                 const SHEETNAMES* sheetNames, const WCHAR* name, int sheet, const DATUMPARAM* datum,
+                                 const ELLIPSOIDPARAM* ellipsoid, int flag);
+KST_API int mapUpdateSiteInfoEx(HMAP hMap, HSITE hSite, const MAPREGISTEREX* reg, const LISTREGISTER* sheetRegister,
+                                int sheet, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid, int flag);
+/* Loads the sheet's frame object into the handle; a sheet of map type 1,
+   14 or 21 in sheet units without one gets it built and committed first.
+   1, or 0 (a null handle, a sheet below 1, no frame object). */
+KST_API int mapGetSiteListFrameObject(HMAP hMap, HSITE hSite, int sheet, HOBJ hObj);
+/* Sets the frame of sheet 1 of a map in plane metres from the two corner
+   points given in coordinates of the kind (as mapTransformPoints takes
+   it), then recomputes the document's region; 1 for a map of the
+   document, else 0. */
+KST_API int mapSetSiteBorder(HMAP hMap, HSITE hSite, const DOUBLEPOINT* points, int kind);
+/* The date (year * 10000 + month * 100 + day) and time (seconds since
+   midnight, UTC) of the sheet's last change into the non-null pointers:
+   1, or 0 for a sheet that does not exist. */
+KST_API int mapGetSiteDateAndTime(HMAP hMap, HSITE hSite, int sheet, int* date, int* time);
+
 #ifdef __cplusplus
 }
 #endif

@@ -93,6 +93,15 @@ KST_API int mapSiteRscObjectCodeInLayer(HMAP hMap, HSITE hSite, int layer, int i
 /* hSite 0 fails here. The internal code of the kind. */
 KST_API int mapSiteRscObjectCode(HMAP hMap, HSITE hSite, int code, int local);
 
+/* The sample of the object kind of internal code `code` of the map's
+   classifier into the rectangle of the device context, in the document's
+   view type: 1; 0 for a null rectangle, an unknown map or a map without
+   classifier. The Ex form passes `flag` as the sample's scale value; the
+   Rsc form takes the classifier handle itself (0 for a null one). */
+KST_API int mapPaintExampleSiteObject(HMAP hMap, HSITE hSite, HDC hdc, RECT* rect, int code);
+KST_API int mapPaintExampleSiteObjectEx(HMAP hMap, HSITE hSite, HDC hdc, RECT* rect, int code, int flag);
+KST_API int mapPaintExampleRscObject(HMAP hMap, HRSC rsc, HDC hdc, RECT* rect, int code);
+
 #ifdef __cplusplus
 }
 #endif

@@ -36,6 +36,15 @@ add_test(NAME document_create_c_api COMMAND kst_test_document_create_c_api ${KST
 set_tests_properties(document_create_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
                      FIXTURES_REQUIRED site_c_maps)
 
+# The user-map information, borders and samples driven from C through the
+# shared library, on a classifier and a user map it makes in its folder.
+add_executable(kst_test_document_site_info_c_api ${CMAKE_CURRENT_SOURCE_DIR}/document/c_api/site_info_c_api_test.c)
+target_link_libraries(kst_test_document_site_info_c_api PRIVATE kestrum64)
+target_include_directories(kst_test_document_site_info_c_api PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_CURRENT_SOURCE_DIR})
+add_test(NAME document_site_info_c_api COMMAND kst_test_document_site_info_c_api ${KST_SITE_C_MAPS})
+set_tests_properties(document_site_info_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
+                     FIXTURES_REQUIRED site_c_maps)
+
 # The atlas tests make their area-list maps with the built "arealist.rsc".
 add_dependencies(kst_test_document kst_arealist)
 target_compile_definitions(kst_test_document PRIVATE KST_AREALIST_RSC="${KST_AREALIST_RSC}")

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "common/oracle.h"
+#include "doc_fixture.h"
+#include "kstmap.h"
 #include "kstmap/objectset.h"
 
 namespace {
@@ -32,6 +34,62 @@ TEST(ObjectSetApi, NullFreedAndForeignSetsAreRefused) {
   EXPECT_EQ(mapObjectSetCount(set), 0);
   EXPECT_EQ(mapObjectSetNominateLeader(set, 0), 0);
   mapFreeObjectSet(set);
+}
+
+// The handles of a set's objects are object handles like any other while
+// the set keeps its objects in place; a change of the set and freeing it
+// withdraw them.
+class ObjectSetHandles : public kst::test::DocumentTest {};
+
+TEST_F(ObjectSetHandles, HandlesOfTheSetWorkWithTheObjectFunctions) {
+  auto line = [](std::vector<int32_t> points) {
+    kst::test::SheetObjectLayout o;
+    o.local = 0, o.code = 2, o.points = std::move(points);
+    return o;
+  };
+  HMAP h = mapOpenDataUn(
+      U(MetreMap("set.map", {"s"}, {{line({0, 0, 0, 100, 50, 100}), line({200, 0, 200, 100})}})).c_str(), 0);
+  ASSERT_NE(h, 0);
+  HOBJ a = mapCreateObject(h, 1, 0x7FFC7FFC, 0);
+  HOBJ b = mapCreateObject(h, 1, 0x7FFC7FFC, 0);
+  ASSERT_TRUE(mapReadObjectByNumber(h, 0, a, 1, 1) && mapReadObjectByNumber(h, 0, b, 1, 2));
+  HOBJSET set = mapCreateObjectSet();
+  ASSERT_EQ(mapObjectSetAppendGeneral(set, a, 0), 1);
+  ASSERT_EQ(mapObjectSetAppendSubordinate(set, b, 0), 2);
+  ASSERT_EQ(mapObjectSetCount(set), 2);
+
+  HOBJ first = mapObjectSetObject(set, 1);
+  HOBJ second = mapObjectSetObject(set, 2);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(mapObjectSetObject(set, 1), first);  // the same object, the same handle
+  EXPECT_EQ(mapObjectSetObject(set, 3), 0);
+  EXPECT_EQ(mapPointCount(first, 0), 3);
+  EXPECT_EQ(mapPointCount(second, 0), 2);
+  EXPECT_DOUBLE_EQ(mapXPlane(second, 1, 0), mapXPlane(b, 1, 0));
+  EXPECT_DOUBLE_EQ(mapYPlane(first, 3, 0), mapYPlane(a, 3, 0));
+  // The group's semantics: the leader carries the group number.
+  ASSERT_GE(mapSemanticAmount(first), 1);
+  char value[64] = {};
+  EXPECT_GT(mapSemanticValue(first, 1, value, sizeof value), 0);
+  EXPECT_STRNE(value, "");
+  EXPECT_EQ(mapObjectSetFindGeneral(set, 0), first);
+
+  // A change of the set withdraws the handles it gave; new ones work.
+  ASSERT_EQ(mapObjectSetRemoveNumber(set, 2, 0), 1);
+  EXPECT_EQ(mapPointCount(first, 0), 0);
+  EXPECT_EQ(mapXPlane(second, 1, 0), 0.0);
+  first = mapObjectSetObject(set, 1);
+  EXPECT_EQ(mapPointCount(first, 0), 3);
+  // Freeing one is allowed and leaves the set's object alone.
+  mapFreeObject(first);
+  EXPECT_EQ(mapPointCount(first, 0), 0);
+  first = mapObjectSetObject(set, 1);
+  EXPECT_EQ(mapPointCount(first, 0), 3);
+  mapFreeObjectSet(set);
+  EXPECT_EQ(mapPointCount(first, 0), 0);
+  mapFreeObject(a);
+  mapFreeObject(b);
+  mapCloseData(h);
 }
 
 TEST(ObjectSetApi, CalcCharacteristicPassesTheArgumentsThrough) {
