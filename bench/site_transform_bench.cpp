@@ -55,14 +55,7 @@ void WriteSource() {
   l.mapName = l.wideMapName = "Valley";
   l.rscName = l.wideRscName = "map.rsc";
   l.scale = 100000;
-  l.mapType = 11;
-  l.ellipsoid = 9;
-  l.projection = 17;
-  l.coordinateSystem = 2;
-  l.scaleFactor = 0.9996;
-  l.dataProjection = 1;
-  l.axisMeridian = 39 * kDeg;
-  l.falseEasting = 500000;
+  kst::test::SetUtm(l, 39);
   kst::test::PassportSheetLayout sheet = kst::test::SheetFilesLayout("valley");
   for (int k = 0; k < 4; ++k) sheet.frame[k] = frame[k];
   l.sheets = {sheet};

@@ -55,6 +55,12 @@ void SetTransverseMercator(PassportLayout& l, double axisDegrees) {
   l.axisMeridian = axisDegrees * 3.14159265358979323846 / 180;
 }
 
+void SetUtm(PassportLayout& l, double axisDegrees) {
+  SetTransverseMercator(l, axisDegrees);
+  l.mapType = 11;
+  l.scaleFactor = 0.9996;
+}
+
 std::vector<unsigned char> BuildPassport(const PassportLayout& l) {
   const uint32_t n = static_cast<uint32_t>(l.sheets.size());
   std::vector<unsigned char> b(848 + n * 1728, 0);

@@ -57,6 +57,8 @@ std::vector<unsigned char> BuildPassport(const PassportLayout& layout);
 // Sets the register of a transverse Mercator system on WGS 84 (map type
 // 15, scale factor 1, false easting 500000) with the axis in degrees.
 void SetTransverseMercator(PassportLayout& layout, double axisDegrees);
+// The same as a UTM zone (map type 11, scale factor 0.9996).
+void SetUtm(PassportLayout& layout, double axisDegrees);
 
 // One object of a sheet: its 48-byte head and the records it points to.
 // The metric is a record of 32-bit integer 2D points (0x7FFE7FFE) of one

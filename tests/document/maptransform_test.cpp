@@ -39,14 +39,7 @@ class MapTransform : public test::DocumentTest {
     l.rscName = l.wideRscName = "map.rsc";
     l.scale = 10000;
     l.deviceCapability = 10000;
-    l.mapType = 11;
-    l.ellipsoid = 9;
-    l.projection = 17;
-    l.coordinateSystem = 2;
-    l.scaleFactor = 0.9996;
-    l.dataProjection = 1;
-    l.axisMeridian = 39 * kDeg;
-    l.falseEasting = 500000;
+    test::SetUtm(l, 39);
     l.sheets = {test::SheetFilesLayout("north"), test::SheetFilesLayout("south")};
     l.sheets[0].nomenclature = l.sheets[0].wideNomenclature = "N-37-1";
     l.sheets[1].nomenclature = l.sheets[1].wideNomenclature = "N-37-2";
