@@ -296,7 +296,7 @@ bool ReadWmts(const std::string& xml, const std::string& id, Layer& layer) {
   for (auto range : Elements(xml, "Layer", contents[0].first, contents[0].second)) {
     if (Text(xml, "Identifier", range) != id) continue;
     auto box = Elements(xml, "WGS84BoundingBox", range.first, range.second);
-    double w, s, e, n;
+    double w = 0, s = 0, e = 0, n = 0;
     if (box.empty() || !TwoNumbers(Text(xml, "LowerCorner", box[0]), w, s) ||
         !TwoNumbers(Text(xml, "UpperCorner", box[0]), e, n) || w > e || s > n)
       return false;
