@@ -11,8 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
 namespace kst::test {
 
 std::string WriteNtlmUsers(const std::string& name, const std::string& password) {
@@ -23,27 +21,6 @@ std::string WriteNtlmUsers(const std::string& name, const std::string& password)
   out << "KESTRUM:" << kNtlmUser << ":" << password << "\n";
   return path;
 }
-
-namespace {
-
-// The NTLM settings of the whole test process (and so of the servers it
-// starts): the one user with its password.
-class NtlmSettings : public ::testing::Environment {
- public:
-  void SetUp() override {
-    path_ = WriteNtlmUsers("right", kNtlmPassword);
-    setenv("NTLM_USER_FILE", path_.c_str(), 1);
-    setenv("NTLMUSER", kNtlmUser, 1);
-  }
-  void TearDown() override { std::remove(path_.c_str()); }
-
- private:
-  std::string path_;
-};
-
-[[maybe_unused]] ::testing::Environment* const gNtlm = ::testing::AddGlobalTestEnvironment(new NtlmSettings);
-
-}  // namespace
 
 PeerProcess::PeerProcess(const std::vector<std::string>& options) {
   signal(SIGPIPE, SIG_IGN);  // a server that is gone must not end the tests
