@@ -309,9 +309,17 @@ TEST_F(RemoteFiles, AMapIsUploadedFileByFileIntoTheServerFolder) {
   mapCloseData(doc);
   for (const char* file : {"upload.sit", "s1.hdr", "s1.dat", "s1.sem", "s2.hdr", "s2.dat"}) {
     SCOPED_TRACE(file);
-    const std::string answer = peer_.Command(std::string("upload \\store\\") + file);
-    EXPECT_EQ(answer.substr(0, answer.find(" pieces")),
-              "UPLOAD " + std::to_string(std::filesystem::file_size(dir_.file(file))));
+    // The server's thread of the upload's connection may record its last
+    // piece a moment after the client has its answer: wait for it (5 s at
+    // most) before judging.
+    const std::string expected = "UPLOAD " + std::to_string(std::filesystem::file_size(dir_.file(file)));
+    std::string answer;
+    for (int wait = 0; wait < 100; ++wait) {
+      answer = peer_.Command(std::string("upload \\store\\") + file);
+      if (answer.substr(0, answer.find(" pieces")) == expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(answer.substr(0, answer.find(" pieces")), expected);
   }
   EXPECT_EQ(peer_.Command("upload \\store\\s2.sem").substr(0, 11), "UPLOAD none");
   // A link number without a link uploads nothing.
