@@ -143,7 +143,6 @@ void WalkDocument(HMAP doc) {
 
 void WalkClassifier(HRSC rsc) {
   if (!rsc) return;
-  char wide[256];
   const int kinds = std::min(mapGetRscObjectCount(rsc), kKinds);
   for (int incode = 1; incode <= kinds; ++incode) {
     mapGetRscObjectName(rsc, incode);
@@ -175,7 +174,6 @@ void WalkClassifier(HRSC rsc) {
     mapGetRscSegmentSemanticCount(rsc, layer);
   }
   for (int p = 0; p < 4; ++p) mapGetRscPaletteName(rsc, p);
-  (void)wide;
 }
 
 }  // namespace kst::fuzz

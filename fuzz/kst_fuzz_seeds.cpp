@@ -49,7 +49,6 @@ void Seed(const std::string& target, const std::string& name, const std::string&
 }
 
 std::string Bytes(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
-std::string Bytes(const std::vector<unsigned char>& b, int) { return std::string(b.begin(), b.end()); }
 
 std::u16string W(const std::string& s) { return kst::Utf8ToUtf16(s); }
 
@@ -166,7 +165,7 @@ int main(int argc, char** argv) {
   kst::test::SetTransverseMercator(passport, 27);
   passport.sheets.push_back(kst::test::SheetFilesLayout("a"));
   passport.sheets.push_back(kst::test::SheetFilesLayout("b"));
-  Seed("fuzz_passport", "two.map", Bytes(kst::test::BuildPassport(passport), 0));
+  Seed("fuzz_passport", "two.map", Bytes(kst::test::BuildPassport(passport)));
 
   // The files of a sheet of four objects (a point, a line with graphics, an
   // area with a hole, a label), framed as the sheet target reads them.

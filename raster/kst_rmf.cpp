@@ -32,9 +32,6 @@ constexpr HANDLE kServerFileMarker = -0x5246;
 // waits for its readers.
 constexpr int kAdjustPolls = 33;
 
-// Largest block count of a grid: its block table length fits a signed
-// 32-bit length field.
-constexpr int64_t kMaxBlocks = TRmf::kMaxBlocks;
 
 bool IsServerName(const char16_t* name) { return StartsWithNoCase(name, u"HOST#"); }
 
@@ -96,7 +93,7 @@ bool SoundGrid(const RMFHEADER& h) {
   if (h.BlockColumnCount < 1 || h.BlockStringCount < 1) return false;
   if (h.CutBlockHeight < 1 || h.CutBlockWidth < 1) return false;
   if (h.CutBlockHeight > h.BlockHeight || h.CutBlockWidth > h.BlockWidth) return false;
-  if (int64_t(h.BlockColumnCount) * h.BlockStringCount > kMaxBlocks) return false;
+  if (int64_t(h.BlockColumnCount) * h.BlockStringCount > TRmf::kMaxBlocks) return false;
   if (double(h.BlockHeight) * h.BlockWidth * h.ElementSize / 8 > INT32_MAX) return false;
   return true;
 }

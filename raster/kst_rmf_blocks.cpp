@@ -14,8 +14,6 @@ namespace kst {
 
 namespace {
 
-constexpr int64_t kMaxSlotBytes = TRmf::kMaxBlockBytes;
-
 template <class T>
 void FillWith(char* buffer, int size, T value) {
   for (int at = 0; at + int(sizeof(T)) <= size; at += int(sizeof(T))) std::memcpy(buffer + at, &value, sizeof(T));
@@ -30,7 +28,7 @@ int TRmf::AllocateBuffer(int count, int) {
   if (count < 1) return 0;
   if (count > kMaxSlots) count = kMaxSlots;
   const int64_t size = ExpectedSlotSize();
-  if (size <= 0 || size > kMaxSlotBytes) return Fail(kRmfErrorMemory);
+  if (size <= 0 || size > kMaxBlockBytes) return Fail(kRmfErrorMemory);
   pool_.reset(new (std::nothrow) char[size_t(size) * size_t(count) + size_t(size) + kDecodeSpare]);
   if (!pool_) return Fail(kRmfErrorMemory);
   slotSize_ = int(size);
@@ -223,7 +221,7 @@ char* TRmf::ReadBlock(int row, int column, char* buffer, int bufferSize, char* p
   const uint32_t offset = BlockOffset(index);
   const uint32_t stored = BlockLength(index);
   const int64_t raw = RawBlockSize(row, column);
-  if (raw <= 0 || raw > kMaxSlotBytes) {
+  if (raw <= 0 || raw > kMaxBlockBytes) {
     Fail(kRmfErrorFormat);
     return nullptr;
   }
