@@ -365,6 +365,7 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   int32_t currentObject_ = -1;
   int32_t baseScale_ = 0;
   std::vector<char> graphicCopy_;  // the graphic description being drawn
+  std::vector<int> candidates_;    // the objects of a sheet a search tests
 
   void* owner_ = nullptr;
   TScaleBands bands_;

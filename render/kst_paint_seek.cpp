@@ -18,6 +18,7 @@
 #include "vectormap/kst_headrecord.h"
 #include "vectormap/kst_map.h"
 #include "vectormap/kst_mapstorage.h"
+#include "vectormap/kst_seekindex.h"
 
 namespace kst {
 
@@ -73,6 +74,31 @@ class SheetReadLock {
   int sheet_;
   int mode_;
 };
+
+// The box of the sheet's units whose head frames SeekAccepts may take: the
+// draw border, widened where the tests widen an object's frame (pressed
+// objects and small presses below a draw factor of 1: by the select margin
+// on every side; points, titles and vectors also by the stretch of their
+// frame, which `stretch` gives as a multiple of the widest such frame).
+TMapSeekIndex::Box SeekBox(const FRAME& border, double factor, double perUnit, bool frames, bool fixedMargin,
+                           double& stretch) {
+  TMapSeekIndex::Box box{border.X1, border.Y1, border.X2, border.Y2};
+  stretch = 0;
+  if (factor >= 1.0) return box;
+  int64_t margin = INT32_MAX;
+  if (frames && fixedMargin) {
+    margin = kFixedSelectMargin;
+  } else if (perUnit > 0) {
+    const double m = 48.0 / perUnit + 2.0;
+    if (m < 2147483647.0) margin = static_cast<int64_t>(m);
+  }
+  box.x1 -= margin;
+  box.y1 -= margin;
+  box.x2 += margin;
+  box.y2 += margin;
+  if (!frames) stretch = factor > 0 ? 1.0 / factor - 1.0 : 1e12;
+  return box;
+}
 
 }  // namespace
 
@@ -187,11 +213,30 @@ int TPaintControl::WhatObjectInMapBase(MAPOBJDESC& desc, DFRAME& frame, int flag
       continue;
     }
     int number = back ? zero->Last : zero->First;
+    int after = 0;
     if (flags & (kSeekNext | kSeekPrev)) {
       const FVSPR* start = HeadOf(*map, sheet, desc.Object);
       flags &= ~(kSeekNext | kSeekPrev);
       if (!start) continue;
       number = back ? start->Back : start->Next;
+      after = desc.Object;
+    }
+    // The objects whose head frame may pass the frame test, from the
+    // sheet's tree in chain order; the chain itself where the sheet has no
+    // usable tree.
+    double stretch = 0;
+    const TMapSeekIndex::Box box =
+        SeekBox(listDrawBorder_, GetDrawScale(), GetHorPixInUnit(), (flags & kSeekFrames) != 0, false, stretch);
+    if (map->SeekIndex().Query(*map, sheet, box, stretch, back, after, candidates_)) {
+      for (int candidate : candidates_) {
+        FVSPR* head = HeadOf(*map, sheet, candidate);
+        if (!head) break;
+        if (SeekAccepts(*map, sheet, candidate, *head, flags, select, table, *rsc, false)) {
+          desc = MAPOBJDESC{map, sheet, candidate};
+          return 1;
+        }
+      }
+      continue;
     }
     int hint = 0;
     for (int k = 0; k < count && number > 0; ++k) {
@@ -240,6 +285,26 @@ int TPaintControl::WhatObjectTwoPhase(MAPOBJDESC& desc, DFRAME& frame, int flags
       if (!start) continue;
       if (IsTextLocal(start->Local & 0xF)) phase = 2;
       number = start->Back;
+    }
+    // The first phase from the sheet's tree where it has one (see
+    // WhatObjectInMapBase).
+    if (phase == 1) {
+      double stretch = 0;
+      const TMapSeekIndex::Box box =
+          SeekBox(listDrawBorder_, GetDrawScale(), GetHorPixInUnit(), (flags & kSeekFrames) != 0, true, stretch);
+      if (map->SeekIndex().Query(*map, sheet, box, stretch, true, startHere ? desc.Object : 0, candidates_)) {
+        for (int candidate : candidates_) {
+          FVSPR* head = HeadOf(*map, sheet, candidate);
+          if (!head) break;
+          if (!IsTextLocal(head->Local & 0xF) &&
+              SeekAccepts(*map, sheet, candidate, *head, flags, select, table, *rsc, true)) {
+            desc = MAPOBJDESC{map, sheet, candidate};
+            return 1;
+          }
+        }
+        phase = 2;
+        number = zero->Last;
+      }
     }
     // Each phase walks at most the sheet's object count of links, so a
     // broken chain ends.

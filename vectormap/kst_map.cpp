@@ -13,6 +13,7 @@
 #include "platform/kst_text.h"
 #include "vectormap/kst_map_doc.h"
 #include "vectormap/kst_map_seek.h"
+#include "vectormap/kst_seekindex.h"
 #include "vectormap/kst_storage_list.h"
 
 namespace kst {
@@ -43,7 +44,7 @@ const char* FailedName(uint32_t failedFile) {
 
 }  // namespace
 
-TMap::TMap() = default;
+TMap::TMap() : seekIndex_(std::make_unique<TMapSeekIndex>()) {}
 
 TMap::~TMap() {
   CloseData();
@@ -81,6 +82,7 @@ int TMap::OpenDataInfo(const char16_t* name) {
 
 void TMap::GiveBackStorage() {
   if (!storage_) return;
+  seekIndex_->Clear();
   if (linked_) {
     storage_ = nullptr;
     linked_ = 0;

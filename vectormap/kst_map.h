@@ -6,6 +6,7 @@
 #define KST_VECTORMAP_MAP_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <algorithm>
 #include <vector>
@@ -25,6 +26,7 @@
 
 namespace kst {
 
+class TMapSeekIndex;
 class TMapSelect;
 class TObjectInfo;
 
@@ -205,6 +207,9 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   int Commit() { return Save(1); }
   int UpdateMode() { return storage_ ? storage_->UpdateMode() : 0; }
   int MapState() const { return storage_ ? storage_->MapState() : 0; }
+  // The head frames of the sheets in search trees, for the object under a
+  // frame.
+  TMapSeekIndex& SeekIndex() { return *seekIndex_; }
   int UpdateSheetMode(int sheet) { return storage_ ? storage_->UpdateSheetMode(sheet) : 0; }
   int SaveSheetMode(int sheet, int mode) { return storage_ ? storage_->SaveSheetMode(sheet, mode) : 0; }
   int WorkMode(int on) { return storage_ ? storage_->WorkMode(on) : 0; }
@@ -857,6 +862,7 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   TTranslateRule toDoc_, fromDoc_;
   // ---- Real selection ----
   int realSelectState_ = -1;  // the map state it was built for, -1 never
+  std::unique_ptr<TMapSeekIndex> seekIndex_;
   // ---- Refresh of server sheets ----
   // Rereads the passport from the server and refreshes the sheets whose
   // mode changed (mode -1: reloads them without asking for changes); false

@@ -1,10 +1,13 @@
 // The object under a seek frame on a sheet written by the test writer: the
 // priority of text objects and the cycle through objects lying on top of
 // each other, the seek sizes, the frames-only search, points without
-// metric, backward walks and broken draw-order chains.
+// metric, backward walks, broken draw-order chains, and the search trees in
+// front of the tests (draw order kept, edits seen).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "platform/kst_text.h"
 #include "render/kst_paint_control.h"
 #include "select/kst_mapselect.h"
+#include "vectormap/kst_headrecord.h"
 #include "vectormap/kst_map.h"
 
 namespace kst::test {
@@ -205,6 +209,125 @@ TEST_F(SeekSheet, CircularChainEnds) {
   DFRAME none{3, 3, 4, 4};
   EXPECT_EQ(pc_.WhatObjectInMap(desc, none, 0x02, &map_, nullptr, 1), 0);
   EXPECT_EQ(pc_.WhatObjectInMap(desc, none, 0x108, &map_, nullptr, 1), 0);
+}
+
+// The chain runs 3 -> 1 -> 2, against the order of the numbers: the search
+// keeps the draw order, and sees the map's edits at once.
+TEST_F(SeekSheet, DrawOrderAndEditsThroughTheTree) {
+  Open({Object(1, kPaintArea, {10, 10, 10, 90, 90, 90, 90, 10, 10, 10}),
+        Object(1, kPaintArea, {20, 20, 20, 80, 80, 80, 80, 20, 20, 20}),
+        Object(1, kPaintArea, {30, 30, 30, 70, 70, 70, 70, 30, 30, 30})},
+       [](std::vector<unsigned char>& b) {
+         Put32(b, 8, 3);            // first 3
+         Put32(b, 12, 2);           // last 2
+         Put32(b, 48 * 3, 1);       // 3 -> 1
+         Put32(b, 48 * 3 + 4, 0);
+         Put32(b, 48 * 1, 2);       // 1 -> 2
+         Put32(b, 48 * 1 + 4, 3);
+         Put32(b, 48 * 2, 0);       // 2 ends the chain
+         Put32(b, 48 * 2 + 4, 1);
+       });
+  EXPECT_EQ(At(50, 50, 0, 0), 3);
+  EXPECT_EQ(At(50, 50, 0x04, 0, 3), 1);
+  EXPECT_EQ(At(50, 50, 0x04, 0, 1), 2);
+  EXPECT_EQ(At(50, 50, 0x04, 0, 2), 0);
+  EXPECT_EQ(At(50, 50, 0x02, 0), 2);
+  EXPECT_EQ(At(50, 50, 0x08, 0, 2), 1);
+  EXPECT_EQ(At(50, 50, 0x08, 0, 1), 3);
+  EXPECT_EQ(At(15, 15, 0x02, 0), 1);
+  EXPECT_EQ(At(95, 95, 0x02, 0), 0);
+
+  // Area 2 moved to 85..99: it leaves the centre and covers (95, 95).
+  TObjectInfo info;
+  ASSERT_TRUE(info.Object(&map_, 1, 2));
+  const double moved[5][2] = {{85, 85}, {85, 99}, {99, 99}, {99, 85}, {85, 85}};
+  for (int k = 0; k < 5; ++k) ASSERT_TRUE(info.UpdatePointPlane(moved[k][0], moved[k][1], k + 1, 0));
+  ASSERT_TRUE(info.Commit());
+  EXPECT_EQ(At(50, 50, 0x02, 0), 1);
+  EXPECT_EQ(At(95, 95, 0x02, 0), 2);
+  // Area 1 deleted: the centre shows area 3 alone.
+  ASSERT_TRUE(info.Object(&map_, 1, 1));
+  ASSERT_TRUE(info.Delete());
+  EXPECT_EQ(At(50, 50, 0x02, 0), 3);
+  EXPECT_EQ(At(15, 15, 0x02, 0), 0);
+  // A copy of area 3 as a new object: the two come in the order the chain
+  // now gives them.
+  ASSERT_TRUE(info.Object(&map_, 1, 3));
+  ASSERT_TRUE(info.CommitAsNew());
+  const int added = info.ObjectNumber();
+  EXPECT_GT(added, 3);
+  std::vector<int> chain;
+  for (int n = map_.GetFirstObjectNumber(1); n > 0 && chain.size() < 8;
+       n = reinterpret_cast<const HEADRECORD*>(map_.GetHead(n, 1))->Next)
+    if (n == 3 || n == added) chain.push_back(n);
+  ASSERT_EQ(chain.size(), 2u);
+  EXPECT_EQ(At(50, 50, 0, 0), chain[0]);
+  EXPECT_EQ(At(50, 50, 0x04, 0, chain[0]), chain[1]);
+  EXPECT_EQ(At(50, 50, 0x02, 0), chain[1]);
+  EXPECT_EQ(At(50, 50, 0x08, 0, chain[1]), chain[0]);
+  EXPECT_EQ(At(50, 50, 0x08, 0, chain[0]), 0);
+}
+
+// Squares scattered over a 1,000 m plane, seen a metre a pixel (draw factor
+// above 1) and 6.7 m a pixel (below 1, where pressed signs widen the
+// frames): at points well clear of every edge, the first object in each
+// direction and every step from it are the squares around the point in
+// draw order.
+TEST(SeekTree, SquaresInDrawOrderAtEveryScale) {
+  const int messages = ReadyPaintTest();
+  ScratchDir dir{"paint_seek_tree"};
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> at(0, 880), size(20, 120);
+  struct Square {
+    int x1, y1, x2, y2;
+  };
+  std::vector<Square> squares;
+  std::vector<SheetObjectLayout> objects;
+  for (int i = 0; i < 100; ++i) {
+    const int x = at(random), y = at(random);
+    const Square q{x, y, std::min(999, x + size(random)), std::min(999, y + size(random))};
+    squares.push_back(q);
+    objects.push_back(Object(1, kPaintArea, {q.x1, q.y1, q.x1, q.y2, q.x2, q.y2, q.x2, q.y1, q.x1, q.y1},
+                             i % 3 == 0 ? uint16_t(kStatePress) : uint16_t(0)));
+  }
+  const std::string name = WritePaintMap(dir.path(), objects, 1000, 1000);
+  TMap map;
+  ASSERT_EQ(map.OpenData(Utf8ToUtf16(name).c_str()), 1);
+  for (int viewScale : {3000, 20000}) {
+    SCOPED_TRACE(viewScale);
+    TPaintControl pc;
+    ASSERT_TRUE(ReadyPaintView(pc));
+    DFRAME region{0, 0, 1000, 1000};
+    pc.InitRegion(&region, viewScale);
+    int judged = 0;
+    for (int probe = 0; probe < 400 && judged < 120; ++probe) {
+      const double x = 5 + (probe * 7919 % 990), y = 5 + (probe * 104729 % 990);
+      std::vector<int> under;
+      bool clear = true;
+      for (size_t i = 0; i < squares.size() && clear; ++i) {
+        const Square& q = squares[i];
+        const double inside = std::min({x - q.x1, q.x2 - x, y - q.y1, q.y2 - y});
+        if (std::fabs(inside) < 25) clear = false;
+        if (inside > 0) under.push_back(int(i) + 1);
+      }
+      if (!clear) continue;
+      ++judged;
+      auto find = [&](int flags, int from) {
+        MAPOBJDESC desc{from ? &map : nullptr, from ? 1 : 0, from};
+        DFRAME frame{x - 1, y - 1, x + 1, y + 1};
+        return pc.WhatObjectInMap(desc, frame, flags, &map, nullptr, 0) ? desc.Object : 0;
+      };
+      std::vector<int> forward, backward;
+      for (int n = find(0, 0); n && forward.size() <= under.size(); n = find(0x04, n)) forward.push_back(n);
+      for (int n = find(0x02, 0); n && backward.size() <= under.size(); n = find(0x08, n)) backward.push_back(n);
+      EXPECT_EQ(forward, under) << x << ", " << y;
+      EXPECT_EQ(backward, std::vector<int>(under.rbegin(), under.rend())) << x << ", " << y;
+      // The frames-only search takes the same squares' frames.
+      EXPECT_EQ(find(0x82, 0), under.empty() ? 0 : under.back()) << x << ", " << y;
+    }
+    EXPECT_GE(judged, 40);
+  }
+  SetMessageEnable(messages);
 }
 
 // Two sheets over the same plane, each with an area under the frame: a next
