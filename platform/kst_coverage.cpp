@@ -21,9 +21,19 @@ void CoverageRaster::Layer::Clear() {
 void CoverageRaster::Begin(int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
+  winLeft_ = winTop_ = 0;
+  winRight_ = width_;
+  winBottom_ = height_;
   layer_ = 0;
   layers_[0].Clear();
   layers_[1].Clear();
+}
+
+void CoverageRaster::Window(int left, int top, int right, int bottom) {
+  winLeft_ = std::clamp(left, winLeft_, winRight_);
+  winTop_ = std::clamp(top, winTop_, winBottom_);
+  winRight_ = std::clamp(right, winLeft_, winRight_);
+  winBottom_ = std::clamp(bottom, winTop_, winBottom_);
 }
 
 void CoverageRaster::AddPolygon(const PointD* p, int n, double dx, double dy) {
@@ -197,13 +207,13 @@ inline __attribute__((always_inline)) void AccumulateEdge(float* cells, int stri
 
 }  // namespace
 
-bool CoverageRaster::Layer::Prepare(int width, int height) {
+bool CoverageRaster::Layer::Prepare(int x0, int y0, int x1, int y1) {
   if (edges.empty()) return false;
-  // Limited to the picture first: floor and ceil of what is not negative.
-  left = Floor(std::clamp(minX, 0.0, static_cast<double>(width)));
-  right = Ceil(std::clamp(maxX, 0.0, static_cast<double>(width)));
-  top = Floor(std::clamp(minY, 0.0, static_cast<double>(height)));
-  bottom = Ceil(std::clamp(maxY, 0.0, static_cast<double>(height)));
+  // Limited to the window first: floor and ceil of what is not negative.
+  left = Floor(std::clamp(minX, static_cast<double>(x0), static_cast<double>(x1)));
+  right = Ceil(std::clamp(maxX, static_cast<double>(x0), static_cast<double>(x1)));
+  top = Floor(std::clamp(minY, static_cast<double>(y0), static_cast<double>(y1)));
+  bottom = Ceil(std::clamp(maxY, static_cast<double>(y0), static_cast<double>(y1)));
   if (left >= right || top >= bottom) return false;
   stride = right - left + 2;
   rows = static_cast<int>(std::clamp<int64_t>(kMaxCells / stride, 1, bottom - top));
@@ -258,7 +268,8 @@ void CoverageRaster::SweepLayer(Layer& layer, bool evenOdd, SpanSink sink, void*
 }
 
 void CoverageRaster::Sweep(bool evenOdd, SpanSink sink, void* user) {
-  if (sink && layers_[0].Prepare(width_, height_)) SweepLayer(layers_[0], evenOdd, sink, user);
+  if (sink && layers_[0].Prepare(winLeft_, winTop_, winRight_, winBottom_))
+    SweepLayer(layers_[0], evenOdd, sink, user);
   layers_[0].Clear();
   layers_[1].Clear();
 }
@@ -280,7 +291,8 @@ void OneOfPair(void* user, int y, int x0, int count, const uint8_t* coverage) {
 void CoverageRaster::SweepPair(bool evenOdd0, bool evenOdd1, PairSink sink, void* user) {
   Layer& a = layers_[0];
   Layer& b = layers_[1];
-  const bool hasA = sink && a.Prepare(width_, height_), hasB = sink && b.Prepare(width_, height_);
+  const bool hasA = sink && a.Prepare(winLeft_, winTop_, winRight_, winBottom_);
+  const bool hasB = sink && b.Prepare(winLeft_, winTop_, winRight_, winBottom_);
   if (hasA && hasB && a.rows == a.bottom - a.top && b.rows == b.bottom - b.top) {
     a.Accumulate(a.top, a.bottom);
     b.Accumulate(b.top, b.bottom);

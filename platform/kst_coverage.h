@@ -19,6 +19,10 @@ class CoverageRaster {
   // Starts a shape on a picture of width x height pixels; pixel (i, j)
   // covers [i, i + 1) x [j, j + 1). Later polygons go to layer 0.
   void Begin(int width, int height);
+  // Narrows what the sweeps write to the pixels [left, right) x [top,
+  // bottom) of the picture (a device context's clip); each pixel there
+  // keeps the coverage it has without the window.
+  void Window(int left, int top, int right, int bottom);
   // Chooses the layer (0 or 1) later polygons go to: two shapes of one
   // picture can be swept together (SweepPair).
   void SetLayer(int layer) { layer_ = layer ? 1 : 0; }
@@ -81,8 +85,9 @@ class CoverageRaster {
     std::vector<float> cells;                       // accumulation rows of a band, zero between sweeps
     std::vector<int> rowFirst, rowLast;
     void Clear();
-    // Sets the box and the band; false when nothing lies on the picture.
-    bool Prepare(int width, int height);
+    // Sets the box and the band; false when nothing lies in the window
+    // [x0, x1) x [y0, y1) of the picture.
+    bool Prepare(int x0, int y0, int x1, int y1);
     // Deposits every edge over the rows band .. bandEnd - 1.
     void Accumulate(int band, int bandEnd);
     // Coverage of band row r into out[*first .. *first + *count - 1] (columns
@@ -109,6 +114,7 @@ class CoverageRaster {
   };
   void SweepLayer(Layer& layer, bool evenOdd, SpanSink sink, void* user);
   int width_ = 0, height_ = 0;
+  int winLeft_ = 0, winTop_ = 0, winRight_ = 0, winBottom_ = 0;
   int layer_ = 0;
   Layer layers_[2];
   std::vector<uint8_t> row_, pair_;
@@ -117,7 +123,7 @@ class CoverageRaster {
 template <class Blend>
 bool CoverageRaster::SweepPixels(bool evenOdd, Blend& blend) {
   Layer& l = layers_[0];
-  if (l.Prepare(width_, height_)) {
+  if (l.Prepare(winLeft_, winTop_, winRight_, winBottom_)) {
     if (l.rows != l.bottom - l.top) return false;
     l.Accumulate(l.top, l.bottom);
     for (int r = 0; r < l.bottom - l.top; ++r) {
@@ -142,7 +148,8 @@ template <class Blend>
 bool CoverageRaster::SweepPairPixels(bool evenOdd0, bool evenOdd1, Blend& blend) {
   Layer& a = layers_[0];
   Layer& b = layers_[1];
-  const bool hasA = a.Prepare(width_, height_), hasB = b.Prepare(width_, height_);
+  const bool hasA = a.Prepare(winLeft_, winTop_, winRight_, winBottom_);
+  const bool hasB = b.Prepare(winLeft_, winTop_, winRight_, winBottom_);
   if ((hasA && a.rows != a.bottom - a.top) || (hasB && b.rows != b.bottom - b.top)) return false;
   if (hasA || hasB) {
     if (hasA) a.Accumulate(a.top, a.bottom);

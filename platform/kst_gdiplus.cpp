@@ -269,6 +269,13 @@ void Graphics::Place() {
   origin_ = {double(o.x), double(o.y)};
 }
 
+void Graphics::BeginRaster() {
+  raster_.Begin(surface_.width, surface_.height);
+  // What the device context's clip rectangle leaves out stays untouched.
+  const DcObject* dc = dc_ ? FindDc(dc_) : nullptr;
+  if (dc && dc->st.hasClip) raster_.Window(dc->st.clip.left, dc->st.clip.top, dc->st.clip.right, dc->st.clip.bottom);
+}
+
 std::unique_ptr<Graphics> Graphics::FromBitmap(Bitmap& bitmap) {
   if (!bitmap.Bits() || bitmap.Width() <= 0) return nullptr;
   std::unique_ptr<Graphics> g(new Graphics);
@@ -518,6 +525,12 @@ Status Graphics::Render(const std::vector<Path::Figure>& figures, bool evenOdd, 
     p.pixel = 255;
     p.clipRight = surface_.width;
     p.clipBottom = surface_.height;
+    if (const DcObject* dc = dc_ ? FindDc(dc_) : nullptr; dc && dc->st.hasClip) {
+      p.clipLeft = std::max(p.clipLeft, dc->st.clip.left);
+      p.clipTop = std::max(p.clipTop, dc->st.clip.top);
+      p.clipRight = std::min(p.clipRight, dc->st.clip.right);
+      p.clipBottom = std::min(p.clipBottom, dc->st.clip.bottom);
+    }
     FillPolygons(p, pts.data(), counts.data(), static_cast<int>(counts.size()), evenOdd ? kAlternate : kWinding);
     std::vector<uint8_t> full(static_cast<size_t>(surface_.width), 255);
     for (int y = 0; y < surface_.height; ++y)
@@ -525,7 +538,7 @@ Status Graphics::Render(const std::vector<Path::Figure>& figures, bool evenOdd, 
         if (area[static_cast<size_t>(y) * surface_.width + x]) BlendRun(&t, y, x, 1, full.data());
     return Ok;
   }
-  raster_.Begin(surface_.width, surface_.height);
+  BeginRaster();
   for (const Path::Figure& f : figures)
     raster_.AddPolygon(f.points.data(), static_cast<int>(f.points.size()), kPixelCentre + origin_.x,
                        kPixelCentre + origin_.y);
@@ -621,7 +634,7 @@ Status Graphics::DrawPath(const Pen& pen, const Path& path) {
   Status status = Ok;
   if (!PenStyle(pen, &style, &status)) return status;
   Place();
-  raster_.Begin(surface_.width, surface_.height);
+  BeginRaster();
   for (const Path::Figure& f : p.Figures())
     AddStroke(pen, style, f.points.data(), static_cast<int>(f.points.size()), f.closed);
   SpanTarget t{surface_, pen.colour & 0xFFFFFF, static_cast<int>(pen.colour >> 24), clip_.empty() ? nullptr : clip_.data()};
@@ -634,7 +647,7 @@ Status Graphics::StrokeFigure(const Pen& pen, const PointD* pts, int count) {
   Status status = Ok;
   if (!PenStyle(pen, &style, &status)) return status;
   Place();
-  raster_.Begin(surface_.width, surface_.height);
+  BeginRaster();
   AddStroke(pen, style, pts, count, false);
   SpanTarget t{surface_, pen.colour & 0xFFFFFF, static_cast<int>(pen.colour >> 24), clip_.empty() ? nullptr : clip_.data()};
   SweepInto(raster_, false, t);
@@ -685,7 +698,7 @@ Status Graphics::FillPolygonsI(ARGB colour, const Pen* outline, const POINT* pts
   const bool filled = (colour >> 24) != 0;
   if (!filled && !stroked) return Ok;
   Place();
-  raster_.Begin(surface_.width, surface_.height);
+  BeginRaster();
   const POINT* p = pts;
   for (int i = 0; i < parts; ++i) {
     const int n = counts[i];

@@ -195,6 +195,9 @@ class Graphics {
   // Takes the device context's viewport origin as the device offset that
   // follows the world transform, as aliased drawing does (none over a bitmap).
   void Place();
+  // Starts the coverage raster over the picture, within the device
+  // context's clip rectangle.
+  void BeginRaster();
   Surface surface_;
   HDC dc_ = 0;
   Matrix world_;

@@ -405,9 +405,6 @@ TEST_F(PaintApi, PixelsOutsideTheRectangleStayAsTheyWere) {
        }}};
   for (int type : {1, 2, 3, 4, 5, 6}) {
     for (const Painter& p : painters) {
-      // The antialiased device drawing of view type 3 does not yet follow
-      // the device context's clip: a line on the frame's edge spills over.
-      if (type == 3 && std::string(p.name) == "mapPaintByFrame") continue;
       SCOPED_TRACE(std::string(p.name) + ", view type " + std::to_string(type));
       mapSetViewType(doc_, type);
       Clear(kMarker);
