@@ -139,15 +139,19 @@ std::u16string Folded(std::u16string_view name) {
 }
 
 // The item names of one atlas: the folded absolute path of each live
-// object of sheet 1 that has one, with the numbers of its objects in
-// order. Made by the first look-up, again when the atlas's map, state
-// counter or object count changes.
+// object of sheet 1 that has one, with its objects in order (number, kind
+// as AtlasCheckItem gives it, owner's identifier). Made by the first
+// look-up, again when the atlas's map, state counter or object count
+// changes.
 struct AtlasNames {
+  struct Object {
+    int number, kind, owner;
+  };
   std::mutex lock;
   const void* storage = nullptr;
   int state = -1, count = -1;
   std::u16string file;
-  std::unordered_map<std::u16string, std::vector<int>> numbers;
+  std::unordered_map<std::u16string, std::vector<Object>> numbers;
 };
 
 std::shared_ptr<AtlasNames> NamesOf(HMAP atlas) {
@@ -176,7 +180,9 @@ bool RefreshNames(HMAP atlas, HOBJ work, AtlasNames& names) {
   for (int number = 1; number <= count; ++number) {
     if (mapReadObjectByNumberEx(atlas, 0, work, 1, number) != 2) continue;
     const std::u16string stored = AtlasStoredPath(work);
-    if (!stored.empty()) names.numbers[Folded(AtlasAbsolutePath(atlas, stored))].push_back(number);
+    if (!stored.empty())
+      names.numbers[Folded(AtlasAbsolutePath(atlas, stored))].push_back(
+          {number, AtlasCheckItem(work), AtlasOwnerIdent(work)});
   }
   names.storage = map.GetStorage();
   names.state = map.MapState();
@@ -197,20 +203,22 @@ int AtlasSeekItemByName(HMAP atlas, HOBJ info, const char16_t* name, int number)
   if (!RefreshNames(atlas, info, *names)) return 0;
   auto found = names->numbers.find(Folded(name));
   if (found == names->numbers.end()) return 0;
-  const bool project = static_cast<uint32_t>(mapCheckFileExUn(name)) == kKindMpt;
+  // The first item of the name answers number 0 whatever the file is, so
+  // only a numbered look-up asks the file's kind.
+  const bool project = number > 0 && static_cast<uint32_t>(mapCheckFileExUn(name)) == kKindMpt;
   const bool items = number == 0 || project;
+  // The kinds and owners come from the map as the names were made; only
+  // the object answered is read.
   int seen = 0;
-  for (int n : found->second) {
-    if (mapReadObjectByNumberEx(atlas, 0, info, 1, n) != 2) continue;
-    const int kind = AtlasCheckItem(info);
-    if (kind != (items ? 1 : 2)) continue;
-    if (project) {
-      if (seen++ == number) return 1;
+  for (const AtlasNames::Object& o : found->second) {
+    if (o.kind != (items ? 1 : 2) || (!project && number != 0 && o.owner == 0)) continue;
+    // An answer that cannot be read is passed over and not counted.
+    const bool answer = project ? seen == number : number == 0 || seen + 1 == number;
+    if (!answer) {
+      ++seen;
       continue;
     }
-    if (number == 0) return 1;
-    if (AtlasOwnerIdent(info) == 0) continue;
-    if (++seen == number) return 1;
+    if (mapReadObjectByNumberEx(atlas, 0, info, 1, o.number) == 2) return 1;
   }
   return 0;
 }
