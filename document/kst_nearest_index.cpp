@@ -4,6 +4,7 @@
 #include <cmath>
 #include <queue>
 
+#include "foundation/kst_box_pack.h"
 #include "objects/kst_dataedit.h"
 #include "objects/kst_objinfo.h"
 #include "vectormap/kst_map.h"
@@ -36,22 +37,6 @@ bool PlaneBox(TObjectInfo& object, TNearestIndex::Item& box) {
     }
   }
   return any;
-}
-
-// Orders boxes for packing: slices by the centre's X, each by the centre's
-// Y (sort-tile-recursive), so that neighbours share a parent.
-template <class T>
-void PackOrder(std::vector<T>& v) {
-  auto cx = [](const T& b) { return b.x1 + b.x2; };
-  auto cy = [](const T& b) { return b.y1 + b.y2; };
-  std::sort(v.begin(), v.end(), [&](const T& a, const T& b) { return cx(a) < cx(b); });
-  const size_t parents = (v.size() + kFanout - 1) / kFanout;
-  const size_t slices = std::max<size_t>(1, size_t(std::ceil(std::sqrt(double(parents)))));
-  const size_t per = slices * kFanout;
-  for (size_t at = 0; at < v.size(); at += per) {
-    auto end = v.begin() + std::min(v.size(), at + per);
-    std::sort(v.begin() + at, end, [&](const T& a, const T& b) { return cy(a) < cy(b); });
-  }
 }
 
 // The distance of the point from the box, a hair short so that a contour
@@ -88,37 +73,15 @@ bool TNearestIndex::Refresh(TMap& map) {
   return true;
 }
 
-namespace {
-
-// Parents of each run of kFanout boxes, in order.
-template <class T, class Node>
-std::vector<Node> Parents(const std::vector<T>& v) {
-  std::vector<Node> out;
-  for (size_t at = 0; at < v.size(); at += kFanout) {
-    const size_t end = std::min(v.size(), at + kFanout);
-    Node n{v[at].x1, v[at].y1, v[at].x2, v[at].y2, int(at), int(end - at)};
-    for (size_t k = at + 1; k < end; ++k) {
-      n.x1 = std::min(n.x1, v[k].x1);
-      n.y1 = std::min(n.y1, v[k].y1);
-      n.x2 = std::max(n.x2, v[k].x2);
-      n.y2 = std::max(n.y2, v[k].y2);
-    }
-    out.push_back(n);
-  }
-  return out;
-}
-
-}  // namespace
-
 void TNearestIndex::Build() {
-  PackOrder(items_);
-  std::vector<Node> level = Parents<Item, Node>(items_);
+  PackBoxes(items_, kFanout);
+  std::vector<Node> level = PackParents<Node>(items_, kFanout);
   while (!level.empty()) {
     levels_.push_back(std::move(level));
     std::vector<Node>& below = levels_.back();
     if (below.size() <= size_t(kFanout)) break;
-    PackOrder(below);
-    level = Parents<Node, Node>(below);
+    PackBoxes(below, kFanout);
+    level = PackParents<Node>(below, kFanout);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/kst_box_pack.h"
 #include "vectormap/kst_headrecord.h"
 #include "vectormap/kst_map.h"
 #include "vectormap/kst_passport_format.h"
@@ -13,40 +14,7 @@ namespace {
 
 constexpr int kFanout = 16;
 
-// Orders frames for packing: slices by the centre's X, each by the
-// centre's Y (sort-tile-recursive), so that neighbours share a parent.
-template <class T>
-void PackOrder(std::vector<T>& v) {
-  auto cx = [](const T& b) { return int64_t(b.x1) + b.x2; };
-  auto cy = [](const T& b) { return int64_t(b.y1) + b.y2; };
-  std::sort(v.begin(), v.end(), [&](const T& a, const T& b) { return cx(a) < cx(b); });
-  const size_t parents = (v.size() + kFanout - 1) / kFanout;
-  const size_t slices = std::max<size_t>(1, size_t(std::ceil(std::sqrt(double(parents)))));
-  const size_t per = slices * kFanout;
-  for (size_t at = 0; at < v.size(); at += per) {
-    auto end = v.begin() + std::min(v.size(), at + per);
-    std::sort(v.begin() + at, end, [&](const T& a, const T& b) { return cy(a) < cy(b); });
-  }
-}
 
-// Parents of each run of kFanout frames, in order.
-template <class Node, class T>
-std::vector<Node> Parents(const std::vector<T>& v) {
-  std::vector<Node> out;
-  out.reserve((v.size() + kFanout - 1) / kFanout);
-  for (size_t at = 0; at < v.size(); at += kFanout) {
-    const size_t end = std::min(v.size(), at + kFanout);
-    Node n{v[at].x1, v[at].y1, v[at].x2, v[at].y2, int(at), int(end - at)};
-    for (size_t k = at + 1; k < end; ++k) {
-      n.x1 = std::min(n.x1, v[k].x1);
-      n.y1 = std::min(n.y1, v[k].y1);
-      n.x2 = std::max(n.x2, v[k].x2);
-      n.y2 = std::max(n.y2, v[k].y2);
-    }
-    out.push_back(n);
-  }
-  return out;
-}
 
 template <class T>
 bool Meets(const T& f, const TMapSeekIndex::Box& b) {
@@ -133,14 +101,14 @@ bool TMapSeekIndex::Refresh(TMap& map, int sheet) {
 }
 
 void TMapSeekIndex::Build(Sheet& s) {
-  PackOrder(s.items);
-  std::vector<Node> level = Parents<Node>(s.items);
+  PackBoxes(s.items, kFanout);
+  std::vector<Node> level = PackParents<Node>(s.items, kFanout);
   while (!level.empty()) {
     s.levels.push_back(std::move(level));
     std::vector<Node>& below = s.levels.back();
     if (below.size() <= size_t(kFanout)) break;
-    PackOrder(below);
-    level = Parents<Node>(below);
+    PackBoxes(below, kFanout);
+    level = PackParents<Node>(below, kFanout);
   }
 }
 
