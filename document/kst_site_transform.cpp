@@ -275,11 +275,14 @@ int TMap::TransformByMap(TMap* target) {
       }
     }
   }
-  if (!MapRegister(&reg)) return rollback();
+  // The datum and ellipsoid first: the register builds the map's
+  // transformer from them, and one built on the previous datum would still
+  // take the map for another system than the target's.
   if (!storage_->IsHidePassport()) {
     SetMapDatum(&datum);
     SetEllipsoidParameters(&ellipsoid);
   }
+  if (!MapRegister(&reg)) return rollback();
   for (int sheet = 1; sheet <= sheets; ++sheet) UpdateListBorder(sheet, 0);
   if (!Save(1)) return rollback();
   for (int sheet = 1; sheet <= sheets; ++sheet) OpenList(sheet);

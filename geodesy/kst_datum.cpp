@@ -203,25 +203,33 @@ struct Helmert {
     Z = -ry * x + rx * y + z;
   }
 };
-}  // namespace
 
-// A point through geocentric coordinates: this ellipsoid to WGS 84 (toWgs)
-// or back. A height below -111000 is computed as 0 and left as given.
-int TTranslate::ShiftGeocentric(double& B, double& L, double& h, bool toWgs, double sx, double sy,
-                                double sz) const {
+// A point through geocentric coordinates between an ellipsoid (a, f, e2,
+// ep2) and WGS 84 (toWgs) or back, by the datum's parameters with the
+// further shift (sx, sy, sz). A height below -111000 is computed as 0 and
+// left as given.
+int HelmertStep(double& B, double& L, double& h, bool toWgs, const DATUMPARAM& datum, double sx, double sy,
+                double sz, double a, double f, double e2, double ep2) {
   double X, Y, Z, b, l, hr, hh = h < -111000 ? 0 : h;
-  if (!(toWgs ? BL2XYZ(B, L, hh, X, Y, Z) : BL2XYZWGS84(B, L, hh, X, Y, Z))) return 0;
-  const Helmert helmert(datum_, sx, sy, sz);
+  if (!(toWgs ? BlToXyz(B, L, hh, a, e2, X, Y, Z) : BlToXyz(B, L, hh, kWgsA, kWgsE2, X, Y, Z))) return 0;
+  const Helmert helmert(datum, sx, sy, sz);
   if (toWgs)
     helmert.Forward(X, Y, Z);
   else
     helmert.Inverse(X, Y, Z);
-  if (!(toWgs ? XYZ2BLWGS84(X, Y, Z, b, l, hr) : XYZ2BL(X, Y, Z, b, l, hr))) return 0;
+  if (!(toWgs ? XyzToBl(X, Y, Z, kWgsA, kWgsF, kWgsE2, kWgsE2 / (1 - kWgsE2), b, l, hr)
+              : XyzToBl(X, Y, Z, a, f, e2, ep2, b, l, hr)))
+    return 0;
   B = b;
   // The geocentric longitude lies in (-pi, pi]: keep the caller's branch.
   L = l + kTwoPi * std::nearbyint((L - l) / kTwoPi);
   if (h >= -111000) h = hr;
   return 1;
+}
+}  // namespace
+
+int TTranslate::ShiftGeocentric(double& B, double& L, double& h, bool toWgs) const {
+  return HelmertStep(B, L, h, toWgs, datum_, 0, 0, 0, a_, f_, e2_, ep2_);
 }
 
 // Kind 7: the datum's transformation between geocentric coordinates on
@@ -276,12 +284,12 @@ int TTranslate::MolodenskyFrom(double& B, double& L, double& h) {
 // only adds its shift to the first one's.
 int TTranslate::SgsTo(double& B, double& L, double& h) {
   if (ellipsoidNumber_ != 1) return 0;
-  return ShiftGeocentric(B, L, h, true, kDatumPz90.DX, kDatumPz90.DY, kDatumPz90.DZ);
+  return HelmertStep(B, L, h, true, datum_, kDatumPz90.DX, kDatumPz90.DY, kDatumPz90.DZ, a_, f_, e2_, ep2_);
 }
 
 int TTranslate::SgsFrom(double& B, double& L, double& h) {
   if (ellipsoidNumber_ != 1) return 0;
-  return ShiftGeocentric(B, L, h, false, kDatumPz90.DX, kDatumPz90.DY, kDatumPz90.DZ);
+  return HelmertStep(B, L, h, false, datum_, kDatumPz90.DX, kDatumPz90.DY, kDatumPz90.DZ, a_, f_, e2_, ep2_);
 }
 
 int TTranslate::TransformationsToWGS84(double& B, double& L, double& H) { return SevenTo(B, L, H); }

@@ -346,8 +346,7 @@ class KST_EXPORT TTranslate {
   double SeriesFootpoint(double mu) const;
   void ApplyDatumRules();
   void ApplyDefaultDatum();
-  int ShiftGeocentric(double& B, double& L, double& h, bool toWgs, double sx = 0, double sy = 0,
-                      double sz = 0) const;
+  int ShiftGeocentric(double& B, double& L, double& h, bool toWgs) const;
   int ChangeDatum(double& B, double& L, double& H, bool withHeight, bool toWgs);
   int SevenTo(double& B, double& L, double& h);
   int SevenFrom(double& B, double& L, double& h);

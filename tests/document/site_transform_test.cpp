@@ -276,7 +276,10 @@ TEST_F(SiteTransform, OnTheFlyAndRewrittenPointsAgreeWithProj) {
     ASSERT_EQ(before.size(), 6u);
     HSITE site = Open(name, 0);
     ASSERT_NE(site, 0);
-    ExpectConverted(before, Objects(handle_, site), c.proj, c.geodetic);
+    {
+      SCOPED_TRACE("on the fly");
+      ExpectConverted(before, Objects(handle_, site), c.proj, c.geodetic);
+    }
     mapCloseSiteForMap(handle_, site);
 
     site = Open(name);
@@ -287,7 +290,15 @@ TEST_F(SiteTransform, OnTheFlyAndRewrittenPointsAgreeWithProj) {
     EXPECT_NEAR(reg.AxisMeridian, 39 * kDeg, 1e-12);
     EXPECT_STREQ(reg.Name, "Plan");
     EXPECT_EQ(reg.Scale, 10000);
-    ExpectConverted(before, Objects(handle_, site), c.proj, c.geodetic);
+    // The map takes the document's datum: its points need no more change.
+    DATUMPARAM datum{}, docDatum{};
+    ASSERT_EQ(mapGetSiteDatum(handle_, site, &datum), 1);
+    ASSERT_EQ(mapGetSiteDatum(handle_, 0, &docDatum), 1);
+    EXPECT_EQ(datum.Count, docDatum.Count);
+    {
+      SCOPED_TRACE("rewritten");
+      ExpectConverted(before, Objects(handle_, site), c.proj, c.geodetic);
+    }
     mapCloseSiteForMap(handle_, site);
     // The rewrite is stored: the map alone reads the new points.
     ExpectConverted(before, ObjectsOf(name), c.proj, c.geodetic);
