@@ -92,7 +92,7 @@ class SiteTransform : public OpenedDocumentTest {
   // a label and a deleted line, all placed by the plane origin (x north,
   // y east).
   std::u16string UserMap(const std::string& file, int mapType, double axisDegrees, double x0, double y0,
-                         int ellipsoid = 0) {
+                         int ellipsoid = 0, const DATUMPARAM* datum = nullptr) {
     const std::u16string name = U(dir_.file(file));
     SITEPARMEXUN parm{};
     parm.Length = sizeof parm;
@@ -105,6 +105,9 @@ class SiteTransform : public OpenedDocumentTest {
                              reinterpret_cast<const WCHAR*>(U(dir_.file("map.rsc")).c_str()), &parm);
     EXPECT_NE(h, 0);
     if (!h) return name;
+    if (datum) {
+      EXPECT_EQ(mapSetSiteDatum(h, 0, datum), 1);
+    }
     auto add = [&](int code, int local, int kind, int text, const std::vector<std::vector<Point3>>& subjects,
                    const char* label = nullptr, bool remove = false) {
       HOBJ obj = mapCreateObject(h, 1, kind, text);
@@ -242,6 +245,7 @@ struct SystemCase {
   double x0, y0;  // degrees for a geodetic map
   std::string proj;
   double geodetic = 0;  // the semi-major axis of a geodetic map
+  const DATUMPARAM* datum = nullptr;  // stored in the passport; null: the map type's
 };
 
 // SK-42's datum is the route through SGS 1985 (23.93, -141.03, -79.98 and
@@ -250,6 +254,9 @@ struct SystemCase {
 // position-vector form, so they stand negated there.
 const std::string kSk42Datum = "+ellps=krass +towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22";
 
+// The same datum as EPSG's seven parameters.
+constexpr DATUMPARAM kSk42Seven{23.57, -140.95, -79.8, 0, -0.35, -0.79, -2.2e-7, 7, 0};
+
 const SystemCase kSystems[] = {
     {"zone 38", 11, 0, 45, 5000000, 400000, "+proj=utm +zone=38 +datum=WGS84 +units=m +no_defs"},
     {"zone 36", 11, 0, 33, 5000000, 700000, "+proj=utm +zone=36 +datum=WGS84 +units=m +no_defs"},
@@ -257,6 +264,9 @@ const SystemCase kSystems[] = {
      "+proj=tmerc +lat_0=0 +lon_0=39 +k=1 +x_0=7500000 +y_0=0 " + kSk42Datum + " +units=m +no_defs"},
     {"SK-42 zone 8", 1, 0, 45, 5500000, 8300000,
      "+proj=tmerc +lat_0=0 +lon_0=45 +k=1 +x_0=8500000 +y_0=0 " + kSk42Datum + " +units=m +no_defs"},
+    {"SK-42 zone 7, seven parameters", 1, 0, 39, 6150000, 7450000,
+     "+proj=tmerc +lat_0=0 +lon_0=39 +k=1 +x_0=7500000 +y_0=0 " + kSk42Datum + " +units=m +no_defs", 0,
+     &kSk42Seven},
     {"SK-42 geodetic", 16, 1, 0, 55, 39, "+proj=longlat " + kSk42Datum + " +no_defs", 6378245},
     {"WGS 84 geodetic", 16, 0, 0, 48, 41.5, "+proj=longlat +datum=WGS84 +no_defs", 6378137},
 };
@@ -271,7 +281,8 @@ TEST_F(SiteTransform, OnTheFlyAndRewrittenPointsAgreeWithProj) {
     const double x0 = geodetic ? c.x0 * kDeg * c.geodetic : c.x0;
     const double y0 = geodetic ? c.y0 * kDeg * c.geodetic : c.y0;
     const std::u16string name =
-        UserMap(std::string("u") + std::to_string(&c - kSystems) + ".sit", c.mapType, c.axis, x0, y0, c.ellipsoid);
+        UserMap(std::string("u") + std::to_string(&c - kSystems) + ".sit", c.mapType, c.axis, x0, y0, c.ellipsoid,
+                c.datum);
     const std::vector<ObjectView> before = ObjectsOf(name);
     ASSERT_EQ(before.size(), 6u);
     HSITE site = Open(name, 0);
