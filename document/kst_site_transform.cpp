@@ -37,14 +37,20 @@ struct StoredPlane {
 };
 
 // A point of this map's plane into the target's plane through the rule's
-// datum steps; h carries the height when the metric has heights.
+// datum steps. Heights above sea level (every height system but the two of
+// geodetic heights) do not move with the datum: the point goes through the
+// plane steps and keeps its height, as the document shows it on the fly.
+// Geodetic heights go through the steps with heights.
 class PointConverter {
  public:
-  PointConverter(TTranslate& from, TTranslate& to) : from_(from), to_(to) { from_.SetTranslateRule(rule_, to_); }
+  PointConverter(TTranslate& from, TTranslate& to, bool geodeticHeights)
+      : from_(from), to_(to), geodeticHeights_(geodeticHeights) {
+    from_.SetTranslateRule(rule_, to_);
+  }
   void Convert(double& x, double& y, double* h) {
     double b = 0, l = 0;
     from_.XY2BL(x, y, b, l);
-    if (h) {
+    if (h && geodeticHeights_) {
       rule_.BL2BL(b, l, *h);
     } else {
       rule_.BL2BL(b, l);
@@ -57,6 +63,7 @@ class PointConverter {
   TTranslate& from_;
   TTranslate& to_;
   TTranslateRule rule_;
+  bool geodeticHeights_;
 };
 
 // The metric in double plane metres of the target system: the same
@@ -145,8 +152,13 @@ int TMap::TransformByMap(TMap* target) {
     }
     return 0;
   }
+  // This map's register and the target's, read before anything changes.
+  MAPREGISTEREX own{}, reg{};
+  if (!ListToRegister(&own, nullptr, nullptr, 1) || !target->ListToRegister(&reg, nullptr, nullptr, 1)) return 0;
   TTranslate& targetTranslate = *target->GetTranslate();
-  PointConverter converter(translate_, targetTranslate);
+  constexpr int kHeightOnWgs84 = 28, kHeightOnEllipsoid = 29;
+  PointConverter converter(translate_, targetTranslate,
+                           own.HeightSystem == kHeightOnWgs84 || own.HeightSystem == kHeightOnEllipsoid);
   auto send = [&](WPARAM w, LPARAM l) { return window ? SendMessageTo(window, kProgress, w, l) : 0; };
   auto done = [&] { send(WPARAM(-2), 0); };
 
@@ -226,9 +238,6 @@ int TMap::TransformByMap(TMap* target) {
 
   // The register, datum and ellipsoid of the target, with this map's own
   // name, scale, frame kind, device capability and real-place flag.
-  MAPREGISTEREX own{}, reg{};
-  if (!ListToRegister(&own, nullptr, nullptr, 1) || !target->ListToRegister(&reg, nullptr, nullptr, 1))
-    return rollback();
   std::memcpy(reg.Name, own.Name, sizeof reg.Name);
   reg.Name[sizeof reg.Name - 1] = 0;
   reg.Scale = own.Scale;
@@ -266,11 +275,14 @@ int TMap::TransformByMap(TMap* target) {
       }
     }
   }
-  if (!MapRegister(&reg)) return rollback();
+  // The datum and ellipsoid first: the register builds the map's
+  // transformer from them, and one built on the previous datum would still
+  // take the map for another system than the target's.
   if (!storage_->IsHidePassport()) {
     SetMapDatum(&datum);
     SetEllipsoidParameters(&ellipsoid);
   }
+  if (!MapRegister(&reg)) return rollback();
   for (int sheet = 1; sheet <= sheets; ++sheet) UpdateListBorder(sheet, 0);
   if (!Save(1)) return rollback();
   for (int sheet = 1; sheet <= sheets; ++sheet) OpenList(sheet);

@@ -1,8 +1,8 @@
-// Datum steps between a transformer's datum and WGS 84: the differential
-// seven-parameter step (with an exact geocentric shift when only
-// translations are given), Molodensky, and the route through SGS 1985 of the
-// Krassowsky-based systems; the datum change between two transformers and
-// the rules prepared for it.
+// Datum steps between a transformer's datum and WGS 84: the seven
+// parameters through geocentric coordinates, Molodensky, and the route
+// through SGS 1985 of the Krassowsky-based systems; the differential
+// seven-parameter step of the fixed transformations; the datum change
+// between two transformers and the rules prepared for it.
 #include <cmath>
 
 #include "geodesy/kst_datum.h"
@@ -178,34 +178,65 @@ int TTranslate::XYZ2BLWGS84(double X, double Y, double Z, double& B, double& L, 
   return XyzToBl(X, Y, Z, kWgsA, kWgsF, kWgsE2, kWgsE2 / (1 - kWgsE2), B, L, H);
 }
 
-int TTranslate::ShiftGeocentric(double& B, double& L, double& h, bool toWgs) const {
+namespace {
+// The seven parameters as a geocentric transformation towards WGS 84 in the
+// coordinate-frame convention, the one the differential step's signs follow
+// (a positive RZ turns the axes east, so longitudes decrease by RZ):
+// X' = T + (1 + M) R X with R = [[1, rz, -ry], [-rz, 1, rx], [ry, -rx, 1]].
+// Its inverse takes the transpose of R, as the rotations are a few arc
+// seconds (the neglected square is below 0.1 mm).
+struct Helmert {
+  double tx, ty, tz, rx, ry, rz, scale;
+  Helmert(const DATUMPARAM& d, double sx, double sy, double sz)
+      : tx(d.DX + sx), ty(d.DY + sy), tz(d.DZ + sz), rx(d.RX * kSecond), ry(d.RY * kSecond), rz(d.RZ * kSecond),
+        scale(1 + d.M) {}
+  void Forward(double& X, double& Y, double& Z) const {
+    const double x = X, y = Y, z = Z;
+    X = tx + scale * (x + rz * y - ry * z);
+    Y = ty + scale * (-rz * x + y + rx * z);
+    Z = tz + scale * (ry * x - rx * y + z);
+  }
+  void Inverse(double& X, double& Y, double& Z) const {
+    const double x = (X - tx) / scale, y = (Y - ty) / scale, z = (Z - tz) / scale;
+    X = x - rz * y + ry * z;
+    Y = rz * x + y - rx * z;
+    Z = -ry * x + rx * y + z;
+  }
+};
+
+// A point through geocentric coordinates between an ellipsoid (a, f, e2,
+// ep2) and WGS 84 (toWgs) or back, by the datum's parameters with the
+// further shift (sx, sy, sz). A height below -111000 is computed as 0 and
+// left as given.
+int HelmertStep(double& B, double& L, double& h, bool toWgs, const DATUMPARAM& datum, double sx, double sy,
+                double sz, double a, double f, double e2, double ep2) {
   double X, Y, Z, b, l, hr, hh = h < -111000 ? 0 : h;
-  if (!(toWgs ? BL2XYZ(B, L, hh, X, Y, Z) : BL2XYZWGS84(B, L, hh, X, Y, Z))) return 0;
-  double sign = toWgs ? 1 : -1;
-  X += sign * datum_.DX;
-  Y += sign * datum_.DY;
-  Z += sign * datum_.DZ;
-  if (!(toWgs ? XYZ2BLWGS84(X, Y, Z, b, l, hr) : XYZ2BL(X, Y, Z, b, l, hr))) return 0;
+  if (!(toWgs ? BlToXyz(B, L, hh, a, e2, X, Y, Z) : BlToXyz(B, L, hh, kWgsA, kWgsE2, X, Y, Z))) return 0;
+  const Helmert helmert(datum, sx, sy, sz);
+  if (toWgs)
+    helmert.Forward(X, Y, Z);
+  else
+    helmert.Inverse(X, Y, Z);
+  if (!(toWgs ? XyzToBl(X, Y, Z, kWgsA, kWgsF, kWgsE2, kWgsE2 / (1 - kWgsE2), b, l, hr)
+              : XyzToBl(X, Y, Z, a, f, e2, ep2, b, l, hr)))
+    return 0;
   B = b;
   // The geocentric longitude lies in (-pi, pi]: keep the caller's branch.
   L = l + kTwoPi * std::nearbyint((L - l) / kTwoPi);
   if (h >= -111000) h = hr;
   return 1;
 }
+}  // namespace
 
-static SevenParameters DatumSeven(const DATUMPARAM& d) { return {d.DX, d.DY, d.DZ, d.RX, d.RY, d.RZ, d.M}; }
-
-// Kind 7: the exact geocentric shift when only translations are given, else
-// the differential step between this ellipsoid and WGS 84.
-int TTranslate::SevenTo(double& B, double& L, double& h) {
-  if (translationOnly_) return ShiftGeocentric(B, L, h, true);
-  return DifferentialSevenStep(B, L, h, a_, e2_, kWgsA, kWgsE2, DatumSeven(datum_));
+int TTranslate::ShiftGeocentric(double& B, double& L, double& h, bool toWgs) const {
+  return HelmertStep(B, L, h, toWgs, datum_, 0, 0, 0, a_, f_, e2_, ep2_);
 }
 
-int TTranslate::SevenFrom(double& B, double& L, double& h) {
-  if (translationOnly_) return ShiftGeocentric(B, L, h, false);
-  return DifferentialSevenStep(B, L, h, kWgsA, kWgsE2, a_, e2_, DatumSeven(datum_).Negated());
-}
+// Kind 7: the datum's transformation between geocentric coordinates on
+// this ellipsoid and on WGS 84. It is exact, where the differential step of
+// the fixed transformations is of first order (a few millimetres off).
+int TTranslate::SevenTo(double& B, double& L, double& h) { return ShiftGeocentric(B, L, h, true); }
+int TTranslate::SevenFrom(double& B, double& L, double& h) { return ShiftGeocentric(B, L, h, false); }
 
 // Kind 3: the standard Molodensky formulas; a height below -111000 is
 // computed as 0 and left as given.
@@ -249,17 +280,16 @@ int TTranslate::MolodenskyFrom(double& B, double& L, double& h) {
 }
 
 // Kind 14: the datum's step to SGS 1985, then the fixed SGS 1985 to WGS 84
-// shift; Krassowsky only.
+// shift; Krassowsky only. Both act on geocentric coordinates, so the second
+// only adds its shift to the first one's.
 int TTranslate::SgsTo(double& B, double& L, double& h) {
   if (ellipsoidNumber_ != 1) return 0;
-  if (!DifferentialSevenStep(B, L, h, a_, e2_, kSgsA, kSgsE2, DatumSeven(datum_))) return 0;
-  return DifferentialSevenStep(B, L, h, kSgsA, kSgsE2, kWgsA, kWgsE2, DatumSeven(kDatumPz90));
+  return HelmertStep(B, L, h, true, datum_, kDatumPz90.DX, kDatumPz90.DY, kDatumPz90.DZ, a_, f_, e2_, ep2_);
 }
 
 int TTranslate::SgsFrom(double& B, double& L, double& h) {
   if (ellipsoidNumber_ != 1) return 0;
-  if (!DifferentialSevenStep(B, L, h, kWgsA, kWgsE2, kSgsA, kSgsE2, DatumSeven(kDatumPz90).Negated())) return 0;
-  return DifferentialSevenStep(B, L, h, kSgsA, kSgsE2, a_, e2_, DatumSeven(datum_).Negated());
+  return HelmertStep(B, L, h, false, datum_, kDatumPz90.DX, kDatumPz90.DY, kDatumPz90.DZ, a_, f_, e2_, ep2_);
 }
 
 int TTranslate::TransformationsToWGS84(double& B, double& L, double& H) { return SevenTo(B, L, H); }

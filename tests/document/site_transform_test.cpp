@@ -91,7 +91,8 @@ class SiteTransform : public OpenedDocumentTest {
   // line, an area with a hole, a well with semantics, a line with heights,
   // a label and a deleted line, all placed by the plane origin (x north,
   // y east).
-  std::u16string UserMap(const std::string& file, int mapType, double axisDegrees, double x0, double y0) {
+  std::u16string UserMap(const std::string& file, int mapType, double axisDegrees, double x0, double y0,
+                         int ellipsoid = 0, const DATUMPARAM* datum = nullptr) {
     const std::u16string name = U(dir_.file(file));
     SITEPARMEXUN parm{};
     parm.Length = sizeof parm;
@@ -99,10 +100,14 @@ class SiteTransform : public OpenedDocumentTest {
     parm.MapType = mapType;
     parm.Scale = 10000;
     parm.AxisMeridian = axisDegrees * kDeg;
+    parm.EllipsoideKind = ellipsoid;
     HMAP h = mapCreateSiteUn(reinterpret_cast<const WCHAR*>(name.c_str()),
                              reinterpret_cast<const WCHAR*>(U(dir_.file("map.rsc")).c_str()), &parm);
     EXPECT_NE(h, 0);
     if (!h) return name;
+    if (datum) {
+      EXPECT_EQ(mapSetSiteDatum(h, 0, datum), 1);
+    }
     auto add = [&](int code, int local, int kind, int text, const std::vector<std::vector<Point3>>& subjects,
                    const char* label = nullptr, bool remove = false) {
       HOBJ obj = mapCreateObject(h, 1, kind, text);
@@ -201,9 +206,11 @@ class SiteTransform : public OpenedDocumentTest {
     return mapOpenSiteForMapExUn(handle_, reinterpret_cast<const WCHAR*>(name.c_str()), 0, transform);
   }
   // The object counts, texts and semantics agree; every point agrees with
-  // cs2cs from the source system within a millimetre.
+  // cs2cs from the source system within a millimetre and keeps its height.
+  // A geodetic source (semi-major axis geodetic > 0) holds latitude and
+  // longitude times that axis.
   void ExpectConverted(const std::vector<ObjectView>& before, const std::vector<ObjectView>& after,
-                       const std::string& from) {
+                       const std::string& from, double geodetic = 0) {
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
       EXPECT_EQ(after[i].code, before[i].code) << i;
@@ -214,8 +221,12 @@ class SiteTransform : public OpenedDocumentTest {
         ASSERT_EQ(after[i].subjects[n].size(), before[i].subjects[n].size()) << i << "/" << n;
         for (size_t k = 0; k < before[i].subjects[n].size(); ++k) {
           const Point3& p = before[i].subjects[n][k];
-          double east = 0, north = 0;
-          ASSERT_TRUE(Cs2csPoint(from, kZone37, p.y, p.x, &east, &north));
+          double a = p.y, b = p.x, east = 0, north = 0;
+          if (geodetic > 0) {
+            a = p.y / geodetic / kDeg;
+            b = p.x / geodetic / kDeg;
+          }
+          ASSERT_TRUE(Cs2csPoint(from, kZone37, a, b, &east, &north));
           EXPECT_NEAR(after[i].subjects[n][k].x, north, 0.001) << i << "/" << n << "/" << k;
           EXPECT_NEAR(after[i].subjects[n][k].y, east, 0.001) << i << "/" << n << "/" << k;
           EXPECT_NEAR(after[i].subjects[n][k].h, p.h, 0.001) << i << "/" << n << "/" << k;
@@ -229,34 +240,79 @@ class SiteTransform : public OpenedDocumentTest {
 struct SystemCase {
   const char* label;
   int mapType;
+  int ellipsoid;  // 0: the map type's
   double axis;
-  double x0, y0;
+  double x0, y0;  // degrees for a geodetic map
   std::string proj;
+  double geodetic = 0;  // the semi-major axis of a geodetic map
+  const DATUMPARAM* datum = nullptr;  // stored in the passport; null: the map type's
 };
 
-TEST_F(SiteTransform, RuleOneRewritesTheMapIntoTheDocumentsSystem) {
+// SK-42's datum is the route through SGS 1985 (23.93, -141.03, -79.98 and
+// then -0.36, +0.08, +0.18), equal to EPSG's "Pulkovo 1942 to WGS 84 (20)":
+// its rotations are of the coordinate-frame form, PROJ's towgs84 of the
+// position-vector form, so they stand negated there.
+const std::string kSk42Datum = "+ellps=krass +towgs84=23.57,-140.95,-79.8,0,0.35,0.79,-0.22";
+
+// The same datum as EPSG's seven parameters.
+constexpr DATUMPARAM kSk42Seven{23.57, -140.95, -79.8, 0, -0.35, -0.79, -2.2e-7, 7, 0};
+
+const SystemCase kSystems[] = {
+    {"zone 38", 11, 0, 45, 5000000, 400000, "+proj=utm +zone=38 +datum=WGS84 +units=m +no_defs"},
+    {"zone 36", 11, 0, 33, 5000000, 700000, "+proj=utm +zone=36 +datum=WGS84 +units=m +no_defs"},
+    {"SK-42 zone 7", 1, 0, 39, 6200000, 7500000,
+     "+proj=tmerc +lat_0=0 +lon_0=39 +k=1 +x_0=7500000 +y_0=0 " + kSk42Datum + " +units=m +no_defs"},
+    {"SK-42 zone 8", 1, 0, 45, 5500000, 8300000,
+     "+proj=tmerc +lat_0=0 +lon_0=45 +k=1 +x_0=8500000 +y_0=0 " + kSk42Datum + " +units=m +no_defs"},
+    {"SK-42 zone 7, seven parameters", 1, 0, 39, 6150000, 7450000,
+     "+proj=tmerc +lat_0=0 +lon_0=39 +k=1 +x_0=7500000 +y_0=0 " + kSk42Datum + " +units=m +no_defs", 0,
+     &kSk42Seven},
+    {"SK-42 geodetic", 16, 1, 0, 55, 39, "+proj=longlat " + kSk42Datum + " +no_defs", 6378245},
+    {"WGS 84 geodetic", 16, 0, 0, 48, 41.5, "+proj=longlat +datum=WGS84 +no_defs", 6378137},
+};
+
+// Viewed on the fly (rule 0) and rewritten (rule 1), the map's points land
+// where cs2cs puts them.
+TEST_F(SiteTransform, OnTheFlyAndRewrittenPointsAgreeWithProj) {
   KST_NEED(HaveCs2cs(), "proj-bin (cs2cs)");
-  const SystemCase cases[] = {
-      {"zone 38", 11, 45, 5000000, 400000, "+proj=utm +zone=38 +datum=WGS84 +units=m +no_defs"},
-      {"zone 36", 11, 33, 5000000, 700000, "+proj=utm +zone=36 +datum=WGS84 +units=m +no_defs"},
-  };
-  for (const SystemCase& c : cases) {
+  for (const SystemCase& c : kSystems) {
     SCOPED_TRACE(c.label);
-    const std::u16string name = UserMap(std::string("u") + std::to_string(int(c.axis)) + ".sit", c.mapType,
-                                        c.axis, c.x0, c.y0);
+    const bool geodetic = c.geodetic > 0;
+    const double x0 = geodetic ? c.x0 * kDeg * c.geodetic : c.x0;
+    const double y0 = geodetic ? c.y0 * kDeg * c.geodetic : c.y0;
+    const std::u16string name =
+        UserMap(std::string("u") + std::to_string(&c - kSystems) + ".sit", c.mapType, c.axis, x0, y0, c.ellipsoid,
+                c.datum);
     const std::vector<ObjectView> before = ObjectsOf(name);
     ASSERT_EQ(before.size(), 6u);
-    HSITE site = Open(name);
+    HSITE site = Open(name, 0);
+    ASSERT_NE(site, 0);
+    {
+      SCOPED_TRACE("on the fly");
+      ExpectConverted(before, Objects(handle_, site), c.proj, c.geodetic);
+    }
+    mapCloseSiteForMap(handle_, site);
+
+    site = Open(name);
     ASSERT_NE(site, 0);
     MAPREGISTEREX reg{};
     mapGetSiteInfoPro(handle_, site, &reg, nullptr, nullptr, 1);
+    EXPECT_EQ(reg.MapType, 11);
     EXPECT_NEAR(reg.AxisMeridian, 39 * kDeg, 1e-12);
     EXPECT_STREQ(reg.Name, "Plan");
     EXPECT_EQ(reg.Scale, 10000);
-    ExpectConverted(before, Objects(handle_, site), c.proj);
+    // The map takes the document's datum: its points need no more change.
+    DATUMPARAM datum{}, docDatum{};
+    ASSERT_EQ(mapGetSiteDatum(handle_, site, &datum), 1);
+    ASSERT_EQ(mapGetSiteDatum(handle_, 0, &docDatum), 1);
+    EXPECT_EQ(datum.Count, docDatum.Count);
+    {
+      SCOPED_TRACE("rewritten");
+      ExpectConverted(before, Objects(handle_, site), c.proj, c.geodetic);
+    }
     mapCloseSiteForMap(handle_, site);
     // The rewrite is stored: the map alone reads the new points.
-    ExpectConverted(before, ObjectsOf(name), c.proj);
+    ExpectConverted(before, ObjectsOf(name), c.proj, c.geodetic);
   }
 }
 

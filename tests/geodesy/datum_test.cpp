@@ -49,10 +49,10 @@ TEST(DatumSteps, SevenParametersAgreeWithHelmertInTheCoordinateFrameConvention) 
       "+step +proj=helmert +x=23.57 +y=-140.95 +z=-79.8 +rx=0 +ry=-0.35 +rz=-0.79 +s=-0.22 "
       "+convention=coordinate_frame +step +inv +proj=cart +ellps=WGS84");
   ASSERT_TRUE(helmert.valid());
-  // The differential step is of first order: a few millimetres up to 60
-  // degrees of latitude, about a centimetre at 80.
+  // Through geocentric coordinates the step is PROJ's to a tenth of a
+  // millimetre at every latitude.
   for (double lat = -80; lat <= 80; lat += 10) {
-    double tolerance = std::fabs(lat) <= 60 ? 0.005 : 0.012;
+    double tolerance = 0.0001;
     for (double lon = -170; lon <= 170; lon += 20) {
       for (double h : {0.0, 2000.0}) {
         double B = lat * kDeg, L = lon * kDeg, H = h;
@@ -117,7 +117,7 @@ TEST(DatumSteps, SgsRouteMatchesTwoHelmertSteps) {
       double B = lat * kDeg, L = lon * kDeg, H = 100, Bp = B, Lp = L, Hp = H;
       ASSERT_EQ(t.GeoToGeoWGS84(B, L, H), 1);
       route.Trans(Bp, Lp, Hp);
-      EXPECT_LT(Metres(B, L, H, Bp, Lp, Hp), 0.006) << lat << " " << lon;
+      EXPECT_LT(Metres(B, L, H, Bp, Lp, Hp), 0.0001) << lat << " " << lon;
     }
   }
 }
