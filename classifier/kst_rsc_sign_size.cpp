@@ -192,6 +192,57 @@ int SignSize(int function, const void* parameters, size_t length, const char* st
   }
 }
 
+uint32_t SignLineWidth(int function, const void* parameters, size_t length) {
+  const uint8_t* p = static_cast<const uint8_t*>(parameters);
+  if (!p) return 0;
+  // The unsigned word at an offset, 0 past the parameters.
+  auto word = [&](size_t off) -> uint64_t { return off + 4 <= length ? uint32_t(WordAt(p, off)) : 0; };
+  uint64_t width = 0;
+  switch (function) {
+    case 128:  // solid line: colour, thickness
+    case 129:  // dotted line
+    case 168:  // glass line
+    case 169:  // dotted glass line
+      width = word(4);
+      break;
+    case 162:
+    case 163:  // widening line: both thicknesses
+      width = std::max(word(4), word(8));
+      break;
+    case 131:  // double line: two solid lines
+      width = std::max(word(4), word(12));
+      break;
+    case 130:
+    case 134:
+    case 145:  // a solid line with a dotted one over or beside it
+      width = word(4) + word(12);
+      break;
+    case 132:  // dotted line and a double line
+      width = word(4) + std::max(word(20), word(28));
+      break;
+    case 133:  // two dotted lines
+      width = word(4) + word(20);
+      break;
+    case 148: {  // dotted line moved sideways
+      const int64_t shift = length >= 20 ? WordAt(p, 16) : 0;
+      width = word(4) + 2 * uint64_t(std::llabs(shift));
+      break;
+    }
+    case 147: {
+      TDrawList list(p, length);
+      if (!list.IsCorrect()) return 0;
+      list.ForEach([&](const DrawElement& e) {
+        if (e.Number != 147) width = std::max<uint64_t>(width, SignLineWidth(e.Number, e.Parameters, e.Length));
+        return true;
+      });
+      break;
+    }
+    default:
+      break;
+  }
+  return static_cast<uint32_t>(std::min<uint64_t>(width, UINT32_MAX));
+}
+
 int rscGetImageSize(TMapRsc* rsc, int incode, IMAGESIZE* size, int length, const char* string, int print) {
   if (!size) return 0;
   *size = {};

@@ -46,6 +46,13 @@ int TextSize(const IMGTEXT& text, IMAGESIZE* size, const char* string, int lengt
 int SignSize(int function, const void* parameters, size_t length, const char* string, int stringLength,
              IMAGESIZE* size, TMapRsc* rsc);
 
+// The width across the line that a line sign of `function` covers, in
+// micrometres: its thickest stroke, with both strokes of a line drawn beside
+// another and twice the sideways shift of a moved one; the widest element of
+// a draw list (function 147, an IMGDRAW record). 0 for a sign that draws no
+// line or parameters too short for it.
+uint32_t SignLineWidth(int function, const void* parameters, size_t length);
+
 // rscGetImageSize: the size of a kind's sign (print flag: its print record
 // when it has one) for a string; the record is zeroed first. 1 when a size
 // was filled or the kind has no sign; 0 for an area kind, a sign without a

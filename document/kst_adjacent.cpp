@@ -7,6 +7,8 @@
 #include "geodesy/kst_measure.h"
 #include "objects/kst_mapplane.h"
 #include "objects/kst_objinfo.h"
+#include "select/kst_mapselect.h"
+#include "select/kst_select_area.h"
 #include "vectormap/kst_map.h"
 
 namespace kst {
@@ -295,9 +297,15 @@ int SeekAdjacentList(TObjectInfo& target, MAPADJACENTLISTEX* items, int* subject
   return written;
 }
 
-int SeekNearest(TObjectInfo& handle, const DOUBLEPOINT& point, DOUBLEPOINT* nearest, ObjectWalk& walk, int flags) {
+int SeekNearest(TObjectInfo& handle, const DOUBLEPOINT& point, DOUBLEPOINT* nearest, ObjectWalk& walk, int flags,
+                TMapSelect* narrow) {
   flags &= 0x70;
   if (!walk.Seek(handle, flags)) return 0;
+  // The area takes the point in the plane of its map: a map shown in
+  // another projection is not narrowed.
+  TMap* narrowed = narrow ? narrow->GetMap() : nullptr;
+  if (narrow && (narrow->AreaSelect() || !narrowed || narrowed->IsNeedTranslate())) narrow = nullptr;
+  bool areaSet = false;
   double best = kNoDistance;
   bool found = false, first = true;
   MAPOBJDESC winner{};
@@ -313,7 +321,10 @@ int SeekNearest(TObjectInfo& handle, const DOUBLEPOINT& point, DOUBLEPOINT* near
     best = d, found = true;
     winner = MAPOBJDESC{handle.Map(), handle.ListNumber(), handle.ObjectNumber()};
     winnerPoint = on;
+    // Farther objects are no longer found.
+    if (narrow && AreaSet(*narrow, best, &point, 1, kAreaNear, 0)) areaSet = true;
   } while (walk.Seek(handle, flags | 0x4));
+  if (areaSet) narrow->AreaSelect(0);
   if (!found) return 0;
   if (!handle.Object(winner.Map, winner.List, winner.Object)) return 0;
   if (nearest) *nearest = winnerPoint;

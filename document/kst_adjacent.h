@@ -11,6 +11,7 @@
 namespace kst {
 
 class TObjectInfo;
+class TMapSelect;
 
 // The objects a search looks at, in search order.
 class ObjectWalk {
@@ -46,7 +47,12 @@ int SeekAdjacentList(TObjectInfo& target, MAPADJACENTLISTEX* items, int* subject
 // found first. Flags keep 0x10, 0x20 and 0x40. 1 with the nearest contour
 // point in *nearest (may be null); 0 when the walk finds no object or none
 // yields a nearest point (the handle then holds the last object examined).
-int SeekNearest(TObjectInfo& handle, const DOUBLEPOINT& point, DOUBLEPOINT* nearest, ObjectWalk& walk, int flags);
+// With `narrow`, the search context the walk follows, and while it has no
+// area condition of its own, every nearer object narrows it to the objects
+// within the new best distance of the point; the condition is taken off
+// again at the end.
+int SeekNearest(TObjectInfo& handle, const DOUBLEPOINT& point, DOUBLEPOINT* nearest, ObjectWalk& walk, int flags,
+                TMapSelect* narrow = nullptr);
 
 // A copy of the target for the adjacency searches: with only its main
 // contour unless all is set.

@@ -48,7 +48,7 @@ int TKestrum::SeekNearestObject(TObjectInfo* handle, DOUBLEPOINT* point, DOUBLEP
                                 int flags) {
   if (!handle || !point) return 0;
   DocumentWalk walk(*this, select ? MapNumberOf(*this, select->GetMap()) : 0, select);
-  return SeekNearest(*handle, *point, nearest, walk, flags);
+  return SeekNearest(*handle, *point, nearest, walk, flags, select);
 }
 
 int kstSeekAdjacentObjectSubject(TKestrum* doc, TObjectInfo* target, TObjectInfo* neighbour,

@@ -439,7 +439,12 @@ TKestrum* CreateSiteDocument(const char16_t* siteName, const char16_t* rscName, 
   }
   if (!NameFits(siteName)) return CreationFailed(doc);
   const RscBeside rsc = NoteRsc(siteName, rscName);
-  if (!doc->mainMap.CreateData(siteName, rscName, &r, nullptr, nullptr, nullptr, 0)) return CreationFailed(doc);
+  // The 8-bit creator always makes passport and sheet files, whatever the
+  // name's extension.
+  doc->mainMap.Map().StorageFormByName(wideForm);
+  const int created = doc->mainMap.CreateData(siteName, rscName, &r, nullptr, nullptr, nullptr, 0);
+  doc->mainMap.Map().StorageFormByName(true);
+  if (!created) return CreationFailed(doc);
   return FinishCreated(std::move(doc), siteName, rsc);
 }
 

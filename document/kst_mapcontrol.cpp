@@ -19,7 +19,9 @@ TMapControl::TMapControl() : activeSelect(std::make_unique<TMapSelect>(static_ca
 }
 
 TMapControl::~TMapControl() {
+  // Every map closes, and tells the host, while the document is whole.
   CloseSite(0);
+  mainMap.CloseData();
   delete mutex;
   mutex = nullptr;
   insetList.DeleteAll();

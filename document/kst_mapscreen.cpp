@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "classifier/kst_rsc_format.h"
+#include "classifier/kst_rsc_sign_size.h"
+#include "classifier/kst_rsc_signs.h"
 #include "document/kst_kestrum.h"
 #include "foundation/kst_catalogue.h"
 #include "objects/kst_objinfo.h"
 #include "platform/kst_guard.h"
+#include "render/kst_line_signs.h"
 
 namespace kst {
 
@@ -205,6 +209,23 @@ int TMapScreen::DrawMap(MAPSCREEN& s, TKestrum* doc, const RECT* rect, POINT* of
   return 1;
 }
 
+namespace {
+
+// The widest line the object draws, in micrometres: its own graphic
+// description, else its kind's sign in the classifier.
+uint32_t ObjectLineWidth(TObjectInfo& info) {
+  if (const IMGDRAW* own = info.Draw().Address()) return SignLineWidth(147, own, info.Draw().Length());
+  TMapRsc* rsc = info.Resource();
+  const char* record = rsc && info.Code() ? rscGetTabPar(rsc, info.Code()) : nullptr;
+  if (!record) return 0;
+  TABPAR head;
+  std::memcpy(&head, record, sizeof head);
+  if (head.Length <= sizeof head) return 0;
+  return SignLineWidth(head.Number, record + sizeof head, head.Length - sizeof head);
+}
+
+}  // namespace
+
 int TMapScreen::ReDrawMapUnderObject(MAPSCREEN& s, TKestrum* doc, TObjectInfo* info, int mapOnly) {
   if (!s.mapBitmap) return 0;
   if (!info) {
@@ -217,7 +238,11 @@ int TMapScreen::ReDrawMapUnderObject(MAPSCREEN& s, TKestrum* doc, TObjectInfo* i
   double x1 = frame.X2, y1 = frame.Y1, x2 = frame.X1, y2 = frame.Y2;
   paint.Plane2Picture(x1, y1);
   paint.Plane2Picture(x2, y2);
-  const double left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
+  // A line is drawn wider than its metric: a horizontal or vertical one has
+  // an empty frame. The frame grows by the line's width on every side.
+  const double widen = std::max(1, ScreenThickness(ObjectLineWidth(*info), 1.0f));
+  const double left = std::min(x1, x2) - widen, right = std::max(x1, x2) + widen;
+  const double top = std::min(y1, y2) - widen, bottom = std::max(y1, y2) + widen;
   const double l = std::max<double>(left, s.x), t = std::max<double>(top, s.y);
   const double r = std::min<double>(right, double(s.x) + s.width), b = std::min<double>(bottom, double(s.y) + s.height);
   if (l >= double(s.x) + s.width || t >= double(s.y) + s.height || r <= l || b <= t) return 0;

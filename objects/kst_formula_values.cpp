@@ -6,6 +6,8 @@
 #include "objects/kst_formula_values.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "classifier/kst_maprsc.h"
@@ -19,10 +21,13 @@
 #include "objects/kst_objwrite.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
+#include "vectormap/kst_passport_format.h"
 
 namespace kst {
 
 namespace {
+
+static_assert(sizeof(SHEETNAMEITEM) == sizeof(SHEETNAMES));
 
 TObjectInfo* Object(intptr_t handle) { return ObjectOf(HOBJ(handle)); }
 TMapRsc* Resource(TObjectInfo* o) { return o->Resource(); }
@@ -92,6 +97,8 @@ int Keyword(TObjectInfo* o, int keyword, char16_t* buffer, int size) {
       CopyListNameUn(*o, text.data(), room);
       break;
     case kKeyNomenclature:
+    case kKeySheetGuid:
+    case kKeyAreaData:
     case kKeySecurity: {
       HMAP document = o->Map() ? o->Map()->GetParent() : 0;
       if (!document) break;
@@ -104,11 +111,21 @@ int Keyword(TObjectInfo* o, int keyword, char16_t* buffer, int size) {
       LISTREGISTER sheet{};
       SHEETNAMES names{};
       if (!mapGetSiteInfoPro(document, site, &map, &sheet, &names, o->ListNumber())) break;
-      text = AnsiToUtf16(std::string(sheet.Nomenclature, strnlen(sheet.Nomenclature, sizeof sheet.Nomenclature)));
+      if (keyword == kKeyNomenclature) {
+        // The sheet names' UTF-16 nomenclature; maps without that record
+        // name the sheet in its register only.
+        text.assign(reinterpret_cast<const char16_t*>(names.Name1), WideLength(reinterpret_cast<const char16_t*>(names.Name1), 256));
+        if (text.empty())
+          text = AnsiToUtf16(std::string(sheet.Nomenclature, strnlen(sheet.Nomenclature, sizeof sheet.Nomenclature)));
+      } else if (keyword == kKeySheetGuid) {
+        // The sheet's data identifier: 8-bit text of at most 32 characters.
+        const char* ident = reinterpret_cast<const char*>(&names) + offsetof(SHEETNAMEITEM, DataIdent);
+        text = AnsiToUtf16(std::string(ident, strnlen(ident, sizeof(SHEETNAMEITEM::DataIdent))));
+      }
+      // The sheet register holds no area data text: "AreaData" stays empty.
       break;
     }
     default:
-      // The sheet records hold no GUID or area data text: those keywords are empty.
       break;
   }
   text.resize(WideLength(text.c_str(), text.size()));

@@ -268,9 +268,9 @@ int TObjectInfo::CommitWithPlaceExcept(int all, int list) {
   const int original = number_, originalSheet = list_;
   TMap* own = map_;
   int done = 0;
-  if (write.lockMap) write.lockMap(map_);
+  own->Lock();
   int result = CommitNewObject(list, done);
-  if (write.unlockMap) write.unlockMap(own);
+  own->UnLock();
   if ((result == -2 || !done) && list == 0 && objmap::Parent(own) && write.documentMapCount && write.documentMap) {
     DFRAME frame{};
     ObjectFramePlane(&frame);
@@ -287,9 +287,9 @@ int TObjectInfo::CommitWithPlaceExcept(int all, int list) {
         copy.Object(this, -1);
         copy.ChangeMap(other, sheet);
         int otherDone = 0;
-        if (write.lockMap) write.lockMap(other);
+        other->Lock();
         int r = copy.CommitNewObject(sheet, otherDone);
-        if (write.unlockMap) write.unlockMap(other);
+        other->UnLock();
         if (r == -2) continue;
         // An object that moved into another map leaves its own map.
         if (r > 0 && result == -2 && original) {

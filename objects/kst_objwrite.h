@@ -1,5 +1,5 @@
 // Services the object handle takes from subsystems that are built later:
-// the document's hold of a map and its other maps (for placement), the cut
+// the document's other maps (for placement), the cut
 // of an object by a sheet border (overlay), and the classifier formulas.
 // Each is a table of function pointers installed once; a table never
 // installed, or a member left null, gives the failure result named at the
@@ -23,9 +23,6 @@ class TMapRsc;
 class TObjectInfo;
 
 struct ObjectWriteAccess {
-  // The map's own critical section, held for a whole placement. Missing: none.
-  void (*lockMap)(TMap* map) = nullptr;
-  void (*unlockMap)(TMap* map) = nullptr;
   // The other maps of the map's document (0 the main map, then the user
   // maps). Missing: none.
   int (*documentMapCount)(TMap* map) = nullptr;

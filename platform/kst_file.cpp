@@ -112,12 +112,14 @@ HANDLE OpenFile(std::u16string_view name, uint32_t access, uint32_t share, uint3
   if (!Resolve(name, mayCreate, &r)) return 0;
   UniqueFd fd;
   bool fdReadable = true, fdWritable = true, created = false;
+  struct stat folderBefore {};
   for (int attempt = 0; attempt < 2 && !fd; ++attempt) {
     if (r.exists) {
       if (disposition == kCreateNew) return Fail(kSysFileExists), 0;
       if (S_ISDIR(r.st.st_mode)) return Fail(kSysAccessDenied), 0;
     }
     int flags = O_CLOEXEC | O_NOCTTY | (r.exists ? 0 : O_CREAT | O_EXCL);
+    if (!r.exists && !FolderState(r.path, &folderBefore)) folderBefore = {};
     // Read and write whenever permitted, so that every handle can hold any
     // kind of lock; the handle's own access is enforced on each call.
     fd.Reset(open(r.path.c_str(), O_RDWR | flags, 0666));
@@ -158,6 +160,7 @@ HANDLE OpenFile(std::u16string_view name, uint32_t access, uint32_t share, uint3
                                   reads || writes ? share : kShareReadWrite | kShareDelete);
   if (!handle) return 0;
   removeCreated.Keep();
+  if (created) NoteCreatedFile(r.path, folderBefore);
   tLastError = (!created && (disposition == kCreateAlways || disposition == kOpenAlways)) ? kSysAlreadyExists
                                                                                           : kSysSuccess;
   return handle;

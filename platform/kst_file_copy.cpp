@@ -72,6 +72,7 @@ using namespace file_detail;
 bool DeleteFile(std::u16string_view name) {
   Resolved r;
   if (!Resolve(name, false, &r)) return false;
+  const FolderChange change;
   struct stat lst;
   if (lstat(r.path.c_str(), &lst) != 0) return FailErrno();
   if (S_ISDIR(lst.st_mode)) return Fail(kSysAccessDenied);
@@ -97,6 +98,7 @@ bool MoveFile(std::u16string_view from, std::u16string_view to, uint32_t flags) 
   Resolved src, dst;
   if (!Resolve(from, false, &src)) return false;
   if (!Resolve(to, true, &dst)) return false;
+  const FolderChange change;
   struct stat lsrc;
   if (lstat(src.path.c_str(), &lsrc) != 0) return FailErrno();
   if (HeldOpen(src.path, lsrc, kMarkDenyDelete)) return Fail(kSysSharingViolation);
@@ -159,6 +161,7 @@ bool MoveFile(std::u16string_view from, std::u16string_view to, uint32_t flags) 
 bool CopyFile(std::u16string_view from, std::u16string_view to, bool failIfExists) {
   FileHandle in(OpenFile(from, kAccessRead, kShareReadWrite, kOpenExisting));
   if (!in) return false;
+  const FolderChange change;
   auto src = Lookup(in.Get());
   if (!src) return false;
   struct stat st;
@@ -185,6 +188,7 @@ bool CreateFolder(std::u16string_view name) {
   Resolved r;
   if (!Resolve(name, true, &r)) return false;
   if (r.exists) return Fail(kSysAlreadyExists);
+  const FolderChange change;
   if (mkdir(r.path.c_str(), 0777) != 0) return errno == EEXIST ? Fail(kSysAlreadyExists) : errno == ENOENT ? Fail(kSysPathNotFound) : FailErrno();
   return true;
 }
@@ -193,6 +197,7 @@ bool CreatePrivateFolder(std::u16string_view name) {
   Resolved r;
   if (!Resolve(name, true, &r)) return false;
   if (r.exists) return Fail(kSysAlreadyExists);
+  const FolderChange change;
   if (mkdir(r.path.c_str(), S_IRWXU) != 0) return errno == EEXIST ? Fail(kSysAlreadyExists) : errno == ENOENT ? Fail(kSysPathNotFound) : FailErrno();
   return true;
 }
@@ -210,6 +215,7 @@ bool CreateFolders(std::u16string_view name) {
 bool RemoveFolder(std::u16string_view name) {
   Resolved r;
   if (!Resolve(name, false, &r)) return false;
+  const FolderChange change;
   if (!S_ISDIR(r.st.st_mode)) return Fail(kSysInvalidName);
   if (rmdir(r.path.c_str()) != 0) return FailErrno();
   return true;

@@ -102,6 +102,21 @@ bool HeldOpen(const std::string& path, const struct stat& st, off_t mark);
 // ---- Names (kst_file_paths.cpp) ------------------------------------------------
 
 std::u16string Fold(std::u16string_view s);
+// The case-blind lookups keep listings of folders (kst_file_paths.cpp):
+// FolderChanged drops them all after any change this layer makes to a
+// folder other than creating a file; NoteCreatedFile enters a file this
+// layer has just created, given the state of its folder (FolderState) taken
+// before the creation.
+void FolderChanged();
+void NoteCreatedFile(const std::string& path, const struct stat& before);
+bool FolderState(const std::string& path, struct stat* st);
+// Calls FolderChanged when it leaves scope: after the change it guards.
+struct FolderChange {
+  FolderChange() = default;
+  FolderChange(const FolderChange&) = delete;
+  FolderChange& operator=(const FolderChange&) = delete;
+  ~FolderChange() { FolderChanged(); }
+};
 std::string JoinNative(const std::string& folder, const std::string& name);
 
 struct Resolved {
@@ -149,7 +164,10 @@ class RemoveUnlessKept {
  public:
   explicit RemoveUnlessKept(const std::string& path) noexcept : path_(&path) {}
   ~RemoveUnlessKept() {
-    if (path_) unlink(path_->c_str());
+    if (path_) {
+      unlink(path_->c_str());
+      FolderChanged();
+    }
   }
   RemoveUnlessKept(const RemoveUnlessKept&) = delete;
   RemoveUnlessKept& operator=(const RemoveUnlessKept&) = delete;

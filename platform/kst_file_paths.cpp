@@ -31,23 +31,91 @@ struct DirCloser {
 };
 using DirStream = std::unique_ptr<DIR, DirCloser>;
 
+// Listings of folders by folded name, so that a run of case-blind lookups
+// in one folder (creating a thousand sheets' files, say) reads the folder
+// once. A listing stands while the folder keeps the identity and the
+// modification time it had when it was read and no other change was made
+// through this layer (the change count); files this layer creates are
+// entered into it as they are made. A name it gives that is gone from the
+// folder makes the lookup read the folder again. What another process
+// creates within the clock tick of a listing's last change may be missed
+// until the folder changes again.
+struct FolderListing {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int64_t mtime = 0;
+  uint64_t changes = 0;
+  // Folded name: the smallest entry of that name in byte order.
+  std::unordered_map<std::u16string, std::string> names;
+};
+
+struct Listings {
+  std::mutex mutex;
+  std::unordered_map<std::string, FolderListing> folders;
+  uint64_t changes = 0;
+};
+Listings& ListingTable() {
+  static Listings* table = new Listings();  // left to the end of the process
+  return *table;
+}
+constexpr size_t kMaxListings = 64;
+
+int64_t ModifiedNs(const struct stat& st) {
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+bool SameState(const FolderListing& l, const struct stat& st, uint64_t changes) {
+  return l.dev == st.st_dev && l.ino == st.st_ino && l.mtime == ModifiedNs(st) && l.changes == changes;
+}
+
+void EnterName(FolderListing& listing, const std::string& entry) {
+  auto [it, fresh] = listing.names.try_emplace(Fold(Utf8ToUtf16(entry)), entry);
+  if (!fresh && entry < it->second) it->second = entry;
+}
+
+// Reads the folder into a listing; false when it cannot be read.
+bool ReadListing(const std::string& folder, const struct stat& st, uint64_t changes, FolderListing* out) {
+  DirStream dir(opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir) return false;
+  out->dev = st.st_dev, out->ino = st.st_ino, out->mtime = ModifiedNs(st), out->changes = changes;
+  out->names.clear();
+  while (struct dirent* e = readdir(dir.get())) {
+    const std::string entry = e->d_name;
+    if (entry != "." && entry != "..") EnterName(*out, entry);
+  }
+  return true;
+}
+
 // Finds an entry of the folder equal to name without regard to case; the
 // smallest such name in byte order, so the choice does not depend on the
 // order of the folder.
 bool FindNoCase(const std::string& folder, const std::string& name, std::string* found) {
-  DirStream dir(opendir(folder.empty() ? "." : folder.c_str()));
-  if (!dir) return false;
-  std::u16string want = Fold(Utf8ToUtf16(name));
-  bool any = false;
-  while (struct dirent* e = readdir(dir.get())) {
-    std::string entry = e->d_name;
-    if (entry == "." || entry == "..") continue;
-    if (entry.size() < want.size() / 3 || entry.size() > want.size() * 3 + 3) continue;
-    if (Fold(Utf8ToUtf16(entry)) != want) continue;
-    if (!any || entry < *found) *found = entry;
-    any = true;
+  const std::u16string want = Fold(Utf8ToUtf16(name));
+  Listings& table = ListingTable();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    struct stat st;
+    if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return false;
+    std::lock_guard<std::mutex> lock(table.mutex);
+    auto it = table.folders.find(folder);
+    if (it == table.folders.end() || attempt > 0 || !SameState(it->second, st, table.changes)) {
+      if (it == table.folders.end()) {
+        if (table.folders.size() >= kMaxListings) table.folders.clear();
+        it = table.folders.try_emplace(folder).first;
+      }
+      if (!ReadListing(folder, st, table.changes, &it->second)) {
+        table.folders.erase(it);
+        return false;
+      }
+    }
+    auto hit = it->second.names.find(want);
+    if (hit == it->second.names.end()) return false;
+    struct stat entry;
+    if (lstat(JoinNative(folder, hit->second).c_str(), &entry) == 0) {
+      *found = hit->second;
+      return true;
+    }
+    it->second.changes = ~uint64_t(0);  // gone: read the folder again
   }
-  return any;
+  return false;
 }
 
 // Walks the native name component by component. Returns the resolved name
@@ -88,6 +156,37 @@ std::string ResolveComponents(const std::string& native, bool* complete, bool* l
 }
 
 }  // namespace
+
+void FolderChanged() {
+  Listings& table = ListingTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  ++table.changes;
+}
+
+void NoteCreatedFile(const std::string& path, const struct stat& before) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string entry = slash == std::string::npos ? path : path.substr(slash + 1);
+  struct stat st;
+  const bool stated = stat(folder.empty() ? "." : folder.c_str(), &st) == 0;
+  Listings& table = ListingTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto it = table.folders.find(folder);
+  if (it == table.folders.end()) return;
+  // Only a listing that was current when the file was made takes it.
+  if (!stated || !SameState(it->second, before, table.changes)) {
+    table.folders.erase(it);
+    return;
+  }
+  EnterName(it->second, entry);
+  it->second.mtime = ModifiedNs(st);
+}
+
+bool FolderState(const std::string& path, struct stat* st) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return stat(folder.c_str(), st) == 0;
+}
 
 std::u16string Fold(std::u16string_view s) {
   std::u16string out(s);

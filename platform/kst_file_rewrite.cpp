@@ -42,6 +42,7 @@ using namespace file_detail;
 
 HANDLE CreateTempFile(std::u16string_view folder, std::u16string_view prefix, std::u16string_view suffix,
                       std::u16string* name) {
+  const FolderChange change;
   std::u16string dir = folder.empty() ? TempFolderWide() : std::u16string(folder);
   Resolved r;
   if (!Resolve(dir, false, &r)) return 0;
@@ -78,6 +79,7 @@ FileRewrite::~FileRewrite() { Abort(); }
 
 bool FileRewrite::Begin(std::u16string_view name) {
   Abort();
+  const FolderChange change;
   Resolved r;
   if (!Resolve(name, true, &r)) return false;
   std::string target = r.path;
@@ -122,6 +124,7 @@ bool FileRewrite::Write(const void* data, size_t size) {
 
 bool FileRewrite::Commit() {
   if (!temp_) return Fail(kSysInvalidHandle);
+  const FolderChange change;
   uint32_t error = kSysSuccess;
   if (failed_) error = tLastError ? tLastError : kSysWriteFault;
   if (!error && !FlushFile(temp_.Get())) error = tLastError;
@@ -146,7 +149,10 @@ bool FileRewrite::Commit() {
 
 void FileRewrite::Abort() {
   temp_.Close();
-  if (!tempName_.empty()) unlink(tempName_.c_str());
+  if (!tempName_.empty()) {
+    unlink(tempName_.c_str());
+    FolderChanged();
+  }
   tempName_.clear();
   failed_ = false;
 }

@@ -263,8 +263,11 @@ void TMap::CloseData() {
     if (TMapRsc* rsc = RscList().Item(rscIdent_)) {
       if (rsc->IsWrite()) rsc->Save(0);
     }
+    const bool held = storage_ != nullptr;
     GiveBackStorage();
     CloseRsc();
+    // The host forgets every sheet of the closed map (sheet 0: all of them).
+    if (held) NotifySheetReload(0);
   }
   realMetric_ = 1;
   realGeo_ = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <algorithm>
 #include <vector>
@@ -54,6 +55,9 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   void CloseRsc();
   // Gives a storage back (null: the map's own).
   void CloseStorage(TMapStorage* storage = nullptr);
+  // Closes the map's data; a map that held a storage then sends the host
+  // the whole-data change notice for sheet 0 (kind 4, parts 0xFF, key and
+  // number -1).
   void CloseData();
   // Borrows another map's storage and classifier; the other map must stay
   // open until this one is closed. 1 or 0.
@@ -194,6 +198,10 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   int LockListForRead(int sheet);
   void UnLockListForRead(int sheet, int mode);
   void SetNoLock(int on) { noLock_ = on ? 1 : 0; }
+  // The map's own critical section (re-entrant), held by whoever places
+  // objects into the map for the whole placement.
+  void Lock() { mapLock_.lock(); }
+  void UnLock() { mapLock_.unlock(); }
   int HideAdjust() { return storage_ ? storage_->HideAdjust() : 0; }
   int FreeAdjust() { return storage_ ? storage_->FreeAdjust() : 0; }
   // Refreshes the map after changes made elsewhere: 0 nothing done, -1 data
@@ -650,6 +658,10 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
                  TMapStorage* source = nullptr);
   int CreateData(const char* name, const char* rscName, TMapRegister* reg, const DATUMPARAM* datum,
                  const ELLIPSOIDPARAM* ellipsoid);
+  // Whether the maps this object creates take the single-file form for a
+  // name ending in "sitx" (on by default); off, only the register's place
+  // kind (2 or -2) asks for it.
+  void StorageFormByName(bool on) { formByName_ = on; }
   // The passport and the first sheet for a bound classifier: the result of
   // the final save (-1 or 1), 0 on failure.
   int CreateMap(const char16_t* name, TMapRegister* reg, TMapRsc* rsc, const DATUMPARAM* datum,
@@ -840,6 +852,8 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   template <size_t N>
   int SetSheetText(int sheet, char (SHEETDESC::*field)[N], const char* text, size_t max, bool trim);
   int noLock_ = 0;
+  bool formByName_ = true;
+  std::recursive_mutex mapLock_;
   TMapRegister ownRegister_;
   DATUMPARAM ownDatum_{};
   int scalingToLevel_ = 0, geo_ = 0, relink_ = 0, backLightText_ = 0;

@@ -179,7 +179,7 @@ int TMap::CreateMap(const char16_t* name, TMapRegister* reg, TMapRsc* rsc, const
     storage_->IsDirty(1);
     if (storage_->IsTempMap()) {
       if (!storage_->CreatePasp(name_.c_str(), reg, rscName.c_str(), rsc->Mode(), rsc->ScaleTableNumber(), datum,
-                                ellipsoid, password, passwordLength, source))
+                                ellipsoid, password, passwordLength, source, formByName_))
         return 0;
     } else {
       GiveBackStorage();
@@ -188,7 +188,7 @@ int TMap::CreateMap(const char16_t* name, TMapRegister* reg, TMapRsc* rsc, const
   if (!storage_) {
     int code = 0;
     storage_ = StorageList().Create(name_.c_str(), reg, rscName.c_str(), rsc->Mode(), rsc->ScaleTableNumber(), datum,
-                                    ellipsoid, password, passwordLength, source, &code);
+                                    ellipsoid, password, passwordLength, source, &code, formByName_);
     privateStorage_ = 0;
     if (!storage_) {
       error_ = code ? code : 60011;
@@ -209,7 +209,7 @@ int TMap::CreateMap(const char16_t* name, TMapRegister* reg, TMapRsc* rsc, const
     std::string file = Ansi(part, 259);
     const size_t dot = file.rfind('.');
     if (!storage_->IsSitXActive() && dot != std::string::npos && dot > 0 && !EqualNoCase(file.substr(dot), ".sit") &&
-        !EqualNoCase(file.substr(dot), ".map") && file.size() + 4 <= 259)
+        !EqualNoCase(file.substr(dot), ".map") && !EqualNoCase(file.substr(dot), ".sitx") && file.size() + 4 <= 259)
       file += ".sit";
     std::memset(list.FileName, 0, sizeof list.FileName);
     CopyToBuffer(list.FileName, sizeof list.FileName, file);
@@ -246,13 +246,7 @@ int TMap::MakeSheet(int n, const LISTREGISTER* reg, const SHEETNAMES* names) {
   if (!storage_->ListRegister(n, reg, names ? &item : nullptr)) return 0;
   // Creating a sheet empties its files: a name that another sheet's files
   // already have is refused before anything is touched.
-  const std::vector<std::u16string> mine = storage_->SheetFileNames(n);
-  for (int other = 1; other <= storage_->Count(); ++other) {
-    if (other == n) continue;
-    for (const std::u16string& file : storage_->SheetFileNames(other))
-      for (const std::u16string& own : mine)
-        if (SameNameNoCase(file, own)) return -1;
-  }
+  if (storage_->SheetSharingFiles(n)) return -1;
   if (!storage_->CreateList(n)) return 0;
   CreateListBorder(n);
   storage_->CreateMapBorder(n == 1 ? 0 : n);

@@ -281,7 +281,7 @@ void TMapStorage::FillNewHead(const TMapRegister& reg, const char* rscName, int 
 
 int TMapStorage::CreatePasp(const char16_t* name, const TMapRegister* reg, const char* rscName, int rscState,
                             int scaleTable, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid,
-                            const char16_t* password, int passwordLength, TMapStorage* source) {
+                            const char16_t* password, int passwordLength, TMapStorage* source, bool formByName) {
   ClosePasp();
   if (!name || !*name || !reg || !rscName) return 0;
   std::u16string file(name, std::min<size_t>(WideLength(name), 511));
@@ -303,7 +303,7 @@ int TMapStorage::CreatePasp(const char16_t* name, const TMapRegister* reg, const
   shareMode_ = 1;
   TMapRegister r = *reg;
   bool sitx = r.RealPlace == 2 || r.RealPlace == -2 ||
-              (file.size() >= 6 && SameNameNoCase(std::u16string_view(file).substr(file.size() - 4), u"sitx"));
+              (formByName && file.size() >= 6 && SameNameNoCase(std::u16string_view(file).substr(file.size() - 4), u"sitx"));
   FillNewHead(r, rscName, rscState, scaleTable);
   if (datum) head_.Datum = *datum;
   if (ellipsoid) head_.Ellipsoid = *ellipsoid;

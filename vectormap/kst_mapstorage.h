@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/kst_maperror.h"
@@ -153,10 +154,13 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
                int bufferSize = 0, char* bufferState = nullptr, const char16_t* password = nullptr,
                int passwordLength = 0, HMAP document = 0);
   // Prepares a new passport: the head in memory and an empty file (nothing
-  // is written until Save). 1, or 0 with the last error set.
+  // is written until Save). The single-file form is made for a register of
+  // place kind 2 or -2 and, unless formByName is false, for a name ending in
+  // "sitx". 1, or 0 with the last error set.
   int CreatePasp(const char16_t* name, const TMapRegister* reg, const char* rscName, int rscState,
                  int scaleTable, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid,
-                 const char16_t* password = nullptr, int passwordLength = 0, TMapStorage* source = nullptr);
+                 const char16_t* password = nullptr, int passwordLength = 0, TMapStorage* source = nullptr,
+                 bool formByName = true);
   void ClosePasp();
   int AllocateLists(int n);
   int AllocateOneList();
@@ -784,6 +788,11 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // vector records, show index), and of the passport with every sheet's.
   std::vector<std::u16string> SheetFileNames(int sheet);
   std::vector<std::u16string> MapFileNames();
+  // Another sheet one of whose files has a name of one of this sheet's
+  // files (compared without regard to case): its number, 0 when none. The
+  // names of the other sheets are kept in an index, so a run of new sheets
+  // costs each one a pass over the sheets' name fields only.
+  int SheetSharingFiles(int sheet);
 
   // ---- Whole-sheet file operations ----
   // Empties a sheet (its record stays): 1, or 0 (60040 no sheet, 60004 the
@@ -806,6 +815,15 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   }
 
  private:
+  // The folded file names of every sheet, by the sheet's name fields as
+  // they were when its names were taken (SheetSharingFiles).
+  struct SheetNameIndex {
+    SheetNameRule rule;
+    std::vector<std::string> fields;                 // per sheet: its four file name fields
+    std::vector<std::vector<std::u16string>> names;  // per sheet: its folded file names
+    std::unordered_multimap<std::u16string, int> owners;
+  };
+  SheetNameIndex nameIndex_;
   // The passport and sheet files of an open temporary map (empty for any
   // other): ClosePasp deletes them once they are closed.
   std::vector<std::u16string> TempFileNames();

@@ -3,6 +3,8 @@
 // of a temporary map.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "platform/kst_file.h"
 #include "vectormap/kst_mapstorage.h"
@@ -138,6 +140,80 @@ std::vector<std::u16string> TMapStorage::SheetFileNames(int sheet) {
     if ((this->*kind)(sheet, name, sizeof name) && name[0]) files.emplace_back(name);
   }
   return files;
+}
+
+namespace {
+
+// The four file name fields of a sheet record, which its file names follow.
+std::string NameFields(const SHEETDESC& d) {
+  std::string fields;
+  for (const char* f : {d.HeadFile, d.MetricFile, d.SemanticsFile, d.GraphicsFile}) {
+    fields.append(f, strnlen(f, sizeof d.HeadFile));
+    fields.push_back('\0');
+  }
+  return fields;
+}
+
+// Whether kept (NameFields of an earlier state) matches the record now.
+bool SameFields(const std::string& kept, const SHEETDESC& d) {
+  size_t at = 0;
+  for (const char* f : {d.HeadFile, d.MetricFile, d.SemanticsFile, d.GraphicsFile}) {
+    const size_t n = strnlen(f, sizeof d.HeadFile);
+    if (kept.size() < at + n + 1 || kept.compare(at, n, f, n) != 0 || kept[at + n] != '\0') return false;
+    at += n + 1;
+  }
+  return at == kept.size();
+}
+
+bool SameRule(const SheetNameRule& a, const SheetNameRule& b) {
+  return a.passport == b.passport && a.realPlace == b.realPlace && a.local == b.local && a.sitx == b.sitx &&
+         a.separate == b.separate;
+}
+
+}  // namespace
+
+int TMapStorage::SheetSharingFiles(int sheet) {
+  SheetNameIndex& index = nameIndex_;
+  const SheetNameRule rule = NameRule();
+  const int count = std::min(static_cast<int>(sheets_.size()), std::max(Count(), 0));
+  if (!SameRule(rule, index.rule)) {
+    index = SheetNameIndex{};
+    index.rule = rule;
+  }
+  auto drop = [&](int s) {
+    for (const std::u16string& name : index.names[size_t(s - 1)]) {
+      auto [first, last] = index.owners.equal_range(name);
+      for (auto it = first; it != last; ++it)
+        if (it->second == s) {
+          index.owners.erase(it);
+          break;
+        }
+    }
+    index.names[size_t(s - 1)].clear();
+    index.fields[size_t(s - 1)].clear();
+  };
+  auto take = [&](int s) {
+    const SHEETDESC& d = sheets_[size_t(s - 1)];
+    if (!index.fields[size_t(s - 1)].empty() && SameFields(index.fields[size_t(s - 1)], d)) return;
+    drop(s);
+    for (std::u16string& name : SheetFileNames(s)) {
+      for (char16_t& c : name) c = FoldNameChar(c);
+      index.owners.emplace(name, s);
+      index.names[size_t(s - 1)].push_back(std::move(name));
+    }
+    index.fields[size_t(s - 1)] = NameFields(d);
+  };
+  for (int s = static_cast<int>(index.names.size()); s > count; --s) drop(s);
+  index.names.resize(size_t(count));
+  index.fields.resize(size_t(count));
+  for (int s = 1; s <= count; ++s) take(s);
+  if (sheet < 1 || sheet > count) return 0;
+  for (const std::u16string& name : index.names[size_t(sheet - 1)]) {
+    auto [first, last] = index.owners.equal_range(name);
+    for (auto it = first; it != last; ++it)
+      if (it->second != sheet) return it->second;
+  }
+  return 0;
 }
 
 std::vector<std::u16string> TMapStorage::MapFileNames() {

@@ -9,7 +9,8 @@ namespace kst {
 
 TMapStorage* TStorageList::Create(const char16_t* name, const TMapRegister* reg, const char* rscName, int rscState,
                                   int scaleTable, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid,
-                                  const char16_t* password, int passwordLength, TMapStorage* source, int* error) {
+                                  const char16_t* password, int passwordLength, TMapStorage* source, int* error,
+                                  bool formByName) {
   if (error) *error = 0;
   if (!name || !*name) return nullptr;
   CriticalLock hold(lock_);
@@ -26,7 +27,7 @@ TMapStorage* TStorageList::Create(const char16_t* name, const TMapRegister* reg,
     return nullptr;
   }
   if (!storage->CreatePasp(name, reg, rscName, rscState, scaleTable, datum, ellipsoid, password, passwordLength,
-                           source)) {
+                           source, formByName)) {
     if (error) *error = storage->GetLastError() ? storage->GetLastError() : 60011;
     return nullptr;
   }

@@ -67,7 +67,8 @@ class KST_EXPORT TStorageList {
   // *error, which may be null).
   TMapStorage* Create(const char16_t* name, const TMapRegister* reg, const char* rscName, int rscState,
                       int scaleTable, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid,
-                      const char16_t* password, int passwordLength, TMapStorage* source, int* error);
+                      const char16_t* password, int passwordLength, TMapStorage* source, int* error,
+                      bool formByName = true);
   // The identifier counter before it is raised by one; it starts at the
   // ticks taken when the list was built.
   uint32_t GetIdent();

@@ -221,6 +221,44 @@ TEST_F(Adjacent, TheDocumentSearchesWhatItsSearchContextPasses) {
   EXPECT_EQ(doc.SeekNearestObject(&handle, nullptr, nullptr, nullptr, 0), 0);
 }
 
+// With a search context of no area of its own, each nearer object narrows
+// the walk to the objects within the best distance: near A's left side only
+// A is looked at. The area is gone again afterwards.
+TEST_F(Adjacent, TheNearestSearchNarrowsItsContextAroundThePoint) {
+  TKestrum& doc = Document();
+  TMapSelect select(&doc.mainMap.Map());
+  select.SelectAll();
+  class CountingWalk final : public ObjectWalk {
+   public:
+    explicit CountingWalk(ObjectWalk& walk) : walk_(walk) {}
+    int Seek(TObjectInfo& info, int flags) override {
+      const int found = walk_.Seek(info, flags);
+      seen += found ? 1 : 0;
+      return found;
+    }
+    ObjectWalk& walk_;
+    int seen = 0;
+  };
+  const DOUBLEPOINT point{10, 50};
+  DocumentWalk plain(doc, 0, &select);
+  CountingWalk all(plain), narrowed(plain);
+  TObjectInfo handle;
+  ASSERT_EQ(SeekNearest(handle, point, nullptr, all, 0x20), 1);
+  EXPECT_EQ(handle.ObjectNumber(), kA);
+  EXPECT_EQ(all.seen, 4) << "every live object without narrowing";
+  DOUBLEPOINT nearest{};
+  ASSERT_EQ(SeekNearest(handle, point, &nearest, narrowed, 0x20, &select), 1);
+  EXPECT_EQ(handle.ObjectNumber(), kA);
+  EXPECT_NEAR(nearest.X, 0, 1e-9);
+  EXPECT_NEAR(nearest.Y, 50, 1e-9);
+  EXPECT_EQ(narrowed.seen, 1) << "farther objects are no longer found";
+  EXPECT_EQ(select.AreaSelect(), 0) << "the narrowing area is taken off";
+  // The document's search narrows the context it is given the same way.
+  ASSERT_EQ(doc.SeekNearestObject(&handle, const_cast<DOUBLEPOINT*>(&point), nullptr, &select, 0x20), 1);
+  EXPECT_EQ(handle.ObjectNumber(), kA);
+  EXPECT_EQ(select.AreaSelect(), 0);
+}
+
 TEST_F(Adjacent, NoNearestPointGivesZero) {
   // A walk whose objects yield no contour point: the search fails instead
   // of reporting the empty handle as found.

@@ -232,6 +232,33 @@ TEST_F(ScreenImages, ObjectsAndLinesAreDrawnOnTheObjectsLayerAndCleared) {
   mapCloseImage(image);
 }
 
+// A horizontal and a vertical line have empty metric frames: the map is
+// redrawn under the line's whole width (1,500 micrometres, 6 pixels) and
+// nowhere else.
+TEST_F(ScreenImages, TheMapIsRedrawnUnderHorizontalAndVerticalLines) {
+  const HIMAGE image = mapCreateImageEx(100, 100);
+  RECT rect{0, 0, 100, 100};
+  ASSERT_EQ(mapDrawImageMap(image, doc_, &rect, nullptr), 1);
+  const HDC map = mapGetImageDC(image);
+  struct Case {
+    int object;               // 2 the red line along row 50, 3 the blue one along column 50
+    POINT on, beside, away;   // on the line, within its width, well off it
+  } cases[] = {{2, {30, 50}, {30, 48}, {30, 20}}, {3, {50, 70}, {52, 70}, {80, 70}}};
+  const HOBJ info = mapCreateObject(doc_, 1, 0, 0);
+  for (const Case& c : cases) {
+    ASSERT_NE(mapReadObjectByNumber(doc_, 0, info, 1, c.object), 0);
+    const uint32_t on = Stored(map, c.on.x, c.on.y), beside = Stored(map, c.beside.x, c.beside.y);
+    for (POINT p : {c.on, c.beside, c.away}) Put(map, p.x, p.y, 0x00777777);
+    ASSERT_EQ(mapReDrawImageMapExUnderObject(image, doc_, info, 1), 1) << c.object;
+    EXPECT_EQ(Stored(map, c.on.x, c.on.y), on) << c.object;
+    EXPECT_EQ(Stored(map, c.beside.x, c.beside.y), beside) << c.object;
+    EXPECT_EQ(Stored(map, c.away.x, c.away.y), 0x777777u) << c.object << ": outside the line";
+  }
+  EXPECT_EQ(Stored(map, 30, 50), 0xFF0000u) << "the red line itself";
+  mapFreeObject(info);
+  mapCloseImage(image);
+}
+
 // A BMP written by ImageMagick, as bytes.
 std::vector<unsigned char> MagickBmp(const std::string& dir, const std::string& arguments, const std::string& name) {
   const std::string file = dir + "/" + name;

@@ -122,5 +122,31 @@ TEST_F(SiteInfo, RegistersCodesAndIdentifiers) {
   EXPECT_EQ(mapGetSiteLocalTransformationParm(handle_, site, &local), 0);
 }
 
+// The sheet keywords of a name template read the object's sheet: its
+// nomenclature and its data identifier (the sheet names' 8-bit text).
+TEST_F(SiteInfo, TemplateSheetKeywordsReadTheSheetNames) {
+  const HOBJ info = mapCreateObject(handle_, 1, 0, 0);
+  ASSERT_NE(info, 0);
+  const HRSC rsc = mapGetRscIdentByObject(info);
+  ASSERT_NE(rsc, 0);
+  auto expand = [&](const char16_t* text) {
+    WCHAR out[128] = {};
+    int32_t error = -1;
+    AgregateStringUn(rsc, info, reinterpret_cast<const WCHAR*>(text), out, sizeof out, &error);
+    return std::u16string(reinterpret_cast<const char16_t*>(out));
+  };
+  EXPECT_EQ(expand(u"[#SheetGuid"), u"[") << "no identifier yet";
+  const char ident[] = "0123456789ABCDEF0123456789ABCDEF";  // 32 characters, the most
+  ASSERT_EQ(mapSetDataIdent(handle_, 0, 1, ident), 1);
+  EXPECT_EQ(expand(u"[#SheetGuid"), u"[0123456789ABCDEF0123456789ABCDEF");
+  MAPREGISTEREX reg{};
+  LISTREGISTER sheet{};
+  SHEETNAMES names{};
+  ASSERT_NE(mapGetSiteInfoPro(handle_, 0, &reg, &sheet, &names, 1), 0);
+  EXPECT_EQ(expand(u"#Nomenclature"), std::u16string(reinterpret_cast<const char16_t*>(names.Name1)));
+  EXPECT_FALSE(expand(u"#Nomenclature").empty());
+  mapFreeObject(info);
+}
+
 }  // namespace
 }  // namespace kst

@@ -3,6 +3,7 @@
 // and the per-map settings by number.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -121,6 +122,47 @@ TEST_F(Sites, ClosingRenumbersAndClosingAllEmptiesTheList) {
   EXPECT_EQ(doc_->activeMapNumber, 0);
   EXPECT_EQ(doc_->GetSiteCount(), 0);
   EXPECT_TRUE(doc_->mainMap.IsOpen());
+}
+
+// The change notices a host receives, read from the notice's bytes: site
+// identifier (0), sheet (8), kind (10), parts (11), key (12), number (16).
+struct Notice {
+  int64_t site;
+  int sheet, kind, parts;
+  int32_t key, number;
+};
+int32_t RecordNotice(void* parm, void* notice) {
+  const auto* p = static_cast<const unsigned char*>(notice);
+  Notice n{};
+  std::memcpy(&n.site, p, 8);
+  uint16_t sheet;
+  std::memcpy(&sheet, p + 8, 2);
+  n.sheet = sheet, n.kind = p[10], n.parts = p[11];
+  std::memcpy(&n.key, p + 12, 4);
+  std::memcpy(&n.number, p + 16, 4);
+  static_cast<std::vector<Notice>*>(parm)->push_back(n);
+  return 0;
+}
+
+TEST_F(Sites, ClosingEveryUserMapNotifiesTheHostFromTheLastToTheFirst) {
+  SITCHAIN* a = Open(UserMap("one.map"));
+  SITCHAIN* b = Open(UserMap("two.map"));
+  SITCHAIN* c = Open(UserMap("three.map"));
+  ASSERT_TRUE(a && b && c);
+  std::vector<Notice> notices;
+  doc_->SetChangeCall(RecordNotice, &notices);
+  EXPECT_EQ(doc_->CloseSite(0), 0);
+  ASSERT_EQ(notices.size(), 3u);
+  const SITCHAIN* order[3] = {c, b, a};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(notices[k].site, int64_t(reinterpret_cast<intptr_t>(order[k]))) << k;
+    EXPECT_EQ(notices[k].sheet, 0) << "every sheet";
+    EXPECT_EQ(notices[k].kind, 4);
+    EXPECT_EQ(notices[k].parts, 0xFF);
+    EXPECT_EQ(notices[k].key, -1);
+    EXPECT_EQ(notices[k].number, -1);
+  }
+  doc_->SetChangeCall(nullptr, nullptr);
 }
 
 TEST_F(Sites, AdjustingClosesAUserMapWhoseFilesAreGone) {

@@ -111,6 +111,21 @@ TEST_F(SiteCreate, AnsiAndWideFormsDiffer) {
   EXPECT_TRUE(fs::exists(dir_.file("x.SITX")));
   EXPECT_EQ(Files().count("x.SITX.hdr") + Files().count("x.hdr"), 0u);
 
+  // The 8-bit creator makes the passport and sheet files under such a name
+  // too, and the map opens again as one.
+  SITEPARMEX plain = Record("Plan", 0);
+  HMAP p = mapCreateSiteEx(dir_.file("p.SITX").c_str(), rsc_.c_str(), &plain);
+  ASSERT_NE(p, 0);
+  EXPECT_EQ(Storage(p)->IsSitXActive(), 0);
+  mapCloseData(p);
+  EXPECT_EQ(Files().count("p.SITX"), 1u);
+  EXPECT_EQ(Files().count("p.shd"), 1u) << "sheet files beside the passport";
+  p = mapOpenData(dir_.file("p.SITX").c_str(), 0);
+  ASSERT_NE(p, 0);
+  EXPECT_EQ(Storage(p)->IsSitXActive(), 0);
+  EXPECT_EQ(mapGetListCount(p), 1);
+  mapCloseData(p);
+
   SITEPARMEX wrong = Record("Plan", 0);
   wrong.Length = 80;
   SetAccessError(0);

@@ -116,10 +116,7 @@ const Seam kSeams[] = {
     {"raster MatrixFileAccess (matrix/)", [] { return Members(MatrixFiles()); }},
     {"vectormap MapLogAccess (document/)", [] { return Members(MapLogs()); }},
     {"vectormap MapDocumentAccess (document/)", [] { return Members(CurrentMapDocumentAccess()); }},
-    {"objects ObjectWriteAccess (document/)",
-     [] {
-       return MembersExcept(CurrentObjectWriteAccess(), &ObjectWriteAccess::lockMap, &ObjectWriteAccess::unlockMap);
-     }},
+    {"objects ObjectWriteAccess (document/)", [] { return Members(CurrentObjectWriteAccess()); }},
     {"objects ObjectZoneAccess (geometry/)", [] { return Members(ObjectZones()); }},
     {"objects ObjectUnionAccess (geometry/)", [] { return Members(ObjectUnions()); }},
     {"objects ObjectReliefAccess (document/)", [] { return Members(ObjectRelief()); }},

@@ -1,6 +1,7 @@
 #include "platform/kst_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -315,6 +316,50 @@ TEST(FileNames, CaseInsensitiveLookupOfExistingNames) {
   EXPECT_TRUE(SameNameNoCase(u"C:\\Data\\\u0401\u0436.rsc", u"c:/data/\u0451\u0416.RSC"));
   EXPECT_TRUE(SameNameNoCase("C:\\Data\\\xA8\xE6.rsc", "c:/data/\xB8\xC6.RSC"));  // ANSI names
   EXPECT_FALSE(SameNameNoCase("c:/data/a.rsc", "c:/data/b.rsc"));
+}
+
+// Case-blind lookups keep the folder's listing between calls: what this
+// layer creates, deletes and renames is seen at once, and so is what others
+// do once the folder's time has moved; a listed name gone meanwhile is not
+// reported.
+TEST(FileNames, CaseBlindLookupsFollowTheFolder) {
+  test::ScratchDir dir("listing");
+  const std::string folder = dir.path();
+  auto found = [&](const std::string& name) {
+    const std::string path = FindExistingPath(U(folder + "/" + name));
+    return path.empty() ? std::string() : path.substr(folder.size() + 1);
+  };
+  EXPECT_EQ(found("A.TXT"), "");
+  { FileHandle h(OpenFile(U(folder + "/a.txt"), kAccessWrite, 0, kCreateNew)); ASSERT_TRUE(h); }
+  EXPECT_EQ(found("A.TXT"), "a.txt") << "created through the layer";
+  // Made by someone else, a clock tick later.
+  test::WriteText(folder + "/B.TXT", "b");
+  struct stat st {};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  struct timespec later[2] = {st.st_atim, st.st_mtim};
+  later[1].tv_sec += 10;
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), later, 0), 0);
+  EXPECT_EQ(found("b.txt"), "B.TXT");
+  // Removed by someone else with the folder's time left as it was.
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  std::filesystem::remove(folder + "/a.txt");
+  const struct timespec same[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), same, 0), 0);
+  EXPECT_EQ(found("A.TXT"), "") << "a listed name that is gone";
+  // Renamed and deleted through the layer.
+  EXPECT_TRUE(MoveFile(U(folder + "/b.txt"), U(folder + "/C.txt"), 0));
+  EXPECT_EQ(found("c.TXT"), "C.txt");
+  EXPECT_EQ(found("b.txt"), "");
+  EXPECT_TRUE(DeleteFile(U(folder + "/c.txt")));
+  EXPECT_EQ(found("C.TXT"), "");
+  // A new file through another spelling than an existing one reaches it.
+  test::WriteText(folder + "/D.dat", "d");
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  later[0] = st.st_atim, later[1] = st.st_mtim;
+  later[1].tv_sec += 20;
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), later, 0), 0);
+  { FileHandle h(OpenFile(U(folder + "/d.DAT"), kAccessWrite, 0, kOpenAlways)); ASSERT_TRUE(h); }
+  EXPECT_FALSE(std::filesystem::exists(folder + "/d.DAT"));
 }
 
 TEST(FileNames, NativeFormsAndParts) {
