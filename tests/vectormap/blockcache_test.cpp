@@ -296,7 +296,7 @@ TEST_F(BlockCacheTest, HotSheet) {
 // locked lookups give them, heads over several blocks and metrics of both
 // byte orders; a sheet that is not hot has none.
 TEST_F(BlockCacheTest, HotSheetRecordsAreThoseOfTheLockedLookups) {
-  std::vector<SheetObjectLayout> objects(3000);
+  std::vector<SheetObjectLayout> objects(7000);
   for (size_t i = 0; i < objects.size(); ++i) {
     objects[i].points = {int(i), 2, 3, int(i), 5, 6};
     objects[i].bigEndian = i % 7 == 3;
