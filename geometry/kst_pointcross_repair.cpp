@@ -200,21 +200,26 @@ bool FirstLoop(const std::vector<DOUBLEPOINT>& p, double tol, size_t* i, size_t*
         if (loop(a, b)) return *i = a, *m = b, true;
     return false;
   }
-  // Long contours: the candidates of each segment come from a grid of the
-  // segments, in ascending order, so the first loop found is the same.
+  // Long contours: the pairs come from a grid of the segments, which lists
+  // every pair that can cross; the least pair (by a, then b) that loops is
+  // the one the scan above would find first.
   crossing::SegmentGrid grid;
   grid.Build(p, tol);
-  std::vector<int32_t> near;
-  for (size_t a = 0; a + 1 < n; ++a) {
-    const DOUBLEPOINT &p1 = p[a], &p2 = p[a + 1];
-    grid.Query(std::min(p1.X, p2.X) - tol, std::min(p1.Y, p2.Y) - tol, std::max(p1.X, p2.X) + tol,
-               std::max(p1.Y, p2.Y) + tol, near);
-    for (int32_t c : near) {
-      const size_t b = size_t(c) - 1;
-      if (b >= a + 2 && b + 1 < n && loop(a, b)) return *i = a, *m = b, true;
-    }
-  }
-  return false;
+  size_t bestA = n, bestB = n;
+  DOUBLEPOINT bestX{};
+  grid.ForPairs([&](int32_t s1, int32_t s2) {
+    const size_t a = size_t(s1) - 1, b = size_t(s2) - 1;
+    if (b < a + 2 || b + 1 >= n || a > bestA || (a == bestA && b >= bestB)) return;
+    // Segments whose frames are apart cannot cross.
+    const DOUBLEPOINT &p1 = p[a], &p2 = p[a + 1], &q1 = p[b], &q2 = p[b + 1];
+    if (std::max(p1.X, p2.X) < std::min(q1.X, q2.X) || std::max(q1.X, q2.X) < std::min(p1.X, p2.X) ||
+        std::max(p1.Y, p2.Y) < std::min(q1.Y, q2.Y) || std::max(q1.Y, q2.Y) < std::min(p1.Y, p2.Y))
+      return;
+    if (loop(a, b)) bestA = a, bestB = b, bestX = *x;
+  });
+  if (bestA == n) return false;
+  *i = bestA, *m = bestB, *x = bestX;
+  return true;
 }
 
 int ReplaceContour(TDataEdit* m, int j, const std::vector<DOUBLEPOINT>& pts) {

@@ -34,6 +34,7 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   items_.clear();
   long_.clear();
   nx_ = ny_ = 0;
+  segments_ = std::max(n, 0);
   if (n <= 0) return;
   double x1 = p[0].X, y1 = p[0].Y, x2 = x1, y2 = y1, total = 0;
   for (size_t i = 0; i < p.size(); ++i) {

@@ -31,12 +31,27 @@ class SegmentGrid {
  public:
   void Build(const std::vector<DOUBLEPOINT>& points, double tolerance);
   void Query(double x1, double y1, double x2, double y2, std::vector<int32_t>& out);
+  // Calls visit(s1, s2), s1 < s2, for every pair of segments listed in one
+  // cell, and for every segment paired with each one too long to list: all
+  // pairs whose widened frames meet, some of them more than once.
+  template <class Visit>
+  void ForPairs(Visit&& visit) const {
+    for (size_t c = 0; c + 1 < start_.size(); ++c)
+      for (int32_t i = start_[c]; i < start_[c + 1]; ++i)
+        for (int32_t j = i + 1; j < start_[c + 1]; ++j) {
+          const int32_t s1 = items_[size_t(i)], s2 = items_[size_t(j)];
+          s1 < s2 ? visit(s1, s2) : visit(s2, s1);
+        }
+    for (int32_t l : long_)
+      for (int32_t s = 1; s <= segments_; ++s)
+        if (s != l) s < l ? visit(s, l) : visit(l, s);
+  }
 
  private:
   // Cells about twice the mean segment length, at most four per segment;
   // each cell's segments lie in one run of items_ (start_ per cell).
   double x0_ = 0, y0_ = 0, cell_ = 1;
-  int32_t nx_ = 0, ny_ = 0;
+  int32_t nx_ = 0, ny_ = 0, segments_ = 0;
   std::vector<int32_t> start_, items_;
   // Segments spanning many cells, tested by every query.
   std::vector<int32_t> long_;
@@ -84,7 +99,7 @@ class RegionTester {
   // The first queries scan every segment for those of the point's row; the
   // row lists are built when more come, and give the same segments in the
   // same order.
-  static constexpr int kScanQueries = 16;
+  static constexpr int kScanQueries = 4;
   void Span(const Seg& s, int& r1, int& r2) const;
   void Index() const;
   bool InRow(const Seg& s, int r) const;

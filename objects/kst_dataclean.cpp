@@ -135,6 +135,23 @@ int TDataEdit::DeleteEqualPoint(double tol, int heights) {
     bool closed = IsClosedSubject(i);
     if (!FirstPointSubject(i)) return 0;
     if (number_ == 0) continue;
+    {
+      // Most contours hold no repeated point: one pass over the stored
+      // points tells, before the walk that deletes them.
+      const int count = CountAt(desc_);
+      const char* at = point_;
+      double px, py, ph;
+      ReadAt(at, &px, &py, &ph);
+      bool repeats = false;
+      for (int k = 1; k < count && !repeats; ++k) {
+        at += psize_;
+        double nx, ny, nh;
+        ReadAt(at, &nx, &ny, &nh);
+        repeats = std::fabs(nx - px) <= tol && std::fabs(ny - py) <= tol && (!withHeights || std::fabs(nh - ph) <= tol);
+        px = nx, py = ny, ph = nh;
+      }
+      if (!repeats) continue;
+    }
     double x, y, h;
     ReadAt(point_, &x, &y, &h);
     while (number_ < CountAt(desc_)) {

@@ -24,13 +24,15 @@ struct HandleList {
 // Raised (under the list's lock) by every handle freed.
 std::atomic<uint64_t> gFreed{0};
 
-// The handle this thread found listed last, and the list's count of freed
-// handles then: while no handle has been freed since, it is still listed,
-// so a host calling the interface over one handle finds it without the
-// lock.
+// The handles this thread found listed last, and the list's count of freed
+// handles then: while no handle has been freed since, they are still
+// listed, so a host calling the interface over a few handles in turn (two
+// objects compared pair by pair) finds them without the lock.
 struct LastFound {
-  TObjectInfo* info = nullptr;
+  static constexpr int kKept = 4;
+  TObjectInfo* info[kKept] = {};
   uint64_t freed = 0;
+  int next = 0;
 };
 thread_local LastFound tLastFound;
 
@@ -73,7 +75,15 @@ namespace {
   HandleList& list = Handles();
   std::lock_guard<std::mutex> hold(list.lock);
   if (!list.live.count(raw)) return nullptr;
-  tLastFound = {raw, gFreed.load(std::memory_order_relaxed)};
+  LastFound& last = tLastFound;
+  const uint64_t freed = gFreed.load(std::memory_order_relaxed);
+  if (last.freed != freed) {
+    // Handles found before a handle was freed may be gone.
+    last = LastFound();
+    last.freed = freed;
+  }
+  last.info[last.next] = raw;
+  last.next = (last.next + 1) % LastFound::kKept;
   return raw;
 }
 }  // namespace
@@ -82,7 +92,9 @@ TObjectInfo* ObjectOf(HOBJ h) {
   if (h == 0) return nullptr;
   TObjectInfo* raw = reinterpret_cast<TObjectInfo*>(h);
   const LastFound& last = tLastFound;
-  if (last.info == raw && last.freed == gFreed.load(std::memory_order_acquire)) return raw;
+  if (last.freed == gFreed.load(std::memory_order_acquire))
+    for (TObjectInfo* kept : last.info)
+      if (kept == raw) return raw;
   return FindListed(raw);
 }
 

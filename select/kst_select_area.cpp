@@ -18,6 +18,7 @@
 #include "objects/kst_objmap.h"
 #include "select/kst_mapselect.h"
 #include "select/kst_select_progress.h"
+#include "vectormap/kst_hotrecords.h"
 #include "vectormap/kst_map.h"
 
 namespace kst {
@@ -283,6 +284,17 @@ class AreaCheck {
         return 0;
     }
     return Test(head, object_, sheet);
+  }
+
+  // TestHead with the metric fetched (a StoredRecord) only for a head whose
+  // frame meets the area.
+  template <class Fetch>
+  int TestFetched(const FVSPR& head, int sheet, Fetch&& fetch) {
+    if (!ready_) return 1;
+    Place(sheet);
+    if (!MeetsFrame(head)) return mode_ == kAreaOutside ? 1 : 0;
+    const StoredRecord record = fetch();
+    return TestHead(head, reinterpret_cast<const LONGMETRIC*>(record.Address), record.Available, sheet);
   }
 
   int TestStored(const FVSPR& stored, int sheet) {
@@ -599,64 +611,53 @@ void StoreArea(TMapSelect& select, const DFRAME& frame, double distance, int mod
   *select.AreaFrame() = frame;
 }
 
-struct StoredHead {
-  FVSPR head;
-  const LONGMETRIC* metric = nullptr;
-  uint32_t available = 0;
-  bool present = false;
-};
-
-// One worker's share of a sheet.
-struct AreaWorker {
+// The shares of a walk over a hot sheet: runs of objects that the workers
+// take in turn, each run's results kept apart so that joining them in run
+// order gives one ascending list.
+struct AreaWalk {
   TMapSelect* select = nullptr;
   TMapSelect* second = nullptr;
-  int first = 1;
-  int step = 1;
   int sheet = 1;
   int inversion = 0;
   int count = 0;
-  std::atomic<int>* done = nullptr;
-  std::atomic<bool>* stop = nullptr;
-  // The sheet's heads and metric records, read once by the calling thread
-  // (a hot sheet's records stay where they are while it is walked).
-  const std::vector<struct StoredHead>* stored = nullptr;
-  std::vector<int> found;
+  int run = 1;
+  const HotSheetRecords* records = nullptr;
+  std::atomic<int> next{0};
+  std::atomic<int> done{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::vector<int>> found;  // per run
 };
 
-// Walks the share: the objects that pass the context (and `second`) and
-// the area test (its failure under inversion), in increasing order.
-int SampleByAreaThread(void* parameters) {
-  auto& w = *static_cast<AreaWorker*>(parameters);
+// Takes runs until none is left: the objects that pass the context (and
+// `second`) and the area test (its failure under inversion). The heads and
+// metrics come from the sheet's caches without the sheet lock.
+void WalkRuns(AreaWalk& w) {
   TMapSelect& select = *w.select;
-  TMap* map = select.GetMap();
   AreaCheck check(select);
-  int hint = 0;
-  for (int number = w.first; number <= w.count; number += w.step) {
-    if (w.stop && w.stop->load(std::memory_order_relaxed)) break;
-    if (w.done) w.done->fetch_add(1, std::memory_order_relaxed);
-    if (w.stored) {
-      const StoredHead& at = (*w.stored)[size_t(number)];
-      if (!at.present || (at.head.State & kStateCancel)) continue;
-      if (!select.CheckObjectHead(at.head, number, w.sheet)) continue;
-      if (w.second && !w.second->CheckObjectHead(at.head, number, w.sheet)) continue;
-      if ((check.TestHead(at.head, at.metric, at.available, w.sheet) != 0) == (w.inversion == 0))
-        w.found.push_back(number);
-      continue;
+  const int runs = int(w.found.size());
+  for (int r = w.next.fetch_add(1, std::memory_order_relaxed); r < runs;
+       r = w.next.fetch_add(1, std::memory_order_relaxed)) {
+    if (w.stop.load(std::memory_order_relaxed)) break;
+    const int first = r * w.run + 1, last = std::min(w.count, first + w.run - 1);
+    std::vector<int>& out = w.found[size_t(r)];
+    for (int number = first; number <= last; ++number) {
+      const FVSPR* at = w.records->Head(number);
+      if (!at) continue;
+      const FVSPR head = *at;
+      if (head.State & kStateCancel) continue;
+      if (!select.CheckObjectHead(head, number, w.sheet)) continue;
+      if (w.second && !w.second->CheckObjectHead(head, number, w.sheet)) continue;
+      if ((check.TestFetched(head, w.sheet, [&] { return w.records->Metric(at); }) != 0) == (w.inversion == 0))
+        out.push_back(number);
     }
-    const FVSPR* at = objmap::Head(map, w.sheet, number, &hint);
-    if (!at) continue;
-    const FVSPR head = *at;
-    if (head.State & kStateCancel) continue;
-    if (!select.CheckObjectHead(head, number, w.sheet)) continue;
-    if (w.second && !w.second->CheckObjectHead(head, number, w.sheet)) continue;
-    if ((check.TestStored(head, w.sheet) != 0) == (w.inversion == 0)) w.found.push_back(number);
+    w.done.fetch_add(last - first + 1, std::memory_order_relaxed);
   }
-  return 0;
 }
 
-// The shares of the sheet with their results, walked on worker threads
-// where the sheet allows it; the calling thread reports the percentage in
-// rounds and walks the shares no worker could take.
+// The objects of the sheet that pass, in ascending order: walked on worker
+// threads where the sheet is hot and large enough, the calling thread then
+// reporting the percentage in rounds (and walking alone when no worker
+// could be started); otherwise on the calling thread, object by object.
 bool WalkSheet(TMapSelect& select, TMapSelect* second, int sheet, int sheets, int inversion, SelectProgress* progress,
                std::vector<int>& found) {
   TMap* map = select.GetMap();
@@ -664,17 +665,12 @@ bool WalkSheet(TMapSelect& select, TMapSelect* second, int sheet, int sheets, in
   found.clear();
   if (count < 1) return true;
   int workers = 1;
+  HotSheetRecords records;
   // The first read opens the sheet's files, which may then be held whole.
-  if (count > kSmallSheet && objmap::Head(map, sheet, 1) && map->IsDataHotReady(sheet)) workers = std::min(kMaxWorkers, GetProcessorNumber());
-  std::atomic<int> done{0};
-  std::atomic<bool> stop{false};
-  std::vector<AreaWorker> shares(size_t(std::max(workers, 1)));
-  for (int k = 0; k < int(shares.size()); ++k)
-    shares[size_t(k)] = AreaWorker{&select, second, k + 1, int(shares.size()), sheet, inversion, count, &done, &stop, {}};
+  if (count > kSmallSheet && objmap::Head(map, sheet, 1) && GetHotSheetRecords(map->GetStorage(), sheet, &records))
+    workers = std::min(kMaxWorkers, GetProcessorNumber());
   gLastWorkers.store(0);
   if (workers <= 1) {
-    // The calling thread reports each object as it goes.
-    AreaWorker& w = shares[0];
     AreaCheck check(select);
     int hint = 0;
     for (int number = 1; number <= count; ++number) {
@@ -685,43 +681,36 @@ bool WalkSheet(TMapSelect& select, TMapSelect* second, int sheet, int sheets, in
       if (head.State & kStateCancel) continue;
       if (!select.CheckObjectHead(head, number, sheet)) continue;
       if (second && !second->CheckObjectHead(head, number, sheet)) continue;
-      if ((check.TestStored(head, sheet) != 0) == (inversion == 0)) w.found.push_back(number);
+      if ((check.TestStored(head, sheet) != 0) == (inversion == 0)) found.push_back(number);
     }
-    found = std::move(w.found);
     return true;
   }
-  // Every lookup of the sheet takes its lock: the calling thread reads the
-  // heads and metric records once, the workers test them without it.
-  std::vector<StoredHead> stored(size_t(count) + 1);
-  {
-    int hint = 0;
-    for (int number = 1; number <= count; ++number) {
-      StoredObjectRecords records;
-      const FVSPR* head = objmap::StoredObject(map, sheet, number, &hint, &records);
-      if (!head) continue;
-      StoredHead& at = stored[size_t(number)];
-      at.head = *head;
-      at.metric = reinterpret_cast<const LONGMETRIC*>(records.Metric.Address);
-      at.available = records.Metric.Available;
-      at.present = true;
-    }
-  }
-  for (auto& w : shares) w.stored = &stored;
+  AreaWalk walk;
+  walk.select = &select;
+  walk.second = second;
+  walk.sheet = sheet;
+  walk.inversion = inversion;
+  walk.count = count;
+  walk.records = &records;
+  // Runs small enough that the workers finish together, large enough that
+  // taking one costs nothing beside walking it.
+  walk.run = std::clamp(count / (workers * 32), 64, 16384);
+  walk.found.resize(size_t((count + walk.run - 1) / walk.run));
   std::mutex lock;
   std::condition_variable ended;
   int running = 0;
   std::vector<std::thread> threads;
   int started = 0;
   const int limit = gWorkerLimit.load();
-  for (auto& w : shares) {
+  for (int k = 0; k < workers; ++k) {
     if (limit >= 0 && started >= limit) break;
     {
       std::lock_guard<std::mutex> hold(lock);
       ++running;
     }
     try {
-      threads.emplace_back([&w, &lock, &ended, &running] {
-        SampleByAreaThread(&w);
+      threads.emplace_back([&walk, &lock, &ended, &running] {
+        WalkRuns(walk);
         std::lock_guard<std::mutex> hold(lock);
         --running;
         ended.notify_all();
@@ -734,27 +723,26 @@ bool WalkSheet(TMapSelect& select, TMapSelect* second, int sheet, int sheets, in
     }
   }
   gLastWorkers.store(started);
-  // Shares without a worker are walked here, so no object is left out.
-  for (size_t k = size_t(started); k < shares.size(); ++k) SampleByAreaThread(&shares[k]);
+  // Without a worker the calling thread walks every run itself.
+  if (started == 0) WalkRuns(walk);
   {
     std::unique_lock<std::mutex> hold(lock);
     while (running > 0) {
       ended.wait_for(hold, kWaitRound, [&] { return running <= 0; });
-      const int walked = done.load();
+      const int walked = walk.done.load();
       hold.unlock();
-      if (progress && !stop.load() && !progress->Report(sheet, sheets, std::min(walked, count), count)) stop = true;
+      if (progress && !walk.stop.load() && !progress->Report(sheet, sheets, std::min(walked, count), count))
+        walk.stop = true;
       hold.lock();
     }
   }
   for (auto& t : threads) t.join();
-  if (stop.load()) return false;
+  if (walk.stop.load()) return false;
   if (progress && !progress->Report(sheet, sheets, count, count)) return false;
-  // Every share is ascending: merge them into one ascending list.
   size_t total = 0;
-  for (const auto& w : shares) total += w.found.size();
+  for (const auto& f : walk.found) total += f.size();
   found.reserve(total);
-  for (const auto& w : shares) found.insert(found.end(), w.found.begin(), w.found.end());
-  std::sort(found.begin(), found.end());
+  for (const auto& f : walk.found) found.insert(found.end(), f.begin(), f.end());
   return true;
 }
 
@@ -762,6 +750,10 @@ bool WalkAndSample(TMapSelect& select, TMapSelect* second, int sheet, int sheets
                    SelectProgress* progress) {
   std::vector<int> found;
   if (!WalkSheet(select, second, sheet, sheets, inversion, progress, found)) return false;
+  // Room for all of them at once: the sample grows by a fixed step, which
+  // copies the buffer again and again for a large result.
+  const int64_t need = int64_t(select.GetSampleMemoryLength()) + 4 * int64_t(found.size()) + 64;
+  if (need > select.GetSampleMemorySize() && need < (int64_t(1) << 30)) select.Allocate(int(need));
   for (int number : found) select.AppendSample(number, sheet);
   return true;
 }

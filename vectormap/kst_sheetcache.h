@@ -80,6 +80,9 @@ class TCacheMemory {
   uint64_t GetMemorySize() const { return allocated_; }
   uint32_t BlockSize() const { return block_; }
   int BlockCount() const { return count_; }
+  // The buffer itself (block i at i x BlockSize()), for readers of a hot
+  // sheet; null without one.
+  const char* Buffer() const { return buffer_; }
 
  protected:
   // The sizing steps the caches share: nothing is done (-1) while the

@@ -16,6 +16,7 @@
 #include "foundation/kst_messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
+#include "vectormap/kst_hotrecords.h"
 #include "vectormap/kst_mapstorage.h"
 #include "vectormap/kst_server_seam.h"
 
@@ -289,6 +290,45 @@ TEST_F(BlockCacheTest, HotSheet) {
   s->data.Allocate(0, &st_, 0x100000);
   EXPECT_EQ(st_.IsDataHotReady(1), 0);
   EXPECT_EQ(s->hot, -1);
+}
+
+// The view of a hot sheet gives every head and metric record where the
+// locked lookups give them, heads over several blocks and metrics of both
+// byte orders; a sheet that is not hot has none.
+TEST_F(BlockCacheTest, HotSheetRecordsAreThoseOfTheLockedLookups) {
+  std::vector<SheetObjectLayout> objects(7000);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    objects[i].points = {int(i), 2, 3, int(i), 5, 6};
+    objects[i].bigEndian = i % 7 == 3;
+  }
+  Open(objects);
+  HotSheetRecords view;
+  EXPECT_EQ(GetHotSheetRecords(&st_, 1, &view), 0) << "the sheet is not open";
+  ASSERT_EQ(st_.OpenList(1), 1);
+  ASSERT_EQ(GetHotSheetRecords(&st_, 1, &view), 1);
+  ASSERT_GT(view.headLength / 48, int64_t{view.perBlock}) << "the heads fill several blocks";
+  const int count = int(objects.size());
+  for (int n = 1; n <= count; ++n) {
+    char* metric = nullptr;
+    char* semantics = nullptr;
+    const char* head = st_.GetObject(1, n, nullptr, &metric, &semantics);
+    ASSERT_NE(head, nullptr) << n;
+    const FVSPR* seen = view.Head(n);
+    ASSERT_EQ(reinterpret_cast<const char*>(seen), head) << n;
+    ASSERT_NE(metric, nullptr) << n;
+    EXPECT_EQ(view.Metric(seen).Address, metric) << n;
+  }
+  EXPECT_EQ(view.Head(0), nullptr);
+  EXPECT_EQ(view.Head(count + 1), nullptr);
+  EXPECT_EQ(view.Metric(nullptr).Address, nullptr);
+  // A metric cache smaller than its file never becomes hot.
+  LISTSTACK* s = st_.GetListStack(1);
+  st_.ClearCache(1);
+  s->data.Free();
+  s->data.Init(&st_);
+  s->data.Allocate(0, &st_, 0x100000);
+  EXPECT_EQ(GetHotSheetRecords(&st_, 1, &view), 0);
+  EXPECT_EQ(view.Head(1), nullptr);
 }
 
 // A reader of a hot sheet holds pointers without the sheet lock: a writer
