@@ -163,9 +163,15 @@ int32_t RunStart(const std::vector<int32_t>& columns) {
   return first;
 }
 
-// n palette colours of n consecutive 8-bit elements, eight a step from one
-// 64-bit load (the compiler's vector form of this table walk is slower).
-void PaletteRun(const uint8_t* e, const uint32_t* colours, uint32_t* out, size_t n) {
+bool Ready(const RMFSHOWSTATE& s, const char* block) {
+  return block && s.Raster && s.Target && s.View && s.View->Colors && s.W > 0 && s.H > 0 && s.xs - s.xe >= 1;
+}
+
+}  // namespace
+
+// Eight samples from one 64-bit load (the compiler's vector form of this
+// table walk is slower).
+void RstPaletteRun(const uint8_t* e, const uint32_t* colours, uint32_t* out, size_t n) {
   size_t k = 0;
   for (; k + 8 <= n; k += 8) {
     uint64_t w;
@@ -182,12 +188,6 @@ void PaletteRun(const uint8_t* e, const uint32_t* colours, uint32_t* out, size_t
   }
   for (; k < n; ++k) out[k] = colours[e[k]];
 }
-
-bool Ready(const RMFSHOWSTATE& s, const char* block) {
-  return block && s.Raster && s.Target && s.View && s.View->Colors && s.W > 0 && s.H > 0 && s.xs - s.xe >= 1;
-}
-
-}  // namespace
 
 void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
   if (!Ready(s, block) || s.View->Bits != 8) return;
@@ -217,7 +217,7 @@ void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
     if (run >= 0) {
       // Every colour shown, one element a pixel: a straight palette walk.
       auto* out = reinterpret_cast<uint32_t*>(p);
-      PaletteRun(row + run, direct, out, n);
+      RstPaletteRun(row + run, direct, out, n);
       continue;
     }
     if (plain && allShown) {
