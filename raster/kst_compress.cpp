@@ -213,15 +213,43 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
     previousLength = count;
     return true;
   };
+  // Once the table is full every slot is used and nothing more is added:
+  // a code is one copy.
+  auto copy = [&](int code) -> bool {
+    const int count = stringLength[code];
+    if (count > outSize - at) return false;
+    uint8_t* const start = o + at;
+    const uint8_t* from = stringAt[code];
+    if (outSize - at >= count + 16) [[likely]] {
+      uint64_t w0, w1;
+      std::memcpy(&w0, from, 8);
+      std::memcpy(&w1, from + 8, 8);
+      std::memcpy(start, &w0, 8);
+      std::memcpy(start + 8, &w1, 8);
+      for (int k = 16; k < count; k += 8) {
+        std::memcpy(&w0, from + k, 8);
+        std::memcpy(start + k, &w0, 8);
+      }
+    } else {
+      std::memcpy(start, from, size_t(count));
+    }
+    at += count;
+    return true;
+  };
+  auto next = [&](int code) { return additions < kMaxAdditions ? step(code) : copy(code); };
   // Codes come in pairs of three bytes; the first pair's first code is read.
   if (length >= 3 && !step(((in[1] & 0xF) << 8) | in[2])) return 0;
   int pos = 3;
-  for (; pos + 3 <= length; pos += 3) {
+  for (; pos + 3 <= length && additions < kMaxAdditions; pos += 3) {
     if (!step((in[pos] << 4) | (in[pos + 1] >> 4))) return 0;
-    if (!step(((in[pos + 1] & 0xF) << 8) | in[pos + 2])) return 0;
+    if (!next(((in[pos + 1] & 0xF) << 8) | in[pos + 2])) return 0;
+  }
+  for (; pos + 3 <= length; pos += 3) {
+    if (!copy((in[pos] << 4) | (in[pos + 1] >> 4))) return 0;
+    if (!copy(((in[pos + 1] & 0xF) << 8) | in[pos + 2])) return 0;
   }
   // Two bytes left hold one code; a single byte ends the stream.
-  if (length - pos == 2 && !step((in[pos] << 4) | (in[pos + 1] >> 4))) return 0;
+  if (length - pos == 2 && !next((in[pos] << 4) | (in[pos + 1] >> 4))) return 0;
   return at;
 }
 
