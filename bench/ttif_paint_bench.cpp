@@ -3,7 +3,8 @@
 // screen pixel) and at the overview level (four), beside GDAL reading the
 // same window into a 1920 x 1080 buffer by nearest neighbour (GDALRasterIO
 // with a 1 MiB block cache; its factor-4 overview made by gdaladdo -r
-// nearest on a copy), in one run.
+// nearest on a copy) and colouring it into a 32-bit picture by table, as
+// the painter does, in one run.
 // Also the view through another coordinate system, by cells of radius 3 and
 // pixel by pixel.
 #include <benchmark/benchmark.h>
@@ -104,6 +105,11 @@ void GdalView(benchmark::State& state, int factor) {
   // again, as the painter reads them.
   GDALSetCacheMax64(1 << 20);
   std::vector<uint8_t> buffer(size_t(kViewW) * kViewH);
+  // Like the painter, the samples are coloured into a picture: blue,
+  // green, red and alpha of each grey value, by table.
+  std::vector<uint32_t> picture(buffer.size());
+  uint32_t grey[256];
+  for (uint32_t v = 0; v < 256; ++v) grey[v] = v | v << 8 | v << 16 | 0xFF000000u;
   GDALRasterIOExtraArg extra;
   INIT_RASTERIO_EXTRA_ARG(extra);
   extra.eResampleAlg = GRIORA_NearestNeighbour;
@@ -114,7 +120,8 @@ void GdalView(benchmark::State& state, int factor) {
     if (GDALRasterIOEx(band, GF_Read, x, y, kViewW * factor, kViewH * factor, buffer.data(), kViewW, kViewH,
                        GDT_Byte, 0, 0, &extra) != CE_None)
       state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(buffer.data());
+    for (size_t k = 0; k < buffer.size(); ++k) picture[k] = grey[buffer[k]];
+    benchmark::DoNotOptimize(picture.data());
     ++i;
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * kViewW * kViewH);

@@ -11,27 +11,27 @@ namespace kst {
 
 // ---- LZW-type table ------------------------------------------------------------
 
-int TCompress::Hash(int predecessor, uint8_t byte) {
+namespace {
+
+// The string of each initial entry: its byte, with room behind it for an
+// sixteen-byte load.
+struct RootBytes {
+  uint8_t b[256 + 16];
+  constexpr RootBytes() : b{} {
+    for (int i = 0; i < 256 + 16; ++i) b[i] = uint8_t(i);
+  }
+};
+constexpr RootBytes kRootBytes;
+
+inline int HashOf(int predecessor, uint8_t byte) {
   const int32_t x = (int32_t(predecessor) + int32_t(int8_t(byte))) | 0x800;
   const uint32_t square = uint32_t(x) * uint32_t(x);
   return int((square >> 6) & 0xFFF);
 }
 
-int TCompress::InitTab() {
-  if (!work_) {
-    work_.reset(new (std::nothrow) char[kWorkSize]);
-    if (!work_) return 0;
-    used_ = reinterpret_cast<uint8_t*>(work_.get());
-    follower_ = reinterpret_cast<int8_t*>(work_.get() + 4096);
-    next_ = reinterpret_cast<int32_t*>(work_.get() + 8192);
-    pred_ = reinterpret_cast<int32_t*>(work_.get() + 24576);
-  }
-  std::memset(work_.get(), 0, kWorkSize);
-  std::memset(freeBits_, 0xFF, sizeof freeBits_);
-  for (int i = 0; i < kSlots; ++i) tailHint_[i] = i;
-  for (int b = 0; b < 256; ++b) FillTab(kNone, uint8_t(b));
-  return 1;
-}
+}  // namespace
+
+int TCompress::Hash(int predecessor, uint8_t byte) { return HashOf(predecessor, byte); }
 
 int TCompress::FirstFree(int from) const {
   int word = from >> 6;
@@ -44,8 +44,8 @@ int TCompress::FirstFree(int from) const {
   return -1;
 }
 
-int TCompress::FillTab(int predecessor, uint8_t byte) {
-  const int start = Hash(predecessor, byte);
+inline int TCompress::AddSlot(int predecessor, uint8_t byte) {
+  const int start = HashOf(predecessor, byte);
   int slot = start;
   if (used_[slot]) {
     // Chains only grow at their end, so the hint is still on this chain.
@@ -64,8 +64,30 @@ int TCompress::FillTab(int predecessor, uint8_t byte) {
   return slot;
 }
 
+int TCompress::FillTab(int predecessor, uint8_t byte) { return AddSlot(predecessor, byte); }
+
+int TCompress::InitTab() {
+  if (!work_) {
+    work_.reset(new (std::nothrow) char[kWorkSize]);
+    if (!work_) return 0;
+    used_ = reinterpret_cast<uint8_t*>(work_.get());
+    follower_ = reinterpret_cast<int8_t*>(work_.get() + 4096);
+    next_ = reinterpret_cast<int32_t*>(work_.get() + 8192);
+    pred_ = reinterpret_cast<int32_t*>(work_.get() + 24576);
+  }
+  std::memset(work_.get(), 0, kWorkSize);
+  std::memset(freeBits_, 0xFF, sizeof freeBits_);
+  for (int i = 0; i < kSlots; ++i) tailHint_[i] = i;
+  for (int b = 0; b < 256; ++b) {
+    const int slot = AddSlot(kNone, uint8_t(b));
+    stringAt_[slot] = kRootBytes.b + b;
+    stringLength_[slot] = 1;
+  }
+  return 1;
+}
+
 int TCompress::FindIndex(int predecessor, uint8_t byte) const {
-  int slot = Hash(predecessor, byte);
+  int slot = HashOf(predecessor, byte);
   // An unused start slot holds zeros, which would match (0, 0x00) once slot
   // 0 is a code: it is no entry.
   if (!used_[slot]) return kNone;
@@ -108,7 +130,7 @@ int TCompress::Compress(const char* data, int length, char* out, int outSize) {
     }
     if (!emit(code)) return 0;
     if (additions < kMaxAdditions) {
-      FillTab(code, in[i]);
+      AddSlot(code, in[i]);
       ++additions;
     }
     code = FindIndex(kNone, in[i]);
@@ -131,71 +153,103 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
   // by its byte: it stands in the output already, where the predecessor's
   // string was written followed by the next string's first byte. Each
   // added slot keeps that place, so a string is one copy from the output
-  // (the same bytes as walking the predecessor links).
-  int at = 0;
-  int pos = 2;
-  int nibble = in[1] & 0xF;
-  bool pending = true;
+  // (the same bytes as walking the predecessor links); an initial slot's
+  // string is its byte in a constant table.
+  // Locals, so that the stores into the output do not reload them.
+  const uint8_t* const used = used_;
+  const uint8_t** const stringAt = stringAt_;
+  int32_t* const stringLength = stringLength_;
   int previous = (in[0] << 4) | (in[1] >> 4);
-  if (!used_[previous]) return 0;
-  o[at++] = uint8_t(follower_[previous]);
-  int previousStart = 0, previousLength = 1;
+  if (!used[previous]) return 0;
+  o[0] = *stringAt[previous];
+  int at = 1;
+  const uint8_t* previousAt = o;
+  int previousLength = 1;
   int additions = 0;
-  while (pos < length) {
-    int code;
-    if (pending) {
-      code = (nibble << 8) | in[pos++];
-      pending = false;
-    } else {
-      if (pos + 1 >= length) break;  // a single byte with nothing pending ends the stream
-      code = (in[pos] << 4) | (in[pos + 1] >> 4);
-      nibble = in[pos + 1] & 0xF;
-      pending = true;
-      pos += 2;
-    }
-    const int start = at;
+  // One code: false ends the stream as refused.
+  auto step = [&](int code) -> bool {
+    uint8_t* const start = o + at;
     int count;
-    if (!used_[code]) {
+    if (!used[code]) [[unlikely]] {
       // The code being defined by this step: the previous string and its
       // own first byte.
       count = previousLength + 1;
-      if (count > kMaxString + 1 || count > outSize - at) return 0;
-      std::memcpy(o + at, o + previousStart, size_t(previousLength));
-      o[at + previousLength] = o[previousStart];
-    } else if (pred_[code] == kNone) {
-      count = 1;
-      if (at >= outSize) return 0;
-      o[at] = uint8_t(follower_[code]);
+      if (count > kMaxString + 1 || count > outSize - at) return false;
+      std::memcpy(start, previousAt, size_t(previousLength));
+      start[previousLength] = previousAt[0];
     } else {
-      count = stringLength_[code];
-      if (count > outSize - at) return 0;
-      const uint8_t* from = o + stringStart_[code];
-      if (outSize - at >= count + 8) {
-        // Eight bytes at a time; the string lies wholly before `at`, so its
-        // bytes are never overwritten by the copy, and the few bytes past
-        // it stay inside the output and are written over next.
-        for (int k = 0; k < count; k += 8) {
-          uint64_t word;
-          std::memcpy(&word, from + k, 8);
-          std::memcpy(o + at + k, &word, 8);
+      count = stringLength[code];
+      if (count > outSize - at) return false;
+      const uint8_t* from = stringAt[code];
+      if (outSize - at >= count + 16) [[likely]] {
+        // Sixteen bytes, then eight at a time; the string lies wholly
+        // before `start` (or in the constant table), so its bytes are never
+        // overwritten by the copy, and the few bytes past it stay inside
+        // the output and are written over next.
+        uint64_t w0, w1;
+        std::memcpy(&w0, from, 8);
+        std::memcpy(&w1, from + 8, 8);
+        std::memcpy(start, &w0, 8);
+        std::memcpy(start + 8, &w1, 8);
+        for (int k = 16; k < count; k += 8) {
+          std::memcpy(&w0, from + k, 8);
+          std::memcpy(start + k, &w0, 8);
         }
       } else {
-        std::memcpy(o + at, from, size_t(count));
+        std::memcpy(start, from, size_t(count));
       }
     }
     at += count;
     if (additions < kMaxAdditions) {
-      if (previousLength + 1 > kMaxString + 1) return 0;
-      const int slot = FillTab(previous, o[start]);
-      stringStart_[slot] = previousStart;
-      stringLength_[slot] = previousLength + 1;
+      if (previousLength + 1 > kMaxString + 1) return false;
+      const int slot = AddSlot(previous, *start);
+      stringAt[slot] = previousAt;
+      stringLength[slot] = previousLength + 1;
       ++additions;
     }
+    if (!used[code]) return false;  // an unused code that the step did not define
     previous = code;
-    if (!used_[previous]) return 0;  // an unused code that the step did not define
-    previousStart = start;
+    previousAt = start;
     previousLength = count;
+    return true;
+  };
+  // Once the table is full every slot is used and nothing more is added:
+  // a code is one copy.
+  auto copy = [&](int code) -> bool {
+    const int count = stringLength[code];
+    if (count > outSize - at) return false;
+    uint8_t* const start = o + at;
+    const uint8_t* from = stringAt[code];
+    if (outSize - at >= count + 16) [[likely]] {
+      uint64_t w0, w1;
+      std::memcpy(&w0, from, 8);
+      std::memcpy(&w1, from + 8, 8);
+      std::memcpy(start, &w0, 8);
+      std::memcpy(start + 8, &w1, 8);
+      for (int k = 16; k < count; k += 8) {
+        std::memcpy(&w0, from + k, 8);
+        std::memcpy(start + k, &w0, 8);
+      }
+    } else {
+      std::memcpy(start, from, size_t(count));
+    }
+    at += count;
+    return true;
+  };
+  auto next = [&](int code) { return additions < kMaxAdditions ? step(code) : copy(code); };
+  // Codes come in pairs of three bytes; the first pair's first code is read.
+  if (length >= 3 && !step(((in[1] & 0xF) << 8) | in[2])) return 0;
+  int pos = 3;
+  for (; pos + 3 <= length && additions < kMaxAdditions; pos += 3) {
+    if (!step((in[pos] << 4) | (in[pos + 1] >> 4))) return 0;
+    if (!next(((in[pos + 1] & 0xF) << 8) | in[pos + 2])) return 0;
   }
+  for (; pos + 3 <= length; pos += 3) {
+    if (!copy((in[pos] << 4) | (in[pos + 1] >> 4))) return 0;
+    if (!copy(((in[pos + 1] & 0xF) << 8) | in[pos + 2])) return 0;
+  }
+  // Two bytes left hold one code; a single byte ends the stream.
+  if (length - pos == 2 && !next((in[pos] << 4) | (in[pos + 1] >> 4))) return 0;
   return at;
 }
 

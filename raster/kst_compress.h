@@ -81,6 +81,8 @@ class KST_EXPORT TCompress : public TBlockCoder {
  private:
   // The first unused slot at or after `from`, cyclically.
   int FirstFree(int from) const;
+  // FillTab, inlined into the coders.
+  int AddSlot(int predecessor, uint8_t byte);
 
   std::unique_ptr<char[]> work_;
   // Beside the work area, to find the same slots faster: a bit per unused
@@ -88,7 +90,7 @@ class KST_EXPORT TCompress : public TBlockCoder {
   uint64_t freeBits_[64] = {};
   int32_t tailHint_[kSlots] = {};
   // The decoder's place and length of each added slot's string in its output.
-  int32_t stringStart_[kSlots] = {};
+  const uint8_t* stringAt_[kSlots] = {};
   int32_t stringLength_[kSlots] = {};
   uint8_t* used_ = nullptr;
   int8_t* follower_ = nullptr;

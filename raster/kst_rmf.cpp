@@ -719,6 +719,9 @@ void TRmf::CloseHandles() {
 void TRmf::Close(int freeBuffers) {
   if (Writable()) Save(0);
   ClearBuffer();
+  // The next file this object opens starts with no decoded blocks.
+  if (decodedKept_.exchange(false)) decoded_blocks::Forget(decodedOwner_);
+  decodedOwner_ = decoded_blocks::NewOwner();
   cache_.reset();
   tif_.reset();
   if (freeBuffers) FreeBuffer();

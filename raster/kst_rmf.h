@@ -27,6 +27,7 @@
 #include "platform/kst_sync.h"
 #include "raster/kst_compress.h"
 #include "raster/kst_rmf_cache.h"
+#include "raster/kst_rmf_decoded.h"
 #include "raster/kst_rmf_format.h"
 #include "render/kst_block_source.h"
 #include "vectormap/kst_mapstorage.h"
@@ -534,6 +535,12 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // undecodable block or stored size beyond the packed room).
   char* ReadBlock(int row, int column, char* buffer, int bufferSize, char* packed = nullptr, int packedSize = 0,
                   TCompress* compressor = nullptr);
+  // ReadBlock for painting: a local file's block from the cache of decoded
+  // blocks when it is there, else read and kept there; `hold` keeps the
+  // cached bytes while they are used. The bytes, not to be changed, or null
+  // as ReadBlock gives it.
+  const char* ReadBlockKept(int row, int column, char* buffer, int bufferSize, char* packed, int packedSize,
+                            TCompress* compressor, decoded_blocks::Block& hold);
   // The block, or a new one filled with PseudoCode (writable local files
   // only, else 60004) and marked changed.
   char* GetBlockAddressAndCreate(int row, int column);
@@ -812,6 +819,10 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   int32_t counter_ = 0;
   char* decode_ = nullptr;
   TCompress compress_;
+  // This object's blocks in the cache of decoded blocks: its number there
+  // (renewed by Close) and whether it kept any.
+  uint64_t decodedOwner_ = decoded_blocks::NewOwner();
+  std::atomic<bool> decodedKept_{false};
   // The local block cache of a file on the map server (none for local
   // files and for a server on this computer).
   std::unique_ptr<TRmfCache> cache_;

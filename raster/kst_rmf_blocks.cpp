@@ -321,6 +321,25 @@ char* TRmf::ReadBlock(int row, int column, char* buffer, int bufferSize, char* p
   return s.buffer;
 }
 
+const char* TRmf::ReadBlockKept(int row, int column, char* buffer, int bufferSize, char* packed, int packedSize,
+                                TCompress* compressor, decoded_blocks::Block& hold) {
+  hold.reset();
+  // Server, TIFF-backed and tile-store blocks have caches of their own.
+  if (!InGrid(row, column) || alias_ != 0 || sqlite_ != 0 || GetTif())
+    return ReadBlock(row, column, buffer, bufferSize, packed, packedSize, compressor);
+  const int index = BlockIndex(row, column);
+  const decoded_blocks::Key key{decodedOwner_, index, uint64_t(BlockOffset(index)) << 32 | BlockLength(index)};
+  hold = decoded_blocks::Find(key);
+  if (hold) return hold.get();
+  const uint64_t epoch = decoded_blocks::Epoch();
+  char* block = ReadBlock(row, column, buffer, bufferSize, packed, packedSize, compressor);
+  if (block) {
+    hold = decoded_blocks::Keep(key, block, RawBlockSize(row, column), epoch);
+    if (hold) decodedKept_.store(true, std::memory_order_relaxed);
+  }
+  return block;
+}
+
 char* TRmf::GetBlockAddress(int row, int column) {
   if (!InGrid(row, column)) {
     Fail(kRmfErrorArguments);

@@ -148,6 +148,7 @@ int TRmf::ReadFile(uint32_t offset, void* buffer, int length, int section) {
 int TRmf::WriteFile(uint32_t offset, const void* data, int length) {
   if (alias_ != 0 || !(access_ & 0x40000000u) || !file_) return 0;
   if (!data || length <= 0) return Fail(kRmfErrorWrite);
+  decoded_blocks::Invalidate();  // decoded blocks kept for painting may change
   CriticalLock lock(Root()->fileLock_);
   uint64_t p = 0;
   HANDLE f = OffsetFile(offset, &p);
@@ -327,6 +328,7 @@ int TRmf::ReadFileAdd(uint64_t position, void* buffer, int length) {
 
 int TRmf::WriteFileAdd(uint64_t position, const void* data, int length) {
   if (!fileAdd_ || !data || length <= 0 || !Writable()) return Fail(kRmfErrorWrite);
+  decoded_blocks::Invalidate();
   CriticalLock lock(Root()->fileLock_);
   size_t done = 0;
   if (!kst::WriteFileAt(fileAdd_, position, data, size_t(length), &done) || done != size_t(length))

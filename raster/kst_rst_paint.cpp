@@ -153,11 +153,41 @@ void WindowColumns(const RMFSHOWSTATE& s, const Window& win, std::vector<int32_t
   for (size_t k = 0; k < columns.size(); ++k) columns[k] = ColumnOf(s, win.yLeft + int64_t(k));
 }
 
+// The first element column when the window's columns are consecutive
+// elements (one element a pixel), else -1.
+int32_t RunStart(const std::vector<int32_t>& columns) {
+  if (columns.empty()) return -1;
+  const int32_t first = columns[0];
+  for (size_t k = 1; k < columns.size(); ++k)
+    if (columns[k] != first + int32_t(k)) return -1;
+  return first;
+}
+
 bool Ready(const RMFSHOWSTATE& s, const char* block) {
   return block && s.Raster && s.Target && s.View && s.View->Colors && s.W > 0 && s.H > 0 && s.xs - s.xe >= 1;
 }
 
 }  // namespace
+
+// Eight samples from one 64-bit load (the compiler's vector form of this
+// table walk is slower).
+void RstPaletteRun(const uint8_t* e, const uint32_t* colours, uint32_t* out, size_t n) {
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t w;
+    std::memcpy(&w, e + k, 8);
+    const uint32_t p0 = colours[w & 0xFF], p1 = colours[(w >> 8) & 0xFF], p2 = colours[(w >> 16) & 0xFF],
+                   p3 = colours[(w >> 24) & 0xFF], p4 = colours[(w >> 32) & 0xFF], p5 = colours[(w >> 40) & 0xFF],
+                   p6 = colours[(w >> 48) & 0xFF], p7 = colours[w >> 56];
+    const uint64_t q0 = p0 | uint64_t(p1) << 32, q1 = p2 | uint64_t(p3) << 32, q2 = p4 | uint64_t(p5) << 32,
+                   q3 = p6 | uint64_t(p7) << 32;
+    std::memcpy(out + k, &q0, 8);
+    std::memcpy(out + k + 2, &q1, 8);
+    std::memcpy(out + k + 4, &q2, 8);
+    std::memcpy(out + k + 6, &q3, 8);
+  }
+  for (; k < n; ++k) out[k] = colours[e[k]];
+}
 
 void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
   if (!Ready(s, block) || s.View->Bits != 8) return;
@@ -172,13 +202,29 @@ void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
   WindowColumns(s, win, columns);
   const bool plain = s.ShadeSize <= 0 && s.BitMaskMode != 2 && !mask.on && !mix;
   uint32_t direct[256];
-  for (int i = 0; i < 256; ++i) direct[i] = (v.DibPalette[i] & 0xFFFFFF) | alpha;
+  bool allShown = true;
+  for (int i = 0; i < 256; ++i) {
+    direct[i] = (v.DibPalette[i] & 0xFFFFFF) | alpha;
+    if (!v.ColorView[i]) allShown = false;
+  }
   const size_t n = columns.size();
+  const int32_t run = plain && allShown ? RunStart(columns) : -1;
   for (int64_t x = win.xTop; x >= win.xBottom; --x) {
     if (!ShadeRow(s, x)) continue;
     const int r = RowOf(s, x);
     const uint8_t* row = b + int64_t(r) * s.W;
     uint8_t* p = PixelAt(s, x, win.yLeft);
+    if (run >= 0) {
+      // Every colour shown, one element a pixel: a straight palette walk.
+      auto* out = reinterpret_cast<uint32_t*>(p);
+      RstPaletteRun(row + run, direct, out, n);
+      continue;
+    }
+    if (plain && allShown) {
+      auto* out = reinterpret_cast<uint32_t*>(p);
+      for (size_t k = 0; k < n; ++k) std::memcpy(out + k, &direct[row[columns[k]]], 4);
+      continue;
+    }
     if (plain) {
       auto* out = reinterpret_cast<uint32_t*>(p);
       for (size_t k = 0; k < n; ++k) {
@@ -216,10 +262,35 @@ void ShowBlockRstDib(RMFSHOWSTATE& s, const char* block) {
   WindowColumns(s, win, columns);
   const size_t n = columns.size();
   const bool plain = s.ShadeSize <= 0 && s.BitMaskMode != 2 && !mask.on && !mix && bits >= 24 && !v.TransparentOn;
+  // Without brightness or contrast the curve leaves every byte as it is.
+  bool sameBytes = plain && v.CurveReady;
+  for (int i = 0; sameBytes && i < 256; ++i) sameBytes = v.Curve[i] == i;
+  const int32_t run = sameBytes ? RunStart(columns) : -1;
   for (int64_t x = win.xTop; x >= win.xBottom; --x) {
     if (!ShadeRow(s, x)) continue;
     const int r = RowOf(s, x);
     uint8_t* p = PixelAt(s, x, win.yLeft);
+    if (sameBytes) {
+      // Stored blue, green, red, the picture's byte order, taken as they are.
+      const int step = bits / 8;
+      const uint8_t* row = b + int64_t(r) * s.W * step;
+      const uint32_t invert = v.Negative ? 0xFFFFFFu : 0;
+      auto* out = reinterpret_cast<uint32_t*>(p);
+      if (run >= 0) {
+        const uint8_t* e = row + int64_t(run) * step;
+        for (size_t k = 0; k < n; ++k, e += step) {
+          const uint32_t pixel = ((uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16) ^ invert) | alpha;
+          std::memcpy(out + k, &pixel, 4);
+        }
+      } else {
+        for (size_t k = 0; k < n; ++k) {
+          const uint8_t* e = row + int64_t(columns[k]) * step;
+          const uint32_t pixel = ((uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16) ^ invert) | alpha;
+          std::memcpy(out + k, &pixel, 4);
+        }
+      }
+      continue;
+    }
     if (plain) {
       // 24 and 32 bits drawn directly: the curve, the negative, the alpha.
       const int step = bits / 8;

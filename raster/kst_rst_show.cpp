@@ -254,6 +254,7 @@ int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
   const double BH = v.BlockHeight, BW = v.BlockWidth;
   const int i0 = s.FirstRow, i1 = s.LastRow, j0 = s.FirstColumn, j1 = s.LastColumn;
   double xs = std::min(RstRound((D.X2 - i0 * BH) * v.S), double(s.F.X2));
+  decoded_blocks::Block kept;  // the cached block being painted
   for (int i = i0; i <= i1; ++i) {
     double xe = RstRound((D.X2 - (i + 1) * BH) * v.S);
     if (i == i1) xe = std::max(xe, double(s.F.X1));
@@ -277,7 +278,8 @@ int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
       double ye = RstRound(((j + 1) * BW + D.Y1) * v.T);
       if (j == j1) ye = std::min(ye, double(s.F.Y2));
       ye = std::clamp(ye, -kFar, kFar);
-      const char* block = s.Raster->ReadBlock(i, j, s.Block, s.BlockSize, s.Packed, s.PackedSize, &s.Compress);
+      const char* block =
+          s.Raster->ReadBlockKept(i, j, s.Block, s.BlockSize, s.Packed, s.PackedSize, &s.Compress, kept);
       if (block) {
         const int w = BlockWidthOf(v, j);
         const double cols = ys * v.eY;

@@ -107,6 +107,9 @@ void RstFillCurve(RMFSHOWVIEW& view);
 
 // rnd(v): trunc(v + 0.5) for v >= 0, trunc(v - 0.5) below.
 double RstRound(double v);
+// out[k] = colours[e[k]] for k < n: n colours of n consecutive 8-bit
+// samples, eight a step.
+void RstPaletteRun(const uint8_t* e, const uint32_t* colours, uint32_t* out, size_t n);
 
 // The reduced-copy level drawn at eY elements per picture pixel: 3 above
 // 50, 2 above 11, 1 above 3, else 0.

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "raster/kst_rst_show.h"
 #include "raster/kst_ttif.h"
 #include "raster/kst_ttif_paint_rows.h"
 #include "raster/kst_ttif_paintblocks.h"
@@ -50,6 +51,7 @@ inline bool ReadSample(TBaseRaster* reader, int column, int row, int band, int* 
 struct FastColour {
   int kind = 0;
   RGBQUAD grey[256];
+  uint32_t grey32[256];  // grey as words
   int band[3] = {-1, -1, -1};
   uint8_t table[3][256];
   TTifPaintBlocks* blocks = nullptr;
@@ -75,6 +77,7 @@ struct FastColour {
         }
         grey[v] = RGBQUAD{uint8_t(blue), uint8_t(green), uint8_t(red), 255};
       }
+      std::memcpy(grey32, grey, sizeof grey32);
       kind = 1;
     } else if (t.vegKind <= 0) {
       const int slots[3] = {t.redBand, t.greenBand, t.blueBand};
@@ -89,27 +92,45 @@ struct FastColour {
   }
 
   // Paints the area row of image row `row` whose area column j shows image
-  // column column[j] where inside[j] is set.
-  void PaintRow(const int* column, const uint8_t* inside, int columns, int row, RGBQUAD* line) const {
+  // column column[j] where inside[j] is set; `consecutive`: every column
+  // inside, column[j] = column[0] + j.
+  void PaintRow(const int* column, const uint8_t* inside, int columns, int row, RGBQUAD* line,
+                bool consecutive) const {
     if (kind != 1) {
       for (int j = 0; j < columns; ++j)
         if (inside[j]) Paint(column[j], row, line + j);
       return;
     }
+    // The run of the current block row in locals, and the pixels written
+    // as words: byte stores through the picture would make the compiler
+    // keep every variable in memory.
     const uint8_t* samples = nullptr;
     int from = 0, to = 0, step = 1;
-    for (int j = 0; j < columns; ++j) {
-      if (!inside[j]) continue;
+    for (int j = 0; j < columns;) {
+      if (!inside[j]) {
+        ++j;
+        continue;
+      }
       const int c = column[j];
       if (c < from || c >= to) {
-        samples = blocks->RowSamples(c, row, &from, &to, &step);
+        int f = 0, t = 0, s = 1;
+        samples = blocks->RowSamples(c, row, &f, &t, &s);
         if (!samples) {
           from = to = 0;
           Paint(c, row, line + j);
+          ++j;
           continue;
         }
+        from = f, to = t, step = s;
       }
-      line[j] = grey[samples[int64_t(c - from) * step]];
+      if (consecutive && step == 1) {
+        const int n = std::min(columns - j, to - c);
+        RstPaletteRun(samples + (c - from), grey32, reinterpret_cast<uint32_t*>(line + j), size_t(n));
+        j += n;
+        continue;
+      }
+      for (; j < columns && inside[j] && column[j] >= from && column[j] < to; ++j)
+        std::memcpy(line + j, &grey32[samples[int64_t(column[j] - from) * step]], 4);
     }
   }
 
@@ -129,6 +150,14 @@ struct FastColour {
     *pixel = RGBQUAD{out[2], out[1], out[0], 255};
   }
 };
+
+// Every area column inside the image, each the image column after the
+// one before.
+bool Consecutive(const std::vector<int>& column, const std::vector<uint8_t>& inside) {
+  for (size_t j = 0; j < column.size(); ++j)
+    if (!inside[j] || column[j] != column[0] + int(j)) return false;
+  return true;
+}
 
 inline uint8_t Blend(uint8_t old, int value, double t, double o) {
   const double v = std::trunc(old * t + value * o);
@@ -312,11 +341,12 @@ int TTif::PaintTif(TBaseRaster* reader, RGBQUAD* first, int columns, int rows, d
       int ignored = 0;
       inside[size_t(j)] = TifImagePixel(c, 0, reader->width, reader->height, &column[size_t(j)], &ignored);
     }
+    const bool consecutive = Consecutive(column, inside);
     double r = r0;
     for (int i = 0; i < rows; ++i, r += rowStepR, p += stride + columns) {
       int ri = 0, ignored = 0;
       if (!TifImagePixel(0, r, reader->width, reader->height, &ignored, &ri)) continue;
-      fast.PaintRow(column.data(), inside.data(), columns, ri, p);
+      fast.PaintRow(column.data(), inside.data(), columns, ri, p, consecutive);
     }
     return 1;
   }
@@ -402,12 +432,13 @@ int TTif::PaintTiledTif(TBaseRaster* reader, RGBQUAD* first, int columns, int ro
           int r = 0;
           inside[size_t(j)] = TifImagePixel(c, 0, reader->width, reader->height, &column[size_t(j)], &r);
         }
+        const bool consecutive = Consecutive(column, inside);
         for (int i = 0; i < rows; ++i) {
           double r = 0;
           reader->EarthToImage(x0 - i * m, y0, nullptr, &r);
           int ri = 0, ignored = 0;
           if (!TifImagePixel(0, r, reader->width, reader->height, &ignored, &ri)) continue;
-          fast.PaintRow(column.data(), inside.data(), columns, ri, first - int64_t(i) * pictureWidth);
+          fast.PaintRow(column.data(), inside.data(), columns, ri, first - int64_t(i) * pictureWidth, consecutive);
         }
         return 1;
       }

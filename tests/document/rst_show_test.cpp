@@ -346,6 +346,62 @@ TEST_F(RstShow, UndecodableBlocksLeaveTheirPartsFromEveryStripe) {
   }
 }
 
+TEST_F(RstShow, RepaintsShowWhatTheFileHoldsAfterWrites) {
+  // Painted blocks are kept decoded: a repaint gives the same bytes, and a
+  // block written since (in place, by another object on the file, or by a
+  // packed rewrite through the document's own raster) is painted anew.
+  for (const bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "LZW" : "raw");
+    const std::string path = Raster(packed ? "kept_lzw.rsw" : "kept_raw.rsw", Square());
+    if (packed) {
+      TRst r;
+      ASSERT_EQ(r.Open(U(path).c_str(), 0xC0000000u), 1);
+      r.CompressNumber(1);
+      std::vector<char> block(size_t(r.BlockWidth()) * r.BlockHeight());
+      for (int br = 0; br < r.BlockStringCount(); ++br)
+        for (int bc = 0; bc < r.BlockColumnCount(); ++bc) {
+          for (int y = 0; y < r.BlockHeight(); ++y)
+            for (int x = 0; x < r.BlockWidth(); ++x)
+              block[size_t(y) * r.BlockWidth() + x] = char(Pattern(br * r.BlockHeight() + y, bc * r.BlockWidth() + x));
+          ASSERT_NE(r.TRmf::WriteBlock(br, bc, block.data(), int(block.size())), 0);
+        }
+      r.Close();
+    }
+    const HMAP doc = Open(path);
+    ASSERT_NE(doc, 0);
+    for (int processors : {1, 4}) {
+      SetProcessorNumber(processors);
+      const std::vector<uint32_t> first = Paint(doc, 0, 0, kSide, kSide, 1.0);
+      EXPECT_EQ(Paint(doc, 0, 0, kSide, kSide, 1.0), first) << processors << " processors";
+      EXPECT_EQ(first[size_t(5) * kSide + 7] & 0xFFFFFF, Pixel(PaletteColour(Pattern(5, 7))));
+    }
+    // Block (0, 0) rewritten with one value, through an object of its own.
+    int bw = 0, bh = 0;
+    {
+      TRst r;
+      ASSERT_EQ(r.Open(U(path).c_str(), 0xC0000000u), 1);
+      bw = r.BlockWidth(), bh = r.BlockHeight();
+      const std::vector<char> block(size_t(bw) * bh, char(200));
+      ASSERT_NE(r.TRmf::WriteBlock(0, 0, block.data(), int(block.size())), 0);
+      r.Close();
+    }
+    if (packed) {
+      // The document's raster reads its block table again.
+      mapCloseData(doc);
+      handles_.pop_back();
+      ASSERT_NE(Open(path), 0);
+    }
+    const HMAP shown = handles_.back();
+    for (int processors : {1, 4}) {
+      SetProcessorNumber(processors);
+      const std::vector<uint32_t> after = Paint(shown, 0, 0, kSide, kSide, 1.0);
+      const size_t inside = size_t(bh / 2) * kSide + bw / 2, beside = size_t(bh / 2) * kSide + bw + 3;
+      EXPECT_EQ(after[inside] & 0xFFFFFF, Pixel(PaletteColour(200))) << processors << " processors";
+      EXPECT_EQ(after[beside] & 0xFFFFFF, Pixel(PaletteColour(Pattern(bh / 2, bw + 3))));
+    }
+  }
+}
+
 TEST_F(RstShow, ATurnedViewDrawsElementByElement) {
   RasterLayout l = Square();
   l.value = [](int, int) { return 77; };
