@@ -367,6 +367,50 @@ TEST_F(RstShow, ATurnedViewDrawsElementByElement) {
   mapSetupTurn(doc, 0, 0);
 }
 
+// A turned view reads its elements as the border clips them: with the
+// final copy through the border switched off, the painters themselves draw
+// the border's inside alone (rows 200..600 by columns 300..700), as many
+// pixels as the clip then keeps, not the whole raster.
+TEST_F(RstShow, ATurnedViewDrawsNothingOutsideTheBorder) {
+  RasterLayout l = Square();
+  l.value = [](int, int) { return 77; };
+  const std::string path = Raster("turnedborder.rsw", l);
+  {
+    TRst r;
+    ASSERT_EQ(r.Open(U(path).c_str(), 0), 1);
+    TDataEdit border;
+    border.Create(int(kIdDouble2), 0);
+    for (auto p : {std::pair{300.0, 200.0}, {700.0, 200.0}, {700.0, 600.0}, {300.0, 600.0}, {300.0, 200.0}})
+      border.AppendPoint(p.first, p.second);
+    ASSERT_EQ(r.SetBorder(&border, 0), 1);
+    ASSERT_EQ(r.ShowByBorder(1), 1);
+    r.Close();
+  }
+  const HMAP doc = Open(path);
+  ASSERT_NE(doc, 0);
+  mapSetupTurn(doc, 0.3, 0);
+  ASSERT_NE(mapTurnIsActive(doc), 0);
+  const uint32_t colour = Pixel(PaletteColour(77));
+  int counts[2] = {};
+  for (const bool clip : {false, true}) {
+    RstShowBorderClipOffForTest(!clip);
+    std::vector<uint32_t> pixels(size_t(512) * 512, 0xFF00FF);
+    XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), 512, 512, 32, 4, 512 * 4, 0};
+    DFRAME frame{kOrigin.X, kOrigin.Y, kOrigin.X + kSide, kOrigin.Y + kSide};
+    ASSERT_EQ(mapPaintByFrameToXImage(doc, &image, &frame, 512, 512, 0), 1);
+    RstShowBorderClipOffForTest(false);
+    int drawn = 0;
+    for (uint32_t p : pixels)
+      if ((p & 0xFFFFFF) == colour) ++drawn;
+    counts[clip] = drawn;
+  }
+  // The border holds 400 x 400 of the raster's 1024 x 1024 elements.
+  EXPECT_GT(counts[1], 0);
+  EXPECT_LT(counts[1], 512 * 512 / 4);
+  EXPECT_NEAR(counts[0], counts[1], counts[1] / 100) << "drawn outside the border before the clip";
+  mapSetupTurn(doc, 0, 0);
+}
+
 TEST_F(RstShow, BadPlacementsDrawNothingAndKeepThePicture) {
   for (double element : {1e-300, 1e300}) {
     RasterLayout l = Square();
