@@ -61,6 +61,10 @@ class RstWarp : public DocumentTest {
     for (int r = 0; r < kHeight; ++r)
       for (int c = 0; c < kWidth; ++c) raw[size_t(r) * kWidth + c] = uint8_t(Value(r, c));
     WriteBytes(dir_.file("image.raw"), raw);
+    WriteVrt(kZone37);
+  }
+  // The VRT of the raw image in that system.
+  void WriteVrt(const char* srs) {
     char text[2048];
     std::snprintf(text, sizeof text,
                   "<VRTDataset rasterXSize=\"%d\" rasterYSize=\"%d\">\n <SRS>%s</SRS>\n"
@@ -69,7 +73,7 @@ class RstWarp : public DocumentTest {
                   "  <SourceFilename relativetoVRT=\"1\">image.raw</SourceFilename>\n"
                   "  <ImageOffset>0</ImageOffset><PixelOffset>1</PixelOffset><LineOffset>%d</LineOffset>\n"
                   " </VRTRasterBand>\n</VRTDataset>\n",
-                  kWidth, kHeight, kZone37, kY1, kElement, kX1 + kHeight * kElement, -kElement, kWidth);
+                  kWidth, kHeight, srs, kY1, kElement, kX1 + kHeight * kElement, -kElement, kWidth);
     WriteText(dir_.file("image.vrt"), text);
   }
   void TearDown() override {
@@ -181,6 +185,46 @@ TEST_F(RstWarp, ContainerRasterPaintsLikeGdalwarp) {
                      std::to_string(a.same * 1000000 / a.shown));
     }
   }
+}
+
+// A raster on the Krassowsky ellipsoid with a datum shift of three
+// translations, in a document on WGS 84: gdalwarp is given the same shift.
+TEST_F(RstWarp, ContainerRasterAcrossADatumShiftPaintsLikeGdalwarp) {
+  WriteVrt("+proj=tmerc +lat_0=0 +lon_0=39 +k=0.9996 +x_0=500000 +y_0=0 +ellps=krass "
+           "+towgs84=23.92,-141.27,-80.9,0,0,0,0 +units=m +no_defs");
+  MAPREGISTEREX reg = UtmRegister(39);
+  reg.EllipsoideKind = 1;
+  RasterLayout layout;
+  layout.width = kWidth, layout.height = kHeight, layout.element = kElement;
+  layout.origin = DOUBLEPOINT{kX1, kY1};
+  layout.value = Value;
+  const std::string path = dir_.file("shifted.rsw");
+  ASSERT_TRUE(WriteRaster(path, layout));
+  {
+    TRst r;
+    ASSERT_EQ(r.Open(U(path).c_str(), 0), 1);
+    DATUMPARAM datum{};
+    datum.DX = 23.92;
+    datum.DY = -141.27;
+    datum.DZ = -80.9;
+    datum.Count = 7;
+    ASSERT_EQ(r.SetRegister(&reg, &datum, nullptr, 0, nullptr), 1);
+    r.Close();
+  }
+  int number = 0;
+  RMFCHAIN* item = Doc(doc_)->OpenRst(U(path).c_str(), 0, 0, number);
+  ASSERT_NE(item, nullptr);
+  const View v = ViewOf(item->FrameDocMeters, 30);
+  const std::vector<unsigned char> warp = Warp(v);
+  ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
+  mapSetRstPaintCellRadius_Tiff(0);
+  const std::vector<uint32_t> ours = Paint(v);
+  const Agreement a = Compare(v, ours, warp, ours[0] & 0xFFFFFF, [](int g) { return Pixel(PaletteColour(g)); });
+  EXPECT_GT(a.shown, int64_t(v.w) * v.h / 2);
+  RecordProperty("same_per_million", std::to_string(a.same * 1000000 / a.shown));
+  EXPECT_GE(double(a.same), 0.97 * double(a.shown));
+  EXPECT_GE(double(a.near), 0.9995 * double(a.shown));
+  EXPECT_EQ(a.stray, 0);
 }
 
 // The TIFF-backed raster paints itself through the view's system.
