@@ -84,6 +84,19 @@ class RstShow : public DocumentTest {
     mapFreePaintControl(paint);
     return pixels;
   }
+  // Gives the raster the border of columns 300..700 by rows 200..600 (X
+  // column, Y row) and shows it by that border.
+  static bool ShownByBox(const std::string& path) {
+    TRst r;
+    if (r.Open(U(path).c_str(), 0) != 1) return false;
+    TDataEdit border;
+    border.Create(int(kIdDouble2), 0);
+    for (auto p : {std::pair{300.0, 200.0}, {700.0, 200.0}, {700.0, 600.0}, {300.0, 600.0}, {300.0, 200.0}})
+      border.AppendPoint(p.first, p.second);
+    const bool done = r.SetBorder(&border, 0) == 1 && r.ShowByBorder(1) == 1;
+    r.Close();
+    return done;
+  }
   int processors_ = 0, inside_ = 0;
   std::vector<HMAP> handles_;
 };
@@ -175,18 +188,7 @@ TEST_F(RstShow, StripesGiveTheSameBytes) {
 
 TEST_F(RstShow, ShownByBorderChangesNothingOutside) {
   const std::string path = Raster("border.rsw", Square());
-  {
-    TRst r;
-    ASSERT_EQ(r.Open(U(path).c_str(), 0), 1);
-    TDataEdit border;
-    border.Create(int(kIdDouble2), 0);
-    // Columns 300..700, rows 200..600 (X column, Y row).
-    for (auto p : {std::pair{300.0, 200.0}, {700.0, 200.0}, {700.0, 600.0}, {300.0, 600.0}, {300.0, 200.0}})
-      border.AppendPoint(p.first, p.second);
-    ASSERT_EQ(r.SetBorder(&border, 0), 1);
-    ASSERT_EQ(r.ShowByBorder(1), 1);
-    r.Close();
-  }
+  ASSERT_TRUE(ShownByBox(path));
   const HMAP doc = Open(path);
   ASSERT_NE(doc, 0);
   const std::vector<uint32_t> pixels = Paint(doc, 0, 0, kSide, kSide, 2.0);
@@ -375,17 +377,7 @@ TEST_F(RstShow, ATurnedViewDrawsNothingOutsideTheBorder) {
   RasterLayout l = Square();
   l.value = [](int, int) { return 77; };
   const std::string path = Raster("turnedborder.rsw", l);
-  {
-    TRst r;
-    ASSERT_EQ(r.Open(U(path).c_str(), 0), 1);
-    TDataEdit border;
-    border.Create(int(kIdDouble2), 0);
-    for (auto p : {std::pair{300.0, 200.0}, {700.0, 200.0}, {700.0, 600.0}, {300.0, 600.0}, {300.0, 200.0}})
-      border.AppendPoint(p.first, p.second);
-    ASSERT_EQ(r.SetBorder(&border, 0), 1);
-    ASSERT_EQ(r.ShowByBorder(1), 1);
-    r.Close();
-  }
+  ASSERT_TRUE(ShownByBox(path));
   const HMAP doc = Open(path);
   ASSERT_NE(doc, 0);
   mapSetupTurn(doc, 0.3, 0);
