@@ -117,13 +117,15 @@ void FillColours(TMapControl& doc, RMFCHAIN& layer, TMtr& m, TPaintControl& pain
   }
 }
 
-// The turned view, pixel by pixel from the element under the unturned
-// position of each pixel: no block flags, border mask, hatching or shading.
-void ShowTurnedMtr(TPaintControl& paint, TMtr& m, const MTRSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D) {
+// A turned view, or a matrix in another system than the view's, pixel by
+// pixel from the element under each pixel (RstPixelPlace): no block flags,
+// border mask, hatching or shading.
+void ShowPixelsMtr(TPaintControl& paint, TMtr& m, const MTRSHOWVIEW& v, const DIBCONTEXT& t,
+                   const RstPixelPlace& place, const FRAME& F) {
   if (!t.Top || t.Bytes < 3 || t.Bytes > 4 || t.Stride < t.Bytes || t.Rows <= 0) return;
   const bool mix = v.Intensity >= 1 && v.Intensity <= 99;
   const bool wide = m.ElementSize() > 32;
-  ForTurnedElements(paint, v, t, D, t.Rows, t.Stride / t.Bytes, m.Height(), m.Width(),
+  ForPlacedElements(v, t, place, &F,
                     [&](uint8_t* p, int row, int column) {
                       double value;
                       if (wide) {
@@ -285,6 +287,11 @@ int ShowChainMtr(TMapControl& doc, RMFCHAIN& layer, DIBCONTEXT* target, TPaintCo
   if (!copy || !copy->IsRmfActive()) return 0;
   const TAdjustReader reading(*copy);
 
+  // A matrix in another system than the view's is placed by its converted
+  // frame as the layer has it, whatever copy is drawn.
+  TTranslate* system = paint.IsGeoSupported() ? paint.GetTranslate() : nullptr;
+  const bool convert = matrix->CheckNeedTranslate(system) != 0;
+  double elementX = layer.ElementX, elementY = layer.ElementY;
   if (copy != matrix || layer.Precision != std::max(1.0, copy->Precision())) {
     double mx = copy->MeterInElementX(), my = copy->MeterInElementY();
     if (mx < 1e-6 || my < 1e-6) {
@@ -303,7 +310,8 @@ int ShowChainMtr(TMapControl& doc, RMFCHAIN& layer, DIBCONTEXT* target, TPaintCo
     D.X2 = D.X1 + copy->Height();
     D.Y2 = D.Y1 + copy->Width();
     if (!ShowFinite(D.X1) || !ShowFinite(D.Y1) || !ShowFinite(D.X2) || !ShowFinite(D.Y2)) return 0;
-    if (!paint.CheckViewRmf(D, F, nullptr)) return 0;
+    if (!paint.CheckViewRmf(D, F, nullptr) && !convert) return 0;
+    elementX = mx, elementY = my;
   }
 
   auto view = std::make_unique<MTRSHOWVIEW>();
@@ -316,8 +324,27 @@ int ShowChainMtr(TMapControl& doc, RMFCHAIN& layer, DIBCONTEXT* target, TPaintCo
   }
   CopyBorder(*copy, v);
 
-  if (paint.TurnIsActive())
-    ShowTurnedMtr(paint, *copy, v, out, D);
+  // A matrix in another system than the view's is warped into the view
+  // pixel by pixel; so is every matrix of a turned view.
+  RstPixelPlace place;
+  place.paint = &paint;
+  place.turned = paint.TurnIsActive() != 0;
+  place.D = D;
+  place.eX = v.rr, place.eY = v.rc;
+  place.height = copy->Height(), place.width = copy->Width();
+  if (convert) {
+    const double ex = elementX, ey = elementY;
+    place.view = system;
+    place.file = matrix->GetTranslate();
+    place.metresX = v.rr * ex, place.metresY = v.rc * ey;
+    place.top = copy->LocationX() + double(copy->Height()) * ex;
+    place.left = copy->LocationY();
+    place.elementX = ex, place.elementY = ey;
+    if (!(ex > 0) || !(ey > 0) || !ShowFinite(place.metresX) || !ShowFinite(place.metresY)) return 0;
+  }
+  if (place.turned || place.file)
+    ShowPixelsMtr(paint, *copy, v, out, place,
+                  convert ? RstPictureFrame(layer.FrameDocMeters, place.metresX, place.metresY) : F);
   else
     ShowMtrBlocks(paint, *copy, v, out, D, F, maskType, hatchStep);
   return 1;
@@ -399,21 +426,34 @@ void InstallMatrixPaint() {
   InstallMatrixPaintAccess(access);
 }
 
+void WalkPlacedElements(const MTRSHOWVIEW& v, const DIBCONTEXT& t, const RstPixelPlace& place, const FRAME* F,
+                        void (*each)(void* context, uint8_t* pixel, int row, int column), void* context) {
+  int64_t xFirst, xLast, yFirst, yEnd;
+  if (!RstPixelRange(place, t, v.Xmin, v.Xmax, v.Ymin, v.Ymax, F, xFirst, xLast, yFirst, yEnd)) return;
+  std::vector<int32_t> rows(size_t(yEnd - yFirst)), columns(rows.size());
+  for (int64_t x = xFirst; x <= xLast; ++x) {
+    uint8_t* line = t.Top - (int64_t(v.Xmax) - x) * t.Stride;
+    RstLocateRow(place, x, yFirst, yEnd, rows.data(), columns.data());
+    for (int64_t y = yFirst; y < yEnd; ++y) {
+      const size_t k = size_t(y - yFirst);
+      if (rows[k] >= 0) each(context, line + (y - v.Ymin) * t.Bytes, rows[k], columns[k]);
+    }
+  }
+}
+
 void WalkTurnedElements(TPaintControl& paint, const MTRSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D,
                         int64_t rows, int64_t width, int64_t heightElements, int64_t widthElements,
                         void (*each)(void* context, uint8_t* pixel, int row, int column), void* context) {
-  const int64_t xFirst = std::max<int64_t>(int64_t(v.Xmin) + 1, int64_t(v.Xmax) - rows + 1);
-  const int64_t yEnd = std::min<int64_t>(v.Ymax, int64_t(v.Ymin) + width);
-  for (int64_t x = xFirst; x <= v.Xmax; ++x) {
-    uint8_t* line = t.Top - (int64_t(v.Xmax) - x) * t.Stride;
-    for (int64_t y = v.Ymin; y < yEnd; ++y) {
-      DOUBLEPOINT in{double(x), double(y)}, out{};
-      paint.Inverse(in, out);
-      const double rr = RstRound(D.X2 - out.X * v.rr), cc = RstRound(out.Y * v.rc - D.Y1);
-      if (!(rr >= 0 && rr < double(heightElements) && cc >= 0 && cc < double(widthElements))) continue;
-      each(context, line + (y - v.Ymin) * t.Bytes, int(rr), int(cc));
-    }
-  }
+  RstPixelPlace place;
+  place.paint = &paint;
+  place.turned = true;
+  place.D = D;
+  place.eX = v.rr, place.eY = v.rc;
+  place.height = heightElements, place.width = widthElements;
+  DIBCONTEXT picture = t;
+  picture.Rows = int32_t(std::min<int64_t>(rows, INT32_MAX));
+  picture.Stride = int32_t(std::min<int64_t>(width * std::max(1, t.Bytes), INT32_MAX));
+  WalkPlacedElements(v, picture, place, nullptr, each, context);
 }
 
 bool SetShowGeometry(MTRSHOWVIEW& v, TPaintControl& paint, TRmf& file) {

@@ -166,6 +166,19 @@ bool SetShowGeometry(MTRSHOWVIEW& view, TPaintControl& paint, TRmf& file);
 void WalkTurnedElements(TPaintControl& paint, const MTRSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D,
                         int64_t rows, int64_t width, int64_t heightElements, int64_t widthElements,
                         void (*each)(void* context, uint8_t* pixel, int row, int column), void* context);
+// The same over the pixels of the placement (a turned view, or a file in
+// another system warped into the view, RstPixelPlace): the frame F limits
+// an unturned picture.
+void WalkPlacedElements(const MTRSHOWVIEW& v, const DIBCONTEXT& t, const RstPixelPlace& place, const FRAME* F,
+                        void (*each)(void* context, uint8_t* pixel, int row, int column), void* context);
+template <class Each>
+void ForPlacedElements(const MTRSHOWVIEW& v, const DIBCONTEXT& t, const RstPixelPlace& place, const FRAME* F,
+                       Each&& each) {
+  WalkPlacedElements(
+      v, t, place, F,
+      [](void* context, uint8_t* pixel, int row, int column) { (*static_cast<Each*>(context))(pixel, row, column); },
+      &each);
+}
 template <class Each>
 void ForTurnedElements(TPaintControl& paint, const MTRSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D,
                        int64_t rows, int64_t width, int64_t heightElements, int64_t widthElements, Each&& each) {

@@ -102,6 +102,13 @@ class KST_EXPORT TMapProject {
   // entry): the number of entry positions walked; 0 for "*" or null.
   static int LoadPalette(TBaseColors* colours, const char* text);
 
+  // ---- TIFF keys of a raster ----
+  // The band or vegetation-index keys of raster item n of "RSTLIST", through
+  // the section's open profile: 1 when keys were applied or written, 0 when
+  // the raster is not read through an active TIFF (or the keys are unusable).
+  static int ReadTifIni(RMFCHAIN* layer, int n, TIniProfile* profile);
+  static int SaveTifIni(RMFCHAIN* layer, int n, TIniProfile* profile);
+
   // ---- names in the file ----
   // The stored form of a file name (see above).
   static std::u16string StoredName(const char16_t* project, const char16_t* name);

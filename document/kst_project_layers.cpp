@@ -26,6 +26,7 @@
 #include "matrix/kst_tinchain.h"
 #include "raster/kst_rmf.h"
 #include "raster/kst_rmfchain.h"
+#include "raster/kst_ttif.h"
 #include "render/kst_mtrpalette.h"
 
 namespace kst {
@@ -228,9 +229,87 @@ void ApplyRasterSettings(TKestrum& doc, const TIniProfile& ini, int n) {
   const int transparent = ini.GetInt(NumberedKey("TRANSPARENT", n).c_str(), -1);
   if (transparent >= 0) item->Colors.SetIntensity(transparent);
   item->Colors.BuildColors();
+  TMapProject::ReadTifIni(item, n, const_cast<TIniProfile*>(&ini));
+}
+
+// The TIFF companion of a raster item when it is read through an active TIFF.
+TTif* ActiveTif(RMFCHAIN* layer) {
+  TRmf* rmf = layer ? layer->GetRmf() : nullptr;
+  TTif* tif = rmf ? rmf->GetTif() : nullptr;
+  return tif && tif->IsActive() ? tif : nullptr;
 }
 
 }  // namespace
+
+int TMapProject::ReadTifIni(RMFCHAIN* layer, int n, TIniProfile* profile) {
+  TTif* tif = ActiveTif(layer);
+  if (!tif || !profile) return 0;
+  const TIniProfile& ini = *profile;
+  const int kind = ini.GetInt(NumberedKey("VEGINDEX", n).c_str(), 0);
+  if (kind == 0) {
+    const int blue = ini.GetInt(NumberedKey("MSBLUE", n).c_str(), -2);
+    const int green = ini.GetInt(NumberedKey("MSGREEN", n).c_str(), -2);
+    const int red = ini.GetInt(NumberedKey("MSRED", n).c_str(), -2);
+    if (blue >= -1 && green >= -1 && red >= -1) {
+      tif->SetGreenBand(green);
+      tif->SetBlueBand(blue);
+      tif->SetRedBand(red);
+    }
+    return 1;
+  }
+  const int count = ini.GetInt(NumberedKey("VICOLORCOUNT", n).c_str(), 0);
+  if (count <= 0 || count > 256) return 0;
+  std::string text;
+  if (!ReadText(ini, "VIPALETTE", n, text, 65535)) text.clear();
+  TBaseColors colours;
+  colours.SetColorCount(count);
+  if (TMapProject::LoadPalette(&colours, text.c_str()) <= 0) return 0;
+  VEGINDEX index{};
+  index.kind = kind;
+  index.colorCount = count;
+  for (int k = 0; k < count; ++k) {
+    const COLORREF c = k < colours.GetColorCount() ? colours.GetBaseColor(k) : 0;
+    index.colors[k] = RGBQUAD{uint8_t((c >> 16) & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t(c & 0xFF), 0};
+  }
+  index.bandA = ini.GetInt(NumberedKey("VIRED", n).c_str(), -2);
+  index.bandB = ini.GetInt(NumberedKey("VINIR", n).c_str(), -2);
+  if (index.bandA == -2 || index.bandB == -2) return 0;
+  index.parameterL = ReadText(ini, "VIL", n, text, 63) ? std::atof(text.c_str()) : 0.0;
+  tif->SetVegIndex(&index);
+  return 1;
+}
+
+int TMapProject::SaveTifIni(RMFCHAIN* layer, int n, TIniProfile* profile) {
+  TTif* tif = ActiveTif(layer);
+  if (!tif || !profile) return 0;
+  TIniProfile& ini = *profile;
+  VEGINDEX index{};
+  if (!tif->GetVegIndex(&index)) {
+    ini.WriteString(NumberedKey("VEGINDEX", n).c_str(), "0");
+    PutInt(ini, NumberedKey("MSRED", n).c_str(), tif->GetRedBand());
+    PutInt(ini, NumberedKey("MSGREEN", n).c_str(), tif->GetGreenBand());
+    PutInt(ini, NumberedKey("MSBLUE", n).c_str(), tif->GetBlueBand());
+    return 1;
+  }
+  const int count = std::clamp(int(index.colorCount), 0, 256);
+  PutInt(ini, NumberedKey("VEGINDEX", n).c_str(), index.kind);
+  PutInt(ini, NumberedKey("VICOLORCOUNT", n).c_str(), count);
+  TBaseColors colours;
+  colours.SetColorCount(count);
+  for (int k = 0; k < count; ++k) {
+    const RGBQUAD& q = index.colors[k];
+    colours.SetColor(COLORREF(q.rgbRed) | COLORREF(q.rgbGreen) << 8 | COLORREF(q.rgbBlue) << 16, k);
+  }
+  std::vector<char> palette(65536);
+  TMapProject::SavePalette(&colours, palette.data(), int(palette.size()));
+  ini.WriteString(NumberedKey("VIPALETTE", n).c_str(), palette.data());
+  PutInt(ini, NumberedKey("VIRED", n).c_str(), index.bandA);
+  PutInt(ini, NumberedKey("VINIR", n).c_str(), index.bandB);
+  char l[64];
+  std::snprintf(l, sizeof l, "%lf", index.parameterL);
+  ini.WriteString(NumberedKey("VIL", n).c_str(), l);
+  return 1;
+}
 
 int TMapProject::OpenRstList(TKestrum* doc, const char16_t* project, int mode) {
   if (!doc) return 0;
@@ -286,6 +365,7 @@ int TMapProject::SaveRstList(TKestrum* doc, const char16_t* project) {
     PutInt(ini, NumberedKey("TRANSPARENT", n).c_str(), item->Colors.GetIntensity());
     PutInt(ini, NumberedKey("MASKTYPE", n).c_str(), item->MaskType);
     PutPalette(ini, n, item->Colors);
+    SaveTifIni(item, n, &ini);
   }
   return 1;
 }

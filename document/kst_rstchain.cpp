@@ -317,6 +317,7 @@ int TMapControl::SetVisibilityColor(int n, int index, int flag) {
   const int count = item->Colors.GetColorCount();
   if ((count != 16 && count != 256) || index < 0 || index > 255) return 0;
   item->ColorView[index] = flag ? 1 : 0;
+  item->CountHiddenColours();
   return 1;
 }
 

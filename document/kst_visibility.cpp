@@ -798,7 +798,10 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   originX_ = rst_->LocationX();
   originY_ = rst_->LocationY();
   if (!(elementX_ > 0) || !(elementY_ > 0)) return Fail(created, 183);
-  const DFRAME frame{originX_, originY_, originX_ + rows_ * elementX_, originY_ + cols_ * elementY_};
+  DFRAME frame{originX_, originY_, originX_ + rows_ * elementX_, originY_ + cols_ * elementY_};
+  // A raster in another system than the document's: its frame there.
+  if (rst_->CheckNeedTranslate(paint_->IsGeoSupported() ? paint_->GetTranslate() : nullptr))
+    paint_->TranslateFrameFromMap(frame, *rst_->GetTranslate());
   bool inside = false;
   for (size_t k = 0; k + 1 < outline_.size() && !inside; ++k) inside = Holds(frame, outline_[k].X, outline_[k].Y);
   if (!inside) return Fail(created, 183);

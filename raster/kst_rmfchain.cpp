@@ -107,6 +107,7 @@ int cntSetRmfPaletteView(CHAININFO* chain, int n, int index, int value) {
   if (!item) return -1;
   if (index < 0 || index > 255) return 0;
   item->ColorView[index] = uint8_t(value & 0xFF);
+  item->CountHiddenColours();
   return item->ColorView[index];
 }
 

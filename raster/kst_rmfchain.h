@@ -40,8 +40,14 @@ struct KST_EXPORT RMFCHAIN {
   double ScaleRatio = 0;  // the view's base scale / ElementX
   int32_t ScaleTop = 0;
   int32_t ScaleBottom = 0;
-  int32_t VisibleColorCount = 0;
+  int32_t VisibleColorCount = 0;  // hidden entries among ColorView's 256
   uint8_t ColorView[256] = {};  // non-zero: palette entry i shown
+  // Recounts VisibleColorCount after ColorView changed, so a layer painted
+  // alone hides the entries hidden since its opening.
+  void CountHiddenColours() {
+    VisibleColorCount = 0;
+    for (uint8_t v : ColorView) VisibleColorCount += v == 0;
+  }
   TBaseColors Colors;
   int32_t ValueKind = 0;  // height matrices
   int32_t Shadow = 0;     // quality matrices, 0..16

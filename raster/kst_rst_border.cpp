@@ -27,6 +27,8 @@ int BuildRmfMetricPix(RMFCHAIN* item, TPaintControl& paint, DIBCONTEXT& map, DIB
   const DFRAME& frame = item->FrameMeters;
   const double mx = raster->TRmf::MeterInElementX(), my = raster->TRmf::MeterInElementY();
   const double height = raster->Height();
+  TTranslate* view =
+      paint.IsGeoSupported() && raster->NeedTranslate() && !raster->GetTif() ? paint.GetTranslate() : nullptr;
 
   const int width = map.Stride / 4, rows = map.Rows;
   const double left = paint.GetDrawPlaceLeft(), top = paint.GetDrawPlaceTop();
@@ -40,7 +42,13 @@ int BuildRmfMetricPix(RMFCHAIN* item, TPaintControl& paint, DIBCONTEXT& map, DIB
     for (int k = 1; k <= count; ++k) {
       double ex, ey;
       if (!border->PointXY(k, n, ex, ey)) break;
-      const double x = (height - ey) * mx + frame.X1, y = ex * my + frame.Y1;
+      double x = (height - ey) * mx + frame.X1, y = ex * my + frame.Y1;
+      if (view) {
+        // A raster in another system: its border in the view's plane.
+        double b = 0, l = 0;
+        raster->GetTranslate()->XY2BL(x, y, b, l, *view);
+        view->BL2XY(b, l, x, y);
+      }
       // Plane metres to the picture: column from the left edge, row from
       // the top edge of the draw place, each limited to +-6291456.
       DOUBLEPOINT plane{paint.VerMet2Pix(x), paint.HorMet2Pix(y)};

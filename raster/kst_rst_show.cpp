@@ -3,6 +3,7 @@
 #include "raster/kst_rst_show.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "raster/kst_rmfchain.h"
 #include "raster/kst_rst.h"
 #include "raster/kst_ttif.h"
+#include "raster/kst_ttif_paintcell.h"
 #include "render/kst_layer_paint.h"
 #include "render/kst_paint_control.h"
 
@@ -157,58 +159,152 @@ void PaintBlock(RMFSHOWSTATE& s, const char* block) {
     ShowBlockRstDib(s, block);
 }
 
-// The picture of a turned view, pixel by pixel from the element under each
-// unturned picture position.
-void ShowTurned(TPaintControl& paint, TRst& object, const RMFSHOWVIEW& v, const DIBCONTEXT& t, const DFRAME& D) {
+// The picture painted pixel by pixel (a turned view, or a raster in
+// another system than the view's) from the element under each pixel, read
+// as the border clips it: elements of blocks outside the border, and
+// outside it in the blocks it crosses, are not drawn.
+void ShowByPixels(TPaintControl& paint, TRst& object, const RMFSHOWVIEW& v, const DIBCONTEXT& t,
+                  const RstPixelPlace& place, const FRAME* F) {
   if (!t.Top || t.Bytes != 4 || t.Stride <= 0 || t.Rows <= 0) return;
   const int bits = v.Bits;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return;
-  const int64_t width = t.Stride / 4;
-  // Picture rows as the block painters address them: row x lies Xmax - x
-  // rows below the top row.
-  const int64_t xFirst = std::max<int64_t>(int64_t(v.Xmin) + 1, int64_t(v.Xmax) - t.Rows + 1);
-  const int64_t yEnd = std::min<int64_t>(v.Ymax, int64_t(v.Ymin) + width);
-  const int64_t height = object.Height(), wide = object.Width();
-  for (int64_t x = xFirst; x <= v.Xmax; ++x) {
+  int64_t xFirst, xLast, yFirst, yEnd;
+  if (!RstPixelRange(place, t, v.Xmin, v.Xmax, v.Ymin, v.Ymax, F, xFirst, xLast, yFirst, yEnd)) return;
+  std::vector<int32_t> rows(size_t(yEnd - yFirst)), columns(rows.size());
+  int lastIndex = -1;
+  char* lastBlock = nullptr;
+  for (int64_t x = xFirst; x <= xLast; ++x) {
+    // Picture rows as the block painters address them: row x lies Xmax - x
+    // rows below the top row.
     uint8_t* line = t.Top - (int64_t(v.Xmax) - x) * t.Stride;
-    for (int64_t y = v.Ymin; y < yEnd; ++y) {
-      DOUBLEPOINT in{double(x), double(y)}, out{};
-      paint.Inverse(in, out);
-      const double rr = RstRound(D.X2 - out.X * v.eX), cc = RstRound(out.Y * v.eY - D.Y1);
-      if (!(rr >= 0 && rr < double(height) && cc >= 0 && cc < double(wide))) continue;
-      const int row = int(rr), column = int(cc);
-      const int br = row / v.BlockHeight, bc = column / v.BlockWidth;
-      if (object.BlockFlags() && !object.BlockVisible(br * v.BlockColumns + bc)) continue;
-      const char* block = paint.GetRmfCommonBlock(&object, br, bc);
-      if (!block) continue;
-      const int w = BlockWidthOf(v, bc);
-      const auto* b = reinterpret_cast<const uint8_t*>(block);
-      const int r = row - br * v.BlockHeight, c = column - bc * v.BlockWidth;
-      const int64_t k = int64_t(r) * w + c;
+    RstLocateRow(place, x, yFirst, yEnd, rows.data(), columns.data());
+    for (int64_t y = yFirst; y < yEnd; ++y) {
+      const size_t k = size_t(y - yFirst);
+      if (rows[k] < 0) continue;
+      int value = 0;
+      if (object.GetRswPointByBorder(value, rows[k], columns[k], lastIndex, lastBlock, &paint) != 1) continue;
       uint32_t pixel;
       if (bits == 1) {
-        if (int((b[k / 8] >> (7 - k % 8)) & 1) != v.Negative) continue;
+        if (value != v.Negative) continue;
         pixel = v.DibPalette[0];
       } else if (bits == 4 || bits == 8) {
-        const uint32_t e = bits == 8 ? b[k] : (k % 2 == 0 ? b[k / 2] & 0x0F : b[k / 2] >> 4);
+        const uint32_t e = uint32_t(value) & 0xFF;
         if (!v.ColorView[e]) continue;
         pixel = v.DibPalette[e];
       } else if (bits == 16) {
-        const uint32_t e = uint32_t(b[2 * k]) | uint32_t(b[2 * k + 1]) << 8;
+        const uint32_t e = uint32_t(value) & 0xFFFF;
         if (v.TransparentOn && (e & 0x7FFF) == v.Transparent) continue;
         pixel = ((e & 0x1F) << 3) | (((e >> 5) & 0x1F) << 3) << 8 | (((e >> 10) & 0x1F) << 3) << 16;
       } else {
-        const int64_t n = bits / 8;
-        const uint8_t* e = b + k * n;
-        if (v.TransparentOn && (uint32_t(e[2]) | uint32_t(e[1]) << 8 | uint32_t(e[0]) << 16) == v.Transparent) continue;
-        pixel = uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16;
+        // The element as 0x00BBGGRR; the picture takes blue first.
+        const uint32_t e = uint32_t(value);
+        pixel = ((e >> 16) & 0xFF) | (e & 0xFF00) | (e & 0xFF) << 16;
       }
       std::memcpy(line + (y - v.Ymin) * 4, &pixel, 4);
     }
   }
+  // The shared halves were written raw.
+  paint.ClearRmfCommonBlock();
+}
+
+// Converts a view plane point into the file's plane.
+inline void ViewToFile(const RstPixelPlace& p, double& x, double& y) {
+  double b = 0, l = 0;
+  p.view->XY2BL(x, y, b, l, *p.file);
+  p.file->BL2XY(b, l, x, y);
+}
+
+// The continuous element position (row, column) of the centre of picture
+// pixel (x, y) of a file in another system.
+void ConvertedElement(const RstPixelPlace& p, int64_t x, int64_t y, double& row, double& column) {
+  DOUBLEPOINT at{double(x) - 0.5, double(y) + 0.5};
+  if (p.turned) {
+    DOUBLEPOINT out{};
+    p.paint->Inverse(at, out);
+    at = out;
+  }
+  double px = at.X * p.metresX, py = at.Y * p.metresY;
+  ViewToFile(p, px, py);
+  row = (p.top - px) / p.elementX;
+  column = (py - p.left) / p.elementY;
+}
+
+std::atomic<bool> borderClipOff{false};
+
+// The raster drawn apart goes into the map picture through its border
+// (whole while the test hook has the clip off).
+int CopyApart(RMFCHAIN* item, TPaintControl& paint, DIBCONTEXT& map, DIBCONTEXT& apart) {
+  if (!borderClipOff.load()) return BuildRmfMetricPix(item, paint, map, apart);
+  if (!map.Top || !apart.Top || map.Stride != apart.Stride) return 0;
+  for (int r = 0; r < map.Rows; ++r)
+    std::memcpy(map.Top - int64_t(r) * map.Stride, apart.Top - int64_t(r) * apart.Stride, size_t(map.Stride));
+  return 1;
 }
 
 }  // namespace
+
+void RstShowBorderClipOffForTest(bool on) { borderClipOff.store(on); }
+
+bool RstPixelRange(const RstPixelPlace& place, const DIBCONTEXT& t, int32_t Xmin, int32_t Xmax, int32_t Ymin,
+                   int32_t Ymax, const FRAME* F, int64_t& xFirst, int64_t& xLast, int64_t& yFirst, int64_t& yEnd) {
+  const int64_t width = t.Stride / std::max(1, t.Bytes);
+  xFirst = std::max<int64_t>(int64_t(Xmin) + 1, int64_t(Xmax) - t.Rows + 1);
+  xLast = Xmax;
+  yFirst = Ymin;
+  yEnd = std::min<int64_t>(Ymax, int64_t(Ymin) + width);
+  if (!place.turned && F) {
+    // The converted frame, a pixel wider on each side.
+    xFirst = std::max<int64_t>(xFirst, int64_t(F->X1));
+    xLast = std::min<int64_t>(xLast, int64_t(F->X2) + 1);
+    yFirst = std::max<int64_t>(yFirst, int64_t(F->Y1) - 1);
+    yEnd = std::min<int64_t>(yEnd, int64_t(F->Y2) + 1);
+  }
+  return xFirst <= xLast && yFirst < yEnd && yEnd - yFirst < (int64_t(1) << 26);
+}
+
+FRAME RstPictureFrame(const DFRAME& m, double metresX, double metresY) {
+  auto at = [](double v) { return int32_t(std::clamp(v, -2147483392.0, 2147483392.0)); };
+  if (!(metresX > 0) || !(metresY > 0)) return FRAME{0, 0, -1, -1};
+  return FRAME{at(std::floor(std::min(m.X1, m.X2) / metresX) - 1), at(std::floor(std::min(m.Y1, m.Y2) / metresY) - 1),
+               at(std::ceil(std::max(m.X1, m.X2) / metresX) + 1), at(std::ceil(std::max(m.Y1, m.Y2) / metresY) + 1)};
+}
+
+void RstLocateRow(const RstPixelPlace& p, int64_t x, int64_t y0, int64_t y1, int32_t* rows, int32_t* columns) {
+  auto put = [&](size_t k, double r, double c) {
+    if (r >= 0 && r < double(p.height) && c >= 0 && c < double(p.width)) {
+      rows[k] = int32_t(r);
+      columns[k] = int32_t(c);
+    } else {
+      rows[k] = -1;
+      columns[k] = -1;
+    }
+  };
+  if (!p.view || !p.file) {
+    for (int64_t y = y0; y < y1; ++y) {
+      DOUBLEPOINT in{double(x), double(y)}, out = in;
+      if (p.turned) p.paint->Inverse(in, out);
+      put(size_t(y - y0), RstRound(p.D.X2 - out.X * p.eX), RstRound(out.Y * p.eY - p.D.Y1));
+    }
+    return;
+  }
+  // Exact at every cell edge along the row, linear in between.
+  const int64_t side = GetPaintCell().side;
+  double ra = 0, ca = 0;
+  ConvertedElement(p, x, y0, ra, ca);
+  for (int64_t a = y0;;) {
+    put(size_t(a - y0), std::floor(ra), std::floor(ca));
+    if (a >= y1 - 1) break;
+    const int64_t b = std::min(a + side, y1 - 1);
+    double rb = 0, cb = 0;
+    ConvertedElement(p, x, b, rb, cb);
+    const double n = double(b - a);
+    for (int64_t y = a + 1; y < b; ++y) {
+      const double f = double(y - a) / n;
+      put(size_t(y - y0), std::floor(ra + (rb - ra) * f), std::floor(ca + (cb - ca) * f));
+    }
+    a = b, ra = rb, ca = cb;
+  }
+}
 
 void RstFillCurve(RMFSHOWVIEW& view) {
   view.CurveReady = 0;
@@ -353,7 +449,7 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
       const TAdjustReader reading(*raster);
       drawn = ShowTiffRst(*raster, *tif, *item, paint, *out);
     }
-    if (drawn && byBorder) drawn = BuildRmfMetricPix(item, paint, *target, apart) ? 1 : 0;
+    if (drawn && byBorder) drawn = CopyApart(item, paint, *target, apart) ? 1 : 0;
     return drawn;
   }
   // The reduced copy that suits the view.
@@ -364,6 +460,8 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
   if (IsTiffRaster(object)) return 0;  // a TIFF-backed copy of a plain raster is not drawn
   const TAdjustReader reading(*object);
 
+  // Metres per element of the object drawn, in its own plane.
+  double elementX = item->ElementX, elementY = item->ElementY;
   if (object != raster || item->Precision != std::max(1.0, object->Precision())) {
     double mx = object->MeterInElementX(), my = object->MeterInElementY();
     if (mx < 1e-6 || my < 1e-6) mx = my = object->MeterInElement();
@@ -373,6 +471,7 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
     D.Y1 = item->FrameDocMeters.Y1 / my;
     D.X2 = D.X1 + object->Height();
     D.Y2 = D.Y1 + object->Width();
+    elementX = mx, elementY = my;
   }
   if (!Finite(D.X1) || !Finite(D.X2) || !Finite(D.Y1) || !Finite(D.Y2)) return 0;
 
@@ -380,9 +479,31 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
   if (!FillView(*view, paint, *object, *item)) return 0;
   std::memcpy(view->ColorView, item->ColorView, 256);
 
+  // A raster in another system than the view's is warped into the view
+  // pixel by pixel; so is every raster of a turned view.
+  RstPixelPlace place;
+  place.paint = &paint;
+  place.turned = paint.TurnIsActive() != 0;
+  place.D = D;
+  place.eX = view->eX, place.eY = view->eY;
+  place.height = object->Height(), place.width = object->Width();
+  TTranslate* system = paint.IsGeoSupported() ? paint.GetTranslate() : nullptr;
+  if (raster->CheckNeedTranslate(system)) {
+    place.view = system;
+    place.file = raster->GetTranslate();
+    place.metresX = view->eX * elementX;
+    place.metresY = view->eY * elementY;
+    place.left = item->FrameMeters.Y1;
+    place.top = item->FrameMeters.X1 + double(object->Height()) * elementX;
+    place.elementX = elementX, place.elementY = elementY;
+    if (!(elementX > 0) || !(elementY > 0) || !Finite(place.metresX) || !Finite(place.metresY)) return 0;
+  }
+
   int drawn = 1;
-  if (paint.TurnIsActive()) {
-    ShowTurned(paint, *object, *view, *out, D);
+  if (place.turned || place.file) {
+    // A warped raster covers its converted frame.
+    const FRAME shown = place.file ? RstPictureFrame(item->FrameDocMeters, place.metresX, place.metresY) : F;
+    ShowByPixels(paint, *object, *view, *out, place, &shown);
   } else {
     const RMFSHOWVIEW& v = *view;
     const double BW = v.BlockWidth, BH = v.BlockHeight;
@@ -481,7 +602,7 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
     }
     paint.ClearRmfCommonBlock();  // the shared buffers were written raw
   }
-  if (byBorder) drawn = BuildRmfMetricPix(item, paint, *target, apart) ? 1 : 0;
+  if (byBorder) drawn = CopyApart(item, paint, *target, apart) ? 1 : 0;
   return drawn;
 }
 

@@ -20,6 +20,7 @@ namespace kst {
 class TPaintControl;
 class TRst;
 class TBaseColors;
+class TTranslate;
 struct RMFCHAIN;
 
 // Rounding error allowed on a product meant to be a whole pixel or element
@@ -149,6 +150,49 @@ int BuildRmfMetricPix(RMFCHAIN* item, TPaintControl& paint, DIBCONTEXT& map, DIB
 
 // Installs the raster painters of the document (RasterPaintAccess).
 void InstallRasterPaint();
+
+// Test hook: while on, a raster shown by border is copied from its separate
+// picture whole, without the border's clip, so that a test sees what the
+// painters themselves drew.
+void RstShowBorderClipOffForTest(bool on);
+
+// Where the pixels of a picture painted pixel by pixel take their elements.
+// A turned view maps each pixel back to the unturned picture first. A file
+// in the view's system is placed by its element frame D (the element under
+// picture position (x, y) is row rnd(D.X2 - x eX), column rnd(y eY - D.Y1)).
+// A file in another system (view and file both set) has the centre of each
+// pixel converted from the view's plane into its own, exactly at the edges
+// of every cell of PaintCellRadius (2r + 1 pixels along the row) and
+// linearly in between, and takes the element that holds the point: the
+// picture is the file warped into the view by nearest element.
+struct RstPixelPlace {
+  TPaintControl* paint = nullptr;
+  bool turned = false;
+  DFRAME D{};
+  double eX = 0, eY = 0;                    // elements per picture unit (X rows, Y columns)
+  TTranslate* view = nullptr;               // the view's system
+  TTranslate* file = nullptr;               // the file's own system
+  double metresX = 0, metresY = 0;          // view plane metres per picture unit
+  double top = 0, left = 0;                 // file plane X of the top edge, Y of the left edge
+  double elementX = 0, elementY = 0;        // file metres per element
+  int64_t height = 0, width = 0;            // elements of the drawn object
+};
+
+// The elements of picture row x over the columns [y0, y1): rows[k] and
+// columns[k] for column y0 + k, rows[k] = -1 where no element lies under
+// the pixel.
+void RstLocateRow(const RstPixelPlace& place, int64_t x, int64_t y0, int64_t y1, int32_t* rows, int32_t* columns);
+
+// The picture frame of a frame in view plane metres (picture units are
+// metres divided by metresX along X, metresY along Y), a unit wider on
+// each side and kept within the 32-bit range.
+FRAME RstPictureFrame(const DFRAME& metres, double metresX, double metresY);
+
+// The picture rows [xFirst, xLast] and columns [yFirst, yEnd) to paint
+// pixel by pixel into t: all of its clip rectangle in a turned view, the
+// frame F (cut to the picture) otherwise. False when nothing is left.
+bool RstPixelRange(const RstPixelPlace& place, const DIBCONTEXT& t, int32_t Xmin, int32_t Xmax, int32_t Ymin,
+                   int32_t Ymax, const FRAME* F, int64_t& xFirst, int64_t& xLast, int64_t& yFirst, int64_t& yEnd);
 
 }  // namespace kst
 

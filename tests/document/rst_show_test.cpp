@@ -84,6 +84,19 @@ class RstShow : public DocumentTest {
     mapFreePaintControl(paint);
     return pixels;
   }
+  // Gives the raster the border of columns 300..700 by rows 200..600 (X
+  // column, Y row) and shows it by that border.
+  static bool ShownByBox(const std::string& path) {
+    TRst r;
+    if (r.Open(U(path).c_str(), 0) != 1) return false;
+    TDataEdit border;
+    border.Create(int(kIdDouble2), 0);
+    for (auto p : {std::pair{300.0, 200.0}, {700.0, 200.0}, {700.0, 600.0}, {300.0, 600.0}, {300.0, 200.0}})
+      border.AppendPoint(p.first, p.second);
+    const bool done = r.SetBorder(&border, 0) == 1 && r.ShowByBorder(1) == 1;
+    r.Close();
+    return done;
+  }
   int processors_ = 0, inside_ = 0;
   std::vector<HMAP> handles_;
 };
@@ -175,18 +188,7 @@ TEST_F(RstShow, StripesGiveTheSameBytes) {
 
 TEST_F(RstShow, ShownByBorderChangesNothingOutside) {
   const std::string path = Raster("border.rsw", Square());
-  {
-    TRst r;
-    ASSERT_EQ(r.Open(U(path).c_str(), 0), 1);
-    TDataEdit border;
-    border.Create(int(kIdDouble2), 0);
-    // Columns 300..700, rows 200..600 (X column, Y row).
-    for (auto p : {std::pair{300.0, 200.0}, {700.0, 200.0}, {700.0, 600.0}, {300.0, 600.0}, {300.0, 200.0}})
-      border.AppendPoint(p.first, p.second);
-    ASSERT_EQ(r.SetBorder(&border, 0), 1);
-    ASSERT_EQ(r.ShowByBorder(1), 1);
-    r.Close();
-  }
+  ASSERT_TRUE(ShownByBox(path));
   const HMAP doc = Open(path);
   ASSERT_NE(doc, 0);
   const std::vector<uint32_t> pixels = Paint(doc, 0, 0, kSide, kSide, 2.0);
@@ -420,6 +422,40 @@ TEST_F(RstShow, ATurnedViewDrawsElementByElement) {
     if ((p & 0xFFFFFF) == colour) ++drawn;
   EXPECT_EQ(pixels[size_t(256) * 512 + 256] & 0xFFFFFF, colour) << "the centre lies on the raster";
   EXPECT_GT(drawn, 512 * 512 / 2);
+  mapSetupTurn(doc, 0, 0);
+}
+
+// A turned view reads its elements as the border clips them: with the
+// final copy through the border switched off, the painters themselves draw
+// the border's inside alone (rows 200..600 by columns 300..700), as many
+// pixels as the clip then keeps, not the whole raster.
+TEST_F(RstShow, ATurnedViewDrawsNothingOutsideTheBorder) {
+  RasterLayout l = Square();
+  l.value = [](int, int) { return 77; };
+  const std::string path = Raster("turnedborder.rsw", l);
+  ASSERT_TRUE(ShownByBox(path));
+  const HMAP doc = Open(path);
+  ASSERT_NE(doc, 0);
+  mapSetupTurn(doc, 0.3, 0);
+  ASSERT_NE(mapTurnIsActive(doc), 0);
+  const uint32_t colour = Pixel(PaletteColour(77));
+  int counts[2] = {};
+  for (const bool clip : {false, true}) {
+    RstShowBorderClipOffForTest(!clip);
+    std::vector<uint32_t> pixels(size_t(512) * 512, 0xFF00FF);
+    XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), 512, 512, 32, 4, 512 * 4, 0};
+    DFRAME frame{kOrigin.X, kOrigin.Y, kOrigin.X + kSide, kOrigin.Y + kSide};
+    ASSERT_EQ(mapPaintByFrameToXImage(doc, &image, &frame, 512, 512, 0), 1);
+    RstShowBorderClipOffForTest(false);
+    int drawn = 0;
+    for (uint32_t p : pixels)
+      if ((p & 0xFFFFFF) == colour) ++drawn;
+    counts[clip] = drawn;
+  }
+  // The border holds 400 x 400 of the raster's 1024 x 1024 elements.
+  EXPECT_GT(counts[1], 0);
+  EXPECT_LT(counts[1], 512 * 512 / 4);
+  EXPECT_NEAR(counts[0], counts[1], counts[1] / 100) << "drawn outside the border before the clip";
   mapSetupTurn(doc, 0, 0);
 }
 

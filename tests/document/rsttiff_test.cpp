@@ -19,6 +19,7 @@
 #include "document/doc_fixture.h"
 #include "document/kst_rstdoc.h"
 #include "document/rst_fixture.h"
+#include "kstmap/projects.h"
 #include "kstmap/rsttiff.h"
 #include "kstmap/tifpaint.h"
 #include "raster/kst_rst.h"
@@ -500,6 +501,58 @@ TEST_F(RstTiff, PaintCellRadiusTwinsForward) {
   EXPECT_EQ(mapSetRstPaintCellRadius_GraphicFile(-1), 0);
   EXPECT_EQ(mapGetRstPaintCellRadius_GraphicFile(), 5);
   mapSetRstPaintCellRadius_Tiff(before);
+}
+
+// A project keeps the band assignment of one TIFF-backed raster and the
+// vegetation index of another, and gives both back when it is reopened.
+TEST_F(RstTiff, BandsAndIndexSurviveAProjectSaveAndReopen) {
+  const HMAP doc = OpenBacked(kKinds[2]);  // four bands
+  ASSERT_NE(doc, 0);
+  const std::string second = Backed(Tiff(kTiled), 24);
+  ASSERT_NE(mapOpenRstForMapUn(doc, reinterpret_cast<const WCHAR*>(U(second).c_str()), 0), 0);
+  ASSERT_EQ(mapGetRstCount(doc), 2);
+  ASSERT_EQ(mapSetRstRedBand_Tiff(doc, 1, 3), 1);
+  ASSERT_EQ(mapSetRstGreenBand_Tiff(doc, 1, -1), 1);
+  ASSERT_EQ(mapSetRstBlueBand_Tiff(doc, 1, 0), 1);
+  VEGINDEX index{};
+  index.kind = 5;
+  index.colorCount = 7;
+  for (int k = 0; k < 7; ++k) index.colors[k] = RGBQUAD{uint8_t(k * 30), uint8_t(200 - k * 20), uint8_t(k * 3 + 1), 0};
+  index.bandA = 2;
+  index.bandB = 1;
+  index.parameterL = 0.375;
+  ASSERT_EQ(mapSetRstVegIndex_Tiff(doc, 2, &index), 1);
+  const std::string project = dir_.file("bands.mpt");
+  ASSERT_EQ(mapSaveProjectUn(doc, reinterpret_cast<const WCHAR*>(U(project).c_str())), 1);
+  mapCloseData(doc);
+  handles_.clear();
+
+  const HMAP again = mapOpenProjectUn(reinterpret_cast<const WCHAR*>(U(project).c_str()));
+  ASSERT_NE(again, 0);
+  handles_.push_back(again);
+  ASSERT_EQ(mapGetRstCount(again), 2);
+  EXPECT_EQ(mapGetRstRedBand_Tiff(again, 1), 3);
+  EXPECT_EQ(mapGetRstGreenBand_Tiff(again, 1), -1);
+  EXPECT_EQ(mapGetRstBlueBand_Tiff(again, 1), 0);
+  VEGINDEX none{};
+  EXPECT_EQ(mapGetRstVegIndex_Tiff(again, 1, &none), 0);
+  VEGINDEX back{};
+  ASSERT_EQ(mapGetRstVegIndex_Tiff(again, 2, &back), 1);
+  EXPECT_EQ(back.kind, 5);
+  EXPECT_EQ(back.colorCount, 7);
+  EXPECT_EQ(back.bandA, 2);
+  EXPECT_EQ(back.bandB, 1);
+  EXPECT_DOUBLE_EQ(back.parameterL, 0.375);
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_EQ(back.colors[k].rgbRed, index.colors[k].rgbRed) << k;
+    EXPECT_EQ(back.colors[k].rgbGreen, index.colors[k].rgbGreen) << k;
+    EXPECT_EQ(back.colors[k].rgbBlue, index.colors[k].rgbBlue) << k;
+  }
+  // The keys as the project holds them.
+  const std::string text = ReadText(project);
+  for (const char* key : {"VEGINDEX1=0", "MSRED1=3", "MSGREEN1=-1", "MSBLUE1=0", "VEGINDEX2=5", "VICOLORCOUNT2=7",
+                          "VIRED2=2", "VINIR2=1", "VIL2=0.375000"})
+    EXPECT_NE(text.find(key), std::string::npos) << key;
 }
 
 }  // namespace

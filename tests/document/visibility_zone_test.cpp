@@ -17,6 +17,8 @@
 #include "common/oracle.h"
 #include "document/kst_visibility.h"
 #include "platform/kst_file.h"
+#include "common/paint_picture.h"
+#include "document/rst_fixture.h"
 #include "raster/kst_rst.h"
 #include "relief_fixture.h"
 
@@ -164,6 +166,43 @@ TEST_F(Zone, NewRasterOpensWithItsView) {
   mapCloseData(alone);
 }
 
+// Painted alone, the zone raster shows as its view and mask type say: its
+// visible elements in the zone colour at the opacity of view 5 (20
+// percent) over the background, its hidden colour 0 not at all (the shown
+// flag, 1, passed as the hatching density, draws no hatching for mask
+// type 7).
+TEST_F(Zone, PaintedAloneWithItsViewAndMaskType) {
+  Relief([](double, double) { return 10.0; });
+  const int n = Build("shown.rsw", Parm(250, 250, 200));
+  ASSERT_GT(n, 0);
+  ASSERT_EQ(doc_->GetRstMaskType(n), 7);
+  ASSERT_EQ(doc_->CheckRstView(n), 5);
+  test::Canvas c(500, 500);
+  test::ReadyMetrePixelView(doc_->GetPaintControl(), 500, 500);
+  RECT rect{0, 0, 500, 500};
+  doc_->PaintRst(c.dc, 0, rect, n, 0);
+  const COLORREF background = c.Plane(5, 5);
+  auto channel = [](COLORREF v, int k) { return int((v >> (8 * k)) & 0xFF); };
+  int inside = 0, zone = 0, outside = 0, untouched = 0;
+  for (int x = 20; x < 480; ++x)
+    for (int y = 20; y < 480; ++y) {
+      const double d = std::hypot(x - 250.0, y - 250.0);
+      const COLORREF p = c.Plane(x, y);
+      if (d > 15 && d < 140) {  // the observer's element is marked 12
+        ++inside;
+        bool mixed = true;
+        for (int k = 0; k < 3; ++k)
+          mixed &= std::abs(channel(p, k) - (channel(background, k) * 80 + channel(0x0000FF, k) * 20) / 100) <= 2;
+        zone += mixed;
+      } else if (d > 230) {  // the outline's elements are marked 12
+        ++outside;
+        untouched += p == background;
+      }
+    }
+  EXPECT_EQ(zone, inside);
+  EXPECT_EQ(untouched, outside) << "colour 0 is hidden";
+}
+
 TEST_F(Zone, UnionAndIntersectionOfTwoZones) {
   // A wall along X = 0 hides the far side from each observer.
   Relief([](double, double y) { return std::fabs(y) < 10 ? 60.0 : 0.0; });
@@ -258,6 +297,44 @@ TEST_F(Zone, ExistingFilesAreKept) {
   EXPECT_EQ(Build("readonly.rsw", Parm(100, 0, 200)), 0);
   std::system(("chmod u+w '" + dir_.file("readonly.rsw") + "'").c_str());
   EXPECT_EQ(test::ReadBytes(dir_.file("readonly.rsw")), before);
+}
+
+// An existing zone raster in another system than the document's is judged
+// by its frame converted into the document's: one whose own numbers hold
+// the observer but whose place in the document lies elsewhere is refused
+// (183) and kept; the same raster without a system takes the zone.
+TEST_F(Zone, AnExistingRasterInAnotherSystemIsJudgedByItsConvertedFrame) {
+  const double frame[4] = {4980000, 220000, 5000000, 240000};
+  std::vector<unsigned char> passport = test::UtmPassport(100000, frame);
+  test::PutDouble(passport, test::kPassportAxis, 45 * kPi / 180);
+  doc_->SetMtrChainBegin(nullptr);
+  doc_->SetMtrCount(0);
+  mapCloseData(handle_);
+  handle_ = mapOpenDataUn(U(MapOf("zone38.map", passport)).c_str(), 0);
+  ASSERT_NE(handle_, 0);
+  doc_ = Doc(handle_);
+  Matrix(DFRAME{4980000, 220000, 5000000, 240000}, 10);
+  Relief([](double, double) { return 10.0; });
+  auto existing = [&](const std::string& file, bool system) {
+    TRst r;
+    const DOUBLEPOINT at{4989000, 229000};
+    ASSERT_NE(r.Create(Name(file).c_str(), 200, 200, 4, nullptr, 100000, 10000, 10, 10, &at), 0);
+    if (system) {
+      MAPREGISTEREX reg = test::UtmRegister(39);  // zone 37
+      ASSERT_EQ(r.SetRegister(&reg, nullptr, nullptr, 0, nullptr), 1);
+    }
+    r.Close();
+  };
+  existing("other.rsw", true);
+  const std::vector<unsigned char> before = test::ReadBytes(dir_.file("other.rsw"));
+  messages_.clear();
+  EXPECT_EQ(Build("other.rsw", Parm(4990000, 230000, 300)), 0);
+  EXPECT_EQ(messages_, std::vector<int>{183});
+  EXPECT_EQ(test::ReadBytes(dir_.file("other.rsw")), before);
+  existing("plain.rsw", false);
+  messages_.clear();
+  EXPECT_GT(Build("plain.rsw", Parm(4990000, 230000, 300)), 0);
+  EXPECT_TRUE(messages_.empty());
 }
 
 // Progress goes to the notice window; a reply of 0x590 stops the build.

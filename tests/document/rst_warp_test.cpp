@@ -1,0 +1,345 @@
+// Rasters and height matrices in another coordinate system than their
+// document's are warped into the view: a raster in UTM zone 37 shown in a
+// document in zone 38 paints what GDAL's gdalwarp -r near makes of the
+// same image as a GeoTIFF, within one pixel, whether it is a container
+// raster, a TIFF-backed one or a height matrix, exactly per pixel and
+// through the paint cells.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/oracle.h"
+#include "document/doc_fixture.h"
+#include "document/kst_doclist.h"
+#include "document/kst_kestrum.h"
+#include "document/rst_fixture.h"
+#include "kstmap/mtr.h"
+#include "kstmap/pictures.h"
+#include "matrix/kst_mtr.h"
+#include "kstmap/rmfchain.h"
+#include "kstmap/tifpaint.h"
+#include "raster/kst_rst_show.h"
+#include "raster/kst_ttif.h"
+#include "raster/tif_writer.h"
+
+namespace kst::test {
+namespace {
+
+const char* const kZone37 = "+proj=utm +zone=37 +datum=WGS84 +units=m +no_defs";
+const char* const kZone38 = "+proj=utm +zone=38 +datum=WGS84 +units=m +no_defs";
+
+constexpr int kWidth = 300, kHeight = 400;
+constexpr double kElement = 30;
+constexpr double kX1 = 4985000, kY1 = 697000;  // south-west corner in zone 37 (north, east)
+
+inline uint32_t Pixel(COLORREF c) { return (c & 0xFF00) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); }
+
+// Values 1..255 (0 is gdalwarp's empty value), constant over squares of
+// 3 x 3 elements so a one-pixel shift shows only along their edges.
+int Value(int r, int c) { return ((r / 3) * 37 + (c / 3) * 101 + (r / 3) * (c / 3)) % 255 + 1; }
+
+class RstWarp : public DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    for (const char* tool : {"gdalwarp", "gdal_translate"})
+      KST_NEED(HasProgram(tool), std::string("gdal-bin (") + tool + ")");
+    InstallRasterPaint();
+    const double frame[4] = {4980000, 220000, 5000000, 240000};
+    std::vector<unsigned char> passport = UtmPassport(100000, frame);
+    PutDouble(passport, kPassportAxis, 45 * kDegree);
+    doc_ = mapOpenDataUn(U(MapOf("zone38.map", passport)).c_str(), 0);
+    ASSERT_NE(doc_, 0);
+    // The image as a GeoTIFF in zone 37, through a raw image and its VRT.
+    std::vector<unsigned char> raw(size_t(kWidth) * kHeight);
+    for (int r = 0; r < kHeight; ++r)
+      for (int c = 0; c < kWidth; ++c) raw[size_t(r) * kWidth + c] = uint8_t(Value(r, c));
+    WriteBytes(dir_.file("image.raw"), raw);
+    WriteVrt(kZone37);
+  }
+  // The VRT of the raw image in that system.
+  void WriteVrt(const char* srs) {
+    char text[2048];
+    std::snprintf(text, sizeof text,
+                  "<VRTDataset rasterXSize=\"%d\" rasterYSize=\"%d\">\n <SRS>%s</SRS>\n"
+                  " <GeoTransform>%.6f, %.6f, 0, %.6f, 0, %.6f</GeoTransform>\n"
+                  " <VRTRasterBand dataType=\"Byte\" band=\"1\" subClass=\"VRTRawRasterBand\">\n"
+                  "  <SourceFilename relativetoVRT=\"1\">image.raw</SourceFilename>\n"
+                  "  <ImageOffset>0</ImageOffset><PixelOffset>1</PixelOffset><LineOffset>%d</LineOffset>\n"
+                  " </VRTRasterBand>\n</VRTDataset>\n",
+                  kWidth, kHeight, srs, kY1, kElement, kX1 + kHeight * kElement, -kElement, kWidth);
+    WriteText(dir_.file("image.vrt"), text);
+  }
+  void TearDown() override {
+    if (doc_) mapCloseData(doc_);
+    mapSetRstPaintCellRadius_Tiff(3);
+    DocumentTest::TearDown();
+  }
+  // The view: the converted frame on whole multiples of m, m metres a pixel.
+  struct View {
+    DFRAME frame;
+    int w, h;
+  };
+  View ViewOf(const DFRAME& shown, double m) const {
+    View v;
+    v.frame = DFRAME{std::floor(shown.X1 / m) * m - 5 * m, std::floor(shown.Y1 / m) * m - 5 * m,
+                     std::ceil(shown.X2 / m) * m + 5 * m, std::ceil(shown.Y2 / m) * m + 5 * m};
+    v.w = int(std::lround((v.frame.Y2 - v.frame.Y1) / m));
+    v.h = int(std::lround((v.frame.X2 - v.frame.X1) / m));
+    return v;
+  }
+  std::vector<uint32_t> Paint(const View& v) {
+    std::vector<uint32_t> pixels(size_t(v.w) * v.h, 0x010203);
+    XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), v.w, v.h, 32, 4, v.w * 4, 0};
+    DFRAME f = v.frame;
+    const HPAINT paint = mapCreatePaintControl(doc_);
+    EXPECT_EQ(mapPaintByFrameToXImagePro(doc_, &image, 0, &f, v.w, v.h, 0, 0, paint), 1);
+    mapFreePaintControl(paint);
+    return pixels;
+  }
+  // gdalwarp -r near of the GeoTIFF onto the view's pixels, top row first;
+  // 0 where no source pixel falls.
+  std::vector<unsigned char> Warp(const View& v, const std::string& type = "Byte") {
+    const std::string tif = dir_.file("image.tif"), warped = dir_.file("warped.tif"), out = dir_.file("warped.raw");
+    char command[4096];
+    std::snprintf(command, sizeof command,
+                  "gdal_translate -q -co TILED=YES '%s' '%s' && gdalwarp -q -overwrite -r near -et 0 -ot %s "
+                  "-dstnodata 0 -t_srs '%s' -te %.6f %.6f %.6f %.6f -ts %d %d '%s' '%s' && "
+                  "gdal_translate -q -of ENVI '%s' '%s' && echo ok",
+                  dir_.file("image.vrt").c_str(), tif.c_str(), type.c_str(), kZone38, v.frame.Y1, v.frame.X1,
+                  v.frame.Y2, v.frame.X2, v.w, v.h, tif.c_str(), warped.c_str(), warped.c_str(), out.c_str());
+    EXPECT_EQ(CommandOutput(command), "ok\n") << command;
+    return ReadBytes(out);
+  }
+  // How the painted picture agrees with gdalwarp's values through the
+  // colour of each value: exactly, within one pixel (the colour of the
+  // value at the pixel or at one of its eight neighbours), and pixels
+  // painted where gdalwarp has nothing within one pixel.
+  struct Agreement {
+    int64_t shown = 0, same = 0, near = 0, stray = 0;
+  };
+  template <class Colour>
+  static Agreement Compare(const View& v, const std::vector<uint32_t>& ours, const std::vector<unsigned char>& warp,
+                           uint32_t background, Colour colour) {
+    Agreement a;
+    auto at = [&](int r, int c) { return r < 0 || c < 0 || r >= v.h || c >= v.w ? 0 : int(warp[size_t(r) * v.w + c]); };
+    for (int r = 0; r < v.h; ++r)
+      for (int c = 0; c < v.w; ++c) {
+        const uint32_t p = ours[size_t(r) * v.w + c] & 0xFFFFFF;
+        bool near = false, any = false;
+        for (int dr = -1; dr <= 1; ++dr)
+          for (int dc = -1; dc <= 1; ++dc) {
+            const int g = at(r + dr, c + dc);
+            any |= g != 0;
+            near |= g != 0 && colour(g) == p;
+          }
+        const int g = at(r, c);
+        if (g == 0) {
+          if (p != background && !any) ++a.stray;
+          continue;
+        }
+        ++a.shown;
+        if (colour(g) == p) ++a.same;
+        if (near) ++a.near;
+      }
+    return a;
+  }
+  HMAP doc_ = 0;
+};
+
+TEST_F(RstWarp, ContainerRasterPaintsLikeGdalwarp) {
+  const MAPREGISTEREX reg = UtmRegister(39);
+  RasterLayout layout;
+  layout.width = kWidth, layout.height = kHeight, layout.element = kElement;
+  layout.origin = DOUBLEPOINT{kX1, kY1};
+  layout.reg = &reg;
+  layout.value = Value;
+  const std::string path = dir_.file("image.rsw");
+  ASSERT_TRUE(WriteRaster(path, layout));
+  int number = 0;
+  RMFCHAIN* item = Doc(doc_)->OpenRst(U(path).c_str(), 0, 0, number);
+  ASSERT_NE(item, nullptr);
+  // The document shows zone 38: the raster's frame there is turned by
+  // about 2.3 degrees against its own.
+  const DFRAME shown = item->FrameDocMeters;
+  EXPECT_LT(shown.Y2, 300000);
+  for (const double m : {30.0, 60.0, 12.5}) {
+    const View v = ViewOf(shown, m);
+    const std::vector<unsigned char> warp = Warp(v);
+    ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
+    for (const int radius : {0, 3}) {
+      ASSERT_EQ(mapSetRstPaintCellRadius_Tiff(radius), 1);
+      const std::vector<uint32_t> ours = Paint(v);
+      const Agreement a = Compare(v, ours, warp, ours[0] & 0xFFFFFF, [](int g) { return Pixel(PaletteColour(g)); });
+      EXPECT_GT(a.shown, int64_t(v.w) * v.h / 2) << m;
+      EXPECT_GE(double(a.same), 0.97 * double(a.shown)) << m << " radius " << radius;
+      EXPECT_GE(double(a.near), 0.9995 * double(a.shown)) << m << " radius " << radius;
+      EXPECT_EQ(a.stray, 0) << m << " radius " << radius;
+      RecordProperty("same_per_million_" + std::to_string(int(m * 10)) + "_" + std::to_string(radius),
+                     std::to_string(a.same * 1000000 / a.shown));
+    }
+  }
+}
+
+// A raster on the Krassowsky ellipsoid with a datum shift of three
+// translations, in a document on WGS 84: gdalwarp is given the same shift.
+TEST_F(RstWarp, ContainerRasterAcrossADatumShiftPaintsLikeGdalwarp) {
+  WriteVrt("+proj=tmerc +lat_0=0 +lon_0=39 +k=0.9996 +x_0=500000 +y_0=0 +ellps=krass "
+           "+towgs84=23.92,-141.27,-80.9,0,0,0,0 +units=m +no_defs");
+  MAPREGISTEREX reg = UtmRegister(39);
+  reg.EllipsoideKind = 1;
+  RasterLayout layout;
+  layout.width = kWidth, layout.height = kHeight, layout.element = kElement;
+  layout.origin = DOUBLEPOINT{kX1, kY1};
+  layout.value = Value;
+  const std::string path = dir_.file("shifted.rsw");
+  ASSERT_TRUE(WriteRaster(path, layout));
+  {
+    TRst r;
+    ASSERT_EQ(r.Open(U(path).c_str(), 0), 1);
+    DATUMPARAM datum{};
+    datum.DX = 23.92;
+    datum.DY = -141.27;
+    datum.DZ = -80.9;
+    datum.Count = 7;
+    ASSERT_EQ(r.SetRegister(&reg, &datum, nullptr, 0, nullptr), 1);
+    r.Close();
+  }
+  int number = 0;
+  RMFCHAIN* item = Doc(doc_)->OpenRst(U(path).c_str(), 0, 0, number);
+  ASSERT_NE(item, nullptr);
+  const View v = ViewOf(item->FrameDocMeters, 30);
+  const std::vector<unsigned char> warp = Warp(v);
+  ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
+  mapSetRstPaintCellRadius_Tiff(0);
+  const std::vector<uint32_t> ours = Paint(v);
+  const Agreement a = Compare(v, ours, warp, ours[0] & 0xFFFFFF, [](int g) { return Pixel(PaletteColour(g)); });
+  EXPECT_GT(a.shown, int64_t(v.w) * v.h / 2);
+  RecordProperty("same_per_million", std::to_string(a.same * 1000000 / a.shown));
+  EXPECT_GE(double(a.same), 0.97 * double(a.shown));
+  EXPECT_GE(double(a.near), 0.9995 * double(a.shown));
+  EXPECT_EQ(a.stray, 0);
+}
+
+// The TIFF-backed raster paints itself through the view's system.
+TEST_F(RstWarp, TiffBackedRasterPaintsLikeGdalwarp) {
+  const std::string stem = dir_.file("backed");
+  {
+    TifImage image(kWidth, kHeight, 1, 8);
+    for (int i = 0; i < 256; ++i) {
+      const COLORREF c = PaletteColour(i);
+      image.palette.push_back({uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t((c >> 16) & 0xFF)});
+    }
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) image.Set(x, y, 0, Value(y, x));
+    ASSERT_TRUE(image.Write(stem + ".tif"));
+    TTif tif;
+    ASSERT_EQ(tif.Open(U(stem + ".tif").c_str()), 1);
+    const AFFINCOEF coef{kX1 + kHeight * kElement, 0, -kElement, kY1, kElement, 0};
+    ASSERT_EQ(tif.SetAffinCoef(1, &coef), 1);
+    MAPREGISTEREX reg = UtmRegister(39);
+    ASSERT_EQ(tif.SetProjection(&reg, nullptr, nullptr), 1);
+  }
+  {
+    std::vector<COLORREF> palette(256);
+    for (int i = 0; i < 256; ++i) palette[size_t(i)] = PaletteColour(i);
+    TRst container;
+    const DOUBLEPOINT origin{kX1, kY1};
+    ASSERT_EQ(container.Create(U(stem + ".rsw").c_str(), kWidth, kHeight, 8, palette.data(), kElement * 1000, 1000,
+                               kElement, kElement, &origin),
+              1);
+    container.IsTiffAccess(1);
+    std::strcpy(container.Addition()->SourceExtension, ".tif");
+    container.IsAddition(1);
+    container.Close();
+  }
+  int number = 0;
+  RMFCHAIN* item = Doc(doc_)->OpenRst(U(stem + ".rsw").c_str(), 0, 0, number);
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->GetRmf()->GetTif(), nullptr);
+  mapSetRstPaintCellRadius_Tiff(0);
+  const View v = ViewOf(item->FrameDocMeters, 30);
+  const std::vector<unsigned char> warp = Warp(v);
+  ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
+  const std::vector<uint32_t> ours = Paint(v);
+  const Agreement a = Compare(v, ours, warp, ours[0] & 0xFFFFFF, [](int g) { return Pixel(PaletteColour(g)); });
+  EXPECT_GT(a.shown, int64_t(v.w) * v.h / 2);
+  RecordProperty("same_per_million", std::to_string(a.same * 1000000 / a.shown));
+  EXPECT_GE(double(a.near), 0.999 * double(a.shown)) << a.near << " of " << a.shown;
+  EXPECT_LE(a.stray, int64_t(v.w + v.h)) << "beyond one pixel of gdalwarp's image";
+}
+
+// A height matrix in zone 37 of six heights in squares of 20 elements:
+// each height's colour is the one painted most where gdalwarp shows it,
+// and the picture holds those colours where gdalwarp holds the heights.
+TEST_F(RstWarp, HeightMatrixPaintsLikeGdalwarp) {
+  auto level = [](int r, int c) { return (r / 20 + c / 20) % 6 + 1; };
+  std::vector<unsigned char> raw(size_t(kWidth) * kHeight);
+  for (int r = 0; r < kHeight; ++r)
+    for (int c = 0; c < kWidth; ++c) raw[size_t(r) * kWidth + c] = uint8_t(level(r, c));
+  WriteBytes(dir_.file("image.raw"), raw);
+  const std::string path = dir_.file("relief.mtw");
+  {
+    BUILDMTW b{};
+    b.RecordLength = sizeof b;
+    b.SkipSpaceCheck = 1;
+    b.LocationX = kX1;
+    b.LocationY = kY1;
+    b.WidthMeters = kWidth * kElement;
+    b.HeightMeters = kHeight * kElement;
+    b.MeterInElement = kElement;
+    b.ElementBytes = 4;
+    b.HeightUnit = 0;  // metres
+    b.MtrType = 1;
+    b.Scale = 100000;
+    const HMAP made = mapCreateMtw(path.c_str(), &b, nullptr);
+    ASSERT_NE(made, 0);
+    TMtr* m = Doc(made)->GetMtrChain(1)->GetMtr();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->Height(), kHeight);
+    ASSERT_EQ(m->Width(), kWidth);
+    for (int r = 0; r < kHeight; ++r)
+      for (int c = 0; c < kWidth; ++c) ASSERT_EQ(m->PutPointHight(100.0 * level(r, c), r, c), 1);
+    m->Minimum(100);
+    m->Maximum(600);
+    MAPREGISTEREX reg = UtmRegister(39);
+    ASSERT_EQ(m->SetRegister(&reg, nullptr, nullptr, 0, nullptr), 1);
+    mapCloseData(made);
+  }
+  ASSERT_GT(Doc(doc_)->OpenMtr(U(path).c_str(), 0, 0), 0);
+  RMFCHAIN* item = Doc(doc_)->GetMtrChain(1);
+  ASSERT_NE(item, nullptr);
+  for (const double m : {30.0, 60.0}) {
+    const View v = ViewOf(item->FrameDocMeters, m);
+    const std::vector<unsigned char> warp = Warp(v);
+    ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
+    const std::vector<uint32_t> ours = Paint(v);
+    // The colour of each height: the one painted most under it.
+    std::map<int, std::map<uint32_t, int>> votes;
+    for (size_t k = 0; k < ours.size(); ++k)
+      if (warp[k]) ++votes[warp[k]][ours[k] & 0xFFFFFF];
+    std::map<int, uint32_t> colours;
+    for (const auto& [g, counts] : votes)
+      colours[g] = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
+                       ->first;
+    ASSERT_EQ(colours.size(), 6u);
+    std::vector<uint32_t> distinct;
+    for (const auto& [g, c] : colours) distinct.push_back(c);
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "six heights, six colours";
+    const uint32_t background = ours[0] & 0xFFFFFF;
+    const Agreement a = Compare(v, ours, warp, background, [&](int g) { return colours[g]; });
+    EXPECT_GE(double(a.same), 0.99 * double(a.shown)) << m;
+    EXPECT_GE(double(a.near), 0.9999 * double(a.shown)) << m;
+    EXPECT_EQ(a.stray, 0) << m;
+  }
+}
+
+}  // namespace
+}  // namespace kst::test
