@@ -10,8 +10,6 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <cstring>
 #include <memory>
@@ -21,6 +19,7 @@
 #include "common/test_paths.h"
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
+#include "foundation/kst_font_table.h"
 #include "foundation/kst_messages.h"
 #include "kstmap.h"
 #include "platform/kst_text.h"
@@ -154,7 +153,59 @@ TEST_F(SplinePaint, ASmoothedLineIsPaintedAlongItsCurve) {
   Open(line, 2);
   const Pixels painted = Painted();
   const Pixels curve = CairoLine(Smoothed(line)), corners = CairoLine(line);
-  if (std::getenv("KST_DUMP")) for (int r = 0; r < kSize; r += 2) { std::string row; for (int c = 0; c < kSize; ++c) row += painted[r][c] ? (curve[r][c] ? '#' : 'p') : (curve[r][c] ? 'c' : '.'); std::printf("%s\n", row.c_str()); }
+  EXPECT_LE(Farthest(painted, curve), 1);
+  EXPECT_LE(Farthest(curve, painted), 1);
+  EXPECT_GE(Farthest(corners, painted), 4) << "the corners were cut";
+}
+
+// A map that stores geodetic coordinates is smoothed in its plane (it was
+// drawn unsmoothed): the object is entered by plane points of a transverse
+// Mercator map, kept as latitudes and longitudes, and the picture follows
+// the curve of those plane points.
+TEST_F(SplinePaint, AGeodeticMapIsSmoothedInItsPlane) {
+  const double x0 = 5000000, y0 = 500000;  // the plane corner of the picture
+  RscFileLayout rsc = PaintClassifier();
+  RscKindLayout thin = KindLayout(80400, "THIN", "Thin line", 0, 1);
+  thin.function = 128;
+  thin.params = {0x000000, 0};
+  rsc.kinds.push_back(thin);
+  const auto bytes = rsc.Build();
+  WriteBytes(dir_.path() + "/paint.rsc", std::vector<unsigned char>(bytes.begin(), bytes.end()));
+  PassportLayout l;
+  l.mapName = "Geodetic";
+  l.rscName = "paint.rsc";
+  l.scale = 10000;
+  l.deviceCapability = 10000;
+  l.precision = 4;  // latitudes and longitudes in radians
+  SetTransverseMercator(l, 27);
+  PassportSheetLayout sheet = SheetFilesLayout("g1");
+  const double frame[4] = {x0, y0, x0 + kSize, y0 + kSize};
+  const double edges[8] = {x0, y0, x0 + kSize, y0, x0 + kSize, y0 + kSize, x0, y0 + kSize};
+  std::copy(frame, frame + 4, sheet.frame);
+  std::copy(edges, edges + 8, sheet.corners);
+  l.sheets.push_back(sheet);
+  const std::string name = WriteSheetMap(dir_.path(), "geo.sit", l, {{}});
+  doc_ = mapOpenDataUn(reinterpret_cast<const WCHAR*>(Utf8ToUtf16(name).c_str()), 0);
+  ASSERT_NE(doc_, 0);
+  ASSERT_EQ(Doc(doc_)->mainMap.Map().IsRealGeo(), 1);
+  const std::vector<P> line = {{12, 10}, {88, 35}, {15, 60}, {82, 90}};
+  HOBJ object = mapCreateObject(doc_, 1, 0x7FFC7FFC, 0);
+  ASSERT_NE(object, 0);
+  ASSERT_NE(mapRegisterObject(object, 80400, 0), 0);
+  for (const P& p : line) ASSERT_NE(mapAppendPointPlane(object, x0 + p.x, y0 + p.y, 0), 0);
+  ASSERT_EQ(mapSetObjectSpline(object, 2), 1);
+  ASSERT_NE(mapCommitObject(object), 0);
+  mapFreeObject(object);
+  TPaintControl& paint = Doc(doc_)->GetPaintControl();
+  paint.SetVisualType(1);
+  HorPixelInMeter = VerPixelInMeter = 3000;
+  double px = 3000, py = 3000;
+  paint.SetPixel(px, py);
+  DFRAME region{x0, y0, x0 + kSize, y0 + kSize};
+  paint.InitRegion(&region, 3000);
+  paint.SetShowScale(10000);
+  const Pixels painted = Painted();
+  const Pixels curve = CairoLine(Smoothed(line)), corners = CairoLine(line);
   EXPECT_LE(Farthest(painted, curve), 1);
   EXPECT_LE(Farthest(curve, painted), 1);
   EXPECT_GE(Farthest(corners, painted), 4) << "the corners were cut";
