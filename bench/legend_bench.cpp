@@ -67,17 +67,22 @@ std::string WriteMap() {
   return WriteSheetMap(folder, "bench.sit", l, {{o}});
 }
 
-void BM_LegendSamplesToImage(benchmark::State& state) {
+// The document of the generated map, with the services a host has; 0
+// (and the benchmark skipped) when it does not open.
+HMAP OpenDocument(benchmark::State& state) {
   kst::SetMessageEnable(0);
   kst::InstallVectorMapServices();
   kst::InstallVectorMapViews();
   kst::test::UseObjectSemantics();
   static const std::string name = WriteMap();
   const HMAP doc = mapOpenDataUn(reinterpret_cast<const WCHAR*>(kst::Utf8ToUtf16(name).c_str()), 0);
-  if (!doc) {
-    state.SkipWithError("the map does not open");
-    return;
-  }
+  if (!doc) state.SkipWithError("the map does not open");
+  return doc;
+}
+
+void BM_LegendSamplesToImage(benchmark::State& state) {
+  const HMAP doc = OpenDocument(state);
+  if (!doc) return;
   kst::TMapRsc* rsc = kst::Doc(doc)->mainMap.Map().GetResource();
   const int kinds = rsc ? rsc->GetObjCount() : 0;
   std::vector<uint32_t> pixels(64 * 32);
@@ -106,16 +111,8 @@ BENCHMARK(BM_LegendSamplesToImage)->Unit(benchmark::kMillisecond)->UseRealTime()
 // (margin 4 below 48 pixels), the colour and the thickness in microns at
 // 96 dots per inch.
 void BM_CairoLegendSamples(benchmark::State& state) {
-  kst::SetMessageEnable(0);
-  kst::InstallVectorMapServices();
-  kst::InstallVectorMapViews();
-  kst::test::UseObjectSemantics();
-  static const std::string name = WriteMap();
-  const HMAP doc = mapOpenDataUn(reinterpret_cast<const WCHAR*>(kst::Utf8ToUtf16(name).c_str()), 0);
-  if (!doc) {
-    state.SkipWithError("the map does not open");
-    return;
-  }
+  const HMAP doc = OpenDocument(state);
+  if (!doc) return;
   kst::TMapRsc* rsc = kst::Doc(doc)->mainMap.Map().GetResource();
   struct Sample {
     int function, local;

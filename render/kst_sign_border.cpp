@@ -241,6 +241,21 @@ int TextBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT*
 
 namespace {
 
+// A line of the two given points that carries the data's semantics,
+// classifier, scale and height, for the border of a sign placed on it.
+POLYDATAEX TwoPointData(const POLYDATAEX* data, DRAWPOINT* two, int32_t* count) {
+  POLYDATAEX local{};
+  local.Points = two;
+  local.PolyCounts = count;
+  local.Count = 1;
+  local.Semantic = data->Semantic;
+  local.MapRsc = data->MapRsc;
+  local.IsMetric = data->IsMetric;
+  local.ShowScale = data->ShowScale;
+  local.Height = data->Height;
+  return local;
+}
+
 // How far a sign drawn along a line reaches from the line in pixels: half
 // the drawn width of a line, else the farthest side of the sign's frame on
 // a short level line from the origin (signs that turn with the line are
@@ -255,15 +270,7 @@ int32_t ReachFromLine(int number, const char* params, size_t bytes, const POLYDA
   }
   DRAWPOINT two[2] = {{0, 0}, {1, 0}};
   int32_t count = 2;
-  POLYDATAEX local{};
-  local.Points = two;
-  local.PolyCounts = &count;
-  local.Count = 1;
-  local.Semantic = data->Semantic;
-  local.MapRsc = data->MapRsc;
-  local.IsMetric = data->IsMetric;
-  local.ShowScale = data->ShowScale;
-  local.Height = data->Height;
+  POLYDATAEX local = TwoPointData(data, two, &count);
   FRAME f{0, 0, 1, 0};
   if (!ElementBorder(number, params, bytes, &local, context, &f)) return 0;
   return std::max({int32_t(0), Sat(-double(f.X1)), Sat(-double(f.Y1)), Sat(double(f.X2) - 1), f.Y2});
@@ -300,15 +307,7 @@ int DecorateLineBorder(const POLYDATAEX* data, uint32_t headLength, const char* 
   if (data->Count < 0 || (data->Count > 0 && (!data->PolyCounts || !data->Points))) return 0;
   DRAWPOINT two[2];
   int32_t count = 2;
-  POLYDATAEX local{};
-  local.Points = two;
-  local.PolyCounts = &count;
-  local.Count = 1;
-  local.Semantic = data->Semantic;
-  local.MapRsc = data->MapRsc;
-  local.IsMetric = data->IsMetric;
-  local.ShowScale = data->ShowScale;
-  local.Height = data->Height;
+  POLYDATAEX local = TwoPointData(data, two, &count);
   const DRAWPOINT* p = data->Points;
   for (int32_t part = 0; part < data->Count; ++part) {
     const int32_t n = data->PolyCounts[part];
