@@ -23,7 +23,8 @@ endif()
 # the screen sign rasterisers.
 pkg_check_modules(CAIRO IMPORTED_TARGET cairo)
 foreach(bench kst_bench_draw kst_bench_sign_raster kst_bench_dot_line kst_bench_mark_picture kst_bench_text_labels
-              kst_bench_vector_signs_bench kst_bench_dash_decor_lines kst_bench_img_signs_bench)
+              kst_bench_vector_signs_bench kst_bench_dash_decor_lines kst_bench_img_signs_bench
+              kst_bench_legend_bench)
   if(TARGET ${bench} AND CAIRO_FOUND)
     target_link_libraries(${bench} PRIVATE PkgConfig::CAIRO)
     target_compile_definitions(${bench} PRIVATE KST_BENCH_CAIRO=1)

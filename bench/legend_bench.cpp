@@ -1,9 +1,15 @@
 // Legend samples per second: every kind of a generated 1,000-kind
-// classifier (lines, areas and texts in turn) sampled into a 64 x 32
-// rectangle of a host's image through the picture memory. No outside peer
-// draws this classifier's signs.
+// classifier (lines and area fills) sampled into a 64 x 32 rectangle of a
+// host's image through the picture memory, beside cairo drawing the same
+// samples (the same example shape of each kind: a rising diagonal for a
+// line, the sample rectangle stroked for a line sign on an area, filled
+// for an area fill) into an image surface of the same size.
 #include <benchmark/benchmark.h>
+#ifdef KST_BENCH_CAIRO
+#include <cairo.h>
+#endif
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,17 +67,22 @@ std::string WriteMap() {
   return WriteSheetMap(folder, "bench.sit", l, {{o}});
 }
 
-void BM_LegendSamplesToImage(benchmark::State& state) {
+// The document of the generated map, with the services a host has; 0
+// (and the benchmark skipped) when it does not open.
+HMAP OpenDocument(benchmark::State& state) {
   kst::SetMessageEnable(0);
   kst::InstallVectorMapServices();
   kst::InstallVectorMapViews();
   kst::test::UseObjectSemantics();
   static const std::string name = WriteMap();
   const HMAP doc = mapOpenDataUn(reinterpret_cast<const WCHAR*>(kst::Utf8ToUtf16(name).c_str()), 0);
-  if (!doc) {
-    state.SkipWithError("the map does not open");
-    return;
-  }
+  if (!doc) state.SkipWithError("the map does not open");
+  return doc;
+}
+
+void BM_LegendSamplesToImage(benchmark::State& state) {
+  const HMAP doc = OpenDocument(state);
+  if (!doc) return;
   kst::TMapRsc* rsc = kst::Doc(doc)->mainMap.Map().GetResource();
   const int kinds = rsc ? rsc->GetObjCount() : 0;
   std::vector<uint32_t> pixels(64 * 32);
@@ -93,6 +104,66 @@ void BM_LegendSamplesToImage(benchmark::State& state) {
   mapCloseData(doc);
 }
 BENCHMARK(BM_LegendSamplesToImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef KST_BENCH_CAIRO
+// The same samples drawn by cairo, aliased like the screen picture, from
+// the same parameter records: the example shape of the sample rectangle
+// (margin 4 below 48 pixels), the colour and the thickness in microns at
+// 96 dots per inch.
+void BM_CairoLegendSamples(benchmark::State& state) {
+  const HMAP doc = OpenDocument(state);
+  if (!doc) return;
+  kst::TMapRsc* rsc = kst::Doc(doc)->mainMap.Map().GetResource();
+  struct Sample {
+    int function, local;
+    uint32_t colour;
+    double width;
+  };
+  std::vector<Sample> samples;
+  for (int code = 1; rsc && code <= rsc->GetObjCount(); ++code) {
+    const char* record = rsc->GetTabPar(code);
+    if (!record) continue;
+    uint16_t function;
+    uint32_t params[2] = {0x808080, 256};
+    std::memcpy(&function, record + 6, 2);
+    std::memcpy(params, record + 8, function == 128 ? 8 : 4);
+    samples.push_back({function, rsc->GetObjLocal(code), params[0], std::max(1.0, params[1] * 96.0 / 25400.0)});
+  }
+  mapCloseData(doc);
+  std::vector<uint32_t> pixels(64 * 32);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_RGB24, 64, 32, 256);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  const double m = 4, f = 64 - m - 1, e = 32 - m - 1;
+  int64_t count = 0;
+  for (auto _ : state) {
+    for (const Sample& s : samples) {
+      cairo_set_source_rgb(cr, (s.colour & 0xFF) / 255.0, ((s.colour >> 8) & 0xFF) / 255.0,
+                           ((s.colour >> 16) & 0xFF) / 255.0);
+      if (s.function == 128 && s.local != 1) {
+        cairo_move_to(cr, m + 0.5, e + 0.5);
+        cairo_line_to(cr, f + 0.5, m + 0.5);
+      } else {
+        cairo_rectangle(cr, m + 0.5, m + 0.5, f - m, e - m);
+      }
+      if (s.function == 128) {
+        cairo_set_line_width(cr, s.width);
+        cairo_stroke(cr);
+      } else {
+        cairo_fill(cr);
+      }
+      ++count;
+    }
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.counters["samples"] = benchmark::Counter(double(count), benchmark::Counter::kIsRate);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_CairoLegendSamples)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 }  // namespace
 

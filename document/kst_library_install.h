@@ -17,7 +17,10 @@ namespace kst {
 // InstallObjectsServices, InstallGeometryServices, InstallSelectServices,
 // InstallRenderServices, InstallRasterServices, InstallMatrixServices,
 // InstallFormatsServices, InstallServerServices,
-// InstallDocumentSeams. Thread-safe.
+// InstallDocumentSeams. Then it builds the process lists that closing a
+// document goes through and registers the library's exit, which closes
+// the road networks still open before any of those lists is released;
+// documents the host left open are not closed. Thread-safe.
 void InstallLibraryServices();
 
 }  // namespace kst

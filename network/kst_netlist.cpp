@@ -134,6 +134,18 @@ int TNetList::GetReferCount(const TNet* net) {
   return n ? static_cast<NETITEM*>(Item(n))->Count : 0;
 }
 
+void TNetList::CloseAll() {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  for (int n = 1; n <= Count(); ++n) {
+    auto* item = static_cast<NETITEM*>(Item(n));
+    delete item->Net;
+    item->Net = nullptr;
+    item->Count = 0;
+  }
+}
+
+void CloseProcessNetworks() { ProcessNetList().CloseAll(); }
+
 TNetList& ProcessNetList() {
   static TNetList* list = new TNetList;
   return *list;

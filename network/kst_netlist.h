@@ -60,15 +60,25 @@ class TNetList : public TNetSimpleList {
   void Close(const TNet* net);
   void CloseByName(const WCHAR* name);
   int GetReferCount(const TNet* net);
+  // Destroys every listed network whatever its count (the process ends, so
+  // no opener is left to close it); each closes its own network map.
+  void CloseAll();
   // True while the network is listed; the caller keeps the list locked
   // through Hold while it uses the network.
   bool Listed(const TNet* net) { return ItemByNet(net) != 0; }
   std::unique_lock<std::recursive_mutex> Hold() { return std::unique_lock<std::recursive_mutex>(lock_); }
 };
 
-// The process's list of networks (never destroyed, so that networks still
-// open at exit are not closed after the documents they use).
+// The process's list of networks. It is never destroyed by a static
+// destructor, which could run after the process lists that a network's map
+// document is closed through; the library's exit closes its networks
+// instead (CloseProcessNetworks).
 TNetList& ProcessNetList();
+
+// The library's exit step for networks (document/kst_library_install.cpp):
+// closes every network still open, while the document list, the map
+// storages and the classifiers they were opened through still stand.
+void CloseProcessNetworks();
 
 }  // namespace kst
 

@@ -755,6 +755,12 @@ Status Graphics::FillPie(ARGB colour, double x, double y, double w, double h, do
   return FillPath(colour, p);
 }
 
+double CellAscent(const Font& font) {
+  std::lock_guard<std::recursive_mutex> lock(FontLock());
+  Face f;
+  return OpenSized(font, &f) ? f.ascent : 0;
+}
+
 Status Graphics::MeasureString(const char16_t* text, int length, const Font& font, double* width, double* height) {
   if (!text || length < 0 || !width || !height) return InvalidParameter;
   std::lock_guard<std::recursive_mutex> lock(FontLock());

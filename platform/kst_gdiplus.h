@@ -59,6 +59,10 @@ struct Font {
   int style = FontStyleRegular;
 };
 
+// The font's cell ascent in pixels: how far below a string's layout origin
+// its baseline lies; 0 when the face cannot be had.
+double CellAscent(const Font& font);
+
 struct StringFormat {
   StringAlignment align = StringAlignmentNear;
   StringAlignment lineAlign = StringAlignmentNear;

@@ -219,8 +219,11 @@ bool DrawTextPlus(TPaintMetric& m, HDC dc, double x, double y, std::u16string te
   g.Transform().Scale(stretch, 1.0, true);
   if (lf.lfEscapement != 0) g.Transform().Rotate(-lf.lfEscapement / 10.0, true);
   g.Transform().Translate(x, y, true);
+  // The point is on the baseline, as GDI draws it; a string's layout
+  // origin is the top of its cell.
+  const double top = y - gdiplus::CellAscent(font);
   gdiplus::Path path(gdiplus::FillModeWinding);
-  holder->Note(path.AddString(text.data(), static_cast<int>(text.size()), font, {ox, y}, format));
+  holder->Note(path.AddString(text.data(), static_cast<int>(text.size()), font, {ox, top}, format));
   bool outline = parm && parm->Outline;
   if (outlineWidth != 0 && ((m.GetBackLightText() && colour != 0xFFFFFF) || outline)) {
     COLORREF shade = parm ? parm->ShadeColor : 0;
@@ -233,7 +236,7 @@ bool DrawTextPlus(TPaintMetric& m, HDC dc, double x, double y, std::u16string te
     } else {
       int n = (lf.lfHeight >> 5) + 1;
       gdiplus::Path shadow(gdiplus::FillModeWinding);
-      holder->Note(shadow.AddString(text.data(), static_cast<int>(text.size()), font, {ox - n, y - n}, format));
+      holder->Note(shadow.AddString(text.data(), static_cast<int>(text.size()), font, {ox - n, top - n}, format));
       holder->Note(g.FillPath(gdiplus::MakeArgb(255, shade), shadow));
     }
   }

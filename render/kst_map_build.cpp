@@ -402,8 +402,12 @@ int TMapPlace::BuildMetric(TMap& map, int sheet, FVSPR* headerIn, LONGMETRIC& me
     const Form form = FormOf(Read<uint32_t>(src));
     const bool textTenths = form.kind == Kind::Double && textFlag && local == kLocalTitle && Read<uint16_t>(src + 8) >= 1 &&
                             !TurnIsActive();
-    Converter c{*this, map, header, src, srcLength, srcFlags, form, ox, oy, u, mx, my, TurnIsActive() != 0,
-                reproject, false, realGeo, 1.0, textTenths ? 10.0 : 1.0, other, 0, 0};
+    // A smoothed metric of a geodetic map holds plane metres of the map:
+    // no origin or unit applies, and a reprojection starts from the plane.
+    const bool planeMetres = realGeo && (plane || (srcFlags & 0x20));
+    Converter c{*this, map, header, src, srcLength, srcFlags, form, planeMetres ? 0 : ox, planeMetres ? 0 : oy,
+                planeMetres ? 1 : u, planeMetres ? 0 : mx, planeMetres ? 0 : my, TurnIsActive() != 0,
+                reproject, false, realGeo && !planeMetres, 1.0, textTenths ? 10.0 : 1.0, other, 0, 0};
     if (form.kind == Kind::Double && !reproject && realGeo && !plane && !(srcFlags & 0x20)) c.geodetic = true;
     if (form.kind == Kind::Long && (srcFlags & 0x1000)) c.g = 0.01;
     if (textTenths) data->Flags |= POLYDATA_TENTHS;

@@ -34,18 +34,20 @@ void InstallVectorMapViews() {
   InstallMapViewAccess(a);
   // The metric conversion asks whether the map stores geodetic radians, and
   // draws spline objects smoothed by the spline builder (one per drawing
-  // thread, its result kept until the next call). Geodetic maps are drawn
-  // unsmoothed: the builder's thinning floor is a plane tolerance.
+  // thread, its result kept until the next call). A map that stores
+  // geodetic radians is smoothed in its plane: the metric is loaded as
+  // plane metres first, and the result is drawn as plane metres.
   MapMetricAccess metrics = MapMetrics();
   metrics.isRealGeo = [](TMap& map) { return map.IsRealGeo(); };
-  metrics.buildSpline = [](TMap&, int, const FVSPR&, const LONGMETRIC& metric, int mode, bool realGeo,
+  metrics.buildSpline = [](TMap& map, int sheet, const FVSPR&, const LONGMETRIC& metric, int mode, bool realGeo,
                            bool* plane) -> const LONGMETRIC* {
     if (plane) *plane = false;
-    if (realGeo) return nullptr;
     thread_local TSpline spline;
     TDataEdit edit;
-    if (!edit.Load(&metric, 0)) return nullptr;
-    return BuildDisplaySpline(spline, edit, mode);
+    if (!(realGeo ? edit.LoadDataPlane(&metric, 0, &map, sheet) : edit.Load(&metric, 0))) return nullptr;
+    const LONGMETRIC* result = BuildDisplaySpline(spline, edit, mode);
+    if (result && plane) *plane = realGeo;
+    return result;
   };
   InstallMapMetricAccess(metrics);
 }

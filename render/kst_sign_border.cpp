@@ -12,6 +12,7 @@
 #include "kstmap/fonts.h"
 #include "objects/kst_semantic_reader.h"
 #include "render/kst_compound.h"
+#include "render/kst_dash_line.h"
 #include "render/kst_decorate_line.h"
 #include "render/kst_iml_library.h"
 #include "render/kst_sign_tables.h"
@@ -238,6 +239,52 @@ int TextBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT*
   return 1;
 }
 
+namespace {
+
+// A line of the two given points that carries the data's semantics,
+// classifier, scale and height, for the border of a sign placed on it.
+POLYDATAEX TwoPointData(const POLYDATAEX* data, DRAWPOINT* two, int32_t* count) {
+  POLYDATAEX local{};
+  local.Points = two;
+  local.PolyCounts = count;
+  local.Count = 1;
+  local.Semantic = data->Semantic;
+  local.MapRsc = data->MapRsc;
+  local.IsMetric = data->IsMetric;
+  local.ShowScale = data->ShowScale;
+  local.Height = data->Height;
+  return local;
+}
+
+// How far a sign drawn along a line reaches from the line in pixels: half
+// the drawn width of a line, else the farthest side of the sign's frame on
+// a short level line from the origin (signs that turn with the line are
+// bounded by their turning square already). 0 for a sign without a frame.
+int32_t ReachFromLine(int number, const char* params, size_t bytes, const POLYDATAEX* data,
+                      const IMGCONTEXT* context) {
+  if (number == 127 || number <= 0 || !params || !context) return 0;
+  if (number == 128) {
+    if (bytes < sizeof(IMGLINE)) return 0;
+    const double width = double(ReadU32(params + 4)) * context->HorFactor;
+    return width > 0 ? Sat(width) / 2 : 0;
+  }
+  DRAWPOINT two[2] = {{0, 0}, {1, 0}};
+  int32_t count = 2;
+  POLYDATAEX local = TwoPointData(data, two, &count);
+  FRAME f{0, 0, 1, 0};
+  if (!ElementBorder(number, params, bytes, &local, context, &f)) return 0;
+  return std::max({int32_t(0), Sat(-double(f.X1)), Sat(-double(f.Y1)), Sat(double(f.X2) - 1), f.Y2});
+}
+
+// Grows a frame by a reach on every side.
+void Grow(FRAME* frame, int32_t reach) {
+  if (reach <= 0) return;
+  *frame = {Sat(double(frame->X1) - reach), Sat(double(frame->Y1) - reach), Sat(double(frame->X2) + reach),
+            Sat(double(frame->Y2) + reach)};
+}
+
+}  // namespace
+
 int DecorateLineBorder(const POLYDATAEX* data, uint32_t headLength, const char* elements, const char* end,
                        const IMGCONTEXT* context, FRAME* frame) {
   if (headLength < 13) return 0;
@@ -248,20 +295,19 @@ int DecorateLineBorder(const POLYDATAEX* data, uint32_t headLength, const char* 
   if (!data || !frame) return 0;
   if (!base.present || base.number <= LastFuncNumber) {
     if (!PointsExtent(data, frame)) return 0;
+    // The base line's width and the signs drawn along the line (at its
+    // corners, segment ends and periodic places) reach out from the points.
+    int32_t reach = base.present ? ReachFromLine(base.number, base.params, base.bytes, data, context) : 0;
+    for (int i = 3; i < kDecorElements; ++i)
+      if (list.e[i].present)
+        reach = std::max(reach, ReachFromLine(list.e[i].number, list.e[i].params, list.e[i].bytes, data, context));
+    Grow(frame, reach);
   }
   if (!first.present && !last.present) return 1;
   if (data->Count < 0 || (data->Count > 0 && (!data->PolyCounts || !data->Points))) return 0;
   DRAWPOINT two[2];
   int32_t count = 2;
-  POLYDATAEX local{};
-  local.Points = two;
-  local.PolyCounts = &count;
-  local.Count = 1;
-  local.Semantic = data->Semantic;
-  local.MapRsc = data->MapRsc;
-  local.IsMetric = data->IsMetric;
-  local.ShowScale = data->ShowScale;
-  local.Height = data->Height;
+  POLYDATAEX local = TwoPointData(data, two, &count);
   const DRAWPOINT* p = data->Points;
   for (int32_t part = 0; part < data->Count; ++part) {
     const int32_t n = data->PolyCounts[part];
@@ -303,6 +349,27 @@ int DecorateLineEx(const POLYDATAEX* data, const char* parameters, const IMGCONT
   const uint32_t length = ReadU32(parameters);
   const char* end = parameters + std::max<uint32_t>(length, sizeof(IMGDECORHEAD));
   return DecorateLineBorder(data, length, parameters + sizeof(IMGDECORHEAD), end, context, frame);
+}
+
+// The points, grown by the farthest reach of the dash elements (the width
+// of a line dash, the frame of a mark dash) that fit the record.
+int DashLineBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame) {
+  if (!data || !frame) return 0;
+  if (!PointsExtent(data, frame)) return 0;
+  if (!parameters) return 1;
+  const int32_t length = Read32(parameters, 0), count = Read32(parameters, 4);
+  int32_t reach = 0;
+  int32_t at = int32_t(sizeof(IMGDASH));
+  for (int n = 0; n < std::min(count, kDashElements) && at <= length - int32_t(sizeof(IMGDASHELEMENT)); ++n) {
+    const int32_t own = Read32(parameters, size_t(at));
+    if (own < int32_t(sizeof(IMGDASHELEMENT)) || own > length - at) break;
+    const int32_t function = Read32(parameters, size_t(at) + 4);
+    reach = std::max(reach, ReachFromLine(function, parameters + at + sizeof(IMGDASHELEMENT),
+                                          size_t(own) - sizeof(IMGDASHELEMENT), data, context));
+    at += own;
+  }
+  Grow(frame, reach);
+  return 1;
 }
 
 int ScreenDrawBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame) {

@@ -27,6 +27,8 @@ int DecorateLineBorder(const POLYDATAEX* data, uint32_t headLength, const char* 
                        const IMGCONTEXT* context, FRAME* frame);
 int DecorateLineBorder1(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);
 int DecorateLineEx(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);
+// 158: the points grown by the reach of the dash elements.
+int DashLineBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);
 int ScreenDrawBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);
 int VectorBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);
 int GraphicMarkBorder(const POLYDATAEX* data, const char* parameters, const IMGCONTEXT* context, FRAME* frame);

@@ -217,6 +217,7 @@ constexpr BorderTableType Borders() {
   t[147] = ScreenDrawBorder;
   t[149] = t[156] = VectorBorder;
   t[157] = DecorateLineEx;
+  t[158] = DashLineBorder;
   t[165] = GraphicMarkBorder;
   t[171] = PictureBorder;  // the frame of a picture holds the picture
   t[199] = GradientBorder;

@@ -218,3 +218,6 @@ add_dependencies(kst_test_document_mtrbuild_c_api kst_build_grundel)
 add_test(NAME document_mtrbuild_c_api COMMAND kst_test_document_mtrbuild_c_api ${KST_BUILD_GRUNDEL_DIR}
          ${CMAKE_CURRENT_BINARY_DIR}/mtrbuild_c_api)
 set_tests_properties(document_mtrbuild_c_api PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT})
+# cairo draws the reference curve of the painted splines.
+pkg_check_modules(KST_DOC_CAIRO REQUIRED IMPORTED_TARGET cairo)
+target_link_libraries(kst_test_document PRIVATE PkgConfig::KST_DOC_CAIRO)

@@ -485,8 +485,8 @@ TEST(DrawWrappers, AntialiasedTextIsStretchedAndShadowed) {
   mb.SetGraphics(&hb);
   ma.SetOutTextWithAlpha(1);
   mb.SetOutTextWithAlpha(1);
-  xwDrawTextUn(&ma, 10, 10, u"Map", 3, 0, &lf, 0, 0, 0, nullptr);
-  xwDrawTextUn(&mb, 10, 10, u"Map", 3, 200, &lf, 0, 0, 0, nullptr);
+  xwDrawTextUn(&ma, 10, 40, u"Map", 3, 0, &lf, 0, 0, 0, nullptr);  // on the baseline at 40
+  xwDrawTextUn(&mb, 10, 40, u"Map", 3, 200, &lf, 0, 0, 0, nullptr);
   int natural = inkColumns(ma, a), stretched = inkColumns(mb, b);
   ASSERT_GT(natural, 10);
   EXPECT_GT(stretched, natural + 100);  // spread to the width asked for
@@ -506,7 +506,7 @@ TEST(DrawWrappers, AntialiasedTextIsStretchedAndShadowed) {
   parm.BkgndColor = 0x00FFFF;
   parm.ShadeColor = 0x00FF00;
   lf.lfHeight = 64;
-  xwDrawTextUn(&ms, 20, 0, u"I", 1, 0, &lf, 0, 0x0000FF, 2, &parm);
+  xwDrawTextUn(&ms, 20, 56, u"I", 1, 0, &lf, 0, 0x0000FF, 2, &parm);
   int green = 0;
   for (int x = 0; x < 300; ++x)
     for (int y = 0; y < 60; ++y) green += GetPixel(s, x, y) == 0x00FF00;

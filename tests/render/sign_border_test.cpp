@@ -302,6 +302,74 @@ TEST(SignBorder, DecoratedLineStartSignOnEachPart) {
   EXPECT_EQ(f.X1, 10);
 }
 
+// Decorated lines (both forms) and dash lines: the painted ink, read from
+// the picture's memory and through ImageMagick's trim, lies within a pixel
+// of the sign's frame, on a slanted line, a polyline and two parts.
+TEST(SignBorder, DecoratedAndDashLineFramesHoldTheirInk) {
+  const IMGLINE base{0xFF0000, 250};
+  const IMGCIRCLE disc{0x00FF00, 0, 2000}, ring{0x0000FF, 250, 1500};
+  Bytes none;  // an absent element: a length of 4, no parameters
+  // 146: base line, start and end signs, a sign at the corners.
+  Bytes old;
+  old.Add(IMGDECORATELINE{0, 6000});
+  old.Element(128, Bytes().Add(base)).Element(140, Bytes().Add(disc)).Element(140, Bytes().Add(ring));
+  old.Element(140, Bytes().Add(disc));
+  old.Put32(0, static_cast<uint32_t>(old.b.size()));
+  // 157: the seven elements, with periodic signs A and B between the ends.
+  Bytes decor;
+  decor.Add(IMGDECORHEAD{0, 0, 0, 0, 0, 8000, 8000, 0, {}});
+  decor.Element(128, Bytes().Add(base)).Element(140, Bytes().Add(disc)).Element(140, Bytes().Add(disc));
+  decor.Element(0, none).Element(0, none).Element(140, Bytes().Add(ring)).Element(140, Bytes().Add(ring));
+  decor.Put32(0, static_cast<uint32_t>(decor.b.size()));
+  // 158: 3 mm dashes 1 mm apart, then a thick 2 mm dash.
+  Bytes dash;
+  dash.Add(IMGDASH{0, 3, 0, 0, 0});
+  auto element = [&](int32_t function, int32_t step, const Bytes& params) {
+    dash.Add(IMGDASHELEMENT{int32_t(sizeof(IMGDASHELEMENT) + params.b.size()), function, step});
+    dash.b.insert(dash.b.end(), params.b.begin(), params.b.end());
+  };
+  element(128, 3000, Bytes().Add(base));
+  element(127, 1000, Bytes());
+  element(128, 2000, Bytes().Add(IMGLINE{0x0000FF, 1500}));
+  dash.Put32(0, static_cast<uint32_t>(dash.b.size()));
+  struct Sign {
+    int number;
+    const Bytes* record;
+  } signs[] = {{146, &old}, {157, &decor}, {158, &dash}};
+  const std::vector<Shape> shapes = {Shape{{{20, 30}, {150, 100}}}, Shape{{{20, 100}, {60, 20}, {110, 90}, {170, 40}}},
+                                     Shape{{{15, 15}, {90, 15}}, {{40, 110}, {175, 80}}}};
+  const bool magick = Wanted(std::system("convert -version > /dev/null 2>&1") == 0, "imagemagick (convert)");
+  ScratchDir dir("line_border");
+  for (const Sign& sign : signs)
+    for (size_t n = 0; n < shapes.size(); ++n) {
+      const std::string what = std::to_string(sign.number) + " shape " + std::to_string(n);
+      Canvas canvas(200, 130);
+      canvas.Clear(0xFFFFFF);
+      Shape shape = shapes[n];
+      ASSERT_EQ(CallSign(MainFunc, sign.number, &canvas.metric, shape.Data(), sign.record->data(),
+                         sign.record->b.size(), 1.0f),
+                1)
+          << what;
+      const FRAME ink = InkBox(canvas, 0xFFFFFF);
+      ASSERT_LE(ink.X1, ink.X2) << what;
+      if (magick) {
+        FRAME trimmed{};
+        ASSERT_TRUE(TrimBox(canvas, dir.path(), &trimmed)) << what;
+        EXPECT_EQ(trimmed.X1, ink.X1) << what;
+        EXPECT_EQ(trimmed.Y1, ink.Y1) << what;
+        EXPECT_EQ(trimmed.X2, ink.X2) << what;
+        EXPECT_EQ(trimmed.Y2, ink.Y2) << what;
+      }
+      IMGCONTEXT context = ScreenContext(&canvas.metric);
+      FRAME frame = kEmpty;
+      ASSERT_EQ(imgPrepareBorderEx(shape.Data(), sign.number, sign.record->data(), &context, &frame), 1) << what;
+      EXPECT_LE(frame.X1, ink.X1 + 1) << what;
+      EXPECT_LE(frame.Y1, ink.Y1 + 1) << what;
+      EXPECT_GE(frame.X2, ink.X2 - 1) << what;
+      EXPECT_GE(frame.Y2, ink.Y2 - 1) << what;
+    }
+}
+
 TEST(SignBorder, PointerRecordsAreRefusedFromStoredSigns) {
   Bytes vector;
   IMGVECTOREX v{};

@@ -71,7 +71,7 @@ TEST(SignTables, EveryEntryIsABuiltPrimitiveOrANamedDefault) {
   const std::map<int, SignBorder> named = {
       {137, MarkBorder},     {140, CircleBorder},     {141, CircleBorder},     {142, TextBorder},        {143, MultiMarkBorder},
       {146, DecorateLineBorder1}, {147, ScreenDrawBorder}, {149, VectorBorder}, {151, TextBorder},
-      {152, TextBorder},     {156, VectorBorder},     {157, DecorateLineEx},    {165, GraphicMarkBorder}, {171, PictureBorder},
+      {152, TextBorder},     {156, VectorBorder},     {157, DecorateLineEx},    {158, DashLineBorder},    {165, GraphicMarkBorder}, {171, PictureBorder},
       {199, GradientBorder}, {200, VectorMixBorder},  {250, LibraryBorder}};
   for (int n = 0; n <= LastFuncNumber; ++n) {
     auto it = named.find(n);

@@ -31,6 +31,8 @@
 #include "mark_canvas.h"
 #include "text_record.h"
 #include "platform/kst_font.h"
+#include "platform/kst_gdiplus.h"
+#include "render/kst_dib_memory.h"
 #include "render/kst_paint_metric.h"
 #include "render/kst_template_sign.h"
 #include "render/kst_text_sign.h"
@@ -288,9 +290,11 @@ class TextPlacement : public ::testing::Test {
   }
   // Draws the label through `draw`, then judges it against FreeType and
   // cairo; `shown` is the text as drawn (field codes replaced).
+  // `slack`: the pixels the ink box may be off; `cairo`: judge the
+  // coverage against cairo's hinted rendering too.
   template <class Draw>
   void Judge(int pixels, DRAWPOINT a, DRAWPOINT b, const std::string& shown, int align, int side, Draw draw,
-             const std::string& what) {
+             const std::string& what, int slack = 1, bool cairo = true) {
     Picture picture(side);
     draw(picture);
     Box ink;
@@ -299,11 +303,12 @@ class TextPlacement : public ::testing::Test {
     ref_.Size(pixels);
     const Placed placed = Place(ref_, a, b, shown, align);
     const Box expected = ReferenceInk(ref_, placed, shown);
-    EXPECT_NEAR(ink.left, expected.left, 1) << what;
-    EXPECT_NEAR(ink.right, expected.right, 1) << what;
-    EXPECT_NEAR(ink.top, expected.top, 1) << what;
-    EXPECT_NEAR(ink.bottom, expected.bottom, 1) << what;
+    EXPECT_NEAR(ink.left, expected.left, slack) << what;
+    EXPECT_NEAR(ink.right, expected.right, slack) << what;
+    EXPECT_NEAR(ink.top, expected.top, slack) << what;
+    EXPECT_NEAR(ink.bottom, expected.bottom, slack) << what;
 #ifdef KST_TEST_CAIRO
+    if (!cairo) return;
     const Coverage theirs = CairoCoverage(file_, index_, ref_.charSize, placed, shown, side, side);
     const double overlap = Overlap(ours, theirs);
     EXPECT_GE(overlap, 0.97) << what;
@@ -350,6 +355,45 @@ TEST_F(TextPlacement, InkAndCoverageOverSizesCodesAndAngles) {
       }
   }
   std::printf("least overlap with cairo: %.4f\n", worst_);
+}
+
+// The same table through the platform's GDI+ path: the paint context with
+// GDI+ on and text with alpha asked for, so that the text is filled as the
+// antialiased outline of its glyphs, unhinted and stretched to the run's
+// extent. Its ink box lies within 2 pixels of the hinted reference's (the
+// faint edge of an unhinted outline may cover one more pixel); it started
+// the line's cell at the baseline point and stood an ascent too low.
+TEST_F(TextPlacement, TheGdiPlusPathOverSizesCodesAndAngles) {
+  const int font = AllocateFont(kFace, 204, 0);
+  const int32_t oldQuality = PaintQualityFlag;
+  PaintQualityFlag = 1;
+  for (int pixels : {12, 24, 48}) {
+    const uint32_t micrometres = MicrometresFor(font, pixels);
+    ASSERT_NE(micrometres, 0u) << pixels;
+    const int side = pixels * 20 + 60, c = side / 2;
+    for (int align = 20; align <= 31; ++align)
+      for (int degrees : {0, 30, 90, 200}) {
+        const double r = degrees * M_PI / 180, len = pixels * 5.0;
+        const DRAWPOINT a{c, c}, b{static_cast<int32_t>(std::lround(c + len * std::cos(r))),
+                                   static_cast<int32_t>(std::lround(c + len * std::sin(r)))};
+        const std::string what = "GDI+ " + std::to_string(pixels) + " px, code " + std::to_string(align) + ", " +
+                                 std::to_string(degrees) + " deg";
+        IMGTEXT style = Style(micrometres);
+        Judge(pixels, a, b, kLabel, align, side,
+              [&](Picture& p) {
+                GraphicsHolder holder;
+                holder.graphics = gdiplus::Graphics::FromHdc(p.metric.GetCurrentDC());
+                p.metric.SetGraphics(&holder);
+                p.metric.SetOutTextWithAlpha(1);
+                Label label(a, b, kLabel, align);
+                EXPECT_EQ(MetText(&p.metric, label.Data(), &style, 1.0f), 1) << what;
+                p.metric.SetGraphics(nullptr);
+                EXPECT_EQ(holder.status, 0) << what;
+              },
+              what, 2, false);
+      }
+  }
+  PaintQualityFlag = oldQuality;
 }
 
 bool FixedClock(std::tm* t) {
