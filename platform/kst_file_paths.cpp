@@ -163,7 +163,8 @@ void FolderChanged() {
   ++table.changes;
 }
 
-void NoteCreatedFile(const std::string& path, const struct stat& before) {
+// Enters the created file into its folder's listing when that was current.
+static void NoteCreatedFileOrThrow(const std::string& path, const struct stat& before) {
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
   const std::string entry = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -180,6 +181,16 @@ void NoteCreatedFile(const std::string& path, const struct stat& before) {
   }
   EnterName(it->second, entry);
   it->second.mtime = ModifiedNs(st);
+}
+
+void NoteCreatedFile(const std::string& path, const struct stat& before) {
+  // Called once the file and its handle exist: running out of memory here
+  // must not lose the handle, so the listings are only dropped instead.
+  try {
+    NoteCreatedFileOrThrow(path, before);
+  } catch (...) {
+    FolderChanged();
+  }
 }
 
 bool FolderState(const std::string& path, struct stat* st) {
