@@ -3,6 +3,7 @@
 // written by the tests' fixture writers and by the library itself, and
 // for the binary kinds the damaged forms the tests' damaged-file tables
 // use (cut at a third and at two thirds, one header word turned).
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +52,17 @@ void Seed(const std::string& target, const std::string& name, const std::string&
 std::string Bytes(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 std::u16string W(const std::string& s) { return kst::Utf8ToUtf16(s); }
+
+// A map-server record: identifier, length, command, status, four arguments
+// and the payload, padded to the length.
+std::string Record(int32_t command, int32_t length, int32_t status, std::array<int32_t, 4> args,
+                   const std::string& payload = "") {
+  std::string r(static_cast<size_t>(length), '\0');
+  const int32_t head[8] = {0x7F7F7F7F, length, command, status, args[0], args[1], args[2], args[3]};
+  std::memcpy(r.data(), head, std::min<size_t>(sizeof head, r.size()));
+  if (r.size() > 32) r.replace(32, std::min(payload.size(), r.size() - 32), payload.substr(0, r.size() - 32));
+  return r;
+}
 
 // A user map of every localization, with semantics and a text, in the
 // given form (".sit" or ".sitx"), over the small classifier beside it.
@@ -275,6 +287,18 @@ int main(int argc, char** argv) {
        "[Map]\r\nScale=100000\r\nName=Seed map\r\n[Raster]\r\nBand1=3\r\nVegetation=1,2\r\n[List]\r\nCount=2\r\n"
        "Item1=a.sit\r\nItem2=b.rsw\r\n",
        false);
+  // A server's answers to a login (the pre-login question, then the login
+  // of user "fuzz"), followed by a list head and a folder list.
+  {
+    const std::string cut = "KSTNEXT!";
+    const std::string login = Record(11, 32, 0, {0, 0, 0, 1}) + cut +
+                              Record(1, 292, 0, {0x60200, 3, 7, 0x20000}, std::string("fuzz\0", 5));
+    Seed("fuzz_server", "login.bin", login, false);
+    Seed("fuzz_server", "lists.bin",
+         login + cut + Record(2, 288, 0, {0, 0, 0, 0}) + cut + Record(4, 288, 0, {0, 0, 0, 0}) + cut +
+             Record(5, 288, 0, {0, 0, 0, 0}),
+         false);
+  }
   fs::remove_all(work);
   return 0;
 }

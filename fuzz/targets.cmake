@@ -25,7 +25,8 @@ set(KST_FUZZ_TARGET_LIST
     "fuzz_dbf|fuzz_dbf.cpp||"
     "fuzz_nmea|fuzz_nmea.cpp||"
     "fuzz_image|fuzz_image.cpp||"
-    "fuzz_ini|fuzz_ini.cpp||")
+    "fuzz_ini|fuzz_ini.cpp||"
+    "fuzz_server|fuzz_server.cpp||")
 
 # kst_fuzz_fields(<entry>): the fields of an entry of the list as
 # fuzz_name, fuzz_harness, fuzz_extension and fuzz_extra in the caller.
