@@ -25,6 +25,7 @@
 #include "raster/tif_writer.h"
 #include "network/kst_net.h"
 #include "network/net_writer.h"
+#include "platform/molvar/web_answers.h"
 
 namespace fs = std::filesystem;
 
@@ -298,6 +299,20 @@ int main(int argc, char** argv) {
          login + cut + Record(2, 288, 0, {0, 0, 0, 0}) + cut + Record(4, 288, 0, {0, 0, 0, 0}) + cut +
              Record(5, 288, 0, {0, 0, 0, 0}),
          false);
+  }
+  // Web services' answers: the first byte chooses the service (WMS, WMTS,
+  // WCS), the answers follow one another.
+  {
+    namespace web = kst::test::web;
+    const std::string cut = "KSTNEXT!";
+    Seed("fuzz_web", "wms.bin", std::string(1, '\0') + web::WmsCapabilities() + cut + web::PngHeader(100, 100), false);
+    Seed("fuzz_web", "wms-huge.bin", std::string(1, '\0') + web::WmsCapabilities() + cut + web::PngHeader(16384, 16384),
+         false);
+    std::string tiles = std::string(1, '\1') + web::WmtsCapabilities();
+    for (int i = 0; i < 4; ++i) tiles += cut + web::PngHeader(4096, 4096);
+    Seed("fuzz_web", "wmts.bin", tiles, false);
+    Seed("fuzz_web", "wcs.bin", std::string(1, '\2') + web::SmallTiff(), false);
+    Seed("fuzz_web", "wcs-huge.bin", std::string(1, '\2') + web::HugeTiff(), false);
   }
   fs::remove_all(work);
   return 0;
