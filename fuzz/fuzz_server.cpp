@@ -2,10 +2,11 @@
 // answers the library's requests with the input, cut into answers at each
 // "KSTNEXT!", one answer per request record, while a host connects, logs
 // in, opens a map on the server and reads it through, and asks for its
-// lists, folders and state. An answer shorter than the library waits for is
-// followed by the next one (the peer sees the host's thread waiting in a
-// receive); when the answers run out the peer ends its side of the
-// connection, so every receive ends.
+// lists, folders and state. An answer that does not start as a record is
+// given the head of one (identifier, its length, the request's command).
+// An answer shorter than the library waits for is followed by the next one
+// (the peer sees the host's thread waiting in a receive); when the answers
+// run out the peer ends its side of the connection, so every receive ends.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -101,6 +102,7 @@ class Peer {
         break;
       }
       if (pending_.size() < length) break;
+      std::memcpy(&command_, pending_.data() + 8, 4);
       pending_.erase(0, length);
       Answer();
     }
@@ -113,7 +115,16 @@ class Peer {
       shut_ = true;
       return;
     }
-    const std::string_view a = answers_[next_++];
+    const std::string_view given = answers_[next_++];
+    // An answer that does not start as a record gets the head of one: the
+    // identifier, the length and the command of the last request.
+    std::string framed;
+    if (given.substr(0, 4) != std::string_view("\x7F\x7F\x7F\x7F", 4)) {
+      const uint32_t head[3] = {kIdent, static_cast<uint32_t>(12 + given.size()), command_};
+      framed.assign(reinterpret_cast<const char*>(head), sizeof head);
+      framed.append(given);
+    }
+    const std::string_view a = framed.empty() ? given : std::string_view(framed);
     size_t sent = 0;
     while (sent < a.size()) {
       const ssize_t n = send(conn_, a.data() + sent, a.size() - sent, MSG_NOSIGNAL);
@@ -131,6 +142,7 @@ class Peer {
   int conn_ = -1;
   bool shut_ = false;
   std::string pending_;
+  uint32_t command_ = 0;
   std::atomic<bool> stop_{false};
 };
 

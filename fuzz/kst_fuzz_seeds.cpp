@@ -289,12 +289,17 @@ int main(int argc, char** argv) {
        "Item1=a.sit\r\nItem2=b.rsw\r\n",
        false);
   // A server's answers to a login (the pre-login question, then the login
-  // of user "fuzz"), followed by a list head and a folder list.
+  // of user "fuzz"), followed by the kind of a data set or by list heads.
   {
     const std::string cut = "KSTNEXT!";
     const std::string login = Record(11, 32, 0, {0, 0, 0, 1}) + cut +
                               Record(1, 292, 0, {0x60200, 3, 7, 0x20000}, std::string("fuzz\0", 5));
     Seed("fuzz_server", "login.bin", login, false);
+    // The kind of the data set asked for, as the server names it: a user
+    // map, a map's passport, a raster and a height matrix.
+    for (auto [kind, name] : {std::pair{0x00544953, "site.bin"}, std::pair{0x00505350, "passport.bin"},
+                              std::pair{0x00575352, "rsw.bin"}, std::pair{0x0057544D, "mtw.bin"}})
+      Seed("fuzz_server", name, login + cut + Record(12, 292, 0, {0, 0, 0, kind}), false);
     Seed("fuzz_server", "lists.bin",
          login + cut + Record(2, 288, 0, {0, 0, 0, 0}) + cut + Record(4, 288, 0, {0, 0, 0, 0}) + cut +
              Record(5, 288, 0, {0, 0, 0, 0}),
