@@ -300,6 +300,12 @@ int main(int argc, char** argv) {
     for (auto [kind, name] : {std::pair{0x00544953, "site.bin"}, std::pair{0x00505350, "passport.bin"},
                               std::pair{0x00575352, "rsw.bin"}, std::pair{0x0057544D, "mtw.bin"}})
       Seed("fuzz_server", name, login + cut + Record(12, 292, 0, {0, 0, 0, kind}), false);
+    // The user map opened: its handle and its passport's head.
+    const std::string site = SiteBytes(work, ".sit");
+    Seed("fuzz_server", "opened.bin",
+         login + cut + Record(12, 292, 0, {0, 0, 0, 0x00544953}) + cut +
+             Record(104, 880, 0, {5, 0, 0, 0}, site.substr(0, std::min<size_t>(site.size(), 848))),
+         false);
     Seed("fuzz_server", "lists.bin",
          login + cut + Record(2, 288, 0, {0, 0, 0, 0}) + cut + Record(4, 288, 0, {0, 0, 0, 0}) + cut +
              Record(5, 288, 0, {0, 0, 0, 0}),
