@@ -163,7 +163,9 @@ bool TiffReader::Read(Coverage& out) {
     for (int64_t r = 0; r < out.height; ++r) {
       const size_t strip = size_t(r / rowsPerStrip);
       const double stripStart = offsets[strip], stripEnd = offsets[strip] + counts[strip];
-      if (stripEnd > double(b_.size())) return false;
+      // Offsets and lengths of any type: a strip before the answer's start
+      // (or not a number) lies outside it as one past its end does.
+      if (!(stripStart >= 0 && stripStart <= stripEnd && stripEnd <= double(b_.size()))) return false;
       const double rowStart = stripStart + double(r % rowsPerStrip) * double(rowBytes);
       if (rowStart + double(rowBytes) > stripEnd) return false;
       out.rows[size_t(r)] = size_t(rowStart);
