@@ -220,12 +220,15 @@ TEST_F(WebClientsTest, CutAndSpoiledCoveragesAreReadSafely) {
     }
   EXPECT_GT(made, 0);
   EXPECT_LT(made, cases);
-  // A fuzz finding (its first byte chose the service): the strip's offset,
-  // a double, lies before the answer's first byte.
-  const std::string finding =
-      ReadText(std::string(KST_TEST_SOURCE_DIR) + "/../fuzz/regressions/fuzz_web/strip-before-the-answer");
-  ASSERT_GT(finding.size(), 1u);
-  EXPECT_EQ(real("finding", finding.substr(1)), 0);
+  // Fuzz findings (their first byte chose the service), tags given as
+  // doubles: a strip's offset before the answer's first byte, a sample size
+  // past the integers.
+  for (const char* name : {"strip-before-the-answer", "sample-size-past-int"}) {
+    SCOPED_TRACE(name);
+    const std::string finding = ReadText(std::string(KST_TEST_SOURCE_DIR) + "/../fuzz/regressions/fuzz_web/" + name);
+    ASSERT_GT(finding.size(), 1u);
+    EXPECT_EQ(real(std::string("finding-") + name, finding.substr(1)), 0);
+  }
 }
 
 // A layer's date goes with each image request as its TIME.
