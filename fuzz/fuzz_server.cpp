@@ -7,8 +7,6 @@
 // An answer shorter than the library waits for is followed by the next one
 // (the peer sees the host's thread waiting in a receive); when the answers
 // run out the peer ends its side of the connection, so every receive ends.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -30,7 +28,6 @@
 
 namespace {
 
-constexpr std::string_view kCut = "KSTNEXT!";
 constexpr uint32_t kIdent = 0x7F7F7F7F;
 
 int listener = -1;
@@ -147,34 +144,10 @@ class Peer {
 };
 
 void Listen() {
-  listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int on = 1;
-  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener, 8) != 0) {
-    std::perror("fuzz_server: listen");
-    std::abort();
-  }
-  socklen_t size = sizeof at;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
-  port = ntohs(at.sin_port);
+  listener = kst::fuzz::ListenOnLoopback(&port);
   hostThread = static_cast<pid_t>(syscall(SYS_gettid));
   // The server's busy answers make the link wait: no real pauses here.
   kst::SetLinkPause([](uint32_t) {});
-}
-
-std::vector<std::string_view> Answers(const uint8_t* data, size_t size) {
-  std::vector<std::string_view> out;
-  std::string_view rest(reinterpret_cast<const char*>(data), size);
-  for (;;) {
-    const size_t at = rest.find(kCut);
-    out.push_back(rest.substr(0, at));
-    if (at == std::string_view::npos) break;
-    rest.remove_prefix(at + kCut.size());
-  }
-  return out;
 }
 
 // What a host asks of a server: login, lists, folders and one map read
@@ -207,7 +180,7 @@ void Session() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (listener < 0) Listen();
-  Peer peer(Answers(data, size));
+  Peer peer(kst::fuzz::Answers(data, size));
   std::thread serve([&] { peer.Run(); });
   Session();
   peer.Stop();

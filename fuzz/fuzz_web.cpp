@@ -5,8 +5,6 @@
 // the service: a WMS layer (capabilities, then the map picture), a WMTS
 // layer (capabilities, then its tiles) or a WCS coverage (the GeoTIFF
 // answer, made a height matrix that the host then opens and reads).
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,7 +42,6 @@ int32_t wcsGetEPSGCode(int64_t handle);
 
 namespace {
 
-constexpr std::string_view kCut = "KSTNEXT!";
 constexpr double kDeg = M_PI / 180;
 
 int listener = -1;
@@ -114,34 +111,10 @@ class Peer {
 };
 
 void Listen() {
-  listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int on = 1;
-  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener, 8) != 0) {
-    std::perror("fuzz_web: listen");
-    std::abort();
-  }
-  socklen_t size = sizeof at;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size);
-  port = ntohs(at.sin_port);
+  listener = kst::fuzz::ListenOnLoopback(&port);
   // The clients go to the peer directly, whatever proxy the environment names.
   setenv("no_proxy", "*", 1);
   setenv("NO_PROXY", "*", 1);
-}
-
-std::vector<std::string_view> Answers(const uint8_t* data, size_t size) {
-  std::vector<std::string_view> out;
-  std::string_view rest(reinterpret_cast<const char*>(data), size);
-  for (;;) {
-    const size_t at = rest.find(kCut);
-    out.push_back(rest.substr(0, at));
-    if (at == std::string_view::npos) break;
-    rest.remove_prefix(at + kCut.size());
-  }
-  return out;
 }
 
 // A layer drawn as a host's view asks for it: its box, its scale, and a
@@ -193,7 +166,7 @@ void Session(int service) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   if (listener < 0) Listen();
-  Peer peer(Answers(data + 1, size - 1));
+  Peer peer(kst::fuzz::Answers(data + 1, size - 1));
   std::thread serve([&] { peer.Run(); });
   Session(data[0] % 3);
   peer.Stop();
