@@ -134,9 +134,10 @@ int TMapControl::ShowSelectList(int number, int sheet, const DFRAME& frame, TMap
     }
   } else {
     int objectNumber = zero->First, hint = 0;
+    ChainSeen seen;
     for (int k = 0; k < stored && objectNumber > 0; ++k) {
       auto* head = reinterpret_cast<FVSPR*>(map.GetHead(objectNumber, sheet, &hint));
-      if (!head) break;
+      if (!head || !seen.Pass(objectNumber)) break;
       const int next = head->Next;
       if (!visit(head, objectNumber)) break;
       objectNumber = next;

@@ -1,5 +1,8 @@
 #include "kst_fuzz_common.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +43,36 @@ void WriteFile(const std::string& path, const void* data, size_t size) {
 std::u16string Wide(const std::string& text) { return Utf8ToUtf16(text); }
 
 const std::string& Folder() { return folder; }
+
+int ListenOnLoopback(int* port) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int on = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener, 8) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+    std::perror("fuzz: listen on loopback");
+    std::abort();
+  }
+  *port = ntohs(at.sin_port);
+  return listener;
+}
+
+std::vector<std::string_view> Answers(const uint8_t* data, size_t size) {
+  constexpr std::string_view kCut = "KSTNEXT!";
+  std::vector<std::string_view> out;
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  for (;;) {
+    const size_t at = rest.find(kCut);
+    out.push_back(rest.substr(0, at));
+    if (at == std::string_view::npos) break;
+    rest.remove_prefix(at + kCut.size());
+  }
+  return out;
+}
 
 void Start() {
   if (!folder.empty()) return;

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "kstmap.h"
 
@@ -28,6 +30,12 @@ std::u16string Wide(const std::string& text);
 void Clean();
 // A file of the folder that Clean keeps (a fixture written once).
 void Keep(const std::string& name);
+
+// A listening TCP socket on a free loopback port (its number into *port),
+// for the peers of the network targets; aborts when none can be had.
+int ListenOnLoopback(int* port);
+// The input cut into the answers of a peer at each "KSTNEXT!".
+std::vector<std::string_view> Answers(const uint8_t* data, size_t size);
 
 // Reads every object of every user map of the document, every raster
 // point on a coarse grid, heights over the document's frame, and paints a

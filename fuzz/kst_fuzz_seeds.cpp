@@ -3,6 +3,7 @@
 // written by the tests' fixture writers and by the library itself, and
 // for the binary kinds the damaged forms the tests' damaged-file tables
 // use (cut at a third and at two thirds, one header word turned).
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "raster/tif_writer.h"
 #include "network/kst_net.h"
 #include "network/net_writer.h"
+#include "platform/molvar/web_answers.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +53,17 @@ void Seed(const std::string& target, const std::string& name, const std::string&
 std::string Bytes(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 std::u16string W(const std::string& s) { return kst::Utf8ToUtf16(s); }
+
+// A map-server record: identifier, length, command, status, four arguments
+// and the payload, padded to the length.
+std::string Record(int32_t command, int32_t length, int32_t status, std::array<int32_t, 4> args,
+                   const std::string& payload = "") {
+  std::string r(static_cast<size_t>(length), '\0');
+  const int32_t head[8] = {0x7F7F7F7F, length, command, status, args[0], args[1], args[2], args[3]};
+  std::memcpy(r.data(), head, std::min<size_t>(sizeof head, r.size()));
+  if (r.size() > 32) r.replace(32, std::min(payload.size(), r.size() - 32), payload.substr(0, r.size() - 32));
+  return r;
+}
 
 // A user map of every localization, with semantics and a text, in the
 // given form (".sit" or ".sitx"), over the small classifier beside it.
@@ -275,6 +288,43 @@ int main(int argc, char** argv) {
        "[Map]\r\nScale=100000\r\nName=Seed map\r\n[Raster]\r\nBand1=3\r\nVegetation=1,2\r\n[List]\r\nCount=2\r\n"
        "Item1=a.sit\r\nItem2=b.rsw\r\n",
        false);
+  // A server's answers to a login (the pre-login question, then the login
+  // of user "fuzz"), followed by the kind of a data set or by list heads.
+  {
+    const std::string cut = "KSTNEXT!";
+    const std::string login = Record(11, 32, 0, {0, 0, 0, 1}) + cut +
+                              Record(1, 292, 0, {0x60200, 3, 7, 0x20000}, std::string("fuzz\0", 5));
+    Seed("fuzz_server", "login.bin", login, false);
+    // The kind of the data set asked for, as the server names it: a user
+    // map, a map's passport, a raster and a height matrix.
+    for (auto [kind, name] : {std::pair{0x00544953, "site.bin"}, std::pair{0x00505350, "passport.bin"},
+                              std::pair{0x00575352, "rsw.bin"}, std::pair{0x0057544D, "mtw.bin"}})
+      Seed("fuzz_server", name, login + cut + Record(12, 292, 0, {0, 0, 0, kind}), false);
+    // The user map opened: its handle and its passport's head.
+    const std::string site = SiteBytes(work, ".sit");
+    Seed("fuzz_server", "opened.bin",
+         login + cut + Record(12, 292, 0, {0, 0, 0, 0x00544953}) + cut +
+             Record(104, 880, 0, {5, 0, 0, 0}, site.substr(0, std::min<size_t>(site.size(), 848))),
+         false);
+    Seed("fuzz_server", "lists.bin",
+         login + cut + Record(2, 288, 0, {0, 0, 0, 0}) + cut + Record(4, 288, 0, {0, 0, 0, 0}) + cut +
+             Record(5, 288, 0, {0, 0, 0, 0}),
+         false);
+  }
+  // Web services' answers: the first byte chooses the service (WMS, WMTS,
+  // WCS), the answers follow one another.
+  {
+    namespace web = kst::test::web;
+    const std::string cut = "KSTNEXT!";
+    Seed("fuzz_web", "wms.bin", std::string(1, '\0') + web::WmsCapabilities() + cut + web::PngHeader(100, 100), false);
+    Seed("fuzz_web", "wms-huge.bin", std::string(1, '\0') + web::WmsCapabilities() + cut + web::PngHeader(16384, 16384),
+         false);
+    std::string tiles = std::string(1, '\1') + web::WmtsCapabilities();
+    for (int i = 0; i < 4; ++i) tiles += cut + web::PngHeader(4096, 4096);
+    Seed("fuzz_web", "wmts.bin", tiles, false);
+    Seed("fuzz_web", "wcs.bin", std::string(1, '\2') + web::SmallTiff(), false);
+    Seed("fuzz_web", "wcs-huge.bin", std::string(1, '\2') + web::HugeTiff(), false);
+  }
   fs::remove_all(work);
   return 0;
 }

@@ -3,6 +3,10 @@
 # fixture writers (comma-separated). Read by fuzz/CMakeLists.txt (the libFuzzer build) and by
 # tests/CMakeLists.txt (the replay of findings and kept corpora in the
 # ordinary test builds).
+# The web-service clients, built into their target as into their own
+# libraries (kst_fuzz_web_clients links what they use).
+set(KST_FUZZ_WEB_CLIENTS
+    "platform/molvar/kst_molvar64.cc,platform/molvar/kst_volnik64.cc,platform/molvar/kst_webcommon.cc")
 set(KST_FUZZ_TARGET_LIST
     "fuzz_site|fuzz_open.cpp|.sit|"
     "fuzz_sitx|fuzz_open.cpp|.sitx|"
@@ -25,7 +29,9 @@ set(KST_FUZZ_TARGET_LIST
     "fuzz_dbf|fuzz_dbf.cpp||"
     "fuzz_nmea|fuzz_nmea.cpp||"
     "fuzz_image|fuzz_image.cpp||"
-    "fuzz_ini|fuzz_ini.cpp||")
+    "fuzz_ini|fuzz_ini.cpp||"
+    "fuzz_server|fuzz_server.cpp||"
+    "fuzz_web|fuzz_web.cpp||${KST_FUZZ_WEB_CLIENTS}")
 
 # kst_fuzz_fields(<entry>): the fields of an entry of the list as
 # fuzz_name, fuzz_harness, fuzz_extension and fuzz_extra in the caller.
@@ -54,4 +60,15 @@ function(kst_fuzz_program target harness extension extra)
   if(extension)
     target_compile_definitions(${target} PRIVATE KST_FUZZ_EXTENSION="${extension}")
   endif()
+  if(extra MATCHES "molvar")
+    kst_fuzz_web_clients(${target})
+  endif()
+endfunction()
+
+# kst_fuzz_web_clients(<target>): what the web-service clients' sources
+# need (their headers, libcurl, libpng, libjpeg and SQLite).
+function(kst_fuzz_web_clients target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/api ${CMAKE_SOURCE_DIR}/platform/molvar
+                                               ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE PkgConfig::CURL PkgConfig::PNG JPEG::JPEG PkgConfig::SQLITE3)
 endfunction()

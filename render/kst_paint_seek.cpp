@@ -239,9 +239,10 @@ int TPaintControl::WhatObjectInMapBase(MAPOBJDESC& desc, DFRAME& frame, int flag
       continue;
     }
     int hint = 0;
+    ChainSeen seen;
     for (int k = 0; k < count && number > 0; ++k) {
       FVSPR* head = HeadOf(*map, sheet, number, &hint);
-      if (!head) break;
+      if (!head || !seen.Pass(number)) break;
       const int next = back ? head->Back : head->Next;
       if (SeekAccepts(*map, sheet, number, *head, flags, select, table, *rsc, false)) {
         desc = MAPOBJDESC{map, sheet, number};
@@ -311,9 +312,10 @@ int TPaintControl::WhatObjectTwoPhase(MAPOBJDESC& desc, DFRAME& frame, int flags
     for (; phase <= 2; ++phase, number = zero->Last) {
       bool endSheet = false;
       int hint = 0;
+      ChainSeen seen;
       for (int k = 0; k < count && number > 0; ++k) {
         FVSPR* head = HeadOf(*map, sheet, number, &hint);
-        if (!head) break;
+        if (!head || !seen.Pass(number)) break;
         const int back = head->Back;
         const bool text = IsTextLocal(head->Local & 0xF);
         if (phase == 2 && !text && !(head->Flags & kHeadShowUp)) {

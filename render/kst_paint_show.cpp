@@ -392,9 +392,10 @@ int TPaintControl::ShowList(VISUALOBJECTPARM& parm) {
   } else {
     int number = zero->First;
     int hint = 0;
+    ChainSeen seen;
     for (int k = 0; k < count && number > 0; ++k) {
       auto* head = reinterpret_cast<FVSPR*>(map.GetHead(number, sheet, &hint));
-      if (!head) break;
+      if (!head || !seen.Pass(number)) break;
       const int next = head->Next;
       currentObject_ = number;
       if (!visit(head, number, false)) break;

@@ -70,6 +70,13 @@ for format in png jpg gif; do
   /usr/bin/convert "$seeds/fuzz_image/p24.bmp" "$seeds/fuzz_image/p24.$format"
 done
 /usr/bin/convert "$seeds/fuzz_image/p8.bmp" -compress RLE "BMP3:$seeds/fuzz_image/rle8.bmp"
+# Web-service answers with whole pictures: the seed's WMS capabilities,
+# then a PNG or a JPEG.
+for format in png jpg; do
+  python3 -c 'import sys; a = open(sys.argv[1], "rb").read(); c = b"KSTNEXT!"
+open(sys.argv[3], "wb").write(a[:a.index(c) + len(c)] + open(sys.argv[2], "rb").read())' \
+    "$seeds/fuzz_web/wms.bin" "$seeds/fuzz_image/p24.$format" "$seeds/fuzz_web/wms-$format.bin"
+done
 
 # run_target <name>: prints "name status edges executions"
 run_target() {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace kst {
 
@@ -41,6 +42,27 @@ inline HEADRECORD* AsHead(FVSPR* head) { return reinterpret_cast<HEADRECORD*>(he
 inline HEADRECORD* AsHead(char* head) { return reinterpret_cast<HEADRECORD*>(head); }
 inline int HeadLocal(const HEADRECORD& h) { return h.Local & 0xF; }
 inline bool HeadDeleted(const HEADRECORD& h) { return (h.State & kHeadDeleted) != 0; }
+
+// The objects a walk along a sheet's draw-order chain has passed. A sound
+// chain passes each object once; a damaged one that links back to an
+// object already passed would go round for as long as the zero head's count
+// allows, so the walk ends where Pass answers false. The set grows with the
+// numbers given, which are those of heads the sheet holds.
+class ChainSeen {
+ public:
+  bool Pass(int number) {
+    if (number <= 0) return false;
+    const size_t word = static_cast<size_t>(number) / 64;
+    const uint64_t bit = uint64_t{1} << (number % 64);
+    if (word >= words_.size()) words_.resize(word + 1 + word / 2, 0);
+    if (words_[word] & bit) return false;
+    words_[word] |= bit;
+    return true;
+  }
+
+ private:
+  std::vector<uint64_t> words_;
+};
 
 // Parts of an object that a write touched (journal records, change notices).
 enum : int { kPartHead = 1, kPartMetricBit = 2, kPartSemanticsBit = 4, kPartGraphicsBit = 8 };

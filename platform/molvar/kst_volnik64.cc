@@ -141,11 +141,16 @@ bool TiffReader::Read(Coverage& out) {
       return v.empty() ? fallback : v[0];
     };
     const double width = one(256, 0), height = one(257, 0);
-    const int bits = int(one(258, 1));
-    out.format = int(one(339, 1));
+    // Sample size and format as the tags give them, checked before they
+    // become integers.
+    const double bitsValue = one(258, 1), formatValue = one(339, 1);
+    if (!(bitsValue == 8 || bitsValue == 16 || bitsValue == 32) ||
+        !(formatValue == 1 || formatValue == 2 || formatValue == 3))
+      return false;
+    const int bits = int(bitsValue);
+    out.format = int(formatValue);
     if (!(width >= 1 && height >= 1 && width <= 1e9 && height <= 1e9) || one(259, 1) != 1 || one(277, 1) != 1 ||
-        tags_.count(322) || !(bits == 8 || bits == 16 || bits == 32) || (out.format == 3 && bits != 32) ||
-        out.format < 1 || out.format > 3)
+        tags_.count(322) || (out.format == 3 && bits != 32))
       return false;
     out.width = int64_t(width);
     out.height = int64_t(height);
@@ -163,7 +168,9 @@ bool TiffReader::Read(Coverage& out) {
     for (int64_t r = 0; r < out.height; ++r) {
       const size_t strip = size_t(r / rowsPerStrip);
       const double stripStart = offsets[strip], stripEnd = offsets[strip] + counts[strip];
-      if (stripEnd > double(b_.size())) return false;
+      // Offsets and lengths of any type: a strip before the answer's start
+      // (or not a number) lies outside it as one past its end does.
+      if (!(stripStart >= 0 && stripStart <= stripEnd && stripEnd <= double(b_.size()))) return false;
       const double rowStart = stripStart + double(r % rowsPerStrip) * double(rowBytes);
       if (rowStart + double(rowBytes) > stripEnd) return false;
       out.rows[size_t(r)] = size_t(rowStart);
@@ -177,7 +184,8 @@ bool TiffReader::Read(Coverage& out) {
     out.x0 = tie[3] - tie[0] * out.sx;
     out.top = tie[4] + tie[1] * out.sy;
     for (size_t k = 4; k + 3 < keys.size(); k += 4)
-      if ((keys[k] == 3072 || (keys[k] == 2048 && out.epsg == 0)) && keys[k + 1] == 0 && keys[k + 3] < 1e6)
+      if ((keys[k] == 3072 || (keys[k] == 2048 && out.epsg == 0)) && keys[k + 1] == 0 && keys[k + 3] >= 1 &&
+          keys[k + 3] < 1e6)
         out.epsg = int(keys[k + 3]);
     return out.epsg > 0;
   } catch (int) {

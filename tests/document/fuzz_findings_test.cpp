@@ -1,11 +1,15 @@
 // Files the fuzz targets found faulty (fuzz/regressions), opened as a host
 // opens data: each opens or is refused with its error code, and what opens
-// answers its reads, without a fault or a huge allocation.
+// answers its reads and paints, without a fault, a hang or a huge
+// allocation.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "common/rsc_writer.h"
 #include "common/test_paths.h"
 #include "kstmap.h"
 #include "platform/kst_text.h"
@@ -20,6 +24,11 @@ std::string Finding(const std::string& target, const std::string& name) {
 
 TEST(FuzzFindings, DamagedFilesOpenOrGiveTheirCodes) {
   kst::test::ScratchDir dir("fuzz_findings");
+  // The classifier the user maps name, as the fuzz targets write it.
+  {
+    const std::vector<uint8_t> rsc = kst::test::SmallClassifier().Build();
+    std::ofstream(dir.file("map.rsc"), std::ios::binary).write(reinterpret_cast<const char*>(rsc.data()), rsc.size());
+  }
   struct Case {
     const char* target;
     const char* finding;
@@ -42,6 +51,9 @@ TEST(FuzzFindings, DamagedFilesOpenOrGiveTheirCodes) {
       // A passport whose code table length reaches past the file (and
       // whose sheets are missing): refused, nothing allocated for the table.
       {"fuzz_passport", "code-table-length", "p.map", 60006},
+      // A user map whose zero head counts 2^31 - 1 objects and whose draw
+      // chain links an object to itself: opens, and paints each object once.
+      {"fuzz_sitx", "line-stroke-spins", "s.sitx", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.target) + "/" + c.finding);
@@ -56,6 +68,10 @@ TEST(FuzzFindings, DamagedFilesOpenOrGiveTheirCodes) {
     mapGetHeightValue(doc, x, y);
     int32_t value = 0;
     mapGetRstPoint(doc, 1, &value, 0, 0);
+    constexpr int kSide = 96;
+    std::vector<uint32_t> pixels(kSide * kSide, 0xFFFFFFFFu);
+    RECT rect{0, 0, kSide, kSide};
+    mapPaintToDib32(doc, reinterpret_cast<char*>(pixels.data() + (kSide - 1) * kSide), kSide * 4, kSide, &rect);
     mapCloseData(doc);
   }
 }
