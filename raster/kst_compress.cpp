@@ -29,6 +29,23 @@ inline int HashOf(int predecessor, uint8_t byte) {
   return int((square >> 6) & 0xFFF);
 }
 
+// Copies a decoded string sixteen bytes, then eight at a time; the caller
+// has made sure count + 16 bytes fit in the output. The string lies wholly
+// before `to` (or in the constant table), so its bytes are never
+// overwritten by the copy, and the few bytes past it stay inside the output
+// and are written over next.
+inline void CopyStringWide(uint8_t* to, const uint8_t* from, int count) {
+  uint64_t w0, w1;
+  std::memcpy(&w0, from, 8);
+  std::memcpy(&w1, from + 8, 8);
+  std::memcpy(to, &w0, 8);
+  std::memcpy(to + 8, &w1, 8);
+  for (int k = 16; k < count; k += 8) {
+    std::memcpy(&w0, from + k, 8);
+    std::memcpy(to + k, &w0, 8);
+  }
+}
+
 }  // namespace
 
 int TCompress::Hash(int predecessor, uint8_t byte) { return HashOf(predecessor, byte); }
@@ -182,19 +199,7 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
       if (count > outSize - at) return false;
       const uint8_t* from = stringAt[code];
       if (outSize - at >= count + 16) [[likely]] {
-        // Sixteen bytes, then eight at a time; the string lies wholly
-        // before `start` (or in the constant table), so its bytes are never
-        // overwritten by the copy, and the few bytes past it stay inside
-        // the output and are written over next.
-        uint64_t w0, w1;
-        std::memcpy(&w0, from, 8);
-        std::memcpy(&w1, from + 8, 8);
-        std::memcpy(start, &w0, 8);
-        std::memcpy(start + 8, &w1, 8);
-        for (int k = 16; k < count; k += 8) {
-          std::memcpy(&w0, from + k, 8);
-          std::memcpy(start + k, &w0, 8);
-        }
+        CopyStringWide(start, from, count);
       } else {
         std::memcpy(start, from, size_t(count));
       }
@@ -221,15 +226,7 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
     uint8_t* const start = o + at;
     const uint8_t* from = stringAt[code];
     if (outSize - at >= count + 16) [[likely]] {
-      uint64_t w0, w1;
-      std::memcpy(&w0, from, 8);
-      std::memcpy(&w1, from + 8, 8);
-      std::memcpy(start, &w0, 8);
-      std::memcpy(start + 8, &w1, 8);
-      for (int k = 16; k < count; k += 8) {
-        std::memcpy(&w0, from + k, 8);
-        std::memcpy(start + k, &w0, 8);
-      }
+      CopyStringWide(start, from, count);
     } else {
       std::memcpy(start, from, size_t(count));
     }
