@@ -183,6 +183,19 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
   const uint8_t* previousAt = o;
   int previousLength = 1;
   int additions = 0;
+  // Writes the string of a code at `to`: its length, or -1 when it does not
+  // fit in the output.
+  auto place = [&](int code, uint8_t* to) -> int {
+    const int count = stringLength[code];
+    if (count > outSize - at) return -1;
+    const uint8_t* from = stringAt[code];
+    if (outSize - at >= count + 16) [[likely]] {
+      CopyStringWide(to, from, count);
+    } else {
+      std::memcpy(to, from, size_t(count));
+    }
+    return count;
+  };
   // One code: false ends the stream as refused.
   auto step = [&](int code) -> bool {
     uint8_t* const start = o + at;
@@ -195,14 +208,8 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
       std::memcpy(start, previousAt, size_t(previousLength));
       start[previousLength] = previousAt[0];
     } else {
-      count = stringLength[code];
-      if (count > outSize - at) return false;
-      const uint8_t* from = stringAt[code];
-      if (outSize - at >= count + 16) [[likely]] {
-        CopyStringWide(start, from, count);
-      } else {
-        std::memcpy(start, from, size_t(count));
-      }
+      count = place(code, start);
+      if (count < 0) return false;
     }
     at += count;
     if (additions < kMaxAdditions) {
@@ -221,15 +228,8 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
   // Once the table is full every slot is used and nothing more is added:
   // a code is one copy.
   auto copy = [&](int code) -> bool {
-    const int count = stringLength[code];
-    if (count > outSize - at) return false;
-    uint8_t* const start = o + at;
-    const uint8_t* from = stringAt[code];
-    if (outSize - at >= count + 16) [[likely]] {
-      CopyStringWide(start, from, count);
-    } else {
-      std::memcpy(start, from, size_t(count));
-    }
+    const int count = place(code, o + at);
+    if (count < 0) return false;
     at += count;
     return true;
   };
