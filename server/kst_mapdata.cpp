@@ -484,7 +484,10 @@ char* TMapSocket::GetServerState(char16_t* text, int size, int value) {
       std::strcpy(host_, "localhost");
       isName_ = 1;
     }
-    port_ = 2047;
+    // A socket that never had a port asks the default one; a link on another
+    // port comes back to its own server rather than to whatever listens on
+    // the default port.
+    if (port_ < 1) port_ = 2047;
     if (!OpenSocket(1) || !RegisterUser(nullptr, session_, 1)) return nullptr;
   }
   TMCRECORD request;

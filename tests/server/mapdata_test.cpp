@@ -310,6 +310,23 @@ TEST_F(MapData, AStateBlockCutShortIsNoBlockAndClosesTheSocket) {
   EXPECT_EQ(static_cast<uint8_t>(whole[4999]), static_cast<uint8_t>((4999 - 260) * 13 + 5));
 }
 
+TEST_F(MapData, AClosedSocketAsksItsOwnServerForTheState) {
+  // The test server listens on a port of its own, never the default one: a
+  // closed socket must reconnect there and keep that port.
+  ASSERT_NE(peer_.Port(), 2047);
+  ASSERT_EQ(peer_.Command("state 300 01060502"), "OK");
+  TMapSocket socket;
+  ASSERT_TRUE(Connect(socket, peer_));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    socket.Close(0);
+    ASSERT_FALSE(socket.HasSocket());
+    std::unique_ptr<char[]> block(socket.GetServerState(nullptr, 0, 0));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(socket.Port(), peer_.Port());
+  }
+}
+
 TEST_F(MapData, AProjectLandsInAFileOfItsOwn) {
   const std::vector<unsigned char> project = Pattern(16384, 8);
   const std::string file = dir_.file("served.mpt");
