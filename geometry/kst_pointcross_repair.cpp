@@ -203,7 +203,8 @@ bool FirstLoop(const std::vector<DOUBLEPOINT>& p, double tol, size_t* i, size_t*
   // Long contours: the pairs come from a grid of the segments, which lists
   // every pair that can cross; the least pair (by a, then b) that loops is
   // the one the scan above would find first.
-  crossing::SegmentGrid grid;
+  // Kept between checks (one per thread, the check never nests).
+  thread_local crossing::SegmentGrid grid;
   grid.Build(p, tol);
   size_t bestA = n, bestB = n;
   DOUBLEPOINT bestX{};
@@ -217,6 +218,7 @@ bool FirstLoop(const std::vector<DOUBLEPOINT>& p, double tol, size_t* i, size_t*
       return;
     if (loop(a, b)) bestA = a, bestB = b, bestX = *x;
   });
+  grid.Release();
   if (bestA == n) return false;
   *i = bestA, *m = bestB, *x = bestX;
   return true;

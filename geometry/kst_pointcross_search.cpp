@@ -30,12 +30,14 @@ int Wrap(int v, int n, bool closed) { return closed && v == n ? 1 : v; }
 
 void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   const int n = Segments(p);
-  start_.clear();
   items_.clear();
   long_.clear();
   nx_ = ny_ = 0;
   segments_ = std::max(n, 0);
-  if (n <= 0) return;
+  if (n <= 0) {
+    start_.clear();
+    return;
+  }
   double x1 = p[0].X, y1 = p[0].Y, x2 = x1, y2 = y1, total = 0;
   for (size_t i = 0; i < p.size(); ++i) {
     x1 = std::min(x1, p[i].X), x2 = std::max(x2, p[i].X);
@@ -54,36 +56,55 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
     nx_ = int32_t(w / cell_) + 1;
     ny_ = int32_t(h / cell_) + 1;
   }
-  auto range = [&](int s, int& cx1, int& cy1, int& cx2, int& cy2) {
+  // Builds and queries map a coordinate to its cell by one multiplication;
+  // the mapping is monotone, so a frame that meets a segment's frame always
+  // meets one of its cells.
+  inv_ = 1 / cell_;
+  const size_t cells = size_t(nx_) * ny_;
+  // Each segment's cell range, found once for the counting and the filling
+  // pass (x2 < x1: a segment too long to list).
+  ranges_.resize(size_t(n));
+  start_.assign(cells + 1, 0);
+  for (int s = 0; s < n; ++s) {
     const DOUBLEPOINT &a = p[size_t(s)], &b = p[size_t(s) + 1];
-    cx1 = std::clamp(int((std::min(a.X, b.X) - tol - x0_) / cell_), 0, nx_ - 1);
-    cx2 = std::clamp(int((std::max(a.X, b.X) + tol - x0_) / cell_), 0, nx_ - 1);
-    cy1 = std::clamp(int((std::min(a.Y, b.Y) - tol - y0_) / cell_), 0, ny_ - 1);
-    cy2 = std::clamp(int((std::max(a.Y, b.Y) + tol - y0_) / cell_), 0, ny_ - 1);
-  };
-  std::vector<int32_t> count(size_t(nx_) * ny_ + 1, 0);
-  for (int s = 0; s < n; ++s) {
-    int cx1, cy1, cx2, cy2;
-    range(s, cx1, cy1, cx2, cy2);
-    if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > 64) continue;
-    for (int y = cy1; y <= cy2; ++y)
-      for (int x = cx1; x <= cx2; ++x) ++count[size_t(y) * nx_ + x + 1];
-  }
-  for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
-  start_ = count;
-  items_.resize(size_t(count.back()));
-  for (int s = 0; s < n; ++s) {
-    int cx1, cy1, cx2, cy2;
-    range(s, cx1, cy1, cx2, cy2);
-    if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > 64) {
-      long_.push_back(s + 1);
+    Range& r = ranges_[size_t(s)];
+    r.x1 = CellX(std::min(a.X, b.X) - tol);
+    r.x2 = CellX(std::max(a.X, b.X) + tol);
+    r.y1 = CellY(std::min(a.Y, b.Y) - tol);
+    r.y2 = CellY(std::max(a.Y, b.Y) + tol);
+    if ((r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1) > 64) {
+      r.x1 = 1, r.x2 = 0;
       continue;
     }
-    for (int y = cy1; y <= cy2; ++y)
-      for (int x = cx1; x <= cx2; ++x) items_[size_t(count[size_t(y) * nx_ + x]++)] = s + 1;
+    for (int32_t y = r.y1; y <= r.y2; ++y)
+      for (int32_t x = r.x1; x <= r.x2; ++x) ++start_[size_t(y) * nx_ + x];
   }
-  stamp_.assign(size_t(n) + 2, 0);
-  epoch_ = 0;
+  // Running sums: start_[c] the end of cell c's run; the filling pass, from
+  // the last segment down, moves it back to the run's start and leaves each
+  // run in ascending order.
+  for (size_t c = 1; c < cells; ++c) start_[c] += start_[c - 1];
+  start_[cells] = start_[cells - 1];
+  items_.resize(size_t(start_[cells]));
+  for (int s = n - 1; s >= 0; --s) {
+    const Range& r = ranges_[size_t(s)];
+    if (r.x2 < r.x1) continue;
+    for (int32_t y = r.y1; y <= r.y2; ++y)
+      for (int32_t x = r.x1; x <= r.x2; ++x) items_[size_t(--start_[size_t(y) * nx_ + x])] = s + 1;
+  }
+  for (int s = 0; s < n; ++s)
+    if (ranges_[size_t(s)].x2 < ranges_[size_t(s)].x1) long_.push_back(s + 1);
+  // Stamps left from an earlier build are all below the epoch.
+  if (stamp_.size() < size_t(n) + 2) {
+    stamp_.assign(size_t(n) + 2, 0);
+    epoch_ = 0;
+  }
+}
+
+void SegmentGrid::Release(size_t keep) {
+  const size_t bytes = (items_.capacity() + start_.capacity() + long_.capacity()) * sizeof(int32_t) +
+                       stamp_.capacity() * sizeof(uint32_t) + ranges_.capacity() * sizeof(Range);
+  if (bytes <= keep) return;
+  *this = SegmentGrid();
 }
 
 void SegmentGrid::Query(double x1, double y1, double x2, double y2, std::vector<int32_t>& out) {
@@ -101,13 +122,18 @@ void SegmentGrid::Query(double x1, double y1, double x2, double y2, std::vector<
   };
   for (int32_t s : long_) take(s);
   if (!(x2 < x0_ || y2 < y0_ || x1 > x0_ + double(nx_) * cell_ || y1 > y0_ + double(ny_) * cell_)) {
-    const int cx1 = std::clamp(int((x1 - x0_) / cell_), 0, nx_ - 1), cx2 = std::clamp(int((x2 - x0_) / cell_), 0, nx_ - 1);
-    const int cy1 = std::clamp(int((y1 - y0_) / cell_), 0, ny_ - 1), cy2 = std::clamp(int((y2 - y0_) / cell_), 0, ny_ - 1);
-    for (int y = cy1; y <= cy2; ++y)
-      for (int x = cx1; x <= cx2; ++x) {
-        const size_t c = size_t(y) * nx_ + x;
-        for (int32_t i = start_[c]; i < start_[c + 1]; ++i) take(items_[size_t(i)]);
-      }
+    const int32_t cx1 = CellX(x1), cx2 = CellX(x2), cy1 = CellY(y1), cy2 = CellY(y2);
+    if (cx1 == cx2 && cy1 == cy2 && long_.empty()) {
+      // One cell: its run is ascending and holds each segment once.
+      const size_t c = size_t(cy1) * nx_ + size_t(cx1);
+      out.assign(items_.begin() + start_[c], items_.begin() + start_[c + 1]);
+      return;
+    }
+    // The cells of one row are consecutive runs of items_.
+    for (int32_t y = cy1; y <= cy2; ++y) {
+      const size_t row = size_t(y) * nx_;
+      for (int32_t i = start_[row + size_t(cx1)]; i < start_[row + size_t(cx2) + 1]; ++i) take(items_[size_t(i)]);
+    }
   }
   std::sort(out.begin(), out.end());
 }
@@ -210,13 +236,15 @@ bool SegmentMissesFrame(const DOUBLEPOINT& p1, const DOUBLEPOINT& p2, const DFRA
 
 void FindHits(const std::vector<DOUBLEPOINT>& a, bool closedA, const std::vector<DOUBLEPOINT>& b, bool closedB,
               double tol, bool indexed, std::vector<Hit>& out) {
-  SegmentGrid grid;
+  // Kept between searches (one per thread, this function never nests).
+  thread_local SegmentGrid grid;
   const bool useGrid = indexed && WorthIndexing(b);
   if (useGrid) grid.Build(b, tol);
   const DFRAME frame = ChainFrame(b);
   for (int k = 1; k < int(a.size()); ++k)
     if (!SegmentMissesFrame(a[size_t(k) - 1], a[size_t(k)], frame, tol))
       FindSegmentHits(a, closedA, k, b, closedB, tol, useGrid ? &grid : nullptr, out);
+  if (useGrid) grid.Release();
 }
 
 void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, double tol) {

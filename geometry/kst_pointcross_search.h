@@ -31,6 +31,9 @@ class SegmentGrid {
  public:
   void Build(const std::vector<DOUBLEPOINT>& points, double tolerance);
   void Query(double x1, double y1, double x2, double y2, std::vector<int32_t>& out);
+  // Frees the buffers when they hold more than `keep` bytes, so that a grid
+  // kept between searches does not hold on to the largest one's memory.
+  void Release(size_t keep = size_t(1) << 22);
   // Calls visit(s1, s2), s1 < s2, for every pair of segments listed in one
   // cell, and for every segment paired with each one too long to list: all
   // pairs whose widened frames meet, some of them more than once.
@@ -50,9 +53,16 @@ class SegmentGrid {
  private:
   // Cells about twice the mean segment length, at most four per segment;
   // each cell's segments lie in one run of items_ (start_ per cell).
-  double x0_ = 0, y0_ = 0, cell_ = 1;
+  struct Range {
+    int32_t x1, y1, x2, y2;
+  };
+  static int32_t Cell(double c, int32_t count) { return !(c > 0) ? 0 : c >= count - 1 ? count - 1 : int32_t(c); }
+  int32_t CellX(double x) const { return Cell((x - x0_) * inv_, nx_); }
+  int32_t CellY(double y) const { return Cell((y - y0_) * inv_, ny_); }
+  double x0_ = 0, y0_ = 0, cell_ = 1, inv_ = 1;
   int32_t nx_ = 0, ny_ = 0, segments_ = 0;
   std::vector<int32_t> start_, items_;
+  std::vector<Range> ranges_;
   // Segments spanning many cells, tested by every query.
   std::vector<int32_t> long_;
   std::vector<uint32_t> stamp_;
