@@ -96,8 +96,22 @@ int pcMoveData(TDataEdit* result, TDataEdit* metric, int forward, int from, int 
     return 0;
   const int e = metric->SubjectPointCount(metricSubject);
   const bool heights = IsMetric3D(result->Kind()) && IsMetric3D(metric->Kind());
+  // Plane points of a metric apart from the result are read straight from
+  // its stored run (which the appends to the other record never move), as
+  // the cursor would read them.
+  const char* run = e > 0 ? metric->CurrentPoint() : nullptr;
+  const bool direct = !heights && run && metric->PointSize() > 0 && result != metric && result->Metric() != metric->Metric();
+  const size_t size = size_t(metric->PointSize());
+  const uint32_t kind = metric->Kind();
+  const uint16_t flags = metric->Flags();
   auto put = [&](int k) {
-    if (k < 1 || k > e || !metric->GoPointSubject(k, metricSubject)) return false;
+    if (k < 1 || k > e) return false;
+    if (direct) {
+      double x, y;
+      ReadMetricPoint(run + size_t(k - 1) * size, kind, flags, &x, &y, nullptr);
+      return result->AppendPointSubject(subject, x, y) != 0;
+    }
+    if (!metric->GoPointSubject(k, metricSubject)) return false;
     const double x = metric->XDouble(), y = metric->YDouble();
     return (heights ? result->AppendPointSubject(subject, x, y, metric->HDouble())
                     : result->AppendPointSubject(subject, x, y)) != 0;
