@@ -33,8 +33,10 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   items_.clear();
   long_.clear();
   nx_ = ny_ = 0;
+  used_ = 0;
   segments_ = std::max(n, 0);
   if (n <= 0) {
+    keys_.clear();
     start_.clear();
     return;
   }
@@ -47,24 +49,17 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   x0_ = x1 - tol;
   y0_ = y1 - tol;
   const double w = x2 - x1 + 2 * tol, h = y2 - y1 + 2 * tol;
-  cell_ = std::max({2 * total / n, std::sqrt(w * h / (4.0 * n)), w / 65536, h / 65536, 1e-9});
+  cell_ = std::max({2 * total / n, w / 65535, h / 65535, 1e-9});
   if (!std::isfinite(cell_)) cell_ = std::max({w, h, 1.0});
-  nx_ = int32_t(std::min(w / cell_ + 1, 65536.0));
-  ny_ = int32_t(std::min(h / cell_ + 1, 65536.0));
-  if (int64_t(nx_) * ny_ > 4 * int64_t(n) + 16) {
-    cell_ = std::sqrt(w * h / (4.0 * n)) * 1.01 + 1e-9;
-    nx_ = int32_t(w / cell_) + 1;
-    ny_ = int32_t(h / cell_) + 1;
-  }
   // Builds and queries map a coordinate to its cell by one multiplication;
   // the mapping is monotone, so a frame that meets a segment's frame always
   // meets one of its cells.
   inv_ = 1 / cell_;
-  const size_t cells = size_t(nx_) * ny_;
-  // Each segment's cell range, found once for the counting and the filling
-  // pass (x2 < x1: a segment too long to list).
+  nx_ = int32_t(std::clamp(w * inv_ + 1, 1.0, 65535.0));
+  ny_ = int32_t(std::clamp(h * inv_ + 1, 1.0, 65535.0));
+  // Each segment's cell range (x2 < x1: a segment too long to list).
   ranges_.resize(size_t(n));
-  start_.assign(cells + 1, 0);
+  size_t entries = 0;
   for (int s = 0; s < n; ++s) {
     const DOUBLEPOINT &a = p[size_t(s)], &b = p[size_t(s) + 1];
     Range& r = ranges_[size_t(s)];
@@ -72,27 +67,52 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
     r.x2 = CellX(std::max(a.X, b.X) + tol);
     r.y1 = CellY(std::min(a.Y, b.Y) - tol);
     r.y2 = CellY(std::max(a.Y, b.Y) + tol);
-    if ((r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1) > 64) {
+    const int64_t cells = int64_t(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1);
+    if (cells > 64) {
       r.x1 = 1, r.x2 = 0;
+      long_.push_back(s + 1);
       continue;
     }
-    for (int32_t y = r.y1; y <= r.y2; ++y)
-      for (int32_t x = r.x1; x <= r.x2; ++x) ++start_[size_t(y) * nx_ + x];
+    entries += size_t(cells);
   }
-  // Running sums: start_[c] the end of cell c's run; the filling pass, from
-  // the last segment down, moves it back to the run's start and leaves each
-  // run in ascending order.
-  for (size_t c = 1; c < cells; ++c) start_[c] += start_[c - 1];
-  start_[cells] = start_[cells - 1];
-  items_.resize(size_t(start_[cells]));
-  for (int s = n - 1; s >= 0; --s) {
+  // At most two thirds of the slots in use (a chain's consecutive segments
+  // share most of their cells, so far fewer are).
+  size_t size = 16;
+  shift_ = 60;
+  while (size < entries + entries / 2 + 1) size <<= 1, --shift_;
+  keys_.assign(size, kFree);
+  start_.assign(size + 1, 0);
+  // The slot of every listed cell of every segment, in segment order, with
+  // the segment: (slot << 32) | segment.
+  work_.resize(entries);
+  size_t e = 0;
+  // The last cell's slot: the next segment of a chain mostly starts there.
+  uint64_t lastKey = kFree;
+  size_t lastAt = 0;
+  for (int s = 0; s < n; ++s) {
     const Range& r = ranges_[size_t(s)];
-    if (r.x2 < r.x1) continue;
     for (int32_t y = r.y1; y <= r.y2; ++y)
-      for (int32_t x = r.x1; x <= r.x2; ++x) items_[size_t(--start_[size_t(y) * nx_ + x])] = s + 1;
+      for (int32_t x = r.x1; x <= r.x2; ++x) {
+        const uint64_t key = uint64_t(y) * uint64_t(nx_) + uint64_t(x);
+        size_t at = lastAt;
+        if (key != lastKey) {
+          at = Slot(key);
+          while (keys_[at] != key && keys_[at] != kFree) at = (at + 1) & (size - 1);
+          if (keys_[at] == kFree) keys_[at] = key, ++used_;
+          lastKey = key, lastAt = at;
+        }
+        ++start_[at];
+        work_[e++] = (uint64_t(at) << 32) | uint32_t(s + 1);
+      }
   }
-  for (int s = 0; s < n; ++s)
-    if (ranges_[size_t(s)].x2 < ranges_[size_t(s)].x1) long_.push_back(s + 1);
+  // Running sums: start_[slot] the end of the slot's run; the filling pass,
+  // from the last entry down, moves it back to the run's start and leaves
+  // each run in ascending order.
+  for (size_t c = 1; c < size; ++c) start_[c] += start_[c - 1];
+  start_[size] = start_[size - 1];
+  items_.resize(entries);
+  for (size_t k = entries; k-- > 0;)
+    items_[size_t(--start_[size_t(work_[k] >> 32)])] = int32_t(work_[k] & 0xFFFFFFFFu);
   // Stamps left from an earlier build are all below the epoch.
   if (stamp_.size() < size_t(n) + 2) {
     stamp_.assign(size_t(n) + 2, 0);
@@ -102,9 +122,20 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
 
 void SegmentGrid::Release(size_t keep) {
   const size_t bytes = (items_.capacity() + start_.capacity() + long_.capacity()) * sizeof(int32_t) +
+                       (keys_.capacity() + work_.capacity()) * sizeof(uint64_t) +
                        stamp_.capacity() * sizeof(uint32_t) + ranges_.capacity() * sizeof(Range);
   if (bytes <= keep) return;
   *this = SegmentGrid();
+}
+
+void SegmentGrid::TakeRun(size_t slot, std::vector<int32_t>& out) {
+  for (int32_t i = start_[slot]; i < start_[slot + 1]; ++i) {
+    const int32_t s = items_[size_t(i)];
+    if (stamp_[size_t(s)] != epoch_) {
+      stamp_[size_t(s)] = epoch_;
+      out.push_back(s);
+    }
+  }
 }
 
 void SegmentGrid::Query(double x1, double y1, double x2, double y2, std::vector<int32_t>& out) {
@@ -114,25 +145,35 @@ void SegmentGrid::Query(double x1, double y1, double x2, double y2, std::vector<
     std::fill(stamp_.begin(), stamp_.end(), 0);
     epoch_ = 1;
   }
-  auto take = [&](int32_t s) {
+  for (int32_t s : long_)
     if (stamp_[size_t(s)] != epoch_) {
       stamp_[size_t(s)] = epoch_;
       out.push_back(s);
     }
-  };
-  for (int32_t s : long_) take(s);
-  if (!(x2 < x0_ || y2 < y0_ || x1 > x0_ + double(nx_) * cell_ || y1 > y0_ + double(ny_) * cell_)) {
+  if (!(x2 < x0_ || y2 < y0_ || x1 > x0_ + double(nx_) * cell_ || y1 > y0_ + double(ny_) * cell_) && used_) {
     const int32_t cx1 = CellX(x1), cx2 = CellX(x2), cy1 = CellY(y1), cy2 = CellY(y2);
-    if (cx1 == cx2 && cy1 == cy2 && long_.empty()) {
+    const uint64_t cells = uint64_t(cx2 - cx1 + 1) * uint64_t(cy2 - cy1 + 1);
+    if (cells == 1 && long_.empty()) {
       // One cell: its run is ascending and holds each segment once.
-      const size_t c = size_t(cy1) * nx_ + size_t(cx1);
-      out.assign(items_.begin() + start_[c], items_.begin() + start_[c + 1]);
+      const size_t at = Find(uint64_t(cy1) * uint64_t(nx_) + uint64_t(cx1));
+      if (at < keys_.size()) out.assign(items_.begin() + start_[at], items_.begin() + start_[at + 1]);
       return;
     }
-    // The cells of one row are consecutive runs of items_.
-    for (int32_t y = cy1; y <= cy2; ++y) {
-      const size_t row = size_t(y) * nx_;
-      for (int32_t i = start_[row + size_t(cx1)]; i < start_[row + size_t(cx2) + 1]; ++i) take(items_[size_t(i)]);
+    if (cells <= used_) {
+      for (int32_t y = cy1; y <= cy2; ++y)
+        for (int32_t x = cx1; x <= cx2; ++x) {
+          const size_t at = Find(uint64_t(y) * uint64_t(nx_) + uint64_t(x));
+          if (at < keys_.size()) TakeRun(at, out);
+        }
+    } else {
+      // A frame over more cells than are in use: the cells in use are
+      // walked instead.
+      for (size_t at = 0; at < keys_.size(); ++at) {
+        const uint64_t key = keys_[at];
+        if (key == kFree) continue;
+        const int64_t y = int64_t(key / uint64_t(nx_)), x = int64_t(key % uint64_t(nx_));
+        if (x >= cx1 && x <= cx2 && y >= cy1 && y <= cy2) TakeRun(at, out);
+      }
     }
   }
   std::sort(out.begin(), out.end());

@@ -51,16 +51,32 @@ class SegmentGrid {
   }
 
  private:
-  // Cells about twice the mean segment length, at most four per segment;
-  // each cell's segments lie in one run of items_ (start_ per cell).
+  // Square cells of about twice the mean segment length, kept only where a
+  // segment lies: a chain fills few of the cells of its frame, so the cells
+  // in use sit in an open-addressing table of their keys (row * nx + column),
+  // and each one's segments lie in one ascending run of items_ (start_ per
+  // table slot).
   struct Range {
     int32_t x1, y1, x2, y2;
   };
+  static constexpr uint64_t kFree = ~uint64_t(0);
   static int32_t Cell(double c, int32_t count) { return !(c > 0) ? 0 : c >= count - 1 ? count - 1 : int32_t(c); }
   int32_t CellX(double x) const { return Cell((x - x0_) * inv_, nx_); }
   int32_t CellY(double y) const { return Cell((y - y0_) * inv_, ny_); }
+  size_t Slot(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ULL) >> shift_); }
+  // The table slot of a cell in use, or the table size.
+  size_t Find(uint64_t key) const {
+    for (size_t at = Slot(key);; at = (at + 1) & (keys_.size() - 1)) {
+      if (keys_[at] == key) return at;
+      if (keys_[at] == kFree) return keys_.size();
+    }
+  }
+  void TakeRun(size_t slot, std::vector<int32_t>& out);
   double x0_ = 0, y0_ = 0, cell_ = 1, inv_ = 1;
   int32_t nx_ = 0, ny_ = 0, segments_ = 0;
+  int shift_ = 60;
+  size_t used_ = 0;
+  std::vector<uint64_t> keys_, work_;
   std::vector<int32_t> start_, items_;
   std::vector<Range> ranges_;
   // Segments spanning many cells, tested by every query.
