@@ -57,16 +57,18 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   inv_ = 1 / cell_;
   nx_ = int32_t(std::clamp(w * inv_ + 1, 1.0, 65535.0));
   ny_ = int32_t(std::clamp(h * inv_ + 1, 1.0, 65535.0));
-  // Each segment's cell range (x2 < x1: a segment too long to list).
-  ranges_.resize(size_t(n));
+  // Each segment's cell range (x2 < x1: a segment too long to list). The
+  // mapping being monotone, the cell of a segment's least X less the
+  // tolerance is the lesser of its ends' cells, each found once per point
+  // (ranges_ holds them first, one entry per point).
+  ranges_.resize(p.size());
+  for (size_t i = 0; i < p.size(); ++i)
+    ranges_[i] = Range{CellX(p[i].X - tol), CellY(p[i].Y - tol), CellX(p[i].X + tol), CellY(p[i].Y + tol)};
   size_t entries = 0;
   for (int s = 0; s < n; ++s) {
-    const DOUBLEPOINT &a = p[size_t(s)], &b = p[size_t(s) + 1];
+    const Range &a = ranges_[size_t(s)], &b = ranges_[size_t(s) + 1];
     Range& r = ranges_[size_t(s)];
-    r.x1 = CellX(std::min(a.X, b.X) - tol);
-    r.x2 = CellX(std::max(a.X, b.X) + tol);
-    r.y1 = CellY(std::min(a.Y, b.Y) - tol);
-    r.y2 = CellY(std::max(a.Y, b.Y) + tol);
+    r = Range{std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
     const int64_t cells = int64_t(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1);
     if (cells > 64) {
       r.x1 = 1, r.x2 = 0;
@@ -111,8 +113,20 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   for (size_t c = 1; c < size; ++c) start_[c] += start_[c - 1];
   start_[size] = start_[size - 1];
   items_.resize(entries);
-  for (size_t k = entries; k-- > 0;)
-    items_[size_t(--start_[size_t(work_[k] >> 32)])] = int32_t(work_[k] & 0xFFFFFFFFu);
+  // Entries of one slot mostly come together: the slot's place is kept at
+  // hand while they do.
+  size_t slot = size_t(-1);
+  int32_t place = 0;
+  for (size_t k = entries; k-- > 0;) {
+    const size_t at = size_t(work_[k] >> 32);
+    if (at != slot) {
+      if (slot != size_t(-1)) start_[slot] = place;
+      slot = at;
+      place = start_[at];
+    }
+    items_[size_t(--place)] = int32_t(work_[k] & 0xFFFFFFFFu);
+  }
+  if (slot != size_t(-1)) start_[slot] = place;
   // Stamps left from an earlier build are all below the epoch.
   if (stamp_.size() < size_t(n) + 2) {
     stamp_.assign(size_t(n) + 2, 0);
