@@ -192,9 +192,15 @@ void TestPoint(const Ring& c, DOUBLEPOINT& mid, double& dx, double& dy) {
 // The stretches of a marked ring between its meeting points; a ring without
 // any is one closed stretch (loop set).
 std::vector<Ring> Stretches(const Marked& m, bool* loop) {
-  std::vector<DOUBLEPOINT> pts;
-  std::vector<char> node;
+  // Scratch kept between calls (one per thread, this function never nests).
+  thread_local std::vector<DOUBLEPOINT> pts;
+  thread_local std::vector<char> node;
   Expand(m, pts, node);
+  struct Trim {
+    ~Trim() {
+      if (pts.capacity() > (size_t(1) << 20)) std::vector<DOUBLEPOINT>().swap(pts), std::vector<char>().swap(node);
+    }
+  } trim;
   std::vector<Ring> out;
   *loop = false;
   if (pts.size() < 3) return out;
@@ -450,8 +456,15 @@ std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring
     if (op == kIntersection) return {};
     return Assemble(std::move(a), tol);
   }
-  // The meetings move none of a's points.
-  RegionTester ta, tb;
+  // The meetings move none of a's points. The testers keep their buffers
+  // between overlays (one pair per thread, the overlay never nests).
+  thread_local RegionTester ta, tb;
+  struct Trim {
+    ~Trim() {
+      ta.Release();
+      tb.Release();
+    }
+  } trim;
   ta.Build(a, tol);
   std::vector<Marked> ma = MarkedRings(std::move(a)), mb = MarkedRings(std::move(b));
   MarkHits(ma, mb, tol, indexed);

@@ -326,6 +326,11 @@ void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, dou
   step_ = std::max((y2 - y1 + 2 * tol) / rows_, 1e-9);
 }
 
+void RegionTester::Release(size_t keep) {
+  const size_t bytes = segs_.capacity() * sizeof(Seg) + (start_.capacity() + items_.capacity()) * sizeof(int32_t);
+  if (bytes > keep) *this = RegionTester();
+}
+
 void RegionTester::Span(const Seg& s, int& r1, int& r2) const {
   r1 = std::clamp(int((std::min(s.y1, s.y2) - tol_ - y0_) / step_), 0, rows_ - 1);
   r2 = std::clamp(int((std::max(s.y1, s.y2) + tol_ - y0_) / step_), 0, rows_ - 1);

@@ -112,6 +112,9 @@ double SegmentDistance(const DOUBLEPOINT& p, const DOUBLEPOINT& a, const DOUBLEP
 class RegionTester {
  public:
   void Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, double tolerance);
+  // Frees the buffers when they hold more than `keep` bytes (see
+  // SegmentGrid::Release).
+  void Release(size_t keep = size_t(1) << 22);
   int Locate(double x, double y) const;
   // The same without the tolerance: 1 inside, 2 outside (even-odd).
   int LocateExact(double x, double y) const;
