@@ -57,6 +57,8 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   inv_ = 1 / cell_;
   nx_ = int32_t(std::clamp(w * inv_ + 1, 1.0, 65535.0));
   ny_ = int32_t(std::clamp(h * inv_ + 1, 1.0, 65535.0));
+  lastX_ = double(nx_ - 1);
+  lastY_ = double(ny_ - 1);
   // Each segment's cell range (x2 < x1: a segment too long to list). The
   // mapping being monotone, the cell of a segment's least X less the
   // tolerance is the lesser of its ends' cells, each found once per point
@@ -200,17 +202,20 @@ void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, con
   const DOUBLEPOINT &p1 = a[size_t(k) - 1], &p2 = a[size_t(k)];
   // Reused between calls: one search asks for every segment in turn.
   thread_local std::vector<int32_t> local;
+  // The grid's segments under the segment's frame, asked once: the frame of
+  // either end lies within it, and the visitors check the frames
+  // themselves, so the ends take their candidates from the same list.
+  if (grid)
+    grid->Query(std::min(p1.X, p2.X) - tol, std::min(p1.Y, p2.Y) - tol, std::max(p1.X, p2.X) + tol,
+                std::max(p1.Y, p2.Y) + tol, local);
   // Calls visit(s) for the candidate segments of b in ascending order until
-  // it answers true: the grid's under the frame, else every segment (whose
-  // frames the visitor checks itself).
-  auto candidates = [&](const DOUBLEPOINT& u, const DOUBLEPOINT& v, auto&& visit) {
+  // it answers true: the grid's under the frame, else every segment.
+  auto candidates = [&](const DOUBLEPOINT&, const DOUBLEPOINT&, auto&& visit) {
     if (!grid) {
       for (int32_t s = 1; s <= segsB; ++s)
         if (visit(s)) return;
       return;
     }
-    grid->Query(std::min(u.X, v.X) - tol, std::min(u.Y, v.Y) - tol, std::max(u.X, v.X) + tol,
-                std::max(u.Y, v.Y) + tol, local);
     for (int32_t s : local)
       if (visit(s)) return;
   };

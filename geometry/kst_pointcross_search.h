@@ -60,9 +60,11 @@ class SegmentGrid {
     int32_t x1, y1, x2, y2;
   };
   static constexpr uint64_t kFree = ~uint64_t(0);
-  static int32_t Cell(double c, int32_t count) { return !(c > 0) ? 0 : c >= count - 1 ? count - 1 : int32_t(c); }
-  int32_t CellX(double x) const { return Cell((x - x0_) * inv_, nx_); }
-  int32_t CellY(double y) const { return Cell((y - y0_) * inv_, ny_); }
+  // The cell of a coordinate, clamped to the grid (last: the last cell's
+  // number as a double).
+  static int32_t Cell(double c, double last) { return !(c > 0) ? 0 : c >= last ? int32_t(last) : int32_t(c); }
+  int32_t CellX(double x) const { return Cell((x - x0_) * inv_, lastX_); }
+  int32_t CellY(double y) const { return Cell((y - y0_) * inv_, lastY_); }
   size_t Slot(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ULL) >> shift_); }
   // The table slot of a cell in use, or the table size.
   size_t Find(uint64_t key) const {
@@ -72,7 +74,7 @@ class SegmentGrid {
     }
   }
   void TakeRun(size_t slot, std::vector<int32_t>& out);
-  double x0_ = 0, y0_ = 0, cell_ = 1, inv_ = 1;
+  double x0_ = 0, y0_ = 0, cell_ = 1, inv_ = 1, lastX_ = 0, lastY_ = 0;
   int32_t nx_ = 0, ny_ = 0, segments_ = 0;
   int shift_ = 60;
   size_t used_ = 0;
