@@ -207,22 +207,32 @@ std::vector<Ring> Stretches(const Marked& m, bool* loop) {
   size_t first = 0;
   while (first < pts.size() && !node[first]) ++first;
   if (first == pts.size()) {
-    Ring r = pts;
+    Ring r;
+    r.reserve(pts.size() + 1);
+    r.assign(pts.begin(), pts.end());
     r.push_back(pts.front());
     out.push_back(std::move(r));
     *loop = true;
     return out;
   }
+  // From each meeting point round to the next (cyclically), ending back at
+  // the first: both ends belong to the stretch.
   const size_t n = pts.size();
-  Ring cur{pts[first]};
-  for (size_t i = 1; i <= n; ++i) {
-    const size_t j = (first + i) % n;
-    cur.push_back(pts[j]);
-    if (node[j]) {
-      out.push_back(std::move(cur));
-      cur = Ring{pts[j]};
+  size_t from = first;
+  do {
+    size_t to = from + 1 == n ? 0 : from + 1;
+    while (!node[to]) to = to + 1 == n ? 0 : to + 1;
+    Ring cur;
+    if (from < to) {
+      cur.assign(pts.begin() + long(from), pts.begin() + long(to) + 1);
+    } else {
+      cur.reserve(n - from + to + 1);
+      cur.assign(pts.begin() + long(from), pts.end());
+      cur.insert(cur.end(), pts.begin(), pts.begin() + long(to) + 1);
     }
-  }
+    out.push_back(std::move(cur));
+    from = to;
+  } while (from != first);
   return out;
 }
 
