@@ -37,7 +37,7 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   segments_ = std::max(n, 0);
   if (n <= 0) {
     keys_.clear();
-    start_.clear();
+    head_.clear();
     return;
   }
   double x1 = p[0].X, y1 = p[0].Y, x2 = x1, y2 = y1, total = 0;
@@ -85,10 +85,9 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   shift_ = 60;
   while (size < entries + entries / 2 + 1) size <<= 1, --shift_;
   keys_.assign(size, kFree);
-  start_.assign(size + 1, 0);
-  // The slot of every listed cell of every segment, in segment order, with
-  // the segment: (slot << 32) | segment.
-  work_.resize(entries);
+  head_.assign(size, -1);
+  next_.resize(entries);
+  items_.resize(entries);
   size_t e = 0;
   // The last cell's slot: the next segment of a chain mostly starts there.
   uint64_t lastKey = kFree;
@@ -105,30 +104,11 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
           if (keys_[at] == kFree) keys_[at] = key, ++used_;
           lastKey = key, lastAt = at;
         }
-        ++start_[at];
-        work_[e++] = (uint64_t(at) << 32) | uint32_t(s + 1);
+        items_[e] = s + 1;
+        next_[e] = head_[at];
+        head_[at] = int32_t(e++);
       }
   }
-  // Running sums: start_[slot] the end of the slot's run; the filling pass,
-  // from the last entry down, moves it back to the run's start and leaves
-  // each run in ascending order.
-  for (size_t c = 1; c < size; ++c) start_[c] += start_[c - 1];
-  start_[size] = start_[size - 1];
-  items_.resize(entries);
-  // Entries of one slot mostly come together: the slot's place is kept at
-  // hand while they do.
-  size_t slot = size_t(-1);
-  int32_t place = 0;
-  for (size_t k = entries; k-- > 0;) {
-    const size_t at = size_t(work_[k] >> 32);
-    if (at != slot) {
-      if (slot != size_t(-1)) start_[slot] = place;
-      slot = at;
-      place = start_[at];
-    }
-    items_[size_t(--place)] = int32_t(work_[k] & 0xFFFFFFFFu);
-  }
-  if (slot != size_t(-1)) start_[slot] = place;
   // Stamps left from an earlier build are all below the epoch.
   if (stamp_.size() < size_t(n) + 2) {
     stamp_.assign(size_t(n) + 2, 0);
@@ -137,15 +117,15 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
 }
 
 void SegmentGrid::Release(size_t keep) {
-  const size_t bytes = (items_.capacity() + start_.capacity() + long_.capacity()) * sizeof(int32_t) +
-                       (keys_.capacity() + work_.capacity()) * sizeof(uint64_t) +
+  const size_t bytes = (items_.capacity() + head_.capacity() + next_.capacity() + long_.capacity()) * sizeof(int32_t) +
+                       keys_.capacity() * sizeof(uint64_t) +
                        stamp_.capacity() * sizeof(uint32_t) + ranges_.capacity() * sizeof(Range);
   if (bytes <= keep) return;
   *this = SegmentGrid();
 }
 
 void SegmentGrid::TakeRun(size_t slot, std::vector<int32_t>& out) {
-  for (int32_t i = start_[slot]; i < start_[slot + 1]; ++i) {
+  for (int32_t i = head_[slot]; i >= 0; i = next_[size_t(i)]) {
     const int32_t s = items_[size_t(i)];
     if (stamp_[size_t(s)] != epoch_) {
       stamp_[size_t(s)] = epoch_;
@@ -170,9 +150,11 @@ void SegmentGrid::Query(double x1, double y1, double x2, double y2, std::vector<
     const int32_t cx1 = CellX(x1), cx2 = CellX(x2), cy1 = CellY(y1), cy2 = CellY(y2);
     const uint64_t cells = uint64_t(cx2 - cx1 + 1) * uint64_t(cy2 - cy1 + 1);
     if (cells == 1 && long_.empty()) {
-      // One cell: its run is ascending and holds each segment once.
+      // One cell: its list holds each segment once, in descending order.
       const size_t at = Find(uint64_t(cy1) * uint64_t(nx_) + uint64_t(cx1));
-      if (at < keys_.size()) out.assign(items_.begin() + start_[at], items_.begin() + start_[at + 1]);
+      if (at < keys_.size())
+        for (int32_t i = head_[at]; i >= 0; i = next_[size_t(i)]) out.push_back(items_[size_t(i)]);
+      std::reverse(out.begin(), out.end());
       return;
     }
     if (cells <= used_) {

@@ -39,9 +39,9 @@ class SegmentGrid {
   // pairs whose widened frames meet, some of them more than once.
   template <class Visit>
   void ForPairs(Visit&& visit) const {
-    for (size_t c = 0; c + 1 < start_.size(); ++c)
-      for (int32_t i = start_[c]; i < start_[c + 1]; ++i)
-        for (int32_t j = i + 1; j < start_[c + 1]; ++j) {
+    for (int32_t first : head_)
+      for (int32_t i = first; i >= 0; i = next_[size_t(i)])
+        for (int32_t j = next_[size_t(i)]; j >= 0; j = next_[size_t(j)]) {
           const int32_t s1 = items_[size_t(i)], s2 = items_[size_t(j)];
           s1 < s2 ? visit(s1, s2) : visit(s2, s1);
         }
@@ -54,8 +54,8 @@ class SegmentGrid {
   // Square cells of about twice the mean segment length, kept only where a
   // segment lies: a chain fills few of the cells of its frame, so the cells
   // in use sit in an open-addressing table of their keys (row * nx + column),
-  // and each one's segments lie in one ascending run of items_ (start_ per
-  // table slot).
+  // and each one's segments form a list through items_ and next_ from the
+  // slot's head_ entry, in descending order (-1 ends a list).
   struct Range {
     int32_t x1, y1, x2, y2;
   };
@@ -78,8 +78,8 @@ class SegmentGrid {
   int32_t nx_ = 0, ny_ = 0, segments_ = 0;
   int shift_ = 60;
   size_t used_ = 0;
-  std::vector<uint64_t> keys_, work_;
-  std::vector<int32_t> start_, items_;
+  std::vector<uint64_t> keys_;
+  std::vector<int32_t> head_, next_, items_;
   std::vector<Range> ranges_;
   // Segments spanning many cells, tested by every query.
   std::vector<int32_t> long_;
