@@ -24,13 +24,10 @@ std::vector<overlay::Ring> Contours(TDataEdit& m, bool holes) {
 // then each hole (or each further line piece) as a subobject.
 int WritePart(TDataEdit& result, int kind, const overlay::Polygon& part) {
   if (!result.Create(kind, 0)) return 0;
-  for (const DOUBLEPOINT& p : part.shell)
-    if (!result.AppendPointSubject(0, p.X, p.Y)) return 0;
+  if (!result.AppendPointsSubject(0, part.shell.data(), int(part.shell.size()))) return 0;
   for (const overlay::Ring& h : part.holes) {
     const int n = result.CreateSubject();
-    if (!n) return 0;
-    for (const DOUBLEPOINT& p : h)
-      if (!result.AppendPointSubject(n, p.X, p.Y)) return 0;
+    if (!n || !result.AppendPointsSubject(n, h.data(), int(h.size()))) return 0;
   }
   result.FirstPointSubject(0);
   return 1;

@@ -29,6 +29,24 @@ namespace {
 
 bool Same(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return a.X == b.X && a.Y == b.Y; }
 
+// The first of the longest segments of a chain, as hypot measures them, and
+// its length (-1 without a segment). The square of a length screens out the
+// segments clearly shorter than the longest so far, which hypot would never
+// pick: only the near-ties are measured.
+size_t LongestSegment(const Ring& c, double* length) {
+  size_t best = 0;
+  double len = -1, square = -1;
+  for (size_t k = 0; k + 1 < c.size(); ++k) {
+    const double dx = c[k + 1].X - c[k].X, dy = c[k + 1].Y - c[k].Y;
+    const double q = dx * dx + dy * dy;
+    if (square < 1e300 && q < square * (1 - 1e-9)) continue;
+    const double l = std::hypot(dx, dy);
+    if (l > len) len = l, best = k, square = q;
+  }
+  *length = len;
+  return best;
+}
+
 // A ring without repeated consecutive points, closed; empty when fewer than
 // three distinct points remain.
 Ring Normalize(const Ring& in, bool ccw) {
@@ -68,12 +86,8 @@ std::vector<Ring> Region(const std::vector<Ring>& rings) {
     // A point just left of (inside) the ring's longest side lies inside the
     // ring itself and in every ring around it.
     const Ring& r = out[i];
-    size_t best = 0;
     double len = -1;
-    for (size_t k = 0; k + 1 < r.size(); ++k) {
-      const double l = std::hypot(r[k + 1].X - r[k].X, r[k + 1].Y - r[k].Y);
-      if (l > len) len = l, best = k;
-    }
+    const size_t best = LongestSegment(r, &len);
     if (len <= 0) continue;
     const double dx = (r[best + 1].X - r[best].X) / len, dy = (r[best + 1].Y - r[best].Y) / len;
     const double shift = std::min(0.25 * len, 1e-5 + 1e-9 * (std::fabs(r[best].X) + std::fabs(r[best].Y)));
@@ -168,12 +182,8 @@ int Place(const RegionTester& t, const DOUBLEPOINT& mid, double dx, double dy, d
 // A point well inside a stretch: the middle of its longest segment, with
 // that segment's direction.
 void TestPoint(const Ring& c, DOUBLEPOINT& mid, double& dx, double& dy) {
-  size_t best = 0;
   double len = -1;
-  for (size_t i = 0; i + 1 < c.size(); ++i) {
-    const double l = std::hypot(c[i + 1].X - c[i].X, c[i + 1].Y - c[i].Y);
-    if (l > len) len = l, best = i;
-  }
+  const size_t best = LongestSegment(c, &len);
   mid = DOUBLEPOINT{(c[best].X + c[best + 1].X) * 0.5, (c[best].Y + c[best + 1].Y) * 0.5};
   dx = c[best + 1].X - c[best].X;
   dy = c[best + 1].Y - c[best].Y;
@@ -182,38 +192,55 @@ void TestPoint(const Ring& c, DOUBLEPOINT& mid, double& dx, double& dy) {
 // The stretches of a marked ring between its meeting points; a ring without
 // any is one closed stretch (loop set).
 std::vector<Ring> Stretches(const Marked& m, bool* loop) {
-  std::vector<DOUBLEPOINT> pts;
-  std::vector<char> node;
+  // Scratch kept between calls (one per thread, this function never nests).
+  thread_local std::vector<DOUBLEPOINT> pts;
+  thread_local std::vector<char> node;
   Expand(m, pts, node);
+  struct Trim {
+    ~Trim() {
+      if (pts.capacity() > (size_t(1) << 20)) std::vector<DOUBLEPOINT>().swap(pts), std::vector<char>().swap(node);
+    }
+  } trim;
   std::vector<Ring> out;
   *loop = false;
   if (pts.size() < 3) return out;
   size_t first = 0;
   while (first < pts.size() && !node[first]) ++first;
   if (first == pts.size()) {
-    Ring r = pts;
+    Ring r;
+    r.reserve(pts.size() + 1);
+    r.assign(pts.begin(), pts.end());
     r.push_back(pts.front());
     out.push_back(std::move(r));
     *loop = true;
     return out;
   }
+  // From each meeting point round to the next (cyclically), ending back at
+  // the first: both ends belong to the stretch.
   const size_t n = pts.size();
-  Ring cur{pts[first]};
-  for (size_t i = 1; i <= n; ++i) {
-    const size_t j = (first + i) % n;
-    cur.push_back(pts[j]);
-    if (node[j]) {
-      out.push_back(std::move(cur));
-      cur = Ring{pts[j]};
+  size_t from = first;
+  do {
+    size_t to = from + 1 == n ? 0 : from + 1;
+    while (!node[to]) to = to + 1 == n ? 0 : to + 1;
+    Ring cur;
+    if (from < to) {
+      cur.assign(pts.begin() + long(from), pts.begin() + long(to) + 1);
+    } else {
+      cur.reserve(n - from + to + 1);
+      cur.assign(pts.begin() + long(from), pts.end());
+      cur.insert(cur.end(), pts.begin(), pts.begin() + long(to) + 1);
     }
-  }
+    out.push_back(std::move(cur));
+    from = to;
+  } while (from != first);
   return out;
 }
 
 void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool indexed) {
   std::vector<Hit> hits;
+  // Kept between overlays (one per thread, this function never nests).
+  thread_local SegmentGrid grid;
   for (Marked& mb : b) {
-    SegmentGrid grid;
     const bool useGrid = indexed && crossing::WorthIndexing(mb.points);
     if (useGrid) grid.Build(mb.points, tol);
     for (Marked& ma : a) {
@@ -241,24 +268,30 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
       }
     }
   }
+  grid.Release();
 }
 
-std::vector<Marked> MarkedRings(const std::vector<Ring>& region) {
+std::vector<Marked> MarkedRings(std::vector<Ring> region) {
   std::vector<Marked> out;
-  for (const Ring& r : region) out.push_back(Marked{r, std::vector<char>(r.size(), 0), {}});
+  out.reserve(region.size());
+  for (Ring& r : region) {
+    const size_t n = r.size();
+    out.push_back(Marked{std::move(r), std::vector<char>(n, 0), {}});
+  }
   return out;
 }
 
 // Links the edges into rings, keeping the region on the left: at a meeting
 // point the walk takes the first edge clockwise from the way back.
 std::vector<Ring> Link(Graph& g, std::vector<int>* tags = nullptr) {
-  std::vector<Ring> rings = g.loops;
+  std::vector<Ring> rings = std::move(g.loops);
   if (tags) tags->assign(rings.size(), 0);
   for (size_t s = 0; s < g.edges.size(); ++s) {
     if (g.edges[s].used) continue;
     g.edges[s].used = true;
     int tag = g.edges[s].tag;
-    Ring ring = g.edges[s].points;
+    // A used edge is never read again.
+    Ring ring = std::move(g.edges[s].points);
     const int start = g.edges[s].from;
     int at = g.edges[s].to;
     bool ok = true;
@@ -299,11 +332,11 @@ std::vector<Ring> Link(Graph& g, std::vector<int>* tags = nullptr) {
 }
 
 // Removes repeated points and spikes (a vertex whose neighbours coincide).
-Ring Clean(Ring r) {
-  Ring out;
-  out.reserve(r.size() + 1);
-  for (const DOUBLEPOINT& p : r)
-    if (out.empty() || !Same(out.back(), p)) out.push_back(p);
+Ring Clean(Ring out) {
+  size_t kept = 0;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (kept == 0 || !Same(out[kept - 1], out[i])) out[kept++] = out[i];
+  out.resize(kept);
   if (out.size() > 1 && Same(out.front(), out.back())) out.pop_back();
   for (bool changed = true; changed && out.size() >= 3;) {
     changed = false;
@@ -427,20 +460,29 @@ int ShellCount(const std::vector<Ring>& rings) {
 
 std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
                              bool indexed) {
-  const std::vector<Ring> a = Region(ra), b = Region(rb);
-  if (a.empty()) return op == kUnion && !b.empty() ? Assemble(b, tol) : std::vector<Polygon>{};
+  std::vector<Ring> a = Region(ra), b = Region(rb);
+  if (a.empty()) return op == kUnion && !b.empty() ? Assemble(std::move(b), tol) : std::vector<Polygon>{};
   if (b.empty()) {
     if (op == kIntersection) return {};
-    std::vector<Ring> all = a;
-    return Assemble(all, tol);
+    return Assemble(std::move(a), tol);
   }
-  std::vector<Marked> ma = MarkedRings(a), mb = MarkedRings(b);
-  MarkHits(ma, mb, tol, indexed);
-  RegionTester ta, tb;
-  std::vector<Ring> snappedB;
-  for (const Marked& m : mb) snappedB.push_back(m.points);
+  // The meetings move none of a's points. The testers keep their buffers
+  // between overlays (one pair per thread, the overlay never nests).
+  thread_local RegionTester ta, tb;
+  struct Trim {
+    ~Trim() {
+      ta.Release();
+      tb.Release();
+    }
+  } trim;
   ta.Build(a, tol);
+  std::vector<Marked> ma = MarkedRings(std::move(a)), mb = MarkedRings(std::move(b));
+  MarkHits(ma, mb, tol, indexed);
+  // b's rings as snapped to the meeting points, lent to the tester.
+  std::vector<Ring> snappedB(mb.size());
+  for (size_t i = 0; i < mb.size(); ++i) snappedB[i].swap(mb[i].points);
   tb.Build(snappedB, tol);
+  for (size_t i = 0; i < mb.size(); ++i) snappedB[i].swap(mb[i].points);
   Graph g;
   // Stretches of a against b.
   for (const Marked& m : ma) {

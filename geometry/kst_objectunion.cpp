@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -88,11 +90,41 @@ int JoinCode(const Ring& a, const Ring& b, double limit) {
 }
 
 // A shell that passes through one point twice: two areas meeting at a point.
+// The points (all but the closing one) go into an open-addressing table
+// keyed by their coordinates, with -0 taken as 0 as the comparison does.
 bool TouchesItself(const Ring& r) {
-  std::vector<std::pair<double, double>> pts;
-  for (size_t i = 0; i + 1 < r.size(); ++i) pts.emplace_back(r[i].X, r[i].Y);
-  std::sort(pts.begin(), pts.end());
-  return std::adjacent_find(pts.begin(), pts.end()) != pts.end();
+  const size_t n = r.empty() ? 0 : r.size() - 1;
+  if (n < 2) return false;
+  size_t size = 16;
+  while (size < 2 * n) size <<= 1;
+  thread_local std::vector<uint32_t> table;  // point index + 1, 0 free
+  table.assign(size, 0);
+  auto bits = [](double v) {
+    uint64_t b;
+    v += 0.0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  bool twice = false;
+  for (size_t i = 0; i < n && !twice; ++i) {
+    const DOUBLEPOINT& p = r[i];
+    if (p.X != p.X || p.Y != p.Y) continue;  // never equal to any point
+    uint64_t h = bits(p.X) * 0x9E3779B97F4A7C15ULL ^ (bits(p.Y) + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL;
+    h ^= h >> 29;
+    for (size_t at = size_t(h) & (size - 1);; at = (at + 1) & (size - 1)) {
+      const uint32_t e = table[at];
+      if (!e) {
+        table[at] = uint32_t(i + 1);
+        break;
+      }
+      if (r[e - 1].X == p.X && r[e - 1].Y == p.Y) {
+        twice = true;
+        break;
+      }
+    }
+  }
+  if (table.capacity() > (size_t(1) << 20)) std::vector<uint32_t>().swap(table);
+  return twice;
 }
 
 // Replaces the main contour of a metric by the points, keeping its

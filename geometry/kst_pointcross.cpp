@@ -29,6 +29,15 @@ std::vector<DOUBLEPOINT> pcContourPoints(TDataEdit& metric, int n) {
   const uint32_t kind = metric.Kind();
   const uint16_t flags = metric.Flags();
   const size_t size = size_t(metric.PointSize());
+  // Plane doubles are stored as the points themselves (X, then Y).
+  if (kind == kIdDouble2 && size == sizeof(DOUBLEPOINT)) {
+    std::memcpy(out.data(), first, size_t(count) * sizeof(DOUBLEPOINT));
+    return out;
+  }
+  if (kind == kIdDouble3 && size == 3 * sizeof(double)) {
+    for (size_t k = 0; k < size_t(count); ++k) std::memcpy(&out[k], first + k * size, sizeof(DOUBLEPOINT));
+    return out;
+  }
   for (size_t k = 0; k < size_t(count); ++k) ReadMetricPoint(first + k * size, kind, flags, &out[k].X, &out[k].Y, nullptr);
   return out;
 }
@@ -264,7 +273,8 @@ int pcPointCrossObj(TPointCross* e) {
   e->CrossCount = 0;
   if (count1 == 0 || e->SearchSecond.empty()) return 0;
   const int closed1 = Closed(e->SearchFirst) ? 1 : 0;
-  SegmentGrid grid;
+  // Kept between searches (one per thread; the search never nests).
+  thread_local SegmentGrid grid;
   if (e->IndexedSearch && crossing::WorthIndexing(e->SearchSecond)) {
     grid.Build(e->SearchSecond, e->Precision);
     e->SearchGrid = &grid;
@@ -277,6 +287,7 @@ int pcPointCrossObj(TPointCross* e) {
     if (crossing::SegmentMissesFrame(p1, p2, frame, e->Precision)) continue;
     ok = pcCrossLengthData(e, &p1, &p2, k - 1, k, &e->SecondMetric, count1, closed1);
   }
+  if (e->SearchGrid) grid.Release();
   e->SearchGrid = nullptr;
   e->SearchFirst.clear();
   e->SearchSecond.clear();

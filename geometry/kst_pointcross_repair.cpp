@@ -48,26 +48,39 @@ int TPointCross::DeleteBeak(TDataEdit& metric) { return pcDeleteBeak(this, &metr
 int pcDeleteBeak(TPointCross* e, TDataEdit* m) {
   if (!m || !m->Metric()) return 0;
   bool lastClosed = true;
+  std::vector<DOUBLEPOINT> p;
   for (int j = 0; j <= m->SubjectCount(); ++j) {
     const bool closed = m->IsClosedSubject(j) != 0;
     lastClosed = closed;
+    // The contour is read once; each removal is made in the metric and in
+    // the copy alike, and a point rewritten in the metric is read back as
+    // stored.
+    const int count = m->SubjectPointCount(j);
+    p = pcContourPoints(*m, j);
+    if (int(p.size()) != count) {
+      if (count >= 3) return 0;
+      continue;
+    }
     for (bool removed = true; removed;) {
       removed = false;
-      int n = m->SubjectPointCount(j);
+      int n = int(p.size());
       for (int k = 1; k < n && n >= 3;) {
-        double x1, y1, xv, yv, x2, y2;
-        if (!m->PointXY(k, j, x1, y1) || !m->PointXY(k + 1, j, xv, yv)) return 0;
+        const DOUBLEPOINT p1 = p[size_t(k) - 1], v = p[size_t(k)];
+        DOUBLEPOINT p2;
         if (k + 1 == n) {
           if (!closed) return 1;
-          if (n < 5 || !m->PointXY(2, j, x2, y2)) break;
-        } else if (!m->PointXY(k + 2, j, x2, y2)) {
-          return 0;
+          if (n < 5) break;
+          p2 = p[1];
+        } else {
+          p2 = p[size_t(k) + 1];
         }
-        if (pcGetAngle(e, x1, y1, x2, y2, xv, yv) == 0 && m->GoPointSubject(k + 1, j) && m->DeletePoint()) {
+        if (pcGetAngle(e, p1.X, p1.Y, p2.X, p2.Y, v.X, v.Y) == 0 && m->GoPointSubject(k + 1, j) && m->DeletePoint()) {
+          p.erase(p.begin() + k);
           if (k + 1 == n && m->GoPointSubject(1, j)) {
             // The removed vertex closed the contour: point 1 moves onto P1.
-            m->XDouble(x1);
-            m->YDouble(y1);
+            m->XDouble(p1.X);
+            m->YDouble(p1.Y);
+            if (!m->PointXY(1, j, p[0].X, p[0].Y)) return 0;
           }
           --n;
           removed = true;
@@ -203,7 +216,8 @@ bool FirstLoop(const std::vector<DOUBLEPOINT>& p, double tol, size_t* i, size_t*
   // Long contours: the pairs come from a grid of the segments, which lists
   // every pair that can cross; the least pair (by a, then b) that loops is
   // the one the scan above would find first.
-  crossing::SegmentGrid grid;
+  // Kept between checks (one per thread, the check never nests).
+  thread_local crossing::SegmentGrid grid;
   grid.Build(p, tol);
   size_t bestA = n, bestB = n;
   DOUBLEPOINT bestX{};
@@ -217,6 +231,7 @@ bool FirstLoop(const std::vector<DOUBLEPOINT>& p, double tol, size_t* i, size_t*
       return;
     if (loop(a, b)) bestA = a, bestB = b, bestX = *x;
   });
+  grid.Release();
   if (bestA == n) return false;
   *i = bestA, *m = bestB, *x = bestX;
   return true;

@@ -30,12 +30,16 @@ int Wrap(int v, int n, bool closed) { return closed && v == n ? 1 : v; }
 
 void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   const int n = Segments(p);
-  start_.clear();
   items_.clear();
   long_.clear();
   nx_ = ny_ = 0;
+  used_ = 0;
   segments_ = std::max(n, 0);
-  if (n <= 0) return;
+  if (n <= 0) {
+    keys_.clear();
+    head_.clear();
+    return;
+  }
   double x1 = p[0].X, y1 = p[0].Y, x2 = x1, y2 = y1, total = 0;
   for (size_t i = 0; i < p.size(); ++i) {
     x1 = std::min(x1, p[i].X), x2 = std::max(x2, p[i].X);
@@ -45,45 +49,89 @@ void SegmentGrid::Build(const std::vector<DOUBLEPOINT>& p, double tol) {
   x0_ = x1 - tol;
   y0_ = y1 - tol;
   const double w = x2 - x1 + 2 * tol, h = y2 - y1 + 2 * tol;
-  cell_ = std::max({2 * total / n, std::sqrt(w * h / (4.0 * n)), w / 65536, h / 65536, 1e-9});
+  cell_ = std::max({2 * total / n, w / 65535, h / 65535, 1e-9});
   if (!std::isfinite(cell_)) cell_ = std::max({w, h, 1.0});
-  nx_ = int32_t(std::min(w / cell_ + 1, 65536.0));
-  ny_ = int32_t(std::min(h / cell_ + 1, 65536.0));
-  if (int64_t(nx_) * ny_ > 4 * int64_t(n) + 16) {
-    cell_ = std::sqrt(w * h / (4.0 * n)) * 1.01 + 1e-9;
-    nx_ = int32_t(w / cell_) + 1;
-    ny_ = int32_t(h / cell_) + 1;
-  }
-  auto range = [&](int s, int& cx1, int& cy1, int& cx2, int& cy2) {
-    const DOUBLEPOINT &a = p[size_t(s)], &b = p[size_t(s) + 1];
-    cx1 = std::clamp(int((std::min(a.X, b.X) - tol - x0_) / cell_), 0, nx_ - 1);
-    cx2 = std::clamp(int((std::max(a.X, b.X) + tol - x0_) / cell_), 0, nx_ - 1);
-    cy1 = std::clamp(int((std::min(a.Y, b.Y) - tol - y0_) / cell_), 0, ny_ - 1);
-    cy2 = std::clamp(int((std::max(a.Y, b.Y) + tol - y0_) / cell_), 0, ny_ - 1);
-  };
-  std::vector<int32_t> count(size_t(nx_) * ny_ + 1, 0);
+  // Builds and queries map a coordinate to its cell by one multiplication;
+  // the mapping is monotone, so a frame that meets a segment's frame always
+  // meets one of its cells.
+  inv_ = 1 / cell_;
+  nx_ = int32_t(std::clamp(w * inv_ + 1, 1.0, 65535.0));
+  ny_ = int32_t(std::clamp(h * inv_ + 1, 1.0, 65535.0));
+  lastX_ = double(nx_ - 1);
+  lastY_ = double(ny_ - 1);
+  // Each segment's cell range (x2 < x1: a segment too long to list). The
+  // mapping being monotone, the cell of a segment's least X less the
+  // tolerance is the lesser of its ends' cells, each found once per point
+  // (ranges_ holds them first, one entry per point).
+  ranges_.resize(p.size());
+  for (size_t i = 0; i < p.size(); ++i)
+    ranges_[i] = Range{CellX(p[i].X - tol), CellY(p[i].Y - tol), CellX(p[i].X + tol), CellY(p[i].Y + tol)};
+  size_t entries = 0;
   for (int s = 0; s < n; ++s) {
-    int cx1, cy1, cx2, cy2;
-    range(s, cx1, cy1, cx2, cy2);
-    if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > 64) continue;
-    for (int y = cy1; y <= cy2; ++y)
-      for (int x = cx1; x <= cx2; ++x) ++count[size_t(y) * nx_ + x + 1];
-  }
-  for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
-  start_ = count;
-  items_.resize(size_t(count.back()));
-  for (int s = 0; s < n; ++s) {
-    int cx1, cy1, cx2, cy2;
-    range(s, cx1, cy1, cx2, cy2);
-    if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > 64) {
+    const Range &a = ranges_[size_t(s)], &b = ranges_[size_t(s) + 1];
+    Range& r = ranges_[size_t(s)];
+    r = Range{std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+    const int64_t cells = int64_t(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1);
+    if (cells > 64) {
+      r.x1 = 1, r.x2 = 0;
       long_.push_back(s + 1);
       continue;
     }
-    for (int y = cy1; y <= cy2; ++y)
-      for (int x = cx1; x <= cx2; ++x) items_[size_t(count[size_t(y) * nx_ + x]++)] = s + 1;
+    entries += size_t(cells);
   }
-  stamp_.assign(size_t(n) + 2, 0);
-  epoch_ = 0;
+  // At most two thirds of the slots in use (a chain's consecutive segments
+  // share most of their cells, so far fewer are).
+  size_t size = 16;
+  shift_ = 60;
+  while (size < entries + entries / 2 + 1) size <<= 1, --shift_;
+  keys_.assign(size, kFree);
+  head_.assign(size, -1);
+  next_.resize(entries);
+  items_.resize(entries);
+  size_t e = 0;
+  // The last cell's slot: the next segment of a chain mostly starts there.
+  uint64_t lastKey = kFree;
+  size_t lastAt = 0;
+  for (int s = 0; s < n; ++s) {
+    const Range& r = ranges_[size_t(s)];
+    for (int32_t y = r.y1; y <= r.y2; ++y)
+      for (int32_t x = r.x1; x <= r.x2; ++x) {
+        const uint64_t key = uint64_t(y) * uint64_t(nx_) + uint64_t(x);
+        size_t at = lastAt;
+        if (key != lastKey) {
+          at = Slot(key);
+          while (keys_[at] != key && keys_[at] != kFree) at = (at + 1) & (size - 1);
+          if (keys_[at] == kFree) keys_[at] = key, ++used_;
+          lastKey = key, lastAt = at;
+        }
+        items_[e] = s + 1;
+        next_[e] = head_[at];
+        head_[at] = int32_t(e++);
+      }
+  }
+  // Stamps left from an earlier build are all below the epoch.
+  if (stamp_.size() < size_t(n) + 2) {
+    stamp_.assign(size_t(n) + 2, 0);
+    epoch_ = 0;
+  }
+}
+
+void SegmentGrid::Release(size_t keep) {
+  const size_t bytes = (items_.capacity() + head_.capacity() + next_.capacity() + long_.capacity()) * sizeof(int32_t) +
+                       keys_.capacity() * sizeof(uint64_t) +
+                       stamp_.capacity() * sizeof(uint32_t) + ranges_.capacity() * sizeof(Range);
+  if (bytes <= keep) return;
+  *this = SegmentGrid();
+}
+
+void SegmentGrid::TakeRun(size_t slot, std::vector<int32_t>& out) {
+  for (int32_t i = head_[slot]; i >= 0; i = next_[size_t(i)]) {
+    const int32_t s = items_[size_t(i)];
+    if (stamp_[size_t(s)] != epoch_) {
+      stamp_[size_t(s)] = epoch_;
+      out.push_back(s);
+    }
+  }
 }
 
 void SegmentGrid::Query(double x1, double y1, double x2, double y2, std::vector<int32_t>& out) {
@@ -93,21 +141,38 @@ void SegmentGrid::Query(double x1, double y1, double x2, double y2, std::vector<
     std::fill(stamp_.begin(), stamp_.end(), 0);
     epoch_ = 1;
   }
-  auto take = [&](int32_t s) {
+  for (int32_t s : long_)
     if (stamp_[size_t(s)] != epoch_) {
       stamp_[size_t(s)] = epoch_;
       out.push_back(s);
     }
-  };
-  for (int32_t s : long_) take(s);
-  if (!(x2 < x0_ || y2 < y0_ || x1 > x0_ + double(nx_) * cell_ || y1 > y0_ + double(ny_) * cell_)) {
-    const int cx1 = std::clamp(int((x1 - x0_) / cell_), 0, nx_ - 1), cx2 = std::clamp(int((x2 - x0_) / cell_), 0, nx_ - 1);
-    const int cy1 = std::clamp(int((y1 - y0_) / cell_), 0, ny_ - 1), cy2 = std::clamp(int((y2 - y0_) / cell_), 0, ny_ - 1);
-    for (int y = cy1; y <= cy2; ++y)
-      for (int x = cx1; x <= cx2; ++x) {
-        const size_t c = size_t(y) * nx_ + x;
-        for (int32_t i = start_[c]; i < start_[c + 1]; ++i) take(items_[size_t(i)]);
+  if (!(x2 < x0_ || y2 < y0_ || x1 > x0_ + double(nx_) * cell_ || y1 > y0_ + double(ny_) * cell_) && used_) {
+    const int32_t cx1 = CellX(x1), cx2 = CellX(x2), cy1 = CellY(y1), cy2 = CellY(y2);
+    const uint64_t cells = uint64_t(cx2 - cx1 + 1) * uint64_t(cy2 - cy1 + 1);
+    if (cells == 1 && long_.empty()) {
+      // One cell: its list holds each segment once, in descending order.
+      const size_t at = Find(uint64_t(cy1) * uint64_t(nx_) + uint64_t(cx1));
+      if (at < keys_.size())
+        for (int32_t i = head_[at]; i >= 0; i = next_[size_t(i)]) out.push_back(items_[size_t(i)]);
+      std::reverse(out.begin(), out.end());
+      return;
+    }
+    if (cells <= used_) {
+      for (int32_t y = cy1; y <= cy2; ++y)
+        for (int32_t x = cx1; x <= cx2; ++x) {
+          const size_t at = Find(uint64_t(y) * uint64_t(nx_) + uint64_t(x));
+          if (at < keys_.size()) TakeRun(at, out);
+        }
+    } else {
+      // A frame over more cells than are in use: the cells in use are
+      // walked instead.
+      for (size_t at = 0; at < keys_.size(); ++at) {
+        const uint64_t key = keys_[at];
+        if (key == kFree) continue;
+        const int64_t y = int64_t(key / uint64_t(nx_)), x = int64_t(key % uint64_t(nx_));
+        if (x >= cx1 && x <= cx2 && y >= cy1 && y <= cy2) TakeRun(at, out);
       }
+    }
   }
   std::sort(out.begin(), out.end());
 }
@@ -119,17 +184,20 @@ void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, con
   const DOUBLEPOINT &p1 = a[size_t(k) - 1], &p2 = a[size_t(k)];
   // Reused between calls: one search asks for every segment in turn.
   thread_local std::vector<int32_t> local;
+  // The grid's segments under the segment's frame, asked once: the frame of
+  // either end lies within it, and the visitors check the frames
+  // themselves, so the ends take their candidates from the same list.
+  if (grid)
+    grid->Query(std::min(p1.X, p2.X) - tol, std::min(p1.Y, p2.Y) - tol, std::max(p1.X, p2.X) + tol,
+                std::max(p1.Y, p2.Y) + tol, local);
   // Calls visit(s) for the candidate segments of b in ascending order until
-  // it answers true: the grid's under the frame, else every segment (whose
-  // frames the visitor checks itself).
-  auto candidates = [&](const DOUBLEPOINT& u, const DOUBLEPOINT& v, auto&& visit) {
+  // it answers true: the grid's under the frame, else every segment.
+  auto candidates = [&](const DOUBLEPOINT&, const DOUBLEPOINT&, auto&& visit) {
     if (!grid) {
       for (int32_t s = 1; s <= segsB; ++s)
         if (visit(s)) return;
       return;
     }
-    grid->Query(std::min(u.X, v.X) - tol, std::min(u.Y, v.Y) - tol, std::max(u.X, v.X) + tol,
-                std::max(u.Y, v.Y) + tol, local);
     for (int32_t s : local)
       if (visit(s)) return;
   };
@@ -210,13 +278,15 @@ bool SegmentMissesFrame(const DOUBLEPOINT& p1, const DOUBLEPOINT& p2, const DFRA
 
 void FindHits(const std::vector<DOUBLEPOINT>& a, bool closedA, const std::vector<DOUBLEPOINT>& b, bool closedB,
               double tol, bool indexed, std::vector<Hit>& out) {
-  SegmentGrid grid;
+  // Kept between searches (one per thread, this function never nests).
+  thread_local SegmentGrid grid;
   const bool useGrid = indexed && WorthIndexing(b);
   if (useGrid) grid.Build(b, tol);
   const DFRAME frame = ChainFrame(b);
   for (int k = 1; k < int(a.size()); ++k)
     if (!SegmentMissesFrame(a[size_t(k) - 1], a[size_t(k)], frame, tol))
       FindSegmentHits(a, closedA, k, b, closedB, tol, useGrid ? &grid : nullptr, out);
+  if (useGrid) grid.Release();
 }
 
 void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, double tol) {
@@ -241,6 +311,11 @@ void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, dou
   rows_ = std::clamp(int(segs_.size() / 16), 1, 1 << 16);
   y0_ = y1 - tol;
   step_ = std::max((y2 - y1 + 2 * tol) / rows_, 1e-9);
+}
+
+void RegionTester::Release(size_t keep) {
+  const size_t bytes = segs_.capacity() * sizeof(Seg) + (start_.capacity() + items_.capacity()) * sizeof(int32_t);
+  if (bytes > keep) *this = RegionTester();
 }
 
 void RegionTester::Span(const Seg& s, int& r1, int& r2) const {

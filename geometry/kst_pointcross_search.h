@@ -31,14 +31,17 @@ class SegmentGrid {
  public:
   void Build(const std::vector<DOUBLEPOINT>& points, double tolerance);
   void Query(double x1, double y1, double x2, double y2, std::vector<int32_t>& out);
+  // Frees the buffers when they hold more than `keep` bytes, so that a grid
+  // kept between searches does not hold on to the largest one's memory.
+  void Release(size_t keep = size_t(1) << 22);
   // Calls visit(s1, s2), s1 < s2, for every pair of segments listed in one
   // cell, and for every segment paired with each one too long to list: all
   // pairs whose widened frames meet, some of them more than once.
   template <class Visit>
   void ForPairs(Visit&& visit) const {
-    for (size_t c = 0; c + 1 < start_.size(); ++c)
-      for (int32_t i = start_[c]; i < start_[c + 1]; ++i)
-        for (int32_t j = i + 1; j < start_[c + 1]; ++j) {
+    for (int32_t first : head_)
+      for (int32_t i = first; i >= 0; i = next_[size_t(i)])
+        for (int32_t j = next_[size_t(i)]; j >= 0; j = next_[size_t(j)]) {
           const int32_t s1 = items_[size_t(i)], s2 = items_[size_t(j)];
           s1 < s2 ? visit(s1, s2) : visit(s2, s1);
         }
@@ -48,11 +51,36 @@ class SegmentGrid {
   }
 
  private:
-  // Cells about twice the mean segment length, at most four per segment;
-  // each cell's segments lie in one run of items_ (start_ per cell).
-  double x0_ = 0, y0_ = 0, cell_ = 1;
+  // Square cells of about twice the mean segment length, kept only where a
+  // segment lies: a chain fills few of the cells of its frame, so the cells
+  // in use sit in an open-addressing table of their keys (row * nx + column),
+  // and each one's segments form a list through items_ and next_ from the
+  // slot's head_ entry, in descending order (-1 ends a list).
+  struct Range {
+    int32_t x1, y1, x2, y2;
+  };
+  static constexpr uint64_t kFree = ~uint64_t(0);
+  // The cell of a coordinate, clamped to the grid (last: the last cell's
+  // number as a double).
+  static int32_t Cell(double c, double last) { return !(c > 0) ? 0 : c >= last ? int32_t(last) : int32_t(c); }
+  int32_t CellX(double x) const { return Cell((x - x0_) * inv_, lastX_); }
+  int32_t CellY(double y) const { return Cell((y - y0_) * inv_, lastY_); }
+  size_t Slot(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ULL) >> shift_); }
+  // The table slot of a cell in use, or the table size.
+  size_t Find(uint64_t key) const {
+    for (size_t at = Slot(key);; at = (at + 1) & (keys_.size() - 1)) {
+      if (keys_[at] == key) return at;
+      if (keys_[at] == kFree) return keys_.size();
+    }
+  }
+  void TakeRun(size_t slot, std::vector<int32_t>& out);
+  double x0_ = 0, y0_ = 0, cell_ = 1, inv_ = 1, lastX_ = 0, lastY_ = 0;
   int32_t nx_ = 0, ny_ = 0, segments_ = 0;
-  std::vector<int32_t> start_, items_;
+  int shift_ = 60;
+  size_t used_ = 0;
+  std::vector<uint64_t> keys_;
+  std::vector<int32_t> head_, next_, items_;
+  std::vector<Range> ranges_;
   // Segments spanning many cells, tested by every query.
   std::vector<int32_t> long_;
   std::vector<uint32_t> stamp_;
@@ -86,6 +114,9 @@ double SegmentDistance(const DOUBLEPOINT& p, const DOUBLEPOINT& a, const DOUBLEP
 class RegionTester {
  public:
   void Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, double tolerance);
+  // Frees the buffers when they hold more than `keep` bytes (see
+  // SegmentGrid::Release).
+  void Release(size_t keep = size_t(1) << 22);
   int Locate(double x, double y) const;
   // The same without the tolerance: 1 inside, 2 outside (even-odd).
   int LocateExact(double x, double y) const;

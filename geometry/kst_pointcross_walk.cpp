@@ -96,8 +96,36 @@ int pcMoveData(TDataEdit* result, TDataEdit* metric, int forward, int from, int 
     return 0;
   const int e = metric->SubjectPointCount(metricSubject);
   const bool heights = IsMetric3D(result->Kind()) && IsMetric3D(metric->Kind());
+  // Plane points of a metric apart from the result are read straight from
+  // its stored run (which the appends to the other record never move), as
+  // the cursor would read them.
+  const char* run = e > 0 ? metric->CurrentPoint() : nullptr;
+  const bool direct = !heights && run && metric->PointSize() > 0 && result != metric && result->Metric() != metric->Metric();
+  const size_t size = size_t(metric->PointSize());
+  const uint32_t kind = metric->Kind();
+  const uint16_t flags = metric->Flags();
+  // Points read directly wait here and go in together, before the first
+  // that cannot be read and at the end.
+  thread_local std::vector<DOUBLEPOINT> batch;
+  batch.clear();
+  auto flush = [&] {
+    const bool ok = batch.empty() || result->AppendPointsSubject(subject, batch.data(), int(batch.size()));
+    batch.clear();
+    if (batch.capacity() > (size_t(1) << 20)) std::vector<DOUBLEPOINT>().swap(batch);
+    return ok;
+  };
   auto put = [&](int k) {
-    if (k < 1 || k > e || !metric->GoPointSubject(k, metricSubject)) return false;
+    if (k < 1 || k > e) {
+      flush();
+      return false;
+    }
+    if (direct) {
+      DOUBLEPOINT q;
+      ReadMetricPoint(run + size_t(k - 1) * size, kind, flags, &q.X, &q.Y, nullptr);
+      batch.push_back(q);
+      return true;
+    }
+    if (!metric->GoPointSubject(k, metricSubject)) return false;
     const double x = metric->XDouble(), y = metric->YDouble();
     return (heights ? result->AppendPointSubject(subject, x, y, metric->HDouble())
                     : result->AppendPointSubject(subject, x, y)) != 0;
@@ -121,7 +149,7 @@ int pcMoveData(TDataEdit* result, TDataEdit* metric, int forward, int from, int 
     for (int k = e - 1; k >= to; --k)
       if (!put(k)) return 0;
   }
-  return 1;
+  return flush() ? 1 : 0;
 }
 
 int pcGetDataObject(TPointCross* engine, TDataEdit* result, TDataEdit* metric, POINTCROSS* list, int index, int count,

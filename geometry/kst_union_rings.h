@@ -35,13 +35,10 @@ inline int Finite(TDataEdit& m) {
 inline int WritePolygon(TDataEdit& result, int kind, const overlay::Ring& shell,
                         const std::vector<overlay::Ring>& holes) {
   if (!result.Create(kind, 0)) return 0;
-  for (const DOUBLEPOINT& p : shell)
-    if (!result.AppendPointSubject(0, p.X, p.Y)) return 0;
+  if (!result.AppendPointsSubject(0, shell.data(), int(shell.size()))) return 0;
   for (const overlay::Ring& h : holes) {
     const int n = result.CreateSubject();
-    if (!n) return 0;
-    for (const DOUBLEPOINT& p : h)
-      if (!result.AppendPointSubject(n, p.X, p.Y)) return 0;
+    if (!n || !result.AppendPointsSubject(n, h.data(), int(h.size()))) return 0;
   }
   result.FirstPointSubject(0);
   return 1;

@@ -137,20 +137,60 @@ int TDataEdit::DeleteEqualPoint(double tol, int heights) {
     if (number_ == 0) continue;
     {
       // Most contours hold no repeated point: one pass over the stored
-      // points tells, before the walk that deletes them.
+      // points tells, before the walk that deletes them. Plane doubles are
+      // read in place.
       const int count = CountAt(desc_);
       const char* at = point_;
+      const bool plain = Kind() == kIdDouble2 && psize_ == 16;
+      auto read = [&](const char* q, double* x, double* y, double* h) {
+        if (!plain) return ReadAt(q, x, y, h);
+        std::memcpy(x, q, 8);
+        std::memcpy(y, q + 8, 8);
+        *h = kNoHeight;
+      };
       double px, py, ph;
-      ReadAt(at, &px, &py, &ph);
+      read(at, &px, &py, &ph);
       bool repeats = false;
       for (int k = 1; k < count && !repeats; ++k) {
         at += psize_;
         double nx, ny, nh;
-        ReadAt(at, &nx, &ny, &nh);
+        read(at, &nx, &ny, &nh);
         repeats = std::fabs(nx - px) <= tol && std::fabs(ny - py) <= tol && (!withHeights || std::fabs(nh - ph) <= tol);
         px = nx, py = ny, ph = nh;
       }
       if (!repeats) continue;
+      // The repeats are dropped in one pass: each point is kept unless it
+      // lies within the tolerance of the last kept one, the points kept
+      // close up, and the rest of the record moves back once (as the
+      // point-by-point deletion below leaves it).
+      char* first = point_;
+      const uint32_t length = Length();
+      const uint64_t end = uint64_t(first - Base()) + uint64_t(count) * uint64_t(psize_);
+      if (count >= 2 && end <= length && end <= uint64_t(bufsize_)) {
+        double kx, ky, kh;
+        read(first, &kx, &ky, &kh);
+        int kept = 1;
+        for (int k = 1; k < count; ++k) {
+          const char* q = first + int64_t(k) * psize_;
+          double nx, ny, nh;
+          read(q, &nx, &ny, &nh);
+          if (std::fabs(nx - kx) <= tol && std::fabs(ny - ky) <= tol && (!withHeights || std::fabs(nh - kh) <= tol))
+            continue;
+          if (kept != k) std::memmove(first + int64_t(kept) * psize_, q, size_t(psize_));
+          kx = nx, ky = ny, kh = nh;
+          ++kept;
+        }
+        const uint32_t removed = uint32_t(count - kept) * uint32_t(psize_);
+        char* tail = first + int64_t(count) * psize_;
+        std::memmove(tail - removed, tail, size_t(length - uint32_t(end)));
+        SetLength(length - removed);
+        PutCountAt(desc_, kept);
+        dirty_ = 1;
+        number_ = kept;
+        point_ = first + int64_t(kept - 1) * psize_;
+        if (closed && !IsClosedSubject(i)) SetExclusiveSubject(i, 1);
+        continue;
+      }
     }
     double x, y, h;
     ReadAt(point_, &x, &y, &h);

@@ -568,6 +568,43 @@ int TDataEdit::AppendPointSubject(int n, double x, double y) {
   return count;
 }
 
+int TDataEdit::AppendPointsSubject(int n, const DOUBLEPOINT* p, int count) {
+  if (count < 0 || (count > 0 && !p)) return 0;
+  int k = 0;
+  while (k < count) {
+    if (n < 0 || !Base()) return 0;
+    int have = psize_ && DescPointSubject(n) ? CountAt(desc_) : 0;
+    // The first point of a subobject (which may mark its start) and the
+    // point that widens the counters go the single way.
+    int run = count - k;
+    if (!Large()) run = std::min(run, 65000 - have);
+    if (!psize_ || !desc_ || have == 0 || run <= 1 || !GrowFor(int64_t(run) * psize_)) {
+      if (!AppendPointSubject(n, p[k].X, p[k].Y)) return 0;
+      ++k;
+      continue;
+    }
+    // The growth moved the record: the subobject is found again.
+    if (!DescPointSubject(n)) return 0;
+    have = CountAt(desc_);
+    dirty_ = 1;
+    char* at = desc_ + 4 + int64_t(have) * psize_;
+    const uint32_t length = Length(), offset = uint32_t(at - Base()), bytes = uint32_t(run) * uint32_t(psize_);
+    if (offset < length) std::memmove(at + bytes, at, length - offset);
+    SetLength(length + bytes);
+    for (int i = 0; i < run; ++i) {
+      char* q = at + int64_t(i) * psize_;
+      WriteAt(q, 0, p[k + i].X);
+      WriteAt(q, 1, p[k + i].Y);
+      WriteHeightAt(q, kNoHeight);
+    }
+    PutCountAt(desc_, have + run);
+    number_ = have + run;
+    point_ = at + int64_t(run - 1) * psize_;
+    k += run;
+  }
+  return 1;
+}
+
 int TDataEdit::AppendPointSubject(int n, double x, double y, double h) {
   if (!AppendPointSubject(n, x, y)) return 0;
   WriteHeightAt(point_, h);

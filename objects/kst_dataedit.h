@@ -148,6 +148,10 @@ class TDataEdit {
   int AppendPoint(double x, double y, double h) { return AppendPointSubject(0, x, y, h); }
   int AppendPoint(const DOUBLEPOINT* p) { return AppendPointSubject(0, p); }
   int AppendPointWithoutDoubling(int n, double x, double y);
+  // Appends the points to subobject n as AppendPointSubject would one by
+  // one, in one move of the record's tail: 1 when all went in, 0 otherwise
+  // (those before the failing one are kept, as one by one).
+  int AppendPointsSubject(int n, const DOUBLEPOINT* points, int count);
   int InsertPoint(double x, double y);
   int InsertPoint(double x, double y, double h);
   int InsertPoint(const DOUBLEPOINT* p) { return p ? InsertPoint(p->X, p->Y) : 0; }

@@ -231,6 +231,37 @@ TEST(PointCross, IndexedSearchMatchesThePlainScan) {
   }
 }
 
+// The same where the two chains' segments differ widely in length: a
+// coarse contour against a fine one either way round, and a fine contour
+// with a few long spikes (listed apart from the grid's cells).
+TEST(PointCross, IndexedSearchMatchesThePlainScanOnUnevenChains) {
+  auto star = [](int n, double cx, double cy, double r, int spikes) {
+    Ring s;
+    for (int i = 0; i < n; ++i) {
+      const double t = 2 * M_PI * i / n;
+      const double q = r * (1 + 0.1 * std::sin(7 * t)) * (spikes && i % (n / spikes) == 0 ? 3 : 1);
+      s.push_back({cx + q * std::cos(t), cy + q * std::sin(t)});
+    }
+    s.push_back(s.front());
+    return s;
+  };
+  const Ring coarse{{-150, -20}, {160, -130}, {140, 170}, {-120, 150}, {-150, -20}};
+  const std::vector<std::pair<Ring, Ring>> pairs = {
+      {coarse, star(3000, 10, 5, 120, 0)}, {star(3000, 10, 5, 120, 0), coarse}, {star(2000, 0, 0, 100, 8), star(1500, 20, 10, 100, 0)}};
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    TDataEdit a, b;
+    Metric(a, {pairs[i].first});
+    Metric(b, {pairs[i].second});
+    TPointCross plain, indexed;
+    plain.IndexedSearch = 0;
+    ASSERT_EQ(plain.LoadObjects(a, b, 1, 0, 0, 0.001), 1) << i;
+    ASSERT_EQ(indexed.LoadObjects(a, b, 1, 0, 0, 0.001), 1) << i;
+    ASSERT_EQ(plain.CrossCount, indexed.CrossCount) << i;
+    EXPECT_EQ(std::memcmp(plain.FirstCross, indexed.FirstCross, sizeof(POINTCROSS) * size_t(plain.CrossCount)), 0) << i;
+    EXPECT_EQ(std::memcmp(plain.SecondCross, indexed.SecondCross, sizeof(POINTCROSS) * size_t(plain.CrossCount)), 0) << i;
+  }
+}
+
 // A point tester answers its first queries by scanning every segment and
 // later ones from its row lists: both give the same places (inside, outside,
 // within the tolerance) and the same nearest direction, also for points
@@ -366,6 +397,44 @@ TEST(ContourRepair, FigureEightIsSplitIntoTwoContours) {
   Metric(box, {Box(0, 0, 10, 10)});
   ASSERT_EQ(pcDeleteLoop(&e, &box), 1);
   EXPECT_EQ(box.SubjectCount(), 0);
+}
+
+// Long contours that loop many times come apart into contours none of
+// which crosses itself: the grid of segments finds every crossing that the
+// pairwise scan would.
+TEST(ContourRepair, LongLoopingContoursComeApartWithoutCrossings) {
+  auto crosses = [](const Ring& p) {
+    for (size_t a = 0; a + 1 < p.size(); ++a)
+      for (size_t b = a + 2; b + 1 < p.size(); ++b) {
+        if (a == 0 && b + 2 == p.size()) continue;
+        const double ax = p[a + 1].X - p[a].X, ay = p[a + 1].Y - p[a].Y, bx = p[b + 1].X - p[b].X, by = p[b + 1].Y - p[b].Y;
+        const double den = ax * by - ay * bx;
+        if (std::fabs(den) < 1e-18) continue;
+        const double t = ((p[b].X - p[a].X) * by - (p[b].Y - p[a].Y) * bx) / den;
+        const double u = ((p[b].X - p[a].X) * ay - (p[b].Y - p[a].Y) * ax) / den;
+        const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+        if (t * la > 0.01 && (1 - t) * la > 0.01 && u * lb > 0.01 && (1 - u) * lb > 0.01) return true;
+      }
+    return false;
+  };
+  for (int n : {200, 1500}) {
+    // A ring whose angle runs back and forth: it crosses itself in loops.
+    Ring r;
+    for (int i = 0; i < n; ++i) {
+      const double t = 2 * M_PI * i / n, a = t + 0.8 * std::sin(5 * t);
+      const double q = 100 + 40 * std::sin(3 * t);
+      r.push_back({q * std::cos(a), q * std::sin(a)});
+    }
+    r.push_back(r.front());
+    ASSERT_TRUE(crosses(r));
+    TDataEdit m;
+    Metric(m, {r});
+    TPointCross e;
+    e.Precision = 0.001;
+    ASSERT_EQ(pcDeleteLoop(&e, &m), 1);
+    EXPECT_GT(m.SubjectCount(), 0) << n;
+    for (int j = 0; j <= m.SubjectCount(); ++j) EXPECT_FALSE(crosses(pcContourPoints(m, j))) << n << " " << j;
+  }
 }
 
 TEST(ContourRepair, BeakTables) {

@@ -214,6 +214,101 @@ TEST(DataEditPoints, LargeCountSwitchesCounterForm) {
   EXPECT_EQ(e.TotalPointCount(), 65003);
 }
 
+// Points put in as one run give the record, cursor and counts that the
+// same points appended one by one give: every storage kind, a text record,
+// into the main contour before later subobjects and into the last one,
+// starting empty or not, and across the switch to wide counters.
+TEST(DataEditPoints, AppendedRunAgreesWithPointByPoint) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-3000, 3000);
+  const uint32_t kinds[] = {kIdDouble2, kIdDouble3, kIdFloat2, kIdFloat3, kIdLong2, kIdLong3, kIdShort2, kIdShort3};
+  struct Case {
+    int subject, before, run;
+    int text;
+  };
+  const Case cases[] = {{0, 0, 40, 0}, {0, 3, 40, 0}, {1, 2, 1, 0}, {2, 5, 300, 0}, {0, 2, 70000, 0}, {1, 4, 25, 1}};
+  for (uint32_t kind : kinds)
+    for (const Case& c : cases) {
+      if (c.run > 1000 && kind != kIdFloat2) continue;
+      TDataEdit one, run;
+      for (TDataEdit* e : {&one, &run}) {
+        ASSERT_EQ(e->Create(int(kind), c.text), 1);
+        e->CreateSubject();
+        e->CreateSubject();
+        for (int n = 0; n <= 2; ++n)
+          for (int k = 0; k < c.before; ++k) e->AppendPointSubject(n, 10.0 * n + k, -k);
+      }
+      std::vector<DOUBLEPOINT> pts(size_t(c.run));
+      for (DOUBLEPOINT& q : pts) q = {u(rng), u(rng)};
+      for (const DOUBLEPOINT& q : pts) ASSERT_GT(one.AppendPointSubject(c.subject, q.X, q.Y), 0);
+      ASSERT_EQ(run.AppendPointsSubject(c.subject, pts.data(), int(pts.size())), 1);
+      const std::string at = std::to_string(kind) + "/" + std::to_string(c.subject) + "/" + std::to_string(c.run);
+      ASSERT_EQ(one.Length(), run.Length()) << at;
+      EXPECT_EQ(std::memcmp(B(one), B(run), one.Length()), 0) << at;
+      EXPECT_EQ(one.PointNumber(), run.PointNumber()) << at;
+      EXPECT_EQ(one.XDouble(), run.XDouble()) << at;
+      EXPECT_EQ(one.SubjectPointCount(c.subject), run.SubjectPointCount(c.subject)) << at;
+    }
+  // Nothing, a bad subobject and a missing point list.
+  TDataEdit e;
+  e.Create(kIdDouble2, 0);
+  const DOUBLEPOINT q{1, 2};
+  EXPECT_EQ(e.AppendPointsSubject(0, &q, 0), 1);
+  EXPECT_EQ(e.AppendPointsSubject(3, &q, 1), 0);
+  EXPECT_EQ(e.AppendPointsSubject(0, nullptr, 2), 0);
+  EXPECT_EQ(e.SubjectPointCount(0), 0);
+}
+
+// The removal of repeated points in one pass leaves the record a removal
+// point by point leaves: the kept points are those off the last kept one
+// by more than the tolerance, the later subobjects and texts move back, a
+// closed contour stays closed. Every storage kind, heights compared or not.
+TEST(DataEditPoints, RepeatedPointsGoInOnePass) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> step(0, 3);
+  const uint32_t kinds[] = {kIdDouble2, kIdDouble3, kIdFloat2, kIdLong2, kIdLong3, kIdShort2};
+  for (uint32_t kind : kinds)
+    for (int text = 0; text <= 1; ++text)
+      for (int heights = 0; heights <= 1; ++heights) {
+        const double tol = 0.5;
+        TDataEdit e, want;
+        e.Create(int(kind), text);
+        want.Create(int(kind), text);
+        for (int n = 0; n <= 2; ++n) {
+          if (n) {
+            e.CreateSubject();
+            want.CreateSubject();
+          }
+          // Steps of 0 to 3 units from the last point: a step of 0 repeats it.
+          std::vector<DOUBLEPOINT> p{{100.0 * n, 50}};
+          for (int k = 0; k < 30; ++k) p.push_back({p.back().X + step(rng) * 0.3, p.back().Y + (k % 5 == 0 ? 0.2 : 0)});
+          if (n == 1) p.push_back(p.front());  // closed
+          for (const DOUBLEPOINT& q : p) e.AppendPointSubject(n, q.X, q.Y);
+          // What stays: each point read back as stored, kept when off the
+          // last kept one by more than the tolerance.
+          double kx = 0, ky = 0;
+          for (size_t k = 0; k < p.size(); ++k) {
+            double x, y;
+            ASSERT_EQ(e.PointXY(int(k) + 1, n, x, y), 1);
+            if (k && std::fabs(x - kx) <= tol && std::fabs(y - ky) <= tol) continue;
+            want.AppendPointSubject(n, x, y);
+            kx = x, ky = y;
+          }
+        }
+        const bool closed = e.IsClosedSubject(1) != 0;
+        ASSERT_EQ(e.DeleteEqualPoint(tol, heights), 1);
+        const std::string at = std::to_string(kind) + "/" + std::to_string(text) + "/" + std::to_string(heights);
+        for (int n = 0; n <= 2; ++n) EXPECT_EQ(e.SubjectPointCount(n), want.SubjectPointCount(n)) << at << " " << n;
+        if (closed) {
+          EXPECT_EQ(e.IsClosedSubject(1), 1) << at;
+        }
+        if (!closed || want.IsClosedSubject(1)) {
+          ASSERT_EQ(e.Length(), want.Length()) << at;
+          EXPECT_EQ(std::memcmp(B(e), B(want), e.Length()), 0) << at;
+        }
+      }
+}
+
 // The combined point read (cursor moved to point k of subobject n, both
 // coordinates read) answers and leaves the cursor as GoPointSubject and
 // PointXY do, for every storage kind, both counter forms and hundredths,
