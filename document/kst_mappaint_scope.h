@@ -35,15 +35,27 @@ class ViewLockScope {
 // for a scope and taken back at its end.
 class GraphicsScope {
  public:
+  // The graphics of the thread's last scope is made anew for the next, so
+  // that many small paintings (legend samples) do not each build one.
   GraphicsScope(TPaintControl& paint, HDC dc) : paint_(paint) {
-    holder_.graphics = gdiplus::Graphics::FromHdc(dc);
+    holder_.graphics = gdiplus::Graphics::FromHdc(dc, std::move(Spare()));
     if (holder_.graphics) paint_.SetGraphics(&holder_);
   }
-  ~GraphicsScope() { paint_.SetGraphics(nullptr); }
+  ~GraphicsScope() {
+    paint_.SetGraphics(nullptr);
+    // One that grew large buffers (a big shape) is not kept.
+    if (!Spare() && holder_.graphics && holder_.graphics->BufferBytes() <= kSpareBytes)
+      Spare() = std::move(holder_.graphics);
+  }
   GraphicsScope(const GraphicsScope&) = delete;
   GraphicsScope& operator=(const GraphicsScope&) = delete;
 
  private:
+  static constexpr size_t kSpareBytes = size_t{1} << 20;
+  static std::unique_ptr<gdiplus::Graphics>& Spare() {
+    thread_local std::unique_ptr<gdiplus::Graphics> spare;
+    return spare;
+  }
   TPaintControl& paint_;
   GraphicsHolder holder_;
 };
