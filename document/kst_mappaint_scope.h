@@ -4,6 +4,7 @@
 #ifndef KST_DOCUMENT_MAPPAINT_SCOPE_H
 #define KST_DOCUMENT_MAPPAINT_SCOPE_H
 
+#include <exception>
 #include <memory>
 
 #include "platform/kst_gdi.h"
@@ -43,8 +44,10 @@ class GraphicsScope {
   }
   ~GraphicsScope() {
     paint_.SetGraphics(nullptr);
-    // One that grew large buffers (a big shape) is not kept.
-    if (!Spare() && holder_.graphics && holder_.graphics->BufferBytes() <= kSpareBytes)
+    // One that grew large buffers (a big shape) is not kept, nor one left
+    // by an exception in the middle of a sweep.
+    if (!Spare() && holder_.graphics && std::uncaught_exceptions() == 0 &&
+        holder_.graphics->BufferBytes() <= kSpareBytes)
       Spare() = std::move(holder_.graphics);
   }
   GraphicsScope(const GraphicsScope&) = delete;
