@@ -125,15 +125,17 @@ class CountedText {
   explicit CountedText(const std::u16string& text) {
     Take(reinterpret_cast<const char*>(text.data()), std::min<size_t>(text.size(), 127) * 2, 2);
   }
-  char* Text() { return bytes_.data() + 2; }
+  char* Text() { return bytes_ + 2; }
 
  private:
   void Take(const char* text, size_t n, size_t terminator) {
-    bytes_.assign(2 + n + terminator, 0);
+    std::memset(bytes_, 0, 2 + n + terminator);
     bytes_[1] = static_cast<char>(n);
-    std::memcpy(bytes_.data() + 2, text, n);
+    if (n) std::memcpy(bytes_ + 2, text, n);
   }
-  std::vector<char> bytes_;
+  // Inline, since every sample makes one: two bytes ahead, 254 bytes of
+  // text at most and a terminator of up to two bytes.
+  alignas(2) char bytes_[2 + 254 + 2];
 };
 
 void FillExample(POLYDATAEX& data, ExampleShape& shape, int width, int height, float scale, TMapRsc* rsc,
@@ -180,6 +182,14 @@ int ExampleMargin(int function, int width, int height) {
 ExampleShape BuildExampleObject(int width, int height, int function, const char* parameters, size_t length,
                                 int localization) {
   ExampleShape s;
+  BuildExampleObject(width, height, function, parameters, length, localization, s);
+  return s;
+}
+
+void BuildExampleObject(int width, int height, int function, const char* parameters, size_t length,
+                        int localization, ExampleShape& s) {
+  s.points.clear();
+  s.counts.clear();
   const int m = ExampleMargin(function, width, height);
   const int f = width - m - 1, e = height - m - 1, cx = (width - 1) / 2, cy = (height - 1) / 2;
   auto part = [&](std::initializer_list<DRAWPOINT> pts) {
@@ -248,7 +258,6 @@ ExampleShape BuildExampleObject(int width, int height, int function, const char*
   } else {
     rectangle();
   }
-  return s;
 }
 
 std::string ExampleText(int function, const char* parameters, size_t length, TMapRsc* rsc) {
@@ -315,7 +324,19 @@ int kstPaintExampleObjectByFuncToDib(TKestrum* doc, RECT* rect, int function, co
   }
   if (number == 0) number = 128, drawn = reinterpret_cast<const char*>(&line);
   const size_t length = ParameterLength(number, drawn);
-  ExampleShape shape = BuildExampleObject(width, height, number, drawn, length, localization);
+  // The shape's vectors are kept for the thread's next sample (a legend
+  // paints many); a sample painted while one is under way takes its own.
+  thread_local ExampleShape kept;
+  thread_local bool keptInUse = false;
+  ExampleShape own;
+  ExampleShape& shape = keptInUse ? own : kept;
+  struct Release {
+    bool& flag;
+    bool was;
+    ~Release() { flag = was; }
+  } release{keptInUse, keptInUse};
+  keptInUse = true;
+  BuildExampleObject(width, height, number, drawn, length, localization, shape);
   POLYDATAEX data{};
   data.Points = shape.points.data();
   data.PolyCounts = shape.counts.data();

@@ -35,6 +35,9 @@ int ExampleMargin(int function, int width, int height);
 // sub-blocks, whose lengths are read only within the record.
 ExampleShape BuildExampleObject(int width, int height, int function, const char* parameters, size_t length,
                                 int localization);
+// The same into `shape`, whose vectors keep their capacity.
+void BuildExampleObject(int width, int height, int function, const char* parameters, size_t length,
+                        int localization, ExampleShape& shape);
 // The shorter sample-text rule of the DIB road: "12345" for a text sign
 // (142) whose font (the 16-bit number at byte 22) has character set 0 and
 // for a text template (152) whose byte 30 is 0, else "AaBbCc".

@@ -4,6 +4,7 @@
 #ifndef KST_DOCUMENT_MAPPAINT_SCOPE_H
 #define KST_DOCUMENT_MAPPAINT_SCOPE_H
 
+#include <exception>
 #include <memory>
 
 #include "platform/kst_gdi.h"
@@ -35,15 +36,29 @@ class ViewLockScope {
 // for a scope and taken back at its end.
 class GraphicsScope {
  public:
+  // The graphics of the thread's last scope is made anew for the next, so
+  // that many small paintings (legend samples) do not each build one.
   GraphicsScope(TPaintControl& paint, HDC dc) : paint_(paint) {
-    holder_.graphics = gdiplus::Graphics::FromHdc(dc);
+    holder_.graphics = gdiplus::Graphics::FromHdc(dc, std::move(Spare()));
     if (holder_.graphics) paint_.SetGraphics(&holder_);
   }
-  ~GraphicsScope() { paint_.SetGraphics(nullptr); }
+  ~GraphicsScope() {
+    paint_.SetGraphics(nullptr);
+    // One that grew large buffers (a big shape) is not kept, nor one left
+    // by an exception in the middle of a sweep.
+    if (!Spare() && holder_.graphics && std::uncaught_exceptions() == 0 &&
+        holder_.graphics->BufferBytes() <= kSpareBytes)
+      Spare() = std::move(holder_.graphics);
+  }
   GraphicsScope(const GraphicsScope&) = delete;
   GraphicsScope& operator=(const GraphicsScope&) = delete;
 
  private:
+  static constexpr size_t kSpareBytes = size_t{1} << 20;
+  static std::unique_ptr<gdiplus::Graphics>& Spare() {
+    thread_local std::unique_ptr<gdiplus::Graphics> spare;
+    return spare;
+  }
   TPaintControl& paint_;
   GraphicsHolder holder_;
 };

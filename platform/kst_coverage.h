@@ -30,6 +30,14 @@ class CoverageRaster {
   // non-finite point are left out.
   void AddPolygon(const PointD* points, int n, double dx, double dy);
   bool Empty() const { return layers_[0].edges.empty() && layers_[1].edges.empty(); }
+  // Bytes the work buffers hold on to between shapes.
+  size_t BufferBytes() const {
+    size_t n = (row_.capacity() + pair_.capacity());
+    for (const Layer& l : layers_)
+      n += l.edges.capacity() * sizeof(Edge) + l.cells.capacity() * sizeof(float) +
+           (l.rowFirst.capacity() + l.rowLast.capacity()) * sizeof(int);
+    return n;
+  }
 
   // Coverage of one row: pixels x0 .. x0 + count - 1 of row y.
   using SpanSink = void (*)(void* user, int y, int x0, int count, const uint8_t* coverage);
@@ -51,7 +59,10 @@ class CoverageRaster {
   // (the union of both layers' runs), with the coverage the sweeps above
   // would hand over. Rows and columns lie on the picture given to Begin.
   // False, with the raster left as it is, for a shape that needs bands:
-  // sweep it with Sweep or SweepPair then.
+  // sweep it with Sweep or SweepPair then. Before the edges are deposited
+  // the blender's Touch(top, bottom, left, right) is handed the box of
+  // pixels the sweep may write, so that it can ask for those picture rows
+  // while the deposits run.
   template <class Blend>
   bool SweepPixels(bool evenOdd, Blend& blend);
   template <class Blend>
@@ -125,6 +136,7 @@ bool CoverageRaster::SweepPixels(bool evenOdd, Blend& blend) {
   Layer& l = layers_[0];
   if (l.Prepare(winLeft_, winTop_, winRight_, winBottom_)) {
     if (l.rows != l.bottom - l.top) return false;
+    blend.Touch(l.top, l.bottom, l.left, l.right);
     l.Accumulate(l.top, l.bottom);
     for (int r = 0; r < l.bottom - l.top; ++r) {
       int first = 0, end = 0;
@@ -152,6 +164,8 @@ bool CoverageRaster::SweepPairPixels(bool evenOdd0, bool evenOdd1, Blend& blend)
   const bool hasB = b.Prepare(winLeft_, winTop_, winRight_, winBottom_);
   if ((hasA && a.rows != a.bottom - a.top) || (hasB && b.rows != b.bottom - b.top)) return false;
   if (hasA || hasB) {
+    if (hasA) blend.Touch(a.top, a.bottom, a.left, a.right);
+    if (hasB) blend.Touch(b.top, b.bottom, b.left, b.right);
     if (hasA) a.Accumulate(a.top, a.bottom);
     if (hasB) b.Accumulate(b.top, b.bottom);
     const int top = !hasA ? b.top : !hasB ? a.top : (a.top < b.top ? a.top : b.top);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,24 @@ std::unordered_set<GdiObject*>& Live() {
   static std::unordered_set<GdiObject*> live;
   return live;
 }
+
+// Objects found of late: a direct-mapped table of registered objects, each
+// slot an object's address with its kind in the low bits (objects are
+// aligned to 8). A slot is written under the lock only after the object was
+// found registered, and Unregister empties it before the object goes, so a
+// hit names an object that is still registered, found without the lock.
+// Drawing looks up its context, pens and brushes many times for each shape.
+constexpr size_t kFoundSlots = 256;
+std::atomic<uintptr_t> g_found[kFoundSlots];
+static_assert(alignof(GdiObject) >= 8 && static_cast<int>(GdiKind::Palette) < 8);
+
+size_t FoundSlot(const GdiObject* p) {
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  return ((a >> 4) ^ (a >> 12)) & (kFoundSlots - 1);
+}
+uintptr_t FoundKey(const GdiObject* p, GdiKind kind) {
+  return reinterpret_cast<uintptr_t>(p) | static_cast<uintptr_t>(kind);
+}
 }  // namespace
 
 intptr_t Register(GdiObject* object) {
@@ -32,15 +51,23 @@ intptr_t Register(GdiObject* object) {
 
 void Unregister(GdiObject* object) {
   std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  std::atomic<uintptr_t>& slot = g_found[FoundSlot(object)];
+  if ((slot.load(std::memory_order_relaxed) & ~uintptr_t{7}) == reinterpret_cast<uintptr_t>(object))
+    slot.store(0, std::memory_order_release);
   Live().erase(object);
 }
 
 GdiObject* FindObject(intptr_t handle, GdiKind kind) {
   if (!handle) return nullptr;
-  std::lock_guard<std::recursive_mutex> lock(GdiLock());
   auto* p = reinterpret_cast<GdiObject*>(handle);
+  if ((handle & 7) == 0) {
+    const uintptr_t key = FoundKey(p, kind);
+    if (g_found[FoundSlot(p)].load(std::memory_order_acquire) == key) return p;
+  }
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
   auto it = Live().find(p);
   if (it == Live().end() || (*it)->kind != kind) return nullptr;
+  g_found[FoundSlot(p)].store(FoundKey(p, kind), std::memory_order_release);
   return p;
 }
 

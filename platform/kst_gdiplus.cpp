@@ -254,10 +254,24 @@ bool Bitmap::SavePng(const std::string& path) const {
 
 // --- Graphics ---------------------------------------------------------------
 
-std::unique_ptr<Graphics> Graphics::FromHdc(HDC dc) {
+std::unique_ptr<Graphics> Graphics::FromHdc(HDC dc) { return FromHdc(dc, nullptr); }
+
+std::unique_ptr<Graphics> Graphics::FromHdc(HDC dc, std::unique_ptr<Graphics> spent) {
   SurfaceInfo s;
   if (!GetSurface(dc, &s)) return nullptr;
-  std::unique_ptr<Graphics> g(new Graphics);
+  std::unique_ptr<Graphics> g;
+  if (spent) {
+    g = std::move(spent);
+    // Every setting as a new graphics has it; the buffers are emptied.
+    g->world_ = Matrix();
+    g->origin_ = {0, 0};
+    g->aa_ = true;
+    g->clip_.clear();
+    g->strokePoints_.clear();
+    g->points_.clear();
+  } else {
+    g.reset(new Graphics);
+  }
   g->surface_ = {s.top, s.width, s.height, s.step};
   g->dc_ = dc;
   return g;
@@ -396,12 +410,37 @@ void BlendRun(void* user, int y, int x0, int count, const uint8_t* coverage) {
   for (int x = first; x < end; ++x) row[x] = Lay(*t, row[x], cov[x], clip, x);
 }
 
+// Asks for the picture's cache lines of the box [left, right) x [top,
+// bottom) ahead of their blending. Small shapes scattered over a large
+// picture otherwise wait for each of their rows in turn; a large box is
+// left to the hardware's own prefetching.
+// (The compiler takes a prefetch for a statement without effect and drops
+// the whole loop of them once inlined; on x86 the instruction is written
+// out.)
+inline void Prefetch(const uint32_t* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+  __builtin_prefetch(p, 0, 3);
+#endif
+}
+inline void TouchBox(const Surface& surface, int top, int bottom, int left, int right) {
+  constexpr int kLine = 16;  // pixels of a 64-byte line
+  if (int64_t(bottom - top) * ((right - left) / kLine + 2) > 256) return;
+  for (int y = top; y < bottom; ++y) {
+    const uint32_t* row = surface.Row(y);
+    for (int x = left & ~(kLine - 1); x < right; x += kLine) Prefetch(row + x);
+    Prefetch(row + right - 1);
+  }
+}
+
 // Pixel by pixel forms of BlendRun for CoverageRaster::SweepPixels: an
 // opaque colour without clip, and any other.
 struct OpaqueBlend {
   const Surface& surface;
   uint32_t colour;
   uint32_t* row = nullptr;
+  void Touch(int top, int bottom, int left, int right) { TouchBox(surface, top, bottom, left, right); }
   void BeginRow(int y) { row = surface.Row(y); }
   void Pixel(int x, uint32_t a) {
     if (a == 255)
@@ -415,6 +454,7 @@ struct SpanBlend {
   const SpanTarget& t;
   uint32_t* row = nullptr;
   const uint8_t* clip = nullptr;
+  void Touch(int top, int bottom, int left, int right) { TouchBox(t.surface, top, bottom, left, right); }
   void BeginRow(int y) {
     row = t.surface.Row(y);
     clip = t.clip ? t.clip + static_cast<ptrdiff_t>(y) * t.surface.width : nullptr;
@@ -474,6 +514,7 @@ struct OpaquePairBlend {
   const Surface& surface;
   uint32_t colour;
   uint32_t* row = nullptr;
+  void Touch(int top, int bottom, int left, int right) { TouchBox(surface, top, bottom, left, right); }
   void BeginRow(int y) { row = surface.Row(y); }
   void Pixel(int x, uint32_t ca, uint32_t cb) {
     if (ca == 255 || cb == 255) {
@@ -491,6 +532,7 @@ struct PairBlend {
   const PairTarget& t;
   uint32_t* row = nullptr;
   const uint8_t* clip = nullptr;
+  void Touch(int top, int bottom, int left, int right) { TouchBox(t.fill.surface, top, bottom, left, right); }
   void BeginRow(int y) {
     row = t.fill.surface.Row(y);
     clip = t.fill.clip ? t.fill.clip + static_cast<ptrdiff_t>(y) * t.fill.surface.width : nullptr;

@@ -155,6 +155,15 @@ struct ImageAttributes {
 class Graphics {
  public:
   static std::unique_ptr<Graphics> FromHdc(HDC dc);
+  // The same, made from `spent` (a graphics no longer drawn with) when it
+  // is given: it starts as a new one would, keeping only the capacity of
+  // its work buffers. Null, with `spent` released, when the context has no
+  // pixels.
+  static std::unique_ptr<Graphics> FromHdc(HDC dc, std::unique_ptr<Graphics> spent);
+  // Bytes its work buffers hold on to.
+  size_t BufferBytes() const {
+    return raster_.BufferBytes() + clip_.capacity() + (strokePoints_.capacity() + points_.capacity()) * sizeof(PointD);
+  }
   static std::unique_ptr<Graphics> FromBitmap(Bitmap& bitmap);
   HDC Hdc() const { return dc_; }
   void SetSmoothing(SmoothingMode m) { aa_ = m != SmoothingModeNone; }

@@ -117,10 +117,17 @@ void TPaintMetric::SetPaletteMap(int count, const COLORREF* colours, int intensi
   int n = std::clamp(count, 0, 256);
   if (!colours) {
     for (int i = 0; i < n; ++i) printColors_[i] = fillColors_[i] = 0;
+    mapCount_ = -1;
     return;
   }
   if (intensity == -1) intensity = savedFillIntensity_;
   fillIntensity_ = intensity;
+  if (n == mapCount_ && intensity == mapIntensity_ &&
+      std::memcmp(mapSource_, colours, static_cast<size_t>(n) * sizeof *colours) == 0)
+    return;
+  std::memcpy(mapSource_, colours, static_cast<size_t>(n) * sizeof *colours);
+  mapCount_ = n;
+  mapIntensity_ = intensity;
   if (intensity >= 0) {
     mixFactor_ = MixFactorOf(intensity);
     for (int i = 0; i < n; ++i) {
@@ -174,6 +181,7 @@ void TPaintMetric::CmykExtremes(int* white, int* black) const {
 void TPaintMetric::SetPaletteCMYK(int count, const uint32_t* cmyk, int parm, int intensity) {
   cmykCount_ = 0;
   cmykParm_ = 0;
+  mapCount_ = -1;  // the print and fill colours are rewritten below
   int n = std::clamp(count, 0, 256);
   if (!cmyk || n == 0) {
     std::memset(cmykPalette_, 0, sizeof cmykPalette_);
@@ -217,9 +225,15 @@ void TPaintMetric::SetPaletteDib(const COLORREF* colours, int count) {
       sourcePalette_[i] = static_cast<uint32_t>(i);
       screenColors_[i] = static_cast<uint32_t>(i + 1);
     }
+    dibCount_ = -1;
     return;
   }
   uint32_t alpha = outTextWithAlpha_ ? 0xFF000000u : 0;
+  if (n == dibCount_ && alpha == dibAlpha_ &&
+      std::memcmp(sourcePalette_, colours, static_cast<size_t>(n) * sizeof *colours) == 0)
+    return;
+  dibCount_ = n;
+  dibAlpha_ = alpha;
   for (int i = 0; i < n; ++i) {
     sourcePalette_[i] = colours[i];
     screenColors_[i] = (SwapRedBlue(colours[i]) & 0xFFFFFF) | alpha;

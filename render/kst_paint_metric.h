@@ -191,6 +191,13 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
   int32_t bright_ = 0, contrast_ = 0;
   uint32_t printColors_[256] = {};
   uint32_t fillColors_[256] = {};
+  // What the last SetPaletteMap and SetPaletteDib were given (count -1:
+  // nothing kept), so that setting the same palette again, as every legend
+  // sample does, costs one comparison.
+  uint32_t mapSource_[256] = {};
+  int32_t mapCount_ = -1, mapIntensity_ = 0;
+  int32_t dibCount_ = -1;
+  uint32_t dibAlpha_ = 0;
   uint32_t cmykPalette_[256] = {};
   uint32_t paletteShare_[256] = {};
   int32_t colorModel_ = 0;

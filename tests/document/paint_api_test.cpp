@@ -403,10 +403,18 @@ TEST_F(PaintApi, PixelsOutsideTheRectangleStayAsTheyWere) {
          DFRAME frame{50, 0, 100, 100};  // the northern half into 100 x 50
          mapPaintByFrame(d, dc, 0, &frame, r->right - r->left, r->bottom - r->top);
        }}};
+  // mapPaintByFrame gives the view scale back through the document's own
+  // region, which takes the place of the one this fixture set by hand: the
+  // view is made ready again before each painting, so that each sees the
+  // map where the fixture put it.
+  auto ready = [this](int type) {
+    ReadyMetrePixelView(Doc(doc_)->GetPaintControl(), 100, 100);
+    mapSetViewType(doc_, type);
+  };
   for (int type : {1, 2, 3, 4, 5, 6}) {
     for (const Painter& p : painters) {
       SCOPED_TRACE(std::string(p.name) + ", view type " + std::to_string(type));
-      mapSetViewType(doc_, type);
+      ready(type);
       Clear(kMarker);
       RECT top{0, 0, 100, 50};
       p.paint(doc_, dc_, &top);
@@ -422,6 +430,7 @@ TEST_F(PaintApi, PixelsOutsideTheRectangleStayAsTheyWere) {
     }
     // mapPaint places the rectangle at its corner and writes nothing above.
     SCOPED_TRACE("mapPaint of the bottom half, view type " + std::to_string(type));
+    ready(type);
     Clear(kMarker);
     RECT bottom{0, 50, 100, 100};
     mapPaint(doc_, dc_, 0, &bottom);
@@ -429,11 +438,10 @@ TEST_F(PaintApi, PixelsOutsideTheRectangleStayAsTheyWere) {
     for (int y = 0; y < 50; ++y)
       for (int x = 0; x < 100; ++x) changed += GetPixel(dc_, x, y) != kMarker;
     EXPECT_EQ(changed, 0) << "pixels changed above the rectangle";
-    // The device types 3 to 5 do not yet draw a rectangle away from the
-    // origin on a display context.
-    if (type < 3 || type > 5) {
-      EXPECT_NE(GetPixel(dc_, 30, 70), kMarker);
-    }
+    // The blue line along Y = 50 below the rectangle's corner: the device
+    // types draw no background, so a picture of the wrong place would leave
+    // the marker here.
+    EXPECT_EQ(GetPixel(dc_, 50, 70), kPaintBlue);
   }
   mapFreeObject(info);
 }

@@ -578,6 +578,27 @@ TEST(GdiObjects, SelectedObjectsAreNotDeletedAndContextsReleaseThem) {
   EXPECT_EQ(LiveGdiObjects(), before);
 }
 
+// Objects are found again and again while drawing; a handle deleted after
+// that, or given as an object of another kind, is still refused.
+TEST(GdiObjects, FoundObjectsAreRefusedOnceDeletedOrOfAnotherKind) {
+  HDC dc = CreateDibDC(8, 8, nullptr);
+  ASSERT_NE(dc, 0);
+  HPEN pen = CreatePen(kPsSolid, 1, 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GT(GetDeviceCaps(dc, kLogPixelsX), 0);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, 0, i, nullptr);
+    LineTo(dc, 8, i);
+    SelectObject(dc, old);
+  }
+  EXPECT_EQ(GetDeviceCaps(static_cast<HDC>(pen), kLogPixelsX), 0) << "a pen is no context";
+  EXPECT_EQ(SelectObject(dc, static_cast<HGDIOBJ>(dc)), 0) << "a context is no pen";
+  ASSERT_TRUE(DeleteObject(pen));
+  EXPECT_EQ(SelectObject(dc, pen), 0);
+  ASSERT_TRUE(DeleteDC(dc));
+  EXPECT_EQ(GetDeviceCaps(dc, kLogPixelsX), 0);
+}
+
 }  // namespace
 }  // namespace kst
 

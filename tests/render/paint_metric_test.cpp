@@ -1,6 +1,7 @@
 // Device paint context: devices, palettes, colours, polling, script table.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/kst_time.h"
@@ -109,6 +110,47 @@ TEST(PaintMetric, ScreenPrintAndFillColours) {
   m.SetColorModel(1);
   m.SetFillIntensity(100);
   EXPECT_EQ(m.GetPrintColor(0x00000080), 0x00010080u);  // CMYK models mark RGB values
+}
+
+// Setting a palette again, as every legend sample does, gives the colours a
+// first setting gives, whatever came between: another palette, another
+// intensity, a CMYK palette, the alpha of texts.
+TEST(PaintMetric, APaletteSetAgainGivesTheSameColours) {
+  COLORREF pal[3] = {0x00102030, 0x00FF0000, 0x000000FF};
+  COLORREF other[3] = {0x00FFFFFF, 0x00000000, 0x00808080};
+  uint32_t cmyk[3] = {0x10203040, 0, 0xF0000000};
+  auto colours = [](const TPaintMetric& m) {
+    std::vector<uint32_t> v;
+    for (int i = 0; i < 3; ++i) v.insert(v.end(), {m.PrintColorAt(i), m.FillColorAt(i), m.ScreenColorAt(i)});
+    return v;
+  };
+  TPaintMetric fresh;
+  fresh.SetPaletteMap(3, pal, 40);
+  fresh.SetPaletteDib(pal, 3);
+  const std::vector<uint32_t> want = colours(fresh);
+  const double mix = fresh.GetMixFactor();
+  TPaintMetric m;
+  m.SetPaletteMap(3, pal, 40);
+  m.SetPaletteDib(pal, 3);
+  ASSERT_EQ(colours(m), want);
+  const std::vector<std::function<void(TPaintMetric&)>> between = {
+      [&](TPaintMetric& p) { p.SetPaletteMap(3, other, 40), p.SetPaletteDib(other, 3); },
+      [&](TPaintMetric& p) { p.SetPaletteMap(3, pal, 90); },
+      [&](TPaintMetric& p) { p.SetPaletteMap(2, pal, 40), p.SetPaletteDib(pal, 2); },
+      [&](TPaintMetric& p) { p.SetPaletteCMYK(3, cmyk, 2, 150); },
+      [&](TPaintMetric& p) { p.SetPaletteMap(3, nullptr, 40), p.SetPaletteDib(nullptr, 3); },
+  };
+  for (size_t k = 0; k < between.size(); ++k) {
+    SCOPED_TRACE(k);
+    between[k](m);
+    m.SetPaletteMap(3, pal, 40);
+    m.SetPaletteDib(pal, 3);
+    EXPECT_EQ(colours(m), want);
+    EXPECT_EQ(m.GetMixFactor(), mix);
+  }
+  m.SetOutTextWithAlpha(255);
+  m.SetPaletteDib(pal, 3);
+  EXPECT_EQ(m.ScreenColorAt(1) >> 24, 0xFFu) << "the alpha of texts is not kept from before";
 }
 
 TEST(PaintMetric, CmykPalettesGiveReferences) {
