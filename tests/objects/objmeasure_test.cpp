@@ -163,6 +163,61 @@ TEST_F(ObjectMeasure, AreasOfAUnitMapWithoutGeodeticSystemAreInStoredUnits) {
   EXPECT_EQ(TObjectInfo().SquareReal(-1), 0.0);
 }
 
+// Lengths of geodetic lines against GeographicLib's geodesic on WGS 84,
+// from 1 m to 16,000 km, near the poles and near the antipode: within
+// 0.1 mm over any distance. (A side measured in the plane of a local
+// transverse Mercator system is 0.2 mm off at 10 km, 0.6 m at 100 km and
+// 600 m at 1,000 km, so the length takes the geodesic itself.)
+TEST_F(ObjectMeasure, LengthsOfGeodeticLinesAgainstTheGeodesic) {
+  map_.facts.IsGeo = 1;
+  map_.facts.IsRealGeo = 1;
+  map_.facts.IsRealMetric = 1;
+  constexpr double kDeg = M_PI / 180;
+  struct Case {
+    double b1, l1, b2, l2;  // degrees
+    const char* what;
+  } cases[] = {
+      {50, 30, 50 + 1 / 111200.0, 30, "1 m north"},
+      {50, 30, 50, 30 + 1000 / 71700.0, "1 km east"},
+      {-33, 151, -33.07, 151.05, "10 km"},
+      {10, 20, 10.5, 20.7, "100 km"},
+      {45, 0, 52, 10, "1,000 km"},
+      {0, 0, 60, 60, "8,000 km"},
+      {40, -74, -33, 151, "16,000 km"},
+      {89.99, 0, 89.99, 180, "across the north pole"},
+      {-89.5, 10, -89.6, 100, "near the south pole"},
+      {10, 0, -10, 179.5, "near the antipode"},
+      {0, 0, 0.5, 179.7, "nearly antipodal on the equator"},
+      {0, 0, 0, 179.99, "antipodal on the equator"},
+      {30, 170, 31, -170, "across the 180 degree meridian"},
+      {-90, 0, 90, 0, "pole to pole"},
+      {0, 0, 0, 180, "exactly antipodal on the equator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double want = 0;
+    GeographicLib::Geodesic::WGS84().Inverse(c.b1, c.l1, c.b2, c.l2, want);
+    TObjectInfo o(map_.map(), 1, int(kIdDouble2), 0);
+    o.AppendPointGeo(c.b1 * kDeg, c.l1 * kDeg, 0);
+    o.AppendPointGeo(c.b2 * kDeg, c.l2 * kDeg, 0);
+    EXPECT_NEAR(o.LengthReal(-1, 1), want, 1e-4);
+  }
+  // Pairs around the antipode of the first point, where the iteration on
+  // the auxiliary sphere does not settle.
+  double worst = 0;
+  for (int i = 0; i < 400; ++i) {
+    const double b1 = -80 + (i * 37 % 160), l1 = (i * 53 % 360) - 180;
+    const double b2 = -b1 + ((i * 7 % 21) - 10) * 0.05, l2 = l1 + 180 + ((i * 11 % 31) - 15) * 0.05;
+    double want = 0;
+    GeographicLib::Geodesic::WGS84().Inverse(b1, l1, b2, l2, want);
+    TObjectInfo o(map_.map(), 1, int(kIdDouble2), 0);
+    o.AppendPointGeo(b1 * kDeg, l1 * kDeg, 0);
+    o.AppendPointGeo(b2 * kDeg, std::remainder(l2, 360.0) * kDeg, 0);
+    worst = std::max(worst, std::fabs(o.LengthReal(-1, 1) - want));
+  }
+  EXPECT_LT(worst, 1e-4);
+}
+
 #ifdef KST_HAVE_GEOS
 TEST_F(ObjectMeasure, NearestPointsMatchGeos) {
   std::vector<DOUBLEPOINT> p, q;
