@@ -480,17 +480,27 @@ double TObjectInfo::ConventionalSquare(int n) { return Square(!HasDocument() || 
 
 // ---- Distances ------------------------------------------------------------------
 
+int TObjectInfo::PlanePoints(int n, std::vector<DOUBLEPOINT>& out) {
+  out.clear();
+  if (PointCount(n) < 1 || !metric_.SubjectPoints(n, out)) return 0;
+  if (!map_) return int(out.size());
+  const MetricMapPlane& f = Facts();
+  for (size_t k = 0; k < out.size(); ++k) {
+    DOUBLEPOINT p{};
+    if (!StoredToDocPlane(f, out[k].X, out[k].Y, p)) {
+      out.resize(k);
+      break;
+    }
+    out[k] = p;
+  }
+  return int(out.size());
+}
+
 PlaneContourSet PlaneContours(TObjectInfo& info) {
   PlaneContourSet out;
   for (int n = 0; n < info.PolyCount(); ++n) {
     std::vector<DOUBLEPOINT> points;
-    int count = info.PointCount(n);
-    for (int k = 1; k <= count; ++k) {
-      DOUBLEPOINT p{};
-      if (!info.GetPlanePoint(p, k, n)) break;
-      points.push_back(p);
-    }
-    if (!points.empty()) out.push_back(std::move(points));
+    if (info.PlanePoints(n, points) > 0) out.push_back(std::move(points));
   }
   return out;
 }
@@ -534,11 +544,52 @@ int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEP
   const int from = n >= 0 ? n : 0;
   const int to = n >= 0 ? n : desc_.Ident() && Local() == kLocalSquare ? 0 : metric_.SubjectCount();
   int bestPoint = 0, bestSubject = 0;
+  // The foot found on the other object's main contour lies within the
+  // frame of that contour's stored points; where its stored points reach
+  // the document plane by an identity or a scaling of each axis on its
+  // own, the foot stays within the frame of the converted corners too. A
+  // point whose squared distance to that frame is no less than the best
+  // one so far cannot replace it, and is not searched.
+  // The frame costs a pass over the other's points: it is taken only when
+  // this object has more than a few points to search with.
+  DOUBLEPOINT low{}, high{};
+  bool framed = false;
+  int points = 0;
+  for (int s = from; s <= to && points <= 8; ++s) points += PointCount(s);
+  std::vector<DOUBLEPOINT> stored;
+  if (points > 8 && other->metric_.Metric()) {
+    const MetricMapPlane& g = other->Facts();
+    const bool axisWise = !other->map_ || (!g.IsRealGeo && !(other->facts_.view && g.Translate) &&
+                                           (g.IsRealMetric || g.Unit > 0));
+    if (axisWise && other->PointCount(0) > 0 && other->metric_.SubjectPoints(0, stored) && !stored.empty()) {
+      framed = true;
+      low = high = stored.front();
+      for (const DOUBLEPOINT& v : stored) {
+        if (!std::isfinite(v.X) || !std::isfinite(v.Y)) {
+          framed = false;
+          break;
+        }
+        low = DOUBLEPOINT{std::min(low.X, v.X), std::min(low.Y, v.Y)};
+        high = DOUBLEPOINT{std::max(high.X, v.X), std::max(high.Y, v.Y)};
+      }
+    }
+    if (framed) framed = other->StoredToDocPlane(low.X, low.Y, low) && other->StoredToDocPlane(high.X, high.Y, high);
+  }
+  // Each subobject's stored points are read in one pass, as GetPlanePoint
+  // reads them one by one.
+  const MetricMapPlane* facts = map_ ? &Facts() : nullptr;
   for (int s = from; s <= to; ++s) {
-    const int count = PointCount(s);
+    if (PointCount(s) < 1 || !metric_.SubjectPoints(s, stored)) continue;
+    const int count = int(stored.size());
     for (int k = 1; k <= count; ++k) {
-      DOUBLEPOINT p{}, q{};
-      if (!GetPlanePoint(p, k, s) || !other->SeekNearVirtualPoint(p.X, p.Y, &q, 0)) continue;
+      DOUBLEPOINT p = stored[size_t(k - 1)], q{};
+      if (facts && !StoredToDocPlane(*facts, p.X, p.Y, p)) continue;
+      if (framed) {
+        const double bx = p.X < low.X ? low.X - p.X : p.X > high.X ? p.X - high.X : 0.0;
+        const double by = p.Y < low.Y ? low.Y - p.Y : p.Y > high.Y ? p.Y - high.Y : 0.0;
+        if (bx * bx + by * by >= *dist) continue;
+      }
+      if (!other->SeekNearVirtualPoint(p.X, p.Y, &q, 0)) continue;
       const double dx = q.X - p.X, dy = q.Y - p.Y, d = dx * dx + dy * dy;
       if (d < *dist) {
         *dist = d;

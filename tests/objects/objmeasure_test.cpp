@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <GeographicLib/Geodesic.hpp>
 #include <cmath>
+#include <utility>
 #include <vector>
 #include "objects/fake_map.h"
 #include "objects/kst_objinfo.h"
@@ -216,6 +217,62 @@ TEST_F(ObjectMeasure, LengthsOfGeodeticLinesAgainstTheGeodesic) {
     worst = std::max(worst, std::fabs(o.LengthReal(-1, 1) - want));
   }
   EXPECT_LT(worst, 1e-4);
+}
+
+// The nearest points of two objects are the first nearest of a plain walk
+// over every point against the other's sides (points far from the other's
+// frame are passed over without a search), on a map storing metres, on
+// one storing scaled units and on a geodetic one.
+TEST_F(ObjectMeasure, NearestPointsAreThoseOfTheWalkOverEveryPoint) {
+  struct Case {
+    int realMetric, realGeo;
+    double unit, zeroX, zeroY;
+    const char* what;
+  } cases[] = {
+      {1, 0, 1, 0, 0, "metres"},
+      {0, 0, 0.5, 1000, -300, "scaled units"},
+      {0, 0, 2.5, 0, 0, "coarse units"},
+      {1, 1, 1, 0, 0, "geodetic"},
+  };
+  uint32_t seed = 5;
+  auto random = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    map_.facts.IsRealMetric = c.realMetric;
+    map_.facts.IsRealGeo = map_.facts.IsGeo = c.realGeo;
+    map_.facts.Unit = c.unit;
+    map_.facts.ZeroX = c.zeroX;
+    map_.facts.ZeroY = c.zeroY;
+    for (int round = 0; round < 20; ++round) {
+      TObjectInfo a(map_.map(), 1, int(kIdDouble2), 0), b(map_.map(), 1, int(kIdDouble2), 0);
+      const int na = 1 + round % 7, nb = 2 + round * 3;
+      for (int k = 0; k < na; ++k) a.AppendPointPlane(random(0, 500), random(0, 500), 0);
+      for (int k = 0; k < nb; ++k) b.AppendPointPlane(random(100, 400) + k, random(100, 400), 0);
+      for (auto [one, two] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        double want = 1.7e100;
+        DOUBLEPOINT wantPoint{};
+        int wantNumber = 0;
+        for (int k = 1; k <= one->PointCount(0); ++k) {
+          DOUBLEPOINT p{}, q{};
+          ASSERT_TRUE(one->GetPlanePoint(p, k, 0));
+          if (!two->SeekNearVirtualPoint(p.X, p.Y, &q, 0)) continue;
+          const double d = (q.X - p.X) * (q.X - p.X) + (q.Y - p.Y) * (q.Y - p.Y);
+          if (d < want) want = d, wantPoint = q, wantNumber = k;
+        }
+        double dist = 0;
+        DOUBLEPOINT point{};
+        ASSERT_EQ(one->DistanceObject(two, -1, &dist, &point, 0), wantNumber);
+        DOUBLEPOINT p{};
+        ASSERT_TRUE(one->GetPlanePoint(p, wantNumber, 0));
+        EXPECT_EQ(dist, std::hypot(p.X - wantPoint.X, p.Y - wantPoint.Y));
+        EXPECT_EQ(point.X, wantPoint.X);
+        EXPECT_EQ(point.Y, wantPoint.Y);
+      }
+    }
+  }
 }
 
 #ifdef KST_HAVE_GEOS
