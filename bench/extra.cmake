@@ -458,3 +458,18 @@ if(TARGET kst_bench_site_transform_bench)
                  ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
   target_include_directories(kst_bench_site_transform_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# GEOS's projection, interpolation and distance are the references of the
+# nearest point on a line and of the distance between objects; the map is
+# laid out with the fixture writers.
+if(TARGET kst_bench_nearest_point_bench)
+  find_library(KST_BENCH_NEAREST_GEOS_C geos_c)
+  if(KST_BENCH_NEAREST_GEOS_C)
+    target_link_libraries(kst_bench_nearest_point_bench PRIVATE ${KST_BENCH_NEAREST_GEOS_C})
+    target_sources(kst_bench_nearest_point_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/rsc_writer.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp)
+    target_include_directories(kst_bench_nearest_point_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  else()
+    message(STATUS "GEOS not installed: the nearest point benchmark is not built")
+    set_target_properties(kst_bench_nearest_point_bench PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()

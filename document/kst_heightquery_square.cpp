@@ -233,11 +233,15 @@ double SquareWithHeight(TKestrum& doc, TObjectInfo& info, double step) {
   int nx = 1, ny = 1;
   double x0 = frame.X1, y0 = frame.Y1;
   if (d > 0 && std::isfinite(d)) {
-    // Cell counts through 32-bit integers, as the grid is laid out.
+    // The cells from the one holding the frame's low corner to the one
+    // holding its high corner. Rounding toward zero would start the grid
+    // inside the frame on negative coordinates, and a span cut to whole
+    // metres would drop the last cells of a step below one metre or of no
+    // whole number of metres: both lose area.
     auto cells = [d](double low, double high, double& origin) {
-      origin = d * std::trunc(low / d);
-      const double span = std::trunc(d * (std::floor(high / d) + 1) - origin);
-      const double k = std::trunc(span / d);
+      const double first = std::floor(low / d), last = std::floor(high / d);
+      origin = d * first;
+      const double k = last - first + 1;
       return k > 0 && k < 2147483647.0 ? int(k) : 0;
     };
     nx = cells(frame.X1, frame.X2, x0);

@@ -67,7 +67,18 @@ int TDataEdit::SubjectPoints(int n, std::vector<DOUBLEPOINT>& out) {
   if (!DescPointSubject(n)) return 0;
   int c = CountAt(desc_);
   out.resize(size_t(c));
-  for (int k = 0; k < c; ++k) ReadXY(desc_ + 4 + int64_t(k) * psize_, &out[size_t(k)].X, &out[size_t(k)].Y);
+  const uint32_t kind = Kind();
+  const uint16_t flags = Flags();
+  const char* at = desc_ + 4;
+  if (kind == kIdDouble2 || kind == kIdDouble3) {
+    for (int k = 0; k < c; ++k, at += psize_) {
+      std::memcpy(&out[size_t(k)].X, at, 8);
+      std::memcpy(&out[size_t(k)].Y, at + 8, 8);
+    }
+  } else {
+    for (int k = 0; k < c; ++k, at += psize_)
+      ReadMetricPoint(at, kind, flags, &out[size_t(k)].X, &out[size_t(k)].Y, nullptr);
+  }
   return 1;
 }
 

@@ -114,6 +114,8 @@ class TDataEdit {
   // Both plane coordinates of the current point in one read: 1, or 0 with
   // (0, 0) when there is no readable current point.
   int PointXY(double& x, double& y) const;
+  // The points of subobject n as doubles; 0 when it cannot be reached.
+  int SubjectPoints(int n, std::vector<DOUBLEPOINT>& out);
   // GoPointSubject(k, n), then both plane coordinates of that point: 1, or
   // 0 when there is no such point. A reader walking the points of the
   // current subobject is served straight from the record.
@@ -350,8 +352,6 @@ class TDataEdit {
   int ForEachPoint(int n, Fn fn);
   template <class Fn>
   int ForEachSubject(Fn fn);
-  // The points of subobject n as doubles; 0 when it cannot be reached.
-  int SubjectPoints(int n, std::vector<DOUBLEPOINT>& out);
   // Whether subobject i adds to an area (the first measured contour always
   // does) by the multipolygon marks or, without a block, its first point.
   bool IsOuterContour(int i, bool first);

@@ -2,6 +2,7 @@
 // point on each side, compared by squared plane distance, in stored units
 // (TDataEdit) or in document plane metres (TObjectInfo).
 #include <cmath>
+#include <cstring>
 
 #include "objects/kst_dataedit.h"
 #include "objects/kst_mapplane.h"
@@ -107,14 +108,35 @@ int TDataEdit::SeekVirtualPointOnSegment(double x, double y, const DOUBLEPOINT* 
 int TDataEdit::SeekNearVirtualPoint(double x, double y, int n, int first, int last, DOUBLEPOINT* out) {
   if (!out || first < 0 || !FirstPointSubject(n)) return 0;
   if (first >= 2 && !GoPointSubject(first, n)) return 0;
-  DOUBLEPOINT p{XDouble(), YDouble()};
+  // The points are read straight from the record, as NextPoint walks them
+  // (never beyond the subobject's count, which stays within the record);
+  // the cursor ends where such a walk would.
+  const int count = CountAt(desc_);
+  const uint32_t kind = Kind();
+  const uint16_t flags = Flags();
+  const bool doubles = kind == kIdDouble2 || kind == kIdDouble3;
+  auto read = [&](const char* at) {
+    DOUBLEPOINT v;
+    if (doubles) {
+      std::memcpy(&v.X, at, 8);
+      std::memcpy(&v.Y, at + 8, 8);
+    } else {
+      ReadMetricPoint(at, kind, flags, &v.X, &v.Y, nullptr);
+    }
+    return v;
+  };
+  char* at = point_;
+  int number = number_;
+  DOUBLEPOINT p = PointReadable(at) ? read(at) : DOUBLEPOINT{0, 0};
   double best = kFar;
   int result = 0;
   for (int i = first; i <= last; ++i) {
     DOUBLEPOINT c = p, q = p;
     if (i != last) {
-      if (!NextPoint()) break;
-      q = {XDouble(), YDouble()};
+      if (!at || number >= count) break;
+      at += psize_;
+      ++number;
+      q = read(at);
       c = Foot(x, y, p, q);
     }
     double d = Squared(x, y, c);
@@ -122,10 +144,16 @@ int TDataEdit::SeekNearVirtualPoint(double x, double y, int n, int first, int la
       *out = c;
       result = i;
       best = d;
-      if (d == 0) return i != last && c.X == q.X && c.Y == q.Y ? i + 1 : i;
+      if (d == 0) {
+        point_ = at;
+        number_ = number;
+        return i != last && c.X == q.X && c.Y == q.Y ? i + 1 : i;
+      }
     }
     p = q;
   }
+  point_ = at;
+  number_ = number;
   return result;
 }
 

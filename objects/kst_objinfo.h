@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "kstdefs.h"
 #include "kstmap/objsemantics.h"
@@ -310,6 +311,10 @@ class KST_EXPORT TObjectInfo {
     if (!metric_.PointXY(k, n, xs, ys)) return 0;
     return StoredToDocPlane(xs, ys, point);
   }
+  // The points of subobject n in the document's plane, as GetPlanePoint
+  // gives them one by one, up to the first that cannot be converted: their
+  // count.
+  int PlanePoints(int n, std::vector<DOUBLEPOINT>& out);
   int GetGeoPoint(DOUBLEPOINT& point, int k, int n);
   int GetGeoPoint(DOUBLEPOINT& point, double& h, int k, int n);
   int GetObjectGeoPoint(DOUBLEPOINT& point, int k, int n);
@@ -504,7 +509,10 @@ class KST_EXPORT TObjectInfo {
       point = {xs, ys};
       return 1;
     }
-    const MetricMapPlane& f = Facts();
+    return StoredToDocPlane(Facts(), xs, ys, point);
+  }
+  // The same on a map with its facts read once for many points.
+  int StoredToDocPlane(const MetricMapPlane& f, double xs, double ys, DOUBLEPOINT& point) {
     if (f.IsRealGeo || (facts_.view && f.Translate)) return TransformToDocPlane(f, xs, ys, point);
     if (f.IsRealMetric) point = {xs, ys};
     else point = {(xs + originX_) * f.Unit + f.ZeroX, (ys + originY_) * f.Unit + f.ZeroY};

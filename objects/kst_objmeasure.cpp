@@ -23,9 +23,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Geodesic length and forward azimuth on an ellipsoid (iterative inverse
-// problem). False when it does not converge (near-antipodal points).
-bool GeodesicInverse(double a, double f, double b1, double l1, double b2, double l2, double& s, double& az) {
+// Geodesic length on an ellipsoid by the iterative inverse problem on the
+// auxiliary sphere. False when the iteration does not settle (points near
+// the antipode of each other).
+bool GeodesicIterated(double a, double f, double b1, double l1, double b2, double l2, double& s) {
   const double b = a * (1 - f);
   const double L = l2 - l1;
   const double u1 = std::atan((1 - f) * std::tan(b1)), u2 = std::atan((1 - f) * std::tan(b2));
@@ -37,7 +38,6 @@ bool GeodesicInverse(double a, double f, double b1, double l1, double b2, double
     sinSigma = std::sqrt(t1 * t1 + t2 * t2);
     if (sinSigma == 0) {
       s = 0;
-      az = 0;
       return true;
     }
     cosSigma = sinU1 * sinU2 + cosU1 * cosU2 * cosLambda;
@@ -59,28 +59,116 @@ bool GeodesicInverse(double a, double f, double b1, double l1, double b2, double
                             (cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM) -
                              B / 6 * cos2SigmaM * (-3 + 4 * sinSigma * sinSigma) * (-3 + 4 * cos2SigmaM * cos2SigmaM)));
       s = b * A * (sigma - dSigma);
-      az = std::atan2(cosU2 * std::sin(lambda), cosU1 * sinU2 - sinU1 * cosU2 * std::cos(lambda));
-      if (az < 0) az += 2 * kPi;
       return true;
     }
   }
   return false;
 }
 
-// Length and azimuth of the line between two geodetic points on the
-// ellipsoid of the map's transformation; the sampled great circle when the
-// iteration fails.
-void EllipsoidSide(TTranslate* t, const DOUBLEPOINT& p, const DOUBLEPOINT& q, double& length, double& azimuth) {
+// Nodes and weights of 24-point Gauss-Legendre quadrature on [-1, 1].
+struct Quadrature {
+  static constexpr int kPoints = 24;
+  double x[kPoints], w[kPoints];
+  Quadrature() {
+    for (int i = 0; i < kPoints; ++i) {
+      double z = std::cos(kPi * (i + 0.75) / (kPoints + 0.5)), dp = 1;
+      for (int pass = 0; pass < 100; ++pass) {
+        double p0 = 1, p1 = z;
+        for (int k = 2; k <= kPoints; ++k) {
+          const double p2 = ((2 * k - 1) * z * p1 - (k - 1) * p0) / k;
+          p0 = p1;
+          p1 = p2;
+        }
+        dp = kPoints * (z * p1 - p0) / (z * z - 1);
+        const double step = p1 / dp;
+        z -= step;
+        if (std::fabs(step) < 1e-16) break;
+      }
+      x[i] = z;
+      w[i] = 2 / ((1 - z * z) * dp * dp);
+    }
+  }
+  template <class F>
+  double Integral(double from, double to, F f) const {
+    const double mid = (from + to) / 2, half = (to - from) / 2;
+    double sum = 0;
+    for (int i = 0; i < kPoints; ++i) sum += w[i] * f(mid + half * x[i]);
+    return sum * half;
+  }
+};
+
+// Geodesic length for the points the iteration above cannot take: the
+// azimuth at the first point is found by bisection so that the geodesic
+// along it reaches the second point's longitude, with the distance and the
+// longitude on the auxiliary sphere integrated by quadrature. The points
+// are put in the order where that longitude grows with the azimuth
+// (|B1| >= |B2|, B1 <= 0, 0 <= L <= pi).
+double GeodesicBisected(double a, double f, double b1, double l1, double b2, double l2) {
+  static const Quadrature q;
+  const double e2 = f * (2 - f) / ((1 - f) * (1 - f));  // second eccentricity squared
+  double L = std::remainder(l2 - l1, 2 * kPi);
+  L = std::fabs(L);
+  if (std::fabs(b2) > std::fabs(b1)) std::swap(b1, b2);
+  if (b1 > 0) {
+    b1 = -b1;
+    b2 = -b2;
+  }
+  auto reduced = [f](double lat, double& sb, double& cb) {
+    sb = (1 - f) * std::sin(lat);
+    cb = std::cos(lat);
+    const double r = std::hypot(sb, cb);
+    sb /= r;
+    cb /= r;
+  };
+  double sb1 = 0, cb1 = 0, sb2 = 0, cb2 = 0;
+  reduced(b1, sb1, cb1);
+  reduced(b2, sb2, cb2);
+  struct Path {
+    double sigma1, sigma12, lambda12, k2;
+  };
+  auto along = [&](double alpha1) {
+    const double sa1 = std::sin(alpha1), ca1 = std::cos(alpha1);
+    const double sa0 = sa1 * cb1, ca0 = std::hypot(ca1, sa1 * sb1);
+    const double root = ca1 * ca1 * cb1 * cb1 + (cb2 - cb1) * (cb2 + cb1);
+    const double cc2 = root > 0 ? std::sqrt(root) : 0.0;  // cos(alpha2) cos(B2)
+    const double s1 = std::atan2(sb1, ca1 * cb1), s2 = std::atan2(sb2, cc2);
+    const double w1 = std::atan2(sa0 * sb1, ca1 * cb1), w2 = std::atan2(sa0 * sb2, cc2);
+    const double s12 = std::atan2(std::max(0.0, std::sin(s2 - s1)), std::cos(s2 - s1));
+    const double w12 = std::atan2(std::max(0.0, std::sin(w2 - w1)), std::cos(w2 - w1));
+    const double k2 = e2 * ca0 * ca0;
+    const double i3 = q.Integral(s1, s1 + s12, [&](double t) {
+      const double st = std::sin(t);
+      return (2 - f) / (1 + (1 - f) * std::sqrt(1 + k2 * st * st));
+    });
+    return Path{s1, s12, w12 - f * sa0 * i3, k2};
+  };
+  double low = 0, high = kPi;
+  for (int i = 0; i < 64 && high - low > 1e-16; ++i) {
+    const double mid = (low + high) / 2;
+    (along(mid).lambda12 < L ? low : high) = mid;
+  }
+  const Path p = along((low + high) / 2);
+  return a * (1 - f) * q.Integral(p.sigma1, p.sigma1 + p.sigma12, [&](double t) {
+    const double st = std::sin(t);
+    return std::sqrt(1 + p.k2 * st * st);
+  });
+}
+
+// Length of the geodesic between two geodetic points on the ellipsoid of
+// the map's transformation.
+double EllipsoidLength(TTranslate* t, const DOUBLEPOINT& p, const DOUBLEPOINT& q) {
   ELLIPSOIDPARAM e{};
-  t->GetEllipsoidParam(e);
+  if (t) t->GetEllipsoidParam(e);
   double a = e.SemiMajorAxis > 0 ? e.SemiMajorAxis : 6378137.0;
   // The transformer keeps the flattening itself in that field; an inverse
   // flattening is told by its size.
-  double f = e.InverseFlattening > 1 ? 1 / e.InverseFlattening : e.InverseFlattening > 0 ? e.InverseFlattening : 0;
-  if (!GeodesicInverse(a, f, p.X, p.Y, q.X, q.Y, length, azimuth)) {
-    azimuth = 0;
-    length = InversePosition(0, p.X, p.Y, q.X, q.Y, &azimuth);
-  }
+  double f = e.InverseFlattening > 1   ? 1 / e.InverseFlattening
+             : e.InverseFlattening > 0 ? e.InverseFlattening
+             : e.SemiMajorAxis > 0     ? 0
+                                       : 1 / 298.257223563;
+  double length = 0;
+  if (GeodesicIterated(a, f, p.X, p.Y, q.X, q.Y, length)) return length;
+  return GeodesicBisected(a, f, p.X, p.Y, q.X, q.Y);
 }
 
 double PlaneDistance(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return std::hypot(b.X - a.X, b.Y - a.Y); }
@@ -300,9 +388,7 @@ double TObjectInfo::LengthReal(int n, int mode) {
       for (int k = 1; k <= count; ++k) {
         if (!GetObjectGeoPoint(p, k, s)) break;
         if (k > 1) {
-          double length = 0, azimuth = 0;
-          EllipsoidSide(t, previous, p, length, azimuth);
-          sum += length;
+          sum += EllipsoidLength(t, previous, p);
         }
         previous = p;
       }
@@ -394,17 +480,27 @@ double TObjectInfo::ConventionalSquare(int n) { return Square(!HasDocument() || 
 
 // ---- Distances ------------------------------------------------------------------
 
+int TObjectInfo::PlanePoints(int n, std::vector<DOUBLEPOINT>& out) {
+  out.clear();
+  if (PointCount(n) < 1 || !metric_.SubjectPoints(n, out)) return 0;
+  if (!map_) return int(out.size());
+  const MetricMapPlane& f = Facts();
+  for (size_t k = 0; k < out.size(); ++k) {
+    DOUBLEPOINT p{};
+    if (!StoredToDocPlane(f, out[k].X, out[k].Y, p)) {
+      out.resize(k);
+      break;
+    }
+    out[k] = p;
+  }
+  return int(out.size());
+}
+
 PlaneContourSet PlaneContours(TObjectInfo& info) {
   PlaneContourSet out;
   for (int n = 0; n < info.PolyCount(); ++n) {
     std::vector<DOUBLEPOINT> points;
-    int count = info.PointCount(n);
-    for (int k = 1; k <= count; ++k) {
-      DOUBLEPOINT p{};
-      if (!info.GetPlanePoint(p, k, n)) break;
-      points.push_back(p);
-    }
-    if (!points.empty()) out.push_back(std::move(points));
+    if (info.PlanePoints(n, points) > 0) out.push_back(std::move(points));
   }
   return out;
 }
@@ -448,11 +544,52 @@ int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEP
   const int from = n >= 0 ? n : 0;
   const int to = n >= 0 ? n : desc_.Ident() && Local() == kLocalSquare ? 0 : metric_.SubjectCount();
   int bestPoint = 0, bestSubject = 0;
+  // The foot found on the other object's main contour lies within the
+  // frame of that contour's stored points; where its stored points reach
+  // the document plane by an identity or a scaling of each axis on its
+  // own, the foot stays within the frame of the converted corners too. A
+  // point whose squared distance to that frame is no less than the best
+  // one so far cannot replace it, and is not searched.
+  // The frame costs a pass over the other's points: it is taken only when
+  // this object has more than a few points to search with.
+  DOUBLEPOINT low{}, high{};
+  bool framed = false;
+  int points = 0;
+  for (int s = from; s <= to && points <= 8; ++s) points += PointCount(s);
+  std::vector<DOUBLEPOINT> stored;
+  if (points > 8 && other->metric_.Metric()) {
+    const MetricMapPlane& g = other->Facts();
+    const bool axisWise = !other->map_ || (!g.IsRealGeo && !(other->facts_.view && g.Translate) &&
+                                           (g.IsRealMetric || g.Unit > 0));
+    if (axisWise && other->PointCount(0) > 0 && other->metric_.SubjectPoints(0, stored) && !stored.empty()) {
+      framed = true;
+      low = high = stored.front();
+      for (const DOUBLEPOINT& v : stored) {
+        if (!std::isfinite(v.X) || !std::isfinite(v.Y)) {
+          framed = false;
+          break;
+        }
+        low = DOUBLEPOINT{std::min(low.X, v.X), std::min(low.Y, v.Y)};
+        high = DOUBLEPOINT{std::max(high.X, v.X), std::max(high.Y, v.Y)};
+      }
+    }
+    if (framed) framed = other->StoredToDocPlane(low.X, low.Y, low) && other->StoredToDocPlane(high.X, high.Y, high);
+  }
+  // Each subobject's stored points are read in one pass, as GetPlanePoint
+  // reads them one by one.
+  const MetricMapPlane* facts = map_ ? &Facts() : nullptr;
   for (int s = from; s <= to; ++s) {
-    const int count = PointCount(s);
+    if (PointCount(s) < 1 || !metric_.SubjectPoints(s, stored)) continue;
+    const int count = int(stored.size());
     for (int k = 1; k <= count; ++k) {
-      DOUBLEPOINT p{}, q{};
-      if (!GetPlanePoint(p, k, s) || !other->SeekNearVirtualPoint(p.X, p.Y, &q, 0)) continue;
+      DOUBLEPOINT p = stored[size_t(k - 1)], q{};
+      if (facts && !StoredToDocPlane(*facts, p.X, p.Y, p)) continue;
+      if (framed) {
+        const double bx = p.X < low.X ? low.X - p.X : p.X > high.X ? p.X - high.X : 0.0;
+        const double by = p.Y < low.Y ? low.Y - p.Y : p.Y > high.Y ? p.Y - high.Y : 0.0;
+        if (bx * bx + by * by >= *dist) continue;
+      }
+      if (!other->SeekNearVirtualPoint(p.X, p.Y, &q, 0)) continue;
       const double dx = q.X - p.X, dy = q.Y - p.Y, d = dx * dx + dy * dy;
       if (d < *dist) {
         *dist = d;

@@ -3,6 +3,8 @@
 // engine that geometry/ installs (ObjectUnionAccess), with progress sent to
 // the process-wide message window.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_messages.h"
@@ -88,6 +90,9 @@ int TObjectInfo::UnionGroupData(double precision, TObjectGroup* group, int remov
   objmap::SheetOrigin(map_, list_, &hx, &hy);
   const auto unite = ObjectUnions().uniteMetrics;
   int joined = 0;
+  // Joined members leave the map only once the whole union has succeeded:
+  // a failure or a cancel later in the scan would otherwise lose them.
+  std::vector<std::pair<int, int>> members;  // sheet, object number
   bool scan = true;
   while (scan) {
     scan = false;
@@ -135,8 +140,8 @@ int TObjectInfo::UnionGroupData(double precision, TObjectGroup* group, int remov
         if (!A.Load(united)) return 0;
         work.DeleteObject(sheet, number);
         ++joined;
+        members.push_back({sheet, number});
         if (!progress.Percent(joined, total)) return -1;
-        if (remove) map_->DeleteObject(number, sheet);
         scan = true;  // a member apart from A may touch what A has become
         break;
       }
@@ -148,10 +153,32 @@ int TObjectInfo::UnionGroupData(double precision, TObjectGroup* group, int remov
     return 0;
   }
   if (geo && !PlaneToGeo(A)) return 0;
-  if (!metric_.Load(A.Metric(), text)) return 0;
+  TDataEdit before;
+  if (!before.Load(metric_)) return 0;
+  const int dirty = metric_.IsDirty();
+  const FVSPR headBefore = head_;
+  auto restore = [&] {
+    metric_.Load(before);
+    metric_.IsDirty(dirty);
+    head_ = headBefore;
+  };
+  if (!metric_.Load(A.Metric(), text)) {
+    restore();
+    return 0;
+  }
   if (metric_.Kind() != kind) metric_.ChangeKind(int(kind));
   metric_.IsDirty(1);
   objmap::BuildBorder(map_, list_, &head_, metric_.Metric(), semn_.Address(), draw_.Address());
+  if (remove) {
+    // A member that cannot be deleted undoes the union: the members deleted
+    // before it come back and the object keeps its metric.
+    for (size_t k = 0; k < members.size(); ++k) {
+      if (map_->DeleteObject(members[k].second, members[k].first)) continue;
+      while (k-- > 0) map_->UnDeleteObject(members[k].second, members[k].first);
+      restore();
+      return 0;
+    }
+  }
   group->Load(&work);
   return 1;
 }

@@ -4,7 +4,13 @@
 // or with a vertex outside them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "relief_fixture.h"
@@ -105,6 +111,93 @@ TEST_F(SquareOverRelief, MeasuredOnTheEllipsoidNearThePlane) {
   Relief([](double, double) { return 0.0; });
   const double area = Area({Box(100, 100, 300, 250)});
   EXPECT_NEAR(area, 30000, 30000 * 2e-3);
+}
+
+// The surface area over a polygon made of whole cells of the mesh, from
+// two three-dimensional triangles a cell: exact for surfaces that are
+// planar within each cell.
+double MeshArea(const std::vector<DFRAME>& boxes, double mesh, const std::function<double(double, double)>& h) {
+  auto triangle = [&h](double ax, double ay, double bx, double by, double cx, double cy) {
+    const double az = h(ax, ay), bz = h(bx, by), cz = h(cx, cy);
+    const double ux = bx - ax, uy = by - ay, uz = bz - az, vx = cx - ax, vy = cy - ay, vz = cz - az;
+    return 0.5 * std::sqrt(std::pow(uy * vz - uz * vy, 2) + std::pow(uz * vx - ux * vz, 2) +
+                           std::pow(ux * vy - uy * vx, 2));
+  };
+  double total = 0;
+  for (const DFRAME& b : boxes)
+    for (double x = b.X1; x < b.X2 - 1e-9; x += mesh)
+      for (double y = b.Y1; y < b.Y2 - 1e-9; y += mesh)
+        total += triangle(x, y, x + mesh, y, x + mesh, y + mesh) + triangle(x, y, x + mesh, y + mesh, x, y + mesh);
+  return total;
+}
+
+TEST_F(SquareOverRelief, GridCellsCoverTheWholeObject) {
+  // The grid starts at the cell holding the frame's low corner and ends at
+  // the one holding its high corner, also for negative coordinates and for
+  // steps that are no whole number of metres. A ridge along a cell line
+  // makes the surface other than one plane.
+  auto ridge = [](double x, double y) { return 20 + 0.5 * std::fabs(x + 5) + 0.25 * y; };
+  struct Case {
+    std::vector<DFRAME> boxes;  // the object: one box, or an ell of two
+    Ring ring;
+    double element, precision;
+    const char* what;
+  } cases[] = {
+      {{{-12, -7, 3, 4}}, Box(-12, -7, 3, 4), 5, 0, "negative coordinates, 5 m cells"},
+      {{{-12, -7, 3, 4}}, Box(-12, -7, 3, 4), 5, 2.5, "cells of 2.5 m"},
+      {{{0, 0, 7, 7}}, Box(0, 0, 7, 7), 5, 2.5, "7 m in cells of 2.5 m"},
+      {{{0, 0, 1.5, 1.5}}, Box(0, 0, 1.5, 1.5), 5, 0.5, "cells of half a metre"},
+      {{{-30, -20, -20, 10}, {-20, -20, 10, -10}},
+       {{-30, -20}, {-30, 10}, {-20, 10}, {-20, -10}, {10, -10}, {10, -20}}, 5, 0, "concave, negative"},
+  };
+  for (const Case& c : cases) {
+    Matrix(DFRAME{-100, -100, 100, 100}, c.element);
+    Relief(ridge);
+    EXPECT_NEAR(Area({c.ring}, c.precision), MeshArea(c.boxes, 0.5, ridge), 1e-6) << c.what;
+  }
+}
+
+TEST_F(SquareOverRelief, DegenerateContoursEndWithTheirArea) {
+  // Repeated points, points on a straight side, a spike out and back and a
+  // self-crossing contour: each call ends (a thread with a time limit
+  // guards against a triangulation that repeats its passes for ever), and
+  // the points that add no area change nothing.
+  auto slope = [](double x, double y) { return 5 + 0.4 * x - 0.3 * y; };
+  const double factor = std::sqrt(1 + 0.16 + 0.09);
+  struct Case {
+    Ring ring;
+    double plane;  // negative: only a finite result is asked
+    const char* what;
+  } cases[] = {
+      {{{0, 0}, {0, 10}, {0, 10}, {10, 10}, {10, 0}}, 100, "a repeated point"},
+      {{{0, 0}, {0, 0}, {0, 0}, {0, 10}, {10, 10}, {10, 0}, {10, 0}}, 100, "repeated first and last points"},
+      {{{0, 0}, {0, 5}, {0, 10}, {5, 10}, {10, 10}, {10, 0}}, 100, "points on straight sides"},
+      {{{0, 0}, {0, 10}, {10, 10}, {10, 5}, {15, 5}, {10, 5}, {10, 0}}, 100, "a spike out and back"},
+      {{{0, 0}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}, -1, "a side walked twice"},
+      {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, -1, "a bow tie"},
+      {{{0, 0}, {0, 0}, {0, 0}, {0, 0}}, 0, "one point"},
+      {{{0, 0}, {0, 10}, {0, 20}}, 0, "a straight line"},
+  };
+  for (double element : {1000.0, 5.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Matrix(DFRAME{-100, -100, 100, 100}, element);
+      Relief(slope);
+      std::packaged_task<double()> task([&] { return Area({c.ring}); });
+      std::future<double> result = task.get_future();
+      std::thread worker(std::move(task));
+      if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        std::fprintf(stderr, "the surface area of \"%s\" does not end\n", c.what);
+        std::abort();  // the worker still uses the fixture
+      }
+      worker.join();
+      const double area = result.get();
+      EXPECT_TRUE(std::isfinite(area)) << element;
+      if (c.plane >= 0) {
+        EXPECT_NEAR(area, c.plane * factor, 1e-6) << element;
+      }
+    }
+  }
 }
 
 }  // namespace

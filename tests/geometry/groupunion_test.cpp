@@ -19,6 +19,7 @@
 #include "objects/kst_objgroup.h"
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objmap.h"
+#include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "platform/kst_window.h"
 #include "vectormap/kst_map.h"
@@ -214,7 +215,9 @@ LRESULT Progress(HWND, UINT message, WPARAM w, LPARAM) {
   if (message != 0x590) return 0;
   gSeen.push_back(w);
   const int percents = int(std::count_if(gSeen.begin(), gSeen.end(), [](WPARAM v) { return uint32_t(v) <= 100; }));
-  return uint32_t(w) <= 100 && percents == gCancelAt ? 0x590 : 0;
+  // gCancelAt 0: the first percent above 0, sent after the first join.
+  const bool cancel = gCancelAt == 0 ? uint32_t(w) > 0 && uint32_t(w) <= 100 : percents == gCancelAt;
+  return uint32_t(w) <= 100 && cancel ? 0x590 : 0;
 }
 
 TEST_F(GroupUnion, ProgressGoesToTheMessageWindowAndACancelKeepsTheMetric) {
@@ -255,6 +258,99 @@ TEST_F(GroupUnion, ProgressGoesToTheMessageWindowAndACancelKeepsTheMetric) {
     }
   }
   RegisterWindow(window, nullptr);
+}
+
+// The union engine of the test: the real one up to its first join, then
+// the error that ends a union (60109), as a failure after the first member.
+ObjectUnionAccess gReal;
+int gCalls = 0, gJoins = 0;
+
+int FailingUnite(TDataEdit& a, TDataEdit& b, int local, double tolerance, TDataEdit& united, int* error) {
+  ++gCalls;
+  if (gJoins > 0) {
+    *error = 60109;
+    return 0;
+  }
+  const int r = gReal.uniteMetrics(a, b, local, tolerance, united, error);
+  if (r > 0) ++gJoins;
+  return r;
+}
+
+// Joined members leave the map only when the whole union succeeded: a
+// failure or a cancel after the first join, or a member whose deletion
+// fails, leaves every member on the map and the object's metric as it was.
+TEST_F(GroupUnion, NoMemberIsDeletedUnlessTheWholeUnionSucceeds) {
+  Open({Box(0, 0, 100, 100), Box(100, 0, 200, 100), Box(200, 0, 300, 100)});
+  {
+    SCOPED_TRACE("the union fails after the first join");
+    gReal = ObjectUnions();
+    gCalls = gJoins = 0;
+    InstallObjectUnionAccess(ObjectUnionAccess{&FailingUnite});
+    TObjectGroup group;
+    Group(group, {1, 2, 3});
+    TObjectInfo info;
+    ASSERT_TRUE(info.Object(&map_, 1, 1));
+    const std::vector<char> metric = Bytes(info.Metric());
+    EXPECT_EQ(info.UnionGroupData(0.0, &group, 1), 0);
+    InstallGeometryServices();
+    EXPECT_EQ(gJoins, 1);
+    EXPECT_GE(gCalls, 2);
+    EXPECT_EQ(info.Error(), 60109);
+    EXPECT_EQ(Bytes(info.Metric()), metric);
+    EXPECT_EQ(group.ObjectCountGroup(), 3);
+    EXPECT_EQ(LiveObjects(), 3);
+  }
+  {
+    SCOPED_TRACE("cancelled after the first join");
+    const HWND window = HWND(0x7A12);
+    RegisterWindow(window, &Progress);
+    SetNoticeWindow(window);
+    SetMessageEnable(1);
+    gSeen.clear();
+    gCancelAt = 0;
+    TObjectGroup group;
+    Group(group, {1, 2, 3});
+    TObjectInfo info;
+    ASSERT_TRUE(info.Object(&map_, 1, 1));
+    const std::vector<char> metric = Bytes(info.Metric());
+    EXPECT_EQ(info.UnionGroupData(0.0, &group, 1), -1);
+    SetMessageEnable(0);
+    RegisterWindow(window, nullptr);
+    EXPECT_EQ(Bytes(info.Metric()), metric);
+    EXPECT_EQ(group.ObjectCountGroup(), 3);
+    EXPECT_EQ(LiveObjects(), 3);
+  }
+  // A write of the deletions fails: at some write the union is undone,
+  // and when it succeeds both members are gone.
+  int undone = 0;
+  for (int k = 1; k <= 12; ++k) {
+    SCOPED_TRACE(k);
+    TObjectGroup group;
+    Group(group, {1, 2, 3});
+    TObjectInfo info;
+    ASSERT_TRUE(info.Object(&map_, 1, 1));
+    const std::vector<char> metric = Bytes(info.Metric());
+    SetWriteFault(WriteFault::kFail, k);
+    const int result = info.UnionGroupData(0.0, &group, 1);
+    const bool struck = !WriteFaultPending();
+    ClearWriteFault();
+    if (result == 1) {
+      EXPECT_EQ(group.ObjectCountGroup(), 1);
+      EXPECT_EQ(LiveObjects(), 1);
+      // Put the members back for the next round.
+      ASSERT_TRUE(map_.UnDeleteObject(2, 1));
+      ASSERT_TRUE(map_.UnDeleteObject(3, 1));
+    } else {
+      EXPECT_TRUE(struck);
+      EXPECT_EQ(result, 0);
+      ++undone;
+      EXPECT_EQ(Bytes(info.Metric()), metric);
+      EXPECT_EQ(group.ObjectCountGroup(), 3);
+      EXPECT_EQ(LiveObjects(), 3);
+    }
+    if (!struck) break;
+  }
+  EXPECT_GT(undone, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <GeographicLib/Geodesic.hpp>
 #include <cmath>
+#include <utility>
 #include <vector>
 #include "objects/fake_map.h"
 #include "objects/kst_objinfo.h"
@@ -161,6 +162,117 @@ TEST_F(ObjectMeasure, AreasOfAUnitMapWithoutGeodeticSystemAreInStoredUnits) {
   // Without a document the conventional area is the plane one in metres.
   EXPECT_DOUBLE_EQ(a.ConventionalSquare(-1), 400.0);
   EXPECT_EQ(TObjectInfo().SquareReal(-1), 0.0);
+}
+
+// Lengths of geodetic lines against GeographicLib's geodesic on WGS 84,
+// from 1 m to 16,000 km, near the poles and near the antipode: within
+// 0.1 mm over any distance. (A side measured in the plane of a local
+// transverse Mercator system is 0.2 mm off at 10 km, 0.6 m at 100 km and
+// 600 m at 1,000 km, so the length takes the geodesic itself.)
+TEST_F(ObjectMeasure, LengthsOfGeodeticLinesAgainstTheGeodesic) {
+  map_.facts.IsGeo = 1;
+  map_.facts.IsRealGeo = 1;
+  map_.facts.IsRealMetric = 1;
+  constexpr double kDeg = M_PI / 180;
+  struct Case {
+    double b1, l1, b2, l2;  // degrees
+    const char* what;
+  } cases[] = {
+      {50, 30, 50 + 1 / 111200.0, 30, "1 m north"},
+      {50, 30, 50, 30 + 1000 / 71700.0, "1 km east"},
+      {-33, 151, -33.07, 151.05, "10 km"},
+      {10, 20, 10.5, 20.7, "100 km"},
+      {45, 0, 52, 10, "1,000 km"},
+      {0, 0, 60, 60, "8,000 km"},
+      {40, -74, -33, 151, "16,000 km"},
+      {89.99, 0, 89.99, 180, "across the north pole"},
+      {-89.5, 10, -89.6, 100, "near the south pole"},
+      {10, 0, -10, 179.5, "near the antipode"},
+      {0, 0, 0.5, 179.7, "nearly antipodal on the equator"},
+      {0, 0, 0, 179.99, "antipodal on the equator"},
+      {30, 170, 31, -170, "across the 180 degree meridian"},
+      {-90, 0, 90, 0, "pole to pole"},
+      {0, 0, 0, 180, "exactly antipodal on the equator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double want = 0;
+    GeographicLib::Geodesic::WGS84().Inverse(c.b1, c.l1, c.b2, c.l2, want);
+    TObjectInfo o(map_.map(), 1, int(kIdDouble2), 0);
+    o.AppendPointGeo(c.b1 * kDeg, c.l1 * kDeg, 0);
+    o.AppendPointGeo(c.b2 * kDeg, c.l2 * kDeg, 0);
+    EXPECT_NEAR(o.LengthReal(-1, 1), want, 1e-4);
+  }
+  // Pairs around the antipode of the first point, where the iteration on
+  // the auxiliary sphere does not settle.
+  double worst = 0;
+  for (int i = 0; i < 400; ++i) {
+    const double b1 = -80 + (i * 37 % 160), l1 = (i * 53 % 360) - 180;
+    const double b2 = -b1 + ((i * 7 % 21) - 10) * 0.05, l2 = l1 + 180 + ((i * 11 % 31) - 15) * 0.05;
+    double want = 0;
+    GeographicLib::Geodesic::WGS84().Inverse(b1, l1, b2, l2, want);
+    TObjectInfo o(map_.map(), 1, int(kIdDouble2), 0);
+    o.AppendPointGeo(b1 * kDeg, l1 * kDeg, 0);
+    o.AppendPointGeo(b2 * kDeg, std::remainder(l2, 360.0) * kDeg, 0);
+    worst = std::max(worst, std::fabs(o.LengthReal(-1, 1) - want));
+  }
+  EXPECT_LT(worst, 1e-4);
+}
+
+// The nearest points of two objects are the first nearest of a plain walk
+// over every point against the other's sides (points far from the other's
+// frame are passed over without a search), on a map storing metres, on
+// one storing scaled units and on a geodetic one.
+TEST_F(ObjectMeasure, NearestPointsAreThoseOfTheWalkOverEveryPoint) {
+  struct Case {
+    int realMetric, realGeo;
+    double unit, zeroX, zeroY;
+    const char* what;
+  } cases[] = {
+      {1, 0, 1, 0, 0, "metres"},
+      {0, 0, 0.5, 1000, -300, "scaled units"},
+      {0, 0, 2.5, 0, 0, "coarse units"},
+      {1, 1, 1, 0, 0, "geodetic"},
+  };
+  uint32_t seed = 5;
+  auto random = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    map_.facts.IsRealMetric = c.realMetric;
+    map_.facts.IsRealGeo = map_.facts.IsGeo = c.realGeo;
+    map_.facts.Unit = c.unit;
+    map_.facts.ZeroX = c.zeroX;
+    map_.facts.ZeroY = c.zeroY;
+    for (int round = 0; round < 20; ++round) {
+      TObjectInfo a(map_.map(), 1, int(kIdDouble2), 0), b(map_.map(), 1, int(kIdDouble2), 0);
+      const int na = 1 + round % 7, nb = 2 + round * 3;
+      for (int k = 0; k < na; ++k) a.AppendPointPlane(random(0, 500), random(0, 500), 0);
+      for (int k = 0; k < nb; ++k) b.AppendPointPlane(random(100, 400) + k, random(100, 400), 0);
+      for (auto [one, two] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        double want = 1.7e100;
+        DOUBLEPOINT wantPoint{};
+        int wantNumber = 0;
+        for (int k = 1; k <= one->PointCount(0); ++k) {
+          DOUBLEPOINT p{}, q{};
+          ASSERT_TRUE(one->GetPlanePoint(p, k, 0));
+          if (!two->SeekNearVirtualPoint(p.X, p.Y, &q, 0)) continue;
+          const double d = (q.X - p.X) * (q.X - p.X) + (q.Y - p.Y) * (q.Y - p.Y);
+          if (d < want) want = d, wantPoint = q, wantNumber = k;
+        }
+        double dist = 0;
+        DOUBLEPOINT point{};
+        ASSERT_EQ(one->DistanceObject(two, -1, &dist, &point, 0), wantNumber);
+        DOUBLEPOINT p{};
+        ASSERT_TRUE(one->GetPlanePoint(p, wantNumber, 0));
+        EXPECT_EQ(dist, std::hypot(p.X - wantPoint.X, p.Y - wantPoint.Y));
+        EXPECT_EQ(point.X, wantPoint.X);
+        EXPECT_EQ(point.Y, wantPoint.Y);
+      }
+    }
+  }
 }
 
 #ifdef KST_HAVE_GEOS
