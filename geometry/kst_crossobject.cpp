@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 
+#include <sys/mman.h>
+
 #include "foundation/kst_catalogue.h"
 #include "geometry/kst_ovlsegment.h"
 #include "objects/kst_dataedit.h"
@@ -167,6 +169,20 @@ void TCrossObject::PointSets() {
 
 // ---- buffer and reset ----------------------------------------------------
 
+namespace {
+
+// A buffer of many megabytes is touched page after page as the sets fill:
+// large pages take one fault where small ones take hundreds.
+void AskLargePages(char* block, size_t bytes) {
+  constexpr size_t kLarge = size_t(2) << 20;
+  if (bytes < 2 * kLarge) return;
+  const uintptr_t start = (uintptr_t(block) + kLarge - 1) & ~uintptr_t(kLarge - 1);
+  const uintptr_t end = (uintptr_t(block) + bytes) & ~uintptr_t(kLarge - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 int TCrossObject::AllocateBuffer(int points) {
   if (ErrorCode) return 0;
   if (Buffer) return 1;
@@ -175,6 +191,7 @@ int TCrossObject::AllocateBuffer(int points) {
     const size_t bytes = size_t(capacity) * 96 + 768000;
     Buffer = static_cast<char*>(std::calloc(1, bytes));
     if (Buffer) {
+      AskLargePages(Buffer, bytes);
       Capacity = capacity;
       BufferSize = int32_t(bytes);
       FirstInit = 0;  // calloc gave a cleared buffer
@@ -539,15 +556,30 @@ int TCrossObject::CopySubject(OBJECTDESC* set, int subject) {
     int stored = 0;
     double S = 0;
     bool dropped = false;
+    // When the record holds every point of the contour, they are read
+    // straight from it (what the cursor walk would read, point by point).
+    const char* direct = n > 0 ? src.edit->GoPointSubject(1, i) : nullptr;
+    if (direct && !src.edit->PointInSubject(n, i)) direct = nullptr;
+    const uint32_t kind = src.edit->Kind();
+    const uint16_t flags = src.edit->Flags();
+    const int size = src.edit->PointSize();
+    const bool heights = Heights && IsMetric3D(kind);
     for (int k = 1; k <= n; ++k) {
-      if (!(k == 1 ? src.edit->GoPointSubject(1, i) : src.edit->NextPoint()))
-        return SetError(src.fromEdit ? 108 : 109, set->Number);
       POINTDESC p{};
-      if (!src.edit->PointXY(p.X, p.Y) || !std::isfinite(p.X) || !std::isfinite(p.Y)) return SetError(src.fromEdit ? 108 : 109, set->Number);
-      if (Heights) {
-        const double h = src.edit->HDouble();
-        p.H = h != kNoHeight && std::isfinite(h) ? h : 0;
+      if (direct) {
+        double h = kNoHeight;
+        ReadMetricPoint(direct + int64_t(k - 1) * size, kind, flags, &p.X, &p.Y, heights ? &h : nullptr);
+        if (Heights) p.H = h != kNoHeight && std::isfinite(h) ? h : 0;
+      } else {
+        if (!(k == 1 ? src.edit->GoPointSubject(1, i) : src.edit->NextPoint()))
+          return SetError(src.fromEdit ? 108 : 109, set->Number);
+        if (!src.edit->PointXY(p.X, p.Y)) return SetError(src.fromEdit ? 108 : 109, set->Number);
+        if (Heights) {
+          const double h = src.edit->HDouble();
+          p.H = h != kNoHeight && std::isfinite(h) ? h : 0;
+        }
       }
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return SetError(src.fromEdit ? 108 : 109, set->Number);
       if (stored > 0) {
         const POINTDESC& q = out[stored - 1];
         if (!keepRepeats && std::fabs(p.X - q.X) < CrossPrecision && std::fabs(p.Y - q.Y) < CrossPrecision) {
