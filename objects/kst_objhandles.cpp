@@ -24,15 +24,19 @@ struct HandleList {
 // Raised (under the list's lock) by every handle freed.
 std::atomic<uint64_t> gFreed{0};
 
-// The handles this thread found listed last, and the list's count of freed
-// handles then: while no handle has been freed since, they are still
-// listed, so a host calling the interface over a few handles in turn (two
-// objects compared pair by pair) finds them without the lock.
+// The handles this thread found listed, one per slot chosen by the
+// handle's address, and the list's count of freed handles then: while no
+// handle has been freed since, they are still listed, so a host calling
+// the interface over its handles in turn (objects compared pair by pair)
+// finds them without the lock.
 struct LastFound {
-  static constexpr int kKept = 4;
+  static constexpr int kKept = 4096;
   TObjectInfo* info[kKept] = {};
   uint64_t freed = 0;
-  int next = 0;
+  static size_t Slot(const TObjectInfo* raw) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(raw);
+    return size_t((a >> 4) ^ (a >> 13)) % kKept;
+  }
 };
 thread_local LastFound tLastFound;
 
@@ -82,8 +86,7 @@ namespace {
     last = LastFound();
     last.freed = freed;
   }
-  last.info[last.next] = raw;
-  last.next = (last.next + 1) % LastFound::kKept;
+  last.info[LastFound::Slot(raw)] = raw;
   return raw;
 }
 }  // namespace
@@ -92,9 +95,7 @@ TObjectInfo* ObjectOf(HOBJ h) {
   if (h == 0) return nullptr;
   TObjectInfo* raw = reinterpret_cast<TObjectInfo*>(h);
   const LastFound& last = tLastFound;
-  if (last.freed == gFreed.load(std::memory_order_acquire))
-    for (TObjectInfo* kept : last.info)
-      if (kept == raw) return raw;
+  if (last.freed == gFreed.load(std::memory_order_acquire) && last.info[LastFound::Slot(raw)] == raw) return raw;
   return FindListed(raw);
 }
 
