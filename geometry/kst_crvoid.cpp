@@ -1,6 +1,7 @@
 // The voids of an area: the search walk over the document's found areas,
-// the reduction of the area by each cover on the overlay, and the staged
-// move of the voids into the target map in one journal action.
+// the union of the covers and the area's remainder outside it on the
+// overlay, and the staged move of the voids into the target map in one
+// journal action.
 #include "geometry/kst_crvoid.h"
 
 #include <algorithm>
