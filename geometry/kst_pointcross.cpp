@@ -73,6 +73,7 @@ void TPointCross::FreeLists() {
   std::free(FirstCross);
   std::free(SecondCross);
   FirstCross = SecondCross = nullptr;
+  listSize_ = written_ = 0;
 }
 
 void TPointCross::InitPointCross() {
@@ -163,14 +164,19 @@ int TPointCross::Realloc() {
     }
     std::memcpy(a, FirstCross, size_t(Capacity) * sizeof(POINTCROSS));
     std::memcpy(b, SecondCross, size_t(Capacity) * sizeof(POINTCROSS));
+    const int32_t written = written_;
     FreeLists();
     FirstCross = a;
     SecondCross = b;
     Capacity = int32_t(grown);
+    listSize_ = Capacity;
+    written_ = written;
     return 1;
   }
   if (!FirstCross) FirstCross = static_cast<POINTCROSS*>(std::calloc(size_t(Capacity), sizeof(POINTCROSS)));
   if (!SecondCross) SecondCross = static_cast<POINTCROSS*>(std::calloc(size_t(Capacity), sizeof(POINTCROSS)));
+  listSize_ = Capacity;
+  written_ = 0;
   if (FirstCross && SecondCross) return 1;
   ErrorCode = kCrossErrMemory;
   return 0;
@@ -181,13 +187,22 @@ int TPointCross::AddCross(const POINTCROSS& a, const POINTCROSS& b) {
   FirstCross[CrossCount] = a;
   SecondCross[CrossCount] = b;
   ++CrossCount;
+  written_ = std::max(written_, CrossCount);
   return 1;
 }
 
 int TPointCross::LoadData() {
-  FreeLists();
-  if (ErrorCode) return 0;
-  if (!Realloc()) return 0;
+  // Every load starts from lists of Capacity cleared records: those of the
+  // last load are cleared where it wrote when they have that size.
+  if (ErrorCode || !FirstCross || !SecondCross || listSize_ != Capacity) {
+    FreeLists();
+    if (ErrorCode) return 0;
+    if (!Realloc()) return 0;
+  } else {
+    std::memset(FirstCross, 0, size_t(written_) * sizeof(POINTCROSS));
+    std::memset(SecondCross, 0, size_t(written_) * sizeof(POINTCROSS));
+    written_ = 0;
+  }
   if (!AllFinite(FirstMetric) || !AllFinite(SecondMetric)) return 0;
   if (DeleteEqual && (!FirstMetric.DeleteEqualPoint(Precision, 0) || !SecondMetric.DeleteEqualPoint(Precision, 0)))
     return 0;
