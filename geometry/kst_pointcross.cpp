@@ -29,6 +29,11 @@ std::vector<DOUBLEPOINT> pcContourPoints(TDataEdit& metric, int n) {
   const uint32_t kind = metric.Kind();
   const uint16_t flags = metric.Flags();
   const size_t size = size_t(metric.PointSize());
+  if (kind == kIdDouble2 && size == sizeof(DOUBLEPOINT)) {
+    // Plane doubles are the points themselves.
+    std::memcpy(out.data(), first, size_t(count) * sizeof(DOUBLEPOINT));
+    return out;
+  }
   for (size_t k = 0; k < size_t(count); ++k) ReadMetricPoint(first + k * size, kind, flags, &out[k].X, &out[k].Y, nullptr);
   return out;
 }
@@ -40,9 +45,20 @@ bool Closed(const std::vector<DOUBLEPOINT>& p) {
 }
 
 bool AllFinite(TDataEdit& m) {
-  for (int n = 0; n <= m.SubjectCount(); ++n)
-    for (const DOUBLEPOINT& p : pcContourPoints(m, n))
-      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return false;
+  // The points pcContourPoints would read, read in place.
+  for (int n = 0; n <= m.SubjectCount(); ++n) {
+    const int count = m.SubjectPointCount(n);
+    const char* first = count > 0 ? m.CurrentPoint() : nullptr;
+    if (!first || m.PointSize() <= 0) continue;
+    const uint32_t kind = m.Kind();
+    const uint16_t flags = m.Flags();
+    const size_t size = size_t(m.PointSize());
+    for (size_t k = 0; k < size_t(count); ++k) {
+      double x, y;
+      ReadMetricPoint(first + k * size, kind, flags, &x, &y, nullptr);
+      if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    }
+  }
   return true;
 }
 
