@@ -274,9 +274,10 @@ int TMapControl::CountSelected(TDocMap& map, TMapSelect* select, TMapSelect* oth
   int total = 0;
   for (int sheet = 1; sheet <= map.SheetCount(); ++sheet) {
     const int objects = m.GetObjectCount(sheet);
+    int hint = 0;
     for (int number = 1; number <= objects; ++number) {
       FVSPR head;
-      if (!ReadHead(m, sheet, number, head) || (head.State & kStateCancel)) continue;
+      if (!ReadHead(m, sheet, number, head, &hint) || (head.State & kStateCancel)) continue;
       if (select && !Passes(*select, m, head, number, sheet, scratch)) continue;
       if (other && !Passes(*other, m, head, number, sheet, scratch)) continue;
       ++total;

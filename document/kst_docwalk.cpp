@@ -7,9 +7,9 @@
 
 namespace kst {
 
-bool ReadHead(TMap& map, int sheet, int number, FVSPR& head) {
+bool ReadHead(TMap& map, int sheet, int number, FVSPR& head, int* hint) {
   int mode = map.LockListForRead(sheet);
-  const char* at = map.GetHead(number, sheet);
+  const char* at = map.GetHead(number, sheet, hint);
   if (at) std::memcpy(&head, at, sizeof head);
   map.UnLockListForRead(sheet, mode);
   return at != nullptr;

@@ -14,8 +14,10 @@ class TMapSelect;
 class TObjectInfo;
 
 // Copies the stored head of an object under the sheet's reader lock:
-// true, or false when the object has none.
-bool ReadHead(TMap& map, int sheet, int number, FVSPR& head);
+// true, or false when the object has none. A walk over a sheet in order
+// keeps `hint` from one call to the next: the cached block of heads that
+// served the last object is looked at first.
+bool ReadHead(TMap& map, int sheet, int number, FVSPR& head, int* hint = nullptr);
 
 // The document's number of a map (0 the main map), -1 when it is not one.
 int MapNumberOf(TMapControl& doc, const TMap* map);

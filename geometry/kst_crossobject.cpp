@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 
+#include <sys/mman.h>
+
 #include "foundation/kst_catalogue.h"
 #include "geometry/kst_ovlsegment.h"
 #include "objects/kst_dataedit.h"
@@ -167,6 +169,20 @@ void TCrossObject::PointSets() {
 
 // ---- buffer and reset ----------------------------------------------------
 
+namespace {
+
+// A buffer of many megabytes is touched page after page as the sets fill:
+// large pages take one fault where small ones take hundreds.
+void AskLargePages(char* block, size_t bytes) {
+  constexpr size_t kLarge = size_t(2) << 20;
+  if (bytes < 2 * kLarge) return;
+  const uintptr_t start = (uintptr_t(block) + kLarge - 1) & ~uintptr_t(kLarge - 1);
+  const uintptr_t end = (uintptr_t(block) + bytes) & ~uintptr_t(kLarge - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 int TCrossObject::AllocateBuffer(int points) {
   if (ErrorCode) return 0;
   if (Buffer) return 1;
@@ -175,6 +191,7 @@ int TCrossObject::AllocateBuffer(int points) {
     const size_t bytes = size_t(capacity) * 96 + 768000;
     Buffer = static_cast<char*>(std::calloc(1, bytes));
     if (Buffer) {
+      AskLargePages(Buffer, bytes);
       Capacity = capacity;
       BufferSize = int32_t(bytes);
       FirstInit = 0;  // calloc gave a cleared buffer
@@ -539,25 +556,51 @@ int TCrossObject::CopySubject(OBJECTDESC* set, int subject) {
     int stored = 0;
     double S = 0;
     bool dropped = false;
+    // When the record holds every point of the contour, they are read
+    // straight from it (what the cursor walk would read, point by point).
+    const char* direct = n > 0 ? src.edit->GoPointSubject(1, i) : nullptr;
+    if (direct && !src.edit->PointInSubject(n, i)) direct = nullptr;
+    const uint32_t kind = src.edit->Kind();
+    const uint16_t flags = src.edit->Flags();
+    const int size = src.edit->PointSize();
+    const bool heights = Heights && IsMetric3D(kind);
+    const bool doubles = direct && (kind == kIdDouble2 || kind == kIdDouble3) && !heights;
+    // Kept in locals: the stores into the point buffer could otherwise be
+    // taken to change them.
+    const double precision = CrossPrecision;
+    const int room = Capacity - base;
+    double qx = 0, qy = 0;
     for (int k = 1; k <= n; ++k) {
-      if (!(k == 1 ? src.edit->GoPointSubject(1, i) : src.edit->NextPoint()))
-        return SetError(src.fromEdit ? 108 : 109, set->Number);
       POINTDESC p{};
-      if (!src.edit->PointXY(p.X, p.Y) || !std::isfinite(p.X) || !std::isfinite(p.Y)) return SetError(src.fromEdit ? 108 : 109, set->Number);
-      if (Heights) {
-        const double h = src.edit->HDouble();
-        p.H = h != kNoHeight && std::isfinite(h) ? h : 0;
+      if (doubles) {
+        const char* at = direct + int64_t(k - 1) * size;
+        std::memcpy(&p.X, at, 8);
+        std::memcpy(&p.Y, at + 8, 8);
+      } else if (direct) {
+        double h = kNoHeight;
+        ReadMetricPoint(direct + int64_t(k - 1) * size, kind, flags, &p.X, &p.Y, heights ? &h : nullptr);
+        if (Heights) p.H = h != kNoHeight && std::isfinite(h) ? h : 0;
+      } else {
+        if (!(k == 1 ? src.edit->GoPointSubject(1, i) : src.edit->NextPoint()))
+          return SetError(src.fromEdit ? 108 : 109, set->Number);
+        if (!src.edit->PointXY(p.X, p.Y)) return SetError(src.fromEdit ? 108 : 109, set->Number);
+        if (Heights) {
+          const double h = src.edit->HDouble();
+          p.H = h != kNoHeight && std::isfinite(h) ? h : 0;
+        }
       }
+      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return SetError(src.fromEdit ? 108 : 109, set->Number);
       if (stored > 0) {
-        const POINTDESC& q = out[stored - 1];
-        if (!keepRepeats && std::fabs(p.X - q.X) < CrossPrecision && std::fabs(p.Y - q.Y) < CrossPrecision) {
+        if (!keepRepeats && std::fabs(p.X - qx) < precision && std::fabs(p.Y - qy) < precision) {
           dropped = true;
           continue;
         }
-        S += (q.Y + p.Y) * (p.X - q.X);
+        S += (qy + p.Y) * (p.X - qx);
       }
-      if (base + stored >= Capacity) return SetError(7, set->Number);
+      if (stored >= room) return SetError(7, set->Number);
       out[stored++] = p;
+      qx = p.X;
+      qy = p.Y;
       if (stored == 1 && required) ErrorPoint = {p.X, p.Y};
     }
     if (stored < set->MinPoints) {
@@ -565,7 +608,14 @@ int TCrossObject::CopySubject(OBJECTDESC* set, int subject) {
       if (required) return SetError(6, set->Number);
       continue;
     }
-    for (int k = 0; k < stored; ++k) Grow(set, out[k].X, out[k].Y);
+    {
+      double x1 = set->X1, y1 = set->Y1, x2 = set->X2, y2 = set->Y2;
+      for (int k = 0; k < stored; ++k) {
+        x1 = std::min(x1, out[k].X), y1 = std::min(y1, out[k].Y);
+        x2 = std::max(x2, out[k].X), y2 = std::max(y2, out[k].Y);
+      }
+      set->X1 = x1, set->Y1 = y1, set->X2 = x2, set->Y2 = y2;
+    }
     POINTDESC& last = out[stored - 1];
     if (stored > 2 && std::fabs(last.X - out[0].X) < CrossPrecision &&
         std::fabs(last.Y - out[0].Y) < CrossPrecision) {

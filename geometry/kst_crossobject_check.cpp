@@ -158,9 +158,10 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
       if (std::fabs(dxa) >= 1e-6 && std::fabs(dya) >= 1e-6 && std::fabs(dxb) >= 1e-6 && std::fabs(dyb) >= 1e-6) {
         // The directions A0-A1 and B0-B1 differ by more than 177 degrees:
         // the contour turns back on itself.
+        // (A turn of less than 90 degrees needs no lengths.)
         const double dot = dxa * dxb + dya * dyb;
-        const double lengths = std::sqrt((dxa * dxa + dya * dya) * (dxb * dxb + dyb * dyb));
-        if (dot < -kCos3 * lengths) record(47, shared, r1.contour, r2.contour, sharedNumber, sharedNumber);
+        if (dot < 0 && dot < -kCos3 * std::sqrt((dxa * dxa + dya * dya) * (dxb * dxb + dyb * dyb)))
+          record(47, shared, r1.contour, r2.contour, sharedNumber, sharedNumber);
       }
       return 0;
     }

@@ -1,6 +1,7 @@
 // The voids of an area: the search walk over the document's found areas,
-// the reduction of the area by each cover on the overlay, and the staged
-// move of the voids into the target map in one journal action.
+// the union of the covers and the area's remainder outside it on the
+// overlay, and the staged move of the voids into the target map in one
+// journal action.
 #include "geometry/kst_crvoid.h"
 
 #include <algorithm>
@@ -152,7 +153,7 @@ int TCrVoid::GatherCovers(std::vector<Part>& covers) {
     if (!info || info->ObjectLocal() != 1 || info->Map() == TempMap || !info->Metric().IsClosedSubject(0)) continue;
     TDataEdit copy;
     if (!info->PutDataPlane(copy)) continue;
-    Part cover{{pcContourPoints(copy, 0), {}}, {}, {}};
+    Part cover{{pcContourPoints(copy, 0), {}}, {}};
     if (cover.polygon.shell.size() < 4) continue;
     cover.frame = FrameOf(cover.polygon.shell);
     if (!FramesMeet(cover.frame, areaFrame_, tolerance_)) continue;
@@ -163,85 +164,95 @@ int TCrVoid::GatherCovers(std::vector<Part>& covers) {
   return result;
 }
 
-void TCrVoid::Consent(const Part& cover, std::vector<Part>& voids) {
-  const std::vector<overlay::Ring> coverRings = RingsOf(cover.polygon);
+namespace {
+
+// A region of united covers: its rings (shells and holes, nested by the
+// even-odd rule) and their frame.
+struct United {
+  std::vector<overlay::Ring> rings;
+  DFRAME frame;
+};
+
+DFRAME Join(const DFRAME& a, const DFRAME& b) {
+  return DFRAME{std::min(a.X1, b.X1), std::min(a.Y1, b.Y1), std::max(a.X2, b.X2), std::max(a.Y2, b.Y2)};
+}
+
+// The place of a point on a Z-order curve over the frame: covers near in
+// space are near in this order.
+uint32_t ZOrder(double x, double y, const DFRAME& f) {
+  const double w = std::max(f.X2 - f.X1, 1e-9), h = std::max(f.Y2 - f.Y1, 1e-9);
+  const uint32_t ix = uint32_t(std::clamp((x - f.X1) / w, 0.0, 1.0) * 65535.0);
+  const uint32_t iy = uint32_t(std::clamp((y - f.Y1) / h, 0.0, 1.0) * 65535.0);
+  uint32_t z = 0;
+  for (int bit = 0; bit < 16; ++bit) z |= ((ix >> bit) & 1u) << (2 * bit) | ((iy >> bit) & 1u) << (2 * bit + 1);
+  return z;
+}
+
+}  // namespace
+
+int TCrVoid::Reduce(const Part& whole, std::vector<Part>& covers, std::vector<Part>& voids) {
+  voids.clear();
   const double small = tolerance_ * tolerance_;
-  std::vector<Part> added;
-  for (size_t i = 0; i < voids.size(); ++i) {
-    Part& v = voids[i];
-    if (!FramesMeet(v.frame, cover.frame, tolerance_)) continue;
-    // Only the holes near the cover take part in the overlay: the others
-    // cannot meet it.
-    std::vector<overlay::Ring> rings{v.polygon.shell};
-    std::vector<size_t> near;
-    for (size_t h = 0; h < v.polygon.holes.size(); ++h)
-      if (FramesMeet(v.holeFrames[h], cover.frame, tolerance_)) {
-        near.push_back(h);
-        rings.push_back(v.polygon.holes[h]);
+  std::vector<Part*> order;
+  for (Part& c : covers) order.push_back(&c);
+  std::vector<uint32_t> z(covers.size());
+  for (size_t i = 0; i < covers.size(); ++i)
+    z[i] = ZOrder((covers[i].frame.X1 + covers[i].frame.X2) / 2, (covers[i].frame.Y1 + covers[i].frame.Y2) / 2, areaFrame_);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](const Part* a, const Part* b) { return z[size_t(a - covers.data())] < z[size_t(b - covers.data())]; });
+  std::vector<United> level;
+  level.reserve(order.size());
+  for (Part* c : order) level.push_back(United{RingsOf(c->polygon), c->frame});
+  // One step per union and one for the difference; a percentage before
+  // each, as the stage's messages promise.
+  const size_t steps = level.empty() ? 1 : level.size();
+  size_t step = 0;
+  int percent = -1;
+  auto progress = [&]() {
+    const int now = int((++step) * 100 / steps);
+    if (now == percent) return false;
+    percent = now;
+    return Notify(std::min(now, 100), nullptr);
+  };
+  while (level.size() > 1) {
+    std::vector<United> next;
+    next.reserve((level.size() + 1) / 2);
+    for (size_t i = 0; i + 1 < level.size(); i += 2) {
+      if (progress()) return 0;
+      United& a = level[i];
+      United& b = level[i + 1];
+      United u{{}, Join(a.frame, b.frame)};
+      if (!FramesMeet(a.frame, b.frame, 2 * tolerance_)) {
+        // Regions apart: their rings together are their union.
+        u.rings = std::move(a.rings);
+        for (overlay::Ring& r : b.rings) u.rings.push_back(std::move(r));
+      } else {
+        for (overlay::Polygon& p : overlay::Overlay(a.rings, b.rings, overlay::kUnion, tolerance_)) {
+          u.rings.push_back(std::move(p.shell));
+          for (overlay::Ring& h : p.holes) u.rings.push_back(std::move(h));
+        }
       }
-    std::vector<overlay::Polygon> pieces = overlay::Overlay(rings, coverRings, overlay::kDifference, tolerance_);
-    // Slivers narrower than the tolerance are no voids.
-    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
-                                [&](const overlay::Polygon& p) {
-                                  return p.shell.size() < 4 || std::fabs(overlay::SignedArea(p.shell)) <= small;
-                                }),
-                 pieces.end());
-    if (pieces.empty()) {
-      v.polygon.shell.clear();
-      continue;
+      a.rings.clear();
+      b.rings.clear();
+      next.push_back(std::move(u));
     }
-    // The holes near the cover are replaced by those of the piece; the
-    // others stay. When the cover splits the void, the overlay runs again
-    // with every hole, so that each goes to its piece.
-    for (size_t k = near.size(); k-- > 0;) {
-      const size_t h = near[k];
-      if (h + 1 != v.polygon.holes.size()) {
-        v.polygon.holes[h] = std::move(v.polygon.holes.back());
-        v.holeFrames[h] = v.holeFrames.back();
-      }
-      v.polygon.holes.pop_back();
-      v.holeFrames.pop_back();
-    }
-    if (pieces.size() == 1) {
-      v.polygon.shell = std::move(pieces[0].shell);
-      v.frame = FrameOf(v.polygon.shell);
-      for (overlay::Ring& r : pieces[0].holes) {
-        v.holeFrames.push_back(FrameOf(r));
-        v.polygon.holes.push_back(std::move(r));
-      }
-      continue;
-    }
-    if (!v.polygon.holes.empty()) {
-      std::vector<overlay::Ring> all{v.polygon.shell};
-      for (overlay::Ring& r : v.polygon.holes) all.push_back(std::move(r));
-      for (size_t k = 1; k < rings.size(); ++k) all.push_back(std::move(rings[k]));
-      pieces = overlay::Overlay(all, coverRings, overlay::kDifference, tolerance_);
-      pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
-                                  [&](const overlay::Polygon& p) {
-                                    return p.shell.size() < 4 || std::fabs(overlay::SignedArea(p.shell)) <= small;
-                                  }),
-                   pieces.end());
-    }
-    std::vector<Part> parts;
-    for (overlay::Polygon& piece : pieces) {
-      Part part{{std::move(piece.shell), {}}, {}, {}, v.kind};
-      part.frame = FrameOf(part.polygon.shell);
-      for (overlay::Ring& r : piece.holes) {
-        part.holeFrames.push_back(FrameOf(r));
-        part.polygon.holes.push_back(std::move(r));
-      }
-      parts.push_back(std::move(part));
-    }
-    if (parts.empty()) {
-      v.polygon.shell.clear();
-      continue;
-    }
-    v = std::move(parts[0]);
-    for (size_t k = 1; k < parts.size(); ++k) added.push_back(std::move(parts[k]));
+    if (level.size() % 2) next.push_back(std::move(level.back()));
+    level = std::move(next);
   }
-  voids.erase(std::remove_if(voids.begin(), voids.end(), [](const Part& p) { return p.polygon.shell.empty(); }),
-              voids.end());
-  for (Part& p : added) voids.push_back(std::move(p));
+  if (progress()) return 0;
+  std::vector<overlay::Polygon> pieces;
+  if (level.empty() || level[0].rings.empty())
+    pieces.push_back(whole.polygon);
+  else
+    pieces = overlay::Overlay({whole.polygon.shell}, level[0].rings, overlay::kDifference, tolerance_);
+  for (overlay::Polygon& piece : pieces) {
+    // Slivers narrower than the tolerance are no voids.
+    if (piece.shell.size() < 4 || std::fabs(overlay::SignedArea(piece.shell)) <= small) continue;
+    Part part{{std::move(piece.shell), std::move(piece.holes)}, {}};
+    part.frame = FrameOf(part.polygon.shell);
+    voids.push_back(std::move(part));
+  }
+  return 1;
 }
 
 int TCrVoid::CangeMapVoid(const std::vector<Part>& voids, int code) {
@@ -280,7 +291,7 @@ int TCrVoid::CreateVoid(HMAP document, long long site, long long area, int code)
   // is not changed.
   TDataEdit areaCopy;
   if (!info->PutDataPlane(areaCopy)) return 0;
-  Part whole{{pcContourPoints(areaCopy, 0), {}}, {}, {}};
+  Part whole{{pcContourPoints(areaCopy, 0), {}}, {}};
   if (whole.polygon.shell.size() < 4) return 0;
   whole.frame = areaFrame_ = FrameOf(whole.polygon.shell);
   tolerance_ = unionrings::ObjectPrecision(info, 0.0);
@@ -300,20 +311,15 @@ int TCrVoid::CreateVoid(HMAP document, long long site, long long area, int code)
   Notify(-2, nullptr);
   if (!gathered) return 0;
   Stage = 2;
-  // The area (less its own holes) reduced by every cover in turn.
-  std::vector<Part> voids{std::move(whole)};
+  // The covers united in a balanced tree of pairs (neighbours in space
+  // first, so that each union meets few rings), then the area (less its
+  // own holes) less that union in one overlay: each cover's outline is
+  // worked on once per level instead of once per cover.
   Notify(-1, _alltext(215));
-  int percent = -1;
-  for (size_t l = 0; l < covers.size() && !voids.empty(); ++l) {
-    const int now = int((l + 1) * 100 / covers.size());
-    if (now != percent) {
-      percent = now;
-      if (Notify(now, nullptr)) {
-        Notify(-2, nullptr);
-        return 0;
-      }
-    }
-    Consent(covers[l], voids);
+  std::vector<Part> voids;
+  if (!Reduce(whole, covers, voids)) {
+    Notify(-2, nullptr);
+    return 0;
   }
   Notify(-2, nullptr);
   Stage = 1;

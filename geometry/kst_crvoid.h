@@ -60,15 +60,15 @@ class KST_EXPORT TCrVoid {
   struct Part {
     overlay::Polygon polygon;
     DFRAME frame;
-    std::vector<DFRAME> holeFrames;
     // Metric kind of the void object: single-precision plane for the
     // area and what remains of it.
     int kind = int(kIdFloat2);
   };
   // The plane rings of the covers found by the search that meet the area.
   int GatherCovers(std::vector<Part>& covers);
-  // The voids less one cover.
-  void Consent(const Part& cover, std::vector<Part>& voids);
+  // The voids: the area less the union of the covers (united in pairs of
+  // neighbours, level after level); 0 when cancelled.
+  int Reduce(const Part& whole, std::vector<Part>& covers, std::vector<Part>& voids);
   // Writes the voids into the temporary map and moves them into the
   // target: the number that reached the target.
   int CangeMapVoid(const std::vector<Part>& voids, int code);

@@ -240,14 +240,24 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
   std::vector<Hit> hits;
   // Kept between overlays (one per thread, this function never nests).
   thread_local SegmentGrid grid;
+  // The frames of a's rings (their points stay as they are here).
+  std::vector<DFRAME> frames;
+  frames.reserve(a.size());
+  for (const Marked& ma : a) frames.push_back(crossing::ChainFrame(ma.points));
   for (Marked& mb : b) {
     const bool useGrid = indexed && crossing::WorthIndexing(mb.points);
-    if (useGrid) grid.Build(mb.points, tol);
-    for (Marked& ma : a) {
+    bool built = false;
+    // Segments of a far from the ring meet nothing of it (the frame of its
+    // points as snapped so far, taken again after each snap).
+    DFRAME frame = crossing::ChainFrame(mb.points);
+    for (size_t i = 0; i < a.size(); ++i) {
+      Marked& ma = a[i];
+      // A ring whose frame misses this one's has no segment that meets it.
+      const DFRAME& fa = frames[i];
+      if (fa.X2 < fa.X1 || crossing::SegmentMissesFrame(DOUBLEPOINT{fa.X1, fa.Y1}, DOUBLEPOINT{fa.X2, fa.Y2}, frame, tol))
+        continue;
+      if (useGrid && !built) grid.Build(mb.points, tol), built = true;
       hits.clear();
-      // Segments of a far from the ring meet nothing of it (the frame of its
-      // points as snapped so far).
-      const DFRAME frame = crossing::ChainFrame(mb.points);
       for (int k = 1; k < int(ma.points.size()); ++k)
         if (!crossing::SegmentMissesFrame(ma.points[size_t(k) - 1], ma.points[size_t(k)], frame, tol))
           crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, useGrid ? &grid : nullptr, hits);
@@ -266,6 +276,11 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
           mb.splits.push_back(Split{h.segB, h.tB, p});
         }
       }
+      for (const Hit& h : hits)
+        if (h.markB < 0) {
+          frame = crossing::ChainFrame(mb.points);
+          break;
+        }
     }
   }
   grid.Release();
@@ -383,9 +398,17 @@ std::vector<Polygon> Assemble(std::vector<Ring> rings, double tol, const std::ve
     testers.back()->Build({s.shell}, tol);
     areas.push_back(SignedArea(s.shell));
   }
+  std::vector<DFRAME> frames;
+  for (const Polygon& s : shells) frames.push_back(crossing::ChainFrame(s.shell));
   for (Ring& h : holes) {
     int owner = -1;
     for (size_t i = 0; i < shells.size(); ++i) {
+      // A first point beyond the shell's frame is outside it: the test
+      // below would answer 2 there.
+      const DFRAME& f = frames[i];
+      const double margin = 2 * tol;
+      if (h[0].X < f.X1 - margin || h[0].X > f.X2 + margin || h[0].Y < f.Y1 - margin || h[0].Y > f.Y2 + margin)
+        continue;
       int place = 4;
       for (size_t k = 0; k + 1 < h.size() && place == 4; ++k) {
         place = testers[i]->Locate(h[k].X, h[k].Y);

@@ -49,9 +49,20 @@ bool Closed(const std::vector<DOUBLEPOINT>& p) {
 }
 
 bool AllFinite(TDataEdit& m) {
-  for (int n = 0; n <= m.SubjectCount(); ++n)
-    for (const DOUBLEPOINT& p : pcContourPoints(m, n))
-      if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return false;
+  // The points pcContourPoints would read, read in place.
+  for (int n = 0; n <= m.SubjectCount(); ++n) {
+    const int count = m.SubjectPointCount(n);
+    const char* first = count > 0 ? m.CurrentPoint() : nullptr;
+    if (!first || m.PointSize() <= 0) continue;
+    const uint32_t kind = m.Kind();
+    const uint16_t flags = m.Flags();
+    const size_t size = size_t(m.PointSize());
+    for (size_t k = 0; k < size_t(count); ++k) {
+      double x, y;
+      ReadMetricPoint(first + k * size, kind, flags, &x, &y, nullptr);
+      if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    }
+  }
   return true;
 }
 
@@ -82,6 +93,7 @@ void TPointCross::FreeLists() {
   std::free(FirstCross);
   std::free(SecondCross);
   FirstCross = SecondCross = nullptr;
+  listSize_ = written_ = 0;
 }
 
 void TPointCross::InitPointCross() {
@@ -172,14 +184,19 @@ int TPointCross::Realloc() {
     }
     std::memcpy(a, FirstCross, size_t(Capacity) * sizeof(POINTCROSS));
     std::memcpy(b, SecondCross, size_t(Capacity) * sizeof(POINTCROSS));
+    const int32_t written = written_;
     FreeLists();
     FirstCross = a;
     SecondCross = b;
     Capacity = int32_t(grown);
+    listSize_ = Capacity;
+    written_ = written;
     return 1;
   }
   if (!FirstCross) FirstCross = static_cast<POINTCROSS*>(std::calloc(size_t(Capacity), sizeof(POINTCROSS)));
   if (!SecondCross) SecondCross = static_cast<POINTCROSS*>(std::calloc(size_t(Capacity), sizeof(POINTCROSS)));
+  listSize_ = Capacity;
+  written_ = 0;
   if (FirstCross && SecondCross) return 1;
   ErrorCode = kCrossErrMemory;
   return 0;
@@ -190,13 +207,22 @@ int TPointCross::AddCross(const POINTCROSS& a, const POINTCROSS& b) {
   FirstCross[CrossCount] = a;
   SecondCross[CrossCount] = b;
   ++CrossCount;
+  written_ = std::max(written_, CrossCount);
   return 1;
 }
 
 int TPointCross::LoadData() {
-  FreeLists();
-  if (ErrorCode) return 0;
-  if (!Realloc()) return 0;
+  // Every load starts from lists of Capacity cleared records: those of the
+  // last load are cleared where it wrote when they have that size.
+  if (ErrorCode || !FirstCross || !SecondCross || listSize_ != Capacity) {
+    FreeLists();
+    if (ErrorCode) return 0;
+    if (!Realloc()) return 0;
+  } else {
+    std::memset(FirstCross, 0, size_t(written_) * sizeof(POINTCROSS));
+    std::memset(SecondCross, 0, size_t(written_) * sizeof(POINTCROSS));
+    written_ = 0;
+  }
   if (!AllFinite(FirstMetric) || !AllFinite(SecondMetric)) return 0;
   if (DeleteEqual && (!FirstMetric.DeleteEqualPoint(Precision, 0) || !SecondMetric.DeleteEqualPoint(Precision, 0)))
     return 0;

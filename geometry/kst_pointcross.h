@@ -162,6 +162,11 @@ class TPointCross {
 
  private:
   void FreeLists();
+  // The records the lists were made with, and one past the last record
+  // written since they were cleared: a new load clears that many instead
+  // of making the lists again.
+  int32_t listSize_ = 0;
+  int32_t written_ = 0;
   // Writes one crossing into both lists at CrossCount (growing them): 1, or 0.
   int AddCross(const POINTCROSS& first, const POINTCROSS& second);
   int LoadWorking(TDataEdit& target, TDataEdit& source, int subject, int* reversed);

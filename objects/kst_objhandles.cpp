@@ -24,15 +24,29 @@ struct HandleList {
 // Raised (under the list's lock) by every handle freed.
 std::atomic<uint64_t> gFreed{0};
 
-// The handles this thread found listed last, and the list's count of freed
-// handles then: while no handle has been freed since, they are still
-// listed, so a host calling the interface over a few handles in turn (two
-// objects compared pair by pair) finds them without the lock.
+// The handles this thread found listed, two per set chosen by the
+// handle's address (the one found last first), and the list's count of
+// freed handles then: while no handle has been freed since, they are still
+// listed, so a host calling the interface over its handles in turn
+// (objects compared pair by pair) finds them without the lock.
 struct LastFound {
-  static constexpr int kKept = 4;
-  TObjectInfo* info[kKept] = {};
+  static constexpr int kSets = 2048;
+  TObjectInfo* info[kSets][2] = {};
   uint64_t freed = 0;
-  int next = 0;
+  static size_t Set(const TObjectInfo* raw) {
+    const uint64_t a = uint64_t(reinterpret_cast<uintptr_t>(raw) >> 3);
+    return size_t((a * 0x9E3779B97F4A7C15ull) >> 53) % kSets;
+  }
+  bool Has(const TObjectInfo* raw) const {
+    const auto& set = info[Set(raw)];
+    return set[0] == raw || set[1] == raw;
+  }
+  void Keep(TObjectInfo* raw) {
+    auto& set = info[Set(raw)];
+    if (set[0] == raw) return;
+    set[1] = set[0];
+    set[0] = raw;
+  }
 };
 thread_local LastFound tLastFound;
 
@@ -82,8 +96,7 @@ namespace {
     last = LastFound();
     last.freed = freed;
   }
-  last.info[last.next] = raw;
-  last.next = (last.next + 1) % LastFound::kKept;
+  last.Keep(raw);
   return raw;
 }
 }  // namespace
@@ -92,9 +105,7 @@ TObjectInfo* ObjectOf(HOBJ h) {
   if (h == 0) return nullptr;
   TObjectInfo* raw = reinterpret_cast<TObjectInfo*>(h);
   const LastFound& last = tLastFound;
-  if (last.freed == gFreed.load(std::memory_order_acquire))
-    for (TObjectInfo* kept : last.info)
-      if (kept == raw) return raw;
+  if (last.freed == gFreed.load(std::memory_order_acquire) && last.Has(raw)) return raw;
   return FindListed(raw);
 }
 

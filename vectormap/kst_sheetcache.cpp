@@ -244,8 +244,7 @@ char* THeadBuffer::GetData(int number, int sheet, int* hint) {
   const uint32_t n = static_cast<uint32_t>(number);
   const uint32_t d = block_ / kObjectHeadSize;
   const int start = hint && *hint > 0 && *hint < count_ ? *hint : 0;
-  for (int k = 0; k < count_; ++k) {
-    const int i = (start + k) % count_;
+  for (int k = 0, i = start; k < count_; ++k, i = i + 1 == count_ ? 0 : i + 1) {
     Entry& e = entries_[i];
     if (e.first == kEmpty || n < e.first || n >= e.first + d) continue;
     if (e.last >= n) {

@@ -184,6 +184,46 @@ TEST(PointCross, ListsGrowInStepsOf1000) {
   EXPECT_EQ(e.FirstCross, nullptr);
 }
 
+// An engine loaded again gives what a fresh one gives, and every record
+// past the new crossings is clear: after more crossings in the same lists,
+// and after lists grown beyond the size a new load starts from.
+TEST(PointCross, ALoadAgainStartsFromClearLists) {
+  const POINTCROSS zero{};
+  auto clearPast = [&](const TPointCross& e) {
+    for (int i = e.CrossCount; i < e.Capacity; ++i)
+      if (std::memcmp(&e.FirstCross[i], &zero, sizeof zero) || std::memcmp(&e.SecondCross[i], &zero, sizeof zero))
+        return false;
+    return true;
+  };
+  TDataEdit many, few, square, line;
+  Ring zig, comb;
+  for (int i = 0; i < 1500; ++i) zig.push_back({double(i), i % 2 ? 1.0 : -1.0});
+  for (int i = 0; i < 40; ++i) comb.push_back({double(i), i % 2 ? 1.0 : -1.0});
+  Metric(many, {zig});
+  Metric(few, {comb});
+  Metric(square, {Box(0, 0, 10, 10)});
+  Metric(line, {{{-1, 0}, {2000, 0}}});
+  TDataEdit cutter;
+  Metric(cutter, {Box(5, 2, 15, 8)});
+  for (TDataEdit* first : {&few, &many}) {
+    TPointCross e;
+    ASSERT_EQ(e.LoadObjects(*first, line, 0, 0, 0, 0.001), 1);
+    ASSERT_GT(e.CrossCount, 2);
+    // InitPointCross starts the lists again from 1000 records.
+    e.InitPointCross();
+    ASSERT_EQ(e.LoadObjects(square, cutter, 1, 0, 0, 0.001), 1);
+    TPointCross fresh;
+    ASSERT_EQ(fresh.LoadObjects(square, cutter, 1, 0, 0, 0.001), 1);
+    ASSERT_EQ(e.CrossCount, fresh.CrossCount);
+    EXPECT_EQ(e.Capacity, fresh.Capacity);
+    for (int i = 0; i < e.CrossCount; ++i) {
+      EXPECT_EQ(std::memcmp(&e.FirstCross[i], &fresh.FirstCross[i], sizeof zero), 0) << i;
+      EXPECT_EQ(std::memcmp(&e.SecondCross[i], &fresh.SecondCross[i], sizeof zero), 0) << i;
+    }
+    EXPECT_TRUE(clearPast(e));
+  }
+}
+
 TEST(PointCross, HeightsComeFromTheMetricThatHasThem) {
   TDataEdit a, b;
   Metric(a, {{{0, 0}, {10, 0}}}, int(kIdDouble3));

@@ -6,7 +6,8 @@
    them all; a reply of 0x590 to a percentage cancels with nothing written;
    a file of the temporary map's name is left as it was; bad arguments give
    0. Two thousand random covers in whole metres over a field of their own
-   check the reduction at scale. Exits non-zero when a check fails. */
+   check the reduction at scale; a cover with a hole leaves the hole's
+   space as a void of its own. Exits non-zero when a check fails. */
 #include <geos_c.h>
 #include <math.h>
 #include <stdio.h>
@@ -280,6 +281,33 @@ int main(int argc, char** argv) {
     inside = GEOSIntersection_r(geos, all, fieldGeom);
     left = GEOSDifference_r(geos, fieldGeom, inside);
     CheckVoids(doc, (HSITE)doc, field, left, 0);
+    GEOSGeom_destroy_r(geos, left);
+    GEOSGeom_destroy_r(geos, inside);
+    GEOSGeom_destroy_r(geos, all);
+    GEOSGeom_destroy_r(geos, fieldGeom);
+    mapFreeObject(field);
+  }
+
+  /* A cover with a hole of its own (the hole's space is a void of its own),
+     one overlapping it, one lying apart from every other and one across
+     the field's side. */
+  {
+    HOBJ field = Box(doc, 40000, 40000, 40100, 40100), c;
+    GEOSGeometry *fieldGeom = PolygonOf(field), *all = 0, *inside, *left;
+    const double boxes[4][4] = {
+        {40010, 40010, 40050, 40050}, {40045, 40045, 40070, 40070}, {40080, 40080, 40090, 40090}, {40090, 40000, 40110, 40010}};
+    int k;
+    for (k = 0; k < 4; ++k) {
+      c = Box(doc, boxes[k][0], boxes[k][1], boxes[k][2], boxes[k][3]);
+      if (k == 0) AddHole(c, 40020, 40020, 40030, 40030);
+      CHECK(mapCommitObject(c) != 0);
+      mapFreeObject(c);
+    }
+    CHECK(Found(doc, 0, &all) == 2010);
+    inside = GEOSIntersection_r(geos, all, fieldGeom);
+    left = GEOSDifference_r(geos, fieldGeom, inside);
+    CHECK(Polygons(left) == 2);
+    CheckVoids(doc, (HSITE)doc, field, left, 1);
     GEOSGeom_destroy_r(geos, left);
     GEOSGeom_destroy_r(geos, inside);
     GEOSGeom_destroy_r(geos, all);
