@@ -21,27 +21,21 @@ struct HandleList {
   std::unordered_map<TObjectInfo*, std::unique_ptr<TObjectInfo>> live;
 };
 
-// Raised (under the list's lock) by every handle freed.
-std::atomic<uint64_t> gFreed{0};
-
-// The handles this thread found listed last, and the list's count of freed
-// handles then: while no handle has been freed since, they are still
-// listed, so a host calling the interface over a few handles in turn (two
-// objects compared pair by pair) finds them without the lock.
-struct LastFound {
-  static constexpr int kKept = 4;
-  TObjectInfo* info[kKept] = {};
-  uint64_t freed = 0;
-  int next = 0;
-};
-thread_local LastFound tLastFound;
-
 HandleList& Handles() {
   static HandleList* list = new HandleList;  // outlives every static destructor that may free a handle
   return *list;
 }
 
 }  // namespace
+
+namespace handles_detail {
+thread_local constinit LastFound tLastFound;
+constinit std::atomic<uint64_t> gFreed{0};
+}  // namespace handles_detail
+
+using handles_detail::gFreed;
+using handles_detail::LastFound;
+using handles_detail::tLastFound;
 
 HOBJ ListObjectHandle(std::unique_ptr<TObjectInfo> info) {
   if (!info) return 0;
@@ -70,8 +64,8 @@ void UnlistBorrowedHandle(HOBJ h) {
   list.live.erase(at);
 }
 
-namespace {
-[[gnu::noinline]] TObjectInfo* FindListed(TObjectInfo* raw) {
+namespace handles_detail {
+TObjectInfo* FindListed(TObjectInfo* raw) {
   HandleList& list = Handles();
   std::lock_guard<std::mutex> hold(list.lock);
   if (!list.live.count(raw)) return nullptr;
@@ -86,17 +80,7 @@ namespace {
   last.next = (last.next + 1) % LastFound::kKept;
   return raw;
 }
-}  // namespace
-
-TObjectInfo* ObjectOf(HOBJ h) {
-  if (h == 0) return nullptr;
-  TObjectInfo* raw = reinterpret_cast<TObjectInfo*>(h);
-  const LastFound& last = tLastFound;
-  if (last.freed == gFreed.load(std::memory_order_acquire))
-    for (TObjectInfo* kept : last.info)
-      if (kept == raw) return raw;
-  return FindListed(raw);
-}
+}  // namespace handles_detail
 
 void FreeObjectHandle(HOBJ h) {
   if (h == 0) return;

@@ -4,6 +4,8 @@
 #ifndef KST_OBJECTS_OBJHANDLES_H
 #define KST_OBJECTS_OBJHANDLES_H
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "kstdefs.h"
@@ -13,8 +15,36 @@ namespace kst {
 
 // Lists a new handle and gives it to the caller; null for null.
 HOBJ ListObjectHandle(std::unique_ptr<TObjectInfo> info);
-// The listed handle behind h, or null.
-TObjectInfo* ObjectOf(HOBJ h);
+
+namespace handles_detail {
+// The handles this thread found listed last, and the list's count of freed
+// handles then: while no handle has been freed since, they are still
+// listed, so a host calling the interface over a few handles in turn (two
+// objects compared pair by pair) finds them without the list's lock.
+struct LastFound {
+  static constexpr int kKept = 4;
+  TObjectInfo* info[kKept] = {};
+  uint64_t freed = 0;
+  int next = 0;
+};
+extern thread_local constinit LastFound tLastFound;
+// Raised (under the list's lock) by every handle freed.
+extern constinit std::atomic<uint64_t> gFreed;
+// The list searched under its lock; the handle kept as found last.
+TObjectInfo* FindListed(TObjectInfo* raw);
+}  // namespace handles_detail
+
+// The listed handle behind h, or null. Every exported object function
+// starts here, so the answer for a handle found before comes inline.
+inline TObjectInfo* ObjectOf(HOBJ h) {
+  if (h == 0) return nullptr;
+  TObjectInfo* raw = reinterpret_cast<TObjectInfo*>(h);
+  const handles_detail::LastFound& last = handles_detail::tLastFound;
+  if (last.freed == handles_detail::gFreed.load(std::memory_order_acquire))
+    for (TObjectInfo* kept : last.info)
+      if (kept == raw) return raw;
+  return handles_detail::FindListed(raw);
+}
 inline HOBJ HandleOf(TObjectInfo* info) { return reinterpret_cast<HOBJ>(info); }
 // Removes h from the list and destroys it; an unlisted value is ignored.
 // A borrowed handle is only removed from the list.
