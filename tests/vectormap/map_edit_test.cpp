@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -553,10 +554,10 @@ TEST_F(MapEditTest, RewritesOfTwoWritersKeepEveryBackCopy) {
   ASSERT_EQ(Update(1, d), 1);
   EXPECT_EQ(Read(1).metric, d);
   const Bytes* steps[] = {&c, &c, &b, &a};  // object 1 after each undo; the second undoes the other writer's
-  for (const Bytes* one : steps) {
-    SCOPED_TRACE(testing::Message() << "undo " << (&one - steps + 1));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(testing::Message() << "undo " << i + 1);
     ASSERT_EQ(map_.AbolitionLastAction(0), 1);
-    EXPECT_EQ(Read(1).metric, *one);
+    EXPECT_EQ(Read(1).metric, *steps[i]);
     const Bytes semantics = Read(1).semantics;
     EXPECT_TRUE(semantics.empty() || semantics == Bytes({0xFF, 0x7F, 4, 0}));
   }
