@@ -21,41 +21,21 @@ struct HandleList {
   std::unordered_map<TObjectInfo*, std::unique_ptr<TObjectInfo>> live;
 };
 
-// Raised (under the list's lock) by every handle freed.
-std::atomic<uint64_t> gFreed{0};
-
-// The handles this thread found listed, two per set chosen by the
-// handle's address (the one found last first), and the list's count of
-// freed handles then: while no handle has been freed since, they are still
-// listed, so a host calling the interface over its handles in turn
-// (objects compared pair by pair) finds them without the lock.
-struct LastFound {
-  static constexpr int kSets = 2048;
-  TObjectInfo* info[kSets][2] = {};
-  uint64_t freed = 0;
-  static size_t Set(const TObjectInfo* raw) {
-    const uint64_t a = uint64_t(reinterpret_cast<uintptr_t>(raw) >> 3);
-    return size_t((a * 0x9E3779B97F4A7C15ull) >> 53) % kSets;
-  }
-  bool Has(const TObjectInfo* raw) const {
-    const auto& set = info[Set(raw)];
-    return set[0] == raw || set[1] == raw;
-  }
-  void Keep(TObjectInfo* raw) {
-    auto& set = info[Set(raw)];
-    if (set[0] == raw) return;
-    set[1] = set[0];
-    set[0] = raw;
-  }
-};
-thread_local LastFound tLastFound;
-
 HandleList& Handles() {
   static HandleList* list = new HandleList;  // outlives every static destructor that may free a handle
   return *list;
 }
 
 }  // namespace
+
+namespace handles_detail {
+thread_local constinit LastFound tLastFound;
+constinit std::atomic<uint64_t> gFreed{0};
+}  // namespace handles_detail
+
+using handles_detail::gFreed;
+using handles_detail::LastFound;
+using handles_detail::tLastFound;
 
 HOBJ ListObjectHandle(std::unique_ptr<TObjectInfo> info) {
   if (!info) return 0;
@@ -84,8 +64,8 @@ void UnlistBorrowedHandle(HOBJ h) {
   list.live.erase(at);
 }
 
-namespace {
-[[gnu::noinline]] TObjectInfo* FindListed(TObjectInfo* raw) {
+namespace handles_detail {
+TObjectInfo* FindListed(TObjectInfo* raw) {
   HandleList& list = Handles();
   std::lock_guard<std::mutex> hold(list.lock);
   if (!list.live.count(raw)) return nullptr;
@@ -99,15 +79,7 @@ namespace {
   last.Keep(raw);
   return raw;
 }
-}  // namespace
-
-TObjectInfo* ObjectOf(HOBJ h) {
-  if (h == 0) return nullptr;
-  TObjectInfo* raw = reinterpret_cast<TObjectInfo*>(h);
-  const LastFound& last = tLastFound;
-  if (last.freed == gFreed.load(std::memory_order_acquire) && last.Has(raw)) return raw;
-  return FindListed(raw);
-}
+}  // namespace handles_detail
 
 void FreeObjectHandle(HOBJ h) {
   if (h == 0) return;

@@ -4,6 +4,8 @@
 #ifndef KST_OBJECTS_OBJHANDLES_H
 #define KST_OBJECTS_OBJHANDLES_H
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "kstdefs.h"
@@ -13,8 +15,48 @@ namespace kst {
 
 // Lists a new handle and gives it to the caller; null for null.
 HOBJ ListObjectHandle(std::unique_ptr<TObjectInfo> info);
-// The listed handle behind h, or null.
-TObjectInfo* ObjectOf(HOBJ h);
+
+namespace handles_detail {
+// The handles this thread found listed, two per set chosen by the handle's
+// address (the one found last first), and the list's count of freed handles
+// then: while no handle has been freed since, they are still listed, so a
+// host calling the interface over its handles in turn (objects compared
+// pair by pair) finds them without the list's lock.
+struct LastFound {
+  static constexpr int kSets = 2048;
+  TObjectInfo* info[kSets][2] = {};
+  uint64_t freed = 0;
+  static size_t Set(const TObjectInfo* raw) {
+    const uint64_t a = uint64_t(reinterpret_cast<uintptr_t>(raw) >> 3);
+    return size_t((a * 0x9E3779B97F4A7C15ull) >> 53) % kSets;
+  }
+  bool Has(const TObjectInfo* raw) const {
+    const auto& set = info[Set(raw)];
+    return set[0] == raw || set[1] == raw;
+  }
+  void Keep(TObjectInfo* raw) {
+    auto& set = info[Set(raw)];
+    if (set[0] == raw) return;
+    set[1] = set[0];
+    set[0] = raw;
+  }
+};
+extern thread_local constinit LastFound tLastFound;
+// Raised (under the list's lock) by every handle freed.
+extern constinit std::atomic<uint64_t> gFreed;
+// The list searched under its lock; the handle kept as found last.
+TObjectInfo* FindListed(TObjectInfo* raw);
+}  // namespace handles_detail
+
+// The listed handle behind h, or null. Every exported object function
+// starts here, so the answer for a handle found before comes inline.
+inline TObjectInfo* ObjectOf(HOBJ h) {
+  if (h == 0) return nullptr;
+  TObjectInfo* raw = reinterpret_cast<TObjectInfo*>(h);
+  const handles_detail::LastFound& last = handles_detail::tLastFound;
+  if (last.freed == handles_detail::gFreed.load(std::memory_order_acquire) && last.Has(raw)) return raw;
+  return handles_detail::FindListed(raw);
+}
 inline HOBJ HandleOf(TObjectInfo* info) { return reinterpret_cast<HOBJ>(info); }
 // Removes h from the list and destroys it; an unlisted value is ignored.
 // A borrowed handle is only removed from the list.

@@ -3,6 +3,7 @@
 // n x 48 of the back head file; its record positions name the saved records
 // in the other three files, or, with bit 31 of its first word set, the
 // records of the sheet files at the time (a head-only copy).
+#include <algorithm>
 #include <cstring>
 
 #include "platform/kst_file.h"
@@ -97,7 +98,9 @@ void TMapStorage::CloseBackFiles(int sheet) {
     HANDLE& h = s->files[kBackSlot + i];
     if (LocalBack(h)) CloseFile(h);
     h = 0;
+    s->backEnds[i] = 0;
   }
+  s->backEmptySemantics = 0;
 }
 
 int TMapStorage::DeleteBackFiles(int sheet) {
@@ -134,6 +137,14 @@ int TMapStorage::SaveBackObject(int sheet, const HEADRECORD* head, const char* m
   if (lock && !LockHead(heads)) return 0;
   HEADRECORD copy = *head;
   bool whole = true;
+  int64_t* ends = s->backEnds;
+  const int64_t headsAt = FileLength(heads);
+  auto forget = [&] {
+    std::fill(ends, ends + 4, int64_t{0});
+    s->backEmptySemantics = 0;
+  };
+  if (headsAt <= 0 || headsAt != ends[0]) forget();
+  ends[0] = 0;
   if (metric || semantics || graphics) {
     copy.Metric = copy.Semantic = copy.Graphic = 0;
     copy.Local &= static_cast<uint16_t>(~0xF0);
@@ -142,33 +153,47 @@ int TMapStorage::SaveBackObject(int sheet, const HEADRECORD* head, const char* m
       uint32_t length;
       uint32_t* position;
       HANDLE file;
+      int64_t* end;
     } parts[3] = {
-        {metric, StoredMetricLength(metric), &copy.Metric, s->files[kBackSlot + 1]},
-        {semantics, StoredSemanticsLength(semantics), &copy.Semantic, s->files[kBackSlot + 2]},
-        {graphics, StoredGraphicsLength(graphics), &copy.Graphic, s->files[kBackSlot + 3]},
+        {metric, StoredMetricLength(metric), &copy.Metric, s->files[kBackSlot + 1], &ends[1]},
+        {semantics, StoredSemanticsLength(semantics), &copy.Semantic, s->files[kBackSlot + 2], &ends[2]},
+        {graphics, StoredGraphicsLength(graphics), &copy.Graphic, s->files[kBackSlot + 3], &ends[3]},
     };
+    static const char kEmptySemantics[4] = {'\xFF', '\x7F', 4, 0};
     for (Part& p : parts) {
       if (!p.record || p.length == 0) continue;
-      const int64_t at = FileLength(p.file);
+      const bool empty = p.record == semantics && p.length == 4 && std::memcmp(p.record, kEmptySemantics, 4) == 0;
+      if (empty && s->backEmptySemantics > 0) {
+        *p.position = static_cast<uint32_t>(s->backEmptySemantics);
+        continue;
+      }
+      const int64_t at = *p.end > 0 ? *p.end : FileLength(p.file);
+      *p.end = 0;
       // A copy whose record is not kept would lose the earlier state on undo.
       if (at <= 0 || at + p.length > 0xFFFFFFFFLL ||
           Write(p.file, at, p.record, static_cast<int>(p.length)) != static_cast<int>(p.length)) {
         whole = false;
         break;
       }
+      *p.end = at + p.length;
       *p.position = static_cast<uint32_t>(at);
+      if (empty) s->backEmptySemantics = at;
     }
   } else {
     copy.Next = static_cast<int32_t>(static_cast<uint32_t>(copy.Next) | kHeadOnly);
   }
   int n = 0;
   if (whole) {
-    const int64_t at = FileLength(heads);
+    const int64_t at = headsAt;
     if (at >= kObjectHeadSize && at / kObjectHeadSize < 0x7FFFFFFF) {
       const int64_t place = at / kObjectHeadSize * kObjectHeadSize;
-      if (Write(heads, place, &copy, kObjectHeadSize) == kObjectHeadSize) n = static_cast<int>(place / kObjectHeadSize);
+      if (Write(heads, place, &copy, kObjectHeadSize) == kObjectHeadSize) {
+        n = static_cast<int>(place / kObjectHeadSize);
+        if (place == at) ends[0] = at + kObjectHeadSize;
+      }
     }
   }
+  if (n == 0) forget();
   if (lock) UnLockHead(heads);
   return n;
 }

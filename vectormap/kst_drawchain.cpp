@@ -87,8 +87,7 @@ int TMapStorage::InsertionPoint(int sheet, LISTSTACK* s, const HEADRECORD* head,
 int TMapStorage::SetDeleted(int sheet, int number, HEADRECORD* head, bool deleted) {
   SHEETDESC* d = GetListDesc(sheet);
   if (number <= 0 || !IsEdit() || !d || sheet > head_.Count) return 0;
-  UpdateSheetMode(sheet);
-  UpdateMode();
+  UpdateModes(sheet);
   updateBorder_ = 1;
   if (serverMap_ != 0) {
     const ServerLinkAccess& server = GetServerLinkAccess();
@@ -286,8 +285,7 @@ int TMapStorage::MoveObject(int sheet, int number, HEADRECORD* head, int where) 
   }
   z.Count = N;
   d->RecordCount = N;
-  UpdateSheetMode(sheet);
-  UpdateMode();
+  UpdateModes(sheet);
   s->zero = z;
   PatchHead(sheet, N, &h);
   WriteObjectDesc(sheet, 0, reinterpret_cast<HEADRECORD*>(&s->zero));
@@ -323,8 +321,7 @@ int TMapStorage::MovedOnServer(int sheet, LISTSTACK* s, SHEETDESC* d, int number
     return 0;
   s->zero = zero;
   if (zero.Count > d->RecordCount) d->RecordCount = zero.Count;
-  UpdateSheetMode(sheet);
-  UpdateMode();
+  UpdateModes(sheet);
   PatchHead(sheet, 0, reinterpret_cast<const HEADRECORD*>(&zero));
   if (zero.Count < 11184810)
     s->head.Reallocate(static_cast<uint32_t>(zero.Count + 1) * kObjectHeadSize,

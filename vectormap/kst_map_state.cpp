@@ -39,6 +39,17 @@ void TMap::UnLockList(int sheet) {
 int TMap::LockListForRead(int sheet) {
   if (!storage_ || noLock_) return 0;
   LISTSTACK* s = storage_->GetListStack(sheet);
+  // No writer in the sheet and no refresh waiting: the sheet is taken and
+  // the reader counted at once. Nothing is waited for while the sheet is
+  // held, so a refresh that needs the sheet cannot be blocked by it.
+  if (s && !storage_->GetCommonBuffer() && s->section.TryEnter()) {
+    if (storage_->Adjust().TryHideAdjust()) {
+      if (storage_->IsDataHotReady(sheet) != 1) return 1;
+      s->section.Leave();
+      return -1;
+    }
+    s->section.Leave();
+  }
   // A writer in the sheet finishes first.
   if (s) {
     s->section.Enter();

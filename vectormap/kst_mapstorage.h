@@ -89,6 +89,14 @@ enum : int { kSlotHead = 0, kSlotData = 1, kSlotSemn = 2, kSlotDraw = 3, kSlotVe
 class KST_EXPORT TAdjustStorage {
  public:
   int HideAdjust();
+  // HideAdjust without waiting: true when the caller now counts as a
+  // reader, false (and not counted) while a refresh holds the priority lock.
+  bool TryHideAdjust() {
+    ++readers_;
+    if (refreshes_.load() == 0) return true;
+    --readers_;
+    return false;
+  }
   int FreeAdjust();
   int IsHideAdjust() const { return readers_.load(); }
   void LockAdjustPriority() {
@@ -501,6 +509,10 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // work mode); a local passport's head is updated under its lock, keeping
   // another writer's change. The new state, 0 when the head cannot be read.
   int UpdateMode();
+  // UpdateSheetMode(sheet), then UpdateMode(). In work mode, the record of
+  // sheet 1 (which follows the head in the passport) goes out with the head
+  // in one write under the passport's lock. UpdateMode's result.
+  int UpdateModes(int sheet);
   int MapState() const { return head_.MapState; }
   const int32_t* MapStateAddress() const { return &head_.MapState; }
   // Advances a sheet's change counter and stamps its change date and time

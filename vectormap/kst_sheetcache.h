@@ -259,6 +259,14 @@ struct LISTSTACK {
   // Head, metric, semantics, graphics, vector and four back-copy files; for
   // a server map the request codes.
   HANDLE files[9] = {};
+  // The lengths of the four back-copy files after this storage's last copy
+  // (0: not known). While the heads file still has its length, no other
+  // writer has copied since (every copy ends with a head, under the heads
+  // file's lock), so the others have theirs too.
+  int64_t backEnds[4] = {};
+  // Where this storage last copied an empty semantics record, known with
+  // backEnds: copies of objects without semantics share that one record.
+  int64_t backEmptySemantics = 0;
   FVZER zero{};
   ServerSheetCache* serverCache = nullptr;  // the sheet's server-data cache, owned (none for local maps)
   THeadBuffer head;

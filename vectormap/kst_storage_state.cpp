@@ -78,6 +78,39 @@ int TMapStorage::UpdateMode() {
   return head_.MapState;
 }
 
+int TMapStorage::UpdateModes(int sheet) {
+  SHEETDESC* record = GetListDesc(sheet);
+  if (!record || !workMode_ || serverMap_ != 0 || sheet != 1 || !LocalPassport()) {
+    UpdateSheetMode(sheet);
+    return UpdateMode();
+  }
+  UpdateSheetMode(record);
+  CriticalLock transfers(passportLock_);
+  lastUpdate_ = GetTickCount();
+  updated_ = true;
+  PassportLock lock(passport_);
+  static_assert(kHeadSize == sizeof(PASSPORTHEAD) && kSheetRecordSize == sizeof(SHEETDESC));
+  char image[kHeadSize + kSheetRecordSize];
+  PASSPORTHEAD stored{};
+  if (ReadPaspBytes(0, &stored, sizeof stored) != static_cast<int>(sizeof stored)) {
+    // The record is still written, as UpdateSheetMode does on its own.
+    if (WritePaspBytes(kHeadSize, record, sizeof *record) != static_cast<int>(sizeof *record)) Error(60004);
+    return 0;
+  }
+  // As UpdateMode: another writer's newer head is kept, its state advanced.
+  if (stored.MapState == head_.MapState) {
+    ++head_.MapState;
+    std::memcpy(image, &head_, sizeof head_);
+  } else {
+    ++stored.MapState;
+    ++head_.MapState;
+    std::memcpy(image, &stored, sizeof stored);
+  }
+  std::memcpy(image + kHeadSize, record, sizeof *record);
+  if (WritePaspBytes(0, image, sizeof image) != static_cast<int>(sizeof image)) Error(60004);
+  return head_.MapState;
+}
+
 int TMapStorage::UpdateSheetMode(SHEETDESC* record) {
   if (!record) return 0;
   ++record->ChangeCounter;

@@ -308,6 +308,7 @@ void TTransactionKst::CloseFiles() {
   if (index_) CloseFile(index_);
   log_ = index_ = 0;
   trustedEnd_ = 0;
+  indexed_ = false;
   window_.clear();
   windowFirst_ = 0;
   lastRead_ = 0;
@@ -478,8 +479,10 @@ int TTransactionKst::WritePending() {
 // head (counted and indexed), or further records of the flushed action
 // (whose head is then rewritten with the current count).
 int TTransactionKst::AppendBytes(const void* data, uint32_t size, bool withHead, int* number) {
+  const bool known = indexed_;
+  indexed_ = false;
   if (!ReadHeader()) return Fail(60003);
-  if (index_) {
+  if (index_ && !(known && std::memcmp(&header_, &indexedHead_, sizeof header_) == 0)) {
     TACXHEAD index{};
     size_t done = 0;
     if (ReadFileAt(index_, 0, &index, sizeof index, &done) && done == sizeof index &&
@@ -496,9 +499,10 @@ int TTransactionKst::AppendBytes(const void* data, uint32_t size, bool withHead,
   if (!WriteAt(log_, position, data, size)) return Fail(60004);
   header_.End = position + size;
   int64_t reserve = static_cast<int64_t>(header_.Reserve) - size;
+  bool indexedNow = true;
   if (withHead) {
     ++header_.Count;
-    SaveActionPosition(static_cast<int>(header_.Count), position, 1);
+    indexedNow = SaveActionPosition(static_cast<int>(header_.Count), position, 1) != 0;
     if (number) *number = static_cast<int>(header_.Count);
   }
   if (reserve < static_cast<int64_t>(size)) {
@@ -508,6 +512,10 @@ int TTransactionKst::AppendBytes(const void* data, uint32_t size, bool withHead,
   header_.Reserve = static_cast<uint32_t>(reserve);
   if (!SaveHead(0)) return Fail(60004);
   if (trusted) Trust();
+  if (index_ && indexedNow) {
+    indexedHead_ = header_;
+    indexed_ = true;
+  }
   if (!withHead) {
     uint32_t headAt = header_.End - 16u * (action_.Count + 1u);
     ACTIONHEAD head = action_;

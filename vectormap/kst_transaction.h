@@ -209,6 +209,11 @@ class KST_EXPORT TTransactionKst {
   uint32_t trustedEnd_ = 0;
   bool CountTrusted() const { return trustedEnd_ != 0 && trustedCount_ == header_.Count && trustedEnd_ == header_.End; }
   void Trust() { trustedCount_ = header_.Count; trustedEnd_ = header_.End; }
+  // The header this log last wrote after indexing the action it appended:
+  // while the file's header is still that one, no other writer appended and
+  // the index holds every action, so the next append need not read it.
+  TACHEAD indexedHead_{};
+  bool indexed_ = false;
   int actionOpen_ = 0;
   int write_ = 0;
   int error_ = 0;

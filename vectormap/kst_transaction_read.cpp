@@ -70,6 +70,7 @@ int TTransactionKst::SaveActionPosition(int n, uint32_t position, int flag) {
 }
 
 int TTransactionKst::InitActionListX(const char16_t* name, int from) {
+  indexed_ = false;
   window_.clear();
   windowFirst_ = 0;
   windowCapacity_ = 0;

@@ -489,8 +489,7 @@ int TMapStorage::AppendServer(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
   FreeAdjust();
   if (N <= 0) return Error(60004), 0;
   d->RecordCount = N;
-  UpdateSheetMode(sheet);
-  UpdateMode();
+  UpdateModes(sheet);
   s->zero = zero;
   s->zero.Count = std::max(zero.Count, N);
   PatchHead(sheet, 0, reinterpret_cast<const HEADRECORD*>(&s->zero));
@@ -692,8 +691,7 @@ int TMapStorage::UpdateObjectData(int sheet, int number, HEADRECORD* head, int p
     if (number < 1 || number > s->zero.Count) return Error(60040), 0;
     const ServerLinkAccess& server = GetServerLinkAccess();
     if (!link_ || !server.updateObject) return Error(60004), 0;
-    UpdateSheetMode(sheet);
-    UpdateMode();
+    UpdateModes(sheet);
     HideAdjust();
     const int result =
         ServerRetry([&] { return server.updateObject(link_, serverMap_, sheet, number, head, parts, back); });
@@ -706,8 +704,7 @@ int TMapStorage::UpdateObjectData(int sheet, int number, HEADRECORD* head, int p
   }
   if (!sitxActive_ && !LocalFile(s->files[kSlotHead])) return 0;
   if (number < 1 || number > s->zero.Count) return Error(60040), 0;
-  UpdateSheetMode(sheet);
-  UpdateMode();
+  UpdateModes(sheet);
   const bool lockable = !tempMap_ && !sitxActive_;
   if (lockable && !LockHead(s->files[kSlotHead])) {
     // Without the lock another writer may relink the chain meanwhile.

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -517,6 +518,53 @@ TEST_F(MapEditTest, AProcessEndedAtAnyWriteLeavesTheMapWhole) {
       map_.CloseData();
     }
   }
+}
+
+// Back copies and journal entries of a writer land where the files end,
+// also when another process wrote copies and entries in between: undo
+// walks back through both writers' changes.
+TEST_F(MapEditTest, RewritesOfTwoWritersKeepEveryBackCopy) {
+  Open();
+  const Bytes a = Metric({0, 0, 1, 1}), b = Metric({0, 0, 2, 2, 3, 3}), c = Metric({0, 0, 4, 4});
+  const Bytes d = Metric({0, 0, 5, 5, 6, 6, 7, 7}), x = Metric({9, 9, 8, 8});
+  const Bytes y = Metric({9, 9, 7, 7, 6, 6, 5, 5, 4, 4});
+  ASSERT_EQ(Append(0, a), 1);
+  ASSERT_EQ(Append(0, x), 2);
+  // Two copies of an object without semantics, one after the other.
+  ASSERT_EQ(Update(1, b), 1);
+  ASSERT_EQ(Update(1, c), 1);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TMap map;
+    if (map.OpenData(name_.c_str()) != 1 || map.OpenList(1) != 1) _exit(2);
+    map.WorkMode(1);
+    HEADRECORD h;
+    std::memcpy(&h, map.GetStorage()->GetHead(1, 2), 48);
+    const Bytes semantics = test::SemanticsRecord(40, 1);
+    if (!map.UpdateObject(2, 1, F(&h), C(y), C(semantics), nullptr, 0)) _exit(3);
+    map.CloseData();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  // This writer's storage stays open: its caches are its own business, the
+  // files are what counts (read again after the last undo).
+  ASSERT_EQ(Update(1, d), 1);
+  EXPECT_EQ(Read(1).metric, d);
+  const Bytes* steps[] = {&c, &c, &b, &a};  // object 1 after each undo; the second undoes the other writer's
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(testing::Message() << "undo " << i + 1);
+    ASSERT_EQ(map_.AbolitionLastAction(0), 1);
+    EXPECT_EQ(Read(1).metric, *steps[i]);
+    const Bytes semantics = Read(1).semantics;
+    EXPECT_TRUE(semantics.empty() || semantics == Bytes({0xFF, 0x7F, 4, 0}));
+  }
+  Reopen();
+  EXPECT_EQ(Read(1).metric, a);
+  EXPECT_EQ(Read(2).metric, x);
+  EXPECT_EQ(CheckChain(), 2);
 }
 
 TEST_F(MapEditTest, FourProcessesAppendToOneMap) {
