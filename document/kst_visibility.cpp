@@ -419,17 +419,20 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
   // cross them.
   constexpr int kTile = 128;
   const double reach = radius_ + 2 * std::max(elementX_, elementY_);
-  std::unique_ptr<double[]> grounds;
-  if (GroundGrid(grounds, workers)) {
-    // Judging is pure: the rows go to the workers.
-    workers.Run(size_t(windowRows_), [&](size_t i) {
-      const int row = windowRow_ + int(i);
-      for (int j = 0; j < windowColumns_; ++j) {
-        const int col = windowColumn_ + j;
-        const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
-        if (Within(x - observerX_, y - observerY_, reach))
-          Store(Cell(row, col), Judge(x, y, grounds[i * size_t(windowColumns_) + size_t(j)]));
-      }
+  TMtr::TriangleHeights heights;
+  if (GroundHeights(heights, workers)) {
+    // Bands of rows go to the workers; each takes its rows' heights into
+    // a buffer of its own and judges them at once.
+    constexpr int kBand = 8;
+    const size_t columns = size_t(windowColumns_);
+    workers.Run(size_t((windowRows_ + kBand - 1) / kBand), [&](size_t band) {
+      const int first = int(band) * kBand, count = std::min(kBand, windowRows_ - first);
+      thread_local std::vector<double> grounds;
+      thread_local std::vector<uint8_t> found;
+      grounds.resize(size_t(count) * columns);
+      found.resize(grounds.size());
+      heights.Rows(first, count, grounds.data(), found.data());
+      for (int i = 0; i < count; ++i) JudgeRow(first + i, grounds.data() + size_t(i) * columns, reach);
     });
   } else {
     for (int ti = 0; ti < windowRows_; ti += kTile)
@@ -478,7 +481,7 @@ void TVisibilityZ::CloseWindow() {
   windowRows_ = windowColumns_ = 0;
 }
 
-bool TVisibilityZ::GroundGrid(std::unique_ptr<double[]>& grounds, TZoneWorkers& workers) {
+bool TVisibilityZ::GroundHeights(TMtr::TriangleHeights& heights, TZoneWorkers& workers) {
   // Only a document whose heights come from one height matrix alone.
   if (doc_->GetMtrCount() != 1 || doc_->GetMtlCount() != 0 || doc_->GetTinCount() != 0 || doc_->GetMtdCount() != 0)
     return false;
@@ -488,30 +491,59 @@ bool TVisibilityZ::GroundGrid(std::unique_ptr<double[]>& grounds, TZoneWorkers& 
   std::vector<double> xs(static_cast<size_t>(windowRows_)), ys(static_cast<size_t>(windowColumns_));
   for (int i = 0; i < windowRows_; ++i) xs[size_t(i)] = (rows_ - (windowRow_ + i)) * elementX_ + originX_;
   for (int j = 0; j < windowColumns_; ++j) ys[size_t(j)] = (windowColumn_ + j) * elementY_ + originY_;
-  // Every height is written by the read.
-  grounds.reset(new double[size_t(windowRows_) * size_t(windowColumns_)]);
-  // The matrix's elements are read once, then bands of rows are worked out
-  // on the workers.
-  const TMtr::BandRunner bands = [&](size_t count, const std::function<void(size_t)>& job) {
-    workers.Run(count, job);
-  };
-  if (!matrix->GetTriangleHeights(xs.data(), windowRows_, ys.data(), windowColumns_, grounds.get(), paint_, bands))
-    return false;
+  // The matrix's blocks are converted on the workers.
+  const TMtr::BandRunner run = [&](size_t count, const std::function<void(size_t)>& job) { workers.Run(count, job); };
+  if (!heights.Read(*matrix, xs.data(), windowRows_, ys.data(), windowColumns_, paint_, run)) return false;
   // The grid stands for the document's own query only where both agree:
   // a lattice of sample elements over the window is checked against it.
   constexpr int kSamples = 17;
-  for (int a = 0; a < kSamples; ++a)
+  std::vector<double> row(ys.size());
+  std::vector<uint8_t> found(ys.size());
+  for (int a = 0; a < kSamples; ++a) {
+    const int i = int(int64_t(windowRows_ - 1) * a / (kSamples - 1));
+    heights.Rows(i, 1, row.data(), found.data());
     for (int b = 0; b < kSamples; ++b) {
-      const int i = int(int64_t(windowRows_ - 1) * a / (kSamples - 1));
       const int j = int(int64_t(windowColumns_ - 1) * b / (kSamples - 1));
       const double own = PrecisionHeightTriangle(*doc_, xs[size_t(i)], ys[size_t(j)], paint_);
-      const double read = grounds[size_t(i) * size_t(windowColumns_) + size_t(j)];
-      if (!(own == read || (own != own && read != read))) {
-        grounds.reset();
-        return false;
-      }
+      const double read = row[size_t(j)];
+      if (!(own == read || (own != own && read != read))) return false;
     }
+  }
   return true;
+}
+
+void TVisibilityZ::JudgeRow(int i, const double* grounds, double reach) {
+  // Judge and Within for every element of window row i, element by
+  // element the same operations.
+  const int row = windowRow_ + i;
+  const double x = (rows_ - row) * elementX_ + originX_, dx = x - observerX_, dx2 = dx * dx;
+  const double r2 = reach * reach, inner = r2 * (1 - 1e-9), outer = r2 * (1 + 1e-9);
+  const double target = parm_.TargetHeight, targetRoot = target > 0 ? std::sqrt(target) : 0.0;
+  const double observer = observerAbsolute_, observerRoot = observerRoot_;
+  const size_t base = size_t(i) * size_t(windowColumns_);
+  double* slopes = slopes_.get() + base;
+  double* groundSlopes = groundSlopes_.empty() ? nullptr : groundSlopes_.data() + base;
+  uint8_t* views = views_.data() + base;
+  for (int j = 0; j < windowColumns_; ++j) {
+    const double y = (windowColumn_ + j) * elementY_ + originY_, dy = y - observerY_;
+    const double d2 = dx2 + dy * dy;
+    if (!(d2 < inner) && (d2 > outer || !(std::hypot(dx, dy) <= reach))) continue;
+    const double ground = grounds[j];
+    if (d2 == 0 || ground == kEmpty) {
+      slopes[j] = 0;
+      if (groundSlopes) groundSlopes[j] = 0;
+      views[j] = d2 == 0 ? ElementView::kAtObserver : ElementView::kNoHeight;
+      continue;
+    }
+    const double top = ground + target;
+    const double v = std::sqrt(0.001 + d2);
+    const double slope = (top + d2 / kCurvature - observer) / v;
+    slopes[j] = slope;
+    if (groundSlopes) groundSlopes[j] = slope - target / v;
+    const double a = top > 0 ? std::sqrt(top) : targetRoot;
+    views[j] = uint8_t(ElementView::kHeight | (v < 1000 ? kNearBit : 0) |
+                       (v > (a + observerRoot + 0.2) * kHorizon ? kBeyondBit : 0));
+  }
 }
 
 TVisibilityZ::ElementView TVisibilityZ::View(int row, int col) {

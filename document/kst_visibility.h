@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kstmap/objmetric.h"
+#include "matrix/kst_mtr.h"
 
 namespace kst {
 
@@ -109,11 +110,14 @@ class TVisibilityZ {
   ElementView Judge(double x, double y, double ground) const;
   // Keeps what window element k shows in the packed arrays.
   void Store(size_t k, const ElementView& e);
-  // The ground heights of the window's elements, row by row, read at once
-  // from the document's only height matrix when sample elements show it
-  // answering as the document's height query does: false when not. The
-  // rows are read in bands on the workers.
-  bool GroundGrid(std::unique_ptr<double[]>& grounds, TZoneWorkers& workers);
+  // The ground heights of the window's elements read at once from the
+  // document's only height matrix, when sample elements show it answering
+  // as the document's height query does: false when not. The matrix's
+  // blocks are converted on the workers.
+  bool GroundHeights(TMtr::TriangleHeights& heights, TZoneWorkers& workers);
+  // Judges the elements of window row i within reach of the observer from
+  // their ground heights, as Judge and Store would.
+  void JudgeRow(int i, const double* grounds, double reach);
   void OpenWindow(bool fresh, TZoneWorkers& workers);
   // Folds the rays' marks into the window's values by the zone's style.
   void MergeMarks(TZoneWorkers& workers);
