@@ -314,19 +314,23 @@ namespace {
 // The packed kind of a window element: its ElementView kind in the low
 // bits, then the near and beyond-horizon bits.
 constexpr uint8_t kKindBits = 3, kNearBit = 4, kBeyondBit = 8;
-// What the rays found at a window element.
-constexpr uint8_t kMarkVisible = 1, kMarkHidden = 2, kMarkEdge = 4;
+// What the rays found at a window element, each in a byte of its own that
+// is only ever set to 1: seen and hidden side by side at 2 k and 2 k + 1,
+// the outline mark at 2 hot + k.
+constexpr int kMarkVisible = 0, kMarkHidden = 1;
 // Rays gathered at most before they are traced, and rays a worker traces
 // in its sector between two looks at the notice window.
 constexpr size_t kMostRays = size_t(1) << 20, kRayRound = 256;
 
-void Mark(uint8_t& mark, uint8_t bit, bool shared) {
+// Sets a mark. Workers tracing at once only ever store 1, so a plain store
+// loses nothing and no read-modify-write is needed.
+void Mark(uint8_t& mark, bool shared) {
   if (!shared) {
-    mark |= bit;
+    mark = 1;
     return;
   }
   std::atomic_ref<uint8_t> m(mark);
-  if (!(m.load(std::memory_order_relaxed) & bit)) m.fetch_or(bit, std::memory_order_relaxed);
+  if (!m.load(std::memory_order_relaxed)) m.store(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -403,15 +407,22 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
   const size_t count = size_t(windowRows_) * size_t(windowColumns_);
   values_.assign(count, 0);
   original_.assign(count, 0);
+  // What the rays read and mark is laid out in tiles of kTileSide squared
+  // elements, so a ray in any direction meets few memory pages.
+  tileColumns_ = (windowColumns_ + kTileSide - 1) / kTileSide;
+  const size_t hot = count ? size_t((windowRows_ + kTileSide - 1) / kTileSide) * size_t(tileColumns_) *
+                                 size_t(kTileSide * kTileSide)
+                           : 0;
   // Slopes are read only once an element is judged, so they are left
   // unset (and their pages untouched until the workers judge them).
-  slopes_.reset(new double[count]);
+  slopes_.reset(new double[hot]);
   if (parm_.TargetHeight != 0)
-    groundSlopes_.assign(count, 0.0);
+    groundSlopes_.assign(hot, 0.0);
   else
     groundSlopes_.clear();
-  views_.assign(count, uint8_t(ElementView::kUnknown));
-  marks_.assign(count, 0);
+  hotCount_ = hot;
+  views_.reset(new uint8_t[hot]);
+  marks_.reset(new uint8_t[3 * hot]);
   // What the elements within the radius show is worked out before the rays:
   // from the window's heights read at once where the document's only height
   // matrix gives them, else through the height query tile by tile, so the
@@ -423,7 +434,7 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
   if (GroundHeights(heights, workers)) {
     // Bands of rows go to the workers; each takes its rows' heights into
     // a buffer of its own and judges them at once.
-    constexpr int kBand = 8;
+    constexpr int kBand = kTileSide;  // a band is a row of tiles
     const size_t columns = size_t(windowColumns_);
     workers.Run(size_t((windowRows_ + kBand - 1) / kBand), [&](size_t band) {
       const int first = int(band) * kBand, count = std::min(kBand, windowRows_ - first);
@@ -431,17 +442,19 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
       thread_local std::vector<uint8_t> found;
       grounds.resize(size_t(count) * columns);
       found.resize(grounds.size());
+      ResetTiles(band);
       heights.Rows(first, count, grounds.data(), found.data());
       for (int i = 0; i < count; ++i) JudgeRow(first + i, grounds.data() + size_t(i) * columns, reach);
     });
   } else {
+    for (size_t t = 0; hotCount_ && t < size_t((windowRows_ + kTileSide - 1) / kTileSide); ++t) ResetTiles(t);
     for (int ti = 0; ti < windowRows_; ti += kTile)
       for (int tj = 0; tj < windowColumns_; tj += kTile)
         for (int i = ti; i < std::min(windowRows_, ti + kTile); ++i)
           for (int j = tj; j < std::min(windowColumns_, tj + kTile); ++j) {
             const int row = windowRow_ + i, col = windowColumn_ + j;
             const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
-            if (Within(x - observerX_, y - observerY_, reach)) Store(Cell(row, col), View(row, col));
+            if (Within(x - observerX_, y - observerY_, reach)) Store(Hot(row, col), View(row, col));
           }
   }
   if (fresh) return;
@@ -476,8 +489,9 @@ void TVisibilityZ::CloseWindow() {
   original_.clear();
   slopes_.reset();
   groundSlopes_.clear();
-  views_.clear();
-  marks_.clear();
+  views_.reset();
+  marks_.reset();
+  hotCount_ = 0;
   windowRows_ = windowColumns_ = 0;
 }
 
@@ -520,15 +534,15 @@ void TVisibilityZ::JudgeRow(int i, const double* grounds, double reach) {
   const double r2 = reach * reach, inner = r2 * (1 - 1e-9), outer = r2 * (1 + 1e-9);
   const double target = parm_.TargetHeight, targetRoot = target > 0 ? std::sqrt(target) : 0.0;
   const double observer = observerAbsolute_, observerRoot = observerRoot_;
-  const size_t base = size_t(i) * size_t(windowColumns_);
-  double* slopes = slopes_.get() + base;
-  double* groundSlopes = groundSlopes_.empty() ? nullptr : groundSlopes_.data() + base;
-  uint8_t* views = views_.data() + base;
-  for (int j = 0; j < windowColumns_; ++j) {
-    const double y = (windowColumn_ + j) * elementY_ + originY_, dy = y - observerY_;
+  double* const slopes = slopes_.get();
+  double* const groundSlopes = groundSlopes_.empty() ? nullptr : groundSlopes_.data();
+  uint8_t* const views = views_.get();
+  for (int column = 0; column < windowColumns_; ++column) {
+    const size_t j = Hot(row, windowColumn_ + column);
+    const double y = (windowColumn_ + column) * elementY_ + originY_, dy = y - observerY_;
     const double d2 = dx2 + dy * dy;
     if (!(d2 < inner) && (d2 > outer || !(std::hypot(dx, dy) <= reach))) continue;
-    const double ground = grounds[j];
+    const double ground = grounds[column];
     if (d2 == 0 || ground == kEmpty) {
       slopes[j] = 0;
       if (groundSlopes) groundSlopes[j] = 0;
@@ -587,27 +601,30 @@ bool TVisibilityZ::WindowLine(int row1, int col1, bool shared) {
   thread_local std::vector<uint32_t> cells;
   cells.clear();
   Walk(row0_, col0_, row1, col1, [&](int r, int c) {
-    cells.push_back(uint32_t(Cell(r, c)));
+    cells.push_back(uint32_t(Hot(r, c)));
     return true;
   });
   constexpr size_t kAhead = 16;
-  const uint8_t* views = views_.data();
+  const uint8_t* views = views_.get();
   const double* slopes = slopes_.get();
   const double* grounds = groundSlopes_.empty() ? slopes : groundSlopes_.data();
-  uint8_t* marks = marks_.data();
-  const size_t end = Cell(row1, col1), n = cells.size();
+  uint8_t* const marks = marks_.get();
+  uint8_t* const edges = marks + 2 * hotCount_;
+  const size_t end = Hot(row1, col1), n = cells.size();
   double steepest = -1e38;
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const size_t ahead = cells[i + kAhead];
       __builtin_prefetch(slopes + ahead);
       __builtin_prefetch(views + ahead);
-      __builtin_prefetch(marks + ahead, 1);
+      __builtin_prefetch(marks + 2 * ahead, 1);
     }
     const size_t k = cells[i];
     if ((views[k] & kKindBits) == ElementView::kUnknown) {
       if (shared) return false;
-      Store(k, View(windowRow_ + int(k / size_t(windowColumns_)), windowColumn_ + int(k % size_t(windowColumns_))));
+      const size_t tile = k / size_t(kTileSide * kTileSide), within = k % size_t(kTileSide * kTileSide);
+      Store(k, View(windowRow_ + int(tile / size_t(tileColumns_)) * kTileSide + int(within / kTileSide),
+                    windowColumn_ + int(tile % size_t(tileColumns_)) * kTileSide + int(within % kTileSide)));
     }
     // What an element shows does not depend on the ray: only the steepest
     // slope so far is the ray's. 0 visible, 1 hidden.
@@ -617,8 +634,8 @@ bool TVisibilityZ::WindowLine(int row1, int col1, bool shared) {
       case ElementView::kAtObserver:
         break;
       case ElementView::kNoHeight:
-        Mark(marks[k], kMarkEdge, shared);
-        Mark(marks[end], kMarkEdge, shared);
+        Mark(edges[k], shared);
+        Mark(edges[end], shared);
         return true;
       default: {
         const double slope = slopes[k];
@@ -630,9 +647,9 @@ bool TVisibilityZ::WindowLine(int row1, int col1, bool shared) {
         }
       }
     }
-    Mark(marks[k], seen == 1 ? kMarkHidden : kMarkVisible, shared);
+    Mark(marks[2 * k + size_t(seen == 1 ? kMarkHidden : kMarkVisible)], shared);
   }
-  Mark(marks[end], kMarkEdge, shared);
+  Mark(edges[end], shared);
   return true;
 }
 
@@ -645,7 +662,7 @@ bool TVisibilityZ::Line(int row1, int col1, bool shared) {
   bool stopped = false, left = false;
   auto edge = [&](int row, int col) {
     if (InWindow(row, col))
-      Mark(marks_[Cell(row, col)], kMarkEdge, shared);
+      Mark(marks_[2 * hotCount_ + Hot(row, col)], shared);
     else
       Put(kZoneEdge, row, col);
   };
@@ -655,9 +672,9 @@ bool TVisibilityZ::Line(int row1, int col1, bool shared) {
     // outside it is judged again and read and written in the raster.
     uint8_t view = 0;
     double slope = 0, ground = 0;
-    uint8_t* mark = nullptr;
+    uint8_t* mark = nullptr;  // its pair of marks
     if (InWindow(r, c)) {
-      const size_t k = Cell(r, c);
+      const size_t k = Hot(r, c);
       if ((views_[k] & kKindBits) == ElementView::kUnknown) {
         if (shared) return !(left = true);
         Store(k, View(r, c));
@@ -665,7 +682,7 @@ bool TVisibilityZ::Line(int row1, int col1, bool shared) {
       view = views_[k];
       slope = slopes_[k];
       ground = groundSlopes_.empty() ? slope : groundSlopes_[k];
-      mark = &marks_[k];
+      mark = &marks_[2 * k];
     } else {
       if (shared) return !(left = true);
       const ElementView e = View(r, c);
@@ -693,7 +710,7 @@ bool TVisibilityZ::Line(int row1, int col1, bool shared) {
         }
     }
     if (mark) {
-      Mark(*mark, seen == 1 ? kMarkHidden : kMarkVisible, shared);
+      Mark(mark[seen == 1 ? kMarkHidden : kMarkVisible], shared);
       return true;
     }
     const int current = Get(r, c);
@@ -712,24 +729,36 @@ void TVisibilityZ::MergeMarks(TZoneWorkers& workers) {
   // order (union: visible over hidden; intersection: hidden over visible;
   // an outline mark over both), so the marks of all rays give the same
   // value whatever order the rays were traced in. Each element is folded
-  // alone: the rows go to the workers.
+  // alone: the rows of tiles go to the workers.
   const bool unionStyle = parm_.Style == 1;
   const size_t columns = size_t(windowColumns_);
-  workers.Run(marks_.empty() ? 0 : size_t(windowRows_), [&](size_t row) {
-    for (size_t k = row * columns; k < (row + 1) * columns; ++k) {
-      const uint8_t m = marks_[k];
-      if (!m) continue;
-      marks_[k] = 0;
-      uint8_t& value = values_[k];
-      if (m & kMarkEdge) {
-        value = kZoneEdge;
-      } else if (unionStyle) {
-        if (value != kZoneVisible && value != kZoneEdge) value = uint8_t((m & kMarkVisible) ? kZoneVisible : hidden_);
-      } else if (value != kZoneEdge && value != hidden_) {
-        value = uint8_t((m & kMarkHidden) ? hidden_ : kZoneVisible);
+  const uint8_t* const pairs = marks_.get();
+  const uint8_t* const edges = pairs + 2 * hotCount_;
+  workers.Run(hotCount_ ? size_t((windowRows_ + kTileSide - 1) / kTileSide) : 0, [&](size_t band) {
+    const int last = std::min(windowRows_, int(band + 1) * kTileSide);
+    for (int i = int(band) * kTileSide; i < last; ++i)
+      for (size_t column = 0; column < columns; ++column) {
+        const size_t k = Hot(windowRow_ + i, windowColumn_ + int(column));
+        const bool seen = pairs[2 * k + kMarkVisible], hidden = pairs[2 * k + kMarkHidden];
+        if (!seen && !hidden && !edges[k]) continue;
+        uint8_t& value = values_[size_t(i) * columns + column];
+        if (edges[k]) {
+          value = kZoneEdge;
+        } else if (unionStyle) {
+          if (value != kZoneVisible && value != kZoneEdge) value = uint8_t(seen ? kZoneVisible : hidden_);
+        } else if (value != kZoneEdge && value != hidden_) {
+          value = uint8_t(hidden ? hidden_ : kZoneVisible);
+        }
       }
-    }
   });
+}
+
+void TVisibilityZ::ResetTiles(size_t tileRow) {
+  // A row of tiles: no element judged, no mark.
+  const size_t tile = size_t(tileColumns_) * size_t(kTileSide * kTileSide), from = tileRow * tile;
+  std::fill_n(views_.get() + from, tile, uint8_t(ElementView::kUnknown));
+  std::fill_n(marks_.get() + 2 * from, 2 * tile, uint8_t(0));
+  std::fill_n(marks_.get() + 2 * hotCount_ + from, tile, uint8_t(0));
 }
 
 int TVisibilityZ::Fail(bool created, int message) {

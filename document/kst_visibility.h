@@ -121,6 +121,8 @@ class TVisibilityZ {
   void OpenWindow(bool fresh, TZoneWorkers& workers);
   // Folds the rays' marks into the window's values by the zone's style.
   void MergeMarks(TZoneWorkers& workers);
+  // Sets the views and marks of a row of tiles to none.
+  void ResetTiles(size_t tileRow);
   void CloseWindow();
   template <class Visit>
   void ByBlocks(Visit visit);
@@ -130,6 +132,15 @@ class TVisibilityZ {
   }
   size_t Cell(int row, int col) const {
     return size_t(row - windowRow_) * size_t(windowColumns_) + size_t(col - windowColumn_);
+  }
+  // The index of a window element in the tiled arrays (slopes, views,
+  // marks): tiles of kTileSide squared elements row by row, each tile's
+  // elements row by row.
+  static constexpr int kTileSide = 8;
+  size_t Hot(int row, int col) const {
+    const unsigned r = unsigned(row - windowRow_), c = unsigned(col - windowColumn_);
+    return (size_t(r / kTileSide) * size_t(tileColumns_) + c / kTileSide) * (kTileSide * kTileSide) +
+           (r % kTileSide) * kTileSide + c % kTileSide;
   }
   int Get(int row, int col);
   void Put(int value, int row, int col);
@@ -155,13 +166,15 @@ class TVisibilityZ {
   int row0_ = 0, col0_ = 0;
   int rowEnd_ = 0, colEnd_ = 0;
   int windowRow_ = 0, windowColumn_ = 0, windowRows_ = 0, windowColumns_ = 0;
+  int tileColumns_ = 0;
   std::vector<uint8_t> values_, original_;
-  // Per window element: the slope of its top, that of its ground (kept
+  // Per window element, tiled (Hot): the slope of its top, that of its ground (kept
   // only when the target is raised above the ground, else the same), its
   // kind with the near and beyond-horizon bits, and the rays' marks.
   std::unique_ptr<double[]> slopes_;
   std::vector<double> groundSlopes_;
-  std::vector<uint8_t> views_, marks_;
+  std::unique_ptr<uint8_t[]> views_, marks_;
+  size_t hotCount_ = 0;  // elements of the tiled arrays
 };
 
 // Installs the relief members of the objects' ObjectReliefAccess (length
