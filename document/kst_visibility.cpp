@@ -604,7 +604,7 @@ bool TVisibilityZ::WindowLine(int row1, int col1, bool shared) {
     cells.push_back(uint32_t(Hot(r, c)));
     return true;
   });
-  constexpr size_t kAhead = 16;
+  constexpr size_t kAhead = 40;
   const uint8_t* views = views_.get();
   const double* slopes = slopes_.get();
   const double* grounds = groundSlopes_.empty() ? slopes : groundSlopes_.data();
