@@ -315,9 +315,19 @@ int TRmf::PutChangedElements(const uint8_t* values, const uint8_t* original, int
       bool refused = false;
       for (int r = std::max(top, row); r < std::min(rowEnd, top + bh) && !refused; ++r) {
         const size_t line = size_t(r - row) * pitch;
-        for (int c = std::max(left, column); c < std::min(columnEnd, left + bw); ++c) {
+        const int from = std::max(left, column), to = std::min(columnEnd, left + bw);
+        // Runs of unchanged elements are passed over eight at a time.
+        int c = from;
+        while (c < to) {
+          if (c + 8 <= to && std::memcmp(values + line + size_t(c - column), original + line + size_t(c - column), 8) == 0) {
+            c += 8;
+            continue;
+          }
           const size_t k = line + size_t(c - column);
-          if (values[k] == original[k]) continue;
+          if (values[k] == original[k]) {
+            ++c;
+            continue;
+          }
           if (!block) {
             int br, bc;
             block = WritableElementBlock(r, c, br, bc, width);
@@ -327,7 +337,17 @@ int TRmf::PutChangedElements(const uint8_t* values, const uint8_t* original, int
               break;
             }
           }
-          WritePacked(block, bits, width, r - top, c - left, values[k], matrix32);
+          if (bits == 4) {
+            // The nibble straight away: the even element of a byte in its
+            // low half.
+            uint8_t* b = reinterpret_cast<uint8_t*>(block);
+            const size_t e = size_t(r - top) * size_t(width) + size_t(c - left);
+            const uint8_t v = values[k] & 0xF;
+            b[e / 2] = e % 2 == 0 ? uint8_t((b[e / 2] & 0xF0) | v) : uint8_t((b[e / 2] & 0x0F) | (v << 4));
+          } else {
+            WritePacked(block, bits, width, r - top, c - left, values[k], matrix32);
+          }
+          ++c;
         }
       }
       if (block) MarkCurrentChanged();
