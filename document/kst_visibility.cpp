@@ -318,8 +318,8 @@ constexpr uint8_t kKindBits = 3, kNearBit = 4, kBeyondBit = 8;
 // is only ever set to 1: seen and hidden side by side at 2 k and 2 k + 1,
 // the outline mark at 2 hot + k.
 constexpr int kMarkVisible = 0, kMarkHidden = 1;
-// Rays gathered at most before they are traced, and rays a worker traces
-// in its sector between two looks at the notice window.
+// Rays gathered at most before they are traced, and rays each worker
+// traces between two looks at the notice window.
 constexpr size_t kMostRays = size_t(1) << 20, kRayRound = 256;
 
 // Sets a mark. Workers tracing at once only ever store 1, so a plain store
@@ -893,9 +893,12 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   const bool tracing = parm_.Style == 0 || parm_.Style == 1;
   const int count = int(outline_.size());
   // The rays to the outline's elements are gathered (in waves of at most
-  // kMostRays) and split into one sector of neighbouring rays per worker,
-  // so each worker keeps to its own elements; the sectors are traced round
-  // by round, a ray a worker left is traced again alone at the wave's end.
+  // kMostRays) and split into sectors of neighbouring rays, so each worker
+  // keeps to its own elements; there are several sectors per worker, so a
+  // worker the system holds up delays only a small one while the others
+  // claim the rest. The sectors are traced round by round (one round
+  // when nobody watches the progress), a ray a worker left is traced
+  // again alone at the wave's end.
   // The progress of an outline step is sent once the rays before it are
   // as many as those traced.
   std::vector<std::pair<int, int>> rays;
@@ -904,7 +907,8 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   size_t done = 0, gathered = 0, step = 0;
   int shown = -1;
   bool stop = false;
-  const size_t sectors = workers.Parallel() && !values_.empty() ? size_t(workers.Count()) : 1;
+  constexpr size_t kSectorsPerWorker = 8;
+  const size_t sectors = workers.Parallel() && !values_.empty() ? size_t(workers.Count()) * kSectorsPerWorker : 1;
   auto report = [&](size_t traced) {
     for (; step < starts.size() && starts[step] <= traced; ++step) {
       const int percent = int(step + 3) * 100 / count;
@@ -917,17 +921,22 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   };
   auto traceWave = [&] {
     const size_t n = rays.size(), length = (n + sectors - 1) / sectors;
+    // Rays of a sector per round: the same rays per round whatever the
+    // sectors' count.
+    const size_t round = !window        ? std::max<size_t>(length, 1)
+                         : sectors > 1 ? kRayRound / kSectorsPerWorker
+                                       : kRayRound;
     if (sectors > 1) left.assign(n, 0);
-    for (size_t from = 0; from < length && !stop; from += kRayRound) {
+    for (size_t from = 0; from < length && !stop; from += round) {
       if (sectors == 1) {
-        for (size_t i = from; i < std::min(n, from + kRayRound); ++i) Line(rays[i].first, rays[i].second, false);
+        for (size_t i = from; i < std::min(n, from + round); ++i) Line(rays[i].first, rays[i].second, false);
       } else {
         workers.Run(sectors, [&](size_t sector) {
-          const size_t end = std::min({n, (sector + 1) * length, sector * length + from + kRayRound});
+          const size_t end = std::min({n, (sector + 1) * length, sector * length + from + round});
           for (size_t i = sector * length + from; i < end; ++i) left[i] = !Line(rays[i].first, rays[i].second, true);
         });
       }
-      done += std::min(n, sectors * std::min(length, from + kRayRound)) - std::min(n, sectors * from);
+      done += std::min(n, sectors * std::min(length, from + round)) - std::min(n, sectors * from);
       report(done);
     }
     if (sectors > 1 && !stop)
