@@ -443,8 +443,19 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
       grounds.resize(size_t(count) * columns);
       found.resize(grounds.size());
       ResetTiles(band);
-      heights.Rows(first, count, grounds.data(), found.data());
-      for (int i = 0; i < count; ++i) JudgeRow(first + i, grounds.data() + size_t(i) * columns, reach);
+      for (int i = first; i < first + count; ++i) {
+        // Only the columns the reach may take in, with an element to spare
+        // on each side; JudgeRow decides each element exactly.
+        const double dx = (rows_ - (windowRow_ + i)) * elementX_ + originX_ - observerX_;
+        const double half = std::sqrt(std::max(0.0, reach * reach * (1 + 1e-6) - dx * dx));
+        const double low = std::floor((observerY_ - half - originY_) / elementY_) - 1 - windowColumn_;
+        const double high = std::ceil((observerY_ + half - originY_) / elementY_) + 2 - windowColumn_;
+        if (!(high > 0) || !(low < windowColumns_)) continue;
+        const int from = low > 0 ? int(low) : 0, to = high < windowColumns_ ? int(high) : windowColumns_;
+        double* row = grounds.data() + size_t(i - first) * columns;
+        heights.Rows(i, 1, row, found.data(), from, to);
+        JudgeRow(i, row, reach, from, to);
+      }
     });
   } else {
     for (size_t t = 0; hotCount_ && t < size_t((windowRows_ + kTileSide - 1) / kTileSide); ++t) ResetTiles(t);
@@ -526,7 +537,7 @@ bool TVisibilityZ::GroundHeights(TMtr::TriangleHeights& heights, TZoneWorkers& w
   return true;
 }
 
-void TVisibilityZ::JudgeRow(int i, const double* grounds, double reach) {
+void TVisibilityZ::JudgeRow(int i, const double* grounds, double reach, int from, int to) {
   // Judge and Within for every element of window row i, element by
   // element the same operations.
   const int row = windowRow_ + i;
@@ -537,7 +548,7 @@ void TVisibilityZ::JudgeRow(int i, const double* grounds, double reach) {
   double* const slopes = slopes_.get();
   double* const groundSlopes = groundSlopes_.empty() ? nullptr : groundSlopes_.data();
   uint8_t* const views = views_.get();
-  for (int column = 0; column < windowColumns_; ++column) {
+  for (int column = from; column < to; ++column) {
     const size_t j = Hot(row, windowColumn_ + column);
     const double y = (windowColumn_ + column) * elementY_ + originY_, dy = y - observerY_;
     const double d2 = dx2 + dy * dy;

@@ -116,8 +116,9 @@ class TVisibilityZ {
   // blocks are converted on the workers.
   bool GroundHeights(TMtr::TriangleHeights& heights, TZoneWorkers& workers);
   // Judges the elements of window row i within reach of the observer from
-  // their ground heights, as Judge and Store would.
-  void JudgeRow(int i, const double* grounds, double reach);
+  // their ground heights, as Judge and Store would: those of window
+  // columns from to before to (the others are known to lie beyond it).
+  void JudgeRow(int i, const double* grounds, double reach, int from, int to);
   void OpenWindow(bool fresh, TZoneWorkers& workers);
   // Folds the rays' marks into the window's values by the zone's style.
   void MergeMarks(TZoneWorkers& workers);

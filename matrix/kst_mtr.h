@@ -119,8 +119,10 @@ class KST_EXPORT TMtr : public TRmf {
     int Read(TMtr& matrix, const double* xs, int rowCount, const double* ys, int columnCount,
              TPaintControl* paint, const BandRunner& run = nullptr);
     // Rows first .. first + count - 1 (those inside the grid) into
-    // heights, row by row; found is scratch of count * columns bytes.
-    void Rows(int first, int count, double* heights, uint8_t* found) const;
+    // heights, row by row; found is scratch of count * columns bytes. Of
+    // each row only the columns from fromColumn to before toColumn (-1:
+    // the last) are written.
+    void Rows(int first, int count, double* heights, uint8_t* found, int fromColumn = 0, int toColumn = -1) const;
     int RowCount() const { return grid_.RowCount(); }
     int ColumnCount() const { return grid_.ColumnCount(); }
 

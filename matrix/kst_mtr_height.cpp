@@ -89,12 +89,17 @@ int TMtr::TriangleHeights::Read(TMtr& matrix, const double* xs, int rowCount, co
   return grid_.Read(matrix, xs, rowCount, ys, columnCount, paint, run);
 }
 
-void TMtr::TriangleHeights::Rows(int first, int count, double* heights, uint8_t* found) const {
+void TMtr::TriangleHeights::Rows(int first, int count, double* heights, uint8_t* found, int fromColumn,
+                                 int toColumn) const {
   if (!matrix_ || !heights || !found || first < 0 || count < 1 || first >= RowCount()) return;
   count = std::min(count, RowCount() - first);
-  grid_.Interpolate(first, count, heights, found);
-  const size_t n = size_t(count) * size_t(ColumnCount());
-  for (size_t k = 0; k < n; ++k) heights[k] = found[k] ? matrix_->HeightUnitToMeter(heights[k]) : kNoHeight;
+  grid_.Interpolate(first, count, heights, found, fromColumn, toColumn);
+  const size_t columns = size_t(ColumnCount());
+  const size_t from = size_t(std::clamp(fromColumn, 0, int(columns)));
+  const size_t to = toColumn < 0 ? columns : std::max(from, size_t(std::min(toColumn, int(columns))));
+  for (size_t i = 0; i < size_t(count); ++i)
+    for (size_t k = i * columns + from; k < i * columns + to; ++k)
+      heights[k] = found[k] ? matrix_->HeightUnitToMeter(heights[k]) : kNoHeight;
 }
 
 int TMtr::GetTriangleHeights(const double* xs, int rowCount, const double* ys, int columnCount, double* heights,

@@ -890,8 +890,10 @@ class KST_EXPORT TRmfTriangleGrid {
            TPaintControl* paint = nullptr, const Runner& run = nullptr);
   // Rows first .. first + count - 1 of the grid last read: values (height
   // unit) and found, row by row from values[0] and found[0]; rows outside
-  // the grid are not written.
-  void Interpolate(int first, int count, double* values, uint8_t* found) const;
+  // the grid are not written. Of each row only the columns from
+  // fromColumn to before toColumn (-1: the last) are written.
+  void Interpolate(int first, int count, double* values, uint8_t* found, int fromColumn = 0,
+                   int toColumn = -1) const;
   int RowCount() const { return int(rs_.size()); }
   int ColumnCount() const { return int(cs_.size()); }
 

@@ -746,12 +746,17 @@ int TRmfTriangleGrid::Read(TRmf& file, const double* xs, int rowCount, const dou
   return 1;
 }
 
-void TRmfTriangleGrid::Interpolate(int first, int count, double* values, uint8_t* found) const {
+void TRmfTriangleGrid::Interpolate(int first, int count, double* values, uint8_t* found, int fromColumn,
+                                   int toColumn) const {
   if (!values || !found || first < 0 || count < 1 || first >= RowCount()) return;
   count = std::min(count, RowCount() - first);
   const size_t columns = cs_.size();
-  std::fill(values, values + size_t(count) * columns, pseudo_);
-  std::fill(found, found + size_t(count) * columns, uint8_t(0));
+  const size_t from = size_t(std::clamp(fromColumn, 0, int(columns)));
+  const size_t to = toColumn < 0 ? columns : std::max(from, size_t(std::min(toColumn, int(columns))));
+  for (int i = 0; i < count; ++i) {
+    std::fill(values + size_t(i) * columns + from, values + size_t(i) * columns + to, pseudo_);
+    std::fill(found + size_t(i) * columns + from, found + size_t(i) * columns + to, uint8_t(0));
+  }
   if (!grid_) return;
   const size_t width = size_t(highColumn_ - lowColumn_ + 1);
   // TriangleAt over the grid's elements, with what depends on the row or
@@ -773,7 +778,7 @@ void TRmfTriangleGrid::Interpolate(int first, int count, double* values, uint8_t
     const double a1 = up ? -0.5 : 0.5, rowStep = up ? -1.0 : 1.0;
     double* out = values + size_t(i) * columns;
     uint8_t* got = found + size_t(i) * columns;
-    for (size_t j = 0; j < columns; ++j) {
+    for (size_t j = from; j < to; ++j) {
       const double c = cs_[j];
       if (!(c == c)) continue;
       const Column& col = columns_[j];
