@@ -108,7 +108,7 @@ int TMtr::GetTriangleHeights(const double* xs, int rowCount, const double* ys, i
   // The elements are read once; the interpolation of each band of rows
   // reads only them, so the bands may run at the same time.
   TriangleHeights grid;
-  if (!grid.Read(*this, xs, rowCount, ys, columnCount, paint, run)) return 0;
+  if (!grid.Read(*this, xs, rowCount, ys, columnCount, paint)) return 0;
   constexpr int kBandRows = 64;
   const int bands = (rowCount + kBandRows - 1) / kBandRows;
   const std::function<void(size_t)> band = [&](size_t b) {
