@@ -10,6 +10,17 @@
 // argument: 0 the default); CPU time is the whole process's, over all
 // threads.
 //
+// Both sides take the same observer point and height (10 m), a target on
+// the ground and the same radius, and write a new file with what every
+// element within it shows. What differs: GDAL writes a byte GeoTIFF of the
+// radius's box only, ours a 4-bit zone raster over the whole region (only
+// the blocks the zone meets are written) and opens it into the document;
+// GDAL keeps the heights' decoded blocks in its block cache from one run
+// to the next, ours reads them from the matrix file on every run; GDAL
+// scales the earth's curvature by 0.85714, ours counts it whole; GDAL
+// interpolates each line from the one before, ours traces a ray to every
+// element of the circle's outline.
+//
 // KST_BENCH_VIS_SIDE and KST_BENCH_VIS_RADIUS change the side of the grid
 // and the zone's radius in metres (for quick runs).
 #include <benchmark/benchmark.h>

@@ -314,19 +314,23 @@ namespace {
 // The packed kind of a window element: its ElementView kind in the low
 // bits, then the near and beyond-horizon bits.
 constexpr uint8_t kKindBits = 3, kNearBit = 4, kBeyondBit = 8;
-// What the rays found at a window element.
-constexpr uint8_t kMarkVisible = 1, kMarkHidden = 2, kMarkEdge = 4;
-// Rays gathered at most before they are traced, and rays a worker traces
-// in its sector between two looks at the notice window.
+// What the rays found at a window element, each in a byte of its own that
+// is only ever set to 1: seen and hidden side by side at 2 k and 2 k + 1,
+// the outline mark at 2 hot + k.
+constexpr int kMarkVisible = 0, kMarkHidden = 1;
+// Rays gathered at most before they are traced, and rays each worker
+// traces between two looks at the notice window.
 constexpr size_t kMostRays = size_t(1) << 20, kRayRound = 256;
 
-void Mark(uint8_t& mark, uint8_t bit, bool shared) {
+// Sets a mark. Workers tracing at once only ever store 1, so a plain store
+// loses nothing and no read-modify-write is needed.
+void Mark(uint8_t& mark, bool shared) {
   if (!shared) {
-    mark |= bit;
+    mark = 1;
     return;
   }
   std::atomic_ref<uint8_t> m(mark);
-  if (!(m.load(std::memory_order_relaxed) & bit)) m.fetch_or(bit, std::memory_order_relaxed);
+  if (!m.load(std::memory_order_relaxed)) m.store(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -403,15 +407,22 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
   const size_t count = size_t(windowRows_) * size_t(windowColumns_);
   values_.assign(count, 0);
   original_.assign(count, 0);
+  // What the rays read and mark is laid out in tiles of kTileSide squared
+  // elements, so a ray in any direction meets few memory pages.
+  tileColumns_ = (windowColumns_ + kTileSide - 1) / kTileSide;
+  const size_t hot = count ? size_t((windowRows_ + kTileSide - 1) / kTileSide) * size_t(tileColumns_) *
+                                 size_t(kTileSide * kTileSide)
+                           : 0;
   // Slopes are read only once an element is judged, so they are left
   // unset (and their pages untouched until the workers judge them).
-  slopes_.reset(new double[count]);
+  slopes_.reset(new double[hot]);
   if (parm_.TargetHeight != 0)
-    groundSlopes_.assign(count, 0.0);
+    groundSlopes_.assign(hot, 0.0);
   else
     groundSlopes_.clear();
-  views_.assign(count, uint8_t(ElementView::kUnknown));
-  marks_.assign(count, 0);
+  hotCount_ = hot;
+  views_.reset(new uint8_t[hot]);
+  marks_.reset(new uint8_t[3 * hot]);
   // What the elements within the radius show is worked out before the rays:
   // from the window's heights read at once where the document's only height
   // matrix gives them, else through the height query tile by tile, so the
@@ -419,26 +430,42 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
   // cross them.
   constexpr int kTile = 128;
   const double reach = radius_ + 2 * std::max(elementX_, elementY_);
-  std::unique_ptr<double[]> grounds;
-  if (GroundGrid(grounds, workers)) {
-    // Judging is pure: the rows go to the workers.
-    workers.Run(size_t(windowRows_), [&](size_t i) {
-      const int row = windowRow_ + int(i);
-      for (int j = 0; j < windowColumns_; ++j) {
-        const int col = windowColumn_ + j;
-        const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
-        if (Within(x - observerX_, y - observerY_, reach))
-          Store(Cell(row, col), Judge(x, y, grounds[i * size_t(windowColumns_) + size_t(j)]));
+  TMtr::TriangleHeights heights;
+  if (GroundHeights(heights, workers)) {
+    // Bands of rows go to the workers; each takes its rows' heights into
+    // a buffer of its own and judges them at once.
+    constexpr int kBand = kTileSide;  // a band is a row of tiles
+    const size_t columns = size_t(windowColumns_);
+    workers.Run(size_t((windowRows_ + kBand - 1) / kBand), [&](size_t band) {
+      const int first = int(band) * kBand, count = std::min(kBand, windowRows_ - first);
+      thread_local std::vector<double> grounds;
+      thread_local std::vector<uint8_t> found;
+      grounds.resize(size_t(count) * columns);
+      found.resize(grounds.size());
+      ResetTiles(band);
+      for (int i = first; i < first + count; ++i) {
+        // Only the columns the reach may take in, with an element to spare
+        // on each side; JudgeRow decides each element exactly.
+        const double dx = (rows_ - (windowRow_ + i)) * elementX_ + originX_ - observerX_;
+        const double half = std::sqrt(std::max(0.0, reach * reach * (1 + 1e-6) - dx * dx));
+        const double low = std::floor((observerY_ - half - originY_) / elementY_) - 1 - windowColumn_;
+        const double high = std::ceil((observerY_ + half - originY_) / elementY_) + 2 - windowColumn_;
+        if (!(high > 0) || !(low < windowColumns_)) continue;
+        const int from = low > 0 ? int(low) : 0, to = high < windowColumns_ ? int(high) : windowColumns_;
+        double* row = grounds.data() + size_t(i - first) * columns;
+        heights.Rows(i, 1, row, found.data(), from, to);
+        JudgeRow(i, row, reach, from, to);
       }
     });
   } else {
+    for (size_t t = 0; hotCount_ && t < size_t((windowRows_ + kTileSide - 1) / kTileSide); ++t) ResetTiles(t);
     for (int ti = 0; ti < windowRows_; ti += kTile)
       for (int tj = 0; tj < windowColumns_; tj += kTile)
         for (int i = ti; i < std::min(windowRows_, ti + kTile); ++i)
           for (int j = tj; j < std::min(windowColumns_, tj + kTile); ++j) {
             const int row = windowRow_ + i, col = windowColumn_ + j;
             const double x = (rows_ - row) * elementX_ + originX_, y = col * elementY_ + originY_;
-            if (Within(x - observerX_, y - observerY_, reach)) Store(Cell(row, col), View(row, col));
+            if (Within(x - observerX_, y - observerY_, reach)) Store(Hot(row, col), View(row, col));
           }
   }
   if (fresh) return;
@@ -473,12 +500,13 @@ void TVisibilityZ::CloseWindow() {
   original_.clear();
   slopes_.reset();
   groundSlopes_.clear();
-  views_.clear();
-  marks_.clear();
+  views_.reset();
+  marks_.reset();
+  hotCount_ = 0;
   windowRows_ = windowColumns_ = 0;
 }
 
-bool TVisibilityZ::GroundGrid(std::unique_ptr<double[]>& grounds, TZoneWorkers& workers) {
+bool TVisibilityZ::GroundHeights(TMtr::TriangleHeights& heights, TZoneWorkers& workers) {
   // Only a document whose heights come from one height matrix alone.
   if (doc_->GetMtrCount() != 1 || doc_->GetMtlCount() != 0 || doc_->GetTinCount() != 0 || doc_->GetMtdCount() != 0)
     return false;
@@ -488,30 +516,59 @@ bool TVisibilityZ::GroundGrid(std::unique_ptr<double[]>& grounds, TZoneWorkers& 
   std::vector<double> xs(static_cast<size_t>(windowRows_)), ys(static_cast<size_t>(windowColumns_));
   for (int i = 0; i < windowRows_; ++i) xs[size_t(i)] = (rows_ - (windowRow_ + i)) * elementX_ + originX_;
   for (int j = 0; j < windowColumns_; ++j) ys[size_t(j)] = (windowColumn_ + j) * elementY_ + originY_;
-  // Every height is written by the read.
-  grounds.reset(new double[size_t(windowRows_) * size_t(windowColumns_)]);
-  // The matrix's elements are read once, then bands of rows are worked out
-  // on the workers.
-  const TMtr::BandRunner bands = [&](size_t count, const std::function<void(size_t)>& job) {
-    workers.Run(count, job);
-  };
-  if (!matrix->GetTriangleHeights(xs.data(), windowRows_, ys.data(), windowColumns_, grounds.get(), paint_, bands))
-    return false;
+  // The matrix's blocks are converted on the workers.
+  const TMtr::BandRunner run = [&](size_t count, const std::function<void(size_t)>& job) { workers.Run(count, job); };
+  if (!heights.Read(*matrix, xs.data(), windowRows_, ys.data(), windowColumns_, paint_, run)) return false;
   // The grid stands for the document's own query only where both agree:
   // a lattice of sample elements over the window is checked against it.
   constexpr int kSamples = 17;
-  for (int a = 0; a < kSamples; ++a)
+  std::vector<double> row(ys.size());
+  std::vector<uint8_t> found(ys.size());
+  for (int a = 0; a < kSamples; ++a) {
+    const int i = int(int64_t(windowRows_ - 1) * a / (kSamples - 1));
+    heights.Rows(i, 1, row.data(), found.data());
     for (int b = 0; b < kSamples; ++b) {
-      const int i = int(int64_t(windowRows_ - 1) * a / (kSamples - 1));
       const int j = int(int64_t(windowColumns_ - 1) * b / (kSamples - 1));
       const double own = PrecisionHeightTriangle(*doc_, xs[size_t(i)], ys[size_t(j)], paint_);
-      const double read = grounds[size_t(i) * size_t(windowColumns_) + size_t(j)];
-      if (!(own == read || (own != own && read != read))) {
-        grounds.reset();
-        return false;
-      }
+      const double read = row[size_t(j)];
+      if (!(own == read || (own != own && read != read))) return false;
     }
+  }
   return true;
+}
+
+void TVisibilityZ::JudgeRow(int i, const double* grounds, double reach, int from, int to) {
+  // Judge and Within for every element of window row i, element by
+  // element the same operations.
+  const int row = windowRow_ + i;
+  const double x = (rows_ - row) * elementX_ + originX_, dx = x - observerX_, dx2 = dx * dx;
+  const double r2 = reach * reach, inner = r2 * (1 - 1e-9), outer = r2 * (1 + 1e-9);
+  const double target = parm_.TargetHeight, targetRoot = target > 0 ? std::sqrt(target) : 0.0;
+  const double observer = observerAbsolute_, observerRoot = observerRoot_;
+  double* const slopes = slopes_.get();
+  double* const groundSlopes = groundSlopes_.empty() ? nullptr : groundSlopes_.data();
+  uint8_t* const views = views_.get();
+  for (int column = from; column < to; ++column) {
+    const size_t j = Hot(row, windowColumn_ + column);
+    const double y = (windowColumn_ + column) * elementY_ + originY_, dy = y - observerY_;
+    const double d2 = dx2 + dy * dy;
+    if (!(d2 < inner) && (d2 > outer || !(std::hypot(dx, dy) <= reach))) continue;
+    const double ground = grounds[column];
+    if (d2 == 0 || ground == kEmpty) {
+      slopes[j] = 0;
+      if (groundSlopes) groundSlopes[j] = 0;
+      views[j] = d2 == 0 ? ElementView::kAtObserver : ElementView::kNoHeight;
+      continue;
+    }
+    const double top = ground + target;
+    const double v = std::sqrt(0.001 + d2);
+    const double slope = (top + d2 / kCurvature - observer) / v;
+    slopes[j] = slope;
+    if (groundSlopes) groundSlopes[j] = slope - target / v;
+    const double a = top > 0 ? std::sqrt(top) : targetRoot;
+    views[j] = uint8_t(ElementView::kHeight | (v < 1000 ? kNearBit : 0) |
+                       (v > (a + observerRoot + 0.2) * kHorizon ? kBeyondBit : 0));
+  }
 }
 
 TVisibilityZ::ElementView TVisibilityZ::View(int row, int col) {
@@ -555,27 +612,30 @@ bool TVisibilityZ::WindowLine(int row1, int col1, bool shared) {
   thread_local std::vector<uint32_t> cells;
   cells.clear();
   Walk(row0_, col0_, row1, col1, [&](int r, int c) {
-    cells.push_back(uint32_t(Cell(r, c)));
+    cells.push_back(uint32_t(Hot(r, c)));
     return true;
   });
-  constexpr size_t kAhead = 16;
-  const uint8_t* views = views_.data();
+  constexpr size_t kAhead = 40;
+  const uint8_t* views = views_.get();
   const double* slopes = slopes_.get();
   const double* grounds = groundSlopes_.empty() ? slopes : groundSlopes_.data();
-  uint8_t* marks = marks_.data();
-  const size_t end = Cell(row1, col1), n = cells.size();
+  uint8_t* const marks = marks_.get();
+  uint8_t* const edges = marks + 2 * hotCount_;
+  const size_t end = Hot(row1, col1), n = cells.size();
   double steepest = -1e38;
   for (size_t i = 0; i < n; ++i) {
     if (i + kAhead < n) {
       const size_t ahead = cells[i + kAhead];
       __builtin_prefetch(slopes + ahead);
       __builtin_prefetch(views + ahead);
-      __builtin_prefetch(marks + ahead, 1);
+      __builtin_prefetch(marks + 2 * ahead, 1);
     }
     const size_t k = cells[i];
     if ((views[k] & kKindBits) == ElementView::kUnknown) {
       if (shared) return false;
-      Store(k, View(windowRow_ + int(k / size_t(windowColumns_)), windowColumn_ + int(k % size_t(windowColumns_))));
+      const size_t tile = k / size_t(kTileSide * kTileSide), within = k % size_t(kTileSide * kTileSide);
+      Store(k, View(windowRow_ + int(tile / size_t(tileColumns_)) * kTileSide + int(within / kTileSide),
+                    windowColumn_ + int(tile % size_t(tileColumns_)) * kTileSide + int(within % kTileSide)));
     }
     // What an element shows does not depend on the ray: only the steepest
     // slope so far is the ray's. 0 visible, 1 hidden.
@@ -585,8 +645,8 @@ bool TVisibilityZ::WindowLine(int row1, int col1, bool shared) {
       case ElementView::kAtObserver:
         break;
       case ElementView::kNoHeight:
-        Mark(marks[k], kMarkEdge, shared);
-        Mark(marks[end], kMarkEdge, shared);
+        Mark(edges[k], shared);
+        Mark(edges[end], shared);
         return true;
       default: {
         const double slope = slopes[k];
@@ -598,9 +658,9 @@ bool TVisibilityZ::WindowLine(int row1, int col1, bool shared) {
         }
       }
     }
-    Mark(marks[k], seen == 1 ? kMarkHidden : kMarkVisible, shared);
+    Mark(marks[2 * k + size_t(seen == 1 ? kMarkHidden : kMarkVisible)], shared);
   }
-  Mark(marks[end], kMarkEdge, shared);
+  Mark(edges[end], shared);
   return true;
 }
 
@@ -613,7 +673,7 @@ bool TVisibilityZ::Line(int row1, int col1, bool shared) {
   bool stopped = false, left = false;
   auto edge = [&](int row, int col) {
     if (InWindow(row, col))
-      Mark(marks_[Cell(row, col)], kMarkEdge, shared);
+      Mark(marks_[2 * hotCount_ + Hot(row, col)], shared);
     else
       Put(kZoneEdge, row, col);
   };
@@ -623,9 +683,9 @@ bool TVisibilityZ::Line(int row1, int col1, bool shared) {
     // outside it is judged again and read and written in the raster.
     uint8_t view = 0;
     double slope = 0, ground = 0;
-    uint8_t* mark = nullptr;
+    uint8_t* mark = nullptr;  // its pair of marks
     if (InWindow(r, c)) {
-      const size_t k = Cell(r, c);
+      const size_t k = Hot(r, c);
       if ((views_[k] & kKindBits) == ElementView::kUnknown) {
         if (shared) return !(left = true);
         Store(k, View(r, c));
@@ -633,7 +693,7 @@ bool TVisibilityZ::Line(int row1, int col1, bool shared) {
       view = views_[k];
       slope = slopes_[k];
       ground = groundSlopes_.empty() ? slope : groundSlopes_[k];
-      mark = &marks_[k];
+      mark = &marks_[2 * k];
     } else {
       if (shared) return !(left = true);
       const ElementView e = View(r, c);
@@ -661,7 +721,7 @@ bool TVisibilityZ::Line(int row1, int col1, bool shared) {
         }
     }
     if (mark) {
-      Mark(*mark, seen == 1 ? kMarkHidden : kMarkVisible, shared);
+      Mark(mark[seen == 1 ? kMarkHidden : kMarkVisible], shared);
       return true;
     }
     const int current = Get(r, c);
@@ -680,24 +740,36 @@ void TVisibilityZ::MergeMarks(TZoneWorkers& workers) {
   // order (union: visible over hidden; intersection: hidden over visible;
   // an outline mark over both), so the marks of all rays give the same
   // value whatever order the rays were traced in. Each element is folded
-  // alone: the rows go to the workers.
+  // alone: the rows of tiles go to the workers.
   const bool unionStyle = parm_.Style == 1;
   const size_t columns = size_t(windowColumns_);
-  workers.Run(marks_.empty() ? 0 : size_t(windowRows_), [&](size_t row) {
-    for (size_t k = row * columns; k < (row + 1) * columns; ++k) {
-      const uint8_t m = marks_[k];
-      if (!m) continue;
-      marks_[k] = 0;
-      uint8_t& value = values_[k];
-      if (m & kMarkEdge) {
-        value = kZoneEdge;
-      } else if (unionStyle) {
-        if (value != kZoneVisible && value != kZoneEdge) value = uint8_t((m & kMarkVisible) ? kZoneVisible : hidden_);
-      } else if (value != kZoneEdge && value != hidden_) {
-        value = uint8_t((m & kMarkHidden) ? hidden_ : kZoneVisible);
+  const uint8_t* const pairs = marks_.get();
+  const uint8_t* const edges = pairs + 2 * hotCount_;
+  workers.Run(hotCount_ ? size_t((windowRows_ + kTileSide - 1) / kTileSide) : 0, [&](size_t band) {
+    const int last = std::min(windowRows_, int(band + 1) * kTileSide);
+    for (int i = int(band) * kTileSide; i < last; ++i)
+      for (size_t column = 0; column < columns; ++column) {
+        const size_t k = Hot(windowRow_ + i, windowColumn_ + int(column));
+        const bool seen = pairs[2 * k + kMarkVisible], hidden = pairs[2 * k + kMarkHidden];
+        if (!seen && !hidden && !edges[k]) continue;
+        uint8_t& value = values_[size_t(i) * columns + column];
+        if (edges[k]) {
+          value = kZoneEdge;
+        } else if (unionStyle) {
+          if (value != kZoneVisible && value != kZoneEdge) value = uint8_t(seen ? kZoneVisible : hidden_);
+        } else if (value != kZoneEdge && value != hidden_) {
+          value = uint8_t(hidden ? hidden_ : kZoneVisible);
+        }
       }
-    }
   });
+}
+
+void TVisibilityZ::ResetTiles(size_t tileRow) {
+  // A row of tiles: no element judged, no mark.
+  const size_t tile = size_t(tileColumns_) * size_t(kTileSide * kTileSide), from = tileRow * tile;
+  std::fill_n(views_.get() + from, tile, uint8_t(ElementView::kUnknown));
+  std::fill_n(marks_.get() + 2 * from, 2 * tile, uint8_t(0));
+  std::fill_n(marks_.get() + 2 * hotCount_ + from, tile, uint8_t(0));
 }
 
 int TVisibilityZ::Fail(bool created, int message) {
@@ -832,9 +904,12 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   const bool tracing = parm_.Style == 0 || parm_.Style == 1;
   const int count = int(outline_.size());
   // The rays to the outline's elements are gathered (in waves of at most
-  // kMostRays) and split into one sector of neighbouring rays per worker,
-  // so each worker keeps to its own elements; the sectors are traced round
-  // by round, a ray a worker left is traced again alone at the wave's end.
+  // kMostRays) and split into sectors of neighbouring rays, so each worker
+  // keeps to its own elements; there are several sectors per worker, so a
+  // worker the system holds up delays only a small one while the others
+  // claim the rest. The sectors are traced round by round (one round
+  // when nobody watches the progress), a ray a worker left is traced
+  // again alone at the wave's end.
   // The progress of an outline step is sent once the rays before it are
   // as many as those traced.
   std::vector<std::pair<int, int>> rays;
@@ -843,7 +918,8 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   size_t done = 0, gathered = 0, step = 0;
   int shown = -1;
   bool stop = false;
-  const size_t sectors = workers.Parallel() && !values_.empty() ? size_t(workers.Count()) : 1;
+  constexpr size_t kSectorsPerWorker = 8;
+  const size_t sectors = workers.Parallel() && !values_.empty() ? size_t(workers.Count()) * kSectorsPerWorker : 1;
   auto report = [&](size_t traced) {
     for (; step < starts.size() && starts[step] <= traced; ++step) {
       const int percent = int(step + 3) * 100 / count;
@@ -856,17 +932,22 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
   };
   auto traceWave = [&] {
     const size_t n = rays.size(), length = (n + sectors - 1) / sectors;
+    // Rays of a sector per round: the same rays per round whatever the
+    // sectors' count.
+    const size_t round = !window        ? std::max<size_t>(length, 1)
+                         : sectors > 1 ? kRayRound / kSectorsPerWorker
+                                       : kRayRound;
     if (sectors > 1) left.assign(n, 0);
-    for (size_t from = 0; from < length && !stop; from += kRayRound) {
+    for (size_t from = 0; from < length && !stop; from += round) {
       if (sectors == 1) {
-        for (size_t i = from; i < std::min(n, from + kRayRound); ++i) Line(rays[i].first, rays[i].second, false);
+        for (size_t i = from; i < std::min(n, from + round); ++i) Line(rays[i].first, rays[i].second, false);
       } else {
         workers.Run(sectors, [&](size_t sector) {
-          const size_t end = std::min({n, (sector + 1) * length, sector * length + from + kRayRound});
+          const size_t end = std::min({n, (sector + 1) * length, sector * length + from + round});
           for (size_t i = sector * length + from; i < end; ++i) left[i] = !Line(rays[i].first, rays[i].second, true);
         });
       }
-      done += std::min(n, sectors * std::min(length, from + kRayRound)) - std::min(n, sectors * from);
+      done += std::min(n, sectors * std::min(length, from + round)) - std::min(n, sectors * from);
       report(done);
     }
     if (sectors > 1 && !stop)

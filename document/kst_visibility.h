@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kstmap/objmetric.h"
+#include "matrix/kst_mtr.h"
 
 namespace kst {
 
@@ -109,14 +110,20 @@ class TVisibilityZ {
   ElementView Judge(double x, double y, double ground) const;
   // Keeps what window element k shows in the packed arrays.
   void Store(size_t k, const ElementView& e);
-  // The ground heights of the window's elements, row by row, read at once
-  // from the document's only height matrix when sample elements show it
-  // answering as the document's height query does: false when not. The
-  // rows are read in bands on the workers.
-  bool GroundGrid(std::unique_ptr<double[]>& grounds, TZoneWorkers& workers);
+  // The ground heights of the window's elements read at once from the
+  // document's only height matrix, when sample elements show it answering
+  // as the document's height query does: false when not. The matrix's
+  // blocks are converted on the workers.
+  bool GroundHeights(TMtr::TriangleHeights& heights, TZoneWorkers& workers);
+  // Judges the elements of window row i within reach of the observer from
+  // their ground heights, as Judge and Store would: those of window
+  // columns from to before to (the others are known to lie beyond it).
+  void JudgeRow(int i, const double* grounds, double reach, int from, int to);
   void OpenWindow(bool fresh, TZoneWorkers& workers);
   // Folds the rays' marks into the window's values by the zone's style.
   void MergeMarks(TZoneWorkers& workers);
+  // Sets the views and marks of a row of tiles to none.
+  void ResetTiles(size_t tileRow);
   void CloseWindow();
   template <class Visit>
   void ByBlocks(Visit visit);
@@ -126,6 +133,15 @@ class TVisibilityZ {
   }
   size_t Cell(int row, int col) const {
     return size_t(row - windowRow_) * size_t(windowColumns_) + size_t(col - windowColumn_);
+  }
+  // The index of a window element in the tiled arrays (slopes, views,
+  // marks): tiles of kTileSide squared elements row by row, each tile's
+  // elements row by row.
+  static constexpr int kTileSide = 8;
+  size_t Hot(int row, int col) const {
+    const unsigned r = unsigned(row - windowRow_), c = unsigned(col - windowColumn_);
+    return (size_t(r / kTileSide) * size_t(tileColumns_) + c / kTileSide) * (kTileSide * kTileSide) +
+           (r % kTileSide) * kTileSide + c % kTileSide;
   }
   int Get(int row, int col);
   void Put(int value, int row, int col);
@@ -151,13 +167,15 @@ class TVisibilityZ {
   int row0_ = 0, col0_ = 0;
   int rowEnd_ = 0, colEnd_ = 0;
   int windowRow_ = 0, windowColumn_ = 0, windowRows_ = 0, windowColumns_ = 0;
+  int tileColumns_ = 0;
   std::vector<uint8_t> values_, original_;
-  // Per window element: the slope of its top, that of its ground (kept
+  // Per window element, tiled (Hot): the slope of its top, that of its ground (kept
   // only when the target is raised above the ground, else the same), its
   // kind with the near and beyond-horizon bits, and the rays' marks.
   std::unique_ptr<double[]> slopes_;
   std::vector<double> groundSlopes_;
-  std::vector<uint8_t> views_, marks_;
+  std::unique_ptr<uint8_t[]> views_, marks_;
+  size_t hotCount_ = 0;  // elements of the tiled arrays
 };
 
 // Installs the relief members of the objects' ObjectReliefAccess (length

@@ -109,6 +109,27 @@ class KST_EXPORT TMtr : public TRmf {
   using BandRunner = std::function<void(size_t count, const std::function<void(size_t)>& job)>;
   int GetTriangleHeights(const double* xs, int rowCount, const double* ys, int columnCount, double* heights,
                          TPaintControl* paint, const BandRunner& run = nullptr);
+  // GetTriangleHeights in two steps, for a caller that works each band of
+  // rows as soon as it has its heights: Read takes the grid's elements once
+  // (their blocks converted on run when given; 0 for bad arguments), Rows
+  // then gives any rows of the grid as GetTriangleHeights gives them, and
+  // may run on several threads at once. The matrix must outlive the object.
+  class TriangleHeights {
+   public:
+    int Read(TMtr& matrix, const double* xs, int rowCount, const double* ys, int columnCount,
+             TPaintControl* paint, const BandRunner& run = nullptr);
+    // Rows first .. first + count - 1 (those inside the grid) into
+    // heights, row by row; found is scratch of count * columns bytes. Of
+    // each row only the columns from fromColumn to before toColumn (-1:
+    // the last) are written.
+    void Rows(int first, int count, double* heights, uint8_t* found, int fromColumn = 0, int toColumn = -1) const;
+    int RowCount() const { return grid_.RowCount(); }
+    int ColumnCount() const { return grid_.ColumnCount(); }
+
+   private:
+    const TMtr* matrix_ = nullptr;
+    TRmfTriangleGrid grid_;
+  };
   // Method 3: interior blend in units, edge band in metres (see .cpp).
   int GetBilinearValue(double x, double y, double& value, TPaintControl* paint);
   // Method 4, in metres.

@@ -83,21 +83,38 @@ int TMtr::GetInterpValue(int method, double x, double y, double& height, TPaintC
   }
 }
 
+int TMtr::TriangleHeights::Read(TMtr& matrix, const double* xs, int rowCount, const double* ys, int columnCount,
+                                TPaintControl* paint, const BandRunner& run) {
+  matrix_ = &matrix;
+  return grid_.Read(matrix, xs, rowCount, ys, columnCount, paint, run);
+}
+
+void TMtr::TriangleHeights::Rows(int first, int count, double* heights, uint8_t* found, int fromColumn,
+                                 int toColumn) const {
+  if (!matrix_ || !heights || !found || first < 0 || count < 1 || first >= RowCount()) return;
+  count = std::min(count, RowCount() - first);
+  grid_.Interpolate(first, count, heights, found, fromColumn, toColumn);
+  const size_t columns = size_t(ColumnCount());
+  const size_t from = size_t(std::clamp(fromColumn, 0, int(columns)));
+  const size_t to = toColumn < 0 ? columns : std::max(from, size_t(std::min(toColumn, int(columns))));
+  for (size_t i = 0; i < size_t(count); ++i)
+    for (size_t k = i * columns + from; k < i * columns + to; ++k)
+      heights[k] = found[k] ? matrix_->HeightUnitToMeter(heights[k]) : kNoHeight;
+}
+
 int TMtr::GetTriangleHeights(const double* xs, int rowCount, const double* ys, int columnCount, double* heights,
                              TPaintControl* paint, const BandRunner& run) {
   if (!heights || rowCount < 1 || columnCount < 1) return 0;
   // The elements are read once; the interpolation of each band of rows
   // reads only them, so the bands may run at the same time.
-  TRmfTriangleGrid grid;
+  TriangleHeights grid;
   if (!grid.Read(*this, xs, rowCount, ys, columnCount, paint)) return 0;
   constexpr int kBandRows = 64;
   const int bands = (rowCount + kBandRows - 1) / kBandRows;
   const std::function<void(size_t)> band = [&](size_t b) {
     const int first = int(b) * kBandRows, count = std::min(kBandRows, rowCount - first);
-    const size_t at = size_t(first) * size_t(columnCount), n = size_t(count) * size_t(columnCount);
-    std::vector<uint8_t> found(n);
-    grid.Interpolate(first, count, heights + at, found.data());
-    for (size_t k = 0; k < n; ++k) heights[at + k] = found[k] ? HeightUnitToMeter(heights[at + k]) : kNoHeight;
+    std::vector<uint8_t> found(size_t(count) * size_t(columnCount));
+    grid.Rows(first, count, heights + size_t(first) * size_t(columnCount), found.data());
   };
   if (run)
     run(size_t(bands), band);

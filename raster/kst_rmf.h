@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -876,15 +878,22 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
 // once over one grid.
 class KST_EXPORT TRmfTriangleGrid {
  public:
+  // Runs job(i) for every i below count, in any order and on any threads,
+  // before it returns.
+  using Runner = std::function<void(size_t count, const std::function<void(size_t)>& job)>;
   // The grid's plane X of each row and plane Y of each column. 1, or 0 for
   // bad arguments. Sets no error
-  // code; several threads may read grids of one file at once.
+  // code; several threads may read grids of one file at once. run: the
+  // blocks' elements are converted on it (each block is still taken from
+  // the file under its point lock); without it on the caller's thread.
   int Read(TRmf& file, const double* xs, int rowCount, const double* ys, int columnCount,
-           TPaintControl* paint = nullptr);
+           TPaintControl* paint = nullptr, const Runner& run = nullptr);
   // Rows first .. first + count - 1 of the grid last read: values (height
   // unit) and found, row by row from values[0] and found[0]; rows outside
-  // the grid are not written.
-  void Interpolate(int first, int count, double* values, uint8_t* found) const;
+  // the grid are not written. Of each row only the columns from
+  // fromColumn to before toColumn (-1: the last) are written.
+  void Interpolate(int first, int count, double* values, uint8_t* found, int fromColumn = 0,
+                   int toColumn = -1) const;
   int RowCount() const { return int(rs_.size()); }
   int ColumnCount() const { return int(cs_.size()); }
 
@@ -892,8 +901,18 @@ class KST_EXPORT TRmfTriangleGrid {
   // Fractional element positions of the rows and columns (NaN where the
   // single-point query answers nothing), the elements they touch and
   // whether each counts.
-  std::vector<double> rs_, cs_, grid_;
-  std::vector<uint8_t> present_;
+  std::vector<double> rs_, cs_;
+  // Every entry of grid_ is written by Read (a value where present_ is 1).
+  std::unique_ptr<double[]> grid_;
+  std::unique_ptr<uint8_t[]> present_;
+  // Per column of the grid, what the triangle step needs of its position:
+  // the element column's offset in grid_'s rows, the neighbour column's
+  // (-1: outside), the fraction and the offset from the element's centre.
+  struct Column {
+    int own = 0, neighbour = -1;
+    double fraction = 0, fromCentre = 0;
+  };
+  std::vector<Column> columns_;
   double pseudo_ = 0;
   int lowRow_ = 0, highRow_ = -1, lowColumn_ = 0, highColumn_ = -1;
 };

@@ -315,9 +315,19 @@ int TRmf::PutChangedElements(const uint8_t* values, const uint8_t* original, int
       bool refused = false;
       for (int r = std::max(top, row); r < std::min(rowEnd, top + bh) && !refused; ++r) {
         const size_t line = size_t(r - row) * pitch;
-        for (int c = std::max(left, column); c < std::min(columnEnd, left + bw); ++c) {
+        const int from = std::max(left, column), to = std::min(columnEnd, left + bw);
+        // Runs of unchanged elements are passed over eight at a time.
+        int c = from;
+        while (c < to) {
+          if (c + 8 <= to && std::memcmp(values + line + size_t(c - column), original + line + size_t(c - column), 8) == 0) {
+            c += 8;
+            continue;
+          }
           const size_t k = line + size_t(c - column);
-          if (values[k] == original[k]) continue;
+          if (values[k] == original[k]) {
+            ++c;
+            continue;
+          }
           if (!block) {
             int br, bc;
             block = WritableElementBlock(r, c, br, bc, width);
@@ -327,7 +337,17 @@ int TRmf::PutChangedElements(const uint8_t* values, const uint8_t* original, int
               break;
             }
           }
-          WritePacked(block, bits, width, r - top, c - left, values[k], matrix32);
+          if (bits == 4) {
+            // The nibble straight away: the even element of a byte in its
+            // low half.
+            uint8_t* b = reinterpret_cast<uint8_t*>(block);
+            const size_t e = size_t(r - top) * size_t(width) + size_t(c - left);
+            const uint8_t v = values[k] & 0xF;
+            b[e / 2] = e % 2 == 0 ? uint8_t((b[e / 2] & 0xF0) | v) : uint8_t((b[e / 2] & 0x0F) | (v << 4));
+          } else {
+            WritePacked(block, bits, width, r - top, c - left, values[k], matrix32);
+          }
+          ++c;
         }
       }
       if (block) MarkCurrentChanged();
@@ -576,12 +596,30 @@ int TRmf::GetPlaneTriangleGrid(const double* xs, int rowCount, const double* ys,
   return 1;
 }
 
+namespace {
+
+// Elements of one stored type, count of them from raw, into doubles; an
+// element counts when it is not below the minimum.
+template <class T>
+void ConvertElements(const uint8_t* raw, int count, double minimum, double* out, uint8_t* has) {
+  for (int k = 0; k < count; ++k) {
+    T w;
+    std::memcpy(&w, raw + sizeof(T) * size_t(k), sizeof(T));
+    const double v = double(w);
+    out[k] = v;
+    has[k] = !(v < minimum);
+  }
+}
+
+}  // namespace
+
 int TRmfTriangleGrid::Read(TRmf& file, const double* xs, int rowCount, const double* ys, int columnCount,
-                           TPaintControl* paint) {
+                           TPaintControl* paint, const Runner& run) {
   rs_.clear();
   cs_.clear();
-  grid_.clear();
-  present_.clear();
+  grid_.reset();
+  present_.reset();
+  columns_.clear();
   lowRow_ = lowColumn_ = 0;
   highRow_ = highColumn_ = -1;
   if (!xs || !ys || rowCount < 1 || columnCount < 1) return 0;
@@ -620,57 +658,82 @@ int TRmfTriangleGrid::Read(TRmf& file, const double* xs, int rowCount, const dou
   lowColumn = std::max(lowColumn, 0), highColumn = std::min(highColumn, h.Width - 1);
   if (lowRow > highRow || lowColumn > highColumn) return 1;
   lowRow_ = lowRow, highRow_ = highRow, lowColumn_ = lowColumn, highColumn_ = highColumn;
+  // What the triangle step needs of each column, worked out once.
+  columns_.resize(size_t(columnCount));
+  for (int k = 0; k < columnCount; ++k) {
+    const double c = cs_[size_t(k)];
+    if (!(c == c)) continue;
+    Column& col = columns_[size_t(k)];
+    const int j = int(c);
+    col.own = j - lowColumn;
+    col.fraction = c - j;
+    const int vj = col.fraction < 0.5 ? j - 1 : j + 1;
+    col.neighbour = vj < lowColumn || vj > highColumn ? -1 : vj - lowColumn;
+    col.fromCentre = c - (j + 0.5);
+  }
 
   // The elements those positions touch, read once, block by block; an
   // element counts as ReadCounted counts it (read and not below the
   // minimum).
   const int height = highRow - lowRow + 1, width = highColumn - lowColumn + 1;
-  grid_.assign(size_t(height) * size_t(width), 0.0);
-  present_.assign(grid_.size(), 0);
+  // Left unset here: the blocks' jobs write every entry, so their pages
+  // are first touched on the workers.
+  grid_.reset(new double[size_t(height) * size_t(width)]);
+  present_.reset(new uint8_t[size_t(height) * size_t(width)]);
   const int bits = h.ElementSize;
   const bool direct = !IsRasterLabel(h.Label) && (file.file_ != 0 || file.alias_ != 0) && h.BlockHeight > 0 &&
                       h.BlockWidth > 0 && (bits == 8 || bits == 16 || bits == 32 || bits == 64);
   if (direct) {
-    for (int br = lowRow / h.BlockHeight; br <= highRow / h.BlockHeight; ++br) {
-      const int top = br * h.BlockHeight;
+    const int firstRow = lowRow / h.BlockHeight, firstColumn = lowColumn / h.BlockWidth;
+    const int blockColumns = highColumn / h.BlockWidth - firstColumn + 1;
+    const size_t blocks = size_t(highRow / h.BlockHeight - firstRow + 1) * size_t(blockColumns);
+    const size_t bytes = size_t(bits / 8);
+    // One block: its rectangle of the grid is copied out under the point
+    // lock, then converted outside it.
+    const std::function<void(size_t)> block = [&](size_t n) {
+      const int br = firstRow + int(n / size_t(blockColumns)), bc = firstColumn + int(n % size_t(blockColumns));
+      const int top = br * h.BlockHeight, first = bc * h.BlockWidth;
       const int r1 = std::max(lowRow, top), r2 = std::min(highRow, top + h.BlockHeight - 1);
-      for (int bc = lowColumn / h.BlockWidth; bc <= highColumn / h.BlockWidth; ++bc) {
-        const int first = bc * h.BlockWidth;
-        const int c1 = std::max(lowColumn, first), c2 = std::min(highColumn, first + h.BlockWidth - 1);
-        file.LockPoint();
-        const int keep = file.error_;
-        int br0, bc0, bw;
-        const char* block = file.ElementBlock(r1, c1, paint, br0, bc0, bw);
-        if (block) {
-          const uint8_t* b = reinterpret_cast<const uint8_t*>(block);
-          for (int row = r1; row <= r2; ++row) {
-            const size_t base = size_t(row - top) * size_t(bw);
-            double* out = &grid_[size_t(row - lowRow) * size_t(width) + size_t(c1 - lowColumn)];
-            uint8_t* has = &present_[size_t(row - lowRow) * size_t(width) + size_t(c1 - lowColumn)];
-            for (int column = c1; column <= c2; ++column, ++out, ++has) {
-              const size_t e = base + size_t(column - first);
-              double v;
-              if (bits == 8) {
-                v = b[e];
-              } else if (bits == 16) {
-                int16_t w;
-                std::memcpy(&w, b + 2 * e, 2);
-                v = w;
-              } else if (bits == 32) {
-                int32_t w;
-                std::memcpy(&w, b + 4 * e, 4);
-                v = w;
-              } else {
-                std::memcpy(&v, b + 8 * e, 8);
-              }
-              if (!(v < h.Minimum)) *out = v, *has = 1;
-            }
-          }
-        }
-        file.error_ = keep;
-        file.UnLockPoint();
+      const int c1 = std::max(lowColumn, first), c2 = std::min(highColumn, first + h.BlockWidth - 1);
+      const size_t rowBytes = size_t(c2 - c1 + 1) * bytes;
+      thread_local std::vector<uint8_t> raw;
+      raw.resize(size_t(r2 - r1 + 1) * rowBytes);
+      file.LockPoint();
+      const int keep = file.error_;
+      int br0, bc0, bw;
+      const char* at = file.ElementBlock(r1, c1, paint, br0, bc0, bw);
+      if (at) {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(at);
+        for (int row = r1; row <= r2; ++row)
+          std::memcpy(raw.data() + size_t(row - r1) * rowBytes,
+                      b + (size_t(row - top) * size_t(bw) + size_t(c1 - first)) * bytes, rowBytes);
       }
-    }
+      file.error_ = keep;
+      file.UnLockPoint();
+      for (int row = r1; row <= r2; ++row) {
+        const size_t k = size_t(row - lowRow) * size_t(width) + size_t(c1 - lowColumn);
+        if (!at) {
+          std::fill(&present_[k], &present_[k] + (c2 - c1 + 1), uint8_t(0));
+          continue;
+        }
+        const uint8_t* from = raw.data() + size_t(row - r1) * rowBytes;
+        double* out = &grid_[k];
+        uint8_t* has = &present_[k];
+        const int count = c2 - c1 + 1;
+        if (bits == 8)
+          ConvertElements<uint8_t>(from, count, h.Minimum, out, has);
+        else if (bits == 16)
+          ConvertElements<int16_t>(from, count, h.Minimum, out, has);
+        else if (bits == 32)
+          ConvertElements<int32_t>(from, count, h.Minimum, out, has);
+        else
+          ConvertElements<double>(from, count, h.Minimum, out, has);
+      }
+    };
+    if (run && blocks > 1)
+      run(blocks, block);
+    else
+      for (size_t n = 0; n < blocks; ++n) block(n);
   } else {
     file.LockPoint();
     for (int row = lowRow; row <= highRow; ++row)
@@ -683,29 +746,70 @@ int TRmfTriangleGrid::Read(TRmf& file, const double* xs, int rowCount, const dou
   return 1;
 }
 
-void TRmfTriangleGrid::Interpolate(int first, int count, double* values, uint8_t* found) const {
+void TRmfTriangleGrid::Interpolate(int first, int count, double* values, uint8_t* found, int fromColumn,
+                                   int toColumn) const {
   if (!values || !found || first < 0 || count < 1 || first >= RowCount()) return;
   count = std::min(count, RowCount() - first);
   const size_t columns = cs_.size();
-  std::fill(values, values + size_t(count) * columns, pseudo_);
-  std::fill(found, found + size_t(count) * columns, uint8_t(0));
-  if (grid_.empty()) return;
-  const int width = highColumn_ - lowColumn_ + 1;
-  auto read = [&](int row, int column, double& v) {
-    if (row < lowRow_ || column < lowColumn_ || row > highRow_ || column > highColumn_) return 0;
-    const size_t k = size_t(row - lowRow_) * size_t(width) + size_t(column - lowColumn_);
-    if (!present_[k]) return 0;
-    v = grid_[k];
-    return 1;
-  };
+  const size_t from = size_t(std::clamp(fromColumn, 0, int(columns)));
+  const size_t to = toColumn < 0 ? columns : std::max(from, size_t(std::min(toColumn, int(columns))));
+  for (int i = 0; i < count; ++i) {
+    std::fill(values + size_t(i) * columns + from, values + size_t(i) * columns + to, pseudo_);
+    std::fill(found + size_t(i) * columns + from, found + size_t(i) * columns + to, uint8_t(0));
+  }
+  if (!grid_) return;
+  const size_t width = size_t(highColumn_ - lowColumn_ + 1);
+  // TriangleAt over the grid's elements, with what depends on the row or
+  // the column alone worked out once: the same operations in the same
+  // order, so the same values.
   for (int i = 0; i < count; ++i) {
     const double r = rs_[size_t(first + i)];
     if (!(r == r)) continue;
-    for (size_t j = 0; j < columns; ++j) {
+    const int ri = int(r);
+    const double dr = r - ri;
+    const bool up = dr < 0.5;
+    const int vi = up ? ri - 1 : ri + 1;
+    const double pr = r - (ri + 0.5);
+    const double* own = &grid_[size_t(ri - lowRow_) * width];
+    const uint8_t* ownHas = &present_[size_t(ri - lowRow_) * width];
+    const bool rowInside = vi >= lowRow_ && vi <= highRow_;
+    const double* other = rowInside ? &grid_[size_t(vi - lowRow_) * width] : nullptr;
+    const uint8_t* otherHas = rowInside ? &present_[size_t(vi - lowRow_) * width] : nullptr;
+    const double a1 = up ? -0.5 : 0.5, rowStep = up ? -1.0 : 1.0;
+    double* out = values + size_t(i) * columns;
+    uint8_t* got = found + size_t(i) * columns;
+    for (size_t j = from; j < to; ++j) {
       const double c = cs_[j];
       if (!(c == c)) continue;
-      const size_t k = size_t(i) * columns + j;
-      found[k] = uint8_t(TriangleAt(values[k], r, c, read));
+      const Column& col = columns_[j];
+      if (!ownHas[col.own]) continue;
+      const double centre = own[col.own];
+      double rowN = centre, colN = centre, diag = 0;
+      const int hasRow = rowInside && otherHas[col.own];
+      if (hasRow) rowN = other[col.own];
+      const int hasCol = col.neighbour >= 0 && ownHas[col.neighbour];
+      if (hasCol) colN = own[col.neighbour];
+      const int hasDiag = rowInside && col.neighbour >= 0 && otherHas[col.neighbour];
+      if (hasDiag) diag = other[col.neighbour];
+      got[j] = 1;
+      const int n = 1 + hasRow + hasCol + hasDiag;
+      if (n == 1) {
+        out[j] = centre;
+        continue;
+      }
+      const double mean = (centre + (hasRow ? rowN : 0) + (hasCol ? colN : 0) + (hasDiag ? diag : 0)) / n;
+      const double dc = col.fraction;
+      const bool left = dc < 0.5;
+      bool takeRow;
+      if (up && left) takeRow = dr < dc;
+      else if (up) takeRow = dr < 1 - dc;
+      else if (left) takeRow = dc > 1 - dr;
+      else takeRow = dr > dc;
+      const double b1 = left ? -0.5 : 0.5;
+      const double a2 = takeRow ? rowStep : 0.0, b2 = takeRow ? 0.0 : (left ? -1.0 : 1.0);
+      const double v1 = mean - centre, v2 = (takeRow ? rowN : colN) - centre;
+      const double pc = col.fromCentre;
+      out[j] = centre + (pr * (v1 * b2 - v2 * b1) + pc * (v2 * a1 - v1 * a2)) / (a1 * b2 - b1 * a2);
     }
   }
 }
