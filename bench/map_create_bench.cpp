@@ -8,6 +8,11 @@
 // reference timing.
 //
 // The maps are written in $KST_BENCH_DATA (default: the temporary folder).
+// Each series writes into a folder of its own, and the folders go when the
+// program ends: on a file system without a journal the kernel passes over
+// recently deleted inodes for every file it creates, so a series made right
+// after the previous one's files were deleted would pay for that deletion
+// per file, and the later (larger) series more than the earlier ones.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "common/rsc_writer.h"
 #include "document/kst_doclist.h"
 #include "foundation/kst_messages.h"
@@ -28,22 +34,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Folder() {
-  const char* d = std::getenv("KST_BENCH_DATA");
-  std::string f = d && *d ? d : "/tmp";
-  return f + "/kst_map_create_bench";
+// The program's folder, removed with what it holds when the program ends.
+const std::string& Root() {
+  static const std::string root = [] {
+    const char* d = std::getenv("KST_BENCH_DATA");
+    const std::string f = std::string(d && *d ? d : "/tmp") + "/kst_map_create_bench";
+    fs::remove_all(f);
+    fs::create_directories(f);
+    kst::bench::RemoveAtExit(f);
+    return f;
+  }();
+  return root;
 }
 
 std::u16string Wide(const std::string& s) { return kst::Utf8ToUtf16(s); }
 
-// An empty folder with the classifier in it.
-void Prepare() {
+// A new empty folder with the classifier in it.
+std::string Prepare() {
+  static int made = 0;
   kst::SetMessageEnable(0);
-  fs::remove_all(Folder());
-  fs::create_directories(Folder());
+  const std::string folder = Root() + "/" + std::to_string(++made);
+  fs::create_directories(folder);
   const std::vector<unsigned char> rsc = kst::test::SmallClassifier().Build();
-  std::ofstream(Folder() + "/map.rsc", std::ios::binary)
+  std::ofstream(folder + "/map.rsc", std::ios::binary)
       .write(reinterpret_cast<const char*>(rsc.data()), static_cast<std::streamsize>(rsc.size()));
+  return folder;
 }
 
 // A plane register of one 1 km sheet at 1:10000; sheet n lies n km north.
@@ -70,8 +85,8 @@ LISTREGISTER Sheet(int n) {
 }
 
 void CreateMaps(benchmark::State& state) {
-  Prepare();
-  const std::u16string rsc = Wide(Folder() + "/map.rsc");
+  const std::string folder = Prepare();
+  const std::u16string rsc = Wide(folder + "/map.rsc");
   MAPREGISTEREX reg{};
   reg.Length = sizeof reg;
   reg.Scale = 10000;
@@ -80,7 +95,7 @@ void CreateMaps(benchmark::State& state) {
   const LISTREGISTER sheet = Sheet(1);
   int n = 0;
   for (auto _ : state) {
-    const std::u16string name = Wide(Folder() + "/m" + std::to_string(++n) + ".map");
+    const std::u16string name = Wide(folder + "/m" + std::to_string(++n) + ".map");
     HMAP h = mapCreateMapPro(name.c_str(), rsc.c_str(), &reg, &sheet, nullptr, nullptr, nullptr, 0);
     if (!h) {
       state.SkipWithError("a map was not created");
@@ -89,7 +104,6 @@ void CreateMaps(benchmark::State& state) {
     mapCloseData(h);
   }
   state.counters["maps/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
-  fs::remove_all(Folder());
 }
 
 // Appends state.range(0) sheets to a new plane map; with saveEach the
@@ -99,9 +113,9 @@ void AppendSheets(benchmark::State& state, bool saveEach) {
   int64_t sheets = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Prepare();
+    const std::string folder = Prepare();
     const PLANECREATEPARM plane = Plane();
-    HMAP h = mapCreatePlaneUn(Wide(Folder() + "/sheets.map").c_str(), Wide(Folder() + "/map.rsc").c_str(), &plane);
+    HMAP h = mapCreatePlaneUn(Wide(folder + "/sheets.map").c_str(), Wide(folder + "/map.rsc").c_str(), &plane);
     kst::TKestrum* doc = kst::Doc(h);
     if (!doc) {
       state.SkipWithError("the map was not created");
@@ -119,7 +133,6 @@ void AppendSheets(benchmark::State& state, bool saveEach) {
     }
     state.PauseTiming();
     mapCloseData(h);
-    fs::remove_all(Folder());
     state.ResumeTiming();
   }
   state.counters["sheets/s"] = benchmark::Counter(double(sheets), benchmark::Counter::kIsRate);
@@ -129,7 +142,15 @@ void AppendSheetsThroughTheDocument(benchmark::State& state) { AppendSheets(stat
 void AppendSheetsSavingEveryPassport(benchmark::State& state) { AppendSheets(state, true); }
 
 BENCHMARK(CreateMaps)->Iterations(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(AppendSheetsThroughTheDocument)->Arg(250)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Three runs of each series: the table takes the fastest, so that another
+// program's burst of file work on the machine does not decide a row.
+BENCHMARK(AppendSheetsThroughTheDocument)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(AppendSheetsSavingEveryPassport)->Arg(250)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -169,6 +169,9 @@ int TMap::TransformByMap(TMap* target) {
   for (int sheet = 1; sheet <= sheets; ++sheet) {
     auto temp = std::make_unique<TMapTempList>();
     if (!temp->Create(this, sheet, 0, nullptr) || !IsOpenList(sheet)) return 0;
+    // The copy is written in long runs: one writer fills it, and the swap
+    // below writes out what is gathered before it touches the sheet.
+    temp->TempMap().GetStorage()->GatherListWrites(1);
     const std::u16string title = ProgressTitle(fileName.c_str(), sheet, sheets);
     send(WPARAM(-1), reinterpret_cast<LPARAM>(title.c_str()));
     StoredPlane plane;

@@ -253,6 +253,9 @@ int TMapTempList::Remove(int value, int copyMode, int keepBackCopies) {
     return 0;
   };
   if (!desc || !made) return fail();
+  // The temporary sheet's gathered writes go to its files before anything
+  // of the source sheet changes.
+  if (!temp->FlushListWrites(1)) return fail();
   if (copyMode != 0) {
     // The previous files are copied, not moved, into "Copy": the sheet keeps
     // them until the write-back has succeeded.

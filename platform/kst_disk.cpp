@@ -66,6 +66,8 @@ Views& Registry() {
 
 HANDLE MapFileView(HANDLE file, uint64_t offset, uint64_t size, const void** view) {
   if (view) *view = nullptr;
+  // The view reads the file itself: gathered writes go to it first.
+  if (!FlushGathered(file)) return 0;
   int64_t length = FileSize(file);
   if (length < 0) return 0;
   if (size == 0 || offset % static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) != 0 ||

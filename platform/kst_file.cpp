@@ -146,6 +146,8 @@ HANDLE OpenFile(std::u16string_view name, uint32_t access, uint32_t share, uint3
   if (!created) removeCreated.Keep();
   struct stat st;
   if (fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) return Fail(kSysAccessDenied), 0;
+  // A handle that gathers writes for the file puts them in it first.
+  if (!created) SettleFile(IdentityOf(st));
   if (!TakeShareMarks(fd.Get(), fdReadable, reads, writes, share)) {
     removeCreated.Keep();
     return Fail(kSysSharingViolation), 0;
@@ -179,8 +181,10 @@ bool CloseFile(HANDLE file) {
       auto u = r.undeletable.find(Key(object->id));
       if (u != r.undeletable.end() && --u->second == 0) r.undeletable.erase(u);
     }
+    if (object->gathered) --r.gathering;
   }
-  return true;  // the descriptor closes when the last user lets go
+  // Gathered writes go to the file; the handle is closed either way.
+  return Settle(*object);  // the descriptor closes when the last user lets go
 }
 
 bool IsFileHandle(HANDLE file) {
@@ -194,6 +198,13 @@ bool SeekFile(HANDLE file, int64_t distance, int origin, int64_t* position) {
   if (!f) return false;
   int whence = origin == kSeekBegin ? SEEK_SET : origin == kSeekCurrent ? SEEK_CUR : origin == kSeekEnd ? SEEK_END : -1;
   if (whence < 0) return Fail(kSysInvalidParameter);
+  if (f->gathered && whence == SEEK_END) {
+    // The end with the gathered bytes.
+    const int64_t end = GatheredSize(*f);
+    if (distance < -end || distance > INT64_MAX - end) return Fail(kSysInvalidParameter);
+    distance += end;
+    whence = SEEK_SET;
+  }
   off_t at = lseek(f->fd.Get(), static_cast<off_t>(distance), whence);
   if (at < 0) return Fail(kSysInvalidParameter);
   if (position) *position = at;
@@ -209,6 +220,7 @@ int64_t FilePosition(HANDLE file) {
 int64_t FileSize(HANDLE file) {
   auto f = Lookup(file);
   if (!f) return -1;
+  if (f->gathered) return GatheredSize(*f);
   struct stat st;
   if (fstat(f->fd.Get(), &st) != 0) return FailErrno(), -1;
   return st.st_size;
@@ -218,9 +230,10 @@ bool SetEndOfFile(HANDLE file) {
   auto f = Lookup(file);
   if (!f) return false;
   if (!f->canWrite || !f->fdWritable) return Fail(kSysAccessDenied);
+  if (!Settle(*f)) return false;
   off_t at = lseek(f->fd.Get(), 0, SEEK_CUR);
   if (at < 0 || ftruncate(f->fd.Get(), at) != 0) return FailErrno();
-  return true;
+  return RetakeDiskSize(*f);
 }
 
 bool SetFileSize(HANDLE file, uint64_t size) {
@@ -228,13 +241,15 @@ bool SetFileSize(HANDLE file, uint64_t size) {
   if (!f) return false;
   if (!f->canWrite || !f->fdWritable) return Fail(kSysAccessDenied);
   if (size > static_cast<uint64_t>(kReservedBase)) return Fail(kSysInvalidParameter);
+  if (!Settle(*f)) return false;
   if (ftruncate(f->fd.Get(), static_cast<off_t>(size)) != 0) return FailErrno();
-  return true;
+  return RetakeDiskSize(*f);
 }
 
 bool FlushFile(HANDLE file) {
   auto f = Lookup(file);
   if (!f) return false;
+  if (!Settle(*f)) return false;
   if (fsync(f->fd.Get()) != 0 && errno != EINVAL) return FailErrno();
   return true;
 }
@@ -242,6 +257,7 @@ bool FlushFile(HANDLE file) {
 bool FileInfoOf(HANDLE file, FileInfo* info) {
   auto f = Lookup(file);
   if (!f || !info) return false;
+  if (!Settle(*f)) return false;
   struct stat st;
   if (fstat(f->fd.Get(), &st) != 0) return FailErrno();
   FillInfo(f->path, st, info);

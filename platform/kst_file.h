@@ -185,6 +185,23 @@ bool WriteFaultPending();
 bool ReadFileAt(HANDLE file, uint64_t offset, void* buffer, size_t size, size_t* done);
 bool WriteFileAt(HANDLE file, uint64_t offset, const void* buffer, size_t size, size_t* done);
 
+// Gathered writes, for a file that only this handle changes while it is
+// open: the handle's positioned writes stay in memory, up to limit bytes,
+// and go to the file in runs of adjacent bytes, each with one write. Its
+// positioned reads, FileSize and SeekFile from the end see them. They are
+// written when the limit would be passed (a write that finds them
+// unwritable fails and is not made), by FlushGathered and FlushFile, before
+// any other call that changes or reads the file through the handle (at the
+// file position, its size, its information, a view), when the file is
+// opened, measured or copied by name, and by CloseFile, which returns
+// false when they could not be written (the handle is closed all the same).
+// A write of limit bytes or more goes to the file at once. False for a
+// handle without write access or a limit of 0 (kSysInvalidParameter).
+bool GatherWrites(HANDLE file, size_t limit);
+// Writes what the handle has gathered; false with the failed write's error
+// (kSysDiskFull, ...), the unwritten bytes staying gathered.
+bool FlushGathered(HANDLE file);
+
 // Moves the file position; *position (may be null) receives the new one.
 // Positions below 0 fail with kSysInvalidParameter; past the end is allowed.
 bool SeekFile(HANDLE file, int64_t distance, int origin, int64_t* position);

@@ -37,6 +37,17 @@ inline bool FailErrno() { return Fail(ErrnoToSys(errno)); }
 
 // ---- Handle registry (kst_file.cpp) --------------------------------------------
 
+// Writes gathered in memory for a handle (GatherWrites): disjoint runs of
+// bytes by their offsets, none touching another, and the size the file has
+// on disk. Guarded by its own mutex.
+struct Gathered {
+  std::mutex mutex;
+  size_t limit = 0;
+  size_t bytes = 0;
+  uint64_t diskSize = 0;
+  std::map<uint64_t, std::string> runs;
+};
+
 struct FileObject {
   UniqueFd fd;  // closed when the last user of the object lets go
   bool canRead = false;
@@ -45,6 +56,8 @@ struct FileObject {
   bool deniesDelete = false;
   FileIdentity id;
   std::string path;
+  // Set once, before the handle is shared with other threads.
+  std::unique_ptr<Gathered> gathered;
 };
 
 struct SearchObject {
@@ -59,6 +72,8 @@ struct Registry {
   // Open handles that deny deletion, by file identity.
   std::map<std::pair<uint64_t, uint64_t>, int> undeletable;
   intptr_t next = 0x1000;
+  // Open handles that gather writes (GatherWrites).
+  int gathering = 0;
 };
 
 Registry& Reg();
@@ -75,6 +90,25 @@ std::shared_ptr<FileObject> Lookup(HANDLE file);
 // closed (an exception closes it too).
 HANDLE AdoptDescriptor(UniqueFd fd, const std::string& path, bool canRead, bool canWrite, bool fdWritable,
                        uint32_t share);
+
+// ---- Gathered writes (kst_file_gather.cpp) ------------------------------------------
+
+// Positioned transfers of a handle that gathers writes.
+bool GatheredRead(FileObject& f, uint64_t offset, char* bytes, size_t size, size_t* done);
+bool GatheredWrite(FileObject& f, uint64_t offset, const char* bytes, size_t size, size_t* done);
+// The file's size with the gathered bytes.
+int64_t GatheredSize(FileObject& f);
+// Writes what the object has gathered (nothing to do for one that does not
+// gather); false with the write's error when a write fails, whose bytes and
+// those after it stay gathered. The disk size is taken again afterwards, for
+// a call that is about to change it.
+bool Settle(FileObject& f);
+// Settles every handle that gathers writes for the file of the identity,
+// before the file is opened, copied or measured by name; true when there
+// was one.
+bool SettleFile(const FileIdentity& id);
+// Takes the disk size again after a call that may have changed it.
+bool RetakeDiskSize(FileObject& f);
 
 // ---- Share modes and locks (kst_file_share.cpp) -----------------------------------
 

@@ -98,8 +98,17 @@ bool Transfer(HANDLE file, bool writing, int64_t offset, char* bytes, size_t siz
   if (writing ? !f->canWrite : !f->canRead) return Fail(kSysAccessDenied);
   if (offset >= 0 && size > static_cast<uint64_t>(INT64_MAX - offset)) return Fail(kSysInvalidParameter);
   size_t total = 0;
-  bool ok = writing ? WriteDescriptor(f->fd.Get(), offset, bytes, size, &total)
-                    : ReadDescriptor(f->fd.Get(), offset, bytes, size, &total);
+  bool ok;
+  if (f->gathered && offset >= 0) {
+    ok = writing ? GatheredWrite(*f, static_cast<uint64_t>(offset), bytes, size, &total)
+                 : GatheredRead(*f, static_cast<uint64_t>(offset), bytes, size, &total);
+  } else {
+    // At the file position the gathered bytes are written first.
+    if (!Settle(*f)) return false;
+    ok = writing ? WriteDescriptor(f->fd.Get(), offset, bytes, size, &total)
+                 : ReadDescriptor(f->fd.Get(), offset, bytes, size, &total);
+    if (writing) RetakeDiskSize(*f);
+  }
   if (done) *done = total;
   return ok;
 }

@@ -335,6 +335,7 @@ bool SetFileAttributes(std::u16string_view name, uint32_t attributes) {
 bool FileInfoOf(std::u16string_view name, FileInfo* info) {
   Resolved r;
   if (!info || !Resolve(name, false, &r)) return false;
+  if (SettleFile(IdentityOf(r.st)) && stat(r.path.c_str(), &r.st) != 0) return FailErrno();
   FillInfo(r.path, r.st, info);
   return true;
 }
@@ -368,6 +369,7 @@ bool IsWritablePlace(std::u16string_view name) {
 int64_t FileSizeOf(std::u16string_view name) {
   Resolved r;
   if (!Resolve(name, false, &r) || S_ISDIR(r.st.st_mode)) return -1;
+  if (SettleFile(IdentityOf(r.st)) && stat(r.path.c_str(), &r.st) != 0) return FailErrno(), -1;
   return r.st.st_size;
 }
 

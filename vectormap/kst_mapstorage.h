@@ -353,6 +353,16 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   int IsTempMap() const { return tempMap_; }
   void SetTempMap() { tempMap_ = 1; }
   void ClearTempMap() { tempMap_ = 0; }
+  // Gathers the writes of a sheet's record files (heads, metrics,
+  // semantics, graphics) in memory and writes them in long runs, for a
+  // sheet that one writer fills: the files opened now and those made later
+  // for it. Its reads and lengths see the gathered bytes; FlushListWrites,
+  // closing the sheet and opening its files by name write them out.
+  // 1, or 0 for a sheet without local files.
+  int GatherListWrites(int sheet);
+  // Writes what the sheet's files have gathered: 1, or 0 (60004) when a
+  // write fails.
+  int FlushListWrites(int sheet);
   int IsRealMetric() const { int p = GetPrecision(); return p == 2 || p == 4; }
   int IsRealGeo() const { return GetPrecision() == 4; }
   int IsSitXActive() const { return sitxActive_; }
@@ -702,6 +712,7 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   std::u16string folder_;
   std::u16string logPath_;
   int tempMap_ = 0;
+  int gatherSheet_ = 0;  // the sheet whose record files gather writes
   int workMode_ = 0;
   int dirty_ = 0;
   TMapError log_;

@@ -425,8 +425,15 @@ int TDataBuffer::Allocate(uint64_t size, TMapStorage* storage, int64_t length, i
 int TDataBuffer::Reallocate(uint64_t size, int64_t length) {
   if (!storage_) return 0;
   if (owners_) return 1;
-  if (!buffer_ || allocated_ < size) return Allocate(size, storage_, length);
-  return 1;
+  if (!buffer_) return Allocate(size, storage_, length);
+  if (allocated_ >= size) return 1;
+  // A growing file (appends) widens the cache by half at a time rather
+  // than a block at a time, each widening a copy of the whole cache; it
+  // stays within the blocks of the present size, past which it is made
+  // anew.
+  const uint64_t whole = uint64_t(block_) * kBlocks - 0x1000;
+  const uint64_t wider = allocated_ + allocated_ / 2;
+  return Allocate(size < whole ? std::max(size, std::min(wider, whole)) : size, storage_, length);
 }
 
 int TDataBuffer::Read(int sheet, int64_t position, char* to, uint32_t length) {

@@ -56,6 +56,31 @@ uint32_t StoredGraphicsLength(const char* record) {
 
 // ---- Files --------------------------------------------------------------------
 
+namespace {
+
+// What a sheet's files may hold gathered, each.
+constexpr size_t kGatherLimit = size_t(1) << 20;
+constexpr int kRecordSlots[4] = {kSlotHead, kSlotData, kSlotSemn, kSlotDraw};
+
+}  // namespace
+
+int TMapStorage::GatherListWrites(int sheet) {
+  LISTSTACK* s = GetListStack(sheet);
+  if (!s || sitxActive_ || serverMap_ != 0 || !LocalFile(s->files[kSlotHead])) return 0;
+  gatherSheet_ = sheet;
+  for (int slot : kRecordSlots)
+    if (LocalFile(s->files[slot])) GatherWrites(s->files[slot], kGatherLimit);
+  return 1;
+}
+
+int TMapStorage::FlushListWrites(int sheet) {
+  LISTSTACK* s = GetListStack(sheet);
+  if (!s) return Error(60040), 0;
+  for (int slot : kRecordSlots)
+    if (LocalFile(s->files[slot]) && !FlushGathered(s->files[slot])) return Error(60004), 0;
+  return 1;
+}
+
 int64_t TMapStorage::RecordFileLength(int sheet, int stream) {
   LISTSTACK* s = GetListStack(sheet);
   if (!s || stream < 1 || stream > 3) return -1;
@@ -107,6 +132,7 @@ int TMapStorage::CreateRecordFile(int sheet, int stream) {
     HANDLE h = OpenRecordFile(name, tempMap_, workMode_, shareMode_, shareMode_ == 1);
     if (!h) return Error(60011), 0;
     slot = h;
+    if (sheet == gatherSheet_) GatherWrites(h, kGatherLimit);
     if (Write(h, 0, fileHead, headLength) != headLength) return Error(60004), 0;
   }
   TRecordBuffer& cache = semantics ? static_cast<TRecordBuffer&>(s->semn) : static_cast<TRecordBuffer&>(s->draw);
@@ -209,7 +235,10 @@ int TMapStorage::PlaceRecord(int sheet, int stream, HEADRECORD* head, const char
   }
   const int64_t newEnd = q + length;
   const int sheets = head_.Count;
-  if (stream == kStreamData) {
+  if (sheet == gatherSheet_) {
+    // The records of a sheet that gathers its writes stay in memory there:
+    // the caches are not widened to hold them all.
+  } else if (stream == kStreamData) {
     if ((sheets == 1 && newEnd < 0x2000000) || (newEnd <= 0x3FFFFF && sheets <= 511))
       s->data.Reallocate(static_cast<uint64_t>(newEnd), newEnd);
   } else if (newEnd < 0x40000 || sheets <= 511) {
