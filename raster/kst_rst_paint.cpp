@@ -187,6 +187,22 @@ void RstPaletteRun(const uint8_t* e, const uint32_t* colours, uint32_t* out, siz
   for (size_t k = 0; k < n; ++k) out[k] = colours[e[k]];
 }
 
+bool RstGreyRamp(const uint32_t* colours, uint32_t* high) {
+  const uint32_t top = colours[0] & 0xFF000000u;
+  for (uint32_t v = 0; v < 256; ++v)
+    if (colours[v] != (v * 0x010101u | top)) return false;
+  *high = top;
+  return true;
+}
+
+void RstGreyRun(const uint8_t* e, uint32_t high, uint32_t* out, size_t n) {
+  // No table: the compiler widens sixteen samples a step.
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t v = e[k];
+    out[k] = v | v << 8 | v << 16 | high;
+  }
+}
+
 void RstColourRun(const uint8_t* e, int step, uint32_t invert, uint32_t alpha, uint32_t* out, size_t n) {
   size_t k = 0;
   if constexpr (std::endian::native == std::endian::little) {
@@ -235,6 +251,8 @@ void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
   }
   const size_t n = columns.size();
   const int32_t run = plain && allShown ? RunStart(columns) : -1;
+  uint32_t high = 0;
+  const bool ramp = run >= 0 && RstGreyRamp(direct, &high);
   for (int64_t x = win.xTop; x >= win.xBottom; --x) {
     if (!ShadeRow(s, x)) continue;
     const int r = RowOf(s, x);
@@ -243,7 +261,8 @@ void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
     if (run >= 0) {
       // Every colour shown, one element a pixel: a straight palette walk.
       auto* out = reinterpret_cast<uint32_t*>(p);
-      RstPaletteRun(row + run, direct, out, n);
+      if (ramp) RstGreyRun(row + run, high, out, n);
+      else RstPaletteRun(row + run, direct, out, n);
       continue;
     }
     if (plain && allShown) {

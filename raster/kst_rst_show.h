@@ -125,6 +125,11 @@ double RstRound(double v);
 // out[k] = colours[e[k]] for k < n: n colours of n consecutive 8-bit
 // samples, eight a step.
 void RstPaletteRun(const uint8_t* e, const uint32_t* colours, uint32_t* out, size_t n);
+// Whether colours[v] holds v in each of its three low bytes and one fourth
+// byte for every v (a grey palette): *high receives that byte in place.
+bool RstGreyRamp(const uint32_t* colours, uint32_t* high);
+// What RstPaletteRun gives for such a palette, without the table.
+void RstGreyRun(const uint8_t* e, uint32_t high, uint32_t* out, size_t n);
 // out[k] = (element k ^ invert) | alpha for n consecutive elements of
 // `step` (3 or 4) bytes stored blue, green, red, taken as 0x00RRGGBB.
 void RstColourRun(const uint8_t* e, int step, uint32_t invert, uint32_t alpha, uint32_t* out, size_t n);
