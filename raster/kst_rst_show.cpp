@@ -602,18 +602,10 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
     // The picture's postponed erase: only the part outside what this raster
     // paints opaquely is filled, and a block that cannot be read is filled
     // in its window, so every pixel ends as the erase and painting leave it.
-    bool fillMissing = false;
-    uint32_t missingPixel = 0;
-    if (paint.ClearPending()) {
-      RECT keep{};
-      if (PaintsOpaque(v, shadeSize, *out) && CoveredRect(v, D, F, i0, i1, j0, j1, keep)) {
-        fillMissing = true;
-        missingPixel = PendingPixel(paint);
-        paint.ResolveClear(&keep);
-      } else {
-        paint.ResolveClear(nullptr);
-      }
-    }
+    RECT keep{};
+    const bool covering =
+        paint.ClearPending() && PaintsOpaque(v, shadeSize, *out) && CoveredRect(v, D, F, i0, i1, j0, j1, keep);
+    const uint32_t missingPixel = covering ? PendingPixel(paint) : 0;
 
     std::vector<std::unique_ptr<RMFSHOWSTATE>> states;
     std::vector<std::unique_ptr<char[]>> buffers;
@@ -631,7 +623,7 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
         st->FirstRow = ranges[size_t(s)].first, st->LastRow = ranges[size_t(s)].second, st->FirstColumn = j0, st->LastColumn = j1;
       }
       st->ShadeSize = shadeSize > 0 ? std::min(shadeSize, 8) : 0;
-      st->FillMissing = fillMissing ? 1 : 0;
+      st->FillMissing = covering ? 1 : 0;
       st->MissingPixel = missingPixel;
       std::memcpy(st->Shade, shade, 8);
       if (s == 0) {
@@ -660,6 +652,8 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
       states.push_back(std::move(st));
     }
     if (!states[0]->Block) return 0;
+    // Nothing is left to fail before the blocks are painted.
+    paint.ResolveClear(covering ? &keep : nullptr);
     // Stripes without a buffer of their own share nothing: the caller paints
     // them after the threads with the first stripe's buffers.
     if (n == 1) {

@@ -2,8 +2,9 @@
 // 1:1 and at 4, 16 and 64 elements per pixel against GDAL's nearest
 // neighbour read of the same pixels (a GeoTIFF with nearest overviews),
 // the same bytes from 1, 2, 4 and 8 stripes, a raster shown by border that
-// changes nothing outside it, an undecodable block, a turned view and bad
-// placements.
+// changes nothing outside it, an undecodable block, a turned view, bad
+// placements, and the picture drawn straight into the caller's image against
+// the one drawn into the DIB and copied.
 #include <gtest/gtest.h>
 
 #include <algorithm>
