@@ -67,7 +67,8 @@ int TKestrum::Paint95(HDC dc, int erase, RECT& rect, int alpha) {
 int TKestrum::PaintByFrame(HDC dc, int erase, DFRAME& frame, int width, int height, int alpha, TMapSelect* select,
                            XIMAGEDESC* image, TPaintControl* paint) {
   if (width < 1 || height < 1) return 0;
-  return PaintByFrameLock(dc, erase, frame, width, height, alpha, select, paint ? *paint : paintControl, image);
+  return PaintByFrameLock(dc, erase, frame, width, height, alpha, select, paint ? *paint : paintControl, image,
+                          paint == nullptr || paint == &paintControl);
 }
 
 int TKestrum::Paint95AndSelect(HDC dc, int erase, RECT& rect, TMapSelect* select, uint32_t colour, int alpha) {

@@ -228,6 +228,9 @@ class KST_EXPORT TMapControl {
   // Paints the layer pass below, the user maps below, the main map, the
   // user maps above and the layer pass above: 1, or -1 when stopped.
   int ShowData(TPaintControl& paint);
+  // True when ShowData can paint nothing but rasters: no matrix, surface,
+  // web layer or user map is listed and the main map is closed or hidden.
+  bool ShowsRastersOnly() const;
   // Paints the user maps of one place (0 below, 1 above the main map): 1
   // when one painted something, 0 when none did, -1 when stopped.
   int ShowSituationPlace(int place, TPaintControl& paint);

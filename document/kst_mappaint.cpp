@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "document/kst_mappaint_scope.h"
+#include "render/kst_layer_paint.h"
 #include "foundation/kst_font_table.h"
 #include "objects/kst_objinfo.h"
 #include "platform/kst_gdi.h"
@@ -79,11 +80,37 @@ int TMapPaint::PaintToDibExcept(HDC dc, int erase, RECT& rect, TObjectInfo* obje
   } mapRestore{paint};
 
   const int effectiveErase = object && erase == 0 ? -2 : erase;
-  if (paint.GetVisualType() > 2) {
+  // A painting of rasters alone, with nothing drawn before or after them,
+  // postpones its erase until the first raster knows the part it covers
+  // opaquely, and may draw into a caller's picture instead of the DIB.
+  const int visual = paint.GetVisualType();
+  const bool rastersOnly = !object && !dc && selectNumber < -1 && (visual <= 2 || visual == 6) && !gridActive &&
+                           !beforePaintCall && !paint.GetMtrShadow() && ShowsRastersOnly();
+  const RasterPaintAccess& rasters = RasterPainters();
+  if (const TPaintControl::DirectPicture* offered = paint.GetDirectPicture()) {
+    // A painting the host may stop is not copied, so it cannot go straight
+    // into the caller's picture either.
+    if (rastersOnly && placed && !paint.HasBreakCall() && rasters.topDown &&
+        rasters.topDown(rstChain.Chain, rstChain.Count)) {
+      TPaintControl::DirectPicture picture = *offered;
+      picture.rows = int32_t(std::min<int64_t>(picture.rows, dib.Height()));
+      picture.width = int32_t(std::min<int64_t>(picture.width, dib.RowBytes() / 4));
+      paint.SetDirectPicture(&picture);
+    } else {
+      paint.SetDirectPicture(nullptr);
+    }
+  }
+  struct ClearResolve {
+    TPaintControl& p;
+    ~ClearResolve() { p.ResolveClear(nullptr); }
+  } clearResolve{paint};
+  if (effectiveErase != -2) {
+    const COLORREF back = visual > 2 ? paint.GetPrintBackColor() : GetBackColor();
+    if (visual > 2) paint.SetVisualType(-1);
+    if (rastersOnly) paint.PostponeClear(back);
+    else paint.ClearDibRect(back);
+  } else if (visual > 2) {
     paint.SetVisualType(-1);
-    if (effectiveErase != -2) paint.ClearDibRect(paint.GetPrintBackColor());
-  } else if (effectiveErase != -2) {
-    paint.ClearDibRect(GetBackColor());
   }
   if (!placed) return 0;
   // The relief shading of height matrices collects its shades over the
@@ -113,6 +140,7 @@ int TMapPaint::PaintToDibExcept(HDC dc, int erase, RECT& rect, TObjectInfo* obje
     if (gridActive && gridParm.Under) PaintGrid(dibDC, place, 0, paint);
     GraphicsScope graphics(paint, dibDC);
     result = ShowData(paint);
+    paint.ResolveClear(nullptr);  // when no raster drew
     if (paint.GetMtrShadow()) paint.ShowShadow();
     if (selectNumber >= -1) {
       const int node = paint.GetNodeView();
@@ -245,15 +273,36 @@ int TMapPaint::PaintToDeviceExcept(HDC dc, int erase, RECT& rect, TObjectInfo* o
 
 // ---- a plane frame into a picture of a given size ----
 
+namespace {
+
+// The caller's image as a picture the painters can draw into: 32 bits a
+// pixel, rows apart by at least a row of the pixels copied (the rows and
+// pixels CopyDibFrameToImage would copy, before the DIB's own limits).
+bool DirectPictureOf(const XIMAGEDESC* image, int width, int height, TPaintControl::DirectPicture& picture) {
+  if (!image || !image->Point || image->Depth != 32 || width <= 0 || height <= 0 || image->Width <= 0 ||
+      image->Height <= 0 || image->RowSize <= 0)
+    return false;
+  const int pixels = std::min(width, image->Width), rows = std::min(height, image->Height);
+  if (int64_t(image->RowSize) < int64_t(pixels) * 4) return false;
+  picture.top = reinterpret_cast<uint8_t*>(image->Point);
+  picture.stride = -image->RowSize;
+  picture.rows = rows;
+  picture.width = pixels;
+  return true;
+}
+
+}  // namespace
+
 int TMapPaint::PaintByFrameLock(HDC dc, int erase, DFRAME& frame, int width, int height, int alpha,
-                                TMapSelect* select, TPaintControl& paint, XIMAGEDESC* image) {
+                                TMapSelect* select, TPaintControl& paint, XIMAGEDESC* image, bool direct) {
   ViewLockScope lock(paint);
   if (!lock.Held()) return 0;
-  return GuardPaint(0, [&] { return PaintByFrame(dc, erase, frame, width, height, alpha, select, paint, image); });
+  return GuardPaint(
+      0, [&] { return PaintByFrame(dc, erase, frame, width, height, alpha, select, paint, image, direct); });
 }
 
 int TMapPaint::PaintByFrame(HDC dc, int erase, DFRAME& frame, int width, int height, int alpha, TMapSelect* select,
-                            TPaintControl& paint, XIMAGEDESC* image) {
+                            TPaintControl& paint, XIMAGEDESC* image, bool direct) {
   if (width < 1 || height < 1) return 0;
   if (frame.X1 > frame.X2) std::swap(frame.X1, frame.X2);
   if (frame.Y1 > frame.Y2) std::swap(frame.Y1, frame.Y2);
@@ -295,9 +344,21 @@ int TMapPaint::PaintByFrame(HDC dc, int erase, DFRAME& frame, int width, int hei
   const int previousAlpha = paint.GetOutTextWithAlpha();
   paint.SetOutTextWithAlpha(alpha ? 255 : 0);
   if (erase == -2 && image) CopyImageToDibFrame(image, width, height, paint);
+  // The caller's 32-bit image is offered to a painting of rasters alone,
+  // which then draws into it directly: what the copy would give, without it.
+  // The offer stands for the document's own paint context only, whose DIB
+  // no host reads back.
+  TPaintControl::DirectPicture picture;
+  const bool offered = direct && erase != -2 && !dc && DirectPictureOf(image, width, height, picture);
+  struct OfferEnd {
+    TPaintControl& p;
+    ~OfferEnd() { p.SetDirectPicture(nullptr); }
+  } offerEnd{paint};
+  if (offered) paint.SetDirectPicture(&picture);
   const int result = Paint(dc, erase, rect, paint, select);
+  const bool drewDirect = offered && paint.GetDirectPicture();
   paint.SetOutTextWithAlpha(previousAlpha);
-  if (result > 0 && image) CopyDibFrameToImage(image, width, height, paint);
+  if (result > 0 && image && !drewDirect) CopyDibFrameToImage(image, width, height, paint);
   return result;
 }
 

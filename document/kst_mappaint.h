@@ -63,10 +63,12 @@ class KST_EXPORT TMapPaint : public TMapControl {
   static int BandHeight(int width, int height, int bits24);
   // Fits the plane frame into width x height pixels and paints it (into the
   // caller's image when one is given); the view scale is given back.
+  // `direct` lets a painting of rasters alone draw straight into the image
+  // (for a paint context whose DIB nobody reads back).
   int PaintByFrameLock(HDC dc, int erase, DFRAME& frame, int width, int height, int alpha, TMapSelect* select,
-                       TPaintControl& paint, XIMAGEDESC* image);
+                       TPaintControl& paint, XIMAGEDESC* image, bool direct = false);
   int PaintByFrame(HDC dc, int erase, DFRAME& frame, int width, int height, int alpha, TMapSelect* select,
-                   TPaintControl& paint, XIMAGEDESC* image);
+                   TPaintControl& paint, XIMAGEDESC* image, bool direct = false);
   // The caller's image into the DIB and back: 1, or 0 for a bad image.
   int CopyImageToDibFrame(const XIMAGEDESC* image, int width, int height, TPaintControl& paint);
   int CopyDibFrameToImage(XIMAGEDESC* image, int width, int height, TPaintControl& paint);

@@ -455,6 +455,11 @@ int TMapControl::ShowSituationPlace(int place, TPaintControl& paint) {
   return result;
 }
 
+bool TMapControl::ShowsRastersOnly() const {
+  return rstChain.Count > 0 && mtrChain.Count == 0 && mtqChain.Count == 0 && tinCount == 0 && mtlCount == 0 &&
+         mtdCount == 0 && wmsCount == 0 && GetSiteCount() == 0 && !(mainMap.visible && mainMap.IsOpen());
+}
+
 int TMapControl::ShowData(TPaintControl& paint) {
   paint.ClearScriptTable();
   paint.SetFillIntensity(100);

@@ -46,6 +46,13 @@ class KST_EXPORT TBaseFile {
   int64_t GetOffset();
   // Native byte order, exactly length bytes.
   bool Read(int64_t position, void* buffer, int length);
+  // The length bytes at position where the file is mapped (they stay valid
+  // until Close), else null: a reader that only looks at them need not
+  // copy them.
+  const uint8_t* MappedBytes(int64_t position, int64_t length) const {
+    return mapped_ && !raster_ && position >= 0 && length > 0 && position <= mappedSize_ - length ? mapped_ + position
+                                                                                                    : nullptr;
+  }
   bool ReadWord(int64_t position, uint16_t* value) { return Read(position, value, 2); }
   bool ReadInt(int64_t position, uint32_t* value) { return Read(position, value, 4); }
   bool ReadBigInt(int64_t position, uint64_t* value) { return Read(position, value, 8); }

@@ -2,6 +2,7 @@
 // nearest-element sampling stepped by the elements per pixel, with the
 // shading pattern, the visible-element bits and the raster's mask.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -33,11 +34,11 @@ Window CutWindow(const RMFSHOWSTATE& s) {
   Window w;
   const RMFSHOWVIEW& v = *s.View;
   const DIBCONTEXT& t = *s.Target;
-  if (!t.Top || t.Bytes != 4 || t.Stride <= 0 || t.Rows <= 0) return w;
-  // Rows Xmax - x in 0..Rows-1, columns y - Ymin in 0..Stride/4-1.
+  if (!t.Top || t.Bytes != 4 || t.Stride == 0 || t.Rows <= 0) return w;
+  // Rows Xmax - x in 0..Rows-1, columns y - Ymin in 0..width-1.
   const int64_t lowRow = std::max<int64_t>(int64_t(v.Xmax) - t.Rows + 1, int64_t(s.xe) + 1);
   const int64_t highRow = std::min<int64_t>(v.Xmax, s.xs);
-  const int64_t widthPixels = std::min<int64_t>(t.Stride / 4, t.Width > 0 ? t.Width : t.Stride / 4);
+  const int64_t widthPixels = RstPictureWidth(t);
   const int64_t lowCol = std::max<int64_t>(v.Ymin, s.ys);
   const int64_t highCol = std::min<int64_t>(int64_t(v.Ymin) + widthPixels - 1, int64_t(s.ye) - 1);
   if (highRow < lowRow || highCol < lowCol) return w;
@@ -169,24 +170,65 @@ bool Ready(const RMFSHOWSTATE& s, const char* block) {
 
 }  // namespace
 
-// Eight samples from one 64-bit load (the compiler's vector form of this
-// table walk is slower).
-void RstPaletteRun(const uint8_t* e, const uint32_t* colours, uint32_t* out, size_t n) {
-  size_t k = 0;
-  for (; k + 8 <= n; k += 8) {
-    uint64_t w;
-    std::memcpy(&w, e + k, 8);
-    const uint32_t p0 = colours[w & 0xFF], p1 = colours[(w >> 8) & 0xFF], p2 = colours[(w >> 16) & 0xFF],
-                   p3 = colours[(w >> 24) & 0xFF], p4 = colours[(w >> 32) & 0xFF], p5 = colours[(w >> 40) & 0xFF],
-                   p6 = colours[(w >> 48) & 0xFF], p7 = colours[w >> 56];
-    const uint64_t q0 = p0 | uint64_t(p1) << 32, q1 = p2 | uint64_t(p3) << 32, q2 = p4 | uint64_t(p5) << 32,
-                   q3 = p6 | uint64_t(p7) << 32;
-    std::memcpy(out + k, &q0, 8);
-    std::memcpy(out + k + 2, &q1, 8);
-    std::memcpy(out + k + 4, &q2, 8);
-    std::memcpy(out + k + 6, &q3, 8);
+void RstFillBlockWindow(RMFSHOWSTATE& s, uint32_t pixel) {
+  if (!s.Target || !s.View || s.xs - s.xe < 1) return;
+  const Window win = CutWindow(s);
+  if (win.empty) return;
+  for (int64_t x = win.xTop; x >= win.xBottom; --x) {
+    auto* out = reinterpret_cast<uint32_t*>(PixelAt(s, x, win.yLeft));
+    std::fill(out, out + (win.yRight - win.yLeft + 1), pixel);
   }
-  for (; k < n; ++k) out[k] = colours[e[k]];
+}
+
+// One table look-up a sample: the loads of the table and the stores
+// overlap best in the plain loop (packing eight samples from one 64-bit
+// load, or gathering them with vector loads, is slower).
+void RstPaletteRun(const uint8_t* e, const uint32_t* colours, uint32_t* out, size_t n) {
+  for (size_t k = 0; k < n; ++k) out[k] = colours[e[k]];
+}
+
+bool RstGreyRamp(const uint32_t* colours, uint32_t* high) {
+  const uint32_t top = colours[0] & 0xFF000000u;
+  for (uint32_t v = 0; v < 256; ++v)
+    if (colours[v] != (v * 0x010101u | top)) return false;
+  *high = top;
+  return true;
+}
+
+void RstGreyRun(const uint8_t* e, uint32_t high, uint32_t* out, size_t n) {
+  // No table: the compiler widens sixteen samples a step.
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t v = e[k];
+    out[k] = v | v << 8 | v << 16 | high;
+  }
+}
+
+void RstColourRun(const uint8_t* e, int step, uint32_t invert, uint32_t alpha, uint32_t* out, size_t n) {
+  size_t k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Whole words: four 3-byte elements from three loads, or one 4-byte
+    // element a load, never reading past the last element.
+    if (step == 3) {
+      for (; k + 4 <= n; k += 4, e += 12) {
+        uint32_t a, b, c;
+        std::memcpy(&a, e, 4);
+        std::memcpy(&b, e + 4, 4);
+        std::memcpy(&c, e + 8, 4);
+        out[k] = ((a & 0xFFFFFF) ^ invert) | alpha;
+        out[k + 1] = (((a >> 24 | b << 8) & 0xFFFFFF) ^ invert) | alpha;
+        out[k + 2] = (((b >> 16 | c << 16) & 0xFFFFFF) ^ invert) | alpha;
+        out[k + 3] = ((c >> 8) ^ invert) | alpha;
+      }
+    } else if (step == 4) {
+      for (; k < n; ++k, e += 4) {
+        uint32_t a;
+        std::memcpy(&a, e, 4);
+        out[k] = ((a & 0xFFFFFF) ^ invert) | alpha;
+      }
+    }
+  }
+  for (; k < n; ++k, e += step)
+    out[k] = ((uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16) ^ invert) | alpha;
 }
 
 void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
@@ -209,6 +251,8 @@ void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
   }
   const size_t n = columns.size();
   const int32_t run = plain && allShown ? RunStart(columns) : -1;
+  uint32_t high = 0;
+  const bool ramp = run >= 0 && RstGreyRamp(direct, &high);
   for (int64_t x = win.xTop; x >= win.xBottom; --x) {
     if (!ShadeRow(s, x)) continue;
     const int r = RowOf(s, x);
@@ -217,7 +261,8 @@ void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
     if (run >= 0) {
       // Every colour shown, one element a pixel: a straight palette walk.
       auto* out = reinterpret_cast<uint32_t*>(p);
-      RstPaletteRun(row + run, direct, out, n);
+      if (ramp) RstGreyRun(row + run, high, out, n);
+      else RstPaletteRun(row + run, direct, out, n);
       continue;
     }
     if (plain && allShown) {
@@ -277,11 +322,7 @@ void ShowBlockRstDib(RMFSHOWSTATE& s, const char* block) {
       const uint32_t invert = v.Negative ? 0xFFFFFFu : 0;
       auto* out = reinterpret_cast<uint32_t*>(p);
       if (run >= 0) {
-        const uint8_t* e = row + int64_t(run) * step;
-        for (size_t k = 0; k < n; ++k, e += step) {
-          const uint32_t pixel = ((uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16) ^ invert) | alpha;
-          std::memcpy(out + k, &pixel, 4);
-        }
+        RstColourRun(row + int64_t(run) * step, step, invert, alpha, out, n);
       } else {
         for (size_t k = 0; k < n; ++k) {
           const uint8_t* e = row + int64_t(columns[k]) * step;

@@ -165,7 +165,7 @@ void PaintBlock(RMFSHOWSTATE& s, const char* block) {
 // outside it in the blocks it crosses, are not drawn.
 void ShowByPixels(TPaintControl& paint, TRst& object, const RMFSHOWVIEW& v, const DIBCONTEXT& t,
                   const RstPixelPlace& place, const FRAME* F) {
-  if (!t.Top || t.Bytes != 4 || t.Stride <= 0 || t.Rows <= 0) return;
+  if (!t.Top || t.Bytes != 4 || t.Stride == 0 || t.Rows <= 0) return;
   const int bits = v.Bits;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return;
   int64_t xFirst, xLast, yFirst, yEnd;
@@ -247,7 +247,7 @@ void RstShowBorderClipOffForTest(bool on) { borderClipOff.store(on); }
 
 bool RstPixelRange(const RstPixelPlace& place, const DIBCONTEXT& t, int32_t Xmin, int32_t Xmax, int32_t Ymin,
                    int32_t Ymax, const FRAME* F, int64_t& xFirst, int64_t& xLast, int64_t& yFirst, int64_t& yEnd) {
-  const int64_t width = t.Stride / std::max(1, t.Bytes);
+  const int64_t width = RstPictureWidth(t);
   xFirst = std::max<int64_t>(int64_t(Xmin) + 1, int64_t(Xmax) - t.Rows + 1);
   xLast = Xmax;
   yFirst = Ymin;
@@ -342,6 +342,52 @@ std::vector<std::pair<int, int>> RstStripeRanges(int first, int last, int n) {
   return ranges;
 }
 
+namespace {
+
+// Whether the block painters write every pixel of their windows with no
+// regard to what lies under them: no shading, mask, intensity mixing,
+// transparent colour or hidden palette entry, and not a device.
+bool PaintsOpaque(const RMFSHOWVIEW& v, int shadeSize, const DIBCONTEXT& t) {
+  if ((t.Kind >= 3 && t.Kind != 6) || shadeSize > 0 || v.ByMask) return false;
+  if (v.Intensity >= 1 && v.Intensity <= 99) return false;
+  switch (v.Bits) {
+    case 8:
+      for (int i = 0; i < 256; ++i)
+        if (!v.ColorView[i]) return false;
+      return true;
+    case 16:
+    case 24:
+    case 32: return !v.TransparentOn;
+  }
+  return false;
+}
+
+// The picture window the blocks [i0, i1] x [j0, j1] cover together, as the
+// draw size's rows and columns from its top-left (the block windows of
+// ShowRstBlocksThread follow on without gaps).
+bool CoveredRect(const RMFSHOWVIEW& v, const DFRAME& D, const FRAME& F, int i0, int i1, int j0, int j1, RECT& keep) {
+  const double BH = v.BlockHeight, BW = v.BlockWidth;
+  const double top = std::min(RstRound((D.X2 - i0 * BH) * v.S), double(F.X2));
+  const double bottom = std::clamp(std::max(RstRound((D.X2 - (i1 + 1) * BH) * v.S), double(F.X1)), -kFar, kFar);
+  const double left = std::max(std::trunc((j0 * BW + D.Y1) * v.T + kWhole), double(F.Y1));
+  const double right = std::clamp(std::min(RstRound(((j1 + 1) * BW + D.Y1) * v.T), double(F.Y2)), -kFar, kFar);
+  if (!(top > bottom) || !(right > left)) return false;
+  auto at = [](double value) { return int32_t(std::clamp(value, -1073741824.0, 1073741824.0)); };
+  keep.top = at(double(v.Xmax) - top);
+  keep.bottom = at(double(v.Xmax) - bottom);
+  keep.left = at(left - double(v.Ymin));
+  keep.right = at(right - double(v.Ymin));
+  return true;
+}
+
+// The postponed erase colour as a picture pixel.
+uint32_t PendingPixel(const TPaintControl& paint) {
+  const uint32_t c = paint.PendingClearColour();
+  return (c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF);
+}
+
+}  // namespace
+
 int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
   if (!stripe || !stripe->Raster || !stripe->View || !stripe->Target || !stripe->Block) return 0;
   RMFSHOWSTATE& s = *stripe;
@@ -376,6 +422,13 @@ int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
       ye = std::clamp(ye, -kFar, kFar);
       const char* block =
           s.Raster->ReadBlockKept(i, j, s.Block, s.BlockSize, s.Packed, s.PackedSize, &s.Compress, kept);
+      if (!block && s.FillMissing) {
+        s.xs = int32_t(std::clamp(xs, -2147483392.0, 2147483392.0));
+        s.xe = int32_t(std::clamp(xe, -2147483392.0, 2147483392.0));
+        s.ys = int32_t(std::clamp(ys, -2147483392.0, 2147483392.0));
+        s.ye = int32_t(std::clamp(ye, -2147483392.0, 2147483392.0));
+        RstFillBlockWindow(s, s.MissingPixel);
+      }
       if (block) {
         const int w = BlockWidthOf(v, j);
         const double cols = ys * v.eY;
@@ -413,7 +466,18 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
   // The paint context's own picture unless the caller gives one.
   DIBCONTEXT own;
   TDibMemory& dib = paint.Dib();
-  if (!target) {
+  if (target) {
+    paint.ResolveClear(nullptr);
+  } else if (const TPaintControl::DirectPicture* direct = paint.GetDirectPicture()) {
+    // The caller's picture itself, rows top-down.
+    own.Top = direct->top;
+    own.Stride = direct->stride;
+    own.Rows = direct->rows;
+    own.Bytes = 4;
+    own.Width = direct->width;
+    own.Kind = paint.GetVisualType();
+    target = &own;
+  } else {
     own.Top = dib.TopRow();
     own.Stride = dib.RowBytes();
     own.Rows = dib.Height();
@@ -422,12 +486,15 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
     own.Kind = paint.GetVisualType();
     target = &own;
   }
-  if (!target->Top || target->Stride <= 0 || target->Rows <= 0) return 0;
-  // A raster shown by border is drawn apart and copied through its border.
+  if (!target->Top || target->Stride == 0 || target->Rows <= 0) return 0;
+  // A raster shown by border is drawn apart and copied through its border;
+  // both pictures are DIBs.
   const bool byBorder = raster->GetShowByBorder() != 0;
   DIBCONTEXT apart;
   DIBCONTEXT* out = target;
   if (byBorder) {
+    if (target->Stride < 0) return 0;
+    paint.ResolveClear(nullptr);
     if (!dib.RasterTopRow()) dib.CreateDibDCRMF();
     if (!dib.RasterTopRow() || dib.RowBytes() != target->Stride || dib.Height() < target->Rows) return 0;
     apart = *target;
@@ -443,7 +510,8 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
   // its own level.
   if (IsTiffRaster(raster)) {
     TTif* tif = raster->GetTif();
-    if (!tif) return 0;
+    if (!tif || out->Stride < 0) return 0;
+    paint.ResolveClear(nullptr);
     int drawn;
     {
       const TAdjustReader reading(*raster);
@@ -503,6 +571,7 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
   if (place.turned || place.file) {
     // A warped raster covers its converted frame.
     const FRAME shown = place.file ? RstPictureFrame(item->FrameDocMeters, place.metresX, place.metresY) : F;
+    paint.ResolveClear(nullptr);
     ShowByPixels(paint, *object, *view, *out, place, &shown);
   } else {
     const RMFSHOWVIEW& v = *view;
@@ -530,6 +599,13 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
     const bool compressed = object->CompressNumber() != 0;
     uint8_t shade[8] = {};
     const int shadeSize = paint.BuildShadeMask(shadeType, shadeDensity, shade);
+    // The picture's postponed erase: only the part outside what this raster
+    // paints opaquely is filled, and a block that cannot be read is filled
+    // in its window, so every pixel ends as the erase and painting leave it.
+    RECT keep{};
+    const bool covering =
+        paint.ClearPending() && PaintsOpaque(v, shadeSize, *out) && CoveredRect(v, D, F, i0, i1, j0, j1, keep);
+    const uint32_t missingPixel = covering ? PendingPixel(paint) : 0;
 
     std::vector<std::unique_ptr<RMFSHOWSTATE>> states;
     std::vector<std::unique_ptr<char[]>> buffers;
@@ -547,6 +623,8 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
         st->FirstRow = ranges[size_t(s)].first, st->LastRow = ranges[size_t(s)].second, st->FirstColumn = j0, st->LastColumn = j1;
       }
       st->ShadeSize = shadeSize > 0 ? std::min(shadeSize, 8) : 0;
+      st->FillMissing = covering ? 1 : 0;
+      st->MissingPixel = missingPixel;
       std::memcpy(st->Shade, shade, 8);
       if (s == 0) {
         int size = V;
@@ -574,6 +652,8 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
       states.push_back(std::move(st));
     }
     if (!states[0]->Block) return 0;
+    // Nothing is left to fail before the blocks are painted.
+    paint.ResolveClear(covering ? &keep : nullptr);
     // Stripes without a buffer of their own share nothing: the caller paints
     // them after the threads with the first stripe's buffers.
     if (n == 1) {
@@ -697,6 +777,17 @@ int ShownRasters(void* chain, int count) {
   return shown;
 }
 
+// Rasters painted through their TIFF companion, or apart and through their
+// border, need a DIB; every other one paints into a top-down picture too.
+int RastersTopDown(void* chain, int count) {
+  auto* item = static_cast<RMFCHAIN*>(chain);
+  for (int n = 1; item && n <= count; ++n, item = item->Next) {
+    TRst* r = item->GetRst();
+    if (r && (IsTiffRaster(r) || r->GetShowByBorder())) return 0;
+  }
+  return 1;
+}
+
 int RasterPalette(void* chain, int count, int number, COLORREF* colours, int* bits) {
   auto* item = static_cast<RMFCHAIN*>(chain);
   for (int n = 1; item && n < number && n <= count; ++n) item = item->Next;
@@ -720,6 +811,7 @@ void InstallRasterPaint() {
   access.showRst = PaintRasterChain;
   access.shownCount = ShownRasters;
   access.palette = RasterPalette;
+  access.topDown = RastersTopDown;
   InstallRasterPaintAccess(access);
 }
 

@@ -27,8 +27,9 @@ struct RMFCHAIN;
 // position: a value that misses a whole number by less counts as it.
 inline constexpr double kRstWhole = 1e-6;
 
-// A picture the rasters are drawn into: the address of its top row (rows
-// below it lie at lower addresses), the row stride in bytes, the number of
+// A picture the rasters are drawn into: the address of its top row (row r
+// below it lies at Top - r * Stride: lower addresses for a DIB, higher ones
+// for a caller's top-down picture, whose Stride is negative), the number of
 // rows, bytes per pixel (4: blue, green, red, alpha), its width in pixels and
 // the target kind (0 a caller's picture; 3 or more other than 6 a device).
 struct DIBCONTEXT {
@@ -101,7 +102,20 @@ struct RMFSHOWSTATE {
   const uint32_t* BitMask = nullptr;  // visible-element bits
   int32_t BitMaskMode = 0;            // 2: use them
   int32_t BlocksRead = 0;             // blocks read and painted
+  // While the raster stands in for the picture's erase: the pixel a block
+  // that cannot be read leaves in its window.
+  int32_t FillMissing = 0;
+  uint32_t MissingPixel = 0;
 };
+
+// The width in pixels of a picture (its Width, else what its stride holds).
+inline int64_t RstPictureWidth(const DIBCONTEXT& t) {
+  const int64_t across = (t.Stride < 0 ? -int64_t(t.Stride) : int64_t(t.Stride)) / (t.Bytes > 0 ? t.Bytes : 4);
+  return t.Width > 0 ? (t.Width < across ? t.Width : across) : across;
+}
+
+// Fills the picture window of the state's current block with a pixel.
+void RstFillBlockWindow(RMFSHOWSTATE& state, uint32_t pixel);
 
 // Fills the view's curve from its colours.
 void RstFillCurve(RMFSHOWVIEW& view);
@@ -111,6 +125,14 @@ double RstRound(double v);
 // out[k] = colours[e[k]] for k < n: n colours of n consecutive 8-bit
 // samples, eight a step.
 void RstPaletteRun(const uint8_t* e, const uint32_t* colours, uint32_t* out, size_t n);
+// Whether colours[v] holds v in each of its three low bytes and one fourth
+// byte for every v (a grey palette): *high receives that byte in place.
+bool RstGreyRamp(const uint32_t* colours, uint32_t* high);
+// What RstPaletteRun gives for such a palette, without the table.
+void RstGreyRun(const uint8_t* e, uint32_t high, uint32_t* out, size_t n);
+// out[k] = (element k ^ invert) | alpha for n consecutive elements of
+// `step` (3 or 4) bytes stored blue, green, red, taken as 0x00RRGGBB.
+void RstColourRun(const uint8_t* e, int step, uint32_t invert, uint32_t alpha, uint32_t* out, size_t n);
 
 // The reduced-copy level drawn at eY elements per picture pixel: 3 above
 // 50, 2 above 11, 1 above 3, else 0.

@@ -52,6 +52,8 @@ struct FastColour {
   int kind = 0;
   RGBQUAD grey[256];
   uint32_t grey32[256];  // grey as words
+  bool ramp = false;     // grey32[v] = v in each colour byte, alpha rampHigh
+  uint32_t rampHigh = 0;
   int band[3] = {-1, -1, -1};
   uint8_t table[3][256];
   TTifPaintBlocks* blocks = nullptr;
@@ -78,6 +80,7 @@ struct FastColour {
         grey[v] = RGBQUAD{uint8_t(blue), uint8_t(green), uint8_t(red), 255};
       }
       std::memcpy(grey32, grey, sizeof grey32);
+      ramp = RstGreyRamp(grey32, &rampHigh);
       kind = 1;
     } else if (t.vegKind <= 0) {
       const int slots[3] = {t.redBand, t.greenBand, t.blueBand};
@@ -125,7 +128,8 @@ struct FastColour {
       }
       if (consecutive && step == 1) {
         const int n = std::min(columns - j, to - c);
-        RstPaletteRun(samples + (c - from), grey32, reinterpret_cast<uint32_t*>(line + j), size_t(n));
+        if (ramp) RstGreyRun(samples + (c - from), rampHigh, reinterpret_cast<uint32_t*>(line + j), size_t(n));
+        else RstPaletteRun(samples + (c - from), grey32, reinterpret_cast<uint32_t*>(line + j), size_t(n));
         j += n;
         continue;
       }

@@ -83,6 +83,12 @@ bool TTifPaintBlocks::Load(Entry& e, int block, int firstRow) {
   e.rowBytes = e.end - e.first;
   e.rows = rows;
   e.planeBytes = e.rowBytes * rows;
+  e.view = nullptr;
+  if (t.planeCount == 1 && e.rowBytes == rowBytes) {
+    // A whole block of one plane where the file is mapped is read in place.
+    const int64_t base = int64_t(t.planes[0]->offsets[block]) + int64_t(firstRow) * rowBytes;
+    if ((e.view = t.File().MappedBytes(base, e.planeBytes)) != nullptr) return true;
+  }
   const int64_t total = e.planeBytes * t.planeCount;
   if (total > e.capacity) {
     e.data.reset(new (std::nothrow) uint8_t[size_t(total)]);
@@ -158,7 +164,7 @@ const uint8_t* TTifPaintBlocks::RowSamples(int x, int y, int* from, int* to, int
   if (!e || x < e->x0 || x >= e->x1 || y < e->y0 || y >= e->y1) return nullptr;
   const int bands = t->planarFlag ? 1 : t->bands;
   *from = e->x0, *to = e->x1, *step = bands;
-  return e->data.get() + int64_t(y - e->y0) * e->rowBytes + int64_t(e->x0 - e->xOrigin) * bands - e->first;
+  return e->Bytes() + int64_t(y - e->y0) * e->rowBytes + int64_t(e->x0 - e->xOrigin) * bands - e->first;
 }
 
 bool TTifPaintBlocks::SampleSlow(int x, int y, int band, int* value) {
@@ -192,7 +198,7 @@ bool TTifPaintBlocks::SampleSlow(int x, int y, int band, int* value) {
   const int r = inBlock - firstRow;
   if (plane >= t->planeCount || at < e->first || at + size > e->end || r >= e->rows)
     return t->GetPixel(x, y, band, value);
-  const uint8_t* p = e->data.get() + plane * e->planeBytes + r * e->rowBytes + (at - e->first);
+  const uint8_t* p = e->Bytes() + plane * e->planeBytes + r * e->rowBytes + (at - e->first);
   if (size == 2) {
     uint16_t w;
     std::memcpy(&w, p, 2);

@@ -50,7 +50,7 @@ class TTifPaintBlocks {
       if (tif_->planarFlag) plane = band;
       else s = s * tif_->bands + band;
       const uint8_t* p =
-          e->data.get() + plane * e->planeBytes + int64_t(y - e->y0) * e->rowBytes + s * sampleBytes_ - e->first;
+          e->Bytes() + plane * e->planeBytes + int64_t(y - e->y0) * e->rowBytes + s * sampleBytes_ - e->first;
       if (sampleBytes_ == 1) {
         *value = *p;
       } else {
@@ -75,6 +75,8 @@ class TTifPaintBlocks {
     int64_t planeBytes = 0;      // stored bytes per plane
     int64_t capacity = 0;        // bytes allocated
     std::unique_ptr<uint8_t[]> data;
+    const uint8_t* view = nullptr;  // the file's mapped bytes when they are used in place
+    const uint8_t* Bytes() const { return view ? view : data.get(); }
   };
   bool SampleSlow(int x, int y, int band, int* value);
   // The entry holding pixel (x, y) of the image, read when missing (null

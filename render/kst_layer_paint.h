@@ -29,6 +29,9 @@ struct RasterPaintAccess {
   // palette's colour count as the raster states it (0 none, above 256 too
   // many to list), *bits the bits per element its file stores.
   int (*palette)(void* chain, int count, int number, COLORREF* colours, int* bits) = nullptr;
+  // 1 when every raster of the chain can be drawn into a picture whose rows
+  // run top-down (TPaintMetric::DirectPicture), else 0.
+  int (*topDown)(void* chain, int count) = nullptr;
 };
 // Height matrices, quality matrices, surfaces (TIN models), layer matrices
 // and point matrices (installed by document/, whose displays read the

@@ -314,6 +314,39 @@ void TPaintMetric::FillRectByColor(const RECT* rect, COLORREF colour) {
   xwFillRectByColor(this, rect, colour);
 }
 
+void TPaintMetric::ResolveClear(const RECT* keep) {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  const int32_t* size = GetDrawSize();
+  if (!keep && !direct_.top) {
+    dib_.ClearDibRect(size, pendingColour_);
+    return;
+  }
+  uint8_t* top;
+  int64_t stride, w, h;
+  if (direct_.top) {
+    top = direct_.top, stride = direct_.stride;
+    w = std::min<int64_t>(size[0], direct_.width), h = std::min<int64_t>(size[1], direct_.rows);
+  } else {
+    const BITMAPINFOHEADER* info = dib_.Info();
+    if (!dib_.TopRow() || dib_.RowWidth() <= 0 || !info || info->biBitCount != 32) return;
+    top = dib_.TopRow(), stride = dib_.RowWidth();
+    w = std::min<int64_t>(size[0], dib_.RowWidth() / 4), h = std::min<int64_t>(size[1], dib_.Height());
+  }
+  if (w <= 0 || h <= 0) return;
+  const uint32_t c = pendingColour_;
+  const uint32_t pixel = (c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF);
+  for (int64_t r = 0; r < h; ++r) {
+    auto* row = reinterpret_cast<uint32_t*>(top - r * stride);
+    if (keep && r >= keep->top && r < keep->bottom && keep->left < keep->right) {
+      std::fill(row, row + std::clamp<int64_t>(keep->left, 0, w), pixel);
+      std::fill(row + std::clamp<int64_t>(keep->right, 0, w), row + w, pixel);
+    } else {
+      std::fill(row, row + w, pixel);
+    }
+  }
+}
+
 // --- Antialiased drawing ----------------------------------------------------
 
 GraphicsHolder* TPaintMetric::GetGraphics() {

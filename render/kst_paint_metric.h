@@ -100,6 +100,27 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
   void ClearDibRect(COLORREF colour) { dib_.ClearDibRect(GetDrawSize(), colour); }
   void ClearDibRMFRect(COLORREF colour) { dib_.ClearDibRMFRect(GetDrawSize(), colour); }
 
+  // A caller's picture that a painting made of rasters alone draws into
+  // instead of the DIB, so that nothing is copied afterwards. Its rows run
+  // top-down: row r lies at top - r * stride, stride being negative.
+  struct DirectPicture {
+    uint8_t* top = nullptr;
+    int32_t stride = 0;
+    int32_t rows = 0, width = 0;
+  };
+  void SetDirectPicture(const DirectPicture* picture) { direct_ = picture ? *picture : DirectPicture{}; }
+  const DirectPicture* GetDirectPicture() const { return direct_.top ? &direct_ : nullptr; }
+  // The erase of the draw size, postponed until the first raster knows the
+  // part it paints opaquely: nothing may be drawn while it is pending.
+  void PostponeClear(COLORREF colour) { clearPending_ = true, pendingColour_ = colour; }
+  bool ClearPending() const { return clearPending_; }
+  COLORREF PendingClearColour() const { return pendingColour_; }
+  // Fills the draw size (of the direct picture when one is set, else of the
+  // DIB) with the postponed colour except the rectangle `keep` (columns
+  // left..right - 1, rows top..bottom - 1 from the draw size's top-left;
+  // null keeps nothing), and ends the postponement.
+  void ResolveClear(const RECT* keep);
+
   // Settings.
   int SetTransparent(int v);
   int GetTransparent() const { return transparent_; }
@@ -124,6 +145,7 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
   int CheckBreakStep();
   void SetBreakCallAndParm(BreakCall fn, void* data);
   void SetBreakCallAndParmEx(BreakCallEx fn, void* data);
+  bool HasBreakCall() const { return breakCall_ || breakCallEx_; }
   int SetHideBreakPaint(int v);
   int SetOutTextWithAlpha(int flag) { return outTextWithAlpha_ = flag ? 255 : 0; }
   int GetOutTextWithAlpha() const { return outTextWithAlpha_; }
@@ -227,6 +249,9 @@ class KST_EXPORT TPaintMetric : public TMapPlace {
   const SignTable* deviceTable_ = &FillFunc;
   int32_t printerFlag_ = 0;
   COLORREF printBackColor_ = 0xFFFFFF;
+  DirectPicture direct_{};
+  bool clearPending_ = false;
+  COLORREF pendingColour_ = 0;
 };
 
 // A palette reference: 0xF0000000..0xF0FFFFFF, the index in the low byte.

@@ -2,8 +2,9 @@
 // 1:1 and at 4, 16 and 64 elements per pixel against GDAL's nearest
 // neighbour read of the same pixels (a GeoTIFF with nearest overviews),
 // the same bytes from 1, 2, 4 and 8 stripes, a raster shown by border that
-// changes nothing outside it, an undecodable block, a turned view and bad
-// placements.
+// changes nothing outside it, an undecodable block, a turned view, bad
+// placements, and the picture drawn straight into the caller's image against
+// the one drawn into the DIB and copied.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -333,6 +334,15 @@ TEST_F(RstShow, UndecodableBlocksLeaveTheirPartsFromEveryStripe) {
     SetProcessorNumber(processors);
     const std::vector<uint32_t> pixels = Paint(doc, 0, 0, kSide, kSide, 2.0);
     const int w = kSide / 2;
+    {
+      // The document's own paint context, which draws straight into the
+      // image and erases only around the raster, leaves the same.
+      std::vector<uint32_t> straight(size_t(w) * w, 0xFF00FF);
+      XIMAGEDESC image{reinterpret_cast<char*>(straight.data()), w, w, 32, 4, w * 4, 0};
+      DFRAME frame{kOrigin.X, kOrigin.Y, kOrigin.X + kSide, kOrigin.Y + kSide};
+      ASSERT_EQ(mapPaintByFrameToXImage(doc, &image, &frame, w, w, 0), 1);
+      EXPECT_TRUE(straight == pixels);
+    }
     // The spoilt blocks' parts keep the background; the blocks beside them are drawn.
     const uint32_t background = pixels[size_t(1) * w + 1] & 0xFFFFFF;
     EXPECT_NE(background, Pixel(PaletteColour(Pattern(2, 2))));
@@ -457,6 +467,58 @@ TEST_F(RstShow, ATurnedViewDrawsNothingOutsideTheBorder) {
   EXPECT_LT(counts[1], 512 * 512 / 4);
   EXPECT_NEAR(counts[0], counts[1], counts[1] / 100) << "drawn outside the border before the clip";
   mapSetupTurn(doc, 0, 0);
+}
+
+// The document's own paint context draws a picture made of rasters alone
+// straight into the caller's image, erasing only what the raster leaves
+// uncovered; a paint context of the host's draws into its DIB, erases it
+// whole and copies it into the image. Both give the same bytes, inside the
+// requested size and in the image's rows and columns beyond it, whether
+// the raster covers the picture, part of it, or is mixed with what lies
+// under it.
+TEST_F(RstShow, StraightIntoTheImageGivesWhatTheCopyGives) {
+  struct Case {
+    int row, column, rows, columns;
+    double eY;
+    int intensity;
+    bool transparent;
+  };
+  const Case cases[] = {{0, 0, kSide, kSide, 1, 100, false},      {100, 200, 512, 640, 1, 100, false},
+                        {-64, -32, 1200, 1100, 2, 100, false},    {300, 300, 256, 256, 0.5, 100, false},
+                        {0, 0, kSide, kSide, 4, 100, false},      {-50, 900, 300, 300, 1, 100, false},
+                        {100, 200, 512, 640, 1, 50, false},       {100, 200, 512, 640, 1, 100, true}};
+  for (int bits : {8, 24}) {
+    const HMAP doc = Open(Raster("straight" + std::to_string(bits) + ".rsw", Square(bits)));
+    ASSERT_NE(doc, 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, rows " << c.row << "+" << c.rows << ", columns " << c.column
+                                      << "+" << c.columns << ", " << c.eY << " elements a pixel, intensity "
+                                      << c.intensity << (c.transparent ? ", a transparent colour" : ""));
+      mapSetRstTransparent(doc, 1, c.intensity);
+      mapSetRstTransparentColor(doc, 1, c.transparent ? COLORREF(Pattern(0, 0) * 0x010101u) : 0xFFFFFFFFu);
+      const int w = int(c.columns / c.eY), h = int(c.rows / c.eY);
+      // An image wider and taller than the picture asked for, with padded rows.
+      const int across = w + 5;
+      const DFRAME frame{kOrigin.X + kSide - c.row - c.rows, kOrigin.Y + c.column, kOrigin.X + kSide - c.row,
+                         kOrigin.Y + c.column + c.columns};
+      auto paint = [&](HPAINT control) {
+        std::vector<uint32_t> pixels(size_t(across) * (h + 2), 0x5A5A5A5Au);
+        XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), w + 3, h + 2, 32, 4, across * 4, 0};
+        DFRAME f = frame;
+        EXPECT_EQ(mapPaintByFrameToXImagePro(doc, &image, 1, &f, w, h, 0, 0, control), 1);
+        return pixels;
+      };
+      const std::vector<uint32_t> straight = paint(0);
+      const HPAINT control = mapCreatePaintControl(doc);
+      const std::vector<uint32_t> copied = paint(control);
+      mapFreePaintControl(control);
+      ASSERT_EQ(straight.size(), copied.size());
+      for (size_t k = 0; k < straight.size(); ++k)
+        ASSERT_EQ(straight[k], copied[k]) << "pixel " << k % size_t(across) << ", row " << k / size_t(across);
+      EXPECT_EQ(copied[size_t(h) * across + 1], 0x5A5A5A5Au) << "a row below the picture";
+      EXPECT_EQ(copied[size_t(w) + 1], 0x5A5A5A5Au) << "a column beside the picture";
+    }
+  }
 }
 
 TEST_F(RstShow, BadPlacementsDrawNothingAndKeepThePicture) {

@@ -247,5 +247,54 @@ TEST(RstStripes, ThreadCountAndRuns) {
   EXPECT_EQ(RstStripeRanges(0, 9, 3), (Ranges{{0, 2}, {3, 6}, {7, 9}}));
 }
 
+// The runs that skip the palette table or read whole words give what the
+// element-by-element walk gives, for every length around their steps, with
+// the elements at the very end of their buffer (nothing read past it).
+TEST(RstRuns, WordAndTableFreeRunsGiveTheWalksPixels) {
+  uint32_t noise = 12345;
+  auto next = [&noise] { return noise = noise * 1664525u + 1013904223u; };
+  for (size_t n : {0, 1, 3, 4, 5, 7, 8, 15, 16, 17, 33, 256, 257}) {
+    SCOPED_TRACE(testing::Message() << n << " elements");
+    std::vector<uint8_t> samples(n);
+    for (uint8_t& b : samples) b = uint8_t(next() >> 24);
+    for (uint32_t high : {0u, 0xFF000000u}) {
+      uint32_t ramp[256];
+      for (uint32_t v = 0; v < 256; ++v) ramp[v] = v * 0x010101u | high;
+      uint32_t got = 1;
+      ASSERT_TRUE(RstGreyRamp(ramp, &got));
+      EXPECT_EQ(got, high);
+      std::vector<uint32_t> a(n + 1, 0xDEADBEEF), b(n + 1, 0xDEADBEEF);
+      RstGreyRun(samples.data(), high, a.data(), n);
+      RstPaletteRun(samples.data(), ramp, b.data(), n);
+      EXPECT_EQ(a, b);
+      EXPECT_EQ(a[n], 0xDEADBEEF) << "nothing written past the run";
+    }
+    for (int step : {3, 4}) {
+      std::vector<uint8_t> elements(n * size_t(step));
+      for (uint8_t& b : elements) b = uint8_t(next() >> 24);
+      for (uint32_t invert : {0u, 0xFFFFFFu})
+        for (uint32_t alpha : {0u, 0xFF000000u}) {
+          std::vector<uint32_t> out(n + 1, 0xDEADBEEF);
+          RstColourRun(elements.data(), step, invert, alpha, out.data(), n);
+          for (size_t k = 0; k < n; ++k) {
+            const uint8_t* e = elements.data() + k * size_t(step);
+            ASSERT_EQ(out[k], ((e[0] | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16) ^ invert) | alpha)
+                << "step " << step << ", element " << k;
+          }
+          EXPECT_EQ(out[n], 0xDEADBEEF);
+        }
+    }
+  }
+  // A palette that is grey but for one entry, or whose fourth bytes differ,
+  // is walked through its table.
+  uint32_t palette[256], high = 0;
+  for (uint32_t v = 0; v < 256; ++v) palette[v] = v * 0x010101u;
+  palette[77] ^= 0x100;
+  EXPECT_FALSE(RstGreyRamp(palette, &high));
+  palette[77] ^= 0x100;
+  palette[200] |= 0xFF000000u;
+  EXPECT_FALSE(RstGreyRamp(palette, &high));
+}
+
 }  // namespace
 }  // namespace kst
