@@ -265,8 +265,7 @@ void BM_GeosVoid(benchmark::State& state) {
 }
 
 // Whether the voids cover what GEOS's difference covers: their total area
-// and count beside GEOS's (pieces meeting at a single point may be one
-// object here and two polygons there).
+// and count beside GEOS's.
 void BM_SameVoids(benchmark::State& state) {
   Fixture& f = Data();
   GEOSContextHandle_t h = GEOS_init_r();

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "foundation/kst_catalogue.h"
 #include "geometry/kst_pointcross.h"
@@ -188,6 +190,192 @@ uint32_t ZOrder(double x, double y, const DFRAME& f) {
   return z;
 }
 
+// Even-odd place of a point against a closed ring.
+bool InRing(const overlay::Ring& ring, double x, double y) {
+  bool in = false;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const DOUBLEPOINT& a = ring[i];
+    const DOUBLEPOINT& b = ring[j];
+    if ((a.Y > y) != (b.Y > y) && x < (b.X - a.X) * (y - a.Y) / (b.Y - a.Y) + a.X) in = !in;
+  }
+  return in;
+}
+
+// The open ring (closing point dropped) with every vertex that lies on
+// another of its sides, away from that side's ends, put into that side:
+// a touch of the ring with itself then meets at a vertex on both passes.
+overlay::Ring NodeSelfTouches(const overlay::Ring& closed, double eps) {
+  const bool shut = closed.front().X == closed.back().X && closed.front().Y == closed.back().Y;
+  overlay::Ring ring(closed.begin(), closed.end() - (shut ? 1 : 0));
+  const size_t n = ring.size();
+  std::vector<size_t> byX(n);
+  for (size_t i = 0; i < n; ++i) byX[i] = i;
+  std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return ring[a].X < ring[b].X; });
+  struct Insert {
+    size_t side;
+    double t;
+    DOUBLEPOINT p;
+  };
+  std::vector<Insert> inserts;
+  const double eps2 = eps * eps;
+  for (size_t s = 0; s < n; ++s) {
+    const DOUBLEPOINT& a = ring[s];
+    const DOUBLEPOINT& b = ring[(s + 1) % n];
+    const double dx = b.X - a.X, dy = b.Y - a.Y, len2 = dx * dx + dy * dy;
+    if (len2 <= eps2) continue;
+    const double x1 = std::min(a.X, b.X) - eps, x2 = std::max(a.X, b.X) + eps;
+    const double y1 = std::min(a.Y, b.Y) - eps, y2 = std::max(a.Y, b.Y) + eps;
+    auto it = std::lower_bound(byX.begin(), byX.end(), x1, [&](size_t i, double x) { return ring[i].X < x; });
+    for (; it != byX.end() && ring[*it].X <= x2; ++it) {
+      const DOUBLEPOINT& p = ring[*it];
+      if (p.Y < y1 || p.Y > y2) continue;
+      const double t = ((p.X - a.X) * dx + (p.Y - a.Y) * dy) / len2;
+      if (t <= 0 || t >= 1) continue;
+      const double ex = a.X + t * dx - p.X, ey = a.Y + t * dy - p.Y;
+      if (ex * ex + ey * ey > eps2) continue;
+      const double ax = p.X - a.X, ay = p.Y - a.Y, bx = p.X - b.X, by = p.Y - b.Y;
+      if (ax * ax + ay * ay <= eps2 || bx * bx + by * by <= eps2) continue;
+      inserts.push_back(Insert{s, t, p});
+    }
+  }
+  if (inserts.empty()) return ring;
+  std::sort(inserts.begin(), inserts.end(),
+            [](const Insert& a, const Insert& b) { return a.side != b.side ? a.side < b.side : a.t < b.t; });
+  overlay::Ring out;
+  out.reserve(n + inserts.size());
+  size_t k = 0;
+  for (size_t s = 0; s < n; ++s) {
+    out.push_back(ring[s]);
+    for (; k < inserts.size() && inserts[k].side == s; ++k) out.push_back(inserts[k].p);
+  }
+  return out;
+}
+
+// The simple loops of a closed ring that touches itself at points (a
+// vertex passed twice, or a vertex on another of its sides), added to
+// loops: each closed, in the ring's own direction of travel; loops of no
+// area (spikes out and back) are left out. False, with nothing added, when
+// the ring does not touch itself.
+bool SplitAtTouches(const overlay::Ring& closed, double eps, std::vector<overlay::Ring>& loops) {
+  if (closed.size() < 4) return false;
+  const overlay::Ring ring = NodeSelfTouches(closed, eps);
+  const size_t n = ring.size();
+  // One name per place: vertices within eps of each other share it.
+  std::vector<size_t> order(n), id(n);
+  for (size_t i = 0; i < n; ++i) order[i] = id[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return ring[a].X != ring[b].X ? ring[a].X < ring[b].X : ring[a].Y < ring[b].Y;
+  });
+  bool repeated = false;
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = order[k];
+    if (id[i] != i) continue;
+    for (size_t m = k + 1; m < n && ring[order[m]].X - ring[i].X <= eps; ++m) {
+      const size_t j = order[m];
+      if (id[j] == j && std::fabs(ring[j].Y - ring[i].Y) <= eps) {
+        id[j] = i;
+        repeated = true;
+      }
+    }
+  }
+  if (!repeated) return false;
+  // A walk with a stack: a place met again closes the loop run since its
+  // first pass; the place stays on the stack for the rest of the ring.
+  std::vector<size_t> stack;
+  std::vector<ptrdiff_t> at(n, -1);
+  auto emit = [&](size_t from) {
+    overlay::Ring loop;
+    for (size_t k = from; k < stack.size(); ++k) {
+      if (!loop.empty() && id[stack[k]] == id[stack[k - 1]]) continue;
+      loop.push_back(ring[stack[k]]);
+    }
+    if (loop.size() < 3) return;
+    loop.push_back(loop.front());
+    loops.push_back(std::move(loop));
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const size_t place = id[i];
+    if (!stack.empty() && id[stack.back()] == place) continue;
+    if (at[place] >= 0) {
+      const size_t from = size_t(at[place]);
+      emit(from);
+      for (size_t k = from + 1; k < stack.size(); ++k) at[id[stack[k]]] = -1;
+      stack.resize(from + 1);
+      continue;
+    }
+    at[place] = ptrdiff_t(stack.size());
+    stack.push_back(i);
+  }
+  if (!stack.empty()) emit(0);
+  return true;
+}
+
+// A point strictly inside a hole's closure and off its outline: the middle
+// of its longest side.
+DOUBLEPOINT ProbeOf(const overlay::Ring& hole) {
+  size_t best = 0;
+  double length = -1;
+  for (size_t i = 0; i + 1 < hole.size(); ++i) {
+    const double dx = hole[i + 1].X - hole[i].X, dy = hole[i + 1].Y - hole[i].Y;
+    if (dx * dx + dy * dy > length) {
+      length = dx * dx + dy * dy;
+      best = i;
+    }
+  }
+  return DOUBLEPOINT{(hole[best].X + hole[best + 1].X) / 2, (hole[best].Y + hole[best + 1].Y) / 2};
+}
+
+// A piece of the difference as simple polygons: its rings split into
+// their loops where they touch themselves; loops in the outer ring's
+// direction are pieces (the pieces of an outer ring that meet at points,
+// or a piece within a hole that meets the hole's outline at a point), the
+// others holes; every hole goes to the smallest piece around it.
+void SplitPiece(overlay::Polygon& piece, double eps, double small, std::vector<overlay::Polygon>& out) {
+  const double outer = overlay::SignedArea(piece.shell);
+  std::vector<overlay::Ring> loops;
+  bool split = SplitAtTouches(piece.shell, eps, loops);
+  if (!split) loops.push_back(piece.shell);
+  std::vector<overlay::Ring> holes;
+  for (overlay::Ring& hole : piece.holes)
+    if (SplitAtTouches(hole, eps, loops))
+      split = true;
+    else
+      holes.push_back(std::move(hole));
+  if (!split) {
+    piece.holes = std::move(holes);
+    out.push_back(std::move(piece));
+    return;
+  }
+  const size_t first = out.size();
+  std::vector<double> areas;
+  for (overlay::Ring& loop : loops) {
+    const double a = overlay::SignedArea(loop);
+    if (std::fabs(a) <= small) continue;
+    if ((a > 0) == (outer > 0)) {
+      out.push_back(overlay::Polygon{std::move(loop), {}});
+      areas.push_back(std::fabs(a));
+    } else {
+      holes.push_back(std::move(loop));
+    }
+  }
+  if (out.size() == first) return;
+  for (overlay::Ring& hole : holes) {
+    if (hole.size() < 4) continue;
+    const DOUBLEPOINT probe = ProbeOf(hole);
+    size_t home = first;
+    double least = -1;
+    for (size_t k = first; k < out.size(); ++k)
+      if ((least < 0 || areas[k - first] < least) && InRing(out[k].shell, probe.X, probe.Y)) {
+        home = k;
+        least = areas[k - first];
+      }
+    if (least < 0)  // off every loop by rounding: the largest takes it
+      for (size_t k = first; k < out.size(); ++k)
+        if (areas[k - first] > areas[home - first]) home = k;
+    out[home].holes.push_back(std::move(hole));
+  }
+}
+
 }  // namespace
 
 int TCrVoid::Reduce(const Part& whole, std::vector<Part>& covers, std::vector<Part>& voids) {
@@ -245,7 +433,13 @@ int TCrVoid::Reduce(const Part& whole, std::vector<Part>& covers, std::vector<Pa
     pieces.push_back(whole.polygon);
   else
     pieces = overlay::Overlay({whole.polygon.shell}, level[0].rings, overlay::kDifference, tolerance_);
-  for (overlay::Polygon& piece : pieces) {
+  // Pieces that meet each other at single points come out of the overlay
+  // as one ring touching itself there (an outer ring, or a hole with a
+  // piece inside it): each becomes a void of its own.
+  std::vector<overlay::Polygon> simple;
+  simple.reserve(pieces.size());
+  for (overlay::Polygon& piece : pieces) SplitPiece(piece, tolerance_ * 0.01, small, simple);
+  for (overlay::Polygon& piece : simple) {
     // Slivers narrower than the tolerance are no voids.
     if (piece.shell.size() < 4 || std::fabs(overlay::SignedArea(piece.shell)) <= small) continue;
     Part part{{std::move(piece.shell), std::move(piece.holes)}, {}};

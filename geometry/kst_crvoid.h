@@ -67,7 +67,8 @@ class KST_EXPORT TCrVoid {
   // The plane rings of the covers found by the search that meet the area.
   int GatherCovers(std::vector<Part>& covers);
   // The voids: the area less the union of the covers (united in pairs of
-  // neighbours, level after level); 0 when cancelled.
+  // neighbours, level after level), as simple polygons (pieces meeting at
+  // a point are separate voids); 0 when cancelled.
   int Reduce(const Part& whole, std::vector<Part>& covers, std::vector<Part>& voids);
   // Writes the voids into the temporary map and moves them into the
   // target: the number that reached the target.

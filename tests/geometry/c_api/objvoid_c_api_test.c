@@ -7,7 +7,8 @@
    a file of the temporary map's name is left as it was; bad arguments give
    0. Two thousand random covers in whole metres over a field of their own
    check the reduction at scale; a cover with a hole leaves the hole's
-   space as a void of its own. Exits non-zero when a check fails. */
+   space as a void of its own; voids meeting at a single point are
+   separate voids, or a void and its hole. Exits non-zero when a check fails. */
 #include <geos_c.h>
 #include <math.h>
 #include <stdio.h>
@@ -31,6 +32,15 @@ static HOBJ Box(HMAP doc, double x1, double y1, double x2, double y2) {
   mapAppendPointPlane(h, kX + x2, kY + y2, 0);
   mapAppendPointPlane(h, kX + x2, kY + y1, 0);
   mapAppendPointPlane(h, kX + x1, kY + y1, 0);
+  return h;
+}
+
+/* A cover of `count` corners (closed here). */
+static HOBJ Shape(HMAP doc, const double* xy, int count) {
+  HOBJ h = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
+  int k;
+  mapRegisterObject(h, kCoverKind, 1);
+  for (k = 0; k <= count; ++k) mapAppendPointPlane(h, kX + xy[2 * (k % count)], kY + xy[2 * (k % count) + 1], 0);
   return h;
 }
 
@@ -63,15 +73,19 @@ static GEOSGeometry* PolygonOf(HOBJ h) {
   return polygon;
 }
 
+static int foundHoles = 0;
+
 /* The areas the document's search finds: those of code `code` only, or
    every area for code 0. Their number; their union through *all. */
 static int Found(HMAP doc, int code, GEOSGeometry** all) {
   HOBJ h = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
   GEOSGeometry* parts[4096];
   int n = 0, flags = 0;
+  foundHoles = 0;
   while (mapTotalSeekObject(doc, h, flags)) {
     flags = 4;
     if (mapObjectLocal(h) != 1 || (code && mapObjectCode(h) != code)) continue;
+    foundHoles += mapPolyCount(h) - 1;
     if (n < 4096) parts[n++] = PolygonOf(h);
   }
   mapFreeObject(h);
@@ -96,6 +110,15 @@ static double Area(const GEOSGeometry* g) {
 static int Polygons(const GEOSGeometry* g) {
   if (GEOSisEmpty_r(geos, g)) return 0;
   return GEOSGeomTypeId_r(geos, g) == GEOS_POLYGON ? 1 : GEOSGetNumGeometries_r(geos, g);
+}
+
+/* The holes of a polygonal geometry's polygons. */
+static int Holes(const GEOSGeometry* g) {
+  int i, n = 0;
+  if (GEOSisEmpty_r(geos, g)) return 0;
+  if (GEOSGeomTypeId_r(geos, g) == GEOS_POLYGON) return GEOSGetNumInteriorRings_r(geos, g);
+  for (i = 0; i < GEOSGetNumGeometries_r(geos, g); ++i) n += GEOSGetNumInteriorRings_r(geos, GEOSGetGeometryN_r(geos, g, i));
+  return n;
 }
 
 static int cancelAt = -1, percents = 0, starts = 0, ends = 0;
@@ -123,17 +146,17 @@ static long FileSize(const char* name) {
   return size;
 }
 
-/* The voids made into `site` against GEOS, then undone. With `exact` their
-   number is GEOS's; otherwise voids meeting at a single point may be one
-   object here and two polygons there. */
-static void CheckVoids(HMAP doc, HSITE site, HOBJ area, GEOSGeometry* expected, int exact) {
+/* The voids made into `site` against GEOS (their number, their holes',
+   their union), then undone. */
+static void CheckVoids(HMAP doc, HSITE site, HOBJ area, GEOSGeometry* expected) {
   GEOSGeometry *made = 0, *diff;
   ACTIONHEAD head;
   double sides = 0;
   const int sites = mapGetSiteCount(doc), mainActions = mapLogCount(doc, 0), actions = mapLogCount(doc, site);
   const int count = mapCreateObjectVoid(doc, site, area, kVoidCode);
-  CHECK(exact ? count == Polygons(expected) : count > 0 && count <= Polygons(expected));
+  CHECK(count == Polygons(expected));
   CHECK(Found(doc, kVoidCode, &made) == count);
+  CHECK(foundHoles == Holes(expected)); /* a hole touching its shell stays a hole */
   CHECK(mapGetSiteCount(doc) == sites); /* the temporary map is gone */
   /* Within the tolerance (0.001 m) along every side. */
   GEOSLength_r(geos, expected, &sides);
@@ -210,7 +233,7 @@ int main(int argc, char** argv) {
     fclose(f);
   }
 
-  CheckVoids(doc, (HSITE)doc, area, expected, 1);
+  CheckVoids(doc, (HSITE)doc, area, expected);
   CHECK(FileSize(keep) == 9);
   snprintf(extra, sizeof extra, "%s/metric_temp2.sit", argv[1]);
   CHECK(FileSize(extra) == -1);
@@ -228,7 +251,7 @@ int main(int argc, char** argv) {
     rsc[k] = 0;
     site = mapCreateAndAppendSiteForMapUn(doc, user, rsc, 0);
     CHECK(site != 0);
-    if (site) CheckVoids(doc, site, area, expected, 1);
+    if (site) CheckVoids(doc, site, area, expected);
   }
 
   /* Cancel at the first percentage, and later: 0, nothing written, the
@@ -280,7 +303,7 @@ int main(int argc, char** argv) {
     CHECK(Found(doc, 0, &all) == 2006);
     inside = GEOSIntersection_r(geos, all, fieldGeom);
     left = GEOSDifference_r(geos, fieldGeom, inside);
-    CheckVoids(doc, (HSITE)doc, field, left, 0);
+    CheckVoids(doc, (HSITE)doc, field, left);
     GEOSGeom_destroy_r(geos, left);
     GEOSGeom_destroy_r(geos, inside);
     GEOSGeom_destroy_r(geos, all);
@@ -307,12 +330,51 @@ int main(int argc, char** argv) {
     inside = GEOSIntersection_r(geos, all, fieldGeom);
     left = GEOSDifference_r(geos, fieldGeom, inside);
     CHECK(Polygons(left) == 2);
-    CheckVoids(doc, (HSITE)doc, field, left, 1);
+    CheckVoids(doc, (HSITE)doc, field, left);
     GEOSGeom_destroy_r(geos, left);
     GEOSGeom_destroy_r(geos, inside);
     GEOSGeom_destroy_r(geos, all);
     GEOSGeom_destroy_r(geos, fieldGeom);
     mapFreeObject(field);
+  }
+
+  /* Voids that meet at a single point: two squares corner to corner are
+     two voids; a void around a cover whose corner lies on the field's side
+     is one void with a hole (the random covers above meet both ways too).
+     Each field lies apart from all else. */
+  {
+    static const struct {
+      double field[4];
+      int covers, corners;
+      double xy[2][8];
+      int voids, holes;
+    } cases[] = {
+        {{60000, 60000, 60020, 60020}, 2, 4,
+         {{60010, 60000, 60020, 60000, 60020, 60010, 60010, 60010}, {60000, 60010, 60010, 60010, 60010, 60020, 60000, 60020}},
+         2, 0},
+        {{70000, 70000, 70020, 70020}, 1, 4, {{70010, 70000, 70017, 70008, 70010, 70015, 70003, 70008}}, 1, 1},
+    };
+    int c, k;
+    for (c = 0; c < (int)(sizeof cases / sizeof cases[0]); ++c) {
+      HOBJ field = Box(doc, cases[c].field[0], cases[c].field[1], cases[c].field[2], cases[c].field[3]), h;
+      GEOSGeometry *fieldGeom = PolygonOf(field), *all = 0, *inside, *left;
+      for (k = 0; k < cases[c].covers; ++k) {
+        h = Shape(doc, cases[c].xy[k], cases[c].corners);
+        CHECK(mapCommitObject(h) != 0);
+        mapFreeObject(h);
+      }
+      Found(doc, 0, &all);
+      inside = GEOSIntersection_r(geos, all, fieldGeom);
+      left = GEOSDifference_r(geos, fieldGeom, inside);
+      CHECK(Polygons(left) == cases[c].voids);
+      CHECK(Holes(left) == cases[c].holes);
+      CheckVoids(doc, (HSITE)doc, field, left);
+      GEOSGeom_destroy_r(geos, left);
+      GEOSGeom_destroy_r(geos, inside);
+      GEOSGeom_destroy_r(geos, all);
+      GEOSGeom_destroy_r(geos, fieldGeom);
+      mapFreeObject(field);
+    }
   }
 
   /* Bad arguments: no document, no site, code 0, a line, a freed handle. */
