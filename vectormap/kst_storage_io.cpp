@@ -54,7 +54,12 @@ int TMapStorage::Read(HANDLE file, int64_t position, void* buffer, int length) {
   return 0;
 }
 
-int64_t TMapStorage::FileLength(HANDLE file) { return FileSize(file); }
+int64_t TMapStorage::FileLength(HANDLE file) {
+  // A seek to the end is the cheapest way to the length (a stat of the
+  // descriptor costs more in the kernel); it sees gathered writes too.
+  int64_t end = -1;
+  return SeekFile(file, 0, kSeekEnd, &end) ? end : -1;
+}
 
 int TMapStorage::Write(HANDLE file, int64_t position, const void* data, int length) {
   if (!file || file == kRoutedPassport) return 0;
