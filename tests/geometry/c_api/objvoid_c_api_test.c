@@ -174,6 +174,26 @@ static void CheckVoids(HMAP doc, HSITE site, HOBJ area, GEOSGeometry* expected) 
   CHECK(Found(doc, kVoidCode, 0) == 0);
 }
 
+/* Compares the voids of the field among the covers committed so far with
+   GEOS's field minus the covers, then frees the field. `found` is the count
+   of covers expected in the document, `voids` and `holes` those of GEOS's
+   answer (each -1 where the case does not fix it). */
+static void CheckFieldAgainstGeos(HMAP doc, HOBJ field, int found, int voids, int holes) {
+  GEOSGeometry *fieldGeom = PolygonOf(field), *all = 0, *inside, *left;
+  const int n = Found(doc, 0, &all);
+  if (found >= 0) CHECK(n == found);
+  inside = GEOSIntersection_r(geos, all, fieldGeom);
+  left = GEOSDifference_r(geos, fieldGeom, inside);
+  if (voids >= 0) CHECK(Polygons(left) == voids);
+  if (holes >= 0) CHECK(Holes(left) == holes);
+  CheckVoids(doc, (HSITE)doc, field, left);
+  GEOSGeom_destroy_r(geos, left);
+  GEOSGeom_destroy_r(geos, inside);
+  GEOSGeom_destroy_r(geos, all);
+  GEOSGeom_destroy_r(geos, fieldGeom);
+  mapFreeObject(field);
+}
+
 int main(int argc, char** argv) {
   char path[4200], keep[4200], extra[4200];
   WCHAR user[4200], rsc[4200];
@@ -283,7 +303,6 @@ int main(int argc, char** argv) {
      voids' union against GEOS. */
   {
     HOBJ field = Box(doc, 20000, 20000, 20600, 20600);
-    GEOSGeometry *fieldGeom = PolygonOf(field), *all = 0, *inside, *left;
     unsigned seed = 79;
     int k;
     for (k = 0; k < 2000; ++k) {
@@ -300,15 +319,7 @@ int main(int argc, char** argv) {
       CHECK(mapCommitObject(c) != 0);
       mapFreeObject(c);
     }
-    CHECK(Found(doc, 0, &all) == 2006);
-    inside = GEOSIntersection_r(geos, all, fieldGeom);
-    left = GEOSDifference_r(geos, fieldGeom, inside);
-    CheckVoids(doc, (HSITE)doc, field, left);
-    GEOSGeom_destroy_r(geos, left);
-    GEOSGeom_destroy_r(geos, inside);
-    GEOSGeom_destroy_r(geos, all);
-    GEOSGeom_destroy_r(geos, fieldGeom);
-    mapFreeObject(field);
+    CheckFieldAgainstGeos(doc, field, 2006, -1, -1);
   }
 
   /* A cover with a hole of its own (the hole's space is a void of its own),
@@ -316,7 +327,6 @@ int main(int argc, char** argv) {
      the field's side. */
   {
     HOBJ field = Box(doc, 40000, 40000, 40100, 40100), c;
-    GEOSGeometry *fieldGeom = PolygonOf(field), *all = 0, *inside, *left;
     const double boxes[4][4] = {
         {40010, 40010, 40050, 40050}, {40045, 40045, 40070, 40070}, {40080, 40080, 40090, 40090}, {40090, 40000, 40110, 40010}};
     int k;
@@ -326,16 +336,7 @@ int main(int argc, char** argv) {
       CHECK(mapCommitObject(c) != 0);
       mapFreeObject(c);
     }
-    CHECK(Found(doc, 0, &all) == 2010);
-    inside = GEOSIntersection_r(geos, all, fieldGeom);
-    left = GEOSDifference_r(geos, fieldGeom, inside);
-    CHECK(Polygons(left) == 2);
-    CheckVoids(doc, (HSITE)doc, field, left);
-    GEOSGeom_destroy_r(geos, left);
-    GEOSGeom_destroy_r(geos, inside);
-    GEOSGeom_destroy_r(geos, all);
-    GEOSGeom_destroy_r(geos, fieldGeom);
-    mapFreeObject(field);
+    CheckFieldAgainstGeos(doc, field, 2010, 2, -1);
   }
 
   /* Voids that meet at a single point: two squares corner to corner are
@@ -357,23 +358,12 @@ int main(int argc, char** argv) {
     int c, k;
     for (c = 0; c < (int)(sizeof cases / sizeof cases[0]); ++c) {
       HOBJ field = Box(doc, cases[c].field[0], cases[c].field[1], cases[c].field[2], cases[c].field[3]), h;
-      GEOSGeometry *fieldGeom = PolygonOf(field), *all = 0, *inside, *left;
       for (k = 0; k < cases[c].covers; ++k) {
         h = Shape(doc, cases[c].xy[k], cases[c].corners);
         CHECK(mapCommitObject(h) != 0);
         mapFreeObject(h);
       }
-      Found(doc, 0, &all);
-      inside = GEOSIntersection_r(geos, all, fieldGeom);
-      left = GEOSDifference_r(geos, fieldGeom, inside);
-      CHECK(Polygons(left) == cases[c].voids);
-      CHECK(Holes(left) == cases[c].holes);
-      CheckVoids(doc, (HSITE)doc, field, left);
-      GEOSGeom_destroy_r(geos, left);
-      GEOSGeom_destroy_r(geos, inside);
-      GEOSGeom_destroy_r(geos, all);
-      GEOSGeom_destroy_r(geos, fieldGeom);
-      mapFreeObject(field);
+      CheckFieldAgainstGeos(doc, field, -1, cases[c].voids, cases[c].holes);
     }
   }
 
