@@ -34,7 +34,6 @@ constinit std::atomic<uint64_t> gFreed{0};
 }  // namespace handles_detail
 
 using handles_detail::gFreed;
-using handles_detail::LastFound;
 using handles_detail::tLastFound;
 
 HOBJ ListObjectHandle(std::unique_ptr<TObjectInfo> info) {
@@ -69,14 +68,7 @@ TObjectInfo* FindListed(TObjectInfo* raw) {
   HandleList& list = Handles();
   std::lock_guard<std::mutex> hold(list.lock);
   if (!list.live.count(raw)) return nullptr;
-  LastFound& last = tLastFound;
-  const uint64_t freed = gFreed.load(std::memory_order_relaxed);
-  if (last.freed != freed) {
-    // Handles found before a handle was freed may be gone.
-    last = LastFound();
-    last.freed = freed;
-  }
-  last.Keep(raw);
+  tLastFound.Keep(raw, gFreed.load(std::memory_order_relaxed));
   return raw;
 }
 }  // namespace handles_detail

@@ -18,27 +18,33 @@ HOBJ ListObjectHandle(std::unique_ptr<TObjectInfo> info);
 
 namespace handles_detail {
 // The handles this thread found listed, two per set chosen by the handle's
-// address (the one found last first), and the list's count of freed handles
-// then: while no handle has been freed since, they are still listed, so a
-// host calling the interface over its handles in turn (objects compared
-// pair by pair) finds them without the list's lock.
+// address (the one found last first), each set with the list's count of
+// freed handles when it was filled: while no handle has been freed since,
+// they are still listed, so a host calling the interface over its handles
+// in turn (objects compared pair by pair) finds them without the list's
+// lock. A set filled before a handle was freed counts as empty, so a free
+// costs nothing here.
 struct LastFound {
   static constexpr int kSets = 2048;
-  TObjectInfo* info[kSets][2] = {};
-  uint64_t freed = 0;
-  static size_t Set(const TObjectInfo* raw) {
+  struct Set {
+    TObjectInfo* info[2];
+    uint64_t freed;
+  };
+  Set sets[kSets] = {};
+  static size_t Index(const TObjectInfo* raw) {
     const uint64_t a = uint64_t(reinterpret_cast<uintptr_t>(raw) >> 3);
     return size_t((a * 0x9E3779B97F4A7C15ull) >> 53) % kSets;
   }
-  bool Has(const TObjectInfo* raw) const {
-    const auto& set = info[Set(raw)];
-    return set[0] == raw || set[1] == raw;
+  bool Has(const TObjectInfo* raw, uint64_t freed) const {
+    const Set& set = sets[Index(raw)];
+    return set.freed == freed && (set.info[0] == raw || set.info[1] == raw);
   }
-  void Keep(TObjectInfo* raw) {
-    auto& set = info[Set(raw)];
-    if (set[0] == raw) return;
-    set[1] = set[0];
-    set[0] = raw;
+  void Keep(TObjectInfo* raw, uint64_t freed) {
+    Set& set = sets[Index(raw)];
+    if (set.freed != freed) set = Set{{nullptr, nullptr}, freed};
+    if (set.info[0] == raw) return;
+    set.info[1] = set.info[0];
+    set.info[0] = raw;
   }
 };
 extern thread_local constinit LastFound tLastFound;
@@ -53,8 +59,7 @@ TObjectInfo* FindListed(TObjectInfo* raw);
 inline TObjectInfo* ObjectOf(HOBJ h) {
   if (h == 0) return nullptr;
   TObjectInfo* raw = reinterpret_cast<TObjectInfo*>(h);
-  const handles_detail::LastFound& last = handles_detail::tLastFound;
-  if (last.freed == handles_detail::gFreed.load(std::memory_order_acquire) && last.Has(raw)) return raw;
+  if (handles_detail::tLastFound.Has(raw, handles_detail::gFreed.load(std::memory_order_acquire))) return raw;
   return handles_detail::FindListed(raw);
 }
 inline HOBJ HandleOf(TObjectInfo* info) { return reinterpret_cast<HOBJ>(info); }
