@@ -1,8 +1,10 @@
 // The nearest point on the sides of a metric: the perpendicular foot of a
 // point on each side, compared by squared plane distance, in stored units
 // (TDataEdit) or in document plane metres (TObjectInfo).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "objects/kst_dataedit.h"
 #include "objects/kst_mapplane.h"
@@ -39,6 +41,94 @@ DOUBLEPOINT Foot(double a, double b, const DOUBLEPOINT& p, const DOUBLEPOINT& q)
 DOUBLEPOINT OnSection(const DOUBLEPOINT& c, const DOUBLEPOINT& p, const DOUBLEPOINT& q) {
   DOUBLEPOINT f = Foot(c.X, c.Y, p, q);
   return Squared(c.X, c.Y, q) < Squared(c.X, c.Y, f) ? q : f;
+}
+
+// Sides are measured in runs of kRun; a run's frame holds the foot of
+// every side in it (a foot never leaves its side's frame), so a run whose
+// frame lies farther from the point than a foot already found holds no
+// nearer one. Walks of fewer sides than kRunsFrom measure every side.
+constexpr int kRun = 32;
+constexpr int kRunsFrom = 4 * kRun;
+
+// The squared distance from (x, y) to the frame: no more than Squared()
+// gives for any point within it, as each rounded step is monotone.
+double FrameSquared(double x, double y, double x1, double y1, double x2, double y2) {
+  const double bx = x < x1 ? x1 - x : x > x2 ? x - x2 : 0.0;
+  const double by = y < y1 ? y1 - y : y > y2 ? y - y2 : 0.0;
+  return bx * bx + by * by;
+}
+
+// The walk of SeekNearVirtualPoint over m sides from the point at `base`
+// (points 0 .. m, psize bytes apart), and the last point itself when
+// `withLast`: the same winner (the first of the nearest feet) and the same
+// early end on a foot at the point, with the runs that cannot hold the
+// winner left unmeasured. `steps` gives how far the cursor moves.
+template <class Read>
+int NearestOnRuns(double x, double y, const char* base, int psize, int m, bool withLast, int first,
+                  const Read& read, DOUBLEPOINT* out, int& steps) {
+  thread_local std::vector<double> bounds;
+  const int runs = (m + kRun - 1) / kRun;
+  bounds.resize(size_t(runs));
+  // Each run's frame over its points j0 .. j1; a run with a point that is
+  // not finite is always measured (its feet may fall anywhere).
+  int nearest = -1;
+  for (int r = 0; r < runs; ++r) {
+    const int j0 = r * kRun, j1 = std::min(m, j0 + kRun);
+    double x1 = kFar, y1 = kFar, x2 = -kFar, y2 = -kFar, spread = 0;
+    const char* at = base + size_t(j0) * size_t(psize);
+    for (int j = j0; j <= j1; ++j, at += psize) {
+      const DOUBLEPOINT v = read(at);
+      x1 = v.X < x1 ? v.X : x1;
+      y1 = v.Y < y1 ? v.Y : y1;
+      x2 = v.X > x2 ? v.X : x2;
+      y2 = v.Y > y2 ? v.Y : y2;
+      spread += (v.X - v.X) + (v.Y - v.Y);
+    }
+    const double b = spread == 0 ? FrameSquared(x, y, x1, y1, x2, y2) : -1.0;
+    bounds[size_t(r)] = b;
+    if (b >= 0 && (nearest < 0 || b < bounds[size_t(nearest)])) nearest = r;
+  }
+  auto side = [&](int j, DOUBLEPOINT& c, DOUBLEPOINT& q) {
+    const DOUBLEPOINT p = read(base + size_t(j) * size_t(psize));
+    if (j < m) {
+      q = read(base + size_t(j + 1) * size_t(psize));
+      c = Foot(x, y, p, q);
+    } else {
+      q = c = p;
+    }
+  };
+  auto sides = [&](int r) { return r == runs - 1 ? (withLast ? m + 1 : m) : (r + 1) * kRun; };
+  // The nearest foot of the nearest run: the winner is no farther.
+  double reach = kFar;
+  if (nearest >= 0)
+    for (int j = nearest * kRun, e = sides(nearest); j < e; ++j) {
+      DOUBLEPOINT c, q;
+      side(j, c, q);
+      const double d = Squared(x, y, c);
+      if (d < reach) reach = d;
+    }
+  double best = kFar;
+  int result = 0;
+  for (int r = 0; r < runs; ++r) {
+    const double b = bounds[size_t(r)];
+    if (b > reach || b >= best) continue;
+    for (int j = r * kRun, e = sides(r); j < e; ++j) {
+      DOUBLEPOINT c, q;
+      side(j, c, q);
+      const double d = Squared(x, y, c);
+      if (d < best) {
+        *out = c;
+        result = first + j;
+        best = d;
+        if (d == 0) {
+          steps = j < m ? j + 1 : m;
+          return j < m && c.X == q.X && c.Y == q.Y ? result + 1 : result;
+        }
+      }
+    }
+  }
+  steps = m;
+  return result;
 }
 
 }  // namespace
@@ -127,6 +217,23 @@ int TDataEdit::SeekNearVirtualPoint(double x, double y, int n, int first, int la
   };
   char* at = point_;
   int number = number_;
+  if (last - first >= kRunsFrom && at && PointReadable(at)) {
+    // Long walks: the sides that the walk would reach, by runs.
+    const int m = std::min(last - first, std::max(0, count - number));
+    int steps = 0;
+    auto plain = [](const char* from) {
+      DOUBLEPOINT v;
+      std::memcpy(&v.X, from, 8);
+      std::memcpy(&v.Y, from + 8, 8);
+      return v;
+    };
+    const int result =
+        doubles ? NearestOnRuns(x, y, at, psize_, m, m == last - first, first, plain, out, steps)
+                : NearestOnRuns(x, y, at, psize_, m, m == last - first, first, read, out, steps);
+    point_ = at + size_t(steps) * size_t(psize_);
+    number_ = number + steps;
+    return result;
+  }
   DOUBLEPOINT p = PointReadable(at) ? read(at) : DOUBLEPOINT{0, 0};
   double best = kFar;
   int result = 0;

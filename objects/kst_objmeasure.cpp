@@ -5,6 +5,7 @@
 // rotating and rebuilding the metric in the document's plane.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "geodesy/kst_angles.h"
@@ -537,6 +538,47 @@ bool ContoursCross(const PlaneContourSet& a, const PlaneContourSet& b, DOUBLEPOI
   return false;
 }
 
+namespace {
+
+// Points searched in runs of kDistanceRun; subobjects of fewer than
+// kDistanceRunsFrom points are searched point by point.
+constexpr int kDistanceRun = 32;
+constexpr int kDistanceRunsFrom = 4 * kDistanceRun;
+
+// A reader of the stored points of one record: straight from doubles, or
+// through the stored form's converter.
+struct StoredReader {
+  uint32_t kind;
+  uint16_t flags;
+  bool doubles;
+  DOUBLEPOINT operator()(const char* at) const {
+    DOUBLEPOINT v;
+    if (doubles) {
+      std::memcpy(&v.X, at, 8);
+      std::memcpy(&v.Y, at + 8, 8);
+    } else {
+      ReadMetricPoint(at, kind, flags, &v.X, &v.Y, nullptr);
+    }
+    return v;
+  }
+};
+
+StoredReader ReaderOf(TDataEdit& metric) {
+  const uint32_t kind = metric.Kind();
+  return {kind, metric.Flags(), kind == kIdDouble2 || kind == kIdDouble3};
+}
+
+// The squared distance between two frames apart along an axis each: no
+// more than that of any point of the first to the second, each rounded
+// step being monotone.
+double FramesSquared(const DOUBLEPOINT& lo, const DOUBLEPOINT& hi, const DOUBLEPOINT& low, const DOUBLEPOINT& high) {
+  const double gx = hi.X < low.X ? low.X - hi.X : lo.X > high.X ? lo.X - high.X : 0.0;
+  const double gy = hi.Y < low.Y ? low.Y - hi.Y : lo.Y > high.Y ? lo.Y - high.Y : 0.0;
+  return gx * gx + gy * gy;
+}
+
+}  // namespace
+
 int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEPOINT* point, int flag) {
   if (!other || !dist || !point || !metric_.Metric() || n > metric_.SubjectCount()) return 0;
   if (n >= 0 && !metric_.DescPointSubject(n)) return 0;
@@ -544,27 +586,35 @@ int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEP
   const int from = n >= 0 ? n : 0;
   const int to = n >= 0 ? n : desc_.Ident() && Local() == kLocalSquare ? 0 : metric_.SubjectCount();
   int bestPoint = 0, bestSubject = 0;
+  // Stored points reach the document plane by an identity or a scaling of
+  // each axis on its own (that keeps the order along each axis) unless the
+  // map stores geodetic values or is shown translated.
+  auto axisWise = [](TObjectInfo& o) {
+    if (!o.map_) return true;
+    const MetricMapPlane& g = o.Facts();
+    return !g.IsRealGeo && !(o.facts_.view && g.Translate) && (g.IsRealMetric || g.Unit > 0);
+  };
   // The foot found on the other object's main contour lies within the
-  // frame of that contour's stored points; where its stored points reach
-  // the document plane by an identity or a scaling of each axis on its
-  // own, the foot stays within the frame of the converted corners too. A
-  // point whose squared distance to that frame is no less than the best
-  // one so far cannot replace it, and is not searched.
+  // frame of that contour's stored points; where they reach the document
+  // plane axis by axis, the foot stays within the frame of the converted
+  // corners too. A point whose squared distance to that frame is no less
+  // than the best one so far cannot replace it, and is not searched.
   // The frame costs a pass over the other's points: it is taken only when
   // this object has more than a few points to search with.
   DOUBLEPOINT low{}, high{};
   bool framed = false;
   int points = 0;
   for (int s = from; s <= to && points <= 8; ++s) points += PointCount(s);
-  std::vector<DOUBLEPOINT> stored;
-  if (points > 8 && other->metric_.Metric()) {
-    const MetricMapPlane& g = other->Facts();
-    const bool axisWise = !other->map_ || (!g.IsRealGeo && !(other->facts_.view && g.Translate) &&
-                                           (g.IsRealMetric || g.Unit > 0));
-    if (axisWise && other->PointCount(0) > 0 && other->metric_.SubjectPoints(0, stored) && !stored.empty()) {
+  if (points > 8 && other->metric_.Metric() && axisWise(*other)) {
+    TDataEdit& m = other->metric_;
+    const int count = other->PointCount(0);
+    const char* at = count > 0 ? m.CurrentPoint() : nullptr;
+    if (at) {
+      const StoredReader read = ReaderOf(m);
       framed = true;
-      low = high = stored.front();
-      for (const DOUBLEPOINT& v : stored) {
+      low = high = read(at);
+      for (int k = 0; k < count; ++k, at += m.PointSize()) {
+        const DOUBLEPOINT v = read(at);
         if (!std::isfinite(v.X) || !std::isfinite(v.Y)) {
           framed = false;
           break;
@@ -575,28 +625,76 @@ int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEP
     }
     if (framed) framed = other->StoredToDocPlane(low.X, low.Y, low) && other->StoredToDocPlane(high.X, high.Y, high);
   }
-  // Each subobject's stored points are read in one pass, as GetPlanePoint
-  // reads them one by one.
+  // Each subobject's stored points are read in place. Long ones go by runs
+  // of points: a run whose frame lies no nearer to the other's frame than
+  // the best so far, or farther than a distance one of the nearest run's
+  // points reaches, holds no point that wins, and is passed over whole.
   const MetricMapPlane* facts = map_ ? &Facts() : nullptr;
+  const bool runsKeepOrder = framed && axisWise(*this);
+  const StoredReader read = ReaderOf(metric_);
+  const int size = metric_.PointSize();
+  thread_local std::vector<double> runBounds;
   for (int s = from; s <= to; ++s) {
-    if (PointCount(s) < 1 || !metric_.SubjectPoints(s, stored)) continue;
-    const int count = int(stored.size());
-    for (int k = 1; k <= count; ++k) {
-      DOUBLEPOINT p = stored[size_t(k - 1)], q{};
-      if (facts && !StoredToDocPlane(*facts, p.X, p.Y, p)) continue;
+    const int count = PointCount(s);
+    const char* base = count > 0 ? metric_.CurrentPoint() : nullptr;
+    if (!base) continue;
+    // Point k (from 1): searched when it may come nearer than the best so
+    // far; the winner is the first of the nearest.
+    auto measure = [&](int k, double& best, bool keep) {
+      DOUBLEPOINT p = read(base + int64_t(k - 1) * size), q{};
+      if (facts && !StoredToDocPlane(*facts, p.X, p.Y, p)) return;
       if (framed) {
         const double bx = p.X < low.X ? low.X - p.X : p.X > high.X ? p.X - high.X : 0.0;
         const double by = p.Y < low.Y ? low.Y - p.Y : p.Y > high.Y ? p.Y - high.Y : 0.0;
-        if (bx * bx + by * by >= *dist) continue;
+        if (bx * bx + by * by >= best) return;
       }
-      if (!other->SeekNearVirtualPoint(p.X, p.Y, &q, 0)) continue;
+      if (!other->SeekNearVirtualPoint(p.X, p.Y, &q, 0)) return;
       const double dx = q.X - p.X, dy = q.Y - p.Y, d = dx * dx + dy * dy;
-      if (d < *dist) {
-        *dist = d;
+      if (d < best) {
+        best = d;
+        if (!keep) return;
         *point = q;
         bestPoint = k;
         bestSubject = s;
       }
+    };
+    if (!runsKeepOrder || count < kDistanceRunsFrom) {
+      for (int k = 1; k <= count; ++k) measure(k, *dist, true);
+      continue;
+    }
+    const int runs = (count + kDistanceRun - 1) / kDistanceRun;
+    runBounds.resize(size_t(runs));
+    int nearest = -1;
+    for (int r = 0; r < runs; ++r) {
+      const int k0 = r * kDistanceRun, k1 = std::min(count, k0 + kDistanceRun);
+      DOUBLEPOINT lo{1.7e300, 1.7e300}, hi{-1.7e300, -1.7e300};
+      double spread = 0;
+      const char* at = base + int64_t(k0) * size;
+      for (int k = k0; k < k1; ++k, at += size) {
+        const DOUBLEPOINT v = read(at);
+        lo.X = v.X < lo.X ? v.X : lo.X;
+        lo.Y = v.Y < lo.Y ? v.Y : lo.Y;
+        hi.X = v.X > hi.X ? v.X : hi.X;
+        hi.Y = v.Y > hi.Y ? v.Y : hi.Y;
+        spread += (v.X - v.X) + (v.Y - v.Y);
+      }
+      // A run with a point that is not finite is always searched.
+      double b = -1.0;
+      if (spread == 0 && (!facts || (StoredToDocPlane(*facts, lo.X, lo.Y, lo) && StoredToDocPlane(*facts, hi.X, hi.Y, hi))))
+        b = FramesSquared(lo, hi, low, high);
+      runBounds[size_t(r)] = b;
+      if (b >= 0 && (nearest < 0 || b < runBounds[size_t(nearest)])) nearest = r;
+    }
+    double reach = 1.7e100;
+    if (nearest >= 0)
+      for (int k = nearest * kDistanceRun + 1, e = std::min(count, (nearest + 1) * kDistanceRun); k <= e; ++k)
+        measure(k, reach, false);
+    reach = std::min(reach, *dist);
+    for (int r = 0; r < runs; ++r) {
+      const double b = runBounds[size_t(r)];
+      if (b > reach || b >= *dist) continue;
+      for (int k = r * kDistanceRun + 1, e = std::min(count, (r + 1) * kDistanceRun); k <= e; ++k)
+        measure(k, *dist, true);
     }
   }
   if (!bestPoint) return 0;

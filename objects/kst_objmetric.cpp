@@ -49,9 +49,19 @@ bool InsideContours(const PlaneContourSet& contours, const DOUBLEPOINT& p) {
 
 bool IsArea(TObjectInfo& info) { return info.IsHead() && info.Local() == 1; }
 
+// Whether a subobject holds a side (two points or more).
+bool HasSide(TObjectInfo& info) {
+  for (int n = 0; n < info.PolyCount(); ++n)
+    if (info.PointCount(n) >= 2) return true;
+  return false;
+}
+
 }  // namespace
 
 int ObjectRelation(TObjectInfo& first, TObjectInfo& second, DOUBLEPOINT* common) {
+  // Without an area only crossing contours relate, and contours of single
+  // points cross nothing: no copy of either object is needed.
+  if (!IsArea(first) && !IsArea(second) && (!HasSide(first) || !HasSide(second))) return 0;
   PlaneContourSet a = PlaneContours(first), b = PlaneContours(second);
   if (a.empty() || b.empty()) return 0;
   if (ContoursCross(a, b, common)) return 3;

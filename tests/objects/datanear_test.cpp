@@ -2,6 +2,9 @@
 // sides, ties between sides and between subobjects.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "objects/kst_dataedit.h"
@@ -119,6 +122,105 @@ TEST(DataNear, ThreePointSearch) {
   }
   DOUBLEPOINT out{};
   EXPECT_EQ(e.SeekVirtualPointOnSegment(1, 1, nullptr, &out), 0);
+}
+
+// The walk over every side, point by point through the cursor: the foot
+// of each side (its first point when the foot leaves the side's frame),
+// the last point itself, the first of the nearest winning, and the end at
+// a foot on the point. Gives the side and leaves the cursor's point number.
+struct Walked {
+  int side = 0;
+  DOUBLEPOINT foot{-7, -7};
+  int cursor = 0;
+};
+Walked WalkEverySide(TDataEdit& e, double x, double y, int n, int first, int last) {
+  Walked w;
+  if (!e.GoPointSubject(first, n)) return w;
+  auto foot = [&](const DOUBLEPOINT& p, const DOUBLEPOINT& q) {
+    DOUBLEPOINT c;
+    if (std::fabs(q.Y - p.Y) < 1e-6) {
+      c = {x, (p.Y + q.Y) * 0.5};
+    } else {
+      const double m = (q.X - p.X) / (q.Y - p.Y);
+      c.Y = (p.Y * m * m + (x - p.X) * m + y) / (m * m + 1);
+      c.X = (c.Y - p.Y) * m + p.X;
+    }
+    const bool outside = (c.X > p.X && c.X > q.X) || (c.X < p.X && c.X < q.X) || (c.Y > p.Y && c.Y > q.Y) ||
+                         (c.Y < p.Y && c.Y < q.Y);
+    return outside ? p : c;
+  };
+  double best = 1.7e300;
+  DOUBLEPOINT p{e.XDouble(), e.YDouble()};
+  for (int i = first; i <= last; ++i) {
+    DOUBLEPOINT c = p, q = p;
+    if (i != last) {
+      if (!e.NextPoint()) break;
+      q = {e.XDouble(), e.YDouble()};
+      c = foot(p, q);
+    }
+    const double d = (c.X - x) * (c.X - x) + (c.Y - y) * (c.Y - y);
+    if (d < best) {
+      best = d, w.side = i, w.foot = c;
+      if (d == 0) {
+        if (i != last && c.X == q.X && c.Y == q.Y) ++w.side;
+        break;
+      }
+    }
+    p = q;
+  }
+  w.cursor = e.PointNumber();
+  return w;
+}
+
+// Long walks measure runs of sides only where a nearer foot can be: the
+// same side, foot and cursor as the walk over every side, on stored forms
+// of doubles and of floats, with ties (a line that runs back over itself),
+// points met exactly, ranges of points and a point that is not a number.
+TEST(DataNear, LongWalksGiveTheWalkOverEverySide) {
+  for (uint32_t kind : {uint32_t(kIdDouble2), uint32_t(kIdFloat2), uint32_t(kIdDouble3)}) {
+    TDataEdit e;
+    e.Create(int(kind), 0);
+    std::vector<DOUBLEPOINT> line;
+    for (int k = 0; k < 3000; ++k) {
+      const double t = k / 2999.0;
+      line.push_back({500 + 400 * std::sin(t * 31), 1000 * t + 3 * std::cos(k * 1.7)});
+    }
+    // Back over the first 400 points, exactly: every foot there has a twin.
+    for (int k = 399; k >= 0; --k) line.push_back(line[size_t(k)]);
+    for (int k = 0; k < 40; ++k) line.push_back(line.back());  // repeats
+    Contour(e, 0, line);
+    std::vector<DOUBLEPOINT> broken = line;
+    broken[1700].X = std::numeric_limits<double>::quiet_NaN();
+    Contour(e, 1, broken);
+    const int count = int(line.size());
+    uint32_t seed = 5;
+    auto random = [&](double lo, double hi) {
+      seed = seed * 1103515245u + 12345u;
+      return lo + (hi - lo) * ((seed >> 8) & 0xFFFF) / 65535.0;
+    };
+    int cases = 0;
+    for (int q = 0; q < 300; ++q) {
+      double x = random(-100, 1100), y = random(-100, 1100);
+      if (q % 10 == 0) {  // exactly on a stored point
+        e.GoPointSubject(1 + int(random(0, count - 1)), 0);
+        x = e.XDouble(), y = e.YDouble();
+      }
+      const int n = q % 3 == 2 ? 1 : 0;
+      int first = 1, last = count;
+      if (q % 4 == 1) first = 1 + int(random(0, 1000)), last = first + 200 + int(random(0, 1500));
+      if (q % 7 == 3) last = count + 50;  // beyond the subobject: the walk stops at its end
+      DOUBLEPOINT out{-7, -7};
+      const int side = e.SeekNearVirtualPoint(x, y, n, first, last, &out);
+      const int cursor = e.PointNumber();
+      const Walked w = WalkEverySide(e, x, y, n, first, last);
+      ASSERT_EQ(side, w.side) << "kind " << kind << " case " << q;
+      EXPECT_EQ(out.X, w.foot.X) << "kind " << kind << " case " << q;
+      EXPECT_EQ(out.Y, w.foot.Y) << "kind " << kind << " case " << q;
+      EXPECT_EQ(cursor, w.cursor) << "kind " << kind << " case " << q;
+      ++cases;
+    }
+    EXPECT_EQ(cases, 300);
+  }
 }
 
 }  // namespace

@@ -246,11 +246,26 @@ TEST_F(ObjectMeasure, NearestPointsAreThoseOfTheWalkOverEveryPoint) {
     map_.facts.Unit = c.unit;
     map_.facts.ZeroX = c.zeroX;
     map_.facts.ZeroY = c.zeroY;
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 26; ++round) {
       TObjectInfo a(map_.map(), 1, int(kIdDouble2), 0), b(map_.map(), 1, int(kIdDouble2), 0);
-      const int na = 1 + round % 7, nb = 2 + round * 3;
-      for (int k = 0; k < na; ++k) a.AppendPointPlane(random(0, 500), random(0, 500), 0);
-      for (int k = 0; k < nb; ++k) b.AppendPointPlane(random(100, 400) + k, random(100, 400), 0);
+      if (round < 20) {
+        const int na = 1 + round % 7, nb = 2 + round * 3;
+        for (int k = 0; k < na; ++k) a.AppendPointPlane(random(0, 500), random(0, 500), 0);
+        for (int k = 0; k < nb; ++k) b.AppendPointPlane(random(100, 400) + k, random(100, 400), 0);
+      } else {
+        // Long winding lines, searched by runs of points; the last rounds
+        // meet at a shared point.
+        const int na = 130 + 97 * (round - 20), nb = 200 + 150 * (round - 20);
+        for (int k = 0; k < na; ++k)
+          a.AppendPointPlane(250 + 200 * std::sin(k * 0.07) + random(-3, 3), 2.0 * k + random(-3, 3), 0);
+        for (int k = 0; k < nb; ++k)
+          b.AppendPointPlane(300 + 150 * std::cos(k * 0.05) + random(-3, 3), 1.5 * k + random(-3, 3), 0);
+        if (round >= 24) {
+          DOUBLEPOINT shared{};
+          ASSERT_TRUE(a.GetPlanePoint(shared, na / 2, 0));
+          b.AppendPointPlane(shared.X, shared.Y, 0);
+        }
+      }
       for (auto [one, two] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
         double want = 1.7e100;
         DOUBLEPOINT wantPoint{};
