@@ -9,10 +9,16 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/mman.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/kst_catalogue.h"
+#include "foundation/kst_processors.h"
 #include "geometry/kst_ovlsegment.h"
 #include "objects/kst_dataedit.h"
 #include "objects/kst_objinfo.h"
@@ -179,6 +185,58 @@ void AskLargePages(char* block, size_t bytes) {
   const uintptr_t start = (uintptr_t(block) + kLarge - 1) & ~uintptr_t(kLarge - 1);
   const uintptr_t end = (uintptr_t(block) + bytes) & ~uintptr_t(kLarge - 1);
   if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+// Contours from this many points are stored past the caches: they are far
+// larger than the caches, and later passes read them from memory anyway.
+constexpr int kStreamFrom = 1 << 16;
+
+// Stores p at `to` (16-byte aligned) without reading the line first.
+inline void StreamPoint(POINTDESC* to, const POINTDESC& p) {
+#if defined(__SSE2__)
+  __m128i lo, hi;
+  std::memcpy(&lo, &p, 16);
+  std::memcpy(&hi, reinterpret_cast<const char*>(&p) + 16, 16);
+  _mm_stream_si128(reinterpret_cast<__m128i*>(to), lo);
+  _mm_stream_si128(reinterpret_cast<__m128i*>(to) + 1, hi);
+#else
+  *to = p;
+#endif
+}
+
+inline void StreamDone() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+// Passes over this many points and more are split among workers: they are
+// bound by memory, which several cores read faster than one.
+constexpr int64_t kSplitFrom = 1 << 18;
+constexpr int kSplitWorkers = 4;
+
+// fn(lo, hi) over [0, count), in pieces of the range on up to
+// kSplitWorkers threads (this one among them) when the count is large.
+template <class Fn>
+void SplitRange(int64_t count, const Fn& fn) {
+  const int workers = count >= kSplitFrom ? std::min(kSplitWorkers, GetProcessorNumber()) : 1;
+  if (workers <= 1) {
+    fn(int64_t(0), count);
+    return;
+  }
+  std::vector<std::thread> threads;
+  int64_t done = 0;
+  try {
+    for (int w = 1; w < workers; ++w) {
+      const int64_t lo = count * (w - 1) / workers, hi = count * w / workers;
+      threads.emplace_back([&fn, lo, hi] { fn(lo, hi); });
+      done = hi;
+    }
+  } catch (...) {
+    // No more threads: this one takes the rest.
+  }
+  fn(done, count);
+  for (std::thread& t : threads) t.join();
 }
 
 }  // namespace
@@ -570,6 +628,16 @@ int TCrossObject::CopySubject(OBJECTDESC* set, int subject) {
     const double precision = CrossPrecision;
     const int room = Capacity - base;
     double qx = 0, qy = 0;
+    // The frame grows with the points kept (all finite).
+    double x1 = set->X1, y1 = set->Y1, x2 = set->X2, y2 = set->Y2;
+    const bool stream = n >= kStreamFrom && (reinterpret_cast<uintptr_t>(out) & 15) == 0;
+    // The streamed stores are ordered before anything after the loop.
+    struct Fence {
+      bool on;
+      ~Fence() {
+        if (on) StreamDone();
+      }
+    } fence{stream};
     for (int k = 1; k <= n; ++k) {
       POINTDESC p{};
       if (doubles) {
@@ -598,9 +666,12 @@ int TCrossObject::CopySubject(OBJECTDESC* set, int subject) {
         S += (qy + p.Y) * (p.X - qx);
       }
       if (stored >= room) return SetError(7, set->Number);
-      out[stored++] = p;
+      if (stream) StreamPoint(out + stored++, p);
+      else out[stored++] = p;
       qx = p.X;
       qy = p.Y;
+      x1 = std::min(x1, qx), y1 = std::min(y1, qy);
+      x2 = std::max(x2, qx), y2 = std::max(y2, qy);
       if (stored == 1 && required) ErrorPoint = {p.X, p.Y};
     }
     if (stored < set->MinPoints) {
@@ -608,14 +679,7 @@ int TCrossObject::CopySubject(OBJECTDESC* set, int subject) {
       if (required) return SetError(6, set->Number);
       continue;
     }
-    {
-      double x1 = set->X1, y1 = set->Y1, x2 = set->X2, y2 = set->Y2;
-      for (int k = 0; k < stored; ++k) {
-        x1 = std::min(x1, out[k].X), y1 = std::min(y1, out[k].Y);
-        x2 = std::max(x2, out[k].X), y2 = std::max(y2, out[k].Y);
-      }
-      set->X1 = x1, set->Y1 = y1, set->X2 = x2, set->Y2 = y2;
-    }
+    set->X1 = x1, set->Y1 = y1, set->X2 = x2, set->Y2 = y2;
     POINTDESC& last = out[stored - 1];
     if (stored > 2 && std::fabs(last.X - out[0].X) < CrossPrecision &&
         std::fabs(last.Y - out[0].Y) < CrossPrecision) {
@@ -664,7 +728,11 @@ int TCrossObject::ChangeDirect(OBJECTDESC* set) {
     if (n < 2) return SetError(116, set->Number);
     POINTDESC* p = set->Points + first;
     if ((p[0].Flags & kCrossClosed) && (p[0].Flags & kCrossOrient)) {
-      std::reverse(p + 1, p + n - 1);
+      // Points 2 .. n - 1 reversed: the pair i from each end swapped.
+      const int64_t last = n - 2;
+      SplitRange((n - 2) / 2, [p, last](int64_t lo, int64_t hi) {
+        for (int64_t i = lo; i < hi; ++i) std::swap(p[1 + i], p[last - i]);
+      });
       p[0].Flags &= uint8_t(~kCrossOrient);
     }
     first += n;
@@ -704,20 +772,28 @@ int TCrossObject::SetFrameOfParts(OBJECTDESC* set) {
     const int n = set->Counts[c];
     if (n < 2) return SetError(226, set->Number);
     const int L = runLength(n);
-    for (int s = 0; s < n - 1; s += L) {
-      if (PartCount >= PartTotal) return SetError(227, set->Number);
-      const int e = std::min(n - 1, s + L);
-      DFRAME f{kEmptyLow, kEmptyLow, kEmptyHigh, kEmptyHigh};
-      for (int k = s; k <= e; ++k) {
-        const POINTDESC& p = set->Points[first + k];
-        f.X1 = std::min(f.X1, p.X), f.Y1 = std::min(f.Y1, p.Y);
-        f.X2 = std::max(f.X2, p.X), f.Y2 = std::max(f.Y2, p.Y);
+    // Part t covers points t * L .. min(n - 1, (t + 1) * L).
+    const int parts = (n - 1 + L - 1) / L;
+    if (parts > PartTotal - PartCount) return SetError(227, set->Number);
+    DFRAME* frames = PartFrames + PartCount;
+    int32_t* sizes = PartSizes + PartCount;
+    const POINTDESC* points = set->Points + first;
+    SplitRange(n, [&](int64_t lo, int64_t hi) {
+      // The parts that start at points lo .. hi - 1.
+      for (int64_t t = (lo + L - 1) / L; t < parts && t * L < hi; ++t) {
+        const int s = int(t * L), e = std::min(n - 1, s + L);
+        DFRAME f{kEmptyLow, kEmptyLow, kEmptyHigh, kEmptyHigh};
+        for (int k = s; k <= e; ++k) {
+          const POINTDESC& p = points[k];
+          f.X1 = std::min(f.X1, p.X), f.Y1 = std::min(f.Y1, p.Y);
+          f.X2 = std::max(f.X2, p.X), f.Y2 = std::max(f.Y2, p.Y);
+        }
+        f.X1 -= widen, f.Y1 -= widen, f.X2 += widen, f.Y2 += widen;
+        frames[t] = f;
+        sizes[t] = s == 0 ? (e + 1) | 0x10000 : e - s;
       }
-      f.X1 -= widen, f.Y1 -= widen, f.X2 += widen, f.Y2 += widen;
-      PartFrames[PartCount] = f;
-      PartSizes[PartCount] = s == 0 ? (e + 1) | 0x10000 : e - s;
-      ++PartCount;
-    }
+    });
+    PartCount += parts;
     first += n;
   }
   return 1;

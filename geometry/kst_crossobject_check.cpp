@@ -3,9 +3,13 @@
 // set, and subobjects that lie outside the outer contour or inside one
 // another. Findings fill the error list (20 records kept, all counted).
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
+#include <thread>
 #include <vector>
 
+#include "foundation/kst_processors.h"
 #include "geometry/kst_crossobject.h"
 #include "geometry/kst_ovlsegment.h"
 
@@ -28,6 +32,27 @@ DOUBLEPOINT Pt(const POINTDESC& p) { return {p.X, p.Y}; }
 
 // cos(3 degrees): the limit of a spike's inner angle.
 constexpr double kCos3 = 0.99862953475457387;
+
+// Parts from which the pairs are first searched by workers, and the parts
+// each takes at a time.
+constexpr size_t kWorkersFrom = 2048;
+constexpr size_t kWorkerBlock = 64;
+constexpr int kMaxWorkers = 8;
+
+struct Span {
+  double lo, hi;
+  int s;
+};
+
+// What one thread's search of pairs keeps: its scratch lists, and for a
+// search that only looks (`dry`), whether a pair gave anything to record
+// or a fault.
+struct PairSearch {
+  bool dry = false;
+  bool found = false;
+  std::vector<int> near1, near2;
+  std::vector<Span> spans;
+};
 
 }  // namespace
 
@@ -78,7 +103,8 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
   const double c = CrossPrecision;
   const POINTDESC* P = set->Points;
 
-  auto duplicate = [&](const DOUBLEPOINT& q, int s1, int s2, bool pairTest) {
+  auto duplicate = [&](PairSearch& cx, const DOUBLEPOINT& q, int s1, int s2, bool pairTest) {
+    if (cx.dry) return cx.found = true, false;
     const int stored = std::min<int>(ErrorCount, kMaxErrors);
     for (int i = 0; i < stored; ++i) {
       const ERRORDESC& e = Errors[i];
@@ -87,7 +113,11 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
     }
     return false;
   };
-  auto record = [&](int code, const DOUBLEPOINT& q, int c1, int c2, int p1, int p2) {
+  auto record = [&](PairSearch& cx, int code, const DOUBLEPOINT& q, int c1, int c2, int p1, int p2) {
+    if (cx.dry) {
+      cx.found = true;
+      return;
+    }
     ERRORDESC e{};
     e.X = q.X;
     e.Y = q.Y;
@@ -99,15 +129,24 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
     e.Point2 = p2;
     AddRecord(e);
   };
-  auto pointTaken = [&](int p1) {
+  auto pointTaken = [&](PairSearch& cx, int p1) {
+    if (cx.dry) return cx.found = true, false;
     const int stored = std::min<int>(ErrorCount, kMaxErrors);
     for (int i = 0; i < stored; ++i)
       if (Errors[i].Point1 == p1 || Errors[i].Point2 == p1) return true;
     return false;
   };
 
-  // 0 continue, 1 stop the pair of parts (an overlay of two contours), -1 internal error.
-  auto pairOfSegments = [&](const PartRun& r1, int s1, const PartRun& r2, int s2) -> int {
+  // A fault of the search: reported, or only noted by a search that looks.
+  auto fault = [&](PairSearch& cx, int code) {
+    if (cx.dry) cx.found = true;
+    else SetError(code, set->Number);
+    return -1;
+  };
+
+  // 0 continue, 1 stop the pair of parts (an overlay of two contours), -1
+  // internal error (or, for a search that looks, anything found).
+  auto pairOfSegments = [&](PairSearch& cx, const PartRun& r1, int s1, const PartRun& r2, int s2) -> int {
     const bool same = r1.contour == r2.contour;
     const int nPoints = set->Counts[r1.contour];
     const POINTDESC* q1 = P + r1.first;
@@ -133,10 +172,10 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
       else
         meet = OvlGetCrossPoint(&a0, &a1, &b0, &b1, &p1, &p2, c, 0) & kOvlMeetMask;
       if (meet == 2) {
-        record(41, {(a0.X + a1.X) / 2, (a0.Y + a1.Y) / 2}, r1.contour, r2.contour, s1 + 1, s2 + 1);
-        return 0;
+        record(cx, 41, {(a0.X + a1.X) / 2, (a0.Y + a1.Y) / 2}, r1.contour, r2.contour, s1 + 1, s2 + 1);
+        return cx.found ? -1 : 0;
       }
-      if (meet != 1) return SetError(248, set->Number), -1;
+      if (meet != 1) return fault(cx, 248);
       if (!FullCheck) return 0;
       // The two first points: neighbours, or the first and the one before
       // the last; the second of them is the repeat.
@@ -146,12 +185,14 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
       const DOUBLEPOINT shared = closing ? Pt(q1[nPoints - 1]) : b0;
       const int sharedNumber = closing ? nPoints : s2 + 1;
       if (f1.X == f2.X && f1.Y == f2.Y) {
-        record(48, shared, r1.contour, r2.contour, n1, n2);
+        if (cx.dry) return cx.found = true, -1;
+        record(cx, 48, shared, r1.contour, r2.contour, n1, n2);
         f2.Marks |= 0x01;
         return 0;
       }
       if (std::fabs(f1.X - f2.X) < Precision && std::fabs(f1.Y - f2.Y) < Precision) {
-        record(49, shared, r1.contour, r2.contour, n1, n2);
+        if (cx.dry) return cx.found = true, -1;
+        record(cx, 49, shared, r1.contour, r2.contour, n1, n2);
         f2.Marks |= 0x01;
       }
       const double dxa = a1.X - a0.X, dya = a1.Y - a0.Y, dxb = b1.X - b0.X, dyb = b1.Y - b0.Y;
@@ -161,9 +202,9 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
         // (A turn of less than 90 degrees needs no lengths.)
         const double dot = dxa * dxb + dya * dyb;
         if (dot < 0 && dot < -kCos3 * std::sqrt((dxa * dxa + dya * dya) * (dxb * dxb + dyb * dyb)))
-          record(47, shared, r1.contour, r2.contour, sharedNumber, sharedNumber);
+          record(cx, 47, shared, r1.contour, r2.contour, sharedNumber, sharedNumber);
       }
-      return 0;
+      return cx.found ? -1 : 0;
     }
     // Other pairs: only segments whose frames lie within the margin.
     if (std::min(a0.X, a1.X) - std::max(b0.X, b1.X) > a || std::min(b0.X, b1.X) - std::max(a0.X, a1.X) > a ||
@@ -171,12 +212,12 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
       return 0;
     const int kind = OvlGetCrossPoint(&a0, &a1, &b0, &b1, &p1, &p2, c, 0);
     const int meet = kind & kOvlMeetMask;
-    if (meet == 3) return SetError(249, set->Number), -1;
+    if (meet == 3) return fault(cx, 249);
     if (meet == 2) {
       const DOUBLEPOINT mid{(a0.X + a1.X) / 2, (a0.Y + a1.Y) / 2};
-      if (!duplicate(mid, r1.contour, r2.contour, !same))
-        record(same ? 41 : 42, mid, r1.contour, r2.contour, s1 + 1, s2 + 1);
-      return same ? 0 : 1;
+      if (!duplicate(cx, mid, r1.contour, r2.contour, !same))
+        record(cx, same ? 41 : 42, mid, r1.contour, r2.contour, s1 + 1, s2 + 1);
+      return cx.found ? -1 : same ? 0 : 1;
     }
     if (meet == 1) {
       DOUBLEPOINT at = p1;
@@ -185,24 +226,25 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
       else if (ends & kOvlA1B1) at = a1;
       else if (ends & kOvlA0B1) at = a0;
       else if (ends & kOvlA1B0) at = a1;
-      if (duplicate(at, r1.contour, r2.contour, !same)) return 0;
+      if (duplicate(cx, at, r1.contour, r2.contour, !same)) return 0;
+      if (cx.found) return -1;
       if (ends) {
         if (!same) {
-          record(44, at, r1.contour, r2.contour, s1 + 1, s2 + 1);
+          record(cx, 44, at, r1.contour, r2.contour, s1 + 1, s2 + 1);
         } else {
           const bool twoApart = n == 2 || (closed && segments - n == 2);
-          if (!twoApart) record(43, at, r1.contour, r2.contour, s1 + 1, s2 + 1);
+          if (!twoApart) record(cx, 43, at, r1.contour, r2.contour, s1 + 1, s2 + 1);
         }
       } else {
-        record(same ? 15 : 16, at, r1.contour, r2.contour, s1 + 1, s2 + 1);
+        record(cx, same ? 15 : 16, at, r1.contour, r2.contour, s1 + 1, s2 + 1);
       }
       return 0;
     }
     if (!FullCheck) return 0;
     if (!(std::fabs(A0.X - B0.X) < Precision && std::fabs(A0.Y - B0.Y) < Precision)) return 0;
     if (!same) {
-      record(46, a0, r1.contour, r2.contour, s1 + 1, s2 + 1);
-      return 0;
+      record(cx, 46, a0, r1.contour, r2.contour, s1 + 1, s2 + 1);
+      return cx.found ? -1 : 0;
     }
     int code = 0, p1n = s1 + 1;
     DOUBLEPOINT at = b0;
@@ -229,8 +271,8 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
         code = 45;
       }
     }
-    if (code && !pointTaken(p1n)) record(code, at, r1.contour, r2.contour, p1n, code == 47 ? p1n : s2 + 1);
-    return 0;
+    if (code && !pointTaken(cx, p1n)) record(cx, code, at, r1.contour, r2.contour, p1n, code == 47 ? p1n : s2 + 1);
+    return cx.found ? -1 : 0;
   };
 
   // Pairs of parts whose frames meet, found by a sweep along X.
@@ -241,12 +283,6 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
   });
   const bool area = set->Local == 1;
   // Segments of a part whose frames reach another part's frame.
-  std::vector<int> near1, near2;
-  struct Span {
-    double lo, hi;
-    int s;
-  };
-  std::vector<Span> spans;
   auto reaching = [&](const PartRun& r, const DFRAME& f, std::vector<int>& out) {
     out.clear();
     const POINTDESC* q = P + r.first;
@@ -258,7 +294,9 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
       out.push_back(s);
     }
   };
-  auto pairOfParts = [&](int i, int j) -> int {
+  auto pairOfParts = [&](PairSearch& cx, int i, int j) -> int {
+    std::vector<Span>& spans = cx.spans;
+    std::vector<int>&near1 = cx.near1, &near2 = cx.near2;
     const PartRun &ri = runs[size_t(i)], &rj = runs[size_t(j)];
     const bool same = ri.contour == rj.contour;
     if (!same && !area) return 0;
@@ -278,7 +316,7 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
         const double reach = spans[u].hi + a;
         for (size_t v = u + 1; v < spans.size() && spans[v].lo <= reach; ++v) {
           const int x = std::min(spans[u].s, spans[v].s), y = std::max(spans[u].s, spans[v].s);
-          const int r = pairOfSegments(ri, x, ri, y);
+          const int r = pairOfSegments(cx, ri, x, ri, y);
           if (r < 0) return -1;
           if (r > 0) return 0;
         }
@@ -296,25 +334,67 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
           if (s2 == s1) continue;
           if (s2 < s1) std::swap(x, y), std::swap(px, py);
         }
-        const int r = pairOfSegments(*px, x, *py, y);
+        const int r = pairOfSegments(cx, *px, x, *py, y);
         if (r < 0) return -1;
         if (r > 0) return 0;
       }
     }
     return 0;
   };
-  for (size_t oi = 0; oi < order.size(); ++oi) {
+  // The pairs of parts from the oi-th in X order: -1 on a fault (or, for
+  // a search that looks, anything found).
+  auto fromPart = [&](PairSearch& cx, size_t oi) -> int {
     const int i = order[oi];
-    if (pairOfParts(i, i) < 0) return 0;
+    if (pairOfParts(cx, i, i) < 0) return -1;
     for (size_t oj = oi + 1; oj < order.size(); ++oj) {
       const int j = order[oj];
       if (runs[size_t(j)].frame.X1 > runs[size_t(i)].frame.X2) break;
       if (!FramesMeet(runs[size_t(i)].frame, runs[size_t(j)].frame)) continue;
       // Keep the order of the contours: the earlier part first.
       const int x = std::min(i, j), y = std::max(i, j);
-      if (pairOfParts(x, y) < 0) return 0;
+      if (pairOfParts(cx, x, y) < 0) return -1;
     }
+    return 0;
+  };
+  // Many parts: workers first look over every pair, changing nothing, for
+  // the first part in X order whose pairs give anything. The pairs before
+  // it give nothing whatever was recorded before them, so the search
+  // proper starts there (at the end when nothing was found).
+  size_t start = 0;
+  const int workers = order.size() >= kWorkersFrom ? std::min(kMaxWorkers, GetProcessorNumber()) : 1;
+  if (workers > 1) {
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> first{SIZE_MAX};
+    auto look = [&] {
+      PairSearch cx;
+      cx.dry = true;
+      for (;;) {
+        const size_t block = next.fetch_add(kWorkerBlock);
+        if (block >= order.size() || block > first.load()) return;
+        const size_t end = std::min(order.size(), block + kWorkerBlock);
+        for (size_t oi = block; oi < end; ++oi) {
+          if (fromPart(cx, oi) < 0) {
+            size_t seen = first.load();
+            while (oi < seen && !first.compare_exchange_weak(seen, oi)) {
+            }
+            return;
+          }
+        }
+      }
+    };
+    std::vector<std::thread> threads;
+    try {
+      for (int w = 1; w < workers; ++w) threads.emplace_back(look);
+    } catch (...) {
+      // No more threads: those started and this one look.
+    }
+    look();
+    for (std::thread& t : threads) t.join();
+    start = std::min(first.load(), order.size());
   }
+  PairSearch search;
+  for (size_t oi = start; oi < order.size(); ++oi)
+    if (fromPart(search, oi) < 0) return 0;
   if (ErrorCount == 0) return 1;
   const DOUBLEPOINT at{Errors[0].X, Errors[0].Y};
   SetError(Errors[0].Code, Errors[0].Object, &at);

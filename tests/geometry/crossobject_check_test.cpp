@@ -4,7 +4,11 @@
 // check mode (repeated points, spikes) with its cleaned copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include "foundation/kst_processors.h"
 
 #include "tests/geometry/crossobject_fixture.h"
 
@@ -99,6 +103,79 @@ TEST(CrossObjectCheck, FullCheckFindsSpikesAndCloseSegments) {
     for (int n = 1; n <= std::min(e.ErrorCount, 20); ++n) found = found || e.GetErrorCodeN(n) == c.code;
     EXPECT_TRUE(found) << c.name << " first code " << e.GetErrorCode();
     EXPECT_GT(e.ErrorCount, 0) << c.name;
+  }
+}
+
+// A ring of many points (its parts searched by workers first, its frames
+// and its turn split among them) gives the
+// findings, their order and the marked points of the search on one thread:
+// a valid ring, and one with a repeated point, a near point, a spike, a
+// crossing and a hole across it, far apart along the contour.
+TEST(CrossObjectCheck, ManyPartsGiveTheFindingsOfOneThread) {
+  const int n = 600000;
+  Pts ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * k / n, r = 10000 + 0.001 * std::sin(k * 0.7);
+    ring.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  Pts faulty = ring;
+  faulty[150000] = faulty[149999];                                      // repeated (dropped)
+  faulty[120001] = {faulty[120000].X + 0.004, faulty[120000].Y};        // near
+  faulty[90000] = {faulty[89999].X * 1.05, faulty[89999].Y * 1.05};     // spike out and back
+  faulty[90001] = faulty[89999];
+  std::swap(faulty[30000], faulty[30001]);                              // a small crossing
+  const Pts hole = Reversed(Square(9990, -5, 20));
+  struct Case {
+    const char* name;
+    Rings rings;
+  } cases[] = {{"valid", {Closed(ring)}}, {"faulty", {Closed(faulty), hole}}};
+  for (const Case& c : cases) {
+    TDataEdit m = Metric(c.rings);
+    struct Run {
+      int result, code, count;
+      std::vector<int> codes;
+      std::vector<double> at;
+      std::vector<POINTDESC> points;
+    } runs[2];
+    for (int threads : {0, 1}) {
+      const int flag = UseInsideThread(threads);
+      const int before = SetProcessorNumber(threads ? 8 : 0);
+      TCrossObject e(0, 7, 0.01);
+      e.AllocateBuffer(n + 100);
+      Run& r = runs[threads];
+      r.result = e.SetTemplet(&m, -1, 0);
+      r.code = e.GetErrorCode();
+      r.count = e.ErrorCount;
+      for (int k = 1; k <= std::min(e.ErrorCount, 20); ++k) {
+        r.codes.push_back(e.GetErrorCodeN(k));
+        r.at.push_back(e.GetErrorPointXN(k));
+        r.at.push_back(e.GetErrorPointYN(k));
+      }
+      r.points.assign(e.Templet.Points, e.Templet.Points + e.Templet.PointCount);
+      SetProcessorNumber(before);
+      UseInsideThread(flag);
+    }
+    EXPECT_EQ(runs[1].result, runs[0].result) << c.name;
+    EXPECT_EQ(runs[1].code, runs[0].code) << c.name;
+    EXPECT_EQ(runs[1].count, runs[0].count) << c.name;
+    EXPECT_EQ(runs[1].codes, runs[0].codes) << c.name;
+    EXPECT_EQ(runs[1].at, runs[0].at) << c.name;
+    ASSERT_EQ(runs[1].points.size(), runs[0].points.size()) << c.name;
+    size_t differ = 0;
+    for (size_t k = 0; k < runs[0].points.size(); ++k) {
+      const POINTDESC &a = runs[0].points[k], &b = runs[1].points[k];
+      differ += a.X != b.X || a.Y != b.Y || a.Flags != b.Flags || a.Marks != b.Marks;
+    }
+    EXPECT_EQ(differ, 0u) << c.name;
+    if (std::string(c.name) == "valid") {
+      EXPECT_EQ(runs[0].result, 1);
+      EXPECT_EQ(runs[0].count, 0);
+    } else {
+      // Every planted fault is among the findings.
+      for (int code : {49, 47, 15, 16})
+        EXPECT_NE(std::find(runs[0].codes.begin(), runs[0].codes.end(), code), runs[0].codes.end())
+            << "code " << code << " first " << runs[0].code;
+    }
   }
 }
 
