@@ -4,6 +4,7 @@
 #include "geometry/kst_crossobject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +14,6 @@
 #include <vector>
 
 #include <sys/mman.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_processors.h"
@@ -187,36 +185,15 @@ void AskLargePages(char* block, size_t bytes) {
   if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
-// Contours from this many points are stored past the caches: they are far
-// larger than the caches, and later passes read them from memory anyway.
-constexpr int kStreamFrom = 1 << 16;
-
-// Stores p at `to` (16-byte aligned) without reading the line first.
-inline void StreamPoint(POINTDESC* to, const POINTDESC& p) {
-#if defined(__SSE2__)
-  __m128i lo, hi;
-  std::memcpy(&lo, &p, 16);
-  std::memcpy(&hi, reinterpret_cast<const char*>(&p) + 16, 16);
-  _mm_stream_si128(reinterpret_cast<__m128i*>(to), lo);
-  _mm_stream_si128(reinterpret_cast<__m128i*>(to) + 1, hi);
-#else
-  *to = p;
-#endif
-}
-
-inline void StreamDone() {
-#if defined(__SSE2__)
-  _mm_sfence();
-#endif
-}
-
 // Passes over this many points and more are split among workers: they are
 // bound by memory, which several cores read faster than one.
 constexpr int64_t kSplitFrom = 1 << 18;
+constexpr int64_t kSplitPiece = 1 << 15;
 constexpr int kSplitWorkers = 4;
 
-// fn(lo, hi) over [0, count), in pieces of the range on up to
-// kSplitWorkers threads (this one among them) when the count is large.
+// fn(lo, hi) over pieces of [0, count), taken in turn by up to
+// kSplitWorkers threads (this one among them) when the count is large, so
+// that a worker the system holds back delays its piece only.
 template <class Fn>
 void SplitRange(int64_t count, const Fn& fn) {
   const int workers = count >= kSplitFrom ? std::min(kSplitWorkers, GetProcessorNumber()) : 1;
@@ -224,18 +201,17 @@ void SplitRange(int64_t count, const Fn& fn) {
     fn(int64_t(0), count);
     return;
   }
+  std::atomic<int64_t> next{0};
+  auto take = [&] {
+    for (int64_t lo; (lo = next.fetch_add(kSplitPiece)) < count;) fn(lo, std::min(count, lo + kSplitPiece));
+  };
   std::vector<std::thread> threads;
-  int64_t done = 0;
   try {
-    for (int w = 1; w < workers; ++w) {
-      const int64_t lo = count * (w - 1) / workers, hi = count * w / workers;
-      threads.emplace_back([&fn, lo, hi] { fn(lo, hi); });
-      done = hi;
-    }
+    for (int w = 1; w < workers; ++w) threads.emplace_back(take);
   } catch (...) {
-    // No more threads: this one takes the rest.
+    // No more threads: those started and this one take the pieces.
   }
-  fn(done, count);
+  take();
   for (std::thread& t : threads) t.join();
 }
 
@@ -630,14 +606,6 @@ int TCrossObject::CopySubject(OBJECTDESC* set, int subject) {
     double qx = 0, qy = 0;
     // The frame grows with the points kept (all finite).
     double x1 = set->X1, y1 = set->Y1, x2 = set->X2, y2 = set->Y2;
-    const bool stream = n >= kStreamFrom && (reinterpret_cast<uintptr_t>(out) & 15) == 0;
-    // The streamed stores are ordered before anything after the loop.
-    struct Fence {
-      bool on;
-      ~Fence() {
-        if (on) StreamDone();
-      }
-    } fence{stream};
     for (int k = 1; k <= n; ++k) {
       POINTDESC p{};
       if (doubles) {
@@ -666,8 +634,7 @@ int TCrossObject::CopySubject(OBJECTDESC* set, int subject) {
         S += (qy + p.Y) * (p.X - qx);
       }
       if (stored >= room) return SetError(7, set->Number);
-      if (stream) StreamPoint(out + stored++, p);
-      else out[stored++] = p;
+      out[stored++] = p;
       qx = p.X;
       qy = p.Y;
       x1 = std::min(x1, qx), y1 = std::min(y1, qy);
