@@ -9,6 +9,7 @@
 #include "objects/kst_dataedit.h"
 #include "objects/kst_mapplane.h"
 #include "objects/kst_objinfo.h"
+#include "objects/kst_pointframe.h"
 
 namespace kst {
 namespace {
@@ -64,7 +65,7 @@ double FrameSquared(double x, double y, double x1, double y1, double x2, double 
 // early end on a foot at the point, with the runs that cannot hold the
 // winner left unmeasured. `steps` gives how far the cursor moves.
 template <class Read>
-int NearestOnRuns(double x, double y, const char* base, int psize, int m, bool withLast, int first,
+int NearestOnRuns(double x, double y, const char* base, int psize, int m, bool withLast, int first, bool doubles,
                   const Read& read, DOUBLEPOINT* out, int& steps) {
   thread_local std::vector<double> bounds;
   const int runs = (m + kRun - 1) / kRun;
@@ -74,17 +75,25 @@ int NearestOnRuns(double x, double y, const char* base, int psize, int m, bool w
   int nearest = -1;
   for (int r = 0; r < runs; ++r) {
     const int j0 = r * kRun, j1 = std::min(m, j0 + kRun);
-    double x1 = kFar, y1 = kFar, x2 = -kFar, y2 = -kFar, spread = 0;
+    double low[2], high[2];
     const char* at = base + size_t(j0) * size_t(psize);
-    for (int j = j0; j <= j1; ++j, at += psize) {
-      const DOUBLEPOINT v = read(at);
-      x1 = v.X < x1 ? v.X : x1;
-      y1 = v.Y < y1 ? v.Y : y1;
-      x2 = v.X > x2 ? v.X : x2;
-      y2 = v.Y > y2 ? v.Y : y2;
-      spread += (v.X - v.X) + (v.Y - v.Y);
+    bool finite;
+    if (doubles) {
+      finite = DoublesFrame(at, psize, j1 - j0 + 1, low, high);
+    } else {
+      double x1 = kFar, y1 = kFar, x2 = -kFar, y2 = -kFar, spread = 0;
+      for (int j = j0; j <= j1; ++j, at += psize) {
+        const DOUBLEPOINT v = read(at);
+        x1 = v.X < x1 ? v.X : x1;
+        y1 = v.Y < y1 ? v.Y : y1;
+        x2 = v.X > x2 ? v.X : x2;
+        y2 = v.Y > y2 ? v.Y : y2;
+        spread += (v.X - v.X) + (v.Y - v.Y);
+      }
+      low[0] = x1, low[1] = y1, high[0] = x2, high[1] = y2;
+      finite = spread == 0;
     }
-    const double b = spread == 0 ? FrameSquared(x, y, x1, y1, x2, y2) : -1.0;
+    const double b = finite ? FrameSquared(x, y, low[0], low[1], high[0], high[1]) : -1.0;
     bounds[size_t(r)] = b;
     if (b >= 0 && (nearest < 0 || b < bounds[size_t(nearest)])) nearest = r;
   }
@@ -228,8 +237,8 @@ int TDataEdit::SeekNearVirtualPoint(double x, double y, int n, int first, int la
       return v;
     };
     const int result =
-        doubles ? NearestOnRuns(x, y, at, psize_, m, m == last - first, first, plain, out, steps)
-                : NearestOnRuns(x, y, at, psize_, m, m == last - first, first, read, out, steps);
+        doubles ? NearestOnRuns(x, y, at, psize_, m, m == last - first, first, true, plain, out, steps)
+                : NearestOnRuns(x, y, at, psize_, m, m == last - first, first, false, read, out, steps);
     point_ = at + size_t(steps) * size_t(psize_);
     number_ = number + steps;
     return result;

@@ -16,6 +16,7 @@
 #include "objects/kst_mapplane.h"
 #include "objects/kst_objinfo.h"
 #include "objects/kst_objmetric.h"
+#include "objects/kst_pointframe.h"
 #include "platform/kst_text.h"
 #include "foundation/kst_catalogue.h"
 
@@ -668,19 +669,27 @@ int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEP
     for (int r = 0; r < runs; ++r) {
       const int k0 = r * kDistanceRun, k1 = std::min(count, k0 + kDistanceRun);
       DOUBLEPOINT lo{1.7e300, 1.7e300}, hi{-1.7e300, -1.7e300};
-      double spread = 0;
       const char* at = base + int64_t(k0) * size;
-      for (int k = k0; k < k1; ++k, at += size) {
-        const DOUBLEPOINT v = read(at);
-        lo.X = v.X < lo.X ? v.X : lo.X;
-        lo.Y = v.Y < lo.Y ? v.Y : lo.Y;
-        hi.X = v.X > hi.X ? v.X : hi.X;
-        hi.Y = v.Y > hi.Y ? v.Y : hi.Y;
-        spread += (v.X - v.X) + (v.Y - v.Y);
+      bool finite;
+      if (read.doubles) {
+        double l[2], h[2];
+        finite = DoublesFrame(at, size, k1 - k0, l, h);
+        lo = {l[0], l[1]}, hi = {h[0], h[1]};
+      } else {
+        double spread = 0;
+        for (int k = k0; k < k1; ++k, at += size) {
+          const DOUBLEPOINT v = read(at);
+          lo.X = v.X < lo.X ? v.X : lo.X;
+          lo.Y = v.Y < lo.Y ? v.Y : lo.Y;
+          hi.X = v.X > hi.X ? v.X : hi.X;
+          hi.Y = v.Y > hi.Y ? v.Y : hi.Y;
+          spread += (v.X - v.X) + (v.Y - v.Y);
+        }
+        finite = spread == 0;
       }
       // A run with a point that is not finite is always searched.
       double b = -1.0;
-      if (spread == 0 && (!facts || (StoredToDocPlane(*facts, lo.X, lo.Y, lo) && StoredToDocPlane(*facts, hi.X, hi.Y, hi))))
+      if (finite && (!facts || (StoredToDocPlane(*facts, lo.X, lo.Y, lo) && StoredToDocPlane(*facts, hi.X, hi.Y, hi))))
         b = FramesSquared(lo, hi, low, high);
       runBounds[size_t(r)] = b;
       if (b >= 0 && (nearest < 0 || b < runBounds[size_t(nearest)])) nearest = r;
