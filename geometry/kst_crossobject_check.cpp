@@ -366,20 +366,26 @@ int TCrossObject::CheckSelfCrossing(OBJECTDESC* set) {
     std::atomic<size_t> next{0};
     std::atomic<size_t> first{SIZE_MAX};
     auto look = [&] {
-      PairSearch cx;
-      cx.dry = true;
-      for (;;) {
-        const size_t block = next.fetch_add(kWorkerBlock);
-        if (block >= order.size() || block > first.load()) return;
-        const size_t end = std::min(order.size(), block + kWorkerBlock);
-        for (size_t oi = block; oi < end; ++oi) {
-          if (fromPart(cx, oi) < 0) {
-            size_t seen = first.load();
-            while (oi < seen && !first.compare_exchange_weak(seen, oi)) {
-            }
-            return;
-          }
+      auto stop = [&](size_t oi) {
+        size_t seen = first.load();
+        while (oi < seen && !first.compare_exchange_weak(seen, oi)) {
         }
+      };
+      size_t oi = 0;
+      try {
+        PairSearch cx;
+        cx.dry = true;
+        for (;;) {
+          const size_t block = next.fetch_add(kWorkerBlock);
+          if (block >= order.size() || block > first.load()) return;
+          const size_t end = std::min(order.size(), block + kWorkerBlock);
+          for (oi = block; oi < end; ++oi)
+            if (fromPart(cx, oi) < 0) return stop(oi);
+        }
+      } catch (...) {
+        // Out of memory for the scratch lists: the search proper goes
+        // from this part.
+        stop(oi);
       }
     };
     std::vector<std::thread> threads;
