@@ -5,6 +5,17 @@
 // OGR inserting the same 100,000 features into a new GeoPackage through
 // GDAL's C API, in transactions of 10,000 features.
 //
+// What differs between the two sides: SQLite holds the GeoPackage's write
+// lock and keeps the changed pages in memory for a whole transaction, so
+// OGR makes about one system call per eight features, no fsync, and other
+// processes see the features at each of the ten commits. Each of our
+// appends takes the metric file's lock and then the head file's lock,
+// reads the zero head and the chain's end again under the lock (another
+// process may have changed them) and leaves the record and the heads in
+// the files before it returns: eleven system calls per object (four lock
+// calls, a seek for the metric file's end, two reads, four writes), every
+// object visible to other processes at once, no fsync with the journal off.
+//
 // The maps are written in $KST_BENCH_DATA (default: the temporary folder).
 #include <benchmark/benchmark.h>
 #include <gdal.h>

@@ -183,6 +183,9 @@ void ClearWriteFault();
 // disk is set).
 bool WriteFaultPending();
 bool ReadFileAt(HANDLE file, uint64_t offset, void* buffer, size_t size, size_t* done);
+// One positioned read: a regular file answers fewer bytes than asked only
+// at its end, so *done below size tells where the file ends without a seek.
+bool ReadFileAtOnce(HANDLE file, uint64_t offset, void* buffer, size_t size, size_t* done);
 bool WriteFileAt(HANDLE file, uint64_t offset, const void* buffer, size_t size, size_t* done);
 
 // Gathered writes, for a file that only this handle changes while it is

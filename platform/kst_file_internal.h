@@ -170,10 +170,11 @@ void FillInfo(const std::string& path, const struct stat& st, FileInfo* info);
 // ---- Transfers (kst_file_io.cpp) --------------------------------------------------
 
 // Read or write size bytes at offset (-1: at the file position), going on
-// after short transfers; a read stops at the end of the file. *done
-// receives the bytes moved. Every write of file contents in this layer goes
-// through WriteDescriptor, so that the write-fault switch sees each one.
-bool ReadDescriptor(int fd, int64_t offset, char* bytes, size_t size, size_t* done);
+// after short transfers; a read stops at the end of the file, or after its
+// first transfer when once is set. *done receives the bytes moved. Every
+// write of file contents in this layer goes through WriteDescriptor, so that
+// the write-fault switch sees each one.
+bool ReadDescriptor(int fd, int64_t offset, char* bytes, size_t size, size_t* done, bool once = false);
 bool WriteDescriptor(int fd, int64_t offset, const char* bytes, size_t size, size_t* done);
 
 // ---- Copies and moves (kst_file_copy.cpp) ----------------------------------------

@@ -31,9 +31,9 @@ int TakeWriteFault() {
 }
 
 // Reads or writes size bytes at offset (-1: at the file position), going on
-// after short transfers; a read stops at the end of the file. *done
-// receives the bytes moved.
-bool MoveBytes(int fd, bool writing, int64_t offset, char* bytes, size_t size, size_t* done) {
+// after short transfers; a read stops at the end of the file, or after its
+// first transfer when once is set. *done receives the bytes moved.
+bool MoveBytes(int fd, bool writing, int64_t offset, char* bytes, size_t size, size_t* done, bool once = false) {
   size_t total = 0;
   bool ok = true;
   while (total < size) {
@@ -51,6 +51,7 @@ bool MoveBytes(int fd, bool writing, int64_t offset, char* bytes, size_t size, s
       break;
     }
     total += static_cast<size_t>(n);
+    if (once && !writing) break;
   }
   *done = total;
   return ok;
@@ -58,8 +59,8 @@ bool MoveBytes(int fd, bool writing, int64_t offset, char* bytes, size_t size, s
 
 }  // namespace
 
-bool ReadDescriptor(int fd, int64_t offset, char* bytes, size_t size, size_t* done) {
-  return MoveBytes(fd, false, offset, bytes, size, done);
+bool ReadDescriptor(int fd, int64_t offset, char* bytes, size_t size, size_t* done, bool once) {
+  return MoveBytes(fd, false, offset, bytes, size, done, once);
 }
 
 // Every write of file contents in this layer comes here, so that the fault
@@ -91,7 +92,7 @@ using namespace file_detail;
 
 namespace {
 
-bool Transfer(HANDLE file, bool writing, int64_t offset, char* bytes, size_t size, size_t* done) {
+bool Transfer(HANDLE file, bool writing, int64_t offset, char* bytes, size_t size, size_t* done, bool once = false) {
   if (done) *done = 0;
   auto f = Lookup(file);
   if (!f) return false;
@@ -106,7 +107,7 @@ bool Transfer(HANDLE file, bool writing, int64_t offset, char* bytes, size_t siz
     // At the file position the gathered bytes are written first.
     if (!Settle(*f)) return false;
     ok = writing ? WriteDescriptor(f->fd.Get(), offset, bytes, size, &total)
-                 : ReadDescriptor(f->fd.Get(), offset, bytes, size, &total);
+                 : ReadDescriptor(f->fd.Get(), offset, bytes, size, &total, once);
     if (writing) RetakeDiskSize(*f);
   }
   if (done) *done = total;
@@ -140,6 +141,14 @@ bool ReadFileAt(HANDLE file, uint64_t offset, void* buffer, size_t size, size_t*
     return Fail(kSysInvalidParameter);
   }
   return Transfer(file, false, static_cast<int64_t>(offset), static_cast<char*>(buffer), size, done);
+}
+
+bool ReadFileAtOnce(HANDLE file, uint64_t offset, void* buffer, size_t size, size_t* done) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) {
+    if (done) *done = 0;
+    return Fail(kSysInvalidParameter);
+  }
+  return Transfer(file, false, static_cast<int64_t>(offset), static_cast<char*>(buffer), size, done, true);
 }
 
 bool WriteFileAt(HANDLE file, uint64_t offset, const void* buffer, size_t size, size_t* done) {

@@ -217,10 +217,11 @@ int TMapStorage::MoveObject(int sheet, int number, HEADRECORD* head, int where) 
         zero.Ident == kHeadFileSignature)
       s->zero = zero;
   }
-  HealChainEnd(sheet, s);
+  int fileHeads = -1;
+  HealChainEnd(sheet, s, nullptr, &fileHeads);
   const FVZER before = s->zero;
   FVZER z = s->zero;
-  const int N = StoredHeadCount(s) + 1;
+  const int N = (fileHeads >= 0 ? fileHeads : StoredHeadCount(s)) + 1;
   int neighbour = 0;  // the head whose link names N (before or after it)
   if (where == 1) {
     h.Back = z.Last;

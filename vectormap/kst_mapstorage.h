@@ -775,7 +775,14 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   void PatchHead(int sheet, int number, const HEADRECORD* head);
   // Moves the zero head's last object to the true end of the chain; true
   // when it read the head it settled on, which is then copied to *end.
-  bool HealChainEnd(int sheet, LISTSTACK* s, HEADRECORD* end = nullptr);
+  // *fileHeads receives the head file's record count when the read of that
+  // head met the end of the file, else -1.
+  bool HealChainEnd(int sheet, LISTSTACK* s, HEADRECORD* end = nullptr, int* fileHeads = nullptr);
+  // Reads head number of a sheet (1 to the zero head's count) as
+  // ReadObjectDesc does; a local head file is asked for the head after it
+  // too, in the same read, so that *atEnd tells whether the file ends with
+  // this head. False when the head is not there whole (60003).
+  bool ReadChainHead(int sheet, LISTSTACK* s, int number, HEADRECORD* head, bool* atEnd);
   // Writes two neighbouring heads of a local head file, at number and
   // number + 1, in one transfer; the bytes written (a short write may have
   // put a part).

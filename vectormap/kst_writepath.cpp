@@ -401,22 +401,46 @@ int TMapStorage::IsFreeAppend(int sheet, int value) {
 // A change cut short between linking a head and writing the zero head
 // leaves the zero head's last object behind the true end of the chain: the
 // end is found again by following the next links from it.
-bool TMapStorage::HealChainEnd(int sheet, LISTSTACK* s, HEADRECORD* end) {
+bool TMapStorage::HealChainEnd(int sheet, LISTSTACK* s, HEADRECORD* end, int* fileHeads) {
+  if (fileHeads) *fileHeads = -1;
   FVZER& z = s->zero;
   if (z.Last <= 0 || z.Last > z.Count) return false;
   int last = z.Last;
   for (int steps = 0; steps <= z.Count; ++steps) {
     HEADRECORD h{};
-    if (ReadObjectDesc(sheet, last, &h) != kObjectHeadSize) return false;
+    bool atEnd = false;
+    if (!ReadChainHead(sheet, s, last, &h, &atEnd)) return false;
     if (h.Next <= 0 || h.Next > z.Count || h.Next == last) {
       z.Last = last;
       if (end) *end = h;
+      if (fileHeads && atEnd) *fileHeads = last;
       return true;
     }
     last = h.Next;
   }
   z.Last = last;
   return false;
+}
+
+bool TMapStorage::ReadChainHead(int sheet, LISTSTACK* s, int number, HEADRECORD* head, bool* atEnd) {
+  *atEnd = false;
+  HANDLE file = s->files[kSlotHead];
+  if (sitxActive_ || serverMap_ != 0 || !LocalFile(file) || number < 1 || number > s->zero.Count)
+    return ReadObjectDesc(sheet, number, head) == kObjectHeadSize;
+  // The chain's end is most often the file's last head: the one read that
+  // brings it also shows that nothing follows, which saves a seek for the
+  // file's length.
+  char two[2 * kObjectHeadSize];
+  size_t done = 0;
+  if (!ReadFileAtOnce(file, static_cast<uint64_t>(number) * kObjectHeadSize, two, sizeof two, &done) ||
+      done < kObjectHeadSize) {
+    lastError_ = 60003;
+    return false;
+  }
+  std::memcpy(head, two, kObjectHeadSize);
+  *atEnd = done == kObjectHeadSize;
+  lastError_ = 0;
+  return true;
 }
 
 // The number of head records the sheet's head file holds (the zero head's
@@ -558,7 +582,8 @@ int TMapStorage::AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
   // The end of the chain is where most appends go: its head, read here
   // under the lock, serves as the predecessor below.
   HEADRECORD end{};
-  const bool haveEnd = HealChainEnd(sheet, s, &end);
+  int fileHeads = -1;
+  const bool haveEnd = HealChainEnd(sheet, s, &end, &fileHeads);
   const FVZER before = s->zero;
   auto fail = [&](const char* text) {
     if (text) WriteToLog(text, 0);
@@ -573,7 +598,7 @@ int TMapStorage::AppendLocked(int sheet, LISTSTACK* s, SHEETDESC* d, HEADRECORD*
   // The head file's length numbers the new head: heads that an interrupted
   // append left behind the count keep their numbers, and a count beyond the
   // file leaves no gap.
-  const int N = StoredHeadCount(s) + 1;
+  const int N = (fileHeads >= 0 ? fileHeads : StoredHeadCount(s)) + 1;
   zero.Count = N;
   s->zero.Count = N;  // WriteObjectDesc admits numbers up to the count
   head->Next = head->Back = 0;

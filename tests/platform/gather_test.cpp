@@ -167,5 +167,37 @@ TEST(GatheredWrites, OtherCallsOnTheHandleSeeTheGatheredBytes) {
   EXPECT_EQ(OnDisk(dir.file("copy.bin")), "012345abcxyz!?");
 }
 
+// A single positioned read answers fewer bytes only where the file ends,
+// on a plain handle and on one whose gathered bytes lie past the disk's end.
+TEST(GatheredWrites, OneReadEndsWhereTheFileEnds) {
+  test::ScratchDir dir("gather");
+  const std::string path = dir.file("heads.hdr");
+  HANDLE h = OpenFile(U(path), kAccessReadWrite, kShareReadWrite, kCreateAlways);
+  ASSERT_NE(h, 0);
+  const std::string bytes(100, 'h');
+  ASSERT_TRUE(WriteFileAt(h, 0, bytes.data(), bytes.size(), nullptr));
+  struct Case {
+    uint64_t at;
+    size_t size, done;
+  } const cases[] = {{0, 96, 96}, {52, 96, 48}, {4, 96, 96}, {99, 8, 1}, {100, 8, 0}, {4000, 8, 0}};
+  for (bool gathering : {false, true}) {
+    if (gathering) {
+      ASSERT_TRUE(GatherWrites(h, 4096));
+      // Gathered bytes make the file 200 bytes long.
+      ASSERT_TRUE(WriteFileAt(h, 100, bytes.data(), bytes.size(), nullptr));
+    }
+    const uint64_t shift = gathering ? 100 : 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (gathering ? "gathering, " : "") << "at " << c.at + shift);
+      std::string out(c.size, '?');
+      size_t done = 99;
+      EXPECT_TRUE(ReadFileAtOnce(h, c.at + shift, out.data(), c.size, &done));
+      EXPECT_EQ(done, c.done);
+      EXPECT_EQ(out.substr(0, done), std::string(done, 'h'));
+    }
+  }
+  EXPECT_TRUE(CloseFile(h));
+}
+
 }  // namespace
 }  // namespace kst

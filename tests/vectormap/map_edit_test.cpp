@@ -602,6 +602,61 @@ TEST_F(MapEditTest, FourProcessesAppendToOneMap) {
   EXPECT_EQ(metrics.size(), static_cast<size_t>(4 * kEach)) << "every object is there once";
 }
 
+// Another process that opens the map after each append, while the writer
+// keeps it open with the journal off, finds the new object whole: the
+// count, the head and its metric are in the files when the append returns.
+TEST_F(MapEditTest, AReaderInAnotherProcessSeesEachAppendAtOnce) {
+  Open();
+  map_.WorkMode(0);
+  constexpr int kObjects = 12;
+  int ask[2], answer[2];
+  ASSERT_EQ(pipe(ask), 0);
+  ASSERT_EQ(pipe(answer), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ask[1]);
+    close(answer[0]);
+    int n = 0;
+    while (read(ask[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) {
+      unsigned char verdict = 0;
+      TMap reader;
+      if (reader.OpenData(name_.c_str(), 0x80000000u) != 1 || reader.OpenList(1) != 1) {
+        verdict = 1;
+      } else {
+        TMapStorage* s = reader.GetStorage();
+        const char* h = s->GetHead(1, n);
+        HEADRECORD head{};
+        if (h) std::memcpy(&head, h, 48);
+        const char* m = h && head.Metric ? s->GetLongMetric(1, head.Metric) : nullptr;
+        const Bytes want = Metric({n, 1, n + 1, 2});
+        if (s->GetZeroHead(1)->Count != n) verdict = 2;
+        else if (!h || (head.State & kHeadDeleted) || head.Code != 1) verdict = 3;
+        else if (!m || StoredMetricLength(m) != want.size() || std::memcmp(m, want.data(), want.size()) != 0)
+          verdict = 4;
+      }
+      reader.CloseData();
+      if (write(answer[1], &verdict, 1) != 1) break;
+    }
+    _exit(0);
+  }
+  close(ask[0]);
+  close(answer[1]);
+  for (int n = 1; n <= kObjects; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(Append(0, Metric({n, 1, n + 1, 2})), n);
+    ASSERT_EQ(write(ask[1], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+    unsigned char verdict = 9;
+    ASSERT_EQ(read(answer[0], &verdict, 1), 1);
+    EXPECT_EQ(verdict, 0) << "1 open, 2 count, 3 head, 4 metric";
+  }
+  close(ask[1]);
+  close(answer[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST_F(MapEditTest, ObjectsAreFoundByTheirGuid) {
   Open();
   uint8_t guid[16];
