@@ -213,10 +213,24 @@ bool FirstLoop(const std::vector<DOUBLEPOINT>& p, double tol, size_t* i, size_t*
         if (loop(a, b)) return *i = a, *m = b, true;
     return false;
   }
-  // Long contours: the pairs come from a grid of the segments, which lists
-  // every pair that can cross; the least pair (by a, then b) that loops is
-  // the one the scan above would find first.
+  // Long contours: the pairs come from a tree of the segments' frames,
+  // which gives every pair whose frames meet by a, then b: the first that
+  // loops is the one the scan above would find first.
   // Kept between checks (one per thread, the check never nests).
+  thread_local crossing::ChainTree tree;
+  if (tree.Build(p)) {
+    bool found = false;
+    tree.ForPairs([&](int32_t s1, int32_t s2) {
+      const size_t a = size_t(s1) - 1, b = size_t(s2) - 1;
+      if (!loop(a, b)) return false;
+      *i = a, *m = b;
+      return found = true;
+    });
+    tree.Release();
+    return found;
+  }
+  // A coordinate that is not finite: the pairs come from a grid of the
+  // segments, which lists every pair that can cross.
   thread_local crossing::SegmentGrid grid;
   grid.Build(p, tol);
   size_t bestA = n, bestB = n;
