@@ -273,9 +273,10 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
   if (trees.size() < a.size()) trees.resize(a.size());
   std::vector<signed char> treed(a.size(), 0);  // 1 built, -1 not indexable
   for (Marked& mb : b) {
-    const bool useGrid = indexed && crossing::WorthIndexing(mb.points);
     // The tree of b's segments follows its snapped points; where it cannot
-    // be built (a coordinate not finite) the grid serves.
+    // be built (a coordinate not finite) the grid serves. Short rings are
+    // scanned whole.
+    const bool useGrid = indexed && crossing::WorthIndexing(mb.points);
     int built = 0;  // 1 tree, 2 grid
     // Segments of a far from the ring meet nothing of it (the frame of its
     // points as snapped so far, taken again after each snap).

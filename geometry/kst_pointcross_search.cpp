@@ -428,6 +428,28 @@ void ChainTree::Release(size_t keep) {
     *this = ChainTree();
 }
 
+bool CandidateLists::Build(const std::vector<DOUBLEPOINT>& a, const std::vector<DOUBLEPOINT>& b, double tol) {
+  thread_local ChainTree ta, tb;
+  start.clear();
+  items.clear();
+  if (!ta.Build(a) || !tb.Build(b)) return false;
+  start.assign(a.size() + 1, 0);
+  // Counts first (start[k + 1] the count of segment k), then the offsets.
+  tb.ForCandidates(ta, CandidateMargin(ta, tb, tol), [&](int32_t k, const int32_t* list, size_t count) {
+    start[size_t(k) + 1] = int32_t(count);
+    items.insert(items.end(), list, list + count);
+    return false;
+  });
+  for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  ta.Release();
+  tb.Release();
+  return true;
+}
+
+void CandidateLists::Release(size_t keep) {
+  if ((start.capacity() + items.capacity()) * sizeof(int32_t) > keep) *this = CandidateLists();
+}
+
 double CandidateMargin(const ChainTree& a, const ChainTree& b, double tol) {
   return 2 * std::max(tol, 0.0) + 1e-12 * (1 + std::max(a.Magnitude(), b.Magnitude()));
 }

@@ -225,6 +225,18 @@ void ChainTree::ForPairs(Visit&& visit) const {
   }
 }
 
+// The segments of a chain b near each segment k (from 1) of a chain a, as
+// ChainTree::ForCandidates lists them for FindSegmentHits: items[start[k]]
+// up to items[start[k + 1]], ascending.
+struct CandidateLists {
+  std::vector<int32_t> start, items;
+  // False (nothing listed) when either chain cannot be indexed.
+  bool Build(const std::vector<DOUBLEPOINT>& a, const std::vector<DOUBLEPOINT>& b, double tolerance);
+  size_t Count(int k) const { return size_t(start[size_t(k) + 1] - start[size_t(k)]); }
+  const int32_t* List(int k) const { return items.data() + start[size_t(k)]; }
+  void Release(size_t keep = size_t(1) << 22);
+};
+
 // The meetings of chain a with chain b (each closed when its last point
 // repeats its first) within the tolerance, appended to out in the order of
 // a's segments.

@@ -556,6 +556,49 @@ TEST(ContourRepair, SpikesAreRemoved) {
   EXPECT_EQ(pcGetAngle(nullptr, 0, 0, 0, 10, 5, 0), M_PI);
 }
 
+// The beak angle test against its definition: directions from the vertex
+// (atan2 of X over Y) less than a degree apart, and the far point within
+// twice the tolerance of the line through the vertex and the near one.
+// Angles around the degree, at every orientation (the directions' wrap
+// included) and near and far from the origin.
+TEST(ContourRepair, BeakAngleFollowsItsDefinition) {
+  auto reference = [](double x1, double y1, double x2, double y2, double xv, double yv) {
+    const double t = 2 * kCrossMinPrecision;
+    auto same = [t](double ax, double ay, double bx, double by) {
+      return std::fabs(ax - bx) <= t && std::fabs(ay - by) <= t;
+    };
+    if (same(x1, y1, x2, y2) || same(x1, y1, xv, yv) || same(x2, y2, xv, yv)) return 0.0;
+    if ((x1 - xv) * (x2 - xv) + (y1 - yv) * (y2 - yv) <= 0) return M_PI;
+    auto dir = [](double x, double y, double xv, double yv) {
+      return y == yv ? (xv > x ? -M_PI / 2 : M_PI / 2) : std::atan2(x - xv, y - yv);
+    };
+    if (std::fabs(dir(x2, y2, xv, yv) - dir(x1, y1, xv, yv)) < M_PI / 180) {
+      auto line = [](double px, double py, double ax, double ay, double bx, double by) {
+        const double ex = bx - ax, ey = by - ay, len = std::hypot(ex, ey);
+        return len == 0 ? std::hypot(px - ax, py - ay) : std::fabs((px - ax) * ey - (py - ay) * ex) / len;
+      };
+      const double d1 = std::hypot(x1 - xv, y1 - yv), d2 = std::hypot(x2 - xv, y2 - yv);
+      if ((d1 < d2 ? line(x1, y1, xv, yv, x2, y2) : line(x2, y2, xv, yv, x1, y1)) <= t) return 0.0;
+    }
+    return M_PI;
+  };
+  int beaks = 0, total = 0;
+  for (double degrees : {0.0, 1e-4, 0.5, 0.99, 1.0, 1.01, 1.0999, 1.1, 1.1001, 1.2, 2.0, 45.0, 89.9})
+    for (double turn = 0; turn < 360; turn += 2.9)
+      for (double scale : {0.01, 1.0, 1000.0})
+        for (double origin : {0.0, 6.5e6}) {
+          const double a = turn * M_PI / 180, b = a + degrees * M_PI / 180;
+          const double xv = origin, yv = origin * 0.1;
+          const double x1 = xv + scale * std::cos(a), y1 = yv + scale * std::sin(a);
+          const double x2 = xv + 3 * scale * std::cos(b), y2 = yv + 3 * scale * std::sin(b);
+          const double want = reference(x1, y1, x2, y2, xv, yv);
+          ASSERT_EQ(pcGetAngle(nullptr, x1, y1, x2, y2, xv, yv), want) << degrees << " " << turn << " " << scale;
+          beaks += want == 0, ++total;
+        }
+  EXPECT_GT(beaks, 0);
+  EXPECT_LT(beaks, total);
+}
+
 TEST(ContourRepair, EqualPointsAndLineEnds) {
   TDataEdit m;
   Metric(m, {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0.0005, 0}, {0, 0}}});
