@@ -272,6 +272,7 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
   for (const Marked& ma : a) frames.push_back(crossing::ChainFrame(ma.points));
   if (trees.size() < a.size()) trees.resize(a.size());
   std::vector<signed char> treed(a.size(), 0);  // 1 built, -1 not indexable
+  thread_local std::vector<int32_t> near;
   for (Marked& mb : b) {
     // The tree of b's segments follows its snapped points; where it cannot
     // be built (a coordinate not finite) the grid serves. Short rings are
@@ -304,9 +305,17 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
           grid.Build(mb.points, tol);
           g = &grid;
         }
-        for (int k = 1; k < int(ma.points.size()); ++k)
-          if (!crossing::SegmentMissesFrame(ma.points[size_t(k) - 1], ma.points[size_t(k)], frame, tol))
+        // A short ring, indexed: its segments near a's ring are scanned
+        // (a's points are all finite here).
+        const bool short_ = indexed && !useGrid;
+        if (short_) crossing::SegmentsNear(mb.points, fa, tol, near);
+        for (int k = 1; k < int(ma.points.size()); ++k) {
+          if (crossing::SegmentMissesFrame(ma.points[size_t(k) - 1], ma.points[size_t(k)], frame, tol)) continue;
+          if (short_)
+            crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, near.data(), near.size(), hits);
+          else
             crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, useGrid ? g : nullptr, hits);
+        }
       }
       bool snapped = false;
       Record(hits, ma, mb, [&](size_t w) {

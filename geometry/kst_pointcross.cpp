@@ -303,13 +303,17 @@ int pcPointCrossObj(TPointCross* e) {
   thread_local SegmentGrid grid;
   thread_local crossing::CandidateLists lists;
   int ok = 1;
-  if (e->IndexedSearch && crossing::WorthIndexing(e->SearchSecond) &&
-      lists.Build(e->SearchFirst, e->SearchSecond, e->Precision)) {
-    // Only the segments with segments of the second near them are searched.
+  const bool tree = e->IndexedSearch && crossing::WorthIndexing(e->SearchSecond);
+  if (e->IndexedSearch && (tree ? lists.Build(e->SearchFirst, e->SearchSecond, e->Precision)
+                                 : lists.BuildShared(e->SearchFirst, e->SearchSecond, e->Precision))) {
+    // Only the segments with segments of the second near them are searched
+    // (a short second contour: its segments near the first's frame).
     e->SearchLists = &lists;
+    const DFRAME frame = crossing::ChainFrame(e->SearchSecond);
     for (int k = 2; k <= count1 && ok; ++k) {
       if (!lists.Count(k - 1)) continue;
       DOUBLEPOINT p1 = e->SearchFirst[size_t(k) - 2], p2 = e->SearchFirst[size_t(k) - 1];
+      if (!tree && crossing::SegmentMissesFrame(p1, p2, frame, e->Precision)) continue;
       ok = pcCrossLengthData(e, &p1, &p2, k - 1, k, &e->SecondMetric, count1, closed1);
     }
     lists.Release();
@@ -366,7 +370,7 @@ int pcCrossLengthData(TPointCross* e, DOUBLEPOINT* p1, DOUBLEPOINT* p2, int k1, 
   hits.clear();
   if (inSearch && e->SearchLists) {
     const auto* lists = static_cast<const crossing::CandidateLists*>(e->SearchLists);
-    if (k >= 1 && size_t(k) + 1 < lists->start.size())
+    if (lists->Holds(k))
       crossing::FindSegmentHits(*a, closedA, k, *b, closedB, e->Precision, lists->List(k), lists->Count(k), hits);
   } else {
     crossing::FindSegmentHits(*a, closedA, k, *b, closedB, e->Precision,

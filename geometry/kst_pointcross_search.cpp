@@ -428,10 +428,25 @@ void ChainTree::Release(size_t keep) {
     *this = ChainTree();
 }
 
+bool CandidateLists::BuildShared(const std::vector<DOUBLEPOINT>& a, const std::vector<DOUBLEPOINT>& b, double tol) {
+  start.clear();
+  items.clear();
+  shared = false;
+  // A sum that is not finite tells a coordinate that is not (or sums that
+  // overflow: those chains are scanned whole).
+  double sum = 0;
+  for (const DOUBLEPOINT& p : a) sum += p.X + p.Y;
+  if (a.empty() || !std::isfinite(sum)) return false;
+  SegmentsNear(b, ChainFrame(a), tol, items);
+  shared = true;
+  return true;
+}
+
 bool CandidateLists::Build(const std::vector<DOUBLEPOINT>& a, const std::vector<DOUBLEPOINT>& b, double tol) {
   thread_local ChainTree ta, tb;
   start.clear();
   items.clear();
+  shared = false;
   if (!ta.Build(a) || !tb.Build(b)) return false;
   start.assign(a.size() + 1, 0);
   // Counts first (start[k + 1] the count of segment k), then the offsets.
@@ -448,6 +463,19 @@ bool CandidateLists::Build(const std::vector<DOUBLEPOINT>& a, const std::vector<
 
 void CandidateLists::Release(size_t keep) {
   if ((start.capacity() + items.capacity()) * sizeof(int32_t) > keep) *this = CandidateLists();
+}
+
+void SegmentsNear(const std::vector<DOUBLEPOINT>& b, const DFRAME& f, double tol, std::vector<int32_t>& out) {
+  out.clear();
+  const double big = std::max({std::fabs(f.X1), std::fabs(f.X2), std::fabs(f.Y1), std::fabs(f.Y2)});
+  const double m = 2 * std::max(tol, 0.0) + 1e-12 * (1 + big);
+  const double x1 = f.X1 - m, y1 = f.Y1 - m, x2 = f.X2 + m, y2 = f.Y2 + m;
+  for (size_t s = 1; s < b.size(); ++s) {
+    const DOUBLEPOINT &p = b[s - 1], &q = b[s];
+    // Written so that a coordinate that is not a number keeps the segment.
+    if (!(std::max(p.X, q.X) < x1 || std::min(p.X, q.X) > x2 || std::max(p.Y, q.Y) < y1 || std::min(p.Y, q.Y) > y2))
+      out.push_back(int32_t(s));
+  }
 }
 
 double CandidateMargin(const ChainTree& a, const ChainTree& b, double tol) {

@@ -228,12 +228,19 @@ void ChainTree::ForPairs(Visit&& visit) const {
 // The segments of a chain b near each segment k (from 1) of a chain a, as
 // ChainTree::ForCandidates lists them for FindSegmentHits: items[start[k]]
 // up to items[start[k + 1]], ascending.
+// With `shared` one list, items, serves every segment of a.
 struct CandidateLists {
   std::vector<int32_t> start, items;
+  bool shared = false;
   // False (nothing listed) when either chain cannot be indexed.
   bool Build(const std::vector<DOUBLEPOINT>& a, const std::vector<DOUBLEPOINT>& b, double tolerance);
-  size_t Count(int k) const { return size_t(start[size_t(k) + 1] - start[size_t(k)]); }
-  const int32_t* List(int k) const { return items.data() + start[size_t(k)]; }
+  // The segments of b near the frame of a (SegmentsNear) for every segment
+  // of a: false (nothing listed) when a coordinate of a is not finite.
+  bool BuildShared(const std::vector<DOUBLEPOINT>& a, const std::vector<DOUBLEPOINT>& b, double tolerance);
+  size_t Count(int k) const { return shared ? items.size() : size_t(start[size_t(k) + 1] - start[size_t(k)]); }
+  const int32_t* List(int k) const { return shared ? items.data() : items.data() + start[size_t(k)]; }
+  // Whether segment k of a has a list.
+  bool Holds(int k) const { return k >= 1 && (shared || size_t(k) + 1 < start.size()); }
   void Release(size_t keep = size_t(1) << 22);
 };
 
@@ -253,6 +260,11 @@ void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, con
 // the chains it indexes for FindSegmentHits: twice the tolerance, with room
 // for the rounding of coordinates of their magnitude.
 double CandidateMargin(const ChainTree& a, const ChainTree& b, double tolerance);
+
+// The segments of chain b (from 1, ascending) whose frames come within
+// twice the tolerance of the frame f (with room for the rounding): every
+// segment of b that FindSegmentHits can find for a segment inside f.
+void SegmentsNear(const std::vector<DOUBLEPOINT>& b, const DFRAME& f, double tolerance, std::vector<int32_t>& out);
 
 // Whether a grid of the chain's segments pays for itself: below 33 points
 // the plain scan, which finds the same meetings, is faster.
