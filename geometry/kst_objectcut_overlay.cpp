@@ -236,17 +236,49 @@ std::vector<Ring> Stretches(const Marked& m, bool* loop) {
   return out;
 }
 
+// Records the meetings of a's segment hits with ring mb: the nodes and
+// splits of both, b's vertices snapped onto the meeting points (the snapped
+// vertices are given to moved, from 0).
+template <class Moved>
+void Record(const std::vector<Hit>& hits, Marked& ma, Marked& mb, Moved&& moved) {
+  for (const Hit& h : hits) {
+    const DOUBLEPOINT p{h.x, h.y};
+    if (h.markA < 0)
+      ma.node[size_t(-h.markA) - 1] = 1;
+    else
+      ma.splits.push_back(Split{h.segA, h.tA, p});
+    if (h.markB < 0) {
+      const size_t w = size_t(-h.markB) - 1;
+      mb.node[w] = 1;
+      mb.points[w] = p;
+      moved(w);
+      if (w == 0) mb.points.back() = p, moved(mb.points.size() - 1);
+    } else {
+      mb.splits.push_back(Split{h.segB, h.tB, p});
+    }
+  }
+}
+
 void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool indexed) {
   std::vector<Hit> hits;
   // Kept between overlays (one per thread, this function never nests).
   thread_local SegmentGrid grid;
-  // The frames of a's rings (their points stay as they are here).
+  thread_local std::vector<crossing::ChainTree> trees;
+  thread_local crossing::ChainTree tb;
+  // The frames of a's rings (their points stay as they are here), and the
+  // trees of their segments, built when first needed.
   std::vector<DFRAME> frames;
   frames.reserve(a.size());
   for (const Marked& ma : a) frames.push_back(crossing::ChainFrame(ma.points));
+  if (trees.size() < a.size()) trees.resize(a.size());
+  std::vector<signed char> treed(a.size(), 0);  // 1 built, -1 not indexable
+  thread_local std::vector<int32_t> near;
   for (Marked& mb : b) {
+    // The tree of b's segments follows its snapped points; where it cannot
+    // be built (a coordinate not finite) the grid serves. Short rings are
+    // scanned whole.
     const bool useGrid = indexed && crossing::WorthIndexing(mb.points);
-    bool built = false;
+    int built = 0;  // 1 tree, 2 grid
     // Segments of a far from the ring meet nothing of it (the frame of its
     // points as snapped so far, taken again after each snap).
     DFRAME frame = crossing::ChainFrame(mb.points);
@@ -256,34 +288,45 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
       const DFRAME& fa = frames[i];
       if (fa.X2 < fa.X1 || crossing::SegmentMissesFrame(DOUBLEPOINT{fa.X1, fa.Y1}, DOUBLEPOINT{fa.X2, fa.Y2}, frame, tol))
         continue;
-      if (useGrid && !built) grid.Build(mb.points, tol), built = true;
+      if (useGrid && !built) built = tb.Build(mb.points) ? 1 : (grid.Build(mb.points, tol), 2);
+      if (built == 1 && !treed[i]) treed[i] = trees[i].Build(ma.points) ? 1 : -1;
       hits.clear();
-      for (int k = 1; k < int(ma.points.size()); ++k)
-        if (!crossing::SegmentMissesFrame(ma.points[size_t(k) - 1], ma.points[size_t(k)], frame, tol))
-          crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, useGrid ? &grid : nullptr, hits);
-      for (const Hit& h : hits) {
-        const DOUBLEPOINT p{h.x, h.y};
-        if (h.markA < 0)
-          ma.node[size_t(-h.markA) - 1] = 1;
-        else
-          ma.splits.push_back(Split{h.segA, h.tA, p});
-        if (h.markB < 0) {
-          const size_t w = size_t(-h.markB) - 1;
-          mb.node[w] = 1;
-          mb.points[w] = p;
-          if (w == 0) mb.points.back() = p;
-        } else {
-          mb.splits.push_back(Split{h.segB, h.tB, p});
+      if (built == 1 && treed[i] == 1) {
+        // Only the segments of a with segments of b near them are searched.
+        tb.ForCandidates(trees[i], crossing::CandidateMargin(trees[i], tb, tol),
+                         [&](int32_t k, const int32_t* list, size_t count) {
+                           crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, list, count, hits);
+                           return false;
+                         });
+      } else {
+        SegmentGrid* g = built == 2 ? &grid : nullptr;
+        if (built == 1) {
+          // a's ring cannot be indexed: b's grid serves it.
+          grid.Build(mb.points, tol);
+          g = &grid;
+        }
+        // A short ring, indexed: its segments near a's ring are scanned
+        // (a's points are all finite here).
+        const bool short_ = indexed && !useGrid;
+        if (short_) crossing::SegmentsNear(mb.points, fa, tol, near);
+        for (int k = 1; k < int(ma.points.size()); ++k) {
+          if (crossing::SegmentMissesFrame(ma.points[size_t(k) - 1], ma.points[size_t(k)], frame, tol)) continue;
+          if (short_)
+            crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, near.data(), near.size(), hits);
+          else
+            crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, useGrid ? g : nullptr, hits);
         }
       }
-      for (const Hit& h : hits)
-        if (h.markB < 0) {
-          frame = crossing::ChainFrame(mb.points);
-          break;
-        }
+      bool snapped = false;
+      Record(hits, ma, mb, [&](size_t w) {
+        snapped = true;
+        if (built == 1) tb.Moved(w, mb.points[w]);
+      });
+      if (snapped) frame = crossing::ChainFrame(mb.points);
     }
   }
   grid.Release();
+  if (trees.size() > 64) std::vector<crossing::ChainTree>().swap(trees);
 }
 
 std::vector<Marked> MarkedRings(std::vector<Ring> region) {

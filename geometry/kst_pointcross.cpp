@@ -301,20 +301,38 @@ int pcPointCrossObj(TPointCross* e) {
   const int closed1 = Closed(e->SearchFirst) ? 1 : 0;
   // Kept between searches (one per thread; the search never nests).
   thread_local SegmentGrid grid;
-  if (e->IndexedSearch && crossing::WorthIndexing(e->SearchSecond)) {
-    grid.Build(e->SearchSecond, e->Precision);
-    e->SearchGrid = &grid;
-  }
-  // Segments far from the second contour's frame meet nothing.
-  const DFRAME frame = crossing::ChainFrame(e->SearchSecond);
+  thread_local crossing::CandidateLists lists;
   int ok = 1;
-  for (int k = 2; k <= count1 && ok; ++k) {
-    DOUBLEPOINT p1 = e->SearchFirst[size_t(k) - 2], p2 = e->SearchFirst[size_t(k) - 1];
-    if (crossing::SegmentMissesFrame(p1, p2, frame, e->Precision)) continue;
-    ok = pcCrossLengthData(e, &p1, &p2, k - 1, k, &e->SecondMetric, count1, closed1);
+  const bool tree = e->IndexedSearch && crossing::WorthIndexing(e->SearchSecond);
+  if (e->IndexedSearch && (tree ? lists.Build(e->SearchFirst, e->SearchSecond, e->Precision)
+                                 : lists.BuildShared(e->SearchFirst, e->SearchSecond, e->Precision))) {
+    // Only the segments with segments of the second near them are searched
+    // (a short second contour: its segments near the first's frame).
+    e->SearchLists = &lists;
+    const DFRAME frame = crossing::ChainFrame(e->SearchSecond);
+    for (int k = 2; k <= count1 && ok; ++k) {
+      if (!lists.Count(k - 1)) continue;
+      DOUBLEPOINT p1 = e->SearchFirst[size_t(k) - 2], p2 = e->SearchFirst[size_t(k) - 1];
+      if (!tree && crossing::SegmentMissesFrame(p1, p2, frame, e->Precision)) continue;
+      ok = pcCrossLengthData(e, &p1, &p2, k - 1, k, &e->SecondMetric, count1, closed1);
+    }
+    lists.Release();
+  } else {
+    if (e->IndexedSearch && crossing::WorthIndexing(e->SearchSecond)) {
+      grid.Build(e->SearchSecond, e->Precision);
+      e->SearchGrid = &grid;
+    }
+    // Segments far from the second contour's frame meet nothing.
+    const DFRAME frame = crossing::ChainFrame(e->SearchSecond);
+    for (int k = 2; k <= count1 && ok; ++k) {
+      DOUBLEPOINT p1 = e->SearchFirst[size_t(k) - 2], p2 = e->SearchFirst[size_t(k) - 1];
+      if (crossing::SegmentMissesFrame(p1, p2, frame, e->Precision)) continue;
+      ok = pcCrossLengthData(e, &p1, &p2, k - 1, k, &e->SecondMetric, count1, closed1);
+    }
+    if (e->SearchGrid) grid.Release();
   }
-  if (e->SearchGrid) grid.Release();
   e->SearchGrid = nullptr;
+  e->SearchLists = nullptr;
   e->SearchFirst.clear();
   e->SearchSecond.clear();
   return ok && e->CrossCount > 0 ? 1 : 0;
@@ -350,8 +368,14 @@ int pcCrossLengthData(TPointCross* e, DOUBLEPOINT* p1, DOUBLEPOINT* p2, int k1, 
   const bool closedB = Closed(*b);
   thread_local std::vector<Hit> hits;
   hits.clear();
-  crossing::FindSegmentHits(*a, closedA, k, *b, closedB, e->Precision,
-                            inSearch ? static_cast<SegmentGrid*>(e->SearchGrid) : nullptr, hits);
+  if (inSearch && e->SearchLists) {
+    const auto* lists = static_cast<const crossing::CandidateLists*>(e->SearchLists);
+    if (lists->Holds(k))
+      crossing::FindSegmentHits(*a, closedA, k, *b, closedB, e->Precision, lists->List(k), lists->Count(k), hits);
+  } else {
+    crossing::FindSegmentHits(*a, closedA, k, *b, closedB, e->Precision,
+                              inSearch ? static_cast<SegmentGrid*>(e->SearchGrid) : nullptr, hits);
+  }
   for (const Hit& h : hits) {
     POINTCROSS f{}, s{};
     f.X = s.X = h.x;

@@ -179,6 +179,9 @@ class TPointCross {
   // while a search runs (pcCrossLengthData reads them).
   std::vector<DOUBLEPOINT> SearchFirst, SearchSecond;
   void* SearchGrid = nullptr;
+  // Or, in place of the grid, the segments of the second near each segment
+  // of the first (crossing::CandidateLists).
+  void* SearchLists = nullptr;
   // Writes one crossing into both lists at CrossCount (growing them): 1, or
   // 0 with ErrorCode 60001.
   int AddCrossRecord(const POINTCROSS& first, const POINTCROSS& second);

@@ -33,7 +33,13 @@ double pcGetAngle(TPointCross* e, double x1, double y1, double x2, double y2, do
   };
   if (same(x1, y1, x2, y2) || same(x1, y1, xv, yv) || same(x2, y2, xv, yv)) return 0;
   // Directions a right angle or more apart are never within one degree.
-  if ((x1 - xv) * (x2 - xv) + (y1 - yv) * (y2 - yv) <= 0) return M_PI;
+  const double dot = (x1 - xv) * (x2 - xv) + (y1 - yv) * (y2 - yv);
+  if (dot <= 0) return M_PI;
+  // Nor are those whose sine exceeds the tangent of 1.1 degrees times their
+  // cosine: the directions' difference below is never less than the angle
+  // between them, and the rounding of the products stays far below the
+  // margin.
+  if (std::fabs((x1 - xv) * (y2 - yv) - (y1 - yv) * (x2 - xv)) > 0.0192 * dot) return M_PI;
   const double a1 = Direction(x1, y1, xv, yv), a2 = Direction(x2, y2, xv, yv);
   if (std::fabs(a2 - a1) < 0.017453292519943295) {
     const double d1 = std::hypot(x1 - xv, y1 - yv), d2 = std::hypot(x2 - xv, y2 - yv);
@@ -213,10 +219,24 @@ bool FirstLoop(const std::vector<DOUBLEPOINT>& p, double tol, size_t* i, size_t*
         if (loop(a, b)) return *i = a, *m = b, true;
     return false;
   }
-  // Long contours: the pairs come from a grid of the segments, which lists
-  // every pair that can cross; the least pair (by a, then b) that loops is
-  // the one the scan above would find first.
+  // Long contours: the pairs come from a tree of the segments' frames,
+  // which gives every pair whose frames meet by a, then b: the first that
+  // loops is the one the scan above would find first.
   // Kept between checks (one per thread, the check never nests).
+  thread_local crossing::ChainTree tree;
+  if (tree.Build(p)) {
+    bool found = false;
+    tree.ForPairs([&](int32_t s1, int32_t s2) {
+      const size_t a = size_t(s1) - 1, b = size_t(s2) - 1;
+      if (!loop(a, b)) return false;
+      *i = a, *m = b;
+      return found = true;
+    });
+    tree.Release();
+    return found;
+  }
+  // A coordinate that is not finite: the pairs come from a grid of the
+  // segments, which lists every pair that can cross.
   thread_local crossing::SegmentGrid grid;
   grid.Build(p, tol);
   size_t bestA = n, bestB = n;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kst::crossing {
 
@@ -177,33 +178,18 @@ void SegmentGrid::Query(double x1, double y1, double x2, double y2, std::vector<
   std::sort(out.begin(), out.end());
 }
 
-void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const std::vector<DOUBLEPOINT>& b,
-                     bool closedB, double tol, SegmentGrid* grid, std::vector<Hit>& out) {
+namespace {
+
+// The meetings of segment k of a with the segments of b that `each` offers
+// (each(visit) calls visit(s) in ascending order until it answers true).
+template <class Each>
+void SegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const std::vector<DOUBLEPOINT>& b,
+                 bool closedB, double tol, Each&& candidates, std::vector<Hit>& out) {
   const int na = int(a.size()), nb = int(b.size()), segsB = Segments(b);
-  if (k < 1 || k >= na || segsB <= 0) return;
   const DOUBLEPOINT &p1 = a[size_t(k) - 1], &p2 = a[size_t(k)];
-  // Reused between calls: one search asks for every segment in turn.
-  thread_local std::vector<int32_t> local;
-  // The grid's segments under the segment's frame, asked once: the frame of
-  // either end lies within it, and the visitors check the frames
-  // themselves, so the ends take their candidates from the same list.
-  if (grid)
-    grid->Query(std::min(p1.X, p2.X) - tol, std::min(p1.Y, p2.Y) - tol, std::max(p1.X, p2.X) + tol,
-                std::max(p1.Y, p2.Y) + tol, local);
-  // Calls visit(s) for the candidate segments of b in ascending order until
-  // it answers true: the grid's under the frame, else every segment.
-  auto candidates = [&](const DOUBLEPOINT&, const DOUBLEPOINT&, auto&& visit) {
-    if (!grid) {
-      for (int32_t s = 1; s <= segsB; ++s)
-        if (visit(s)) return;
-      return;
-    }
-    for (int32_t s : local)
-      if (visit(s)) return;
-  };
   // A vertex of a on the chain b: recorded once, at its first segment of b.
   auto vertexOnB = [&](const DOUBLEPOINT& p, int v) {
-    candidates(p, p, [&](int32_t s) {
+    candidates([&](int32_t s) {
       const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
       if (p.X < std::min(q1.X, q2.X) - tol || p.X > std::max(q1.X, q2.X) + tol ||
           p.Y < std::min(q1.Y, q2.Y) - tol || p.Y > std::max(q1.Y, q2.Y) + tol)
@@ -225,7 +211,7 @@ void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, con
   if (!(closedA && k == na)) vertexOnB(p1, k);
   const double ax1 = std::min(p1.X, p2.X) - tol, ax2 = std::max(p1.X, p2.X) + tol;
   const double ay1 = std::min(p1.Y, p2.Y) - tol, ay2 = std::max(p1.Y, p2.Y) + tol;
-  candidates(p1, p2, [&](int32_t s) {
+  candidates([&](int32_t s) {
     const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
     // Frames apart: the segments cannot meet.
     if (std::max(q1.X, q2.X) < ax1 || std::min(q1.X, q2.X) > ax2 || std::max(q1.Y, q2.Y) < ay1 ||
@@ -257,6 +243,245 @@ void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, con
   if (!closedA && k == na - 1) vertexOnB(p2, na);
 }
 
+}  // namespace
+
+void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const std::vector<DOUBLEPOINT>& b,
+                     bool closedB, double tol, SegmentGrid* grid, std::vector<Hit>& out) {
+  const int na = int(a.size()), segsB = Segments(b);
+  if (k < 1 || k >= na || segsB <= 0) return;
+  if (!grid) {
+    SegmentHits(a, closedA, k, b, closedB, tol, [&](auto&& visit) {
+      for (int32_t s = 1; s <= segsB; ++s)
+        if (visit(s)) return;
+    }, out);
+    return;
+  }
+  const DOUBLEPOINT &p1 = a[size_t(k) - 1], &p2 = a[size_t(k)];
+  // Reused between calls: one search asks for every segment in turn.
+  thread_local std::vector<int32_t> local;
+  // The grid's segments under the segment's frame, asked once: the frame of
+  // either end lies within it, and the visitors check the frames
+  // themselves, so the ends take their candidates from the same list.
+  grid->Query(std::min(p1.X, p2.X) - tol, std::min(p1.Y, p2.Y) - tol, std::max(p1.X, p2.X) + tol,
+              std::max(p1.Y, p2.Y) + tol, local);
+  FindSegmentHits(a, closedA, k, b, closedB, tol, local.data(), local.size(), out);
+}
+
+void FindSegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const std::vector<DOUBLEPOINT>& b,
+                     bool closedB, double tol, const int32_t* candidates, size_t count, std::vector<Hit>& out) {
+  if (k < 1 || k >= int(a.size()) || Segments(b) <= 0) return;
+  SegmentHits(a, closedA, k, b, closedB, tol, [&](auto&& visit) {
+    for (size_t i = 0; i < count; ++i)
+      if (visit(candidates[i])) return;
+  }, out);
+}
+
+bool ChainTree::Build(const std::vector<DOUBLEPOINT>& p) {
+  points_ = &p;
+  segments_ = leaves_ = 0;
+  magnitude_ = 0;
+  boxes_.clear();
+  levels_.clear();
+  if (p.size() < 2 || p.size() > size_t(INT32_MAX / 2)) return false;
+  const int32_t n = int32_t(p.size()) - 1;
+  const int32_t leaves = (n + kRun - 1) / kRun;
+  size_t total = 0;
+  for (int32_t m = leaves;; m = (m + 1) / 2) {
+    total += size_t(m);
+    if (m == 1) break;
+  }
+  boxes_.resize(total);
+  strict_.resize(size_t(leaves));
+  // The leaves: the frames of the points of each run (a run's last point
+  // is the next one's first), with the least and greatest steps along X
+  // and Y, which tell the strict directions. The sums of the coordinates
+  // tell a coordinate that is not finite (where huge ones overflow them
+  // the chain is taken for one that cannot be indexed, which its callers
+  // search by other means).
+  auto lo = [](double a, double v) { return a < v ? a : v; };
+  auto hi = [](double a, double v) { return a > v ? a : v; };
+  double sum = p[0].X + p[0].Y;
+  double big = 0;
+  for (int32_t j = 0; j < leaves; ++j) {
+    const size_t from = size_t(j) * kRun, to = std::min(size_t(n), from + kRun);
+    double px = p[from].X, py = p[from].Y;
+    Box b{px, py, px, py};
+    double dx1 = HUGE_VAL, dx2 = -HUGE_VAL, dy1 = HUGE_VAL, dy2 = -HUGE_VAL, sx = 0, sy = 0;
+    for (size_t i = from + 1; i <= to; ++i) {
+      const double x = p[i].X, y = p[i].Y, dx = x - px, dy = y - py;
+      sx += x, sy += y;
+      b.x1 = lo(b.x1, x), b.x2 = hi(b.x2, x), b.y1 = lo(b.y1, y), b.y2 = hi(b.y2, y);
+      dx1 = lo(dx1, dx), dx2 = hi(dx2, dx), dy1 = lo(dy1, dy), dy2 = hi(dy2, dy);
+      px = x, py = y;
+    }
+    sum += sx + sy;
+    big = hi(hi(big, std::fabs(b.x1)), hi(std::fabs(b.x2), hi(std::fabs(b.y1), std::fabs(b.y2))));
+    boxes_[size_t(j)] = b;
+    strict_[size_t(j)] = uint8_t((dx1 > 0 ? 1 : 0) | (dx2 < 0 ? 2 : 0) | (dy1 > 0 ? 4 : 0) | (dy2 < 0 ? 8 : 0));
+  }
+  if (!std::isfinite(sum)) {
+    boxes_.clear();
+    return false;
+  }
+  levels_.push_back(0);
+  size_t at = 0;
+  for (int32_t m = leaves; m > 1; m = (m + 1) / 2) {
+    const size_t up = at + size_t(m);
+    levels_.push_back(up);
+    for (int32_t j = 0; j < m; j += 2) {
+      const Box& a = boxes_[at + size_t(j)];
+      Box b = a;
+      if (j + 1 < m) {
+        const Box& c = boxes_[at + size_t(j) + 1];
+        b = Box{std::min(a.x1, c.x1), std::min(a.y1, c.y1), std::max(a.x2, c.x2), std::max(a.y2, c.y2)};
+      }
+      boxes_[up + size_t(j / 2)] = b;
+    }
+    at = up;
+  }
+  levels_.push_back(total);
+  segments_ = n;
+  leaves_ = leaves;
+  magnitude_ = big;
+  return true;
+}
+
+void ChainTree::Moved(size_t i, const DOUBLEPOINT& q) {
+  if (!segments_ || i > size_t(segments_)) return;
+  magnitude_ = std::max({magnitude_, std::fabs(q.X), std::fabs(q.Y)});
+  auto grow = [&](size_t leaf) {
+    for (size_t l = 0; l + 1 < levels_.size(); ++l, leaf /= 2) {
+      Box& b = boxes_[levels_[l] + leaf];
+      b.x1 = std::min(b.x1, q.X), b.x2 = std::max(b.x2, q.X);
+      b.y1 = std::min(b.y1, q.Y), b.y2 = std::max(b.y2, q.Y);
+    }
+  };
+  // Point i ends run i / kRun - 1 when it starts run i / kRun.
+  if (i % kRun == 0 && i > 0) grow(i / kRun - 1);
+  if (i / kRun < size_t(leaves_)) grow(i / kRun);
+}
+
+void ChainTree::Leaves(const Box& q, int32_t first, std::vector<int32_t>& out) const {
+  out.clear();
+  if (!leaves_) return;
+  // Depth first, the left child first: the leaves come out ascending. The
+  // levels and indices of the nodes to visit are kept apart (a node read
+  // whole after being written in halves stalls the load).
+  int32_t levels[64], indices[64];
+  int top = 0;
+  levels[0] = int32_t(levels_.size()) - 2, indices[0] = 0, top = 1;
+  while (top) {
+    --top;
+    const int32_t level = levels[top], index = indices[top];
+    // The node covers leaves index << level .. ((index + 1) << level) - 1.
+    if (((int64_t(index) + 1) << level) <= first) continue;
+    if (!Meet(q, boxes_[levels_[size_t(level)] + size_t(index)])) continue;
+    if (level == 0) {
+      out.push_back(index);
+      continue;
+    }
+    const int32_t below = int32_t(levels_[size_t(level)] - levels_[size_t(level) - 1]);
+    const int32_t left = index * 2;
+    if (left + 1 < below) levels[top] = level - 1, indices[top++] = left + 1;
+    levels[top] = level - 1, indices[top++] = left;
+  }
+}
+
+bool ChainTree::LeafPairs(std::vector<std::pair<int32_t, int32_t>>& out, size_t limit) const {
+  out.clear();
+  return !leaves_ || SelfJoin(int32_t(levels_.size()) - 2, 0, out, limit);
+}
+
+bool ChainTree::SelfJoin(int32_t level, int32_t index, std::vector<std::pair<int32_t, int32_t>>& out,
+                         size_t limit) const {
+  if (level == 0) {
+    // Within a run that keeps one strict direction along X or Y, segments
+    // that are not neighbours lie apart.
+    if (!strict_[size_t(index)]) out.emplace_back(index, index);
+    return out.size() <= limit;
+  }
+  const int32_t left = 2 * index;
+  if (!SelfJoin(level - 1, left, out, limit)) return false;
+  if (left + 1 >= Count(level - 1)) return true;
+  return SelfJoin(level - 1, left + 1, out, limit) && Join(level - 1, left, level - 1, left + 1, out, limit);
+}
+
+bool ChainTree::Join(int32_t la, int32_t a, int32_t lb, int32_t b, std::vector<std::pair<int32_t, int32_t>>& out,
+                     size_t limit) const {
+  if (!Meet(Node(la, a), Node(lb, b))) return true;
+  if (la == 0 && lb == 0) {
+    // Two neighbouring runs that keep one strict direction along the same
+    // axis: their segments that are not neighbours lie apart.
+    if (!(b == a + 1 && (strict_[size_t(a)] & strict_[size_t(b)]))) out.emplace_back(a, b);
+    return out.size() <= limit;
+  }
+  if (la >= lb) {
+    if (!Join(la - 1, 2 * a, lb, b, out, limit)) return false;
+    return 2 * a + 1 >= Count(la - 1) || Join(la - 1, 2 * a + 1, lb, b, out, limit);
+  }
+  if (!Join(la, a, lb - 1, 2 * b, out, limit)) return false;
+  return 2 * b + 1 >= Count(lb - 1) || Join(la, a, lb - 1, 2 * b + 1, out, limit);
+}
+
+void ChainTree::Release(size_t keep) {
+  if (boxes_.capacity() * sizeof(Box) + levels_.capacity() * sizeof(size_t) + strict_.capacity() > keep)
+    *this = ChainTree();
+}
+
+bool CandidateLists::BuildShared(const std::vector<DOUBLEPOINT>& a, const std::vector<DOUBLEPOINT>& b, double tol) {
+  start.clear();
+  items.clear();
+  shared = false;
+  // A sum that is not finite tells a coordinate that is not (or sums that
+  // overflow: those chains are scanned whole).
+  double sum = 0;
+  for (const DOUBLEPOINT& p : a) sum += p.X + p.Y;
+  if (a.empty() || !std::isfinite(sum)) return false;
+  SegmentsNear(b, ChainFrame(a), tol, items);
+  shared = true;
+  return true;
+}
+
+bool CandidateLists::Build(const std::vector<DOUBLEPOINT>& a, const std::vector<DOUBLEPOINT>& b, double tol) {
+  thread_local ChainTree ta, tb;
+  start.clear();
+  items.clear();
+  shared = false;
+  if (!ta.Build(a) || !tb.Build(b)) return false;
+  start.assign(a.size() + 1, 0);
+  // Counts first (start[k + 1] the count of segment k), then the offsets.
+  tb.ForCandidates(ta, CandidateMargin(ta, tb, tol), [&](int32_t k, const int32_t* list, size_t count) {
+    start[size_t(k) + 1] = int32_t(count);
+    items.insert(items.end(), list, list + count);
+    return false;
+  });
+  for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  ta.Release();
+  tb.Release();
+  return true;
+}
+
+void CandidateLists::Release(size_t keep) {
+  if ((start.capacity() + items.capacity()) * sizeof(int32_t) > keep) *this = CandidateLists();
+}
+
+void SegmentsNear(const std::vector<DOUBLEPOINT>& b, const DFRAME& f, double tol, std::vector<int32_t>& out) {
+  out.clear();
+  const double big = std::max({std::fabs(f.X1), std::fabs(f.X2), std::fabs(f.Y1), std::fabs(f.Y2)});
+  const double m = 2 * std::max(tol, 0.0) + 1e-12 * (1 + big);
+  const double x1 = f.X1 - m, y1 = f.Y1 - m, x2 = f.X2 + m, y2 = f.Y2 + m;
+  for (size_t s = 1; s < b.size(); ++s) {
+    const DOUBLEPOINT &p = b[s - 1], &q = b[s];
+    // Written so that a coordinate that is not a number keeps the segment.
+    if (!(std::max(p.X, q.X) < x1 || std::min(p.X, q.X) > x2 || std::max(p.Y, q.Y) < y1 || std::min(p.Y, q.Y) > y2))
+      out.push_back(int32_t(s));
+  }
+}
+
+double CandidateMargin(const ChainTree& a, const ChainTree& b, double tol) {
+  return 2 * std::max(tol, 0.0) + 1e-12 * (1 + std::max(a.Magnitude(), b.Magnitude()));
+}
+
 DFRAME ChainFrame(const std::vector<DOUBLEPOINT>& c) {
   DFRAME f{0, 0, -1, -1};
   if (c.empty()) return f;
@@ -280,7 +505,18 @@ void FindHits(const std::vector<DOUBLEPOINT>& a, bool closedA, const std::vector
               double tol, bool indexed, std::vector<Hit>& out) {
   // Kept between searches (one per thread, this function never nests).
   thread_local SegmentGrid grid;
+  thread_local ChainTree ta, tb;
   const bool useGrid = indexed && WorthIndexing(b);
+  if (useGrid && tb.Build(b) && ta.Build(a)) {
+    // Only the segments of a with segments of b near them are searched.
+    tb.ForCandidates(ta, CandidateMargin(ta, tb, tol), [&](int32_t k, const int32_t* list, size_t count) {
+      FindSegmentHits(a, closedA, k, b, closedB, tol, list, count, out);
+      return false;
+    });
+    ta.Release();
+    tb.Release();
+    return;
+  }
   if (useGrid) grid.Build(b, tol);
   const DFRAME frame = ChainFrame(b);
   for (int k = 1; k < int(a.size()); ++k)

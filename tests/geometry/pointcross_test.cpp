@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/kst_objectcut_overlay.h"
 #include "geometry/kst_pointcross.h"
 #include "geometry/kst_pointcross_search.h"
 #include "objects/kst_objdesc.h"
@@ -302,6 +303,167 @@ TEST(PointCross, IndexedSearchMatchesThePlainScanOnUnevenChains) {
   }
 }
 
+// Chains for the segment tree: a smooth star, one whose steps run back and
+// forth (many runs without a strict direction), one with long spikes and
+// repeated points, and a square whose sides are split into many collinear
+// pieces (frames that touch along whole sides).
+std::vector<Ring> TreeChains() {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<Ring> out;
+  for (int kind = 0; kind < 4; ++kind)
+    for (int n : {9, 64, 700}) {
+      Ring r;
+      for (int i = 0; i < n; ++i) {
+        const double t = 2 * M_PI * i / n;
+        double q = 100 * (1 + 0.1 * std::sin(5 * t)), a = t;
+        if (kind == 1) a = t + 0.3 * u(rng), q += 5 * u(rng);
+        if (kind == 2 && i % 37 == 0) q *= 3;
+        r.push_back({q * std::cos(a), q * std::sin(a)});
+        if (kind == 2 && i % 11 == 0) r.push_back(r.back());
+      }
+      if (kind == 3) {
+        r.clear();
+        const double cx[] = {0, 0, 50, 50}, cy[] = {0, 50, 50, 0};
+        for (int k = 0; k < 4; ++k)
+          for (int j = 0; j < n / 4 + 1; ++j) {
+            const double f = double(j) / (n / 4 + 1);
+            r.push_back({cx[k] + (cx[(k + 1) % 4] - cx[k]) * f, cy[k] + (cy[(k + 1) % 4] - cy[k]) * f});
+          }
+      }
+      r.push_back(r.front());
+      out.push_back(r);
+    }
+  return out;
+}
+
+bool FramesWithin(const DOUBLEPOINT& p1, const DOUBLEPOINT& p2, const DOUBLEPOINT& q1, const DOUBLEPOINT& q2,
+                  double d) {
+  return !(std::min(p1.X, p2.X) - d > std::max(q1.X, q2.X) || std::min(q1.X, q2.X) - d > std::max(p1.X, p2.X) ||
+           std::min(p1.Y, p2.Y) - d > std::max(q1.Y, q2.Y) || std::min(q1.Y, q2.Y) - d > std::max(p1.Y, p2.Y));
+}
+
+// The tree lists, for each segment of one chain, every segment of another
+// whose frame comes within the margin, ascending (the brute force over all
+// pairs is the judge), also after points of the indexed chain have moved;
+// and every pair of its own segments that are not neighbours and whose
+// frames meet, in order, also for a chain that folds over itself so often
+// that nearly all its segments meet.
+TEST(SegmentTree, ListsHoldEveryPairOfMeetingFrames) {
+  std::vector<Ring> chains = TreeChains();
+  Ring folded;
+  for (int i = 0; i < 600; ++i) {
+    const double t = 2 * M_PI * i / 600 + (i % 2 ? M_PI : 0);
+    folded.push_back({80 * std::cos(t), 80 * std::sin(t)});
+  }
+  folded.push_back(folded.front());
+  chains.push_back(folded);
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<double> shift(-30, 30);
+  for (size_t ia = 0; ia < chains.size(); ++ia) {
+    Ring b = chains[(ia * 5 + 3) % chains.size()];
+    const double dx = shift(rng), dy = shift(rng);
+    for (DOUBLEPOINT& q : b) q.X += dx, q.Y += dy;
+    const Ring& a = chains[ia];
+    crossing::ChainTree ta, tb;
+    ASSERT_TRUE(ta.Build(a));
+    ASSERT_TRUE(tb.Build(b));
+    for (int moved = 0; moved < 2; ++moved) {
+      if (moved)
+        for (size_t i = 0; i < b.size(); i += 3) {
+          b[i].X += 0.5 * shift(rng), b[i].Y += 0.5 * shift(rng);
+          tb.Moved(i, b[i]);
+        }
+      const double margin = 0.002;
+      std::vector<std::vector<int32_t>> lists(a.size());
+      tb.ForCandidates(ta, margin, [&](int32_t k, const int32_t* list, size_t count) {
+        EXPECT_TRUE(lists[size_t(k)].empty()) << "each segment once";
+        lists[size_t(k)].assign(list, list + count);
+        return false;
+      });
+      for (size_t k = 1; k < a.size(); ++k) {
+        const std::vector<int32_t>& got = lists[k];
+        EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+        for (size_t s = 1; s < b.size(); ++s) {
+          if (FramesWithin(a[k - 1], a[k], b[s - 1], b[s], margin)) {
+            ASSERT_TRUE(std::binary_search(got.begin(), got.end(), int32_t(s)))
+                << ia << " " << moved << " " << k << " " << s;
+          }
+        }
+      }
+    }
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    ta.ForPairs([&](int32_t s1, int32_t s2) {
+      pairs.emplace_back(s1, s2);
+      return false;
+    });
+    EXPECT_TRUE(std::is_sorted(pairs.begin(), pairs.end()));
+    for (size_t s1 = 1; s1 < a.size(); ++s1)
+      for (size_t s2 = s1 + 2; s2 < a.size(); ++s2) {
+        if (FramesWithin(a[s1 - 1], a[s1], a[s2 - 1], a[s2], 0)) {
+          ASSERT_TRUE(std::binary_search(pairs.begin(), pairs.end(), std::make_pair(int32_t(s1), int32_t(s2))))
+              << ia << " " << s1 << " " << s2;
+        }
+      }
+  }
+}
+
+// The searches through the tree find what the plain scans find, in the
+// same order: the meetings of two chains, the overlay of two regions with
+// holes (whose meetings snap the second region's points between rings),
+// and the first loop of a contour that crosses itself.
+TEST(SegmentTree, SearchesMatchThePlainScans) {
+  const std::vector<Ring> chains = TreeChains();
+  for (size_t i = 0; i < chains.size(); ++i) {
+    Ring b = chains[(i * 7 + 1) % chains.size()];
+    for (DOUBLEPOINT& q : b) q.X += 7, q.Y -= 4;
+    const Ring& a = chains[i];
+    for (bool closedB : {true, false}) {
+      std::vector<crossing::Hit> plain, indexed;
+      crossing::FindHits(a, true, b, closedB, 0.001, false, plain);
+      crossing::FindHits(a, true, b, closedB, 0.001, true, indexed);
+      ASSERT_EQ(plain.size(), indexed.size()) << i;
+      if (!plain.empty()) {
+        EXPECT_EQ(std::memcmp(plain.data(), indexed.data(), sizeof(crossing::Hit) * plain.size()), 0) << i;
+      }
+    }
+    Ring hole = chains[(i + 4) % chains.size()];
+    for (DOUBLEPOINT& q : hole) q.X = q.X * 0.3 + 20, q.Y = q.Y * 0.3 - 10;
+    for (int op = 0; op < 3; ++op) {
+      const auto plain = overlay::Overlay({a}, {b, hole}, overlay::Operation(op), 0.001, false);
+      const auto indexed = overlay::Overlay({a}, {b, hole}, overlay::Operation(op), 0.001, true);
+      ASSERT_EQ(plain.size(), indexed.size()) << i << " " << op;
+      for (size_t k = 0; k < plain.size(); ++k) {
+        EXPECT_EQ(plain[k].shell.size(), indexed[k].shell.size());
+        EXPECT_TRUE(std::equal(plain[k].shell.begin(), plain[k].shell.end(), indexed[k].shell.begin(),
+                               [](const DOUBLEPOINT& p, const DOUBLEPOINT& q) { return p.X == q.X && p.Y == q.Y; }))
+            << i << " " << op << " " << k;
+        EXPECT_EQ(plain[k].holes.size(), indexed[k].holes.size());
+      }
+    }
+  }
+}
+
+// A chain with a coordinate that is not finite is not indexed (its callers
+// search it by other means); one that is, is indexed again.
+TEST(SegmentTree, ChainsWithCoordinatesNotFiniteAreRefused) {
+  crossing::ChainTree t;
+  Ring r{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  EXPECT_TRUE(t.Build(r));
+  EXPECT_EQ(t.Segments(), 4);
+  for (double bad : {NAN, INFINITY, -INFINITY}) {
+    Ring q = r;
+    q[2].Y = bad;
+    EXPECT_FALSE(t.Build(q));
+    EXPECT_EQ(t.Segments(), 0);
+    q = r;
+    q[0].X = bad;
+    EXPECT_FALSE(t.Build(q));
+  }
+  EXPECT_FALSE(t.Build(Ring{{0, 0}}));
+  EXPECT_TRUE(t.Build(r));
+}
+
 // A point tester answers its first queries by scanning every segment and
 // later ones from its row lists: both give the same places (inside, outside,
 // within the tolerance) and the same nearest direction, also for points
@@ -392,6 +554,49 @@ TEST(ContourRepair, SpikesAreRemoved) {
   }
   EXPECT_EQ(pcGetAngle(nullptr, 0, 0, 5, 0.001, 10, 0), 0) << "back along the line";
   EXPECT_EQ(pcGetAngle(nullptr, 0, 0, 0, 10, 5, 0), M_PI);
+}
+
+// The beak angle test against its definition: directions from the vertex
+// (atan2 of X over Y) less than a degree apart, and the far point within
+// twice the tolerance of the line through the vertex and the near one.
+// Angles around the degree, at every orientation (the directions' wrap
+// included) and near and far from the origin.
+TEST(ContourRepair, BeakAngleFollowsItsDefinition) {
+  auto reference = [](double x1, double y1, double x2, double y2, double xv, double yv) {
+    const double t = 2 * kCrossMinPrecision;
+    auto same = [t](double ax, double ay, double bx, double by) {
+      return std::fabs(ax - bx) <= t && std::fabs(ay - by) <= t;
+    };
+    if (same(x1, y1, x2, y2) || same(x1, y1, xv, yv) || same(x2, y2, xv, yv)) return 0.0;
+    if ((x1 - xv) * (x2 - xv) + (y1 - yv) * (y2 - yv) <= 0) return M_PI;
+    auto dir = [](double x, double y, double xv, double yv) {
+      return y == yv ? (xv > x ? -M_PI / 2 : M_PI / 2) : std::atan2(x - xv, y - yv);
+    };
+    if (std::fabs(dir(x2, y2, xv, yv) - dir(x1, y1, xv, yv)) < M_PI / 180) {
+      auto line = [](double px, double py, double ax, double ay, double bx, double by) {
+        const double ex = bx - ax, ey = by - ay, len = std::hypot(ex, ey);
+        return len == 0 ? std::hypot(px - ax, py - ay) : std::fabs((px - ax) * ey - (py - ay) * ex) / len;
+      };
+      const double d1 = std::hypot(x1 - xv, y1 - yv), d2 = std::hypot(x2 - xv, y2 - yv);
+      if ((d1 < d2 ? line(x1, y1, xv, yv, x2, y2) : line(x2, y2, xv, yv, x1, y1)) <= t) return 0.0;
+    }
+    return M_PI;
+  };
+  int beaks = 0, total = 0;
+  for (double degrees : {0.0, 1e-4, 0.5, 0.99, 1.0, 1.01, 1.0999, 1.1, 1.1001, 1.2, 2.0, 45.0, 89.9})
+    for (double turn = 0; turn < 360; turn += 2.9)
+      for (double scale : {0.01, 1.0, 1000.0})
+        for (double origin : {0.0, 6.5e6}) {
+          const double a = turn * M_PI / 180, b = a + degrees * M_PI / 180;
+          const double xv = origin, yv = origin * 0.1;
+          const double x1 = xv + scale * std::cos(a), y1 = yv + scale * std::sin(a);
+          const double x2 = xv + 3 * scale * std::cos(b), y2 = yv + 3 * scale * std::sin(b);
+          const double want = reference(x1, y1, x2, y2, xv, yv);
+          ASSERT_EQ(pcGetAngle(nullptr, x1, y1, x2, y2, xv, yv), want) << degrees << " " << turn << " " << scale;
+          beaks += want == 0, ++total;
+        }
+  EXPECT_GT(beaks, 0);
+  EXPECT_LT(beaks, total);
 }
 
 TEST(ContourRepair, EqualPointsAndLineEnds) {
