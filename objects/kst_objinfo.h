@@ -389,6 +389,10 @@ class KST_EXPORT TObjectInfo {
   // One coordinate of GetPlanePoint or GetGeoPoint; 0.0 when that fails.
   double XPlane(int k, int n) { return PlaneAxis(k, n, false); }
   double YPlane(int k, int n) { return PlaneAxis(k, n, true); }
+  // XPlane or YPlane answered from the points kept since the last read of
+  // that subobject: true with the value, false (nothing changed) when they
+  // do not answer.
+  inline bool KeptPlaneAxis(int k, int n, bool y, double& v);
   double BGeo(int k, int n);
   double LGeo(int k, int n);
   int DeletePoint(int k, int n);
@@ -526,19 +530,8 @@ class KST_EXPORT TObjectInfo {
   // the facts and the handle's place stay the same; any other point goes
   // through PlaneAxisAny. The metric's cursor is left on the point either way.
   double PlaneAxis(int k, int n, bool y) {
-    const KeptPoints& c = points_;
-    const KeptFacts& f = facts_;
-    // The facts' generation first: the counters' addresses are read only
-    // while the facts the points were decoded with are still the ones kept.
-    if (c.subject == n && c.facts == f.generation && uint32_t(k - 1) < uint32_t(c.count) &&
-        c.edits == metric_.Edits() && c.base == metric_.Metric() && map_ && f.map == map_ && f.sheet == list_ &&
-        f.storage == map_->GetStorage() && *f.mapRevision == f.mapSeen &&
-        (!f.storageState || *f.storageState == f.storageSeen)) {
-      metric_.PlaceCursor(c.desc, n, k);
-      const DOUBLEPOINT& p = c.xy[size_t(k - 1)];
-      return y ? p.Y : p.X;
-    }
-    return PlaneAxisKept(k, n, y);
+    double v;
+    return KeptPlaneAxis(k, n, y, v) ? v : PlaneAxisKept(k, n, y);
   }
   double PlaneAxisKept(int k, int n, bool y);
   // The kept points no longer answer (the handle's place changed).
@@ -625,6 +618,23 @@ class KST_EXPORT TObjectInfo {
   int32_t number_ = 0;
   TPointRegister register_;
 };
+
+inline bool TObjectInfo::KeptPlaneAxis(int k, int n, bool y, double& v) {
+  const KeptPoints& c = points_;
+  const KeptFacts& f = facts_;
+  // The facts' generation first: the counters' addresses are read only
+  // while the facts the points were decoded with are still the ones kept.
+  if (c.subject == n && c.facts == f.generation && uint32_t(k - 1) < uint32_t(c.count) &&
+      c.edits == metric_.Edits() && c.base == metric_.Metric() && map_ && f.map == map_ && f.sheet == list_ &&
+      f.storage == map_->GetStorage() && *f.mapRevision == f.mapSeen &&
+      (!f.storageState || *f.storageState == f.storageSeen)) {
+    metric_.PlaceCursor(c.desc, n, k);
+    const DOUBLEPOINT& p = c.xy[size_t(k - 1)];
+    v = y ? p.Y : p.X;
+    return true;
+  }
+  return false;
+}
 
 // The special-key tables of the "operator" classifier.
 #pragma pack(push, 1)

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_translate.h"
@@ -138,7 +141,25 @@ double TObjectInfo::PlaneAxisKept(int k, int n, bool y) {
   auto put = [&](int i, double x, double yv) {
     out[i] = scaled ? DOUBLEPOINT{(x + ox) * unit + zeroX, (yv + oy) * unit + zeroY} : DOUBLEPOINT{x, yv};
   };
-  if (kind == kIdLong2 || kind == kIdLong3) {
+  if ((kind == kIdLong2 || kind == kIdLong3) && scaled) {
+    // The commonest form, both coordinates of a point at once: the same
+    // operations in the same order as the general loop below.
+    const double scale = flags & kMetricHundredths ? 0.01 : 1.0;
+#if defined(__SSE2__)
+    const __m128d s2 = _mm_set1_pd(scale), o2 = _mm_set_pd(oy, ox), u2 = _mm_set1_pd(unit),
+                  z2 = _mm_set_pd(zeroY, zeroX);
+    for (int i = 0; i < count; ++i, at += step) {
+      const __m128d v = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+      _mm_storeu_pd(&out[i].X, _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(v, s2), o2), u2), z2));
+    }
+#else
+    for (int i = 0; i < count; ++i, at += step) {
+      int32_t v[2];
+      std::memcpy(v, at, 8);
+      put(i, v[0] * scale, v[1] * scale);
+    }
+#endif
+  } else if (kind == kIdLong2 || kind == kIdLong3) {
     const double scale = flags & kMetricHundredths ? 0.01 : 1.0;
     for (int i = 0; i < count; ++i, at += step) {
       int32_t v[2];
