@@ -41,13 +41,12 @@ int TMap::LockListForRead(int sheet) {
   LISTSTACK* s = storage_->GetListStack(sheet);
   // No writer in the sheet and no refresh waiting: the sheet is taken and
   // the reader counted at once. Nothing is waited for while the sheet is
-  // held, so a refresh that needs the sheet cannot be blocked by it. A hot
-  // sheet stays held too: the lookups that follow take it again as its
-  // owner, which costs less than taking it afresh.
+  // held, so a refresh that needs the sheet cannot be blocked by it.
   if (s && !storage_->GetCommonBuffer() && s->section.TryEnter()) {
     if (storage_->Adjust().TryHideAdjust()) {
-      storage_->IsDataHotReady(sheet);
-      return 1;
+      if (storage_->IsDataHotReady(sheet) != 1) return 1;
+      s->section.Leave();
+      return -1;
     }
     s->section.Leave();
   }
