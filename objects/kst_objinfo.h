@@ -624,7 +624,7 @@ inline bool TObjectInfo::KeptPlaneAxis(int k, int n, bool y, double& v) {
   const KeptFacts& f = facts_;
   // The facts' generation first: the counters' addresses are read only
   // while the facts the points were decoded with are still the ones kept.
-  if (c.subject == n && c.facts == f.generation && uint32_t(k - 1) < uint32_t(c.count) &&
+  if (c.subject == n && c.facts == f.generation && uint32_t(k) - 1u < uint32_t(c.count) &&
       c.edits == metric_.Edits() && c.base == metric_.Metric() && map_ && f.map == map_ && f.sheet == list_ &&
       f.storage == map_->GetStorage() && *f.mapRevision == f.mapSeen &&
       (!f.storageState || *f.storageState == f.storageSeen)) {

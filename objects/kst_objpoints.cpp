@@ -185,7 +185,7 @@ double TObjectInfo::PlaneAxisKept(int k, int n, bool y) {
   c.desc = metric_.CursorDesc();
   c.count = count;
   c.subject = n;
-  if (uint32_t(k - 1) >= uint32_t(c.count)) return PlaneAxisAny(k, n, y);
+  if (uint32_t(k) - 1u >= uint32_t(c.count)) return PlaneAxisAny(k, n, y);
   metric_.PlaceCursor(c.desc, n, k);
   const DOUBLEPOINT& p = c.xy[size_t(k - 1)];
   return y ? p.Y : p.X;
