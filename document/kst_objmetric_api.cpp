@@ -26,6 +26,11 @@ int Store(double* out, double value) {
 // call below checks ObjectOf first, so the list is not searched twice.
 kst::TObjectInfo& Info(HOBJ h) { return *reinterpret_cast<kst::TObjectInfo*>(h); }
 
+// mapXPlane and mapYPlane the general way.
+[[gnu::noinline]] double PlaneAxisOf(HOBJ info, int number, int subject, bool y) {
+  return KST_TRY(0.0, ObjectOf(info), y ? Info(info).YPlane(number, subject) : Info(info).XPlane(number, subject));
+}
+
 }  // namespace
 
 extern "C" {
@@ -36,11 +41,20 @@ KST_API int mapPolyCount(HOBJ info) { return KST_TRY(0, ObjectOf(info), Info(inf
 KST_API int mapPointCount(HOBJ info, int subject) {
   return KST_TRY(0, ObjectOf(info), Info(info).PointCount(subject));
 }
+// A host's point loop calls these once per point: a handle found before
+// whose kept points answer is served without a call (the general way is a
+// function of its own, so that the served call saves no registers).
 KST_API double mapXPlane(HOBJ info, int number, int subject) {
-  return KST_TRY(0.0, ObjectOf(info), Info(info).XPlane(number, subject));
+  double v;
+  if (kst::TObjectInfo* found = kst::FoundObject(info); found && found->KeptPlaneAxis(number, subject, false, v))
+    return v;
+  return PlaneAxisOf(info, number, subject, false);
 }
 KST_API double mapYPlane(HOBJ info, int number, int subject) {
-  return KST_TRY(0.0, ObjectOf(info), Info(info).YPlane(number, subject));
+  double v;
+  if (kst::TObjectInfo* found = kst::FoundObject(info); found && found->KeptPlaneAxis(number, subject, true, v))
+    return v;
+  return PlaneAxisOf(info, number, subject, true);
 }
 KST_API int mapXPlaneEx(HOBJ info, int number, int subject, double* value) {
   return KST_TRY(0, ObjectOf(info) && value, Store(value, Info(info).XPlane(number, subject)));

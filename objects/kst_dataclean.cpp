@@ -34,7 +34,7 @@ int TDataEdit::ReplaceSubjectPoints(int n, const char* raw, int count) {
   if (count) std::memmove(first, raw, size_t(count) * size_t(psize_));
   PutCountAt(desc_, count);
   SetLength(uint32_t(int64_t(length) + delta));
-  dirty_ = 1;
+  MarkDirty();
   number_ = count ? 1 : 0;
   point_ = first;
   return 1;
@@ -60,7 +60,7 @@ int TDataEdit::SetExclusiveSubject(int n, int mode) {
     WriteAt(point_, 0, p.x);
     WriteAt(point_, 1, p.y);
     if (three) WriteHeightAt(point_, p.h);
-    dirty_ = 1;
+    MarkDirty();
     return 1;
   };
   Point3 p1 = read(1);
@@ -106,7 +106,7 @@ int TDataEdit::ChangeDirection(int n) {
   for (int i = 0; i < c / 2; ++i)
     std::swap_ranges(first + int64_t(i) * psize_, first + int64_t(i + 1) * psize_,
                      first + int64_t(c - 1 - i) * psize_);
-  if (c > 1) dirty_ = 1;
+  if (c > 1) MarkDirty();
   return 1;
 }
 
@@ -185,7 +185,7 @@ int TDataEdit::DeleteEqualPoint(double tol, int heights) {
         std::memmove(tail - removed, tail, size_t(length - uint32_t(end)));
         SetLength(length - removed);
         PutCountAt(desc_, kept);
-        dirty_ = 1;
+        MarkDirty();
         number_ = kept;
         point_ = first + int64_t(kept - 1) * psize_;
         if (closed && !IsClosedSubject(i)) SetExclusiveSubject(i, 1);
@@ -325,7 +325,7 @@ int TDataEdit::Filtration(double tol) {
   std::memcpy(Base() + 12, out.data(), out.size());
   SetSubjectCount(int(counts.size()) - 1);
   SetLength(uint32_t(12 + out.size()));
-  dirty_ = 1;
+  MarkDirty();
   ClearCursor();
   if (hadBlock) {
     // The marks are built anew for the contours that remain, rather than
@@ -410,7 +410,7 @@ int TDataEdit::RoundObject() {
       WriteAt(p, 1, round(y));
     }
   }
-  dirty_ = 1;
+  MarkDirty();
   FirstPointSubject(0);
   return 1;
 }

@@ -80,12 +80,23 @@ TDataEdit& TDataEdit::operator=(const TDataEdit& other) {
   dirty_ = other.dirty_;
   hash_ = other.hash_;
   measure_ = other.measure_;
+  ++edits_;
   return *this;
 }
 
-void TDataEdit::SetLength(uint32_t n) { Put<uint32_t>(Base() + 4, n); }
-void TDataEdit::SetSubjectCount(int n) { Put<uint16_t>(Base() + 8, uint16_t(n)); }
-void TDataEdit::SetFlags(uint16_t f) { Put<uint16_t>(Base() + 10, f); }
+// The record's writers raise the change counter (see Edits()).
+void TDataEdit::SetLength(uint32_t n) {
+  ++edits_;
+  Put<uint32_t>(Base() + 4, n);
+}
+void TDataEdit::SetSubjectCount(int n) {
+  ++edits_;
+  Put<uint16_t>(Base() + 8, uint16_t(n));
+}
+void TDataEdit::SetFlags(uint16_t f) {
+  ++edits_;
+  Put<uint16_t>(Base() + 10, f);
+}
 
 void TDataEdit::ClearCursor() {
   desc_ = point_ = nullptr;
@@ -93,6 +104,7 @@ void TDataEdit::ClearCursor() {
 }
 
 void TDataEdit::SetBuffer(char* record, int size, int text) {
+  ++edits_;
   text_ = text;
   dirty_ = hash_ = 0;
   delete[] own_;
@@ -122,6 +134,7 @@ int TDataEdit::Load(TDataEdit* other) {
 }
 
 int TDataEdit::Load(const LONGMETRIC* record, int text) {
+  ++edits_;
   if (!record || !IsMetricSignature(record->Kind) || record->Length < 16) {
     if (!own_ && !Allocate(kIdDouble2, 0, 4096)) return 0;
     Clear(kIdDouble2, 0);
@@ -174,6 +187,7 @@ int TDataEdit::Create(int kind, int text) {
 }
 
 int TDataEdit::Allocate(int kind, int text, int size) {
+  ++edits_;
   if (size < 20) size = 20;
   if (own_ && bufsize_ >= size && Base() == own_) {
     bufsize_ = size;
@@ -198,6 +212,7 @@ int TDataEdit::Allocate(int kind, int text, int size) {
 
 int TDataEdit::Clear(int kind, int text) {
   if (!own_ || Base() != own_) return Allocate(kind, text, 4096);
+  ++edits_;
   dirty_ = 0;
   text_ = text;
   hash_ = 0;
@@ -223,6 +238,7 @@ int TDataEdit::Clear(int kind, int text) {
 
 int TDataEdit::Realloc(unsigned) {
   if (!Base()) return 0;
+  ++edits_;
   int64_t size = int64_t(bufsize_) + kEditGrowStep;
   if (size > kEditBufferLimit) return 0;
   char* fresh = new (std::nothrow) char[size_t(size)];
@@ -261,13 +277,14 @@ int TDataEdit::SetHeightType(int relative) {
   if (!Base()) return 0;
   uint16_t f = Flags();
   SetFlags(relative ? uint16_t(f | kMetricRelative) : uint16_t(f & ~kMetricRelative));
-  dirty_ = 1;
+  MarkDirty();
   return relative ? 1 : 0;
 }
 
 // ---- Descriptors ----
 
 void TDataEdit::PutCountAt(char* desc, int count) {
+  ++edits_;
   if (Large())
     Put<int32_t>(desc, count);
   else
@@ -472,6 +489,7 @@ double TDataEdit::YNDouble(int k) { return GoPoint(k) ? YDouble() : 0; }
 double TDataEdit::HNDouble(int k) { return GoPoint(k) ? HDouble() : (IsMetric3D(Kind()) ? 0 : kNoHeight); }
 
 void TDataEdit::WriteAt(char* p, int axis, double v) {
+  ++edits_;
   switch (Kind()) {
     case kIdDouble2:
     case kIdDouble3: Put<double>(p + 8 * axis, v); break;
@@ -486,6 +504,7 @@ void TDataEdit::WriteAt(char* p, int axis, double v) {
 }
 
 void TDataEdit::WriteHeightAt(char* p, double h) {
+  ++edits_;
   switch (Kind()) {
     case kIdDouble3: Put<double>(p + 16, h); break;
     case kIdFloat3:
@@ -498,14 +517,14 @@ void TDataEdit::WriteHeightAt(char* p, double h) {
 double TDataEdit::Write(int axis, double v) {
   if (!PointReadable(point_)) return 0;
   WriteAt(point_, axis, v);
-  dirty_ = 1;
+  MarkDirty();
   return Read(axis);
 }
 
 double TDataEdit::HDouble(double v) {
   if (!PointReadable(point_) || !IsMetric3D(Kind())) return 0;
   WriteHeightAt(point_, v);
-  dirty_ = 1;
+  MarkDirty();
   return HDouble();
 }
 
@@ -553,7 +572,7 @@ void TDataEdit::OpenPointAt(double x, double y) {
 
 int TDataEdit::AppendPointSubject(int n, double x, double y) {
   if (n < 0 || !Base()) return 0;
-  dirty_ = 1;
+  MarkDirty();
   if (!psize_) psize_ = MetricPointSize(Kind());
   if (!psize_) return 0;
   if (int64_t(Length()) + psize_ > bufsize_ && !Realloc()) return 0;
@@ -586,7 +605,7 @@ int TDataEdit::AppendPointsSubject(int n, const DOUBLEPOINT* p, int count) {
     // The growth moved the record: the subobject is found again.
     if (!DescPointSubject(n)) return 0;
     have = CountAt(desc_);
-    dirty_ = 1;
+    MarkDirty();
     char* at = desc_ + 4 + int64_t(have) * psize_;
     const uint32_t length = Length(), offset = uint32_t(at - Base()), bytes = uint32_t(run) * uint32_t(psize_);
     if (offset < length) std::memmove(at + bytes, at, length - offset);
@@ -622,7 +641,7 @@ int TDataEdit::InsertPoint(double x, double y) {
   if (!Base()) return 0;
   if (!point_ || !desc_) return AppendPointSubject(subject_, x, y) ? 1 : 0;
   if (!psize_) return 0;
-  dirty_ = 1;
+  MarkDirty();
   if (int64_t(Length()) + psize_ > bufsize_ && !Realloc()) return 0;
   int count = CountAt(desc_) + 1;
   if (count > 65000 && !Large()) SwitchCounters();
@@ -646,7 +665,7 @@ int TDataEdit::InsertPoint(double x, double y, double h) {
 
 int TDataEdit::DeletePoint() {
   if (!Base() || !point_ || !desc_ || !psize_) return 0;
-  dirty_ = 1;
+  MarkDirty();
   int count = CountAt(desc_);
   if (count == 0 || number_ < 1) {
     if (count == 0) Put<int32_t>(desc_, 0);
@@ -697,7 +716,7 @@ int TDataEdit::DeletePart(int a, int b, int n) {
   } else if (number_ > c - k) {
     GoPoint(c - k);
   }
-  dirty_ = 1;
+  MarkDirty();
   return 1;
 }
 
@@ -714,7 +733,7 @@ int TDataEdit::SetSubjectPointCount(int n, int count) {
   if (text_ && end < bufsize_) text = uint32_t(uint8_t(Base()[end])) + 2;
   if (end + text > bufsize_) text = 0;
   SetLength(uint32_t(end + text));
-  dirty_ = 1;
+  MarkDirty();
   FirstPointSubject(n);
   return count;
 }
@@ -753,7 +772,7 @@ int TDataEdit::CreateSubject() {
     block = MultiOffset();
     if (block) SetMultiEntry(block, n + 1, 0);
   }
-  dirty_ = 1;
+  MarkDirty();
   subject_ = n + 1;
   desc_ = Base() + at;
   point_ = desc_ + 4;
@@ -793,7 +812,7 @@ int TDataEdit::InsertSubject(int n) {
       SetMultiEntry(block, 0, -1);
     }
   }
-  dirty_ = 1;
+  MarkDirty();
   subject_ = n;
   desc_ = Base() + at;
   point_ = desc_ + 4;
@@ -808,7 +827,7 @@ int TDataEdit::DeleteSubject(int n) {
   }
   if (n == -1 || (n == 0 && SubjectCount() == 0)) return Clear(int(Kind()), text_);
   if (!DescPointSubject(n)) return 0;
-  dirty_ = 1;
+  MarkDirty();
   uint32_t at = uint32_t(desc_ - Base());
   uint32_t end = SubjectEnd(at);
   if (!end) return 0;
@@ -855,7 +874,7 @@ int TDataEdit::AppendSubject(TDataEdit* other, int n) {
     target = CreateSubject();
     if (!target) return 0;
   }
-  dirty_ = 1;
+  MarkDirty();
   int count = other->CountAt(other->desc_);
   if (count > other->data_.PointLimit() && count > 0) return 0;
   bool three = IsMetric3D(Kind());

@@ -60,6 +60,7 @@ class TDataEdit {
   void SetObject(TObjectData data, int text);
   TDataEdit& operator=(char* record) {
     data_ = TObjectData(record);
+    ++edits_;
     return *this;
   }
   bool operator==(const char* record) const { return Base() == record; }
@@ -74,7 +75,14 @@ class TDataEdit {
   int Realloc(unsigned = 0);
   int CheckPlace(int n);
   int IsDirty() const { return dirty_; }
-  int IsDirty(int value) { return dirty_ = value != 0; }
+  int IsDirty(int value) {
+    ++edits_;
+    return dirty_ = value != 0;
+  }
+  // The change counter: raised by every change of the record or of the
+  // buffer edited, and by every change of the dirty mark. A reader that
+  // decoded the points may keep them while the counter stays the same.
+  uint32_t Edits() const { return edits_; }
   int IsTextMetric() const { return text_ ? 1 : 0; }
   int IsHashText() const { return hash_; }
   int SetHeightType(int relative);
@@ -124,6 +132,17 @@ class TDataEdit {
   // lies whole within the record: the point's address; else null with the
   // cursor unchanged (GoPointSubject then answers).
   char* PointInSubject(int k, int n);
+  // The cursor put where PointInSubject(k, n) leaves it, for a reader that
+  // checked point k against the record and the descriptor of subobject n
+  // at byte offset `desc` (unchanged since, by Edits()).
+  void PlaceCursor(uint32_t desc, int n, int k) {
+    desc_ = Base() + desc;
+    subject_ = n;
+    point_ = desc_ + 4 + int64_t(k - 1) * psize_;
+    number_ = k;
+  }
+  // The byte offset of the current subobject's descriptor, 0 without one.
+  uint32_t CursorDesc() const { return desc_ && Base() ? uint32_t(desc_ - Base()) : 0; }
   double HDouble() const;
   double XNDouble(int k);
   double YNDouble(int k);
@@ -310,6 +329,10 @@ class TDataEdit {
 
   char* Base() const { return reinterpret_cast<char*>(data_.Address()); }
   void ClearCursor();
+  void MarkDirty() {
+    dirty_ = 1;
+    ++edits_;
+  }
   void SetLength(uint32_t n);
   void SetSubjectCount(int n);
   void SetFlags(uint16_t f);
@@ -374,6 +397,7 @@ class TDataEdit {
   int32_t text_ = 0;
   int32_t dirty_ = 0;
   int32_t hash_ = 0;
+  uint32_t edits_ = 0;
   TMeasure measure_;
 };
 
@@ -416,9 +440,10 @@ inline int TDataEdit::CountAt(const char* desc) const {
   }
   if (count < 0) return 0;
   // A count is never taken beyond the points the record can hold after the
-  // descriptor.
-  int64_t room = (int64_t(length) - at - 4) / psize_;
-  return int(std::min(count, room));
+  // descriptor (divided only when it passes them).
+  const int64_t bytes = int64_t(length) - at - 4;
+  if (count * psize_ <= bytes) return int(count);
+  return int(bytes / psize_);
 }
 
 // DescPointSubject(n), then the count; the current subobject without the walk.
@@ -489,7 +514,7 @@ inline int TDataEdit::ForEachPoint(int n, Fn fn) {
     WriteAt(p, 0, x);
     WriteAt(p, 1, y);
   }
-  if (c) dirty_ = 1;
+  if (c) MarkDirty();
   return c ? 1 : -1;
 }
 

@@ -96,7 +96,7 @@ void TDataEdit::MarkFirstPoint(int n, double x, double y) {
 
 int TDataEdit::SetMultiPolygon(int on, int build) {
   if (!Base()) return 0;
-  dirty_ = 1;
+  MarkDirty();
   if (!on) {
     if (!(Flags() & kMetricMulti)) return 1;
     uint32_t block = MultiOffset();
@@ -138,7 +138,7 @@ int TDataEdit::LoadMultiDesc(const MULTIDESCDATA* block, unsigned size) {
   std::memcpy(Base() + Length(), block, size);
   SetLength(Length() + size);
   SetFlags(uint16_t(Flags() | kMetricMulti));
-  dirty_ = 1;
+  MarkDirty();
   return 1;
 }
 

@@ -158,7 +158,7 @@ char* TDataEdit::PutText(const char* text, int align, int unicode) {
     SetFlags(uint16_t(Flags() & ~kMetricUnicode));
     if (std::memchr(copy, '#', size_t(n))) hash_ = 1;
   }
-  dirty_ = 1;
+  MarkDirty();
   return at + 1;
 }
 
@@ -242,7 +242,7 @@ int TDataEdit::ChangeTextFormat(int text) {
   if (!CopyPointsInto(temp, false, false)) return 0;
   if (!temp.CopyMultiBlockFrom(*this)) return 0;
   if (!Load(temp.Metric(), text)) return 0;
-  dirty_ = 1;
+  MarkDirty();
   return int(target);
 }
 

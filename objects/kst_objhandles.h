@@ -62,6 +62,14 @@ inline TObjectInfo* ObjectOf(HOBJ h) {
   if (handles_detail::tLastFound.Has(raw, handles_detail::gFreed.load(std::memory_order_acquire))) return raw;
   return handles_detail::FindListed(raw);
 }
+// The handle behind h when this thread found it listed before and no
+// handle was freed since, without a lock or a call; null otherwise (ObjectOf
+// then answers). For the interface's hottest readers.
+inline TObjectInfo* FoundObject(HOBJ h) {
+  TObjectInfo* raw = reinterpret_cast<TObjectInfo*>(h);
+  return h && handles_detail::tLastFound.Has(raw, handles_detail::gFreed.load(std::memory_order_acquire)) ? raw
+                                                                                                          : nullptr;
+}
 inline HOBJ HandleOf(TObjectInfo* info) { return reinterpret_cast<HOBJ>(info); }
 // Removes h from the list and destroys it; an unlisted value is ignored.
 // A borrowed handle is only removed from the list.

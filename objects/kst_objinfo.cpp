@@ -111,6 +111,7 @@ void TObjectInfo::InitObject() {
   list_ = number_ = 0;
   map_ = nullptr;
   originX_ = originY_ = 0;
+  ForgetPoints();
   desc_ = &head_;
   headChanged_ = 0;
   vector_ = VECDATA{};
@@ -121,6 +122,7 @@ void TObjectInfo::Empty() {
   register_.Free();
   map_ = nullptr;
   originX_ = originY_ = 0;
+  ForgetPoints();
   list_ = 1;
   number_ = 0;
   DeleteData();
@@ -131,7 +133,9 @@ TMapRsc* TObjectInfo::Resource() const { return objmap::Resource(map_); }
 const MetricMapPlane& TObjectInfo::ReadFacts() const {
   KeptFacts& k = facts_;
   if (!map_) {
+    const uint32_t generation = k.generation;
     k = KeptFacts();
+    k.generation = generation + 1;
     return k.facts;
   }
   // The parts' values first: a change after them shows at the next check.
@@ -149,6 +153,7 @@ const MetricMapPlane& TObjectInfo::ReadFacts() const {
     k.storage = storage;
     k.sheet = list_;
     k.state = state;
+    ++k.generation;
   }
   k.storageState = storageState;
   k.mapRevision = mapRevision;
@@ -161,6 +166,7 @@ const MetricMapPlane& TObjectInfo::ReadFacts() const {
 
 int TObjectInfo::ListNumber(int list) {
   originX_ = originY_ = 0;
+  ForgetPoints();
   if (list < 1) list = 1;
   if (map_) {
     if (!objmap::HasStorage(map_) || list > objmap::SheetCount(map_)) list = 1;
@@ -234,6 +240,7 @@ TObjectInfo* TObjectInfo::Object(TMap* map, TObjectDesc desc, TObjectData data, 
     ListNumber(list);
   } else {
     originX_ = originY_ = 0;
+    ForgetPoints();
     list_ = std::max(1, list);
   }
   number_ = std::max(0, number);
@@ -351,6 +358,7 @@ int TObjectInfo::CreateObject(TMap* map, int list, int kind, int text) {
     ListNumber(list);
   } else {
     originX_ = originY_ = 0;
+    ForgetPoints();
     list_ = std::max(1, list);
   }
   CreateDesc();

@@ -389,6 +389,10 @@ class KST_EXPORT TObjectInfo {
   // One coordinate of GetPlanePoint or GetGeoPoint; 0.0 when that fails.
   double XPlane(int k, int n) { return PlaneAxis(k, n, false); }
   double YPlane(int k, int n) { return PlaneAxis(k, n, true); }
+  // XPlane or YPlane answered from the points kept since the last read of
+  // that subobject: true with the value, false (nothing changed) when they
+  // do not answer.
+  inline bool KeptPlaneAxis(int k, int n, bool y, double& v);
   double BGeo(int k, int n);
   double LGeo(int k, int n);
   int DeletePoint(int k, int n);
@@ -519,34 +523,21 @@ class KST_EXPORT TObjectInfo {
     return 1;
   }
   int TransformToDocPlane(const MetricMapPlane& f, double xs, double ys, DOUBLEPOINT& point);
-  // One coordinate of GetPlanePoint, 0.0 without the point: a point of
-  // the current subobject in 32-bit or double plane form, with facts
-  // kept by their counters and scaled linearly, is read here; any other
-  // through PlaneAxisAny.
+  // One coordinate of GetPlanePoint, 0.0 without the point. With facts
+  // kept by their counters that scale linearly into the document's plane,
+  // the points of the subobject asked are decoded once (PlaneAxisKept) and
+  // answered from the handle while the metric's change counter, its buffer,
+  // the facts and the handle's place stay the same; any other point goes
+  // through PlaneAxisAny. The metric's cursor is left on the point either way.
   double PlaneAxis(int k, int n, bool y) {
-    const char* p = metric_.PointInSubject(k, n);
-    const KeptFacts& f = facts_;
-    if (p && map_ && f.plain && f.map == map_ && f.sheet == list_ && f.storage == map_->GetStorage() &&
-        *f.mapRevision == f.mapSeen && (!f.storageState || *f.storageState == f.storageSeen)) {
-      const char* b = reinterpret_cast<const char*>(metric_.Metric());
-      uint32_t kind;
-      uint16_t flags;
-      std::memcpy(&kind, b, 4);
-      std::memcpy(&flags, b + 10, 2);
-      double v;
-      if (kind == kIdLong2) {
-        int32_t s;
-        std::memcpy(&s, p + (y ? 4 : 0), 4);
-        v = s * (flags & kMetricHundredths ? 0.01 : 1.0);
-      } else if (kind == kIdDouble2) {
-        std::memcpy(&v, p + (y ? 8 : 0), 8);
-      } else {
-        return PlaneAxisAny(k, n, y);
-      }
-      if (f.plain == 2) return v;
-      return y ? (v + originY_) * f.facts.Unit + f.facts.ZeroY : (v + originX_) * f.facts.Unit + f.facts.ZeroX;
-    }
-    return PlaneAxisAny(k, n, y);
+    double v;
+    return KeptPlaneAxis(k, n, y, v) ? v : PlaneAxisKept(k, n, y);
+  }
+  double PlaneAxisKept(int k, int n, bool y);
+  // The kept points no longer answer (the handle's place changed).
+  void ForgetPoints() {
+    points_.subject = -1;
+    points_.count = 0;
   }
   double PlaneAxisAny(int k, int n, bool y);
   int DocGeoToStored(double b, double l, double& xs, double& ys);
@@ -605,13 +596,45 @@ class KST_EXPORT TObjectInfo {
     // document's plane, 2 stored values that are plane metres already; 0
     // for any other conversion or without the addresses.
     int plain = 0;
+    // Raised whenever the facts above are read again or dropped.
+    uint32_t generation = 0;
   };
   mutable KeptFacts facts_;
+  // The points of one subobject in the document's plane as PlaneAxis
+  // decoded them, with what they were decoded from: the metric's buffer and
+  // change counter, the facts' generation and the subobject's descriptor.
+  struct KeptPoints {
+    const void* base = nullptr;
+    uint32_t edits = 0;
+    uint32_t facts = 0;
+    uint32_t desc = 0;
+    int subject = -1;
+    int count = 0;
+    std::vector<DOUBLEPOINT> xy;
+  };
+  KeptPoints points_;
   int headHint_ = 0;  // the head cache's block found last (TObjectMapSource::StoredHead)
   int32_t list_ = 0;
   int32_t number_ = 0;
   TPointRegister register_;
 };
+
+inline bool TObjectInfo::KeptPlaneAxis(int k, int n, bool y, double& v) {
+  const KeptPoints& c = points_;
+  const KeptFacts& f = facts_;
+  // The facts' generation first: the counters' addresses are read only
+  // while the facts the points were decoded with are still the ones kept.
+  if (c.subject == n && c.facts == f.generation && uint32_t(k) - 1u < uint32_t(c.count) &&
+      c.edits == metric_.Edits() && c.base == metric_.Metric() && map_ && f.map == map_ && f.sheet == list_ &&
+      f.storage == map_->GetStorage() && *f.mapRevision == f.mapSeen &&
+      (!f.storageState || *f.storageState == f.storageSeen)) {
+    metric_.PlaceCursor(c.desc, n, k);
+    const DOUBLEPOINT& p = c.xy[size_t(k - 1)];
+    v = y ? p.Y : p.X;
+    return true;
+  }
+  return false;
+}
 
 // The special-key tables of the "operator" classifier.
 #pragma pack(push, 1)

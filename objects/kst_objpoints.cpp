@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "geodesy/kst_datum.h"
 #include "geodesy/kst_translate.h"
@@ -113,6 +116,80 @@ int TObjectInfo::DocGeoToStored(double b, double l, double& xs, double& ys) {
 }
 
 // ---- Reading points ------------------------------------------------------
+
+double TObjectInfo::PlaneAxisKept(int k, int n, bool y) {
+  const KeptFacts& f = facts_;
+  KeptPoints& c = points_;
+  ForgetPoints();
+  if (!map_ || !f.plain || f.map != map_ || f.sheet != list_ || f.storage != map_->GetStorage() ||
+      *f.mapRevision != f.mapSeen || (f.storageState && *f.storageState != f.storageSeen))
+    return PlaneAxisAny(k, n, y);
+  const int count = metric_.SubjectPointCount(n);
+  const char* at = metric_.CurrentPoint();
+  if (count <= 0 || !at) return PlaneAxisAny(k, n, y);
+  if (c.xy.size() < size_t(count)) c.xy.resize(size_t(count));
+  DOUBLEPOINT* out = c.xy.data();
+  const uint32_t kind = metric_.Kind();
+  const uint16_t flags = metric_.Flags();
+  const int step = metric_.PointSize();
+  // The stored values as ReadMetricPoint gives them, converted as
+  // PlaneAxisAny converts each point, so that either way gives the same
+  // value to the bit.
+  const bool scaled = f.plain == 1;
+  const double unit = scaled ? f.facts.Unit : 1.0, zeroX = scaled ? f.facts.ZeroX : 0.0,
+               zeroY = scaled ? f.facts.ZeroY : 0.0, ox = originX_, oy = originY_;
+  auto put = [&](int i, double x, double yv) {
+    out[i] = scaled ? DOUBLEPOINT{(x + ox) * unit + zeroX, (yv + oy) * unit + zeroY} : DOUBLEPOINT{x, yv};
+  };
+  if ((kind == kIdLong2 || kind == kIdLong3) && scaled) {
+    // The commonest form, both coordinates of a point at once: the same
+    // operations in the same order as the general loop below.
+    const double scale = flags & kMetricHundredths ? 0.01 : 1.0;
+#if defined(__SSE2__)
+    const __m128d s2 = _mm_set1_pd(scale), o2 = _mm_set_pd(oy, ox), u2 = _mm_set1_pd(unit),
+                  z2 = _mm_set_pd(zeroY, zeroX);
+    for (int i = 0; i < count; ++i, at += step) {
+      const __m128d v = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+      _mm_storeu_pd(&out[i].X, _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(v, s2), o2), u2), z2));
+    }
+#else
+    for (int i = 0; i < count; ++i, at += step) {
+      int32_t v[2];
+      std::memcpy(v, at, 8);
+      put(i, v[0] * scale, v[1] * scale);
+    }
+#endif
+  } else if (kind == kIdLong2 || kind == kIdLong3) {
+    const double scale = flags & kMetricHundredths ? 0.01 : 1.0;
+    for (int i = 0; i < count; ++i, at += step) {
+      int32_t v[2];
+      std::memcpy(v, at, 8);
+      put(i, v[0] * scale, v[1] * scale);
+    }
+  } else if (kind == kIdDouble2 || kind == kIdDouble3) {
+    for (int i = 0; i < count; ++i, at += step) {
+      double v[2];
+      std::memcpy(v, at, 16);
+      put(i, v[0], v[1]);
+    }
+  } else {
+    for (int i = 0; i < count; ++i, at += step) {
+      double x, yv;
+      ReadMetricPoint(at, kind, flags, &x, &yv, nullptr);
+      put(i, x, yv);
+    }
+  }
+  c.base = metric_.Metric();
+  c.edits = metric_.Edits();
+  c.facts = f.generation;
+  c.desc = metric_.CursorDesc();
+  c.count = count;
+  c.subject = n;
+  if (uint32_t(k) - 1u >= uint32_t(c.count)) return PlaneAxisAny(k, n, y);
+  metric_.PlaceCursor(c.desc, n, k);
+  const DOUBLEPOINT& p = c.xy[size_t(k - 1)];
+  return y ? p.Y : p.X;
+}
 
 double TObjectInfo::PlaneAxisAny(int k, int n, bool y) {
   double xs, ys;

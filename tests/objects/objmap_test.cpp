@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/map_writer.h"
 #include "common/object_semantics.h"
@@ -330,6 +332,90 @@ TEST_F(MapHandle, KeptFactsFollowTheCountersBetweenPointReads) {
   EXPECT_EQ(kept.GetObjectGeoPoint(geo, 2, 0), 1);
 }
 
+// 1 .. count, then 0 and count + 1.
+std::vector<int> Numbers(int count) {
+  std::vector<int> numbers;
+  for (int k = 1; k <= count; ++k) numbers.push_back(k);
+  numbers.push_back(0);
+  numbers.push_back(count + 1);
+  return numbers;
+}
+
+// The points a handle keeps between coordinate reads follow every way its
+// metric changes: after the points were read (and so kept), each write
+// below is followed by reads that agree with the general conversion of
+// the record as it is now, point for point and for the count.
+TEST_F(MapHandle, KeptPointsFollowEveryWriteOfTheMetric) {
+  TMap map;
+  ASSERT_EQ(map.OpenData(Write("w", 39).c_str()), 1);
+  TObjectInfo other;
+  ASSERT_TRUE(other.Object(&map, 1, 3));
+  const DOUBLEPOINT centre{6000100, 400100};
+  struct Case {
+    const char* name;
+    std::function<void(TObjectInfo&)> write;
+    bool keepsValues = false;  // the same coordinates in another form
+  };
+  const Case cases[] = {
+      {"the editor's point update", [](TObjectInfo& i) { i.Metric().GoPointSubject(2, 0), i.Metric().UpdatePoint(5, 9); }},
+      {"the editor's X alone", [](TObjectInfo& i) { i.Metric().GoPointSubject(1, 0), i.Metric().XDouble(77); }},
+      {"the editor's insert", [](TObjectInfo& i) { i.Metric().GoPointSubject(1, 0), i.Metric().InsertPoint(3, 4); }},
+      {"the editor's delete", [](TObjectInfo& i) { i.Metric().GoPointSubject(1, 0), i.Metric().DeletePoint(); }},
+      {"the editor's append", [](TObjectInfo& i) { i.Metric().AppendPointSubject(0, 600, 700); }},
+      {"the editor's move", [](TObjectInfo& i) { i.Metric().RelocateObject(DOUBLEPOINT{5, 5}); }},
+      {"the editor's reversal", [](TObjectInfo& i) { i.Metric().ChangeDirection(0); }},
+      {"the editor's kind", [](TObjectInfo& i) { i.Metric().ChangeKind(int(kIdDouble2)); }, true},
+      {"the editor's point count", [](TObjectInfo& i) { i.Metric().SetSubjectPointCount(0, 2); }},
+      {"the editor's thinning", [](TObjectInfo& i) { i.Metric().Filtration(1000); }},
+      {"another record loaded", [&](TObjectInfo& i) { i.Metric().Load(other.Metric().Metric(), 0); }},
+      {"a copy of another editor", [&](TObjectInfo& i) { i.Metric() = other.Metric(); }},
+      {"the handle's point update", [](TObjectInfo& i) { i.UpdatePointPlane(6000010, 400020, 2, 0); }},
+      {"the handle's insert", [](TObjectInfo& i) { i.InsertPointPlane(6000010, 400020, 1, 0); }},
+      {"the handle's append", [](TObjectInfo& i) { i.AppendPointPlane(6000010, 400020, 0); }},
+      {"the handle's delete", [](TObjectInfo& i) { i.DeletePoint(2, 0); }},
+      {"the handle's move", [](TObjectInfo& i) { i.RelocateObject(DOUBLEPOINT{12.5, -7}); }},
+      {"the handle's rotation", [&](TObjectInfo& i) { i.RotateObject(centre, 0.3); }},
+      {"the handle's scaling", [&](TObjectInfo& i) { i.ScopeObject(DOUBLEPOINT{2, 3}, centre); }},
+      {"another sheet", [](TObjectInfo& i) { i.ListNumber(2); }, true},
+      {"another object read", [&](TObjectInfo& i) { i.Object(&map, 1, 3); }},
+      {"another handle copied", [&](TObjectInfo& i) { i = other; }},
+      {"the object stored anew and read again", [&](TObjectInfo& i) {
+         TObjectInfo edit;
+         ASSERT_TRUE(edit.Object(&map, 1, 1));
+         edit.Metric().RelocateObject(DOUBLEPOINT{40, -30});
+         edit.Metric().IsDirty(1);
+         ASSERT_NE(edit.Commit(), 0);
+         i.Object(&map, 1, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TObjectInfo info;
+    ASSERT_TRUE(info.Object(&map, 1, 1));
+    ASSERT_GE(info.PointCount(0), 3);
+    // Every point read once, so that the handle keeps them.
+    std::vector<DOUBLEPOINT> before;
+    for (int k = 1; k <= info.PointCount(0); ++k) before.push_back({info.XPlane(k, 0), info.YPlane(k, 0)});
+    c.write(info);
+    const int count = info.PointCount(0);
+    bool changed = count != int(before.size());
+    // The points first (a number out of range reads the record afresh),
+    // then the numbers either side.
+    for (int k : Numbers(count)) {
+      DOUBLEPOINT want{};
+      const bool there = info.GetObjectPlanePoint(want, k, 0) != 0;
+      const double x = info.XPlane(k, 0), y = info.YPlane(k, 0);
+      EXPECT_EQ(x, there ? want.X : 0.0) << "k " << k;
+      EXPECT_EQ(y, there ? want.Y : 0.0) << "k " << k;
+      if (there && k <= int(before.size()) && (before[size_t(k - 1)].X != x || before[size_t(k - 1)].Y != y))
+        changed = true;
+    }
+    // Each other write changes what is read, so that a handle answering
+    // from points kept before it could not pass.
+    EXPECT_TRUE(changed || c.keepsValues);
+  }
+}
+
 // The coordinate readers of the C interface answer as the general
 // conversion does for every storage kind the handle's copy may take (the
 // 32-bit and double forms have a reader of their own), with and without
@@ -352,7 +438,9 @@ TEST_F(MapHandle, PlaneCoordinatesAgreeWithTheGeneralConversionForEveryKind) {
       if (hundredths) info.Metric().Metric()->Flags |= kMetricHundredths;
       for (int n = -1; n <= 2; ++n) {
         const int count = info.PointCount(n);
-        for (int k = 0; k <= count + 1; ++k) {
+        // The points first (a number out of range reads the record afresh),
+    // then the numbers either side.
+    for (int k : Numbers(count)) {
           DOUBLEPOINT want{};
           const bool there = info.GetObjectPlanePoint(want, k, n) != 0;
           EXPECT_EQ(info.XPlane(k, n), there ? want.X : 0.0) << "k " << k << " n " << n;
