@@ -565,11 +565,28 @@ int TObjectInfo::CopyMetricOut(TDataEdit& out, bool document) {
     if (metric_.SubjectPointCount(n) < 0) return 0;
     if (n > 0 && !out.CreateSubject()) return 0;
     int count = metric_.SubjectPointCount(n);
-    for (int k = 1; k <= count; ++k) {
+    if (!dim3) {
+      // Flat points go in as one run: the same bytes as one by one, without
+      // finding the subobject again for every point.
+      thread_local std::vector<DOUBLEPOINT> run;
+      if (document) {
+        PlanePoints(n, run);
+      } else {
+        run.clear();
+        for (int k = 1; k <= count; ++k) {
+          DOUBLEPOINT p{};
+          if (!GetObjectPlanePoint(p, k, n)) break;
+          run.push_back(p);
+        }
+      }
+      if (!run.empty()) out.AppendPointsSubject(n, run.data(), int(run.size()));
+      if (run.capacity() > (size_t(1) << 20)) std::vector<DOUBLEPOINT>().swap(run);
+    }
+    for (int k = 1; dim3 && k <= count; ++k) {
       DOUBLEPOINT p{};
       if (!(document ? GetPlanePoint(p, k, n) : GetObjectPlanePoint(p, k, n))) break;
       int r = out.AppendPointSubject(n, p.X, p.Y);
-      if (r && dim3 && metric_.GoPointSubject(k, n)) {
+      if (r && metric_.GoPointSubject(k, n)) {
         double h = metric_.HDouble();
         if (out.GoPointSubject(r, n)) out.HDouble(h);
       }
