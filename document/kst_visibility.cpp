@@ -415,14 +415,14 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
                            : 0;
   // Slopes are read only once an element is judged, so they are left
   // unset (and their pages untouched until the workers judge them).
-  slopes_.reset(new double[hot]);
+  slopes_ = MakeLargeArray<double>(hot);
   if (parm_.TargetHeight != 0)
     groundSlopes_.assign(hot, 0.0);
   else
     groundSlopes_.clear();
   hotCount_ = hot;
-  views_.reset(new uint8_t[hot]);
-  marks_.reset(new uint8_t[3 * hot]);
+  views_ = MakeLargeArray<uint8_t>(hot);
+  marks_ = MakeLargeArray<uint8_t>(3 * hot);
   // What the elements within the radius show is worked out before the rays:
   // from the window's heights read at once where the document's only height
   // matrix gives them, else through the height query tile by tile, so the
@@ -490,12 +490,15 @@ void TVisibilityZ::ByBlocks(Visit visit) {
         for (int col = std::max(left, windowColumn_); col < std::min(colEnd, left + bw); ++col) visit(row, col);
 }
 
-void TVisibilityZ::CloseWindow() {
-  // The changed elements go into the raster block by block, in the order
-  // ByBlocks visits them.
+void TVisibilityZ::CloseWindow(TZoneWorkers& workers) {
+  // The changed elements go into the raster's blocks on the workers, the
+  // blocks then stored in the order ByBlocks visits them.
+  const TRmf::BlockRunner run = [&](size_t count, const std::function<void(size_t)>& job) {
+    workers.Run(count, job);
+  };
   if (windowRows_ > 0 && windowColumns_ > 0)
     rst_->PutChangedElements(values_.data(), original_.data(), windowRow_, windowColumn_, windowRows_,
-                             windowColumns_, size_t(windowColumns_));
+                             windowColumns_, size_t(windowColumns_), run);
   values_.clear();
   original_.clear();
   slopes_.reset();
@@ -986,7 +989,7 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
 
   MergeMarks(workers);
   if (fullCircle) Put(kZoneEdge, row0_, col0_);
-  CloseWindow();
+  CloseWindow(workers);
   if (!fullCircle) {
     rst_->PutLine(kZoneEdge, row0_, col0_, std::clamp(rowStart, 0, rows_ - 1), std::clamp(colStart, 0, cols_ - 1));
     rst_->PutLine(kZoneEdge, row0_, col0_, std::clamp(rowEnd_, 0, rows_ - 1), std::clamp(colEnd_, 0, cols_ - 1));
