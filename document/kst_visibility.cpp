@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "document/kst_doccoords.h"
 #include "document/kst_docinfo.h"
@@ -248,8 +249,11 @@ class TZoneWorkers {
   // Runs job(i) for every i below count; returns when all have run. The
   // jobs are claimed one by one from a ticket holding the batch's number,
   // so a worker that wakes late finds nothing left and holds nobody up.
-  void Run(size_t count, const std::function<void(size_t)>& job) {
+  // beside, when given, runs on the calling thread first, while the
+  // other workers start on the jobs.
+  void Run(size_t count, const std::function<void(size_t)>& job, const std::function<void()>& beside = nullptr) {
     if (threads_.empty() || count < 2 || count > 0xFFFFFFFFu) {
+      if (beside) beside();
       for (size_t i = 0; i < count; ++i) job(i);
       return;
     }
@@ -263,6 +267,7 @@ class TZoneWorkers {
       ticket_.store(batch << 32);
     }
     wake_.notify_all();
+    if (beside) beside();
     Work(batch, job, count);
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return finished_.load() == count; });
@@ -519,23 +524,52 @@ bool TVisibilityZ::GroundHeights(TMtr::TriangleHeights& heights, TZoneWorkers& w
   std::vector<double> xs(static_cast<size_t>(windowRows_)), ys(static_cast<size_t>(windowColumns_));
   for (int i = 0; i < windowRows_; ++i) xs[size_t(i)] = (rows_ - (windowRow_ + i)) * elementX_ + originX_;
   for (int j = 0; j < windowColumns_; ++j) ys[size_t(j)] = (windowColumn_ + j) * elementY_ + originY_;
-  // The matrix's blocks are converted on the workers.
-  const TMtr::BandRunner run = [&](size_t count, const std::function<void(size_t)>& job) { workers.Run(count, job); };
-  if (!heights.Read(*matrix, xs.data(), windowRows_, ys.data(), windowColumns_, paint_, run)) return false;
   // The grid stands for the document's own query only where both agree:
   // a lattice of sample elements over the window is checked against it.
+  // The query's answers are taken on this thread while the workers read
+  // the matrix's blocks, sample after sample in the order of the matrix's
+  // blocks that hold them, so the query reads each of its blocks once.
   constexpr int kSamples = 17;
+  struct Sample {
+    int i, j;
+    double own;
+  };
+  std::vector<Sample> samples;
+  samples.reserve(size_t(kSamples) * kSamples);
+  for (int a = 0; a < kSamples; ++a)
+    for (int b = 0; b < kSamples; ++b)
+      samples.push_back(Sample{int(int64_t(windowRows_ - 1) * a / (kSamples - 1)),
+                               int(int64_t(windowColumns_ - 1) * b / (kSamples - 1)), 0.0});
+  const double ex = matrix->MeterInElementX() > 0 ? matrix->MeterInElementX() : matrix->MeterInElement();
+  const double ey = matrix->MeterInElementY() > 0 ? matrix->MeterInElementY() : matrix->MeterInElement();
+  const int bh = std::max(1, int(matrix->BlockHeight())), bw = std::max(1, int(matrix->BlockWidth()));
+  auto blockOf = [&](const Sample& s) {
+    const double r = std::floor((matrix->X2() - xs[size_t(s.i)]) / ex / bh);
+    const double c = std::floor((ys[size_t(s.j)] - matrix->Y1()) / ey / bw);
+    return std::pair<double, double>(r == r ? r : 0.0, c == c ? c : 0.0);
+  };
+  std::stable_sort(samples.begin(), samples.end(),
+                   [&](const Sample& x, const Sample& y) { return blockOf(x) < blockOf(y); });
+  bool asked = false;
+  const std::function<void()> ask = [&] {
+    asked = true;
+    for (Sample& s : samples) s.own = PrecisionHeightTriangle(*doc_, xs[size_t(s.i)], ys[size_t(s.j)], paint_);
+  };
+  // The matrix's blocks are read and converted on the workers.
+  const TMtr::BandRunner run = [&](size_t count, const std::function<void(size_t)>& job) {
+    if (asked)
+      workers.Run(count, job);
+    else
+      workers.Run(count, job, ask);
+  };
+  if (!heights.Read(*matrix, xs.data(), windowRows_, ys.data(), windowColumns_, paint_, run)) return false;
+  if (!asked) ask();
   std::vector<double> row(ys.size());
   std::vector<uint8_t> found(ys.size());
-  for (int a = 0; a < kSamples; ++a) {
-    const int i = int(int64_t(windowRows_ - 1) * a / (kSamples - 1));
-    heights.Rows(i, 1, row.data(), found.data());
-    for (int b = 0; b < kSamples; ++b) {
-      const int j = int(int64_t(windowColumns_ - 1) * b / (kSamples - 1));
-      const double own = PrecisionHeightTriangle(*doc_, xs[size_t(i)], ys[size_t(j)], paint_);
-      const double read = row[size_t(j)];
-      if (!(own == read || (own != own && read != read))) return false;
-    }
+  for (const Sample& s : samples) {
+    heights.Rows(s.i, 1, row.data(), found.data(), s.j, s.j + 1);
+    const double read = row[size_t(s.j)];
+    if (!(s.own == read || (s.own != s.own && read != read))) return false;
   }
   return true;
 }

@@ -852,8 +852,8 @@ int TRmfTriangleGrid::Read(TRmf& file, const double* xs, int rowCount, const dou
         file.error_ = keep;
       }
       file.UnLockPoint();
+      thread_local std::vector<char> whole, packed;
       if (!at && shared) {
-        thread_local std::vector<char> whole, packed;
         thread_local std::unique_ptr<TCompress> coder;
         const int index = file.BlockIndex(br, bc);
         const int64_t size = file.RawBlockSize(br, bc);
@@ -867,7 +867,13 @@ int TRmfTriangleGrid::Read(TRmf& file, const double* xs, int rowCount, const dou
             at = nullptr;
           }
         }
-        if (at) copyOut(at, file.CurrentBlockWidth(bc));
+      }
+      // The rows of the rectangle: in raw, or in the worker's own block.
+      const uint8_t* source = raw.data();
+      size_t pitch = rowBytes;
+      if (at && at == whole.data()) {
+        pitch = size_t(file.CurrentBlockWidth(bc)) * bytes;
+        source = reinterpret_cast<const uint8_t*>(at) + size_t(r1 - top) * pitch + size_t(c1 - first) * bytes;
       }
       for (int row = r1; row <= r2; ++row) {
         const size_t k = size_t(row - lowRow) * size_t(width) + size_t(c1 - lowColumn);
@@ -875,7 +881,7 @@ int TRmfTriangleGrid::Read(TRmf& file, const double* xs, int rowCount, const dou
           std::fill(&present_[k], &present_[k] + (c2 - c1 + 1), uint8_t(0));
           continue;
         }
-        const uint8_t* from = raw.data() + size_t(row - r1) * rowBytes;
+        const uint8_t* from = source + size_t(row - r1) * pitch;
         double* out = &grid_[k];
         uint8_t* has = &present_[k];
         const int count = c2 - c1 + 1;
