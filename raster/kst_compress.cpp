@@ -65,24 +65,13 @@ inline int TCompress::AddSlot(int predecessor, uint8_t byte) {
   const int start = HashOf(predecessor, byte);
   int slot = start;
   if (used_[slot]) {
-    // Chains only grow at their end, so the hint is still on this chain;
-    // the search goes on from the end of the run of links through the
-    // hint (a link to slot 0 reads as an end), kept per run rather than
-    // walked to: chains of several starts run into one another.
-    const int run = runOf_[tailHint_[start]];
-    const int last = runEnd_[run];
+    // Chains only grow at their end, so the hint is still on this chain.
+    int last = tailHint_[start];
+    while (next_[last] != 0) last = next_[last];
     // The table never fills: at most 256 + 3840 entries use its 4096 slots.
     slot = FirstFree((last + 101) & 0xFFF);
     next_[last] = slot;
     tailHint_[start] = slot;
-    if (slot != 0) {
-      runOf_[slot] = int16_t(run);
-      runEnd_[run] = int16_t(slot);
-    } else {
-      runOf_[0] = runEnd_[0] = 0;
-    }
-  } else {
-    runOf_[slot] = runEnd_[slot] = int16_t(slot);
   }
   freeBits_[slot >> 6] &= ~(uint64_t(1) << (slot & 63));
   used_[slot] = 1;
@@ -110,7 +99,6 @@ int TCompress::InitTab() {
     const int slot = AddSlot(kNone, uint8_t(b));
     stringAt_[slot] = kRootBytes.b + b;
     stringLength_[slot] = 1;
-    if (short_) short_[slot] = ShortString{uint64_t(b), 0};
   }
   return 1;
 }
@@ -175,26 +163,19 @@ int TCompress::Compress(const char* data, int length, char* out, int outSize) {
 
 int TCompress::Decompress(const char* data, int length, char* out, int outSize) {
   if (!data || !out || length < 2 || outSize < length) return 0;
-  if (!short_) {
-    short_.reset(new (std::nothrow) ShortString[kSlots]);
-    if (!short_) return 0;
-  }
   if (!InitTab()) return 0;
   const uint8_t* in = reinterpret_cast<const uint8_t*>(data);
   uint8_t* o = reinterpret_cast<uint8_t*>(out);
   // The string of an added slot is the string of its predecessor followed
   // by its byte: it stands in the output already, where the predecessor's
   // string was written followed by the next string's first byte. Each
-  // added slot keeps that place, so a long string is one copy from the
-  // output (the same bytes as walking the predecessor links); a string of
-  // up to 16 bytes is also kept whole in the slot's short string, built
-  // from its predecessor's with one shift, and written from there as two
-  // 8-byte stores.
+  // added slot keeps that place, so a string is one copy from the output
+  // (the same bytes as walking the predecessor links); an initial slot's
+  // string is its byte in a constant table.
   // Locals, so that the stores into the output do not reload them.
   const uint8_t* const used = used_;
   const uint8_t** const stringAt = stringAt_;
   int32_t* const stringLength = stringLength_;
-  ShortString* const shorts = short_.get();
   int previous = (in[0] << 4) | (in[1] >> 4);
   if (!used[previous]) return 0;
   o[0] = *stringAt[previous];
@@ -202,33 +183,17 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
   const uint8_t* previousAt = o;
   int previousLength = 1;
   int additions = 0;
-  // The short string of the previous code followed by byte b (the previous
-  // string is at most 15 bytes).
-  auto extend = [&](uint8_t b) {
-    ShortString s = shorts[previous];
-    if (previousLength < 8)
-      s.low |= uint64_t(b) << (8 * previousLength);
-    else
-      s.high |= uint64_t(b) << (8 * (previousLength - 8));
-    return s;
-  };
   // Writes the string of a code at `to`: its length, or -1 when it does not
   // fit in the output.
   auto place = [&](int code, uint8_t* to) -> int {
     const int count = stringLength[code];
     if (count > outSize - at) return -1;
-    if (outSize - at >= 16) [[likely]] {
-      if (count <= 16) {
-        std::memcpy(to, &shorts[code].low, 8);
-        std::memcpy(to + 8, &shorts[code].high, 8);
-        return count;
-      }
-      if (outSize - at >= count + 16) {
-        CopyStringWide(to, stringAt[code], count);
-        return count;
-      }
+    const uint8_t* from = stringAt[code];
+    if (outSize - at >= count + 16) [[likely]] {
+      CopyStringWide(to, from, count);
+    } else {
+      std::memcpy(to, from, size_t(count));
     }
-    std::memcpy(to, stringAt[code], size_t(count));
     return count;
   };
   // One code: false ends the stream as refused.
@@ -249,11 +214,9 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
     at += count;
     if (additions < kMaxAdditions) {
       if (previousLength + 1 > kMaxString + 1) return false;
-      const uint8_t first = *start;
-      const int slot = AddSlot(previous, first);
+      const int slot = AddSlot(previous, *start);
       stringAt[slot] = previousAt;
       stringLength[slot] = previousLength + 1;
-      if (previousLength < 16) shorts[slot] = extend(first);
       ++additions;
     }
     if (!used[code]) return false;  // an unused code that the step did not define

@@ -6,9 +6,8 @@
 // would not be small enough; the block is then stored raw.
 //
 // A compressor is used by one thread at a time. Its 40,960-byte work area
-// is made by the first LZW-type call (and a 64 KB table of short strings by
-// the first LZW-type decode) and belongs to it alone: a copy starts
-// without them.
+// is made by the first LZW-type call and belongs to it alone: a copy starts
+// without one.
 #ifndef KST_RASTER_COMPRESS_H
 #define KST_RASTER_COMPRESS_H
 
@@ -90,21 +89,9 @@ class KST_EXPORT TCompress : public TBlockCoder {
   // slot, and per chain start a slot known to lie on its chain nearer its end.
   uint64_t freeBits_[64] = {};
   int32_t tailHint_[kSlots] = {};
-  // Per used slot the first slot of its run of links, and per run its last
-  // slot.
-  int16_t runOf_[kSlots] = {};
-  int16_t runEnd_[kSlots] = {};
   // The decoder's place and length of each added slot's string in its output.
   const uint8_t* stringAt_[kSlots] = {};
   int32_t stringLength_[kSlots] = {};
-  // The decoder's strings of up to 16 bytes per slot, zero past their end
-  // (made by the first decode): a code's bytes come from this table rather
-  // than from output written a moment before, whose reload would wait for
-  // the stores still under way.
-  struct ShortString {
-    uint64_t low, high;
-  };
-  std::unique_ptr<ShortString[]> short_;
   uint8_t* used_ = nullptr;
   int8_t* follower_ = nullptr;
   int32_t* next_ = nullptr;
