@@ -16,10 +16,13 @@
 // radius's box only, ours a 4-bit zone raster over the whole region (only
 // the blocks the zone meets are written) and opens it into the document;
 // GDAL keeps the heights' decoded blocks in its block cache from one run
-// to the next, ours reads them from the matrix file on every run; GDAL
-// scales the earth's curvature by 0.85714, ours counts it whole; GDAL
-// interpolates each line from the one before, ours traces a ray to every
-// element of the circle's outline.
+// to the next, ours reads them from the matrix file on every run (from the
+// system's file cache, as GDAL's first run does); ours also asks the
+// document's height query at 289 sample elements to make sure the matrix
+// stands for it; GDAL scales the earth's curvature by 0.85714, ours counts
+// it whole; GDAL interpolates each line from the one before on one thread,
+// ours traces a ray to every element of the circle's outline on its
+// workers.
 //
 // KST_BENCH_VIS_SIDE and KST_BENCH_VIS_RADIUS change the side of the grid
 // and the zone's radius in metres (for quick runs).

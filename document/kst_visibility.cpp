@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "document/kst_doccoords.h"
 #include "document/kst_docinfo.h"
@@ -248,8 +249,11 @@ class TZoneWorkers {
   // Runs job(i) for every i below count; returns when all have run. The
   // jobs are claimed one by one from a ticket holding the batch's number,
   // so a worker that wakes late finds nothing left and holds nobody up.
-  void Run(size_t count, const std::function<void(size_t)>& job) {
+  // beside, when given, runs on the calling thread first, while the
+  // other workers start on the jobs.
+  void Run(size_t count, const std::function<void(size_t)>& job, const std::function<void()>& beside = nullptr) {
     if (threads_.empty() || count < 2 || count > 0xFFFFFFFFu) {
+      if (beside) beside();
       for (size_t i = 0; i < count; ++i) job(i);
       return;
     }
@@ -263,6 +267,7 @@ class TZoneWorkers {
       ticket_.store(batch << 32);
     }
     wake_.notify_all();
+    if (beside) beside();
     Work(batch, job, count);
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return finished_.load() == count; });
@@ -415,14 +420,14 @@ void TVisibilityZ::OpenWindow(bool fresh, TZoneWorkers& workers) {
                            : 0;
   // Slopes are read only once an element is judged, so they are left
   // unset (and their pages untouched until the workers judge them).
-  slopes_.reset(new double[hot]);
+  slopes_ = MakeLargeArray<double>(hot);
   if (parm_.TargetHeight != 0)
     groundSlopes_.assign(hot, 0.0);
   else
     groundSlopes_.clear();
   hotCount_ = hot;
-  views_.reset(new uint8_t[hot]);
-  marks_.reset(new uint8_t[3 * hot]);
+  views_ = MakeLargeArray<uint8_t>(hot);
+  marks_ = MakeLargeArray<uint8_t>(3 * hot);
   // What the elements within the radius show is worked out before the rays:
   // from the window's heights read at once where the document's only height
   // matrix gives them, else through the height query tile by tile, so the
@@ -490,12 +495,15 @@ void TVisibilityZ::ByBlocks(Visit visit) {
         for (int col = std::max(left, windowColumn_); col < std::min(colEnd, left + bw); ++col) visit(row, col);
 }
 
-void TVisibilityZ::CloseWindow() {
-  // The changed elements go into the raster block by block, in the order
-  // ByBlocks visits them.
+void TVisibilityZ::CloseWindow(TZoneWorkers& workers) {
+  // The changed elements go into the raster's blocks on the workers, the
+  // blocks then stored in the order ByBlocks visits them.
+  const TRmf::BlockRunner run = [&](size_t count, const std::function<void(size_t)>& job) {
+    workers.Run(count, job);
+  };
   if (windowRows_ > 0 && windowColumns_ > 0)
     rst_->PutChangedElements(values_.data(), original_.data(), windowRow_, windowColumn_, windowRows_,
-                             windowColumns_, size_t(windowColumns_));
+                             windowColumns_, size_t(windowColumns_), run);
   values_.clear();
   original_.clear();
   slopes_.reset();
@@ -516,23 +524,52 @@ bool TVisibilityZ::GroundHeights(TMtr::TriangleHeights& heights, TZoneWorkers& w
   std::vector<double> xs(static_cast<size_t>(windowRows_)), ys(static_cast<size_t>(windowColumns_));
   for (int i = 0; i < windowRows_; ++i) xs[size_t(i)] = (rows_ - (windowRow_ + i)) * elementX_ + originX_;
   for (int j = 0; j < windowColumns_; ++j) ys[size_t(j)] = (windowColumn_ + j) * elementY_ + originY_;
-  // The matrix's blocks are converted on the workers.
-  const TMtr::BandRunner run = [&](size_t count, const std::function<void(size_t)>& job) { workers.Run(count, job); };
-  if (!heights.Read(*matrix, xs.data(), windowRows_, ys.data(), windowColumns_, paint_, run)) return false;
   // The grid stands for the document's own query only where both agree:
   // a lattice of sample elements over the window is checked against it.
+  // The query's answers are taken on this thread while the workers read
+  // the matrix's blocks, sample after sample in the order of the matrix's
+  // blocks that hold them, so the query reads each of its blocks once.
   constexpr int kSamples = 17;
+  struct Sample {
+    int i, j;
+    double own;
+  };
+  std::vector<Sample> samples;
+  samples.reserve(size_t(kSamples) * kSamples);
+  for (int a = 0; a < kSamples; ++a)
+    for (int b = 0; b < kSamples; ++b)
+      samples.push_back(Sample{int(int64_t(windowRows_ - 1) * a / (kSamples - 1)),
+                               int(int64_t(windowColumns_ - 1) * b / (kSamples - 1)), 0.0});
+  const double ex = matrix->MeterInElementX() > 0 ? matrix->MeterInElementX() : matrix->MeterInElement();
+  const double ey = matrix->MeterInElementY() > 0 ? matrix->MeterInElementY() : matrix->MeterInElement();
+  const int bh = std::max(1, int(matrix->BlockHeight())), bw = std::max(1, int(matrix->BlockWidth()));
+  auto blockOf = [&](const Sample& s) {
+    const double r = std::floor((matrix->X2() - xs[size_t(s.i)]) / ex / bh);
+    const double c = std::floor((ys[size_t(s.j)] - matrix->Y1()) / ey / bw);
+    return std::pair<double, double>(r == r ? r : 0.0, c == c ? c : 0.0);
+  };
+  std::stable_sort(samples.begin(), samples.end(),
+                   [&](const Sample& x, const Sample& y) { return blockOf(x) < blockOf(y); });
+  bool asked = false;
+  const std::function<void()> ask = [&] {
+    asked = true;
+    for (Sample& s : samples) s.own = PrecisionHeightTriangle(*doc_, xs[size_t(s.i)], ys[size_t(s.j)], paint_);
+  };
+  // The matrix's blocks are read and converted on the workers.
+  const TMtr::BandRunner run = [&](size_t count, const std::function<void(size_t)>& job) {
+    if (asked)
+      workers.Run(count, job);
+    else
+      workers.Run(count, job, ask);
+  };
+  if (!heights.Read(*matrix, xs.data(), windowRows_, ys.data(), windowColumns_, paint_, run)) return false;
+  if (!asked) ask();
   std::vector<double> row(ys.size());
   std::vector<uint8_t> found(ys.size());
-  for (int a = 0; a < kSamples; ++a) {
-    const int i = int(int64_t(windowRows_ - 1) * a / (kSamples - 1));
-    heights.Rows(i, 1, row.data(), found.data());
-    for (int b = 0; b < kSamples; ++b) {
-      const int j = int(int64_t(windowColumns_ - 1) * b / (kSamples - 1));
-      const double own = PrecisionHeightTriangle(*doc_, xs[size_t(i)], ys[size_t(j)], paint_);
-      const double read = row[size_t(j)];
-      if (!(own == read || (own != own && read != read))) return false;
-    }
+  for (const Sample& s : samples) {
+    heights.Rows(s.i, 1, row.data(), found.data(), s.j, s.j + 1);
+    const double read = row[size_t(s.j)];
+    if (!(s.own == read || (s.own != s.own && read != read))) return false;
   }
   return true;
 }
@@ -986,7 +1023,7 @@ int TVisibilityZ::BuildSection(TKestrum& document, const char16_t* name, const T
 
   MergeMarks(workers);
   if (fullCircle) Put(kZoneEdge, row0_, col0_);
-  CloseWindow();
+  CloseWindow(workers);
   if (!fullCircle) {
     rst_->PutLine(kZoneEdge, row0_, col0_, std::clamp(rowStart, 0, rows_ - 1), std::clamp(colStart, 0, cols_ - 1));
     rst_->PutLine(kZoneEdge, row0_, col0_, std::clamp(rowEnd_, 0, rows_ - 1), std::clamp(colEnd_, 0, cols_ - 1));

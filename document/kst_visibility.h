@@ -13,6 +13,7 @@
 
 #include "kstmap/objmetric.h"
 #include "matrix/kst_mtr.h"
+#include "platform/kst_large_memory.h"
 
 namespace kst {
 
@@ -124,7 +125,7 @@ class TVisibilityZ {
   void MergeMarks(TZoneWorkers& workers);
   // Sets the views and marks of a row of tiles to none.
   void ResetTiles(size_t tileRow);
-  void CloseWindow();
+  void CloseWindow(TZoneWorkers& workers);
   template <class Visit>
   void ByBlocks(Visit visit);
   bool InWindow(int row, int col) const {
@@ -172,9 +173,9 @@ class TVisibilityZ {
   // Per window element, tiled (Hot): the slope of its top, that of its ground (kept
   // only when the target is raised above the ground, else the same), its
   // kind with the near and beyond-horizon bits, and the rays' marks.
-  std::unique_ptr<double[]> slopes_;
+  LargeArray<double> slopes_;
   std::vector<double> groundSlopes_;
-  std::unique_ptr<uint8_t[]> views_, marks_;
+  LargeArray<uint8_t> views_, marks_;
   size_t hotCount_ = 0;  // elements of the tiled arrays
 };
 

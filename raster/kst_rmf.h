@@ -26,6 +26,7 @@
 #include "kstmap/rmf.h"
 #include "kstmap/rmfblocks.h"
 #include "objects/kst_dataedit.h"
+#include "platform/kst_large_memory.h"
 #include "platform/kst_sync.h"
 #include "raster/kst_compress.h"
 #include "raster/kst_rmf_cache.h"
@@ -635,6 +636,14 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
   // written) or with PutPoint's error codes (60040 bad arguments).
   int PutChangedElements(const uint8_t* values, const uint8_t* original, int row, int column, int rows, int columns,
                          size_t pitch);
+  // The same with the blocks worked on run (job(i) for every i below its
+  // count, on any threads, before it returns): each block with a changed
+  // element is taken from the pool, the file or a new fill and changed
+  // on the workers, then stored in the order of the blocks. Without run,
+  // and for a server, tile-store or TIFF-backed file, the call above.
+  using BlockRunner = std::function<void(size_t count, const std::function<void(size_t)>& job)>;
+  int PutChangedElements(const uint8_t* values, const uint8_t* original, int row, int column, int rows, int columns,
+                         size_t pitch, const BlockRunner& run);
   // The southern and eastern edges write the last row and column.
   int PutPlanePoint(int value, double x, double y);
   int PutPlanePoint(double value, double x, double y);
@@ -903,8 +912,8 @@ class KST_EXPORT TRmfTriangleGrid {
   // whether each counts.
   std::vector<double> rs_, cs_;
   // Every entry of grid_ is written by Read (a value where present_ is 1).
-  std::unique_ptr<double[]> grid_;
-  std::unique_ptr<uint8_t[]> present_;
+  LargeArray<double> grid_;
+  LargeArray<uint8_t> present_;
   // Per column of the grid, what the triangle step needs of its position:
   // the element column's offset in grid_'s rows, the neighbour column's
   // (-1: outside), the fraction and the offset from the element's centre.

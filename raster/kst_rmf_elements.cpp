@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <vector>
 
+#include "raster/kst_compress.h"
 #include "raster/kst_rmf.h"
 #include "render/kst_paint_control.h"
 
@@ -355,6 +358,126 @@ int TRmf::PutChangedElements(const uint8_t* values, const uint8_t* original, int
   return result;
 }
 
+int TRmf::PutChangedElements(const uint8_t* values, const uint8_t* original, int row, int column, int rows,
+                              int columns, size_t pitch, const BlockRunner& run) {
+  // Blocks of a server, a tile store or a TIFF come through their own
+  // caches, and JPEG blocks through the sibling library: one at a time.
+  if (!run || alias_ != 0 || sqlite_ != 0 || GetTif() || h_.CompressNumber == 2)
+    return PutChangedElements(values, original, row, column, rows, columns, pitch);
+  if (!values || !original || rows < 0 || columns < 0 || pitch < size_t(columns)) return Fail(kRmfErrorArguments);
+  if (rows == 0 || columns == 0) return 1;
+  if (!Writable()) return Fail(kRmfErrorWrite);
+  if (!InImage(row, column) || !InImage(row + rows - 1, column + columns - 1)) return Fail(kRmfErrorFormat);
+  const int bits = h_.ElementSize;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return Fail(kRmfErrorFormat);
+  const bool matrix32 = IsHeightOrQualityLabel(h_.Label);
+  const int bh = h_.BlockHeight, bw = h_.BlockWidth, rowEnd = row + rows, columnEnd = column + columns;
+  const int firstRow = row / bh, firstColumn = column / bw;
+  const int blockColumns = (columnEnd - 1) / bw - firstColumn + 1;
+  const size_t count = size_t((rowEnd - 1) / bh - firstRow + 1) * size_t(blockColumns);
+  // Blocks are made in waves, so at most a wave's blocks are held at once.
+  constexpr size_t kWave = 64;
+  enum : uint8_t { kUntouched, kChanged, kRefused };
+  std::vector<std::vector<char>> made(std::min(count, kWave));
+  std::vector<uint8_t> state(made.size());
+  int result = 1;
+  for (size_t wave = 0; wave < count; wave += kWave) {
+    const size_t n = std::min(kWave, count - wave);
+    // The workers only read the pool and the block table; each changes a
+    // block of its own.
+    run(n, [&](size_t k) {
+      const size_t b = wave + k;
+      const int br = firstRow + int(b / size_t(blockColumns)), bc = firstColumn + int(b % size_t(blockColumns));
+      const int top = br * bh, left = bc * bw;
+      const int r1 = std::max(top, row), r2 = std::min(rowEnd, top + bh);
+      const int c1 = std::max(left, column), c2 = std::min(columnEnd, left + bw);
+      state[k] = kUntouched;
+      bool any = false;
+      for (int r = r1; r < r2 && !any; ++r) {
+        const size_t at = size_t(r - row) * pitch + size_t(c1 - column);
+        any = std::memcmp(values + at, original + at, size_t(c2 - c1)) != 0;
+      }
+      if (!any) return;
+      state[k] = kRefused;
+      const int64_t raw = RawBlockSize(br, bc);
+      if (raw <= 0 || raw > kMaxBlockBytes) return;
+      std::vector<char>& block = made[k];
+      try {
+        block.resize(size_t(raw));
+      } catch (const std::bad_alloc&) {
+        return;
+      }
+      // The pool's copy is the newest; a stored block that cannot be read
+      // is not replaced by a new one.
+      const int index = BlockIndex(br, bc);
+      const int slot = FindSlot(index);
+      if (slot >= 0) {
+        std::memcpy(block.data(), slots_[slot].buffer, size_t(raw));
+      } else if (BlockOffset(index) != 0 && BlockLength(index) != 0) {
+        thread_local std::unique_ptr<TCompress> coder;
+        thread_local std::vector<char> packed;
+        try {
+          if (!coder) coder = std::make_unique<TCompress>();
+          packed.resize(size_t(BlockLength(index)));
+        } catch (const std::bad_alloc&) {
+          return;
+        }
+        if (!ReadBlock(br, bc, block.data(), int(raw), packed.data(), int(packed.size()), coder.get())) return;
+      } else if (!FillBlock(block.data(), int(raw))) {
+        return;
+      }
+      const int width = CurrentBlockWidth(bc);
+      if (bits == 4) {
+        // Two elements a byte (the even one in the low half): each byte
+        // takes the changed halves at once.
+        uint8_t* p = reinterpret_cast<uint8_t*>(block.data());
+        for (int r = r1; r < r2; ++r) {
+          const uint8_t* v = values + size_t(r - row) * pitch + size_t(c1 - column);
+          const uint8_t* o = original + size_t(r - row) * pitch + size_t(c1 - column);
+          size_t e = size_t(r - top) * size_t(width) + size_t(c1 - left);
+          const size_t end = e + size_t(c2 - c1);
+          if (e % 2 == 1) {
+            if (*v != *o) p[e / 2] = uint8_t((p[e / 2] & 0x0F) | (*v << 4));
+            ++v, ++o, ++e;
+          }
+          for (; e + 2 <= end; e += 2, v += 2, o += 2) {
+            const uint8_t mask = uint8_t((v[0] != o[0] ? 0x0F : 0) | (v[1] != o[1] ? 0xF0 : 0));
+            const uint8_t both = uint8_t((v[0] & 0x0F) | (v[1] << 4));
+            p[e / 2] = uint8_t((p[e / 2] & ~mask) | (both & mask));
+          }
+          if (e < end && *v != *o) p[e / 2] = uint8_t((p[e / 2] & 0xF0) | (*v & 0x0F));
+        }
+        state[k] = kChanged;
+        return;
+      }
+      for (int r = r1; r < r2; ++r) {
+        const size_t line = size_t(r - row) * pitch;
+        int c = c1;
+        while (c < c2) {
+          if (c + 8 <= c2 &&
+              std::memcmp(values + line + size_t(c - column), original + line + size_t(c - column), 8) == 0) {
+            c += 8;
+            continue;
+          }
+          const size_t k2 = line + size_t(c - column);
+          if (values[k2] != original[k2])
+            WritePacked(block.data(), bits, width, r - top, c - left, values[k2], matrix32);
+          ++c;
+        }
+      }
+      state[k] = kChanged;
+    });
+    // Stored in the order of the blocks (a slot holding one takes it too).
+    for (size_t k = 0; k < n; ++k) {
+      const size_t b = wave + k;
+      const int br = firstRow + int(b / size_t(blockColumns)), bc = firstColumn + int(b % size_t(blockColumns));
+      if (state[k] == kRefused) result = 0;
+      if (state[k] == kChanged && !WriteBlock(br, bc, made[k].data(), int(made[k].size()))) result = 0;
+    }
+  }
+  return result;
+}
+
 int TRmf::PutPoint(double value, int row, int column) {
   if (!Writable()) return 0;
   if (h_.ElementSize != 64) return Fail(kRmfErrorFormat);
@@ -678,8 +801,8 @@ int TRmfTriangleGrid::Read(TRmf& file, const double* xs, int rowCount, const dou
   const int height = highRow - lowRow + 1, width = highColumn - lowColumn + 1;
   // Left unset here: the blocks' jobs write every entry, so their pages
   // are first touched on the workers.
-  grid_.reset(new double[size_t(height) * size_t(width)]);
-  present_.reset(new uint8_t[size_t(height) * size_t(width)]);
+  grid_ = MakeLargeArray<double>(size_t(height) * size_t(width));
+  present_ = MakeLargeArray<uint8_t>(size_t(height) * size_t(width));
   const int bits = h.ElementSize;
   const bool direct = !IsRasterLabel(h.Label) && (file.file_ != 0 || file.alias_ != 0) && h.BlockHeight > 0 &&
                       h.BlockWidth > 0 && (bits == 8 || bits == 16 || bits == 32 || bits == 64);
@@ -688,8 +811,17 @@ int TRmfTriangleGrid::Read(TRmf& file, const double* xs, int rowCount, const dou
     const int blockColumns = highColumn / h.BlockWidth - firstColumn + 1;
     const size_t blocks = size_t(highRow / h.BlockHeight - firstRow + 1) * size_t(blockColumns);
     const size_t bytes = size_t(bits / 8);
-    // One block: its rectangle of the grid is copied out under the point
-    // lock, then converted outside it.
+    // A local file's blocks that neither the paint control nor the pool
+    // holds are read on the workers into buffers of their own, at the same
+    // time (positioned reads, the point lock held only to look in the
+    // pool); the blocks of other files come through the pool one at a time.
+    const bool shared = file.alias_ == 0 && file.sqlite_ == 0 && !file.GetTif() && h.CompressNumber != 2;
+    // Read failures leave the error code as it was before the read.
+    file.LockPoint();
+    const int keep = file.error_;
+    file.UnLockPoint();
+    // One block: its rectangle of the grid is copied out (under the point
+    // lock when it comes from the pool), then converted.
     const std::function<void(size_t)> block = [&](size_t n) {
       const int br = firstRow + int(n / size_t(blockColumns)), bc = firstColumn + int(n % size_t(blockColumns));
       const int top = br * h.BlockHeight, first = bc * h.BlockWidth;
@@ -698,25 +830,58 @@ int TRmfTriangleGrid::Read(TRmf& file, const double* xs, int rowCount, const dou
       const size_t rowBytes = size_t(c2 - c1 + 1) * bytes;
       thread_local std::vector<uint8_t> raw;
       raw.resize(size_t(r2 - r1 + 1) * rowBytes);
-      file.LockPoint();
-      const int keep = file.error_;
-      int br0, bc0, bw;
-      const char* at = file.ElementBlock(r1, c1, paint, br0, bc0, bw);
-      if (at) {
-        const uint8_t* b = reinterpret_cast<const uint8_t*>(at);
+      auto copyOut = [&](const char* from, int bw) {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(from);
         for (int row = r1; row <= r2; ++row)
           std::memcpy(raw.data() + size_t(row - r1) * rowBytes,
                       b + (size_t(row - top) * size_t(bw) + size_t(c1 - first)) * bytes, rowBytes);
+      };
+      file.LockPoint();
+      const char* at = nullptr;
+      if (shared) {
+        at = paint ? paint->GetRmfCommonBlock(&file, br, bc) : nullptr;
+        if (!at) {
+          const int slot = file.FindSlot(file.BlockIndex(br, bc));
+          if (slot >= 0) at = file.slots_[slot].buffer;
+        }
+        if (at) copyOut(at, file.CurrentBlockWidth(bc));
+      } else {
+        int br0, bc0, bw;
+        at = file.ElementBlock(r1, c1, paint, br0, bc0, bw);
+        if (at) copyOut(at, bw);
+        file.error_ = keep;
       }
-      file.error_ = keep;
       file.UnLockPoint();
+      thread_local std::vector<char> whole, packed;
+      if (!at && shared) {
+        thread_local std::unique_ptr<TCompress> coder;
+        const int index = file.BlockIndex(br, bc);
+        const int64_t size = file.RawBlockSize(br, bc);
+        if (size > 0 && size <= TRmf::kMaxBlockBytes) {
+          try {
+            if (!coder) coder = std::make_unique<TCompress>();
+            whole.resize(size_t(size));
+            packed.resize(std::max<size_t>(1, file.BlockLength(index)));
+            at = file.ReadBlock(br, bc, whole.data(), int(size), packed.data(), int(packed.size()), coder.get());
+          } catch (const std::bad_alloc&) {
+            at = nullptr;
+          }
+        }
+      }
+      // The rows of the rectangle: in raw, or in the worker's own block.
+      const uint8_t* source = raw.data();
+      size_t pitch = rowBytes;
+      if (at && at == whole.data()) {
+        pitch = size_t(file.CurrentBlockWidth(bc)) * bytes;
+        source = reinterpret_cast<const uint8_t*>(at) + size_t(r1 - top) * pitch + size_t(c1 - first) * bytes;
+      }
       for (int row = r1; row <= r2; ++row) {
         const size_t k = size_t(row - lowRow) * size_t(width) + size_t(c1 - lowColumn);
         if (!at) {
           std::fill(&present_[k], &present_[k] + (c2 - c1 + 1), uint8_t(0));
           continue;
         }
-        const uint8_t* from = raw.data() + size_t(row - r1) * rowBytes;
+        const uint8_t* from = source + size_t(row - r1) * pitch;
         double* out = &grid_[k];
         uint8_t* has = &present_[k];
         const int count = c2 - c1 + 1;
@@ -734,6 +899,11 @@ int TRmfTriangleGrid::Read(TRmf& file, const double* xs, int rowCount, const dou
       run(blocks, block);
     else
       for (size_t n = 0; n < blocks; ++n) block(n);
+    if (shared) {
+      file.LockPoint();
+      file.error_ = keep;
+      file.UnLockPoint();
+    }
   } else {
     file.LockPoint();
     for (int row = lowRow; row <= highRow; ++row)

@@ -130,13 +130,18 @@ int TRmf::ReadFile(uint32_t offset, void* buffer, int length, int section) {
     return 0;
   }
   if (!file_) return Fail(kRmfErrorRead);
-  CriticalLock lock(Root()->fileLock_);
+  // The lock covers finding (or opening) the file that holds the offset;
+  // the read itself is positioned, so several threads read at once.
   uint64_t p = offset;
-  int where = GetOffset(p);
-  HANDLE f = where == 1 ? file_ : where == -1 ? fileAdd_ : 0;
-  if (where == -1 && !f && !name_.empty()) {
-    std::u16string add = name_ + u".01";
-    if (FileExists(add) && OpenAdditionalFile(add.c_str())) f = fileAdd_;
+  HANDLE f = 0;
+  {
+    CriticalLock lock(Root()->fileLock_);
+    const int where = GetOffset(p);
+    f = where == 1 ? file_ : where == -1 ? fileAdd_ : 0;
+    if (where == -1 && !f && !name_.empty()) {
+      std::u16string add = name_ + u".01";
+      if (FileExists(add) && OpenAdditionalFile(add.c_str())) f = fileAdd_;
+    }
   }
   if (!f) return Fail(kRmfErrorRead);
   size_t done = 0;

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -199,7 +202,7 @@ uint32_t Hash(uint32_t v) {
 // byte for byte: new 4-bit rasters and reopened ones whose blocks the pool
 // already holds, with and without compression, a window that starts on an
 // odd column and inside blocks, and a block without any change that stays
-// unwritten.
+// unwritten. Blocks changed on several threads give the same elements.
 TEST(RmfElements, ChangedElementsOfAWindowWriteTheFileElementWritesWrite) {
   ScratchDir dir("rmf_changed");
   // 3 x 4 blocks of 256 touched, 11 of them changed: not a multiple of the
@@ -209,8 +212,20 @@ TEST(RmfElements, ChangedElementsOfAWindowWriteTheFileElementWritesWrite) {
   const int row0 = 37, column0 = 101, rows = 520, columns = 700;
   for (int compression : {0, 1}) {
     SCOPED_TRACE(compression);
-    const std::string names[2] = {dir.file("e" + std::to_string(compression) + ".rsw"),
-                                  dir.file("w" + std::to_string(compression) + ".rsw")};
+    const std::string names[3] = {dir.file("e" + std::to_string(compression) + ".rsw"),
+                                  dir.file("w" + std::to_string(compression) + ".rsw"),
+                                  dir.file("t" + std::to_string(compression) + ".rsw")};
+    // Jobs claimed by three threads.
+    const TRmf::BlockRunner threads = [](size_t count, const std::function<void(size_t)>& job) {
+      std::atomic<size_t> next{0};
+      auto work = [&] {
+        for (size_t i; (i = next++) < count;) job(i);
+      };
+      std::thread a(work), b(work);
+      work();
+      a.join();
+      b.join();
+    };
     for (int pass = 0; pass < 2; ++pass) {
       SCOPED_TRACE(pass);
       // The same window values for both files: about a third of them
@@ -225,7 +240,7 @@ TEST(RmfElements, ChangedElementsOfAWindowWriteTheFileElementWritesWrite) {
           const uint32_t h = Hash(uint32_t(i * 7919 + j * 31 + pass * 1000003));
           if (h % 3 == 0) values[size_t(i) * columns + j] = uint8_t(h >> 8 & 15);
         }
-      for (int way = 0; way < 2; ++way) {
+      for (int way = 0; way < 3; ++way) {
         TRmf rmf;
         if (pass == 0) {
           Make(rmf, names[way], width, height, 4, kst::kLabelRsw);
@@ -255,9 +270,13 @@ TEST(RmfElements, ChangedElementsOfAWindowWriteTheFileElementWritesWrite) {
                     ASSERT_EQ(rmf.PutPoint(values[k], r, c), 1);
                   }
                 }
-        } else {
+        } else if (way == 1) {
           ASSERT_EQ(rmf.PutChangedElements(values.data(), original.data(), row0, column0, rows, columns,
                                            size_t(columns)),
+                    1);
+        } else {
+          ASSERT_EQ(rmf.PutChangedElements(values.data(), original.data(), row0, column0, rows, columns,
+                                           size_t(columns), threads),
                     1);
         }
         ASSERT_NE(rmf.Save(1), 0);
@@ -266,6 +285,15 @@ TEST(RmfElements, ChangedElementsOfAWindowWriteTheFileElementWritesWrite) {
       const std::vector<char> elementWise = FileBytes(names[0]), blockWise = FileBytes(names[1]);
       ASSERT_GT(elementWise.size(), 1000u);
       ASSERT_TRUE(elementWise == blockWise) << elementWise.size() << " and " << blockWise.size() << " bytes";
+      TRmf one, other;
+      ASSERT_EQ(rmftest::OpenAndRead(one, names[0], kst::kLabelRsw, 0x80000000u), 1);
+      ASSERT_EQ(rmftest::OpenAndRead(other, names[2], kst::kLabelRsw, 0x80000000u), 1);
+      for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
+          int a = -1, b = -1;
+          ASSERT_EQ(one.GetPoint(a, r, c), other.GetPoint(b, r, c)) << r << ", " << c;
+          ASSERT_EQ(a, b) << r << ", " << c;
+        }
     }
     // The untouched block was never written, its neighbours were.
     TRmf rmf;
