@@ -276,8 +276,21 @@ int TDibMemory::ReAlloc() {
   return CreateDib32(ScreenWidth, ScreenHeight, 4);
 }
 
+HDC TDibMemory::GuestDC(uint8_t* top, int width, int height, int stride) {
+  if (guestDC_ && top == guestTop_ && width == guestWidth_ && height == guestHeight_ && stride == guestStride_)
+    return guestDC_;
+  if (guestDC_) DeleteDC(guestDC_);
+  guestDC_ = CreateSurfaceDC(top, width, height, stride, false);
+  guestTop_ = guestDC_ ? top : nullptr;
+  guestWidth_ = width, guestHeight_ = height, guestStride_ = stride;
+  return guestDC_;
+}
+
 void TDibMemory::DeleteDibData() {
   FreeBuffShadow();
+  if (guestDC_) DeleteDC(guestDC_);
+  guestDC_ = 0;
+  guestTop_ = nullptr;
   delete[] info_;
   info_ = nullptr;
   paletteArea_ = nullptr;
@@ -340,9 +353,17 @@ void TDibMemory::Clear(uint8_t* top, const int32_t* size, COLORREF colour) {
   int w = std::min(size[0], rowWidth_ / 4), h = std::min(size[1], height_);
   if (w <= 0 || h <= 0) return;
   uint32_t pixel = (colour & 0xFF00FF00u) | ((colour & 0xFF) << 16) | ((colour >> 16) & 0xFF);
-  auto* row = reinterpret_cast<uint32_t*>(top);
-  std::fill(row, row + w, pixel);
-  for (int k = 1; k < h; ++k) std::memcpy(top - static_cast<ptrdiff_t>(rowWidth_) * k, top, static_cast<size_t>(w) * 4);
+  // Rows that follow each other in memory are one fill.
+  if (rowBytes_ == w * 4 || rowBytes_ == -w * 4) {
+    const ptrdiff_t lowest = rowBytes_ < 0 ? 0 : static_cast<ptrdiff_t>(rowBytes_) * (h - 1);
+    auto* first = reinterpret_cast<uint32_t*>(top - lowest);
+    std::fill_n(first, static_cast<size_t>(w) * h, pixel);
+    return;
+  }
+  for (int k = 0; k < h; ++k) {
+    auto* row = reinterpret_cast<uint32_t*>(top - static_cast<ptrdiff_t>(rowBytes_) * k);
+    std::fill_n(row, w, pixel);
+  }
 }
 
 void TDibMemory::ClearDibRect(const int32_t* size, COLORREF colour) { Clear(top_, size, colour); }
