@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <new>
 
 #include "foundation/kst_catalogue.h"
@@ -348,6 +349,19 @@ void TDibMemory::FreeBuffShadow() {
   shadow_ = nullptr;
 }
 
+namespace {
+// n pixels of one 32-bit value from p (word aligned): the C library's wide
+// fill where its characters are 32-bit words, which uses the widest
+// stores the processor has.
+void FillWords(uint8_t* p, size_t n, uint32_t pixel) {
+  if constexpr (sizeof(wchar_t) == 4) {
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), n);
+  } else {
+    std::fill_n(reinterpret_cast<uint32_t*>(p), n, pixel);
+  }
+}
+}  // namespace
+
 void TDibMemory::Clear(uint8_t* top, const int32_t* size, COLORREF colour) {
   if (!top || !size || rowWidth_ <= 0 || !info_ || Info()->biBitCount != 32) return;
   int w = std::min(size[0], rowWidth_ / 4), h = std::min(size[1], height_);
@@ -356,14 +370,10 @@ void TDibMemory::Clear(uint8_t* top, const int32_t* size, COLORREF colour) {
   // Rows that follow each other in memory are one fill.
   if (rowBytes_ == w * 4 || rowBytes_ == -w * 4) {
     const ptrdiff_t lowest = rowBytes_ < 0 ? 0 : static_cast<ptrdiff_t>(rowBytes_) * (h - 1);
-    auto* first = reinterpret_cast<uint32_t*>(top - lowest);
-    std::fill_n(first, static_cast<size_t>(w) * h, pixel);
+    FillWords(top - lowest, static_cast<size_t>(w) * h, pixel);
     return;
   }
-  for (int k = 0; k < h; ++k) {
-    auto* row = reinterpret_cast<uint32_t*>(top - static_cast<ptrdiff_t>(rowBytes_) * k);
-    std::fill_n(row, w, pixel);
-  }
+  for (int k = 0; k < h; ++k) FillWords(top - static_cast<ptrdiff_t>(rowBytes_) * k, static_cast<size_t>(w), pixel);
 }
 
 void TDibMemory::ClearDibRect(const int32_t* size, COLORREF colour) { Clear(top_, size, colour); }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/paint_picture.h"
@@ -315,6 +316,48 @@ TEST_F(LegendSamples, SamplesInAHostImageEqualThePictureMemorysCopy) {
   EXPECT_EQ(fill.pixels[size_t(16) * 64 + 32] & 0xFFFFFF, 0xE0C040u);
   EXPECT_NE(fill.pixels[0], 0x5A3C1E0Fu);
   EXPECT_NE(fill.pixels[0] & 0xFFFFFF, 0xE0C040u);
+}
+
+// Samples painted into hosts' images from several threads at once each
+// get the pixels of the same sample painted alone: the drawing's view of
+// one image is never seen by another thread's sample.
+TEST_F(LegendSamples, SamplesFromSeveralThreadsKeepToTheirOwnImages) {
+  const IMGLINE line{0x000000, 750};
+  const IMGSQUARE fill{0x2080F0};
+  const IMGCIRCLE ring{0x008080, 500, 3000};
+  const struct {
+    int function, localization;
+    const char* record;
+  } kinds[] = {{128, 0, reinterpret_cast<const char*>(&line)},
+               {135, 1, reinterpret_cast<const char*>(&fill)},
+               {140, 2, reinterpret_cast<const char*>(&ring)},
+               {128, 1, reinterpret_cast<const char*>(&line)}};
+  RECT rect{0, 0, 48, 24};
+  std::vector<std::vector<uint32_t>> alone;
+  for (const auto& k : kinds) {
+    HostImage image(48, 24, 48);
+    ASSERT_EQ(mapPaintExampleObjectByFuncToXImage(doc_, &image.desc, &rect, k.function, k.record, 0, nullptr,
+                                                  nullptr, k.localization),
+              1);
+    alone.push_back(image.pixels);
+  }
+  constexpr int kThreads = 4, kRounds = 60;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      const auto& k = kinds[t % 4];
+      for (int i = 0; i < kRounds; ++i) {
+        HostImage image(48, 24, 48);
+        RECT r = rect;
+        if (mapPaintExampleObjectByFuncToXImage(doc_, &image.desc, &r, k.function, k.record, 0, nullptr, nullptr,
+                                                k.localization) != 1 ||
+            image.pixels != alone[t % 4])
+          ++wrong[t];
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
 }
 
 // The texts that a script table's text callback received.
