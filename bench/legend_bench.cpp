@@ -1,9 +1,17 @@
-// Legend samples per second: every kind of a generated 1,000-kind
-// classifier (lines and area fills) sampled into a 64 x 32 rectangle of a
-// host's image through the picture memory, beside cairo drawing the same
-// samples (the same example shape of each kind: a rising diagonal for a
-// line, the sample rectangle stroked for a line sign on an area, filled
-// for an area fill) into an image surface of the same size.
+// Legend samples per second: the line and area-fill kinds of a generated
+// 1,000-kind classifier sampled into a 64 x 32 host image through the
+// picture memory, beside cairo drawing the same samples into an image
+// surface of the same size and format (32 bits a pixel, the same rows).
+// Both sides do the same work per sample: erase the sample's rectangle to
+// the document's back colour, then draw the example shape of the kind (a
+// rising diagonal for a line, the sample rectangle stroked for a line sign
+// on an area, filled for an area fill) in the kind's colour and thickness,
+// aliased. What differs: ours reads the kind's parameters from the
+// classifier, builds the example object and paints it through the sign
+// painter (a fill gets its one-pixel outline as well), while cairo is given
+// the shapes, colours and widths ready made; cairo's line widths are taken
+// at 96 dots per inch, a little wider than ours. The twenty kinds of the
+// base classifier (texts, marks, dotted lines) are left out on both sides.
 #include <benchmark/benchmark.h>
 #ifdef KST_BENCH_CAIRO
 #include <cairo.h>
@@ -25,6 +33,7 @@
 #include "foundation/kst_messages.h"
 #include "kstmap/document.h"
 #include "kstmap/legend.h"
+#include "kstmap/view.h"
 #include "objects/kst_objmap.h"
 #include "platform/kst_text.h"
 #include "render/kst_render_seams.h"
@@ -95,6 +104,7 @@ void BM_LegendSamplesToImage(benchmark::State& state) {
       if (!record) continue;
       uint16_t function;
       std::memcpy(&function, record + 6, 2);
+      if (function != 128 && function != 135) continue;
       benchmark::DoNotOptimize(mapPaintExampleObjectByFuncToXImageUn(doc, &image, &rect, function, record + 8, 0,
                                                                      nullptr, nullptr, rsc->GetObjLocal(code)));
       ++samples;
@@ -107,9 +117,10 @@ BENCHMARK(BM_LegendSamplesToImage)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 #ifdef KST_BENCH_CAIRO
 // The same samples drawn by cairo, aliased like the screen picture, from
-// the same parameter records: the example shape of the sample rectangle
-// (margin 4 below 48 pixels), the colour and the thickness in microns at
-// 96 dots per inch.
+// the same parameter records: the rectangle erased to the document's back
+// colour, then the example shape of the sample rectangle (margin 4 below
+// 48 pixels) in the colour and the thickness in microns at 96 dots per
+// inch.
 void BM_CairoLegendSamples(benchmark::State& state) {
   const HMAP doc = OpenDocument(state);
   if (!doc) return;
@@ -126,9 +137,11 @@ void BM_CairoLegendSamples(benchmark::State& state) {
     uint16_t function;
     uint32_t params[2] = {0x808080, 256};
     std::memcpy(&function, record + 6, 2);
+    if (function != 128 && function != 135) continue;
     std::memcpy(params, record + 8, function == 128 ? 8 : 4);
     samples.push_back({function, rsc->GetObjLocal(code), params[0], std::max(1.0, params[1] * 96.0 / 25400.0)});
   }
+  const COLORREF back = mapGetBackColor(doc);
   mapCloseData(doc);
   std::vector<uint32_t> pixels(64 * 32);
   cairo_surface_t* surface =
@@ -139,6 +152,8 @@ void BM_CairoLegendSamples(benchmark::State& state) {
   int64_t count = 0;
   for (auto _ : state) {
     for (const Sample& s : samples) {
+      cairo_set_source_rgb(cr, (back & 0xFF) / 255.0, ((back >> 8) & 0xFF) / 255.0, ((back >> 16) & 0xFF) / 255.0);
+      cairo_paint(cr);
       cairo_set_source_rgb(cr, (s.colour & 0xFF) / 255.0, ((s.colour >> 8) & 0xFF) / 255.0,
                            ((s.colour >> 16) & 0xFF) / 255.0);
       if (s.function == 128 && s.local != 1) {

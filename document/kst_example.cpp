@@ -106,11 +106,9 @@ void SetSamplePalette(TKestrum& doc, int colours, const COLORREF* palette) {
     paint.SetPaletteDib(palette, n);
   } else if (doc.mainMap.IsOpen()) {
     TMapColors& own = doc.mainMap.Map().GetMapColors();
-    const int n = std::min(own.GetColorCount(), 256);
-    COLORREF shown[256] = {};
-    for (int i = 0; i < n; ++i) shown[i] = own.GetColor(i);
-    paint.SetPaletteMap(n, shown, -1);
-    paint.SetPaletteDib(shown, n);
+    const int n = std::clamp(own.GetColorCount(), 0, 256);
+    paint.SetPaletteMap(n, own.GetColors(), -1);
+    paint.SetPaletteDib(own.GetColors(), n);
   }
 }
 

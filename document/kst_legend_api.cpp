@@ -1,12 +1,14 @@
 // The exported functions of kstmap/legend.h: sign samples drawn through
 // the document's picture memory into a host's image.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "document/kst_doclist.h"
 #include "document/kst_example.h"
 #include "document/kst_kestrum.h"
+#include "document/kst_mappaint_scope.h"
 #include "kstmap/legend.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
@@ -21,7 +23,7 @@ namespace {
 bool CutToDib(kst::TKestrum& doc, const RECT& rect, RECT* out) {
   kst::TDibMemory& dib = doc.GetPaintControl().Dib();
   if (!dib.CreateDibDC()) return false;
-  const int64_t w = std::min<int64_t>(int64_t(rect.right) - rect.left, dib.RowBytes() / 4);
+  const int64_t w = std::min<int64_t>(int64_t(rect.right) - rect.left, dib.RowWidth() / 4);
   const int64_t h = std::min<int64_t>(int64_t(rect.bottom) - rect.top, dib.Height());
   if (w <= 0 || h <= 0) return false;
   *out = RECT{rect.left, rect.top, static_cast<int32_t>(rect.left + w), static_cast<int32_t>(rect.top + h)};
@@ -33,22 +35,68 @@ int CopyOut(kst::TKestrum& doc, XIMAGEDESC* image, int x, int y, const RECT& rec
                                rect.bottom - rect.top);
 }
 
+// A sample drawn straight into the caller's image: for the call, the
+// picture memory draws into the image's rows at (x, y) instead of its own,
+// so that the copy afterwards is not needed and the erase covers only the
+// sample's rectangle of the image. Taken for a 32-bit image, aligned to
+// its words, that holds the whole cut rectangle there, and for a sample
+// that erases first; one drawn over what the picture memory already holds
+// (erase -2), or into another image, is drawn in the DIB and copied, which
+// gives the same pixels.
+class DirectSample {
+ public:
+  DirectSample(kst::TDibMemory& dib, XIMAGEDESC* image, int x, int y, const RECT& cut, int erase)
+      : dib_(dib), saved_(dib.GetView()) {
+    const int64_t w = int64_t(cut.right) - cut.left, h = int64_t(cut.bottom) - cut.top;
+    x = std::max(x, 0), y = std::max(y, 0);
+    if (erase == -2 || !image || !image->Point || image->Depth != 32 || image->RowSize <= 0 || image->RowSize % 4 ||
+        reinterpret_cast<uintptr_t>(image->Point) % 4 || w <= 0 || h <= 0 || int64_t(x) + w > image->Width ||
+        int64_t(y) + h > image->Height || int64_t(image->RowSize) < (int64_t(x) + w) * 4 ||
+        !dib.MasksCover(int(w), int(h)))
+      return;
+    uint8_t* top = reinterpret_cast<uint8_t*>(image->Point) + int64_t(image->RowSize) * y + int64_t(x) * 4;
+    const HDC dc = dib.GuestDC(top, int(w), int(h), image->RowSize);
+    if (!dc) return;
+    dib.SetView(kst::TDibMemory::View{dc, top, -image->RowSize, int32_t(h)});
+    active_ = true;
+  }
+  ~DirectSample() {
+    if (active_) dib_.SetView(saved_);
+  }
+  DirectSample(const DirectSample&) = delete;
+  DirectSample& operator=(const DirectSample&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  kst::TDibMemory& dib_;
+  kst::TDibMemory::View saved_;
+  bool active_ = false;
+};
+
 int DataToImage(HMAP hMap, XIMAGEDESC* image, int erase, int x, int y, const RECT& rect, int function,
                 const char* parm, POLYDATAEX* data, int colours, const COLORREF* palette) {
   kst::TKestrum& doc = *Doc(hMap);
+  // The view lock spans the painting and the copy, so that no other
+  // painting of the document comes between them.
+  kst::ViewLockScope lock(doc.GetPaintControl());
+  if (!lock.Held()) return 0;
   RECT cut;
   if (!CutToDib(doc, rect, &cut)) return 0;
+  DirectSample direct(doc.GetPaintControl().Dib(), image, x, y, cut, erase);
   kst::kstPaintExampleObjectByFuncDataToDib(&doc, erase, &cut, function, parm, data, colours, palette);
-  return CopyOut(doc, image, x, y, cut);
+  return direct.Active() ? 1 : CopyOut(doc, image, x, y, cut);
 }
 
 int FuncToImage(HMAP hMap, XIMAGEDESC* image, const RECT& rect, int function, const char* parm, int colours,
                 const COLORREF* palette, const std::string& text, int localization) {
   kst::TKestrum& doc = *Doc(hMap);
+  kst::ViewLockScope lock(doc.GetPaintControl());
+  if (!lock.Held()) return 0;
   RECT cut;
   if (!CutToDib(doc, rect, &cut)) return 0;
+  DirectSample direct(doc.GetPaintControl().Dib(), image, 0, 0, cut, 0);
   kst::kstPaintExampleObjectByFuncToDib(&doc, &cut, function, parm, colours, palette, text.c_str(), localization, 0);
-  return CopyOut(doc, image, 0, 0, cut);
+  return direct.Active() ? 1 : CopyOut(doc, image, 0, 0, cut);
 }
 
 std::string AnsiOf(const WCHAR* text) {

@@ -29,6 +29,8 @@ class KST_EXPORT TBaseColors {
   // The displayed and the base colour i; 0 outside the count.
   COLORREF GetColor(int i) const { return i >= 0 && i < count_ ? colours_[i] : 0; }
   COLORREF GetBaseColor(int i) const { return i >= 0 && i < count_ ? base_[i] : 0; }
+  // The displayed colours, GetColorCount of them.
+  const COLORREF* GetColors() const { return colours_; }
   int GetColorCount() const { return count_; }
   int SetColorCount(int n);
   TBaseColors* GetPalette() { return this; }

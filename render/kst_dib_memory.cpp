@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <new>
 
 #include "foundation/kst_catalogue.h"
@@ -276,8 +277,21 @@ int TDibMemory::ReAlloc() {
   return CreateDib32(ScreenWidth, ScreenHeight, 4);
 }
 
+HDC TDibMemory::GuestDC(uint8_t* top, int width, int height, int stride) {
+  if (guestDC_ && top == guestTop_ && width == guestWidth_ && height == guestHeight_ && stride == guestStride_)
+    return guestDC_;
+  if (guestDC_) DeleteDC(guestDC_);
+  guestDC_ = CreateSurfaceDC(top, width, height, stride, false);
+  guestTop_ = guestDC_ ? top : nullptr;
+  guestWidth_ = width, guestHeight_ = height, guestStride_ = stride;
+  return guestDC_;
+}
+
 void TDibMemory::DeleteDibData() {
   FreeBuffShadow();
+  if (guestDC_) DeleteDC(guestDC_);
+  guestDC_ = 0;
+  guestTop_ = nullptr;
   delete[] info_;
   info_ = nullptr;
   paletteArea_ = nullptr;
@@ -335,14 +349,31 @@ void TDibMemory::FreeBuffShadow() {
   shadow_ = nullptr;
 }
 
+namespace {
+// n pixels of one 32-bit value from p (word aligned): the C library's wide
+// fill where its characters are 32-bit words, which uses the widest
+// stores the processor has.
+void FillWords(uint8_t* p, size_t n, uint32_t pixel) {
+  if constexpr (sizeof(wchar_t) == 4) {
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(pixel), n);
+  } else {
+    std::fill_n(reinterpret_cast<uint32_t*>(p), n, pixel);
+  }
+}
+}  // namespace
+
 void TDibMemory::Clear(uint8_t* top, const int32_t* size, COLORREF colour) {
   if (!top || !size || rowWidth_ <= 0 || !info_ || Info()->biBitCount != 32) return;
   int w = std::min(size[0], rowWidth_ / 4), h = std::min(size[1], height_);
   if (w <= 0 || h <= 0) return;
   uint32_t pixel = (colour & 0xFF00FF00u) | ((colour & 0xFF) << 16) | ((colour >> 16) & 0xFF);
-  auto* row = reinterpret_cast<uint32_t*>(top);
-  std::fill(row, row + w, pixel);
-  for (int k = 1; k < h; ++k) std::memcpy(top - static_cast<ptrdiff_t>(rowWidth_) * k, top, static_cast<size_t>(w) * 4);
+  // Rows that follow each other in memory are one fill.
+  if (rowBytes_ == w * 4 || rowBytes_ == -w * 4) {
+    const ptrdiff_t lowest = rowBytes_ < 0 ? 0 : static_cast<ptrdiff_t>(rowBytes_) * (h - 1);
+    FillWords(top - lowest, static_cast<size_t>(w) * h, pixel);
+    return;
+  }
+  for (int k = 0; k < h; ++k) FillWords(top - static_cast<ptrdiff_t>(rowBytes_) * k, static_cast<size_t>(w), pixel);
 }
 
 void TDibMemory::ClearDibRect(const int32_t* size, COLORREF colour) { Clear(top_, size, colour); }

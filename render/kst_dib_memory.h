@@ -102,10 +102,23 @@ class TDibMemory {
     uint8_t* top;
     int32_t rowBytes, height;
   };
+  // A negative rowBytes is a picture whose rows run upward in memory from
+  // top (a host's top-down image).
   View GetView() const { return View{drawDC_, top_, rowBytes_, height_}; }
   void SetView(const View& view) {
     drawDC_ = view.dc, top_ = view.top, rowBytes_ = view.rowBytes, height_ = view.height;
+    rowWidth_ = rowBytes_ < 0 ? -rowBytes_ : rowBytes_;
   }
+  // Whether the mask planes made for this memory serve a view of width x
+  // height pixels as they stand (a view no larger than the DIB).
+  bool MasksCover(int width, int height) const {
+    return maskArea_ && width >= 0 && height >= 0 && int64_t(maskRowBytes_) * 8 >= width && maskRows_ >= height;
+  }
+  // A context over a caller's 32-bit picture of width x height pixels, rows
+  // top-down and stride bytes apart, for a view of it; the context is kept
+  // while the same picture comes again and released with the DIB. Null
+  // when none can be made.
+  HDC GuestDC(uint8_t* top, int width, int height, int stride);
   int ScreenBits() const { return screenBits_; }
 
  private:
@@ -125,6 +138,9 @@ class TDibMemory {
   uint8_t* maskArea_ = nullptr;
   int32_t maskRowBytes_ = 0, maskRows_ = 0;
   int32_t rowBytes_ = 0, rowWidth_ = 0, height_ = 0;
+  HDC guestDC_ = 0;
+  uint8_t* guestTop_ = nullptr;
+  int32_t guestWidth_ = 0, guestHeight_ = 0, guestStride_ = 0;
   std::recursive_mutex lock_;
 };
 

@@ -158,7 +158,7 @@ int xwCopyDibToImage(TDibMemory* dib, XIMAGEDESC* image, int x, int y, int width
   if (copy && image->RowSize < (x + cols) * ((depth + 7) / 8)) return 0;
   if (!copy && image->RowSize < (x + cols) * 2) return 0;
   for (int r = 0; r < rows; ++r) {
-    const uint8_t* src = dib->TopRow() - static_cast<ptrdiff_t>(dib->RowWidth()) * r;
+    const uint8_t* src = dib->TopRow() - static_cast<ptrdiff_t>(dib->RowBytes()) * r;
     uint8_t* dst = reinterpret_cast<uint8_t*>(image->Point) + static_cast<ptrdiff_t>(image->RowSize) * (y + r);
     if (copy) {
       int bpp = (depth + 7) / 8;

@@ -77,8 +77,8 @@ int DibMemoryDescribe(TDibMemory& dib, DIBDESCRIBE* describe) {
   if (!dib.IsActive() && !dib.CreateDibDC()) return 0;
   if (!dib.IsActive()) return 0;
   const BITMAPINFOHEADER* info = dib.Info();
-  *describe = DIBDESCRIBE{reinterpret_cast<char*>(dib.Bits()), dib.RowBytes() / 4, dib.Height(),
-                          info && info->biBitCount ? info->biBitCount : 32, 4, dib.RowBytes()};
+  *describe = DIBDESCRIBE{reinterpret_cast<char*>(dib.Bits()), dib.RowWidth() / 4, dib.Height(),
+                          info && info->biBitCount ? info->biBitCount : 32, 4, dib.RowWidth()};
   return 1;
 }
 

@@ -16,7 +16,8 @@ bool ScreenPicture(TPaintMetric* metric, PictureView* view) {
   if (!metric) return false;
   TDibMemory& dib = metric->Dib();
   if (!dib.IsActive() || !dib.TopRow()) return false;
-  int w = dib.Width(), h = dib.Height();
+  // The DIB, or the view of another picture that it draws into.
+  int w = std::min(dib.Width(), dib.RowWidth() / 4), h = dib.Height();
   const int32_t* size = metric->GetDrawSize();
   if (size[0] > 0 && size[1] > 0) w = std::min(w, size[0]), h = std::min(h, size[1]);
   view->Top = dib.TopRow();

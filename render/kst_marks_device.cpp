@@ -178,7 +178,8 @@ int pmetMultiMark(TPaintMetric* metric, const POLYDATAEX* data, const IMGMULTIMA
   const int vt = metric->GetVisualType();
   TDibMemory& dib = metric->Dib();
   if (technology == kDtRasDisplay && dc && dc == dib.DrawDC() && vt >= 6 && vt <= 14 && dib.TopRow()) {
-    const int width = dib.Width(), height = dib.Height();
+    // The picture drawn: the DIB or the view of another picture.
+    const int width = std::min(dib.Width(), dib.RowWidth() / 4), height = dib.Height();
     uint8_t* top = dib.TopRow();
     const ptrdiff_t step = dib.RowBytes();
     const uint32_t alpha = metric->GetOutTextWithAlpha() ? 0xFF000000u : 0;

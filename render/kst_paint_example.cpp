@@ -168,7 +168,7 @@ int TPaintControl::PaintExampleObjectDib(HDC dc, int erase, const RECT& rect, in
     }
   } restore{*this, savedX, savedY, savedSize};
 
-  drawSize_[0] = int32_t(std::min<int64_t>(int64_t(rect.right) - rect.left, Dib().RowBytes() / 4));
+  drawSize_[0] = int32_t(std::min<int64_t>(int64_t(rect.right) - rect.left, Dib().RowWidth() / 4));
   drawSize_[1] = int32_t(std::min<int64_t>(int64_t(rect.bottom) - rect.top, Dib().Height()));
   if (drawSize_[0] <= 0 || drawSize_[1] <= 0) return 0;
 

@@ -330,7 +330,7 @@ void TPaintMetric::ResolveClear(const RECT* keep) {
   } else {
     const BITMAPINFOHEADER* info = dib_.Info();
     if (!dib_.TopRow() || dib_.RowWidth() <= 0 || !info || info->biBitCount != 32) return;
-    top = dib_.TopRow(), stride = dib_.RowWidth();
+    top = dib_.TopRow(), stride = dib_.RowBytes();
     w = std::min<int64_t>(size[0], dib_.RowWidth() / 4), h = std::min<int64_t>(size[1], dib_.Height());
   }
   if (w <= 0 || h <= 0) return;

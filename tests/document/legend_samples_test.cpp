@@ -5,9 +5,11 @@
 // sample text of a text sign as a script table's text callback sees it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/paint_picture.h"
@@ -19,6 +21,7 @@
 #include "kstmap/document.h"
 #include "kstmap/legend.h"
 #include "kstmap/signrecords.h"
+#include "render/kst_gdi_wrappers.h"
 #include "platform/kst_text.h"
 
 namespace kst::test {
@@ -172,6 +175,189 @@ TEST_F(LegendSamples, ALineSampleLiesOnItsDiagonal) {
   EXPECT_EQ(mapPaintExampleObjectByFuncDataToXImageEx(0, &image, 1, 0, 0, &rect, 128,
                                                       reinterpret_cast<const char*>(&line), &data),
             0);
+}
+
+// A sign record of any layout as the bytes a sample is given.
+template <class T>
+std::vector<char> Record(const T& sign) {
+  return std::vector<char>(reinterpret_cast<const char*>(&sign), reinterpret_cast<const char*>(&sign) + sizeof sign);
+}
+
+// A combined sign (150) of one line element: drawn as its line colour with
+// the five strokes over it (an erase-less second painting).
+std::vector<char> CombinedOfALine() {
+  std::vector<char> r(68 + 12, 0);
+  const int32_t total = int32_t(r.size()), count = 1;
+  const uint16_t head[2] = {12, 128};
+  const IMGLINE line{0x3060C0, 500};
+  std::memcpy(r.data(), &total, 4);
+  std::memcpy(r.data() + 64, &count, 4);
+  std::memcpy(r.data() + 68, head, 4);
+  std::memcpy(r.data() + 72, &line, 8);
+  return r;
+}
+
+// A 32-bit image of w x h pixels, rows `row` pixels apart, filled with a
+// marker that no sample paints.
+struct HostImage {
+  HostImage(int w, int h, int row) : pixels(size_t(row) * h, 0x5A3C1E0Fu) {
+    desc = XIMAGEDESC{reinterpret_cast<char*>(pixels.data()), w, h, 32, 4, row * 4, 0};
+  }
+  std::vector<uint32_t> pixels;
+  XIMAGEDESC desc;
+};
+
+// Samples into a host's 32-bit image hold the pixels the picture memory
+// holds after the same painting, copied as the copying rule copies them:
+// for every kind of sign painter (solid, dotted and double lines, fills,
+// glass read back from the picture, marks, circles, texts through the
+// device context, a combined sign drawn twice), at the image's corner and
+// at an offset, in a wider image whose pixels beside the rectangle stay,
+// and in an image too small for the rectangle; in the plain and in the
+// antialiased screen types. The picture memory keeps what it held.
+TEST_F(LegendSamples, SamplesInAHostImageEqualThePictureMemorysCopy) {
+  IMGTEXT text{};
+  text.Color = 0x202020;
+  text.BkgndColor = text.ShadeColor = 0xFFFFFFFF;
+  text.Height = 4000;
+  text.Weight = 700;
+  text.FontIndex = 1;
+  IMGMARK mark{0x0000C0, 3000, 1500, 1500, {}};
+  for (int i = 0; i < 128; i += 3) mark.Bits[i] = uint8_t(0xA5 ^ i);
+  const struct Case {
+    const char* name;
+    int function, localization;
+    std::vector<char> record;
+  } cases[] = {
+      {"line", 128, 0, Record(IMGLINE{0x000000, 250})},
+      {"thick line round an area", 128, 1, Record(IMGLINE{0x00A000, 1200})},
+      {"dotted line", 129, 0, Record(IMGDOT{0xC00000, 500, 2000, 1000})},
+      {"double line", 131, 0, Record(IMGDOUBLELINE{{0x0000FF, 250}, {0xFF0000, 750}})},
+      {"fill", 135, 1, Record(IMGSQUARE{0x40C0E0})},
+      {"grid", 136, 1, Record(IMGSQUARECROSS{0x800080, 3, 250, 1500})},
+      {"glass", 154, 1, Record(IMGSQUAREGLASS{-40, 20})},
+      {"bit mark", 137, 2, Record(mark)},
+      {"ring", 140, 2, Record(IMGCIRCLE{0x008080, 500, 3000})},
+      {"text", 142, 0, Record(text)},
+      {"combined", 150, 0, CombinedOfALine()},
+  };
+  TKestrum& doc = *Doc(doc_);
+  TPaintControl& paint = doc.GetPaintControl();
+  for (const int visual : {1, 6}) {
+    paint.SetVisualType(visual);
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.name) + " at type " + std::to_string(visual);
+      // What the picture memory holds, copied by the copying rule.
+      RECT rect{0, 0, 64, 32};
+      HostImage expected(80, 40, 80);
+      ASSERT_EQ(kstPaintExampleObjectByFuncToDib(&doc, &rect, c.function, c.record.data(), 0, nullptr, "Ab", c.localization, 0), 1) << what;
+      ASSERT_EQ(xwCopyDibToImage(&paint.Dib(), &expected.desc, 0, 0, 64, 32), 1) << what;
+      const std::vector<uint32_t> held(reinterpret_cast<const uint32_t*>(paint.Dib().TopRow()),
+                                       reinterpret_cast<const uint32_t*>(paint.Dib().TopRow()) + 64);
+      HostImage got(80, 40, 80);
+      ASSERT_EQ(mapPaintExampleObjectByFuncToXImage(doc_, &got.desc, &rect, c.function, c.record.data(), 0,
+                                                    nullptr, "Ab", c.localization),
+                1)
+          << what;
+      EXPECT_EQ(got.pixels, expected.pixels) << what;
+      EXPECT_TRUE(std::equal(held.begin(), held.end(), reinterpret_cast<const uint32_t*>(paint.Dib().TopRow())))
+          << what;
+
+      // On a caller's polygon at an offset, with and without the erase.
+      ExampleShape shape = BuildExampleObject(40, 24, c.function, c.record.data(), c.record.size(), c.localization);
+      POLYDATAEX data{};
+      data.Points = shape.points.data();
+      data.PolyCounts = shape.counts.data();
+      data.Count = int32_t(shape.counts.size());
+      data.Border = FRAME{0, 0, 40, 24};
+      data.Height = -111111.0f;
+      RECT small{0, 0, 40, 24};
+      HostImage offsetExpected(80, 40, 96);
+      ASSERT_EQ(kstPaintExampleObjectByFuncDataToDib(&doc, 1, &small, c.function, c.record.data(), &data, 0,
+                                                     nullptr),
+                1)
+          << what;
+      ASSERT_EQ(xwCopyDibToImage(&paint.Dib(), &offsetExpected.desc, 30, 11, 40, 24), 1) << what;
+      HostImage offset(80, 40, 96);
+      ASSERT_EQ(mapPaintExampleObjectByFuncDataToXImage(doc_, &offset.desc, 30, 11, &small, c.function,
+                                                        c.record.data(), &data, 0, nullptr),
+                1)
+          << what;
+      EXPECT_EQ(offset.pixels, offsetExpected.pixels) << what;
+      // Drawn over what the picture memory holds, the image gets what the
+      // picture memory then holds.
+      HostImage over(80, 40, 96), overExpected(80, 40, 96);
+      ASSERT_EQ(mapPaintExampleObjectByFuncDataToXImageEx(doc_, &over.desc, -2, 30, 11, &small, c.function,
+                                                          c.record.data(), &data),
+                1)
+          << what;
+      ASSERT_EQ(xwCopyDibToImage(&paint.Dib(), &overExpected.desc, 30, 11, 40, 24), 1) << what;
+      EXPECT_EQ(over.pixels, overExpected.pixels) << what;
+
+      // An image that holds a part of the rectangle gets that part.
+      HostImage part(50, 20, 50);
+      ASSERT_EQ(kstPaintExampleObjectByFuncToDib(&doc, &rect, c.function, c.record.data(), 0, nullptr, "Ab", c.localization, 0), 1) << what;
+      HostImage partExpected(50, 20, 50);
+      ASSERT_EQ(xwCopyDibToImage(&paint.Dib(), &partExpected.desc, 0, 0, 64, 32), 1) << what;
+      ASSERT_EQ(mapPaintExampleObjectByFuncToXImage(doc_, &part.desc, &rect, c.function, c.record.data(), 0,
+                                                    nullptr, "Ab", c.localization),
+                1)
+          << what;
+      EXPECT_EQ(part.pixels, partExpected.pixels) << what;
+    }
+  }
+  // The samples are not all blank: the fill covers the rectangle's inside.
+  HostImage fill(64, 32, 64);
+  RECT rect{0, 0, 64, 32};
+  const IMGSQUARE square{0x40C0E0};
+  ASSERT_EQ(mapPaintExampleObjectByFuncToXImage(doc_, &fill.desc, &rect, 135, reinterpret_cast<const char*>(&square),
+                                                0, nullptr, nullptr, 1),
+            1);
+  EXPECT_EQ(fill.pixels[size_t(16) * 64 + 32] & 0xFFFFFF, 0xE0C040u);
+  EXPECT_NE(fill.pixels[0], 0x5A3C1E0Fu);
+  EXPECT_NE(fill.pixels[0] & 0xFFFFFF, 0xE0C040u);
+}
+
+// Samples painted into hosts' images from several threads at once each
+// get the pixels of the same sample painted alone: the drawing's view of
+// one image is never seen by another thread's sample.
+TEST_F(LegendSamples, SamplesFromSeveralThreadsKeepToTheirOwnImages) {
+  const IMGLINE line{0x000000, 750};
+  const IMGSQUARE fill{0x2080F0};
+  const IMGCIRCLE ring{0x008080, 500, 3000};
+  const struct {
+    int function, localization;
+    const char* record;
+  } kinds[] = {{128, 0, reinterpret_cast<const char*>(&line)},
+               {135, 1, reinterpret_cast<const char*>(&fill)},
+               {140, 2, reinterpret_cast<const char*>(&ring)},
+               {128, 1, reinterpret_cast<const char*>(&line)}};
+  RECT rect{0, 0, 48, 24};
+  std::vector<std::vector<uint32_t>> alone;
+  for (const auto& k : kinds) {
+    HostImage image(48, 24, 48);
+    ASSERT_EQ(mapPaintExampleObjectByFuncToXImage(doc_, &image.desc, &rect, k.function, k.record, 0, nullptr,
+                                                  nullptr, k.localization),
+              1);
+    alone.push_back(image.pixels);
+  }
+  constexpr int kThreads = 4, kRounds = 60;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      const auto& k = kinds[t % 4];
+      for (int i = 0; i < kRounds; ++i) {
+        HostImage image(48, 24, 48);
+        RECT r = rect;
+        if (mapPaintExampleObjectByFuncToXImage(doc_, &image.desc, &r, k.function, k.record, 0, nullptr, nullptr,
+                                                k.localization) != 1 ||
+            image.pixels != alone[t % 4])
+          ++wrong[t];
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
 }
 
 // The texts that a script table's text callback received.
