@@ -1,6 +1,7 @@
 #include "platform/kst_sync.h"
 
 #include <errno.h>
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -40,6 +41,27 @@ void CriticalSection::Leave() {
 
 // ---- RobustMutex ----
 
+namespace {
+
+// The calling thread's kernel id, asked of the kernel once per thread: the
+// C library does not keep it, and a system call on every take and release
+// of a mutex cost more than the rest of a short interface call. A forked
+// child's only thread asks again.
+thread_local pid_t tCachedThread = 0;
+
+void ForgetThreadAfterFork() { tCachedThread = 0; }
+
+pid_t ThisThread() {
+  if (tCachedThread == 0) {
+    static const bool registered = pthread_atfork(nullptr, nullptr, ForgetThreadAfterFork) == 0;
+    (void)registered;
+    tCachedThread = gettid();
+  }
+  return tCachedThread;
+}
+
+}  // namespace
+
 RobustMutex::RobustMutex(bool initialOwner) {
   pthread_mutexattr_t attributes;
   if (pthread_mutexattr_init(&attributes) != 0) return;
@@ -55,7 +77,7 @@ RobustMutex::~RobustMutex() {
   if (!valid_) return;
   // A mutex still held by this thread is released first, as when its owner
   // closes the last handle.
-  if (owner_.load(std::memory_order_relaxed) == gettid()) {
+  if (owner_.load(std::memory_order_relaxed) == ThisThread()) {
     owner_.store(0, std::memory_order_relaxed);
     for (; depth_ > 0; --depth_) pthread_mutex_unlock(&mutex_);
   }
@@ -63,7 +85,7 @@ RobustMutex::~RobustMutex() {
 }
 
 void RobustMutex::Took() {
-  const pid_t self = gettid();
+  const pid_t self = ThisThread();
   if (owner_.load(std::memory_order_relaxed) == self) {
     ++depth_;
     return;
@@ -117,7 +139,7 @@ WaitResult RobustMutex::Wait(uint32_t timeoutMs) {
 }
 
 bool RobustMutex::Release() {
-  if (!valid_ || owner_.load(std::memory_order_relaxed) != gettid()) return false;
+  if (!valid_ || owner_.load(std::memory_order_relaxed) != ThisThread()) return false;
   if (--depth_ == 0) owner_.store(0, std::memory_order_relaxed);
   return pthread_mutex_unlock(&mutex_) == 0;
 }
