@@ -211,19 +211,7 @@ int TDataEdit::SeekNearVirtualPoint(double x, double y, int n, int first, int la
   // (never beyond the subobject's count, which stays within the record);
   // the cursor ends where such a walk would.
   const int count = CountAt(desc_);
-  const uint32_t kind = Kind();
-  const uint16_t flags = Flags();
-  const bool doubles = kind == kIdDouble2 || kind == kIdDouble3;
-  auto read = [&](const char* at) {
-    DOUBLEPOINT v;
-    if (doubles) {
-      std::memcpy(&v.X, at, 8);
-      std::memcpy(&v.Y, at + 8, 8);
-    } else {
-      ReadMetricPoint(at, kind, flags, &v.X, &v.Y, nullptr);
-    }
-    return v;
-  };
+  const StoredReader read = StoredReader::Of(Kind(), Flags());
   char* at = point_;
   int number = number_;
   if (last - first >= kRunsFrom && at && PointReadable(at)) {
@@ -237,8 +225,8 @@ int TDataEdit::SeekNearVirtualPoint(double x, double y, int n, int first, int la
       return v;
     };
     const int result =
-        doubles ? NearestOnRuns(x, y, at, psize_, m, m == last - first, first, true, plain, out, steps)
-                : NearestOnRuns(x, y, at, psize_, m, m == last - first, first, false, read, out, steps);
+        read.doubles ? NearestOnRuns(x, y, at, psize_, m, m == last - first, first, true, plain, out, steps)
+                     : NearestOnRuns(x, y, at, psize_, m, m == last - first, first, false, read, out, steps);
     point_ = at + size_t(steps) * size_t(psize_);
     number_ = number + steps;
     return result;

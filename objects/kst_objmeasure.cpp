@@ -546,28 +546,7 @@ namespace {
 constexpr int kDistanceRun = 32;
 constexpr int kDistanceRunsFrom = 4 * kDistanceRun;
 
-// A reader of the stored points of one record: straight from doubles, or
-// through the stored form's converter.
-struct StoredReader {
-  uint32_t kind;
-  uint16_t flags;
-  bool doubles;
-  DOUBLEPOINT operator()(const char* at) const {
-    DOUBLEPOINT v;
-    if (doubles) {
-      std::memcpy(&v.X, at, 8);
-      std::memcpy(&v.Y, at + 8, 8);
-    } else {
-      ReadMetricPoint(at, kind, flags, &v.X, &v.Y, nullptr);
-    }
-    return v;
-  }
-};
-
-StoredReader ReaderOf(TDataEdit& metric) {
-  const uint32_t kind = metric.Kind();
-  return {kind, metric.Flags(), kind == kIdDouble2 || kind == kIdDouble3};
-}
+StoredReader ReaderOf(TDataEdit& metric) { return StoredReader::Of(metric.Kind(), metric.Flags()); }
 
 // The squared distance between two frames apart along an axis each: no
 // more than that of any point of the first to the second, each rounded

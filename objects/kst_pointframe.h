@@ -3,12 +3,37 @@
 #ifndef KST_OBJECTS_POINTFRAME_H
 #define KST_OBJECTS_POINTFRAME_H
 
+#include <cstdint>
 #include <cstring>
+
+#include "objects/kst_objdata.h"
+#include "objects/kst_objdesc.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace kst {
+
+// A reader of the stored points of one record: straight from doubles, or
+// through the stored form's converter.
+struct StoredReader {
+  uint32_t kind;
+  uint16_t flags;
+  bool doubles;
+  static StoredReader Of(uint32_t kind, uint16_t flags) {
+    return {kind, flags, kind == kIdDouble2 || kind == kIdDouble3};
+  }
+  DOUBLEPOINT operator()(const char* at) const {
+    DOUBLEPOINT v;
+    if (doubles) {
+      std::memcpy(&v.X, at, 8);
+      std::memcpy(&v.Y, at + 8, 8);
+    } else {
+      ReadMetricPoint(at, kind, flags, &v.X, &v.Y, nullptr);
+    }
+    return v;
+  }
+};
 
 // The frame of `count` points of plane doubles (X then Y) `step` bytes
 // apart from `at`, into low (X, Y) and high (X, Y): false when one of them

@@ -761,6 +761,8 @@ class KST_EXPORT TRmf : public TAdjustStorage, public TBlockSource {
     error_ = code;
     return 0;
   }
+  int CheckChangedElements(const uint8_t* values, const uint8_t* original, int row, int column, int rows,
+                           int columns, size_t pitch);
   TRmf* Root();
   bool Writable() const { return file_ != 0 && alias_ == 0 && (access_ & 0x40000000u); }
   void ResetState();

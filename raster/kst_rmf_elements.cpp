@@ -297,14 +297,24 @@ int TRmf::PutPoint(int value, int row, int column) {
   return 1;
 }
 
-int TRmf::PutChangedElements(const uint8_t* values, const uint8_t* original, int row, int column, int rows,
-                              int columns, size_t pitch) {
+// The checks both forms of PutChangedElements make before any block: -1
+// to go on, else what the call answers.
+int TRmf::CheckChangedElements(const uint8_t* values, const uint8_t* original, int row, int column, int rows,
+                               int columns, size_t pitch) {
   if (!values || !original || rows < 0 || columns < 0 || pitch < size_t(columns)) return Fail(kRmfErrorArguments);
   if (rows == 0 || columns == 0) return 1;
   if (!Writable()) return Fail(kRmfErrorWrite);
   if (!InImage(row, column) || !InImage(row + rows - 1, column + columns - 1)) return Fail(kRmfErrorFormat);
   const int bits = h_.ElementSize;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return Fail(kRmfErrorFormat);
+  return -1;
+}
+
+int TRmf::PutChangedElements(const uint8_t* values, const uint8_t* original, int row, int column, int rows,
+                              int columns, size_t pitch) {
+  if (const int checked = CheckChangedElements(values, original, row, column, rows, columns, pitch); checked >= 0)
+    return checked;
+  const int bits = h_.ElementSize;
   const bool matrix32 = IsHeightOrQualityLabel(h_.Label);
   const int bh = h_.BlockHeight, bw = h_.BlockWidth, rowEnd = row + rows, columnEnd = column + columns;
   int result = 1;
@@ -364,12 +374,9 @@ int TRmf::PutChangedElements(const uint8_t* values, const uint8_t* original, int
   // caches, and JPEG blocks through the sibling library: one at a time.
   if (!run || alias_ != 0 || sqlite_ != 0 || GetTif() || h_.CompressNumber == 2)
     return PutChangedElements(values, original, row, column, rows, columns, pitch);
-  if (!values || !original || rows < 0 || columns < 0 || pitch < size_t(columns)) return Fail(kRmfErrorArguments);
-  if (rows == 0 || columns == 0) return 1;
-  if (!Writable()) return Fail(kRmfErrorWrite);
-  if (!InImage(row, column) || !InImage(row + rows - 1, column + columns - 1)) return Fail(kRmfErrorFormat);
+  if (const int checked = CheckChangedElements(values, original, row, column, rows, columns, pitch); checked >= 0)
+    return checked;
   const int bits = h_.ElementSize;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return Fail(kRmfErrorFormat);
   const bool matrix32 = IsHeightOrQualityLabel(h_.Label);
   const int bh = h_.BlockHeight, bw = h_.BlockWidth, rowEnd = row + rows, columnEnd = column + columns;
   const int firstRow = row / bh, firstColumn = column / bw;
