@@ -610,6 +610,8 @@ class KST_EXPORT TObjectInfo {
     uint32_t desc = 0;
     int subject = -1;
     int count = 0;
+    // Reads the general way since the kept points were last edited.
+    int slow = 0;
     std::vector<DOUBLEPOINT> xy;
   };
   KeptPoints points_;

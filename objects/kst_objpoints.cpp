@@ -120,6 +120,10 @@ int TObjectInfo::DocGeoToStored(double b, double l, double& xs, double& ys) {
 double TObjectInfo::PlaneAxisKept(int k, int n, bool y) {
   const KeptFacts& f = facts_;
   KeptPoints& c = points_;
+  // Points decoded from this buffer and edited since: a host that edits and
+  // reads point by point would decode the whole subobject at every read, so
+  // they are decoded again only once the reads since reach an eighth of it.
+  const bool edited = c.base == metric_.Metric() && c.edits != metric_.Edits();
   ForgetPoints();
   if (!map_ || !f.plain || f.map != map_ || f.sheet != list_ || f.storage != map_->GetStorage() ||
       *f.mapRevision != f.mapSeen || (f.storageState && *f.storageState != f.storageSeen))
@@ -127,6 +131,8 @@ double TObjectInfo::PlaneAxisKept(int k, int n, bool y) {
   const int count = metric_.SubjectPointCount(n);
   const char* at = metric_.CurrentPoint();
   if (count <= 0 || !at) return PlaneAxisAny(k, n, y);
+  if (edited && ++c.slow < count / 8) return PlaneAxisAny(k, n, y);
+  c.slow = 0;
   if (c.xy.size() < size_t(count)) c.xy.resize(size_t(count));
   DOUBLEPOINT* out = c.xy.data();
   const uint32_t kind = metric_.Kind();
@@ -141,25 +147,20 @@ double TObjectInfo::PlaneAxisKept(int k, int n, bool y) {
   auto put = [&](int i, double x, double yv) {
     out[i] = scaled ? DOUBLEPOINT{(x + ox) * unit + zeroX, (yv + oy) * unit + zeroY} : DOUBLEPOINT{x, yv};
   };
+#if defined(__SSE2__)
   if ((kind == kIdLong2 || kind == kIdLong3) && scaled) {
     // The commonest form, both coordinates of a point at once: the same
     // operations in the same order as the general loop below.
     const double scale = flags & kMetricHundredths ? 0.01 : 1.0;
-#if defined(__SSE2__)
     const __m128d s2 = _mm_set1_pd(scale), o2 = _mm_set_pd(oy, ox), u2 = _mm_set1_pd(unit),
                   z2 = _mm_set_pd(zeroY, zeroX);
     for (int i = 0; i < count; ++i, at += step) {
       const __m128d v = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
       _mm_storeu_pd(&out[i].X, _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(v, s2), o2), u2), z2));
     }
-#else
-    for (int i = 0; i < count; ++i, at += step) {
-      int32_t v[2];
-      std::memcpy(v, at, 8);
-      put(i, v[0] * scale, v[1] * scale);
-    }
+  } else
 #endif
-  } else if (kind == kIdLong2 || kind == kIdLong3) {
+  if (kind == kIdLong2 || kind == kIdLong3) {
     const double scale = flags & kMetricHundredths ? 0.01 : 1.0;
     for (int i = 0; i < count; ++i, at += step) {
       int32_t v[2];
