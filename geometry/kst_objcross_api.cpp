@@ -512,7 +512,7 @@ bool SeveralParts(TDataEdit& a, TDataEdit& b, int mode) {
 int CheckOverlap(HOBJ x, HOBJ y, double precision) {
   TObjectInfo *first = ObjectOf(x), *second = ObjectOf(y);
   if (!first || !second || !first->Metric().Metric() || !second->Metric().Metric()) return 0;
-  if (!first->Metric().IsClosedSubject(0)) return 0;
+  if (!first->MainContourClosed()) return 0;
   const double tolerance = PairPrecision(first, second, precision);
   if (!first->IsCrossObjectFrame(second, tolerance)) return 4;
   OverlapScratch& scratch = OverlapEngines();

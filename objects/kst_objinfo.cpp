@@ -577,7 +577,7 @@ int TObjectInfo::ObjectFrame(DFRAME& frame, int rebuild) {
     if (Facts().IsRealGeo && metric_.Metric()) {
       objmap::BuildBorder(map_, list_, &head_, metric_.Metric(), semn_.Address(), draw_.Address());
     } else {
-      if (!metric_.ObjectFrame(frame)) frame = DFRAME{};
+      if (!StoredFrame(frame)) frame = DFRAME{};
       frame.X1 += originX_;
       frame.X2 += originX_;
       frame.Y1 += originY_;
@@ -592,11 +592,26 @@ int TObjectInfo::ObjectFrame(DFRAME& frame, int rebuild) {
   return 1;
 }
 
+int TObjectInfo::StoredFrame(DFRAME& frame) {
+  KeptShape& k = Shape();
+  if (!k.base) return metric_.ObjectFrame(frame);
+  if (k.frameFound < 0) k.frameFound = int8_t(metric_.ObjectFrame(k.frame));
+  frame = k.frame;
+  return k.frameFound;
+}
+
+int TObjectInfo::MainContourClosed() {
+  KeptShape& k = Shape();
+  if (!k.base) return metric_.IsClosedSubject(0);
+  if (k.closed < 0) k.closed = int8_t(metric_.IsClosedSubject(0));
+  return k.closed;
+}
+
 int TObjectInfo::ObjectFramePlane(DFRAME* frame) {
   if (!map_ || !metric_.Metric() || !frame) return 0;
   DFRAME f{};
-  if (!metric_.ObjectFrame(f)) return 0;
-  MetricMapPlane m = Facts();
+  if (!StoredFrame(f)) return 0;
+  const MetricMapPlane& m = Facts();
   if (m.IsRealGeo) {
     if (!objmap::FrameGeoToPlane(map_, &f)) return 0;
   } else if (!m.IsRealMetric) {

@@ -137,6 +137,9 @@ class KST_EXPORT TObjectInfo {
   // ---- Frames and coordinate forms ---------------------------------------
   int ObjectFrame(DFRAME& frame, int rebuild);
   int ObjectFramePlane(DFRAME* frame);
+  // TDataEdit::IsClosedSubject(0) of the metric, kept while the metric is
+  // unchanged (the editor's cursor is not moved when kept).
+  int MainContourClosed();
   int ViewObjectFramePlane(DFRAME* frame, int rebuild);
   int GeoToPlane(TDataEdit& edit);
   int PlaneToGeo(TDataEdit& edit);
@@ -568,8 +571,33 @@ class KST_EXPORT TObjectInfo {
   double originX_ = 0;
   double originY_ = 0;
   TMap* map_ = nullptr;
+  int32_t list_ = 0;
+  int32_t number_ = 0;
   TObjectDesc desc_;
   TDataEdit metric_;
+  // The stored frame of the metric (TDataEdit::ObjectFrame) and whether its
+  // main contour is closed, each taken when first asked, with the buffer
+  // and change counter they were taken from: a handle tested against many
+  // others (relation codes, frame tests) walks its points once.
+  struct KeptShape {
+    const void* base = nullptr;
+    uint32_t edits = 0;
+    uint16_t flags = 0;  // the record's flags, which raw writes may change
+    int8_t frameFound = -1;  // -1 not taken yet
+    int8_t closed = -1;
+    DFRAME frame{};
+  };
+  KeptShape shape_;
+  // The kept shape, emptied when the metric changed since it was taken.
+  KeptShape& Shape() {
+    KeptShape& k = shape_;
+    const void* base = metric_.Metric();
+    const uint16_t flags = metric_.Flags();
+    if (k.base != base || k.edits != metric_.Edits() || k.flags != flags) k = KeptShape{base, metric_.Edits(), flags};
+    return k;
+  }
+  // TDataEdit::ObjectFrame of the metric, kept.
+  int StoredFrame(DFRAME& frame);
   TSemnEdit semn_;
   TDrawEdit draw_;
   FVSPR head_{};
@@ -584,7 +612,6 @@ class KST_EXPORT TObjectInfo {
     const void* storage = nullptr;
     int sheet = 0;
     uint64_t state = 0;
-    MetricMapPlane facts;
     TTranslate* view = nullptr;
     // The parts of the state (TObjectMapSource::FactsStateParts) and their
     // values when the facts were read; without them the state is asked.
@@ -596,18 +623,22 @@ class KST_EXPORT TObjectInfo {
     // document's plane, 2 stored values that are plane metres already; 0
     // for any other conversion or without the addresses.
     int plain = 0;
-    // Raised whenever the facts above are read again or dropped.
+    // Raised whenever the facts are read again or dropped.
     uint32_t generation = 0;
+    // Last, so that the checks above share the first cache line.
+    MetricMapPlane facts;
   };
   mutable KeptFacts facts_;
   // The points of one subobject in the document's plane as PlaneAxis
-  // decoded them, with what they were decoded from: the metric's buffer and
-  // change counter, the facts' generation and the subobject's descriptor.
+  // decoded them, with what they were decoded from: the metric's buffer,
+  // change counter and flags, the facts' generation and the subobject's
+  // descriptor.
   struct KeptPoints {
     const void* base = nullptr;
     uint32_t edits = 0;
     uint32_t facts = 0;
     uint32_t desc = 0;
+    uint16_t flags = 0;  // the record's flags, which raw writes may change
     int subject = -1;
     int count = 0;
     // Reads the general way since the kept points were last edited.
@@ -615,9 +646,23 @@ class KST_EXPORT TObjectInfo {
     std::vector<DOUBLEPOINT> xy;
   };
   KeptPoints points_;
+  // The last plane copy PutDataPlane made (records up to kKeptPlaneLimit
+  // bytes without a multi-part tail), with what it was made from: the
+  // metric's buffer, change counter and flags, the facts' generation and
+  // the handle's place.
+  static constexpr uint32_t kKeptPlaneLimit = 16384;
+  struct KeptPlane {
+    const void* base = nullptr;
+    uint32_t edits = 0;
+    uint32_t facts = 0;
+    int32_t list = 0;
+    int text = 0;
+    uint16_t flags = 0;
+    double originX = 0, originY = 0;
+    std::vector<uint64_t> record;  // 8-byte words keep the record aligned
+  };
+  KeptPlane plane_;
   int headHint_ = 0;  // the head cache's block found last (TObjectMapSource::StoredHead)
-  int32_t list_ = 0;
-  int32_t number_ = 0;
   TPointRegister register_;
 };
 
@@ -627,7 +672,8 @@ inline bool TObjectInfo::KeptPlaneAxis(int k, int n, bool y, double& v) {
   // The facts' generation first: the counters' addresses are read only
   // while the facts the points were decoded with are still the ones kept.
   if (c.subject == n && c.facts == f.generation && uint32_t(k) - 1u < uint32_t(c.count) &&
-      c.edits == metric_.Edits() && c.base == metric_.Metric() && map_ && f.map == map_ && f.sheet == list_ &&
+      c.edits == metric_.Edits() && c.base == metric_.Metric() && c.flags == metric_.Flags() && map_ &&
+      f.map == map_ && f.sheet == list_ &&
       f.storage == map_->GetStorage() && *f.mapRevision == f.mapSeen &&
       (!f.storageState || *f.storageState == f.storageSeen)) {
     metric_.PlaceCursor(c.desc, n, k);

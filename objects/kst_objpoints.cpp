@@ -182,6 +182,7 @@ double TObjectInfo::PlaneAxisKept(int k, int n, bool y) {
   }
   c.base = metric_.Metric();
   c.edits = metric_.Edits();
+  c.flags = flags;
   c.facts = f.generation;
   c.desc = metric_.CursorDesc();
   c.count = count;
@@ -601,7 +602,41 @@ int TObjectInfo::CopyMetricOut(TDataEdit& out, bool document) {
   return 1;
 }
 
-int TObjectInfo::PutDataPlane(TDataEdit& out) { return CopyMetricOut(out, true); }
+int TObjectInfo::PutDataPlane(TDataEdit& out) {
+  // An object tested against many others is copied once while it and its
+  // place stay as they were.
+  const void* base = metric_.Metric();
+  if (!desc_.Ident() || !base) return 0;
+  const uint32_t edits = metric_.Edits();
+  Facts();
+  const int text = metric_.IsTextMetric();
+  // The flags and the multi-part tail may be written straight into the
+  // record, past the change counter: the flags are compared, and a record
+  // with a tail is not kept.
+  const uint16_t flags = uint16_t(metric_.Flags());
+  KeptPlane& k = plane_;
+  if (map_ && !k.record.empty() && k.base == base && k.edits == edits && k.facts == facts_.generation &&
+      k.list == list_ && k.text == text && k.flags == flags && k.originX == originX_ && k.originY == originY_) {
+    odDatDimension(&head_, IsMetric3D(metric_.Kind()) ? 1 : 0);
+    return out.Load(reinterpret_cast<const LONGMETRIC*>(k.record.data()), text) ? 1 : 0;
+  }
+  k.record.clear();
+  if (!CopyMetricOut(out, true)) return 0;
+  const uint32_t length = out.Length();
+  if (map_ && out.Metric() && length <= kKeptPlaneLimit && metric_.Edits() == edits && !(flags & kMetricMulti)) {
+    k.record.resize((length + 7) / 8);
+    std::memcpy(k.record.data(), out.Metric(), length);
+    k.base = base;
+    k.edits = edits;
+    k.facts = facts_.generation;
+    k.list = list_;
+    k.text = text;
+    k.flags = flags;
+    k.originX = originX_;
+    k.originY = originY_;
+  }
+  return 1;
+}
 
 int TObjectInfo::PutDataObjectPlane(TDataEdit& out) { return CopyMetricOut(out, false); }
 

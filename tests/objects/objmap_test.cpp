@@ -4,6 +4,7 @@
 // unknown code, semantics by the map's classifier, and the geodetic forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -367,6 +368,7 @@ TEST_F(MapHandle, KeptPointsFollowEveryWriteOfTheMetric) {
       {"the editor's kind", [](TObjectInfo& i) { i.Metric().ChangeKind(int(kIdDouble2)); }, true},
       {"the editor's point count", [](TObjectInfo& i) { i.Metric().SetSubjectPointCount(0, 2); }},
       {"the editor's thinning", [](TObjectInfo& i) { i.Metric().Filtration(1000); }},
+      {"the record's flags written in place", [](TObjectInfo& i) { i.Metric().Metric()->Flags |= kMetricHundredths; }},
       {"another record loaded", [&](TObjectInfo& i) { i.Metric().Load(other.Metric().Metric(), 0); }},
       {"a copy of another editor", [&](TObjectInfo& i) { i.Metric() = other.Metric(); }},
       {"the handle's point update", [](TObjectInfo& i) { i.UpdatePointPlane(6000010, 400020, 2, 0); }},
@@ -396,6 +398,13 @@ TEST_F(MapHandle, KeptPointsFollowEveryWriteOfTheMetric) {
     // Every point read once, so that the handle keeps them.
     std::vector<DOUBLEPOINT> before;
     for (int k = 1; k <= info.PointCount(0); ++k) before.push_back({info.XPlane(k, 0), info.YPlane(k, 0)});
+    // The frame, the closure and the plane copy taken once, so that they
+    // are kept too.
+    DFRAME frameBefore{};
+    TDataEdit copyBefore;
+    ASSERT_EQ(info.ObjectFramePlane(&frameBefore), 1);
+    info.MainContourClosed();
+    ASSERT_EQ(info.PutDataPlane(copyBefore), 1);
     c.write(info);
     const int count = info.PointCount(0);
     bool changed = count != int(before.size());
@@ -413,6 +422,39 @@ TEST_F(MapHandle, KeptPointsFollowEveryWriteOfTheMetric) {
     // Each other write changes what is read, so that a handle answering
     // from points kept before it could not pass.
     EXPECT_TRUE(changed || c.keepsValues);
+
+    // The frame is that of every point of every subobject as read now, the
+    // closure that of the main contour as it is, and the plane copy holds
+    // the points as read now.
+    DFRAME expected{1e300, 1e300, -1e300, -1e300};
+    for (int n = 0; n <= info.Metric().SubjectCount(); ++n)
+      for (int k = 1; k <= info.PointCount(n); ++k) {
+        DOUBLEPOINT p{};
+        ASSERT_EQ(info.GetObjectPlanePoint(p, k, n), 1);
+        expected = {std::min(expected.X1, p.X), std::min(expected.Y1, p.Y), std::max(expected.X2, p.X),
+                    std::max(expected.Y2, p.Y)};
+      }
+    DFRAME frame{};
+    ASSERT_EQ(info.ObjectFramePlane(&frame), 1);
+    EXPECT_NEAR(frame.X1, expected.X1, 1e-6);
+    EXPECT_NEAR(frame.Y1, expected.Y1, 1e-6);
+    EXPECT_NEAR(frame.X2, expected.X2, 1e-6);
+    EXPECT_NEAR(frame.Y2, expected.Y2, 1e-6);
+    EXPECT_EQ(info.MainContourClosed(), info.Metric().IsClosedSubject(0));
+    TDataEdit copy;
+    ASSERT_EQ(info.PutDataPlane(copy), 1);
+    ASSERT_EQ(copy.SubjectCount(), info.Metric().SubjectCount());
+    for (int n = 0; n <= copy.SubjectCount(); ++n) {
+      ASSERT_EQ(copy.SubjectPointCount(n), info.PointCount(n)) << "n " << n;
+      for (int k = 1; k <= info.PointCount(n); ++k) {
+        DOUBLEPOINT want{};
+        double x = 0, y = 0;
+        ASSERT_EQ(info.GetObjectPlanePoint(want, k, n), 1);
+        ASSERT_TRUE(copy.PointXY(k, n, x, y));
+        EXPECT_EQ(x, want.X) << "k " << k << " n " << n;
+        EXPECT_EQ(y, want.Y) << "k " << k << " n " << n;
+      }
+    }
   }
 }
 
