@@ -94,9 +94,10 @@ bool SegmentsMeet(const DOUBLEPOINT& a, const DOUBLEPOINT& b, const DOUBLEPOINT&
   };
   const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
   if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  // The frame test first: it settles nearly every pair without the length.
   auto onSegment = [&](const DOUBLEPOINT& p, const DOUBLEPOINT& s, const DOUBLEPOINT& e, double cross) {
-    return std::abs(cross) <= tol * std::max(1.0, std::hypot(e.X - s.X, e.Y - s.Y)) && within(p.X, s.X, e.X) &&
-           within(p.Y, s.Y, e.Y);
+    return within(p.X, s.X, e.X) && within(p.Y, s.Y, e.Y) &&
+           std::abs(cross) <= tol * std::max(1.0, std::hypot(e.X - s.X, e.Y - s.Y));
   };
   return onSegment(a, c, d, d1) || onSegment(b, c, d, d2) || onSegment(c, a, b, d3) || onSegment(d, a, b, d4);
 }
@@ -622,10 +623,11 @@ struct AreaWalk {
   int count = 0;
   int run = 1;
   const HotSheetRecords* records = nullptr;
-  std::atomic<int> next{0};
+  std::vector<std::vector<int32_t>> found;  // per run
+  // The counters the workers change, apart from what they only read.
+  alignas(64) std::atomic<int> next{0};
   std::atomic<int> done{0};
   std::atomic<bool> stop{false};
-  std::vector<std::vector<int>> found;  // per run
 };
 
 // Takes runs until none is left: the objects that pass the context (and
@@ -633,36 +635,45 @@ struct AreaWalk {
 // metrics come from the sheet's caches without the sheet lock.
 void WalkRuns(AreaWalk& w) {
   TMapSelect& select = *w.select;
+  TMapSelect* const second = w.second;
+  const HotSheetRecords& records = *w.records;
+  const int sheet = w.sheet;
+  const bool passing = w.inversion == 0;
   AreaCheck check(select);
   const int runs = int(w.found.size());
+  // A run's numbers gather here and go to their slot once it is walked:
+  // the slots of neighbouring runs share cache lines.
+  std::vector<int32_t> out;
+  out.reserve(size_t(w.run));
   for (int r = w.next.fetch_add(1, std::memory_order_relaxed); r < runs;
        r = w.next.fetch_add(1, std::memory_order_relaxed)) {
     if (w.stop.load(std::memory_order_relaxed)) break;
     const int first = r * w.run + 1, last = std::min(w.count, first + w.run - 1);
-    std::vector<int>& out = w.found[size_t(r)];
+    out.clear();
     for (int number = first; number <= last; ++number) {
-      const FVSPR* at = w.records->Head(number);
+      const FVSPR* at = records.Head(number);
       if (!at) continue;
       const FVSPR head = *at;
       if (head.State & kStateCancel) continue;
-      if (!select.CheckObjectHead(head, number, w.sheet)) continue;
-      if (w.second && !w.second->CheckObjectHead(head, number, w.sheet)) continue;
-      if ((check.TestFetched(head, w.sheet, [&] { return w.records->Metric(at); }) != 0) == (w.inversion == 0))
-        out.push_back(number);
+      if (!select.CheckObjectHead(head, number, sheet)) continue;
+      if (second && !second->CheckObjectHead(head, number, sheet)) continue;
+      if ((check.TestFetched(head, sheet, [&] { return records.Metric(at); }) != 0) == passing) out.push_back(number);
     }
+    w.found[size_t(r)].assign(out.begin(), out.end());
     w.done.fetch_add(last - first + 1, std::memory_order_relaxed);
   }
 }
 
-// The objects of the sheet that pass, in ascending order: walked on worker
-// threads where the sheet is hot and large enough, the calling thread then
-// reporting the percentage in rounds (and walking alone when no worker
-// could be started); otherwise on the calling thread, object by object.
+// The objects of the sheet that pass, in ascending order over the runs
+// given back: walked on worker threads where the sheet is hot and large
+// enough, the calling thread then reporting the percentage in rounds (and
+// walking alone when no worker could be started); otherwise on the calling
+// thread, object by object, into one run.
 bool WalkSheet(TMapSelect& select, TMapSelect* second, int sheet, int sheets, int inversion, SelectProgress* progress,
-               std::vector<int>& found) {
+               std::vector<std::vector<int32_t>>& runs) {
   TMap* map = select.GetMap();
   const int count = objmap::ObjectCount(map, sheet);
-  found.clear();
+  runs.clear();
   if (count < 1) return true;
   int workers = 1;
   HotSheetRecords records;
@@ -671,6 +682,7 @@ bool WalkSheet(TMapSelect& select, TMapSelect* second, int sheet, int sheets, in
     workers = std::min(kMaxWorkers, GetProcessorNumber());
   gLastWorkers.store(0);
   if (workers <= 1) {
+    std::vector<int32_t>& found = runs.emplace_back();
     AreaCheck check(select);
     int hint = 0;
     for (int number = 1; number <= count; ++number) {
@@ -739,22 +751,22 @@ bool WalkSheet(TMapSelect& select, TMapSelect* second, int sheet, int sheets, in
   for (auto& t : threads) t.join();
   if (walk.stop.load()) return false;
   if (progress && !progress->Report(sheet, sheets, count, count)) return false;
-  size_t total = 0;
-  for (const auto& f : walk.found) total += f.size();
-  found.reserve(total);
-  for (const auto& f : walk.found) found.insert(found.end(), f.begin(), f.end());
+  runs = std::move(walk.found);
   return true;
 }
 
 bool WalkAndSample(TMapSelect& select, TMapSelect* second, int sheet, int sheets, int inversion,
                    SelectProgress* progress) {
-  std::vector<int> found;
-  if (!WalkSheet(select, second, sheet, sheets, inversion, progress, found)) return false;
+  std::vector<std::vector<int32_t>> runs;
+  if (!WalkSheet(select, second, sheet, sheets, inversion, progress, runs)) return false;
   // Room for all of them at once: the sample grows by a fixed step, which
   // copies the buffer again and again for a large result.
-  const int64_t need = int64_t(select.GetSampleMemoryLength()) + 4 * int64_t(found.size()) + 64;
+  size_t total = 0;
+  for (const auto& run : runs) total += run.size();
+  const int64_t need = int64_t(select.GetSampleMemoryLength()) + 4 * int64_t(total) + 64;
   if (need > select.GetSampleMemorySize() && need < (int64_t(1) << 30)) select.Allocate(int(need));
-  for (int number : found) select.AppendSample(number, sheet);
+  // Each run ascends and follows the one before: appended a run at a time.
+  for (const auto& run : runs) select.AppendSamples(run.data(), int(run.size()), sheet);
   return true;
 }
 
