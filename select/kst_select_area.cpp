@@ -122,6 +122,9 @@ class ContourIndex {
  public:
   static constexpr double kSquareTolerance = 1e-6;  // as TDataEdit::Inside
   static constexpr double kFrameTolerance = 0.001;
+  // Farther than this from a side's frame a point is neither on the side
+  // nor at one of its ends, rounding of the foot included.
+  static constexpr double kNearSide = 0.01;
 
   void Build(TDataEdit& edit, int n) {
     ContourPoints(edit, n, SheetPlace(), points_);
@@ -138,10 +141,20 @@ class ContourIndex {
     height_ = (maxY_ - minY_) / bands_;
     if (!(height_ > 0)) bands_ = 1, height_ = 1;
     sides_.assign(size_t(bands_), {});
+    degenerate_.assign(size_t(bands_), 0);
+    low_.assign(points_.size(), 0);
     for (size_t i = 1; i < points_.size(); ++i) {
-      const double y1 = std::min(points_[i - 1].Y, points_[i].Y) - kFrameTolerance;
-      const double y2 = std::max(points_[i - 1].Y, points_[i].Y) + kFrameTolerance;
-      for (int b = Band(y1); b <= Band(y2); ++b) sides_[size_t(b)].push_back(int(i));
+      const DOUBLEPOINT& a = points_[i - 1];
+      const DOUBLEPOINT& c = points_[i];
+      const double y1 = std::min(a.Y, c.Y) - kFrameTolerance;
+      const double y2 = std::max(a.Y, c.Y) + kFrameTolerance;
+      const double ex = c.X - a.X, ey = c.Y - a.Y;
+      const bool degenerate = ex * ex + ey * ey < kSquareTolerance;
+      low_[i] = Band(y1);
+      for (int b = Band(y1); b <= Band(y2); ++b) {
+        sides_[size_t(b)].push_back(int(i));
+        if (degenerate) degenerate_[size_t(b)] = 1;
+      }
     }
   }
 
@@ -153,7 +166,34 @@ class ContourIndex {
     if (p.X < minX_ - kFrameTolerance || p.X > maxX_ + kFrameTolerance || p.Y < minY_ - kFrameTolerance ||
         p.Y > maxY_ + kFrameTolerance)
       return kOutside;
-    const std::vector<int>& band = sides_[size_t(Band(p.Y))];
+    const int at = Band(p.Y);
+    const std::vector<int>& band = sides_[size_t(at)];
+    // One pass settles a point away from every side of its band: no vertex
+    // or side is then within the tolerance, so the answer is the count of
+    // crossings (or the editor's, for a side of no length in the band or a
+    // vertex level with the point). Near a side the full tests follow.
+    bool close = false, level = false;
+    int crossings = 0;
+    for (int i : band) {
+      const DOUBLEPOINT& a = points_[size_t(i - 1)];
+      const DOUBLEPOINT& c = points_[size_t(i)];
+      if (p.X > std::min(a.X, c.X) - kNearSide && p.X < std::max(a.X, c.X) + kNearSide &&
+          p.Y > std::min(a.Y, c.Y) - kNearSide && p.Y < std::max(a.Y, c.Y) + kNearSide) {
+        close = true;
+        break;
+      }
+      if (a.Y == p.Y || c.Y == p.Y) {
+        level = true;
+        continue;
+      }
+      if ((a.Y < p.Y) == (c.Y < p.Y)) continue;
+      const double x = a.X + (p.Y - a.Y) * (c.X - a.X) / (c.Y - a.Y);
+      if (x > p.X) ++crossings;
+    }
+    if (!close) {
+      if (degenerate_[size_t(at)] || level) return -1;
+      return crossings % 2 ? kIn : kOutside;
+    }
     for (int i : band)
       for (const DOUBLEPOINT& v : {points_[size_t(i - 1)], points_[size_t(i)]}) {
         const double dx = v.X - p.X, dy = v.Y - p.Y;
@@ -172,7 +212,7 @@ class ContourIndex {
         if (dx * dx + dy * dy < kSquareTolerance) return kOnEdge;
       }
     }
-    int crossings = 0;
+    crossings = 0;
     for (int i : band) {
       const DOUBLEPOINT& a = points_[size_t(i - 1)];
       const DOUBLEPOINT& c = points_[size_t(i)];
@@ -191,13 +231,13 @@ class ContourIndex {
     if (y2 < minY_ - kFrameTolerance || y1 > maxY_ + kFrameTolerance) return false;
     const double x1 = std::min(a.X, b.X) - tol, x2 = std::max(a.X, b.X) + tol;
     if (x2 < minX_ - kFrameTolerance || x1 > maxX_ + kFrameTolerance) return false;
-    const int last = Band(y2);
-    for (int band = Band(y1); band <= last; ++band)
+    const int first = Band(y1), last = Band(y2);
+    for (int band = first; band <= last; ++band)
       for (int i : sides_[size_t(band)]) {
+        // A side in several bands is tested where its lower end lies.
+        if (band != std::max(first, low_[size_t(i)])) continue;
         const DOUBLEPOINT& c = points_[size_t(i - 1)];
         const DOUBLEPOINT& d = points_[size_t(i)];
-        // A side in several bands is tested where its lower end lies.
-        if (band != std::max(Band(y1), Band(std::min(c.Y, d.Y) - kFrameTolerance))) continue;
         if (SegmentsMeet(a, b, c, d, tol)) return true;
       }
     return false;
@@ -216,9 +256,9 @@ class ContourIndex {
     const int first = Band(y1), last = Band(y2);
     for (int band = first; band <= last; ++band)
       for (int i : sides_[size_t(band)]) {
+        if (band != std::max(first, low_[size_t(i)])) continue;
         const DOUBLEPOINT& a = points_[size_t(i - 1)];
         const DOUBLEPOINT& c = points_[size_t(i)];
-        if (band != std::max(first, Band(std::min(a.Y, c.Y) - kFrameTolerance))) continue;
         const double ex = c.X - a.X, ey = c.Y - a.Y, len = ex * ex + ey * ey;
         double t = len > 0 ? ((p.X - a.X) * ex + (p.Y - a.Y) * ey) / len : 0;
         t = std::clamp(t, 0.0, 1.0);
@@ -235,6 +275,8 @@ class ContourIndex {
   }
   std::vector<DOUBLEPOINT> points_;
   std::vector<std::vector<int>> sides_;
+  std::vector<uint8_t> degenerate_;  // per band: a side shorter than the tolerance
+  std::vector<int> low_;             // per side: the band of its lower end
   double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0, height_ = 1;
   int bands_ = 1;
   bool closed_ = false;
