@@ -89,17 +89,27 @@ double Cross(const DOUBLEPOINT& o, const DOUBLEPOINT& a, const DOUBLEPOINT& b) {
 // Whether the segments a-b and c-d meet (touching counts), within tol.
 bool SegmentsMeet(const DOUBLEPOINT& a, const DOUBLEPOINT& b, const DOUBLEPOINT& c, const DOUBLEPOINT& d,
                   double tol) {
+  const double d1 = Cross(c, d, a), d2 = Cross(c, d, b);
+  if ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) {
+    const double d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+    if ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)) return true;
+  }
+  // An end on the other segment lies within tol of that segment's frame:
+  // frames farther apart (twice tol, clear of rounding) settle the pair.
+  const double gap = 2 * tol;
+  if (std::min(a.X, b.X) > std::max(c.X, d.X) + gap || std::max(a.X, b.X) < std::min(c.X, d.X) - gap ||
+      std::min(a.Y, b.Y) > std::max(c.Y, d.Y) + gap || std::max(a.Y, b.Y) < std::min(c.Y, d.Y) - gap)
+    return false;
   auto within = [tol](double v, double lo, double hi) {
     return v >= std::min(lo, hi) - tol && v <= std::max(lo, hi) + tol;
   };
-  const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
-  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
-  // The frame test first: it settles nearly every pair without the length.
-  auto onSegment = [&](const DOUBLEPOINT& p, const DOUBLEPOINT& s, const DOUBLEPOINT& e, double cross) {
-    return within(p.X, s.X, e.X) && within(p.Y, s.Y, e.Y) &&
-           std::abs(cross) <= tol * std::max(1.0, std::hypot(e.X - s.X, e.Y - s.Y));
+  auto onSegment = [tol](const DOUBLEPOINT& s, const DOUBLEPOINT& e, double cross) {
+    return std::abs(cross) <= tol * std::max(1.0, std::hypot(e.X - s.X, e.Y - s.Y));
   };
-  return onSegment(a, c, d, d1) || onSegment(b, c, d, d2) || onSegment(c, a, b, d3) || onSegment(d, a, b, d4);
+  return (within(a.X, c.X, d.X) && within(a.Y, c.Y, d.Y) && onSegment(c, d, d1)) ||
+         (within(b.X, c.X, d.X) && within(b.Y, c.Y, d.Y) && onSegment(c, d, d2)) ||
+         (within(c.X, a.X, b.X) && within(c.Y, a.Y, b.Y) && onSegment(a, b, Cross(a, b, c))) ||
+         (within(d.X, a.X, b.X) && within(d.Y, a.Y, b.Y) && onSegment(a, b, Cross(a, b, d)));
 }
 
 // The points of contour n of an editor in map units.
