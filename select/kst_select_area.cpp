@@ -119,8 +119,9 @@ void ContourPoints(TDataEdit& edit, int n, const SheetPlace& place, std::vector<
   const int count = edit.PointCount();
   points.reserve(size_t(std::max(count, 0)));
   for (int k = 1; k <= count; ++k) {
-    if (!edit.GoPointSubject(k, n)) break;
-    points.push_back(place.ToMap(edit.XDouble(), edit.YDouble()));
+    double x = 0, y = 0;
+    if (!edit.PointXY(k, n, x, y)) break;
+    points.push_back(place.ToMap(x, y));
   }
 }
 
