@@ -162,8 +162,7 @@ void BM_SetSampleByArea(benchmark::State& state) {
   for (auto _ : state) {
     kst::TMapSelect s(&d.map);
     kst::AreaSet(s, mode == kst::kAreaNear ? kNear : 0, d.area, 0, mode, 1, nullptr, 0);
-    found = 0;
-    for (int k = 1; k <= s.GetSamplesCount(1); ++k) ++found;
+    found = s.GetSamplesCount(1);
   }
   state.counters["found"] = double(found);
   state.counters["workers"] = kst::LastAreaWorkerCount();

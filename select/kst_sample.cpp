@@ -201,6 +201,42 @@ int TSample::AppendSample(int number, int sheet) {
   return result;
 }
 
+int TSample::AppendSamples(const int32_t* numbers, int count, int sheet) {
+  if (count < 1) return 1;
+  bool run = numbers[0] > 0 && count < (1 << 27);
+  for (int k = 1; k < count && run; ++k) run = numbers[k] > numbers[k - 1];
+  if (run) {
+    lock_.Enter();
+    int at = -2;
+    const int64_t need = int64_t(usedLength_) + 4 * int64_t(count) + 16;
+    if ((sample_ || Allocate(kSampleFirst)) && sheet >= 1 && sheet <= sheetCount_ && need < (int64_t(1) << 30) &&
+        (need <= bufferSize_ || Allocate(int(need))))
+      at = BlockOffset(sheet);
+    int32_t* block = at >= 0 ? sample_ + at / 4 : nullptr;
+    const bool fresh = at == -1;
+    const bool behind = block && at + 4 + 4 * block[0] == usedLength_ && block[block[0]] < numbers[0];
+    if (fresh || behind) {
+      if (fresh) {
+        sample_[sheet - 1] = usedLength_;
+        sample_[usedLength_ / 4] = 0;
+        block = sample_ + usedLength_ / 4;
+        usedLength_ += 4;
+      }
+      std::memcpy(sample_ + usedLength_ / 4, numbers, 4 * size_t(count));
+      block[0] += count;
+      usedLength_ += 4 * count;
+      sampleOn_ = f_.changed = 1;
+      lock_.Leave();
+      return 1;
+    }
+    lock_.Leave();
+  }
+  int result = 1;
+  for (int k = 0; k < count; ++k)
+    if (!AppendSample(numbers[k], sheet)) result = 0;
+  return result;
+}
+
 int TSample::FastAppendSample(int number, int sheet) {
   if (!number || !sheet || !Prepare(sheet)) return 0;
   int at = BlockOffset(sheet);

@@ -80,6 +80,10 @@ class KST_EXPORT TSample {
   // Appends the number behind the sheet's last one without lock, order or
   // duplicate test (for ascending bulk filling): 1, or 0.
   int FastAppendSample(int number, int sheet);
+  // AppendSample for each of `count` numbers in turn. Strictly ascending
+  // positive numbers behind the last one of a block at the buffer's end (or
+  // of a new block) go in at once: 1, or 0 when one could not be stored.
+  int AppendSamples(const int32_t* numbers, int count, int sheet);
   // Removes the number: 1 when it was there, else 0.
   int DeleteSample(int number, int sheet);
   // 1-based position of the number in the sheet's block, 0 when absent (the

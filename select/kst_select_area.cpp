@@ -89,16 +89,27 @@ double Cross(const DOUBLEPOINT& o, const DOUBLEPOINT& a, const DOUBLEPOINT& b) {
 // Whether the segments a-b and c-d meet (touching counts), within tol.
 bool SegmentsMeet(const DOUBLEPOINT& a, const DOUBLEPOINT& b, const DOUBLEPOINT& c, const DOUBLEPOINT& d,
                   double tol) {
+  const double d1 = Cross(c, d, a), d2 = Cross(c, d, b);
+  if ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) {
+    const double d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+    if ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)) return true;
+  }
+  // An end on the other segment lies within tol of that segment's frame:
+  // frames farther apart (twice tol, clear of rounding) settle the pair.
+  const double gap = 2 * tol;
+  if (std::min(a.X, b.X) > std::max(c.X, d.X) + gap || std::max(a.X, b.X) < std::min(c.X, d.X) - gap ||
+      std::min(a.Y, b.Y) > std::max(c.Y, d.Y) + gap || std::max(a.Y, b.Y) < std::min(c.Y, d.Y) - gap)
+    return false;
   auto within = [tol](double v, double lo, double hi) {
     return v >= std::min(lo, hi) - tol && v <= std::max(lo, hi) + tol;
   };
-  const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
-  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
-  auto onSegment = [&](const DOUBLEPOINT& p, const DOUBLEPOINT& s, const DOUBLEPOINT& e, double cross) {
-    return std::abs(cross) <= tol * std::max(1.0, std::hypot(e.X - s.X, e.Y - s.Y)) && within(p.X, s.X, e.X) &&
-           within(p.Y, s.Y, e.Y);
+  auto onSegment = [tol](const DOUBLEPOINT& s, const DOUBLEPOINT& e, double cross) {
+    return std::abs(cross) <= tol * std::max(1.0, std::hypot(e.X - s.X, e.Y - s.Y));
   };
-  return onSegment(a, c, d, d1) || onSegment(b, c, d, d2) || onSegment(c, a, b, d3) || onSegment(d, a, b, d4);
+  return (within(a.X, c.X, d.X) && within(a.Y, c.Y, d.Y) && onSegment(c, d, d1)) ||
+         (within(b.X, c.X, d.X) && within(b.Y, c.Y, d.Y) && onSegment(c, d, d2)) ||
+         (within(c.X, a.X, b.X) && within(c.Y, a.Y, b.Y) && onSegment(a, b, Cross(a, b, c))) ||
+         (within(d.X, a.X, b.X) && within(d.Y, a.Y, b.Y) && onSegment(a, b, Cross(a, b, d)));
 }
 
 // The points of contour n of an editor in map units.
@@ -108,8 +119,9 @@ void ContourPoints(TDataEdit& edit, int n, const SheetPlace& place, std::vector<
   const int count = edit.PointCount();
   points.reserve(size_t(std::max(count, 0)));
   for (int k = 1; k <= count; ++k) {
-    if (!edit.GoPointSubject(k, n)) break;
-    points.push_back(place.ToMap(edit.XDouble(), edit.YDouble()));
+    double x = 0, y = 0;
+    if (!edit.PointXY(k, n, x, y)) break;
+    points.push_back(place.ToMap(x, y));
   }
 }
 
@@ -121,6 +133,9 @@ class ContourIndex {
  public:
   static constexpr double kSquareTolerance = 1e-6;  // as TDataEdit::Inside
   static constexpr double kFrameTolerance = 0.001;
+  // Farther than this from a side's frame a point is neither on the side
+  // nor at one of its ends, rounding of the foot included.
+  static constexpr double kNearSide = 0.01;
 
   void Build(TDataEdit& edit, int n) {
     ContourPoints(edit, n, SheetPlace(), points_);
@@ -137,10 +152,20 @@ class ContourIndex {
     height_ = (maxY_ - minY_) / bands_;
     if (!(height_ > 0)) bands_ = 1, height_ = 1;
     sides_.assign(size_t(bands_), {});
+    degenerate_.assign(size_t(bands_), 0);
+    low_.assign(points_.size(), 0);
     for (size_t i = 1; i < points_.size(); ++i) {
-      const double y1 = std::min(points_[i - 1].Y, points_[i].Y) - kFrameTolerance;
-      const double y2 = std::max(points_[i - 1].Y, points_[i].Y) + kFrameTolerance;
-      for (int b = Band(y1); b <= Band(y2); ++b) sides_[size_t(b)].push_back(int(i));
+      const DOUBLEPOINT& a = points_[i - 1];
+      const DOUBLEPOINT& c = points_[i];
+      const double y1 = std::min(a.Y, c.Y) - kFrameTolerance;
+      const double y2 = std::max(a.Y, c.Y) + kFrameTolerance;
+      const double ex = c.X - a.X, ey = c.Y - a.Y;
+      const bool degenerate = ex * ex + ey * ey < kSquareTolerance;
+      low_[i] = Band(y1);
+      for (int b = Band(y1); b <= Band(y2); ++b) {
+        sides_[size_t(b)].push_back(int(i));
+        if (degenerate) degenerate_[size_t(b)] = 1;
+      }
     }
   }
 
@@ -152,7 +177,34 @@ class ContourIndex {
     if (p.X < minX_ - kFrameTolerance || p.X > maxX_ + kFrameTolerance || p.Y < minY_ - kFrameTolerance ||
         p.Y > maxY_ + kFrameTolerance)
       return kOutside;
-    const std::vector<int>& band = sides_[size_t(Band(p.Y))];
+    const int at = Band(p.Y);
+    const std::vector<int>& band = sides_[size_t(at)];
+    // One pass settles a point away from every side of its band: no vertex
+    // or side is then within the tolerance, so the answer is the count of
+    // crossings (or the editor's, for a side of no length in the band or a
+    // vertex level with the point). Near a side the full tests follow.
+    bool close = false, level = false;
+    int crossings = 0;
+    for (int i : band) {
+      const DOUBLEPOINT& a = points_[size_t(i - 1)];
+      const DOUBLEPOINT& c = points_[size_t(i)];
+      if (p.X > std::min(a.X, c.X) - kNearSide && p.X < std::max(a.X, c.X) + kNearSide &&
+          p.Y > std::min(a.Y, c.Y) - kNearSide && p.Y < std::max(a.Y, c.Y) + kNearSide) {
+        close = true;
+        break;
+      }
+      if (a.Y == p.Y || c.Y == p.Y) {
+        level = true;
+        continue;
+      }
+      if ((a.Y < p.Y) == (c.Y < p.Y)) continue;
+      const double x = a.X + (p.Y - a.Y) * (c.X - a.X) / (c.Y - a.Y);
+      if (x > p.X) ++crossings;
+    }
+    if (!close) {
+      if (degenerate_[size_t(at)] || level) return -1;
+      return crossings % 2 ? kIn : kOutside;
+    }
     for (int i : band)
       for (const DOUBLEPOINT& v : {points_[size_t(i - 1)], points_[size_t(i)]}) {
         const double dx = v.X - p.X, dy = v.Y - p.Y;
@@ -171,7 +223,7 @@ class ContourIndex {
         if (dx * dx + dy * dy < kSquareTolerance) return kOnEdge;
       }
     }
-    int crossings = 0;
+    crossings = 0;
     for (int i : band) {
       const DOUBLEPOINT& a = points_[size_t(i - 1)];
       const DOUBLEPOINT& c = points_[size_t(i)];
@@ -190,13 +242,13 @@ class ContourIndex {
     if (y2 < minY_ - kFrameTolerance || y1 > maxY_ + kFrameTolerance) return false;
     const double x1 = std::min(a.X, b.X) - tol, x2 = std::max(a.X, b.X) + tol;
     if (x2 < minX_ - kFrameTolerance || x1 > maxX_ + kFrameTolerance) return false;
-    const int last = Band(y2);
-    for (int band = Band(y1); band <= last; ++band)
+    const int first = Band(y1), last = Band(y2);
+    for (int band = first; band <= last; ++band)
       for (int i : sides_[size_t(band)]) {
+        // A side in several bands is tested where its lower end lies.
+        if (band != std::max(first, low_[size_t(i)])) continue;
         const DOUBLEPOINT& c = points_[size_t(i - 1)];
         const DOUBLEPOINT& d = points_[size_t(i)];
-        // A side in several bands is tested where its lower end lies.
-        if (band != std::max(Band(y1), Band(std::min(c.Y, d.Y) - kFrameTolerance))) continue;
         if (SegmentsMeet(a, b, c, d, tol)) return true;
       }
     return false;
@@ -215,9 +267,9 @@ class ContourIndex {
     const int first = Band(y1), last = Band(y2);
     for (int band = first; band <= last; ++band)
       for (int i : sides_[size_t(band)]) {
+        if (band != std::max(first, low_[size_t(i)])) continue;
         const DOUBLEPOINT& a = points_[size_t(i - 1)];
         const DOUBLEPOINT& c = points_[size_t(i)];
-        if (band != std::max(first, Band(std::min(a.Y, c.Y) - kFrameTolerance))) continue;
         const double ex = c.X - a.X, ey = c.Y - a.Y, len = ex * ex + ey * ey;
         double t = len > 0 ? ((p.X - a.X) * ex + (p.Y - a.Y) * ey) / len : 0;
         t = std::clamp(t, 0.0, 1.0);
@@ -234,6 +286,8 @@ class ContourIndex {
   }
   std::vector<DOUBLEPOINT> points_;
   std::vector<std::vector<int>> sides_;
+  std::vector<uint8_t> degenerate_;  // per band: a side shorter than the tolerance
+  std::vector<int> low_;             // per side: the band of its lower end
   double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0, height_ = 1;
   int bands_ = 1;
   bool closed_ = false;
@@ -622,10 +676,11 @@ struct AreaWalk {
   int count = 0;
   int run = 1;
   const HotSheetRecords* records = nullptr;
-  std::atomic<int> next{0};
+  std::vector<std::vector<int32_t>> found;  // per run
+  // The counters the workers change, apart from what they only read.
+  alignas(64) std::atomic<int> next{0};
   std::atomic<int> done{0};
   std::atomic<bool> stop{false};
-  std::vector<std::vector<int>> found;  // per run
 };
 
 // Takes runs until none is left: the objects that pass the context (and
@@ -633,36 +688,45 @@ struct AreaWalk {
 // metrics come from the sheet's caches without the sheet lock.
 void WalkRuns(AreaWalk& w) {
   TMapSelect& select = *w.select;
+  TMapSelect* const second = w.second;
+  const HotSheetRecords& records = *w.records;
+  const int sheet = w.sheet;
+  const bool passing = w.inversion == 0;
   AreaCheck check(select);
   const int runs = int(w.found.size());
+  // A run's numbers gather here and go to their slot once it is walked:
+  // the slots of neighbouring runs share cache lines.
+  std::vector<int32_t> out;
+  out.reserve(size_t(w.run));
   for (int r = w.next.fetch_add(1, std::memory_order_relaxed); r < runs;
        r = w.next.fetch_add(1, std::memory_order_relaxed)) {
     if (w.stop.load(std::memory_order_relaxed)) break;
     const int first = r * w.run + 1, last = std::min(w.count, first + w.run - 1);
-    std::vector<int>& out = w.found[size_t(r)];
+    out.clear();
     for (int number = first; number <= last; ++number) {
-      const FVSPR* at = w.records->Head(number);
+      const FVSPR* at = records.Head(number);
       if (!at) continue;
       const FVSPR head = *at;
       if (head.State & kStateCancel) continue;
-      if (!select.CheckObjectHead(head, number, w.sheet)) continue;
-      if (w.second && !w.second->CheckObjectHead(head, number, w.sheet)) continue;
-      if ((check.TestFetched(head, w.sheet, [&] { return w.records->Metric(at); }) != 0) == (w.inversion == 0))
-        out.push_back(number);
+      if (!select.CheckObjectHead(head, number, sheet)) continue;
+      if (second && !second->CheckObjectHead(head, number, sheet)) continue;
+      if ((check.TestFetched(head, sheet, [&] { return records.Metric(at); }) != 0) == passing) out.push_back(number);
     }
+    w.found[size_t(r)].assign(out.begin(), out.end());
     w.done.fetch_add(last - first + 1, std::memory_order_relaxed);
   }
 }
 
-// The objects of the sheet that pass, in ascending order: walked on worker
-// threads where the sheet is hot and large enough, the calling thread then
-// reporting the percentage in rounds (and walking alone when no worker
-// could be started); otherwise on the calling thread, object by object.
+// The objects of the sheet that pass, in ascending order over the runs
+// given back: walked on worker threads where the sheet is hot and large
+// enough, the calling thread then reporting the percentage in rounds (and
+// walking alone when no worker could be started); otherwise on the calling
+// thread, object by object, into one run.
 bool WalkSheet(TMapSelect& select, TMapSelect* second, int sheet, int sheets, int inversion, SelectProgress* progress,
-               std::vector<int>& found) {
+               std::vector<std::vector<int32_t>>& runs) {
   TMap* map = select.GetMap();
   const int count = objmap::ObjectCount(map, sheet);
-  found.clear();
+  runs.clear();
   if (count < 1) return true;
   int workers = 1;
   HotSheetRecords records;
@@ -671,6 +735,7 @@ bool WalkSheet(TMapSelect& select, TMapSelect* second, int sheet, int sheets, in
     workers = std::min(kMaxWorkers, GetProcessorNumber());
   gLastWorkers.store(0);
   if (workers <= 1) {
+    std::vector<int32_t>& found = runs.emplace_back();
     AreaCheck check(select);
     int hint = 0;
     for (int number = 1; number <= count; ++number) {
@@ -739,22 +804,22 @@ bool WalkSheet(TMapSelect& select, TMapSelect* second, int sheet, int sheets, in
   for (auto& t : threads) t.join();
   if (walk.stop.load()) return false;
   if (progress && !progress->Report(sheet, sheets, count, count)) return false;
-  size_t total = 0;
-  for (const auto& f : walk.found) total += f.size();
-  found.reserve(total);
-  for (const auto& f : walk.found) found.insert(found.end(), f.begin(), f.end());
+  runs = std::move(walk.found);
   return true;
 }
 
 bool WalkAndSample(TMapSelect& select, TMapSelect* second, int sheet, int sheets, int inversion,
                    SelectProgress* progress) {
-  std::vector<int> found;
-  if (!WalkSheet(select, second, sheet, sheets, inversion, progress, found)) return false;
+  std::vector<std::vector<int32_t>> runs;
+  if (!WalkSheet(select, second, sheet, sheets, inversion, progress, runs)) return false;
   // Room for all of them at once: the sample grows by a fixed step, which
   // copies the buffer again and again for a large result.
-  const int64_t need = int64_t(select.GetSampleMemoryLength()) + 4 * int64_t(found.size()) + 64;
+  size_t total = 0;
+  for (const auto& run : runs) total += run.size();
+  const int64_t need = int64_t(select.GetSampleMemoryLength()) + 4 * int64_t(total) + 64;
   if (need > select.GetSampleMemorySize() && need < (int64_t(1) << 30)) select.Allocate(int(need));
-  for (int number : found) select.AppendSample(number, sheet);
+  // Each run ascends and follows the one before: appended a run at a time.
+  for (const auto& run : runs) select.AppendSamples(run.data(), int(run.size()), sheet);
   return true;
 }
 

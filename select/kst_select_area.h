@@ -75,9 +75,10 @@ int CheckFrame(TMapSelect& select, const FVSPR& head, const DOUBLEPOINT& origin)
 // sample. 1, or 0 without a bound map, area flag, storage or sheet.
 int SetSampleByArea(TMapSelect& select, TMapSelect* second);
 // The part of the walk for one sheet: a sheet held in memory with more than
-// 99 objects is split among min(8, GetProcessorNumber()) workers, worker k
-// taking objects k, k + w, k + 2w ...; shares whose worker cannot be started
-// are walked on the calling thread. 1, or 0 when the window asked to stop.
+// 99 objects is split among min(8, GetProcessorNumber()) workers, which take
+// runs of consecutive objects in turn until none is left (the calling thread
+// walks them all when no worker can be started). 1, or 0 when the window
+// asked to stop.
 // The percentages go to the context's window as the walk advances.
 int SetSampleByAreaForList(TMapSelect& select, TMapSelect* second, int sheet, int inversion);
 

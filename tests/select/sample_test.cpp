@@ -136,6 +136,51 @@ TEST_F(Sample, LoadGrowthAndBulkFilling) {
   EXPECT_EQ(s.GetSampleMemory(), nullptr);
 }
 
+// A run appended at once leaves the bytes that appending its numbers one
+// by one leaves: a new block, behind the last block, into a block that is
+// not the last, out of order, with duplicates, past the first buffer.
+TEST_F(Sample, RunAppendMatchesAppendingOneByOne) {
+  std::vector<int32_t> large(5000);
+  for (size_t k = 0; k < large.size(); ++k) large[k] = int32_t(3 * k + 20);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> before;  // (number, sheet)
+    std::vector<int32_t> run;
+    int sheet;
+  } cases[] = {
+      {"new block", {}, {2, 5, 9}, 1},
+      {"new block behind another sheet's", {{4, 2}}, {2, 5, 9}, 1},
+      {"behind the last block", {{1, 1}, {3, 1}}, {4, 8}, 1},
+      {"into a block that is not the last", {{1, 1}, {7, 2}}, {4, 8}, 1},
+      {"within the block", {{1, 1}, {10, 1}}, {4, 8, 12}, 1},
+      {"with duplicates", {{4, 1}, {8, 1}}, {4, 6, 8}, 1},
+      {"out of order", {{1, 3}}, {9, 3, 5, 3}, 3},
+      {"with a zero", {}, {0, 4}, 2},
+      {"past the first buffer", {{2, 1}}, large, 2},
+      {"empty", {{2, 1}}, {}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSample bulk(map_.map()), single(map_.map());
+    for (auto [number, sheet] : c.before) bulk.AppendSample(number, sheet), single.AppendSample(number, sheet);
+    int expected = 1;
+    for (int32_t n : c.run)
+      if (!single.AppendSample(n, c.sheet)) expected = 0;
+    EXPECT_EQ(bulk.AppendSamples(c.run.data(), int(c.run.size()), c.sheet), expected);
+    EXPECT_EQ(Words(bulk), Words(single));
+    EXPECT_EQ(bulk.IsSample(), single.IsSample());
+  }
+  // A sheet outside the table and a damaged block store nothing.
+  TSample s(map_.map());
+  const int32_t run[] = {1, 2};
+  EXPECT_EQ(s.AppendSamples(run, 2, 4), 0);
+  s.AppendSample(3, 1);
+  const_cast<int32_t*>(s.GetSampleMemory())[0] = 13;
+  const std::vector<int32_t> damaged = Words(s);
+  EXPECT_EQ(s.AppendSamples(run, 2, 1), 0);
+  EXPECT_EQ(Words(s), damaged);
+}
+
 TEST_F(Sample, DamagedOffsetsAreRefused) {
   TSample s(map_.map());
   s.AppendSample(3, 1);
