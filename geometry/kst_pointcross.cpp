@@ -20,11 +20,17 @@ using crossing::SegmentGrid;
 
 std::vector<DOUBLEPOINT> pcContourPoints(TDataEdit& metric, int n) {
   std::vector<DOUBLEPOINT> out;
+  pcContourPointsInto(metric, n, out);
+  return out;
+}
+
+void pcContourPointsInto(TDataEdit& metric, int n, std::vector<DOUBLEPOINT>& out) {
+  out.clear();
   // The count never reaches beyond the points the record holds, so the
   // points are read in one run from the first.
   const int count = metric.SubjectPointCount(n);
   const char* first = count > 0 ? metric.CurrentPoint() : nullptr;
-  if (!first || metric.PointSize() <= 0) return out;
+  if (!first || metric.PointSize() <= 0) return;
   out.resize(size_t(count));
   const uint32_t kind = metric.Kind();
   const uint16_t flags = metric.Flags();
@@ -32,14 +38,13 @@ std::vector<DOUBLEPOINT> pcContourPoints(TDataEdit& metric, int n) {
   // Plane doubles are stored as the points themselves (X, then Y).
   if (kind == kIdDouble2 && size == sizeof(DOUBLEPOINT)) {
     std::memcpy(out.data(), first, size_t(count) * sizeof(DOUBLEPOINT));
-    return out;
+    return;
   }
   if (kind == kIdDouble3 && size == 3 * sizeof(double)) {
     for (size_t k = 0; k < size_t(count); ++k) std::memcpy(&out[k], first + k * size, sizeof(DOUBLEPOINT));
-    return out;
+    return;
   }
   for (size_t k = 0; k < size_t(count); ++k) ReadMetricPoint(first + k * size, kind, flags, &out[k].X, &out[k].Y, nullptr);
-  return out;
 }
 
 namespace {
@@ -293,8 +298,8 @@ int pcPointCrossObj(TPointCross* e) {
     pcDeleteBeak(e, &e->SecondMetric);
     e->BeakCheck = 0;
   }
-  e->SearchFirst = pcContourPoints(e->FirstMetric, 0);
-  e->SearchSecond = pcContourPoints(e->SecondMetric, 0);
+  pcContourPointsInto(e->FirstMetric, 0, e->SearchFirst);
+  pcContourPointsInto(e->SecondMetric, 0, e->SearchSecond);
   const int count1 = int(e->SearchFirst.size());
   e->CrossCount = 0;
   if (count1 == 0 || e->SearchSecond.empty()) return 0;

@@ -525,28 +525,48 @@ void FindHits(const std::vector<DOUBLEPOINT>& a, bool closedA, const std::vector
   if (useGrid) grid.Release();
 }
 
-void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, double tol) {
+void RegionTester::Clear(double tol) {
   segs_.clear();
   start_.clear();
   items_.clear();
   indexed_ = false;
   queries_ = 0;
   tol_ = tol;
+}
+
+void RegionTester::AddRing(const std::vector<DOUBLEPOINT>& r, double& y1, double& y2, bool& any) {
+  for (size_t i = 0; i + 1 < r.size(); ++i) {
+    segs_.push_back(Seg{r[i].X, r[i].Y, r[i + 1].X, r[i + 1].Y});
+    const double lo = std::min(r[i].Y, r[i + 1].Y), hi = std::max(r[i].Y, r[i + 1].Y);
+    if (!any) y1 = lo, y2 = hi, any = true;
+    y1 = std::min(y1, lo), y2 = std::max(y2, hi);
+  }
+}
+
+void RegionTester::Rows(double y1, double y2) {
+  rows_ = std::clamp(int(segs_.size() / 16), 1, 1 << 16);
+  y0_ = y1 - tol_;
+  step_ = std::max((y2 - y1 + 2 * tol_) / rows_, 1e-9);
+}
+
+void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, double tol) {
+  Clear(tol);
   double y1 = 0, y2 = 0;
   bool any = false;
   size_t total = 0;
   for (const auto& r : rings) total += r.size();
   segs_.reserve(total);
-  for (const auto& r : rings)
-    for (size_t i = 0; i + 1 < r.size(); ++i) {
-      segs_.push_back(Seg{r[i].X, r[i].Y, r[i + 1].X, r[i + 1].Y});
-      const double lo = std::min(r[i].Y, r[i + 1].Y), hi = std::max(r[i].Y, r[i + 1].Y);
-      if (!any) y1 = lo, y2 = hi, any = true;
-      y1 = std::min(y1, lo), y2 = std::max(y2, hi);
-    }
-  rows_ = std::clamp(int(segs_.size() / 16), 1, 1 << 16);
-  y0_ = y1 - tol;
-  step_ = std::max((y2 - y1 + 2 * tol) / rows_, 1e-9);
+  for (const auto& r : rings) AddRing(r, y1, y2, any);
+  Rows(y1, y2);
+}
+
+void RegionTester::Build(const std::vector<DOUBLEPOINT>& ring, double tol) {
+  Clear(tol);
+  double y1 = 0, y2 = 0;
+  bool any = false;
+  segs_.reserve(ring.size());
+  AddRing(ring, y1, y2, any);
+  Rows(y1, y2);
 }
 
 void RegionTester::Release(size_t keep) {
@@ -579,7 +599,8 @@ void RegionTester::Index() const {
 
 template <class Visit>
 void RegionTester::ForRow(int r, bool members, Visit&& visit) const {
-  if (!indexed_ && ++queries_ > kScanQueries) Index();
+  // One row lists every segment in order, as the scan visits them.
+  if (!indexed_ && rows_ > 1 && ++queries_ > kScanQueries) Index();
   if (indexed_) {
     for (int32_t i = start_[size_t(r)]; i < start_[size_t(r) + 1]; ++i) visit(segs_[size_t(items_[size_t(i)])], true);
     return;
