@@ -209,6 +209,7 @@ void SegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const s
   };
   // Point 1 of a closed chain stands for its last point too.
   if (!(closedA && k == na)) vertexOnB(p1, k);
+  const double bigA = std::max({std::fabs(p1.X), std::fabs(p1.Y), std::fabs(p2.X), std::fabs(p2.Y)});
   const double ax1 = std::min(p1.X, p2.X) - tol, ax2 = std::max(p1.X, p2.X) + tol;
   const double ay1 = std::min(p1.Y, p2.Y) - tol, ay2 = std::max(p1.Y, p2.Y) + tol;
   candidates([&](int32_t s) {
@@ -217,9 +218,24 @@ void SegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const s
     if (std::max(q1.X, q2.X) < ax1 || std::min(q1.X, q2.X) > ax2 || std::max(q1.Y, q2.Y) < ay1 ||
         std::min(q1.Y, q2.Y) > ay2)
       return false;
-    double t1, t2, u1, u2;
-    const double d1 = SegmentDistance(p1, q1, q2, &u1), d2 = SegmentDistance(p2, q1, q2, &u2);
-    const double e1 = SegmentDistance(q1, p1, p2, &t1), e2 = SegmentDistance(q2, p1, p2, &t2);
+    // A point farther than the tolerance from a segment's frame along X or
+    // Y is farther than it from the segment, however the distance rounds
+    // (the margin covers the rounding at the coordinates' magnitude): its
+    // distance is not measured. Only comparisons with the tolerance read
+    // the distances, so an unmeasured one stands in as infinite.
+    const double big = std::max({bigA, std::fabs(q1.X), std::fabs(q1.Y), std::fabs(q2.X), std::fabs(q2.Y)});
+    const double reach = tol + 1e-9 * tol + 1e-12 * (1 + big);
+    const double fx1 = std::min(q1.X, q2.X) - reach, fx2 = std::max(q1.X, q2.X) + reach;
+    const double fy1 = std::min(q1.Y, q2.Y) - reach, fy2 = std::max(q1.Y, q2.Y) + reach;
+    const double rx1 = std::min(p1.X, p2.X) - reach, rx2 = std::max(p1.X, p2.X) + reach;
+    const double ry1 = std::min(p1.Y, p2.Y) - reach, ry2 = std::max(p1.Y, p2.Y) + reach;
+    auto offB = [&](const DOUBLEPOINT& p) { return p.X < fx1 || p.X > fx2 || p.Y < fy1 || p.Y > fy2; };
+    auto offA = [&](const DOUBLEPOINT& q) { return q.X < rx1 || q.X > rx2 || q.Y < ry1 || q.Y > ry2; };
+    double t1 = 0, t2 = 0;
+    const double d1 = offB(p1) ? HUGE_VAL : SegmentDistance(p1, q1, q2, nullptr);
+    const double d2 = offB(p2) ? HUGE_VAL : SegmentDistance(p2, q1, q2, nullptr);
+    const double e1 = offA(q1) ? HUGE_VAL : SegmentDistance(q1, p1, p2, &t1);
+    const double e2 = offA(q2) ? HUGE_VAL : SegmentDistance(q2, p1, p2, &t2);
     // Vertices of b inside this segment (vertex s, and the last point of an
     // open chain at its last segment).
     auto vertexOnA = [&](const DOUBLEPOINT& q, double e, double t, int w) {
@@ -629,26 +645,37 @@ int RegionTester::Locate(double x, double y) const {
   if (segs_.empty() || !std::isfinite(x) || !std::isfinite(y)) return 2;
   const int r = int((y - y0_) / step_);
   if (r < 0 || r >= rows_) return 2;
-  bool inside = false, near = false;
+  bool inside = false;
   const DOUBLEPOINT p{x, y};
   // A segment whose frame lies more than twice the tolerance away cannot be
-  // within it: the distance is measured only for the others.
-  const double margin = 2 * tol_;
-  ForRow(r, false, [&](const Seg& s, bool member) {
-    if (near) return;
-    const bool far = y < std::min(s.y1, s.y2) - margin || y > std::max(s.y1, s.y2) + margin ||
-                     x < std::min(s.x1, s.x2) - margin || x > std::max(s.x1, s.x2) + margin;
+  // within it: the distance is measured only for the others. One whose Y
+  // range lies that far from the point's can neither be near nor be
+  // crossed by the ray, and is passed over.
+  const double margin = 2 * tol_, skip = std::max(margin, 0.0);
+  // True when the point lies within the tolerance of the segment.
+  auto visit = [&](const Seg& s, bool member) {
+    const double lo = std::min(s.y1, s.y2), hi = std::max(s.y1, s.y2);
+    if (y < lo - skip || y > hi + skip) return false;
+    const bool far = y < lo - margin || y > hi + margin || x < std::min(s.x1, s.x2) - margin ||
+                     x > std::max(s.x1, s.x2) + margin;
     if (!far && SegmentDistance(p, DOUBLEPOINT{s.x1, s.y1}, DOUBLEPOINT{s.x2, s.y2}, nullptr) <= tol_ &&
-        (member || InRow(s, r))) {
-      near = true;
-      return;
-    }
+        (member || InRow(s, r)))
+      return true;
     if ((s.y1 > y) != (s.y2 > y)) {
       const double cx = s.x1 + (y - s.y1) * (s.x2 - s.x1) / (s.y2 - s.y1);
       if (cx > x) inside = !inside;
     }
-  });
-  if (near) return 4;
+    return false;
+  };
+  // As ForRow visits them.
+  if (!indexed_ && rows_ > 1 && ++queries_ > kScanQueries) Index();
+  if (indexed_) {
+    for (int32_t i = start_[size_t(r)]; i < start_[size_t(r) + 1]; ++i)
+      if (visit(segs_[size_t(items_[size_t(i)])], true)) return 4;
+  } else {
+    for (const Seg& s : segs_)
+      if (visit(s, false)) return 4;
+  }
   return inside ? 1 : 2;
 }
 
