@@ -187,33 +187,58 @@ void SegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const s
                  bool closedB, double tol, Each&& candidates, std::vector<Hit>& out) {
   const int na = int(a.size()), nb = int(b.size()), segsB = Segments(b);
   const DOUBLEPOINT &p1 = a[size_t(k) - 1], &p2 = a[size_t(k)];
+  // A vertex of a on segment s of b: the meeting, or false.
+  auto vertexOn = [&](const DOUBLEPOINT& p, int v, int32_t s, Hit& h) {
+    const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
+    if (p.X < std::min(q1.X, q2.X) - tol || p.X > std::max(q1.X, q2.X) + tol ||
+        p.Y < std::min(q1.Y, q2.Y) - tol || p.Y > std::max(q1.Y, q2.Y) + tol)
+      return false;
+    double t;
+    if (SegmentDistance(p, q1, q2, &t) > tol) return false;
+    h = Hit{p.X, p.Y, v, -v, s, 1, 0.0, t};
+    if (Dist(p, q1) <= tol) {
+      h.markB = -s, h.tB = 0;
+    } else if (Dist(p, q2) <= tol) {
+      const int w = Wrap(s + 1, nb, closedB);
+      h.segB = w, h.markB = -w, h.tB = 0;
+    }
+    return true;
+  };
   // A vertex of a on the chain b: recorded once, at its first segment of b.
   auto vertexOnB = [&](const DOUBLEPOINT& p, int v) {
     candidates([&](int32_t s) {
-      const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
-      if (p.X < std::min(q1.X, q2.X) - tol || p.X > std::max(q1.X, q2.X) + tol ||
-          p.Y < std::min(q1.Y, q2.Y) - tol || p.Y > std::max(q1.Y, q2.Y) + tol)
-        return false;
-      double t;
-      if (SegmentDistance(p, q1, q2, &t) > tol) return false;
-      Hit h{p.X, p.Y, v, -v, s, 1, 0.0, t};
-      if (Dist(p, q1) <= tol) {
-        h.markB = -s, h.tB = 0;
-      } else if (Dist(p, q2) <= tol) {
-        const int w = Wrap(s + 1, nb, closedB);
-        h.segB = w, h.markB = -w, h.tB = 0;
-      }
+      Hit h;
+      if (!vertexOn(p, v, s, h)) return false;
       out.push_back(h);
       return true;
     });
   };
-  // Point 1 of a closed chain stands for its last point too.
-  if (!(closedA && k == na)) vertexOnB(p1, k);
   const double bigA = std::max({std::fabs(p1.X), std::fabs(p1.Y), std::fabs(p2.X), std::fabs(p2.Y)});
   const double ax1 = std::min(p1.X, p2.X) - tol, ax2 = std::max(p1.X, p2.X) + tol;
   const double ay1 = std::min(p1.Y, p2.Y) - tol, ay2 = std::max(p1.Y, p2.Y) + tol;
+  // Point 1 is looked for on b in the same walk as the meetings: its
+  // meeting goes before theirs, at the first segment it lies on. A segment
+  // beyond twice the tolerance (and the rounding) of the segment's frame
+  // can hold neither, and is passed over at once (not with a tolerance
+  // that is not a number or is negative: the tests below then decide).
+  const double wide = tol >= 0 ? 2 * tol + 1e-12 * (1 + bigA) : -HUGE_VAL;
+  const double cx1 = std::min(p1.X, p2.X) - wide, cx2 = std::max(p1.X, p2.X) + wide;
+  const double cy1 = std::min(p1.Y, p2.Y) - wide, cy2 = std::max(p1.Y, p2.Y) + wide;
+  // Point 1 of a closed chain stands for its last point too.
+  bool p1Done = closedA && k == na;
+  const size_t first = out.size();
   candidates([&](int32_t s) {
     const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
+    if (std::max(q1.X, q2.X) < cx1 || std::min(q1.X, q2.X) > cx2 || std::max(q1.Y, q2.Y) < cy1 ||
+        std::min(q1.Y, q2.Y) > cy2)
+      return false;
+    if (!p1Done) {
+      Hit h;
+      if (vertexOn(p1, k, s, h)) {
+        out.insert(out.begin() + std::ptrdiff_t(first), h);
+        p1Done = true;
+      }
+    }
     // Frames apart: the segments cannot meet.
     if (std::max(q1.X, q2.X) < ax1 || std::min(q1.X, q2.X) > ax2 || std::max(q1.Y, q2.Y) < ay1 ||
         std::min(q1.Y, q2.Y) > ay2)
