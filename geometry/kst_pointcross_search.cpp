@@ -229,9 +229,10 @@ void SegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const s
   const size_t first = out.size();
   candidates([&](int32_t s) {
     const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
-    if (std::max(q1.X, q2.X) < cx1 || std::min(q1.X, q2.X) > cx2 || std::max(q1.Y, q2.Y) < cy1 ||
-        std::min(q1.Y, q2.Y) > cy2)
-      return false;
+    const double qx1 = std::min(q1.X, q2.X), qx2 = std::max(q1.X, q2.X);
+    const double qy1 = std::min(q1.Y, q2.Y), qy2 = std::max(q1.Y, q2.Y);
+    // One branch for the four sides: most segments are passed over here.
+    if ((qx2 < cx1) | (qx1 > cx2) | (qy2 < cy1) | (qy1 > cy2)) return false;
     if (!p1Done) {
       Hit h;
       if (vertexOn(p1, k, s, h)) {
@@ -240,9 +241,7 @@ void SegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const s
       }
     }
     // Frames apart: the segments cannot meet.
-    if (std::max(q1.X, q2.X) < ax1 || std::min(q1.X, q2.X) > ax2 || std::max(q1.Y, q2.Y) < ay1 ||
-        std::min(q1.Y, q2.Y) > ay2)
-      return false;
+    if ((qx2 < ax1) | (qx1 > ax2) | (qy2 < ay1) | (qy1 > ay2)) return false;
     // A point farther than the tolerance from a segment's frame along X or
     // Y is farther than it from the segment, however the distance rounds
     // (the margin covers the rounding at the coordinates' magnitude): its
