@@ -141,7 +141,10 @@ int pcClassifyList(TPointCross* e, TDataEdit* a, TDataEdit* b, POINTCROSS* list,
   for (int i = 0; i < count; ++i)
     ClassifyOne(e, pa, tb, list, mirror, invert, mirrorInvert, i, count, same, positions.data());
   tb.Release();
-  if (pa.capacity() + pb.capacity() > (size_t(1) << 18)) pa = {}, pb = {}, positions = {};
+  // Large buffers are not held on to.
+  if ((pa.capacity() + pb.capacity()) * sizeof(DOUBLEPOINT) + positions.capacity() * sizeof(double) >
+      (size_t(1) << 22))
+    pa = {}, pb = {}, positions = {};
   return 1;
 }
 
