@@ -38,9 +38,27 @@ int InsideOrOn(const crossing::RegionTester& b, const DOUBLEPOINT& q) { return b
 
 bool SameBits(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return std::memcmp(&a, &b, sizeof(DOUBLEPOINT)) == 0; }
 
+// The places of points of a contour at given positions along it, the last
+// ones found kept: the point after one crossing is often, to the bit, the
+// point before the next.
+struct PlaceCache {
+  double pos[2] = {0, 0};
+  int place[2] = {0, 0};
+  int used = 0;
+  int At(const crossing::RegionTester& tb, const std::vector<DOUBLEPOINT>& pa, double p) {
+    for (int i = 0; i < used; ++i)
+      if (std::memcmp(&pos[i], &p, sizeof p) == 0) return place[i];
+    const int r = InsideOrOn(tb, PointAt(pa, p));
+    pos[1] = pos[0], place[1] = place[0];
+    pos[0] = p, place[0] = r;
+    used = std::min(used + 1, 2);
+    return r;
+  }
+};
+
 // `positions`, when given, holds Position of every record of the list.
 int Classify(TPointCross* e, const std::vector<DOUBLEPOINT>& pa, const crossing::RegionTester& tb, POINTCROSS* list,
-             int index, int count, int invert, const double* positions) {
+             int index, int count, int invert, const double* positions, PlaceCache* cache = nullptr) {
   const int np = int(pa.size());
   const bool closed = np > 1 && SameBits(pa.front(), pa.back());
   const double length = double(np - 1);
@@ -62,7 +80,8 @@ int Classify(TPointCross* e, const std::vector<DOUBLEPOINT>& pa, const crossing:
     before = (prev + here) / 2;
     after = (here + next) / 2;
   }
-  int b = InsideOrOn(tb, PointAt(pa, before)), f = InsideOrOn(tb, PointAt(pa, after));
+  int b = cache ? cache->At(tb, pa, before) : InsideOrOn(tb, PointAt(pa, before));
+  int f = cache ? cache->At(tb, pa, after) : InsideOrOn(tb, PointAt(pa, after));
   if (invert) b = !b, f = !f;
   const int result = b == 0 && f == 0 ? 4 : b + 2 * f;
   if (e) {
@@ -83,8 +102,8 @@ namespace {
 
 int ClassifyOne(TPointCross* e, const std::vector<DOUBLEPOINT>& pa, const crossing::RegionTester& tb,
                 POINTCROSS* list, POINTCROSS* mirror, int invert, int mirrorInvert, int index, int count, int same,
-                const double* positions = nullptr) {
-  int result = Classify(e, pa, tb, list, index, count, invert, positions);
+                const double* positions = nullptr, PlaceCache* cache = nullptr) {
+  int result = Classify(e, pa, tb, list, index, count, invert, positions, cache);
   const bool closed = SameBits(pa.front(), pa.back());
   POINTCROSS& c = list[index];
   if (!closed) {
@@ -138,8 +157,9 @@ int pcClassifyList(TPointCross* e, TDataEdit* a, TDataEdit* b, POINTCROSS* list,
   // are set, so each is found once rather than for each of its neighbours.
   positions.resize(size_t(count));
   for (int i = 0; i < count; ++i) positions[size_t(i)] = Position(list[i], pa);
+  PlaceCache cache;
   for (int i = 0; i < count; ++i)
-    ClassifyOne(e, pa, tb, list, mirror, invert, mirrorInvert, i, count, same, positions.data());
+    ClassifyOne(e, pa, tb, list, mirror, invert, mirrorInvert, i, count, same, positions.data(), &cache);
   tb.Release();
   // Large buffers are not held on to.
   if ((pa.capacity() + pb.capacity()) * sizeof(DOUBLEPOINT) + positions.capacity() * sizeof(double) >
