@@ -20,11 +20,17 @@ using crossing::SegmentGrid;
 
 std::vector<DOUBLEPOINT> pcContourPoints(TDataEdit& metric, int n) {
   std::vector<DOUBLEPOINT> out;
+  pcContourPointsInto(metric, n, out);
+  return out;
+}
+
+void pcContourPointsInto(TDataEdit& metric, int n, std::vector<DOUBLEPOINT>& out) {
+  out.clear();
   // The count never reaches beyond the points the record holds, so the
   // points are read in one run from the first.
   const int count = metric.SubjectPointCount(n);
   const char* first = count > 0 ? metric.CurrentPoint() : nullptr;
-  if (!first || metric.PointSize() <= 0) return out;
+  if (!first || metric.PointSize() <= 0) return;
   out.resize(size_t(count));
   const uint32_t kind = metric.Kind();
   const uint16_t flags = metric.Flags();
@@ -32,14 +38,13 @@ std::vector<DOUBLEPOINT> pcContourPoints(TDataEdit& metric, int n) {
   // Plane doubles are stored as the points themselves (X, then Y).
   if (kind == kIdDouble2 && size == sizeof(DOUBLEPOINT)) {
     std::memcpy(out.data(), first, size_t(count) * sizeof(DOUBLEPOINT));
-    return out;
+    return;
   }
   if (kind == kIdDouble3 && size == 3 * sizeof(double)) {
     for (size_t k = 0; k < size_t(count); ++k) std::memcpy(&out[k], first + k * size, sizeof(DOUBLEPOINT));
-    return out;
+    return;
   }
   for (size_t k = 0; k < size_t(count); ++k) ReadMetricPoint(first + k * size, kind, flags, &out[k].X, &out[k].Y, nullptr);
-  return out;
 }
 
 namespace {
@@ -57,6 +62,18 @@ bool AllFinite(TDataEdit& m) {
     const uint32_t kind = m.Kind();
     const uint16_t flags = m.Flags();
     const size_t size = size_t(m.PointSize());
+    if (kind == kIdDouble2 && size == sizeof(DOUBLEPOINT)) {
+      // Plane doubles, as pcContourPoints copies them: a sum of the
+      // differences of each value from itself is 0 only when all are finite.
+      double sum = 0;
+      for (size_t k = 0; k < size_t(count) * 2; ++k) {
+        double v;
+        std::memcpy(&v, first + k * sizeof(double), sizeof v);
+        sum += v - v;
+      }
+      if (sum != 0) return false;
+      continue;
+    }
     for (size_t k = 0; k < size_t(count); ++k) {
       double x, y;
       ReadMetricPoint(first + k * size, kind, flags, &x, &y, nullptr);
@@ -74,6 +91,24 @@ double MapPrecision(TObjectInfo* info, double value) {
   double base = 0.001;
   if (info && info->Map() && info->Map()->Scale() > 500000) base = 0.01;
   return std::max(base, value);
+}
+
+// A stable sort of a list: short lists (most of them) by insertion, in
+// place, the others by std::stable_sort, which takes a buffer. Both give
+// the one stable order.
+template <class Less>
+void StableSort(POINTCROSS* list, int count, Less less) {
+  if (count > 32) {
+    std::stable_sort(list, list + count, less);
+    return;
+  }
+  for (int i = 1; i < count; ++i) {
+    if (!less(list[i], list[i - 1])) continue;
+    const POINTCROSS r = list[i];
+    int j = i;
+    for (; j > 0 && less(r, list[j - 1]); --j) list[j] = list[j - 1];
+    list[j] = r;
+  }
 }
 
 bool Near(const POINTCROSS& a, double x, double y) { return std::fabs(a.X - x) < 1e-6 && std::fabs(a.Y - y) < 1e-6; }
@@ -293,8 +328,8 @@ int pcPointCrossObj(TPointCross* e) {
     pcDeleteBeak(e, &e->SecondMetric);
     e->BeakCheck = 0;
   }
-  e->SearchFirst = pcContourPoints(e->FirstMetric, 0);
-  e->SearchSecond = pcContourPoints(e->SecondMetric, 0);
+  pcContourPointsInto(e->FirstMetric, 0, e->SearchFirst);
+  pcContourPointsInto(e->SecondMetric, 0, e->SearchSecond);
   const int count1 = int(e->SearchFirst.size());
   e->CrossCount = 0;
   if (count1 == 0 || e->SearchSecond.empty()) return 0;
@@ -417,7 +452,7 @@ void TPointCross::SortPointCross(POINTCROSS* list, int count, TDataEdit& metric)
     r.Number = k;
     if (closed) r.NextNumber = k + 1;
   }
-  std::stable_sort(list, list + count, [](const POINTCROSS& a, const POINTCROSS& b) { return a.Number < b.Number; });
+  StableSort(list, count, [](const POINTCROSS& a, const POINTCROSS& b) { return a.Number < b.Number; });
   SortCoordinamesPointCross(list, count, metric);
 }
 
@@ -443,8 +478,7 @@ int TPointCross::SortPoint(POINTCROSS* list, int first, int count, DOUBLEPOINT* 
   // Records at the segment's start vertex come first, the rest by their
   // position along the segment.
   auto key = [&](const POINTCROSS& r) { return r.Mark < 0 ? -1.0 : (r.X - a->X) * ex + (r.Y - a->Y) * ey; };
-  std::stable_sort(list + first, list + first + count,
-                   [&](const POINTCROSS& p, const POINTCROSS& q) { return key(p) < key(q); });
+  StableSort(list + first, count, [&](const POINTCROSS& p, const POINTCROSS& q) { return key(p) < key(q); });
   return 1;
 }
 

@@ -276,6 +276,8 @@ int csCollectorOneObject(TPointCross* engine, TDataEdit* result, int subject);
 
 // The points of contour n of a metric as plane points (empty when absent).
 std::vector<DOUBLEPOINT> pcContourPoints(TDataEdit& metric, int n);
+// The same into `out`, whose buffer is reused.
+void pcContourPointsInto(TDataEdit& metric, int n, std::vector<DOUBLEPOINT>& out);
 
 }  // namespace kst
 

@@ -36,30 +36,52 @@ DOUBLEPOINT PointAt(const std::vector<DOUBLEPOINT>& p, double pos) {
 // Inside or within the tolerance of the main contour: 1, else 0.
 int InsideOrOn(const crossing::RegionTester& b, const DOUBLEPOINT& q) { return b.Locate(q.X, q.Y) == 2 ? 0 : 1; }
 
+bool SameBits(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return std::memcmp(&a, &b, sizeof(DOUBLEPOINT)) == 0; }
+
+// The places of points of a contour at given positions along it, the last
+// ones found kept: the point after one crossing is often, to the bit, the
+// point before the next.
+struct PlaceCache {
+  double pos[2] = {0, 0};
+  int place[2] = {0, 0};
+  int used = 0;
+  int At(const crossing::RegionTester& tb, const std::vector<DOUBLEPOINT>& pa, double p) {
+    for (int i = 0; i < used; ++i)
+      if (std::memcmp(&pos[i], &p, sizeof p) == 0) return place[i];
+    const int r = InsideOrOn(tb, PointAt(pa, p));
+    pos[1] = pos[0], place[1] = place[0];
+    pos[0] = p, place[0] = r;
+    used = std::min(used + 1, 2);
+    return r;
+  }
+};
+
+// `positions`, when given, holds Position of every record of the list.
 int Classify(TPointCross* e, const std::vector<DOUBLEPOINT>& pa, const crossing::RegionTester& tb, POINTCROSS* list,
-             int index, int count, int invert) {
+             int index, int count, int invert, const double* positions, PlaceCache* cache = nullptr) {
   const int np = int(pa.size());
-  const bool closed = np > 1 && std::memcmp(&pa.front(), &pa.back(), sizeof(DOUBLEPOINT)) == 0;
+  const bool closed = np > 1 && SameBits(pa.front(), pa.back());
   const double length = double(np - 1);
-  const POINTCROSS& c = list[index];
-  const double here = Position(c, pa);
+  auto at = [&](int i) { return positions ? positions[i] : Position(list[i], pa); };
+  const double here = at(index);
   // The middle of the stretch to the previous and to the next crossing.
   double before, after;
   if (closed) {
-    const double prev = count == 1 ? here - length : Position(list[(index + count - 1) % count], pa);
-    const double next = count == 1 ? here + length : Position(list[(index + 1) % count], pa);
+    const double prev = count == 1 ? here - length : at((index + count - 1) % count);
+    const double next = count == 1 ? here + length : at((index + 1) % count);
     double back = here - prev, ahead = next - here;
     if (back <= 0) back += length;
     if (ahead <= 0) ahead += length;
     before = std::fmod(here - back / 2 + length, length);
     after = std::fmod(here + ahead / 2, length);
   } else {
-    const double prev = index == 0 ? 0.0 : Position(list[index - 1], pa);
-    const double next = index == count - 1 ? length : Position(list[index + 1], pa);
+    const double prev = index == 0 ? 0.0 : at(index - 1);
+    const double next = index == count - 1 ? length : at(index + 1);
     before = (prev + here) / 2;
     after = (here + next) / 2;
   }
-  int b = InsideOrOn(tb, PointAt(pa, before)), f = InsideOrOn(tb, PointAt(pa, after));
+  int b = cache ? cache->At(tb, pa, before) : InsideOrOn(tb, PointAt(pa, before));
+  int f = cache ? cache->At(tb, pa, after) : InsideOrOn(tb, PointAt(pa, after));
   if (invert) b = !b, f = !f;
   const int result = b == 0 && f == 0 ? 4 : b + 2 * f;
   if (e) {
@@ -79,9 +101,10 @@ int TPointCross::GetInsidePointCross(TDataEdit& a, TDataEdit& b, POINTCROSS* lis
 namespace {
 
 int ClassifyOne(TPointCross* e, const std::vector<DOUBLEPOINT>& pa, const crossing::RegionTester& tb,
-                POINTCROSS* list, POINTCROSS* mirror, int invert, int mirrorInvert, int index, int count, int same) {
-  int result = Classify(e, pa, tb, list, index, count, invert);
-  const bool closed = std::memcmp(&pa.front(), &pa.back(), sizeof(DOUBLEPOINT)) == 0;
+                POINTCROSS* list, POINTCROSS* mirror, int invert, int mirrorInvert, int index, int count, int same,
+                const double* positions = nullptr, PlaceCache* cache = nullptr) {
+  int result = Classify(e, pa, tb, list, index, count, invert, positions, cache);
+  const bool closed = SameBits(pa.front(), pa.back());
   POINTCROSS& c = list[index];
   if (!closed) {
     const int np = int(pa.size());
@@ -122,11 +145,26 @@ int pcGetInsidePointCross(TPointCross* e, TDataEdit* a, TDataEdit* b, POINTCROSS
 int pcClassifyList(TPointCross* e, TDataEdit* a, TDataEdit* b, POINTCROSS* list, POINTCROSS* mirror, int invert,
                    int mirrorInvert, int count, int same) {
   if (!a || !b || !list || count <= 0) return 0;
-  const std::vector<DOUBLEPOINT> pa = pcContourPoints(*a, 0);
+  // Kept from one list to the next (the classification never nests).
+  thread_local std::vector<DOUBLEPOINT> pa, pb;
+  thread_local std::vector<double> positions;
+  thread_local crossing::RegionTester tb;
+  pcContourPointsInto(*a, 0, pa);
   if (pa.size() < 2) return 0;
-  crossing::RegionTester tb;
-  tb.Build({pcContourPoints(*b, 0)}, Tolerance(e));
-  for (int i = 0; i < count; ++i) ClassifyOne(e, pa, tb, list, mirror, invert, mirrorInvert, i, count, same);
+  pcContourPointsInto(*b, 0, pb);
+  tb.Build(pb, Tolerance(e));
+  // The place of a record on the contour does not change while the states
+  // are set, so each is found once rather than for each of its neighbours.
+  positions.resize(size_t(count));
+  for (int i = 0; i < count; ++i) positions[size_t(i)] = Position(list[i], pa);
+  PlaceCache cache;
+  for (int i = 0; i < count; ++i)
+    ClassifyOne(e, pa, tb, list, mirror, invert, mirrorInvert, i, count, same, positions.data(), &cache);
+  tb.Release();
+  // Large buffers are not held on to.
+  if ((pa.capacity() + pb.capacity()) * sizeof(DOUBLEPOINT) + positions.capacity() * sizeof(double) >
+      (size_t(1) << 22))
+    pa = {}, pb = {}, positions = {};
   return 1;
 }
 

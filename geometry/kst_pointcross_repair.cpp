@@ -54,7 +54,14 @@ int TPointCross::DeleteBeak(TDataEdit& metric) { return pcDeleteBeak(this, &metr
 int pcDeleteBeak(TPointCross* e, TDataEdit* m) {
   if (!m || !m->Metric()) return 0;
   bool lastClosed = true;
-  std::vector<DOUBLEPOINT> p;
+  // Reused from one call to the next (the removal never nests).
+  thread_local std::vector<DOUBLEPOINT> p;
+  // A large contour's buffer is not held on to.
+  struct Trim {
+    ~Trim() {
+      if (p.capacity() > (size_t(1) << 16)) std::vector<DOUBLEPOINT>().swap(p);
+    }
+  } trim;
   for (int j = 0; j <= m->SubjectCount(); ++j) {
     const bool closed = m->IsClosedSubject(j) != 0;
     lastClosed = closed;
@@ -62,7 +69,7 @@ int pcDeleteBeak(TPointCross* e, TDataEdit* m) {
     // the copy alike, and a point rewritten in the metric is read back as
     // stored.
     const int count = m->SubjectPointCount(j);
-    p = pcContourPoints(*m, j);
+    pcContourPointsInto(*m, j, p);
     if (int(p.size()) != count) {
       if (count >= 3) return 0;
       continue;

@@ -187,39 +187,79 @@ void SegmentHits(const std::vector<DOUBLEPOINT>& a, bool closedA, int k, const s
                  bool closedB, double tol, Each&& candidates, std::vector<Hit>& out) {
   const int na = int(a.size()), nb = int(b.size()), segsB = Segments(b);
   const DOUBLEPOINT &p1 = a[size_t(k) - 1], &p2 = a[size_t(k)];
+  // A vertex of a on segment s of b: the meeting, or false.
+  auto vertexOn = [&](const DOUBLEPOINT& p, int v, int32_t s, Hit& h) {
+    const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
+    if (p.X < std::min(q1.X, q2.X) - tol || p.X > std::max(q1.X, q2.X) + tol ||
+        p.Y < std::min(q1.Y, q2.Y) - tol || p.Y > std::max(q1.Y, q2.Y) + tol)
+      return false;
+    double t;
+    if (SegmentDistance(p, q1, q2, &t) > tol) return false;
+    h = Hit{p.X, p.Y, v, -v, s, 1, 0.0, t};
+    if (Dist(p, q1) <= tol) {
+      h.markB = -s, h.tB = 0;
+    } else if (Dist(p, q2) <= tol) {
+      const int w = Wrap(s + 1, nb, closedB);
+      h.segB = w, h.markB = -w, h.tB = 0;
+    }
+    return true;
+  };
   // A vertex of a on the chain b: recorded once, at its first segment of b.
   auto vertexOnB = [&](const DOUBLEPOINT& p, int v) {
     candidates([&](int32_t s) {
-      const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
-      if (p.X < std::min(q1.X, q2.X) - tol || p.X > std::max(q1.X, q2.X) + tol ||
-          p.Y < std::min(q1.Y, q2.Y) - tol || p.Y > std::max(q1.Y, q2.Y) + tol)
-        return false;
-      double t;
-      if (SegmentDistance(p, q1, q2, &t) > tol) return false;
-      Hit h{p.X, p.Y, v, -v, s, 1, 0.0, t};
-      if (Dist(p, q1) <= tol) {
-        h.markB = -s, h.tB = 0;
-      } else if (Dist(p, q2) <= tol) {
-        const int w = Wrap(s + 1, nb, closedB);
-        h.segB = w, h.markB = -w, h.tB = 0;
-      }
+      Hit h;
+      if (!vertexOn(p, v, s, h)) return false;
       out.push_back(h);
       return true;
     });
   };
-  // Point 1 of a closed chain stands for its last point too.
-  if (!(closedA && k == na)) vertexOnB(p1, k);
+  const double bigA = std::max({std::fabs(p1.X), std::fabs(p1.Y), std::fabs(p2.X), std::fabs(p2.Y)});
   const double ax1 = std::min(p1.X, p2.X) - tol, ax2 = std::max(p1.X, p2.X) + tol;
   const double ay1 = std::min(p1.Y, p2.Y) - tol, ay2 = std::max(p1.Y, p2.Y) + tol;
+  // Point 1 is looked for on b in the same walk as the meetings: its
+  // meeting goes before theirs, at the first segment it lies on. A segment
+  // beyond twice the tolerance (and the rounding) of the segment's frame
+  // can hold neither, and is passed over at once (not with a tolerance
+  // that is not a number or is negative: the tests below then decide).
+  const double wide = tol >= 0 ? 2 * tol + 1e-12 * (1 + bigA) : -HUGE_VAL;
+  const double cx1 = std::min(p1.X, p2.X) - wide, cx2 = std::max(p1.X, p2.X) + wide;
+  const double cy1 = std::min(p1.Y, p2.Y) - wide, cy2 = std::max(p1.Y, p2.Y) + wide;
+  // Point 1 of a closed chain stands for its last point too.
+  bool p1Done = closedA && k == na;
+  const size_t first = out.size();
   candidates([&](int32_t s) {
     const DOUBLEPOINT &q1 = b[size_t(s) - 1], &q2 = b[size_t(s)];
+    const double qx1 = std::min(q1.X, q2.X), qx2 = std::max(q1.X, q2.X);
+    const double qy1 = std::min(q1.Y, q2.Y), qy2 = std::max(q1.Y, q2.Y);
+    // One branch for the four sides: most segments are passed over here.
+    if ((qx2 < cx1) | (qx1 > cx2) | (qy2 < cy1) | (qy1 > cy2)) return false;
+    if (!p1Done) {
+      Hit h;
+      if (vertexOn(p1, k, s, h)) {
+        out.insert(out.begin() + std::ptrdiff_t(first), h);
+        p1Done = true;
+      }
+    }
     // Frames apart: the segments cannot meet.
-    if (std::max(q1.X, q2.X) < ax1 || std::min(q1.X, q2.X) > ax2 || std::max(q1.Y, q2.Y) < ay1 ||
-        std::min(q1.Y, q2.Y) > ay2)
-      return false;
-    double t1, t2, u1, u2;
-    const double d1 = SegmentDistance(p1, q1, q2, &u1), d2 = SegmentDistance(p2, q1, q2, &u2);
-    const double e1 = SegmentDistance(q1, p1, p2, &t1), e2 = SegmentDistance(q2, p1, p2, &t2);
+    if ((qx2 < ax1) | (qx1 > ax2) | (qy2 < ay1) | (qy1 > ay2)) return false;
+    // A point farther than the tolerance from a segment's frame along X or
+    // Y is farther than it from the segment, however the distance rounds
+    // (the margin covers the rounding at the coordinates' magnitude): its
+    // distance is not measured. Only comparisons with the tolerance read
+    // the distances, so an unmeasured one stands in as infinite.
+    const double big = std::max({bigA, std::fabs(q1.X), std::fabs(q1.Y), std::fabs(q2.X), std::fabs(q2.Y)});
+    const double reach = tol + 1e-9 * tol + 1e-12 * (1 + big);
+    const double fx1 = std::min(q1.X, q2.X) - reach, fx2 = std::max(q1.X, q2.X) + reach;
+    const double fy1 = std::min(q1.Y, q2.Y) - reach, fy2 = std::max(q1.Y, q2.Y) + reach;
+    const double rx1 = std::min(p1.X, p2.X) - reach, rx2 = std::max(p1.X, p2.X) + reach;
+    const double ry1 = std::min(p1.Y, p2.Y) - reach, ry2 = std::max(p1.Y, p2.Y) + reach;
+    auto offB = [&](const DOUBLEPOINT& p) { return p.X < fx1 || p.X > fx2 || p.Y < fy1 || p.Y > fy2; };
+    auto offA = [&](const DOUBLEPOINT& q) { return q.X < rx1 || q.X > rx2 || q.Y < ry1 || q.Y > ry2; };
+    double t1 = 0, t2 = 0;
+    const double d1 = offB(p1) ? HUGE_VAL : SegmentDistance(p1, q1, q2, nullptr);
+    const double d2 = offB(p2) ? HUGE_VAL : SegmentDistance(p2, q1, q2, nullptr);
+    const double e1 = offA(q1) ? HUGE_VAL : SegmentDistance(q1, p1, p2, &t1);
+    const double e2 = offA(q2) ? HUGE_VAL : SegmentDistance(q2, p1, p2, &t2);
     // Vertices of b inside this segment (vertex s, and the last point of an
     // open chain at its last segment).
     auto vertexOnA = [&](const DOUBLEPOINT& q, double e, double t, int w) {
@@ -525,28 +565,48 @@ void FindHits(const std::vector<DOUBLEPOINT>& a, bool closedA, const std::vector
   if (useGrid) grid.Release();
 }
 
-void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, double tol) {
+void RegionTester::Clear(double tol) {
   segs_.clear();
   start_.clear();
   items_.clear();
   indexed_ = false;
   queries_ = 0;
   tol_ = tol;
+}
+
+void RegionTester::AddRing(const std::vector<DOUBLEPOINT>& r, double& y1, double& y2, bool& any) {
+  for (size_t i = 0; i + 1 < r.size(); ++i) {
+    segs_.push_back(Seg{r[i].X, r[i].Y, r[i + 1].X, r[i + 1].Y});
+    const double lo = std::min(r[i].Y, r[i + 1].Y), hi = std::max(r[i].Y, r[i + 1].Y);
+    if (!any) y1 = lo, y2 = hi, any = true;
+    y1 = std::min(y1, lo), y2 = std::max(y2, hi);
+  }
+}
+
+void RegionTester::Rows(double y1, double y2) {
+  rows_ = std::clamp(int(segs_.size() / 16), 1, 1 << 16);
+  y0_ = y1 - tol_;
+  step_ = std::max((y2 - y1 + 2 * tol_) / rows_, 1e-9);
+}
+
+void RegionTester::Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, double tol) {
+  Clear(tol);
   double y1 = 0, y2 = 0;
   bool any = false;
   size_t total = 0;
   for (const auto& r : rings) total += r.size();
   segs_.reserve(total);
-  for (const auto& r : rings)
-    for (size_t i = 0; i + 1 < r.size(); ++i) {
-      segs_.push_back(Seg{r[i].X, r[i].Y, r[i + 1].X, r[i + 1].Y});
-      const double lo = std::min(r[i].Y, r[i + 1].Y), hi = std::max(r[i].Y, r[i + 1].Y);
-      if (!any) y1 = lo, y2 = hi, any = true;
-      y1 = std::min(y1, lo), y2 = std::max(y2, hi);
-    }
-  rows_ = std::clamp(int(segs_.size() / 16), 1, 1 << 16);
-  y0_ = y1 - tol;
-  step_ = std::max((y2 - y1 + 2 * tol) / rows_, 1e-9);
+  for (const auto& r : rings) AddRing(r, y1, y2, any);
+  Rows(y1, y2);
+}
+
+void RegionTester::Build(const std::vector<DOUBLEPOINT>& ring, double tol) {
+  Clear(tol);
+  double y1 = 0, y2 = 0;
+  bool any = false;
+  segs_.reserve(ring.size());
+  AddRing(ring, y1, y2, any);
+  Rows(y1, y2);
 }
 
 void RegionTester::Release(size_t keep) {
@@ -579,7 +639,8 @@ void RegionTester::Index() const {
 
 template <class Visit>
 void RegionTester::ForRow(int r, bool members, Visit&& visit) const {
-  if (!indexed_ && ++queries_ > kScanQueries) Index();
+  // One row lists every segment in order, as the scan visits them.
+  if (!indexed_ && rows_ > 1 && ++queries_ > kScanQueries) Index();
   if (indexed_) {
     for (int32_t i = start_[size_t(r)]; i < start_[size_t(r) + 1]; ++i) visit(segs_[size_t(items_[size_t(i)])], true);
     return;
@@ -608,26 +669,37 @@ int RegionTester::Locate(double x, double y) const {
   if (segs_.empty() || !std::isfinite(x) || !std::isfinite(y)) return 2;
   const int r = int((y - y0_) / step_);
   if (r < 0 || r >= rows_) return 2;
-  bool inside = false, near = false;
+  bool inside = false;
   const DOUBLEPOINT p{x, y};
   // A segment whose frame lies more than twice the tolerance away cannot be
-  // within it: the distance is measured only for the others.
-  const double margin = 2 * tol_;
-  ForRow(r, false, [&](const Seg& s, bool member) {
-    if (near) return;
-    const bool far = y < std::min(s.y1, s.y2) - margin || y > std::max(s.y1, s.y2) + margin ||
-                     x < std::min(s.x1, s.x2) - margin || x > std::max(s.x1, s.x2) + margin;
+  // within it: the distance is measured only for the others. One whose Y
+  // range lies that far from the point's can neither be near nor be
+  // crossed by the ray, and is passed over.
+  const double margin = 2 * tol_, skip = std::max(margin, 0.0);
+  // True when the point lies within the tolerance of the segment.
+  auto visit = [&](const Seg& s, bool member) {
+    const double lo = std::min(s.y1, s.y2), hi = std::max(s.y1, s.y2);
+    if (y < lo - skip || y > hi + skip) return false;
+    const bool far = y < lo - margin || y > hi + margin || x < std::min(s.x1, s.x2) - margin ||
+                     x > std::max(s.x1, s.x2) + margin;
     if (!far && SegmentDistance(p, DOUBLEPOINT{s.x1, s.y1}, DOUBLEPOINT{s.x2, s.y2}, nullptr) <= tol_ &&
-        (member || InRow(s, r))) {
-      near = true;
-      return;
-    }
+        (member || InRow(s, r)))
+      return true;
     if ((s.y1 > y) != (s.y2 > y)) {
       const double cx = s.x1 + (y - s.y1) * (s.x2 - s.x1) / (s.y2 - s.y1);
       if (cx > x) inside = !inside;
     }
-  });
-  if (near) return 4;
+    return false;
+  };
+  // As ForRow visits them.
+  if (!indexed_ && rows_ > 1 && ++queries_ > kScanQueries) Index();
+  if (indexed_) {
+    for (int32_t i = start_[size_t(r)]; i < start_[size_t(r) + 1]; ++i)
+      if (visit(segs_[size_t(items_[size_t(i)])], true)) return 4;
+  } else {
+    for (const Seg& s : segs_)
+      if (visit(s, false)) return 4;
+  }
   return inside ? 1 : 2;
 }
 

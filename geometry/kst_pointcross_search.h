@@ -284,6 +284,8 @@ double SegmentDistance(const DOUBLEPOINT& p, const DOUBLEPOINT& a, const DOUBLEP
 class RegionTester {
  public:
   void Build(const std::vector<std::vector<DOUBLEPOINT>>& rings, double tolerance);
+  // The same for one ring, without copying it into a list of rings.
+  void Build(const std::vector<DOUBLEPOINT>& ring, double tolerance);
   // Frees the buffers when they hold more than `keep` bytes (see
   // SegmentGrid::Release).
   void Release(size_t keep = size_t(1) << 22);
@@ -301,6 +303,9 @@ class RegionTester {
   // row lists are built when more come, and give the same segments in the
   // same order.
   static constexpr int kScanQueries = 4;
+  void Clear(double tolerance);
+  void AddRing(const std::vector<DOUBLEPOINT>& r, double& y1, double& y2, bool& any);
+  void Rows(double y1, double y2);
   void Span(const Seg& s, int& r1, int& r2) const;
   void Index() const;
   bool InRow(const Seg& s, int r) const;

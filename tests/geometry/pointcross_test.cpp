@@ -444,6 +444,50 @@ TEST(SegmentTree, SearchesMatchThePlainScans) {
   }
 }
 
+// The meetings of one segment at the edge of the tolerance, at the plane
+// coordinates of a map (millions of metres) and near the origin: a vertex
+// of either chain just within the tolerance of the other's segment is
+// found, one just beyond it is not; the segment's first point, lying on a
+// segment of the second chain after one it crosses, is still recorded
+// before the crossing.
+TEST(PointCross, SegmentMeetingsAtTheEdgeOfTheTolerance) {
+  const double tol = 0.001;
+  for (const DOUBLEPOINT origin : {DOUBLEPOINT{0, 0}, DOUBLEPOINT{6000000, 500000}, DOUBLEPOINT{-3e7, 4e6}}) {
+    auto at = [&](double x, double y) { return DOUBLEPOINT{origin.X + x, origin.Y + y}; };
+    for (const double d : {0.5, 0.999, 1.001, 1.5, 2.5}) {
+      const double off = d * tol;
+      const bool within = d < 1;
+      // A vertex of b off the middle of a's segment, and a's first point
+      // off the middle of a segment of b.
+      const Ring a{at(0, 0), at(10, 0), at(10, 10)};
+      const Ring b{at(5, -4), at(5, off), at(6, 7)};
+      std::vector<crossing::Hit> hits;
+      crossing::FindSegmentHits(a, false, 1, b, false, tol, nullptr, hits);
+      const bool vertexOfB = std::any_of(hits.begin(), hits.end(), [](const crossing::Hit& h) {
+        return h.markA == 1 && h.markB == -2;
+      });
+      EXPECT_EQ(vertexOfB, within) << origin.X << " " << d;
+      const Ring c{at(-off, -5), at(-off, 5)};
+      hits.clear();
+      crossing::FindSegmentHits(a, false, 1, c, false, tol, nullptr, hits);
+      const bool startOfA = std::any_of(hits.begin(), hits.end(), [](const crossing::Hit& h) {
+        return h.markA == -1 && h.segB == 1 && h.markB == 1;
+      });
+      EXPECT_EQ(startOfA, within) << origin.X << " " << d;
+    }
+    // b first crosses the segment, then runs through its first point.
+    const Ring a{at(0, 0), at(10, 0), at(10, 10)};
+    const Ring b{at(5, -3), at(5, 3), at(-1, 3), at(1, -3)};
+    std::vector<crossing::Hit> hits;
+    crossing::FindSegmentHits(a, false, 1, b, false, tol, nullptr, hits);
+    ASSERT_GE(hits.size(), 2u) << origin.X;
+    EXPECT_EQ(hits[0].markA, -1) << origin.X;
+    EXPECT_EQ(hits[0].segB, 3) << origin.X;
+    EXPECT_EQ(hits[1].markA, 0) << origin.X;
+    EXPECT_EQ(hits[1].segB, 1) << origin.X;
+  }
+}
+
 // A chain with a coordinate that is not finite is not indexed (its callers
 // search it by other means); one that is, is indexed again.
 TEST(SegmentTree, ChainsWithCoordinatesNotFiniteAreRefused) {
