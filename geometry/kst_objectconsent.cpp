@@ -20,7 +20,7 @@ int TObjectConsent::LoadObjects(TObjectInfo* first, TObjectInfo* second, int mod
   return LoadObjects(a, b, mode, subject, p);
 }
 
-int TObjectConsent::LoadObjects(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision) {
+int TObjectConsent::Prepare(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision) {
   pieces_.clear();
   next_ = 0;
   FirstSubjectCount = 0;
@@ -38,15 +38,36 @@ int TObjectConsent::LoadObjects(TDataEdit& first, TDataEdit& second, int mode, i
   Mode = mode;
   SetKindPrecision(first, precision);
   FirstSubjectCount = first.SubjectCount();
+  return 1;
+}
+
+// The cutter of area mode: subobject `subject` of the second alone, or the
+// whole second.
+static std::vector<overlay::Ring> Cutter(TDataEdit& second, int subject) {
+  if (subject > 0) return {pcContourPoints(second, subject)};
+  return unionrings::Contours(second, true);
+}
+
+int TObjectConsent::TestPiece(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision) {
+  if (!Prepare(first, second, mode, subject, precision)) return -1;
   if (mode == 1) {
-    // Subobject `subject` of the second alone, or the whole second.
-    std::vector<overlay::Ring> cutter;
-    if (subject > 0)
-      cutter.push_back(pcContourPoints(second, subject));
-    else
-      cutter = unionrings::Contours(second, true);
-    pieces_ = overlay::Overlay(unionrings::Contours(first, true), cutter, overlay::kDifference, Precision,
-                               IndexedSearch != 0);
+    // Every polygon of the overlay becomes a piece of 4 or more points.
+    return overlay::HasPolygon(unionrings::Contours(first, true), Cutter(second, subject), overlay::kDifference,
+                               Precision, IndexedSearch != 0);
+  }
+  // Any stretch of a part outside the area is a piece.
+  const std::vector<overlay::Ring> region = unionrings::Contours(second, true);
+  for (int n = subject > 0 ? subject : 0; n <= (subject > 0 ? subject : FirstSubjectCount); ++n)
+    for (const overlay::Ring& r : overlay::ClipLine(pcContourPoints(first, n), region, false, Precision))
+      if (r.size() >= 2) return 1;
+  return 0;
+}
+
+int TObjectConsent::LoadObjects(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision) {
+  if (!Prepare(first, second, mode, subject, precision)) return 0;
+  if (mode == 1) {
+    pieces_ = overlay::Overlay(unionrings::Contours(first, true), Cutter(second, subject), overlay::kDifference,
+                               Precision, IndexedSearch != 0);
     // The larger pieces first; an earlier piece wins ties.
     std::stable_sort(pieces_.begin(), pieces_.end(), [](const overlay::Polygon& x, const overlay::Polygon& y) {
       return std::fabs(overlay::SignedArea(x.shell)) > std::fabs(overlay::SignedArea(y.shell));

@@ -340,10 +340,15 @@ std::vector<Marked> MarkedRings(std::vector<Ring> region) {
 }
 
 // Links the edges into rings, keeping the region on the left: at a meeting
-// point the walk takes the first edge clockwise from the way back.
-std::vector<Ring> Link(Graph& g, std::vector<int>* tags = nullptr) {
+// point the walk takes the first edge clockwise from the way back. The
+// rings are handed to stop as they come (the whole loops first); once it
+// answers true the linking ends there.
+template <class Stop>
+std::vector<Ring> Link(Graph& g, std::vector<int>* tags, Stop&& stop) {
   std::vector<Ring> rings = std::move(g.loops);
   if (tags) tags->assign(rings.size(), 0);
+  for (const Ring& r : rings)
+    if (stop(r)) return rings;
   for (size_t s = 0; s < g.edges.size(); ++s) {
     if (g.edges[s].used) continue;
     g.edges[s].used = true;
@@ -384,9 +389,14 @@ std::vector<Ring> Link(Graph& g, std::vector<int>* tags = nullptr) {
     if (ok) {
       rings.push_back(std::move(ring));
       if (tags) tags->push_back(tag);
+      if (stop(rings.back())) break;
     }
   }
   return rings;
+}
+
+std::vector<Ring> Link(Graph& g, std::vector<int>* tags = nullptr) {
+  return Link(g, tags, [](const Ring&) { return false; });
 }
 
 // Removes repeated points and spikes (a vertex whose neighbours coincide).
@@ -413,6 +423,16 @@ Ring Clean(Ring out) {
   if (out.size() < 3) return {};
   out.push_back(out.front());
   return out;
+}
+
+// Whether a ring becomes a shell of the assembly: once cleaned it keeps
+// three points and runs counter-clockwise round more than the square of the
+// tolerance.
+bool IsShell(const Ring& ring, double tol) {
+  const Ring r = Clean(ring);
+  if (r.empty()) return false;
+  const double a = SignedArea(r);
+  return std::fabs(a) > tol * tol && a > 0;
 }
 
 std::vector<Polygon> Assemble(std::vector<Ring> rings, double tol, const std::vector<int>* tags = nullptr,
@@ -524,14 +544,25 @@ int ShellCount(const std::vector<Ring>& rings) {
   return shells;
 }
 
-std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
-                             bool indexed) {
+namespace {
+
+// The rings of an overlay before their assembly: a region alone where the
+// other is empty (linked set false), else the rings linked from the kept
+// stretches, handed to stop as Link does.
+template <class Stop>
+std::vector<Ring> OverlayRings(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
+                               bool indexed, bool* linked, Stop&& stop) {
+  *linked = false;
   std::vector<Ring> a = Region(ra), b = Region(rb);
-  if (a.empty()) return op == kUnion && !b.empty() ? Assemble(std::move(b), tol) : std::vector<Polygon>{};
+  if (a.empty()) {
+    if (op == kUnion) return b;
+    return {};
+  }
   if (b.empty()) {
     if (op == kIntersection) return {};
-    return Assemble(std::move(a), tol);
+    return a;
   }
+  *linked = true;
   // The meetings move none of a's points. The testers keep their buffers
   // between overlays (one pair per thread, the overlay never nests).
   thread_local RegionTester ta, tb;
@@ -594,7 +625,27 @@ std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring
       }
     }
   }
-  return Assemble(Link(g), tol);
+  return Link(g, nullptr, stop);
+}
+
+}  // namespace
+
+std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
+                             bool indexed) {
+  bool linked;
+  return Assemble(OverlayRings(ra, rb, op, tol, indexed, &linked, [](const Ring&) { return false; }), tol);
+}
+
+bool HasPolygon(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol, bool indexed) {
+  bool linked, found = false;
+  const std::vector<Ring> rings = OverlayRings(ra, rb, op, tol, indexed, &linked, [&](const Ring& r) {
+    found = IsShell(r, tol);
+    return found;
+  });
+  if (linked) return found;
+  for (const Ring& r : rings)
+    if (IsShell(r, tol)) return true;
+  return false;
 }
 
 std::vector<Ring> ClipLine(const Ring& line, const std::vector<Ring>& ring, bool inside, double tol) {
