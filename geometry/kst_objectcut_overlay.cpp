@@ -33,10 +33,10 @@ bool Same(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return a.X == b.X && a.Y
 // its length (-1 without a segment). The square of a length screens out the
 // segments clearly shorter than the longest so far, which hypot would never
 // pick: only the near-ties are measured.
-size_t LongestSegment(const Ring& c, double* length) {
+size_t LongestSegment(const DOUBLEPOINT* c, size_t count, double* length) {
   size_t best = 0;
   double len = -1, square = -1;
-  for (size_t k = 0; k + 1 < c.size(); ++k) {
+  for (size_t k = 0; k + 1 < count; ++k) {
     const double dx = c[k + 1].X - c[k].X, dy = c[k + 1].Y - c[k].Y;
     const double q = dx * dx + dy * dy;
     if (square < 1e300 && q < square * (1 - 1e-9)) continue;
@@ -87,7 +87,7 @@ std::vector<Ring> Region(const std::vector<Ring>& rings) {
     // ring itself and in every ring around it.
     const Ring& r = out[i];
     double len = -1;
-    const size_t best = LongestSegment(r, &len);
+    const size_t best = LongestSegment(r.data(), r.size(), &len);
     if (len <= 0) continue;
     const double dx = (r[best + 1].X - r[best].X) / len, dy = (r[best + 1].Y - r[best].Y) / len;
     const double shift = std::min(0.25 * len, 1e-5 + 1e-9 * (std::fabs(r[best].X) + std::fabs(r[best].Y)));
@@ -140,31 +140,107 @@ void Expand(const Marked& m, std::vector<DOUBLEPOINT>& pts, std::vector<char>& n
   }
 }
 
+// An edge of the graph: the points store[begin, end) from node `from` to
+// node `to`; next: the next edge out of the same node, in the order added
+// (-1 after the last).
 struct Edge {
-  int from, to;
-  Ring points;
-  bool used = false;
-  int tag = 0;
+  int32_t from, to;
+  size_t begin, end;
+  bool used;
+  int tag;
+  int32_t next;
 };
 
+// The kept stretches: edges between meeting points and whole rings with no
+// meeting point (loops), their points in one store. The nodes are the
+// distinct end points (equal coordinates, +0 and -0 alike, are one node),
+// found through an open-addressing table. Kept between overlays (one per
+// thread, the overlays never nest): Clear keeps the buffers.
 struct Graph {
-  std::map<std::pair<double, double>, int> ids;
-  std::vector<std::vector<int>> out;
+  std::vector<DOUBLEPOINT> store;
   std::vector<Edge> edges;
-  std::vector<Ring> loops;  // whole rings with no meeting point
+  std::vector<std::pair<size_t, size_t>> loops;
+  std::vector<DOUBLEPOINT> nodes;
+  std::vector<int32_t> firstOut, lastOut;
+  std::vector<int32_t> slots;  // node + 1, 0 free
 
-  int Node(const DOUBLEPOINT& p) {
-    auto [it, added] = ids.emplace(std::make_pair(p.X, p.Y), int(out.size()));
-    if (added) out.emplace_back();
-    return it->second;
+  void Clear() {
+    store.clear();
+    edges.clear();
+    loops.clear();
+    nodes.clear();
+    firstOut.clear();
+    lastOut.clear();
+    std::fill(slots.begin(), slots.end(), 0);
   }
-  void Add(Ring pts, bool reverse, int tag = 0) {
-    if (reverse) std::reverse(pts.begin(), pts.end());
-    Edge e{Node(pts.front()), Node(pts.back()), std::move(pts), false, tag};
-    out[size_t(e.from)].push_back(int(edges.size()));
-    edges.push_back(std::move(e));
+  // Frees the buffers when they hold more than about a million points.
+  void Release() {
+    if (store.capacity() > (size_t(1) << 20) || slots.size() > (size_t(1) << 20)) *this = Graph();
+  }
+  static size_t Hash(const DOUBLEPOINT& p) {
+    // +0 and -0 hash alike, as they compare equal.
+    const double x = p.X == 0 ? 0.0 : p.X, y = p.Y == 0 ? 0.0 : p.Y;
+    uint64_t a, b;
+    std::memcpy(&a, &x, sizeof a);
+    std::memcpy(&b, &y, sizeof b);
+    return size_t((a * 0x9E3779B97F4A7C15ULL) ^ ((b + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL)) ^
+           size_t(a >> 29) ^ size_t(b >> 31);
+  }
+  void Grow() {
+    std::vector<int32_t> wider(std::max<size_t>(64, slots.size() * 2), 0);
+    const size_t mask = wider.size() - 1;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      size_t at = Hash(nodes[i]) & mask;
+      while (wider[at]) at = (at + 1) & mask;
+      wider[at] = int32_t(i) + 1;
+    }
+    slots.swap(wider);
+  }
+  int32_t Node(const DOUBLEPOINT& p) {
+    if ((nodes.size() + 1) * 2 > slots.size()) Grow();
+    const size_t mask = slots.size() - 1;
+    size_t at = Hash(p) & mask;
+    for (; slots[at]; at = (at + 1) & mask) {
+      const DOUBLEPOINT& q = nodes[size_t(slots[at]) - 1];
+      if (q.X == p.X && q.Y == p.Y) return slots[at] - 1;
+    }
+    nodes.push_back(p);
+    firstOut.push_back(-1);
+    lastOut.push_back(-1);
+    slots[at] = int32_t(nodes.size());
+    return int32_t(nodes.size()) - 1;
+  }
+  // The points appended to the store (reversed on request): their first.
+  size_t Put(const DOUBLEPOINT* pts, size_t count, bool reverse) {
+    const size_t begin = store.size();
+    if (reverse)
+      for (size_t i = count; i-- > 0;) store.push_back(pts[i]);
+    else
+      store.insert(store.end(), pts, pts + count);
+    return begin;
+  }
+  void Add(const DOUBLEPOINT* pts, size_t count, bool reverse, int tag = 0) {
+    const size_t begin = Put(pts, count, reverse), end = store.size();
+    const int32_t from = Node(store[begin]), to = Node(store[end - 1]);
+    const int32_t id = int32_t(edges.size());
+    edges.push_back(Edge{from, to, begin, end, false, tag, -1});
+    if (lastOut[size_t(from)] < 0)
+      firstOut[size_t(from)] = id;
+    else
+      edges[size_t(lastOut[size_t(from)])].next = id;
+    lastOut[size_t(from)] = id;
+  }
+  void Loop(const DOUBLEPOINT* pts, size_t count, bool reverse) {
+    const size_t begin = Put(pts, count, reverse);
+    loops.emplace_back(begin, store.size());
   }
 };
+
+Graph& GraphScratch() {
+  thread_local Graph g;
+  g.Clear();
+  return g;
+}
 
 // Where a stretch lies against a region: 1 inside, 2 outside, 4 along its
 // boundary. A stretch near the boundary counts as along it only when it runs
@@ -181,39 +257,58 @@ int Place(const RegionTester& t, const DOUBLEPOINT& mid, double dx, double dy, d
 
 // A point well inside a stretch: the middle of its longest segment, with
 // that segment's direction.
-void TestPoint(const Ring& c, DOUBLEPOINT& mid, double& dx, double& dy) {
+void TestPoint(const DOUBLEPOINT* c, size_t count, DOUBLEPOINT& mid, double& dx, double& dy) {
   double len = -1;
-  const size_t best = LongestSegment(c, &len);
+  const size_t best = LongestSegment(c, count, &len);
   mid = DOUBLEPOINT{(c[best].X + c[best + 1].X) * 0.5, (c[best].Y + c[best + 1].Y) * 0.5};
   dx = c[best + 1].X - c[best].X;
   dy = c[best + 1].Y - c[best].Y;
 }
 
-// The stretches of a marked ring between its meeting points; a ring without
-// any is one closed stretch (loop set).
-std::vector<Ring> Stretches(const Marked& m, bool* loop) {
-  // Scratch kept between calls (one per thread, this function never nests).
-  thread_local std::vector<DOUBLEPOINT> pts;
-  thread_local std::vector<char> node;
+void TestPoint(const Ring& c, DOUBLEPOINT& mid, double& dx, double& dy) { TestPoint(c.data(), c.size(), mid, dx, dy); }
+
+// The stretches of a marked ring, one after another in one buffer:
+// stretch i runs from points[ends[i - 1]] (0 for the first) up to
+// points[ends[i]]. Kept between calls (one per thread; its users never
+// nest).
+struct StretchList {
+  std::vector<DOUBLEPOINT> pts;  // the ring expanded (see Expand)
+  std::vector<char> node;
+  std::vector<DOUBLEPOINT> points;
+  std::vector<size_t> ends;
+  bool loop = false;
+
+  size_t Count() const { return ends.size(); }
+  const DOUBLEPOINT* Begin(size_t i) const { return points.data() + (i ? ends[i - 1] : 0); }
+  size_t Size(size_t i) const { return ends[i] - (i ? ends[i - 1] : 0); }
+  void Release() {
+    if (pts.capacity() > (size_t(1) << 20) || points.capacity() > (size_t(1) << 20)) *this = StretchList();
+  }
+};
+
+StretchList& StretchScratch() {
+  thread_local StretchList list;
+  return list;
+}
+
+// The stretches of a marked ring between its meeting points into out; a
+// ring without any is one closed stretch (loop set).
+void Stretches(const Marked& m, StretchList& out) {
+  std::vector<DOUBLEPOINT>& pts = out.pts;
+  std::vector<char>& node = out.node;
   Expand(m, pts, node);
-  struct Trim {
-    ~Trim() {
-      if (pts.capacity() > (size_t(1) << 20)) std::vector<DOUBLEPOINT>().swap(pts), std::vector<char>().swap(node);
-    }
-  } trim;
-  std::vector<Ring> out;
-  *loop = false;
-  if (pts.size() < 3) return out;
+  out.points.clear();
+  out.ends.clear();
+  out.loop = false;
+  if (pts.size() < 3) return;
   size_t first = 0;
   while (first < pts.size() && !node[first]) ++first;
   if (first == pts.size()) {
-    Ring r;
-    r.reserve(pts.size() + 1);
-    r.assign(pts.begin(), pts.end());
-    r.push_back(pts.front());
-    out.push_back(std::move(r));
-    *loop = true;
-    return out;
+    out.points.assign(pts.begin(), pts.end());
+    out.points.push_back(pts.front());
+    out.ends.push_back(out.points.size());
+    out.loop = true;
+    return;
   }
   // From each meeting point round to the next (cyclically), ending back at
   // the first: both ends belong to the stretch.
@@ -222,18 +317,15 @@ std::vector<Ring> Stretches(const Marked& m, bool* loop) {
   do {
     size_t to = from + 1 == n ? 0 : from + 1;
     while (!node[to]) to = to + 1 == n ? 0 : to + 1;
-    Ring cur;
     if (from < to) {
-      cur.assign(pts.begin() + long(from), pts.begin() + long(to) + 1);
+      out.points.insert(out.points.end(), pts.begin() + long(from), pts.begin() + long(to) + 1);
     } else {
-      cur.reserve(n - from + to + 1);
-      cur.assign(pts.begin() + long(from), pts.end());
-      cur.insert(cur.end(), pts.begin(), pts.begin() + long(to) + 1);
+      out.points.insert(out.points.end(), pts.begin() + long(from), pts.end());
+      out.points.insert(out.points.end(), pts.begin(), pts.begin() + long(to) + 1);
     }
-    out.push_back(std::move(cur));
+    out.ends.push_back(out.points.size());
     from = to;
   } while (from != first);
-  return out;
 }
 
 // Records the meetings of a's segment hits with ring mb: the nodes and
@@ -340,37 +432,38 @@ std::vector<Marked> MarkedRings(std::vector<Ring> region) {
 }
 
 // Links the edges into rings, keeping the region on the left: at a meeting
-// point the walk takes the first edge clockwise from the way back. The
-// rings are handed to stop as they come (the whole loops first); once it
-// answers true the linking ends there.
-template <class Stop>
-std::vector<Ring> Link(Graph& g, std::vector<int>* tags, Stop&& stop) {
-  std::vector<Ring> rings = std::move(g.loops);
-  if (tags) tags->assign(rings.size(), 0);
-  for (const Ring& r : rings)
-    if (stop(r)) return rings;
+// point the walk takes the first edge clockwise from the way back. Each
+// ring goes to take(ring, tag) as it comes (the whole loops first, tag 0;
+// a ring's tag is the first edge tag met along it); once take answers true
+// the linking ends there. A walk that cannot close drops its ring.
+template <class Take>
+void Link(Graph& g, Take&& take) {
+  thread_local Ring ring;
+  for (const auto& [begin, end] : g.loops) {
+    ring.assign(g.store.begin() + long(begin), g.store.begin() + long(end));
+    if (take(ring, 0)) return;
+  }
   for (size_t s = 0; s < g.edges.size(); ++s) {
     if (g.edges[s].used) continue;
     g.edges[s].used = true;
     int tag = g.edges[s].tag;
-    // A used edge is never read again.
-    Ring ring = std::move(g.edges[s].points);
-    const int start = g.edges[s].from;
-    int at = g.edges[s].to;
+    ring.assign(g.store.begin() + long(g.edges[s].begin), g.store.begin() + long(g.edges[s].end));
+    const int32_t start = g.edges[s].from;
+    int32_t at = g.edges[s].to;
     bool ok = true;
     for (size_t guard = 0; at != start; ++guard) {
       if (guard > g.edges.size()) {
         ok = false;
         break;
       }
-      const DOUBLEPOINT& here = ring.back();
+      const DOUBLEPOINT here = ring.back();
       const DOUBLEPOINT& prev = ring[ring.size() - 2];
       const double back = std::atan2(prev.Y - here.Y, prev.X - here.X);
-      int pick = -1;
+      int32_t pick = -1;
       double best = 10;
-      for (int e : g.out[size_t(at)]) {
+      for (int32_t e = g.firstOut[size_t(at)]; e >= 0; e = g.edges[size_t(e)].next) {
         if (g.edges[size_t(e)].used) continue;
-        const DOUBLEPOINT& nx = g.edges[size_t(e)].points[1];
+        const DOUBLEPOINT& nx = g.store[g.edges[size_t(e)].begin + 1];
         double cw = back - std::atan2(nx.Y - here.Y, nx.X - here.X);
         while (cw <= 0) cw += 2 * M_PI;
         while (cw > 2 * M_PI) cw -= 2 * M_PI;
@@ -383,24 +476,27 @@ std::vector<Ring> Link(Graph& g, std::vector<int>* tags, Stop&& stop) {
       Edge& e = g.edges[size_t(pick)];
       e.used = true;
       if (!tag) tag = e.tag;
-      ring.insert(ring.end(), e.points.begin() + 1, e.points.end());
+      ring.insert(ring.end(), g.store.begin() + long(e.begin) + 1, g.store.begin() + long(e.end));
       at = e.to;
     }
-    if (ok) {
-      rings.push_back(std::move(ring));
-      if (tags) tags->push_back(tag);
-      if (stop(rings.back())) break;
-    }
+    if (ok && take(ring, tag)) return;
   }
+}
+
+// Every ring of the linking, with its tag on request.
+std::vector<Ring> Link(Graph& g, std::vector<int>* tags = nullptr) {
+  std::vector<Ring> rings;
+  if (tags) tags->clear();
+  Link(g, [&](const Ring& r, int tag) {
+    rings.push_back(r);
+    if (tags) tags->push_back(tag);
+    return false;
+  });
   return rings;
 }
 
-std::vector<Ring> Link(Graph& g, std::vector<int>* tags = nullptr) {
-  return Link(g, tags, [](const Ring&) { return false; });
-}
-
 // Removes repeated points and spikes (a vertex whose neighbours coincide).
-Ring Clean(Ring out) {
+void CleanInPlace(Ring& out) {
   size_t kept = 0;
   for (size_t i = 0; i < out.size(); ++i)
     if (kept == 0 || !Same(out[kept - 1], out[i])) out[kept++] = out[i];
@@ -420,8 +516,15 @@ Ring Clean(Ring out) {
       }
     }
   }
-  if (out.size() < 3) return {};
+  if (out.size() < 3) {
+    out.clear();
+    return;
+  }
   out.push_back(out.front());
+}
+
+Ring Clean(Ring out) {
+  CleanInPlace(out);
   return out;
 }
 
@@ -429,7 +532,9 @@ Ring Clean(Ring out) {
 // three points and runs counter-clockwise round more than the square of the
 // tolerance.
 bool IsShell(const Ring& ring, double tol) {
-  const Ring r = Clean(ring);
+  thread_local Ring r;
+  r.assign(ring.begin(), ring.end());
+  CleanInPlace(r);
   if (r.empty()) return false;
   const double a = SignedArea(r);
   return std::fabs(a) > tol * tol && a > 0;
@@ -547,11 +652,11 @@ int ShellCount(const std::vector<Ring>& rings) {
 namespace {
 
 // The rings of an overlay before their assembly: a region alone where the
-// other is empty (linked set false), else the rings linked from the kept
-// stretches, handed to stop as Link does.
-template <class Stop>
+// other is empty (returned, linked set false), else the rings linked from
+// the kept stretches, handed to take as Link does.
+template <class Take>
 std::vector<Ring> OverlayRings(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
-                               bool indexed, bool* linked, Stop&& stop) {
+                               bool indexed, bool* linked, Take&& take) {
   *linked = false;
   std::vector<Ring> a = Region(ra), b = Region(rb);
   if (a.empty()) {
@@ -580,14 +685,25 @@ std::vector<Ring> OverlayRings(const std::vector<Ring>& ra, const std::vector<Ri
   for (size_t i = 0; i < mb.size(); ++i) snappedB[i].swap(mb[i].points);
   tb.Build(snappedB, tol);
   for (size_t i = 0; i < mb.size(); ++i) snappedB[i].swap(mb[i].points);
-  Graph g;
+  Graph& g = GraphScratch();
+  StretchList& list = StretchScratch();
+  struct Free {
+    Graph& g;
+    StretchList& list;
+    ~Free() {
+      g.Release();
+      list.Release();
+    }
+  } free{g, list};
   // Stretches of a against b.
   for (const Marked& m : ma) {
-    bool loop;
-    for (Ring& c : Stretches(m, &loop)) {
+    Stretches(m, list);
+    for (size_t i = 0; i < list.Count(); ++i) {
+      const DOUBLEPOINT* c = list.Begin(i);
+      const size_t count = list.Size(i);
       DOUBLEPOINT mid;
       double dx, dy;
-      TestPoint(c, mid, dx, dy);
+      TestPoint(c, count, mid, dx, dy);
       double bx = 0, by = 0;
       const int place = Place(tb, mid, dx, dy, &bx, &by);
       bool keep = false;
@@ -600,32 +716,33 @@ std::vector<Ring> OverlayRings(const std::vector<Ring>& ra, const std::vector<Ri
         keep = op == kIntersection ? place == 1 : place == 2;
       }
       if (!keep) continue;
-      if (loop)
-        g.loops.push_back(std::move(c));
+      if (list.loop)
+        g.Loop(c, count, false);
       else
-        g.Add(std::move(c), false);
+        g.Add(c, count, false);
     }
   }
   // Stretches of b inside a (reversed for the difference), or outside it
   // for the union; those on a's rings came from a already.
   const int wanted = op == kUnion ? 2 : 1;
   for (const Marked& m : mb) {
-    bool loop;
-    for (Ring& c : Stretches(m, &loop)) {
+    Stretches(m, list);
+    for (size_t i = 0; i < list.Count(); ++i) {
+      const DOUBLEPOINT* c = list.Begin(i);
+      const size_t count = list.Size(i);
       DOUBLEPOINT mid;
       double dx, dy;
-      TestPoint(c, mid, dx, dy);
+      TestPoint(c, count, mid, dx, dy);
       double ax = 0, ay = 0;
       if (Place(ta, mid, dx, dy, &ax, &ay) != wanted) continue;
-      if (loop) {
-        if (op == kDifference) std::reverse(c.begin(), c.end());
-        g.loops.push_back(std::move(c));
-      } else {
-        g.Add(std::move(c), op == kDifference);
-      }
+      if (list.loop)
+        g.Loop(c, count, op == kDifference);
+      else
+        g.Add(c, count, op == kDifference);
     }
   }
-  return Link(g, nullptr, stop);
+  Link(g, take);
+  return {};
 }
 
 }  // namespace
@@ -633,12 +750,17 @@ std::vector<Ring> OverlayRings(const std::vector<Ring>& ra, const std::vector<Ri
 std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
                              bool indexed) {
   bool linked;
-  return Assemble(OverlayRings(ra, rb, op, tol, indexed, &linked, [](const Ring&) { return false; }), tol);
+  std::vector<Ring> rings;
+  std::vector<Ring> region = OverlayRings(ra, rb, op, tol, indexed, &linked, [&](const Ring& r, int) {
+    rings.push_back(r);
+    return false;
+  });
+  return Assemble(linked ? std::move(rings) : std::move(region), tol);
 }
 
 bool HasPolygon(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol, bool indexed) {
   bool linked, found = false;
-  const std::vector<Ring> rings = OverlayRings(ra, rb, op, tol, indexed, &linked, [&](const Ring& r) {
+  const std::vector<Ring> rings = OverlayRings(ra, rb, op, tol, indexed, &linked, [&](const Ring& r, int) {
     found = IsShell(r, tol);
     return found;
   });
@@ -756,14 +878,23 @@ std::vector<Polygon> SplitByLine(const std::vector<Ring>& rings, const Ring& lin
   if (cur.size() > 1) stretches.push_back(cur);
   RegionTester t;
   t.Build(region, tol);
-  Graph g;
+  Graph& g = GraphScratch();
+  StretchList& list = StretchScratch();
+  struct Free {
+    Graph& g;
+    StretchList& list;
+    ~Free() {
+      g.Release();
+      list.Release();
+    }
+  } free{g, list};
   for (const Marked& m : ma) {
-    bool loop;
-    for (Ring& c : Stretches(m, &loop)) {
-      if (loop)
-        g.loops.push_back(std::move(c));
+    Stretches(m, list);
+    for (size_t i = 0; i < list.Count(); ++i) {
+      if (list.loop)
+        g.Loop(list.Begin(i), list.Size(i), false);
       else
-        g.Add(std::move(c), false);
+        g.Add(list.Begin(i), list.Size(i), false);
     }
   }
   // Each stretch of the line inside the region bounds a face on either
@@ -774,8 +905,8 @@ std::vector<Polygon> SplitByLine(const std::vector<Ring>& rings, const Ring& lin
     TestPoint(s, mid, dx, dy);
     double bx = 0, by = 0;
     if (Place(t, mid, dx, dy, &bx, &by) != 1) continue;
-    g.Add(s, false, 1);
-    g.Add(s, true, 2);
+    g.Add(s.data(), s.size(), false, 1);
+    g.Add(s.data(), s.size(), true, 2);
   }
   std::vector<int> tags;
   std::vector<Ring> faces = Link(g, &tags);
