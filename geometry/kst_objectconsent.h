@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/kst_objectcut.h"
+#include "geometry/kst_objectcut_overlay.h"
 
 namespace kst {
 
@@ -40,8 +41,10 @@ class TObjectConsent : public TObjectCutSubject {
 
  private:
   // The checks and settings of a load; 1, or 0 (ErrorCode set as the load
-  // sets it).
-  int Prepare(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision);
+  // sets it). The rings, when given, are every contour of the metric.
+  int Prepare(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision,
+              const std::vector<overlay::Ring>* firstRings = nullptr,
+              const std::vector<overlay::Ring>* secondRings = nullptr);
   std::vector<overlay::Polygon> pieces_;
   size_t next_ = 0;
 };

@@ -364,7 +364,7 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
   for (const Marked& ma : a) frames.push_back(crossing::ChainFrame(ma.points));
   if (trees.size() < a.size()) trees.resize(a.size());
   std::vector<signed char> treed(a.size(), 0);  // 1 built, -1 not indexable
-  thread_local std::vector<int32_t> near;
+  thread_local std::vector<int32_t> near, mine;
   for (Marked& mb : b) {
     // The tree of b's segments follows its snapped points; where it cannot
     // be built (a coordinate not finite) the grid serves. Short rings are
@@ -402,10 +402,26 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
         const bool short_ = indexed && !useGrid;
         if (short_) crossing::SegmentsNear(mb.points, fa, tol, near);
         for (int k = 1; k < int(ma.points.size()); ++k) {
-          if (crossing::SegmentMissesFrame(ma.points[size_t(k) - 1], ma.points[size_t(k)], frame, tol)) continue;
-          if (short_)
-            crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, near.data(), near.size(), hits);
-          else
+          const DOUBLEPOINT &p = ma.points[size_t(k) - 1], &q = ma.points[size_t(k)];
+          if (crossing::SegmentMissesFrame(p, q, frame, tol)) continue;
+          if (short_) {
+            // Of those, the segments whose frames come within twice the
+            // tolerance of this one's (with room for the rounding): the
+            // search rejects every other one itself.
+            const double big = std::max({std::fabs(p.X), std::fabs(p.Y), std::fabs(q.X), std::fabs(q.Y)});
+            const double m = 2 * std::max(tol, 0.0) + 1e-12 * (1 + big);
+            const double x1 = std::min(p.X, q.X) - m, x2 = std::max(p.X, q.X) + m;
+            const double y1 = std::min(p.Y, q.Y) - m, y2 = std::max(p.Y, q.Y) + m;
+            mine.clear();
+            for (const int32_t t : near) {
+              const DOUBLEPOINT &u = mb.points[size_t(t) - 1], &v = mb.points[size_t(t)];
+              if (!(std::max(u.X, v.X) < x1 || std::min(u.X, v.X) > x2 || std::max(u.Y, v.Y) < y1 ||
+                    std::min(u.Y, v.Y) > y2))
+                mine.push_back(t);
+            }
+            if (!mine.empty())
+              crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, mine.data(), mine.size(), hits);
+          } else
             crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, useGrid ? g : nullptr, hits);
         }
       }
