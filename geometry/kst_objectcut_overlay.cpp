@@ -49,16 +49,18 @@ size_t LongestSegment(const DOUBLEPOINT* c, size_t count, double* length) {
 
 // A ring without repeated consecutive points, closed; empty when fewer than
 // three distinct points remain.
-Ring Normalize(const Ring& in, bool ccw) {
-  Ring r;
+void Normalize(const Ring& in, bool ccw, Ring& r) {
+  r.clear();
   r.reserve(in.size() + 1);
   for (const DOUBLEPOINT& p : in)
     if (std::isfinite(p.X) && std::isfinite(p.Y) && (r.empty() || !Same(r.back(), p))) r.push_back(p);
   while (r.size() > 1 && Same(r.front(), r.back())) r.pop_back();
-  if (r.size() < 3) return {};
+  if (r.size() < 3) {
+    r.clear();
+    return;
+  }
   r.push_back(r.front());
   if ((SignedArea(r) > 0) != ccw) std::reverse(r.begin(), r.end());
-  return r;
 }
 
 // The rings of a region oriented by their nesting (the even-odd rule the
@@ -67,17 +69,23 @@ Ring Normalize(const Ring& in, bool ccw) {
 // clockwise. Ring 0 is the outer contour; the separate polygons of a
 // multipolygon, and islands in holes, become shells of their own. Empty when
 // ring 0 is degenerate.
-std::vector<Ring> Region(const std::vector<Ring>& rings) {
-  std::vector<Ring> out;
+// Into out, whose rings lend their buffers.
+void Region(const std::vector<Ring>& rings, std::vector<Ring>& out) {
+  size_t used = 0;
   for (size_t i = 0; i < rings.size(); ++i) {
-    Ring r = Normalize(rings[i], i == 0);
-    if (r.empty()) {
-      if (i == 0) return {};
+    if (out.size() <= used) out.emplace_back();
+    Normalize(rings[i], i == 0, out[used]);
+    if (out[used].empty()) {
+      if (i == 0) {
+        out.clear();
+        return;
+      }
       continue;
     }
-    out.push_back(std::move(r));
+    ++used;
   }
-  if (out.size() < 2) return out;
+  out.resize(used);
+  if (out.size() < 2) return;
   for (size_t i = 1; i < out.size(); ++i)
     if (SignedArea(out[i]) < 0) std::reverse(out[i].begin(), out[i].end());
   RegionTester all;
@@ -94,6 +102,11 @@ std::vector<Ring> Region(const std::vector<Ring>& rings) {
     const double x = (r[best].X + r[best + 1].X) * 0.5 - dy * shift, y = (r[best].Y + r[best + 1].Y) * 0.5 + dx * shift;
     if (all.LocateExact(x, y) != 1) std::reverse(out[i].begin(), out[i].end());
   }
+}
+
+std::vector<Ring> Region(const std::vector<Ring>& rings) {
+  std::vector<Ring> out;
+  Region(rings, out);
   return out;
 }
 
@@ -117,7 +130,8 @@ void Expand(const Marked& m, std::vector<DOUBLEPOINT>& pts, std::vector<char>& n
   node.clear();
   pts.reserve(m.points.size() + m.splits.size());
   node.reserve(m.points.size() + m.splits.size());
-  std::vector<Split> s = m.splits;
+  thread_local std::vector<Split> s;
+  s.assign(m.splits.begin(), m.splits.end());
   std::sort(s.begin(), s.end(), [](const Split& a, const Split& b) { return a.seg != b.seg ? a.seg < b.seg : a.t < b.t; });
   auto push = [&](const DOUBLEPOINT& p, bool isNode) {
     if (!pts.empty() && Same(pts.back(), p)) {
@@ -365,6 +379,7 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
   if (trees.size() < a.size()) trees.resize(a.size());
   std::vector<signed char> treed(a.size(), 0);  // 1 built, -1 not indexable
   thread_local std::vector<int32_t> near, mine;
+  thread_local std::vector<DFRAME> boxes;  // the frames of the segments near
   for (Marked& mb : b) {
     // The tree of b's segments follows its snapped points; where it cannot
     // be built (a coordinate not finite) the grid serves. Short rings are
@@ -400,7 +415,14 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
         // A short ring, indexed: its segments near a's ring are scanned
         // (a's points are all finite here).
         const bool short_ = indexed && !useGrid;
-        if (short_) crossing::SegmentsNear(mb.points, fa, tol, near);
+        if (short_) {
+          crossing::SegmentsNear(mb.points, fa, tol, near);
+          boxes.clear();
+          for (const int32_t t : near) {
+            const DOUBLEPOINT &u = mb.points[size_t(t) - 1], &v = mb.points[size_t(t)];
+            boxes.push_back(DFRAME{std::min(u.X, v.X), std::min(u.Y, v.Y), std::max(u.X, v.X), std::max(u.Y, v.Y)});
+          }
+        }
         for (int k = 1; k < int(ma.points.size()); ++k) {
           const DOUBLEPOINT &p = ma.points[size_t(k) - 1], &q = ma.points[size_t(k)];
           if (crossing::SegmentMissesFrame(p, q, frame, tol)) continue;
@@ -413,11 +435,9 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
             const double x1 = std::min(p.X, q.X) - m, x2 = std::max(p.X, q.X) + m;
             const double y1 = std::min(p.Y, q.Y) - m, y2 = std::max(p.Y, q.Y) + m;
             mine.clear();
-            for (const int32_t t : near) {
-              const DOUBLEPOINT &u = mb.points[size_t(t) - 1], &v = mb.points[size_t(t)];
-              if (!(std::max(u.X, v.X) < x1 || std::min(u.X, v.X) > x2 || std::max(u.Y, v.Y) < y1 ||
-                    std::min(u.Y, v.Y) > y2))
-                mine.push_back(t);
+            for (size_t j = 0; j < near.size(); ++j) {
+              const DFRAME& f = boxes[j];
+              if (!(f.X2 < x1 || f.X1 > x2 || f.Y2 < y1 || f.Y1 > y2)) mine.push_back(near[j]);
             }
             if (!mine.empty())
               crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, mine.data(), mine.size(), hits);
@@ -435,6 +455,17 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
   }
   grid.Release();
   if (trees.size() > 64) std::vector<crossing::ChainTree>().swap(trees);
+}
+
+// The same into out, the region's rings swapped with out's points (so
+// that the buffers of both are reused).
+void MarkedRings(std::vector<Ring>& region, std::vector<Marked>& out) {
+  out.resize(region.size());
+  for (size_t i = 0; i < region.size(); ++i) {
+    out[i].points.swap(region[i]);
+    out[i].node.assign(out[i].points.size(), 0);
+    out[i].splits.clear();
+  }
 }
 
 std::vector<Marked> MarkedRings(std::vector<Ring> region) {
@@ -674,7 +705,26 @@ template <class Take>
 std::vector<Ring> OverlayRings(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
                                bool indexed, bool* linked, Take&& take) {
   *linked = false;
-  std::vector<Ring> a = Region(ra), b = Region(rb);
+  // The regions and their marked rings keep their buffers between overlays
+  // (one set per thread, the overlays never nest).
+  struct Scratch {
+    std::vector<Ring> a, b;
+    std::vector<Marked> ma, mb;
+  };
+  thread_local Scratch scratch;
+  struct TrimScratch {
+    ~TrimScratch() {
+      size_t points = 0;
+      for (const Marked& m : scratch.ma) points += m.points.capacity() + m.splits.capacity();
+      for (const Marked& m : scratch.mb) points += m.points.capacity() + m.splits.capacity();
+      for (const Ring& r : scratch.a) points += r.capacity();
+      for (const Ring& r : scratch.b) points += r.capacity();
+      if (points > (size_t(1) << 20) || scratch.ma.size() + scratch.mb.size() > 4096) scratch = Scratch();
+    }
+  } trimScratch;
+  std::vector<Ring>&a = scratch.a, &b = scratch.b;
+  Region(ra, a);
+  Region(rb, b);
   if (a.empty()) {
     if (op == kUnion) return b;
     return {};
@@ -694,7 +744,9 @@ std::vector<Ring> OverlayRings(const std::vector<Ring>& ra, const std::vector<Ri
     }
   } trim;
   ta.Build(a, tol);
-  std::vector<Marked> ma = MarkedRings(std::move(a)), mb = MarkedRings(std::move(b));
+  std::vector<Marked>&ma = scratch.ma, &mb = scratch.mb;
+  MarkedRings(a, ma);
+  MarkedRings(b, mb);
   MarkHits(ma, mb, tol, indexed);
   // b's rings as snapped to the meeting points, lent to the tester.
   std::vector<Ring> snappedB(mb.size());
