@@ -50,16 +50,17 @@ size_t LongestSegment(const DOUBLEPOINT* c, size_t count, double* length) {
 // A ring without repeated consecutive points, closed; empty when fewer than
 // three distinct points remain.
 void Normalize(const Ring& in, bool ccw, Ring& r) {
-  r.clear();
-  r.reserve(in.size() + 1);
+  r.resize(in.size() + 1);
+  size_t n = 0;
   for (const DOUBLEPOINT& p : in)
-    if (std::isfinite(p.X) && std::isfinite(p.Y) && (r.empty() || !Same(r.back(), p))) r.push_back(p);
-  while (r.size() > 1 && Same(r.front(), r.back())) r.pop_back();
-  if (r.size() < 3) {
+    if (std::isfinite(p.X) && std::isfinite(p.Y) && (n == 0 || !Same(r[n - 1], p))) r[n++] = p;
+  while (n > 1 && Same(r[0], r[n - 1])) --n;
+  if (n < 3) {
     r.clear();
     return;
   }
-  r.push_back(r.front());
+  r[n] = r[0];
+  r.resize(n + 1);
   if ((SignedArea(r) > 0) != ccw) std::reverse(r.begin(), r.end());
 }
 
@@ -126,20 +127,19 @@ struct Marked {
 // The points of a marked ring with its splits in place and node flags, not
 // closed, consecutive repeats merged.
 void Expand(const Marked& m, std::vector<DOUBLEPOINT>& pts, std::vector<char>& node) {
-  pts.clear();
-  node.clear();
-  pts.reserve(m.points.size() + m.splits.size());
-  node.reserve(m.points.size() + m.splits.size());
   thread_local std::vector<Split> s;
   s.assign(m.splits.begin(), m.splits.end());
   std::sort(s.begin(), s.end(), [](const Split& a, const Split& b) { return a.seg != b.seg ? a.seg < b.seg : a.t < b.t; });
+  pts.resize(m.points.size() + m.splits.size());
+  node.resize(pts.size());
+  size_t used = 0;
   auto push = [&](const DOUBLEPOINT& p, bool isNode) {
-    if (!pts.empty() && Same(pts.back(), p)) {
-      node.back() = char(node.back() || isNode);
+    if (used && Same(pts[used - 1], p)) {
+      node[used - 1] = char(node[used - 1] || isNode);
       return;
     }
-    pts.push_back(p);
-    node.push_back(char(isNode));
+    pts[used] = p;
+    node[used++] = char(isNode);
   };
   size_t k = 0;
   const int n = int(m.points.size());
@@ -147,11 +147,12 @@ void Expand(const Marked& m, std::vector<DOUBLEPOINT>& pts, std::vector<char>& n
     push(m.points[size_t(v) - 1], m.node[size_t(v) - 1] != 0);
     while (k < s.size() && s[k].seg == v) push(s[k++].p, true);
   }
-  while (pts.size() > 1 && Same(pts.front(), pts.back())) {
-    node.front() = char(node.front() || node.back());
-    pts.pop_back();
-    node.pop_back();
+  while (used > 1 && Same(pts[0], pts[used - 1])) {
+    node[0] = char(node[0] || node[used - 1]);
+    --used;
   }
+  pts.resize(used);
+  node.resize(used);
 }
 
 // An edge of the graph: the points store[begin, end) from node `from` to
@@ -366,18 +367,19 @@ void Record(const std::vector<Hit>& hits, Marked& ma, Marked& mb, Moved&& moved)
 }
 
 void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool indexed) {
-  std::vector<Hit> hits;
   // Kept between overlays (one per thread, this function never nests).
+  thread_local std::vector<Hit> hits;
   thread_local SegmentGrid grid;
   thread_local std::vector<crossing::ChainTree> trees;
   thread_local crossing::ChainTree tb;
   // The frames of a's rings (their points stay as they are here), and the
   // trees of their segments, built when first needed.
-  std::vector<DFRAME> frames;
-  frames.reserve(a.size());
+  thread_local std::vector<DFRAME> frames;
+  frames.clear();
   for (const Marked& ma : a) frames.push_back(crossing::ChainFrame(ma.points));
   if (trees.size() < a.size()) trees.resize(a.size());
-  std::vector<signed char> treed(a.size(), 0);  // 1 built, -1 not indexable
+  thread_local std::vector<signed char> treed;  // 1 built, -1 not indexable
+  treed.assign(a.size(), 0);
   thread_local std::vector<int32_t> near, mine;
   thread_local std::vector<DFRAME> boxes;  // the frames of the segments near
   for (Marked& mb : b) {
@@ -455,6 +457,8 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
   }
   grid.Release();
   if (trees.size() > 64) std::vector<crossing::ChainTree>().swap(trees);
+  if (hits.capacity() > (size_t(1) << 16)) std::vector<Hit>().swap(hits);
+  if (frames.capacity() > 4096) std::vector<DFRAME>().swap(frames), std::vector<signed char>().swap(treed);
 }
 
 // The same into out, the region's rings swapped with out's points (so
@@ -579,6 +583,15 @@ Ring Clean(Ring out) {
 // three points and runs counter-clockwise round more than the square of the
 // tolerance.
 bool IsShell(const Ring& ring, double tol) {
+  // A closed ring without repeated points or spikes is its own cleaned form.
+  const size_t n = ring.size();
+  bool plain = n >= 4 && Same(ring.front(), ring.back());
+  for (size_t i = 0; plain && i + 1 < n; ++i) plain = !Same(ring[i], ring[i + 1]);
+  for (size_t i = 0, m = n - 1; plain && i < m; ++i) plain = !Same(ring[i == 0 ? m - 1 : i - 1], ring[i + 1 == m ? 0 : i + 1]);
+  if (plain) {
+    const double a = SignedArea(ring);
+    return std::fabs(a) > tol * tol && a > 0;
+  }
   thread_local Ring r;
   r.assign(ring.begin(), ring.end());
   CleanInPlace(r);
