@@ -33,7 +33,7 @@ bool Same(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return a.X == b.X && a.Y
 // its length (-1 without a segment). The square of a length screens out the
 // segments clearly shorter than the longest so far, which hypot would never
 // pick: only the near-ties are measured.
-size_t LongestSegment(const DOUBLEPOINT* c, size_t count, double* length) {
+size_t LongestSegmentMeasured(const DOUBLEPOINT* c, size_t count, double* length) {
   size_t best = 0;
   double len = -1, square = -1;
   for (size_t k = 0; k + 1 < count; ++k) {
@@ -44,6 +44,32 @@ size_t LongestSegment(const DOUBLEPOINT* c, size_t count, double* length) {
     if (l > len) len = l, best = k, square = q;
   }
   *length = len;
+  return best;
+}
+
+// The same with hypot asked only where the squares cannot tell: a square
+// more than 1e-9 above the longest's means a longer hypot too (both are
+// within an ulp or two of the true values), so only near-ties and the
+// length asked for are measured. Squares out of the normal range (where
+// they lose that accuracy) take the measured walk.
+size_t LongestSegment(const DOUBLEPOINT* c, size_t count, double* length) {
+  size_t best = 0;
+  double square = -1, len = -1;  // len: the best's hypot, -1 not yet measured
+  auto measure = [&](size_t k) { return std::hypot(c[k + 1].X - c[k].X, c[k + 1].Y - c[k].Y); };
+  for (size_t k = 0; k + 1 < count; ++k) {
+    const double dx = c[k + 1].X - c[k].X, dy = c[k + 1].Y - c[k].Y;
+    const double q = dx * dx + dy * dy;
+    if (!(q >= 1e-290 && q <= 1e290)) return LongestSegmentMeasured(c, count, length);
+    if (square < 0 || q > square * (1 + 1e-9)) {
+      best = k, square = q, len = -1;
+      continue;
+    }
+    if (q < square * (1 - 1e-9)) continue;
+    if (len < 0) len = measure(best);
+    const double l = std::hypot(dx, dy);
+    if (l > len) len = l, best = k, square = q;
+  }
+  if (length) *length = square < 0 ? -1 : len >= 0 ? len : measure(best);
   return best;
 }
 
@@ -273,8 +299,7 @@ int Place(const RegionTester& t, const DOUBLEPOINT& mid, double dx, double dy, d
 // A point well inside a stretch: the middle of its longest segment, with
 // that segment's direction.
 void TestPoint(const DOUBLEPOINT* c, size_t count, DOUBLEPOINT& mid, double& dx, double& dy) {
-  double len = -1;
-  const size_t best = LongestSegment(c, count, &len);
+  const size_t best = LongestSegment(c, count, nullptr);
   mid = DOUBLEPOINT{(c[best].X + c[best + 1].X) * 0.5, (c[best].Y + c[best + 1].Y) * 0.5};
   dx = c[best + 1].X - c[best].X;
   dy = c[best + 1].Y - c[best].Y;
