@@ -307,20 +307,20 @@ void TestPoint(const DOUBLEPOINT* c, size_t count, DOUBLEPOINT& mid, double& dx,
 
 void TestPoint(const Ring& c, DOUBLEPOINT& mid, double& dx, double& dy) { TestPoint(c.data(), c.size(), mid, dx, dy); }
 
-// The stretches of a marked ring, one after another in one buffer:
-// stretch i runs from points[ends[i - 1]] (0 for the first) up to
-// points[ends[i]]. Kept between calls (one per thread; its users never
-// nest).
+// The stretches of a marked ring in one buffer: the ring from a meeting
+// point round to it again, stretch i running from points[starts[i]] up to
+// points[starts[i + 1]] (both ends belong to it). Kept between calls (one
+// per thread; its users never nest).
 struct StretchList {
   std::vector<DOUBLEPOINT> pts;  // the ring expanded (see Expand)
   std::vector<char> node;
   std::vector<DOUBLEPOINT> points;
-  std::vector<size_t> ends;
+  std::vector<size_t> starts;
   bool loop = false;
 
-  size_t Count() const { return ends.size(); }
-  const DOUBLEPOINT* Begin(size_t i) const { return points.data() + (i ? ends[i - 1] : 0); }
-  size_t Size(size_t i) const { return ends[i] - (i ? ends[i - 1] : 0); }
+  size_t Count() const { return starts.empty() ? 0 : starts.size() - 1; }
+  const DOUBLEPOINT* Begin(size_t i) const { return points.data() + starts[i]; }
+  size_t Size(size_t i) const { return starts[i + 1] - starts[i] + 1; }
   void Release() {
     if (pts.capacity() > (size_t(1) << 20) || points.capacity() > (size_t(1) << 20)) *this = StretchList();
   }
@@ -338,34 +338,26 @@ void Stretches(const Marked& m, StretchList& out) {
   std::vector<char>& node = out.node;
   Expand(m, pts, node);
   out.points.clear();
-  out.ends.clear();
+  out.starts.clear();
   out.loop = false;
   if (pts.size() < 3) return;
   size_t first = 0;
   while (first < pts.size() && !node[first]) ++first;
-  if (first == pts.size()) {
-    out.points.assign(pts.begin(), pts.end());
-    out.points.push_back(pts.front());
-    out.ends.push_back(out.points.size());
+  // The ring from its first meeting point (or its first point when it has
+  // none, a loop) round to that point again.
+  const size_t n = pts.size(), from = first == n ? 0 : first;
+  out.points.resize(n + 1);
+  std::copy(pts.begin() + long(from), pts.end(), out.points.begin());
+  std::copy(pts.begin(), pts.begin() + long(from), out.points.begin() + long(n - from));
+  out.points[n] = pts[from];
+  out.starts.push_back(0);
+  if (first == n) {
     out.loop = true;
-    return;
+  } else {
+    for (size_t j = 1; j < n; ++j)
+      if (node[from + j < n ? from + j : from + j - n]) out.starts.push_back(j);
   }
-  // From each meeting point round to the next (cyclically), ending back at
-  // the first: both ends belong to the stretch.
-  const size_t n = pts.size();
-  size_t from = first;
-  do {
-    size_t to = from + 1 == n ? 0 : from + 1;
-    while (!node[to]) to = to + 1 == n ? 0 : to + 1;
-    if (from < to) {
-      out.points.insert(out.points.end(), pts.begin() + long(from), pts.begin() + long(to) + 1);
-    } else {
-      out.points.insert(out.points.end(), pts.begin() + long(from), pts.end());
-      out.points.insert(out.points.end(), pts.begin(), pts.begin() + long(to) + 1);
-    }
-    out.ends.push_back(out.points.size());
-    from = to;
-  } while (from != first);
+  out.starts.push_back(n);
 }
 
 // Records the meetings of a's segment hits with ring mb: the nodes and
