@@ -125,6 +125,11 @@ TEST(RemainderBadInput, Codes) {
   EXPECT_EQ(c.LoadObjects(empty, box, 1, 0, kTol), 0);
   EXPECT_EQ(c.LoadObjects(box, box, 2, 0, kTol), 0);
   EXPECT_EQ(c.GetNextObject(), nullptr);
+  // The piece test fails where the load fails.
+  EXPECT_EQ(c.TestPiece(empty, box, 1, 0, kTol), -1);
+  EXPECT_EQ(c.TestPiece(box, empty, 0, 0, kTol), -1);
+  EXPECT_EQ(c.TestPiece(box, box, 2, 0, kTol), -1);
+  EXPECT_EQ(c.TestPiece(box, box, 1, -1, kTol), -1);
 }
 
 // A star of n points round (cx, cy), closed.
