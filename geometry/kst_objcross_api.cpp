@@ -533,11 +533,11 @@ int CheckOverlap(HOBJ x, HOBJ y, double precision) {
   if (firstTouches) return 1;
   if (secondTouches) return 5;
   const bool common = HasPiece(cut, mode);
+  // The remainder engine works on the overlay alone (no crossing lists);
+  // it only has to tell whether a piece comes.
   TObjectConsent& consent = scratch.consent;
   consent.ErrorCode = 0;
-  bool remainder = false;
-  // The remainder engine works on the overlay alone (no crossing lists).
-  if (consent.LoadObjects(b, a, mode, 0, tolerance)) remainder = HasPiece(consent, mode);
+  const bool remainder = consent.TestPiece(b, a, mode, 0, tolerance) > 0;
   if (common && remainder) return 3;
   if (common) return 5;
   if (remainder) return 6;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/kst_objectcut.h"
+#include "geometry/kst_objectcut_overlay.h"
 
 namespace kst {
 
@@ -29,12 +30,21 @@ class TObjectConsent : public TObjectCutSubject {
   int LoadObjects(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision);
   // The next piece, or null.
   TDataEdit* GetNextObject();
+  // Whether a load with the same arguments would give a piece, found
+  // without building the pieces: 1 a piece comes, 0 none, -1 the load
+  // fails (with the same error). The engine is left with no pieces.
+  int TestPiece(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision);
 
   int32_t FirstSubjectCount = 0;
   TObjectInfo* FirstObject = nullptr;
   TObjectInfo* SecondObject = nullptr;
 
  private:
+  // The checks and settings of a load; 1, or 0 (ErrorCode set as the load
+  // sets it). The rings, when given, are every contour of the metric.
+  int Prepare(TDataEdit& first, TDataEdit& second, int mode, int subject, double precision,
+              const std::vector<overlay::Ring>* firstRings = nullptr,
+              const std::vector<overlay::Ring>* secondRings = nullptr);
   std::vector<overlay::Polygon> pieces_;
   size_t next_ = 0;
 };

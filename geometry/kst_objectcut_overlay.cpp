@@ -33,10 +33,10 @@ bool Same(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return a.X == b.X && a.Y
 // its length (-1 without a segment). The square of a length screens out the
 // segments clearly shorter than the longest so far, which hypot would never
 // pick: only the near-ties are measured.
-size_t LongestSegment(const Ring& c, double* length) {
+size_t LongestSegmentMeasured(const DOUBLEPOINT* c, size_t count, double* length) {
   size_t best = 0;
   double len = -1, square = -1;
-  for (size_t k = 0; k + 1 < c.size(); ++k) {
+  for (size_t k = 0; k + 1 < count; ++k) {
     const double dx = c[k + 1].X - c[k].X, dy = c[k + 1].Y - c[k].Y;
     const double q = dx * dx + dy * dy;
     if (square < 1e300 && q < square * (1 - 1e-9)) continue;
@@ -47,18 +47,47 @@ size_t LongestSegment(const Ring& c, double* length) {
   return best;
 }
 
+// The same with hypot asked only where the squares cannot tell: a square
+// more than 1e-9 above the longest's means a longer hypot too (both are
+// within an ulp or two of the true values), so only near-ties and the
+// length asked for are measured. Squares out of the normal range (where
+// they lose that accuracy) take the measured walk.
+size_t LongestSegment(const DOUBLEPOINT* c, size_t count, double* length) {
+  size_t best = 0;
+  double square = -1, len = -1;  // len: the best's hypot, -1 not yet measured
+  auto measure = [&](size_t k) { return std::hypot(c[k + 1].X - c[k].X, c[k + 1].Y - c[k].Y); };
+  for (size_t k = 0; k + 1 < count; ++k) {
+    const double dx = c[k + 1].X - c[k].X, dy = c[k + 1].Y - c[k].Y;
+    const double q = dx * dx + dy * dy;
+    if (!(q >= 1e-290 && q <= 1e290)) return LongestSegmentMeasured(c, count, length);
+    if (square < 0 || q > square * (1 + 1e-9)) {
+      best = k, square = q, len = -1;
+      continue;
+    }
+    if (q < square * (1 - 1e-9)) continue;
+    if (len < 0) len = measure(best);
+    const double l = std::hypot(dx, dy);
+    if (l > len) len = l, best = k, square = q;
+  }
+  if (length) *length = square < 0 ? -1 : len >= 0 ? len : measure(best);
+  return best;
+}
+
 // A ring without repeated consecutive points, closed; empty when fewer than
 // three distinct points remain.
-Ring Normalize(const Ring& in, bool ccw) {
-  Ring r;
-  r.reserve(in.size() + 1);
+void Normalize(const Ring& in, bool ccw, Ring& r) {
+  r.resize(in.size() + 1);
+  size_t n = 0;
   for (const DOUBLEPOINT& p : in)
-    if (std::isfinite(p.X) && std::isfinite(p.Y) && (r.empty() || !Same(r.back(), p))) r.push_back(p);
-  while (r.size() > 1 && Same(r.front(), r.back())) r.pop_back();
-  if (r.size() < 3) return {};
-  r.push_back(r.front());
+    if (std::isfinite(p.X) && std::isfinite(p.Y) && (n == 0 || !Same(r[n - 1], p))) r[n++] = p;
+  while (n > 1 && Same(r[0], r[n - 1])) --n;
+  if (n < 3) {
+    r.clear();
+    return;
+  }
+  r[n] = r[0];
+  r.resize(n + 1);
   if ((SignedArea(r) > 0) != ccw) std::reverse(r.begin(), r.end());
-  return r;
 }
 
 // The rings of a region oriented by their nesting (the even-odd rule the
@@ -67,17 +96,23 @@ Ring Normalize(const Ring& in, bool ccw) {
 // clockwise. Ring 0 is the outer contour; the separate polygons of a
 // multipolygon, and islands in holes, become shells of their own. Empty when
 // ring 0 is degenerate.
-std::vector<Ring> Region(const std::vector<Ring>& rings) {
-  std::vector<Ring> out;
+// Into out, whose rings lend their buffers.
+void Region(const std::vector<Ring>& rings, std::vector<Ring>& out) {
+  size_t used = 0;
   for (size_t i = 0; i < rings.size(); ++i) {
-    Ring r = Normalize(rings[i], i == 0);
-    if (r.empty()) {
-      if (i == 0) return {};
+    if (out.size() <= used) out.emplace_back();
+    Normalize(rings[i], i == 0, out[used]);
+    if (out[used].empty()) {
+      if (i == 0) {
+        out.clear();
+        return;
+      }
       continue;
     }
-    out.push_back(std::move(r));
+    ++used;
   }
-  if (out.size() < 2) return out;
+  out.resize(used);
+  if (out.size() < 2) return;
   for (size_t i = 1; i < out.size(); ++i)
     if (SignedArea(out[i]) < 0) std::reverse(out[i].begin(), out[i].end());
   RegionTester all;
@@ -87,13 +122,18 @@ std::vector<Ring> Region(const std::vector<Ring>& rings) {
     // ring itself and in every ring around it.
     const Ring& r = out[i];
     double len = -1;
-    const size_t best = LongestSegment(r, &len);
+    const size_t best = LongestSegment(r.data(), r.size(), &len);
     if (len <= 0) continue;
     const double dx = (r[best + 1].X - r[best].X) / len, dy = (r[best + 1].Y - r[best].Y) / len;
     const double shift = std::min(0.25 * len, 1e-5 + 1e-9 * (std::fabs(r[best].X) + std::fabs(r[best].Y)));
     const double x = (r[best].X + r[best + 1].X) * 0.5 - dy * shift, y = (r[best].Y + r[best + 1].Y) * 0.5 + dx * shift;
     if (all.LocateExact(x, y) != 1) std::reverse(out[i].begin(), out[i].end());
   }
+}
+
+std::vector<Ring> Region(const std::vector<Ring>& rings) {
+  std::vector<Ring> out;
+  Region(rings, out);
   return out;
 }
 
@@ -113,19 +153,19 @@ struct Marked {
 // The points of a marked ring with its splits in place and node flags, not
 // closed, consecutive repeats merged.
 void Expand(const Marked& m, std::vector<DOUBLEPOINT>& pts, std::vector<char>& node) {
-  pts.clear();
-  node.clear();
-  pts.reserve(m.points.size() + m.splits.size());
-  node.reserve(m.points.size() + m.splits.size());
-  std::vector<Split> s = m.splits;
+  thread_local std::vector<Split> s;
+  s.assign(m.splits.begin(), m.splits.end());
   std::sort(s.begin(), s.end(), [](const Split& a, const Split& b) { return a.seg != b.seg ? a.seg < b.seg : a.t < b.t; });
+  pts.resize(m.points.size() + m.splits.size());
+  node.resize(pts.size());
+  size_t used = 0;
   auto push = [&](const DOUBLEPOINT& p, bool isNode) {
-    if (!pts.empty() && Same(pts.back(), p)) {
-      node.back() = char(node.back() || isNode);
+    if (used && Same(pts[used - 1], p)) {
+      node[used - 1] = char(node[used - 1] || isNode);
       return;
     }
-    pts.push_back(p);
-    node.push_back(char(isNode));
+    pts[used] = p;
+    node[used++] = char(isNode);
   };
   size_t k = 0;
   const int n = int(m.points.size());
@@ -133,38 +173,115 @@ void Expand(const Marked& m, std::vector<DOUBLEPOINT>& pts, std::vector<char>& n
     push(m.points[size_t(v) - 1], m.node[size_t(v) - 1] != 0);
     while (k < s.size() && s[k].seg == v) push(s[k++].p, true);
   }
-  while (pts.size() > 1 && Same(pts.front(), pts.back())) {
-    node.front() = char(node.front() || node.back());
-    pts.pop_back();
-    node.pop_back();
+  while (used > 1 && Same(pts[0], pts[used - 1])) {
+    node[0] = char(node[0] || node[used - 1]);
+    --used;
   }
+  pts.resize(used);
+  node.resize(used);
 }
 
+// An edge of the graph: the points store[begin, end) from node `from` to
+// node `to`; next: the next edge out of the same node, in the order added
+// (-1 after the last).
 struct Edge {
-  int from, to;
-  Ring points;
-  bool used = false;
-  int tag = 0;
+  int32_t from, to;
+  size_t begin, end;
+  bool used;
+  int tag;
+  int32_t next;
 };
 
+// The kept stretches: edges between meeting points and whole rings with no
+// meeting point (loops), their points in one store. The nodes are the
+// distinct end points (equal coordinates, +0 and -0 alike, are one node),
+// found through an open-addressing table. Kept between overlays (one per
+// thread, the overlays never nest): Clear keeps the buffers.
 struct Graph {
-  std::map<std::pair<double, double>, int> ids;
-  std::vector<std::vector<int>> out;
+  std::vector<DOUBLEPOINT> store;
   std::vector<Edge> edges;
-  std::vector<Ring> loops;  // whole rings with no meeting point
+  std::vector<std::pair<size_t, size_t>> loops;
+  std::vector<DOUBLEPOINT> nodes;
+  std::vector<int32_t> firstOut, lastOut;
+  std::vector<int32_t> slots;  // node + 1, 0 free
 
-  int Node(const DOUBLEPOINT& p) {
-    auto [it, added] = ids.emplace(std::make_pair(p.X, p.Y), int(out.size()));
-    if (added) out.emplace_back();
-    return it->second;
+  void Clear() {
+    store.clear();
+    edges.clear();
+    loops.clear();
+    nodes.clear();
+    firstOut.clear();
+    lastOut.clear();
+    std::fill(slots.begin(), slots.end(), 0);
   }
-  void Add(Ring pts, bool reverse, int tag = 0) {
-    if (reverse) std::reverse(pts.begin(), pts.end());
-    Edge e{Node(pts.front()), Node(pts.back()), std::move(pts), false, tag};
-    out[size_t(e.from)].push_back(int(edges.size()));
-    edges.push_back(std::move(e));
+  // Frees the buffers when they hold more than about a million points.
+  void Release() {
+    if (store.capacity() > (size_t(1) << 20) || slots.size() > (size_t(1) << 20)) *this = Graph();
+  }
+  static size_t Hash(const DOUBLEPOINT& p) {
+    // +0 and -0 hash alike, as they compare equal.
+    const double x = p.X == 0 ? 0.0 : p.X, y = p.Y == 0 ? 0.0 : p.Y;
+    uint64_t a, b;
+    std::memcpy(&a, &x, sizeof a);
+    std::memcpy(&b, &y, sizeof b);
+    return size_t((a * 0x9E3779B97F4A7C15ULL) ^ ((b + 0x632BE59BD9B4E019ULL) * 0xC2B2AE3D27D4EB4FULL)) ^
+           size_t(a >> 29) ^ size_t(b >> 31);
+  }
+  void Grow() {
+    std::vector<int32_t> wider(std::max<size_t>(64, slots.size() * 2), 0);
+    const size_t mask = wider.size() - 1;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      size_t at = Hash(nodes[i]) & mask;
+      while (wider[at]) at = (at + 1) & mask;
+      wider[at] = int32_t(i) + 1;
+    }
+    slots.swap(wider);
+  }
+  int32_t Node(const DOUBLEPOINT& p) {
+    if ((nodes.size() + 1) * 2 > slots.size()) Grow();
+    const size_t mask = slots.size() - 1;
+    size_t at = Hash(p) & mask;
+    for (; slots[at]; at = (at + 1) & mask) {
+      const DOUBLEPOINT& q = nodes[size_t(slots[at]) - 1];
+      if (q.X == p.X && q.Y == p.Y) return slots[at] - 1;
+    }
+    nodes.push_back(p);
+    firstOut.push_back(-1);
+    lastOut.push_back(-1);
+    slots[at] = int32_t(nodes.size());
+    return int32_t(nodes.size()) - 1;
+  }
+  // The points appended to the store (reversed on request): their first.
+  size_t Put(const DOUBLEPOINT* pts, size_t count, bool reverse) {
+    const size_t begin = store.size();
+    if (reverse)
+      for (size_t i = count; i-- > 0;) store.push_back(pts[i]);
+    else
+      store.insert(store.end(), pts, pts + count);
+    return begin;
+  }
+  void Add(const DOUBLEPOINT* pts, size_t count, bool reverse, int tag = 0) {
+    const size_t begin = Put(pts, count, reverse), end = store.size();
+    const int32_t from = Node(store[begin]), to = Node(store[end - 1]);
+    const int32_t id = int32_t(edges.size());
+    edges.push_back(Edge{from, to, begin, end, false, tag, -1});
+    if (lastOut[size_t(from)] < 0)
+      firstOut[size_t(from)] = id;
+    else
+      edges[size_t(lastOut[size_t(from)])].next = id;
+    lastOut[size_t(from)] = id;
+  }
+  void Loop(const DOUBLEPOINT* pts, size_t count, bool reverse) {
+    const size_t begin = Put(pts, count, reverse);
+    loops.emplace_back(begin, store.size());
   }
 };
+
+Graph& GraphScratch() {
+  thread_local Graph g;
+  g.Clear();
+  return g;
+}
 
 // Where a stretch lies against a region: 1 inside, 2 outside, 4 along its
 // boundary. A stretch near the boundary counts as along it only when it runs
@@ -181,59 +298,66 @@ int Place(const RegionTester& t, const DOUBLEPOINT& mid, double dx, double dy, d
 
 // A point well inside a stretch: the middle of its longest segment, with
 // that segment's direction.
-void TestPoint(const Ring& c, DOUBLEPOINT& mid, double& dx, double& dy) {
-  double len = -1;
-  const size_t best = LongestSegment(c, &len);
+void TestPoint(const DOUBLEPOINT* c, size_t count, DOUBLEPOINT& mid, double& dx, double& dy) {
+  const size_t best = LongestSegment(c, count, nullptr);
   mid = DOUBLEPOINT{(c[best].X + c[best + 1].X) * 0.5, (c[best].Y + c[best + 1].Y) * 0.5};
   dx = c[best + 1].X - c[best].X;
   dy = c[best + 1].Y - c[best].Y;
 }
 
-// The stretches of a marked ring between its meeting points; a ring without
-// any is one closed stretch (loop set).
-std::vector<Ring> Stretches(const Marked& m, bool* loop) {
-  // Scratch kept between calls (one per thread, this function never nests).
-  thread_local std::vector<DOUBLEPOINT> pts;
-  thread_local std::vector<char> node;
+void TestPoint(const Ring& c, DOUBLEPOINT& mid, double& dx, double& dy) { TestPoint(c.data(), c.size(), mid, dx, dy); }
+
+// The stretches of a marked ring in one buffer: the ring from a meeting
+// point round to it again, stretch i running from points[starts[i]] up to
+// points[starts[i + 1]] (both ends belong to it). Kept between calls (one
+// per thread; its users never nest).
+struct StretchList {
+  std::vector<DOUBLEPOINT> pts;  // the ring expanded (see Expand)
+  std::vector<char> node;
+  std::vector<DOUBLEPOINT> points;
+  std::vector<size_t> starts;
+  bool loop = false;
+
+  size_t Count() const { return starts.empty() ? 0 : starts.size() - 1; }
+  const DOUBLEPOINT* Begin(size_t i) const { return points.data() + starts[i]; }
+  size_t Size(size_t i) const { return starts[i + 1] - starts[i] + 1; }
+  void Release() {
+    if (pts.capacity() > (size_t(1) << 20) || points.capacity() > (size_t(1) << 20)) *this = StretchList();
+  }
+};
+
+StretchList& StretchScratch() {
+  thread_local StretchList list;
+  return list;
+}
+
+// The stretches of a marked ring between its meeting points into out; a
+// ring without any is one closed stretch (loop set).
+void Stretches(const Marked& m, StretchList& out) {
+  std::vector<DOUBLEPOINT>& pts = out.pts;
+  std::vector<char>& node = out.node;
   Expand(m, pts, node);
-  struct Trim {
-    ~Trim() {
-      if (pts.capacity() > (size_t(1) << 20)) std::vector<DOUBLEPOINT>().swap(pts), std::vector<char>().swap(node);
-    }
-  } trim;
-  std::vector<Ring> out;
-  *loop = false;
-  if (pts.size() < 3) return out;
+  out.points.clear();
+  out.starts.clear();
+  out.loop = false;
+  if (pts.size() < 3) return;
   size_t first = 0;
   while (first < pts.size() && !node[first]) ++first;
-  if (first == pts.size()) {
-    Ring r;
-    r.reserve(pts.size() + 1);
-    r.assign(pts.begin(), pts.end());
-    r.push_back(pts.front());
-    out.push_back(std::move(r));
-    *loop = true;
-    return out;
+  // The ring from its first meeting point (or its first point when it has
+  // none, a loop) round to that point again.
+  const size_t n = pts.size(), from = first == n ? 0 : first;
+  out.points.resize(n + 1);
+  std::copy(pts.begin() + long(from), pts.end(), out.points.begin());
+  std::copy(pts.begin(), pts.begin() + long(from), out.points.begin() + long(n - from));
+  out.points[n] = pts[from];
+  out.starts.push_back(0);
+  if (first == n) {
+    out.loop = true;
+  } else {
+    for (size_t j = 1; j < n; ++j)
+      if (node[from + j < n ? from + j : from + j - n]) out.starts.push_back(j);
   }
-  // From each meeting point round to the next (cyclically), ending back at
-  // the first: both ends belong to the stretch.
-  const size_t n = pts.size();
-  size_t from = first;
-  do {
-    size_t to = from + 1 == n ? 0 : from + 1;
-    while (!node[to]) to = to + 1 == n ? 0 : to + 1;
-    Ring cur;
-    if (from < to) {
-      cur.assign(pts.begin() + long(from), pts.begin() + long(to) + 1);
-    } else {
-      cur.reserve(n - from + to + 1);
-      cur.assign(pts.begin() + long(from), pts.end());
-      cur.insert(cur.end(), pts.begin(), pts.begin() + long(to) + 1);
-    }
-    out.push_back(std::move(cur));
-    from = to;
-  } while (from != first);
-  return out;
+  out.starts.push_back(n);
 }
 
 // Records the meetings of a's segment hits with ring mb: the nodes and
@@ -260,19 +384,21 @@ void Record(const std::vector<Hit>& hits, Marked& ma, Marked& mb, Moved&& moved)
 }
 
 void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool indexed) {
-  std::vector<Hit> hits;
   // Kept between overlays (one per thread, this function never nests).
+  thread_local std::vector<Hit> hits;
   thread_local SegmentGrid grid;
   thread_local std::vector<crossing::ChainTree> trees;
   thread_local crossing::ChainTree tb;
   // The frames of a's rings (their points stay as they are here), and the
   // trees of their segments, built when first needed.
-  std::vector<DFRAME> frames;
-  frames.reserve(a.size());
+  thread_local std::vector<DFRAME> frames;
+  frames.clear();
   for (const Marked& ma : a) frames.push_back(crossing::ChainFrame(ma.points));
   if (trees.size() < a.size()) trees.resize(a.size());
-  std::vector<signed char> treed(a.size(), 0);  // 1 built, -1 not indexable
-  thread_local std::vector<int32_t> near;
+  thread_local std::vector<signed char> treed;  // 1 built, -1 not indexable
+  treed.assign(a.size(), 0);
+  thread_local std::vector<int32_t> near, mine;
+  thread_local std::vector<DFRAME> boxes;  // the frames of the segments near
   for (Marked& mb : b) {
     // The tree of b's segments follows its snapped points; where it cannot
     // be built (a coordinate not finite) the grid serves. Short rings are
@@ -308,12 +434,33 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
         // A short ring, indexed: its segments near a's ring are scanned
         // (a's points are all finite here).
         const bool short_ = indexed && !useGrid;
-        if (short_) crossing::SegmentsNear(mb.points, fa, tol, near);
+        if (short_) {
+          crossing::SegmentsNear(mb.points, fa, tol, near);
+          boxes.clear();
+          for (const int32_t t : near) {
+            const DOUBLEPOINT &u = mb.points[size_t(t) - 1], &v = mb.points[size_t(t)];
+            boxes.push_back(DFRAME{std::min(u.X, v.X), std::min(u.Y, v.Y), std::max(u.X, v.X), std::max(u.Y, v.Y)});
+          }
+        }
         for (int k = 1; k < int(ma.points.size()); ++k) {
-          if (crossing::SegmentMissesFrame(ma.points[size_t(k) - 1], ma.points[size_t(k)], frame, tol)) continue;
-          if (short_)
-            crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, near.data(), near.size(), hits);
-          else
+          const DOUBLEPOINT &p = ma.points[size_t(k) - 1], &q = ma.points[size_t(k)];
+          if (crossing::SegmentMissesFrame(p, q, frame, tol)) continue;
+          if (short_) {
+            // Of those, the segments whose frames come within twice the
+            // tolerance of this one's (with room for the rounding): the
+            // search rejects every other one itself.
+            const double big = std::max({std::fabs(p.X), std::fabs(p.Y), std::fabs(q.X), std::fabs(q.Y)});
+            const double m = 2 * std::max(tol, 0.0) + 1e-12 * (1 + big);
+            const double x1 = std::min(p.X, q.X) - m, x2 = std::max(p.X, q.X) + m;
+            const double y1 = std::min(p.Y, q.Y) - m, y2 = std::max(p.Y, q.Y) + m;
+            mine.clear();
+            for (size_t j = 0; j < near.size(); ++j) {
+              const DFRAME& f = boxes[j];
+              if (!(f.X2 < x1 || f.X1 > x2 || f.Y2 < y1 || f.Y1 > y2)) mine.push_back(near[j]);
+            }
+            if (!mine.empty())
+              crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, mine.data(), mine.size(), hits);
+          } else
             crossing::FindSegmentHits(ma.points, true, k, mb.points, true, tol, useGrid ? g : nullptr, hits);
         }
       }
@@ -327,6 +474,19 @@ void MarkHits(std::vector<Marked>& a, std::vector<Marked>& b, double tol, bool i
   }
   grid.Release();
   if (trees.size() > 64) std::vector<crossing::ChainTree>().swap(trees);
+  if (hits.capacity() > (size_t(1) << 16)) std::vector<Hit>().swap(hits);
+  if (frames.capacity() > 4096) std::vector<DFRAME>().swap(frames), std::vector<signed char>().swap(treed);
+}
+
+// The same into out, the region's rings swapped with out's points (so
+// that the buffers of both are reused).
+void MarkedRings(std::vector<Ring>& region, std::vector<Marked>& out) {
+  out.resize(region.size());
+  for (size_t i = 0; i < region.size(); ++i) {
+    out[i].points.swap(region[i]);
+    out[i].node.assign(out[i].points.size(), 0);
+    out[i].splits.clear();
+  }
 }
 
 std::vector<Marked> MarkedRings(std::vector<Ring> region) {
@@ -340,32 +500,38 @@ std::vector<Marked> MarkedRings(std::vector<Ring> region) {
 }
 
 // Links the edges into rings, keeping the region on the left: at a meeting
-// point the walk takes the first edge clockwise from the way back.
-std::vector<Ring> Link(Graph& g, std::vector<int>* tags = nullptr) {
-  std::vector<Ring> rings = std::move(g.loops);
-  if (tags) tags->assign(rings.size(), 0);
+// point the walk takes the first edge clockwise from the way back. Each
+// ring goes to take(ring, tag) as it comes (the whole loops first, tag 0;
+// a ring's tag is the first edge tag met along it); once take answers true
+// the linking ends there. A walk that cannot close drops its ring.
+template <class Take>
+void Link(Graph& g, Take&& take) {
+  thread_local Ring ring;
+  for (const auto& [begin, end] : g.loops) {
+    ring.assign(g.store.begin() + long(begin), g.store.begin() + long(end));
+    if (take(ring, 0)) return;
+  }
   for (size_t s = 0; s < g.edges.size(); ++s) {
     if (g.edges[s].used) continue;
     g.edges[s].used = true;
     int tag = g.edges[s].tag;
-    // A used edge is never read again.
-    Ring ring = std::move(g.edges[s].points);
-    const int start = g.edges[s].from;
-    int at = g.edges[s].to;
+    ring.assign(g.store.begin() + long(g.edges[s].begin), g.store.begin() + long(g.edges[s].end));
+    const int32_t start = g.edges[s].from;
+    int32_t at = g.edges[s].to;
     bool ok = true;
     for (size_t guard = 0; at != start; ++guard) {
       if (guard > g.edges.size()) {
         ok = false;
         break;
       }
-      const DOUBLEPOINT& here = ring.back();
+      const DOUBLEPOINT here = ring.back();
       const DOUBLEPOINT& prev = ring[ring.size() - 2];
       const double back = std::atan2(prev.Y - here.Y, prev.X - here.X);
-      int pick = -1;
+      int32_t pick = -1;
       double best = 10;
-      for (int e : g.out[size_t(at)]) {
+      for (int32_t e = g.firstOut[size_t(at)]; e >= 0; e = g.edges[size_t(e)].next) {
         if (g.edges[size_t(e)].used) continue;
-        const DOUBLEPOINT& nx = g.edges[size_t(e)].points[1];
+        const DOUBLEPOINT& nx = g.store[g.edges[size_t(e)].begin + 1];
         double cw = back - std::atan2(nx.Y - here.Y, nx.X - here.X);
         while (cw <= 0) cw += 2 * M_PI;
         while (cw > 2 * M_PI) cw -= 2 * M_PI;
@@ -378,19 +544,27 @@ std::vector<Ring> Link(Graph& g, std::vector<int>* tags = nullptr) {
       Edge& e = g.edges[size_t(pick)];
       e.used = true;
       if (!tag) tag = e.tag;
-      ring.insert(ring.end(), e.points.begin() + 1, e.points.end());
+      ring.insert(ring.end(), g.store.begin() + long(e.begin) + 1, g.store.begin() + long(e.end));
       at = e.to;
     }
-    if (ok) {
-      rings.push_back(std::move(ring));
-      if (tags) tags->push_back(tag);
-    }
+    if (ok && take(ring, tag)) return;
   }
+}
+
+// Every ring of the linking, with its tag on request.
+std::vector<Ring> Link(Graph& g, std::vector<int>* tags = nullptr) {
+  std::vector<Ring> rings;
+  if (tags) tags->clear();
+  Link(g, [&](const Ring& r, int tag) {
+    rings.push_back(r);
+    if (tags) tags->push_back(tag);
+    return false;
+  });
   return rings;
 }
 
 // Removes repeated points and spikes (a vertex whose neighbours coincide).
-Ring Clean(Ring out) {
+void CleanInPlace(Ring& out) {
   size_t kept = 0;
   for (size_t i = 0; i < out.size(); ++i)
     if (kept == 0 || !Same(out[kept - 1], out[i])) out[kept++] = out[i];
@@ -410,9 +584,37 @@ Ring Clean(Ring out) {
       }
     }
   }
-  if (out.size() < 3) return {};
+  if (out.size() < 3) {
+    out.clear();
+    return;
+  }
   out.push_back(out.front());
+}
+
+Ring Clean(Ring out) {
+  CleanInPlace(out);
   return out;
+}
+
+// Whether a ring becomes a shell of the assembly: once cleaned it keeps
+// three points and runs counter-clockwise round more than the square of the
+// tolerance.
+bool IsShell(const Ring& ring, double tol) {
+  // A closed ring without repeated points or spikes is its own cleaned form.
+  const size_t n = ring.size();
+  bool plain = n >= 4 && Same(ring.front(), ring.back());
+  for (size_t i = 0; plain && i + 1 < n; ++i) plain = !Same(ring[i], ring[i + 1]);
+  for (size_t i = 0, m = n - 1; plain && i < m; ++i) plain = !Same(ring[i == 0 ? m - 1 : i - 1], ring[i + 1 == m ? 0 : i + 1]);
+  if (plain) {
+    const double a = SignedArea(ring);
+    return std::fabs(a) > tol * tol && a > 0;
+  }
+  thread_local Ring r;
+  r.assign(ring.begin(), ring.end());
+  CleanInPlace(r);
+  if (r.empty()) return false;
+  const double a = SignedArea(r);
+  return std::fabs(a) > tol * tol && a > 0;
 }
 
 std::vector<Polygon> Assemble(std::vector<Ring> rings, double tol, const std::vector<int>* tags = nullptr,
@@ -524,14 +726,44 @@ int ShellCount(const std::vector<Ring>& rings) {
   return shells;
 }
 
-std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
-                             bool indexed) {
-  std::vector<Ring> a = Region(ra), b = Region(rb);
-  if (a.empty()) return op == kUnion && !b.empty() ? Assemble(std::move(b), tol) : std::vector<Polygon>{};
+namespace {
+
+// The rings of an overlay before their assembly: a region alone where the
+// other is empty (returned, linked set false), else the rings linked from
+// the kept stretches, handed to take as Link does.
+template <class Take>
+std::vector<Ring> OverlayRings(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
+                               bool indexed, bool* linked, Take&& take) {
+  *linked = false;
+  // The regions and their marked rings keep their buffers between overlays
+  // (one set per thread, the overlays never nest).
+  struct Scratch {
+    std::vector<Ring> a, b;
+    std::vector<Marked> ma, mb;
+  };
+  thread_local Scratch scratch;
+  struct TrimScratch {
+    ~TrimScratch() {
+      size_t points = 0;
+      for (const Marked& m : scratch.ma) points += m.points.capacity() + m.splits.capacity();
+      for (const Marked& m : scratch.mb) points += m.points.capacity() + m.splits.capacity();
+      for (const Ring& r : scratch.a) points += r.capacity();
+      for (const Ring& r : scratch.b) points += r.capacity();
+      if (points > (size_t(1) << 20) || scratch.ma.size() + scratch.mb.size() > 4096) scratch = Scratch();
+    }
+  } trimScratch;
+  std::vector<Ring>&a = scratch.a, &b = scratch.b;
+  Region(ra, a);
+  Region(rb, b);
+  if (a.empty()) {
+    if (op == kUnion) return b;
+    return {};
+  }
   if (b.empty()) {
     if (op == kIntersection) return {};
-    return Assemble(std::move(a), tol);
+    return a;
   }
+  *linked = true;
   // The meetings move none of a's points. The testers keep their buffers
   // between overlays (one pair per thread, the overlay never nests).
   thread_local RegionTester ta, tb;
@@ -542,21 +774,34 @@ std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring
     }
   } trim;
   ta.Build(a, tol);
-  std::vector<Marked> ma = MarkedRings(std::move(a)), mb = MarkedRings(std::move(b));
+  std::vector<Marked>&ma = scratch.ma, &mb = scratch.mb;
+  MarkedRings(a, ma);
+  MarkedRings(b, mb);
   MarkHits(ma, mb, tol, indexed);
   // b's rings as snapped to the meeting points, lent to the tester.
   std::vector<Ring> snappedB(mb.size());
   for (size_t i = 0; i < mb.size(); ++i) snappedB[i].swap(mb[i].points);
   tb.Build(snappedB, tol);
   for (size_t i = 0; i < mb.size(); ++i) snappedB[i].swap(mb[i].points);
-  Graph g;
+  Graph& g = GraphScratch();
+  StretchList& list = StretchScratch();
+  struct Free {
+    Graph& g;
+    StretchList& list;
+    ~Free() {
+      g.Release();
+      list.Release();
+    }
+  } free{g, list};
   // Stretches of a against b.
   for (const Marked& m : ma) {
-    bool loop;
-    for (Ring& c : Stretches(m, &loop)) {
+    Stretches(m, list);
+    for (size_t i = 0; i < list.Count(); ++i) {
+      const DOUBLEPOINT* c = list.Begin(i);
+      const size_t count = list.Size(i);
       DOUBLEPOINT mid;
       double dx, dy;
-      TestPoint(c, mid, dx, dy);
+      TestPoint(c, count, mid, dx, dy);
       double bx = 0, by = 0;
       const int place = Place(tb, mid, dx, dy, &bx, &by);
       bool keep = false;
@@ -569,32 +814,58 @@ std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring
         keep = op == kIntersection ? place == 1 : place == 2;
       }
       if (!keep) continue;
-      if (loop)
-        g.loops.push_back(std::move(c));
+      if (list.loop)
+        g.Loop(c, count, false);
       else
-        g.Add(std::move(c), false);
+        g.Add(c, count, false);
     }
   }
   // Stretches of b inside a (reversed for the difference), or outside it
   // for the union; those on a's rings came from a already.
   const int wanted = op == kUnion ? 2 : 1;
   for (const Marked& m : mb) {
-    bool loop;
-    for (Ring& c : Stretches(m, &loop)) {
+    Stretches(m, list);
+    for (size_t i = 0; i < list.Count(); ++i) {
+      const DOUBLEPOINT* c = list.Begin(i);
+      const size_t count = list.Size(i);
       DOUBLEPOINT mid;
       double dx, dy;
-      TestPoint(c, mid, dx, dy);
+      TestPoint(c, count, mid, dx, dy);
       double ax = 0, ay = 0;
       if (Place(ta, mid, dx, dy, &ax, &ay) != wanted) continue;
-      if (loop) {
-        if (op == kDifference) std::reverse(c.begin(), c.end());
-        g.loops.push_back(std::move(c));
-      } else {
-        g.Add(std::move(c), op == kDifference);
-      }
+      if (list.loop)
+        g.Loop(c, count, op == kDifference);
+      else
+        g.Add(c, count, op == kDifference);
     }
   }
-  return Assemble(Link(g), tol);
+  Link(g, take);
+  return {};
+}
+
+}  // namespace
+
+std::vector<Polygon> Overlay(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol,
+                             bool indexed) {
+  bool linked;
+  std::vector<Ring> rings;
+  std::vector<Ring> region = OverlayRings(ra, rb, op, tol, indexed, &linked, [&](const Ring& r, int) {
+    rings.push_back(r);
+    return false;
+  });
+  return Assemble(linked ? std::move(rings) : std::move(region), tol);
+}
+
+bool HasPolygon(const std::vector<Ring>& ra, const std::vector<Ring>& rb, Operation op, double tol, bool indexed) {
+  bool linked, found = false;
+  const std::vector<Ring> rings = OverlayRings(ra, rb, op, tol, indexed, &linked, [&](const Ring& r, int) {
+    found = IsShell(r, tol);
+    return found;
+  });
+  if (linked) return found;
+  for (const Ring& r : rings)
+    if (IsShell(r, tol)) return true;
+  return false;
 }
 
 std::vector<Ring> ClipLine(const Ring& line, const std::vector<Ring>& ring, bool inside, double tol) {
@@ -705,14 +976,23 @@ std::vector<Polygon> SplitByLine(const std::vector<Ring>& rings, const Ring& lin
   if (cur.size() > 1) stretches.push_back(cur);
   RegionTester t;
   t.Build(region, tol);
-  Graph g;
+  Graph& g = GraphScratch();
+  StretchList& list = StretchScratch();
+  struct Free {
+    Graph& g;
+    StretchList& list;
+    ~Free() {
+      g.Release();
+      list.Release();
+    }
+  } free{g, list};
   for (const Marked& m : ma) {
-    bool loop;
-    for (Ring& c : Stretches(m, &loop)) {
-      if (loop)
-        g.loops.push_back(std::move(c));
+    Stretches(m, list);
+    for (size_t i = 0; i < list.Count(); ++i) {
+      if (list.loop)
+        g.Loop(list.Begin(i), list.Size(i), false);
       else
-        g.Add(std::move(c), false);
+        g.Add(list.Begin(i), list.Size(i), false);
     }
   }
   // Each stretch of the line inside the region bounds a face on either
@@ -723,8 +1003,8 @@ std::vector<Polygon> SplitByLine(const std::vector<Ring>& rings, const Ring& lin
     TestPoint(s, mid, dx, dy);
     double bx = 0, by = 0;
     if (Place(t, mid, dx, dy, &bx, &by) != 1) continue;
-    g.Add(s, false, 1);
-    g.Add(s, true, 2);
+    g.Add(s.data(), s.size(), false, 1);
+    g.Add(s.data(), s.size(), true, 2);
   }
   std::vector<int> tags;
   std::vector<Ring> faces = Link(g, &tags);

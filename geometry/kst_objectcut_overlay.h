@@ -27,6 +27,12 @@ enum Operation { kIntersection = 0, kDifference = 1, kUnion = 2 };
 std::vector<Polygon> Overlay(const std::vector<Ring>& a, const std::vector<Ring>& b, Operation op, double tolerance,
                              bool indexed = true);
 
+// Whether Overlay with the same arguments gives at least one polygon,
+// answered without assembling them: the linking stops at the first ring
+// that becomes a shell.
+bool HasPolygon(const std::vector<Ring>& a, const std::vector<Ring>& b, Operation op, double tolerance,
+                bool indexed = true);
+
 // The stretches of a line inside or on the region (inside) or outside it.
 std::vector<Ring> ClipLine(const Ring& line, const std::vector<Ring>& region, bool inside, double tolerance);
 

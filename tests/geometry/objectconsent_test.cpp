@@ -125,6 +125,73 @@ TEST(RemainderBadInput, Codes) {
   EXPECT_EQ(c.LoadObjects(empty, box, 1, 0, kTol), 0);
   EXPECT_EQ(c.LoadObjects(box, box, 2, 0, kTol), 0);
   EXPECT_EQ(c.GetNextObject(), nullptr);
+  // The piece test fails where the load fails.
+  EXPECT_EQ(c.TestPiece(empty, box, 1, 0, kTol), -1);
+  EXPECT_EQ(c.TestPiece(box, empty, 0, 0, kTol), -1);
+  EXPECT_EQ(c.TestPiece(box, box, 2, 0, kTol), -1);
+  EXPECT_EQ(c.TestPiece(box, box, 1, -1, kTol), -1);
+}
+
+// A star of n points round (cx, cy), closed.
+Ring Star(std::mt19937& rng, int n, double cx, double cy, double r1, double r2) {
+  std::uniform_real_distribution<double> u(0.1, 0.9), d(r1, r2);
+  Ring r;
+  for (int k = 0; k < n; ++k) {
+    const double a = 6.283185307179586 * (k + u(rng)) / n, l = d(rng);
+    r.push_back({cx + l * std::cos(a), cy + l * std::sin(a)});
+  }
+  r.push_back(r.front());
+  return r;
+}
+
+// Whether a piece comes, told without building the pieces, against a full
+// load and walk: areas in every placement (shared sides, equal, touching,
+// in a hole, against one subobject), lines, random stars, failing loads.
+TEST(RemainderPieceTest, AgreesWithTheLoadedPieces) {
+  struct Case {
+    std::string name;
+    std::vector<Ring> b, a;
+    int mode = 1, subject = 0;
+    bool closeB = true, closeA = true;
+  };
+  std::vector<Case> cases = {
+      {"inside with a hole", {Box(0, 0, 100, 100)}, {Box(20, 20, 40, 40)}},
+      {"apart", {Box(0, 0, 100, 100), Box(10, 10, 20, 20)}, {Box(200, 0, 300, 100)}},
+      {"covered", {Box(20, 20, 40, 40)}, {Box(0, 0, 100, 100)}},
+      {"equal", {Box(0, 0, 10, 10)}, {Box(0, 0, 10, 10)}},
+      {"equal, other way round", {Box(0, 0, 10, 10)}, {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}}},
+      {"sharing a side", {Box(0, 0, 10, 10)}, {Box(10, 0, 20, 10)}},
+      {"covered, sharing a side", {Box(0, 0, 10, 10)}, {Box(0, -5, 15, 10)}},
+      {"touching at a corner", {Box(0, 0, 10, 10)}, {Box(10, 10, 20, 20)}},
+      {"a sliver within the tolerance", {Box(0, 0, 10, 10.0005)}, {Box(0, 0, 10, 10)}},
+      {"split in two", {Box(0, 0, 100, 100), Box(10, 10, 20, 20)}, {Box(40, -10, 60, 110)}},
+      {"in a hole", {Box(30, 30, 40, 40)}, {Box(0, 0, 100, 100), Box(20, 20, 60, 60)}},
+      {"against the hole alone", {Box(30, 30, 40, 40)}, {Box(0, 0, 100, 100), Box(20, 20, 60, 60)}, 1, 1},
+      {"a line crossing", {{{-10, 5}, {30, 5}}}, {Box(0, 0, 10, 10), Box(2, 2, 4, 8)}, 0, 0, false},
+      {"a line inside", {{{1, 1}, {9, 9}}}, {Box(0, 0, 10, 10)}, 0, 0, false},
+      {"a line along a side", {{{0, 0}, {0, 10}}}, {Box(0, 0, 10, 10)}, 0, 0, false},
+      {"a line of two parts, one outside", {{{1, 1}, {9, 9}}, {{20, 0}, {30, 0}}}, {Box(0, 0, 10, 10)}, 0, 0, false},
+      {"its second part alone", {{{1, 1}, {9, 9}}, {{20, 0}, {30, 0}}}, {Box(0, 0, 10, 10)}, 0, 2, false},
+      {"an open area", {{{0, 0}, {0, 10}, {10, 10}}}, {Box(0, 0, 10, 10)}, 1, 0, false},
+      {"a line against an open area", {Box(0, 0, 10, 10)}, {{{0, 0}, {0, 10}, {10, 10}}}, 0, 0, true, false},
+      {"a subobject beyond the count", {Box(0, 0, 10, 10)}, {Box(5, 5, 20, 20)}, 1, 3},
+  };
+  std::mt19937 rng(20261230);
+  std::uniform_real_distribution<double> at(0, 60);
+  for (int i = 0; i < 200; ++i)
+    cases.push_back({"stars " + std::to_string(i), {Star(rng, 5 + i % 20, at(rng), at(rng), 10, 30)},
+                     {Star(rng, 5 + i % 13, at(rng), at(rng), 5, 25)}});
+  for (const Case& t : cases) {
+    TDataEdit a, b;
+    geos::ToMetric(t.b, b, t.closeB);
+    geos::ToMetric(t.a, a, t.closeA);
+    TObjectConsent loaded, tested;
+    int expected = -1;
+    if (loaded.LoadObjects(b, a, t.mode, t.subject, kTol)) expected = loaded.GetNextObject() != nullptr;
+    EXPECT_EQ(tested.TestPiece(b, a, t.mode, t.subject, kTol), expected) << t.name;
+    EXPECT_EQ(tested.ErrorCode, loaded.ErrorCode) << t.name;
+    EXPECT_EQ(tested.GetNextObject(), nullptr) << t.name << ": no pieces are left behind";
+  }
 }
 
 }  // namespace
