@@ -1,5 +1,6 @@
 #include "raster/kst_compress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -239,12 +240,12 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
 
   const uint8_t* const in = reinterpret_cast<const uint8_t*>(data);
   uint8_t* const o = reinterpret_cast<uint8_t*>(out);
-  // Locals, so that the stores into the output do not reload them.
-  uint32_t* const info = decodedInfo_;
-  const uint8_t** const stringAt = stringAt_;
-  uint16_t* const chainEnd = chainEnd_;
-  uint64_t* const freeBits = freeBits_;
-  uint16_t* const codesRead = decodedCodes_;
+  // The tables are arrays inside the object, addressed from `this` alone.
+  uint32_t (&info)[kSlots] = decodedInfo_;
+  const uint8_t* (&stringAt)[kSlots] = stringAt_;
+  uint16_t (&chainEnd)[kSlots] = chainEnd_;
+  uint64_t (&freeBits)[64] = freeBits_;
+  uint16_t (&codesRead)[kMaxAdditions + 1] = decodedCodes_;
   // Twelve bits a code, most significant first: code i starts at bit 12 i.
   // A single byte left after the last whole code ends the stream.
   const int codes = int((int64_t(length) * 8) / 12);
@@ -263,6 +264,9 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
   // Wide copies may run 15 bytes past a string: they stay before fastEnd.
   const int64_t fastEnd = int64_t(outSize) - 16;
   uint32_t longest = 1;
+  // A bit per word of freeBits that has an unused slot.
+  uint64_t wordsWithRoom = 0;
+  for (int w = 0; w < 64; ++w) wordsWithRoom |= uint64_t(freeBits[w] != 0) << w;
   // Each code after the first adds (previous code, first byte of its
   // string) until 3840 entries were added. The string of an added slot is
   // the previous string followed by that byte: it stands in the output
@@ -270,10 +274,8 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
   // from the output (the same bytes as walking the predecessor links). No
   // string can pass 4095 bytes: each added one is one byte longer than an
   // earlier one, and there are at most 3840 additions.
-  int i = 1;
-  const int addEnd = codes < 1 + kMaxAdditions ? codes : 1 + kMaxAdditions;
-  for (; i < addEnd; ++i) {
-    const int code = codeAt(i);
+  // One code that adds an entry; false ends the stream as refused.
+  auto add = [&](int i, int code) -> bool {
     codesRead[i] = uint16_t(code);
     uint8_t* const to = o + at;
     uint32_t codeInfo = info[code];
@@ -285,7 +287,7 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
       } else {
         if (count > uint32_t(outSize - at)) {
           decodedAdditions_ = i - 1;
-          return 0;
+          return false;
         }
         std::memcpy(to, stringAt[code], count);
       }
@@ -295,7 +297,7 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
       const uint32_t count = (previousInfo & 0xFFF) + 1;
       if (count > uint32_t(outSize - at)) {
         decodedAdditions_ = i - 1;
-        return 0;
+        return false;
       }
       std::memcpy(to, o + previousAt, count - 1);
       to[count - 1] = uint8_t(previousInfo >> 12);
@@ -311,23 +313,28 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
       chain = int(startInfo >> 20);
       const int from = (chainEnd[chain] + 101) & 0xFFF;
       int word = from >> 6;
-      // The table never fills here: at most 256 + 3839 slots are used.
       uint64_t bits = freeBits[word] & (~uint64_t(0) << (from & 63));
-      while (!bits) {
-        word = (word + 1) & 63;
+      if (!bits) {
+        // The next word after this one with an unused slot, cyclically (this
+        // one again holds only slots before `from`). The table never fills
+        // here: at most 256 + 3839 slots are used.
+        const uint64_t later = wordsWithRoom & (~uint64_t(1) << word);
+        word = __builtin_ctzll(later ? later : wordsWithRoom);
         bits = freeBits[word];
       }
       slot = (word << 6) + __builtin_ctzll(bits);
     }
     chainEnd[chain] = uint16_t(slot);
-    freeBits[slot >> 6] &= ~(uint64_t(1) << (slot & 63));
+    const uint64_t left = freeBits[slot >> 6] & ~(uint64_t(1) << (slot & 63));
+    freeBits[slot >> 6] = left;
+    wordsWithRoom &= ~(uint64_t(left == 0) << (slot >> 6));
     info[slot] = ((previousInfo & 0xFFFFF) + 1) | (uint32_t(chain) << 20);
     stringAt[slot] = o + previousAt;
     if (!known && slot != code) [[unlikely]] {
       // An unused code that this step did not define.
       codesRead[i] = uint16_t(slot);
       decodedAdditions_ = i;
-      return 0;
+      return false;
     }
     const uint32_t count = codeInfo & 0xFFF;
     longest = count > longest ? count : longest;
@@ -335,7 +342,22 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
     previousInfo = codeInfo;
     previousAt = at;
     at += count;
+    return true;
+  };
+  const int addEnd = codes < 1 + kMaxAdditions ? codes : 1 + kMaxAdditions;
+  // Code 1 ends the first three bytes; then two codes from the three bytes
+  // at 3 i / 2 (i even), read as one word while four bytes remain.
+  int i = 1;
+  if (i < addEnd && !add(i++, codeAt(1))) return 0;
+  const int pairEnd = std::min(addEnd, 2 * ((length - 4) / 3));
+  for (; i + 1 < pairEnd; i += 2) {
+    uint32_t word;
+    std::memcpy(&word, in + (3 * i >> 1), 4);
+    word = __builtin_bswap32(word);
+    if (!add(i, int(word >> 20)) || !add(i + 1, int((word >> 8) & 0xFFF))) return 0;
   }
+  for (; i < addEnd; ++i)
+    if (!add(i, codeAt(i))) return 0;
   decodedAdditions_ = i - 1;
   // Once the table is full every slot is used and nothing more is added: a
   // code is one copy. No string is longer than `widest`, so a run of codes
@@ -347,11 +369,22 @@ int TCompress::Decompress(const char* data, int length, char* out, int outSize) 
     if (safe < 8) break;
     const int stop = i + int(safe);
     if (widest <= 16) {
-      for (; i < stop; ++i) {
-        const int code = codeAt(i);
+      auto copy16 = [&](int code) {
         CopyString(o + at, stringAt[code], 16);
         at += info[code] & 0xFFF;
+      };
+      if (i & 1) copy16(codeAt(i++));
+      // Two codes from the three bytes at 3 i / 2, read as one word while
+      // four bytes remain.
+      const int pairStop = std::min(stop, 2 * ((length - 4) / 3));
+      for (; i + 1 < pairStop; i += 2) {
+        uint32_t word;
+        std::memcpy(&word, in + (3 * i >> 1), 4);
+        word = __builtin_bswap32(word);
+        copy16(int(word >> 20));
+        copy16(int((word >> 8) & 0xFFF));
       }
+      for (; i < stop; ++i) copy16(codeAt(i));
     } else {
       for (; i < stop; ++i) {
         const int code = codeAt(i);
