@@ -72,7 +72,8 @@ class KST_EXPORT TCompress : public TBlockCoder {
   // The slot where a search for (predecessor, byte) starts.
   static int Hash(int predecessor, uint8_t byte);
 
-  // The table of the last call (null before the first LZW-type call).
+  // The table of the last call (null before the first LZW-type call); after
+  // a decoding, the first of these steps or views writes it into the work area.
   const uint8_t* UsedFlags() { return SettleTable(), used_; }
   const int8_t* Followers() { return SettleTable(), follower_; }
   const int32_t* NextLinks() { return SettleTable(), next_; }
