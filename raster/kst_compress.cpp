@@ -1,5 +1,6 @@
 #include "raster/kst_compress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -29,20 +30,66 @@ inline int HashOf(int predecessor, uint8_t byte) {
   return int((square >> 6) & 0xFFF);
 }
 
-// Copies a decoded string sixteen bytes, then eight at a time; the caller
-// has made sure count + 16 bytes fit in the output. The string lies wholly
-// before `to` (or in the constant table), so its bytes are never
-// overwritten by the copy, and the few bytes past it stay inside the output
-// and are written over next.
-inline void CopyStringWide(uint8_t* to, const uint8_t* from, int count) {
+// The initial entries as the table steps place them, worked out by the
+// compiler: each byte's slot and the slot starting the chain it is on, the
+// last slot of each chain and the unused-slot bits.
+struct RootTable {
+  uint16_t slot[256] = {};
+  uint16_t chain[256] = {};
+  uint16_t chainEnd[256] = {};
+  uint64_t freeBits[64] = {};
+  constexpr RootTable() {
+    bool used[4096] = {};
+    int next[4096] = {};
+    int chainOf[4096] = {};
+    int end[4096] = {};
+    for (int b = 0; b < 256; ++b) {
+      const int32_t x = (int32_t(0xFFFF) + int32_t(b < 128 ? b : b - 256)) | 0x800;
+      int at = int(((uint32_t(x) * uint32_t(x)) >> 6) & 0xFFF);
+      if (used[at]) {
+        int last = at;
+        while (next[last] != 0) last = next[last];
+        int probe = (last + 101) & 0xFFF;
+        while (used[probe]) probe = (probe + 1) & 0xFFF;
+        next[last] = probe;
+        chainOf[probe] = chainOf[at];
+        at = probe;
+      } else {
+        chainOf[at] = at;
+      }
+      used[at] = true;
+      end[chainOf[at]] = at;
+      slot[b] = uint16_t(at);
+    }
+    for (int b = 0; b < 256; ++b) {
+      chain[b] = uint16_t(chainOf[slot[b]]);
+      chainEnd[b] = uint16_t(end[chainOf[slot[b]]]);
+    }
+    for (int w = 0; w < 64; ++w) {
+      uint64_t bits = ~uint64_t(0);
+      for (int k = 0; k < 64; ++k)
+        if (used[w * 64 + k]) bits &= ~(uint64_t(1) << k);
+      freeBits[w] = bits;
+    }
+  }
+};
+constexpr RootTable kRoots;
+
+// Copies a decoded string sixteen bytes at a time; count + 15 bytes fit at
+// `to`. The string lies wholly before `to` (or in the constant table), so
+// its bytes are never overwritten by the copy, and the few bytes past it
+// stay inside the output and are written over next.
+[[gnu::always_inline]] inline void CopyString(uint8_t* to, const uint8_t* from, uint32_t count) {
   uint64_t w0, w1;
   std::memcpy(&w0, from, 8);
   std::memcpy(&w1, from + 8, 8);
   std::memcpy(to, &w0, 8);
   std::memcpy(to + 8, &w1, 8);
-  for (int k = 16; k < count; k += 8) {
+  for (uint32_t k = 16; k < count; k += 16) [[unlikely]] {
     std::memcpy(&w0, from + k, 8);
+    std::memcpy(&w1, from + k + 8, 8);
     std::memcpy(to + k, &w0, 8);
+    std::memcpy(to + k + 8, &w1, 8);
   }
 }
 
@@ -81,7 +128,10 @@ inline int TCompress::AddSlot(int predecessor, uint8_t byte) {
   return slot;
 }
 
-int TCompress::FillTab(int predecessor, uint8_t byte) { return AddSlot(predecessor, byte); }
+int TCompress::FillTab(int predecessor, uint8_t byte) {
+  SettleTable();
+  return AddSlot(predecessor, byte);
+}
 
 int TCompress::InitTab() {
   if (!work_) {
@@ -92,18 +142,29 @@ int TCompress::InitTab() {
     next_ = reinterpret_cast<int32_t*>(work_.get() + 8192);
     pred_ = reinterpret_cast<int32_t*>(work_.get() + 24576);
   }
+  decodedAdditions_ = -1;
   std::memset(work_.get(), 0, kWorkSize);
   std::memset(freeBits_, 0xFF, sizeof freeBits_);
   for (int i = 0; i < kSlots; ++i) tailHint_[i] = i;
-  for (int b = 0; b < 256; ++b) {
-    const int slot = AddSlot(kNone, uint8_t(b));
-    stringAt_[slot] = kRootBytes.b + b;
-    stringLength_[slot] = 1;
-  }
+  for (int b = 0; b < 256; ++b) AddSlot(kNone, uint8_t(b));
   return 1;
 }
 
-int TCompress::FindIndex(int predecessor, uint8_t byte) const {
+// The decoder's additions were (code before, first byte of the code's
+// string) for each code after the first.
+void TCompress::WriteDecodedTable() {
+  const int additions = decodedAdditions_;
+  InitTab();
+  for (int k = 1; k <= additions; ++k)
+    AddSlot(decodedCodes_[k - 1], uint8_t(decodedInfo_[decodedCodes_[k]] >> 12));
+}
+
+int TCompress::FindIndex(int predecessor, uint8_t byte) {
+  SettleTable();
+  return Lookup(predecessor, byte);
+}
+
+int TCompress::Lookup(int predecessor, uint8_t byte) const {
   int slot = HashOf(predecessor, byte);
   // An unused start slot holds zeros, which would match (0, 0x00) once slot
   // 0 is a code: it is no entry.
@@ -138,9 +199,9 @@ int TCompress::Compress(const char* data, int length, char* out, int outSize) {
     pending = -1;
     return true;
   };
-  int code = FindIndex(kNone, in[0]);
+  int code = Lookup(kNone, in[0]);
   for (int i = 1; i < length; ++i) {
-    const int found = FindIndex(code, in[i]);
+    const int found = Lookup(code, in[i]);
     if (found != kNone) {
       code = found;
       continue;
@@ -150,7 +211,7 @@ int TCompress::Compress(const char* data, int length, char* out, int outSize) {
       AddSlot(code, in[i]);
       ++additions;
     }
-    code = FindIndex(kNone, in[i]);
+    code = Lookup(kNone, in[i]);
   }
   if (!emit(code)) return 0;
   if (pending >= 0) {
@@ -163,91 +224,188 @@ int TCompress::Compress(const char* data, int length, char* out, int outSize) {
 
 int TCompress::Decompress(const char* data, int length, char* out, int outSize) {
   if (!data || !out || length < 2 || outSize < length) return 0;
-  if (!InitTab()) return 0;
-  const uint8_t* in = reinterpret_cast<const uint8_t*>(data);
-  uint8_t* o = reinterpret_cast<uint8_t*>(out);
-  // The string of an added slot is the string of its predecessor followed
-  // by its byte: it stands in the output already, where the predecessor's
-  // string was written followed by the next string's first byte. Each
-  // added slot keeps that place, so a string is one copy from the output
-  // (the same bytes as walking the predecessor links); an initial slot's
-  // string is its byte in a constant table.
-  // Locals, so that the stores into the output do not reload them.
-  const uint8_t* const used = used_;
-  const uint8_t** const stringAt = stringAt_;
-  int32_t* const stringLength = stringLength_;
-  int previous = (in[0] << 4) | (in[1] >> 4);
-  if (!used[previous]) return 0;
-  o[0] = *stringAt[previous];
-  int at = 1;
-  const uint8_t* previousAt = o;
-  int previousLength = 1;
-  int additions = 0;
-  // Writes the string of a code at `to`: its length, or -1 when it does not
-  // fit in the output.
-  auto place = [&](int code, uint8_t* to) -> int {
-    const int count = stringLength[code];
-    if (count > outSize - at) return -1;
-    const uint8_t* from = stringAt[code];
-    if (outSize - at >= count + 16) [[likely]] {
-      CopyStringWide(to, from, count);
-    } else {
-      std::memcpy(to, from, size_t(count));
-    }
-    return count;
+  if (!work_) {
+    if (!InitTab()) return 0;
+  }
+  // The initial entries; every other slot is unused (length 0).
+  std::memcpy(freeBits_, kRoots.freeBits, sizeof freeBits_);
+  std::memset(decodedInfo_, 0, sizeof decodedInfo_);
+  for (int b = 0; b < 256; ++b) {
+    const int slot = kRoots.slot[b];
+    decodedInfo_[slot] = 1u | (uint32_t(b) << 12) | (uint32_t(kRoots.chain[b]) << 20);
+    chainEnd_[kRoots.chain[b]] = kRoots.chainEnd[b];
+    stringAt_[slot] = kRootBytes.b + b;
+  }
+  decodedAdditions_ = 0;
+
+  const uint8_t* const in = reinterpret_cast<const uint8_t*>(data);
+  uint8_t* const o = reinterpret_cast<uint8_t*>(out);
+  // The tables are arrays inside the object, addressed from `this` alone.
+  uint32_t (&info)[kSlots] = decodedInfo_;
+  const uint8_t* (&stringAt)[kSlots] = stringAt_;
+  uint16_t (&chainEnd)[kSlots] = chainEnd_;
+  uint64_t (&freeBits)[64] = freeBits_;
+  uint16_t (&codesRead)[kMaxAdditions + 1] = decodedCodes_;
+  // Twelve bits a code, most significant first: code i starts at bit 12 i.
+  // A single byte left after the last whole code ends the stream.
+  const int codes = int((int64_t(length) * 8) / 12);
+  auto codeAt = [in](int i) -> int {
+    const int at = (3 * i) >> 1;
+    const int v = (in[at] << 8) | in[at + 1];
+    return (v >> (((i & 1) ^ 1) << 2)) & 0xFFF;
   };
-  // One code: false ends the stream as refused.
-  auto step = [&](int code) -> bool {
-    uint8_t* const start = o + at;
-    int count;
-    if (!used[code]) [[unlikely]] {
+  int previous = codeAt(0);
+  codesRead[0] = uint16_t(previous);
+  uint32_t previousInfo = info[previous];
+  if (!(previousInfo & 0xFFF)) return 0;
+  o[0] = uint8_t(previousInfo >> 12);
+  int64_t at = 1;
+  int64_t previousAt = 0;
+  // Wide copies may run 15 bytes past a string: they stay before fastEnd.
+  const int64_t fastEnd = int64_t(outSize) - 16;
+  uint32_t longest = 1;
+  // A bit per word of freeBits that has an unused slot.
+  uint64_t wordsWithRoom = 0;
+  for (int w = 0; w < 64; ++w) wordsWithRoom |= uint64_t(freeBits[w] != 0) << w;
+  // Each code after the first adds (previous code, first byte of its
+  // string) until 3840 entries were added. The string of an added slot is
+  // the previous string followed by that byte: it stands in the output
+  // already, where the previous string was written, so a string is one copy
+  // from the output (the same bytes as walking the predecessor links). No
+  // string can pass 4095 bytes: each added one is one byte longer than an
+  // earlier one, and there are at most 3840 additions.
+  // One code that adds an entry; false ends the stream as refused.
+  auto add = [&](int i, int code) -> bool {
+    codesRead[i] = uint16_t(code);
+    uint8_t* const to = o + at;
+    uint32_t codeInfo = info[code];
+    const bool known = (codeInfo & 0xFFF) != 0;
+    if (known) [[likely]] {
+      const uint32_t count = codeInfo & 0xFFF;
+      if (at + count <= fastEnd) [[likely]] {
+        CopyString(to, stringAt[code], count);
+      } else {
+        if (count > uint32_t(outSize - at)) {
+          decodedAdditions_ = i - 1;
+          return false;
+        }
+        std::memcpy(to, stringAt[code], count);
+      }
+    } else {
       // The code being defined by this step: the previous string and its
       // own first byte.
-      count = previousLength + 1;
-      if (count > kMaxString + 1 || count > outSize - at) return false;
-      std::memcpy(start, previousAt, size_t(previousLength));
-      start[previousLength] = previousAt[0];
-    } else {
-      count = place(code, start);
-      if (count < 0) return false;
+      const uint32_t count = (previousInfo & 0xFFF) + 1;
+      if (count > uint32_t(outSize - at)) {
+        decodedAdditions_ = i - 1;
+        return false;
+      }
+      std::memcpy(to, o + previousAt, count - 1);
+      to[count - 1] = uint8_t(previousInfo >> 12);
+      codeInfo = (previousInfo & 0xFFFFF) + 1;
     }
-    at += count;
-    if (additions < kMaxAdditions) {
-      if (previousLength + 1 > kMaxString + 1) return false;
-      const int slot = AddSlot(previous, *start);
-      stringAt[slot] = previousAt;
-      stringLength[slot] = previousLength + 1;
-      ++additions;
+    // The slot of the addition, as the table steps give it: the hash slot
+    // when unused, else the first unused slot from 101 past the end of the
+    // chain the hash slot is on.
+    const int start = HashOf(previous, uint8_t(codeInfo >> 12));
+    const uint32_t startInfo = info[start];
+    int slot = start, chain = start;
+    if (startInfo & 0xFFF) {
+      chain = int(startInfo >> 20);
+      const int from = (chainEnd[chain] + 101) & 0xFFF;
+      int word = from >> 6;
+      uint64_t bits = freeBits[word] & (~uint64_t(0) << (from & 63));
+      if (!bits) {
+        // The next word after this one with an unused slot, cyclically (this
+        // one again holds only slots before `from`). The table never fills
+        // here: at most 256 + 3839 slots are used.
+        const uint64_t later = wordsWithRoom & (~uint64_t(1) << word);
+        word = __builtin_ctzll(later ? later : wordsWithRoom);
+        bits = freeBits[word];
+      }
+      slot = (word << 6) + __builtin_ctzll(bits);
     }
-    if (!used[code]) return false;  // an unused code that the step did not define
+    chainEnd[chain] = uint16_t(slot);
+    const uint64_t left = freeBits[slot >> 6] & ~(uint64_t(1) << (slot & 63));
+    freeBits[slot >> 6] = left;
+    wordsWithRoom &= ~(uint64_t(left == 0) << (slot >> 6));
+    info[slot] = ((previousInfo & 0xFFFFF) + 1) | (uint32_t(chain) << 20);
+    stringAt[slot] = o + previousAt;
+    if (!known && slot != code) [[unlikely]] {
+      // An unused code that this step did not define.
+      codesRead[i] = uint16_t(slot);
+      decodedAdditions_ = i;
+      return false;
+    }
+    const uint32_t count = codeInfo & 0xFFF;
+    longest = count > longest ? count : longest;
     previous = code;
-    previousAt = start;
-    previousLength = count;
-    return true;
-  };
-  // Once the table is full every slot is used and nothing more is added:
-  // a code is one copy.
-  auto copy = [&](int code) -> bool {
-    const int count = place(code, o + at);
-    if (count < 0) return false;
+    previousInfo = codeInfo;
+    previousAt = at;
     at += count;
     return true;
   };
-  auto next = [&](int code) { return additions < kMaxAdditions ? step(code) : copy(code); };
-  // Codes come in pairs of three bytes; the first pair's first code is read.
-  if (length >= 3 && !step(((in[1] & 0xF) << 8) | in[2])) return 0;
-  int pos = 3;
-  for (; pos + 3 <= length && additions < kMaxAdditions; pos += 3) {
-    if (!step((in[pos] << 4) | (in[pos + 1] >> 4))) return 0;
-    if (!next(((in[pos + 1] & 0xF) << 8) | in[pos + 2])) return 0;
+  const int addEnd = codes < 1 + kMaxAdditions ? codes : 1 + kMaxAdditions;
+  // Code 1 ends the first three bytes; then two codes from the three bytes
+  // at 3 i / 2 (i even), read as one word while four bytes remain.
+  int i = 1;
+  if (i < addEnd && !add(i++, codeAt(1))) return 0;
+  const int pairEnd = std::min(addEnd, 2 * ((length - 4) / 3));
+  for (; i + 1 < pairEnd; i += 2) {
+    uint32_t word;
+    std::memcpy(&word, in + (3 * i >> 1), 4);
+    word = __builtin_bswap32(word);
+    if (!add(i, int(word >> 20)) || !add(i + 1, int((word >> 8) & 0xFFF))) return 0;
   }
-  for (; pos + 3 <= length; pos += 3) {
-    if (!copy((in[pos] << 4) | (in[pos + 1] >> 4))) return 0;
-    if (!copy(((in[pos + 1] & 0xF) << 8) | in[pos + 2])) return 0;
+  for (; i < addEnd; ++i)
+    if (!add(i, codeAt(i))) return 0;
+  decodedAdditions_ = i - 1;
+  // Once the table is full every slot is used and nothing more is added: a
+  // code is one copy. No string is longer than `widest`, so a run of codes
+  // that cannot reach fastEnd goes without a check each.
+  const uint32_t widest = longest + 1;
+  for (;;) {
+    int64_t safe = at < fastEnd ? (fastEnd - at) / widest : 0;
+    if (safe > codes - i) safe = codes - i;
+    if (safe < 8) break;
+    const int stop = i + int(safe);
+    if (widest <= 16) {
+      auto copy16 = [&](int code) {
+        CopyString(o + at, stringAt[code], 16);
+        at += info[code] & 0xFFF;
+      };
+      if (i & 1) copy16(codeAt(i++));
+      // Two codes from the three bytes at 3 i / 2, read as one word while
+      // four bytes remain.
+      const int pairStop = std::min(stop, 2 * ((length - 4) / 3));
+      for (; i + 1 < pairStop; i += 2) {
+        uint32_t word;
+        std::memcpy(&word, in + (3 * i >> 1), 4);
+        word = __builtin_bswap32(word);
+        copy16(int(word >> 20));
+        copy16(int((word >> 8) & 0xFFF));
+      }
+      for (; i < stop; ++i) copy16(codeAt(i));
+    } else {
+      for (; i < stop; ++i) {
+        const int code = codeAt(i);
+        const uint32_t count = info[code] & 0xFFF;
+        CopyString(o + at, stringAt[code], count);
+        at += count;
+      }
+    }
   }
-  // Two bytes left hold one code; a single byte ends the stream.
-  if (length - pos == 2 && !next((in[pos] << 4) | (in[pos + 1] >> 4))) return 0;
-  return at;
+  for (; i < codes; ++i) {
+    const int code = codeAt(i);
+    const uint32_t count = info[code] & 0xFFF;
+    if (count > uint32_t(outSize - at)) return 0;
+    if (at + count <= fastEnd) {
+      CopyString(o + at, stringAt[code], count);
+    } else {
+      std::memcpy(o + at, stringAt[code], count);
+    }
+    at += count;
+  }
+  return int(at);
 }
 
 // ---- Matrix coder --------------------------------------------------------------

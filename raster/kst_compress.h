@@ -68,30 +68,46 @@ class KST_EXPORT TCompress : public TBlockCoder {
   // FindIndex gives the slot of a used entry, kNone when absent.
   int InitTab();
   int FillTab(int predecessor, uint8_t byte);
-  int FindIndex(int predecessor, uint8_t byte) const;
+  int FindIndex(int predecessor, uint8_t byte);
   // The slot where a search for (predecessor, byte) starts.
   static int Hash(int predecessor, uint8_t byte);
 
-  // The table of the last call (null before the first LZW-type call).
-  const uint8_t* UsedFlags() const { return used_; }
-  const int8_t* Followers() const { return follower_; }
-  const int32_t* NextLinks() const { return next_; }
-  const int32_t* Predecessors() const { return pred_; }
+  // The table of the last call (null before the first LZW-type call); after
+  // a decoding, the first of these steps or views writes it into the work area.
+  const uint8_t* UsedFlags() { return SettleTable(), used_; }
+  const int8_t* Followers() { return SettleTable(), follower_; }
+  const int32_t* NextLinks() { return SettleTable(), next_; }
+  const int32_t* Predecessors() { return SettleTable(), pred_; }
 
  private:
   // The first unused slot at or after `from`, cyclically.
   int FirstFree(int from) const;
   // FillTab, inlined into the coders.
   int AddSlot(int predecessor, uint8_t byte);
+  // FindIndex without settling the table.
+  int Lookup(int predecessor, uint8_t byte) const;
+  // The decoder keeps its table in its own form; the work area is written
+  // from the codes it read only when the table is looked at afterwards.
+  void SettleTable() {
+    if (decodedAdditions_ >= 0) WriteDecodedTable();
+  }
+  void WriteDecodedTable();
 
   std::unique_ptr<char[]> work_;
   // Beside the work area, to find the same slots faster: a bit per unused
   // slot, and per chain start a slot known to lie on its chain nearer its end.
   uint64_t freeBits_[64] = {};
   int32_t tailHint_[kSlots] = {};
-  // The decoder's place and length of each added slot's string in its output.
+  // The decoder's table: per slot its string's length (0 for an unused
+  // slot), first byte and chain (the slot that starts the chain it is on),
+  // where the string stands, and per chain start its last slot.
+  uint32_t decodedInfo_[kSlots] = {};
   const uint8_t* stringAt_[kSlots] = {};
-  int32_t stringLength_[kSlots] = {};
+  uint16_t chainEnd_[kSlots] = {};
+  // The codes of the last decoding and how many of them added entries (-1
+  // once the work area holds the table).
+  uint16_t decodedCodes_[kMaxAdditions + 1] = {};
+  int decodedAdditions_ = -1;
   uint8_t* used_ = nullptr;
   int8_t* follower_ = nullptr;
   int32_t* next_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "lzw_reference.h"
@@ -169,6 +170,29 @@ TEST(LzwCoder, DamagedStreamsStayInTheirBuffers) {
     const int n = c.Decompress(reinterpret_cast<const char*>(bad.data()), int(bad.size()), out.data(), int(room));
     ASSERT_GE(n, 0);
     ASSERT_LE(size_t(n), room);
+    // The reference decoder refuses the same streams and gives the same
+    // bytes; an output buffer one byte short of them is refused.
+    std::vector<uint8_t> theirs;
+    if (!lzwref::Decode(bad, theirs)) {
+      std::vector<char> ample(std::max<size_t>(bad.size(), 1 << 20));
+      ASSERT_EQ(c.Decompress(reinterpret_cast<const char*>(bad.data()), int(bad.size()), ample.data(),
+                             int(ample.size())),
+                0)
+          << "round " << round;
+      continue;
+    }
+    if (theirs.size() < bad.size()) continue;  // an output buffer below the stream's length is refused anyway
+    std::vector<char> exact(theirs.size());
+    ASSERT_EQ(c.Decompress(reinterpret_cast<const char*>(bad.data()), int(bad.size()), exact.data(), int(exact.size())),
+              int(theirs.size()))
+        << "round " << round;
+    ASSERT_EQ(std::memcmp(exact.data(), theirs.data(), theirs.size()), 0) << "round " << round;
+    if (theirs.size() > bad.size()) {
+      ASSERT_EQ(c.Decompress(reinterpret_cast<const char*>(bad.data()), int(bad.size()), exact.data(),
+                             int(exact.size() - 1)),
+                0)
+          << "round " << round;
+    }
   }
   // Cut to one byte.
   std::vector<char> out(64);
@@ -178,6 +202,97 @@ TEST(LzwCoder, DamagedStreamsStayInTheirBuffers) {
   EXPECT_EQ(c.Decompress(reinterpret_cast<const char*>(packed.data()), int(packed.size()), small.data(),
                          int(small.size())),
             0);
+}
+
+namespace {
+
+// Twelve-bit codes packed most significant first, the last byte padded.
+std::vector<uint8_t> PackCodes(const std::vector<int>& codes) {
+  std::vector<uint8_t> out;
+  uint32_t acc = 0;
+  int bits = 0;
+  for (int code : codes) {
+    acc = (acc << 12) | uint32_t(code);
+    bits += 12;
+    while (bits >= 8) {
+      out.push_back(uint8_t(acc >> (bits - 8)));
+      bits -= 8;
+    }
+  }
+  if (bits > 0) out.push_back(uint8_t(acc << (8 - bits)));
+  return out;
+}
+
+}  // namespace
+
+TEST(LzwCoder, HandMadeStreams) {
+  // 'A' is slot 64; (64, 'A') is added at 324, (324, 'A') at 2684, so a
+  // code the step itself defines stands for the previous string and its
+  // first byte. `unused` is a slot the initial table leaves free.
+  TCompress c;
+  ASSERT_EQ(c.InitTab(), 1);
+  int unused = 0;
+  while (c.UsedFlags()[unused]) ++unused;
+  ASSERT_EQ(c.UsedFlags()[2684], 0);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> stream;
+    int room;
+    int result;
+    const char* text;
+  } cases[] = {
+      {"one root", PackCodes({64}), 16, 1, "A"},
+      {"the code being defined", PackCodes({64, 324}), 16, 3, "AAA"},
+      {"two codes being defined", PackCodes({64, 324, 2684}), 16, 6, "AAAAAA"},
+      {"a byte after the last code", [] {
+         std::vector<uint8_t> s = PackCodes({64, 324});
+         s.push_back(0xFF);
+         return s;
+       }(), 16, 3, "AAA"},
+      {"an unused first code", PackCodes({unused, 64}), 16, 0, ""},
+      {"an unused code past the one being defined", PackCodes({64, 2684}), 16, 0, ""},
+      {"an unused code later", PackCodes({64, 324, 64, unused}), 16, 0, ""},
+      {"exact output", PackCodes({64, 324, 2684}), 6, 6, "AAAAAA"},
+      {"output one byte short", PackCodes({64, 324, 2684}), 5, 0, ""},
+      {"exact output, a known code last", PackCodes({64, 324, 2684, 324}), 8, 8, "AAAAAAAA"},
+      {"output short at a known code", PackCodes({64, 324, 2684, 324}), 7, 0, ""},
+      {"one byte", {0x04}, 16, 0, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_GE(k.room, int(k.stream.size()));
+    // Guard bytes past the output buffer show any write beyond it.
+    std::vector<char> out(size_t(k.room) + 32, '#');
+    const int n = c.Decompress(reinterpret_cast<const char*>(k.stream.data()), int(k.stream.size()), out.data(), k.room);
+    ASSERT_EQ(n, k.result);
+    if (n > 0) {
+      EXPECT_EQ(std::string(out.data(), size_t(n)), k.text);
+    }
+    for (size_t at = size_t(k.room); at < out.size(); ++at) ASSERT_EQ(out[at], '#');
+  }
+}
+
+TEST(LzwCoder, DecodingLeavesTheEncodersTable) {
+  // Both sides build the same table: after a decoding the table steps and
+  // the table read the entries that encoding the same block made.
+  std::mt19937 rng(31);
+  TCompress enc, dec;
+  for (int i = 0; i < 12; ++i) {
+    const std::vector<uint8_t> block = GeneratedBlock(rng, i * 7 + 1);
+    const std::vector<uint8_t> packed = Packed(enc, block);
+    if (packed.empty()) continue;
+    ASSERT_EQ(Unpacked(dec, packed, block.size()), block);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::memcmp(enc.UsedFlags(), dec.UsedFlags(), TCompress::kSlots), 0);
+    EXPECT_EQ(std::memcmp(enc.Followers(), dec.Followers(), TCompress::kSlots), 0);
+    EXPECT_EQ(std::memcmp(enc.NextLinks(), dec.NextLinks(), TCompress::kSlots * 4), 0);
+    EXPECT_EQ(std::memcmp(enc.Predecessors(), dec.Predecessors(), TCompress::kSlots * 4), 0);
+    const int code = enc.FindIndex(TCompress::kNone, block[0]);
+    ASSERT_EQ(dec.FindIndex(TCompress::kNone, block[0]), code);
+    if (block.size() > 1) {
+      EXPECT_EQ(dec.FindIndex(code, block[1]), enc.FindIndex(code, block[1]));
+    }
+  }
 }
 
 namespace {
