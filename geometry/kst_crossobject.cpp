@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -213,6 +214,77 @@ void SplitRange(int64_t count, const Fn& fn) {
   }
   take();
   for (std::thread& t : threads) t.join();
+}
+
+// What one piece of a split copy found: its part of the orientation sum,
+// the sum of the terms' magnitudes, and its frame. Each on its own cache
+// line, as the workers write them.
+struct alignas(64) CopyPiece {
+  double S = 0, A = 0;
+  DFRAME frame{kEmptyLow, kEmptyLow, kEmptyHigh, kEmptyHigh};
+};
+
+// Copies the n plane points (of `size` bytes, two doubles first) at
+// `direct` into `out` split among workers, and gives what the point by
+// point loop would: the orientation sum S (its sign), and the frame grown
+// by the points. False when the loop must decide instead (out then holds
+// nothing to rely on): a point that is not finite, two successive points
+// within `precision` of each other (unless repeats are kept), or a sum
+// too near 0 for its sign to be that of the loop's sum, whose order of
+// additions differs.
+bool CopyDoublesSplit(const char* direct, int n, int size, POINTDESC* out, bool keepRepeats, double precision,
+                      double& S, DFRAME& frame) {
+  std::vector<CopyPiece> pieces(size_t((int64_t(n) + kSplitPiece - 1) / kSplitPiece));
+  std::atomic<bool> refused{false};
+  SplitRange(n, [&](int64_t lo, int64_t hi) {
+    if (refused.load(std::memory_order_relaxed)) return;
+    CopyPiece r;
+    double px = 0, py = 0;
+    if (lo > 0) {
+      std::memcpy(&px, direct + (lo - 1) * size, 8);
+      std::memcpy(&py, direct + (lo - 1) * size + 8, 8);
+    }
+    for (int64_t j = lo; j < hi; ++j) {
+      double x, y;
+      std::memcpy(&x, direct + j * size, 8);
+      std::memcpy(&y, direct + j * size + 8, 8);
+      if (!std::isfinite(x) || !std::isfinite(y)) return refused.store(true);
+      if (j > 0) {
+        if (!keepRepeats && std::fabs(x - px) < precision && std::fabs(y - py) < precision)
+          return refused.store(true);
+        const double t = (py + y) * (x - px);
+        r.S += t;
+        r.A += std::fabs(t);
+      }
+      POINTDESC p{};
+      p.X = x;
+      p.Y = y;
+      out[j] = p;
+      r.frame.X1 = std::min(r.frame.X1, x), r.frame.Y1 = std::min(r.frame.Y1, y);
+      r.frame.X2 = std::max(r.frame.X2, x), r.frame.Y2 = std::max(r.frame.Y2, y);
+      px = x;
+      py = y;
+    }
+    pieces[size_t(lo / kSplitPiece)] = r;
+  });
+  if (refused.load()) return false;
+  // Minima and maxima taken in the points' order keep the first of equal
+  // values, as the loop does.
+  double sum = 0, magnitude = 0;
+  DFRAME f = frame;
+  for (const CopyPiece& r : pieces) {
+    sum += r.S;
+    magnitude += r.A;
+    f.X1 = std::min(f.X1, r.frame.X1), f.Y1 = std::min(f.Y1, r.frame.Y1);
+    f.X2 = std::max(f.X2, r.frame.X2), f.Y2 = std::max(f.Y2, r.frame.Y2);
+  }
+  // Any order of the n additions is within n * eps / 2 of the exact sum
+  // (relative to the magnitudes): beyond twice that (with room for the
+  // magnitude's own rounding) the sign is the loop's.
+  if (!(std::fabs(sum) > 4.0 * double(n) * DBL_EPSILON * magnitude)) return false;
+  S = sum;
+  frame = f;
+  return true;
 }
 
 }  // namespace
@@ -606,7 +678,19 @@ int TCrossObject::CopySubject(OBJECTDESC* set, int subject) {
     double qx = 0, qy = 0;
     // The frame grows with the points kept (all finite).
     double x1 = set->X1, y1 = set->Y1, x2 = set->X2, y2 = set->Y2;
-    for (int k = 1; k <= n; ++k) {
+    // A long contour of plane doubles is copied by workers when nothing
+    // would be dropped; the loop below takes every other case.
+    bool split = false;
+    if (doubles && n >= kSplitFrom && n <= room) {
+      DFRAME f{x1, y1, x2, y2};
+      if (CopyDoublesSplit(direct, n, size, out, keepRepeats, precision, S, f)) {
+        split = true;
+        stored = n;
+        x1 = f.X1, y1 = f.Y1, x2 = f.X2, y2 = f.Y2;
+        if (required) ErrorPoint = {out[0].X, out[0].Y};
+      }
+    }
+    for (int k = split ? n + 1 : 1; k <= n; ++k) {
       POINTDESC p{};
       if (doubles) {
         const char* at = direct + int64_t(k - 1) * size;

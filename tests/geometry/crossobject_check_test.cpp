@@ -109,8 +109,9 @@ TEST(CrossObjectCheck, FullCheckFindsSpikesAndCloseSegments) {
 // A ring of many points (its parts searched by workers first, its frames
 // and its turn split among them) gives the
 // findings, their order and the marked points of the search on one thread:
-// a valid ring, and one with a repeated point, a near point, a spike, a
-// crossing and a hole across it, far apart along the contour.
+// a valid ring either way round, one with a repeated point, a near point,
+// a spike, a crossing and a hole across it, far apart along the contour,
+// and one with a point that is not a number.
 TEST(CrossObjectCheck, ManyPartsGiveTheFindingsOfOneThread) {
   const int n = 600000;
   Pts ring;
@@ -125,10 +126,15 @@ TEST(CrossObjectCheck, ManyPartsGiveTheFindingsOfOneThread) {
   faulty[90001] = faulty[89999];
   std::swap(faulty[30000], faulty[30001]);                              // a small crossing
   const Pts hole = Reversed(Square(9990, -5, 20));
+  Pts unbounded = ring;
+  unbounded[400000].Y = std::nan("");
   struct Case {
     const char* name;
     Rings rings;
-  } cases[] = {{"valid", {Closed(ring)}}, {"faulty", {Closed(faulty), hole}}};
+  } cases[] = {{"valid", {Closed(ring)}},
+               {"faulty", {Closed(faulty), hole}},
+               {"clockwise", {Closed(Reversed(ring))}},
+               {"not finite", {Closed(unbounded)}}};
   for (const Case& c : cases) {
     TDataEdit m = Metric(c.rings);
     struct Run {
@@ -167,7 +173,10 @@ TEST(CrossObjectCheck, ManyPartsGiveTheFindingsOfOneThread) {
       differ += a.X != b.X || a.Y != b.Y || a.Flags != b.Flags || a.Marks != b.Marks;
     }
     EXPECT_EQ(differ, 0u) << c.name;
-    if (std::string(c.name) == "valid") {
+    if (std::string(c.name) == "not finite") {
+      EXPECT_EQ(runs[0].result, 0);
+      EXPECT_EQ(runs[0].code, 108);
+    } else if (std::string(c.name) != "faulty") {
       EXPECT_EQ(runs[0].result, 1);
       EXPECT_EQ(runs[0].count, 0);
     } else {
