@@ -234,7 +234,12 @@ struct alignas(64) CopyPiece {
 // additions differs.
 bool CopyDoublesSplit(const char* direct, int n, int size, POINTDESC* out, bool keepRepeats, double precision,
                       double& S, DFRAME& frame) {
-  std::vector<CopyPiece> pieces(size_t((int64_t(n) + kSplitPiece - 1) / kSplitPiece));
+  std::vector<CopyPiece> pieces;
+  try {
+    pieces.resize(size_t((int64_t(n) + kSplitPiece - 1) / kSplitPiece));
+  } catch (...) {
+    return false;  // no memory for the pieces' findings: the loop copies
+  }
   std::atomic<bool> refused{false};
   SplitRange(n, [&](int64_t lo, int64_t hi) {
     if (refused.load(std::memory_order_relaxed)) return;
