@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -149,9 +150,11 @@ inline char16_t FoldChar(char16_t c) {
 }
 
 // 64-bit FNV-1a over the UTF-16 units of a folded name.
+constexpr uint64_t kNameHashSeed = 0xCBF29CE484222325ull;
+inline uint64_t NameHashStep(uint64_t h, char16_t c) { return (h ^ c) * 0x100000001B3ull; }
 uint64_t NameHash(const char16_t* text, size_t length) {
-  uint64_t h = 0xCBF29CE484222325ull;
-  for (size_t i = 0; i < length; ++i) h = (h ^ text[i]) * 0x100000001B3ull;
+  uint64_t h = kNameHashSeed;
+  for (size_t i = 0; i < length; ++i) h = NameHashStep(h, text[i]);
   return h;
 }
 
@@ -298,15 +301,22 @@ int AtlasSeekItemByName(HMAP atlas, HOBJ info, const char16_t* name, int number)
   // Only objects of the name can match: they are visited in stored order,
   // as a walk over the whole atlas meets them. The file's kind is asked
   // only when some object has the name.
-  thread_local std::u16string folded;
-  folded.clear();
-  for (const char16_t* c = name; *c; ++c) folded.push_back(FoldChar(*c));
-  const uint64_t hash = NameHash(folded.data(), folded.size());
+  // The name folded and hashed in one pass, on the stack unless it is long.
+  char16_t shortName[512];
+  thread_local std::u16string longName;
+  const size_t length = WideLength(name);
+  char16_t* folded = shortName;
+  if (length > std::size(shortName)) {
+    longName.resize(length);
+    folded = longName.data();
+  }
+  uint64_t hash = kNameHashSeed;
+  for (size_t i = 0; i < length; ++i) hash = NameHashStep(hash, folded[i] = FoldChar(name[i]));
   AtlasNames& names = NamesOf(atlas);
   std::lock_guard<std::mutex> hold(names.lock);
   names.Prefetch(hash);
   if (!RefreshNames(atlas, info, names)) return 0;
-  const AtlasNames::Slot* found = names.Find(folded.data(), folded.size(), hash);
+  const AtlasNames::Slot* found = names.Find(folded, length, hash);
   if (found == nullptr) return 0;
   // The first item of the name answers number 0 whatever the file is, so
   // only a numbered look-up asks the file's kind.

@@ -209,6 +209,9 @@ TEST_F(AtlasItems, PathLookupsFoldNamesAndFollowRenames) {
   ASSERT_EQ(alsSeekItemByName(atlas_, work_, other.c_str(), 0), 1);
   EXPECT_EQ(mapObjectKey(work_), 4);
   EXPECT_EQ(alsSeekItemByName(atlas_, work_, std::string(5000, 'a').c_str(), 0), 0);
+  EXPECT_EQ(alsSeekItemByNameUn(atlas_, work_, (folder + std::u16string(3000, u'x')).c_str(), 0), 0);
+  ASSERT_EQ(alsSeekItemByNameUn(atlas_, work_, cases[0].path.c_str(), 0), 1);
+  EXPECT_EQ(mapObjectKey(work_), 1);
 
   // A renamed item is met under its new path only, the object count alike.
   ASSERT_TRUE(Rename(atlas_, 1, u"sub/c.map"));
