@@ -173,8 +173,9 @@ struct AtlasNames {
   };
   struct Slot {
     uint64_t hash;
-    uint32_t text, length;    // the folded name in `text`
-    uint32_t first, objects;  // its objects in `list`; 0 objects: empty
+    size_t text;              // the folded name in `text` (a store of any size)
+    uint32_t length;          // at most a path's 1024 units
+    uint32_t first, objects;  // its objects in `list` (fewer than the map's count); 0 objects: empty
   };
   std::mutex lock;
   const void* storage = nullptr;
@@ -214,7 +215,7 @@ struct AtlasNames {
     list.clear();
     const size_t mask = size - 1;
     for (const auto& [name, objects] : names) {
-      Slot s{NameHash(name.data(), name.size()), static_cast<uint32_t>(text.size()),
+      Slot s{NameHash(name.data(), name.size()), text.size(),
              static_cast<uint32_t>(name.size()), static_cast<uint32_t>(list.size()),
              static_cast<uint32_t>(objects.size())};
       text += name;
