@@ -20,6 +20,28 @@ std::u16string Wide(const char* text) {
   return w;
 }
 
+// The same into a buffer of 1024 UTF-16 units for an ASCII path, which
+// reads alike in every code page; other paths go through Wide.
+struct WidePath {
+  char16_t ascii[1024];
+  std::u16string other;
+  const char16_t* text;
+  explicit WidePath(const char* path) {
+    size_t n = 0;
+    while (n < 1023 && path[n] != 0 && static_cast<unsigned char>(path[n]) < 0x80) {
+      ascii[n] = static_cast<unsigned char>(path[n]);
+      ++n;
+    }
+    if (n == 1023 || path[n] == 0) {
+      ascii[n] = 0;
+      text = ascii;
+    } else {
+      other = Wide(path);
+      text = other.c_str();
+    }
+  }
+};
+
 }  // namespace
 
 KST_API int alsCheckItem(HOBJ info) { return KST_TRY(0, info, kst::AtlasCheckItem(info)); }
@@ -34,7 +56,7 @@ KST_API int alsSeekItemByNameUn(HMAP atlas, HOBJ info, const WCHAR* name, int nu
 
 KST_API int alsSeekItemByName(HMAP atlas, HOBJ info, const char* name, int number) {
   return KST_TRY(0, atlas && info && name && number >= 0,
-                 kst::AtlasSeekItemByName(atlas, info, Wide(name).c_str(), number));
+                 kst::AtlasSeekItemByName(atlas, info, WidePath(name).text, number));
 }
 
 KST_API int alsGetItemValueUn(HMAP atlas, HOBJ info, int32_t* values, WCHAR* path, int pathSize, WCHAR* name,

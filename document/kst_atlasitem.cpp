@@ -4,9 +4,11 @@
 #include "document/kst_atlasitem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -138,32 +140,130 @@ std::u16string Folded(std::u16string_view name) {
   return out;
 }
 
+// FoldNameChar with the ASCII case inline: paths are mostly ASCII.
+inline char16_t FoldChar(char16_t c) {
+  if (c < 0x80) {
+    if (c == u'\\') return u'/';
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
+  }
+  return FoldNameChar(c);
+}
+
+// 64-bit FNV-1a over the UTF-16 units of a folded name.
+constexpr uint64_t kNameHashSeed = 0xCBF29CE484222325ull;
+inline uint64_t NameHashStep(uint64_t h, char16_t c) { return (h ^ c) * 0x100000001B3ull; }
+uint64_t NameHash(const char16_t* text, size_t length) {
+  uint64_t h = kNameHashSeed;
+  for (size_t i = 0; i < length; ++i) h = NameHashStep(h, text[i]);
+  return h;
+}
+
 // The item names of one atlas: the folded absolute path of each live
 // object of sheet 1 that has one, with its objects in order (number, kind
 // as AtlasCheckItem gives it, owner's identifier). Made by the first
-// look-up, again when the atlas's map, state counter or object count
-// changes.
+// look-up, again when the atlas's map, state counter, object count or main
+// file name changes.
+//
+// The names sit in one open-addressing table keyed by their hash; the
+// folded names are held end to end in one store and each name's objects
+// in one run of one array, so a look-up is one probe and one compare.
 struct AtlasNames {
   struct Object {
     int number, kind, owner;
+  };
+  struct Slot {
+    uint64_t hash;
+    size_t text;              // the folded name in `text` (a store of any size)
+    uint32_t length;          // at most a path's 1024 units
+    uint32_t first, objects;  // its objects in `list` (fewer than the map's count); 0 objects: empty
   };
   std::mutex lock;
   const void* storage = nullptr;
   int state = -1, count = -1;
   std::u16string file;
-  std::unordered_map<std::u16string, std::vector<Object>> numbers;
+  std::vector<Slot> slots;  // a power of two long, at most half full
+  std::u16string text;
+  std::vector<Object> list;
+
+  static size_t Start(uint64_t hash, size_t mask) { return static_cast<size_t>(hash ^ (hash >> 29)) & mask; }
+
+  // Asks the memory for the first slot of a hash early, so that its fetch
+  // overlaps the check that the table is current.
+  void Prefetch(uint64_t hash) const {
+    if (!slots.empty()) __builtin_prefetch(&slots[Start(hash, slots.size() - 1)]);
+  }
+
+  // The objects of a folded name with its hash, or null with none.
+  const Slot* Find(const char16_t* name, size_t length, uint64_t hash) const {
+    if (slots.empty()) return nullptr;
+    const size_t mask = slots.size() - 1;
+    for (size_t i = Start(hash, mask);; i = (i + 1) & mask) {
+      const Slot& s = slots[i];
+      if (s.objects == 0) return nullptr;
+      if (s.hash == hash && s.length == length &&
+          std::memcmp(text.data() + s.text, name, length * sizeof(char16_t)) == 0)
+        return &s;
+    }
+  }
+
+  // Lays out the names gathered in first-met order.
+  void Build(const std::vector<std::pair<std::u16string, std::vector<Object>>>& names) {
+    size_t size = 16;
+    while (size < names.size() * 2) size *= 2;
+    slots.assign(size, Slot{});
+    text.clear();
+    list.clear();
+    const size_t mask = size - 1;
+    for (const auto& [name, objects] : names) {
+      Slot s{NameHash(name.data(), name.size()), text.size(),
+             static_cast<uint32_t>(name.size()), static_cast<uint32_t>(list.size()),
+             static_cast<uint32_t>(objects.size())};
+      text += name;
+      list.insert(list.end(), objects.begin(), objects.end());
+      size_t i = Start(s.hash, mask);
+      while (slots[i].objects != 0) i = (i + 1) & mask;
+      slots[i] = s;
+    }
+  }
 };
 
-std::shared_ptr<AtlasNames> NamesOf(HMAP atlas) {
+// The names of each atlas by handle. Entries of closed atlases are dropped
+// wholesale now and then (a dropped entry is only made again); each drop
+// moves the generation on, so that a thread's last entry is known to stand
+// without the lock.
+std::atomic<uint64_t> cacheGeneration{0};
+
+struct LastNames {
+  HMAP atlas = 0;
+  uint64_t generation = ~0ull;
+  std::shared_ptr<AtlasNames> names;
+};
+
+// The names of the atlas; the thread's last entry keeps them alive until
+// the thread asks for another atlas's.
+AtlasNames& NamesOf(HMAP atlas) {
+  thread_local LastNames last;
+  if (last.atlas == atlas && last.names && last.generation == cacheGeneration.load(std::memory_order_acquire))
+    return *last.names;
   static std::mutex cacheLock;
   static std::unordered_map<HMAP, std::shared_ptr<AtlasNames>> cache;
   std::lock_guard<std::mutex> hold(cacheLock);
-  // Entries of closed atlases are dropped wholesale now and then; a dropped
-  // entry is only made again.
-  if (cache.size() > 64) cache.clear();
+  if (cache.size() > 64) {
+    cache.clear();
+    cacheGeneration.fetch_add(1, std::memory_order_acq_rel);
+  }
   std::shared_ptr<AtlasNames>& names = cache[atlas];
   if (!names) names = std::make_shared<AtlasNames>();
-  return names;
+  last.atlas = atlas;
+  last.names = names;
+  last.generation = cacheGeneration.load(std::memory_order_acquire);
+  return *names;
+}
+
+// Whether two terminated texts are equal, in one pass.
+bool SameText(const char16_t* a, const char16_t* b) {
+  while (*a == *b && *a != 0) ++a, ++b;
+  return *a == *b;
 }
 
 // Refreshes the names when the atlas changed; false when it has no map.
@@ -172,18 +272,22 @@ bool RefreshNames(HMAP atlas, HOBJ work, AtlasNames& names) {
   if (!doc || !doc->mainMap.IsOpen()) return false;
   TMap& map = doc->mainMap.Map();
   const int count = mapGetObjectCount(atlas, 1);
-  const std::u16string file = MainName(atlas);
+  const char16_t* file = doc->GetMainNameUn();
   if (names.storage == map.GetStorage() && names.state == map.MapState() && names.count == count &&
-      names.file == file)
+      SameText(names.file.c_str(), file))
     return true;
-  names.numbers.clear();
+  std::vector<std::pair<std::u16string, std::vector<AtlasNames::Object>>> gathered;
+  std::unordered_map<std::u16string, size_t> index;
   for (int number = 1; number <= count; ++number) {
     if (mapReadObjectByNumberEx(atlas, 0, work, 1, number) != 2) continue;
     const std::u16string stored = AtlasStoredPath(work);
-    if (!stored.empty())
-      names.numbers[Folded(AtlasAbsolutePath(atlas, stored))].push_back(
-          {number, AtlasCheckItem(work), AtlasOwnerIdent(work)});
+    if (stored.empty()) continue;
+    std::u16string name = Folded(AtlasAbsolutePath(atlas, stored));
+    auto [at, added] = index.try_emplace(name, gathered.size());
+    if (added) gathered.emplace_back(std::move(name), std::vector<AtlasNames::Object>{});
+    gathered[at->second].second.push_back({number, AtlasCheckItem(work), AtlasOwnerIdent(work)});
   }
+  names.Build(gathered);
   names.storage = map.GetStorage();
   names.state = map.MapState();
   names.count = count;
@@ -198,11 +302,23 @@ int AtlasSeekItemByName(HMAP atlas, HOBJ info, const char16_t* name, int number)
   // Only objects of the name can match: they are visited in stored order,
   // as a walk over the whole atlas meets them. The file's kind is asked
   // only when some object has the name.
-  std::shared_ptr<AtlasNames> names = NamesOf(atlas);
-  std::lock_guard<std::mutex> hold(names->lock);
-  if (!RefreshNames(atlas, info, *names)) return 0;
-  auto found = names->numbers.find(Folded(name));
-  if (found == names->numbers.end()) return 0;
+  // The name folded and hashed in one pass, on the stack unless it is long.
+  char16_t shortName[512];
+  thread_local std::u16string longName;
+  const size_t length = WideLength(name);
+  char16_t* folded = shortName;
+  if (length > std::size(shortName)) {
+    longName.resize(length);
+    folded = longName.data();
+  }
+  uint64_t hash = kNameHashSeed;
+  for (size_t i = 0; i < length; ++i) hash = NameHashStep(hash, folded[i] = FoldChar(name[i]));
+  AtlasNames& names = NamesOf(atlas);
+  std::lock_guard<std::mutex> hold(names.lock);
+  names.Prefetch(hash);
+  if (!RefreshNames(atlas, info, names)) return 0;
+  const AtlasNames::Slot* found = names.Find(folded, length, hash);
+  if (found == nullptr) return 0;
   // The first item of the name answers number 0 whatever the file is, so
   // only a numbered look-up asks the file's kind.
   const bool project = number > 0 && static_cast<uint32_t>(mapCheckFileExUn(name)) == kKindMpt;
@@ -210,7 +326,9 @@ int AtlasSeekItemByName(HMAP atlas, HOBJ info, const char16_t* name, int number)
   // The kinds and owners come from the map as the names were made; only
   // the object answered is read.
   int seen = 0;
-  for (const AtlasNames::Object& o : found->second) {
+  const AtlasNames::Object* objects = names.list.data() + found->first;
+  for (uint32_t k = 0; k < found->objects; ++k) {
+    const AtlasNames::Object& o = objects[k];
     if (o.kind != (items ? 1 : 2) || (!project && number != 0 && o.owner == 0)) continue;
     // An answer that cannot be read is passed over and not counted.
     const bool answer = project ? seen == number : number == 0 || seen + 1 == number;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "document/kst_atlaslist.h"
 #include "kstals.h"
 #include "platform/kst_file.h"
+#include "platform/kst_text.h"
 
 namespace kst::test {
 namespace {
@@ -160,6 +162,118 @@ TEST_F(AtlasItems, LookupByPathMakesStoredPathsAbsoluteAndIgnoresCase) {
   EXPECT_EQ(alsSeekItemByNameUn(atlas_, work_, full.c_str(), 2), 0);
   ASSERT_EQ(alsSeekItemByNameUn(atlas_, work_, full.c_str(), 1), 1);
   EXPECT_EQ(mapObjectKey(work_), 2);
+}
+
+// Rewrites the path of the atlas object with the number; true when stored.
+bool Rename(HMAP atlas, int number, const std::u16string& path) {
+  HOBJ h = mapCreateObject(atlas, 1, kDouble2D, 0);
+  bool done = mapReadObjectByNumber(atlas, 0, h, 1, number) != 0;
+  for (int n = mapSemanticAmount(h); done && n >= 1; --n) {
+    if (mapSemanticCode(h, n) == 7701) mapDeleteSemantic(h, n);
+  }
+  done = done && mapAppendSemanticUn(h, 7701, path.c_str(), static_cast<int>(path.size() * 2 + 2)) != 0 &&
+         mapCommitObject(h) != 0;
+  mapFreeObject(h);
+  return done;
+}
+
+TEST_F(AtlasItems, PathLookupsFoldNamesAndFollowRenames) {
+  Add("ATLASTOPO", {{7701, u"sub/a.map"}, {32801, u"1"}});
+  Add("ATLASTOPO", {{7701, u"sub/b.map"}, {32801, u"2"}});
+  Add("ATLASTOPO", {{7701, u"sub/\u041a\u0430\u0440\u0442\u0430.map"}, {32801, u"3"}});
+  std::u16string folder = U(dir_.file(""));
+  for (char16_t& c : folder) c = c == u'/' ? u'\\' : ToUpper(c);
+  // Case, the separator and Cyrillic letters all fold as file names do.
+  const struct {
+    std::u16string path;
+    int key;
+  } cases[] = {{folder + u"SUB\\A.MAP", 1},
+               {folder + u"sub/b.MAP", 2},
+               {folder + u"Sub\\\u041a\u0410\u0420\u0422\u0410.map", 3},
+               {folder + u"sub/a.map.", 0},
+               {folder + u"sub/", 0},
+               {u"", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.path));
+    ASSERT_EQ(alsSeekItemByNameUn(atlas_, work_, c.path.c_str(), 0), c.key != 0 ? 1 : 0);
+    if (c.key != 0) {
+      EXPECT_EQ(mapObjectKey(work_), c.key);
+    }
+  }
+  // The 8-bit form reads the path in the ANSI code page, ASCII or not.
+  const std::string ascii = dir_.file("SUB/B.map");
+  ASSERT_EQ(alsSeekItemByName(atlas_, work_, ascii.c_str(), 0), 1);
+  EXPECT_EQ(mapObjectKey(work_), 2);
+  const std::string other = dir_.file("sub/\xC0.map");
+  Add("ATLASTOPO", {{7701, AnsiToUtf16(other)}, {32801, u"4"}});
+  ASSERT_EQ(alsSeekItemByName(atlas_, work_, other.c_str(), 0), 1);
+  EXPECT_EQ(mapObjectKey(work_), 4);
+  EXPECT_EQ(alsSeekItemByName(atlas_, work_, std::string(5000, 'a').c_str(), 0), 0);
+  EXPECT_EQ(alsSeekItemByNameUn(atlas_, work_, (folder + std::u16string(3000, u'x')).c_str(), 0), 0);
+  ASSERT_EQ(alsSeekItemByNameUn(atlas_, work_, cases[0].path.c_str(), 0), 1);
+  EXPECT_EQ(mapObjectKey(work_), 1);
+
+  // A renamed item is met under its new path only, the object count alike.
+  ASSERT_TRUE(Rename(atlas_, 1, u"sub/c.map"));
+  EXPECT_EQ(alsSeekItemByNameUn(atlas_, work_, U(dir_.file("sub/a.map")).c_str(), 0), 0);
+  ASSERT_EQ(alsSeekItemByNameUn(atlas_, work_, U(dir_.file("sub/c.map")).c_str(), 0), 1);
+  EXPECT_EQ(mapObjectKey(work_), 1);
+  // Two objects under one path: the first answers until it is deleted.
+  ASSERT_TRUE(Rename(atlas_, 2, u"sub/c.map"));
+  ASSERT_EQ(alsSeekItemByNameUn(atlas_, work_, U(dir_.file("sub/c.map")).c_str(), 0), 1);
+  EXPECT_EQ(mapObjectKey(work_), 1);
+  ASSERT_NE(mapDeleteObject(work_), 0);
+  ASSERT_EQ(alsSeekItemByNameUn(atlas_, work_, U(dir_.file("sub/c.map")).c_str(), 0), 1);
+  EXPECT_EQ(mapObjectKey(work_), 2);
+}
+
+TEST_F(AtlasItems, TwoAtlasesFromTwoThreadsKeepTheirOwnItems) {
+  // A second atlas in a folder of its own holding the same relative paths
+  // for other identifiers.
+  ScratchDir other{"document"};
+  WriteBytes(other.file("arealist.rsc"), ReadBytes(KST_AREALIST_RSC));
+  SITEPARMEXUN parm{};
+  parm.Length = sizeof parm;
+  std::memcpy(parm.Name, u"Atlas", 12);
+  parm.MapType = 5;
+  parm.Scale = 100000;
+  HMAP second = mapCreateSiteUn(U(other.file("atlas.sitx")).c_str(), U(other.file("arealist.rsc")).c_str(), &parm);
+  ASSERT_NE(second, 0);
+  constexpr int kItems = 40;
+  for (int k = 1; k <= kItems; ++k) {
+    const std::u16string path = U("m" + std::to_string(k) + ".map");
+    Add("ATLASTOPO", {{7701, path}, {32801, U(std::to_string(k))}});
+    HMAP keep = atlas_;
+    atlas_ = second;
+    Add("ATLASTOPO", {{7701, path}, {32801, U(std::to_string(100 + k))}});
+    atlas_ = keep;
+  }
+  // Each thread alternates between the atlases with work objects of its own.
+  const HMAP atlases[2] = {atlas_, second};
+  const std::string folders[2] = {dir_.file(""), other.file("")};
+  auto look = [&](int first, int* wrong) {
+    HOBJ work[2] = {mapCreateObject(atlases[0], 1, kDouble2D, 0), mapCreateObject(atlases[1], 1, kDouble2D, 0)};
+    for (int round = 0; round < 50; ++round)
+      for (int k = 1; k <= kItems; ++k) {
+        const int a = (first + k + round) % 2;
+        const std::string path = folders[a] + "M" + std::to_string(k) + ".map";
+        if (alsSeekItemByName(atlases[a], work[a], path.c_str(), 0) != 1 ||
+            AtlasNumber(work[a], 32801) != (a == 0 ? k : 100 + k))
+          ++*wrong;
+      }
+    for (HOBJ h : work) mapFreeObject(h);
+  };
+  int wrong[2] = {};
+  std::thread one(look, 0, &wrong[0]), two(look, 1, &wrong[1]);
+  one.join();
+  two.join();
+  EXPECT_EQ(wrong[0], 0);
+  EXPECT_EQ(wrong[1], 0);
+  // A closed atlas answers nothing; the other still does.
+  mapCloseData(second);
+  EXPECT_EQ(alsSeekItemByName(second, work_, other.file("m1.map").c_str(), 0), 0);
+  ASSERT_EQ(alsSeekItemByName(atlas_, work_, dir_.file("m1.map").c_str(), 0), 1);
+  EXPECT_EQ(AtlasNumber(work_, 32801), 1);
 }
 
 TEST_F(AtlasItems, ProjectPathsFindTheNthItemObject) {
