@@ -279,16 +279,22 @@ void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
   std::vector<int32_t> columns;
   WindowColumns(s, win, columns);
   const bool plain = s.ShadeSize <= 0 && s.BitMaskMode != 2 && !mask.on && !mix;
-  uint32_t direct[256];
-  bool allShown = true;
-  for (int i = 0; i < 256; ++i) {
-    direct[i] = (v.DibPalette[i] & 0xFFFFFF) | alpha;
-    if (!v.ColorView[i]) allShown = false;
+  if (s.PaletteOf != s.View) {
+    // Once per paint rather than once per block.
+    s.PaletteAllShown = 1;
+    for (int i = 0; i < 256; ++i) {
+      s.Palette[i] = (v.DibPalette[i] & 0xFFFFFF) | alpha;
+      if (!v.ColorView[i]) s.PaletteAllShown = 0;
+    }
+    s.PaletteRamp = RstGreyRamp(s.Palette, &s.PaletteHigh) ? 1 : 0;
+    s.PaletteOf = s.View;
   }
+  const uint32_t* direct = s.Palette;
+  const bool allShown = s.PaletteAllShown != 0;
   const size_t n = columns.size();
   const int32_t run = plain && allShown ? RunStart(columns) : -1;
-  uint32_t high = 0;
-  const bool ramp = run >= 0 && RstGreyRamp(direct, &high);
+  const uint32_t high = s.PaletteHigh;
+  const bool ramp = run >= 0 && s.PaletteRamp != 0;
   for (int64_t x = win.xTop; x >= win.xBottom; --x) {
     if (!ShadeRow(s, x)) continue;
     const int r = RowOf(s, x);
