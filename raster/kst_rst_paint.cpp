@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "foundation/kst_colors.h"
 #include "raster/kst_rst.h"
 #include "raster/kst_rst_show.h"
@@ -195,7 +199,39 @@ bool RstGreyRamp(const uint32_t* colours, uint32_t* high) {
   return true;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// Sixteen samples from one load spread over both halves of the register,
+// each byte shuffled into the three colour bytes of its pixel: two
+// shuffles, two ORs and two stores for sixteen pixels.
+__attribute__((target("avx2"))) void GreyRunAvx2(const uint8_t* e, uint32_t high, uint32_t* out, size_t n) {
+  const __m256i first = _mm256_setr_epi8(0, 0, 0, -128, 1, 1, 1, -128, 2, 2, 2, -128, 3, 3, 3, -128,  //
+                                         4, 4, 4, -128, 5, 5, 5, -128, 6, 6, 6, -128, 7, 7, 7, -128);
+  const __m256i second = _mm256_add_epi8(first, _mm256_setr_epi8(8, 8, 8, 0, 8, 8, 8, 0, 8, 8, 8, 0, 8, 8, 8, 0,  //
+                                                                  8, 8, 8, 0, 8, 8, 8, 0, 8, 8, 8, 0, 8, 8, 8, 0));
+  const __m256i top = _mm256_set1_epi32(int(high));
+  size_t k = 0;
+  for (; k + 16 <= n; k += 16) {
+    const __m256i v = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e + k)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(_mm256_shuffle_epi8(v, first), top));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 8), _mm256_or_si256(_mm256_shuffle_epi8(v, second), top));
+  }
+  for (; k < n; ++k) {
+    const uint32_t v = e[k];
+    out[k] = v | v << 8 | v << 16 | high;
+  }
+}
+
+const bool haveAvx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+#endif
+
 void RstGreyRun(const uint8_t* e, uint32_t high, uint32_t* out, size_t n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (haveAvx2) return GreyRunAvx2(e, high, out, n);
+#endif
   // No table: the compiler widens sixteen samples a step.
   for (size_t k = 0; k < n; ++k) {
     const uint32_t v = e[k];
@@ -243,16 +279,22 @@ void ShowBlockRstDib256(RMFSHOWSTATE& s, const char* block) {
   std::vector<int32_t> columns;
   WindowColumns(s, win, columns);
   const bool plain = s.ShadeSize <= 0 && s.BitMaskMode != 2 && !mask.on && !mix;
-  uint32_t direct[256];
-  bool allShown = true;
-  for (int i = 0; i < 256; ++i) {
-    direct[i] = (v.DibPalette[i] & 0xFFFFFF) | alpha;
-    if (!v.ColorView[i]) allShown = false;
+  if (s.PaletteOf != s.View) {
+    // Once per paint rather than once per block.
+    s.PaletteAllShown = 1;
+    for (int i = 0; i < 256; ++i) {
+      s.Palette[i] = (v.DibPalette[i] & 0xFFFFFF) | alpha;
+      if (!v.ColorView[i]) s.PaletteAllShown = 0;
+    }
+    s.PaletteRamp = RstGreyRamp(s.Palette, &s.PaletteHigh) ? 1 : 0;
+    s.PaletteOf = s.View;
   }
+  const uint32_t* direct = s.Palette;
+  const bool allShown = s.PaletteAllShown != 0;
   const size_t n = columns.size();
   const int32_t run = plain && allShown ? RunStart(columns) : -1;
-  uint32_t high = 0;
-  const bool ramp = run >= 0 && RstGreyRamp(direct, &high);
+  const uint32_t high = s.PaletteHigh;
+  const bool ramp = run >= 0 && s.PaletteRamp != 0;
   for (int64_t x = win.xTop; x >= win.xBottom; --x) {
     if (!ShadeRow(s, x)) continue;
     const int r = RowOf(s, x);

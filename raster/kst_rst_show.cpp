@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -386,6 +390,124 @@ uint32_t PendingPixel(const TPaintControl& paint) {
   return (c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF);
 }
 
+
+// A block buffer kept by a worker between paints (up to kKeptBuffer bytes;
+// a larger one is made for the paint and freed after it).
+constexpr size_t kKeptBuffer = size_t(8) << 20;
+
+thread_local bool stripeWorker = false;
+
+// The kept buffer of a worker of at least `bytes` bytes, or null (not a
+// worker, too large, or no memory).
+char* StripeBuffer(size_t bytes) {
+  thread_local std::unique_ptr<char[]> kept;
+  thread_local size_t keptSize = 0;
+  if (!stripeWorker || bytes > kKeptBuffer) return nullptr;
+  if (keptSize < bytes) {
+    kept.reset();
+    keptSize = 0;
+    kept.reset(new (std::nothrow) char[bytes]);
+    if (!kept) return nullptr;
+    keptSize = bytes;
+  }
+  return kept.get();
+}
+
+// The worker threads of the stripes, started when first needed and kept
+// for the process: starting threads for every paint costs more than the
+// painting of a small view. A paint hands its stripes to the workers and
+// takes back any stripe no worker has started, so it ends even when no
+// worker could be started.
+class StripeWorkers {
+ public:
+  static StripeWorkers& Get() {
+    static StripeWorkers workers;
+    return workers;
+  }
+
+  // Runs job(k) for k in [0, count): 0 on the calling thread, the others
+  // on the workers; returns when every one has ended.
+  void Run(int count, const std::function<void(int)>& job) {
+    Batch batch;
+    batch.job = &job;
+    batch.left = count - 1;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      Start(count - 1);
+      for (int k = 1; k < count; ++k) tasks_.push_back(Task{&batch, k});
+    }
+    wake_.notify_all();
+    job(0);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (auto it = tasks_.begin(); it != tasks_.end();) {
+      if (it->batch != &batch) {
+        ++it;
+        continue;
+      }
+      const int k = it->k;
+      it = tasks_.erase(it);
+      lock.unlock();
+      job(k);
+      lock.lock();
+      --batch.left;
+      it = tasks_.begin();
+    }
+    batch.done.wait(lock, [&] { return batch.left == 0; });
+  }
+
+  ~StripeWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  struct Batch {
+    const std::function<void(int)>* job = nullptr;
+    int left = 0;  // stripes not yet ended, under the mutex
+    std::condition_variable done;
+  };
+  struct Task {
+    Batch* batch;
+    int k;
+  };
+
+  // Makes at least `wanted` workers (at most 7), under the mutex.
+  void Start(int wanted) {
+    while (int(threads_.size()) < std::min(wanted, 7)) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        return;  // the caller paints what no worker takes
+      }
+    }
+  }
+
+  void Work() {
+    stripeWorker = true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || !tasks_.empty(); });
+      if (tasks_.empty()) return;
+      const Task task = tasks_.front();
+      tasks_.pop_front();
+      lock.unlock();
+      (*task.batch->job)(task.k);
+      lock.lock();
+      if (--task.batch->left == 0) task.batch->done.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Task> tasks_;
+  std::vector<std::thread> threads_;
+  bool stop_ = false;
+};
+
 }  // namespace
 
 int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
@@ -608,7 +730,6 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
     const uint32_t missingPixel = covering ? PendingPixel(paint) : 0;
 
     std::vector<std::unique_ptr<RMFSHOWSTATE>> states;
-    std::vector<std::unique_ptr<char[]>> buffers;
     for (int s = 0; s < n; ++s) {
       auto st = std::make_unique<RMFSHOWSTATE>();
       st->Paint = &paint;
@@ -636,45 +757,47 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
           st->PackedSize = packed;
           if (!st->Packed) st->Block = nullptr;
         }
-      } else {
-        const size_t bytes = size_t(V) * (compressed ? 2 : 1);
-        std::unique_ptr<char[]> memory(new (std::nothrow) char[bytes]);
-        if (memory) {
-          st->Block = memory.get();
-          st->BlockSize = V;
-          if (compressed) {
-            st->Packed = memory.get() + V;
-            st->PackedSize = V;
-          }
-          buffers.push_back(std::move(memory));
-        }
       }
       states.push_back(std::move(st));
     }
     if (!states[0]->Block) return 0;
     // Nothing is left to fail before the blocks are painted.
     paint.ResolveClear(covering ? &keep : nullptr);
-    // Stripes without a buffer of their own share nothing: the caller paints
-    // them after the threads with the first stripe's buffers.
     if (n == 1) {
       ShowRstBlocksThread(states[0].get());
     } else {
-      std::vector<std::thread> threads;
-      std::vector<RMFSHOWSTATE*> later;
-      for (int s = 0; s < n; ++s) {
-        RMFSHOWSTATE* st = states[size_t(s)].get();
-        if (s > 0 && !st->Block) {
-          later.push_back(st);
-          continue;
+      // The other stripes paint from block buffers of their threads; a
+      // stripe whose buffer cannot be had is painted after the others with
+      // the first stripe's buffers.
+      const size_t bytes = size_t(V) * (compressed ? 2 : 1);
+      std::vector<uint8_t> later(size_t(n), 0);
+      StripeWorkers::Get().Run(n, [&](int k) {
+        RMFSHOWSTATE* st = states[size_t(k)].get();
+        if (k == 0) {
+          ShowRstBlocksThread(st);
+          return;
         }
-        try {
-          threads.emplace_back(ShowRstBlocksThread, st);
-        } catch (const std::system_error&) {
-          ShowRstBlocksThread(st);  // the thread could not start
+        char* memory = StripeBuffer(bytes);
+        std::unique_ptr<char[]> own;
+        if (!memory) {
+          own.reset(new (std::nothrow) char[bytes]);
+          memory = own.get();
         }
-      }
-      for (std::thread& t : threads) t.join();
-      for (RMFSHOWSTATE* st : later) {
+        if (!memory) {
+          later[size_t(k)] = 1;
+          return;
+        }
+        st->Block = memory;
+        st->BlockSize = V;
+        if (compressed) {
+          st->Packed = memory + V;
+          st->PackedSize = V;
+        }
+        ShowRstBlocksThread(st);
+      });
+      for (int k = 1; k < n; ++k) {
+        if (!later[size_t(k)]) continue;
+        RMFSHOWSTATE* st = states[size_t(k)].get();
         st->Block = states[0]->Block, st->BlockSize = states[0]->BlockSize;
         st->Packed = states[0]->Packed, st->PackedSize = states[0]->PackedSize;
         ShowRstBlocksThread(st);

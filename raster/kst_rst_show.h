@@ -106,6 +106,12 @@ struct RMFSHOWSTATE {
   // that cannot be read leaves in its window.
   int32_t FillMissing = 0;
   uint32_t MissingPixel = 0;
+  // The 8-bit painter's colours of View, made at its first block and kept
+  // for the state's later blocks (a state serves one paint of one view).
+  const RMFSHOWVIEW* PaletteOf = nullptr;
+  int32_t PaletteAllShown = 0, PaletteRamp = 0;
+  uint32_t PaletteHigh = 0;
+  uint32_t Palette[256] = {};
 };
 
 // The width in pixels of a picture (its Width, else what its stride holds).

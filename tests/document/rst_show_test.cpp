@@ -187,6 +187,56 @@ TEST_F(RstShow, StripesGiveTheSameBytes) {
   }
 }
 
+// A larger raster, whole blocks at every level, painted with one and with
+// eight stripes at 1, 4, 16 and 64 elements a pixel: the same bytes, for a
+// grey palette (the table-free run), the file's palette, a hidden colour
+// and a layer shown at 80 per cent (mixed into what lies under it), 8 and
+// 24 bits.
+TEST_F(RstShow, StripesGiveTheSameBytesAtEveryScale) {
+  constexpr int side = 3072;
+  auto paint = [](HMAP doc, int rows, int columns, double eY) {
+    const int w = int(columns / eY), h = int(rows / eY);
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    for (size_t k = 0; k < pixels.size(); ++k) pixels[k] = uint32_t(k * 2654435761u);
+    XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), w, h, 32, 4, w * 4, 0};
+    const int row = (side - rows) / 2, column = (side - columns) / 2;
+    DFRAME frame{kOrigin.X + side - row - rows, kOrigin.Y + column, kOrigin.X + side - row, kOrigin.Y + column + columns};
+    const HPAINT control = mapCreatePaintControl(doc);
+    EXPECT_EQ(mapPaintByFrameToXImagePro(doc, &image, 0, &frame, w, h, 0, 0, control), 1);
+    mapFreePaintControl(control);
+    return pixels;
+  };
+  for (int bits : {8, 24}) {
+    RasterLayout l;
+    l.width = l.height = side;
+    l.bits = bits;
+    l.element = 1;
+    l.origin = kOrigin;
+    l.value = [](int r, int c) { return (r * 7 + (c ^ (r >> 3)) * 3) & 0xFF; };
+    const HMAP doc = Open(Raster("scales" + std::to_string(bits) + ".rsw", l));
+    ASSERT_NE(doc, 0);
+    std::vector<COLORREF> grey(256);
+    for (int i = 0; i < 256; ++i) grey[size_t(i)] = COLORREF(i) * 0x010101u;
+    for (const char* how : {"grey", "file", "hidden", "mixed"}) {
+      if (bits == 24 && std::string(how) != "file" && std::string(how) != "mixed") continue;
+      if (bits == 8) {
+        ASSERT_EQ(mapSetRstPalette(doc, std::string(how) == "grey" ? grey.data() : nullptr, 256, 1), 1);
+      }
+      mapSetRstView(doc, 1, std::string(how) == "mixed" ? 2 : 1);
+      if (std::string(how) == "hidden") mapSetVisibilityColor(doc, 1, 17, 0);
+      for (double eY : {1.0, 4.0, 16.0, 64.0}) {
+        const int n = eY == 1 ? 1536 : side;
+        SetProcessorNumber(1);
+        const std::vector<uint32_t> one = paint(doc, n, n, eY);
+        SetProcessorNumber(8);
+        const std::vector<uint32_t> eight = paint(doc, n, n, eY);
+        EXPECT_TRUE(one == eight) << bits << " bits, " << how << ", eY " << eY;
+      }
+      if (std::string(how) == "hidden") mapSetVisibilityColor(doc, 1, 17, 1);
+    }
+  }
+}
+
 TEST_F(RstShow, ShownByBorderChangesNothingOutside) {
   const std::string path = Raster("border.rsw", Square());
   ASSERT_TRUE(ShownByBox(path));

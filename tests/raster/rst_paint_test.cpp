@@ -253,7 +253,7 @@ TEST(RstStripes, ThreadCountAndRuns) {
 TEST(RstRuns, WordAndTableFreeRunsGiveTheWalksPixels) {
   uint32_t noise = 12345;
   auto next = [&noise] { return noise = noise * 1664525u + 1013904223u; };
-  for (size_t n : {0, 1, 3, 4, 5, 7, 8, 15, 16, 17, 33, 256, 257}) {
+  for (size_t n : {0, 1, 3, 4, 5, 7, 8, 15, 16, 17, 31, 32, 33, 48, 256, 257}) {
     SCOPED_TRACE(testing::Message() << n << " elements");
     std::vector<uint8_t> samples(n);
     for (uint8_t& b : samples) b = uint8_t(next() >> 24);
