@@ -420,9 +420,12 @@ char* StripeBuffer(size_t bytes) {
 // worker could be started.
 class StripeWorkers {
  public:
+  // Never destroyed: joining the workers as the process ends would wait
+  // for ever in a forked child, whose copy lists workers it does not have
+  // (there the painting thread takes every stripe itself).
   static StripeWorkers& Get() {
-    static StripeWorkers workers;
-    return workers;
+    static StripeWorkers* const workers = new StripeWorkers;
+    return *workers;
   }
 
   // Runs job(k) for k in [0, count): 0 on the calling thread, the others
@@ -455,15 +458,6 @@ class StripeWorkers {
     batch.done.wait(lock, [&] { return batch.left == 0; });
   }
 
-  ~StripeWorkers() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
  private:
   struct Batch {
     const std::function<void(int)>* job = nullptr;
@@ -490,8 +484,7 @@ class StripeWorkers {
     stripeWorker = true;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return stop_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;
+      wake_.wait(lock, [&] { return !tasks_.empty(); });
       const Task task = tasks_.front();
       tasks_.pop_front();
       lock.unlock();
@@ -505,7 +498,6 @@ class StripeWorkers {
   std::condition_variable wake_;
   std::deque<Task> tasks_;
   std::vector<std::thread> threads_;
-  bool stop_ = false;
 };
 
 }  // namespace
