@@ -49,10 +49,10 @@ struct ReadRecords {
   bool damaged = false;
 };
 
-ReadRecords ReadStored(TMap* map, int sheet, int number, int* hint) {
+ReadRecords ReadStored(TMap* map, int sheet, int number, int* hint, bool sheetHeld) {
   ReadRecords r;
   StoredObjectRecords stored;
-  const FVSPR* head = objmap::StoredObject(map, sheet, number, hint, &stored);
+  const FVSPR* head = objmap::StoredObject(map, sheet, number, hint, &stored, sheetHeld);
   if (!head) return r;
   r.found = true;
   r.head = head;
@@ -185,11 +185,11 @@ TObjectInfo* TObjectInfo::Object(TMap* map, int list, int number) {
   number_ = std::max(0, number);
   register_.Free();
   vectorChanged_ = vectorLoaded_ = 0;
-  int lock = objmap::LockRead(map_, list_);
+  int lock = objmap::LockObjectRead(map_, list_);
   TObjectInfo* result = nullptr;
   // The stored object read opens the sheet on first use (as IsOpenList
   // does) and finds nothing on a sheet that cannot be opened.
-  ReadRecords r = ReadStored(map_, list_, number_, &headHint_);
+  ReadRecords r = ReadStored(map_, list_, number_, &headHint_, lock == 1);
   if (r.damaged) {
     error_ = 60003;
   } else if (r.found &&
@@ -402,7 +402,7 @@ int TObjectInfo::Revert() {
   objmap::LockWrite(map_, list_);
   int result = 0;
   if (objmap::IsOpenList(map_, list_)) {
-    ReadRecords r = ReadStored(map_, list_, number_, &headHint_);
+    ReadRecords r = ReadStored(map_, list_, number_, &headHint_, false);
     if (r.found && !r.damaged)
       result = CopyData(TObjectDesc(const_cast<FVSPR*>(r.head)), TObjectData(const_cast<LONGMETRIC*>(r.metric)),
                         TObjectSemn(const_cast<char*>(r.semantics)), TObjectDraw(const_cast<IMGDRAW*>(r.draw)), -1);

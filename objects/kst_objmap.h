@@ -89,6 +89,8 @@ inline int BuildBorder(TMap* map, int sheet, FVSPR* head, const LONGMETRIC* metr
   return BuildObjectBorder(map, sheet, head, metric, semantics, graphics);
 }
 inline int LockRead(TMap* map, int sheet) { return map ? map->LockSheetForRead(sheet) : 0; }
+// LockRead for one read of a stored object (TObjectMapSource::LockSheetForObjectRead).
+inline int LockObjectRead(TMap* map, int sheet) { return map ? map->LockSheetForObjectRead(sheet) : 0; }
 inline void UnlockRead(TMap* map, int sheet, int code) {
   if (map) map->UnLockListForRead(sheet, code);
 }
@@ -111,12 +113,14 @@ inline StoredRecord Semantics(TMap* map, const FVSPR* head, int sheet) {
   return map && head ? map->StoredSemantics(head, sheet) : StoredRecord{};
 }
 // The head with its metric and semantics records (TObjectMapSource::StoredObject).
-inline const FVSPR* StoredObject(TMap* map, int sheet, int number, int* hint, StoredObjectRecords* out) {
+// sheetHeld: the caller's LockRead gave 1 (the sheet's section is held).
+inline const FVSPR* StoredObject(TMap* map, int sheet, int number, int* hint, StoredObjectRecords* out,
+                                 bool sheetHeld = false) {
   if (!map || number < 1) {
     *out = StoredObjectRecords();
     return nullptr;
   }
-  return map->StoredObject(sheet, number, hint, out);
+  return map->StoredObject(sheet, number, hint, out, sheetHeld);
 }
 StoredRecord Graphic(TMap* map, int sheet, uint32_t position);
 // The object's vector record: 1, or 0 when it has none.

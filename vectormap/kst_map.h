@@ -159,12 +159,13 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   TTranslate* ViewTranslate() override;
   void* DocumentOf() override;
   int LockSheetForRead(int sheet) override;
+  int LockSheetForObjectRead(int sheet) override;
   int ReadySheet(int sheet) override;
   int SheetObjectCount(int sheet) override;
   const FVSPR* StoredHead(int sheet, int number, int* hint) override;
   StoredRecord StoredMetric(const FVSPR* head, int sheet) override;
   StoredRecord StoredSemantics(const FVSPR* head, int sheet) override;
-  const FVSPR* StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out) override;
+  const FVSPR* StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out, bool sheetHeld) override;
 
   // ---- The map as the object layer writes it (vectormap/kst_objectwriter.h,
   // implemented in kst_map_objectwriter.cpp) ----

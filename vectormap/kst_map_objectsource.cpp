@@ -115,6 +115,22 @@ TTranslate* TMap::MapTranslate() { return storage_ ? GetTranslate() : nullptr; }
 TTranslate* TMap::ViewTranslate() { return IsNeedTranslate() ? GetDocTranslate() : nullptr; }
 void* TMap::DocumentOf() { return reinterpret_cast<void*>(GetParent()); }
 int TMap::LockSheetForRead(int sheet) { return LockListForRead(sheet); }
+
+// As LockListForRead, but an idle sheet stays held (mode 1) even when it is
+// held in memory: the one object read that follows would take the section
+// at once anyway. The sheet is still made hot where it can be.
+int TMap::LockSheetForObjectRead(int sheet) {
+  if (!storage_ || noLock_) return 0;
+  LISTSTACK* s = storage_->GetListStack(sheet);
+  if (s && !storage_->GetCommonBuffer() && s->section.TryEnter()) {
+    if (storage_->Adjust().TryHideAdjust()) {
+      storage_->IsDataHotReady(sheet);
+      return 1;
+    }
+    s->section.Leave();
+  }
+  return LockListForRead(sheet);
+}
 int TMap::ReadySheet(int sheet) { return IsOpenList(sheet); }
 
 int TMap::SheetObjectCount(int sheet) {
@@ -136,7 +152,7 @@ StoredRecord TMap::StoredSemantics(const FVSPR* head, int sheet) {
   return Record(p, p ? SemanticsLength(p) : 0);
 }
 
-const FVSPR* TObjectMapSource::StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out) {
+const FVSPR* TObjectMapSource::StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out, bool) {
   *out = StoredObjectRecords();
   const FVSPR* head = StoredHead(sheet, number, hint);
   if (!head) return nullptr;
@@ -147,14 +163,14 @@ const FVSPR* TObjectMapSource::StoredObject(int sheet, int number, int* hint, St
   return head;
 }
 
-const FVSPR* TMap::StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out) {
+const FVSPR* TMap::StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out, bool sheetHeld) {
   // A map without storage answers through its own StoredHead (a map held
   // in memory overrides it).
-  if (!storage_) return TObjectMapSource::StoredObject(sheet, number, hint, out);
+  if (!storage_) return TObjectMapSource::StoredObject(sheet, number, hint, out, false);
   *out = StoredObjectRecords();
   char* metric = nullptr;
   char* semantics = nullptr;
-  const char* head = storage_->GetObject(sheet, number, hint, &metric, &semantics);
+  const char* head = storage_->GetObject(sheet, number, hint, &metric, &semantics, sheetHeld);
   if (!head) return nullptr;
   out->Head = reinterpret_cast<const FVSPR*>(head);
   out->Metric = Record(metric, LengthAt(metric, 4));

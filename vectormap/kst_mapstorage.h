@@ -257,7 +257,9 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   // (the metric's in 16-byte units where the head and the sheet say so),
   // under one hold of the sheet's lock: the head, null without it. A
   // record the head does not name or that cannot be read comes back null.
-  char* GetObject(int sheet, int number, int* hint, char** metric, char** semantics);
+  // sheetHeld: the caller holds the sheet's section (LockListForRead gave
+  // 1), which is then not taken again.
+  char* GetObject(int sheet, int number, int* hint, char** metric, char** semantics, bool sheetHeld = false);
   int UpdateHead(int sheet, int number, const char* head);
   // Raw reads of a sheet's files: bytes read, 0 on failure. Position 0 of
   // the head file (and of the metric file for 5 bytes or more) reads the

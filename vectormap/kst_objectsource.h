@@ -100,6 +100,11 @@ class TObjectMapSource {
   // ---- Stored objects, read under the sheet's read lock ----
   // TMap::LockListForRead: the mode to give back to TMap::UnLockListForRead.
   virtual int LockSheetForRead(int sheet) = 0;
+  // The same for one short read of a stored object: a storage may keep the
+  // sheet's section held even for a sheet held in memory, so that the
+  // records it hands out need no second take of it (StoredObject's
+  // sheetHeld, given where this answers 1).
+  virtual int LockSheetForObjectRead(int sheet) { return LockSheetForRead(sheet); }
   // 1 when the sheet is open (opening it on first use), else 0.
   virtual int ReadySheet(int sheet) = 0;
   virtual int SheetObjectCount(int sheet) = 0;  // from the sheet's zero head
@@ -112,8 +117,10 @@ class TObjectMapSource {
   virtual StoredRecord StoredSemantics(const FVSPR* head, int sheet) = 0;
   // StoredHead, then StoredMetric and StoredSemantics of the head where it
   // names them, in one call (a storage takes its cache lock once for all
-  // three): the head, null without it.
-  virtual const FVSPR* StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out);
+  // three): the head, null without it. sheetHeld: the caller holds the
+  // sheet's read lock in the mode that holds its section (LockSheetForRead
+  // gave 1), so the storage need not take it again.
+  virtual const FVSPR* StoredObject(int sheet, int number, int* hint, StoredObjectRecords* out, bool sheetHeld);
 
  protected:
   ~TObjectMapSource() = default;

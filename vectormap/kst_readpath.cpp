@@ -15,19 +15,28 @@ namespace {
 // Holds what a lookup needs so that no writer patches or reallocates the
 // cache under it: the storage list's common-buffer lock while the metric
 // caches share the common read buffer, then the sheet's critical section.
+// A caller that holds the sheet's section already (without the common
+// buffer, which is taken before it) is not made to take it again.
 class LookupGuard {
  public:
-  LookupGuard(const TMapStorage& storage, LISTSTACK& s) : sheet_(s.section) {
-    if (storage.GetCommonBuffer()) common_.emplace(StorageList().CommonReadLock());
-    sheet_.Enter();
+  LookupGuard(const TMapStorage& storage, LISTSTACK& s, bool held = false) : sheet_(s.section) {
+    if (storage.GetCommonBuffer()) {
+      common_.emplace(StorageList().CommonReadLock());
+      held = false;
+    }
+    held_ = held;
+    if (!held_) sheet_.Enter();
   }
-  ~LookupGuard() { sheet_.Leave(); }
+  ~LookupGuard() {
+    if (!held_) sheet_.Leave();
+  }
   LookupGuard(const LookupGuard&) = delete;
   LookupGuard& operator=(const LookupGuard&) = delete;
 
  private:
   std::optional<CriticalLock> common_;
   CriticalSection& sheet_;
+  bool held_ = false;
 };
 
 }  // namespace
@@ -71,11 +80,11 @@ char* TMapStorage::GetHead(int sheet, int number, int* hint) {
   return s->head.GetData(number, sheet, hint);
 }
 
-char* TMapStorage::GetObject(int sheet, int number, int* hint, char** metric, char** semantics) {
+char* TMapStorage::GetObject(int sheet, int number, int* hint, char** metric, char** semantics, bool sheetHeld) {
   *metric = *semantics = nullptr;
   LISTSTACK* s = GetListStack(sheet);
   if (!s || number <= 0) return nullptr;
-  LookupGuard guard(*this, *s);
+  LookupGuard guard(*this, *s, sheetHeld);
   if ((s->files[kSlotHead] == 0 || !s->head.IsActive()) && OpenList(sheet) == 0) return nullptr;
   char* head = s->head.GetData(number, sheet, hint);
   if (!head) return nullptr;

@@ -346,6 +346,115 @@ std::vector<int> Numbers(int count) {
 // metric changes: after the points were read (and so kept), each write
 // below is followed by reads that agree with the general conversion of
 // the record as it is now, point for point and for the count.
+// What a handle read last must equal: a fresh handle's read of the same
+// object, field by field, and the stored records themselves.
+void ExpectSameRead(TMap& map, TObjectInfo& reused, int sheet, int number, const std::string& where) {
+  SCOPED_TRACE(where + ", object " + std::to_string(sheet) + "/" + std::to_string(number));
+  TObjectInfo fresh;
+  const bool found = fresh.Object(&map, sheet, number) != nullptr;
+  ASSERT_EQ(reused.Object(&map, sheet, number) != nullptr, found);
+  if (!found) return;
+  EXPECT_EQ(std::memcmp(reused.Head(), fresh.Head(), sizeof(FVSPR)), 0);
+  EXPECT_EQ(reused.ObjectKey(), fresh.ObjectKey());
+  EXPECT_EQ(reused.ListNumber(), sheet);
+  EXPECT_EQ(reused.ObjectNumber(), number);
+  ASSERT_EQ(reused.Metric().Metric() != nullptr, fresh.Metric().Metric() != nullptr);
+  if (fresh.Metric().Metric()) {
+    ASSERT_EQ(reused.Metric().Length(), fresh.Metric().Length());
+    EXPECT_EQ(std::memcmp(reused.Metric().Metric(), fresh.Metric().Metric(), fresh.Metric().Length()), 0);
+  }
+  // An object without semantics leaves a handle that had some with an
+  // empty record, a fresh one with none: the same to every reader.
+  const bool none = fresh.Semantic().Length() <= 4;
+  if (none) {
+    EXPECT_LE(reused.Semantic().Length(), 4);
+  } else {
+    ASSERT_EQ(reused.Semantic().Length(), fresh.Semantic().Length());
+    EXPECT_EQ(std::memcmp(reused.Semantic().Address(), fresh.Semantic().Address(), size_t(fresh.Semantic().Length())), 0);
+  }
+  ASSERT_EQ(reused.Draw().Address() != nullptr, fresh.Draw().Address() != nullptr);
+  if (fresh.Draw().Address()) {
+    ASSERT_EQ(reused.Draw().Length(), fresh.Draw().Length());
+    EXPECT_EQ(std::memcmp(reused.Draw().Address(), fresh.Draw().Address(), fresh.Draw().Length()), 0);
+  }
+  DFRAME a{}, b{};
+  EXPECT_EQ(reused.ObjectFrame(a, 0), fresh.ObjectFrame(b, 0));
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+  const int count = fresh.PointCount(0);
+  ASSERT_EQ(reused.PointCount(0), count);
+  for (int k = 1; k <= count; ++k) {
+    EXPECT_EQ(reused.XPlane(k, 0), fresh.XPlane(k, 0));
+    EXPECT_EQ(reused.YPlane(k, 0), fresh.YPlane(k, 0));
+  }
+  // The stored records, straight from the sheet's caches.
+  const FVSPR* head = objmap::Head(&map, sheet, number);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(reused.ObjectKey(), head->Key);
+  StoredRecord metric = objmap::Metric(&map, head, sheet);
+  if (metric.Address && reused.Metric().Metric()) {
+    ASSERT_EQ(reused.Metric().Length(), metric.Available);
+    EXPECT_EQ(std::memcmp(reused.Metric().Metric(), metric.Address, metric.Available), 0);
+  }
+  StoredRecord semantics = objmap::Semantics(&map, head, sheet);
+  if (semantics.Address) {
+    ASSERT_EQ(uint32_t(reused.Semantic().Length()), semantics.Available);
+    EXPECT_EQ(std::memcmp(reused.Semantic().Address(), semantics.Address, semantics.Available), 0);
+  } else {
+    EXPECT_LE(reused.Semantic().Length(), 4);
+  }
+}
+
+// One handle walking the sheets, in order, backwards, across sheets and
+// after edits made through other handles and another map on the same
+// files, gives what a fresh handle reads each time.
+TEST_F(MapHandle, AReusedHandleReadsWhatAFreshHandleReads) {
+  const std::u16string name = Write("r", 39);
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  TObjectInfo reused;
+  auto walk = [&](const std::string& where) {
+    for (int sheet = 1; sheet <= 2; ++sheet)
+      for (int number = 0; number <= objmap::ObjectCount(&map, sheet) + 1; ++number)
+        ExpectSameRead(map, reused, sheet, number, where + " forwards");
+    for (int number = objmap::ObjectCount(&map, 1); number >= 1; --number) {
+      ExpectSameRead(map, reused, 1, number, where + " backwards");
+      ExpectSameRead(map, reused, 2, 1, where + " across sheets");
+    }
+  };
+  walk("as written");
+
+  // Another handle's commit of a moved point and of a new object.
+  TObjectInfo edit;
+  ASSERT_TRUE(edit.Object(&map, 1, 1));
+  ASSERT_TRUE(reused.Object(&map, 1, 1));
+  ASSERT_EQ(reused.PointCount(0), 3);
+  ASSERT_NE(edit.UpdatePointPlane(6000123.5, 400456, 2, 0), 0);
+  ASSERT_NE(edit.Commit(), 0);
+  ExpectSameRead(map, reused, 1, 1, "after another handle's commit");
+  EXPECT_EQ(reused.XPlane(2, 0), 6000123.5);
+  ASSERT_NE(edit.AppendPointPlane(6000200, 400300, 0), 0);
+  ASSERT_NE(edit.CommitAsNew(), 0);
+  EXPECT_EQ(objmap::ObjectCount(&map, 1), 4);
+  walk("after another handle's append");
+  ASSERT_TRUE(reused.Object(&map, 1, 4));
+  EXPECT_EQ(reused.PointCount(0), 4);
+
+  // Another map on the same files (as another document or process) moves
+  // a point of the second sheet; this map's reads see it once it looks.
+  {
+    TMap other;
+    ASSERT_EQ(other.OpenData(name.c_str()), 1);
+    TObjectInfo there;
+    ASSERT_TRUE(there.Object(&other, 2, 1));
+    ASSERT_NE(there.UpdatePointPlane(6000042, 400042, 1, 0), 0);
+    ASSERT_NE(there.Commit(), 0);
+  }
+  map.AdjustData();
+  walk("after another map's commit");
+  ASSERT_TRUE(reused.Object(&map, 2, 1));
+  EXPECT_EQ(reused.XPlane(1, 0), 6000042);
+}
+
 TEST_F(MapHandle, KeptPointsFollowEveryWriteOfTheMetric) {
   TMap map;
   ASSERT_EQ(map.OpenData(Write("w", 39).c_str()), 1);
