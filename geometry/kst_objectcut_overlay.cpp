@@ -331,6 +331,17 @@ StretchList& StretchScratch() {
   return list;
 }
 
+// This thread's graph and stretch list for one overlay, trimmed back when
+// it ends.
+struct ScratchGraph {
+  Graph& g = GraphScratch();
+  StretchList& list = StretchScratch();
+  ~ScratchGraph() {
+    g.Release();
+    list.Release();
+  }
+};
+
 // The stretches of a marked ring between its meeting points into out; a
 // ring without any is one closed stretch (loop set).
 void Stretches(const Marked& m, StretchList& out) {
@@ -783,16 +794,9 @@ std::vector<Ring> OverlayRings(const std::vector<Ring>& ra, const std::vector<Ri
   for (size_t i = 0; i < mb.size(); ++i) snappedB[i].swap(mb[i].points);
   tb.Build(snappedB, tol);
   for (size_t i = 0; i < mb.size(); ++i) snappedB[i].swap(mb[i].points);
-  Graph& g = GraphScratch();
-  StretchList& list = StretchScratch();
-  struct Free {
-    Graph& g;
-    StretchList& list;
-    ~Free() {
-      g.Release();
-      list.Release();
-    }
-  } free{g, list};
+  const ScratchGraph scratchGraph;
+  Graph& g = scratchGraph.g;
+  StretchList& list = scratchGraph.list;
   // Stretches of a against b.
   for (const Marked& m : ma) {
     Stretches(m, list);
@@ -976,16 +980,9 @@ std::vector<Polygon> SplitByLine(const std::vector<Ring>& rings, const Ring& lin
   if (cur.size() > 1) stretches.push_back(cur);
   RegionTester t;
   t.Build(region, tol);
-  Graph& g = GraphScratch();
-  StretchList& list = StretchScratch();
-  struct Free {
-    Graph& g;
-    StretchList& list;
-    ~Free() {
-      g.Release();
-      list.Release();
-    }
-  } free{g, list};
+  const ScratchGraph scratchGraph;
+  Graph& g = scratchGraph.g;
+  StretchList& list = scratchGraph.list;
   for (const Marked& m : ma) {
     Stretches(m, list);
     for (size_t i = 0; i < list.Count(); ++i) {
