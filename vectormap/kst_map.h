@@ -196,7 +196,9 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   // lock), 1 the sheet's lock.
   void LockList(int sheet);
   void UnLockList(int sheet);
-  int LockListForRead(int sheet);
+  // keepSection: an idle sheet held in memory stays held too (mode 1), for
+  // one short read that would take its section again at once.
+  int LockListForRead(int sheet, bool keepSection = false);
   void UnLockListForRead(int sheet, int mode);
   void SetNoLock(int on) { noLock_ = on ? 1 : 0; }
   // The map's own critical section (re-entrant), held by whoever places

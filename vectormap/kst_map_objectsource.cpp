@@ -116,21 +116,9 @@ TTranslate* TMap::ViewTranslate() { return IsNeedTranslate() ? GetDocTranslate()
 void* TMap::DocumentOf() { return reinterpret_cast<void*>(GetParent()); }
 int TMap::LockSheetForRead(int sheet) { return LockListForRead(sheet); }
 
-// As LockListForRead, but an idle sheet stays held (mode 1) even when it is
-// held in memory: the one object read that follows would take the section
-// at once anyway. The sheet is still made hot where it can be.
-int TMap::LockSheetForObjectRead(int sheet) {
-  if (!storage_ || noLock_) return 0;
-  LISTSTACK* s = storage_->GetListStack(sheet);
-  if (s && !storage_->GetCommonBuffer() && s->section.TryEnter()) {
-    if (storage_->Adjust().TryHideAdjust()) {
-      storage_->IsDataHotReady(sheet);
-      return 1;
-    }
-    s->section.Leave();
-  }
-  return LockListForRead(sheet);
-}
+// An idle sheet stays held (mode 1) even when it is held in memory: the one
+// object read that follows would take the section at once anyway.
+int TMap::LockSheetForObjectRead(int sheet) { return LockListForRead(sheet, true); }
 int TMap::ReadySheet(int sheet) { return IsOpenList(sheet); }
 
 int TMap::SheetObjectCount(int sheet) {

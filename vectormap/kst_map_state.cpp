@@ -36,7 +36,7 @@ void TMap::UnLockList(int sheet) {
   if (common) StorageList().CommonReadLock().Leave();
 }
 
-int TMap::LockListForRead(int sheet) {
+int TMap::LockListForRead(int sheet, bool keepSection) {
   if (!storage_ || noLock_) return 0;
   LISTSTACK* s = storage_->GetListStack(sheet);
   // No writer in the sheet and no refresh waiting: the sheet is taken and
@@ -44,7 +44,7 @@ int TMap::LockListForRead(int sheet) {
   // held, so a refresh that needs the sheet cannot be blocked by it.
   if (s && !storage_->GetCommonBuffer() && s->section.TryEnter()) {
     if (storage_->Adjust().TryHideAdjust()) {
-      if (storage_->IsDataHotReady(sheet) != 1) return 1;
+      if (storage_->IsDataHotReady(sheet) != 1 || keepSection) return 1;
       s->section.Leave();
       return -1;
     }
