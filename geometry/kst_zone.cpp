@@ -111,9 +111,9 @@ int TZone::SaveInsideContour(int start) {
     if (!WriteNewSubject(points, first)) return 0;
     first = false;
   }
-  // No piece lies inside: the contour has no inside zone at this distance,
-  // and an object without points is not a result.
-  if (first) return 0;
+  // No piece lies inside: no point of the area lies farther than r from its
+  // boundary, and the inside zone is empty.
+  if (first) return ClearMetric();
   return ThinResult();
 }
 

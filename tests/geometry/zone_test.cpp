@@ -336,8 +336,6 @@ TEST(Zone, BadInputFailsWithTheMetricAsItWas) {
       {"negative subobject", {{0, 0}, {10, 10}}, 5, -1, 2},
       // The inside of an open line does not exist: no empty object on success.
       {"inside of an open line", {{0, 0}, {10, 10}, {20, 0}}, 1, 0, 1},
-      // Nothing of the square lies farther than 10 from its sides.
-      {"inside zone that vanishes", Closed({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), 10, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -385,6 +383,53 @@ TEST(Zone, CrossingsOfOneEdgeOutgrowTheEdgeCount) {
   ASSERT_EQ(probe.Cut(), 1);
   // 20 crossings cut the long edge into 21 pieces.
   EXPECT_EQ(probe.SegmentCount(), 21);
+}
+
+TEST(Zone, InsideZoneWiderThanTheAreaIsEmpty) {
+  // No point of the area lies farther than r from its boundary: the inside
+  // zone is empty, which is an answer (1 and no points), not a failure. Just
+  // below the widest inscribed circle the same area keeps an inside zone.
+  const int oldMessages = SetMessageEnable(0);
+  ScratchDir dir("geometry_zone_inside_empty");
+  const std::u16string name = WriteEditMap(dir.path(), "zone.sit", "z1", {}, 1);
+  HMAP map = mapOpenDataUn(name.c_str(), 0);
+  ASSERT_NE(map, 0);
+  const Ring square = Closed({{0, 0}, {0, 300}, {300, 300}, {300, 0}});
+  // Inscribed radii: the triangle's about 90.5, the L's (arms 200 wide)
+  // 200*sqrt(2)/(1 + sqrt(2)), about 117.2, touching the inner corner;
+  // without arcs the inner corner's mitre leaves the L nothing beyond 100.
+  const Ring triangle = Closed({{0, 0}, {0, 200}, {1000, 100}});
+  const Ring lshape = Closed({{0, 0}, {0, 600}, {200, 600}, {200, 200}, {600, 200}, {600, 0}});
+  struct Case {
+    const char* name;
+    Ring points;
+    double empty, kept;  // distances beyond and within the inscribed radius
+    bool ex;             // mapInsideZoneObjectEx, else mapInsideZoneObject
+  } cases[] = {
+      {"small square, Ex", Closed({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), -10, -4, true},
+      {"square, Ex", square, -200, -140, true},
+      {"square", square, -200, -140, false},
+      {"sharp triangle", triangle, -120, -85, true},
+      {"L shape", lshape, -120, -90, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const double r : {c.empty, c.kept}) {
+      SCOPED_TRACE(r);
+      HOBJ obj = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+      ASSERT_NE(obj, 0);
+      for (const DOUBLEPOINT& p : c.points) ASSERT_NE(mapAppendPointPlane(obj, p.X, p.Y, 0), 0);
+      const int ok = c.ex ? mapInsideZoneObjectEx(r, obj, 0, 1, 10, 3) : mapInsideZoneObject(r, obj, 0);
+      EXPECT_EQ(ok, 1);
+      int points = 0;
+      for (int n = 0; n < mapPolyCount(obj); ++n) points += mapPointCount(obj, n);
+      if (r == c.empty) EXPECT_EQ(points, 0);
+      else EXPECT_GT(points, 3);
+      mapFreeObject(obj);
+    }
+  }
+  mapCloseData(map);
+  SetMessageEnable(oldMessages);
 }
 
 TEST(Zone, CommittedZoneReadsBackFromTheReopenedMap) {
