@@ -60,7 +60,10 @@ int TZone::SetEdges() {
 int TZone::ConnectLastEdges(ZONEEDGE& e, const ZONEEDGE& f, int i) {
   const double fx = f.X1, fy = f.Y1;
   AddEdge(e);
-  if (round_) {
+  // A half circle coarser than two arc edges is one straight edge through
+  // the end node: it is built as the flat end, with the side's Source, so
+  // the check does not ban it for lying on the line's own last segment.
+  if (round_ && kPi / step_ >= 2) {
     NODE& node = nodes_[size_t(i)];
     node.FirstJoin = EdgeCount();
     AddSector(e.X2, e.Y2, fx, fy, node.X, node.Y, kPi, -i);
@@ -108,9 +111,9 @@ int TZone::SaveInsideContour(int start) {
     if (!WriteNewSubject(points, first)) return 0;
     first = false;
   }
-  // No piece lies inside: the contour has no inside zone at this distance,
-  // and an object without points is not a result.
-  if (first) return 0;
+  // No piece lies inside: no point of the area lies farther than r from its
+  // boundary, and the inside zone is empty.
+  if (first) return ClearMetric();
   return ThinResult();
 }
 

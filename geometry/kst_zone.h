@@ -14,10 +14,10 @@ class TZone : public TBaseZone {
   // line ends (0 mitres and flat ends); chord the arcs' precision in metres;
   // factor the mitre limit (a spike of factor*r). Mode 0: the outer contour
   // only; 1 (closed contour): the inside zone, its pieces as main contour
-  // and subobjects; 2: the outer contour and the holes. 1, or 0 on failure
-  // (also for mode 1 on an open contour and for an inside zone that comes
-  // out empty), the object's metric then partly written or thinned: the
-  // object interface puts it back.
+  // and subobjects, no points at all when nothing of the area lies farther
+  // than r from its boundary; 2: the outer contour and the holes. 1, or 0 on
+  // failure (also for mode 1 on an open contour), the object's metric then
+  // partly written or thinned: the object interface puts it back.
   int Run(double r, TObjectInfo* object, int subject, int round, double chord, double factor, int mode);
 
   int SetEdges();

@@ -41,10 +41,12 @@ GeosOracle::Geom GeosOracle::Polygon(const std::vector<Ring>& rings) {
   return impl_->Keep(GEOSGeom_createPolygon_r(impl_->ctx, shell, holes.data(), unsigned(holes.size())));
 }
 
-GeosOracle::Geom GeosOracle::Buffer(Geom g, double width, int quadsegs, bool singleSided, bool round, double mitre) {
+GeosOracle::Geom GeosOracle::Buffer(Geom g, double width, int quadsegs, bool singleSided, bool round, double mitre,
+                                    bool bevel) {
   GEOSBufferParams* p = GEOSBufferParams_create_r(impl_->ctx);
   GEOSBufferParams_setEndCapStyle_r(impl_->ctx, p, round ? GEOSBUF_CAP_ROUND : GEOSBUF_CAP_FLAT);
-  GEOSBufferParams_setJoinStyle_r(impl_->ctx, p, round ? GEOSBUF_JOIN_ROUND : GEOSBUF_JOIN_MITRE);
+  GEOSBufferParams_setJoinStyle_r(impl_->ctx, p,
+                                  round ? GEOSBUF_JOIN_ROUND : bevel ? GEOSBUF_JOIN_BEVEL : GEOSBUF_JOIN_MITRE);
   GEOSBufferParams_setMitreLimit_r(impl_->ctx, p, mitre);
   GEOSBufferParams_setQuadrantSegments_r(impl_->ctx, p, quadsegs);
   GEOSBufferParams_setSingleSided_r(impl_->ctx, p, singleSided ? 1 : 0);
@@ -119,7 +121,7 @@ GeosOracle::~GeosOracle() = default;
 bool GeosOracle::Available() { return false; }
 GeosOracle::Geom GeosOracle::Line(const Ring&) { return nullptr; }
 GeosOracle::Geom GeosOracle::Polygon(const std::vector<Ring>&) { return nullptr; }
-GeosOracle::Geom GeosOracle::Buffer(Geom, double, int, bool, bool, double) { return nullptr; }
+GeosOracle::Geom GeosOracle::Buffer(Geom, double, int, bool, bool, double, bool) { return nullptr; }
 GeosOracle::Geom GeosOracle::OffsetCurve(Geom, double, int) { return nullptr; }
 double GeosOracle::Area(Geom) { return 0; }
 double GeosOracle::Hausdorff(Geom, Geom, double) { return 0; }

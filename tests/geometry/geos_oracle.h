@@ -25,10 +25,11 @@ class GeosOracle {
   Geom Line(const Ring& points);
   // Shell and holes (each closed).
   Geom Polygon(const std::vector<Ring>& rings);
-  // Round caps and joins with quadrant segments; single side: positive
-  // width on the left of the line (GEOS's rule), negative on the right.
+  // Round caps and joins with quadrant segments (not round: flat caps and
+  // mitred joins, or bevelled ones); single side: positive width on the
+  // left of the line (GEOS's rule), negative on the right.
   Geom Buffer(Geom g, double width, int quadsegs, bool singleSided = false, bool round = true,
-              double mitre = 3.0);
+              double mitre = 3.0, bool bevel = false);
   Geom OffsetCurve(Geom g, double width, int quadsegs);
   double Area(Geom g);
   double Hausdorff(Geom a, Geom b, double densify);

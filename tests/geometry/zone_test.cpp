@@ -54,7 +54,33 @@ struct ZoneCase {
   Ring points;
   double r;
   int mode;  // 0 outer of a closed contour, 1 inside, 2 band / line zone
+  // The arcs' chord; 0 for 16 edges a quarter circle. A chord above r*sqrt(2)
+  // makes every cap and join one straight edge: flat ends and bevels.
+  double chord = 0;
 };
+
+// A star of five points drawn in one stroke, left open: its arms cross
+// five times around a pentagon.
+Ring OpenStar(double radius) {
+  Ring out;
+  for (int k = 0; k < 5; ++k) {
+    const double a = k * 4 * kPi / 5;
+    out.push_back({radius * std::cos(a), radius * std::sin(a)});
+  }
+  return out;
+}
+
+// Eight random points in a 400 m square: a line crossing itself often.
+Ring Scribble(unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> at(0, 400);
+  Ring out;
+  for (int i = 0; i < 8; ++i) {
+    const double x = at(gen);
+    out.push_back({x, at(gen)});
+  }
+  return out;
+}
 
 std::vector<ZoneCase> Cases() {
   const Ring square = Closed({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
@@ -76,6 +102,22 @@ std::vector<ZoneCase> Cases() {
       {"L ring inside", lshape, 5, 1},
       {"random walk 300", RandomWalk(300, 1.0, 7), 2.5, 2},
       {"random walk 2000", RandomWalk(2000, 1.0, 9), 4, 2},
+      // Self-crossing lines whose caps and joins are single straight edges:
+      // the chord of 10 m is a map millimetre at 1:10,000.
+      {"crossing diagonals, r 0.3", {{0, 0}, {500, 500}, {500, 0}, {0, 500}}, 0.3, 2, 10},
+      {"crossing diagonals, r 0.5", {{0, 0}, {500, 500}, {500, 0}, {0, 500}}, 0.5, 2, 10},
+      {"crossing diagonals, r 1", {{0, 0}, {500, 500}, {500, 0}, {0, 500}}, 1, 2, 10},
+      {"crossing diagonals, chord equal to r", {{0, 0}, {500, 500}, {500, 0}, {0, 500}}, 10, 2, 10},
+      {"crossing diagonals, chord below 2r", {{0, 0}, {500, 500}, {500, 0}, {0, 500}}, 7, 2, 10},
+      {"shallow crossing, r 1", {{0, 0}, {300, 10}, {300, 0}, {0, 10}}, 1, 2, 10},
+      {"shallow crossing, r 5", {{0, 0}, {300, 10}, {300, 0}, {0, 10}}, 5, 2, 10},
+      {"open star", OpenStar(200), 1, 2, 10},
+      {"knot", {{0, 0}, {100, 0}, {100, 100}, {50, 100}, {50, -50}}, 0.8, 2, 10},
+      {"scribble 2", Scribble(2), 0.3, 2, 10},
+      {"scribble 4", Scribble(4), 7, 2, 10},
+      {"scribble 6", Scribble(6), 1, 2, 10},
+      {"scribble 12", Scribble(12), 1, 2, 10},
+      {"crossing diagonals, small arcs", {{0, 0}, {500, 500}, {500, 0}, {0, 500}}, 0.5, 2},
   };
 }
 
@@ -89,14 +131,19 @@ TEST(ZoneAgainstGeos, ResultsMatchGeosBuffers) {
     // below the least precision of 0.001.
     int q = 16;
     while (ChordFor(c.r, q) < 0.001) --q;
-    const double chord = ChordFor(c.r, q);
+    const double chord = c.chord > 0 ? c.chord : ChordFor(c.r, q);
+    const double step = chord >= c.r ? kPi : std::acos(1 - chord * chord / (2 * c.r * c.r));
+    // A half circle of fewer than two arc edges: every cap and join is one
+    // straight edge, GEOS's own flat ends and bevels.
+    const bool straight = kPi / step < 2;
     int ok = 0;
     if (c.mode == 2) ok = ZoneObjectEx(c.r, info, 0, 1, chord, 3, 3);
     else ok = InsideZoneObject(c.mode == 1 ? -c.r : c.r, info, 0, 1, chord, 3);
     ASSERT_EQ(ok, 1);
     GeosOracle geos;
     GeosOracle::Geom want;
-    if (c.mode == 2) want = geos.Buffer(geos.Line(c.points), c.r, q);
+    if (straight) want = geos.Buffer(geos.Line(c.points), c.r, q, false, false, 3.0, true);
+    else if (c.mode == 2) want = geos.Buffer(geos.Line(c.points), c.r, q);
     else if (c.mode == 0) want = geos.Buffer(geos.Polygon({c.points}), c.r, q);
     else want = geos.Buffer(geos.Polygon({c.points}), -c.r, q);
     std::vector<Ring> rings = Contours(info);
@@ -112,8 +159,7 @@ TEST(ZoneAgainstGeos, ResultsMatchGeosBuffers) {
     // An arc of sweep s gets trunc(s/Step) edges (at most 128), so one edge
     // spans less than two steps: its chord lies within r*(1 - cos(Step))
     // of the circle.
-    const double step = std::acos(1 - chord * chord / (2 * c.r * c.r));
-    double bound = c.r * (1 - std::cos(step)) + 0.001;
+    double bound = straight ? 0.001 : c.r * (1 - std::cos(step)) + 0.001;
     double areaTolerance = 1e-3;
     if (c.points.size() > 1000) {
       // Above 1000 points both the line and the result are thinned with
@@ -290,8 +336,6 @@ TEST(Zone, BadInputFailsWithTheMetricAsItWas) {
       {"negative subobject", {{0, 0}, {10, 10}}, 5, -1, 2},
       // The inside of an open line does not exist: no empty object on success.
       {"inside of an open line", {{0, 0}, {10, 10}, {20, 0}}, 1, 0, 1},
-      // Nothing of the square lies farther than 10 from its sides.
-      {"inside zone that vanishes", Closed({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), 10, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,6 +383,53 @@ TEST(Zone, CrossingsOfOneEdgeOutgrowTheEdgeCount) {
   ASSERT_EQ(probe.Cut(), 1);
   // 20 crossings cut the long edge into 21 pieces.
   EXPECT_EQ(probe.SegmentCount(), 21);
+}
+
+TEST(Zone, InsideZoneWiderThanTheAreaIsEmpty) {
+  // No point of the area lies farther than r from its boundary: the inside
+  // zone is empty, which is an answer (1 and no points), not a failure. Just
+  // below the widest inscribed circle the same area keeps an inside zone.
+  const int oldMessages = SetMessageEnable(0);
+  ScratchDir dir("geometry_zone_inside_empty");
+  const std::u16string name = WriteEditMap(dir.path(), "zone.sit", "z1", {}, 1);
+  HMAP map = mapOpenDataUn(name.c_str(), 0);
+  ASSERT_NE(map, 0);
+  const Ring square = Closed({{0, 0}, {0, 300}, {300, 300}, {300, 0}});
+  // Inscribed radii: the triangle's about 90.5, the L's (arms 200 wide)
+  // 200*sqrt(2)/(1 + sqrt(2)), about 117.2, touching the inner corner;
+  // without arcs the inner corner's mitre leaves the L nothing beyond 100.
+  const Ring triangle = Closed({{0, 0}, {0, 200}, {1000, 100}});
+  const Ring lshape = Closed({{0, 0}, {0, 600}, {200, 600}, {200, 200}, {600, 200}, {600, 0}});
+  struct Case {
+    const char* name;
+    Ring points;
+    double empty, kept;  // distances beyond and within the inscribed radius
+    bool ex;             // mapInsideZoneObjectEx, else mapInsideZoneObject
+  } cases[] = {
+      {"small square, Ex", Closed({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), -10, -4, true},
+      {"square, Ex", square, -200, -140, true},
+      {"square", square, -200, -140, false},
+      {"sharp triangle", triangle, -120, -85, true},
+      {"L shape", lshape, -120, -90, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const double r : {c.empty, c.kept}) {
+      SCOPED_TRACE(r);
+      HOBJ obj = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+      ASSERT_NE(obj, 0);
+      for (const DOUBLEPOINT& p : c.points) ASSERT_NE(mapAppendPointPlane(obj, p.X, p.Y, 0), 0);
+      const int ok = c.ex ? mapInsideZoneObjectEx(r, obj, 0, 1, 10, 3) : mapInsideZoneObject(r, obj, 0);
+      EXPECT_EQ(ok, 1);
+      int points = 0;
+      for (int n = 0; n < mapPolyCount(obj); ++n) points += mapPointCount(obj, n);
+      if (r == c.empty) EXPECT_EQ(points, 0);
+      else EXPECT_GT(points, 3);
+      mapFreeObject(obj);
+    }
+  }
+  mapCloseData(map);
+  SetMessageEnable(oldMessages);
 }
 
 TEST(Zone, CommittedZoneReadsBackFromTheReopenedMap) {
