@@ -167,6 +167,48 @@ TEST_F(NetCache, ReplacedMapRebuilds) {
   EXPECT_EQ(Take(*first), original_);
 }
 
+// Maps written under the same name whose object heads are those of the
+// first (records of the same sizes, frames as they were): one with an inner
+// point of an edge moved inside its frame, one with another cost. Each is
+// built afresh, as without any cache, and its own cache is read back.
+TEST_F(NetCache, ReplacedMapWithTheSameHeadsRebuilds) {
+  struct Replacement {
+    const char* what;
+    void (*change)(NetworkLayout&);
+  };
+  const Replacement replacements[] = {
+      {"inner point moved", [](NetworkLayout& l) { l.edges[5].points[1] = {30, 30}; }},
+      {"other cost", [](NetworkLayout& l) { l.edges[1].cost = 6.5; }},
+  };
+  for (const Replacement& r : replacements) {
+    NetworkLayout other = layout_;
+    r.change(other);
+    ASSERT_EQ(Write(other), file_) << r.what;
+    auto net = Load(file_);
+    ASSERT_NE(net, nullptr) << r.what;
+    ASSERT_EQ(mapGetSiteMode(net->GetHMAP(), 0), state_) << r.what;
+    const Snapshot replaced = Take(*net);
+    EXPECT_NE(replaced, original_) << r.what;
+    const std::vector<unsigned char> cache = ReadBytes(cache_);
+    net.reset();
+    auto again = Load(file_);
+    ASSERT_NE(again, nullptr) << r.what;
+    EXPECT_EQ(Take(*again), replaced) << r.what;
+    again.reset();
+    EXPECT_EQ(ReadBytes(cache_), cache) << r.what;  // read, not written again
+    ASSERT_TRUE(std::remove(cache_.c_str()) == 0);
+    auto built = Load(file_);
+    ASSERT_NE(built, nullptr) << r.what;
+    EXPECT_EQ(Take(*built), replaced) << r.what;
+    built.reset();
+    // Back to the first map for the next replacement.
+    ASSERT_EQ(Write(layout_), file_);
+    auto first = Load(file_);
+    ASSERT_NE(first, nullptr) << r.what;
+    EXPECT_EQ(Take(*first), original_) << r.what;
+  }
+}
+
 // The map's own files in its folder (all but the cache), with their sizes.
 std::map<std::string, uintmax_t> MapFiles(const std::string& folder) {
   std::map<std::string, uintmax_t> files;
