@@ -3,7 +3,8 @@
 // Boost's Dijkstra on a compressed sparse row graph of the same edge graph
 // (one vertex per edge record, plus one per node leading into the records
 // leaving it), stopped when the first record ending at the target is
-// settled; and a closed tour through 10 points.
+// settled; a closed tour through 10 points; and the reopening of an
+// unchanged network of about 100,000 edges from its cache.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -155,6 +156,43 @@ void BM_NetTour10(benchmark::State& state) {
 }
 BENCHMARK(BM_NetTour10)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A grid of 225 x 225 nodes: 100,800 two-way edges. Its cache is written
+// by the first opening; every reopening reads it and checks it against the
+// map.
+struct ReopenNetwork {
+  std::string folder;
+  std::u16string name;
+};
+
+ReopenNetwork& Reopened() {
+  static ReopenNetwork* n = [] {
+    auto* s = new ReopenNetwork;
+    char pattern[] = "/tmp/kst_net_reopen_XXXXXX";
+    s->folder = mkdtemp(pattern);
+    const std::string file =
+        kst::test::WriteNetworkMap(s->folder, "reopen.sit", kst::test::GridNetwork(225, 225, 50, 2, 0.0, 0.0));
+    s->name = kst::Utf8ToUtf16(file);
+    kst::TNet net;
+    OPENNETPARM parm{};
+    if (!net.Load(s->name.c_str(), &parm) || !std::filesystem::exists(file + ".wmn")) std::abort();
+    return s;
+  }();
+  return *n;
+}
+
+void BM_NetReopen(benchmark::State& state) {
+  ReopenNetwork& n = Reopened();
+  int edges = 0;
+  for (auto _ : state) {
+    kst::TNet net;
+    OPENNETPARM parm{};
+    if (!net.Load(n.name.c_str(), &parm)) std::abort();
+    edges = net.EdgeCount();
+  }
+  state.counters["records"] = edges;
+}
+BENCHMARK(BM_NetReopen)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,5 +202,6 @@ int main(int argc, char** argv) {
   Network& n = Shared();
   n.net.reset();
   std::filesystem::remove_all(n.folder);
+  std::filesystem::remove_all(Reopened().folder);
   return 0;
 }

@@ -86,7 +86,7 @@ struct WMNHEADER {
   int32_t State;         // change state of the network map at the build
   uint64_t Address;      // address of the data block when it was written
   int32_t NodeCount, EdgeCount, NodeRefCount, BanCount, TypeCount, SheetCount, PointBytes;
-  uint64_t MapDigest;    // digest of the network map's object heads at the build (never 0)
+  uint64_t MapDigest;    // digest of the network map's records at the build (never 0)
   char Reserve[116];
 };
 #pragma pack(pop)
@@ -163,9 +163,11 @@ class TNet {
   bool LoadFromMap(HWND window);
   bool SaveToWmn();
   bool LoadFromWmn();
-  // A digest of the stored heads of the network map's objects: another map
-  // written under the same name (whose change state may well be the same)
-  // has another; never 0.
+  // A digest of everything the build reads of the network map: the stored
+  // heads of its objects and, of the live ones, their classifier codes,
+  // metrics and semantics. Another map written under the same name (whose
+  // change state, heads and file dates may well be the same) has another;
+  // never 0.
   uint64_t MapDigest() const;
   bool SetParentSites();
 

@@ -4,12 +4,15 @@
 // old and the new block. Every count, pointer, index and node number read
 // is checked against the block before use; a cache that fails any check is
 // deleted and the network built from its map again.
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
 #include "kstmap.h"
 #include "network/kst_net.h"
+#include "classifier/kst_maprsc.h"
 #include "objects/kst_objdesc.h"
+#include "vectormap/kst_headrecord.h"
 #include "vectormap/kst_map.h"
 #include "platform/kst_file.h"
 
@@ -42,24 +45,72 @@ T* Rebase(T* stored, uint64_t oldBase, unsigned char* block, size_t arrayAt, siz
   return reinterpret_cast<T*>(block + arrayAt) + first;
 }
 
+// A 64-bit digest of bytes taken eight at a time: a multiply-rotate round
+// per word and a final avalanche, so that a change anywhere in the network
+// map's records changes it. Every piece is preceded by its length.
+class MapDigestSum {
+ public:
+  void Mix(const void* data, size_t n) {
+    Round(n);
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (; n >= 8; b += 8, n -= 8) {
+      uint64_t word;
+      std::memcpy(&word, b, 8);
+      Round(word);
+    }
+    if (n > 0) {
+      uint64_t word = 0;
+      std::memcpy(&word, b, n);
+      Round(word);
+    }
+  }
+  // Never 0: a zero digest is not written.
+  uint64_t Value() const {
+    uint64_t h = h_;
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h ? h : 1;
+  }
+
+ private:
+  void Round(uint64_t word) { h_ = std::rotl(h_ ^ (word * 0x9E3779B97F4A7C15ull), 31) * 0xC2B2AE3D27D4EB4Full; }
+  uint64_t h_ = 0x27D4EB2F165667C5ull;
+};
+
 }  // namespace
 
 uint64_t TNet::MapDigest() const {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  auto mix = [&h](const void* data, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  };
+  MapDigestSum sum;
   const int count = mapGetSiteObjectCount(map_, map_);
-  mix(&count, sizeof count);
+  sum.Mix(&count, sizeof count);
   TMap* map = map_ ? static_cast<TMap*>(mapGetMap(map_, mapGetSiteIdent(map_, 0))) : nullptr;
   if (map) {
+    TMapRsc* rsc = map->GetResource();
     const int mode = map->LockListForRead(1);
-    for (int n = 1; n <= count; ++n)
-      if (const char* at = map->GetHead(n, 1)) mix(at, sizeof(FVSPR));
+    for (int n = 1; n <= count; ++n) {
+      const char* at = map->GetHead(n, 1);
+      if (!at) continue;
+      sum.Mix(at, sizeof(FVSPR));
+      FVSPR head;
+      std::memcpy(&head, at, sizeof head);
+      if (head.State & kStateCancel) continue;
+      // What the build reads of a live object besides its head: the code
+      // the classifier gives it, its points and its semantics.
+      const int32_t excode = rsc ? rsc->GetObjExcode(head.Code) : 0;
+      sum.Mix(&excode, sizeof excode);
+      if (head.Metric) {
+        const char* metric = map->GetData(at, 1);
+        sum.Mix(metric, StoredMetricLength(metric));
+      }
+      if (head.Semantic) {
+        const char* semantics = map->GetSemn(at, 1);
+        sum.Mix(semantics, StoredSemanticsLength(semantics));
+      }
+    }
     map->UnLockListForRead(1, mode);
   }
-  return h ? h : 1;
+  return sum.Value();
 }
 
 bool TNet::SaveToWmn() {

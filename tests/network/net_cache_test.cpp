@@ -1,15 +1,22 @@
 // The network cache file: its header, a round trip at another address, a
-// rebuild when the map changed, and damaged caches that are dropped and
-// rebuilt from the map without reading outside the block.
+// rebuild when the map changed or was replaced, and damaged caches that are
+// dropped and rebuilt from the map without reading outside the block.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <random>
+#include <sstream>
 
 #include "common/map_writer.h"
+#include "common/oracle.h"
 #include "kstmap.h"
 #include "network/net_fixture.h"
+#include "network/net_oracle.h"
 
 namespace kst::test {
 namespace {
@@ -160,6 +167,181 @@ TEST_F(NetCache, ReplacedMapRebuilds) {
   auto first = Load(file_);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(Take(*first), original_);
+}
+
+// Maps written under the same name whose object heads are those of the
+// first (records of the same sizes, frames as they were): one with an inner
+// point of an edge moved inside its frame, one with another cost. Each is
+// built afresh, as without any cache, and its own cache is read back.
+TEST_F(NetCache, ReplacedMapWithTheSameHeadsRebuilds) {
+  struct Replacement {
+    const char* what;
+    void (*change)(NetworkLayout&);
+  };
+  const Replacement replacements[] = {
+      {"inner point moved", [](NetworkLayout& l) { l.edges[5].points[1] = {30, 30}; }},
+      {"other cost", [](NetworkLayout& l) { l.edges[1].cost = 6.5; }},
+  };
+  for (const Replacement& r : replacements) {
+    NetworkLayout other = layout_;
+    r.change(other);
+    ASSERT_EQ(Write(other), file_) << r.what;
+    auto net = Load(file_);
+    ASSERT_NE(net, nullptr) << r.what;
+    ASSERT_EQ(mapGetSiteMode(net->GetHMAP(), 0), state_) << r.what;
+    const Snapshot replaced = Take(*net);
+    EXPECT_NE(replaced, original_) << r.what;
+    const std::vector<unsigned char> cache = ReadBytes(cache_);
+    net.reset();
+    auto again = Load(file_);
+    ASSERT_NE(again, nullptr) << r.what;
+    EXPECT_EQ(Take(*again), replaced) << r.what;
+    again.reset();
+    EXPECT_EQ(ReadBytes(cache_), cache) << r.what;  // read, not written again
+    ASSERT_TRUE(std::remove(cache_.c_str()) == 0);
+    auto built = Load(file_);
+    ASSERT_NE(built, nullptr) << r.what;
+    EXPECT_EQ(Take(*built), replaced) << r.what;
+    built.reset();
+    // Back to the first map for the next replacement.
+    ASSERT_EQ(Write(layout_), file_);
+    auto first = Load(file_);
+    ASSERT_NE(first, nullptr) << r.what;
+    EXPECT_EQ(Take(*first), original_) << r.what;
+  }
+}
+
+// The map's own files in its folder (all but the cache), with their sizes.
+std::map<std::string, uintmax_t> MapFiles(const std::string& folder) {
+  std::map<std::string, uintmax_t> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.rfind("net.", 0) == 0 && entry.path().extension() != ".wmn")
+      files[entry.path().string()] = entry.file_size();
+  }
+  return files;
+}
+
+// The cost of each record as the layout gives it: 0 is 1.0, a backward
+// record without a cost of its own takes the forward one.
+double LayoutCost(const NetworkLayout& layout, int32_t key) {
+  for (const NetEdgeLayout& e : layout.edges)
+    if (e.key == std::abs(key)) {
+      const double forward = e.cost != 0 ? e.cost : 1.0;
+      return key < 0 && e.backCost != 0 ? e.backCost : forward;
+    }
+  return -1;
+}
+
+// networkx's cheapest costs between node pairs on the layout's own costs
+// (not those of the loaded records, which may be stale).
+std::vector<double> NetworkxCosts(const ScratchDir& dir, const NetworkLayout& layout, const TNet& net,
+                                  const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+  EdgeGraph g = BuildEdgeGraph(layout, net, 2, false);
+  for (int r = 0; r < g.records; ++r) g.weight[size_t(r)] = LayoutCost(layout, g.key[size_t(r)]);
+  for (auto& arcs : g.arcs)
+    for (EdgeGraph::Arc& a : arcs) a.w = g.weight[size_t(a.to)];
+  std::ostringstream graph, cases;
+  graph.precision(17);
+  cases.precision(17);
+  GraphLines(graph, g, 2);
+  for (auto [a, b] : pairs) NodePairLine(cases, g, 2, a, b);
+  return NetworkxLengths(dir, graph.str(), cases.str());
+}
+
+// A network map replaced under the same name by one with the same objects
+// and keys but other costs (values of the same length, so that every object
+// head stays as it was), its files dated after the cache or, as a copy that
+// keeps its dates would be, before it: the network is built from the new
+// map and routes by networkx's costs of the new map. An unchanged map is
+// read from its cache, which stays as it was.
+TEST_F(NetTest, MapReplacedWithOtherCostsRebuildsTheCache) {
+  KST_NEED(test::HavePython3Module("networkx"), "python3-networkx");
+  const NetworkLayout first = GridNetwork(8, 7, 120, 7, 0.2, 0.3);
+  NetworkLayout second = first;
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> cost(0.5, 10.5);
+  for (NetEdgeLayout& e : second.edges) {
+    e.cost = cost(random);
+    if (e.backCost != 0) e.backCost = cost(random);
+  }
+  const std::vector<std::pair<int32_t, int32_t>> pairs = Pairs(56, 40, 3);
+  using Clock = std::filesystem::file_time_type::clock;
+  const auto longAgo = Clock::now() - std::chrono::hours(24 * 365 * 10);
+  // Opens the map; whether it was read from its cache (left untouched).
+  auto open = [&](const std::string& file, bool* fromCache) {
+    const std::string cache = file + ".wmn";
+    const bool cached = std::filesystem::exists(cache);
+    if (cached) std::filesystem::last_write_time(cache, longAgo);
+    auto net = Load(file);
+    *fromCache = cached && std::filesystem::last_write_time(cache) == longAgo;
+    return net;
+  };
+  // Routes and record costs against the layout the map was written from.
+  auto judge = [&](TNet& net, const NetworkLayout& layout, const std::vector<double>& expected) {
+    int stale = 0;
+    for (int r = 0; r < net.EdgeCount(); ++r) stale += net.Edge(r)->Weight[2] != LayoutCost(layout, net.Edge(r)->Key);
+    EXPECT_EQ(stale, 0) << "records with other costs than the map's";
+    ASSERT_EQ(expected.size(), pairs.size());
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      PATHPARM parm{};
+      parm.NodeKeyStart = pairs[k].first;
+      parm.NodeKeyEnd = pairs[k].second;
+      parm.Weight = 2;
+      std::unique_ptr<TPath> path(net.CreatePath(&parm));
+      SCOPED_TRACE(testing::Message() << pairs[k].first << "->" << pairs[k].second);
+      if (expected[k] < 0) {
+        EXPECT_EQ(path, nullptr);
+      } else {
+        ASSERT_NE(path, nullptr);
+        EXPECT_NEAR(net.GetPathCost(path.get()), expected[k], 1e-9 * expected[k]);
+      }
+    }
+  };
+  for (bool datedBefore : {false, true}) {
+    SCOPED_TRACE(datedBefore ? "files dated before the cache" : "files dated after the cache");
+    const std::string file = Write(first);
+    std::remove((file + ".wmn").c_str());
+    const std::map<std::string, uintmax_t> firstFiles = MapFiles(dir_.path());
+    std::vector<double> firstCosts, secondCosts;
+    bool fromCache = false;
+    {
+      auto net = Load(file);
+      ASSERT_NE(net, nullptr);
+      firstCosts = NetworkxCosts(dir_, first, *net, pairs);
+      secondCosts = NetworkxCosts(dir_, second, *net, pairs);
+      judge(*net, first, firstCosts);
+    }
+    {
+      auto net = open(file, &fromCache);
+      ASSERT_NE(net, nullptr);
+      EXPECT_TRUE(fromCache);
+      judge(*net, first, firstCosts);
+    }
+    // The new costs give other routes for most pairs.
+    int changed = 0;
+    for (size_t k = 0; k < pairs.size(); ++k) changed += std::abs(firstCosts[k] - secondCosts[k]) > 1e-9 ? 1 : 0;
+    EXPECT_GT(changed, 20);
+
+    ASSERT_EQ(Write(second), file);
+    ASSERT_EQ(MapFiles(dir_.path()), firstFiles);  // the same sizes: no head tells the maps apart
+    const auto cacheTime = std::filesystem::last_write_time(file + ".wmn");
+    for (const auto& [name, size] : firstFiles)
+      std::filesystem::last_write_time(name, datedBefore ? cacheTime - std::chrono::hours(1)
+                                                         : cacheTime + std::chrono::hours(1));
+    {
+      auto net = open(file, &fromCache);
+      ASSERT_NE(net, nullptr);
+      EXPECT_FALSE(fromCache);
+      judge(*net, second, secondCosts);
+    }
+    {
+      auto net = open(file, &fromCache);
+      ASSERT_NE(net, nullptr);
+      EXPECT_TRUE(fromCache);
+      judge(*net, second, secondCosts);
+    }
+  }
 }
 
 // Damaged caches are deleted and the network built from the map again.

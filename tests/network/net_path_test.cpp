@@ -68,17 +68,6 @@ double Measure(TNet& net, TPath* p, int mode) {
   return mode == 0 ? net.GetPathLength(p) : mode == 1 ? net.GetPathTime(p) : net.GetPathCost(p);
 }
 
-// Node pairs of a grid, drawn once per seed.
-std::vector<std::pair<int32_t, int32_t>> Pairs(int nodes, int count, unsigned seed) {
-  std::mt19937 random(seed);
-  std::vector<std::pair<int32_t, int32_t>> pairs;
-  while (int(pairs.size()) < count) {
-    const int32_t a = 1 + int32_t(random() % unsigned(nodes)), b = 1 + int32_t(random() % unsigned(nodes));
-    if (a != b) pairs.push_back({a, b});
-  }
-  return pairs;
-}
-
 #if KST_HAVE_BOOST_GRAPH
 TEST_F(NetTest, RandomGridsAgreeWithBoost) {
   for (unsigned seed : {1u, 2u}) {
@@ -152,42 +141,6 @@ TEST_F(NetTest, EqualCostsSettleAsTheLinearScan) {
   EXPECT_GT(compared, 200);
 }
 
-// Dijkstra path lengths by networkx, run by the system Python. Graph lines
-// "mode from to weight" (records of the edge graph); case lines "mode" and
-// tokens "s<record>:<weight>" (an arc from the source onto a record) and
-// "t<record>:<weight>" (an arc from a record onto the target). One length
-// per case, -1 where there is no path; empty when the script fails.
-std::vector<double> NetworkxLengths(const ScratchDir& dir, const std::string& graph, const std::string& cases) {
-  const std::string graphFile = dir.file("nx_graph.txt"), casesFile = dir.file("nx_cases.txt");
-  const std::string script = dir.file("nx.py"), outFile = dir.file("nx.out");
-  std::ofstream(graphFile) << graph;
-  std::ofstream(casesFile) << cases;
-  std::ofstream(script) << "import sys, networkx as nx\n"
-                           "G = {}\n"
-                           "for line in open(sys.argv[1]):\n"
-                           "    m, a, b, w = line.split(); G.setdefault(m, nx.DiGraph()).add_edge(int(a), int(b), weight=float(w))\n"
-                           "for line in open(sys.argv[2]):\n"
-                           "    f = line.split(); H = G.get(f[0], nx.DiGraph()).copy()\n"
-                           "    for t in f[1:]:\n"
-                           "        r, w = t[1:].split(':')\n"
-                           "        if t[0] == 's': H.add_edge('S', int(r), weight=float(w))\n"
-                           "        else: H.add_edge(int(r), 'T', weight=float(w))\n"
-                           "    try: print(repr(nx.dijkstra_path_length(H, 'S', 'T')))\n"
-                           "    except Exception: print(-1)\n";
-  std::vector<double> out;
-  if (std::system(("/usr/bin/python3 " + script + " " + graphFile + " " + casesFile + " > " + outFile).c_str()) != 0)
-    return out;
-  std::ifstream results(outFile);
-  for (double v; results >> v;) out.push_back(v);
-  return out;
-}
-
-// The arcs of an edge graph as graph lines of the mode.
-void GraphLines(std::ostream& out, const EdgeGraph& g, int mode) {
-  for (int r = 0; r < g.records; ++r)
-    for (const EdgeGraph::Arc& a : g.arcs[size_t(r)]) out << mode << " " << r << " " << a.to << " " << a.w << "\n";
-}
-
 // networkx's Dijkstra over the same edge graph, run by the system Python.
 TEST_F(NetTest, NetworkxPathLengths) {
   KST_NEED(test::HavePython3Module("networkx"), "python3-networkx");
@@ -199,13 +152,7 @@ TEST_F(NetTest, NetworkxPathLengths) {
   graph.precision(17);
   pairs.precision(17);
   GraphLines(graph, g, 2);
-  for (auto [a, b] : Pairs(56, 25, 3)) {
-    pairs << 2;
-    for (int u : g.leaving.count(a) ? g.leaving.at(a) : std::vector<int>{}) pairs << " s" << u << ":" << g.weight[size_t(u)];
-    for (int r = 0; r < g.records; ++r)
-      if (g.endNode[size_t(r)] == b) pairs << " t" << r << ":0";
-    pairs << "\n";
-  }
+  for (auto [a, b] : Pairs(56, 25, 3)) NodePairLine(pairs, g, 2, a, b);
   const std::vector<double> lengths = NetworkxLengths(dir_, graph.str(), pairs.str());
   ASSERT_EQ(lengths.size(), 25u);
   size_t next = 0;
