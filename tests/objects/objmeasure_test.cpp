@@ -219,6 +219,61 @@ TEST_F(ObjectMeasure, LengthsOfGeodeticLinesAgainstTheGeodesic) {
   EXPECT_LT(worst, 1e-4);
 }
 
+// Sides of geodetic objects follow the same geodesic as their length, on
+// the ellipsoid of the map's system (WGS 84 and Krassowsky): each side
+// agrees with GeographicLib's geodesic, read in stored form and in
+// geodetic coordinates, and the sides add up to the object's length. A
+// side in a local transverse Mercator plane is 1.7 m long over 2 degrees
+// at 50 degrees north and 7 km over a 30 degree continent.
+TEST_F(ObjectMeasure, SidesOfGeodeticObjectsAddUpToTheirLength) {
+  map_.facts.IsGeo = 1;
+  map_.facts.IsRealGeo = 1;
+  map_.facts.IsRealMetric = 1;
+  constexpr double kDeg = M_PI / 180;
+  struct Shape {
+    const char* what;
+    std::vector<DOUBLEPOINT> points;  // degrees
+  } shapes[] = {
+      {"1 by 2 degrees at 50 degrees north", {{50, 30}, {51, 30}, {51, 32}, {50, 32}, {50, 30}}},
+      {"a continent of 30 degrees", {{35, -10}, {65, -10}, {65, 20}, {35, 20}, {35, -10}}},
+      {"a line across the 180 degree meridian", {{-20, 170}, {-10, -175}, {5, -160}, {5.0000001, -160}}},
+  };
+  struct System {
+    const char* what;
+    int ellipsoid;
+    double a, f;
+  } systems[] = {{"WGS 84", 9, 6378137, 1 / 298.257223563}, {"Krassowsky", 1, 6378245, 1 / 298.3}};
+  for (const System& sys : systems) {
+    SCOPED_TRACE(sys.what);
+    ASSERT_EQ(map_.translate.SetLatLonTranslate(sys.ellipsoid, nullptr), 1);
+    const GeographicLib::Geodesic geodesic(sys.a, sys.f);
+    for (const Shape& shape : shapes) {
+      SCOPED_TRACE(shape.what);
+      TObjectInfo o(map_.map(), 1, int(kIdDouble2), 0);
+      for (const DOUBLEPOINT& p : shape.points) o.AppendPointGeo(p.X * kDeg, p.Y * kDeg, 0);
+      double sides = 0;
+      for (size_t k = 1; k < shape.points.size(); ++k) {
+        const DOUBLEPOINT &p = shape.points[k - 1], &q = shape.points[k];
+        double want = 0;
+        geodesic.Inverse(p.X, p.Y, q.X, q.Y, want);
+        if (want < 0.001) want = 0;  // lengths under a millimetre count as 0
+        const double side = o.SideLength(int(k), 0, 1);
+        EXPECT_NEAR(side, want, 1e-4) << "side " << k;
+        EXPECT_NEAR(o.SideLength(int(k), 0, 0), want, 1e-4) << "side " << k;
+        sides += side;
+      }
+      const double length = o.LengthReal(0, 1);
+      EXPECT_NEAR(sides, length, length * 1e-9);
+      EXPECT_NEAR(o.LengthReal(-1, 1), length, length * 1e-9);
+    }
+  }
+  // A section between two geodetic points with the ellipsoid flag set is
+  // measured on WGS 84.
+  double want = 0;
+  GeographicLib::Geodesic::WGS84().Inverse(45, 0, 52, 10, want);
+  EXPECT_NEAR(TObjectInfo().SectionLengthGeo(DOUBLEPOINT{45 * kDeg, 0}, DOUBLEPOINT{52 * kDeg, 10 * kDeg}, 1), want, 1e-4);
+}
+
 // The nearest points of two objects are the first nearest of a plain walk
 // over every point against the other's sides (points far from the other's
 // frame are passed over without a search), on a map storing metres, on
