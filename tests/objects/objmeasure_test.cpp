@@ -23,6 +23,12 @@ class ObjectMeasure : public FakeMapTest {
     for (const DOUBLEPOINT& p : points) o.AppendPointPlane(p.X, p.Y, 0);
     return o;
   }
+  // The map stores geodetic coordinates in radians.
+  void StoreGeodetic() {
+    map_.facts.IsGeo = 1;
+    map_.facts.IsRealGeo = 1;
+    map_.facts.IsRealMetric = 1;
+  }
 };
 
 double Geodesic(double b1, double l1, double b2, double l2) {
@@ -170,9 +176,7 @@ TEST_F(ObjectMeasure, AreasOfAUnitMapWithoutGeodeticSystemAreInStoredUnits) {
 // transverse Mercator system is 0.2 mm off at 10 km, 0.6 m at 100 km and
 // 600 m at 1,000 km, so the length takes the geodesic itself.)
 TEST_F(ObjectMeasure, LengthsOfGeodeticLinesAgainstTheGeodesic) {
-  map_.facts.IsGeo = 1;
-  map_.facts.IsRealGeo = 1;
-  map_.facts.IsRealMetric = 1;
+  StoreGeodetic();
   constexpr double kDeg = M_PI / 180;
   struct Case {
     double b1, l1, b2, l2;  // degrees
@@ -222,13 +226,11 @@ TEST_F(ObjectMeasure, LengthsOfGeodeticLinesAgainstTheGeodesic) {
 // Sides of geodetic objects follow the same geodesic as their length, on
 // the ellipsoid of the map's system (WGS 84 and Krassowsky): each side
 // agrees with GeographicLib's geodesic, read in stored form and in
-// geodetic coordinates, and the sides add up to the object's length. A
-// side in a local transverse Mercator plane is 1.7 m long over 2 degrees
-// at 50 degrees north and 7 km over a 30 degree continent.
+// geodetic coordinates, and the sides add up to the object's length.
+// (Measured in local transverse Mercator planes, the sides of the first
+// shape were 5.8 m and those of the continent 24 km off its length.)
 TEST_F(ObjectMeasure, SidesOfGeodeticObjectsAddUpToTheirLength) {
-  map_.facts.IsGeo = 1;
-  map_.facts.IsRealGeo = 1;
-  map_.facts.IsRealMetric = 1;
+  StoreGeodetic();
   constexpr double kDeg = M_PI / 180;
   struct Shape {
     const char* what;
