@@ -1,6 +1,6 @@
 // Measures of the object handle: the zero rule of section lengths, lengths
-// on the ellipsoid in a local transverse Mercator system, the longitude
-// pairing across the 180 degree meridian, the frame test with a tolerance
+// on the ellipsoid along the geodesic, sides that add up to the length, the
+// measures across the 180 degree meridian, the frame test with a tolerance
 // and the nearest points of two objects.
 #include <gtest/gtest.h>
 #include <GeographicLib/Geodesic.hpp>
