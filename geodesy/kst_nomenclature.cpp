@@ -197,7 +197,9 @@ int CheckNomenclatureTopo(char* name, int index) {
   int q1 = quarterAt(11);
   if (q1 < 1 || q1 > 4) return 0;
   if (index == 5) return !wide || q1 == 1 || q1 == 3;
-  if (widest && q1 % 2 != 1) return 0;
+  // At 1:25,000 the first quarter lies in the west half in rows T and
+  // beyond; the larger scales have sheets in all four.
+  if (index == 6 && widest && q1 % 2 != 1) return 0;
   if (At(s, 12) != '-') return 0;
   int q2 = quarterAt(13);
   if (q2 < 1 || q2 > 4) return 0;

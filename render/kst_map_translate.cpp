@@ -2,8 +2,8 @@
 // another coordinate system, and ground distances on the view.
 #include <cmath>
 
-#include "geodesy/kst_angles.h"
 #include "geodesy/kst_datum.h"
+#include "geodesy/kst_geodesic.h"
 #include "render/kst_map_place.h"
 
 namespace kst {
@@ -74,26 +74,21 @@ void TMapPlace::TranslatePointFromMapGeo(double& b, double& l, TTranslate& other
 void TMapPlace::BL2XY(double& b, double& l, TTranslate& source) { translate_.BL2XY(b, l, b, l, source); }
 
 double TMapPlace::RealDistance(const DOUBLEPOINT& a, const DOUBLEPOINT& b) {
-  double dx = b.X - a.X, dy = b.Y - a.Y;
+  double squared = 0, distance = 0;
   if (geoSupported_) {
-    double b1, l1, b2, l2;
-    translate_.XY2BL(a.X, a.Y, b1, l1);
-    translate_.XY2BL(b.X, b.Y, b2, l2);
-    angles::PairLongitudes(l1, l2);
-    // A local plane through the middle meridian, on the view's ellipsoid.
-    TTranslate local;
-    ELLIPSOIDPARAM ellipsoid;
-    translate_.GetEllipsoidParam(ellipsoid);
-    local.SetTopoTranslate((l1 + l2) * 0.5, translate_.GetEllipsoid(), &ellipsoid);
-    double x1, y1, x2, y2;
-    local.BL2XY(b1, l1, x1, y1);
-    local.BL2XY(b2, l2, x2, y2);
-    dx = x2 - x1;
-    dy = y2 - y1;
+    // The geodesic on the view's ellipsoid, the measure of object lengths.
+    DOUBLEPOINT p{}, q{};
+    translate_.XY2BL(a.X, a.Y, p.X, p.Y);
+    translate_.XY2BL(b.X, b.Y, q.X, q.Y);
+    distance = GeodesicLength(&translate_, p, q);
+    squared = distance * distance;
+  } else {
+    const double dx = b.X - a.X, dy = b.Y - a.Y;
+    squared = dx * dx + dy * dy;
+    distance = std::sqrt(squared);
   }
-  const double squared = dx * dx + dy * dy;
   if (!(squared >= 1e-6)) return 0;
-  return std::sqrt(squared);
+  return distance;
 }
 
 }  // namespace kst

@@ -460,6 +460,47 @@ TEST(MapInfoNomenclature, TopographicSheetMapTypes) {
   EXPECT_GT(sheet.X2, sheet.X1);
 }
 
+// The 1:10,000 sheets in the east halves of 1:100,000 sheets of rows T and
+// U are named and framed through both register forms (Gauss-Krüger and
+// UTM): 15 minutes wide, one 1:50,000 cell.
+TEST(MapInfoNomenclature, HighLatitudeSheetsAtOneToTenThousand) {
+  constexpr double m = kDeg / 60;
+  struct Case {
+    const char* name;
+    double south, west;  // minutes
+  } cases[] = {
+      {"0.T-37-001-2-1-1", 80 * 60 - 2.5, 36 * 60 + 15},
+      {"0.T-37-001-4-3-3", 80 * 60 - 20, 36 * 60 + 15},
+      {"0.U-37-141-2-3-1", 80 * 60 + 12.5, 40 * 60 + 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(mapCheckNomenclature(c.name, 0, 1, 10000), 1);
+    for (int type : {1, 11}) {
+      SCOPED_TRACE(type);
+      TMapRegister full(type);
+      full.Scale = 10000;
+      full.AxisMeridian = 0;
+      LISTREGISTER sheet{};
+      std::strcpy(sheet.Nomenclature, c.name);
+      if (type == 1) {
+        MAPREGISTER reg{};
+        std::memcpy(&reg, static_cast<MAPREGISTEREX*>(&full), sizeof reg);
+        reg.Length = 128;
+        ASSERT_EQ(mapCalcTopographicSheet(0, &reg, &sheet), 1);
+      } else {
+        ASSERT_EQ(mapCalcTopographicSheetEx(0, &full, &sheet), 1);
+      }
+      EXPECT_NEAR(sheet.B1, c.south * m, 1e-12);
+      EXPECT_NEAR(sheet.B2, (c.south + 2.5) * m, 1e-12);
+      EXPECT_NEAR(sheet.L1, c.west * m, 1e-12);
+      EXPECT_NEAR(sheet.L3, (c.west + 15) * m, 1e-12);
+      EXPECT_GT(sheet.X2, sheet.X1);
+      EXPECT_GT(sheet.Y4, sheet.Y1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kst
 

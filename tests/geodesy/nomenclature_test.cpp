@@ -134,6 +134,65 @@ TEST(Nomenclature, SheetFrames) {
   ExpectFrame(B, L, 19.25, 19.5, 106, 106.25);  // '4' is the north-west quarter
 }
 
+// Rows T and U (76 to 84 degrees): the sheets quadrupled in width (tripled
+// at 1:200,000) and which names exist at each scale. At 1:10,000, 1:1,000
+// and 1:500 every quarter of the 1:50,000 cell has sheets (q1 1 to 4) and
+// only the next quarter must lie in the west half; at 1:25,000 q1 must.
+TEST(Nomenclature, HighLatitudeNamesAndFrames) {
+  constexpr double m = 1 / 60.0;  // one minute in degrees
+  struct Case {
+    const char* name;
+    long scale;
+    int valid;
+    double south, north, west, east;  // degrees, for valid names
+  } cases[] = {
+      {"0.T-37", 1000000, 1, 76, 80, 36, 42},
+      {"0.U-37", 1000000, 1, 80, 84, 36, 42},
+      {"0.T-37-1", 500000, 1, 78, 80, 36, 42},
+      {"0.U-37-3", 500000, 1, 80, 82, 36, 42},
+      {"0.T-37-2", 500000, 0},
+      {"0.T-37-01", 200000, 1, 80 - 40 * m, 80, 36, 39},
+      {"0.U-37-04", 200000, 1, 84 - 40 * m, 84, 39, 42},
+      {"0.T-37-02", 200000, 0},
+      {"0.T-37-001", 100000, 1, 80 - 20 * m, 80, 36, 38},
+      {"0.U-37-141", 100000, 1, 80, 80 + 20 * m, 40, 42},
+      {"0.T-37-003", 100000, 0},
+      {"0.T-37-001-1", 50000, 1, 80 - 10 * m, 80, 36, 37},
+      {"0.U-37-003-3", 50000, 1, 84 - 20 * m, 84 - 10 * m, 37, 38},
+      {"0.T-37-001-2", 50000, 0},
+      {"0.T-37-002-1", 50000, 0},
+      {"0.T-37-001-1-1", 25000, 1, 80 - 5 * m, 80, 36, 36.5},
+      {"0.U-37-001-3-3", 25000, 1, 84 - 20 * m, 84 - 15 * m, 36, 36.5},
+      {"0.T-37-001-2-1", 25000, 0},
+      {"0.T-37-001-1-2", 25000, 0},
+      {"0.T-37-001-1-1-1", 10000, 1, 80 - 2.5 * m, 80, 36, 36.25},
+      {"0.T-37-001-2-1-1", 10000, 1, 80 - 2.5 * m, 80, 36.25, 36.5},
+      {"0.T-37-001-4-1-1", 10000, 1, 80 - 12.5 * m, 80 - 10 * m, 36.25, 36.5},
+      {"0.T-37-002-1-1-1", 10000, 1, 80 - 2.5 * m, 80, 36.5, 36.75},
+      {"0.U-37-141-2-3-3", 10000, 1, 80 + 10 * m, 80 + 12.5 * m, 40.25, 40.5},
+      {"0.U-37-141-4-1-3", 10000, 1, 80 + 5 * m, 80 + 7.5 * m, 40.25, 40.5},
+      {"0.T-37-001-2-2-1", 10000, 0},
+      {"0.T-37-001-2-1-2", 10000, 0},
+      {"0.T-37-001-2-1-1", 1000, 1, 80 - 2.5 * m, 80, 36.25, 36.5},
+      {"0.U-37-001-4-3-1", 500, 1, 84 - 17.5 * m, 84 - 15 * m, 36.25, 36.5},
+      {"0.T-37-001-2-1-2", 500, 0},
+      {"0.T-37-001-001", 5000, 1, 80 - 1.25 * m, 80, 36, 36.125},
+      {"0.U-37-001-005", 5000, 1, 84 - 1.25 * m, 84, 36.125, 36.25},
+      {"0.T-37-001-002", 5000, 0},
+      // 1:2,000 sheets are cells of the 1:5,000 sheet and are not widened.
+      {"0.T-37-001-001-1", 2000, 1, 80 - 25 / 3600.0, 80, 36, 36 + 0.625 * m},
+      {"0.T-37-001-002-1", 2000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at 1:" + std::to_string(c.scale));
+    EXPECT_EQ(CheckNomenclature(c.name, 1, c.scale), c.valid);
+    if (!c.valid) continue;
+    double B[4], L[4];
+    ASSERT_EQ(GeodeticsCoordinateGaussEx(c.name, FactorScaleGeodetic(c.scale, 1), B, L, 0), 1);
+    ExpectFrame(B, L, c.south, c.north, c.west, c.east);
+  }
+}
+
 TEST(Nomenclature, TopographicSheetRegisters) {
   MAPREGISTEREX reg = kst::TMapRegister(1);
   SheetFrame frame{};

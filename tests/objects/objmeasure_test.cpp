@@ -1,6 +1,6 @@
 // Measures of the object handle: the zero rule of section lengths, lengths
-// on the ellipsoid in a local transverse Mercator system, the longitude
-// pairing across the 180 degree meridian, the frame test with a tolerance
+// on the ellipsoid along the geodesic, sides that add up to the length, the
+// measures across the 180 degree meridian, the frame test with a tolerance
 // and the nearest points of two objects.
 #include <gtest/gtest.h>
 #include <GeographicLib/Geodesic.hpp>
@@ -22,6 +22,12 @@ class ObjectMeasure : public FakeMapTest {
     TObjectInfo o(map_.map(), 1, int(kIdDouble2), 0);
     for (const DOUBLEPOINT& p : points) o.AppendPointPlane(p.X, p.Y, 0);
     return o;
+  }
+  // The map stores geodetic coordinates in radians.
+  void StoreGeodetic() {
+    map_.facts.IsGeo = 1;
+    map_.facts.IsRealGeo = 1;
+    map_.facts.IsRealMetric = 1;
   }
 };
 
@@ -170,9 +176,7 @@ TEST_F(ObjectMeasure, AreasOfAUnitMapWithoutGeodeticSystemAreInStoredUnits) {
 // transverse Mercator system is 0.2 mm off at 10 km, 0.6 m at 100 km and
 // 600 m at 1,000 km, so the length takes the geodesic itself.)
 TEST_F(ObjectMeasure, LengthsOfGeodeticLinesAgainstTheGeodesic) {
-  map_.facts.IsGeo = 1;
-  map_.facts.IsRealGeo = 1;
-  map_.facts.IsRealMetric = 1;
+  StoreGeodetic();
   constexpr double kDeg = M_PI / 180;
   struct Case {
     double b1, l1, b2, l2;  // degrees
@@ -217,6 +221,59 @@ TEST_F(ObjectMeasure, LengthsOfGeodeticLinesAgainstTheGeodesic) {
     worst = std::max(worst, std::fabs(o.LengthReal(-1, 1) - want));
   }
   EXPECT_LT(worst, 1e-4);
+}
+
+// Sides of geodetic objects follow the same geodesic as their length, on
+// the ellipsoid of the map's system (WGS 84 and Krassowsky): each side
+// agrees with GeographicLib's geodesic, read in stored form and in
+// geodetic coordinates, and the sides add up to the object's length.
+// (Measured in local transverse Mercator planes, the sides of the first
+// shape were 5.8 m and those of the continent 24 km off its length.)
+TEST_F(ObjectMeasure, SidesOfGeodeticObjectsAddUpToTheirLength) {
+  StoreGeodetic();
+  constexpr double kDeg = M_PI / 180;
+  struct Shape {
+    const char* what;
+    std::vector<DOUBLEPOINT> points;  // degrees
+  } shapes[] = {
+      {"1 by 2 degrees at 50 degrees north", {{50, 30}, {51, 30}, {51, 32}, {50, 32}, {50, 30}}},
+      {"a continent of 30 degrees", {{35, -10}, {65, -10}, {65, 20}, {35, 20}, {35, -10}}},
+      {"a line across the 180 degree meridian", {{-20, 170}, {-10, -175}, {5, -160}, {5.0000001, -160}}},
+  };
+  struct System {
+    const char* what;
+    int ellipsoid;
+    double a, f;
+  } systems[] = {{"WGS 84", 9, 6378137, 1 / 298.257223563}, {"Krassowsky", 1, 6378245, 1 / 298.3}};
+  for (const System& sys : systems) {
+    SCOPED_TRACE(sys.what);
+    ASSERT_EQ(map_.translate.SetLatLonTranslate(sys.ellipsoid, nullptr), 1);
+    const GeographicLib::Geodesic geodesic(sys.a, sys.f);
+    for (const Shape& shape : shapes) {
+      SCOPED_TRACE(shape.what);
+      TObjectInfo o(map_.map(), 1, int(kIdDouble2), 0);
+      for (const DOUBLEPOINT& p : shape.points) o.AppendPointGeo(p.X * kDeg, p.Y * kDeg, 0);
+      double sides = 0;
+      for (size_t k = 1; k < shape.points.size(); ++k) {
+        const DOUBLEPOINT &p = shape.points[k - 1], &q = shape.points[k];
+        double want = 0;
+        geodesic.Inverse(p.X, p.Y, q.X, q.Y, want);
+        if (want < 0.001) want = 0;  // lengths under a millimetre count as 0
+        const double side = o.SideLength(int(k), 0, 1);
+        EXPECT_NEAR(side, want, 1e-4) << "side " << k;
+        EXPECT_NEAR(o.SideLength(int(k), 0, 0), want, 1e-4) << "side " << k;
+        sides += side;
+      }
+      const double length = o.LengthReal(0, 1);
+      EXPECT_NEAR(sides, length, length * 1e-9);
+      EXPECT_NEAR(o.LengthReal(-1, 1), length, length * 1e-9);
+    }
+  }
+  // A section between two geodetic points with the ellipsoid flag set is
+  // measured on WGS 84.
+  double want = 0;
+  GeographicLib::Geodesic::WGS84().Inverse(45, 0, 52, 10, want);
+  EXPECT_NEAR(TObjectInfo().SectionLengthGeo(DOUBLEPOINT{45 * kDeg, 0}, DOUBLEPOINT{52 * kDeg, 10 * kDeg}, 1), want, 1e-4);
 }
 
 // The nearest points of two objects are the first nearest of a plain walk

@@ -222,6 +222,34 @@ TEST_F(FrameTranslation, RealDistanceOnTheEllipsoid) {
   EXPECT_EQ(place.RealDistance(p1, p1), 0);
 }
 
+// Real distances follow the geodesic of the view's ellipsoid at any
+// length, as object lengths do (a local transverse Mercator plane is 0.6 m
+// off at 100 km and 600 m at 1,000 km); the points are those the view
+// itself reads back from its plane.
+TEST_F(FrameTranslation, RealDistanceIsTheGeodesicAtAnyLength) {
+  SetUtm(*place.GetTranslate(), 39);
+  struct Case {
+    double b1, l1, b2, l2;  // degrees
+    const char* what;
+  } cases[] = {
+      {54, 38, 54.05, 38.1, "8 km"},
+      {50, 36, 51, 37.5, "150 km"},
+      {45, 35, 52, 44, "1,000 km"},
+      {20, 34, 70, 44, "5,600 km"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DOUBLEPOINT p1, p2;
+    place.GetTranslate()->BL2XY(c.b1 * kDeg, c.l1 * kDeg, p1.X, p1.Y);
+    place.GetTranslate()->BL2XY(c.b2 * kDeg, c.l2 * kDeg, p2.X, p2.Y);
+    double b1, l1, b2, l2, s12;
+    place.GetTranslate()->XY2BL(p1.X, p1.Y, b1, l1);
+    place.GetTranslate()->XY2BL(p2.X, p2.Y, b2, l2);
+    GeographicLib::Geodesic::WGS84().Inverse(b1 / kDeg, l1 / kDeg, b2 / kDeg, l2 / kDeg, s12);
+    EXPECT_NEAR(place.RealDistance(p1, p2), s12, 1e-4);
+  }
+}
+
 TEST_F(FrameTranslation, RealDistanceAcrossTheDateLine) {
   SetUtm(*place.GetTranslate(), 177);
   DOUBLEPOINT p1, p2;

@@ -280,6 +280,34 @@ static void CheckMeasures(HMAP map) {
     CHECK(NEAR(mapLength(geo), s12, s12 * 1e-3));
     mapFreeObject(geo);
   }
+  /* Long sides on the ellipsoid follow the geodesic, as the length does,
+     and add up to it; so does the real distance of two far points. */
+  {
+    static const double corners[5][2] = {{50, 38}, {51, 38}, {51, 40}, {50, 40}, {50, 38}}; /* degrees */
+    HOBJ big = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+    double sides = 0, length = 0;
+    DOUBLEPOINT p1, p2;
+    for (k = 0; k < 5; ++k) CHECK(mapAppendPointGeo(big, corners[k][0] / kDeg, corners[k][1] / kDeg, 0) == k + 1);
+    n = GeoPoints(big, lat, lon, 8);
+    CHECK(n == 5);
+    for (k = 0; k + 1 < n; ++k) {
+      geod_inverse(&g, lat[k], lon[k], lat[k + 1], lon[k + 1], &s12, &azi1, &azi2);
+      CHECK(NEAR(mapSideLength(big, k + 1, 0), s12, 1e-4));
+      sides += mapSideLength(big, k + 1, 0);
+    }
+    length = mapSubjectLength(big, 0);
+    CHECK(NEAR(sides, length, length * 1e-9) && NEAR(mapLength(big), length, length * 1e-9));
+    mapFreeObject(big);
+
+    p1.X = 45 / kDeg, p1.Y = 35 / kDeg, p2.X = 52 / kDeg, p2.Y = 44 / kDeg;
+    CHECK(mapGeoToPlane(map, &p1.X, &p1.Y) && mapGeoToPlane(map, &p2.X, &p2.Y));
+    {
+      double b1 = p1.X, l1 = p1.Y, b2 = p2.X, l2 = p2.Y;
+      CHECK(mapPlaneToGeo(map, &b1, &l1) && mapPlaneToGeo(map, &b2, &l2));
+      geod_inverse(&g, b1 * kDeg, l1 * kDeg, b2 * kDeg, l2 * kDeg, &s12, &azi1, &azi2);
+      CHECK(NEAR(mapRealDistance(map, &p1, &p2), s12, 1e-4));
+    }
+  }
   /* The centre of the square area. */
   {
     double x = 0, y = 0;
