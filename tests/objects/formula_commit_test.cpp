@@ -194,6 +194,12 @@ TEST_F(FormulaCommit, StoredFunctionFormulasCloseTheirArgument) {
     SCOPED_TRACE(i);
     EXPECT_NEAR(ObjectOf(before)->SemanticCodeDoubleValue(31 + i, 1), cases[i].value, 1e-12);  // updated
     EXPECT_NEAR(ObjectOf(after)->SemanticCodeDoubleValue(31 + i, 1), cases[i].value, 1e-12);   // appended
+    const std::u16string wide = cases[i].text;
+    const std::string text(wide.begin(), wide.end());
+    double value = 0;
+    int32_t error = -1;
+    EXPECT_EQ(::GetFormulaValue(after, text.c_str(), &value, &error), 1);
+    EXPECT_NEAR(value, cases[i].value, 1e-12);
   }
   FreeObjectHandle(after);
   FreeObjectHandle(before);
