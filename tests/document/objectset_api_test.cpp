@@ -39,20 +39,29 @@ TEST(ObjectSetApi, NullFreedAndForeignSetsAreRefused) {
 // The handles of a set's objects are object handles like any other while
 // the set keeps its objects in place; a change of the set and freeing it
 // withdraw them.
-class ObjectSetHandles : public kst::test::DocumentTest {};
+class ObjectSetHandles : public kst::test::DocumentTest {
+ protected:
+  // A map of one sheet with two lines, and handles a and b of them.
+  HMAP OpenTwoLines(const char* name, std::vector<int32_t> first, std::vector<int32_t> second, HOBJ& a, HOBJ& b) {
+    auto line = [](std::vector<int32_t> points) {
+      kst::test::SheetObjectLayout o;
+      o.local = 0, o.code = 2, o.points = std::move(points);
+      return o;
+    };
+    HMAP h = mapOpenDataUn(U(MetreMap(name, {"s"}, {{line(std::move(first)), line(std::move(second))}})).c_str(), 0);
+    a = b = 0;
+    if (!h) return 0;
+    a = mapCreateObject(h, 1, 0x7FFC7FFC, 0);
+    b = mapCreateObject(h, 1, 0x7FFC7FFC, 0);
+    if (!mapReadObjectByNumber(h, 0, a, 1, 1) || !mapReadObjectByNumber(h, 0, b, 1, 2)) ADD_FAILURE() << "not read";
+    return h;
+  }
+};
 
 TEST_F(ObjectSetHandles, HandlesOfTheSetWorkWithTheObjectFunctions) {
-  auto line = [](std::vector<int32_t> points) {
-    kst::test::SheetObjectLayout o;
-    o.local = 0, o.code = 2, o.points = std::move(points);
-    return o;
-  };
-  HMAP h = mapOpenDataUn(
-      U(MetreMap("set.map", {"s"}, {{line({0, 0, 0, 100, 50, 100}), line({200, 0, 200, 100})}})).c_str(), 0);
+  HOBJ a = 0, b = 0;
+  HMAP h = OpenTwoLines("set.map", {0, 0, 0, 100, 50, 100}, {200, 0, 200, 100}, a, b);
   ASSERT_NE(h, 0);
-  HOBJ a = mapCreateObject(h, 1, 0x7FFC7FFC, 0);
-  HOBJ b = mapCreateObject(h, 1, 0x7FFC7FFC, 0);
-  ASSERT_TRUE(mapReadObjectByNumber(h, 0, a, 1, 1) && mapReadObjectByNumber(h, 0, b, 1, 2));
   HOBJSET set = mapCreateObjectSet();
   ASSERT_EQ(mapObjectSetAppendGeneral(set, a, 0), 1);
   ASSERT_EQ(mapObjectSetAppendSubordinate(set, b, 0), 2);
@@ -95,17 +104,9 @@ TEST_F(ObjectSetHandles, HandlesOfTheSetWorkWithTheObjectFunctions) {
 // Deleting an object's group codes answers 1 whether the handle is one the
 // set gave out or one of the host's own; the set's own handle stays usable.
 TEST_F(ObjectSetHandles, DeletingGroupCodesAnswersOneForEveryHandle) {
-  auto line = [](std::vector<int32_t> points) {
-    kst::test::SheetObjectLayout o;
-    o.local = 0, o.code = 2, o.points = std::move(points);
-    return o;
-  };
-  HMAP h = mapOpenDataUn(
-      U(MetreMap("groups.map", {"s"}, {{line({0, 0, 0, 100}), line({200, 0, 200, 100})}})).c_str(), 0);
+  HOBJ a = 0, b = 0;
+  HMAP h = OpenTwoLines("groups.map", {0, 0, 0, 100}, {200, 0, 200, 100}, a, b);
   ASSERT_NE(h, 0);
-  HOBJ a = mapCreateObject(h, 1, 0x7FFC7FFC, 0);
-  HOBJ b = mapCreateObject(h, 1, 0x7FFC7FFC, 0);
-  ASSERT_TRUE(mapReadObjectByNumber(h, 0, a, 1, 1) && mapReadObjectByNumber(h, 0, b, 1, 2));
   HOBJSET set = mapCreateObjectSet();
   ASSERT_EQ(mapObjectSetAppendGeneral(set, a, 1), 1);
   ASSERT_EQ(mapObjectSetAppendSubordinate(set, b, 1), 2);
