@@ -227,6 +227,19 @@ bool TP3DFile::Table(int table, RSCRECORD**& array, int*& capacity, int*& count)
   }
 }
 
+char* TP3DFile::GetHead() const { return Head; }
+const char16_t* TP3DFile::GetPath() const { return Path; }
+int TP3DFile::GetWriteFlag() const { return WriteFlag; }
+int TP3DFile::GetEditFlag() const { return EditFlag; }
+int TP3DFile::SetEditFlag() { return ++EditFlag; }
+void TP3DFile::ClearEditFlag() { EditFlag = 0; }
+int TP3DFile::GetLastErrorFlag() const { return LastErrorFlag; }
+void TP3DFile::ClearLastErrorFlag() { LastErrorFlag = 0; }
+int TP3DFile::SetLastErrorFlag(int code) { return LastErrorFlag = code; }
+int TP3DFile::GetObjParamRealCount() const { return ImageCount; }
+int TP3DFile::GetTextureRealCount() const { return TextureCount; }
+int TP3DFile::GetOtherRecordRealCount() const { return OtherCount; }
+
 int TP3DFile::GetTableCapacity(int table) const {
   return table == 1 ? ImageCapacity : table == 2 ? TextureCapacity : table == 3 ? OtherCapacity : 0;
 }
@@ -303,6 +316,7 @@ int TP3DFile::NumberByKey(const RSCRECORD* array, int count, uint32_t key) const
 int TP3DFile::GetParamNumberbyKey(uint32_t key) const { return NumberByKey(ImageTable, ImageCount, key); }
 int TP3DFile::GetTextureNumberbyKey(uint32_t key) const { return NumberByKey(TextureTable, TextureCount, key); }
 int TP3DFile::GetOtherNumberbyKey(uint32_t key) const { return NumberByKey(OtherTable, OtherCount, key); }
+int TP3DFile::GetObjParamRefer(uint32_t key) const { return GetParamNumberbyKey(key); }
 
 char* TP3DFile::GetParam(int number) {
   RSCRECORD* d = GetRecord(number, 1);

@@ -99,7 +99,7 @@ class KST_EXPORT TP3DFile {
   RSCRECORD* GetRecord(int number, int type);
   // Number of the first descriptor with the key (deleted ones included).
   int GetParamNumberbyKey(uint32_t key) const;
-  int GetObjParamRefer(uint32_t key) const { return GetParamNumberbyKey(key); }
+  int GetObjParamRefer(uint32_t key) const;
   int GetTextureNumberbyKey(uint32_t key) const;
   int GetOtherNumberbyKey(uint32_t key) const;
   // The image record of that number (its head), or null.
@@ -113,18 +113,20 @@ class KST_EXPORT TP3DFile {
   int Replace3DTexture(RSCRECORD* desc, const ::RECTEXTURE* texture, const char* name);
   int Create3DMaterial(RSCRECORD* desc, const ::ACT3DMATERIALMODE* material, const char* name);
 
-  char* GetHead() const { return Head; }
-  const char16_t* GetPath() const { return Path; }
-  int GetWriteFlag() const { return WriteFlag; }
-  int GetEditFlag() const { return EditFlag; }
-  int SetEditFlag() { return ++EditFlag; }
-  void ClearEditFlag() { EditFlag = 0; }
-  int GetLastErrorFlag() const { return LastErrorFlag; }
-  void ClearLastErrorFlag() { LastErrorFlag = 0; }
-  int SetLastErrorFlag(int code) { return LastErrorFlag = code; }
-  int GetObjParamRealCount() const { return ImageCount; }
-  int GetTextureRealCount() const { return TextureCount; }
-  int GetOtherRecordRealCount() const { return OtherCount; }
+  // The members of the same name (defined out of line, so that the library
+  // exports them with the class).
+  char* GetHead() const;
+  const char16_t* GetPath() const;
+  int GetWriteFlag() const;
+  int GetEditFlag() const;
+  int SetEditFlag();
+  void ClearEditFlag();
+  int GetLastErrorFlag() const;
+  void ClearLastErrorFlag();
+  int SetLastErrorFlag(int code);
+  int GetObjParamRealCount() const;
+  int GetTextureRealCount() const;
+  int GetOtherRecordRealCount() const;
   int GetTableCapacity(int table) const;
 
   // Writes the record head: length, the descriptor's type and key, and the

@@ -142,6 +142,7 @@ void TP3DTable::Close(int number) {
 // ---- Members of one file -------------------------------------------------------------
 
 char* TP3DTable::GetHead(int n) const { return Item(n) ? Item(n)->GetHead() : nullptr; }
+const TP3DFile* TP3DTable::GetPath(int n) const { return Item(n); }
 int TP3DTable::GetEditFlag(int n) const { return Item(n) ? Item(n)->GetEditFlag() : 0; }
 int TP3DTable::SetEditFlag(int n) const { return Item(n) ? Item(n)->SetEditFlag() : 0; }
 void TP3DTable::ClearEditFlag(int n) const {

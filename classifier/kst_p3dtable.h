@@ -38,7 +38,7 @@ class KST_EXPORT TP3DTable {
   int Count(int number) const;
 
   char* GetHead(int number) const;
-  const TP3DFile* GetPath(int number) const { return Item(number); }
+  const TP3DFile* GetPath(int number) const;
   int GetEditFlag(int number) const;
   int SetEditFlag(int number) const;
   void ClearEditFlag(int number) const;

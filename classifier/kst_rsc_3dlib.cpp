@@ -148,9 +148,7 @@ int TMapRsc::Init3D() {
     else
       AdjustRecordWithParam();
   }
-  // A classifier that lists no library is ready for its first one; its
-  // stored references are bound (to no file) all the same, so a save keeps
-  // them.
+  // A classifier that lists no library is ready for its first one.
   if (!opened && count) {
     AdjustRecordWithParam();
     return 0;
@@ -205,34 +203,29 @@ int TMapRsc::AdjustRecordWithParam() {
   if (!IsActive() || !index_) return 0;
   const int kinds = GetObjCount();
   int result = 1;
+  // A reference to a library that is not listed is not bound: its kind has
+  // no 3D sign at that level. The references after it are bound all the
+  // same, so one stray reference does not take the others' signs away.
   auto bind = [&](OBJ3DREFER* ref) {
     const TABL3D* t = AsTabl3D(Get3DLibrary(ref->Code));
-    if (!t) {
-      // A reference to a library that is not listed stays in its slot,
-      // bound to no file, so the later references are bound and a save
-      // keeps them all.
-      result = 0;
-      ref->FileNumber = 0;
-      ref->ImageNumber = 0;
-      return;
-    }
+    if (!t) return result = 0, false;
     ref->FileNumber = t->FileNumber;
     ref->ImageNumber = P3DTable().GetParamNumberbyKey(t->FileNumber, ref->Key);
+    return true;
   };
   if (!refsBound_) {
     const uint32_t count = tab_ && p3d_ ? std::min(tab_->P3d.Count, tab_->P3d.Length / 32) : 0;
     for (uint32_t i = 0; i < count; ++i) {
       OBJ3DREFER* ref = reinterpret_cast<OBJ3DREFER*>(p3d_ + 32 * size_t(i));
       if (ref->Object < 1 || ref->Object > kinds || ref->Level < 0 || ref->Level > 2) continue;
-      bind(ref);
-      index_[ref->Object].View3D[ref->Level] = reinterpret_cast<char*>(ref);
+      if (bind(ref)) index_[ref->Object].View3D[ref->Level] = reinterpret_cast<char*>(ref);
     }
     refsBound_ = true;
     return result;
   }
   for (int k = 1; k <= kinds; ++k)
-    for (char* slot : index_[k].View3D)
-      if (slot) bind(reinterpret_cast<OBJ3DREFER*>(slot));
+    for (char*& slot : index_[k].View3D)
+      if (slot && !bind(reinterpret_cast<OBJ3DREFER*>(slot))) slot = nullptr;
   return result;
 }
 

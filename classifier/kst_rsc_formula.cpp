@@ -174,7 +174,9 @@ bool Parser::CloseBracket(uint8_t kind) {
     if (!node.State && node.Bracket) {
       if (node.Bracket != kind) return Fail(kFormulaErrBracket), false;
       node.State = 1;
-      if (node.Parent > 0) current_ = node.Parent;
+      // A node without parent (a function that begins the formula) stays
+      // current, so what follows applies to its value.
+      current_ = node.Parent > 0 ? node.Parent : n;
       return true;
     }
     node.State = 1;

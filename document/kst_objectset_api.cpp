@@ -134,8 +134,10 @@ KST_API int mapObjectSetGetTypeSemn(HOBJSET set, HOBJ info, int group) {
   return KST_TRY(0, SetOf(set) && ObjectOf(info), SetOf(set)->GetGroupSemn(ObjectOf(info), long(group)));
 }
 KST_API int mapObjectSetDelete(HOBJSET set) { return KST_TRY(0, SetOf(set), Changing(set)->Delete()); }
+// Deleting an object's group codes moves and drops no object of the set, so
+// the handles the set gave out (the object's own among them) stay listed.
 KST_API int mapObjectSetDeleteSemantic(HOBJSET set, HOBJ info, int group) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->DeleteSemantic(ObjectOf(info), group));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), SetOf(set)->DeleteSemantic(ObjectOf(info), group));
 }
 KST_API int mapPaintObjectSet(HOBJSET set, HMAP hMap, HDC dc, RECT* rect) {
   return KST_TRY(0, SetOf(set) && kst::Doc(hMap) && dc && rect,

@@ -168,6 +168,28 @@ TEST_F(ExportedSymbols, ListClassMembersThatHostsCallAreExported) {
   for (const char* name : kMembers) EXPECT_TRUE(symbols_.count(name)) << name << " is not exported";
 }
 
+TEST_F(ExportedSymbols, ThreeDLibraryFileAccessorsAreExported) {
+  // Every member of the 3D library file and the shared table's path are
+  // part of the binary interface, the simple accessors included.
+  static const char* const kMembers[] = {
+      "_ZNK3kst8TP3DFile7GetHeadEv",
+      "_ZNK3kst8TP3DFile7GetPathEv",
+      "_ZNK3kst8TP3DFile12GetWriteFlagEv",
+      "_ZNK3kst8TP3DFile11GetEditFlagEv",
+      "_ZN3kst8TP3DFile11SetEditFlagEv",
+      "_ZN3kst8TP3DFile13ClearEditFlagEv",
+      "_ZNK3kst8TP3DFile16GetLastErrorFlagEv",
+      "_ZN3kst8TP3DFile18ClearLastErrorFlagEv",
+      "_ZN3kst8TP3DFile16SetLastErrorFlagEi",
+      "_ZNK3kst8TP3DFile20GetObjParamRealCountEv",
+      "_ZNK3kst8TP3DFile19GetTextureRealCountEv",
+      "_ZNK3kst8TP3DFile23GetOtherRecordRealCountEv",
+      "_ZNK3kst8TP3DFile16GetObjParamReferEj",
+      "_ZNK3kst9TP3DTable7GetPathEi",
+  };
+  for (const char* name : kMembers) EXPECT_TRUE(symbols_.count(name)) << name << " is not exported";
+}
+
 TEST_F(ExportedSymbols, KstmapGathersEveryHeader) {
   ASSERT_FALSE(list_.headers.empty());
   for (const std::string& header : list_.headers)

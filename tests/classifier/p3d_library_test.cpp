@@ -409,6 +409,45 @@ TEST_F(P3DClassifier, ViewLevelsFallBackAndReferencesFollowImages) {
   EXPECT_EQ(mapGetRsc3DParam(h, 16, 0), nullptr);
 }
 
+// A reference that names a library the classifier does not list is not
+// bound: its kind answers as one without a 3D sign at every level, and the
+// references after it in the table are bound all the same.
+TEST_F(P3DClassifier, AReferenceToAnUnlistedLibraryIsNotBound) {
+  ASSERT_TRUE(Generate(dir_.file("listed.p3d")));
+  const std::string path = dir_.file("unlisted.rsc");
+  auto rsc = OpenClassifier(path, WithLibraries({{"listed.p3d", "L", 1}}, {{19, 9, 0, 0x4F0001, 0},
+                                                                          {18, 1, 0, 0x4F0001, 0}}));
+  ASSERT_TRUE(rsc);
+  ASSERT_GE(rsc->GetObjCount(), 19);
+  HRSC h = H(rsc.get());
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(mapIsRsc3DParam(h, 19, level), 0);
+    EXPECT_EQ(mapGetRsc3dObjectLibraryCode(h, 19, level), 0);
+    EXPECT_EQ(mapGetRsc3DObjectKey(h, 19, level), 0);
+    EXPECT_EQ(mapGetRsc3DParam(h, 19, level), nullptr);
+    EXPECT_EQ(rsc->Get3DFunction(19, level), 0);
+  }
+  // The later reference to the listed library is bound.
+  EXPECT_EQ(mapIsRsc3DParam(h, 18, 0), 1);
+  EXPECT_EQ(mapGetRsc3dObjectLibraryCode(h, 18, 0), 1);
+  EXPECT_EQ(mapGetRsc3DParam(h, 18, 0), mapGetRsc3DImageParam(h, 1, 0x4F0001));
+  // Binding again (as after a library is added) answers the same.
+  ASSERT_TRUE(Generate(dir_.file("more.p3d")));
+  ASSERT_NE(rsc->Append3DLibrary(W(dir_.file("more.p3d")).c_str(), "More"), nullptr);
+  EXPECT_EQ(mapIsRsc3DParam(h, 19, 0), 0);
+  EXPECT_EQ(mapIsRsc3DParam(h, 18, 0), 1);
+
+  // The save writes the bound references of the kinds.
+  ASSERT_EQ(rsc->Save(1), 1);
+  rsc->CloseRsc();
+  auto again = OpenClassifier(path, {});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Is3DParam(19, 0), 0);
+  EXPECT_EQ(again->Get3DObjectKey(18, 0), 0x4F0001u);
+  EXPECT_EQ(again->Get3DObjectLibraryCode(18, 0), 1);
+}
+
 TEST_F(P3DClassifier, DistanceIsSavedWithoutForce) {
   ASSERT_TRUE(Generate(dir_.file("far.p3d")));
   const std::string path = dir_.file("distance.rsc");

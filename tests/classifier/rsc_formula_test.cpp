@@ -142,6 +142,35 @@ TEST_F(Formula, EdgeCasesOfTheLanguage) {
   }
 }
 
+// A function that begins the formula is closed by its bracket even when a
+// product inside moved the current node: what follows applies to the
+// function's value, not within its argument.
+TEST_F(Formula, FunctionBracketClosesItsArgument) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"ABS(2*3)-10", -4},
+      {"ABS(2*3)*(0-1)", -6},
+      {"COS(2*30)+1", std::cos(60 * kDeg) + 1},
+      {"SIN(2*3)*2", std::sin(6 * kDeg) * 2},
+      {"SQRT2(2*8)+1", 5},
+      {"POW2(2*3)/4", 9},
+      {"ABS(2*3*4)-30", -6},
+      {"ABS(2*[3*4])-30", -6},
+      // Already right: no product inside, or not at the start.
+      {"COS(60)+1", std::cos(60 * kDeg) + 1},
+      {"0+COS(2*30)+1", std::cos(60 * kDeg) + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Result r = Run(c.text);
+    ASSERT_GT(r.nodes, 0) << r.error;
+    ASSERT_EQ(r.evaluated, 1);
+    EXPECT_DOUBLE_EQ(r.value, c.value);
+  }
+}
+
 TEST_F(Formula, NodeLimitIs128) {
   // Each "(" after "*" opens a node: n levels of "1*(" make n + 1 nodes.
   auto nested = [](int levels) {

@@ -3,6 +3,7 @@
 // through the exported semantic functions after the map is opened again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,6 +32,10 @@ namespace {
 std::vector<unsigned char> FormulaHandleClassifier() {
   RscFileLayout layout = HandleClassifier();
   layout.semantics.push_back(SemanticLayout(30, 22, "Twice depth", "TWICE", 10));
+  // Numbers computed by formulas that the tests store themselves.
+  for (uint32_t code = 31; code <= 36; ++code)
+    layout.semantics.push_back(
+        SemanticLayout(code, 22, "Computed " + std::to_string(code), "C" + std::to_string(code), 10));
   const std::u16string text = u"#20(1)*2+5";
   FRMRECORD h = {};
   h.Semantic = 30;
@@ -146,6 +151,58 @@ TEST_F(FormulaCommit, TemplatesAndFormulasOfAnObjectHandle) {
   EXPECT_EQ(error, 60220);
   FreeObjectHandle(h);
   EXPECT_EQ(::GetFormulaValue(h, "1", &value, &error), 0);  // a freed handle
+}
+
+// Formulas stored in the classifier and bound to semantics, where a
+// function begins the formula with a product inside: its bracket closes its
+// argument, whether the value is computed on appending or on updating.
+TEST_F(FormulaCommit, StoredFunctionFormulasCloseTheirArgument) {
+  const double degree = 3.14 / 180;
+  const struct {
+    const char16_t* text;
+    double value;
+  } cases[] = {
+      {u"ABS(2*3)-10", -4},
+      {u"ABS(2*3)*(0-1)", -6},
+      {u"COS(2*30)+1", std::cos(60 * degree) + 1},
+      {u"SIN(2*3)*2", std::sin(6 * degree) * 2},
+      {u"SQRT2(2*8)+1", 5},
+      {u"POW2(2*3)/4", 9},
+  };
+  HRSC rsc = reinterpret_cast<HRSC>(map_.GetResource());
+  ASSERT_NE(rsc, 0);
+  HOBJ before = ListObjectHandle(std::make_unique<TObjectInfo>());
+  ASSERT_TRUE(ObjectOf(before)->Object(&map_, 1, 1));
+  // Appended while no formula is bound: the given value is kept.
+  for (int i = 0; i < 6; ++i) ASSERT_GT(::mapAppendSemanticDouble(before, 31 + i, -1), 0);
+  for (int i = 0; i < 6; ++i) {
+    const std::u16string text = cases[i].text;
+    const std::u16string name = u"Computed " + std::u16string(1, char16_t(u'1' + i));
+    ::RSCFORMULE f = {};
+    f.Kind = 1;
+    f.Semantic = 31 + i;
+    f.TextSize = int32_t(text.size() + 1) * 2;
+    std::memcpy(f.Name, name.data(), name.size() * 2);
+    int32_t error = -1;
+    ASSERT_GT(::mapSetRscFormula(rsc, &f, text.c_str(), &error), 0) << error;
+  }
+  EXPECT_EQ(::mapUpdateSemanticByFormula(before, 0), 6);
+  HOBJ after = ListObjectHandle(std::make_unique<TObjectInfo>());
+  ASSERT_TRUE(ObjectOf(after)->Object(&map_, 1, 1));
+  for (int i = 0; i < 6; ++i) ASSERT_GT(::mapAppendSemanticDouble(after, 31 + i, -1), 0);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(ObjectOf(before)->SemanticCodeDoubleValue(31 + i, 1), cases[i].value, 1e-12);  // updated
+    EXPECT_NEAR(ObjectOf(after)->SemanticCodeDoubleValue(31 + i, 1), cases[i].value, 1e-12);   // appended
+    const std::u16string wide = cases[i].text;
+    const std::string text(wide.begin(), wide.end());
+    double value = 0;
+    int32_t error = -1;
+    EXPECT_EQ(::GetFormulaValue(after, text.c_str(), &value, &error), 1);
+    EXPECT_NEAR(value, cases[i].value, 1e-12);
+  }
+  FreeObjectHandle(after);
+  FreeObjectHandle(before);
 }
 
 }  // namespace
