@@ -82,6 +82,46 @@ HOBJ NextCut(HANDLE cut, HOBJ o) {
   return piece && out->GetDataPlane(*piece) ? o : 0;
 }
 
+// The polygons of an area as contour numbers, the outer contour first: the
+// main polygon (the main contour and the holes of a multipolygon flagged
+// 0, or every subobject of a plain area), then each separate polygon of a
+// multipolygon (a subobject flagged -1) with the holes flagged with its
+// number.
+std::vector<std::vector<int>> PolygonsOf(TObjectInfo* info, TDataEdit& m) {
+  std::vector<std::vector<int>> polygons{{0}};
+  const int count = m.SubjectCount();
+  if (!info->IsMultiPolygon()) {
+    for (int n = 1; n <= count; ++n) polygons[0].push_back(n);
+    return polygons;
+  }
+  std::vector<int> polygonOf(size_t(count) + 1, -1);
+  polygonOf[0] = 0;
+  for (int n = 1; n <= count; ++n) {
+    const int flag = info->GetSubjectMultiFlag(n);
+    if (flag == -1) {
+      polygonOf[size_t(n)] = int(polygons.size());
+      polygons.push_back({n});
+    } else if (flag >= 0 && flag < n && polygonOf[size_t(flag)] >= 0 &&
+               polygons[size_t(polygonOf[size_t(flag)])].front() == flag) {
+      polygons[size_t(polygonOf[size_t(flag)])].push_back(n);
+    }
+  }
+  return polygons;
+}
+
+// The metric of one polygon of `source` (contour numbers, outer first).
+int PolygonMetric(TDataEdit& target, TDataEdit& source, const std::vector<int>& contours) {
+  std::vector<overlay::Ring> holes;
+  for (size_t i = 1; i < contours.size(); ++i) holes.push_back(pcContourPoints(source, contours[i]));
+  return unionrings::WritePolygon(target, kIdDouble2, pcContourPoints(source, contours[0]), holes);
+}
+
+overlay::Polygon PieceOf(TDataEdit& piece) {
+  overlay::Polygon part{pcContourPoints(piece, 0), {}};
+  for (int n = 1; n <= piece.SubjectCount(); ++n) part.holes.push_back(pcContourPoints(piece, n));
+  return part;
+}
+
 // A plane copy, rounded to 1e-6 unless its map keeps geodetic coordinates
 // of a finer precision kind.
 bool PlaneCopy(TObjectInfo* info, TDataEdit& copy) {
@@ -91,12 +131,91 @@ bool PlaneCopy(TObjectInfo* info, TDataEdit& copy) {
   return true;
 }
 
+// The union of two areas of which at least one has several polygons: each
+// polygon of the second is united with every polygon gathered so far that
+// it meets (the polygons of the first to begin with); a polygon that meets
+// none stays a polygon of its own. A united polygon takes the place of the
+// first gathered polygon it took in. False when no two polygons meet.
+bool UnitePolygons(TDataEdit& firstCopy, const std::vector<std::vector<int>>& firstPolygons, TDataEdit& secondCopy,
+                   const std::vector<std::vector<int>>& secondPolygons, double adjust, double base,
+                   std::vector<overlay::Polygon>& gathered) {
+  constexpr size_t kNone = size_t(-1);
+  TDataEdit x, y;
+  for (const std::vector<int>& contours : firstPolygons) {
+    if (!PolygonMetric(x, firstCopy, contours)) return false;
+    gathered.push_back(PieceOf(x));
+  }
+  auto engine = std::make_unique<TObjectUnion>();
+  bool united = false;
+  for (const std::vector<int>& contours : secondPolygons) {
+    if (!PolygonMetric(y, secondCopy, contours)) return false;
+    size_t place = kNone;
+    // A polygon grown by a union may meet one it missed before: the scan
+    // repeats until nothing more joins.
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (size_t i = 0; i < gathered.size() && !joined; ++i) {
+        if (i == place || !unionrings::WritePolygon(x, kIdDouble2, gathered[i])) continue;
+        if (!engine->LoadObjects(x, y, 1, adjust, base)) continue;
+        TDataEdit* piece = engine->GetObjectW();
+        if (!piece) continue;
+        if (place == kNone) {
+          place = i;
+        } else {
+          gathered.erase(gathered.begin() + long(i));
+          if (i < place) --place;
+        }
+        gathered[place] = PieceOf(*piece);
+        if (!unionrings::WritePolygon(y, kIdDouble2, gathered[place])) return false;
+        united = joined = true;
+      }
+    }
+    if (place == kNone) gathered.push_back(PieceOf(y));
+  }
+  return united;
+}
+
+// A metric of polygons: a multipolygon when there are several (each
+// further outer contour flagged -1, each hole with its outer contour's
+// number), else a plain area.
+int WritePolygons(TDataEdit& m, const std::vector<overlay::Polygon>& polygons) {
+  std::vector<overlay::Ring> rings;
+  std::vector<int> flags;
+  for (const overlay::Polygon& p : polygons) {
+    const int outer = int(rings.size());
+    rings.push_back(p.shell);
+    flags.push_back(-1);
+    for (const overlay::Ring& h : p.holes) {
+      rings.push_back(h);
+      flags.push_back(outer);
+    }
+  }
+  if (rings.empty()) return 0;
+  if (!unionrings::WritePolygon(m, kIdDouble2, rings[0], std::vector<overlay::Ring>(rings.begin() + 1, rings.end())))
+    return 0;
+  if (polygons.size() < 2) return 1;
+  if (!m.SetMultiPolygon(1, 0)) return 0;
+  for (size_t n = 1; n < flags.size(); ++n)
+    if (!m.Data().SetSubjectMultiFlag(int(n), flags[n]) && flags[n] != 0) return 0;
+  return 1;
+}
+
 HOBJ ObjectsUnion(HOBJ a, HOBJ b, HOBJ r, int mode, double precision) {
   TObjectInfo *first = ObjectOf(a), *second = ObjectOf(b), *result = ObjectOf(r);
   if (!first || !second || !result || !first->Map() || !second->Map() || (mode != 0 && mode != 1)) return 0;
   TDataEdit firstCopy, secondCopy;
   if (!PlaneCopy(first, firstCopy) || !PlaneCopy(second, secondCopy)) return 0;
   const double adjust = PairPrecision(first, second, precision), base = PairPrecision(first, second, 0.0);
+  if (mode == 1) {
+    const std::vector<std::vector<int>> firstPolygons = PolygonsOf(first, firstCopy),
+                                        secondPolygons = PolygonsOf(second, secondCopy);
+    if (firstPolygons.size() > 1 || secondPolygons.size() > 1) {
+      std::vector<overlay::Polygon> polygons;
+      TDataEdit united;
+      if (!UnitePolygons(firstCopy, firstPolygons, secondCopy, secondPolygons, adjust, base, polygons)) return 0;
+      return WritePolygons(united, polygons) && result->GetDataPlane(united) ? r : 0;
+    }
+  }
   TObjectUnion engine;
   if (!engine.LoadObjects(firstCopy, secondCopy, mode, adjust, base)) return 0;
   TDataEdit* united = engine.GetObjectW();
@@ -149,46 +268,6 @@ HOBJ NextConsent(HANDLE h, HOBJ o) {
 }
 
 // ---- Crossing results ----
-
-// The polygons of an area as contour numbers, the outer contour first: the
-// main polygon (the main contour and the holes of a multipolygon flagged
-// 0, or every subobject of a plain area), then each separate polygon of a
-// multipolygon (a subobject flagged -1) with the holes flagged with its
-// number.
-std::vector<std::vector<int>> PolygonsOf(TObjectInfo* info, TDataEdit& m) {
-  std::vector<std::vector<int>> polygons{{0}};
-  const int count = m.SubjectCount();
-  if (!info->IsMultiPolygon()) {
-    for (int n = 1; n <= count; ++n) polygons[0].push_back(n);
-    return polygons;
-  }
-  std::vector<int> polygonOf(size_t(count) + 1, -1);
-  polygonOf[0] = 0;
-  for (int n = 1; n <= count; ++n) {
-    const int flag = info->GetSubjectMultiFlag(n);
-    if (flag == -1) {
-      polygonOf[size_t(n)] = int(polygons.size());
-      polygons.push_back({n});
-    } else if (flag >= 0 && flag < n && polygonOf[size_t(flag)] >= 0 &&
-               polygons[size_t(polygonOf[size_t(flag)])].front() == flag) {
-      polygons[size_t(polygonOf[size_t(flag)])].push_back(n);
-    }
-  }
-  return polygons;
-}
-
-// The metric of one polygon of `source` (contour numbers, outer first).
-int PolygonMetric(TDataEdit& target, TDataEdit& source, const std::vector<int>& contours) {
-  std::vector<overlay::Ring> holes;
-  for (size_t i = 1; i < contours.size(); ++i) holes.push_back(pcContourPoints(source, contours[i]));
-  return unionrings::WritePolygon(target, kIdDouble2, pcContourPoints(source, contours[0]), holes);
-}
-
-overlay::Polygon PieceOf(TDataEdit& piece) {
-  overlay::Polygon part{pcContourPoints(piece, 0), {}};
-  for (int n = 1; n <= piece.SubjectCount(); ++n) part.holes.push_back(pcContourPoints(piece, n));
-  return part;
-}
 
 // The pieces of the second object inside the first: those of the separate
 // polygons of multipolygons (gathered at creation, delivered first, the

@@ -101,7 +101,7 @@ double MapMillimetre(TObjectInfo& info) { return info.Map() ? info.Map()->Scale(
 // ---- Smoothing and splines ------------------------------------------------------
 
 int SmoothingSplineValues(double* values, int count, double weight, int perPoint) {
-  if (!values || count <= 0 || perPoint < 1 || perPoint > 3 || !gZones.smoothingSpline) return 0;
+  if (!values || perPoint < 1 || perPoint > 3 || !gZones.smoothingSpline) return 0;
   return gZones.smoothingSpline(values, count, weight, perPoint);
 }
 

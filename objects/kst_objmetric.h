@@ -43,7 +43,8 @@ double MapMillimetre(TObjectInfo& info);
 int SmoothingSplineSubject(TObjectInfo& info, int n, double weight);
 // Every subobject in turn; 0 at the first failure, else 1.
 int SmoothingSplineObject(TObjectInfo& info, double weight);
-// mapSmoothingSpline1..3: values per point 1 to 3; 0 for no values.
+// mapSmoothingSpline1..3: values per point 1 to 3; 0 for no array, 1
+// with the values untouched for fewer than 4 points (a count below 0 too).
 int SmoothingSplineValues(double* values, int count, double weight, int perPoint);
 // The splines of the whole metric (n = -1) or a subobject; bend 1 the
 // rounding spline.

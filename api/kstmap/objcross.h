@@ -85,7 +85,10 @@ KST_API void mapFreeObjectsConsent(HANDLE consent);
    when they do not unite (areas apart, another mode, no map). Copies are
    rounded to 1e-6 unless their map keeps geodetic coordinates of a finer
    precision kind; the adjusting distance follows the tolerance rule with
-   the caller's value, the precision the rule without it. */
+   the caller's value, the precision the rule without it. Areas of several
+   polygons (multipolygons) unite polygon by polygon: each polygon that
+   meets the other area is united with it, the others stay separate
+   polygons of a multipolygon result; 0 when no polygons meet. */
 KST_API HOBJ mapGetObjectsUnion(HOBJ first, HOBJ second, HOBJ result, int mode, double precision);
 
 /* The pieces of the second object inside the first (an area): flags & 0x1F

@@ -5,6 +5,7 @@
 // the metric on failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -334,6 +335,160 @@ TEST(Spline, ShortContoursHeightsAndRepeats) {
     r.GoPointSubject(k, 0);
     EXPECT_GE(r.HDouble(), 10 - 1e-9);
     EXPECT_LE(r.HDouble(), 80 + 1e-9);
+  }
+}
+
+// ---- smoothing against its steps, written out plainly ----------------------------------
+
+// The distance of p from the infinite line through a and b, as the thinning
+// measures it: 0 at either end; lines along an axis by one coordinate.
+double LineDistance(Pt p, Pt a, Pt b) {
+  auto at = [](Pt u, Pt v) { return std::fabs(u.x - v.x) < 1e-6 && std::fabs(u.y - v.y) < 1e-6; };
+  if (at(p, a) || at(p, b)) return 0;
+  if (std::fabs(a.x - b.x) < 1e-6) return std::fabs(a.x - p.x);
+  if (std::fabs(a.y - b.y) < 1e-6) return std::fabs(a.y - p.y);
+  return std::fabs((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The thinning of one main contour: the walk A, B, C with the chord
+// extended past every point that lies within the tolerance, then the
+// closing vertex of a closed contour when it lies on its neighbours' line.
+std::vector<Pt> ThinnedContour(const std::vector<Pt>& p, double tol) {
+  tol = std::max(tol, 0.001);
+  const size_t n = p.size();
+  if (n <= 2) return p;
+  std::vector<Pt> kept{p[0]};
+  size_t a = 0, b = 1, c = 2;
+  while (c < n) {
+    if (LineDistance(p[b], p[a], p[c]) >= tol) {
+      kept.push_back(p[b]);
+      a = b, b = c, ++c;
+      continue;
+    }
+    // B goes; C goes too while every point between A and the next D stays
+    // within the tolerance of the line A-D.
+    size_t end = c, d = c + 1;
+    bool ranOut = false;
+    for (;;) {
+      if (d >= n) {
+        ranOut = true;
+        break;
+      }
+      bool within = true;
+      for (size_t i = a + 1; i < d && within; ++i) within = LineDistance(p[i], p[a], p[d]) < tol;
+      if (!within) break;
+      end = d++;
+    }
+    if (ranOut) {
+      b = n - 1;
+      c = n;
+      break;
+    }
+    kept.push_back(p[end]);
+    a = end, b = d, c = d + 1;
+  }
+  kept.push_back(p[b]);
+  const size_t m = kept.size();
+  const bool closed = std::fabs(kept[0].x - kept[m - 1].x) < tol && std::fabs(kept[0].y - kept[m - 1].y) < tol;
+  if (closed && m >= 4 && LineDistance(kept[0], kept[m - 2], kept[1]) < tol) {
+    kept[0] = kept[m - 2];
+    kept.pop_back();
+  }
+  return kept;
+}
+
+// The corner smoothing of one contour with share s and `span` points per
+// piece, its input and its result thinned with the floor of double metrics.
+std::vector<Pt> SmoothedContour(std::vector<Pt> v, double s, int span) {
+  v = ThinnedContour(v, 1e-6);
+  const size_t m = v.size();
+  if (m <= 2) return v;
+  const bool closed = v.front().x == v.back().x && v.front().y == v.back().y;
+  std::vector<Pt> out;
+  auto add = [&](Pt q) {
+    if (out.empty() || out.back().x != q.x || out.back().y != q.y) out.push_back(q);
+  };
+  auto lerp = [](Pt a, Pt b, double f) { return Pt{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f}; };
+  auto corner = [&](Pt a, Pt b, Pt c) {
+    const Pt q[3] = {lerp(a, b, s), b, lerp(b, c, 1 - s)};
+    const double binomial[3] = {1, 2, 1};
+    add(q[0]);
+    for (int k = 1; k <= span; ++k) {
+      const double t = double(k) / (span + 1);
+      Pt r{0, 0};
+      for (int j = 0; j < 3; ++j) {
+        const double w = binomial[j] * std::pow(t, j) * std::pow(1 - t, 2 - j);
+        r.x += w * q[j].x;
+        r.y += w * q[j].y;
+      }
+      add(r);
+    }
+    add(q[2]);
+  };
+  const bool half = s == 0.5;
+  if (!closed) {
+    add(v[0]);
+  } else if (!half) {
+    add(lerp(v[0], v[1], 1 - s));
+  }
+  for (size_t i = 1; i + 1 < m; ++i) {
+    corner(v[i - 1], v[i], v[i + 1]);
+    if (half && (closed || i + 2 < m)) out.pop_back();
+  }
+  if (!closed)
+    add(v[m - 1]);
+  else
+    corner(v[m - 2], v[m - 1], v[1]);
+  return ThinnedContour(out, 1e-6);
+}
+
+// Random lines and rings smoothed by every smoothing entry give the points
+// that the steps give, one by one.
+TEST(Spline, SmoothingKeepsThePointsItsStepsGive) {
+  std::mt19937 gen(2024);
+  std::uniform_real_distribution<double> x(20000, 30000), y(0, 3000), turn(-0.4, 0.4), step(0.01, 1);
+  for (int round = 0; round < 12; ++round) {
+    // Points anywhere in a sheet, and walks of short steps (0.01 to 1 m,
+    // or ten times longer) whose flat corners the thinning works on.
+    const bool ring = round % 2 == 1, walk = round % 4 >= 2;
+    const double scale = round % 8 >= 4 ? 10 : 1;
+    const size_t count = ring ? 250 : 1000;
+    std::vector<Pt> src;
+    double heading = 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (!walk || src.empty()) {
+        src.push_back({x(gen), y(gen)});
+        continue;
+      }
+      // A walk with gentle turns: many nearly straight corners.
+      heading += turn(gen);
+      const double len = step(gen) * scale;
+      src.push_back({src.back().x + len * std::cos(heading), src.back().y + len * std::sin(heading)});
+    }
+    if (ring) src.push_back(src.front());
+    for (int percent : {30, 50}) {
+      const std::vector<Pt> want = SmoothedContour(src, percent == 30 ? 0.7 : 0.5, 5);
+      const std::string what = std::string(ring ? "ring" : "line") + (walk ? " walk" : "") + " round " +
+                               std::to_string(round) + " percent " + std::to_string(percent);
+      TDataEdit in = Metric(src);
+      TSpline s;
+      ASSERT_EQ(s.BuildSglad(in, percent, 5, -1.0), 1) << what;
+      std::vector<Pt> whole = Points(s.Result());
+      ASSERT_EQ(s.BuildSgladSubject(in, 0, percent, 5, -1.0), 1) << what;
+      std::vector<Pt> one = Points(s.Result());
+      TObjectInfo info;
+      info.CreateObject(nullptr, 1, int(kIdDouble2), 0);
+      for (Pt p : src) info.AppendPointPlane(p.x, p.y, 0);
+      ASSERT_EQ(SplineObject(info, -1, percent, 5, -1.0, 0), 1) << what;
+      std::vector<Pt> object = Points(info.Metric());
+      for (const std::vector<Pt>* got : {&whole, &one, &object}) {
+        ASSERT_EQ(got->size(), want.size()) << what;
+        for (size_t i = 0; i < want.size(); ++i) {
+          ASSERT_NEAR((*got)[i].x, want[i].x, 1e-9) << what << " point " << i;
+          ASSERT_NEAR((*got)[i].y, want[i].y, 1e-9) << what << " point " << i;
+        }
+      }
+    }
   }
 }
 

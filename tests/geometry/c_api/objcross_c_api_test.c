@@ -801,6 +801,111 @@ static double Measure(const GEOSGeometry* g, int lines) {
 
 static int Near(double ours, double ref) { return fabs(ours - ref) <= 1e-6 * (1 + fabs(ref)); }
 
+/* The polygons of an area object: its outer contours. */
+static int OurPolygons(HOBJ info) {
+  int n, count = 1;
+  if (!mapIsMultiPolygon(info)) return 1;
+  for (n = 1; n < mapPolyCount(info); ++n)
+    if (mapGetSubjectMultiFlag(info, n) == -1) ++count;
+  return count;
+}
+
+/* The union of two areas (either of several polygons) against GEOS's, from
+   both union functions and either way round: where they meet, the same
+   polygons (count, area within 1e-6 relative); areas apart are no union of
+   mapGetObjectsUnion. */
+static void CompareUnion(HOBJ x, HOBJ y, const GEOSGeometry* gx, const GEOSGeometry* gy, HOBJ out,
+                         const char* what) {
+  GEOSGeometry* gu = GEOSUnion_r(geos, gx, gy);
+  const int meet = GEOSIntersects_r(geos, gx, gy) == 1;
+  int way;
+  for (way = 0; way < 4; ++way) {
+    HOBJ first = way & 1 ? y : x, second = way & 1 ? x : y;
+    HOBJ r = way & 2 ? mapSquareObjectsUnion(first, second, out, 0, 0) : mapGetObjectsUnion(first, second, out, 1, 0);
+    double s;
+    int polygons;
+    if (!meet) {
+      if (!(way & 2)) CHECK(r == 0);
+      continue;
+    }
+    s = r ? fabs(mapSquare(out)) : 0;
+    polygons = r ? OurPolygons(out) : 0;
+    if (r != out || !Near(s, Area(gu)) || polygons != PolygonCount(gu))
+      fprintf(stderr, "%s way %d: union %s %d polygons %.9g, GEOS %d %.9g\n", what, way, r ? "" : "refused",
+              polygons, s, PolygonCount(gu), Area(gu));
+    CHECK(r == out && Near(s, Area(gu)) && polygons == PolygonCount(gu));
+  }
+  GEOSGeom_destroy_r(geos, gu);
+}
+
+/* A star of n points around (cx, cy) appended to the object as a further
+   contour (or written as its first), and as a GEOS ring. */
+static GEOSGeometry* StarContour(HOBJ info, int first, int n, double cx, double cy, double r1, double r2) {
+  double xy[2 * 64];
+  const int points = Star(xy, n, cx, cy, r1, r2);
+  GEOSCoordSequence* s = GEOSCoordSeq_create_r(geos, (unsigned)points, 2);
+  int k;
+  for (k = 0; k < points; ++k) {
+    GEOSCoordSeq_setX_r(geos, s, (unsigned)k, xy[2 * k]);
+    GEOSCoordSeq_setY_r(geos, s, (unsigned)k, xy[2 * k + 1]);
+  }
+  if (first)
+    for (k = 0; k < points; ++k) mapAppendPointPlane(info, kX + xy[2 * k], kY + xy[2 * k + 1], 0);
+  else
+    AppendContour(info, xy, points);
+  return GEOSGeom_createLinearRing_r(geos, s);
+}
+
+/* Random multipolygons of two or three separate stars (the first with a
+   hole in some rounds) against a random star or a multipolygon of two:
+   the union against GEOS wherever they meet. */
+static void CheckRandomMultiUnion(HMAP map) {
+  static const double centres[3][2] = {{0, 0}, {320, 0}, {160, 280}};
+  HOBJ out = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+  int round;
+  mapRegisterDrawObject(out, 0, 1);
+  for (round = 0; round < 60; ++round) {
+    const int parts = 2 + round % 2, holed = round % 3 == 0, otherParts = round % 4 == 3 ? 2 : 1;
+    HOBJ m = mapCreateObject(map, 1, 0x7FFC7FFC, 0), b = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+    GEOSGeometry *polygons[3], *others[2], *gm, *gb;
+    char label[64];
+    int k;
+    mapRegisterDrawObject(m, 0, 1);
+    mapRegisterDrawObject(b, 0, 1);
+    for (k = 0; k < parts; ++k) {
+      GEOSGeometry* shell = StarContour(m, k == 0, 30, centres[k][0], centres[k][1], 60, 110);
+      GEOSGeometry* hole[1];
+      if (k == 0 && holed) {
+        hole[0] = StarContour(m, 0, 20, centres[k][0], centres[k][1], 15, 35);
+        polygons[k] = GEOSGeom_createPolygon_r(geos, shell, hole, 1);
+      } else {
+        polygons[k] = GEOSGeom_createPolygon_r(geos, shell, 0, 0);
+      }
+    }
+    CHECK(mapSetMultiPolygonEx(m, 1, 1) != 0);
+    for (k = 0; k < otherParts; ++k) {
+      const double r = Random(30, 90), cx = Random(-60, 380), cy = Random(-60, 340);
+      /* The second star of B lies beside the first. */
+      GEOSGeometry* shell = StarContour(b, k == 0, 24, k ? cx - 300 : cx, cy, r, r * 1.6);
+      others[k] = GEOSGeom_createPolygon_r(geos, shell, 0, 0);
+    }
+    if (otherParts > 1) {
+      CHECK(mapSetMultiPolygonEx(b, 1, 1) != 0);
+    }
+    gm = GEOSGeom_createCollection_r(geos, GEOS_MULTIPOLYGON, polygons, (unsigned)parts);
+    gb = otherParts > 1 ? GEOSGeom_createCollection_r(geos, GEOS_MULTIPOLYGON, others, 2) : others[0];
+    if (GEOSisValid_r(geos, gm) == 1 && GEOSisValid_r(geos, gb) == 1) {
+      snprintf(label, sizeof label, "random multipolygon %d", round);
+      CompareUnion(m, b, gm, gb, out, label);
+    }
+    GEOSGeom_destroy_r(geos, gm);
+    GEOSGeom_destroy_r(geos, gb);
+    mapFreeObject(m);
+    mapFreeObject(b);
+  }
+  mapFreeObject(out);
+}
+
 /* Multipolygons and lines of several parts in every overlay function,
    against GEOS: the pieces inside, the remainder either way, the union,
    the cut by a line (area within 1e-6 relative) and the relation codes. */
@@ -821,7 +926,10 @@ static void CheckMultiParts(HMAP map) {
       {{120, 20, 180, 80}},  /* between the two */
       {{-50, -50, 350, 150}}, /* around both */
       {{220, 20, 280, 80}},  /* the hole itself */
+      {{50, 25, 150, 75}},   /* over the main polygon alone */
+      {{-20, -20, 120, 120}}, /* around the main polygon alone */
   };
+  char label[64];
   size_t i;
   int k, withHole;
   mapRegisterDrawObject(out, 0, 1); /* an area: its holes count against its area */
@@ -839,7 +947,7 @@ static void CheckMultiParts(HMAP map) {
       HOBJ b = NewObject(map, 1, xy, 5);
       GEOSGeometry* gb = Polygon(xy, 5);
       GEOSGeometry *gx = GEOSIntersection_r(geos, gmulti, gb), *gmb = GEOSDifference_r(geos, gb, gmulti);
-      GEOSGeometry *gbm = GEOSDifference_r(geos, gmulti, gb), *gu = GEOSUnion_r(geos, gmulti, gb);
+      GEOSGeometry* gbm = GEOSDifference_r(geos, gmulti, gb);
       double total;
       int pieces, code, judge;
       /* The remainder of B outside M, and of M outside B. */
@@ -862,16 +970,9 @@ static void CheckMultiParts(HMAP map) {
                   pieces, total, PolygonCount(gx), Area(gx));
         CHECK(Near(total, Area(gx)) && pieces == PolygonCount(gx));
       }
-      /* The union: one polygon where GEOS gives one. */
-      if (GEOSGeomTypeId_r(geos, gu) == GEOS_POLYGON) {
-        HOBJ r = mapGetObjectsUnion(multi, b, out, 1, 0);
-        CHECK(r == out);
-        if (r) {
-          if (!Near(fabs(mapSquare(out)), Area(gu)))
-            fprintf(stderr, "multi %d box %d: union %.9g, GEOS %.9g\n", withHole, (int)i, fabs(mapSquare(out)), Area(gu));
-          CHECK(Near(fabs(mapSquare(out)), Area(gu)));
-        }
-      }
+      /* The union: GEOS's polygons wherever B meets M. */
+      snprintf(label, sizeof label, "multi %d box %d", withHole, (int)i);
+      CompareUnion(multi, b, gmulti, gb, out, label);
       /* The relation codes, either way round. */
       code = mapCheckOverlap(multi, b, 1e-6);
       judge = GeosOverlap(gmulti, gb);
@@ -884,7 +985,6 @@ static void CheckMultiParts(HMAP map) {
       GEOSGeom_destroy_r(geos, gx);
       GEOSGeom_destroy_r(geos, gmb);
       GEOSGeom_destroy_r(geos, gbm);
-      GEOSGeom_destroy_r(geos, gu);
       GEOSGeom_destroy_r(geos, gb);
       mapFreeObject(b);
     }
@@ -1020,6 +1120,7 @@ int main(int argc, char** argv) {
   CheckInsidePoints(map);
   CheckCutAndSubject(map);
   CheckMultiParts(map);
+  CheckRandomMultiUnion(map);
   GEOS_finish_r(geos);
   mapCloseData(map);
   if (failures) fprintf(stderr, "%d check(s) failed\n", failures);

@@ -322,6 +322,19 @@ static void CheckMeasures(HMAP map) {
   CHECK(mapZoneLineObject(map, line, 0.0001) == 0);
   CHECK(mapZoneObject(10, area, 7, 0) == 0 && mapSquareInMap(area) == 1e6 && mapPointCount(area, 0) == 5);
   CHECK(mapSmoothingSpline2(NULL, 4, 1) == 0);
+  /* Fewer than 4 points (none, or a count below 0) succeed and change
+     nothing; a bad weight is refused whatever the count. */
+  {
+    double values[] = {1, 2, 3, 4, 5, 6};
+    const int counts[] = {0, -3, 3};
+    int k;
+    for (k = 0; k < 3; ++k) {
+      CHECK(mapSmoothingSpline2(values, counts[k], 0.5) == 1);
+      CHECK(mapSmoothingSpline1(values, counts[k], 0.5) == 1 && mapSmoothingSpline3(values, counts[k], 0.5) == 1);
+      CHECK(mapSmoothingSpline2(values, counts[k], 1.5) == 0);
+    }
+    for (k = 0; k < 6; ++k) CHECK(values[k] == k + 1);
+  }
   /* A subobject of three points is left as it is. */
   CHECK(mapSmoothingSplineSubject(line, 0, 1.0) == 1 && mapLengthInMap(line) == 7000);
   CHECK(mapSmoothingSplineSubject(line, -1, 1.0) == 0 && mapSmoothingSplineSubject(line, 5, 1.0) == 1);
