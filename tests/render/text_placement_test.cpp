@@ -3,10 +3,10 @@
 // font file the library resolved, lays the same string out (hinted
 // advances, kerning pairs, the cell metrics, the anchor the alignment
 // code gives, truncated, and the run set back from it along the turned
-// text for centred and right-aligned labels) and its glyph bitmaps give the ink box the
-// drawing must match within a pixel; cairo renders the same glyphs at the
-// same origins with the same hinting and antialiasing, and the drawn
-// coverage must overlap cairo's by 97 % or more. Templates whose text
+// text for centred and right-aligned labels) and its glyph bitmaps give
+// the ink box the drawing must match within a pixel; cairo renders the
+// same glyphs at the same origins with the same hinting and antialiasing,
+// and the drawn coverage must overlap cairo's by 97 % or more. Templates whose text
 // carries a field code are judged the same way against the replaced text.
 #include <gtest/gtest.h>
 
