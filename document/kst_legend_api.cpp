@@ -42,7 +42,9 @@ int CopyOut(kst::TKestrum& doc, XIMAGEDESC* image, int x, int y, const RECT& rec
 // its words, that holds the whole cut rectangle there, and for a sample
 // that erases first; one drawn over what the picture memory already holds
 // (erase -2), or into another image, is drawn in the DIB and copied, which
-// gives the same pixels.
+// gives the same pixels. Afterwards the sample's rows go back into the
+// picture memory, which then holds what a sample drawn there would leave,
+// so that a later sample with erase -2 is drawn over this one.
 class DirectSample {
  public:
   DirectSample(kst::TDibMemory& dib, XIMAGEDESC* image, int x, int y, const RECT& cut, int erase)
@@ -58,10 +60,14 @@ class DirectSample {
     const HDC dc = dib.GuestDC(top, int(w), int(h), image->RowSize);
     if (!dc) return;
     dib.SetView(kst::TDibMemory::View{dc, top, -image->RowSize, int32_t(h)});
+    top_ = top, stride_ = image->RowSize, width_ = int(w), height_ = int(h);
     active_ = true;
   }
   ~DirectSample() {
-    if (active_) dib_.SetView(saved_);
+    if (!active_) return;
+    dib_.SetView(saved_);
+    for (int r = 0; r < height_; ++r)
+      std::memcpy(saved_.top - ptrdiff_t(saved_.rowBytes) * r, top_ + ptrdiff_t(stride_) * r, size_t(width_) * 4);
   }
   DirectSample(const DirectSample&) = delete;
   DirectSample& operator=(const DirectSample&) = delete;
@@ -70,6 +76,8 @@ class DirectSample {
  private:
   kst::TDibMemory& dib_;
   kst::TDibMemory::View saved_;
+  const uint8_t* top_ = nullptr;
+  int stride_ = 0, width_ = 0, height_ = 0;
   bool active_ = false;
 };
 

@@ -520,21 +520,30 @@ int PaintFont(TPaintMetric* m, const POLYDATAEX* data, const IMGTEXT* text, floa
       if (line.empty()) continue;
       const double extent =
           fit ? segment * font.Extent(line) / firstMeasured : LineExtent(dc, lf, font, line, fine);
-      PointF s = base;
-      if (horizontal == 6) {
-        const PointF mid = count >= 2 && !fit ? PointF{(p0.X + p1.X) / 2.0, (p0.Y + p1.Y) / 2.0} : base;
-        if (fit) s = base;
-        else s = {mid.x - u.x * extent / 2, mid.y - u.y * extent / 2};
+      // The anchor: the first point, the segment's middle for a centred
+      // text, its second point for a right-aligned one (a fitted text
+      // fills the segment from its first point).
+      PointF anchor = base;
+      int along = 0;
+      if (horizontal == 6 && !fit) {
+        if (count >= 2) anchor = {(p0.X + p1.X) / 2.0, (p0.Y + p1.Y) / 2.0};
+        along = 6;
       } else if (horizontal == 2 && !fit) {
-        const PointF end = count >= 2 ? PointF{double(p1.X), double(p1.Y)} : base;
-        s = {end.x - u.x * extent, end.y - u.y * extent};
+        if (count >= 2) anchor = {double(p1.X), double(p1.Y)};
+        along = 2;
       }
       double across = 0;
       if (vertical == 0x1018) across = ascent - (ascent + descent) / 2;
       else if (vertical == 0) across = ascent;
       else if (vertical == 8) across = -descent;
       across += interval * static_cast<double>(k);
-      s = {s.x + v.x * across, s.y + v.y * across};
+      anchor = {anchor.x + v.x * across, anchor.y + v.y * across};
+      // The box starts where the run does: set back from the anchor by the
+      // extent (right) or half of it (centre). The text itself is drawn
+      // from the anchor with that alignment, so that the output places the
+      // run from the truncated anchor.
+      const double back = along == 2 ? extent : along == 6 ? extent / 2 : 0;
+      const PointF s{anchor.x - u.x * back, anchor.y - u.y * back};
       DRAWPOINT box[5];
       BoxOf(s, u, v, extent, ascent, descent, box);
 
@@ -587,8 +596,8 @@ int PaintFont(TPaintMetric* m, const POLYDATAEX* data, const IMGTEXT* text, floa
       if (backLight) shade = kWhite;
       if (shade != kNoColour && shade != colour && m->GetObjectColor() == kNoColour && !backLight && !text->Outline) {
         const int shift = lineHeight / 32 + 1;
-        pmetDrawTextUn(m, s.x + shift, s.y + shift, line.data(), static_cast<int>(line.size()),
-                       fit ? static_cast<int>(extent) : 0, &lf, 0, shade, text, 0);
+        pmetDrawTextUn(m, anchor.x + shift, anchor.y + shift, line.data(), static_cast<int>(line.size()),
+                       fit ? static_cast<int>(extent) : 0, &lf, along, shade, text, 0);
       } else if (shade != kNoColour && text->BkgndColor == kNoColour) {
         outlineWidth = text->Outline ? lineHeight / 16 + 1 : lineHeight / 10 + 1;
         if (backLight && device && !IsPrinter(m) && m->GetTechnology() != kDtRasDisplay)
@@ -597,8 +606,8 @@ int PaintFont(TPaintMetric* m, const POLYDATAEX* data, const IMGTEXT* text, floa
       if (colour != kNoColour) {
         IMGTEXT record = *text;
         record.ShadeColor = shade;
-        pmetDrawTextUn(m, s.x, s.y, line.data(), static_cast<int>(line.size()), fit ? static_cast<int>(extent) : 0,
-                       &lf, 0, colour, &record, outlineWidth);
+        pmetDrawTextUn(m, anchor.x, anchor.y, line.data(), static_cast<int>(line.size()),
+                       fit ? static_cast<int>(extent) : 0, &lf, along, colour, &record, outlineWidth);
       }
       result = 1;
     }

@@ -318,6 +318,90 @@ TEST_F(LegendSamples, SamplesInAHostImageEqualThePictureMemorysCopy) {
   EXPECT_NE(fill.pixels[0] & 0xFFFFFF, 0xE0C040u);
 }
 
+// A sample painted with erase -2 into a host's image is drawn over the
+// sample before it, on every road into the image: a 32-bit image (painted
+// straight into its rows), one at an offset, a 16-bit one (through the
+// picture memory), and after the forms of fixed erase. Any other erase
+// value clears the rectangle first.
+TEST_F(LegendSamples, EraseMinusTwoPaintsOverTheSampleBefore) {
+  const IMGLINE red{0x0000FF, 500};
+  const IMGSQUARE blue{0xFF0000};
+  std::vector<DRAWPOINT> line = {{10, 10}, {100, 10}};
+  std::vector<DRAWPOINT> area = {{20, 30}, {100, 30}, {100, 50}, {20, 50}, {20, 30}};
+  int32_t two = 2, five = 5;
+  POLYDATAEX lineData{}, areaData{};
+  lineData.Points = line.data(), lineData.PolyCounts = &two, lineData.Count = 1;
+  areaData.Points = area.data(), areaData.PolyCounts = &five, areaData.Count = 1;
+  lineData.Height = areaData.Height = -111111.0f;
+  lineData.Border = areaData.Border = FRAME{0, 0, 120, 60};
+  RECT rect{0, 0, 120, 60};
+  enum First { kEx, kFixed, kByFunc };
+  struct Road {
+    const char* name;
+    int depth, width, height, x, y;
+    First first;
+  } roads[] = {
+      {"32-bit", 32, 120, 60, 0, 0, kEx},
+      {"32-bit at an offset", 32, 150, 80, 20, 12, kEx},
+      {"32-bit too small", 32, 100, 50, 0, 0, kEx},
+      {"16-bit", 16, 120, 60, 0, 0, kEx},
+      {"15-bit", 15, 120, 60, 0, 0, kEx},
+      {"after the erase-1 form", 32, 120, 60, 0, 0, kFixed},
+      {"16-bit after the erase-1 form", 16, 120, 60, 0, 0, kFixed},
+      {"after the sign form", 32, 120, 60, 0, 0, kByFunc},
+  };
+  for (const Road& r : roads) {
+    const int cell = r.depth == 32 ? 4 : 2, row = (r.width * cell + 3) / 4 * 4;
+    std::vector<uint8_t> bytes(size_t(row) * r.height, 0x5A);
+    XIMAGEDESC image{reinterpret_cast<char*>(bytes.data()), r.width, r.height, r.depth, cell, row, 0};
+    // Red is counted off the area and its edge pixels, blue everywhere.
+    const int ox = r.first == kByFunc ? 0 : r.x, oy = r.first == kByFunc ? 0 : r.y;
+    const auto count = [&](uint32_t want32, uint16_t want16, bool offArea) {
+      int n = 0;
+      for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+          if (offArea && x >= ox + 18 && x <= ox + 102 && y >= oy + 28 && y <= oy + 52) continue;
+          const uint8_t* p = bytes.data() + size_t(y) * row + size_t(x) * cell;
+          if (cell == 4) {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            n += (v & 0xFFFFFF) == want32;
+          } else {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            n += v == want16;
+          }
+        }
+      return n;
+    };
+    const uint16_t red16 = r.depth == 15 ? 0x7C00 : 0xF800;
+    const auto reds = [&] { return count(0xFF0000, red16, true); };
+    const auto blues = [&] { return count(0x0000FF, 0x001F, false); };
+    const auto paintLine = [&] {
+      const char* parm = reinterpret_cast<const char*>(&red);
+      if (r.first == kFixed)
+        return mapPaintExampleObjectByFuncDataToXImage(doc_, &image, r.x, r.y, &rect, 128, parm, &lineData, 0,
+                                                       nullptr);
+      if (r.first == kByFunc)
+        return mapPaintExampleObjectByFuncToXImage(doc_, &image, &rect, 128, parm, 0, nullptr, nullptr, 0);
+      return mapPaintExampleObjectByFuncDataToXImageEx(doc_, &image, 0, r.x, r.y, &rect, 128, parm, &lineData);
+    };
+    ASSERT_EQ(paintLine(), 1) << r.name;
+    const int alone = reds();
+    ASSERT_GT(alone, 40) << r.name;
+    for (const int erase : {-2, -3, -1, 0, 1, 2}) {
+      const std::string what = std::string(r.name) + ", erase " + std::to_string(erase);
+      ASSERT_EQ(paintLine(), 1) << what;
+      ASSERT_EQ(mapPaintExampleObjectByFuncDataToXImageEx(doc_, &image, erase, ox, oy, &rect, 135,
+                                                          reinterpret_cast<const char*>(&blue), &areaData),
+                1)
+          << what;
+      EXPECT_GT(blues(), 500) << what;
+      EXPECT_EQ(reds(), erase == -2 ? alone : 0) << what;
+    }
+  }
+}
+
 // Samples painted into hosts' images from several threads at once each
 // get the pixels of the same sample painted alone: the drawing's view of
 // one image is never seen by another thread's sample.

@@ -1,11 +1,12 @@
 // Labels against outside references. Each label is drawn by the text
 // primitive on a two-point line; FreeType, driven here straight from the
 // font file the library resolved, lays the same string out (hinted
-// advances, kerning pairs, the cell metrics, the origin the alignment
-// code gives, truncated) and its glyph bitmaps give the ink box the
-// drawing must match within a pixel; cairo renders the same glyphs at the
-// same origins with the same hinting and antialiasing, and the drawn
-// coverage must overlap cairo's by 97 % or more. Templates whose text
+// advances, kerning pairs, the cell metrics, the anchor the alignment
+// code gives, truncated, and the run set back from it along the turned
+// text for centred and right-aligned labels) and its glyph bitmaps give
+// the ink box the drawing must match within a pixel; cairo renders the
+// same glyphs at the same origins with the same hinting and antialiasing,
+// and the drawn coverage must overlap cairo's by 97 % or more. Templates whose text
 // carries a field code are judged the same way against the replaced text.
 #include <gtest/gtest.h>
 
@@ -144,8 +145,10 @@ struct Placed {
   }
 };
 
-// Where the text of a part from a to b with an alignment code starts.
-Placed Place(Reference& ref, DRAWPOINT a, DRAWPOINT b, const std::string& s, int align) {
+// Where the text of a part from a to b with an alignment code starts;
+// `truncated`: the output truncates the anchor (GDI does, GDI+ draws from
+// it as it is).
+Placed Place(Reference& ref, DRAWPOINT a, DRAWPOINT b, const std::string& s, int align, bool truncated = true) {
   Placed p;
   p.steps = ref.Steps(s);
   for (int st : p.steps) p.extent += st;
@@ -156,15 +159,21 @@ Placed Place(Reference& ref, DRAWPOINT a, DRAWPOINT b, const std::string& s, int
   const double turned = std::round(angle * 1800 / M_PI) * M_PI / 1800;
   p.ux = std::cos(turned), p.uy = std::sin(turned);
   const int vertical = TableAlignV[align - 20], horizontal = TableAlignH[align - 20];
+  // The anchor: the first point, the segment's middle (centred) or its
+  // second point (right-aligned).
   double sx = a.X, sy = a.Y;
-  if (horizontal == 6) sx = (a.X + b.X) / 2.0 - ux * p.extent / 2, sy = (a.Y + b.Y) / 2.0 - uy * p.extent / 2;
-  if (horizontal == 2) sx = b.X - ux * p.extent, sy = b.Y - uy * p.extent;
+  if (horizontal == 6) sx = (a.X + b.X) / 2.0, sy = (a.Y + b.Y) / 2.0;
+  if (horizontal == 2) sx = b.X, sy = b.Y;
   double across = 0;
   if (vertical == 0x1018) across = ref.ascent - (ref.ascent + ref.descent) / 2;
   if (vertical == 0) across = ref.ascent;
   if (vertical == 8) across = -ref.descent;
-  p.ox = std::trunc(sx + vx * across);
-  p.oy = std::trunc(sy + vy * across);
+  // The anchor moved across is truncated; the alignment then sets the run
+  // back from it along the turned text by its extent or half of it.
+  const double back = horizontal == 2 ? p.extent : horizontal == 6 ? p.extent / 2 : 0;
+  const double x = sx + vx * across, y = sy + vy * across;
+  p.ox = (truncated ? std::trunc(x) : x) - p.ux * back;
+  p.oy = (truncated ? std::trunc(y) : y) - p.uy * back;
   return p;
 }
 
@@ -291,17 +300,18 @@ class TextPlacement : public ::testing::Test {
   // Draws the label through `draw`, then judges it against FreeType and
   // cairo; `shown` is the text as drawn (field codes replaced).
   // `slack`: the pixels the ink box may be off; `cairo`: judge the
-  // coverage against cairo's hinted rendering too.
+  // coverage against cairo's hinted rendering too; `truncated`: whether
+  // the road drawn truncates the anchor.
   template <class Draw>
   void Judge(int pixels, DRAWPOINT a, DRAWPOINT b, const std::string& shown, int align, int side, Draw draw,
-             const std::string& what, int slack = 1, bool cairo = true) {
+             const std::string& what, int slack = 1, bool cairo = true, bool truncated = true) {
     Picture picture(side);
     draw(picture);
     Box ink;
     const Coverage ours = picture.Read(&ink);
     ASSERT_FALSE(ink.Empty()) << what;
     ref_.Size(pixels);
-    const Placed placed = Place(ref_, a, b, shown, align);
+    const Placed placed = Place(ref_, a, b, shown, align, truncated);
     const Box expected = ReferenceInk(ref_, placed, shown);
     EXPECT_NEAR(ink.left, expected.left, slack) << what;
     EXPECT_NEAR(ink.right, expected.right, slack) << what;
@@ -360,9 +370,10 @@ TEST_F(TextPlacement, InkAndCoverageOverSizesCodesAndAngles) {
 // The same table through the platform's GDI+ path: the paint context with
 // GDI+ on and text with alpha asked for, so that the text is filled as the
 // antialiased outline of its glyphs, unhinted and stretched to the run's
-// extent. Its ink box lies within 2 pixels of the hinted reference's (the
-// faint edge of an unhinted outline may cover one more pixel); it started
-// the line's cell at the baseline point and stood an ascent too low.
+// extent, from its anchor as it is. Its ink box lies within 2 pixels of
+// the hinted reference's (the faint edge of an unhinted outline may cover
+// one more pixel); it started the line's cell at the baseline point and
+// stood an ascent too low.
 TEST_F(TextPlacement, TheGdiPlusPathOverSizesCodesAndAngles) {
   const int font = AllocateFont(kFace, 204, 0);
   const int32_t oldQuality = PaintQualityFlag;
@@ -390,9 +401,51 @@ TEST_F(TextPlacement, TheGdiPlusPathOverSizesCodesAndAngles) {
                 p.metric.SetGraphics(nullptr);
                 EXPECT_EQ(holder.status, 0) << what;
               },
-              what, 2, false);
+              what, 2, false, false);
       }
   }
+  PaintQualityFlag = oldQuality;
+}
+
+// Centred and right-aligned labels on turned lines, on both roads: the
+// run is set back along the text from the anchor (the segment's middle or
+// its second point), which GDI truncates first, so that the ink lies
+// within a pixel of FreeType's box and covers cairo's (within two pixels
+// on the unhinted GDI+ road) whichever way the truncation falls.
+TEST_F(TextPlacement, TurnedCentredAndRightAlignedLabels) {
+  const int font = AllocateFont(kFace, 204, 0);
+  const int32_t oldQuality = PaintQualityFlag;
+  PaintQualityFlag = 1;
+  for (const bool plus : {false, true})
+    for (const char* text : {"LTA Yo", kLabel})
+      for (int pixels : {12, 24, 48}) {
+        const uint32_t micrometres = MicrometresFor(font, pixels);
+        ASSERT_NE(micrometres, 0u) << pixels;
+        const int side = pixels * 20 + 60, c = side / 2;
+        for (int align : {21, 22, 24, 25, 27, 28, 30, 31})
+          for (int degrees : {30, 217, 143, 305, 351}) {
+            const double r = degrees * M_PI / 180, len = pixels * 5.0 + 0.7;
+            const DRAWPOINT a{c, c}, b{static_cast<int32_t>(std::lround(c + len * std::cos(r))),
+                                       static_cast<int32_t>(std::lround(c + len * std::sin(r)))};
+            const std::string what = std::string(plus ? "GDI+ " : "GDI ") + "\"" + text + "\" " +
+                                     std::to_string(pixels) + " px, code " + std::to_string(align) + ", " +
+                                     std::to_string(degrees) + " deg";
+            IMGTEXT style = Style(micrometres);
+            Judge(pixels, a, b, text, align, side,
+                  [&](Picture& p) {
+                    GraphicsHolder holder;
+                    if (plus) {
+                      holder.graphics = gdiplus::Graphics::FromHdc(p.metric.GetCurrentDC());
+                      p.metric.SetGraphics(&holder);
+                      p.metric.SetOutTextWithAlpha(1);
+                    }
+                    Label label(a, b, text, align);
+                    EXPECT_EQ(MetText(&p.metric, label.Data(), &style, 1.0f), 1) << what;
+                    if (plus) p.metric.SetGraphics(nullptr);
+                  },
+                  what, plus ? 2 : 1, !plus, !plus);
+          }
+      }
   PaintQualityFlag = oldQuality;
 }
 
