@@ -81,6 +81,14 @@ if(TARGET kst_bench_paint_bench)
                  ${CMAKE_SOURCE_DIR}/tests/common/map_writer.cpp ${CMAKE_SOURCE_DIR}/tests/common/object_semantics.cpp)
   target_include_directories(kst_bench_paint_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(kst_bench_paint_bench PRIVATE ${CMAKE_DL_LIBS})
+  # cairo's antialiased fill and stroke of the same shapes is the reference
+  # of the painting at visual type 6.
+  if(CAIRO_FOUND)
+    target_link_libraries(kst_bench_paint_bench PRIVATE PkgConfig::CAIRO)
+    target_compile_definitions(kst_bench_paint_bench PRIVATE KST_BENCH_CAIRO=1)
+  else()
+    message(STATUS "cairo development files not installed: the paint benchmark runs without its cairo peer")
+  endif()
 endif()
 # libtiff's opening of a BigTIFF with as many tiles is the reference of the
 # container file's opening.

@@ -5,6 +5,13 @@
 // OGR inserting the same 100,000 features into a new GeoPackage through
 // GDAL's C API, in transactions of 10,000 features.
 //
+// One transaction's worth is timed on its own as well: 10,000 appends with
+// the journal on between the start of one edit action and its commit,
+// against OGR's 10,000 inserts between the start of one transaction and its
+// commit. Both sides begin with an empty map or layer already open, and the
+// close is timed with the commit, so that both leave every object in the
+// files.
+//
 // What differs between the two sides: SQLite holds the GeoPackage's write
 // lock and keeps the changed pages in memory for a whole transaction, so
 // OGR makes about one system call per eight features, no fsync, and other
@@ -40,6 +47,11 @@ namespace {
 
 constexpr int kAppends = 100000;
 constexpr int kRewrites = 10000;
+// The objects of one OGR transaction, and of the one edit action that
+// stands for it.
+constexpr int kTransaction = 10000;
+// An ordinary edit action of the transaction log, as loading objects opens.
+constexpr int kLoadAction = 4602;
 
 std::string Folder() {
   const char* d = std::getenv("KST_BENCH_DATA");
@@ -82,9 +94,9 @@ std::u16string EmptyMap() {
   return kst::Utf8ToUtf16(name);
 }
 
-int AppendAll(kst::TMap& map) {
+int AppendAll(kst::TMap& map, int count = kAppends) {
   int done = 0;
-  for (int i = 0; i < kAppends; ++i) {
+  for (int i = 0; i < count; ++i) {
     kst::HEADRECORD h{};
     h.Code = 1;
     std::vector<unsigned char> m = MetricOf(i);
@@ -111,6 +123,30 @@ void BM_Append(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAppends);
 }
 BENCHMARK(BM_Append)->Arg(0)->Arg(1)->ArgName("journal")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 10,000 appends with the journal on, all inside one edit action: opened
+// before the first append and committed after the last, as a host's
+// mapLogCreateAction and mapLogCommitAction do.
+void BM_AppendInAction(benchmark::State& state) {
+  kst::SetMessageEnable(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::u16string name = EmptyMap();
+    // A new transaction log as well, as OGR starts from a new file.
+    for (const char* f : {"write.sit.LOG", "write.sit.TAC", "write.sit.TACX"})
+      kst::DeleteFile(kst::Utf8ToUtf16(Folder() + "/LOG/" + f));
+    kst::TMap map;
+    if (map.OpenData(name.c_str()) != 1 || map.OpenList(1) != 1) std::abort();
+    map.WorkMode(1);
+    state.ResumeTiming();
+    if (!map.CreateAction(kLoadAction)) std::abort();
+    if (AppendAll(map, kTransaction) != kTransaction) std::abort();
+    if (!map.CommitAction(0, nullptr)) std::abort();
+    map.CloseData();
+  }
+  state.SetItemsProcessed(state.iterations() * kTransaction);
+}
+BENCHMARK(BM_AppendInAction)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RewriteInPlace(benchmark::State& state) {
   kst::SetMessageEnable(0);
@@ -180,6 +216,44 @@ void BM_OgrInsert(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAppends);
 }
 BENCHMARK(BM_OgrInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One of BM_OgrInsert's transactions: 10,000 inserts into a new, empty
+// layer between the start of a transaction and its commit, then the close.
+void BM_OgrInsertTransaction(benchmark::State& state) {
+  GDALAllRegister();
+  const std::string path = Folder() + "/transaction.gpkg";
+  for (auto _ : state) {
+    state.PauseTiming();
+    kst::CreateFolders(kst::Utf8ToUtf16(Folder()));
+    std::remove(path.c_str());
+    GDALDriverH driver = GDALGetDriverByName("GPKG");
+    if (!driver) {
+      state.SkipWithError("no GeoPackage driver");
+      return;
+    }
+    GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    OGRLayerH layer = GDALDatasetCreateLayer(ds, "objects", nullptr, wkbLineString, nullptr);
+    OGRFieldDefnH code = OGR_Fld_Create("code", OFTInteger);
+    OGR_L_CreateField(layer, code, TRUE);
+    OGR_Fld_Destroy(code);
+    state.ResumeTiming();
+    GDALDatasetStartTransaction(ds, FALSE);
+    for (int i = 0; i < kTransaction; ++i) {
+      OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+      OGR_F_SetFieldInteger(f, 0, 1);
+      OGRGeometryH g = OGR_G_CreateGeometry(wkbLineString);
+      std::vector<int32_t> p = Points(i);
+      for (size_t k = 0; k + 1 < p.size(); k += 2) OGR_G_AddPoint_2D(g, p[k], p[k + 1]);
+      OGR_F_SetGeometryDirectly(f, g);
+      if (OGR_L_CreateFeature(layer, f) != OGRERR_NONE) std::abort();
+      OGR_F_Destroy(f);
+    }
+    if (GDALDatasetCommitTransaction(ds) != OGRERR_NONE) std::abort();
+    GDALClose(ds);
+  }
+  state.SetItemsProcessed(state.iterations() * kTransaction);
+}
+BENCHMARK(BM_OgrInsertTransaction)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

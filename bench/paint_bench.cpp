@@ -2,7 +2,10 @@
 // visual types 1 and 6: a generated map of 100,000 objects (areas with a
 // fill sign and lines one pixel wide, as GDAL burns them), against GDAL's rasterizer burning the
 // same features into a 1920 x 1080 byte raster in the same run (the library
-// bound at run time).
+// bound at run time), and against cairo filling the areas and stroking the
+// lines antialiased, in their colours and in the objects' order, into a
+// 1920 x 1080 32-bit surface erased to white first, as the painting erases
+// its DIB.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -12,6 +15,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#ifdef KST_BENCH_CAIRO
+#include <cairo.h>
+#endif
 
 #include "common/map_writer.h"
 #include "common/object_semantics.h"
@@ -218,6 +225,58 @@ void BM_GdalRasterize(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GdalRasterize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef KST_BENCH_CAIRO
+// Sets a COLORREF (red in the low byte) as cairo's source.
+void CairoColour(cairo_t* cr, uint32_t c) {
+  cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+}
+
+// The features of the map in the classifier's colours: areas filled
+// (0x00A0E0), lines stroked one pixel wide (0x402000), antialiased, north
+// up, vertices at pixel centres.
+void BM_CairoAntialiased(benchmark::State& state) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    state.SkipWithError("cairo cannot make the surface");
+    return;
+  }
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_line_width(cr, 1.0);
+  const std::vector<Feature>& features = Features();
+  for (auto _ : state) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    CairoColour(cr, 0xFFFFFF);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    for (const Feature& f : features) {
+      // X is north, Y east: the picture's column is Y, its row counts down
+      // from the region's top.
+      cairo_move_to(cr, f.points[1] + 0.5, kHeight - f.points[0] + 0.5);
+      for (size_t i = 2; i + 1 < f.points.size(); i += 2)
+        cairo_line_to(cr, f.points[i + 1] + 0.5, kHeight - f.points[i] + 0.5);
+      if (f.area) {
+        cairo_close_path(cr);
+        CairoColour(cr, 0x00A0E0);
+        cairo_fill(cr);
+      } else {
+        CairoColour(cr, 0x402000);
+        cairo_stroke(cr);
+      }
+    }
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  state.SetItemsProcessed(state.iterations() * kObjects);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CairoAntialiased)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 }  // namespace
 

@@ -2,8 +2,10 @@
 # Builds the Release tree with the benchmarks (build-release) and runs every
 # pair of ours and its peer listed in scripts/benchmark-rows.tsv, printing
 # one table: path, our time, the peer's time, ratio (the peer's time divided
-# by ours, above 1 is faster), the goal ratio, whether it is met, and the
-# machine's load while that program ran. Both sides of a row come from the
+# by ours, above 1 is faster), the goal ratio, whether it is met (- for a
+# row given for information, whose goal is -), and the machine's load while
+# that program ran. Times are wall times, or CPU times for a side whose
+# pattern starts with cpu:. Both sides of a row come from the
 # same run of one program, so a loaded machine slows both alike.
 #
 #   scripts/run-benchmarks.sh [--filter REGEX] [--csv FILE] [--no-build]
@@ -22,7 +24,7 @@ while [ $# -gt 0 ]; do
     --filter) filter="${2:?--filter needs a regular expression}"; shift 2 ;;
     --csv) csv="${2:?--csv needs a file name}"; shift 2 ;;
     --no-build) build=0; shift ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run-benchmarks: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -67,7 +69,7 @@ for p in $programs; do
     continue
   fi
   names=$(awk -F'\t' -v p="$p" '$2 == p { print $3; print $4 }' "$selected" | grep -v -e '^-$' -e '^limit:' |
-    sed -e 's/^\^//' -e 's/[/$].*//' | sort -u | paste -sd'|' -)
+    sed -e 's/^cpu://' -e 's/^\^//' -e 's/[/$].*//' | sort -u | paste -sd'|' -)
   echo "running $p ..." >&2
   load_before=$(cut -d' ' -f1 /proc/loadavg)
   if ! "$exe" --benchmark_filter="^($names)(/|$)" --benchmark_format=json --benchmark_out="$work/$p.json" \
@@ -100,17 +102,21 @@ def runs(program):
 def seconds(program, pattern):
     """The fastest wall time of one iteration among the runs whose name
     matches pattern (several match where a row takes the best of its
-    variants); None when nothing ran."""
+    variants), or the fastest CPU time where the pattern starts with cpu:;
+    None when nothing ran."""
     found = runs(program)
     if not found:
         return None
+    measure = "real_time"
+    if pattern.startswith("cpu:"):
+        measure, pattern = "cpu_time", pattern[len("cpu:"):]
     best = None
     for b in found:
         if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
             continue
         if not re.search(pattern, b["name"]):
             continue
-        t = b["real_time"] * scale[b.get("time_unit", "ns")]
+        t = b[measure] * scale[b.get("time_unit", "ns")]
         best = t if best is None else min(best, t)
     return best
 
@@ -146,7 +152,10 @@ with open(selected) as f:
         else:
             t_peer = seconds(program, peer) if peer != "-" else None
         ratio = t_peer / t_ours if t_ours and t_peer else None
-        met = "yes" if ratio is not None and goal_value is not None and ratio >= goal_value else "no"
+        if goal_value is None:
+            met = "-"
+        else:
+            met = "yes" if ratio is not None and ratio >= goal_value else "no"
         if t_ours is None:
             note = (note + "; " if note else "") + "ours did not run"
         elif t_peer is None:
@@ -159,8 +168,11 @@ width = [max(len(str(r[i])) for r in table + [head]) for i in range(len(head))]
 print("%s cores; ratio = peer's time / ours (above 1 is faster); load = 1-minute load average before-after" % cores)
 for r in [head] + table:
     print("  ".join(str(c).ljust(w) for c, w in zip(r, width)).rstrip())
-missed = sum(1 for r in table if r[5] != "yes")
-print("%d of %d rows at their goal" % (len(table) - missed, len(table)))
+goals = [r for r in table if r[5] != "-"]
+met_count = sum(1 for r in goals if r[5] == "yes")
+informative = len(table) - len(goals)
+print("%d of %d rows at their goal" % (met_count, len(goals)) +
+      (" (%d more for information)" % informative if informative else ""))
 if csv_name:
     with open(csv_name, "w", newline="") as f:
         w = csv.writer(f)
