@@ -414,10 +414,11 @@ int TMap::IsPaletteUnique() {
 
 int TMap::GetUserCount() {
   if (!storage_) return 0;
-  // Writers recorded by the transaction log join this count once the log
-  // is kept.
+  // The writers the transaction log records (every opening for writing, in
+  // this process or another) plus the other maps of this process that share
+  // the storage.
   const int refer = StorageList().GetReferCount(storage_);
-  return refer > 0 ? refer - 1 : 0;
+  return storage_->GetActionUserCount() + refer - 1;
 }
 
 // ---- Object read path ----------------------------------------------------------

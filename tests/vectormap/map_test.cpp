@@ -154,10 +154,13 @@ TEST_F(MapTest, TwoMapsShareOneStorageAndClassifier) {
   ASSERT_EQ(second.OpenData(name.c_str()), 1);
   EXPECT_EQ(first.GetStorage(), second.GetStorage());
   EXPECT_EQ(first.GetRscIdent(), second.GetRscIdent());
-  EXPECT_EQ(first.GetUserCount(), 1);
+  // The shared storage's log records one writer; the other map is one more
+  // user.
+  EXPECT_EQ(first.GetActionUserCount(), 1);
+  EXPECT_EQ(first.GetUserCount(), 2);
   EXPECT_EQ(StorageList().GetReferCount(first.GetStorage()), 2);
   first.CloseData();
-  EXPECT_EQ(second.GetUserCount(), 0);
+  EXPECT_EQ(second.GetUserCount(), 1);
   EXPECT_NE(second.GetHead(5, 2), nullptr);
   EXPECT_TRUE(second.GetResource()->IsActive());
 }
