@@ -3,7 +3,9 @@
 // read through the map.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "classifier/kst_rsc_list.h"
 #include "common/map_writer.h"
@@ -145,6 +147,26 @@ TEST_F(MapTest, ClassifierLookup) {
     EXPECT_TRUE(Utf16ToUtf8(buffer).ends_with(c.file));
     if (c.folder == host) std::remove((host + "/" + c.file).c_str());
   }
+}
+
+// A passport made elsewhere may name its classifier in a folder joined with
+// '\': the classifier is found there, and its name is given with '/' only,
+// also when only the description is open.
+TEST_F(MapTest, ClassifierNamedWithABackslashIsGivenWithTheSlash) {
+  auto name = WriteMap("-", "rsc\\town.rsc");
+  std::filesystem::create_directories(dir_.file("rsc"));
+  test::WriteBytes(dir_.file("rsc/town.rsc"), test::SmallClassifier().Build());
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  char16_t rsc[512];
+  ASSERT_EQ(map.GetRscFileName(rsc, sizeof rsc), 1);
+  EXPECT_EQ(std::u16string(rsc), Utf8ToUtf16(dir_.file("rsc/town.rsc")));
+  map.CloseData();
+  std::remove(dir_.file("rsc/town.rsc").c_str());
+  TMap info;
+  ASSERT_EQ(info.OpenDataInfo(name.c_str()), 1);
+  ASSERT_EQ(info.GetRscFileName(rsc, sizeof rsc), 1);
+  EXPECT_EQ(std::u16string(rsc), u"rsc/town.rsc");
 }
 
 TEST_F(MapTest, TwoMapsShareOneStorageAndClassifier) {
