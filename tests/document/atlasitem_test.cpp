@@ -59,6 +59,20 @@ class AtlasItems : public DocumentTest {
     mapFreeObject(h);
     return key_;
   }
+  std::u16string MainName() {
+    char16_t name[1024] = {};
+    EXPECT_NE(mapGetMainNameUn(atlas_, name, sizeof name), 0);
+    return name;
+  }
+  // The atlas closed and opened again through the interface.
+  HMAP Reopen() {
+    const std::u16string name = MainName();
+    mapFreeObject(work_);
+    work_ = 0;
+    mapCloseData(atlas_);
+    atlas_ = 0;
+    return alsOpenAreaListUn(name.c_str());
+  }
   std::u16string Value(HOBJ h, int code) {
     char16_t text[256] = {};
     mapSemanticCodeValueUn(h, code, text, sizeof text, 1);
@@ -366,13 +380,7 @@ TEST_F(AtlasItems, SheetNamesLeadToDataSetsWithThePlatformSeparator) {
   const std::string nested = MetreMap("sub/nested.map", {"39-7"}, {{}});
   WriteBytes(dir_.file("sub/map.rsc"), ReadBytes(dir_.file("map.rsc")));
   Add("ATLASPLAN", {{kAlsPath, u"sub\\nested.map"}, {32801, u"1"}});
-  char16_t mainName[1024] = {};
-  ASSERT_NE(mapGetMainNameUn(atlas_, mainName, sizeof mainName), 0);
-  mapFreeObject(work_);
-  work_ = 0;
-  mapCloseData(atlas_);
-  atlas_ = 0;
-  HMAP atlas = alsOpenAreaListUn(mainName);
+  HMAP atlas = Reopen();
   ASSERT_NE(atlas, 0);
   char16_t path[1024] = {};
   ASSERT_EQ(alsFindMapBySheetNameUn(atlas, u"M-39-7", path, sizeof path), 1);
@@ -390,14 +398,8 @@ TEST_F(AtlasItems, SheetNamesLeadToTheirDataSets) {
   Add("ATLASPLAN", {{7701, u"sheets.map"}, {32802, u"1"}});  // a part: not indexed twice
   Add("ATLASPLAN", {{7701, u"gone.map"}, {32801, u"3"}});
   Add("ATLASPLAN", {{7701, U(other)}, {32801, u"4"}});
-  char16_t mainName[1024] = {};
-  ASSERT_NE(mapGetMainNameUn(atlas_, mainName, sizeof mainName), 0);
-  mapFreeObject(work_);
-  work_ = 0;
-  mapCloseData(atlas_);
-  atlas_ = 0;
-
-  HMAP atlas = alsOpenAreaListUn(mainName);
+  const std::u16string mainName = MainName();
+  HMAP atlas = Reopen();
   ASSERT_NE(atlas, 0);
   EXPECT_NE(AtlasList().FindItem(atlas), 0);
   const struct {
