@@ -18,6 +18,7 @@
 #include "document/kst_doclist.h"
 #include "document/kst_filekind.h"
 #include "document/kst_kestrum.h"
+#include "foundation/kst_paths.h"
 #include "kstmap.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -110,7 +111,9 @@ std::u16string AtlasStoredPath(HOBJ info) {
   return path.data();
 }
 
-std::u16string AtlasAbsolutePath(HMAP atlas, const std::u16string& stored) {
+std::u16string AtlasAbsolutePath(HMAP atlas, const std::u16string& value) {
+  // An atlas made elsewhere may join the folders of its paths with '\'.
+  const std::u16string stored = PlatformName(value);
   if (stored.empty()) return stored;
   const std::u16string main = MainName(atlas);
   char16_t full[1024] = {};

@@ -51,7 +51,7 @@ int AtlasOwnerIdent(HOBJ info);
 // A semantic read as a number (0 when absent or not a number).
 double AtlasNumber(HOBJ info, int code);
 // The stored path of the object and its absolute form against the
-// area-list map's main file; empty when absent.
+// area-list map's main file, with '/' separators; empty when absent.
 std::u16string AtlasStoredPath(HOBJ info);
 std::u16string AtlasAbsolutePath(HMAP atlas, const std::u16string& stored);
 

@@ -52,7 +52,7 @@ std::u16string MainMapValue(const char16_t* project, const TMapProject& context,
   TIniProfile ini("MAP", project, 0);
   char16_t value[1024];
   ini.GetString("PATH", value, sizeof value, "*");
-  std::u16string name = value;
+  std::u16string name = PlatformName(value);
   if (name == u"*" || IsServerName(name.c_str())) return name;
   if (serverStep && context.serverFlag && context.serverFolder[0] && FolderOf(name).empty() &&
       name.find(u':') == std::u16string::npos) {

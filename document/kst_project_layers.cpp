@@ -20,6 +20,7 @@
 #include "document/kst_project.h"
 #include "document/kst_project_items.h"
 #include "foundation/kst_messages.h"
+#include "foundation/kst_paths.h"
 #include "foundation/kst_seams.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -45,7 +46,7 @@ std::u16string ItemPath(const TIniProfile& ini, const char* word, int n) {
   std::snprintf(key, sizeof key, "%s%i", word, n);
   char16_t value[1024];
   ini.GetString(key, value, sizeof value, "*");
-  return value;
+  return PlatformName(value);
 }
 
 }  // namespace
@@ -121,7 +122,7 @@ int CheckProjectOnServer(const char16_t* project, char16_t* name, int size, int3
     TIniProfile ini("MAP", project, 0);
     char16_t value[1024];
     ini.GetString("PATH", value, sizeof value, "*");
-    const std::u16string main = value;
+    const std::u16string main = PlatformName(value);
     if (!isServer(main)) return fail(kErrorParameters, &main);
   }
   static const char* const kSections[] = {"RSTLIST", "MTRLIST", "MTLLIST", "MTDLIST",
@@ -837,7 +838,7 @@ int TMapProject::OpenWMSList(TKestrum* doc, const char16_t* project) {
       ini.GetString(key, value, sizeof value, "*");
       if (value[0] == '*') continue;
       doc->SetAppendDataMode(1);
-      std::u16string name = AnsiToUtf16(value);
+      std::u16string name = PlatformName(AnsiToUtf16(value));
       if (name.size() > 1023) name.resize(1023);
       if (!progress.Item(kMessageNotice, int(int64_t(n) * 100 / count), name.c_str(), unsigned(n), unsigned(count)))
         break;

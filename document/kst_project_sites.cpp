@@ -10,6 +10,7 @@
 #include "document/kst_project_items.h"
 #include "document/kst_site.h"
 #include "foundation/kst_messages.h"
+#include "foundation/kst_paths.h"
 #include "document/kst_doccoords.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -154,7 +155,7 @@ int TMapProject::OpenSiteList(TKestrum* doc, const char16_t* project, const char
         continue;
       }
       doc->SetAppendDataMode(1);
-      std::u16string name = value;
+      std::u16string name = PlatformName(value);
       if (!IsServerOrWfs(name)) {
         if (serverFlag && FolderOf(name).empty() && name.find(u':') == std::u16string::npos) {
           if (!serverFolder[0]) {
@@ -329,8 +330,9 @@ int TMapProject::OpenInsetList(TKestrum* doc, const char16_t* project) {
     char16_t value[1024];
     ini.GetString(key, value, sizeof value, "*");
     if (value[0] == u'*' && value[1] == 0) continue;
+    const std::u16string stored = PlatformName(value);
     std::u16string first;
-    if (!ResolveName(project, value, first)) first = value;
+    if (!ResolveName(project, stored.c_str(), first)) first = stored;
     std::u16string found = first;
     if (!ProjectFileExists(found)) {
       // Once more one folder above the project's.
@@ -344,7 +346,7 @@ int TMapProject::OpenInsetList(TKestrum* doc, const char16_t* project) {
       std::u16string upper;
       if (cut != std::u16string::npos) {
         const std::u16string above = path.substr(0, cut) + u"x";
-        if (!ResolveName(above.c_str(), value, upper)) upper.clear();
+        if (!ResolveName(above.c_str(), stored.c_str(), upper)) upper.clear();
       }
       if (upper.empty() || !ProjectFileExists(upper)) {
         ReportError(0, kErrorNotFound, first.c_str(), nullptr);

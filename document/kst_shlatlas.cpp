@@ -8,6 +8,7 @@
 #include <new>
 
 #include "foundation/kst_messages.h"
+#include "foundation/kst_paths.h"
 #include "kstmap.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -62,9 +63,11 @@ void ShlMapSource::Walk(bool (*take)(void*, DataSet&), void* context) {
     if (static_cast<long long>(std::strtod(ident, nullptr)) == 0) continue;
     char16_t path[1024] = {};
     if (mapSemanticCodeValueUn(work, kPathCode, path, sizeof path, 1) == 0 || path[0] == 0) continue;
+    // An index made elsewhere may join the folders of its paths with '\'.
+    const std::u16string stored = PlatformName(path);
     char16_t full[1024] = {};
-    if (indexName_.empty() || mapBuildLongNameUn(indexName_.c_str(), path, full) == 0)
-      std::copy(std::begin(path), std::end(path), full);
+    if (indexName_.empty() || mapBuildLongNameUn(indexName_.c_str(), stored.c_str(), full) == 0)
+      CopyToWideBuffer(full, sizeof full, stored);
     HMAP data = mapOpenDataUn(full, kGenericRead);
     if (data == 0) continue;
     DataSet set;

@@ -274,6 +274,14 @@ char16_t* UnionPathName(const char16_t* templateName, const char16_t* name, char
   return full.size() <= kMaxPath && PutWide(full, buffer, size) ? buffer : nullptr;
 }
 
+std::u16string PlatformName(std::u16string_view name) {
+  std::u16string out(name);
+  if (!IsNormalPath(name)) return out;
+  for (char16_t& c : out)
+    if (c == u'\\') c = u'/';
+  return out;
+}
+
 int LongName(const char16_t* templateName, const char16_t* name, char16_t* buffer) {
   return PutWide(UnionPath(View<char16_t>(templateName), View<char16_t>(name)), buffer, 260 * 2) ? 1 : 0;
 }

@@ -3,6 +3,9 @@
 #ifndef KST_FOUNDATION_PATHS_H
 #define KST_FOUNDATION_PATHS_H
 
+#include <string>
+#include <string_view>
+
 #include "kstmap/paths.h"
 
 namespace kst {
@@ -22,6 +25,10 @@ char16_t* CutPathName(const char16_t* templateName, const char16_t* name, char16
 // there is no template or buffer or the full name does not fit.
 const char* UnionPathName(const char* templateName, const char* name, char* buffer, int size);
 char16_t* UnionPathName(const char16_t* templateName, const char16_t* name, char16_t* buffer, int size);
+// A name read back from a stored file (a project, an atlas, a passport) in
+// the platform's form: the separators of an ordinary path become '/'.
+// Server and web-layer names stay as stored.
+std::u16string PlatformName(std::u16string_view name);
 // The full name into a buffer of 260 characters.
 int LongName(const char16_t* templateName, const char16_t* name, char16_t* buffer);
 int ShortPath(const char* path, char* buffer, int size);

@@ -8,6 +8,7 @@
 #include "classifier/kst_rsc_list.h"
 #include "foundation/kst_folders.h"
 #include "foundation/kst_messages.h"
+#include "foundation/kst_paths.h"
 #include "geodesy/kst_tables.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
@@ -141,7 +142,7 @@ int TMap::OpenMap(const char16_t* name, uint32_t mode, const char16_t* password,
   }
   if (name) {
     const char* rscName = storage_->GetRscName();
-    std::u16string rsc = folder_ + AnsiToUtf16(std::string_view(rscName, strnlen(rscName, 260)));
+    const std::u16string rsc = PlatformName(folder_ + AnsiToUtf16(std::string_view(rscName, strnlen(rscName, 260))));
     if (!OpenRsc(rsc.c_str()) && !infoOnly) {
       // A refused open gives the storage back without saving: what the
       // open completed in memory (the ellipsoid) must not reach the file.
@@ -354,7 +355,7 @@ int TMap::GetRscFileName(char16_t* buffer, int size) {
   if (!rsc || !rsc->IsActive()) {
     if (!storage_) return 0;
     const char* stored = storage_->GetRscName();
-    name = AnsiToUtf16(std::string_view(stored, strnlen(stored, 260)));
+    name = PlatformName(AnsiToUtf16(std::string_view(stored, strnlen(stored, 260))));
   } else {
     char16_t full[1024] = {};
     rsc->GetRscName(full, sizeof full);
@@ -414,10 +415,11 @@ int TMap::IsPaletteUnique() {
 
 int TMap::GetUserCount() {
   if (!storage_) return 0;
-  // Writers recorded by the transaction log join this count once the log
-  // is kept.
+  // The writers the transaction log records (every opening for writing, in
+  // this process or another) plus the other maps of this process that share
+  // the storage.
   const int refer = StorageList().GetReferCount(storage_);
-  return refer > 0 ? refer - 1 : 0;
+  return storage_->GetActionUserCount() + refer - 1;
 }
 
 // ---- Object read path ----------------------------------------------------------

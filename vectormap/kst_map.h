@@ -93,6 +93,8 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   // ---- State ----
   TMapStorage* GetStorage() const { return storage_; }
   int IsActive() const { return storage_ != nullptr; }
+  // The other users of the storage: the transaction log's writers plus the
+  // maps of this process sharing it, less this one.
   int GetUserCount();
   int GetError() const { return storage_ ? storage_->GetLastError() : error_; }
   int Error(int code) { return storage_ ? storage_->Error(code) : (error_ = code); }

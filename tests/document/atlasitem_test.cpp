@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -57,6 +58,20 @@ class AtlasItems : public DocumentTest {
     const int key_ = mapObjectKey(h);
     mapFreeObject(h);
     return key_;
+  }
+  std::u16string MainName() {
+    char16_t name[1024] = {};
+    EXPECT_NE(mapGetMainNameUn(atlas_, name, sizeof name), 0);
+    return name;
+  }
+  // The atlas closed and opened again through the interface.
+  HMAP Reopen() {
+    const std::u16string name = MainName();
+    mapFreeObject(work_);
+    work_ = 0;
+    mapCloseData(atlas_);
+    atlas_ = 0;
+    return alsOpenAreaListUn(name.c_str());
   }
   std::u16string Value(HOBJ h, int code) {
     char16_t text[256] = {};
@@ -312,6 +327,26 @@ TEST_F(AtlasItems, ItemValuesTakeDefaultsAndFitTheBuffers) {
   EXPECT_EQ(alsGetItemValue(atlas_, 0, &item), 0);
 }
 
+// An atlas made elsewhere joins the folders of its stored paths with '\':
+// the paths the atlas gives back use '/' only.
+TEST_F(AtlasItems, StoredPathsComeBackWithThePlatformSeparator) {
+  Add("ATLASUTM", {{kAlsPath, u"maps\\north\\n.map"}, {kAlsTiles, u"tiles\\n"}, {32801, u"9"}});
+  ASSERT_EQ(alsSeekItem(atlas_, work_, 9, 0), 1);
+  const std::string item = dir_.file("maps/north/n.map");
+  int32_t values[5] = {};
+  char16_t path[1024] = {};
+  ASSERT_EQ(alsGetItemValueUn(atlas_, work_, values, path, sizeof path, nullptr, 0), 1);
+  EXPECT_EQ(std::u16string(path), U(item));
+  ALSITEM record{};
+  ASSERT_EQ(alsGetItemValue(atlas_, work_, &record), 1);
+  EXPECT_EQ(std::string(record.Name), item);
+  char16_t tiles[260] = {};
+  ASSERT_NE(alsGetPathTileByIdentUn(atlas_, 9, tiles), 0);
+  EXPECT_EQ(std::u16string(tiles), U(dir_.file("tiles/n")));
+  ASSERT_EQ(alsSeekItemByNameUn(atlas_, work_, U(item).c_str(), 0), 1);
+  EXPECT_EQ(mapObjectKey(work_), 1);
+}
+
 TEST_F(AtlasItems, UserSettingsCopyReplacesTheDestinations) {
   Add("ATLASPLAN", {{7701, u"a.map"}, {7704, u"10"}, {7708, u"Roads"}, {7709, u"old"}, {7703, u"2000"},
                     {32801, u"1"}});
@@ -338,6 +373,21 @@ TEST_F(AtlasItems, UserSettingsCopyReplacesTheDestinations) {
   mapFreeObject(source);
 }
 
+// A data set stored below the atlas's folder as "sub\name": its sheets lead
+// to its name with '/' only.
+TEST_F(AtlasItems, SheetNamesLeadToDataSetsWithThePlatformSeparator) {
+  std::filesystem::create_directories(dir_.file("sub"));
+  const std::string nested = MetreMap("sub/nested.map", {"39-7"}, {{}});
+  WriteBytes(dir_.file("sub/map.rsc"), ReadBytes(dir_.file("map.rsc")));
+  Add("ATLASPLAN", {{kAlsPath, u"sub\\nested.map"}, {32801, u"1"}});
+  HMAP atlas = Reopen();
+  ASSERT_NE(atlas, 0);
+  char16_t path[1024] = {};
+  ASSERT_EQ(alsFindMapBySheetNameUn(atlas, u"M-39-7", path, sizeof path), 1);
+  EXPECT_EQ(std::u16string(path), U(nested));
+  alsCloseAreaList(atlas);
+}
+
 // An atlas of two readable data sets and one missing, opened through the
 // interface: its sheet index is built beside it at the first lookup, and
 // each sheet leads to its data set.
@@ -348,14 +398,8 @@ TEST_F(AtlasItems, SheetNamesLeadToTheirDataSets) {
   Add("ATLASPLAN", {{7701, u"sheets.map"}, {32802, u"1"}});  // a part: not indexed twice
   Add("ATLASPLAN", {{7701, u"gone.map"}, {32801, u"3"}});
   Add("ATLASPLAN", {{7701, U(other)}, {32801, u"4"}});
-  char16_t mainName[1024] = {};
-  ASSERT_NE(mapGetMainNameUn(atlas_, mainName, sizeof mainName), 0);
-  mapFreeObject(work_);
-  work_ = 0;
-  mapCloseData(atlas_);
-  atlas_ = 0;
-
-  HMAP atlas = alsOpenAreaListUn(mainName);
+  const std::u16string mainName = MainName();
+  HMAP atlas = Reopen();
   ASSERT_NE(atlas, 0);
   EXPECT_NE(AtlasList().FindItem(atlas), 0);
   const struct {

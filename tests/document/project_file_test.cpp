@@ -658,6 +658,8 @@ TEST_F(ProjectFile, ServerProjectsNameOnlyServerData) {
            "\r\n",
        0, 60040, local},
       {"a local main map", "[MAP]\r\nPATH=main.map\r\n", 0, 60040, "main.map"},
+      {"a local user map in a folder", "[MAP]\r\nPATH=HOST#a#ALIAS#b\r\n[SITELIST]\r\nCOUNT=1\r\nPATH1=data\\s.sit\r\n",
+       0, 60040, "data/s.sit"},
       {"a huge count", "[MAP]\r\nPATH=HOST#a#ALIAS#b\r\n[TINLIST]\r\nCOUNT=100001\r\n", 0, 60005, ""},
   };
   for (const Case& c : cases) {

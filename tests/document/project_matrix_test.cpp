@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/oracle.h"
 #include "document/doc_fixture.h"
+#include "document/kst_inset.h"
 #include "document/kst_project.h"
 #include "document/rst_fixture.h"
 #include "kstmap.h"
@@ -299,6 +301,87 @@ TEST_F(ProjectMatrices, EveryKindComesBackWithItsSettings) {
   EXPECT_EQ(paletteText.substr(3 * 9, 9), "0xABCDEF,");
   EXPECT_EQ(paletteText.back(), ';');
   EXPECT_NE(out.find(" PATH1="), std::string::npos);
+}
+
+// The project stores names below its folder joined with '\', as its other
+// readers expect; every name read back from it is given to the host with
+// '/' only.
+TEST_F(ProjectMatrices, NamesReadFromAProjectUseThePlatformSeparator) {
+  const double frame[4] = {5000000, 400000, 5010000, 410000};
+  const std::vector<unsigned char> passport = UtmPassport(100000, frame);
+  const std::string main = MapOf("data/valley.map", passport);
+  const std::string site = MapOf("data/PJALPHA.sit", passport);
+  const std::string inset = MapOf("data/sub/overview.map", passport);
+  WriteBytes(dir_.file("data/map.rsc"), SmallClassifier().Build());
+  WriteBytes(dir_.file("data/sub/map.rsc"), SmallClassifier().Build());
+  const std::u16string heights = Matrix("sub/heights.mtw");
+  const std::u16string quality = Matrix("sub/quality.mtq", {0x0000FF, 0x00FF00});
+  const std::u16string surface = Surface("sub/model.tin");
+  const std::u16string layers = LayerMatrix("sub/layers.mtl");
+  const std::u16string points = LayerMatrix("sub/points.mtd", true);
+  HMAP handle = Track(mapOpenDataUn(W(U(main)), 0));
+  ASSERT_NE(handle, 0);
+  TKestrum* doc = Doc(handle);
+  ASSERT_NE(mapOpenSiteForMapUn(handle, W(U(site)), 0), 0);
+  ASSERT_EQ(doc->OpenMtr(heights.c_str(), 0, 0), 1);
+  ASSERT_EQ(doc->OpenMtq(quality.c_str(), 0), 1);
+  ASSERT_EQ(doc->OpenTin(surface.c_str(), 0), 1);
+  ASSERT_EQ(doc->OpenMtl(layers.c_str(), 0), 1);
+  ASSERT_EQ(doc->OpenMtd(points.c_str(), 0), 1);
+  INSETITEM item = DefaultInsetItem(U(inset).c_str());
+  ASSERT_EQ(mapAppendInsetItem(handle, &item), 1);
+  const std::string project = dir_.file("city.mpt");
+  ASSERT_EQ(mapSaveProjectUn(handle, W(U(project))), 1);
+  std::ifstream in(project, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  for (const char* stored : {"PATH=data\\valley.map\r\n", "PATH1=data\\PJALPHA.sit\r\n",
+                             "PATH1=data\\sub\\heights.mtw\r\n", "PATH1=data\\sub\\model.tin\r\n",
+                             "PATH1=data\\sub\\overview.map\r\n"})
+    EXPECT_NE(text.str().find(stored), std::string::npos) << stored << "\n" << text.str();
+  mapCloseData(handle);
+  open_.clear();
+
+  HMAP again = Track(mapOpenProjectUn(W(U(project))));
+  ASSERT_NE(again, 0);
+  // The name a numbered getter of the interface gives.
+  auto byNumber = [again](int (*get)(HMAP, int, WCHAR*, int)) {
+    return [again, get] {
+      char16_t name[1024] = {};
+      get(again, 1, reinterpret_cast<WCHAR*>(name), int(sizeof name));
+      return std::u16string(name);
+    };
+  };
+  struct Case {
+    const char* label;
+    std::function<std::u16string()> read;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"main map", [again] { return std::u16string(Doc(again)->mainMap.FileName()); }, main},
+      {"user map",
+       [again] {
+         char16_t name[1024] = {};
+         mapGetSiteFileNameUn(again, mapGetSiteIdent(again, 1), reinterpret_cast<WCHAR*>(name), int(sizeof name));
+         return std::u16string(name);
+       },
+       site},
+      {"inset",
+       [again] {
+         INSETITEM got{};
+         mapGetInset(again, 1, &got);
+         return std::u16string(got.Name);
+       },
+       inset},
+      {"height matrix", [again] { return std::u16string(Doc(again)->GetMtrChain(1)->GetName()); },
+       dir_.file("data/sub/heights.mtw")},
+      {"quality matrix", [again] { return std::u16string(Doc(again)->GetMtqChain(1)->GetName()); },
+       dir_.file("data/sub/quality.mtq")},
+      {"surface", byNumber(mapGetTinNameUn), dir_.file("data/sub/model.tin")},
+      {"layer matrix", byNumber(mapGetMtlNameUn), dir_.file("data/sub/layers.mtl")},
+      {"point matrix", byNumber(mapGetMtdNameUn), dir_.file("data/sub/points.mtd")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.read(), U(c.file)) << c.label;
 }
 
 // The shared block of "MTRLIST" read alone (for layer and point matrices

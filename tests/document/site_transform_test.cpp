@@ -349,6 +349,55 @@ TEST_F(SiteTransform, ProgressPerSheetAndCancelLeaveTheFilesAsTheyWere) {
   EXPECT_EQ(progress.messages.back().first, -2);
 }
 
+struct Box {
+  int calls = 0, style = 0;
+  HWND owner = 1;
+  std::u16string text, caption;
+};
+int TakeBox(intptr_t parameter, HWND owner, const WCHAR* text, const WCHAR* caption, int style) {
+  Box& box = *reinterpret_cast<Box*>(parameter);
+  ++box.calls;
+  box.owner = owner;
+  box.text = reinterpret_cast<const char16_t*>(text);
+  box.caption = reinterpret_cast<const char16_t*>(caption);
+  box.style = style;
+  return 1;
+}
+
+// A map that another document holds shares its storage with the new user
+// map: it is not rewritten under that document, and the opening fails with
+// the box that says why.
+TEST_F(SiteTransform, AMapHeldByAnotherDocumentIsNotRewritten) {
+  const std::u16string name = UserMap("EAST.sit", 11, 45, 5000000, 400000);
+  OpenAndClose(name);
+  const std::map<std::string, std::string> files = Files();
+  int32_t error = 0;
+  HMAP other = mapOpenAnyData(reinterpret_cast<const WCHAR*>(name.c_str()), 0, &error);
+  ASSERT_NE(other, 0);
+  Box box;
+  mapSetMessageBoxCall(TakeBox, reinterpret_cast<intptr_t>(&box));
+  mapMessageEnable(1);
+  const HSITE site = Open(name);
+  mapMessageEnable(0);
+  mapSetMessageBoxCall(nullptr, 0);
+  EXPECT_EQ(site, 0);
+  EXPECT_EQ(mapGetSiteCount(handle_), 0);
+  ASSERT_EQ(box.calls, 1);
+  EXPECT_EQ(box.owner, HWND(0));
+  EXPECT_EQ(box.caption, u"Transformation of the map");
+  EXPECT_EQ(box.text, u"Prepare failure. Map is already open - \n\n" + name);
+  EXPECT_EQ(box.style, 0x2010);
+  // Without messages the opening fails the same way, silently.
+  EXPECT_EQ(Open(name), 0);
+  EXPECT_EQ(box.calls, 1);
+  mapCloseData(other);
+  EXPECT_EQ(Changed(files), std::vector<std::string>{});
+  // Released by the other document, the map is rewritten as usual.
+  const HSITE alone = Open(name);
+  EXPECT_NE(alone, 0);
+  EXPECT_NE(Changed(files), std::vector<std::string>{});
+}
+
 // A write that fails anywhere in the rewrite leaves the map's files as they
 // were (a write whose failure the rewrite may pass over, such as the log's,
 // leaves a complete rewrite); past the last write the rewrite is complete.

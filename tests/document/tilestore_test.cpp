@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -109,6 +110,24 @@ TEST_F(TileStoreTest, ATileCutShortReadsAsNoBlock) {
   EXPECT_EQ(matrix.GetPoint(height, 5, 5, nullptr), 1) << "the whole tile reads";
   EXPECT_EQ(matrix.GetPoint(height, 5, 260, nullptr), 0) << "the cut tile gives no heights";
   matrix.Close();
+}
+
+// A project made elsewhere names a store with '\' in its web-layer list:
+// the store opens, and the layer it gives has its name with '/' only.
+TEST_F(TileStoreTest, AStoreNamedInAProjectWithABackslashIsGivenWithTheSlash) {
+  std::filesystem::create_directories(dir_.file("tiles"));
+  const std::string store = WriteStore("tiles/relief.bir");
+  const std::string project = dir_.file("tiles.mpt");
+  std::ofstream(project, std::ios::binary) << "[WMSLIST]\r\nCOUNT=1\r\nPATH1=" << dir_.file("tiles\\relief.bir")
+                                           << "\r\n";
+  const HMAP doc = mapOpenDataUn(U(Map()).c_str(), 0);
+  ASSERT_NE(doc, 0);
+  ASSERT_EQ(mapAppendProjectUn(doc, U(project).c_str()), 1);
+  ASSERT_EQ(mapGetMtrCount(doc), 1);
+  char16_t name[1024] = {};
+  ASSERT_NE(mapGetMtrNameUn(doc, 1, name, sizeof name), 0);
+  EXPECT_EQ(std::u16string(name), U(Matrix(store)));
+  mapCloseData(doc);
 }
 
 TEST_F(TileStoreTest, StoresThatCannotBeReadMakeNoMatrix) {

@@ -3,7 +3,9 @@
 // read through the map.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "classifier/kst_rsc_list.h"
 #include "common/map_writer.h"
@@ -147,6 +149,26 @@ TEST_F(MapTest, ClassifierLookup) {
   }
 }
 
+// A passport made elsewhere may name its classifier in a folder joined with
+// '\': the classifier is found there, and its name is given with '/' only,
+// also when only the description is open.
+TEST_F(MapTest, ClassifierNamedWithABackslashIsGivenWithTheSlash) {
+  auto name = WriteMap("-", "rsc\\town.rsc");
+  std::filesystem::create_directories(dir_.file("rsc"));
+  test::WriteBytes(dir_.file("rsc/town.rsc"), test::SmallClassifier().Build());
+  TMap map;
+  ASSERT_EQ(map.OpenData(name.c_str()), 1);
+  char16_t rsc[512];
+  ASSERT_EQ(map.GetRscFileName(rsc, sizeof rsc), 1);
+  EXPECT_EQ(std::u16string(rsc), Utf8ToUtf16(dir_.file("rsc/town.rsc")));
+  map.CloseData();
+  std::remove(dir_.file("rsc/town.rsc").c_str());
+  TMap info;
+  ASSERT_EQ(info.OpenDataInfo(name.c_str()), 1);
+  ASSERT_EQ(info.GetRscFileName(rsc, sizeof rsc), 1);
+  EXPECT_EQ(std::u16string(rsc), u"rsc/town.rsc");
+}
+
 TEST_F(MapTest, TwoMapsShareOneStorageAndClassifier) {
   auto name = WriteMap();
   TMap first, second;
@@ -154,10 +176,13 @@ TEST_F(MapTest, TwoMapsShareOneStorageAndClassifier) {
   ASSERT_EQ(second.OpenData(name.c_str()), 1);
   EXPECT_EQ(first.GetStorage(), second.GetStorage());
   EXPECT_EQ(first.GetRscIdent(), second.GetRscIdent());
-  EXPECT_EQ(first.GetUserCount(), 1);
+  // The shared storage's log records one writer; the other map is one more
+  // user.
+  EXPECT_EQ(first.GetActionUserCount(), 1);
+  EXPECT_EQ(first.GetUserCount(), 2);
   EXPECT_EQ(StorageList().GetReferCount(first.GetStorage()), 2);
   first.CloseData();
-  EXPECT_EQ(second.GetUserCount(), 0);
+  EXPECT_EQ(second.GetUserCount(), 1);
   EXPECT_NE(second.GetHead(5, 2), nullptr);
   EXPECT_TRUE(second.GetResource()->IsActive());
 }
