@@ -340,6 +340,7 @@ int ShowChainMtr(TMapControl& doc, RMFCHAIN& layer, DIBCONTEXT* target, TPaintCo
     place.top = copy->LocationX() + double(copy->Height()) * ex;
     place.left = copy->LocationY();
     place.elementX = ex, place.elementY = ey;
+    RstPlaceShift(paint, place);
     if (!(ex > 0) || !(ey > 0) || !ShowFinite(place.metresX) || !ShowFinite(place.metresY)) return 0;
   }
   if (place.turned || place.file)

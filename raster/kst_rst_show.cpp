@@ -61,9 +61,9 @@ bool IsTiffRaster(TRst* r) { return r && r->Label() == kLabelRswTiff && r->IsTif
 
 // A TIFF-backed raster is painted by its TIFF companion into the whole clip
 // rectangle of the picture, under the raster's file lock, with the layer's
-// intensity as its opacity. The top row of the picture is picture X = Xmax,
-// its first column picture Y = Ymin (picture units are plane metres times
-// pixels per metre).
+// intensity as its opacity. The top edge of the picture lies at the view's
+// top picture offset, its left edge at the left one (picture units are
+// plane metres times pixels per metre).
 int ShowTiffRst(TRst& raster, TTif& tif, const RMFCHAIN& item, TPaintControl& paint, const DIBCONTEXT& t) {
   if (!t.Top || t.Bytes != 4 || t.Stride < 4 || t.Rows <= 0) return 0;
   const double m = paint.GetHorMetInPix(), mx = paint.GetVerMetInPix();
@@ -76,7 +76,10 @@ int ShowTiffRst(TRst& raster, TTif& tif, const RMFCHAIN& item, TPaintControl& pa
   TTranslate* view = paint.IsGeoSupported() ? paint.GetTranslate() : nullptr;
   raster.Lock();
   tif.SetTransparency(1.0 - item.Colors.GetIntensity() / 100.0);
-  tif.Paint(view, bottom, uint32_t(t.Stride / 4), uint32_t(t.Rows), &rect, double(xMax) * mx, double(yMin) * m, m);
+  // The offsets as they are, with their fraction of a pixel, as the vector
+  // maps have them.
+  tif.Paint(view, bottom, uint32_t(t.Stride / 4), uint32_t(t.Rows), &rect, paint.GetDrawTop() * mx,
+            paint.GetDrawLeft() * m, m);
   raster.UnLock();
   return 1;
 }
@@ -221,7 +224,7 @@ inline void ViewToFile(const RstPixelPlace& p, double& x, double& y) {
 // The continuous element position (row, column) of the centre of picture
 // pixel (x, y) of a file in another system.
 void ConvertedElement(const RstPixelPlace& p, int64_t x, int64_t y, double& row, double& column) {
-  DOUBLEPOINT at{double(x) - 0.5, double(y) + 0.5};
+  DOUBLEPOINT at{double(x) - 0.5 + p.shiftX, double(y) + 0.5 + p.shiftY};
   if (p.turned) {
     DOUBLEPOINT out{};
     p.paint->Inverse(at, out);
@@ -271,6 +274,12 @@ FRAME RstPictureFrame(const DFRAME& m, double metresX, double metresY) {
   if (!(metresX > 0) || !(metresY > 0)) return FRAME{0, 0, -1, -1};
   return FRAME{at(std::floor(std::min(m.X1, m.X2) / metresX) - 1), at(std::floor(std::min(m.Y1, m.Y2) / metresY) - 1),
                at(std::ceil(std::max(m.X1, m.X2) / metresX) + 1), at(std::ceil(std::max(m.Y1, m.Y2) / metresY) + 1)};
+}
+
+void RstPlaceShift(const TPaintControl& paint, RstPixelPlace& place) {
+  place.shiftX = paint.GetDrawTop() - double(paint.GetDrawPlaceTop());
+  place.shiftY = paint.GetDrawLeft() - double(paint.GetDrawPlaceLeft());
+  if (!Finite(place.shiftX) || !Finite(place.shiftY)) place.shiftX = place.shiftY = 0;
 }
 
 void RstLocateRow(const RstPixelPlace& p, int64_t x, int64_t y0, int64_t y1, int32_t* rows, int32_t* columns) {
@@ -678,6 +687,7 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
     place.left = item->FrameMeters.Y1;
     place.top = item->FrameMeters.X1 + double(object->Height()) * elementX;
     place.elementX = elementX, place.elementY = elementY;
+    RstPlaceShift(paint, place);
     if (!(elementX > 0) || !(elementY > 0) || !Finite(place.metresX) || !Finite(place.metresY)) return 0;
   }
 

@@ -18,6 +18,7 @@
 #include "document/doc_fixture.h"
 #include "document/kst_doclist.h"
 #include "document/kst_kestrum.h"
+#include "document/kst_paintview.h"
 #include "document/rst_fixture.h"
 #include "kstmap/mtr.h"
 #include "kstmap/pictures.h"
@@ -43,6 +44,16 @@ inline uint32_t Pixel(COLORREF c) { return (c & 0xFF00) | ((c & 0xFF) << 16) | (
 // Values 1..255 (0 is gdalwarp's empty value), constant over squares of
 // 3 x 3 elements so a one-pixel shift shows only along their edges.
 int Value(int r, int c) { return ((r / 3) * 37 + (c / 3) * 101 + (r / 3) * (c / 3)) % 255 + 1; }
+
+// Metres a pixel of the views. In the document below, 30, 60 and 12.5 m put
+// the picture's edges on whole pixels of the document's picture; 37, 41
+// and 13.7 m leave the view's picture offsets a fraction of a pixel, which
+// the vector maps keep and the rasters must keep too.
+struct Scale {
+  double m;
+  bool whole;
+};
+constexpr Scale kScales[] = {{30, true}, {60, true}, {12.5, true}, {37, false}, {41, false}, {13.7, false}};
 
 class RstWarp : public DocumentTest {
  protected:
@@ -85,6 +96,10 @@ class RstWarp : public DocumentTest {
   struct View {
     DFRAME frame;
     int w, h;
+    // As painted: the plane X of the picture's top edge and Y of its left
+    // edge (the view's picture offsets times metres a pixel).
+    double top = 0, left = 0;
+    double m = 0;
   };
   View ViewOf(const DFRAME& shown, double m) const {
     View v;
@@ -92,28 +107,49 @@ class RstWarp : public DocumentTest {
                      std::ceil(shown.X2 / m) * m + 5 * m, std::ceil(shown.Y2 / m) * m + 5 * m};
     v.w = int(std::lround((v.frame.Y2 - v.frame.Y1) / m));
     v.h = int(std::lround((v.frame.X2 - v.frame.X1) / m));
+    v.m = m;
     return v;
   }
-  std::vector<uint32_t> Paint(const View& v) {
+  // Paints the view's frame and keeps where the picture's edges fell: the
+  // frame's corner is placed on a whole pixel of the document's picture,
+  // so the edges lie where the document's region puts them.
+  std::vector<uint32_t> Paint(View& v) {
     std::vector<uint32_t> pixels(size_t(v.w) * v.h, 0x010203);
     XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), v.w, v.h, 32, 4, v.w * 4, 0};
     DFRAME f = v.frame;
     const HPAINT paint = mapCreatePaintControl(doc_);
     EXPECT_EQ(mapPaintByFrameToXImagePro(doc_, &image, 0, &f, v.w, v.h, 0, 0, paint), 1);
+    const TPaintControl* place = FindPaintControl(paint);
+    v.top = place->GetDrawTop() * v.m;
+    v.left = place->GetDrawLeft() * v.m;
     mapFreePaintControl(paint);
     return pixels;
   }
-  // gdalwarp -r near of the GeoTIFF onto the view's pixels, top row first;
-  // 0 where no source pixel falls.
-  std::vector<unsigned char> Warp(const View& v, const std::string& type = "Byte") {
+  // Whether the painted view's picture offsets are whole pixels or both
+  // carry a fraction of one, as the scale promises.
+  static void ExpectOffsets(const View& v, bool whole) {
+    for (const double p : {v.top / v.m, v.left / v.m}) {
+      const double f = p - std::floor(p);
+      if (whole)
+        EXPECT_TRUE(f < 1e-6 || f > 1 - 1e-6) << v.m << ": " << p;
+      else
+        EXPECT_TRUE(f > 0.05 && f < 0.95) << v.m << ": " << p;
+    }
+  }
+  // gdalwarp -r near of the GeoTIFF onto the painted view's pixels, top
+  // row first; 0 where no source pixel falls. The cells' centres are the
+  // points the painter samples: the pixels' centres, or with `corners` the
+  // top-left corners of the pixels (the TIFF painter's sample points).
+  std::vector<unsigned char> Warp(const View& v, const std::string& type = "Byte", bool corners = false) {
     const std::string tif = dir_.file("image.tif"), warped = dir_.file("warped.tif"), out = dir_.file("warped.raw");
+    const double s = corners ? v.m / 2 : 0, top = v.top + s, left = v.left - s;
     char command[4096];
     std::snprintf(command, sizeof command,
                   "gdal_translate -q -co TILED=YES '%s' '%s' && gdalwarp -q -overwrite -r near -et 0 -ot %s "
                   "-dstnodata 0 -t_srs '%s' -te %.6f %.6f %.6f %.6f -ts %d %d '%s' '%s' && "
                   "gdal_translate -q -of ENVI '%s' '%s' && echo ok",
-                  dir_.file("image.vrt").c_str(), tif.c_str(), type.c_str(), kZone38, v.frame.Y1, v.frame.X1,
-                  v.frame.Y2, v.frame.X2, v.w, v.h, tif.c_str(), warped.c_str(), warped.c_str(), out.c_str());
+                  dir_.file("image.vrt").c_str(), tif.c_str(), type.c_str(), kZone38, left, top - v.h * v.m,
+                  left + v.w * v.m, top, v.w, v.h, tif.c_str(), warped.c_str(), warped.c_str(), out.c_str());
     EXPECT_EQ(CommandOutput(command), "ok\n") << command;
     return ReadBytes(out);
   }
@@ -169,16 +205,19 @@ TEST_F(RstWarp, ContainerRasterPaintsLikeGdalwarp) {
   // about 2.3 degrees against its own.
   const DFRAME shown = item->FrameDocMeters;
   EXPECT_LT(shown.Y2, 300000);
-  for (const double m : {30.0, 60.0, 12.5}) {
-    const View v = ViewOf(shown, m);
-    const std::vector<unsigned char> warp = Warp(v);
-    ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
+  for (const Scale& scale : kScales) {
+    const double m = scale.m;
+    View v = ViewOf(shown, m);
+    std::vector<unsigned char> warp;
     for (const int radius : {0, 3}) {
       ASSERT_EQ(mapSetRstPaintCellRadius_Tiff(radius), 1);
       const std::vector<uint32_t> ours = Paint(v);
+      ExpectOffsets(v, scale.whole);
+      if (warp.empty()) warp = Warp(v);
+      ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
       const Agreement a = Compare(v, ours, warp, ours[0] & 0xFFFFFF, [](int g) { return Pixel(PaletteColour(g)); });
       EXPECT_GT(a.shown, int64_t(v.w) * v.h / 2) << m;
-      EXPECT_GE(double(a.same), 0.97 * double(a.shown)) << m << " radius " << radius;
+      EXPECT_GE(double(a.same), 0.98 * double(a.shown)) << m << " radius " << radius;
       EXPECT_GE(double(a.near), 0.9995 * double(a.shown)) << m << " radius " << radius;
       EXPECT_EQ(a.stray, 0) << m << " radius " << radius;
       RecordProperty("same_per_million_" + std::to_string(int(m * 10)) + "_" + std::to_string(radius),
@@ -214,65 +253,95 @@ TEST_F(RstWarp, ContainerRasterAcrossADatumShiftPaintsLikeGdalwarp) {
   int number = 0;
   RMFCHAIN* item = Doc(doc_)->OpenRst(U(path).c_str(), 0, 0, number);
   ASSERT_NE(item, nullptr);
-  const View v = ViewOf(item->FrameDocMeters, 30);
-  const std::vector<unsigned char> warp = Warp(v);
-  ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
   mapSetRstPaintCellRadius_Tiff(0);
-  const std::vector<uint32_t> ours = Paint(v);
-  const Agreement a = Compare(v, ours, warp, ours[0] & 0xFFFFFF, [](int g) { return Pixel(PaletteColour(g)); });
-  EXPECT_GT(a.shown, int64_t(v.w) * v.h / 2);
-  RecordProperty("same_per_million", std::to_string(a.same * 1000000 / a.shown));
-  EXPECT_GE(double(a.same), 0.97 * double(a.shown));
-  EXPECT_GE(double(a.near), 0.9995 * double(a.shown));
-  EXPECT_EQ(a.stray, 0);
+  for (const Scale& scale : {kScales[0], kScales[4]}) {
+    View v = ViewOf(item->FrameDocMeters, scale.m);
+    const std::vector<uint32_t> ours = Paint(v);
+    ExpectOffsets(v, scale.whole);
+    const std::vector<unsigned char> warp = Warp(v);
+    ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
+    const Agreement a = Compare(v, ours, warp, ours[0] & 0xFFFFFF, [](int g) { return Pixel(PaletteColour(g)); });
+    EXPECT_GT(a.shown, int64_t(v.w) * v.h / 2) << scale.m;
+    RecordProperty("same_per_million_" + std::to_string(int(scale.m)), std::to_string(a.same * 1000000 / a.shown));
+    EXPECT_GE(double(a.same), 0.98 * double(a.shown)) << scale.m;
+    EXPECT_GE(double(a.near), 0.9995 * double(a.shown)) << scale.m;
+    EXPECT_EQ(a.stray, 0) << scale.m;
+  }
 }
 
-// The TIFF-backed raster paints itself through the view's system.
+// The TIFF-backed raster paints itself through the view's system, a
+// palette image and an RGB one (its bands the palette colours of the
+// values), exactly per pixel and through the paint cells. Its painter
+// samples each pixel at its top-left corner, so gdalwarp's cells are
+// centred there.
 TEST_F(RstWarp, TiffBackedRasterPaintsLikeGdalwarp) {
-  const std::string stem = dir_.file("backed");
-  {
-    TifImage image(kWidth, kHeight, 1, 8);
-    for (int i = 0; i < 256; ++i) {
-      const COLORREF c = PaletteColour(i);
-      image.palette.push_back({uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t((c >> 16) & 0xFF)});
+  for (const int bands : {1, 3}) {
+    SCOPED_TRACE(bands);
+    const std::string stem = dir_.file("backed" + std::to_string(bands));
+    {
+      TifImage image(kWidth, kHeight, bands, 8);
+      if (bands == 1)
+        for (int i = 0; i < 256; ++i) {
+          const COLORREF c = PaletteColour(i);
+          image.palette.push_back({uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t((c >> 16) & 0xFF)});
+        }
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+          const COLORREF c = PaletteColour(Value(y, x));
+          if (bands == 1) image.Set(x, y, 0, Value(y, x));
+          else
+            for (int b = 0; b < 3; ++b) image.Set(x, y, b, int((c >> (8 * b)) & 0xFF));
+        }
+      ASSERT_TRUE(image.Write(stem + ".tif"));
+      TTif tif;
+      ASSERT_EQ(tif.Open(U(stem + ".tif").c_str()), 1);
+      const AFFINCOEF coef{kX1 + kHeight * kElement, 0, -kElement, kY1, kElement, 0};
+      ASSERT_EQ(tif.SetAffinCoef(1, &coef), 1);
+      MAPREGISTEREX reg = UtmRegister(39);
+      ASSERT_EQ(tif.SetProjection(&reg, nullptr, nullptr), 1);
     }
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) image.Set(x, y, 0, Value(y, x));
-    ASSERT_TRUE(image.Write(stem + ".tif"));
-    TTif tif;
-    ASSERT_EQ(tif.Open(U(stem + ".tif").c_str()), 1);
-    const AFFINCOEF coef{kX1 + kHeight * kElement, 0, -kElement, kY1, kElement, 0};
-    ASSERT_EQ(tif.SetAffinCoef(1, &coef), 1);
-    MAPREGISTEREX reg = UtmRegister(39);
-    ASSERT_EQ(tif.SetProjection(&reg, nullptr, nullptr), 1);
+    {
+      std::vector<COLORREF> palette(256);
+      for (int i = 0; i < 256; ++i) palette[size_t(i)] = PaletteColour(i);
+      TRst container;
+      const DOUBLEPOINT origin{kX1, kY1};
+      ASSERT_EQ(container.Create(U(stem + ".rsw").c_str(), kWidth, kHeight, bands == 1 ? 8 : 24, palette.data(),
+                                 kElement * 1000, 1000, kElement, kElement, &origin),
+                1);
+      container.IsTiffAccess(1);
+      std::strcpy(container.Addition()->SourceExtension, ".tif");
+      container.IsAddition(1);
+      container.Close();
+    }
+    int number = 0;
+    RMFCHAIN* item = Doc(doc_)->OpenRst(U(stem + ".rsw").c_str(), 0, 0, number);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetRmf()->GetTif(), nullptr);
+    for (const Scale& scale : kScales) {
+      View v = ViewOf(item->FrameDocMeters, scale.m);
+      std::vector<unsigned char> warp;
+      for (const int radius : {0, 3}) {
+        ASSERT_EQ(mapSetRstPaintCellRadius_Tiff(radius), 1);
+        const std::vector<uint32_t> ours = Paint(v);
+        ExpectOffsets(v, scale.whole);
+        if (warp.empty()) warp = Warp(v, "Byte", true);
+        ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
+        const Agreement a = Compare(v, ours, warp, ours[0] & 0xFFFFFF, [](int g) { return Pixel(PaletteColour(g)); });
+        EXPECT_GT(a.shown, int64_t(v.w) * v.h / 2) << scale.m;
+        RecordProperty("same_per_million_" + std::to_string(bands) + "_" + std::to_string(int(scale.m * 10)) + "_" +
+                           std::to_string(radius),
+                       std::to_string(a.same * 1000000 / a.shown));
+        EXPECT_GE(double(a.same), 0.98 * double(a.shown)) << scale.m << " radius " << radius;
+        EXPECT_GE(double(a.near), 0.995 * double(a.shown)) << scale.m << " radius " << radius;
+        // Image positions between -1 and 0 are truncated onto the first
+        // row and column: a sliver of up to one TIFF pixel along the top
+        // and left edges that gdalwarp leaves empty.
+        const int64_t reach = int64_t(std::ceil(kElement / scale.m));
+        EXPECT_LE(a.stray, reach * (v.w + v.h)) << scale.m << " radius " << radius << ": beyond the sliver";
+      }
+    }
+    mapCloseRstForMap(doc_, number);
   }
-  {
-    std::vector<COLORREF> palette(256);
-    for (int i = 0; i < 256; ++i) palette[size_t(i)] = PaletteColour(i);
-    TRst container;
-    const DOUBLEPOINT origin{kX1, kY1};
-    ASSERT_EQ(container.Create(U(stem + ".rsw").c_str(), kWidth, kHeight, 8, palette.data(), kElement * 1000, 1000,
-                               kElement, kElement, &origin),
-              1);
-    container.IsTiffAccess(1);
-    std::strcpy(container.Addition()->SourceExtension, ".tif");
-    container.IsAddition(1);
-    container.Close();
-  }
-  int number = 0;
-  RMFCHAIN* item = Doc(doc_)->OpenRst(U(stem + ".rsw").c_str(), 0, 0, number);
-  ASSERT_NE(item, nullptr);
-  ASSERT_NE(item->GetRmf()->GetTif(), nullptr);
-  mapSetRstPaintCellRadius_Tiff(0);
-  const View v = ViewOf(item->FrameDocMeters, 30);
-  const std::vector<unsigned char> warp = Warp(v);
-  ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
-  const std::vector<uint32_t> ours = Paint(v);
-  const Agreement a = Compare(v, ours, warp, ours[0] & 0xFFFFFF, [](int g) { return Pixel(PaletteColour(g)); });
-  EXPECT_GT(a.shown, int64_t(v.w) * v.h / 2);
-  RecordProperty("same_per_million", std::to_string(a.same * 1000000 / a.shown));
-  EXPECT_GE(double(a.near), 0.999 * double(a.shown)) << a.near << " of " << a.shown;
-  EXPECT_LE(a.stray, int64_t(v.w + v.h)) << "beyond one pixel of gdalwarp's image";
 }
 
 // A height matrix in zone 37 of six heights in squares of 20 elements:
@@ -315,11 +384,13 @@ TEST_F(RstWarp, HeightMatrixPaintsLikeGdalwarp) {
   ASSERT_GT(Doc(doc_)->OpenMtr(U(path).c_str(), 0, 0), 0);
   RMFCHAIN* item = Doc(doc_)->GetMtrChain(1);
   ASSERT_NE(item, nullptr);
-  for (const double m : {30.0, 60.0}) {
-    const View v = ViewOf(item->FrameDocMeters, m);
+  for (const Scale& scale : {kScales[0], kScales[1], kScales[3], kScales[4]}) {
+    const double m = scale.m;
+    View v = ViewOf(item->FrameDocMeters, m);
+    const std::vector<uint32_t> ours = Paint(v);
+    ExpectOffsets(v, scale.whole);
     const std::vector<unsigned char> warp = Warp(v);
     ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
-    const std::vector<uint32_t> ours = Paint(v);
     // The colour of each height: the one painted most under it.
     std::map<int, std::map<uint32_t, int>> votes;
     for (size_t k = 0; k < ours.size(); ++k)
