@@ -555,7 +555,11 @@ int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
       if (block) {
         const int w = BlockWidthOf(v, j);
         const double cols = ys * v.eY;
-        const int64_t vcol = ToPicture(RstRound(cols - D.Y1));
+        // Zooming in, the column's fraction and that of D.Y1 are added to c0
+        // below, so the whole column is counted from the whole part of D.Y1
+        // (as the rows count from that of D.X2); rounding ys x eY - D.Y1
+        // would put every other column a whole element off.
+        const int64_t vcol = ToPicture(v.T > 1 ? RstRound(cols) - WholePart(D.Y1) : RstRound(cols - D.Y1));
         const int64_t kc = FloorDiv(vcol, v.BlockWidth);
         double c0;
         if (v.T > 1) {
@@ -698,6 +702,13 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
     paint.ResolveClear(nullptr);
     ShowByPixels(paint, *object, *view, *out, place, &shown);
   } else {
+    // The blocks are placed on whole picture rows and columns from Xmax and
+    // Ymin: the element frame moves by the fractions of the view's picture
+    // offsets that those drop, so the raster lies where the vector maps do.
+    RstPixelPlace fraction;
+    RstPlaceShift(paint, fraction);
+    D.X1 -= fraction.shiftX * view->eX, D.X2 -= fraction.shiftX * view->eX;
+    D.Y1 -= fraction.shiftY * view->eY, D.Y2 -= fraction.shiftY * view->eY;
     const RMFSHOWVIEW& v = *view;
     const double BW = v.BlockWidth, BH = v.BlockHeight;
     const double lastColumn = std::min(double(v.BlockColumns - 1), std::trunc((F.Y2 * v.eY - D.Y1) / BW));

@@ -74,8 +74,9 @@ class RstWarp : public DocumentTest {
     WriteBytes(dir_.file("image.raw"), raw);
     WriteVrt(kZone37);
   }
-  // The VRT of the raw image in that system.
-  void WriteVrt(const char* srs) {
+  // The VRT of the raw image in that system (by default the image in zone
+  // 37 with its south-west corner at (x1, y1)).
+  void WriteVrt(const char* srs, int width = kWidth, int height = kHeight, double x1 = kX1, double y1 = kY1) {
     char text[2048];
     std::snprintf(text, sizeof text,
                   "<VRTDataset rasterXSize=\"%d\" rasterYSize=\"%d\">\n <SRS>%s</SRS>\n"
@@ -84,7 +85,7 @@ class RstWarp : public DocumentTest {
                   "  <SourceFilename relativetoVRT=\"1\">image.raw</SourceFilename>\n"
                   "  <ImageOffset>0</ImageOffset><PixelOffset>1</PixelOffset><LineOffset>%d</LineOffset>\n"
                   " </VRTRasterBand>\n</VRTDataset>\n",
-                  kWidth, kHeight, srs, kY1, kElement, kX1 + kHeight * kElement, -kElement, kWidth);
+                  width, height, srs, y1, kElement, x1 + height * kElement, -kElement, width);
     WriteText(dir_.file("image.vrt"), text);
   }
   void TearDown() override {
@@ -160,9 +161,11 @@ class RstWarp : public DocumentTest {
   struct Agreement {
     int64_t shown = 0, same = 0, near = 0, stray = 0;
   };
+  // With `empty` (a colour, or -1 for none) a pixel of that colour next to
+  // a cell where gdalwarp has nothing is within one pixel too.
   template <class Colour>
   static Agreement Compare(const View& v, const std::vector<uint32_t>& ours, const std::vector<unsigned char>& warp,
-                           uint32_t background, Colour colour) {
+                           uint32_t background, Colour colour, int64_t empty = -1) {
     Agreement a;
     auto at = [&](int r, int c) { return r < 0 || c < 0 || r >= v.h || c >= v.w ? 0 : int(warp[size_t(r) * v.w + c]); };
     for (int r = 0; r < v.h; ++r)
@@ -173,7 +176,7 @@ class RstWarp : public DocumentTest {
           for (int dc = -1; dc <= 1; ++dc) {
             const int g = at(r + dr, c + dc);
             any |= g != 0;
-            near |= g != 0 && colour(g) == p;
+            near |= g != 0 ? colour(g) == p : int64_t(p) == empty;
           }
         const int g = at(r, c);
         if (g == 0) {
@@ -185,6 +188,28 @@ class RstWarp : public DocumentTest {
         if (near) ++a.near;
       }
     return a;
+  }
+  // A raster in the view's own system (its image the VRT's) painted at
+  // every scale, judged as the block painters sample: zooming in, at each
+  // pixel's top-left corner, exactly; otherwise within one pixel.
+  void ExpectBlocksLikeGdalwarp(const RMFCHAIN& item) {
+    for (const Scale& scale : kScales) {
+      View v = ViewOf(item.FrameDocMeters, scale.m);
+      const std::vector<uint32_t> ours = Paint(v);
+      ExpectOffsets(v, scale.whole);
+      const bool zoomed = scale.m < kElement;
+      const std::vector<unsigned char> warp = Warp(v, "Byte", zoomed);
+      ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
+      // Elements of value 0 (where gdalwarp has nothing) are painted too;
+      // only gdalwarp's values are judged.
+      const Agreement a = Compare(v, ours, warp, ours[0] & 0xFFFFFF, [](int g) { return Pixel(PaletteColour(g)); },
+                                  Pixel(PaletteColour(0)));
+      EXPECT_GT(a.shown, int64_t(v.w) * v.h / 2) << scale.m;
+      RecordProperty("same_per_million_" + std::to_string(int(scale.m * 10)),
+                     std::to_string(a.same * 1000000 / a.shown));
+      if (zoomed) EXPECT_GE(double(a.same), 0.98 * double(a.shown)) << scale.m;
+      EXPECT_GE(double(a.near), 0.995 * double(a.shown)) << scale.m;
+    }
   }
   HMAP doc_ = 0;
 };
@@ -223,6 +248,65 @@ TEST_F(RstWarp, ContainerRasterPaintsLikeGdalwarp) {
       RecordProperty("same_per_million_" + std::to_string(int(m * 10)) + "_" + std::to_string(radius),
                      std::to_string(a.same * 1000000 / a.shown));
     }
+  }
+}
+
+// Added with the check of its system, the raster in zone 37 is rewritten
+// into zone 38 by the raster import library and painted in the view's own
+// system, block by block, as gdalwarp -r near resamples the rewritten
+// image.
+TEST_F(RstWarp, RewrittenRasterPaintsLikeGdalwarp) {
+  const MAPREGISTEREX reg = UtmRegister(39);
+  RasterLayout layout;
+  layout.width = kWidth, layout.height = kHeight, layout.element = kElement;
+  layout.origin = DOUBLEPOINT{kX1, kY1};
+  layout.reg = &reg;
+  layout.value = Value;
+  const std::string path = dir_.file("image.rsw");
+  ASSERT_TRUE(WriteRaster(path, layout));
+  int number = 0;
+  RMFCHAIN* item = Doc(doc_)->OpenRst(U(path).c_str(), 0, -1, number);
+  ASSERT_NE(item, nullptr);
+  TRmf* copy = item->GetRmf();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(Utf16ToUtf8(copy->Name()), dir_.file("image_t.rsw"));
+  ASSERT_DOUBLE_EQ(copy->MeterInElementX(), kElement);
+  // The rewritten image as the judge's source, in zone 38.
+  const int width = copy->Width(), height = copy->Height();
+  std::vector<char> elements(size_t(width) * height);
+  ASSERT_EQ(copy->GetFrame(elements.data(), 0, 0, width, height, width), 1);
+  WriteBytes(dir_.file("image.raw"), std::vector<unsigned char>(elements.begin(), elements.end()));
+  WriteVrt(kZone38, width, height, copy->X1(), copy->Y1());
+  ExpectBlocksLikeGdalwarp(*item);
+}
+
+// A raster in the document's own system is painted block by block. With
+// elements larger than pixels each pixel shows the element under its
+// top-left corner, so gdalwarp's cells are centred there; otherwise the
+// element edges are rounded to pixels, within one pixel of gdalwarp's
+// cells. Its corner on whole elements of the document's plane or not.
+TEST_F(RstWarp, OwnSystemRasterPaintsLikeGdalwarp) {
+  const MAPREGISTEREX reg = UtmRegister(45);
+  std::vector<unsigned char> raw(size_t(kWidth) * kHeight);
+  for (int r = 0; r < kHeight; ++r)
+    for (int c = 0; c < kWidth; ++c) raw[size_t(r) * kWidth + c] = uint8_t(Value(r, c));
+  WriteBytes(dir_.file("image.raw"), raw);
+  int k = 0;
+  for (const DOUBLEPOINT origin : {DOUBLEPOINT{4987230, 224010}, DOUBLEPOINT{4987249.018, 224033.719}}) {
+    SCOPED_TRACE(origin.Y);
+    RasterLayout layout;
+    layout.width = kWidth, layout.height = kHeight, layout.element = kElement;
+    layout.origin = origin;
+    layout.reg = &reg;
+    layout.value = Value;
+    const std::string path = dir_.file("own" + std::to_string(k++) + ".rsw");
+    ASSERT_TRUE(WriteRaster(path, layout));
+    WriteVrt(kZone38, kWidth, kHeight, origin.X, origin.Y);
+    int number = 0;
+    RMFCHAIN* item = Doc(doc_)->OpenRst(U(path).c_str(), 0, 0, number);
+    ASSERT_NE(item, nullptr);
+    ExpectBlocksLikeGdalwarp(*item);
+    mapCloseRstForMap(doc_, number);
   }
 }
 
