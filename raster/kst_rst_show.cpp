@@ -76,10 +76,11 @@ int ShowTiffRst(TRst& raster, TTif& tif, const RMFCHAIN& item, TPaintControl& pa
   TTranslate* view = paint.IsGeoSupported() ? paint.GetTranslate() : nullptr;
   raster.Lock();
   tif.SetTransparency(1.0 - item.Colors.GetIntensity() / 100.0);
-  // The offsets as they are, with their fraction of a pixel, as the vector
-  // maps have them.
-  tif.Paint(view, bottom, uint32_t(t.Stride / 4), uint32_t(t.Rows), &rect, paint.GetDrawTop() * mx,
-            paint.GetDrawLeft() * m, m);
+  // The offsets with their fraction of a pixel, as the vector maps have them.
+  RstPixelPlace place;
+  RstPlaceShift(paint, place);
+  tif.Paint(view, bottom, uint32_t(t.Stride / 4), uint32_t(t.Rows), &rect, (double(xMax) + place.shiftX) * mx,
+            (double(yMin) + place.shiftY) * m, m);
   raster.UnLock();
   return 1;
 }
@@ -277,9 +278,14 @@ FRAME RstPictureFrame(const DFRAME& m, double metresX, double metresY) {
 }
 
 void RstPlaceShift(const TPaintControl& paint, RstPixelPlace& place) {
-  place.shiftX = paint.GetDrawTop() - double(paint.GetDrawPlaceTop());
-  place.shiftY = paint.GetDrawLeft() - double(paint.GetDrawPlaceLeft());
-  if (!Finite(place.shiftX) || !Finite(place.shiftY)) place.shiftX = place.shiftY = 0;
+  // An offset that the draw place took as whole for missing it by a
+  // rounding error is whole here too.
+  auto fraction = [](double offset, int32_t whole) {
+    const double f = offset - double(whole);
+    return Finite(f) && std::fabs(f) >= kRstWhole ? f : 0.0;
+  };
+  place.shiftX = fraction(paint.GetDrawTop(), paint.GetDrawPlaceTop());
+  place.shiftY = fraction(paint.GetDrawLeft(), paint.GetDrawPlaceLeft());
 }
 
 void RstLocateRow(const RstPixelPlace& p, int64_t x, int64_t y0, int64_t y1, int32_t* rows, int32_t* columns) {
@@ -525,17 +531,15 @@ int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
     if (i == i1) xe = std::max(xe, double(s.F.X1));
     xe = std::clamp(xe, -kFar, kFar);
     const int h = BlockHeightOf(v, i);
-    // The starting element row of the block at picture row xs.
+    // The starting element row of the block at picture row xs, with the
+    // fractions of xs x eX and of D.X2, so that each row shows the element
+    // under its top edge at every scale (dropping them when zooming out put
+    // the raster up to a pixel off, and off the TIFF painter's picture).
     const double rows = RstRound(xs * v.eX);
     const int64_t vrow = ToPicture(WholePart(D.X2) - rows);
     const int64_t k = FloorDiv(vrow, v.BlockHeight);
-    double r0;
-    if (v.S > 1) {
-      r0 = k == i ? double(FloorMod(vrow, v.BlockHeight)) : k < i ? -1.0 : double(h);
-      r0 += (rows - xs * v.eX) + Frac(D.X2);
-    } else {
-      r0 = k == i ? double(FloorMod(vrow, v.BlockHeight)) : k < i ? 0.0 : double(h - 1);
-    }
+    double r0 = k == i ? double(FloorMod(vrow, v.BlockHeight)) : k < i ? -1.0 : double(h);
+    r0 += (rows - xs * v.eX) + Frac(D.X2);
     // The left edge of the first block column: a whole pixel position that
     // the product misses by a rounding error still counts as that pixel.
     double ys = std::max(std::trunc((j0 * BW + D.Y1) * v.T + kWhole), double(s.F.Y1));
@@ -554,20 +558,15 @@ int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
       }
       if (block) {
         const int w = BlockWidthOf(v, j);
+        // The starting element column the same way: the whole column counted
+        // from the whole part of D.Y1, as the rows count from that of D.X2,
+        // since both fractions are added after (rounding ys x eY - D.Y1
+        // instead put every other column a whole element off).
         const double cols = ys * v.eY;
-        // Zooming in, the column's fraction and that of D.Y1 are added to c0
-        // below, so the whole column is counted from the whole part of D.Y1
-        // (as the rows count from that of D.X2); rounding ys x eY - D.Y1
-        // would put every other column a whole element off.
-        const int64_t vcol = ToPicture(v.T > 1 ? RstRound(cols) - WholePart(D.Y1) : RstRound(cols - D.Y1));
+        const int64_t vcol = ToPicture(RstRound(cols) - WholePart(D.Y1));
         const int64_t kc = FloorDiv(vcol, v.BlockWidth);
-        double c0;
-        if (v.T > 1) {
-          c0 = kc == j ? double(FloorMod(vcol, v.BlockWidth)) : kc > j ? double(w) : -1.0;
-          c0 += (cols - RstRound(cols)) - Frac(D.Y1);
-        } else {
-          c0 = kc == j ? double(FloorMod(vcol, v.BlockWidth)) : kc > j ? double(w - 1) : 0.0;
-        }
+        double c0 = kc == j ? double(FloorMod(vcol, v.BlockWidth)) : kc > j ? double(w) : -1.0;
+        c0 += (cols - RstRound(cols)) - Frac(D.Y1);
         s.Row = i, s.Column = j, s.W = w, s.H = h;
         s.Pitch = (w + 31) / 32 * 32;
         s.xs = int32_t(std::clamp(xs, -2147483392.0, 2147483392.0));

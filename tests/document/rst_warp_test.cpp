@@ -140,10 +140,12 @@ class RstWarp : public DocumentTest {
   // gdalwarp -r near of the GeoTIFF onto the painted view's pixels, top
   // row first; 0 where no source pixel falls. The cells' centres are the
   // points the painter samples: the pixels' centres, or with `corners` the
-  // top-left corners of the pixels (the TIFF painter's sample points).
+  // top-left corners of the pixels, where the TIFF and block painters
+  // sample. A corner on an element's edge takes the element that starts
+  // there, so those centres lie a thousandth of a pixel inside the pixel.
   std::vector<unsigned char> Warp(const View& v, const std::string& type = "Byte", bool corners = false) {
     const std::string tif = dir_.file("image.tif"), warped = dir_.file("warped.tif"), out = dir_.file("warped.raw");
-    const double s = corners ? v.m / 2 : 0, top = v.top + s, left = v.left - s;
+    const double s = corners ? v.m / 2 - v.m / 1000 : 0, top = v.top + s, left = v.left - s;
     char command[4096];
     std::snprintf(command, sizeof command,
                   "gdal_translate -q -co TILED=YES '%s' '%s' && gdalwarp -q -overwrite -r near -et 0 -ot %s "
@@ -161,8 +163,9 @@ class RstWarp : public DocumentTest {
   struct Agreement {
     int64_t shown = 0, same = 0, near = 0, stray = 0;
   };
-  // With `empty` (a colour, or -1 for none) a pixel of that colour next to
-  // a cell where gdalwarp has nothing is within one pixel too.
+  // With `empty` (a colour, or -1 for none) a pixel of that colour or of
+  // the background next to a cell where gdalwarp has nothing is within
+  // one pixel too: the image's edge is off by less than a pixel.
   template <class Colour>
   static Agreement Compare(const View& v, const std::vector<uint32_t>& ours, const std::vector<unsigned char>& warp,
                            uint32_t background, Colour colour, int64_t empty = -1) {
@@ -176,7 +179,7 @@ class RstWarp : public DocumentTest {
           for (int dc = -1; dc <= 1; ++dc) {
             const int g = at(r + dr, c + dc);
             any |= g != 0;
-            near |= g != 0 ? colour(g) == p : int64_t(p) == empty;
+            near |= g != 0 ? colour(g) == p : empty >= 0 && (int64_t(p) == empty || p == background);
           }
         const int g = at(r, c);
         if (g == 0) {
@@ -190,24 +193,24 @@ class RstWarp : public DocumentTest {
     return a;
   }
   // A raster in the view's own system (its image the VRT's) painted at
-  // every scale, judged as the block painters sample: zooming in, at each
-  // pixel's top-left corner, exactly; otherwise within one pixel.
+  // every scale and judged where the block painters sample, at each
+  // pixel's top-left corner.
   void ExpectBlocksLikeGdalwarp(const RMFCHAIN& item) {
     for (const Scale& scale : kScales) {
       View v = ViewOf(item.FrameDocMeters, scale.m);
       const std::vector<uint32_t> ours = Paint(v);
       ExpectOffsets(v, scale.whole);
-      const bool zoomed = scale.m < kElement;
-      const std::vector<unsigned char> warp = Warp(v, "Byte", zoomed);
+      const std::vector<unsigned char> warp = Warp(v, "Byte", true);
       ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
       // Elements of value 0 (where gdalwarp has nothing) are painted too;
       // only gdalwarp's values are judged.
       const Agreement a = Compare(v, ours, warp, ours[0] & 0xFFFFFF, [](int g) { return Pixel(PaletteColour(g)); },
                                   Pixel(PaletteColour(0)));
       EXPECT_GT(a.shown, int64_t(v.w) * v.h / 2) << scale.m;
-      RecordProperty("same_per_million_" + std::to_string(int(scale.m * 10)),
+      RecordProperty("same_per_million_" + std::to_string(item.FrameDocMeters.Y1) + "_" +
+                         std::to_string(int(scale.m * 10)),
                      std::to_string(a.same * 1000000 / a.shown));
-      if (zoomed) EXPECT_GE(double(a.same), 0.98 * double(a.shown)) << scale.m;
+      EXPECT_GE(double(a.same), 0.98 * double(a.shown)) << scale.m;
       EXPECT_GE(double(a.near), 0.995 * double(a.shown)) << scale.m;
     }
   }
