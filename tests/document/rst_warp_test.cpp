@@ -431,72 +431,90 @@ TEST_F(RstWarp, TiffBackedRasterPaintsLikeGdalwarp) {
   }
 }
 
-// A height matrix in zone 37 of six heights in squares of 20 elements:
-// each height's colour is the one painted most where gdalwarp shows it,
-// and the picture holds those colours where gdalwarp holds the heights.
-TEST_F(RstWarp, HeightMatrixPaintsLikeGdalwarp) {
-  auto level = [](int r, int c) { return (r / 20 + c / 20) % 6 + 1; };
-  std::vector<unsigned char> raw(size_t(kWidth) * kHeight);
-  for (int r = 0; r < kHeight; ++r)
-    for (int c = 0; c < kWidth; ++c) raw[size_t(r) * kWidth + c] = uint8_t(level(r, c));
-  WriteBytes(dir_.file("image.raw"), raw);
-  const std::string path = dir_.file("relief.mtw");
-  {
-    BUILDMTW b{};
-    b.RecordLength = sizeof b;
-    b.SkipSpaceCheck = 1;
-    b.LocationX = kX1;
-    b.LocationY = kY1;
-    b.WidthMeters = kWidth * kElement;
-    b.HeightMeters = kHeight * kElement;
-    b.MeterInElement = kElement;
-    b.ElementBytes = 4;
-    b.HeightUnit = 0;  // metres
-    b.MtrType = 1;
-    b.Scale = 100000;
-    const HMAP made = mapCreateMtw(path.c_str(), &b, nullptr);
-    ASSERT_NE(made, 0);
-    TMtr* m = Doc(made)->GetMtrChain(1)->GetMtr();
-    ASSERT_NE(m, nullptr);
-    ASSERT_EQ(m->Height(), kHeight);
-    ASSERT_EQ(m->Width(), kWidth);
+// A height matrix of six heights in squares of 3 elements, in zone 37 or
+// in the document's zone 38: each height's colour is the one painted most
+// where gdalwarp shows it, and the picture holds those colours where
+// gdalwarp holds the heights. Warped into the view each pixel shows the
+// element under its centre; in the view's own system the blocks show the
+// element under each pixel's top-left corner.
+class MtrWarp : public RstWarp {
+ protected:
+  void ExpectLikeGdalwarp(double axis, std::initializer_list<Scale> scales) {
+    auto level = [](int r, int c) { return (r / 3 + (c / 3) * 2 + (r / 3) * (c / 3)) % 6 + 1; };
+    std::vector<unsigned char> raw(size_t(kWidth) * kHeight);
     for (int r = 0; r < kHeight; ++r)
-      for (int c = 0; c < kWidth; ++c) ASSERT_EQ(m->PutPointHight(100.0 * level(r, c), r, c), 1);
-    m->Minimum(100);
-    m->Maximum(600);
-    MAPREGISTEREX reg = UtmRegister(39);
-    ASSERT_EQ(m->SetRegister(&reg, nullptr, nullptr, 0, nullptr), 1);
-    mapCloseData(made);
+      for (int c = 0; c < kWidth; ++c) raw[size_t(r) * kWidth + c] = uint8_t(level(r, c));
+    WriteBytes(dir_.file("image.raw"), raw);
+    const bool own = axis == 45;
+    if (own) WriteVrt(kZone38);
+    const std::string path = dir_.file("relief.mtw");
+    {
+      BUILDMTW b{};
+      b.RecordLength = sizeof b;
+      b.SkipSpaceCheck = 1;
+      b.LocationX = kX1;
+      b.LocationY = kY1;
+      b.WidthMeters = kWidth * kElement;
+      b.HeightMeters = kHeight * kElement;
+      b.MeterInElement = kElement;
+      b.ElementBytes = 4;
+      b.HeightUnit = 0;  // metres
+      b.MtrType = 1;
+      b.Scale = 100000;
+      const HMAP made = mapCreateMtw(path.c_str(), &b, nullptr);
+      ASSERT_NE(made, 0);
+      TMtr* m = Doc(made)->GetMtrChain(1)->GetMtr();
+      ASSERT_NE(m, nullptr);
+      ASSERT_EQ(m->Height(), kHeight);
+      ASSERT_EQ(m->Width(), kWidth);
+      for (int r = 0; r < kHeight; ++r)
+        for (int c = 0; c < kWidth; ++c) ASSERT_EQ(m->PutPointHight(100.0 * level(r, c), r, c), 1);
+      m->Minimum(100);
+      m->Maximum(600);
+      MAPREGISTEREX reg = UtmRegister(axis);
+      ASSERT_EQ(m->SetRegister(&reg, nullptr, nullptr, 0, nullptr), 1);
+      mapCloseData(made);
+    }
+    ASSERT_GT(Doc(doc_)->OpenMtr(U(path).c_str(), 0, 0), 0);
+    RMFCHAIN* item = Doc(doc_)->GetMtrChain(1);
+    ASSERT_NE(item, nullptr);
+    for (const Scale& scale : scales) {
+      const double m = scale.m;
+      View v = ViewOf(item->FrameDocMeters, m);
+      const std::vector<uint32_t> ours = Paint(v);
+      ExpectOffsets(v, scale.whole);
+      const std::vector<unsigned char> warp = Warp(v, "Byte", own);
+      ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
+      // The colour of each height: the one painted most under it.
+      std::map<int, std::map<uint32_t, int>> votes;
+      for (size_t k = 0; k < ours.size(); ++k)
+        if (warp[k]) ++votes[warp[k]][ours[k] & 0xFFFFFF];
+      std::map<int, uint32_t> colours;
+      for (const auto& [g, counts] : votes)
+        colours[g] = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
+                         ->first;
+      ASSERT_EQ(colours.size(), 6u);
+      std::vector<uint32_t> distinct;
+      for (const auto& [g, c] : colours) distinct.push_back(c);
+      std::sort(distinct.begin(), distinct.end());
+      EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "six heights, six colours";
+      const uint32_t background = ours[0] & 0xFFFFFF;
+      const Agreement a = Compare(v, ours, warp, background, [&](int g) { return colours[g]; }, own ? background : -1);
+      RecordProperty("same_per_million_" + std::to_string(int(axis)) + "_" + std::to_string(int(m * 10)),
+                     std::to_string(a.same * 1000000 / a.shown));
+      EXPECT_GE(double(a.same), 0.99 * double(a.shown)) << m;
+      EXPECT_GE(double(a.near), 0.9999 * double(a.shown)) << m;
+      if (!own) EXPECT_EQ(a.stray, 0) << m;
+    }
   }
-  ASSERT_GT(Doc(doc_)->OpenMtr(U(path).c_str(), 0, 0), 0);
-  RMFCHAIN* item = Doc(doc_)->GetMtrChain(1);
-  ASSERT_NE(item, nullptr);
-  for (const Scale& scale : {kScales[0], kScales[1], kScales[3], kScales[4]}) {
-    const double m = scale.m;
-    View v = ViewOf(item->FrameDocMeters, m);
-    const std::vector<uint32_t> ours = Paint(v);
-    ExpectOffsets(v, scale.whole);
-    const std::vector<unsigned char> warp = Warp(v);
-    ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
-    // The colour of each height: the one painted most under it.
-    std::map<int, std::map<uint32_t, int>> votes;
-    for (size_t k = 0; k < ours.size(); ++k)
-      if (warp[k]) ++votes[warp[k]][ours[k] & 0xFFFFFF];
-    std::map<int, uint32_t> colours;
-    for (const auto& [g, counts] : votes)
-      colours[g] = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })
-                       ->first;
-    ASSERT_EQ(colours.size(), 6u);
-    std::vector<uint32_t> distinct;
-    for (const auto& [g, c] : colours) distinct.push_back(c);
-    std::sort(distinct.begin(), distinct.end());
-    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "six heights, six colours";
-    const uint32_t background = ours[0] & 0xFFFFFF;
-    const Agreement a = Compare(v, ours, warp, background, [&](int g) { return colours[g]; });
-    EXPECT_GE(double(a.same), 0.99 * double(a.shown)) << m;
-    EXPECT_GE(double(a.near), 0.9999 * double(a.shown)) << m;
-    EXPECT_EQ(a.stray, 0) << m;
-  }
+};
+
+TEST_F(MtrWarp, HeightMatrixPaintsLikeGdalwarp) {
+  ExpectLikeGdalwarp(39, {kScales[0], kScales[1], kScales[3], kScales[4]});
+}
+
+TEST_F(MtrWarp, HeightMatrixInTheViewsSystemPaintsLikeGdalwarp) {
+  ExpectLikeGdalwarp(45, {kScales[0], kScales[1], kScales[2], kScales[3], kScales[4], kScales[5]});
 }
 
 }  // namespace
