@@ -137,6 +137,11 @@ class RstWarp : public DocumentTest {
         EXPECT_TRUE(f > 0.05 && f < 0.95) << v.m << ": " << p;
     }
   }
+  // Whether an offset carries a fraction of a pixel.
+  static bool Fractional(const View& v) {
+    auto f = [&](double p) { return p / v.m - std::floor(p / v.m); };
+    return (f(v.top) > 0.05 && f(v.top) < 0.95) || (f(v.left) > 0.05 && f(v.left) < 0.95);
+  }
   // gdalwarp -r near of the GeoTIFF onto the painted view's pixels, top
   // row first; 0 where no source pixel falls. The cells' centres are the
   // points the painter samples: the pixels' centres, or with `corners` the
@@ -429,6 +434,78 @@ TEST_F(RstWarp, TiffBackedRasterPaintsLikeGdalwarp) {
     }
     mapCloseRstForMap(doc_, number);
   }
+}
+
+// An RGB GeoTIFF in geographic coordinates (EPSG:4326, its system read
+// from its own keys) paints through the view's system as gdalwarp
+// resamples it, converted pixel by pixel, where its pixels are no smaller
+// than the view's.
+TEST_F(RstWarp, GeographicTiffPaintsLikeGdalwarp) {
+  constexpr double kWest = 41.45, kNorth = 45.05, kStep = 0.0004;  // degrees
+  const std::string stem = dir_.file("geographic");
+  std::vector<unsigned char> bands, values;
+  for (int b = 0; b < 3; ++b)
+    for (int r = 0; r < kHeight; ++r)
+      for (int c = 0; c < kWidth; ++c) bands.push_back(uint8_t((PaletteColour(Value(r, c)) >> (8 * b)) & 0xFF));
+  for (int r = 0; r < kHeight; ++r)
+    for (int c = 0; c < kWidth; ++c) values.push_back(uint8_t(Value(r, c)));
+  WriteBytes(stem + ".raw", bands);
+  WriteText(stem + ".hdr", "ENVI\nsamples = " + std::to_string(kWidth) + "\nlines = " + std::to_string(kHeight) +
+                               "\nbands = 3\nheader offset = 0\nfile type = ENVI Standard\ndata type = 1\n"
+                               "interleave = bsq\nbyte order = 0\n");
+  char ullr[256];
+  std::snprintf(ullr, sizeof ullr, "%.6f %.6f %.6f %.6f", kWest, kNorth, kWest + kWidth * kStep,
+                kNorth - kHeight * kStep);
+  ASSERT_EQ(CommandOutput("gdal_translate -q -of GTiff -a_srs EPSG:4326 -a_ullr " + std::string(ullr) + " '" + stem +
+                          ".raw' '" + stem + ".tif' && echo ok"),
+            "ok\n");
+  // The judge's source: the values, with the same placement.
+  WriteBytes(dir_.file("image.raw"), values);
+  char vrt[2048];
+  std::snprintf(vrt, sizeof vrt,
+                "<VRTDataset rasterXSize=\"%d\" rasterYSize=\"%d\">\n <SRS>EPSG:4326</SRS>\n"
+                " <GeoTransform>%.6f, %.6f, 0, %.6f, 0, %.6f</GeoTransform>\n"
+                " <VRTRasterBand dataType=\"Byte\" band=\"1\" subClass=\"VRTRawRasterBand\">\n"
+                "  <SourceFilename relativetoVRT=\"1\">image.raw</SourceFilename>\n"
+                "  <ImageOffset>0</ImageOffset><PixelOffset>1</PixelOffset><LineOffset>%d</LineOffset>\n"
+                " </VRTRasterBand>\n</VRTDataset>\n",
+                kWidth, kHeight, kWest, kStep, kNorth, -kStep, kWidth);
+  WriteText(dir_.file("image.vrt"), vrt);
+  {
+    TRst container;
+    const DOUBLEPOINT origin{kX1, kY1};
+    ASSERT_EQ(container.Create(U(stem + ".rsw").c_str(), kWidth, kHeight, 24, nullptr, kElement * 1000, 1000,
+                               kElement, kElement, &origin),
+              1);
+    container.IsTiffAccess(1);
+    std::strcpy(container.Addition()->SourceExtension, ".tif");
+    container.IsAddition(1);
+    container.Close();
+  }
+  const int number = mapOpenRstForMapUn(doc_, U(stem + ".rsw").c_str(), 0);
+  ASSERT_GT(number, 0);
+  int again = 0;
+  RMFCHAIN* item = Doc(doc_)->OpenRst(U(stem + ".rsw").c_str(), 0, 0, again);
+  ASSERT_EQ(again, number);
+  ASSERT_NE(item->GetRmf()->GetTif(), nullptr);
+  ASSERT_TRUE(item->GetRmf()->GetTif()->IsGeoSupported());
+  ASSERT_EQ(mapSetRstPaintCellRadius_Tiff(0), 1);
+  // The image widens the document's region: which views carry fractions
+  // differs from the other tests, so they are counted.
+  int fractional = 0;
+  for (const Scale& scale : {kScales[0], kScales[1], kScales[3], kScales[4]}) {
+    View v = ViewOf(item->FrameDocMeters, scale.m);
+    const std::vector<uint32_t> ours = Paint(v);
+    fractional += Fractional(v) ? 1 : 0;
+    const std::vector<unsigned char> warp = Warp(v, "Byte", true);
+    ASSERT_EQ(warp.size(), size_t(v.w) * v.h);
+    const Agreement a = Compare(v, ours, warp, ours[0] & 0xFFFFFF, [](int g) { return Pixel(PaletteColour(g)); });
+    EXPECT_GT(a.shown, int64_t(v.w) * v.h / 3) << scale.m;
+    RecordProperty("same_per_million_" + std::to_string(int(scale.m * 10)), std::to_string(a.same * 1000000 / a.shown));
+    EXPECT_GE(double(a.same), 0.98 * double(a.shown)) << scale.m;
+    EXPECT_GE(double(a.near), 0.995 * double(a.shown)) << scale.m;
+  }
+  EXPECT_GE(fractional, 2);
 }
 
 // A height matrix of six heights in squares of 3 elements, in zone 37 or
