@@ -197,6 +197,17 @@ class RstWarp : public DocumentTest {
       }
     return a;
   }
+  // The container raster of Value, its south-west corner at the origin, in
+  // transverse Mercator on that axis (degrees).
+  static bool WriteImage(const std::string& path, double axis, const DOUBLEPOINT& origin) {
+    const MAPREGISTEREX reg = UtmRegister(axis);
+    RasterLayout layout;
+    layout.width = kWidth, layout.height = kHeight, layout.element = kElement;
+    layout.origin = origin;
+    layout.reg = &reg;
+    layout.value = Value;
+    return WriteRaster(path, layout);
+  }
   // A raster in the view's own system (its image the VRT's) painted at
   // every scale and judged where the block painters sample, at each
   // pixel's top-left corner.
@@ -223,14 +234,8 @@ class RstWarp : public DocumentTest {
 };
 
 TEST_F(RstWarp, ContainerRasterPaintsLikeGdalwarp) {
-  const MAPREGISTEREX reg = UtmRegister(39);
-  RasterLayout layout;
-  layout.width = kWidth, layout.height = kHeight, layout.element = kElement;
-  layout.origin = DOUBLEPOINT{kX1, kY1};
-  layout.reg = &reg;
-  layout.value = Value;
   const std::string path = dir_.file("image.rsw");
-  ASSERT_TRUE(WriteRaster(path, layout));
+  ASSERT_TRUE(WriteImage(path, 39, DOUBLEPOINT{kX1, kY1}));
   int number = 0;
   RMFCHAIN* item = Doc(doc_)->OpenRst(U(path).c_str(), 0, 0, number);
   ASSERT_NE(item, nullptr);
@@ -264,14 +269,8 @@ TEST_F(RstWarp, ContainerRasterPaintsLikeGdalwarp) {
 // system, block by block, as gdalwarp -r near resamples the rewritten
 // image.
 TEST_F(RstWarp, RewrittenRasterPaintsLikeGdalwarp) {
-  const MAPREGISTEREX reg = UtmRegister(39);
-  RasterLayout layout;
-  layout.width = kWidth, layout.height = kHeight, layout.element = kElement;
-  layout.origin = DOUBLEPOINT{kX1, kY1};
-  layout.reg = &reg;
-  layout.value = Value;
   const std::string path = dir_.file("image.rsw");
-  ASSERT_TRUE(WriteRaster(path, layout));
+  ASSERT_TRUE(WriteImage(path, 39, DOUBLEPOINT{kX1, kY1}));
   int number = 0;
   RMFCHAIN* item = Doc(doc_)->OpenRst(U(path).c_str(), 0, -1, number);
   ASSERT_NE(item, nullptr);
@@ -294,7 +293,6 @@ TEST_F(RstWarp, RewrittenRasterPaintsLikeGdalwarp) {
 // element edges are rounded to pixels, within one pixel of gdalwarp's
 // cells. Its corner on whole elements of the document's plane or not.
 TEST_F(RstWarp, OwnSystemRasterPaintsLikeGdalwarp) {
-  const MAPREGISTEREX reg = UtmRegister(45);
   std::vector<unsigned char> raw(size_t(kWidth) * kHeight);
   for (int r = 0; r < kHeight; ++r)
     for (int c = 0; c < kWidth; ++c) raw[size_t(r) * kWidth + c] = uint8_t(Value(r, c));
@@ -302,13 +300,8 @@ TEST_F(RstWarp, OwnSystemRasterPaintsLikeGdalwarp) {
   int k = 0;
   for (const DOUBLEPOINT origin : {DOUBLEPOINT{4987230, 224010}, DOUBLEPOINT{4987249.018, 224033.719}}) {
     SCOPED_TRACE(origin.Y);
-    RasterLayout layout;
-    layout.width = kWidth, layout.height = kHeight, layout.element = kElement;
-    layout.origin = origin;
-    layout.reg = &reg;
-    layout.value = Value;
     const std::string path = dir_.file("own" + std::to_string(k++) + ".rsw");
-    ASSERT_TRUE(WriteRaster(path, layout));
+    ASSERT_TRUE(WriteImage(path, 45, origin));
     WriteVrt(kZone38, kWidth, kHeight, origin.X, origin.Y);
     int number = 0;
     RMFCHAIN* item = Doc(doc_)->OpenRst(U(path).c_str(), 0, 0, number);
@@ -581,7 +574,9 @@ class MtrWarp : public RstWarp {
                      std::to_string(a.same * 1000000 / a.shown));
       EXPECT_GE(double(a.same), 0.99 * double(a.shown)) << m;
       EXPECT_GE(double(a.near), 0.9999 * double(a.shown)) << m;
-      if (!own) EXPECT_EQ(a.stray, 0) << m;
+      if (!own) {
+        EXPECT_EQ(a.stray, 0) << m;
+      }
     }
   }
 };
