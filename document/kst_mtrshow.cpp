@@ -340,13 +340,24 @@ int ShowChainMtr(TMapControl& doc, RMFCHAIN& layer, DIBCONTEXT* target, TPaintCo
     place.top = copy->LocationX() + double(copy->Height()) * ex;
     place.left = copy->LocationY();
     place.elementX = ex, place.elementY = ey;
+    RstPlaceShift(paint, place);
     if (!(ex > 0) || !(ey > 0) || !ShowFinite(place.metresX) || !ShowFinite(place.metresY)) return 0;
   }
-  if (place.turned || place.file)
+  if (place.turned || place.file) {
     ShowPixelsMtr(paint, *copy, v, out, place,
                   convert ? RstPictureFrame(layer.FrameDocMeters, place.metresX, place.metresY) : F);
-  else
-    ShowMtrBlocks(paint, *copy, v, out, D, F, maskType, hatchStep);
+    return 1;
+  }
+  // The blocks are placed on whole picture rows and columns from Xmax and
+  // Ymin: the element frame moves by the fractions of the view's picture
+  // offsets that those drop, so the matrix lies where the vector maps do.
+  RstPixelPlace fraction;
+  RstPlaceShift(paint, fraction);
+  D.X1 -= fraction.shiftX * v.rr, D.X2 -= fraction.shiftX * v.rr;
+  D.Y1 -= fraction.shiftY * v.rc, D.Y2 -= fraction.shiftY * v.rc;
+  v.subRow = D.X2 - std::trunc(D.X2);
+  v.subColumn = D.Y1 - std::trunc(D.Y1);
+  ShowMtrBlocks(paint, *copy, v, out, D, F, maskType, hatchStep);
   return 1;
 }
 

@@ -381,17 +381,14 @@ int ShowMtrBlocksThread(MTRSHOWSTATE* stripe) {
     if (i == i1) xe = std::max(xe, double(s.F.X1));
     xe = std::clamp(xe, -kFar, kFar);
     const int h = i == v.BlockRows - 1 ? v.CutHeight : v.BlockHeight;
-    // The first element row under the block's top pixel row.
+    // The first element row under the block's top pixel row, with the
+    // fractions of xs x rr and of D.X2 at every scale (dropping them when
+    // zooming out put the matrix up to a pixel off).
     const double rows = RstRound(xs * v.rr);
     const int64_t er = int64_t(std::clamp(std::trunc(D.X2) - rows, -kFar, kFar));
     const int64_t q = FloorDiv(er, v.BlockHeight);
-    double r0;
-    if (v.pr > 1) {
-      r0 = q == i ? double(FloorMod(er, v.BlockHeight)) : q < i ? -1.0 : double(h);
-      r0 = r0 - (xs * v.rr - rows) + v.subRow;
-    } else {
-      r0 = q == i ? double(FloorMod(er, v.BlockHeight)) : q < i ? 0.0 : double(h - 1);
-    }
+    double r0 = q == i ? double(FloorMod(er, v.BlockHeight)) : q < i ? -1.0 : double(h);
+    r0 = r0 - (xs * v.rr - rows) + v.subRow;
     double ys = std::max(std::trunc((j0 * BW + D.Y1) * v.pc + kWhole), double(s.F.Y1));
     for (int j = j0; j <= j1; ++j) {
       double ye = RstRound(((j + 1) * BW + D.Y1) * v.pc);
@@ -415,13 +412,8 @@ int ShowMtrBlocksThread(MTRSHOWSTATE* stripe) {
         const double cols = ys * v.rc;
         const int64_t ec = int64_t(std::clamp(RstRound(cols) - std::trunc(D.Y1), -kFar, kFar));
         const int64_t qc = FloorDiv(ec, v.BlockWidth);
-        double c0;
-        if (v.pc > 1) {
-          c0 = qc == j ? double(FloorMod(ec, v.BlockWidth)) : qc < j ? -1.0 : double(w);
-          c0 = c0 + (cols - RstRound(cols)) - v.subColumn;
-        } else {
-          c0 = qc == j ? double(FloorMod(ec, v.BlockWidth)) : qc < j ? 0.0 : double(w - 1);
-        }
+        double c0 = qc == j ? double(FloorMod(ec, v.BlockWidth)) : qc < j ? -1.0 : double(w);
+        c0 = c0 + (cols - RstRound(cols)) - v.subColumn;
         s.xs = ToPixel(xs), s.xe = ToPixel(xe), s.ys = ToPixel(ys), s.ye = ToPixel(ye);
         s.r0 = r0, s.c0 = c0;
         if (v.BlockPainter) {

@@ -61,9 +61,9 @@ bool IsTiffRaster(TRst* r) { return r && r->Label() == kLabelRswTiff && r->IsTif
 
 // A TIFF-backed raster is painted by its TIFF companion into the whole clip
 // rectangle of the picture, under the raster's file lock, with the layer's
-// intensity as its opacity. The top row of the picture is picture X = Xmax,
-// its first column picture Y = Ymin (picture units are plane metres times
-// pixels per metre).
+// intensity as its opacity. The top edge of the picture lies at the view's
+// top picture offset, its left edge at the left one (picture units are
+// plane metres times pixels per metre).
 int ShowTiffRst(TRst& raster, TTif& tif, const RMFCHAIN& item, TPaintControl& paint, const DIBCONTEXT& t) {
   if (!t.Top || t.Bytes != 4 || t.Stride < 4 || t.Rows <= 0) return 0;
   const double m = paint.GetHorMetInPix(), mx = paint.GetVerMetInPix();
@@ -76,7 +76,11 @@ int ShowTiffRst(TRst& raster, TTif& tif, const RMFCHAIN& item, TPaintControl& pa
   TTranslate* view = paint.IsGeoSupported() ? paint.GetTranslate() : nullptr;
   raster.Lock();
   tif.SetTransparency(1.0 - item.Colors.GetIntensity() / 100.0);
-  tif.Paint(view, bottom, uint32_t(t.Stride / 4), uint32_t(t.Rows), &rect, double(xMax) * mx, double(yMin) * m, m);
+  // The offsets with their fraction of a pixel, as the vector maps have them.
+  RstPixelPlace place;
+  RstPlaceShift(paint, place);
+  tif.Paint(view, bottom, uint32_t(t.Stride / 4), uint32_t(t.Rows), &rect, (double(xMax) + place.shiftX) * mx,
+            (double(yMin) + place.shiftY) * m, m);
   raster.UnLock();
   return 1;
 }
@@ -221,7 +225,7 @@ inline void ViewToFile(const RstPixelPlace& p, double& x, double& y) {
 // The continuous element position (row, column) of the centre of picture
 // pixel (x, y) of a file in another system.
 void ConvertedElement(const RstPixelPlace& p, int64_t x, int64_t y, double& row, double& column) {
-  DOUBLEPOINT at{double(x) - 0.5, double(y) + 0.5};
+  DOUBLEPOINT at{double(x) - 0.5 + p.shiftX, double(y) + 0.5 + p.shiftY};
   if (p.turned) {
     DOUBLEPOINT out{};
     p.paint->Inverse(at, out);
@@ -271,6 +275,17 @@ FRAME RstPictureFrame(const DFRAME& m, double metresX, double metresY) {
   if (!(metresX > 0) || !(metresY > 0)) return FRAME{0, 0, -1, -1};
   return FRAME{at(std::floor(std::min(m.X1, m.X2) / metresX) - 1), at(std::floor(std::min(m.Y1, m.Y2) / metresY) - 1),
                at(std::ceil(std::max(m.X1, m.X2) / metresX) + 1), at(std::ceil(std::max(m.Y1, m.Y2) / metresY) + 1)};
+}
+
+void RstPlaceShift(const TPaintControl& paint, RstPixelPlace& place) {
+  // An offset that the draw place took as whole for missing it by a
+  // rounding error is whole here too.
+  auto fraction = [](double offset, int32_t whole) {
+    const double f = offset - double(whole);
+    return Finite(f) && std::fabs(f) >= kRstWhole ? f : 0.0;
+  };
+  place.shiftX = fraction(paint.GetDrawTop(), paint.GetDrawPlaceTop());
+  place.shiftY = fraction(paint.GetDrawLeft(), paint.GetDrawPlaceLeft());
 }
 
 void RstLocateRow(const RstPixelPlace& p, int64_t x, int64_t y0, int64_t y1, int32_t* rows, int32_t* columns) {
@@ -516,17 +531,15 @@ int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
     if (i == i1) xe = std::max(xe, double(s.F.X1));
     xe = std::clamp(xe, -kFar, kFar);
     const int h = BlockHeightOf(v, i);
-    // The starting element row of the block at picture row xs.
+    // The starting element row of the block at picture row xs, with the
+    // fractions of xs x eX and of D.X2, so that each row shows the element
+    // under its top edge at every scale (dropping them when zooming out put
+    // the raster up to a pixel off, and off the TIFF painter's picture).
     const double rows = RstRound(xs * v.eX);
     const int64_t vrow = ToPicture(WholePart(D.X2) - rows);
     const int64_t k = FloorDiv(vrow, v.BlockHeight);
-    double r0;
-    if (v.S > 1) {
-      r0 = k == i ? double(FloorMod(vrow, v.BlockHeight)) : k < i ? -1.0 : double(h);
-      r0 += (rows - xs * v.eX) + Frac(D.X2);
-    } else {
-      r0 = k == i ? double(FloorMod(vrow, v.BlockHeight)) : k < i ? 0.0 : double(h - 1);
-    }
+    double r0 = k == i ? double(FloorMod(vrow, v.BlockHeight)) : k < i ? -1.0 : double(h);
+    r0 += (rows - xs * v.eX) + Frac(D.X2);
     // The left edge of the first block column: a whole pixel position that
     // the product misses by a rounding error still counts as that pixel.
     double ys = std::max(std::trunc((j0 * BW + D.Y1) * v.T + kWhole), double(s.F.Y1));
@@ -545,16 +558,15 @@ int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
       }
       if (block) {
         const int w = BlockWidthOf(v, j);
+        // The starting element column the same way: the whole column counted
+        // from the whole part of D.Y1, as the rows count from that of D.X2,
+        // since both fractions are added after (rounding ys x eY - D.Y1
+        // instead put every other column a whole element off).
         const double cols = ys * v.eY;
-        const int64_t vcol = ToPicture(RstRound(cols - D.Y1));
+        const int64_t vcol = ToPicture(RstRound(cols) - WholePart(D.Y1));
         const int64_t kc = FloorDiv(vcol, v.BlockWidth);
-        double c0;
-        if (v.T > 1) {
-          c0 = kc == j ? double(FloorMod(vcol, v.BlockWidth)) : kc > j ? double(w) : -1.0;
-          c0 += (cols - RstRound(cols)) - Frac(D.Y1);
-        } else {
-          c0 = kc == j ? double(FloorMod(vcol, v.BlockWidth)) : kc > j ? double(w - 1) : 0.0;
-        }
+        double c0 = kc == j ? double(FloorMod(vcol, v.BlockWidth)) : kc > j ? double(w) : -1.0;
+        c0 += (cols - RstRound(cols)) - Frac(D.Y1);
         s.Row = i, s.Column = j, s.W = w, s.H = h;
         s.Pitch = (w + 31) / 32 * 32;
         s.xs = int32_t(std::clamp(xs, -2147483392.0, 2147483392.0));
@@ -678,6 +690,7 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
     place.left = item->FrameMeters.Y1;
     place.top = item->FrameMeters.X1 + double(object->Height()) * elementX;
     place.elementX = elementX, place.elementY = elementY;
+    RstPlaceShift(paint, place);
     if (!(elementX > 0) || !(elementY > 0) || !Finite(place.metresX) || !Finite(place.metresY)) return 0;
   }
 
@@ -688,6 +701,13 @@ int ShowChainRst(RMFCHAIN* item, DIBCONTEXT* target, TPaintControl& paint, int s
     paint.ResolveClear(nullptr);
     ShowByPixels(paint, *object, *view, *out, place, &shown);
   } else {
+    // The blocks are placed on whole picture rows and columns from Xmax and
+    // Ymin: the element frame moves by the fractions of the view's picture
+    // offsets that those drop, so the raster lies where the vector maps do.
+    RstPixelPlace fraction;
+    RstPlaceShift(paint, fraction);
+    D.X1 -= fraction.shiftX * view->eX, D.X2 -= fraction.shiftX * view->eX;
+    D.Y1 -= fraction.shiftY * view->eY, D.Y2 -= fraction.shiftY * view->eY;
     const RMFSHOWVIEW& v = *view;
     const double BW = v.BlockWidth, BH = v.BlockHeight;
     const double lastColumn = std::min(double(v.BlockColumns - 1), std::trunc((F.Y2 * v.eY - D.Y1) / BW));

@@ -192,7 +192,10 @@ void RstShowBorderClipOffForTest(bool on);
 // pixel converted from the view's plane into its own, exactly at the edges
 // of every cell of PaintCellRadius (2r + 1 pixels along the row) and
 // linearly in between, and takes the element that holds the point: the
-// picture is the file warped into the view by nearest element.
+// picture is the file warped into the view by nearest element. The
+// centres lie where the view's picture offsets put them: the picture's top
+// edge `shiftX` pixels above whole row Xmax, its left edge `shiftY` pixels
+// right of whole column Ymin (the fractions the whole draw place drops).
 struct RstPixelPlace {
   TPaintControl* paint = nullptr;
   bool turned = false;
@@ -202,6 +205,7 @@ struct RstPixelPlace {
   TTranslate* file = nullptr;               // the file's own system
   double metresX = 0, metresY = 0;          // view plane metres per picture unit
   double top = 0, left = 0;                 // file plane X of the top edge, Y of the left edge
+  double shiftX = 0, shiftY = 0;            // picture offsets less the whole draw place, in pixels
   double elementX = 0, elementY = 0;        // file metres per element
   int64_t height = 0, width = 0;            // elements of the drawn object
 };
@@ -209,6 +213,10 @@ struct RstPixelPlace {
 // The elements of picture row x over the columns [y0, y1): rows[k] and
 // columns[k] for column y0 + k, rows[k] = -1 where no element lies under
 // the pixel.
+// The fractions of the view's picture offsets that the whole draw place
+// drops, as RstPixelPlace keeps them.
+void RstPlaceShift(const TPaintControl& paint, RstPixelPlace& place);
+
 void RstLocateRow(const RstPixelPlace& place, int64_t x, int64_t y0, int64_t y1, int32_t* rows, int32_t* columns);
 
 // The picture frame of a frame in view plane metres (picture units are
