@@ -24,10 +24,12 @@
 #include "kstmap/pictures.h"
 #include "matrix/kst_mtr.h"
 #include "kstmap/rmfchain.h"
+#include "kstmap/screen.h"
 #include "kstmap/tifpaint.h"
 #include "raster/kst_rst_show.h"
 #include "raster/kst_ttif.h"
 #include "raster/tif_writer.h"
+#include "render/kst_dib_memory.h"
 
 namespace kst::test {
 namespace {
@@ -91,6 +93,7 @@ class RstWarp : public DocumentTest {
   void TearDown() override {
     if (doc_) mapCloseData(doc_);
     mapSetRstPaintCellRadius_Tiff(3);
+    MaxScreenWidth = maxWidth_, MaxScreenHeight = maxHeight_, MaxScreenImageSizeSet = maxSet_;
     DocumentTest::TearDown();
   }
   // The view: the converted frame on whole multiples of m, m metres a pixel.
@@ -115,6 +118,10 @@ class RstWarp : public DocumentTest {
   // frame's corner is placed on a whole pixel of the document's picture,
   // so the edges lie where the document's region puts them.
   std::vector<uint32_t> Paint(View& v) {
+    // The paint context's picture is made at the largest screen size, and
+    // a frame beyond it is painted only in part: a larger view raises it.
+    if (v.w > mapGetMaxScreenWidth() || v.h > mapGetMaxScreenHeight())
+      mapSetMaxScreenImageSize(std::max(v.w, mapGetMaxScreenWidth()), std::max(v.h, mapGetMaxScreenHeight()));
     std::vector<uint32_t> pixels(size_t(v.w) * v.h, 0x010203);
     XIMAGEDESC image{reinterpret_cast<char*>(pixels.data()), v.w, v.h, 32, 4, v.w * 4, 0};
     DFRAME f = v.frame;
@@ -231,6 +238,8 @@ class RstWarp : public DocumentTest {
     }
   }
   HMAP doc_ = 0;
+  // The largest screen size as the test found it.
+  const int32_t maxWidth_ = MaxScreenWidth, maxHeight_ = MaxScreenHeight, maxSet_ = MaxScreenImageSizeSet;
 };
 
 TEST_F(RstWarp, ContainerRasterPaintsLikeGdalwarp) {
@@ -431,8 +440,8 @@ TEST_F(RstWarp, TiffBackedRasterPaintsLikeGdalwarp) {
 
 // An RGB GeoTIFF in geographic coordinates (EPSG:4326, its system read
 // from its own keys) paints through the view's system as gdalwarp
-// resamples it, converted pixel by pixel, where its pixels are no smaller
-// than the view's.
+// resamples it, converted pixel by pixel, whether its pixels are larger
+// or smaller than the view's.
 TEST_F(RstWarp, GeographicTiffPaintsLikeGdalwarp) {
   constexpr double kWest = 41.45, kNorth = 45.05, kStep = 0.0004;  // degrees
   const std::string stem = dir_.file("geographic");
@@ -486,7 +495,7 @@ TEST_F(RstWarp, GeographicTiffPaintsLikeGdalwarp) {
   // The image widens the document's region: which views carry fractions
   // differs from the other tests, so they are counted.
   int fractional = 0;
-  for (const Scale& scale : {kScales[0], kScales[1], kScales[3], kScales[4]}) {
+  for (const Scale& scale : kScales) {
     View v = ViewOf(item->FrameDocMeters, scale.m);
     const std::vector<uint32_t> ours = Paint(v);
     fractional += Fractional(v) ? 1 : 0;
