@@ -70,6 +70,9 @@ for format in png jpg gif; do
   /usr/bin/convert "$seeds/fuzz_image/p24.bmp" "$seeds/fuzz_image/p24.$format"
 done
 /usr/bin/convert "$seeds/fuzz_image/p8.bmp" -compress RLE "BMP3:$seeds/fuzz_image/rle8.bmp"
+cp "$seeds/fuzz_image/rle8.bmp" "$seeds/fuzz_bmp/"
+# The golden WFS answer as a 2.0 layer's only page.
+{ printf '\0'; cat tests/formats/golden/export.wfs.xml; } > "$seeds/fuzz_wfs/export.bin"
 # Web-service answers with whole pictures: the seed's WMS capabilities,
 # then a PNG or a JPEG.
 for format in png jpg; do
