@@ -68,9 +68,7 @@ void Session(int service) {
     WCHAR matrix[1024] = {};
     if (layer && wcsGetRealName(name.c_str(), matrix, sizeof matrix)) {
       wcsGetEPSGCode(layer);
-      HMAP doc = mapOpenDataUn(matrix, 0);
-      kst::fuzz::WalkDocument(doc);
-      if (doc) mapCloseData(doc);
+      kst::fuzz::WalkData(matrix);
     }
     // The coverage is fetched anew for the next input.
     wcsCloseAll();

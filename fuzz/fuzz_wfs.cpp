@@ -24,11 +24,7 @@ void Session(int version) {
                            "/map.rsc&pointcode=31410000&linecode=62131000&areacode=71111110";
   const std::u16string wide = kst::fuzz::Wide(name);
   WCHAR map[1024] = {};
-  if (wfsOpenWFS(wide.c_str()) && wfsGetRealName(wide.c_str(), map, sizeof map)) {
-    HMAP doc = mapOpenDataUn(map, 0);
-    kst::fuzz::WalkDocument(doc);
-    if (doc) mapCloseData(doc);
-  }
+  if (wfsOpenWFS(wide.c_str()) && wfsGetRealName(wide.c_str(), map, sizeof map)) kst::fuzz::WalkData(map);
   // The features are fetched anew for the next input.
   wfsCloseAll();
 }

@@ -52,6 +52,8 @@ inline constexpr int64_t kCacheSource = 3000;
 // point on a coarse grid, heights over the document's frame, and paints a
 // small picture of it.
 void WalkDocument(HMAP doc);
+// Opens the data of that name as a host opens it, walks it and closes it.
+void WalkData(const WCHAR* name);
 void WalkObject(HOBJ object);
 // Reads what a classifier offers: kinds, semantics, layers, sign records.
 void WalkClassifier(HRSC rsc);

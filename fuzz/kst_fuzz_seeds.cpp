@@ -335,6 +335,16 @@ int main(int argc, char** argv) {
       framed.append(part->begin(), part->end());
     }
     Seed("fuzz_sheet", "four.bin", framed, false);
+    // The same with a show index table of the four objects: its head, then
+    // the last object of each localization and layer.
+    std::string index(4164, '\0');
+    const uint32_t head[6] = {0x004E4953, 4164, 0x00010001, 1, 64, 4};
+    std::memcpy(&index[0], head, sizeof head);
+    const uint32_t last[3][2] = {{0, 2}, {1, 3}, {2, 1}};  // localization, last number
+    for (const auto& [local, number] : last) std::memcpy(&index[size_t(64 + 1024 * local)], &number, 4);
+    const uint32_t length = uint32_t(index.size());
+    framed.append(reinterpret_cast<const char*>(&length), 4);
+    Seed("fuzz_sheet", "four-sin.bin", framed + index, false);
   }
 
   // Rasters and height matrices in the container.
