@@ -43,8 +43,7 @@ declare -A readers=(
   [fuzz_rsc]="classifier/kst_rsc_file.cpp"
   [fuzz_p3d]="classifier/kst_p3dfile.cpp classifier/kst_p3dtable.cpp"
   [fuzz_netcache]="network/kst_net_wmn.cpp"
-  [fuzz_gml]="formats/kst_gmlimport.cpp formats/kst_gml_collection.cpp formats/kst_gml_feature.cpp
-              formats/kst_gml_feature_run.cpp"
+  [fuzz_gml]="formats/kst_gmlimport.cpp"
   [fuzz_geojson]="formats/kst_geojsonimport.cpp formats/kst_json.cpp"
   [fuzz_dbf]="formats/kst_dbf.cpp"
   [fuzz_nmea]="gps/kst_nmea.cpp"
@@ -92,9 +91,14 @@ for t in $(grep -E "$only" "$build/fuzz_targets.txt"); do
     continue
   fi
   llvm-profdata-14 merge -sparse "$out/$t"/*.profraw -o "$out/$t.profdata"
-  # The TOTAL row: lines and missed lines are its 8th and 9th columns.
-  # shellcheck disable=SC2086
-  llvm-cov-14 report "$build/fuzz/$t" -instr-profile="$out/$t.profdata" $files > "$out/$t.report"
-  awk -v t="$t" -v n="$inputs" '$1 == "TOTAL" {
-      printf "%-17s %7d %6d/%6d %6.1f%%\n", t, n, $8 - $9, $8, $8 ? 100 * ($8 - $9) / $8 : 0 }' "$out/$t.report"
+  # The build names its sources relative to itself ("../raster/..."); lines
+  # and missed lines are the 8th and 9th columns of a file's row.
+  (cd "$build" && llvm-cov-14 report "fuzz/$t" -instr-profile="coverage/$t.profdata") > "$out/$t.report"
+  awk -v t="$t" -v n="$inputs" -v files="$files" '
+    BEGIN { split(files, list); for (i in list) want["../" list[i]] = 1 }
+    ($1 in want) { lines += $8; missed += $9; seen[$1] = 1 }
+    END {
+      for (f in want) if (!(f in seen)) printf "%s: %s not in the build\n", t, substr(f, 4) > "/dev/stderr"
+      printf "%-17s %7d %6d/%6d %6.1f%%\n", t, n, lines - missed, lines, lines ? 100 * (lines - missed) / lines : 0
+    }' "$out/$t.report"
 done
