@@ -1,8 +1,9 @@
 // A TIFF as a host meets it: asked whether it opens without conversion,
 // opened by its companion (which reads or builds the overview file beside
-// it) and read through block, pixel, histogram and placement calls, then
-// opened as a document through the TIFF-backed raster container beside it
-// and walked and painted. What follows a "KSTNEXT!" in the input is the
+// it) and read through block, pixel, histogram and placement calls, its
+// look-up table and coordinate system written back into the overview file,
+// then opened as a document through the TIFF-backed raster container beside
+// it and walked and painted. What follows a "KSTNEXT!" in the input is the
 // overview file (".tof") found beside the TIFF.
 #include <cstdint>
 #include <cstring>
@@ -62,7 +63,10 @@ void ReadCompanion(kst::TTif& tif) {
     tif.GetHistogram(int(histogram.size()), histogram.data());
     unsigned char table[65536];
     for (int band = 0; band < bands; ++band) tif.GetLookUpTable(band, table, 1 << bits);
+    // The table written back in place into the overview file found.
+    if (tif.GetLookUpTable(0, table, 1 << bits)) tif.SetLookUpTable(0, table, 1 << bits);
   }
+  tif.SaveCoordSys();
   const int size = tif.GetBlockSize();
   if (size > 0 && size <= kMaxBlock) {
     std::vector<char> block(static_cast<size_t>(size));
