@@ -94,9 +94,8 @@ run_target() {
   edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | cut -d' ' -f2)
   if [ "$merge" = 1 ] && [ "$status" = 0 ]; then
-    "$build/fuzz/$t" -merge=1 -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=1024 \
-      -artifact_prefix="$build/findings/$t-merge-" "$kept" "$work" \
-      >> "$log" 2>&1 || status=$?
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" "$build/fuzz/$t" -merge=1 -timeout=10 -rss_limit_mb=2560 \
+      -malloc_limit_mb=1024 -artifact_prefix="$build/findings/$t-merge-" "$kept" "$work" >> "$log" 2>&1 || status=$?
   fi
   printf '%-16s %-6s %8s %10s\n' "$t" "$([ "$status" = 0 ] && echo ok || echo FAIL)" "${edges:-?}" "${execs:-?}"
   return 0
