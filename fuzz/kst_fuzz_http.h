@@ -1,5 +1,5 @@
 // The HTTP peer of the web-service targets: a loopback port of the process
-// whose every request is answered with the next piece of the input (pieces
+// whose every request is answered with the next part of the input (parts
 // cut at each "KSTNEXT!"; 404 once they run out) while the harness plays
 // the host.
 #ifndef KST_FUZZ_HTTP_H
