@@ -27,6 +27,7 @@
 #include "network/kst_net.h"
 #include "network/net_writer.h"
 #include "platform/molvar/web_answers.h"
+#include "kst_fuzz_atlas.h"
 #include "kst_fuzz_common.h"
 #include "raster/kst_rmf_cache.h"
 #include "raster/kst_ttif.h"
@@ -487,6 +488,15 @@ int main(int argc, char** argv) {
   WfsSeeds();
   LogSeeds(work);
   CacheSeeds(work);
+  // An atlas's sheet index, built for the target's atlas.
+  {
+    kst::fuzz::FuzzAtlas atlas;
+    kst::TSHLAtlas index;
+    if (index.Create(W(work + "/atlas.shl").c_str(), atlas)) {
+      index.Close();
+      Seed("fuzz_shl", "atlas.shl", Read(work + "/atlas.shl"));
+    }
+  }
   fs::remove_all(work);
   return 0;
 }

@@ -35,7 +35,8 @@ set(KST_FUZZ_TARGET_LIST
     "fuzz_web|fuzz_web.cpp||${KST_FUZZ_WEB_CLIENTS}"
     "fuzz_wfs|fuzz_wfs.cpp||${KST_FUZZ_WFS_CLIENT}"
     "fuzz_translog|fuzz_translog.cpp||"
-    "fuzz_servercache|fuzz_servercache.cpp||")
+    "fuzz_servercache|fuzz_servercache.cpp||"
+    "fuzz_shl|fuzz_shl.cpp||")
 
 # kst_fuzz_fields(<entry>): the fields of an entry of the list as
 # fuzz_name, fuzz_harness, fuzz_extension and fuzz_extra in the caller.

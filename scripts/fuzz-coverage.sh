@@ -54,6 +54,7 @@ declare -A readers=(
   [fuzz_web]="platform/molvar/kst_molvar64.cc platform/molvar/kst_volnik64.cc platform/molvar/kst_webcommon.cc"
   [fuzz_wfs]="platform/molvar/kst_farsen64.cc"
   [fuzz_translog]="vectormap/kst_transaction.cpp vectormap/kst_transaction_read.cpp"
+  [fuzz_shl]="document/kst_shlatlas.cpp"
   [fuzz_servercache]="server/kst_mapcache.cpp server/kst_mapcache_seam.cpp server/kst_rsccache.cpp
                       raster/kst_rmf_cache.cpp"
 )
