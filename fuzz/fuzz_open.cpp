@@ -12,9 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = kst::fuzz::WriteInput(data, size, std::string("input") + KST_FUZZ_EXTENSION);
-  HMAP doc = mapOpenDataUn(kst::fuzz::Wide(path).c_str(), 0);
-  kst::fuzz::WalkDocument(doc);
-  if (doc) mapCloseData(doc);
+  kst::fuzz::WalkData(kst::fuzz::Wide(path).c_str());
   kst::fuzz::Clean();
   return 0;
 }

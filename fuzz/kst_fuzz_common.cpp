@@ -147,6 +147,24 @@ void WalkDocument(HMAP doc) {
     }
     mapFreeObject(object);
   }
+  // The main map's transaction log (a server map's is the server's
+  // journal): the last actions and their records.
+  int date = 0, time = 0;
+  mapLogDate(doc, 0, &date, &time);
+  ACTIONHEAD head{};
+  int undone = 0;
+  mapReadLastActionEx(doc, 0, &head, 0);
+  mapReadLastUndoActionEx(doc, 0, &head, &undone, 0);
+  mapLogGetActionNumberByTime(doc, 0, date, time);
+  const int actions = mapLogCount(doc, 0);
+  for (int n = std::max(actions - 3, 1); n <= actions; ++n) {
+    if (!mapLogReadAction(doc, 0, n, &head)) continue;
+    const int records = std::min(mapLogGetActionRecordCountEx(doc, 0, n), 4);
+    for (int i = 1; i <= records; ++i) {
+      ACTIONRECORD record{};
+      mapLogGetActionRecordEx(doc, 0, n, i, &record);
+    }
+  }
   const int rasters = std::min(mapGetRstCount(doc), 4);
   for (int r = 0; r <= rasters; ++r) {
     const int width = mapGetRstWidth(doc, r), height = mapGetRstHeight(doc, r);
@@ -172,6 +190,12 @@ void WalkDocument(HMAP doc) {
   RECT rect{0, 0, kSide, kSide};
   // The top row is the last in memory, as in a bottom-up picture.
   mapPaintToDib32(doc, reinterpret_cast<char*>(pixels.data() + (kSide - 1) * kSide), kSide * 4, kSide, &rect);
+}
+
+void WalkData(const WCHAR* name) {
+  HMAP doc = mapOpenDataUn(name, 0);
+  WalkDocument(doc);
+  if (doc) mapCloseData(doc);
 }
 
 void WalkClassifier(HRSC rsc) {

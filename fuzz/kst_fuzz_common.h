@@ -37,10 +37,23 @@ int ListenOnLoopback(int* port);
 // The input cut into the answers of a peer at each "KSTNEXT!".
 std::vector<std::string_view> Answers(const uint8_t* data, size_t size);
 
+// What the server caches' target opens its caches with, and its seeds are
+// written with: the access key, the sheet and its file lengths, the
+// raster's block count and update time, the TIFF's length.
+inline constexpr uint8_t kCacheKey[32] = {'f', 'u', 'z', 'z', 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                          13,  14,  15,  16,  17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+inline constexpr int kCacheSheet = 1;
+inline constexpr int64_t kCacheLengths[4] = {1 << 16, 1 << 18, 1 << 16, 1 << 16};
+inline constexpr int kCacheBlocks = 16;
+inline constexpr SYSTEMTIME kCacheTime = {2026, 12, 3, 30, 10, 20, 30, 0};
+inline constexpr int64_t kCacheSource = 3000;
+
 // Reads every object of every user map of the document, every raster
 // point on a coarse grid, heights over the document's frame, and paints a
 // small picture of it.
 void WalkDocument(HMAP doc);
+// Opens the data of that name as a host opens it, walks it and closes it.
+void WalkData(const WCHAR* name);
 void WalkObject(HOBJ object);
 // Reads what a classifier offers: kinds, semantics, layers, sign records.
 void WalkClassifier(HRSC rsc);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -26,6 +27,13 @@
 #include "network/kst_net.h"
 #include "network/net_writer.h"
 #include "platform/molvar/web_answers.h"
+#include "kst_fuzz_atlas.h"
+#include "kst_fuzz_common.h"
+#include "raster/kst_rmf_cache.h"
+#include "raster/kst_ttif.h"
+#include "server/kst_mapcache.h"
+#include "vectormap/kst_server_seam.h"
+#include "vectormap/kst_transaction.h"
 
 namespace fs = std::filesystem;
 
@@ -126,24 +134,153 @@ std::string Dbf() {
   return b;
 }
 
-std::string Bmp(int bits) {
-  const int width = 5, height = 3, stride = ((width * bits + 31) / 32) * 4;
-  const int colours = bits <= 8 ? (1 << bits) : 0, offset = 14 + 40 + 4 * colours;
+// An uncompressed BMP with the 40-byte information header, or with the
+// 12-byte core header (3-byte colour table entries).
+std::string Bmp(int bits, int width = 5, int height = 3, bool core = false) {
+  const int stride = ((width * bits + 31) / 32) * 4, header = core ? 12 : 40, entry = core ? 3 : 4;
+  const int colours = bits <= 8 ? (1 << bits) : 0, offset = 14 + header + entry * colours;
   std::string b(size_t(offset + stride * height), '\0');
-  auto put32 = [&](size_t at, uint32_t v) { for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i)); };
+  auto put = [&](size_t at, uint32_t v, int bytes) { for (int i = 0; i < bytes; ++i) b[at + i] = char(v >> (8 * i)); };
   b[0] = 'B', b[1] = 'M';
-  put32(2, uint32_t(b.size()));
-  put32(10, uint32_t(offset));
-  put32(14, 40);
-  put32(18, width);
-  put32(22, height);
-  b[26] = 1;
-  b[28] = char(bits);
-  put32(34, uint32_t(stride * height));
-  put32(46, uint32_t(colours));
-  for (int i = 0; i < colours; ++i) put32(54 + 4 * size_t(i), uint32_t(i * 0x010203));
+  put(2, uint32_t(b.size()), 4);
+  put(10, uint32_t(offset), 4);
+  put(14, uint32_t(header), 4);
+  if (core) {
+    put(18, uint32_t(width), 2);
+    put(20, uint32_t(height), 2);
+    b[22] = 1;
+    b[24] = char(bits);
+  } else {
+    put(18, uint32_t(width), 4);
+    put(22, uint32_t(height), 4);
+    b[26] = 1;
+    b[28] = char(bits);
+    put(34, uint32_t(stride * height), 4);
+    put(46, uint32_t(colours), 4);
+  }
+  for (int i = 0; i < colours; ++i) put(size_t(14 + header + entry * i), uint32_t(i * 0x010203), entry);
   for (size_t i = size_t(offset); i < b.size(); ++i) b[i] = char(i * 37);
   return b;
+}
+
+// The feature answers of a WFS layer: a 2.0 collection of two pages (the
+// first's "next" link naming the peer) and a 1.1.0 collection.
+void WfsSeeds() {
+  const std::string cut = "KSTNEXT!";
+  auto well = [](int n, const char* x, const char* y) {
+    return std::string("<st:wells gml:id=\"wells.") + std::to_string(n) + "\"><st:NAME>Well " + std::to_string(n) +
+           "</st:NAME><st:DEPTH>" + std::to_string(n * 10) + "</st:DEPTH><st:geom><gml:Point srsName=\"EPSG:4326\"><gml:pos>" +
+           x + " " + y + "</gml:pos></gml:Point></st:geom></st:wells>";
+  };
+  const std::string head2 =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wfs:FeatureCollection xmlns:wfs=\"http://www.opengis.net/wfs/2.0\" "
+      "xmlns:gml=\"http://www.opengis.net/gml/3.2\" xmlns:st=\"http://example.org/st\"";
+  const std::string line =
+      "<wfs:member><st:roads gml:id=\"roads.1\"><st:geom><gml:LineString><gml:posList>30 50 30.5 50.5 31 50"
+      "</gml:posList></gml:LineString></st:geom></st:roads></wfs:member>"
+      "<wfs:member><st:lakes gml:id=\"lakes.1\"><st:geom><gml:Polygon><gml:exterior><gml:LinearRing><gml:posList>"
+      "30 50 30 51 31 51 31 50 30 50</gml:posList></gml:LinearRing></gml:exterior></gml:Polygon></st:geom></st:lakes>"
+      "</wfs:member>";
+  const std::string page1 = head2 + " numberMatched=\"3\" numberReturned=\"2\" next=\"KSTPEER/wfs?page=2\">" +
+                            "<wfs:member>" + well(1, "50.1", "30.2") + "</wfs:member>" + line +
+                            "</wfs:FeatureCollection>";
+  const std::string page2 = head2 + " numberMatched=\"3\" numberReturned=\"1\"><wfs:member>" +
+                            well(2, "50.3", "30.4") + "</wfs:member></wfs:FeatureCollection>";
+  Seed("fuzz_wfs", "pages.bin", std::string(1, '\0') + page1 + cut + page2, false);
+  const std::string v1 =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<wfs:FeatureCollection xmlns:wfs=\"http://www.opengis.net/wfs\" "
+      "xmlns:gml=\"http://www.opengis.net/gml\" xmlns:st=\"http://example.org/st\" numberOfFeatures=\"2\">"
+      "<gml:featureMember>" + well(1, "50.1", "30.2") + "</gml:featureMember><gml:featureMember>" +
+      well(2, "50.3", "30.4") + "</gml:featureMember></wfs:FeatureCollection>";
+  Seed("fuzz_wfs", "v110.bin", std::string(1, '\1') + v1, false);
+  Seed("fuzz_wfs", "exception.bin",
+       std::string(1, '\0') + "<?xml version=\"1.0\"?><ows:ExceptionReport><ows:Exception exceptionCode=\"x\"/>"
+                              "</ows:ExceptionReport>",
+       false);
+}
+
+// A transaction log of a few actions and its index, written by the log
+// itself: the log, a "KSTNEXT!", the index.
+void LogSeeds(const std::string& work) {
+  const std::string name = work + "/seed.TAC";
+  {
+    kst::TTransactionKst log;
+    if (!log.Create(W(name).c_str())) return;
+    for (int action = 1; action <= 4; ++action) {
+      log.CreateAction(action == 3 ? kst::kActionMoves : 1);
+      for (uint32_t i = 1; i <= uint32_t(action); ++i) {
+        const ACTIONRECORD record{100 * uint32_t(action) + i, i, action == 2 ? 64 * i : 0,
+                                  uint8_t(action == 4 ? 2 : 1 << (i % 4)), 15, 1};
+        log.PutRecord(&record);
+      }
+      log.CommitAction();
+    }
+    log.MarkAction(4);
+    log.Close();
+  }
+  const std::string bytes = Read(name), index = Read(name + "X");
+  Seed("fuzz_translog", "four.bin", bytes + "KSTNEXT!" + index, false);
+  Seed("fuzz_translog", "noindex.bin", bytes);
+}
+
+// The caches of server data, each behind the byte that chooses its kind:
+// a sheet's (keyed as the harness opens it), a classifier's (plain and
+// keyed), a raster's blocks and a TIFF's pages, written by the caches
+// themselves with what the harness opens them with.
+void CacheSeeds(const std::string& work) {
+  namespace fz = kst::fuzz;
+  const std::u16string path = W(work + "/cache");
+  std::string bytes(4096, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+  auto seed = [&](char kind, const char* name, const std::u16string& file) {
+    Seed("fuzz_servercache", name, std::string(1, kind) + Read(kst::Utf16ToUtf8(file)), false);
+  };
+  {
+    std::unique_ptr<kst::ServerSheetCache> sheet(kst::NewServerSheetCache());
+    char16_t name[1024];
+    if (sheet && sheet->Open(path.c_str(), fz::kCacheSheet, fz::kCacheLengths, fz::kCacheKey) &&
+        TMapCache::MakeName(path.c_str(), fz::kCacheSheet, name, sizeof name)) {
+      sheet->Write(0, 0, bytes.data(), int(bytes.size()));
+      sheet->Write(1, 1000, bytes.data(), 2000);
+      sheet->WritePassport(0, bytes.data(), 848);
+      sheet->SetState(3, 4);
+      sheet.reset();
+      seed('\0', "sheet.mch", name);
+    }
+  }
+  for (bool keyed : {false, true}) {
+    TRscCache rsc;
+    const std::u16string named = path + (keyed ? u"-keyed" : u"-plain");
+    char16_t name[1024];
+    if (!rsc.Open(named.c_str(), keyed ? fz::kCacheKey : nullptr, keyed ? 32 : 0, nullptr) ||
+        !TRscCache::MakeName(named.c_str(), name, sizeof name))
+      continue;
+    const std::string classifier = Read(work + "/map.rsc");
+    rsc.Write(classifier.data(), 0, int(classifier.size()));
+    rsc.Close();
+    seed('\1', keyed ? "keyed.rch" : "plain.rch", name);
+  }
+  {
+    kst::TRmfCache raster;
+    if (raster.Open(path.c_str(), fz::kCacheBlocks, 0, fz::kCacheTime)) {
+      raster.WriteByType(bytes.data(), 256, -1);
+      raster.WriteByType(bytes.data(), 1024, -3);
+      for (int block : {0, 5, 15}) raster.WriteBlock(bytes.data(), 1000 + block, block);
+      const std::u16string name = raster.Name();
+      raster.Close();
+      seed('\2', "raster.tch", name);
+    }
+  }
+  {
+    kst::TFileCache pages;
+    const std::u16string name = path + u".tifc";
+    if (pages.Open(name.c_str(), 1, 2, fz::kCacheSource)) {
+      // The TIFF's only page, shorter than a page.
+      pages.WriteBlock(0, bytes.data(), int(fz::kCacheSource));
+      pages.Close();
+      seed('\3', "pages.tifc", name);
+    }
+  }
 }
 
 }  // namespace
@@ -199,6 +336,16 @@ int main(int argc, char** argv) {
       framed.append(part->begin(), part->end());
     }
     Seed("fuzz_sheet", "four.bin", framed, false);
+    // The same with a show index table of the four objects: its head, then
+    // the last object of each localization and layer.
+    std::string index(4164, '\0');
+    const uint32_t head[6] = {0x004E4953, 4164, 0x00010001, 1, 64, 4};
+    std::memcpy(&index[0], head, sizeof head);
+    const uint32_t last[3][2] = {{0, 2}, {1, 3}, {2, 1}};  // localization, last number
+    for (const auto& [local, number] : last) std::memcpy(&index[size_t(64 + 1024 * local)], &number, 4);
+    const uint32_t length = uint32_t(index.size());
+    framed.append(reinterpret_cast<const char*>(&length), 4);
+    Seed("fuzz_sheet", "four-sin.bin", framed + index, false);
   }
 
   // Rasters and height matrices in the container.
@@ -246,7 +393,14 @@ int main(int argc, char** argv) {
       for (int x = 0; x < 37; ++x)
         for (int b = 0; b < t.bands; ++b) image.Set(x, y, b, (x * 7 + y * 3 + b) % (1 << std::min(t.bits, 8)));
     const std::string path = work + "/" + t.name + ".tif";
-    if (image.Write(path)) Seed("fuzz_tiff", std::string(t.name) + ".tif", Read(path));
+    if (!image.Write(path)) continue;
+    Seed("fuzz_tiff", std::string(t.name) + ".tif", Read(path));
+    // With the overview file its companion builds beside it (but for the
+    // 16-bit image, whose overview's tables make it large).
+    kst::TTif companion;
+    if (t.bits <= 8 && companion.Open(W(path).c_str()))
+      Seed("fuzz_tiff", std::string(t.name) + "-tof.bin",
+           Read(path) + "KSTNEXT!" + Read(work + "/" + t.name + ".tof"), false);
   }
 
   // Pictures (the script adds PNG, JPEG and GIF forms made from these).
@@ -254,6 +408,12 @@ int main(int argc, char** argv) {
     Seed("fuzz_bmp", "p" + std::to_string(bits) + ".bmp", Bmp(bits));
     Seed("fuzz_image", "p" + std::to_string(bits) + ".bmp", Bmp(bits), false);
   }
+  // For the bitmap readers: the core header, 1 and 16 bits, and a 32-bit
+  // texture whose sides are powers of two.
+  Seed("fuzz_bmp", "core8.bmp", Bmp(8, 5, 3, true));
+  Seed("fuzz_bmp", "p1.bmp", Bmp(1, 9, 4), false);
+  Seed("fuzz_bmp", "p16.bmp", Bmp(16, 6, 2), false);
+  Seed("fuzz_bmp", "texture.bmp", Bmp(32, 8, 4), false);
 
   // A project over a user map and a raster.
   {
@@ -324,6 +484,18 @@ int main(int argc, char** argv) {
     Seed("fuzz_web", "wmts.bin", tiles, false);
     Seed("fuzz_web", "wcs.bin", std::string(1, '\2') + web::SmallTiff(), false);
     Seed("fuzz_web", "wcs-huge.bin", std::string(1, '\2') + web::HugeTiff(), false);
+  }
+  WfsSeeds();
+  LogSeeds(work);
+  CacheSeeds(work);
+  // An atlas's sheet index, built for the target's atlas.
+  {
+    kst::fuzz::FuzzAtlas atlas;
+    kst::TSHLAtlas index;
+    if (index.Create(W(work + "/atlas.shl").c_str(), atlas)) {
+      index.Close();
+      Seed("fuzz_shl", "atlas.shl", Read(work + "/atlas.shl"));
+    }
   }
   fs::remove_all(work);
   return 0;

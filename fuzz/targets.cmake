@@ -6,7 +6,8 @@
 # The web-service clients, built into their target as into their own
 # libraries (kst_fuzz_web_clients links what they use).
 set(KST_FUZZ_WEB_CLIENTS
-    "platform/molvar/kst_molvar64.cc,platform/molvar/kst_volnik64.cc,platform/molvar/kst_webcommon.cc")
+    "platform/molvar/kst_molvar64.cc,platform/molvar/kst_volnik64.cc,platform/molvar/kst_webcommon.cc,fuzz/kst_fuzz_http.cpp")
+set(KST_FUZZ_WFS_CLIENT "platform/molvar/kst_farsen64.cc,platform/molvar/kst_webcommon.cc,fuzz/kst_fuzz_http.cpp")
 set(KST_FUZZ_TARGET_LIST
     "fuzz_site|fuzz_open.cpp|.sit|"
     "fuzz_sitx|fuzz_open.cpp|.sitx|"
@@ -17,8 +18,8 @@ set(KST_FUZZ_TARGET_LIST
     "fuzz_mtl|fuzz_open.cpp|.mtl|"
     "fuzz_mtd|fuzz_open.cpp|.mtd|"
     "fuzz_tin|fuzz_open.cpp|.tin|"
-    "fuzz_tiff|fuzz_open.cpp|.tif|"
-    "fuzz_bmp|fuzz_open.cpp|.bmp|"
+    "fuzz_tiff|fuzz_tiff.cpp||"
+    "fuzz_bmp|fuzz_bmp.cpp||"
     "fuzz_project|fuzz_open.cpp|.mpt|"
     "fuzz_sheet|fuzz_sheet.cpp||tests/common/map_writer.cpp"
     "fuzz_rsc|fuzz_rsc.cpp||"
@@ -31,7 +32,11 @@ set(KST_FUZZ_TARGET_LIST
     "fuzz_image|fuzz_image.cpp||"
     "fuzz_ini|fuzz_ini.cpp||"
     "fuzz_server|fuzz_server.cpp||"
-    "fuzz_web|fuzz_web.cpp||${KST_FUZZ_WEB_CLIENTS}")
+    "fuzz_web|fuzz_web.cpp||${KST_FUZZ_WEB_CLIENTS}"
+    "fuzz_wfs|fuzz_wfs.cpp||${KST_FUZZ_WFS_CLIENT}"
+    "fuzz_translog|fuzz_translog.cpp||"
+    "fuzz_servercache|fuzz_servercache.cpp||"
+    "fuzz_shl|fuzz_shl.cpp||")
 
 # kst_fuzz_fields(<entry>): the fields of an entry of the list as
 # fuzz_name, fuzz_harness, fuzz_extension and fuzz_extra in the caller.

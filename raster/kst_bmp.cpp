@@ -101,9 +101,11 @@ void TBmpBase::Sizes() {
   const int64_t bits = int64_t(info_.biWidth) * info_.biBitCount * std::max<int>(info_.biPlanes, 1);
   rowSize_ = bits <= 0 ? 0 : (bits + 7) / 8;
   rowSize_ = (rowSize_ + 3) / 4 * 4;
+  // A row beyond the limit makes no image (and its product with the height
+  // could overflow).
+  if (rowSize_ > kMaxImage) rowSize_ = 0;
   const int64_t image = rowSize_ * int64_t(info_.biHeight);
   imageSize_ = image > kMaxImage || image < -kMaxImage ? 0 : int32_t(image);
-  if (rowSize_ > kMaxImage) rowSize_ = 0;
 }
 
 void TBmpBase::SetSizeImage() {

@@ -29,6 +29,10 @@ namespace {
 
 constexpr int kTile = 256;         // overview tile side in pixels
 constexpr int kTileSource = 1024;  // source pixels across one tile
+// The most the source rows and tiles of one tile row may take: an image
+// whose width asks for more is refused rather than a header's width
+// deciding an allocation.
+constexpr int64_t kMaxRowBuffers = int64_t(1) << 30;
 constexpr UINT kMessageStage = 0x593;
 constexpr UINT kMessagePercent = 0x590;
 constexpr int kStageText = 250;  // "Creating overview image..."
@@ -300,8 +304,13 @@ bool WriteTilesOf(TTif& tif, TBaseFile* file, int tileRows, int tileColumns, uin
   std::vector<char> scratch;
   std::vector<uint8_t> tiles;
   std::vector<uint32_t> counts;
+  // The rows of one tile row: at most 1024, fewer for a lower image; with
+  // the bytes they are converted from (two a sample at most) and the tiles.
+  const int64_t sourceRows = std::min(h, kTileSource);
+  const int64_t samples = int64_t(w) * sourceRows;
+  if (samples * int64_t(sizeof(T) + 2) + int64_t(tileBytes) * tileColumns > kMaxRowBuffers) return false;
   try {
-    rows.resize(size_t(int64_t(w) * kTileSource));
+    rows.resize(size_t(samples));
     tiles.resize(size_t(tileBytes) * size_t(tileColumns));
     counts.resize(size_t(kParts) * size_t(tif.colorCount));
   } catch (const std::bad_alloc&) {

@@ -70,6 +70,9 @@ for format in png jpg gif; do
   /usr/bin/convert "$seeds/fuzz_image/p24.bmp" "$seeds/fuzz_image/p24.$format"
 done
 /usr/bin/convert "$seeds/fuzz_image/p8.bmp" -compress RLE "BMP3:$seeds/fuzz_image/rle8.bmp"
+cp "$seeds/fuzz_image/rle8.bmp" "$seeds/fuzz_bmp/"
+# The golden WFS answer as a 2.0 layer's only page.
+{ printf '\0'; cat tests/formats/golden/export.wfs.xml; } > "$seeds/fuzz_wfs/export.bin"
 # Web-service answers with whole pictures: the seed's WMS capabilities,
 # then a PNG or a JPEG.
 for format in png jpg; do
@@ -91,8 +94,8 @@ run_target() {
   edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | cut -d' ' -f2)
   if [ "$merge" = 1 ] && [ "$status" = 0 ]; then
-    "$build/fuzz/$t" -merge=1 -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=1024 "$kept" "$work" \
-      >> "$log" 2>&1 || status=$?
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" "$build/fuzz/$t" -merge=1 -timeout=10 -rss_limit_mb=2560 \
+      -malloc_limit_mb=1024 -artifact_prefix="$build/findings/$t-merge-" "$kept" "$work" >> "$log" 2>&1 || status=$?
   fi
   printf '%-16s %-6s %8s %10s\n' "$t" "$([ "$status" = 0 ] && echo ok || echo FAIL)" "${edges:-?}" "${execs:-?}"
   return 0

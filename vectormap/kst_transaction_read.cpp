@@ -310,6 +310,10 @@ void TTransactionKst::Recount() {
 // A log cut short behind its end of data: the actions that no longer fit
 // are dropped, so that the next action follows the last whole one.
 void TTransactionKst::RepairTail() {
+  // Every action takes at least its 16-byte head: a count beyond what the
+  // data can hold is lowered to that first, so that the walk back ends.
+  const uint32_t most = header_.End > kLogHeadSize ? (header_.End - kLogHeadSize) / kStep : 0;
+  if (header_.Count > most) header_.Count = most;
   while (header_.Count > 0) {
     int last = static_cast<int>(header_.Count);
     ACTIONHEAD head{};
