@@ -177,6 +177,27 @@ void BM_RewriteInPlace(benchmark::State& state) {
 }
 BENCHMARK(BM_RewriteInPlace)->Arg(0)->Arg(1)->ArgName("journal")->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The peer's layer of the appended objects: lines with one integer field.
+OGRLayerH CreateObjectsLayer(GDALDatasetH ds) {
+  OGRLayerH layer = GDALDatasetCreateLayer(ds, "objects", nullptr, wkbLineString, nullptr);
+  OGRFieldDefnH code = OGR_Fld_Create("code", OFTInteger);
+  OGR_L_CreateField(layer, code, TRUE);
+  OGR_Fld_Destroy(code);
+  return layer;
+}
+
+// The peer's insert of object i: the same points as our append.
+void InsertLine(OGRLayerH layer, int i) {
+  OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+  OGR_F_SetFieldInteger(f, 0, 1);
+  OGRGeometryH g = OGR_G_CreateGeometry(wkbLineString);
+  std::vector<int32_t> p = Points(i);
+  for (size_t k = 0; k + 1 < p.size(); k += 2) OGR_G_AddPoint_2D(g, p[k], p[k + 1]);
+  OGR_F_SetGeometryDirectly(f, g);
+  if (OGR_L_CreateFeature(layer, f) != OGRERR_NONE) std::abort();
+  OGR_F_Destroy(f);
+}
+
 void BM_OgrInsert(benchmark::State& state) {
   GDALAllRegister();
   const std::string path = Folder() + "/write.gpkg";
@@ -191,20 +212,10 @@ void BM_OgrInsert(benchmark::State& state) {
     }
     state.ResumeTiming();
     GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-    OGRLayerH layer = GDALDatasetCreateLayer(ds, "objects", nullptr, wkbLineString, nullptr);
-    OGRFieldDefnH code = OGR_Fld_Create("code", OFTInteger);
-    OGR_L_CreateField(layer, code, TRUE);
-    OGR_Fld_Destroy(code);
+    OGRLayerH layer = CreateObjectsLayer(ds);
     GDALDatasetStartTransaction(ds, FALSE);
     for (int i = 0; i < kAppends; ++i) {
-      OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
-      OGR_F_SetFieldInteger(f, 0, 1);
-      OGRGeometryH g = OGR_G_CreateGeometry(wkbLineString);
-      std::vector<int32_t> p = Points(i);
-      for (size_t k = 0; k + 1 < p.size(); k += 2) OGR_G_AddPoint_2D(g, p[k], p[k + 1]);
-      OGR_F_SetGeometryDirectly(f, g);
-      if (OGR_L_CreateFeature(layer, f) != OGRERR_NONE) std::abort();
-      OGR_F_Destroy(f);
+      InsertLine(layer, i);
       if ((i + 1) % 10000 == 0) {
         GDALDatasetCommitTransaction(ds);
         GDALDatasetStartTransaction(ds, FALSE);
@@ -232,21 +243,11 @@ void BM_OgrInsertTransaction(benchmark::State& state) {
       return;
     }
     GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-    OGRLayerH layer = GDALDatasetCreateLayer(ds, "objects", nullptr, wkbLineString, nullptr);
-    OGRFieldDefnH code = OGR_Fld_Create("code", OFTInteger);
-    OGR_L_CreateField(layer, code, TRUE);
-    OGR_Fld_Destroy(code);
+    OGRLayerH layer = CreateObjectsLayer(ds);
     state.ResumeTiming();
     GDALDatasetStartTransaction(ds, FALSE);
     for (int i = 0; i < kTransaction; ++i) {
-      OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
-      OGR_F_SetFieldInteger(f, 0, 1);
-      OGRGeometryH g = OGR_G_CreateGeometry(wkbLineString);
-      std::vector<int32_t> p = Points(i);
-      for (size_t k = 0; k + 1 < p.size(); k += 2) OGR_G_AddPoint_2D(g, p[k], p[k + 1]);
-      OGR_F_SetGeometryDirectly(f, g);
-      if (OGR_L_CreateFeature(layer, f) != OGRERR_NONE) std::abort();
-      OGR_F_Destroy(f);
+      InsertLine(layer, i);
     }
     if (GDALDatasetCommitTransaction(ds) != OGRERR_NONE) std::abort();
     GDALClose(ds);
