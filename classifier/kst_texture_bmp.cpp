@@ -57,9 +57,10 @@ bool DecodeTextureBmp(const uint8_t* data, size_t size, TextureImage* image) {
   uint64_t tableEnd = 14 + info;
   uint32_t masks[3] = {bits == 16 ? 0x7C00u : 0xFF0000u, bits == 16 ? 0x03E0u : 0xFF00u, bits == 16 ? 0x001Fu : 0xFFu};
   if (compression == 3) {
-    // The masks follow a 40-byte header and are part of a longer one.
+    // The masks follow a 40-byte header and are part of a header of 52
+    // bytes or more; a header between the two leaves them behind it.
     if (info == 12) return false;
-    if (info == 40) tableEnd += 12;
+    if (tableEnd < 54 + 12) tableEnd = 54 + 12;
     if (tableEnd > size) return false;
     for (int i = 0; i < 3; ++i) masks[i] = Le32(data + 54 + 4 * i);
   }
