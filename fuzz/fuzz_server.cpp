@@ -24,6 +24,7 @@
 
 #include "kst_fuzz_common.h"
 #include "kstmap/mapserver.h"
+#include "server/kst_maplink.h"
 #include "server/kst_mapsocket.h"
 
 namespace {
@@ -174,6 +175,9 @@ void Session() {
     if (char* state = mapGetServerState(link, version, sizeof version, 0)) mapFreeServerState(state);
   }
   mapCloseConnect(link);
+  // The process's link to the server outlives the host's connection: it is
+  // closed too, so that each input starts from no connection at all.
+  CloseMapLink();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // for the binary kinds the damaged forms the tests' damaged-file tables
 // use (cut at a third and at two thirds, one header word turned).
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,11 @@
 #include <utility>
 #include <vector>
 #include <algorithm>
+#include <thread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "common/map_writer.h"
 #include "common/rsc_writer.h"
@@ -106,6 +112,160 @@ std::string SiteBytes(const std::string& work, const std::string& extension) {
   }
   mapCloseData(doc);
   return Read(name);
+}
+
+// A whole session with a map the server holds, answered as the tests'
+// server answers it and kept answer by answer: the login, the data set's
+// kind, its open, every read of its files (passport, classifier, the
+// sheet's four files) and the journal of its edits (three transactions of
+// two records each). The host's side is the target's own: login, open and
+// the document walk.
+std::string ServerSession(const std::string& work) {
+  kst::test::PassportLayout layout;
+  layout.mapName = "Served";
+  layout.rscName = "map.rsc";
+  layout.scale = 10000;
+  layout.deviceCapability = 10000;
+  kst::test::PassportSheetLayout sheet = kst::test::SheetFilesLayout("s1");
+  const double frame[4] = {0, 0, 100, 100};
+  const double corners[8] = {0, 0, 100, 0, 100, 100, 0, 100};
+  std::copy(frame, frame + 4, sheet.frame);
+  std::copy(corners, corners + 8, sheet.corners);
+  layout.sheets.push_back(sheet);
+  kst::test::SheetObjectLayout line, area;
+  line.points = {10, 10, 50, 90};
+  area.local = 1;
+  area.points = {20, 20, 20, 80, 80, 80, 80, 20, 20, 20};
+  const std::string passport = kst::test::WriteSheetMap(work, "served.sit", layout, {{line, area}});
+  if (passport.empty()) return {};
+  const std::string files[5] = {Read(passport), Read(work + "/map.rsc"), Read(work + "/s1.hdr"),
+                                Read(work + "/s1.dat"), Read(work + "/s1.sem")};
+  auto file = [&](int code) -> const std::string* {
+    if (code == 701) return &files[0];
+    if (code == 730) return &files[1];
+    if (code >= 710 && code <= 712) return &files[2 + code - 710];
+    return nullptr;
+  };
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener, 8) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+    if (listener >= 0) close(listener);
+    return {};
+  }
+  const int port = ntohs(at.sin_port);
+  std::vector<std::string> answers;
+  auto word = [](const std::string& r, size_t at) {
+    uint32_t v = 0;
+    if (at + 4 <= r.size()) std::memcpy(&v, r.data() + at, 4);
+    return static_cast<int32_t>(v);
+  };
+  // One answer per request record, on the first connection only.
+  std::atomic<int> connection{-1};
+  std::thread serve([&] {
+    const int fd = accept(listener, nullptr, nullptr);
+    if (fd < 0) return;
+    connection.store(fd);
+    for (;;) {
+      std::string request(8, '\0');
+      auto recvAll = [&](char* to, size_t n) {
+        for (size_t got = 0; got < n;) {
+          const ssize_t r = recv(fd, to + got, n - got, 0);
+          if (r <= 0) return false;
+          got += static_cast<size_t>(r);
+        }
+        return true;
+      };
+      if (!recvAll(request.data(), 8) || word(request, 0) != 0x7F7F7F7F) break;
+      const size_t length = static_cast<size_t>(word(request, 4)) & 0x7FFF;
+      if (length < 12) break;
+      request.resize(length);
+      if (!recvAll(request.data() + 8, length - 8)) break;
+      const int32_t command = word(request, 8);
+      const int32_t number = word(request, 28);
+      std::string answer;
+      switch (command) {
+        case 11: answer = Record(11, 32, 0, {0, 0, 0, 1}); break;
+        case 1: answer = Record(1, 292, 0, {0x60200, 3, 7, 0x20000}, std::string("fuzz\0", 5)); break;
+        case 12: answer = Record(12, 292, 0, {0, 0, 0, 0x00505350}); break;
+        case 104: answer = Record(104, 880, 0, {5000, 1, 0, 0}, files[0].substr(0, 848)); break;
+        case 112: {
+          const std::string* f = file(word(request, 32));
+          const uint32_t from = static_cast<uint32_t>(word(request, 36));
+          const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(word(request, 40)), 0x7FC00);
+          std::string bytes = f && from < f->size() ? f->substr(from, count) : std::string();
+          answer = Record(112, 44, 0, {5000, word(request, 20), 0, 0});
+          const uint32_t n = static_cast<uint32_t>(bytes.size());
+          std::memcpy(answer.data() + 40, &n, 4);
+          answer += bytes;
+          break;
+        }
+        case 114: case 122: {
+          // The sheet's file lengths, and for its open the zero head.
+          const bool open = command == 122;
+          answer = Record(command, open ? 100 : 292, 0, {5000, word(request, 20), 0, 1});
+          for (int i = 0; i < 3; ++i) {
+            const uint32_t n = static_cast<uint32_t>(files[2 + i].size());
+            std::memcpy(answer.data() + (open ? 80 : 32) + 4 * i, &n, 4);
+          }
+          if (open) answer.replace(32, std::min<size_t>(48, files[2].size()), files[2].substr(0, 48));
+          break;
+        }
+        case 103: answer = Record(103, 292, 0, {5000, 1, -1, 0}); break;
+        case 203: {
+          answer = Record(203, 48, 0, {5000, 0, 0, 3});
+          const int32_t facts[4] = {20261228, 120000, 77, 1};
+          std::memcpy(answer.data() + 32, facts, sizeof facts);
+          break;
+        }
+        case 207: case 209: case 215: answer = Record(command, 32, 0, {5000, 0, 0, 3}); break;
+        case 212: answer = Record(212, 32, 0, {5000, 0, 0, 2}); break;
+        case 208: {
+          // Mark, task, record count, type, date and time.
+          answer = Record(208, 48, 0, {5000, 0, 0, 1});
+          const uint32_t head[4] = {0x7FFFu | (77u << 16), 2u | (1u << 16), 20261228, 43200};
+          std::memcpy(answer.data() + 32, head, sizeof head);
+          break;
+        }
+        case 211: {
+          // Key, object number, back copy, operation, parts and sheet.
+          answer = Record(211, 48, 0, {5000, 0, 0, 1});
+          const uint32_t record[4] = {static_cast<uint32_t>(number), 1, 0, 1u | (1u << 8) | (1u << 16)};
+          std::memcpy(answer.data() + 32, record, sizeof record);
+          break;
+        }
+        default: answer = Record(command, 32, 60114, {0, 0, 0, 0}); break;
+      }
+      answers.push_back(answer);
+      if (send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(answer.size())) break;
+    }
+  });
+  const int link = mapOpenConnect("127.0.0.1", port);
+  if (link) {
+    TMCUSERPARM user{};
+    std::strcpy(user.UserName, "fuzz");
+    std::memset(user.Password, '0', 32);
+    if (mapRegisterUserEx(link, &user)) {
+      const std::u16string name = u"HOST#127.0.0.1#" + W(std::to_string(port)) + u"#ALIAS#map";
+      HMAP doc = mapOpenDataUn(name.c_str(), 0);
+      kst::fuzz::WalkDocument(doc);
+      if (doc) mapCloseData(doc);
+    }
+    mapCloseConnect(link);
+  }
+  // The link may stay open after the host is done: both ends are closed
+  // here, which ends the server's wait for a next request.
+  shutdown(listener, SHUT_RDWR);
+  if (connection.load() >= 0) shutdown(connection.load(), SHUT_RDWR);
+  serve.join();
+  if (connection.load() >= 0) close(connection.load());
+  close(listener);
+  std::string seed;
+  for (const std::string& a : answers) seed += (seed.empty() ? "" : "KSTNEXT!") + a;
+  return seed;
 }
 
 std::string Dbf() {
@@ -466,6 +626,7 @@ int main(int argc, char** argv) {
          login + cut + Record(12, 292, 0, {0, 0, 0, 0x00544953}) + cut +
              Record(104, 880, 0, {5, 0, 0, 0}, site.substr(0, std::min<size_t>(site.size(), 848))),
          false);
+    Seed("fuzz_server", "session.bin", ServerSession(work), false);
     Seed("fuzz_server", "lists.bin",
          login + cut + Record(2, 288, 0, {0, 0, 0, 0}) + cut + Record(4, 288, 0, {0, 0, 0, 0}) + cut +
              Record(5, 288, 0, {0, 0, 0, 0}),
