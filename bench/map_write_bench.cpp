@@ -177,6 +177,16 @@ void BM_RewriteInPlace(benchmark::State& state) {
 }
 BENCHMARK(BM_RewriteInPlace)->Arg(0)->Arg(1)->ArgName("journal")->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Before a round of the peer: its folder made and no file at path. The
+// GeoPackage driver, or null with the benchmark ended with an error.
+GDALDriverH FreshGeoPackage(benchmark::State& state, const std::string& path) {
+  kst::CreateFolders(kst::Utf8ToUtf16(Folder()));
+  std::remove(path.c_str());
+  GDALDriverH driver = GDALGetDriverByName("GPKG");
+  if (!driver) state.SkipWithError("no GeoPackage driver");
+  return driver;
+}
+
 // The peer's layer of the appended objects: lines with one integer field.
 OGRLayerH CreateObjectsLayer(GDALDatasetH ds) {
   OGRLayerH layer = GDALDatasetCreateLayer(ds, "objects", nullptr, wkbLineString, nullptr);
@@ -203,13 +213,8 @@ void BM_OgrInsert(benchmark::State& state) {
   const std::string path = Folder() + "/write.gpkg";
   for (auto _ : state) {
     state.PauseTiming();
-    kst::CreateFolders(kst::Utf8ToUtf16(Folder()));
-    std::remove(path.c_str());
-    GDALDriverH driver = GDALGetDriverByName("GPKG");
-    if (!driver) {
-      state.SkipWithError("no GeoPackage driver");
-      return;
-    }
+    GDALDriverH driver = FreshGeoPackage(state, path);
+    if (!driver) return;
     state.ResumeTiming();
     GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     OGRLayerH layer = CreateObjectsLayer(ds);
@@ -235,13 +240,8 @@ void BM_OgrInsertTransaction(benchmark::State& state) {
   const std::string path = Folder() + "/transaction.gpkg";
   for (auto _ : state) {
     state.PauseTiming();
-    kst::CreateFolders(kst::Utf8ToUtf16(Folder()));
-    std::remove(path.c_str());
-    GDALDriverH driver = GDALGetDriverByName("GPKG");
-    if (!driver) {
-      state.SkipWithError("no GeoPackage driver");
-      return;
-    }
+    GDALDriverH driver = FreshGeoPackage(state, path);
+    if (!driver) return;
     GDALDatasetH ds = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     OGRLayerH layer = CreateObjectsLayer(ds);
     state.ResumeTiming();

@@ -146,17 +146,8 @@ std::string ServerSession(const std::string& work) {
     if (code >= 710 && code <= 712) return &files[2 + code - 710];
     return nullptr;
   };
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof at;
-  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener, 8) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
-    if (listener >= 0) close(listener);
-    return {};
-  }
-  const int port = ntohs(at.sin_port);
+  int port = 0;
+  const int listener = kst::fuzz::ListenOnLoopback(&port);
   std::vector<std::string> answers;
   auto word = [](const std::string& r, size_t at) {
     uint32_t v = 0;
