@@ -502,6 +502,11 @@ class KST_EXPORT TObjectInfo {
   int MapPlaneToStored(double x, double y, double& xs, double& ys, bool round);
   // Stored point k of subobject n as it is; 0 when it cannot be read.
   int StoredPoint(DOUBLEPOINT& p, int k, int n);
+  // Point k of subobject n in the form the sides of the map's measure are
+  // taken between: geodetic (*geodetic true) when the map keeps or has
+  // geodetic coordinates, else in the map's plane (the stored form without
+  // a map); 0 when it cannot be read.
+  int MeasuredPoint(DOUBLEPOINT& p, int k, int n, bool& geodetic);
   // The ellipsoid a measure with this flag works on (null: WGS 84).
   TTranslate* MeasureEllipsoid(int flag);
   int HasDocument() const;

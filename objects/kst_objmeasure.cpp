@@ -149,18 +149,27 @@ double TObjectInfo::SideLength(int side, int n, int mode) {
     if (!GetGeoPoint(a, i, n) || !GetGeoPoint(b, j, n)) return 0.0;
     return SectionLengthGeo(a, b, 0);
   }
-  if (!StoredPoint(a, i, n) || !StoredPoint(b, j, n)) return 0.0;
-  if (!map_) return SectionLength(a, b);
+  bool geodetic = false;
+  if (!MeasuredPoint(a, i, n, geodetic) || !MeasuredPoint(b, j, n, geodetic)) return 0.0;
   // The points are in the map's own system: measured on its ellipsoid, as
   // the object's length is the sum of these sides.
+  return geodetic ? GeodeticSection(Facts().Translate, a, b) : SectionLength(a, b);
+}
+
+int TObjectInfo::MeasuredPoint(DOUBLEPOINT& p, int k, int n, bool& geodetic) {
+  geodetic = false;
+  if (!StoredPoint(p, k, n)) return 0;
+  if (!map_) return 1;
   const MetricMapPlane& f = Facts();
-  if (f.IsRealGeo) return GeodeticSection(f.Translate, a, b);
-  StoredToMapPlane(a.X, a.Y, a.X, a.Y);
-  StoredToMapPlane(b.X, b.Y, b.X, b.Y);
-  if (!f.IsGeo || !f.Translate) return SectionLength(a, b);
-  f.Translate->XY2BL(a.X, a.Y, a.X, a.Y);
-  f.Translate->XY2BL(b.X, b.Y, b.X, b.Y);
-  return GeodeticSection(f.Translate, a, b);
+  if (f.IsRealGeo) {
+    geodetic = true;
+    return 1;
+  }
+  StoredToMapPlane(p.X, p.Y, p.X, p.Y);
+  if (!f.IsGeo || !f.Translate) return 1;
+  f.Translate->XY2BL(p.X, p.Y, p.X, p.Y);
+  geodetic = true;
+  return 1;
 }
 
 double TObjectInfo::ConventionalSideLength(int side, int n) {
@@ -237,10 +246,19 @@ double TObjectInfo::LengthReal(int n, int mode) {
   if (!metric_.Metric()) return 0.0;
   int from = n < 0 ? 0 : n, to = n < 0 ? metric_.SubjectCount() : n;
   if (mode && CheckGeoSubject(from)) {
+    // The sum of the sides, each point converted once: a side with a point
+    // that cannot be read adds 0, as its own length is 0.
     double sum = 0;
     for (int s = from; s <= to; ++s) {
       const int count = PointCount(s);
-      for (int k = 1; k < count; ++k) sum += SideLength(k, s, mode);
+      DOUBLEPOINT previous{}, p{};
+      bool had = false, geodetic = false;
+      for (int k = 1; k <= count; ++k) {
+        const bool has = MeasuredPoint(p, k, s, geodetic) != 0;
+        if (has && had) sum += geodetic ? GeodeticSection(Facts().Translate, previous, p) : SectionLength(previous, p);
+        previous = p;
+        had = has;
+      }
     }
     return sum;
   }

@@ -210,13 +210,13 @@ struct RstPixelPlace {
   int64_t height = 0, width = 0;            // elements of the drawn object
 };
 
-// The elements of picture row x over the columns [y0, y1): rows[k] and
-// columns[k] for column y0 + k, rows[k] = -1 where no element lies under
-// the pixel.
 // The fractions of the view's picture offsets that the whole draw place
 // drops, as RstPixelPlace keeps them.
 void RstPlaceShift(const TPaintControl& paint, RstPixelPlace& place);
 
+// The elements of picture row x over the columns [y0, y1): rows[k] and
+// columns[k] for column y0 + k, rows[k] = -1 where no element lies under
+// the pixel.
 void RstLocateRow(const RstPixelPlace& place, int64_t x, int64_t y0, int64_t y1, int32_t* rows, int32_t* columns);
 
 // The picture frame of a frame in view plane metres (picture units are
