@@ -15,6 +15,9 @@ namespace kst {
 namespace {
 
 constexpr double kNoDistance = 40000000.0;
+// Metres by which the nearest search widens the square it narrows its
+// context to, against rounding at the square's sides.
+constexpr double kNarrowMargin = 0.001;
 
 bool FramesMeet(const DFRAME& a, const DFRAME& b) {
   return a.X1 <= b.X2 && b.X1 <= a.X2 && a.Y1 <= b.Y2 && b.Y1 <= a.Y2;
@@ -304,7 +307,10 @@ int SeekNearest(TObjectInfo& handle, const DOUBLEPOINT& point, DOUBLEPOINT* near
   // The area takes the point in the plane of its map: a map shown in
   // another projection is not narrowed.
   TMap* narrowed = narrow ? narrow->GetMap() : nullptr;
-  if (narrow && (narrow->AreaSelect() || !narrowed || narrowed->IsNeedTranslate())) narrow = nullptr;
+  // A context with a sample is not narrowed either: an area of an object
+  // would free the sample.
+  if (narrow && (narrow->AreaSelect() || narrow->IsSample() || !narrowed || narrowed->IsNeedTranslate()))
+    narrow = nullptr;
   bool areaSet = false;
   double best = kNoDistance;
   bool found = false, first = true;
@@ -321,10 +327,23 @@ int SeekNearest(TObjectInfo& handle, const DOUBLEPOINT& point, DOUBLEPOINT* near
     best = d, found = true;
     winner = MAPOBJDESC{handle.Map(), handle.ListNumber(), handle.ObjectNumber()};
     winnerPoint = on;
-    // Farther objects are no longer found.
-    if (narrow && AreaSet(*narrow, best, &point, 1, kAreaNear, 0)) areaSet = true;
+    // Farther objects are no longer found: the context keeps the objects
+    // that meet the square of the best distance around the point (the
+    // distance test of a point area looks at vertices only, and would drop
+    // a side that passes near between far vertices).
+    if (narrow) {
+      const double reach = best + kNarrowMargin;
+      TObjectInfo square;
+      areaSet = true;
+      // Without the area the walk goes on over every object.
+      if (!FrameArea(square, narrowed, DFRAME{point.X - reach, point.Y - reach, point.X + reach, point.Y + reach}) ||
+          !AreaSet(*narrow, 0, square, 1, kAreaTouch, 0, nullptr, 0)) {
+        narrow->AreaSelect(0);
+        narrow = nullptr;
+      }
+    }
   } while (walk.Seek(handle, flags | 0x4));
-  if (areaSet) narrow->AreaSelect(0);
+  if (areaSet && narrow) narrow->AreaSelect(0);
   if (!found) return 0;
   if (!handle.Object(winner.Map, winner.List, winner.Object)) return 0;
   if (nearest) *nearest = winnerPoint;

@@ -48,9 +48,10 @@ int SeekAdjacentList(TObjectInfo& target, MAPADJACENTLISTEX* items, int* subject
 // point in *nearest (may be null); 0 when the walk finds no object or none
 // yields a nearest point (the handle then holds the last object examined).
 // With `narrow`, the search context the walk follows, and while it has no
-// area condition of its own, every nearer object narrows it to the objects
-// within the new best distance of the point; the condition is taken off
-// again at the end.
+// area condition or sample of its own, every nearer object narrows it to
+// the objects that meet the square of the new best distance around the
+// point (so none whose contour passes within that distance is dropped); the
+// condition is taken off again at the end.
 int SeekNearest(TObjectInfo& handle, const DOUBLEPOINT& point, DOUBLEPOINT* nearest, ObjectWalk& walk, int flags,
                 TMapSelect* narrow = nullptr);
 

@@ -67,6 +67,33 @@ TObjectSet* Changing(HOBJSET h) {
   return it->second.get();
 }
 
+// A set call on the object that `info` names: the object is looked up
+// before the set withdraws the handles it gave out, and an object of a set
+// is copied, since the call may clear, move or drop the set's objects.
+// Handles of the host's own pass as they are (a commit gives them their key).
+template <class Call>
+int OnObject(HOBJSET h, HOBJ info, Call&& call) {
+  kst::TObjectInfo* object = ObjectOf(info);
+  kst::TObjectInfo copy;
+  bool lent = false;
+  {
+    SetList& list = Sets();
+    std::lock_guard<std::mutex> hold(list.lock);
+    for (const auto& given : list.lent)
+      lent = lent || std::find(given.second.begin(), given.second.end(), info) != given.second.end();
+  }
+  if (lent) {
+    copy = *object;
+    object = &copy;
+  }
+  TObjectSet* set = Changing(h);
+  return set && object ? call(*set, object) : 0;
+}
+// The same for a method that takes the object and one flag or code.
+int OnObject(HOBJSET h, HOBJ info, int (TObjectSet::*method)(kst::TObjectInfo*, int), int argument) {
+  return OnObject(h, info, [&](TObjectSet& set, kst::TObjectInfo* object) { return (set.*method)(object, argument); });
+}
+
 kst::TMapSelect* SelectOf(HSELECT h) { return reinterpret_cast<kst::TMapSelect*>(h); }
 
 using CalcEntry = int (*)(void*, int64_t, int32_t, intptr_t, void*);
@@ -105,10 +132,10 @@ KST_API void mapFreeObjectSet(HOBJSET set) {
 }
 
 KST_API int mapBuildObjectSet(HOBJSET set, HOBJ info) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->Build(ObjectOf(info), 0));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), OnObject(set, info, &TObjectSet::Build, 0));
 }
 KST_API int mapBuildObjectSetByType(HOBJSET set, HOBJ info, int code) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->Build(ObjectOf(info), code));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), OnObject(set, info, &TObjectSet::Build, code));
 }
 KST_API int mapBuildSelect(HOBJSET set, HSELECT select) {
   return KST_TRY(0, SetOf(set) && select, Changing(set)->BuildSelect(SelectOf(select)));
@@ -148,23 +175,26 @@ KST_API int mapObjectSetRemoveNumber(HOBJSET set, int number, int commit) {
   return KST_TRY(0, SetOf(set), Changing(set)->RemoveNumber(number, commit));
 }
 KST_API int mapObjectSetAppendGeneral(HOBJSET set, HOBJ info, int commit) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->AppendGeneral(ObjectOf(info), commit));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), OnObject(set, info, &TObjectSet::AppendGeneral, commit));
 }
 KST_API int mapObjectSetAppendGeneralNew(HOBJSET set, HOBJ info, int commit) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->AppendGeneralNew(ObjectOf(info), commit));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), OnObject(set, info, &TObjectSet::AppendGeneralNew, commit));
 }
 KST_API int mapObjectSetAppendSubordinate(HOBJSET set, HOBJ info, int commit) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->AppendSubordinate(ObjectOf(info), commit));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), OnObject(set, info, &TObjectSet::AppendSubordinate, commit));
 }
 KST_API int mapObjectSetAppendSubordinateNew(HOBJSET set, HOBJ info, int commit) {
-  return KST_TRY(0, SetOf(set) && ObjectOf(info), Changing(set)->AppendSubordinateNew(ObjectOf(info), commit));
+  return KST_TRY(0, SetOf(set) && ObjectOf(info), OnObject(set, info, &TObjectSet::AppendSubordinateNew, commit));
 }
 KST_API HOBJ mapObjectSetFindGeneral(HOBJSET set, int group) {
   return KST_TRY(HOBJ(0), SetOf(set), Lend(set, SetOf(set)->FindGeneral(group)));
 }
 KST_API int mapObjectSetUnion(HOBJSET set, HOBJSET other, int kind, HOBJ info, int commit) {
   return KST_TRY(0, SetOf(set) && SetOf(other) && ObjectOf(info),
-                 Changing(set)->Union(Changing(other), kind, ObjectOf(info), commit));
+                 OnObject(set, info, [&](TObjectSet& s, kst::TObjectInfo* o) {
+                   TObjectSet* from = Changing(other);
+                   return from ? s.Union(from, kind, o, commit) : 0;
+                 }));
 }
 
 KST_API int mapCalcCharacteristic(void* data, int64_t value, int kind, void* out) {

@@ -116,12 +116,7 @@ int SeekArea(TMapSelect& select, TObjectInfo& object, double distance, int filte
 int SeekAreaFrame(TMapSelect& select, const DFRAME& frame, double distance, int filter, int mode, int visible,
                   int build) {
   TObjectInfo area;
-  if (!area.CreateObject(select.GetMap(), 1, kst::kIdDouble2, 0)) return 0;
-  const double x1 = std::min(frame.X1, frame.X2), x2 = std::max(frame.X1, frame.X2);
-  const double y1 = std::min(frame.Y1, frame.Y2), y2 = std::max(frame.Y1, frame.Y2);
-  const DOUBLEPOINT corners[] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
-  for (const DOUBLEPOINT& p : corners)
-    if (!area.AppendPointPlane(p.X, p.Y, 0)) return 0;
+  if (!kst::FrameArea(area, select.GetMap(), frame)) return 0;
   return SeekArea(select, area, distance, filter, mode, visible, build);
 }
 

@@ -659,12 +659,23 @@ int ObjectsCross(HOBJ x, HOBJ y) {
   if (!first->IsCrossObjectFrame(second, 0)) return 0;
   TDataEdit a, b;
   if (!first->PutDataPlane(a) || !second->PutDataPlane(b)) return 0;
-  if (first->IsMultiPolygon())
-    for (int j = 1; j <= a.SubjectCount(); ++j)
-      if (first->GetSubjectMultiFlag(j) && Crosses(a, b, 1, 0, j)) return 1;
-  if (second->IsMultiPolygon())
-    for (int j = 1; j <= b.SubjectCount(); ++j)
-      if (second->GetSubjectMultiFlag(j) && Crosses(a, b, 1, j, 0)) return 1;
+  // The flagged subobjects (separate polygons) of a multipolygon.
+  auto separate = [](TObjectInfo* info, TDataEdit& plane) {
+    std::vector<int> parts;
+    if (info->IsMultiPolygon())
+      for (int j = 1; j <= plane.SubjectCount(); ++j)
+        if (info->GetSubjectMultiFlag(j)) parts.push_back(j);
+    return parts;
+  };
+  const std::vector<int> ofFirst = separate(first, a), ofSecond = separate(second, b);
+  for (int j : ofFirst)
+    if (Crosses(a, b, 1, 0, j)) return 1;
+  for (int j : ofSecond)
+    if (Crosses(a, b, 1, j, 0)) return 1;
+  // Two separate polygons may meet where neither main contour does.
+  for (int i : ofFirst)
+    for (int j : ofSecond)
+      if (Crosses(a, b, 1, j, i)) return 1;
   return Crosses(a, b, 0, 0, 0) ? 1 : 0;
 }
 

@@ -220,6 +220,19 @@ bool TObjectSet::Holds(int number) {
   return false;
 }
 
+TObjectInfo* TObjectSet::Holding(TObjectInfo& object) {
+  for (Section* s = first_; s; s = s->next)
+    for (int i = 0; i < s->count; ++i) {
+      TObjectInfo& item = s->items[i];
+      if (&item == &object) return &item;
+      // A stored object: the same map, sheet and number.
+      if (object.ObjectNumber() > 0 && item.ObjectNumber() == object.ObjectNumber() && object.Map() == map_ &&
+          object.ListNumber() == sheet_)
+        return &item;
+    }
+  return nullptr;
+}
+
 TObjectInfo* TObjectSet::FindGeneral(int32_t group) {
   if (!group) group = group_;
   for (int n = 1; n <= count_; ++n) {
@@ -823,11 +836,12 @@ int TObjectSet::Union(TObjectSet* other, int kind, TObjectInfo* object, int comm
   switch (kind) {
     case 1: {
       if (b == kGroupLeader) return UnionHierarchy(other, commit);
-      bool inOther = false;
-      for (int n = 1; n <= other->count_; ++n)
-        if (other->GetObjectW(n) == object) inOther = true;
+      // The other set holds the object whichever handle names it: its own
+      // copy loses the group codes too.
+      TObjectInfo* held = other->Holding(*object);
       other->DeleteSemantic(object, other->group_);
-      if (!inOther) return 1;
+      if (!held) return 1;
+      if (held != object) other->DeleteSemantic(held, other->group_);
       return AppendByType(object, commit) ? 1 : 0;
     }
     case 2:

@@ -137,6 +137,9 @@ class KST_EXPORT TObjectSet {
   void CopyFrom(const TObjectSet& other);
   // Whether object `number` of the set's sheet is in the set.
   bool Holds(int number);
+  // The set's own handle of the object: the one given, or the one holding
+  // the same stored object (map, sheet and number); null if none.
+  TObjectInfo* Holding(TObjectInfo& object);
 
   DOUBLEPOINT shift_{0, 0};
   DOUBLEPOINT centre_{0, 0};

@@ -923,6 +923,16 @@ int AreaSet(TMapSelect& select, double distance, TObjectInfo& object, int filter
   return 1;
 }
 
+bool FrameArea(TObjectInfo& area, TMap* map, const DFRAME& frame) {
+  if (!area.CreateObject(map, 1, kIdDouble2, 0)) return false;
+  const double x1 = std::min(frame.X1, frame.X2), x2 = std::max(frame.X1, frame.X2);
+  const double y1 = std::min(frame.Y1, frame.Y2), y2 = std::max(frame.Y1, frame.Y2);
+  const DOUBLEPOINT corners[] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
+  for (const DOUBLEPOINT& p : corners)
+    if (!area.AppendPointPlane(p.X, p.Y, 0)) return false;
+  return true;
+}
+
 void AreaClear(TMapSelect& select) {
   select.IsChanged(1);
   select.AreaFilter(0);

@@ -25,6 +25,7 @@
 namespace kst {
 
 class TDataEdit;
+class TMap;
 class TMapSelect;
 class TObjectInfo;
 struct LONGMETRIC;
@@ -49,6 +50,10 @@ int AreaSet(TMapSelect& select, double distance, const DOUBLEPOINT* point, int f
 // or stored.
 int AreaSet(TMapSelect& select, double distance, TObjectInfo& object, int filter, int mode, int build,
             TMapSelect* second, int subject);
+// The closed contour of the frame (plane metres of the map, corners in
+// either order) made in `area` as a new area object of the map, for an area
+// condition from a frame. false when it cannot be made.
+bool FrameArea(TObjectInfo& area, TMap* map, const DFRAME& frame);
 // Removes the area condition (its sample too while both are on); the
 // subject flag stays.
 void AreaClear(TMapSelect& select);

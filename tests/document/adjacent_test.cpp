@@ -2,10 +2,15 @@
 // main map, judged against GEOS (shared paths, distances) where installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/oracle.h"
 #include "doc_fixture.h"
 #include "geos_paths.h"
 #include "document/kst_adjacent.h"
@@ -273,6 +278,150 @@ TEST_F(Adjacent, NoNearestPointGivesZero) {
   } walk;
   TObjectInfo handle;
   EXPECT_EQ(SeekNearest(handle, DOUBLEPOINT{0, 0}, nullptr, walk, 0), 0);
+}
+
+// A plan map at 1:10,000: the area square, a point, the line whose side
+// passes near between far vertices, a bent line and an area triangle, in
+// metres from an origin (the objects' sheet).
+struct PlanObject {
+  int local, code;
+  std::vector<double> xy;
+};
+const std::vector<PlanObject> kPlan = {
+    {1, 18, {10100, 20100, 10100, 20500, 10500, 20500, 10500, 20100, 10100, 20100}},
+    {2, 16, {11200, 20300}},
+    {0, 17, {10700, 20100, 10700, 20900}},
+    {0, 17, {9800, 21400, 11600, 21200, 12400, 19700}},
+    {1, 18, {11500, 20800, 11900, 21500, 12300, 20600, 11500, 20800}},
+};
+
+// Per point, per object: shapely's distance from the point to the object's
+// contour (an area's boundary) and the nearest point of it; false when
+// shapely cannot be run.
+struct Reach {
+  double distance;
+  DOUBLEPOINT nearest;
+};
+bool ShapelyReach(const std::string& file, const std::vector<std::vector<double>>& objects,
+                  const std::vector<int>& locals, const std::vector<DOUBLEPOINT>& points,
+                  std::vector<std::vector<Reach>>& out) {
+  std::ostringstream script;
+  script.precision(17);
+  script << "from shapely import wkt\nfrom shapely.ops import nearest_points\ngs = [";
+  for (size_t i = 0; i < objects.size(); ++i) {
+    script << (i ? ", " : "") << "wkt.loads('" << (locals[i] == 2 ? "POINT(" : "LINESTRING(");
+    for (size_t k = 0; k + 1 < objects[i].size(); k += 2) script << (k ? ", " : "") << objects[i][k] << " " << objects[i][k + 1];
+    script << ")')";
+  }
+  script << "]\nps = [";
+  for (size_t i = 0; i < points.size(); ++i) script << (i ? ", " : "") << "wkt.loads('POINT(" << points[i].X << " " << points[i].Y << ")')";
+  script << "]\nfor p in ps:\n  for g in gs:\n    n = nearest_points(g, p)[0]\n"
+            "    print(repr(g.distance(p)), repr(n.x), repr(n.y))\n";
+  const std::string code = script.str();
+  test::WriteBytes(file, std::vector<unsigned char>(code.begin(), code.end()));
+  FILE* pipe = popen(("/usr/bin/python3 " + file + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return false;
+  std::string text;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+  if (pclose(pipe) != 0) return false;
+  std::istringstream in(text);
+  out.assign(points.size(), std::vector<Reach>(objects.size()));
+  for (auto& row : out)
+    for (Reach& r : row)
+      if (!(in >> r.distance >> r.nearest.X >> r.nearest.Y)) return false;
+  return true;
+}
+
+class NearestOnPlan : public test::DocumentTest {};
+
+TEST_F(NearestOnPlan, TheNearestContourIsShapelysWithEveryContext) {
+  KST_NEED(test::HavePython3Module("shapely"), "python3-shapely");
+  for (const DOUBLEPOINT origin : {DOUBLEPOINT{0, 0}, DOUBLEPOINT{6000000, 5000000}}) {
+    SCOPED_TRACE(testing::Message() << "origin " << origin.X << "," << origin.Y);
+    std::vector<test::SheetObjectLayout> layout;
+    std::vector<std::vector<double>> contours;
+    std::vector<int> locals;
+    for (const PlanObject& o : kPlan) {
+      test::SheetObjectLayout l;
+      l.local = uint16_t(o.local), l.code = uint16_t(o.code);
+      std::vector<double> xy;
+      for (size_t k = 0; k < o.xy.size(); k += 2) {
+        xy.push_back(origin.X + o.xy[k]);
+        xy.push_back(origin.Y + o.xy[k + 1]);
+        l.points.push_back(int32_t(xy[k]));
+        l.points.push_back(int32_t(xy[k + 1]));
+      }
+      layout.push_back(l);
+      contours.push_back(xy);
+      locals.push_back(o.local);
+    }
+    const std::string name = "plan" + std::to_string(int(origin.X)) + ".map";
+    const std::string path = MetreMap(name, {"plan" + std::to_string(int(origin.X))}, {layout},
+                                      {origin.X + 9000, origin.Y + 19000, origin.X + 13500, origin.Y + 23000});
+    HMAP doc = mapOpenDataUn(U(path).c_str(), 0);
+    ASSERT_NE(doc, 0);
+    // The points, on the line and beside it, then random ones.
+    std::vector<DOUBLEPOINT> points = {{10800, 20500}, {10700, 20500}, {10300, 20300}, {10690, 20880}};
+    std::mt19937 rng(129);
+    std::uniform_real_distribution<double> x(9400, 12800), y(19400, 22000);
+    for (int i = 0; i < 80; ++i) points.push_back({x(rng), y(rng)});
+    for (DOUBLEPOINT& p : points) p = DOUBLEPOINT{origin.X + p.X, origin.Y + p.Y};
+    std::vector<std::vector<Reach>> reach;
+    ASSERT_TRUE(ShapelyReach(dir_.file("reach.py"), contours, locals, points, reach));
+
+    HSELECT own = mapCreateMapSelectContext(doc), restricted = mapCreateMapSelectContext(doc);
+    ASSERT_TRUE(own && restricted);
+    // Lines and areas only.
+    mapSelectLocal(restricted, -1, 0);
+    mapSelectLocal(restricted, 0, 1);
+    mapSelectLocal(restricted, 1, 1);
+    struct Context {
+      const char* name;
+      HSELECT select;
+      bool points;
+    } contexts[] = {{"the map's", own, true}, {"none", 0, true}, {"lines and areas", restricted, false}};
+    HOBJ handle = mapCreateObject(doc, 1, 0x7FFC7FFC, 0);
+    for (const Context& c : contexts)
+      for (size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << c.name << " context, point " << i);
+        // Stored order breaks ties.
+        int expected = 0;
+        double best = 0, second = 1e300;
+        for (size_t k = 0; k < kPlan.size(); ++k) {
+          if (locals[k] == 2 && !c.points) continue;
+          const double d = reach[i][k].distance;
+          if (expected == 0 || d < best) {
+            if (expected) second = std::min(second, best);
+            expected = int(k) + 1, best = d;
+          } else {
+            second = std::min(second, d);
+          }
+        }
+        DOUBLEPOINT p = points[i], nearest{};
+        ASSERT_EQ(mapSeekSelectNearestObject(doc, handle, &p, &nearest, c.select, 0), 1);
+        EXPECT_NEAR(std::hypot(nearest.X - p.X, nearest.Y - p.Y), best, 1e-6);
+        if (second - best > 1e-6) {
+          EXPECT_EQ(mapObjectNumber(handle), expected);
+          const DOUBLEPOINT& want = reach[i][size_t(expected - 1)].nearest;
+          EXPECT_NEAR(nearest.X, want.X, 1e-6);
+          EXPECT_NEAR(nearest.Y, want.Y, 1e-6);
+        }
+        if (c.select) {
+          EXPECT_EQ(mapGetAreaSelectFlag(c.select), 0) << "the narrowing area is taken off";
+        }
+      }
+    // The case: the line, 100 m away at (10700, 20500).
+    DOUBLEPOINT p = points[0], nearest{};
+    ASSERT_EQ(mapSeekSelectNearestObject(doc, handle, &p, &nearest, own, 0), 1);
+    EXPECT_EQ(mapObjectNumber(handle), 3);
+    EXPECT_NEAR(nearest.X, origin.X + 10700, 1e-6);
+    EXPECT_NEAR(nearest.Y, origin.Y + 20500, 1e-6);
+    mapFreeObject(handle);
+    mapDeleteSelectContext(own);
+    mapDeleteSelectContext(restricted);
+    mapCloseData(doc);
+  }
 }
 
 }  // namespace

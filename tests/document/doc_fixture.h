@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -84,6 +85,11 @@ class DocumentTest : public ::testing::Test {
   // its objects; the passport's full name.
   std::string MetreMap(const std::string& mapFile, const std::vector<std::string>& bases,
                        const std::vector<std::vector<SheetObjectLayout>>& sheets) {
+    return MetreMap(mapFile, bases, sheets, {-1000, -1000, 1000, 1000});
+  }
+  // The same with the sheets' frame (X1, Y1, X2, Y2 in metres).
+  std::string MetreMap(const std::string& mapFile, const std::vector<std::string>& bases,
+                       const std::vector<std::vector<SheetObjectLayout>>& sheets, const std::array<double, 4>& frame) {
     PassportLayout l;
     l.mapName = l.wideMapName = "Parcels";
     l.rscName = l.wideRscName = "map.rsc";
@@ -91,12 +97,11 @@ class DocumentTest : public ::testing::Test {
     l.deviceCapability = 10000;
     for (const std::string& base : bases) {
       l.sheets.push_back(SheetFilesLayout(base));
-      const double frame[4] = {-1000, -1000, 1000, 1000};
-      for (int k = 0; k < 4; ++k) l.sheets.back().frame[k] = frame[k];
+      for (int k = 0; k < 4; ++k) l.sheets.back().frame[k] = frame[size_t(k)];
     }
     // The map's frame as a saved passport holds it: the sheets with the
     // margin of the scale (50 m at 1:10000) to the south, west and north.
-    const double mapFrame[4] = {-1050, -1050, 1050, 1000};
+    const double mapFrame[4] = {frame[0] - 50, frame[1] - 50, frame[2] + 50, frame[3]};
     for (int k = 0; k < 4; ++k) l.mapFrame[k] = mapFrame[k];
     WriteBytes(dir_.file("map.rsc"), SmallClassifier().Build());
     return WriteSheetMap(dir_.path(), mapFile, l, sheets);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "common/oracle.h"
 #include "doc_fixture.h"
@@ -152,6 +155,163 @@ TEST_F(ObjectSetHandles, DeletingGroupCodesAnswersOneForEveryHandle) {
   mapFreeObject(a);
   mapFreeObject(b);
   mapCloseData(h);
+}
+
+// Every set call that takes an object answers the same, leaves the same
+// sets and the same map whether the object's handle is one the set gave
+// out or one read from the map. Each call runs on its own pair of copies of
+// one map: group 101 of objects 1 to 4 led by 1, group 606 of 6 to 8 led by
+// 6, object 5 alone; commit flag 0.
+class ObjectSetOwnHandles : public ObjectSetHandles {
+ protected:
+  // The map written afresh and its groups committed.
+  HMAP OpenGroups(const std::string& base) {
+    std::vector<kst::test::SheetObjectLayout> lines;
+    for (int n = 1; n <= 8; ++n) {
+      kst::test::SheetObjectLayout o;
+      o.local = 0, o.code = 2, o.points = {100 * n, 0, 100 * n, 50};
+      o.key = n == 1 ? 101 : n == 6 ? 606 : uint32_t(n);
+      lines.push_back(o);
+    }
+    HMAP h = mapOpenDataUn(U(MetreMap(base + ".map", {base}, {lines})).c_str(), 0);
+    if (!h) return 0;
+    HOBJ read = mapCreateObject(h, 1, 0x7FFC7FFC, 0);
+    for (auto [leader, last] : {std::pair{1, 4}, {6, 8}}) {
+      HOBJSET set = mapCreateObjectSet();
+      for (int n = leader; n <= last; ++n) {
+        mapReadObjectByNumber(h, 0, read, 1, n);
+        const int placed = n == leader ? mapObjectSetAppendGeneral(set, read, 1)
+                                       : mapObjectSetAppendSubordinate(set, read, 1);
+        if (placed != n - leader + 1) ADD_FAILURE() << "group of " << leader << ": object " << n;
+      }
+      mapFreeObjectSet(set);
+    }
+    mapFreeObject(read);
+    return h;
+  }
+  // The group codes of an object as "code:value" items.
+  static std::string GroupCodes(HOBJ object) {
+    std::string codes;
+    for (int n = 1; n <= mapSemanticAmount(object); ++n) {
+      const int code = mapSemanticCode(object, n);
+      char value[64] = {};
+      if (code < 32801 || code > 32803) continue;
+      mapSemanticValue(object, n, value, sizeof value);
+      codes += std::to_string(code) + ":" + value + " ";
+    }
+    return codes;
+  }
+  // The set's objects in order, each with its group codes.
+  static std::string Members(HOBJSET set) {
+    std::string members;
+    for (int n = 1; n <= mapObjectSetCount(set); ++n) {
+      HOBJ object = mapObjectSetObject(set, n);
+      members += "[" + std::to_string(mapObjectNumber(object)) + " " + GroupCodes(object) + "]";
+    }
+    return members;
+  }
+  static std::string Numbers(HOBJSET set) {
+    std::string numbers;
+    for (int n = 1; n <= mapObjectSetCount(set); ++n)
+      numbers += (n > 1 ? "," : "") + std::to_string(mapObjectNumber(mapObjectSetObject(set, n)));
+    return numbers;
+  }
+
+  struct Outcome {
+    int result = -1;
+    std::string sNumbers, uNumbers;  // the sets' object numbers
+    std::string s, u, map;           // with their group codes; the stored codes
+  };
+  // s: the set of group 101 built from its leader, u: that of group 606.
+  // The call is given object `number` of s by a handle read from the map,
+  // or by the handle s gives for it.
+  using Call = std::function<int(HOBJSET s, HOBJSET u, HOBJ object)>;
+  Outcome Run(const std::string& base, int number, bool own, const Call& call) {
+    Outcome out;
+    HMAP h = OpenGroups(base);
+    if (!h) return ADD_FAILURE() << base, out;
+    HOBJ read = mapCreateObject(h, 1, 0x7FFC7FFC, 0);
+    HOBJSET s = mapCreateObjectSet(), u = mapCreateObjectSet();
+    mapReadObjectByNumber(h, 0, read, 1, 1);
+    EXPECT_EQ(mapBuildObjectSet(s, read), 1);
+    mapReadObjectByNumber(h, 0, read, 1, 6);
+    EXPECT_EQ(mapBuildObjectSet(u, read), 1);
+    EXPECT_EQ(Numbers(s), "1,2,3,4");
+    EXPECT_EQ(Numbers(u), "6,7,8");
+    HOBJ object = read;
+    if (own) {
+      for (int n = 1; n <= mapObjectSetCount(s); ++n)
+        if (mapObjectNumber(mapObjectSetObject(s, n)) == number) object = mapObjectSetObject(s, n);
+      EXPECT_NE(object, read);
+    } else {
+      mapReadObjectByNumber(h, 0, read, 1, number);
+    }
+    out.result = call(s, u, object);
+    out.sNumbers = Numbers(s);
+    out.uNumbers = Numbers(u);
+    out.s = Members(s);
+    out.u = Members(u);
+    mapFreeObjectSet(s);
+    mapFreeObjectSet(u);
+    mapFreeObject(read);
+    mapCloseData(h);
+    // The map as stored.
+    h = mapOpenDataUn(U(dir_.file(base + ".map")).c_str(), 0);
+    if (!h) return ADD_FAILURE() << base << " reopened", out;
+    read = mapCreateObject(h, 1, 0x7FFC7FFC, 0);
+    for (int n = 1; n <= 8; ++n) {
+      mapReadObjectByNumber(h, 0, read, 1, n);
+      out.map += std::to_string(n) + " " + GroupCodes(read) + "| ";
+    }
+    mapFreeObject(read);
+    mapCloseData(h);
+    return out;
+  }
+};
+
+TEST_F(ObjectSetOwnHandles, EveryCallAnswersAlikeForBothHandles) {
+  const std::string kept = "1 32801:101 | 2 32802:101 | 3 32802:101 | 4 32802:101 | 5 | 6 32801:606 | "
+                           "7 32802:606 | 8 32802:606 | ";
+  const std::string dissolved = "1 | 2 | 3 | 4 | 5 | 6 32801:606 | 7 32802:606 | 8 32802:606 | ";
+  struct Case {
+    const char* name;
+    int number;  // the object of s given
+    Call call;
+    int result;
+    const char* s;  // the object numbers of s and u afterwards
+    const char* u;
+    std::string map;
+  } cases[] = {
+      {"build from a member", 3, [](HOBJSET s, HOBJSET, HOBJ o) { return mapBuildObjectSet(s, o); }, 1, "3,1,2,4",
+       "6,7,8", kept},
+      {"found a group with the leader", 1,
+       [](HOBJSET s, HOBJSET, HOBJ o) { return mapObjectSetAppendGeneral(s, o, 0); }, 1, "1", "6,7,8", kept},
+      {"append a member", 2, [](HOBJSET s, HOBJSET, HOBJ o) { return mapObjectSetAppendSubordinate(s, o, 0); }, 4,
+       "1,4,3,2", "6,7,8", kept},
+      {"append a member released", 2,
+       [](HOBJSET s, HOBJSET, HOBJ o) { return mapObjectSetAppendSubordinateNew(s, o, 0); }, 4, "1,4,3,2", "6,7,8",
+       dissolved},
+      {"found a group with the leader released", 1,
+       [](HOBJSET s, HOBJSET, HOBJ o) { return mapObjectSetAppendGeneralNew(s, o, 0); }, 0, "1,2,3,4", "6,7,8",
+       dissolved},
+      {"join a member to the other group", 2,
+       [](HOBJSET s, HOBJSET u, HOBJ o) { return mapObjectSetUnion(u, s, 1, o, 0); }, 1, "1,2,3,4", "6,7,8,2", kept},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++round;
+    const Outcome read = Run("read" + std::to_string(round), c.number, false, c.call);
+    const Outcome own = Run("own" + std::to_string(round), c.number, true, c.call);
+    EXPECT_EQ(read.result, c.result);
+    EXPECT_EQ(own.result, read.result);
+    EXPECT_EQ(own.s, read.s);
+    EXPECT_EQ(own.u, read.u);
+    EXPECT_EQ(own.map, read.map);
+    EXPECT_EQ(read.map, c.map);
+    EXPECT_EQ(read.sNumbers, c.s);
+    EXPECT_EQ(read.uNumbers, c.u);
+  }
 }
 
 TEST(ObjectSetApi, CalcCharacteristicPassesTheArgumentsThrough) {

@@ -516,6 +516,29 @@ static void CheckRelations(HMAP map) {
   CHECK(mapGetObjectsCross(a, touch) == 1);
   CHECK(mapGetObjectsCross(a, inner) == 0);
   CHECK(mapGetObjectsCross(a, apart) == 0);
+  {
+    /* Two multipolygons whose main polygons lie apart and whose separate
+       polygons cross (then only touch, then lie apart): in both orders. */
+    static const struct {
+      double second[4]; /* the second's separate polygon */
+      int cross;
+    } cases[] = {{{250, 50, 350, 150}, 1}, {{300, 100, 400, 200}, 1}, {{310, 50, 400, 150}, 0}};
+    const double separateA[] = {200, 0, 200, 100, 300, 100, 300, 0, 200, 0};
+    size_t i;
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+      const double* q = cases[i].second;
+      const double separateB[] = {q[0], q[1], q[0], q[3], q[2], q[3], q[2], q[1], q[0], q[1]};
+      HOBJ ma = Square(map, 0, 0, 100, 100), mb = Square(map, 0, 300, 100, 400);
+      AppendContour(ma, separateA, 5);
+      AppendContour(mb, separateB, 5);
+      CHECK(mapSetMultiPolygonEx(ma, 1, 1) != 0 && mapSetMultiPolygonEx(mb, 1, 1) != 0);
+      CHECK(mapGetSubjectMultiFlag(ma, 1) == -1 && mapGetSubjectMultiFlag(mb, 1) == -1);
+      CHECK(mapGetObjectsCross(ma, mb) == cases[i].cross);
+      CHECK(mapGetObjectsCross(mb, ma) == cases[i].cross);
+      mapFreeObject(ma);
+      mapFreeObject(mb);
+    }
+  }
   CHECK(mapCrossCutData(&p1, &p2, &p3, &p4, &c1, &c2, 1e-6) == 1);
   CHECK(fabs(c1.X - 5) < 1e-9 && fabs(c1.Y - 5) < 1e-9);
   CHECK(mapCrossCutData(&p1, &p2, &p3, &p4, &c1, 0, 1e-6) == 0);
