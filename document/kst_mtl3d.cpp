@@ -309,7 +309,8 @@ void TMtl3D::ShowMatrix() {
       record.tag = uint16_t(nearer ? i : (i | 0x8000));
       if (last != previous) running = last > previous;
       double* row = thickness_ + size_t(c) * size_t(layers);
-      for (int j = 0; j < n; ++j) row[j] = work[size_t(j)] * s2;
+      // A layer empty at the point has no thickness to draw.
+      for (int j = 0; j < n; ++j) row[j] = std::max(0.0, work[size_t(j)]) * s2;
       previous = last;
     }
   }

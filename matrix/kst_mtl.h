@@ -22,6 +22,9 @@ namespace kst {
 
 class KST_EXPORT TMtl : public TRmf {
  public:
+  // The thickness in metres that stands for none.
+  static constexpr double kEmptyPowerMeters = -1111111.0;
+
   TMtl() = default;
   // Writes a changed layer section of a local file open for writing and
   // saves the container.
@@ -155,7 +158,9 @@ class KST_EXPORT TMtl : public TRmf {
   int GetPowerTriangle(double& meters, double row, double column, int layer);
   int GetPlanePowerTriangle(double& meters, double x, double y, int layer);
   // Every layer's thickness (the first min(LayerCount, 256) layers; out
-  // holds that many).
+  // holds that many), each as GetPowerTriangle gives it, a layer empty at
+  // the centre as kEmptyPowerMeters; 0 when the centre element is missing
+  // or empty.
   int GetPowersTriangle(double row, double column, double* out);
   // The same at a plane point; length must equal LayerCount.
   int GetPlanePowersTriangle(double x, double y, double* out, int length);
