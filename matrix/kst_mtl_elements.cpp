@@ -248,7 +248,10 @@ int TMtl::PutPlaneHeight(double x, double y, double meters) {
   if (!PlaneElement(x, y, row, column)) return 0;
   const bool wide = h->HeightSizeBytes == 4;
   int64_t value;
-  if (!RoundInto(HeightMeterToUnit(meters), wide ? INT32_MIN : INT16_MIN, wide ? INT32_MAX : INT16_MAX, value))
+  // The empty height would read back as no height: refused like a value
+  // that does not fit.
+  if (!RoundInto(HeightMeterToUnit(meters), wide ? INT32_MIN : INT16_MIN, wide ? INT32_MAX : INT16_MAX, value) ||
+      double(value) == std::trunc(PseudoCode()))
     return Error(kRmfErrorArguments), 0;
   char* element = GetElementAndCreate(row, column);
   if (!element) return 0;
@@ -274,7 +277,9 @@ int TMtl::PutPlanePower(double x, double y, double meters, int layer) {
   if (!PlaneElement(x, y, row, column)) return 0;
   const double high = h->LayerSizeBytes == 4 ? 4294967295.0 : h->LayerSizeBytes == 2 ? 65535.0 : 255.0;
   int64_t value;
-  if (!RoundInto(PowerMeterToUnit(meters), 0, high, value)) return Error(kRmfErrorArguments), 0;
+  // The empty thickness would read back as no thickness: refused too.
+  if (!RoundInto(PowerMeterToUnit(meters), 0, high, value) || value == int64_t(h->LayerPseudoCode))
+    return Error(kRmfErrorArguments), 0;
   char* element = GetElementAndCreate(row, column);
   if (!element) return 0;
   char* at = element + h->HeightSizeBytes + size_t(layer - 1) * h->LayerSizeBytes;

@@ -181,6 +181,53 @@ TEST_F(MtlApiTest, AllLayersAtOnceAgreeWithEachLayerBesideEmptyOnes) {
   }
 }
 
+// A value that would be stored as the empty code reads back as none: the
+// write is refused and the element keeps what it held, as a value out of
+// range is; the values just inside are stored.
+TEST_F(MtlApiTest, WritesThatWouldStoreTheEmptyCodeAreRefused) {
+  struct Case {
+    const char* what;
+    uint32_t layerBytes, layerMeasure, heightMeasure;
+    bool height;
+    double value;
+    int stored;
+  } cases[] = {
+      {"255 m in 1-byte metres", 1, 0, 0, false, 255, 0},
+      {"254.6 m rounds to 255", 1, 0, 0, false, 254.6, 0},
+      {"254.4 m rounds to 254", 1, 0, 0, false, 254.4, 1},
+      {"655.35 m in 2-byte centimetres", 2, 2, 0, false, 655.35, 0},
+      {"655.34 m in 2-byte centimetres", 2, 2, 0, false, 655.34, 1},
+      {"-3276.7 m in 2-byte decimetre heights", 2, 2, 1, true, -3276.7, 0},
+      {"-3276.6 m in 2-byte decimetre heights", 2, 2, 1, true, -3276.6, 1},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    BUILDMTL parm = Short();
+    parm.LayerSizeBytes = k.layerBytes;
+    parm.LayerMeasure = k.layerMeasure;
+    parm.HeightMeasure = k.heightMeasure;
+    const HMAP doc = mapCreateMtl(dir_.file("code" + std::to_string(n++) + ".mtl").c_str(), &parm);
+    ASSERT_NE(doc, 0);
+    const double x = 1105, y = 2105;
+    // What the element held before: 12.3 m (in decimetres for heights).
+    const double before = 12.3;
+    const auto put = [&](double v) {
+      return k.height ? mapPutElementHeight(doc, 1, x, y, v) : mapPutElementPower(doc, 1, x, y, v, 2);
+    };
+    const auto read = [&] {
+      return k.height ? mapGetElementHeightOfMtl(doc, 1, x, y) : mapGetElementPowerOfMtl(doc, 1, x, y, 2);
+    };
+    ASSERT_EQ(put(before), 1);
+    const double held = read();
+    EXPECT_NEAR(held, k.height || k.layerMeasure ? 12.3 : 12, 1e-9);
+    EXPECT_EQ(put(k.value), k.stored);
+    const double after = read();
+    EXPECT_NEAR(after, !k.stored ? held : k.height || k.layerMeasure ? k.value : std::round(k.value), 1e-9);
+    mapCloseData(doc);
+  }
+}
+
 TEST_F(MtlApiTest, NamesSettingsAndLayerIndexes) {
   const std::string name = dir_.file("names.mtl");
   const BUILDMTL parm = Short();
