@@ -10,7 +10,6 @@
 #include "document/kst_mapcontrol.h"
 #include "foundation/kst_catalogue.h"
 #include "foundation/kst_messages.h"
-#include "matrix/kst_mtd.h"
 #include "matrix/kst_mtlchain.h"
 #include "objects/kst_dataedit.h"
 #include "platform/kst_text.h"
@@ -74,9 +73,8 @@ MTLCHAIN* TMapControl::GetMtdChain(int n) { return Find(mtdChain, mtdCount, n); 
 void TMapControl::InitMtlChainUnit(MTLCHAIN* item) {
   TMtl* mtl = item ? MtlChainMatrix(*item) : nullptr;
   if (!mtl) return;
-  const TMtd* points = MtlChainGetMtd(*item);
-  item->MinHeight = points ? points->MinHeightMeter() : mtl->MinHeightMeter();
-  item->MaxHeight = points ? points->MaxHeightMeter() : mtl->MaxHeightMeter();
+  item->MinHeight = mtl->MinHeightMeter();
+  item->MaxHeight = mtl->MaxHeightMeter();
   item->MaxThickness = mtl->MaxSummaryPowerMeter();
   item->BottomLevel = mtl->BotLevelMeter();
   item->LayerCount = int32_t(mtl->LayerCount());

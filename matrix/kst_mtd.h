@@ -88,11 +88,6 @@ class KST_EXPORT TMtd : public TMtl {
   // Saves a file open for writing, then frees the tables and the pool.
   ~TMtd();
 
-  // The height range in metres: a point matrix keeps Minimum (the base
-  // height of its points) and Maximum in millimetres, whatever its unit.
-  double MinHeightMeter() const { return Minimum() / 1000.0; }
-  double MaxHeightMeter() const { return Maximum() / 1000.0; }
-
   // ---- files ----
   // A new point matrix: the layer matrix of build, then the point-block
   // table (zeroed) and the code table (max(1, build->CodeCount) entries)

@@ -97,8 +97,9 @@ class KST_EXPORT TMtl : public TRmf {
 
   // ---- sizes and units ----
   int ElementSizeBytes() const { return ElementSize() >> 3; }
-  double MinHeightMeter() const { return HeightUnitToMeter(Minimum()); }
-  double MaxHeightMeter() const { return HeightUnitToMeter(Maximum()); }
+  // The height range in metres.
+  double MinHeightMeter() const { return RangeToMeter(Minimum()); }
+  double MaxHeightMeter() const { return RangeToMeter(Maximum()); }
   double PowerUnitToMeter(double x) const { return x * toMeter_; }
   double PowerMeterToUnit(double x) const { return x * toUnit_; }
 
@@ -169,6 +170,9 @@ class KST_EXPORT TMtl : public TRmf {
   MTLLAYERHEADER* Header();
   // Point matrices keep their values unconverted.
   void PowerFactorsOne() { toUnit_ = toMeter_ = 1.0; }
+  // Point matrices keep Minimum (the base height of their points) and
+  // Maximum in millimetres, whatever their unit.
+  void RangeInMillimetres() { rangeInMillimetres_ = true; }
 
  private:
   MTLLAYERDESC* Layer(int n);
@@ -190,6 +194,8 @@ class KST_EXPORT TMtl : public TRmf {
   int changed_ = 0;
   double toUnit_ = 1.0;
   double toMeter_ = 1.0;
+  bool rangeInMillimetres_ = false;
+  double RangeToMeter(double v) const { return rangeInMillimetres_ ? v / 1000.0 : HeightUnitToMeter(v); }
 };
 
 }  // namespace kst
