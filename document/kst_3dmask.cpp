@@ -13,8 +13,6 @@ namespace kst {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Truncation toward zero into an int, held within +-2^30 (NaN gives 0).
 int Trunc(double v) {
   if (!(v == v)) return 0;
@@ -93,8 +91,10 @@ void MaskShowGrid(const TMaskPlane& mask, int azimuth, int gridStep) {
   uint8_t* top = mask.Top();
   if (!top || mask.W < 1) return;
   std::memset(mask.bits, 0, size_t(mask.W) * size_t(mask.H));
-  const double a = azimuth * kPi / 180;
-  const double C = std::cos(a), S = std::sin(-a);
+  // Lines of constant plane X, then of constant plane Y, as the top view
+  // turns them.
+  const TopViewTurn turn(azimuth);
+  const double C = turn.c, S = turn.s;
   const int N = std::max(mask.W, mask.H);
   const int g = std::max(2, gridStep);
   const int cx = mask.cx, cy = mask.cy;

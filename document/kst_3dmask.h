@@ -7,6 +7,7 @@
 #ifndef KST_DOCUMENT_3DMASK_H
 #define KST_DOCUMENT_3DMASK_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "platform/kst_gdi.h"
@@ -56,6 +57,19 @@ inline TMaskPlane ViewMask(bool ready, uint8_t* bits, int W, int H, int cx, int 
   mask.cy = cy;
   return mask;
 }
+
+// The ground under a top-view pixel u columns right of and w rows above
+// the centre, as its plane offset from the centre in pixels north and
+// east: the ground turned so that the line of sight of an observer at the
+// azimuth (whole degrees) points up, with what lies on the observer's
+// right on the right.
+struct TopViewTurn {
+  explicit TopViewTurn(int azimuth)
+      : c(std::cos(azimuth * 3.14159265358979323846 / 180)), s(std::sin(azimuth * 3.14159265358979323846 / 180)) {}
+  double North(double u, double w) const { return w * c - u * s; }
+  double East(double u, double w) const { return u * c + w * s; }
+  double c, s;
+};
 
 // Clears the plane and draws the coordinate grid in value 2: two families
 // of lines g = max(2, gridStep) pixels apart, counted from the centre and

@@ -203,7 +203,15 @@ int AppendAnyData(HMAP handle, const char16_t* name, int mode, int fitting, cons
     SetAccessError(kErrorOpen);
     return 0;
   }
-  return static_cast<int>(kind == kKindWcs ? uint32_t(kKindMtw) : kind);
+  // Every kind added as a user map answers as one, the way the file check
+  // folds them; a coverage answers as the height matrix it becomes.
+  switch (kind) {
+    case kKindSite:
+    case kKindSitx:
+    case kKindWfs: return static_cast<int>(kKindPassport);
+    case kKindWcs: return static_cast<int>(kKindMtw);
+    default: return static_cast<int>(kind);
+  }
 }
 
 int ReOpenMap(TKestrum& document, const char16_t* name, const char16_t* password, int size) {

@@ -249,8 +249,7 @@ void TMtl3D::ShowMatrix() {
     doc_->SetShowScale(scale);
     return;
   }
-  const double a = view_.Azimuth * kPi / 180;
-  const double ca = std::cos(a), sa = std::sin(a);
+  const TopViewTurn turn(view_.Azimuth);
   for (int c = 0; c < W_; ++c) columns_[c] = Column{10000, -1, 0};
   const double s1 = 511 / std::max(1.0, hmax - hmin);
   const double s2 = 511 / std::max(1.0, hmax - bmin);
@@ -285,8 +284,7 @@ void TMtl3D::ShowMatrix() {
         const ptrdiff_t at = c - ptrdiff_t(r) * W_;
         if (levelTop[at] || maskTop_[at] == 1) continue;
         const double w = cy_ - r;
-        const double dX = w * ca + u * sa, dY = u * ca - w * sa;
-        const double row = rows - (dX + offX) / eX, column = (dY + offY) / eY;
+        const double row = rows - (turn.North(u, w) + offX) / eX, column = (turn.East(u, w) + offY) / eY;
         if (!std::isfinite(row) || !std::isfinite(column)) continue;
         double h;
         if (!m->GetHeightTriangle(h, row, column)) continue;
@@ -309,7 +307,8 @@ void TMtl3D::ShowMatrix() {
       record.tag = uint16_t(nearer ? i : (i | 0x8000));
       if (last != previous) running = last > previous;
       double* row = thickness_ + size_t(c) * size_t(layers);
-      for (int j = 0; j < n; ++j) row[j] = work[size_t(j)] * s2;
+      // A layer empty at the point has no thickness to draw.
+      for (int j = 0; j < n; ++j) row[j] = std::max(0.0, work[size_t(j)]) * s2;
       previous = last;
     }
   }

@@ -15,7 +15,7 @@ namespace kst {
 namespace {
 
 constexpr double kEmptyHeight = -111111.0;
-constexpr double kEmptyPower = -1111111.0;
+constexpr double kEmptyPower = TMtl::kEmptyPowerMeters;
 
 bool Holds(const MTLCHAIN& item, double x, double y) {
   const DFRAME& f = item.FrameMeters;

@@ -405,15 +405,16 @@ void TMtr3D::ShowMatrix() {
     // The turn first, so the region is the one of the layers as shown.
     LayersOff layers;
     if (!layers.Reserve(*doc_)) return;
-    settings.Turn(view_.Azimuth * kPi / 180);
+    // The view's turn takes the picture the other way round from the
+    // plane, so the map lies under the levels.
+    settings.Turn(-view_.Azimuth * kPi / 180);
     layers.SwitchOff(*doc_);
     ShowMapPicture();
     layers.Restore();
     settings.RestoreTurn();
   }
 
-  const double a = view_.Azimuth * kPi / 180;
-  const double ca = std::cos(a), sa = std::sin(a);
+  const TopViewTurn turn(view_.Azimuth);
   const int N = paint.GetMtrPalette().Count();
   uint8_t T[512];
   for (int i = 0; i < 512; ++i) T[i] = uint8_t(std::clamp((i - 1) * N / 511, 0, 255));
@@ -435,9 +436,8 @@ void TMtr3D::ShowMatrix() {
         uint16_t& level = (levels_ + (H_ - 1) * size_t(W_))[at];
         if (level || maskTop_[at] == 1) continue;
         const double w = cy_ - r;
-        const double dX = w * ca + u * sa, dY = u * ca - w * sa;
         double h;
-        if (!height(h, geo.Row(dX), geo.Column(dY))) continue;
+        if (!height(h, geo.Row(turn.North(u, w)), geo.Column(turn.East(u, w)))) continue;
         if (h < low || h > high || h < filterLow_ || h > filterHigh_) continue;
         const int L = TruncView((h - g) * s + 1.0);
         if (!view_.ColorByHeight) {
@@ -509,8 +509,7 @@ void TMtr3D::ShowMapPicture() {
 // colour index is taken per metre, as the value range is: k = (v u - vmin)
 // N / (vmax - vmin) for a value v of unit factor u.
 void TMtr3D::ShowQuality(const Geometry& geometry, int N) {
-  const double a = view_.Azimuth * kPi / 180;
-  const double ca = std::cos(a), sa = std::sin(a);
+  const TopViewTurn turn(view_.Azimuth);
   Geometry geo = geometry;
   for (int i = 1; i <= doc_->GetMtqCount(); ++i) {
     RMFCHAIN* item = doc_->GetMtqChain(i);
@@ -536,7 +535,7 @@ void TMtr3D::ShowQuality(const Geometry& geometry, int N) {
         const ptrdiff_t at = c - ptrdiff_t(r) * W_;
         if (colourTop_[at] != kEmptyPixel) continue;
         const double w = cy_ - r;
-        const double row = geo.Row(w * ca + uc * sa), column = geo.Column(uc * ca - w * sa);
+        const double row = geo.Row(turn.North(uc, w)), column = geo.Column(turn.East(uc, w));
         if (!(row >= 0 && row < m->Height() && column >= 0 && column < m->Width())) continue;
         double v;
         if (!m->TRmf::GetPoint(v, int(row), int(column))) continue;
@@ -557,8 +556,7 @@ void TMtr3D::ShowQuality(const Geometry& geometry, int N) {
 // 5-5-5 channels and wider ones as their colour, both inverted for a
 // negative raster.
 void TMtr3D::ShowRasterColours(const Geometry& geometry) {
-  const double a = view_.Azimuth * kPi / 180;
-  const double ca = std::cos(a), sa = std::sin(a);
+  const TopViewTurn turn(view_.Azimuth);
   Geometry geo = geometry;
   for (int i = 1; i <= doc_->GetRstCount(); ++i) {
     RMFCHAIN* item = cntGetRmfChain(&doc_->rstChain, i);
@@ -578,7 +576,7 @@ void TMtr3D::ShowRasterColours(const Geometry& geometry) {
       const double uc = c - cx_;
       for (int r = 0; r < H_; ++r) {
         const double w = cy_ - r;
-        const double row = geo.Row(w * ca + uc * sa), column = geo.Column(uc * ca - w * sa);
+        const double row = geo.Row(turn.North(uc, w)), column = geo.Column(turn.East(uc, w));
         if (!(row >= 0 && row < rst->Height() && column >= 0 && column < rst->Width())) continue;
         int v;
         if (!rst->GetPoint(v, int(row), int(column))) continue;

@@ -40,7 +40,10 @@ bool MtdBlockGrid(int height, int width, int blockHeight, int& rows, int& column
 
 int MtdRecordSize(int format) { return format == 0 ? 16 : format == 1 ? 24 : 0; }
 
-TMtd::TMtd() { PowerFactorsOne(); }
+TMtd::TMtd() {
+  PowerFactorsOne();
+  RangeInMillimetres();
+}
 
 TMtd::~TMtd() { Close(); }
 

@@ -22,6 +22,9 @@ namespace kst {
 
 class KST_EXPORT TMtl : public TRmf {
  public:
+  // The thickness in metres that stands for none.
+  static constexpr double kEmptyPowerMeters = -1111111.0;
+
   TMtl() = default;
   // Writes a changed layer section of a local file open for writing and
   // saves the container.
@@ -94,8 +97,9 @@ class KST_EXPORT TMtl : public TRmf {
 
   // ---- sizes and units ----
   int ElementSizeBytes() const { return ElementSize() >> 3; }
-  double MinHeightMeter() const { return HeightUnitToMeter(Minimum()); }
-  double MaxHeightMeter() const { return HeightUnitToMeter(Maximum()); }
+  // The height range in metres.
+  double MinHeightMeter() const { return RangeToMeter(Minimum()); }
+  double MaxHeightMeter() const { return RangeToMeter(Maximum()); }
   double PowerUnitToMeter(double x) const { return x * toMeter_; }
   double PowerMeterToUnit(double x) const { return x * toUnit_; }
 
@@ -155,7 +159,9 @@ class KST_EXPORT TMtl : public TRmf {
   int GetPowerTriangle(double& meters, double row, double column, int layer);
   int GetPlanePowerTriangle(double& meters, double x, double y, int layer);
   // Every layer's thickness (the first min(LayerCount, 256) layers; out
-  // holds that many).
+  // holds that many), each as GetPowerTriangle gives it, a layer empty at
+  // the centre as kEmptyPowerMeters; 0 when the centre element is missing
+  // or empty.
   int GetPowersTriangle(double row, double column, double* out);
   // The same at a plane point; length must equal LayerCount.
   int GetPlanePowersTriangle(double x, double y, double* out, int length);
@@ -164,6 +170,9 @@ class KST_EXPORT TMtl : public TRmf {
   MTLLAYERHEADER* Header();
   // Point matrices keep their values unconverted.
   void PowerFactorsOne() { toUnit_ = toMeter_ = 1.0; }
+  // Point matrices keep Minimum (the base height of their points) and
+  // Maximum in millimetres, whatever their unit.
+  void RangeInMillimetres() { rangeInMillimetres_ = true; }
 
  private:
   MTLLAYERDESC* Layer(int n);
@@ -185,6 +194,8 @@ class KST_EXPORT TMtl : public TRmf {
   int changed_ = 0;
   double toUnit_ = 1.0;
   double toMeter_ = 1.0;
+  bool rangeInMillimetres_ = false;
+  double RangeToMeter(double v) const { return rangeInMillimetres_ ? v / 1000.0 : HeightUnitToMeter(v); }
 };
 
 }  // namespace kst

@@ -248,7 +248,10 @@ int TMtl::PutPlaneHeight(double x, double y, double meters) {
   if (!PlaneElement(x, y, row, column)) return 0;
   const bool wide = h->HeightSizeBytes == 4;
   int64_t value;
-  if (!RoundInto(HeightMeterToUnit(meters), wide ? INT32_MIN : INT16_MIN, wide ? INT32_MAX : INT16_MAX, value))
+  // The empty height would read back as no height: refused like a value
+  // that does not fit.
+  if (!RoundInto(HeightMeterToUnit(meters), wide ? INT32_MIN : INT16_MIN, wide ? INT32_MAX : INT16_MAX, value) ||
+      double(value) == std::trunc(PseudoCode()))
     return Error(kRmfErrorArguments), 0;
   char* element = GetElementAndCreate(row, column);
   if (!element) return 0;
@@ -274,7 +277,9 @@ int TMtl::PutPlanePower(double x, double y, double meters, int layer) {
   if (!PlaneElement(x, y, row, column)) return 0;
   const double high = h->LayerSizeBytes == 4 ? 4294967295.0 : h->LayerSizeBytes == 2 ? 65535.0 : 255.0;
   int64_t value;
-  if (!RoundInto(PowerMeterToUnit(meters), 0, high, value)) return Error(kRmfErrorArguments), 0;
+  // The empty thickness would read back as no thickness: refused too.
+  if (!RoundInto(PowerMeterToUnit(meters), 0, high, value) || value == int64_t(h->LayerPseudoCode))
+    return Error(kRmfErrorArguments), 0;
   char* element = GetElementAndCreate(row, column);
   if (!element) return 0;
   char* at = element + h->HeightSizeBytes + size_t(layer - 1) * h->LayerSizeBytes;
@@ -413,24 +418,33 @@ int TMtl::GetPowersTriangle(double row, double column, double* out) {
       column >= Width())
     return Error(kRmfErrorArguments), 0;
   const int k = int(h->LayerCount < uint32_t(kMaxLayers) ? h->LayerCount : kMaxLayers);
-  const uint32_t size = h->LayerSizeBytes;
+  const uint32_t size = h->LayerSizeBytes, empty = h->LayerPseudoCode;
   const Neighbours n = Around(row, column);
   // The thicknesses are copied out at once: reading a neighbour may reuse
   // the pool slot of the element read before it.
-  double centre[kMaxLayers], nv[kMaxLayers] = {}, nh[kMaxLayers] = {}, nd[kMaxLayers] = {};
-  const auto read = [&](int r, int c, double* into) {
-    if (r < 0 || c < 0 || r >= Height() || c >= Width()) return false;
-    const char* p = GetPowers(r, c);
+  uint32_t centre[kMaxLayers], nv[kMaxLayers] = {}, nh[kMaxLayers] = {}, nd[kMaxLayers] = {};
+  const auto copy = [&](const char* p, uint32_t* into) {
     if (!p) return false;
     for (int m = 0; m < k; ++m) into[m] = ReadUnsigned(p + size_t(m) * size, size);
     return true;
   };
-  if (!read(n.i, n.j, centre)) return 0;
-  const bool cv = read(n.vr, n.j, nv);
-  const bool ch = read(n.i, n.hc, nh);
-  const bool cd = read(n.vr, n.hc, nd);
+  // A neighbour lends each layer it holds, as for one layer.
+  const auto neighbour = [&](int r, int c, uint32_t* into) {
+    if (r < 0 || c < 0 || r >= Height() || c >= Width()) return false;
+    const char* element = GetElement(r, c);
+    return copy(element ? element + h->HeightSizeBytes : nullptr, into);
+  };
+  if (!copy(GetPowers(n.i, n.j), centre)) return 0;
+  const bool cv = neighbour(n.vr, n.j, nv);
+  const bool ch = neighbour(n.i, n.hc, nh);
+  const bool cd = neighbour(n.vr, n.hc, nd);
+  // Each layer by itself: an empty thickness never enters, and an empty
+  // centre gives the layer no thickness.
   for (int m = 0; m < k; ++m)
-    out[m] = PowerUnitToMeter(Interpolated(n, centre[m], cv, nv[m], ch, nh[m], cd, nd[m], &TrianglePlane));
+    out[m] = centre[m] == empty ? kEmptyPowerMeters
+                                : PowerUnitToMeter(Interpolated(n, centre[m], cv && nv[m] != empty, nv[m],
+                                                                ch && nh[m] != empty, nh[m], cd && nd[m] != empty,
+                                                                nd[m], &TrianglePlane));
   return 1;
 }
 

@@ -96,7 +96,7 @@ class MatrixRegion : public DocumentTest {
     const MTRPROJECTIONDATA projection = Utm37();
     TMtd m;
     EXPECT_EQ(m.Create(U(path).c_str(), &b, 16, &projection), 1);
-    m.Maximum(m.HeightMeterToUnit(250));
+    m.Maximum(250000);  // millimetres, as a point matrix keeps its range
     m.Close();
     return path;
   }

@@ -4,6 +4,7 @@
 // refusals; a creation with all block counts zero.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -113,6 +114,56 @@ TEST_F(MtdApiTest, FilledSavedReopenedAndDescribed) {
   EXPECT_EQ(mapGetMtdPointBlockLasAddress(doc, 1, 0, 0), nullptr);
   EXPECT_EQ(mapGetMtdHeight(0, 1100, 2100), -111111.0);
   EXPECT_EQ(mapGetMtdDensity(doc, 2), -111111.0);
+  mapCloseData(doc);
+}
+
+// A point matrix keeps the height range in millimetres, the base height
+// of its points: the range answers in metres, from its lowest to its
+// highest point.
+TEST_F(MtdApiTest, HeightRangeInMetresAsItsPointsLie) {
+  const std::string name = dir_.file("range.mtd");
+  BUILDMTL parm = Parm(0);
+  const std::vector<int> capacities(25 * 25, 64);
+  HMAP doc = mapCreateMtdByBlockPointCount(name.c_str(), &parm, capacities.data(), nullptr);
+  ASSERT_NE(doc, 0);
+  MTLCHAIN* item = Doc(doc)->GetMtdChain(1);
+  ASSERT_NE(item, nullptr);
+  TMtd* mtd = MtlChainGetMtd(*item);
+  ASSERT_NE(mtd, nullptr);
+  // As a writer that knows its points sets them: 100 to 160 m.
+  mtd->Minimum(100000);
+  mtd->Maximum(160000);
+  std::vector<XYZC> points;
+  for (int i = 0; i <= 60; ++i)
+    points.push_back({1003.5 + 3.1 * i, 2190.0 - 2.9 * i, 100.0 + i * 37 % 61, uint32_t(i % 3)});
+  for (const XYZC& p : points) ASSERT_EQ(mapPutMtdDot(doc, 1, &p), 1);
+  EXPECT_NE(mapSaveMtd(doc, 1), 0);
+  mapCloseData(doc);
+
+  doc = mapOpenMtd(name.c_str(), 0);
+  ASSERT_NE(doc, 0);
+  // The heights of the points as stored.
+  TMtd* stored = MtlChainGetMtd(*Doc(doc)->GetMtdChain(1));
+  ASSERT_NE(stored, nullptr);
+  double lowest = 1e9, highest = -1e9;
+  int count = 0;
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 25; ++c)
+      for (int i = 0; i < stored->MtdBlockPointCount(r, c); ++i) {
+        XYZC p{};
+        ASSERT_EQ(stored->GetMtdDot(r, c, i, &p), 1);
+        lowest = std::min(lowest, p.Z);
+        highest = std::max(highest, p.Z);
+        ++count;
+      }
+  ASSERT_EQ(count, int(points.size()));
+  EXPECT_NEAR(lowest, 100, 0.005);
+  EXPECT_NEAR(highest, 160, 0.005);
+  double low = 0, high = 0;
+  ASSERT_EQ(mapGetMtdHeightValue(doc, 1, &low, &high), 1);
+  EXPECT_NEAR(low, lowest, 0.005);
+  EXPECT_NEAR(high, highest, 0.005);
+  EXPECT_EQ(mapGetMtdHeightValue(doc, 2, &low, &high), 0);
   mapCloseData(doc);
 }
 

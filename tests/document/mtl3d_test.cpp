@@ -525,6 +525,44 @@ TEST_F(Mtl3D, MaskPlaneIsTheHeightViewsOne) {
   }
 }
 
+// The top view turns as the height view's: the line of sight up, the
+// observer's right on the right. A plane rising 2 m an element northwards
+// and 1 m an element eastwards; every pixel over the matrix, 2 elements or
+// more inside it, holds the level of the plane's height there.
+TEST_F(Mtl3D, TopViewTurnedSoThatTheSightPointsUp) {
+  TKestrum* doc =
+      Open(Matrix("tilted.mtl", 200, 200, 4, [](int r, int c) { return 2.0 * (199 - r) + c; }, 1, 1, -10, 0, 597));
+  ASSERT_NE(doc, nullptr);
+  const int previous = doc->GetShowScale();
+  doc->SetShowScale(10000);
+  const double kX = doc->GetPaintControl().GetVerPixInMet(), kY = doc->GetPaintControl().GetHorPixInMet();
+  doc->SetShowScale(previous);
+  const double hmin = doc->GetHeightMin(), s1 = 511 / std::max(1.0, doc->GetHeightMax() - hmin);
+  const auto height = [](double X, double Y) { return 2 * ((X - kSouth) / 4 - 0.5) + ((Y - kWest) / 4 - 0.5); };
+  constexpr int W = 128, H = 96;  // cx 64, cy 48
+  for (int azimuth : {0, 30, 90, 217, 270}) {
+    SCOPED_TRACE(azimuth);
+    TMtl3D view(doc);
+    MTR3DVIEWEX request = Request(W, H, 30, azimuth);
+    ASSERT_NE(view.BuildMtl3D(&request), 0);
+    ASSERT_EQ(view.Width(), W);
+    const double north = std::cos(azimuth * kPi / 180), east = std::sin(azimuth * kPi / 180);
+    int checked = 0;
+    for (int r = 0; r < H; r += 3)
+      for (int c = 0; c < W; c += 3) {
+        const double u = c - 64, w = 48 - r;
+        const double X = request.CenterX + (w * north - u * east) / kX;
+        const double Y = request.CenterY + (w * east + u * north) / kY;
+        if (X < kSouth + 8 || X > kSouth + 792 || Y < kWest + 8 || Y > kWest + 792) continue;
+        const int want = int((height(X, Y) - hmin) * s1 + 1.0);
+        const int got = view.Levels()[size_t(H - 1 - r) * W + c];
+        ASSERT_LE(std::abs(got - want), 1) << c << ", " << r << ": " << got << " for " << want;
+        ++checked;
+      }
+    EXPECT_GT(checked, 500);
+  }
+}
+
 TEST_F(Mtl3D, SameViewTwiceGivesTheSameBytes) {
   TKestrum* doc = Ramp();
   ASSERT_NE(doc, nullptr);

@@ -7,9 +7,12 @@
 // shown frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/doc_fixture.h"
 #include "kstmap/document.h"
@@ -108,6 +111,121 @@ TEST_F(MtlApiTest, CreatesFillsSavesReopensAndDescribes) {
   double heights[2] = {0, 0};
   EXPECT_EQ(mapGetHeightArrayFromMtl(doc, heights, 2, &first, &last), 1);
   mapCloseData(doc);
+}
+
+// All layers at once give each layer what its own interpolation gives: an
+// empty thickness of a neighbour never enters, and an element whose first
+// layer is empty still lends its other layers. Elements of 10 m by their
+// place: both layers, the first only, the second only (empty as a whole
+// element), both again, or none; near the origin and at millions of
+// metres.
+TEST_F(MtlApiTest, AllLayersAtOnceAgreeWithEachLayerBesideEmptyOnes) {
+  for (const auto& origin : {std::pair{1000.0, 2000.0}, std::pair{5812000.0, 6347000.0}}) {
+    SCOPED_TRACE(testing::Message() << std::fixed << origin.first << ", " << origin.second);
+    BUILDMTL parm = Short();
+    parm.X1 = origin.first;
+    parm.Y1 = origin.second;
+    parm.X2 = origin.first + 200;
+    parm.Y2 = origin.second + 200;
+    const HMAP doc = mapCreateMtl(dir_.file("empty" + std::to_string(int(origin.first)) + ".mtl").c_str(), &parm);
+    ASSERT_NE(doc, 0);
+    const auto X = [&](double row) { return parm.X2 - row * 10; };
+    const auto Y = [&](double column) { return parm.Y1 + column * 10; };
+    const auto kind = [](int r, int c) { return (r * 7 + c * 3 + 2) % 5; };
+    for (int r = 0; r < 20; ++r)
+      for (int c = 0; c < 20; ++c) {
+        const int k = kind(r, c);
+        if (k == 0 || k == 1 || k == 3) {
+          ASSERT_EQ(mapPutElementPower(doc, 1, X(r + 0.5), Y(c + 0.5), 1 + (r * 13 + c * 7) % 40 + 0.25, 1), 1);
+        }
+        if (k == 0 || k == 2 || k == 3) {
+          ASSERT_EQ(mapPutElementPower(doc, 1, X(r + 0.5), Y(c + 0.5), 5 + (r * 5 + c * 11) % 30 + 0.5, 2), 1);
+        }
+      }
+    // Element (2, 4) holds both layers; its eastern neighbour (2, 5) the
+    // first only. A point in the upper-right quarter of (2, 4) takes that
+    // neighbour for the first layer and not for the second.
+    ASSERT_EQ(kind(2, 4), 3);
+    ASSERT_EQ(kind(2, 5), 1);
+    std::vector<std::pair<double, double>> points = {{X(2.3), Y(4.8)}, {X(2.45), Y(4.6)}};
+    // A sweep of the matrix, corners and edges of elements among them.
+    for (double r = 0; r < 20; r += 0.37)
+      for (double c = 0; c < 20; c += 0.41) points.emplace_back(X(r), Y(c));
+    for (int r = 1; r < 20; r += 3)
+      for (int c = 1; c < 20; c += 4) points.emplace_back(X(r), Y(c));
+    int compared = 0;
+    for (const auto& [x, y] : points) {
+      SCOPED_TRACE(testing::Message() << std::fixed << x << ", " << y);
+      const int r = std::min(19, int((parm.X2 - x) / 10)), c = std::min(19, int((y - parm.Y1) / 10));
+      double all[2] = {0, 0};
+      const int got = mapGetElementPowersTriangleOfMtl(doc, 1, x, y, all, 2);
+      // An element whose first layer is empty is empty as a whole.
+      ASSERT_EQ(got, kind(r, c) == 2 || kind(r, c) == 4 ? 0 : 1);
+      if (!got) continue;
+      for (int layer = 1; layer <= 2; ++layer)
+        EXPECT_NEAR(all[layer - 1], mapGetElementPowerTriangleOfMtl(doc, 1, x, y, layer), 1e-9) << layer;
+      ++compared;
+    }
+    EXPECT_GT(compared, 1000);
+    // The point: the second layer stays within the thicknesses
+    // around it (the empty code is 655.35 m).
+    double all[2];
+    ASSERT_EQ(mapGetElementPowersTriangleOfMtl(doc, 1, X(2.3), Y(4.8), all, 2), 1);
+    EXPECT_LT(all[1], 40);
+    EXPECT_GT(all[1], 0);
+    // A layer empty at the centre answers as empty, as for one layer.
+    ASSERT_EQ(mapGetElementPowersTriangleOfMtl(doc, 1, X(2.5), Y(5.5), all, 2), 1);
+    EXPECT_EQ(all[1], -1111111.0);
+    EXPECT_EQ(mapGetElementPowerTriangleOfMtl(doc, 1, X(2.5), Y(5.5), 2), -1111111.0);
+    mapCloseData(doc);
+  }
+}
+
+// A value that would be stored as the empty code reads back as none: the
+// write is refused and the element keeps what it held, as a value out of
+// range is; the values just inside are stored.
+TEST_F(MtlApiTest, WritesThatWouldStoreTheEmptyCodeAreRefused) {
+  struct Case {
+    const char* what;
+    uint32_t layerBytes, layerMeasure, heightMeasure;
+    bool height;
+    double value;
+    int stored;
+  } cases[] = {
+      {"255 m in 1-byte metres", 1, 0, 0, false, 255, 0},
+      {"254.6 m rounds to 255", 1, 0, 0, false, 254.6, 0},
+      {"254.4 m rounds to 254", 1, 0, 0, false, 254.4, 1},
+      {"655.35 m in 2-byte centimetres", 2, 2, 0, false, 655.35, 0},
+      {"655.34 m in 2-byte centimetres", 2, 2, 0, false, 655.34, 1},
+      {"-3276.7 m in 2-byte decimetre heights", 2, 2, 1, true, -3276.7, 0},
+      {"-3276.6 m in 2-byte decimetre heights", 2, 2, 1, true, -3276.6, 1},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    BUILDMTL parm = Short();
+    parm.LayerSizeBytes = k.layerBytes;
+    parm.LayerMeasure = k.layerMeasure;
+    parm.HeightMeasure = k.heightMeasure;
+    const HMAP doc = mapCreateMtl(dir_.file("code" + std::to_string(n++) + ".mtl").c_str(), &parm);
+    ASSERT_NE(doc, 0);
+    const double x = 1105, y = 2105;
+    // What the element held before: 12.3 m (in decimetres for heights).
+    const double before = 12.3;
+    const auto put = [&](double v) {
+      return k.height ? mapPutElementHeight(doc, 1, x, y, v) : mapPutElementPower(doc, 1, x, y, v, 2);
+    };
+    const auto read = [&] {
+      return k.height ? mapGetElementHeightOfMtl(doc, 1, x, y) : mapGetElementPowerOfMtl(doc, 1, x, y, 2);
+    };
+    ASSERT_EQ(put(before), 1);
+    const double held = read();
+    EXPECT_NEAR(held, k.height || k.layerMeasure ? 12.3 : 12, 1e-9);
+    EXPECT_EQ(put(k.value), k.stored);
+    const double after = read();
+    EXPECT_NEAR(after, !k.stored ? held : k.height || k.layerMeasure ? k.value : std::round(k.value), 1e-9);
+    mapCloseData(doc);
+  }
 }
 
 TEST_F(MtlApiTest, NamesSettingsAndLayerIndexes) {

@@ -786,14 +786,15 @@ TEST_F(Mtr3DSources, MapTurnedWithTheAzimuth) {
   ASSERT_NE(view.BuildMtr3D(&request), 0);
   const std::vector<uint32_t> turned = TopDown(view);
   WritePng("map_top_turned.png", view.ColourPixels(), kSide, kSide);
-  // At azimuth 90 pixel (c, r) shows the ground of upright pixel
-  // (r, 128 - c). Map pixels may move by one pixel at the edges of what
-  // the map drew; heights are sampled at the same points and agree exactly.
+  // At azimuth 90 (looking east, south on the left) pixel (c, r) shows
+  // the ground of upright pixel (128 - r, c). Map pixels may move by one
+  // pixel at the edges of what the map drew; heights are sampled at the
+  // same points and agree exactly.
   int compared = 0, edges = 0;
-  for (int r = 1; r < kSide - 1; ++r)
-    for (int c = 2; c < kSide - 1; ++c) {
+  for (int r = 2; r < kSide - 1; ++r)
+    for (int c = 1; c < kSide - 1; ++c) {
       const uint32_t got = turned[size_t(r) * kSide + c];
-      const int c0 = r, r0 = kSide - c;
+      const int c0 = kSide - r, r0 = c;
       const uint32_t want = upright[size_t(r0) * kSide + c0];
       ++compared;
       if (got == want) continue;
@@ -921,6 +922,106 @@ TEST_F(Mtr3DSources, RasterElementsByTheirColourRules) {
     request.ShowRasters = 0;
     ASSERT_NE(view.BuildMtr3D(&request), 0);
     EXPECT_EQ(TopDown(view)[size_t(10) * 64 + 10], uint32_t(TMtr3D::kEmptyPixel));
+  }
+}
+
+// The ground under top-view pixel (u right of, w above the centre) seen
+// from a direction of sight (north, east components): what lies ahead is
+// up, what lies on the observer's right is on the right. Plane offsets in
+// pixels north and east.
+struct Sight {
+  double north, east;
+  DOUBLEPOINT Ground(double u, double w) const { return {w * north - u * east, w * east + u * north}; }
+};
+Sight SightOfAzimuth(int azimuth) { return {std::cos(azimuth * kPi / 180), std::sin(azimuth * kPi / 180)}; }
+
+// A plane rising 2 m a metre northwards and 1 m a metre eastwards, 200 x
+// 200 elements of 1 m, near the origin and at plane coordinates of
+// millions of metres; a pixel a metre. Every top-view pixel whose ground
+// lies 2 m or more inside the matrix holds the level of the plane's height
+// there, so the picture shows the ground as the observer sees it, whether
+// the record gives the azimuth or the short record an observer.
+TEST_F(Mtr3DSources, TiltedPlaneTurnedSoThatTheSightPointsUp) {
+  const double origins[][2] = {{kSouth, kWest}, {6172000, 7414000}};
+  for (const auto& origin : origins) {
+    const double south = origin[0], west = origin[1];
+    SCOPED_TRACE(testing::Message() << std::fixed << south << ", " << west);
+    const std::string name = "tilted" + std::to_string(int(south)) + ".mtw";
+    TKestrum* doc = Open(Matrix(name, 200, 200, 1, [](int r, int c) { return 2.0 * (199 - r) + c; }, 0, 597, south,
+                                west));
+    ASSERT_NE(doc, nullptr);
+    const double hmin = doc->GetHeightMin(), hmax = doc->GetHeightMax();
+    const double cX = south + 100, cY = west + 100;
+    const auto height = [&](double X, double Y) { return 2 * (X - south - 0.5) + (Y - west - 0.5); };
+    TMtr3D view(doc, kSide, kSide);
+    // The levels of the built view against the plane seen along the sight.
+    const auto check = [&](const Sight& sight) {
+      const uint16_t* levels = view.Levels() + size_t(kSide - 1) * kSide;
+      int checked = 0;
+      for (int r = 0; r < kSide; r += 3)
+        for (int c = 0; c < kSide; c += 3) {
+          const DOUBLEPOINT d = sight.Ground(c - 64, 64 - r);
+          const double X = cX + d.X, Y = cY + d.Y;
+          if (X < south + 2 || X > south + 198 || Y < west + 2 || Y > west + 198) continue;
+          const int want = LevelOf(height(X, Y), hmin, hmax);
+          const int got = levels[c - ptrdiff_t(r) * kSide];
+          ASSERT_LE(std::abs(got - want), 1) << c << ", " << r << ": " << got << " for " << want;
+          ++checked;
+        }
+      EXPECT_GT(checked, 1500);
+    };
+    for (int azimuth : {0, 30, 90, 217, 270}) {
+      SCOPED_TRACE(azimuth);
+      MTR3DVIEWEX request = Request(kSide, kSide, 30, azimuth);
+      request.CenterX = cX;
+      request.CenterY = cY;
+      request.Scale = 3000;
+      ASSERT_NE(view.BuildMtr3D(&request), 0);
+      check(SightOfAzimuth(azimuth));
+    }
+    // An observer 1000 m away on each side looks towards the centre.
+    const struct {
+      double dx, dy;
+      Sight sight;
+    } observers[] = {{0, 1000, {0, -1}}, {0, -1000, {0, 1}}, {1000, 0, {-1, 0}}, {-1000, 0, {1, 0}}};
+    for (const auto& o : observers) {
+      SCOPED_TRACE(testing::Message() << "observer " << o.dx << ", " << o.dy);
+      MTR3DVIEW old{};
+      old.CenterX = cX;
+      old.CenterY = cY;
+      old.ObserverX = cX + o.dx;
+      old.ObserverY = cY + o.dy;
+      old.ObserverHeight = 500;
+      old.Scale = 3000;
+      old.ReliefHeight = 40;
+      ASSERT_NE(view.BuildMtr3Dold(&old), 0);
+      check(o.sight);
+    }
+  }
+}
+
+// The grid's two families are the lines of constant plane X and of
+// constant plane Y of the turned top view: every grid pixel lies within a
+// pixel of a multiple of the spacing along one of them.
+TEST_F(Mtr3D, GridFollowsTheTurnedGround) {
+  TMtr3D view(nullptr, 128, 96);  // cx 64, cy 48
+  for (int azimuth : {30, 90, 217, 270}) {
+    SCOPED_TRACE(azimuth);
+    MTR3DVIEWEX request = Request(128, 96, 30, azimuth);
+    request.GridStep = 16;
+    ASSERT_NE(view.BuildMtr3D(&request), 0);
+    const uint8_t* top = view.MaskPixels() + 95 * 128;
+    const Sight sight = SightOfAzimuth(azimuth);
+    int lines = 0;
+    for (int y = 0; y < 96; ++y)
+      for (int x = 0; x < 128; ++x) {
+        if (top[x - y * 128] != 2) continue;
+        const DOUBLEPOINT d = sight.Ground(x - 64, 48 - y);
+        const auto off = [](double v) { return std::fabs(v / 16 - std::round(v / 16)) * 16; };
+        ASSERT_LE(std::min(off(d.X), off(d.Y)), 1.5) << x << ", " << y;
+        ++lines;
+      }
+    EXPECT_GT(lines, 1000);
   }
 }
 

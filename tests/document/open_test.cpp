@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "document/doc_fixture.h"
@@ -184,6 +185,52 @@ TEST_F(Open, AppendingChecksTheDocumentAndTheKind) {
   SetAccessError(0);
   EXPECT_EQ(mapAppendAnyDataPro(doc, U(Map()).c_str(), 0, -1, nullptr, 0), 0);  // closed handle
   EXPECT_EQ(mapGetAccessError(), 60040);
+}
+
+// Every kind that is added as a user map answers "PSP", the way the file
+// check folds them, whichever function of the family appends it.
+TEST_F(Open, AUserMapAppendedAnswersAsOneWhateverItsKind) {
+  const std::string rsc = dir_.file("map.rsc");
+  test::WriteBytes(rsc, test::SmallClassifier().Build());
+  // A user map "SIT" from the 8-bit creator, one "SITX" from the UTF-16
+  // one, and a passport.
+  SITEPARMEX ansi{};
+  ansi.Length = sizeof ansi;
+  std::strcpy(ansi.Name, "Town");
+  ansi.MapType = 16;
+  HMAP made = mapCreateSiteEx(dir_.file("TOWN.sit").c_str(), rsc.c_str(), &ansi);
+  ASSERT_NE(made, 0);
+  mapCloseData(made);
+  SITEPARMEXUN wide{};
+  wide.Length = sizeof wide;
+  std::memcpy(wide.Name, u"Town", 10);
+  wide.MapType = 16;
+  made = mapCreateSiteUn(U(dir_.file("town.sitx")).c_str(), U(rsc).c_str(), &wide);
+  ASSERT_NE(made, 0);
+  mapCloseData(made);
+  const struct {
+    std::string name;
+    uint32_t kind;
+  } files[] = {{dir_.file("TOWN.sit"), 0x00544953u}, {dir_.file("town.sitx"), 0x58544953u}, {Map("other.map"), 0x00505350u}};
+  using Append = std::function<int(HMAP, const std::string&)>;
+  const std::pair<const char*, Append> family[] = {
+      {"mapAppendAnyDataPro",
+       [](HMAP doc, const std::string& name) { return mapAppendAnyDataPro(doc, U(name).c_str(), 0, -1, nullptr, 0); }},
+      {"mapAppendAnyData", [](HMAP doc, const std::string& name) { return mapAppendAnyData(doc, U(name).c_str(), 0, -1); }},
+      {"mapAppendDataUn", [](HMAP doc, const std::string& name) { return mapAppendDataUn(doc, U(name).c_str(), 0); }},
+      {"mapAppendData", [](HMAP doc, const std::string& name) { return mapAppendData(doc, name.c_str(), 0); }},
+  };
+  for (const auto& [function, append] : family) {
+    for (const auto& f : files) {
+      SCOPED_TRACE(testing::Message() << function << " " << f.name);
+      ASSERT_EQ(uint32_t(mapCheckFileExUn(U(f.name).c_str())), f.kind);  // the fixture is of its kind
+      HMAP doc = mapOpenDataUn(U(Map()).c_str(), 0);
+      ASSERT_NE(doc, 0);
+      EXPECT_EQ(uint32_t(append(doc, f.name)), 0x00505350u);
+      EXPECT_EQ(Doc(doc)->GetSiteCount(), 1);
+      mapCloseData(doc);
+    }
+  }
 }
 
 TEST_F(Open, ReopeningKeepsTheOldMapWhenTheNewOneFails) {

@@ -148,10 +148,15 @@ TEST_F(MtlElements, NewBlocksAreEmptyAnd255IsTheEmptyThickness) {
   // A neighbour in the same new block is empty too.
   EXPECT_EQ(m.GetHeight(h, 127, 127), 0);
   EXPECT_EQ(m.Error(), 0);
-  ASSERT_EQ(m.PutPlanePower(CX(m, 70), CY(m, 70), 255, 2), 1);
+  // 255 would read back as empty: refused, the thickness kept.
+  EXPECT_EQ(m.PutPlanePower(CX(m, 70), CY(m, 70), 255, 2), 0);
+  EXPECT_EQ(m.Error(), 60040);
+  EXPECT_EQ(m.GetPower(p, 70, 70, 2), 1);
+  EXPECT_EQ(p, 200u);
+  // An empty thickness reads as none, without an error.
+  m.Error(0);
   meters = 7;
-  EXPECT_EQ(m.GetPower(p, 70, 70, 2), 0);
-  EXPECT_EQ(m.GetPlanePower(meters, CX(m, 70), CY(m, 70), 2), 0);
+  EXPECT_EQ(m.GetPlanePower(meters, CX(m, 70), CY(m, 70), 3), 0);
   EXPECT_EQ(meters, 7);
   EXPECT_EQ(m.Error(), 0);
   // Layers 0 and past the count.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -167,6 +168,20 @@ TEST_F(WfsMapTest, AServiceThatFailsOpensNothing) {
   EXPECT_EQ(mapGetRealWFSName(U(Layer()).c_str(), real, sizeof real), 1);
   const std::string path(real, real + std::char_traits<char16_t>::length(real));
   EXPECT_EQ(path.substr(path.size() - 5), ".sitx") << path;
+}
+
+// Appended to a document, the layer is added as a user map and answers
+// "PSP", as the other user maps do.
+TEST_F(WfsMapTest, AppendedToADocumentTheLayerAnswersAsAUserMap) {
+  SITEPARMEXUN parm{};
+  parm.Length = sizeof parm;
+  std::memcpy(parm.Name, u"Plan", 10);
+  parm.MapType = 16;
+  const HMAP doc = mapCreateSiteUn(U(dir_ + "/plan.sitx").c_str(), U(dir_ + "/map.rsc").c_str(), &parm);
+  ASSERT_NE(doc, 0);
+  EXPECT_EQ(uint32_t(mapAppendAnyDataPro(doc, U(Layer()).c_str(), 0, -1, nullptr, 0)), 0x00505350u);
+  EXPECT_EQ(mapGetSiteCount(doc), 1);
+  mapCloseData(doc);
 }
 
 // A transactional store of our own (tests/document/wfs_store.py): five
