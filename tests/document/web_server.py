@@ -102,6 +102,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.startswith("/status/"):
             self.answer(int(path[8:]), b"failure", "text/plain")
             return
+        if path == "/wms111":
+            if keys.get("REQUEST") == "GetCapabilities":
+                fields = {k: v[0] for k, v in urllib.parse.parse_qs(query).items() if k.upper() != "VERSION"}
+                query = urllib.parse.urlencode(dict(fields, VERSION="1.1.1"))
+            elif keys.get("VERSION") != "1.1.1" or "CRS" in keys or "SRS" not in keys:
+                self.answer(200, b'<?xml version="1.0"?><ServiceExceptionReport version="1.1.1"><ServiceException>'
+                                 b'WMS 1.1.1 only</ServiceException></ServiceExceptionReport>',
+                            "application/vnd.ogc.se_xml")
+                return
         if path == "/cut" and ("GetMap" in query or "GetCoverage" in query):
             env = dict(os.environ, QUERY_STRING=query, REQUEST_METHOD="GET", MAPSERVER_CONFIG_FILE=CONFIG)
             out = subprocess.run(["mapserv"], env=env, capture_output=True).stdout

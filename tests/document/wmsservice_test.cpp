@@ -211,6 +211,56 @@ class WmsServiceTest : public WebClientTest {
     DFRAME frame{};
     EXPECT_EQ(mapPaintWMS(doc, 1, canvas.dc, 1, &rect, &frame), 1);
   }
+  // Fetches with GDAL's WMS driver what the last GetMap asked (the same
+  // layer, box and size, in the request's version) and expects the canvas to
+  // show it pixel for pixel, covered whole by the grid.
+  static void ExpectGdalsPicture(const Canvas& canvas, const std::string& path) {
+    const std::string query = LastGetMap();
+    ASSERT_FALSE(query.empty());
+    const int width = std::stoi(QueryValue(query, "WIDTH")), height = std::stoi(QueryValue(query, "HEIGHT"));
+    double box[4];
+    ASSERT_EQ(std::sscanf(QueryValue(query, "BBOX").c_str(), "%lf,%lf,%lf,%lf", &box[0], &box[1], &box[2], &box[3]), 4);
+    // 1.3.0 orders EPSG:4326 latitude first, 1.1.1 longitude first.
+    const bool v13 = QueryValue(query, "VERSION") == "1.3.0";
+    const double west = v13 ? box[1] : box[0], south = v13 ? box[0] : box[1];
+    const double east = v13 ? box[3] : box[2], north = v13 ? box[2] : box[3];
+    const std::string service = v13 ? "<Version>1.3.0</Version><CRS>EPSG:4326</CRS><BBoxOrder>yxYX</BBoxOrder>"
+                                    : "<Version>1.1.1</Version><SRS>EPSG:4326</SRS>";
+    const std::string xml = dir_->file("grid_wms.xml"), png = dir_->file("gdal.png");
+    {
+      std::ofstream description(xml);
+      char window[512];
+      std::snprintf(window, sizeof window,
+                    "<DataWindow><UpperLeftX>%.12f</UpperLeftX><UpperLeftY>%.12f</UpperLeftY>"
+                    "<LowerRightX>%.12f</LowerRightX><LowerRightY>%.12f</LowerRightY><SizeX>%d</SizeX>"
+                    "<SizeY>%d</SizeY></DataWindow>",
+                    west, north, east, south, width, height);
+      description << "<GDAL_WMS><Service name=\"WMS\">" << service << "<ServerUrl>" << Url(path)
+                  << "?</ServerUrl><ImageFormat>image/png</ImageFormat><Layers>grid</Layers>"
+                  << "<Transparent>TRUE</Transparent></Service>" << window << "<BandsCount>4</BandsCount><BlockSizeX>"
+                  << width << "</BlockSizeX><BlockSizeY>" << height << "</BlockSizeY></GDAL_WMS>\n";
+    }
+    std::remove(png.c_str());
+    Shell("GDAL_HTTP_TIMEOUT=10 gdal_translate -q -of PNG " + xml + " " + png);
+    const std::string bytes = ReadText(png);
+    std::vector<uint32_t> gdal;
+    int gw = 0, gh = 0;
+    ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &gdal, &gw, &gh));
+    ASSERT_EQ(gw, width);
+    ASSERT_EQ(gh, height);
+    ASSERT_EQ(width, canvas.width) << "the layer covers the whole picture";
+    ASSERT_EQ(height, canvas.height);
+    int grey = 0;
+    for (int y = 0; y < gh; ++y)
+      for (int x = 0; x < gw; ++x) {
+        const uint32_t p = gdal[size_t(y) * gw + x];  // 0xAARRGGBB
+        const COLORREF expected =
+            (p >> 24) == 255 ? COLORREF(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16)) : kBack;
+        ASSERT_EQ(canvas.At(x, y), expected) << x << ", " << y;
+        grey += expected != kBack;
+      }
+    EXPECT_EQ(grey, width * height) << "the grid covers the picture";
+  }
   static inline ScratchDir* dir_ = nullptr;
   static inline LoopbackServer server_;
   static inline std::string port_, missing_;
@@ -222,46 +272,36 @@ TEST_F(WmsServiceTest, TheDirectPathShowsWhatGdalsWmsDriverFetches) {
   mapSetBackColor(doc, kBack);
   Canvas canvas(80, 60);
   PaintMiddle(doc, canvas);
+  ExpectGdalsPicture(canvas, "/wms");
+  mapCloseData(doc);
+}
+
+TEST_F(WmsServiceTest, AService111IsAskedInItsOwnVersion) {
+  // The service at "/wms111" speaks WMS 1.1.1 only: it refuses GetMap in
+  // 1.3.0 and with CRS, and reads the box longitude first.
+  const HMAP doc = mapOpenWMSUn(Wms("/wms111").c_str());
+  ASSERT_NE(doc, 0);
+  mapSetBackColor(doc, kBack);
+  char version[64] = {};
+  ASSERT_EQ(mapGetPortalVersion(doc, 1, version), 1);
+  EXPECT_STREQ(version, "1.1.1") << "the version the capabilities name";
+  Canvas canvas(80, 60);
+  PaintMiddle(doc, canvas);
   const std::string query = LastGetMap();
-  ASSERT_FALSE(query.empty());
-  const int width = std::stoi(QueryValue(query, "WIDTH")), height = std::stoi(QueryValue(query, "HEIGHT"));
+  EXPECT_EQ(QueryValue(query, "VERSION"), "1.1.1");
+  EXPECT_EQ(QueryValue(query, "SRS"), "EPSG:4326");
+  EXPECT_EQ(QueryValue(query, "CRS"), "");
   double box[4];
   ASSERT_EQ(std::sscanf(QueryValue(query, "BBOX").c_str(), "%lf,%lf,%lf,%lf", &box[0], &box[1], &box[2], &box[3]), 4);
-  // GDAL's description of the same layer, extent and size.
-  const std::string xml = dir_->file("grid_wms.xml"), png = dir_->file("gdal.png");
-  {
-    std::ofstream description(xml);
-    char window[512];
-    std::snprintf(window, sizeof window,
-                  "<DataWindow><UpperLeftX>%.12f</UpperLeftX><UpperLeftY>%.12f</UpperLeftY>"
-                  "<LowerRightX>%.12f</LowerRightX><LowerRightY>%.12f</LowerRightY><SizeX>%d</SizeX>"
-                  "<SizeY>%d</SizeY></DataWindow>",
-                  box[1], box[2], box[3], box[0], width, height);
-    description << "<GDAL_WMS><Service name=\"WMS\"><Version>1.3.0</Version><ServerUrl>" << Url()
-                << "?</ServerUrl><CRS>EPSG:4326</CRS><ImageFormat>image/png</ImageFormat><Layers>grid</Layers>"
-                << "<Transparent>TRUE</Transparent><BBoxOrder>yxYX</BBoxOrder></Service>" << window << "<BandsCount>4</BandsCount><BlockSizeX>"
-                << width << "</BlockSizeX><BlockSizeY>" << height << "</BlockSizeY></GDAL_WMS>\n";
-  }
-  Shell("GDAL_HTTP_TIMEOUT=10 gdal_translate -q -of PNG " + xml + " " + png);
-  const std::string bytes = ReadText(png);
-  std::vector<uint32_t> gdal;
-  int gw = 0, gh = 0;
-  ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &gdal, &gw, &gh));
-  ASSERT_EQ(gw, width);
-  ASSERT_EQ(gh, height);
-  ASSERT_EQ(width, 80) << "the layer covers the whole picture";
-  ASSERT_EQ(height, 60);
-  int grey = 0;
-  for (int y = 0; y < gh; ++y)
-    for (int x = 0; x < gw; ++x) {
-      const uint32_t p = gdal[size_t(y) * gw + x];  // 0xAARRGGBB
-      const COLORREF expected =
-          (p >> 24) == 255 ? COLORREF(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16)) : kBack;
-      ASSERT_EQ(canvas.At(x, y), expected) << x << ", " << y;
-      grey += expected != kBack;
-    }
-  EXPECT_EQ(grey, width * height) << "the grid covers the picture";
+  EXPECT_TRUE(box[0] > 29 && box[2] < 33 && box[1] > 49 && box[3] < 52.5) << "x (longitude) first: " << query;
+  ExpectGdalsPicture(canvas, "/wms111");
   mapCloseData(doc);
+  // A 1.3.0 service is still asked in 1.3.0.
+  const HMAP current = mapOpenWMSUn(Wms().c_str());
+  ASSERT_NE(current, 0);
+  ASSERT_EQ(mapGetPortalVersion(current, 1, version), 1);
+  EXPECT_STREQ(version, "1.3.0");
+  mapCloseData(current);
 }
 
 TEST_F(WmsServiceTest, ALayerInAnotherSystemAgreesWithGdalwarpWithinOnePixel) {
