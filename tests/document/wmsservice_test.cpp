@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -36,6 +38,9 @@ namespace kst::test {
 namespace {
 
 constexpr COLORREF kBack = 0x00FF00FF;  // magenta: no grey of the grid
+// The scale denominators of zoom 0 of the two WMTS tile matrix sets: 256
+// pixels of 0.28 mm over the equator's length, and over half of it.
+constexpr double kMercatorScale0 = 559082264.0287178, kGeographicScale0 = kMercatorScale0 / 2;
 
 bool OnPath(const std::string& tool) {
   return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
@@ -150,7 +155,9 @@ class WmsServiceTest : public WebClientTest {
     WriteWmtsCapabilities(d + "/wmts.xml");
   }
   // WMTS capabilities of the grid in a web-Mercator tile grid of zooms 0 to
-  // 16 (tile matrix "z": 2^z by 2^z tiles of 256 pixels).
+  // 16 (tile matrix "z": 2^z by 2^z tiles of 256 pixels), and in a
+  // geographic one ("geographic", EPSG:4326, zooms 0 to 12: 2^(z+1) by 2^z
+  // tiles from 180 W, 90 N).
   static void WriteWmtsCapabilities(const std::string& path) {
     std::ofstream xml(path);
     const std::string url = "http://127.0.0.1:" + port_ + "/wms?";
@@ -166,7 +173,8 @@ class WmsServiceTest : public WebClientTest {
         << "<Layer><ows:Title>grid</ows:Title><ows:WGS84BoundingBox><ows:LowerCorner>30 50</ows:LowerCorner>"
            "<ows:UpperCorner>32 51.5</ows:UpperCorner></ows:WGS84BoundingBox><ows:Identifier>grid</ows:Identifier>"
            "<Style isDefault=\"true\"><ows:Identifier>default</ows:Identifier></Style><Format>image/png</Format>"
-           "<TileMatrixSetLink><TileMatrixSet>mercator</TileMatrixSet></TileMatrixSetLink></Layer>\n"
+           "<TileMatrixSetLink><TileMatrixSet>mercator</TileMatrixSet></TileMatrixSetLink>"
+           "<TileMatrixSetLink><TileMatrixSet>geographic</TileMatrixSet></TileMatrixSetLink></Layer>\n"
         << "<TileMatrixSet><ows:Identifier>mercator</ows:Identifier>"
            "<ows:SupportedCRS>urn:ogc:def:crs:EPSG::3857</ows:SupportedCRS>\n";
     for (int z = 0; z <= 16; ++z) {
@@ -176,7 +184,18 @@ class WmsServiceTest : public WebClientTest {
                     "<TopLeftCorner>-20037508.342789244 20037508.342789244</TopLeftCorner><TileWidth>256</TileWidth>"
                     "<TileHeight>256</TileHeight><MatrixWidth>%d</MatrixWidth><MatrixHeight>%d</MatrixHeight>"
                     "</TileMatrix>\n",
-                    z, 559082264.0287178 / double(1 << z), 1 << z, 1 << z);
+                    z, kMercatorScale0 / double(1 << z), 1 << z, 1 << z);
+      xml << matrix;
+    }
+    xml << "</TileMatrixSet>\n<TileMatrixSet><ows:Identifier>geographic</ows:Identifier>"
+           "<ows:SupportedCRS>urn:ogc:def:crs:EPSG::4326</ows:SupportedCRS>\n";
+    for (int z = 0; z <= 12; ++z) {
+      char matrix[512];
+      std::snprintf(matrix, sizeof matrix,
+                    "<TileMatrix><ows:Identifier>%d</ows:Identifier><ScaleDenominator>%.10f</ScaleDenominator>"
+                    "<TopLeftCorner>90 -180</TopLeftCorner><TileWidth>256</TileWidth><TileHeight>256</TileHeight>"
+                    "<MatrixWidth>%d</MatrixWidth><MatrixHeight>%d</MatrixHeight></TileMatrix>\n",
+                    z, kGeographicScale0 / double(1 << z), 2 << z, 1 << z);
       xml << matrix;
     }
     xml << "</TileMatrixSet>\n</Contents>\n</Capabilities>\n";
@@ -405,7 +424,7 @@ TEST_F(WmsServiceTest, ATiledLayerComposesTheTilesGdalsWmtsDriverReads) {
   char extent[200];
   std::snprintf(extent, sizeof extent, "%.12f %.12f %.12f %.12f", g[1], g[0], g[3], g[2]);
   Shell("GDAL_HTTP_TIMEOUT=10 gdalwarp -q -overwrite -r near -t_srs EPSG:4326 -te " + std::string(extent) +
-        " -ts 80 60 \"WMTS:" + Url() + "?SERVICE=WMTS&REQUEST=GetCapabilities,layer=grid,tilematrix=" + zoom +
+        " -ts 80 60 \"WMTS:" + Url() + "?SERVICE=WMTS&REQUEST=GetCapabilities,layer=grid,tilematrixset=mercator,tilematrix=" + zoom +
         "\" " + warped + " 2>/dev/null");
   Shell("gdal_translate -q -of PNG " + warped + " " + png + " 2>/dev/null");
   const std::string bytes = ReadText(png);
@@ -453,6 +472,99 @@ TEST_F(WmsServiceTest, ATiledLayerComposesTheTilesGdalsWmtsDriverReads) {
     for (int x = 0; x < 80; ++x) shown += own.At(x, y) != kBack;
   EXPECT_GT(shown, 80 * 60 * 9 / 10);
   mapCloseData(tiled);
+}
+
+// The grid's colour (0x00RRGGBB grey) at a point in degrees as a layer
+// without a key colour draws it: the background outside the grid and for
+// value 1 (0x010101 stands for no key colour and is never drawn).
+uint32_t GridColour(double latitude, double longitude) {
+  if (!(latitude >= 50 && latitude < 51.5 && longitude >= 30 && longitude < 32)) return kBack & 0xFFFFFF;
+  const int r = int((51.5 - latitude) / 0.05), c = int((longitude - 30) / 0.05);
+  const uint32_t v = uint32_t((r * 7 + c * 3) % 256);
+  return v == 1 ? kBack & 0xFFFFFF : v << 16 | v << 8 | v;
+}
+
+// The picture point (x right, y down) of a geographic point in degrees.
+void GeoToPicture(HMAP doc, double latitude, double longitude, double& x, double& y) {
+  double b = latitude * M_PI / 180, l = longitude * M_PI / 180;
+  mapGeoToPlane(doc, &b, &l);
+  mapPlaneToPicture(doc, &b, &l);
+  x = b;
+  y = l;
+}
+
+// Paints the picture rectangle and counts its pixels that show neither the
+// grid's colour at their centre nor at any point within slack pixels of it.
+int MisplacedPixels(HMAP doc, RECT rect, double slack) {
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  // Bottom-up rows: the top row is the last in memory.
+  std::vector<uint32_t> rows(size_t(w) * h, 0);
+  EXPECT_EQ(mapPaintToDib32(doc, reinterpret_cast<char*>(rows.data() + size_t(h - 1) * w), 4 * w, h, &rect), 1);
+  int misplaced = 0;
+  for (int j = 0; j < h; ++j)
+    for (int k = 0; k < w; ++k) {
+      const uint32_t ours = rows[size_t(h - 1 - j) * w + k] & 0xFFFFFF;
+      bool found = false;
+      const int steps = int(std::ceil(slack / 0.25));
+      for (int a = 0; a <= 2 * steps && !found; ++a)
+        for (int b = 0; b <= 2 * steps && !found; ++b) {
+          // The centre first, then points out to the slack.
+          const double dy = (a % 2 ? -1 : 1) * std::min(slack, (a + 1) / 2 * 0.25);
+          const double dx = (b % 2 ? -1 : 1) * std::min(slack, (b + 1) / 2 * 0.25);
+          double x = rect.left + k + 0.5 + dx, y = rect.top + j + 0.5 + dy;
+          mapPictureToPlane(doc, &x, &y);
+          mapPlaneToGeo(doc, &x, &y);
+          found = GridColour(x * 180 / M_PI, y * 180 / M_PI) == ours;
+        }
+      misplaced += !found;
+    }
+  return misplaced;
+}
+
+TEST_F(WmsServiceTest, ALayerClippedOnAnySideLandsWithinHalfAPixel) {
+  // Views over the grid's north-west and south-east corners, so each side
+  // of the layer cuts the picture, at scales where the layer's edges fall
+  // inside picture pixels: every painted pixel shows what the grid holds
+  // within half a pixel of it, and for tiles also within half a tile pixel
+  // (the zoom nearest the picture's resolution: at most 0.71 pixel).
+  struct Case {
+    std::string name;
+    double scale, slack;
+  };
+  const std::string wmts = "WMTS#url=" + Url() + "&layer=grid&tilematrixset=";
+  const Case cases[] = {
+      {Utf16ToUtf8(Wms()), 700000, 0.5},
+      {Utf16ToUtf8(Wms()), 130000, 0.5},
+      {"WMS#url=" + Url() + "&layers=grid&crs=EPSG:3857", 700000, 0.5},
+      {"WMS#url=" + Url() + "&layers=grid&crs=EPSG:3857", 130000, 0.5},
+      {Utf16ToUtf8(Wms("/wms111")), 700000, 0.5},
+      {Utf16ToUtf8(Wms("/wms111")), 130000, 0.5},
+      {wmts + "mercator", 140000, 1.21},
+      {wmts + "geographic", 2950000, 1.21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " at 1:" + std::to_string(int(c.scale)));
+    const HMAP doc = mapOpenWMSUn(Utf8ToUtf16(c.name).c_str());
+    ASSERT_NE(doc, 0);
+    mapSetBackColor(doc, kBack);
+    mapSetRealShowScale(doc, c.scale);
+    int32_t w = 0, h = 0;
+    mapGetPictureSize(doc, &w, &h);
+    double x, y;
+    GeoToPicture(doc, 51.5, 30, x, y);
+    RECT north_west{std::max(0, int(x) - 37), std::max(0, int(y) - 13), 0, 0};
+    north_west.right = north_west.left + 160;
+    north_west.bottom = north_west.top + 120;
+    GeoToPicture(doc, 50, 32, x, y);
+    RECT south_east{0, 0, std::min(w, int(x) + 37), std::min(h, int(y) + 13)};
+    south_east.left = south_east.right - 160;
+    south_east.top = south_east.bottom - 120;
+    EXPECT_EQ(MisplacedPixels(doc, north_west, c.slack), 0) << "north-west at " << north_west.left << ", "
+                                                           << north_west.top;
+    EXPECT_EQ(MisplacedPixels(doc, south_east, c.slack), 0) << "south-east at " << south_east.left << ", "
+                                                           << south_east.top;
+    mapCloseData(doc);
+  }
 }
 
 TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheService) {
