@@ -567,6 +567,33 @@ TEST_F(WmsServiceTest, ALayerClippedOnAnySideLandsWithinHalfAPixel) {
   }
 }
 
+TEST_F(WmsServiceTest, SettingTheViewScaleSnapsToATiledLayersOwnScale) {
+  // The scale of each tile matrix set's zoom nearest (by ratio) to each
+  // scale asked; the display scale set directly stays as asked.
+  struct Set {
+    const char* name;
+    double scale0;
+    int zooms;
+  };
+  for (const Set& set : {Set{"mercator", kMercatorScale0, 17}, Set{"geographic", kGeographicScale0, 13}}) {
+    SCOPED_TRACE(set.name);
+    const HMAP doc = mapOpenWMSUn(Utf8ToUtf16("WMTS#url=" + Url() + "&layer=grid&tilematrixset=" + set.name).c_str());
+    ASSERT_NE(doc, 0);
+    for (const double asked : {700000.0, 3000000.0, 140000.0}) {
+      double nearest = set.scale0;
+      for (int z = 0; z < set.zooms; ++z) {
+        const double s = set.scale0 / double(1 << z);
+        if (std::fabs(std::log(s / asked)) < std::fabs(std::log(nearest / asked))) nearest = s;
+      }
+      int32_t x = 100, y = 80;
+      ASSERT_EQ(mapSetViewScale(doc, &x, &y, float(asked)), 1) << asked;
+      EXPECT_NEAR(mapGetRealShowScale(doc), nearest, nearest * 1e-9) << asked;
+      EXPECT_NEAR(mapSetRealShowScale(doc, asked), asked, asked * 1e-9);
+    }
+    mapCloseData(doc);
+  }
+}
+
 TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheService) {
   char16_t name[1024] = {};
   // The WFS layer's local file is a map of its features; the fetched GML
