@@ -174,31 +174,26 @@ class WmsServiceTest : public WebClientTest {
            "<ows:UpperCorner>32 51.5</ows:UpperCorner></ows:WGS84BoundingBox><ows:Identifier>grid</ows:Identifier>"
            "<Style isDefault=\"true\"><ows:Identifier>default</ows:Identifier></Style><Format>image/png</Format>"
            "<TileMatrixSetLink><TileMatrixSet>mercator</TileMatrixSet></TileMatrixSetLink>"
-           "<TileMatrixSetLink><TileMatrixSet>geographic</TileMatrixSet></TileMatrixSetLink></Layer>\n"
-        << "<TileMatrixSet><ows:Identifier>mercator</ows:Identifier>"
-           "<ows:SupportedCRS>urn:ogc:def:crs:EPSG::3857</ows:SupportedCRS>\n";
-    for (int z = 0; z <= 16; ++z) {
-      char matrix[512];
-      std::snprintf(matrix, sizeof matrix,
-                    "<TileMatrix><ows:Identifier>%d</ows:Identifier><ScaleDenominator>%.10f</ScaleDenominator>"
-                    "<TopLeftCorner>-20037508.342789244 20037508.342789244</TopLeftCorner><TileWidth>256</TileWidth>"
-                    "<TileHeight>256</TileHeight><MatrixWidth>%d</MatrixWidth><MatrixHeight>%d</MatrixHeight>"
-                    "</TileMatrix>\n",
-                    z, kMercatorScale0 / double(1 << z), 1 << z, 1 << z);
-      xml << matrix;
-    }
-    xml << "</TileMatrixSet>\n<TileMatrixSet><ows:Identifier>geographic</ows:Identifier>"
-           "<ows:SupportedCRS>urn:ogc:def:crs:EPSG::4326</ows:SupportedCRS>\n";
-    for (int z = 0; z <= 12; ++z) {
-      char matrix[512];
-      std::snprintf(matrix, sizeof matrix,
-                    "<TileMatrix><ows:Identifier>%d</ows:Identifier><ScaleDenominator>%.10f</ScaleDenominator>"
-                    "<TopLeftCorner>90 -180</TopLeftCorner><TileWidth>256</TileWidth><TileHeight>256</TileHeight>"
-                    "<MatrixWidth>%d</MatrixWidth><MatrixHeight>%d</MatrixHeight></TileMatrix>\n",
-                    z, kGeographicScale0 / double(1 << z), 2 << z, 1 << z);
-      xml << matrix;
-    }
-    xml << "</TileMatrixSet>\n</Contents>\n</Capabilities>\n";
+           "<TileMatrixSetLink><TileMatrixSet>geographic</TileMatrixSet></TileMatrixSetLink></Layer>\n";
+    // One tile matrix set: zoom z has (columns << z) by 2^z tiles of 256
+    // pixels at scale0 / 2^z.
+    auto set = [&](const char* id, const char* crs, const char* topLeft, double scale0, int zooms, int columns) {
+      xml << "<TileMatrixSet><ows:Identifier>" << id << "</ows:Identifier><ows:SupportedCRS>" << crs
+          << "</ows:SupportedCRS>\n";
+      for (int z = 0; z < zooms; ++z) {
+        char matrix[512];
+        std::snprintf(matrix, sizeof matrix,
+                      "<TileMatrix><ows:Identifier>%d</ows:Identifier><ScaleDenominator>%.10f</ScaleDenominator>"
+                      "<TopLeftCorner>%s</TopLeftCorner><TileWidth>256</TileWidth><TileHeight>256</TileHeight>"
+                      "<MatrixWidth>%d</MatrixWidth><MatrixHeight>%d</MatrixHeight></TileMatrix>\n",
+                      z, scale0 / double(1 << z), topLeft, columns << z, 1 << z);
+        xml << matrix;
+      }
+      xml << "</TileMatrixSet>\n";
+    };
+    set("mercator", "urn:ogc:def:crs:EPSG::3857", "-20037508.342789244 20037508.342789244", kMercatorScale0, 17, 1);
+    set("geographic", "urn:ogc:def:crs:EPSG::4326", "90 -180", kGeographicScale0, 13, 2);
+    xml << "</Contents>\n</Capabilities>\n";
   }
   static void TearDownTestSuite() {
     server_.Stop();
