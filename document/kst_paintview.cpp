@@ -8,7 +8,6 @@
 #include "document/kst_doclist.h"
 #include "geodesy/kst_epsg.h"
 #include "platform/kst_sync.h"
-#include "render/kst_view_scale.h"
 #include "select/kst_mapselect.h"
 
 namespace kst {
@@ -17,13 +16,6 @@ namespace {
 TMapColors* SiteColorsOf(TKestrum& doc, HSITE site) {
   TDocMap* map = MapOfDocument(doc, site);
   return map ? &map->Map().GetMapColors() : nullptr;
-}
-
-// What the view scale changes need of the document: its region.
-ViewScaleDocument ScaleDocument(TKestrum& doc) {
-  ViewScaleDocument document;
-  document.setRegion = [&doc]() { doc.SetRegion(doc.GetPaintControl()); };
-  return document;
 }
 
 // The free-standing paint contexts handed out to hosts.
@@ -198,10 +190,11 @@ double SetupTurn(TKestrum& doc, double angle, double tolerance) {
   return result;
 }
 
+// The document's own scale methods, so that setting a view scale snaps it
+// to a tiled web layer's scales as the document does.
 int SetViewScale(TKestrum& doc, int32_t* x, int32_t* y, float scale) {
   int32_t px = x ? *x : 0, py = y ? *y : 0;
-  TPaintControl& paint = doc.GetPaintControl();
-  const int result = SetViewScaleAt(paint, paint.Bands(), px, py, static_cast<double>(scale), ScaleDocument(doc));
+  const int result = doc.SetViewScale(px, py, static_cast<double>(scale));
   if (x) *x = px;
   if (y) *y = py;
   return result;
@@ -209,17 +202,13 @@ int SetViewScale(TKestrum& doc, int32_t* x, int32_t* y, float scale) {
 
 int ChangeViewScale(TKestrum& doc, int32_t* x, int32_t* y, float factor) {
   int32_t px = x ? *x : 0, py = y ? *y : 0;
-  TPaintControl& paint = doc.GetPaintControl();
-  const int result = kst::ChangeViewScale(paint, paint.Bands(), px, py, factor, ScaleDocument(doc));
+  const int result = doc.ChangeViewScale(px, py, factor);
   if (x) *x = px;
   if (y) *y = py;
   return result;
 }
 
-double SetRealShowScale(TKestrum& doc, double scale) {
-  TPaintControl& paint = doc.GetPaintControl();
-  return kst::SetRealShowScale(paint, paint.Bands(), scale, ScaleDocument(doc));
-}
+double SetRealShowScale(TKestrum& doc, double scale) { return doc.SetRealShowScale(scale); }
 
 int SetRegion(TKestrum& doc) {
   doc.SetRegion(doc.GetPaintControl());

@@ -116,8 +116,11 @@ int DrawLayer(TMapControl& control, WMSCHAIN& layer, int n, DIBCONTEXT* target, 
   }
   if (bottom < top || right < left) return 1;  // a sliver under one pixel
 
-  // Request frames: plane P and geodetic G in the layer's system.
-  DFRAME P{F.X1 - (bottom - a) * dx, F.Y1 - (left - l) * dy, F.X2 + (top - t) * dx, F.Y2 + (right - r) * dy};
+  // Request frames: plane P and geodetic G in the layer's system. P's edges
+  // are those of the rows and columns drawn: the bottom and right ones,
+  // rounded outwards, lie beyond F, the top and left ones, rounded inwards,
+  // within it, so the image's first row and column fall on `top` and `left`.
+  DFRAME P{F.X1 - (bottom - a) * dx, F.Y1 + (left - l) * dy, F.X2 - (top - t) * dx, F.Y2 + (right - r) * dy};
   DFRAME G = P;
   paint.TranslateFrameToMapGeo(G, T);
   if (G.X1 > G.X2) std::swap(G.X1, G.X2);

@@ -1,6 +1,7 @@
 // Our WMS client library, loaded as "MOLVAR64.DLL" (libmolvar64.so): WMS
-// 1.3.0 layers over HTTP (GetCapabilities when a layer opens, GetMap for
-// each image), WMTS 1.0 layers (GetCapabilities when a layer opens, KVP
+// layers over HTTP (GetCapabilities when a layer opens, GetMap for each
+// image in the version the capabilities name: 1.3.0, or 1.1.1 and earlier
+// with SRS and x, y boxes), WMTS 1.0 layers (GetCapabilities when a layer opens, KVP
 // GetTile for the tiles an image covers), PNG and JPEG answers decoded to
 // 32-bit 0xAARRGGBB rows, and ".BIR" descriptors that name a layer.
 //
@@ -220,16 +221,28 @@ bool FindLayer(const XMLNODEKst& parent, const std::string& name, const DFRAME* 
   return false;
 }
 
-// The geographic box of the named layer in a WMS capabilities document.
-bool LayerBorder(const std::string& xml, const std::string& name, DFRAME& border) {
+// The geographic box of the named layer in a WMS capabilities document, and
+// the version the document names (the service's, by version negotiation):
+// its root's "version", else 1.3.0 for WMS_Capabilities and 1.1.1 for the
+// earlier WMT_MS_Capabilities.
+bool LayerBorder(const std::string& xml, const std::string& name, DFRAME& border, std::string& version) {
   if (xml.size() > size_t(INT32_MAX) - 16) return false;
   TXmlFileKst document;
   if (!document.LoadFromStream(xml.data(), int(xml.size()))) return false;
   const std::string root = LocalName(document.Root);
   if (root != "WMS_Capabilities" && root != "WMT_MS_Capabilities") return false;
+  char text[32] = {};
+  version = document.Root.FindAttribute("version", text, int(sizeof text)) > 0 ? Decode(text, int(std::strlen(text)))
+                                                                              : "";
+  if (version.empty() || version.find_first_not_of("0123456789.") != std::string::npos)
+    version = root == "WMS_Capabilities" ? "1.3.0" : "1.1.1";
   XMLNODEKst capability;
   return Child(document.Root, "Capability", capability) && FindLayer(capability, name, nullptr, border, 0);
 }
+
+// WMS 1.3.0 names the system CRS and orders EPSG:4326 latitude first;
+// earlier versions name it SRS and order every box x (east), y (north).
+bool SpeaksWms13(const std::string& version) { return version.rfind("1.3", 0) == 0; }
 
 // ---- WMTS capabilities ----
 
@@ -573,13 +586,16 @@ bool TiledImage(const Layer& layer, const DFRAME& geo, int width, int height, st
   return true;
 }
 
-// The request box in the layer's CRS from a geodetic frame in radians.
+// The request box in the layer's CRS from a geodetic frame in radians, in
+// the axis order of the layer's WMS version.
 bool RequestBox(const Layer& layer, const DFRAME& geo, std::string& box) {
   char text[160];
-  if (layer.epsg == 4326) {
-    // WMS 1.3.0 orders EPSG:4326 latitude first.
+  if (layer.epsg == 4326 && SpeaksWms13(layer.version)) {
     std::snprintf(text, sizeof text, "%.12f,%.12f,%.12f,%.12f", geo.X1 * 180 / kPi, geo.Y1 * 180 / kPi,
                   geo.X2 * 180 / kPi, geo.Y2 * 180 / kPi);
+  } else if (layer.epsg == 4326) {
+    std::snprintf(text, sizeof text, "%.12f,%.12f,%.12f,%.12f", geo.Y1 * 180 / kPi, geo.X1 * 180 / kPi,
+                  geo.Y2 * 180 / kPi, geo.X2 * 180 / kPi);
   } else if (layer.epsg == 3857) {
     constexpr double r = 6378137.0;
     auto north = [](double b) { return r * std::log(std::tan(kPi / 4 + b / 2)); };
@@ -647,7 +663,7 @@ MOLVAR_API int64_t wmsOpenWMSUn(const WCHAR* name) {
     const std::string url = kstweb::RequestUrl(
         layer->url, {{"SERVICE", "WMS"}, {"VERSION", "1.3.0"}, {"REQUEST", "GetCapabilities"}});
     if (!kstweb::HttpGet(url, body, type)) return 0;
-    layer->hasBorder = LayerBorder(body, FirstLayer(layer->layers), layer->border);
+    layer->hasBorder = LayerBorder(body, FirstLayer(layer->layers), layer->border, layer->version);
     if (!layer->hasBorder) return 0;  // the service does not offer the layer
     return Keep(std::move(layer));
   });
@@ -703,11 +719,12 @@ bool Map(const Layer& copy, const DFRAME& geo, int width, int height, std::vecto
   std::string box;
   if (!RequestBox(copy, geo, box)) return false;
   std::vector<std::pair<std::string, std::string>> query = {{"SERVICE", "WMS"},
-                                                            {"VERSION", "1.3.0"},
+                                                            {"VERSION", copy.version},
                                                             {"REQUEST", "GetMap"},
                                                             {"LAYERS", copy.layers},
                                                             {"STYLES", copy.styles},
-                                                            {"CRS", "EPSG:" + std::to_string(copy.epsg)},
+                                                            {SpeaksWms13(copy.version) ? "CRS" : "SRS",
+                                                             "EPSG:" + std::to_string(copy.epsg)},
                                                             {"BBOX", box},
                                                             {"WIDTH", std::to_string(width)},
                                                             {"HEIGHT", std::to_string(height)},

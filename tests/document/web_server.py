@@ -9,7 +9,13 @@ MapServer reads its map file from the configuration file given.
 WMTS requests are answered here: GetCapabilities with the file
 "wmts.xml" beside the configuration file, GetTile with a 256 x 256 GetMap
 of mapserv over the tile's box in a web-Mercator tile grid (matrix "z" is
-zoom z); below the path "/tilefail" every tile fails with HTTP 500.
+zoom z), or for the tile matrix set "geographic" in a grid of degrees
+(2^(z+1) by 2^z tiles from 180 W, 90 N); below the path "/tilefail" every
+tile fails with HTTP 500.
+The path "/wms111" is a service that speaks WMS 1.1.1 only: its
+capabilities are mapserv's 1.1.1 ones whatever version is asked (as
+version negotiation gives), and a GetMap of another version, or naming CRS
+rather than SRS, is answered with a service exception.
 Paths "/static/<stem>" answer each request with the file
 "<stem>.<request in lower case>" beside the configuration file (for
 instance "huge.getmap"), whatever else the query says: the hostile
@@ -60,12 +66,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (KeyError, ValueError):
             self.answer(400, b"bad tile", "text/plain")
             return
-        half = 20037508.342789244
-        span = 2 * half / (1 << z)
-        box = "%.9f,%.9f,%.9f,%.9f" % (-half + col * span, half - (row + 1) * span,
-                                       -half + (col + 1) * span, half - row * span)
+        if keys.get("TILEMATRIXSET") == "geographic":
+            span = 180.0 / (1 << z)
+            crs = "EPSG:4326"  # latitude first in 1.3.0
+            box = "%.12f,%.12f,%.12f,%.12f" % (90 - (row + 1) * span, -180 + col * span,
+                                               90 - row * span, -180 + (col + 1) * span)
+        else:
+            half = 20037508.342789244
+            span = 2 * half / (1 << z)
+            crs = "EPSG:3857"
+            box = "%.9f,%.9f,%.9f,%.9f" % (-half + col * span, half - (row + 1) * span,
+                                           -half + (col + 1) * span, half - row * span)
         query = urllib.parse.urlencode({"SERVICE": "WMS", "VERSION": "1.3.0", "REQUEST": "GetMap",
-                                        "LAYERS": keys.get("LAYER", ""), "STYLES": "", "CRS": "EPSG:3857",
+                                        "LAYERS": keys.get("LAYER", ""), "STYLES": "", "CRS": crs,
                                         "BBOX": box, "WIDTH": "256", "HEIGHT": "256", "FORMAT": "image/png",
                                         "TRANSPARENT": "TRUE"})
         _, body = self.mapserv(query)
@@ -102,6 +115,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.startswith("/status/"):
             self.answer(int(path[8:]), b"failure", "text/plain")
             return
+        if path == "/wms111":
+            if keys.get("REQUEST") == "GetCapabilities":
+                fields = {k: v[0] for k, v in urllib.parse.parse_qs(query).items() if k.upper() != "VERSION"}
+                query = urllib.parse.urlencode(dict(fields, VERSION="1.1.1"))
+            elif keys.get("VERSION") != "1.1.1" or "CRS" in keys or "SRS" not in keys:
+                self.answer(200, b'<?xml version="1.0"?><ServiceExceptionReport version="1.1.1"><ServiceException>'
+                                 b'WMS 1.1.1 only</ServiceException></ServiceExceptionReport>',
+                            "application/vnd.ogc.se_xml")
+                return
         if path == "/cut" and ("GetMap" in query or "GetCoverage" in query):
             env = dict(os.environ, QUERY_STRING=query, REQUEST_METHOD="GET", MAPSERVER_CONFIG_FILE=CONFIG)
             out = subprocess.run(["mapserv"], env=env, capture_output=True).stdout

@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -36,6 +38,9 @@ namespace kst::test {
 namespace {
 
 constexpr COLORREF kBack = 0x00FF00FF;  // magenta: no grey of the grid
+// The scale denominators of zoom 0 of the two WMTS tile matrix sets: 256
+// pixels of 0.28 mm over the equator's length, and over half of it.
+constexpr double kMercatorScale0 = 559082264.0287178, kGeographicScale0 = kMercatorScale0 / 2;
 
 bool OnPath(const std::string& tool) {
   return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
@@ -150,7 +155,9 @@ class WmsServiceTest : public WebClientTest {
     WriteWmtsCapabilities(d + "/wmts.xml");
   }
   // WMTS capabilities of the grid in a web-Mercator tile grid of zooms 0 to
-  // 16 (tile matrix "z": 2^z by 2^z tiles of 256 pixels).
+  // 16 (tile matrix "z": 2^z by 2^z tiles of 256 pixels), and in a
+  // geographic one ("geographic", EPSG:4326, zooms 0 to 12: 2^(z+1) by 2^z
+  // tiles from 180 W, 90 N).
   static void WriteWmtsCapabilities(const std::string& path) {
     std::ofstream xml(path);
     const std::string url = "http://127.0.0.1:" + port_ + "/wms?";
@@ -166,20 +173,27 @@ class WmsServiceTest : public WebClientTest {
         << "<Layer><ows:Title>grid</ows:Title><ows:WGS84BoundingBox><ows:LowerCorner>30 50</ows:LowerCorner>"
            "<ows:UpperCorner>32 51.5</ows:UpperCorner></ows:WGS84BoundingBox><ows:Identifier>grid</ows:Identifier>"
            "<Style isDefault=\"true\"><ows:Identifier>default</ows:Identifier></Style><Format>image/png</Format>"
-           "<TileMatrixSetLink><TileMatrixSet>mercator</TileMatrixSet></TileMatrixSetLink></Layer>\n"
-        << "<TileMatrixSet><ows:Identifier>mercator</ows:Identifier>"
-           "<ows:SupportedCRS>urn:ogc:def:crs:EPSG::3857</ows:SupportedCRS>\n";
-    for (int z = 0; z <= 16; ++z) {
-      char matrix[512];
-      std::snprintf(matrix, sizeof matrix,
-                    "<TileMatrix><ows:Identifier>%d</ows:Identifier><ScaleDenominator>%.10f</ScaleDenominator>"
-                    "<TopLeftCorner>-20037508.342789244 20037508.342789244</TopLeftCorner><TileWidth>256</TileWidth>"
-                    "<TileHeight>256</TileHeight><MatrixWidth>%d</MatrixWidth><MatrixHeight>%d</MatrixHeight>"
-                    "</TileMatrix>\n",
-                    z, 559082264.0287178 / double(1 << z), 1 << z, 1 << z);
-      xml << matrix;
-    }
-    xml << "</TileMatrixSet>\n</Contents>\n</Capabilities>\n";
+           "<TileMatrixSetLink><TileMatrixSet>mercator</TileMatrixSet></TileMatrixSetLink>"
+           "<TileMatrixSetLink><TileMatrixSet>geographic</TileMatrixSet></TileMatrixSetLink></Layer>\n";
+    // One tile matrix set: zoom z has (columns << z) by 2^z tiles of 256
+    // pixels at scale0 / 2^z.
+    auto set = [&](const char* id, const char* crs, const char* topLeft, double scale0, int zooms, int columns) {
+      xml << "<TileMatrixSet><ows:Identifier>" << id << "</ows:Identifier><ows:SupportedCRS>" << crs
+          << "</ows:SupportedCRS>\n";
+      for (int z = 0; z < zooms; ++z) {
+        char matrix[512];
+        std::snprintf(matrix, sizeof matrix,
+                      "<TileMatrix><ows:Identifier>%d</ows:Identifier><ScaleDenominator>%.10f</ScaleDenominator>"
+                      "<TopLeftCorner>%s</TopLeftCorner><TileWidth>256</TileWidth><TileHeight>256</TileHeight>"
+                      "<MatrixWidth>%d</MatrixWidth><MatrixHeight>%d</MatrixHeight></TileMatrix>\n",
+                      z, scale0 / double(1 << z), topLeft, columns << z, 1 << z);
+        xml << matrix;
+      }
+      xml << "</TileMatrixSet>\n";
+    };
+    set("mercator", "urn:ogc:def:crs:EPSG::3857", "-20037508.342789244 20037508.342789244", kMercatorScale0, 17, 1);
+    set("geographic", "urn:ogc:def:crs:EPSG::4326", "90 -180", kGeographicScale0, 13, 2);
+    xml << "</Contents>\n</Capabilities>\n";
   }
   static void TearDownTestSuite() {
     server_.Stop();
@@ -211,6 +225,56 @@ class WmsServiceTest : public WebClientTest {
     DFRAME frame{};
     EXPECT_EQ(mapPaintWMS(doc, 1, canvas.dc, 1, &rect, &frame), 1);
   }
+  // Fetches with GDAL's WMS driver what the last GetMap asked (the same
+  // layer, box and size, in the request's version) and expects the canvas to
+  // show it pixel for pixel, covered whole by the grid.
+  static void ExpectGdalsPicture(const Canvas& canvas, const std::string& path) {
+    const std::string query = LastGetMap();
+    ASSERT_FALSE(query.empty());
+    const int width = std::stoi(QueryValue(query, "WIDTH")), height = std::stoi(QueryValue(query, "HEIGHT"));
+    double box[4];
+    ASSERT_EQ(std::sscanf(QueryValue(query, "BBOX").c_str(), "%lf,%lf,%lf,%lf", &box[0], &box[1], &box[2], &box[3]), 4);
+    // 1.3.0 orders EPSG:4326 latitude first, 1.1.1 longitude first.
+    const bool v13 = QueryValue(query, "VERSION") == "1.3.0";
+    const double west = v13 ? box[1] : box[0], south = v13 ? box[0] : box[1];
+    const double east = v13 ? box[3] : box[2], north = v13 ? box[2] : box[3];
+    const std::string service = v13 ? "<Version>1.3.0</Version><CRS>EPSG:4326</CRS><BBoxOrder>yxYX</BBoxOrder>"
+                                    : "<Version>1.1.1</Version><SRS>EPSG:4326</SRS>";
+    const std::string xml = dir_->file("grid_wms.xml"), png = dir_->file("gdal.png");
+    {
+      std::ofstream description(xml);
+      char window[512];
+      std::snprintf(window, sizeof window,
+                    "<DataWindow><UpperLeftX>%.12f</UpperLeftX><UpperLeftY>%.12f</UpperLeftY>"
+                    "<LowerRightX>%.12f</LowerRightX><LowerRightY>%.12f</LowerRightY><SizeX>%d</SizeX>"
+                    "<SizeY>%d</SizeY></DataWindow>",
+                    west, north, east, south, width, height);
+      description << "<GDAL_WMS><Service name=\"WMS\">" << service << "<ServerUrl>" << Url(path)
+                  << "?</ServerUrl><ImageFormat>image/png</ImageFormat><Layers>grid</Layers>"
+                  << "<Transparent>TRUE</Transparent></Service>" << window << "<BandsCount>4</BandsCount><BlockSizeX>"
+                  << width << "</BlockSizeX><BlockSizeY>" << height << "</BlockSizeY></GDAL_WMS>\n";
+    }
+    std::remove(png.c_str());
+    Shell("GDAL_HTTP_TIMEOUT=10 gdal_translate -q -of PNG " + xml + " " + png);
+    const std::string bytes = ReadText(png);
+    std::vector<uint32_t> gdal;
+    int gw = 0, gh = 0;
+    ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &gdal, &gw, &gh));
+    ASSERT_EQ(gw, width);
+    ASSERT_EQ(gh, height);
+    ASSERT_EQ(width, canvas.width) << "the layer covers the whole picture";
+    ASSERT_EQ(height, canvas.height);
+    int grey = 0;
+    for (int y = 0; y < gh; ++y)
+      for (int x = 0; x < gw; ++x) {
+        const uint32_t p = gdal[size_t(y) * gw + x];  // 0xAARRGGBB
+        const COLORREF expected =
+            (p >> 24) == 255 ? COLORREF(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16)) : kBack;
+        ASSERT_EQ(canvas.At(x, y), expected) << x << ", " << y;
+        grey += expected != kBack;
+      }
+    EXPECT_EQ(grey, width * height) << "the grid covers the picture";
+  }
   static inline ScratchDir* dir_ = nullptr;
   static inline LoopbackServer server_;
   static inline std::string port_, missing_;
@@ -222,46 +286,36 @@ TEST_F(WmsServiceTest, TheDirectPathShowsWhatGdalsWmsDriverFetches) {
   mapSetBackColor(doc, kBack);
   Canvas canvas(80, 60);
   PaintMiddle(doc, canvas);
+  ExpectGdalsPicture(canvas, "/wms");
+  mapCloseData(doc);
+}
+
+TEST_F(WmsServiceTest, AService111IsAskedInItsOwnVersion) {
+  // The service at "/wms111" speaks WMS 1.1.1 only: it refuses GetMap in
+  // 1.3.0 and with CRS, and reads the box longitude first.
+  const HMAP doc = mapOpenWMSUn(Wms("/wms111").c_str());
+  ASSERT_NE(doc, 0);
+  mapSetBackColor(doc, kBack);
+  char version[64] = {};
+  ASSERT_EQ(mapGetPortalVersion(doc, 1, version), 1);
+  EXPECT_STREQ(version, "1.1.1") << "the version the capabilities name";
+  Canvas canvas(80, 60);
+  PaintMiddle(doc, canvas);
   const std::string query = LastGetMap();
-  ASSERT_FALSE(query.empty());
-  const int width = std::stoi(QueryValue(query, "WIDTH")), height = std::stoi(QueryValue(query, "HEIGHT"));
+  EXPECT_EQ(QueryValue(query, "VERSION"), "1.1.1");
+  EXPECT_EQ(QueryValue(query, "SRS"), "EPSG:4326");
+  EXPECT_EQ(QueryValue(query, "CRS"), "");
   double box[4];
   ASSERT_EQ(std::sscanf(QueryValue(query, "BBOX").c_str(), "%lf,%lf,%lf,%lf", &box[0], &box[1], &box[2], &box[3]), 4);
-  // GDAL's description of the same layer, extent and size.
-  const std::string xml = dir_->file("grid_wms.xml"), png = dir_->file("gdal.png");
-  {
-    std::ofstream description(xml);
-    char window[512];
-    std::snprintf(window, sizeof window,
-                  "<DataWindow><UpperLeftX>%.12f</UpperLeftX><UpperLeftY>%.12f</UpperLeftY>"
-                  "<LowerRightX>%.12f</LowerRightX><LowerRightY>%.12f</LowerRightY><SizeX>%d</SizeX>"
-                  "<SizeY>%d</SizeY></DataWindow>",
-                  box[1], box[2], box[3], box[0], width, height);
-    description << "<GDAL_WMS><Service name=\"WMS\"><Version>1.3.0</Version><ServerUrl>" << Url()
-                << "?</ServerUrl><CRS>EPSG:4326</CRS><ImageFormat>image/png</ImageFormat><Layers>grid</Layers>"
-                << "<Transparent>TRUE</Transparent><BBoxOrder>yxYX</BBoxOrder></Service>" << window << "<BandsCount>4</BandsCount><BlockSizeX>"
-                << width << "</BlockSizeX><BlockSizeY>" << height << "</BlockSizeY></GDAL_WMS>\n";
-  }
-  Shell("GDAL_HTTP_TIMEOUT=10 gdal_translate -q -of PNG " + xml + " " + png);
-  const std::string bytes = ReadText(png);
-  std::vector<uint32_t> gdal;
-  int gw = 0, gh = 0;
-  ASSERT_TRUE(DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &gdal, &gw, &gh));
-  ASSERT_EQ(gw, width);
-  ASSERT_EQ(gh, height);
-  ASSERT_EQ(width, 80) << "the layer covers the whole picture";
-  ASSERT_EQ(height, 60);
-  int grey = 0;
-  for (int y = 0; y < gh; ++y)
-    for (int x = 0; x < gw; ++x) {
-      const uint32_t p = gdal[size_t(y) * gw + x];  // 0xAARRGGBB
-      const COLORREF expected =
-          (p >> 24) == 255 ? COLORREF(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16)) : kBack;
-      ASSERT_EQ(canvas.At(x, y), expected) << x << ", " << y;
-      grey += expected != kBack;
-    }
-  EXPECT_EQ(grey, width * height) << "the grid covers the picture";
+  EXPECT_TRUE(box[0] > 29 && box[2] < 33 && box[1] > 49 && box[3] < 52.5) << "x (longitude) first: " << query;
+  ExpectGdalsPicture(canvas, "/wms111");
   mapCloseData(doc);
+  // A 1.3.0 service is still asked in 1.3.0.
+  const HMAP current = mapOpenWMSUn(Wms().c_str());
+  ASSERT_NE(current, 0);
+  ASSERT_EQ(mapGetPortalVersion(current, 1, version), 1);
+  EXPECT_STREQ(version, "1.3.0");
+  mapCloseData(current);
 }
 
 TEST_F(WmsServiceTest, ALayerInAnotherSystemAgreesWithGdalwarpWithinOnePixel) {
@@ -365,7 +419,7 @@ TEST_F(WmsServiceTest, ATiledLayerComposesTheTilesGdalsWmtsDriverReads) {
   char extent[200];
   std::snprintf(extent, sizeof extent, "%.12f %.12f %.12f %.12f", g[1], g[0], g[3], g[2]);
   Shell("GDAL_HTTP_TIMEOUT=10 gdalwarp -q -overwrite -r near -t_srs EPSG:4326 -te " + std::string(extent) +
-        " -ts 80 60 \"WMTS:" + Url() + "?SERVICE=WMTS&REQUEST=GetCapabilities,layer=grid,tilematrix=" + zoom +
+        " -ts 80 60 \"WMTS:" + Url() + "?SERVICE=WMTS&REQUEST=GetCapabilities,layer=grid,tilematrixset=mercator,tilematrix=" + zoom +
         "\" " + warped + " 2>/dev/null");
   Shell("gdal_translate -q -of PNG " + warped + " " + png + " 2>/dev/null");
   const std::string bytes = ReadText(png);
@@ -413,6 +467,126 @@ TEST_F(WmsServiceTest, ATiledLayerComposesTheTilesGdalsWmtsDriverReads) {
     for (int x = 0; x < 80; ++x) shown += own.At(x, y) != kBack;
   EXPECT_GT(shown, 80 * 60 * 9 / 10);
   mapCloseData(tiled);
+}
+
+// The grid's colour (0x00RRGGBB grey) at a point in degrees as a layer
+// without a key colour draws it: the background outside the grid and for
+// value 1 (0x010101 stands for no key colour and is never drawn).
+uint32_t GridColour(double latitude, double longitude) {
+  if (!(latitude >= 50 && latitude < 51.5 && longitude >= 30 && longitude < 32)) return kBack & 0xFFFFFF;
+  const int r = int((51.5 - latitude) / 0.05), c = int((longitude - 30) / 0.05);
+  const uint32_t v = uint32_t((r * 7 + c * 3) % 256);
+  return v == 1 ? kBack & 0xFFFFFF : v << 16 | v << 8 | v;
+}
+
+// The picture point (x right, y down) of a geographic point in degrees.
+void GeoToPicture(HMAP doc, double latitude, double longitude, double& x, double& y) {
+  double b = latitude * M_PI / 180, l = longitude * M_PI / 180;
+  mapGeoToPlane(doc, &b, &l);
+  mapPlaneToPicture(doc, &b, &l);
+  x = b;
+  y = l;
+}
+
+// Paints the picture rectangle and counts its pixels that show neither the
+// grid's colour at their centre nor at any point within slack pixels of it.
+int MisplacedPixels(HMAP doc, RECT rect, double slack) {
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  // Bottom-up rows: the top row is the last in memory.
+  std::vector<uint32_t> rows(size_t(w) * h, 0);
+  EXPECT_EQ(mapPaintToDib32(doc, reinterpret_cast<char*>(rows.data() + size_t(h - 1) * w), 4 * w, h, &rect), 1);
+  int misplaced = 0;
+  for (int j = 0; j < h; ++j)
+    for (int k = 0; k < w; ++k) {
+      const uint32_t ours = rows[size_t(h - 1 - j) * w + k] & 0xFFFFFF;
+      bool found = false;
+      const int steps = int(std::ceil(slack / 0.25));
+      for (int a = 0; a <= 2 * steps && !found; ++a)
+        for (int b = 0; b <= 2 * steps && !found; ++b) {
+          // The centre first, then points out to the slack.
+          const double dy = (a % 2 ? -1 : 1) * std::min(slack, (a + 1) / 2 * 0.25);
+          const double dx = (b % 2 ? -1 : 1) * std::min(slack, (b + 1) / 2 * 0.25);
+          double x = rect.left + k + 0.5 + dx, y = rect.top + j + 0.5 + dy;
+          mapPictureToPlane(doc, &x, &y);
+          mapPlaneToGeo(doc, &x, &y);
+          found = GridColour(x * 180 / M_PI, y * 180 / M_PI) == ours;
+        }
+      misplaced += !found;
+    }
+  return misplaced;
+}
+
+TEST_F(WmsServiceTest, ALayerClippedOnAnySideLandsWithinHalfAPixel) {
+  // Views over the grid's north-west and south-east corners, so each side
+  // of the layer cuts the picture, at scales where the layer's edges fall
+  // inside picture pixels: every painted pixel shows what the grid holds
+  // within half a pixel of it, and for tiles also within half a tile pixel
+  // (the zoom nearest the picture's resolution: at most 0.71 pixel).
+  struct Case {
+    std::string name;
+    double scale, slack;
+  };
+  const std::string wmts = "WMTS#url=" + Url() + "&layer=grid&tilematrixset=";
+  const Case cases[] = {
+      {Utf16ToUtf8(Wms()), 700000, 0.5},
+      {Utf16ToUtf8(Wms()), 130000, 0.5},
+      {"WMS#url=" + Url() + "&layers=grid&crs=EPSG:3857", 700000, 0.5},
+      {"WMS#url=" + Url() + "&layers=grid&crs=EPSG:3857", 130000, 0.5},
+      {Utf16ToUtf8(Wms("/wms111")), 700000, 0.5},
+      {Utf16ToUtf8(Wms("/wms111")), 130000, 0.5},
+      {wmts + "mercator", 140000, 1.21},
+      {wmts + "geographic", 2950000, 1.21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " at 1:" + std::to_string(int(c.scale)));
+    const HMAP doc = mapOpenWMSUn(Utf8ToUtf16(c.name).c_str());
+    ASSERT_NE(doc, 0);
+    mapSetBackColor(doc, kBack);
+    mapSetRealShowScale(doc, c.scale);
+    int32_t w = 0, h = 0;
+    mapGetPictureSize(doc, &w, &h);
+    double x, y;
+    GeoToPicture(doc, 51.5, 30, x, y);
+    RECT north_west{std::max(0, int(x) - 37), std::max(0, int(y) - 13), 0, 0};
+    north_west.right = north_west.left + 160;
+    north_west.bottom = north_west.top + 120;
+    GeoToPicture(doc, 50, 32, x, y);
+    RECT south_east{0, 0, std::min(w, int(x) + 37), std::min(h, int(y) + 13)};
+    south_east.left = south_east.right - 160;
+    south_east.top = south_east.bottom - 120;
+    EXPECT_EQ(MisplacedPixels(doc, north_west, c.slack), 0) << "north-west at " << north_west.left << ", "
+                                                           << north_west.top;
+    EXPECT_EQ(MisplacedPixels(doc, south_east, c.slack), 0) << "south-east at " << south_east.left << ", "
+                                                           << south_east.top;
+    mapCloseData(doc);
+  }
+}
+
+TEST_F(WmsServiceTest, SettingTheViewScaleSnapsToATiledLayersOwnScale) {
+  // The scale of each tile matrix set's zoom nearest (by ratio) to each
+  // scale asked; the display scale set directly stays as asked.
+  struct Set {
+    const char* name;
+    double scale0;
+    int zooms;
+  };
+  for (const Set& set : {Set{"mercator", kMercatorScale0, 17}, Set{"geographic", kGeographicScale0, 13}}) {
+    SCOPED_TRACE(set.name);
+    const HMAP doc = mapOpenWMSUn(Utf8ToUtf16("WMTS#url=" + Url() + "&layer=grid&tilematrixset=" + set.name).c_str());
+    ASSERT_NE(doc, 0);
+    for (const double asked : {700000.0, 3000000.0, 140000.0}) {
+      double nearest = set.scale0;
+      for (int z = 0; z < set.zooms; ++z) {
+        const double s = set.scale0 / double(1 << z);
+        if (std::fabs(std::log(s / asked)) < std::fabs(std::log(nearest / asked))) nearest = s;
+      }
+      int32_t x = 100, y = 80;
+      ASSERT_EQ(mapSetViewScale(doc, &x, &y, float(asked)), 1) << asked;
+      EXPECT_NEAR(mapGetRealShowScale(doc), nearest, nearest * 1e-9) << asked;
+      EXPECT_NEAR(mapSetRealShowScale(doc, asked), asked, asked * 1e-9);
+    }
+    mapCloseData(doc);
+  }
 }
 
 TEST_F(WmsServiceTest, WfsAndWcsNamesResolveToLocalFilesThatGdalReadsAsTheService) {
