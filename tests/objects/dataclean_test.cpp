@@ -131,6 +131,41 @@ TEST(DataClean, Thinning) {
   EXPECT_EQ(mp.Square(), 100.0 + 100.0 - 4.0);
 }
 
+// A point where the line turns back lies on the line through its
+// neighbours but beyond one of them: it is judged by its distance from the
+// chord (beyond an end, from that end) and stays. Near the origin and where
+// projected maps lie alike.
+TEST(DataClean, ThinningKeepsPointsWhereTheLineTurnsBack) {
+  struct Case {
+    const char* name;
+    Ring in;
+    Ring out;
+  } cases[] = {
+      {"turning back", {{0, 0}, {100, 0}, {50, 0}}, {{0, 0}, {100, 0}, {50, 0}}},
+      {"hook", {{0, 0}, {100, 0}, {100, 50}, {100, 20}}, {{0, 0}, {100, 0}, {100, 50}, {100, 20}}},
+      {"needle", {{0, 0}, {60, 0}, {60, 40}, {60, 0}, {120, 0}}, {{0, 0}, {60, 0}, {60, 40}, {60, 0}, {120, 0}}},
+      // A bend of 0.4 mm between its neighbours still goes, as do points
+      // along the chord.
+      {"bend of 0.4 mm", {{0, 0}, {50, 0.0004}, {100, 0}}, {{0, 0}, {100, 0}}},
+      {"bend and straight run", {{0, 0}, {25, 0}, {50, -0.0004}, {75, 0}, {100, 0}, {100, 30}},
+       {{0, 0}, {100, 0}, {100, 30}}},
+      // A closed contour whose start is the tip of a spike, beyond the
+      // point before the last and the second, keeps its closing vertex.
+      {"closed spike", {{20, 0}, {10, 0}, {10, -10}, {15, -10}, {15, 0}, {20, 0}},
+       {{20, 0}, {10, 0}, {10, -10}, {15, -10}, {15, 0}, {20, 0}}},
+  };
+  for (const auto& c : cases) {
+    for (const DOUBLEPOINT base : {DOUBLEPOINT{0, 0}, DOUBLEPOINT{6100000, 7500000}}) {
+      Ring in = c.in, want = c.out;
+      for (auto* r : {&in, &want})
+        for (auto& p : *r) p = {base.X + p.X, base.Y + p.Y};
+      TDataEdit e = Make({in});
+      EXPECT_EQ(e.Filtration(0.001), int(want.size())) << c.name << " at " << base.X;
+      EXPECT_TRUE(Same(Points(e, 0), want)) << c.name << " at " << base.X << ": " << Show(Points(e, 0));
+    }
+  }
+}
+
 TEST(DataClean, LoopsAndRounding) {
   // A figure eight: the small loop goes and the crossing point comes in.
   TDataEdit e = Make({{{0, 0}, {10, 0}, {10, 10}, {12, 8}, {8, 8}, {10, 12}, {10, 20}}});
