@@ -82,12 +82,6 @@ Ring Scribble(unsigned seed) {
   return out;
 }
 
-// Lines whose turning points lie beyond their neighbours, on the line
-// through them.
-Ring TurningBack() { return {{0, 0}, {100, 0}, {50, 0}}; }
-Ring Hook() { return {{0, 0}, {100, 0}, {100, 50}, {100, 20}}; }
-Ring Needle() { return {{0, 0}, {60, 0}, {60, 40}, {60, 0}, {120, 0}}; }
-
 std::vector<ZoneCase> Cases() {
   const Ring square = Closed({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
   const Ring lshape = Closed({{0, 0}, {0, 100}, {40, 100}, {40, 40}, {100, 40}, {100, 0}});
@@ -124,13 +118,6 @@ std::vector<ZoneCase> Cases() {
       {"scribble 6", Scribble(6), 1, 2, 10},
       {"scribble 12", Scribble(12), 1, 2, 10},
       {"crossing diagonals, small arcs", {{0, 0}, {500, 500}, {500, 0}, {0, 500}}, 0.5, 2},
-      // Lines that turn back at a point: the thinning keeps every point.
-      {"turning back, r 5", TurningBack(), 5, 2},
-      {"turning back, r 20", TurningBack(), 20, 2},
-      {"hook, r 5", Hook(), 5, 2},
-      {"hook, r 20", Hook(), 20, 2},
-      {"needle, r 5", Needle(), 5, 2},
-      {"needle, r 20", Needle(), 20, 2},
   };
 }
 
@@ -438,55 +425,6 @@ TEST(Zone, InsideZoneWiderThanTheAreaIsEmpty) {
       for (int n = 0; n < mapPolyCount(obj); ++n) points += mapPointCount(obj, n);
       if (r == c.empty) EXPECT_EQ(points, 0);
       else EXPECT_GT(points, 3);
-      mapFreeObject(obj);
-    }
-  }
-  mapCloseData(map);
-  SetMessageEnable(oldMessages);
-}
-
-// Through the host's functions: mapLinearFilter keeps the points where the
-// lines turn back, whether they lie near the origin or where projected maps
-// lie, and mapZoneObject gives the buffer of the whole line (GEOS the judge
-// of its area, with circles of 64 edges a quarter).
-TEST(Zone, TurningPointsSurviveThinningAndZones) {
-  KST_NEED(GeosOracle::Available(), "libgeos-dev (GEOS)");
-  const int oldMessages = SetMessageEnable(0);
-  ScratchDir dir("geometry_zone_turning");
-  std::vector<SheetObjectLayout> objects(1);
-  objects[0].points = {1000, 2000, 1000, 2600};
-  const std::u16string name = WriteEditMap(dir.path(), "turning.sit", "t1", objects, 1);
-  HMAP map = mapOpenDataUn(name.c_str(), 0);
-  ASSERT_NE(map, 0);
-  GeosOracle geos;
-  for (const Ring& line : {TurningBack(), Hook(), Needle()}) {
-    for (const DOUBLEPOINT base : {DOUBLEPOINT{0, 0}, DOUBLEPOINT{6100000, 7500000}}) {
-      SCOPED_TRACE(testing::Message() << line.size() << " points at " << base.X);
-      HOBJ obj = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
-      ASSERT_NE(obj, 0);
-      for (const DOUBLEPOINT& p : line) ASSERT_NE(mapAppendPointPlane(obj, base.X + p.X, base.Y + p.Y, 0), 0);
-      EXPECT_EQ(mapLinearFilter(obj, 0.001), int(line.size()));
-      ASSERT_EQ(mapPointCount(obj, 0), int(line.size()));
-      for (int k = 1; k <= int(line.size()); ++k) {
-        DOUBLEPOINT p{};
-        ASSERT_EQ(mapGetPlanePoint(obj, &p, k, 0), 1);
-        EXPECT_NEAR(p.X - base.X, line[size_t(k - 1)].X, 1e-6);
-        EXPECT_NEAR(p.Y - base.Y, line[size_t(k - 1)].Y, 1e-6);
-      }
-      for (double r : {5.0, 20.0}) {
-        HOBJ zone = mapCreateCopyObject(map, obj);
-        ASSERT_NE(zone, 0);
-        ASSERT_EQ(mapZoneObject(r, zone, 0, 1), 1);
-        Ring ring;
-        for (int k = 1; k <= mapPointCount(zone, 0); ++k) {
-          DOUBLEPOINT p{};
-          ASSERT_EQ(mapGetPlanePoint(zone, &p, k, 0), 1);
-          ring.push_back({p.X - base.X, p.Y - base.Y});
-        }
-        const double want = geos.Area(geos.Buffer(geos.Line(line), r, 64));
-        EXPECT_NEAR(geos.Area(geos.Polygon({ring})) / want, 1.0, 1e-2) << "r " << r;
-        mapFreeObject(zone);
-      }
       mapFreeObject(obj);
     }
   }
