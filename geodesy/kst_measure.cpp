@@ -59,8 +59,10 @@ bool CrossBisectors(const Bisector& a, const Bisector& b, DOUBLEPOINT* out) {
     *out = {b.mid.X, a.mid.Y};
   } else if (a.kind == Bisector::kSloped && b.kind == Bisector::kSloped) {
     if (std::fabs(a.slope - b.slope) < kNear) return false;
-    double x = (b.mid.Y - a.mid.Y + a.slope * a.mid.X - b.slope * b.mid.X) / (a.slope - b.slope);
-    *out = {x, a.mid.Y + a.slope * (x - a.mid.X)};
+    // Solved for the offset from A's midpoint, so that no slope multiplies a
+    // whole plane coordinate.
+    double u = (b.mid.Y - a.mid.Y - b.slope * (b.mid.X - a.mid.X)) / (a.slope - b.slope);
+    *out = {a.mid.X + u, a.mid.Y + a.slope * u};
   } else {
     const Bisector& fixed = a.kind == Bisector::kSloped ? b : a;
     const Bisector& sloped = a.kind == Bisector::kSloped ? a : b;
@@ -146,10 +148,11 @@ double Distance(TMEASUREDATA* data, const DOUBLEPOINT* point, const DOUBLEPOINT*
     data->side = v < 0 ? -1 : 1;
     return std::fabs(v);
   }
-  // The line as Y = k*X + c through both ends.
+  // The line as Y = k*X + c through both ends, with P taken relative to L1:
+  // k*XP + c - YP = k*(XP - X1) - (YP - Y1). Products of whole plane
+  // coordinates would cancel to millimetres where projected maps lie.
   double k = (a.Y - b.Y) / (a.X - b.X);
-  double c = (a.X * b.Y - b.X * a.Y) / (a.X - b.X);
-  v = k * p.X + c - p.Y;
+  v = k * (p.X - a.X) - (p.Y - a.Y);
   data->side = v < 0 ? -1 : 1;
   return std::fabs(v) / std::sqrt(k * k + 1);
 }
@@ -224,20 +227,39 @@ double InsidePointLine(const TMEASUREDATA* data, const DOUBLEPOINT* point) {
   return data->A * point->X + data->B * point->Y + data->C;
 }
 
+double LineValue(const DOUBLEPOINT& p1, const DOUBLEPOINT& p2, const DOUBLEPOINT& q) {
+  return (p2.Y - p1.Y) * (q.X - p1.X) + (p1.X - p2.X) * (q.Y - p1.Y);
+}
+
+bool CrossLines(const DOUBLEPOINT& p1, const DOUBLEPOINT& p2, const DOUBLEPOINT& q1, const DOUBLEPOINT& q2,
+                DOUBLEPOINT* cross) {
+  const double d1 = LineValue(p1, p2, q1), d2 = LineValue(p1, p2, q2);
+  if (d1 == d2) return false;
+  const double s = d1 / (d1 - d2);
+  *cross = {q1.X + (q2.X - q1.X) * s, q1.Y + (q2.Y - q1.Y) * s};
+  return true;
+}
+
 int CrossCutLine(const TMEASUREDATA* data, const DOUBLEPOINT* q1, const DOUBLEPOINT* q2, DOUBLEPOINT* cross) {
   if (!data || !q1 || !q2 || !cross) return 0;
-  double a2 = q2->Y - q1->Y, b2 = q1->X - q2->X, c2 = q1->Y * q2->X - q1->X * q2->Y;
+  double a2 = q2->Y - q1->Y, b2 = q1->X - q2->X;
   double det = a2 * data->B - data->A * b2;
   if (det == 0) return 0;
-  cross->X = (b2 * data->C - data->B * c2) / det;
-  cross->Y = (data->A * c2 - a2 * data->C) / det;
+  // The point of Q1Q2 where the stored line's value vanishes: the value
+  // changes by -det from Q1 to Q2. This is Cramer's rule on both lines, but
+  // without the second line's constant, a product of whole coordinates.
+  const double s = -InsidePointLine(data, q1) / det;
+  cross->X = q1->X - b2 * s;
+  cross->Y = q1->Y + a2 * s;
   return 1;
 }
 
 int CrossCutData(TMEASUREDATA* data, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, const DOUBLEPOINT* q1, const DOUBLEPOINT* q2, DOUBLEPOINT* cross1, DOUBLEPOINT* cross2, double tolerance) {
   if (!data || !p1 || !p2 || !q1 || !q2 || !cross1 || !cross2) return 0;
   CalcFactor(data, p1, p2);
-  double d1 = InsidePointLine(data, q1), d2 = InsidePointLine(data, q2);
+  // The line's values at Q1 and Q2 are formed from the points themselves,
+  // relative to P1, not through the stored constant C.
+  double d1 = LineValue(*p1, *p2, *q1), d2 = LineValue(*p1, *p2, *q2);
   bool onLine1 = std::fabs(d1) < tolerance, onLine2 = std::fabs(d2) < tolerance;
   bool found = false;
   // Records one crossing; true when it is a second, distinct one. A point
@@ -262,7 +284,7 @@ int CrossCutData(TMEASUREDATA* data, const DOUBLEPOINT* p1, const DOUBLEPOINT* p
   }
   if (found) return 1;
   if (Sign(d1) * Sign(d2) >= 0) return 0;
-  CrossCutLine(data, q1, q2, cross1);
+  CrossLines(*p1, *p2, *q1, *q2, cross1);
   return InsideBox(*p1, *p2, *cross1, tolerance) && InsideBox(*q1, *q2, *cross1, tolerance) ? 1 : 0;
 }
 

@@ -38,6 +38,16 @@ int SeekPointNormalLine(const DOUBLEPOINT* line1, const DOUBLEPOINT* line2, DOUB
 double Atan2(double y, double x);
 double Sqrt(double value);
 
+// A*X + B*Y + C of the line through P1 and P2 (the coefficients of
+// CalcFactor) at Q, formed relative to P1: it keeps its precision at plane
+// coordinates of millions of metres, where C itself cannot.
+double LineValue(const DOUBLEPOINT& p1, const DOUBLEPOINT& p2, const DOUBLEPOINT& q);
+// Crossing of the line P1P2 with the line Q1Q2, from the values of the
+// first line at Q1 and Q2; false, cross not written, when they are equal
+// (parallel lines).
+bool CrossLines(const DOUBLEPOINT& p1, const DOUBLEPOINT& p2, const DOUBLEPOINT& q1, const DOUBLEPOINT& q2,
+                DOUBLEPOINT* cross);
+
 }  // namespace kst::tms
 
 class TMeasure : public TMEASUREDATA {

@@ -37,6 +37,12 @@ struct POINTDESC {
 };
 static_assert(sizeof(POINTDESC) == 32, "POINTDESC");
 
+// Twice the signed area of the contour p[0..n), closed back to its first
+// point, formed relative to that point: products of whole plane coordinates
+// would cancel to square metres where maps lie and could turn the sign of a
+// small contour.
+double ContourArea2(const POINTDESC* p, size_t n);
+
 // One contour set: the template (Number 1), the object (2) or a result (0).
 struct OBJECTDESC {
   double X1, Y1, X2, Y2;  // frame; empty: 1e308, 1e308, -1e308, -1e308

@@ -13,6 +13,15 @@
 #include "geometry/kst_ovlsegment.h"
 
 namespace kst {
+
+double ContourArea2(const POINTDESC* p, size_t n) {
+  // Relative to the first point the closing side adds nothing.
+  double a = 0;
+  for (size_t k = 1; k + 1 < n; ++k)
+    a += (p[k].X - p[0].X) * (p[k + 1].Y - p[0].Y) - (p[k + 1].X - p[0].X) * (p[k].Y - p[0].Y);
+  return a;
+}
+
 namespace {
 
 struct Key {
@@ -74,14 +83,6 @@ int Twin(const OBJECTDESC& s, int index) {
     first += n;
   }
   return -1;
-}
-
-// Signed double area of contour points [f, f+n).
-double Area2(const POINTDESC* p, int n) {
-  double a = 0;
-  for (int k = 0; k + 1 < n; ++k) a += p[k].X * p[k + 1].Y - p[k + 1].X * p[k].Y;
-  if (n > 1 && (p[0].X != p[n - 1].X || p[0].Y != p[n - 1].Y)) a += p[n - 1].X * p[0].Y - p[0].X * p[n - 1].Y;
-  return a;
 }
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -407,7 +408,7 @@ int TCrossObject::MarkSet(OBJECTDESC* set, OBJECTDESC* other, std::vector<uint8_
     const bool closed = (p[0].Flags & kCrossClosed) != 0;
     firstOf.push_back(first);
     countOf.push_back(n);
-    const double a = Area2(p, n);
+    const double a = ContourArea2(p, size_t(n));
     inLeft.push_back(c == 0 ? a > 0 : a < 0);
     for (int k = 0; k < n; ++k) {
       contourOf[size_t(first + k)] = c;

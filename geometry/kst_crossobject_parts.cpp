@@ -72,11 +72,7 @@ struct KeyHash {
 
 using Ring = std::vector<POINTDESC>;
 
-double Area2(const Ring& r) {
-  double a = 0;
-  for (size_t k = 0; k + 1 < r.size(); ++k) a += r[k].X * r[k + 1].Y - r[k + 1].X * r[k].Y;
-  return a;
-}
+double Area2(const Ring& r) { return ContourArea2(r.data(), r.size()); }
 
 // Even-odd position of P against one closed ring: 1 inside, 2 outside, 0 on it.
 int InRing(const Ring& r, double x, double y) {
@@ -357,9 +353,7 @@ int TCrossObject::BuildAreaPieces() {
     left.clear();
     int first = 0;
     for (int c = 0; c < s.ContourCount; first += s.Counts[c], ++c) {
-      const POINTDESC* p = s.Points + first;
-      double a = 0;
-      for (int k = 0; k + 1 < s.Counts[c]; ++k) a += p[k].X * p[k + 1].Y - p[k + 1].X * p[k].Y;
+      const double a = ContourArea2(s.Points + first, size_t(s.Counts[c]));
       left.push_back(c == 0 ? a > 0 : a < 0);
     }
   };

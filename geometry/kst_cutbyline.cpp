@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "geometry/kst_objectconsent.h"
+#include "geometry/kst_objectcut_overlay.h"
 #include "geometry/kst_pointcross_search.h"
 #include "geometry/kst_union_rings.h"
 
@@ -182,11 +183,7 @@ DOUBLEPOINT LinePoint(const Ring& line, double pos) {
 }
 
 // Twice the signed area of a ring with X and Y taken as x and y.
-double Orientation(const Ring& r) {
-  double s = 0;
-  for (size_t i = 0; i + 1 < r.size(); ++i) s += r[i].X * r[i + 1].Y - r[i + 1].X * r[i].Y;
-  return s;
-}
+double Orientation(const Ring& r) { return 2 * overlay::SignedArea(r); }
 
 double Turn(const DOUBLEPOINT& a, const DOUBLEPOINT& b, const DOUBLEPOINT& c) {
   return (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);

@@ -691,8 +691,6 @@ int CrossCutAndSubject(HOBJ o, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int
   if (count < first || count < last) return 0;
   out1->Number = out1->Kind = out1->Vertex = 0;
   out2->Number = out2->Kind = out2->Vertex = 0;
-  TMEASUREDATA line{};
-  tms::CalcFactor(&line, p1, p2);
   auto onSegment = [&](const DOUBLEPOINT* a, const DOUBLEPOINT* b, const DOUBLEPOINT* q) {
     TMEASUREDATA data{};
     return tms::InsidePointCut(a, b, q, precision) && tms::Distance(&data, q, a, b) < precision;
@@ -716,11 +714,12 @@ int CrossCutAndSubject(HOBJ o, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int
   };
   DOUBLEPOINT prev, next;
   if (!copy.PointXY(first, n, prev.X, prev.Y)) return 0;
-  double dPrev = tms::InsidePointLine(&line, &prev);
+  // The cut's line values at the vertices, formed relative to its first end.
+  double dPrev = tms::LineValue(*p1, *p2, prev);
   int code = 0;
   for (int i = first; i < last; ++i) {
     if (!copy.PointXY(i + 1, n, next.X, next.Y)) return 0;
-    const double dNext = tms::InsidePointLine(&line, &next);
+    const double dNext = tms::LineValue(*p1, *p2, next);
     DOUBLEPOINT p;
     if (onSegment(p1, p2, &prev)) {
       code = onCut(prev, prev, p);
@@ -760,7 +759,7 @@ int CrossCutAndSubject(HOBJ o, const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int
     if (out2->Number || out1->Number) return code;
     if (std::fabs(dPrev) >= precision && std::fabs(dNext) >= precision && (dPrev < 0) != (dNext < 0)) {
       DOUBLEPOINT cross;
-      if (tms::CrossCutLine(&line, &prev, &next, &cross) && tms::InsidePointCut(p1, p2, &cross, precision) &&
+      if (tms::CrossLines(*p1, *p2, prev, next, &cross) && tms::InsidePointCut(p1, p2, &cross, precision) &&
           tms::InsidePointCut(&prev, &next, &cross, precision)) {
         put(out1, cross, i, 0, 0);
         out2->Number = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geodesy/kst_measure.h"
+
 namespace kst {
 namespace {
 
@@ -159,24 +161,16 @@ int OvlGetCrossPoint(const DOUBLEPOINT* a0p, const DOUBLEPOINT* a1p, const DOUBL
   return OvlGetCrossPointRealCut(0, &a0, &a1, &b0, &b1, p1, p2);
 }
 
+// The plane measure's distance from a line (its special cases, and the
+// line taken relative to A so that it holds where maps lie).
 double OvlDistance(const DOUBLEPOINT* p, const DOUBLEPOINT* a, const DOUBLEPOINT* b) {
-  if (!p || !a || !b) return 0;
-  if (Near(*p, *a, kEps) || Near(*p, *b, kEps)) return 0;
-  if (std::fabs(a->X - b->X) < kEps) return std::fabs(a->X - p->X);
-  if (std::fabs(a->Y - b->Y) < kEps) return std::fabs(a->Y - p->Y);
-  const double k = (a->Y - b->Y) / (a->X - b->X);
-  const double d = p->X * k + (a->X * b->Y - b->X * a->Y) / (a->X - b->X) - p->Y;
-  return std::fabs(d) / std::sqrt(k * k + 1);
+  TMEASUREDATA side;
+  return tms::Distance(&side, p, a, b);
 }
 
 double OvlDistance2(const DOUBLEPOINT* p, const DOUBLEPOINT* a, const DOUBLEPOINT* b) {
-  if (!p || !a || !b) return 0;
-  if (Near(*p, *a, kEps) || Near(*p, *b, kEps)) return 0;
-  if (std::fabs(a->X - b->X) < kEps) return (a->X - p->X) * (a->X - p->X);
-  if (std::fabs(a->Y - b->Y) < kEps) return (a->Y - p->Y) * (a->Y - p->Y);
-  const double k = (a->Y - b->Y) / (a->X - b->X);
-  const double d = p->X * k + (a->X * b->Y - b->X * a->Y) / (a->X - b->X) - p->Y;
-  return d * d / (k * k + 1);
+  const double d = OvlDistance(p, a, b);
+  return d * d;
 }
 
 int OvlSeekNearPointOnLine(const DOUBLEPOINT* p, const DOUBLEPOINT* a, const DOUBLEPOINT* b, DOUBLEPOINT* out) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/kst_objectcut_overlay.h"
 #include "geometry/kst_pointcross.h"
 #include "geometry/kst_pointcross_search.h"
 
@@ -295,11 +296,7 @@ int pcDeleteLoop(TPointCross* e, TDataEdit* m) {
       rest.insert(rest.end(), p.begin() + long(k) + 1, p.end());
       const int s = m->CreateSubject();
       if (!s) return 0;
-      auto area = [](const std::vector<DOUBLEPOINT>& r) {
-        double a = 0;
-        for (size_t q = 0; q + 1 < r.size(); ++q) a += r[q].X * r[q + 1].Y - r[q + 1].X * r[q].Y;
-        return std::fabs(a) / 2;
-      };
+      auto area = [](const std::vector<DOUBLEPOINT>& r) { return std::fabs(overlay::SignedArea(r)); };
       const bool swap = area(loop) > area(rest);
       if (!ReplaceContour(m, j, swap ? loop : rest) || !ReplaceContour(m, s, swap ? rest : loop)) return 0;
       changed = true;

@@ -14,6 +14,12 @@ namespace kst {
 
 namespace {
 
+// The intercept B of the line Y = K*X + B through (x, y). Equal to
+// (Y1*X2 - X1*Y2)/(X2 - X1) for the line through two points, but formed
+// without products of two whole coordinates, which at plane coordinates of
+// millions of metres would leave millimetres of cancellation in it.
+double Intercept(double x, double y, double k) { return y - k * x; }
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSame = 0.001;       // points closer than this in X and Y are one node
 constexpr int kMaxArcEdges = 128;     // edges of one arc at most
@@ -202,7 +208,7 @@ int TBaseZone::Init(double r, int round, double chord, double factor, int forwar
       a.B = 0;
     } else {
       a.K = (b.Y - a.Y) / (b.X - a.X);
-      a.B = (a.Y * b.X - a.X * b.Y) / (b.X - a.X);
+      a.B = Intercept(a.X, a.Y, a.K);
     }
     a.Norm = std::sqrt(a.K * a.K + 1);
   }
@@ -248,7 +254,7 @@ void TBaseZone::SetEdge(ZONEEDGE& e, double x1, double y1, double x2, double y2,
     e.B = 0;
   } else {
     e.K = (y2 - y1) / (x2 - x1);
-    e.B = (y1 * x2 - x1 * y2) / (x2 - x1);
+    e.B = Intercept(x1, y1, e.K);
   }
   e.Joined = e.Deleted = 0;
   e.Source = source;

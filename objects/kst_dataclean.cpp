@@ -218,6 +218,18 @@ int TDataEdit::DeleteEqualPoint(double tol, int heights) {
 
 namespace {
 
+// Distance of P from the chord A-C as thinning judges it: from the chord's
+// line while P lies between its ends, else from the nearer end. A point
+// where the line turns back lies on the chord's line beyond an end; judged
+// by the line alone it would go, and the line would lose what lies beyond.
+double ChordDistance(TMeasure& measure, const DOUBLEPOINT& p, const DOUBLEPOINT& a, const DOUBLEPOINT& c) {
+  const double ex = c.X - a.X, ey = c.Y - a.Y;
+  const double along = (p.X - a.X) * ex + (p.Y - a.Y) * ey;
+  if (along <= 0) return measure.Distance(&p, &a);
+  if (along >= ex * ex + ey * ey) return measure.Distance(&p, &c);
+  return measure.Distance(&p, &a, &c);
+}
+
 // Thins one run of points along its chords; returns the kept indices.
 std::vector<int> ThinRun(TMeasure& measure, const std::vector<DOUBLEPOINT>& p, double tol) {
   int m = int(p.size());
@@ -225,13 +237,13 @@ std::vector<int> ThinRun(TMeasure& measure, const std::vector<DOUBLEPOINT>& p, d
   int a = 0, b = 1, c = 2;
   auto far = [&](int from, int to) {
     // Some point strictly between `from` and `to` lies at tol or more from
-    // their line.
+    // their chord.
     for (int i = from + 1; i < to; ++i)
-      if (measure.Distance(&p[size_t(i)], &p[size_t(from)], &p[size_t(to)]) >= tol) return true;
+      if (ChordDistance(measure, p[size_t(i)], p[size_t(from)], p[size_t(to)]) >= tol) return true;
     return false;
   };
   while (c < m) {
-    if (measure.Distance(&p[size_t(b)], &p[size_t(a)], &p[size_t(c)]) >= tol) {
+    if (ChordDistance(measure, p[size_t(b)], p[size_t(a)], p[size_t(c)]) >= tol) {
       keep.push_back(b);
       a = b;
       b = c;
@@ -306,8 +318,8 @@ int TDataEdit::Filtration(double tol) {
       std::vector<char> kept;
       for (int k : keep) kept.insert(kept.end(), raw(k), raw(k) + psize_);
       if (closed && m >= 4 &&
-          measure_.Distance(&p[size_t(keep[0])], &p[size_t(keep[m - 2])], &p[size_t(keep[1])]) < tol) {
-        // The closing vertex lies on the line of its neighbours: the point
+          ChordDistance(measure_, p[size_t(keep[0])], p[size_t(keep[m - 2])], p[size_t(keep[1])]) < tol) {
+        // The closing vertex lies on the chord of its neighbours: the point
         // before the last becomes the start and the end.
         std::memcpy(kept.data(), kept.data() + (m - 2) * size_t(psize_), size_t(psize_));
         kept.resize((m - 1) * size_t(psize_));

@@ -253,10 +253,12 @@ int TDataEdit::CrossCutData(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int a,
       }
     }
     if (first->Number || second->Number) return result;
-    double sp = measure_.InsidePointLine(&p), sq = measure_.InsidePointLine(&q);
+    // The line's values at the side's ends, formed relative to P1 rather
+    // than through the record's constant.
+    double sp = tms::LineValue(*p1, *p2, p), sq = tms::LineValue(*p1, *p2, q);
     if (((sp < 0 && sq > 0) || (sp > 0 && sq < 0)) && std::fabs(sp) >= tol && std::fabs(sq) >= tol) {
       DOUBLEPOINT x;
-      if (measure_.CrossCutLine(&p, &q, &x) && measure_.InsidePointCut(p1, p2, &x, tol) &&
+      if (tms::CrossLines(*p1, *p2, p, q, &x) && measure_.InsidePointCut(p1, p2, &x, tol) &&
           measure_.InsidePointCut(&p, &q, &x, tol)) {
         Fill(first, x, number, 1, 0);
         second->Number = 0;
@@ -316,11 +318,13 @@ int TDataEdit::CrossCutDataEx(const DOUBLEPOINT* p1, const DOUBLEPOINT* p2, int 
     if (onSegment(*p1, p, q)) sideEnd(*p1, &onSide[0]);
     if (onSegment(*p2, p, q)) sideEnd(*p2, &onSide[1]);
     if (onCut[0].Number || onCut[1].Number || onSide[0].Number || onSide[1].Number) return -1;
-    double sp = measure_.InsidePointLine(&p), sq = measure_.InsidePointLine(&q);
+    // The line's values at the side's ends, formed relative to P1 rather
+    // than through the record's constant.
+    double sp = tms::LineValue(*p1, *p2, p), sq = tms::LineValue(*p1, *p2, q);
     if (((sp < 0 && sq > 0) || (sp > 0 && sq < 0)) && line.Distance(&p, p1, p2) >= tol &&
         line.Distance(&q, p1, p2) >= tol) {
       DOUBLEPOINT x;
-      if (measure_.CrossCutLine(&p, &q, &x) && measure_.InsidePointCut(p1, p2, &x, tol) &&
+      if (tms::CrossLines(*p1, *p2, p, q, &x) && measure_.InsidePointCut(p1, p2, &x, tol) &&
           measure_.InsidePointCut(&p, &q, &x, tol)) {
         Fill(&onSide[0], x, k, 1, 0);
         onSide[1].Number = onCut[0].Number = onCut[1].Number = 0;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "geodesy/kst_measure.h"
 
@@ -346,6 +348,161 @@ TEST(PlaneMeasure, Atan2AndSqrt) {
   EXPECT_EQ(tmsSqrt(16), 4);
   EXPECT_EQ(tmsSqrt(0), 0);
   EXPECT_EQ(tmsSqrt(-4), 0);
+}
+
+// ---- far from the origin ----------------------------------------------------
+// Maps lie at plane coordinates of millions of metres. Each random case is
+// built relative to a point of its own, on a grid of 2^-30 m, so that it
+// lies exactly as well near the origin as at X 6,100 km, Y 7,500 km; the
+// exact answers are computed relative to that point in long double.
+
+const DOUBLEPOINT kFar{6100000, 7500000};
+
+double Grid(double v) { return std::ldexp(std::round(std::ldexp(v, 30)), -30); }
+
+DOUBLEPOINT At(const DOUBLEPOINT& base, double x, double y) { return {base.X + Grid(x), base.Y + Grid(y)}; }
+
+struct Relative {
+  long double x, y;
+};
+
+Relative Off(const DOUBLEPOINT& p, const DOUBLEPOINT& base) { return {p.X - base.X, p.Y - base.Y}; }
+
+// Distance of P from the line L1L2 and the side tmsDistance gives it: the
+// sign of k*(XP - X1) - (YP - Y1) with k the slope dY/dX.
+void ExactDistance(Relative p, Relative a, Relative b, long double* d, int* side) {
+  const long double ex = b.x - a.x, ey = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
+  const long double cross = ey * px - ex * py;
+  *d = std::fabs(cross) / std::sqrt(ex * ex + ey * ey);
+  *side = cross / ex < 0 ? -1 : 1;
+}
+
+TEST(PlaneMeasureFar, DistanceFromLineIsExactWhereMapsLie) {
+  std::mt19937 gen(128);
+  std::uniform_real_distribution<double> at(-100, 100), len(2, 60), angle(0, 2 * kPi), along(0, 1),
+      off(0.0001, 0.01);
+  std::bernoulli_distribution left(0.5);
+  int checked = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const double x = at(gen), y = at(gen), l = len(gen), a = angle(gen), t = along(gen);
+    const double o = left(gen) ? off(gen) : -off(gen);
+    const double ux = std::cos(a), uy = std::sin(a);
+    const double rel[3][2] = {{x, y}, {x + l * ux, y + l * uy}, {x + t * l * ux - o * uy, y + t * l * uy + o * ux}};
+    for (const DOUBLEPOINT& base : {DOUBLEPOINT{0, 0}, kFar}) {
+      const DOUBLEPOINT l1 = At(base, rel[0][0], rel[0][1]), l2 = At(base, rel[1][0], rel[1][1]);
+      const DOUBLEPOINT p = At(base, rel[2][0], rel[2][1]);
+      long double want;
+      int side;
+      ExactDistance(Off(p, base), Off(l1, base), Off(l2, base), &want, &side);
+      TMEASUREDATA d;
+      tmsInit(&d);
+      ASSERT_NEAR(tmsDistance(&d, &p, &l1, &l2), double(want), 1e-7) << "case " << i << " at " << base.X;
+      ASSERT_EQ(d.side, side) << "case " << i << " at " << base.X;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 6000);
+  // The case of the report: a point 0.959 mm from its neighbours' line.
+  const DOUBLEPOINT p{6126533.6871, 7501990.5714}, l1{6126530.745375, 7501991.69235}, l2{6126536.474775, 7501989.51115};
+  long double want;
+  int side;
+  ExactDistance(Off(p, l1), {0, 0}, Off(l2, l1), &want, &side);
+  TMeasure m;
+  EXPECT_NEAR(m.Distance(&p, &l1, &l2), double(want), 1e-7);
+  EXPECT_NEAR(m.Distance(&p, &l1, &l2), 0.000959, 5e-7);
+  EXPECT_EQ(m.side, side);
+}
+
+TEST(PlaneMeasureFar, CrossingsAndPositionsAreTheSameInBothPlaces) {
+  std::mt19937 gen(2125);
+  std::uniform_real_distribution<double> at(-100, 100), arm(1, 30), angle(0, 2 * kPi), spread(0.2, kPi - 0.2);
+  for (int i = 0; i < 3000; ++i) {
+    const double x = at(gen), y = at(gen), a = angle(gen), b = a + spread(gen);
+    const double s1 = arm(gen), s2 = arm(gen), t1 = arm(gen), t2 = arm(gen);
+    const double rel[4][2] = {{x - s1 * std::cos(a), y - s1 * std::sin(a)},
+                              {x + s2 * std::cos(a), y + s2 * std::sin(a)},
+                              {x - t1 * std::cos(b), y - t1 * std::sin(b)},
+                              {x + t2 * std::cos(b), y + t2 * std::sin(b)}};
+    std::vector<int> codes[2];
+    int place = 0;
+    for (const DOUBLEPOINT& base : {DOUBLEPOINT{0, 0}, kFar}) {
+      DOUBLEPOINT p[4];
+      Relative r[4];
+      for (int k = 0; k < 4; ++k) p[k] = At(base, rel[k][0], rel[k][1]), r[k] = Off(p[k], base);
+      // The crossing where the line of P1P2 has the value 0 along Q1Q2.
+      auto value = [&](Relative q) {
+        return (r[1].y - r[0].y) * (q.x - r[0].x) + (r[0].x - r[1].x) * (q.y - r[0].y);
+      };
+      const long double v1 = value(r[2]), v2 = value(r[3]), f = v1 / (v1 - v2);
+      const long double wx = r[2].x + (r[3].x - r[2].x) * f, wy = r[2].y + (r[3].y - r[2].y) * f;
+      TMEASUREDATA d;
+      DOUBLEPOINT o1{}, o2{};
+      ASSERT_EQ(tmsCrossCutData(&d, &p[0], &p[1], &p[2], &p[3], &o1, &o2, 1e-6), 1) << "case " << i;
+      ASSERT_NEAR(o1.X - base.X, double(wx), 1e-6) << "case " << i << " at " << base.X;
+      ASSERT_NEAR(o1.Y - base.Y, double(wy), 1e-6) << "case " << i << " at " << base.X;
+      EXPECT_EQ(d.A, p[1].Y - p[0].Y);
+      EXPECT_EQ(d.B, p[0].X - p[1].X);
+      const DOUBLEPOINT crossing = At(base, x, y);
+      for (double tol : {1e-6, 0.001, 1.0}) {
+        codes[place].push_back(tmsPointPositionNearCut(&p[2], &p[0], &p[1], tol));
+        codes[place].push_back(tmsPointPositionNearCut(&p[3], &p[0], &p[1], tol));
+        codes[place].push_back(tmsPointPositionNearCut(&p[0], &p[2], &p[3], tol));
+        codes[place].push_back(tmsPointPositionNearCut(&crossing, &p[0], &p[1], tol));
+      }
+      codes[place].push_back(tmsPointPositionNearLine(&p[2], &p[0], &p[1]));
+      codes[place].push_back(tmsPointSideNearLine(&p[3], &p[0], &p[1]));
+      codes[place].push_back(tmsPointRealSideNearLine(&p[3], &p[1], &p[0]));
+      ++place;
+    }
+    ASSERT_EQ(codes[0], codes[1]) << "case " << i;
+  }
+}
+
+TEST(PlaneMeasureFar, CrossingWithAStoredLineTakesNoSecondConstant) {
+  // The line 3X - 4Y + C = 0 through (6,100,000, 7,500,000), stored exactly
+  // as a host may fill the record, crossed with segments near that point.
+  TMEASUREDATA line{3, -4, 11700000, 1};
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> at(-50, 50);
+  for (int i = 0; i < 500; ++i) {
+    const DOUBLEPOINT q1 = At(kFar, at(gen), at(gen)), q2 = At(kFar, at(gen), at(gen));
+    const Relative r1 = Off(q1, kFar), r2 = Off(q2, kFar);
+    const long double e1 = 3 * r1.x - 4 * r1.y, e2 = 3 * r2.x - 4 * r2.y;
+    if (std::fabs(e1 - e2) < 1) continue;
+    const long double f = e1 / (e1 - e2);
+    DOUBLEPOINT o{};
+    ASSERT_EQ(tmsCrossCutLine(&line, &q1, &q2, &o), 1);
+    EXPECT_NEAR(o.X - kFar.X, double(r1.x + (r2.x - r1.x) * f), 1e-6) << "case " << i;
+    EXPECT_NEAR(o.Y - kFar.Y, double(r1.y + (r2.y - r1.y) * f), 1e-6) << "case " << i;
+  }
+}
+
+TEST(PlaneMeasureFar, CircleCentreIsTheSameInBothPlaces) {
+  // Arcs of 30 to 80 m on circles of 500 to 5000 m: the bisectors cross at
+  // a small angle, and a slope times a whole coordinate would not hold the
+  // centre.
+  std::mt19937 gen(15);
+  std::uniform_real_distribution<double> radius(500, 5000), angle(0, 2 * kPi), arc(30, 80);
+  for (int i = 0; i < 500; ++i) {
+    const double r = radius(gen), a = angle(gen), da = arc(gen) / r / 2;
+    double rel[3][2];
+    for (int k = 0; k < 3; ++k) rel[k][0] = r * std::cos(a + k * da), rel[k][1] = r * std::sin(a + k * da);
+    DOUBLEPOINT centre[2];
+    double got[2];
+    int place = 0;
+    for (const DOUBLEPOINT& base : {DOUBLEPOINT{0, 0}, kFar}) {
+      const DOUBLEPOINT p1 = At(base, rel[0][0], rel[0][1]), p2 = At(base, rel[1][0], rel[1][1]),
+                        p3 = At(base, rel[2][0], rel[2][1]);
+      got[place] = tmsCircleCenter(&p1, &p2, &p3, &centre[place]);
+      centre[place].X -= base.X;
+      centre[place].Y -= base.Y;
+      ++place;
+    }
+    ASSERT_GT(got[0], 0) << "case " << i;
+    EXPECT_NEAR(got[1], got[0], 1e-6 * r) << "case " << i;
+    EXPECT_NEAR(centre[1].X, centre[0].X, 1e-6 * r) << "case " << i;
+    EXPECT_NEAR(centre[1].Y, centre[0].Y, 1e-6 * r) << "case " << i;
+  }
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ TEST(OvlSegments, DistancesAndFeet) {
   const DOUBLEPOINT c{0, 0}, d{4, 4}, q{4, 0};
   EXPECT_NEAR(OvlDistance(&q, &c, &d), std::sqrt(8.0), 1e-12);
   EXPECT_NEAR(OvlDistance2(&q, &c, &d), 8, 1e-12);
+  // Where projected maps lie: a point 0.959 mm from the line of two others.
+  const DOUBLEPOINT far{6126533.6871, 7501990.5714}, l1{6126530.745375, 7501991.69235},
+      l2{6126536.474775, 7501989.51115};
+  EXPECT_NEAR(OvlDistance(&far, &l1, &l2), 0.00095918956, 1e-10);
+  EXPECT_NEAR(OvlDistance2(&far, &l1, &l2), 9.2004461e-7, 1e-13);
   DOUBLEPOINT out{};
   const DOUBLEPOINT h0{0, 0}, h1{4, 0}, r{2, 2};
   ASSERT_EQ(OvlSeekNearPointOnLine(&r, &h0, &h1, &out), 1);

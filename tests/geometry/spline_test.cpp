@@ -340,10 +340,14 @@ TEST(Spline, ShortContoursHeightsAndRepeats) {
 
 // ---- smoothing against its steps, written out plainly ----------------------------------
 
-// The distance of p from the infinite line through a and b, as the thinning
-// measures it: 0 at either end; lines along an axis by one coordinate.
+// The distance of p from the chord a-b, as the thinning measures it: beyond
+// an end the distance from that end; between them from the line, 0 at
+// either end and lines along an axis by one coordinate.
 double LineDistance(Pt p, Pt a, Pt b) {
   auto at = [](Pt u, Pt v) { return std::fabs(u.x - v.x) < 1e-6 && std::fabs(u.y - v.y) < 1e-6; };
+  const double along = (p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y);
+  if (along <= 0) return std::hypot(p.x - a.x, p.y - a.y);
+  if (along >= (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)) return std::hypot(p.x - b.x, p.y - b.y);
   if (at(p, a) || at(p, b)) return 0;
   if (std::fabs(a.x - b.x) < 1e-6) return std::fabs(a.x - p.x);
   if (std::fabs(a.y - b.y) < 1e-6) return std::fabs(a.y - p.y);
@@ -488,6 +492,43 @@ TEST(Spline, SmoothingKeepsThePointsItsStepsGive) {
           ASSERT_NEAR((*got)[i].y, want[i].y, 1e-9) << what << " point " << i;
         }
       }
+    }
+  }
+}
+
+// A random walk and a ring smoothed near the origin and at X 6,100 km,
+// Y 7,500 km, where projected maps lie, give the same points: the thinning
+// of the results keeps and drops them by their distances, not by rounding.
+TEST(Spline, SmoothingGivesTheSamePointsWhereMapsLie) {
+  // Relative points on a grid of 2^-30 m lie exactly in both places.
+  auto grid = [](double v) { return std::ldexp(std::round(std::ldexp(v, 30)), -30); };
+  std::mt19937 gen(30);
+  std::uniform_real_distribution<double> turn(-0.4, 0.4), step(0.01, 1);
+  for (const bool ring : {false, true}) {
+    std::vector<Pt> walk{{0, 0}};
+    double heading = 0;
+    for (size_t i = 1; i < (ring ? 250u : 1000u); ++i) {
+      heading += turn(gen);
+      const double len = step(gen);
+      walk.push_back({grid(walk.back().x + len * std::cos(heading)), grid(walk.back().y + len * std::sin(heading))});
+    }
+    if (ring) walk.push_back(walk.front());
+    std::vector<Pt> got[2];
+    int place = 0;
+    for (const Pt base : {Pt{0, 0}, Pt{6100000, 7500000}}) {
+      TObjectInfo info;
+      info.CreateObject(nullptr, 1, int(kIdDouble2), 0);
+      for (Pt p : walk) info.AppendPointPlane(base.x + p.x, base.y + p.y, 0);
+      ASSERT_EQ(SplineObject(info, -1, 30, 5, -1.0, 0), 1);
+      for (Pt p : Points(info.Metric())) got[place].push_back({p.x - base.x, p.y - base.y});
+      ++place;
+    }
+    const char* what = ring ? "ring" : "line";
+    ASSERT_GT(got[0].size(), walk.size()) << what;
+    ASSERT_EQ(got[1].size(), got[0].size()) << what;
+    for (size_t i = 0; i < got[0].size(); ++i) {
+      ASSERT_NEAR(got[1][i].x, got[0][i].x, 1e-6) << what << " point " << i;
+      ASSERT_NEAR(got[1][i].y, got[0][i].y, 1e-6) << what << " point " << i;
     }
   }
 }

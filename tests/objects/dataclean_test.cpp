@@ -5,7 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "common/edit_map.h"
+#include "common/map_writer.h"
 #include "common/oracle.h"
+#include "common/test_paths.h"
+#include "foundation/kst_messages.h"
+#include "kstmap.h"
 #include "objects/kst_dataedit.h"
 
 #ifdef KST_HAVE_GEOS
@@ -129,6 +134,74 @@ TEST(DataClean, Thinning) {
   EXPECT_EQ(mp.MultiEntry(1), -1);
   EXPECT_EQ(mp.MultiEntry(2), 1);
   EXPECT_EQ(mp.Square(), 100.0 + 100.0 - 4.0);
+}
+
+// A point where the line turns back lies on the line through its
+// neighbours but beyond one of them: it is judged by its distance from the
+// chord (beyond an end, from that end) and stays. Near the origin and where
+// projected maps lie alike.
+TEST(DataClean, ThinningKeepsPointsWhereTheLineTurnsBack) {
+  struct Case {
+    const char* name;
+    Ring in;
+    Ring out;
+  } cases[] = {
+      {"turning back", {{0, 0}, {100, 0}, {50, 0}}, {{0, 0}, {100, 0}, {50, 0}}},
+      {"hook", {{0, 0}, {100, 0}, {100, 50}, {100, 20}}, {{0, 0}, {100, 0}, {100, 50}, {100, 20}}},
+      {"needle", {{0, 0}, {60, 0}, {60, 40}, {60, 0}, {120, 0}}, {{0, 0}, {60, 0}, {60, 40}, {60, 0}, {120, 0}}},
+      // A bend of 0.4 mm between its neighbours still goes, as do points
+      // along the chord.
+      {"bend of 0.4 mm", {{0, 0}, {50, 0.0004}, {100, 0}}, {{0, 0}, {100, 0}}},
+      {"bend and straight run", {{0, 0}, {25, 0}, {50, -0.0004}, {75, 0}, {100, 0}, {100, 30}},
+       {{0, 0}, {100, 0}, {100, 30}}},
+      // A closed contour whose start is the tip of a spike, beyond the
+      // point before the last and the second, keeps its closing vertex.
+      {"closed spike", {{20, 0}, {10, 0}, {10, -10}, {15, -10}, {15, 0}, {20, 0}},
+       {{20, 0}, {10, 0}, {10, -10}, {15, -10}, {15, 0}, {20, 0}}},
+  };
+  for (const auto& c : cases) {
+    for (const DOUBLEPOINT base : {DOUBLEPOINT{0, 0}, DOUBLEPOINT{6100000, 7500000}}) {
+      Ring in = c.in, want = c.out;
+      for (auto* r : {&in, &want})
+        for (auto& p : *r) p = {base.X + p.X, base.Y + p.Y};
+      TDataEdit e = Make({in});
+      EXPECT_EQ(e.Filtration(0.001), int(want.size())) << c.name << " at " << base.X;
+      EXPECT_TRUE(Same(Points(e, 0), want)) << c.name << " at " << base.X << ": " << Show(Points(e, 0));
+    }
+  }
+}
+
+// The same through the host's thinning of an object on a map.
+TEST(DataClean, HostThinningKeepsPointsWhereTheLineTurnsBack) {
+  const int oldMessages = SetMessageEnable(0);
+  test::ScratchDir dir("objects_turning");
+  std::vector<test::SheetObjectLayout> objects(1);
+  objects[0].points = {1000, 2000, 1000, 2600};
+  const std::u16string name = test::WriteEditMap(dir.path(), "turning.sit", "t1", objects, 1);
+  HMAP map = mapOpenDataUn(name.c_str(), 0);
+  ASSERT_NE(map, 0);
+  const Ring lines[] = {{{0, 0}, {100, 0}, {50, 0}},
+                        {{0, 0}, {100, 0}, {100, 50}, {100, 20}},
+                        {{0, 0}, {60, 0}, {60, 40}, {60, 0}, {120, 0}}};
+  for (const Ring& line : lines) {
+    for (const DOUBLEPOINT base : {DOUBLEPOINT{0, 0}, DOUBLEPOINT{6100000, 7500000}}) {
+      SCOPED_TRACE(testing::Message() << line.size() << " points at " << base.X);
+      HOBJ obj = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+      ASSERT_NE(obj, 0);
+      for (const DOUBLEPOINT& p : line) ASSERT_NE(mapAppendPointPlane(obj, base.X + p.X, base.Y + p.Y, 0), 0);
+      EXPECT_EQ(mapLinearFilter(obj, 0.001), int(line.size()));
+      ASSERT_EQ(mapPointCount(obj, 0), int(line.size()));
+      for (int k = 1; k <= int(line.size()); ++k) {
+        DOUBLEPOINT p{};
+        ASSERT_EQ(mapGetPlanePoint(obj, &p, k, 0), 1);
+        EXPECT_NEAR(p.X - base.X, line[size_t(k - 1)].X, 1e-6);
+        EXPECT_NEAR(p.Y - base.Y, line[size_t(k - 1)].Y, 1e-6);
+      }
+      mapFreeObject(obj);
+    }
+  }
+  mapCloseData(map);
+  SetMessageEnable(oldMessages);
 }
 
 TEST(DataClean, LoopsAndRounding) {

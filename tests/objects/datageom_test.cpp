@@ -90,6 +90,25 @@ TEST(DataGeom, Arcs) {
   EXPECT_EQ(f.BuildCircular(&east, &c, &p3, 0), 0);
 }
 
+// Where projected maps lie the crossing of a cut and a slanted side is
+// found to the micrometre (exact values computed in rational arithmetic
+// from these doubles).
+TEST(DataGeom, CutAgainstContourWhereMapsLie) {
+  TDataEdit e = Line({{6100000, 7500000}, {6100010.1, 7500001.3}, {6100009.3, 7500011.7}, {6100000, 7500000}});
+  const DOUBLEPOINT a{6100000.2731, 7500005.1377}, b{6100015.7519, 7500004.3813};
+  const DOUBLEPOINT want{6100009.8407570105, 7500004.670158862};
+  NUMBERPOINT first{}, second{};
+  ASSERT_EQ(e.CrossCutData(&a, &b, 1, 4, &first, &second, 0, 0.001), 1);
+  EXPECT_EQ(first.Number, 2);
+  EXPECT_NEAR(first.X, want.X, 1e-6);
+  EXPECT_NEAR(first.Y, want.Y, 1e-6);
+  NUMBERPOINT side[2], cut[2];
+  ASSERT_EQ(deCrossCutDataEx(&e, &a, &b, 1, 4, side, cut, 0, 0.001), 1);
+  EXPECT_EQ(side[0].Number, 2);
+  EXPECT_NEAR(side[0].X, want.X, 1e-6);
+  EXPECT_NEAR(side[0].Y, want.Y, 1e-6);
+}
+
 TEST(DataGeom, CutAgainstContour) {
   TDataEdit e = Line({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
   NUMBERPOINT first{}, second{};
