@@ -51,6 +51,10 @@ TMapList& TMapList::operator=(const TMapList& other) {
 
 TMapList::~TMapList() = default;
 
+void TMapList::LockList() { lock_->Enter(); }
+
+void TMapList::UnLockList() { lock_->Leave(); }
+
 int TMapList::CopyList(int sheet, const LISTREGISTER* reg, const char16_t* folder) {
   if (!reg || !folder || !map_ || !map_->GetListDesc(sheet)) return 0;
   TMapStorage* storage = map_->GetStorage();

@@ -33,9 +33,10 @@ class KST_EXPORT TMapList {
   TMapList& operator=(const TMapList& other);
 
   // Brackets a sheet copy: blocks until no other holder of the lock is
-  // inside; recursive for one thread.
-  void LockList() { lock_->Enter(); }
-  void UnLockList() { lock_->Leave(); }
+  // inside; recursive for one thread. Defined in the library, so a host
+  // that calls them needs none of the library's hidden lock functions.
+  void LockList();
+  void UnLockList();
 
   // Makes sheet n of the bound map from the sheet files of the register's
   // names lying in the folder: the record takes the register, the files are
