@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <vector>
 
 #include "document/kst_doccoords.h"
 #include "document/kst_docinfo.h"
@@ -22,6 +22,9 @@ namespace {
 constexpr double kEmpty = -111111.0;
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kAbsoluteHeightCode = 4;
+// Heights closer than this are one height: a centimetre, the finest step
+// in which maps give heights.
+constexpr double kSameHeight = 0.01;
 
 double Distance(const DOUBLEPOINT& a, const DOUBLEPOINT& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
 
@@ -370,21 +373,35 @@ void TCalcAbsH::ShrinkRadius() {
 }
 
 double TCalcAbsH::Calculate() const {
-  // Sectors of one height make one entry at their smallest distance.
-  std::map<double, double> entries;
-  for (int i = 0; i < sectorCount_; ++i) {
-    const double h = height_[size_t(i)];
-    if (h == kEmpty) continue;
-    auto [it, added] = entries.emplace(h, distance_[size_t(i)]);
-    if (!added) it->second = std::min(it->second, distance_[size_t(i)]);
+  // Sectors of one height make one entry at their smallest distance, with
+  // the height of its nearest sector. One point of an object that two
+  // sectors find is worked out in each from crossings up to the crossing
+  // tolerance apart, so heights within kSameHeight of an entry's lowest
+  // are that entry's.
+  struct Entry {
+    double height, distance;
+  };
+  std::vector<Entry> sectors;
+  for (int i = 0; i < sectorCount_; ++i)
+    if (height_[size_t(i)] != kEmpty) sectors.push_back({height_[size_t(i)], distance_[size_t(i)]});
+  if (sectors.empty()) return kEmpty;
+  std::sort(sectors.begin(), sectors.end(), [](const Entry& a, const Entry& b) { return a.height < b.height; });
+  std::vector<Entry> entries;
+  double lowest = 0;
+  for (const Entry& sector : sectors) {
+    if (entries.empty() || sector.height - lowest > kSameHeight) {
+      entries.push_back(sector);
+      lowest = sector.height;
+    } else if (sector.distance < entries.back().distance) {
+      entries.back() = sector;
+    }
   }
-  if (entries.empty()) return kEmpty;
-  if (entries.size() == 1) return entries.begin()->first;
+  if (entries.size() == 1) return entries.front().height;
   double weighted = 0, weights = 0;
-  for (const auto& [h, d] : entries)
-    if (d > 0) {
-      weighted += h / d;
-      weights += 1 / d;
+  for (const Entry& e : entries)
+    if (e.distance > 0) {
+      weighted += e.height / e.distance;
+      weights += 1 / e.distance;
     }
   return weights > 0 ? weighted / weights : kEmpty;
 }

@@ -181,7 +181,12 @@ TKestrum* CreateMapDocument(const char16_t* mapName, const char16_t* rscName, co
   if (AllPlaneCornersZero(r.List)) {
     const bool topographic = (r.MapType == 1 || r.MapType == 14) && r.AxisMeridian >= -kTwoPi &&
                              r.AxisMeridian <= kTwoPi;
-    r.PrepareRegister(topographic ? 1 : 0);
+    // A sheet whose corners neither the caller nor its nomenclature and
+    // scale give would make a map of no extent: nothing is created.
+    if (!r.PrepareRegister(topographic ? 1 : 0)) {
+      SetAccessError(kErrorParameters);
+      return nullptr;
+    }
   }
   if (r.DeviceCapability == 0) r.DeviceCapability = 20000;
   if (!NameFits(mapName)) return CreationFailed(doc);

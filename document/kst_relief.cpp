@@ -55,7 +55,10 @@ double LengthWithHeight(TKestrum& doc, TObjectInfo& info) {
   const bool heights = doc.GetMtrCount() > 0 || doc.GetMtlCount() > 0 || doc.GetTinCount() > 0 ||
                        doc.GetMtdCount() > 0;
   if (!heights && !own) return info.ConventionalSubjectLength(-1);
-  const int mode = doc.GetCalculationConventional() == 1 ? 0 : 1;
+  // With the conventional switch on, the walk's points stay in the
+  // document's plane and its steps are plane distances; otherwise they
+  // measure along the side as its length F does.
+  const bool plane = doc.GetCalculationConventional() == 1;
   const double h = WalkStep(doc);
   auto ground = [&](const DOUBLEPOINT& p) { return PrecisionHeightValue(doc, p.X, p.Y, nullptr); };
 
@@ -66,7 +69,9 @@ double LengthWithHeight(TKestrum& doc, TObjectInfo& info) {
     for (int k = 1; k < count; ++k) {
       DOUBLEPOINT a{}, b{};
       if (!info.GetObjectPlanePoint(a, k, n) || !info.GetObjectPlanePoint(b, k + 1, n)) continue;
-      const double F = info.SideLength(k, n, mode);
+      // The side on the ellipsoid where the map has one, else in its plane,
+      // in either state of the conventional switch.
+      const double F = info.SideLength(k, n, 1);
       if (!(F > 0) || !std::isfinite(F)) continue;
       const double ownA = own ? info.HPlane(k, n) : kEmpty, ownB = own ? info.HPlane(k + 1, n) : kEmpty;
       if (F < h) {
@@ -101,10 +106,11 @@ double LengthWithHeight(TKestrum& doc, TObjectInfo& info) {
       if (own && (m == 1 || samples[0] == kEmpty)) samples[0] = ownA;
       if (own && m > 1 && samples[size_t(m)] == kEmpty) samples[size_t(m)] = ownB;
       HeightArray(samples.data(), m + 1);
-      for (int i = 1; i <= m; ++i) total += Piece(h, samples[size_t(i)] - samples[size_t(i - 1)]);
+      const double step = plane ? std::hypot(p.X - a.X, p.Y - a.Y) / m : h;
+      for (int i = 1; i <= m; ++i) total += Piece(step, samples[size_t(i)] - samples[size_t(i - 1)]);
       double end = ground(b);
       if (end == kEmpty) end = samples[size_t(m)];
-      total += Piece(F - m * h, end - samples[size_t(m)]);
+      total += Piece(plane ? std::hypot(b.X - p.X, b.Y - p.Y) : F - m * h, end - samples[size_t(m)]);
     }
   }
   return total;

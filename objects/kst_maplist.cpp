@@ -51,8 +51,13 @@ TMapList& TMapList::operator=(const TMapList& other) {
 
 TMapList::~TMapList() = default;
 
+void TMapList::LockList() { lock_->Enter(); }
+
+void TMapList::UnLockList() { lock_->Leave(); }
+
 int TMapList::CopyList(int sheet, const LISTREGISTER* reg, const char16_t* folder) {
-  if (!reg || !folder || !map_ || !map_->GetListDesc(sheet)) return 0;
+  // A map that cannot be written keeps its record and its files.
+  if (!reg || !folder || !map_ || !map_->IsWrite() || !map_->GetListDesc(sheet)) return 0;
   TMapStorage* storage = map_->GetStorage();
   if (!storage) return 0;
   if (!storage->ListRegister(sheet, reg, nullptr)) return 0;
@@ -73,7 +78,8 @@ int TMapList::CopyList(int sheet, const LISTREGISTER* reg, const char16_t* folde
 int TMapList::CopyListAndChange(const char16_t* prefix, TMap* source, int sheet, HWND window) {
   TMapRegister reg;
   TObjectInfo info;
-  if (!map_ || !source || !source->IsOpenList(sheet) || !source->ListToRegister(&reg, sheet)) return 0;
+  if (!map_ || !map_->IsWrite() || !source || !source->IsOpenList(sheet) || !source->ListToRegister(&reg, sheet))
+    return 0;
   if (map_->IsGeo() && source->IsGeo()) {
     LISTREGISTER& l = reg.List;
     map_->BL2XY(l.B1, l.L1, l.X1, l.Y1);

@@ -33,13 +33,15 @@ class KST_EXPORT TMapList {
   TMapList& operator=(const TMapList& other);
 
   // Brackets a sheet copy: blocks until no other holder of the lock is
-  // inside; recursive for one thread.
-  void LockList() { lock_->Enter(); }
-  void UnLockList() { lock_->Leave(); }
+  // inside; recursive for one thread. Defined in the library, so a host
+  // that calls them needs none of the library's hidden lock functions.
+  void LockList();
+  void UnLockList();
 
   // Makes sheet n of the bound map from the sheet files of the register's
   // names lying in the folder: the record takes the register, the files are
-  // copied in, the sheet is opened. The result of opening it, or 0.
+  // copied in, the sheet is opened. The result of opening it, or 0; 0 with
+  // nothing changed when the map cannot be written (TMap::IsWrite).
   int CopyList(int sheet, const LISTREGISTER* reg, const char16_t* folder);
   // The same with the record of the register object; 0 for a null one.
   int CopyList(int sheet, const TListRegister* reg, const char16_t* folder) {
@@ -53,7 +55,8 @@ class KST_EXPORT TMapList {
   // sheet (file name behind the prefix, plane corners recomputed in this
   // map's projection) and commits every live object of that sheet into it,
   // converted. Progress (0x585, percentage, source sheet) goes to the
-  // window; an answer of 0x585 cancels. 1 copied, 0 failed, -1 cancelled.
+  // window; an answer of 0x585 cancels. 1 copied, 0 failed (at once for a
+  // map that cannot be written), -1 cancelled.
   int CopyListAndChange(const char16_t* prefix, TMap* source, int sheet, HWND window);
 
  private:

@@ -208,7 +208,7 @@ int TMap::OpenRsc(const char16_t* name) {
 }
 
 int TMap::ChangeRsc(const char16_t* name) {
-  if (!name || !storage_ || !storage_->IsEdit() || !storage_->IsMapLocal() || linked_ || !edit_) return 0;
+  if (!name || !IsWrite() || !storage_->IsMapLocal() || linked_) return 0;
   LISTSTACK* first = storage_->GetListStack(1);
   CriticalSection dummy;
   CriticalLock hold(first ? first->section : dummy);

@@ -797,8 +797,8 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   // Appends every sheet of the other map (files unchanged between maps of
   // one coordinate system, objects converted otherwise), reporting 0x587
   // (0, sheet) for a failed sheet and 0x586 (sheet, count) after each to
-  // the window. 1 when all were appended; 0 for wrong input, a real-place
-  // map or a failed sheet (the sheets appended before stay).
+  // the window. 1 when all were appended; 0 for wrong input, a real-place map or one not IsWrite
+  // (nothing copied then), or a failed sheet (the sheets appended before stay).
   int Append(TMap* other, HWND window);
   // One sheet's files taken over unchanged as a new last sheet: 1 (or the
   // result of saving with save set); 0 with the map as last saved.
@@ -957,7 +957,7 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   // classifier when asked). 1.
   int DeleteMap(int deleteRsc);
   // Deletes a sheet's files and removes it from the passport: 1, or the
-  // result of saving; 0 for a single-file map or a wrong sheet.
+  // result of saving; 0 (nothing touched) for a wrong sheet, a single-file map or one not IsWrite.
   int DeleteList(int sheet, int save);
   // Drops unsaved passport changes by reopening: the result of reopening,
   // 0 when the map is not open.

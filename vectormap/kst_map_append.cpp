@@ -65,7 +65,8 @@ void TMap::WriteAppendLine(int sheet) {
 }
 
 int TMap::Append(TMap* other, HWND window) {
-  if (!other || !storage_ || storage_->IsRealPlace() != 0) return 0;
+  // A map that cannot be written takes no sheet files at all.
+  if (!other || !storage_ || storage_->IsRealPlace() != 0 || !IsWrite()) return 0;
   // A map cannot take its own sheets: the new sheets would be its old files.
   if (other == this || other->GetStorage() == storage_) return 0;
   if (!SameSystem(*this, *other)) return AppendAndChange(other, window);
@@ -82,7 +83,7 @@ int TMap::Append(TMap* other, HWND window) {
 }
 
 int TMap::AppendList(TMap* other, int sheet, int save) {
-  if (!other || sheet < 1 || !storage_ || storage_->IsRealPlace() != 0 || !IsOpen()) return 0;
+  if (!other || sheet < 1 || !storage_ || storage_->IsRealPlace() != 0 || !IsWrite()) return 0;
   if (other == this || other->GetStorage() == storage_ || !SameUnits(*this, *other)) return 0;
   TMapRegister reg;
   if (!other->ListToRegister(&reg, sheet)) return 0;
@@ -128,7 +129,7 @@ int TMap::AppendAndChange(TMap* other, HWND window) {
 }
 
 int TMap::AppendListAndChange(TMap* other, int sheet, const char16_t* prefix, int save, HWND window) {
-  if (!other || sheet < 1 || !storage_ || storage_->IsRealPlace() != 0 || !IsOpen()) return 0;
+  if (!other || sheet < 1 || !storage_ || storage_->IsRealPlace() != 0 || !IsWrite()) return 0;
   if (other == this || other->GetStorage() == storage_) return 0;
   const int n = storage_->Count();
   WriteAppendLine(n + 1);

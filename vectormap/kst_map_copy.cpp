@@ -369,29 +369,44 @@ int TMap::SaveMapAs(const char16_t* name, int* error) {
   return 1;
 }
 
-int TMap::DeleteList(int sheet, int save) {
-  if (!storage_ || storage_->IsSitXActive() || sheet < 1 || sheet > storage_->Count() || !storage_->GetListDesc(sheet))
+namespace {
+
+// Deletes a sheet's files and removes it from the passport, whichever way
+// the map was opened: 1, or the result of saving; 0 for a wrong sheet or a
+// single-file map.
+int RemoveList(TMap& map, int sheet, int save) {
+  TMapStorage* storage = map.GetMapStorage();
+  if (!storage || storage->IsSitXActive() || sheet < 1 || sheet > storage->Count() || !storage->GetListDesc(sheet))
     return 0;
-  storage_->CloseList(sheet);
+  storage->CloseList(sheet);
   std::u16string line = _alltext(171);
   const size_t mark = line.find(u"%i");
   if (mark != std::u16string::npos) line.replace(mark, 2, Utf8ToUtf16(std::to_string(sheet)));
-  storage_->WriteToLog(line.c_str(), 0);
-  storage_->DeleteBackFiles(sheet);
-  if (!storage_->IsMapLocal()) return 1;
-  const std::vector<std::u16string> files = storage_->SheetFileNames(sheet);
+  storage->WriteToLog(line.c_str(), 0);
+  storage->DeleteBackFiles(sheet);
+  if (!storage->IsMapLocal()) return 1;
+  const std::vector<std::u16string> files = storage->SheetFileNames(sheet);
   for (const std::u16string& file : files) DeleteFile(file);
-  storage_->DeleteList(sheet);
-  storage_->IsDirty(1);
-  CreateMapBorder(0);
-  return save ? Save(1) : 1;
+  storage->DeleteList(sheet);
+  storage->IsDirty(1);
+  map.CreateMapBorder(0);
+  return save ? map.Save(1) : 1;
+}
+
+}  // namespace
+
+int TMap::DeleteList(int sheet, int save) {
+  // The passport of a map that cannot be written would keep the sheet, so
+  // its files stay too: refused before any is touched.
+  return IsWrite() ? RemoveList(*this, sheet, save) : 0;
 }
 
 int TMap::DeleteMap(int deleteRsc) {
   if (!storage_ || !storage_->IsActive()) return 0;
   storage_->WriteToLog(_alltext(167), 0);
+  // The whole map goes, whichever way it was opened, as its passport does.
   if (!storage_->IsSitXActive())
-    for (int sheet = storage_->Count(); sheet >= 1; --sheet) DeleteList(sheet, 0);
+    for (int sheet = storage_->Count(); sheet >= 1; --sheet) RemoveList(*this, sheet, 0);
   storage_->DeleteServiceFiles(nullptr);
   char16_t rsc[1024] = {};
   if (deleteRsc) GetRscFileName(rsc, sizeof rsc);

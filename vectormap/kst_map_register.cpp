@@ -93,7 +93,7 @@ int TMap::GetMapInfoByName(const char16_t* name, int sheet, TMapRegister* reg) {
 int TMap::UpdateMapInfo(const MAPREGISTEREX* reg, const LISTREGISTER* sheetRegister, const SHEETNAMES* names,
                         const char16_t* mainName, int sheet, const DATUMPARAM* datum, const ELLIPSOIDPARAM* ellipsoid,
                         int type, const LOCALTRANSFORM* transform, int check) {
-  if (!storage_ || !storage_->IsEdit() || !edit_ || storage_->IsHidePassport()) return 0;
+  if (!IsWrite() || storage_->IsHidePassport()) return 0;
   bool stored = false;
   if (datum) stored |= SetMapDatum(datum) != 0;
   if (ellipsoid) stored |= SetEllipsoidParameters(ellipsoid) != 0;

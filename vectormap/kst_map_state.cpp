@@ -79,7 +79,7 @@ void TMap::UnLockListForRead(int sheet, int mode) {
 }
 
 int TMap::Save(int commit) {
-  if (!storage_ || !storage_->IsEdit() || !edit_) return 0;
+  if (!IsWrite()) return 0;
   if (storage_->IsTempMap()) {
     storage_->IsDirty(0);
     return 1;

@@ -45,8 +45,9 @@ KST_BEGIN_DECLS
    register (may be null: an empty sheet), its UTF-16 names (may be null),
    a title (the map's UTF-16 name, may be null) and a password (size in
    bytes; null for none). A sheet whose eight plane corners are all 0 is
-   completed from its nomenclature and the register's scale; a device
-   capability of 0 becomes 20000. The map file and its sheet files go to
+   completed from its nomenclature and the register's scale; when they do
+   not give the sheet, null with the access error 60040 and no file made. A
+   device capability of 0 becomes 20000. The map file and its sheet files go to
    mapName's folder, the classifier beside them. */
 KST_API HMAP mapCreateMapPro(const WCHAR* mapName, const WCHAR* rscName, const MAPREGISTEREX* reg,
                              const LISTREGISTER* sheet, const SHEETNAMES* names, const WCHAR* title,

@@ -31,6 +31,13 @@ std::vector<unsigned char> ReadBytes(const std::string& path) {
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
+std::map<std::string, std::vector<unsigned char>> FolderFiles(const std::string& folder) {
+  std::map<std::string, std::vector<unsigned char>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+  return files;
+}
+
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

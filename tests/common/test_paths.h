@@ -2,6 +2,7 @@
 #ifndef KST_TESTS_COMMON_TEST_PATHS_H
 #define KST_TESTS_COMMON_TEST_PATHS_H
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ class ScratchDir {
 };
 
 std::vector<unsigned char> ReadBytes(const std::string& path);
+// The regular files directly in a folder (not in its subfolders), by name,
+// with their bytes: compared before and after a call that must leave the
+// folder as it was.
+std::map<std::string, std::vector<unsigned char>> FolderFiles(const std::string& folder);
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);

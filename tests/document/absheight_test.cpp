@@ -84,6 +84,30 @@ TEST_F(AbsoluteHeight, APointOnAnObjectTakesItsHeight) {
   EXPECT_NEAR(At(-300, 0), 150.0, 1e-6);
 }
 
+// A 3D line rising from 100 m to 160 m and a height point of 150.25 m,
+// near the origin and at plane coordinates of millions of metres. The
+// line's point due north (270 m, 128 m) lies on the ray between sectors 0
+// and 1, which find it apart, with heights that differ in their last
+// digits: it counts once. By hand, with 4 sectors (128 at 270 m, 150.25 at
+// 182.48 m): 141.2767; with 16 sectors: 133.7338.
+TEST_F(AbsoluteHeight, OnePointFoundByTwoSectorsCountsOnce) {
+  struct Case {
+    int sectors;
+    double expected;
+  } cases[] = {{4, 141.2767}, {16, 133.7338}};
+  const DOUBLEPOINT origins[] = {{0, 0}, {6100000, 7500000}};
+  for (const DOUBLEPOINT& o : origins) {
+    SCOPED_TRACE(o.X);
+    mapCloseData(doc_);
+    const std::string name = "far" + std::to_string(int(o.X)) + ".map";
+    doc_ = mapOpenDataUn(U(test::ReliefMap(dir_, name, "far" + std::to_string(int(o.X)), o.X, o.Y)).c_str(), 0);
+    ASSERT_NE(doc_, 0);
+    Add({{o.X + 600, o.Y + 200}, {o.X + 600, o.Y + 800}}, 0, false, {100, 160});
+    Add({{o.X + 300, o.Y + 300}}, 150.25);
+    for (const Case& c : cases) EXPECT_NEAR(At(o.X + 330, o.Y + 480, c.sectors), c.expected, 1e-4) << c.sectors;
+  }
+}
+
 TEST_F(AbsoluteHeight, SectorCounts) {
   Add({{110, 97}, {110, 103}}, 100);
   Add({{97, 120}, {103, 120}}, 120);

@@ -322,6 +322,71 @@ TEST_F(MapCreate, BadArgumentsCreateNothing) {
   EXPECT_EQ(DocumentList().Count(), 0);
 }
 
+// A sheet whose plane corners are all 0 and whose nomenclature, at the
+// register's scale, gives no sheet is refused by each creator with 60040
+// and leaves no file; a good name beside them makes a map whose first sheet
+// lies where its nomenclature says.
+TEST_F(MapCreate, SheetsOfUnknownNomenclatureOrScaleAreRefused) {
+  struct Case {
+    const char* what;
+    const char* nomenclature;
+    int scale;
+    bool made;
+  };
+  const Case cases[] = {{"good name", "N-37-001", 100000, true},
+                        {"name that cannot be read", "Hills", 100000, false},
+                        {"scale not in the sheet table", "N-37-001", 123456, false}};
+  const std::string rscA = Utf16ToAnsi(rsc_);
+  struct Creator {
+    const char* what;
+    std::function<HMAP(const std::u16string&, const MAPREGISTEREX&, const LISTREGISTER&)> create;
+  };
+  const Creator creators[] = {
+      {"Pro", [&](const std::u16string& name, const MAPREGISTEREX& reg, const LISTREGISTER& sheet) {
+         return mapCreateMapPro(name.c_str(), rsc_.c_str(), &reg, &sheet, nullptr, nullptr, nullptr, 0);
+       }},
+      {"Un", [&](const std::u16string& name, const MAPREGISTEREX& reg, const LISTREGISTER& sheet) {
+         return mapCreateMapUn(name.c_str(), rsc_.c_str(), &reg, &sheet, nullptr, nullptr, 0);
+       }},
+      {"Ex", [&](const std::u16string& name, const MAPREGISTEREX& reg, const LISTREGISTER& sheet) {
+         return mapCreateMapEx(Utf16ToAnsi(name).c_str(), rscA.c_str(), &reg, &sheet);
+       }},
+      {"128-byte register", [&](const std::u16string& name, const MAPREGISTEREX& reg, const LISTREGISTER& sheet) {
+         MAPREGISTER shortReg{};
+         std::memcpy(&shortReg, &reg, sizeof shortReg);
+         shortReg.Length = sizeof shortReg;
+         return mapCreateMap(Utf16ToAnsi(name).c_str(), rscA.c_str(), &shortReg, &sheet);
+       }},
+  };
+  for (const Creator& creator : creators)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(creator.what) + ", " + c.what);
+      MAPREGISTEREX reg = GaussKruger();
+      reg.Scale = c.scale;
+      const LISTREGISTER sheet = Sheet(c.nomenclature, "Sheet");
+      SetAccessError(12345);
+      HMAP h = creator.create(File("sheet.map"), reg, sheet);
+      if (!c.made) {
+        EXPECT_EQ(h, 0);
+        EXPECT_EQ(mapGetAccessError(), 60040);
+        EXPECT_EQ(Files(), std::set<std::string>{"map.rsc"});
+        continue;
+      }
+      ASSERT_NE(h, 0);
+      EXPECT_EQ(mapGetAccessError(), 0);
+      MAPREGISTEREX made{};
+      LISTREGISTER first{};
+      ASSERT_NE(mapGetSiteInfoPro(h, 0, &made, &first, nullptr, 1), 0);
+      EXPECT_NEAR(first.B1, (55 + 40.0 / 60) * kDeg, 1e-9);
+      EXPECT_NEAR(first.L1, 36 * kDeg, 1e-9);
+      EXPECT_GT(first.X1, 6e6);
+      EXPECT_GT(first.X2, first.X1);
+      mapDeleteMap(h);
+      fs::remove_all(dir_.file("LOG"));
+      EXPECT_EQ(Files(), std::set<std::string>{"map.rsc"});
+    }
+}
+
 // A creation that fails at any of its writes either still makes the map
 // (the write was one the creation can do without, such as the log) or
 // reports 60006 and leaves nothing of the map behind.

@@ -27,22 +27,25 @@ namespace kst::test {
 inline constexpr double kNoHeight = -111111.0;
 
 // A map in metres (1:10000) of one empty sheet whose region in the
-// document is +-1000 m (the passport's frame; the sheet's is wider), beside
-// the small classifier; the passport's full name.
-inline std::string ReliefMap(const ScratchDir& dir, const std::string& mapFile, const std::string& base) {
+// document is +-1000 m around the origin (x0 north, y0 east; the passport's
+// frame; the sheet's is wider), beside the small classifier; the passport's
+// full name.
+inline std::string ReliefMap(const ScratchDir& dir, const std::string& mapFile, const std::string& base,
+                             double x0 = 0, double y0 = 0) {
   PassportLayout l;
   l.mapName = l.wideMapName = "Relief";
   l.rscName = l.wideRscName = "map.rsc";
   l.scale = 10000;
   l.deviceCapability = 10000;
   l.sheets.push_back(SheetFilesLayout(base));
-  const double frame[4] = {-10000, -10000, 10000, 10000};
+  const double frame[4] = {x0 - 10000, y0 - 10000, x0 + 10000, y0 + 10000};
   for (int k = 0; k < 4; ++k) l.sheets.back().frame[k] = frame[k];
   WriteBytes(dir.file("map.rsc"), SmallClassifier().Build());
   const std::string name = WriteSheetMap(dir.path(), mapFile, l, {{}});
   // The passport's frame in metres.
   std::vector<unsigned char> passport = ReadBytes(name);
-  for (int k = 0; k < 4; ++k) PutDouble(passport, kPassportFrame + 8 * k, k < 2 ? -1000.0 : 1000.0);
+  const double region[4] = {x0 - 1000, y0 - 1000, x0 + 1000, y0 + 1000};
+  for (int k = 0; k < 4; ++k) PutDouble(passport, kPassportFrame + 8 * k, region[k]);
   WriteBytes(name, passport);
   return name;
 }

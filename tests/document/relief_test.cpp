@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "document/kst_visibility.h"
@@ -152,6 +153,54 @@ TEST_F(LengthOverRelief, SlopesAndSteps) {
   Matrix(DFRAME{-1000, -1000, 1000, 1000}, 10);
   Relief([](double, double y) { return y > -5 && y < 5 ? kNoHeight : 0.1 * y; });
   EXPECT_NEAR(Length({{0, -500}, {0, 500}}), std::hypot(1000, 100), 0.2);
+}
+
+// The conventional-calculation switch spares only the conversion of the
+// walk's points: over flat ground at 100 m, a 400 m line and a 2 m line
+// (shorter than a step) measure their plain lengths in both states of the
+// switch, with a height matrix open and without one.
+TEST_F(LengthOverRelief, BothStatesOfTheConventionalSwitch) {
+  Relief([](double, double) { return 100.0; });
+  for (int conventional : {0, 1})
+    for (bool matrix : {false, true}) {
+      SCOPED_TRACE(std::to_string(conventional) + (matrix ? " with a matrix" : " without matrices"));
+      if (matrix) {
+        Matrix(DFRAME{-1000, -1000, 1000, 1000}, 10);
+      } else {
+        doc_->SetMtrChainBegin(nullptr);
+        doc_->SetMtrCount(0);
+      }
+      mapSetCalculationConventional(handle_, conventional);
+      EXPECT_NEAR(Length({{0, -200}, {0, 200}}), 400, 1e-6);
+      EXPECT_NEAR(Length({{300, 0}, {302, 0}}), 2, 1e-6);
+    }
+}
+
+// On a map of a projection (UTM, 95 km west of the axis, where the plane
+// is 0.03 % shorter than the ellipsoid) the walk over flat ground agrees
+// with the length without heights in both states of the switch: on the
+// ellipsoid with the switch off, in the plane with it on, where the walk's
+// points stay in the document's plane.
+TEST_F(LengthOverRelief, TheSwitchKeepsTheWalkInThePlane) {
+  mapCloseData(handle_);
+  handle_ = mapOpenDataUn(U(Map("utm.map", 10000)).c_str(), 0);
+  ASSERT_NE(handle_, 0);
+  doc_ = Doc(handle_);
+  Relief([](double, double) { return 100.0; });
+  const std::vector<DOUBLEPOINT> line = {{5005000, 405000}, {5005000, 405400}, {5005300, 405400}};
+  double lengths[2] = {};
+  for (int conventional : {0, 1}) {
+    SCOPED_TRACE(conventional);
+    mapSetCalculationConventional(handle_, conventional);
+    doc_->SetMtrChainBegin(nullptr);
+    doc_->SetMtrCount(0);
+    lengths[conventional] = Length(line);
+    Matrix(DFRAME{5000000, 400000, 5010000, 410000}, 10);
+    EXPECT_NEAR(Length(line), lengths[conventional], 1e-6);
+  }
+  EXPECT_NEAR(lengths[1], 700, 1e-6);
+  EXPECT_GT(lengths[0] - lengths[1], 0.15);
+  EXPECT_LT(lengths[0] - lengths[1], 0.25);
 }
 
 TEST_F(LengthOverRelief, OwnHeightsWithoutMatrices) {

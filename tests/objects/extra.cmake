@@ -41,3 +41,16 @@ if(KST_GEOS_C AND KST_GEOS_INCLUDE)
   target_link_libraries(kst_test_objmetric_c_api PRIVATE ${KST_GEOS_C})
   target_compile_definitions(kst_test_objmetric_c_api PRIVATE KST_HAVE_GEOS=1)
 endif()
+
+# The sheet copier's lock test once more in a host that links the shared
+# library alone: the lock that TMapList exports links without any of the
+# library's hidden functions.
+add_executable(kst_test_objects_maplist_host ${CMAKE_CURRENT_SOURCE_DIR}/objects/maplist_lock_test.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/common/shared_main.cc)
+target_link_libraries(kst_test_objects_maplist_host PRIVATE kestrum64 GTest::gtest)
+target_include_directories(kst_test_objects_maplist_host PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/api
+                           ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(kst_test_objects_maplist_host PRIVATE KST_TEST_SKIP_CODE=${KST_TEST_SKIP_CODE})
+add_test(NAME objects_maplist_host COMMAND kst_test_objects_maplist_host)
+set_tests_properties(objects_maplist_host PROPERTIES ENVIRONMENT "${KST_TEST_ENV}" TIMEOUT ${KST_TEST_TIMEOUT}
+                     SKIP_RETURN_CODE ${KST_TEST_SKIP_CODE})

@@ -1,6 +1,9 @@
 // The sheet copier's lock: a copier and its copies share one lock, so two
 // threads bracketing their copies through them never overlap, and the
-// register overload passes the register's record on.
+// register overload passes the register's record on. Built twice: into the
+// objects' test program and into a host linked against the shared library
+// alone (tests/objects/extra.cmake), which links only when everything these
+// calls reach is exported.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -449,6 +449,44 @@ TEST_F(MapListTest, SheetFilesComeInFromAnotherFolder) {
   }
 }
 
+// A map opened for reading takes no sheet from elsewhere: under its own
+// sheet's file names or under others, CopyList answers 0 with every file of
+// its folder as it was, and so does the object-by-object copy.
+TEST_F(MapListTest, AMapOpenForReadingTakesNoSheet) {
+  Open("own");
+  const auto points = Points(map_, 1);
+  const std::string there = dir_.file("there");
+  fs::create_directories(there);
+  std::vector<test::SheetObjectLayout> objects(2);
+  objects[0].points = {500, 500, 600, 700};
+  objects[1].points = {800, 100, 900, 300};
+  struct Case {
+    const char* what;
+    std::string base;
+  } cases[] = {{"the map's own sheet names", "t1"}, {"other names", "o1"}};
+  map_.CloseData();
+  ASSERT_EQ(map_.OpenData(name_.c_str(), 0x80000000u), 1);
+  ASSERT_EQ(map_.IsWrite(), 0);
+  const auto before = test::FolderFiles(folder_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMap other;
+    ASSERT_EQ(other.OpenData(test::WriteEditMap(there, c.base + ".sit", c.base, objects).c_str()), 1);
+    TMapRegister reg;
+    ASSERT_NE(other.ListToRegister(&reg, 1), 0);
+    ASSERT_EQ(other.OpenList(1), 1);
+    TMapList list(&map_);
+    EXPECT_EQ(list.CopyList(1, &reg.List, Utf8ToUtf16(there + "/").c_str()), 0);
+    EXPECT_EQ(list.CopyListAndChange(nullptr, &other, 1, 0), 0);
+    EXPECT_EQ(map_.Count(), 1);
+    EXPECT_EQ(test::FolderFiles(folder_), before);
+  }
+  map_.CloseData();
+  EXPECT_EQ(test::FolderFiles(folder_), before);
+  Reopen();
+  EXPECT_EQ(Points(map_, 1), points);
+}
+
 TEST_F(MapListTest, AnAnswerOfTheProgressMessageCancelsTheCopy) {
   Open();
   TMap source;
