@@ -460,6 +460,14 @@ int TTransactionKst::CommitAction(int mode, int* number) {
   return count ? count : -1;
 }
 
+int TTransactionKst::DropAction() {
+  CriticalLock hold(section_);
+  if (!actionOpen_ || action_.Count != 0 || flushed_ != 0) return 0;
+  actionOpen_ = 0;
+  records_.clear();
+  return 1;
+}
+
 int TTransactionKst::WritePending() {
   while (!pending_.empty()) {
     Pending& first = pending_.front();

@@ -1,5 +1,6 @@
 // The transaction log of a document's map through the exported interface:
-// the writer's identifier comes from the computer's name.
+// the writer's identifier comes from the computer's name, and an undo that
+// can apply no record leaves no undo action behind.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -78,6 +79,67 @@ TEST_F(Journal, TheWriterIsKnownByTheComputersName) {
   ASSERT_GT(mapLogReadAction(doc_, 0, mapLogCount(doc_, 0), &head), 0);
   EXPECT_EQ(head.Type, 60000);
   EXPECT_EQ(head.Task, ident);
+}
+
+// An action whose only record names no object is not undone: the call
+// answers 0 at every try, writes no undo action, and leaves nothing to redo.
+TEST_F(Journal, AnUndoThatAppliesNothingWritesNoAction) {
+  Open(Lines());
+  ACTIONRECORD r = Unknown();
+  ASSERT_EQ(mapLogPutRecord(doc_, 0, &r), 1);
+  const int count = mapLogCount(doc_, 0);
+  ACTIONHEAD head{};
+  ASSERT_EQ(mapReadLastAction(doc_, 0, &head), count);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(mapLogAbolitionLastAction(doc_, 0), 0) << attempt;
+    EXPECT_EQ(mapLogCount(doc_, 0), count) << attempt;
+    EXPECT_EQ(mapReadLastAction(doc_, 0, &head), count) << "left unmarked, " << attempt;
+  }
+  int undone = -1;
+  EXPECT_EQ(mapReadLastUndoActionEx(doc_, 0, &head, &undone, 0), 0);
+  EXPECT_EQ(mapLogRedoLastAction(doc_, 0, 0), 0);
+  EXPECT_EQ(mapLogCount(doc_, 0), count);
+  EXPECT_FALSE(Deleted(1));
+  EXPECT_FALSE(Deleted(2));
+}
+
+// A delete and a record that names no object in one action: the undo
+// restores the object, passes the other record over, marks the action and
+// writes an undo action of the one record, which the redo replays.
+TEST_F(Journal, AMixedActionIsUndoneAndRedoneForTheRecordThatApplies) {
+  Open(Lines());
+  const int action = mapLogCreateAction(doc_, 0, 4001);
+  ASSERT_GT(action, 0);
+  HOBJ obj = mapCreateSiteObject(doc_, 0, 0x7FFC7FFC, 0);
+  ASSERT_NE(mapReadObjectByNumber(doc_, 0, obj, 1, 2), 0);
+  ASSERT_NE(mapDeleteObject(obj), 0);
+  mapFreeObject(obj);
+  ACTIONRECORD r = Unknown();
+  ASSERT_EQ(mapLogPutRecord(doc_, 0, &r), 1);
+  int number = 0;
+  ASSERT_EQ(mapLogCommitActionEx(doc_, 0, &number), 2);
+  ASSERT_EQ(number, action);
+  ASSERT_TRUE(Deleted(2));
+
+  ASSERT_EQ(mapLogAbolitionLastAction(doc_, 0), 1);
+  EXPECT_FALSE(Deleted(2));
+  EXPECT_FALSE(Deleted(1));
+  ACTIONHEAD head{};
+  EXPECT_EQ(mapReadLastAction(doc_, 0, &head), 0) << "the action is marked undone";
+  int undone = 0;
+  const int undo = mapReadLastUndoActionEx(doc_, 0, &head, &undone, 0);
+  ASSERT_EQ(undo, mapLogCount(doc_, 0));
+  EXPECT_EQ(head.Type, 60005);
+  EXPECT_EQ(head.Count, 1);
+  EXPECT_EQ(undone, action);
+
+  ASSERT_EQ(mapLogRedoLastAction(doc_, 0, 0), 1);
+  EXPECT_TRUE(Deleted(2));
+  EXPECT_FALSE(Deleted(1));
+  ASSERT_GT(mapLogReadAction(doc_, 0, mapLogCount(doc_, 0), &head), 0);
+  EXPECT_EQ(head.Type, 60007);
+  EXPECT_EQ(mapReadLastUndoActionEx(doc_, 0, &head, &undone, 0), 0) << "the undo was redone";
+  EXPECT_EQ(mapLogRedoLastAction(doc_, 0, 0), 0);
 }
 
 }  // namespace
