@@ -851,11 +851,16 @@ void StrokeFigure(DcObject& dc, const PointD* p, int n, bool closed) {
     }
     return;
   }
-  thread_local std::vector<PointD> pts;
+  thread_local std::vector<PointD> pts, centres;
   thread_local std::vector<int> counts;
   pts.clear();
   counts.clear();
-  StrokePolyline(p, n, closed, PenStroke(*pen, scale), pts, counts);
+  // A point names the pixel it lies on, whose centre is half a pixel
+  // further on in the fill's sampling: the band is laid around the centres,
+  // as the one-pixel line lights them.
+  centres.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) centres[i] = {p[i].x + 0.5, p[i].y + 0.5};
+  StrokePolyline(centres.data(), n, closed, PenStroke(*pen, scale), pts, counts);
   if (counts.empty()) return;
   if (!IdempotentRop(painter.rop)) {
     // Each pixel of the stroke is written once: all pieces in one winding fill.
