@@ -108,6 +108,18 @@ TEST_F(ScreenSettings, DibRowsAreRoundedAndMasksLaidOut) {
   EXPECT_EQ(dib.CreateDib32(70000, 70000, 4), 0);
 }
 
+// The screen query of the first DIB memory finds a 32-bit screen; another
+// one keeps 24 until it makes the global DIB, which queries the screen too.
+TEST_F(ScreenSettings, TheFirstDibMemoryFindsAThirtyTwoBitScreen) {
+  ASSERT_EQ(LiveDibCount(), 0) << "no DIB memory lives between the tests";
+  TDibMemory first;
+  EXPECT_EQ(first.ScreenBits(), 32);
+  TDibMemory second;
+  EXPECT_EQ(second.ScreenBits(), 24);
+  ASSERT_NE(second.CreateDibDC(), 0);
+  EXPECT_EQ(second.ScreenBits(), 32);
+}
+
 TEST_F(ScreenSettings, ClearDibRectSwapsToPictureOrderFromTheTopRow) {
   TDibMemory dib;
   ASSERT_EQ(dib.CreateDib32(64, 8, 4), 1);
