@@ -385,7 +385,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, void** bits) {
   if (!info) return 0;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   int bpp = h.biBitCount;
-  if (h.biSize < 40 || (bpp != 1 && bpp != 8 && bpp != 32) || h.biCompression != 0) return 0;
+  if (h.biSize < 40 || (bpp != 1 && bpp != 8 && bpp != 24 && bpp != 32) || h.biCompression != 0) return 0;
   int64_t w = h.biWidth, hgt = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
   if (w <= 0 || hgt <= 0 || w > 65536 || hgt > 65536) return 0;
   int64_t row = ((w * bpp + 31) / 32) * 4;

@@ -195,7 +195,7 @@ TDibMemory::~TDibMemory() {
 
 int TDibMemory::CreateDib32(int width, int height, int bytesPerPixel) {
   DeleteDibData();
-  if (width <= 0 || height <= 0 || width > 65536 || height > 65536 || (bytesPerPixel != 1 && bytesPerPixel != 4)) {
+  if (width <= 0 || height <= 0 || width > 65536 || height > 65536 || (bytesPerPixel != 1 && bytesPerPixel != 3 && bytesPerPixel != 4)) {
     ErrorMessage(kErrorMemory, "DIB");
     return 0;
   }
