@@ -15,6 +15,16 @@ namespace {
 
 TVectorImageEdit* E(HMARK h) { return reinterpret_cast<TVectorImageEdit*>(h); }
 
+// A mark of one line subject; null when it cannot be made.
+HMARK LineMark() {
+  HMARK mark = mapCreateVectorMark();
+  const char parm[8] = {};
+  const int32_t line[4] = {0, 0, 800, 800};
+  if (mark && mapAppendFrameToVectorMark(mark, 0, 128, parm, 8, line, 2) == 1) return mark;
+  mapFreeVectorMark(mark);
+  return 0;
+}
+
 TEST(VectorMark, SubjectsAreCheckedAndCut) {
   HMARK mark = mapCreateVectorMark();
   ASSERT_NE(mark, 0);
@@ -65,10 +75,8 @@ TEST(VectorMark, BecomesTheSignOfAKind) {
   OpenedRsc rsc(QueryClassifier(), 0, "vector_mark");
   ASSERT_TRUE(rsc.ok());
   HRSC h = reinterpret_cast<HRSC>(rsc.get());
-  HMARK mark = mapCreateVectorMark();
-  const char parm[8] = {};
-  const int32_t line[4] = {0, 0, 800, 800};
-  ASSERT_EQ(mapAppendFrameToVectorMark(mark, 0, 128, parm, 8, line, 2), 1);
+  HMARK mark = LineMark();
+  ASSERT_NE(mark, 0);
   EXPECT_EQ(mapAppendVectorToObjectImage(h, 0, mark, 0), 0);
   EXPECT_EQ(mapAppendVectorToObjectImage(0, kPoint, mark, 0), 0);
   EXPECT_EQ(mapAppendVectorToObjectImage(h, kPoint, 0, 0), 0);
@@ -96,10 +104,8 @@ TEST(VectorMark, AnswersAsSettingTheSignDoes) {
   OpenedRsc rsc(QueryClassifier(), 0, "vector_mark_answer");
   ASSERT_TRUE(rsc.ok());
   HRSC h = reinterpret_cast<HRSC>(rsc.get());
-  HMARK mark = mapCreateVectorMark();
-  const char parm[8] = {};
-  const int32_t line[4] = {0, 0, 800, 800};
-  ASSERT_EQ(mapAppendFrameToVectorMark(mark, 0, 128, parm, 8, line, 2), 1);
+  HMARK mark = LineMark();
+  ASSERT_NE(mark, 0);
   const int length = E(mark)->Length();
   for (int kind : {int(kPoint), int(kLine), int(kArea)}) {
     EXPECT_EQ(mapAppendVectorToObjectImage(h, kind, mark, 0), mapSetRscObjectImage(h, kind, length, 149, E(mark)->Address()))
