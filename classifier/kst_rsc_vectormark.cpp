@@ -102,7 +102,7 @@ int AppendVectorToObjectImage(TMapRsc* rsc, int incode, TVectorImageEdit* mark, 
   if (length < int(sizeof(IMGVECTOREX)) || length > mark->Length()) return 0;
   char* record = print == 1 ? rscSetTabPrn(rsc, incode, length, 149, vector)
                             : rscSetTabPar(rsc, incode, length, 149, vector);
-  return record ? 1 : 0;
+  return record ? incode : 0;
 }
 
 }  // namespace kst

@@ -20,7 +20,7 @@ int FreeVectorMark(TVectorImageEdit* mark);
 int AppendFrameToVectorMark(TVectorImageEdit* mark, int kind, int function, const char* parameters, int length,
                             const int32_t* points, int count);
 // Makes the mark the kind's screen sign (print 0) or print sign (print 1):
-// 1, or 0.
+// the kind's code, as setting a sign answers, or 0.
 int AppendVectorToObjectImage(TMapRsc* rsc, int incode, TVectorImageEdit* mark, int print);
 
 }  // namespace kst

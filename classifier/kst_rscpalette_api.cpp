@@ -15,6 +15,12 @@ const char* const kEmpty = kst::kRscNoText;
 
 const char* OrEmpty(const char* p) { return p ? p : kEmpty; }
 
+// The name of image library `number`; the empty text for a number outside
+// the classifier's libraries (the classifier's own query answers a blank).
+const char* ImlName(kst::TMapRsc* rsc, int number) {
+  return number >= 1 && number <= rsc->GetImlCount() ? OrEmpty(rsc->GetImlName(number)) : kEmpty;
+}
+
 }  // namespace
 
 extern "C" {
@@ -60,7 +66,7 @@ KST_API int mapGetRscImlOrder(HRSC hRsc, int code) { return KST_TRY(0, hRsc, R(h
 KST_API int mapGetRscImlIndex(HRSC hRsc, int number) { return KST_TRY(0, hRsc, R(hRsc)->GetImlIndex(number)); }
 KST_API int mapGetRscImlCode(HRSC hRsc, int number) { return KST_TRY(0, hRsc, R(hRsc)->GetImlCode(number)); }
 KST_API const char* mapGetRscImlName(HRSC hRsc, int number) {
-  return KST_TRY(kEmpty, hRsc, OrEmpty(R(hRsc)->GetImlName(number)));
+  return KST_TRY(kEmpty, hRsc, ImlName(R(hRsc), number));
 }
 KST_API int mapGetRscImlNameUn(HRSC hRsc, int number, WCHAR* name, int size) {
   return KST_TRY(0, true, kst::RscImlNameUn(R(hRsc), number, name, size, false));

@@ -385,7 +385,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, void** bits) {
   if (!info) return 0;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   int bpp = h.biBitCount;
-  if (h.biSize < 40 || (bpp != 1 && bpp != 8 && bpp != 32) || h.biCompression != 0) return 0;
+  if (h.biSize < 40 || (bpp != 1 && bpp != 8 && bpp != 24 && bpp != 32) || h.biCompression != 0) return 0;
   int64_t w = h.biWidth, hgt = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
   if (w <= 0 || hgt <= 0 || w > 65536 || hgt > 65536) return 0;
   int64_t row = ((w * bpp + 31) / 32) * 4;
@@ -851,11 +851,16 @@ void StrokeFigure(DcObject& dc, const PointD* p, int n, bool closed) {
     }
     return;
   }
-  thread_local std::vector<PointD> pts;
+  thread_local std::vector<PointD> pts, centres;
   thread_local std::vector<int> counts;
   pts.clear();
   counts.clear();
-  StrokePolyline(p, n, closed, PenStroke(*pen, scale), pts, counts);
+  // A point names the pixel it lies on, whose centre is half a pixel
+  // further on in the fill's sampling: the band is laid around the centres,
+  // as the one-pixel line lights them.
+  centres.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) centres[i] = {p[i].x + 0.5, p[i].y + 0.5};
+  StrokePolyline(centres.data(), n, closed, PenStroke(*pen, scale), pts, counts);
   if (counts.empty()) return;
   if (!IdempotentRop(painter.rop)) {
     // Each pixel of the stroke is written once: all pieces in one winding fill.

@@ -139,8 +139,9 @@ struct SurfaceInfo {
 bool GetSurface(HDC dc, SurfaceInfo* out);
 
 // --- Objects ----------------------------------------------------------------
-// A DIB section of 1, 8 or 32 bits per pixel; *bits receives its pixels
-// (bottom-up for a positive height). Rows are padded to 4 bytes. Null for
+// A DIB section of 1, 8, 24 or 32 bits per pixel; *bits receives its
+// pixels (bottom-up for a positive height). Rows are padded to 4 bytes.
+// Only a 32-bit section is drawn on; the others hold pixels for copies. Null for
 // sizes of 0, above 65536 either way or above 1 GB in all. A 1- or 8-bit
 // section keeps the biClrUsed entries that follow the header as its colour
 // table (none when biClrUsed is 0).

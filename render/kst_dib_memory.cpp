@@ -137,8 +137,9 @@ int LiveDibCount() {
 // --- TDibMemory -------------------------------------------------------------
 
 namespace {
-// The screen query of the first DIB memory and of the global DIB.
-void QueryScreen(bool first) {
+// The screen query of the first DIB memory and of the global DIB: the
+// screen's bits per pixel.
+int QueryScreen(bool first) {
   int w = 0, h = 0, bits = 0;
   xwGetScreenSize(&w, &h, &bits);
   if (ScreenImageSizeSet) {
@@ -160,9 +161,12 @@ void QueryScreen(bool first) {
       MaxScreenHeight = std::max(MaxScreenHeight, ScreenHeight);
     }
   }
+  return bits;
 }
 
-void CountIn() {
+// Counts a new DIB memory in; the first one queries the screen: its bits
+// per pixel then, else 0.
+int CountIn() {
   bool first = false;
   {
     std::lock_guard<std::mutex> lock(LiveLock());
@@ -171,11 +175,13 @@ void CountIn() {
       first = true;
     }
   }
-  if (first) QueryScreen(true);
+  return first ? QueryScreen(true) : 0;
 }
 }  // namespace
 
-TDibMemory::TDibMemory() { CountIn(); }
+TDibMemory::TDibMemory() {
+  if (const int bits = CountIn()) screenBits_ = bits;
+}
 
 TDibMemory::TDibMemory(const TDibMemory&) : TDibMemory() {}
 
@@ -189,7 +195,7 @@ TDibMemory::~TDibMemory() {
 
 int TDibMemory::CreateDib32(int width, int height, int bytesPerPixel) {
   DeleteDibData();
-  if (width <= 0 || height <= 0 || width > 65536 || height > 65536 || (bytesPerPixel != 1 && bytesPerPixel != 4)) {
+  if (width <= 0 || height <= 0 || width > 65536 || height > 65536 || (bytesPerPixel != 1 && bytesPerPixel != 3 && bytesPerPixel != 4)) {
     ErrorMessage(kErrorMemory, "DIB");
     return 0;
   }
@@ -230,8 +236,7 @@ int TDibMemory::CreateDib32(int width, int height, int bytesPerPixel) {
 }
 
 int TDibMemory::CreateGlobalDib() {
-  QueryScreen(false);
-  screenBits_ = 32;
+  screenBits_ = QueryScreen(false);
   return CreateDib32(MaxScreenWidth, MaxScreenHeight, 4);
 }
 

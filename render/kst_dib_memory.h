@@ -51,7 +51,8 @@ class TDibMemory {
   TDibMemory& operator=(const TDibMemory&);
 
   // 1, or 0 with error 60001 ("DIB", "HDC-DIB", "DIB-SECTION", "BITS
-  // IMAGE") and the memory left empty. Width and height 1..65536.
+  // IMAGE") and the memory left empty. Width and height 1..65536; 1, 3
+  // or 4 bytes per pixel.
   int CreateDib32(int width, int height, int bytesPerPixel);
   int CreateGlobalDib();
   HDC CreateDibDC();  // null on failure

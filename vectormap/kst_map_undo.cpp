@@ -2,7 +2,8 @@
 // replayed backwards into a new action (60005 an undo, 60007 a redo), which
 // is what the next redo replays in turn. An action whose records cannot be
 // read, or of which no record could be applied, is not replayed: the call
-// fails with the error reported and the action stays for another try.
+// fails with the error reported, writes no action, and the action stays for
+// another try.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -166,16 +167,17 @@ int TMap::ReplayAction(int flags, bool undo) {
       if (ReplayRecord(r, undo)) ++applied;
       else ++missed;
     }
-    // Nothing was journalled when nothing was applied: the commit writes nothing.
-    storage_->CommitAction(0, nullptr);
     if (missed && !applied) {
       // Not one record could be applied: the action was not replayed and
-      // stays as it is. The code is the one a failed operation stored, else
-      // the records no longer match the map.
+      // stays as it is, and no empty undo or redo action is left to stand
+      // for it (one that did journal a change is kept). The code is the one
+      // a failed operation stored, else the records no longer match the map.
+      if (!storage_->DropAction()) storage_->CommitAction(0, nullptr);
       const int code = storage_->GetLastError() ? storage_->GetLastError() : kErrorData;
       storage_->ErrorMessage(code, stage);
       return release(0);
     }
+    storage_->CommitAction(0, nullptr);
     skipped += missed;
     storage_->MarkAction(a);
     if (!undo) break;

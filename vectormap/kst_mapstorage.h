@@ -565,6 +565,10 @@ class KST_EXPORT TMapStorage final : public TVectorFileIo {
   TTransactionKst* Transaction() { return &transaction_; }
   int CreateAction(int type);
   int CommitAction(int mode, int* number);
+  // Closes the open action of a local map without writing it while it
+  // holds no record (a single-file map still commits its file): 1; else 0
+  // and nothing changes (a server's action is the server's to commit).
+  int DropAction();
   // 1, or 0 for a null record or a failure of the journal, which is
   // reported in the map's log.
   int PutActionRecord(const ACTIONRECORD* record);

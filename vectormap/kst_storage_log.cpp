@@ -52,6 +52,12 @@ int TMapStorage::CommitAction(int mode, int* number) {
   return result;
 }
 
+int TMapStorage::DropAction() {
+  if (!IsMapLocal() || !transaction_.DropAction()) return 0;
+  if (sitxActive_) sitx_.Commit();
+  return 1;
+}
+
 int TMapStorage::PutActionRecord(const ACTIONRECORD* record) {
   if (!record) return 0;
   if (!IsMapLocal()) KST_SERVER_JOURNAL(putActionRecord, record);

@@ -200,6 +200,7 @@ int TTransactionKst::Open(const char16_t* name, uint32_t access, int share) {
       header_.Reserve = static_cast<uint32_t>(reserve);
     }
     int writers = header_.Writers;
+    const uint32_t computed = task_;  // from the computer name (SetNames)
     if (alone) {
       header_.Opening = 1;
       header_.Writers = 1;
@@ -208,11 +209,12 @@ int TTransactionKst::Open(const char16_t* name, uint32_t access, int share) {
     } else {
       header_.Writers = static_cast<int16_t>(writers + 1);
       header_.Opening = static_cast<int16_t>(header_.Opening + 1);
-      // Each opening has its own identifier, so that "own" actions are
-      // those of this opening and not of every writer of this computer.
       task_ = static_cast<uint16_t>(header_.Opening);
       if (task_ == 0) task_ = 1;
     }
+    // The writer is known by its computer; the opening stands in only for
+    // a computer whose name gives no identifier.
+    if (computed != 0) task_ = computed;
     if (locked) {
       SaveHead(0);
       UnLock();
@@ -280,7 +282,7 @@ int TTransactionKst::Clear() {
   SetNames();
   std::u16string computer = AnsiToUtf16(taskName_);
   SetUserName(computer.c_str());
-  task_ = 1;  // the only writer of a new log: the first opening
+  if (task_ == 0) task_ = 1;  // a computer name that gives no identifier
   TACHEAD head{};
   std::memcpy(head.Ident, "TAK", 4);
   head.End = kLogHeadSize;
@@ -456,6 +458,14 @@ int TTransactionKst::CommitAction(int mode, int* number) {
     UnLock();
   }
   return count ? count : -1;
+}
+
+int TTransactionKst::DropAction() {
+  CriticalLock hold(section_);
+  if (!actionOpen_ || action_.Count != 0 || flushed_ != 0) return 0;
+  actionOpen_ = 0;
+  records_.clear();
+  return 1;
 }
 
 int TTransactionKst::WritePending() {

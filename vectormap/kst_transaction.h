@@ -114,6 +114,9 @@ class KST_EXPORT TTransactionKst {
   // without records); 0 on failure. An action that cannot be written for
   // want of the lock is kept and written before the next action.
   int CommitAction(int mode = 0, int* number = nullptr);
+  // Closes the open action without writing it, while it holds no record:
+  // 1; 0 (the action stays open) when it holds records or none is open.
+  int DropAction();
 
   // Action n into head: its record count (1 when it has none); 0.
   int ReadAction(int n, ACTIONHEAD* head);

@@ -47,7 +47,8 @@ KST_API int mapAppendFrameToVectorMark(HMARK hMark, int kind, int function, cons
    description (as mapAppendDraw): the element count, or 0 for a null mark
    or a handle that is no object. */
 KST_API int mapAppendVectorToDraw(HOBJ hObj, HMARK hMark);
-/* Makes the mark the sign (print 0) or print sign (print 1) of a kind. */
+/* Makes the mark the sign (print 0) or print sign (print 1) of a kind:
+   the kind's code, as mapSetRscObjectImage answers, or 0. */
 KST_API int mapAppendVectorToObjectImage(HRSC hRsc, int incode, HMARK hMark, int print);
 
 KST_END_DECLS

@@ -37,6 +37,7 @@ KST_API int mapGetRscImlCount(HRSC hRsc);
 KST_API int mapGetRscImlOrder(HRSC hRsc, int code);
 KST_API int mapGetRscImlIndex(HRSC hRsc, int number);
 KST_API int mapGetRscImlCode(HRSC hRsc, int number);
+/* The library's name; the empty text for a number outside the libraries. */
 KST_API const char* mapGetRscImlName(HRSC hRsc, int number);
 KST_API int mapGetRscImlNameUn(HRSC hRsc, int number, WCHAR* name, int size);
 KST_API const char* mapGetRscImlNameDLL(HRSC hRsc, int number);

@@ -75,12 +75,14 @@ KST_API int mapLogIsWrite(HMAP document, HSITE map);
 /* Undo and redo of the last action through the map (answer 0 until the
    map's undo is installed with MapLogAccess). 0 also when the action's
    records cannot be read (error 60003) or none of them could be applied
-   (the failed write's code, else 60005): the action then stays undoable. */
+   (the failed write's code, else 60005): the action then stays undoable,
+   and no undo or redo action is written for it. */
 KST_API int mapLogAbolitionLastAction(HMAP document, HSITE map);
 KST_API int mapLogAbolitionLastActionEx(HMAP document, HSITE map, int flags);
 KST_API int mapLogRedoLastAction(HMAP document, HSITE map, int flags);
 KST_API void mapLogFlush(HMAP document, HSITE map);
-/* The writer's identifier, task name (ANSI) and user name (UTF-16). */
+/* The writer's identifier (from the computer's name), task name (ANSI) and
+   user name (UTF-16). */
 KST_API int mapLogGetMyIdent(HMAP document, HSITE map);
 KST_API const char* mapLogGetMyName(HMAP document, HSITE map);
 KST_API const WCHAR* mapLogGetMyNameUn(HMAP document, HSITE map);

@@ -393,6 +393,18 @@ TEST_F(ImageLibraryTest, OpeningLinksTheLibrariesAndTheirSigns) {
   EXPECT_EQ(rsc_->GetObjExtsem(kPoint), 1);  // the fake reports image 5 as semantic
 }
 
+// A number outside the image libraries has the empty name through the
+// exported function, while the classifier's own query answers one blank.
+TEST_F(ImageLibraryTest, ANumberOutsideTheLibrariesHasAnEmptyName) {
+  ASSERT_EQ(mapGetRscImlCount(h_), 1);
+  EXPECT_STRNE(mapGetRscImlName(h_, 1), "");
+  for (int number : {0, -1, 2, 9, 0x7FFFFFFF}) {
+    EXPECT_STREQ(mapGetRscImlName(h_, number), "") << number;
+    EXPECT_STREQ(mapGetRscImlNameDLL(h_, number), "") << number;
+    EXPECT_STREQ(rsc_->GetImlName(number), " ") << number;
+  }
+}
+
 TEST_F(ImageLibraryTest, AppendRefusesUnsafeNamesAndRepeats) {
   EXPECT_EQ(mapAppendRscIml(h_, "  Second.iml  ", "Second"), 2);
   EXPECT_STREQ(mapGetRscImlNameDLL(h_, 2), "Second.iml");
@@ -412,7 +424,7 @@ TEST_F(ImageLibraryTest, AppendRefusesUnsafeNamesAndRepeats) {
   EXPECT_EQ(mapGetRscImlNameDLLUn(0, 2, wide, sizeof wide), 0);
   EXPECT_EQ(mapGetRscImlNameUn(h_, 2, wide, 1), 0);
   EXPECT_STREQ(mapGetRscImlNameDLL(0, 1), "");
-  EXPECT_STREQ(mapGetRscImlName(h_, 9), " ");
+  EXPECT_STREQ(mapGetRscImlName(h_, 9), "");
   EXPECT_STREQ(mapGetRscImlNameDLL(h_, 9), "");
 
   TMapRsc again;

@@ -7,12 +7,23 @@
 #include "classifier/kst_rsc_vectormark.h"
 #include "common/opened_rsc.h"
 #include "kstmap/drawlist.h"
+#include "kstmap/rscsigns.h"
 #include "rsc_query_fixture.h"
 
 namespace kst::test {
 namespace {
 
 TVectorImageEdit* E(HMARK h) { return reinterpret_cast<TVectorImageEdit*>(h); }
+
+// A mark of one line subject; null when it cannot be made.
+HMARK LineMark() {
+  HMARK mark = mapCreateVectorMark();
+  const char parm[8] = {};
+  const int32_t line[4] = {0, 0, 800, 800};
+  if (mark && mapAppendFrameToVectorMark(mark, 0, 128, parm, 8, line, 2) == 1) return mark;
+  mapFreeVectorMark(mark);
+  return 0;
+}
 
 TEST(VectorMark, SubjectsAreCheckedAndCut) {
   HMARK mark = mapCreateVectorMark();
@@ -64,15 +75,13 @@ TEST(VectorMark, BecomesTheSignOfAKind) {
   OpenedRsc rsc(QueryClassifier(), 0, "vector_mark");
   ASSERT_TRUE(rsc.ok());
   HRSC h = reinterpret_cast<HRSC>(rsc.get());
-  HMARK mark = mapCreateVectorMark();
-  const char parm[8] = {};
-  const int32_t line[4] = {0, 0, 800, 800};
-  ASSERT_EQ(mapAppendFrameToVectorMark(mark, 0, 128, parm, 8, line, 2), 1);
+  HMARK mark = LineMark();
+  ASSERT_NE(mark, 0);
   EXPECT_EQ(mapAppendVectorToObjectImage(h, 0, mark, 0), 0);
   EXPECT_EQ(mapAppendVectorToObjectImage(0, kPoint, mark, 0), 0);
   EXPECT_EQ(mapAppendVectorToObjectImage(h, kPoint, 0, 0), 0);
-  ASSERT_EQ(mapAppendVectorToObjectImage(h, kPoint, mark, 0), 1);
-  ASSERT_EQ(mapAppendVectorToObjectImage(h, kPoint, mark, 1), 1);
+  ASSERT_EQ(mapAppendVectorToObjectImage(h, kPoint, mark, 0), kPoint);
+  ASSERT_EQ(mapAppendVectorToObjectImage(h, kPoint, mark, 1), kPoint);
   EXPECT_EQ(rsc->GetObjFunction(kPoint), 149);
   const int length = E(mark)->Length();
   EXPECT_EQ(rsc->GetParLength(kPoint), length);
@@ -86,6 +95,28 @@ TEST(VectorMark, BecomesTheSignOfAKind) {
   ASSERT_EQ(again.OpenRsc(rsc->GetRscPath(), 0), 1);
   EXPECT_EQ(again.GetObjFunction(kPoint), 149);
   EXPECT_EQ(again.GetParLength(kPoint), length);
+}
+
+// Making a mark a kind's sign answers what setting that sign answers: the
+// kind's code, for the screen and the print sign alike.
+TEST(VectorMark, AnswersAsSettingTheSignDoes) {
+  InstallRscRewrite(kst::RscRewrite);
+  OpenedRsc rsc(QueryClassifier(), 0, "vector_mark_answer");
+  ASSERT_TRUE(rsc.ok());
+  HRSC h = reinterpret_cast<HRSC>(rsc.get());
+  HMARK mark = LineMark();
+  ASSERT_NE(mark, 0);
+  const int length = E(mark)->Length();
+  for (int kind : {int(kPoint), int(kLine), int(kArea)}) {
+    EXPECT_EQ(mapAppendVectorToObjectImage(h, kind, mark, 0), mapSetRscObjectImage(h, kind, length, 149, E(mark)->Address()))
+        << kind;
+    EXPECT_EQ(mapAppendVectorToObjectImage(h, kind, mark, 1),
+              mapSetRscPrintObjectImage(h, kind, length, 149, E(mark)->Address()))
+        << kind;
+    EXPECT_EQ(mapAppendVectorToObjectImage(h, kind, mark, 0), kind);
+    EXPECT_EQ(mapAppendVectorToObjectImage(h, kind, mark, 1), kind);
+  }
+  mapFreeVectorMark(mark);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// Transaction-log records for tests, and 16-bit fields of stored bytes.
+// Transaction-log records for tests, the writer identifier of this
+// computer, and 16-bit fields of stored bytes.
 #ifndef KST_TESTS_COMMON_ACTION_RECORDS_H
 #define KST_TESTS_COMMON_ACTION_RECORDS_H
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -19,6 +22,24 @@ inline ACTIONRECORD ActionRecord(uint32_t key, uint32_t object = 0, uint16_t she
   r.Parts = 2;
   r.List = sheet;
   return r;
+}
+
+// The writer identifier of the computer the test runs on, from the first
+// up to 15 characters of its name as the system gives it: each character of
+// code 32 or more (as a signed byte) adds its weight times (code - 31), the
+// weight doubling; a sum of 0 makes 1.
+inline int HostIdent() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return 1;
+  uint32_t sum = 0, weight = 1;
+  for (int i = 0; i < 15 && name[i]; ++i) {
+    const int code = static_cast<signed char>(name[i]);
+    if (code < 32) continue;
+    sum += weight * static_cast<uint32_t>(code - 31);
+    weight *= 2;
+  }
+  sum &= 0xFFFF;
+  return sum ? static_cast<int>(sum) : 1;
 }
 
 inline uint16_t Get16(const std::vector<unsigned char>& b, size_t at) {

@@ -134,6 +134,46 @@ TEST(DrawWrappers, PolylinesSquaresPensAndFills) {
   EXPECT_EQ(wide.At(100, 1), 0xFFFFFFu);
 }
 
+// A pen of width w lies centred on the pixels its line names: across a
+// horizontal or vertical line, odd widths reach (w - 1) / 2 pixels to each
+// side, and even widths one pixel more above or to the left (pixel centres
+// on the band's upper or left edge are inside); across a diagonal the band
+// reaches as far to each side, as far as its half width stretched by the
+// slope. Width 1 is the one-pixel line.
+TEST(DrawWrappers, ThickLinesLieCentredOnTheirLine) {
+  struct Case {
+    const char* name;
+    POINT from, to;
+    bool across;     // the probe is column `at` (rows counted), else row `at`
+    int at, centre;  // the line's pixel on the probe
+    double stretch;  // the band's reach on the probe per unit of half width (0: straight)
+  } cases[] = {
+      {"horizontal", {10, 24}, {50, 24}, true, 30, 24, 0},
+      {"vertical", {24, 10}, {24, 50}, false, 30, 24, 0},
+      {"diagonal", {10, 10}, {60, 60}, true, 35, 35, std::sqrt(2.0)},
+      {"anti-diagonal", {10, 60}, {60, 10}, true, 35, 35, std::sqrt(2.0)},
+      {"steep", {20, 10}, {40, 50}, false, 30, 30, std::sqrt(5.0) / 2},
+  };
+  for (const Case& c : cases) {
+    for (int w = 1; w <= 6; ++w) {
+      SCOPED_TRACE(testing::Message() << c.name << ", width " << w);
+      Device d(80, 80, 96);
+      XDrawHandle pen = xwSelectPen(d.dc, w, 0xFF);
+      xwDrawLine(d.dc, c.from.x, c.from.y, c.to.x, c.to.y);
+      xwUnSelectPen(d.dc, pen);
+      int first = c.centre - w / 2, last = c.centre + (w - 1) / 2;
+      if (c.stretch > 0) {
+        const int reach = static_cast<int>(std::floor(w / 2.0 * c.stretch));
+        first = c.centre - reach, last = c.centre + reach;
+      }
+      for (int k = c.centre - 10; k <= c.centre + 10; ++k) {
+        const COLORREF pixel = c.across ? d.At(c.at, k) : d.At(k, c.at);
+        EXPECT_EQ(pixel, k >= first && k <= last ? 0xFFu : 0xFFFFFFu) << k;
+      }
+    }
+  }
+}
+
 TEST(DrawWrappers, CopyDibToImageConvertsDepths) {
   TDibMemory dib;
   ASSERT_EQ(dib.CreateDib32(32, 4, 4), 1);

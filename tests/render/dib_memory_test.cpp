@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "kstmap/screen.h"
 #include "render/kst_dib_memory.h"
@@ -106,6 +107,36 @@ TEST_F(ScreenSettings, DibRowsAreRoundedAndMasksLaidOut) {
   EXPECT_EQ(dib.CreateDib32(0, 10, 4), 0);
   EXPECT_FALSE(dib.IsActive());
   EXPECT_EQ(dib.CreateDib32(70000, 70000, 4), 0);
+}
+
+// One, three or four bytes per pixel make 8, 24 or 32 bits; rows of the
+// rounded width hold that many bytes per pixel, all of them writable.
+TEST_F(ScreenSettings, DibsTakeOneThreeOrFourBytesPerPixel) {
+  for (int bytes : {1, 3, 4}) {
+    SCOPED_TRACE(bytes);
+    TDibMemory dib;
+    ASSERT_EQ(dib.CreateDib32(129, 20, bytes), 1);
+    EXPECT_EQ(dib.Width(), 160);
+    EXPECT_EQ(dib.Info()->biBitCount, 8 * bytes);
+    EXPECT_EQ(dib.RowBytes(), 160 * bytes);
+    EXPECT_EQ(dib.Info()->biSizeImage, uint32_t(bytes) * 20 * 160);
+    EXPECT_EQ(dib.TopRow(), dib.Bits() + 160 * bytes * 19);
+    EXPECT_TRUE(dib.IsActive());
+    std::memset(dib.Bits(), 0xA5, size_t(160) * bytes * 20);
+    EXPECT_EQ(dib.TopRow()[160 * bytes - 1], 0xA5);
+  }
+}
+
+// The screen query of the first DIB memory finds a 32-bit screen; another
+// one keeps 24 until it makes the global DIB, which queries the screen too.
+TEST_F(ScreenSettings, TheFirstDibMemoryFindsAThirtyTwoBitScreen) {
+  ASSERT_EQ(LiveDibCount(), 0) << "no DIB memory lives between the tests";
+  TDibMemory first;
+  EXPECT_EQ(first.ScreenBits(), 32);
+  TDibMemory second;
+  EXPECT_EQ(second.ScreenBits(), 24);
+  ASSERT_NE(second.CreateDibDC(), 0);
+  EXPECT_EQ(second.ScreenBits(), 32);
 }
 
 TEST_F(ScreenSettings, ClearDibRectSwapsToPictureOrderFromTheTopRow) {

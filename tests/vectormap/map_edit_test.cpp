@@ -442,11 +442,14 @@ TEST_F(MapEditTest, AnUndoThatReplaysNothingFailsAndKeepsTheAction) {
   }
   ASSERT_NE(map_.CommitAction(0, nullptr), 0);
   const int unknown = s->ReadLastAction(0);
+  const int actions = s->ActionCount();
   EXPECT_EQ(map_.AbolitionLastAction(0), 0);
   EXPECT_EQ(map_.GetError(), 60005);
   EXPECT_EQ(s->ReadLastAction(0), unknown);
   EXPECT_EQ(map_.AbolitionLastAction(0), 0) << "tried again, not passed over";
   EXPECT_EQ(s->ReadLastAction(0), unknown);
+  EXPECT_EQ(s->ActionCount(), actions) << "no empty undo action is written";
+  EXPECT_LT(s->ReadLastUndoAction(nullptr, 0), unknown) << "redo finds only the earlier undo";
   EXPECT_FALSE(AsHead(s->GetHead(1, kept))->State & kHeadDeleted);
 }
 
@@ -457,11 +460,13 @@ TEST_F(MapEditTest, AnUndoWhoseWritesFailKeepsTheBackCopy) {
   ASSERT_EQ(Update(1, Metric({0, 0, 20, 0, 20, 20, 0, 20, 0, 0})), 1);
   const Stored second = Read(1);
   const int action = map_.GetStorage()->ReadLastAction(0);
+  const int actions = map_.GetStorage()->ActionCount();
   SetWriteFault(WriteFault::kFail, 1);
   EXPECT_EQ(map_.AbolitionLastAction(0), 0);
   ClearWriteFault();
   EXPECT_EQ(map_.GetError(), 60004);
   EXPECT_EQ(map_.GetStorage()->ReadLastAction(0), action);
+  EXPECT_EQ(map_.GetStorage()->ActionCount(), actions) << "no empty undo action is written";
   EXPECT_TRUE(Read(1) == second);
   ASSERT_EQ(map_.AbolitionLastAction(0), 1) << "the back copy is still there";
   EXPECT_TRUE(Read(1) == first);

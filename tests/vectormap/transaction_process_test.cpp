@@ -86,7 +86,7 @@ TEST_F(TransactionProcessTest, TwoProcessesAppendWholeActionsIntoOneLog) {
     int ident = other.ActionTaskIdent();
     opened.Raise();
     go.Wait();
-    int code = r != 1 ? 10 : ident == 1 ? 11 : WriteActions(other, 2);
+    int code = r != 1 ? 10 : ident != test::HostIdent() ? 11 : WriteActions(other, 2);
     other.Close();
     _exit(code);
   }
@@ -119,10 +119,10 @@ TEST_F(TransactionProcessTest, TwoProcessesAppendWholeActionsIntoOneLog) {
     ASSERT_EQ(seen[writer].size(), static_cast<size_t>(kActions)) << writer;
     for (int i = 0; i < kActions; ++i) EXPECT_EQ(seen[writer][i], i) << writer;
   }
-  // Each opening writes under its own identifier, so "own" actions of one
-  // process are not another's.
+  // Both writers run on this computer: both write under its identifier.
+  EXPECT_EQ(ownTask, test::HostIdent());
   EXPECT_EQ(tasks[1], ownTask);
-  EXPECT_NE(tasks[1], tasks[2]);
+  EXPECT_EQ(tasks[2], ownTask);
   EXPECT_EQ(reader.GetUserCount(), 0) << "both writers deregistered";
 }
 

@@ -71,7 +71,7 @@ TEST_F(TransactionTest, NewLogHoldsItsOpeningActionAndIndex) {
   TTransactionKst log;
   ASSERT_EQ(log.Open(name.c_str(), 0, 3), 1);
   EXPECT_EQ(log.IsActionWrite(), 1);
-  EXPECT_EQ(log.ActionTaskIdent(), 1) << "the only writer of a new log";
+  EXPECT_EQ(log.ActionTaskIdent(), test::HostIdent()) << "the computer's identifier";
   std::string computer = ComputerName();
   EXPECT_STREQ(log.ActionTaskName(), computer.c_str());
 
@@ -287,6 +287,52 @@ TEST_F(TransactionTest, OtherTasksRegisterAsWriters) {
   EXPECT_EQ(TTransactionKst::TaskIdent("A", 1), 1u + ('A' - 31));
   EXPECT_EQ(TTransactionKst::TaskIdent("\x1f", 1), 1u);
   EXPECT_EQ(TTransactionKst::ComputerIdent("AB"), ('A' - 31) + 2u * ('B' - 31));
+}
+
+// A writer is known by the first up to 15 characters of its computer's
+// name: characters below code 32 (as signed bytes) are passed over, and the
+// sum is taken as 16 bits.
+TEST_F(TransactionTest, TheWriterIsKnownByItsComputer) {
+  struct Case {
+    const char* name;
+    uint32_t ident;
+  } cases[] = {
+      {"vm", 87 + 2 * 78},
+      {"", 0},
+      {"\x01\x1f", 0},
+      {"a\tb", ('a' - 31) + 2u * ('b' - 31)},
+      {"\xC0z", 'z' - 31},
+      {"AAAAAAAAAAAAAAAZZZ", (34u * 0x7FFF) & 0xFFFF},  // the 16th character on is not counted
+      {"~~~~~~~~~~~~~~~~", (95u * 0x7FFF) & 0xFFFF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TTransactionKst::ComputerIdent(c.name), c.ident) << c.name;
+
+  // Created, opened again alone and beside a second writer: the identifier
+  // of this computer's name each time, in the heads of its actions too.
+  const int ident = test::HostIdent();
+  auto name = Name("host.TAC");
+  {
+    TTransactionKst log;
+    ASSERT_EQ(log.Open(name.c_str(), 0, 3), 1);
+    EXPECT_EQ(log.ActionTaskIdent(), ident);
+    ASSERT_EQ(log.Clear(), 1);
+    EXPECT_EQ(log.ActionTaskIdent(), ident) << "emptied";
+  }
+  TTransactionKst first, second;
+  ASSERT_EQ(first.Open(name.c_str(), 0, 3), 1);
+  EXPECT_EQ(first.ActionTaskIdent(), ident);
+  ASSERT_EQ(second.Open(name.c_str(), 0, 3), 1);
+  EXPECT_EQ(second.ActionTaskIdent(), ident);
+  EXPECT_EQ(first.GetUserCount(), 2);
+  second.Close();
+  first.Close();
+  TTransactionKst reader;
+  ASSERT_EQ(reader.Open(name.c_str(), kLogReadOnly, 3), 1);
+  ACTIONHEAD head{};
+  for (int n = 1; n <= reader.Count(); ++n) {
+    ASSERT_GT(reader.ReadAction(n, &head), 0) << n;
+    EXPECT_EQ(head.Task, ident) << n;
+  }
 }
 
 TEST_F(TransactionTest, ClearingStartsTheLogAnew) {
