@@ -122,6 +122,8 @@ RMFCHAIN* TMapControl::OpenRstExcept(const char16_t* name, int mode, int fitting
   item->ViewOrder = 0;
   // A new layer is shown at full intensity.
   item->View = 1;
+  // The header's mask byte, 7 when the file gives none.
+  item->MaskType = rmf->MaskType() ? rmf->MaskType() : 7;
   item->NameKey = key;
   InitRstChainUnit(item, 0);
   number = RmfChainNumber(&rstChain, item);

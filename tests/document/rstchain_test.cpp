@@ -141,6 +141,36 @@ TEST_F(RstChainTest, VisibilityZoneRasterTakesItsMaskTypeAndIsShown) {
   EXPECT_EQ(Doc(handle)->GetRstColorCount(1), 16);
 }
 
+// A raster opened into a map document takes the header's mask byte, 7 when
+// it is 0, whatever the file's label; the visibility-zone label also takes
+// its shown flag from the header.
+TEST_F(RstChainTest, OpenedRastersTakeTheHeadersMaskTypeOrSeven) {
+  const HMAP handle = OpenMapDocument(25000);
+  ASSERT_NE(handle, 0);
+  const struct {
+    const char* name;
+    bool zone;
+    unsigned char mask;
+    int expected;
+  } cases[] = {{"plain0.rsw", false, 0, 7}, {"plain3.rsw", false, 3, 3},
+               {"zone0.rsw", true, 0, 7},   {"zone5.rsw", true, 5, 5}};
+  for (const auto& c : cases) {
+    const std::string path = Raster(c.name);
+    if (c.zone) PatchHeader(path, [](TRmf& rmf) { rmf.UserLabel(RmfLabel('R', 'S', 'W', 'V')); });
+    std::vector<unsigned char> bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 211u);
+    bytes[209] = c.mask;  // the header's mask type byte
+    WriteBytes(path, bytes);
+    const int n = mapOpenRstForMapUn(handle, U(path).c_str(), 0);
+    ASSERT_GT(n, 0) << c.name;
+    EXPECT_EQ(::cntGetRmfMaskType(::cntGetRstChainHead(handle), n), c.expected) << c.name;
+    RMFCHAIN* item = cntGetRmfChain(&Doc(handle)->rstChain, n);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->MaskType, c.expected) << c.name;
+    EXPECT_EQ(item->View, 1) << c.name;
+  }
+}
+
 // A display palette set on a raster of more than 8 bits gives the colour
 // count and the hidden entries as on a palette raster; before one is set
 // the count is the element size's.
