@@ -50,10 +50,13 @@ int PaletteCount(const TRmf& rmf) {
 }
 
 // Loads the display palette from the file's palette and applies the three
-// corrections.
+// corrections. Wider elements have none until the host sets one.
 void LoadPalette(RMFCHAIN& item, TRmf& rmf, int bright, int contrast, int nonlinear) {
   const int count = PaletteCount(rmf);
-  if (count > 0) item.Colors.InitBaseColors(rmf.Palette(), count);
+  if (count > 0)
+    item.Colors.InitBaseColors(rmf.Palette(), count);
+  else
+    item.Colors.SetColorCount(0);
   item.Colors.SetBright(bright);
   item.Colors.SetContrast(contrast);
   item.Colors.SetNonlinearBright(nonlinear);
@@ -119,6 +122,8 @@ RMFCHAIN* TMapControl::OpenRstExcept(const char16_t* name, int mode, int fitting
   item->ViewOrder = 0;
   // A new layer is shown at full intensity.
   item->View = 1;
+  // The header's mask byte, 7 when the file gives none.
+  item->MaskType = rmf->MaskType() ? rmf->MaskType() : 7;
   item->NameKey = key;
   InitRstChainUnit(item, 0);
   number = RmfChainNumber(&rstChain, item);

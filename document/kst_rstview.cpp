@@ -52,10 +52,10 @@ int GetRstColorCountOf(HMAP handle, int n) {
   RMFCHAIN* item = RstItem(handle, n);
   TRmf* rmf = item ? item->GetRmf() : nullptr;
   if (!rmf) return item ? item->Colors.GetColorCount() : 0;
-  // The chain loads a display palette only for elements of up to 8 bits;
-  // what a wider raster's item holds is the built-in default.
+  // A display palette answers for itself; a wider raster has one only
+  // once the host sets it.
+  if (item->Colors.GetColorCount() > 0) return item->Colors.GetColorCount();
   const int bits = rmf->ElementSize();
-  if (bits <= 8 && item->Colors.GetColorCount() > 0) return item->Colors.GetColorCount();
   if (bits == 32) return 1 << 24;
   if (bits > 8) return int(1u << (bits % 32));
   return 0;
@@ -90,16 +90,13 @@ int GetRstTransparentColorOf(HMAP handle, int n) {
 
 int CheckRstVisibilityColor(HMAP handle, int n, int index) {
   TKestrum* doc = Doc(handle);
-  TRmf* rmf = RstFile(handle, n);
   if (!doc || !RstItem(handle, n)) return 0;
-  if (rmf && rmf->ElementSize() > 8) return -1;
   return doc->CheckVisibilityColor(n, index);
 }
 
 int SetRstVisibilityColor(HMAP handle, int n, int index, int flag, bool inFile) {
   TKestrum* doc = Doc(handle);
-  TRmf* rmf = RstFile(handle, n);
-  if (!doc || (rmf && rmf->ElementSize() > 8)) return 0;
+  if (!doc) return 0;
   return inFile ? doc->SetVisibilityColorInRstFile(n, index, flag) : doc->SetVisibilityColor(n, index, flag);
 }
 

@@ -53,7 +53,7 @@ struct KST_EXPORT RMFCHAIN {
   int32_t Shadow = 0;     // quality matrices, 0..16
   int32_t Number = 0;     // entry in the list of open container files, 0: none
 
-  RMFCHAIN() = default;
+  RMFCHAIN();
   // Releases the record's file.
   ~RMFCHAIN();
   // A copy takes a reference of its own, so each copy releases its own.
@@ -86,7 +86,8 @@ struct KST_EXPORT RMFCHAIN {
   uint32_t UserLabel() const;
   int ElementSize() const;
   int64_t FileLength() const;
-  int CheckColorView(unsigned int i) const { return i > 255 ? 0 : ColorView[i]; }
+  // The visibility byte of palette entry i, 0 for i above 255.
+  int CheckColorView(unsigned int i) const;
   const char16_t* GetName() const;
   // Header minimum and maximum times the unit factor (metres); 0.0 without
   // a file.
@@ -99,13 +100,15 @@ struct KST_EXPORT CHAININFO {
   RMFCHAIN* Chain = nullptr;
   int32_t Count = 0;
   int32_t Current = 0;
+
+  // All zero; a copy copies the three members; the destructor leaves the
+  // chain alone (its records belong to the document that opened them).
+  CHAININFO();
+  CHAININFO(const CHAININFO& other);
+  CHAININFO& operator=(const CHAININFO& other);
+  ~CHAININFO();
   // Record n (from 1), null for n < 1, above the count or past a null link.
-  RMFCHAIN* Find(int n) const {
-    if (n < 1 || n > Count) return nullptr;
-    RMFCHAIN* r = Chain;
-    for (int i = 1; r && i < n; ++i) r = r->Next;
-    return r;
-  }
+  RMFCHAIN* Find(int n) const;
 };
 
 struct KST_EXPORT MTLCHAIN {
@@ -131,6 +134,13 @@ struct KST_EXPORT MTLCHAIN {
   int32_t LayerCount = 0;
   int32_t Kind = 0;    // 0 layer matrix, 1 point matrix
   int32_t Number = 0;  // entry in the list of its kind, 0: none
+
+  // A copy copies every member; the file is released only by the chain's
+  // explicit close, never by the destructor.
+  MTLCHAIN();
+  MTLCHAIN(const MTLCHAIN& other);
+  MTLCHAIN& operator=(const MTLCHAIN& other);
+  ~MTLCHAIN();
 };
 
 // ---- Operations shared by the raster, height-matrix and quality-matrix

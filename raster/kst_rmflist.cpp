@@ -195,7 +195,30 @@ bool GeoidLongitude(double latitude, double& longitude) {
 
 // ---- Layer chain records ----------------------------------------------------------------
 
+RMFCHAIN::RMFCHAIN() = default;
+
 RMFCHAIN::~RMFCHAIN() { Close(); }
+
+int RMFCHAIN::CheckColorView(unsigned int i) const { return i > 255 ? 0 : ColorView[i]; }
+
+// The chain heads and the layer-matrix records are out of line, so the
+// library exports their members for hosts.
+CHAININFO::CHAININFO() = default;
+CHAININFO::CHAININFO(const CHAININFO&) = default;
+CHAININFO& CHAININFO::operator=(const CHAININFO&) = default;
+CHAININFO::~CHAININFO() = default;
+
+RMFCHAIN* CHAININFO::Find(int n) const {
+  if (n < 1 || n > Count) return nullptr;
+  RMFCHAIN* r = Chain;
+  for (int i = 1; r && i < n; ++i) r = r->Next;
+  return r;
+}
+
+MTLCHAIN::MTLCHAIN() = default;
+MTLCHAIN::MTLCHAIN(const MTLCHAIN&) = default;
+MTLCHAIN& MTLCHAIN::operator=(const MTLCHAIN&) = default;
+MTLCHAIN::~MTLCHAIN() = default;
 
 RMFCHAIN::RMFCHAIN(const RMFCHAIN& other)
     : Next(other.Next),

@@ -143,6 +143,12 @@ class KST_EXPORT TRst : public TRmf {
   int PutDuplicateBlock(int row, int column, BLOCKPOSITION& target, char* source, int sourceSize, char* packed,
                         int packedSize, TCompress* compressor);
   int PutDuplicateBlockFrame(int rowOffset, int columnOffset, BLOCKPOSITION& target, const BLOCKPOSITION& source);
+  // The reduction of PutDuplicateBlockFrame over rows x columns target
+  // cells from (rowOffset, columnOffset), the first cell's window at source
+  // element (sourceRow, sourceColumn). 1, or 0 when the first cell lies
+  // outside the source.
+  int PutDuplicateCells(int rowOffset, int columnOffset, int rows, int columns, int sourceRow, int sourceColumn,
+                        BLOCKPOSITION& target, const BLOCKPOSITION& source);
   // 1 a value, 0 a cell outside the block, -1 a cell without a value.
   int GetRect4x4Color(int row, int column, const BLOCKPOSITION& source, int& value) const;
   int GetRect4x4Color4(int row, int column, const BLOCKPOSITION& source, int& value) const;

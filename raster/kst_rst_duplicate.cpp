@@ -84,6 +84,44 @@ bool CellOf(const BLOCKPOSITION& s, int row, int column, int& rows, int& columns
   return true;
 }
 
+// Along one axis, the raster blocks under a level block and the level
+// cells each of them gives: a cell (4 x 4 elements) comes from the block
+// holding its first element. A level block of L cells covers 4L raster
+// elements, which are four raster blocks only when the raster's blocks are
+// of the level's size.
+struct CellSpan {
+  int64_t start = 0;  // the level block's first raster element
+  int64_t size = 1;   // raster elements per raster block
+  int first = 0, last = -1;  // the raster blocks under the level block
+
+  // For raster block k: the level cell offset, the cells and the first
+  // source element of the first cell; false when it gives no cell.
+  bool Cells(int k, int cells, int& offset, int& count, int& element) const {
+    const int64_t begin = int64_t(k) * size - start;
+    const int64_t from = std::max<int64_t>(0, (begin + 3) / 4);
+    // The block's full size, as for the standard step: a cut block's
+    // missing cells fall outside it.
+    const int64_t to = std::min<int64_t>(cells, (begin + size + 3) / 4);
+    if (to <= from) return false;
+    offset = int(from);
+    count = int(to - from);
+    element = int(4 * from - begin);
+    return true;
+  }
+};
+
+// Level block number n of cells cells, in level blocks of levelBlock
+// cells, over raster blocks of rasterBlock elements.
+CellSpan SpanOf(int n, int cells, int levelBlock, int rasterBlock) {
+  CellSpan span;
+  if (rasterBlock < 1 || levelBlock < 1 || cells < 1) return span;
+  span.start = 4 * int64_t(n) * levelBlock;
+  span.size = rasterBlock;
+  span.first = int(span.start / rasterBlock);
+  span.last = int(std::min<int64_t>(INT32_MAX, (span.start + 4 * int64_t(cells) - 1) / rasterBlock));
+  return span;
+}
+
 }  // namespace
 
 void TRst::SetDuplicateWorkers(int count) { gDuplicateWorkers.store(std::clamp(count, 0, 4)); }
@@ -214,10 +252,14 @@ int TRst::GetRect4x4Color1(int row, int column, const BLOCKPOSITION& s, int& val
 
 int TRst::PutDuplicateBlockFrame(int a, int b, BLOCKPOSITION& t, const BLOCKPOSITION& s) {
   if (b >= t.Width || a >= t.Height || a < 0 || b < 0) return 0;
+  return PutDuplicateCells(a, b, std::min(BlockHeight() / 4, t.Height - a), std::min(BlockWidth() / 4, t.Width - b),
+                           0, 0, t, s);
+}
+
+int TRst::PutDuplicateCells(int a, int b, int rows, int columns, int y, int x, BLOCKPOSITION& t,
+                            const BLOCKPOSITION& s) {
   const int bits = ElementSize();
   const int none = bits == 24 || bits == 32 ? 0x10000 : bits == 16 ? 0x8000 : 0;
-  const int rows = std::min(BlockHeight() / 4, t.Height - a);
-  const int columns = std::min(BlockWidth() / 4, t.Width - b);
   auto* out = reinterpret_cast<uint8_t*>(t.Data);
   if (bits >= 8) {
     const int bytes = bits / 8;
@@ -225,14 +267,15 @@ int TRst::PutDuplicateBlockFrame(int a, int b, BLOCKPOSITION& t, const BLOCKPOSI
       uint8_t* line = out + size_t(a + r) * size_t(t.BytesPerRow);
       for (int c = 0; c < columns; ++c) {
         int v = 0;
-        int got = GetRect4x4Color(4 * r, 4 * c, s, v);
+        const int sr = y + 4 * r, sc = x + 4 * c;
+        int got = GetRect4x4Color(sr, sc, s, v);
         if (got == 0 && r == 0 && c == 0) return 0;
         if (got == -1) {
           // No value in the cell: the windows shifted by one element.
-          got = GetRect4x4Color(4 * r + 1, 4 * c, s, v) == 1;
-          if (!got && r > 0) got = GetRect4x4Color(4 * r - 1, 4 * c, s, v) == 1;
-          if (!got) got = GetRect4x4Color(4 * r, 4 * c + 1, s, v) == 1;
-          if (!got && c > 0) got = GetRect4x4Color(4 * r, 4 * c - 1, s, v) == 1;
+          got = GetRect4x4Color(sr + 1, sc, s, v) == 1;
+          if (!got && r > 0) got = GetRect4x4Color(sr - 1, sc, s, v) == 1;
+          if (!got) got = GetRect4x4Color(sr, sc + 1, s, v) == 1;
+          if (!got && c > 0) got = GetRect4x4Color(sr, sc - 1, s, v) == 1;
         }
         if (got != 1) v = none;
         uint8_t* e = line + size_t(b + c) * size_t(bytes);
@@ -246,7 +289,8 @@ int TRst::PutDuplicateBlockFrame(int a, int b, BLOCKPOSITION& t, const BLOCKPOSI
     uint8_t* line = out + size_t(a + r) * size_t(t.BytesPerRow);
     for (int c = 0; c < columns; ++c) {
       int v = 0;
-      const int got = bits == 1 ? GetRect4x4Color1(4 * r, 4 * c, s, v) : GetRect4x4Color4(4 * r, 4 * c, s, v);
+      const int sr = y + 4 * r, sc = x + 4 * c;
+      const int got = bits == 1 ? GetRect4x4Color1(sr, sc, s, v) : GetRect4x4Color4(sr, sc, s, v);
       if (got != 1) {
         if (r == 0 && c == 0) return 0;
         // A cell past the source's last column ends this row only; the
@@ -268,21 +312,25 @@ int TRst::PutDuplicateBlock(int row, int column, BLOCKPOSITION& t, char* source,
                             int packedSize, TCompress* compressor) {
   if (!source || !t.Data || int64_t(sourceSize) < int64_t(t.Height) * t.BytesPerRow) return 0;
   const int bits = ElementSize();
-  Prefill(t.Data, bits, int64_t(t.Height) * t.BytesPerRow, BlockSize());
+  const int64_t used = int64_t(t.Height) * t.BytesPerRow;
+  Prefill(t.Data, bits, used, std::max(BlockSize(), used));
+  if (row < 0 || column < 0) return 0;
+  const CellSpan down = SpanOf(row, t.Height, Child() ? Child()->BlockHeight() : BlockHeight(), BlockHeight());
+  const CellSpan across = SpanOf(column, t.Width, Child() ? Child()->BlockWidth() : BlockWidth(), BlockWidth());
   int count = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int br = 4 * row + i;
-    if (br < 0 || br >= BlockStringCount()) continue;
-    for (int j = 0; j < 4; ++j) {
-      const int bc = 4 * column + j;
-      if (bc < 0 || bc >= BlockColumnCount()) continue;
+  for (int br = down.first; br <= down.last && br < BlockStringCount(); ++br) {
+    int a, rows, y;
+    if (!down.Cells(br, t.Height, a, rows, y)) continue;
+    for (int bc = across.first; bc <= across.last && bc < BlockColumnCount(); ++bc) {
+      int b, columns, x;
+      if (!across.Cells(bc, t.Width, b, columns, x)) continue;
       if (int64_t(sourceSize) < RawBlockSize(br, bc)) continue;
       // Never-written blocks are skipped without an error.
       if (BlockOffset(br * BlockColumnCount() + bc) == 0 && GetSQLite() == 0) continue;
       if (!ReadBlock(br, bc, source, sourceSize, packed, packedSize, compressor)) continue;
       const int width = CurrentBlockWidth(bc);
       const BLOCKPOSITION s{source, width, CurrentBlockHeight(br), int32_t(int64_t(width) * bits / 8), bits};
-      if (PutDuplicateBlockFrame(i * (BlockHeight() / 4), j * (BlockWidth() / 4), t, s)) ++count;
+      if (PutDuplicateCells(a, b, rows, columns, y, x, t, s)) ++count;
     }
   }
   return count;
@@ -448,7 +496,9 @@ int TRst::BuildDuplicateRows(int first, int end, TPaintControl* paint) {
   TRst* level = Child();
   if (!level) return 0;
   TCompress compress;
-  const int64_t block = BlockSize();
+  // One buffer size for this raster's blocks and the level's, which can
+  // be the larger when the raster's blocks are small.
+  const int64_t block = std::max(BlockSize(), level->BlockSize());
   if (block <= 0 || block > INT32_MAX / 2) return 0;
   TLevelBuffers buffers;
   if (!buffers.Take(paint, int(block), true)) return 0;
@@ -557,9 +607,16 @@ int TRst::UpdateDuplicateAsBlock(int row, int column, TPaintControl*) {
     level = MakeChild();
     if (!level || !level->ReadDuplicate(DuplicateOffset(), OffsetFactor())) return 0;
   }
-  const int r = row / 4, c = column / 4;
+  // The level block under the raster block's first element (one level
+  // block holds four raster blocks' worth of elements along each axis).
+  const auto under = [](int n, int rasterBlock, int levelBlock) {
+    return levelBlock < 1 ? -1 : int(int64_t(n) * rasterBlock / (4 * int64_t(levelBlock)));
+  };
+  const int r = under(row, BlockHeight(), level->BlockHeight()), c = under(column, BlockWidth(), level->BlockWidth());
   if (r < 0 || c < 0 || r >= level->BlockStringCount() || c >= level->BlockColumnCount()) return 0;
-  const int64_t block = BlockSize();
+  // One buffer size for this raster's blocks and the level's, which can
+  // be the larger when the raster's blocks are small.
+  const int64_t block = std::max(BlockSize(), level->BlockSize());
   if (block <= 0 || block > INT32_MAX / 2) return 0;
   TLevelBuffers buffers;
   if (!buffers.Take(nullptr, int(block), false)) return Error(kRmfErrorMemory), 0;

@@ -540,9 +540,14 @@ int ShowRstBlocksThread(RMFSHOWSTATE* stripe) {
     const int64_t k = FloorDiv(vrow, v.BlockHeight);
     double r0 = k == i ? double(FloorMod(vrow, v.BlockHeight)) : k < i ? -1.0 : double(h);
     r0 += (rows - xs * v.eX) + Frac(D.X2);
-    // The left edge of the first block column: a whole pixel position that
-    // the product misses by a rounding error still counts as that pixel.
-    double ys = std::max(std::trunc((j0 * BW + D.Y1) * v.T + kWhole), double(s.F.Y1));
+    // The left edge of the first block column: at the raster's own left
+    // edge, a whole pixel position that the product misses by a rounding
+    // error still counts as that pixel; a stripe that starts at a later
+    // column starts where the block before it ends (its ye below), so that
+    // no column is painted by two stripes, nor a block entered one pixel
+    // early (which also kept it off the painters' run of elements).
+    const double left = (j0 * BW + D.Y1) * v.T;
+    double ys = std::max(j0 > 0 ? RstRound(left) : std::trunc(left + kWhole), double(s.F.Y1));
     for (int j = j0; j <= j1; ++j) {
       double ye = RstRound(((j + 1) * BW + D.Y1) * v.T);
       if (j == j1) ye = std::min(ye, double(s.F.Y2));

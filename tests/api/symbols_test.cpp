@@ -190,6 +190,22 @@ TEST_F(ExportedSymbols, ThreeDLibraryFileAccessorsAreExported) {
   for (const char* name : kMembers) EXPECT_TRUE(symbols_.count(name)) << name << " is not exported";
 }
 
+TEST_F(ExportedSymbols, LayerChainRecordMembersAreExported) {
+  // The raster and matrix layer records and their chain heads, construction
+  // and copying included, are part of the binary interface.
+  static const char* const kMembers[] = {
+      "_ZN3kst8RMFCHAINC1Ev",           "_ZN3kst8RMFCHAIND1Ev",          "_ZN3kst8RMFCHAINC1ERKS0_",
+      "_ZN3kst8RMFCHAINaSERKS0_",       "_ZNK3kst8RMFCHAIN9IsRmfEditEv", "_ZNK3kst8RMFCHAIN9IsRmfViewEv",
+      "_ZNK3kst8RMFCHAIN9UserLabelEv",  "_ZNK3kst8RMFCHAIN11ElementSizeEv", "_ZNK3kst8RMFCHAIN10FileLengthEv",
+      "_ZNK3kst8RMFCHAIN14CheckColorViewEj", "_ZNK3kst8RMFCHAIN7GetNameEv", "_ZNK3kst8RMFCHAIN14MinHeightValueEv",
+      "_ZNK3kst8RMFCHAIN14MaxHeightValueEv", "_ZN3kst9CHAININFOC1Ev",     "_ZN3kst9CHAININFOC1ERKS0_",
+      "_ZN3kst9CHAININFOaSERKS0_",      "_ZN3kst9CHAININFOD1Ev",         "_ZNK3kst9CHAININFO4FindEi",
+      "_ZN3kst8MTLCHAINC1Ev",           "_ZN3kst8MTLCHAINC1ERKS0_",      "_ZN3kst8MTLCHAINaSERKS0_",
+      "_ZN3kst8MTLCHAIND1Ev",
+  };
+  for (const char* name : kMembers) EXPECT_TRUE(symbols_.count(name)) << name << " is not exported";
+}
+
 TEST_F(ExportedSymbols, KstmapGathersEveryHeader) {
   ASSERT_FALSE(list_.headers.empty());
   for (const std::string& header : list_.headers)

@@ -141,6 +141,72 @@ TEST_F(RstChainTest, VisibilityZoneRasterTakesItsMaskTypeAndIsShown) {
   EXPECT_EQ(Doc(handle)->GetRstColorCount(1), 16);
 }
 
+// A raster opened into a map document takes the header's mask byte, 7 when
+// it is 0, whatever the file's label; the visibility-zone label also takes
+// its shown flag from the header.
+TEST_F(RstChainTest, OpenedRastersTakeTheHeadersMaskTypeOrSeven) {
+  const HMAP handle = OpenMapDocument(25000);
+  ASSERT_NE(handle, 0);
+  const struct {
+    const char* name;
+    bool zone;
+    unsigned char mask;
+    int expected;
+  } cases[] = {{"plain0.rsw", false, 0, 7}, {"plain3.rsw", false, 3, 3},
+               {"zone0.rsw", true, 0, 7},   {"zone5.rsw", true, 5, 5}};
+  for (const auto& c : cases) {
+    const std::string path = Raster(c.name);
+    if (c.zone) PatchHeader(path, [](TRmf& rmf) { rmf.UserLabel(RmfLabel('R', 'S', 'W', 'V')); });
+    std::vector<unsigned char> bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 211u);
+    bytes[209] = c.mask;  // the header's mask type byte
+    WriteBytes(path, bytes);
+    const int n = mapOpenRstForMapUn(handle, U(path).c_str(), 0);
+    ASSERT_GT(n, 0) << c.name;
+    EXPECT_EQ(::cntGetRmfMaskType(::cntGetRstChainHead(handle), n), c.expected) << c.name;
+    RMFCHAIN* item = cntGetRmfChain(&Doc(handle)->rstChain, n);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->MaskType, c.expected) << c.name;
+    EXPECT_EQ(item->View, 1) << c.name;
+  }
+}
+
+// A display palette set on a raster of more than 8 bits gives the colour
+// count and the hidden entries as on a palette raster; before one is set
+// the count is the element size's.
+TEST_F(RstChainTest, ADisplayPaletteOnAWideRasterGivesItsColourCount) {
+  std::vector<COLORREF> palette(256);
+  for (int i = 0; i < 256; ++i) palette[size_t(i)] = COLORREF(i) * 0x010203u & 0xFFFFFFu;
+  const struct {
+    int bits, wide;
+  } rasters[] = {{16, 65536}, {24, 16777216}, {32, 16777216}};
+  for (const auto& r : rasters) {
+    RasterLayout layout;
+    layout.bits = r.bits;
+    const HMAP handle = OpenRasterDocument(Raster("wide" + std::to_string(r.bits) + ".rsw", layout));
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(mapGetRstColorCount(handle, 1), r.wide) << r.bits;
+    EXPECT_EQ(mapCheckVisibilityColor(handle, 1, 3), -1) << r.bits;
+    for (int count : {16, 256, 0}) {
+      // 0 stands for the built-in palette of 16 colours (a null table).
+      const COLORREF* given = count ? palette.data() : nullptr;
+      const int expected = count ? count : 16;
+      ASSERT_EQ(mapSetRstPalette(handle, given, count ? count : 256, 1), 1) << r.bits << " " << count;
+      EXPECT_EQ(mapGetRstColorCount(handle, 1), expected) << r.bits << " " << count;
+      COLORREF back[16] = {};
+      ASSERT_EQ(mapGetRstStandardPalette(handle, back, 16, 1), 1);
+      if (given) {
+        EXPECT_EQ(back[5], palette[5]) << r.bits << " " << count;
+      }
+      EXPECT_EQ(mapCheckVisibilityColor(handle, 1, 3), 1) << r.bits << " " << count;
+      ASSERT_EQ(mapSetVisibilityColor(handle, 1, 3, 0), 1) << r.bits << " " << count;
+      EXPECT_EQ(mapCheckVisibilityColor(handle, 1, 3), 0) << r.bits << " " << count;
+      ASSERT_EQ(mapSetVisibilityColor(handle, 1, 3, 1), 1);
+      EXPECT_EQ(mapCheckVisibilityColor(handle, 1, 256), -1) << r.bits << " " << count;
+    }
+  }
+}
+
 TEST_F(RstChainTest, OldScaleAndElementSizesAreRepaired) {
   const HMAP handle = OpenMapDocument(50000);
   ASSERT_NE(handle, 0);

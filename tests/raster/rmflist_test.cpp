@@ -322,7 +322,9 @@ TEST(RmfChain, RecordsWithoutAFile) {
   RMFCHAIN a, b;
   a.Next = &b;
   b.Prev = &a;
-  kst::CHAININFO head{&a, 2, 0};
+  kst::CHAININFO head;
+  head.Chain = &a;
+  head.Count = 2;
   EXPECT_EQ(head.Find(1), &a);
   EXPECT_EQ(head.Find(2), &b);
   for (int n : {0, -1, 3}) EXPECT_EQ(head.Find(n), nullptr);

@@ -278,6 +278,71 @@ TEST(RstDuplicate, RebuildOverwritesAChainAtTheEndOfTheFile) {
 // count reached the largest first; this raster's rule takes the value seen
 // first. Every differing pixel must be such a tie; they are counted and
 // listed.
+// Block sizes are the file's own: a raster stored in blocks of another size
+// than the levels' (smaller, not a quarter of theirs, not even a multiple of
+// 4) gives every level element from the raster blocks under it, as standard
+// blocks do; writing a block keeps level 1 in step.
+TEST(RstDuplicate, BlocksOfAnySizeFillEveryLevelElement) {
+  ScratchDir dir("rst_dup_blocks");
+  // 16 x 16 areas of one value: level 1 holds 4 x 4 areas, level 2 one
+  // element an area.
+  const auto area = [](int y, int x) { return (y * 7 + x * 3 + 1) & 0xFF; };
+  const struct {
+    int width, height, blockHeight, blockWidth;
+  } cases[] = {{300, 200, 256, 256}, {300, 200, 64, 64},  {300, 200, 48, 80},    {300, 200, 100, 100},
+               {300, 200, 50, 30},   {2100, 1100, 64, 64}, {2100, 1100, 96, 96}, {2100, 1100, 256, 256}};
+  for (const auto& c : cases) {
+    const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
+                              std::to_string(c.blockHeight) + "x" + std::to_string(c.blockWidth);
+    const std::string name = dir.file("b" + std::to_string(c.width) + "_" + std::to_string(c.blockHeight) + "_" +
+                                      std::to_string(c.blockWidth) + ".rsw");
+    rmftest::Image im;
+    im.width = c.width, im.height = c.height, im.blockHeight = c.blockHeight, im.blockWidth = c.blockWidth;
+    im.locationX = 5000000, im.locationY = 400000;
+    im.palette.assign(256, 0);
+    {
+      kst::RMFHEADER header = rmftest::HeaderOf(im);
+      kst::RMFADDITION addition = rmftest::AdditionOf(im);
+      kst::TRmf rmf(Wide(name).c_str(), &header, &addition, reinterpret_cast<const COLORREF*>(im.palette.data()));
+      ASSERT_TRUE(rmf.IsActive()) << label;
+    }
+    {
+      TRst r;
+      ASSERT_EQ(r.Open(Wide(name).c_str()), 1) << label;
+      ASSERT_EQ(r.BlockHeight(), std::min(c.blockHeight, c.height)) << label;
+      Fill8(r, [&](int row, int column) { return area(row / 16, column / 16); });
+      ASSERT_EQ(r.UpdateDuplicates(nullptr), 1) << label;
+      EXPECT_EQ(r.GetDuplicatesCount(), 3) << label;
+      // Block column 4 (64 x 64: raster columns 256..299) written anew.
+      if (c.blockWidth == 64 && c.width == 300) {
+        const int w = r.CurrentBlockWidth(4), h = r.CurrentBlockHeight(0);
+        std::vector<char> b(size_t(w) * h, char(200));
+        EXPECT_GT(r.WriteBlock(0, 4, b.data(), int(b.size())), 0) << label;
+      }
+    }
+    TRst back;
+    ASSERT_EQ(back.Open(Wide(name).c_str(), 0x80000000u), 1) << label;
+    for (int depth : {1, 2}) {
+      TRst* level = back.GetRstClass(depth, nullptr);
+      ASSERT_NE(level, &back) << label;
+      const int lw = level->Width(), lh = level->Height();
+      ASSERT_EQ(lw, depth == 1 ? c.width / 4 : c.width / 16) << label;
+      const std::vector<uint8_t> pixels = Pixels8(*level);
+      const int per = depth == 1 ? 4 : 1;  // level elements an area
+      int wrong = 0, first = -1;
+      for (int y = 0; y < lh; ++y)
+        for (int x = 0; x < lw; ++x) {
+          int expected = area(y / per, x / per);
+          if (depth == 1 && c.blockWidth == 64 && c.width == 300 && y < 16 && x >= 64) expected = 200;
+          if (depth == 2 && c.blockWidth == 64 && c.width == 300) continue;  // built before the write
+          if (pixels[size_t(y) * lw + x] != expected && wrong++ == 0) first = y * lw + x;
+        }
+      EXPECT_EQ(wrong, 0) << label << ", level " << depth << ", first at row " << (first < 0 ? -1 : first / lw)
+                          << " column " << (first < 0 ? -1 : first % lw);
+    }
+  }
+}
+
 TEST(RstDuplicateOracle, ModeMatchesGdaladdoButForTies) {
   KST_NEED(std::system("command -v gdaladdo >/dev/null 2>&1 && command -v gdal_translate >/dev/null 2>&1") == 0,
            "gdal-bin (gdaladdo, gdal_translate)");

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/test_paths.h"
 #include "foundation/kst_colors.h"
 #include "platform/kst_gdi.h"
+#include "platform/kst_text.h"
 #include "raster/kst_rst.h"
 #include "raster/kst_rst_show.h"
 
@@ -250,6 +252,58 @@ TEST(RstStripes, ThreadCountAndRuns) {
 // The runs that skip the palette table or read whole words give what the
 // element-by-element walk gives, for every length around their steps, with
 // the elements at the very end of their buffer (nothing read past it).
+// Stripes along block columns of a raster whose left edge lies a fraction
+// of a pixel off a whole column: each stripe paints exactly the columns the
+// single stripe paints with its blocks, none twice, with the same elements.
+TEST(RstStripes, ColumnStripesMeetWhereOneStripeChangesBlocks) {
+  test::ScratchDir dir("rst_stripe_columns");
+  TRst raster;
+  ASSERT_EQ(raster.Create(Utf8ToUtf16(dir.file("c.rsw")).c_str(), 512, 256, 8, nullptr, 1, 1), 1);
+  ASSERT_EQ(raster.BlockColumnCount(), 2);
+  for (int bc = 0; bc < 2; ++bc) {
+    std::vector<char> b(256 * 256);
+    for (size_t k = 0; k < b.size(); ++k) b[k] = char((k % 256) / 2 + bc * 128);
+    ASSERT_GT(raster.TRmf::WriteBlock(0, bc, b.data(), int(b.size())), 0);
+  }
+  TBaseColors colours;
+  RMFSHOWVIEW view;
+  view.eX = view.eY = view.S = view.T = 1;
+  view.Bits = 8;
+  view.BlockWidth = view.BlockHeight = 256, view.BlockRows = 1, view.BlockColumns = 2;
+  view.CutWidth = view.CutHeight = 256;
+  std::memset(view.ColorView, 1, 256);
+  for (int i = 0; i < 256; ++i) view.DibPalette[i] = uint32_t(i) << 8 | 0x01;
+  view.Colors = &colours;
+  RstFillCurve(view);
+  constexpr uint32_t kBack = 0xFF00FF00u;
+  for (double left : {0.6, 0.5, 0.3}) {
+    // The raster's left edge `left` pixels right of picture column 0.
+    auto paint = [&](int first, int last) {
+      auto p = std::make_unique<Picture>(514, 256, kBack);
+      view.Xmin = 0, view.Xmax = 256, view.Ymin = 0, view.Ymax = 514;
+      std::vector<char> block(256 * 256);
+      RMFSHOWSTATE s;
+      s.View = &view, s.Raster = &raster, s.Target = &p->dib;
+      s.Block = block.data(), s.BlockSize = int32_t(block.size());
+      s.D = DFRAME{0, left, 256, 512 + left};
+      s.F = FRAME{0, 0, 256, 514};
+      s.FirstRow = 0, s.LastRow = 0, s.FirstColumn = first, s.LastColumn = last;
+      ShowRstBlocksThread(&s);
+      return p;
+    };
+    const auto one = paint(0, 1), a = paint(0, 0), b = paint(1, 1);
+    int both = 0, differ = 0;
+    for (int r = 0; r < 256; ++r)
+      for (int c = 0; c < 514; ++c) {
+        const uint32_t x = a->At(r, c), y = b->At(r, c);
+        both += x != kBack && y != kBack;
+        differ += (x != kBack ? x : y) != one->At(r, c);
+      }
+    EXPECT_EQ(both, 0) << "left edge at " << left;
+    EXPECT_EQ(differ, 0) << "left edge at " << left;
+  }
+}
+
 TEST(RstRuns, WordAndTableFreeRunsGiveTheWalksPixels) {
   uint32_t noise = 12345;
   auto next = [&noise] { return noise = noise * 1664525u + 1013904223u; };
