@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "geodesy/kst_geodoc.h"
 #include "objects/kst_objinfo.h"
@@ -651,7 +652,44 @@ int TBaseZone::SetSegments(int n) {
     }
     AddCheckedSegment(x, y, e.X2, e.Y2, e.Source);
   }
+  DropRepeatedSegments();
   return 1;
+}
+
+void TBaseZone::DropRepeatedSegments() {
+  // Where a line turns straight back, both passes lay offset edges on top
+  // of each other and build the join of the turn twice: their pieces come
+  // out as exact copies in the same direction. The boundary runs there
+  // once; the copies would make each of their ends a fork, and the clean-up
+  // would drop them all with their neighbours. The first of the copies
+  // stays, in its place.
+  std::vector<int32_t> order;
+  order.reserve(segments_.size());
+  for (size_t i = 0; i < segments_.size(); ++i) {
+    const SEGMENT& s = segments_[i];
+    if (std::isfinite(s.X1) && std::isfinite(s.Y1) && std::isfinite(s.X2) && std::isfinite(s.Y2))
+      order.push_back(int32_t(i));
+  }
+  auto key = [this](int32_t i) {
+    const SEGMENT& s = segments_[size_t(i)];
+    return std::make_tuple(s.X1, s.Y1, s.X2, s.Y2);
+  };
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    const auto ka = key(a), kb = key(b);
+    return ka != kb ? ka < kb : a < b;
+  });
+  std::vector<char> repeated(segments_.size(), 0);
+  bool any = false;
+  for (size_t k = 1; k < order.size(); ++k)
+    if (key(order[k]) == key(order[k - 1])) {
+      repeated[size_t(order[k])] = 1;
+      any = true;
+    }
+  if (!any) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < segments_.size(); ++i)
+    if (!repeated[i]) segments_[kept++] = segments_[i];
+  segments_.resize(kept);
 }
 
 int TBaseZone::BanByDistance(int i, double x, double y) const {

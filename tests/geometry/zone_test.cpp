@@ -57,6 +57,9 @@ struct ZoneCase {
   // The arcs' chord; 0 for 16 edges a quarter circle. A chord above r*sqrt(2)
   // makes every cap and join one straight edge: flat ends and bevels.
   double chord = 0;
+  // Where the points lie: the builder runs at points + base, its result
+  // is judged back at the points.
+  DOUBLEPOINT base{0, 0};
 };
 
 // A star of five points drawn in one stroke, left open: its arms cross
@@ -81,6 +84,21 @@ Ring Scribble(unsigned seed) {
   }
   return out;
 }
+
+// Lines whose turning points lie beyond their neighbours, on the line
+// through them.
+Ring TurningBack() { return {{0, 0}, {100, 0}, {50, 0}}; }
+Ring Hook() { return {{0, 0}, {100, 0}, {100, 50}, {100, 20}}; }
+Ring Needle() { return {{0, 0}, {60, 0}, {60, 40}, {60, 0}, {120, 0}}; }
+
+// Where projected maps lie.
+constexpr DOUBLEPOINT kFar{6100000, 7500000};
+
+// The builders' arc step for a chord, and whether a half circle then gets
+// fewer than two arc edges: every cap and join is one straight edge,
+// GEOS's own flat ends and bevels.
+double ArcStep(double r, double chord) { return chord >= r ? kPi : std::acos(1 - chord * chord / (2 * r * r)); }
+bool Straight(double step) { return kPi / step < 2; }
 
 std::vector<ZoneCase> Cases() {
   const Ring square = Closed({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
@@ -118,6 +136,21 @@ std::vector<ZoneCase> Cases() {
       {"scribble 6", Scribble(6), 1, 2, 10},
       {"scribble 12", Scribble(12), 1, 2, 10},
       {"crossing diagonals, small arcs", {{0, 0}, {500, 500}, {500, 0}, {0, 500}}, 0.5, 2},
+      // Lines that turn straight back at a point, near the origin and where
+      // projected maps lie: both sides of the line lie on top of each other
+      // there.
+      {"turning back, r 5", TurningBack(), 5, 2},
+      {"turning back, r 20", TurningBack(), 20, 2},
+      {"hook, r 5", Hook(), 5, 2},
+      {"hook, r 20", Hook(), 20, 2},
+      {"needle, r 5", Needle(), 5, 2},
+      {"needle, r 20", Needle(), 20, 2},
+      {"turning back far, r 5", TurningBack(), 5, 2, 0, kFar},
+      {"turning back far, r 20", TurningBack(), 20, 2, 0, kFar},
+      {"hook far, r 5", Hook(), 5, 2, 0, kFar},
+      {"hook far, r 20", Hook(), 20, 2, 0, kFar},
+      {"needle far, r 5", Needle(), 5, 2, 0, kFar},
+      {"needle far, r 20", Needle(), 20, 2, 0, kFar},
   };
 }
 
@@ -126,16 +159,16 @@ TEST(ZoneAgainstGeos, ResultsMatchGeosBuffers) {
   for (const ZoneCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     TObjectInfo info;
-    Fill(info, c.points);
+    Ring placed = c.points;
+    for (DOUBLEPOINT& p : placed) p = {c.base.X + p.X, c.base.Y + p.Y};
+    Fill(info, placed);
     // 16 arc edges a quarter circle, fewer where that chord would fall
     // below the least precision of 0.001.
     int q = 16;
     while (ChordFor(c.r, q) < 0.001) --q;
     const double chord = c.chord > 0 ? c.chord : ChordFor(c.r, q);
-    const double step = chord >= c.r ? kPi : std::acos(1 - chord * chord / (2 * c.r * c.r));
-    // A half circle of fewer than two arc edges: every cap and join is one
-    // straight edge, GEOS's own flat ends and bevels.
-    const bool straight = kPi / step < 2;
+    const double step = ArcStep(c.r, chord);
+    const bool straight = Straight(step);
     int ok = 0;
     if (c.mode == 2) ok = ZoneObjectEx(c.r, info, 0, 1, chord, 3, 3);
     else ok = InsideZoneObject(c.mode == 1 ? -c.r : c.r, info, 0, 1, chord, 3);
@@ -148,6 +181,8 @@ TEST(ZoneAgainstGeos, ResultsMatchGeosBuffers) {
     else want = geos.Buffer(geos.Polygon({c.points}), -c.r, q);
     std::vector<Ring> rings = Contours(info);
     ASSERT_FALSE(rings.empty());
+    for (Ring& ring : rings)
+      for (DOUBLEPOINT& p : ring) p = {p.X - c.base.X, p.Y - c.base.Y};
     GeosOracle::Geom got = geos.Polygon(rings);
     if (c.mode == 1 && rings.size() > 1) {
       // Pieces of an inside zone are separate polygons.
@@ -425,6 +460,53 @@ TEST(Zone, InsideZoneWiderThanTheAreaIsEmpty) {
       for (int n = 0; n < mapPolyCount(obj); ++n) points += mapPointCount(obj, n);
       if (r == c.empty) EXPECT_EQ(points, 0);
       else EXPECT_GT(points, 3);
+      mapFreeObject(obj);
+    }
+  }
+  mapCloseData(map);
+  SetMessageEnable(oldMessages);
+}
+
+// Through the host's functions, near the origin and where projected maps
+// lie: mapZoneObject of a line that turns straight back gives the buffer of
+// the whole line. GEOS is the judge of its area, with the arcs that the
+// map's millimetre (the chord of mapZoneObject) gives: at r 5 on this map
+// straight ends and bevels, at r 20 a quarter circle in the edges of one
+// arc step.
+TEST(Zone, HostZoneOfALineThatTurnsBack) {
+  KST_NEED(GeosOracle::Available(), "libgeos-dev (GEOS)");
+  const int oldMessages = SetMessageEnable(0);
+  ScratchDir dir("geometry_zone_turning");
+  std::vector<SheetObjectLayout> objects(1);
+  objects[0].points = {1000, 2000, 1000, 2600};
+  const std::u16string name = WriteEditMap(dir.path(), "turning.sit", "t1", objects, 1);
+  HMAP map = mapOpenDataUn(name.c_str(), 0);
+  ASSERT_NE(map, 0);
+  const double chord = mapGetMapScale(map) * 0.001;
+  ASSERT_GT(chord, 0);
+  GeosOracle geos;
+  for (const Ring& line : {TurningBack(), Hook(), Needle()}) {
+    for (const DOUBLEPOINT base : {DOUBLEPOINT{0, 0}, kFar}) {
+      SCOPED_TRACE(testing::Message() << line.size() << " points at " << base.X);
+      HOBJ obj = mapCreateObject(map, 1, 0x7FFC7FFC, 0);
+      ASSERT_NE(obj, 0);
+      for (const DOUBLEPOINT& p : line) ASSERT_NE(mapAppendPointPlane(obj, base.X + p.X, base.Y + p.Y, 0), 0);
+      for (double r : {5.0, 20.0}) {
+        HOBJ zone = mapCreateCopyObject(map, obj);
+        ASSERT_NE(zone, 0);
+        ASSERT_EQ(mapZoneObject(r, zone, 0, 1), 1);
+        Ring ring;
+        for (int k = 1; k <= mapPointCount(zone, 0); ++k) {
+          DOUBLEPOINT p{};
+          ASSERT_EQ(mapGetPlanePoint(zone, &p, k, 0), 1);
+          ring.push_back({p.X - base.X, p.Y - base.Y});
+        }
+        const double step = ArcStep(r, chord);
+        const double want = geos.Area(Straight(step) ? geos.Buffer(geos.Line(line), r, 1, false, false, 3.0, true)
+                                                     : geos.Buffer(geos.Line(line), r, int(kPi / 2 / step)));
+        EXPECT_NEAR(geos.Area(geos.Polygon({ring})) / want, 1.0, 1e-3) << "r " << r;
+        mapFreeObject(zone);
+      }
       mapFreeObject(obj);
     }
   }
