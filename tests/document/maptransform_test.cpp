@@ -19,7 +19,11 @@
 #include "common/oracle.h"
 #include "doc_fixture.h"
 #include "kstmap.h"
+#include "document/kst_docmap.h"
+#include "objects/kst_objhandles.h"
+#include "objects/kst_objinfo.h"
 #include "objects/kst_objmap.h"
+#include "vectormap/kst_map.h"
 #include "platform/kst_file.h"
 
 namespace kst {
@@ -361,6 +365,38 @@ TEST_F(MapTransform, InPlaceAUserMapThatCannotBeReplacedIsLeftAsItWas) {
     ASSERT_EQ(still[i].points.size(), before[i].points.size());
     for (size_t n = 0; n < before[i].points.size(); ++n) EXPECT_EQ(still[i].points[n].X, before[i].points[n].X);
   }
+}
+
+// A deleted object comes over deleted, and the new map's counts follow the
+// marks: the live count of the map and the deleted count of each sheet are
+// the source's, and every object keeps its number.
+TEST_F(MapTransform, DeletedObjectsKeepTheirMarkAndTheCounts) {
+  ASSERT_EQ(mapDeleteSiteObjectByNumber(doc_, 0, 1), 1);
+  ASSERT_EQ(mapGetSiteRealObjectCount(doc_, 0), 2);
+  MAPREGISTEREX reg = Axis40();
+  const std::string target = dir_.file("out/deleted.map");
+  ASSERT_EQ(mapTransformationMap(doc_, 0, U(target).c_str(), &reg, nullptr, nullptr), 1);
+  HMAP result = mapOpenDataUn(U(target).c_str(), 0);
+  ASSERT_NE(result, 0);
+  EXPECT_EQ(mapGetSiteRealObjectCount(result, 0), mapGetSiteRealObjectCount(doc_, 0));
+  EXPECT_EQ(mapGetSiteObjectCount(result, 0), mapGetSiteObjectCount(doc_, 0));
+  TMap& made = MapOfDocument(result, 0)->Map();
+  TMap& source = MapOfDocument(doc_, 0)->Map();
+  for (int sheet = 1; sheet <= 2; ++sheet) {
+    SCOPED_TRACE(sheet);
+    ASSERT_NE(made.GetListDesc(sheet), nullptr);
+    EXPECT_EQ(made.GetListDesc(sheet)->DeletedCount, source.GetListDesc(sheet)->DeletedCount);
+    EXPECT_EQ(mapGetSiteObjectCountInList(result, 0, sheet), mapGetSiteObjectCountInList(doc_, 0, sheet));
+  }
+  HOBJ obj = mapCreateSiteObject(result, 0, 0x7FFC7FFC, 0);
+  const int keys[] = {71, 72};
+  for (int n = 1; n <= 2; ++n) {
+    ASSERT_NE(mapReadObjectByNumber(result, 0, obj, 1, n), 0) << n;
+    EXPECT_EQ(mapObjectKey(obj), keys[n - 1]);
+    EXPECT_EQ(ObjectOf(obj)->Desc().Cancel(), n == 1 ? 1 : 0) << n;
+  }
+  mapFreeObject(obj);
+  mapCloseData(result);
 }
 
 TEST_F(MapTransform, RefusalsLeaveTheSourceWhole) {
