@@ -93,7 +93,8 @@ int Transform(HMAP hMap, HSITE hSite, const WCHAR* newName, MAPREGISTEREX* reg, 
   std::u16string target, workFolder;
   const bool inPlace = !newName || !*newName;
   if (inPlace) {
-    if (mapIsSiteFromServer(hMap, hSite)) {
+    // A server map, or one opened only for reading, is not replaced.
+    if (mapIsSiteFromServer(hMap, hSite) || !source.IsOpenForWrite()) {
       mapErrorMessageUn(kErrAccess, sourceName.c_str());
       return 0;
     }

@@ -422,6 +422,9 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   TMapStorage* GetMapStorage() const { return storage_; }
   int IsOpen() const { return storage_ && storage_->IsActive(); }
   int IsWrite() const { return storage_ && storage_->IsEdit() && edit_ ? 1 : 0; }
+  // 1 when the map is open for writing: its storage was opened with write
+  // access and its files take changes (whatever the edit flag says).
+  int IsOpenForWrite() const { return storage_ && storage_->IsEdit() ? 1 : 0; }
   int IsChangeEdit() const { return storage_ ? storage_->IsEdit() : 1; }
   uint32_t AccessMode() const { return storage_ ? storage_->AccessMode() : 0; }
   uint32_t AccessMode(uint32_t mode) { return storage_ ? storage_->AccessMode(mode) : 0; }

@@ -399,6 +399,34 @@ TEST_F(MapTransform, DeletedObjectsKeepTheirMarkAndTheCounts) {
   mapCloseData(result);
 }
 
+// A map opened only for reading is not rewritten in place: the call
+// answers 0 and every file of the folder is as it was.
+TEST_F(MapTransform, InPlaceARefusedReadOnlyMapIsLeftAsItWas) {
+  mapCloseData(doc_);
+  int32_t error = 0;
+  doc_ = mapOpenAnyData(U(path_).c_str(), int(0x80000000u), &error);
+  ASSERT_NE(doc_, 0) << error;
+  const std::vector<Object> before = Objects(doc_);
+  const std::map<std::string, std::string> files = FolderBytes(dir_.path());
+  MAPREGISTEREX reg = Axis40();
+  EXPECT_EQ(mapTransformationMap(doc_, 0, nullptr, &reg, nullptr, nullptr), 0);
+  EXPECT_EQ(mapTransformationMap(doc_, doc_, nullptr, &reg, nullptr, nullptr), 0);
+  const std::map<std::string, std::string> now = FolderBytes(dir_.path());
+  ASSERT_EQ(now.size(), files.size());
+  for (const auto& [name, bytes] : files) {
+    auto it = now.find(name);
+    ASSERT_NE(it, now.end()) << name;
+    EXPECT_TRUE(it->second == bytes) << name << " changed";
+  }
+  MAPREGISTEREX still{};
+  ASSERT_NE(mapGetSiteInfoPro(doc_, doc_, &still, nullptr, nullptr, 1), 0);
+  EXPECT_NEAR(still.AxisMeridian, 39 * kDeg, 1e-12);
+  EXPECT_EQ(Objects(doc_).size(), before.size());
+  // Into a new map it is still read.
+  reg = Axis40();
+  EXPECT_EQ(mapTransformationMap(doc_, 0, U(dir_.file("out/copy.map")).c_str(), &reg, nullptr, nullptr), 1);
+}
+
 TEST_F(MapTransform, RefusalsLeaveTheSourceWhole) {
   MAPREGISTEREX reg = Axis40();
   EXPECT_EQ(mapTransformationMap(0, 0, u"x.map", &reg, nullptr, nullptr), 0);
