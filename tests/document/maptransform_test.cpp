@@ -216,6 +216,22 @@ std::map<std::string, std::string> FolderBytes(const std::filesystem::path& root
   return out;
 }
 
+// Every file of the scratch folder is still there with its bytes, and no
+// other file came; the logs are passed over when they may record the map's
+// closing and opening again.
+void ExpectSameFiles(const std::filesystem::path& root, const std::map<std::string, std::string>& files,
+                     bool logs = true) {
+  const std::map<std::string, std::string> now = FolderBytes(root);
+  ASSERT_EQ(now.size(), files.size());
+  for (const auto& [name, bytes] : files) {
+    auto it = now.find(name);
+    ASSERT_NE(it, now.end()) << name;
+    if (logs || name.rfind("LOG/", 0) != 0) {
+      ASSERT_TRUE(it->second == bytes) << name << " changed";
+    }
+  }
+}
+
 // The in-place form made to fail at its first, second, ... write: each
 // failure answers 0 and leaves every file of the folder as it was, byte for
 // byte, with no work folder or staged file behind, and the document still
@@ -242,13 +258,8 @@ TEST_F(MapTransform, InPlaceFailingAtAnyWriteLeavesTheSourceAsItWas) {
     ClearWriteFault();
     if (result) break;
     ++failed;
-    const std::map<std::string, std::string> now = FolderBytes(dir_.path());
-    ASSERT_EQ(now.size(), files.size());
-    for (const auto& [name, bytes] : files) {
-      auto it = now.find(name);
-      ASSERT_NE(it, now.end()) << name;
-      ASSERT_TRUE(it->second == bytes) << name << " changed";
-    }
+    ExpectSameFiles(dir_.path(), files);
+    if (HasFatalFailure()) return;
     const std::vector<Object> still = Objects(doc_);
     ASSERT_EQ(still.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
@@ -349,15 +360,7 @@ TEST_F(MapTransform, InPlaceAUserMapThatCannotBeReplacedIsLeftAsItWas) {
   MAPREGISTEREX reg = Axis40();
   EXPECT_EQ(mapTransformationMap(doc_, site, nullptr, &reg, nullptr, nullptr), 0);
   CloseFile(held);
-  const std::map<std::string, std::string> now = FolderBytes(dir_.path());
-  ASSERT_EQ(now.size(), files.size());
-  for (const auto& [name, bytes] : files) {
-    auto it = now.find(name);
-    ASSERT_NE(it, now.end()) << name;
-    if (name.rfind("LOG/", 0) != 0) {
-      EXPECT_TRUE(it->second == bytes) << name << " changed";
-    }
-  }
+  ExpectSameFiles(dir_.path(), files, false);
   const std::vector<Object> still = Objects(doc_, site);
   ASSERT_EQ(still.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i) {
@@ -411,13 +414,7 @@ TEST_F(MapTransform, InPlaceARefusedReadOnlyMapIsLeftAsItWas) {
   MAPREGISTEREX reg = Axis40();
   EXPECT_EQ(mapTransformationMap(doc_, 0, nullptr, &reg, nullptr, nullptr), 0);
   EXPECT_EQ(mapTransformationMap(doc_, doc_, nullptr, &reg, nullptr, nullptr), 0);
-  const std::map<std::string, std::string> now = FolderBytes(dir_.path());
-  ASSERT_EQ(now.size(), files.size());
-  for (const auto& [name, bytes] : files) {
-    auto it = now.find(name);
-    ASSERT_NE(it, now.end()) << name;
-    EXPECT_TRUE(it->second == bytes) << name << " changed";
-  }
+  ExpectSameFiles(dir_.path(), files);
   MAPREGISTEREX still{};
   ASSERT_NE(mapGetSiteInfoPro(doc_, doc_, &still, nullptr, nullptr, 1), 0);
   EXPECT_NEAR(still.AxisMeridian, 39 * kDeg, 1e-12);
