@@ -31,14 +31,9 @@ class GeodeticPoints : public test::DocumentTest {
     // A Gauss-Krueger map of sheet N-37-001 on SK-42 that stores geodetic
     // radians (device capability -7), opened again as a host opens it.
     test::WriteBytes(dir_.file("map.rsc"), test::SmallClassifier().Build());
-    TMapRegister r(1);
-    MAPREGISTEREX reg = r;
-    reg.Length = sizeof reg;
+    MAPREGISTEREX reg = Register(1, -7);
     reg.Scale = 100000;
     reg.AxisMeridian = 0;
-    reg.RealPlace = 0;
-    reg.DeviceCapability = -7;
-    std::strcpy(reg.Name, "Hills");
     LISTREGISTER sheet{};
     sheet.Length = sizeof sheet;
     std::strcpy(sheet.Nomenclature, "N-37-001");
@@ -62,6 +57,17 @@ class GeodeticPoints : public test::DocumentTest {
     if (obj_) mapFreeObject(obj_);
     if (doc_) mapCloseData(doc_);
     DocumentTest::TearDown();
+  }
+  // A sheet map's register of the map type's defaults with the device
+  // capability that selects its stored precision.
+  static MAPREGISTEREX Register(int mapType, int device) {
+    TMapRegister r(mapType);
+    MAPREGISTEREX reg = r;
+    reg.Length = sizeof reg;
+    reg.RealPlace = 0;
+    reg.DeviceCapability = device;
+    std::strcpy(reg.Name, "Hills");
+    return reg;
   }
   // The stored point k (radians).
   DOUBLEPOINT Stored(int k) {
@@ -170,6 +176,57 @@ TEST_F(GeodeticPoints, TransformsKeepEveryPointUnrounded) {
       const DOUBLEPOINT to = c.expect(before[size_t(k - 1)], centre);
       ExpectStored(k, Geo(to.X, to.Y));
     }
+  }
+}
+
+// A map of the latitude/longitude system (map plane = radians times the
+// semi-major axis, 0.9 and 0.4 rad at 5,740 and 2,551 km) stores geodetic
+// radians only when it was made for them (device capability -7); made for
+// millimetres (-3) it is a metre map of that plane and rounds there.
+TEST_F(GeodeticPoints, LatitudeLongitudeMapRoundsOnlyWhenItStoresMetres) {
+  struct Case {
+    int device, realGeo;
+    DOUBLEPOINT plane, geo;
+    double pole, move;
+  } cases[] = {
+      {-7, 1, {5740400.1234, 2551300.9876}, {0.9000001234567, 0.4000007654321}, kHalfPi, -176.7933},
+      {-3, 0, {5740400.123, 2551300.988}, {0.9000001233902627, 0.4000007654272713}, 1.5707963267330256, -176.793},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    MAPREGISTEREX reg = Register(16, c.device);
+    reg.Scale = 10000;
+    LISTREGISTER sheet{};
+    sheet.Length = sizeof sheet;
+    std::strcpy(sheet.Nomenclature, "Plot");
+    sheet.X1 = sheet.X2 = 5735000, sheet.X3 = sheet.X4 = 5745000;
+    sheet.Y1 = sheet.Y4 = 2545000, sheet.Y2 = sheet.Y3 = 2555000;
+    const std::u16string name = U(dir_.file("latlon" + std::to_string(-c.device) + ".map"));
+    HMAP map = mapCreateMapPro(name.c_str(), U(dir_.file("map.rsc")).c_str(), &reg, &sheet, nullptr, nullptr,
+                               nullptr, 0);
+    ASSERT_NE(map, 0);
+    EXPECT_EQ(mapIsSiteRealGeo(map, 0), c.realGeo);
+    HOBJ obj = mapCreateSiteObject(map, 0, 0x7FFC7FFC, 0);
+    ASSERT_NE(obj, 0);
+    ASSERT_EQ(mapAppendPointPlane(obj, 5740400.1234, 2551300.9876, 0), 1);
+    ASSERT_EQ(mapAppendPointGeo(obj, 0.9000001234567, 0.4000007654321, 0), 2);
+    ASSERT_EQ(mapAppendPointGeo(obj, 2.0, 0.5, 0), 3);
+    DOUBLEPOINT p{};
+    ASSERT_EQ(mapGetPlanePoint(obj, &p, 1, 0), 1);
+    EXPECT_NEAR(p.X, c.plane.X, 1e-8);
+    EXPECT_NEAR(p.Y, c.plane.Y, 1e-8);
+    ASSERT_EQ(mapGetGeoPoint(obj, &p, 2, 0), 1);
+    EXPECT_NEAR(p.X, c.geo.X, 1e-15);
+    EXPECT_NEAR(p.Y, c.geo.Y, 1e-15);
+    ASSERT_EQ(mapGetGeoPoint(obj, &p, 3, 0), 1);
+    EXPECT_NEAR(p.X, c.pole, 1e-15);
+    DOUBLEPOINT before{}, after{}, d{-176.7933, 12.3456};
+    ASSERT_EQ(mapGetPlanePoint(obj, &before, 1, 0), 1);
+    ASSERT_NE(mapRelocateObjectPlane(obj, &d), 0);
+    ASSERT_EQ(mapGetPlanePoint(obj, &after, 1, 0), 1);
+    EXPECT_NEAR(after.X - before.X, c.move, 1e-8);
+    mapFreeObject(obj);
+    mapCloseData(map);
   }
 }
 
