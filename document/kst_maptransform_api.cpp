@@ -12,6 +12,7 @@
 #include "kstmap.h"
 #include "kstmap/maptransform.h"
 #include "objects/kst_objhandles.h"
+#include "objects/kst_objinfo.h"
 #include "platform/kst_file.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
@@ -44,18 +45,24 @@ struct Work {
 };
 
 // Copies every object of the source into the new map; false when an object
-// that was read could not be moved or committed.
+// that was read could not be moved or committed. A deleted object comes over
+// deleted: it is committed live and then deleted in the new map, so that the
+// sheet's counts follow its mark and every object keeps its number.
 bool CopyObjects(HMAP hMap, HSITE hSite, kst::TMap& source, kst::TMap& target, HOBJ object, int sheets) {
   for (int sheet = 1; sheet <= sheets; ++sheet) {
     const kst::FVZER* zero = source.GetZeroHead(sheet);
     const int count = zero ? int(zero->Count) : 0;
     for (int n = 1; n <= count; ++n) {
-      if (!mapReadObjectByNumberEx(hMap, hSite, object, sheet, n)) continue;  // deleted or unreadable
+      if (!mapReadObjectByNumberEx(hMap, hSite, object, sheet, n)) continue;  // unreadable
       const int key = mapObjectKey(object);
       kst::TObjectInfo* info = kst::ObjectOf(object);
-      if (!info || !info->ChangeMap(&target, -1)) return false;
+      if (!info) return false;
+      const bool deleted = info->Desc().Cancel() != 0;
+      if (deleted) info->Desc().Cancel(0);
+      if (!info->ChangeMap(&target, -1)) return false;
       if (!mapSetObjectListNumber(object, sheet) || !mapSetObjectKey(object, key) || !mapCommitObject(object))
         return false;
+      if (deleted && !target.DeleteObject(info->ObjectNumber(), sheet)) return false;
     }
   }
   return true;
@@ -86,7 +93,8 @@ int Transform(HMAP hMap, HSITE hSite, const WCHAR* newName, MAPREGISTEREX* reg, 
   std::u16string target, workFolder;
   const bool inPlace = !newName || !*newName;
   if (inPlace) {
-    if (mapIsSiteFromServer(hMap, hSite)) {
+    // A server map, or one opened only for reading, is not replaced.
+    if (mapIsSiteFromServer(hMap, hSite) || !source.IsWrite()) {
       mapErrorMessageUn(kErrAccess, sourceName.c_str());
       return 0;
     }

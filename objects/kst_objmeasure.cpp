@@ -5,6 +5,7 @@
 // rotating and rebuilding the metric in the document's plane.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -645,13 +646,28 @@ int TObjectInfo::SeekVirtualPointByDistance(int k, double dist, DOUBLEPOINT* out
       editor = !SetTopoTranslate(&local);
     }
   }
+  const int count = PointCount(n);
   if (editor) {
     const double unit = f.Unit != 0 ? f.Unit : 1.0;
-    const int r = metric_.SeekVirtualPointByDistance(start, dist / unit, out, n);
-    if (r) StoredToMapPlane(out->X, out->Y, out->X, out->Y);
-    return r;
+    int r = metric_.SeekVirtualPointByDistance(start, dist / unit, out, n);
+    // The editor answers minus the number of a vertex that a forward walk
+    // ends on. The handle answers the number, and like the side walk below
+    // it answers 0 with the end point in out for a walk that reaches the
+    // last point forwards or point 1 backwards, or runs past them.
+    DOUBLEPOINT first{};
+    if (r < 0 || (r > 0 && dist == 0)) {
+      r = std::abs(r);
+      if (r >= count) r = 0;
+    } else if (r == 1 && dist < 0 && StoredPoint(first, 1, n) && out->X == first.X && out->Y == first.Y) {
+      r = 0;
+    }
+    if (r) {
+      StoredToMapPlane(out->X, out->Y, out->X, out->Y);
+      return r;
+    }
+    if (count >= 1) GetPlanePoint(*out, dist >= 0 ? count : 1, n);
+    return 0;
   }
-  const int count = PointCount(n);
   if (count < 1) return 0;
   double rest = dist;
   if (dist >= 0) {

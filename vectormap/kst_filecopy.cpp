@@ -74,15 +74,50 @@ bool StagedFiles::Write(const std::u16string& target, const void* data, size_t l
   return ok;
 }
 
-bool StagedFiles::Commit() {
+bool StagedFiles::Place() {
+  Keep();
   for (size_t i = 0; i < items_.size(); ++i) {
-    if (!MoveFile(items_[i].first, items_[i].second, kMoveReplaceExisting | kMoveWriteThrough)) {
-      items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(i));
+    const auto& [part, target] = items_[i];
+    // The old file steps aside first, so that a target that cannot be
+    // replaced (held open) fails the placing before anything changed.
+    std::u16string old;
+    if (FileExists(target)) {
+      old = target + u".undo";
+      if (!MoveFile(target, old, kMoveReplaceExisting)) {
+        Undo();
+        Abandon();
+        return false;
+      }
+    }
+    if (!MoveFile(part, target, kMoveReplaceExisting | kMoveWriteThrough)) {
+      if (!old.empty()) MoveFile(old, target, kMoveReplaceExisting);
+      Undo();
       Abandon();
       return false;
     }
+    placed_.emplace_back(target, old);
   }
   items_.clear();
+  return true;
+}
+
+void StagedFiles::Keep() {
+  for (const auto& item : placed_)
+    if (!item.second.empty()) DeleteFile(item.second);
+  placed_.clear();
+}
+
+void StagedFiles::Undo() {
+  for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
+    if (it->second.empty()) DeleteFile(it->first);
+    else MoveFile(it->second, it->first, kMoveReplaceExisting | kMoveWriteThrough);
+  }
+  placed_.clear();
+}
+
+bool StagedFiles::Commit() {
+  if (!Place()) return false;
+  Keep();
   return true;
 }
 

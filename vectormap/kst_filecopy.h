@@ -21,12 +21,17 @@ bool ReplaceByCopy(const std::u16string& from, const std::u16string& to);
 bool TransferFile(const std::u16string& from, const std::u16string& to, int move);
 
 // A set of files replaced together: each target's new content goes to its
-// temporary name first; Commit renames them into place in the order they
-// were staged. Temporary files not committed are deleted.
+// temporary name first; Place renames them into place in the order they
+// were staged, each old target kept under a name of its own until Keep
+// drops them or Undo puts them back. Temporary files not placed are
+// deleted, and a placing not kept is undone.
 class StagedFiles {
  public:
   StagedFiles() = default;
-  ~StagedFiles() { Abandon(); }
+  ~StagedFiles() {
+    Undo();
+    Abandon();
+  }
   StagedFiles(const StagedFiles&) = delete;
   StagedFiles& operator=(const StagedFiles&) = delete;
 
@@ -36,8 +41,14 @@ class StagedFiles {
   bool Copy(const std::u16string& from, const std::u16string& target);
   // Stages bytes as the whole new content.
   bool Write(const std::u16string& target, const void* data, size_t length);
-  // Renames every staged file into place; false (the rest deleted) when a
-  // rename fails.
+  // Renames every staged file into place; false when a rename fails, with
+  // every target as it was before and the staged files deleted.
+  bool Place();
+  // After Place: the old targets are deleted, or put back (the new files
+  // deleted).
+  void Keep();
+  void Undo();
+  // Place and Keep.
   bool Commit();
   void Abandon();
   // Deletes the temporary file staged last and forgets it.
@@ -46,6 +57,9 @@ class StagedFiles {
 
  private:
   std::vector<std::pair<std::u16string, std::u16string>> items_;  // temporary, target
+  // Targets placed and not yet kept: the target and the name its old file
+  // was moved to (empty when there was none).
+  std::vector<std::pair<std::u16string, std::u16string>> placed_;
 };
 
 }  // namespace kst

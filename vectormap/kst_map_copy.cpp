@@ -4,9 +4,10 @@
 //
 // Copies never cut what exists: every new file is written whole under a
 // temporary name beside its target and renamed into place only after all
-// of them were written, the passport last, so that either the old files
-// or the complete new map are found at the target. A move removes its
-// source only after the copy is in place.
+// of them were written, the passport last, and a rename that fails puts
+// back the files renamed before it, so that either the old files or the
+// complete new map are found at the target. A move removes its source only
+// after the copy is in place.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -257,10 +258,13 @@ int TMap::CopyMap(const char16_t* name, int move, int* error) {
     if (!files.Copy(item.from, item.to)) code = 60004;
     if (window && perSheet && (i + 1) % perSheet == 0) SendProgress(window, kMessagePercent, 100 * sheet / count);
   }
-  // The classifier must come along unless the target folder has one.
+  // The classifier must come along unless the target folder has one. It is
+  // placed on its own: a classifier at the target that cannot be replaced
+  // (another map holds it open) stays, and the map is copied without it.
+  StagedFiles classifier;
   bool rscCopied = false;
   if (code == 0 && !rscFrom.empty() && !SameNameNoCase(rscFrom, rscTo) && FileExists(rscFrom)) {
-    rscCopied = files.Copy(rscFrom, rscTo);
+    rscCopied = classifier.Copy(rscFrom, rscTo);
     if (!rscCopied && !FileExists(rscTo)) code = 60004;
   }
   bool ompCopied = false;
@@ -268,20 +272,24 @@ int TMap::CopyMap(const char16_t* name, int move, int* error) {
     // Best effort: a companion that cannot be copied stays behind.
     ompCopied = files.Copy(ompFrom, ompTo);
   }
-  StagedFiles passport;
-  if (code == 0 && !(single ? passport.Copy(source, target)
-                            : passport.Write(target, plan.passport.data(), plan.passport.size())))
+  // The passport goes into place last, with the rest or not at all.
+  if (code == 0 && !(single ? files.Copy(source, target)
+                            : files.Write(target, plan.passport.data(), plan.passport.size())))
     code = 60004;
   if (window) SendProgress(window, kMessagePercent, -2);
   if (code != 0) return fail(code);
-  if (!files.Commit() || !passport.Commit()) return fail(60004);
+  const bool rscPlaced = rscCopied && classifier.Place();
+  if (rscCopied && !rscPlaced && !FileExists(rscTo)) return fail(60004);
+  if (!files.Place()) return fail(60004);  // the classifier placed is put back too
+  files.Keep();
+  classifier.Keep();
   if (move) {
     // The map now lives under the new name: the old passport and what
     // went with it are removed.
     CloseData();
     DeleteFile(source);
     if (ompCopied) DeleteFile(ompFrom);
-    if (rscCopied) DeleteFile(rscFrom);
+    if (rscPlaced) DeleteFile(rscFrom);
   }
   return 1;
 }

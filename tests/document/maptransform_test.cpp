@@ -19,7 +19,11 @@
 #include "common/oracle.h"
 #include "doc_fixture.h"
 #include "kstmap.h"
+#include "document/kst_docmap.h"
+#include "objects/kst_objhandles.h"
+#include "objects/kst_objinfo.h"
 #include "objects/kst_objmap.h"
+#include "vectormap/kst_map.h"
 #include "platform/kst_file.h"
 
 namespace kst {
@@ -77,12 +81,12 @@ class MapTransform : public test::DocumentTest {
     int sheet, key;
     std::vector<DOUBLEPOINT> points;
   };
-  static std::vector<Object> Objects(HMAP doc) {
+  static std::vector<Object> Objects(HMAP doc, HSITE site = 0) {
     std::vector<Object> out;
-    HOBJ obj = mapCreateObject(doc, 1, 0, 0);
-    for (int sheet = 1; sheet <= mapGetListCount(doc); ++sheet)
-      for (int n = 1; n <= mapGetObjectCount(doc, sheet); ++n) {
-        if (!mapReadObjectByNumberEx(doc, doc, obj, sheet, n)) continue;
+    HOBJ obj = mapCreateSiteObject(doc, site, 0x7FFC7FFC, 0);
+    for (int sheet = 1; sheet <= mapGetSiteListCount(doc, site); ++sheet)
+      for (int n = 1; n <= mapGetSiteObjectCountInList(doc, site, sheet); ++n) {
+        if (!mapReadObjectByNumberEx(doc, site, obj, sheet, n)) continue;
         Object o{sheet, mapObjectKey(obj), {}};
         for (int k = 1; k <= mapPointCount(obj, 0); ++k) {
           DOUBLEPOINT p{};
@@ -93,6 +97,26 @@ class MapTransform : public test::DocumentTest {
       }
     mapFreeObject(obj);
     return out;
+  }
+  // A user map beside the main map in its folder, with the same classifier
+  // file: one sheet of two lines.
+  std::string WriteUserMap() {
+    PassportLayout l;
+    l.mapName = l.wideMapName = "East";
+    l.rscName = l.wideRscName = "map.rsc";
+    l.scale = 10000;
+    l.deviceCapability = 10000;
+    test::SetUtm(l, 39);
+    l.sheets = {test::SheetFilesLayout("east")};
+    l.sheets[0].nomenclature = l.sheets[0].wideNomenclature = "East";
+    const double frame[4] = {5001000, 401000, 5008000, 408000};
+    for (int k = 0; k < 4; ++k) l.sheets[0].frame[k] = frame[k];
+    std::vector<SheetObjectLayout> objects(2);
+    objects[0].points = {5001100, 401100, 5001200, 401200, 5007000, 407000};
+    objects[0].key = 5;
+    objects[1].points = {5002300, 402300, 5002400, 402400};
+    objects[1].key = 6;
+    return test::WriteSheetMap(dir_.path(), "east.sit", l, {objects});
   }
   std::string path_;
   HMAP doc_ = 0;
@@ -192,6 +216,22 @@ std::map<std::string, std::string> FolderBytes(const std::filesystem::path& root
   return out;
 }
 
+// Every file of the scratch folder is still there with its bytes, and no
+// other file came; the logs are passed over when they may record the map's
+// closing and opening again.
+void ExpectSameFiles(const std::filesystem::path& root, const std::map<std::string, std::string>& files,
+                     bool logs = true) {
+  const std::map<std::string, std::string> now = FolderBytes(root);
+  ASSERT_EQ(now.size(), files.size());
+  for (const auto& [name, bytes] : files) {
+    auto it = now.find(name);
+    ASSERT_NE(it, now.end()) << name;
+    if (logs || name.rfind("LOG/", 0) != 0) {
+      ASSERT_TRUE(it->second == bytes) << name << " changed";
+    }
+  }
+}
+
 // The in-place form made to fail at its first, second, ... write: each
 // failure answers 0 and leaves every file of the folder as it was, byte for
 // byte, with no work folder or staged file behind, and the document still
@@ -218,13 +258,8 @@ TEST_F(MapTransform, InPlaceFailingAtAnyWriteLeavesTheSourceAsItWas) {
     ClearWriteFault();
     if (result) break;
     ++failed;
-    const std::map<std::string, std::string> now = FolderBytes(dir_.path());
-    ASSERT_EQ(now.size(), files.size());
-    for (const auto& [name, bytes] : files) {
-      auto it = now.find(name);
-      ASSERT_NE(it, now.end()) << name;
-      ASSERT_TRUE(it->second == bytes) << name << " changed";
-    }
+    ExpectSameFiles(dir_.path(), files);
+    if (HasFatalFailure()) return;
     const std::vector<Object> still = Objects(doc_);
     ASSERT_EQ(still.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
@@ -254,6 +289,139 @@ TEST_F(MapTransform, InPlaceFailingAtAnyWriteLeavesTheSourceAsItWas) {
       EXPECT_NEAR(after[i].points[n].Y, expected[i].points[n].Y, 1e-6);
     }
   }
+}
+
+// A user map in the main map's folder sharing its classifier file, which
+// the main map holds open: the user map is rewritten whole in its new
+// system, as a new map of it would be, and its work folder removed.
+TEST_F(MapTransform, InPlaceAUserMapBesideTheMainMapSharingItsClassifier) {
+  const std::string east = WriteUserMap();
+  HSITE site = mapOpenSiteForMapExUn(doc_, U(east).c_str(), 0, 0);
+  ASSERT_NE(site, 0);
+  const std::vector<Object> before = Objects(doc_, site);
+  ASSERT_EQ(before.size(), 2u);
+  MAPREGISTEREX reg = Axis40();
+  const std::string reference = dir_.file("reference/east.sit");
+  ASSERT_EQ(mapTransformationMap(doc_, site, U(reference).c_str(), &reg, nullptr, nullptr), 1);
+  HMAP made = mapOpenDataUn(U(reference).c_str(), 0);
+  ASSERT_NE(made, 0);
+  const std::vector<Object> expected = Objects(made);
+  mapCloseData(made);
+  std::filesystem::remove_all(dir_.file("reference"));
+  const std::vector<unsigned char> rsc = test::ReadBytes(dir_.file("map.rsc"));
+
+  reg = Axis40();
+  char folder[32];
+  std::snprintf(folder, sizeof folder, "TRM%u", uint32_t(uint64_t(doc_)));
+  ASSERT_EQ(mapTransformationMap(doc_, site, nullptr, &reg, nullptr, nullptr), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_.file(folder)));
+  MAPREGISTEREX now{};
+  ASSERT_NE(mapGetSiteInfoPro(doc_, site, &now, nullptr, nullptr, 1), 0);
+  EXPECT_NEAR(now.AxisMeridian, 40 * kDeg, 1e-12);
+  // The shared classifier is as it was, and the main map still reads.
+  EXPECT_TRUE(test::ReadBytes(dir_.file("map.rsc")) == rsc);
+  EXPECT_EQ(Objects(doc_).size(), 3u);
+  // The user map's files read afresh hold the transformed points.
+  mapCloseData(doc_);
+  doc_ = 0;
+  HMAP reopened = mapOpenDataUn(U(east).c_str(), 0);
+  ASSERT_NE(reopened, 0);
+  const std::vector<Object> after = Objects(reopened);
+  mapCloseData(reopened);
+  ASSERT_EQ(after.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(after[i].key, expected[i].key);
+    ASSERT_EQ(after[i].points.size(), expected[i].points.size());
+    for (size_t n = 0; n < expected[i].points.size(); ++n) {
+      EXPECT_NEAR(after[i].points[n].X, expected[i].points[n].X, 1e-6);
+      EXPECT_NEAR(after[i].points[n].Y, expected[i].points[n].Y, 1e-6);
+    }
+  }
+}
+
+// The same user map whose head file another program holds open, so that
+// it cannot be replaced: the call answers 0 and every file of the folder
+// is as it was, with no work folder or staged file behind (the map's logs
+// aside, which record its closing and opening again).
+TEST_F(MapTransform, InPlaceAUserMapThatCannotBeReplacedIsLeftAsItWas) {
+  const std::string east = WriteUserMap();
+  // Read and closed once in the document, so that its passport holds what
+  // the library keeps in it (counts, the code table).
+  HSITE site = mapOpenSiteForMapExUn(doc_, U(east).c_str(), 0, 0);
+  ASSERT_NE(site, 0);
+  const std::vector<Object> before = Objects(doc_, site);
+  ASSERT_NE(mapCloseSiteForMap(doc_, site), 0);
+  site = mapOpenSiteForMapExUn(doc_, U(east).c_str(), 0, 0);
+  ASSERT_NE(site, 0);
+  ASSERT_EQ(Objects(doc_, site).size(), before.size());
+  HANDLE held = OpenFile(U(dir_.file("east.hdr")), kAccessRead, kShareRead | kShareWrite, kOpenExisting);
+  ASSERT_NE(held, HANDLE(0));
+  const std::map<std::string, std::string> files = FolderBytes(dir_.path());
+  MAPREGISTEREX reg = Axis40();
+  EXPECT_EQ(mapTransformationMap(doc_, site, nullptr, &reg, nullptr, nullptr), 0);
+  CloseFile(held);
+  ExpectSameFiles(dir_.path(), files, false);
+  const std::vector<Object> still = Objects(doc_, site);
+  ASSERT_EQ(still.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(still[i].key, before[i].key);
+    ASSERT_EQ(still[i].points.size(), before[i].points.size());
+    for (size_t n = 0; n < before[i].points.size(); ++n) EXPECT_EQ(still[i].points[n].X, before[i].points[n].X);
+  }
+}
+
+// A deleted object comes over deleted, and the new map's counts follow the
+// marks: the live count of the map and the deleted count of each sheet are
+// the source's, and every object keeps its number.
+TEST_F(MapTransform, DeletedObjectsKeepTheirMarkAndTheCounts) {
+  ASSERT_EQ(mapDeleteSiteObjectByNumber(doc_, 0, 1), 1);
+  ASSERT_EQ(mapGetSiteRealObjectCount(doc_, 0), 2);
+  MAPREGISTEREX reg = Axis40();
+  const std::string target = dir_.file("out/deleted.map");
+  ASSERT_EQ(mapTransformationMap(doc_, 0, U(target).c_str(), &reg, nullptr, nullptr), 1);
+  HMAP result = mapOpenDataUn(U(target).c_str(), 0);
+  ASSERT_NE(result, 0);
+  EXPECT_EQ(mapGetSiteRealObjectCount(result, 0), mapGetSiteRealObjectCount(doc_, 0));
+  EXPECT_EQ(mapGetSiteObjectCount(result, 0), mapGetSiteObjectCount(doc_, 0));
+  TMap& made = MapOfDocument(result, 0)->Map();
+  TMap& source = MapOfDocument(doc_, 0)->Map();
+  for (int sheet = 1; sheet <= 2; ++sheet) {
+    SCOPED_TRACE(sheet);
+    ASSERT_NE(made.GetListDesc(sheet), nullptr);
+    EXPECT_EQ(made.GetListDesc(sheet)->DeletedCount, source.GetListDesc(sheet)->DeletedCount);
+    EXPECT_EQ(mapGetSiteObjectCountInList(result, 0, sheet), mapGetSiteObjectCountInList(doc_, 0, sheet));
+  }
+  HOBJ obj = mapCreateSiteObject(result, 0, 0x7FFC7FFC, 0);
+  const int keys[] = {71, 72};
+  for (int n = 1; n <= 2; ++n) {
+    ASSERT_NE(mapReadObjectByNumber(result, 0, obj, 1, n), 0) << n;
+    EXPECT_EQ(mapObjectKey(obj), keys[n - 1]);
+    EXPECT_EQ(ObjectOf(obj)->Desc().Cancel(), n == 1 ? 1 : 0) << n;
+  }
+  mapFreeObject(obj);
+  mapCloseData(result);
+}
+
+// A map opened only for reading is not rewritten in place: the call
+// answers 0 and every file of the folder is as it was.
+TEST_F(MapTransform, InPlaceARefusedReadOnlyMapIsLeftAsItWas) {
+  mapCloseData(doc_);
+  int32_t error = 0;
+  doc_ = mapOpenAnyData(U(path_).c_str(), int(0x80000000u), &error);
+  ASSERT_NE(doc_, 0) << error;
+  const std::vector<Object> before = Objects(doc_);
+  const std::map<std::string, std::string> files = FolderBytes(dir_.path());
+  MAPREGISTEREX reg = Axis40();
+  EXPECT_EQ(mapTransformationMap(doc_, 0, nullptr, &reg, nullptr, nullptr), 0);
+  EXPECT_EQ(mapTransformationMap(doc_, doc_, nullptr, &reg, nullptr, nullptr), 0);
+  ExpectSameFiles(dir_.path(), files);
+  MAPREGISTEREX still{};
+  ASSERT_NE(mapGetSiteInfoPro(doc_, doc_, &still, nullptr, nullptr, 1), 0);
+  EXPECT_NEAR(still.AxisMeridian, 39 * kDeg, 1e-12);
+  EXPECT_EQ(Objects(doc_).size(), before.size());
+  // Into a new map it is still read.
+  reg = Axis40();
+  EXPECT_EQ(mapTransformationMap(doc_, 0, U(dir_.file("out/copy.map")).c_str(), &reg, nullptr, nullptr), 1);
 }
 
 TEST_F(MapTransform, RefusalsLeaveTheSourceWhole) {

@@ -97,47 +97,61 @@ TEST_F(ObjectMeasure, NearestVertexInDocumentPlane) {
   EXPECT_EQ(TObjectInfo().SeekNearPoint(0, 0, -1), 0);
 }
 
+// Both roads of the walk, the side walk of a map with a geodetic system
+// (without a document the sides are measured in the plane) and the metric
+// editor's of a map without one, give the same answers: the number of the
+// vertex reached or of the side's lower point, and 0 with the end point
+// when the walk reaches or runs past either end. Near the origin and where
+// maps lie (X 6,100 km, Y 7,500 km).
 TEST_F(ObjectMeasure, PointsAtADistanceAlongAContour) {
-  // The side walk of a map with a geodetic system (without a document the
-  // sides are measured in the plane).
-  {
-    const int geo = 1;
-    map_.facts.IsRealMetric = 1;
-    map_.facts.IsGeo = 1;
-    map_.translate.SetTopoTranslate(0.6);
-    TObjectInfo a = Line({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 20}}), two = Line({{0, 0}, {0, 7}});
-    struct Case {
-      TObjectInfo* info;
-      int k;
-      double dist;
-      int result;
-      DOUBLEPOINT at;
-    } cases[] = {
-        {&a, 1, 10.0, 2, {10, 0}},   // exactly side 1: point 2
-        {&a, 1, 4.0, 1, {4, 0}},
-        {&a, 0, 25.0, 3, {5, 10}},  // start point 0 counts as 1
-        {&a, 5, -3.0, 4, {0, 17}},  // backwards on side 4, 3 from point 5 toward point 4
-        {&a, 1, 99.0, 0, {0, 20}},  // past the end: the last point
-        {&a, 3, -99.0, 0, {0, 0}},  // past the start: point 1
-        {&two, 1, 7.0, 0, {0, 7}},  // exactly the one side of a two-point line
-    };
-    for (const Case& c : cases) {
-      DOUBLEPOINT out{-1, -1};
-      EXPECT_EQ(c.info->SeekVirtualPointByDistance(c.k, c.dist, &out, 0), c.result) << geo << " " << c.dist;
-      EXPECT_NEAR(out.X, c.at.X, 1e-9) << geo << " " << c.dist;
-      EXPECT_NEAR(out.Y, c.at.Y, 1e-9) << geo << " " << c.dist;
+  const double side = std::sqrt(1000.0);  // side 1 of the six-point line, 31.6228 m
+  for (const bool walk : {true, false})
+    for (const DOUBLEPOINT o : {DOUBLEPOINT{0, 0}, DOUBLEPOINT{6100000, 7500000}}) {
+      SCOPED_TRACE(testing::Message() << (walk ? "side walk" : "editor") << " at " << o.X << ", " << o.Y);
+      map_.facts.IsRealMetric = 1;
+      map_.facts.IsGeo = walk ? 1 : 0;
+      map_.translate.SetTopoTranslate(0.6);
+      auto at = [&](double x, double y) { return DOUBLEPOINT{o.X + x, o.Y + y}; };
+      TObjectInfo a = Line({at(0, 0), at(10, 0), at(10, 10), at(0, 10), at(0, 20)});
+      TObjectInfo six = Line({at(0, 0), at(10, 30), at(20, 30), at(20, 40), at(30, 40), at(30, 50)});
+      TObjectInfo two = Line({at(0, 0), at(0, 7)}), one = Line({at(3, 4)});
+      struct Case {
+        TObjectInfo* info;
+        int k;
+        double dist;
+        int result;
+        DOUBLEPOINT at;
+      } cases[] = {
+          {&a, 1, 10.0, 2, at(10, 0)},       // exactly side 1: point 2
+          {&six, 1, side, 2, at(10, 30)},    // the same on a side of 31.6228 m
+          {&six, 2, 20.0, 4, at(20, 40)},    // two sides on to vertex 4
+          {&a, 1, 4.0, 1, at(4, 0)},
+          {&a, 0, 25.0, 3, at(5, 10)},       // start point 0 counts as 1
+          {&a, 3, 0.0, 3, at(10, 10)},       // no distance: the start point
+          {&a, 5, -3.0, 4, at(0, 17)},       // backwards on side 4, 3 from point 5 toward point 4
+          {&a, 5, -10.0, 4, at(0, 10)},      // backwards exactly to vertex 4
+          {&a, 1, 40.0, 0, at(0, 20)},       // exactly to the last point
+          {&a, 1, 99.0, 0, at(0, 20)},       // past the end: the last point
+          {&six, 1, side + 45.0, 0, at(30, 50)},
+          {&a, 5, 5.0, 0, at(0, 20)},        // forwards from the last point
+          {&a, 3, -20.0, 0, at(0, 0)},       // backwards exactly to point 1
+          {&a, 3, -99.0, 0, at(0, 0)},       // past the start: point 1
+          {&a, 1, -1.0, 0, at(0, 0)},        // backwards from point 1
+          {&two, 1, 7.0, 0, at(0, 7)},       // exactly the one side of a two-point line
+          {&one, 1, 5.0, 0, at(3, 4)},       // a one-point object: its point
+          {&one, 1, -5.0, 0, at(3, 4)},
+      };
+      for (const Case& c : cases) {
+        DOUBLEPOINT out{-1, -1};
+        EXPECT_EQ(c.info->SeekVirtualPointByDistance(c.k, c.dist, &out, 0), c.result) << c.k << " " << c.dist;
+        EXPECT_NEAR(out.X, c.at.X, 1e-6) << c.k << " " << c.dist;
+        EXPECT_NEAR(out.Y, c.at.Y, 1e-6) << c.k << " " << c.dist;
+      }
+      DOUBLEPOINT out{};
+      EXPECT_EQ(a.SeekVirtualPointByDistance(1, std::nan(""), &out, 0), 0);
+      EXPECT_EQ(a.SeekVirtualPointByDistance(1, 1.0, nullptr, 0), 0);
+      EXPECT_EQ(a.SeekVirtualPointByDistance(1, 1.0, &out, 3), 0);  // no such subobject
     }
-    DOUBLEPOINT out{};
-    EXPECT_EQ(a.SeekVirtualPointByDistance(1, std::nan(""), &out, 0), 0);
-    EXPECT_EQ(a.SeekVirtualPointByDistance(1, 1.0, nullptr, 0), 0);
-  }
-  // Without a geodetic system the editor walks the stored points.
-  map_.facts.IsGeo = 0;
-  TObjectInfo a = Line({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 20}});
-  DOUBLEPOINT out{};
-  EXPECT_EQ(a.SeekVirtualPointByDistance(1, 25.0, &out, 0), 3);
-  EXPECT_NEAR(out.X, 5, 1e-9);
-  EXPECT_NEAR(out.Y, 10, 1e-9);
 }
 
 TEST_F(ObjectMeasure, LengthAlongTheContourToTheNearestPoint) {
