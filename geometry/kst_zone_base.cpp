@@ -667,7 +667,7 @@ void TBaseZone::SnapCloseEnds() {
   // offset end and the crossing of two offset lines) a few ulps apart;
   // pieces meet only at equal points, so such a pair would leave a sliver
   // and near-copies that neither chain nor drop as copies. Ends within
-  // kOnOffset of one another take the first of them in X order.
+  // kOnOffset of one another take the first of them in X, then Y order.
   struct End {
     double X, Y;
     size_t Segment;
@@ -680,22 +680,37 @@ void TBaseZone::SnapCloseEnds() {
     ends.push_back({s.X1, s.Y1, i, true});
     ends.push_back({s.X2, s.Y2, i, false});
   }
-  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
-    return a.X != b.X ? a.X < b.X : a.Y != b.Y ? a.Y < b.Y : a.Segment != b.Segment ? a.Segment < b.Segment : a.Start > b.Start;
-  });
-  std::vector<size_t> rep(ends.size());
+  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+  // The first ends kept so far, in X, then Y order; those of one X are a
+  // run sorted by Y, so each run within kOnOffset in X is searched by Y.
+  std::vector<DOUBLEPOINT> kept;
+  size_t window = 0;
+  DOUBLEPOINT to{0, 0};
   for (size_t k = 0; k < ends.size(); ++k) {
-    rep[k] = k;
-    for (size_t j = k; j-- > 0 && ends[k].X - ends[j].X <= kOnOffset;)
-      if (rep[j] == j && std::fabs(ends[k].Y - ends[j].Y) <= kOnOffset) {
-        rep[k] = j;
-        break;
+    const End& e = ends[k];
+    if (k == 0 || e.X != ends[k - 1].X || e.Y != ends[k - 1].Y) {
+      bool found = false;
+      while (window < kept.size() && e.X - kept[window].X > kOnOffset) ++window;
+      for (size_t run = window; run < kept.size() && !found;) {
+        const double x = kept[run].X;
+        const auto end = std::partition_point(kept.begin() + std::ptrdiff_t(run), kept.end(),
+                                              [x](const DOUBLEPOINT& p) { return p.X == x; });
+        const auto near = std::partition_point(kept.begin() + std::ptrdiff_t(run), end,
+                                               [&](const DOUBLEPOINT& p) { return p.Y < e.Y - kOnOffset; });
+        if (near != end && near->Y <= e.Y + kOnOffset) {
+          to = *near;
+          found = true;
+        }
+        run = size_t(end - kept.begin());
       }
-    if (rep[k] == k) continue;
-    const End& to = ends[rep[k]];
-    SEGMENT& s = segments_[ends[k].Segment];
-    (ends[k].Start ? s.X1 : s.X2) = to.X;
-    (ends[k].Start ? s.Y1 : s.Y2) = to.Y;
+      if (!found) {
+        to = {e.X, e.Y};
+        kept.push_back(to);
+      }
+    }
+    SEGMENT& s = segments_[e.Segment];
+    (e.Start ? s.X1 : s.X2) = to.X;
+    (e.Start ? s.Y1 : s.Y2) = to.Y;
   }
   // Slivers between two such ends are gone with them.
   segments_.erase(std::remove_if(segments_.begin(), segments_.end(),
