@@ -25,6 +25,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kSame = 0.001;       // points closer than this in X and Y are one node
 constexpr int kMaxArcEdges = 128;     // edges of one arc at most
 constexpr int kPlainNodes = 500;      // above this the searches go through indexes
+// A piece this close to r from a segment lies on that segment's offset line:
+// offsets and crossings at plane coordinates of millions of metres carry
+// rounding of some 1e-8 m, and a piece on the offset of a reversed segment
+// must not be taken for one inside it. Far below the least chord (0.001).
+constexpr double kOnOffset = 1e-6;
 
 bool FramesOverlap(const TBaseZone::ZONEEDGE& a, const TBaseZone::ZONEEDGE& b) {
   return !(a.MaxX < b.MinX || b.MaxX < a.MinX || a.MaxY < b.MinY || b.MaxY < a.MinY);
@@ -652,8 +657,65 @@ int TBaseZone::SetSegments(int n) {
     }
     AddCheckedSegment(x, y, e.X2, e.Y2, e.Source);
   }
+  SnapCloseEnds();
   DropRepeatedSegments();
   return 1;
+}
+
+void TBaseZone::SnapCloseEnds() {
+  // The same point of the boundary can come out of two computations (an
+  // offset end and the crossing of two offset lines) a few ulps apart;
+  // pieces meet only at equal points, so such a pair would leave a sliver
+  // and near-copies that neither chain nor drop as copies. Ends within
+  // kOnOffset of one another take the first of them in X, then Y order.
+  struct End {
+    double X, Y;
+    size_t Segment;
+    bool Start;
+  };
+  std::vector<End> ends;
+  ends.reserve(2 * segments_.size());
+  for (size_t i = 0; i < segments_.size(); ++i) {
+    const SEGMENT& s = segments_[i];
+    ends.push_back({s.X1, s.Y1, i, true});
+    ends.push_back({s.X2, s.Y2, i, false});
+  }
+  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; });
+  // The first ends kept so far, in X, then Y order; those of one X are a
+  // run sorted by Y, so each run within kOnOffset in X is searched by Y.
+  std::vector<DOUBLEPOINT> kept;
+  size_t window = 0;
+  DOUBLEPOINT to{0, 0};
+  for (size_t k = 0; k < ends.size(); ++k) {
+    const End& e = ends[k];
+    if (k == 0 || e.X != ends[k - 1].X || e.Y != ends[k - 1].Y) {
+      bool found = false;
+      while (window < kept.size() && e.X - kept[window].X > kOnOffset) ++window;
+      for (size_t run = window; run < kept.size() && !found;) {
+        const double x = kept[run].X;
+        const auto end = std::partition_point(kept.begin() + std::ptrdiff_t(run), kept.end(),
+                                              [x](const DOUBLEPOINT& p) { return p.X == x; });
+        const auto near = std::partition_point(kept.begin() + std::ptrdiff_t(run), end,
+                                               [&](const DOUBLEPOINT& p) { return p.Y < e.Y - kOnOffset; });
+        if (near != end && near->Y <= e.Y + kOnOffset) {
+          to = *near;
+          found = true;
+        }
+        run = size_t(end - kept.begin());
+      }
+      if (!found) {
+        to = {e.X, e.Y};
+        kept.push_back(to);
+      }
+    }
+    SEGMENT& s = segments_[e.Segment];
+    (e.Start ? s.X1 : s.X2) = to.X;
+    (e.Start ? s.Y1 : s.Y2) = to.Y;
+  }
+  // Slivers between two such ends are gone with them.
+  segments_.erase(std::remove_if(segments_.begin(), segments_.end(),
+                                 [](const SEGMENT& s) { return s.X1 == s.X2 && s.Y1 == s.Y2; }),
+                  segments_.end());
 }
 
 void TBaseZone::DropRepeatedSegments() {
@@ -697,8 +759,11 @@ int TBaseZone::BanByDistance(int i, double x, double y) const {
   const double a = GetDistSquare(x, y, n.X, n.Y), b = GetDistSquare(n.X, n.Y, m.X, m.Y),
                c = GetDistSquare(x, y, m.X, m.Y);
   if (a + b - c < 0 || c + b - a < 0) return 0;
-  const double d = n.Vertical ? std::fabs(x - n.K) : std::fabs(n.K * x - y + n.B) / n.Norm;
-  return d < r_ ? 1 : 0;
+  // Formed from the node, not from the intercept: K*x and B are each some
+  // 1e7 m where projected maps lie, and their difference would lose
+  // millimetres.
+  const double d = n.Vertical ? std::fabs(x - n.X) : std::fabs(n.K * (x - n.X) - (y - n.Y)) / n.Norm;
+  return d < r_ - kOnOffset ? 1 : 0;
 }
 
 int TBaseZone::IsPointInternal(int j, double x, double y) const {

@@ -197,6 +197,8 @@ class TBaseZone {
   int SetCrosses(int edge);
   void AddCross(double x, double y);
   int AddCheckedSegment(double x1, double y1, double x2, double y2, int source);
+  // Gives piece ends within rounding of one another one point.
+  void SnapCloseEnds();
   // Removes the later of pieces with the same start and end.
   void DropRepeatedSegments();
   void BuildEnds();

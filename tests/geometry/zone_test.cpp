@@ -90,6 +90,15 @@ Ring Scribble(unsigned seed) {
 Ring TurningBack() { return {{0, 0}, {100, 0}, {50, 0}}; }
 Ring Hook() { return {{0, 0}, {100, 0}, {100, 50}, {100, 20}}; }
 Ring Needle() { return {{0, 0}, {60, 0}, {60, 40}, {60, 0}, {120, 0}}; }
+// The same along slanted directions (turned by the angle of (3, 4), which
+// keeps the points whole), and a needle whose spike alone is slanted: the
+// pieces beside the reversed segment lie at r from it only up to rounding.
+Ring Slanted(const Ring& points) {
+  Ring out;
+  for (const DOUBLEPOINT& p : points) out.push_back({(3 * p.X - 4 * p.Y) / 5, (4 * p.X + 3 * p.Y) / 5});
+  return out;
+}
+Ring SlantedSpike() { return {{0, 0}, {60, 0}, {90, 40}, {60, 0}, {120, 0}}; }
 
 // Where projected maps lie.
 constexpr DOUBLEPOINT kFar{6100000, 7500000};
@@ -151,6 +160,25 @@ std::vector<ZoneCase> Cases() {
       {"hook far, r 20", Hook(), 20, 2, 0, kFar},
       {"needle far, r 5", Needle(), 5, 2, 0, kFar},
       {"needle far, r 20", Needle(), 20, 2, 0, kFar},
+      {"slanted turning back, r 5", Slanted(TurningBack()), 5, 2},
+      {"slanted turning back, r 20", Slanted(TurningBack()), 20, 2},
+      {"slanted hook, r 5", Slanted(Hook()), 5, 2},
+      {"slanted hook, r 20", Slanted(Hook()), 20, 2},
+      {"slanted needle, r 5", Slanted(Needle()), 5, 2},
+      {"slanted needle, r 20", Slanted(Needle()), 20, 2},
+      {"slanted spike, r 5", SlantedSpike(), 5, 2},
+      {"slanted spike, r 20", SlantedSpike(), 20, 2},
+      {"slanted turning back far, r 5", Slanted(TurningBack()), 5, 2, 0, kFar},
+      {"slanted turning back far, r 20", Slanted(TurningBack()), 20, 2, 0, kFar},
+      {"slanted hook far, r 5", Slanted(Hook()), 5, 2, 0, kFar},
+      {"slanted hook far, r 20", Slanted(Hook()), 20, 2, 0, kFar},
+      {"slanted needle far, r 5", Slanted(Needle()), 5, 2, 0, kFar},
+      {"slanted needle far, r 20", Slanted(Needle()), 20, 2, 0, kFar},
+      {"slanted spike far, r 5", SlantedSpike(), 5, 2, 0, kFar},
+      {"slanted spike far, r 20", SlantedSpike(), 20, 2, 0, kFar},
+      {"random walk 300 far", RandomWalk(300, 1.0, 7), 2.5, 2, 0, kFar},
+      {"scribble 6 far", Scribble(6), 1, 2, 10, kFar},
+      {"scribble 12 far", Scribble(12), 1, 2, 10, kFar},
   };
 }
 
