@@ -98,6 +98,25 @@ class MapTransform : public test::DocumentTest {
     mapFreeObject(obj);
     return out;
   }
+  // Closes the document, opens the map at `path` afresh and compares its
+  // objects with `expected`: keys, point counts and points within 1e-6 m.
+  void ExpectReopenedAs(const std::string& path, const std::vector<Object>& expected) {
+    mapCloseData(doc_);
+    doc_ = 0;
+    HMAP reopened = mapOpenDataUn(U(path).c_str(), 0);
+    ASSERT_NE(reopened, 0);
+    const std::vector<Object> after = Objects(reopened);
+    mapCloseData(reopened);
+    ASSERT_EQ(after.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(after[i].key, expected[i].key);
+      ASSERT_EQ(after[i].points.size(), expected[i].points.size());
+      for (size_t n = 0; n < expected[i].points.size(); ++n) {
+        EXPECT_NEAR(after[i].points[n].X, expected[i].points[n].X, 1e-6);
+        EXPECT_NEAR(after[i].points[n].Y, expected[i].points[n].Y, 1e-6);
+      }
+    }
+  }
   // A user map beside the main map in its folder, with the same classifier
   // file: one sheet of two lines.
   std::string WriteUserMap() {
@@ -274,21 +293,7 @@ TEST_F(MapTransform, InPlaceFailingAtAnyWriteLeavesTheSourceAsItWas) {
   ASSERT_EQ(result, 1);
   EXPECT_GT(failed, 0);
   // The map's files read afresh (the document shows them in its own system).
-  mapCloseData(doc_);
-  doc_ = 0;
-  HMAP reopened = mapOpenDataUn(U(path_).c_str(), 0);
-  ASSERT_NE(reopened, 0);
-  const std::vector<Object> after = Objects(reopened);
-  mapCloseData(reopened);
-  ASSERT_EQ(after.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(after[i].key, expected[i].key);
-    ASSERT_EQ(after[i].points.size(), expected[i].points.size());
-    for (size_t n = 0; n < expected[i].points.size(); ++n) {
-      EXPECT_NEAR(after[i].points[n].X, expected[i].points[n].X, 1e-6);
-      EXPECT_NEAR(after[i].points[n].Y, expected[i].points[n].Y, 1e-6);
-    }
-  }
+  ExpectReopenedAs(path_, expected);
 }
 
 // A user map in the main map's folder sharing its classifier file, which
@@ -322,21 +327,7 @@ TEST_F(MapTransform, InPlaceAUserMapBesideTheMainMapSharingItsClassifier) {
   EXPECT_TRUE(test::ReadBytes(dir_.file("map.rsc")) == rsc);
   EXPECT_EQ(Objects(doc_).size(), 3u);
   // The user map's files read afresh hold the transformed points.
-  mapCloseData(doc_);
-  doc_ = 0;
-  HMAP reopened = mapOpenDataUn(U(east).c_str(), 0);
-  ASSERT_NE(reopened, 0);
-  const std::vector<Object> after = Objects(reopened);
-  mapCloseData(reopened);
-  ASSERT_EQ(after.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(after[i].key, expected[i].key);
-    ASSERT_EQ(after[i].points.size(), expected[i].points.size());
-    for (size_t n = 0; n < expected[i].points.size(); ++n) {
-      EXPECT_NEAR(after[i].points[n].X, expected[i].points[n].X, 1e-6);
-      EXPECT_NEAR(after[i].points[n].Y, expected[i].points[n].Y, 1e-6);
-    }
-  }
+  ExpectReopenedAs(east, expected);
 }
 
 // The same user map whose head file another program holds open, so that
