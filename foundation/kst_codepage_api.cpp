@@ -6,6 +6,8 @@
 extern "C" {
 
 KST_API char* mapDos2Win(char* text, int length) { return KST_TRY_PTR(true, Text2Win(text, length)); }
-KST_API char* mapWin2Dos(char* text, int length) { return KST_TRY_PTR(true, Win2Dos(text, length)); }
+// Exported under this name, the recoding is DOS to Windows with the Latin
+// look-alike letters: hosts call it for that.
+KST_API char* mapWin2Dos(char* text, int length) { return KST_TRY_PTR(true, Dos2Win(text, length)); }
 
 }  // extern "C"

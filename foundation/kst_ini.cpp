@@ -514,10 +514,13 @@ int TIniProfile::WriteString8(const char* key, const char* value, int utf8) {
 }
 
 // The twin key receives '%' and the UTF-8 form when it has bytes of 128 and
-// above, and is cleared otherwise; the key receives the ANSI text.
+// above, and is cleared otherwise; the key receives the ANSI text. A value
+// that begins with '%' would read back as UTF-8 without that character, so
+// the key receives it in the UTF-8 form, whose mark keeps it whole.
 int TIniProfile::WriteTwins(const char* key, const std::string& utf8, const char* ansi) {
   std::string twin = kst::CutText(key, 259) + "%";
   WriteString8(twin.c_str(), HasHighByte(utf8) ? utf8.c_str() : nullptr, 1);
+  if (ansi[0] == '%') return WriteString8(key, utf8.c_str(), 1);
   return WriteString8(key, ansi, 0);
 }
 

@@ -8,6 +8,7 @@
 // A value is ANSI text, or '%' followed by UTF-8. A value with characters
 // outside ASCII written through WriteString is stored twice: in the ANSI code
 // page under its key and as '%' plus UTF-8 under the key followed by '%'.
+// A value that itself begins with '%' goes under its key in the UTF-8 form.
 //
 // Keyed mode (mode 0) loads the section's entries (at most 98304 reach the
 // index; further lines are kept and written back unchanged). Rewrite mode
@@ -97,7 +98,9 @@ class KST_EXPORT TIniProfile {
   // own in the file. 1, or 0 for a null key or a full index.
   int WriteString8(const char* key, const char* value, int utf8);
   // Writes the value under the key and its UTF-8 form under the twin key
-  // when it has characters outside ASCII (else the twin is cleared).
+  // when it has characters outside ASCII (else the twin is cleared). A value
+  // beginning with '%' goes under the key in the UTF-8 form, so that the
+  // mark does not eat its first character.
   int WriteString(const char* key, const char* value);
   int WriteString(const char* key, const char16_t* value);
   int WriteString(const char16_t* key, const char16_t* value);

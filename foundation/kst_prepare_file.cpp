@@ -26,8 +26,12 @@ bool WideName(const char* name, std::u16string* wide) {
   return wide->size() <= kMaxName;
 }
 
+// Two names of one file: the same text, or one file on disk (device and
+// inode, through "./" paths and links). Names that differ only in case are
+// two files when both exist, so they are not compared as texts.
 bool SameNames(const WCHAR* a, const WCHAR* b) {
-  return a == b || kst::SameNameNoCase(a, b) || kst::SameFile(std::u16string_view(a), std::u16string_view(b));
+  return a == b || std::u16string_view(a) == std::u16string_view(b) ||
+         kst::SameFile(std::u16string_view(a), std::u16string_view(b));
 }
 
 void Report(int code, const WCHAR* name) { mapErrorMessageUn(code, name); }

@@ -63,8 +63,9 @@ class KST_EXPORT TCopyFile : public TPrepareFile {
   TCopyFile() = default;
   ~TCopyFile() { CloseTarget(); }
 
-  // 1 on success, also when both names denote the same file (nothing is
-  // touched then) and for an empty source (the target is created empty);
+  // 1 on success, also when both names denote the same file on disk (nothing
+  // is touched then; names that differ only in case are two files) and for
+  // an empty source (the target is created empty);
   // 0 on failure. Lets the system copy the file first.
   int Copy(const WCHAR* source, const WCHAR* target);
   // The 8-bit form: copies block by block under a lock on the target's

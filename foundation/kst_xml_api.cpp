@@ -16,12 +16,8 @@ KST_API int ConvertFromXmlToStringUn(const WCHAR* source, WCHAR* target, int siz
   return KST_TRY(0, true, kst::UnescapeXmlText(source, target, size));
 }
 
-KST_API int ConvertStringToJsonString(char* text, int size) {
-  return KST_TRY(0, text && size >= 1, kst::EscapeJsonText(text, size));
-}
+KST_API int ConvertStringToJsonString(char* text) { return KST_TRY(0, text, kst::CleanJsonText(text)); }
 
-KST_API int ConvertStringToJsonStringUn(WCHAR* text, int size) {
-  return KST_TRY(0, text && size >= 2, kst::EscapeJsonText(text, size));
-}
+KST_API int ConvertStringToJsonStringUn(WCHAR* text) { return KST_TRY(0, text, kst::CleanJsonText(text)); }
 
 }  // extern "C"

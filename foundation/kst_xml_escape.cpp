@@ -1,6 +1,5 @@
-// Escaping and unescaping of texts for XML, and escaping for JSON strings.
+// Escaping and unescaping of texts for XML, and cleaning of texts for JSON strings.
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -101,43 +100,23 @@ int UnescapeXml(const C* source, C* target, int size) {
   return 1;
 }
 
-// The JSON form of one character, appended to out.
-template <class S, class C>
-void AppendJson(S& out, C c) {
-  static const char kHex[] = "0123456789abcdef";
-  auto put = [&](std::string_view s) {
-    for (char ch : s) out.push_back(static_cast<C>(ch));
-  };
-  switch (c) {
-    case '"': put("\\\""); return;
-    case '\\': put("\\\\"); return;
-    case '\b': put("\\b"); return;
-    case '\f': put("\\f"); return;
-    case '\n': put("\\n"); return;
-    case '\r': put("\\r"); return;
-    case '\t': put("\\t"); return;
-    default: break;
-  }
-  if (static_cast<std::make_unsigned_t<C>>(c) < 0x20) {
-    unsigned v = static_cast<unsigned>(c);
-    char code[7] = {'\\', 'u', '0', '0', kHex[(v >> 4) & 15], kHex[v & 15], 0};
-    put(code);
-    return;
-  }
-  out.push_back(c);
-}
-
-// Escapes text in place within capacity characters (terminator included).
+// Replaces, one for one, the characters a JSON string cannot hold as they
+// stand: tab, line feed, vertical tab and carriage return by blanks, the
+// double quote by an apostrophe, the backslash by a slash.
 template <class C>
-int EscapeJson(C* text, size_t capacity) {
-  size_t length = 0;
-  while (length < capacity && text[length]) ++length;
-  if (length == capacity) return 0;
-  std::basic_string<C> escaped;
-  escaped.reserve(length + 8);
-  for (size_t i = 0; i < length; ++i) AppendJson(escaped, text[i]);
-  if (escaped.size() + 1 > capacity) return 0;
-  std::memcpy(text, escaped.c_str(), (escaped.size() + 1) * sizeof(C));
+int CleanJson(C* text) {
+  if (!text) return 0;
+  for (C* p = text; *p; ++p) {
+    switch (*p) {
+      case '\t':
+      case '\n':
+      case '\v':
+      case '\r': *p = ' '; break;
+      case '"': *p = '\''; break;
+      case '\\': *p = '/'; break;
+      default: break;
+    }
+  }
   return 1;
 }
 
@@ -159,7 +138,7 @@ int UnescapeXmlText(const char16_t* source, char16_t* target, int size) {
   return source && *source ? UnescapeXml(source, target, size) : 0;
 }
 
-int EscapeJsonText(char* text, int size) { return EscapeJson(text, static_cast<size_t>(size)); }
-int EscapeJsonText(char16_t* text, int size) { return EscapeJson(text, static_cast<size_t>(size) / sizeof(char16_t)); }
+int CleanJsonText(char* text) { return CleanJson(text); }
+int CleanJsonText(char16_t* text) { return CleanJson(text); }
 
 }  // namespace kst

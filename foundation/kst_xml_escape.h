@@ -1,4 +1,4 @@
-// Escaping and unescaping of texts for XML, and escaping for JSON strings,
+// Escaping and unescaping of texts for XML, and cleaning of texts for JSON strings,
 // behind the exported conversion functions.
 #ifndef KST_FOUNDATION_XML_ESCAPE_H
 #define KST_FOUNDATION_XML_ESCAPE_H
@@ -13,9 +13,10 @@ int EscapeXmlText(const char* source, char* target, int size);
 // source, a null target or size < 1).
 int UnescapeXmlText(const char* source, char* target, int size);
 int UnescapeXmlText(const char16_t* source, char16_t* target, int size);
-// JSON string escapes in place; size in bytes.
-int EscapeJsonText(char* text, int size);
-int EscapeJsonText(char16_t* text, int size);
+// Characters that cannot stand in a JSON string replaced in place, one for
+// one (0 for a null text).
+int CleanJsonText(char* text);
+int CleanJsonText(char16_t* text);
 
 }  // namespace kst
 

@@ -11,9 +11,12 @@ KST_BEGIN_DECLS
    characters become the nearest plain ones. Returns the text (null for null). */
 KST_API char* mapDos2Win(char* text, int length);
 
-/* Recodes the first length bytes of the text (up to its terminator) in place
-   from the Windows code page 1251 to the DOS code page 866, when one of them
-   is 0x80 or above; characters that 866 lacks become the nearest plain ones.
+/* Despite its name, recodes from DOS to Windows: when one of the first length
+   bytes of the text (up to its terminator) is 0x80 or above, recodes them in
+   place from the DOS code page 866 to the Windows code page 1251, pseudographic
+   characters becoming the nearest plain ones and the Latin letters that look
+   like Cyrillic ones (A, B, C, E, H, K, M, P, T, X, a, c, e, o, p, x, y)
+   becoming those Cyrillic letters; a text without such a byte stays as it is.
    Returns the text (null for null). */
 KST_API char* mapWin2Dos(char* text, int length);
 

@@ -12,7 +12,9 @@ KST_BEGIN_DECLS
 KST_API int mapCompareFiles(const WCHAR* first, const WCHAR* second);
 
 /* Copies source to target, replacing it: 1 on success, also when both names
-   denote the same file (nothing is touched) and for an empty source; 0 on
+   denote the same file on disk, through "./" paths or links (nothing is
+   touched; names that differ only in letter case are two files), and for an
+   empty source; 0 on
    failure or a null name. Failures are reported with 60006 (open) or 60004
    (write) and the file name while message boxes are enabled. */
 KST_API int mapCopyFileUn(const WCHAR* source, const WCHAR* target);

@@ -23,13 +23,12 @@ KST_API int ConvertStringToXmlString(const char* source, char* target, int size)
 KST_API int ConvertFromXmlToString(const char* source, char* target, int size);
 KST_API int ConvertFromXmlToStringUn(const WCHAR* source, WCHAR* target, int size);
 
-/* Escapes a text in place for use inside a JSON string: the double quote and
-   the backslash get a backslash before them, control characters become \b,
-   \f, \n, \r, \t or \u00XX. size is the buffer's size (bytes for both forms).
-   Returns 1; 0 for a null text, a text not terminated within size, or when
-   the escaped text does not fit (the text is then left unchanged). */
-KST_API int ConvertStringToJsonString(char* text, int size);
-KST_API int ConvertStringToJsonStringUn(WCHAR* text, int size);
+/* Makes a text safe inside a JSON string in place, character for character:
+   tab, line feed, vertical tab and carriage return become blanks, the double
+   quote an apostrophe and the backslash a slash; nothing else changes, so the
+   text keeps its length. Returns 1; 0 for a null text. */
+KST_API int ConvertStringToJsonString(char* text);
+KST_API int ConvertStringToJsonStringUn(WCHAR* text);
 
 KST_END_DECLS
 

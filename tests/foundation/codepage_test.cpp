@@ -120,7 +120,9 @@ TEST(CodePageRecoding, ConditionalAndUnconditional) {
       {"Koi82Win unconditionally", Koi82Win, "\xF0\xD2\xC9\xD7\xC5\xD4", 6, "\xCF\xF0\xE8\xE2\xE5\xF2"},
       {"zero length", Text2Win, "\x80", 0, "\x80"},
       {"mapDos2Win is Text2Win", mapDos2Win, "AB\x80", 3, "AB\xC0"},
-      {"mapWin2Dos recodes Windows to DOS", mapWin2Dos, "\xC0\xE0\xA8", 3, "\x80\xA0\xF0"},
+      {"mapWin2Dos is Dos2Win", mapWin2Dos, "AB\x80", 3, "\xC0\xC2\xC0"},
+      {"mapWin2Dos reads DOS bytes", mapWin2Dos, "\xC0\xE0", 2, "\x4C\xF0"},
+      {"mapWin2Dos leaves pure ASCII", mapWin2Dos, "ABC", 3, "ABC"},
   };
   for (const auto& c : cases) {
     std::string text = c.in;
@@ -128,6 +130,21 @@ TEST(CodePageRecoding, ConditionalAndUnconditional) {
     EXPECT_EQ(c.recode(text.data(), c.length), text.data()) << c.what;
     EXPECT_EQ(text.substr(0, c.out.size()), c.out) << c.what;
     EXPECT_EQ(c.recode(nullptr, 3), nullptr) << c.what;
+  }
+}
+
+// The exported mapWin2Dos is the DOS-to-Windows recoding with look-alike
+// letters: every high byte, and the Latin letters beside it, go through
+// Dos2WinIndex.
+TEST(CodePageRecoding, ExportedWin2DosRecodesEveryHighByteByDos2WinIndex) {
+  const unsigned char* table = Dos2WinIndex();
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    char text[] = {static_cast<char>(b), 'A', 'x', '1', 0};
+    ASSERT_EQ(mapWin2Dos(text, 4), text);
+    EXPECT_EQ(static_cast<unsigned char>(text[0]), table[b]) << std::hex << b;
+    EXPECT_EQ(static_cast<unsigned char>(text[1]), 0xC0) << std::hex << b;
+    EXPECT_EQ(static_cast<unsigned char>(text[2]), 0xF5) << std::hex << b;
+    EXPECT_EQ(text[3], '1') << std::hex << b;
   }
 }
 

@@ -175,6 +175,66 @@ TEST(IniProfile, TwinKeysHoldUtf8) {
   }
 }
 
+// A value that begins with '%' is not taken for the UTF-8 mark: it reads
+// back whole from memory, from the file written back and in rewrite mode,
+// while other values keep their form in the file.
+TEST(IniProfile, ValuesBeginningWithPercentReadBackWhole) {
+  ScratchDir dir("ini_percent");
+  const std::string path = dir.file("p.ini");
+  const std::u16string values[] = {u"%d items", u"%", u"%%x", u"%Река", u"% 50%"};
+  auto expectWhole = [](const TIniProfile& ini, const char* key, const std::u16string& value, const char* when) {
+    char16_t wide[64];
+    EXPECT_GT(ini.GetString(key, wide, sizeof(wide), static_cast<const char*>(nullptr)), 0) << when << key;
+    EXPECT_EQ(std::u16string(wide), value) << when << key;
+    char ansi[64];
+    EXPECT_GT(ini.GetString(key, ansi, sizeof(ansi), nullptr), 0) << when << key;
+    EXPECT_EQ(std::string(ansi), kst::Utf16ToAnsi(value)) << when << key;
+    int utf8 = -1;
+    const char* text = ini.GetString8(key, utf8);
+    ASSERT_NE(text, nullptr) << when << key;
+    EXPECT_EQ(utf8 ? kst::Utf8ToUtf16(text) : kst::AnsiToUtf16(text), value) << when << key;
+  };
+  for (int mode : {0, 1}) {
+    WriteText(path, "[S]\r\nOld=x\r\n");
+    {
+      TIniProfile ini("S", Wide(path).c_str(), mode);
+      for (size_t i = 0; i < std::size(values); ++i) {
+        const std::string key8 = "a" + std::to_string(i), keyWide = "w" + std::to_string(i);
+        EXPECT_EQ(ini.WriteString(key8.c_str(), kst::Utf16ToAnsi(values[i]).c_str()), 1);
+        EXPECT_EQ(ini.WriteString(keyWide.c_str(), values[i].c_str()), 1);
+        if (mode == 0) {
+          expectWhole(ini, key8.c_str(), values[i], "8-bit write ");
+          expectWhole(ini, keyWide.c_str(), values[i], "wide write ");
+        }
+      }
+      EXPECT_EQ(ini.WriteString("plain", "50%"), 1);
+      EXPECT_EQ(ini.WriteString("cyr", u"Река"), 1);
+    }
+    const std::string file = ReadText(path);
+    EXPECT_NE(file.find("\r\nplain=50%\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\ncyr=\xD0\xE5\xEA\xE0\r\n"), std::string::npos) << file;
+    TIniProfile ini("S", Wide(path).c_str(), 0);
+    for (size_t i = 0; i < std::size(values); ++i) {
+      const std::string key8 = "a" + std::to_string(i), keyWide = "w" + std::to_string(i);
+      expectWhole(ini, key8.c_str(), values[i], mode ? "rewrite mode, reread " : "reread ");
+      expectWhole(ini, keyWide.c_str(), values[i], mode ? "rewrite mode, reread " : "reread ");
+    }
+    expectWhole(ini, "plain", u"50%", "reread ");
+    expectWhole(ini, "cyr", u"Река", "reread ");
+    // Read entry by entry, each plain key gives its value whole as well.
+    int checked = 0;
+    for (int n = 1; const char* key = ini.GetKeyByNumber(n); ++n) {
+      const std::string k = key;
+      if (k.back() == '%' || (k[0] != 'a' && k[0] != 'w')) continue;
+      char16_t wide[64];
+      EXPECT_GT(ini.GetValueByNumber(n, wide, sizeof(wide)), 0) << k;
+      EXPECT_EQ(std::u16string(wide), values[std::stoul(k.substr(1))]) << k;
+      ++checked;
+    }
+    EXPECT_EQ(checked, 2 * static_cast<int>(std::size(values)));
+  }
+}
+
 TEST(IniProfile, RewriteModeRebuildsTheSectionAtTheEnd) {
   ScratchDir dir("ini_rewrite");
   std::string path = dir.file("p.ini");

@@ -283,6 +283,49 @@ TEST_F(FileProcessors, EightBitCopy) {
   EXPECT_TRUE(std::filesystem::exists(dst));
 }
 
+// Names that differ only in case are two files here: both forms copy onto
+// the other one. One file under another spelling, a link or a hard link
+// stays the same file: 1 and untouched.
+TEST_F(FileProcessors, CopyOntoAnotherFileOrTheSameFile) {
+  using Copy = int (*)(const std::string&, const std::string&);
+  const struct {
+    const char* form;
+    Copy copy;
+  } forms[] = {
+      {"wide", [](const std::string& a, const std::string& b) { return mapCopyFileUn(U(a).c_str(), U(b).c_str()); }},
+      {"8-bit", [](const std::string& a, const std::string& b) { return mapCopyFile(a.c_str(), b.c_str()); }},
+  };
+  const std::string body = Pattern(0x80000 + 3);
+  const std::string src = dir_.file("Case.dat"), other = dir_.file("case.dat");
+  for (const auto& f : forms) {
+    WriteText(src, body);
+    WriteText(other, "its own bytes");
+    EXPECT_EQ(f.copy(src, other), 1) << f.form;
+    EXPECT_TRUE(ReadText(other) == body) << f.form;
+    EXPECT_TRUE(ReadText(src) == body) << f.form;
+    WriteText(other, "its own bytes");
+    EXPECT_EQ(f.copy(other, src), 1) << f.form;
+    EXPECT_TRUE(ReadText(src) == "its own bytes") << f.form;
+  }
+
+  WriteText(src, body);
+  std::filesystem::create_symlink(src, dir_.file("link.dat"));
+  std::filesystem::create_hard_link(src, dir_.file("hard.dat"));
+  const std::string sameFile[] = {dir_.path() + "/./Case.dat", dir_.file("link.dat"), dir_.file("hard.dat")};
+  struct stat before {}, after {};
+  ASSERT_EQ(stat(src.c_str(), &before), 0);
+  for (const auto& f : forms)
+    for (const std::string& name : sameFile) {
+      EXPECT_EQ(f.copy(src, name), 1) << f.form << " " << name;
+      EXPECT_EQ(f.copy(name, src), 1) << f.form << " " << name;
+    }
+  ASSERT_EQ(stat(src.c_str(), &after), 0);
+  EXPECT_TRUE(ReadText(src) == body);
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+  EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+  EXPECT_TRUE(gReports.empty());
+}
+
 // A copier whose wait for the target's lock is short enough for a test.
 class ImpatientCopy : public TCopyFile {
  public:

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/oracle.h"
 #include "common/test_paths.h"
@@ -407,35 +408,39 @@ TEST(XmlEscape, UnescapingXml) {
   EXPECT_EQ(std::u16string(wide), u"ab");
 }
 
-TEST(XmlEscape, EscapingForJson) {
+TEST(XmlEscape, CleaningForJson) {
+  // Tab, line feed, vertical tab and carriage return become blanks, the
+  // double quote an apostrophe, the backslash a slash; nothing else changes
+  // and the text never grows.
   struct Case {
-    const char* text;
-    int size;
-    int result;
-    const char* after;
+    std::string text;
+    std::string after;
   } cases[] = {
-      {"a\tb", 16, 1, "a\\tb"},
-      {"say \"hi\"", 16, 1, "say \\\"hi\\\""},
-      {"c:\\dir", 16, 1, "c:\\\\dir"},
-      {"\r\n\b\f\x01\x1f", 32, 1, "\\r\\n\\b\\f\\u0001\\u001f"},
-      {"\xD0\x94/ok", 16, 1, "\xD0\x94/ok"},
-      {"\"\"", 4, 0, "\"\""},  // too small: left as it was
+      {"a\tb\"c\\d\ne\vf\rg", "a b'c/d e f g"},
+      {"say \"hi\"", "say 'hi'"},
+      {"c:\\dir\\", "c:/dir/"},
+      {"\r\n\r\n", "    "},
+      {"\x01\b\f\x0E\x1F\x7F", "\x01\b\f\x0E\x1F\x7F"},
+      {"\xD0\x94/&<ok>'", "\xD0\x94/&<ok>'"},
+      {"", ""},
   };
-  for (auto c : cases) {
-    char text[32] = {};
-    std::strcpy(text, c.text);
-    EXPECT_EQ(ConvertStringToJsonString(text, c.size), c.result) << c.text;
-    EXPECT_STREQ(text, c.after) << c.text;
+  for (const auto& c : cases) {
+    std::vector<char> text(c.text.begin(), c.text.end());
+    text.push_back(0);  // exactly the text: no room to spare
+    EXPECT_EQ(ConvertStringToJsonString(text.data()), 1) << c.text;
+    EXPECT_EQ(std::string(text.data()), c.after) << c.text;
+
+    std::u16string wide = kst::AnsiToUtf16(c.text);
+    std::vector<WCHAR> buffer(wide.begin(), wide.end());
+    buffer.push_back(0);
+    EXPECT_EQ(ConvertStringToJsonStringUn(buffer.data()), 1) << c.text;
+    EXPECT_EQ(std::u16string(buffer.data()), kst::AnsiToUtf16(c.after)) << c.text;
   }
-  char unterminated[3] = {'a', 'b', 'c'};
-  EXPECT_EQ(ConvertStringToJsonString(unterminated, 3), 0);
-  EXPECT_EQ(ConvertStringToJsonString(nullptr, 3), 0);
-  WCHAR wide[16] = u"Д\"\\\t";
-  EXPECT_EQ(ConvertStringToJsonStringUn(wide, sizeof wide), 1);
-  EXPECT_EQ(std::u16string(wide), u"Д\\\"\\\\\\t");
-  WCHAR small[4] = u"\"\"";
-  EXPECT_EQ(ConvertStringToJsonStringUn(small, sizeof small), 0);
-  EXPECT_EQ(std::u16string(small), u"\"\"");
+  WCHAR wide[] = u"Д\"\\\t\u2028\r";
+  EXPECT_EQ(ConvertStringToJsonStringUn(wide), 1);
+  EXPECT_EQ(std::u16string(wide), u"Д'/ \u2028 ");
+  EXPECT_EQ(ConvertStringToJsonString(nullptr), 0);
+  EXPECT_EQ(ConvertStringToJsonStringUn(nullptr), 0);
 }
 
 }  // namespace
