@@ -347,6 +347,15 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   // The hit test of the first element of the object's own graphic
   // description; -1 when it has none with a number 1..254.
   int TestGraphic(FVSPR& head, TMap& map, int sheet, POLYDATAEX& data, float factor);
+  // The size factor of the object's sign for the hit test.
+  float SeekSignFactor(TMap& map, const FVSPR& head);
+  // How far in stored units the hit test of a line's sign lies off its
+  // points (a shifted line), 0 for the others: the frame tests of the
+  // search widen the head's frame by it.
+  int64_t SeekSignReach(TMap& map, const FVSPR& head);
+  // The most any kind's sign of the classifier reaches so at this view,
+  // in stored units, for the candidates of the sheet's seek index.
+  int64_t SeekReachOfKinds(TMap& map);
   // The text parameters of the object's sign and its size factor; null
   // when it has none.
   const IMGTEXT* TextOfObject(TMap& map, int sheet, FVSPR& head, float* factor);

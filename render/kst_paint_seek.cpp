@@ -14,6 +14,7 @@
 #include "render/kst_hit_test.h"
 #include "render/kst_paint_control.h"
 #include "render/kst_render_seams.h"
+#include "render/kst_shift_line.h"
 #include "select/kst_mapselect.h"
 #include "vectormap/kst_headrecord.h"
 #include "vectormap/kst_map.h"
@@ -47,6 +48,32 @@ int PixelsOf(double metres, double pixelsPerMetre) {
   const double v = std::fabs(metres) * std::fabs(pixelsPerMetre) + 2.0;
   if (!std::isfinite(v) || v >= 2147483647.0) return INT32_MAX;
   return static_cast<int>(v);
+}
+
+// Pixels as stored units of the sheet at the view's pixels per unit
+// (rounded up, plus one for the rounding of the draw border), 0 for none.
+int64_t UnitsOfPixels(int32_t pixels, double horPerUnit, double verPerUnit) {
+  if (pixels <= 0) return 0;
+  const double perUnit = std::min(std::fabs(horPerUnit), std::fabs(verPerUnit));
+  const double units = perUnit > 0 ? std::ceil(pixels / perUnit) + 1.0 : 2147483647.0;
+  return units < 2147483647.0 ? static_cast<int64_t>(units) : INT32_MAX;
+}
+
+// The box grown by a reach on every side.
+TMapSeekIndex::Box Grown(TMapSeekIndex::Box box, int64_t reach) {
+  return {box.x1 - reach, box.y1 - reach, box.x2 + reach, box.y2 + reach};
+}
+
+// The head with its frame grown by a reach on every side, for the frame
+// tests of a sign drawn off the object's points.
+FVSPR GrownHead(const FVSPR& head, int64_t reach) {
+  FVSPR grown = head;
+  auto at = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  grown.X1 = at(int64_t(head.X1) - reach);
+  grown.Y1 = at(int64_t(head.Y1) - reach);
+  grown.X2 = at(int64_t(head.X2) + reach);
+  grown.Y2 = at(int64_t(head.Y2) + reach);
+  return grown;
 }
 
 int ScaleTableOf(TMap& map) {
@@ -119,17 +146,47 @@ int TPaintControl::CheckSeekFrame(const FVSPR& head, int64_t m) const {
   return 1;
 }
 
+float TPaintControl::SeekSignFactor(TMap& map, const FVSPR& head) {
+  TMapRsc* rsc = map.GetResource();
+  const int base = GetBaseScale();
+  const double signScale = GetHorizontalDrawScale() * map.Scale() / (base > 0 ? base : map.Scale());
+  const int incode = rsc && rsc->IsActive() ? head.Code : 0;
+  return static_cast<float>(
+      incode ? SizeFactorOfKind(*rsc, incode, static_cast<float>(signScale))
+             : SignSizeFactor(signScale, head.State & kStatePress, 0, head.State & kStateScale, 0, SignScaleMethod()));
+}
+
+int64_t TPaintControl::SeekSignReach(TMap& map, const FVSPR& head) {
+  TMapRsc* rsc = map.GetResource();
+  if ((head.Local & 0xF) != 0 || !head.Metric || !rsc || !rsc->IsActive() || !head.Code) return 0;
+  const VIEPAR* sign = SignRecordOf(*rsc, head.Code);
+  if (!sign) return 0;
+  const int32_t pixels = SignTestOffset(sign->Number, reinterpret_cast<const char*>(sign) + sizeof(VIEPAR),
+                                        sign->Length - sizeof(VIEPAR), SeekSignFactor(map, head));
+  return UnitsOfPixels(pixels, GetHorPixInUnit(), GetVerPixInUnit());
+}
+
+int64_t TPaintControl::SeekReachOfKinds(TMap& map) {
+  TMapRsc* rsc = map.GetResource();
+  if (!rsc || !rsc->IsActive()) return 0;
+  int64_t reach = 0;
+  FVSPR head{};
+  head.Metric = 1;
+  for (int incode = 1; incode <= rsc->GetObjCount(); ++incode) {
+    if (rsc->GetObjLocal(incode) != 0) continue;
+    head.Code = static_cast<uint16_t>(incode);
+    reach = std::max(reach, SeekSignReach(map, head));
+  }
+  return reach;
+}
+
 int TPaintControl::TestObject(TMap& map, int sheet, FVSPR& head) {
   TMapRsc* rsc = map.GetResource();
   const int local = head.Local & 0xF;
   if (!head.Metric) return local == 2 && CheckSeekFrame(head, 0) ? 1 : 0;
 
-  const int base = GetBaseScale();
-  const double signScale = GetHorizontalDrawScale() * map.Scale() / (base > 0 ? base : map.Scale());
   const int incode = rsc && rsc->IsActive() ? head.Code : 0;
-  const float factor = static_cast<float>(
-      incode ? SizeFactorOfKind(*rsc, incode, static_cast<float>(signScale))
-             : SignSizeFactor(signScale, head.State & kStatePress, 0, head.State & kStateScale, 0, SignScaleMethod()));
+  const float factor = SeekSignFactor(map, head);
 
   char* record = map.GetData(reinterpret_cast<const char*>(&head), sheet);
   if (!record) return 0;
@@ -156,6 +213,10 @@ int TPaintControl::TestObject(TMap& map, int sheet, FVSPR& head) {
 int TPaintControl::SeekAccepts(TMap& map, int sheet, int number, FVSPR& head, int flags, TMapSelect* select,
                                int scaleTable, TMapRsc& rsc, bool fixedMargin) {
   if (HeadDeleted(*AsHead(&head))) return 0;
+  // The hit test of a shifted line lies beside its points: the frame tests
+  // take the frame grown by that reach.
+  const int64_t reach = SeekSignReach(map, head);
+  const FVSPR framed = reach > 0 ? GrownHead(head, reach) : head;
   if (flags & kSeekFrames) {
     int64_t margin = 0;
     if ((head.State & kStatePress) && GetDrawScale() < 1.0) {
@@ -167,12 +228,12 @@ int TPaintControl::SeekAccepts(TMap& map, int sheet, int number, FVSPR& head, in
         margin = m < 2147483647.0 ? static_cast<int64_t>(m) : INT32_MAX;
       }
     }
-    if (!CheckSeekFrame(head, margin)) return 0;
+    if (!CheckSeekFrame(framed, margin)) return 0;
   } else {
     // At a draw factor of 1 or more the visibility test begins with the
     // plain overlap; it is made here before the classifier is asked.
-    if (GetDrawScale() >= 1.0 && !CheckSeekFrame(head, 0)) return 0;
-    if (!CheckViewObject(head, scaleTable, rsc)) return 0;
+    if (GetDrawScale() >= 1.0 && !CheckSeekFrame(framed, 0)) return 0;
+    if (!CheckViewObject(framed, scaleTable, rsc)) return 0;
   }
   if (select && !select->CheckObject(head, number, sheet)) return 0;
   return TestObject(map, sheet, head) ? 1 : 0;
@@ -197,6 +258,9 @@ int TPaintControl::WhatObjectInMapBase(MAPOBJDESC& desc, DFRAME& frame, int flag
 
   DFRAME mapFrame = frame;
   if (map->NeedTranslate(*GetTranslate())) TranslateFrameToMap(mapFrame, *map->GetTranslate());
+  // The farthest any kind's sign is tested off its points, once the first
+  // sheet has set the view's units.
+  int64_t kindsReach = -1;
 
   for (int tried = 0; tried < sheets; ++tried, sheet += back ? -1 : 1) {
     if (sheet < 1 || sheet > sheets) break;
@@ -225,8 +289,10 @@ int TPaintControl::WhatObjectInMapBase(MAPOBJDESC& desc, DFRAME& frame, int flag
     // sheet's tree in chain order; the chain itself where the sheet has no
     // usable tree.
     double stretch = 0;
-    const TMapSeekIndex::Box box =
-        SeekBox(listDrawBorder_, GetDrawScale(), GetHorPixInUnit(), (flags & kSeekFrames) != 0, false, stretch);
+    if (kindsReach < 0) kindsReach = SeekReachOfKinds(*map);
+    const TMapSeekIndex::Box box = Grown(
+        SeekBox(listDrawBorder_, GetDrawScale(), GetHorPixInUnit(), (flags & kSeekFrames) != 0, false, stretch),
+        kindsReach);
     if (map->SeekIndex().Query(*map, sheet, box, stretch, back, after, candidates_)) {
       for (int candidate : candidates_) {
         FVSPR* head = HeadOf(*map, sheet, candidate);
@@ -265,6 +331,9 @@ int TPaintControl::WhatObjectTwoPhase(MAPOBJDESC& desc, DFRAME& frame, int flags
   SetSeekSizes(frame);
   DFRAME mapFrame = frame;
   if (map->NeedTranslate(*GetTranslate())) TranslateFrameToMap(mapFrame, *map->GetTranslate());
+  // The farthest any kind's sign is tested off its points, once the first
+  // sheet has set the view's units.
+  int64_t kindsReach = -1;
 
   bool fromObject = (flags & kSeekPrev) && desc.Map == map && desc.List >= 1 && desc.List <= sheets &&
                     desc.Object > 0;
@@ -291,8 +360,10 @@ int TPaintControl::WhatObjectTwoPhase(MAPOBJDESC& desc, DFRAME& frame, int flags
     // WhatObjectInMapBase).
     if (phase == 1) {
       double stretch = 0;
-      const TMapSeekIndex::Box box =
-          SeekBox(listDrawBorder_, GetDrawScale(), GetHorPixInUnit(), (flags & kSeekFrames) != 0, true, stretch);
+      if (kindsReach < 0) kindsReach = SeekReachOfKinds(*map);
+      const TMapSeekIndex::Box box = Grown(
+          SeekBox(listDrawBorder_, GetDrawScale(), GetHorPixInUnit(), (flags & kSeekFrames) != 0, true, stretch),
+          kindsReach);
       if (map->SeekIndex().Query(*map, sheet, box, stretch, true, startHere ? desc.Object : 0, candidates_)) {
         for (int candidate : candidates_) {
           FVSPR* head = HeadOf(*map, sheet, candidate);

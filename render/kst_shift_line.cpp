@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "classifier/kst_rsc_sign_layout.h"
 #include "render/kst_compound.h"
 #include "render/kst_line_signs.h"
 #include "render/kst_paint_metric.h"
@@ -179,6 +181,37 @@ int32_t ShiftLinePixels(int32_t shift, float scale, bool test) {
   if (test) pixels = shift < -20000 ? -16.0f : (shift > 20000 ? 16.0f : static_cast<float>(shift / 250));
   else pixels = shift < -20000 ? -80.0f : (shift > 20000 ? 80.0f : static_cast<float>(shift / 250));
   return TruncPixels(pixels * scale);
+}
+
+namespace {
+
+// Nesting of shift records and draw lists followed at most.
+constexpr int kOffsetDepth = 8;
+
+int32_t TestOffset(int number, const char* parameters, size_t length, float scale, int depth) {
+  if (depth > kOffsetDepth || !SignRecordFits(number, parameters, length)) return 0;
+  if (number == 159) {
+    ShiftRecord r;
+    if (!ReadShift(reinterpret_cast<const IMGSHIFTLINE*>(parameters), &r)) return 0;
+    const int64_t own = std::abs(static_cast<int64_t>(ShiftLinePixels(r.shift, scale, true)));
+    const int64_t inner = TestOffset(r.number, r.element, r.elementBytes, scale, depth + 1);
+    return static_cast<int32_t>(std::min<int64_t>(own + inner, INT32_MAX));
+  }
+  if (number != 147) return 0;
+  int32_t farthest = 0;
+  TDrawList list(parameters, length);
+  list.ForEach([&](const DrawElement& e) {
+    farthest = std::max(farthest, TestOffset(e.Number, reinterpret_cast<const char*>(e.Parameters), e.Length, scale,
+                                             depth + 1));
+    return true;
+  });
+  return farthest;
+}
+
+}  // namespace
+
+int32_t SignTestOffset(int number, const char* parameters, size_t length, float scale) {
+  return TestOffset(number, parameters, length, scale, 0);
 }
 
 int MetShiftLineMixed(TPaintMetric* metric, const POLYDATAEX* data, const IMGSHIFTLINE* record, float scale,

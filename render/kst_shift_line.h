@@ -49,6 +49,13 @@ bool ShiftRecordFits(const char* parameters, size_t length);
 // 80 pixels) or the hit test (beyond it 16 pixels), keeping the sign.
 int32_t ShiftLinePixels(int32_t shift, float scale, bool test);
 
+// How far in pixels the hit test of function `number` with its record of
+// `length` bytes lies off the object's points at a sign scale: the test
+// shift of a shifted line (159) and of the element it shifts, the farthest
+// of the elements of a draw list (147); 0 for the signs tested on the
+// points themselves and for records that do not fit.
+int32_t SignTestOffset(int number, const char* parameters, size_t length, float scale);
+
 // Function 159 on the screen and on devices, with or without a caller's
 // mix: the element drawn on each part shifted in turn; and its hit test on
 // the first part shifted.

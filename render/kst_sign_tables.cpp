@@ -1,5 +1,6 @@
 #include "render/kst_sign_tables.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -338,7 +339,17 @@ int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX
 
 int CallStoredSign(const SignTable& table, int number, void* context, const POLYDATAEX* data, const char* parameters,
                    size_t length, float scale) {
-  if (number == 199 || number == 200 || number == 201 || number > 254) return 0;
+  if (number == 200 || number == 201 || number > 254) return 0;
+  if (number == 199) {
+    // Only a record of its own length 32 holds a sign (through a pointer);
+    // any other draws the object's line in its stead and reads no more of
+    // the record than its first word, which the entry is handed alone.
+    IMGVECTORGRADIENTSIGN other{};
+    if (!parameters || length < sizeof(other.Length)) return 0;
+    std::memcpy(&other.Length, parameters, sizeof(other.Length));
+    if (other.Length == 32) return 0;
+    return table[199](context, data, reinterpret_cast<const char*>(&other), scale);
+  }
   return CallSign(table, number, context, data, parameters, length, scale);
 }
 

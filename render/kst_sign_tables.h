@@ -82,8 +82,10 @@ bool SignRecordFits(int number, const char* parameters, size_t length);
 int CallSign(const SignTable& table, int number, void* context, const POLYDATAEX* data, const char* parameters,
              size_t length, float scale);
 // The same for a record stored in a classifier or a graphic description:
-// also nothing for numbers above 254 and for 199, 200 and 201, whose
-// records hold a pointer and are only ever built by callers in memory.
+// also nothing for numbers above 254, for 200 and 201 and for a 199 record
+// of its own length 32, whose records hold a pointer and are only ever
+// built by callers in memory; a 199 record of another length draws the
+// object's line as the entry does for it.
 int CallStoredSign(const SignTable& table, int number, void* context, const POLYDATAEX* data,
                    const char* parameters, size_t length, float scale);
 

@@ -113,7 +113,7 @@ std::string WritePaintMap(const std::string& folder, const std::vector<SheetObje
 }
 
 std::string WritePaintMap(const std::string& folder, const std::vector<SheetObjectLayout>& objects, int width,
-                          int height, const RscFileLayout& rsc) {
+                          int height, const RscFileLayout& rsc, double x0, double y0) {
   const auto bytes = rsc.Build();
   WriteBytes(folder + "/paint.rsc", std::vector<unsigned char>(bytes.begin(), bytes.end()));
   PassportLayout l;
@@ -122,20 +122,21 @@ std::string WritePaintMap(const std::string& folder, const std::vector<SheetObje
   l.scale = 10000;
   l.deviceCapability = 10000;
   PassportSheetLayout sheet = SheetFilesLayout("p1");
-  const double frame[4] = {0, 0, double(height), double(width)};
-  const double corners[8] = {0, 0, double(height), 0, double(height), double(width), 0, double(width)};
+  const double x1 = x0 + height, y1 = y0 + width;
+  const double frame[4] = {x0, y0, x1, y1};
+  const double corners[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
   std::copy(frame, frame + 4, sheet.frame);
   std::copy(corners, corners + 8, sheet.corners);
   l.sheets.push_back(sheet);
   return WriteSheetMap(folder, "paint.sit", l, {objects});
 }
 
-void ReadyMetrePixelView(TPaintControl& paint, int width, int height) {
+void ReadyMetrePixelView(TPaintControl& paint, int width, int height, double x0, double y0) {
   paint.SetVisualType(1);
   HorPixelInMeter = VerPixelInMeter = 3000;
   double px = 3000, py = 3000;
   paint.SetPixel(px, py);
-  DFRAME region{0, 0, double(height), double(width)};
+  DFRAME region{x0, y0, x0 + height, y0 + width};
   paint.InitRegion(&region, 3000);
   paint.SetShowScale(10000);
 }

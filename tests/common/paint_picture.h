@@ -61,13 +61,15 @@ void SaveCanvas(HDC dc, const std::string& name);
 // folder: the passport's name.
 std::string WritePaintMap(const std::string& folder, const std::vector<SheetObjectLayout>& objects, int width,
                           int height);
-// The same over a classifier of the caller's (written as "paint.rsc").
+// The same over a classifier of the caller's (written as "paint.rsc"),
+// the plane starting at (x0, y0) in place of (0, 0).
 std::string WritePaintMap(const std::string& folder, const std::vector<SheetObjectLayout>& objects, int width,
-                          int height, const RscFileLayout& rsc);
+                          int height, const RscFileLayout& rsc, double x0 = 0, double y0 = 0);
 // Readies a document's view to paint a metre a pixel over the same plane
 // into a device context: screen type 1, 3000 pixels a metre on the view
-// and as the process default, show scale 10,000.
-void ReadyMetrePixelView(TPaintControl& paint, int width, int height);
+// and as the process default, show scale 10,000; the plane starting at
+// (x0, y0).
+void ReadyMetrePixelView(TPaintControl& paint, int width, int height, double x0 = 0, double y0 = 0);
 
 }  // namespace kst::test
 

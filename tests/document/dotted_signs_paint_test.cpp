@@ -181,6 +181,31 @@ TEST_F(DottedSignsPaint, ShiftedSignsLieBesideTheObjectByTheRecordsShift) {
   }
 }
 
+// A gradient vector sign (199) whose record does not open with its own
+// length of 32 holds no sign to read: the object's points are drawn as a
+// one-pixel red line instead, on its own and as an element of a list (147).
+TEST_F(DottedSignsPaint, GradientSignOfAnotherRecordDrawsTheObjectAsARedLine) {
+  constexpr COLORREF kRed = 0x0000FF;
+  const std::vector<uint32_t> gradient = {31, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<uint32_t> list = {0x7FFF7FFE, 12 + 36, 1, 36u | 199u << 16};
+  list.insert(list.end(), gradient.begin(), gradient.end());
+  const struct {
+    const char* what;
+    uint16_t function;
+    std::vector<uint32_t> params;
+  } cases[] = {{"gradient sign (199)", 199, gradient}, {"gradient element of a list (147)", 147, list}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Canvas c(100, 100);
+    PaintLine(SignClassifier(k.function, k.params), c);
+    if (::testing::Test::HasFatalFailure()) return;
+    int onAxis = 0;
+    for (int y = 6; y <= 94; ++y) onAxis += RowsOf(c, y, kRed) == std::vector<int>{50};
+    EXPECT_EQ(onAxis, 89) << "columns holding just the axis in red";
+    for (int y : {2, 98}) EXPECT_TRUE(RowsOf(c, y, kRed).empty()) << "Y " << y;
+  }
+}
+
 TEST_F(DottedSignsPaint, DoubleLineDrawsTheNarrowLineOverTheWideOneOnTheAxis) {
   Canvas c(100, 100);
   // First the wide line (12 pixels), then the narrow one (4 pixels).
